@@ -1,0 +1,31 @@
+#include "platform/clock.h"
+
+#include <chrono>
+#include <ctime>
+
+namespace velnor {
+namespace {
+ClockFunction& CurrentClock() {
+  static ClockFunction clock;
+  return clock;
+}
+}  // namespace
+
+TDateTime SystemNow() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) % 1000;
+  return EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
+         EncodeTime(local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec, static_cast<int>(ms.count()));
+}
+
+TDateTime Now() {
+  const ClockFunction& clock = CurrentClock();
+  return clock ? clock() : SystemNow();
+}
+
+void SetClock(ClockFunction clock) { CurrentClock() = std::move(clock); }
+
+}  // namespace velnor

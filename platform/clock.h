@@ -1,0 +1,30 @@
+#pragma once
+
+// The local wall clock, replaceable for tests.
+
+#include <functional>
+
+#include "platform/datetime.h"
+
+namespace velnor {
+
+using ClockFunction = std::function<TDateTime()>;
+
+// The machine's local time.
+TDateTime SystemNow();
+// The current clock: SystemNow unless replaced.
+TDateTime Now();
+// Replaces the clock; an empty function restores the system clock.
+void SetClock(ClockFunction clock);
+
+// Fixes the clock for a scope.
+class ScopedClock {
+ public:
+  explicit ScopedClock(TDateTime fixed) { SetClock([fixed] { return fixed; }); }
+  explicit ScopedClock(ClockFunction clock) { SetClock(std::move(clock)); }
+  ~ScopedClock() { SetClock({}); }
+  ScopedClock(const ScopedClock&) = delete;
+  ScopedClock& operator=(const ScopedClock&) = delete;
+};
+
+}  // namespace velnor

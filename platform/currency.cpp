@@ -1,0 +1,99 @@
+#include "platform/currency.h"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/number_format.h"
+#include "platform/text/string_basics.h"
+
+namespace velnor {
+namespace {
+
+constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+
+// Integer and fraction digit runs to ten-thousandths; false out of range.
+bool Compose(std::string_view integer, std::string_view fraction, bool negative,
+             std::int64_t& raw) {
+  __int128 value = 0;
+  for (char c : integer) {
+    value = value * 10 + (c - '0');
+    if (value > kMax) return false;
+  }
+  for (std::size_t i = 0; i < 4; ++i) value = value * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
+  if (fraction.size() > 4 && fraction[4] >= '5') ++value;
+  if (value > kMax) return false;
+  raw = static_cast<std::int64_t>(negative ? -value : value);
+  return true;
+}
+
+bool AllDigits(std::string_view s) {
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+}  // namespace
+
+Currency Currency::FromDouble(double value) {
+  const DecimalDigits d = RoundDecimal(value, 4);
+  std::int64_t raw = 0;
+  Compose(d.integer, d.fraction, d.negative, raw);
+  return Currency(raw);
+}
+
+bool Currency::TryParse(std::string_view text, char decimalSeparator, Currency& out) {
+  std::string_view t = text::TrimView(text);
+  bool negative = false;
+  if (!t.empty() && (t[0] == '-' || t[0] == '+')) {
+    negative = t[0] == '-';
+    t.remove_prefix(1);
+  }
+  const std::size_t sep = t.find(decimalSeparator);
+  const std::string_view integer = t.substr(0, sep);
+  const std::string_view fraction =
+      sep == std::string_view::npos ? std::string_view() : t.substr(sep + 1);
+  if (integer.empty() && fraction.empty()) return false;
+  if (!AllDigits(integer) || !AllDigits(fraction)) return false;
+  std::int64_t raw = 0;
+  if (!Compose(integer, fraction, negative, raw)) return false;
+  out = Currency(raw);
+  return true;
+}
+
+bool Currency::TryParseAnySeparator(std::string_view text, Currency& out) {
+  std::string t(text::TrimView(text));
+  const std::size_t last = t.find_last_of(".,");
+  if (last == std::string::npos) return TryParse(t, '.', out);
+  std::string cleaned;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (i == last)
+      cleaned += '.';
+    else if (t[i] != '.' && t[i] != ',')
+      cleaned += t[i];
+  }
+  return TryParse(cleaned, '.', out);
+}
+
+std::string Currency::ToString(int decimals, char decimalSeparator) const {
+  if (decimals < 0) decimals = 0;
+  if (decimals > 4) decimals = 4;
+  std::int64_t step = 1;
+  for (int i = decimals; i < 4; ++i) step *= 10;
+  const bool negative = raw_ < 0;
+  // Magnitude as unsigned, so the most negative value does not overflow.
+  std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(raw_)
+                                     : static_cast<std::uint64_t>(raw_);
+  magnitude = (magnitude + static_cast<std::uint64_t>(step) / 2) / step;
+  std::uint64_t scale = 1;
+  for (int i = 0; i < decimals; ++i) scale *= 10;
+  std::string out = negative && magnitude != 0 ? "-" : "";
+  out += std::to_string(magnitude / scale);
+  if (decimals > 0) {
+    std::string frac = std::to_string(magnitude % scale);
+    out += decimalSeparator;
+    out += std::string(decimals - frac.size(), '0') + frac;
+  }
+  return out;
+}
+
+}  // namespace velnor

@@ -1,0 +1,47 @@
+#pragma once
+
+// Money as fixed point with four decimals (an int64 of ten-thousandths), parsed
+// straight from decimal text.
+
+#include <compare>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace velnor {
+
+class Currency {
+ public:
+  static constexpr std::int64_t kScale = 10000;
+
+  constexpr Currency() = default;
+  static constexpr Currency FromRaw(std::int64_t raw) { return Currency(raw); }
+  static constexpr Currency FromInteger(std::int64_t units) { return Currency(units * kScale); }
+  // Rounded half away from zero at the fourth decimal of the shortest decimal form.
+  static Currency FromDouble(double value);
+
+  // Sign, digits and one decimal separator; more than four decimals round half away
+  // from zero. Blanks around it are allowed. False when not a number or out of range.
+  static bool TryParse(std::string_view text, char decimalSeparator, Currency& out);
+  // Either "." or ",": the last one is the decimal separator, earlier ones group
+  // thousands ("1.234,56", "1,234.56"); a single one is always decimal.
+  static bool TryParseAnySeparator(std::string_view text, Currency& out);
+
+  constexpr std::int64_t Raw() const { return raw_; }
+  double ToDouble() const { return static_cast<double>(raw_) / kScale; }
+  // Rounded half away from zero to `decimals` (0 to 4), without grouping.
+  std::string ToString(int decimals = 2, char decimalSeparator = '.') const;
+
+  constexpr Currency operator-() const { return Currency(-raw_); }
+  constexpr Currency operator+(Currency o) const { return Currency(raw_ + o.raw_); }
+  constexpr Currency operator-(Currency o) const { return Currency(raw_ - o.raw_); }
+  Currency& operator+=(Currency o) { raw_ += o.raw_; return *this; }
+  Currency& operator-=(Currency o) { raw_ -= o.raw_; return *this; }
+  constexpr auto operator<=>(const Currency&) const = default;
+
+ private:
+  constexpr explicit Currency(std::int64_t raw) : raw_(raw) {}
+  std::int64_t raw_ = 0;
+};
+
+}  // namespace velnor

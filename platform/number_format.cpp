@@ -1,0 +1,260 @@
+#include "platform/number_format.h"
+
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/text/string_basics.h"
+
+namespace velnor {
+namespace {
+
+// Adds one unit at the last digit of `digits`; returns false on carry out.
+bool IncrementDigits(std::string& digits) {
+  for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+    if (*it != '9') {
+      ++*it;
+      return true;
+    }
+    *it = '0';
+  }
+  return false;
+}
+
+std::string NonFiniteText(double value) {
+  if (std::isnan(value)) return "NAN";
+  return value < 0 ? "-INF" : "INF";
+}
+
+struct MaskToken {
+  enum Kind { Literal, Digit, Point } kind;
+  char digit = 0;        // '0' or '#'
+  std::string literal;
+};
+
+struct ParsedMask {
+  std::vector<MaskToken> tokens;
+  bool grouping = false;
+  int integerSlots = 0;
+  int fractionSlots = 0;
+  int minInteger = 0;   // placeholders from the first integer "0" to the point
+  int minFraction = 0;  // up to the last fraction "0"
+};
+
+ParsedMask ParseMask(std::string_view mask) {
+  ParsedMask m;
+  bool afterPoint = false;
+  int firstZero = -1;
+  for (std::size_t i = 0; i < mask.size(); ++i) {
+    const char c = mask[i];
+    if (c == '"' || c == '\'') {
+      const std::size_t end = mask.find(c, i + 1);
+      const std::size_t stop = end == std::string_view::npos ? mask.size() : end;
+      m.tokens.push_back({MaskToken::Literal, 0, std::string(mask.substr(i + 1, stop - i - 1))});
+      i = stop;
+    } else if (c == '0' || c == '#') {
+      m.tokens.push_back({MaskToken::Digit, c, {}});
+      if (afterPoint) {
+        ++m.fractionSlots;
+        if (c == '0') m.minFraction = m.fractionSlots;
+      } else {
+        if (c == '0' && firstZero < 0) firstZero = m.integerSlots;
+        ++m.integerSlots;
+      }
+    } else if (c == '.') {
+      if (!afterPoint) m.tokens.push_back({MaskToken::Point, 0, {}});
+      afterPoint = true;
+    } else if (c == ',') {
+      if (!afterPoint) m.grouping = true;
+    } else {
+      m.tokens.push_back({MaskToken::Literal, 0, std::string(1, c)});
+    }
+  }
+  if (firstZero >= 0) m.minInteger = m.integerSlots - firstZero;
+  if (m.integerSlots == 0) {  // the integer digits still need a place: before the point
+    std::size_t at = 0;
+    while (at < m.tokens.size() && m.tokens[at].kind != MaskToken::Point) ++at;
+    m.tokens.insert(m.tokens.begin() + at, {MaskToken::Digit, '#', {}});
+    m.integerSlots = 1;
+  }
+  return m;
+}
+
+std::vector<std::string_view> SplitSections(std::string_view mask) {
+  std::vector<std::string_view> sections;
+  std::size_t start = 0;
+  char quote = 0;
+  for (std::size_t i = 0; i < mask.size(); ++i) {
+    const char c = mask[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == ';') {
+      sections.push_back(mask.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  sections.push_back(mask.substr(start));
+  return sections;
+}
+
+std::string FormatSection(std::string_view section, double value, bool withSign,
+                          const TFormatSettings& fs) {
+  const ParsedMask m = ParseMask(section);
+  DecimalDigits d = RoundDecimal(value, m.fractionSlots);
+  while (static_cast<int>(d.fraction.size()) > m.minFraction && d.fraction.back() == '0')
+    d.fraction.pop_back();
+  std::string digits = d.integer;
+  if (static_cast<int>(digits.size()) < m.minInteger)
+    digits.insert(0, m.minInteger - digits.size(), '0');
+
+  const int length = static_cast<int>(digits.size());
+  std::string out;
+  if (withSign && d.negative) out += '-';
+  const auto emitDigit = [&](int i) {
+    out += digits[i];
+    const int fromRight = length - 1 - i;
+    if (m.grouping && fromRight > 0 && fromRight % 3 == 0) out += fs.ThousandSeparator;
+  };
+  int integerSlot = 0;
+  int fractionSlot = 0;
+  bool afterPoint = false;
+  for (const MaskToken& t : m.tokens) {
+    if (t.kind == MaskToken::Literal) {
+      out += t.literal;
+    } else if (t.kind == MaskToken::Point) {
+      afterPoint = true;
+      if (!d.fraction.empty()) out += fs.DecimalSeparator;
+    } else if (afterPoint) {
+      if (fractionSlot < static_cast<int>(d.fraction.size())) out += d.fraction[fractionSlot];
+      ++fractionSlot;
+    } else {
+      // The leftmost slot takes every digit the slots to its right cannot hold.
+      const int fromRight = m.integerSlots - 1 - integerSlot;
+      const int last = length - 1 - fromRight;
+      const int first = integerSlot == 0 ? 0 : last;
+      for (int i = std::max(first, 0); i <= last; ++i) emitDigit(i);
+      ++integerSlot;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+DecimalDigits RoundDecimal(double value, int decimals) {
+  DecimalDigits result;
+  if (decimals < 0) decimals = 0;
+  char buf[64];
+  const auto conv = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
+                                  std::chars_format::scientific);
+  const std::string_view sci(buf, conv.ptr - buf);
+  const std::size_t e = sci.find('e');
+  std::string mantissa;
+  for (char c : sci.substr(0, e))
+    if (c != '.') mantissa += c;
+  int exponent = 0;
+  std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+'), sci.data() + sci.size(), exponent);
+
+  const int integerLength = exponent + 1;
+  if (integerLength > 0) {
+    result.integer = mantissa.substr(0, std::min<std::size_t>(integerLength, mantissa.size()));
+    result.integer.append(integerLength - result.integer.size(), '0');
+    result.fraction = mantissa.size() > static_cast<std::size_t>(integerLength)
+                          ? mantissa.substr(integerLength)
+                          : std::string();
+  } else {
+    result.fraction = std::string(-integerLength, '0') + mantissa;
+  }
+
+  bool roundUp = false;
+  if (static_cast<int>(result.fraction.size()) > decimals) {
+    roundUp = result.fraction[decimals] >= '5';
+    result.fraction.resize(decimals);
+  }
+  result.fraction.append(decimals - result.fraction.size(), '0');
+  if (roundUp) {
+    std::string all = result.integer + result.fraction;
+    if (!IncrementDigits(all)) all.insert(0, "1");
+    result.integer = all.substr(0, all.size() - decimals);
+    result.fraction = all.substr(all.size() - decimals);
+  }
+  result.integer.erase(0, result.integer.find_first_not_of('0'));
+  result.negative = value < 0 && !result.IsZero();
+  return result;
+}
+
+std::string FormatFloat(std::string_view mask, double value, const TFormatSettings& fs) {
+  if (!std::isfinite(value)) return NonFiniteText(value);
+  const std::vector<std::string_view> sections = SplitSections(mask);
+  if (sections[0].empty() && sections.size() == 1) return FloatToStrGeneral(value, 15, fs);
+
+  const bool isZero = RoundDecimal(value, ParseMask(sections[0]).fractionSlots).IsZero();
+  if (isZero && sections.size() >= 3 && !sections[2].empty())
+    return FormatSection(sections[2], 0.0, false, fs);
+  if (value < 0 && !isZero && sections.size() >= 2 && !sections[1].empty())
+    return FormatSection(sections[1], -value, false, fs);
+  return FormatSection(sections[0], value, true, fs);
+}
+
+std::string FloatToStrGeneral(double value, int precision, const TFormatSettings& fs) {
+  if (!std::isfinite(value)) return NonFiniteText(value);
+  char buf[64];
+  const auto conv = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general,
+                                  precision);
+  std::string text(buf, conv.ptr);
+  std::string out;
+  const std::size_t e = text.find('e');
+  for (char c : text.substr(0, e)) out += c == '.' ? fs.DecimalSeparator : c;
+  if (e != std::string::npos) {
+    out += 'E';
+    std::size_t i = e + 1;
+    if (text[i] == '-') out += text[i];
+    if (text[i] == '-' || text[i] == '+') ++i;
+    while (i + 1 < text.size() && text[i] == '0') ++i;
+    out += text.substr(i);
+  }
+  return out;
+}
+
+bool TryTextToFloat(std::string_view text, double& out, const TFormatSettings& fs) {
+  const std::string_view t = text::TrimView(text);
+  std::string normal;
+  std::size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+    if (t[i] == '-') normal += '-';
+    ++i;
+  }
+  int mantissaDigits = 0;
+  for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, ++mantissaDigits) normal += t[i];
+  if (i < t.size() && t[i] == fs.DecimalSeparator) {
+    normal += '.';
+    for (++i; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, ++mantissaDigits) normal += t[i];
+  }
+  if (mantissaDigits == 0) return false;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    normal += 'e';
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) normal += t[i++];
+    int exponentDigits = 0;
+    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, ++exponentDigits) normal += t[i];
+    if (exponentDigits == 0) return false;
+  }
+  if (i != t.size()) return false;
+  double value = 0;
+  const auto r = std::from_chars(normal.data(), normal.data() + normal.size(), value);
+  if (r.ec != std::errc() || r.ptr != normal.data() + normal.size()) return false;
+  out = value;
+  return true;
+}
+
+double TextToFloat(std::string_view text, const TFormatSettings& fs) {
+  double value = 0;
+  if (!TryTextToFloat(text, value, fs))
+    throw EConvertError("'" + std::string(text) + "' não é um valor numérico válido");
+  return value;
+}
+
+}  // namespace velnor

@@ -1,0 +1,24 @@
+#pragma once
+
+// Small text helpers every layer uses. "Trim" removes blanks and control
+// characters (bytes up to 0x20) at the ends, as the platform's Trim does.
+
+#include <string>
+#include <string_view>
+
+namespace velnor::text {
+
+std::string_view TrimView(std::string_view s);
+std::string_view TrimLeftView(std::string_view s);
+std::string_view TrimRightView(std::string_view s);
+std::string Trim(std::string_view s);
+std::string TrimLeft(std::string_view s);
+std::string TrimRight(std::string_view s);
+
+// Every occurrence of `from` replaced by `to`, left to right, not rescanned.
+std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to);
+
+// Letter case ignored for ASCII and Latin letters.
+bool SameText(std::string_view a, std::string_view b);
+
+}  // namespace velnor::text

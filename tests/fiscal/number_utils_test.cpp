@@ -1,0 +1,113 @@
+#include "fiscal/codes/number_utils.h"
+
+#include <gtest/gtest.h>
+
+#include "fiscal/codes/math_utils.h"
+#include "platform/errors.h"
+
+namespace velnor {
+namespace {
+
+const TFormatSettings kComma = TFormatSettings::Brazilian();
+const TFormatSettings kDot = TFormatSettings::Invariant();
+
+TEST(MathUtils, RoundingAndTolerance) {
+  EXPECT_EQ(TruncateWithTolerance(2.9999999999L), 3);
+  EXPECT_EQ(TruncateWithTolerance(-2.9999999999L), -3);
+  EXPECT_EQ(TruncateWithTolerance(2.99999999L), 2);
+  EXPECT_DOUBLE_EQ(static_cast<double>(RoundHalfAwayFromZero(2.5L, 0)), 3);
+  EXPECT_DOUBLE_EQ(static_cast<double>(RoundHalfAwayFromZero(-2.5L, 0)), -3);
+  EXPECT_NEAR(static_cast<double>(RoundHalfAwayFromZero(1.2345L, -2)), 1.23, 1e-12);
+  EXPECT_EQ(CompareWithTolerance(1.0, 1.005, 0.01), 0);
+  EXPECT_EQ(CompareWithTolerance(1.0, 1.02, 0.01), -1);
+  EXPECT_EQ(CompareWithTolerance(1.02, 1.0, 0.01), 1);
+  EXPECT_EQ(CompareWithTolerance(1.0, 1.01, 0.01), 0);  // equal to the tolerance
+}
+
+TEST(MathUtils, SetBitTakesTheBitModulo32) {
+  std::int32_t v = 0;
+  SetBit(v, 33);
+  EXPECT_EQ(v, 2);
+  SetBit(v, 31);
+  EXPECT_EQ(static_cast<std::uint32_t>(v), 0x80000002u);
+}
+
+TEST(MathUtils, Hex) {
+  EXPECT_THROW(HexToBytes("41 42"), EConvertError);
+  EXPECT_EQ(HexToBytes("414"), "A");
+  EXPECT_EQ(HexToBytes(" 4a6B\r\n"), "Jk");
+  EXPECT_EQ(HexToBytesOrDefault("ZZ", "def"), "def");
+  std::string out = "junk";
+  EXPECT_FALSE(TryHexToBytes("4G", out));
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(BytesToHex(std::string("\x41\x0F", 2)), "410F");
+  EXPECT_EQ(DecodeHexEscapes("a\\x41b\\x41"), "aAbA");
+  EXPECT_EQ(DecodeHexEscapes("\\x4"), "\\x4");
+  EXPECT_EQ(DecodeHexEscapes("\\xZZ"), "\\xZZ");
+  EXPECT_EQ(DecodeHexEscapes("\\x5Cx41"), "\\x41");  // a decoded byte is not decoded again
+  EXPECT_EQ(DecodeHexEscapes("ç\\xE9"), "\xE7\xE9");
+}
+
+TEST(NumberUtils, ParseFloatAnySeparator) {
+  for (const TFormatSettings* fs : {&kComma, &kDot}) {
+    EXPECT_DOUBLE_EQ(ParseFloatAnySeparator("1.234,56", *fs), 1234.56);
+    EXPECT_DOUBLE_EQ(ParseFloatAnySeparator("1,234.56", *fs), 1234.56);
+    EXPECT_DOUBLE_EQ(ParseFloatAnySeparator("1,5", *fs), 1.5);
+    EXPECT_DOUBLE_EQ(ParseFloatAnySeparator("1.000", *fs), 1);
+    EXPECT_DOUBLE_EQ(ParseFloatAnySeparator("1.000.000", *fs), 1000);
+    EXPECT_DOUBLE_EQ(ParseFloatAnySeparator(" -3 ", *fs), -3);
+    EXPECT_THROW(ParseFloatAnySeparator("abc", *fs), EConvertError);
+    EXPECT_THROW(ParseFloatAnySeparator("", *fs), EConvertError);
+  }
+}
+
+TEST(NumberUtils, ParseFloatOrDefault) {
+  EXPECT_DOUBLE_EQ(ParseFloatOrDefault("", 9, kDot), 9);
+  EXPECT_DOUBLE_EQ(ParseFloatOrDefault("abc", 9, kDot), 9);
+  EXPECT_DOUBLE_EQ(ParseFloatOrDefault(" 7,5 ", 9, kDot), 7.5);
+}
+
+TEST(NumberUtils, ParseImpliedDecimals) {
+  EXPECT_DOUBLE_EQ(ParseImpliedDecimals("12345", 2, kComma), 123.45);
+  EXPECT_DOUBLE_EQ(ParseImpliedDecimals("5", 2, kDot), 0.05);
+  EXPECT_DOUBLE_EQ(ParseImpliedDecimals("5", 0, kDot), 5);
+}
+
+TEST(NumberUtils, CommaDecimalFormattingIgnoresTheSettings) {
+  EXPECT_EQ(FormatFloatCommaDecimal(1234.5), "1.234,50");
+  EXPECT_EQ(FormatFloatWithMaskIndex(18, 8), "18%");
+  EXPECT_EQ(FormatFloatWithMaskIndex(18, 9), "18,00");
+  EXPECT_EQ(FormatFloatWithMaskIndex(1234567.891, 1), "1.234.567,89");
+  EXPECT_EQ(FormatFloatWithMaskIndex(1.5, 7), "1,5000");
+}
+
+TEST(NumberUtils, BuildDecimalMask) {
+  EXPECT_EQ(BuildDecimalMask(2, true), ",0.00");
+  EXPECT_EQ(BuildDecimalMask(3, false), "0.000");
+  EXPECT_EQ(BuildDecimalMask(0, true), "0");
+  EXPECT_EQ(BuildDecimalMask(-1, false), "0");
+}
+
+TEST(NumberUtils, FormatFloatWithDecimalChar) {
+  for (const TFormatSettings* fs : {&kComma, &kDot}) {
+    EXPECT_EQ(FormatFloatWithDecimalChar(1234.5, '.', "0.00", *fs), "1234.50");
+    EXPECT_EQ(FormatFloatWithDecimalChar(1234.5, '.', ",0.00", *fs), "1234.50");
+    EXPECT_EQ(FormatFloatWithDecimalChar(0.1 + 0.2, '.', "", *fs), "0.3");
+  }
+}
+
+TEST(NumberUtils, PosInByteStringAndEmptiness) {
+  EXPECT_EQ(PosInByteString("b", "abcb", 1), 2);
+  EXPECT_EQ(PosInByteString("b", "abcb", 3), 4);
+  EXPECT_EQ(PosInByteString("b", "abcb", 0), 0);
+  EXPECT_EQ(PosInByteString("", "abcb", 1), 0);
+  EXPECT_EQ(IntToZeroPaddedStrAlias(42, 5), "00042");
+  EXPECT_FALSE(IsEmptyText(" "));
+  EXPECT_TRUE(IsNotEmptyText(" "));
+  EXPECT_TRUE(IsZeroFloat(0.0));
+  EXPECT_TRUE(IsNonZeroFloat(1e-300));
+  EXPECT_TRUE(IsZeroInteger(0));
+}
+
+}  // namespace
+}  // namespace velnor

@@ -1,0 +1,51 @@
+#include "platform/currency.h"
+
+#include <gtest/gtest.h>
+
+namespace velnor {
+namespace {
+
+TEST(Currency, ParsesDecimalTextExactly) {
+  struct Case {
+    const char* text;
+    char separator;
+    std::int64_t raw;
+  };
+  const Case cases[] = {
+      {"0.1", '.', 1000},           {"1234,56", ',', 12345600},  {"-0,0001", ',', -1},
+      {" 7 ", '.', 70000},          {"2.67495", '.', 26750},     {"2.67494", '.', 26749},
+      {".5", '.', 5000},            {"922337203685477.5807", '.', INT64_MAX},
+  };
+  for (const Case& c : cases) {
+    Currency v;
+    ASSERT_TRUE(Currency::TryParse(c.text, c.separator, v)) << c.text;
+    EXPECT_EQ(v.Raw(), c.raw) << c.text;
+  }
+  Currency v;
+  for (const char* bad : {"", "-", "1.2.3", "1,5", "abc", "1e3", "99999999999999999999"})
+    EXPECT_FALSE(Currency::TryParse(bad, '.', v)) << bad;
+}
+
+TEST(Currency, AnySeparatorTakesTheLastAsDecimal) {
+  Currency v;
+  ASSERT_TRUE(Currency::TryParseAnySeparator("1.234,56", v));
+  EXPECT_EQ(v, Currency::FromRaw(12345600));
+  ASSERT_TRUE(Currency::TryParseAnySeparator("1,234.56", v));
+  EXPECT_EQ(v, Currency::FromRaw(12345600));
+  ASSERT_TRUE(Currency::TryParseAnySeparator("1.000", v));
+  EXPECT_EQ(v, Currency::FromInteger(1));
+}
+
+TEST(Currency, FormatsAndConverts) {
+  EXPECT_EQ(Currency::FromRaw(26750).ToString(2), "2.68");
+  EXPECT_EQ(Currency::FromRaw(-26750).ToString(2, ','), "-2,68");
+  EXPECT_EQ(Currency::FromRaw(-1).ToString(2), "0.00");
+  EXPECT_EQ(Currency::FromRaw(12345).ToString(4), "1.2345");
+  EXPECT_EQ(Currency::FromRaw(INT64_MIN).ToString(0), "-922337203685478");
+  EXPECT_EQ(Currency::FromDouble(0.1 + 0.2).Raw(), 3000);
+  EXPECT_EQ(Currency::FromDouble(-2.67495).Raw(), -26750);
+  EXPECT_EQ(Currency::FromInteger(3) + Currency::FromRaw(5), Currency::FromRaw(30005));
+}
+
+}  // namespace
+}  // namespace velnor

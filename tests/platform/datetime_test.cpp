@@ -1,0 +1,52 @@
+#include "platform/datetime.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+#include "platform/errors.h"
+
+namespace velnor {
+namespace {
+
+TEST(DateTime, CivilDatesMatchTheDayCount) {
+  EXPECT_DOUBLE_EQ(EncodeDate(1899, 12, 30), 0);
+  EXPECT_DOUBLE_EQ(EncodeDate(1900, 1, 1), 2);
+  EXPECT_DOUBLE_EQ(EncodeDate(1970, 1, 1), kUnixEpoch);
+  EXPECT_DOUBLE_EQ(EncodeDate(2024, 2, 29), 45351);
+  EXPECT_DOUBLE_EQ(EncodeTime(12, 0, 0), 0.5);
+  EXPECT_THROW(EncodeDate(2023, 2, 29), EConvertError);
+  EXPECT_THROW(EncodeTime(24, 0, 0), EConvertError);
+}
+
+TEST(DateTime, DecodeRoundsToTheMillisecondAndCarriesMidnight) {
+  const CivilDateTime c = DecodeDateTime(EncodeDate(2026, 12, 12) + EncodeTime(23, 59, 58, 999));
+  EXPECT_EQ(c.year, 2026);
+  EXPECT_EQ(c.day, 12);
+  EXPECT_EQ(c.hour, 23);
+  EXPECT_EQ(c.second, 58);
+  EXPECT_EQ(c.millisecond, 999);
+  const CivilDateTime next = DecodeDateTime(EncodeDate(2026, 12, 31) + 0.99999999999);
+  EXPECT_EQ(next.year, 2027);
+  EXPECT_EQ(next.hour, 0);
+}
+
+TEST(DateTime, FormatMasks) {
+  const TDateTime dt = EncodeDate(2026, 3, 5) + EncodeTime(7, 8, 9, 45);
+  const TFormatSettings fs = TFormatSettings::Brazilian();
+  EXPECT_EQ(FormatDateTime("dd/mm/yyyy hh:nn:ss", dt, fs), "05/03/2026 07:08:09");
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd\"T\"hh:mm:ss.zzz", dt, fs), "2026-03-05T07:08:09.045");
+  EXPECT_EQ(FormatDateTime("d/m/yy", dt, fs), "5/3/26");
+  EXPECT_EQ(FormatDateTime("dddd, d 'de' mmmm", dt, fs), "quinta-feira, 5 de março");
+  EXPECT_EQ(FormatDateTime("ddddd", dt, fs), "05/03/2026");
+}
+
+TEST(Clock, CanBeFixedForAScope) {
+  {
+    ScopedClock fixed(EncodeDate(2020, 1, 2));
+    EXPECT_DOUBLE_EQ(Now(), EncodeDate(2020, 1, 2));
+  }
+  EXPECT_GT(Now(), EncodeDate(2024, 1, 1));
+}
+
+}  // namespace
+}  // namespace velnor

@@ -1,0 +1,70 @@
+#include "platform/number_format.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/errors.h"
+
+namespace velnor {
+namespace {
+
+const TFormatSettings kBrazil = TFormatSettings::Brazilian();
+const TFormatSettings kDot = TFormatSettings::Invariant();
+
+TEST(FormatFloat, MaskCases) {
+  struct Case {
+    const char* mask;
+    double value;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {",0.00", 1234.5, "1.234,50"},
+      {",0.00", 2.675, "2,68"},  // half away from zero on the decimal value
+      {",0.00", -2.675, "-2,68"},
+      {",0.00", 0.005, "0,01"},
+      {",0.00", -0.001, "0,00"},
+      {"0.00", 1234567.891, "1234567,89"},
+      {"#,##0.00", 1234567.891, "1.234.567,89"},
+      {"###,###,##0.00", 0, "0,00"},
+      {"#00%", 18, "18%"},
+      {"#00%", 5, "05%"},
+      {"0.###", 1.5, "1,5"},
+      {"0.###", 2, "2"},
+      {"#.##", 0.5, ",5"},
+      {"00000-000", 12345678, "12345-678"},
+      {"0", 99.5, "100"},
+      {",0.0000", 1e12, "1.000.000.000.000,0000"},
+      {"0.00;(0.00)", -3.5, "(3,50)"},
+      {"0.00;(0.00);zero", 0, "zero"},
+      {"\"R$ \"0.00", 7, "R$ 7,00"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatFloat(c.mask, c.value, kBrazil), c.expected) << c.mask;
+}
+
+TEST(FormatFloat, UsesTheSettingsSeparators) {
+  EXPECT_EQ(FormatFloat(",0.00", 1234.5, kDot), "1,234.50");
+  EXPECT_EQ(FormatFloat("", 0.1 + 0.2, kBrazil), "0,3");
+}
+
+TEST(FloatToStrGeneral, SwitchesToExponentOnlyAtTheExtremes) {
+  EXPECT_EQ(FloatToStrGeneral(1234.5, 15, kDot), "1234.5");
+  EXPECT_EQ(FloatToStrGeneral(1e20, 15, kDot), "1E20");
+  EXPECT_EQ(FloatToStrGeneral(1.5e-7, 15, kBrazil), "1,5E-7");
+  EXPECT_EQ(FloatToStrGeneral(0.0001, 15, kDot), "0.0001");
+  EXPECT_EQ(FloatToStrGeneral(-7, 15, kDot), "-7");
+}
+
+TEST(TextToFloat, AcceptsOnlyTheSettingsDecimalSeparator) {
+  double v = 0;
+  EXPECT_TRUE(TryTextToFloat(" 12,5 ", v, kBrazil));
+  EXPECT_DOUBLE_EQ(v, 12.5);
+  EXPECT_TRUE(TryTextToFloat("-1,5E3", v, kBrazil));
+  EXPECT_DOUBLE_EQ(v, -1500);
+  EXPECT_TRUE(TryTextToFloat(",5", v, kBrazil));
+  EXPECT_DOUBLE_EQ(v, 0.5);
+  for (const char* bad : {"", "12.5", "1,2,3", "abc", "1e", "inf", "nan", "0x10", "1 2", "+"})
+    EXPECT_FALSE(TryTextToFloat(bad, v, kBrazil)) << bad;
+  EXPECT_THROW(TextToFloat("x", kBrazil), EConvertError);
+}
+
+}  // namespace
+}  // namespace velnor

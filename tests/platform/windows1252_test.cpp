@@ -1,0 +1,65 @@
+#include "platform/text/windows1252.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/text/utf8.h"
+
+namespace velnor::text {
+namespace {
+
+TEST(Windows1252, EveryByteRoundTrips) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  const std::string utf8 = AnsiToUtf8(all);
+  EXPECT_TRUE(IsValidUtf8(utf8));
+  EXPECT_EQ(CharCount(utf8), 256u);
+  EXPECT_EQ(Utf8ToAnsi(utf8), all);
+}
+
+TEST(Windows1252, MapsTheHighControlsAsWindowsDoes) {
+  struct Case {
+    unsigned char byte;
+    char32_t cp;
+  };
+  const Case cases[] = {{0x80, 0x20AC}, {0x81, 0x81},   {0x8D, 0x8D},   {0x8F, 0x8F},
+                        {0x90, 0x90},   {0x9D, 0x9D},   {0x9F, 0x178},  {0x96, 0x2013},
+                        {0xE7, 0xE7},   {0xA0, 0xA0},   {0x41, 'A'}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(AnsiByteToChar(c.byte), c.cp) << int(c.byte);
+    EXPECT_EQ(CharToAnsiByte(c.cp), c.byte) << int(c.byte);
+  }
+}
+
+TEST(Windows1252, CharactersTheCodePageLacksBecomeQuestionMarks) {
+  EXPECT_EQ(Utf8ToAnsi("a\u4E2Db\u0080c"), "a?b?c");  // U+0080 is not one of the five kept
+  EXPECT_EQ(Utf8ToAnsi("ação €"), "a\xE7\xE3o \x80");
+}
+
+TEST(Utf8, StrictDecodingRejectsMalformedInput) {
+  for (const char* bad : {"\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "a\x80"})
+    EXPECT_FALSE(DecodeUtf8Strict(bad).has_value()) << bad;
+  EXPECT_EQ(DecodeUtf8Strict("aç€\U0001F600"), std::u32string(U"aç€\U0001F600"));
+}
+
+TEST(Utf8, CountsAndCutsByCharacters) {
+  const std::string s = "ção€x";
+  EXPECT_EQ(CharCount(s), 5u);
+  EXPECT_EQ(LeftChars(s, 2), "çã");
+  EXPECT_EQ(MidChars(s, 3, 1), "€");
+  EXPECT_EQ(LeftChars(s, 99), s);
+  // A stray byte is one character and is never split off or lost.
+  EXPECT_EQ(CharCount("a\xFF" "b"), 3u);
+  EXPECT_EQ(LeftChars("a\xFF" "b", 2), "a\xFF");
+}
+
+TEST(Utf8, UpperCaseKeepsTheByteLength) {
+  const std::string s = "ação é ÿ ß ñ straße ı ł";
+  const std::string upper = UpperCase(s);
+  EXPECT_EQ(upper, "AÇÃO É Ÿ ß Ñ STRAßE ı Ł");
+  EXPECT_EQ(upper.size(), s.size());
+  EXPECT_EQ(LowerCase("AÇÃO Ÿ"), "ação ÿ");
+  EXPECT_EQ(UpperCase("a\xFF"), "A\xFF");
+}
+
+}  // namespace
+}  // namespace velnor::text
