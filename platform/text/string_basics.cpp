@@ -41,4 +41,16 @@ bool SameText(std::string_view a, std::string_view b) {
   return a.size() == b.size() && UpperCase(a) == UpperCase(b);
 }
 
+std::string AsciiUpperCase(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+bool SameTextAscii(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && AsciiUpperCase(a) == AsciiUpperCase(b);
+}
+
 }  // namespace velnor::text

@@ -21,4 +21,9 @@ std::string ReplaceAll(std::string_view s, std::string_view from, std::string_vi
 // Letter case ignored for ASCII and Latin letters.
 bool SameText(std::string_view a, std::string_view b);
 
+// Only the ASCII letters a-z upper-cased; every other byte kept.
+std::string AsciiUpperCase(std::string_view s);
+// Letter case ignored for the ASCII letters only.
+bool SameTextAscii(std::string_view a, std::string_view b);
+
 }  // namespace velnor::text

@@ -1,0 +1,70 @@
+#pragma once
+
+// Code tables: each row pairs a value of an enumeration with the code the
+// layouts carry for it. Both directions scan the whole table and the last equal
+// row wins. Text to value ignores letter case but nothing else (blanks count);
+// a text no row has gives ok false and the value of the table's first row. A
+// value no row has gives the empty text. Neither direction raises.
+//
+// A table is a std::array of rows with a `value` member; rows with several
+// texts (written code, read code, description ...) name the column to use.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/text/string_basics.h"
+
+namespace velnor {
+
+// Stored by three enumerations for an absent element; converts to and from the
+// empty code. Their fields must be able to hold it, so every code enumeration
+// has a one-byte underlying type.
+inline constexpr std::uint8_t kAbsentOrdinal = 255;
+template <typename E>
+inline constexpr E kAbsentValue = static_cast<E>(kAbsentOrdinal);
+
+template <typename E>
+struct CodeEntry {
+  E value;
+  std::string_view code;
+};
+
+template <typename E, std::size_t N>
+using CodeTable = std::array<CodeEntry<E>, N>;
+
+template <typename Row, std::size_t N>
+auto StrToEnumValue(bool& ok, std::string_view text, const std::array<Row, N>& table,
+                    std::string_view Row::*column = &Row::code) {
+  static_assert(N > 0, "a code table needs at least one row");
+  const Row* found = nullptr;
+  for (const Row& row : table) {
+    if (text::SameText(text, row.*column)) found = &row;
+  }
+  ok = found != nullptr;
+  return found != nullptr ? found->value : table.front().value;
+}
+
+template <typename Row, std::size_t N>
+std::string EnumValueToStr(decltype(Row::value) value, const std::array<Row, N>& table,
+                           std::string_view Row::*column = &Row::code) {
+  std::string_view text;
+  for (const Row& row : table) {
+    if (row.value == value) text = row.*column;
+  }
+  return std::string(text);
+}
+
+// True when row i holds the value of ordinal i: guards tables that must follow
+// the declaration order of their enumeration.
+template <typename Row, std::size_t N>
+constexpr bool RowsFollowDeclarationOrder(const std::array<Row, N>& table) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (static_cast<std::size_t>(table[i].value) != i) return false;
+  }
+  return true;
+}
+
+}  // namespace velnor

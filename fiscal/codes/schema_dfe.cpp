@@ -1,0 +1,22 @@
+#include "fiscal/codes/schema_dfe.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "fiscal/codes/code_table.h"
+#include "platform/text/string_basics.h"
+
+namespace velnor {
+
+static_assert(RowsFollowDeclarationOrder(kTSchemaDFeNames));
+
+TSchemaDFe StrToTSchemaDFe(std::string_view schema) {
+  std::string name(schema.substr(0, schema.find('_')));
+  if (!name.starts_with("sch")) name.insert(0, "sch");
+  for (const SchemaDFeName& row : kTSchemaDFeNames) {
+    if (text::SameTextAscii(name, row.name)) return row.value;
+  }
+  throw std::runtime_error("\"" + name + "\" não é um valor TSchemaDFe válido.");
+}
+
+}  // namespace velnor

@@ -1,0 +1,486 @@
+#pragma once
+
+// Codes of an item's taxes (ICMS, Simples Nacional, IPI, PIS, COFINS, ISSQN)
+// and of the indicators that decide whether a value enters the note's total.
+// Enumerations keep their declared order: stored ordinals rely on it.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fiscal/codes/code_table.h"
+
+namespace velnor {
+
+// orig
+enum TpcnOrigemMercadoria : std::uint8_t {
+  oeNacional,
+  oeEstrangeiraImportacaoDireta,
+  oeEstrangeiraAdquiridaBrasil,
+  oeNacionalConteudoImportacaoSuperior40,
+  oeNacionalProcessosBasicos,
+  oeNacionalConteudoImportacaoInferiorIgual40,
+  oeEstrangeiraImportacaoDiretaSemSimilar,
+  oeEstrangeiraAdquiridaBrasilSemSimilar,
+  oeNacionalConteudoImportacaoSuperior70,
+  oeReservadoParaUsoFuturo,
+  oeVazio,
+};
+inline constexpr auto kTpcnOrigemMercadoriaCodes =
+    std::to_array<CodeEntry<TpcnOrigemMercadoria>>({
+        {oeNacional, "0"},
+        {oeEstrangeiraImportacaoDireta, "1"},
+        {oeEstrangeiraAdquiridaBrasil, "2"},
+        {oeNacionalConteudoImportacaoSuperior40, "3"},
+        {oeNacionalProcessosBasicos, "4"},
+        {oeNacionalConteudoImportacaoInferiorIgual40, "5"},
+        {oeEstrangeiraImportacaoDiretaSemSimilar, "6"},
+        {oeEstrangeiraAdquiridaBrasilSemSimilar, "7"},
+        {oeNacionalConteudoImportacaoSuperior70, "8"},
+        {oeReservadoParaUsoFuturo, "9"},
+        {oeVazio, ""},
+    });
+static_assert(RowsFollowDeclarationOrder(kTpcnOrigemMercadoriaCodes));
+inline std::string TpcnOrigemMercadoriaToStr(TpcnOrigemMercadoria value) {
+  return EnumValueToStr(value, kTpcnOrigemMercadoriaCodes);
+}
+inline TpcnOrigemMercadoria StrToTpcnOrigemMercadoria(bool& ok, std::string_view s) {
+  return StrToEnumValue(ok, s, kTpcnOrigemMercadoriaCodes);
+}
+
+// CST of the ICMS groups. The marked situations (partition, repass, other
+// state) are written as a plain two-digit code but read only from their marked
+// code, so the two directions use different columns.
+enum TpcnCSTIcms : std::uint8_t {
+  cst00,
+  cst10,
+  cst20,
+  cst30,
+  cst40,
+  cst41,
+  cst45,
+  cst50,
+  cst51,
+  cst60,
+  cst70,
+  cst80,
+  cst81,
+  cst90,
+  cstPart10,
+  cstPart90,
+  cstRep41,
+  cstVazio,
+  cstICMSOutraUF,
+  cstICMSSN,
+  cstRep60,
+  cst02,
+  cst15,
+  cst53,
+  cst61,
+};
+struct CstIcmsRow {
+  TpcnCSTIcms value;
+  std::string_view written;
+  std::string_view read;
+  std::string_view groupId;  // suffix of the writer's group identifier
+};
+inline constexpr auto kTpcnCSTIcmsRows = std::to_array<CstIcmsRow>({
+    {cstVazio, "", "", ""},
+    {cst00, "00", "00", "02"},
+    {cst10, "10", "10", "03"},
+    {cst20, "20", "20", "04"},
+    {cst30, "30", "30", "05"},
+    {cst40, "40", "40", "06"},
+    {cst41, "41", "41", "06"},
+    {cst45, "45", "45", ""},
+    {cst50, "50", "50", "06"},
+    {cst51, "51", "51", "07"},
+    {cst60, "60", "60", "08"},
+    {cst70, "70", "70", "09"},
+    {cst80, "80", "80", "10"},
+    {cst81, "81", "81", "11"},
+    {cst90, "90", "90", "12"},
+    {cstICMSOutraUF, "90", "91", ""},
+    {cstICMSSN, "SN", "SN", ""},
+    {cstPart10, "10", "10part", "10a"},
+    {cstPart90, "90", "90part", "10a"},
+    {cstRep41, "41", "41rep", "10b"},
+    {cstRep60, "60", "60rep", "10b"},
+    {cst02, "02", "02", "13"},
+    {cst15, "15", "15", "14"},
+    {cst53, "53", "53", "15"},
+    {cst61, "61", "61", "16"},
+});
+inline std::string TpcnCSTIcmsToStr(TpcnCSTIcms value) {
+  return EnumValueToStr(value, kTpcnCSTIcmsRows, &CstIcmsRow::written);
+}
+inline TpcnCSTIcms StrToTpcnCSTIcms(bool& ok, std::string_view s) {
+  return StrToEnumValue(ok, s, kTpcnCSTIcmsRows, &CstIcmsRow::read);
+}
+inline std::string TpcnCSTIcmsToGroupId(TpcnCSTIcms value) {
+  return EnumValueToStr(value, kTpcnCSTIcmsRows, &CstIcmsRow::groupId);
+}
+
+// CSOSN. Situations sharing one layout group share its group code and suffix.
+enum TpcnCSOSNIcms : std::uint8_t {
+  csosnVazio,
+  csosn101,
+  csosn102,
+  csosn103,
+  csosn201,
+  csosn202,
+  csosn203,
+  csosn300,
+  csosn400,
+  csosn500,
+  csosn900,
+};
+struct CsosnIcmsRow {
+  TpcnCSOSNIcms value;
+  std::string_view code;
+  std::string_view groupCode;  // the CSOSN of the ICMSSN group written
+  std::string_view groupId;    // suffix of the writer's group identifier
+};
+inline constexpr auto kTpcnCSOSNIcmsRows = std::to_array<CsosnIcmsRow>({
+    {csosnVazio, "", "", ""},
+    {csosn101, "101", "101", "10c"},
+    {csosn102, "102", "102", "10d"},
+    {csosn103, "103", "102", "10d"},
+    {csosn201, "201", "201", "10e"},
+    {csosn202, "202", "202", "10f"},
+    {csosn203, "203", "202", "10f"},
+    {csosn300, "300", "102", "10d"},
+    {csosn400, "400", "102", "10d"},
+    {csosn500, "500", "500", "10g"},
+    {csosn900, "900", "900", "10h"},
+});
+static_assert(RowsFollowDeclarationOrder(kTpcnCSOSNIcmsRows));
+inline std::string TpcnCSOSNIcmsToStr(TpcnCSOSNIcms value) {
+  return EnumValueToStr(value, kTpcnCSOSNIcmsRows);
+}
+inline TpcnCSOSNIcms StrToTpcnCSOSNIcms(bool& ok, std::string_view s) {
+  return StrToEnumValue(ok, s, kTpcnCSOSNIcmsRows);
+}
+inline std::string TpcnCSOSNIcmsToGroupCode(TpcnCSOSNIcms value) {
+  return EnumValueToStr(value, kTpcnCSOSNIcmsRows, &CsosnIcmsRow::groupCode);
+}
+inline std::string TpcnCSOSNIcmsToGroupId(TpcnCSOSNIcms value) {
+  return EnumValueToStr(value, kTpcnCSOSNIcmsRows, &CsosnIcmsRow::groupId);
+}
+
+// modBC
+enum TpcnDeterminacaoBaseIcms : std::uint8_t {
+  dbiMargemValorAgregado,
+  dbiPauta,
+  dbiPrecoTabelado,
+  dbiValorOperacao,
+  dbiNenhum,
+};
+inline constexpr auto kTpcnDeterminacaoBaseIcmsCodes =
+    std::to_array<CodeEntry<TpcnDeterminacaoBaseIcms>>({
+        {dbiMargemValorAgregado, "0"},
+        {dbiPauta, "1"},
+        {dbiPrecoTabelado, "2"},
+        {dbiValorOperacao, "3"},
+        {dbiNenhum, ""},
+    });
+static_assert(RowsFollowDeclarationOrder(kTpcnDeterminacaoBaseIcmsCodes));
+inline std::string TpcnDeterminacaoBaseIcmsToStr(TpcnDeterminacaoBaseIcms value) {
+  return EnumValueToStr(value, kTpcnDeterminacaoBaseIcmsCodes);
+}
+inline TpcnDeterminacaoBaseIcms StrToTpcnDeterminacaoBaseIcms(bool& ok, std::string_view s) {
+  return StrToEnumValue(ok, s, kTpcnDeterminacaoBaseIcmsCodes);
+}
+
+// modBCST; an absent element is the ordinal 255
+enum TpcnDeterminacaoBaseIcmsST : std::uint8_t {
+  dbisPrecoTabelado,
+  dbisListaNegativa,
+  dbisListaPositiva,
+  dbisListaNeutra,
+  dbisMargemValorAgregado,
+  dbisPauta,
+  dbisValordaOperacao,
+};
+inline constexpr auto kTpcnDeterminacaoBaseIcmsSTCodes =
+    std::to_array<CodeEntry<TpcnDeterminacaoBaseIcmsST>>({
+        {dbisPrecoTabelado, "0"},
+        {dbisListaNegativa, "1"},
+        {dbisListaPositiva, "2"},
+        {dbisListaNeutra, "3"},
+        {dbisMargemValorAgregado, "4"},
+        {dbisPauta, "5"},
+        {dbisValordaOperacao, "6"},
+        {kAbsentValue<TpcnDeterminacaoBaseIcmsST>, ""},
+    });
+inline std::string TpcnDeterminacaoBaseIcmsSTToStr(TpcnDeterminacaoBaseIcmsST value) {
+  return EnumValueToStr(value, kTpcnDeterminacaoBaseIcmsSTCodes);
+}
+inline TpcnDeterminacaoBaseIcmsST StrToTpcnDeterminacaoBaseIcmsST(bool& ok, std::string_view s) {
+  return StrToEnumValue(ok, s, kTpcnDeterminacaoBaseIcmsSTCodes);
+}
+
+// motDesICMS and motDesICMSST; an absent element is the ordinal 255
+enum TpcnMotivoDesoneracaoICMS : std::uint8_t {
+  mdiTaxi,
+  mdiDeficienteFisico,
+  mdiProdutorAgropecuario,
+  mdiFrotistaLocadora,
+  mdiDiplomaticoConsular,
+  mdiAmazoniaLivreComercio,
+  mdiSuframa,
+  mdiVendaOrgaosPublicos,
+  mdiOutros,
+  mdiDeficienteCondutor,
+  mdiDeficienteNaoCondutor,
+  mdiOrgaoFomento,
+  mdiOlimpiadaRio2016,
+  mdiSolicitadoFisco,
+};
+inline constexpr auto kTpcnMotivoDesoneracaoICMSCodes =
+    std::to_array<CodeEntry<TpcnMotivoDesoneracaoICMS>>({
+        {mdiTaxi, "1"},
+        {mdiDeficienteFisico, "2"},
+        {mdiProdutorAgropecuario, "3"},
+        {mdiFrotistaLocadora, "4"},
+        {mdiDiplomaticoConsular, "5"},
+        {mdiAmazoniaLivreComercio, "6"},
+        {mdiSuframa, "7"},
+        {mdiVendaOrgaosPublicos, "8"},
+        {mdiOutros, "9"},
+        {mdiDeficienteCondutor, "10"},
+        {mdiDeficienteNaoCondutor, "11"},
+        {mdiOrgaoFomento, "12"},
+        {mdiOlimpiadaRio2016, "16"},
+        {mdiSolicitadoFisco, "90"},
+        {kAbsentValue<TpcnMotivoDesoneracaoICMS>, ""},
+    });
+inline std::string TpcnMotivoDesoneracaoICMSToStr(TpcnMotivoDesoneracaoICMS value) {
+  return EnumValueToStr(value, kTpcnMotivoDesoneracaoICMSCodes);
+}
+inline TpcnMotivoDesoneracaoICMS StrToTpcnMotivoDesoneracaoICMS(bool& ok, std::string_view s) {
+  return StrToEnumValue(ok, s, kTpcnMotivoDesoneracaoICMSCodes);
+}
+
+// CST of the IPI group
+enum TpcnCstIpi : std::uint8_t {
+  ipi00,
+  ipi49,
+  ipi50,
+  ipi99,
+  ipi01,
+  ipi02,
+  ipi03,
+  ipi04,
+  ipi05,
+  ipi51,
+  ipi52,
+  ipi53,
+  ipi54,
+  ipi55,
+};
+inline constexpr auto kTpcnCstIpiCodes = std::to_array<CodeEntry<TpcnCstIpi>>({
+    {ipi00, "00"},
+    {ipi49, "49"},
+    {ipi50, "50"},
+    {ipi99, "99"},
+    {ipi01, "01"},
+    {ipi02, "02"},
+    {ipi03, "03"},
+    {ipi04, "04"},
+    {ipi05, "05"},
+    {ipi51, "51"},
+    {ipi52, "52"},
+    {ipi53, "53"},
+    {ipi54, "54"},
+    {ipi55, "55"},
+});
+static_assert(RowsFollowDeclarationOrder(kTpcnCstIpiCodes));
+inline std::string TpcnCstIpiToStr(TpcnCstIpi value) {
+  return EnumValueToStr(value, kTpcnCstIpiCodes);
+}
+inline TpcnCstIpi StrToTpcnCstIpi(bool& ok, std::string_view s) {
+  return StrToEnumValue(ok, s, kTpcnCstIpiCodes);
+}
+
+// CST of the PIS groups
+enum TpcnCstPis : std::uint8_t {
+  pis01, pis02, pis03, pis04, pis05, pis06, pis07, pis08, pis09, pis49, pis50,
+  pis51, pis52, pis53, pis54, pis55, pis56, pis60, pis61, pis62, pis63, pis64,
+  pis65, pis66, pis67, pis70, pis71, pis72, pis73, pis74, pis75, pis98, pis99,
+};
+inline constexpr auto kTpcnCstPisCodes = std::to_array<CodeEntry<TpcnCstPis>>({
+    {pis01, "01"}, {pis02, "02"}, {pis03, "03"}, {pis04, "04"}, {pis05, "05"},
+    {pis06, "06"}, {pis07, "07"}, {pis08, "08"}, {pis09, "09"}, {pis49, "49"},
+    {pis50, "50"}, {pis51, "51"}, {pis52, "52"}, {pis53, "53"}, {pis54, "54"},
+    {pis55, "55"}, {pis56, "56"}, {pis60, "60"}, {pis61, "61"}, {pis62, "62"},
+    {pis63, "63"}, {pis64, "64"}, {pis65, "65"}, {pis66, "66"}, {pis67, "67"},
+    {pis70, "70"}, {pis71, "71"}, {pis72, "72"}, {pis73, "73"}, {pis74, "74"},
+    {pis75, "75"}, {pis98, "98"}, {pis99, "99"},
+});
+static_assert(RowsFollowDeclarationOrder(kTpcnCstPisCodes));
+inline std::string TpcnCstPisToStr(TpcnCstPis value) {
+  return EnumValueToStr(value, kTpcnCstPisCodes);
+}
+inline TpcnCstPis StrToTpcnCstPis(bool& ok, std::string_view s) {
+  return StrToEnumValue(ok, s, kTpcnCstPisCodes);
+}
+
+// CST of the COFINS groups
+enum TpcnCstCofins : std::uint8_t {
+  cof01, cof02, cof03, cof04, cof05, cof06, cof07, cof08, cof09, cof49, cof50,
+  cof51, cof52, cof53, cof54, cof55, cof56, cof60, cof61, cof62, cof63, cof64,
+  cof65, cof66, cof67, cof70, cof71, cof72, cof73, cof74, cof75, cof98, cof99,
+};
+inline constexpr auto kTpcnCstCofinsCodes = std::to_array<CodeEntry<TpcnCstCofins>>({
+    {cof01, "01"}, {cof02, "02"}, {cof03, "03"}, {cof04, "04"}, {cof05, "05"},
+    {cof06, "06"}, {cof07, "07"}, {cof08, "08"}, {cof09, "09"}, {cof49, "49"},
+    {cof50, "50"}, {cof51, "51"}, {cof52, "52"}, {cof53, "53"}, {cof54, "54"},
+    {cof55, "55"}, {cof56, "56"}, {cof60, "60"}, {cof61, "61"}, {cof62, "62"},
+    {cof63, "63"}, {cof64, "64"}, {cof65, "65"}, {cof66, "66"}, {cof67, "67"},
+    {cof70, "70"}, {cof71, "71"}, {cof72, "72"}, {cof73, "73"}, {cof74, "74"},
+    {cof75, "75"}, {cof98, "98"}, {cof99, "99"},
+});
+static_assert(RowsFollowDeclarationOrder(kTpcnCstCofinsCodes));
+inline std::string TpcnCstCofinsToStr(TpcnCstCofins value) {
+  return EnumValueToStr(value, kTpcnCstCofinsCodes);
+}
+inline TpcnCstCofins StrToTpcnCstCofins(bool& ok, std::string_view s) {
+  return StrToEnumValue(ok, s, kTpcnCstCofinsCodes);
+}
+
+// cSitTrib of the ISSQN group
+enum TpcnISSQNcSitTrib : std::uint8_t {
+  ISSQNcSitTribVazio,
+  ISSQNcSitTribNORMAL,
+  ISSQNcSitTribRETIDA,
+  ISSQNcSitTribSUBSTITUTA,
+  ISSQNcSitTribISENTA,
+};
+inline constexpr auto kTpcnISSQNcSitTribCodes = std::to_array<CodeEntry<TpcnISSQNcSitTrib>>({
+    {ISSQNcSitTribVazio, ""},
+    {ISSQNcSitTribNORMAL, "N"},
+    {ISSQNcSitTribRETIDA, "R"},
+    {ISSQNcSitTribSUBSTITUTA, "S"},
+    {ISSQNcSitTribISENTA, "I"},
+});
+static_assert(RowsFollowDeclarationOrder(kTpcnISSQNcSitTribCodes));
+inline std::string TpcnISSQNcSitTribToStr(TpcnISSQNcSitTrib value) {
+  return EnumValueToStr(value, kTpcnISSQNcSitTribCodes);
+}
+inline TpcnISSQNcSitTrib StrToTpcnISSQNcSitTrib(bool& ok, std::string_view s) {
+  return StrToEnumValue(ok, s, kTpcnISSQNcSitTribCodes);
+}
+
+// indISS
+enum TpcnindISS : std::uint8_t {
+  iiExigivel,
+  iiNaoIncidencia,
+  iiIsencao,
+  iiExportacao,
+  iiImunidade,
+  iiExigSuspDecisaoJudicial,
+  iiExigSuspProcessoAdm,
+};
+inline constexpr auto kTpcnindISSCodes = std::to_array<CodeEntry<TpcnindISS>>({
+    {iiExigivel, "1"},
+    {iiNaoIncidencia, "2"},
+    {iiIsencao, "3"},
+    {iiExportacao, "4"},
+    {iiImunidade, "5"},
+    {iiExigSuspDecisaoJudicial, "6"},
+    {iiExigSuspProcessoAdm, "7"},
+});
+static_assert(RowsFollowDeclarationOrder(kTpcnindISSCodes));
+inline std::string TpcnindISSToStr(TpcnindISS value) {
+  return EnumValueToStr(value, kTpcnindISSCodes);
+}
+inline TpcnindISS StrToTpcnindISS(bool& ok, std::string_view s) {
+  return StrToEnumValue(ok, s, kTpcnindISSCodes);
+}
+
+// indIncentivo
+enum TpcnindIncentivo : std::uint8_t { iiSim, iiNao };
+inline constexpr auto kTpcnindIncentivoCodes = std::to_array<CodeEntry<TpcnindIncentivo>>({
+    {iiSim, "1"},
+    {iiNao, "2"},
+});
+static_assert(RowsFollowDeclarationOrder(kTpcnindIncentivoCodes));
+inline std::string TpcnindIncentivoToStr(TpcnindIncentivo value) {
+  return EnumValueToStr(value, kTpcnindIncentivoCodes);
+}
+inline TpcnindIncentivo StrToTpcnindIncentivo(bool& ok, std::string_view s) {
+  return StrToEnumValue(ok, s, kTpcnindIncentivoCodes);
+}
+
+// cRegTrib. "No regime" is declared last but heads the table.
+enum TpcnRegTribISSQN : std::uint8_t {
+  RTISSMicroempresaMunicipal,
+  RTISSEstimativa,
+  RTISSSociedadeProfissionais,
+  RTISSCooperativa,
+  RTISSMEI,
+  RTISSMEEPP,
+  RTISSNenhum,
+};
+inline constexpr auto kTpcnRegTribISSQNCodes = std::to_array<CodeEntry<TpcnRegTribISSQN>>({
+    {RTISSNenhum, "0"},
+    {RTISSMicroempresaMunicipal, "1"},
+    {RTISSEstimativa, "2"},
+    {RTISSSociedadeProfissionais, "3"},
+    {RTISSCooperativa, "4"},
+    {RTISSMEI, "5"},
+    {RTISSMEEPP, "6"},
+});
+inline std::string TpcnRegTribISSQNToStr(TpcnRegTribISSQN value) {
+  return EnumValueToStr(value, kTpcnRegTribISSQNCodes);
+}
+inline TpcnRegTribISSQN StrToTpcnRegTribISSQN(bool& ok, std::string_view s) {
+  return StrToEnumValue(ok, s, kTpcnRegTribISSQNCodes);
+}
+
+// indTot. Declared "sums" first, but the table starts with "does not sum".
+enum TpcnIndicadorTotal : std::uint8_t { itSomaTotalNFe, itNaoSomaTotalNFe };
+inline constexpr auto kTpcnIndicadorTotalCodes = std::to_array<CodeEntry<TpcnIndicadorTotal>>({
+    {itNaoSomaTotalNFe, "0"},
+    {itSomaTotalNFe, "1"},
+});
+inline std::string TpcnIndicadorTotalToStr(TpcnIndicadorTotal value) {
+  return EnumValueToStr(value, kTpcnIndicadorTotalCodes);
+}
+inline TpcnIndicadorTotal StrToTpcnIndicadorTotal(bool& ok, std::string_view s) {
+  return StrToEnumValue(ok, s, kTpcnIndicadorTotalCodes);
+}
+
+// indSomaPISST
+enum TIndSomaPISST : std::uint8_t { ispNenhum, ispPISSTNaoCompoe, ispPISSTCompoe };
+inline constexpr auto kTIndSomaPISSTCodes = std::to_array<CodeEntry<TIndSomaPISST>>({
+    {ispNenhum, ""},
+    {ispPISSTNaoCompoe, "0"},
+    {ispPISSTCompoe, "1"},
+});
+static_assert(RowsFollowDeclarationOrder(kTIndSomaPISSTCodes));
+inline std::string TIndSomaPISSTToStr(TIndSomaPISST value) {
+  return EnumValueToStr(value, kTIndSomaPISSTCodes);
+}
+inline TIndSomaPISST StrToTIndSomaPISST(bool& ok, std::string_view s) {
+  return StrToEnumValue(ok, s, kTIndSomaPISSTCodes);
+}
+
+// indSomaCOFINSST
+enum TIndSomaCOFINSST : std::uint8_t { iscNenhum, iscCOFINSSTNaoCompoe, iscCOFINSSTCompoe };
+inline constexpr auto kTIndSomaCOFINSSTCodes = std::to_array<CodeEntry<TIndSomaCOFINSST>>({
+    {iscNenhum, ""},
+    {iscCOFINSSTNaoCompoe, "0"},
+    {iscCOFINSSTCompoe, "1"},
+});
+static_assert(RowsFollowDeclarationOrder(kTIndSomaCOFINSSTCodes));
+inline std::string TIndSomaCOFINSSTToStr(TIndSomaCOFINSST value) {
+  return EnumValueToStr(value, kTIndSomaCOFINSSTCodes);
+}
+inline TIndSomaCOFINSST StrToTIndSomaCOFINSST(bool& ok, std::string_view s) {
+  return StrToEnumValue(ok, s, kTIndSomaCOFINSSTCodes);
+}
+
+}  // namespace velnor

@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <set>
+#include <string>
+#include <type_traits>
+
+#include "fiscal/codes/document_codes.h"
+#include "fiscal/codes/event_types.h"
+#include "fiscal/codes/payment_transport_codes.h"
+#include "fiscal/codes/tax_codes.h"
+#include "platform/text/utf8.h"
+
+namespace velnor {
+namespace {
+
+// Checks one table against its conversion pair, row by row:
+// - every declared value (ordinals 0 .. declared-1) has a row, and no row holds
+//   another value but the absent ordinal 255;
+// - each row's code reads back as its value, in upper and in lower case;
+// - a value with one row writes that row's code, and every value's written
+//   code reads back as the value;
+// - the code with a blank in front, and an unknown text, give ok false and the
+//   first row's value.
+// `toStr` is null for tables with the reading direction only.
+template <typename Row, std::size_t N, typename E>
+void CheckCodeTable(const char* name, const std::array<Row, N>& table, std::size_t declared,
+                    std::type_identity_t<std::string (*)(E)> toStr,
+                    E (*strTo)(bool&, std::string_view)) {
+  SCOPED_TRACE(name);
+  std::set<std::size_t> ordinals;
+  for (const Row& row : table) ordinals.insert(static_cast<std::size_t>(row.value));
+  for (std::size_t i = 0; i < declared; ++i) EXPECT_TRUE(ordinals.count(i)) << "ordinal " << i;
+  for (std::size_t o : ordinals) EXPECT_TRUE(o < declared || o == kAbsentOrdinal) << o;
+
+  for (const Row& row : table) {
+    const std::string code(row.code);
+    SCOPED_TRACE("code \"" + code + "\"");
+    for (const std::string& text : {code, text::LowerCase(code), text::UpperCase(code)}) {
+      bool ok = false;
+      EXPECT_EQ(strTo(ok, text), row.value) << text;
+      EXPECT_TRUE(ok) << text;
+    }
+    bool ok = true;
+    EXPECT_EQ(strTo(ok, " " + code), table.front().value);
+    EXPECT_FALSE(ok);
+
+    if (toStr == nullptr) continue;
+    const auto rowsOfValue = std::count_if(table.begin(), table.end(),
+                                           [&](const Row& r) { return r.value == row.value; });
+    if (rowsOfValue == 1) {
+      EXPECT_EQ(toStr(row.value), row.code);
+    }
+    ok = false;
+    EXPECT_EQ(strTo(ok, toStr(row.value)), row.value);
+    EXPECT_TRUE(ok);
+  }
+
+  bool ok = true;
+  EXPECT_EQ(strTo(ok, "?"), table.front().value);
+  EXPECT_FALSE(ok);
+  if (toStr != nullptr) {
+    EXPECT_EQ(toStr(static_cast<E>(declared)), "");  // past the declared values
+  }
+}
+
+TEST(FiscalCodeTables, DocumentTablesRoundTrip) {
+  CheckCodeTable("TpcnTipoAmbiente", kTpcnTipoAmbienteCodes, 2, &TpcnTipoAmbienteToStr,
+                 &StrToTpcnTipoAmbiente);
+  CheckCodeTable("TpcnTipoEmissao", kTpcnTipoEmissaoCodes, 9, &TpcnTipoEmissaoToStr,
+                 &StrToTpcnTipoEmissao);
+  CheckCodeTable("TpcnTipoImpressao", kTpcnTipoImpressaoCodes, 6, &TpcnTipoImpressaoToStr,
+                 &StrToTpcnTipoImpressao);
+  CheckCodeTable("TpcnProcessoEmissao", kTpcnProcessoEmissaoCodes, 4,
+                 &TpcnProcessoEmissaoToStr, &StrToTpcnProcessoEmissao);
+  CheckCodeTable("TpcnTipoNFe", kTpcnTipoNFeCodes, 2, &TpcnTipoNFeToStr, &StrToTpcnTipoNFe);
+  CheckCodeTable("TpcnDestinoOperacao", kTpcnDestinoOperacaoCodes, 3,
+                 &TpcnDestinoOperacaoToStr, &StrToTpcnDestinoOperacao);
+  CheckCodeTable("TpcnConsumidorFinal", kTpcnConsumidorFinalCodes, 2,
+                 &TpcnConsumidorFinalToStr, &StrToTpcnConsumidorFinal);
+  CheckCodeTable("TpcnPresencaComprador", kTpcnPresencaCompradorCodes, 7,
+                 &TpcnPresencaCompradorToStr, &StrToTpcnPresencaComprador);
+  CheckCodeTable("TpcnIndicadorPagamento", kTpcnIndicadorPagamentoCodes, 4,
+                 &TpcnIndicadorPagamentoToStr, &StrToTpcnIndicadorPagamento);
+  CheckCodeTable("TpcnindIEDest", kTpcnindIEDestCodes, 3, &TpcnindIEDestToStr,
+                 &StrToTpcnindIEDest);
+  CheckCodeTable("TpcnCRT", kTpcnCRTCodes, 3, &TpcnCRTToStr, &StrToTpcnCRT);
+  CheckCodeTable("TpcnECFModRef", kTpcnECFModRefCodes, 4, &TpcnECFModRefToStr,
+                 &StrToTpcnECFModRef);
+  CheckCodeTable("TpcnIndicadorProcesso", kTpcnIndicadorProcessoRows, 5,
+                 &TpcnIndicadorProcessoToStr, &StrToTpcnIndicadorProcesso);
+  CheckCodeTable("TpcnTipoAutor", kTpcnTipoAutorCodes, 6, &TpcnTipoAutorToStr,
+                 &StrToTpcnTipoAutor);
+  CheckCodeTable("TpcnIndOperacao", kTpcnIndOperacaoCodes, 3, &TpcnIndOperacaoToStr,
+                 &StrToTpcnIndOperacao);
+  CheckCodeTable("TSituacaoDFe", kTSituacaoDFeCodes, 4, nullptr, &StrToTSituacaoDFe);
+  CheckCodeTable("TpcteModal", kTpcteModalCodes, 6, nullptr, &StrToTpcteModal);
+}
+
+TEST(FiscalCodeTables, TaxTablesRoundTrip) {
+  CheckCodeTable("TpcnOrigemMercadoria", kTpcnOrigemMercadoriaCodes, 11,
+                 &TpcnOrigemMercadoriaToStr, &StrToTpcnOrigemMercadoria);
+  CheckCodeTable("TpcnCSOSNIcms", kTpcnCSOSNIcmsRows, 11, &TpcnCSOSNIcmsToStr,
+                 &StrToTpcnCSOSNIcms);
+  CheckCodeTable("TpcnDeterminacaoBaseIcms", kTpcnDeterminacaoBaseIcmsCodes, 5,
+                 &TpcnDeterminacaoBaseIcmsToStr, &StrToTpcnDeterminacaoBaseIcms);
+  CheckCodeTable("TpcnDeterminacaoBaseIcmsST", kTpcnDeterminacaoBaseIcmsSTCodes, 7,
+                 &TpcnDeterminacaoBaseIcmsSTToStr, &StrToTpcnDeterminacaoBaseIcmsST);
+  CheckCodeTable("TpcnMotivoDesoneracaoICMS", kTpcnMotivoDesoneracaoICMSCodes, 14,
+                 &TpcnMotivoDesoneracaoICMSToStr, &StrToTpcnMotivoDesoneracaoICMS);
+  CheckCodeTable("TpcnCstIpi", kTpcnCstIpiCodes, 14, &TpcnCstIpiToStr, &StrToTpcnCstIpi);
+  CheckCodeTable("TpcnCstPis", kTpcnCstPisCodes, 33, &TpcnCstPisToStr, &StrToTpcnCstPis);
+  CheckCodeTable("TpcnCstCofins", kTpcnCstCofinsCodes, 33, &TpcnCstCofinsToStr,
+                 &StrToTpcnCstCofins);
+  CheckCodeTable("TpcnISSQNcSitTrib", kTpcnISSQNcSitTribCodes, 5, &TpcnISSQNcSitTribToStr,
+                 &StrToTpcnISSQNcSitTrib);
+  CheckCodeTable("TpcnindISS", kTpcnindISSCodes, 7, &TpcnindISSToStr, &StrToTpcnindISS);
+  CheckCodeTable("TpcnindIncentivo", kTpcnindIncentivoCodes, 2, &TpcnindIncentivoToStr,
+                 &StrToTpcnindIncentivo);
+  CheckCodeTable("TpcnRegTribISSQN", kTpcnRegTribISSQNCodes, 7, &TpcnRegTribISSQNToStr,
+                 &StrToTpcnRegTribISSQN);
+  CheckCodeTable("TpcnIndicadorTotal", kTpcnIndicadorTotalCodes, 2, &TpcnIndicadorTotalToStr,
+                 &StrToTpcnIndicadorTotal);
+  CheckCodeTable("TIndSomaPISST", kTIndSomaPISSTCodes, 3, &TIndSomaPISSTToStr,
+                 &StrToTIndSomaPISST);
+  CheckCodeTable("TIndSomaCOFINSST", kTIndSomaCOFINSSTCodes, 3, &TIndSomaCOFINSSTToStr,
+                 &StrToTIndSomaCOFINSST);
+}
+
+TEST(FiscalCodeTables, PaymentAndTransportTablesRoundTrip) {
+  CheckCodeTable("TtpIntegra", kTtpIntegraCodes, 3, &TtpIntegraToStr, &StrToTtpIntegra);
+  CheckCodeTable("TpcnTipoViaTransp", kTpcnTipoViaTranspCodes, 13, &TpcnTipoViaTranspToStr,
+                 &StrToTpcnTipoViaTransp);
+  CheckCodeTable("TpcnTipoIntermedio", kTpcnTipoIntermedioCodes, 3, &TpcnTipoIntermedioToStr,
+                 &StrToTpcnTipoIntermedio);
+  CheckCodeTable("TpcnFormaPagamento", kTpcnFormaPagamentoRows, 18, &TpcnFormaPagamentoToStr,
+                 &StrToTpcnFormaPagamento);
+  CheckCodeTable("TpcnBandeiraCartao", kTpcnBandeiraCartaoRows, 28, &TpcnBandeiraCartaoToStr,
+                 &StrToTpcnBandeiraCartao);
+}
+
+// Each direction of the ICMS situation keeps its own column.
+TEST(FiscalCodeTables, CstIcmsReadsAndWritesItsOwnColumns) {
+  ASSERT_EQ(kTpcnCSTIcmsRows.size(), 25u);
+  std::set<int> ordinals;
+  for (const CstIcmsRow& row : kTpcnCSTIcmsRows) {
+    SCOPED_TRACE(std::string(row.read));
+    ordinals.insert(row.value);
+    bool ok = false;
+    EXPECT_EQ(StrToTpcnCSTIcms(ok, row.read), row.value);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(StrToTpcnCSTIcms(ok, text::UpperCase(row.read)), row.value);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(TpcnCSTIcmsToStr(row.value), row.written);
+    EXPECT_EQ(TpcnCSTIcmsToGroupId(row.value), row.groupId);
+  }
+  EXPECT_EQ(ordinals.size(), 25u);
+  EXPECT_EQ(*ordinals.rbegin(), 24);
+
+  struct Case {
+    TpcnCSTIcms value;
+    const char* written;
+    TpcnCSTIcms readBack;
+  } const marked[] = {
+      {cstICMSOutraUF, "90", cst90},
+      {cstPart10, "10", cst10},
+      {cstPart90, "90", cst90},
+      {cstRep41, "41", cst41},
+      {cstRep60, "60", cst60},
+  };
+  for (const Case& c : marked) {
+    EXPECT_EQ(TpcnCSTIcmsToStr(c.value), c.written);
+    bool ok = false;
+    EXPECT_EQ(StrToTpcnCSTIcms(ok, c.written), c.readBack);
+    EXPECT_TRUE(ok);
+  }
+}
+
+TEST(FiscalCodeTables, EventTypes) {
+  ASSERT_EQ(kTpcnTpEventoRows.size(), 74u);
+  int named = 0;
+  for (const TpEventoRow& row : kTpcnTpEventoRows) {
+    SCOPED_TRACE(std::string(row.name));
+    EXPECT_EQ(TpcnTpEventoToStr(row.value), row.code);
+    EXPECT_EQ(TpcnTpEventoToName(row.value), row.name);
+    if (!row.name.empty()) ++named;
+    if (row.value != teNaoMapeado) {
+      EXPECT_EQ(row.code.size(), 6u);
+      EXPECT_TRUE(std::all_of(row.code.begin(), row.code.end(),
+                                [](char c) { return c >= '0' && c <= '9'; }));
+    }
+  }
+  EXPECT_EQ(named, 65);
+  EXPECT_EQ(TpcnTpEventoToStr(static_cast<TpcnTpEvento>(74)), "");
+  EXPECT_EQ(TpcnTpEventoToName(static_cast<TpcnTpEvento>(74)), "");
+}
+
+// Cases the code tables must answer, independent of how the tables are written.
+TEST(FiscalCodeTables, KnownCases) {
+  bool ok = true;
+  EXPECT_EQ(TpcnCRTToStr(crtRegimeNormal), "3");
+  EXPECT_EQ(StrToTpcnCRT(ok, ""), crtRegimeNormal);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(StrToTpcnCRT(ok, "3"), crtRegimeNormal);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(StrToTpcnCRT(ok, "4"), crtRegimeNormal);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(static_cast<int>(crtRegimeNormal), 2);
+
+  EXPECT_EQ(StrToTpcnCSTIcms(ok, "sn"), cstICMSSN);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(StrToTpcnCSTIcms(ok, " 00"), cstVazio);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(StrToTpcnCSTIcms(ok, "91"), cstICMSOutraUF);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(TpcnCSTIcmsToStr(cstICMSOutraUF), "90");
+  EXPECT_EQ(StrToTpcnCSTIcms(ok, "10PART"), cstPart10);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(StrToTpcnCSTIcms(ok, "99"), cstVazio);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(static_cast<int>(cstVazio), 17);
+  EXPECT_EQ(static_cast<int>(cst61), 24);
+
+  EXPECT_EQ(StrToTpcnTipoAmbiente(ok, ""), taProducao);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(StrToTpcnIndicadorPagamento(ok, ""), ipNenhum);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(TpcnIndicadorPagamentoToStr(ipNenhum), "");
+  EXPECT_EQ(StrToTpcnECFModRef(ok, "2b"), ECFModRef2B);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(StrToTpcnTipoAutor(ok, "4"), taEmpresaEmitente);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(StrToTpcteModal(ok, "1"), mdRodoviario);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(StrToTpcnTipoEmissao(ok, "0"), teNormal);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(TpcnIndicadorProcessoToDescription(ipJusticaFederal), "JUSTIÇA FEDERAL");
+  EXPECT_EQ(TpcnIndicadorProcessoToDescription(ipSecexRFB), "SECEX / RFB");
+
+  EXPECT_EQ(StrToTpcnDeterminacaoBaseIcmsST(ok, ""), 255);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(TpcnDeterminacaoBaseIcmsSTToStr(kAbsentValue<TpcnDeterminacaoBaseIcmsST>), "");
+  EXPECT_EQ(StrToTpcnMotivoDesoneracaoICMS(ok, ""), 255);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(StrToTpcnMotivoDesoneracaoICMS(ok, "13"), mdiTaxi);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(StrToTpcnMotivoDesoneracaoICMS(ok, "16"), mdiOlimpiadaRio2016);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(StrToTpcnRegTribISSQN(ok, "7"), RTISSNenhum);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(TpcnRegTribISSQNToStr(RTISSNenhum), "0");
+  EXPECT_EQ(static_cast<int>(RTISSNenhum), 6);
+  EXPECT_EQ(StrToTpcnIndicadorTotal(ok, "2"), itNaoSomaTotalNFe);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(static_cast<int>(itSomaTotalNFe), 0);
+  EXPECT_EQ(StrToTpcnISSQNcSitTrib(ok, "n"), ISSQNcSitTribNORMAL);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(StrToTpcnCstPis(ok, "57"), pis01);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(TpcnCstPisToStr(pis49), "49");
+  EXPECT_EQ(TpcnCstCofinsToStr(cof01), "01");
+  EXPECT_EQ(TpcnCstIpiToStr(ipi01), "01");
+  EXPECT_EQ(static_cast<int>(ipi01), 4);
+
+  EXPECT_EQ(StrToTpcnFormaPagamento(ok, "06"), fpDinheiro);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(TpcnFormaPagamentoToStr(fpPagamentoInstantaneo), "17");
+  EXPECT_EQ(StrToTpcnBandeiraCartao(ok, ""), 255);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(TpcnBandeiraCartaoToStr(kAbsentValue<TpcnBandeiraCartao>), "");
+  EXPECT_EQ(TpcnBandeiraCartaoToStr(bcOutros), "99");
+  EXPECT_EQ(StrToTpcnTipoViaTransp(ok, "14"), tvMaritima);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(TpcnTipoViaTranspToStr(tvPorReboque), "13");
+  EXPECT_EQ(StrToTtpIntegra(ok, ""), tiNaoInformado);
+  EXPECT_TRUE(ok);
+
+  EXPECT_EQ(TpcnTpEventoToStr(teNaoMapeado), "-99999");
+  EXPECT_EQ(TpcnTpEventoToStr(teCancSubst), "110112");
+  EXPECT_EQ(TpcnTpEventoToStr(teEncerramento), "110112");
+  EXPECT_EQ(TpcnTpEventoToStr(teCancInsucessoEntregaCTe), "110191");
+  EXPECT_EQ(TpcnTpEventoToName(teCancSubst), "CancelamentoPorSubstituicao");
+  EXPECT_EQ(TpcnTpEventoToName(teautorizadoRedespIntermed), "AutorizadoRedespIntermed");
+  EXPECT_EQ(TpcnTpEventoToName(teComprEntrega), "");
+  EXPECT_EQ(static_cast<int>(teCancInsucessoEntregaCTe), 73);
+}
+
+TEST(FiscalCodeTables, CsosnGroups) {
+  struct Case {
+    TpcnCSOSNIcms value;
+    const char* groupCode;
+    const char* groupId;
+  } const cases[] = {
+      {csosnVazio, "", ""},       {csosn101, "101", "10c"}, {csosn102, "102", "10d"},
+      {csosn103, "102", "10d"},   {csosn201, "201", "10e"}, {csosn202, "202", "10f"},
+      {csosn203, "202", "10f"},   {csosn300, "102", "10d"}, {csosn400, "102", "10d"},
+      {csosn500, "500", "10g"},   {csosn900, "900", "10h"},
+      {static_cast<TpcnCSOSNIcms>(11), "", ""},
+      {static_cast<TpcnCSOSNIcms>(255), "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TpcnCSOSNIcmsToGroupCode(c.value), c.groupCode) << static_cast<int>(c.value);
+    EXPECT_EQ(TpcnCSOSNIcmsToGroupId(c.value), c.groupId) << static_cast<int>(c.value);
+  }
+}
+
+TEST(FiscalCodeTables, PrintedPaymentTexts) {
+  EXPECT_EQ(TpcnFormaPagamentoAndXPagToDescription(fpOutro, "Permuta"), "Permuta");
+  EXPECT_EQ(TpcnFormaPagamentoAndXPagToDescription(fpOutro, ""), "Outro");
+  EXPECT_EQ(TpcnFormaPagamentoAndXPagToDescription(fpCheque, "Permuta"), "Cheque");
+  EXPECT_EQ(TpcnFormaPagamentoToDescription(fpCartaoCredito), "Cartão de Crédito");
+  EXPECT_EQ(TpcnFormaPagamentoToDescription(fpPagamentoInstantaneo),
+            "Pagamento Instantâneo (PIX)");
+  EXPECT_EQ(TpcnFormaPagamentoToDescription(static_cast<TpcnFormaPagamento>(18)), "");
+  for (const FormaPagamentoRow& row : kTpcnFormaPagamentoRows) {
+    EXPECT_EQ(TpcnFormaPagamentoToDescription(row.value), row.description);
+  }
+
+  EXPECT_EQ(TpcnBandeiraCartaoToDescription(bcDinersClub), "Diners Club");
+  EXPECT_EQ(TpcnBandeiraCartaoToDescription(bcOutros), "Outros");
+  EXPECT_EQ(TpcnBandeiraCartaoToDescription(kAbsentValue<TpcnBandeiraCartao>), "");
+  EXPECT_EQ(TpcnBandeiraCartaoToDescription(static_cast<TpcnBandeiraCartao>(28)), "");
+  for (const BandeiraCartaoRow& row : kTpcnBandeiraCartaoRows) {
+    EXPECT_EQ(TpcnBandeiraCartaoToDescription(row.value), row.name);
+  }
+}
+
+}  // namespace
+}  // namespace velnor
