@@ -35,6 +35,24 @@ struct CodeEntry {
 template <typename E, std::size_t N>
 using CodeTable = std::array<CodeEntry<E>, N>;
 
+// A row with the text printed for the value besides its code.
+template <typename E>
+struct LabelledCodeEntry {
+  E value;
+  std::string_view code;
+  std::string_view label;
+};
+
+// The table pairing ordinal i with codes[i], for enumerations declared in the
+// order of their codes.
+template <typename E, std::size_t N>
+constexpr CodeTable<E, N> CodeTableInDeclarationOrder(
+    const std::array<std::string_view, N>& codes) {
+  CodeTable<E, N> table{};
+  for (std::size_t i = 0; i < N; ++i) table[i] = {static_cast<E>(i), codes[i]};
+  return table;
+}
+
 template <typename Row, std::size_t N>
 auto StrToEnumValue(bool& ok, std::string_view text, const std::array<Row, N>& table,
                     std::string_view Row::*column = &Row::code) {

@@ -247,11 +247,7 @@ enum TpcnIndicadorProcesso : std::uint8_t {
   ipSecexRFB,
   ipOutros,
 };
-struct IndicadorProcessoRow {
-  TpcnIndicadorProcesso value;
-  std::string_view code;
-  std::string_view description;
-};
+using IndicadorProcessoRow = LabelledCodeEntry<TpcnIndicadorProcesso>;
 inline constexpr auto kTpcnIndicadorProcessoRows = std::to_array<IndicadorProcessoRow>({
     {ipSEFAZ, "0", "SEFAZ"},
     {ipJusticaFederal, "1", "JUSTIÇA FEDERAL"},
@@ -267,7 +263,7 @@ inline TpcnIndicadorProcesso StrToTpcnIndicadorProcesso(bool& ok, std::string_vi
   return StrToEnumValue(ok, s, kTpcnIndicadorProcessoRows);
 }
 inline std::string TpcnIndicadorProcessoToDescription(TpcnIndicadorProcesso value) {
-  return EnumValueToStr(value, kTpcnIndicadorProcessoRows, &IndicadorProcessoRow::description);
+  return EnumValueToStr(value, kTpcnIndicadorProcessoRows, &IndicadorProcessoRow::label);
 }
 
 // tpAutor of an event's details

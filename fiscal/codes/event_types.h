@@ -91,11 +91,8 @@ enum TpcnTpEvento : std::uint8_t {
   teCancInsucessoEntregaCTe,
 };
 
-struct TpEventoRow {
-  TpcnTpEvento value;
-  std::string_view code;
-  std::string_view name;  // empty for the values that have no folder name
-};
+// The label is the folder name, empty for the values that have none.
+using TpEventoRow = LabelledCodeEntry<TpcnTpEvento>;
 inline constexpr auto kTpcnTpEventoRows = std::to_array<TpEventoRow>({
     {teNaoMapeado, "-99999", "NaoMapeado"},
     {teCCe, "110110", "CCe"},
@@ -182,7 +179,7 @@ inline std::string TpcnTpEventoToStr(TpcnTpEvento value) {
   return std::string(kTpcnTpEventoRows[ordinal].code);
 }
 inline std::string TpcnTpEventoToName(TpcnTpEvento value) {
-  return EnumValueToStr(value, kTpcnTpEventoRows, &TpEventoRow::name);
+  return EnumValueToStr(value, kTpcnTpEventoRows, &TpEventoRow::label);
 }
 
 }  // namespace velnor

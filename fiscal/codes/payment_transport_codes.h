@@ -103,11 +103,7 @@ enum TpcnFormaPagamento : std::uint8_t {
   fpRegimeEspecial,
   fpOutro,
 };
-struct FormaPagamentoRow {
-  TpcnFormaPagamento value;
-  std::string_view code;
-  std::string_view description;
-};
+using FormaPagamentoRow = LabelledCodeEntry<TpcnFormaPagamento>;
 inline constexpr auto kTpcnFormaPagamentoRows = std::to_array<FormaPagamentoRow>({
     {fpDinheiro, "01", "Dinheiro"},
     {fpCheque, "02", "Cheque"},
@@ -139,7 +135,7 @@ inline TpcnFormaPagamento StrToTpcnFormaPagamento(bool& ok, std::string_view s) 
 inline std::string TpcnFormaPagamentoAndXPagToDescription(TpcnFormaPagamento value,
                                                           std::string_view xPag) {
   if (value == fpOutro && !xPag.empty()) return std::string(xPag);
-  return EnumValueToStr(value, kTpcnFormaPagamentoRows, &FormaPagamentoRow::description);
+  return EnumValueToStr(value, kTpcnFormaPagamentoRows, &FormaPagamentoRow::label);
 }
 inline std::string TpcnFormaPagamentoToDescription(TpcnFormaPagamento value) {
   return TpcnFormaPagamentoAndXPagToDescription(value, "");
@@ -176,11 +172,7 @@ enum TpcnBandeiraCartao : std::uint8_t {
   bcTicket,
   bcOutros,
 };
-struct BandeiraCartaoRow {
-  TpcnBandeiraCartao value;
-  std::string_view code;
-  std::string_view name;
-};
+using BandeiraCartaoRow = LabelledCodeEntry<TpcnBandeiraCartao>;
 inline constexpr auto kTpcnBandeiraCartaoRows = std::to_array<BandeiraCartaoRow>({
     {bcVisa, "01", "Visa"},
     {bcMasterCard, "02", "MasterCard"},
@@ -219,7 +211,7 @@ inline TpcnBandeiraCartao StrToTpcnBandeiraCartao(bool& ok, std::string_view s) 
   return StrToEnumValue(ok, s, kTpcnBandeiraCartaoRows);
 }
 inline std::string TpcnBandeiraCartaoToDescription(TpcnBandeiraCartao value) {
-  return EnumValueToStr(value, kTpcnBandeiraCartaoRows, &BandeiraCartaoRow::name);
+  return EnumValueToStr(value, kTpcnBandeiraCartaoRows, &BandeiraCartaoRow::label);
 }
 
 }  // namespace velnor

@@ -304,22 +304,21 @@ inline TpcnCstIpi StrToTpcnCstIpi(bool& ok, std::string_view s) {
   return StrToEnumValue(ok, s, kTpcnCstIpiCodes);
 }
 
-// CST of the PIS groups
+// CST of the PIS groups and of the COFINS groups: the same codes, in code order.
+inline constexpr std::array<std::string_view, 33> kPisCofinsCstCodes = {
+    "01", "02", "03", "04", "05", "06", "07", "08", "09", "49", "50",
+    "51", "52", "53", "54", "55", "56", "60", "61", "62", "63", "64",
+    "65", "66", "67", "70", "71", "72", "73", "74", "75", "98", "99",
+};
+
 enum TpcnCstPis : std::uint8_t {
   pis01, pis02, pis03, pis04, pis05, pis06, pis07, pis08, pis09, pis49, pis50,
   pis51, pis52, pis53, pis54, pis55, pis56, pis60, pis61, pis62, pis63, pis64,
   pis65, pis66, pis67, pis70, pis71, pis72, pis73, pis74, pis75, pis98, pis99,
 };
-inline constexpr auto kTpcnCstPisCodes = std::to_array<CodeEntry<TpcnCstPis>>({
-    {pis01, "01"}, {pis02, "02"}, {pis03, "03"}, {pis04, "04"}, {pis05, "05"},
-    {pis06, "06"}, {pis07, "07"}, {pis08, "08"}, {pis09, "09"}, {pis49, "49"},
-    {pis50, "50"}, {pis51, "51"}, {pis52, "52"}, {pis53, "53"}, {pis54, "54"},
-    {pis55, "55"}, {pis56, "56"}, {pis60, "60"}, {pis61, "61"}, {pis62, "62"},
-    {pis63, "63"}, {pis64, "64"}, {pis65, "65"}, {pis66, "66"}, {pis67, "67"},
-    {pis70, "70"}, {pis71, "71"}, {pis72, "72"}, {pis73, "73"}, {pis74, "74"},
-    {pis75, "75"}, {pis98, "98"}, {pis99, "99"},
-});
-static_assert(RowsFollowDeclarationOrder(kTpcnCstPisCodes));
+inline constexpr auto kTpcnCstPisCodes =
+    CodeTableInDeclarationOrder<TpcnCstPis>(kPisCofinsCstCodes);
+static_assert(kTpcnCstPisCodes.back().value == pis99);
 inline std::string TpcnCstPisToStr(TpcnCstPis value) {
   return EnumValueToStr(value, kTpcnCstPisCodes);
 }
@@ -327,22 +326,14 @@ inline TpcnCstPis StrToTpcnCstPis(bool& ok, std::string_view s) {
   return StrToEnumValue(ok, s, kTpcnCstPisCodes);
 }
 
-// CST of the COFINS groups
 enum TpcnCstCofins : std::uint8_t {
   cof01, cof02, cof03, cof04, cof05, cof06, cof07, cof08, cof09, cof49, cof50,
   cof51, cof52, cof53, cof54, cof55, cof56, cof60, cof61, cof62, cof63, cof64,
   cof65, cof66, cof67, cof70, cof71, cof72, cof73, cof74, cof75, cof98, cof99,
 };
-inline constexpr auto kTpcnCstCofinsCodes = std::to_array<CodeEntry<TpcnCstCofins>>({
-    {cof01, "01"}, {cof02, "02"}, {cof03, "03"}, {cof04, "04"}, {cof05, "05"},
-    {cof06, "06"}, {cof07, "07"}, {cof08, "08"}, {cof09, "09"}, {cof49, "49"},
-    {cof50, "50"}, {cof51, "51"}, {cof52, "52"}, {cof53, "53"}, {cof54, "54"},
-    {cof55, "55"}, {cof56, "56"}, {cof60, "60"}, {cof61, "61"}, {cof62, "62"},
-    {cof63, "63"}, {cof64, "64"}, {cof65, "65"}, {cof66, "66"}, {cof67, "67"},
-    {cof70, "70"}, {cof71, "71"}, {cof72, "72"}, {cof73, "73"}, {cof74, "74"},
-    {cof75, "75"}, {cof98, "98"}, {cof99, "99"},
-});
-static_assert(RowsFollowDeclarationOrder(kTpcnCstCofinsCodes));
+inline constexpr auto kTpcnCstCofinsCodes =
+    CodeTableInDeclarationOrder<TpcnCstCofins>(kPisCofinsCstCodes);
+static_assert(kTpcnCstCofinsCodes.back().value == cof99);
 inline std::string TpcnCstCofinsToStr(TpcnCstCofins value) {
   return EnumValueToStr(value, kTpcnCstCofinsCodes);
 }

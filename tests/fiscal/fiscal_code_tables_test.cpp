@@ -181,10 +181,10 @@ TEST(FiscalCodeTables, EventTypes) {
   ASSERT_EQ(kTpcnTpEventoRows.size(), 74u);
   int named = 0;
   for (const TpEventoRow& row : kTpcnTpEventoRows) {
-    SCOPED_TRACE(std::string(row.name));
+    SCOPED_TRACE(std::string(row.label));
     EXPECT_EQ(TpcnTpEventoToStr(row.value), row.code);
-    EXPECT_EQ(TpcnTpEventoToName(row.value), row.name);
-    if (!row.name.empty()) ++named;
+    EXPECT_EQ(TpcnTpEventoToName(row.value), row.label);
+    if (!row.label.empty()) ++named;
     if (row.value != teNaoMapeado) {
       EXPECT_EQ(row.code.size(), 6u);
       EXPECT_TRUE(std::all_of(row.code.begin(), row.code.end(),
@@ -314,7 +314,7 @@ TEST(FiscalCodeTables, PrintedPaymentTexts) {
             "Pagamento Instantâneo (PIX)");
   EXPECT_EQ(TpcnFormaPagamentoToDescription(static_cast<TpcnFormaPagamento>(18)), "");
   for (const FormaPagamentoRow& row : kTpcnFormaPagamentoRows) {
-    EXPECT_EQ(TpcnFormaPagamentoToDescription(row.value), row.description);
+    EXPECT_EQ(TpcnFormaPagamentoToDescription(row.value), row.label);
   }
 
   EXPECT_EQ(TpcnBandeiraCartaoToDescription(bcDinersClub), "Diners Club");
@@ -322,7 +322,7 @@ TEST(FiscalCodeTables, PrintedPaymentTexts) {
   EXPECT_EQ(TpcnBandeiraCartaoToDescription(kAbsentValue<TpcnBandeiraCartao>), "");
   EXPECT_EQ(TpcnBandeiraCartaoToDescription(static_cast<TpcnBandeiraCartao>(28)), "");
   for (const BandeiraCartaoRow& row : kTpcnBandeiraCartaoRows) {
-    EXPECT_EQ(TpcnBandeiraCartaoToDescription(row.value), row.name);
+    EXPECT_EQ(TpcnBandeiraCartaoToDescription(row.value), row.label);
   }
 }
 
