@@ -98,6 +98,18 @@ class Inflater {
   z_stream z_{};
 };
 
+// Raw deflate at the default level, memory level 9, as the gzip members use.
+struct Deflater {
+  Deflater() {
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+      throw std::bad_alloc();
+  }
+  ~Deflater() { deflateEnd(&z); }
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+  z_stream z{};
+};
+
 void SkipGzipHeader(BlockReader& reader) {
   std::array<unsigned char, 10> header{};
   for (unsigned char& byte : header) {
@@ -219,9 +231,8 @@ bool GZipStreamTo(std::istream& source, std::ostream& target) {
   static constexpr char kHeader[10] = {'\x1F', '\x8B', '\x08', 0, 0, 0, 0, 0, 0, 0};
   target.write(kHeader, sizeof kHeader);
 
-  z_stream z{};
-  if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK)
-    throw std::bad_alloc();
+  Deflater deflater;
+  z_stream& z = deflater.z;
   std::vector<unsigned char> out(kDeflateBlock);
   int flush = Z_NO_FLUSH;
   do {
@@ -237,7 +248,6 @@ bool GZipStreamTo(std::istream& source, std::ostream& target) {
                    static_cast<std::streamsize>(out.size() - z.avail_out));
     } while (z.avail_out == 0);
   } while (flush != Z_FINISH);
-  deflateEnd(&z);
 
   WriteLittleEndian32(target, static_cast<std::uint32_t>(crc));
   WriteLittleEndian32(target, static_cast<std::uint32_t>(length));
