@@ -1,0 +1,11 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace velnor {
+
+// Two-letter country codes (ISO 3166-1 alpha-2, without "AX"), in the table's own order.
+extern const std::array<std::string_view, 248> IsoCountryCodes;
+
+}  // namespace velnor

@@ -1,0 +1,21 @@
+#pragma once
+
+namespace velnor {
+
+enum TKespAboutInfo { KespAbout };
+
+// Common base of the program's components. A component belongs to the object that
+// creates it (a member or a unique_ptr there) and goes with it; it is never copied.
+class TKespComponent {
+ public:
+  TKespComponent() = default;
+  virtual ~TKespComponent() = default;
+  TKespComponent(const TKespComponent&) = delete;
+  TKespComponent& operator=(const TKespComponent&) = delete;
+
+  // Information only; setting it changes nothing.
+  TKespAboutInfo AboutKesp() const { return KespAbout; }
+  void SetAboutKesp(TKespAboutInfo) {}
+};
+
+}  // namespace velnor

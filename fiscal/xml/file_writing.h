@@ -1,0 +1,29 @@
+#pragma once
+
+// Byte strings written to files and logs.
+
+#include <string>
+#include <string_view>
+
+namespace velnor {
+
+// WriteBytesToFile without append and without line break.
+void SaveBytesToFile(std::string_view fileName, std::string_view data, bool createFolders = false);
+
+// Writes `data` (and CR LF after it with `addLineBreak`) to the file, locked against
+// other writers meanwhile: appended when `append` and the file exists, otherwise
+// the file is created or truncated. Empty data leaves an existing file untouched;
+// an empty name does nothing. With `createFolders` the missing folders of a new
+// file are created. Raises EFileError.
+void WriteBytesToFile(std::string_view fileName, std::string_view data, bool append,
+                      bool createFolders, bool addLineBreak);
+
+// Appends the data and CR LF to the log; with `showControlBytes` every byte outside
+// 32..126 is written by name ("[CR]", "[LF]" ...) or as "[" decimal "]". Never
+// raises.
+void AppendLineToLog(std::string_view fileName, std::string_view data, bool showControlBytes = false);
+
+// The rendering AppendLineToLog uses.
+std::string RenderControlBytes(std::string_view data);
+
+}  // namespace velnor

@@ -1,0 +1,51 @@
+#include "fiscal/xml/xml_declaration.h"
+
+#include "fiscal/base/replace_text_fast.h"
+#include "fiscal/validators/text_utils.h"
+#include "platform/text/string_basics.h"
+#include "platform/text/utf8.h"
+
+namespace velnor {
+
+bool IsXmlDeclaredUtf8(std::string_view xml) {
+  const std::string head = text::LowerCase(text::LeftChars(xml, 50));
+  const std::size_t encoding = head.find("encoding");
+  return encoding != std::string::npos && head.find("utf-8", encoding) != std::string::npos;
+}
+
+std::string ConvertXmlToUtf8(std::string_view xml) {
+  if (IsXmlDeclaredUtf8(xml)) return std::string(xml);
+  std::string_view body = text::TrimLeftView(xml);
+  const bool hasDeclaration = body.starts_with("<?xml") && body.size() > 5 &&
+                              (body[5] == '?' || static_cast<unsigned char>(body[5]) <= ' ');
+  const std::size_t end = hasDeclaration ? body.find("?>") : std::string_view::npos;
+  if (end == std::string_view::npos) body = xml;
+  else body.remove_prefix(end + 2);
+  return std::string(kUtf8XmlDeclaration) + std::string(body);
+}
+
+std::string ConvertXmlFromUtf8(std::string_view xml) {
+  if (!IsXmlDeclaredUtf8(xml)) return std::string(xml);
+  return RemoveXmlDeclaration(DecodeUtf8OrAnsi(xml));
+}
+
+std::string GetXmlDeclaration(std::string_view xml) {
+  const std::size_t start = xml.find("<?");
+  if (start == std::string_view::npos) return "";
+  const std::size_t end = xml.find("?>", start + 2);
+  if (end == std::string_view::npos) return "";
+  return std::string(xml.substr(start, end + 2 - start));
+}
+
+std::string RemoveXmlDeclaration(std::string_view xml, bool all) {
+  const std::string declaration = GetXmlDeclaration(xml);
+  return ReplaceTextFast(xml, declaration, "", all ? TReplaceFlags{rfReplaceAll} : TReplaceFlags{0});
+}
+
+std::string AddXmlDeclarationIfMissing(std::string_view xml, std::string_view declaration) {
+  if (declaration.starts_with("<?") && declaration.ends_with("?>") && GetXmlDeclaration(xml).empty())
+    return std::string(declaration) + std::string(xml);
+  return std::string(xml);
+}
+
+}  // namespace velnor

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velnor {
+
+// With `decode`: the bytes become text (UTF-8 when `utf8`, falling back to
+// Windows-1252, else Windows-1252) and the XML entities and the named entities of
+// the accented letters are replaced, "&amp;" first (so "&amp;lt;" ends as "<").
+// Without: the Windows-1252 bytes become text with & < > " ' escaped.
+std::string ConvertXmlEntities(std::string_view data, bool decode, bool utf8);
+
+}  // namespace velnor

@@ -1,0 +1,31 @@
+#pragma once
+
+// Element contents picked from XML as plain text, with no parsing: answers of web
+// services are searched this way even when they are not well formed.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velnor {
+
+// The content of the first element `tag` (its start tag: "<" + tag followed by a
+// blank or ">"), up to the first closing tag after it; with `wholeElement` the
+// element with its tags. With `ignoreCase` the tag matches in any case. With
+// `retryWithPrefix`, when the element is not found, the search runs once more with
+// the namespace prefix written before the first ":" + tag of the XML. Empty when
+// absent.
+std::string ExtractXmlTagContent(std::string_view xml, std::string_view tag,
+                                 bool wholeElement = false, bool ignoreCase = false,
+                                 bool retryWithPrefix = false);
+
+// The first non-empty result, trimmed, of ExtractXmlTagContent over `tags` in order.
+std::string ExtractFirstXmlTagContent(const std::vector<std::string>& tags, std::string_view xml,
+                                      bool wholeElement = false, bool ignoreCase = false,
+                                      bool retryWithPrefix = false);
+
+// The text without its tags: each "<" ... ">" goes, the innermost "<" before a ">"
+// starting the tag; a "<" with no ">" after it and the rest stay.
+std::string RemoveMarkupTags(std::string_view text);
+
+}  // namespace velnor
