@@ -52,11 +52,14 @@ void TKespCalcDigito::Calcular() {
   }
 }
 
-void TKespCalcDigito::CalculoPadrao() {
-  MultiplicadorInicial = 2;
-  MultiplicadorFinal = 9;
+void TKespCalcDigito::CalculoPadrao() { UseWeights(2, 9, TKespCalcDigFormula::frModulo11); }
+
+void TKespCalcDigito::UseWeights(std::int32_t first, std::int32_t last,
+                                 TKespCalcDigFormula formula) {
+  MultiplicadorInicial = first;
+  MultiplicadorFinal = last;
   MultiplicadorAtual = 0;
-  FormulaDigito = TKespCalcDigFormula::frModulo11;
+  FormulaDigito = formula;
 }
 
 }  // namespace velnor

@@ -19,6 +19,8 @@ class TKespCalcDigito {
   void Calcular();
   // Weights 2 to 9 repeating from the right, no starting weight, modulo 11.
   void CalculoPadrao();
+  // Weights first..last from the right, no starting weight, the given formula.
+  void UseWeights(std::int32_t first, std::int32_t last, TKespCalcDigFormula formula);
 
   // The weights run from the first to the last and start again at the first;
   // when the first is above the last they count down.

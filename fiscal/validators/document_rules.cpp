@@ -52,17 +52,6 @@ bool AllSameChar(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [&](char c) { return c == text.front(); });
 }
 
-// CNPJ and CAEPF share the two check digits over the first twelve digits.
-std::string TwoModulo11Digits(TKespCalcDigito& modulo, std::string_view twelveDigits) {
-  modulo.CalculoPadrao();
-  modulo.Documento = twelveDigits;
-  modulo.Calcular();
-  const int first = modulo.DigitoFinal();
-  modulo.Documento += std::to_string(first);
-  modulo.Calcular();
-  return std::to_string(first) + std::to_string(modulo.DigitoFinal());
-}
-
 bool IsValidEmail(std::string_view address) {
   const std::u32string chars = text::DecodeUtf8Lenient(address);
   const std::size_t at = chars.find(U'@');
@@ -95,7 +84,9 @@ std::string CalculateGTINCheckDigit(std::string_view digits) {
   return std::to_string((10 - sum % 10) % 10);
 }
 
-void TKespValidador::FailWithDigit(std::string_view message, std::string_view suffix) {
+void TKespValidador::CompareDigits(std::string_view given, std::string_view message,
+                                   std::string_view suffix) {
+  if (digitoCalculado_ == given) return;
   msgErro_ = message;
   if (ExibeDigitoCorreto) msgErro_ += std::string(suffix) + digitoCalculado_;
 }
@@ -104,64 +95,66 @@ void TKespValidador::AdjustLength(int width) {
   if (AjustarTamanho) doctoValidado_ = PadLeft(doctoValidado_, width, U'0');
 }
 
-bool TKespValidador::HasDigits(int length) const {
-  return IsDigitsOnly(doctoValidado_) && doctoValidado_.size() == static_cast<std::size_t>(length);
+void TKespValidador::CompareModuloDigit(std::string_view weighed, std::string_view given,
+                                        std::string_view message, std::string_view suffix) {
+  Modulo.Documento = weighed;
+  Modulo.Calcular();
+  digitoCalculado_ = std::to_string(Modulo.DigitoFinal());
+  CompareDigits(given, message, suffix);
+}
+
+bool TKespValidador::RequireDigits(int length, std::string_view name) {
+  if (IsDigitsOnly(doctoValidado_) && doctoValidado_.size() == static_cast<std::size_t>(length))
+    return true;
+  msgErro_ = std::string(name) + " deve ter " + std::to_string(length) +
+             " dígitos. (Apenas números)";
+  return false;
 }
 
 void TKespValidador::ValidarCPF() {
   AdjustLength(11);
-  if (!HasDigits(11)) {
-    msgErro_ = "CPF deve ter 11 dígitos. (Apenas números)";
-    return;
-  }
+  if (!RequireDigits(11, "CPF")) return;
   if (AllSameChar(doctoValidado_)) {
     msgErro_ = "CPF inválido !";
     return;
   }
-  Modulo.MultiplicadorInicial = 2;
-  Modulo.MultiplicadorFinal = 11;
-  Modulo.MultiplicadorAtual = 0;
-  Modulo.FormulaDigito = TKespCalcDigFormula::frModulo11;
+  Modulo.UseWeights(2, 11, TKespCalcDigFormula::frModulo11);
   Modulo.Documento = doctoValidado_.substr(0, 9);
   Modulo.Calcular();
   Modulo.Documento += std::to_string(Modulo.DigitoFinal());
   Modulo.Calcular();
   digitoCalculado_ = Modulo.Documento.substr(9) + std::to_string(Modulo.DigitoFinal());
-  if (digitoCalculado_ != doctoValidado_.substr(9, 2))
-    FailWithDigit("CPF inválido.", ".. Dígito calculado: ");
+  CompareDigits(doctoValidado_.substr(9, 2), "CPF inválido.", ".. Dígito calculado: ");
 }
 
-void TKespValidador::ValidarCNPJ() {
-  AdjustLength(14);
-  if (!HasDigits(14)) {
-    msgErro_ = "CNPJ deve ter 14 dígitos. (Apenas números)";
-    return;
-  }
-  if (doctoValidado_ == "00000000000000") {
-    msgErro_ = "CNPJ inválido.";
-    return;
-  }
-  digitoCalculado_ = TwoModulo11Digits(Modulo, doctoValidado_.substr(0, 12));
-  if (digitoCalculado_ != doctoValidado_.substr(12, 2))
-    FailWithDigit("CNPJ inválido.", ".. Digito calculado: ");
-}
+void TKespValidador::ValidarCNPJ() { ValidarFourteenDigits("CNPJ", false); }
 
-void TKespValidador::ValidarCAEPF() {
+void TKespValidador::ValidarCAEPF() { ValidarFourteenDigits("CAEPF", true); }
+
+// CNPJ and CAEPF: two modulo-11 digits over the first twelve; the CAEPF shows
+// them as their value plus 12, modulo 100.
+void TKespValidador::ValidarFourteenDigits(std::string_view name, bool caepf) {
   AdjustLength(14);
-  if (!HasDigits(14)) {
-    msgErro_ = "CAEPF deve ter 14 dígitos. (Apenas números)";
-    return;
-  }
+  if (!RequireDigits(14, name)) return;
+  const std::string invalid = std::string(name) + " inválido.";
   if (doctoValidado_ == "00000000000000") {
-    msgErro_ = "CAEPF inválido.";
+    msgErro_ = invalid;
     return;
   }
-  const std::string digits = TwoModulo11Digits(Modulo, doctoValidado_.substr(0, 12));
-  int pair = DigitAt(digits, 0) * 10 + DigitAt(digits, 1) + 12;
-  if (pair >= 100) pair -= 100;
-  digitoCalculado_ = PadLeft(std::to_string(pair), 2, U'0');
-  if (digitoCalculado_ != doctoValidado_.substr(12, 2))
-    FailWithDigit("CAEPF inválido.", ".. Digito calculado: ");
+  Modulo.CalculoPadrao();
+  Modulo.Documento = doctoValidado_.substr(0, 12);
+  Modulo.Calcular();
+  const int first = Modulo.DigitoFinal();
+  Modulo.Documento += std::to_string(first);
+  Modulo.Calcular();
+  const int second = Modulo.DigitoFinal();
+  if (caepf) {
+    const int pair = (first * 10 + second + 12) % 100;
+    digitoCalculado_ = PadLeft(std::to_string(pair), 2, U'0');
+  } else {
+    digitoCalculado_ = std::to_string(first) + std::to_string(second);
+  }
+  CompareDigits(doctoValidado_.substr(12, 2), invalid, ".. Digito calculado: ");
 }
 
 void TKespValidador::ValidarUF() { msgErro_ = CheckStateAcronym(doctoValidado_); }
@@ -180,34 +173,23 @@ void TKespValidador::ValidarCheque() {
     return;
   }
   Modulo.CalculoPadrao();
-  Modulo.Documento = doctoValidado_.substr(0, doctoValidado_.size() - 1);
-  Modulo.Calcular();
-  digitoCalculado_ = std::to_string(Modulo.DigitoFinal());
-  if (digitoCalculado_ != doctoValidado_.substr(doctoValidado_.size() - 1))
-    FailWithDigit("Número de Cheque inválido.", ".. Dígito correto: ");
+  const std::size_t last = doctoValidado_.size() - 1;
+  CompareModuloDigit(doctoValidado_.substr(0, last), doctoValidado_.substr(last),
+                     "Número de Cheque inválido.", ".. Dígito correto: ");
 }
 
 void TKespValidador::ValidarPIS() {
   AdjustLength(11);
-  if (!HasDigits(11)) {
-    msgErro_ = "PIS deve ter 11 dígitos. (Apenas números)";
-    return;
-  }
+  if (!RequireDigits(11, "PIS")) return;
   Modulo.CalculoPadrao();
   Modulo.FormulaDigito = TKespCalcDigFormula::frModulo10PIS;
-  Modulo.Documento = doctoValidado_.substr(0, 10);
-  Modulo.Calcular();
-  digitoCalculado_ = std::to_string(Modulo.DigitoFinal());
-  if (digitoCalculado_ != doctoValidado_.substr(10, 1))
-    FailWithDigit("PIS inválido.", ".. Dígito calculado: ");
+  CompareModuloDigit(doctoValidado_.substr(0, 10), doctoValidado_.substr(10, 1), "PIS inválido.",
+                     ".. Dígito calculado: ");
 }
 
 void TKespValidador::ValidarCEP() {
   AdjustLength(8);
-  if (!HasDigits(8)) {
-    msgErro_ = "CEP deve ter 8 dígitos. (Apenas números)";
-    return;
-  }
+  if (!RequireDigits(8, "CEP")) return;
   complemento_ = text::Trim(complemento_);
   if (!complemento_.empty()) {
     msgErro_ = CheckStateAcronym(complemento_);
@@ -227,15 +209,10 @@ void TKespValidador::ValidarCartao() {
     return;
   }
   // Luhn: from the right of the digits before the check digit, weights 2, 1, 2, 1 ...
-  Modulo.MultiplicadorInicial = 2;
-  Modulo.MultiplicadorFinal = 1;
-  Modulo.MultiplicadorAtual = 0;
-  Modulo.FormulaDigito = TKespCalcDigFormula::frModulo10;
-  Modulo.Documento = doctoValidado_.substr(0, doctoValidado_.size() - 1);
-  Modulo.Calcular();
-  digitoCalculado_ = std::to_string(Modulo.DigitoFinal());
-  if (digitoCalculado_ != doctoValidado_.substr(doctoValidado_.size() - 1))
-    FailWithDigit("Numero do Cartão Inválido.", ".. Dígito calculado: ");
+  Modulo.UseWeights(2, 1, TKespCalcDigFormula::frModulo10);
+  const std::size_t last = doctoValidado_.size() - 1;
+  CompareModuloDigit(doctoValidado_.substr(0, last), doctoValidado_.substr(last),
+                     "Numero do Cartão Inválido.", ".. Dígito calculado: ");
 }
 
 void TKespValidador::ValidarSuframa() {
@@ -244,11 +221,8 @@ void TKespValidador::ValidarSuframa() {
     return;
   }
   Modulo.CalculoPadrao();
-  Modulo.Documento = doctoValidado_.substr(0, 8);
-  Modulo.Calcular();
-  digitoCalculado_ = std::to_string(Modulo.DigitoFinal());
-  if (digitoCalculado_ != doctoValidado_.substr(8, 1))
-    FailWithDigit("Número SUFRAMA inválido.", " Dígito calculado: ");
+  CompareModuloDigit(doctoValidado_.substr(0, 8), doctoValidado_.substr(8, 1),
+                     "Número SUFRAMA inválido.", " Dígito calculado: ");
 }
 
 void TKespValidador::ValidarGTIN() {
@@ -262,8 +236,8 @@ void TKespValidador::ValidarGTIN() {
     return;
   }
   digitoCalculado_ = CalculateGTINCheckDigit(doctoValidado_.substr(0, length - 1));
-  if (digitoCalculado_ != doctoValidado_.substr(length - 1))
-    FailWithDigit("Código GTIN inválido.", " Dígito calculado: ");
+  CompareDigits(doctoValidado_.substr(length - 1), "Código GTIN inválido.",
+                " Dígito calculado: ");
 }
 
 void TKespValidador::ValidarPrefixoGTIN() {
@@ -280,18 +254,14 @@ void TKespValidador::ValidarPrefixoGTIN() {
 
 void TKespValidador::ValidarRenavam() {
   AdjustLength(11);
-  if (!HasDigits(11)) {
-    msgErro_ = "RENAVAM deve ter 11 dígitos. (Apenas números)";
-    return;
-  }
+  if (!RequireDigits(11, "RENAVAM")) return;
   constexpr std::string_view kWeights = "3298765432";
   int sum = 0;
   for (std::size_t i = 0; i < kWeights.size(); ++i)
     sum += DigitAt(doctoValidado_, i) * DigitAt(kWeights, i);
   const int digit = sum * 10 % 11;
   digitoCalculado_ = std::to_string(digit == 10 ? 0 : digit);
-  if (digitoCalculado_ != doctoValidado_.substr(10, 1))
-    FailWithDigit("RENAVAM inválido.", ".. Dígito calculado: ");
+  CompareDigits(doctoValidado_.substr(10, 1), "RENAVAM inválido.", ".. Dígito calculado: ");
 }
 
 void TKespValidador::ValidarEmail() {
@@ -303,10 +273,7 @@ void TKespValidador::ValidarEmail() {
 }
 
 void TKespValidador::ValidarCNH() {
-  if (!HasDigits(11)) {
-    msgErro_ = "C.N.H. deve ter 11 dígitos. (Apenas números)";
-    return;
-  }
+  if (!RequireDigits(11, "C.N.H.")) return;
   if (AllSameChar(doctoValidado_)) {
     msgErro_ = "C.N.H. não deve conter números repetidos !";
     return;
@@ -344,10 +311,7 @@ void TKespValidador::ValidarCNS() {
     case '2': {
       // Definitive card: eleven digits, "000" or "001", check digit.
       const std::string base(text::LeftChars(doctoValidado_, 11));
-      Modulo.MultiplicadorInicial = 5;
-      Modulo.MultiplicadorFinal = 15;
-      Modulo.MultiplicadorAtual = 0;
-      Modulo.FormulaDigito = TKespCalcDigFormula::frModulo11;
+      Modulo.UseWeights(5, 15, TKespCalcDigFormula::frModulo11);
       Modulo.Documento = base;
       Modulo.Calcular();
       const std::string expected =
@@ -361,10 +325,7 @@ void TKespValidador::ValidarCNS() {
     case '8':
     case '9':
       // Provisional card: the whole number weighs to a multiple of 11.
-      Modulo.MultiplicadorInicial = 1;
-      Modulo.MultiplicadorFinal = 15;
-      Modulo.MultiplicadorAtual = 0;
-      Modulo.FormulaDigito = TKespCalcDigFormula::frModulo11;
+      Modulo.UseWeights(1, 15, TKespCalcDigFormula::frModulo11);
       Modulo.Documento = doctoValidado_;
       Modulo.Calcular();
       valid = Modulo.ModuloFinal() == 0;

@@ -154,9 +154,7 @@ std::string ValidateCNPJOrCPF(std::string_view number) {
 std::string CalculateModulo11Digit(std::string_view digits, int firstWeight, int lastWeight) {
   TKespCalcDigito modulo;
   modulo.Documento = digits;
-  modulo.MultiplicadorInicial = firstWeight;
-  modulo.MultiplicadorFinal = lastWeight;
-  modulo.FormulaDigito = TKespCalcDigFormula::frModulo11;
+  modulo.UseWeights(firstWeight, lastWeight, TKespCalcDigFormula::frModulo11);
   modulo.Calcular();
   return std::to_string(modulo.DigitoFinal());
 }

@@ -69,12 +69,16 @@ class TKespValidador {
  private:
   std::string Normalized() const;
   void ApplyRule();
-  // MsgErro = message, followed by suffix and DigitoCalculado when asked.
-  void FailWithDigit(std::string_view message, std::string_view suffix);
+  // When DigitoCalculado differs from `given`: MsgErro = message, followed by
+  // suffix and DigitoCalculado when asked.
+  void CompareDigits(std::string_view given, std::string_view message, std::string_view suffix);
+  // DigitoCalculado = Modulo's digit of `weighed`, then CompareDigits.
+  void CompareModuloDigit(std::string_view weighed, std::string_view given,
+                          std::string_view message, std::string_view suffix);
   // Left-fills DoctoValidado with "0" to `width` when AjustarTamanho is set.
   void AdjustLength(int width);
-  // True when DoctoValidado is exactly `length` digits.
-  bool HasDigits(int length) const;
+  // True when DoctoValidado is exactly `length` digits, else the length message.
+  bool RequireDigits(int length, std::string_view name);
 
   void ValidarCPF();
   void ValidarCNPJ();
@@ -91,6 +95,7 @@ class TKespValidador {
   void ValidarCNH();
   void ValidarPrefixoGTIN();
   void ValidarCAEPF();
+  void ValidarFourteenDigits(std::string_view name, bool caepf);
   void ValidarPlaca();
   void ValidarCNS();
 
