@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "fiscal/validators/document_validator.h"
+#include "fiscal/codes/uf_table.h"
 #include "fiscal/validators/gtin_prefix_table.h"
 #include "fiscal/validators/state_registration.h"
 #include "fiscal/validators/text_utils.h"
@@ -13,10 +14,6 @@
 
 namespace velnor {
 namespace {
-
-constexpr std::array<std::string_view, 28> kStateAcronyms{
-    "AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO", "MA", "MT", "MS", "MG", "PA",
-    "PB", "PR", "PE", "PI", "RJ", "RN", "RS", "RO", "RR", "SC", "SP", "SE", "TO", "EX"};
 
 struct PostalCodeRange {
   std::string_view first;
@@ -69,8 +66,7 @@ bool IsValidEmail(std::string_view address) {
 }  // namespace
 
 std::string CheckStateAcronym(std::string_view uf) {
-  if (std::find(kStateAcronyms.begin(), kStateAcronyms.end(), uf) != kStateAcronyms.end())
-    return {};
+  if (uf == "EX" || UFAcronymToCode(uf) >= 0) return {};
   return "UF inválido: " + std::string(uf);
 }
 

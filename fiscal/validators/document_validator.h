@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "fiscal/base/kesp_component.h"
 #include "fiscal/validators/check_digit.h"
 
 namespace velnor {
@@ -35,7 +36,7 @@ enum class TKespValTipoDocto : std::uint8_t {
 
 using TKespValidadorMsg = std::function<void(const std::string& Mensagem)>;
 
-class TKespValidador {
+class TKespValidador : public TKespComponent {
  public:
   TKespValidador() = default;
 
