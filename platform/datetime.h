@@ -42,6 +42,15 @@ int DayOfWeek(TDateTime dt);
 TDateTime UnixSecondsToDateTime(std::int64_t seconds);
 std::int64_t DateTimeToUnixSeconds(TDateTime dt);
 
+// Reads a date, a time or both as the settings' short date format orders them
+// (day, month and year by the order of d, m and y in ShortDateFormat), with the
+// settings' separators: "15/03/2019", "15/03/2019 10:20:30.123", "10:20", "15/03".
+// A missing year is the current one; a two-digit year falls within 50 years of now.
+bool TryStrToDateTime(std::string_view text, TDateTime& out,
+                      const TFormatSettings& fs = FormatSettings());
+// As above; raises EConvertError.
+TDateTime StrToDateTime(std::string_view text, const TFormatSettings& fs = FormatSettings());
+
 // Date-time masks: d dd ddd dddd ddddd, m mm mmm mmmm (minutes after an hour),
 // yy yyyy, h hh, n nn, s ss, z zzz, "/" and ":" as the settings' separators,
 // quoted text copied. Names are Portuguese.
