@@ -3,24 +3,14 @@
 #include <algorithm>
 #include <array>
 
+#include "fiscal/codes/uf_table.h"
 #include "fiscal/validators/document_validator.h"
 #include "fiscal/validators/text_utils.h"
-#include "fiscal/xml/xml_text.h"
+#include "fiscal/xml/xml_entities.h"
 #include "platform/text/string_basics.h"
 
 namespace velnor {
 namespace {
-
-struct UFRow {
-  std::int32_t code;
-  std::string_view acronym;
-};
-
-constexpr std::array<UFRow, 27> kUFTable = {{
-    {12, "AC"}, {27, "AL"}, {16, "AP"}, {13, "AM"}, {29, "BA"}, {23, "CE"}, {53, "DF"},
-    {32, "ES"}, {52, "GO"}, {21, "MA"}, {51, "MT"}, {50, "MS"}, {31, "MG"}, {15, "PA"},
-    {25, "PB"}, {41, "PR"}, {26, "PE"}, {22, "PI"}, {33, "RJ"}, {24, "RN"}, {43, "RS"},
-    {11, "RO"}, {14, "RR"}, {42, "SC"}, {35, "SP"}, {28, "SE"}, {17, "TO"}}};
 
 constexpr std::array<std::int32_t, 9> kIrregularMunicipalities = {
     2201919, 2202251, 2201988, 2611533, 3117836, 3152131, 4305871, 5203939, 5203962};
@@ -92,15 +82,12 @@ int MunicipalityCheckDigit(std::string_view digits) {
 
 std::string GetUFAcronymFromCode(std::int32_t code) {
   if (code == 90 || code == 91) return "DF";
-  for (const UFRow& row : kUFTable)
-    if (row.code == code) return std::string(row.acronym);
-  return {};
+  return UFCodeToAcronym(code);
 }
 
 std::int32_t GetUFCodeFromAcronym(std::string_view acronym) {
-  for (const UFRow& row : kUFTable)
-    if (row.acronym == acronym) return row.code;
-  return 0;
+  const int code = UFAcronymToCode(acronym);
+  return code < 0 ? 0 : code;
 }
 
 bool IsValidUFCode(std::int32_t code) { return !GetUFAcronymFromCode(code).empty(); }
@@ -250,7 +237,7 @@ bool IsValidStateRegistration(std::string_view registration, std::string_view uf
 std::string PrepareTextForXml(bool retirarEspacos, std::string_view text, bool retirarAcentos,
                               bool replaceLineBreaks, std::string_view quebraLinha) {
   std::string out = retirarAcentos ? RemoveAccents(text) : std::string(text);
-  out = ConvertXmlEntities(PassThroughAnsiCodePage(out));
+  out = ConvertXmlEntities(EncodeAnsiBytes(out), false, false);
   if (retirarEspacos) {
     std::string collapsed;
     for (char c : out)

@@ -1,0 +1,23 @@
+#include "fiscal/lookups/utility_facade.h"
+
+#include "fiscal/validators/text_utils.h"
+#include "fiscal/xml/date_time_text.h"
+#include "fiscal/xml/file_utils.h"
+
+namespace velnor::KespUtil {
+
+std::string KeepDigitsOnly(std::string_view text) { return velnor::KeepDigitsOnly(text); }
+
+std::string PadLeftWithZeros(std::string_view text, std::uint8_t width) {
+  return PadLeftWithZerosKeepLong(text, width);
+}
+
+std::string FormatDate(TDateTime dateTime, std::string_view mask) {
+  return mask.empty() ? FormatDateWithSlashes(dateTime) : FormatDateWithSlashes(mask, dateTime);
+}
+
+bool CopyFileTo(std::string_view source, std::string_view target, bool failIfExists) {
+  return velnor::CopyFileTo(source, target, failIfExists);
+}
+
+}  // namespace velnor::KespUtil
