@@ -71,8 +71,10 @@ TEST(FiscalRules, RandomCode) {
 
 TEST(FiscalRules, MunicipalityCodes) {
   EXPECT_TRUE(IsValidMunicipalityCode(3550308));
-  for (int last = 0; last <= 9; ++last)
-    if (last != 8) EXPECT_FALSE(IsValidMunicipalityCode(3550300 + last)) << last;
+  for (int last = 0; last <= 9; ++last) {
+    if (last == 8) continue;
+    EXPECT_FALSE(IsValidMunicipalityCode(3550300 + last)) << last;
+  }
   EXPECT_TRUE(IsValidMunicipalityCode(2201919));
   EXPECT_FALSE(IsValidMunicipalityCode(2201910));
   EXPECT_TRUE(IsValidMunicipalityCode(9999999));
