@@ -48,4 +48,8 @@ std::int64_t DateTimeToUnixSeconds(TDateTime dt);
 std::string FormatDateTime(std::string_view format, TDateTime dt,
                            const TFormatSettings& fs = FormatSettings());
 
+// The general date-time form: the short date, a blank and the long time; the time
+// is left out when it is exactly midnight.
+std::string DateTimeToStr(TDateTime dt, const TFormatSettings& fs = FormatSettings());
+
 }  // namespace velnor
