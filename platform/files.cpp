@@ -34,7 +34,7 @@ class FileDescriptor {
 };
 
 [[noreturn]] void Fail(std::string_view action, const std::filesystem::path& path, int error) {
-  throw EInOutError(FileErrorMessage(action, path, error));
+  throw EFileError(FileErrorMessage(action, path, error));
 }
 
 bool WriteAll(int fd, std::string_view bytes) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// Whole-file reads and writes that report failures as EInOutError with a
+// Whole-file reads and writes that report failures as EFileError with a
 // Portuguese message.
 
 #include <sys/types.h>

@@ -98,7 +98,7 @@ class TConfig {
   // Reads every modelled key, with its default when missing or of the wrong type.
   void CarregaConfig();
   // Writes every modelled key in the load order; keys it does not model ("Logo",
-  // section "Certificados") stay as they are. Write failures raise EInOutError;
+  // section "Certificados") stay as they are. Write failures raise EFileError;
   // the keys written before the failure stay written.
   void GravarConfig() const;
 };

@@ -49,7 +49,7 @@ class CustomIniFile {
 // A file in Windows-1252 with CR LF line ends. A file that is valid UTF-8 with
 // letters beyond ASCII (an INI edited on Linux) is read as UTF-8 and written back
 // the same way. A new file gets mode 0600, since settings may hold passwords.
-// Failures to write raise EInOutError; a missing file reads as empty.
+// Failures to write raise EFileError; a missing file reads as empty.
 class MemIniFile;
 
 class IniFile : public CustomIniFile {

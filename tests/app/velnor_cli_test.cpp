@@ -46,14 +46,6 @@ class VelnorCliTest : public ::testing::Test {
     return result;
   }
 
-  std::vector<std::string> Files(const test::TempDir& dir) const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
   test::TempDir program_;
   test::TempDir work_;
 };
@@ -96,8 +88,8 @@ TEST_F(VelnorCliTest, CodesWithoutAnOperationEndWithNoOutputAndNoFile) {
     EXPECT_EQ(r.out, "") << arguments;
     EXPECT_EQ(r.err, "") << arguments;
   }
-  EXPECT_EQ(Files(program_), (std::vector<std::string>{"VELNOR.INI", "velnor"}));
-  EXPECT_EQ(Files(work_), std::vector<std::string>{"config"});
+  EXPECT_EQ(test::FileNames(program_.path()), (std::vector<std::string>{"VELNOR.INI", "velnor"}));
+  EXPECT_EQ(test::FileNames(work_.path()), std::vector<std::string>{"config"});
 }
 
 }  // namespace

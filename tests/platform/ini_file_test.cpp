@@ -147,7 +147,7 @@ TEST(IniFile, ReadOnlyFileRaisesAndKeepsItsContent) {
   WriteBytes(dir / "a.ini", "[S]\nk=1\n");
   ::chmod((dir / "a.ini").c_str(), 0444);
   IniFile ini(dir / "a.ini");
-  EXPECT_THROW(ini.WriteString("S", "k", "2"), EInOutError);
+  EXPECT_THROW(ini.WriteString("S", "k", "2"), EFileError);
   EXPECT_EQ(ReadBytes(dir / "a.ini"), "[S]\nk=1\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                           std::filesystem::directory_iterator()),

@@ -172,7 +172,7 @@ TEST_F(ConfigTest, CreatedFileIsPrivateAndAFailedSaveIsReported) {
   ::chmod(Ini().c_str(), 0444);
   TConfig c = Loaded();
   c.SSL.SSLLib = "OpenSSL";
-  EXPECT_THROW(c.GravarConfig(), EInOutError);
+  EXPECT_THROW(c.GravarConfig(), EFileError);
 }
 
 }  // namespace

@@ -9,13 +9,8 @@ namespace {
 
 class PromptDialogsTest : public ::testing::Test {
  protected:
-  PromptDialogsTest() {
-    auto recording = std::make_unique<test::RecordingDialogs>();
-    dialogs_ = recording.get();
-    scoped_ = std::make_unique<ScopedDialogs>(std::move(recording));
-  }
-  test::RecordingDialogs* dialogs_;
-  std::unique_ptr<ScopedDialogs> scoped_;
+  test::ScopedRecordingDialogs recording_;
+  test::RecordingDialogs* dialogs_ = recording_.get();
 };
 
 TEST_F(PromptDialogsTest, EmailPromptHandsBackTheAddressOnlyAfterOk) {

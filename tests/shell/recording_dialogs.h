@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,21 @@ class RecordingDialogs : public DialogService {
     return promptReply;
   }
   void ShowTimedMessage(const TimedMessageRequest& request) override { timed.push_back(request); }
+};
+
+// Installs a RecordingDialogs as the process's dialogs for a scope.
+class ScopedRecordingDialogs {
+ public:
+  ScopedRecordingDialogs() {
+    auto recording = std::make_unique<RecordingDialogs>();
+    dialogs_ = recording.get();
+    scoped_ = std::make_unique<ScopedDialogs>(std::move(recording));
+  }
+  RecordingDialogs* get() const { return dialogs_; }
+
+ private:
+  RecordingDialogs* dialogs_ = nullptr;
+  std::unique_ptr<ScopedDialogs> scoped_;
 };
 
 }  // namespace velnor::test

@@ -1,5 +1,7 @@
 #include <sys/stat.h>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "platform/program_folder.h"
@@ -28,9 +30,6 @@ constexpr const char* kMissingOperation =
 class StartupTest : public ::testing::Test {
  protected:
   StartupTest() {
-    auto recording = std::make_unique<test::RecordingDialogs>();
-    dialogs_ = recording.get();
-    scopedDialogs_ = std::make_unique<ScopedDialogs>(std::move(recording));
     Application().Reset();
     SetLogEnabled(false);
   }
@@ -50,20 +49,14 @@ class StartupTest : public ::testing::Test {
     for (const MessageBoxRequest& m : dialogs_->messages) texts.push_back(m.text);
     return texts;
   }
-  std::vector<std::string> FilesInProgramFolder() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> FilesInProgramFolder() const { return test::FileNames(dir_.path()); }
 
   test::TempDir dir_;
   test::TempDir config_;
   test::ScopedEnv xdg_{"XDG_CONFIG_HOME", config_.path().string()};
   ScopedProgramFolder folder_{dir_.folder()};
-  test::RecordingDialogs* dialogs_ = nullptr;
-  std::unique_ptr<ScopedDialogs> scopedDialogs_;
+  test::ScopedRecordingDialogs recording_;
+  test::RecordingDialogs* dialogs_ = recording_.get();
 };
 
 TEST_F(StartupTest, NoArgumentShowsTheMessageAndReadsNoSettings) {
