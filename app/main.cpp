@@ -1,11 +1,19 @@
-#include <iostream>
+// velnor <input> <operation code> [<return file>]
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/dialogs.h"
+#include "platform/qt/qt_dialogs.h"
+#include "shell/application.h"
+#include "shell/program_entry.h"
 
 int main(int argc, char** argv) {
-  (void)argv;
-  if (argc < 2) {
-    std::cout << "É necessário passar um arquivo como parametro. Em caso de dúvidas, verifique "
-                 "o Manual na pasta de Instalação do Velnor.\n";
-    return 0;
-  }
-  return 0;
+  using namespace velnor;
+  // Windows only with a display; otherwise messages go to stderr and nothing waits.
+  std::unique_ptr<DialogService> dialogs;
+  if (DisplayAvailable()) dialogs = std::make_unique<QtDialogs>(std::string(kApplicationTitle));
+  const ScopedDialogs scoped(std::move(dialogs));
+  return RunProgram(std::vector<std::string>(argv + 1, argv + argc));
 }

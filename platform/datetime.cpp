@@ -330,4 +330,12 @@ std::string FormatDateTime(std::string_view format, TDateTime dt, const TFormatS
   return out;
 }
 
+std::string DateTimeToStr(TDateTime dt, const TFormatSettings& fs) {
+  const CivilDateTime c = DecodeDateTime(dt);
+  std::string out = FormatDateTime(fs.ShortDateFormat, dt, fs);
+  if (c.hour != 0 || c.minute != 0 || c.second != 0 || c.millisecond != 0)
+    out += " " + FormatDateTime(fs.LongTimeFormat, dt, fs);
+  return out;
+}
+
 }  // namespace velnor

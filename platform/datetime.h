@@ -57,4 +57,8 @@ TDateTime StrToDateTime(std::string_view text, const TFormatSettings& fs = Forma
 std::string FormatDateTime(std::string_view format, TDateTime dt,
                            const TFormatSettings& fs = FormatSettings());
 
+// The general date-time form: the short date, a blank and the long time; the time
+// is left out when it is exactly midnight.
+std::string DateTimeToStr(TDateTime dt, const TFormatSettings& fs = FormatSettings());
+
 }  // namespace velnor

@@ -257,4 +257,24 @@ double TextToFloat(std::string_view text, const TFormatSettings& fs) {
   return value;
 }
 
+bool TryStrToInt(std::string_view text, int& out) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  const bool plus = i < text.size() && text[i] == '+';
+  if (plus) ++i;
+  const char* first = text.data() + i;
+  const char* last = text.data() + text.size();
+  if (first == last || (plus && *first == '-')) return false;
+  int value = 0;
+  const auto [end, error] = std::from_chars(first, last, value);
+  if (error != std::errc() || end != last) return false;
+  out = value;
+  return true;
+}
+
+int StrToIntDef(std::string_view text, int fallback) {
+  int value = 0;
+  return TryStrToInt(text, value) ? value : fallback;
+}
+
 }  // namespace velnor

@@ -43,4 +43,9 @@ bool TryTextToFloat(std::string_view text, double& out,
 // As above; raises EConvertError.
 double TextToFloat(std::string_view text, const TFormatSettings& fs = FormatSettings());
 
+// A 32-bit decimal integer: leading blanks, an optional sign and digits, nothing
+// after them.
+bool TryStrToInt(std::string_view text, int& out);
+int StrToIntDef(std::string_view text, int fallback);
+
 }  // namespace velnor

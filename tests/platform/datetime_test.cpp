@@ -40,6 +40,15 @@ TEST(DateTime, FormatMasks) {
   EXPECT_EQ(FormatDateTime("ddddd", dt, fs), "05/03/2026");
 }
 
+TEST(DateTime, GeneralFormatDropsTheTimeAtMidnight) {
+  const TFormatSettings kBrazil = TFormatSettings::Brazilian();
+  EXPECT_EQ(DateTimeToStr(EncodeDate(2024, 3, 10) + EncodeTime(14, 5, 9), kBrazil),
+            "10/03/2024 14:05:09");
+  EXPECT_EQ(DateTimeToStr(EncodeDate(2024, 3, 10), kBrazil), "10/03/2024");
+  EXPECT_EQ(DateTimeToStr(EncodeDate(2024, 3, 10) + EncodeTime(0, 0, 0, 1), kBrazil),
+            "10/03/2024 00:00:00");
+}
+
 TEST(Clock, CanBeFixedForAScope) {
   {
     ScopedClock fixed(EncodeDate(2020, 1, 2));

@@ -66,5 +66,17 @@ TEST(TextToFloat, AcceptsOnlyTheSettingsDecimalSeparator) {
   EXPECT_THROW(TextToFloat("x", kBrazil), EConvertError);
 }
 
+TEST(StrToInt, DecimalIntegersOnly) {
+  struct Case {
+    const char* text;
+    int expected;  // 99 = not an integer
+  };
+  const Case cases[] = {{"1", 1},       {"-1", -1},       {"+31", 31},        {" 4", 4},
+                        {"4 ", 99},     {"", 99},         {"abc", 99},        {"1a", 99},
+                        {"0x1A", 99},   {"+-1", 99},      {"2147483647", 2147483647},
+                        {"2147483648", 99}, {"-2147483648", -2147483647 - 1}};
+  for (const Case& c : cases) EXPECT_EQ(StrToIntDef(c.text, 99), c.expected) << c.text;
+}
+
 }  // namespace
 }  // namespace velnor

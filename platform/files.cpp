@@ -1,0 +1,116 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/errors.h"
+
+namespace velnor {
+namespace {
+
+// Closes a descriptor on every path.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+  // Closes now and reports the error of close.
+  int Close() {
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result;
+  }
+
+ private:
+  int fd_;
+};
+
+[[noreturn]] void Fail(std::string_view action, const std::filesystem::path& path, int error) {
+  throw EFileError(FileErrorMessage(action, path, error));
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+mode_t CurrentUmask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+}  // namespace
+
+std::string FileErrorMessage(std::string_view action, const std::filesystem::path& path,
+                             int error) {
+  return "Não foi possível " + std::string(action) + " o arquivo \"" + path.string() +
+         "\": " + std::strerror(error);
+}
+
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    Fail("ler", path, errno);
+  }
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail("ler", path, errno);
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  return bytes;
+}
+
+void ReplaceFileContent(const std::filesystem::path& path, std::string_view bytes,
+                        mode_t newFileMode) {
+  std::error_code ec;
+  std::filesystem::path target = std::filesystem::weakly_canonical(path, ec);
+  if (ec) target = path;
+
+  struct stat existing {};
+  const bool exists = ::stat(target.c_str(), &existing) == 0;
+  // A file nobody may write is read-only, for the superuser too.
+  if (exists && (existing.st_mode & 0222) == 0) Fail("gravar", path, EACCES);
+  if (exists && ::access(target.c_str(), W_OK) != 0) Fail("gravar", path, errno);
+
+  const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+  std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  FileDescriptor fd(::mkstemp(temp.data()));
+  if (fd.get() < 0) Fail("gravar", path, errno);
+  const mode_t mode = exists ? (existing.st_mode & 07777) : (newFileMode & ~CurrentUmask());
+  if (::fchmod(fd.get(), mode) != 0 || !WriteAll(fd.get(), bytes) || fd.Close() != 0 ||
+      ::rename(temp.c_str(), target.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    Fail("gravar", path, error);
+  }
+}
+
+void AppendToFile(const std::filesystem::path& path, std::string_view bytes) {
+  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+  if (fd.get() < 0 || !WriteAll(fd.get(), bytes) || fd.Close() != 0) Fail("gravar", path, errno);
+}
+
+}  // namespace velnor

@@ -1,0 +1,131 @@
+#include "platform/ini/ini_file.h"
+
+#include <string>
+
+#include "platform/files.h"
+#include "platform/number_format.h"
+#include "platform/text/utf8.h"
+#include "platform/text/windows1252.h"
+
+namespace velnor {
+namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// How a file's bytes map to text, kept so that a rewrite uses the same form.
+struct FileEncoding {
+  bool utf8 = false;
+  bool bom = false;
+};
+
+bool HasNonAscii(std::string_view bytes) {
+  for (char c : bytes)
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  return false;
+}
+
+std::string Decode(std::string_view bytes, FileEncoding& encoding) {
+  encoding.bom = bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom;
+  if (encoding.bom) bytes.remove_prefix(kUtf8Bom.size());
+  encoding.utf8 = encoding.bom || (HasNonAscii(bytes) && text::IsValidUtf8(bytes));
+  return encoding.utf8 ? std::string(bytes) : text::AnsiToUtf8(bytes);
+}
+
+std::string Encode(const std::string& text, const FileEncoding& encoding) {
+  if (!encoding.utf8) return text::Utf8ToAnsi(text);
+  return encoding.bom ? std::string(kUtf8Bom) + text : text;
+}
+
+}  // namespace
+
+std::string CustomIniFile::ReadString(std::string_view section, std::string_view key,
+                                      std::string_view fallback) const {
+  std::string value(fallback);
+  View([&](const IniDocument& doc) {
+    if (auto found = doc.Read(section, key)) value = std::move(*found);
+  });
+  return value;
+}
+
+int CustomIniFile::ReadInteger(std::string_view section, std::string_view key,
+                               int fallback) const {
+  int value = fallback;
+  View([&](const IniDocument& doc) {
+    if (const auto found = doc.Read(section, key)) value = StrToIntDef(*found, fallback);
+  });
+  return value;
+}
+
+bool CustomIniFile::ReadBool(std::string_view section, std::string_view key, bool fallback) const {
+  return ReadInteger(section, key, fallback ? 1 : 0) != 0;
+}
+
+void CustomIniFile::WriteString(std::string_view section, std::string_view key,
+                                std::string_view value) {
+  Update([&](IniDocument& doc) { return doc.Write(section, key, value); });
+}
+
+void CustomIniFile::WriteInteger(std::string_view section, std::string_view key, int value) {
+  WriteString(section, key, std::to_string(value));
+}
+
+void CustomIniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
+  WriteString(section, key, value ? "1" : "0");
+}
+
+bool CustomIniFile::SectionExists(std::string_view section) const {
+  bool exists = false;
+  View([&](const IniDocument& doc) { exists = doc.SectionExists(section); });
+  return exists;
+}
+
+bool CustomIniFile::ValueExists(std::string_view section, std::string_view key) const {
+  bool exists = false;
+  View([&](const IniDocument& doc) { exists = doc.ValueExists(section, key); });
+  return exists;
+}
+
+std::vector<std::string> CustomIniFile::ReadSection(std::string_view section) const {
+  std::vector<std::string> keys;
+  View([&](const IniDocument& doc) { keys = doc.Keys(section); });
+  return keys;
+}
+
+std::vector<std::string> CustomIniFile::ReadSections() const {
+  std::vector<std::string> sections;
+  View([&](const IniDocument& doc) { sections = doc.Sections(); });
+  return sections;
+}
+
+void CustomIniFile::EraseSection(std::string_view section) {
+  Update([&](IniDocument& doc) { return doc.EraseSection(section); });
+}
+
+void CustomIniFile::DeleteKey(std::string_view section, std::string_view key) {
+  Update([&](IniDocument& doc) { return doc.DeleteKey(section, key); });
+}
+
+void IniFile::View(const std::function<void(const IniDocument&)>& use) const {
+  FileEncoding encoding;
+  const auto bytes = ReadFileBytes(path_);
+  use(IniDocument(bytes ? Decode(*bytes, encoding) : std::string()));
+}
+
+MemIniFile IniFile::Snapshot() const {
+  FileEncoding encoding;
+  const auto bytes = ReadFileBytes(path_);
+  return MemIniFile(bytes ? Decode(*bytes, encoding) : std::string());
+}
+
+void IniFile::Update(const std::function<bool(IniDocument&)>& change) {
+  FileEncoding encoding;
+  const auto bytes = ReadFileBytes(path_);
+  IniDocument doc(bytes ? Decode(*bytes, encoding) : std::string());
+  if (change(doc)) ReplaceFileContent(path_, Encode(doc.Text(), encoding), 0600);
+}
+
+void MemIniFile::View(const std::function<void(const IniDocument&)>& use) const { use(document_); }
+
+void MemIniFile::Update(const std::function<bool(IniDocument&)>& change) { change(document_); }
+
+}  // namespace velnor

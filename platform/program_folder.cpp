@@ -1,0 +1,38 @@
+#include "platform/program_folder.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace velnor {
+namespace {
+
+std::string& ReplacedFolder() {
+  static std::string folder;
+  return folder;
+}
+
+std::string WithFinalSlash(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+}  // namespace
+
+std::string ProgramFile() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : exe.string();
+}
+
+std::string ProgramFolder() {
+  if (!ReplacedFolder().empty()) return ReplacedFolder();
+  const std::string exe = ProgramFile();
+  if (exe.empty()) return "./";
+  return WithFinalSlash(std::filesystem::path(exe).parent_path().string());
+}
+
+void SetProgramFolder(std::string folder) {
+  ReplacedFolder() = folder.empty() ? std::string() : WithFinalSlash(std::move(folder));
+}
+
+}  // namespace velnor

@@ -1,0 +1,30 @@
+#pragma once
+
+// The process as the operations see it: its title and the request to end the run.
+
+#include <string_view>
+
+namespace velnor {
+
+inline constexpr std::string_view kApplicationTitle = "Velnor 4 - Transmissor para NF-e e NFC-e";
+inline constexpr std::string_view kMainWindowCaption =
+    "Velnor - Comunicador para Nota Fiscal Eletrônica 4.0 - NF-e e NFC-e";
+
+class TApplication {
+ public:
+  // Asks the run to end once the running operation returns.
+  void Terminate() { terminated_ = true; }
+  bool Terminated() const { return terminated_; }
+  // Forgets a request (each run, and each test, starts afresh).
+  void Reset() { terminated_ = false; }
+
+ private:
+  bool terminated_ = false;
+};
+
+TApplication& Application();
+
+// An information message with an OK button, captioned with the application title.
+void ShowInformation(std::string_view text);
+
+}  // namespace velnor

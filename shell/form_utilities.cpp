@@ -1,0 +1,88 @@
+#include <string>
+#include <string_view>
+
+#include "platform/text/utf8.h"
+#include "shell/frm_principal.h"
+
+namespace velnor {
+namespace {
+
+struct StateCode {
+  std::string_view uf;
+  std::string_view code;
+};
+
+constexpr StateCode kStateCodes[] = {
+    {"RO", "11"}, {"AC", "12"}, {"AM", "13"}, {"RR", "14"}, {"PA", "15"}, {"AP", "16"},
+    {"TO", "17"}, {"MA", "21"}, {"PI", "22"}, {"CE", "23"}, {"RN", "24"}, {"PB", "25"},
+    {"PE", "26"}, {"AL", "27"}, {"SE", "28"}, {"BA", "29"}, {"MG", "31"}, {"ES", "32"},
+    {"RJ", "33"}, {"SP", "35"}, {"PR", "41"}, {"SC", "42"}, {"RS", "43"}, {"MS", "50"},
+    {"MT", "51"}, {"GO", "52"}, {"DF", "53"},
+};
+
+// The public NFC-e query page of each state that has one, in the order the
+// states are tested.
+struct QueryPage {
+  std::string_view uf;
+  std::string_view production;
+  std::string_view homologation;
+};
+
+constexpr QueryPage kQueryPages[] = {
+    {"RS", "https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx?",
+     "https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx?"},
+    {"RJ", "http://www4.fazenda.rj.gov.br/consultaNFCe/QRCode?",
+     "http://www4.fazenda.rj.gov.br/consultaNFCe/QRCode?"},
+    {"AC", "http://www.sefaznet.ac.gov.br/nfe/NFe.jsp?opc=3", "http://hml.sefaznet.ac.gov.br"},
+    {"AM", "http://sistemas.sefaz.am.gov.br/nfceweb/consultarNFCe.jsp?",
+     "http://homnfce.sefaz.am.gov.br/nfceweb/consultarNFCe.jsp?"},
+    {"MA", "http://www.nfce.sefaz.ma.gov.br/portal/consultarNFCe.jsp",
+     "http://www.hom.nfce.sefaz.ma.gov.br/portal/consultarNFCe.jsp"},
+    {"RN", "http://nfce.set.rn.gov.br/portal/consultarNFCe.jsp?",
+     "http://hom.nfce.set.rn.gov.br/portal/consultarNFCe.jsp?"},
+    {"SE", "http://www.nfce.se.gov.br/portal/consultarNFCe.jsp?",
+     "http://www.hom.nfe.se.gov.br/portal/consultarNFCe.jsp?"},
+    {"MT", "http://www.sefaz.mt.gov.br/nfe/portal/consultanfce",
+     "http://homologacao.sefaz.mt.gov.br/nfce/consultanfce"},
+    {"SP", "https://www.nfce.fazenda.sp.gov.br/NFCeConsultaPublica/Paginas/ConsultaQRCode.aspx",
+     "https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica/Paginas/"
+     "ConsultaQRCode.aspx"},
+    {"AL", "http://nfce.sefaz.al.gov.br/QRCode/consultarNFCe.jsp?",
+     "http://nfce.sefaz.al.gov.br/QRCode/consultarNFCe.jsp?"},
+};
+
+constexpr int kKeyDigits = 43;
+
+}  // namespace
+
+std::string TFrmPrincipal::DefineMascara(int decimals) {
+  if (decimals < 2 || decimals > 10) return "###########0.00";
+  return "###########0." + std::string(static_cast<std::size_t>(decimals), '0');
+}
+
+std::string TFrmPrincipal::DigitoChave(std::string_view key) {
+  const std::u32string chars = text::DecodeUtf8Lenient(key);
+  int sum = 0;
+  for (int p = 1; p <= kKeyDigits; ++p) {
+    const char32_t c = static_cast<std::size_t>(p) <= chars.size() ? chars[p - 1] : U'0';
+    const int digit = c >= U'0' && c <= U'9' ? static_cast<int>(c - U'0') : 0;
+    sum += digit * (2 + (kKeyDigits - p) % 8);
+  }
+  const int remainder = sum % 11;
+  return std::to_string(remainder <= 1 ? 0 : 11 - remainder);
+}
+
+std::string TFrmPrincipal::DizEstado(std::string_view uf) {
+  for (const StateCode& s : kStateCodes)
+    if (s.uf == uf) return std::string(s.code);
+  return "99";
+}
+
+std::string TFrmPrincipal::DizWebService(std::string_view uf, std::string_view ambiente,
+                                         std::string_view otherwise) {
+  for (const QueryPage& page : kQueryPages)
+    if (page.uf == uf) return std::string(ambiente == "1" ? page.production : page.homologation);
+  return std::string(otherwise);
+}
+
+}  // namespace velnor

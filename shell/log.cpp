@@ -1,0 +1,58 @@
+#include "shell/log.h"
+
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/program_folder.h"
+#include "platform/text/windows1252.h"
+#include "shell/frm_principal.h"
+
+namespace velnor {
+namespace {
+
+bool& LogSwitch() {
+  static bool enabled = false;
+  return enabled;
+}
+
+}  // namespace
+
+bool LogEnabled() { return LogSwitch(); }
+void SetLogEnabled(bool enabled) { LogSwitch() = enabled; }
+
+std::string LogLines(TDateTime now, std::string_view version, std::string_view description,
+                     const std::optional<std::string>& attachedBytes) {
+  const std::string prefix =
+      text::Utf8ToAnsi(DateTimeToStr(now) + " " + std::string(version) + ": " +
+                       std::string(description) + " ");
+  std::string out = prefix + "\r\n";
+  if (!attachedBytes) return out;
+  const std::string_view bytes = *attachedBytes;
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    std::size_t end = bytes.find('\n', pos);
+    if (end == std::string_view::npos) end = bytes.size();
+    std::string_view line = bytes.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    out += prefix;
+    out += line;
+    out += "\r\n";
+    pos = end + 1;
+  }
+  return out;
+}
+
+void TFrmPrincipal::GravaLog(std::string_view description, std::string_view attachedFile) const {
+  if (!LogEnabled()) return;
+  const std::string path = ProgramFolder() + std::string(kLogFileName);
+  const TDateTime now = Now();
+  std::optional<std::string> attached;
+  try {
+    if (!attachedFile.empty()) attached = ReadFileBytes(std::string(attachedFile));
+  } catch (...) {
+    // The call's own line is written before the failure surfaces.
+    AppendToFile(path, LogLines(now, mVersaoVelnor, description, std::nullopt));
+    throw;
+  }
+  AppendToFile(path, LogLines(now, mVersaoVelnor, description, attached));
+}
+
+}  // namespace velnor

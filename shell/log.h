@@ -1,0 +1,25 @@
+#pragma once
+
+// The optional log "LOG_VELNOR.TXT" beside the program.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/datetime.h"
+
+namespace velnor {
+
+inline constexpr std::string_view kLogFileName = "LOG_VELNOR.TXT";
+
+// The process-wide log switch ("Gravar Log" of "Configuracoes").
+bool LogEnabled();
+void SetLogEnabled(bool enabled);
+
+// The Windows-1252 bytes of one log call: the call's line, then one line per line
+// of `attachedBytes` (a file's bytes, copied as they are), each with the prefix
+// time stamp, " ", version, ": ", description, " "; lines end with CR LF.
+std::string LogLines(TDateTime now, std::string_view version, std::string_view description,
+                     const std::optional<std::string>& attachedBytes);
+
+}  // namespace velnor

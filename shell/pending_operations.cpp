@@ -1,0 +1,49 @@
+// Methods of the main form whose subsystems are not built yet. Each ends the run
+// the way the dispatch expects; as a subsystem lands, its definition moves out of
+// this file into the subsystem's folder.
+
+#include <iostream>
+#include <string_view>
+
+#include "shell/application.h"
+#include "shell/frm_principal.h"
+
+namespace velnor {
+namespace {
+
+void EndPendingOperation(std::string_view operation) {
+  std::cerr << "Operação ainda não disponível nesta versão: " << operation << '\n' << std::flush;
+  Application().Terminate();
+}
+
+}  // namespace
+
+void TFrmPrincipal::SendDocuments() { EndPendingOperation("envio de notas"); }
+void TFrmPrincipal::QueryDocumentSituation() { EndPendingOperation("consulta de nota"); }
+void TFrmPrincipal::PrintDocuments() { EndPendingOperation("impressão"); }
+void TFrmPrincipal::CancelDocument() { EndPendingOperation("cancelamento"); }
+void TFrmPrincipal::VoidNumberRange() { EndPendingOperation("inutilização de numeração"); }
+void TFrmPrincipal::SendCorrectionLetter() { EndPendingOperation("carta de correção"); }
+void TFrmPrincipal::ReprintCorrectionLetter() {
+  EndPendingOperation("reimpressão da carta de correção");
+}
+void TFrmPrincipal::QueryServiceStatus() { EndPendingOperation("status do serviço"); }
+void TFrmPrincipal::QueryProgramVersion() { EndPendingOperation("versão"); }
+void TFrmPrincipal::QueryCertificateExpiry() {
+  EndPendingOperation("validade do certificado");
+}
+void TFrmPrincipal::QueryPostalCode() { EndPendingOperation("consulta de CEP"); }
+void TFrmPrincipal::QueryStreet() { EndPendingOperation("consulta de logradouro"); }
+void TFrmPrincipal::ShowPurchaseNotesForm() { EndPendingOperation("notas de compra"); }
+void TFrmPrincipal::SendRecipientManifestations() {
+  EndPendingOperation("manifestação do destinatário");
+}
+
+// The settings screen: it ends the run when closed.
+void TFrmPrincipal::ShowSettingsScreen() { EndPendingOperation("tela de configurações"); }
+// Loads the settings into the settings screen; nothing to load yet.
+void TFrmPrincipal::Configura() {}
+// The certificates table is not built yet.
+void TFrmPrincipal::PreencheMultCertificados() {}
+
+}  // namespace velnor

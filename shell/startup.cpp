@@ -1,0 +1,133 @@
+#include <array>
+#include <iostream>
+
+#include "platform/files.h"
+#include "platform/format_settings.h"
+#include "platform/number_format.h"
+#include "platform/program_folder.h"
+#include "platform/program_version.h"
+#include "platform/text/windows1252.h"
+#include "shell/application.h"
+#include "shell/frm_principal.h"
+#include "shell/internet_settings.h"
+#include "shell/log.h"
+#include "shell/settings_file.h"
+#include "shell/text_routines.h"
+
+namespace velnor {
+namespace {
+
+constexpr std::string_view kMissingInputMessage =
+    "É necessário passar um arquivo como parametro. Em caso de dúvidas, verifique o Manual na "
+    "pasta de Instalação do Velnor.";
+constexpr std::string_view kMissingOperationMessage =
+    "É necessário informar o tipo de transmissão. Em caso de dúvidas, verifique o Manual na "
+    "pasta de Instalação do Velnor.";
+
+// Argument 2 when it is missing or not a number.
+constexpr int kNoOperation = 99;
+
+using Operations = std::array<TFrmPrincipal::Operation, TFrmPrincipal::kOperationCount>;
+
+constexpr Operations MakeOperations() {
+  Operations table{};
+  table[1] = &TFrmPrincipal::SendDocuments;
+  table[2] = &TFrmPrincipal::QueryDocumentSituation;
+  table[3] = &TFrmPrincipal::PrintDocuments;
+  table[4] = &TFrmPrincipal::Configura;
+  table[5] = &TFrmPrincipal::CancelDocument;
+  table[6] = &TFrmPrincipal::VoidNumberRange;
+  table[7] = &TFrmPrincipal::SendCorrectionLetter;
+  table[8] = &TFrmPrincipal::ReprintCorrectionLetter;
+  table[9] = &TFrmPrincipal::QueryServiceStatus;
+  table[11] = &TFrmPrincipal::QueryProgramVersion;
+  table[12] = &TFrmPrincipal::QueryCertificateExpiry;
+  table[21] = &TFrmPrincipal::QueryPostalCode;
+  table[22] = &TFrmPrincipal::QueryStreet;
+  table[30] = &TFrmPrincipal::ShowPurchaseNotesForm;
+  table[31] = &TFrmPrincipal::SendRecipientManifestations;
+  return table;
+}
+
+constexpr Operations kOperations = MakeOperations();
+
+}  // namespace
+
+TFrmPrincipal::TFrmPrincipal(std::vector<std::string> arguments)
+    : arguments_(std::move(arguments)) {}
+
+std::string TFrmPrincipal::ParamStr(int index) const {
+  if (index < 1 || static_cast<std::size_t>(index) > arguments_.size()) return {};
+  return arguments_[static_cast<std::size_t>(index) - 1];
+}
+
+std::string TFrmPrincipal::GetVersion(const std::string& fileName) {
+  const auto version = FileVersionOf(fileName);
+  return version ? VersionText(*version) : std::string();
+}
+
+TFrmPrincipal::Operation TFrmPrincipal::OperationOfCode(int code) {
+  if (code < 0 || code >= kOperationCount) return nullptr;
+  return kOperations[static_cast<std::size_t>(code)];
+}
+
+void TFrmPrincipal::ReadStartupSettings() {
+  const MemIniFile ini = OpenSettingsFile().Snapshot();
+  const std::string folder = ProgramFolder();
+  const std::string_view d = kSectionDiretorios;
+  mDiretorioXml = ini.ReadString(d, "Xml", folder + "xmlsalvo") + "/";
+  mDiretorioXmlNotas = ini.ReadString(d, "Xml_Notas", folder + "xml_notas") + "/";
+  mArquivoLogo = ini.ReadString(d, "Logo", "LOGO.bmp");
+  mLayoutDanfe = ini.ReadString(d, "Layout", folder + "Danfe.rtm");
+  mLayoutDanfeNFCe = ini.ReadString(d, "LayoutNFCe", folder + "DanfeNFCe.rtm");
+  mLayoutDanfeNFCeRed = ini.ReadString(d, "LayoutNFCeRed", folder + "DanfeNFCeRed.rtm");
+  mVersao = ini.ReadString(kSectionWebServices, "Ambiente", "2");
+  SetLogEnabled(ini.ReadBool(kSectionConfiguracoes, "Gravar Log", false));
+}
+
+void TFrmPrincipal::FormCreate() {
+  FormatSettings().ShortDateFormat = "dd/mm/yyyy";
+  ApplyInternetSettings();
+  mVersaoVelnor = GetVersion(ProgramFile());
+
+  if (ParamStr(1).empty()) {
+    ShowInformation(kMissingInputMessage);
+  } else {
+    ReadStartupSettings();
+    Arquivo = ParamStr(1);
+    const int code = StrToIntDef(ParamStr(2), kNoOperation);
+    if (code == kNoOperation) {
+      ShowInformation(kMissingOperationMessage);
+    } else {
+      TipoTransmissao = code;
+      ArqRecibo = TrimBlanks(ParamStr(3));
+      if (ArqRecibo.empty()) ArqRecibo = "recibo.txt";
+      if (TipoTransmissao == 4) ShowSettingsScreen();
+    }
+  }
+
+  PreencheMultCertificados();
+  if (const Operation operation = OperationOfCode(TipoTransmissao)) {
+    dispatched_ = true;
+    (this->*operation)();
+  }
+  Application().Terminate();
+}
+
+void TFrmPrincipal::FormClose() { Application().Terminate(); }
+
+void TFrmPrincipal::ReportUncaughtError(std::string_view message) const {
+  const std::string line = "Ocorreu um erro: " + std::string(message);
+  std::cerr << line << '\n' << std::flush;
+  if (!dispatched_) return;
+  try {
+    const std::string folder =
+        !DirRecibo.empty() ? DirRecibo
+                           : OpenSettingsFile().ReadString(kSectionDiretorios, "Recibo", "");
+    AppendToFile(folder + ArqRecibo, text::Utf8ToAnsi(line) + "\r\n");
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << '\n' << std::flush;
+  }
+}
+
+}  // namespace velnor

@@ -1,0 +1,197 @@
+#include <sys/stat.h>
+
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "platform/program_folder.h"
+#include "platform/program_version.h"
+#include "platform/registry.h"
+#include "shell/application.h"
+#include "shell/frm_principal.h"
+#include "shell/log.h"
+#include "shell/program_entry.h"
+#include "tests/shell/recording_dialogs.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+
+namespace velnor {
+namespace {
+
+using test::WriteBytes;
+
+constexpr const char* kMissingInput =
+    "É necessário passar um arquivo como parametro. Em caso de dúvidas, verifique o Manual na "
+    "pasta de Instalação do Velnor.";
+constexpr const char* kMissingOperation =
+    "É necessário informar o tipo de transmissão. Em caso de dúvidas, verifique o Manual na "
+    "pasta de Instalação do Velnor.";
+
+class StartupTest : public ::testing::Test {
+ protected:
+  StartupTest() {
+    Application().Reset();
+    SetLogEnabled(false);
+  }
+  ~StartupTest() override {
+    SetLogEnabled(false);
+    Application().Reset();
+  }
+
+  std::unique_ptr<TFrmPrincipal> Start(std::vector<std::string> arguments) {
+    auto form = std::make_unique<TFrmPrincipal>(std::move(arguments));
+    form->FormCreate();
+    return form;
+  }
+  void WriteSettings(std::string_view text) { WriteBytes(dir_ / "VELNOR.INI", text); }
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> texts;
+    for (const MessageBoxRequest& m : dialogs_->messages) texts.push_back(m.text);
+    return texts;
+  }
+  std::vector<std::string> FilesInProgramFolder() const { return test::FileNames(dir_.path()); }
+
+  test::TempDir dir_;
+  test::TempDir config_;
+  test::ScopedEnv xdg_{"XDG_CONFIG_HOME", config_.path().string()};
+  ScopedProgramFolder folder_{dir_.folder()};
+  test::ScopedRecordingDialogs recording_;
+  test::RecordingDialogs* dialogs_ = recording_.get();
+};
+
+TEST_F(StartupTest, NoArgumentShowsTheMessageAndReadsNoSettings) {
+  WriteSettings("[Configuracoes]\nGravar Log=1\n[WebServices]\nAmbiente=1\n");
+  const auto form = Start({});
+  EXPECT_EQ(Messages(), std::vector<std::string>{kMissingInput});
+  EXPECT_EQ(dialogs_->messages[0].caption, kApplicationTitle);
+  EXPECT_EQ(dialogs_->messages[0].kind, MessageKind::Information);
+  EXPECT_FALSE(LogEnabled());
+  EXPECT_EQ(form->mVersao, "");
+  EXPECT_EQ(form->mDiretorioXml, "");
+  EXPECT_EQ(form->TipoTransmissao, 0);
+  EXPECT_EQ(form->mVersaoVelnor, VersionText(ProgramVersion()));
+  EXPECT_TRUE(Application().Terminated());
+
+  // An empty first argument counts as missing.
+  dialogs_->messages.clear();
+  Start({"", "1"});
+  EXPECT_EQ(Messages(), std::vector<std::string>{kMissingInput});
+}
+
+TEST_F(StartupTest, MissingOrNonNumericCodeShowsTheMessage) {
+  for (const auto& arguments : std::vector<std::vector<std::string>>{
+           {"nfe.txt"}, {"nfe.txt", "abc"}, {"nfe.txt", "99"}, {"nfe.txt", "1x"}, {"nfe.txt", ""}}) {
+    dialogs_->messages.clear();
+    const auto form = Start(arguments);
+    EXPECT_EQ(Messages(), std::vector<std::string>{kMissingOperation}) << arguments.size();
+    EXPECT_EQ(form->TipoTransmissao, 0);
+    EXPECT_EQ(form->ArqRecibo, "");
+    EXPECT_EQ(form->Arquivo, "nfe.txt");
+    EXPECT_EQ(form->mVersao, "2");  // the settings were read
+  }
+  EXPECT_EQ(FilesInProgramFolder(), std::vector<std::string>{});
+}
+
+TEST_F(StartupTest, CodesWithoutAnOperationEndSilently) {
+  for (const char* code : {"13", "0", "32", "-1", "10", "99999"}) {
+    Application().Reset();
+    const auto form = Start({"nfe.txt", code, " "});
+    EXPECT_TRUE(dialogs_->messages.empty()) << code;
+    EXPECT_EQ(form->TipoTransmissao, std::stoi(code));
+    EXPECT_EQ(form->ArqRecibo, "recibo.txt");
+    EXPECT_TRUE(Application().Terminated());
+  }
+  EXPECT_EQ(FilesInProgramFolder(), std::vector<std::string>{});
+}
+
+TEST_F(StartupTest, FieldsComeFromTheSettingsFile) {
+  WriteSettings(
+      "[Diret\xF3rios]\r\nXml=/srv/xml/\r\nXml_Notas=/srv/notas\r\nLogo=empresa.bmp\r\n"
+      "Layout=/srv/l/Danfe.rtm\r\nLayoutNFCe=/srv/l/N.rtm\r\nLayoutNFCeRed=/srv/l/R.rtm\r\n"
+      "[WebServices]\r\nAmbiente=1\r\n[Configuracoes]\r\nGravar Log=1\r\n");
+  const auto form = Start({"nfe.txt", "1", "  saida.txt  "});
+  EXPECT_EQ(form->mDiretorioXml, "/srv/xml//");  // the "/" is added unconditionally
+  EXPECT_EQ(form->mDiretorioXmlNotas, "/srv/notas/");
+  EXPECT_EQ(form->mArquivoLogo, "empresa.bmp");
+  EXPECT_EQ(form->mLayoutDanfe, "/srv/l/Danfe.rtm");
+  EXPECT_EQ(form->mLayoutDanfeNFCe, "/srv/l/N.rtm");
+  EXPECT_EQ(form->mLayoutDanfeNFCeRed, "/srv/l/R.rtm");
+  EXPECT_EQ(form->mVersao, "1");
+  EXPECT_TRUE(LogEnabled());
+  EXPECT_EQ(form->TipoTransmissao, 1);
+  EXPECT_EQ(form->ArqRecibo, "saida.txt");
+  EXPECT_EQ(form->Arquivo, "nfe.txt");
+}
+
+TEST_F(StartupTest, MissingKeysGiveTheDefaults) {
+  const auto form = Start({"nfe.txt", "13"});
+  const std::string f = dir_.folder();
+  EXPECT_EQ(form->mDiretorioXml, f + "xmlsalvo/");
+  EXPECT_EQ(form->mDiretorioXmlNotas, f + "xml_notas/");
+  EXPECT_EQ(form->mArquivoLogo, "LOGO.bmp");
+  EXPECT_EQ(form->mLayoutDanfe, f + "Danfe.rtm");
+  EXPECT_EQ(form->mLayoutDanfeNFCe, f + "DanfeNFCe.rtm");
+  EXPECT_EQ(form->mLayoutDanfeNFCeRed, f + "DanfeNFCeRed.rtm");
+  EXPECT_EQ(form->mVersao, "2");
+  EXPECT_FALSE(LogEnabled());
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "VELNOR.INI"));  // reading creates nothing
+}
+
+TEST_F(StartupTest, DispatchTableHas32Entries) {
+  using F = TFrmPrincipal;
+  const std::map<int, F::Operation> expected = {
+      {1, &F::SendDocuments},           {2, &F::QueryDocumentSituation},
+      {3, &F::PrintDocuments},          {4, &F::Configura},
+      {5, &F::CancelDocument},          {6, &F::VoidNumberRange},
+      {7, &F::SendCorrectionLetter},    {8, &F::ReprintCorrectionLetter},
+      {9, &F::QueryServiceStatus},      {11, &F::QueryProgramVersion},
+      {12, &F::QueryCertificateExpiry}, {21, &F::QueryPostalCode},
+      {22, &F::QueryStreet},            {30, &F::ShowPurchaseNotesForm},
+      {31, &F::SendRecipientManifestations}};
+  for (int code = -2; code <= 33; ++code) {
+    const auto it = expected.find(code);
+    EXPECT_EQ(F::OperationOfCode(code), it == expected.end() ? nullptr : it->second) << code;
+  }
+}
+
+TEST_F(StartupTest, WritesTheInternetSettingsToTheUsersRegistry) {
+  Start({});
+  Registry registry(config_ / "velnor" / "registry.ini");
+  const std::string internet = "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
+  ASSERT_TRUE(registry.OpenKey(internet, false));
+  EXPECT_EQ(registry.ReadInteger("CertificateRevocation"), 0);
+  EXPECT_EQ(registry.ReadInteger("SecureProtocols"), 2208);
+  EXPECT_EQ(registry.ReadInteger("GlobalUserOffline"), 0);
+  ASSERT_TRUE(registry.OpenKey(
+      "Software\\Microsoft\\Windows\\CurrentVersion\\WinTrust\\Trust Providers\\Software "
+      "Publishing",
+      false));
+  EXPECT_EQ(registry.ReadInteger("State"), 146944);
+}
+
+TEST_F(StartupTest, RegistryFailuresAreIgnored) {
+  std::filesystem::create_directories(config_ / "velnor");
+  WriteBytes(config_ / "velnor" / "registry.ini", "");
+  ::chmod((config_ / "velnor" / "registry.ini").c_str(), 0444);
+  const auto form = Start({"nfe.txt", "13"});
+  EXPECT_EQ(form->TipoTransmissao, 13);
+  EXPECT_EQ(test::ReadBytes(config_ / "velnor" / "registry.ini"), "");
+}
+
+TEST_F(StartupTest, UnreadableSettingsEndTheRunWithAnError) {
+  std::filesystem::create_directory(dir_ / "VELNOR.INI");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunProgram({"nfe.txt", "1"}), 1);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(err.starts_with("Ocorreu um erro: Não foi possível ler o arquivo")) << err;
+}
+
+TEST_F(StartupTest, PendingOperationsEndTheRun) {
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunProgram({"nfe.txt", "1"}), 0);
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(Application().Terminated());
+}
+
+}  // namespace
+}  // namespace velnor
