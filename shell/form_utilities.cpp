@@ -1,24 +1,12 @@
 #include <string>
 #include <string_view>
 
+#include "fiscal/codes/uf_table.h"
 #include "platform/text/utf8.h"
 #include "shell/frm_principal.h"
 
 namespace velnor {
 namespace {
-
-struct StateCode {
-  std::string_view uf;
-  std::string_view code;
-};
-
-constexpr StateCode kStateCodes[] = {
-    {"RO", "11"}, {"AC", "12"}, {"AM", "13"}, {"RR", "14"}, {"PA", "15"}, {"AP", "16"},
-    {"TO", "17"}, {"MA", "21"}, {"PI", "22"}, {"CE", "23"}, {"RN", "24"}, {"PB", "25"},
-    {"PE", "26"}, {"AL", "27"}, {"SE", "28"}, {"BA", "29"}, {"MG", "31"}, {"ES", "32"},
-    {"RJ", "33"}, {"SP", "35"}, {"PR", "41"}, {"SC", "42"}, {"RS", "43"}, {"MS", "50"},
-    {"MT", "51"}, {"GO", "52"}, {"DF", "53"},
-};
 
 // The public NFC-e query page of each state that has one, in the order the
 // states are tested.
@@ -73,9 +61,8 @@ std::string TFrmPrincipal::DigitoChave(std::string_view key) {
 }
 
 std::string TFrmPrincipal::DizEstado(std::string_view uf) {
-  for (const StateCode& s : kStateCodes)
-    if (s.uf == uf) return std::string(s.code);
-  return "99";
+  const int code = UFAcronymToCode(uf);
+  return code < 0 ? "99" : std::to_string(code);
 }
 
 std::string TFrmPrincipal::DizWebService(std::string_view uf, std::string_view ambiente,

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fiscal/base/compression.h"
+#include "platform/program_folder.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/utf8.h"
 
@@ -64,11 +65,7 @@ bool NameLess(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::string GetApplicationFolder() {
-  std::error_code error;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", error);
-  return AppendPathDelimiter(error ? fs::current_path(error).string() : exe.parent_path().string());
-}
+std::string GetApplicationFolder() { return ProgramFolder(); }
 
 std::string AppendPathDelimiter(std::string_view path) {
   std::string trimmed = text::Trim(path);

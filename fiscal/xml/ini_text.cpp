@@ -51,64 +51,6 @@ std::string ReadFileText(const std::string& fileName) {
 
 }  // namespace
 
-void IniContent::SetLines(const std::vector<std::string>& lines) {
-  fSections.clear();
-  Section* current = nullptr;
-  for (const std::string& raw : lines) {
-    const std::string_view line = text::TrimView(raw);
-    if (line.empty() || line.front() == ';') continue;
-    if (line.front() == '[' && line.back() == ']') {
-      const std::string name(line.substr(1, line.size() - 2));
-      const int index = SectionIndex(name);
-      current = index >= 0 ? &fSections[static_cast<std::size_t>(index)]
-                           : &fSections.emplace_back(Section{name, {}});
-      continue;
-    }
-    if (current == nullptr) continue;
-    const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos) continue;
-    current->values.emplace_back(text::Trim(line.substr(0, equals)), text::Trim(line.substr(equals + 1)));
-  }
-}
-
-int IniContent::SectionIndex(std::string_view name) const {
-  for (std::size_t i = 0; i < fSections.size(); ++i) {
-    if (text::SameText(fSections[i].name, name)) return static_cast<int>(i);
-  }
-  return -1;
-}
-
-const IniContent::Section* IniContent::FindSection(std::string_view name) const {
-  const int index = SectionIndex(name);
-  return index < 0 ? nullptr : &fSections[static_cast<std::size_t>(index)];
-}
-
-bool IniContent::SectionExists(std::string_view section) const { return FindSection(section) != nullptr; }
-
-std::string IniContent::ReadString(std::string_view section, std::string_view key,
-                                   std::string_view fallback) const {
-  if (const Section* found = FindSection(section)) {
-    for (const auto& [name, value] : found->values) {
-      if (text::SameText(name, key)) return value;
-    }
-  }
-  return std::string(fallback);
-}
-
-std::vector<std::string> IniContent::SectionNames() const {
-  std::vector<std::string> names;
-  for (const Section& section : fSections) names.push_back(section.name);
-  return names;
-}
-
-std::vector<std::string> IniContent::KeyNames(std::string_view section) const {
-  std::vector<std::string> names;
-  if (const Section* found = FindSection(section)) {
-    for (const auto& entry : found->values) names.push_back(entry.first);
-  }
-  return names;
-}
-
 std::vector<std::string> ReadIniLinesFromTextOrFile(std::string_view textOrFile) {
   if (IsIniContent(textOrFile)) return SplitLines(DecodeAnsiBytes(DecodeHexEscapes(textOrFile)));
   if (!IsPlausibleFileName(textOrFile)) throw std::runtime_error("String INI informada não é válida.");
@@ -119,8 +61,10 @@ std::vector<std::string> ReadIniLinesFromTextOrFile(std::string_view textOrFile)
   return SplitLines(ReadFileText(fileName));
 }
 
-void LoadIniFromTextOrFile(std::string_view textOrFile, IniContent& ini) {
-  ini.SetLines(ReadIniLinesFromTextOrFile(textOrFile));
+void LoadIniFromTextOrFile(std::string_view textOrFile, MemIniFile& ini) {
+  std::string text;
+  for (const std::string& line : ReadIniLinesFromTextOrFile(textOrFile)) text += line + "\n";
+  ini = MemIniFile(text);
 }
 
 }  // namespace velnor

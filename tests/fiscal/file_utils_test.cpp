@@ -205,29 +205,29 @@ TEST(XorScramble, KnownBytesAndRoundTrip) {
 }
 
 TEST_F(FileUtilsTest, LoadIniFromText) {
-  IniContent ini;
+  MemIniFile ini;
   LoadIniFromTextOrFile("[Emitente]\r\nCNPJ = 123\nRazao=Ação \\x41\\x3d1\r[Outra]\n; nota\nx=", ini);
   EXPECT_TRUE(ini.SectionExists("emitente"));
-  EXPECT_EQ(ini.ReadString("EMITENTE", "cnpj"), "123");
-  EXPECT_EQ(ini.ReadString("Emitente", "Razao"), "Ação A=1");
+  EXPECT_EQ(ini.ReadString("EMITENTE", "cnpj", ""), "123");
+  EXPECT_EQ(ini.ReadString("Emitente", "Razao", ""), "Ação A=1");
   EXPECT_EQ(ini.ReadString("Outra", "x", "padrão"), "");
   EXPECT_EQ(ini.ReadString("Outra", "y", "padrão"), "padrão");
-  EXPECT_EQ(ini.SectionNames(), (std::vector<std::string>{"Emitente", "Outra"}));
-  EXPECT_EQ(ini.KeyNames("Emitente"), (std::vector<std::string>{"CNPJ", "Razao"}));
+  EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"Emitente", "Outra"}));
+  EXPECT_EQ(ini.ReadSection("Emitente"), (std::vector<std::string>{"CNPJ", "Razao"}));
 }
 
 TEST_F(FileUtilsTest, LoadIniFromFile) {
-  IniContent ini;
+  MemIniFile ini;
   Write(Path("nota.ini"), "[Ide]\r\nnatOp=Venda de produ\xE7\xE3o\r\n");
   LoadIniFromTextOrFile(Path("nota.ini"), ini);
-  EXPECT_EQ(ini.ReadString("Ide", "natOp"), "Venda de produção");
+  EXPECT_EQ(ini.ReadString("Ide", "natOp", ""), "Venda de produção");
   Write(Path("utf8.ini"), "\xEF\xBB\xBF[Ide]\nnatOp=Devolução\n");
   LoadIniFromTextOrFile(Path("utf8.ini"), ini);
-  EXPECT_EQ(ini.ReadString("Ide", "natOp"), "Devolução");
+  EXPECT_EQ(ini.ReadString("Ide", "natOp", ""), "Devolução");
 }
 
 TEST_F(FileUtilsTest, LoadIniRejectsWhatIsNeitherTextNorFile) {
-  IniContent ini;
+  MemIniFile ini;
   const auto message = [&](const std::string& input) -> std::string {
     try {
       LoadIniFromTextOrFile(input, ini);
