@@ -1,6 +1,7 @@
 #include <array>
 #include <iostream>
 
+#include "nfe/model/nfe_event_codes.h"
 #include "platform/files.h"
 #include "platform/format_settings.h"
 #include "platform/number_format.h"
@@ -86,6 +87,7 @@ void TFrmPrincipal::ReadStartupSettings() {
 }
 
 void TFrmPrincipal::FormCreate() {
+  RegisterNFeEventConverter();
   FormatSettings().ShortDateFormat = "dd/mm/yyyy";
   ApplyInternetSettings();
   mVersaoVelnor = GetVersion(ProgramFile());

@@ -11,59 +11,12 @@
 #include "fiscal/codes/payment_transport_codes.h"
 #include "fiscal/codes/tax_codes.h"
 #include "platform/text/utf8.h"
+#include "tests/support/code_table_checks.h"
 
 namespace velnor {
 namespace {
 
-// Checks one table against its conversion pair, row by row:
-// - every declared value (ordinals 0 .. declared-1) has a row, and no row holds
-//   another value but the absent ordinal 255;
-// - each row's code reads back as its value, in upper and in lower case;
-// - a value with one row writes that row's code, and every value's written
-//   code reads back as the value;
-// - the code with a blank in front, and an unknown text, give ok false and the
-//   first row's value.
-// `toStr` is null for tables with the reading direction only.
-template <typename Row, std::size_t N, typename E>
-void CheckCodeTable(const char* name, const std::array<Row, N>& table, std::size_t declared,
-                    std::type_identity_t<std::string (*)(E)> toStr,
-                    E (*strTo)(bool&, std::string_view)) {
-  SCOPED_TRACE(name);
-  std::set<std::size_t> ordinals;
-  for (const Row& row : table) ordinals.insert(static_cast<std::size_t>(row.value));
-  for (std::size_t i = 0; i < declared; ++i) EXPECT_TRUE(ordinals.count(i)) << "ordinal " << i;
-  for (std::size_t o : ordinals) EXPECT_TRUE(o < declared || o == kAbsentOrdinal) << o;
-
-  for (const Row& row : table) {
-    const std::string code(row.code);
-    SCOPED_TRACE("code \"" + code + "\"");
-    for (const std::string& text : {code, text::LowerCase(code), text::UpperCase(code)}) {
-      bool ok = false;
-      EXPECT_EQ(strTo(ok, text), row.value) << text;
-      EXPECT_TRUE(ok) << text;
-    }
-    bool ok = true;
-    EXPECT_EQ(strTo(ok, " " + code), table.front().value);
-    EXPECT_FALSE(ok);
-
-    if (toStr == nullptr) continue;
-    const auto rowsOfValue = std::count_if(table.begin(), table.end(),
-                                           [&](const Row& r) { return r.value == row.value; });
-    if (rowsOfValue == 1) {
-      EXPECT_EQ(toStr(row.value), row.code);
-    }
-    ok = false;
-    EXPECT_EQ(strTo(ok, toStr(row.value)), row.value);
-    EXPECT_TRUE(ok);
-  }
-
-  bool ok = true;
-  EXPECT_EQ(strTo(ok, "?"), table.front().value);
-  EXPECT_FALSE(ok);
-  if (toStr != nullptr) {
-    EXPECT_EQ(toStr(static_cast<E>(declared)), "");  // past the declared values
-  }
-}
+using test::CheckCodeTable;
 
 TEST(FiscalCodeTables, DocumentTablesRoundTrip) {
   CheckCodeTable("TpcnTipoAmbiente", kTpcnTipoAmbienteCodes, 2, &TpcnTipoAmbienteToStr,

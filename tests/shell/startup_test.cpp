@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fiscal/codes/event_converter_registry.h"
 #include "platform/program_folder.h"
 #include "platform/program_version.h"
 #include "platform/registry.h"
@@ -102,6 +103,14 @@ TEST_F(StartupTest, CodesWithoutAnOperationEndSilently) {
     EXPECT_TRUE(Application().Terminated());
   }
   EXPECT_EQ(FilesInProgramFolder(), std::vector<std::string>{});
+}
+
+// Event codes of NF-e events read through the general converter once started.
+TEST_F(StartupTest, RegistersTheNFeEventConverter) {
+  bool ok = false;
+  Start({});
+  EXPECT_EQ(StrToTpcnTpEventoDFe(ok, "110111", "NFe"), teCancelamento);
+  EXPECT_TRUE(ok);
 }
 
 TEST_F(StartupTest, FieldsComeFromTheSettingsFile) {

@@ -1,0 +1,12 @@
+#include "nfe/util/csrt_hash.h"
+
+#include "nfe/util/digest.h"
+#include "platform/text/windows1252.h"
+
+namespace velnor {
+
+std::string CalculateCsrtHash(std::string_view csrt, std::string_view accessKey) {
+  return EncodeBase64(Sha1Digest(text::Utf8ToAnsi(std::string(csrt) + std::string(accessKey))));
+}
+
+}  // namespace velnor

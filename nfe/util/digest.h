@@ -1,0 +1,16 @@
+#pragma once
+
+// SHA-1 and Base64 over byte strings (OpenSSL).
+
+#include <string>
+#include <string_view>
+
+namespace velnor {
+
+// The 20-byte SHA-1 digest of the bytes.
+std::string Sha1Digest(std::string_view bytes);
+
+// Standard Base64 with "=" padding and no line breaks.
+std::string EncodeBase64(std::string_view bytes);
+
+}  // namespace velnor

@@ -1,0 +1,19 @@
+#pragma once
+
+// Cuts one element out of an XML text as a document of its own, namespace
+// declared, for schema validation and signature checks.
+
+#include <string>
+#include <string_view>
+
+namespace velnor {
+
+// The first element `element` with the input's XML declaration in front. An
+// element that declares its own namespace is taken as it is; otherwise its
+// content (found in any letter case, or with a namespace prefix) is wrapped in
+// the element with xmlns = `namespaceUri`. Empty when there is no such element
+// or its content is empty.
+std::string WrapElementWithNamespace(std::string_view xml, std::string_view element,
+                                     std::string_view namespaceUri);
+
+}  // namespace velnor

@@ -1,0 +1,17 @@
+#pragma once
+
+// The current time in the configured state.
+
+#include <string_view>
+
+#include "fiscal/xml/time_zones.h"
+#include "platform/datetime.h"
+
+namespace velnor {
+
+// The machine's local now when `timeZone` detects the zone from the system;
+// otherwise now in the state `uf` as `timeZone` gives its offset (per-state
+// table or manual offset). The process-wide time-zone setting is left as it was.
+TDateTime GetNowInConfiguredTimeZone(const TTimeZoneConf& timeZone, std::string_view uf);
+
+}  // namespace velnor

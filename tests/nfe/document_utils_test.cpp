@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fiscal/xml/date_time_text.h"
+#include "fiscal/xml/time_zones.h"
+#include "nfe/util/namespace_wrapper.h"
+#include "nfe/util/uf_now.h"
+#include "platform/clock.h"
+#include "platform/datetime.h"
+
+namespace velnor {
+namespace {
+
+constexpr const char* kNs = "http://www.portalfiscal.inf.br/nfe";
+constexpr const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+TEST(WrapElementWithNamespace, KeepsOrAddsTheNamespace) {
+  struct Case {
+    const char* name;
+    std::string xml;
+    const char* element;
+    std::string expected;
+  } const cases[] = {
+      {"own declaration kept",
+       std::string(kDeclaration) +
+           "<nfeProc><NFe xmlns=\"urn:own\"><infNFe Id=\"x\">1</infNFe></NFe></nfeProc>",
+       "NFe",
+       std::string(kDeclaration) + "<NFe xmlns=\"urn:own\"><infNFe Id=\"x\">1</infNFe></NFe>"},
+      {"namespace added", "<nfeProc><NFe><infNFe>1</infNFe></NFe></nfeProc>", "NFe",
+       "<NFe xmlns=\"" + std::string(kNs) + "\"><infNFe>1</infNFe></NFe>"},
+      {"other letter case", std::string(kDeclaration) + "<env><nfe a=\"1\">abc</nfe></env>", "NFe",
+       std::string(kDeclaration) + "<NFe xmlns=\"" + kNs + "\">abc</NFe>"},
+      {"namespace prefix", "<s:Body><ns2:NFe><x>1</x></ns2:NFe></s:Body>", "NFe",
+       "<NFe xmlns=\"" + std::string(kNs) + "\"><x>1</x></NFe>"},
+      {"element missing", std::string(kDeclaration) + "<nfeProc><x/></nfeProc>", "NFe", ""},
+      {"element empty", std::string(kDeclaration) + "<a><NFe></NFe></a>", "NFe", ""},
+      {"empty text", "", "NFe", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WrapElementWithNamespace(c.xml, c.element, kNs), c.expected) << c.name;
+  }
+}
+
+// Minutes to add to the local time to reach UTC, for an offset text such as "-03:00".
+double DaysOfOffset(const std::string& offset) {
+  return GetTimeZoneOffsetMinutes("2024-01-01T00:00:00" + offset) / 1440.0;
+}
+
+TEST(GetNowInConfiguredTimeZone, FollowsTheConfiguredZone) {
+  const TDateTime now = EncodeDate(2024, 6, 15) + EncodeTime(12, 0, 0);
+  const ScopedClock clock(now);
+  const double toUtc = DaysOfOffset(GetSystemTimeZoneOffset());
+
+  TTimeZoneConf system;
+  EXPECT_EQ(GetNowInConfiguredTimeZone(system, "AC"), now);
+
+  TTimeZoneConf perState;
+  perState.SetModoDeteccao(tzPCN);
+  EXPECT_NEAR(GetNowInConfiguredTimeZone(perState, "SP"), now + toUtc - DaysOfOffset("-03:00"),
+              1e-9);
+  EXPECT_NEAR(GetNowInConfiguredTimeZone(perState, "AC"), now + toUtc - DaysOfOffset("-05:00"),
+              1e-9);
+  EXPECT_NEAR(GetNowInConfiguredTimeZone(perState, "AM"), now + toUtc - DaysOfOffset("-04:00"),
+              1e-9);
+
+  TTimeZoneConf manual;
+  manual.SetModoDeteccao(tzManual);
+  manual.SetTimeZoneStr("+01:30");
+  EXPECT_NEAR(GetNowInConfiguredTimeZone(manual, "SP"), now + toUtc - DaysOfOffset("+01:30"),
+              1e-9);
+  // Under the test's time zone (Brasília, no summer time since 2019) SP is local now.
+  if (GetSystemTimeZoneOffset() == "-03:00") {
+    EXPECT_NEAR(GetNowInConfiguredTimeZone(perState, "SP"), now, 1e-9);
+    EXPECT_NEAR(GetNowInConfiguredTimeZone(perState, "AC"), now - 2.0 / 24, 1e-9);
+  }
+}
+
+TEST(GetNowInConfiguredTimeZone, LeavesTheProcessSettingAlone) {
+  TTimeZoneConf& global = GetTimeZoneConf();
+  const TTimeZoneModoDeteccao savedMode = global.ModoDeteccao();
+  global.SetModoDeteccao(tzSistema);
+
+  TTimeZoneConf manual;
+  manual.SetModoDeteccao(tzManual);
+  manual.SetTimeZoneStr("-05:00");
+  GetNowInConfiguredTimeZone(manual, "SP");
+  EXPECT_EQ(global.ModoDeteccao(), tzSistema);
+  EXPECT_EQ(global.TimeZoneStr(), "");
+  global.SetModoDeteccao(savedMode);
+}
+
+}  // namespace
+}  // namespace velnor

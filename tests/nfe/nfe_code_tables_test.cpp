@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <set>
+#include <string>
+
+#include "fiscal/codes/event_converter_registry.h"
+#include "nfe/model/nfe_codes.h"
+#include "nfe/model/nfe_event_codes.h"
+#include "nfe/model/nfe_services.h"
+#include "tests/support/code_table_checks.h"
+
+namespace velnor {
+namespace {
+
+using test::CheckCodeTable;
+
+TEST(NFeCodeTables, ConversionPairsRoundTrip) {
+  CheckCodeTable("TpcnFinalidadeNFe", kTpcnFinalidadeNFeCodes, 4, &TpcnFinalidadeNFeToStr,
+                 &StrToTpcnFinalidadeNFe);
+  CheckCodeTable("TpcnModeloDF", kTpcnModeloDFCodes, 2, &TpcnModeloDFToStr, &StrToTpcnModeloDF);
+  CheckCodeTable("TpcnTipoOperacao", kTpcnTipoOperacaoCodes, 4, &TpcnTipoOperacaoToStr,
+                 &StrToTpcnTipoOperacao);
+  CheckCodeTable("TpcnCondicaoVeiculo", kTpcnCondicaoVeiculoCodes, 3,
+                 &TpcnCondicaoVeiculoToStr, &StrToTpcnCondicaoVeiculo);
+  CheckCodeTable("TpcnTipoArma", kTpcnTipoArmaCodes, 2, &TpcnTipoArmaToStr, &StrToTpcnTipoArma);
+  CheckCodeTable("TpcnIndEscala", kTpcnIndEscalaCodes, 3, &TpcnIndEscalaToStr,
+                 &StrToTpcnIndEscala);
+  CheckCodeTable("TpcnModalidadeFrete", kTpcnModalidadeFreteCodes, 6,
+                 &TpcnModalidadeFreteToStr, &StrToTpcnModalidadeFrete);
+  CheckCodeTable("TAutorizacao", kTAutorizacaoCodes, 2, &TAutorizacaoToStr, &StrToTAutorizacao);
+  CheckCodeTable("TindIntermed", kTindIntermedCodes, 3, &TindIntermedToStr, &StrToTindIntermed);
+  CheckCodeTable("TtpAto", kTtpAtoCodes, 4, &TtpAtoToStr, &StrToTtpAto);
+  CheckCodeTable("TindImport", kTindImportCodes, 2, &TindImportToStr, &StrToTindImport);
+  CheckCodeTable("TmotRedAdRem", kTmotRedAdRemCodes, 2, &TmotRedAdRemToStr, &StrToTmotRedAdRem);
+  CheckCodeTable("TLayOut", kTLayOutRows, 17, &TLayOutToStr, &StrToTLayOut);
+}
+
+TEST(NFeCodeTables, WrittenOnlyVersions) {
+  for (const auto& row : kTpcnVersaoDFCodes) EXPECT_EQ(TpcnVersaoDFToStr(row.value), row.code);
+  EXPECT_EQ(TpcnVersaoDFToStr(ve310), "3.10");
+  EXPECT_EQ(TpcnVersaoDFToStr(static_cast<TpcnVersaoDF>(4)), "");
+  for (const auto& row : kTpcnVersaoQrCodeCodes)
+    EXPECT_EQ(TpcnVersaoQrCodeToStr(row.value), row.code);
+  EXPECT_EQ(TpcnVersaoQrCodeToStr(veqr200), "2");
+  EXPECT_EQ(TpcnVersaoQrCodeToStr(static_cast<TpcnVersaoQrCode>(3)), "");
+}
+
+TEST(NFeCodeTables, KnownCases) {
+  bool ok = false;
+  EXPECT_EQ(StrToTpcnIndEscala(ok, "s"), ieRelevante);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(StrToTpcnIndEscala(ok, ""), ieNenhum);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(StrToTpcnIndEscala(ok, "X"), ieRelevante);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(TpcnIndEscalaToStr(ieNenhum), "");
+
+  EXPECT_EQ(StrToTindIntermed(ok, ""), iiSemOperacao);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(StrToTtpAto(ok, ""), taNenhum);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(StrToTtpAto(ok, "8"), taNenhum);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(StrToTpcnModalidadeFrete(ok, "5"), mfContaEmitente);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(StrToTpcnTipoOperacao(ok, "0"), toOutros);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(StrToTpcnTipoOperacao(ok, "4"), toVendaConcessionaria);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(StrToTpcnModeloDF(ok, "57"), moNFe);
+  EXPECT_FALSE(ok);
+
+  EXPECT_EQ(TpcnModeloDFToPrefix(moNFe), "NFe");
+  EXPECT_EQ(TpcnModeloDFToPrefix(moNFCe), "NFCe");
+  EXPECT_EQ(TpcnModeloDFToPrefix(static_cast<TpcnModeloDF>(7)), "NFe");
+}
+
+TEST(NFeCodeTables, VersionNumbers) {
+  struct Case {
+    double number;
+    TpcnVersaoDF version;
+  } const cases[] = {
+      {0.0, ve200},  {2.0, ve200},  {2.5, ve200}, {2.999, ve200}, {3.0, ve300},
+      {3.05, ve300}, {3.1, ve310},  {3.10, ve310}, {3.99, ve310}, {4.0, ve400},
+      {5.0, ve400},  {-1.0, ve200}, {std::numeric_limits<double>::infinity(), ve400},
+  };
+  for (const Case& c : cases) {
+    bool ok = false;
+    EXPECT_EQ(ConvertNumberToVersaoDF(ok, c.number), c.version) << c.number;
+    EXPECT_TRUE(ok) << c.number;
+  }
+  bool ok = true;
+  EXPECT_EQ(ConvertNumberToVersaoDF(ok, std::nan("")), ve310);
+  EXPECT_FALSE(ok);
+
+  for (const auto& row : kTpcnVersaoDFCodes) {
+    const double number = ConvertVersaoDFToNumber(row.value);
+    EXPECT_DOUBLE_EQ(number, std::stod(std::string(row.code))) << row.code;
+    EXPECT_EQ(ConvertNumberToVersaoDF(ok, number), row.value) << row.code;
+  }
+  EXPECT_EQ(ConvertVersaoDFToNumber(static_cast<TpcnVersaoDF>(9)), 0.0);
+  for (const auto& row : kTpcnVersaoQrCodeCodes) {
+    EXPECT_DOUBLE_EQ(ConvertVersaoQrCodeToNumber(row.value), std::stod(std::string(row.code)));
+  }
+}
+
+TEST(NFeCodeTables, LayoutsAndSchemas) {
+  for (const LayOutRow& row : kTLayOutRows) {
+    SCOPED_TRACE(std::string(row.code));
+    EXPECT_EQ(MapLayOutToSchema(row.value), row.schema);
+  }
+  EXPECT_EQ(MapLayOutToSchema(static_cast<TLayOut>(17)), schErro);
+
+  for (TLayOut layout : {LayNFeCCe, LayNFeEvento, LayNFeEventoAN})
+    EXPECT_EQ(TLayOutToStr(layout), "RecepcaoEvento");
+  bool ok = false;
+  EXPECT_EQ(StrToTLayOut(ok, "RecepcaoEvento"), LayNFeEventoAN);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(TLayOutToStr(LayNfeConsulta), "NfeConsultaProtocolo");
+  EXPECT_EQ(TSchemaNFeToStr(MapLayOutToSchema(LayNfeRetRecepcao)), "consReciNFe");
+
+  ASSERT_EQ(kTSchemaNFeIdentifiers.size(), 31u);
+  for (const auto& row : kTSchemaNFeIdentifiers) {
+    SCOPED_TRACE(std::string(row.code));
+    ASSERT_TRUE(row.code.starts_with("sch"));
+    EXPECT_EQ(TSchemaNFeToStr(row.value), row.code.substr(3));
+  }
+  EXPECT_EQ(TSchemaNFeToStr(schNfe), "Nfe");
+  EXPECT_EQ(TSchemaNFeToStr(schconsReciNFe), "consReciNFe");
+  EXPECT_EQ(TSchemaNFeToStr(static_cast<TSchemaNFe>(31)), "");
+
+  std::set<TSchemaNFe> events;
+  for (const auto& row : kEventSchemaNames) {
+    events.insert(row.value);
+    EXPECT_EQ(TSchemaNFeToEventSchemaName(row.value), row.code);
+    // The name is "e" followed by the event's code.
+    bool ok = false;
+    EXPECT_NE(StrToTpcnTpEvento(ok, row.code.substr(1)), teNaoMapeado) << row.code;
+    EXPECT_TRUE(ok) << row.code;
+  }
+  EXPECT_EQ(events.size(), kEventSchemaNames.size());
+  for (const auto& row : kTSchemaNFeIdentifiers) {
+    if (!events.contains(row.value)) {
+      EXPECT_EQ(TSchemaNFeToEventSchemaName(row.value), "");
+    }
+  }
+  EXPECT_EQ(TSchemaNFeToEventSchemaName(schEnvCCe), "e110110");
+}
+
+TEST(NFeCodeTables, EventCodes) {
+  std::set<std::string_view> codes;
+  for (const auto& row : kNFeEventCodes) {
+    SCOPED_TRACE(std::string(row.code));
+    EXPECT_TRUE(codes.insert(row.code).second) << "repeated code";
+    bool ok = false;
+    EXPECT_EQ(StrToTpcnTpEvento(ok, row.code), row.value);
+    EXPECT_TRUE(ok);
+    // What the general table writes for the value reads back as the value.
+    EXPECT_EQ(TpcnTpEventoToStr(row.value), row.code);
+  }
+  EXPECT_EQ(kNFeEventCodes.size(), 29u);
+
+  bool ok = false;
+  EXPECT_EQ(StrToTpcnTpEvento(ok, "110111"), teCancelamento);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(StrToTpcnTpEvento(ok, "110112"), teCancSubst);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(StrToTpcnTpEvento(ok, "999999"), teNaoMapeado);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(StrToTpcnTpEvento(ok, "-99999"), teNaoMapeado);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(StrToTpcnTpEvento(ok, "110113"), teNaoMapeado);  // a CT-e/MDF-e code
+  EXPECT_FALSE(ok);
+}
+
+TEST(NFeCodeTables, EventConverterRegisteredUnderNFe) {
+  RegisterNFeEventConverter();
+  RegisterNFeEventConverter();
+  int registrations = 0;
+  for (const TStrToTpEventoDFe& entry : EventConverters().Entries()) {
+    if (entry.NomeDFe == "NFE") ++registrations;
+  }
+  EXPECT_EQ(registrations, 1);
+
+  for (const char* name : {"NFe", "nfe", "NFE"}) {
+    bool ok = false;
+    EXPECT_EQ(StrToTpcnTpEventoDFe(ok, "110111", name), teCancelamento) << name;
+    EXPECT_TRUE(ok) << name;
+    EXPECT_EQ(StrToTpcnTpEventoDFe(ok, "110113", name), teNaoMapeado) << name;
+    EXPECT_FALSE(ok) << name;
+  }
+  bool ok = true;
+  EXPECT_EQ(StrToTpcnTpEventoDFe(ok, "110111", "NFCe"), teNaoMapeado);
+  EXPECT_TRUE(ok);  // no converter: left as it was
+}
+
+}  // namespace
+}  // namespace velnor

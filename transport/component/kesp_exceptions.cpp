@@ -1,0 +1,13 @@
+#include "transport/component/kesp_exceptions.h"
+
+#include "fiscal/validators/text_utils.h"
+
+namespace velnor {
+
+EKespDFeException::EKespDFeException(std::string_view msg)
+    : EKespException(PassTextThrough(msg)) {}
+
+EKespDFeException::EKespDFeException(std::string_view msg, int /*dummy*/)
+    : EKespException(std::string(msg)) {}
+
+}  // namespace velnor
