@@ -44,21 +44,6 @@ bool MatchesTagList(std::string_view tagText, std::string_view list) {
   return false;
 }
 
-int DecimalsOf(TpcnTipoCampo tipo) {
-  switch (tipo) {
-    case tcDe1: return 1;
-    case tcDe2: return 2;
-    case tcDe3: return 3;
-    case tcDe4: return 4;
-    case tcDe5: return 5;
-    case tcDe6: return 6;
-    case tcDe7: return 7;
-    case tcDe8: return 8;
-    case tcDe10: return 10;
-    default: return 0;
-  }
-}
-
 // Masks of the date and time types; the compact forms drop the separators.
 std::string_view DateTimeMask(TpcnTipoCampo tipo) {
   switch (tipo) {
@@ -210,20 +195,12 @@ TGerador::Content TGerador::FormatContent(TpcnTipoCampo Tipo, const std::string&
       c.text = valor.AsBool() ? "true" : "false";
       break;
 
-    case tcDe1:
-    case tcDe2:
-    case tcDe3:
-    case tcDe4:
-    case tcDe5:
-    case tcDe6:
-    case tcDe7:
-    case tcDe8:
-    case tcDe10:
-      return FormatDecimal(DecimalsOf(Tipo), ID, TAG, min, max, ocorrencias, valor, Descricao);
-
     case tcDatBol:
       // No caller writes this type: the element is written empty.
       break;
+
+    default:  // the decimal types
+      return FormatDecimal(DecimalPlacesOf(Tipo), ID, TAG, min, max, ocorrencias, valor, Descricao);
   }
   return c;
 }
@@ -294,24 +271,26 @@ void TGerador::wCampoCNPJCPF(std::string_view ID1, std::string_view ID2,
 
 void TGerador::wCampoCNPJ(std::string_view ID, std::string_view CNPJ, std::int32_t cPais,
                           bool obrigatorio) {
-  if (cPais != kBrasil) {
-    wCampo(tcStr, ID, "CNPJ", 0, 0, 1, "");
-    return;
-  }
-  const std::string digits = KeepDigitsOnly(text::Trim(CNPJ));
-  wCampo(tcEsp, ID, "CNPJ", 14, 14, obrigatorio ? 1 : 0, digits, "CNPJ(MF)");
-  if (!IsValidCNPJ(digits)) wAlerta(ID, "CNPJ", "CNPJ(MF)", kConteudoInvalido);
+  WriteBrazilianDocument(ID, "CNPJ", CNPJ, 14, "CNPJ(MF)", IsValidCNPJ, cPais, obrigatorio);
 }
 
 void TGerador::wCampoCPF(std::string_view ID, std::string_view CPF, std::int32_t cPais,
                          bool obrigatorio) {
+  WriteBrazilianDocument(ID, "CPF", CPF, 11, "CPF", IsValidCPF, cPais, obrigatorio);
+}
+
+void TGerador::WriteBrazilianDocument(std::string_view ID, std::string_view TAG,
+                                      std::string_view number, std::int16_t digits,
+                                      std::string_view Descricao,
+                                      bool (*isValid)(std::string_view), std::int32_t cPais,
+                                      bool obrigatorio) {
   if (cPais != kBrasil) {
-    wCampo(tcStr, ID, "CPF", 0, 0, 1, "");
+    wCampo(tcStr, ID, TAG, 0, 0, 1, "");
     return;
   }
-  const std::string digits = KeepDigitsOnly(text::Trim(CPF));
-  wCampo(tcEsp, ID, "CPF", 11, 11, obrigatorio ? 1 : 0, digits, "CPF");
-  if (!IsValidCPF(digits)) wAlerta(ID, "CPF", "CPF", kConteudoInvalido);
+  const std::string value = KeepDigitsOnly(text::Trim(number));
+  wCampo(tcEsp, ID, TAG, digits, digits, obrigatorio ? 1 : 0, value, Descricao);
+  if (!isValid(value)) wAlerta(ID, TAG, Descricao, kConteudoInvalido);
 }
 
 void TGerador::wAlerta(std::string_view ID, std::string_view TAG, std::string_view Descricao,

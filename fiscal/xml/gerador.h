@@ -101,6 +101,12 @@ class TGerador {
   Content FormatDecimal(int decimals, const std::string& ID, const std::string& TAG, int min,
                         int max, int ocorrencias, const FieldValue& valor,
                         std::string_view Descricao);
+  // A CNPJ or CPF of `digits` digits, checked by `isValid`, for the country 1058;
+  // an empty element for any other.
+  void WriteBrazilianDocument(std::string_view ID, std::string_view TAG, std::string_view number,
+                              std::int16_t digits, std::string_view Descricao,
+                              bool (*isValid)(std::string_view), std::int32_t cPais,
+                              bool obrigatorio);
   void UpdateTagPath(const std::string& tagText, bool closing);
   // The element, indented and followed by CR LF with IdentarXML.
   void AppendElement(const std::string& element);

@@ -152,20 +152,6 @@ FieldValue DecimalValue(std::string_view text) {
   return ParseFloatOrDefault(text, 0, TFormatSettings::Invariant());
 }
 
-int DecimalsOf(TpcnTipoCampo tipo) {
-  switch (tipo) {
-    case tcDe2: return 2;
-    case tcDe3: return 3;
-    case tcDe4: return 4;
-    case tcDe5: return 5;
-    case tcDe6: return 6;
-    case tcDe7: return 7;
-    case tcDe8: return 8;
-    case tcDe10: return 10;
-    default: return 0;
-  }
-}
-
 // Digits with the implied decimal point put before the last `decimals` of them.
 std::string ImpliedDecimalText(std::string_view content, int decimals) {
   if (!IsDigitsOnly(content))
@@ -298,7 +284,7 @@ FieldValue TLeitor::rCampo(TpcnTipoCampo Tipo, std::string_view TAG,
     case tcDe8:
     case tcDe10:
       if (content.empty()) return 0.0;
-      return DecimalValue(FloatIsIntString ? ImpliedDecimalText(content, DecimalsOf(Tipo))
+      return DecimalValue(FloatIsIntString ? ImpliedDecimalText(content, DecimalPlacesOf(Tipo))
                                            : content);
     case tcBoolStr:
     case tcStrOrig:

@@ -1,16 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "fiscal/xml/gerador.h"
 #include "platform/errors.h"
 #include "platform/format_settings.h"
+#include "tests/support/temp_dir.h"
 
 namespace velnor {
 namespace {
@@ -353,38 +349,20 @@ TEST(Gerador, CNPJAndCPFOnlyForBrazil) {
                                       "TAG: ID:C02a/CPF(CPF) - Conteúdo inválido."}));
 }
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "gerador_XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempFolder() { std::filesystem::remove_all(path_); }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-std::string FileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(Gerador, SalvarArquivoWritesOneLine) {
-  TempFolder folder;
+  test::TempDir folder;
   TGerador g;
   g.wGrupo("a");
   g.wCampo(tcStr, "", "b", 0, 10, 1, "Ação", "", true);
   g.wGrupo("/a");
   g.ArquivoFormatoTXT = "txt";
-  const auto xml = folder.path() / "nota.xml";
-  const auto txt = folder.path() / "nota.txt";
+  const auto xml = folder / "nota.xml";
+  const auto txt = folder / "nota.txt";
   EXPECT_TRUE(g.SalvarArquivo(xml.string()));
   EXPECT_TRUE(g.SalvarArquivo(txt.string(), fgTXT));
-  EXPECT_EQ(FileBytes(xml), "<a><b>Acao</b></a>\r\n");
-  EXPECT_EQ(FileBytes(txt), "txt\r\n");
-  EXPECT_THROW(g.SalvarArquivo((folder.path() / "none" / "nota.xml").string()), EFileError);
+  EXPECT_EQ(test::ReadBytes(xml), "<a><b>Acao</b></a>\r\n");
+  EXPECT_EQ(test::ReadBytes(txt), "txt\r\n");
+  EXPECT_THROW(g.SalvarArquivo((folder / "none" / "nota.xml").string()), EFileError);
   EXPECT_THROW(g.SalvarArquivo(" "), EFileError);
 }
 

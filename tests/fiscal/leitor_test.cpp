@@ -1,15 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "fiscal/xml/gerador.h"
 #include "fiscal/xml/leitor.h"
 #include "platform/errors.h"
+#include "tests/support/temp_dir.h"
 
 namespace velnor {
 namespace {
@@ -262,10 +259,9 @@ TEST(Leitor, PosLastAndSavedGroups) {
 }
 
 TEST(Leitor, LoadsFilesAndStreams) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "leitor_XXXXXX").string();
-  const std::filesystem::path folder = ::mkdtemp(pattern.data());
+  test::TempDir folder;
   const auto write = [&](const char* name, const std::string& bytes) {
-    std::ofstream(folder / name, std::ios::binary) << bytes;
+    test::WriteBytes(folder / name, bytes);
     return (folder / name).string();
   };
   TLeitor r;
@@ -278,7 +274,6 @@ TEST(Leitor, LoadsFilesAndStreams) {
   r.CarregarArquivo(write("empty.xml", ""));
   EXPECT_EQ(r.Arquivo, "");
   EXPECT_THROW(r.CarregarArquivo((folder / "missing.xml").string()), EFileError);
-  std::filesystem::remove_all(folder);
 
   std::istringstream stream("<a>\n1</a>");
   EXPECT_TRUE(r.CarregarArquivo(stream));
