@@ -20,8 +20,8 @@ std::string WriteDocument() {
   g.wGrupo("infNFe versao=\"4.00\" Id=\"NFe35190311222333000181550010000000011000000019\"", "A01");
   g.wGrupo("ide", "B01");
   g.wCampo(velnor::tcInt, "B02", "cUF", 2, 2, 1, 35);
-  g.wCampo(velnor::tcDatHor, "B09", "dhEmi", 19, 19, 1,
-           FieldValue::FromDateTime(velnor::EncodeDate(2019, 3, 1) + velnor::EncodeTime(10, 20, 30)));
+  const velnor::TDateTime issued = velnor::EncodeDate(2019, 3, 1) + velnor::EncodeTime(10, 20, 30);
+  g.wCampo(velnor::tcDatHor, "B09", "dhEmi", 19, 19, 1, FieldValue::FromDateTime(issued));
   g.wGrupo("/ide");
   g.wGrupo("emit", "C01");
   g.wCampoCNPJCPF("C02", "C02a", "11222333000181");

@@ -179,14 +179,15 @@ TDateTime FieldValue::AsDateTime() const {
   switch (kind()) {
     case Kind::Text: {
       TDateTime out = 0;
-      if (!TryStrToDateTime(std::get<std::string>(value_), out)) RaiseNotConvertible(*this, "data e hora");
+      if (!TryStrToDateTime(std::get<std::string>(value_), out))
+        RaiseNotConvertible(*this, "data e hora");
       return out;
     }
     case Kind::Boolean:
       RaiseNotConvertible(*this, "data e hora");
     default: {
       double out = 0;
-      TryAsDouble(out);
+      if (!TryAsDouble(out)) RaiseNotConvertible(*this, "data e hora");
       return out;
     }
   }

@@ -238,7 +238,8 @@ TGerador::Content TGerador::FormatDecimal(int decimals, const std::string& ID,
     }
     zero = number == 0;
     whole = number == std::trunc(number);
-    if (Opcoes.SuprimirDecimais && whole) c.text = FormatFloat("0", number, TFormatSettings::Invariant());
+    if (Opcoes.SuprimirDecimais && whole)
+      c.text = FormatFloat("0", number, TFormatSettings::Invariant());
   }
   c.empty = zero && ocorrencias == 0;
   c.text = ZeroPadded(std::move(c.text), c.minimum, true);

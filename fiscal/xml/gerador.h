@@ -70,7 +70,8 @@ class TGerador {
 
   // Writes ArquivoFormatoXML (fgXML) or ArquivoFormatoTXT (fgTXT) and a CR LF as the
   // whole file. Raises EFileError when the file cannot be written.
-  bool SalvarArquivo(std::string_view CaminhoArquivo, TpcnFormatoGravacao FormatoGravacao = fgXML) const;
+  bool SalvarArquivo(std::string_view CaminhoArquivo,
+                     TpcnFormatoGravacao FormatoGravacao = fgXML) const;
 
   std::string ArquivoFormatoXML;
   // No operation writes the flat-file layout; kept for SalvarArquivo(fgTXT).

@@ -254,9 +254,9 @@ FieldValue TLeitor::rCampo(TpcnTipoCampo Tipo, std::string_view TAG,
   if (limit >= start) {
     // A start tag with attributes is not found whole: the content then begins
     // after the last ">" before the limit.
-    const std::size_t begin =
-        start > 0 ? start + opening.size()
-                  : static_cast<std::size_t>(PosLast(">", Copy(upper, 1, limit > 0 ? limit - 1 : 0))) + 1;
+    const std::string_view beforeLimit = Copy(upper, 1, limit > 0 ? limit - 1 : 0);
+    const std::size_t begin = start > 0 ? start + opening.size()
+                                        : static_cast<std::size_t>(PosLast(">", beforeLimit)) + 1;
     if (closing > begin) content = text::Trim(Copy(Grupo, begin, closing - begin));
   }
 

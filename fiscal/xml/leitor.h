@@ -44,7 +44,8 @@ class TLeitor {
   // The element TAG of Grupo (tag letter case ignored) converted by Tipo; with
   // TAGparada, empty unless TAG occurs before "<TAGparada>". Raises EConvertError
   // for a malformed date or time and for the types it does not read.
-  FieldValue rCampo(TpcnTipoCampo Tipo, std::string_view TAG, std::string_view TAGparada = "") const;
+  FieldValue rCampo(TpcnTipoCampo Tipo, std::string_view TAG,
+                    std::string_view TAGparada = "") const;
   // The text of an attribute in Grupo, between double quotes or apostrophes; when
   // Tag occurs after the first match, the match after Tag.
   FieldValue rAtributo(std::string_view Atributo, std::string_view Tag = "") const;

@@ -330,7 +330,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "<CNPJ>11222333000181</CNPJ>", {}},
         DocumentCase{"OptionalEmpty", "", false, true, "", {}},
         DocumentCase{"MandatoryEmptyUnfilled", "", true, false, "<CNPJ/>", {}}),
-    [](const ::testing::TestParamInfo<DocumentCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DocumentCase>& info) {
+      return std::string(info.param.name);
+    });
 
 TEST(Gerador, CNPJAndCPFOnlyForBrazil) {
   TGerador g;

@@ -12,7 +12,8 @@ namespace velnor {
 namespace {
 
 const std::string kNota =
-    "<nfeProc versao=\"4.00\"><NFe><infNFe versao=\"4.00\" Id=\"NFe35190311222333000181550010000000011000000019\">"
+    "<nfeProc versao=\"4.00\"><NFe>"
+    "<infNFe versao=\"4.00\" Id=\"NFe35190311222333000181550010000000011000000019\">"
     "<ide><cUF>35</cUF><dhEmi>2019-03-01T10:20:30-03:00</dhEmi></ide>"
     "<emit><CNPJ>11222333000181</CNPJ><XNOME>Emitente &amp; Cia</XNOME></emit>"
     "<dest><CPF>11144477735</CPF><xNome>Destinatário</xNome></dest>"
@@ -52,7 +53,8 @@ TEST(Leitor, ExtractIsCaseSensitiveAndMissesUnclosedGroups) {
   TLeitor r = ReaderOf(kNota);
   EXPECT_EQ(r.rExtrai(1, "INFNFE"), "");
   EXPECT_EQ(r.rExtrai(1, "NFe"), r.rExtrai(1, " NFe ", "NFe"));
-  EXPECT_EQ(r.rExtrai(1, "ide"), "<ide><cUF>35</cUF><dhEmi>2019-03-01T10:20:30-03:00</dhEmi></ide>");
+  EXPECT_EQ(r.rExtrai(1, "ide"),
+            "<ide><cUF>35</cUF><dhEmi>2019-03-01T10:20:30-03:00</dhEmi></ide>");
   // A missing group clears Grupo but leaves the level's last group.
   EXPECT_EQ(r.rExtrai(1, "cobr"), "");
   EXPECT_EQ(r.Grupo, "");
@@ -96,7 +98,8 @@ TEST(Leitor, StopTagLimitsTheSearch) {
 }
 
 TEST(Leitor, FieldWithAttributesOrSelfClosing) {
-  TLeitor r = ReaderOf("<g><docZip NSU=\"000001\" schema=\"resNFe_v1.01.xsd\"> H4sI </docZip><x/></g>");
+  TLeitor r =
+      ReaderOf("<g><docZip NSU=\"000001\" schema=\"resNFe_v1.01.xsd\"> H4sI </docZip><x/></g>");
   EXPECT_EQ(r.rCampo(tcStr, "docZip").AsText(), "H4sI");
   EXPECT_EQ(r.rCampo(tcStr, "x").AsText(), "");
   EXPECT_EQ(r.rAtributo("NSU").AsText(), "000001");
