@@ -35,6 +35,22 @@ enum TpcnTipoCampo : std::uint8_t {
   tcDatBol,
 };
 
+// Decimal places of the decimal field types (tcDe1 to tcDe10); 0 for the others.
+constexpr int DecimalPlacesOf(TpcnTipoCampo tipo) {
+  switch (tipo) {
+    case tcDe1: return 1;
+    case tcDe2: return 2;
+    case tcDe3: return 3;
+    case tcDe4: return 4;
+    case tcDe5: return 5;
+    case tcDe6: return 6;
+    case tcDe7: return 7;
+    case tcDe8: return 8;
+    case tcDe10: return 10;
+    default: return 0;
+  }
+}
+
 enum TpcnTagAssinatura : std::uint8_t {
   taSempre,
   taNunca,

@@ -1,0 +1,319 @@
+#include "fiscal/xml/gerador.h"
+
+#include <cmath>
+#include <limits>
+
+#include "fiscal/codes/number_utils.h"
+#include "fiscal/validators/text_utils.h"
+#include "fiscal/xml/fiscal_rules.h"
+#include "fiscal/xml/file_writing.h"
+#include "platform/errors.h"
+#include "platform/number_format.h"
+#include "platform/text/string_basics.h"
+#include "platform/text/utf8.h"
+
+namespace velnor {
+namespace {
+
+constexpr std::string_view kNenhumValor = "Nenhum valor informado";
+constexpr std::string_view kConteudoInvalido = "Conteúdo inválido";
+constexpr std::int32_t kBrasil = 1058;
+
+int CharLength(std::string_view text) { return static_cast<int>(text::CharCount(text)); }
+
+// "0" in front up to `width` characters; a longer text stays whole. With
+// `afterSign` the zeros go after a leading "-", so -5 at width 3 gives -05.
+std::string ZeroPadded(std::string text, int width, bool afterSign = false) {
+  const int missing = width - CharLength(text);
+  if (missing <= 0) return text;
+  const std::size_t at = afterSign && !text.empty() && text.front() == '-' ? 1 : 0;
+  text.insert(at, static_cast<std::size_t>(missing), '0');
+  return text;
+}
+
+// True when `tagText` begins with one of the non-empty entries of a "|a|b|" list.
+bool MatchesTagList(std::string_view tagText, std::string_view list) {
+  std::size_t from = 0;
+  while (from <= list.size()) {
+    std::size_t bar = list.find('|', from);
+    if (bar == std::string_view::npos) bar = list.size();
+    const std::string_view entry = list.substr(from, bar - from);
+    if (!entry.empty() && tagText.starts_with(entry)) return true;
+    from = bar + 1;
+  }
+  return false;
+}
+
+// Masks of the date and time types; the compact forms drop the separators.
+std::string_view DateTimeMask(TpcnTipoCampo tipo) {
+  switch (tipo) {
+    case tcDat:
+    case tcDatCFe: return "yyyy\"-\"mm\"-\"dd";
+    case tcDatVcto: return "dd\"/\"mm\"/\"yyyy";
+    case tcHor:
+    case tcHorCFe: return "hh\":\"nn\":\"ss";
+    default: return "yyyy\"-\"mm\"-\"dd\"T\"hh\":\"nn\":\"ss";
+  }
+}
+
+bool IsCompactDateTime(TpcnTipoCampo tipo) {
+  return tipo == tcDatCFe || tipo == tcHorCFe || tipo == tcDatHorCFe;
+}
+
+}  // namespace
+
+void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar) {
+  const bool closing = TAG.starts_with('/');
+  const std::string tagText =
+      closing ? "/" + Prefixo + std::string(TAG.substr(1)) : Prefixo + std::string(TAG);
+  IDNivel = text::UpperCase(ID);
+  if (!MatchesTagList(tagText, IgnorarTagNivel)) UpdateTagPath(tagText, closing);
+
+  if (closing && Identar) --FNivelIdentacao;
+  if (MatchesTagList(tagText, IgnorarTagIdentacao)) --FNivelIdentacao;
+  AppendElement("<" + tagText + ">");
+  if (!closing && Identar) ++FNivelIdentacao;
+}
+
+void TGerador::UpdateTagPath(const std::string& tagText, bool closing) {
+  if (!closing) {
+    FTagNivel += "<" + tagText + ">";
+    return;
+  }
+  const std::string name = tagText.substr(1);
+  if (name.starts_with("det")) {
+    const std::size_t at = FTagNivel.find("<det");
+    FTagNivel.resize(at == std::string::npos ? 0 : at);
+    return;
+  }
+  const std::string entry = "<" + name + ">";
+  const std::size_t at = FTagNivel.find(entry);
+  if (at != std::string::npos) FTagNivel.erase(at, entry.size());
+}
+
+void TGerador::AppendElement(const std::string& element) {
+  if (!Opcoes.IdentarXML) {
+    ArquivoFormatoXML += element;
+    return;
+  }
+  const std::int64_t blanks =
+      static_cast<std::int64_t>(Opcoes.TamanhoIdentacao) * FNivelIdentacao;
+  if (blanks > 0) ArquivoFormatoXML.append(static_cast<std::size_t>(blanks), ' ');
+  ArquivoFormatoXML += element;
+  ArquivoFormatoXML += "\r\n";
+}
+
+void TGerador::wCampo(TpcnTipoCampo Tipo, std::string_view ID, std::string_view TAG,
+                      std::int16_t min, std::int16_t max, std::int16_t ocorrencias,
+                      const FieldValue& valor, std::string_view Descricao, bool ParseTextoXML,
+                      std::string_view Atributo) {
+  if (ocorrencias < 0) return;
+  const std::string id = text::Trim(ID);
+  const std::string tag = Prefixo + text::Trim(TAG);
+  const std::string atributo = text::Trim(Atributo);
+
+  const Content content = FormatContent(Tipo, id, tag, min, max, ocorrencias, valor, Descricao);
+
+  // Sizes count the characters of the content as formatted, before it is prepared
+  // for XML.
+  const int length = CharLength(content.text);
+  std::string alerta;
+  if (ocorrencias == 1 && content.empty && content.minimum > 0)
+    alerta = kNenhumValor;
+  else if (!content.text.empty() && length < content.minimum)
+    alerta = "Tamanho menor que o mínimo permitido";
+  if (length > content.maximum) alerta = "Tamanho maior que o máximo permitido";
+  if (!alerta.empty() && alerta != kNenhumValor && !content.empty)
+    alerta += " [" + valor.AsText() + "]";
+  wAlerta(id, tag, Descricao, alerta);
+
+  if (Opcoes.SomenteValidar) return;
+
+  const std::string attribute = atributo.empty() ? std::string() : " " + atributo;
+  if (ocorrencias == 1 && content.empty) {
+    AppendElement(Opcoes.TagVaziaNoFormatoResumido
+                      ? "<" + tag + attribute + "/>"
+                      : "<" + tag + attribute + "></" + tag + ">");
+  } else if (ocorrencias == 1 || !content.empty) {
+    const std::string written =
+        ParseTextoXML ? PrepareTextForXml(Opcoes.RetirarEspacos, content.text,
+                                          Opcoes.RetirarAcentos, true, Opcoes.QuebraLinha)
+                      : content.text;
+    AppendElement("<" + tag + attribute + ">" + written + "</" + tag + ">");
+  }
+}
+
+TGerador::Content TGerador::FormatContent(TpcnTipoCampo Tipo, const std::string& ID,
+                                          const std::string& TAG, int min, int max,
+                                          int ocorrencias, const FieldValue& valor,
+                                          std::string_view Descricao) {
+  Content c{{}, false, min, max};
+  switch (Tipo) {
+    case tcStr:
+    case tcStrOrig:
+    case tcNumStr:
+    case tcEsp:
+      c.text = Tipo == tcStrOrig ? valor.AsText() : text::Trim(valor.AsText());
+      c.empty = c.text.empty();
+      if (Tipo == tcNumStr) c.text = ZeroPadded(std::move(c.text), min);
+      if (Tipo == tcEsp && !IsDigitsOnly(c.text)) wAlerta(ID, TAG, Descricao, kConteudoInvalido);
+      break;
+
+    case tcInt:
+    case tcInt64: {
+      std::int64_t value = 0;
+      const bool whole = valor.TryAsInt64(value) &&
+                         (Tipo == tcInt64 || (value >= std::numeric_limits<std::int32_t>::min() &&
+                                              value <= std::numeric_limits<std::int32_t>::max()));
+      if (!whole) value = 0;
+      c.empty = value == 0 && ocorrencias == 0;
+      c.text = ZeroPadded(std::to_string(value), min, true);
+      break;
+    }
+
+    case tcDat:
+    case tcDatCFe:
+    case tcDatVcto:
+    case tcDatHor:
+    case tcDatHorCFe:
+    case tcHor:
+    case tcHorCFe: {
+      const TDateTime dateTime = valor.AsDateTime();
+      if (Tipo == tcHor || Tipo == tcHorCFe) {
+        const CivilDateTime t = DecodeDateTime(dateTime);
+        c.empty = t.hour == 0 && t.minute == 0 && t.second == 0;
+      } else {
+        c.empty = DateOf(dateTime) == 0;
+      }
+      if (c.empty) break;
+      c.text = FormatDateTime(DateTimeMask(Tipo), dateTime);
+      if (IsCompactDateTime(Tipo)) c.text = KeepDigitsOnly(c.text);
+      break;
+    }
+
+    case tcBoolStr:
+      c.text = valor.AsBool() ? "true" : "false";
+      break;
+
+    case tcDatBol:
+      // No caller writes this type: the element is written empty.
+      break;
+
+    default:  // the decimal types
+      return FormatDecimal(DecimalPlacesOf(Tipo), ID, TAG, min, max, ocorrencias, valor, Descricao);
+  }
+  return c;
+}
+
+TGerador::Content TGerador::FormatDecimal(int decimals, const std::string& ID,
+                                          const std::string& TAG, int min, int max,
+                                          int ocorrencias, const FieldValue& valor,
+                                          std::string_view Descricao) {
+  Content c{{}, false, min, max};
+  // The separator does not count against the layout's size.
+  if (!Opcoes.SuprimirDecimais) {
+    ++c.minimum;
+    ++c.maximum;
+  }
+  const char separator = Opcoes.DecimalChar;
+  bool zero = false;
+  bool whole = false;
+  Currency money;
+  double number = 0;
+  if (valor.kind() == FieldValue::Kind::Money && valor.TryAsCurrency(money)) {
+    // Money is formatted from its exact digits.
+    const int shown = decimals < 4 ? decimals : 4;
+    c.text = money.ToString(shown, separator) + std::string(decimals - shown, '0');
+    zero = money.Raw() == 0;
+    whole = money.Raw() % Currency::kScale == 0;
+    if (Opcoes.SuprimirDecimais && whole) c.text = std::to_string(money.Raw() / Currency::kScale);
+  } else {
+    if (valor.TryAsDouble(number)) {
+      c.text = FormatFloatWithDecimalChar(number, separator, BuildDecimalMask(decimals, false),
+                                          TFormatSettings::Invariant());
+    } else {
+      number = 0;
+      c.text = std::string("0") + separator + "00";
+      wAlerta(ID, TAG, Descricao, kConteudoInvalido);
+    }
+    zero = number == 0;
+    whole = number == std::trunc(number);
+    if (Opcoes.SuprimirDecimais && whole)
+      c.text = FormatFloat("0", number, TFormatSettings::Invariant());
+  }
+  c.empty = zero && ocorrencias == 0;
+  c.text = ZeroPadded(std::move(c.text), c.minimum, true);
+  return c;
+}
+
+void TGerador::wCampoCNPJCPF(std::string_view ID1, std::string_view ID2,
+                             std::string_view CNPJCPF, bool obrigatorio, bool PreencheZeros) {
+  std::string digits = KeepDigitsOnly(text::Trim(CNPJCPF));
+  int n = CharLength(digits);
+  const std::int16_t ocorrencias = obrigatorio ? 1 : 0;
+  if (n >= 1 && n <= 11) {
+    if (PreencheZeros && n != 11) {
+      digits = PadLeft(digits, 11, U'0');
+      n = 11;
+    }
+    wCampo(tcStr, ID2, "CPF", 0, 11, ocorrencias, digits);
+    if (!IsValidCPF(digits)) wAlerta(ID2, "CPF", "CPF", kConteudoInvalido);
+  } else {
+    if (PreencheZeros && (obrigatorio || n > 0) && n != 14) {
+      digits = PadLeft(digits, 14, U'0');
+      n = 14;
+    }
+    wCampo(tcStr, ID1, "CNPJ", 0, 14, ocorrencias, digits);
+    if (n > 0 && !IsValidCNPJ(digits)) wAlerta(ID1, "CNPJ", "CNPJ", kConteudoInvalido);
+  }
+  if (n != 0 && n != 11 && n != 14)
+    wAlerta(std::string(ID1) + "-" + std::string(ID2), "CNPJ-CPF", "CNPJ/CPF", kConteudoInvalido);
+}
+
+void TGerador::wCampoCNPJ(std::string_view ID, std::string_view CNPJ, std::int32_t cPais,
+                          bool obrigatorio) {
+  WriteBrazilianDocument(ID, "CNPJ", CNPJ, 14, "CNPJ(MF)", IsValidCNPJ, cPais, obrigatorio);
+}
+
+void TGerador::wCampoCPF(std::string_view ID, std::string_view CPF, std::int32_t cPais,
+                         bool obrigatorio) {
+  WriteBrazilianDocument(ID, "CPF", CPF, 11, "CPF", IsValidCPF, cPais, obrigatorio);
+}
+
+void TGerador::WriteBrazilianDocument(std::string_view ID, std::string_view TAG,
+                                      std::string_view number, std::int16_t digits,
+                                      std::string_view Descricao,
+                                      bool (*isValid)(std::string_view), std::int32_t cPais,
+                                      bool obrigatorio) {
+  if (cPais != kBrasil) {
+    wCampo(tcStr, ID, TAG, 0, 0, 1, "");
+    return;
+  }
+  const std::string value = KeepDigitsOnly(text::Trim(number));
+  wCampo(tcEsp, ID, TAG, digits, digits, obrigatorio ? 1 : 0, value, Descricao);
+  if (!isValid(value)) wAlerta(ID, TAG, Descricao, kConteudoInvalido);
+}
+
+void TGerador::wAlerta(std::string_view ID, std::string_view TAG, std::string_view Descricao,
+                       std::string_view Alerta) {
+  if (text::TrimView(Alerta).empty()) return;
+  std::string line = text::ReplaceAll(Opcoes.FormatoAlerta, "%TAGNIVEL%", FTagNivel);
+  line = text::ReplaceAll(line, "%TAG%", TAG);
+  line = text::ReplaceAll(line, "%ID%", ID);
+  line = text::ReplaceAll(line, "%MSG%", Alerta);
+  line = text::ReplaceAll(line, "%DESCRICAO%", text::TrimView(Descricao));
+  ListaDeAlertas.push_back(std::move(line));
+}
+
+void TGerador::wTexto(std::string_view Texto) { ArquivoFormatoXML += Texto; }
+
+bool TGerador::SalvarArquivo(std::string_view CaminhoArquivo,
+                             TpcnFormatoGravacao FormatoGravacao) const {
+  if (text::TrimView(CaminhoArquivo).empty())
+    throw EFileError("Não foi possível gravar o arquivo: nome do arquivo não informado.");
+  const std::string& content = FormatoGravacao == fgTXT ? ArquivoFormatoTXT : ArquivoFormatoXML;
+  SaveBytesToFile(CaminhoArquivo, content + "\r\n");
+  return true;
+}
+
+}  // namespace velnor

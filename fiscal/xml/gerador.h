@@ -1,0 +1,120 @@
+#pragma once
+
+// TGerador builds an XML text element by element: groups with wGrupo, leaf
+// elements with wCampo and its CNPJ/CPF variants. Each field is formatted by its
+// type and checked against its size and occurrence rule; every problem becomes
+// one line in ListaDeAlertas and the element is still written. Bad content never
+// raises; only a date, time or Boolean field given a value of another kind does
+// (EConvertError).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fiscal/codes/enums_without_codes.h"
+#include "fiscal/xml/field_value.h"
+
+namespace velnor {
+
+struct TGeradorOpcoes {
+  // Decimal separator of the decimal field types.
+  char DecimalChar = '.';
+  // wCampo checks and alerts but writes nothing; groups are still written.
+  bool SomenteValidar = false;
+  // Each element on its own line, indented, followed by CR LF.
+  bool IdentarXML = false;
+  // Passed to PrepareTextForXml: runs of blanks become one blank.
+  bool RetirarEspacos = true;
+  // Passed to PrepareTextForXml: accents removed.
+  bool RetirarAcentos = true;
+  // Blanks per indentation level.
+  std::int32_t TamanhoIdentacao = 3;
+  // Decimal fields with a whole value are written as integers.
+  bool SuprimirDecimais = false;
+  // An empty mandatory element is written as "<tag/>" rather than "<tag></tag>".
+  bool TagVaziaNoFormatoResumido = true;
+  std::string FormatoAlerta = "TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%.";
+  // Put in place of every line break inside field contents.
+  std::string QuebraLinha;
+};
+
+class TGerador {
+ public:
+  // Opening tag: the element name with its attributes, or a self-closing text
+  // ending in "/". Closing tag: "/" and the name. ID is the group's layout
+  // identifier; Identar tells whether the group changes the indentation level.
+  void wGrupo(std::string_view TAG, std::string_view ID = "", bool Identar = true);
+
+  // One leaf element. ocorrencias: 1 mandatory, 0 optional, negative skips the
+  // call. min and max bound the length of the written content in characters.
+  void wCampo(TpcnTipoCampo Tipo, std::string_view ID, std::string_view TAG, std::int16_t min,
+              std::int16_t max, std::int16_t ocorrencias, const FieldValue& valor,
+              std::string_view Descricao = "", bool ParseTextoXML = true,
+              std::string_view Atributo = "");
+
+  // A CNPJ (ID1) or a CPF (ID2) element, chosen by the number of digits.
+  void wCampoCNPJCPF(std::string_view ID1, std::string_view ID2, std::string_view CNPJCPF,
+                     bool obrigatorio = true, bool PreencheZeros = true);
+  // Checked only for the country code 1058 (Brazil); abroad an empty element.
+  void wCampoCNPJ(std::string_view ID, std::string_view CNPJ, std::int32_t cPais,
+                  bool obrigatorio = true);
+  void wCampoCPF(std::string_view ID, std::string_view CPF, std::int32_t cPais,
+                 bool obrigatorio = true);
+
+  // Adds one line in the FormatoAlerta template; a blank Alerta adds nothing.
+  void wAlerta(std::string_view ID, std::string_view TAG, std::string_view Descricao,
+               std::string_view Alerta);
+  // Appends the text unchanged.
+  void wTexto(std::string_view Texto);
+
+  // Writes ArquivoFormatoXML (fgXML) or ArquivoFormatoTXT (fgTXT) and a CR LF as the
+  // whole file. Raises EFileError when the file cannot be written.
+  bool SalvarArquivo(std::string_view CaminhoArquivo,
+                     TpcnFormatoGravacao FormatoGravacao = fgXML) const;
+
+  std::string ArquivoFormatoXML;
+  // No operation writes the flat-file layout; kept for SalvarArquivo(fgTXT).
+  std::string ArquivoFormatoTXT;
+  std::vector<std::string> ListaDeAlertas;
+  // Upper-cased ID of the last group written.
+  std::string IDNivel;
+  TGeradorOpcoes Opcoes;
+  // Namespace prefix put before every tag name.
+  std::string Prefixo;
+  // Lists such as "|Reference URI|SignatureMethod|": a tag text matches when it
+  // begins with one of the entries. Matching groups stay out of the tag path of
+  // the alerts (IgnorarTagNivel) or are written one level further left
+  // (IgnorarTagIdentacao).
+  std::string IgnorarTagNivel;
+  std::string IgnorarTagIdentacao;
+
+ private:
+  struct Content {
+    std::string text;
+    bool empty = false;
+    int minimum = 0;
+    int maximum = 0;
+  };
+  Content FormatContent(TpcnTipoCampo Tipo, const std::string& ID, const std::string& TAG,
+                        int min, int max, int ocorrencias, const FieldValue& valor,
+                        std::string_view Descricao);
+  Content FormatDecimal(int decimals, const std::string& ID, const std::string& TAG, int min,
+                        int max, int ocorrencias, const FieldValue& valor,
+                        std::string_view Descricao);
+  // A CNPJ or CPF of `digits` digits, checked by `isValid`, for the country 1058;
+  // an empty element for any other.
+  void WriteBrazilianDocument(std::string_view ID, std::string_view TAG, std::string_view number,
+                              std::int16_t digits, std::string_view Descricao,
+                              bool (*isValid)(std::string_view), std::int32_t cPais,
+                              bool obrigatorio);
+  void UpdateTagPath(const std::string& tagText, bool closing);
+  // The element, indented and followed by CR LF with IdentarXML.
+  void AppendElement(const std::string& element);
+
+  // Path of the open groups, "<tag>" after "<tag>", shown in alerts.
+  std::string FTagNivel;
+  std::int32_t FNivelIdentacao = 0;
+};
+
+}  // namespace velnor

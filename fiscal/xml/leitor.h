@@ -1,0 +1,73 @@
+#pragma once
+
+// TLeitor reads values out of an XML text by plain text search, without a
+// tree: rExtrai cuts the text down group by group (levels 1 to 10, each taken
+// from the group of the level above), rCampo, rAtributo and rCampoCNPJCPF read
+// from the current group. Absent elements read as empty values, never as errors.
+
+#include <array>
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fiscal/codes/enums_without_codes.h"
+#include "fiscal/xml/field_value.h"
+
+namespace velnor {
+
+// Text of an element or attribute: a CDATA section loses its markers and nothing
+// else; otherwise the five entities are replaced ("&amp;" first) and then every
+// "&#x...;" becomes its character (the hex digits themselves when they name
+// none). The result is trimmed.
+std::string DecodeXmlText(std::string_view text);
+
+class TLeitor {
+ public:
+  // Loads a text file (UTF-8, or Windows-1252 when not valid UTF-8), its lines
+  // joined with CR LF and one after the last. Raises EFileError when the file
+  // cannot be read.
+  bool CarregarArquivo(std::string_view CaminhoArquivo);
+  // The stream's whole text.
+  bool CarregarArquivo(std::istream& Stream);
+
+  // The item-th group from "<TagInicio" (followed by ">", a blank or ":") to the
+  // end of "</TagFim>" (TagFim empty: TagInicio), taken from the group of level
+  // nivel - 1 (level 0 is Arquivo). Tags are case-sensitive; occurrences are
+  // counted by closing tags. The group is stored at level nivel and in Grupo;
+  // an absent group leaves Grupo empty and returns empty. Raises EListError for
+  // a level outside 1 to 10.
+  std::string rExtrai(std::int32_t nivel, std::string_view TagInicio, std::string_view TagFim = "",
+                      std::int32_t item = 1);
+
+  // The element TAG of Grupo (tag letter case ignored) converted by Tipo; with
+  // TAGparada, empty unless TAG occurs before "<TAGparada>". Raises EConvertError
+  // for a malformed date or time and for the types it does not read.
+  FieldValue rCampo(TpcnTipoCampo Tipo, std::string_view TAG,
+                    std::string_view TAGparada = "") const;
+  // The text of an attribute in Grupo, between double quotes or apostrophes; when
+  // Tag occurs after the first match, the match after Tag.
+  FieldValue rAtributo(std::string_view Atributo, std::string_view Tag = "") const;
+  // The CNPJ element's text, or the CPF's when that is empty.
+  std::string rCampoCNPJCPF(std::string_view TAGparada = "") const;
+
+  // 1-based position of the last SubStr in S; 0 when none.
+  static std::int32_t PosLast(std::string_view SubStr, std::string_view S);
+
+  void GroupStore();
+  // Grupo := the last stored group (Arquivo when none), removed with ARemoveLast.
+  void GroupRestore(bool ARemoveLast = true);
+
+  std::string Arquivo;
+  std::string Grupo;
+  // Decimal fields hold digits only, the last N of them decimals.
+  bool FloatIsIntString = false;
+
+ private:
+  static constexpr std::size_t kLevels = 11;
+  std::array<std::string, kLevels> FNivel;
+  std::vector<std::string> FGroup;
+};
+
+}  // namespace velnor
