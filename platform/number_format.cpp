@@ -257,4 +257,22 @@ double TextToFloat(std::string_view text, const TFormatSettings& fs) {
   return value;
 }
 
+bool TryTextToInt(std::string_view text, int& out) {
+  const std::string_view t = text::TrimView(text);
+  std::size_t start = t.starts_with('+') ? 1 : 0;
+  if (start == 1 && (t.size() < 2 || t[1] == '-')) return false;
+  int value = 0;
+  const auto r = std::from_chars(t.data() + start, t.data() + t.size(), value);
+  if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size()) return false;
+  out = value;
+  return true;
+}
+
+int TextToInt(std::string_view text) {
+  int value = 0;
+  if (!TryTextToInt(text, value))
+    throw EConvertError("'" + std::string(text) + "' não é um valor inteiro válido");
+  return value;
+}
+
 }  // namespace velnor

@@ -43,4 +43,10 @@ bool TryTextToFloat(std::string_view text, double& out,
 // As above; raises EConvertError.
 double TextToFloat(std::string_view text, const TFormatSettings& fs = FormatSettings());
 
+// An optional sign and decimal digits, blanks and control characters around them
+// allowed; the value must fit in 32 bits.
+bool TryTextToInt(std::string_view text, int& out);
+// As above; raises EConvertError.
+int TextToInt(std::string_view text);
+
 }  // namespace velnor

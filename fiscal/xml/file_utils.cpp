@@ -113,6 +113,13 @@ bool HasFilesMatching(std::string_view mask) {
   return !list.empty();
 }
 
+bool FileAge(std::string_view fileName, TDateTime& age) {
+  struct stat info {};
+  if (::stat(std::string(fileName).c_str(), &info) != 0) return false;
+  age = UnixSecondsToLocalDateTime(info.st_mtime);
+  return true;
+}
+
 bool CopyFileTo(std::string_view source, std::string_view target, bool failIfExists) {
   std::error_code error;
   const auto options = failIfExists ? fs::copy_options::none : fs::copy_options::overwrite_existing;
