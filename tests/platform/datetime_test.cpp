@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
 #include "platform/clock.h"
 #include "platform/errors.h"
 
@@ -38,6 +42,21 @@ TEST(DateTime, FormatMasks) {
   EXPECT_EQ(FormatDateTime("d/m/yy", dt, fs), "5/3/26");
   EXPECT_EQ(FormatDateTime("dddd, d 'de' mmmm", dt, fs), "quinta-feira, 5 de março");
   EXPECT_EQ(FormatDateTime("ddddd", dt, fs), "05/03/2026");
+}
+
+TEST(DateTime, LocalTimeOfUnixSecondsAndDaysBetween) {
+  const char* oldZone = std::getenv("TZ");
+  const std::string saved = oldZone ? oldZone : "";
+  ::setenv("TZ", "America/Sao_Paulo", 1);
+  ::tzset();
+  EXPECT_DOUBLE_EQ(UnixSecondsToLocalDateTime(0), EncodeDate(1969, 12, 31) + EncodeTime(21, 0, 0));
+  if (oldZone) ::setenv("TZ", saved.c_str(), 1); else ::unsetenv("TZ");
+  ::tzset();
+
+  const TDateTime start = EncodeDate(2024, 2, 28) + EncodeTime(10, 0, 0);
+  EXPECT_EQ(DaysBetween(start, start + 0.999), 0);
+  EXPECT_EQ(DaysBetween(start + 2.5, start), 2);
+  EXPECT_EQ(DaysBetween(start, EncodeDate(2024, 3, 1) + EncodeTime(10, 0, 0)), 2);
 }
 
 TEST(Clock, CanBeFixedForAScope) {

@@ -180,6 +180,7 @@ void FakeHttpServer::Stop() {
     std::lock_guard lock(fMutex);
     if (fListener < 0 && !fAcceptThread.joinable()) return;
     fStopping = true;
+    if (fListener >= 0) ::shutdown(fListener, SHUT_RDWR);  // wakes the accept loop
     for (const int socket : fOpenSockets) ::shutdown(socket, SHUT_RDWR);
   }
   fStopped.notify_all();
