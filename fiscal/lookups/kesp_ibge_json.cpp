@@ -38,44 +38,44 @@ std::string TextMember(const json& object, const char* name) {
   return value.is_null() ? std::string() : value.get<std::string>();
 }
 
-const json::array_t& ParseArray(std::string_view text, json& holder) {
-  holder = json::parse(text);
-  return holder.get_ref<const json::array_t&>();
+// One element per object of the JSON array `text`, filled by `fill`.
+template <typename T, typename Fill>
+std::vector<std::unique_ptr<T>> ParseArray(std::string_view text, Fill fill) {
+  const json answer = json::parse(text);
+  std::vector<std::unique_ptr<T>> elements;
+  for (const json& item : answer.get_ref<const json::array_t&>()) {
+    auto element = std::make_unique<T>();
+    fill(item, *element);
+    elements.push_back(std::move(element));
+  }
+  return elements;
 }
 
 }  // namespace
 
 void TKespIBGEUFs::AddFromJSonStr(std::string_view jsonText) {
-  json answer;
-  std::vector<std::unique_ptr<TKespIBGEUF>> ufs;
-  for (const json& item : ParseArray(jsonText, answer)) {
-    auto uf = std::make_unique<TKespIBGEUF>();
-    uf->CodUF = IntMember(item, "id");
-    uf->UF = TextMember(item, "sigla");
-    uf->Nome = TextMember(item, "nome");
+  auto ufs = ParseArray<TKespIBGEUF>(jsonText, [](const json& item, TKespIBGEUF& uf) {
+    uf.CodUF = IntMember(item, "id");
+    uf.UF = TextMember(item, "sigla");
+    uf.Nome = TextMember(item, "nome");
     const json& regiao = Member(item, "regiao");
-    uf->CodRegiao = TextMember(regiao, "sigla");
-    uf->Regiao = TextMember(regiao, "nome");
-    ufs.push_back(std::move(uf));
-  }
+    uf.CodRegiao = TextMember(regiao, "sigla");
+    uf.Regiao = TextMember(regiao, "nome");
+  });
   Clear();
   for (auto& uf : ufs) Add(std::move(uf));
 }
 
 void TKespIBGECidades::AddFromJSonStr(std::string_view jsonText) {
   const bool ignoreCaseAndAccents = FIBGE != nullptr && FIBGE->IgnorarCaixaEAcentos();
-  json answer;
-  std::vector<std::unique_ptr<TKespIBGECidade>> cidades;
-  for (const json& item : ParseArray(jsonText, answer)) {
-    auto cidade = std::make_unique<TKespIBGECidade>();
-    cidade->CodMunicipio = IntMember(item, "id");
-    cidade->Municipio = TextMember(item, "nome");
-    cidade->MunicipioIdx = MunicipioSearchKey(cidade->Municipio, ignoreCaseAndAccents);
+  auto cidades = ParseArray<TKespIBGECidade>(jsonText, [&](const json& item, TKespIBGECidade& cidade) {
+    cidade.CodMunicipio = IntMember(item, "id");
+    cidade.Municipio = TextMember(item, "nome");
+    cidade.MunicipioIdx = MunicipioSearchKey(cidade.Municipio, ignoreCaseAndAccents);
     const json& uf = Member(Member(Member(item, "microrregiao"), "mesorregiao"), "UF");
-    cidade->CodUF = IntMember(uf, "id");
-    cidade->UF = TextMember(uf, "sigla");
-    cidades.push_back(std::move(cidade));
-  }
+    cidade.CodUF = IntMember(uf, "id");
+    cidade.UF = TextMember(uf, "sigla");
+  });
   for (auto& cidade : cidades) Add(std::move(cidade));
 }
 

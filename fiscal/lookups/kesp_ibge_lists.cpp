@@ -81,16 +81,6 @@ std::string MunicipioSearchKey(std::string_view name, bool ignoreCaseAndAccents)
   return ignoreCaseAndAccents ? text::LowerCase(RemoveAccents(name)) : std::string(name);
 }
 
-int TKespIBGECidades::Add(TKespIBGECidade* cidade) {
-  FSortOrder = kSortNone;
-  return TKespObjectList::Add(cidade);
-}
-
-void TKespIBGECidades::Clear() {
-  TKespObjectList::Clear();
-  FSortOrder = kSortNone;
-}
-
 int TKespIBGECidades::Find(int codMunicipio, bool exact) {
   if (Count() == 0) return -1;
   SortByCodMunicipio();
@@ -115,30 +105,20 @@ int TKespIBGECidades::Copy(const TKespIBGECidade& cidade) {
 }
 
 void TKespIBGECidades::SortByCodMunicipio() {
-  if (FSortOrder == kSortByCode) return;
-  Sort([](const TKespIBGECidade* a, const TKespIBGECidade* b) { return Compare(a->CodMunicipio, b->CodMunicipio); });
-  FSortOrder = kSortByCode;
+  SortAs(kSortByCode, [](const TKespIBGECidade* a, const TKespIBGECidade* b) {
+    return Compare(a->CodMunicipio, b->CodMunicipio);
+  });
 }
 
 void TKespIBGECidades::SortByMunicipio() {
-  if (FSortOrder == kSortByName) return;
-  Sort([](const TKespIBGECidade* a, const TKespIBGECidade* b) { return Compare(a->MunicipioIdx, b->MunicipioIdx); });
-  FSortOrder = kSortByName;
+  SortAs(kSortByName, [](const TKespIBGECidade* a, const TKespIBGECidade* b) {
+    return Compare(a->MunicipioIdx, b->MunicipioIdx);
+  });
 }
 
 void TKespIBGECidades::RebuildSearchKeys(bool ignoreCaseAndAccents) {
   for (TKespIBGECidade* cidade : *this) cidade->MunicipioIdx = MunicipioSearchKey(cidade->Municipio, ignoreCaseAndAccents);
   if (FSortOrder == kSortByName) FSortOrder = kSortNone;
-}
-
-int TKespIBGEUFs::Add(TKespIBGEUF* uf) {
-  FSortOrder = kSortNone;
-  return TKespObjectList::Add(uf);
-}
-
-void TKespIBGEUFs::Clear() {
-  TKespObjectList::Clear();
-  FSortOrder = kSortNone;
 }
 
 int TKespIBGEUFs::Find(int codUF) {
@@ -161,15 +141,11 @@ int TKespIBGEUFs::UFToCodUF(std::string_view uf) const {
 }
 
 void TKespIBGEUFs::SortCodUF() {
-  if (FSortOrder == kSortByCode) return;
-  Sort([](const TKespIBGEUF* a, const TKespIBGEUF* b) { return Compare(a->CodUF, b->CodUF); });
-  FSortOrder = kSortByCode;
+  SortAs(kSortByCode, [](const TKespIBGEUF* a, const TKespIBGEUF* b) { return Compare(a->CodUF, b->CodUF); });
 }
 
 void TKespIBGEUFs::SortNome() {
-  if (FSortOrder == kSortByName) return;
-  Sort([](const TKespIBGEUF* a, const TKespIBGEUF* b) { return Compare(a->Nome, b->Nome); });
-  FSortOrder = kSortByName;
+  SortAs(kSortByName, [](const TKespIBGEUF* a, const TKespIBGEUF* b) { return Compare(a->Nome, b->Nome); });
 }
 
 }  // namespace velnor

@@ -66,14 +66,39 @@ inline constexpr int kSortNone = 0;
 inline constexpr int kSortByCode = 1;
 inline constexpr int kSortByName = 2;
 
-class TKespIBGECidades : public TKespObjectList<TKespIBGECidade> {
+// What the two lists share: their lookup, owned elements and the order they were
+// last sorted in, forgotten by Add and Clear.
+template <typename T>
+class TKespIBGEList : public TKespObjectList<T> {
  public:
-  explicit TKespIBGECidades(TKespIBGE* ibge = nullptr) : TKespObjectList(true), FIBGE(ibge) {}
+  explicit TKespIBGEList(TKespIBGE* ibge) : TKespObjectList<T>(true), FIBGE(ibge) {}
 
   TKespIBGE* IBGE() const { return FIBGE; }
-  int Add(TKespIBGECidade* cidade);
-  int Add(std::unique_ptr<TKespIBGECidade> cidade) { return Add(cidade.release()); }
-  void Clear() override;
+  int Add(T* item) {
+    FSortOrder = kSortNone;
+    return TKespObjectList<T>::Add(item);
+  }
+  int Add(std::unique_ptr<T> item) { return Add(item.release()); }
+  void Clear() override {
+    TKespObjectList<T>::Clear();
+    FSortOrder = kSortNone;
+  }
+
+ protected:
+  // Sorts unless already sorted in `order`.
+  void SortAs(int order, const typename TKespObjectList<T>::TCompare& compare) {
+    if (FSortOrder == order) return;
+    this->Sort(compare);
+    FSortOrder = order;
+  }
+
+  TKespIBGE* FIBGE;
+  int FSortOrder = kSortNone;
+};
+
+class TKespIBGECidades : public TKespIBGEList<TKespIBGECidade> {
+ public:
+  explicit TKespIBGECidades(TKespIBGE* ibge = nullptr) : TKespIBGEList(ibge) {}
 
   // Sorted by code first; -1 when absent, or without `exact` the position of the
   // first municipality whose code is not below it. -1 for an empty list.
@@ -92,20 +117,11 @@ class TKespIBGECidades : public TKespObjectList<TKespIBGECidade> {
   // Appends the municipalities of the service's JSON answer. Raises the JSON
   // reader's error, adding nothing, for text that is not an array of objects.
   void AddFromJSonStr(std::string_view json);
-
- private:
-  TKespIBGE* FIBGE;
-  int FSortOrder = kSortNone;
 };
 
-class TKespIBGEUFs : public TKespObjectList<TKespIBGEUF> {
+class TKespIBGEUFs : public TKespIBGEList<TKespIBGEUF> {
  public:
-  explicit TKespIBGEUFs(TKespIBGE* ibge = nullptr) : TKespObjectList(true), FIBGE(ibge) {}
-
-  TKespIBGE* IBGE() const { return FIBGE; }
-  int Add(TKespIBGEUF* uf);
-  int Add(std::unique_ptr<TKespIBGEUF> uf) { return Add(uf.release()); }
-  void Clear() override;
+  explicit TKespIBGEUFs(TKespIBGE* ibge = nullptr) : TKespIBGEList(ibge) {}
 
   // Sorted by code first; exact; -1 when absent.
   int Find(int codUF);
@@ -121,10 +137,6 @@ class TKespIBGEUFs : public TKespObjectList<TKespIBGEUF> {
   // reader's error, leaving the list as it was, for text that is not an array of
   // objects.
   void AddFromJSonStr(std::string_view json);
-
- private:
-  TKespIBGE* FIBGE;
-  int FSortOrder = kSortNone;
 };
 
 }  // namespace velnor

@@ -1,10 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 
@@ -15,6 +12,7 @@
 #include "platform/warnings.h"
 #include "tests/fiscal/fake_city_code_service.h"
 #include "tests/support/fake_http_server.h"
+#include "tests/support/test_folder.h"
 
 namespace velnor {
 namespace {
@@ -46,15 +44,6 @@ const std::string kCacheOfSP =
     "3549904|S\xE3o Jos\xE9 dos Campos|35|SP|0|0\r\n"
     "3550308|S\xE3o Paulo|35|SP|0|0\r\n";
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& path, std::string_view bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
 std::string ExceptionMessage(const std::function<void()>& action) {
   try {
     action();
@@ -67,14 +56,9 @@ std::string ExceptionMessage(const std::function<void()>& action) {
 class KespIBGETest : public testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("velnor-ibge-" + std::to_string(::getpid()) + "-" + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     server_.Start();
     test::ServeCityCodes(server_, kMunicipalities);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   fs::path CachePath() const { return dir_ / "KespIBGE.txt"; }
 
@@ -97,7 +81,8 @@ class KespIBGETest : public testing::Test {
     return paths;
   }
 
-  fs::path dir_;
+  test::TestFolder folder_{"velnor-ibge"};
+  const fs::path dir_ = folder_.Path();
   test::FakeHttpServer server_;
 };
 
@@ -121,7 +106,7 @@ TEST_F(KespIBGETest, SearchByCodeFetchesOneUFAndFillsTheCache) {
   const auto requests = server_.Requests();
   EXPECT_EQ(requests[0].Header("Accept-Encoding"), "deflate, gzip");
   EXPECT_EQ(ibge->ListaUFs().Count(), 27);
-  EXPECT_EQ(ReadBytes(CachePath()), kCacheOfSP);
+  EXPECT_EQ(test::ReadFileBytes(CachePath()), kCacheOfSP);
 
   // The UF is loaded now: no further request, whether the code exists or not.
   EXPECT_EQ(ibge->BuscarPorCodigo(3509502), 1);
@@ -156,7 +141,7 @@ TEST_F(KespIBGETest, NextRunReadsTheCache) {
 TEST_F(KespIBGETest, FullCacheNeedsNoRequest) {
   NewLookup()->ObterCidades();
   EXPECT_THAT(RequestedPaths(), ElementsAre(test::kFakeUFsPath, test::kFakeAllMunicipalitiesPath));
-  const std::string cache = ReadBytes(CachePath());
+  const std::string cache = test::ReadFileBytes(CachePath());
   EXPECT_THAT(cache, testing::StartsWith("11|RO|Rond\xF4nia|N|Norte|0|0\r\n1100205|Porto Velho|11|RO|0|0\r\n"));
   EXPECT_THAT(cache, testing::EndsWith("53|DF|Distrito Federal|CO|Centro-Oeste|0|0\r\n5300108|Bras\xEDlia|53|DF|0|0\r\n"));
   server_.ClearRequests();
@@ -188,7 +173,7 @@ TEST_F(KespIBGETest, ExpiredCacheIsDeletedAndFetchedAgain) {
     EXPECT_EQ(expired->BuscarPorCodigo(3550308), 1);
     EXPECT_THAT(RequestedPaths(), ElementsAre(test::kFakeUFsPath, test::FakeUFMunicipalitiesPath(35)));
   }
-  EXPECT_EQ(ReadBytes(CachePath()), kCacheOfSP);
+  EXPECT_EQ(test::ReadFileBytes(CachePath()), kCacheOfSP);
 }
 
 struct NameCase {
@@ -243,7 +228,7 @@ TEST_F(KespIBGETest, ChangingTheCaseOptionWithoutCacheRebuildsTheKeys) {
 }
 
 TEST_F(KespIBGETest, DamagedCacheLinesAreDropped) {
-  WriteBytes(CachePath(),
+  test::WriteFileBytes(CachePath(),
              "35|SP|S\xE3o Paulo|SE|Sudeste|0\r\n"
              "3550308|S\xE3o Paulo|35|SP|0|0\r\n"
              "33|RJ|Rio de Janeiro|SE|Sudeste|43750,42|17463349\r\n"
@@ -290,7 +275,7 @@ TEST_F(KespIBGETest, UFMissingFromTheAnswerKeepsItsMunicipalities) {
   auto ibge = NewLookup();
   ibge->ObterCidades();
   EXPECT_EQ(ibge->ListaUFs().Count(), 26);
-  const std::string cache = ReadBytes(CachePath());
+  const std::string cache = test::ReadFileBytes(CachePath());
   EXPECT_THAT(cache, HasSubstr("3304904|S\xE3o Gon\xE7\x61lo|33|RJ|0|0\r\n3509502|Campinas|35|SP|0|0\r\n"));
   EXPECT_THAT(cache, testing::Not(HasSubstr("\r\n35|")));
 }
@@ -385,7 +370,7 @@ TEST_F(KespIBGETest, SalvarCidadesToFilesAndStreams) {
 
   const fs::path copy = dir_ / "copia.txt";
   ibge->SalvarCidades("  " + copy.string() + " ", false);
-  EXPECT_EQ(ReadBytes(copy), kCacheOfSP);
+  EXPECT_EQ(test::ReadFileBytes(copy), kCacheOfSP);
   EXPECT_EQ(ExceptionMessage([&] { ibge->SalvarCidades(copy.string(), false); }),
             "Arquivo " + copy.string() + " já existente");
   EXPECT_NO_THROW(ibge->SalvarCidades(copy.string(), true));
