@@ -3,7 +3,6 @@
 #include <array>
 #include <cctype>
 #include <cmath>
-#include <ctime>
 
 #include "platform/errors.h"
 
@@ -114,6 +113,11 @@ CivilDateTime DecodeDateTime(TDateTime dt) {
 TDateTime DateOf(TDateTime dt) { return std::trunc(dt); }
 TDateTime TimeOf(TDateTime dt) { return std::fabs(dt - std::trunc(dt)); }
 
+int DaysBetween(TDateTime a, TDateTime b) {
+  // Half a millisecond absorbs the binary error of the fractions.
+  return static_cast<int>(std::trunc(std::fabs(a - b) + 0.5 / kMSecsPerDay));
+}
+
 int DayOfWeek(TDateTime dt) {
   // 1899-12-30 was a Saturday.
   const std::int64_t days = static_cast<std::int64_t>(std::floor(dt));
@@ -126,19 +130,6 @@ TDateTime UnixSecondsToDateTime(std::int64_t seconds) {
 
 std::int64_t DateTimeToUnixSeconds(TDateTime dt) {
   return std::llround((dt - kUnixEpoch) * 86400.0);
-}
-
-TDateTime UnixSecondsToLocalDateTime(std::int64_t seconds) {
-  const std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm local{};
-  localtime_r(&t, &local);
-  return EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
-         EncodeTime(local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec);
-}
-
-int DaysBetween(TDateTime a, TDateTime b) {
-  // Half a millisecond absorbs the binary error of the fractions.
-  return static_cast<int>(std::trunc(std::fabs(a - b) + 0.5 / kMSecsPerDay));
 }
 
 std::string FormatDateTime(std::string_view format, TDateTime dt, const TFormatSettings& fs) {

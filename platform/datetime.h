@@ -36,16 +36,13 @@ CivilDateTime DecodeDateTime(TDateTime dt);
 
 TDateTime DateOf(TDateTime dt);
 TDateTime TimeOf(TDateTime dt);
+// Whole days between two date-times, in either order.
+int DaysBetween(TDateTime a, TDateTime b);
 // 1 = Sunday .. 7 = Saturday.
 int DayOfWeek(TDateTime dt);
 
 TDateTime UnixSecondsToDateTime(std::int64_t seconds);
 std::int64_t DateTimeToUnixSeconds(TDateTime dt);
-// The machine's local date-time of a Unix time (seconds since 1970-01-01 UTC).
-TDateTime UnixSecondsToLocalDateTime(std::int64_t seconds);
-
-// Whole days between two date-times, in either order.
-int DaysBetween(TDateTime a, TDateTime b);
 
 // Date-time masks: d dd ddd dddd ddddd, m mm mmm mmmm (minutes after an hour),
 // yy yyyy, h hh, n nn, s ss, z zzz, "/" and ":" as the settings' separators,

@@ -257,22 +257,24 @@ double TextToFloat(std::string_view text, const TFormatSettings& fs) {
   return value;
 }
 
-bool TryTextToInt(std::string_view text, int& out) {
-  const std::string_view t = text::TrimView(text);
-  std::size_t start = t.starts_with('+') ? 1 : 0;
-  if (start == 1 && (t.size() < 2 || t[1] == '-')) return false;
+bool TryStrToInt(std::string_view text, int& out) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  const bool plus = i < text.size() && text[i] == '+';
+  if (plus) ++i;
+  const char* first = text.data() + i;
+  const char* last = text.data() + text.size();
+  if (first == last || (plus && *first == '-')) return false;
   int value = 0;
-  const auto r = std::from_chars(t.data() + start, t.data() + t.size(), value);
-  if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size()) return false;
+  const auto [end, error] = std::from_chars(first, last, value);
+  if (error != std::errc() || end != last) return false;
   out = value;
   return true;
 }
 
-int TextToInt(std::string_view text) {
+int StrToIntDef(std::string_view text, int fallback) {
   int value = 0;
-  if (!TryTextToInt(text, value))
-    throw EConvertError("'" + std::string(text) + "' não é um valor inteiro válido");
-  return value;
+  return TryStrToInt(text, value) ? value : fallback;
 }
 
 }  // namespace velnor

@@ -43,10 +43,9 @@ bool TryTextToFloat(std::string_view text, double& out,
 // As above; raises EConvertError.
 double TextToFloat(std::string_view text, const TFormatSettings& fs = FormatSettings());
 
-// An optional sign and decimal digits, blanks and control characters around them
-// allowed; the value must fit in 32 bits.
-bool TryTextToInt(std::string_view text, int& out);
-// As above; raises EConvertError.
-int TextToInt(std::string_view text);
+// A 32-bit decimal integer: leading blanks, an optional sign and digits, nothing
+// after them.
+bool TryStrToInt(std::string_view text, int& out);
+int StrToIntDef(std::string_view text, int fallback);
 
 }  // namespace velnor

@@ -74,7 +74,7 @@ int TKespIBGE::EndSearch() {
 int TKespIBGE::BuscarPorCodigo(int codMunicipio) {
   StartSearch();
   if (codMunicipio == 0) throw EKespIBGEException("Código do Município deve ser informado");
-  ObterCidades(TextToInt(std::to_string(codMunicipio).substr(0, 2)));
+  ObterCidades(StrToIntDef(std::to_string(codMunicipio).substr(0, 2), 0));
   const int index = fListaCidades.Find(codMunicipio, true);
   if (index >= 0) fCidadesEncontradas.Copy(*fListaCidades[index]);
   return EndSearch();

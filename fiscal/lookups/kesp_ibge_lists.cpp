@@ -5,6 +5,7 @@
 #include "fiscal/codes/number_utils.h"
 #include "fiscal/validators/text_utils.h"
 #include "fiscal/xml/text_lines.h"
+#include "platform/errors.h"
 #include "platform/number_format.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/utf8.h"
@@ -18,6 +19,13 @@ std::vector<std::string> CacheFields(std::string_view line, std::size_t count, s
   std::vector<std::string> fields = SplitLines(text::ReplaceAll(line, "|", "\n"));
   if (fields.size() != count) throw EKespIBGEException(std::string(message) + std::string(line));
   return fields;
+}
+
+// Integers of the cache are read strictly.
+int ReadInteger(const std::string& field) {
+  int value = 0;
+  if (!TryStrToInt(field, value)) throw EConvertError("'" + field + "' não é um valor inteiro válido");
+  return value;
 }
 
 std::string FormatArea(double area) { return FormatFloatWithDecimalChar(area, '.', ""); }
@@ -37,9 +45,9 @@ std::string TKespIBGEUF::AsString() const {
 
 void TKespIBGEUF::SetAsString(std::string_view line) {
   const std::vector<std::string> f = CacheFields(line, 7, "Linha de UF inválida: ");
-  const int codUF = TextToInt(f[0]);
+  const int codUF = ReadInteger(f[0]);
   const double area = ParseFloatAnySeparator(f[5]);
-  const int populacao = TextToInt(f[6]);
+  const int populacao = ReadInteger(f[6]);
   CodUF = codUF;
   UF = f[1];
   Nome = f[2];
@@ -56,10 +64,10 @@ std::string TKespIBGECidade::AsString() const {
 
 void TKespIBGECidade::SetAsString(std::string_view line) {
   const std::vector<std::string> f = CacheFields(line, 6, "Linha de Cidade inválida: ");
-  const int codMunicipio = TextToInt(f[0]);
-  const int codUF = TextToInt(f[2]);
+  const int codMunicipio = ReadInteger(f[0]);
+  const int codUF = ReadInteger(f[2]);
   const double area = ParseFloatAnySeparator(f[4]);
-  const int populacao = TextToInt(f[5]);
+  const int populacao = ReadInteger(f[5]);
   CodMunicipio = codMunicipio;
   Municipio = f[1];
   CodUF = codUF;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fiscal/base/compression.h"
+#include "platform/clock.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/utf8.h"
 

@@ -17,7 +17,6 @@
 #include "fiscal/xml/library_loading.h"
 #include "fiscal/xml/xor_scramble.h"
 #include "platform/errors.h"
-#include "tests/support/test_folder.h"
 
 namespace velnor {
 namespace {
@@ -26,6 +25,13 @@ namespace fs = std::filesystem;
 // A fresh folder per test, removed afterwards.
 class FileUtilsTest : public testing::Test {
  protected:
+  void SetUp() override {
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() / ("velnor-files-" + std::to_string(::getpid()) + "-" + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
 
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
   static std::string Read(const std::string& path) {
@@ -36,8 +42,7 @@ class FileUtilsTest : public testing::Test {
     std::ofstream(path, std::ios::binary) << bytes;
   }
 
-  test::TestFolder folder_{"velnor-files"};
-  const fs::path dir_ = folder_.Path();
+  fs::path dir_;
 };
 
 TEST_F(FileUtilsTest, WriteBytesToFile) {

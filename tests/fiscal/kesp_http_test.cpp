@@ -1,13 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "fiscal/base/compression.h"
 #include "fiscal/base/kesp_http.h"
 #include "tests/support/fake_http_server.h"
+#include "tests/support/scoped_env.h"
 
 namespace velnor {
 namespace {
@@ -335,22 +335,6 @@ TEST(KespHTTPParamTest, AjustaParamPercentEncodesAnsiBytes) {
   for (const auto& [param, expected] : cases) EXPECT_EQ(TKespHTTP::AjustaParam(param), expected) << param;
 }
 
-// Sets an environment variable for a scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) ::setenv(name, value, 1); else ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_) ::setenv(name_, old_->c_str(), 1); else ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
 TEST(KespHTTPProxyTest, LerConfiguracoesProxyReadsTheEnvironment) {
   struct {
     const char* value;
@@ -365,10 +349,10 @@ TEST(KespHTTPProxyTest, LerConfiguracoesProxyReadsTheEnvironment) {
       {"http://[::1]:8888", "[::1]", "8888", "", ""},
       {nullptr, "", "", "", ""},
   };
-  ScopedEnv upper("HTTP_PROXY", nullptr);
+  test::ScopedEnv upper("HTTP_PROXY", std::nullopt);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value ? c.value : "(none)");
-    ScopedEnv lower("http_proxy", c.value);
+    test::ScopedEnv lower("http_proxy", c.value ? std::optional<std::string>(c.value) : std::nullopt);
     TKespHTTP http;
     http.SetProxyHost("antigo");
     http.LerConfiguracoesProxy();

@@ -12,7 +12,7 @@
 #include "platform/warnings.h"
 #include "tests/fiscal/fake_city_code_service.h"
 #include "tests/support/fake_http_server.h"
-#include "tests/support/test_folder.h"
+#include "tests/support/temp_dir.h"
 
 namespace velnor {
 namespace {
@@ -81,8 +81,8 @@ class KespIBGETest : public testing::Test {
     return paths;
   }
 
-  test::TestFolder folder_{"velnor-ibge"};
-  const fs::path dir_ = folder_.Path();
+  test::TempDir folder_;
+  const fs::path dir_ = folder_.path();
   test::FakeHttpServer server_;
 };
 
@@ -106,7 +106,7 @@ TEST_F(KespIBGETest, SearchByCodeFetchesOneUFAndFillsTheCache) {
   const auto requests = server_.Requests();
   EXPECT_EQ(requests[0].Header("Accept-Encoding"), "deflate, gzip");
   EXPECT_EQ(ibge->ListaUFs().Count(), 27);
-  EXPECT_EQ(test::ReadFileBytes(CachePath()), kCacheOfSP);
+  EXPECT_EQ(test::ReadBytes(CachePath()), kCacheOfSP);
 
   // The UF is loaded now: no further request, whether the code exists or not.
   EXPECT_EQ(ibge->BuscarPorCodigo(3509502), 1);
@@ -141,7 +141,7 @@ TEST_F(KespIBGETest, NextRunReadsTheCache) {
 TEST_F(KespIBGETest, FullCacheNeedsNoRequest) {
   NewLookup()->ObterCidades();
   EXPECT_THAT(RequestedPaths(), ElementsAre(test::kFakeUFsPath, test::kFakeAllMunicipalitiesPath));
-  const std::string cache = test::ReadFileBytes(CachePath());
+  const std::string cache = test::ReadBytes(CachePath());
   EXPECT_THAT(cache, testing::StartsWith("11|RO|Rond\xF4nia|N|Norte|0|0\r\n1100205|Porto Velho|11|RO|0|0\r\n"));
   EXPECT_THAT(cache, testing::EndsWith("53|DF|Distrito Federal|CO|Centro-Oeste|0|0\r\n5300108|Bras\xEDlia|53|DF|0|0\r\n"));
   server_.ClearRequests();
@@ -173,7 +173,7 @@ TEST_F(KespIBGETest, ExpiredCacheIsDeletedAndFetchedAgain) {
     EXPECT_EQ(expired->BuscarPorCodigo(3550308), 1);
     EXPECT_THAT(RequestedPaths(), ElementsAre(test::kFakeUFsPath, test::FakeUFMunicipalitiesPath(35)));
   }
-  EXPECT_EQ(test::ReadFileBytes(CachePath()), kCacheOfSP);
+  EXPECT_EQ(test::ReadBytes(CachePath()), kCacheOfSP);
 }
 
 struct NameCase {
@@ -228,7 +228,7 @@ TEST_F(KespIBGETest, ChangingTheCaseOptionWithoutCacheRebuildsTheKeys) {
 }
 
 TEST_F(KespIBGETest, DamagedCacheLinesAreDropped) {
-  test::WriteFileBytes(CachePath(),
+  test::WriteBytes(CachePath(),
              "35|SP|S\xE3o Paulo|SE|Sudeste|0\r\n"
              "3550308|S\xE3o Paulo|35|SP|0|0\r\n"
              "33|RJ|Rio de Janeiro|SE|Sudeste|43750,42|17463349\r\n"
@@ -275,7 +275,7 @@ TEST_F(KespIBGETest, UFMissingFromTheAnswerKeepsItsMunicipalities) {
   auto ibge = NewLookup();
   ibge->ObterCidades();
   EXPECT_EQ(ibge->ListaUFs().Count(), 26);
-  const std::string cache = test::ReadFileBytes(CachePath());
+  const std::string cache = test::ReadBytes(CachePath());
   EXPECT_THAT(cache, HasSubstr("3304904|S\xE3o Gon\xE7\x61lo|33|RJ|0|0\r\n3509502|Campinas|35|SP|0|0\r\n"));
   EXPECT_THAT(cache, testing::Not(HasSubstr("\r\n35|")));
 }
@@ -370,7 +370,7 @@ TEST_F(KespIBGETest, SalvarCidadesToFilesAndStreams) {
 
   const fs::path copy = dir_ / "copia.txt";
   ibge->SalvarCidades("  " + copy.string() + " ", false);
-  EXPECT_EQ(test::ReadFileBytes(copy), kCacheOfSP);
+  EXPECT_EQ(test::ReadBytes(copy), kCacheOfSP);
   EXPECT_EQ(ExceptionMessage([&] { ibge->SalvarCidades(copy.string(), false); }),
             "Arquivo " + copy.string() + " já existente");
   EXPECT_NO_THROW(ibge->SalvarCidades(copy.string(), true));

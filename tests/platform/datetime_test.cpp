@@ -22,6 +22,13 @@ TEST(DateTime, CivilDatesMatchTheDayCount) {
   EXPECT_THROW(EncodeTime(24, 0, 0), EConvertError);
 }
 
+TEST(DateTime, WholeDaysBetween) {
+  const TDateTime start = EncodeDate(2024, 2, 28) + EncodeTime(10, 0, 0);
+  EXPECT_EQ(DaysBetween(start, start + 0.999), 0);
+  EXPECT_EQ(DaysBetween(start + 2.5, start), 2);
+  EXPECT_EQ(DaysBetween(start, EncodeDate(2024, 3, 1) + EncodeTime(10, 0, 0)), 2);
+}
+
 TEST(DateTime, DecodeRoundsToTheMillisecondAndCarriesMidnight) {
   const CivilDateTime c = DecodeDateTime(EncodeDate(2026, 12, 12) + EncodeTime(23, 59, 58, 999));
   EXPECT_EQ(c.year, 2026);
@@ -44,27 +51,22 @@ TEST(DateTime, FormatMasks) {
   EXPECT_EQ(FormatDateTime("ddddd", dt, fs), "05/03/2026");
 }
 
-TEST(DateTime, LocalTimeOfUnixSecondsAndDaysBetween) {
-  const char* oldZone = std::getenv("TZ");
-  const std::string saved = oldZone ? oldZone : "";
-  ::setenv("TZ", "America/Sao_Paulo", 1);
-  ::tzset();
-  EXPECT_DOUBLE_EQ(UnixSecondsToLocalDateTime(0), EncodeDate(1969, 12, 31) + EncodeTime(21, 0, 0));
-  if (oldZone) ::setenv("TZ", saved.c_str(), 1); else ::unsetenv("TZ");
-  ::tzset();
-
-  const TDateTime start = EncodeDate(2024, 2, 28) + EncodeTime(10, 0, 0);
-  EXPECT_EQ(DaysBetween(start, start + 0.999), 0);
-  EXPECT_EQ(DaysBetween(start + 2.5, start), 2);
-  EXPECT_EQ(DaysBetween(start, EncodeDate(2024, 3, 1) + EncodeTime(10, 0, 0)), 2);
-}
-
 TEST(Clock, CanBeFixedForAScope) {
   {
     ScopedClock fixed(EncodeDate(2020, 1, 2));
     EXPECT_DOUBLE_EQ(Now(), EncodeDate(2020, 1, 2));
   }
   EXPECT_GT(Now(), EncodeDate(2024, 1, 1));
+}
+
+TEST(Clock, LocalTimeOfUnixSeconds) {
+  const char* zone = std::getenv("TZ");
+  const std::string saved = zone ? zone : "";
+  ::setenv("TZ", "America/Sao_Paulo", 1);
+  ::tzset();
+  EXPECT_DOUBLE_EQ(UnixSecondsToLocalDateTime(0), EncodeDate(1969, 12, 31) + EncodeTime(21, 0, 0));
+  if (zone) ::setenv("TZ", saved.c_str(), 1); else ::unsetenv("TZ");
+  ::tzset();
 }
 
 }  // namespace

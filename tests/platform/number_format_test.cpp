@@ -66,15 +66,16 @@ TEST(TextToFloat, AcceptsOnlyTheSettingsDecimalSeparator) {
   EXPECT_THROW(TextToFloat("x", kBrazil), EConvertError);
 }
 
-TEST(TextToInt, SignAndDigitsOnly) {
-  int v = 0;
-  for (const auto& [text, expected] : {std::pair{"42", 42}, {" -7 ", -7}, {"+15", 15}, {"2147483647", 2147483647}}) {
-    EXPECT_TRUE(TryTextToInt(text, v)) << text;
-    EXPECT_EQ(v, expected) << text;
-  }
-  for (const char* bad : {"", " ", "+", "+-1", "1.0", "1,0", "12a", "0x10", "2147483648", "1 2"})
-    EXPECT_FALSE(TryTextToInt(bad, v)) << bad;
-  EXPECT_THROW(TextToInt("33x4904"), EConvertError);
+TEST(StrToInt, DecimalIntegersOnly) {
+  struct Case {
+    const char* text;
+    int expected;  // 99 = not an integer
+  };
+  const Case cases[] = {{"1", 1},       {"-1", -1},       {"+31", 31},        {" 4", 4},
+                        {"4 ", 99},     {"", 99},         {"abc", 99},        {"1a", 99},
+                        {"0x1A", 99},   {"+-1", 99},      {"2147483647", 2147483647},
+                        {"2147483648", 99}, {"-2147483648", -2147483647 - 1}};
+  for (const Case& c : cases) EXPECT_EQ(StrToIntDef(c.text, 99), c.expected) << c.text;
 }
 
 }  // namespace
