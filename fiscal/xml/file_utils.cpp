@@ -10,9 +10,9 @@
 #include <string>
 
 #include "fiscal/base/compression.h"
-#include "platform/clock.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/utf8.h"
+#include "platform/clock.h"  // local time of a file date
 
 namespace velnor {
 namespace fs = std::filesystem;
