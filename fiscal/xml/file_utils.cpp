@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -48,13 +47,9 @@ std::u32string FoldedChars(std::string_view s) {
 
 // "yyyymmddhhnnss" of the last write, local time.
 std::string LastWriteStamp(const fs::path& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return std::string(14, '0');
-  std::tm local{};
-  localtime_r(&info.st_mtime, &local);
-  char stamp[16];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &local);
-  return stamp;
+  TDateTime age = 0;
+  if (!FileAge(path.string(), age)) return std::string(14, '0');
+  return FormatDateTime("yyyymmddhhnnss", age);
 }
 
 bool NameLess(const std::string& a, const std::string& b) {
