@@ -88,7 +88,6 @@ class TKespHTTP : public TKespComponent {
 
  private:
   bool IsAnswerUtf8(std::string_view answerText) const;
-  void DecodeAnswer(bool utf8);
   [[noreturn]] void RaiseHTTPError(std::string_view requestedUrl) const;
 
   HttpClient fHTTPSend;
