@@ -11,14 +11,19 @@ ClockFunction& CurrentClock() {
 }
 }  // namespace
 
+TDateTime UnixSecondsToLocalDateTime(std::int64_t seconds) {
+  const std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm local{};
+  localtime_r(&t, &local);
+  return EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
+         EncodeTime(local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec);
+}
+
 TDateTime SystemNow() {
   const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) % 1000;
-  return EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
-         EncodeTime(local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec, static_cast<int>(ms.count()));
+  return UnixSecondsToLocalDateTime(std::chrono::system_clock::to_time_t(now)) +
+         EncodeTime(0, 0, 0, static_cast<int>(ms.count()));
 }
 
 TDateTime Now() {

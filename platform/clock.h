@@ -2,6 +2,7 @@
 
 // The local wall clock, replaceable for tests.
 
+#include <cstdint>
 #include <functional>
 
 #include "platform/datetime.h"
@@ -12,6 +13,8 @@ using ClockFunction = std::function<TDateTime()>;
 
 // The machine's local time.
 TDateTime SystemNow();
+// The machine's local date-time of a Unix time (seconds since 1970-01-01 UTC).
+TDateTime UnixSecondsToLocalDateTime(std::int64_t seconds);
 // The current clock: SystemNow unless replaced.
 TDateTime Now();
 // Replaces the clock; an empty function restores the system clock.

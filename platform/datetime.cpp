@@ -115,6 +115,11 @@ CivilDateTime DecodeDateTime(TDateTime dt) {
 TDateTime DateOf(TDateTime dt) { return std::trunc(dt); }
 TDateTime TimeOf(TDateTime dt) { return std::fabs(dt - std::trunc(dt)); }
 
+int DaysBetween(TDateTime a, TDateTime b) {
+  // Half a millisecond absorbs the binary error of the fractions.
+  return static_cast<int>(std::trunc(std::fabs(a - b) + 0.5 / kMSecsPerDay));
+}
+
 int DayOfWeek(TDateTime dt) {
   // 1899-12-30 was a Saturday.
   const std::int64_t days = static_cast<std::int64_t>(std::floor(dt));

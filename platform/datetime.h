@@ -36,6 +36,8 @@ CivilDateTime DecodeDateTime(TDateTime dt);
 
 TDateTime DateOf(TDateTime dt);
 TDateTime TimeOf(TDateTime dt);
+// Whole days between two date-times, in either order.
+int DaysBetween(TDateTime a, TDateTime b);
 // 1 = Sunday .. 7 = Saturday.
 int DayOfWeek(TDateTime dt);
 

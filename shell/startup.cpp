@@ -8,6 +8,7 @@
 #include "platform/program_folder.h"
 #include "platform/program_version.h"
 #include "platform/text/windows1252.h"
+#include "platform/warnings.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
 #include "shell/internet_settings.h"
@@ -91,6 +92,15 @@ void TFrmPrincipal::FormCreate() {
   FormatSettings().ShortDateFormat = "dd/mm/yyyy";
   ApplyInternetSettings();
   mVersaoVelnor = GetVersion(ProgramFile());
+  // Problems that do not stop an operation go to the log as well as to stderr.
+  SetWarningSink([this](std::string_view warning) {
+    std::cerr << warning << '\n';
+    try {
+      GravaLog(warning);
+    } catch (const std::exception&) {
+      // A log that cannot be written must not end the operation.
+    }
+  });
 
   if (ParamStr(1).empty()) {
     ShowInformation(kMissingInputMessage);

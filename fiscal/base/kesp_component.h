@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace velnor {
 
 enum TKespAboutInfo { KespAbout };
@@ -17,5 +19,8 @@ class TKespComponent {
   TKespAboutInfo AboutKesp() const { return KespAbout; }
   void SetAboutKesp(TKespAboutInfo) {}
 };
+
+// An event that only tells which component fired it.
+using TNotifyEvent = std::function<void(TKespComponent& sender)>;
 
 }  // namespace velnor

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -13,6 +12,7 @@
 #include "platform/program_folder.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/utf8.h"
+#include "platform/clock.h"  // local time of a file date
 
 namespace velnor {
 namespace fs = std::filesystem;
@@ -48,13 +48,9 @@ std::u32string FoldedChars(std::string_view s) {
 
 // "yyyymmddhhnnss" of the last write, local time.
 std::string LastWriteStamp(const fs::path& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return std::string(14, '0');
-  std::tm local{};
-  localtime_r(&info.st_mtime, &local);
-  char stamp[16];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &local);
-  return stamp;
+  TDateTime age = 0;
+  if (!FileAge(path.string(), age)) return std::string(14, '0');
+  return FormatDateTime("yyyymmddhhnnss", age);
 }
 
 bool NameLess(const std::string& a, const std::string& b) {
@@ -108,6 +104,13 @@ bool HasFilesMatching(std::string_view mask) {
   std::vector<std::string> list;
   ListFilesMatching(mask, list, false);
   return !list.empty();
+}
+
+bool FileAge(std::string_view fileName, TDateTime& age) {
+  struct stat info {};
+  if (::stat(std::string(fileName).c_str(), &info) != 0) return false;
+  age = UnixSecondsToLocalDateTime(info.st_mtime);
+  return true;
 }
 
 bool CopyFileTo(std::string_view source, std::string_view target, bool failIfExists) {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/datetime.h"
+
 namespace velnor {
 
 // The running program's folder, with a trailing "/".
@@ -34,6 +36,9 @@ bool HasFilesMatching(std::string_view mask);
 // True when the name matches the mask ("*" any run, "?" one character; "*.*" any
 // name), letter case ignored.
 bool MatchesFileMask(std::string_view name, std::string_view mask);
+
+// The local date-time of the file's last write; false when the file is missing.
+bool FileAge(std::string_view fileName, TDateTime& age);
 
 // With `failIfExists` an existing target makes it fail; true on success.
 bool CopyFileTo(std::string_view source, std::string_view target, bool failIfExists);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "fiscal/xml/text_lines.h"
 #include "fiscal/xml/version_compare.h"
 #include "fiscal/xml/xml_declaration.h"
 #include "fiscal/xml/xml_entities.h"
@@ -143,6 +144,15 @@ TEST(VersionCompare, CompareVersionTexts) {
   for (const auto& c : cases) {
     EXPECT_EQ(CompareVersionTexts(c.a, c.b, c.sep), c.expected) << c.a << " vs " << c.b;
   }
+}
+
+TEST(TextLines, SplitJoinAndDecode) {
+  EXPECT_EQ(SplitLines("a\r\nb\nc\rd\r\n"), (std::vector<std::string>{"a", "b", "c", "d"}));
+  EXPECT_EQ(SplitLines("a\n\nb"), (std::vector<std::string>{"a", "", "b"}));
+  EXPECT_TRUE(SplitLines("").empty());
+  EXPECT_EQ(JoinLines({"a", "", "b"}), "a\r\n\r\nb\r\n");
+  EXPECT_EQ(DecodeTextBytes("S\xE3o"), "São");
+  EXPECT_EQ(DecodeTextBytes("\xEF\xBB\xBFS\xC3\xA3o"), "São");
 }
 
 }  // namespace

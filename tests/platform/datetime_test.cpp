@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
 #include "platform/clock.h"
 #include "platform/errors.h"
 
@@ -16,6 +20,13 @@ TEST(DateTime, CivilDatesMatchTheDayCount) {
   EXPECT_DOUBLE_EQ(EncodeTime(12, 0, 0), 0.5);
   EXPECT_THROW(EncodeDate(2023, 2, 29), EConvertError);
   EXPECT_THROW(EncodeTime(24, 0, 0), EConvertError);
+}
+
+TEST(DateTime, WholeDaysBetween) {
+  const TDateTime start = EncodeDate(2024, 2, 28) + EncodeTime(10, 0, 0);
+  EXPECT_EQ(DaysBetween(start, start + 0.999), 0);
+  EXPECT_EQ(DaysBetween(start + 2.5, start), 2);
+  EXPECT_EQ(DaysBetween(start, EncodeDate(2024, 3, 1) + EncodeTime(10, 0, 0)), 2);
 }
 
 TEST(DateTime, DecodeRoundsToTheMillisecondAndCarriesMidnight) {
@@ -55,6 +66,16 @@ TEST(Clock, CanBeFixedForAScope) {
     EXPECT_DOUBLE_EQ(Now(), EncodeDate(2020, 1, 2));
   }
   EXPECT_GT(Now(), EncodeDate(2024, 1, 1));
+}
+
+TEST(Clock, LocalTimeOfUnixSeconds) {
+  const char* zone = std::getenv("TZ");
+  const std::string saved = zone ? zone : "";
+  ::setenv("TZ", "America/Sao_Paulo", 1);
+  ::tzset();
+  EXPECT_DOUBLE_EQ(UnixSecondsToLocalDateTime(0), EncodeDate(1969, 12, 31) + EncodeTime(21, 0, 0));
+  if (zone) ::setenv("TZ", saved.c_str(), 1); else ::unsetenv("TZ");
+  ::tzset();
 }
 
 }  // namespace
