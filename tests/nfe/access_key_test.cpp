@@ -1,4 +1,4 @@
-#include "nfe/util/access_key.h"
+#include "nfe/dfe/access_key.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "nfe/util/csrt_hash.h"
+#include "nfe/dfe/csrt_hash.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "nfe/util/digest.h"
+#include "nfe/dfe/digest.h"
 
 namespace velnor {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "fiscal/xml/date_time_text.h"
 #include "fiscal/xml/time_zones.h"
-#include "nfe/util/namespace_wrapper.h"
-#include "nfe/util/uf_now.h"
+#include "nfe/dfe/namespace_wrapper.h"
+#include "nfe/dfe/uf_now.h"
 #include "platform/clock.h"
 #include "platform/datetime.h"
 

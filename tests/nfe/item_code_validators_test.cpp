@@ -1,4 +1,4 @@
-#include "nfe/util/item_code_validators.h"
+#include "nfe/dfe/item_code_validators.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "transport/component/kesp_exceptions.h"
+#include "nfe/dfe/kesp_exceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "nfe/util/csrt_hash.h"
+#include "nfe/dfe/csrt_hash.h"
 
-#include "nfe/util/digest.h"
+#include "nfe/dfe/digest.h"
 #include "platform/text/windows1252.h"
 
 namespace velnor {

@@ -1,4 +1,4 @@
-#include "nfe/util/uf_now.h"
+#include "nfe/dfe/uf_now.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "nfe/util/namespace_wrapper.h"
+#include "nfe/dfe/namespace_wrapper.h"
 
 #include "fiscal/validators/text_utils.h"
 #include "fiscal/xml/xml_declaration.h"

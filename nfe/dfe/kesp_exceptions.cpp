@@ -1,4 +1,4 @@
-#include "transport/component/kesp_exceptions.h"
+#include "nfe/dfe/kesp_exceptions.h"
 
 #include "fiscal/validators/text_utils.h"
 

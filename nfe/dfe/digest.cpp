@@ -1,4 +1,4 @@
-#include "nfe/util/digest.h"
+#include "nfe/dfe/digest.h"
 
 #include <openssl/evp.h>
 #include <openssl/sha.h>
