@@ -44,4 +44,8 @@ class Currency {
   std::int64_t raw_ = 0;
 };
 
+// Decimal text as Currency::TryParse reads it, or a number in exponent form
+// ("1E3"); false when it is neither or lies beyond the Currency range.
+bool TryTextToCurrency(std::string_view text, char decimalSeparator, Currency& out);
+
 }  // namespace velnor
