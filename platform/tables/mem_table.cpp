@@ -236,7 +236,8 @@ void MemTable::RebuildOrder() {
 std::ptrdiff_t MemTable::PlaceInOrder(std::size_t row) {
   const auto it = std::lower_bound(order_.begin(), order_.end(), row,
                                    [this](std::size_t a, std::size_t b) { return IndexLess(a, b); });
-  return order_.insert(it, row) - order_.begin();
+  const auto inserted = order_.insert(it, row);
+  return inserted - order_.begin();
 }
 
 void MemTable::SetIndexFieldNames(std::string_view fieldNames) {
