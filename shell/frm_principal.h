@@ -173,7 +173,7 @@ class TFrmPrincipal : public StagingTables {
 
   // Issuer and note-header records (shell/txt/issuer_records.cpp).
   // "01": writes the issuer's fields into the `Notas` row that ExtrairEmitente
-  // appended (in insert mode; ExtrairEmitente posts it).
+  // appended (in insert mode; ExtrairEmitente posts it if the reader has not).
   void ReadIssuerRecord(std::string_view line);
   void ReadNoteEmissionRecord(std::string_view line);  // "02", first
   void ReadNoteHeaderRecord(std::string_view line);    // "02", second
@@ -188,7 +188,8 @@ class TFrmPrincipal : public StagingTables {
 
   // Item records (shell/txt/item_records.cpp).
   // "04": writes the product's fields into the `ItensNota` row the driver appended
-  // (in insert mode, `NumItem` and `Nota` set; the driver posts it).
+  // (in insert mode, `NumItem` and `Nota` set; the driver posts it if the reader
+  // has not).
   void ReadProductRecord(int item, std::string_view line);
   void ReadImportDeclarationRecord(int item, std::string_view line);        // "27"
   void ReadImportAdditionRecord(int item, int count, std::string_view line); // "28"

@@ -106,7 +106,10 @@ std::size_t MemTable::PhysicalAt(std::ptrdiff_t position) const {
 
 const FieldValue& MemTable::CurrentValue(int field) const {
   const auto f = static_cast<std::size_t>(field);
-  if (state_ == State::Edit || state_ == State::Insert) return buffer_[f];
+  if (state_ == State::Insert) return buffer_[f];
+  if (state_ == State::Edit)
+    for (const auto& [changed, value] : changes_)
+      if (changed == field) return value;
   if (state_ == State::Inactive || position_ < 0) return kNull;
   return rows_[PhysicalAt(position_)][f];
 }
@@ -115,7 +118,18 @@ void MemTable::SetCurrentValue(int field, FieldValue value) {
   if (state_ != State::Edit && state_ != State::Insert)
     Fail("a tabela não está em modo de edição ou inclusão");
   const auto f = static_cast<std::size_t>(field);
-  buffer_[f] = ConvertForField(def_.fields[f], std::move(value));
+  FieldValue converted = ConvertForField(def_.fields[f], std::move(value));
+  if (state_ == State::Insert) {
+    buffer_[f] = std::move(converted);
+    return;
+  }
+  for (auto& [changed, stored] : changes_) {
+    if (changed == field) {
+      stored = std::move(converted);
+      return;
+    }
+  }
+  changes_.emplace_back(field, std::move(converted));
 }
 
 void MemTable::EnsureBrowse() {
@@ -140,7 +154,7 @@ void MemTable::Edit() {
     StartInsert();
     return;
   }
-  buffer_ = rows_[PhysicalAt(position_)];
+  changes_.clear();
   state_ = State::Edit;
 }
 
@@ -152,8 +166,14 @@ void MemTable::Post() {
     position_ = indexFields_.empty() ? static_cast<std::ptrdiff_t>(row) : PlaceInOrder(row);
   } else if (state_ == State::Edit) {
     const std::size_t row = PhysicalAt(position_);
-    rows_[row] = std::move(buffer_);
-    if (!indexFields_.empty()) {
+    bool keyChanged = false;
+    for (auto& [field, value] : changes_) {
+      rows_[row][static_cast<std::size_t>(field)] = std::move(value);
+      keyChanged = keyChanged ||
+                   std::find(indexFields_.begin(), indexFields_.end(), field) != indexFields_.end();
+    }
+    changes_.clear();
+    if (keyChanged) {
       order_.erase(order_.begin() + position_);
       position_ = PlaceInOrder(row);
     }
@@ -168,6 +188,7 @@ void MemTable::Post() {
 void MemTable::Cancel() {
   if (state_ != State::Edit && state_ != State::Insert) return;
   buffer_.clear();
+  changes_.clear();
   state_ = State::Browse;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/tables/field_value.h"
@@ -146,7 +147,8 @@ class MemTable {
   bool exists_ = false;
   State state_ = State::Inactive;
   std::vector<Row> rows_;
-  Row buffer_;
+  Row buffer_;                                      // the new row in insert mode
+  std::vector<std::pair<int, FieldValue>> changes_;  // the changed fields in edit mode
   std::vector<int> indexFields_;      // active index; empty for the order of addition
   std::vector<std::size_t> order_;    // physical rows in index order (with an index)
   std::ptrdiff_t position_ = -1;      // cursor position in the current order

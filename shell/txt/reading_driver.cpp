@@ -134,7 +134,7 @@ void TFrmPrincipal::ExtrairEmitente(std::string_view line) {
   TbNotas.Open();
   TbNotas.Append();
   Run(r.issuer, *this, line);
-  TbNotas.Post();
+  if (TbNotas.GetState() == MemTable::State::Insert) TbNotas.Post();
   issuerAwaitingHeader_ = true;
   issuerLineNumber_ = f.LineNumber();
 }
@@ -234,7 +234,7 @@ bool TFrmPrincipal::ReadItem() {
   TbItensNota.FieldByName("NumItem").SetAsInteger(item);
   TbItensNota.FieldByName("Nota").SetAsString(mNumeroNota);
   Run(r.product, *this, item, currentLine_);
-  TbItensNota.Post();
+  if (TbItensNota.GetState() == MemTable::State::Insert) TbItensNota.Post();
   NextLine();
 
   optional("27", r.importDeclaration);
