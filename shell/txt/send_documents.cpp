@@ -7,7 +7,6 @@
 #include <string>
 #include <system_error>
 
-#include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/text/windows1252.h"
@@ -20,14 +19,6 @@ namespace {
 
 constexpr std::string_view kOpenErrorPrefix = "Erro na abertura do arquivo de envio da nota: ";
 constexpr std::string_view kErrorPrefix = "Ocorreu um erro: ";
-
-void ShowError(std::string_view text) {
-  MessageBoxRequest request;
-  request.caption = std::string(kApplicationTitle);
-  request.text = std::string(text);
-  request.kind = MessageKind::Error;
-  Dialogs().ShowMessage(request);
-}
 
 }  // namespace
 
