@@ -101,8 +101,8 @@ bool TryTextToCurrency(std::string_view text, char decimalSeparator, Currency& o
   TFormatSettings fs;
   fs.DecimalSeparator = decimalSeparator;
   double value = 0;
-  constexpr double kLimit = 922337203685477.5807;
-  if (!TryTextToFloat(text, value, fs) || !std::isfinite(value) || std::fabs(value) > kLimit)
+  if (!TryTextToFloat(text, value, fs) || !std::isfinite(value) ||
+      std::fabs(value) > Currency::kMaxMagnitude)
     return false;
   out = Currency::FromDouble(value);
   return true;

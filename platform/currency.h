@@ -13,6 +13,8 @@ namespace velnor {
 class Currency {
  public:
   static constexpr std::int64_t kScale = 10000;
+  // The largest magnitude a Currency holds.
+  static constexpr double kMaxMagnitude = 922337203685477.5807;
 
   constexpr Currency() = default;
   static constexpr Currency FromRaw(std::int64_t raw) { return Currency(raw); }

@@ -135,8 +135,9 @@ class TFrmPrincipal : public StagingTables {
   // A note that could not be read whole: the reason goes into its `Notas` row
   // (hidden field `_Falha`, the first reason stays); such a note is not sent.
   void MarkNoteFaulty(int noteSequence, std::string_view reason);
-  // The choices of the note just read (mIdToken, mCSC, mTpEmiss, ...) into the
-  // current `Notas` row, and back from it into the form's fields.
+  // The choices of the note just read (mIdToken, mCSC, mTpEmiss, ...) into its
+  // `Notas` row, and back from the current `Notas` row into the form's fields
+  // (before a note is assembled).
   void SaveNoteChoices();
   void RestoreNoteChoices();
 
@@ -278,6 +279,7 @@ class TFrmPrincipal : public StagingTables {
   void ReadStartupSettings();
 
   // The reading driver's steps (shell/txt/reading_driver.cpp).
+  const TxtRecordReaders& Readers() const;
   void NextLine();
   bool ReadItem();
   void ReadContributionLines(std::string_view record, bool pis, int item);

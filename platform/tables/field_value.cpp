@@ -13,9 +13,6 @@
 namespace velnor {
 namespace {
 
-// Largest magnitude a Currency holds.
-constexpr double kCurrencyLimit = 922337203685477.5807;
-
 [[noreturn]] void RaiseInvalidFloat(std::string_view text, const FieldDef& field) {
   throw EDatabaseError("'" + std::string(text) + "' is not a valid floating point value for field '" +
                        field.name + "'");
@@ -64,7 +61,9 @@ std::string CutToSize(const FieldDef& field, std::string text) {
   return text;
 }
 
-bool InCurrencyRange(double value) { return std::isfinite(value) && std::fabs(value) <= kCurrencyLimit; }
+bool InCurrencyRange(double value) {
+  return std::isfinite(value) && std::fabs(value) <= Currency::kMaxMagnitude;
+}
 
 bool InIntegerRange(double value) {
   return std::isfinite(value) && value >= std::numeric_limits<std::int32_t>::min() - 0.5 &&

@@ -75,6 +75,10 @@ bool GoToNote(MemTable& notas, int noteSequence) {
 
 void TFrmPrincipal::SetTxtRecordReaders(const TxtRecordReaders* readers) { readers_ = readers; }
 
+const TxtRecordReaders& TFrmPrincipal::Readers() const {
+  return readers_ ? *readers_ : ProgramTxtRecordReaders();
+}
+
 void TFrmPrincipal::StageSendFile() {
   PrepareSendTables();
   OpenSendFile();
@@ -130,7 +134,7 @@ void TFrmPrincipal::EndIssuerWithoutHeader() {
 }
 
 void TFrmPrincipal::ExtrairEmitente(std::string_view line) {
-  const TxtRecordReaders& r = readers_ ? *readers_ : ProgramTxtRecordReaders();
+  const TxtRecordReaders& r = Readers();
   TbNotas.Open();
   TbNotas.Append();
   Run(r.issuer, *this, line);
@@ -140,7 +144,7 @@ void TFrmPrincipal::ExtrairEmitente(std::string_view line) {
 }
 
 std::string TFrmPrincipal::PreencheNFE(std::string line) {
-  const TxtRecordReaders& r = readers_ ? *readers_ : ProgramTxtRecordReaders();
+  const TxtRecordReaders& r = Readers();
   currentLine_ = std::move(line);
   mRegistro = RecordType(currentLine_);
 
@@ -211,7 +215,7 @@ std::string TFrmPrincipal::PreencheNFE(std::string line) {
 // One item, from its "04" line; false when an ICMS sub-code that no reader knows
 // ended the note's item list.
 bool TFrmPrincipal::ReadItem() {
-  const TxtRecordReaders& r = readers_ ? *readers_ : ProgramTxtRecordReaders();
+  const TxtRecordReaders& r = Readers();
   const int item = ++mNumProdutos;
 
   const auto optional = [&](std::string_view record, const TxtRecordReaders::NumberedReader& read) {
@@ -285,7 +289,7 @@ bool TFrmPrincipal::ReadItem() {
 // same tax right after it: consumed always, read only when its CST is "05", whose
 // values then replace the first line's.
 void TFrmPrincipal::ReadContributionLines(std::string_view record, bool pis, int item) {
-  const TxtRecordReaders& r = readers_ ? *readers_ : ProgramTxtRecordReaders();
+  const TxtRecordReaders& r = Readers();
   const std::vector<TxtRecordReaders::CodeRoute>& routes = pis ? r.pis : r.cofins;
   if (mRegistro != record) return;
   mRegistro = std::string(Bytes(currentLine_, 3, 2));
