@@ -56,6 +56,13 @@ std::string TimeOrNow(std::string_view text) {
   return FormatDateTime("hh:nn:ss", time);
 }
 
+void StoreNumberText(TableField field, std::string_view text) {
+  if (text.find_first_not_of(' ') == std::string_view::npos)
+    field.Clear();
+  else
+    field.SetAsString(text);
+}
+
 std::string DefaultWhenEmpty(std::string text, std::string_view fallback) {
   return text.empty() ? std::string(fallback) : text;
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/currency.h"
+#include "platform/tables/mem_table.h"
 
 namespace velnor {
 
@@ -49,6 +50,12 @@ std::string DateOrToday(std::string_view text);
 // "time": the text read as a time of day, written back as "HH:MM:SS"; the current
 // time when it is not one.
 std::string TimeOrNow(std::string_view text);
+
+// "number into a currency field": the text stored into a Currency or Float field,
+// which reads a number with "." (blanks around it allowed) and raises the
+// platform's conversion error for anything else. Empty text, and text of blanks
+// only (an optional amount left blank), leave the field empty.
+void StoreNumberText(TableField field, std::string_view text);
 
 // "default t when empty".
 std::string DefaultWhenEmpty(std::string text, std::string_view fallback);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
+#include "platform/errors.h"
 #include "platform/format_settings.h"
 #include "shell/frm_principal.h"
 
@@ -88,6 +89,25 @@ TEST_F(FieldRulesTest, DatesAndTimesFallBackToTheClock) {
   EXPECT_EQ(TimeOrNow(""), "08:05:03");
   EXPECT_EQ(DefaultWhenEmpty("", "SN"), "SN");
   EXPECT_EQ(DefaultWhenEmpty("12", "SN"), "12");
+}
+
+TEST_F(FieldRulesTest, NumbersIntoCurrencyFields) {
+  MemTable table({"T", {CurrencyField("vTroco"), FloatField("qLote")}, {}});
+  table.CreateTable();
+  table.Open();
+  table.Append();
+  UseDotDecimalSeparator();
+  StoreNumberText(table.FieldByName("vTroco"), " 12.5 ");
+  StoreNumberText(table.FieldByName("qLote"), "3");
+  EXPECT_EQ(table.FieldByName("vTroco").AsCurrency(), Currency::FromRaw(125000));
+  EXPECT_DOUBLE_EQ(table.FieldByName("qLote").AsFloat(), 3);
+  // A blank optional amount leaves the field empty instead of stopping the reading.
+  for (const char* blank : {"", "               "}) {
+    StoreNumberText(table.FieldByName("vTroco"), blank);
+    EXPECT_TRUE(table.FieldByName("vTroco").IsNull());
+  }
+  EXPECT_THROW(StoreNumberText(table.FieldByName("vTroco"), "12,5"), EDatabaseError);
+  EXPECT_THROW(StoreNumberText(table.FieldByName("qLote"), "abc"), EDatabaseError);
 }
 
 TEST(TextCleanups, AccentsSignsAndBlanks) {
