@@ -96,4 +96,16 @@ std::string Currency::ToString(int decimals, char decimalSeparator) const {
   return out;
 }
 
+bool TryTextToCurrency(std::string_view text, char decimalSeparator, Currency& out) {
+  if (Currency::TryParse(text, decimalSeparator, out)) return true;
+  TFormatSettings fs;
+  fs.DecimalSeparator = decimalSeparator;
+  double value = 0;
+  if (!TryTextToFloat(text, value, fs) || !std::isfinite(value) ||
+      std::fabs(value) > Currency::kMaxMagnitude)
+    return false;
+  out = Currency::FromDouble(value);
+  return true;
+}
+
 }  // namespace velnor

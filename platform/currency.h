@@ -13,6 +13,8 @@ namespace velnor {
 class Currency {
  public:
   static constexpr std::int64_t kScale = 10000;
+  // The largest magnitude a Currency holds.
+  static constexpr double kMaxMagnitude = 922337203685477.5807;
 
   constexpr Currency() = default;
   static constexpr Currency FromRaw(std::int64_t raw) { return Currency(raw); }
@@ -43,5 +45,9 @@ class Currency {
   constexpr explicit Currency(std::int64_t raw) : raw_(raw) {}
   std::int64_t raw_ = 0;
 };
+
+// Decimal text as Currency::TryParse reads it, or a number in exponent form
+// ("1E3"); false when it is neither or lies beyond the Currency range.
+bool TryTextToCurrency(std::string_view text, char decimalSeparator, Currency& out);
 
 }  // namespace velnor

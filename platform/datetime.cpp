@@ -248,6 +248,24 @@ bool TryStrToDateTime(std::string_view text, TDateTime& out, const TFormatSettin
   return true;
 }
 
+bool TryStrToDate(std::string_view text, TDateTime& out, const TFormatSettings& fs) {
+  const std::string_view s = text::TrimView(text);
+  std::size_t pos = 0;
+  TDateTime date = 0;
+  if (!ReadDate(s, pos, fs, date) || pos != s.size()) return false;
+  out = date;
+  return true;
+}
+
+bool TryStrToTime(std::string_view text, TDateTime& out, const TFormatSettings& fs) {
+  const std::string_view s = text::TrimView(text);
+  std::size_t pos = 0;
+  TDateTime time = 0;
+  if (!ReadTime(s, pos, fs.TimeSeparator, time) || pos != s.size()) return false;
+  out = time;
+  return true;
+}
+
 TDateTime StrToDateTime(std::string_view text, const TFormatSettings& fs) {
   TDateTime dt = 0;
   if (!TryStrToDateTime(text, dt, fs))

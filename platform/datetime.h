@@ -53,6 +53,12 @@ bool TryStrToDateTime(std::string_view text, TDateTime& out,
 // As above; raises EConvertError.
 TDateTime StrToDateTime(std::string_view text, const TFormatSettings& fs = FormatSettings());
 
+// A date alone, or a time of day alone, read as TryStrToDateTime reads them.
+bool TryStrToDate(std::string_view text, TDateTime& out,
+                  const TFormatSettings& fs = FormatSettings());
+bool TryStrToTime(std::string_view text, TDateTime& out,
+                  const TFormatSettings& fs = FormatSettings());
+
 // Date-time masks: d dd ddd dddd ddddd, m mm mmm mmmm (minutes after an hour),
 // yy yyyy, h hh, n nn, s ss, z zzz, "/" and ":" as the settings' separators,
 // quoted text copied. Names are Portuguese.

@@ -27,6 +27,13 @@ class EReadError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A table operation the table's state does not allow, or a value its field does
+// not take.
+class EDatabaseError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // A file that could not be created, opened or written.
 class EFileError : public std::runtime_error {
  public:

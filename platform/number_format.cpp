@@ -44,6 +44,7 @@ struct ParsedMask {
 
 ParsedMask ParseMask(std::string_view mask) {
   ParsedMask m;
+  m.tokens.reserve(mask.size() + 1);
   bool afterPoint = false;
   int firstZero = -1;
   for (std::size_t i = 0; i < mask.size(); ++i) {
@@ -191,11 +192,13 @@ std::string FormatFloat(std::string_view mask, double value, const TFormatSettin
   const std::vector<std::string_view> sections = SplitSections(mask);
   if (sections[0].empty() && sections.size() == 1) return FloatToStrGeneral(value, 15, fs);
 
-  const bool isZero = RoundDecimal(value, ParseMask(sections[0]).fractionSlots).IsZero();
-  if (isZero && sections.size() >= 3 && !sections[2].empty())
-    return FormatSection(sections[2], 0.0, false, fs);
-  if (value < 0 && !isZero && sections.size() >= 2 && !sections[1].empty())
-    return FormatSection(sections[1], -value, false, fs);
+  if (sections.size() >= 2) {
+    const bool isZero = RoundDecimal(value, ParseMask(sections[0]).fractionSlots).IsZero();
+    if (isZero && sections.size() >= 3 && !sections[2].empty())
+      return FormatSection(sections[2], 0.0, false, fs);
+    if (value < 0 && !isZero && !sections[1].empty())
+      return FormatSection(sections[1], -value, false, fs);
+  }
   return FormatSection(sections[0], value, true, fs);
 }
 

@@ -26,5 +26,7 @@ TApplication& Application();
 
 // An information message with an OK button, captioned with the application title.
 void ShowInformation(std::string_view text);
+// An error message, the same way.
+void ShowError(std::string_view text);
 
 }  // namespace velnor

@@ -9,9 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/txt/staging_tables.h"
+#include "shell/txt/txt_input_file.h"
+
 namespace velnor {
 
-class TFrmPrincipal {
+struct TxtRecordReaders;
+
+// The staging tables are components of the form (TbNotas, TbItensNota, ...).
+class TFrmPrincipal : public StagingTables {
  public:
   // `arguments` are the command-line arguments after the program's name.
   explicit TFrmPrincipal(std::vector<std::string> arguments);
@@ -62,6 +68,10 @@ class TFrmPrincipal {
   void ShowPurchaseNotesForm();        // 30
   void SendRecipientManifestations();  // 31
 
+  // The back half of the send: assembles and sends the staged notes, writes the
+  // return file and ends the run.
+  void SendStagedNotes();
+
   // Shows the form as the settings screen, modally (code 4, before the dispatch).
   void ShowSettingsScreen();
   // Loads the per-issuer certificate list into the certificates table.
@@ -94,17 +104,195 @@ class TFrmPrincipal {
   std::string DirRecibo;        // folder of the return file ("Recibo" of "Diretórios")
   std::string mUF;
   std::string mCNPJEmit;
-  std::string mTpEmiss;
-  std::string mImprimir;
-  std::string mTpImpressao;
-  std::string mPedEmail;
+  std::string mTpEmiss;         // emission type
+  bool mImprimir = false;       // print the note
+  std::string mTpImpressao;     // print mode
+  std::string mPedEmail;        // ask for the recipient's address
+  int mNumNotas = 0;            // notes staged by a send
+
+  // The return file: DirRecibo followed by ArqRecibo.
+  std::string ReturnFilePath() const { return DirRecibo + ArqRecibo; }
+
+  // ---- Reading the send input (shell/txt/) -------------------------------------
+
+  // Stages the input file `Arquivo` as the send does, without its log, return
+  // file and sending: prepares the tables, opens the file and reads every note.
+  void StageSendFile();
+  // Opens `Arquivo` on `f` and reads its first line; raises when it cannot.
+  void OpenSendFile();
+  // The reading loop, from the line OpenSendFile read: "01" lines go to
+  // ExtrairEmitente, "02" lines to PreencheNFE, whose returned line is examined
+  // next; other lines are skipped; "99", an empty line or the end of the file stop.
+  void ReadSendFileNotes();
+  // Record "01": appends the note's `Notas` row, lets the issuer reader fill it and
+  // posts it. Reads no further line.
+  void ExtrairEmitente(std::string_view line);
+  // Record "02" and every following line of the same note, each through the reader
+  // of its record; returns the first line that does not belong to the note (empty
+  // at the end of the file), read from `f` but not processed.
+  std::string PreencheNFE(std::string line);
+
+  // A note that could not be read whole: the reason goes into its `Notas` row
+  // (hidden field `_Falha`, the first reason stays); such a note is not sent.
+  void MarkNoteFaulty(int noteSequence, std::string_view reason);
+  // The choices of the note just read (mIdToken, mCSC, mTpEmiss, ...) into its
+  // `Notas` row, and back from the current `Notas` row into the form's fields
+  // (before a note is assembled).
+  void SaveNoteChoices();
+  void RestoreNoteChoices();
+
+  // Replaces the record readers (tests); null restores the program's own.
+  void SetTxtRecordReaders(const TxtRecordReaders* readers);
+
+  // Text clean-ups of the field readers.
+  // The 28 accented letters "àâêôûãõáéíóúçüÀÂÊÔÛÃÕÁÉÍÓÚÇÜ" to their plain letters.
+  static std::string RemoveAccents(std::string_view text);
+  // The same letters and "°ªº€" to "oaoe", then runs of blanks shortened.
+  static std::string RemoveAccentsAndExtraBlanks(std::string_view text);
+  // Accents removed, "'" written as "&#39;", "°ªº*€" dropped, runs of blanks
+  // shortened.
+  static std::string CleanUpDescription(std::string_view text);
+
+  // Reading state shared by the driver and the record readers.
+  TxtInputFile f;               // the open input file
+  std::string mRegistro;        // record type (positions 1-2) or sub-code being dispatched
+  int mNumProdutos = 0;         // number of the current item within the note, from 1
+  std::string mNumeroNota;      // number of the note being read (record 02)
+  std::string mTipoOperacao;    // "INTERNA", "INTERESTADUAL" or "EX" (records 03, 04)
+  // Choices of records 01 and 02; each note keeps its own in its `Notas` row.
+  std::string mIdToken;         // NFC-e security-code identifier
+  std::string mCSC;             // NFC-e security code
+  std::string mFormaEmissao;    // "1" send, "2" offline contingency
+  std::string mModeloDanfeNFCe; // NFC-e DANFE model
+  bool mEnviaEmail = false;     // e-mail the note
+
+  // ---- Record readers of the send input ----------------------------------------
+  // Each reads one record from its line (Windows-1252 bytes, see field_rules.h) into
+  // the staging tables. Readers of an item's records get the item number. A reader
+  // takes effect once listed in shell/txt/record_readers.cpp; until then the
+  // driver passes its lines over.
+
+  // Issuer and note-header records (shell/txt/issuer_records.cpp).
+  // "01": writes the issuer's fields into the `Notas` row that ExtrairEmitente
+  // appended (in insert mode; ExtrairEmitente posts it if the reader has not).
+  void ReadIssuerRecord(std::string_view line);
+  void ReadNoteEmissionRecord(std::string_view line);  // "02", first
+  void ReadNoteHeaderRecord(std::string_view line);    // "02", second
+
+  // Recipient, delivery and reference records (shell/txt/recipient_records.cpp).
+  void ReadReferencedCouponRecord(std::string_view line);     // "22"
+  void ReadReferencedKeysRecord(std::string_view line);       // "23"
+  void ReadProducerNoteRecord(std::string_view line);         // "26"
+  void ReadReferencedPaperNoteRecord(std::string_view line);  // "30"
+  void ReadRecipientRecord(std::string_view line);            // "03"
+  void ReadDeliveryRecord(std::string_view line);             // "25"
+
+  // Item records (shell/txt/item_records.cpp).
+  // "04": writes the product's fields into the `ItensNota` row the driver appended
+  // (in insert mode, `NumItem` and `Nota` set; the driver posts it if the reader
+  // has not).
+  void ReadProductRecord(int item, std::string_view line);
+  void ReadImportDeclarationRecord(int item, std::string_view line);        // "27"
+  void ReadImportAdditionRecord(int item, int count, std::string_view line); // "28"
+  void ReadVehicleRecord(int item, std::string_view line);                  // "21"
+  void ReadFuelRecord(int item, std::string_view line);                     // "29"
+  void ReadMedicineRecord(int item, int count, std::string_view line);      // "05"
+  void ReadBatchRecord(int item, std::string_view line);                    // "32"
+
+  // PIS and COFINS records (shell/txt/pis_cofins_records.cpp), by CST.
+  void ReadPisCst01(int item, std::string_view line);
+  void ReadPisCst02(int item, std::string_view line);
+  void ReadPisCst03(int item, std::string_view line);
+  void ReadPisCst04(int item, std::string_view line);
+  void ReadPisCst05(int item, std::string_view line);
+  void ReadPisCst06(int item, std::string_view line);
+  void ReadPisCst07(int item, std::string_view line);
+  void ReadPisCst08(int item, std::string_view line);
+  void ReadPisCst09(int item, std::string_view line);
+  void ReadPisCst99(int item, std::string_view line);
+  void ReadPisOtherCst(int item, std::string_view line);
+  void ReadCofinsCst01(int item, std::string_view line);
+  void ReadCofinsCst02(int item, std::string_view line);
+  void ReadCofinsCst03(int item, std::string_view line);
+  void ReadCofinsCst04(int item, std::string_view line);
+  void ReadCofinsCst05(int item, std::string_view line);
+  void ReadCofinsCst06(int item, std::string_view line);
+  void ReadCofinsCst07(int item, std::string_view line);
+  void ReadCofinsCst08(int item, std::string_view line);
+  void ReadCofinsCst09(int item, std::string_view line);
+  void ReadCofinsCst99(int item, std::string_view line);
+  void ReadCofinsOtherCst(int item, std::string_view line);
+
+  // Other item tax records (shell/txt/item_tax_records.cpp).
+  void ReadTotalTaxRecord(int item, std::string_view line);     // 06TRIB
+  void ReadIssqnRecord(int item, std::string_view line);        // 06ISS
+  void ReadIpiRecord(int item, std::string_view line);          // 06IPI
+  void ReadIpiNotTaxedRecord(int item, std::string_view line);  // 06IPINT
+  void ReadImportTaxRecord(int item, std::string_view line);    // 06II
+  void ReadIcmsUfDestRecord(int item, std::string_view line);   // 06ICMSUFDEST
+
+  // Item ICMS records by tax situation code (shell/txt/icms_records.cpp).
+  void ReadIcmsCst00(int item, std::string_view line);
+  void ReadIcmsCst10(int item, std::string_view line);
+  void ReadIcmsCst20(int item, std::string_view line);
+  void ReadIcmsCst30(int item, std::string_view line);
+  void ReadIcmsCst40(int item, std::string_view line);
+  void ReadIcmsCst41(int item, std::string_view line);
+  void ReadIcmsCst50(int item, std::string_view line);
+  void ReadIcmsCst51(int item, std::string_view line);
+  void ReadIcmsCst60(int item, std::string_view line);
+  void ReadIcmsCst61(int item, std::string_view line);
+  void ReadIcmsCst70(int item, std::string_view line);
+  void ReadIcmsCst90(int item, std::string_view line);
+
+  // Item ICMS records of the Simples Nacional regime (shell/txt/icms_sn_records.cpp).
+  void ReadIcmsCsosn101(int item, std::string_view line);
+  void ReadIcmsCsosn102(int item, std::string_view line);
+  void ReadIcmsCsosn103(int item, std::string_view line);
+  void ReadIcmsCsosn201(int item, std::string_view line);
+  void ReadIcmsCsosn202(int item, std::string_view line);
+  void ReadIcmsCsosn203(int item, std::string_view line);
+  void ReadIcmsCsosn300(int item, std::string_view line);
+  void ReadIcmsCsosn400(int item, std::string_view line);
+  void ReadIcmsCsosn500(int item, std::string_view line);
+  void ReadIcmsCsosn900(int item, std::string_view line);
+
+  // Totals, payments, installments and additional information
+  // (shell/txt/totals_records.cpp).
+  void ReadProductTextRecord(int item, std::string_view line);       // "07"
+  void ReadPaymentRecord(std::string_view line);                     // "31"
+  void ReadTotalsRecord(std::string_view line);                      // "08"
+  void ReadInstallmentRecord(int installment, std::string_view line); // "17", n-th of the note
+  void ReadAdditionalInfoRecord(std::string_view line);              // "10"
+  void ReadTaxpayerObservationRecord(std::string_view line);         // "10CONT10"
+  void ReadTechnicianRecord(std::string_view line);                  // "33"
+
+  // Transport records (shell/txt/transport_records.cpp).
+  void ReadCarrierRecord(std::string_view line);           // "09"
+  void ReadFreightRetentionRecord(std::string_view line);  // "18"
+  void ReadTransportVehicleRecord(std::string_view line);  // "19"
+  void ReadVolumesRecord(std::string_view line);           // "20"
+  void ReadExportBoardingRecord(std::string_view line);    // "24"
 
  private:
   // Reads the settings every operation needs into the fields above.
   void ReadStartupSettings();
 
+  // The reading driver's steps (shell/txt/reading_driver.cpp).
+  const TxtRecordReaders& Readers() const;
+  void NextLine();
+  bool ReadItem();
+  void ReadContributionLines(std::string_view record, bool pis, int item);
+  void SkipFileLevelLine();
+  void EndIssuerWithoutHeader();
+
   std::vector<std::string> arguments_;
   bool dispatched_ = false;
+
+  const TxtRecordReaders* readers_ = nullptr;  // null: the program's own
+  std::string currentLine_;       // the line the reading loop or the note reader examines
+  bool issuerAwaitingHeader_ = false;  // an "01" row still waits for its "02"
+  int issuerLineNumber_ = 0;
 };
 
 }  // namespace velnor

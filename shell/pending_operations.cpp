@@ -18,7 +18,8 @@ void EndPendingOperation(std::string_view operation) {
 
 }  // namespace
 
-void TFrmPrincipal::SendDocuments() { EndPendingOperation("envio de notas"); }
+// The staged notes are not assembled nor sent yet.
+void TFrmPrincipal::SendStagedNotes() { EndPendingOperation("envio de notas"); }
 void TFrmPrincipal::QueryDocumentSituation() { EndPendingOperation("consulta de nota"); }
 void TFrmPrincipal::PrintDocuments() { EndPendingOperation("impressão"); }
 void TFrmPrincipal::CancelDocument() { EndPendingOperation("cancelamento"); }
@@ -43,7 +44,5 @@ void TFrmPrincipal::SendRecipientManifestations() {
 void TFrmPrincipal::ShowSettingsScreen() { EndPendingOperation("tela de configurações"); }
 // Loads the settings into the settings screen; nothing to load yet.
 void TFrmPrincipal::Configura() {}
-// The certificates table is not built yet.
-void TFrmPrincipal::PreencheMultCertificados() {}
 
 }  // namespace velnor

@@ -118,7 +118,8 @@ void TFrmPrincipal::FormCreate() {
     }
   }
 
-  PreencheMultCertificados();
+  // A run without input reads no settings, so it has no certificate list to load.
+  if (!ParamStr(1).empty()) PreencheMultCertificados();
   if (const Operation operation = OperationOfCode(TipoTransmissao)) {
     dispatched_ = true;
     (this->*operation)();

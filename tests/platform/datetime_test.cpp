@@ -60,6 +60,23 @@ TEST(DateTime, GeneralFormatDropsTheTimeAtMidnight) {
             "10/03/2024 00:00:00");
 }
 
+TEST(DateTime, DateAloneAndTimeAlone) {
+  const TFormatSettings fs = TFormatSettings::Brazilian();
+  TDateTime dt = -1;
+  EXPECT_TRUE(TryStrToDate(" 31/12/2023 ", dt, fs));
+  EXPECT_DOUBLE_EQ(dt, EncodeDate(2023, 12, 31));
+  EXPECT_TRUE(TryStrToTime("10:30:05", dt, fs));
+  EXPECT_DOUBLE_EQ(dt, EncodeTime(10, 30, 5));
+  for (const char* text : {"", "  /  /", "31/02/2024", "31/12/2023 10:00", "10:30", "x"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(TryStrToDate(text, dt, fs), false);
+  }
+  for (const char* text : {"", "25:00:00", "31/12/2023", "10:30:05 x"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(TryStrToTime(text, dt, fs), false);
+  }
+}
+
 TEST(Clock, CanBeFixedForAScope) {
   {
     ScopedClock fixed(EncodeDate(2020, 1, 2));

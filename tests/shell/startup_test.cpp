@@ -197,7 +197,7 @@ TEST_F(StartupTest, UnreadableSettingsEndTheRunWithAnError) {
 
 TEST_F(StartupTest, PendingOperationsEndTheRun) {
   testing::internal::CaptureStderr();
-  EXPECT_EQ(RunProgram({"nfe.txt", "1"}), 0);
+  EXPECT_EQ(RunProgram({"nfe.txt", "2"}), 0);
   testing::internal::GetCapturedStderr();
   EXPECT_TRUE(Application().Terminated());
 }

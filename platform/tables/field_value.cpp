@@ -1,0 +1,311 @@
+#include "platform/tables/field_value.h"
+
+#include <cmath>
+#include <limits>
+#include <type_traits>
+
+#include "platform/errors.h"
+#include "platform/format_settings.h"
+#include "platform/number_format.h"
+#include "platform/text/string_basics.h"
+#include "platform/text/utf8.h"
+
+namespace velnor {
+namespace {
+
+[[noreturn]] void RaiseInvalidFloat(std::string_view text, const FieldDef& field) {
+  throw EDatabaseError("'" + std::string(text) + "' is not a valid floating point value for field '" +
+                       field.name + "'");
+}
+
+[[noreturn]] void RaiseInvalidInteger(std::string_view text, const FieldDef& field) {
+  throw EDatabaseError("'" + std::string(text) + "' is not a valid integer value for field '" +
+                       field.name + "'");
+}
+
+[[noreturn]] void RaiseInvalidBoolean(std::string_view text, const FieldDef& field) {
+  throw EDatabaseError("'" + std::string(text) + "' is not a valid boolean value for field '" +
+                       field.name + "'");
+}
+
+[[noreturn]] void RaiseInvalidDate(std::string_view text) {
+  throw EConvertError("''" + std::string(text) + "'' is not a valid date");
+}
+
+const char* TypeName(FieldType type) {
+  switch (type) {
+    case FieldType::String: return "texto";
+    case FieldType::Memo: return "memo";
+    case FieldType::Integer: return "inteiro";
+    case FieldType::Float: return "número";
+    case FieldType::Currency: return "valor monetário";
+    case FieldType::Date: return "data";
+    case FieldType::Boolean: return "lógico";
+  }
+  return "";
+}
+
+[[noreturn]] void RaiseCannotStore(const FieldDef& field, const char* what) {
+  throw EDatabaseError("O campo '" + field.name + "' (" + TypeName(field.type) +
+                       ") não aceita " + what);
+}
+
+[[noreturn]] void RaiseCannotRead(const FieldDef& field, const char* as) {
+  throw EDatabaseError("O campo '" + field.name + "' não pode ser lido como " + as);
+}
+
+std::string CutToSize(const FieldDef& field, std::string text) {
+  if (field.type == FieldType::String && field.size > 0 &&
+      text::CharCount(text) > static_cast<std::size_t>(field.size))
+    text = std::string(text::LeftChars(text, static_cast<std::size_t>(field.size)));
+  return text;
+}
+
+bool InCurrencyRange(double value) {
+  return std::isfinite(value) && std::fabs(value) <= Currency::kMaxMagnitude;
+}
+
+bool InIntegerRange(double value) {
+  return std::isfinite(value) && value >= std::numeric_limits<std::int32_t>::min() - 0.5 &&
+         value < std::numeric_limits<std::int32_t>::max() + 0.5;
+}
+
+// Money from text with the process's decimal separator.
+bool TextToCurrency(std::string_view text, Currency& out) {
+  return TryTextToCurrency(text, FormatSettings().DecimalSeparator, out);
+}
+
+std::string DateText(TDateTime days) {
+  if (days != std::trunc(days)) return DateTimeToStr(days);
+  return FormatDateTime(FormatSettings().ShortDateFormat, days);
+}
+
+FieldValue FromText(const FieldDef& field, std::string text) {
+  switch (field.type) {
+    case FieldType::String:
+    case FieldType::Memo:
+      return CutToSize(field, std::move(text));
+    default:
+      break;
+  }
+  if (text.empty()) return std::monostate{};
+  switch (field.type) {
+    case FieldType::Integer: {
+      int value = 0;
+      if (!TryStrToInt(text, value)) RaiseInvalidInteger(text, field);
+      return std::int32_t{value};
+    }
+    case FieldType::Float: {
+      double value = 0;
+      if (!TryTextToFloat(text, value)) RaiseInvalidFloat(text, field);
+      return value;
+    }
+    case FieldType::Currency: {
+      Currency value;
+      if (!TextToCurrency(text, value)) RaiseInvalidFloat(text, field);
+      return value;
+    }
+    case FieldType::Date: {
+      TDateTime value = 0;
+      if (!TryStrToDate(text, value)) RaiseInvalidDate(text);
+      return DateValue{value};
+    }
+    case FieldType::Boolean:
+      if (text::SameText(text, "True")) return true;
+      if (text::SameText(text, "False")) return false;
+      RaiseInvalidBoolean(text, field);
+    default:
+      break;
+  }
+  return std::monostate{};
+}
+
+FieldValue FromNumber(const FieldDef& field, double value, bool integral) {
+  switch (field.type) {
+    case FieldType::String:
+    case FieldType::Memo:
+      return CutToSize(field, integral ? std::to_string(static_cast<std::int64_t>(value))
+                                       : FloatToStrGeneral(value, 15));
+    case FieldType::Integer:
+      if (!InIntegerRange(value)) RaiseCannotStore(field, "um número fora da faixa dos inteiros");
+      return static_cast<std::int32_t>(std::llround(value));
+    case FieldType::Float:
+      return value;
+    case FieldType::Currency:
+      if (!InCurrencyRange(value)) RaiseCannotStore(field, "um número fora da faixa monetária");
+      return Currency::FromDouble(value);
+    case FieldType::Date:
+      return DateValue{DateOf(value)};
+    case FieldType::Boolean:
+      if (integral) return value != 0;
+      RaiseCannotStore(field, "um número");
+  }
+  return std::monostate{};
+}
+
+FieldValue FromCurrency(const FieldDef& field, Currency value) {
+  switch (field.type) {
+    case FieldType::String:
+    case FieldType::Memo:
+      return CutToSize(field, CurrencyToText(value, FormatSettings().DecimalSeparator));
+    case FieldType::Currency:
+      return value;
+    case FieldType::Boolean:
+      RaiseCannotStore(field, "um valor monetário");
+    default:
+      return FromNumber(field, value.ToDouble(), false);
+  }
+}
+
+FieldValue FromDate(const FieldDef& field, DateValue value) {
+  switch (field.type) {
+    case FieldType::String:
+    case FieldType::Memo:
+      return CutToSize(field, DateText(value.days));
+    case FieldType::Date:
+      return DateValue{DateOf(value.days)};
+    case FieldType::Float:
+      return value.days;
+    case FieldType::Integer:
+      return FromNumber(field, std::trunc(value.days), true);
+    default:
+      RaiseCannotStore(field, "uma data");
+  }
+}
+
+FieldValue FromBoolean(const FieldDef& field, bool value) {
+  switch (field.type) {
+    case FieldType::String:
+    case FieldType::Memo:
+      return CutToSize(field, value ? "True" : "False");
+    case FieldType::Integer:
+      return std::int32_t{value ? 1 : 0};
+    case FieldType::Boolean:
+      return value;
+    default:
+      RaiseCannotStore(field, "um valor lógico");
+  }
+}
+
+}  // namespace
+
+std::string CurrencyToText(Currency value, char decimalSeparator) {
+  std::string text = value.ToString(4, decimalSeparator);
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == decimalSeparator) text.pop_back();
+  return text;
+}
+
+FieldValue ConvertForField(const FieldDef& field, FieldValue value) {
+  struct Visitor {
+    const FieldDef& field;
+    FieldValue operator()(std::monostate) const { return std::monostate{}; }
+    FieldValue operator()(std::string& s) const { return FromText(field, std::move(s)); }
+    FieldValue operator()(std::int32_t i) const { return FromNumber(field, i, true); }
+    FieldValue operator()(double d) const { return FromNumber(field, d, false); }
+    FieldValue operator()(Currency c) const { return FromCurrency(field, c); }
+    FieldValue operator()(DateValue d) const { return FromDate(field, d); }
+    FieldValue operator()(bool b) const { return FromBoolean(field, b); }
+  };
+  return std::visit(Visitor{field}, value);
+}
+
+std::string ValueAsString(const FieldDef&, const FieldValue& value) {
+  struct Visitor {
+    std::string operator()(std::monostate) const { return {}; }
+    std::string operator()(const std::string& s) const { return s; }
+    std::string operator()(std::int32_t i) const { return std::to_string(i); }
+    std::string operator()(double d) const { return FloatToStrGeneral(d, 15); }
+    std::string operator()(Currency c) const {
+      return CurrencyToText(c, FormatSettings().DecimalSeparator);
+    }
+    std::string operator()(DateValue d) const { return DateText(d.days); }
+    std::string operator()(bool b) const { return b ? "True" : "False"; }
+  };
+  return std::visit(Visitor{}, value);
+}
+
+std::int32_t ValueAsInteger(const FieldDef& field, const FieldValue& value) {
+  if (IsNull(value)) return 0;
+  if (const auto* i = std::get_if<std::int32_t>(&value)) return *i;
+  if (const auto* b = std::get_if<bool>(&value)) return *b ? 1 : 0;
+  if (const auto* s = std::get_if<std::string>(&value)) {
+    int result = 0;
+    if (!TryStrToInt(*s, result))
+      throw EConvertError("'" + *s + "' is not a valid integer value");
+    return result;
+  }
+  const double d = ValueAsFloat(field, value);
+  if (!InIntegerRange(d)) RaiseCannotRead(field, "inteiro");
+  return static_cast<std::int32_t>(std::llround(d));
+}
+
+double ValueAsFloat(const FieldDef& field, const FieldValue& value) {
+  if (IsNull(value)) return 0;
+  if (const auto* d = std::get_if<double>(&value)) return *d;
+  if (const auto* i = std::get_if<std::int32_t>(&value)) return *i;
+  if (const auto* c = std::get_if<Currency>(&value)) return c->ToDouble();
+  if (const auto* dt = std::get_if<DateValue>(&value)) return dt->days;
+  if (const auto* s = std::get_if<std::string>(&value)) {
+    double result = 0;
+    if (!TryTextToFloat(*s, result))
+      throw EConvertError("'" + *s + "' is not a valid floating point value");
+    return result;
+  }
+  RaiseCannotRead(field, "número");
+}
+
+Currency ValueAsCurrency(const FieldDef& field, const FieldValue& value) {
+  if (const auto* c = std::get_if<Currency>(&value)) return *c;
+  if (const auto* s = std::get_if<std::string>(&value)) {
+    Currency result;
+    if (!TextToCurrency(*s, result))
+      throw EConvertError("'" + *s + "' is not a valid floating point value");
+    return result;
+  }
+  const double d = ValueAsFloat(field, value);
+  if (!InCurrencyRange(d)) RaiseCannotRead(field, "valor monetário");
+  return Currency::FromDouble(d);
+}
+
+TDateTime ValueAsDateTime(const FieldDef& field, const FieldValue& value) {
+  if (const auto* s = std::get_if<std::string>(&value)) {
+    TDateTime result = 0;
+    if (!TryStrToDateTime(*s, result)) RaiseInvalidDate(*s);
+    return result;
+  }
+  if (std::holds_alternative<bool>(value)) RaiseCannotRead(field, "data");
+  return ValueAsFloat(field, value);
+}
+
+bool ValueAsBoolean(const FieldDef& field, const FieldValue& value) {
+  if (IsNull(value)) return false;
+  if (const auto* b = std::get_if<bool>(&value)) return *b;
+  if (const auto* i = std::get_if<std::int32_t>(&value)) return *i != 0;
+  if (const auto* s = std::get_if<std::string>(&value)) {
+    if (text::SameText(*s, "True")) return true;
+    if (text::SameText(*s, "False")) return false;
+    RaiseInvalidBoolean(*s, field);
+  }
+  RaiseCannotRead(field, "valor lógico");
+}
+
+int CompareFieldValues(const FieldValue& a, const FieldValue& b) {
+  if (a.index() != b.index()) return a.index() < b.index() ? -1 : 1;
+  return std::visit(
+      [](const auto& x, const auto& y) -> int {
+        using X = std::decay_t<decltype(x)>;
+        if constexpr (!std::is_same_v<X, std::decay_t<decltype(y)>> ||
+                      std::is_same_v<X, std::monostate>) {
+          return 0;
+        } else if constexpr (std::is_same_v<X, std::string>) {
+          const int c = x.compare(y);
+          return c < 0 ? -1 : c > 0 ? 1 : 0;
+        } else {
+          return x < y ? -1 : y < x ? 1 : 0;
+        }
+      },
+      a, b);
+}
+
+}  // namespace velnor

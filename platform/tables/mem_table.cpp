@@ -1,0 +1,316 @@
+#include "platform/tables/mem_table.h"
+
+#include <algorithm>
+
+#include "platform/errors.h"
+#include "platform/text/string_basics.h"
+
+namespace velnor {
+namespace {
+
+std::string FoldName(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return folded;
+}
+
+std::vector<std::string_view> SplitNames(std::string_view names) {
+  std::vector<std::string_view> parts;
+  while (!names.empty()) {
+    const std::size_t semicolon = names.find(';');
+    const std::string_view part = text::TrimView(names.substr(0, semicolon));
+    if (!part.empty()) parts.push_back(part);
+    if (semicolon == std::string_view::npos) break;
+    names.remove_prefix(semicolon + 1);
+  }
+  return parts;
+}
+
+const FieldValue kNull;
+
+}  // namespace
+
+// ---- TableField -------------------------------------------------------------
+
+const FieldDef& TableField::Def() const {
+  return table_->def_.fields[static_cast<std::size_t>(index_)];
+}
+const FieldValue& TableField::Value() const { return table_->CurrentValue(index_); }
+std::string TableField::AsString() const { return ValueAsString(Def(), Value()); }
+std::int32_t TableField::AsInteger() const { return ValueAsInteger(Def(), Value()); }
+double TableField::AsFloat() const { return ValueAsFloat(Def(), Value()); }
+Currency TableField::AsCurrency() const { return ValueAsCurrency(Def(), Value()); }
+TDateTime TableField::AsDateTime() const { return ValueAsDateTime(Def(), Value()); }
+bool TableField::AsBoolean() const { return ValueAsBoolean(Def(), Value()); }
+void TableField::SetValue(FieldValue value) { table_->SetCurrentValue(index_, std::move(value)); }
+
+// ---- MemTable ---------------------------------------------------------------
+
+MemTable::MemTable(TableDef def) : def_(std::move(def)) {
+  for (std::size_t i = 0; i < def_.fields.size(); ++i)
+    fieldIndex_.emplace(FoldName(def_.fields[i].name), static_cast<int>(i));
+}
+
+void MemTable::Fail(const std::string& message) const {
+  throw EDatabaseError(def_.name + ": " + message);
+}
+
+int MemTable::FieldIndex(std::string_view name) const {
+  const auto it = fieldIndex_.find(FoldName(name));
+  return it == fieldIndex_.end() ? -1 : it->second;
+}
+
+TableField MemTable::FieldByName(std::string_view name) {
+  const int index = FieldIndex(name);
+  if (index < 0) Fail("campo '" + std::string(name) + "' não encontrado");
+  return TableField(*this, index);
+}
+
+void MemTable::RequireActive() const {
+  if (state_ == State::Inactive) Fail("operação não permitida com a tabela fechada");
+}
+
+void MemTable::CreateTable() {
+  if (exists_) Fail("a tabela já existe");
+  exists_ = true;
+}
+
+void MemTable::Open() {
+  if (!exists_) Fail("a tabela não existe");
+  if (Active()) return;
+  state_ = State::Browse;
+  First();
+}
+
+void MemTable::Close() {
+  Cancel();
+  state_ = State::Inactive;
+  position_ = -1;
+  eof_ = true;
+}
+
+void MemTable::EmptyTable() {
+  if (!exists_) Fail("a tabela não existe");
+  Cancel();
+  rows_.clear();
+  order_.clear();
+  position_ = -1;
+  eof_ = true;
+}
+
+std::size_t MemTable::PhysicalAt(std::ptrdiff_t position) const {
+  return indexFields_.empty() ? static_cast<std::size_t>(position)
+                              : order_[static_cast<std::size_t>(position)];
+}
+
+const FieldValue& MemTable::CurrentValue(int field) const {
+  const auto f = static_cast<std::size_t>(field);
+  if (state_ == State::Insert) return buffer_[f];
+  if (state_ == State::Edit)
+    for (const auto& [changed, value] : changes_)
+      if (changed == field) return value;
+  if (state_ == State::Inactive || position_ < 0) return kNull;
+  return rows_[PhysicalAt(position_)][f];
+}
+
+void MemTable::SetCurrentValue(int field, FieldValue value) {
+  if (state_ != State::Edit && state_ != State::Insert)
+    Fail("a tabela não está em modo de edição ou inclusão");
+  const auto f = static_cast<std::size_t>(field);
+  FieldValue converted = ConvertForField(def_.fields[f], std::move(value));
+  if (state_ == State::Insert) {
+    buffer_[f] = std::move(converted);
+    return;
+  }
+  for (auto& [changed, stored] : changes_) {
+    if (changed == field) {
+      stored = std::move(converted);
+      return;
+    }
+  }
+  changes_.emplace_back(field, std::move(converted));
+}
+
+void MemTable::EnsureBrowse() {
+  RequireActive();
+  if (state_ == State::Edit || state_ == State::Insert) Post();
+}
+
+void MemTable::StartInsert() {
+  EnsureBrowse();
+  buffer_.assign(def_.fields.size(), FieldValue{});
+  state_ = State::Insert;
+  if (OnNewRecord) OnNewRecord(*this);
+}
+
+void MemTable::Append() { StartInsert(); }
+void MemTable::Insert() { StartInsert(); }
+
+void MemTable::Edit() {
+  RequireActive();
+  if (state_ == State::Edit || state_ == State::Insert) return;
+  if (rows_.empty()) {
+    StartInsert();
+    return;
+  }
+  changes_.clear();
+  state_ = State::Edit;
+}
+
+void MemTable::Post() {
+  RequireActive();
+  if (state_ == State::Insert) {
+    rows_.push_back(std::move(buffer_));
+    const std::size_t row = rows_.size() - 1;
+    position_ = indexFields_.empty() ? static_cast<std::ptrdiff_t>(row) : PlaceInOrder(row);
+  } else if (state_ == State::Edit) {
+    const std::size_t row = PhysicalAt(position_);
+    bool keyChanged = false;
+    for (auto& [field, value] : changes_) {
+      rows_[row][static_cast<std::size_t>(field)] = std::move(value);
+      keyChanged = keyChanged ||
+                   std::find(indexFields_.begin(), indexFields_.end(), field) != indexFields_.end();
+    }
+    changes_.clear();
+    if (keyChanged) {
+      order_.erase(order_.begin() + position_);
+      position_ = PlaceInOrder(row);
+    }
+  } else {
+    Fail("a tabela não está em modo de edição ou inclusão");
+  }
+  buffer_.clear();
+  state_ = State::Browse;
+  eof_ = false;
+}
+
+void MemTable::Cancel() {
+  if (state_ != State::Edit && state_ != State::Insert) return;
+  buffer_.clear();
+  changes_.clear();
+  state_ = State::Browse;
+}
+
+void MemTable::Delete() {
+  RequireActive();
+  if (state_ == State::Insert) {
+    Cancel();
+    return;
+  }
+  Cancel();
+  if (rows_.empty()) Fail("não há registro para excluir");
+  const std::size_t row = PhysicalAt(position_);
+  rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(row));
+  if (!indexFields_.empty()) {
+    order_.erase(order_.begin() + position_);
+    for (std::size_t& r : order_)
+      if (r > row) --r;
+  }
+  if (position_ >= static_cast<std::ptrdiff_t>(rows_.size()))
+    position_ = static_cast<std::ptrdiff_t>(rows_.size()) - 1;
+  eof_ = rows_.empty();
+}
+
+void MemTable::First() {
+  EnsureBrowse();
+  position_ = rows_.empty() ? -1 : 0;
+  eof_ = rows_.empty();
+}
+
+void MemTable::Next() {
+  EnsureBrowse();
+  if (position_ + 1 < static_cast<std::ptrdiff_t>(rows_.size()))
+    ++position_;
+  else
+    eof_ = true;
+}
+
+std::vector<int> MemTable::ResolveFields(std::string_view fieldNames) const {
+  std::vector<int> fields;
+  for (std::string_view name : SplitNames(fieldNames)) {
+    const int index = FieldIndex(name);
+    if (index < 0) Fail("campo '" + std::string(name) + "' não encontrado");
+    fields.push_back(index);
+  }
+  return fields;
+}
+
+bool MemTable::IndexLess(std::size_t a, std::size_t b) const {
+  for (int f : indexFields_) {
+    const auto i = static_cast<std::size_t>(f);
+    const int c = CompareFieldValues(rows_[a][i], rows_[b][i]);
+    if (c != 0) return c < 0;
+  }
+  return a < b;
+}
+
+void MemTable::RebuildOrder() {
+  order_.clear();
+  if (indexFields_.empty()) return;
+  order_.resize(rows_.size());
+  for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+  std::sort(order_.begin(), order_.end(),
+            [this](std::size_t a, std::size_t b) { return IndexLess(a, b); });
+}
+
+std::ptrdiff_t MemTable::PlaceInOrder(std::size_t row) {
+  const auto it = std::lower_bound(order_.begin(), order_.end(), row,
+                                   [this](std::size_t a, std::size_t b) { return IndexLess(a, b); });
+  const auto inserted = order_.insert(it, row);
+  return inserted - order_.begin();
+}
+
+void MemTable::SetIndexFieldNames(std::string_view fieldNames) {
+  std::vector<int> fields = ResolveFields(fieldNames);
+  if (Active()) EnsureBrowse();
+  const bool hasRecord = Active() && position_ >= 0;
+  const std::size_t current = hasRecord ? PhysicalAt(position_) : 0;
+  indexFields_ = std::move(fields);
+  RebuildOrder();
+  if (!hasRecord) return;
+  if (indexFields_.empty()) {
+    position_ = static_cast<std::ptrdiff_t>(current);
+  } else {
+    position_ = std::find(order_.begin(), order_.end(), current) - order_.begin();
+  }
+}
+
+void MemTable::SetIndexName(std::string_view name) {
+  if (name.empty()) {
+    SetIndexFieldNames("");
+    return;
+  }
+  for (const IndexDef& index : def_.indexes) {
+    if (text::SameTextAscii(index.name, name)) {
+      SetIndexFieldNames(index.fields);
+      return;
+    }
+  }
+  Fail("índice '" + std::string(name) + "' não encontrado");
+}
+
+bool MemTable::Locate(std::string_view fieldNames, const std::vector<FieldValue>& values) {
+  EnsureBrowse();
+  const std::vector<int> fields = ResolveFields(fieldNames);
+  if (fields.size() != values.size())
+    Fail("a busca tem " + std::to_string(values.size()) + " valores para " +
+         std::to_string(fields.size()) + " campos");
+  std::vector<FieldValue> keys;
+  for (std::size_t k = 0; k < fields.size(); ++k)
+    keys.push_back(ConvertForField(def_.fields[static_cast<std::size_t>(fields[k])], values[k]));
+  for (std::ptrdiff_t p = 0; p < static_cast<std::ptrdiff_t>(rows_.size()); ++p) {
+    const Row& row = rows_[PhysicalAt(p)];
+    bool match = true;
+    for (std::size_t k = 0; k < fields.size() && match; ++k)
+      match = CompareFieldValues(row[static_cast<std::size_t>(fields[k])], keys[k]) == 0;
+    if (match) {
+      position_ = p;
+      eof_ = false;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace velnor

@@ -1,0 +1,158 @@
+#pragma once
+
+// An in-memory table with the platform's data-set rules: a table is created from
+// its definition, opened and closed (its rows stay while it is closed), emptied;
+// rows are added with Append or Insert and changed with Edit, each change written
+// by Post into the table or dropped by Cancel; a cursor walks the rows from First
+// with Next, in the order in which they were added or in the order of the active
+// index; Locate finds the first row with the given key values.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/tables/field_value.h"
+
+namespace velnor {
+
+struct IndexDef {
+  std::string name;
+  std::string fields;  // field names separated by ";"; empty for the row identifier
+};
+
+struct TableDef {
+  std::string name;
+  std::vector<FieldDef> fields;
+  std::vector<IndexDef> indexes;
+};
+
+class MemTable;
+
+// One field of a table's current record (of the record being edited while the
+// table is in edit or insert mode).
+class TableField {
+ public:
+  TableField(MemTable& table, int index) : table_(&table), index_(index) {}
+
+  const FieldDef& Def() const;
+  const std::string& FieldName() const { return Def().name; }
+
+  bool IsNull() const { return velnor::IsNull(Value()); }
+  const FieldValue& Value() const;
+  std::string AsString() const;
+  std::int32_t AsInteger() const;
+  double AsFloat() const;
+  Currency AsCurrency() const;
+  TDateTime AsDateTime() const;
+  bool AsBoolean() const;
+
+  // Writes need edit or insert mode; each value is converted as the field stores it
+  // (see ConvertForField).
+  void SetValue(FieldValue value);
+  void SetAsString(std::string_view text) { SetValue(std::string(text)); }
+  void SetAsInteger(std::int32_t value) { SetValue(value); }
+  void SetAsFloat(double value) { SetValue(value); }
+  void SetAsCurrency(Currency value) { SetValue(value); }
+  void SetAsDate(TDateTime value) { SetValue(DateValue{value}); }
+  void SetAsBoolean(bool value) { SetValue(value); }
+  void Clear() { SetValue(std::monostate{}); }
+
+ private:
+  MemTable* table_;
+  int index_;
+};
+
+class MemTable {
+ public:
+  enum class State { Inactive, Browse, Edit, Insert };
+  using Row = std::vector<FieldValue>;
+
+  explicit MemTable(TableDef def);
+  MemTable(const MemTable&) = delete;
+  MemTable& operator=(const MemTable&) = delete;
+
+  const std::string& TableName() const { return def_.name; }
+  const TableDef& Definition() const { return def_; }
+  const std::vector<FieldDef>& FieldDefs() const { return def_.fields; }
+  // Field names ignore letter case, as the platform's do. -1 when missing.
+  int FieldIndex(std::string_view name) const;
+  // Raises EDatabaseError for a name the table does not have.
+  TableField FieldByName(std::string_view name);
+  TableField Field(int index) { return TableField(*this, index); }
+
+  // A table exists once created; every table is missing when the process starts.
+  bool Exists() const { return exists_; }
+  void CreateTable();
+  void Open();
+  // Drops a pending change; the rows stay.
+  void Close();
+  bool Active() const { return state_ != State::Inactive; }
+  State GetState() const { return state_; }
+  void EmptyTable();
+
+  // A new record in insert mode; OnNewRecord runs on it first. A pending change
+  // is posted before.
+  void Append();
+  void Insert();
+  // The current record in edit mode; on an empty table, a new record (Insert).
+  void Edit();
+  void Post();
+  void Cancel();
+  void Delete();
+
+  void First();
+  void Next();
+  bool Eof() const { return eof_; }
+  bool IsEmpty() const { return rows_.empty(); }
+  int RecordCount() const { return static_cast<int>(rows_.size()); }
+
+  // The active index by its name or by its field names ("Nota;NumItem"); an empty
+  // text returns to the order of addition. The current record stays current.
+  void SetIndexName(std::string_view name);
+  void SetIndexFieldNames(std::string_view fieldNames);
+  // Moves to the first row, in the current order, whose fields equal the values
+  // (converted as the fields store them); false leaves the cursor where it was.
+  bool Locate(std::string_view fieldNames, const std::vector<FieldValue>& values);
+
+  // Rows in the order of addition, whatever the active index (for dumps and tests).
+  const Row& RowAt(int physicalIndex) const { return rows_.at(static_cast<std::size_t>(physicalIndex)); }
+
+  // Runs when Append or Insert has made a new record, before the caller fills it.
+  std::function<void(MemTable&)> OnNewRecord;
+
+ private:
+  friend class TableField;
+
+  const FieldValue& CurrentValue(int field) const;
+  void SetCurrentValue(int field, FieldValue value);
+
+  [[noreturn]] void Fail(const std::string& message) const;
+  void RequireActive() const;
+  // Posts a pending change (the platform's browse-mode check before moving).
+  void EnsureBrowse();
+  std::vector<int> ResolveFields(std::string_view fieldNames) const;
+  std::size_t PhysicalAt(std::ptrdiff_t position) const;
+  bool IndexLess(std::size_t a, std::size_t b) const;
+  void RebuildOrder();
+  // Puts physical row `row` into the index order; returns its position.
+  std::ptrdiff_t PlaceInOrder(std::size_t row);
+  void StartInsert();
+
+  TableDef def_;
+  std::unordered_map<std::string, int> fieldIndex_;
+  bool exists_ = false;
+  State state_ = State::Inactive;
+  std::vector<Row> rows_;
+  Row buffer_;                                      // the new row in insert mode
+  std::vector<std::pair<int, FieldValue>> changes_;  // the changed fields in edit mode
+  std::vector<int> indexFields_;      // active index; empty for the order of addition
+  std::vector<std::size_t> order_;    // physical rows in index order (with an index)
+  std::ptrdiff_t position_ = -1;      // cursor position in the current order
+  bool eof_ = true;
+};
+
+}  // namespace velnor

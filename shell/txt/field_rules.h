@@ -1,0 +1,63 @@
+#pragma once
+
+// The field-reading rules of the send input that every record reader builds its
+// field readers from. Fields are cut from the line's Windows-1252 bytes and then
+// converted to text; the other rules work on that text. The trims and the digit
+// filter are those of shell/text_routines.h (TrimRightBlanks, TrimBlanks,
+// StripNonDigits); the text clean-ups are methods of the main form.
+
+#include <string>
+#include <string_view>
+
+#include "platform/currency.h"
+#include "platform/tables/mem_table.h"
+
+namespace velnor {
+
+// The `length` bytes from `position` (from 1) as text; a line that ends before the
+// field's end gives what is there, possibly nothing.
+std::string LineField(std::string_view line, int position, int length);
+
+// Sets the process-wide decimal separator to "."; the amount rules below do it
+// before they read, and it stays so for the rest of the run.
+void UseDotDecimalSeparator();
+
+// "integer, default d": the text read as a decimal integer (leading blanks and a
+// sign allowed); `fallback` when it is not one.
+int IntegerOrDefault(std::string_view text, int fallback);
+
+// "code in a..b, default c": the text kept when, read as an integer (9 when it is
+// not one, empty included), it lies in low..high; otherwise `fallback`.
+std::string CodeInRange(std::string_view text, int low, int high, std::string_view fallback);
+
+// "decimal": the text read as a floating-point number with "." as the decimal
+// separator (blanks around it ignored, no grouping); 0 when it is not a number.
+double DecimalAmount(std::string_view text);
+
+// "money": the same read into fixed point with four decimals (rounded); 0 when it
+// is not a number or lies beyond the fixed-point range.
+Currency MoneyAmount(std::string_view text);
+
+// "mask m": the number written with the display mask ("###########0.00": at least
+// one integer digit, no grouping, "." and two decimals, rounded).
+std::string MaskedNumber(std::string_view mask, double value);
+std::string MaskedNumber(std::string_view mask, Currency value);
+
+// "date": the text read as a date in the short date format, written back in it;
+// the current date when it is not a date.
+std::string DateOrToday(std::string_view text);
+
+// "time": the text read as a time of day, written back as "HH:MM:SS"; the current
+// time when it is not one.
+std::string TimeOrNow(std::string_view text);
+
+// "number into a currency field": the text stored into a Currency or Float field,
+// which reads a number with "." (blanks around it allowed) and raises the
+// platform's conversion error for anything else. Empty text, and text of blanks
+// only (an optional amount left blank), leave the field empty.
+void StoreNumberText(TableField field, std::string_view text);
+
+// "default t when empty".
+std::string DefaultWhenEmpty(std::string text, std::string_view fallback);
+
+}  // namespace velnor

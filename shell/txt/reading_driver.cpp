@@ -1,0 +1,332 @@
+// The reading driver of the send input: the file-level loop and the reader of one
+// note, which walks the note's records in their fixed order and hands each line to
+// its reader (record_readers.h).
+
+#include <string>
+#include <string_view>
+
+#include "platform/text/windows1252.h"
+#include "shell/frm_principal.h"
+#include "shell/txt/record_readers.h"
+
+namespace velnor {
+namespace {
+
+// Positions 1-2 (fewer on a shorter line).
+std::string RecordType(std::string_view line) { return std::string(line.substr(0, 2)); }
+
+// `length` bytes from `position` (from 1), clipped to the line.
+std::string_view Bytes(std::string_view line, std::size_t position, std::size_t length) {
+  if (position > line.size()) return {};
+  return line.substr(position - 1, length);
+}
+
+std::string Quoted(std::string_view ansi) { return "\"" + text::AnsiToUtf8(ansi) + "\""; }
+
+void Run(const TxtRecordReaders::LineReader& read, TFrmPrincipal& form, std::string_view line) {
+  if (read) read(form, line);
+}
+void Run(const TxtRecordReaders::NumberedReader& read, TFrmPrincipal& form, int number,
+         std::string_view line) {
+  if (read) read(form, number, line);
+}
+void Run(const TxtRecordReaders::CountedReader& read, TFrmPrincipal& form, int item, int count,
+         std::string_view line) {
+  if (read) read(form, item, count, line);
+}
+
+// The form fields kept per note, each in the hidden `Notas` field "_" + its name.
+struct TextChoice {
+  std::string_view field;
+  std::string TFrmPrincipal::*member;
+};
+struct FlagChoice {
+  std::string_view field;
+  bool TFrmPrincipal::*member;
+};
+
+const TextChoice kTextChoices[] = {
+    {kNoteChoiceTextFields[0], &TFrmPrincipal::mIdToken},
+    {kNoteChoiceTextFields[1], &TFrmPrincipal::mCSC},
+    {kNoteChoiceTextFields[2], &TFrmPrincipal::mTpEmiss},
+    {kNoteChoiceTextFields[3], &TFrmPrincipal::mFormaEmissao},
+    {kNoteChoiceTextFields[4], &TFrmPrincipal::mTpImpressao},
+    {kNoteChoiceTextFields[5], &TFrmPrincipal::mModeloDanfeNFCe},
+    {kNoteChoiceTextFields[6], &TFrmPrincipal::mTipoOperacao},
+};
+const FlagChoice kFlagChoices[] = {
+    {kNoteChoiceFlagFields[0], &TFrmPrincipal::mImprimir},
+    {kNoteChoiceFlagFields[1], &TFrmPrincipal::mEnviaEmail},
+};
+static_assert(std::size(kTextChoices) == kNoteChoiceTextFields.size());
+static_assert(std::size(kFlagChoices) == kNoteChoiceFlagFields.size());
+
+constexpr int kMaxInstallments = 20;
+
+// Makes the note's `Notas` row current; false when there is none.
+bool GoToNote(MemTable& notas, int noteSequence) {
+  if (noteSequence <= 0 || !notas.Active()) return false;
+  const TableField sequence = notas.FieldByName(kNoteSequenceField);
+  if (!notas.IsEmpty() && !sequence.IsNull() && sequence.AsInteger() == noteSequence) return true;
+  return notas.Locate(kNoteSequenceField, {std::int32_t{noteSequence}});
+}
+
+}  // namespace
+
+void TFrmPrincipal::SetTxtRecordReaders(const TxtRecordReaders* readers) { readers_ = readers; }
+
+const TxtRecordReaders& TFrmPrincipal::Readers() const {
+  return readers_ ? *readers_ : ProgramTxtRecordReaders();
+}
+
+void TFrmPrincipal::StageSendFile() {
+  PrepareSendTables();
+  OpenSendFile();
+  ReadSendFileNotes();
+}
+
+void TFrmPrincipal::OpenSendFile() {
+  f.Open(Arquivo);
+  currentLine_ = f.ReadLine();
+}
+
+void TFrmPrincipal::NextLine() {
+  currentLine_ = f.ReadLine();
+  mRegistro = RecordType(currentLine_);
+}
+
+void TFrmPrincipal::ReadSendFileNotes() {
+  issuerAwaitingHeader_ = false;
+  for (;;) {
+    mRegistro = RecordType(currentLine_);
+    if (mRegistro.empty() || mRegistro == "99") break;
+    if (mRegistro == "01") {
+      EndIssuerWithoutHeader();
+      ExtrairEmitente(currentLine_);
+      currentLine_ = f.ReadLine();
+    } else if (mRegistro == "02") {
+      currentLine_ = PreencheNFE(std::move(currentLine_));
+    } else {
+      SkipFileLevelLine();
+      currentLine_ = f.ReadLine();
+    }
+  }
+  EndIssuerWithoutHeader();
+}
+
+// A line between notes: skipped. A note's record among them is a record the note
+// before it lost (cut short by an out-of-place line, or standing outside any note's
+// order), so that note is not sent.
+void TFrmPrincipal::SkipFileLevelLine() {
+  if (CurrentNoteSequence() == 0 || !IsNoteRecordType(mRegistro)) return;
+  MarkNoteFaulty(CurrentNoteSequence(),
+                 "Registro " + Quoted(mRegistro) + " fora de ordem na linha " +
+                     std::to_string(f.LineNumber()) + "; o restante da nota foi ignorado");
+}
+
+// An "01" row whose "02" never came holds no note.
+void TFrmPrincipal::EndIssuerWithoutHeader() {
+  if (!issuerAwaitingHeader_) return;
+  issuerAwaitingHeader_ = false;
+  MarkNoteFaulty(CurrentNoteSequence(), "Registro \"01\" da linha " +
+                                            std::to_string(issuerLineNumber_) +
+                                            " sem o registro \"02\" da nota");
+}
+
+void TFrmPrincipal::ExtrairEmitente(std::string_view line) {
+  const TxtRecordReaders& r = Readers();
+  TbNotas.Open();
+  TbNotas.Append();
+  Run(r.issuer, *this, line);
+  if (TbNotas.GetState() == MemTable::State::Insert) TbNotas.Post();
+  issuerAwaitingHeader_ = true;
+  issuerLineNumber_ = f.LineNumber();
+}
+
+std::string TFrmPrincipal::PreencheNFE(std::string line) {
+  const TxtRecordReaders& r = Readers();
+  currentLine_ = std::move(line);
+  mRegistro = RecordType(currentLine_);
+
+  // A "02" without its own "01" gets a row of its own, so that it cannot write over
+  // the note before it; it is not sent.
+  if (!issuerAwaitingHeader_) {
+    TbNotas.Open();
+    TbNotas.Append();
+    TbNotas.Post();
+    MarkNoteFaulty(CurrentNoteSequence(), "Registro \"02\" da linha " +
+                                              std::to_string(f.LineNumber()) +
+                                              " sem o registro \"01\" do emitente");
+  }
+  issuerAwaitingHeader_ = false;
+
+  const auto optional = [&](std::string_view record, const TxtRecordReaders::LineReader& read) {
+    if (mRegistro != record) return;
+    Run(read, *this, currentLine_);
+    NextLine();
+  };
+  const auto repeated = [&](std::string_view record, const TxtRecordReaders::LineReader& read) {
+    while (mRegistro == record) {
+      Run(read, *this, currentLine_);
+      NextLine();
+    }
+  };
+
+  Run(r.noteEmission, *this, currentLine_);
+  Run(r.noteHeader, *this, currentLine_);
+  NextLine();
+  repeated("22", r.referencedCoupon);
+  repeated("23", r.referencedKeys);
+  repeated("26", r.producerNote);
+  repeated("30", r.paperNote);
+  optional("03", r.recipient);
+  optional("25", r.delivery);
+
+  bool itemsWhole = true;
+  if (mRegistro == "04") {
+    mNumProdutos = 0;
+    while (itemsWhole && mRegistro == "04") itemsWhole = ReadItem();
+  }
+
+  if (itemsWhole) {
+    repeated("31", r.payment);
+    optional("08", r.totals);
+    optional("09", r.carrier);
+    optional("18", r.freightRetention);
+    optional("19", r.transportVehicle);
+    repeated("20", r.volumes);
+    for (int n = 1; n <= kMaxInstallments && mRegistro == "17"; ++n) {
+      Run(r.installment, *this, n, currentLine_);
+      NextLine();
+    }
+    while (mRegistro == "10") {
+      const bool observation = currentLine_.starts_with("10CONT10");
+      Run(observation ? r.taxpayerObservation : r.additionalInfo, *this, currentLine_);
+      NextLine();
+    }
+    optional("24", r.exportBoarding);
+    optional("33", r.technician);
+  }
+
+  SaveNoteChoices();
+  return currentLine_;
+}
+
+// One item, from its "04" line; false when an ICMS sub-code that no reader knows
+// ended the note's item list.
+bool TFrmPrincipal::ReadItem() {
+  const TxtRecordReaders& r = Readers();
+  const int item = ++mNumProdutos;
+
+  const auto optional = [&](std::string_view record, const TxtRecordReaders::NumberedReader& read) {
+    if (mRegistro != record) return;
+    Run(read, *this, item, currentLine_);
+    NextLine();
+  };
+  const auto counted = [&](std::string_view record, const TxtRecordReaders::CountedReader& read) {
+    for (int count = 1; mRegistro == record; ++count) {
+      Run(read, *this, item, count, currentLine_);
+      NextLine();
+    }
+  };
+  const auto is06 = [&](std::size_t position, std::string_view tag) {
+    return mRegistro == "06" && Bytes(currentLine_, position, tag.size()) == tag;
+  };
+
+  TbItensNota.Open();
+  TbItensNota.Append();
+  TbItensNota.FieldByName("NumItem").SetAsInteger(item);
+  TbItensNota.FieldByName("Nota").SetAsString(mNumeroNota);
+  Run(r.product, *this, item, currentLine_);
+  if (TbItensNota.GetState() == MemTable::State::Insert) TbItensNota.Post();
+  NextLine();
+
+  optional("27", r.importDeclaration);
+  counted("28", r.importAddition);
+  optional("21", r.vehicle);
+  optional("29", r.fuel);
+  counted("05", r.medicine);
+  while (mRegistro == "32") {
+    Run(r.batch, *this, item, currentLine_);
+    NextLine();
+  }
+  if (is06(3, "TRIB")) {
+    Run(r.totalTax, *this, item, currentLine_);
+    NextLine();
+  }
+  if (mRegistro == "06") {
+    const bool simples = Bytes(currentLine_, 3, 5) == "CSOSN";
+    mRegistro = std::string(Bytes(currentLine_, 3, simples ? 8 : 3));
+    const TxtRecordReaders::CodeRoute* route = TxtRecordReaders::Find(r.icms, mRegistro);
+    if (!route) {
+      MarkNoteFaulty(CurrentNoteSequence(),
+                     "Código de ICMS " + Quoted(mRegistro) + " não reconhecido na linha " +
+                         std::to_string(f.LineNumber()) + "; o restante da nota foi ignorado");
+      return false;
+    }
+    Run(route->read, *this, item, currentLine_);
+    NextLine();
+  }
+  if (is06(3, "IPI")) {
+    Run(is06(3, "IPINT") ? r.ipiNotTaxed : r.ipi, *this, item, currentLine_);
+    NextLine();
+  }
+  if (is06(1, "06II")) {
+    Run(r.importTax, *this, item, currentLine_);
+    NextLine();
+  }
+  if (is06(3, "ICMSUFDEST")) {
+    Run(r.icmsUfDest, *this, item, currentLine_);
+    NextLine();
+  }
+  ReadContributionLines("11", true, item);
+  ReadContributionLines("12", false, item);
+  optional("07", r.productText);
+  return true;
+}
+
+// The item's PIS ("11") or COFINS ("12") line, by its CST, and a second line of the
+// same tax right after it: consumed always, read only when its CST is "05", whose
+// values then replace the first line's.
+void TFrmPrincipal::ReadContributionLines(std::string_view record, bool pis, int item) {
+  const TxtRecordReaders& r = Readers();
+  const std::vector<TxtRecordReaders::CodeRoute>& routes = pis ? r.pis : r.cofins;
+  if (mRegistro != record) return;
+  mRegistro = std::string(Bytes(currentLine_, 3, 2));
+  const TxtRecordReaders::CodeRoute* route = TxtRecordReaders::Find(routes, mRegistro);
+  Run(route ? route->read : (pis ? r.pisOtherCst : r.cofinsOtherCst), *this, item, currentLine_);
+  NextLine();
+  if (mRegistro != record) return;
+  if (Bytes(currentLine_, 3, 2) == "05")
+    if (const TxtRecordReaders::CodeRoute* cst05 = TxtRecordReaders::Find(routes, "05"))
+      Run(cst05->read, *this, item, currentLine_);
+  NextLine();
+}
+
+void TFrmPrincipal::MarkNoteFaulty(int noteSequence, std::string_view reason) {
+  if (!GoToNote(TbNotas, noteSequence)) return;
+  TableField fault = TbNotas.FieldByName(kNoteFaultField);
+  if (!fault.IsNull()) return;
+  TbNotas.Edit();
+  fault.SetAsString(reason);
+  TbNotas.Post();
+}
+
+void TFrmPrincipal::SaveNoteChoices() {
+  if (!GoToNote(TbNotas, CurrentNoteSequence())) return;
+  TbNotas.Edit();
+  for (const TextChoice& choice : kTextChoices)
+    TbNotas.FieldByName(choice.field).SetAsString(this->*choice.member);
+  for (const FlagChoice& choice : kFlagChoices)
+    TbNotas.FieldByName(choice.field).SetAsBoolean(this->*choice.member);
+  TbNotas.Post();
+}
+
+void TFrmPrincipal::RestoreNoteChoices() {
+  for (const TextChoice& choice : kTextChoices)
+    this->*choice.member = TbNotas.FieldByName(choice.field).AsString();
+  for (const FlagChoice& choice : kFlagChoices)
+    this->*choice.member = TbNotas.FieldByName(choice.field).AsBoolean();
+}
+
+}  // namespace velnor

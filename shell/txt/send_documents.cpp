@@ -1,0 +1,63 @@
+// The send operation's first half: the staging tables, the log, the input file,
+// the return file and the reading of every note. The second half, which
+// assembles and sends the staged notes, is SendStagedNotes.
+
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/text/windows1252.h"
+#include "shell/application.h"
+#include "shell/frm_principal.h"
+#include "shell/settings_file.h"
+
+namespace velnor {
+namespace {
+
+constexpr std::string_view kOpenErrorPrefix = "Erro na abertura do arquivo de envio da nota: ";
+constexpr std::string_view kErrorPrefix = "Ocorreu um erro: ";
+
+}  // namespace
+
+void TFrmPrincipal::SendDocuments() {
+  PrepareSendTables();
+  GravaLog("Envio de Nota " + Arquivo, Arquivo);
+  mNumNotas = 0;
+
+  const auto prepareReturnFile = [this] {
+    DirRecibo = OpenSettingsFile().ReadString(kSectionDiretorios, "Recibo", "");
+    if (ArqRecibo.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove(ReturnFilePath(), ignored);
+  };
+
+  try {
+    OpenSendFile();
+  } catch (const std::exception& e) {
+    // The caller finds the reason in a fresh return file, not an old run's result.
+    const std::string line = std::string(kOpenErrorPrefix) + e.what();
+    prepareReturnFile();
+    AppendToFile(ReturnFilePath(), text::Utf8ToAnsi(line) + "\r\n");
+    GravaLog(line);
+    Application().Terminate();
+    return;
+  }
+  prepareReturnFile();
+
+  try {
+    ReadSendFileNotes();
+  } catch (const std::exception& e) {
+    const std::string line = std::string(kErrorPrefix) + e.what();
+    ShowError(line);
+    AppendToFile(ReturnFilePath(), text::Utf8ToAnsi(line) + "\r\n");
+    GravaLog(ReturnFilePath(), ReturnFilePath());
+    Application().Terminate();
+    return;
+  }
+  SendStagedNotes();
+}
+
+}  // namespace velnor

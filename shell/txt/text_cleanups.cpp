@@ -1,0 +1,75 @@
+// Text clean-ups of the send input's field readers.
+
+#include <string>
+#include <string_view>
+
+#include "platform/text/string_basics.h"
+#include "platform/text/utf8.h"
+#include "shell/frm_principal.h"
+
+namespace velnor {
+namespace {
+
+constexpr std::u32string_view kAccented = U"àâêôûãõáéíóúçüÀÂÊÔÛÃÕÁÉÍÓÚÇÜ";
+constexpr std::u32string_view kPlain = U"aaeouaoaeioucuAAEOUAOAEIOUCU";
+// With the signs that RemoveAccentsAndExtraBlanks also replaces.
+constexpr std::u32string_view kAccentedAndSigns = U"àâêôûãõáéíóúçüÀÂÊÔÛÃÕÁÉÍÓÚÇÜ°ªº€";
+constexpr std::u32string_view kPlainAndSigns = U"aaeouaoaeioucuAAEOUAOAEIOUCUoaoe";
+// Dropped from descriptions.
+constexpr std::u32string_view kDescriptionSigns = U"°ªº*€";
+
+static_assert(kAccented.size() == kPlain.size());
+static_assert(kAccentedAndSigns.size() == kPlainAndSigns.size());
+
+std::string ReplaceChars(std::string_view text, std::u32string_view from, std::u32string_view to) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t start = pos;
+    const char32_t c = text::NextChar(text, pos);
+    const std::size_t at = from.find(c);
+    if (at == std::u32string_view::npos)
+      out.append(text.substr(start, pos - start));
+    else
+      text::AppendUtf8(out, to[at]);
+  }
+  return out;
+}
+
+// Ten passes: every run of 11 blanks becomes one blank, then every run of 10, and
+// so on down to 2.
+std::string ShortenBlankRuns(std::string text) {
+  for (std::size_t run = 11; run >= 2; --run) {
+    if (text.find(std::string(run, ' ')) == std::string::npos) continue;
+    text = text::ReplaceAll(text, std::string(run, ' '), " ");
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string TFrmPrincipal::RemoveAccents(std::string_view text) {
+  return ReplaceChars(text, kAccented, kPlain);
+}
+
+std::string TFrmPrincipal::RemoveAccentsAndExtraBlanks(std::string_view text) {
+  return ShortenBlankRuns(ReplaceChars(text, kAccentedAndSigns, kPlainAndSigns));
+}
+
+std::string TFrmPrincipal::CleanUpDescription(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t start = pos;
+    const char32_t c = text::NextChar(text, pos);
+    if (const std::size_t at = kAccented.find(c); at != std::u32string_view::npos)
+      text::AppendUtf8(out, kPlain[at]);
+    else if (c == U'\'')
+      out += "&#39;";
+    else if (kDescriptionSigns.find(c) == std::u32string_view::npos)
+      out.append(text.substr(start, pos - start));
+  }
+  return ShortenBlankRuns(std::move(out));
+}
+
+}  // namespace velnor

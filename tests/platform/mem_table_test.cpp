@@ -1,0 +1,265 @@
+#include "platform/tables/mem_table.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/errors.h"
+#include "platform/format_settings.h"
+
+namespace velnor {
+namespace {
+
+// Each test starts from the Brazilian defaults and sets what it needs.
+class MemTableTest : public ::testing::Test {
+ protected:
+  MemTableTest() { FormatSettings() = TFormatSettings::Brazilian(); }
+  ~MemTableTest() override { FormatSettings() = TFormatSettings::Brazilian(); }
+
+  static TableDef Items() {
+    return {"Itens",
+            {StringField("Nota", 9), IntegerField("NumItem"), StringField("Codigo", 3),
+             MemoField("Texto"), CurrencyField("Valor"), FloatField("Peso"), DateField("Data"),
+             StringField("Livre"), BooleanField("Marca")},
+            {{"IndNota", "Nota"}, {"IndNotaNumItem", "Nota;NumItem"}}};
+  }
+
+  // Creates, opens and fills the table with (nota, item) rows.
+  void Fill(MemTable& t, std::initializer_list<std::pair<const char*, int>> rows) {
+    if (!t.Exists()) t.CreateTable();
+    t.Open();
+    for (const auto& [nota, item] : rows) {
+      t.Append();
+      t.FieldByName("Nota").SetAsString(nota);
+      t.FieldByName("NumItem").SetAsInteger(item);
+      t.Post();
+    }
+  }
+
+  // (Nota, NumItem) of every row in the cursor's order.
+  static std::vector<std::string> Walk(MemTable& t) {
+    std::vector<std::string> seen;
+    for (t.First(); !t.Eof(); t.Next())
+      seen.push_back(t.FieldByName("Nota").AsString() + "/" + t.FieldByName("NumItem").AsString());
+    return seen;
+  }
+};
+
+std::string ErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return {};
+}
+
+TEST_F(MemTableTest, NullIsNeitherZeroNorEmptyText) {
+  MemTable t(Items());
+  Fill(t, {{"1", 1}});
+  t.Edit();
+  EXPECT_TRUE(t.FieldByName("Valor").IsNull());
+  EXPECT_EQ(t.FieldByName("Valor").AsString(), "");
+  t.FieldByName("Valor").SetAsString("0");
+  t.FieldByName("Texto").SetAsString("");
+  t.Post();
+  EXPECT_FALSE(t.FieldByName("Valor").IsNull());
+  EXPECT_EQ(t.FieldByName("Valor").AsString(), "0");
+  EXPECT_FALSE(t.FieldByName("Texto").IsNull());
+  EXPECT_TRUE(t.FieldByName("Livre").IsNull());
+
+  // Empty text makes a number null again.
+  t.Edit();
+  t.FieldByName("Valor").SetAsString("");
+  t.Post();
+  EXPECT_TRUE(t.FieldByName("Valor").IsNull());
+}
+
+TEST_F(MemTableTest, TextsAreCutToTheirSizeInCharacters) {
+  MemTable t(Items());
+  Fill(t, {});
+  t.Append();
+  t.FieldByName("Codigo").SetAsString("Ação");
+  t.FieldByName("Livre").SetAsString(std::string(25, 'x'));
+  t.FieldByName("Texto").SetAsString(std::string(1000, 'y'));
+  t.FieldByName("Nota").SetAsInteger(1234567890);
+  t.Post();
+  EXPECT_EQ(t.FieldByName("Codigo").AsString(), "Açã");
+  EXPECT_EQ(t.FieldByName("Livre").AsString(), std::string(kDefaultStringSize, 'x'));
+  EXPECT_EQ(t.FieldByName("Texto").AsString().size(), 1000u);
+  EXPECT_EQ(t.FieldByName("Nota").AsString(), "123456789");
+}
+
+TEST_F(MemTableTest, NumbersFromTextUseTheProcessDecimalSeparator) {
+  MemTable t(Items());
+  Fill(t, {});
+  FormatSettings().DecimalSeparator = '.';
+  t.Append();
+  t.FieldByName("Valor").SetAsString("  12.3456 ");
+  t.FieldByName("Peso").SetAsString("1.5");
+  t.FieldByName("Data").SetAsString("31/12/2023");
+  t.FieldByName("Marca").SetAsString("true");
+  t.Post();
+  EXPECT_EQ(t.FieldByName("Valor").AsCurrency(), Currency::FromRaw(123456));
+  EXPECT_EQ(t.FieldByName("Valor").AsString(), "12.3456");
+  EXPECT_DOUBLE_EQ(t.FieldByName("Peso").AsFloat(), 1.5);
+  EXPECT_EQ(t.FieldByName("Data").AsDateTime(), EncodeDate(2023, 12, 31));
+  EXPECT_EQ(t.FieldByName("Data").AsString(), "31/12/2023");
+  EXPECT_TRUE(t.FieldByName("Marca").AsBoolean());
+
+  FormatSettings().DecimalSeparator = ',';
+  EXPECT_EQ(t.FieldByName("Valor").AsString(), "12,3456");
+}
+
+TEST_F(MemTableTest, TextThatIsNotANumberRaisesThePlatformConversionError) {
+  MemTable t(Items());
+  Fill(t, {});
+  FormatSettings().DecimalSeparator = '.';
+  t.Append();
+  struct Case {
+    const char* field;
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"Valor", "   ", "'   ' is not a valid floating point value for field 'Valor'"},
+      {"Valor", "1.234,56", "'1.234,56' is not a valid floating point value for field 'Valor'"},
+      {"Valor", "999999999999999999", "'999999999999999999' is not a valid floating point value "
+                                      "for field 'Valor'"},
+      {"Peso", "abc", "'abc' is not a valid floating point value for field 'Peso'"},
+      {"NumItem", "1.5", "'1.5' is not a valid integer value for field 'NumItem'"},
+      {"Data", "31/02/2024", "''31/02/2024'' is not a valid date"},
+      {"Marca", "S", "'S' is not a valid boolean value for field 'Marca'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + c.text);
+    EXPECT_EQ(ErrorOf([&] { t.FieldByName(c.field).SetAsString(c.text); }), c.error);
+    EXPECT_TRUE(t.FieldByName(c.field).IsNull());
+  }
+  EXPECT_THROW(t.FieldByName("Data").SetAsString("x"), EConvertError);
+  EXPECT_THROW(t.FieldByName("Valor").SetAsString("x"), EDatabaseError);
+}
+
+TEST_F(MemTableTest, PostWritesTheRowAndCancelOrCloseDropIt) {
+  MemTable t(Items());
+  Fill(t, {{"1", 1}});
+  t.Edit();
+  t.FieldByName("Codigo").SetAsString("A");
+  t.Cancel();
+  EXPECT_TRUE(t.FieldByName("Codigo").IsNull());
+
+  // A row left unposted is not in the table; closing drops it, the rows stay.
+  t.Append();
+  t.FieldByName("Nota").SetAsString("2");
+  EXPECT_EQ(t.FieldByName("Nota").AsString(), "2");
+  t.Close();
+  EXPECT_EQ(t.RecordCount(), 1);
+  t.Open();
+  EXPECT_EQ(Walk(t), std::vector<std::string>{"1/1"});
+
+  // Writing outside edit or insert mode is refused.
+  EXPECT_EQ(ErrorOf([&] { t.FieldByName("Nota").SetAsString("3"); }),
+            "Itens: a tabela não está em modo de edição ou inclusão");
+  EXPECT_THROW(t.Post(), EDatabaseError);
+}
+
+TEST_F(MemTableTest, ClosedOrMissingTablesRefuseWork) {
+  MemTable t(Items());
+  EXPECT_FALSE(t.Exists());
+  EXPECT_EQ(ErrorOf([&] { t.Open(); }), "Itens: a tabela não existe");
+  t.CreateTable();
+  EXPECT_EQ(ErrorOf([&] { t.Edit(); }), "Itens: operação não permitida com a tabela fechada");
+  EXPECT_THROW(t.Append(), EDatabaseError);
+  EXPECT_TRUE(t.FieldByName("Nota").IsNull());
+  EXPECT_EQ(ErrorOf([&] { t.FieldByName("Nada"); }), "Itens: campo 'Nada' não encontrado");
+  EXPECT_EQ(t.FieldIndex("numitem"), 1);
+}
+
+TEST_F(MemTableTest, EditOnAnEmptyTableAddsARow) {
+  MemTable t(Items());
+  Fill(t, {});
+  t.Edit();
+  EXPECT_EQ(t.GetState(), MemTable::State::Insert);
+  t.FieldByName("Nota").SetAsString("7");
+  t.Post();
+  EXPECT_EQ(t.RecordCount(), 1);
+}
+
+TEST_F(MemTableTest, RowsComeInTheOrderOfAdditionOrOfTheActiveIndex) {
+  MemTable t(Items());
+  Fill(t, {{"9", 2}, {"10", 1}, {"9", 10}, {"9", 1}});
+  EXPECT_EQ(Walk(t), (std::vector<std::string>{"9/2", "10/1", "9/10", "9/1"}));
+
+  // Text orders as text ("10" before "9"), integers as numbers.
+  t.SetIndexName("IndNotaNumItem");
+  EXPECT_EQ(Walk(t), (std::vector<std::string>{"10/1", "9/1", "9/2", "9/10"}));
+  t.SetIndexFieldNames("NumItem");
+  EXPECT_EQ(Walk(t), (std::vector<std::string>{"10/1", "9/1", "9/2", "9/10"}));
+
+  // Rows added or changed under an index take their place in it.
+  t.Append();
+  t.FieldByName("Nota").SetAsString("0");
+  t.FieldByName("NumItem").SetAsInteger(5);
+  t.Post();
+  EXPECT_EQ(t.FieldByName("Nota").AsString(), "0");
+  t.SetIndexName("IndNota");
+  t.First();
+  t.Edit();
+  t.FieldByName("Nota").SetAsString("99");
+  t.Post();
+  EXPECT_EQ(t.FieldByName("Nota").AsString(), "99");
+  EXPECT_EQ(Walk(t), (std::vector<std::string>{"10/1", "9/2", "9/10", "9/1", "99/5"}));
+
+  t.SetIndexName("");
+  EXPECT_EQ(Walk(t), (std::vector<std::string>{"9/2", "10/1", "9/10", "9/1", "99/5"}));
+  EXPECT_THROW(t.SetIndexName("IndNada"), EDatabaseError);
+}
+
+TEST_F(MemTableTest, LocateFindsTheFirstMatchInTheCurrentOrder) {
+  MemTable t(Items());
+  Fill(t, {{"9", 2}, {"10", 1}, {"9", 1}});
+  EXPECT_TRUE(t.Locate("Nota;NumItem", {std::string("9"), std::string("1")}));
+  EXPECT_EQ(t.FieldByName("NumItem").AsInteger(), 1);
+  EXPECT_TRUE(t.Locate("Nota", {std::string("9")}));
+  EXPECT_EQ(t.FieldByName("NumItem").AsInteger(), 2);
+  t.SetIndexName("IndNotaNumItem");
+  EXPECT_TRUE(t.Locate("Nota", {std::string("9")}));
+  EXPECT_EQ(t.FieldByName("NumItem").AsInteger(), 1);
+
+  // No match leaves the cursor where it was.
+  EXPECT_FALSE(t.Locate("Nota;NumItem", {std::string("10"), std::int32_t{2}}));
+  EXPECT_EQ(t.FieldByName("Nota").AsString(), "9");
+  EXPECT_EQ(t.FieldByName("NumItem").AsInteger(), 1);
+}
+
+TEST_F(MemTableTest, OnNewRecordFillsEachNewRow) {
+  MemTable t(Items());
+  int made = 0;
+  t.OnNewRecord = [&made](MemTable& table) {
+    table.FieldByName("NumItem").SetAsInteger(++made);
+  };
+  Fill(t, {});
+  t.Append();
+  t.Post();
+  t.Insert();
+  EXPECT_EQ(t.FieldByName("NumItem").AsInteger(), 2);
+  t.Post();
+  EXPECT_EQ(made, 2);
+}
+
+TEST_F(MemTableTest, EmptyAndDeleteRemoveRows) {
+  MemTable t(Items());
+  Fill(t, {{"1", 1}, {"2", 2}, {"3", 3}});
+  t.SetIndexName("IndNota");
+  t.Locate("Nota", {std::string("2")});
+  t.Delete();
+  EXPECT_EQ(t.FieldByName("Nota").AsString(), "3");
+  EXPECT_EQ(Walk(t), (std::vector<std::string>{"1/1", "3/3"}));
+  t.Close();
+  t.EmptyTable();
+  t.Open();
+  EXPECT_TRUE(t.IsEmpty());
+  EXPECT_TRUE(t.Eof());
+  EXPECT_THROW(t.Delete(), EDatabaseError);
+}
+
+}  // namespace
+}  // namespace velnor

@@ -1,0 +1,98 @@
+// The first half of the send operation: tables, log, input file, return file and
+// the reading of the notes. The second half is not built yet and ends the run.
+
+#include <gtest/gtest.h>
+
+#include "platform/program_folder.h"
+#include "shell/application.h"
+#include "shell/frm_principal.h"
+#include "shell/log.h"
+#include "shell/txt/record_readers.h"
+#include "tests/shell/recording_dialogs.h"
+#include "tests/support/temp_dir.h"
+
+namespace velnor {
+namespace {
+
+using test::ReadBytes;
+using test::WriteBytes;
+
+class SendDocumentsTest : public ::testing::Test {
+ protected:
+  SendDocumentsTest() {
+    Application().Reset();
+    SetLogEnabled(true);
+    std::filesystem::create_directory(dir_ / "recibos");
+    WriteBytes(dir_ / "VELNOR.INI",
+               "[Diret\xF3rios]\r\nRecibo=" + (dir_ / "recibos").string() + "/\r\n");
+    form_.Arquivo = (dir_ / "envio.txt").string();
+    form_.ArqRecibo = "recibo.txt";
+    WriteBytes(ReturnFile(), "resultado antigo\r\n");
+  }
+  ~SendDocumentsTest() override {
+    SetLogEnabled(false);
+    Application().Reset();
+  }
+
+  std::filesystem::path ReturnFile() const { return dir_ / "recibos" / "recibo.txt"; }
+  std::string Log() const { return ReadBytes(dir_ / "LOG_VELNOR.TXT"); }
+
+  // Runs the operation with stderr captured; returns it.
+  std::string Send() {
+    testing::internal::CaptureStderr();
+    form_.SendDocuments();
+    return testing::internal::GetCapturedStderr();
+  }
+
+  test::TempDir dir_;
+  ScopedProgramFolder folder_{dir_.folder()};
+  test::ScopedRecordingDialogs recording_;
+  TFrmPrincipal form_{{"envio.txt", "1"}};
+};
+
+TEST_F(SendDocumentsTest, AnInputThatCannotBeOpenedIsReportedInAFreshReturnFile) {
+  Send();
+  const std::string expected =
+      "Erro na abertura do arquivo de envio da nota: N\xE3o foi poss\xEDvel abrir o arquivo \"" +
+      form_.Arquivo + "\": No such file or directory\r\n";
+  EXPECT_EQ(ReadBytes(ReturnFile()), expected);
+  EXPECT_NE(Log().find("Envio de Nota " + form_.Arquivo + " \r\n"), std::string::npos) << Log();
+  EXPECT_NE(Log().find(": Erro na abertura do arquivo de envio da nota: "), std::string::npos);
+  EXPECT_TRUE(Application().Terminated());
+  EXPECT_TRUE(recording_.get()->messages.empty());
+}
+
+TEST_F(SendDocumentsTest, StagesEveryNoteThenHandsOver) {
+  WriteBytes(dir_ / "envio.txt", "01\r\n02\r\n04\r\n01\r\n02\r\n99\r\n");
+  const std::string err = Send();
+  EXPECT_EQ(form_.TbNotas.RecordCount(), 2);
+  EXPECT_EQ(form_.TbItensNota.RecordCount(), 1);
+  EXPECT_FALSE(std::filesystem::exists(ReturnFile()));  // the old run's result is gone
+  EXPECT_EQ(form_.DirRecibo, (dir_ / "recibos").string() + "/");
+  // The input's lines go to the log.
+  EXPECT_NE(Log().find(": Envio de Nota " + form_.Arquivo + " 04\r\n"), std::string::npos);
+  EXPECT_EQ(err, "Operação ainda não disponível nesta versão: envio de notas\n");
+  EXPECT_TRUE(Application().Terminated());
+}
+
+TEST_F(SendDocumentsTest, AReadingErrorIsShownAndWrittenToTheReturnFile) {
+  TxtRecordReaders readers;
+  readers.noteHeader = [](TFrmPrincipal& form, std::string_view) {
+    form.TbNotas.Edit();
+    form.TbNotas.FieldByName("vTroco").SetAsString("x");
+  };
+  form_.SetTxtRecordReaders(&readers);
+  WriteBytes(dir_ / "envio.txt", "01\r\n02\r\n99\r\n");
+  Send();
+  const std::string line =
+      "Ocorreu um erro: 'x' is not a valid floating point value for field 'vTroco'";
+  EXPECT_EQ(ReadBytes(ReturnFile()), line + "\r\n");
+  ASSERT_EQ(recording_.get()->messages.size(), 1u);
+  EXPECT_EQ(recording_.get()->messages[0].text, line);
+  EXPECT_NE(Log().find(": " + ReturnFile().string() + " " + line + "\r\n"), std::string::npos)
+      << Log();
+  EXPECT_TRUE(Application().Terminated());
+}
+
+}  // namespace
+}  // namespace velnor
