@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "platform/errors.h"
+#include "platform/file_descriptor.h"
 
 namespace velnor {
 namespace fs = std::filesystem;
@@ -20,35 +21,8 @@ namespace {
   throw EFileError(what + " \"" + std::string(fileName) + "\": " + std::strerror(error));
 }
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-  // close() reports late write errors.
-  int Close() {
-    const int rc = ::close(fd_);
-    fd_ = -1;
-    return rc;
-  }
-
- private:
-  int fd_;
-};
-
-void WriteAll(int fd, std::string_view bytes, std::string_view fileName) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      RaiseFileError("Erro ao gravar o arquivo", fileName, errno);
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
+void WriteOrRaise(int fd, std::string_view bytes, std::string_view fileName) {
+  if (!WriteAll(fd, bytes)) RaiseFileError("Erro ao gravar o arquivo", fileName, errno);
 }
 
 constexpr std::array<const char*, 32> kControlNames = {
@@ -90,8 +64,8 @@ void WriteBytesToFile(std::string_view fileName, std::string_view data, bool app
   if (!appending && ::ftruncate(file.get(), 0) != 0)
     RaiseFileError("Erro ao gravar o arquivo", fileName, errno);
   if (::lseek(file.get(), 0, SEEK_END) < 0) RaiseFileError("Erro ao gravar o arquivo", fileName, errno);
-  WriteAll(file.get(), data, fileName);
-  if (addLineBreak) WriteAll(file.get(), "\r\n", fileName);
+  WriteOrRaise(file.get(), data, fileName);
+  if (addLineBreak) WriteOrRaise(file.get(), "\r\n", fileName);
   if (file.Close() != 0) RaiseFileError("Erro ao gravar o arquivo", fileName, errno);
 }
 
