@@ -1,0 +1,118 @@
+// The postal-code services that answer with a JSON object: CepAberto, OpenCep
+// and BrasilAPI. Missing members read as empty texts; an answer that is not
+// JSON raises before any address is added.
+
+#include "fiscal/lookups/kesp_cep_services.h"
+#include "fiscal/lookups/kesp_json.h"
+#include "platform/text/string_basics.h"
+
+namespace velnor {
+namespace {
+
+// The member `name` of `object`'s member `child`; empty when either is missing.
+std::string ChildText(TKespJSONObject& object, const char* child, const char* name) {
+  TKespJSONObject* inner = object.AsJSONObject(child);
+  return inner == nullptr ? std::string() : inner->AsString(name);
+}
+
+}  // namespace
+
+// ---- CepAberto ----
+
+TKespWSCEPAberto::TKespWSCEPAberto(TKespCEP& owner) : TKespCEPWSClass(owner, wsCepAberto) {
+  owner.SetParseText(false);
+}
+
+void TKespWSCEPAberto::BuscarPorCEP(std::string_view cep) {
+  CheckAccessKey();
+  if (cep.empty()) throw EKespCEPException(kCEPRequired);
+  Get(URL() + "cep?cep=" + Encoded(cep));
+  ProcessarResposta();
+}
+
+void TKespWSCEPAberto::BuscarPorLogradouro(std::string_view municipio, std::string_view, std::string_view logradouro,
+                                           std::string_view uf, std::string_view bairro) {
+  CheckAccessKey();
+  if (uf.empty()) throw EKespCEPException(kUFRequired);
+  if (municipio.empty()) throw EKespCEPException(kMunicipioRequired);
+  std::string url = URL() + "address?estado=" + Encoded(uf) + "&cidade=" + Encoded(municipio);
+  if (const std::string district = Encoded(bairro); !district.empty()) url += "&bairro=" + district;
+  if (const std::string street = Encoded(logradouro); !street.empty()) url += "&logradouro=" + street;
+  Get(url);
+  ProcessarResposta();
+}
+
+// From a cleared client with the key in the Authorization header.
+void TKespWSCEPAberto::Get(const std::string& url) {
+  std::string key = fOwner.ChaveAcesso();
+  std::erase_if(key, [](char c) { return c == '\r' || c == '\n'; });  // one header line
+  fOwner.HTTPSend().Clear();
+  fOwner.HTTPSend().Headers().Add("Authorization: Token token=\"" + key + "\"");
+  fOwner.HTTPMethod("GET", url);
+}
+
+void TKespWSCEPAberto::ProcessarResposta() {
+  ReadAnswer([this] {
+    const auto answer = TKespJSONObject::Parse(fOwner.RespHTTPText());
+    const std::string cep = answer->AsString("cep");
+    if (cep.empty()) return;
+    TKespCEPEndereco& endereco = fOwner.Enderecos().New();
+    endereco.CEP = cep;
+    endereco.Bairro = answer->AsString("bairro");
+    endereco.Logradouro = answer->AsString("logradouro");
+    endereco.Municipio = ChildText(*answer, "cidade", "nome");
+    endereco.IBGE_Municipio = ChildText(*answer, "cidade", "ibge");
+    endereco.UF = ChildText(*answer, "estado", "sigla");
+    endereco.Latitude = answer->AsString("latitude");
+    endereco.Longitude = answer->AsString("longitude");
+    endereco.Altitude = answer->AsString("altitude");
+  });
+}
+
+// ---- OpenCep ----
+
+TKespWSOpenCEP::TKespWSOpenCEP(TKespCEP& owner) : TKespCEPWSClass(owner, wsOpenCep) { owner.SetParseText(true); }
+
+void TKespWSOpenCEP::BuscarPorCEP(std::string_view cep) {
+  FCepBusca = std::string(cep);
+  fOwner.HTTPGet(URL() + Encoded(cep));
+  ReadAnswer([this] {
+    const auto answer = TKespJSONObject::Parse(fOwner.RespHTTPText());
+    TKespCEPEndereco& endereco = fOwner.Enderecos().New();
+    endereco.CEP = answer->AsString("cep");
+    endereco.Logradouro = answer->AsString("logradouro");
+    endereco.Complemento = answer->AsString("complemento");
+    endereco.Bairro = answer->AsString("bairro");
+    endereco.Municipio = answer->AsString("localidade");
+    endereco.UF = answer->AsString("uf");
+    endereco.IBGE_Municipio = answer->AsString("ibge");
+  });
+}
+
+// ---- BrasilAPI ----
+
+TKespWSBrasilAPI::TKespWSBrasilAPI(TKespCEP& owner) : TKespCEPWSClass(owner, wsBrasilAPI) {
+  owner.SetParseText(true);
+}
+
+void TKespWSBrasilAPI::BuscarPorCEP(std::string_view cep) {
+  FCepBusca = std::string(cep);
+  fOwner.HTTPGet(URL() + Encoded(cep));
+  ReadAnswer([this] {
+    const auto answer = TKespJSONObject::Parse(fOwner.RespHTTPText());
+    TKespCEPEndereco& endereco = fOwner.Enderecos().New();
+    endereco.CEP = answer->AsString("cep");
+    endereco.Logradouro = answer->AsString("street");
+    endereco.Complemento = answer->AsString("complemento");
+    endereco.Bairro = answer->AsString("neighborhood");
+    endereco.Municipio = answer->AsString("city");
+    endereco.UF = answer->AsString("state");
+    TKespJSONObject* location = answer->AsJSONObject("location");
+    if (location != nullptr) {
+      endereco.Longitude = ChildText(*location, "coordinates", "longitude");
+      endereco.Latitude = ChildText(*location, "coordinates", "latitude");
+    }
+  });
+}
+
+}  // namespace velnor
