@@ -15,6 +15,10 @@ std::string ChildText(TKespJSONObject& object, const char* child, const char* na
   return inner == nullptr ? std::string() : inner->AsString(name);
 }
 
+void FillFromJson(TKespCEPEndereco& endereco, const TKespJSONObject& object, CEPAnswerFields fields) {
+  for (const CEPAnswerField& f : fields) endereco.*f.field = object.AsString(f.name);
+}
+
 }  // namespace
 
 // ---- CepAberto ----
@@ -58,14 +62,15 @@ void TKespWSCEPAberto::ProcessarResposta() {
     if (cep.empty()) return;
     TKespCEPEndereco& endereco = fOwner.Enderecos().New();
     endereco.CEP = cep;
-    endereco.Bairro = answer->AsString("bairro");
-    endereco.Logradouro = answer->AsString("logradouro");
+    FillFromJson(endereco, *answer,
+                 {{"bairro", &TKespCEPEndereco::Bairro},
+                  {"logradouro", &TKespCEPEndereco::Logradouro},
+                  {"latitude", &TKespCEPEndereco::Latitude},
+                  {"longitude", &TKespCEPEndereco::Longitude},
+                  {"altitude", &TKespCEPEndereco::Altitude}});
     endereco.Municipio = ChildText(*answer, "cidade", "nome");
     endereco.IBGE_Municipio = ChildText(*answer, "cidade", "ibge");
     endereco.UF = ChildText(*answer, "estado", "sigla");
-    endereco.Latitude = answer->AsString("latitude");
-    endereco.Longitude = answer->AsString("longitude");
-    endereco.Altitude = answer->AsString("altitude");
   });
 }
 
@@ -78,14 +83,14 @@ void TKespWSOpenCEP::BuscarPorCEP(std::string_view cep) {
   fOwner.HTTPGet(URL() + Encoded(cep));
   ReadAnswer([this] {
     const auto answer = TKespJSONObject::Parse(fOwner.RespHTTPText());
-    TKespCEPEndereco& endereco = fOwner.Enderecos().New();
-    endereco.CEP = answer->AsString("cep");
-    endereco.Logradouro = answer->AsString("logradouro");
-    endereco.Complemento = answer->AsString("complemento");
-    endereco.Bairro = answer->AsString("bairro");
-    endereco.Municipio = answer->AsString("localidade");
-    endereco.UF = answer->AsString("uf");
-    endereco.IBGE_Municipio = answer->AsString("ibge");
+    FillFromJson(fOwner.Enderecos().New(), *answer,
+                 {{"cep", &TKespCEPEndereco::CEP},
+                  {"logradouro", &TKespCEPEndereco::Logradouro},
+                  {"complemento", &TKespCEPEndereco::Complemento},
+                  {"bairro", &TKespCEPEndereco::Bairro},
+                  {"localidade", &TKespCEPEndereco::Municipio},
+                  {"uf", &TKespCEPEndereco::UF},
+                  {"ibge", &TKespCEPEndereco::IBGE_Municipio}});
   });
 }
 
@@ -101,12 +106,13 @@ void TKespWSBrasilAPI::BuscarPorCEP(std::string_view cep) {
   ReadAnswer([this] {
     const auto answer = TKespJSONObject::Parse(fOwner.RespHTTPText());
     TKespCEPEndereco& endereco = fOwner.Enderecos().New();
-    endereco.CEP = answer->AsString("cep");
-    endereco.Logradouro = answer->AsString("street");
-    endereco.Complemento = answer->AsString("complemento");
-    endereco.Bairro = answer->AsString("neighborhood");
-    endereco.Municipio = answer->AsString("city");
-    endereco.UF = answer->AsString("state");
+    FillFromJson(endereco, *answer,
+                 {{"cep", &TKespCEPEndereco::CEP},
+                  {"street", &TKespCEPEndereco::Logradouro},
+                  {"complemento", &TKespCEPEndereco::Complemento},
+                  {"neighborhood", &TKespCEPEndereco::Bairro},
+                  {"city", &TKespCEPEndereco::Municipio},
+                  {"state", &TKespCEPEndereco::UF}});
     TKespJSONObject* location = answer->AsJSONObject("location");
     if (location != nullptr) {
       endereco.Longitude = ChildText(*location, "coordinates", "longitude");

@@ -71,6 +71,21 @@ std::vector<std::string> XmlRecordLines(std::string_view xml, std::string_view l
   return SplitLines(text::ReplaceAll(text, recordEnd, recordEnd + "\r\n"));
 }
 
+void FillFromXml(TKespCEPEndereco& endereco, std::string_view xml, CEPAnswerFields fields) {
+  for (const CEPAnswerField& f : fields) endereco.*f.field = TagContent(xml, f.name);
+}
+
+void AddXmlRecords(TKespCEP& owner, std::string_view xml, std::string_view listTag, std::string_view recordTag,
+                   CEPAnswerFields fields) {
+  for (const std::string& line : XmlRecordLines(xml, listTag, recordTag)) {
+    std::string cep = TagContent(line, "cep");
+    if (cep.empty()) continue;
+    TKespCEPEndereco& endereco = owner.Enderecos().New();
+    endereco.CEP = std::move(cep);
+    FillFromXml(endereco, line, fields);
+  }
+}
+
 void PostSoap(TKespCEP& owner, const std::string& url, const std::string& envelope, std::string_view soapAction) {
   HttpClient& client = owner.HTTPSend();
   client.Clear();

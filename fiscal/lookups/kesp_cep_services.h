@@ -5,6 +5,7 @@
 // its own.
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,6 +42,19 @@ std::string TagContent(std::string_view xml, std::string_view tag);
 // One line per record element: CR LF removed, every <list> and </list> removed
 // and a line break put after every </record>.
 std::vector<std::string> XmlRecordLines(std::string_view xml, std::string_view listTag, std::string_view recordTag);
+
+// Which element (or JSON member) of an answer fills which field of an address.
+struct CEPAnswerField {
+  std::string_view name;
+  std::string TKespCEPEndereco::*field;
+};
+using CEPAnswerFields = std::initializer_list<CEPAnswerField>;
+// The fields from the contents of the XML's elements.
+void FillFromXml(TKespCEPEndereco& endereco, std::string_view xml, CEPAnswerFields fields);
+// An address for each record line whose "cep" has content: CEP from it and
+// `fields` from that line.
+void AddXmlRecords(TKespCEP& owner, std::string_view xml, std::string_view listTag, std::string_view recordTag,
+                   CEPAnswerFields fields);
 // A SOAP 1.1 request: `envelope` POSTed from a cleared client as UTF-8 XML.
 void PostSoap(TKespCEP& owner, const std::string& url, const std::string& envelope, std::string_view soapAction = "");
 // Runs `search`; any failure but a postal-code one becomes EKespCEPException

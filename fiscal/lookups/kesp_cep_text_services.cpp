@@ -29,6 +29,18 @@ std::string PairValue(std::string_view record, std::string_view name) {
   return {};
 }
 
+// The pairs of a BuscarCep record that fill an address.
+const CEPAnswerField kBuscarCepFields[] = {
+    {"cep", &TKespCEPEndereco::CEP},
+    {"tipo_logradouro", &TKespCEPEndereco::Tipo_Logradouro},
+    {"logradouro", &TKespCEPEndereco::Logradouro},
+    {"complemento", &TKespCEPEndereco::Complemento},
+    {"bairro", &TKespCEPEndereco::Bairro},
+    {"cidade", &TKespCEPEndereco::Municipio},
+    {"uf", &TKespCEPEndereco::UF},
+    {"ibge_municipio_verificador", &TKespCEPEndereco::IBGE_Municipio},
+};
+
 // The records of a CSV line: two double quotes that meet between two values
 // ("a""b") end one record and start the next; an empty value ("") does not.
 std::vector<std::string> CsvRecords(std::string_view line) {
@@ -102,18 +114,12 @@ void TKespWSBuscarCEP::ProcessarResposta() {
     const std::string answer = WithoutCrLf(fOwner.RespHTTPText());
     for (std::size_t at = answer.find(kRecordStart); at != std::string::npos;) {
       const std::size_t next = answer.find(kRecordStart, at + 1);
-      const std::string_view record = std::string_view(answer).substr(at + 1, next == std::string::npos ? next : next - at - 1);
+      const std::size_t end = next == std::string::npos ? answer.size() : next;
+      const std::string_view record = std::string_view(answer).substr(at + 1, end - at - 1);
       at = next;
       if (PairValue(record, "resultado") != "1") continue;
       TKespCEPEndereco& endereco = fOwner.Enderecos().New();
-      endereco.CEP = PairValue(record, "cep");
-      endereco.Tipo_Logradouro = PairValue(record, "tipo_logradouro");
-      endereco.Logradouro = PairValue(record, "logradouro");
-      endereco.Complemento = PairValue(record, "complemento");
-      endereco.Bairro = PairValue(record, "bairro");
-      endereco.Municipio = PairValue(record, "cidade");
-      endereco.UF = PairValue(record, "uf");
-      endereco.IBGE_Municipio = PairValue(record, "ibge_municipio_verificador");
+      for (const CEPAnswerField& f : kBuscarCepFields) endereco.*f.field = PairValue(record, f.name);
     }
   });
 }

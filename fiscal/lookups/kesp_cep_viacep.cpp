@@ -34,18 +34,13 @@ void TKespWSViaCEP::BuscarPorLogradouro(std::string_view municipio, std::string_
 
 void TKespWSViaCEP::ProcessarResposta() {
   ReadAnswer([this] {
-    for (const std::string& line : XmlRecordLines(fOwner.RespHTTPText(), "enderecos", "endereco")) {
-      const std::string cep = TagContent(line, "cep");
-      if (cep.empty()) continue;
-      TKespCEPEndereco& endereco = fOwner.Enderecos().New();
-      endereco.CEP = cep;
-      endereco.Logradouro = TagContent(line, "logradouro");
-      endereco.Complemento = TagContent(line, "complemento");
-      endereco.Bairro = TagContent(line, "bairro");
-      endereco.Municipio = TagContent(line, "localidade");
-      endereco.UF = TagContent(line, "uf");
-      endereco.IBGE_Municipio = TagContent(line, "ibge");
-    }
+    AddXmlRecords(fOwner, fOwner.RespHTTPText(), "enderecos", "endereco",
+                  {{"logradouro", &TKespCEPEndereco::Logradouro},
+                   {"complemento", &TKespCEPEndereco::Complemento},
+                   {"bairro", &TKespCEPEndereco::Bairro},
+                   {"localidade", &TKespCEPEndereco::Municipio},
+                   {"uf", &TKespCEPEndereco::UF},
+                   {"ibge", &TKespCEPEndereco::IBGE_Municipio}});
   });
 }
 

@@ -21,12 +21,13 @@ void ReadResultadoAnswer(TKespCEP& owner, const std::string& cepBusca) {
   if (StrToIntDef(text::Trim(TagContent(xml, "resultado")), 0) <= 0) return;
   TKespCEPEndereco& endereco = owner.Enderecos().New();
   endereco.CEP = cepBusca;
-  endereco.Tipo_Logradouro = TagContent(xml, "tipo_logradouro");
-  endereco.Logradouro = TagContent(xml, "logradouro");
-  endereco.Complemento = TagContent(xml, "complemento");
-  endereco.Bairro = TagContent(xml, "bairro");
-  endereco.Municipio = TagContent(xml, "cidade");
-  endereco.UF = TagContent(xml, "uf");
+  FillFromXml(endereco, xml,
+              {{"tipo_logradouro", &TKespCEPEndereco::Tipo_Logradouro},
+               {"logradouro", &TKespCEPEndereco::Logradouro},
+               {"complemento", &TKespCEPEndereco::Complemento},
+               {"bairro", &TKespCEPEndereco::Bairro},
+               {"cidade", &TKespCEPEndereco::Municipio},
+               {"uf", &TKespCEPEndereco::UF}});
 }
 
 // The XML with its root element "cep" renamed "resposta", so that "cep" names
@@ -122,17 +123,12 @@ void TKespWSRNSolucoes::BuscarPorLogradouro(std::string_view municipio, std::str
 
 void TKespWSRNSolucoes::ProcessarResposta() {
   ReadAnswer([this] {
-    for (const std::string& line : XmlRecordLines(fOwner.RespHTTPText(), "dados", "dado")) {
-      const std::string cep = TagContent(line, "cep");
-      if (cep.empty()) continue;
-      TKespCEPEndereco& endereco = fOwner.Enderecos().New();
-      endereco.CEP = cep;
-      endereco.Logradouro = TagContent(line, "endereco");
-      endereco.Complemento = TagContent(line, "complemento");
-      endereco.Bairro = TagContent(line, "bairro");
-      endereco.Municipio = TagContent(line, "cidade");
-      endereco.UF = TagContent(line, "uf");
-    }
+    AddXmlRecords(fOwner, fOwner.RespHTTPText(), "dados", "dado",
+                  {{"endereco", &TKespCEPEndereco::Logradouro},
+                   {"complemento", &TKespCEPEndereco::Complemento},
+                   {"bairro", &TKespCEPEndereco::Bairro},
+                   {"cidade", &TKespCEPEndereco::Municipio},
+                   {"uf", &TKespCEPEndereco::UF}});
   });
 }
 
@@ -171,14 +167,15 @@ void TKespWSCorreiosSIGEP::ProcessarResposta() {
     if (cep.empty()) return;
     TKespCEPEndereco& endereco = fOwner.Enderecos().New();
     endereco.CEP = cep;
-    endereco.Logradouro = TagContent(xml, "end");
+    FillFromXml(endereco, xml,
+                {{"end", &TKespCEPEndereco::Logradouro},
+                 {"bairro", &TKespCEPEndereco::Bairro},
+                 {"cidade", &TKespCEPEndereco::Municipio},
+                 {"uf", &TKespCEPEndereco::UF}});
     endereco.Complemento = text::Trim(TagContent(xml, "complemento"));
     const std::string complemento2 = text::Trim(TagContent(xml, "complemento2"));
     if (!complemento2.empty())
       endereco.Complemento += (endereco.Complemento.empty() ? "" : " ") + complemento2;
-    endereco.Bairro = TagContent(xml, "bairro");
-    endereco.Municipio = TagContent(xml, "cidade");
-    endereco.UF = TagContent(xml, "uf");
     if (fOwner.PesquisarIBGE() && !endereco.Municipio.empty())
       endereco.IBGE_Municipio = FindIBGECode(endereco.Municipio, endereco.UF);
   });
@@ -215,13 +212,14 @@ void TKespWSDevMedia::BuscarPorCEP(std::string_view cep) {
       throw EKespCEPException(resultado.empty() ? "Resposta do WebService sem resultado" : resultado);
     TKespCEPEndereco& endereco = fOwner.Enderecos().New();
     endereco.CEP = FCepBusca;
-    endereco.Tipo_Logradouro = TagContent(xml, "tipo_logradouro");
-    endereco.Logradouro = TagContent(xml, "logradouro");
-    endereco.Complemento = TagContent(xml, "complemento");
-    endereco.Bairro = TagContent(xml, "bairro");
-    endereco.Municipio = TagContent(xml, "cidade");
-    endereco.UF = TagContent(xml, "uf");
-    endereco.IBGE_Municipio = TagContent(xml, "codigomunicipio");
+    FillFromXml(endereco, xml,
+                {{"tipo_logradouro", &TKespCEPEndereco::Tipo_Logradouro},
+                 {"logradouro", &TKespCEPEndereco::Logradouro},
+                 {"complemento", &TKespCEPEndereco::Complemento},
+                 {"bairro", &TKespCEPEndereco::Bairro},
+                 {"cidade", &TKespCEPEndereco::Municipio},
+                 {"uf", &TKespCEPEndereco::UF},
+                 {"codigomunicipio", &TKespCEPEndereco::IBGE_Municipio}});
   });
 }
 
@@ -248,18 +246,17 @@ void TKespWSWSCEP::BuscarPorCEP(std::string_view cep) {
 void TKespWSWSCEP::ProcessarResposta() {
   ReadAnswer([this] {
     const std::string xml = WithoutCrLf(RenameCepRoot(fOwner.RespHTTPText()));
-    const std::string cep = TagContent(xml, "cep");
-    if (cep.empty()) return;
-    TKespCEPEndereco& endereco = fOwner.Enderecos().New();
-    endereco.CEP = cep;
-    endereco.Logradouro = TagContent(xml, "logradouro");
-    endereco.Bairro = TagContent(xml, "bairro");
-    endereco.Municipio = TagContent(xml, "cidade");
-    endereco.UF = TagContent(xml, "uf");
-    endereco.IBGE_Municipio = TagContent(xml, "cod_ibge_municipio");
-    endereco.Altitude = TagContent(xml, "alt");
-    endereco.Latitude = TagContent(xml, "lat");
-    endereco.Longitude = TagContent(xml, "lng");
+    if (TagContent(xml, "cep").empty()) return;
+    FillFromXml(fOwner.Enderecos().New(), xml,
+                {{"cep", &TKespCEPEndereco::CEP},
+                 {"logradouro", &TKespCEPEndereco::Logradouro},
+                 {"bairro", &TKespCEPEndereco::Bairro},
+                 {"cidade", &TKespCEPEndereco::Municipio},
+                 {"uf", &TKespCEPEndereco::UF},
+                 {"cod_ibge_municipio", &TKespCEPEndereco::IBGE_Municipio},
+                 {"alt", &TKespCEPEndereco::Altitude},
+                 {"lat", &TKespCEPEndereco::Latitude},
+                 {"lng", &TKespCEPEndereco::Longitude}});
   });
 }
 

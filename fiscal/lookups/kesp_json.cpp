@@ -262,9 +262,12 @@ double TKespJSONObject::AsFloat(std::string_view name) const {
 }
 
 Currency TKespJSONObject::AsCurrency(std::string_view name) const {
+  constexpr double kLimit = static_cast<double>(std::numeric_limits<std::int64_t>::max() / Currency::kScale);
   const json* member = Member(name);
-  if (member != nullptr && member->is_number_integer()) return Currency::FromInteger(AsInt64(name));
-  return Currency::FromDouble(AsFloat(name));
+  const double value = AsFloat(name);
+  if (value < -kLimit || value > kLimit) RaiseNotKind("Membro JSON " + Quoted(name), "um valor monetário");
+  if (member != nullptr && member->is_number_integer()) return Currency::FromInteger(member->get<std::int64_t>());
+  return Currency::FromDouble(value);
 }
 
 std::string TKespJSONObject::AsString(std::string_view name) const {

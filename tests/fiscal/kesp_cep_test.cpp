@@ -8,26 +8,19 @@
 #include "fiscal/lookups/kesp_json.h"
 #include "tests/fiscal/fake_city_code_service.h"
 #include "tests/fiscal/fake_postal_code_service.h"
+#include "tests/support/exception_message.h"
 #include "tests/support/fake_http_server.h"
 #include "tests/support/temp_dir.h"
 
 namespace velnor {
 namespace {
 using test::CannedResponse;
+using test::ExceptionMessage;
 using test::FakeViaCepAddress;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::HasSubstr;
 using testing::StartsWith;
-
-std::string ExceptionMessage(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no exception)";
-}
 
 // Every field of an address, "|" between them.
 std::string Line(const TKespCEPEndereco& e) {

@@ -134,6 +134,7 @@ TEST(KespJSONObjectTest, MembersOfAnotherKindRaise) {
   EXPECT_THROW(object->AsJSONObject("a"), EJsonCastError);
   EXPECT_THROW(object->AsJSONArray("o"), EJsonCastError);
   EXPECT_THROW(object->AsISODateTime("s"), EConvertError);
+  EXPECT_THROW(TKespJSONObject::Parse(R"({"c":1e20})")->AsCurrency("c"), EJsonCastError);
 }
 
 TEST(KespJSONObjectTest, ParseChecksTheText) {
