@@ -4,7 +4,6 @@
 
 #include "fiscal/lookups/kesp_cep_services.h"
 #include "fiscal/lookups/kesp_json.h"
-#include "platform/text/string_basics.h"
 
 namespace velnor {
 namespace {
