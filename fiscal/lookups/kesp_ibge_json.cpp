@@ -1,51 +1,43 @@
-// The city-code service's JSON answers, read with nlohmann::json. A missing or
-// null member reads as 0 or an empty text; a member of another kind raises the
-// reader's type error.
+// The city-code service's JSON answers: arrays of objects. A missing or null
+// member reads as 0 or an empty text; a member of another kind raises
+// EJsonCastError.
 
-#include <nlohmann/json.hpp>
-
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
 #include "fiscal/lookups/kesp_ibge.h"
 #include "fiscal/lookups/kesp_ibge_lists.h"
+#include "fiscal/lookups/kesp_json.h"
 
 namespace velnor {
 namespace {
-using nlohmann::json;
 
-const json& NullValue() {
-  static const json null;
-  return null;
+// The object at the end of the member path; null when a step is missing or null.
+TKespJSONObject* ObjectAt(TKespJSONObject* object, std::initializer_list<const char*> path) {
+  for (const char* name : path) {
+    if (object == nullptr) break;
+    object = object->AsJSONObject(name);
+  }
+  return object;
 }
 
-// The member, or null when the object is null or lacks it. Raises for a value
-// that is neither an object nor null.
-const json& Member(const json& object, const char* name) {
-  if (object.is_null()) return NullValue();
-  const auto& members = object.get_ref<const json::object_t&>();
-  const auto found = members.find(name);
-  return found == members.end() ? NullValue() : found->second;
+std::string TextOf(TKespJSONObject* object, const char* name) {
+  return object == nullptr ? std::string() : object->AsString(name);
 }
 
-int IntMember(const json& object, const char* name) {
-  const json& value = Member(object, name);
-  return value.is_null() ? 0 : value.get<int>();
-}
-
-std::string TextMember(const json& object, const char* name) {
-  const json& value = Member(object, name);
-  return value.is_null() ? std::string() : value.get<std::string>();
+int IntegerOf(TKespJSONObject* object, const char* name) {
+  return object == nullptr ? 0 : object->AsInteger(name);
 }
 
 // One element per object of the JSON array `text`, filled by `fill`.
 template <typename T, typename Fill>
 std::vector<std::unique_ptr<T>> ParseArray(std::string_view text, Fill fill) {
-  const json answer = json::parse(text);
+  const auto answer = TKespJSONArray::Parse(text);
   std::vector<std::unique_ptr<T>> elements;
-  for (const json& item : answer.get_ref<const json::array_t&>()) {
+  for (int i = 0; i < answer->Count(); ++i) {
     auto element = std::make_unique<T>();
-    fill(item, *element);
+    fill(*answer->ItemAsJSONObject(i), *element);
     elements.push_back(std::move(element));
   }
   return elements;
@@ -54,13 +46,13 @@ std::vector<std::unique_ptr<T>> ParseArray(std::string_view text, Fill fill) {
 }  // namespace
 
 void TKespIBGEUFs::AddFromJSonStr(std::string_view jsonText) {
-  auto ufs = ParseArray<TKespIBGEUF>(jsonText, [](const json& item, TKespIBGEUF& uf) {
-    uf.CodUF = IntMember(item, "id");
-    uf.UF = TextMember(item, "sigla");
-    uf.Nome = TextMember(item, "nome");
-    const json& regiao = Member(item, "regiao");
-    uf.CodRegiao = TextMember(regiao, "sigla");
-    uf.Regiao = TextMember(regiao, "nome");
+  auto ufs = ParseArray<TKespIBGEUF>(jsonText, [](TKespJSONObject& item, TKespIBGEUF& uf) {
+    uf.CodUF = item.AsInteger("id");
+    uf.UF = item.AsString("sigla");
+    uf.Nome = item.AsString("nome");
+    TKespJSONObject* regiao = item.AsJSONObject("regiao");
+    uf.CodRegiao = TextOf(regiao, "sigla");
+    uf.Regiao = TextOf(regiao, "nome");
   });
   Clear();
   for (auto& uf : ufs) Add(std::move(uf));
@@ -68,13 +60,13 @@ void TKespIBGEUFs::AddFromJSonStr(std::string_view jsonText) {
 
 void TKespIBGECidades::AddFromJSonStr(std::string_view jsonText) {
   const bool ignoreCaseAndAccents = FIBGE != nullptr && FIBGE->IgnorarCaixaEAcentos();
-  auto cidades = ParseArray<TKespIBGECidade>(jsonText, [&](const json& item, TKespIBGECidade& cidade) {
-    cidade.CodMunicipio = IntMember(item, "id");
-    cidade.Municipio = TextMember(item, "nome");
+  auto cidades = ParseArray<TKespIBGECidade>(jsonText, [&](TKespJSONObject& item, TKespIBGECidade& cidade) {
+    cidade.CodMunicipio = item.AsInteger("id");
+    cidade.Municipio = item.AsString("nome");
     cidade.MunicipioIdx = MunicipioSearchKey(cidade.Municipio, ignoreCaseAndAccents);
-    const json& uf = Member(Member(Member(item, "microrregiao"), "mesorregiao"), "UF");
-    cidade.CodUF = IntMember(uf, "id");
-    cidade.UF = TextMember(uf, "sigla");
+    TKespJSONObject* uf = ObjectAt(&item, {"microrregiao", "mesorregiao", "UF"});
+    cidade.CodUF = IntegerOf(uf, "id");
+    cidade.UF = TextOf(uf, "sigla");
   });
   for (auto& cidade : cidades) Add(std::move(cidade));
 }

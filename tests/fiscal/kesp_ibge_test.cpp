@@ -11,6 +11,7 @@
 #include "platform/errors.h"
 #include "platform/warnings.h"
 #include "tests/fiscal/fake_city_code_service.h"
+#include "tests/support/exception_message.h"
 #include "tests/support/fake_http_server.h"
 #include "tests/support/temp_dir.h"
 
@@ -18,6 +19,7 @@ namespace velnor {
 namespace {
 namespace fs = std::filesystem;
 using test::CannedResponse;
+using test::ExceptionMessage;
 using test::FakeMunicipality;
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -43,15 +45,6 @@ const std::string kCacheOfSP =
     "3509502|Campinas|35|SP|0|0\r\n"
     "3549904|S\xE3o Jos\xE9 dos Campos|35|SP|0|0\r\n"
     "3550308|S\xE3o Paulo|35|SP|0|0\r\n";
-
-std::string ExceptionMessage(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no exception)";
-}
 
 class KespIBGETest : public testing::Test {
  protected:

@@ -1,0 +1,209 @@
+#pragma once
+
+// The postal-code services, one class per service, and the table that names
+// them. Every value put into a request's path or query is percent-encoded on
+// its own.
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fiscal/lookups/kesp_cep.h"
+#include "fiscal/lookups/kesp_ibge.h"
+
+namespace velnor {
+
+inline constexpr const char* kCEPRequired = "CEP é obrigatório e deve ser informado!";
+inline constexpr const char* kMunicipioRequired = "Município é obrigatório e deve ser informado!";
+inline constexpr const char* kLogradouroRequired = "Logradouro é obrigatório e deve ser informado!";
+inline constexpr const char* kUFRequired = "UF é obrigatório e deve ser informado!";
+inline constexpr const char* kLogradouroCidadeUFRequired =
+    "Logradouro, Cidade e UF é obrigatório e deve ser informado!";
+
+struct CEPServiceInfo {
+  std::string_view className;
+  std::string_view defaultBaseURL;  // scheme and host
+  std::string_view path;
+};
+const CEPServiceInfo& CEPService(TKespCEPWebService service);
+// The service object of `service` (the base class for wsNenhum).
+std::unique_ptr<TKespCEPWSClass> CreateCEPService(TKespCEP& owner, TKespCEPWebService service);
+
+// What the services share in building requests and reading answers.
+// A value for a request's path or query (TKespHTTP::AjustaParam).
+std::string Encoded(std::string_view value);
+std::string WithoutCrLf(std::string_view text);
+// The content of the first element `tag`, its name in any letter case; empty
+// when absent.
+std::string TagContent(std::string_view xml, std::string_view tag);
+// One line per record element: CR LF removed, every <list> and </list> removed
+// and a line break put after every </record>.
+std::vector<std::string> XmlRecordLines(std::string_view xml, std::string_view listTag, std::string_view recordTag);
+
+// Which element (or JSON member) of an answer fills which field of an address.
+struct CEPAnswerField {
+  std::string_view name;
+  std::string TKespCEPEndereco::*field;
+};
+using CEPAnswerFields = std::initializer_list<CEPAnswerField>;
+// The fields from the contents of the XML's elements.
+void FillFromXml(TKespCEPEndereco& endereco, std::string_view xml, CEPAnswerFields fields);
+// An address for each record line whose "cep" has content: CEP from it and
+// `fields` from that line.
+void AddXmlRecords(TKespCEP& owner, std::string_view xml, std::string_view listTag, std::string_view recordTag,
+                   CEPAnswerFields fields);
+// A SOAP 1.1 request: `envelope` POSTed from a cleared client as UTF-8 XML.
+void PostSoap(TKespCEP& owner, const std::string& url, const std::string& envelope, std::string_view soapAction = "");
+// Runs `search`; any failure but a postal-code one becomes EKespCEPException
+// with the same message.
+void WithCEPExceptions(const std::function<void()>& search);
+
+class TKespWSBuscarCEP : public TKespCEPWSClass {
+ public:
+  explicit TKespWSBuscarCEP(TKespCEP& owner);
+  void BuscarPorCEP(std::string_view cep) override;
+  void BuscarPorLogradouro(std::string_view municipio, std::string_view tipoLogradouro, std::string_view logradouro,
+                           std::string_view uf, std::string_view bairro) override;
+
+ private:
+  void ProcessarResposta();
+};
+
+class TKespWSCEPLivre : public TKespCEPWSClass {
+ public:
+  explicit TKespWSCEPLivre(TKespCEP& owner);
+  void BuscarPorCEP(std::string_view cep) override;
+  void BuscarPorLogradouro(std::string_view municipio, std::string_view tipoLogradouro, std::string_view logradouro,
+                           std::string_view uf, std::string_view bairro) override;
+
+ private:
+  void ProcessarResposta();
+};
+
+class TKespWSRepublicaVirtual : public TKespCEPWSClass {
+ public:
+  explicit TKespWSRepublicaVirtual(TKespCEP& owner);
+  void BuscarPorCEP(std::string_view cep) override;
+
+ private:
+  std::string FCepBusca;
+};
+
+class TKespWSBases4you : public TKespCEPWSClass {
+ public:
+  explicit TKespWSBases4you(TKespCEP& owner);
+  // Sends the request; the answer is not read and no address comes of it.
+  void BuscarPorCEP(std::string_view cep) override;
+};
+
+class TKespWSRNSolucoes : public TKespCEPWSClass {
+ public:
+  explicit TKespWSRNSolucoes(TKespCEP& owner);
+  void BuscarPorCEP(std::string_view cep) override;
+  void BuscarPorLogradouro(std::string_view municipio, std::string_view tipoLogradouro, std::string_view logradouro,
+                           std::string_view uf, std::string_view bairro) override;
+
+ private:
+  void ProcessarResposta();
+};
+
+class TKespWSKingHost : public TKespCEPWSClass {
+ public:
+  explicit TKespWSKingHost(TKespCEP& owner);
+  void BuscarPorCEP(std::string_view cep) override;
+
+ private:
+  std::string FCepBusca;
+};
+
+class TKespWSByJG : public TKespCEPWSClass {
+ public:
+  explicit TKespWSByJG(TKespCEP& owner);
+  void BuscarPorCEP(std::string_view cep) override;
+  void BuscarPorLogradouro(std::string_view municipio, std::string_view tipoLogradouro, std::string_view logradouro,
+                           std::string_view uf, std::string_view bairro) override;
+
+ private:
+  void ProcessarResposta();
+  std::string FCepBusca;
+  int FTipoBusca = 0;  // 1 by postal code, 2 by street
+};
+
+class TKespWSCorreiosSIGEP : public TKespCEPWSClass {
+ public:
+  TKespWSCorreiosSIGEP(TKespCEP& owner, TKespCEPWebService service);
+  void BuscarPorCEP(std::string_view cep) override;
+  // The city-code lookup that adds the municipality's code.
+  TKespIBGE& KespIBGE() { return fKespIBGE; }
+
+ private:
+  void ProcessarResposta();
+  std::string FindIBGECode(const std::string& municipio, const std::string& uf);
+  TKespIBGE fKespIBGE;
+  std::string fLastIBGESearch;
+};
+
+class TKespWSDevMedia : public TKespCEPWSClass {
+ public:
+  explicit TKespWSDevMedia(TKespCEP& owner);
+  void BuscarPorCEP(std::string_view cep) override;
+
+ private:
+  std::string FCepBusca;
+};
+
+class TKespWSViaCEP : public TKespCEPWSClass {
+ public:
+  explicit TKespWSViaCEP(TKespCEP& owner);
+  void BuscarPorCEP(std::string_view cep) override;
+  void BuscarPorLogradouro(std::string_view municipio, std::string_view tipoLogradouro, std::string_view logradouro,
+                           std::string_view uf, std::string_view bairro) override;
+
+ private:
+  void ProcessarResposta();
+  std::string FCepBusca;
+};
+
+class TKespWSCEPAberto : public TKespCEPWSClass {
+ public:
+  explicit TKespWSCEPAberto(TKespCEP& owner);
+  void BuscarPorCEP(std::string_view cep) override;
+  void BuscarPorLogradouro(std::string_view municipio, std::string_view tipoLogradouro, std::string_view logradouro,
+                           std::string_view uf, std::string_view bairro) override;
+
+ private:
+  void Get(const std::string& url);
+  void ProcessarResposta();
+};
+
+class TKespWSWSCEP : public TKespCEPWSClass {
+ public:
+  explicit TKespWSWSCEP(TKespCEP& owner);
+  void BuscarPorCEP(std::string_view cep) override;
+
+ private:
+  void ProcessarResposta();
+};
+
+class TKespWSOpenCEP : public TKespCEPWSClass {
+ public:
+  explicit TKespWSOpenCEP(TKespCEP& owner);
+  void BuscarPorCEP(std::string_view cep) override;
+
+ private:
+  std::string FCepBusca;
+};
+
+class TKespWSBrasilAPI : public TKespCEPWSClass {
+ public:
+  explicit TKespWSBrasilAPI(TKespCEP& owner);
+  void BuscarPorCEP(std::string_view cep) override;
+
+ private:
+  std::string FCepBusca;
+};
+
+}  // namespace velnor
