@@ -15,7 +15,7 @@
 
 namespace velnor {
 
-// Fields shared by the issuer's and the recipient's addresses.
+// Fields of an address: the issuer's, the recipient's, a pick-up or delivery place.
 class TAddressFields {
  public:
   std::string xLgr;
@@ -90,22 +90,11 @@ class TDest {
   void Assign(const TDest& source) { *this = source; }
 };
 
-// Fields shared by the pick-up and the delivery place.
-class TPlaceFields {
+// Fields of the pick-up and the delivery place: an address with its party.
+class TPlaceFields : public TAddressFields {
  public:
   std::string CNPJCPF;
   std::string xNome;
-  std::string xLgr;
-  std::string nro;
-  std::string xCpl;
-  std::string xBairro;
-  std::int32_t cMun = 0;
-  std::string xMun;
-  std::string UF;
-  std::int32_t CEP = 0;
-  std::int32_t cPais = 0;
-  std::string xPais;
-  std::string fone;
   std::string Email;
   std::string IE;
 };

@@ -52,9 +52,10 @@ class TProcNFe : public TProtocolFields {
   void Assign(const TProcNFe& source) { TProtocolFields::operator=(source); }
 
   // Builds nfeProc into Gerador.ArquivoFormatoXML, which is emptied first. With
-  // XML_NFe and XML_prot both empty, the two parts come from the files, or the
-  // protocol from the fields (see proc_nfe.cpp). True when no alert was raised;
-  // nothing is written when one was.
+  // XML_NFe and XML_prot both empty, the NF-e is read from PathNFe and the
+  // protocol taken from PathRetConsReciNFe, from PathRetConsSitNFe, or from the
+  // fields when neither is named; both are then stored in XML_NFe and XML_prot.
+  // True when no alert was raised; nothing is written when one was.
   bool GerarXML();
 
   // Receives nfeProc and the alerts.
