@@ -38,7 +38,11 @@ std::string ReplaceInOrder(std::string text, const std::array<Pair, N>& pairs) {
 
 std::string ConvertXmlEntities(std::string_view data, bool decode, bool utf8) {
   if (decode) return ReplaceInOrder(DecodeToText(data, utf8), kDecodedEntities);
-  return ReplaceInOrder(DecodeAnsiBytes(data), kEncodedChars);
+  return EscapeXmlText(DecodeAnsiBytes(data));
+}
+
+std::string EscapeXmlText(std::string_view text) {
+  return ReplaceInOrder(std::string(text), kEncodedChars);
 }
 
 }  // namespace velnor

@@ -11,4 +11,8 @@ namespace velnor {
 // Without: the Windows-1252 bytes become text with & < > " ' escaped.
 std::string ConvertXmlEntities(std::string_view data, bool decode, bool utf8);
 
+// The text with & < > " ' escaped as "&amp;", "&lt;", "&gt;", "&quot;", "&#39;";
+// every other byte kept.
+std::string EscapeXmlText(std::string_view text);
+
 }  // namespace velnor

@@ -1,0 +1,95 @@
+#pragma once
+
+// Transport (transp): freight modality, carrier, ICMS retained on the transport,
+// towing vehicle, trailers and volumes with their seals.
+
+#include <cstdint>
+#include <string>
+
+#include "nfe/model/model_list.h"
+#include "nfe/model/nfe_codes.h"
+#include "platform/currency.h"
+
+namespace velnor {
+
+class TTransporta {
+ public:
+  std::string CNPJCPF;
+  std::string xNome;
+  std::string IE;
+  std::string xEnder;
+  std::string xMun;
+  std::string UF;
+
+  void Assign(const TTransporta& source) { *this = source; }
+};
+
+class TretTransp {
+ public:
+  Currency vServ;
+  Currency vBCRet;
+  Currency pICMSRet;
+  Currency vICMSRet;
+  std::string CFOP;
+  std::int32_t cMunFG = 0;
+
+  void Assign(const TretTransp& source) { *this = source; }
+};
+
+// Fields shared by the towing vehicle and a trailer.
+class TVehicleFields {
+ public:
+  std::string placa;
+  std::string UF;
+  std::string RNTC;
+};
+
+class TveicTransp : public TVehicleFields {
+ public:
+  void Assign(const TveicTransp& source) { *this = source; }
+};
+
+class TreboqueCollectionItem : public TVehicleFields {
+ public:
+  void Assign(const TreboqueCollectionItem& source) { *this = source; }
+};
+using TreboqueCollection = TModelList<TreboqueCollectionItem>;
+
+class TLacresCollectionItem {
+ public:
+  std::string nLacre;
+
+  void Assign(const TLacresCollectionItem& source) { *this = source; }
+};
+using TLacresCollection = TModelList<TLacresCollectionItem>;
+
+// One kind of volume; it owns its seals.
+class TVolCollectionItem {
+ public:
+  std::int32_t qVol = 0;
+  std::string esp;
+  std::string marca;
+  std::string nVol;
+  Currency pesoL;
+  Currency pesoB;
+  TLacresCollection Lacres;
+
+  void Assign(const TVolCollectionItem& source) { *this = source; }
+};
+using TVolCollection = TModelList<TVolCollectionItem>;
+
+class TTransp {
+ public:
+  TpcnModalidadeFrete modFrete = mfContaEmitente;
+  TTransporta Transporta;
+  TretTransp retTransp;
+  TveicTransp veicTransp;
+  TVolCollection Vol;
+  TreboqueCollection Reboque;
+  std::string vagao;
+  std::string balsa;
+
+  void Assign(const TTransp& source) { *this = source; }
+};
+
+}  // namespace velnor
