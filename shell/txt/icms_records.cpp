@@ -117,6 +117,7 @@ constexpr FieldLayout kCst61[] = {
 
 // Codes 070 and 090 share their positions but for `PercRedBC` (five characters in
 // 070, six in 090); 090 reads its rates as money and leaves zero reductions unwritten.
+// Position 95 of a 070 line is not read.
 constexpr FieldLayout kCst70[] = {
     {"ModBC", 6, 1, kModBC},
     {"BaseICMS", 7, 15, Money(kAmount)},
@@ -129,13 +130,6 @@ constexpr FieldLayout kCst70[] = {
     {"AliqST", 70, 5, Decimal(kRate)},
     {"ValorST", 75, 15, Money(kAmount)},
     {"PercRedBC", 90, 5, Decimal(kWideRate)},
-    {"Origem", 96, 1, kOrigin},
-    {"vBCFCP", 97, 15, RightTrimmed()},
-    {"pFCP", 112, 5, RightTrimmed()},
-    {"vFCP", 117, 15, RightTrimmed()},
-    {"vBCFCPST", 132, 15, RightTrimmed()},
-    {"pFCPST", 147, 5, RightTrimmed()},
-    {"vFCPST", 152, 15, RightTrimmed()},
 };
 
 constexpr FieldLayout kCst90[] = {
@@ -150,6 +144,10 @@ constexpr FieldLayout kCst90[] = {
     {"AliqST", 70, 5, Money(kRate)},
     {"ValorST", 75, 15, Money(kAmount)},
     {"PercRedBC", 90, 6, MoneyWhenNotZero(kWideRate)},
+};
+
+// What follows `PercRedBC` in 070 and 090.
+constexpr FieldLayout kCst70And90Tail[] = {
     {"Origem", 96, 1, kOrigin},
     {"vBCFCP", 97, 15, RightTrimmed()},
     {"pFCP", 112, 5, RightTrimmed()},
@@ -201,10 +199,10 @@ void TFrmPrincipal::ReadIcmsCst61(int, std::string_view line) {
   ReadIcmsLine(TbItensNota, "61", {kCst61}, line);
 }
 void TFrmPrincipal::ReadIcmsCst70(int, std::string_view line) {
-  ReadIcmsLine(TbItensNota, "70", {kCst70}, line);
+  ReadIcmsLine(TbItensNota, "70", {kCst70, kCst70And90Tail}, line);
 }
 void TFrmPrincipal::ReadIcmsCst90(int, std::string_view line) {
-  ReadIcmsLine(TbItensNota, "90", {kCst90}, line);
+  ReadIcmsLine(TbItensNota, "90", {kCst90, kCst70And90Tail}, line);
 }
 
 }  // namespace velnor

@@ -24,13 +24,18 @@ constexpr FieldLayout kCsosn101[] = {
     {"ValorCredSN", 17, 15, Money(kAmount)},
 };
 
-constexpr FieldLayout kCsosn201[] = {
+// The ST of codes 201, 202 and 203.
+constexpr FieldLayout kCsosnSt[] = {
     {"ModBCST", 12, 1, RightTrimmed()},
     {"MVA", 13, 6, Money(kWideRate)},
     {"PercRedBCST", 19, 6, MoneyWhenNotZero(kWideRate)},
     {"BaseST", 25, 15, Money(kAmount)},
     {"AliqST", 40, 5, Money(kRate)},
     {"ValorST", 45, 15, Money(kAmount)},
+};
+
+// After the ST.
+constexpr FieldLayout kCsosn201[] = {
     {"AliqCredSN", 60, 5, Money(kRate)},
     {"ValorCredSN", 65, 15, Money(kAmount)},
     {"vBCFCPST", 80, 15, RightTrimmed()},
@@ -38,14 +43,8 @@ constexpr FieldLayout kCsosn201[] = {
     {"vFCPST", 100, 15, RightTrimmed()},
 };
 
-// Codes 202 and 203.
+// Codes 202 and 203, after the ST.
 constexpr FieldLayout kCsosn202[] = {
-    {"ModBCST", 12, 1, RightTrimmed()},
-    {"MVA", 13, 6, Money(kWideRate)},
-    {"PercRedBCST", 19, 6, MoneyWhenNotZero(kWideRate)},
-    {"BaseST", 25, 15, Money(kAmount)},
-    {"AliqST", 40, 5, Money(kRate)},
-    {"ValorST", 45, 15, Money(kAmount)},
     {"vBCFCPST", 60, 15, RightTrimmed()},
     {"pFCPST", 75, 5, RightTrimmed()},
     {"vFCPST", 80, 15, RightTrimmed()},
@@ -97,13 +96,13 @@ void TFrmPrincipal::ReadIcmsCsosn103(int, std::string_view line) {
   ReadIcmsLine(TbItensNota, {}, {kCsosnHead}, line);
 }
 void TFrmPrincipal::ReadIcmsCsosn201(int, std::string_view line) {
-  ReadIcmsLine(TbItensNota, {}, {kCsosnHead, kCsosn201}, line);
+  ReadIcmsLine(TbItensNota, {}, {kCsosnHead, kCsosnSt, kCsosn201}, line);
 }
 void TFrmPrincipal::ReadIcmsCsosn202(int, std::string_view line) {
-  ReadIcmsLine(TbItensNota, {}, {kCsosnHead, kCsosn202}, line);
+  ReadIcmsLine(TbItensNota, {}, {kCsosnHead, kCsosnSt, kCsosn202}, line);
 }
 void TFrmPrincipal::ReadIcmsCsosn203(int, std::string_view line) {
-  ReadIcmsLine(TbItensNota, {}, {kCsosnHead, kCsosn202}, line);
+  ReadIcmsLine(TbItensNota, {}, {kCsosnHead, kCsosnSt, kCsosn202}, line);
 }
 void TFrmPrincipal::ReadIcmsCsosn300(int, std::string_view line) {
   ReadIcmsLine(TbItensNota, {}, {kCsosnHead}, line);

@@ -10,6 +10,7 @@
 #include "platform/format_settings.h"
 #include "shell/frm_principal.h"
 #include "shell/txt/record_readers.h"
+#include "tests/shell/staging_test_helpers.h"
 #include "tests/support/temp_dir.h"
 
 namespace velnor {
@@ -75,6 +76,10 @@ class IcmsRecordsTest : public ::testing::Test {
 
   TFrmPrincipal form_{{"envio.txt", "1"}};
 };
+
+using Strings = std::vector<std::string>;
+using test::StageLines;
+using test::TableColumn;
 
 // Full lines, every field filled to its width, so that a field read one position
 // off shows.
@@ -385,31 +390,21 @@ class IcmsDispatchTest : public ::testing::Test {
   }
   ~IcmsDispatchTest() override { FormatSettings() = TFormatSettings::Brazilian(); }
 
-  void Stage(const std::vector<std::string>& lines) {
-    std::string bytes;
-    for (const std::string& line : lines) bytes += line + "\r\n";
-    test::WriteBytes(dir_ / "envio.txt", bytes);
-    form_.Arquivo = (dir_ / "envio.txt").string();
-    form_.StageSendFile();
-  }
-
-  std::vector<std::string> Column(MemTable& table, std::string_view field) {
-    std::vector<std::string> values;
-    for (table.First(); !table.Eof(); table.Next())
-      values.push_back(table.FieldByName(field).AsString());
-    return values;
-  }
-
   test::TempDir dir_;
   TxtRecordReaders readers_;
   TFrmPrincipal form_{{"envio.txt", "1"}};
 };
 
+using Strings = std::vector<std::string>;
+using test::StageLines;
+using test::TableColumn;
+
 TEST_F(IcmsDispatchTest, EachItemReadsItsOwnIcmsLine) {
-  Stage({"01", "02", "04", "060401", "04", "06CSOSN1022", "04", "06TRIB", "06000", "99"});
-  EXPECT_EQ(Column(form_.TbItensNota, "CST"), (std::vector<std::string>{"40", "102", "00"}));
-  EXPECT_EQ(Column(form_.TbItensNota, "Origem"), (std::vector<std::string>{"1", "2", "0"}));
-  EXPECT_EQ(Column(form_.TbNotas, kNoteFaultField), std::vector<std::string>{""});
+  StageLines(form_, dir_,
+             {"01", "02", "04", "060401", "04", "06CSOSN1022", "04", "06TRIB", "06000", "99"});
+  EXPECT_EQ(TableColumn(form_.TbItensNota, "CST"), (Strings{"40", "102", "00"}));
+  EXPECT_EQ(TableColumn(form_.TbItensNota, "Origem"), (Strings{"1", "2", "0"}));
+  EXPECT_EQ(TableColumn(form_.TbNotas, kNoteFaultField), Strings{""});
 }
 
 // A sub-code no reader knows cuts the note short: the note is marked and not sent,
@@ -419,13 +414,15 @@ TEST_F(IcmsDispatchTest, AnUnknownSubCodeMarksTheNoteFaulty) {
                                "06Csosn102", "06IPI99", "0600"};
   for (const char* line : lines) {
     SCOPED_TRACE(line);
-    Stage({"01", "02", "04", "060403", "04", line, "08", "01", "02", "04", "06CSOSN1021", "99"});
-    const std::vector<std::string> faults = Column(form_.TbNotas, kNoteFaultField);
+    StageLines(form_, dir_,
+               {"01", "02", "04", "060403", "04", line, "08",  // note 1: two items
+                "01", "02", "04", "06CSOSN1021", "99"});
+    const Strings faults = TableColumn(form_.TbNotas, kNoteFaultField);
     ASSERT_EQ(faults.size(), 2u);
     EXPECT_TRUE(faults[0].starts_with("Código de ICMS \"")) << faults[0];
     EXPECT_EQ(faults[1], "");
-    EXPECT_EQ(Column(form_.TbItensNota, "CST"), (std::vector<std::string>{"40", "", "102"}));
-    EXPECT_EQ(Column(form_.TbItensNota, "Origem"), (std::vector<std::string>{"3", "", "1"}));
+    EXPECT_EQ(TableColumn(form_.TbItensNota, "CST"), (Strings{"40", "", "102"}));
+    EXPECT_EQ(TableColumn(form_.TbItensNota, "Origem"), (Strings{"3", "", "1"}));
   }
 }
 
