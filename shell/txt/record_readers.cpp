@@ -73,28 +73,28 @@ TxtRecordReaders MakeProgramReaders() {
 
   // Item ICMS records, by sub-code, and the ISS record read in their place.
   r.icms = {
-      {"000", nullptr},       // &TFrmPrincipal::ReadIcmsCst00
-      {"010", nullptr},       // &TFrmPrincipal::ReadIcmsCst10
-      {"020", nullptr},       // &TFrmPrincipal::ReadIcmsCst20
-      {"030", nullptr},       // &TFrmPrincipal::ReadIcmsCst30
-      {"040", nullptr},       // &TFrmPrincipal::ReadIcmsCst40
-      {"041", nullptr},       // &TFrmPrincipal::ReadIcmsCst41
-      {"050", nullptr},       // &TFrmPrincipal::ReadIcmsCst50
-      {"051", nullptr},       // &TFrmPrincipal::ReadIcmsCst51
-      {"060", nullptr},       // &TFrmPrincipal::ReadIcmsCst60
-      {"061", nullptr},       // &TFrmPrincipal::ReadIcmsCst61
-      {"070", nullptr},       // &TFrmPrincipal::ReadIcmsCst70
-      {"090", nullptr},       // &TFrmPrincipal::ReadIcmsCst90
-      {"CSOSN101", nullptr},  // &TFrmPrincipal::ReadIcmsCsosn101
-      {"CSOSN102", nullptr},  // &TFrmPrincipal::ReadIcmsCsosn102
-      {"CSOSN103", nullptr},  // &TFrmPrincipal::ReadIcmsCsosn103
-      {"CSOSN201", nullptr},  // &TFrmPrincipal::ReadIcmsCsosn201
-      {"CSOSN202", nullptr},  // &TFrmPrincipal::ReadIcmsCsosn202
-      {"CSOSN203", nullptr},  // &TFrmPrincipal::ReadIcmsCsosn203
-      {"CSOSN300", nullptr},  // &TFrmPrincipal::ReadIcmsCsosn300
-      {"CSOSN400", nullptr},  // &TFrmPrincipal::ReadIcmsCsosn400
-      {"CSOSN500", nullptr},  // &TFrmPrincipal::ReadIcmsCsosn500
-      {"CSOSN900", nullptr},  // &TFrmPrincipal::ReadIcmsCsosn900
+      {"000", &TFrmPrincipal::ReadIcmsCst00},
+      {"010", &TFrmPrincipal::ReadIcmsCst10},
+      {"020", &TFrmPrincipal::ReadIcmsCst20},
+      {"030", &TFrmPrincipal::ReadIcmsCst30},
+      {"040", &TFrmPrincipal::ReadIcmsCst40},
+      {"041", &TFrmPrincipal::ReadIcmsCst41},
+      {"050", &TFrmPrincipal::ReadIcmsCst50},
+      {"051", &TFrmPrincipal::ReadIcmsCst51},
+      {"060", &TFrmPrincipal::ReadIcmsCst60},
+      {"061", &TFrmPrincipal::ReadIcmsCst61},
+      {"070", &TFrmPrincipal::ReadIcmsCst70},
+      {"090", &TFrmPrincipal::ReadIcmsCst90},
+      {"CSOSN101", &TFrmPrincipal::ReadIcmsCsosn101},
+      {"CSOSN102", &TFrmPrincipal::ReadIcmsCsosn102},
+      {"CSOSN103", &TFrmPrincipal::ReadIcmsCsosn103},
+      {"CSOSN201", &TFrmPrincipal::ReadIcmsCsosn201},
+      {"CSOSN202", &TFrmPrincipal::ReadIcmsCsosn202},
+      {"CSOSN203", &TFrmPrincipal::ReadIcmsCsosn203},
+      {"CSOSN300", &TFrmPrincipal::ReadIcmsCsosn300},
+      {"CSOSN400", &TFrmPrincipal::ReadIcmsCsosn400},
+      {"CSOSN500", &TFrmPrincipal::ReadIcmsCsosn500},
+      {"CSOSN900", &TFrmPrincipal::ReadIcmsCsosn900},
       {"ISS", nullptr},       // &TFrmPrincipal::ReadIssqnRecord
   };
 

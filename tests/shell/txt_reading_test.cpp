@@ -6,6 +6,7 @@
 #include "platform/format_settings.h"
 #include "shell/frm_principal.h"
 #include "shell/txt/record_readers.h"
+#include "tests/shell/staging_test_helpers.h"
 #include "tests/support/temp_dir.h"
 
 namespace velnor {
@@ -92,28 +93,15 @@ class TxtReadingTest : public ::testing::Test {
 
   // Stages the lines (joined with `end`) as the send does.
   void Stage(const std::vector<std::string>& lines, const std::string& end = "\r\n") {
-    std::string bytes;
-    for (const std::string& line : lines) bytes += line + end;
-    test::WriteBytes(dir_ / "envio.txt", bytes);
-    form_.Arquivo = (dir_ / "envio.txt").string();
-    form_.StageSendFile();
+    test::StageLines(form_, dir_, lines, end);
   }
 
   // The fault of every note, in file order ("" for a note read whole).
-  std::vector<std::string> Faults() {
-    std::vector<std::string> faults;
-    MemTable& notas = form_.TbNotas;
-    for (notas.First(); !notas.Eof(); notas.Next())
-      faults.push_back(notas.FieldByName(kNoteFaultField).AsString());
-    return faults;
-  }
+  std::vector<std::string> Faults() { return Column(form_.TbNotas, kNoteFaultField); }
 
   // `field` of every row of `table`, in the order of addition.
   static std::vector<std::string> Column(MemTable& table, std::string_view field) {
-    std::vector<std::string> values;
-    for (table.First(); !table.Eof(); table.Next())
-      values.push_back(table.FieldByName(field).AsString());
-    return values;
+    return test::TableColumn(table, field);
   }
 
   test::TempDir dir_;

@@ -1,0 +1,208 @@
+// The item's ICMS line by tax situation code: "06", the three-character code and
+// the fields of its group. Each code writes its fixed two-digit CST and the fields
+// of its layout into the current item row.
+
+#include "shell/frm_principal.h"
+#include "shell/txt/icms_record_reader.h"
+
+namespace velnor {
+namespace {
+
+constexpr std::string_view kAmount = kIcmsAmountMask;
+constexpr std::string_view kRate = kIcmsRateMask;
+constexpr std::string_view kWideRate = kIcmsWideRateMask;
+
+// The origin of the goods: the character as it stands, a blank included; "0" when
+// the line ends before it.
+constexpr FieldReading kOrigin = AsIs("0");
+constexpr FieldReading kModBC = CodeIn(0, 3, "0");
+constexpr FieldReading kModBCST = CodeIn(0, 5, "0");
+
+constexpr FieldLayout kCst00[] = {
+    {"ModBC", 6, 1, kModBC},
+    {"BaseICMS", 7, 15, Money(kAmount)},
+    {"AliqICMS", 22, 5, Decimal(kRate)},
+    {"ValorICMS", 27, 15, Money(kAmount)},
+    {"Origem", 42, 1, kOrigin},
+};
+
+constexpr FieldLayout kCst10[] = {
+    {"ModBC", 6, 1, kModBC},
+    {"BaseICMS", 7, 15, Money(kAmount)},
+    {"AliqICMS", 22, 5, Decimal(kRate)},
+    {"ValorICMS", 27, 15, Money(kAmount)},
+    {"ModBCST", 42, 1, kModBCST},
+    {"MVA", 43, 6, Decimal(kRate)},
+    {"PercRedBCST", 49, 6, Decimal(kRate)},
+    {"BaseST", 55, 15, Money(kAmount)},
+    {"AliqST", 70, 5, Decimal(kRate)},
+    {"ValorST", 75, 15, Money(kAmount)},
+    {"Origem", 90, 1, kOrigin},
+    {"vBCFCP", 91, 15, RightTrimmed()},
+    {"pFCP", 106, 5, RightTrimmed()},
+    {"vFCP", 111, 15, RightTrimmed()},
+    {"vBCFCPST", 126, 15, RightTrimmed()},
+    {"pFCPST", 141, 5, RightTrimmed()},
+    {"vFCPST", 146, 15, RightTrimmed()},
+};
+
+constexpr FieldLayout kCst20[] = {
+    {"ModBC", 6, 1, kModBC},
+    {"BaseICMS", 7, 15, Money(kAmount)},
+    {"AliqICMS", 22, 5, Money(kRate)},
+    {"ValorICMS", 27, 15, Money(kAmount)},
+    {"PercRedBC", 42, 5, Decimal(kRate)},
+    {"Origem", 47, 1, kOrigin},
+};
+
+constexpr FieldLayout kCst30[] = {
+    {"ModBCST", 6, 1, kModBCST},
+    {"MVA", 7, 6, Decimal(kRate)},
+    {"PercRedBCST", 13, 6, DecimalWhenNotZero(kRate)},
+    {"BaseST", 19, 15, Money(kAmount)},
+    {"AliqST", 34, 5, Decimal(kRate)},
+    {"ValorST", 39, 15, Money(kAmount)},
+    {"Origem", 54, 1, kOrigin},
+    {"vBCFCPST", 55, 15, RightTrimmed()},
+    {"pFCPST", 70, 5, RightTrimmed()},
+    {"vFCPST", 75, 15, RightTrimmed()},
+};
+
+// Codes 040, 041 and 050.
+constexpr FieldLayout kCstOriginOnly[] = {
+    {"Origem", 6, 1, kOrigin},
+};
+
+constexpr FieldLayout kCst51[] = {
+    {"ModBC", 6, 1, kModBC},
+    {"BaseICMS", 7, 15, Money(kAmount)},
+    {"AliqICMS", 22, 5, Decimal(kRate)},
+    {"ValorICMS", 27, 15, Money(kAmount)},
+    {"PercRedBC", 42, 6, Decimal(kRate)},
+    {"Origem", 48, 1, kOrigin},
+    {"pDif", 49, 6, RightTrimmed()},
+    {"vICMSDif", 55, 15, Money(kAmount)},
+    {"vICMSOp", 70, 15, Money(kAmount)},
+    {"vBCFCP", 85, 15, RightTrimmed()},
+    {"pFCP", 100, 5, RightTrimmed()},
+    {"vFCP", 105, 15, RightTrimmed()},
+};
+
+constexpr FieldLayout kCst60[] = {
+    {"BaseST", 6, 15, Money(kAmount)},
+    {"ValorST", 21, 15, Money(kAmount)},
+    {"Origem", 36, 1, kOrigin},
+    {"vBCFCPSTRet", 37, 15, RightTrimmed()},
+    {"pFCPSTRet", 52, 5, RightTrimmed()},
+    {"vFCPSTRet", 57, 15, RightTrimmed()},
+    {"pRedBCEfet", 72, 5, RightTrimmed()},
+    {"vBCEfet", 77, 15, RightTrimmed()},
+    {"pICMSEfet", 92, 5, RightTrimmed()},
+    {"vICMSEfet", 97, 15, RightTrimmed()},
+    {"pST", 112, 5, RightTrimmed()},
+    {"vICMSSubstituto", 117, 15, RightTrimmed()},
+    {"vBCSTDest", 132, 15, RightTrimmed()},
+    {"vICMSSTDest", 147, 15, RightTrimmed()},
+    {"GrupoRepasseICMSST", 162, 1, RightTrimmed()},
+};
+
+// The three amounts go to currency fields as the line gives them; the origin has
+// no default.
+constexpr FieldLayout kCst61[] = {
+    {"qBCMonoRet", 6, 15, NumberText()},
+    {"adRemICMSRet", 21, 15, NumberText()},
+    {"Origem", 36, 1, AsIs()},
+    {"vICMSMonoRet", 37, 15, NumberText()},
+};
+
+// Codes 070 and 090 share their positions but for `PercRedBC` (five characters in
+// 070, six in 090); 090 reads its rates as money and leaves zero reductions unwritten.
+// Position 95 of a 070 line is not read.
+constexpr FieldLayout kCst70[] = {
+    {"ModBC", 6, 1, kModBC},
+    {"BaseICMS", 7, 15, Money(kAmount)},
+    {"AliqICMS", 22, 5, Decimal(kRate)},
+    {"ValorICMS", 27, 15, Money(kAmount)},
+    {"ModBCST", 42, 1, kModBCST},
+    {"MVA", 43, 6, Decimal(kWideRate)},
+    {"PercRedBCST", 49, 6, DecimalWhenNotZero(kWideRate)},
+    {"BaseST", 55, 15, Money(kAmount)},
+    {"AliqST", 70, 5, Decimal(kRate)},
+    {"ValorST", 75, 15, Money(kAmount)},
+    {"PercRedBC", 90, 5, Decimal(kWideRate)},
+};
+
+constexpr FieldLayout kCst90[] = {
+    {"ModBC", 6, 1, kModBC},
+    {"BaseICMS", 7, 15, Money(kAmount)},
+    {"AliqICMS", 22, 5, Money(kRate)},
+    {"ValorICMS", 27, 15, Money(kAmount)},
+    {"ModBCST", 42, 1, kModBCST},
+    {"MVA", 43, 6, Money(kWideRate)},
+    {"PercRedBCST", 49, 6, MoneyWhenNotZero(kWideRate)},
+    {"BaseST", 55, 15, Money(kAmount)},
+    {"AliqST", 70, 5, Money(kRate)},
+    {"ValorST", 75, 15, Money(kAmount)},
+    {"PercRedBC", 90, 6, MoneyWhenNotZero(kWideRate)},
+};
+
+// What follows `PercRedBC` in 070 and 090.
+constexpr FieldLayout kCst70And90Tail[] = {
+    {"Origem", 96, 1, kOrigin},
+    {"vBCFCP", 97, 15, RightTrimmed()},
+    {"pFCP", 112, 5, RightTrimmed()},
+    {"vFCP", 117, 15, RightTrimmed()},
+    {"vBCFCPST", 132, 15, RightTrimmed()},
+    {"pFCPST", 147, 5, RightTrimmed()},
+    {"vFCPST", 152, 15, RightTrimmed()},
+};
+
+}  // namespace
+
+void ReadIcmsLine(MemTable& items, std::string_view cst,
+                  std::initializer_list<std::span<const FieldLayout>> layouts,
+                  std::string_view line) {
+  items.Edit();
+  if (!cst.empty()) items.FieldByName("CST").SetAsString(cst);
+  for (const std::span<const FieldLayout> layout : layouts) WriteLayoutFields(items, layout, line);
+  items.Post();
+}
+
+void TFrmPrincipal::ReadIcmsCst00(int, std::string_view line) {
+  ReadIcmsLine(TbItensNota, "00", {kCst00}, line);
+}
+void TFrmPrincipal::ReadIcmsCst10(int, std::string_view line) {
+  ReadIcmsLine(TbItensNota, "10", {kCst10}, line);
+}
+void TFrmPrincipal::ReadIcmsCst20(int, std::string_view line) {
+  ReadIcmsLine(TbItensNota, "20", {kCst20}, line);
+}
+void TFrmPrincipal::ReadIcmsCst30(int, std::string_view line) {
+  ReadIcmsLine(TbItensNota, "30", {kCst30}, line);
+}
+void TFrmPrincipal::ReadIcmsCst40(int, std::string_view line) {
+  ReadIcmsLine(TbItensNota, "40", {kCstOriginOnly}, line);
+}
+void TFrmPrincipal::ReadIcmsCst41(int, std::string_view line) {
+  ReadIcmsLine(TbItensNota, "41", {kCstOriginOnly}, line);
+}
+void TFrmPrincipal::ReadIcmsCst50(int, std::string_view line) {
+  ReadIcmsLine(TbItensNota, "50", {kCstOriginOnly}, line);
+}
+void TFrmPrincipal::ReadIcmsCst51(int, std::string_view line) {
+  ReadIcmsLine(TbItensNota, "51", {kCst51}, line);
+}
+void TFrmPrincipal::ReadIcmsCst60(int, std::string_view line) {
+  ReadIcmsLine(TbItensNota, "60", {kCst60}, line);
+}
+void TFrmPrincipal::ReadIcmsCst61(int, std::string_view line) {
+  ReadIcmsLine(TbItensNota, "61", {kCst61}, line);
+}
+void TFrmPrincipal::ReadIcmsCst70(int, std::string_view line) {
+  ReadIcmsLine(TbItensNota, "70", {kCst70, kCst70And90Tail}, line);
+}
+void TFrmPrincipal::ReadIcmsCst90(int, std::string_view line) {
+  ReadIcmsLine(TbItensNota, "90", {kCst90, kCst70And90Tail}, line);
+}
+
+}  // namespace velnor
