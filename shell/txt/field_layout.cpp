@@ -1,5 +1,7 @@
 #include "shell/txt/field_layout.h"
 
+#include <string>
+
 #include "platform/text/utf8.h"
 #include "shell/frm_principal.h"
 #include "shell/text_routines.h"
@@ -8,58 +10,80 @@
 namespace velnor {
 namespace {
 
-std::string ReadText(std::string_view field, const LayoutField& row) {
-  switch (row.reading) {
-    case FieldReading::AsIs:
-    case FieldReading::DateText:
-      return std::string(field);
-    case FieldReading::RightTrimmed:
-    case FieldReading::NumberText:
-      return TrimRightBlanks(field);
-    case FieldReading::Trimmed:
-      return TrimBlanks(field);
-    case FieldReading::Digits:
-      return StripNonDigits(field);
-    case FieldReading::Cleaned:
-      return TFrmPrincipal::RemoveAccentsAndExtraBlanks(TrimRightBlanks(field));
-    case FieldReading::CleanedTrimmed:
-      return TrimBlanks(TFrmPrincipal::RemoveAccentsAndExtraBlanks(TrimRightBlanks(field)));
-    case FieldReading::UpperCased:
-      return text::UpperCase(field);
-    case FieldReading::Decimal:
-      return MaskedNumber(row.mask, DecimalAmount(TrimRightBlanks(field)));
-    case FieldReading::Money:
-    case FieldReading::MoneyValue:
-      return MaskedNumber(row.mask, MoneyAmount(TrimRightBlanks(field)));
-    case FieldReading::Date:
-      return DateOrToday(field);
-    case FieldReading::Time:
-      return TimeOrNow(field);
+bool AllBlanks(std::string_view text) {
+  return !text.empty() && text.find_first_not_of(' ') == std::string_view::npos;
+}
+
+void WriteField(TableField field, const FieldReading& reading, const std::string& text) {
+  using Kind = FieldReading::Kind;
+  switch (reading.kind) {
+    case Kind::AsIs:
+      field.SetAsString(text.empty() ? reading.text : std::string_view(text));
+      return;
+    case Kind::RightTrimmed:
+      field.SetAsString(DefaultWhenEmpty(TrimRightBlanks(text), reading.text));
+      return;
+    case Kind::BlankAs:
+      field.SetAsString(AllBlanks(text) ? reading.text : std::string_view(text));
+      return;
+    case Kind::CodeInRange:
+      field.SetAsString(CodeInRange(text, reading.low, reading.high, reading.text));
+      return;
+    case Kind::Decimal: {
+      const double value = DecimalAmount(TrimRightBlanks(text));
+      if (reading.onlyWhenNotZero && value == 0) return;
+      field.SetAsString(MaskedNumber(reading.text, value));
+      return;
+    }
+    case Kind::Money: {
+      const Currency value = MoneyAmount(TrimRightBlanks(text));
+      if (reading.onlyWhenNotZero && value == Currency()) return;
+      field.SetAsString(MaskedNumber(reading.text, value));
+      return;
+    }
+    case Kind::NumberText:
+      // The field converts with the process-wide separator: the input's is ".".
+      UseDotDecimalSeparator();
+      StoreNumberText(field, text);
+      return;
+    case Kind::Trimmed:
+      field.SetAsString(TrimBlanks(text));
+      return;
+    case Kind::Digits:
+      field.SetAsString(DefaultWhenEmpty(StripNonDigits(text), reading.text));
+      return;
+    case Kind::Cleaned:
+      field.SetAsString(DefaultWhenEmpty(
+          TFrmPrincipal::RemoveAccentsAndExtraBlanks(TrimRightBlanks(text)), reading.text));
+      return;
+    case Kind::CleanedTrimmed:
+      field.SetAsString(TrimBlanks(TFrmPrincipal::RemoveAccentsAndExtraBlanks(TrimRightBlanks(text))));
+      return;
+    case Kind::UpperCased:
+      field.SetAsString(text::UpperCase(text));
+      return;
+    case Kind::Date:
+      field.SetAsString(DateOrToday(text));
+      return;
+    case Kind::Time:
+      field.SetAsString(TimeOrNow(text));
+      return;
+    case Kind::MoneyValue:
+      field.SetAsCurrency(MoneyAmount(TrimRightBlanks(text)));
+      return;
+    case Kind::DateText:
+      field.SetAsString(text);
+      return;
   }
-  return std::string(field);
 }
 
 }  // namespace
 
-std::string ReadLayoutText(std::string_view line, const LayoutField& row) {
-  return DefaultWhenEmpty(ReadText(LineField(line, row.position, row.length), row), row.fallback);
-}
-
-void WriteLayout(MemTable& table, std::string_view line, std::span<const LayoutField> layout) {
-  for (const LayoutField& row : layout) {
-    TableField field = table.FieldByName(row.field);
-    switch (row.reading) {
-      case FieldReading::MoneyValue:
-        field.SetAsCurrency(MoneyAmount(TrimRightBlanks(LineField(line, row.position, row.length))));
-        break;
-      case FieldReading::NumberText:
-        StoreNumberText(field, ReadLayoutText(line, row));
-        break;
-      default:
-        field.SetAsString(ReadLayoutText(line, row));
-        break;
-    }
-  }
+void WriteLayoutFields(MemTable& table, std::span<const FieldLayout> layout,
+                       std::string_view line) {
+  for (const FieldLayout& row : layout)
+    WriteField(table.FieldByName(row.field), row.reading,
+               LineField(line, row.position, row.length));
 }
 
 }  // namespace velnor

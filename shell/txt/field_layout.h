@@ -1,48 +1,93 @@
 #pragma once
 
-// Record layouts as data: each row names a field of a staging table, its place in
-// the line and how its text is read (the rules of field_rules.h); one routine
-// writes a whole layout into a table's current record.
+// Record layouts as data: each row names a field of a staging table, where its
+// characters stand in the line and how they are read (field_rules.h). One routine
+// writes a whole layout into a table's current row.
 
 #include <span>
-#include <string>
 #include <string_view>
 
 #include "platform/tables/mem_table.h"
 
 namespace velnor {
 
-enum class FieldReading {
-  AsIs,            // the characters unchanged, blanks included
-  RightTrimmed,    // without trailing blanks
-  Trimmed,         // without trailing and leading blanks
-  Digits,          // the digits alone
-  Cleaned,         // right-trimmed, then accents, signs and blank runs replaced
-  CleanedTrimmed,  // cleaned, then trimmed
-  UpperCased,      // as is, upper-cased
-  Decimal,         // read as a floating-point number, written with the row's mask
-  Money,           // read as fixed point with four decimals, written with the mask
-  MoneyValue,      // read as Money, stored as a number into a Currency field
-  Date,            // a date, today when it is not one, as "dd/mm/yyyy"
-  Time,            // a time of day, now when it is not one, as "HH:MM:SS"
-  NumberText,      // right-trimmed, for a Currency or Float field to convert
-  DateText,        // as is, for a Date field to convert (it raises on a non-date)
+struct FieldReading {
+  enum class Kind {
+    AsIs,          // the characters unchanged, blanks included; `text` when empty
+    RightTrimmed,  // without trailing blanks; `text` when empty
+    BlankAs,       // `text` when the characters are all blanks; unchanged otherwise
+    CodeInRange,   // kept when, read as an integer, in low..high; `text` otherwise
+    Decimal,       // floating-point number ("." separator) written with the mask `text`
+    Money,         // fixed-point number of four decimals written with the mask `text`
+    NumberText,    // the text given to a Currency or Float field (StoreNumberText)
+    Trimmed,       // without trailing and leading blanks
+    Digits,        // the digits alone; `text` when none
+    Cleaned,       // right-trimmed, then RemoveAccentsAndExtraBlanks; `text` when empty
+    CleanedTrimmed,  // cleaned, then without leading blanks
+    UpperCased,    // the characters upper-cased
+    Date,          // a date in the short date format, written back; today when not one
+    Time,          // a time of day written as "HH:MM:SS"; now when not one
+    MoneyValue,    // a fixed-point number of four decimals, stored as a number
+    DateText,      // the characters given to a Date field, which raises on a non-date
+  };
+  Kind kind = Kind::AsIs;
+  std::string_view text;
+  int low = 0;
+  int high = 0;
+  // Decimal and Money: a 0 is not written, the field keeps what it holds.
+  bool onlyWhenNotZero = false;
 };
 
-struct LayoutField {
+constexpr FieldReading AsIs(std::string_view whenEmpty = {}) {
+  return {FieldReading::Kind::AsIs, whenEmpty};
+}
+constexpr FieldReading RightTrimmed(std::string_view whenEmpty = {}) {
+  return {FieldReading::Kind::RightTrimmed, whenEmpty};
+}
+constexpr FieldReading BlankAs(std::string_view text) {
+  return {FieldReading::Kind::BlankAs, text};
+}
+constexpr FieldReading CodeIn(int low, int high, std::string_view fallback) {
+  return {FieldReading::Kind::CodeInRange, fallback, low, high};
+}
+constexpr FieldReading Decimal(std::string_view mask) {
+  return {FieldReading::Kind::Decimal, mask};
+}
+constexpr FieldReading DecimalWhenNotZero(std::string_view mask) {
+  return {FieldReading::Kind::Decimal, mask, 0, 0, true};
+}
+constexpr FieldReading Money(std::string_view mask) { return {FieldReading::Kind::Money, mask}; }
+constexpr FieldReading MoneyWhenNotZero(std::string_view mask) {
+  return {FieldReading::Kind::Money, mask, 0, 0, true};
+}
+constexpr FieldReading NumberText() { return {FieldReading::Kind::NumberText, {}}; }
+constexpr FieldReading Trimmed() { return {FieldReading::Kind::Trimmed, {}}; }
+constexpr FieldReading Digits(std::string_view whenEmpty = {}) {
+  return {FieldReading::Kind::Digits, whenEmpty};
+}
+constexpr FieldReading Cleaned(std::string_view whenEmpty = {}) {
+  return {FieldReading::Kind::Cleaned, whenEmpty};
+}
+constexpr FieldReading CleanedTrimmed() { return {FieldReading::Kind::CleanedTrimmed, {}}; }
+constexpr FieldReading UpperCased() { return {FieldReading::Kind::UpperCased, {}}; }
+constexpr FieldReading Date() { return {FieldReading::Kind::Date, {}}; }
+constexpr FieldReading Time() { return {FieldReading::Kind::Time, {}}; }
+constexpr FieldReading MoneyValue() { return {FieldReading::Kind::MoneyValue, {}}; }
+constexpr FieldReading DateText() { return {FieldReading::Kind::DateText, {}}; }
+
+// One field of a record: `length` characters from `position` (from 1).
+struct FieldLayout {
   std::string_view field;
-  int position = 0;  // from 1
+  int position = 0;
   int length = 0;
-  FieldReading reading = FieldReading::AsIs;
-  std::string_view mask = {};      // of Decimal and Money
-  std::string_view fallback = {};  // stored instead of an empty text
+  FieldReading reading;
 };
 
-// The text a row's reading gives (NumberText and DateText: the text the field gets).
-std::string ReadLayoutText(std::string_view line, const LayoutField& row);
-
-// Writes every row of `layout` into the current record of `table`, which must be
-// in edit or insert mode.
-void WriteLayout(MemTable& table, std::string_view line, std::span<const LayoutField> layout);
+// Writes the fields of the layout, in its order, from the line into the table's
+// current record (in edit or insert mode). A field the line ends before, or cuts,
+// is read from the characters that are there. A Float or Currency field that
+// cannot take its text raises the table's conversion error; the fields written
+// before it stay in the unposted record.
+void WriteLayoutFields(MemTable& table, std::span<const FieldLayout> layout, std::string_view line);
 
 }  // namespace velnor

@@ -15,47 +15,45 @@
 namespace velnor {
 namespace {
 
-using R = FieldReading;
-
-constexpr LayoutField kIdCsc{"IdCSC", 439, 6, R::Trimmed};
-constexpr LayoutField kCsc{"CSC", 445, 36, R::Trimmed};
-
-constexpr std::array<LayoutField, 20> kIssuer{{
-    {"EmitCNPJ", 3, 14, R::AsIs},
-    {"EmitUF", 17, 2, R::RightTrimmed},
-    {"EmitCodMunicipio", 19, 7, R::Digits, {}, "9999999"},
-    {"EmitRazaoSocial", 26, 60, R::RightTrimmed},
-    {"EmitFantasia", 86, 60, R::RightTrimmed},
-    {"EmitLogradouro", 146, 60, R::Cleaned},
-    {"EmitNumero", 206, 10, R::Digits, {}, "SN"},
-    {"EmitBairro", 216, 60, R::Cleaned, {}, "SEM BAIRRO"},
-    {"EmitNmMunicipio", 276, 60, R::Cleaned},
-    {"EmitIE", 336, 14, R::Digits},
-    {"EmitCEP", 350, 8, R::Digits},
-    {"ControleInterno", 358, 30, R::Digits},
-    {"EmitIEST", 388, 14, R::Digits},
-    {"EmitInscMunicipal", 402, 15, R::Digits},
-    {"EmitCNAE", 417, 7, R::Digits},
-    {"EmitCodRegTrib", 424, 1, R::Digits},
-    {"EmitFone", 425, 14, R::Trimmed},
-    kIdCsc,
-    kCsc,
-    {"EmitComplemento", 481, 60, R::AsIs},
+constexpr std::array<FieldLayout, 20> kIssuer{{
+    {"EmitCNPJ", 3, 14, AsIs()},
+    {"EmitUF", 17, 2, RightTrimmed()},
+    {"EmitCodMunicipio", 19, 7, Digits("9999999")},
+    {"EmitRazaoSocial", 26, 60, RightTrimmed()},
+    {"EmitFantasia", 86, 60, RightTrimmed()},
+    {"EmitLogradouro", 146, 60, Cleaned()},
+    {"EmitNumero", 206, 10, Digits("SN")},
+    {"EmitBairro", 216, 60, Cleaned("SEM BAIRRO")},
+    {"EmitNmMunicipio", 276, 60, Cleaned()},
+    {"EmitIE", 336, 14, Digits()},
+    {"EmitCEP", 350, 8, Digits()},
+    {"ControleInterno", 358, 30, Digits()},
+    {"EmitIEST", 388, 14, Digits()},
+    {"EmitInscMunicipal", 402, 15, Digits()},
+    {"EmitCNAE", 417, 7, Digits()},
+    {"EmitCodRegTrib", 424, 1, Digits()},
+    {"EmitFone", 425, 14, Trimmed()},
+    {"IdCSC", 439, 6, Trimmed()},
+    {"CSC", 445, 36, Trimmed()},
+    {"EmitComplemento", 481, 60, AsIs()},
 }};
 
-constexpr std::array<LayoutField, 3> kEmission{{
-    {"DataConting", 257, 10, R::Date},
-    {"HoraConting", 267, 8, R::Time},
-    {"JustConting", 275, 256, R::Cleaned},
+constexpr std::array<FieldLayout, 4> kEmission{{
+    {"FinNFe", 108, 1, CodeIn(1, 4, "1")},
+    {"DataConting", 257, 10, Date()},
+    {"HoraConting", 267, 8, Time()},
+    {"JustConting", 275, 256, Cleaned()},
 }};
 
-constexpr std::array<LayoutField, 5> kHeader{{
-    {"NaturezaOperacao", 36, 60, R::CleanedTrimmed},
-    {"Modelo", 12, 2, R::RightTrimmed},
-    {"serie", 14, 3, R::Cleaned, {}, "0"},
-    {"Emissao", 26, 10, R::AsIs},
-    // Trimmed: a blank field names no one (blanks would become a CNPJ of zeros).
-    {"autXML_CNPJ_CPF", 535, 14, R::Trimmed},
+constexpr std::array<FieldLayout, 7> kHeader{{
+    {"NaturezaOperacao", 36, 60, CleanedTrimmed()},
+    {"TpPagto", 96, 1, CodeIn(0, 2, "0")},
+    {"Modelo", 12, 2, RightTrimmed()},
+    {"serie", 14, 3, Cleaned("0")},
+    {"Emissao", 26, 10, AsIs()},
+    {"tpNF", 107, 1, CodeIn(0, 1, "1")},
+    // Trimmed: a blank field names no one (its blanks would become a CNPJ of zeros).
+    {"autXML_CNPJ_CPF", 535, 14, Trimmed()},
 }};
 
 // One character of the line; empty when the line ends before it.
@@ -83,7 +81,7 @@ std::string NumericCode(std::string_view line) {
 // Read only when it has exactly eight characters; otherwise the current time.
 std::string DepartureTime(std::string_view line) {
   const std::string text = LineField(line, 238, 8);
-  return text::CharCount(TrimBlanks(text)) == 8 ? TimeOrNow(text) : TimeOrNow({});
+  return TimeOrNow(text::CharCount(TrimBlanks(text)) == 8 ? text : std::string());
 }
 
 // "1" in place of a blank; a line that ends before the character leaves it empty.
@@ -94,17 +92,16 @@ std::string BlankAsOne(std::string_view character) {
 }  // namespace
 
 void TFrmPrincipal::ReadIssuerRecord(std::string_view line) {
-  WriteLayout(TbNotas, line, kIssuer);
-  mIdToken = ReadLayoutText(line, kIdCsc);
-  mCSC = ReadLayoutText(line, kCsc);
+  WriteLayoutFields(TbNotas, kIssuer, line);
+  mIdToken = TbNotas.FieldByName("IdCSC").AsString();
+  mCSC = TbNotas.FieldByName("CSC").AsString();
 }
 
 void TFrmPrincipal::ReadNoteEmissionRecord(std::string_view line) {
   mTpEmiss = EmissionType(Character(line, 109));
   TbNotas.Edit();
   TbNotas.FieldByName("TpEmiss").SetAsString(mTpEmiss);
-  TbNotas.FieldByName("FinNFe").SetAsString(CodeInRange(Character(line, 108), 1, 4, "1"));
-  WriteLayout(TbNotas, line, kEmission);
+  WriteLayoutFields(TbNotas, kEmission, line);
   TbNotas.Post();
   mFormaEmissao = DefaultWhenEmpty(Character(line, 549), "1");
 }
@@ -113,14 +110,12 @@ void TFrmPrincipal::ReadNoteHeaderRecord(std::string_view line) {
   mNumeroNota = NoteNumber(line);
   const std::string saida = LineField(line, 97, 10);
   TbNotas.Edit();
-  WriteLayout(TbNotas, line, kHeader);
-  TbNotas.FieldByName("TpPagto").SetAsString(CodeInRange(Character(line, 96), 0, 2, "0"));
+  WriteLayoutFields(TbNotas, kHeader, line);
   TbNotas.FieldByName("CodigoNumerico").SetAsString(NumericCode(line));
   TbNotas.FieldByName("NumeroNota").SetAsString(mNumeroNota);
   TbNotas.FieldByName("Saida").SetAsString(IsBlankDate(saida) ? std::string() : saida);
   TbNotas.FieldByName("Hora").SetAsString(FormatDateTime("hh:nn:ss", Now()));
   TbNotas.FieldByName("Hora_Saida").SetAsString(DepartureTime(line));
-  TbNotas.FieldByName("tpNF").SetAsString(CodeInRange(Character(line, 107), 0, 1, "1"));
   TbNotas.Post();
 
   mImprimir = Character(line, 531) != "N";

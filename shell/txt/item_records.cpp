@@ -3,6 +3,8 @@
 // medicine "05", traceability lot "32").
 
 #include <array>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -15,119 +17,115 @@
 namespace velnor {
 namespace {
 
-using R = FieldReading;
-
 constexpr int kDescriptionSize = 120;
 
-constexpr LayoutField kUnidade{"Unidade", 201, 6, R::Cleaned};
-constexpr LayoutField kQuantidade{"Quantidade", 207, 12, R::Decimal, "######0.0000"};
-constexpr LayoutField kValorUnit{"ValorUnit", 219, 16, R::Decimal, "##########0.0000000000"};
-constexpr LayoutField kCfop{"CFOP", 197, 4, R::RightTrimmed};
+constexpr std::string_view kAmountMask = "###########0.00";
+constexpr std::string_view kQuantityMask = "######0.0000";
+constexpr std::string_view kUnitValueMask = "##########0.0000000000";
+constexpr std::string_view kTaxableUnitValueMask = "#########0.0000000000";
+constexpr std::string_view kWeightMask = "###0.0000";
 
-constexpr std::array<LayoutField, 19> kProduct{{
-    {"Codigo", 3, 60, R::Cleaned},
-    {"CodEAN", 63, 14, R::Cleaned},
-    kCfop,
-    kUnidade,
-    kQuantidade,
-    kValorUnit,
-    {"ValorTotal", 235, 15, R::Money, "###########0.00"},
-    {"CodEANTrib", 250, 14, R::Cleaned},
-    {"NCM", 264, 8, R::Cleaned},
-    {"ValorDesc", 272, 15, R::Money, "###########0.00"},
-    {"ValorFrete", 287, 15, R::Money, "###########0.00"},
-    {"ValorSeguro", 302, 15, R::Money, "###########0.00"},
-    {"ValorOutDesp", 317, 15, R::Money, "###########0.00"},
-    {"NFCI", 372, 36, R::RightTrimmed},
-    {"NPedCompra", 408, 15, R::AsIs},
-    {"ItPedCompra", 423, 6, R::AsIs},
-    {"CEST", 429, 7, R::RightTrimmed},
-    {"cBenef", 436, 20, R::AsIs},
-    {"vIPIDevol", 456, 15, R::NumberText},
+constexpr std::array<FieldLayout, 20> kProduct{{
+    {"Codigo", 3, 60, Cleaned()},
+    {"CodEAN", 63, 14, Cleaned()},
+    {"CFOP", 197, 4, RightTrimmed()},
+    {"Unidade", 201, 6, Cleaned()},
+    {"Quantidade", 207, 12, Decimal(kQuantityMask)},
+    {"ValorUnit", 219, 16, Decimal(kUnitValueMask)},
+    {"ValorTotal", 235, 15, Money(kAmountMask)},
+    {"CodEANTrib", 250, 14, Cleaned()},
+    {"NCM", 264, 8, Cleaned()},
+    {"ValorDesc", 272, 15, Money(kAmountMask)},
+    {"ValorFrete", 287, 15, Money(kAmountMask)},
+    {"ValorSeguro", 302, 15, Money(kAmountMask)},
+    {"ValorOutDesp", 317, 15, Money(kAmountMask)},
+    {"UnidadeTrib", 333, 6, Cleaned()},
+    {"NFCI", 372, 36, RightTrimmed()},
+    {"NPedCompra", 408, 15, AsIs()},
+    {"ItPedCompra", 423, 6, AsIs()},
+    {"CEST", 429, 7, RightTrimmed()},
+    {"cBenef", 436, 20, AsIs()},
+    {"vIPIDevol", 456, 15, NumberText()},
 }};
 
-// The taxable unit, quantity and unit value; each falls back to the commercial one.
-constexpr LayoutField kUnidadeTrib{"UnidadeTrib", 333, 6, R::Cleaned};
-constexpr LayoutField kQuantidadeTrib{"QuantidadeTrib", 339, 12, R::Decimal, "######0.0000"};
-constexpr LayoutField kValorUnitTrib{"ValorUnitTrib", 351, 21, R::Decimal,
-                                     "#########0.0000000000"};
-
-constexpr std::array<LayoutField, 11> kImportDeclaration{{
-    {"NumDocImp", 3, 12, R::RightTrimmed},
-    {"DataRegDI", 15, 10, R::Date},
-    {"LocDesemb", 25, 60, R::RightTrimmed},
-    {"UFDesemb", 85, 2, R::RightTrimmed},
-    {"DataDesemb", 87, 10, R::Date},
-    {"CodExportador", 97, 60, R::RightTrimmed},
-    {"tpViaTransp", 157, 2, R::RightTrimmed, {}, "1"},
-    {"vAFRMM", 159, 15, R::MoneyValue},
-    {"tpIntermedio", 174, 1, R::RightTrimmed, {}, "1"},
-    {"CNPJ", 175, 14, R::RightTrimmed},
-    {"UFTerceiro", 189, 2, R::RightTrimmed},
+constexpr std::array<FieldLayout, 11> kImportDeclaration{{
+    {"NumDocImp", 3, 12, RightTrimmed()},
+    {"DataRegDI", 15, 10, Date()},
+    {"LocDesemb", 25, 60, RightTrimmed()},
+    {"UFDesemb", 85, 2, RightTrimmed()},
+    {"DataDesemb", 87, 10, Date()},
+    {"CodExportador", 97, 60, RightTrimmed()},
+    {"tpViaTransp", 157, 2, RightTrimmed("1")},
+    {"vAFRMM", 159, 15, MoneyValue()},
+    {"tpIntermedio", 174, 1, RightTrimmed("1")},
+    {"CNPJ", 175, 14, RightTrimmed()},
+    {"UFTerceiro", 189, 2, RightTrimmed()},
 }};
 
-constexpr std::array<LayoutField, 4> kImportAddition{{
-    {"NumAdi", 3, 3, R::RightTrimmed},
-    {"NumSeqItDI", 6, 3, R::RightTrimmed},
-    {"CodFab", 9, 60, R::RightTrimmed},
-    {"VlDescIt", 69, 15, R::Money, "###0.0000"},
+constexpr std::array<FieldLayout, 4> kImportAddition{{
+    {"NumAdi", 3, 3, RightTrimmed()},
+    {"NumSeqItDI", 6, 3, RightTrimmed()},
+    {"CodFab", 9, 60, RightTrimmed()},
+    {"VlDescIt", 69, 15, Money("###0.0000")},
 }};
 
-constexpr std::array<LayoutField, 24> kVehicle{{
-    {"TipoOp", 3, 1, R::RightTrimmed},
-    {"NumChassi", 4, 17, R::RightTrimmed},
-    {"CodCor", 21, 4, R::RightTrimmed},
-    {"DescCor", 25, 40, R::RightTrimmed},
-    {"Potencia", 65, 4, R::RightTrimmed},
-    {"Cilindrada", 69, 4, R::RightTrimmed},
-    {"PesoL", 73, 9, R::Decimal, "###0.0000"},
-    {"PesoB", 82, 9, R::Decimal, "###0.0000"},
-    {"Serial", 91, 9, R::RightTrimmed},
-    {"TpComb", 100, 2, R::RightTrimmed},
-    {"NumMotor", 102, 21, R::RightTrimmed},
-    {"CMT", 123, 9, R::Decimal, "###0.0000"},
-    {"DistEixos", 132, 4, R::RightTrimmed},
-    {"AnoModFab", 136, 4, R::RightTrimmed},
-    {"AnoFab", 140, 4, R::RightTrimmed},
-    {"TpPintura", 144, 1, R::RightTrimmed},
-    {"TpVeiculo", 145, 2, R::RightTrimmed},
-    {"EspVeiculo", 147, 1, R::RightTrimmed},
-    {"CondVIN", 148, 1, R::RightTrimmed},
-    {"CondVeic", 149, 1, R::RightTrimmed},
-    {"CodMarcaMod", 150, 6, R::RightTrimmed},
-    {"CodCorDenatran", 156, 2, R::RightTrimmed},
-    {"CapLotacao", 158, 3, R::RightTrimmed},
-    {"Restricao", 161, 1, R::RightTrimmed},
+constexpr std::array<FieldLayout, 24> kVehicle{{
+    {"TipoOp", 3, 1, RightTrimmed()},
+    {"NumChassi", 4, 17, RightTrimmed()},
+    {"CodCor", 21, 4, RightTrimmed()},
+    {"DescCor", 25, 40, RightTrimmed()},
+    {"Potencia", 65, 4, RightTrimmed()},
+    {"Cilindrada", 69, 4, RightTrimmed()},
+    {"PesoL", 73, 9, Decimal(kWeightMask)},
+    {"PesoB", 82, 9, Decimal(kWeightMask)},
+    {"Serial", 91, 9, RightTrimmed()},
+    {"TpComb", 100, 2, RightTrimmed()},
+    {"NumMotor", 102, 21, RightTrimmed()},
+    {"CMT", 123, 9, Decimal(kWeightMask)},
+    {"DistEixos", 132, 4, RightTrimmed()},
+    {"AnoModFab", 136, 4, RightTrimmed()},
+    {"AnoFab", 140, 4, RightTrimmed()},
+    {"TpPintura", 144, 1, RightTrimmed()},
+    {"TpVeiculo", 145, 2, RightTrimmed()},
+    {"EspVeiculo", 147, 1, RightTrimmed()},
+    {"CondVIN", 148, 1, RightTrimmed()},
+    {"CondVeic", 149, 1, RightTrimmed()},
+    {"CodMarcaMod", 150, 6, RightTrimmed()},
+    {"CodCorDenatran", 156, 2, RightTrimmed()},
+    {"CapLotacao", 158, 3, RightTrimmed()},
+    {"Restricao", 161, 1, RightTrimmed()},
 }};
 
-constexpr std::array<LayoutField, 10> kFuel{{
-    {"CodProdANP", 3, 9, R::AsIs},
-    {"CodAutor", 12, 21, R::Trimmed},
-    {"QtdComb", 33, 16, R::Decimal, "##########0.0000"},
-    {"UFCons", 49, 2, R::UpperCased},
-    {"descANP", 51, 95, R::AsIs},
-    {"pGLP", 146, 6, R::NumberText},
-    {"pGNn", 152, 6, R::NumberText},
-    {"pGNi", 158, 6, R::NumberText},
-    {"vPart", 164, 15, R::NumberText},
-    {"pBio", 179, 6, R::NumberText},
+// The shares and the starting value are right-trimmed texts for the Currency fields.
+constexpr std::array<FieldLayout, 10> kFuel{{
+    {"CodProdANP", 3, 9, AsIs()},
+    {"CodAutor", 12, 21, Trimmed()},
+    {"QtdComb", 33, 16, Decimal("##########0.0000")},
+    {"UFCons", 49, 2, UpperCased()},
+    {"descANP", 51, 95, AsIs()},
+    {"pGLP", 146, 6, NumberText()},
+    {"pGNn", 152, 6, NumberText()},
+    {"pGNi", 158, 6, NumberText()},
+    {"vPart", 164, 15, NumberText()},
+    {"pBio", 179, 6, NumberText()},
 }};
 
-constexpr std::array<LayoutField, 6> kMedicine{{
-    {"NLOTE", 3, 20, R::RightTrimmed},
-    {"QLote", 23, 11, R::Decimal, "######0.000"},
-    {"DFabMed", 34, 10, R::Date},
-    {"DValMed", 44, 10, R::Date},
-    {"VPMC", 54, 15, R::Money, "###########0.00"},
-    {"cProdANVISA", 69, 13, R::RightTrimmed},
+constexpr std::array<FieldLayout, 6> kMedicine{{
+    {"NLOTE", 3, 20, RightTrimmed()},
+    {"QLote", 23, 11, Decimal("######0.000")},
+    {"DFabMed", 34, 10, Date()},
+    {"DValMed", 44, 10, Date()},
+    {"VPMC", 54, 15, Money(kAmountMask)},
+    {"cProdANVISA", 69, 13, RightTrimmed()},
 }};
 
-constexpr std::array<LayoutField, 5> kBatch{{
-    {"nLote", 3, 20, R::AsIs},
-    {"qLote", 23, 11, R::NumberText},
-    {"dFab", 34, 10, R::DateText},
-    {"dVal", 44, 10, R::DateText},
-    {"cAgreg", 54, 20, R::AsIs},
+// Nothing trimmed; the float and date fields convert the characters themselves.
+constexpr std::array<FieldLayout, 5> kBatch{{
+    {"nLote", 3, 20, AsIs()},
+    {"qLote", 23, 11, NumberText()},
+    {"dFab", 34, 10, DateText()},
+    {"dVal", 44, 10, DateText()},
+    {"cAgreg", 54, 20, AsIs()},
 }};
 
 // Right-trimmed, cleaned up, cut to the field without splitting an escape such as
@@ -143,12 +141,12 @@ std::string CountsInTotal(std::string_view line) {
   return LineField(line, 332, 1) == "0" ? "0" : "1";
 }
 
-// The taxable amount when it is above 0, else the commercial one.
-std::string TaxableAmount(std::string_view line, const LayoutField& taxable,
-                          const LayoutField& commercial) {
-  if (DecimalAmount(TrimRightBlanks(LineField(line, taxable.position, taxable.length))) > 0)
-    return ReadLayoutText(line, taxable);
-  return ReadLayoutText(line, commercial);
+// The taxable quantity or unit value when the number read is above 0.
+std::optional<std::string> TaxableAmount(std::string_view line, int position, int length,
+                                         std::string_view mask) {
+  const double value = DecimalAmount(TrimRightBlanks(LineField(line, position, length)));
+  if (value > 0) return MaskedNumber(mask, value);
+  return std::nullopt;
 }
 
 // The destination the first digit of a CFOP gives; empty for any other.
@@ -174,14 +172,14 @@ enum class ItemLink { Code, Number, CodeAndNumber };
 
 // Adds a detail row linked to the current item of `items`, fills it and posts it.
 void AddItemDetail(MemTable& table, MemTable& items, ItemLink link, std::string_view line,
-                   std::span<const LayoutField> layout) {
+                   std::span<const FieldLayout> layout) {
   table.Open();
   table.Append();
   if (link != ItemLink::Number)
     table.FieldByName("CodItem").SetAsString(items.FieldByName("Codigo").AsString());
   if (link != ItemLink::Code)
     table.FieldByName("NumItem").SetValue(items.FieldByName("NumItem").Value());
-  WriteLayout(table, line, layout);
+  WriteLayoutFields(table, layout, line);
   table.Post();
 }
 
@@ -189,17 +187,20 @@ void AddItemDetail(MemTable& table, MemTable& items, ItemLink link, std::string_
 
 void TFrmPrincipal::ReadProductRecord(int, std::string_view line) {
   MemTable& items = TbItensNota;
-  WriteLayout(items, line, kProduct);
+  WriteLayoutFields(items, kProduct, line);
   items.FieldByName("Descricao").SetAsString(Description(line));
   items.FieldByName("IndTot").SetAsString(CountsInTotal(line));
-  items.FieldByName("UnidadeTrib")
-      .SetAsString(DefaultWhenEmpty(ReadLayoutText(line, kUnidadeTrib),
-                                    ReadLayoutText(line, kUnidade)));
-  items.FieldByName("QuantidadeTrib").SetAsString(TaxableAmount(line, kQuantidadeTrib, kQuantidade));
-  items.FieldByName("ValorUnitTrib").SetAsString(TaxableAmount(line, kValorUnitTrib, kValorUnit));
+  // The taxable unit, quantity and unit value fall back to the commercial ones.
+  const auto text = [&](std::string_view field) { return items.FieldByName(field).AsString(); };
+  if (text("UnidadeTrib").empty()) items.FieldByName("UnidadeTrib").SetAsString(text("Unidade"));
+  items.FieldByName("QuantidadeTrib")
+      .SetAsString(TaxableAmount(line, 339, 12, kQuantityMask).value_or(text("Quantidade")));
+  items.FieldByName("ValorUnitTrib")
+      .SetAsString(
+          TaxableAmount(line, 351, 21, kTaxableUnitValueMask).value_or(text("ValorUnit")));
   items.Post();
 
-  const std::string_view destination = DestinationOfCfop(ReadLayoutText(line, kCfop));
+  const std::string_view destination = DestinationOfCfop(items.FieldByName("CFOP").AsString());
   if (!destination.empty()) mTipoOperacao = destination;
 }
 
@@ -221,7 +222,7 @@ void TFrmPrincipal::ReadFuelRecord(int, std::string_view line) {
 
 void TFrmPrincipal::ReadMedicineRecord(int, int, std::string_view line) {
   TbItensNota.Edit();
-  WriteLayout(TbItensNota, line, kMedicine);
+  WriteLayoutFields(TbItensNota, kMedicine, line);
   TbItensNota.Post();
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/errors.h"
 #include "tests/shell/send_file_fixture.h"
+#include "tests/support/exception_message.h"
 
 namespace velnor {
 namespace {
@@ -211,12 +212,8 @@ TEST_F(ItemRecordsTest, ReturnedIpiIsANumberForTheCurrencyField) {
             FieldValue(Currency::FromRaw(125000)));
   StageNote({ProductLine().At(456, std::string(15, ' '))});
   EXPECT_TRUE(IsNullField(form_.TbItensNota, "vIPIDevol"));
-  try {
-    StageNote({ProductLine().At(456, "12,50")});
-    FAIL() << "no error";
-  } catch (const EDatabaseError& e) {
-    EXPECT_STREQ(e.what(), "'12,50' is not a valid floating point value for field 'vIPIDevol'");
-  }
+  EXPECT_EQ(test::ExceptionMessage([&] { StageNote({ProductLine().At(456, "12,50")}); }),
+            "'12,50' is not a valid floating point value for field 'vIPIDevol'");
   EXPECT_EQ(form_.TbItensNota.RecordCount(), 0);  // the row is left unposted
 }
 
@@ -402,17 +399,12 @@ TEST_F(ItemRecordsTest, ABadLotDateOrQuantityStopsTheReading) {
        "''          '' is not a valid date"},
       {FixedWidthLine("32").At(3, "L").At(23, "1").At(34, "01/01/2024").At(44, "31/02/2026"),
        "''31/02/2026'' is not a valid date"},
-      {FixedWidthLine("32").At(3, "L").At(23, "1,5").At(34, "01/01/2024"),
-       "'1,5' is not a valid floating point value for field 'qLote'"},
+      {FixedWidthLine("32").At(3, "L").At(23, "1,5        "),
+       "'1,5        ' is not a valid floating point value for field 'qLote'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    try {
-      StageNote({ProductLine(), c.line});
-      ADD_FAILURE() << "no error";
-    } catch (const std::exception& e) {
-      EXPECT_STREQ(e.what(), c.message);
-    }
+    EXPECT_EQ(test::ExceptionMessage([&] { StageNote({ProductLine(), c.line}); }), c.message);
     EXPECT_EQ(form_.TbRastro.RecordCount(), 0);
   }
 }

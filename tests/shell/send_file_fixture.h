@@ -13,6 +13,7 @@
 #include "platform/datetime.h"
 #include "platform/format_settings.h"
 #include "shell/frm_principal.h"
+#include "tests/shell/staging_test_helpers.h"
 #include "tests/support/fixed_width_line.h"
 #include "tests/support/temp_dir.h"
 
@@ -24,13 +25,7 @@ class SendFileTest : public ::testing::Test {
   ~SendFileTest() override { FormatSettings() = TFormatSettings::Brazilian(); }
 
   // Stages the lines (CR LF after each) as the send does.
-  void Stage(const std::vector<std::string>& lines) {
-    std::string bytes;
-    for (const std::string& line : lines) bytes += line + "\r\n";
-    WriteBytes(dir_ / "envio.txt", bytes);
-    form_.Arquivo = (dir_ / "envio.txt").string();
-    form_.StageSendFile();
-  }
+  void Stage(const std::vector<std::string>& lines) { StageLines(form_, dir_, lines); }
 
   // `field` of row `row` (from 0, in the order of addition) as text.
   static std::string Field(MemTable& table, std::string_view field, int row = 0) {
