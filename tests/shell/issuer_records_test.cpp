@@ -12,6 +12,8 @@ using test::IssuerLine;
 using test::NoteLine;
 using test::ProductLine;
 
+using Strings = std::vector<std::string>;
+
 class IssuerRecordsTest : public test::SendFileTest {
  protected:
   std::string Nota(std::string_view field) { return Field(form_.TbNotas, field); }
@@ -47,17 +49,11 @@ TEST_F(IssuerRecordsTest, TheSmallestNoteStagesItsIssuerAndHeader) {
 }
 
 TEST_F(IssuerRecordsTest, IssuerFieldsAndTheirDefaults) {
-  struct Case {
-    int position;
-    const char* value;  // written over the smallest issuer line
-    const char* field;
-    const char* stored;
-  };
   const std::string blank60(60, ' ');
-  const Case cases[] = {
+  const std::vector<FieldCase> cases = {
       {206, "          ", "EmitNumero", "SN"},
       {206, "123-A     ", "EmitNumero", "123"},
-      {216, blank60.c_str(), "EmitBairro", "SEM BAIRRO"},
+      {216, blank60, "EmitBairro", "SEM BAIRRO"},
       {216, "Jardim  São   José", "EmitBairro", "Jardim Sao Jose"},
       {19, "       ", "EmitCodMunicipio", "9999999"},
       {19, "355-030", "EmitCodMunicipio", "355030"},
@@ -79,11 +75,9 @@ TEST_F(IssuerRecordsTest, IssuerFieldsAndTheirDefaults) {
       {445, "  CSC-SECRETO", "CSC", "CSC-SECRETO"},
       {481, "Sala 1", "EmitComplemento", "Sala 1"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.field) + " <- \"" + c.value + "\"");
-    Stage({IssuerLine().At(c.position, c.value), NoteLine()});
-    EXPECT_EQ(Nota(c.field), c.stored);
-  }
+  ExpectFields(cases, form_.TbNotas, [](const FieldCase& c) {
+    return Strings{IssuerLine().At(c.position, c.value), NoteLine()};
+  });
 }
 
 TEST_F(IssuerRecordsTest, TheComplementKeepsItsBlanksAndTheCscReachesTheForm) {
@@ -95,13 +89,7 @@ TEST_F(IssuerRecordsTest, TheComplementKeepsItsBlanksAndTheCscReachesTheForm) {
 }
 
 TEST_F(IssuerRecordsTest, HeaderFieldsAndTheirDefaults) {
-  struct Case {
-    int position;
-    const char* value;
-    const char* field;
-    const char* stored;
-  };
-  const Case cases[] = {
+  const std::vector<FieldCase> cases = {
       // Number and numeric code.
       {3, "000000123", "NumeroNota", "123"},
       {3, "12345    ", "NumeroNota", "0"},
@@ -155,11 +143,9 @@ TEST_F(IssuerRecordsTest, HeaderFieldsAndTheirDefaults) {
       {535, "12345678901   ", "autXML_CNPJ_CPF", "12345678901"},
       {535, "12345678000195", "autXML_CNPJ_CPF", "12345678000195"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.field) + " <- \"" + c.value + "\"");
-    Stage({IssuerLine(), NoteLine().At(c.position, c.value)});
-    EXPECT_EQ(Nota(c.field), c.stored);
-  }
+  ExpectFields(cases, form_.TbNotas, [](const FieldCase& c) {
+    return Strings{IssuerLine(), NoteLine().At(c.position, c.value)};
+  });
 }
 
 TEST_F(IssuerRecordsTest, TheHeaderGivesTheNoteNumberToItsItems) {
@@ -204,23 +190,7 @@ TEST_F(IssuerRecordsTest, EachNoteKeepsItsOwnChoices) {
          ProductLine("A", "6102"),
          IssuerLine().At(445, "CSC-B"), NoteLine().At(3, "000000046").At(534, "S"),
          ProductLine("B", "5102"), "99"});
-  MemTable& notas = form_.TbNotas;
-  notas.First();
-  form_.RestoreNoteChoices();
-  EXPECT_EQ(form_.mCSC, "CSC-A");
-  EXPECT_EQ(form_.mTpEmiss, "9");
-  EXPECT_TRUE(form_.mImprimir);
-  EXPECT_FALSE(form_.mEnviaEmail);
-  EXPECT_EQ(form_.mFormaEmissao, "2");
-  EXPECT_EQ(form_.mTipoOperacao, "INTERESTADUAL");
-  notas.Next();
-  form_.RestoreNoteChoices();
-  EXPECT_EQ(form_.mCSC, "CSC-B");
-  EXPECT_EQ(form_.mTpEmiss, "1");
-  EXPECT_FALSE(form_.mImprimir);
-  EXPECT_TRUE(form_.mEnviaEmail);
-  EXPECT_EQ(form_.mFormaEmissao, "1");
-  EXPECT_EQ(form_.mTipoOperacao, "INTERNA");
+  EXPECT_EQ(NoteChoices(), (Strings{"CSC-A 9 SN 2 INTERESTADUAL", "CSC-B 1 NS 1 INTERNA"}));
 }
 
 TEST_F(IssuerRecordsTest, HoraIsTheTimeOfReading) {

@@ -53,13 +53,7 @@ TEST_F(ItemRecordsTest, TheSmallestItemTakesItsTaxableValuesFromTheCommercialOne
 }
 
 TEST_F(ItemRecordsTest, ProductFields) {
-  struct Case {
-    int position;
-    const char* value;
-    const char* field;
-    const char* stored;
-  };
-  const Case cases[] = {
+  const std::vector<FieldCase> cases = {
       {3, "  Cód.  ª1", "Codigo", " Cod. a1"},
       {63, "7891234567895 ", "CodEAN", "7891234567895"},
       {63, "SEM GTIN", "CodEAN", "SEM GTIN"},
@@ -90,11 +84,9 @@ TEST_F(ItemRecordsTest, ProductFields) {
       {429, "01003  ", "CEST", "01003"},
       {436, "SP070001", "cBenef", "SP070001            "},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.field) + " <- \"" + c.value + "\"");
-    StageNote({ProductLine().At(c.position, c.value).PadTo(470)});
-    EXPECT_EQ(Item(c.field), c.stored);
-  }
+  ExpectFields(cases, form_.TbItensNota, [](const FieldCase& c) {
+    return Strings{IssuerLine(), NoteLine(), ProductLine().At(c.position, c.value).PadTo(470)};
+  });
 }
 
 TEST_F(ItemRecordsTest, TaxableUnitQuantityAndValueFallBackToTheCommercialOnes) {
@@ -199,11 +191,7 @@ TEST_F(ItemRecordsTest, TheLastItemsCfopGivesTheNotesDestination) {
 TEST_F(ItemRecordsTest, ACfopWithoutADestinationKeepsThePreviousNotes) {
   Stage({IssuerLine(), NoteLine(), ProductLine("A", "7101"), IssuerLine(),
          NoteLine().At(3, "000000046"), ProductLine("B", "4102"), "99"});
-  MemTable& notas = form_.TbNotas;
-  notas.First();
-  notas.Next();
-  form_.RestoreNoteChoices();
-  EXPECT_EQ(form_.mTipoOperacao, "EX");
+  EXPECT_EQ(NoteChoices(), (Strings{" 1 NN 1 EX", " 1 NN 1 EX"}));
 }
 
 TEST_F(ItemRecordsTest, ReturnedIpiIsANumberForTheCurrencyField) {

@@ -3,6 +3,7 @@
 // Stages send-input lines with the program's record readers, the clock fixed at
 // 01/02/2024 10:00:00, and reads back what they staged.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,38 @@ class SendFileTest : public ::testing::Test {
   }
   static bool IsNullField(MemTable& table, std::string_view field, int row = 0) {
     return IsNull(table.RowAt(row).at(table.FieldIndex(field)));
+  }
+
+  // A value written at a position of a line, and what `field` of the first row
+  // then holds.
+  struct FieldCase {
+    int position;
+    std::string value;
+    std::string field;
+    std::string stored;
+  };
+  // Stages the lines `linesOf` gives for each case and checks the field.
+  void ExpectFields(const std::vector<FieldCase>& cases, MemTable& table,
+                    const std::function<std::vector<std::string>(const FieldCase&)>& linesOf) {
+    for (const FieldCase& c : cases) {
+      SCOPED_TRACE(c.field + " <- \"" + c.value + "\"");
+      Stage(linesOf(c));
+      EXPECT_EQ(Field(table, c.field), c.stored);
+    }
+  }
+
+  // The choices each staged note keeps, as the form gets them back before the note
+  // is assembled: CSC, emission type, print, e-mail, emission form and destination.
+  std::vector<std::string> NoteChoices() {
+    std::vector<std::string> choices;
+    MemTable& notas = form_.TbNotas;
+    for (notas.First(); !notas.Eof(); notas.Next()) {
+      form_.RestoreNoteChoices();
+      choices.push_back(form_.mCSC + " " + form_.mTpEmiss + " " + (form_.mImprimir ? "S" : "N") +
+                        (form_.mEnviaEmail ? "S" : "N") + " " + form_.mFormaEmissao + " " +
+                        form_.mTipoOperacao);
+    }
+    return choices;
   }
 
   static constexpr int kYear = 2024, kMonth = 2, kDay = 1;
