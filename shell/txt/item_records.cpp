@@ -96,7 +96,7 @@ constexpr std::array<FieldLayout, 24> kVehicle{{
     {"Restricao", 161, 1, RightTrimmed()},
 }};
 
-// The shares and the starting value are right-trimmed texts for the Currency fields.
+// The shares and the starting value are texts the Currency fields convert.
 constexpr std::array<FieldLayout, 10> kFuel{{
     {"CodProdANP", 3, 9, AsIs()},
     {"CodAutor", 12, 21, Trimmed()},

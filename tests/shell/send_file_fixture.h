@@ -71,8 +71,7 @@ class SendFileTest : public ::testing::Test {
     return choices;
   }
 
-  static constexpr int kYear = 2024, kMonth = 2, kDay = 1;
-  const ScopedClock clock_{EncodeDate(kYear, kMonth, kDay) + EncodeTime(10, 0, 0)};
+  const ScopedClock clock_{EncodeDate(2024, 2, 1) + EncodeTime(10, 0, 0)};
   static constexpr const char* kToday = "01/02/2024";
   static constexpr const char* kNow = "10:00:00";
 
