@@ -76,6 +76,28 @@ std::string LeftChars(std::string_view text, int count) {
   return std::string(text::LeftChars(text, count < 0 ? 0 : count));
 }
 
+std::string LeftCharsKeepingReferences(std::string_view text, int count) {
+  std::string cut = LeftChars(text, count);
+  const std::size_t amp = cut.rfind('&');
+  if (amp == std::string::npos || cut.find(';', amp) != std::string::npos) return cut;
+  // The reference's name: letters and digits, "#" and digits, or "#x" and hex digits.
+  std::size_t end = amp + 1;
+  bool (*isNameChar)(char32_t) = IsAsciiLetterOrDigit;
+  if (end < text.size() && text[end] == '#') {
+    ++end;
+    isNameChar = IsAsciiDigit;
+    if (end < text.size() && (text[end] == 'x' || text[end] == 'X')) {
+      ++end;
+      isNameChar = IsHexDigit;
+    }
+  }
+  const std::size_t nameStart = end;
+  while (end < text.size() && isNameChar(static_cast<unsigned char>(text[end]))) ++end;
+  const bool reference = end > nameStart && end < text.size() && text[end] == ';';
+  if (reference) cut.resize(amp);
+  return cut;
+}
+
 std::string PadRight(std::string_view text, int width, char32_t fill) {
   if (width < 0) width = 0;
   const int length = TextLength(text);

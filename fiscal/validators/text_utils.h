@@ -29,6 +29,9 @@ std::string ByteToAnsiChar(unsigned char byte);
 // Length, cutting and filling.
 int TextLength(std::string_view text);
 std::string LeftChars(std::string_view text, int count);
+// The first `count` characters, less a character reference ("&#39;", "&amp;",
+// "&#x2F;") that the cut would split: such a reference is left out whole.
+std::string LeftCharsKeepingReferences(std::string_view text, int count);
 // Always exactly `width` characters: filled on the right, or cut at the end.
 std::string PadRight(std::string_view text, int width, char32_t fill = U' ');
 // Always exactly `width` characters: filled on the left, or cut at the end.

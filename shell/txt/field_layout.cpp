@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/text/utf8.h"
+#include "shell/frm_principal.h"
 #include "shell/text_routines.h"
 #include "shell/txt/field_rules.h"
 
@@ -19,7 +21,7 @@ void WriteField(TableField field, const FieldReading& reading, const std::string
       field.SetAsString(text.empty() ? reading.text : std::string_view(text));
       return;
     case Kind::RightTrimmed:
-      field.SetAsString(TrimRightBlanks(text));
+      field.SetAsString(DefaultWhenEmpty(TrimRightBlanks(text), reading.text));
       return;
     case Kind::BlankAs:
       field.SetAsString(AllBlanks(text) ? reading.text : std::string_view(text));
@@ -43,6 +45,34 @@ void WriteField(TableField field, const FieldReading& reading, const std::string
       // The field converts with the process-wide separator: the input's is ".".
       UseDotDecimalSeparator();
       StoreNumberText(field, text);
+      return;
+    case Kind::Trimmed:
+      field.SetAsString(TrimBlanks(text));
+      return;
+    case Kind::Digits:
+      field.SetAsString(DefaultWhenEmpty(StripNonDigits(text), reading.text));
+      return;
+    case Kind::Cleaned:
+      field.SetAsString(DefaultWhenEmpty(
+          TFrmPrincipal::RemoveAccentsAndExtraBlanks(TrimRightBlanks(text)), reading.text));
+      return;
+    case Kind::CleanedTrimmed:
+      field.SetAsString(TrimBlanks(TFrmPrincipal::RemoveAccentsAndExtraBlanks(TrimRightBlanks(text))));
+      return;
+    case Kind::UpperCased:
+      field.SetAsString(text::UpperCase(text));
+      return;
+    case Kind::Date:
+      field.SetAsString(DateOrToday(text));
+      return;
+    case Kind::Time:
+      field.SetAsString(TimeOrNow(text));
+      return;
+    case Kind::MoneyValue:
+      field.SetAsCurrency(MoneyAmount(TrimRightBlanks(text)));
+      return;
+    case Kind::DateText:
+      field.SetAsString(text);
       return;
   }
 }

@@ -14,12 +14,21 @@ namespace velnor {
 struct FieldReading {
   enum class Kind {
     AsIs,          // the characters unchanged, blanks included; `text` when empty
-    RightTrimmed,  // without trailing blanks
+    RightTrimmed,  // without trailing blanks; `text` when empty
     BlankAs,       // `text` when the characters are all blanks; unchanged otherwise
     CodeInRange,   // kept when, read as an integer, in low..high; `text` otherwise
     Decimal,       // floating-point number ("." separator) written with the mask `text`
     Money,         // fixed-point number of four decimals written with the mask `text`
     NumberText,    // the text given to a Currency or Float field (StoreNumberText)
+    Trimmed,       // without trailing and leading blanks
+    Digits,        // the digits alone; `text` when none
+    Cleaned,       // right-trimmed, then RemoveAccentsAndExtraBlanks; `text` when empty
+    CleanedTrimmed,  // cleaned, then without leading blanks
+    UpperCased,    // the characters upper-cased
+    Date,          // a date in the short date format, written back; today when not one
+    Time,          // a time of day written as "HH:MM:SS"; now when not one
+    MoneyValue,    // a fixed-point number of four decimals, stored as a number
+    DateText,      // the characters given to a Date field, which raises on a non-date
   };
   Kind kind = Kind::AsIs;
   std::string_view text;
@@ -32,7 +41,9 @@ struct FieldReading {
 constexpr FieldReading AsIs(std::string_view whenEmpty = {}) {
   return {FieldReading::Kind::AsIs, whenEmpty};
 }
-constexpr FieldReading RightTrimmed() { return {FieldReading::Kind::RightTrimmed, {}}; }
+constexpr FieldReading RightTrimmed(std::string_view whenEmpty = {}) {
+  return {FieldReading::Kind::RightTrimmed, whenEmpty};
+}
 constexpr FieldReading BlankAs(std::string_view text) {
   return {FieldReading::Kind::BlankAs, text};
 }
@@ -50,6 +61,19 @@ constexpr FieldReading MoneyWhenNotZero(std::string_view mask) {
   return {FieldReading::Kind::Money, mask, 0, 0, true};
 }
 constexpr FieldReading NumberText() { return {FieldReading::Kind::NumberText, {}}; }
+constexpr FieldReading Trimmed() { return {FieldReading::Kind::Trimmed, {}}; }
+constexpr FieldReading Digits(std::string_view whenEmpty = {}) {
+  return {FieldReading::Kind::Digits, whenEmpty};
+}
+constexpr FieldReading Cleaned(std::string_view whenEmpty = {}) {
+  return {FieldReading::Kind::Cleaned, whenEmpty};
+}
+constexpr FieldReading CleanedTrimmed() { return {FieldReading::Kind::CleanedTrimmed, {}}; }
+constexpr FieldReading UpperCased() { return {FieldReading::Kind::UpperCased, {}}; }
+constexpr FieldReading Date() { return {FieldReading::Kind::Date, {}}; }
+constexpr FieldReading Time() { return {FieldReading::Kind::Time, {}}; }
+constexpr FieldReading MoneyValue() { return {FieldReading::Kind::MoneyValue, {}}; }
+constexpr FieldReading DateText() { return {FieldReading::Kind::DateText, {}}; }
 
 // One field of a record: `length` characters from `position` (from 1).
 struct FieldLayout {

@@ -15,9 +15,9 @@ TxtRecordReaders MakeProgramReaders() {
   TxtRecordReaders r;
 
   // Issuer and note-header records.
-  r.issuer = nullptr;          // &TFrmPrincipal::ReadIssuerRecord
-  r.noteEmission = nullptr;    // &TFrmPrincipal::ReadNoteEmissionRecord
-  r.noteHeader = nullptr;      // &TFrmPrincipal::ReadNoteHeaderRecord
+  r.issuer = &TFrmPrincipal::ReadIssuerRecord;
+  r.noteEmission = &TFrmPrincipal::ReadNoteEmissionRecord;
+  r.noteHeader = &TFrmPrincipal::ReadNoteHeaderRecord;
 
   // Recipient, delivery and reference records.
   r.referencedCoupon = nullptr;  // &TFrmPrincipal::ReadReferencedCouponRecord
@@ -28,13 +28,13 @@ TxtRecordReaders MakeProgramReaders() {
   r.delivery = nullptr;          // &TFrmPrincipal::ReadDeliveryRecord
 
   // Item records.
-  r.product = nullptr;            // &TFrmPrincipal::ReadProductRecord
-  r.importDeclaration = nullptr;  // &TFrmPrincipal::ReadImportDeclarationRecord
-  r.importAddition = nullptr;     // &TFrmPrincipal::ReadImportAdditionRecord
-  r.vehicle = nullptr;            // &TFrmPrincipal::ReadVehicleRecord
-  r.fuel = nullptr;               // &TFrmPrincipal::ReadFuelRecord
-  r.medicine = nullptr;           // &TFrmPrincipal::ReadMedicineRecord
-  r.batch = nullptr;              // &TFrmPrincipal::ReadBatchRecord
+  r.product = &TFrmPrincipal::ReadProductRecord;
+  r.importDeclaration = &TFrmPrincipal::ReadImportDeclarationRecord;
+  r.importAddition = &TFrmPrincipal::ReadImportAdditionRecord;
+  r.vehicle = &TFrmPrincipal::ReadVehicleRecord;
+  r.fuel = &TFrmPrincipal::ReadFuelRecord;
+  r.medicine = &TFrmPrincipal::ReadMedicineRecord;
+  r.batch = &TFrmPrincipal::ReadBatchRecord;
 
   // PIS and COFINS records.
   r.pis = {

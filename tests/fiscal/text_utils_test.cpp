@@ -19,6 +19,32 @@ TEST(TextUtils, PaddingAlwaysGivesTheWidth) {
   EXPECT_EQ(LeftChars("ação", 3), "açã");
 }
 
+TEST(TextUtils, CuttingNeverSplitsACharacterReference) {
+  struct Case {
+    const char* text;
+    int count;
+    const char* cut;
+  };
+  const Case cases[] = {
+      {"d&#39;agua", 3, "d"},        // "&#" would be left
+      {"d&#39;agua", 5, "d"},        // "&#39" lacks its ";"
+      {"d&#39;agua", 6, "d&#39;"},   // whole
+      {"d&#39;agua", 7, "d&#39;a"},
+      {"a&amp;b", 4, "a"},
+      {"a&#x2F;b", 5, "a"},
+      {"é&#39;", 2, "é"},           // "é" counts as one character
+      {"é&#39;", 6, "é&#39;"},
+      {"A & B", 3, "A &"},          // a bare ampersand is kept
+      {"A &B C", 3, "A &"},         // no ";": not a reference
+      {"1&#3a;", 3, "1&#"},         // not a number after "#"
+      {"x&#39;", 10, "x&#39;"},     // nothing cut
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.count));
+    EXPECT_EQ(LeftCharsKeepingReferences(c.text, c.count), c.cut);
+  }
+}
+
 TEST(TextUtils, RemoveLeadingZerosKeepsTheLastCharacter) {
   EXPECT_EQ(RemoveLeadingZeros("000"), "0");
   EXPECT_EQ(RemoveLeadingZeros("0012"), "12");

@@ -1,0 +1,127 @@
+// Readers of the issuer ("01") and note-header ("02") records of the send input.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/datetime.h"
+#include "platform/text/utf8.h"
+#include "shell/frm_principal.h"
+#include "shell/text_routines.h"
+#include "shell/txt/field_layout.h"
+#include "shell/txt/field_rules.h"
+
+namespace velnor {
+namespace {
+
+constexpr std::array<FieldLayout, 20> kIssuer{{
+    {"EmitCNPJ", 3, 14, AsIs()},
+    {"EmitUF", 17, 2, RightTrimmed()},
+    {"EmitCodMunicipio", 19, 7, Digits("9999999")},
+    {"EmitRazaoSocial", 26, 60, RightTrimmed()},
+    {"EmitFantasia", 86, 60, RightTrimmed()},
+    {"EmitLogradouro", 146, 60, Cleaned()},
+    {"EmitNumero", 206, 10, Digits("SN")},
+    {"EmitBairro", 216, 60, Cleaned("SEM BAIRRO")},
+    {"EmitNmMunicipio", 276, 60, Cleaned()},
+    {"EmitIE", 336, 14, Digits()},
+    {"EmitCEP", 350, 8, Digits()},
+    {"ControleInterno", 358, 30, Digits()},
+    {"EmitIEST", 388, 14, Digits()},
+    {"EmitInscMunicipal", 402, 15, Digits()},
+    {"EmitCNAE", 417, 7, Digits()},
+    {"EmitCodRegTrib", 424, 1, Digits()},
+    {"EmitFone", 425, 14, Trimmed()},
+    {"IdCSC", 439, 6, Trimmed()},
+    {"CSC", 445, 36, Trimmed()},
+    {"EmitComplemento", 481, 60, AsIs()},
+}};
+
+constexpr std::array<FieldLayout, 4> kEmission{{
+    {"FinNFe", 108, 1, CodeIn(1, 4, "1")},
+    {"DataConting", 257, 10, Date()},
+    {"HoraConting", 267, 8, Time()},
+    {"JustConting", 275, 256, Cleaned()},
+}};
+
+constexpr std::array<FieldLayout, 7> kHeader{{
+    {"NaturezaOperacao", 36, 60, CleanedTrimmed()},
+    {"TpPagto", 96, 1, CodeIn(0, 2, "0")},
+    {"Modelo", 12, 2, RightTrimmed()},
+    {"serie", 14, 3, Cleaned("0")},
+    {"Emissao", 26, 10, AsIs()},
+    {"tpNF", 107, 1, CodeIn(0, 1, "1")},
+    // Trimmed: a blank field names no one (its blanks would become a CNPJ of zeros).
+    {"autXML_CNPJ_CPF", 535, 14, Trimmed()},
+}};
+
+// One character of the line; empty when the line ends before it.
+std::string Character(std::string_view line, int position) { return LineField(line, position, 1); }
+
+// "1", "6", "7" and "9" stand as written; anything else is a normal emission.
+std::string EmissionType(std::string_view code) {
+  for (std::string_view kept : {"1", "6", "7", "9"})
+    if (code == kept) return std::string(code);
+  return "1";
+}
+
+// The note number as decimal text without leading zeros; "0" when it is no number.
+std::string NoteNumber(std::string_view line) {
+  return std::to_string(IntegerOrDefault(LineField(line, 3, 9), 0));
+}
+
+// Nine digits; a code that is zero or missing is replaced by the note number.
+std::string NumericCode(std::string_view line) {
+  const std::string code =
+      FormatIntegerWithLeadingZeros(IntegerOrDefault(TrimRightBlanks(LineField(line, 17, 9)), 0), 9);
+  return code == "000000000" ? NoteNumber(line) : code;
+}
+
+// Read only when it has exactly eight characters; otherwise the current time.
+std::string DepartureTime(std::string_view line) {
+  const std::string text = LineField(line, 238, 8);
+  return TimeOrNow(text::CharCount(TrimBlanks(text)) == 8 ? text : std::string());
+}
+
+// "1" in place of a blank; a line that ends before the character leaves it empty.
+std::string BlankAsOne(std::string_view character) {
+  return character == " " ? std::string("1") : std::string(character);
+}
+
+}  // namespace
+
+void TFrmPrincipal::ReadIssuerRecord(std::string_view line) {
+  WriteLayoutFields(TbNotas, kIssuer, line);
+  mIdToken = TbNotas.FieldByName("IdCSC").AsString();
+  mCSC = TbNotas.FieldByName("CSC").AsString();
+}
+
+void TFrmPrincipal::ReadNoteEmissionRecord(std::string_view line) {
+  mTpEmiss = EmissionType(Character(line, 109));
+  TbNotas.Edit();
+  TbNotas.FieldByName("TpEmiss").SetAsString(mTpEmiss);
+  WriteLayoutFields(TbNotas, kEmission, line);
+  TbNotas.Post();
+  mFormaEmissao = DefaultWhenEmpty(Character(line, 549), "1");
+}
+
+void TFrmPrincipal::ReadNoteHeaderRecord(std::string_view line) {
+  mNumeroNota = NoteNumber(line);
+  const std::string saida = LineField(line, 97, 10);
+  TbNotas.Edit();
+  WriteLayoutFields(TbNotas, kHeader, line);
+  TbNotas.FieldByName("CodigoNumerico").SetAsString(NumericCode(line));
+  TbNotas.FieldByName("NumeroNota").SetAsString(mNumeroNota);
+  TbNotas.FieldByName("Saida").SetAsString(IsBlankDate(saida) ? std::string() : saida);
+  TbNotas.FieldByName("Hora").SetAsString(FormatDateTime("hh:nn:ss", Now()));
+  TbNotas.FieldByName("Hora_Saida").SetAsString(DepartureTime(line));
+  TbNotas.Post();
+
+  mImprimir = Character(line, 531) != "N";
+  mTpImpressao = BlankAsOne(Character(line, 532));
+  mModeloDanfeNFCe = BlankAsOne(Character(line, 533));
+  mEnviaEmail = Character(line, 534) == "S";
+}
+
+}  // namespace velnor
