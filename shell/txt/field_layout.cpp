@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "shell/frm_principal.h"
 #include "shell/text_routines.h"
 #include "shell/txt/field_rules.h"
 
@@ -12,6 +13,10 @@ bool AllBlanks(std::string_view text) {
   return !text.empty() && text.find_first_not_of(' ') == std::string_view::npos;
 }
 
+std::string_view OrWhenEmpty(const std::string& text, std::string_view whenEmpty) {
+  return text.empty() ? whenEmpty : std::string_view(text);
+}
+
 void WriteField(TableField field, const FieldReading& reading, const std::string& text) {
   using Kind = FieldReading::Kind;
   switch (reading.kind) {
@@ -19,7 +24,7 @@ void WriteField(TableField field, const FieldReading& reading, const std::string
       field.SetAsString(text.empty() ? reading.text : std::string_view(text));
       return;
     case Kind::RightTrimmed:
-      field.SetAsString(TrimRightBlanks(text));
+      field.SetAsString(OrWhenEmpty(TrimRightBlanks(text), reading.text));
       return;
     case Kind::BlankAs:
       field.SetAsString(AllBlanks(text) ? reading.text : std::string_view(text));
@@ -44,6 +49,19 @@ void WriteField(TableField field, const FieldReading& reading, const std::string
       UseDotDecimalSeparator();
       StoreNumberText(field, text);
       return;
+    case Kind::Digits:
+      field.SetAsString(OrWhenEmpty(StripNonDigits(text), reading.text));
+      return;
+    case Kind::Trimmed:
+      field.SetAsString(OrWhenEmpty(TrimBlanks(text), reading.text));
+      return;
+    case Kind::WithoutAccents:
+      field.SetAsString(TFrmPrincipal::RemoveAccents(TrimRightBlanks(text)));
+      return;
+    case Kind::WithoutAccentsAndExtraBlanks:
+      field.SetAsString(OrWhenEmpty(
+          TFrmPrincipal::RemoveAccentsAndExtraBlanks(TrimRightBlanks(text)), reading.text));
+      return;
   }
 }
 
@@ -54,6 +72,12 @@ void WriteLayoutFields(MemTable& table, std::span<const FieldLayout> layout,
   for (const FieldLayout& row : layout)
     WriteField(table.FieldByName(row.field), row.reading,
                LineField(line, row.position, row.length));
+}
+
+void EditRowWithLayout(MemTable& table, std::span<const FieldLayout> layout, std::string_view line) {
+  table.Edit();
+  WriteLayoutFields(table, layout, line);
+  table.Post();
 }
 
 }  // namespace velnor

@@ -14,12 +14,18 @@ namespace velnor {
 struct FieldReading {
   enum class Kind {
     AsIs,          // the characters unchanged, blanks included; `text` when empty
-    RightTrimmed,  // without trailing blanks
+    RightTrimmed,  // without trailing blanks; `text` when empty
     BlankAs,       // `text` when the characters are all blanks; unchanged otherwise
     CodeInRange,   // kept when, read as an integer, in low..high; `text` otherwise
     Decimal,       // floating-point number ("." separator) written with the mask `text`
     Money,         // fixed-point number of four decimals written with the mask `text`
     NumberText,    // the text given to a Currency or Float field (StoreNumberText)
+    Digits,        // the digits "0" to "9" alone; `text` when there is none
+    Trimmed,       // without trailing and leading blanks; `text` when empty
+    // Right-trimmed, then the accented letters made plain (RemoveAccents).
+    WithoutAccents,
+    // Right-trimmed, then RemoveAccentsAndExtraBlanks; `text` when empty.
+    WithoutAccentsAndExtraBlanks,
   };
   Kind kind = Kind::AsIs;
   std::string_view text;
@@ -32,7 +38,9 @@ struct FieldReading {
 constexpr FieldReading AsIs(std::string_view whenEmpty = {}) {
   return {FieldReading::Kind::AsIs, whenEmpty};
 }
-constexpr FieldReading RightTrimmed() { return {FieldReading::Kind::RightTrimmed, {}}; }
+constexpr FieldReading RightTrimmed(std::string_view whenEmpty = {}) {
+  return {FieldReading::Kind::RightTrimmed, whenEmpty};
+}
 constexpr FieldReading BlankAs(std::string_view text) {
   return {FieldReading::Kind::BlankAs, text};
 }
@@ -50,6 +58,16 @@ constexpr FieldReading MoneyWhenNotZero(std::string_view mask) {
   return {FieldReading::Kind::Money, mask, 0, 0, true};
 }
 constexpr FieldReading NumberText() { return {FieldReading::Kind::NumberText, {}}; }
+constexpr FieldReading Digits(std::string_view whenEmpty = {}) {
+  return {FieldReading::Kind::Digits, whenEmpty};
+}
+constexpr FieldReading Trimmed(std::string_view whenEmpty = {}) {
+  return {FieldReading::Kind::Trimmed, whenEmpty};
+}
+constexpr FieldReading WithoutAccents() { return {FieldReading::Kind::WithoutAccents, {}}; }
+constexpr FieldReading WithoutAccentsAndExtraBlanks(std::string_view whenEmpty = {}) {
+  return {FieldReading::Kind::WithoutAccentsAndExtraBlanks, whenEmpty};
+}
 
 // One field of a record: `length` characters from `position` (from 1).
 struct FieldLayout {
@@ -65,5 +83,8 @@ struct FieldLayout {
 // cannot take its text raises the table's conversion error; the fields written
 // before it stay in the unposted record.
 void WriteLayoutFields(MemTable& table, std::span<const FieldLayout> layout, std::string_view line);
+
+// Edits the table's current row, writes the layout's fields into it and posts it.
+void EditRowWithLayout(MemTable& table, std::span<const FieldLayout> layout, std::string_view line);
 
 }  // namespace velnor

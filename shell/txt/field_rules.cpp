@@ -67,34 +67,4 @@ std::string DefaultWhenEmpty(std::string text, std::string_view fallback) {
   return text.empty() ? std::string(fallback) : text;
 }
 
-std::string MoneyTwoDecimals(std::string_view text) {
-  return MaskedNumber("###########0.00", MoneyAmount(text));
-}
-
-std::string ReadLayoutField(std::string_view line, const LayoutField& field) {
-  std::string text = LineField(line, field.position, field.length);
-  for (TextRule rule : field.rules)
-    if (rule) text = rule(text);
-  return DefaultWhenEmpty(std::move(text), field.whenEmpty);
-}
-
-void StoreFieldText(TableField field, std::string_view text) {
-  const FieldType type = field.Def().type;
-  if (type == FieldType::Currency || type == FieldType::Float)
-    StoreNumberText(field, text);
-  else
-    field.SetAsString(text);
-}
-
-void WriteLayoutFields(MemTable& table, std::string_view line, std::span<const LayoutField> layout) {
-  for (const LayoutField& field : layout)
-    StoreFieldText(table.FieldByName(field.name), ReadLayoutField(line, field));
-}
-
-void EditRowWithLayout(MemTable& table, std::string_view line, std::span<const LayoutField> layout) {
-  table.Edit();
-  WriteLayoutFields(table, line, layout);
-  table.Post();
-}
-
 }  // namespace velnor

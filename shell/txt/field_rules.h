@@ -6,8 +6,6 @@
 // filter are those of shell/text_routines.h (TrimRightBlanks, TrimBlanks,
 // StripNonDigits); the text clean-ups are methods of the main form.
 
-#include <array>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -61,36 +59,5 @@ void StoreNumberText(TableField field, std::string_view text);
 
 // "default t when empty".
 std::string DefaultWhenEmpty(std::string text, std::string_view fallback);
-
-// "money, mask "###########0.00"": the amount with two decimals, "." and no grouping.
-std::string MoneyTwoDecimals(std::string_view text);
-
-// One reading rule of a field's text (TrimRightBlanks, StripNonDigits, a clean-up...).
-using TextRule = std::string (*)(std::string_view text);
-
-// One field of a record layout: the table field it fills, its place in the line,
-// the rules applied to its text in order and the text that replaces an empty
-// result.
-struct LayoutField {
-  std::string_view name;
-  int position;
-  int length;
-  std::array<TextRule, 3> rules{};
-  std::string_view whenEmpty{};
-};
-
-// The field's text cut from the line, after its rules and its default.
-std::string ReadLayoutField(std::string_view line, const LayoutField& field);
-
-// Stores a field's text: into a Currency or Float field as StoreNumberText does,
-// into any other field as it is (cut to the field's size).
-void StoreFieldText(TableField field, std::string_view text);
-
-// Reads every field of the layout from the line into the table's current record
-// (which must be in edit or insert mode).
-void WriteLayoutFields(MemTable& table, std::string_view line, std::span<const LayoutField> layout);
-
-// Edits the table's current row, writes the layout's fields into it and posts it.
-void EditRowWithLayout(MemTable& table, std::string_view line, std::span<const LayoutField> layout);
 
 }  // namespace velnor

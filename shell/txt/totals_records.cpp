@@ -7,15 +7,13 @@
 #include <string_view>
 
 #include "shell/frm_principal.h"
-#include "shell/text_routines.h"
+#include "shell/txt/field_layout.h"
 #include "shell/txt/field_rules.h"
 
 namespace velnor {
 namespace {
 
-constexpr TextRule kRight = TrimRightBlanks;
-constexpr TextRule kTrim = TrimBlanks;
-constexpr TextRule kAccents = TFrmPrincipal::RemoveAccents;
+constexpr std::string_view kAmount = "###########0.00";
 
 // Names of the payment kinds by their code as written; any other code is "Outros".
 struct PaymentKind {
@@ -38,114 +36,80 @@ std::string_view PaymentKindName(std::string_view code) {
   return "Outros";
 }
 
-// Record "31" but for the kind's name and the amount, kept with four decimals.
-constexpr LayoutField kPayment[] = {
-    {"CodFormaPg", 3, 2},     {"IndFormaPagto", 20, 1}, {"tpIntegra", 21, 1},
-    {"CNPJ", 22, 14},         {"tBand", 36, 2},         {"cAut", 38, 20},
-};
-constexpr LayoutField kPaymentAmount{"ValorPg", 5, 15};
-
-// Record "08", positions 3-407: amounts of 15 positions written with two decimals,
-// some only under a condition.
-enum class TotalWrite {
-  Always,
-  Positive,        // a negative amount is written as positive
-  ServiceGate,     // written when not 0; when 0, the service group is not written
-  ServiceGroup,    // written when the service total was and this amount is not 0
-  WhenNotZero,
-};
-struct TotalField {
-  std::string_view name;
-  int position;
-  TotalWrite write = TotalWrite::Always;
-};
-constexpr int kTotalLength = 15;
-constexpr TotalField kTotals[] = {
-    {"TotBCICMS", 3},
-    {"TotValICMS", 18},
-    {"TotBCICMSST", 33},
-    {"TotValICMSST", 48},
-    {"TotValProd", 63},
-    {"TotValFrete", 78},
-    {"TotValSeguro", 93},
-    {"TotValDesc", 108, TotalWrite::Positive},
-    {"TotValII", 123},
-    {"TotValIPI", 138},
-    {"TotValPIS", 153},
-    {"TotValCOFINS", 168},
-    {"TotValOutDesp", 183},
-    {"TotValNota", 198},
-    {"TotValServ", 213, TotalWrite::ServiceGate},
-    {"TotBCISS", 228, TotalWrite::ServiceGroup},
-    {"TotValISS", 243, TotalWrite::ServiceGroup},
-    {"TotPisServ", 258, TotalWrite::ServiceGroup},
-    {"TotCofServ", 273, TotalWrite::ServiceGroup},
-    {"TotRetPis", 288},
-    {"TotRetCof", 303},
-    {"TotretCSLL", 318},
-    {"TotRetBCIRRF", 333},
-    {"TotretIRRF", 348},
-    {"TotRetBCPrev", 363},
-    {"TotRetPrev", 378},
-    {"TotValTributos", 393, TotalWrite::WhenNotZero},
+// Record "31" but for the kind's name and the amount (positions 5-19), which keeps
+// its four decimals.
+constexpr FieldLayout kPayment[] = {
+    {"CodFormaPg", 3, 2, AsIs()}, {"IndFormaPagto", 20, 1, AsIs()}, {"tpIntegra", 21, 1, AsIs()},
+    {"CNPJ", 22, 14, AsIs()},     {"tBand", 36, 2, AsIs()},         {"cAut", 38, 20, AsIs()},
 };
 
-// Record "08", positions 408-662: amounts stored as written (a blank one leaves
-// its field empty) and the invoice number.
-constexpr LayoutField kInvoiceAndOtherTotals[] = {
-    {"vFCPUFDest", 408, 15},
-    {"vICMSUFDest", 423, 15},
-    {"vICMSUFRemet", 438, 15},
-    {"vTroco", 453, 15, {kRight}},
-    {"nFat_fat", 468, 60, {kRight}},
-    {"vOrig_fat", 528, 15, {kRight}},
-    {"vDesc_fat", 543, 15, {kRight}},
-    {"vLiq_fat", 558, 15, {kRight}},
-    {"vFCP", 573, 15, {kRight}},
-    {"vFCPST", 588, 15, {kRight}},
-    {"vFCPSTRet", 603, 15, {kRight}},
-    {"vIPIDevol", 618, 15, {kRight}},
-    {"qBCMonoRet", 633, 15, {kRight}},
-    {"vICMSMonoRet", 648, 15, {kRight}},
+// Record "08", the totals of positions 3-407 but the discount and the services.
+constexpr FieldLayout kTotals[] = {
+    {"TotBCICMS", 3, 15, Money(kAmount)},
+    {"TotValICMS", 18, 15, Money(kAmount)},
+    {"TotBCICMSST", 33, 15, Money(kAmount)},
+    {"TotValICMSST", 48, 15, Money(kAmount)},
+    {"TotValProd", 63, 15, Money(kAmount)},
+    {"TotValFrete", 78, 15, Money(kAmount)},
+    {"TotValSeguro", 93, 15, Money(kAmount)},
+    {"TotValII", 123, 15, Money(kAmount)},
+    {"TotValIPI", 138, 15, Money(kAmount)},
+    {"TotValPIS", 153, 15, Money(kAmount)},
+    {"TotValCOFINS", 168, 15, Money(kAmount)},
+    {"TotValOutDesp", 183, 15, Money(kAmount)},
+    {"TotValNota", 198, 15, Money(kAmount)},
+    {"TotRetPis", 288, 15, Money(kAmount)},
+    {"TotRetCof", 303, 15, Money(kAmount)},
+    {"TotretCSLL", 318, 15, Money(kAmount)},
+    {"TotRetBCIRRF", 333, 15, Money(kAmount)},
+    {"TotretIRRF", 348, 15, Money(kAmount)},
+    {"TotRetBCPrev", 363, 15, Money(kAmount)},
+    {"TotRetPrev", 378, 15, Money(kAmount)},
+    {"TotValTributos", 393, 15, MoneyWhenNotZero(kAmount)},
+};
+constexpr int kDiscountPosition = 108;
+constexpr int kServicesPosition = 213;
+// Written only when the services total is not 0, each only when it is not 0 itself.
+constexpr FieldLayout kServiceTotals[] = {
+    {"TotValServ", 213, 15, MoneyWhenNotZero(kAmount)},
+    {"TotBCISS", 228, 15, MoneyWhenNotZero(kAmount)},
+    {"TotValISS", 243, 15, MoneyWhenNotZero(kAmount)},
+    {"TotPisServ", 258, 15, MoneyWhenNotZero(kAmount)},
+    {"TotCofServ", 273, 15, MoneyWhenNotZero(kAmount)},
 };
 
-// The invoice's original and net amounts, the note's total when left empty or 0.
+// Record "08", positions 408-662: amounts stored as written (a blank one leaves its
+// field empty) and the invoice number.
+constexpr FieldLayout kInvoiceAndOtherTotals[] = {
+    {"vFCPUFDest", 408, 15, NumberText()},   {"vICMSUFDest", 423, 15, NumberText()},
+    {"vICMSUFRemet", 438, 15, NumberText()}, {"vTroco", 453, 15, NumberText()},
+    {"nFat_fat", 468, 60, RightTrimmed()},   {"vOrig_fat", 528, 15, NumberText()},
+    {"vDesc_fat", 543, 15, NumberText()},    {"vLiq_fat", 558, 15, NumberText()},
+    {"vFCP", 573, 15, NumberText()},         {"vFCPST", 588, 15, NumberText()},
+    {"vFCPSTRet", 603, 15, NumberText()},    {"vIPIDevol", 618, 15, NumberText()},
+    {"qBCMonoRet", 633, 15, NumberText()},   {"vICMSMonoRet", 648, 15, NumberText()},
+};
+// The invoice's original and net amounts: the note's total when left empty or 0.
 constexpr std::string_view kInvoiceAmounts[] = {"vOrig_fat", "vLiq_fat"};
 
 constexpr int kMaxInstallments = 20;
 
 // Record "10CONT10".
-constexpr LayoutField kTaxpayerObservation[] = {{"xCampo", 9, 20}, {"xTexto", 29, 60}};
+constexpr FieldLayout kTaxpayerObservation[] = {{"xCampo", 9, 20, AsIs()},
+                                                {"xTexto", 29, 60, AsIs()}};
 
 // Record "33"; position 151 is not read.
-constexpr LayoutField kTechnician[] = {
-    {"infRespTec_CNPJ", 3, 14},      {"infRespTec_xContato", 17, 60},
-    {"infRespTec_email", 77, 60},    {"infrespTec_fone", 137, 14},
-    {"infRespTec_idCSRT", 152, 2},   {"infRespTec_hashCSRT", 154, 28},
+constexpr FieldLayout kTechnician[] = {
+    {"infRespTec_CNPJ", 3, 14, AsIs()},     {"infRespTec_xContato", 17, 60, AsIs()},
+    {"infRespTec_email", 77, 60, AsIs()},   {"infrespTec_fone", 137, 14, AsIs()},
+    {"infRespTec_idCSRT", 152, 2, AsIs()},  {"infRespTec_hashCSRT", 154, 28, AsIs()},
 };
 
 // Record "07".
-constexpr LayoutField kProductText[] = {{"DescAdicional", 3, 500, {kRight, kAccents}}};
+constexpr FieldLayout kProductText[] = {{"DescAdicional", 3, 500, WithoutAccents()}};
 
-// Writes the amounts of positions 3-407 under their conditions.
-void WriteTotals(MemTable& notas, std::string_view line) {
-  bool serviceWritten = false;
-  for (const TotalField& total : kTotals) {
-    Currency value = MoneyAmount(LineField(line, total.position, kTotalLength));
-    const bool zero = value == Currency();
-    bool write = true;
-    switch (total.write) {
-      case TotalWrite::Always: break;
-      case TotalWrite::Positive:
-        if (value < Currency()) value = -value;
-        break;
-      case TotalWrite::ServiceGate: write = serviceWritten = !zero; break;
-      case TotalWrite::ServiceGroup: write = serviceWritten && !zero; break;
-      case TotalWrite::WhenNotZero: write = !zero; break;
-    }
-    if (write)
-      StoreNumberText(notas.FieldByName(total.name), MaskedNumber("###########0.00", value));
-  }
+Currency AmountAt(std::string_view line, int position) {
+  return MoneyAmount(LineField(line, position, 15));
 }
 
 }  // namespace
@@ -153,17 +117,22 @@ void WriteTotals(MemTable& notas, std::string_view line) {
 void TFrmPrincipal::ReadPaymentRecord(std::string_view line) {
   TbPagamentos.Open();
   TbPagamentos.Append();
-  WriteLayoutFields(TbPagamentos, line, kPayment);
+  WriteLayoutFields(TbPagamentos, kPayment, line);
   TbPagamentos.FieldByName("DescFormaPg").SetAsString(PaymentKindName(LineField(line, 3, 2)));
-  TbPagamentos.FieldByName(kPaymentAmount.name)
-      .SetAsCurrency(MoneyAmount(LineField(line, kPaymentAmount.position, kPaymentAmount.length)));
+  TbPagamentos.FieldByName("ValorPg").SetAsCurrency(AmountAt(line, 5));
   TbPagamentos.Post();
 }
 
 void TFrmPrincipal::ReadTotalsRecord(std::string_view line) {
   TbNotas.Edit();
-  WriteTotals(TbNotas, line);
-  WriteLayoutFields(TbNotas, line, kInvoiceAndOtherTotals);
+  WriteLayoutFields(TbNotas, kTotals, line);
+  // A discount is stored as a positive amount.
+  Currency discount = AmountAt(line, kDiscountPosition);
+  if (discount < Currency()) discount = -discount;
+  TbNotas.FieldByName("TotValDesc").SetAsString(MaskedNumber(kAmount, discount));
+  if (AmountAt(line, kServicesPosition) != Currency())
+    WriteLayoutFields(TbNotas, kServiceTotals, line);
+  WriteLayoutFields(TbNotas, kInvoiceAndOtherTotals, line);
 
   TableField invoiceNumber = TbNotas.FieldByName("nFat_fat");
   if (invoiceNumber.AsString().empty())
@@ -181,10 +150,10 @@ void TFrmPrincipal::ReadInstallmentRecord(int installment, std::string_view line
   if (installment < 1 || installment > kMaxInstallments) return;
   const std::string prefix = "Parc" + std::to_string(installment);
   const std::string number = prefix + "Numero", date = prefix + "Data", value = prefix + "Valor";
-  const LayoutField fields[] = {
-      {number, 3, 60, {kTrim}, "1"},
-      {date, 63, 10},
-      {value, 73, 15, {MoneyTwoDecimals}},
+  const FieldLayout fields[] = {
+      {number, 3, 60, Trimmed("1")},
+      {date, 63, 10, AsIs()},
+      {value, 73, 15, Money(kAmount)},
   };
   TbParcelas.Open();
   if (installment == 1) {
@@ -193,7 +162,7 @@ void TFrmPrincipal::ReadInstallmentRecord(int installment, std::string_view line
   } else {
     TbParcelas.Edit();
   }
-  WriteLayoutFields(TbParcelas, line, fields);
+  WriteLayoutFields(TbParcelas, fields, line);
   TbParcelas.Post();
 }
 
@@ -208,17 +177,17 @@ void TFrmPrincipal::ReadAdditionalInfoRecord(std::string_view line) {
 void TFrmPrincipal::ReadTaxpayerObservationRecord(std::string_view line) {
   TbInfAdicObsCont.Open();
   TbInfAdicObsCont.Append();
-  WriteLayoutFields(TbInfAdicObsCont, line, kTaxpayerObservation);
+  WriteLayoutFields(TbInfAdicObsCont, kTaxpayerObservation, line);
   TbInfAdicObsCont.Post();
 }
 
 void TFrmPrincipal::ReadTechnicianRecord(std::string_view line) {
-  EditRowWithLayout(TbNotas, line, kTechnician);
+  EditRowWithLayout(TbNotas, kTechnician, line);
 }
 
 // Edits the current item's row, the one the item's "04" line added.
 void TFrmPrincipal::ReadProductTextRecord(int /*item*/, std::string_view line) {
-  EditRowWithLayout(TbItensNota, line, kProductText);
+  EditRowWithLayout(TbItensNota, kProductText, line);
 }
 
 }  // namespace velnor

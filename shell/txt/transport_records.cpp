@@ -7,44 +7,34 @@
 
 #include "shell/frm_principal.h"
 #include "shell/text_routines.h"
+#include "shell/txt/field_layout.h"
 #include "shell/txt/field_rules.h"
 
 namespace velnor {
 namespace {
 
-constexpr TextRule kRight = TrimRightBlanks;
-constexpr TextRule kTrim = TrimBlanks;
-constexpr TextRule kDigits = StripNonDigits;
-constexpr TextRule kAccentsAndBlanks = TFrmPrincipal::RemoveAccentsAndExtraBlanks;
-
-std::string WeightThreeDecimals(std::string_view text) {
-  return MaskedNumber("###########0.000", DecimalAmount(text));
-}
-
-std::string RateTwoDecimals(std::string_view text) {
-  return MaskedNumber("#0.00", MoneyAmount(text));
-}
+constexpr std::string_view kAmount = "###########0.00";
+constexpr std::string_view kRate = "#0.00";
+constexpr std::string_view kWeight = "###########0.000";
 
 // Record "09" but for the carrier's number and state registration.
-constexpr LayoutField kCarrier[] = {
-    {"TransFrete", 3, 1},
-    {"TranspNome", 18, 60, {kRight, kAccentsAndBlanks}},
-    {"TranspEndereco", 92, 60, {kRight, kAccentsAndBlanks, kTrim}},
-    {"TranspMunicipio", 152, 60, {kRight, kAccentsAndBlanks}},
-    {"TranspUF", 212, 2, {kRight}},
+constexpr FieldLayout kCarrier[] = {
+    {"TransFrete", 3, 1, AsIs()},
+    {"TranspNome", 18, 60, WithoutAccentsAndExtraBlanks()},
+    {"TranspEndereco", 92, 60, WithoutAccentsAndExtraBlanks()},
+    {"TranspMunicipio", 152, 60, WithoutAccentsAndExtraBlanks()},
+    {"TranspUF", 212, 2, RightTrimmed()},
 };
-constexpr LayoutField kCarrierCnpj{"TranspCNPJCPF", 4, 14, {kRight, kDigits}};
-constexpr LayoutField kCarrierCpf{"TranspCNPJCPF", 214, 11, {kRight, kDigits}};
-constexpr LayoutField kCarrierIe{"TranspIE", 78, 14, {kRight}, "ISENTO"};
+constexpr FieldLayout kCarrierRegistration[] = {{"TranspIE", 78, 14, RightTrimmed("ISENTO")}};
 
 // Record "18".
-constexpr LayoutField kFreightRetention[] = {
-    {"FreteVlFrete", 3, 15, {MoneyTwoDecimals}},
-    {"FreteVlBaseRet", 18, 15, {MoneyTwoDecimals}},
-    {"FreteAliqICMS", 33, 5, {RateTwoDecimals}},
-    {"FreteVlICMS", 38, 15, {MoneyTwoDecimals}},
-    {"FreteCodMunicipio", 53, 7, {kDigits}, "9999999"},
-    {"FreteCFOP", 60, 4, {kRight}},
+constexpr FieldLayout kFreightRetention[] = {
+    {"FreteVlFrete", 3, 15, Money(kAmount)},
+    {"FreteVlBaseRet", 18, 15, Money(kAmount)},
+    {"FreteAliqICMS", 33, 5, Money(kRate)},
+    {"FreteVlICMS", 38, 15, Money(kAmount)},
+    {"FreteCodMunicipio", 53, 7, Digits("9999999")},
+    {"FreteCFOP", 60, 4, RightTrimmed()},
 };
 
 // Record "19": the vehicle and two trailers, 30 positions apart, each with its
@@ -60,24 +50,24 @@ constexpr VehicleFields kVehicles[] = {
 };
 
 // Record "20".
-constexpr LayoutField kVolumes[] = {
-    {"TranspVolumes", 3, 15, {kRight, kDigits}},
-    {"TranspEspecie", 18, 60, {kRight}},
-    {"TranspMarca", 78, 60, {kRight}},
-    {"TranspNumeracao", 138, 60, {kRight}},
-    {"TranspPesoL", 198, 15, {kRight, WeightThreeDecimals}},
-    {"TranspPesoB", 213, 15, {kRight, WeightThreeDecimals}},
+constexpr FieldLayout kVolumes[] = {
+    {"TranspVolumes", 3, 15, Digits()},
+    {"TranspEspecie", 18, 60, RightTrimmed()},
+    {"TranspMarca", 78, 60, RightTrimmed()},
+    {"TranspNumeracao", 138, 60, RightTrimmed()},
+    {"TranspPesoL", 198, 15, Decimal(kWeight)},
+    {"TranspPesoB", 213, 15, Decimal(kWeight)},
 };
 
 // Record "24".
-constexpr LayoutField kExportBoarding[] = {
-    {"EmbarqUF", 3, 2, {kRight, kAccentsAndBlanks}},
-    {"EmbarqLocal", 5, 60, {kRight, kAccentsAndBlanks}},
+constexpr FieldLayout kExportBoarding[] = {
+    {"EmbarqUF", 3, 2, WithoutAccentsAndExtraBlanks()},
+    {"EmbarqLocal", 5, 60, WithoutAccentsAndExtraBlanks()},
 };
 
-// A carrier number of "0" stands for none.
-std::string CarrierNumber(std::string_view line, const LayoutField& field) {
-  std::string number = ReadLayoutField(line, field);
+// The digits of a carrier's number; a number of "0" stands for none.
+std::string CarrierNumber(std::string_view line, int position, int length) {
+  std::string number = StripNonDigits(LineField(line, position, length));
   if (number == "0") number.clear();
   return number;
 }
@@ -87,20 +77,22 @@ std::string CarrierNumber(std::string_view line, const LayoutField& field) {
 // The CNPJ goes before the CPF; a carrier with a CPF has no state registration,
 // one with a CNPJ has its own or "ISENTO". Without either number neither is written.
 void TFrmPrincipal::ReadCarrierRecord(std::string_view line) {
-  const std::string cnpj = CarrierNumber(line, kCarrierCnpj);
-  const std::string cpf = CarrierNumber(line, kCarrierCpf);
+  const std::string cnpj = CarrierNumber(line, 4, 14);
+  const std::string cpf = CarrierNumber(line, 214, 11);
   TbNotas.Edit();
-  WriteLayoutFields(TbNotas, line, kCarrier);
+  WriteLayoutFields(TbNotas, kCarrier, line);
+  // The address loses the blank its clean-up may leave in front.
+  TableField address = TbNotas.FieldByName("TranspEndereco");
+  address.SetAsString(TrimBlanks(address.AsString()));
   if (!cnpj.empty() || !cpf.empty()) {
     TbNotas.FieldByName("TranspCNPJCPF").SetAsString(cnpj.empty() ? cpf : cnpj);
-    if (cpf.empty())
-      TbNotas.FieldByName(kCarrierIe.name).SetAsString(ReadLayoutField(line, kCarrierIe));
+    if (cpf.empty()) WriteLayoutFields(TbNotas, kCarrierRegistration, line);
   }
   TbNotas.Post();
 }
 
 void TFrmPrincipal::ReadFreightRetentionRecord(std::string_view line) {
-  EditRowWithLayout(TbNotas, line, kFreightRetention);
+  EditRowWithLayout(TbNotas, kFreightRetention, line);
 }
 
 // A blank plate leaves its vehicle's plate, UF and RNTC as they were.
@@ -120,11 +112,11 @@ void TFrmPrincipal::ReadTransportVehicleRecord(std::string_view line) {
 }
 
 void TFrmPrincipal::ReadVolumesRecord(std::string_view line) {
-  EditRowWithLayout(TbNotas, line, kVolumes);
+  EditRowWithLayout(TbNotas, kVolumes, line);
 }
 
 void TFrmPrincipal::ReadExportBoardingRecord(std::string_view line) {
-  EditRowWithLayout(TbNotas, line, kExportBoarding);
+  EditRowWithLayout(TbNotas, kExportBoarding, line);
 }
 
 }  // namespace velnor

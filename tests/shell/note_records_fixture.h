@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -42,6 +43,11 @@ class NoteRecordsTest : public ::testing::Test {
     return f.AsString();
   }
   std::string Note(std::string_view field) { return Stored(form_.TbNotas, field); }
+
+  // Each field of the note's row against its expected Stored text.
+  void ExpectNoteFields(const std::vector<std::pair<std::string, std::string>>& expected) {
+    for (const auto& [field, value] : expected) EXPECT_EQ(Note(field), value) << field;
+  }
 
   // `field` of every row of the table, in the order of addition.
   static std::vector<std::string> Column(MemTable& table, std::string_view field) {

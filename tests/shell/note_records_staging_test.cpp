@@ -6,7 +6,7 @@
 #include "shell/text_routines.h"
 #include "shell/txt/record_readers.h"
 #include "tests/shell/note_records_fixture.h"
-#include "tests/support/temp_dir.h"
+#include "tests/shell/staging_test_helpers.h"
 
 namespace velnor::test {
 namespace {
@@ -24,13 +24,7 @@ class NoteRecordsStagingTest : public NoteRecordsTest {
     form_.SetTxtRecordReaders(&readers_);
   }
 
-  void Stage(const std::vector<std::string>& lines) {
-    std::string bytes;
-    for (const std::string& line : lines) bytes += line + "\r\n";
-    WriteBytes(dir_ / "envio.txt", bytes);
-    form_.Arquivo = (dir_ / "envio.txt").string();
-    form_.StageSendFile();
-  }
+  void Stage(const std::vector<std::string>& lines) { StageLines(form_, dir_, lines); }
 
   TxtRecordReaders readers_;
   TempDir dir_;

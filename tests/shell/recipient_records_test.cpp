@@ -37,10 +37,7 @@ TEST_F(RecipientRecordsTest, RecipientFieldsComeFromTheirPositions) {
                                 .At(610, "1")
                                 .At(611, "2")
                                 .At(612, "0"));
-  const struct {
-    const char* field;
-    const char* value;
-  } expected[] = {
+  ExpectNoteFields({
       {"DestCNPJCPF", "12345678000195"}, {"DestUF", "SP"},
       {"DestCodMunicipio", "431402"},    {"DestNome", "Jose  Acao Ltda"},
       {"DestLogradouro", "Rua Sao Bento"}, {"DestNumero", "12"},
@@ -54,8 +51,7 @@ TEST_F(RecipientRecordsTest, RecipientFieldsComeFromTheirPositions) {
       {"DestSUFRAMA", "123456789"},      {"IndFinal", "1"},
       {"IndPres", "2"},                  {"IndIntermed", "0"},
       {"DestComplemento", "null"},
-  };
-  for (const auto& e : expected) EXPECT_EQ(Note(e.field), e.value) << e.field;
+  });
   EXPECT_EQ(form_.TbNotas.GetState(), MemTable::State::Browse);
 }
 
@@ -124,10 +120,7 @@ TEST_F(RecipientRecordsTest, DeliveryPlace) {
                                .At(394, "5133334444")
                                .At(414, "entrega@exemplo.com"));
   // Fields read as is keep their blanks.
-  const struct {
-    const char* field;
-    std::string value;
-  } expected[] = {
+  ExpectNoteFields({
       {"EntregaCNPJCPF", "12345678000195"},
       {"EntregaEndereco", "Rua Um"},
       {"EntregaNumero", "12345678901234567890"},  // the field keeps 20 characters
@@ -140,8 +133,7 @@ TEST_F(RecipientRecordsTest, DeliveryPlace) {
       {"EntregaIE", "ISENTO" + std::string(54, ' ')},
       {"EntregaFone", "5133334444" + std::string(10, ' ')},
       {"EntregaEmail", "entrega@exemplo.com"},
-  };
-  for (const auto& e : expected) EXPECT_EQ(Note(e.field), e.value) << e.field;
+  });
 
   form_.ReadDeliveryRecord(RecordLine("25").At(264, "sp").At(300, "x"));
   EXPECT_EQ(Note("EntregaUF"), "SP");

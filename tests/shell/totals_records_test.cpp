@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/errors.h"
 #include "tests/shell/note_records_fixture.h"
+#include "tests/support/exception_message.h"
 
 namespace velnor::test {
 namespace {
@@ -68,10 +68,7 @@ TEST_F(TotalsRecordsTest, TotalsAreWrittenWithTwoDecimals) {
                                      {303, "12"},     {318, "13"},     {333, "14"},
                                      {348, "15"},     {363, "16"},     {378, "17"},
                                      {393, "30.25"}}));
-  const struct {
-    const char* field;
-    const char* value;
-  } expected[] = {
+  ExpectNoteFields({
       {"TotBCICMS", "100"},     {"TotValICMS", "18.01"},   {"TotBCICMSST", "1"},
       {"TotValICMSST", "2"},    {"TotValProd", "100"},     {"TotValFrete", "3"},
       {"TotValSeguro", "4"},    {"TotValDesc", "5"},       {"TotValII", "6"},
@@ -89,8 +86,7 @@ TEST_F(TotalsRecordsTest, TotalsAreWrittenWithTwoDecimals) {
       {"vTroco", "null"},       {"nFat_fat", "123"},       {"vOrig_fat", "125.5"},
       {"vDesc_fat", "null"},    {"vLiq_fat", "125.5"},     {"vFCP", "null"},
       {"vIPIDevol", "null"},    {"vICMSMonoRet", "null"},
-  };
-  for (const auto& e : expected) EXPECT_EQ(Note(e.field), e.value) << e.field;
+  });
 }
 
 TEST_F(TotalsRecordsTest, ServiceTotalsAndTaxTotalUnderTheirConditions) {
@@ -134,17 +130,13 @@ TEST_F(TotalsRecordsTest, AmountsAfterTheTotalsAreStoredAsWritten) {
                              .At(618, "7.1234")
                              .At(633, "8")
                              .At(648, "9"));
-  const struct {
-    const char* field;
-    const char* value;
-  } expected[] = {
+  ExpectNoteFields({
       {"vFCPUFDest", "1.5"}, {"vICMSUFDest", "2.25"}, {"vICMSUFRemet", "3"},
       {"vTroco", "0.5"},     {"nFat_fat", "FAT-9"},   {"vOrig_fat", "210"},
       {"vDesc_fat", "10"},   {"vLiq_fat", "200"},     {"vFCP", "4"},
       {"vFCPST", "5"},       {"vFCPSTRet", "6"},      {"vIPIDevol", "7.1234"},
       {"qBCMonoRet", "8"},   {"vICMSMonoRet", "9"},
-  };
-  for (const auto& e : expected) EXPECT_EQ(Note(e.field), e.value) << e.field;
+  });
 
   // Blank amounts: the destination-state ones, read untrimmed, stay empty too; a
   // blank or zero invoice amount takes the note's total, a blank number the note's.
@@ -159,12 +151,10 @@ TEST_F(TotalsRecordsTest, AmountsAfterTheTotalsAreStoredAsWritten) {
 }
 
 TEST_F(TotalsRecordsTest, AnAmountThatIsNoNumberStopsTheReading) {
-  try {
-    form_.ReadTotalsRecord(TotalsLine({{198, "10"}}).At(453, "1,50"));
-    FAIL() << "no error";
-  } catch (const EDatabaseError& e) {
-    EXPECT_STREQ(e.what(), "'1,50' is not a valid floating point value for field 'vTroco'");
-  }
+  EXPECT_EQ(ExceptionMessage([&] {
+              form_.ReadTotalsRecord(TotalsLine({{198, "10"}}).At(453, "1,50"));
+            }),
+            "'1,50' is not a valid floating point value for field 'vTroco'");
   EXPECT_EQ(form_.TbNotas.GetState(), MemTable::State::Edit);  // left unposted
 }
 
