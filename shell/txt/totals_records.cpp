@@ -68,8 +68,8 @@ constexpr FieldLayout kTotals[] = {
     {"TotValTributos", 393, 15, MoneyWhenNotZero(kAmount)},
 };
 constexpr int kDiscountPosition = 108;
-constexpr int kServicesPosition = 213;
-// Written only when the services total is not 0, each only when it is not 0 itself.
+// Written only when the services total (the first) is not 0, each only when it is
+// not 0 itself.
 constexpr FieldLayout kServiceTotals[] = {
     {"TotValServ", 213, 15, MoneyWhenNotZero(kAmount)},
     {"TotBCISS", 228, 15, MoneyWhenNotZero(kAmount)},
@@ -130,7 +130,7 @@ void TFrmPrincipal::ReadTotalsRecord(std::string_view line) {
   Currency discount = AmountAt(line, kDiscountPosition);
   if (discount < Currency()) discount = -discount;
   TbNotas.FieldByName("TotValDesc").SetAsString(MaskedNumber(kAmount, discount));
-  if (AmountAt(line, kServicesPosition) != Currency())
+  if (AmountAt(line, kServiceTotals[0].position) != Currency())
     WriteLayoutFields(TbNotas, kServiceTotals, line);
   WriteLayoutFields(TbNotas, kInvoiceAndOtherTotals, line);
 
