@@ -47,7 +47,7 @@ void WriteField(TableField field, const FieldReading& reading, const std::string
       StoreNumberText(field, text);
       return;
     case Kind::Trimmed:
-      field.SetAsString(TrimBlanks(text));
+      field.SetAsString(DefaultWhenEmpty(TrimBlanks(text), reading.text));
       return;
     case Kind::Digits:
       field.SetAsString(DefaultWhenEmpty(StripNonDigits(text), reading.text));
@@ -74,6 +74,9 @@ void WriteField(TableField field, const FieldReading& reading, const std::string
     case Kind::DateText:
       field.SetAsString(text);
       return;
+    case Kind::WithoutAccents:
+      field.SetAsString(TFrmPrincipal::RemoveAccents(TrimRightBlanks(text)));
+      return;
   }
 }
 
@@ -84,6 +87,12 @@ void WriteLayoutFields(MemTable& table, std::span<const FieldLayout> layout,
   for (const FieldLayout& row : layout)
     WriteField(table.FieldByName(row.field), row.reading,
                LineField(line, row.position, row.length));
+}
+
+void EditRowWithLayout(MemTable& table, std::span<const FieldLayout> layout, std::string_view line) {
+  table.Edit();
+  WriteLayoutFields(table, layout, line);
+  table.Post();
 }
 
 }  // namespace velnor

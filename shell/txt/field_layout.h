@@ -20,7 +20,7 @@ struct FieldReading {
     Decimal,       // floating-point number ("." separator) written with the mask `text`
     Money,         // fixed-point number of four decimals written with the mask `text`
     NumberText,    // the text given to a Currency or Float field (StoreNumberText)
-    Trimmed,       // without trailing and leading blanks
+    Trimmed,       // without trailing and leading blanks; `text` when empty
     Digits,        // the digits alone; `text` when none
     Cleaned,       // right-trimmed, then RemoveAccentsAndExtraBlanks; `text` when empty
     CleanedTrimmed,  // cleaned, then without leading blanks
@@ -29,6 +29,7 @@ struct FieldReading {
     Time,          // a time of day written as "HH:MM:SS"; now when not one
     MoneyValue,    // a fixed-point number of four decimals, stored as a number
     DateText,      // the characters given to a Date field, which raises on a non-date
+    WithoutAccents,  // right-trimmed, then the accented letters made plain
   };
   Kind kind = Kind::AsIs;
   std::string_view text;
@@ -61,7 +62,9 @@ constexpr FieldReading MoneyWhenNotZero(std::string_view mask) {
   return {FieldReading::Kind::Money, mask, 0, 0, true};
 }
 constexpr FieldReading NumberText() { return {FieldReading::Kind::NumberText, {}}; }
-constexpr FieldReading Trimmed() { return {FieldReading::Kind::Trimmed, {}}; }
+constexpr FieldReading Trimmed(std::string_view whenEmpty = {}) {
+  return {FieldReading::Kind::Trimmed, whenEmpty};
+}
 constexpr FieldReading Digits(std::string_view whenEmpty = {}) {
   return {FieldReading::Kind::Digits, whenEmpty};
 }
@@ -74,6 +77,7 @@ constexpr FieldReading Date() { return {FieldReading::Kind::Date, {}}; }
 constexpr FieldReading Time() { return {FieldReading::Kind::Time, {}}; }
 constexpr FieldReading MoneyValue() { return {FieldReading::Kind::MoneyValue, {}}; }
 constexpr FieldReading DateText() { return {FieldReading::Kind::DateText, {}}; }
+constexpr FieldReading WithoutAccents() { return {FieldReading::Kind::WithoutAccents, {}}; }
 
 // One field of a record: `length` characters from `position` (from 1).
 struct FieldLayout {
@@ -89,5 +93,8 @@ struct FieldLayout {
 // cannot take its text raises the table's conversion error; the fields written
 // before it stay in the unposted record.
 void WriteLayoutFields(MemTable& table, std::span<const FieldLayout> layout, std::string_view line);
+
+// Edits the table's current row, writes the layout's fields into it and posts it.
+void EditRowWithLayout(MemTable& table, std::span<const FieldLayout> layout, std::string_view line);
 
 }  // namespace velnor

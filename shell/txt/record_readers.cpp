@@ -20,12 +20,12 @@ TxtRecordReaders MakeProgramReaders() {
   r.noteHeader = &TFrmPrincipal::ReadNoteHeaderRecord;
 
   // Recipient, delivery and reference records.
-  r.referencedCoupon = nullptr;  // &TFrmPrincipal::ReadReferencedCouponRecord
-  r.referencedKeys = nullptr;    // &TFrmPrincipal::ReadReferencedKeysRecord
-  r.producerNote = nullptr;      // &TFrmPrincipal::ReadProducerNoteRecord
-  r.paperNote = nullptr;         // &TFrmPrincipal::ReadReferencedPaperNoteRecord
-  r.recipient = nullptr;         // &TFrmPrincipal::ReadRecipientRecord
-  r.delivery = nullptr;          // &TFrmPrincipal::ReadDeliveryRecord
+  r.referencedCoupon = &TFrmPrincipal::ReadReferencedCouponRecord;
+  r.referencedKeys = &TFrmPrincipal::ReadReferencedKeysRecord;
+  r.producerNote = &TFrmPrincipal::ReadProducerNoteRecord;
+  r.paperNote = &TFrmPrincipal::ReadReferencedPaperNoteRecord;
+  r.recipient = &TFrmPrincipal::ReadRecipientRecord;
+  r.delivery = &TFrmPrincipal::ReadDeliveryRecord;
 
   // Item records.
   r.product = &TFrmPrincipal::ReadProductRecord;
@@ -99,20 +99,20 @@ TxtRecordReaders MakeProgramReaders() {
   };
 
   // Totals, payments, installments and additional information.
-  r.productText = nullptr;          // &TFrmPrincipal::ReadProductTextRecord
-  r.payment = nullptr;              // &TFrmPrincipal::ReadPaymentRecord
-  r.totals = nullptr;               // &TFrmPrincipal::ReadTotalsRecord
-  r.installment = nullptr;          // &TFrmPrincipal::ReadInstallmentRecord
-  r.additionalInfo = nullptr;       // &TFrmPrincipal::ReadAdditionalInfoRecord
-  r.taxpayerObservation = nullptr;  // &TFrmPrincipal::ReadTaxpayerObservationRecord
-  r.technician = nullptr;           // &TFrmPrincipal::ReadTechnicianRecord
+  r.productText = &TFrmPrincipal::ReadProductTextRecord;
+  r.payment = &TFrmPrincipal::ReadPaymentRecord;
+  r.totals = &TFrmPrincipal::ReadTotalsRecord;
+  r.installment = &TFrmPrincipal::ReadInstallmentRecord;
+  r.additionalInfo = &TFrmPrincipal::ReadAdditionalInfoRecord;
+  r.taxpayerObservation = &TFrmPrincipal::ReadTaxpayerObservationRecord;
+  r.technician = &TFrmPrincipal::ReadTechnicianRecord;
 
   // Transport records.
-  r.carrier = nullptr;           // &TFrmPrincipal::ReadCarrierRecord
-  r.freightRetention = nullptr;  // &TFrmPrincipal::ReadFreightRetentionRecord
-  r.transportVehicle = nullptr;  // &TFrmPrincipal::ReadTransportVehicleRecord
-  r.volumes = nullptr;           // &TFrmPrincipal::ReadVolumesRecord
-  r.exportBoarding = nullptr;    // &TFrmPrincipal::ReadExportBoardingRecord
+  r.carrier = &TFrmPrincipal::ReadCarrierRecord;
+  r.freightRetention = &TFrmPrincipal::ReadFreightRetentionRecord;
+  r.transportVehicle = &TFrmPrincipal::ReadTransportVehicleRecord;
+  r.volumes = &TFrmPrincipal::ReadVolumesRecord;
+  r.exportBoarding = &TFrmPrincipal::ReadExportBoardingRecord;
 
   return r;
 }

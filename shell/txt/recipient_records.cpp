@@ -1,0 +1,139 @@
+// Records of the send input that name the note's other parties and the documents
+// it refers to: "03" recipient, "25" delivery place, "22" referenced coupon, "23"
+// referenced access keys, "26" producer note and "30" paper note.
+
+#include <string>
+#include <string_view>
+
+#include "platform/text/string_basics.h"
+#include "shell/frm_principal.h"
+#include "shell/text_routines.h"
+#include "shell/txt/field_layout.h"
+#include "shell/txt/field_rules.h"
+
+namespace velnor {
+namespace {
+
+// Record "03" but for the recipient's type, number and phone.
+constexpr FieldLayout kRecipient[] = {
+    {"DestUF", 17, 2, AsIs("RS")},  // empty only when the line ends before it
+    {"DestCodMunicipio", 19, 7, Digits()},
+    {"DestNome", 26, 60, WithoutAccents()},
+    {"DestLogradouro", 86, 60, Cleaned()},
+    {"DestNumero", 146, 10, Digits("SN")},
+    {"DestBairro", 156, 60, Cleaned("SEM BAIRRO")},
+    {"DestNmMunicipio", 216, 60, Cleaned()},
+    {"DestIE", 276, 14, RightTrimmed()},
+    {"DestCEP", 290, 8, Digits()},
+    {"DestCodPais", 320, 4, RightTrimmed()},
+    {"DestNomePais", 324, 60, Trimmed()},
+    {"DestEmail", 384, 60, Trimmed()},
+    {"DestIdEstrangeiro", 458, 20, Trimmed()},
+    {"ExpUFSaidaPais", 478, 2, Trimmed()},
+    {"ExpLocExporta", 480, 60, Trimmed()},
+    {"ExpLocDespacho", 540, 60, Trimmed()},
+    {"DestIndIEDest", 600, 1, Trimmed()},
+    {"DestSUFRAMA", 601, 9, RightTrimmed()},
+    {"IndFinal", 610, 1, AsIs()},
+    {"IndPres", 611, 1, AsIs()},
+    {"IndIntermed", 612, 1, AsIs()},
+};
+
+// Record "25" but for its UF, made upper case.
+constexpr FieldLayout kDelivery[] = {
+    {"EntregaCNPJCPF", 3, 14, RightTrimmed()},
+    {"EntregaEndereco", 17, 60, RightTrimmed()},
+    {"EntregaNumero", 77, 60, RightTrimmed()},
+    {"EntregaBairro", 137, 60, RightTrimmed()},
+    {"EntregaCodMunicipio", 197, 7, RightTrimmed()},
+    {"EntregaNmMunicipio", 204, 60, RightTrimmed()},
+    {"EntregaNome", 266, 60, AsIs()},
+    {"EntregaCEP", 326, 8, AsIs("0")},
+    {"EntregaIE", 334, 60, AsIs()},
+    {"EntregaFone", 394, 20, AsIs()},
+    {"EntregaEmail", 414, 60, AsIs()},
+};
+
+// Record "22".
+constexpr FieldLayout kCoupon[] = {
+    {"CupomModDoc", 3, 2, RightTrimmed()},
+    {"CupomSeqECF", 5, 3, RightTrimmed()},
+    {"CupomCOO", 8, 6, RightTrimmed()},
+};
+
+// Record "26" but for its CNPJ (positions 9-22) and CPF (23-33), each written
+// only when given.
+constexpr FieldLayout kProducerNote[] = {
+    {"NfpUF", 3, 2, RightTrimmed()},    {"NfpAAMM", 5, 4, RightTrimmed()},
+    {"NfpIE", 34, 14, RightTrimmed()},  {"NfpMod", 48, 2, RightTrimmed()},
+    {"NfpSerie", 50, 3, RightTrimmed()}, {"NfpNumNota", 53, 9, RightTrimmed()},
+};
+
+// Record "30": the referenced note's fields but its state registration.
+constexpr FieldLayout kPaperNote[] = {
+    {"NfpUF", 3, 2, AsIs()},   {"NfpAAMM", 5, 4, AsIs()},   {"NfpCNPJCPF", 9, 14, AsIs()},
+    {"NfpMod", 23, 2, AsIs()}, {"NfpSerie", 25, 3, AsIs()}, {"NfpNumNota", 28, 9, AsIs()},
+};
+
+// Record "23": fifteen access keys side by side from position 3.
+constexpr int kReferencedKeys = 15;
+constexpr int kKeyLength = 44;
+
+}  // namespace
+
+void TFrmPrincipal::ReadRecipientRecord(std::string_view line) {
+  // "F" takes the CPF; any other type is a company with a CNPJ.
+  const bool person = LineField(line, 298, 1) == "F";
+  const std::string number =
+      StripNonDigits(person ? LineField(line, 299, 11) : LineField(line, 3, 14));
+  std::string phone = StripNonDigits(LineField(line, 444, 14));
+  if (phone.empty()) phone = StripNonDigits(LineField(line, 310, 10));
+
+  TbNotas.Edit();
+  WriteLayoutFields(TbNotas, kRecipient, line);
+  TbNotas.FieldByName("DestTipo").SetAsString(person ? "F" : "J");
+  TbNotas.FieldByName("DestCNPJCPF").SetAsString(number);
+  TbNotas.FieldByName("DestFone").SetAsString(phone);
+  TbNotas.Post();
+  if (TbNotas.FieldByName("DestUF").AsString() == "EX") mTipoOperacao = "EX";
+}
+
+void TFrmPrincipal::ReadDeliveryRecord(std::string_view line) {
+  TbNotas.Edit();
+  WriteLayoutFields(TbNotas, kDelivery, line);
+  TbNotas.FieldByName("EntregaUF")
+      .SetAsString(text::AsciiUpperCase(TrimRightBlanks(LineField(line, 264, 2))));
+  TbNotas.Post();
+}
+
+void TFrmPrincipal::ReadReferencedCouponRecord(std::string_view line) {
+  EditRowWithLayout(TbNotas, kCoupon, line);
+}
+
+// A key left blank refers to nothing and makes no row.
+void TFrmPrincipal::ReadReferencedKeysRecord(std::string_view line) {
+  TbDocReferenciado.Open();
+  for (int key = 0; key < kReferencedKeys; ++key) {
+    const std::string text = LineField(line, 3 + key * kKeyLength, kKeyLength);
+    if (TrimBlanks(text).empty()) continue;
+    TbDocReferenciado.Append();
+    TbDocReferenciado.FieldByName("NFref_refNFe").SetAsString(text);
+    TbDocReferenciado.Post();
+  }
+}
+
+// A CPF given replaces a CNPJ given; neither given keeps the number there was.
+void TFrmPrincipal::ReadProducerNoteRecord(std::string_view line) {
+  TbNotas.Edit();
+  WriteLayoutFields(TbNotas, kProducerNote, line);
+  for (const std::string& number :
+       {TrimRightBlanks(LineField(line, 9, 14)), TrimRightBlanks(LineField(line, 23, 11))})
+    if (!number.empty()) TbNotas.FieldByName("NfpCNPJCPF").SetAsString(number);
+  TbNotas.Post();
+}
+
+void TFrmPrincipal::ReadReferencedPaperNoteRecord(std::string_view line) {
+  EditRowWithLayout(TbNotas, kPaperNote, line);
+}
+
+}  // namespace velnor

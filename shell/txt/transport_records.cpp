@@ -1,0 +1,122 @@
+// Records of the send input on how the goods travel: "09" freight mode and
+// carrier, "18" ICMS retained on the freight, "19" vehicle and trailers, "20"
+// volumes and "24" the export boarding place. Each fills the note's `Notas` row.
+
+#include <string>
+#include <string_view>
+
+#include "shell/frm_principal.h"
+#include "shell/text_routines.h"
+#include "shell/txt/field_layout.h"
+#include "shell/txt/field_rules.h"
+
+namespace velnor {
+namespace {
+
+constexpr std::string_view kAmount = "###########0.00";
+constexpr std::string_view kRate = "#0.00";
+constexpr std::string_view kWeight = "###########0.000";
+
+// Record "09" but for the carrier's number and state registration.
+constexpr FieldLayout kCarrier[] = {
+    {"TransFrete", 3, 1, AsIs()},
+    {"TranspNome", 18, 60, Cleaned()},
+    {"TranspEndereco", 92, 60, Cleaned()},
+    {"TranspMunicipio", 152, 60, Cleaned()},
+    {"TranspUF", 212, 2, RightTrimmed()},
+};
+constexpr FieldLayout kCarrierRegistration[] = {{"TranspIE", 78, 14, RightTrimmed("ISENTO")}};
+
+// Record "18".
+constexpr FieldLayout kFreightRetention[] = {
+    {"FreteVlFrete", 3, 15, Money(kAmount)},
+    {"FreteVlBaseRet", 18, 15, Money(kAmount)},
+    {"FreteAliqICMS", 33, 5, Money(kRate)},
+    {"FreteVlICMS", 38, 15, Money(kAmount)},
+    {"FreteCodMunicipio", 53, 7, Digits("9999999")},
+    {"FreteCFOP", 60, 4, RightTrimmed()},
+};
+
+// Record "19": the vehicle and two trailers, 30 positions apart, each with its
+// plate (three letters at +3, four characters at +7), UF (+11) and RNTC (+13).
+struct VehicleFields {
+  std::string_view plate, uf, rntc;
+  int offset;
+};
+constexpr VehicleFields kVehicles[] = {
+    {"TranspPlaca", "TranspPlacaUF", "TranspRNTC", 0},
+    {"TranspReb1Placa", "TranspReb1UF", "TranspReb1RNTC", 30},
+    {"TranspReb2Placa", "TranspReb2UF", "TranspReb2RNTC", 60},
+};
+
+// Record "20".
+constexpr FieldLayout kVolumes[] = {
+    {"TranspVolumes", 3, 15, Digits()},
+    {"TranspEspecie", 18, 60, RightTrimmed()},
+    {"TranspMarca", 78, 60, RightTrimmed()},
+    {"TranspNumeracao", 138, 60, RightTrimmed()},
+    {"TranspPesoL", 198, 15, Decimal(kWeight)},
+    {"TranspPesoB", 213, 15, Decimal(kWeight)},
+};
+
+// Record "24".
+constexpr FieldLayout kExportBoarding[] = {
+    {"EmbarqUF", 3, 2, Cleaned()},
+    {"EmbarqLocal", 5, 60, Cleaned()},
+};
+
+// The digits of a carrier's number; a number of "0" stands for none.
+std::string CarrierNumber(std::string_view line, int position, int length) {
+  std::string number = StripNonDigits(LineField(line, position, length));
+  if (number == "0") number.clear();
+  return number;
+}
+
+}  // namespace
+
+// The CNPJ goes before the CPF; a carrier with a CPF has no state registration,
+// one with a CNPJ has its own or "ISENTO". Without either number neither is written.
+void TFrmPrincipal::ReadCarrierRecord(std::string_view line) {
+  const std::string cnpj = CarrierNumber(line, 4, 14);
+  const std::string cpf = CarrierNumber(line, 214, 11);
+  TbNotas.Edit();
+  WriteLayoutFields(TbNotas, kCarrier, line);
+  // The address loses the blank its clean-up may leave in front.
+  TableField address = TbNotas.FieldByName("TranspEndereco");
+  address.SetAsString(TrimBlanks(address.AsString()));
+  if (!cnpj.empty() || !cpf.empty()) {
+    TbNotas.FieldByName("TranspCNPJCPF").SetAsString(cnpj.empty() ? cpf : cnpj);
+    if (cpf.empty()) WriteLayoutFields(TbNotas, kCarrierRegistration, line);
+  }
+  TbNotas.Post();
+}
+
+void TFrmPrincipal::ReadFreightRetentionRecord(std::string_view line) {
+  EditRowWithLayout(TbNotas, kFreightRetention, line);
+}
+
+// A blank plate leaves its vehicle's plate, UF and RNTC as they were.
+void TFrmPrincipal::ReadTransportVehicleRecord(std::string_view line) {
+  TbNotas.Edit();
+  for (const VehicleFields& vehicle : kVehicles) {
+    const int at = vehicle.offset;
+    const std::string plate =
+        TrimRightBlanks(LineField(line, at + 3, 3)) + TrimRightBlanks(LineField(line, at + 7, 4));
+    if (IsBlankDate(plate)) continue;
+    TbNotas.FieldByName(vehicle.plate).SetAsString(plate);
+    TbNotas.FieldByName(vehicle.uf).SetAsString(TrimRightBlanks(LineField(line, at + 11, 2)));
+    if (const std::string rntc = TrimRightBlanks(LineField(line, at + 13, 20)); !IsBlankDate(rntc))
+      TbNotas.FieldByName(vehicle.rntc).SetAsString(rntc);
+  }
+  TbNotas.Post();
+}
+
+void TFrmPrincipal::ReadVolumesRecord(std::string_view line) {
+  EditRowWithLayout(TbNotas, kVolumes, line);
+}
+
+void TFrmPrincipal::ReadExportBoardingRecord(std::string_view line) {
+  EditRowWithLayout(TbNotas, kExportBoarding, line);
+}
+
+}  // namespace velnor
