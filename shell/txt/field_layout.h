@@ -1,0 +1,69 @@
+#pragma once
+
+// Record layouts as data: each row names a field of a staging table, where its
+// characters stand in the line and how they are read (field_rules.h). One routine
+// writes a whole layout into a table's current row.
+
+#include <span>
+#include <string_view>
+
+#include "platform/tables/mem_table.h"
+
+namespace velnor {
+
+struct FieldReading {
+  enum class Kind {
+    AsIs,          // the characters unchanged, blanks included; `text` when empty
+    RightTrimmed,  // without trailing blanks
+    BlankAs,       // `text` when the characters are all blanks; unchanged otherwise
+    CodeInRange,   // kept when, read as an integer, in low..high; `text` otherwise
+    Decimal,       // floating-point number ("." separator) written with the mask `text`
+    Money,         // fixed-point number of four decimals written with the mask `text`
+    NumberText,    // the text given to a Currency or Float field (StoreNumberText)
+  };
+  Kind kind = Kind::AsIs;
+  std::string_view text;
+  int low = 0;
+  int high = 0;
+  // Decimal and Money: a 0 is not written, the field keeps what it holds.
+  bool onlyWhenNotZero = false;
+};
+
+constexpr FieldReading AsIs(std::string_view whenEmpty = {}) {
+  return {FieldReading::Kind::AsIs, whenEmpty};
+}
+constexpr FieldReading RightTrimmed() { return {FieldReading::Kind::RightTrimmed, {}}; }
+constexpr FieldReading BlankAs(std::string_view text) {
+  return {FieldReading::Kind::BlankAs, text};
+}
+constexpr FieldReading CodeIn(int low, int high, std::string_view fallback) {
+  return {FieldReading::Kind::CodeInRange, fallback, low, high};
+}
+constexpr FieldReading Decimal(std::string_view mask) {
+  return {FieldReading::Kind::Decimal, mask};
+}
+constexpr FieldReading DecimalWhenNotZero(std::string_view mask) {
+  return {FieldReading::Kind::Decimal, mask, 0, 0, true};
+}
+constexpr FieldReading Money(std::string_view mask) { return {FieldReading::Kind::Money, mask}; }
+constexpr FieldReading MoneyWhenNotZero(std::string_view mask) {
+  return {FieldReading::Kind::Money, mask, 0, 0, true};
+}
+constexpr FieldReading NumberText() { return {FieldReading::Kind::NumberText, {}}; }
+
+// One field of a record: `length` characters from `position` (from 1).
+struct FieldLayout {
+  std::string_view field;
+  int position = 0;
+  int length = 0;
+  FieldReading reading;
+};
+
+// Writes the fields of the layout, in its order, from the line into the table's
+// current record (in edit or insert mode). A field the line ends before, or cuts,
+// is read from the characters that are there. A Float or Currency field that
+// cannot take its text raises the table's conversion error; the fields written
+// before it stay in the unposted record.
+void WriteLayoutFields(MemTable& table, std::span<const FieldLayout> layout, std::string_view line);
+
+}  // namespace velnor
