@@ -3,158 +3,120 @@
 // line after it) operations.
 
 #include "shell/frm_principal.h"
+#include "shell/text_routines.h"
 #include "shell/txt/field_rules.h"
 
 namespace velnor {
 namespace {
-
-using enum FieldRule;
 
 // Print mode: "1" preview, "2" printer dialog, "3" default printer, "4" PDF.
 std::string PrintModeOrPreview(std::string_view line, int position) {
   return CodeInRange(LineField(line, position, 1), 1, 4, "1");
 }
 
-// "13"
-constexpr FieldLayout kQueryAccessKey{{}, 3, 44};
-constexpr FieldLayout kQueryUf{{}, 47, 2};
-constexpr FieldLayout kQueryIssuerCnpj{{}, 49, 14};
-constexpr FieldLayout kQueryEmissionType{{}, 63, 1};
-constexpr FieldLayout kQueryPrintFlag{{}, 64, 1};
-constexpr int kQueryPrintModePosition = 65;
-constexpr FieldLayout kQueryAskEmailFlag{{}, 238, 1, {RightTrimmed}};
-
-// "14"
-constexpr int kPrintModePosition = 47;
-constexpr FieldLayout kPrintEmailFlag{{}, 48, 1, {RightTrimmed}};
-constexpr FieldLayout kPrintAskEmailFlag{{}, 49, 1};
-
-// "15"
-constexpr FieldLayout kCancelAccessKey{{}, 3, 44};
-constexpr FieldLayout kCancelProtocol{{}, 47, 15};
-constexpr FieldLayout kCancelUf{{}, 62, 2};
-constexpr FieldLayout kCancelJustification{{}, 64, 255, {AccentsAndBlanks, RightTrimmed}};
-constexpr FieldLayout kCancelExtraFlag{{}, 447, 1};
-constexpr FieldLayout kCancelIssuerCnpj{{}, 448, 14};
-
-// "16"
-constexpr FieldLayout kVoidingIssuerCnpj{{}, 3, 14, {Digits}};
-constexpr FieldLayout kVoidingYear{{}, 17, 2, {Digits}};
-constexpr FieldLayout kVoidingUf{{}, 19, 2};
-constexpr FieldLayout kVoidingModel{{}, 21, 2, {RightTrimmed}};
-constexpr FieldLayout kVoidingSeries{{}, 23, 3, {RightTrimmed, AccentsAndBlanks}};
-constexpr FieldLayout kVoidingFirstNumber{{}, 26, 9, {Trimmed}};
-constexpr FieldLayout kVoidingLastNumber{{}, 35, 9, {Trimmed}};
-constexpr FieldLayout kVoidingJustification{{}, 44, 255, {RightTrimmed}};
-
-// "40"
-constexpr FieldLayout kCorrectionUf{{}, 3, 2, {RightTrimmed}};
-constexpr FieldLayout kCorrectionAccessKey{{}, 5, 44, {RightTrimmed}};
-constexpr FieldLayout kCorrectionSequence{{}, 49, 2, {RightTrimmed}};
-constexpr FieldLayout kCorrectionDate{{}, 51, 10, {RightTrimmed}};
-constexpr FieldLayout kCorrectionIssuerCnpj{{}, 189, 14, {RightTrimmed}};
-constexpr FieldLayout kCorrectionPrintMode{{}, 203, 1, {RightTrimmed}, {}, "1"};
-
-// The text line: one field, so that a blank where the text crosses from one
-// 250-character block of the line into the next stays between its words.
-constexpr FieldLayout kCorrectionText{{}, 3, 1000, {RightTrimmed}};
+std::string RightTrimmedField(std::string_view line, int position, int length) {
+  return TrimRightBlanks(LineField(line, position, length));
+}
 
 }  // namespace
 
+// "13"
 std::string TFrmPrincipal::ReadQueryAccessKey(std::string_view line) {
-  return ReadField(line, kQueryAccessKey);
+  return LineField(line, 3, 44);
 }
-std::string TFrmPrincipal::ReadQueryUf(std::string_view line) { return ReadField(line, kQueryUf); }
+std::string TFrmPrincipal::ReadQueryUf(std::string_view line) { return LineField(line, 47, 2); }
 std::string TFrmPrincipal::ReadQueryIssuerCnpj(std::string_view line) {
-  return ReadField(line, kQueryIssuerCnpj);
+  return LineField(line, 49, 14);
 }
 std::string TFrmPrincipal::ReadQueryEmissionType(std::string_view line) {
-  return ReadField(line, kQueryEmissionType);
+  return LineField(line, 63, 1);
 }
-bool TFrmPrincipal::ReadQueryPrintFlag(std::string_view line) {
-  return ReadField(line, kQueryPrintFlag) == "S";
-}
+bool TFrmPrincipal::ReadQueryPrintFlag(std::string_view line) { return LineField(line, 64, 1) == "S"; }
 std::string TFrmPrincipal::ReadQueryPrintMode(std::string_view line) {
-  return PrintModeOrPreview(line, kQueryPrintModePosition);
+  return PrintModeOrPreview(line, 65);
 }
 std::string TFrmPrincipal::ReadQueryAskEmailFlag(std::string_view line) {
-  return ReadField(line, kQueryAskEmailFlag);
+  return RightTrimmedField(line, 238, 1);
 }
 
+// "14"
 std::string TFrmPrincipal::ReadPrintMode(std::string_view line) {
-  return PrintModeOrPreview(line, kPrintModePosition);
+  return PrintModeOrPreview(line, 47);
 }
 std::string TFrmPrincipal::ReadPrintEmailFlag(std::string_view line) {
-  return ReadField(line, kPrintEmailFlag);
+  return RightTrimmedField(line, 48, 1);
 }
 std::string TFrmPrincipal::ReadPrintAskEmailFlag(std::string_view line) {
-  return ReadField(line, kPrintAskEmailFlag);
+  return LineField(line, 49, 1);
 }
 
+// "15"
 std::string TFrmPrincipal::ReadCancelAccessKey(std::string_view line) {
-  return ReadField(line, kCancelAccessKey);
+  return LineField(line, 3, 44);
 }
 std::string TFrmPrincipal::ReadCancelProtocol(std::string_view line) {
-  return ReadField(line, kCancelProtocol);
+  return LineField(line, 47, 15);
 }
-std::string TFrmPrincipal::ReadCancelUf(std::string_view line) {
-  return ReadField(line, kCancelUf);
-}
+std::string TFrmPrincipal::ReadCancelUf(std::string_view line) { return LineField(line, 62, 2); }
 std::string TFrmPrincipal::ReadCancelJustification(std::string_view line) {
-  return ReadField(line, kCancelJustification);
+  return TrimRightBlanks(RemoveAccentsAndExtraBlanks(LineField(line, 64, 255)));
 }
 std::string TFrmPrincipal::ReadCancelExtraFlag(std::string_view line) {
-  return ReadField(line, kCancelExtraFlag);
+  return LineField(line, 447, 1);
 }
 std::string TFrmPrincipal::ReadCancelIssuerCnpj(std::string_view line) {
-  return ReadField(line, kCancelIssuerCnpj);
+  return LineField(line, 448, 14);
 }
 
+// "16"
 std::string TFrmPrincipal::ReadVoidingIssuerCnpj(std::string_view line) {
-  return ReadField(line, kVoidingIssuerCnpj);
+  return StripNonDigits(LineField(line, 3, 14));
 }
 std::string TFrmPrincipal::ReadVoidingYear(std::string_view line) {
-  return ReadField(line, kVoidingYear);
+  return StripNonDigits(LineField(line, 17, 2));
 }
-std::string TFrmPrincipal::ReadVoidingUf(std::string_view line) {
-  return ReadField(line, kVoidingUf);
-}
+std::string TFrmPrincipal::ReadVoidingUf(std::string_view line) { return LineField(line, 19, 2); }
 std::string TFrmPrincipal::ReadVoidingModel(std::string_view line) {
-  return ReadField(line, kVoidingModel);
+  return RightTrimmedField(line, 21, 2);
 }
 std::string TFrmPrincipal::ReadVoidingSeries(std::string_view line) {
-  return ReadField(line, kVoidingSeries);
+  return RemoveAccentsAndExtraBlanks(RightTrimmedField(line, 23, 3));
 }
 std::string TFrmPrincipal::ReadVoidingFirstNumber(std::string_view line) {
-  return ReadField(line, kVoidingFirstNumber);
+  return TrimBlanks(LineField(line, 26, 9));
 }
 std::string TFrmPrincipal::ReadVoidingLastNumber(std::string_view line) {
-  return ReadField(line, kVoidingLastNumber);
+  return TrimBlanks(LineField(line, 35, 9));
 }
 std::string TFrmPrincipal::ReadVoidingJustification(std::string_view line) {
-  return ReadField(line, kVoidingJustification);
+  return RightTrimmedField(line, 44, 255);
 }
 
+// "40"
 std::string TFrmPrincipal::ReadCorrectionUf(std::string_view line) {
-  return ReadField(line, kCorrectionUf);
+  return RightTrimmedField(line, 3, 2);
 }
 std::string TFrmPrincipal::ReadCorrectionAccessKey(std::string_view line) {
-  return ReadField(line, kCorrectionAccessKey);
+  return RightTrimmedField(line, 5, 44);
 }
 std::string TFrmPrincipal::ReadCorrectionSequence(std::string_view line) {
-  return ReadField(line, kCorrectionSequence);
+  return RightTrimmedField(line, 49, 2);
 }
 std::string TFrmPrincipal::ReadCorrectionDate(std::string_view line) {
-  return ReadField(line, kCorrectionDate);
+  return RightTrimmedField(line, 51, 10);
 }
 std::string TFrmPrincipal::ReadCorrectionIssuerCnpj(std::string_view line) {
-  return ReadField(line, kCorrectionIssuerCnpj);
+  return RightTrimmedField(line, 189, 14);
 }
 std::string TFrmPrincipal::ReadCorrectionPrintMode(std::string_view line) {
-  return ReadField(line, kCorrectionPrintMode);
+  return DefaultWhenEmpty(RightTrimmedField(line, 203, 1), "1");
 }
+
+// The text line: positions 3-1002 as one field, so that a blank where the text
+// crosses from one 250-character block of the line into the next stays between
+// its words.
 std::string TFrmPrincipal::ReadCorrectionText(std::string_view line) {
-  return ReadField(line, kCorrectionText);
+  return RightTrimmedField(line, 3, 1000);
 }
 
 }  // namespace velnor

@@ -12,6 +12,10 @@ bool AllBlanks(std::string_view text) {
   return !text.empty() && text.find_first_not_of(' ') == std::string_view::npos;
 }
 
+std::string_view OrWhenEmpty(const std::string& text, std::string_view whenEmpty) {
+  return text.empty() ? whenEmpty : std::string_view(text);
+}
+
 void WriteField(TableField field, const FieldReading& reading, const std::string& text) {
   using Kind = FieldReading::Kind;
   switch (reading.kind) {
@@ -19,7 +23,10 @@ void WriteField(TableField field, const FieldReading& reading, const std::string
       field.SetAsString(text.empty() ? reading.text : std::string_view(text));
       return;
     case Kind::RightTrimmed:
-      field.SetAsString(TrimRightBlanks(text));
+      field.SetAsString(OrWhenEmpty(TrimRightBlanks(text), reading.text));
+      return;
+    case Kind::Trimmed:
+      field.SetAsString(OrWhenEmpty(TrimBlanks(text), reading.text));
       return;
     case Kind::BlankAs:
       field.SetAsString(AllBlanks(text) ? reading.text : std::string_view(text));

@@ -14,7 +14,8 @@ namespace velnor {
 struct FieldReading {
   enum class Kind {
     AsIs,          // the characters unchanged, blanks included; `text` when empty
-    RightTrimmed,  // without trailing blanks
+    RightTrimmed,  // without trailing blanks; `text` when that leaves nothing
+    Trimmed,       // without trailing and leading blanks; `text` when that leaves nothing
     BlankAs,       // `text` when the characters are all blanks; unchanged otherwise
     CodeInRange,   // kept when, read as an integer, in low..high; `text` otherwise
     Decimal,       // floating-point number ("." separator) written with the mask `text`
@@ -32,7 +33,12 @@ struct FieldReading {
 constexpr FieldReading AsIs(std::string_view whenEmpty = {}) {
   return {FieldReading::Kind::AsIs, whenEmpty};
 }
-constexpr FieldReading RightTrimmed() { return {FieldReading::Kind::RightTrimmed, {}}; }
+constexpr FieldReading RightTrimmed(std::string_view whenEmpty = {}) {
+  return {FieldReading::Kind::RightTrimmed, whenEmpty};
+}
+constexpr FieldReading Trimmed(std::string_view whenEmpty = {}) {
+  return {FieldReading::Kind::Trimmed, whenEmpty};
+}
 constexpr FieldReading BlankAs(std::string_view text) {
   return {FieldReading::Kind::BlankAs, text};
 }

@@ -5,8 +5,6 @@
 #include "platform/format_settings.h"
 #include "platform/number_format.h"
 #include "platform/text/windows1252.h"
-#include "shell/frm_principal.h"
-#include "shell/text_routines.h"
 
 namespace velnor {
 
@@ -67,36 +65,6 @@ void StoreNumberText(TableField field, std::string_view text) {
 
 std::string DefaultWhenEmpty(std::string text, std::string_view fallback) {
   return text.empty() ? std::string(fallback) : text;
-}
-
-std::string ReadField(std::string_view line, const FieldLayout& layout) {
-  std::string text = LineField(line, layout.position, layout.length);
-  for (const FieldRule rule : layout.rules) {
-    switch (rule) {
-      case FieldRule::None: break;
-      case FieldRule::RightTrimmed: text = TrimRightBlanks(text); break;
-      case FieldRule::Trimmed: text = TrimBlanks(text); break;
-      case FieldRule::Digits: text = StripNonDigits(text); break;
-      case FieldRule::Accents: text = TFrmPrincipal::RemoveAccents(text); break;
-      case FieldRule::AccentsAndBlanks:
-        text = TFrmPrincipal::RemoveAccentsAndExtraBlanks(text);
-        break;
-      case FieldRule::Decimal: text = MaskedNumber(layout.mask, DecimalAmount(text)); break;
-      case FieldRule::Money: text = MaskedNumber(layout.mask, MoneyAmount(text)); break;
-    }
-  }
-  return layout.whenEmpty.empty() ? text : DefaultWhenEmpty(std::move(text), layout.whenEmpty);
-}
-
-void WriteFields(MemTable& table, std::string_view line, std::span<const FieldLayout> layouts) {
-  for (const FieldLayout& layout : layouts)
-    table.FieldByName(layout.field).SetAsString(ReadField(line, layout));
-}
-
-void EditFields(MemTable& table, std::string_view line, std::span<const FieldLayout> layouts) {
-  table.Edit();
-  WriteFields(table, line, layouts);
-  table.Post();
 }
 
 }  // namespace velnor

@@ -6,9 +6,6 @@
 // filter are those of shell/text_routines.h (TrimRightBlanks, TrimBlanks,
 // StripNonDigits); the text clean-ups are methods of the main form.
 
-#include <array>
-#include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -62,38 +59,5 @@ void StoreNumberText(TableField field, std::string_view text);
 
 // "default t when empty".
 std::string DefaultWhenEmpty(std::string text, std::string_view fallback);
-
-// A rule of a field layout. The layout's rules apply left to right.
-enum class FieldRule : std::uint8_t {
-  None,              // no further rule
-  RightTrimmed,      // TrimRightBlanks
-  Trimmed,           // TrimBlanks
-  Digits,            // StripNonDigits
-  Accents,           // TFrmPrincipal::RemoveAccents
-  AccentsAndBlanks,  // TFrmPrincipal::RemoveAccentsAndExtraBlanks
-  Decimal,           // "decimal", then written with the layout's mask
-  Money,             // "money", then written with the layout's mask
-};
-
-// One field of a fixed-width record: where it stands and how its text is read.
-// With no rule the characters are taken as they stand.
-struct FieldLayout {
-  std::string_view field{};  // the table field it fills; empty for a value returned
-  int position = 0;        // from 1
-  int length = 0;
-  std::array<FieldRule, 2> rules{};
-  std::string_view mask{};       // of Decimal and Money
-  std::string_view whenEmpty{};  // "default t when empty", after the rules
-};
-
-// The field's text after its rules.
-std::string ReadField(std::string_view line, const FieldLayout& layout);
-
-// Every layout's text into its field of the table's current record, which must be
-// in edit or insert mode.
-void WriteFields(MemTable& table, std::string_view line, std::span<const FieldLayout> layouts);
-
-// Puts the table's current row in edit mode, writes the fields and posts it.
-void EditFields(MemTable& table, std::string_view line, std::span<const FieldLayout> layouts);
 
 }  // namespace velnor

@@ -2,15 +2,15 @@
 // the layout of the rest of the line. Both taxes read the same layouts into their
 // own four fields of the current item row.
 
+#include <array>
 #include <string_view>
 
 #include "shell/frm_principal.h"
+#include "shell/txt/field_layout.h"
 #include "shell/txt/field_rules.h"
 
 namespace velnor {
 namespace {
-
-using enum FieldRule;
 
 struct ContributionFields {
   std::string_view cst, base, rate, value;
@@ -18,8 +18,9 @@ struct ContributionFields {
 constexpr ContributionFields kPis{"CstPIS", "VlBasePIS", "AliqPIS", "ValorPIS"};
 constexpr ContributionFields kCofins{"CstCOFINS", "VlBaseCOFINS", "AliqCOFINS", "ValorCOFINS"};
 
-// Where a CST's base, rate and value stand; a CST without values stores "0.00" in
-// the three and reads nothing after its code.
+// Where a CST's base, rate and value stand (the layouts name no field: each tax
+// has its own). A CST without values stores "0.00" in the three and reads nothing
+// after its code.
 struct ContributionLayout {
   bool carriesValues = false;
   FieldLayout base, rate, value;
@@ -29,38 +30,45 @@ constexpr std::string_view kTwoDecimals = "###########0.00";
 
 // "01", "02": value base and percentage.
 constexpr ContributionLayout kByPercentage{true,
-                                           {"", 5, 15, {Money}, kTwoDecimals},
-                                           {"", 20, 5, {Decimal}, "#0.00"},
-                                           {"", 25, 15, {Money}, kTwoDecimals}};
+                                           {{}, 5, 15, Money(kTwoDecimals)},
+                                           {{}, 20, 5, Decimal("#0.00")},
+                                           {{}, 25, 15, Money(kTwoDecimals)}};
 // "03": taxed quantity and amount per unit.
 constexpr ContributionLayout kByQuantity{true,
-                                         {"", 5, 16, {Decimal}, "##########0.0000"},
-                                         {"", 21, 15, {Money}, "#########0.0000"},
-                                         {"", 36, 15, {Money}, "#########0.00"}};
+                                         {{}, 5, 16, Decimal("##########0.0000")},
+                                         {{}, 21, 15, Money("#########0.0000")},
+                                         {{}, 36, 15, Money("#########0.00")}};
 // "04", "06", "07", "08", "09".
 constexpr ContributionLayout kNoValues{};
 // "05" and every CST not listed.
 constexpr ContributionLayout kCst05{true,
-                                    {"", 5, 15, {Decimal}, "##########0.00"},
-                                    {"", 20, 5, {Money}, "#########0.00"},
-                                    {"", 25, 15, {Money}, "#########0.00"}};
+                                    {{}, 5, 15, Decimal("##########0.00")},
+                                    {{}, 20, 5, Money("#########0.00")},
+                                    {{}, 25, 15, Money("#########0.00")}};
 // "99": base and rate with four decimals.
 constexpr ContributionLayout kCst99{true,
-                                    {"", 5, 15, {Decimal}, "##########0.0000"},
-                                    {"", 20, 5, {Money}, "#########0.0000"},
-                                    {"", 25, 15, {Money}, "#########0.00"}};
+                                    {{}, 5, 15, Decimal("##########0.0000")},
+                                    {{}, 20, 5, Money("#########0.0000")},
+                                    {{}, 25, 15, Money("#########0.00")}};
 
-constexpr std::string_view kZero = "0.00";
+FieldLayout Named(std::string_view field, const FieldLayout& layout) {
+  return {field, layout.position, layout.length, layout.reading};
+}
 
 void ReadContribution(MemTable& items, const ContributionFields& fields,
                       const ContributionLayout& layout, std::string_view cst,
                       std::string_view line) {
-  const bool values = layout.carriesValues;
   items.Edit();
   items.FieldByName(fields.cst).SetAsString(cst);
-  items.FieldByName(fields.base).SetAsString(values ? ReadField(line, layout.base) : kZero);
-  items.FieldByName(fields.rate).SetAsString(values ? ReadField(line, layout.rate) : kZero);
-  items.FieldByName(fields.value).SetAsString(values ? ReadField(line, layout.value) : kZero);
+  if (layout.carriesValues) {
+    const std::array<FieldLayout, 3> amounts{Named(fields.base, layout.base),
+                                             Named(fields.rate, layout.rate),
+                                             Named(fields.value, layout.value)};
+    WriteLayoutFields(items, amounts, line);
+  } else {
+    for (std::string_view field : {fields.base, fields.rate, fields.value})
+      items.FieldByName(field).SetAsString("0.00");
+  }
   items.Post();
 }
 

@@ -110,49 +110,6 @@ TEST_F(FieldRulesTest, NumbersIntoCurrencyFields) {
   EXPECT_THROW(StoreNumberText(table.FieldByName("qLote"), "abc"), EDatabaseError);
 }
 
-TEST_F(FieldRulesTest, FieldLayoutsApplyTheirRulesInOrder) {
-  using enum FieldRule;
-  const std::string line = "XX  S\xE3o   Paulo  12.345   ";
-  struct Case {
-    FieldLayout layout;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {{{}, 3, 16}, "  São   Paulo  1"},
-      {{{}, 3, 16, {RightTrimmed}}, "  São   Paulo  1"},
-      {{{}, 3, 14, {RightTrimmed}}, "  São   Paulo"},
-      {{{}, 3, 14, {Trimmed}}, "São   Paulo"},
-      {{{}, 3, 14, {Accents, Trimmed}}, "Sao   Paulo"},
-      {{{}, 3, 14, {AccentsAndBlanks}}, " Sao Paulo "},
-      {{{}, 3, 14, {AccentsAndBlanks, RightTrimmed}}, " Sao Paulo"},
-      {{{}, 17, 8, {Digits}}, "12345"},
-      {{{}, 17, 8, {Decimal}, "#0.00"}, "12.35"},
-      {{{}, 17, 8, {Money}, "#0.0000"}, "12.3450"},
-      {{{}, 25, 4, {RightTrimmed}, {}, "I"}, "I"},
-      {{{}, 40, 4, {}, {}, "999"}, "999"},
-      {{{}, 18, 2, {}, {}, "999"}, "12"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.expected);
-    EXPECT_EQ(ReadField(line, c.layout), c.expected);
-  }
-}
-
-TEST_F(FieldRulesTest, FieldLayoutsFillTheirFields) {
-  MemTable table({"T", {StringField("A"), StringField("B"), StringField("C")}, {}});
-  table.CreateTable();
-  table.Open();
-  table.Append();
-  table.FieldByName("C").SetAsString("kept");
-  table.Post();
-  const FieldLayout layouts[] = {{"A", 1, 2}, {"B", 3, 3, {FieldRule::Trimmed}}};
-  EditFields(table, "ab x ", layouts);
-  EXPECT_EQ(table.GetState(), MemTable::State::Browse);
-  EXPECT_EQ(table.FieldByName("A").AsString(), "ab");
-  EXPECT_EQ(table.FieldByName("B").AsString(), "x");
-  EXPECT_EQ(table.FieldByName("C").AsString(), "kept");
-}
-
 TEST(TextCleanups, AccentsSignsAndBlanks) {
   EXPECT_EQ(TFrmPrincipal::RemoveAccents("Ação"), "Acao");
   EXPECT_EQ(TFrmPrincipal::RemoveAccents("àâêôûãõáéíóúçüÀÂÊÔÛÃÕÁÉÍÓÚÇÜ"),

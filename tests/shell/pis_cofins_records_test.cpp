@@ -6,8 +6,8 @@
 #include "platform/format_settings.h"
 #include "shell/frm_principal.h"
 #include "shell/txt/record_readers.h"
+#include "tests/shell/staging_test_helpers.h"
 #include "tests/support/fixed_width_line.h"
-#include "tests/support/temp_dir.h"
 
 namespace velnor {
 namespace {
@@ -155,12 +155,10 @@ TEST_F(PisCofinsRecordsTest, ASecondLineOfATaxIsReadOnlyWithCst05) {
 
   test::TempDir dir;
   const auto stage = [&](const Strings& item) {
-    std::string bytes = "01\r\n02\r\n04\r\n";
-    for (const std::string& line : item) bytes += line + "\r\n";
-    bytes += "08\r\n99\r\n";
-    test::WriteBytes(dir / "envio.txt", bytes);
-    form_.Arquivo = (dir / "envio.txt").string();
-    form_.StageSendFile();
+    Strings lines{"01", "02", "04"};
+    lines.insert(lines.end(), item.begin(), item.end());
+    lines.insert(lines.end(), {"08", "99"});
+    test::StageLines(form_, dir, lines);
     form_.TbItensNota.First();
   };
 
