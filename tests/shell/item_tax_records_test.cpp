@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/format_settings.h"
-#include "shell/frm_principal.h"
+#include "tests/shell/item_row_test.h"
 #include "tests/support/fixed_width_line.h"
 
 namespace velnor {
@@ -14,25 +14,7 @@ using test::FixedWidthLine;
 using Reader = void (TFrmPrincipal::*)(int, std::string_view);
 using Stored = std::vector<std::pair<std::string, std::string>>;  // field, text
 
-class ItemTaxRecordsTest : public ::testing::Test {
- protected:
-  ItemTaxRecordsTest() { FormatSettings() = TFormatSettings::Brazilian(); }
-  ~ItemTaxRecordsTest() override { FormatSettings() = TFormatSettings::Brazilian(); }
-
-  void NewItem() {
-    form_.PrepareSendTables();
-    MemTable& items = form_.TbItensNota;
-    items.Open();
-    items.Append();
-    items.FieldByName("NumItem").SetAsInteger(1);
-    items.Post();
-  }
-  std::string Field(std::string_view name) {
-    return form_.TbItensNota.FieldByName(name).AsString();
-  }
-
-  TFrmPrincipal form_{{"envio.txt", "1"}};
-};
+using ItemTaxRecordsTest = test::ItemRowTest;
 
 TEST_F(ItemTaxRecordsTest, EveryLayoutAndDefault) {
   struct Case {

@@ -3,9 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/format_settings.h"
-#include "shell/frm_principal.h"
 #include "shell/txt/record_readers.h"
+#include "tests/shell/item_row_test.h"
 #include "tests/shell/staging_test_helpers.h"
 #include "tests/support/fixed_width_line.h"
 
@@ -24,21 +23,8 @@ struct Tax {
 constexpr Tax kPis{"11", "CstPIS", "VlBasePIS", "AliqPIS", "ValorPIS"};
 constexpr Tax kCofins{"12", "CstCOFINS", "VlBaseCOFINS", "AliqCOFINS", "ValorCOFINS"};
 
-class PisCofinsRecordsTest : public ::testing::Test {
+class PisCofinsRecordsTest : public test::ItemRowTest {
  protected:
-  PisCofinsRecordsTest() { FormatSettings() = TFormatSettings::Brazilian(); }
-  ~PisCofinsRecordsTest() override { FormatSettings() = TFormatSettings::Brazilian(); }
-
-  // A new item row, as record "04" leaves it.
-  void NewItem() {
-    form_.PrepareSendTables();
-    MemTable& items = form_.TbItensNota;
-    items.Open();
-    items.Append();
-    items.FieldByName("NumItem").SetAsInteger(1);
-    items.Post();
-  }
-
   // The line goes to the reader the program picks for its CST.
   void Read(const Tax& tax, const std::string& line) {
     const TxtRecordReaders& r = ProgramTxtRecordReaders();
@@ -60,8 +46,6 @@ class PisCofinsRecordsTest : public ::testing::Test {
     return items.FieldByName(tax.cst).IsNull() && items.FieldByName(tax.base).IsNull() &&
            items.FieldByName(tax.rate).IsNull() && items.FieldByName(tax.value).IsNull();
   }
-
-  TFrmPrincipal form_{{"envio.txt", "1"}};
 };
 
 using Strings = std::vector<std::string>;
