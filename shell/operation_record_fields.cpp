@@ -31,7 +31,9 @@ std::string TFrmPrincipal::ReadQueryIssuerCnpj(std::string_view line) {
 std::string TFrmPrincipal::ReadQueryEmissionType(std::string_view line) {
   return LineField(line, 63, 1);
 }
-bool TFrmPrincipal::ReadQueryPrintFlag(std::string_view line) { return LineField(line, 64, 1) == "S"; }
+bool TFrmPrincipal::ReadQueryPrintFlag(std::string_view line) {
+  return LineField(line, 64, 1) == "S";
+}
 std::string TFrmPrincipal::ReadQueryPrintMode(std::string_view line) {
   return PrintModeOrPreview(line, 65);
 }

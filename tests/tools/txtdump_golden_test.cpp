@@ -55,7 +55,9 @@ int CompareWithGoldens(const fs::path& dir, const std::string& flags = {}) {
   return fixtures;
 }
 
-TEST(TxtDumpGolden, EveryFixtureStagesAsExpected) { EXPECT_GE(CompareWithGoldens(FixturesDir()), 8); }
+TEST(TxtDumpGolden, EveryFixtureStagesAsExpected) {
+  EXPECT_GE(CompareWithGoldens(FixturesDir()), 8);
+}
 
 // The field readers of the query, print, cancellation, voiding and correction-letter
 // records, line by line.
