@@ -113,6 +113,49 @@ class TFrmPrincipal : public StagingTables {
   // The return file: DirRecibo followed by ArqRecibo.
   std::string ReturnFilePath() const { return DirRecibo + ArqRecibo; }
 
+  // ---- Field readers of the other operations' records ----------------------------
+  // (shell/operation_record_fields.cpp) Each takes the whole line (Windows-1252
+  // bytes) and returns one field; none checks the record type or the line's length.
+
+  // "13": query of a sent note.
+  static std::string ReadQueryAccessKey(std::string_view line);
+  static std::string ReadQueryUf(std::string_view line);
+  static std::string ReadQueryIssuerCnpj(std::string_view line);
+  static std::string ReadQueryEmissionType(std::string_view line);
+  static bool ReadQueryPrintFlag(std::string_view line);          // "S"
+  static std::string ReadQueryPrintMode(std::string_view line);   // "1" to "4", else "1"
+  static std::string ReadQueryAskEmailFlag(std::string_view line);
+  // "14": print archived notes.
+  static std::string ReadPrintMode(std::string_view line);        // "1" to "4", else "1"
+  static std::string ReadPrintEmailFlag(std::string_view line);
+  static std::string ReadPrintAskEmailFlag(std::string_view line);
+  // "15": cancellation.
+  static std::string ReadCancelAccessKey(std::string_view line);
+  static std::string ReadCancelProtocol(std::string_view line);
+  static std::string ReadCancelUf(std::string_view line);
+  static std::string ReadCancelJustification(std::string_view line);
+  static std::string ReadCancelExtraFlag(std::string_view line);
+  static std::string ReadCancelIssuerCnpj(std::string_view line);
+  // "16": voiding of a number range.
+  static std::string ReadVoidingIssuerCnpj(std::string_view line);
+  static std::string ReadVoidingYear(std::string_view line);
+  static std::string ReadVoidingUf(std::string_view line);
+  static std::string ReadVoidingModel(std::string_view line);
+  static std::string ReadVoidingSeries(std::string_view line);
+  static std::string ReadVoidingFirstNumber(std::string_view line);
+  static std::string ReadVoidingLastNumber(std::string_view line);
+  static std::string ReadVoidingJustification(std::string_view line);
+  // "40": correction letter.
+  static std::string ReadCorrectionUf(std::string_view line);
+  static std::string ReadCorrectionAccessKey(std::string_view line);
+  static std::string ReadCorrectionSequence(std::string_view line);
+  static std::string ReadCorrectionDate(std::string_view line);
+  static std::string ReadCorrectionIssuerCnpj(std::string_view line);
+  static std::string ReadCorrectionPrintMode(std::string_view line);  // "1" when empty
+  // The line after "40": the correction, positions 3-1002 as one text without its
+  // trailing blanks (blanks between words stay wherever they fall).
+  static std::string ReadCorrectionText(std::string_view line);
+
   // ---- Reading the send input (shell/txt/) -------------------------------------
 
   // Stages the input file `Arquivo` as the send does, without its log, return

@@ -38,38 +38,38 @@ TxtRecordReaders MakeProgramReaders() {
 
   // PIS and COFINS records.
   r.pis = {
-      {"01", nullptr},  // &TFrmPrincipal::ReadPisCst01
-      {"02", nullptr},  // &TFrmPrincipal::ReadPisCst02
-      {"03", nullptr},  // &TFrmPrincipal::ReadPisCst03
-      {"04", nullptr},  // &TFrmPrincipal::ReadPisCst04
-      {"05", nullptr},  // &TFrmPrincipal::ReadPisCst05
-      {"06", nullptr},  // &TFrmPrincipal::ReadPisCst06
-      {"07", nullptr},  // &TFrmPrincipal::ReadPisCst07
-      {"08", nullptr},  // &TFrmPrincipal::ReadPisCst08
-      {"09", nullptr},  // &TFrmPrincipal::ReadPisCst09
-      {"99", nullptr},  // &TFrmPrincipal::ReadPisCst99
+      {"01", &TFrmPrincipal::ReadPisCst01},
+      {"02", &TFrmPrincipal::ReadPisCst02},
+      {"03", &TFrmPrincipal::ReadPisCst03},
+      {"04", &TFrmPrincipal::ReadPisCst04},
+      {"05", &TFrmPrincipal::ReadPisCst05},
+      {"06", &TFrmPrincipal::ReadPisCst06},
+      {"07", &TFrmPrincipal::ReadPisCst07},
+      {"08", &TFrmPrincipal::ReadPisCst08},
+      {"09", &TFrmPrincipal::ReadPisCst09},
+      {"99", &TFrmPrincipal::ReadPisCst99},
   };
-  r.pisOtherCst = nullptr;  // &TFrmPrincipal::ReadPisOtherCst
+  r.pisOtherCst = &TFrmPrincipal::ReadPisOtherCst;
   r.cofins = {
-      {"01", nullptr},  // &TFrmPrincipal::ReadCofinsCst01
-      {"02", nullptr},  // &TFrmPrincipal::ReadCofinsCst02
-      {"03", nullptr},  // &TFrmPrincipal::ReadCofinsCst03
-      {"04", nullptr},  // &TFrmPrincipal::ReadCofinsCst04
-      {"05", nullptr},  // &TFrmPrincipal::ReadCofinsCst05
-      {"06", nullptr},  // &TFrmPrincipal::ReadCofinsCst06
-      {"07", nullptr},  // &TFrmPrincipal::ReadCofinsCst07
-      {"08", nullptr},  // &TFrmPrincipal::ReadCofinsCst08
-      {"09", nullptr},  // &TFrmPrincipal::ReadCofinsCst09
-      {"99", nullptr},  // &TFrmPrincipal::ReadCofinsCst99
+      {"01", &TFrmPrincipal::ReadCofinsCst01},
+      {"02", &TFrmPrincipal::ReadCofinsCst02},
+      {"03", &TFrmPrincipal::ReadCofinsCst03},
+      {"04", &TFrmPrincipal::ReadCofinsCst04},
+      {"05", &TFrmPrincipal::ReadCofinsCst05},
+      {"06", &TFrmPrincipal::ReadCofinsCst06},
+      {"07", &TFrmPrincipal::ReadCofinsCst07},
+      {"08", &TFrmPrincipal::ReadCofinsCst08},
+      {"09", &TFrmPrincipal::ReadCofinsCst09},
+      {"99", &TFrmPrincipal::ReadCofinsCst99},
   };
-  r.cofinsOtherCst = nullptr;  // &TFrmPrincipal::ReadCofinsOtherCst
+  r.cofinsOtherCst = &TFrmPrincipal::ReadCofinsOtherCst;
 
   // Other item tax records.
-  r.totalTax = nullptr;     // &TFrmPrincipal::ReadTotalTaxRecord
-  r.ipi = nullptr;          // &TFrmPrincipal::ReadIpiRecord
-  r.ipiNotTaxed = nullptr;  // &TFrmPrincipal::ReadIpiNotTaxedRecord
-  r.importTax = nullptr;    // &TFrmPrincipal::ReadImportTaxRecord
-  r.icmsUfDest = nullptr;   // &TFrmPrincipal::ReadIcmsUfDestRecord
+  r.totalTax = &TFrmPrincipal::ReadTotalTaxRecord;
+  r.ipi = &TFrmPrincipal::ReadIpiRecord;
+  r.ipiNotTaxed = &TFrmPrincipal::ReadIpiNotTaxedRecord;
+  r.importTax = &TFrmPrincipal::ReadImportTaxRecord;
+  r.icmsUfDest = &TFrmPrincipal::ReadIcmsUfDestRecord;
 
   // Item ICMS records, by sub-code, and the ISS record read in their place.
   r.icms = {
@@ -95,7 +95,7 @@ TxtRecordReaders MakeProgramReaders() {
       {"CSOSN400", &TFrmPrincipal::ReadIcmsCsosn400},
       {"CSOSN500", &TFrmPrincipal::ReadIcmsCsosn500},
       {"CSOSN900", &TFrmPrincipal::ReadIcmsCsosn900},
-      {"ISS", nullptr},       // &TFrmPrincipal::ReadIssqnRecord
+      {"ISS", &TFrmPrincipal::ReadIssqnRecord},
   };
 
   // Totals, payments, installments and additional information.

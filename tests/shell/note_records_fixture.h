@@ -12,7 +12,7 @@
 
 #include "platform/format_settings.h"
 #include "shell/frm_principal.h"
-#include "tests/support/record_line.h"
+#include "tests/support/fixed_width_line.h"
 
 namespace velnor::test {
 

@@ -35,31 +35,31 @@ TEST_F(NoteRecordsStagingTest, EachNoteKeepsItsOwnRows) {
   Stage({
       "01",
       "0210",
-      RecordLine("22").At(3, "2D").At(5, "001").At(8, "000123").str(),
-      RecordLine("23").At(3, keyA).str(),
-      RecordLine("03").At(3, "11222333000181").At(17, "SP").str(),
-      RecordLine("25").At(3, "11222333000181").At(264, "sp").str(),
-      RecordLine("31").At(3, "01").At(5, "60").str(),
-      RecordLine("31").At(3, "03").At(5, "40").str(),
-      RecordLine("08").At(198, "100").str(),
-      RecordLine("09").At(3, "0").str(),
-      RecordLine("19").At(3, "ABC-1234").str(),
-      RecordLine("20").At(3, "2").str(),
-      RecordLine("17").At(73, "50").str(),
-      RecordLine("17").At(73, "50").str(),
-      RecordLine("10").At(3, "Nota dez").str(),
-      RecordLine("10CONT10").At(9, "Pedido").At(29, "10").str(),
-      RecordLine("24").At(3, "SP").At(5, "Santos").str(),
-      RecordLine("33").At(3, "99888777000166").str(),
+      FixedWidthLine("22").At(3, "2D").At(5, "001").At(8, "000123").Bytes(),
+      FixedWidthLine("23").At(3, keyA).Bytes(),
+      FixedWidthLine("03").At(3, "11222333000181").At(17, "SP").Bytes(),
+      FixedWidthLine("25").At(3, "11222333000181").At(264, "sp").Bytes(),
+      FixedWidthLine("31").At(3, "01").At(5, "60").Bytes(),
+      FixedWidthLine("31").At(3, "03").At(5, "40").Bytes(),
+      FixedWidthLine("08").At(198, "100").Bytes(),
+      FixedWidthLine("09").At(3, "0").Bytes(),
+      FixedWidthLine("19").At(3, "ABC-1234").Bytes(),
+      FixedWidthLine("20").At(3, "2").Bytes(),
+      FixedWidthLine("17").At(73, "50").Bytes(),
+      FixedWidthLine("17").At(73, "50").Bytes(),
+      FixedWidthLine("10").At(3, "Nota dez").Bytes(),
+      FixedWidthLine("10CONT10").At(9, "Pedido").At(29, "10").Bytes(),
+      FixedWidthLine("24").At(3, "SP").At(5, "Santos").Bytes(),
+      FixedWidthLine("33").At(3, "99888777000166").Bytes(),
       "01",
       "0211",
-      RecordLine("23").At(3, keyB).At(47, keyC).str(),
-      RecordLine("03").At(3, "11222333000181").At(17, "EX").str(),
-      RecordLine("31").At(3, "15").At(5, "80").str(),
-      RecordLine("08").At(198, "80").str(),
-      RecordLine("17").At(73, "80").str(),
-      RecordLine("10CONT10").At(9, "Pedido").At(29, "11").str(),
-      RecordLine("10").At(3, "Nota onze").str(),
+      FixedWidthLine("23").At(3, keyB).At(47, keyC).Bytes(),
+      FixedWidthLine("03").At(3, "11222333000181").At(17, "EX").Bytes(),
+      FixedWidthLine("31").At(3, "15").At(5, "80").Bytes(),
+      FixedWidthLine("08").At(198, "80").Bytes(),
+      FixedWidthLine("17").At(73, "80").Bytes(),
+      FixedWidthLine("10CONT10").At(9, "Pedido").At(29, "11").Bytes(),
+      FixedWidthLine("10").At(3, "Nota onze").Bytes(),
       "99",
   });
 
@@ -96,8 +96,8 @@ TEST_F(NoteRecordsStagingTest, EachNoteKeepsItsOwnRows) {
 // and the note is not sent.
 TEST_F(NoteRecordsStagingTest, TwentyInstallmentsAtMost) {
   std::vector<std::string> lines{"01", "0210"};
-  for (int n = 1; n <= 21; ++n) lines.push_back(RecordLine("17").At(3, std::to_string(n)).str());
-  lines.push_back(RecordLine("10").At(3, "depois").str());
+  for (int n = 1; n <= 21; ++n) lines.push_back(FixedWidthLine("17").At(3, std::to_string(n)).Bytes());
+  lines.push_back(FixedWidthLine("10").At(3, "depois").Bytes());
   lines.push_back("99");
   Stage(lines);
   EXPECT_EQ(Column(form_.TbParcelas, "Parc20Numero"), Strings{"20"});

@@ -10,7 +10,7 @@ namespace {
 using RecipientRecordsTest = NoteRecordsTest;
 
 TEST_F(RecipientRecordsTest, RecipientFieldsComeFromTheirPositions) {
-  form_.ReadRecipientRecord(RecordLine("03")
+  form_.ReadRecipientRecord(FixedWidthLine("03")
                                 .At(3, "12345678000195")
                                 .At(17, "SP")
                                 .At(19, "4314-02")
@@ -57,23 +57,23 @@ TEST_F(RecipientRecordsTest, RecipientFieldsComeFromTheirPositions) {
 
 TEST_F(RecipientRecordsTest, TheTypeChoosesTheNumberAndThePhoneFallsBack) {
   const struct {
-    RecordLine line;
+    FixedWidthLine line;
     const char* type;
     const char* number;
     const char* phone;
   } cases[] = {
-      {RecordLine("03").At(3, "11222333000181").At(298, "F").At(299, "123.456.789"), "F",
+      {FixedWidthLine("03").At(3, "11222333000181").At(298, "F").At(299, "123.456.789"), "F",
        "123456789", ""},
-      {RecordLine("03").At(3, "11.222.333/000").At(298, "X").At(299, "12345678901"), "J",
+      {FixedWidthLine("03").At(3, "11.222.333/000").At(298, "X").At(299, "12345678901"), "J",
        "11222333000", ""},
-      {RecordLine("03").At(3, "11222333000181").At(298, "f"), "J", "11222333000181", ""},
+      {FixedWidthLine("03").At(3, "11222333000181").At(298, "f"), "J", "11222333000181", ""},
       // A line that ends before the type is a company's.
-      {RecordLine("03").At(3, "11222333000181").At(17, "RJ"), "J", "11222333000181", ""},
-      {RecordLine("03").At(310, "(51)3222-1").At(444, " - "), "J", "", "5132221"},
-      {RecordLine("03").At(310, "5132221111").At(444, "51999998888"), "J", "", "51999998888"},
+      {FixedWidthLine("03").At(3, "11222333000181").At(17, "RJ"), "J", "11222333000181", ""},
+      {FixedWidthLine("03").At(310, "(51)3222-1").At(444, " - "), "J", "", "5132221"},
+      {FixedWidthLine("03").At(310, "5132221111").At(444, "51999998888"), "J", "", "51999998888"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.line.str());
+    SCOPED_TRACE(c.line.Bytes());
     form_.ReadRecipientRecord(c.line);
     EXPECT_EQ(Note("DestTipo"), c.type);
     EXPECT_EQ(Note("DestCNPJCPF"), c.number);
@@ -82,14 +82,14 @@ TEST_F(RecipientRecordsTest, TheTypeChoosesTheNumberAndThePhoneFallsBack) {
 }
 
 TEST_F(RecipientRecordsTest, ARecipientLineEndingEarlyTakesTheDefaults) {
-  form_.ReadRecipientRecord(RecordLine("03").At(3, "11222333000181"));
+  form_.ReadRecipientRecord(FixedWidthLine("03").At(3, "11222333000181"));
   EXPECT_EQ(Note("DestUF"), "RS");
   EXPECT_EQ(Note("DestNumero"), "SN");
   EXPECT_EQ(Note("DestBairro"), "SEM BAIRRO");
   EXPECT_EQ(Note("DestTipo"), "J");
   EXPECT_EQ(Note("DestNome"), "");
 
-  form_.ReadRecipientRecord(RecordLine("03").At(17, "MG").At(146, "S/N").At(156, "   "));
+  form_.ReadRecipientRecord(FixedWidthLine("03").At(17, "MG").At(146, "S/N").At(156, "   "));
   EXPECT_EQ(Note("DestUF"), "MG");
   EXPECT_EQ(Note("DestNumero"), "SN");
   EXPECT_EQ(Note("DestBairro"), "SEM BAIRRO");
@@ -97,16 +97,16 @@ TEST_F(RecipientRecordsTest, ARecipientLineEndingEarlyTakesTheDefaults) {
 
 TEST_F(RecipientRecordsTest, OnlyAForeignRecipientSetsTheOperation) {
   form_.mTipoOperacao = "INTERNA";
-  form_.ReadRecipientRecord(RecordLine("03").At(17, "SP"));
+  form_.ReadRecipientRecord(FixedWidthLine("03").At(17, "SP"));
   EXPECT_EQ(form_.mTipoOperacao, "INTERNA");
-  form_.ReadRecipientRecord(RecordLine("03").At(17, "EX"));
+  form_.ReadRecipientRecord(FixedWidthLine("03").At(17, "EX"));
   EXPECT_EQ(form_.mTipoOperacao, "EX");
-  form_.ReadRecipientRecord(RecordLine("03").At(17, "SP"));
+  form_.ReadRecipientRecord(FixedWidthLine("03").At(17, "SP"));
   EXPECT_EQ(form_.mTipoOperacao, "EX");  // never set back
 }
 
 TEST_F(RecipientRecordsTest, DeliveryPlace) {
-  form_.ReadDeliveryRecord(RecordLine("25")
+  form_.ReadDeliveryRecord(FixedWidthLine("25")
                                .At(3, "12345678000195")
                                .At(17, "Rua Um  ")
                                .At(77, "123456789012345678901234")
@@ -135,20 +135,20 @@ TEST_F(RecipientRecordsTest, DeliveryPlace) {
       {"EntregaEmail", "entrega@exemplo.com"},
   });
 
-  form_.ReadDeliveryRecord(RecordLine("25").At(264, "sp").At(300, "x"));
+  form_.ReadDeliveryRecord(FixedWidthLine("25").At(264, "sp").At(300, "x"));
   EXPECT_EQ(Note("EntregaUF"), "SP");
   EXPECT_EQ(Note("EntregaCEP"), "0");  // the line ends before the CEP
   EXPECT_EQ(Note("EntregaEmail"), "");
 }
 
 TEST_F(RecipientRecordsTest, ReferencedCouponAndNotesShareTheNoteRow) {
-  form_.ReadReferencedCouponRecord(RecordLine("22").At(3, "2D").At(5, "1  ").At(8, "123456"));
+  form_.ReadReferencedCouponRecord(FixedWidthLine("22").At(3, "2D").At(5, "1  ").At(8, "123456"));
   EXPECT_EQ(Note("CupomModDoc"), "2D");
   EXPECT_EQ(Note("CupomSeqECF"), "1");
   EXPECT_EQ(Note("CupomCOO"), "123456");
 
   // A CNPJ alone stays; a CPF replaces it; neither keeps the number there was.
-  form_.ReadProducerNoteRecord(RecordLine("26")
+  form_.ReadProducerNoteRecord(FixedWidthLine("26")
                                    .At(3, "43")
                                    .At(5, "2403")
                                    .At(9, "11222333000181")
@@ -164,10 +164,10 @@ TEST_F(RecipientRecordsTest, ReferencedCouponAndNotesShareTheNoteRow) {
   EXPECT_EQ(Note("NfpSerie"), "1");
   EXPECT_EQ(Note("NfpNumNota"), "1234");
   form_.ReadProducerNoteRecord(
-      RecordLine("26").At(9, "11222333000181").At(23, "12345678901").At(53, "99"));
+      FixedWidthLine("26").At(9, "11222333000181").At(23, "12345678901").At(53, "99"));
   EXPECT_EQ(Note("NfpCNPJCPF"), "12345678901");
   EXPECT_EQ(Note("NfpNumNota"), "99");
-  form_.ReadProducerNoteRecord(RecordLine("26").At(53, "100"));
+  form_.ReadProducerNoteRecord(FixedWidthLine("26").At(53, "100"));
   EXPECT_EQ(Note("NfpCNPJCPF"), "12345678901");
   EXPECT_EQ(Note("NfpIE"), "");
 
@@ -175,7 +175,7 @@ TEST_F(RecipientRecordsTest, ReferencedCouponAndNotesShareTheNoteRow) {
   form_.TbNotas.Edit();
   form_.TbNotas.FieldByName("NfpIE").SetAsString("123");
   form_.TbNotas.Post();
-  form_.ReadReferencedPaperNoteRecord(RecordLine("30")
+  form_.ReadReferencedPaperNoteRecord(FixedWidthLine("30")
                                           .At(3, "35")
                                           .At(5, "2312")
                                           .At(9, "11222333000181")
@@ -194,21 +194,21 @@ TEST_F(RecipientRecordsTest, ReferencedCouponAndNotesShareTheNoteRow) {
 TEST_F(RecipientRecordsTest, EachKeyGivenMakesAReferenceRowAndBlankKeysNone) {
   const std::string key1(44, '1'), key2(44, '2'), key3(44, '3'), key15(44, '5');
   const struct {
-    RecordLine line;
+    FixedWidthLine line;
     Strings keys;
   } cases[] = {
-      {RecordLine("23").At(3, key1), {key1}},
-      {RecordLine("23").At(3, key1).At(47, key2), {key1, key2}},
+      {FixedWidthLine("23").At(3, key1), {key1}},
+      {FixedWidthLine("23").At(3, key1).At(47, key2), {key1, key2}},
       // The line ends inside the third key: what there is of it is kept.
-      {RecordLine("23").At(3, key1).At(47, key2).At(91, "3524"), {key1, key2, "3524"}},
-      {RecordLine("23").At(619, key15), {key15}},
+      {FixedWidthLine("23").At(3, key1).At(47, key2).At(91, "3524"), {key1, key2, "3524"}},
+      {FixedWidthLine("23").At(619, key15), {key15}},
       // A line of the record type alone, blank keys and a blank key between two.
-      {RecordLine("23"), {}},
-      {RecordLine("23").To(662), {}},
-      {RecordLine("23").At(3, key1).At(91, key3).To(200), {key1, key3}},
+      {FixedWidthLine("23"), {}},
+      {FixedWidthLine("23").PadTo(662), {}},
+      {FixedWidthLine("23").At(3, key1).At(91, key3).PadTo(200), {key1, key3}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.line.str());
+    SCOPED_TRACE(c.line.Bytes());
     form_.TbDocReferenciado.EmptyTable();
     form_.ReadReferencedKeysRecord(c.line);
     EXPECT_EQ(Column(form_.TbDocReferenciado, "NFref_refNFe"), c.keys);

@@ -22,14 +22,14 @@ TEST_F(TotalsRecordsTest, PaymentLinesNameTheirKind) {
       {"1", "Outros"},             {"", "Outros"},
   };
   for (const auto& c : cases) {
-    form_.ReadPaymentRecord(RecordLine("31").At(3, c.code));
+    form_.ReadPaymentRecord(FixedWidthLine("31").At(3, c.code));
     EXPECT_EQ(Stored(form_.TbPagamentos, "DescFormaPg"), c.name) << '"' << c.code << '"';
   }
   EXPECT_EQ(form_.TbPagamentos.RecordCount(), static_cast<int>(std::size(cases)));
 }
 
 TEST_F(TotalsRecordsTest, PaymentLineFields) {
-  form_.ReadPaymentRecord(RecordLine("31")
+  form_.ReadPaymentRecord(FixedWidthLine("31")
                               .At(3, "03")
                               .At(5, "12.3456")
                               .At(20, "0")
@@ -46,15 +46,15 @@ TEST_F(TotalsRecordsTest, PaymentLineFields) {
   EXPECT_EQ(Stored(pg, "tBand"), "01");
   EXPECT_EQ(Stored(pg, "cAut"), "AUT123");
 
-  form_.ReadPaymentRecord(RecordLine("31").At(3, "01").To(19));
+  form_.ReadPaymentRecord(FixedWidthLine("31").At(3, "01").PadTo(19));
   EXPECT_EQ(Stored(pg, "ValorPg"), "0");
-  form_.ReadPaymentRecord(RecordLine("31").At(3, "01").At(5, "1.23456"));
+  form_.ReadPaymentRecord(FixedWidthLine("31").At(3, "01").At(5, "1.23456"));
   EXPECT_EQ(Stored(pg, "ValorPg"), "1.2346");
 }
 
 // Record "08" with an amount at each of its first 27 positions of 15 (3, 18 ...).
-RecordLine TotalsLine(std::initializer_list<std::pair<int, const char*>> amounts) {
-  RecordLine line("08");
+FixedWidthLine TotalsLine(std::initializer_list<std::pair<int, const char*>> amounts) {
+  FixedWidthLine line("08");
   for (const auto& [position, text] : amounts) line.At(position, text);
   return line;
 }
@@ -107,7 +107,7 @@ TEST_F(TotalsRecordsTest, ServiceTotalsAndTaxTotalUnderTheirConditions) {
     form_.TbNotas.EmptyTable();
     StartNote("7");
     form_.ReadTotalsRecord(
-        TotalsLine({{213, c.service}, {228, c.base}, {243, c.iss}, {393, c.taxes}}).To(407));
+        TotalsLine({{213, c.service}, {228, c.base}, {243, c.iss}, {393, c.taxes}}).PadTo(407));
     EXPECT_EQ((Strings{Note("TotValServ"), Note("TotBCISS"), Note("TotValISS"), Note("TotPisServ"),
                        Note("TotCofServ"), Note("TotValTributos")}),
               c.stored);
@@ -140,7 +140,7 @@ TEST_F(TotalsRecordsTest, AmountsAfterTheTotalsAreStoredAsWritten) {
 
   // Blank amounts: the destination-state ones, read untrimmed, stay empty too; a
   // blank or zero invoice amount takes the note's total, a blank number the note's.
-  form_.ReadTotalsRecord(TotalsLine({{198, "99.90"}}).At(528, "0.00").To(662));
+  form_.ReadTotalsRecord(TotalsLine({{198, "99.90"}}).At(528, "0.00").PadTo(662));
   for (const char* field : {"vFCPUFDest", "vICMSUFDest", "vICMSUFRemet", "vTroco", "vDesc_fat",
                             "vFCP", "vICMSMonoRet"})
     EXPECT_EQ(Note(field), "null") << field;
@@ -159,9 +159,9 @@ TEST_F(TotalsRecordsTest, AnAmountThatIsNoNumberStopsTheReading) {
 }
 
 TEST_F(TotalsRecordsTest, InstallmentsFillOneRowOfTheNote) {
-  form_.ReadInstallmentRecord(1, RecordLine("17").At(3, "  001/3  ").At(63, "10/04/2024").At(73, "33.333"));
-  form_.ReadInstallmentRecord(2, RecordLine("17").To(62).At(63, "10/05/2024").At(73, "33.33"));
-  form_.ReadInstallmentRecord(3, RecordLine("17").To(72));
+  form_.ReadInstallmentRecord(1, FixedWidthLine("17").At(3, "  001/3  ").At(63, "10/04/2024").At(73, "33.333"));
+  form_.ReadInstallmentRecord(2, FixedWidthLine("17").PadTo(62).At(63, "10/05/2024").At(73, "33.33"));
+  form_.ReadInstallmentRecord(3, FixedWidthLine("17").PadTo(72));
   MemTable& parcelas = form_.TbParcelas;
   ASSERT_EQ(parcelas.RecordCount(), 1);
   EXPECT_EQ(Stored(parcelas, "NumeroNota"), "123");
@@ -176,7 +176,7 @@ TEST_F(TotalsRecordsTest, InstallmentsFillOneRowOfTheNote) {
 
   for (int n = 4; n <= 20; ++n)
     form_.ReadInstallmentRecord(
-        n, RecordLine("17").At(3, std::to_string(n)).At(63, "01/01/2025").At(73, "1.5"));
+        n, FixedWidthLine("17").At(3, std::to_string(n)).At(63, "01/01/2025").At(73, "1.5"));
   EXPECT_EQ(parcelas.RecordCount(), 1);
   EXPECT_EQ(Stored(parcelas, "Parc12Numero"), "12");
   EXPECT_EQ(Stored(parcelas, "Parc20Numero"), "20");
@@ -185,27 +185,27 @@ TEST_F(TotalsRecordsTest, InstallmentsFillOneRowOfTheNote) {
 
   // The next note's first installment adds that note's row.
   StartNote("124");
-  form_.ReadInstallmentRecord(1, RecordLine("17").At(73, "9"));
+  form_.ReadInstallmentRecord(1, FixedWidthLine("17").At(73, "9"));
   EXPECT_EQ(Column(parcelas, "NumeroNota"), (Strings{"123", "124"}));
   EXPECT_EQ(Column(parcelas, "Parc1Valor"), (Strings{"33.33", "9"}));
 }
 
 TEST_F(TotalsRecordsTest, AdditionalInformationKeepsOneLinePerRecord) {
-  form_.ReadAdditionalInfoRecord(RecordLine("10").At(3, "Linha um"));
-  form_.ReadAdditionalInfoRecord(RecordLine("10").At(3, "Linha dois"));
+  form_.ReadAdditionalInfoRecord(FixedWidthLine("10").At(3, "Linha um"));
+  form_.ReadAdditionalInfoRecord(FixedWidthLine("10").At(3, "Linha dois"));
   EXPECT_EQ(Note("InfAdic"), "Linha um\r\nLinha dois\r\n");
-  form_.ReadAdditionalInfoRecord(RecordLine("10").At(3, " Atenção  ").At(600, "x"));
+  form_.ReadAdditionalInfoRecord(FixedWidthLine("10").At(3, " Atenção  ").At(600, "x"));
   EXPECT_EQ(Note("InfAdic"), "Linha um\r\nLinha dois\r\n Atencao  " + std::string(490, ' ') + "\r\n");
 }
 
 TEST_F(TotalsRecordsTest, TaxpayerObservationsAndTechnician) {
-  form_.ReadTaxpayerObservationRecord(RecordLine("10CONT10").At(9, "Pedido").At(29, "A-123"));
-  form_.ReadTaxpayerObservationRecord(RecordLine("10CONT10").At(9, "Vendedor"));
+  form_.ReadTaxpayerObservationRecord(FixedWidthLine("10CONT10").At(9, "Pedido").At(29, "A-123"));
+  form_.ReadTaxpayerObservationRecord(FixedWidthLine("10CONT10").At(9, "Vendedor"));
   EXPECT_EQ(Column(form_.TbInfAdicObsCont, "xCampo"),
             (Strings{"Pedido" + std::string(14, ' '), "Vendedor"}));
   EXPECT_EQ(Column(form_.TbInfAdicObsCont, "xTexto"), (Strings{"A-123", ""}));
 
-  form_.ReadTechnicianRecord(RecordLine("33")
+  form_.ReadTechnicianRecord(FixedWidthLine("33")
                                  .At(3, "11222333000181")
                                  .At(17, "Fulano")
                                  .At(77, "suporte@exemplo.com")
@@ -229,7 +229,7 @@ TEST_F(TotalsRecordsTest, ProductTextGoesToTheCurrentItem) {
     itens.FieldByName("NumItem").SetAsInteger(item);
     itens.Post();
   }
-  form_.ReadProductTextRecord(2, RecordLine("07").At(3, "Cor: azul, tamanho único   "));
+  form_.ReadProductTextRecord(2, FixedWidthLine("07").At(3, "Cor: azul, tamanho único   "));
   EXPECT_EQ(Column(itens, "DescAdicional"), (Strings{"null", "Cor: azul, tamanho unico"}));
 }
 

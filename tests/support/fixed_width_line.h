@@ -1,11 +1,27 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <string_view>
 
 #include "platform/text/windows1252.h"
 
 namespace velnor::test {
+
+// Writes `bytes` over `line` from `position` (from 1), blanks filling any gap.
+inline void PlaceAt(std::string& line, int position, std::string_view bytes) {
+  const auto start = static_cast<std::size_t>(position - 1);
+  if (line.size() < start + bytes.size()) line.resize(start + bytes.size(), ' ');
+  line.replace(start, bytes.size(), bytes);
+}
+
+// A line of the fields given as bytes, each at its position.
+inline std::string LineOfFields(std::initializer_list<std::pair<int, std::string_view>> fields) {
+  std::string line;
+  for (const auto& [position, bytes] : fields) PlaceAt(line, position, bytes);
+  return line;
+}
 
 // A line of a fixed-width input built field by field: each value (UTF-8) is
 // written as Windows-1252 bytes at its position (from 1), blanks fill the gaps.
@@ -14,10 +30,7 @@ class FixedWidthLine {
   explicit FixedWidthLine(std::string_view start) : bytes_(text::Utf8ToAnsi(start)) {}
 
   FixedWidthLine& At(int position, std::string_view value) {
-    const std::string ansi = text::Utf8ToAnsi(value);
-    const auto start = static_cast<std::size_t>(position - 1);
-    if (bytes_.size() < start + ansi.size()) bytes_.resize(start + ansi.size(), ' ');
-    bytes_.replace(start, ansi.size(), ansi);
+    PlaceAt(bytes_, position, text::Utf8ToAnsi(value));
     return *this;
   }
   // Blanks up to `length` bytes (a longer line stays whole).
@@ -33,6 +46,7 @@ class FixedWidthLine {
 
   const std::string& Bytes() const { return bytes_; }
   operator std::string() const { return bytes_; }
+  operator std::string_view() const { return bytes_; }
 
  private:
   std::string bytes_;

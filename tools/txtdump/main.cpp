@@ -1,10 +1,15 @@
 // txtdump [--agora "dd/mm/aaaa hh:nn:ss"] [--sem-nulos] <arquivo de envio>
+// txtdump --operacoes <arquivo>
 //
 // Stages a send input file as operation 1 does before it sends anything (tables,
 // input file, reading of every note; no log, no return file, no settings) and
 // prints the staging tables and the reading state as JSON. --agora fixes the
 // clock, so that dates and times the readers take from it repeat; --sem-nulos
 // leaves the null fields out of the rows.
+//
+// With --operacoes it prints instead, for each line of an input file of the query,
+// print, cancellation, voiding or correction-letter operation, what the field
+// readers of the line's record return.
 
 #include <exception>
 #include <iostream>
@@ -17,6 +22,7 @@
 #include "platform/datetime.h"
 #include "platform/format_settings.h"
 #include "shell/frm_principal.h"
+#include "tools/txtdump/operation_fields.h"
 #include "tools/txtdump/staging_json.h"
 
 int main(int argc, char** argv) {
@@ -25,6 +31,7 @@ int main(int argc, char** argv) {
   std::string input;
   std::optional<TDateTime> now;
   bool nulls = true;
+  bool operations = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--agora" && i + 1 < args.size()) {
       TDateTime fixed = 0;
@@ -35,6 +42,8 @@ int main(int argc, char** argv) {
       now = fixed;
     } else if (args[i] == "--sem-nulos") {
       nulls = false;
+    } else if (args[i] == "--operacoes") {
+      operations = true;
     } else if (input.empty()) {
       input = args[i];
     } else {
@@ -43,8 +52,22 @@ int main(int argc, char** argv) {
     }
   }
   if (input.empty()) {
-    std::cerr << "Uso: txtdump [--agora \"dd/mm/aaaa hh:nn:ss\"] [--sem-nulos] <arquivo de envio>\n";
+    std::cerr << "Uso: txtdump [--agora \"dd/mm/aaaa hh:nn:ss\"] [--sem-nulos] <arquivo de envio>\n"
+                 "     txtdump --operacoes <arquivo>\n";
     return 2;
+  }
+
+  if (operations) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    try {
+      out["linhas"] = OperationFieldsJson(input);
+      out["erro"] = nullptr;
+    } catch (const std::exception& e) {
+      out["linhas"] = nlohmann::ordered_json::array();
+      out["erro"] = e.what();
+    }
+    std::cout << out.dump(1) << '\n';
+    return out["erro"].is_null() ? 0 : 1;
   }
 
   std::unique_ptr<ScopedClock> clock;
