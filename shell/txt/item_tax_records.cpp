@@ -61,34 +61,28 @@ constexpr FieldLayout kIcmsUfDest[] = {
     {"vICMSUFRemet", 82, 15, AsIs()},
 };
 
-void EditItem(MemTable& items, std::span<const FieldLayout> layout, std::string_view line) {
-  items.Edit();
-  WriteLayoutFields(items, layout, line);
-  items.Post();
-}
-
 }  // namespace
 
 void TFrmPrincipal::ReadTotalTaxRecord(int, std::string_view line) {
-  EditItem(TbItensNota, kTotalTax, line);
+  EditRowWithLayout(TbItensNota, kTotalTax, line);
 }
 
 void TFrmPrincipal::ReadIssqnRecord(int, std::string_view line) {
-  EditItem(TbItensNota, kIssqn, line);
+  EditRowWithLayout(TbItensNota, kIssqn, line);
 }
 
-void TFrmPrincipal::ReadIpiRecord(int, std::string_view line) { EditItem(TbItensNota, kIpi, line); }
+void TFrmPrincipal::ReadIpiRecord(int, std::string_view line) { EditRowWithLayout(TbItensNota, kIpi, line); }
 
 void TFrmPrincipal::ReadIpiNotTaxedRecord(int, std::string_view line) {
-  EditItem(TbItensNota, kIpiNotTaxed, line);
+  EditRowWithLayout(TbItensNota, kIpiNotTaxed, line);
 }
 
 void TFrmPrincipal::ReadImportTaxRecord(int, std::string_view line) {
-  EditItem(TbItensNota, kImportTax, line);
+  EditRowWithLayout(TbItensNota, kImportTax, line);
 }
 
 void TFrmPrincipal::ReadIcmsUfDestRecord(int, std::string_view line) {
-  EditItem(TbItensNota, kIcmsUfDest, line);
+  EditRowWithLayout(TbItensNota, kIcmsUfDest, line);
 }
 
 }  // namespace velnor
