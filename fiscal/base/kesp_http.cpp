@@ -60,7 +60,7 @@ void TKespHTTP::HTTPMethod(std::string_view method, std::string_view url) {
 
   // What a redirection sends again.
   const THttpHeader requestHeaders = fHTTPSend.Headers();
-  const std::string requestBody = fHTTPSend.Document();
+  std::string requestBody = fHTTPSend.Document();
   const std::string requestMimeType = fHTTPSend.MimeType;
   std::string sentMethod(method);
   fHTTPSend.HTTPMethod(sentMethod, fURL);
@@ -74,7 +74,9 @@ void TKespHTTP::HTTPMethod(std::string_view method, std::string_view url) {
     fHTTPSend.Clear();
     fHTTPSend.Headers() = requestHeaders;
     if (status == 303 || ((status == 301 || status == 302) && sentMethod == "POST")) {
+      // The body is gone for good: later redirections repeat the GET.
       sentMethod = "GET";
+      requestBody.clear();
     } else {
       // The same method goes again with its body (a 307 after a POST included).
       fHTTPSend.Document() = requestBody;

@@ -13,7 +13,7 @@ std::string PadLeftWithZeros(std::string_view text, std::uint8_t width) {
 }
 
 std::string FormatDate(TDateTime dateTime, std::string_view mask) {
-  return mask.empty() ? FormatDateWithSlashes(dateTime) : FormatDateWithSlashes(mask, dateTime);
+  return FormatDateWithSlashes(mask, dateTime);
 }
 
 bool CopyFileTo(std::string_view source, std::string_view target, bool failIfExists) {

@@ -94,11 +94,11 @@ std::string NormaliseLooseDatePart(std::string date) {
 }  // namespace
 
 std::string FormatDateWithSlashes(std::string_view mask, TDateTime dateTime) {
-  return FormatDateTimeWithSlashes(mask, DateOf(dateTime));
+  return FormatDateTimeWithSlashes(mask.empty() ? kDateMask : mask, DateOf(dateTime));
 }
 
 std::string FormatDateTimeWithSlashes(std::string_view mask, TDateTime dateTime) {
-  return FormatDateTime(mask, dateTime, WithSlashes());
+  return FormatDateTime(mask.empty() ? kDateTimeMask : mask, dateTime, WithSlashes());
 }
 
 TDateTime ParseDateTimeFlexible(std::string_view text, std::string_view shortDateFormat) {

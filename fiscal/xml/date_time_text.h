@@ -12,13 +12,14 @@
 
 namespace velnor {
 
+// An empty mask means kDateMask (the date) or kDateTimeMask (the date-time).
+inline constexpr std::string_view kDateMask = "DD/MM/YYYY";
+inline constexpr std::string_view kDateTimeMask = "DD/MM/YYYY hh:nn:ss";
 std::string FormatDateWithSlashes(std::string_view mask, TDateTime dateTime);
 std::string FormatDateTimeWithSlashes(std::string_view mask, TDateTime dateTime);
-inline std::string FormatDateWithSlashes(TDateTime dateTime) {
-  return FormatDateWithSlashes("DD/MM/YYYY", dateTime);
-}
+inline std::string FormatDateWithSlashes(TDateTime dateTime) { return FormatDateWithSlashes("", dateTime); }
 inline std::string FormatDateTimeWithSlashes(TDateTime dateTime) {
-  return FormatDateTimeWithSlashes("DD/MM/YYYY hh:nn:ss", dateTime);
+  return FormatDateTimeWithSlashes("", dateTime);
 }
 
 // Drops a trailing "Z" or offset, reads ".", "-", "/" as date and ":" as time

@@ -162,7 +162,9 @@ bool IsValidAccessKey(std::string_view key) {
     return false;
   if (!IsValidUFCode(NumberOrZero(digits.substr(0, 2)))) return false;
   if (!IsValidYearMonth(digits.substr(2, 4))) return false;
-  const std::string issuer = GetIssuerDocumentFromAccessKey(key);
+  // The issuer is read from the digits, so that "NFe" in front or blanks between
+  // groups do not move its positions.
+  const std::string issuer = GetIssuerDocumentFromAccessKey(digits);
   return TextLength(issuer) == 11 ? IsValidCPF(issuer) : IsValidCNPJ(issuer);
 }
 

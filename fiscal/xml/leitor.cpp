@@ -8,6 +8,7 @@
 
 #include "fiscal/codes/number_utils.h"
 #include "fiscal/validators/text_utils.h"
+#include "fiscal/xml/text_lines.h"
 #include "platform/errors.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/utf8.h"
@@ -29,27 +30,9 @@ std::string_view Copy(std::string_view s, std::size_t from, std::size_t count) {
   return s.substr(from - 1, count);
 }
 
-// Lines split at CR LF, LF or CR, each followed by CR LF.
-std::string JoinLinesWithCrLf(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 16);
-  std::size_t from = 0;
-  while (from < text.size()) {
-    const std::size_t end = text.find_first_of("\r\n", from);
-    if (end == npos) {
-      out.append(text.substr(from)).append("\r\n");
-      break;
-    }
-    out.append(text.substr(from, end - from)).append("\r\n");
-    from = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-  }
-  return out;
-}
-
 std::string ReadStreamText(std::istream& stream) {
   std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-  constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-  if (std::string_view(bytes).starts_with(kUtf8Bom)) bytes.erase(0, kUtf8Bom.size());
+  if (HasUtf8ByteOrderMark(bytes)) bytes.erase(0, 3);
   return DecodeUtf8OrAnsi(bytes);
 }
 
@@ -186,7 +169,7 @@ bool TLeitor::CarregarArquivo(std::string_view CaminhoArquivo) {
   if (!file) throw EFileError("Não foi possível abrir o arquivo \"" + path + "\".");
   const std::string text = ReadStreamText(file);
   if (file.bad()) throw EFileError("Erro ao ler o arquivo \"" + path + "\".");
-  Arquivo = JoinLinesWithCrLf(text);
+  Arquivo = JoinLines(SplitLines(text));
   return true;
 }
 

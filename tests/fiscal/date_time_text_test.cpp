@@ -18,6 +18,9 @@ TEST(DateTimeText, SlashFormatsIgnoreTheSettings) {
   EXPECT_EQ(FormatDateWithSlashes(At(2019, 3, 1, 10, 20, 30)), "01/03/2019");
   EXPECT_EQ(FormatDateTimeWithSlashes(At(2019, 3, 1, 10, 20, 30)), "01/03/2019 10:20:30");
   EXPECT_EQ(FormatDateWithSlashes("YYYY/MM/DD", At(2019, 3, 1, 10)), "2019/03/01");
+  // An empty mask is the default one.
+  EXPECT_EQ(FormatDateWithSlashes("", At(2019, 3, 1, 10)), "01/03/2019");
+  EXPECT_EQ(FormatDateTimeWithSlashes("", At(2019, 3, 1, 10, 20, 30)), "01/03/2019 10:20:30");
   FormatSettings() = saved;
 }
 

@@ -44,6 +44,9 @@ TEST(FiscalRules, WholeAccessKeyCheck) {
   EXPECT_TRUE(IsValidAccessKey(kKey));
   EXPECT_TRUE(IsValidAccessKey(kCpfKey));
   EXPECT_TRUE(IsValidAccessKey("NFe" + std::string(kKey)));
+  // The CPF issuer is found by the positions of the digits, whatever surrounds them.
+  EXPECT_TRUE(IsValidAccessKey("NFe" + std::string(kCpfKey)));
+  EXPECT_TRUE(IsValidAccessKey("3519 0300 0111 4447 7735 5592 0000 0001 2311 2345 6704"));
   const auto withDigit = [](std::string body) {
     std::int32_t digit = 0;
     CalculateAccessKeyCheckDigit(body, digit);

@@ -124,6 +124,20 @@ TEST_F(KespHTTPTest, RedirectionsChooseTheMethodAndBody) {
   }
 }
 
+TEST_F(KespHTTPTest, BodyDroppedByARedirectionStaysDropped) {
+  server_.Serve("/origem", CannedResponse::Redirect(302, "/meio"));
+  server_.Serve("/meio", CannedResponse::Redirect(307, "/fim"));
+  server_.Serve("/fim", CannedResponse::Text(200, "ok"));
+  http_.HTTPPost(server_.Url("/origem"), "<dados/>");
+
+  const auto requests = server_.Requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[1].method, "GET");
+  EXPECT_EQ(requests[1].body, "");
+  EXPECT_EQ(requests[2].method, "GET");
+  EXPECT_EQ(requests[2].body, "");
+}
+
 TEST_F(KespHTTPTest, RedirectLocationsResolveLikeABrowser) {
   const std::string port = std::to_string(server_.Port());
   struct {
