@@ -9,6 +9,7 @@
 #include "fiscal/xml/time_zones.h"
 #include "fiscal/xml/xml_declaration.h"
 #include "fiscal/xml/xml_entities.h"
+#include "nfe/model/writer_restart.h"
 #include "platform/files.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/utf8.h"
@@ -60,8 +61,7 @@ std::string ExtractNFeElement(std::string_view xml) {
 }
 
 bool TProcNFe::GerarXML() {
-  Gerador.ListaDeAlertas.clear();
-  Gerador.ArquivoFormatoXML.clear();
+  RestartWriter(Gerador);
 
   if (XML_NFe.empty() && XML_prot.empty()) {
     std::string nfe = LoadNFeText();

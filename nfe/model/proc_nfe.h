@@ -51,7 +51,7 @@ class TProcNFe : public TProtocolFields {
 
   void Assign(const TProcNFe& source) { TProtocolFields::operator=(source); }
 
-  // Builds nfeProc into Gerador.ArquivoFormatoXML, which is emptied first. With
+  // Builds nfeProc into Gerador.ArquivoFormatoXML, the writer started over first. With
   // XML_NFe and XML_prot both empty, the NF-e is read from PathNFe and the
   // protocol taken from PathRetConsReciNFe, from PathRetConsSitNFe, or from the
   // fields when neither is named; both are then stored in XML_NFe and XML_prot.

@@ -1,5 +1,7 @@
 #include "nfe/model/signature.h"
 
+#include "nfe/model/writer_restart.h"
+
 namespace velnor {
 namespace {
 
@@ -28,11 +30,7 @@ void TSignature::Assign(const TSignature& source) {
 }
 
 bool TSignature::GerarXML() {
-  TGerador fresh;
-  fresh.Opcoes = Gerador.Opcoes;
-  fresh.Prefixo = Gerador.Prefixo;
-  Gerador = std::move(fresh);
-
+  RestartWriter(Gerador);
   TGerador& g = Gerador;
   g.Opcoes.TagVaziaNoFormatoResumido = false;
   g.IgnorarTagIdentacao = "|Reference URI|SignatureMethod|" +

@@ -142,9 +142,14 @@ TEST(ProcNFe, AFailedBuildLeavesNoEarlierOutput) {
   proc.XML_prot = ProtocolOf(kOtherKey, "135190000000001");
   ASSERT_TRUE(proc.GerarXML());
   ASSERT_NE(proc.Gerador.ArquivoFormatoXML, "");
+  ASSERT_TRUE(proc.GerarXML());
   proc.XML_prot.clear();
   EXPECT_FALSE(proc.GerarXML());
   EXPECT_EQ(proc.Gerador.ArquivoFormatoXML, "");
+  // The earlier builds leave nothing in the group path of the alerts.
+  EXPECT_THAT(proc.Gerador.ListaDeAlertas,
+              ElementsAre("TAG: ID:XR06/PROTOCOLO(PROTOCOLO) - "
+                          "Protocolo de autorização não informado."));
 }
 
 // Sets the per-state time zones for one test.
