@@ -8,6 +8,7 @@
 #include "platform/program_folder.h"
 #include "platform/program_version.h"
 #include "platform/registry.h"
+#include "platform/warnings.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
 #include "shell/log.h"
@@ -193,6 +194,21 @@ TEST_F(StartupTest, UnreadableSettingsEndTheRunWithAnError) {
   EXPECT_EQ(RunProgram({"nfe.txt", "1"}), 1);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(err.starts_with("Ocorreu um erro: Não foi possível ler o arquivo")) << err;
+}
+
+TEST_F(StartupTest, WarningsGoToTheLogWhileTheFormLives) {
+  WriteSettings("[Configuracoes]\r\nGravar Log=1\r\n");
+  testing::internal::CaptureStderr();
+  {
+    const auto form = Start({"nfe.txt", "13"});
+    LogWarning("aviso com o programa em curso");
+  }
+  LogWarning("aviso depois do fim");
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "aviso com o programa em curso\naviso depois do fim\n");
+  const std::string log = test::ReadBytes(dir_ / "LOG_VELNOR.TXT");
+  EXPECT_NE(log.find(": aviso com o programa em curso \r\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("depois do fim"), std::string::npos) << log;
 }
 
 TEST_F(StartupTest, PendingOperationsEndTheRun) {
