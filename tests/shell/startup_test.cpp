@@ -118,6 +118,8 @@ TEST_F(StartupTest, FieldsComeFromTheSettingsFile) {
   WriteSettings(
       "[Diret\xF3rios]\r\nXml=/srv/xml/\r\nXml_Notas=/srv/notas\r\nLogo=empresa.bmp\r\n"
       "Layout=/srv/l/Danfe.rtm\r\nLayoutNFCe=/srv/l/N.rtm\r\nLayoutNFCeRed=/srv/l/R.rtm\r\n"
+      // The send that code 1 starts writes its return file here, not in the current folder.
+      "Recibo=" + dir_.folder() + "\r\n"
       "[WebServices]\r\nAmbiente=1\r\n[Configuracoes]\r\nGravar Log=1\r\n");
   const auto form = Start({"nfe.txt", "1", "  saida.txt  "});
   EXPECT_EQ(form->mDiretorioXml, "/srv/xml//");  // the "/" is added unconditionally
