@@ -21,6 +21,10 @@ class TFrmPrincipal : public StagingTables {
  public:
   // `arguments` are the command-line arguments after the program's name.
   explicit TFrmPrincipal(std::vector<std::string> arguments);
+  // Warnings go back to stderr: the log's sink that FormCreate set uses the form.
+  ~TFrmPrincipal();
+  TFrmPrincipal(const TFrmPrincipal&) = delete;
+  TFrmPrincipal& operator=(const TFrmPrincipal&) = delete;
 
   // The creation handler: the start-up sequence and the dispatch of the operation.
   void FormCreate();
@@ -331,6 +335,7 @@ class TFrmPrincipal : public StagingTables {
 
   std::vector<std::string> arguments_;
   bool dispatched_ = false;
+  bool routesWarnings_ = false;  // FormCreate sent the warnings to the log
 
   const TxtRecordReaders* readers_ = nullptr;  // null: the program's own
   std::string currentLine_;       // the line the reading loop or the note reader examines

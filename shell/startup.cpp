@@ -58,6 +58,10 @@ constexpr Operations kOperations = MakeOperations();
 TFrmPrincipal::TFrmPrincipal(std::vector<std::string> arguments)
     : arguments_(std::move(arguments)) {}
 
+TFrmPrincipal::~TFrmPrincipal() {
+  if (routesWarnings_) SetWarningSink({});
+}
+
 std::string TFrmPrincipal::ParamStr(int index) const {
   if (index < 1 || static_cast<std::size_t>(index) > arguments_.size()) return {};
   return arguments_[static_cast<std::size_t>(index) - 1];
@@ -93,6 +97,7 @@ void TFrmPrincipal::FormCreate() {
   ApplyInternetSettings();
   mVersaoVelnor = GetVersion(ProgramFile());
   // Problems that do not stop an operation go to the log as well as to stderr.
+  routesWarnings_ = true;
   SetWarningSink([this](std::string_view warning) {
     std::cerr << warning << '\n';
     try {

@@ -65,8 +65,9 @@ bool InCurrencyRange(double value) {
   return std::isfinite(value) && std::fabs(value) <= Currency::kMaxMagnitude;
 }
 
+// What rounds (halves away from zero) into a 32-bit integer.
 bool InIntegerRange(double value) {
-  return std::isfinite(value) && value >= std::numeric_limits<std::int32_t>::min() - 0.5 &&
+  return std::isfinite(value) && value > std::numeric_limits<std::int32_t>::min() - 0.5 &&
          value < std::numeric_limits<std::int32_t>::max() + 0.5;
 }
 

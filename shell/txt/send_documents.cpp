@@ -24,7 +24,6 @@ constexpr std::string_view kErrorPrefix = "Ocorreu um erro: ";
 
 void TFrmPrincipal::SendDocuments() {
   PrepareSendTables();
-  GravaLog("Envio de Nota " + Arquivo, Arquivo);
   mNumNotas = 0;
 
   const auto prepareReturnFile = [this] {
@@ -35,6 +34,9 @@ void TFrmPrincipal::SendDocuments() {
   };
 
   try {
+    // Copying the input into the log is the first read of it: an input that
+    // cannot be read fails here as it does with the log off.
+    GravaLog("Envio de Nota " + Arquivo, Arquivo);
     OpenSendFile();
   } catch (const std::exception& e) {
     // The caller finds the reason in a fresh return file, not an old run's result.

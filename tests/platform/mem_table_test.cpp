@@ -138,6 +138,26 @@ TEST_F(MemTableTest, TextThatIsNotANumberRaisesThePlatformConversionError) {
   EXPECT_THROW(t.FieldByName("Valor").SetAsString("x"), EDatabaseError);
 }
 
+TEST_F(MemTableTest, IntegersRoundToTheNearestAndStayInTheirRange) {
+  MemTable t(Items());
+  Fill(t, {});
+  t.Append();
+  TableField item = t.FieldByName("NumItem");
+  item.SetAsFloat(2147483647.4);
+  EXPECT_EQ(item.AsInteger(), 2147483647);
+  item.SetAsFloat(-2147483648.4);
+  EXPECT_EQ(item.AsInteger(), -2147483648);
+  item.SetAsFloat(2.5);
+  EXPECT_EQ(item.AsInteger(), 3);
+  // Halves round away from zero, so these would leave the range.
+  for (double beyond : {2147483647.5, -2147483648.5}) {
+    SCOPED_TRACE(beyond);
+    EXPECT_THROW(item.SetAsFloat(beyond), EDatabaseError);
+    t.FieldByName("Peso").SetAsFloat(beyond);
+    EXPECT_THROW(t.FieldByName("Peso").AsInteger(), EDatabaseError);
+  }
+}
+
 TEST_F(MemTableTest, PostWritesTheRowAndCancelOrCloseDropIt) {
   MemTable t(Items());
   Fill(t, {{"1", 1}});

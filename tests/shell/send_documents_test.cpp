@@ -62,6 +62,18 @@ TEST_F(SendDocumentsTest, AnInputThatCannotBeOpenedIsReportedInAFreshReturnFile)
   EXPECT_TRUE(recording_.get()->messages.empty());
 }
 
+TEST_F(SendDocumentsTest, AnUnreadableInputIsReportedAlikeWithTheLogOn) {
+  // Copying the input into the log is the first read of it.
+  std::filesystem::create_directory(form_.Arquivo);
+  Send();
+  const std::string expected =
+      "Erro na abertura do arquivo de envio da nota: N\xE3o foi poss\xEDvel ler o arquivo \"" +
+      form_.Arquivo + "\": Is a directory\r\n";
+  EXPECT_EQ(ReadBytes(ReturnFile()), expected);
+  EXPECT_NE(Log().find(": Erro na abertura do arquivo de envio da nota: "), std::string::npos);
+  EXPECT_TRUE(Application().Terminated());
+}
+
 TEST_F(SendDocumentsTest, StagesEveryNoteThenHandsOver) {
   WriteBytes(dir_ / "envio.txt", "01\r\n02\r\n04\r\n01\r\n02\r\n99\r\n");
   const std::string err = Send();

@@ -8,6 +8,7 @@
 #include "platform/program_folder.h"
 #include "platform/program_version.h"
 #include "platform/registry.h"
+#include "platform/warnings.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
 #include "shell/log.h"
@@ -117,6 +118,8 @@ TEST_F(StartupTest, FieldsComeFromTheSettingsFile) {
   WriteSettings(
       "[Diret\xF3rios]\r\nXml=/srv/xml/\r\nXml_Notas=/srv/notas\r\nLogo=empresa.bmp\r\n"
       "Layout=/srv/l/Danfe.rtm\r\nLayoutNFCe=/srv/l/N.rtm\r\nLayoutNFCeRed=/srv/l/R.rtm\r\n"
+      // The send that code 1 starts writes its return file here, not in the current folder.
+      "Recibo=" + dir_.folder() + "\r\n"
       "[WebServices]\r\nAmbiente=1\r\n[Configuracoes]\r\nGravar Log=1\r\n");
   const auto form = Start({"nfe.txt", "1", "  saida.txt  "});
   EXPECT_EQ(form->mDiretorioXml, "/srv/xml//");  // the "/" is added unconditionally
@@ -193,6 +196,21 @@ TEST_F(StartupTest, UnreadableSettingsEndTheRunWithAnError) {
   EXPECT_EQ(RunProgram({"nfe.txt", "1"}), 1);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(err.starts_with("Ocorreu um erro: Não foi possível ler o arquivo")) << err;
+}
+
+TEST_F(StartupTest, WarningsGoToTheLogWhileTheFormLives) {
+  WriteSettings("[Configuracoes]\r\nGravar Log=1\r\n");
+  testing::internal::CaptureStderr();
+  {
+    const auto form = Start({"nfe.txt", "13"});
+    LogWarning("aviso com o programa em curso");
+  }
+  LogWarning("aviso depois do fim");
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "aviso com o programa em curso\naviso depois do fim\n");
+  const std::string log = test::ReadBytes(dir_ / "LOG_VELNOR.TXT");
+  EXPECT_NE(log.find(": aviso com o programa em curso \r\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("depois do fim"), std::string::npos) << log;
 }
 
 TEST_F(StartupTest, PendingOperationsEndTheRun) {
