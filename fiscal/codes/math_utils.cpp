@@ -30,9 +30,13 @@ std::int64_t TruncateWithTolerance(long double value) {
 }
 
 int CompareWithTolerance(double a, double b, double tolerance) {
-  const double diff =
-      static_cast<double>(static_cast<std::int64_t>(std::fabs(a - b) * 1e9 + 0.5)) / 1e9;
-  if (diff > tolerance) return a < b ? -1 : 1;
+  // Rounded at the ninth decimal through a 64-bit integer where it fits; a larger
+  // difference (or NaN) is taken as it is, so that it never passes for equal.
+  const double diff = std::fabs(a - b);
+  const double scaled = diff * 1e9 + 0.5;
+  const double rounded =
+      scaled < 9.2e18 ? static_cast<double>(static_cast<std::int64_t>(scaled)) / 1e9 : diff;
+  if (!(rounded <= tolerance)) return a < b ? -1 : 1;
   return 0;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "fiscal/codes/math_utils.h"
 #include "platform/errors.h"
 
@@ -22,6 +24,14 @@ TEST(MathUtils, RoundingAndTolerance) {
   EXPECT_EQ(CompareWithTolerance(1.0, 1.02, 0.01), -1);
   EXPECT_EQ(CompareWithTolerance(1.02, 1.0, 0.01), 1);
   EXPECT_EQ(CompareWithTolerance(1.0, 1.01, 0.01), 0);  // equal to the tolerance
+}
+
+TEST(MathUtils, DifferencesBeyondTheRoundingRangeAreNeverEqual) {
+  EXPECT_EQ(CompareWithTolerance(1e10, 0, 0.01), 1);
+  EXPECT_EQ(CompareWithTolerance(0, 1e10, 0.01), -1);
+  EXPECT_EQ(CompareWithTolerance(-5e18, 5e18, 1), -1);
+  EXPECT_EQ(CompareWithTolerance(9e9, 9e9 + 0.005, 0.01), 0);
+  EXPECT_NE(CompareWithTolerance(std::nan(""), 1.0, 0.01), 0);
 }
 
 TEST(MathUtils, SetBitTakesTheBitModulo32) {
