@@ -84,11 +84,16 @@ TEST(NumberUtils, ParseImpliedDecimals) {
 }
 
 TEST(NumberUtils, CommaDecimalFormattingIgnoresTheSettings) {
-  EXPECT_EQ(FormatFloatCommaDecimal(1234.5), "1.234,50");
-  EXPECT_EQ(FormatFloatWithMaskIndex(18, 8), "18%");
-  EXPECT_EQ(FormatFloatWithMaskIndex(18, 9), "18,00");
-  EXPECT_EQ(FormatFloatWithMaskIndex(1234567.891, 1), "1.234.567,89");
-  EXPECT_EQ(FormatFloatWithMaskIndex(1.5, 7), "1,5000");
+  const TFormatSettings saved = FormatSettings();
+  for (const TFormatSettings* fs : {&kComma, &kDot}) {
+    FormatSettings() = *fs;
+    EXPECT_EQ(FormatFloatCommaDecimal(1234.5), "1.234,50");
+    EXPECT_EQ(FormatFloatWithMaskIndex(18, 8), "18%");
+    EXPECT_EQ(FormatFloatWithMaskIndex(18, 9), "18,00");
+    EXPECT_EQ(FormatFloatWithMaskIndex(1234567.891, 1), "1.234.567,89");
+    EXPECT_EQ(FormatFloatWithMaskIndex(1.5, 7), "1,5000");
+  }
+  FormatSettings() = saved;
 }
 
 TEST(NumberUtils, BuildDecimalMask) {
