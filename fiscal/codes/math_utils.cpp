@@ -1,6 +1,7 @@
 #include "fiscal/codes/math_utils.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "fiscal/validators/text_utils.h"
 #include "platform/errors.h"
@@ -26,7 +27,11 @@ long double RoundHalfAwayFromZero(long double value, int position) {
 }
 
 std::int64_t TruncateWithTolerance(long double value) {
-  return static_cast<std::int64_t>(RoundHalfAwayFromZero(value, -9));
+  const long double rounded = std::trunc(RoundHalfAwayFromZero(value, -9));
+  // The 64-bit range is [-2^63, 2^63); NaN fails both tests.
+  if (!(rounded >= -0x1p63L && rounded < 0x1p63L))
+    throw std::out_of_range("Número fora da faixa dos inteiros de 64 bits");
+  return static_cast<std::int64_t>(rounded);
 }
 
 int CompareWithTolerance(double a, double b, double tolerance) {

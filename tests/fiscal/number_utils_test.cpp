@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 
 #include "fiscal/codes/math_utils.h"
 #include "platform/errors.h"
@@ -17,6 +18,9 @@ TEST(MathUtils, RoundingAndTolerance) {
   EXPECT_EQ(TruncateWithTolerance(2.9999999999L), 3);
   EXPECT_EQ(TruncateWithTolerance(-2.9999999999L), -3);
   EXPECT_EQ(TruncateWithTolerance(2.99999999L), 2);
+  EXPECT_THROW(TruncateWithTolerance(1e30L), std::out_of_range);
+  EXPECT_THROW(TruncateWithTolerance(9223372036854775808.0L), std::out_of_range);
+  EXPECT_THROW(TruncateWithTolerance(std::nanl("")), std::out_of_range);
   EXPECT_DOUBLE_EQ(static_cast<double>(RoundHalfAwayFromZero(2.5L, 0)), 3);
   EXPECT_DOUBLE_EQ(static_cast<double>(RoundHalfAwayFromZero(-2.5L, 0)), -3);
   EXPECT_NEAR(static_cast<double>(RoundHalfAwayFromZero(1.2345L, -2)), 1.23, 1e-12);
