@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 #include "platform/number_format.h"
 #include "platform/text/string_basics.h"
@@ -32,12 +33,18 @@ bool AllDigits(std::string_view s) {
   return true;
 }
 
+// Ten-thousandths of a double; false for NaN, an infinity or a value out of range.
+bool RawOfDouble(double value, std::int64_t& raw) {
+  if (!std::isfinite(value)) return false;
+  const DecimalDigits d = RoundDecimal(value, 4);
+  return Compose(d.integer, d.fraction, d.negative, raw);
+}
+
 }  // namespace
 
 Currency Currency::FromDouble(double value) {
-  const DecimalDigits d = RoundDecimal(value, 4);
   std::int64_t raw = 0;
-  Compose(d.integer, d.fraction, d.negative, raw);
+  if (!RawOfDouble(value, raw)) throw std::out_of_range("Número fora da faixa monetária");
   return Currency(raw);
 }
 
@@ -101,10 +108,9 @@ bool TryTextToCurrency(std::string_view text, char decimalSeparator, Currency& o
   TFormatSettings fs;
   fs.DecimalSeparator = decimalSeparator;
   double value = 0;
-  if (!TryTextToFloat(text, value, fs) || !std::isfinite(value) ||
-      std::fabs(value) > Currency::kMaxMagnitude)
-    return false;
-  out = Currency::FromDouble(value);
+  std::int64_t raw = 0;
+  if (!TryTextToFloat(text, value, fs) || !RawOfDouble(value, raw)) return false;
+  out = Currency::FromRaw(raw);
   return true;
 }
 

@@ -20,6 +20,7 @@ class Currency {
   static constexpr Currency FromRaw(std::int64_t raw) { return Currency(raw); }
   static constexpr Currency FromInteger(std::int64_t units) { return Currency(units * kScale); }
   // Rounded half away from zero at the fourth decimal of the shortest decimal form.
+  // Raises std::out_of_range for NaN, an infinity or a value beyond the range.
   static Currency FromDouble(double value);
 
   // Sign, digits and one decimal separator; more than four decimals round half away

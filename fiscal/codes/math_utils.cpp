@@ -1,6 +1,7 @@
 #include "fiscal/codes/math_utils.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "fiscal/validators/text_utils.h"
 #include "platform/errors.h"
@@ -26,13 +27,21 @@ long double RoundHalfAwayFromZero(long double value, int position) {
 }
 
 std::int64_t TruncateWithTolerance(long double value) {
-  return static_cast<std::int64_t>(RoundHalfAwayFromZero(value, -9));
+  const long double rounded = std::trunc(RoundHalfAwayFromZero(value, -9));
+  // The 64-bit range is [-2^63, 2^63); NaN fails both tests.
+  if (!(rounded >= -0x1p63L && rounded < 0x1p63L))
+    throw std::out_of_range("Número fora da faixa dos inteiros de 64 bits");
+  return static_cast<std::int64_t>(rounded);
 }
 
 int CompareWithTolerance(double a, double b, double tolerance) {
-  const double diff =
-      static_cast<double>(static_cast<std::int64_t>(std::fabs(a - b) * 1e9 + 0.5)) / 1e9;
-  if (diff > tolerance) return a < b ? -1 : 1;
+  // Rounded at the ninth decimal through a 64-bit integer where it fits; a larger
+  // difference (or NaN) is taken as it is, so that it never passes for equal.
+  const double diff = std::fabs(a - b);
+  const double scaled = diff * 1e9 + 0.5;
+  const double rounded =
+      scaled < 9.2e18 ? static_cast<double>(static_cast<std::int64_t>(scaled)) / 1e9 : diff;
+  if (!(rounded <= tolerance)) return a < b ? -1 : 1;
   return 0;
 }
 

@@ -10,7 +10,8 @@ namespace velnor {
 
 // Rounded at the power-of-ten `position` (-2: two decimals), halves away from zero.
 long double RoundHalfAwayFromZero(long double value, int position);
-// Integer part after rounding at the ninth decimal: 2.9999999999 gives 3.
+// Integer part after rounding at the ninth decimal: 2.9999999999 gives 3. Raises
+// std::out_of_range beyond the 64-bit integers.
 std::int64_t TruncateWithTolerance(long double value);
 // 0 when |a - b| (rounded at the ninth decimal) is within the tolerance, else -1 or 1.
 int CompareWithTolerance(double a, double b, double tolerance);

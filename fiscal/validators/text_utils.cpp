@@ -167,6 +167,8 @@ std::string JustifyAtSeparator(std::string_view text, int width, char32_t separa
 
 std::string ExtractBetween(std::string_view text, std::string_view startMarker,
                            std::string_view endMarker, bool include) {
+  // An empty marker is never found, as with the platform's search.
+  if (startMarker.empty() || endMarker.empty()) return {};
   const std::size_t start = text.find(startMarker);
   if (start == std::string_view::npos) return {};
   const std::size_t after = start + startMarker.size();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <stdexcept>
+
 #include "fiscal/codes/math_utils.h"
 #include "platform/errors.h"
 
@@ -15,6 +18,9 @@ TEST(MathUtils, RoundingAndTolerance) {
   EXPECT_EQ(TruncateWithTolerance(2.9999999999L), 3);
   EXPECT_EQ(TruncateWithTolerance(-2.9999999999L), -3);
   EXPECT_EQ(TruncateWithTolerance(2.99999999L), 2);
+  EXPECT_THROW(TruncateWithTolerance(1e30L), std::out_of_range);
+  EXPECT_THROW(TruncateWithTolerance(9223372036854775808.0L), std::out_of_range);
+  EXPECT_THROW(TruncateWithTolerance(std::nanl("")), std::out_of_range);
   EXPECT_DOUBLE_EQ(static_cast<double>(RoundHalfAwayFromZero(2.5L, 0)), 3);
   EXPECT_DOUBLE_EQ(static_cast<double>(RoundHalfAwayFromZero(-2.5L, 0)), -3);
   EXPECT_NEAR(static_cast<double>(RoundHalfAwayFromZero(1.2345L, -2)), 1.23, 1e-12);
@@ -22,6 +28,14 @@ TEST(MathUtils, RoundingAndTolerance) {
   EXPECT_EQ(CompareWithTolerance(1.0, 1.02, 0.01), -1);
   EXPECT_EQ(CompareWithTolerance(1.02, 1.0, 0.01), 1);
   EXPECT_EQ(CompareWithTolerance(1.0, 1.01, 0.01), 0);  // equal to the tolerance
+}
+
+TEST(MathUtils, DifferencesBeyondTheRoundingRangeAreNeverEqual) {
+  EXPECT_EQ(CompareWithTolerance(1e10, 0, 0.01), 1);
+  EXPECT_EQ(CompareWithTolerance(0, 1e10, 0.01), -1);
+  EXPECT_EQ(CompareWithTolerance(-5e18, 5e18, 1), -1);
+  EXPECT_EQ(CompareWithTolerance(9e9, 9e9 + 0.005, 0.01), 0);
+  EXPECT_NE(CompareWithTolerance(std::nan(""), 1.0, 0.01), 0);
 }
 
 TEST(MathUtils, SetBitTakesTheBitModulo32) {
@@ -74,11 +88,16 @@ TEST(NumberUtils, ParseImpliedDecimals) {
 }
 
 TEST(NumberUtils, CommaDecimalFormattingIgnoresTheSettings) {
-  EXPECT_EQ(FormatFloatCommaDecimal(1234.5), "1.234,50");
-  EXPECT_EQ(FormatFloatWithMaskIndex(18, 8), "18%");
-  EXPECT_EQ(FormatFloatWithMaskIndex(18, 9), "18,00");
-  EXPECT_EQ(FormatFloatWithMaskIndex(1234567.891, 1), "1.234.567,89");
-  EXPECT_EQ(FormatFloatWithMaskIndex(1.5, 7), "1,5000");
+  const TFormatSettings saved = FormatSettings();
+  for (const TFormatSettings* fs : {&kComma, &kDot}) {
+    FormatSettings() = *fs;
+    EXPECT_EQ(FormatFloatCommaDecimal(1234.5), "1.234,50");
+    EXPECT_EQ(FormatFloatWithMaskIndex(18, 8), "18%");
+    EXPECT_EQ(FormatFloatWithMaskIndex(18, 9), "18,00");
+    EXPECT_EQ(FormatFloatWithMaskIndex(1234567.891, 1), "1.234.567,89");
+    EXPECT_EQ(FormatFloatWithMaskIndex(1.5, 7), "1,5000");
+  }
+  FormatSettings() = saved;
 }
 
 TEST(NumberUtils, BuildDecimalMask) {

@@ -86,6 +86,8 @@ TEST(TextUtils, SearchAndExtraction) {
   EXPECT_EQ(ExtractBetween("<a>x</a>", "<a>", "</a>", true), "<a>x</a>");
   EXPECT_EQ(ExtractBetween("<a>x", "<a>", "</a>"), "");
   EXPECT_EQ(ExtractBetween("x</a>", "<a>", "</a>"), "");
+  EXPECT_EQ(ExtractBetween("x</a>", "", "</a>"), "");  // an empty marker is never found
+  EXPECT_EQ(ExtractBetween("<a>x", "<a>", "", true), "");
   EXPECT_EQ(DeleteAllOccurrences("ab", "xabyab"), "xy");
   EXPECT_EQ(UseDefaultIfEmpty("  ", "d"), "d");
   EXPECT_EQ(UseDefaultIfEmpty(" v ", "d"), " v ");

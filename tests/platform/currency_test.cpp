@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <stdexcept>
+
 namespace velnor {
 namespace {
 
@@ -45,6 +48,18 @@ TEST(Currency, FormatsAndConverts) {
   EXPECT_EQ(Currency::FromDouble(0.1 + 0.2).Raw(), 3000);
   EXPECT_EQ(Currency::FromDouble(-2.67495).Raw(), -26750);
   EXPECT_EQ(Currency::FromInteger(3) + Currency::FromRaw(5), Currency::FromRaw(30005));
+}
+
+TEST(Currency, DoublesOutsideTheRangeRaise) {
+  EXPECT_EQ(Currency::FromDouble(-922337203685477.0).Raw(), -9223372036854770000);
+  for (double bad : {1e20, -1e20, std::nan(""), HUGE_VAL})
+    EXPECT_THROW(Currency::FromDouble(bad), std::out_of_range) << bad;
+
+  Currency v = Currency::FromInteger(1);
+  EXPECT_FALSE(TryTextToCurrency("922337203685477.6E0", '.', v));  // just past the range
+  EXPECT_EQ(v, Currency::FromInteger(1));
+  ASSERT_TRUE(TryTextToCurrency("1,5E3", ',', v));
+  EXPECT_EQ(v, Currency::FromInteger(1500));
 }
 
 }  // namespace
