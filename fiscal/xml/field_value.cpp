@@ -150,7 +150,7 @@ bool FieldValue::TryAsCurrency(Currency& out) const {
     default: {
       double value = 0;
       constexpr double kMax = 9.2e14;
-      if (!TryAsDouble(value) || std::fabs(value) >= kMax) return false;
+      if (!TryAsDouble(value) || !(std::fabs(value) < kMax)) return false;  // NaN too
       out = Currency::FromDouble(value);
       return true;
     }

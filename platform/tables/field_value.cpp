@@ -62,7 +62,7 @@ std::string CutToSize(const FieldDef& field, std::string text) {
 }
 
 bool InCurrencyRange(double value) {
-  return std::isfinite(value) && std::fabs(value) <= Currency::kMaxMagnitude;
+  return std::isfinite(value) && std::fabs(value) < Currency::kMaxMagnitude;
 }
 
 // What rounds (halves away from zero) into a 32-bit integer.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cmath>
 #include <limits>
 
 #include "fiscal/xml/field_value.h"
@@ -57,6 +58,7 @@ TEST(FieldValue, NumbersAndMoney) {
   EXPECT_EQ(FieldValue(0.1).AsCurrency(), Currency::FromRaw(1000));
   EXPECT_EQ(FieldValue(7).AsCurrency(), Currency::FromInteger(7));
   EXPECT_THROW(FieldValue(1e16).AsCurrency(), EConvertError);
+  EXPECT_THROW(FieldValue(std::nan("")).AsCurrency(), EConvertError);
   EXPECT_THROW(FieldValue(std::numeric_limits<std::int64_t>::max()).AsCurrency(), EConvertError);
 }
 

@@ -156,6 +156,9 @@ TEST_F(MemTableTest, IntegersRoundToTheNearestAndStayInTheirRange) {
     t.FieldByName("Peso").SetAsFloat(beyond);
     EXPECT_THROW(t.FieldByName("Peso").AsInteger(), EDatabaseError);
   }
+  // The largest amount as a double rounds past the money range.
+  t.FieldByName("Peso").SetAsFloat(Currency::kMaxMagnitude);
+  EXPECT_THROW(t.FieldByName("Peso").AsCurrency(), EDatabaseError);
 }
 
 TEST_F(MemTableTest, PostWritesTheRowAndCancelOrCloseDropIt) {
