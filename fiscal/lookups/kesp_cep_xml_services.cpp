@@ -14,13 +14,8 @@ constexpr const char* kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\
 // Text for an XML element's content.
 std::string XmlText(std::string_view value) { return ConvertXmlEntities(EncodeAnsiBytes(value), false, false); }
 
-// The answer of RepublicaVirtual and KingHost: one address when "resultado" is
-// above 0.
-void ReadResultadoAnswer(TKespCEP& owner, const std::string& cepBusca) {
-  const std::string xml = owner.RespHTTPText();
-  if (StrToIntDef(text::Trim(TagContent(xml, "resultado")), 0) <= 0) return;
-  TKespCEPEndereco& endereco = owner.Enderecos().New();
-  endereco.CEP = cepBusca;
+// The address elements of the RepublicaVirtual, KingHost and DevMedia answers.
+void FillStreetAddress(TKespCEPEndereco& endereco, std::string_view xml) {
   FillFromXml(endereco, xml,
               {{"tipo_logradouro", &TKespCEPEndereco::Tipo_Logradouro},
                {"logradouro", &TKespCEPEndereco::Logradouro},
@@ -28,6 +23,16 @@ void ReadResultadoAnswer(TKespCEP& owner, const std::string& cepBusca) {
                {"bairro", &TKespCEPEndereco::Bairro},
                {"cidade", &TKespCEPEndereco::Municipio},
                {"uf", &TKespCEPEndereco::UF}});
+}
+
+// The answer of RepublicaVirtual and KingHost: one address when "resultado" is
+// above 0.
+void ReadResultadoAnswer(TKespCEP& owner, const std::string& cepBusca) {
+  const std::string xml = owner.RespHTTPText();
+  if (StrToIntDef(text::Trim(TagContent(xml, "resultado")), 0) <= 0) return;
+  TKespCEPEndereco& endereco = owner.Enderecos().New();
+  endereco.CEP = cepBusca;
+  FillStreetAddress(endereco, xml);
 }
 
 // The XML with its root element "cep" renamed "resposta", so that "cep" names
@@ -212,14 +217,8 @@ void TKespWSDevMedia::BuscarPorCEP(std::string_view cep) {
       throw EKespCEPException(resultado.empty() ? "Resposta do WebService sem resultado" : resultado);
     TKespCEPEndereco& endereco = fOwner.Enderecos().New();
     endereco.CEP = FCepBusca;
-    FillFromXml(endereco, xml,
-                {{"tipo_logradouro", &TKespCEPEndereco::Tipo_Logradouro},
-                 {"logradouro", &TKespCEPEndereco::Logradouro},
-                 {"complemento", &TKespCEPEndereco::Complemento},
-                 {"bairro", &TKespCEPEndereco::Bairro},
-                 {"cidade", &TKespCEPEndereco::Municipio},
-                 {"uf", &TKespCEPEndereco::UF},
-                 {"codigomunicipio", &TKespCEPEndereco::IBGE_Municipio}});
+    FillStreetAddress(endereco, xml);
+    endereco.IBGE_Municipio = TagContent(xml, "codigomunicipio");
   });
 }
 
