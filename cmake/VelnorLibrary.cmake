@@ -1,23 +1,39 @@
-# velnor_library(<name> [DEPENDS <targets>...] [EXCLUDE <subfolders>...])
+# velnor_library(<name> [DEPENDS <targets>...] [EXCLUDE <subfolders>...] [FOLDERS <folders>...])
 # One static library per folder, built from every .cpp below it except those of
-# the EXCLUDE subfolders (which build their own targets). Headers are included
-# from the project root ("platform/text/utf8.h").
+# the EXCLUDE subfolders (which build their own targets), plus every .cpp below
+# the FOLDERS named from the project root. Headers are included from the project
+# root ("platform/text/utf8.h"). A folder with no sources yet gives an interface
+# library, so the targets that name it already link.
 function(velnor_library name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;EXCLUDE;FOLDERS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   foreach(sub IN LISTS ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${sub}/")
   endforeach()
-  add_library(velnor_${name} STATIC ${sources})
-  target_include_directories(velnor_${name} PUBLIC "${PROJECT_SOURCE_DIR}")
-  target_link_libraries(velnor_${name} PUBLIC ${ARG_DEPENDS})
+  foreach(folder IN LISTS ARG_FOLDERS)
+    file(GLOB_RECURSE more CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${folder}/*.cpp")
+    list(APPEND sources ${more})
+  endforeach()
+  if(sources)
+    add_library(velnor_${name} STATIC ${sources})
+    target_include_directories(velnor_${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+    target_link_libraries(velnor_${name} PUBLIC ${ARG_DEPENDS})
+  else()
+    add_library(velnor_${name} INTERFACE)
+    target_include_directories(velnor_${name} INTERFACE "${PROJECT_SOURCE_DIR}")
+    target_link_libraries(velnor_${name} INTERFACE ${ARG_DEPENDS})
+  endif()
 endfunction()
 
 # velnor_test_suite(<folder> [DEPENDS <targets>...])
-# One GoogleTest program per tests/<folder>, from every .cpp below it.
+# One GoogleTest program per tests/<folder>, from every .cpp below it; nothing
+# while the folder has no tests.
 function(velnor_test_suite folder)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
   set(target test_${folder})
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} velnor_test_support GTest::gmock GTest::gtest_main)

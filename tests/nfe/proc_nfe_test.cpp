@@ -26,7 +26,7 @@ constexpr const char* kSampleKey = "29181033657677000156650010001654399001654399
 constexpr const char* kOtherKey = "35190311222333000181550010000001231123456703";
 
 std::string Sample(const char* name) {
-  return test::ReadBytes(test::SharedSamplesDir() / name);
+  return test::ReadBytes(test::SamplesDir() / name);
 }
 
 // The text from the first `start` to the end of the first `end` after it.

@@ -47,7 +47,7 @@ TSignature ShortSignature() {
 TEST(Signature, RewritesTheElementOfSignedSamples) {
   for (const char* name : {"2017protocoled.xml", "nfce_com_qrcode.xml", "nfe_layout4_com_prot.xml"}) {
     SCOPED_TRACE(name);
-    const std::string document = test::ReadBytes(test::SharedSamplesDir() / name);
+    const std::string document = test::ReadBytes(test::SamplesDir() / name);
     const std::size_t start = document.find("<Signature");
     const std::size_t end = document.find("</Signature>");
     ASSERT_NE(start, std::string::npos);

@@ -12,15 +12,13 @@ std::filesystem::path SchemasDir() {
   if (const char* env = std::getenv("VELNOR_TEST_SCHEMAS"); env && *env)
     dir = env;
   else
-    dir = SourceDir().parent_path() / "shared" / "schemas";
+    dir = SourceDir() / "schemas";
   if (!std::filesystem::is_directory(dir))
     throw std::runtime_error("national schemas not found at " + dir.string() +
                              " (set VELNOR_TEST_SCHEMAS)");
   return dir;
 }
 
-std::filesystem::path SharedSamplesDir() {
-  return SourceDir().parent_path() / "shared" / "samples";
-}
+std::filesystem::path SamplesDir() { return SourceDir() / "tests" / "data"; }
 
 }  // namespace velnor::test

@@ -7,10 +7,10 @@ namespace velnor::test {
 // Root of the source tree.
 std::filesystem::path SourceDir();
 
-// The national XSD schemas: $VELNOR_TEST_SCHEMAS, else shared/schemas beside the root.
+// The national XSD schemas: $VELNOR_TEST_SCHEMAS, else the project's schemas/.
 std::filesystem::path SchemasDir();
 
 // Authorised documents written by other software, for reader tests.
-std::filesystem::path SharedSamplesDir();
+std::filesystem::path SamplesDir();
 
 }  // namespace velnor::test
