@@ -1,9 +1,11 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "fiscal/validators/text_utils.h"
 #include "fiscal/xml/date_time_text.h"
+#include "fiscal/xml/field_value.h"
 #include "fiscal/xml/ini_text.h"
 #include "fiscal/xml/leitor.h"
 #include "nfe/messages/env_evento.h"
@@ -99,7 +101,10 @@ class IniEventReader {
     Currency value;
     return Currency::TryParseAnySeparator(Text(key, "0"), value) ? value : Currency();
   }
-  double Number(std::string_view key) const { return Amount(key).ToDouble(); }
+  double Number(std::string_view key) const {
+    double value = 0;
+    return FieldValue(Text(key, "0")).TryAsDouble(value) ? value : 0;
+  }
   template <typename Convert>
   auto Code(std::string_view key, std::string_view fallback, Convert convert) const {
     bool ok = false;
