@@ -16,68 +16,6 @@
 namespace velnor {
 namespace {
 
-void CopyEvent(const TInfEvento& from, TInfEvento& to) {
-  to.id = from.id;
-  to.SetcOrgao(from.cOrgao());
-  to.tpAmb = from.tpAmb;
-  to.CNPJ = from.CNPJ;
-  to.chNFe = from.chNFe;
-  to.dhEvento = from.dhEvento;
-  to.tpEvento = from.tpEvento;
-  to.nSeqEvento = from.nSeqEvento;
-  to.versaoEvento = from.versaoEvento;
-
-  const TDetEvento& src = from.detEvento;
-  TDetEvento& det = to.detEvento;
-  det.descEvento = src.descEvento;
-  det.xCorrecao = src.xCorrecao;
-  det.SetxCondUso(src.xCondUso());
-  det.nProt = src.nProt;
-  det.xJust = src.xJust;
-  det.chNFeRef = src.chNFeRef;
-  det.cOrgaoAutor = src.cOrgaoAutor;
-  det.tpAutor = src.tpAutor;
-  det.verAplic = src.verAplic;
-  det.dhEmi = src.dhEmi;
-  det.tpNF = src.tpNF;
-  det.IE = src.IE;
-  det.dest = src.dest;
-  det.vNF = src.vNF;
-  det.vICMS = src.vICMS;
-  det.vST = src.vST;
-  det.dhEntrega = src.dhEntrega;
-  det.nDoc = src.nDoc;
-  det.xNome = src.xNome;
-  det.latGPS = src.latGPS;
-  det.longGPS = src.longGPS;
-  det.hashComprovante = src.hashComprovante;
-  det.dhHashComprovante = src.dhHashComprovante;
-  det.nProtEvento = src.nProtEvento;
-  det.tpAutorizacao = src.tpAutorizacao;
-  for (const pcnEventoNFe::TautXMLCollectionItem* party : src.autXML)
-    det.autXML.New()->CNPJCPF = party->CNPJCPF;
-}
-
-// The answer's fields an event keeps: not the file name nor the pending keys.
-void CopyAnswer(const TRetInfEvento& from, TRetInfEvento& to) {
-  to.Id = from.Id;
-  to.tpAmb = from.tpAmb;
-  to.verAplic = from.verAplic;
-  to.cOrgao = from.cOrgao;
-  to.cStat = from.cStat;
-  to.xMotivo = from.xMotivo;
-  to.chNFe = from.chNFe;
-  to.tpEvento = from.tpEvento;
-  to.xEvento = from.xEvento;
-  to.nSeqEvento = from.nSeqEvento;
-  to.cOrgaoAutor = from.cOrgaoAutor;
-  to.CNPJDest = from.CNPJDest;
-  to.emailDest = from.emailDest;
-  to.dhRegEvento = from.dhRegEvento;
-  to.nProt = from.nProt;
-  to.XML = from.XML;
-}
-
 std::string NumberedSection(std::string_view prefix, int number, int digits) {
   char text[16];
   std::snprintf(text, sizeof text, "%.*d", digits, number);
@@ -201,13 +139,15 @@ bool TEventoNFe::LerXMLFromString(std::string_view AXML) {
 
   TInfEventoCollectionItem& item = *Evento.New();
   item.XML = std::string(AXML);
-  CopyEvent(reader.InfEvento, item.InfEvento);
-  item.signature.URI = reader.signature.URI;
-  item.signature.DigestValue = reader.signature.DigestValue;
-  item.signature.SignatureValue = reader.signature.SignatureValue;
-  item.signature.X509Certificate = reader.signature.X509Certificate;
-  if (reader.retEvento.Count() > 0)
-    CopyAnswer(reader.retEvento.GetItem(0)->RetInfEvento, item.RetInfEvento);
+  // The reader fills no more than the item keeps; an event without details
+  // still gets the correction letter's conditions of use.
+  item.InfEvento.Assign(reader.InfEvento);
+  item.InfEvento.detEvento.SetxCondUso(reader.InfEvento.detEvento.xCondUso());
+  item.signature.Assign(reader.signature);
+  if (reader.retEvento.Count() > 0) {
+    item.RetInfEvento.Assign(reader.retEvento.GetItem(0)->RetInfEvento);
+    item.RetInfEvento.chNFePend.Clear();
+  }
   return result;
 }
 
