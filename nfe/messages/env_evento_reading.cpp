@@ -107,7 +107,6 @@ void ReadEventFromIni(const MemIniFile& ini, const IniEventReader& in, bool CCe,
       break;
     case teCancComprEntregaNFe:
       in.ReadAuthor(det);
-      det.nProtEvento = in.Text("nProtEvento");
       break;
     case teAtorInteressadoNFe:
       in.ReadAuthor(det);
