@@ -1,0 +1,76 @@
+#pragma once
+
+// The note query (consSitNFe) and the reader of its answer (retConsSitNFe):
+// the query's status, the note's protocol, the cancellation of the old layouts
+// and the events registered for the note. A synchronous batch answer, renamed
+// to retConsSitNFe, is read by the same reader, hence nRec and status 104.
+
+#include <cstdint>
+#include <string>
+
+#include "fiscal/codes/document_codes.h"
+#include "fiscal/xml/gerador.h"
+#include "fiscal/xml/leitor.h"
+#include "nfe/model/proc_nfe.h"
+#include "platform/datetime.h"
+
+namespace velnor {
+
+class TConsSitNFe {
+ public:
+  // The request, always in the NF-e namespace; true when no alert was raised.
+  bool GerarXML();
+  // The digits of chNFe and "-ped-sit.xml".
+  std::string ObterNomeArquivo() const;
+
+  TGerador Gerador;
+  TpcnTipoAmbiente tpAmb = taProducao;
+  std::string chNFe;
+  std::string Versao;
+};
+
+// infCanc: the cancellation result of the old layouts.
+class TRetCancNFe {
+ public:
+  // Never read.
+  std::string versao;
+  TpcnTipoAmbiente tpAmb = taProducao;
+  std::string verAplic;
+  std::int32_t cStat = 0;
+  std::string xMotivo;
+  std::int32_t cUF = 0;
+  std::string chNFE;
+  TDateTime dhRecbto = 0;
+  std::string nProt;
+};
+
+class TRetConsSitNFe {
+ public:
+  // Reads Leitor.Arquivo. The protocol is read for the statuses of a processed
+  // note (100, 101, 104, 110, 150, 151, 155, 301, 302, 303) and kept as it was
+  // for any other; infCanc only for a cancellation (101, 151, 155). False when
+  // retConsSitNFe is absent or a field fails (what was read before stays).
+  bool LerXml();
+
+  TLeitor Leitor;
+  std::string versao;
+  TpcnTipoAmbiente tpAmb = taProducao;
+  std::string verAplic;
+  // The note's situation.
+  std::int32_t cStat = 0;
+  std::string xMotivo;
+  std::int32_t cUF = 0;
+  TDateTime dhRecbto = 0;
+  std::string chNfe;
+  TProcNFe protNFe;
+  TRetCancNFe retCancNFe;
+  std::string nRec;
+  // The protNFe element as it stands in the answer.
+  std::string XMLprotNFe;
+
+ private:
+  void ReadProtocol();
+  void ReadCancellation();
+};
+
+}  // namespace velnor
