@@ -50,6 +50,7 @@ bool TRetConsSitNFe::LerXml() {
     if (IsOneOf(cStat, kProtocolStatuses)) ReadProtocol();
     retCancNFe.cStat = 0;
     if (IsOneOf(cStat, kCancellationStatuses)) ReadCancellation();
+    ReadEvents();
     return true;
   });
 }
@@ -80,6 +81,16 @@ void TRetConsSitNFe::ReadCancellation() {
   retCancNFe.chNFE = ReadText(Leitor, "chNFe");
   retCancNFe.dhRecbto = ReadDateTime(Leitor, "dhRecbto");
   retCancNFe.nProt = ReadText(Leitor, "nProt");
+}
+
+void TRetConsSitNFe::ReadEvents() {
+  procEventoNFe = std::make_unique<TRetEventoNFeCollection>();
+  for (int i = 1; !Leitor.rExtrai(2, "procEventoNFe", "", i).empty(); ++i) {
+    TRetEventoNFe& event = procEventoNFe->New()->RetEventoNFe;
+    event.Leitor.Arquivo = Leitor.Grupo;
+    event.XML = Leitor.Grupo;
+    event.LerXml();
+  }
 }
 
 }  // namespace velnor

@@ -6,11 +6,14 @@
 // to retConsSitNFe, is read by the same reader, hence nRec and status 104.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "fiscal/codes/document_codes.h"
 #include "fiscal/xml/gerador.h"
 #include "fiscal/xml/leitor.h"
+#include "nfe/messages/ret_env_evento.h"
+#include "nfe/model/model_list.h"
 #include "nfe/model/proc_nfe.h"
 #include "platform/datetime.h"
 
@@ -44,6 +47,24 @@ class TRetCancNFe {
   std::string nProt;
 };
 
+// One event registered for the note.
+class TRetEventoNFeCollectionItem {
+ public:
+  TRetEventoNFe RetEventoNFe;
+};
+
+class TRetEventoNFeCollection : public TKespObjectList<TRetEventoNFeCollectionItem> {
+ public:
+  TRetEventoNFeCollection() : TKespObjectList<TRetEventoNFeCollectionItem>(true) {}
+  TRetEventoNFeCollectionItem* New() {
+    auto* item = new TRetEventoNFeCollectionItem();
+    TKespObjectList::Add(item);
+    return item;
+  }
+  TRetEventoNFeCollectionItem* Add() { return New(); }
+  using TKespObjectList::Add;
+};
+
 class TRetConsSitNFe {
  public:
   // Reads Leitor.Arquivo. The protocol is read for the statuses of a processed
@@ -67,10 +88,14 @@ class TRetConsSitNFe {
   std::string nRec;
   // The protNFe element as it stands in the answer.
   std::string XMLprotNFe;
+  // One entry per procEventoNFe, made anew by every reading; null before the
+  // first.
+  std::unique_ptr<TRetEventoNFeCollection> procEventoNFe;
 
  private:
   void ReadProtocol();
   void ReadCancellation();
+  void ReadEvents();
 };
 
 }  // namespace velnor
