@@ -1,5 +1,6 @@
 #include "nfe/messages/distribution_answer.h"
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
@@ -35,7 +36,12 @@ bool TRetDistDFeInt::LerXml() {
   try {
     XML = Leitor.Arquivo;
     Leitor.Grupo = Leitor.Arquivo;
-    if (Leitor.rExtrai(1, "retDistDFeInt").empty()) return false;
+    const std::string answer = Leitor.rExtrai(1, "retDistDFeInt");
+    if (answer.empty()) return false;
+    // The status fields come before the documents: reading them from the text
+    // before the first document gives the same values without searching the
+    // Base64 contents.
+    Leitor.Grupo = answer.substr(0, std::min(answer.find("<loteDistDFeInt"), answer.find("<docZip")));
     versao = Leitor.rAtributo("versao").AsText();
     tpAmb = ReadAmbiente(Leitor);
     verAplic = ReadText(Leitor, "verAplic");

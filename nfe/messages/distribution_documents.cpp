@@ -1,5 +1,7 @@
 #include "nfe/messages/distribution_documents.h"
 
+#include <cstring>
+
 #include "fiscal/codes/event_converter_registry.h"
 #include "nfe/messages/message_io.h"
 #include "platform/text/string_basics.h"
@@ -9,6 +11,17 @@ namespace velnor {
 namespace {
 
 constexpr std::size_t kAccessKeyLength = 44;
+
+// The element `tag` of the document's whole text; empty when absent. A quick
+// look for its start tag spares the reader's slower search of a text that
+// cannot hold it.
+std::string ExtractFromDocument(TLeitor& document, const std::string& tag) {
+  const std::string start = "<" + tag;
+  if (memmem(document.Arquivo.data(), document.Arquivo.size(), start.data(), start.size()) ==
+      nullptr)
+    return {};
+  return document.rExtrai(1, tag);
+}
 
 TpcnTpEvento ReadEventType(const TLeitor& leitor, std::string_view kind) {
   bool ok = false;
@@ -41,7 +54,7 @@ void SetSituation(std::int32_t cStat, TSituacaoDFe& situation) {
 std::string ExtractCompleteDocument(TLeitor& document, std::string_view kind) {
   const std::string lower = text::LowerCase(kind);
   for (const std::string& tag : {lower + "Proc", lower + "OSProc", std::string("GTVeProc")}) {
-    std::string element = document.rExtrai(1, tag);
+    std::string element = ExtractFromDocument(document, tag);
     if (!element.empty()) return element;
   }
   return {};
@@ -100,7 +113,7 @@ void ReadEventRegistration(TLeitor& document, std::string_view kind,
 }  // namespace
 
 std::string ReadDocumentSummary(TLeitor& document, std::string_view kind, TresDFe& out) {
-  std::string element = document.rExtrai(1, Tag("res", kind));
+  std::string element = ExtractFromDocument(document, Tag("res", kind));
   if (element.empty()) return {};
   bool ok = false;
   out.chDFe = ReadText(document, Tag("ch", kind));
@@ -118,7 +131,7 @@ std::string ReadDocumentSummary(TLeitor& document, std::string_view kind, TresDF
 }
 
 std::string ReadEventSummary(TLeitor& document, std::string_view kind, TresEvento& out) {
-  std::string element = document.rExtrai(1, "resEvento");
+  std::string element = ExtractFromDocument(document, "resEvento");
   if (element.empty()) return {};
   out.cOrgao = ReadInt(document, "cOrgao");
   out.CNPJCPF = document.rCampoCNPJCPF();
@@ -152,9 +165,9 @@ std::string ReadCompleteDocument(TLeitor& document, std::string_view kind, TresD
     if (out.dhEmi == 0) out.dhEmi = ReadDate(document, "dEmi");
     out.tpNF = StrToTpcnTipoNFe(ok, ReadText(document, "tpNF"));
   }
-  document.rExtrai(1, "total");
+  ExtractFromDocument(document, "total");
   out.vNF = ReadAmount(document, "vNF");
-  if (out.vNF == Currency() && !document.rExtrai(1, "vPrest").empty())
+  if (out.vNF == Currency() && !ExtractFromDocument(document, "vPrest").empty())
     out.vNF = ReadAmount(document, "vTPrest");
   if (!document.rExtrai(1, "infProt").empty()) {
     out.digVal = ReadText(document, "digVal");
@@ -166,7 +179,7 @@ std::string ReadCompleteDocument(TLeitor& document, std::string_view kind, TresD
 }
 
 std::string ReadCompleteEvent(TLeitor& document, std::string_view kind, TprocEvento& out) {
-  std::string element = document.rExtrai(1, Tag("procEvento", kind));
+  std::string element = ExtractFromDocument(document, Tag("procEvento", kind));
   if (element.empty()) return {};
   out.Id = document.rAtributo("Id").AsText();
   if (!document.rExtrai(2, "infEvento").empty()) {
