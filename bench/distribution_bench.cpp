@@ -45,8 +45,7 @@ std::string CompleteNote(int items) {
                      "</UF><CEP>01001000</CEP></enderEmit><IE>110042490114</IE><CRT>3</CRT></emit>"
                      "\n      <dest><CNPJ>06929383000163</CNPJ><xNome>Cliente</xNome></dest>\n";
   for (int i = 1; i <= items; ++i) {
-    note += "      <det nItem=\"" + std::to_string(i) +
-            "\"><prod><cProd>P" + std::to_string(i) +
+    note += "      <det nItem=\"" + std::to_string(i) + "\"><prod><cProd>P" + std::to_string(i) +
             "</cProd><cEAN>SEM GTIN</cEAN><xProd>Produto de teste numero " + std::to_string(i) +
             "</xProd><NCM>84713012</NCM><CFOP>5102</CFOP><uCom>UN</uCom><qCom>1.0000</qCom>"
             "<vUnCom>10.00</vUnCom><vProd>10.00</vProd><cEANTrib>SEM GTIN</cEANTrib><uTrib>UN"
@@ -57,13 +56,17 @@ std::string CompleteNote(int items) {
             "<COFINSAliq><CST>01</CST><vBC>10.00</vBC><pCOFINS>7.60</pCOFINS><vCOFINS>0.76"
             "</vCOFINS></COFINSAliq></COFINS></imposto></det>\n";
   }
-  note += "      <total><ICMSTot><vBC>10.00</vBC><vICMS>1.80</vICMS><vProd>10.00</vProd>"
-          "<vNF>" + std::to_string(items * 10) + ".00</vNF></ICMSTot></total>\n"
-          "    </infNFe>\n  </NFe>\n  <protNFe versao=\"4.00\"><infProt><tpAmb>1</tpAmb>"
-          "<verAplic>SP_NFE_PL009_V4</verAplic><chNFe>" + std::string(kKey) +
-          "</chNFe><dhRecbto>2019-03-20T09:30:00-03:00</dhRecbto><nProt>135190000000001</nProt>"
-          "<digVal>bTlaclFUS014djdBMUJsbmYvbm1OR1ZYK044PQ==</digVal><cStat>100</cStat>"
-          "<xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>\n</nfeProc>";
+  note +=
+      "      <total><ICMSTot><vBC>10.00</vBC><vICMS>1.80</vICMS><vProd>10.00</vProd>"
+      "<vNF>" +
+      std::to_string(items * 10) +
+      ".00</vNF></ICMSTot></total>\n"
+      "    </infNFe>\n  </NFe>\n  <protNFe versao=\"4.00\"><infProt><tpAmb>1</tpAmb>"
+      "<verAplic>SP_NFE_PL009_V4</verAplic><chNFe>" +
+      std::string(kKey) +
+      "</chNFe><dhRecbto>2019-03-20T09:30:00-03:00</dhRecbto><nProt>135190000000001</nProt>"
+      "<digVal>bTlaclFUS014djdBMUJsbmYvbm1OR1ZYK044PQ==</digVal><cStat>100</cStat>"
+      "<xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>\n</nfeProc>";
   return note;
 }
 
@@ -87,8 +90,8 @@ std::string DistributionAnswer() {
   return std::string("<retDistDFeInt versao=\"1.01\" ") + kNamespace +
          "><tpAmb>1</tpAmb><verAplic>1.4.0</verAplic><cStat>138</cStat><xMotivo>Documento "
          "localizado</xMotivo><dhResp>2024-06-07T08:09:10-03:00</dhResp><ultNSU>000000000000049"
-         "</ultNSU><maxNSU>000000000000049</maxNSU><loteDistDFeInt>" + docs +
-         "</loteDistDFeInt></retDistDFeInt>";
+         "</ultNSU><maxNSU>000000000000049</maxNSU><loteDistDFeInt>" +
+         docs + "</loteDistDFeInt></retDistDFeInt>";
 }
 
 void BM_ReadDistributionAnswerOf50Documents(benchmark::State& state) {

@@ -37,9 +37,7 @@ bool TConsReciDFe::GerarXML() {
   return Gerador.ListaDeAlertas.empty();
 }
 
-std::string TConsReciDFe::ObterNomeArquivo() const {
-  return KeepDigitsOnly(nRec) + "-ped-rec.xml";
-}
+std::string TConsReciDFe::ObterNomeArquivo() const { return KeepDigitsOnly(nRec) + "-ped-rec.xml"; }
 
 TRetConsReciDFe::TRetConsReciDFe(std::string_view AtagGrupoMsg) : FtagGrupoMsg(AtagGrupoMsg) {}
 

@@ -16,8 +16,8 @@ bool TAdmCSCNFCe::GerarXML() {
   Gerador.wCampo(tcStr, "AP05", "raizCNPJ", 8, 8, 1, raizCNPJ, "Raiz do CNPJ");
   if (indOP == ioRevogaCSC) {
     Gerador.wGrupo("dadosCsc");
-    Gerador.wCampo(tcStr, "AP07", "idCsc", 6, 6, 1, PadLeftWithZerosKeepLong(std::to_string(idCsc), 6),
-                   "Identificador do CSC");
+    Gerador.wCampo(tcStr, "AP07", "idCsc", 6, 6, 1,
+                   PadLeftWithZerosKeepLong(std::to_string(idCsc), 6), "Identificador do CSC");
     Gerador.wCampo(tcStr, "AP08", "codigoCsc", 16, 16, 1, codigoCsc, "Código do CSC");
     Gerador.wGrupo("/dadosCsc");
   }

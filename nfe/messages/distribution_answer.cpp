@@ -19,9 +19,8 @@ std::string DocZipContent(std::string_view element) {
   const std::size_t start = element.find('>');
   if (start == std::string_view::npos) return {};
   const std::size_t end = element.find("</docZip", start);
-  return std::string(element.substr(start + 1, end == std::string_view::npos
-                                                   ? std::string_view::npos
-                                                   : end - start - 1));
+  return std::string(element.substr(
+      start + 1, end == std::string_view::npos ? std::string_view::npos : end - start - 1));
 }
 
 std::string Declared(const std::string& element) {
@@ -41,7 +40,8 @@ bool TRetDistDFeInt::LerXml() {
     // The status fields come before the documents: reading them from the text
     // before the first document gives the same values without searching the
     // Base64 contents.
-    Leitor.Grupo = answer.substr(0, std::min(answer.find("<loteDistDFeInt"), answer.find("<docZip")));
+    Leitor.Grupo =
+        answer.substr(0, std::min(answer.find("<loteDistDFeInt"), answer.find("<docZip")));
     versao = Leitor.rAtributo("versao").AsText();
     tpAmb = ReadAmbiente(Leitor);
     verAplic = ReadText(Leitor, "verAplic");

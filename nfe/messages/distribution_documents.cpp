@@ -42,11 +42,20 @@ std::string InfoTag(std::string_view kind) { return kind == "CTe" ? "infCte" : T
 // The situation an authorisation status gives a complete document.
 void SetSituation(std::int32_t cStat, TSituacaoDFe& situation) {
   switch (cStat) {
-    case 100: situation = snAutorizado; break;
-    case 101: situation = snCancelado; break;
-    case 110: situation = snDenegado; break;
-    case 132: situation = snEncerrado; break;
-    default: break;
+    case 100:
+      situation = snAutorizado;
+      break;
+    case 101:
+      situation = snCancelado;
+      break;
+    case 110:
+      situation = snDenegado;
+      break;
+    case 132:
+      situation = snEncerrado;
+      break;
+    default:
+      break;
   }
 }
 

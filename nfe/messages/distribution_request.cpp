@@ -24,9 +24,9 @@ std::string NSUText(std::string_view value) {
 
 }  // namespace
 
-TDistDFeInt::TDistDFeInt(std::string_view AVersao, bool AGerarcUFAutor,
-                         std::string_view AtagchDFe, std::string_view AtagconsChDFe,
-                         std::string_view AtagGrupoMsg, std::string_view ANameSpace)
+TDistDFeInt::TDistDFeInt(std::string_view AVersao, bool AGerarcUFAutor, std::string_view AtagchDFe,
+                         std::string_view AtagconsChDFe, std::string_view AtagGrupoMsg,
+                         std::string_view ANameSpace)
     : FVersao(AVersao),
       FNameSpace(ANameSpace),
       FtagGrupoMsg(AtagGrupoMsg),

@@ -79,8 +79,8 @@ bool TinutNFe::GerarXML() {
   if (nNFFin < nNFIni)
     Gerador.wAlerta("DP13", "nNFFin", "Numero final",
                     "O numero final não pode ser menor que o inicial");
-  const std::string justification = PrepareTextForXml(
-      Gerador.Opcoes.RetirarEspacos, xJust, Gerador.Opcoes.RetirarAcentos, true, ";");
+  const std::string justification = PrepareTextForXml(Gerador.Opcoes.RetirarEspacos, xJust,
+                                                      Gerador.Opcoes.RetirarAcentos, true, ";");
   Gerador.wCampo(tcStr, "CP14", "xJust", 15, 255, 1, justification, "Justificativa",
                  /*ParseTextoXML=*/false);
   Gerador.wGrupo("/infInut");

@@ -22,10 +22,10 @@
 namespace velnor {
 namespace {
 
+using test::kMessageKey;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
-using test::kMessageKey;
 
 const std::string kKey(kMessageKey);
 constexpr const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
@@ -77,7 +77,9 @@ const std::string kEventSummary =
     "<nSeqEvento>1</nSeqEvento><xEvento>Cancelamento</xEvento>"
     "<dhRecbto>2019-03-21T10:00:05-03:00</dhRecbto><nProt>135190000000002</nProt></resEvento>";
 
-std::string CompleteNote() { return test::ReadBytes(test::SamplesDir() / "nfe_layout4_com_prot.xml"); }
+std::string CompleteNote() {
+  return test::ReadBytes(test::SamplesDir() / "nfe_layout4_com_prot.xml");
+}
 
 const std::string kCompleteEvent =
     test::RegisteredEvent(kMessageKey, "110111", "Cancelamento", "135190000000003");
@@ -89,14 +91,11 @@ class DistributionAnswerTest : public ::testing::TestWithParam<Packing> {
 
 TEST_P(DistributionAnswerTest, ReadsEachKindOfDocument) {
   const Packing packing = GetParam();
-  const std::string xml = Answer(DocZip("000000000000201", "resNFe_v1.01.xsd",
-                                        Packed(kDeclaration + kNoteSummary, packing)) +
-                                 DocZip("000000000000202", "resEvento_v1.01.xsd",
-                                        Packed(kEventSummary, packing)) +
-                                 DocZip("000000000000203", "procNFe_v4.00.xsd",
-                                        Packed(CompleteNote(), packing)) +
-                                 DocZip("000000000000204", "procEventoNFe_v1.00.xsd",
-                                        Packed(kCompleteEvent, packing)));
+  const std::string xml = Answer(
+      DocZip("000000000000201", "resNFe_v1.01.xsd", Packed(kDeclaration + kNoteSummary, packing)) +
+      DocZip("000000000000202", "resEvento_v1.01.xsd", Packed(kEventSummary, packing)) +
+      DocZip("000000000000203", "procNFe_v4.00.xsd", Packed(CompleteNote(), packing)) +
+      DocZip("000000000000204", "procEventoNFe_v1.00.xsd", Packed(kCompleteEvent, packing)));
   ASSERT_THAT(test::SchemaErrors(xml, test::Xsd4("retDistDFeInt_v1.01.xsd")), IsEmpty());
 
   TRetDistDFeInt answer("NFe");
@@ -190,8 +189,7 @@ TEST_P(DistributionAnswerTest, ReadsEachKindOfDocument) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Packings, DistributionAnswerTest,
-                         ::testing::Values(Packing::GZip, Packing::Zlib),
-                         [](const auto& info) {
+                         ::testing::Values(Packing::GZip, Packing::Zlib), [](const auto& info) {
                            return info.param == Packing::GZip ? "GZip" : "Zlib";
                          });
 
@@ -201,13 +199,15 @@ TEST(DistributionAnswer, CompleteNoteSituationAndOldLayoutDate) {
     const char* cStat;
     TSituacaoDFe situation;
   };
-  for (const Case& c : {Case{"100", snAutorizado}, Case{"101", snCancelado},
-                        Case{"110", snDenegado}, Case{"132", snEncerrado},
-                        Case{"302", snAutorizado}}) {
+  for (const Case& c :
+       {Case{"100", snAutorizado}, Case{"101", snCancelado}, Case{"110", snDenegado},
+        Case{"132", snEncerrado}, Case{"302", snAutorizado}}) {
     std::string note = CompleteNote();
-    note.replace(note.find("<cStat>100</cStat>"), 18, "<cStat>" + std::string(c.cStat) + "</cStat>");
+    note.replace(note.find("<cStat>100</cStat>"), 18,
+                 "<cStat>" + std::string(c.cStat) + "</cStat>");
     // Layout 2.00 has only the issue date.
-    note.replace(note.find("<dhEmi>2018-09-25T00:00:00-03:00</dhEmi>"), 40, "<dEmi>2018-09-24</dEmi>");
+    note.replace(note.find("<dhEmi>2018-09-25T00:00:00-03:00</dhEmi>"), 40,
+                 "<dEmi>2018-09-24</dEmi>");
     TRetDistDFeInt answer("NFe");
     answer.Leitor.Arquivo = Answer(DocZip("1", "procNFe_v2.00.xsd", Packed(note, Packing::Zlib)));
     ASSERT_TRUE(answer.LerXml());
@@ -224,8 +224,8 @@ TEST(DistributionAnswer, AnswersWithoutDocumentsOrWithoutTheRoot) {
   EXPECT_EQ(empty.cStat, 138);
   EXPECT_EQ(empty.docZip.Count(), 0);
 
-  for (const std::string& text : {std::string(), std::string("<soap:Fault/>"),
-                                  Answer("").substr(0, 120)}) {
+  for (const std::string& text :
+       {std::string(), std::string("<soap:Fault/>"), Answer("").substr(0, 120)}) {
     TRetDistDFeInt answer("NFe");
     answer.Leitor.Arquivo = text;
     EXPECT_FALSE(answer.LerXml()) << text;
@@ -233,7 +233,8 @@ TEST(DistributionAnswer, AnswersWithoutDocumentsOrWithoutTheRoot) {
 
   // A document of another kind keeps only what the docZip says.
   TRetDistDFeInt other("NFe");
-  other.Leitor.Arquivo = Answer(DocZip("7", "resCTe_v1.00.xsd", Packed("<resCTe/>", Packing::GZip)));
+  other.Leitor.Arquivo =
+      Answer(DocZip("7", "resCTe_v1.00.xsd", Packed("<resCTe/>", Packing::GZip)));
   ASSERT_TRUE(other.LerXml());
   ASSERT_EQ(other.docZip.Count(), 1);
   EXPECT_EQ(other.docZip.GetItem(0)->schema, schresCTe);
@@ -275,8 +276,8 @@ TEST(DistributionAnswer, BrokenDocumentsRaiseTheirClearError) {
 TEST(DistributionAnswer, ReadsFromAFile) {
   RegisterNFeEventConverter();
   const test::TempDir dir;
-  test::WriteBytes(dir / "dist.xml",
-                   Answer(DocZip("5", "resEvento_v1.01.xsd", Packed(kEventSummary, Packing::GZip))));
+  test::WriteBytes(dir / "dist.xml", Answer(DocZip("5", "resEvento_v1.01.xsd",
+                                                   Packed(kEventSummary, Packing::GZip))));
   TRetDistDFeInt answer("NFe");
   ASSERT_TRUE(answer.LerXMLFromFile((dir / "dist.xml").string()));
   ASSERT_EQ(answer.docZip.Count(), 1);
@@ -289,9 +290,18 @@ TEST(StrictBase64, DecodesOrRefuses) {
     const char* bytes;  // null: refused
   };
   const Case cases[] = {
-      {"", ""},           {"TQ==", "M"},        {"TWE=", "Ma"},       {"TWFu", "Man"},
-      {"TW\r\nFu", "Man"}, {" TWFu TQ== ", "ManM"}, {"TWF", nullptr},   {"TQ=", nullptr},
-      {"T===", nullptr},  {"TQ==TWFu", nullptr}, {"TW-u", nullptr},    {"TW=u", nullptr},
+      {"", ""},
+      {"TQ==", "M"},
+      {"TWE=", "Ma"},
+      {"TWFu", "Man"},
+      {"TW\r\nFu", "Man"},
+      {" TWFu TQ== ", "ManM"},
+      {"TWF", nullptr},
+      {"TQ=", nullptr},
+      {"T===", nullptr},
+      {"TQ==TWFu", nullptr},
+      {"TW-u", nullptr},
+      {"TW=u", nullptr},
       {"TWFu\xC3\xA9", nullptr},
   };
   for (const Case& c : cases) {

@@ -19,11 +19,11 @@
 namespace velnor {
 namespace {
 
+using test::kMessageKey;
+using test::kNFeXmlns;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
-using test::kMessageKey;
-using test::kNFeXmlns;
 
 const std::string kKey(kMessageKey);
 
@@ -32,8 +32,8 @@ TDateTime At(int y, int m, int d, int h, int n, int s) {
 }
 
 std::string Root(const std::string& name, const std::string& version, const std::string& body) {
-  return "<" + name + " versao=\"" + version + "\" " + std::string(kNFeXmlns) + ">" + body +
-         "</" + name + ">";
+  return "<" + name + " versao=\"" + version + "\" " + std::string(kNFeXmlns) + ">" + body + "</" +
+         name + ">";
 }
 
 // withMessage adds cMsg and xMsg, which only the batch answers' schema has.
@@ -111,7 +111,8 @@ TEST(ServiceStatusAnswer, AFieldThatFailsGivesFalseAndKeepsTheFieldsBeforeIt) {
 
 TEST(ServiceStatusAnswer, GroupSuffixNamesTheRoot) {
   TRetConsStatServ answer("NFe");
-  answer.Leitor.Arquivo = "<retConsStatServNFe versao=\"1.00\"><cStat>107</cStat></retConsStatServNFe>";
+  answer.Leitor.Arquivo =
+      "<retConsStatServNFe versao=\"1.00\"><cStat>107</cStat></retConsStatServNFe>";
   ASSERT_TRUE(answer.LerXml());
   EXPECT_EQ(answer.versao, "1.00");
   EXPECT_EQ(answer.cStat, 107);
@@ -123,7 +124,8 @@ std::string BatchAnswer(const std::string& cStat, const std::string& receipt) {
   return Root("retEnviNFe", "4.00",
               "<tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic><cStat>" + cStat +
                   "</cStat><xMotivo>Lote recebido com sucesso</xMotivo><cUF>35</cUF>"
-                  "<dhRecbto>2019-03-20T09:30:00-03:00</dhRecbto>" + receipt);
+                  "<dhRecbto>2019-03-20T09:30:00-03:00</dhRecbto>" +
+                  receipt);
 }
 
 TEST(BatchAnswer, AcceptedBatchGivesItsReceipt) {
@@ -163,8 +165,11 @@ TEST(BatchAnswer, RefusedBatchHasNoReceipt) {
 std::string ReceiptAnswer(const std::string& cStat, const std::string& protocols) {
   return Root("retConsReciNFe", "4.00",
               "<tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic><nRec>351000012345678</nRec>"
-              "<cStat>" + cStat + "</cStat><xMotivo>Lote processado</xMotivo><cUF>35</cUF>"
-              "<dhRecbto>2019-03-20T09:30:00-03:00</dhRecbto>" + protocols);
+              "<cStat>" +
+                  cStat +
+                  "</cStat><xMotivo>Lote processado</xMotivo><cUF>35</cUF>"
+                  "<dhRecbto>2019-03-20T09:30:00-03:00</dhRecbto>" +
+                  protocols);
 }
 
 TEST(ReceiptAnswer, ProcessedBatchListsItsProtocolsInOrder) {
@@ -232,18 +237,16 @@ std::string NoteAnswer(const std::string& cStat, const std::string& rest) {
   return Root("retConsSitNFe", "4.00",
               "<tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic><cStat>" + cStat +
                   "</cStat><xMotivo>Situação</xMotivo><cUF>35</cUF>"
-                  "<dhRecbto>2019-03-21T11:00:00-03:00</dhRecbto><chNFe>" + kKey + "</chNFe>" +
-                  rest);
+                  "<dhRecbto>2019-03-21T11:00:00-03:00</dhRecbto><chNFe>" +
+                  kKey + "</chNFe>" + rest);
 }
 
 TEST(NoteQueryAnswer, AuthorisedNoteWithItsEvents) {
   const std::string protocol = Protocol(kKey, "100", "135190000000001", false);
-  const std::string xml =
-      NoteAnswer("100", protocol +
-                            test::RegisteredEvent(kKey, "110110", "Carta de Correcao",
-                                                  "135190000000010") +
-                            test::RegisteredEvent(kKey, "210200", "Confirmacao da Operacao",
-                                                  "135190000000011"));
+  const std::string xml = NoteAnswer(
+      "100",
+      protocol + test::RegisteredEvent(kKey, "110110", "Carta de Correcao", "135190000000010") +
+          test::RegisteredEvent(kKey, "210200", "Confirmacao da Operacao", "135190000000011"));
   ASSERT_THAT(test::SchemaErrors(xml, test::Xsd4("retConsSitNFe_v4.00.xsd")), IsEmpty());
 
   TRetConsSitNFe answer;
@@ -288,7 +291,8 @@ TEST(NoteQueryAnswer, CancelledNoteReadsItsCancellation) {
   const std::string cancellation =
       "<retCancNFe versao=\"2.00\"><infCanc><tpAmb>2</tpAmb><verAplic>SP_NFE_PL_006</verAplic>"
       "<cStat>101</cStat><xMotivo>Cancelamento homologado</xMotivo><cUF>35</cUF><chNFe>" +
-      kKey + "</chNFe><dhRecbto>2019-03-22T10:00:00</dhRecbto><nProt>135190000000099</nProt>"
+      kKey +
+      "</chNFe><dhRecbto>2019-03-22T10:00:00</dhRecbto><nProt>135190000000099</nProt>"
       "</infCanc></retCancNFe>";
   const std::string xml =
       NoteAnswer("101", Protocol(kKey, "100", "135190000000001", false) + cancellation);
@@ -318,8 +322,8 @@ TEST(NoteQueryAnswer, ProtocolIsReadOnlyForTheStatusesOfAProcessedNote) {
     TRetConsSitNFe answer;
     answer.protNFe.nProt = "anterior";
     answer.XMLprotNFe = "anterior";
-    answer.Leitor.Arquivo = NoteAnswer(std::to_string(status),
-                                       Protocol(kKey, "100", "135190000000777"));
+    answer.Leitor.Arquivo =
+        NoteAnswer(std::to_string(status), Protocol(kKey, "100", "135190000000777"));
     ASSERT_TRUE(answer.LerXml()) << status;
     const bool read = status != 217 && status != 562;
     EXPECT_EQ(answer.protNFe.nProt, read ? "135190000000777" : "anterior") << status;
@@ -349,7 +353,8 @@ TEST(NoteQueryAnswer, SynchronousBatchAnswerRenamedIsRead) {
 std::string RegistryEntry(const std::string& document, const std::string& name) {
   return "<infCad><IE>110042490114</IE>" + document +
          "<UF>SP</UF><cSit>1</cSit><indCredNFe>1</indCredNFe><indCredCTe>4</indCredCTe><xNome>" +
-         name + "</xNome><xFant>Fantasia</xFant><xRegApur>NORMAL</xRegApur><CNAE>4751201</CNAE>"
+         name +
+         "</xNome><xFant>Fantasia</xFant><xRegApur>NORMAL</xRegApur><CNAE>4751201</CNAE>"
          "<dIniAtiv>2001-02-03</dIniAtiv><dUltSit>2010-11-12</dUltSit><IEAtual>110042490114"
          "</IEAtual><ender><xLgr>Rua das Flores</xLgr><nro>100</nro><xCpl>Sala 2</xCpl>"
          "<xBairro>Centro</xBairro><cMun>3550308</cMun><xMun>São Paulo</xMun><CEP>1001000</CEP>"
@@ -366,10 +371,9 @@ std::string RegistryAnswer(const std::string& cStat, const std::string& query,
 }
 
 TEST(RegistryAnswer, EntriesInOrderAndTheLastOnesDocuments) {
-  const std::string xml =
-      RegistryAnswer("111", "<IE>110042490114</IE>",
-                     RegistryEntry("<CNPJ>191</CNPJ>", "Banco &amp; Cia") +
-                         RegistryEntry("<CPF>345678909</CPF>", "Maria"));
+  const std::string xml = RegistryAnswer("111", "<IE>110042490114</IE>",
+                                         RegistryEntry("<CNPJ>191</CNPJ>", "Banco &amp; Cia") +
+                                             RegistryEntry("<CPF>345678909</CPF>", "Maria"));
   ASSERT_THAT(test::SchemaErrors(xml, test::Xsd4("retConsCad_v2.00.xsd")), IsEmpty());
   TRetConsCad answer;
   answer.Leitor.Arquivo = xml;

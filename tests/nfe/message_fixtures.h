@@ -29,7 +29,9 @@ inline std::string PlaceholderSignature(std::string_view uri) {
   return "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo>"
          "<CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/>"
          "<SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\"/>"
-         "<Reference URI=\"" + std::string(uri) + "\"><Transforms>"
+         "<Reference URI=\"" +
+         std::string(uri) +
+         "\"><Transforms>"
          "<Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\"/>"
          "<Transform Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/>"
          "</Transforms><DigestMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#sha1\"/>"
@@ -48,15 +50,20 @@ inline std::string RegisteredEvent(std::string_view key, std::string_view tpEven
          std::string(key) + "</chNFe><dhEvento>2019-03-20T10:00:00-03:00</dhEvento><tpEvento>" +
          std::string(tpEvento) +
          "</tpEvento><nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento>"
-         "<detEvento versao=\"1.00\"><descEvento>" + std::string(description) +
+         "<detEvento versao=\"1.00\"><descEvento>" +
+         std::string(description) +
          "</descEvento><nProt>135190000000001</nProt><xJust>Cancelamento por erro de digitacao"
-         "</xJust></detEvento></infEvento>" + PlaceholderSignature("#" + id) +
+         "</xJust></detEvento></infEvento>" +
+         PlaceholderSignature("#" + id) +
          "</evento><retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><verAplic>SP-1.0"
          "</verAplic><cOrgao>35</cOrgao><cStat>135</cStat><xMotivo>Evento registrado e "
-         "vinculado a NF-e</xMotivo><chNFe>" + std::string(key) + "</chNFe><tpEvento>" +
-         std::string(tpEvento) + "</tpEvento><xEvento>" + std::string(description) +
+         "vinculado a NF-e</xMotivo><chNFe>" +
+         std::string(key) + "</chNFe><tpEvento>" + std::string(tpEvento) + "</tpEvento><xEvento>" +
+         std::string(description) +
          "</xEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>2019-03-20T10:00:05-03:00"
-         "</dhRegEvento><nProt>" + std::string(nProt) + "</nProt></infEvento></retEvento>"
+         "</dhRegEvento><nProt>" +
+         std::string(nProt) +
+         "</nProt></infEvento></retEvento>"
          "</procEventoNFe>";
 }
 

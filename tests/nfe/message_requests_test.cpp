@@ -22,14 +22,14 @@
 namespace velnor {
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::HasSubstr;
-using ::testing::IsEmpty;
-using ::testing::Not;
 using test::kMessageCNPJ;
 using test::kMessageCPF;
 using test::kMessageKey;
 using test::kNFeXmlns;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
 
 struct RequestCase {
   const char* name;
@@ -114,9 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"DistributionByLastNSU",
                     [] { return DistributionRequest([](TDistDFeInt& r) { r.ultNSU = "123"; }); },
                     test::Xsd4("distDFeInt_v1.01.xsd")},
-        RequestCase{"DistributionByNSU",
-                    [] { return DistributionRequest([](TDistDFeInt& r) { r.NSU = "999999999999999"; }); },
-                    test::Xsd310("distDFeInt_v1.01.xsd")},
+        RequestCase{
+            "DistributionByNSU",
+            [] { return DistributionRequest([](TDistDFeInt& r) { r.NSU = "999999999999999"; }); },
+            test::Xsd310("distDFeInt_v1.01.xsd")},
         RequestCase{"DistributionByKey",
                     [] {
                       return DistributionRequest([](TDistDFeInt& r) {
@@ -186,11 +187,10 @@ TEST(DistributionRequest, NSUIsZeroPaddedTo15Digits) {
     const char* given;
     const char* written;
   };
-  for (const Case& c : {Case{"123", "000000000000123"}, Case{"", "000000000000000"},
-                        Case{"12a", "000000000000000"},
-                        // Beyond 32 bits: written as given.
-                        Case{"2147483648", "000002147483648"},
-                        Case{"999999999999999", "999999999999999"}}) {
+  for (const Case& c :
+       {Case{"123", "000000000000123"}, Case{"", "000000000000000"}, Case{"12a", "000000000000000"},
+        // Beyond 32 bits: written as given.
+        Case{"2147483648", "000002147483648"}, Case{"999999999999999", "999999999999999"}}) {
     const std::string last = DistributionRequest([&](TDistDFeInt& r) { r.ultNSU = c.given; });
     EXPECT_THAT(last, HasSubstr("<distNSU><ultNSU>" + std::string(c.written) + "</ultNSU>"))
         << c.given;

@@ -17,13 +17,13 @@
 namespace velnor {
 namespace {
 
+using test::kMessageCNPJ;
+using test::kMessageCPF;
 using ::testing::AllOf;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
-using test::kMessageCNPJ;
-using test::kMessageCPF;
 
 void FillValid(TinutNFe& request) {
   request.Versao = "4.00";
@@ -98,9 +98,9 @@ TEST(VoidingRequest, ValidRequestWithSignatureValidates) {
   unsigned310.Versao = "3.10";
   ASSERT_TRUE(unsigned310.GerarXML());
   EXPECT_THAT(unsigned310.Gerador.ArquivoFormatoXML, Not(HasSubstr("Signature")));
-  EXPECT_THAT(test::SchemaErrors(unsigned310.Gerador.ArquivoFormatoXML,
-                                 test::Xsd310("inutNFe_v3.10.xsd")),
-              ElementsAre(HasSubstr("Signature")));
+  EXPECT_THAT(
+      test::SchemaErrors(unsigned310.Gerador.ArquivoFormatoXML, test::Xsd310("inutNFe_v3.10.xsd")),
+      ElementsAre(HasSubstr("Signature")));
 }
 
 TEST(VoidingRequest, State51WritesTheCPFAndValidatesAgainstItsSchema) {
@@ -115,9 +115,9 @@ TEST(VoidingRequest, State51WritesTheCPFAndValidatesAgainstItsSchema) {
   ASSERT_TRUE(request.GerarXML()) << ::testing::PrintToString(request.Gerador.ListaDeAlertas);
   EXPECT_THAT(request.Gerador.ArquivoFormatoXML,
               HasSubstr("<ano>24</ano><CPF>12345678909</CPF><mod>55</mod>"));
-  EXPECT_THAT(test::SchemaErrors(request.Gerador.ArquivoFormatoXML,
-                                 test::Xsd4("MT_inutNFe_v4.00.xsd")),
-              IsEmpty());
+  EXPECT_THAT(
+      test::SchemaErrors(request.Gerador.ArquivoFormatoXML, test::Xsd4("MT_inutNFe_v4.00.xsd")),
+      IsEmpty());
 }
 
 TEST(VoidingRequest, EachFaultRaisesItsAlertAndTheXmlIsWrittenWhole) {
@@ -135,7 +135,8 @@ TEST(VoidingRequest, EachFaultRaisesItsAlertAndTheXmlIsWrittenWhole) {
        "cUF(Código do UF (Unidade da Federação)) - Conteúdo inválido"},
       {"short justification", [](TinutNFe& r) { r.xJust = "Erro"; },
        "xJust(Justificativa) - Tamanho menor que o mínimo permitido [Erro]"},
-      {"short ID", [](TinutNFe& r) { r.CNPJ = "112223330001"; }, "ID() - ID de inutilização inválido"},
+      {"short ID", [](TinutNFe& r) { r.CNPJ = "112223330001"; },
+       "ID() - ID de inutilização inválido"},
   };
   for (const Case& c : cases) {
     TinutNFe request;
@@ -210,8 +211,7 @@ std::string StoredProcInut() {
 
 TEST(VoidingReadBack, StoredProcInutFillsRequestSignatureAndAnswer) {
   const std::string stored = StoredProcInut();
-  ASSERT_THAT(test::SchemaErrors(stored, test::Xsd4("procInutNFe_v4.00.xsd")), IsEmpty())
-      << stored;
+  ASSERT_THAT(test::SchemaErrors(stored, test::Xsd4("procInutNFe_v4.00.xsd")), IsEmpty()) << stored;
   const test::TempDir dir;
   const auto path = dir.path() / "inu.xml";
   test::WriteBytes(path, stored);
@@ -266,7 +266,7 @@ TEST(VoidingReadBack, AnswerOnlyTextAndBadInput) {
   EXPECT_EQ(ansi.RetInutNFe.xMotivo, "Inutilização de número homologado");
 
   for (const std::string& bad : {std::string(), std::string("<retInutNFe><infInut><cStat>1"),
-                                StoredProcInut().substr(0, 300)}) {
+                                 StoredProcInut().substr(0, 300)}) {
     TinutNFe request;
     EXPECT_FALSE(request.LerXMLFromString(bad)) << bad;
   }
