@@ -11,11 +11,7 @@ bool TretEnvNFe::LerXml() {
     Leitor.Grupo = Leitor.Arquivo;
     if (Leitor.rExtrai(1, "retEnviNFe").empty()) return false;
     versao = Leitor.rAtributo("versao").AsText();
-    tpAmb = ReadAmbiente(Leitor);
-    verAplic = ReadText(Leitor, "verAplic");
-    cStat = ReadInt(Leitor, "cStat");
-    xMotivo = ReadText(Leitor, "xMotivo");
-    cUF = ReadInt(Leitor, "cUF");
+    ReadAnswerStatus(Leitor, *this);
     infRec.nRec = ReadText(Leitor, "nRec");
     infRec.dhRecbto = ReadDateTime(Leitor, "dhRecbto");
     infRec.tMed = ReadInt(Leitor, "tMed");
@@ -47,12 +43,8 @@ bool TRetConsReciDFe::LerXML() {
     const std::string root = "retConsReci" + FtagGrupoMsg;
     if (Leitor.rExtrai(1, root).empty()) return false;
     versao = Leitor.rAtributo("versao", root).AsText();
-    tpAmb = ReadAmbiente(Leitor);
-    verAplic = ReadText(Leitor, "verAplic");
+    ReadAnswerStatus(Leitor, *this);
     nRec = ReadText(Leitor, "nRec");
-    cStat = ReadInt(Leitor, "cStat");
-    xMotivo = ReadText(Leitor, "xMotivo");
-    cUF = ReadInt(Leitor, "cUF");
     cMsg = ReadInt(Leitor, "cMsg");
     xMsg = ReadText(Leitor, "xMsg");
     if (cStat != 104) return true;

@@ -12,6 +12,7 @@
 #include "fiscal/codes/document_codes.h"
 #include "fiscal/xml/gerador.h"
 #include "fiscal/xml/leitor.h"
+#include "nfe/messages/message_io.h"
 #include "nfe/model/model_list.h"
 #include "platform/datetime.h"
 
@@ -26,18 +27,12 @@ class TInfREC {
   std::int32_t tMed = 0;
 };
 
-class TretEnvNFe {
+class TretEnvNFe : public TAnswerStatus {
  public:
   // Reads Leitor.Arquivo; false when retEnviNFe is absent or a field fails.
   bool LerXml();
 
   TLeitor Leitor;
-  std::string versao;
-  TpcnTipoAmbiente tpAmb = taProducao;
-  std::string verAplic;
-  std::int32_t cStat = 0;
-  std::string xMotivo;
-  std::int32_t cUF = 0;
   TInfREC infRec;
 };
 
@@ -84,7 +79,7 @@ class TProtDFeCollectionItem {
 
 using TProtDFeCollection = TModelList<TProtDFeCollectionItem>;
 
-class TRetConsReciDFe {
+class TRetConsReciDFe : public TAnswerStatus {
  public:
   explicit TRetConsReciDFe(std::string_view AtagGrupoMsg);
 
@@ -94,13 +89,7 @@ class TRetConsReciDFe {
   bool LerXML();
 
   TLeitor Leitor;
-  std::string versao;
-  TpcnTipoAmbiente tpAmb = taProducao;
-  std::string verAplic;
   std::string nRec;
-  std::int32_t cStat = 0;
-  std::string xMotivo;
-  std::int32_t cUF = 0;
   std::int32_t cMsg = 0;
   std::string xMsg;
   TProtDFeCollection ProtDFe;

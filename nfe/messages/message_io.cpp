@@ -37,6 +37,14 @@ TpcnTipoAmbiente ReadAmbiente(const TLeitor& leitor, std::string_view tag) {
   return StrToTpcnTipoAmbiente(ok, ReadText(leitor, tag));
 }
 
+void ReadAnswerStatus(const TLeitor& leitor, TAnswerStatus& status) {
+  status.tpAmb = ReadAmbiente(leitor);
+  status.verAplic = ReadText(leitor, "verAplic");
+  status.cStat = ReadInt(leitor, "cStat");
+  status.xMotivo = ReadText(leitor, "xMotivo");
+  status.cUF = ReadInt(leitor, "cUF");
+}
+
 std::string TimeStampedFileName(std::string_view suffix) {
   return FormatDateTime("yyyymmddhhnnss", Now()) + std::string(suffix);
 }

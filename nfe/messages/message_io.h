@@ -33,6 +33,22 @@ TDateTime ReadDate(const TLeitor& leitor, std::string_view tag);
 // An unknown code gives taProducao.
 TpcnTipoAmbiente ReadAmbiente(const TLeitor& leitor, std::string_view tag = "tpAmb");
 
+// The fields an authority's answer opens with.
+class TAnswerStatus {
+ public:
+  // The answer's version attribute.
+  std::string versao;
+  TpcnTipoAmbiente tpAmb = taProducao;
+  // The authority's application version.
+  std::string verAplic;
+  std::int32_t cStat = 0;
+  std::string xMotivo;
+  std::int32_t cUF = 0;
+};
+
+// tpAmb, verAplic, cStat, xMotivo and cUF from the reader's current group.
+void ReadAnswerStatus(const TLeitor& leitor, TAnswerStatus& status);
+
 // Runs a reading; any exception gives false, and what was read before it stays.
 template <typename Reading>
 bool ReadWithoutRaising(Reading&& reading) noexcept {

@@ -38,12 +38,8 @@ bool TRetConsSitNFe::LerXml() {
     Leitor.Grupo = Leitor.Arquivo;
     if (Leitor.rExtrai(1, "retConsSitNFe").empty()) return false;
     versao = Leitor.rAtributo("versao").AsText();
-    tpAmb = ReadAmbiente(Leitor);
-    verAplic = ReadText(Leitor, "verAplic");
+    ReadAnswerStatus(Leitor, *this);
     nRec = ReadText(Leitor, "nRec");
-    cStat = ReadInt(Leitor, "cStat");
-    xMotivo = ReadText(Leitor, "xMotivo");
-    cUF = ReadInt(Leitor, "cUF");
     dhRecbto = ReadDateTime(Leitor, "dhRecbto");
     chNfe = ReadText(Leitor, "chNFe");
 
@@ -73,11 +69,7 @@ void TRetConsSitNFe::ReadProtocol() {
 
 void TRetConsSitNFe::ReadCancellation() {
   if (Leitor.rExtrai(2, "infCanc").empty()) return;
-  retCancNFe.tpAmb = ReadAmbiente(Leitor);
-  retCancNFe.verAplic = ReadText(Leitor, "verAplic");
-  retCancNFe.cStat = ReadInt(Leitor, "cStat");
-  retCancNFe.xMotivo = ReadText(Leitor, "xMotivo");
-  retCancNFe.cUF = ReadInt(Leitor, "cUF");
+  ReadAnswerStatus(Leitor, retCancNFe);
   retCancNFe.chNFE = ReadText(Leitor, "chNFe");
   retCancNFe.dhRecbto = ReadDateTime(Leitor, "dhRecbto");
   retCancNFe.nProt = ReadText(Leitor, "nProt");

@@ -12,6 +12,7 @@
 #include "fiscal/codes/document_codes.h"
 #include "fiscal/xml/gerador.h"
 #include "fiscal/xml/leitor.h"
+#include "nfe/messages/message_io.h"
 #include "nfe/messages/ret_env_evento.h"
 #include "nfe/model/model_list.h"
 #include "nfe/model/proc_nfe.h"
@@ -33,15 +34,9 @@ class TConsSitNFe {
 };
 
 // infCanc: the cancellation result of the old layouts.
-class TRetCancNFe {
+// Its versao is never read.
+class TRetCancNFe : public TAnswerStatus {
  public:
-  // Never read.
-  std::string versao;
-  TpcnTipoAmbiente tpAmb = taProducao;
-  std::string verAplic;
-  std::int32_t cStat = 0;
-  std::string xMotivo;
-  std::int32_t cUF = 0;
   std::string chNFE;
   TDateTime dhRecbto = 0;
   std::string nProt;
@@ -65,22 +60,15 @@ class TRetEventoNFeCollection : public TKespObjectList<TRetEventoNFeCollectionIt
   using TKespObjectList::Add;
 };
 
-class TRetConsSitNFe {
+class TRetConsSitNFe : public TAnswerStatus {
  public:
-  // Reads Leitor.Arquivo. The protocol is read for the statuses of a processed
-  // note (100, 101, 104, 110, 150, 151, 155, 301, 302, 303) and kept as it was
-  // for any other; infCanc only for a cancellation (101, 151, 155). False when
-  // retConsSitNFe is absent or a field fails (what was read before stays).
+  // Reads Leitor.Arquivo; cStat is the note's situation. The protocol is read for the statuses of a
+  // processed note (100, 101, 104, 110, 150, 151, 155, 301, 302, 303) and kept as it was for any
+  // other; infCanc only for a cancellation (101, 151, 155). False when retConsSitNFe is absent or a
+  // field fails (what was read before stays).
   bool LerXml();
 
   TLeitor Leitor;
-  std::string versao;
-  TpcnTipoAmbiente tpAmb = taProducao;
-  std::string verAplic;
-  // The note's situation.
-  std::int32_t cStat = 0;
-  std::string xMotivo;
-  std::int32_t cUF = 0;
   TDateTime dhRecbto = 0;
   std::string chNfe;
   TProcNFe protNFe;

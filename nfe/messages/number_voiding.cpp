@@ -15,9 +15,27 @@ namespace {
 // Mato Grosso lets an issuer with a CPF void numbers.
 constexpr std::int32_t kStateWithCPFIssuers = 51;
 
-// The issuer's CNPJ, or in state 51 its CNPJ or else its CPF.
-std::string ReadIssuer(const TLeitor& leitor, std::int32_t cUF) {
-  return cUF == kStateWithCPFIssuers ? leitor.rCampoCNPJCPF() : ReadText(leitor, "CNPJ");
+// The voided range as both the request and the answer name it.
+struct VoidedRange {
+  std::int32_t& cUF;
+  std::int32_t& ano;
+  std::string& CNPJ;
+  std::int32_t& modelo;
+  std::int32_t& serie;
+  std::int32_t& nNFIni;
+  std::int32_t& nNFFin;
+};
+
+// The issuer is a CNPJ, or in state 51 a CNPJ or else a CPF.
+void ReadVoidedRange(const TLeitor& leitor, const VoidedRange& range) {
+  range.cUF = ReadInt(leitor, "cUF");
+  range.ano = ReadInt(leitor, "ano");
+  range.CNPJ =
+      range.cUF == kStateWithCPFIssuers ? leitor.rCampoCNPJCPF() : ReadText(leitor, "CNPJ");
+  range.modelo = ReadInt(leitor, "mod");
+  range.serie = ReadInt(leitor, "serie");
+  range.nNFIni = ReadInt(leitor, "nNFIni");
+  range.nNFFin = ReadInt(leitor, "nNFFin");
 }
 
 }  // namespace
@@ -29,17 +47,8 @@ bool TRetInutNFe::LerXml() {
     if (Leitor.rExtrai(1, "retInutNFe").empty() && Leitor.rExtrai(1, "infInut").empty())
       return false;
     versao = Leitor.rAtributo("versao").AsText();
-    tpAmb = ReadAmbiente(Leitor);
-    verAplic = ReadText(Leitor, "verAplic");
-    cStat = ReadInt(Leitor, "cStat");
-    xMotivo = ReadText(Leitor, "xMotivo");
-    cUF = ReadInt(Leitor, "cUF");
-    ano = ReadInt(Leitor, "ano");
-    CNPJ = ReadIssuer(Leitor, cUF);
-    Modelo = ReadInt(Leitor, "mod");
-    Serie = ReadInt(Leitor, "serie");
-    nNFIni = ReadInt(Leitor, "nNFIni");
-    nNFFin = ReadInt(Leitor, "nNFFin");
+    ReadAnswerStatus(Leitor, *this);
+    ReadVoidedRange(Leitor, {cUF, ano, CNPJ, Modelo, Serie, nNFIni, nNFFin});
     dhRecbto = ReadDateTime(Leitor, "dhRecbto");
     nProt = ReadText(Leitor, "nProt");
     if (!Leitor.rExtrai(1, "infInut").empty()) xJust = ReadText(Leitor, "xJust");
@@ -131,21 +140,10 @@ bool TinutNFe::LerXMLFromString(std::string_view AXML) {
     ID = answer.Id;
     tpAmb = answer.tpAmb;
   }
-  RetInutNFe.Id = answer.Id;
-  RetInutNFe.tpAmb = answer.tpAmb;
-  RetInutNFe.verAplic = answer.verAplic;
-  RetInutNFe.cStat = answer.cStat;
-  RetInutNFe.xMotivo = answer.xMotivo;
-  RetInutNFe.cUF = answer.cUF;
-  RetInutNFe.xJust = answer.xJust;
-  RetInutNFe.ano = answer.ano;
-  RetInutNFe.CNPJ = answer.CNPJ;
-  RetInutNFe.Modelo = answer.Modelo;
-  RetInutNFe.Serie = answer.Serie;
-  RetInutNFe.nNFIni = answer.nNFIni;
-  RetInutNFe.nNFFin = answer.nNFFin;
-  RetInutNFe.dhRecbto = answer.dhRecbto;
-  RetInutNFe.nProt = answer.nProt;
+  // Everything the reading gave but the version; RetInutNFe keeps its reader.
+  answer.versao = std::move(RetInutNFe.versao);
+  answer.Leitor = std::move(RetInutNFe.Leitor);
+  RetInutNFe = std::move(answer);
   return result;
 }
 
@@ -156,13 +154,7 @@ void TinutNFe::ReadRequest() {
   Versao = Leitor.rAtributo("versao").AsText();
   Leitor.Grupo = request;
   tpAmb = ReadAmbiente(Leitor);
-  cUF = ReadInt(Leitor, "cUF");
-  ano = ReadInt(Leitor, "ano");
-  CNPJ = ReadIssuer(Leitor, cUF);
-  modelo = ReadInt(Leitor, "mod");
-  serie = ReadInt(Leitor, "serie");
-  nNFIni = ReadInt(Leitor, "nNFIni");
-  nNFFin = ReadInt(Leitor, "nNFFin");
+  ReadVoidedRange(Leitor, {cUF, ano, CNPJ, modelo, serie, nNFIni, nNFFin});
   xJust = ReadText(Leitor, "xJust");
 }
 

@@ -11,12 +11,13 @@
 #include "fiscal/codes/document_codes.h"
 #include "fiscal/xml/gerador.h"
 #include "fiscal/xml/leitor.h"
+#include "nfe/messages/message_io.h"
 #include "nfe/model/signature.h"
 #include "platform/datetime.h"
 
 namespace velnor {
 
-class TRetInutNFe {
+class TRetInutNFe : public TAnswerStatus {
  public:
   // Reads Leitor.Arquivo: retInutNFe, or else the request's infInut. xJust comes
   // from the first infInut of the text, the request's in a procInutNFe. False
@@ -24,15 +25,9 @@ class TRetInutNFe {
   bool LerXml();
 
   TLeitor Leitor;
-  std::string versao;
   // Id of the request, when the text holds one.
   std::string Id;
-  TpcnTipoAmbiente tpAmb = taProducao;
-  std::string verAplic;
-  std::int32_t cStat = 0;
-  std::string xMotivo;
   std::string xJust;
-  std::int32_t cUF = 0;
   std::int32_t ano = 0;
   std::string CNPJ;
   std::int32_t Modelo = 0;

@@ -31,11 +31,7 @@ bool TRetConsStatServ::LerXml() {
     const std::string root = "retConsStatServ" + FtagGrupoMsg;
     if (Leitor.rExtrai(1, root).empty()) return false;
     versao = Leitor.rAtributo("versao", root).AsText();
-    tpAmb = ReadAmbiente(Leitor);
-    verAplic = ReadText(Leitor, "verAplic");
-    cStat = ReadInt(Leitor, "cStat");
-    xMotivo = ReadText(Leitor, "xMotivo");
-    cUF = ReadInt(Leitor, "cUF");
+    ReadAnswerStatus(Leitor, *this);
     dhRecbto = ReadDateTime(Leitor, "dhRecbto");
     tMed = ReadInt(Leitor, "tMed");
     dhRetorno = ReadDateTime(Leitor, "dhRetorno");

@@ -10,6 +10,7 @@
 #include "fiscal/codes/document_codes.h"
 #include "fiscal/xml/gerador.h"
 #include "fiscal/xml/leitor.h"
+#include "nfe/messages/message_io.h"
 #include "platform/datetime.h"
 
 namespace velnor {
@@ -36,7 +37,7 @@ class TConsStatServ {
   bool FGerarcUF;
 };
 
-class TRetConsStatServ {
+class TRetConsStatServ : public TAnswerStatus {
  public:
   explicit TRetConsStatServ(std::string_view AtagGrupoMsg = "");
 
@@ -45,12 +46,6 @@ class TRetConsStatServ {
   bool LerXml();
 
   TLeitor Leitor;
-  std::string versao;
-  TpcnTipoAmbiente tpAmb = taProducao;
-  std::string verAplic;
-  std::int32_t cStat = 0;
-  std::string xMotivo;
-  std::int32_t cUF = 0;
   TDateTime dhRecbto = 0;
   // Average answer time in seconds.
   std::int32_t tMed = 0;

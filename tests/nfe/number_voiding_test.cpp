@@ -38,6 +38,14 @@ void FillValid(TinutNFe& request) {
   request.xJust = "Numeracao pulada por falha do sistema";
 }
 
+// Signature values that the schema accepts; no real signature.
+void SignWithPlaceholders(TinutNFe& request, const std::string& uri) {
+  request.signature.URI = uri;
+  request.signature.DigestValue = "AAAA";
+  request.signature.SignatureValue = "QUJD";
+  request.signature.X509Certificate = "REVG";
+}
+
 TEST(VoidingId, ComposedFromTheRequestFields) {
   struct Case {
     std::int32_t cUF;
@@ -80,10 +88,7 @@ TEST(VoidingId, ComposedFromTheRequestFields) {
 TEST(VoidingRequest, ValidRequestWithSignatureValidates) {
   TinutNFe request;
   FillValid(request);
-  request.signature.URI = "#ID35241122233300018155001000000010000000020";
-  request.signature.DigestValue = "AAAA";
-  request.signature.SignatureValue = "QUJD";
-  request.signature.X509Certificate = "REVG";
+  SignWithPlaceholders(request, "#ID35241122233300018155001000000010000000020");
   ASSERT_TRUE(request.GerarXML()) << ::testing::PrintToString(request.Gerador.ListaDeAlertas);
   const std::string& xml = request.Gerador.ArquivoFormatoXML;
   EXPECT_THAT(xml, AllOf(HasSubstr("<ano>24</ano><CNPJ>11222333000181</CNPJ>"),
@@ -92,15 +97,18 @@ TEST(VoidingRequest, ValidRequestWithSignatureValidates) {
   EXPECT_THAT(test::SchemaErrors(xml, test::Xsd4("inutNFe_v4.00.xsd")), IsEmpty());
   EXPECT_EQ(request.ObterNomeArquivo(), "35241122233300018155001000000010000000020-ped-inu.xml");
 
-  // The 3.10 form, unsigned: the schema asks for the signature.
-  TinutNFe unsigned310;
-  FillValid(unsigned310);
-  unsigned310.Versao = "3.10";
-  ASSERT_TRUE(unsigned310.GerarXML());
-  EXPECT_THAT(unsigned310.Gerador.ArquivoFormatoXML, Not(HasSubstr("Signature")));
-  EXPECT_THAT(
-      test::SchemaErrors(unsigned310.Gerador.ArquivoFormatoXML, test::Xsd310("inutNFe_v3.10.xsd")),
-      ElementsAre(HasSubstr("Signature")));
+  // The 3.10 form; without signature.URI no Signature is written.
+  TinutNFe v310;
+  FillValid(v310);
+  v310.Versao = "3.10";
+  ASSERT_TRUE(v310.GerarXML());
+  EXPECT_THAT(v310.Gerador.ArquivoFormatoXML, Not(HasSubstr("Signature")));
+  EXPECT_THAT(test::SchemaErrors(v310.Gerador.ArquivoFormatoXML, test::Xsd310("inutNFe_v3.10.xsd")),
+              ElementsAre(HasSubstr("Signature")));
+  SignWithPlaceholders(v310, "#" + v310.ID);
+  ASSERT_TRUE(v310.GerarXML());
+  EXPECT_THAT(test::SchemaErrors(v310.Gerador.ArquivoFormatoXML, test::Xsd310("inutNFe_v3.10.xsd")),
+              IsEmpty());
 }
 
 TEST(VoidingRequest, State51WritesTheCPFAndValidatesAgainstItsSchema) {
@@ -108,10 +116,7 @@ TEST(VoidingRequest, State51WritesTheCPFAndValidatesAgainstItsSchema) {
   FillValid(request);
   request.cUF = 51;
   request.CNPJ = kMessageCPF;
-  request.signature.URI = "#ID51240001234567890955001000000010000000020";
-  request.signature.DigestValue = "AAAA";
-  request.signature.SignatureValue = "QUJD";
-  request.signature.X509Certificate = "REVG";
+  SignWithPlaceholders(request, "#ID51240001234567890955001000000010000000020");
   ASSERT_TRUE(request.GerarXML()) << ::testing::PrintToString(request.Gerador.ListaDeAlertas);
   EXPECT_THAT(request.Gerador.ArquivoFormatoXML,
               HasSubstr("<ano>24</ano><CPF>12345678909</CPF><mod>55</mod>"));
@@ -199,10 +204,7 @@ TEST(VoidingAnswer, AnswerAloneHasNoJustification) {
 std::string StoredProcInut() {
   TinutNFe request;
   FillValid(request);
-  request.signature.URI = "#ID35241122233300018155001000000010000000020";
-  request.signature.DigestValue = "AAAA";
-  request.signature.SignatureValue = "QUJD";
-  request.signature.X509Certificate = "REVG";
+  SignWithPlaceholders(request, "#ID35241122233300018155001000000010000000020");
   request.GerarXML();
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ProcInutNFe versao=\"4.00\" " +
          std::string(test::kNFeXmlns) + ">" + request.Gerador.ArquivoFormatoXML + VoidingAnswer() +
