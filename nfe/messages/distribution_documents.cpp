@@ -12,14 +12,16 @@ namespace {
 
 constexpr std::size_t kAccessKeyLength = 44;
 
-// The element `tag` of the document's whole text; empty when absent. A quick
-// look for its start tag spares the reader's slower search of a text that
-// cannot hold it.
+// The element `tag` of the document's whole text, as rExtrai at level 1 gives
+// it (empty, and an empty group, when absent). A quick look for its start tag
+// spares the reader's slower search of a text that cannot hold it.
 std::string ExtractFromDocument(TLeitor& document, const std::string& tag) {
   const std::string start = "<" + tag;
   if (memmem(document.Arquivo.data(), document.Arquivo.size(), start.data(), start.size()) ==
-      nullptr)
+      nullptr) {
+    document.Grupo.clear();
     return {};
+  }
   return document.rExtrai(1, tag);
 }
 
