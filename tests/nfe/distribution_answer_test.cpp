@@ -217,6 +217,65 @@ TEST(DistributionAnswer, CompleteNoteSituationAndOldLayoutDate) {
   }
 }
 
+TEST(DistributionAnswer, CompleteEventDetailGroupsAndItsRegistration) {
+  RegisterNFeEventConverter();
+  const std::string event =
+      "<procEventoNFe versao=\"1.00\"><evento versao=\"1.00\"><infEvento Id=\"ID790700" + kKey +
+      "01\"><cOrgao>91</cOrgao><tpAmb>1</tpAmb><CNPJ>11222333000181</CNPJ><chNFe>" + kKey +
+      "</chNFe><dhEvento>2019-04-01T10:00:00-03:00</dhEvento><tpEvento>790700</tpEvento>"
+      "<nSeqEvento>2</nSeqEvento><verEvento>1.00</verEvento><detEvento versao=\"1.00\">"
+      "<descEvento>Averbação para Exportação</descEvento><tpAutor>5</tpAutor>"
+      "<verAplic>RFB-1</verAplic><CTe><chCTe>" +
+      kKey +
+      "</chCTe><modal>02</modal>"
+      "<dhEmi>2019-03-30T08:00:00-03:00</dhEmi><nProt>135190000000050</nProt>"
+      "<dhRecbto>2019-03-30T08:00:09-03:00</dhRecbto></CTe><emit><CNPJ>06929383000163</CNPJ>"
+      "<IE>0018000762</IE><xNome>Transportes &amp; Cia</xNome></emit>"
+      "<itensAverbados><dhEmbarque>2019-03-31T09:00:00-03:00</dhEmbarque><dhAverbacao>"
+      "2019-04-01T09:00:00-03:00</dhAverbacao><nDue>19BR0000000001</nDue><nItem>1</nItem>"
+      "<nItemDue>3</nItemDue><qItem>10</qItem><motAlteracao>1</motAlteracao></itensAverbados>"
+      "<itensAverbados><nDue>19BR0000000002</nDue><nItem>2</nItem></itensAverbados>"
+      "</detEvento></infEvento></evento><retEventoNFe versao=\"1.00\"><infEvento "
+      "Id=\"ID891190000000060\"><tpAmb>1</tpAmb><verAplic>AN-1</verAplic><cOrgao>91</cOrgao>"
+      "<cStat>135</cStat><xMotivo>Evento registrado</xMotivo><chNFe>" +
+      kKey +
+      "</chNFe>"
+      "<tpEvento>790700</tpEvento><xEvento>Averbação</xEvento><nSeqEvento>2</nSeqEvento>"
+      "<CNPJDest>06929383000163</CNPJDest><dhRegEvento>2019-04-01T10:00:03-03:00</dhRegEvento>"
+      "<nProt>891190000000060</nProt></infEvento></retEventoNFe></procEventoNFe>";
+  TRetDistDFeInt answer("NFe");
+  answer.Leitor.Arquivo =
+      Answer(DocZip("9", "procEventoNFe_v1.00.xsd", Packed(event, Packing::GZip)));
+  ASSERT_TRUE(answer.LerXml());
+  const TprocEvento& proc = answer.docZip.GetItem(0)->procEvento;
+  EXPECT_EQ(proc.tpEvento, teAverbacaoExportacao);
+  EXPECT_EQ(proc.nSeqEvento, 2);
+  const TprocEvento_DetEvento& detail = proc.detEvento;
+  EXPECT_EQ(detail.descEvento, "Averbação para Exportação");
+  EXPECT_EQ(detail.tpAutor, 5);
+  EXPECT_EQ(detail.verAplic, "RFB-1");
+  EXPECT_EQ(detail.CTe.chCTe, kKey);
+  EXPECT_EQ(detail.CTe.modal, mdAereo);
+  EXPECT_EQ(detail.CTe.dhEmi, At(2019, 3, 30, 8, 0, 0));
+  EXPECT_EQ(detail.CTe.nProt, "135190000000050");
+  EXPECT_EQ(detail.emit.CNPJ, "06929383000163");
+  EXPECT_EQ(detail.emit.xNome, "Transportes & Cia");
+  ASSERT_EQ(detail.itensAverbados.Count(), 2);
+  const TitensAverbadosCollectionItem& first = *detail.itensAverbados.GetItem(0);
+  EXPECT_EQ(first.dhEmbarque, At(2019, 3, 31, 9, 0, 0));
+  EXPECT_EQ(first.dhAverbacao, At(2019, 4, 1, 9, 0, 0));
+  EXPECT_EQ(first.nDue, "19BR0000000001");
+  EXPECT_EQ(first.nItemDue, 3);
+  EXPECT_EQ(first.qItem, 10);
+  EXPECT_EQ(first.motAlteracao, 1);
+  EXPECT_EQ(detail.itensAverbados.GetItem(1)->nItem, 2);
+  // The registration under its kind's name.
+  EXPECT_EQ(proc.RetinfEvento.Id, "ID891190000000060");
+  EXPECT_EQ(proc.RetinfEvento.cStat, 135);
+  EXPECT_EQ(proc.RetinfEvento.CNPJDest, "06929383000163");
+  EXPECT_EQ(proc.RetinfEvento.nProt, "891190000000060");
+}
+
 TEST(DistributionAnswer, AnswersWithoutDocumentsOrWithoutTheRoot) {
   TRetDistDFeInt empty("NFe");
   empty.Leitor.Arquivo = Answer("");
