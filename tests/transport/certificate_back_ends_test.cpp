@@ -13,8 +13,10 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_pki.h"
 #include "transport/security/capicom.h"
+#include "transport/security/certificate_fields.h"
 #include "transport/security/dfe_ssl.h"
 #include "transport/security/open_ssl.h"
+#include "transport/security/pkcs12_reader.h"
 
 namespace velnor {
 namespace {
@@ -195,6 +197,17 @@ TEST_P(PfxVariants, SignaturesVerifyWithThePublicKeyAlone) {
   EXPECT_FALSE(VerifiesWithPublicKey(data + " ", sha256, EVP_sha256()));
   EXPECT_TRUE(ssl.ValidarHash(data, dgstSHA256, sha256, true));
   EXPECT_FALSE(ssl.ValidarHash(data, dgstSHA256, sha1, true));
+  // A signature whose first byte is zero keeps the full modulus length.
+  bool leadingZero = false;
+  for (int i = 0; i < 4000 && !leadingZero; ++i) {
+    const std::string message = "nota " + std::to_string(i);
+    const std::string signature = ssl.CalcHash(message, dgstSHA1, outBinary, true);
+    if (signature[0] != '\0') continue;
+    leadingZero = true;
+    EXPECT_EQ(signature.size(), 256u);
+    EXPECT_TRUE(VerifiesWithPublicKey(message, signature, EVP_sha1()));
+  }
+  EXPECT_TRUE(leadingZero);
   // A long stream goes through in blocks.
   const std::string big(100000, 'x');
   EXPECT_TRUE(VerifiesWithPublicKey(big, ssl.CalcHash(big, dgstSHA256, outBinary, true),
@@ -225,6 +238,20 @@ INSTANTIATE_TEST_SUITE_P(Backends, PfxVariants, ::testing::Values(cryWinCrypt, c
                          [](const auto& info) {
                            return std::string(info.param == cryWinCrypt ? "WinCrypt" : "OpenSSL");
                          });
+
+TEST(CertificateFields, HolderNumberFromTheAlternativeNames) {
+  for (const auto& [pfx, number] : {std::pair{TestPki().company_pfx, TestPki().cnpj},
+                                    std::pair{TestPki().person_pfx, TestPki().cpf}}) {
+    LoadedCertificate loaded;
+    ASSERT_EQ(ReadPkcs12(test::ReadBytes(pfx), TestPki().password, loaded), Pkcs12Result::kOk);
+    EXPECT_EQ(CnpjFromAlternativeNames(loaded.certificate.get()), number);
+  }
+  LoadedCertificate server;
+  FILE* file = std::fopen(TestPki().server_cert.c_str(), "rb");
+  server.certificate.reset(PEM_read_X509(file, nullptr, nullptr, nullptr));
+  std::fclose(file);
+  EXPECT_EQ(CnpjFromAlternativeNames(server.certificate.get()), "");
+}
 
 TEST(WinCryptBackend, DigestRules) {
   TDFeSSL ssl;
