@@ -253,6 +253,31 @@ TEST(CertificateFields, HolderNumberFromTheAlternativeNames) {
   EXPECT_EQ(CnpjFromAlternativeNames(server.certificate.get()), "");
 }
 
+// In a process of its own, whose default library context never had the legacy
+// provider: an old PFX is then reported as such, not as a wrong password.
+TEST(LegacyPfxDeathTest, WithoutTheLegacyProviderSaysSo) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto loadLegacyPfx = [](TSSLCryptLib lib) {
+    TDFeSSL ssl;
+    ssl.SetSSLCryptLib(lib);
+    ssl.SetArquivoPFX(TestPki().legacy_pfx.string());
+    ssl.SetSenha(TestPki().password);
+    return ExceptionMessage([&] { ssl.CarregarCertificado(); });
+  };
+  EXPECT_EXIT(
+      {
+        TestPki();  // made first: the PKI tool needs the provider itself
+        test::TempDir noModules;
+        ::setenv("OPENSSL_MODULES", noModules.path().c_str(), 1);
+        std::cerr << loadLegacyPfx(cryWinCrypt) << '\n' << loadLegacyPfx(cryOpenSSL) << '\n';
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0),
+      "PFXDataToCertContextWinApi: O certificado usa criptografia antiga e o provedor "
+      "\"legacy\" do OpenSSL não está instalado\nErro ao ler informações do Certificado.\r\n"
+      "O certificado usa criptografia antiga");
+}
+
 TEST(WinCryptBackend, DigestRules) {
   TDFeSSL ssl;
   ssl.SetSSLCryptLib(cryWinCrypt);
