@@ -1,10 +1,10 @@
 #include "transport/security/back_end_factories.h"
 
+#include <map>
+
 #include "transport/security/capicom.h"
 #include "transport/security/open_ssl.h"
 #include "transport/security/win_crypt.h"
-
-#include <map>
 
 namespace velnor {
 
