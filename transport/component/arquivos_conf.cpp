@@ -56,7 +56,7 @@ void TDownloadConf::Assign(const TDownloadConf& source) {
   FSepararPorNome = source.FSepararPorNome;
 }
 
-TArquivosConf::TArquivosConf(TConfiguracoes& configuracoes) : fpConfiguracoes(configuracoes) {}
+TArquivosConf::TArquivosConf(TConfiguracoes& configuracoes) : SettingsGroup(configuracoes) {}
 
 const std::string& TArquivosConf::PathSalvar() const {
   if (FPathSalvar.empty() && fpConfiguracoes.Owner()) FPathSalvar = ProgramFolder() + "Docs";
@@ -125,14 +125,6 @@ std::vector<IniKey> TArquivosConf::IniKeys() {
       BoolKey("", "Download.SepararPorNome", download, &TDownloadConf::SepararPorNome,
               &TDownloadConf::SetSepararPorNome),
   };
-}
-
-void TArquivosConf::GravarIni(CustomIniFile& ini) const {
-  WriteIniKeys(ini, fpConfiguracoes.SessaoIni(), const_cast<TArquivosConf&>(*this).IniKeys());
-}
-
-void TArquivosConf::LerIni(const CustomIniFile& ini) {
-  ReadIniKeys(ini, fpConfiguracoes.SessaoIni(), IniKeys());
 }
 
 std::string TArquivosConf::GetPath(const std::string& APath, const std::string& ALiteral,

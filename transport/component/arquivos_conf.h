@@ -7,11 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "fiscal/base/kesp_component.h"
 #include "fiscal/codes/event_types.h"
 #include "platform/datetime.h"
-#include "platform/ini/ini_file.h"
-#include "transport/component/ini_keys.h"
+#include "transport/component/settings_group.h"
 
 namespace velnor {
 
@@ -58,7 +56,7 @@ class TDownloadConf {
   bool FSepararPorNome = false;
 };
 
-class TArquivosConf : public TKespComponent {
+class TArquivosConf : public SettingsGroup {
  public:
   explicit TArquivosConf(TConfiguracoes& configuracoes);
 
@@ -98,8 +96,6 @@ class TArquivosConf : public TKespComponent {
 
   // Copies every setting of a group of the same kind (the NF-e group copies its own too).
   virtual void Assign(const TArquivosConf& source);
-  virtual void GravarIni(CustomIniFile& ini) const;
-  virtual void LerIni(const CustomIniFile& ini);
 
   // The folder APath (PathSalvar when empty) with the configured sub-folders
   // appended in the order of OrdenacaoPath, which the first call fills from the
@@ -116,11 +112,9 @@ class TArquivosConf : public TKespComponent {
   virtual ~TArquivosConf() = default;
 
  protected:
-  TConfiguracoes& fpConfiguracoes;
+  std::vector<IniKey> IniKeys() override;
 
  private:
-  // The group's INI keys in the order they are written and read.
-  std::vector<IniKey> IniKeys();
   std::string DownloadFolder(const std::string& xNome);
 
   mutable std::string FPathSalvar;

@@ -21,10 +21,11 @@ void TArquivosConfNFe::Assign(const TArquivosConf& source) {
   SetPathArquivoMunicipios(nfe->PathArquivoMunicipios());
 }
 
-std::vector<IniKey> TArquivosConfNFe::NFeIniKeys() {
+std::vector<IniKey> TArquivosConfNFe::IniKeys() {
   using G = TArquivosConfNFe;
   G& g = *this;
-  return {
+  std::vector<IniKey> keys = TArquivosConf::IniKeys();
+  keys.insert(keys.end(), {
       BoolKey("", "SalvarEvento", g, &G::SalvarEvento, &G::SetSalvarEvento),
       BoolKey("", "SalvarApenasNFeProcessadas", g, &G::SalvarApenasNFeProcessadas,
               &G::SetSalvarApenasNFeProcessadas),
@@ -34,17 +35,8 @@ std::vector<IniKey> TArquivosConfNFe::NFeIniKeys() {
       TextKey("", "PathInu", g, &G::PathInu, &G::SetPathInu),
       TextKey("", "PathEvento", g, &G::PathEvento, &G::SetPathEvento),
       TextKey("", "PathArquivoMunicipios", g, &G::PathArquivoMunicipios, &G::SetPathArquivoMunicipios),
-  };
-}
-
-void TArquivosConfNFe::GravarIni(CustomIniFile& ini) const {
-  TArquivosConf::GravarIni(ini);
-  WriteIniKeys(ini, fpConfiguracoes.SessaoIni(), const_cast<TArquivosConfNFe&>(*this).NFeIniKeys());
-}
-
-void TArquivosConfNFe::LerIni(const CustomIniFile& ini) {
-  TArquivosConf::LerIni(ini);
-  ReadIniKeys(ini, fpConfiguracoes.SessaoIni(), NFeIniKeys());
+  });
+  return keys;
 }
 
 std::string TArquivosConfNFe::GetPathNFe(TDateTime Data, const std::string& CNPJ, const std::string& IE,

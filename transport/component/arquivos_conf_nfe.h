@@ -32,8 +32,6 @@ class TArquivosConfNFe : public TArquivosConf {
   void SetPathArquivoMunicipios(const std::string& value) { FPathArquivoMunicipios = value; }
 
   void Assign(const TArquivosConf& source) override;
-  void GravarIni(CustomIniFile& ini) const override;
-  void LerIni(const CustomIniFile& ini) override;
 
   // Documents of the model (0: the component's own, 55 "NFe", 65 "NFCe").
   std::string GetPathNFe(TDateTime Data = 0, const std::string& CNPJ = "", const std::string& IE = "",
@@ -44,8 +42,11 @@ class TArquivosConfNFe : public TArquivosConf {
   std::string GetPathEvento(TpcnTpEvento tipoEvento, const std::string& CNPJ = "",
                             const std::string& IE = "", TDateTime Data = 0);
 
+ protected:
+  // The framework's keys, then the NF-e ones.
+  std::vector<IniKey> IniKeys() override;
+
  private:
-  std::vector<IniKey> NFeIniKeys();
 
   bool FEmissaoPathNFe = false;
   bool FSalvarEvento = false;

@@ -12,33 +12,22 @@
 
 namespace velnor {
 
-TCertificadosConf::TCertificadosConf(TConfiguracoes& configuracoes) : fpConfiguracoes(configuracoes) {}
+TCertificadosConf::TCertificadosConf(TConfiguracoes& configuracoes) : SettingsGroup(configuracoes) {}
 
 void TCertificadosConf::SetURLPFX(const std::string& value) {
-  if (value == FURLPFX) return;
-  FURLPFX = value;
-  if (TDFeSSL* ssl = fpConfiguracoes.SSL()) ssl->SetURLPFX(value);
+  StoreAndForward(FURLPFX, value, &TDFeSSL::SetURLPFX);
 }
-
 void TCertificadosConf::SetArquivoPFX(const std::string& value) {
-  if (value == FArquivoPFX) return;
-  FArquivoPFX = value;
-  if (TDFeSSL* ssl = fpConfiguracoes.SSL()) ssl->SetArquivoPFX(value);
+  StoreAndForward(FArquivoPFX, value, &TDFeSSL::SetArquivoPFX);
 }
-
 void TCertificadosConf::SetDadosPFX(const std::string& value) {
-  if (value == FDadosPFX) return;
-  FDadosPFX = value;
-  if (TDFeSSL* ssl = fpConfiguracoes.SSL()) ssl->SetDadosPFX(value);
+  StoreAndForward(FDadosPFX, value, &TDFeSSL::SetDadosPFX);
 }
 
 void TCertificadosConf::SetNumeroSerie(const std::string& value) {
   std::string normalised = value;
   std::erase(normalised, ' ');
-  normalised = text::Trim(text::AsciiUpperCase(normalised));
-  if (normalised == FNumeroSerie) return;
-  FNumeroSerie = normalised;
-  if (TDFeSSL* ssl = fpConfiguracoes.SSL()) ssl->SetNumeroSerie(normalised);
+  StoreAndForward(FNumeroSerie, text::Trim(text::AsciiUpperCase(normalised)), &TDFeSSL::SetNumeroSerie);
 }
 
 std::string TCertificadosConf::Senha() const { return XorScrambleWithKey(FSenha, FK); }
@@ -47,7 +36,7 @@ void TCertificadosConf::SetSenha(const std::string& value) {
   if (!FK.empty() && XorScrambleWithKey(value, FK) == FSenha) return;
   FK = FormatDateTime("hhnnsszzz", Now());
   FSenha = XorScrambleWithKey(value, FK);
-  if (TDFeSSL* ssl = fpConfiguracoes.SSL()) ssl->SetSenha(value);
+  if (TDFeSSL* ssl = OwnersFacade()) ssl->SetSenha(value);
 }
 
 void TCertificadosConf::Assign(const TCertificadosConf& source) {
@@ -86,14 +75,6 @@ std::vector<IniKey> TCertificadosConf::IniKeys() {
       TextKey("DFe", "NumeroSerie", g, &G::NumeroSerie, &G::SetNumeroSerie),
       BoolKey("DFe", "VerificarValidade", g, &G::VerificarValidade, &G::SetVerificarValidade),
   };
-}
-
-void TCertificadosConf::GravarIni(CustomIniFile& ini) const {
-  WriteIniKeys(ini, fpConfiguracoes.SessaoIni(), const_cast<TCertificadosConf&>(*this).IniKeys());
-}
-
-void TCertificadosConf::LerIni(const CustomIniFile& ini) {
-  ReadIniKeys(ini, fpConfiguracoes.SessaoIni(), IniKeys());
 }
 
 }  // namespace velnor

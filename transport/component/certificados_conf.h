@@ -5,15 +5,13 @@
 
 #include <string>
 
-#include "fiscal/base/kesp_component.h"
-#include "platform/ini/ini_file.h"
-#include "transport/component/ini_keys.h"
+#include "transport/component/settings_group.h"
 
 namespace velnor {
 
 class TConfiguracoes;
 
-class TCertificadosConf : public TKespComponent {
+class TCertificadosConf : public SettingsGroup {
  public:
   explicit TCertificadosConf(TConfiguracoes& configuracoes);
   ~TCertificadosConf() override = default;
@@ -36,15 +34,11 @@ class TCertificadosConf : public TKespComponent {
   void SetVerificarValidade(bool value) { FVerificarValidade = value; }
 
   virtual void Assign(const TCertificadosConf& source);
-  virtual void GravarIni(CustomIniFile& ini) const;
-  virtual void LerIni(const CustomIniFile& ini);
 
  protected:
-  TConfiguracoes& fpConfiguracoes;
+  std::vector<IniKey> IniKeys() override;
 
  private:
-  std::vector<IniKey> IniKeys();
-
   std::string FDadosPFX;
   std::string FSenha;
   std::string FK;

@@ -29,7 +29,7 @@ constexpr std::string_view kPlaceholders[] = {"%TAGNIVEL%", "%TAG%", "%ID%", "%M
 
 }  // namespace
 
-TGeralConf::TGeralConf(TConfiguracoes& configuracoes) : fpConfiguracoes(configuracoes) {}
+TGeralConf::TGeralConf(TConfiguracoes& configuracoes) : SettingsGroup(configuracoes) {}
 
 void TGeralConf::SetSSLLib(TSSLLib value) {
   FCalcSSLLib = false;
@@ -49,19 +49,19 @@ void TGeralConf::SetSSLLib(TSSLLib value) {
 }
 
 void TGeralConf::SetSSLCryptLib(TSSLCryptLib value) {
-  if (TDFeSSL* ssl = fpConfiguracoes.SSL()) ssl->SetSSLCryptLib(value);
+  if (TDFeSSL* ssl = OwnersFacade()) ssl->SetSSLCryptLib(value);
   FSSLCryptLib = value;
   CalcularSSLLib();
 }
 
 void TGeralConf::SetSSLHttpLib(TSSLHttpLib value) {
-  if (TDFeSSL* ssl = fpConfiguracoes.SSL()) ssl->SetSSLHttpLib(value);
+  if (TDFeSSL* ssl = OwnersFacade()) ssl->SetSSLHttpLib(value);
   FSSLHttpLib = value;
   CalcularSSLLib();
 }
 
 void TGeralConf::SetSSLXmlSignLib(TSSLXmlSignLib value) {
-  if (TDFeSSL* ssl = fpConfiguracoes.SSL()) ssl->SetSSLXmlSignLib(value);
+  if (TDFeSSL* ssl = OwnersFacade()) ssl->SetSSLXmlSignLib(value);
   FSSLXmlSignLib = value;
   CalcularSSLLib();
 }
@@ -117,14 +117,6 @@ std::vector<IniKey> TGeralConf::IniKeys() {
       BoolKey("", "IdentarXML", g, &G::IdentarXML, &G::SetIdentarXML),
       BoolKey("", "ValidarDigest", g, &G::ValidarDigest, &G::SetValidarDigest),
   };
-}
-
-void TGeralConf::GravarIni(CustomIniFile& ini) const {
-  WriteIniKeys(ini, fpConfiguracoes.SessaoIni(), const_cast<TGeralConf&>(*this).IniKeys());
-}
-
-void TGeralConf::LerIni(const CustomIniFile& ini) {
-  ReadIniKeys(ini, fpConfiguracoes.SessaoIni(), IniKeys());
 }
 
 }  // namespace velnor

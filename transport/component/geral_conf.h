@@ -5,10 +5,8 @@
 
 #include <string>
 
-#include "fiscal/base/kesp_component.h"
 #include "fiscal/codes/document_codes.h"
-#include "platform/ini/ini_file.h"
-#include "transport/component/ini_keys.h"
+#include "transport/component/settings_group.h"
 #include "transport/security/ssl_enums.h"
 
 namespace velnor {
@@ -17,7 +15,7 @@ class TConfiguracoes;
 
 inline constexpr const char* kFormatoAlertaPadrao = "TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%.";
 
-class TGeralConf : public TKespComponent {
+class TGeralConf : public SettingsGroup {
  public:
   explicit TGeralConf(TConfiguracoes& configuracoes);
   ~TGeralConf() override = default;
@@ -56,15 +54,11 @@ class TGeralConf : public TKespComponent {
   void SetValidarDigest(bool value) { FValidarDigest = value; }
 
   virtual void Assign(const TGeralConf& source);
-  virtual void GravarIni(CustomIniFile& ini) const;
-  virtual void LerIni(const CustomIniFile& ini);
 
  protected:
-  TConfiguracoes& fpConfiguracoes;
+  std::vector<IniKey> IniKeys() override;
 
  private:
-  // The group's INI keys in the order they are written and read.
-  std::vector<IniKey> IniKeys();
   void CalcularSSLLib();
 
   bool FIdentarXML = false;

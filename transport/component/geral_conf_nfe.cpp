@@ -37,10 +37,11 @@ void TGeralConfNFe::Assign(const TGeralConf& source) {
   SetForcarGerarTagRejeicao906(nfe->ForcarGerarTagRejeicao906());
 }
 
-std::vector<IniKey> TGeralConfNFe::NFeIniKeys() {
+std::vector<IniKey> TGeralConfNFe::IniKeys() {
   using G = TGeralConfNFe;
   G& g = *this;
-  return {
+  std::vector<IniKey> keys = TGeralConf::IniKeys();
+  keys.insert(keys.end(), {
       TextKey("", "IdCSC", g, &G::IdCSC, &G::SetIdCSC),
       TextKey("", "CSC", g, &G::CSC, &G::SetCSC),
       IntKey("", "ModeloDF", g, &G::ModeloDF, &G::SetModeloDF, moNFCe + 1),
@@ -52,17 +53,8 @@ std::vector<IniKey> TGeralConfNFe::NFeIniKeys() {
              fgtSempre + 1),
       IntKey("", "ForcarGerarTagRejeicao906", g, &G::ForcarGerarTagRejeicao906,
              &G::SetForcarGerarTagRejeicao906, fgtSempre + 1),
-  };
-}
-
-void TGeralConfNFe::GravarIni(CustomIniFile& ini) const {
-  TGeralConf::GravarIni(ini);
-  WriteIniKeys(ini, fpConfiguracoes.SessaoIni(), const_cast<TGeralConfNFe&>(*this).NFeIniKeys());
-}
-
-void TGeralConfNFe::LerIni(const CustomIniFile& ini) {
-  TGeralConf::LerIni(ini);
-  ReadIniKeys(ini, fpConfiguracoes.SessaoIni(), NFeIniKeys());
+  });
+  return keys;
 }
 
 }  // namespace velnor

@@ -41,11 +41,12 @@ class TGeralConfNFe : public TGeralConf {
 
   // The NF-e settings are copied too when the source is an NF-e group.
   void Assign(const TGeralConf& source) override;
-  void GravarIni(CustomIniFile& ini) const override;
-  void LerIni(const CustomIniFile& ini) override;
+
+ protected:
+  // The general keys, then the NF-e ones.
+  std::vector<IniKey> IniKeys() override;
 
  private:
-  std::vector<IniKey> NFeIniKeys();
 
   TpcnModeloDF FModeloDF = moNFe;
   int FModeloDFCodigo = 55;

@@ -17,12 +17,4 @@ std::vector<IniKey> TRespTecConf::IniKeys() {
   };
 }
 
-void TRespTecConf::GravarIni(CustomIniFile& ini) const {
-  WriteIniKeys(ini, fpConfiguracoes.SessaoIni(), const_cast<TRespTecConf&>(*this).IniKeys());
-}
-
-void TRespTecConf::LerIni(const CustomIniFile& ini) {
-  ReadIniKeys(ini, fpConfiguracoes.SessaoIni(), IniKeys());
-}
-
 }  // namespace velnor

@@ -4,17 +4,15 @@
 
 #include <string>
 
-#include "fiscal/base/kesp_component.h"
-#include "platform/ini/ini_file.h"
-#include "transport/component/ini_keys.h"
+#include "transport/component/settings_group.h"
 
 namespace velnor {
 
 class TConfiguracoes;
 
-class TRespTecConf : public TKespComponent {
+class TRespTecConf : public SettingsGroup {
  public:
-  explicit TRespTecConf(TConfiguracoes& configuracoes) : fpConfiguracoes(configuracoes) {}
+  explicit TRespTecConf(TConfiguracoes& configuracoes) : SettingsGroup(configuracoes) {}
   ~TRespTecConf() override = default;
 
   int IdCSRT() const { return FIdCSRT; }
@@ -23,15 +21,11 @@ class TRespTecConf : public TKespComponent {
   void SetCSRT(const std::string& value) { FCSRT = value; }
 
   virtual void Assign(const TRespTecConf& source);
-  virtual void GravarIni(CustomIniFile& ini) const;
-  virtual void LerIni(const CustomIniFile& ini);
 
  protected:
-  TConfiguracoes& fpConfiguracoes;
+  std::vector<IniKey> IniKeys() override;
 
  private:
-  std::vector<IniKey> IniKeys();
-
   int FIdCSRT = 0;
   std::string FCSRT;
 };

@@ -16,7 +16,7 @@
 
 namespace velnor {
 
-TWebServicesConf::TWebServicesConf(TConfiguracoes& configuracoes) : fpConfiguracoes(configuracoes) {}
+TWebServicesConf::TWebServicesConf(TConfiguracoes& configuracoes) : SettingsGroup(configuracoes) {}
 
 void TWebServicesConf::SetUF(const std::string& value) {
   const int code = UFAcronymToCode(value);
@@ -30,46 +30,22 @@ int TWebServicesConf::AmbienteCodigo() const {
 }
 
 void TWebServicesConf::SetProxyHost(const std::string& value) {
-  if (value == FProxyHost) return;
-  FProxyHost = value;
-  if (TDFeSSL* ssl = fpConfiguracoes.SSL()) ssl->SetProxyHost(value);
+  StoreAndForward(FProxyHost, value, &TDFeSSL::SetProxyHost);
 }
-
 void TWebServicesConf::SetProxyPort(const std::string& value) {
-  if (value == FProxyPort) return;
-  FProxyPort = value;
-  if (TDFeSSL* ssl = fpConfiguracoes.SSL()) ssl->SetProxyPort(value);
+  StoreAndForward(FProxyPort, value, &TDFeSSL::SetProxyPort);
 }
-
 void TWebServicesConf::SetProxyUser(const std::string& value) {
-  if (value == FProxyUser) return;
-  FProxyUser = value;
-  if (TDFeSSL* ssl = fpConfiguracoes.SSL()) ssl->SetProxyUser(value);
+  StoreAndForward(FProxyUser, value, &TDFeSSL::SetProxyUser);
 }
-
 void TWebServicesConf::SetProxyPass(const std::string& value) {
-  if (value == FProxyPass) return;
-  FProxyPass = value;
-  if (TDFeSSL* ssl = fpConfiguracoes.SSL()) ssl->SetProxyPass(value);
+  StoreAndForward(FProxyPass, value, &TDFeSSL::SetProxyPass);
 }
-
-void TWebServicesConf::SetTimeOut(int value) {
-  if (value == FTimeOut) return;
-  FTimeOut = value;
-  if (TDFeSSL* ssl = fpConfiguracoes.SSL()) ssl->SetTimeOut(value);
-}
-
+void TWebServicesConf::SetTimeOut(int value) { StoreAndForward(FTimeOut, value, &TDFeSSL::SetTimeOut); }
 void TWebServicesConf::SetTimeOutPorThread(bool value) {
-  if (value == FTimeOutPorThread) return;
-  FTimeOutPorThread = value;
-  if (TDFeSSL* ssl = fpConfiguracoes.SSL()) ssl->SetTimeOutPorThread(value);
+  StoreAndForward(FTimeOutPorThread, value, &TDFeSSL::SetTimeOutPorThread);
 }
-
-void TWebServicesConf::SetSSLType(TSSLType value) {
-  if (value == FSSLType) return;
-  FSSLType = value;
-  if (TDFeSSL* ssl = fpConfiguracoes.SSL()) ssl->SetSSLType(value);
-}
+void TWebServicesConf::SetSSLType(TSSLType value) { StoreAndForward(FSSLType, value, &TDFeSSL::SetSSLType); }
 
 void TWebServicesConf::SetTentativas(int value) { FTentativas = value <= 0 ? 5 : value; }
 
@@ -138,14 +114,6 @@ std::vector<IniKey> TWebServicesConf::IniKeys() {
       IntKey("", "SSLType", g, &G::SSLType, &G::SetSSLType, LT_SSHv2 + 1),
       TextKey("", "QuebradeLinha", g, &G::QuebradeLinha, &G::SetQuebradeLinha),
   };
-}
-
-void TWebServicesConf::GravarIni(CustomIniFile& ini) const {
-  WriteIniKeys(ini, fpConfiguracoes.SessaoIni(), const_cast<TWebServicesConf&>(*this).IniKeys());
-}
-
-void TWebServicesConf::LerIni(const CustomIniFile& ini) {
-  ReadIniKeys(ini, fpConfiguracoes.SessaoIni(), IniKeys());
 }
 
 void TWebServicesConf::LerParams(const std::string& NomeArqParams) {

@@ -7,18 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "fiscal/base/kesp_component.h"
 #include "fiscal/codes/document_codes.h"
 #include "fiscal/xml/time_zones.h"
-#include "platform/ini/ini_file.h"
-#include "transport/component/ini_keys.h"
+#include "transport/component/settings_group.h"
 #include "transport/security/ssl_enums.h"
 
 namespace velnor {
 
 class TConfiguracoes;
 
-class TWebServicesConf : public TKespComponent {
+class TWebServicesConf : public SettingsGroup {
  public:
   explicit TWebServicesConf(TConfiguracoes& configuracoes);
   ~TWebServicesConf() override = default;
@@ -75,17 +73,13 @@ class TWebServicesConf : public TKespComponent {
   const TTimeZoneConf& TimeZoneConf() const { return FTimeZoneConf; }
 
   virtual void Assign(const TWebServicesConf& source);
-  virtual void GravarIni(CustomIniFile& ini) const;
-  virtual void LerIni(const CustomIniFile& ini);
   // The file's lines become Params; a missing file raises.
   virtual void LerParams(const std::string& NomeArqParams);
 
  protected:
-  TConfiguracoes& fpConfiguracoes;
+  std::vector<IniKey> IniKeys() override;
 
  private:
-  // The group's INI keys in the order they are written and read.
-  std::vector<IniKey> IniKeys();
   std::string ChaveSenhaProxy() const;
 
   std::string FResourceName = "KespServicos";
