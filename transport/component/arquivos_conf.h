@@ -109,8 +109,6 @@ class TArquivosConf : public SettingsGroup {
                                     const std::string& CNPJ = "", const std::string& IE = "",
                                     TDateTime Data = 0);
 
-  virtual ~TArquivosConf() = default;
-
  protected:
   std::vector<IniKey> IniKeys() override;
 
