@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/datetime.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_pki.h"
 #include "tests/transport/nfe_test_component.h"
 
 namespace velnor {
@@ -95,6 +96,17 @@ TEST_F(PathFixture, ExplicitOrderIsFollowed) {
   arquivos().OrdenacaoPath().Add().SetItem(opData);
   arquivos().OrdenacaoPath().Add().SetItem(opCNPJ);
   EXPECT_EQ(arquivos().GetPath(Under("out"), "NFe", kCNPJ), Under("out/NFe/2024/11222333000181"));
+}
+
+TEST_F(PathFixture, CNPJFolderComesFromTheCertificateWhenNoneIsGiven) {
+  // Configured only through the configuration, which passes it to the facade.
+  TConfiguracoesNFe& conf = component.ConfNFe();
+  conf.Geral().SetSSLLib(libOpenSSL);
+  conf.Certificados().SetArquivoPFX(test::TestPki().company_pfx.string());
+  conf.Certificados().SetSenha(test::TestPki().password);
+  arquivos().SetSepararPorCNPJ(true);
+  EXPECT_EQ(arquivos().GetPath(Under("out"), ""), Under("out/" + test::TestPki().cnpj));
+  EXPECT_EQ(arquivos().GetPath(Under("out"), "", "99.888.777/0001-66"), Under("out/99888777000166"));
 }
 
 TEST_F(PathFixture, ModelFolderFallsBackToTheComponentsModel) {
