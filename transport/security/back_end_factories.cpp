@@ -1,5 +1,7 @@
 #include "transport/security/back_end_factories.h"
 
+#include "transport/security/xml_sign_libxml2.h"
+
 namespace velnor {
 
 std::unique_ptr<TDFeSSLCryptClass> NewCryptClass(TDFeSSL& ssl, TSSLCryptLib lib) {
@@ -26,14 +28,14 @@ std::unique_ptr<TDFeSSLHttpClass> NewHttpClass(TDFeSSL& ssl, TSSLHttpLib lib) {
   return std::make_unique<TDFeSSLHttpClass>(ssl);
 }
 
-// The libxml2 signer joins here when it lands.
 std::unique_ptr<TDFeSSLXmlSignClass> NewXmlSignClass(TDFeSSL& ssl, TSSLXmlSignLib lib) {
   switch (lib) {
+    case xsLibXml2:
+      return std::make_unique<TDFeSSLXmlSignLibXml2>(ssl);
     case xsNone:
     case xsXmlSec:
     case xsMsXml:
     case xsMsXmlCapicom:
-    case xsLibXml2:
       break;
   }
   return std::make_unique<TDFeSSLXmlSignClass>(ssl);

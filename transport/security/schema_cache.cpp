@@ -28,13 +28,29 @@ using Schema = std::unique_ptr<xmlSchema, SchemaDeleter>;
 struct ErrorSink {
   std::string detail;
 
-  static void Collect(void* user, const xmlError* error) {
+  static void Collect(void* user, xmlError* error) {
     if (error == nullptr) return;
     std::string message = error->message ? error->message : "";
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
     static_cast<ErrorSink*>(user)->detail =
         " --> " + std::to_string(error->code) + " - " + message;
   }
+};
+
+void IgnoreMessage(void*, const char*, ...) {}
+
+class QuietGenericErrors {
+ public:
+  QuietGenericErrors() : context_(xmlGenericErrorContext), handler_(xmlGenericError) {
+    xmlSetGenericErrorFunc(nullptr, IgnoreMessage);
+  }
+  ~QuietGenericErrors() { xmlSetGenericErrorFunc(context_, handler_); }
+  QuietGenericErrors(const QuietGenericErrors&) = delete;
+  QuietGenericErrors& operator=(const QuietGenericErrors&) = delete;
+
+ private:
+  void* context_;
+  xmlGenericErrorFunc handler_;
 };
 
 std::mutex schemasMutex;
@@ -51,6 +67,8 @@ xmlSchema* SchemaOf(const std::string& path, std::string& MsgErro) {
 
   ErrorSink sink;
   ResetLastError();
+  // The library's messages go to the detail, not to stderr.
+  const QuietGenericErrors quiet;
   const std::unique_ptr<xmlSchemaParserCtxt, ParserContextDeleter> parser(
       xmlSchemaNewParserCtxt(path.c_str()));
   if (!parser) {
