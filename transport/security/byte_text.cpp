@@ -1,5 +1,7 @@
 #include "transport/security/byte_text.h"
 
+#include <openssl/evp.h>
+
 namespace velnor {
 
 std::string HexUpper(std::string_view bytes) {
@@ -11,6 +13,23 @@ std::string HexUpper(std::string_view bytes) {
     out[2 * i + 1] = kDigits[byte & 0x0F];
   }
   return out;
+}
+
+bool DecodeBase64(std::string_view text, std::string& bytes) {
+  std::string clean;
+  for (char c : text)
+    if (c != ' ' && c != '\r' && c != '\n' && c != '\t') clean += c;
+  bytes.clear();
+  if (clean.empty() || clean.size() % 4 != 0) return false;
+  bytes.resize(clean.size() / 4 * 3);
+  const int size = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
+                                   reinterpret_cast<const unsigned char*>(clean.data()),
+                                   static_cast<int>(clean.size()));
+  if (size < 0) return false;
+  std::size_t padding = 0;
+  while (padding < 2 && clean[clean.size() - 1 - padding] == '=') ++padding;
+  bytes.resize(static_cast<std::size_t>(size) - padding);
+  return true;
 }
 
 ByteViewBuffer::ByteViewBuffer(std::string_view bytes) {
