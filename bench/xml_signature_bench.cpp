@@ -41,6 +41,7 @@ const std::string& FiftyItemNote() {
   return note;
 }
 
+// Made once per run: key generation is slow.
 struct Certificate {
   std::filesystem::path folder = std::filesystem::temp_directory_path() / "velnor-bench-pki";
   Certificate() {
@@ -51,6 +52,11 @@ struct Certificate {
   ~Certificate() { std::filesystem::remove_all(folder); }
 };
 
+const Certificate& TestCertificate() {
+  static const Certificate certificate;
+  return certificate;
+}
+
 void Configure(TDFeSSL& ssl, const Certificate& certificate) {
   ssl.SetSSLCryptLib(cryOpenSSL);
   ssl.SetSSLXmlSignLib(xsLibXml2);
@@ -59,7 +65,7 @@ void Configure(TDFeSSL& ssl, const Certificate& certificate) {
 }
 
 void BM_SignFiftyItemNote(benchmark::State& state) {
-  const Certificate certificate;
+  const Certificate& certificate = TestCertificate();
   TDFeSSL ssl;
   Configure(ssl, certificate);
   ssl.CarregarCertificado();
@@ -67,10 +73,19 @@ void BM_SignFiftyItemNote(benchmark::State& state) {
 }
 BENCHMARK(BM_SignFiftyItemNote)->Unit(benchmark::kMicrosecond);
 
+void BM_RsaSignatureThroughFacade(benchmark::State& state) {
+  const Certificate& certificate = TestCertificate();
+  TDFeSSL ssl;
+  Configure(ssl, certificate);
+  ssl.CarregarCertificado();
+  for (auto _ : state) benchmark::DoNotOptimize(ssl.CalcHash("<SignedInfo/>", dgstSHA1, outBase64, true));
+}
+BENCHMARK(BM_RsaSignatureThroughFacade)->Unit(benchmark::kMicrosecond);
+
 std::string SchemaPath() { return (SourceDir() / "schemas" / "PL_009_V4" / "nfe_v4.00.xsd").string(); }
 
 void BM_ValidateFiftyItemNote(benchmark::State& state) {
-  const Certificate certificate;
+  const Certificate& certificate = TestCertificate();
   TDFeSSL ssl;
   Configure(ssl, certificate);
   const std::string signedNote = ssl.Assinar(FiftyItemNote(), "NFe", "infNFe");

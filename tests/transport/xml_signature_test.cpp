@@ -80,8 +80,11 @@ TEST_P(SampleSigning, ResignedNoteHasOneSignatureThatXmlsecAccepts) {
     EXPECT_NE(signedXml.find("xmlenc#sha256"), std::string::npos);
   }
   EXPECT_TRUE(VerifiedByXmlsec(signedXml));
-  EXPECT_EQ(test::SchemaErrors(signedXml, test::SchemasDir() / sample.schema),
-            std::vector<std::string>{});
+  // The layouts fix the signature to RSA-SHA1, so only that digest validates.
+  if (digest == dgstSHA1) {
+    EXPECT_EQ(test::SchemaErrors(signedXml, test::SchemasDir() / sample.schema),
+              std::vector<std::string>{});
+  }
 
   std::string message;
   EXPECT_TRUE(facade.ssl.VerificarAssinatura(signedXml, message, "infNFe")) << message;
@@ -93,7 +96,12 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Values(Sample{"nfe_layout4_com_prot.xml", "PL_009_V4/procNFe_v4.00.xsd"},
                           Sample{"nfce_com_qrcode.xml", "PL_009_V4/nfe_v4.00.xsd"},
                           Sample{"2017protocoled.xml", "PL_008i2/procNFe_v3.10.xsd"}),
-        ::testing::Values(dgstSHA1, dgstSHA256)));
+        ::testing::Values(dgstSHA1, dgstSHA256)),
+    [](const auto& info) {
+      std::string name = std::get<0>(info.param).file;
+      name = name.substr(0, name.find('.'));
+      return name + (std::get<1>(info.param) == dgstSHA1 ? "_sha1" : "_sha256");
+    });
 
 TEST(XmlSigning, IndentedInputWithCrLfSignsOnceEvenWhenSignedTwice) {
   SigningFacade facade;
@@ -135,8 +143,8 @@ TEST(XmlSigning, ChangedContentFailsVerification) {
 TEST(XmlSigning, FailuresRaiseTheirTexts) {
   SigningFacade facade;
   EXPECT_EQ(test::ExceptionMessage([&] { facade.SignNote("<NFe><infNFe Id=\"a\">"); })
-                .substr(0, 44),
-            "Erro: Falha ao interpretar o XML \"xmlParseDoc\"");
+                .rfind("Erro: Falha ao interpretar o XML \"xmlParseDoc\" --> ", 0),
+            0u);
   EXPECT_EQ(test::ExceptionMessage(
                 [&] { facade.ssl.Assinar("<x><infNFe Id=\"a\"/></x>", "NFe", "infNFe"); }),
             "Nenhum elemento encontrado");
