@@ -1,0 +1,103 @@
+#pragma once
+
+// The asynchronous authorisation road: the reader of the batch answer
+// (retEnviNFe), the receipt query (consReciNFe) and the reader of its answer
+// (retConsReciNFe) with one protocol per note.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fiscal/base/kesp_object_list.h"
+#include "fiscal/codes/document_codes.h"
+#include "fiscal/xml/gerador.h"
+#include "fiscal/xml/leitor.h"
+#include "nfe/messages/message_io.h"
+#include "nfe/model/model_list.h"
+#include "platform/datetime.h"
+
+namespace velnor {
+
+// infRec: the receipt of an accepted batch.
+class TInfREC {
+ public:
+  std::string nRec;
+  TDateTime dhRecbto = 0;
+  // Average processing time in seconds.
+  std::int32_t tMed = 0;
+};
+
+class TretEnvNFe : public TAnswerStatus {
+ public:
+  // Reads Leitor.Arquivo; false when retEnviNFe is absent or a field fails.
+  bool LerXml();
+
+  TLeitor Leitor;
+  TInfREC infRec;
+};
+
+class TConsReciDFe {
+ public:
+  // With AtagGrupoMsg "NFe" the root is consReciNFe.
+  TConsReciDFe(std::string_view AVersao, std::string_view ANameSpace,
+               std::string_view AtagGrupoMsg);
+
+  bool GerarXML();
+  // The digits of nRec and "-ped-rec.xml".
+  std::string ObterNomeArquivo() const;
+
+  TGerador Gerador;
+  TpcnTipoAmbiente tpAmb = taProducao;
+  std::string nRec;
+
+ private:
+  std::string FVersao;
+  std::string FNameSpace;
+  std::string FtagGrupoMsg;
+};
+
+// One protocol of a processed batch.
+class TProtDFeCollectionItem {
+ public:
+  void Assign(const TProtDFeCollectionItem& source) { *this = source; }
+
+  // Id of infProt ("ID" and the protocol number).
+  std::string Id;
+  TpcnTipoAmbiente tpAmb = taProducao;
+  std::string verAplic;
+  std::string chDFe;
+  TDateTime dhRecbto = 0;
+  std::string nProt;
+  std::string digVal;
+  std::int32_t cStat = 0;
+  std::string xMotivo;
+  // The protNFe element as it stands in the answer.
+  std::string XMLprotDFe;
+  std::int32_t cMSg = 0;
+  std::string xMsg;
+};
+
+using TProtDFeCollection = TModelList<TProtDFeCollectionItem>;
+
+class TRetConsReciDFe : public TAnswerStatus {
+ public:
+  explicit TRetConsReciDFe(std::string_view AtagGrupoMsg);
+
+  // Reads Leitor.Arquivo; the protocols are appended to ProtDFe only for cStat
+  // 104 (batch processed). False when the answer element is absent or a field
+  // fails.
+  bool LerXML();
+
+  TLeitor Leitor;
+  std::string nRec;
+  std::int32_t cMsg = 0;
+  std::string xMsg;
+  TProtDFeCollection ProtDFe;
+
+ private:
+  void ReadProtocol(TProtDFeCollectionItem& item);
+
+  std::string FtagGrupoMsg;
+};
+
+}  // namespace velnor

@@ -1,0 +1,89 @@
+#pragma once
+
+// The note query (consSitNFe) and the reader of its answer (retConsSitNFe):
+// the query's status, the note's protocol, the cancellation of the old layouts
+// and the events registered for the note. A synchronous batch answer, renamed
+// to retConsSitNFe, is read by the same reader, hence nRec and status 104.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "fiscal/codes/document_codes.h"
+#include "fiscal/xml/gerador.h"
+#include "fiscal/xml/leitor.h"
+#include "nfe/messages/message_io.h"
+#include "nfe/messages/ret_env_evento.h"
+#include "nfe/model/model_list.h"
+#include "nfe/model/proc_nfe.h"
+#include "platform/datetime.h"
+
+namespace velnor {
+
+class TConsSitNFe {
+ public:
+  // The request, always in the NF-e namespace; true when no alert was raised.
+  bool GerarXML();
+  // The digits of chNFe and "-ped-sit.xml".
+  std::string ObterNomeArquivo() const;
+
+  TGerador Gerador;
+  TpcnTipoAmbiente tpAmb = taProducao;
+  std::string chNFe;
+  std::string Versao;
+};
+
+// infCanc: the cancellation result of the old layouts.
+// Its versao is never read.
+class TRetCancNFe : public TAnswerStatus {
+ public:
+  std::string chNFE;
+  TDateTime dhRecbto = 0;
+  std::string nProt;
+};
+
+// One event registered for the note.
+class TRetEventoNFeCollectionItem {
+ public:
+  TRetEventoNFe RetEventoNFe;
+};
+
+class TRetEventoNFeCollection : public TKespObjectList<TRetEventoNFeCollectionItem> {
+ public:
+  TRetEventoNFeCollection() : TKespObjectList<TRetEventoNFeCollectionItem>(true) {}
+  TRetEventoNFeCollectionItem* New() {
+    auto* item = new TRetEventoNFeCollectionItem();
+    TKespObjectList::Add(item);
+    return item;
+  }
+  TRetEventoNFeCollectionItem* Add() { return New(); }
+  using TKespObjectList::Add;
+};
+
+class TRetConsSitNFe : public TAnswerStatus {
+ public:
+  // Reads Leitor.Arquivo; cStat is the note's situation. The protocol is read for the statuses of a
+  // processed note (100, 101, 104, 110, 150, 151, 155, 301, 302, 303) and kept as it was for any
+  // other; infCanc only for a cancellation (101, 151, 155). False when retConsSitNFe is absent or a
+  // field fails (what was read before stays).
+  bool LerXml();
+
+  TLeitor Leitor;
+  TDateTime dhRecbto = 0;
+  std::string chNfe;
+  TProcNFe protNFe;
+  TRetCancNFe retCancNFe;
+  std::string nRec;
+  // The protNFe element as it stands in the answer.
+  std::string XMLprotNFe;
+  // One entry per procEventoNFe, made anew by every reading; null before the
+  // first.
+  std::unique_ptr<TRetEventoNFeCollection> procEventoNFe;
+
+ private:
+  void ReadProtocol();
+  void ReadCancellation();
+  void ReadEvents();
+};
+
+}  // namespace velnor

@@ -1,0 +1,168 @@
+#include "nfe/messages/number_voiding.h"
+
+#include <optional>
+
+#include "fiscal/validators/text_utils.h"
+#include "fiscal/xml/fiscal_rules.h"
+#include "nfe/messages/message_io.h"
+#include "nfe/model/writer_restart.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+
+namespace velnor {
+namespace {
+
+// Mato Grosso lets an issuer with a CPF void numbers.
+constexpr std::int32_t kStateWithCPFIssuers = 51;
+
+// The voided range as both the request and the answer name it.
+struct VoidedRange {
+  std::int32_t& cUF;
+  std::int32_t& ano;
+  std::string& CNPJ;
+  std::int32_t& modelo;
+  std::int32_t& serie;
+  std::int32_t& nNFIni;
+  std::int32_t& nNFFin;
+};
+
+// The issuer is a CNPJ, or in state 51 a CNPJ or else a CPF.
+void ReadVoidedRange(const TLeitor& leitor, const VoidedRange& range) {
+  range.cUF = ReadInt(leitor, "cUF");
+  range.ano = ReadInt(leitor, "ano");
+  range.CNPJ =
+      range.cUF == kStateWithCPFIssuers ? leitor.rCampoCNPJCPF() : ReadText(leitor, "CNPJ");
+  range.modelo = ReadInt(leitor, "mod");
+  range.serie = ReadInt(leitor, "serie");
+  range.nNFIni = ReadInt(leitor, "nNFIni");
+  range.nNFFin = ReadInt(leitor, "nNFFin");
+}
+
+}  // namespace
+
+bool TRetInutNFe::LerXml() {
+  return ReadWithoutRaising([this] {
+    Leitor.Grupo = Leitor.Arquivo;
+    if (!Leitor.rExtrai(1, "inutNFe").empty()) Id = Leitor.rAtributo("Id").AsText();
+    if (Leitor.rExtrai(1, "retInutNFe").empty() && Leitor.rExtrai(1, "infInut").empty())
+      return false;
+    versao = Leitor.rAtributo("versao").AsText();
+    ReadAnswerStatus(Leitor, *this);
+    ReadVoidedRange(Leitor, {cUF, ano, CNPJ, Modelo, Serie, nNFIni, nNFFin});
+    dhRecbto = ReadDateTime(Leitor, "dhRecbto");
+    nProt = ReadText(Leitor, "nProt");
+    if (!Leitor.rExtrai(1, "infInut").empty()) xJust = ReadText(Leitor, "xJust");
+    return true;
+  });
+}
+
+void TinutNFe::ComposeID(const std::string& issuerDigits) {
+  ID = "ID" + PadIntWithZeros(cUF, 2) + PadIntWithZeros(ano, 4).substr(2) + issuerDigits +
+       PadIntWithZeros(modelo, 2) + PadIntWithZeros(serie, 3) + PadIntWithZeros(nNFIni, 9) +
+       PadIntWithZeros(nNFFin, 9);
+}
+
+bool TinutNFe::GerarXML() {
+  const std::string digits = KeepDigitsOnly(CNPJ);
+  const bool cpfIssuer = cUF == kStateWithCPFIssuers && digits.size() == 11;
+  ComposeID(cpfIssuer ? "000" + digits : digits);
+
+  RestartWriter(Gerador);
+  Gerador.wGrupo(RootTag("inutNFe", kNFeNamespaceAttribute, Versao));
+  Gerador.wGrupo("infInut Id=\"" + ID + "\"");
+  if (ID.size() < 43) Gerador.wAlerta("DP04", "ID", "", "ID de inutilização inválido");
+
+  Gerador.wCampo(tcStr, "DP05", "tpAmb", 1, 1, 1, TpcnTipoAmbienteToStr(tpAmb),
+                 "Identificação do Ambiente");
+  Gerador.wCampo(tcStr, "DP06", "xServ", 10, 10, 1, "INUTILIZAR", "Descrição do serviço");
+  Gerador.wCampo(tcInt, "DP07", "cUF", 2, 2, 1, cUF, "Código do UF (Unidade da Federação)");
+  if (!IsValidUFCode(cUF))
+    Gerador.wAlerta("DP07", "cUF", "Código do UF (Unidade da Federação)", "Conteúdo inválido");
+  if (ano > 2000) ano -= 2000;
+  Gerador.wCampo(tcInt, "DP08", "ano", 2, 2, 1, ano, "Ano");
+  WriteIssuer(digits);
+  Gerador.wCampo(tcInt, "DP10", "mod", 2, 2, 1, modelo, "Modelo");
+  Gerador.wCampo(tcInt, "DP11", "serie", 1, 3, 1, serie, "Série do Documento Fiscal");
+  Gerador.wCampo(tcInt, "DP12", "nNFIni", 1, 9, 1, nNFIni, "Numero inicial");
+  Gerador.wCampo(tcInt, "DP13", "nNFFin", 1, 9, 1, nNFFin, "Numero final");
+  if (nNFFin < nNFIni)
+    Gerador.wAlerta("DP13", "nNFFin", "Numero final",
+                    "O numero final não pode ser menor que o inicial");
+  const std::string justification = PrepareTextForXml(Gerador.Opcoes.RetirarEspacos, xJust,
+                                                      Gerador.Opcoes.RetirarAcentos, true, ";");
+  Gerador.wCampo(tcStr, "CP14", "xJust", 15, 255, 1, justification, "Justificativa",
+                 /*ParseTextoXML=*/false);
+  Gerador.wGrupo("/infInut");
+
+  if (!signature.URI.empty()) {
+    signature.Gerador.Opcoes.IdentarXML = Gerador.Opcoes.IdentarXML;
+    signature.GerarXML();
+    Gerador.wTexto(signature.Gerador.ArquivoFormatoXML);
+  }
+  Gerador.wGrupo("/inutNFe");
+  return Gerador.ListaDeAlertas.empty();
+}
+
+void TinutNFe::WriteIssuer(const std::string& digits) {
+  if (cUF == kStateWithCPFIssuers) {
+    Gerador.wCampoCNPJCPF("DP09", "DP09", digits);
+    return;
+  }
+  Gerador.wCampo(tcStr, "DP09", "CNPJ", 14, 14, 1, digits, "CNPJ(MF)");
+  if (!IsValidCNPJ(digits)) Gerador.wAlerta("DP09", "CNPJ", "CNPJ(MF)", "Conteúdo inválido");
+}
+
+std::string TinutNFe::ObterNomeArquivo() const { return KeepDigitsOnly(ID) + "-ped-inu.xml"; }
+
+bool TinutNFe::LerXML(std::string_view CaminhoArquivo) {
+  const std::string path(CaminhoArquivo);
+  const std::optional<std::string> text = ReadFileBytes(path);
+  if (!text) throw EFileError("Não foi possível abrir o arquivo \"" + path + "\".");
+  return LerXMLFromString(*text);
+}
+
+bool TinutNFe::LerXMLFromString(std::string_view AXML) {
+  Leitor.Arquivo = DecodeUtf8OrAnsi(AXML);
+  Leitor.Grupo = Leitor.Arquivo;
+  const bool readable = ReadWithoutRaising([this, AXML] {
+    if (!Leitor.rExtrai(1, "infInut").empty()) {
+      XML = std::string(AXML);
+      ReadRequest();
+    }
+    if (!Leitor.rExtrai(1, "Signature").empty()) ReadSignature();
+    return true;
+  });
+
+  TRetInutNFe answer;
+  answer.Leitor.Arquivo = Leitor.Arquivo;
+  const bool result = answer.LerXml() && readable;
+  if (ID.empty()) {
+    ID = answer.Id;
+    tpAmb = answer.tpAmb;
+  }
+  // Everything the reading gave but the version; RetInutNFe keeps its reader.
+  answer.versao = std::move(RetInutNFe.versao);
+  answer.Leitor = std::move(RetInutNFe.Leitor);
+  RetInutNFe = std::move(answer);
+  return result;
+}
+
+void TinutNFe::ReadRequest() {
+  const std::string request = Leitor.Grupo;
+  Leitor.Grupo = Leitor.Arquivo;
+  ID = Leitor.rAtributo("Id").AsText();
+  Versao = Leitor.rAtributo("versao").AsText();
+  Leitor.Grupo = request;
+  tpAmb = ReadAmbiente(Leitor);
+  ReadVoidedRange(Leitor, {cUF, ano, CNPJ, modelo, serie, nNFIni, nNFFin});
+  xJust = ReadText(Leitor, "xJust");
+}
+
+void TinutNFe::ReadSignature() {
+  signature.URI = Leitor.rAtributo("URI", "Reference").AsText();
+  signature.DigestValue = ReadText(Leitor, "DigestValue");
+  signature.SignatureValue = ReadText(Leitor, "SignatureValue");
+  signature.X509Certificate = ReadText(Leitor, "X509Certificate");
+}
+
+}  // namespace velnor

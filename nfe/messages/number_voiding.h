@@ -1,0 +1,85 @@
+#pragma once
+
+// Voiding of a range of note numbers: the request inutNFe with its identifier
+// and field checks, the reader of the answer retInutNFe, and the reading of a
+// stored request or procInutNFe back into the request.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fiscal/codes/document_codes.h"
+#include "fiscal/xml/gerador.h"
+#include "fiscal/xml/leitor.h"
+#include "nfe/messages/message_io.h"
+#include "nfe/model/signature.h"
+#include "platform/datetime.h"
+
+namespace velnor {
+
+class TRetInutNFe : public TAnswerStatus {
+ public:
+  // Reads Leitor.Arquivo: retInutNFe, or else the request's infInut. xJust comes
+  // from the first infInut of the text, the request's in a procInutNFe. False
+  // when neither element is there or a field fails.
+  bool LerXml();
+
+  TLeitor Leitor;
+  // Id of the request, when the text holds one.
+  std::string Id;
+  std::string xJust;
+  std::int32_t ano = 0;
+  std::string CNPJ;
+  std::int32_t Modelo = 0;
+  std::int32_t Serie = 0;
+  std::int32_t nNFIni = 0;
+  std::int32_t nNFFin = 0;
+  TDateTime dhRecbto = 0;
+  std::string nProt;
+};
+
+class TinutNFe {
+ public:
+  // Composes ID, writes the request (with the Signature element when
+  // signature.URI is set) and returns true when no alert was raised; the XML is
+  // written whole all the same.
+  bool GerarXML();
+  // The digits of ID and "-ped-inu.xml".
+  std::string ObterNomeArquivo() const;
+
+  // Reads a stored inutNFe or procInutNFe file back. Raises EFileError when the
+  // file cannot be read.
+  bool LerXML(std::string_view CaminhoArquivo);
+  // The same from its text (UTF-8; bytes that are not UTF-8 are read as
+  // Windows-1252). The result is the answer reader's; RetInutNFe receives what
+  // it read.
+  bool LerXMLFromString(std::string_view AXML);
+
+  TLeitor Leitor;
+  TGerador Gerador;
+  TpcnTipoAmbiente tpAmb = taProducao;
+  std::int32_t cUF = 0;
+  // Two or four digits; GerarXML takes 2000 off a year above 2000.
+  std::int32_t ano = 0;
+  // Punctuation allowed; in state 51 a CPF too.
+  std::string CNPJ;
+  std::int32_t modelo = 0;
+  std::int32_t serie = 0;
+  std::int32_t nNFIni = 0;
+  std::int32_t nNFFin = 0;
+  std::string xJust;
+  std::string ID;
+  std::string Versao;
+  TRetInutNFe RetInutNFe;
+  TSignature signature;
+  // The text last read by LerXMLFromString.
+  std::string XML;
+
+ private:
+  void ComposeID(const std::string& issuerDigits);
+  void WriteIssuer(const std::string& issuerDigits);
+  void ReadRequest();
+  void ReadSignature();
+};
+
+}  // namespace velnor

@@ -1,0 +1,90 @@
+#pragma once
+
+// The taxpayer registry query (ConsCad) by state registration, CNPJ or CPF, and
+// the reader of its answer (retConsCad) with the registry entries found.
+
+#include <cstdint>
+#include <string>
+
+#include "fiscal/xml/gerador.h"
+#include "fiscal/xml/leitor.h"
+#include "nfe/model/model_list.h"
+#include "platform/datetime.h"
+
+namespace velnor {
+
+class TConsCad {
+ public:
+  // Writes one identifier, the first given of IE, CNPJ and CPF (a CPF given in
+  // CNPJ is written as CPF); true when no alert was raised.
+  bool GerarXML();
+
+  TGerador Gerador;
+  // State acronym.
+  std::string UF;
+  std::string IE;
+  std::string CNPJ;
+  std::string CPF;
+  std::string Versao;
+};
+
+// One infCad entry.
+class TInfCadCollectionItem {
+ public:
+  void Assign(const TInfCadCollectionItem& source) { *this = source; }
+
+  std::string IE;
+  // 14 digits when present.
+  std::string CNPJ;
+  // 11 digits when present.
+  std::string CPF;
+  std::string UF;
+  std::int32_t cSit = 0;
+  std::int32_t indCredNFe = 0;
+  std::int32_t indCredCTe = 0;
+  std::string xNome;
+  std::string xFant;
+  std::string xRegApur;
+  std::int32_t CNAE = 0;
+  TDateTime dIniAtiv = 0;
+  TDateTime dUltSit = 0;
+  TDateTime dBaixa = 0;
+  std::string IEUnica;
+  std::string IEAtual;
+  std::string xLgr;
+  std::string nro;
+  std::string xCpl;
+  std::string xBairro;
+  std::int32_t cMun = 0;
+  std::string xMun;
+  std::int32_t CEP = 0;
+};
+
+using TInfCadCollection = TModelList<TInfCadCollectionItem>;
+
+class TRetConsCad {
+ public:
+  // Reads Leitor.Arquivo: the query's fields, then every infCad as an entry
+  // (one empty entry when there is none). CNPJ and CPF end up as those of the
+  // last entry. False when infCons is absent or a field fails.
+  bool LerXML();
+
+  TLeitor Leitor;
+  std::string versao;
+  std::string verAplic;
+  std::int32_t cStat = 0;
+  std::string xMotivo;
+  std::string UF;
+  std::string IE;
+  std::string CNPJ;
+  std::string CPF;
+  TDateTime dhCons = 0;
+  std::int32_t cUF = 0;
+  TInfCadCollection InfCad;
+
+ private:
+  void ReadCNPJAndCPF();
+  void ReadEntry(TInfCadCollectionItem& item);
+};
+
+}  // namespace velnor
