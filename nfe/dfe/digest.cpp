@@ -3,6 +3,10 @@
 #include <openssl/evp.h>
 #include <openssl/sha.h>
 
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+
 namespace velnor {
 
 std::string Sha1Digest(std::string_view bytes) {
@@ -22,27 +26,63 @@ std::string EncodeBase64(std::string_view bytes) {
   return encoded;
 }
 
+namespace {
+
+constexpr std::int8_t kNotBase64 = -1;
+
+constexpr std::array<std::int8_t, 256> MakeDecodingTable() {
+  std::array<std::int8_t, 256> table{};
+  table.fill(kNotBase64);
+  constexpr std::string_view alphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  for (std::size_t i = 0; i < alphabet.size(); ++i)
+    table[static_cast<unsigned char>(alphabet[i])] = static_cast<std::int8_t>(i);
+  return table;
+}
+constexpr std::array<std::int8_t, 256> kDecodingTable = MakeDecodingTable();
+
+bool IsLayoutBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+[[noreturn]] void RaiseInvalid(std::size_t position) {
+  throw std::runtime_error("Conteúdo Base64 inválido na posição " + std::to_string(position + 1) +
+                           ".");
+}
+
+}  // namespace
+
 std::string DecodeBase64(std::string_view text) {
   std::string bytes;
   bytes.reserve(text.size() / 4 * 3);
-  unsigned int buffer = 0;
-  int bits = 0;
-  for (const char c : text) {
-    int value;
-    if (c >= 'A' && c <= 'Z') value = c - 'A';
-    else if (c >= 'a' && c <= 'z') value = c - 'a' + 26;
-    else if (c >= '0' && c <= '9') value = c - '0' + 52;
-    else if (c == '+') value = 62;
-    else if (c == '/') value = 63;
-    else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
-    else break;
-    buffer = (buffer << 6) | static_cast<unsigned int>(value);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      bytes += static_cast<char>((buffer >> bits) & 0xFF);
+  std::uint32_t group = 0;
+  int count = 0;    // data characters of the current group
+  int padding = 0;  // "=" of the last group
+  bool finished = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (IsLayoutBlank(c)) continue;
+    if (finished) RaiseInvalid(i);
+    if (c == '=') {
+      // Padding fills the third and fourth places of the last group only.
+      if (count < 2) RaiseInvalid(i);
+      if (count + ++padding < 4) continue;
+      group <<= 6 * padding;
+      bytes.push_back(static_cast<char>(group >> 16));
+      if (count == 3) bytes.push_back(static_cast<char>(group >> 8));
+      finished = true;
+      continue;
+    }
+    const std::int8_t value = kDecodingTable[static_cast<unsigned char>(c)];
+    if (value == kNotBase64 || padding > 0) RaiseInvalid(i);
+    group = (group << 6) | static_cast<std::uint32_t>(value);
+    if (++count == 4) {
+      bytes.push_back(static_cast<char>(group >> 16));
+      bytes.push_back(static_cast<char>(group >> 8));
+      bytes.push_back(static_cast<char>(group));
+      group = 0;
+      count = 0;
     }
   }
+  if (count != 0 && !finished) throw std::runtime_error("Conteúdo Base64 incompleto.");
   return bytes;
 }
 

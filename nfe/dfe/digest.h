@@ -13,8 +13,10 @@ std::string Sha1Digest(std::string_view bytes);
 // Standard Base64 with "=" padding and no line breaks.
 std::string EncodeBase64(std::string_view bytes);
 
-// The bytes of standard Base64 text; blanks and line breaks are skipped, and
-// decoding stops at the first "=" or other character outside the alphabet.
+// The bytes of a standard-alphabet Base64 text. Blanks and line breaks between
+// the characters are allowed; "=" only as the padding of the last group.
+// Raises std::runtime_error, with the position in its message, for any other
+// character or a text that does not end on a whole group.
 std::string DecodeBase64(std::string_view text);
 
 }  // namespace velnor

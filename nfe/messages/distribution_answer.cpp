@@ -9,7 +9,7 @@
 #include "fiscal/xml/xml_declaration.h"
 #include "nfe/messages/distribution_documents.h"
 #include "nfe/messages/message_io.h"
-#include "nfe/messages/strict_base64.h"
+#include "nfe/dfe/digest.h"
 
 namespace velnor {
 namespace {
@@ -66,7 +66,7 @@ bool TRetDistDFeInt::LerXml() {
 
 void TRetDistDFeInt::ReadDocument(TdocZipCollectionItem& item) {
   TLeitor document;
-  document.Arquivo = DecodeUtf8OrAnsi(DecompressData(DecodeBase64Strict(item.InfZip)));
+  document.Arquivo = DecodeUtf8OrAnsi(DecompressData(DecodeBase64(item.InfZip)));
   if (std::string e = ReadDocumentSummary(document, FtpDFe, item.resDFe); !e.empty())
     item.XML = Declared(e);
   if (std::string e = ReadEventSummary(document, FtpDFe, item.resEvento); !e.empty())

@@ -11,7 +11,6 @@
 
 #include "fiscal/base/compression.h"
 #include "nfe/dfe/digest.h"
-#include "nfe/messages/strict_base64.h"
 #include "nfe/model/nfe_event_codes.h"
 #include "platform/datetime.h"
 #include "tests/nfe/message_fixtures.h"
@@ -365,9 +364,9 @@ TEST(StrictBase64, DecodesOrRefuses) {
   };
   for (const Case& c : cases) {
     if (c.bytes != nullptr) {
-      EXPECT_EQ(DecodeBase64Strict(c.text), c.bytes) << c.text;
+      EXPECT_EQ(DecodeBase64(c.text), c.bytes) << c.text;
     } else {
-      EXPECT_THAT(test::ExceptionMessage([&] { DecodeBase64Strict(c.text); }),
+      EXPECT_THAT(test::ExceptionMessage([&] { DecodeBase64(c.text); }),
                   StartsWith("Conteúdo Base64"))
           << c.text;
     }
@@ -377,7 +376,7 @@ TEST(StrictBase64, DecodesOrRefuses) {
     for (int i = 0; i < 256; ++i) bytes.push_back(static_cast<char>(i));
     return bytes;
   }();
-  EXPECT_EQ(DecodeBase64Strict(EncodeBase64(all)), all);
+  EXPECT_EQ(DecodeBase64(EncodeBase64(all)), all);
 }
 
 }  // namespace
