@@ -1,6 +1,8 @@
 #include "transport/security/byte_text.h"
 
-#include <openssl/evp.h>
+#include <stdexcept>
+
+#include "nfe/dfe/digest.h"
 
 namespace velnor {
 
@@ -15,21 +17,14 @@ std::string HexUpper(std::string_view bytes) {
   return out;
 }
 
-bool DecodeBase64(std::string_view text, std::string& bytes) {
-  std::string clean;
-  for (char c : text)
-    if (c != ' ' && c != '\r' && c != '\n' && c != '\t') clean += c;
+bool TryDecodeBase64(std::string_view text, std::string& bytes) {
   bytes.clear();
-  if (clean.empty() || clean.size() % 4 != 0) return false;
-  bytes.resize(clean.size() / 4 * 3);
-  const int size = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
-                                   reinterpret_cast<const unsigned char*>(clean.data()),
-                                   static_cast<int>(clean.size()));
-  if (size < 0) return false;
-  std::size_t padding = 0;
-  while (padding < 2 && clean[clean.size() - 1 - padding] == '=') ++padding;
-  bytes.resize(static_cast<std::size_t>(size) - padding);
-  return true;
+  try {
+    bytes = DecodeBase64(text);
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+  return !bytes.empty();
 }
 
 ByteViewBuffer::ByteViewBuffer(std::string_view bytes) {

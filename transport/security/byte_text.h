@@ -12,9 +12,9 @@ namespace velnor {
 // Two upper-case hexadecimal digits per byte.
 std::string HexUpper(std::string_view bytes);
 
-// The bytes of standard Base64 text (blanks and line breaks ignored); false when
-// the text is not Base64.
-bool DecodeBase64(std::string_view text, std::string& bytes);
+// DecodeBase64 that answers false, instead of raising, for a text that is not
+// Base64 or holds nothing.
+bool TryDecodeBase64(std::string_view text, std::string& bytes);
 
 // Reads the bytes of a string without copying them; seekable.
 class ByteViewBuffer : public std::streambuf {

@@ -106,7 +106,7 @@ std::string CnpjFromAlternativeNames(X509* certificate) {
 
 X509Ptr CertificateFromBase64(std::string_view text) {
   std::string der;
-  if (!DecodeBase64(text, der)) return nullptr;
+  if (!TryDecodeBase64(text, der)) return nullptr;
   const auto* bytes = reinterpret_cast<const unsigned char*>(der.data());
   X509Ptr certificate(d2i_X509(nullptr, &bytes, static_cast<long>(der.size())));
   ERR_clear_error();

@@ -235,7 +235,7 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& ConteudoXML,
     const size_t start = at + 16;
     uri = signatureText.substr(start, signatureText.find("\">", start) - start);
   }
-  const std::string digestValue = DecodeBase64((ContentOf(FindElement(signature, "DigestValue"))));
+  const std::string digestValue = DecodeBase64(ContentOf(FindElement(signature, "DigestValue")));
 
   std::string referenced;
   if (!uri.empty()) {
@@ -266,7 +266,7 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& ConteudoXML,
   }
   const std::string canonical = Canonicalize(doc.get(), signedInfo);
   const std::string signatureValue =
-      DecodeBase64((ContentOf(FindElement(signature, "SignatureValue"))));
+      DecodeBase64(ContentOf(FindElement(signature, "SignatureValue")));
   return FpDFeSSL.ValidarHash(canonical, digest, signatureValue, true);
 }
 
