@@ -25,6 +25,9 @@ inline constexpr std::string_view kProdutoHomologacao =
     "NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL";
 inline constexpr std::string_view kSemGtin = "SEM GTIN";
 
+inline constexpr std::int32_t kCodigoPaisBrasil = 1058;
+inline constexpr std::int32_t kCodigoMunicipioExterior = 9999999;
+
 // Ide.cNF for a key whose numeric code is 00000000: the key builder writes it
 // as zeros again instead of drawing a new one.
 inline constexpr std::int32_t kZeroRandomCode = -2;
