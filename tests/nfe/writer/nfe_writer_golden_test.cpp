@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "nfe/writer/nfe_writer.h"
@@ -37,17 +38,27 @@ const GoldenCase kCases[] = {
     {"nfe55_v400_protocolo.xml", {55, 4.00, taProducao, true}, false, true},
 };
 
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.file; }
+
 fs::path GoldenDir() { return test::SourceDir() / "tests" / "data" / "nfe_writer"; }
 
 void FillCase(TNFe& nfe, const GoldenCase& c) {
   test::FillMinimalNote(nfe, c.shape);
-  if (c.qrCode) {
+  if (c.qrCode && c.shape.versao >= 4) {
     nfe.infNFeSupl.qrCode =
         "https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p="
-        "35240311222333000181650010000010011123456781|2|2|1|"
+        "35240311222333000181650010000010011123456782|2|2|1|"
         "0123456789ABCDEF0123456789ABCDEF01234567";
-    nfe.infNFeSupl.urlChave = "https://www.nfce.fazenda.sp.gov.br/consulta";
+  } else if (c.qrCode) {
+    // The older form: its "&" separators go into a CDATA section.
+    nfe.infNFeSupl.qrCode =
+        "https://www.homologacao.nfce.fazenda.sp.gov.br/consulta?chNFe="
+        "35240311222333000181650010000010011123456782&nVersao=100&tpAmb=2&dhEmi=" +
+        std::string(50, 'a') + "&vNF=21.00&vICMS=3.78&digVal=" + std::string(56, 'b') +
+        "&cIdToken=000001&cHashQRCode=" + std::string(40, 'c');
   }
+  // Written from 4.00 only.
+  if (c.qrCode) nfe.infNFeSupl.urlChave = "https://www.nfce.fazenda.sp.gov.br/consulta";
   if (c.protocolo) {
     TProcNFe& proc = nfe.procNFe;
     proc.tpAmb = taProducao;
@@ -83,13 +94,9 @@ TEST_P(NFeWriterGolden, MatchesTheGoldenFile) {
   EXPECT_EQ(xml, test::ReadBytes(golden));
 }
 
-// The tax, totals, transport and payment groups are needed for a document the
-// schema accepts; until they are written the check is skipped.
 TEST_P(NFeWriterGolden, ValidatesAgainstTheNationalSchema) {
   const GoldenCase& c = GetParam();
   const std::string xml = Write(c);
-  if (xml.find("<ICMSTot>") == std::string::npos)
-    GTEST_SKIP() << "the tax and totals groups are not written yet";
   const char* folder = c.shape.versao >= 4 ? "PL_009_V4" : "PL_008i2";
   const char* schema = c.protocolo ? "procNFe_v4.00.xsd"
                        : c.shape.versao >= 4 ? "nfe_v4.00.xsd"
