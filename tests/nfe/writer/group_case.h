@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "nfe/writer/nfe_writer.h"
-#include "tests/nfe/writer/minimal_note_fixture.h"
+#include "tests/nfe/writer/nfe_writer_fixture.h"
+#include "tests/nfe/writer/note_schema_helpers.h"
 #include "tests/support/xml_schema.h"
 
 namespace velnor::test {
@@ -30,7 +31,7 @@ inline void PrintTo(const GroupCase& c, std::ostream* os) { *os << c.name; }
 
 inline void CheckGroupCase(const GroupCase& c) {
   TNFe nfe;
-  FillMinimalNote(nfe, c.versao, c.modelo);
+  FillMinimalNote(nfe, {.modelo = c.modelo, .versao = c.versao});
   c.setup(nfe);
   TNFeW writer(nfe);
   writer.GerarXml();
@@ -41,7 +42,5 @@ inline void CheckGroupCase(const GroupCase& c) {
     EXPECT_EQ(SchemaErrors(xml, NoteSchema(c.versao)), std::vector<std::string>{});
   }
 }
-
-inline Currency Cents(std::int64_t cents) { return Currency::FromRaw(cents * 100); }
 
 }  // namespace velnor::test

@@ -9,7 +9,8 @@
 
 #include "nfe/writer/nfe_writer.h"
 #include "tests/nfe/writer/icms_cases.h"
-#include "tests/nfe/writer/minimal_note_fixture.h"
+#include "tests/nfe/writer/nfe_writer_fixture.h"
+#include "tests/nfe/writer/note_schema_helpers.h"
 #include "tests/support/xml_schema.h"
 
 namespace velnor {
@@ -37,7 +38,7 @@ struct WrittenNote {
 };
 
 void Write(WrittenNote& note, const IcmsCase& c, bool consumidorFinal = true) {
-  test::FillMinimalNote(note.nfe, c.versao, 55);
+  test::FillMinimalNote(note.nfe, {.modelo = 55, .versao = c.versao});
   note.nfe.Emit.CRT = c.crt;
   note.nfe.Ide.indFinal = consumidorFinal ? cfConsumidorFinal : cfNao;
   TICMS& icms = note.nfe.Det.GetItem(0)->Imposto.ICMS;
@@ -237,18 +238,18 @@ TEST(IcmsGroupRules, EffectiveBlockUnderRule906NeedsAFinalConsumer) {
 
 TEST(IcmsGroupRules, Cst00IgnoresAnFcpBaseAlone) {
   WrittenNote note;
-  test::FillMinimalNote(note.nfe, 4.0, 55);
+  test::FillMinimalNote(note.nfe, {.modelo = 55, .versao = 4.0});
   note.nfe.Det.GetItem(0)->Imposto.ICMS.vBCFCP = Currency::FromInteger(100);
   TNFeW writer(note.nfe);
   writer.GerarXml();
   EXPECT_EQ(test::ElementText(writer.Gerador.ArquivoFormatoXML, "ICMS00"),
-            "<ICMS00>" ORIG "<CST>00</CST><modBC>3</modBC><vBC>100.00</vBC><pICMS>18.0000</pICMS>"
-            "<vICMS>18.00</vICMS></ICMS00>");
+            "<ICMS00>" ORIG "<CST>00</CST><modBC>3</modBC><vBC>21.00</vBC><pICMS>18.0000</pICMS>"
+            "<vICMS>3.78</vICMS></ICMS00>");
 }
 
 TEST(IcmsGroupRules, Cst51LeavesOutAnUnsetModBC) {
   WrittenNote note;
-  test::FillMinimalNote(note.nfe, 4.0, 55);
+  test::FillMinimalNote(note.nfe, {.modelo = 55, .versao = 4.0});
   TICMS& icms = note.nfe.Det.GetItem(0)->Imposto.ICMS;
   icms = TICMS();
   icms.CST = cst51;
@@ -265,7 +266,7 @@ TEST(IcmsGroupRules, PartitionWritesOwnOperationOnlyWhenGiven) {
   for (const auto& [pBCOp, expected] : std::vector<std::pair<std::int64_t, std::string>>{
            {0, ""}, {-10000, "<pBCOp>-1.0000</pBCOp><UFST/>"}}) {
     WrittenNote note;
-    test::FillMinimalNote(note.nfe, 4.0, 55);
+    test::FillMinimalNote(note.nfe, {.modelo = 55, .versao = 4.0});
     TICMS& icms = note.nfe.Det.GetItem(0)->Imposto.ICMS;
     icms.CST = cstPart10;
     icms.pBCOp = Currency::FromRaw(pBCOp);
@@ -291,7 +292,7 @@ class IcmsGroupIds : public testing::TestWithParam<IdCase> {};
 TEST_P(IcmsGroupIds, AlertQuotesTheElementsId) {
   const IdCase& c = GetParam();
   WrittenNote note;
-  test::FillMinimalNote(note.nfe, c.versao, 55);
+  test::FillMinimalNote(note.nfe, {.modelo = 55, .versao = c.versao});
   note.nfe.Emit.CRT = c.crt;
   TICMS& icms = note.nfe.Det.GetItem(0)->Imposto.ICMS;
   test::FillEveryIcmsValue(icms);

@@ -6,7 +6,7 @@
 namespace velnor {
 namespace {
 
-using test::Cents;
+using test::Money;
 using test::GroupCase;
 
 TDetCollectionItem& Item(TNFe& nfe) { return *nfe.Det.GetItem(0); }
@@ -18,11 +18,11 @@ void TaxedIpiBothPairs(TNFe& nfe) {
   TIPI& ipi = Taxes(nfe).IPI;
   ipi.CST = ipi50;
   ipi.cEnq = "";
-  ipi.vBC = Cents(10000);
+  ipi.vBC = Money(10000);
   ipi.pIPI = Currency::FromInteger(10);
   ipi.qUnid = Currency::FromInteger(2);
-  ipi.vUnid = Cents(150);
-  ipi.vIPI = Cents(300);
+  ipi.vUnid = Money(150);
+  ipi.vIPI = Money(300);
 }
 
 void IpiWithSeal(TNFe& nfe) {
@@ -33,54 +33,54 @@ void IpiWithSeal(TNFe& nfe) {
   ipi.cSelo = "SELO-1";
   ipi.qSelo = 5;
   ipi.cEnq = "123";
-  ipi.vBC = Cents(10000);
+  ipi.vBC = Money(10000);
   ipi.pIPI = Currency::FromInteger(10);
-  ipi.vIPI = Cents(1000);
+  ipi.vIPI = Money(1000);
 }
 
 void PisOutrBothPairs(TNFe& nfe) {
   TPIS& pis = Taxes(nfe).PIS;
   pis.CST = pis99;
-  pis.vBC = Cents(10000);
-  pis.pPIS = Cents(165);
+  pis.vBC = Money(10000);
+  pis.pPIS = Money(165);
   pis.qBCProd = Currency::FromInteger(3);
-  pis.vAliqProd = Cents(50);
-  pis.vPIS = Cents(150);
+  pis.vAliqProd = Money(50);
+  pis.vPIS = Money(150);
 }
 
 void PisStBothPairs(TNFe& nfe) {
   TPISST& st = Taxes(nfe).PISST;
-  st.vBc = Cents(10000);
-  st.pPis = Cents(165);
+  st.vBc = Money(10000);
+  st.pPis = Money(165);
   st.qBCProd = Currency::FromInteger(3);
-  st.vAliqProd = Cents(50);
-  st.vPIS = Cents(165);
+  st.vAliqProd = Money(50);
+  st.vPIS = Money(165);
   st.indSomaPISST = ispPISSTCompoe;
 }
 
 void ServiceItem(TNFe& nfe) {
   TISSQN& iss = Taxes(nfe).ISSQN;
-  iss.vBC = Cents(10000);
+  iss.vBC = Money(10000);
   iss.vAliq = Currency::FromInteger(5);
-  iss.vISSQN = Cents(500);
+  iss.vISSQN = Money(500);
   iss.cMunFG = 3550308;
   iss.cListServ = "14.01";
   iss.indISS = iiExigivel;
   iss.indIncentivo = iiNao;
-  iss.vISSRet = Cents(100);
+  iss.vISSRet = Money(100);
   iss.cServico = "1401";
 }
 
 void InterstateSharing(TNFe& nfe) {
   TICMSUFDest& uf = Taxes(nfe).ICMSUFDest;
-  uf.vBCUFDest = Cents(10000);
-  uf.vBCFCPUFDest = Cents(10000);
+  uf.vBCUFDest = Money(10000);
+  uf.vBCFCPUFDest = Money(10000);
   uf.pFCPUFDest = Currency::FromInteger(2);
   uf.pICMSUFDest = Currency::FromInteger(18);
   uf.pICMSInter = Currency::FromInteger(12);
   uf.pICMSInterPart = Currency::FromInteger(100);
-  uf.vFCPUFDest = Cents(200);
-  uf.vICMSUFDest = Cents(600);
+  uf.vFCPUFDest = Money(200);
+  uf.vICMSUFDest = Money(600);
 }
 
 const std::string kPisOutrAlert =
@@ -98,7 +98,11 @@ constexpr const char* kPisStRate =
 const GroupCase kCases[] = {
     {"an NFC-e item has no IPI", 4.0, 65, TaxedIpiBothPairs, "IPI", "", {}, true},
     {"not-taxed IPI gets cEnq 999 and IPINT", 4.0, 55,
-     [](TNFe& nfe) { Taxes(nfe).IPI.cEnq = ""; }, "IPI",
+     [](TNFe& nfe) {
+       Taxes(nfe).IPI = TIPI();
+       Taxes(nfe).IPI.CST = ipi53;
+     },
+     "IPI",
      "<IPI><cEnq>999</cEnq><IPINT><CST>53</CST></IPINT></IPI>", {}, true},
     {"IPI 00 without cEnq nor values is left out", 4.0, 55,
      [](TNFe& nfe) { Taxes(nfe).IPI = TIPI(); }, "IPI", "", {}, true},
@@ -123,10 +127,19 @@ const GroupCase kCases[] = {
      "<II><vBC>0.00</vBC><vDespAdu>0.00</vDespAdu><vII>0.00</vII><vIOF>0.00</vIOF></II>", {}, true},
     {"no II for a domestic CFOP without values", 4.0, 55, [](TNFe&) {}, "II", "", {}, true},
     {"NFC-e PIS 01 without values is left out", 4.0, 65,
-     [](TNFe& nfe) { Taxes(nfe).PIS.CST = pis01; }, "PIS", "", {}, false},
-    {"NFC-e PIS 04 keeps PISNT", 4.0, 65, [](TNFe& nfe) { Taxes(nfe).PIS.CST = pis04; }, "PIS",
+     [](TNFe& nfe) {
+       Taxes(nfe).PIS = TPIS();
+       Taxes(nfe).PIS.CST = pis01;
+     },
+     "PIS", "", {}, false},
+    {"NFC-e PIS 04 keeps PISNT", 4.0, 65,
+     [](TNFe& nfe) {
+       Taxes(nfe).PIS = TPIS();
+       Taxes(nfe).PIS.CST = pis04;
+     },
+     "PIS",
      "<PIS><PISNT><CST>04</CST></PISNT></PIS>", {}, true},
-    {"NF-e PIS 01 is always written", 4.0, 55, [](TNFe& nfe) { Taxes(nfe).PIS.CST = pis01; }, "PIS",
+    {"NF-e PIS 01 is always written", 4.0, 55, [](TNFe& nfe) { Taxes(nfe).PIS = TPIS(); }, "PIS",
      "<PIS><PISAliq><CST>01</CST><vBC>0.00</vBC><pPIS>0.0000</pPIS><vPIS>0.00</vPIS></PISAliq></PIS>",
      {}, true},
     {"PIS 03 per quantity", 3.10, 55,
@@ -134,8 +147,8 @@ const GroupCase kCases[] = {
        TPIS& pis = Taxes(nfe).PIS;
        pis.CST = pis03;
        pis.qBCProd = Currency::FromInteger(3);
-       pis.vAliqProd = Cents(50);
-       pis.vPIS = Cents(150);
+       pis.vAliqProd = Money(50);
+       pis.vPIS = Money(150);
      },
      "PIS",
      "<PIS><PISQtde><CST>03</CST><qBCProd>3.0000</qBCProd><vAliqProd>0.5000</vAliqProd>"
@@ -149,9 +162,9 @@ const GroupCase kCases[] = {
      [](TNFe& nfe) {
        TCOFINS& cofins = Taxes(nfe).COFINS;
        cofins.CST = cof49;
-       cofins.vBC = Cents(10000);
-       cofins.pCOFINS = Cents(760);
-       cofins.vCOFINS = Cents(760);
+       cofins.vBC = Money(10000);
+       cofins.pCOFINS = Money(760);
+       cofins.vCOFINS = Money(760);
      },
      "COFINS",
      "<COFINS><COFINSOutr><CST>49</CST><vBC>100.00</vBC><pCOFINS>7.60</pCOFINS>"
@@ -175,8 +188,8 @@ const GroupCase kCases[] = {
      [](TNFe& nfe) {
        TCOFINSST& st = Taxes(nfe).COFINSST;
        st.qBCProd = Currency::FromInteger(3);
-       st.vAliqProd = Cents(50);
-       st.vCOFINS = Cents(150);
+       st.vAliqProd = Money(50);
+       st.vCOFINS = Money(150);
      },
      "COFINSST",
      "<COFINSST><qBCProd>3.0000</qBCProd><vAliqProd>0.5000</vAliqProd><vCOFINS>1.50</vCOFINS>"
@@ -219,7 +232,7 @@ const GroupCase kCases[] = {
     {"returned tax", 4.0, 55,
      [](TNFe& nfe) {
        Item(nfe).pDevol = Currency::FromInteger(100);
-       Item(nfe).vIPIDevol = Cents(500);
+       Item(nfe).vIPIDevol = Money(500);
      },
      "impostoDevol",
      "<impostoDevol><pDevol>100.00</pDevol><IPI><vIPIDevol>5.00</vIPIDevol></IPI></impostoDevol>", {},
@@ -265,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ItemTaxGroup, testing::ValuesIn(kCases));
 TEST(ItemTaxGroups, IpiSetsAnEmptyEnquadramentoInTheModel) {
   for (const auto& [cst, cEnq] : {std::pair{ipi53, "999"}, std::pair{ipi00, ""}}) {
     TNFe nfe;
-    test::FillMinimalNote(nfe, 4.0, 55);
+    test::FillMinimalNote(nfe, {.modelo = 55, .versao = 4.0});
     Taxes(nfe).IPI = TIPI();
     Taxes(nfe).IPI.CST = cst;
     TNFeW writer(nfe);
@@ -276,7 +289,7 @@ TEST(ItemTaxGroups, IpiSetsAnEmptyEnquadramentoInTheModel) {
 
 TEST(ItemTaxGroups, BothSubstitutionPairsGiveTwoGroupsAndOneAlert) {
   TNFe nfe;
-  test::FillMinimalNote(nfe, 4.0, 55);
+  test::FillMinimalNote(nfe, {.modelo = 55, .versao = 4.0});
   PisStBothPairs(nfe);
   TNFeW writer(nfe);
   writer.GerarXml();

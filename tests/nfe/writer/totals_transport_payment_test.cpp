@@ -5,15 +5,15 @@
 namespace velnor {
 namespace {
 
-using test::Cents;
+using test::Money;
 using test::GroupCase;
 
 const std::string kOccurrences = "Número de ocorrências maior que o máximo permitido - Máximo ";
 
 void ServiceTotals(TNFe& nfe) {
   TISSQNtot& iss = nfe.Total.ISSQNtot;
-  iss.vServ = Cents(10000);
-  iss.vISS = Cents(500);
+  iss.vServ = Money(10000);
+  iss.vISS = Money(500);
   iss.dCompet = EncodeDate(2026, 3, 10);
   iss.cRegTrib = RTISSMEI;
 }
@@ -40,49 +40,49 @@ void Trailers(TNFe& nfe, int count) {
 }
 
 void TwoPayments(TNFe& nfe) {
-  nfe.pag.GetItem(0)->vPag = Cents(6000);
+  nfe.pag.GetItem(0)->vPag = Money(6000);
   TpagCollectionItem& card = *nfe.pag.New();
   card.tPag = fpCartaoDebito;
-  card.vPag = Cents(5000);
+  card.vPag = Money(5000);
   card.tpIntegra = tiPagIntegrado;
-  nfe.pag.vTroco = Cents(1000);
+  nfe.pag.vTroco = Money(1000);
 }
 
 const GroupCase kCases[] = {
     {"3.10 totals", 3.10, 55, [](TNFe&) {}, "ICMSTot",
-     "<ICMSTot><vBC>100.00</vBC><vICMS>18.00</vICMS><vICMSDeson>0.00</vICMSDeson><vBCST>0.00</vBCST>"
-     "<vST>0.00</vST><vProd>100.00</vProd><vFrete>0.00</vFrete><vSeg>0.00</vSeg><vDesc>0.00</vDesc>"
-     "<vII>0.00</vII><vIPI>0.00</vIPI><vPIS>0.00</vPIS><vCOFINS>0.00</vCOFINS><vOutro>0.00</vOutro>"
-     "<vNF>100.00</vNF></ICMSTot>",
+     "<ICMSTot><vBC>21.00</vBC><vICMS>3.78</vICMS><vICMSDeson>0.00</vICMSDeson><vBCST>0.00</vBCST>"
+     "<vST>0.00</vST><vProd>21.00</vProd><vFrete>0.00</vFrete><vSeg>0.00</vSeg><vDesc>0.00</vDesc>"
+     "<vII>0.00</vII><vIPI>0.00</vIPI><vPIS>0.35</vPIS><vCOFINS>1.60</vCOFINS><vOutro>0.00</vOutro>"
+     "<vNF>21.00</vNF></ICMSTot>",
      {}, true},
     {"4.00 totals", 4.0, 55, [](TNFe&) {}, "ICMSTot",
-     "<ICMSTot><vBC>100.00</vBC><vICMS>18.00</vICMS><vICMSDeson>0.00</vICMSDeson><vFCP>0.00</vFCP>"
+     "<ICMSTot><vBC>21.00</vBC><vICMS>3.78</vICMS><vICMSDeson>0.00</vICMSDeson><vFCP>0.00</vFCP>"
      "<vBCST>0.00</vBCST><vST>0.00</vST><vFCPST>0.00</vFCPST><vFCPSTRet>0.00</vFCPSTRet>"
-     "<vProd>100.00</vProd><vFrete>0.00</vFrete><vSeg>0.00</vSeg><vDesc>0.00</vDesc><vII>0.00</vII>"
-     "<vIPI>0.00</vIPI><vIPIDevol>0.00</vIPIDevol><vPIS>0.00</vPIS><vCOFINS>0.00</vCOFINS>"
-     "<vOutro>0.00</vOutro><vNF>100.00</vNF></ICMSTot>",
+     "<vProd>21.00</vProd><vFrete>0.00</vFrete><vSeg>0.00</vSeg><vDesc>0.00</vDesc><vII>0.00</vII>"
+     "<vIPI>0.00</vIPI><vIPIDevol>0.00</vIPIDevol><vPIS>0.35</vPIS><vCOFINS>1.60</vCOFINS>"
+     "<vOutro>0.00</vOutro><vNF>21.00</vNF></ICMSTot>",
      {}, true},
     {"optional totals when positive, quantities with two decimals", 4.0, 55,
      [](TNFe& nfe) {
        TICMSTot& t = nfe.Total.ICMSTot;
-       t.vFCPUFDest = Cents(100);
-       t.vICMSUFDest = Cents(200);
-       t.vICMSUFRemet = Cents(300);
-       t.qBCMono = Cents(150);
-       t.vICMSMono = Cents(400);
-       t.qBCMonoRet = Cents(250);
-       t.vICMSMonoRet = Cents(500);
-       t.vTotTrib = Cents(3000);
+       t.vFCPUFDest = Money(100);
+       t.vICMSUFDest = Money(200);
+       t.vICMSUFRemet = Money(300);
+       t.qBCMono = Money(150);
+       t.vICMSMono = Money(400);
+       t.qBCMonoRet = Money(250);
+       t.vICMSMonoRet = Money(500);
+       t.vTotTrib = Money(3000);
      },
      "ICMSTot",
-     "<ICMSTot><vBC>100.00</vBC><vICMS>18.00</vICMS><vICMSDeson>0.00</vICMSDeson>"
+     "<ICMSTot><vBC>21.00</vBC><vICMS>3.78</vICMS><vICMSDeson>0.00</vICMSDeson>"
      "<vFCPUFDest>1.00</vFCPUFDest><vICMSUFDest>2.00</vICMSUFDest><vICMSUFRemet>3.00</vICMSUFRemet>"
      "<vFCP>0.00</vFCP><vBCST>0.00</vBCST><vST>0.00</vST><vFCPST>0.00</vFCPST>"
      "<vFCPSTRet>0.00</vFCPSTRet><qBCMono>1.50</qBCMono><vICMSMono>4.00</vICMSMono>"
-     "<qBCMonoRet>2.50</qBCMonoRet><vICMSMonoRet>5.00</vICMSMonoRet><vProd>100.00</vProd>"
+     "<qBCMonoRet>2.50</qBCMonoRet><vICMSMonoRet>5.00</vICMSMonoRet><vProd>21.00</vProd>"
      "<vFrete>0.00</vFrete><vSeg>0.00</vSeg><vDesc>0.00</vDesc><vII>0.00</vII><vIPI>0.00</vIPI>"
-     "<vIPIDevol>0.00</vIPIDevol><vPIS>0.00</vPIS><vCOFINS>0.00</vCOFINS><vOutro>0.00</vOutro>"
-     "<vNF>100.00</vNF><vTotTrib>30.00</vTotTrib></ICMSTot>",
+     "<vIPIDevol>0.00</vIPIDevol><vPIS>0.35</vPIS><vCOFINS>1.60</vCOFINS><vOutro>0.00</vOutro>"
+     "<vNF>21.00</vNF><vTotTrib>30.00</vTotTrib></ICMSTot>",
      {}, true},
     {"no ISSQNtot without service values, whatever dCompet", 4.0, 55,
      [](TNFe& nfe) { nfe.Total.ISSQNtot.dCompet = EncodeDate(2026, 3, 10); }, "ISSQNtot", "", {},
@@ -102,7 +102,7 @@ const GroupCase kCases[] = {
       "informado."},
      false},
     {"retTrib holds only its positive values", 4.0, 55,
-     [](TNFe& nfe) { nfe.Total.retTrib.vIRRF = Cents(1500); }, "retTrib",
+     [](TNFe& nfe) { nfe.Total.retTrib.vIRRF = Money(1500); }, "retTrib",
      "<retTrib><vIRRF>15.00</vIRRF></retTrib>", {}, true},
     {"transport with no data", 4.0, 55, [](TNFe&) {}, "transp",
      "<transp><modFrete>9</modFrete></transp>", {}, true},
@@ -123,10 +123,10 @@ const GroupCase kCases[] = {
     {"ICMS retained on the transport", 4.0, 55,
      [](TNFe& nfe) {
        TretTransp& r = nfe.Transp.retTransp;
-       r.vServ = Cents(5000);
-       r.vBCRet = Cents(5000);
+       r.vServ = Money(5000);
+       r.vBCRet = Money(5000);
        r.pICMSRet = Currency::FromInteger(12);
-       r.vICMSRet = Cents(600);
+       r.vICMSRet = Money(600);
        r.CFOP = "5.352";
        r.cMunFG = 3550308;
      },
@@ -149,7 +149,7 @@ const GroupCase kCases[] = {
        TVolCollectionItem& vol = *nfe.Transp.Vol.New();
        vol.qVol = 2;
        vol.esp = "CAIXA";
-       vol.pesoL = Cents(1050);
+       vol.pesoL = Money(1050);
        vol.pesoB = Currency::FromInteger(11);
        vol.Lacres.New()->nLacre = "L1";
        vol.Lacres.New()->nLacre = "L2";
@@ -163,12 +163,12 @@ const GroupCase kCases[] = {
     {"invoice fields required from 4.00", 4.0, 55,
      [](TNFe& nfe) {
        nfe.Cobr.Fat.nFat = "001";
-       nfe.Cobr.Fat.vOrig = Cents(10000);
-       nfe.Cobr.Fat.vLiq = Cents(10000);
+       nfe.Cobr.Fat.vOrig = Money(10000);
+       nfe.Cobr.Fat.vLiq = Money(10000);
        TDupCollectionItem& dup = *nfe.Cobr.Dup.New();
        dup.nDup = "001";
        dup.dVenc = EncodeDate(2026, 4, 10);
-       dup.vDup = Cents(10000);
+       dup.vDup = Money(10000);
      },
      "cobr",
      "<cobr><fat><nFat>001</nFat><vOrig>100.00</vOrig><vDesc>0.00</vDesc><vLiq>100.00</vLiq></fat>"
@@ -176,8 +176,8 @@ const GroupCase kCases[] = {
      {}, true},
     {"invoice fields optional below 4.00", 3.10, 55,
      [](TNFe& nfe) {
-       nfe.Cobr.Fat.vOrig = Cents(10000);
-       nfe.Cobr.Dup.New()->vDup = Cents(10000);
+       nfe.Cobr.Fat.vOrig = Money(10000);
+       nfe.Cobr.Dup.New()->vDup = Money(10000);
      },
      "cobr", "<cobr><fat><vOrig>100.00</vOrig></fat><dup><vDup>100.00</vDup></dup></cobr>", {}, true},
     {"121 instalments: the alert after the entries", 4.0, 55,
@@ -186,7 +186,7 @@ const GroupCase kCases[] = {
          TDupCollectionItem& dup = *nfe.Cobr.Dup.New();
          dup.nDup = i == 0 ? "" : std::to_string(i);
          dup.dVenc = EncodeDate(2026, 4, 10);
-         dup.vDup = Cents(100);
+         dup.vDup = Money(100);
        }
      },
      "fat", "",
@@ -204,7 +204,7 @@ const GroupCase kCases[] = {
        nfe.pag.GetItem(0)->indPag = ipVista;
      },
      "pag",
-     "<pag><detPag><indPag>0</indPag><tPag>99</tPag><xPag>Outro</xPag><vPag>100.00</vPag></detPag>"
+     "<pag><detPag><indPag>0</indPag><tPag>99</tPag><xPag>Outro</xPag><vPag>21.00</vPag></detPag>"
      "</pag>",
      {}, true},
     {"no xPag in 3.10", 3.10, 65,
@@ -212,13 +212,13 @@ const GroupCase kCases[] = {
        nfe.pag.GetItem(0)->tPag = fpOutro;
        nfe.pag.GetItem(0)->xPag = "Outro";
      },
-     "pag", "<pag><tPag>99</tPag><vPag>100.00</vPag></pag>", {}, true},
+     "pag", "<pag><tPag>99</tPag><vPag>21.00</vPag></pag>", {}, true},
     {"no card without integration type", 4.0, 65,
      [](TNFe& nfe) {
        nfe.pag.GetItem(0)->CNPJ = "11222333000181";
        nfe.pag.GetItem(0)->tBand = bcVisa;
      },
-     "pag", "<pag><detPag><tPag>01</tPag><vPag>100.00</vPag></detPag></pag>", {}, true},
+     "pag", "<pag><detPag><tPag>01</tPag><vPag>21.00</vPag></detPag></pag>", {}, true},
     {"card with every field", 4.0, 65,
      [](TNFe& nfe) {
        TpagCollectionItem& p = *nfe.pag.GetItem(0);
@@ -235,7 +235,7 @@ const GroupCase kCases[] = {
     {"4.00 pag without entries", 4.0, 55,
      [](TNFe& nfe) {
        nfe.pag.Clear();
-       nfe.pag.vTroco = Cents(500);
+       nfe.pag.vTroco = Money(500);
      },
      "pag", "<pag><vTroco>5.00</vTroco></pag>", {}, false},
 };
@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TotalsTransportPayment, testing::ValuesIn(kCases
 
 TEST(TransportGroups, SixTrailersAreAllWritten) {
   TNFe nfe;
-  test::FillMinimalNote(nfe, 4.0, 55);
+  test::FillMinimalNote(nfe, {.modelo = 55, .versao = 4.0});
   Trailers(nfe, 6);
   TNFeW writer(nfe);
   writer.GerarXml();
@@ -260,9 +260,9 @@ TEST(TransportGroups, SixTrailersAreAllWritten) {
 
 TEST(BillingGroups, InvoiceFieldsOptionalWhenTheOptionIsOff) {
   TNFe nfe;
-  test::FillMinimalNote(nfe, 4.0, 55);
+  test::FillMinimalNote(nfe, {.modelo = 55, .versao = 4.0});
   nfe.Cobr.Fat.nFat = "001";
-  nfe.Cobr.Fat.vOrig = Cents(10000);
+  nfe.Cobr.Fat.vOrig = Money(10000);
   TNFeW writer(nfe);
   writer.Opcoes.CamposFatObrigatorios = false;
   writer.GerarXml();
@@ -272,7 +272,7 @@ TEST(BillingGroups, InvoiceFieldsOptionalWhenTheOptionIsOff) {
 
 TEST(PaymentGroups, UpTo310EveryPaymentIsASiblingPag) {
   TNFe nfe;
-  test::FillMinimalNote(nfe, 3.10, 65);
+  test::FillMinimalNote(nfe, {.modelo = 65, .versao = 3.10});
   TwoPayments(nfe);
   TNFeW writer(nfe);
   writer.GerarXml();
@@ -285,8 +285,8 @@ TEST(PaymentGroups, UpTo310EveryPaymentIsASiblingPag) {
 
 TEST(PaymentGroups, MoreThanAHundredPaymentsAlertAfterTheGroup) {
   TNFe nfe;
-  test::FillMinimalNote(nfe, 4.0, 65);
-  for (int i = 0; i < 100; ++i) nfe.pag.New()->vPag = Cents(1);
+  test::FillMinimalNote(nfe, {.modelo = 65, .versao = 4.0});
+  for (int i = 0; i < 100; ++i) nfe.pag.New()->vPag = Money(1);
   TNFeW writer(nfe);
   writer.GerarXml();
   EXPECT_EQ(writer.Gerador.ListaDeAlertas,
