@@ -202,6 +202,8 @@ void TNFeW::AjustarMunicipioUF(std::int32_t& cMun, std::string& xMun, std::strin
   }
   if (!Opcoes.NormatizarMunicipios) return;
   if (cMun == 0 && xMun != "EXTERIOR") {
+    // Nothing to look up by: the empty code is written and alerted.
+    if (IsBlank(xMun)) return;
     cMun = FindMunicipalityCodeByName(xMun, UF, Opcoes.PathArquivoMunicipios);
   } else if (xMun.empty() && cMun != kCodigoMunicipioExterior) {
     FindMunicipalityByCode(cMun, Opcoes.PathArquivoMunicipios, true, UF, xMun);

@@ -69,7 +69,12 @@ TEST(NFeWriterNormaliser, CompletesAddressesFromTheCityCodeService) {
   EXPECT_TRUE(Contains(EnderEmit(nfe, folder, true),
                        "<cMun>4314902</cMun><xMun>Porto Alegre</xMun><UF>RS</UF>"));
 
+  ender.cMun = 0;  // nothing to look up by: written as it is, with its alert
+  ender.xMun = " ";
+  EXPECT_TRUE(Contains(EnderEmit(nfe, folder, true), "<cMun>0</cMun>"));
+
   ender.cMun = 4399999;  // not a municipality of the service
+  ender.xMun.clear();
   EXPECT_TRUE(Contains(EnderEmit(nfe, folder, true), "<cMun>4399999</cMun><xMun/><UF/>"));
   EXPECT_GT(server.RequestCount(), 0u);
 }
