@@ -43,7 +43,7 @@ void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.file; }
 fs::path GoldenDir() { return test::SourceDir() / "tests" / "data" / "nfe_writer"; }
 
 void FillCase(TNFe& nfe, const GoldenCase& c) {
-  test::FillNote(nfe, c.shape);
+  test::FillMinimalNote(nfe, c.shape);
   if (c.qrCode && c.shape.versao >= 4) {
     nfe.infNFeSupl.qrCode =
         "https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p="
@@ -63,7 +63,7 @@ void FillCase(TNFe& nfe, const GoldenCase& c) {
     TProcNFe& proc = nfe.procNFe;
     proc.tpAmb = taProducao;
     proc.verAplic = "SP_NFE_PL009_V4";
-    proc.chNFe = "35260311222333000181550010000000421123456781";
+    proc.chNFe = "35240311222333000181550010000010011123456780";
     proc.dhRecbto = EncodeDate(2024, 3, 15) + EncodeTime(10, 31, 5);
     proc.nProt = "135240000000001";
     proc.digVal = "AAAAAAAAAAAAAAAAAAAAAAAAAAA=";

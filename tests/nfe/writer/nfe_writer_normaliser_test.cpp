@@ -55,7 +55,7 @@ TEST(NFeWriterNormaliser, CompletesAddressesFromTheCityCodeService) {
   UseService(server, folder);
 
   TNFe nfe;
-  test::FillNote(nfe);
+  test::FillMinimalNote(nfe);
   TenderEmit& ender = nfe.Emit.EnderEmit;
   ender.cMun = 0;
   ender.xMun = "Canoas";
@@ -87,7 +87,7 @@ TEST(NFeWriterNormaliser, ServiceDownStopsTheWritingWithTheLookupsMessage) {
   server.Stop();
 
   TNFe nfe;
-  test::FillNote(nfe);
+  test::FillMinimalNote(nfe);
   nfe.Emit.EnderEmit.cMun = 4205407;
   nfe.Emit.EnderEmit.xMun.clear();
   TNFeW writer(nfe);
