@@ -54,8 +54,7 @@ std::string TNFeW::ObterNomeArquivo() const {
 
 void TNFeW::AlertarOcorrencias(int count, int limit, std::string_view ID, std::string_view TAG,
                                std::string_view Descricao) {
-  if (count > limit)
-    Gerador.wAlerta(ID, TAG, Descricao, std::string(kOcorrenciasMaximo) + std::to_string(limit));
+  AddOccurrenceAlert(Gerador, count, limit, ID, TAG, Descricao);
 }
 
 bool TNFeW::GerarXml() {
