@@ -1,0 +1,22 @@
+#pragma once
+
+// Access keys and CNPJs as the authority checks them.
+
+#include <string>
+#include <string_view>
+
+namespace fake_authority {
+
+bool AllDigits(std::string_view text);
+// Modulus 11 with weights 2..9 from the right; 10 and 11 give 0.
+int Modulus11Digit(std::string_view digits);
+bool ValidAccessKey(std::string_view key);
+bool ValidCnpj(std::string_view cnpj);
+
+// The fields of a 44-digit key.
+struct AccessKey {
+  std::string cUF, yearMonth, cnpj, model, series, number, emissionType, code, digit;
+  static AccessKey Split(std::string_view key);
+};
+
+}  // namespace fake_authority
