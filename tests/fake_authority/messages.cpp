@@ -36,7 +36,7 @@ const std::string& SampleNote() {
     if (start == std::string::npos || end == std::string::npos) throw std::runtime_error("amostra sem NFe");
     text = text.substr(start, end + 6 - start);
     text = std::regex_replace(text, std::regex(">\\s+<"), "><");
-    text = std::regex_replace(text, std::regex("<Signature.*</Signature>"), "");
+    text = std::regex_replace(text, std::regex("<Signature[\\s\\S]*</Signature>"), "");
     return std::regex_replace(text, std::regex("^<NFe>"), std::string("<NFe xmlns=\"") + kNfeNs + "\">");
   }();
   return note;

@@ -6,6 +6,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 #include <xmlsec/xmlsec.h>
+#include <xmlsec/errors.h>
 #include <xmlsec/xmldsig.h>
 #include <xmlsec/xmltree.h>
 #include <xmlsec/crypto.h>
@@ -93,6 +94,8 @@ void InitialiseSignatureChecks(const std::string& trustedRootFile) {
   xmlSecInit();
   xmlSecCryptoAppInit(nullptr);
   xmlSecCryptoInit();
+  // A failed check is an answer, not an error of this program.
+  xmlSecErrorsSetCallback([](const char*, int, const char*, const char*, const char*, int, const char*) {});
   gTrusted = X509_STORE_new();
   X509_STORE_load_file(gTrusted, trustedRootFile.c_str());
 }

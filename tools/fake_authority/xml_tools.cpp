@@ -15,10 +15,18 @@ XmlDoc ParseXml(std::string_view text) {
 }
 
 XmlDoc CopyToDocument(const xmlNode* node) {
+  // An element whose namespace an ancestor declares gets the declaration
+  // itself first, so that the copy keeps the prefix (a signed element's
+  // canonical form depends on it).
+  auto* element = const_cast<xmlNode*>(node);
+  if (element->ns) {
+    bool declared = false;
+    for (xmlNs* ns = element->nsDef; ns; ns = ns->next)
+      declared = declared || xmlStrEqual(ns->prefix, element->ns->prefix);
+    if (!declared) xmlNewNs(element, element->ns->href, element->ns->prefix);
+  }
   XmlDoc doc(xmlNewDoc(BAD_CAST "1.0"));
-  xmlNode* copy = xmlDocCopyNode(const_cast<xmlNode*>(node), doc.get(), 1);
-  xmlDocSetRootElement(doc.get(), copy);
-  xmlReconciliateNs(doc.get(), copy);
+  xmlDocSetRootElement(doc.get(), xmlDocCopyNode(element, doc.get(), 1));
   return doc;
 }
 

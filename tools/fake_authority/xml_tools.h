@@ -22,7 +22,7 @@ inline constexpr const char* kDsigNamespace = "http://www.w3.org/2000/09/xmldsig
 // Parses without the network, entity expansion or a DTD; null when the text is
 // not well-formed or carries a document type declaration.
 XmlDoc ParseXml(std::string_view text);
-// A document of its own holding a copy of `node` (namespaces kept).
+// A document of its own holding a copy of `node`, its namespace declared on it.
 XmlDoc CopyToDocument(const xmlNode* node);
 
 std::string Name(const xmlNode* node);
