@@ -94,6 +94,7 @@ Authority::Result Authority::ReceiveEvents(Call& call) {
     std::string eventType = ChildText(inf, "tpEvento");
     std::string reason;
     int cStat = CheckEvent(call, evento, reason);
+    std::string description = ChildText(Child(inf, "detEvento"), "descEvento");  // xEvento takes 5 or more
     bool registered = cStat == 135 || cStat == 136;
     std::string nProt = registered ? NextProtocol(key.substr(0, 2)) : "";
     std::string retEvento =
@@ -101,7 +102,7 @@ Authority::Result Authority::ReceiveEvents(Call& call) {
         Tag("tpAmb", call.environment) + Tag("verAplic", kVerAplic) + Tag("cOrgao", ChildText(inf, "cOrgao")) +
         Tag("cStat", std::to_string(cStat)) + Tag("xMotivo", reason.empty() ? Reason(cStat) : reason) +
         Tag("chNFe", key) + Tag("tpEvento", eventType) +
-        OptionalTag("xEvento", ChildText(Child(inf, "detEvento"), "descEvento")) +
+        OptionalTag("xEvento", description.size() >= 5 ? description : "") +
         Tag("nSeqEvento", ChildText(inf, "nSeqEvento")) + Tag("dhRegEvento", BrasiliaDateTime(call.now)) +
         OptionalTag("nProt", nProt) + "</infEvento></retEvento>";
     answers += retEvento;
