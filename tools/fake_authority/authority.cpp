@@ -168,7 +168,13 @@ HttpResponse Authority::Handle(const HttpRequest& request) {
     else if (!call.client.trusted) result = StatusOnly(call, kTransmitterChain);
     else if (call.client.cnpj.empty()) result = StatusOnly(call, kTransmitterWithoutCnpj);
     else if (reject != 0) result = StatusOnly(call, reject);
-    else result = Dispatch(call);
+    else {
+      try {
+        result = Dispatch(call);
+      } catch (const std::exception& error) {
+        result = StatusOnly(call, 999, Reason(999) + " [" + error.what() + "]");
+      }
+    }
   }
   record(result.cStat);
   std::string serviceNamespace = soap.bodyNamespace;

@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
     std::thread serving([&server] { server->Run(); });
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimit);
     while (!gStop && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     server->Stop();
     serving.join();
     server.reset();

@@ -145,6 +145,7 @@ void TlsServer::Listen(int port) {
 
 void TlsServer::Stop() {
   fStopping = true;
+  if (fListener >= 0) shutdown(fListener, SHUT_RDWR);  // wakes the accepting loop at once
   std::lock_guard lock(fMutex);
   for (int socket : fOpenSockets) shutdown(socket, SHUT_RDWR);
 }
@@ -152,7 +153,7 @@ void TlsServer::Stop() {
 void TlsServer::Run() {
   while (!Stopping()) {
     pollfd waiting{fListener, POLLIN, 0};
-    if (poll(&waiting, 1, 100) <= 0) continue;
+    if (poll(&waiting, 1, 1000) <= 0) continue;
     int socket = accept4(fListener, nullptr, nullptr, SOCK_CLOEXEC);
     if (socket < 0) continue;
     timeval timeout{kIoTimeoutSeconds, 0};
