@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "tests/fake_authority/messages.h"
 #include "tests/fake_authority/soap_client.h"
@@ -80,7 +82,12 @@ TEST(FakeAuthorityLifecycle, HoldsTwoHundredRequestsWithoutGrowing) {
   send(40);
   auto before = Resources(authority.Pid());
   send(200);
+  // The last closed connections may still be ending on the server's side.
   auto after = Resources(authority.Pid());
+  for (int wait = 0; wait < 100 && after.first > before.first; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    after = Resources(authority.Pid());
+  }
   EXPECT_LE(after.first, before.first) << "open descriptors";
   EXPECT_LT(after.second - before.second, 2048) << "resident kB";
   EXPECT_EQ(authority.Records().size(), 240u);

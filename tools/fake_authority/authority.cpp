@@ -42,11 +42,6 @@ bool VersionServed(Service service, const std::string& version) {
 Authority::Authority(std::vector<std::filesystem::path> schemaFolders, std::string defaultUF, RequestRecord* record)
     : fSchemas(std::move(schemaFolders)), fDefaultUF(std::move(defaultUF)), fRecord(record) {}
 
-Switches Authority::CurrentSwitches() {
-  std::lock_guard lock(fMutex);
-  return fSwitches;
-}
-
 std::string Authority::Control(const std::string& line) {
   std::istringstream words(line);
   std::string command, value;
@@ -148,7 +143,6 @@ HttpResponse Authority::Handle(const HttpRequest& request) {
   call.service = entry->service;
   call.environment = environment;
   call.zipped = soap.zipped;
-  call.headerVersion = soap.headerVersion;
   call.headerUF = soap.headerUF;
   call.doc = soap.message.get();
   call.message = xmlDocGetRootElement(call.doc);
@@ -156,36 +150,40 @@ HttpResponse Authority::Handle(const HttpRequest& request) {
   call.client = request.client;
   call.messageBytes = request.body.size();
 
-  Result result;
-  {
-    std::lock_guard lock(fMutex);
-    call.now = fSwitches.fixedClock ? *fSwitches.fixedClock : std::time(nullptr);
-    call.cUF = ChildText(call.message, "cUF");
-    if (call.cUF.empty()) call.cUF = ChildText(Child(call.message, "infInut"), "cUF");
-    if (call.cUF.empty()) call.cUF = call.headerUF;
-    if (call.cUF.empty()) call.cUF = fDefaultUF;
-    if (!call.client.present) result = StatusOnly(call, kTransmitterInvalid);
-    else if (!call.client.trusted) result = StatusOnly(call, kTransmitterChain);
-    else if (call.client.cnpj.empty()) result = StatusOnly(call, kTransmitterWithoutCnpj);
-    else if (reject != 0) result = StatusOnly(call, reject);
-    else {
-      try {
-        result = Dispatch(call);
-      } catch (const std::exception& error) {
-        result = StatusOnly(call, 999, Reason(999) + " [" + error.what() + "]");
-      }
-    }
-  }
+  Result result = Answer(call, reject);
   record(result.cStat);
-  std::string serviceNamespace = soap.bodyNamespace;
-  if (call.service == Service::Distribution)
-    response.body = SoapAnswer(serviceNamespace, "nfeDistDFeInteresseResult", result.xml, "nfeDistDFeInteresseResponse");
-  else if (soap.hasHeader)
-    response.body = SoapAnswer(serviceNamespace,
-                               call.zipped ? "nfeAutorizacaoLoteZipResult" : std::string(entry->legacyResult), result.xml);
-  else
-    response.body = SoapAnswer(serviceNamespace, "nfeResultMsg", result.xml);
+  response.body = Wrap(call, soap, result.xml);
   return response;
+}
+
+Authority::Result Authority::Answer(Call& call, int reject) {
+  std::lock_guard lock(fMutex);
+  call.now = fSwitches.fixedClock ? *fSwitches.fixedClock : std::time(nullptr);
+  call.cUF = ChildText(call.message, "cUF");
+  if (call.cUF.empty()) call.cUF = ChildText(Child(call.message, "infInut"), "cUF");
+  if (call.cUF.empty()) call.cUF = call.headerUF;
+  if (call.cUF.empty()) call.cUF = fDefaultUF;
+  if (!call.client.present) return StatusOnly(call, kTransmitterInvalid);
+  if (!call.client.trusted) return StatusOnly(call, kTransmitterChain);
+  if (call.client.cnpj.empty()) return StatusOnly(call, kTransmitterWithoutCnpj);
+  if (reject != 0) return StatusOnly(call, reject);
+  try {
+    return Dispatch(call);
+  } catch (const std::exception& error) {
+    return StatusOnly(call, 999, Reason(999) + " [" + error.what() + "]");
+  }
+}
+
+// The result element: the distribution's own, the old names of the layouts
+// with a header, nfeResultMsg for 4.00.
+std::string Authority::Wrap(const Call& call, const SoapRequest& soap, const std::string& document) {
+  if (call.service == Service::Distribution)
+    return SoapAnswer(soap.bodyNamespace, "nfeDistDFeInteresseResult", document, "nfeDistDFeInteresseResponse");
+  if (soap.hasHeader)
+    return SoapAnswer(soap.bodyNamespace,
+                      call.zipped ? "nfeAutorizacaoLoteZipResult" : std::string(EntryOf(call.service).legacyResult),
+                      document);
+  return SoapAnswer(soap.bodyNamespace, "nfeResultMsg", document);
 }
 
 std::string Authority::SchemaFile(const Call& call) const {

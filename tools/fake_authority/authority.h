@@ -15,6 +15,7 @@
 
 #include "tools/fake_authority/request_record.h"
 #include "tools/fake_authority/schema_cache.h"
+#include "tools/fake_authority/soap_envelope.h"
 #include "tools/fake_authority/tls_server.h"
 #include "tools/fake_authority/xml_tools.h"
 
@@ -38,8 +39,7 @@ struct Call {
   Service service = Service::Status;
   std::string environment;  // "1" production, "2" homologation, from the address
   bool zipped = false;
-  std::string headerVersion;  // versaoDados of the 3.10 header
-  std::string headerUF;
+  std::string headerUF;       // cUF of the 3.10 header
   xmlDoc* doc = nullptr;      // the message as a document of its own
   xmlNode* message = nullptr; // its root (consStatServ, enviNFe, ...)
   std::string version;        // versao of the message
@@ -60,8 +60,6 @@ class Authority {
   // A line of the control channel ("reject 656", "clock 2026-...", ...);
   // empty when done, else the error.
   std::string Control(const std::string& line);
-
-  Switches CurrentSwitches();
 
  private:
   struct Note {
@@ -94,7 +92,10 @@ class Authority {
     std::string xml;  // the answer document
   };
 
+  // Under the lock: the transmitter's certificate, a given rejection, then the service.
+  Result Answer(Call& call, int reject);
   Result Dispatch(Call& call);
+  static std::string Wrap(const Call& call, const SoapRequest& soap, const std::string& document);
   // An answer of the service holding only a status.
   Result StatusOnly(const Call& call, int cStat, const std::string& reason = "");
   std::string SchemaFile(const Call& call) const;

@@ -72,7 +72,6 @@ SoapRequest ReadSoapRequest(std::string_view body) {
   if (xmlNode* cabec = Find(Child(root, "Header"), "nfeCabecMsg")) {
     request.hasHeader = true;
     request.headerUF = ChildText(cabec, "cUF");
-    request.headerVersion = ChildText(cabec, "versaoDados");
   }
   auto bodyElements = Children(Child(root, "Body"));
   if (bodyElements.empty()) {

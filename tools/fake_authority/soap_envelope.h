@@ -14,7 +14,7 @@ struct SoapRequest {
   std::string error;           // not empty when the envelope cannot be read
   std::string bodyNamespace;   // namespace of the body element (the service's)
   bool hasHeader = false;      // an nfeCabecMsg was sent (layouts before 4.00)
-  std::string headerUF, headerVersion;
+  std::string headerUF;
   bool zipped = false;         // nfeDadosMsgZip: a gzip batch in Base64
   XmlDoc message;              // the message as a document of its own
 };
