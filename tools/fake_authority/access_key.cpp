@@ -9,6 +9,9 @@ bool AllDigits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
+namespace {
+
+// Modulus 11 with weights 2..9 from the right; 10 and 11 give 0.
 int Modulus11Digit(std::string_view digits) {
   int sum = 0, weight = 2;
   for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
@@ -18,6 +21,8 @@ int Modulus11Digit(std::string_view digits) {
   int digit = 11 - sum % 11;
   return digit >= 10 ? 0 : digit;
 }
+
+}  // namespace
 
 bool ValidAccessKey(std::string_view key) {
   return key.size() == 44 && AllDigits(key) && Modulus11Digit(key.substr(0, 43)) == key[43] - '0';

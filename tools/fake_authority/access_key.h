@@ -8,8 +8,6 @@
 namespace fake_authority {
 
 bool AllDigits(std::string_view text);
-// Modulus 11 with weights 2..9 from the right; 10 and 11 give 0.
-int Modulus11Digit(std::string_view digits);
 bool ValidAccessKey(std::string_view key);
 bool ValidCnpj(std::string_view cnpj);
 

@@ -30,8 +30,6 @@ std::filesystem::path SchemaCache::Locate(const std::string& file) const {
   return {};
 }
 
-bool SchemaCache::Has(const std::string& file) const { return !Locate(file).empty(); }
-
 std::string SchemaCache::Validate(xmlDoc* doc, const std::string& file) {
   xmlSchema* schema = nullptr;
   {

@@ -20,7 +20,6 @@ class SchemaCache {
   SchemaCache(const SchemaCache&) = delete;
   SchemaCache& operator=(const SchemaCache&) = delete;
 
-  bool Has(const std::string& file) const;
   // Empty when the document validates against `file`, else the first error.
   std::string Validate(xmlDoc* doc, const std::string& file);
 

@@ -219,6 +219,7 @@ void TlsServer::Serve(int socket) {
     bool keepAlive = requestLine.substr(space2 + 1) == "HTTP/1.1";
     std::size_t length = 0;
     bool chunked = false;
+    bool continueExpected = false;
     std::size_t at = lineEnd == std::string::npos ? head.size() : lineEnd + 2;
     while (at < head.size()) {
       auto end = head.find("\r\n", at);
@@ -232,6 +233,7 @@ void TlsServer::Serve(int socket) {
       if (name == "content-length") length = std::strtoull(value.c_str(), nullptr, 10);
       else if (name == "content-type") request.contentType = value;
       else if (name == "soapaction") request.soapAction = value;
+      else if (name == "expect") continueExpected = Lower(value) == "100-continue";
       else if (name == "transfer-encoding") chunked = Lower(value).find("chunked") != std::string::npos;
       else if (name == "connection") {
         std::string lower = Lower(value);
@@ -239,6 +241,7 @@ void TlsServer::Serve(int socket) {
         if (lower.find("keep-alive") != std::string::npos) keepAlive = true;
       }
     }
+    if (continueExpected && !connection.Write("HTTP/1.1 100 Continue\r\n\r\n")) return;
     if (chunked) {
       // Chunked bodies: read chunk by chunk into the body.
       for (;;) {

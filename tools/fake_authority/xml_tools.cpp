@@ -61,22 +61,6 @@ xmlNode* Find(const xmlNode* node, std::string_view name) {
   return nullptr;
 }
 
-namespace {
-void CollectAll(const xmlNode* node, std::string_view name, std::vector<xmlNode*>& found) {
-  for (xmlNode* child = node ? node->children : nullptr; child; child = child->next) {
-    if (child->type != XML_ELEMENT_NODE) continue;
-    if (Name(child) == name) found.push_back(child);
-    CollectAll(child, name, found);
-  }
-}
-}  // namespace
-
-std::vector<xmlNode*> FindAll(const xmlNode* node, std::string_view name) {
-  std::vector<xmlNode*> found;
-  CollectAll(node, name, found);
-  return found;
-}
-
 std::string Text(const xmlNode* node) {
   if (!node) return "";
   xmlChar* content = xmlNodeGetContent(node);

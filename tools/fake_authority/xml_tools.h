@@ -32,7 +32,6 @@ std::vector<xmlNode*> Children(const xmlNode* node, std::string_view name = "");
 xmlNode* Child(const xmlNode* node, std::string_view name);
 // The first element named `name` at any depth below `node` (itself included).
 xmlNode* Find(const xmlNode* node, std::string_view name);
-std::vector<xmlNode*> FindAll(const xmlNode* node, std::string_view name);
 std::string Text(const xmlNode* node);
 std::string ChildText(const xmlNode* node, std::string_view name);
 std::string Attribute(const xmlNode* node, std::string_view name);
