@@ -49,6 +49,12 @@ SoapClient::SoapClient(bool certificate) : fCurl(curl_easy_init()) {
   curl_easy_setopt(fCurl, CURLOPT_WRITEFUNCTION, Collect);
 }
 
+SoapClient::SoapClient(const std::string& pfx, const std::string& password) : SoapClient(false) {
+  curl_easy_setopt(fCurl, CURLOPT_SSLCERTTYPE, "P12");
+  curl_easy_setopt(fCurl, CURLOPT_SSLCERT, pfx.c_str());
+  curl_easy_setopt(fCurl, CURLOPT_KEYPASSWD, password.c_str());
+}
+
 SoapClient::~SoapClient() { curl_easy_cleanup(fCurl); }
 
 SoapReply SoapClient::Post(const std::string& url, const std::string& action, const std::string& envelope) {

@@ -25,6 +25,8 @@ class SoapClient {
  public:
   // `certificate` false: no client certificate is offered.
   explicit SoapClient(bool certificate = true);
+  // Offers the certificate of a PKCS#12 file instead of the company's.
+  SoapClient(const std::string& pfx, const std::string& password);
   ~SoapClient();
   SoapClient(const SoapClient&) = delete;
   SoapClient& operator=(const SoapClient&) = delete;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/fake_authority/authority_fixture.h"
+#include "tests/support/test_pki.h"
 
 namespace velnor::test {
 namespace {
@@ -33,12 +34,23 @@ TEST_F(AuthorityTest, StatusRejectionsCarryTheAuthoritiesCodes) {
   }
 }
 
-TEST_F(AuthorityTest, NoClientCertificateIsRejectedAsAnInvalidTransmitter) {
-  SoapClient anonymous(false);
-  SoapReply reply = anonymous.Post(fAuthority->Url("NFeStatusServico4"), ServiceNamespace("NFeStatusServico4"),
-                                   Envelope("NFeStatusServico4", StatusRequest()));
-  ASSERT_EQ(reply.curlCode, CURLE_OK);
-  EXPECT_EQ(reply.cStat(), 280);
+TEST_F(AuthorityTest, TransmitterCertificatesOutsideTheRulesAreRejected) {
+  const TestPkiFiles& pki = TestPki();
+  struct Case {
+    const char* what;
+    std::unique_ptr<SoapClient> client;
+    int cStat;
+  } cases[] = {
+      {"no certificate", std::make_unique<SoapClient>(false), 280},
+      {"expired", std::make_unique<SoapClient>(pki.expired_pfx.string(), pki.password), 281},
+      {"a person's certificate, no CNPJ", std::make_unique<SoapClient>(pki.person_pfx.string(), pki.password), 282},
+  };
+  for (auto& c : cases) {
+    SoapReply reply = c.client->Post(fAuthority->Url("NFeStatusServico4"), ServiceNamespace("NFeStatusServico4"),
+                                     Envelope("NFeStatusServico4", StatusRequest()));
+    ASSERT_EQ(reply.curlCode, CURLE_OK) << c.what;
+    EXPECT_EQ(reply.cStat(), c.cStat) << c.what;
+  }
 }
 
 TEST_F(AuthorityTest, LayoutWithHeaderIsAnsweredInTheOldResultElement) {

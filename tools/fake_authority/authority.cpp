@@ -14,6 +14,7 @@ namespace fake_authority {
 namespace {
 
 constexpr int kTransmitterInvalid = 280;
+constexpr int kTransmitterExpired = 281;
 constexpr int kTransmitterChain = 283;
 constexpr int kTransmitterWithoutCnpj = 282;
 constexpr int kVersionNotSupported = 239;
@@ -164,6 +165,7 @@ Authority::Result Authority::Answer(Call& call, int reject) {
   if (call.cUF.empty()) call.cUF = call.headerUF;
   if (call.cUF.empty()) call.cUF = fDefaultUF;
   if (!call.client.present) return StatusOnly(call, kTransmitterInvalid);
+  if (call.client.expired) return StatusOnly(call, kTransmitterExpired);
   if (!call.client.trusted) return StatusOnly(call, kTransmitterChain);
   if (call.client.cnpj.empty()) return StatusOnly(call, kTransmitterWithoutCnpj);
   if (reject != 0) return StatusOnly(call, reject);

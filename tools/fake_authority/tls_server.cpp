@@ -190,7 +190,9 @@ void TlsServer::Serve(int socket) {
   ClientCertificate client;
   if (X509* peer = SSL_get1_peer_certificate(ssl.get())) {
     client.present = true;
-    client.trusted = SSL_get_verify_result(ssl.get()) == X509_V_OK;
+    long verified = SSL_get_verify_result(ssl.get());
+    client.trusted = verified == X509_V_OK;
+    client.expired = verified == X509_V_ERR_CERT_HAS_EXPIRED || verified == X509_V_ERR_CERT_NOT_YET_VALID;
     client.cnpj = CertificateCnpj(peer);
     char subject[512] = {0};
     X509_NAME_oneline(X509_get_subject_name(peer), subject, sizeof subject);

@@ -21,6 +21,7 @@ namespace fake_authority {
 struct ClientCertificate {
   bool present = false;
   bool trusted = false;      // chain to the root and dates verified
+  bool expired = false;      // out of its validity dates
   std::string cnpj;          // digits of the company identifier, empty when absent
   std::string subject;
 };
