@@ -20,6 +20,8 @@ constexpr int kTransmitterWithoutCnpj = 282;
 constexpr int kVersionNotSupported = 239;
 constexpr int kSchemaFailure = 215;
 constexpr int kBatchSchemaFailure = 225;
+constexpr int kMessageTooLarge = 214;
+constexpr std::size_t kMaxMessageBytes = 500 * 1024;
 
 // "/producao/<service>" and "/homologacao/<service>".
 std::string EnvironmentOfTarget(const std::string& target) {
@@ -208,6 +210,7 @@ Authority::Result Authority::Dispatch(Call& call) {
   if (Name(call.message) != entry.messageRoot || NamespaceOf(call.message) != kNfeNamespace)
     return StatusOnly(call, call.service == Service::Authorisation ? kBatchSchemaFailure : kSchemaFailure);
   if (!VersionServed(call.service, call.version)) return StatusOnly(call, kVersionNotSupported);
+  if (call.messageBytes > kMaxMessageBytes) return StatusOnly(call, kMessageTooLarge);
   std::string schema = SchemaFile(call);
   if (!schema.empty()) {
     std::string error = fSchemas.Validate(call.doc, schema);

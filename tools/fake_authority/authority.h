@@ -43,7 +43,7 @@ struct Call {
   xmlDoc* doc = nullptr;      // the message as a document of its own
   xmlNode* message = nullptr; // its root (consStatServ, enviNFe, ...)
   std::string version;        // versao of the message
-  std::size_t messageBytes = 0;  // size of the request's body
+  std::size_t messageBytes = 0;  // size of the request's body (500 KB at the most)
   std::string cUF;            // state of the message, else of the header, else the default
   ClientCertificate client;
   std::time_t now = 0;

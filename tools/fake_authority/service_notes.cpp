@@ -9,7 +9,6 @@
 namespace fake_authority {
 namespace {
 
-constexpr std::size_t kMaxMessageBytes = 500 * 1024;
 constexpr std::time_t kOldestIssue = 30 * 24 * 3600;
 constexpr std::time_t kFutureTolerance = 5 * 60;
 
@@ -109,7 +108,6 @@ Authority::Result Authority::Authorise(Call& call) {
   auto notes = Children(call.message, "NFe");
   bool synchronous = ChildText(call.message, "indSinc") == "1";
   std::string ns = std::string(" xmlns=\"") + kNfeNamespace + "\"";
-  if (call.messageBytes > kMaxMessageBytes) return StatusOnly(call, 214);
   if (synchronous && notes.size() > 1) return StatusOnly(call, 452);
   std::string head = "<retEnviNFe" + ns + " versao=\"" + call.version + "\">" + Tag("tpAmb", call.environment) +
                      Tag("verAplic", kVerAplic);
