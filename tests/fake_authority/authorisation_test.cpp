@@ -126,7 +126,7 @@ TEST_F(AuthorityTest, BatchRejectionsStopBeforeTheNotes) {
       {"schema", {withoutNatOp}, true, 225},
       {"two notes asked synchronously", {SignedNote({}), SignedNote(second)}, true, 452},
       {"fifty-one notes", std::vector<std::string>(51, SignedNote({})), false, 225},
-      {"more than 500 KB", std::vector<std::string>(70, SignedNote({})), false, 214},
+      {"more than 500 KB", std::vector<std::string>(100, SignedNote({})), false, 214},
   };
   for (const auto& c : cases) {
     SoapReply reply = Authorise(c.notes, c.synchronous);
