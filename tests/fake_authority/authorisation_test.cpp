@@ -188,6 +188,17 @@ TEST_F(AuthorityTest, SynchronousSendAnsweredAsReceivedWhenTheSwitchAsks) {
   EXPECT_EQ(reply.Element("nRec").size(), 15u);
 }
 
+TEST_F(AuthorityTest, LayoutWithHeaderIsAuthorisedAndAnsweredInItsOwnElement) {
+  NoteFields fields;
+  fields.layout = "3.10";
+  std::string envelope =
+      Envelope("NfeAutorizacao", Batch({SignedNote(fields)}, true, "1", "3.10"), "nfeDadosMsg", "35", "3.10");
+  SoapReply reply = fClient->Post(fAuthority->Url("NfeAutorizacao"), ServiceNamespace("NfeAutorizacao"), envelope);
+  EXPECT_EQ(FirstProtocolStatus(reply), 100) << reply.body;
+  EXPECT_NE(reply.body.find("<nfeAutorizacaoLoteResult"), std::string::npos);
+  EXPECT_EQ(AnswerErrors(reply, "retEnviNFe", "retEnviNFe_v3.10.xsd"), std::vector<std::string>{});
+}
+
 TEST_F(AuthorityTest, ProtocolQueryFollowsTheNotesLife) {
   std::string key = NoteKey({});
   SoapReply unknown = Send("NFeConsultaProtocolo4", "nfeConsultaNF", ProtocolQuery(key));

@@ -27,19 +27,22 @@ int Modulus11(const std::string& digits) {
 
 std::string Company(const std::string& cnpj) { return cnpj.empty() ? TestPki().cnpj : cnpj; }
 
-// The sample's NFe element, on one line and without its signature.
-const std::string& SampleNote() {
-  static const std::string note = [] {
-    std::string text = ReadBytes(SamplesDir() / "nfe_layout4_com_prot.xml");
-    auto start = text.find("<NFe");
-    auto end = text.find("</NFe>");
-    if (start == std::string::npos || end == std::string::npos) throw std::runtime_error("amostra sem NFe");
-    text = text.substr(start, end + 6 - start);
-    text = std::regex_replace(text, std::regex(">\\s+<"), "><");
-    text = std::regex_replace(text, std::regex("<Signature[\\s\\S]*</Signature>"), "");
-    return std::regex_replace(text, std::regex("^<NFe>"), std::string("<NFe xmlns=\"") + kNfeNs + "\">");
-  }();
-  return note;
+// The NFe element of an authorised sample, on one line and without its signature.
+std::string LoadSampleNote(const char* file) {
+  std::string text = ReadBytes(SamplesDir() / file);
+  auto start = text.find("<NFe");
+  auto end = text.find("</NFe>");
+  if (start == std::string::npos || end == std::string::npos) throw std::runtime_error("amostra sem NFe");
+  text = text.substr(start, end + 6 - start);
+  text = std::regex_replace(text, std::regex(">\\s+<"), "><");
+  text = std::regex_replace(text, std::regex("<Signature[\\s\\S]*</Signature>"), "");
+  return std::regex_replace(text, std::regex("^<NFe[^>]*>"), std::string("<NFe xmlns=\"") + kNfeNs + "\">");
+}
+
+const std::string& SampleNote(const std::string& layout) {
+  static const std::string note4 = LoadSampleNote("nfe_layout4_com_prot.xml");
+  static const std::string note3 = LoadSampleNote("2017protocoled.xml");
+  return layout == "3.10" ? note3 : note4;
 }
 
 std::string ReplaceFirst(const std::string& text, const std::string& tag, const std::string& value,
@@ -62,7 +65,7 @@ std::string NoteKey(const NoteFields& fields) {
 
 std::string UnsignedNote(const NoteFields& fields) {
   std::string key = NoteKey(fields);
-  std::string note = SampleNote();
+  std::string note = SampleNote(fields.layout);
   note = std::regex_replace(note, std::regex("Id=\"NFe[0-9]{44}\""), "Id=\"NFe" + key + "\"");
   note = ReplaceFirst(note, "cUF", fields.cUF);
   note = ReplaceFirst(note, "cNF", fields.code);
@@ -78,8 +81,9 @@ std::string UnsignedNote(const NoteFields& fields) {
 
 std::string SignedNote(const NoteFields& fields) { return SignAsCompany(UnsignedNote(fields), "infNFe"); }
 
-std::string Batch(const std::vector<std::string>& notes, bool synchronous, const std::string& idLote) {
-  std::string batch = std::string("<enviNFe xmlns=\"") + kNfeNs + "\" versao=\"4.00\"><idLote>" + idLote +
+std::string Batch(const std::vector<std::string>& notes, bool synchronous, const std::string& idLote,
+                  const std::string& layout) {
+  std::string batch = std::string("<enviNFe xmlns=\"") + kNfeNs + "\" versao=\"" + layout + "\"><idLote>" + idLote +
                       "</idLote><indSinc>" + (synchronous ? "1" : "0") + "</indSinc>";
   for (const auto& note : notes) batch += note;
   return batch + "</enviNFe>";

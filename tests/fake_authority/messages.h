@@ -22,6 +22,7 @@ struct NoteFields {
   std::string tpAmb = "2";
   std::string dhEmi = kIssued;
   int series = 1;
+  std::string layout = "4.00";  // or "3.10"
 };
 
 // The 44 digits of the note's key, check digit included.
@@ -29,7 +30,8 @@ std::string NoteKey(const NoteFields& fields);
 std::string UnsignedNote(const NoteFields& fields);
 // Signed with the test company's certificate.
 std::string SignedNote(const NoteFields& fields);
-std::string Batch(const std::vector<std::string>& notes, bool synchronous, const std::string& idLote = "1");
+std::string Batch(const std::vector<std::string>& notes, bool synchronous, const std::string& idLote = "1",
+                  const std::string& layout = "4.00");
 
 std::string StatusRequest(const std::string& tpAmb = "2", const std::string& version = "4.00");
 std::string ReceiptQuery(const std::string& nRec, const std::string& tpAmb = "2");
