@@ -317,10 +317,10 @@ std::string Authority::NsuText(long nsu) {
   return std::string(15 - digits.size(), '0') + digits;
 }
 
-std::string Authority::NextProtocol(const std::string& cUF) {
+std::string Authority::NextProtocol(const Call& call, const std::string& cUF) {
   std::string sequence = std::to_string(++fSequence);
   // Kind of authoriser (1), state, year, then a sequence of ten digits.
-  return "1" + cUF + "26" + std::string(10 - sequence.size(), '0') + sequence;
+  return "1" + cUF + BrasiliaDateTime(call.now).substr(2, 2) + std::string(10 - sequence.size(), '0') + sequence;
 }
 
 std::string Authority::NextReceipt(const std::string& cUF) {

@@ -39,12 +39,12 @@ struct Call {
   Service service = Service::Status;
   std::string environment;  // "1" production, "2" homologation, from the address
   bool zipped = false;
-  std::string headerUF;       // cUF of the 3.10 header
-  xmlDoc* doc = nullptr;      // the message as a document of its own
-  xmlNode* message = nullptr; // its root (consStatServ, enviNFe, ...)
-  std::string version;        // versao of the message
+  std::string headerUF;          // cUF of the 3.10 header
+  xmlDoc* doc = nullptr;         // the message as a document of its own
+  xmlNode* message = nullptr;    // its root (consStatServ, enviNFe, ...)
+  std::string version;           // versao of the message
   std::size_t messageBytes = 0;  // size of the request's body (500 KB at the most)
-  std::string cUF;            // state of the message, else of the header, else the default
+  std::string cUF;               // state of the message, else of the header, else the default
   ClientCertificate client;
   std::time_t now = 0;
 };
@@ -63,7 +63,7 @@ class Authority {
 
  private:
   struct Note {
-    std::string key, version, environment, cnpj, destination, digestValue, nProt, nRec, dhRecbto;
+    std::string key, version, environment, cnpj, destination, nProt, nRec;
     std::string nfeXml;  // the signed NFe element
     std::string protXml;
     int cStat = 100;
@@ -71,9 +71,8 @@ class Authority {
     std::vector<std::string> eventXml;  // procEventoNFe
   };
   struct Receipt {
-    std::string cUF, version, environment;
-    std::time_t received = 0;
-    int pending = 0;
+    std::string cUF, environment;
+    int pending = 0;  // 105 answers still to give
     std::vector<std::string> protocols;
   };
   struct Voiding {
@@ -122,7 +121,7 @@ class Authority {
   int CheckEvent(Call& call, xmlNode* evento, std::string& reason);
   // Keeps a document for the distribution under the next NSU.
   void Hold(const std::string& schema, const std::string& xml, std::set<std::string> parties, const std::string& key);
-  std::string NextProtocol(const std::string& cUF);
+  std::string NextProtocol(const Call& call, const std::string& cUF);
   std::string NextReceipt(const std::string& cUF);
 
   std::mutex fMutex;
@@ -138,7 +137,7 @@ class Authority {
   std::vector<Voiding> fVoidings;
   std::vector<HeldDocument> fHeld;
   std::set<std::string> fEpecs;  // key|tpEvento|nSeqEvento
-  std::map<std::string, std::map<int, std::string>> fCsc;  // CNPJ root -> id -> code
+  std::map<std::string, std::map<int, std::string>> fCsc;  // CNPJ root and tpAmb -> id -> code
 };
 
 }  // namespace fake_authority

@@ -96,7 +96,7 @@ Authority::Result Authority::ReceiveEvents(Call& call) {
     int cStat = CheckEvent(call, evento, reason);
     std::string description = ChildText(Child(inf, "detEvento"), "descEvento");  // xEvento takes 5 or more
     bool registered = cStat == 135 || cStat == 136;
-    std::string nProt = registered ? NextProtocol(key.substr(0, 2)) : "";
+    std::string nProt = registered ? NextProtocol(call, key.substr(0, 2)) : "";
     std::string retEvento =
         "<retEvento versao=\"1.00\"><infEvento" + (nProt.empty() ? "" : " Id=\"ID" + nProt + "\"") + ">" +
         Tag("tpAmb", call.environment) + Tag("verAplic", kVerAplic) + Tag("cOrgao", ChildText(inf, "cOrgao")) +

@@ -90,8 +90,7 @@ std::string Authority::ProcessNote(Call& call, xmlNode* nfe, const std::string& 
   note.cnpj = fields.cnpj;
   xmlNode* dest = Child(inf, "dest");
   note.destination = ChildText(dest, "CNPJ").empty() ? ChildText(dest, "CPF") : ChildText(dest, "CNPJ");
-  note.digestValue = digest;
-  note.nProt = NextProtocol(fields.cUF);
+  note.nProt = NextProtocol(call, fields.cUF);
   note.nRec = nRec;
   XmlDoc own = CopyToDocument(nfe);
   note.nfeXml = Serialize(own.get(), xmlDocGetRootElement(own.get()));
@@ -120,7 +119,6 @@ Authority::Result Authority::Authorise(Call& call) {
   std::string nRec = NextReceipt(call.cUF);
   Receipt& receipt = fReceipts[nRec];
   receipt.cUF = call.cUF;
-  receipt.version = call.version;
   receipt.environment = call.environment;
   receipt.pending = fSwitches.processingAnswers;
   for (xmlNode* nfe : notes) receipt.protocols.push_back(ProcessNote(call, nfe, nRec));

@@ -58,7 +58,7 @@ Authority::Result Authority::VoidNumbers(Call& call) {
         std::stol(fields.series) == std::stol(wanted.series) && number >= wanted.first && number <= wanted.last)
       return StatusOnly(call, 241);
   }
-  std::string nProt = NextProtocol(call.cUF);
+  std::string nProt = NextProtocol(call, call.cUF);
   std::string issuer = ChildText(inf, "CNPJ").empty() ? Tag("CPF", ChildText(inf, "CPF")) : Tag("CNPJ", cnpj);
   wanted.answer = "<retInutNFe" + Namespace() + " versao=\"" + call.version + "\"><infInut Id=\"ID" + nProt + "\">" +
                   Tag("tpAmb", call.environment) + Tag("verAplic", kVerAplic) + Tag("cStat", "102") +
