@@ -27,6 +27,8 @@ std::int32_t FieldReader::Int(std::string_view tag) const {
 
 Currency FieldReader::Money(std::string_view tag) const {
   const FieldValue value = leitor_.rCampo(tcDe4, tag);
+  // An absent field reads as the double 0.
+  if (value.kind() == FieldValue::Kind::Double && value.AsDouble() == 0) return {};
   Currency money;
   if (!value.TryAsCurrency(money))
     throw EConvertError("Tag <" + std::string(tag) + "> com valor fora dos limites: " +
