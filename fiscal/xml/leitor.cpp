@@ -234,6 +234,7 @@ std::string ImpliedDecimalText(std::string_view content, int decimals) {
 }  // namespace
 
 std::string DecodeXmlText(std::string_view text) {
+  if (text.find('&') == npos && FindText(text, "<![CDATA[") == npos) return text::Trim(text);
   std::string s(text);
   const std::size_t cdata = s.find("<![CDATA[");
   if (cdata != npos) {
