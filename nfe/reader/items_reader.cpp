@@ -19,12 +19,13 @@ std::string ItemsText(std::string_view document) {
     return items;
   const std::string_view part = document.substr(first, total - first);
   items.reserve(part.size());
-  for (std::size_t i = 0; i < part.size(); ++i) {
-    if (part[i] == '\r' && i + 1 < part.size() && part[i + 1] == '\n')
-      ++i;
-    else
-      items.push_back(part[i]);
+  std::size_t from = 0;
+  for (std::size_t at = part.find("\r\n"); at != std::string_view::npos;
+       at = part.find("\r\n", from)) {
+    items.append(part.substr(from, at - from));
+    from = at + 2;
   }
+  items.append(part.substr(from));
   return items;
 }
 
