@@ -1,0 +1,77 @@
+#pragma once
+
+// Stages a send input as the send does (clock fixed at 15/03/2024 10:30:00),
+// assembles every staged note and writes it with the NF-e writer.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "nfe/writer/nfe_writer.h"
+#include "platform/clock.h"
+#include "platform/datetime.h"
+#include "platform/format_settings.h"
+#include "shell/frm_principal.h"
+#include "tests/shell/staging_test_helpers.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_paths.h"
+
+namespace velnor::test {
+
+class AssemblyTest : public ::testing::Test {
+ protected:
+  AssemblyTest() {
+    FormatSettings() = TFormatSettings::Brazilian();
+    form_.mVersao = "2";
+    form_.mVersaoVelnor = "1.0.0";
+  }
+  ~AssemblyTest() override { FormatSettings() = TFormatSettings::Brazilian(); }
+
+  // Stages the lines (CR LF after each).
+  void Stage(const std::vector<std::string>& lines) { StageLines(form_, dir_, lines); }
+  void StageFile(const std::filesystem::path& file) {
+    form_.Arquivo = file.string();
+    form_.StageSendFile();
+  }
+
+  // Assembles every staged note, in staging order; the models stay in the
+  // form's collection.
+  void AssembleAll() {
+    MemTable& notas = form_.TbNotas;
+    notas.First();
+    for (int row = 0; !notas.Eof(); ++row) {
+      FormatSettings().DecimalSeparator = '.';
+      form_.GerarNfe(notas.FieldByName("NumeroNota").AsString());
+      // GerarNfe moves no cursor of `Notas`; walk it by position.
+      notas.First();
+      for (int skip = 0; skip <= row && !notas.Eof(); ++skip) notas.Next();
+    }
+  }
+  // Assembles the first staged note alone.
+  TNFe& AssembleFirst() {
+    form_.TbNotas.First();
+    form_.GerarNfe("");
+    return Note(form_.NotasAssembled.Count() - 1);
+  }
+  TNFe& Note(int index) { return form_.NotasAssembled.Items(index); }
+
+  // The note's XML in the layout version, with the signature values a signer
+  // would add so that the document is whole for the schema.
+  static std::string WriteXml(TNFe& nfe, double versao) {
+    nfe.infNFe.SetVersao(versao);
+    nfe.signature.DigestValue = "AAAAAAAAAAAAAAAAAAAAAAAAAAA=";
+    nfe.signature.SignatureValue = "AAAA";
+    nfe.signature.X509Certificate = "AAAA";
+    TNFeW writer(nfe);
+    writer.GerarXml();
+    return writer.Gerador.ArquivoFormatoXML;
+  }
+
+  const ScopedClock clock_{EncodeDate(2024, 3, 15) + EncodeTime(10, 30, 0)};
+  TempDir dir_;
+  TFrmPrincipal form_{{"envio.txt", "1"}};
+};
+
+}  // namespace velnor::test
