@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "nfe/writer/nfe_writer.h"
@@ -14,6 +15,8 @@
 #include "platform/datetime.h"
 #include "platform/format_settings.h"
 #include "shell/frm_principal.h"
+#include "shell/txt/staging_tables.h"
+#include "tests/shell/send_file_fixture.h"
 #include "tests/shell/staging_test_helpers.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
@@ -67,6 +70,36 @@ class AssemblyTest : public ::testing::Test {
     TNFeW writer(nfe);
     writer.GerarXml();
     return writer.Gerador.ArquivoFormatoXML;
+  }
+
+  // One note of `items` products (codes P1, P2, ...), staged from its lines.
+  void StageNote(int items = 1) {
+    std::vector<std::string> lines{IssuerLine(), NoteLine()};
+    for (int i = 1; i <= items; ++i) lines.push_back(ProductLine("P" + std::to_string(i)));
+    lines.push_back("99");
+    Stage(lines);
+  }
+
+  // Writes `values` (field, text) into row `row` (from 0, in the order of
+  // addition) of the table.
+  using Values = std::vector<std::pair<std::string, std::string>>;
+  static void Set(MemTable& table, int row, const Values& values) {
+    table.SetIndexFieldNames("");
+    table.First();
+    for (int i = 0; i < row; ++i) table.Next();
+    table.Edit();
+    for (const auto& [field, value] : values) table.FieldByName(field).SetAsString(value);
+    table.Post();
+  }
+  void SetNote(const Values& values) { Set(form_.TbNotas, 0, values); }
+  void SetItem(int row, const Values& values) { Set(form_.TbItensNota, row, values); }
+  // A new row of `table` linked to note `sequence` (from 1).
+  static void AddRow(MemTable& table, int sequence, const Values& values) {
+    if (!table.Active()) table.Open();
+    table.Append();
+    table.FieldByName(kNoteSequenceField).SetAsInteger(sequence);
+    for (const auto& [field, value] : values) table.FieldByName(field).SetAsString(value);
+    table.Post();
   }
 
   const ScopedClock clock_{EncodeDate(2024, 3, 15) + EncodeTime(10, 30, 0)};
