@@ -24,6 +24,9 @@
 namespace velnor::test {
 
 class AssemblyTest : public ::testing::Test {
+ public:
+  using Values = std::vector<std::pair<std::string, std::string>>;
+
  protected:
   AssemblyTest() {
     FormatSettings() = TFormatSettings::Brazilian();
@@ -82,7 +85,6 @@ class AssemblyTest : public ::testing::Test {
 
   // Writes `values` (field, text) into row `row` (from 0, in the order of
   // addition) of the table.
-  using Values = std::vector<std::pair<std::string, std::string>>;
   static void Set(MemTable& table, int row, const Values& values) {
     table.SetIndexFieldNames("");
     table.First();
