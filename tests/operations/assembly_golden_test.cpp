@@ -28,6 +28,10 @@ const GoldenCase kCases[] = {
     {"examples/envio-nfe.txt", 1, 4.00, "exemplo_nota2_v400.xml"},
     {"tests/data/assembly/envio-v310.txt", 0, 3.10, "exemplo_nota1_v310.xml"},
     {"tests/data/assembly/envio-v310.txt", 1, 3.10, "exemplo_nota2_v310.xml"},
+    // The example's first note as an NFC-e of an unidentified consumer, paid by
+    // card and by an unlisted form, with installments that an NFC-e ignores.
+    {"tests/data/assembly/envio-nfce.txt", 0, 4.00, "nfce_v400.xml"},
+    {"tests/data/assembly/envio-nfce.txt", 0, 3.10, "nfce_v310.xml"},
 };
 
 class AssemblyGolden : public test::AssemblyTest,
