@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "nfe/writer/nfe_writer.h"
+#include "tests/nfe/writer/note_schema_helpers.h"
 
 namespace velnor::test {
 
@@ -16,21 +17,13 @@ inline std::string WriteXml(TNFe& nfe) {
   return writer.Gerador.ArquivoFormatoXML;
 }
 
-// The text between the first "<tag>" (or "<tag " with attributes) and its
-// "</tag>"; empty when the element is missing.
+// The content of the first element `tag` (attributes allowed); empty when the
+// element is missing or empty.
 inline std::string Inner(std::string_view xml, std::string_view tag) {
-  const std::string open = "<" + std::string(tag);
-  std::size_t at = 0;
-  while ((at = xml.find(open, at)) != std::string_view::npos) {
-    const char next = at + open.size() < xml.size() ? xml[at + open.size()] : '\0';
-    if (next == '>' || next == ' ') break;
-    at += open.size();
-  }
-  if (at == std::string_view::npos) return {};
-  const std::size_t start = xml.find('>', at) + 1;
-  const std::size_t end = xml.find("</" + std::string(tag) + ">", start);
-  if (end == std::string_view::npos) return {};
-  return std::string(xml.substr(start, end - start));
+  const std::string element = ElementText(xml, tag);
+  const std::size_t start = element.find('>');
+  if (element.empty() || element[start - 1] == '/') return {};
+  return element.substr(start + 1, element.size() - start - 1 - tag.size() - 3);
 }
 
 inline bool Contains(std::string_view xml, std::string_view text) {
