@@ -109,13 +109,6 @@ const auto kClosing = std::to_array<Map::Row>({
     Map::Text("infRespTec_hashCSRT", [](TNFe& n) -> auto& { return n.infRespTec.hashCSRT; }),
 });
 
-constexpr auto kFreight = std::to_array<CodeEntry<TpcnModalidadeFrete>>({
-    {mfContaEmitente, "0"},
-    {mfContaDestinatario, "1"},
-    {mfContaTerceiros, "2"},
-    {mfProprioRemetente, "3"},
-    {mfProprioDestinatario, "4"},
-});
 
 constexpr auto kPaymentForm = std::to_array<CodeEntry<TpcnFormaPagamento>>({
     {fpDinheiro, "01"},
@@ -139,10 +132,6 @@ constexpr auto kPaymentIndicator = std::to_array<CodeEntry<TpcnIndicadorPagament
     {ipVista, "0"},
     {ipPrazo, "1"},
 });
-constexpr auto kIntegration = std::to_array<CodeEntry<TtpIntegra>>({
-    {tiPagIntegrado, "1"},
-    {tiPagNaoIntegrado, "2"},
-});
 constexpr auto kCardBrand = std::to_array<CodeEntry<TpcnBandeiraCartao>>({
     {bcVisa, "01"},
     {bcMasterCard, "02"},
@@ -160,7 +149,7 @@ void AssembleTransport(NoteAssembly& a) {
   if (a.nfce)
     transp.modFrete = mfSemFrete;
   else
-    MapCode(a.note, "TransFrete", kFreight, transp.modFrete, mfSemFrete);
+    MapCode(a.note, "TransFrete", kTpcnModalidadeFreteCodes, transp.modFrete, mfSemFrete);
   transp.Transporta.CNPJCPF = a.note.Text("TranspCNPJCPF");
   if (!transp.Transporta.CNPJCPF.empty())
     transp.Transporta.IE =
@@ -187,7 +176,7 @@ void AssemblePayments(NoteAssembly& a) {
     if (entry.tPag == fpOutro) entry.xPag = TpcnFormaPagamentoToDescription(fpOutro);
     entry.vPag = row.Number("ValorPg");
     MapCode(row, "IndFormaPagto", kPaymentIndicator, entry.indPag);
-    MapCode(row, "tpIntegra", kIntegration, entry.tpIntegra, tiNaoInformado);
+    MapCode(row, "tpIntegra", kTtpIntegraCodes, entry.tpIntegra, tiNaoInformado);
     entry.CNPJ = row.Text("CNPJ");
     MapCode(row, "tBand", kCardBrand, entry.tBand, bcOutros);
     entry.cAut = row.Text("cAut");

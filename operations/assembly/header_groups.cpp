@@ -18,7 +18,6 @@ constexpr auto kIndPag = std::to_array<CodeEntry<TpcnIndicadorPagamento>>({
     {ipVista, "0"},
     {ipPrazo, "1"},
 });
-constexpr auto kTpNF = std::to_array<CodeEntry<TpcnTipoNFe>>({{tnSaida, "1"}});
 constexpr auto kTpEmis = std::to_array<CodeEntry<TpcnTipoEmissao>>({
     {teSVCAN, "6"},
     {teSVCRS, "7"},
@@ -29,26 +28,10 @@ constexpr auto kIdDest = std::to_array<CodeEntry<TpcnDestinoOperacao>>({
     {doInterna, "INTERNA"},
     {doInterestadual, "INTERESTADUAL"},
 });
-constexpr auto kFinNFe = std::to_array<CodeEntry<TpcnFinalidadeNFe>>({
-    {fnNormal, "1"},
-    {fnComplementar, "2"},
-    {fnAjuste, "3"},
-    {fnDevolucao, "4"},
-});
 constexpr auto kCRT = std::to_array<CodeEntry<TpcnCRT>>({
     {crtSimplesNacional, "1"},
     {crtSimplesExcessoReceita, "2"},
     {crtRegimeNormal, "3"},
-});
-constexpr auto kECFModel = std::to_array<CodeEntry<TpcnECFModRef>>({
-    {ECFModRef2B, "2B"},
-    {ECFModRef2C, "2C"},
-    {ECFModRef2D, "2D"},
-});
-constexpr auto kIndIEDest = std::to_array<CodeEntry<TpcnindIEDest>>({
-    {inContribuinte, "1"},
-    {inIsento, "2"},
-    {inNaoContribuinte, "9"},
 });
 
 const auto kIssuer = std::to_array<Map::Row>({
@@ -143,7 +126,7 @@ void AssembleIdentification(NoteAssembly& a) {
     ide.indIntermed = PositionOf<TindIntermed>(note, "IndIntermed", 3);
   ide.serie = note.Whole("serie");
   ide.nNF = note.Whole("NumeroNota");
-  MapCode(note, "tpNF", kTpNF, ide.tpNF, tnEntrada);
+  MapCode(note, "tpNF", kTpcnTipoNFeCodes, ide.tpNF, tnEntrada);
   const TpcnTipoEmissao* tpEmis = FindCode(a.form.mTpEmiss, kTpEmis);
   ide.tpEmis = tpEmis != nullptr ? *tpEmis : teNormal;
   ide.procEmi = peAplicativoContribuinte;
@@ -157,7 +140,7 @@ void AssembleIdentification(NoteAssembly& a) {
   ide.cMunFG = note.Whole("EmitCodMunicipio");
   if (const TpcnDestinoOperacao* idDest = FindCode(a.form.mTipoOperacao, kIdDest))
     ide.idDest = *idDest;
-  MapCode(note, "FinNFe", kFinNFe, ide.finNFe);
+  MapCode(note, "FinNFe", kTpcnFinalidadeNFeCodes, ide.finNFe);
 }
 
 void AssembleReferences(NoteAssembly& a) {
@@ -188,7 +171,7 @@ void AssembleReferences(NoteAssembly& a) {
   }
   if (!note.Empty("CupomModDoc")) {
     TRefECF& ecf = refs.New()->RefECF;
-    MapCode(note, "CupomModDoc", kECFModel, ecf.modelo);
+    MapCode(note, "CupomModDoc", kTpcnECFModRefCodes, ecf.modelo);
     ecf.nECF = note.Text("CupomSeqECF");
     ecf.nCOO = note.Text("CupomCOO");
   }
@@ -209,7 +192,7 @@ void AssembleRecipientRegistration(NoteAssembly& a) {
   TDest& dest = a.nfe.Dest;
   if (!note.Empty("DestIndIEDest")) {
     dest.CNPJCPF = note.Text("DestCNPJCPF");
-    const TpcnindIEDest* indicator = FindCode(note.Text("DestIndIEDest"), kIndIEDest);
+    const TpcnindIEDest* indicator = FindCode(note.Text("DestIndIEDest"), kTpcnindIEDestCodes);
     if (indicator == nullptr) return;
     dest.indIEDest = *indicator;
     dest.IE = *indicator == inIsento ? std::string("ISENTO") : note.Text("DestIE");

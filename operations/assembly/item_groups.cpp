@@ -66,17 +66,6 @@ const auto kAddition = std::to_array<AdiMap::Row>({
     AdiMap::Number("VlDescIt", [](TAdiCollectionItem& d) -> auto& { return d.vDescDI; }),
 });
 
-constexpr auto kVehicleOperation = std::to_array<CodeEntry<TpcnTipoOperacao>>({
-    {toOutros, "0"},
-    {toVendaConcessionaria, "1"},
-    {toFaturamentoDireto, "2"},
-    {toVendaDireta, "3"},
-});
-constexpr auto kVehicleCondition = std::to_array<CodeEntry<TpcnCondicaoVeiculo>>({
-    {cvAcabado, "1"},
-    {cvInacabado, "2"},
-    {cvSemiAcabado, "3"},
-});
 
 using VeicMap = MappingsOf<TveicProd>;
 const auto kVehicle = std::to_array<VeicMap::Row>({
@@ -173,9 +162,9 @@ void AssembleVehicle(NoteAssembly& a, const ItemKey& key, TProd& prod) {
   MemTable& vehicles = a.form.TbDetVeiculos;
   if (vehicles.IsEmpty() || !LocateNoteRow(vehicles, a.sequence, "CodItem", {key.code})) return;
   const StagedRow row(vehicles);
-  MapCode(row, "TipoOp", kVehicleOperation, prod.veicProd.tpOP);
+  MapCode(row, "TipoOp", kTpcnTipoOperacaoCodes, prod.veicProd.tpOP);
   ApplyMappings(row, prod.veicProd, kVehicle);
-  MapCode(row, "CondVeic", kVehicleCondition, prod.veicProd.condVeic);
+  MapCode(row, "CondVeic", kTpcnCondicaoVeiculoCodes, prod.veicProd.condVeic);
 }
 
 void AssembleBatches(NoteAssembly& a, const ItemKey& key, TProd& prod) {

@@ -15,17 +15,6 @@ using IcmsMap = MappingsOf<TICMS>;
 using Rows = std::span<const IcmsMap::Row>;
 constexpr When kNotEmpty = When::NotEmpty;
 
-constexpr auto kOrigin = std::to_array<CodeEntry<TpcnOrigemMercadoria>>({
-    {oeNacional, "0"},
-    {oeEstrangeiraImportacaoDireta, "1"},
-    {oeEstrangeiraAdquiridaBrasil, "2"},
-    {oeNacionalConteudoImportacaoSuperior40, "3"},
-    {oeNacionalProcessosBasicos, "4"},
-    {oeNacionalConteudoImportacaoInferiorIgual40, "5"},
-    {oeEstrangeiraImportacaoDiretaSemSimilar, "6"},
-    {oeEstrangeiraAdquiridaBrasilSemSimilar, "7"},
-    {oeNacionalConteudoImportacaoSuperior70, "8"},
-});
 constexpr auto kModBC = std::to_array<CodeEntry<TpcnDeterminacaoBaseIcms>>({
     {dbiMargemValorAgregado, "0"},
     {dbiPauta, "1"},
@@ -271,7 +260,10 @@ void AssemblePisCofins(const StagedRow& item, TImposto& imposto, bool serviceBra
 void AssembleGoodsTaxes(const StagedRow& item, TImposto& imposto) {
   if (!item.Empty("ValorTributos")) imposto.vTotTrib = item.Number("ValorTributos");
   if (!item.Empty("vBCUFDest")) ApplyMappings(item, imposto, kUfDestination);
-  MapCode(item, "Origem", kOrigin, imposto.ICMS.orig);
+  // "9" is reserved: like any unlisted text it leaves the origin.
+  const TpcnOrigemMercadoria* origin = FindCode(item.Text("Origem"), kTpcnOrigemMercadoriaCodes);
+  if (origin != nullptr && *origin <= oeNacionalConteudoImportacaoSuperior70)
+    imposto.ICMS.orig = *origin;
   AssembleIcmsSituation(item, imposto.ICMS);
 
   TIPI& ipi = imposto.IPI;

@@ -22,20 +22,36 @@ class TwoNotes : public test::AssemblyTest {
              {{"NFref_refNFe", "3524031122233300018155001000000100" + std::string(9, n[0]) + n}});
       AddRow(form_.TbInfAdicObsCont, note, {{"xCampo", "Nota"}, {"xTexto", n}});
       AddRow(form_.TbParcelas, note,
-             {{"NumeroNota", note == 1 ? "45" : "46"}, {"Parc1Numero", "P" + n},
-              {"Parc1Data", "10/04/2024"}, {"Parc1Valor", n}});
+             {{"NumeroNota", note == 1 ? "45" : "46"},
+              {"Parc1Numero", "P" + n},
+              {"Parc1Data", "10/04/2024"},
+              {"Parc1Valor", n}});
       AddRow(form_.TbRastro, note, {{"nLote", "L" + n}, {"qLote", n}, {"NumItem", "1"}});
-      AddRow(form_.TbDetVeiculos, note, {{"CodItem", "P1"}, {"NumChassi", "CHASSI" + n}, {"AnoModFab", "2024"},
-                                            {"AnoFab", "2024"}, {"TpVeiculo", "6"},
-                                            {"EspVeiculo", "1"}, {"CapLotacao", "5"},
-                                            {"Restricao", "0"}});
-      AddRow(form_.tbDetComb, note, {{"CodItem", "P1"}, {"CodProdANP", "21020300" + n}, {"QtdComb", "1"}});
+      AddRow(form_.TbDetVeiculos, note,
+             {{"CodItem", "P1"},
+              {"NumChassi", "CHASSI" + n},
+              {"AnoModFab", "2024"},
+              {"AnoFab", "2024"},
+              {"TpVeiculo", "6"},
+              {"EspVeiculo", "1"},
+              {"CapLotacao", "5"},
+              {"Restricao", "0"}});
+      AddRow(form_.tbDetComb, note,
+             {{"CodItem", "P1"}, {"CodProdANP", "21020300" + n}, {"QtdComb", "1"}});
       AddRow(form_.tbDetImportacao, note,
-             {{"CodItem", "P1"}, {"NumItem", "1"}, {"NumDocImp", "DI" + n},
-              {"DataRegDI", "01/03/2024"}, {"DataDesemb", "01/03/2024"}, {"tpViaTransp", "1"},
+             {{"CodItem", "P1"},
+              {"NumItem", "1"},
+              {"NumDocImp", "DI" + n},
+              {"DataRegDI", "01/03/2024"},
+              {"DataDesemb", "01/03/2024"},
+              {"tpViaTransp", "1"},
               {"tpIntermedio", "1"}});
       AddRow(form_.tbDetDIImportacao, note,
-             {{"CodItem", "P1"}, {"NumItem", "1"}, {"NumAdi", n}, {"NumSeqItDI", n}, {"VlDescIt", "0"}});
+             {{"CodItem", "P1"},
+              {"NumItem", "1"},
+              {"NumAdi", n},
+              {"NumSeqItDI", n},
+              {"VlDescIt", "0"}});
     }
     // Each note's own choices come back before it is assembled.
     form_.TbNotas.First();
