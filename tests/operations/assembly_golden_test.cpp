@@ -32,6 +32,10 @@ const GoldenCase kCases[] = {
     // card and by an unlisted form, with installments that an NFC-e ignores.
     {"tests/data/assembly/envio-nfce.txt", 0, 4.00, "nfce_v400.xml"},
     {"tests/data/assembly/envio-nfce.txt", 0, 3.10, "nfce_v310.xml"},
+    // A Simples Nacional note with referenced documents, an imported item with
+    // its declaration and batches, a medicine and a fuel.
+    {"tests/data/assembly/envio-detalhes.txt", 0, 4.00, "detalhes_v400.xml"},
+    {"tests/data/assembly/envio-detalhes.txt", 0, 3.10, "detalhes_v310.xml"},
 };
 
 class AssemblyGolden : public test::AssemblyTest,
