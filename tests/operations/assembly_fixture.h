@@ -59,9 +59,13 @@ class AssemblyTest : public ::testing::Test {
   TNFe& AssembleFirst() {
     form_.TbNotas.First();
     form_.GerarNfe("");
-    return Note(form_.NotasAssembled.Count() - 1);
+    return Note(NoteCount() - 1);
   }
+  // The form's note collection, as the tests see it.
   TNFe& Note(int index) { return form_.NotasAssembled.Items(index); }
+  int NoteCount() const { return form_.NotasAssembled.Count(); }
+  void ClearNotes() { form_.NotasAssembled.Clear(); }
+  TpcnModeloDF CollectionModel() const { return form_.NotasAssembled.ModeloDF; }
 
   // The note's XML in the layout version, with the signature values a signer
   // would add so that the document is whole for the schema.

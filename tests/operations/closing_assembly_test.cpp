@@ -46,7 +46,7 @@ TEST_F(ClosingAssembly, FreightModeAndCarrier) {
     StageNote();
     SetNote({{"Modelo", c.modelo}, {"Saida", "10/03/2024"}, {"TransFrete", c.frete},
              {"TranspCNPJCPF", c.cnpj}, {"TranspIE", c.ie}});
-    form_.NotasAssembled.Clear();
+    ClearNotes();
     const TTransp& transp = AssembleFirst().Transp;
     EXPECT_EQ(transp.modFrete, c.want);
     EXPECT_EQ(transp.Transporta.IE, c.wantIE);

@@ -36,7 +36,7 @@ TEST_F(HeaderAssembly, IdentificationOfAStagedNote) {
   EXPECT_EQ(ide.indFinal, cfConsumidorFinal);
   EXPECT_EQ(ide.indPres, pcOutros);
   EXPECT_EQ(ide.indIntermed, iiOperacaoSemIntermediador);
-  EXPECT_EQ(form_.NotasAssembled.ModeloDF, moNFe);
+  EXPECT_EQ(CollectionModel(), moNFe);
   EXPECT_EQ(FormatSettings().DecimalSeparator, ',');
 }
 
@@ -66,7 +66,7 @@ TEST_F(HeaderAssembly, CodesOfTheNoteAndOfTheFormFields) {
     SetNote({{"_mTpEmiss", c.tpEmiss}, {"_mTipoOperacao", c.tipoOperacao}, {"FinNFe", c.finNFe},
              {"TpPagto", c.tpPagto}, {"EmitUF", c.uf}});
     form_.mVersao = c.versao;
-    form_.NotasAssembled.Clear();
+    ClearNotes();
     const TIde& ide = AssembleFirst().Ide;
     EXPECT_EQ(ide.tpEmis, c.tpEmis);
     EXPECT_EQ(ide.tpAmb, c.tpAmb);
@@ -86,7 +86,7 @@ TEST_F(HeaderAssembly, NfceBranch) {
   EXPECT_EQ(ide.finNFe, fnNormal);
   EXPECT_EQ(ide.dSaiEnt, EncodeDate(2024, 3, 11) + EncodeTime(8, 15, 0));
   EXPECT_EQ(ide.hSaiEnt, EncodeTime(8, 15, 0));
-  EXPECT_EQ(form_.NotasAssembled.ModeloDF, moNFCe);
+  EXPECT_EQ(CollectionModel(), moNFCe);
 
   // The note's purpose replaces the NFC-e's normal one.
   SetNote({{"FinNFe", "4"}});
@@ -170,7 +170,7 @@ TEST_F(HeaderAssembly, RecipientRegistrationCases) {
     StageNote();
     SetNote({{"DestIndIEDest", c.indicator}, {"DestCNPJCPF", c.cnpj}, {"DestIE", c.ie},
              {"Modelo", c.modelo}, {"Saida", "10/03/2024"}});
-    form_.NotasAssembled.Clear();
+    ClearNotes();
     const TDest& dest = AssembleFirst().Dest;
     EXPECT_EQ(dest.CNPJCPF, c.wantCnpj);
     EXPECT_EQ(dest.indIEDest, c.wantIndicator);

@@ -52,7 +52,7 @@ TEST_F(ItemAssembly, TotalIndicatorAndReturnedIpi) {
     SCOPED_TRACE(c.indTot + "/" + c.devolvido);
     StageNote();
     SetItem(0, {{"IndTot", c.indTot}, {"vIPIDevol", c.devolvido}});
-    form_.NotasAssembled.Clear();
+    ClearNotes();
     const TDetCollectionItem& det = *AssembleFirst().Det.GetItem(0);
     EXPECT_EQ(det.Prod.IndTot, c.want);
     EXPECT_EQ(det.pDevol, c.pDevol);
@@ -182,7 +182,7 @@ TEST_F(ItemAssembly, EmptyAlwaysConvertedColumnsGiveAClearError) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.column);
     StageNote();
-    form_.NotasAssembled.Clear();
+    ClearNotes();
     if (std::string(c.table) == "Notas")
       SetNote({{c.column, ""}});
     else
@@ -191,7 +191,7 @@ TEST_F(ItemAssembly, EmptyAlwaysConvertedColumnsGiveAClearError) {
     FormatSettings().DecimalSeparator = '.';
     EXPECT_EQ(test::ExceptionMessage([&] { form_.GerarNfe(""); }), c.message);
     // The partly filled note stays; the separator is left as it was.
-    EXPECT_EQ(form_.NotasAssembled.Count(), 1);
+    EXPECT_EQ(NoteCount(), 1);
     EXPECT_EQ(FormatSettings().DecimalSeparator, '.');
   }
   StageNote();

@@ -65,7 +65,7 @@ TEST_F(TaxAssembly, IcmsSituations) {
     StageNote();
     SetItem(0, kAllIcmsColumns);
     SetItem(0, {{"CST", c.cst}, {"GrupoRepasseICMSST", c.repasse}});
-    form_.NotasAssembled.Clear();
+    ClearNotes();
     const TICMS& icms = AssembleFirst().Det.GetItem(0)->Imposto.ICMS;
     EXPECT_EQ(icms.orig, oeEstrangeiraAdquiridaBrasil);
     EXPECT_EQ(icms.CST, c.wantCst);

@@ -61,7 +61,7 @@ class TwoNotes : public test::AssemblyTest {
 };
 
 TEST_F(TwoNotes, EachNoteTakesOnlyItsOwnRows) {
-  ASSERT_EQ(form_.NotasAssembled.Count(), 2);
+  ASSERT_EQ(NoteCount(), 2);
   for (int note = 1; note <= 2; ++note) {
     SCOPED_TRACE(note);
     const std::string n = std::to_string(note);
@@ -101,7 +101,7 @@ TEST_F(TwoNotes, AnotherNotesInstallmentRowGivesNoBilling) {
   parcelas.Delete();
   SetNote({{"nFat_fat", "F1"}});
   Set(form_.TbNotas, 1, {{"nFat_fat", "F2"}});
-  form_.NotasAssembled.Clear();
+  ClearNotes();
   AssembleAll();
   EXPECT_EQ(Note(0).Cobr.Fat.nFat, "F1");
   EXPECT_EQ(Note(1).Cobr.Fat.nFat, "");
