@@ -1,4 +1,6 @@
-#include <utility>
+// Finding a note's own rows through its hidden link.
+
+#include <string>
 
 #include "operations/assembly/note_assembly.h"
 #include "shell/txt/staging_tables.h"
