@@ -15,6 +15,8 @@ using IcmsMap = MappingsOf<TICMS>;
 using Rows = std::span<const IcmsMap::Row>;
 constexpr When kNotEmpty = When::NotEmpty;
 
+// The modes without the empty code of the standard's tables: an empty or
+// unlisted mode leaves the default.
 constexpr auto kModBC = std::to_array<CodeEntry<TpcnDeterminacaoBaseIcms>>({
     {dbiMargemValorAgregado, "0"},
     {dbiPauta, "1"},
