@@ -11,6 +11,7 @@
 #include "fiscal/xml/xml_entities.h"
 #include "nfe/dfe/access_key.h"
 #include "nfe/model/proc_nfe.h"
+#include "nfe/writer/txt_layout.h"
 #include "nfe/writer/writer_common.h"
 #include "platform/number_format.h"
 
@@ -77,7 +78,8 @@ bool TNFeW::GerarXml() {
   // A numeric code of zeros is kept by the next run instead of drawn again.
   if (FNFe.Ide.cNF == 0) FNFe.Ide.cNF = kZeroRandomCode;
 
-  // The TXT layout has no table yet: nothing is written in that form.
+  // With no layout loaded the element writer writes no TXT.
+  Gerador.LoadTxtLayout(Opcoes.GerarTXTSimultaneamente ? BuildTxtLayout(FVersao) : "");
   Gerador.ArquivoFormatoXML.clear();
   Gerador.ArquivoFormatoTXT.clear();
 
@@ -116,6 +118,7 @@ bool TNFeW::GerarXml() {
     GerarProtNFe();
     Gerador.wGrupo("/nfeProc");
   }
+  Gerador.gtAjustarRegistros(FNFe.infNFe.ID);
   return Gerador.ListaDeAlertas.empty();
 }
 
