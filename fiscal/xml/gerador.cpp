@@ -76,11 +76,18 @@ std::vector<std::string> NonEmptyLines(std::string_view text) {
   return lines;
 }
 
-bool ContainsIgnoringAsciiCase(std::string_view text, std::string_view part) {
-  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-  return std::search(text.begin(), text.end(), part.begin(), part.end(), [&](char a, char b) {
-           return upper(a) == upper(b);
-         }) != text.end();
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// True when the line holds the record key "<ID>", letter case ignored. The key's
+// "<" has no case, so only the places of "<" are compared.
+bool HoldsRecordKey(std::string_view line, std::string_view key) {
+  for (std::size_t at = line.find('<'); at != std::string_view::npos; at = line.find('<', at + 1)) {
+    if (line.size() - at < key.size()) return false;
+    if (std::equal(key.begin(), key.end(), line.begin() + static_cast<std::ptrdiff_t>(at),
+                   [](char a, char b) { return AsciiUpper(a) == AsciiUpper(b); }))
+      return true;
+  }
+  return false;
 }
 
 bool IsAsciiAlphanumeric(char c) {
@@ -394,7 +401,7 @@ void TGerador::gtNivel(std::string_view ID) {
   const std::string key = "<" + std::string(ID) + ">";
   const std::size_t begin = ArquivoFormatoTXT.size();
   for (const std::string& line : LayoutArquivoTXT) {
-    if (!ContainsIgnoringAsciiCase(line, key)) continue;
+    if (!HoldsRecordKey(line, key)) continue;
     ArquivoFormatoTXT += line;
     ArquivoFormatoTXT += '\r';
   }
