@@ -11,6 +11,7 @@
 #include "fiscal/xml/xml_entities.h"
 #include "nfe/dfe/access_key.h"
 #include "nfe/model/proc_nfe.h"
+#include "nfe/model/writer_restart.h"
 #include "nfe/writer/txt_layout.h"
 #include "nfe/writer/writer_common.h"
 #include "platform/number_format.h"
@@ -55,12 +56,12 @@ std::string TNFeW::ObterNomeArquivo() const {
 
 void TNFeW::AlertarOcorrencias(int count, int limit, std::string_view ID, std::string_view TAG,
                                std::string_view Descricao) {
-  if (count > limit)
-    Gerador.wAlerta(ID, TAG, Descricao, std::string(kOcorrenciasMaximo) + std::to_string(limit));
+  AddOccurrenceAlert(Gerador, count, limit, ID, TAG, Descricao);
 }
 
 bool TNFeW::GerarXml() {
-  Gerador.ListaDeAlertas.clear();
+  // Alerts, output and the group path start again, even after a run that raised.
+  RestartWriter(Gerador);
   const double versao = FNFe.infNFe.Versao();
   FUsar_tcDe4 = versao >= 3.10;
   const std::string versaoAtributo = FNFe.infNFe.VersaoStr();
@@ -80,8 +81,6 @@ bool TNFeW::GerarXml() {
 
   // With no layout loaded the element writer writes no TXT.
   Gerador.LoadTxtLayout(Opcoes.GerarTXTSimultaneamente ? BuildTxtLayout(FVersao) : "");
-  Gerador.ArquivoFormatoXML.clear();
-  Gerador.ArquivoFormatoTXT.clear();
 
   const std::string atributoNamespace = "xmlns=\"" + std::string(kNFeNamespace) + "\"";
   const bool comProtocolo = !FNFe.procNFe.nProt.empty();

@@ -1,4 +1,10 @@
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
 
 #include "nfe/writer/nfe_writer.h"
 #include "tests/nfe/writer/nfe_writer_fixture.h"
@@ -84,6 +90,29 @@ TEST(NFeWriterFrame, RecipientGroupOfAConsumerNote) {
   }
 }
 
+// The text of the first element `tag` as an XML parser reads it back.
+std::string ParsedText(const std::string& xml, std::string_view tag) {
+  std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
+      xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, "UTF-8", XML_PARSE_NONET),
+      &xmlFreeDoc);
+  if (!doc) return "<not well-formed>";
+  for (xmlNode* node = xmlDocGetRootElement(doc.get()); node != nullptr;) {
+    if (node->type == XML_ELEMENT_NODE && tag == reinterpret_cast<const char*>(node->name)) {
+      xmlChar* content = xmlNodeGetContent(node);
+      std::string text(reinterpret_cast<const char*>(content));
+      xmlFree(content);
+      return text;
+    }
+    if (node->children != nullptr) {
+      node = node->children;
+      continue;
+    }
+    while (node != nullptr && node->next == nullptr) node = node->parent;
+    if (node != nullptr) node = node->next;
+  }
+  return "<missing>";
+}
+
 TEST(NFeWriterFrame, QrCodeAndConsultationAddress) {
   TNFe nfe;
   test::FillMinimalNote(nfe, {65, 4.00, taProducao, false});
@@ -93,10 +122,13 @@ TEST(NFeWriterFrame, QrCodeAndConsultationAddress) {
   // Written without text preparation, but never breaking the document.
   EXPECT_EQ(Inner(xml, "qrCode"), "https://qr.example/x?p=" + std::string(80, '1') + "|2&amp;a&lt;b&gt;");
   EXPECT_EQ(Inner(xml, "urlChave"), "https://url.example/c?a=1&amp;b=2");
+  EXPECT_EQ(ParsedText(xml, "qrCode"), nfe.infNFeSupl.qrCode);
+  EXPECT_EQ(ParsedText(xml, "urlChave"), nfe.infNFeSupl.urlChave);
 
   nfe.infNFeSupl.qrCode = "https://qr.example/x?chNFe=" + std::string(80, '1') + "&nVersao=100";
   xml = WriteXml(nfe);
   EXPECT_EQ(Inner(xml, "qrCode"), "<![CDATA[" + nfe.infNFeSupl.qrCode + "]]>");
+  EXPECT_EQ(ParsedText(xml, "qrCode"), nfe.infNFeSupl.qrCode);
 
   nfe.infNFe.SetVersao(3.10);
   xml = WriteXml(nfe);

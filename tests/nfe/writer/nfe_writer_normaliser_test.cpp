@@ -101,6 +101,13 @@ TEST(NFeWriterNormaliser, ServiceDownStopsTheWritingWithTheLookupsMessage) {
     EXPECT_TRUE(std::string(e.what()).starts_with("Erro HTTP")) << e.what();
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+
+  // The next run starts clean.
+  writer.Opcoes.NormatizarMunicipios = false;
+  TNFeW fresh(nfe);
+  EXPECT_EQ(writer.GerarXml(), fresh.GerarXml());
+  EXPECT_EQ(writer.Gerador.ArquivoFormatoXML, fresh.Gerador.ArquivoFormatoXML);
+  EXPECT_EQ(writer.Gerador.ListaDeAlertas, fresh.Gerador.ListaDeAlertas);
 }
 
 }  // namespace
