@@ -41,7 +41,13 @@ BindingTables ReadBindingTables(const std::vector<std::filesystem::path>& files)
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
       std::string where = file.filename().string() + ":" + std::to_string(number);
-      if (size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+      // A comment starts with a "#" at the start of a word (namespace URIs hold one).
+      for (size_t hash = line.find('#'); hash != std::string::npos; hash = line.find('#', hash + 1)) {
+        if (hash == 0 || line[hash - 1] == ' ' || line[hash - 1] == '\t') {
+          line.erase(hash);
+          break;
+        }
+      }
       std::istringstream words(line);
       std::vector<std::string> word;
       for (std::string w; words >> w;) word.push_back(w);
