@@ -37,11 +37,21 @@ std::string SourceLine(std::string_view xml, int line) {
   return std::string(text.substr(0, bytes));
 }
 
-std::string ErrorReason(const xmlError* error) {
-  if (error == nullptr || error->message == nullptr) return "XML malformado";
-  std::string reason = error->message;
-  while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
-  return reason;
+// The parser's first error: the later ones follow from it.
+struct FirstError {
+  bool seen = false;
+  std::string reason = "XML malformado";
+  int line = 0;
+};
+
+void KeepFirstError(void* userData, xmlErrorPtr error) {
+  auto* first = static_cast<FirstError*>(static_cast<xmlParserCtxt*>(userData)->_private);
+  if (first->seen || error == nullptr || error->level < XML_ERR_ERROR) return;
+  first->seen = true;
+  first->line = error->line;
+  if (error->message != nullptr) first->reason = error->message;
+  while (!first->reason.empty() && (first->reason.back() == '\n' || first->reason.back() == ' '))
+    first->reason.pop_back();
 }
 
 }  // namespace
@@ -77,14 +87,16 @@ std::shared_ptr<TXMLDocument> TXMLDocument::LoadFromXML(std::string_view xml,
   std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> context(xmlNewParserCtxt(),
                                                                       xmlFreeParserCtxt);
   if (!context) throw EDOMParseError("Memória insuficiente para ler o XML", 0, "");
+  FirstError firstError;
+  context->_private = &firstError;
+  context->sax->serror = KeepFirstError;
   // No network, no DTD loading, no entity substitution.
   xmlDoc* doc = xmlCtxtReadMemory(context.get(), xml.data(), static_cast<int>(xml.size()),
                                   url.empty() ? nullptr : url.c_str(), nullptr,
                                   XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-  if (doc == nullptr) {
-    const xmlError* error = xmlCtxtGetLastError(context.get());
-    int line = error != nullptr ? error->line : 0;
-    throw EDOMParseError(ErrorReason(error), line, SourceLine(xml, line));
+  if (doc == nullptr || !context->wellFormed) {
+    xmlFreeDoc(doc);
+    throw EDOMParseError(firstError.reason, firstError.line, SourceLine(xml, firstError.line));
   }
   if (xmlNode* root = xmlDocGetRootElement(doc)) dom::DropWhitespaceBetweenElements(root);
   return std::shared_ptr<TXMLDocument>(new TXMLDocument(doc));
