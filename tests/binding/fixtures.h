@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,17 @@ inline std::string Xml(const xml::IXMLNode& node) {
   text.erase(0, text.find("?>\n") + 3);
   while (!text.empty() && text.back() == '\n') text.pop_back();
   return text;
+}
+
+// The message of the `Error` that `call` raises; "no error" when none.
+template <class Error>
+std::string ErrorText(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const Error& error) {
+    return error.what();
+  }
+  return "no error";
 }
 
 }  // namespace velnor::test

@@ -13,14 +13,7 @@ using test::Open200;
 using test::Open310;
 using test::Xml;
 
-std::string ListError(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const EListError& error) {
-    return error.what();
-  }
-  return "no error";
-}
+std::string ListError(const std::function<void()>& call) { return test::ErrorText<EListError>(call); }
 
 TEST(Lists, ItemsInDocumentOrderAndIndexErrors) {
   auto ide = Open310(NfeProc("<ide><cUF>35</cUF><NFref><refNFe>1</refNFe></NFref><cNF>1</cNF>"

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "tests/binding/fixtures.h"
 
 namespace velnor {
@@ -15,14 +13,7 @@ using test::Open200;
 using test::Open310;
 using test::Xml;
 
-std::string TextError(const std::function<void()>& read) {
-  try {
-    read();
-  } catch (const xml::EXMLDocError& error) {
-    return error.what();
-  }
-  return "no error";
-}
+std::string TextError(const std::function<void()>& read) { return test::ErrorText<xml::EXMLDocError>(read); }
 
 TEST(TextRule, OnlyASingleTextNodeIsText) {
   auto infNFe = Open310(NfeProc("<ide><natOp>A<!-- c --></natOp><nNF><x/></nNF><xJust><![CDATA[a<b]]></xJust>"
