@@ -53,7 +53,7 @@ std::string TXMLNode::NamespaceURI() const {
 std::string TXMLNode::Text() {
   bool wasEmpty = node_->type == XML_ELEMENT_NODE && node_->children == nullptr;
   std::string text = TextOf(node_, true);
-  if (wasEmpty && childNodesBound_) MakeChildObject(node_->children);
+  if (wasEmpty && NodeObject().childNodesBound_) NodeObject().MakeChildObject(node_->children);
   return text;
 }
 
@@ -176,7 +176,13 @@ TXMLNode* TXMLNode::InsertNewElement(std::string_view tag, std::string_view ns, 
   return MakeChildObject(element);
 }
 
+TXMLNode& TXMLNode::NodeObject() {
+  auto* object = static_cast<TXMLNode*>(node_->_private);
+  return object != nullptr ? *object : *this;
+}
+
 void TXMLNode::BindChildNodes() {
+  if (&NodeObject() != this) return NodeObject().BindChildNodes();
   if (childNodesBound_) return;
   childNodesBound_ = true;
   for (xmlNode* child = node_->children; child != nullptr; child = child->next)
@@ -184,6 +190,7 @@ void TXMLNode::BindChildNodes() {
 }
 
 TXMLNode* TXMLNode::MakeChildObject(xmlNode* child) {
+  if (&NodeObject() != this) return NodeObject().MakeChildObject(child);
   NodeFactory factory = &MakeNode<TXMLNode>;
   if (child->type == XML_ELEMENT_NODE) {
     std::string_view childNs = dom::NamespaceOf(child->ns);

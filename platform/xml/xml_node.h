@@ -120,6 +120,9 @@ class TXMLNode {
     NodeFactory factory;
   };
   TXMLNode* MakeChildObject(_xmlNode* child);
+  // The object bound to the DOM node: this one, or the owner of a list that
+  // shares the owner's node. Child objects and registrations are the owner's.
+  TXMLNode& NodeObject();
 
   std::vector<Registration> registrations_;
   bool childNodesBound_ = false;

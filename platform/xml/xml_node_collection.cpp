@@ -13,10 +13,8 @@ void TXMLNodeCollection::SetItemBinding(std::string_view itemTag, ItemTest isIte
   itemNs_ = itemNs;
 }
 
-TXMLNode& TXMLNodeCollection::Owner() const { return *static_cast<TXMLNode*>(node_->_private); }
-
 _xmlNode* TXMLNodeCollection::ItemNode(int index) {
-  Owner().BindChildNodes();
+  NodeObject().BindChildNodes();
   int position = 0;
   for (xmlNode* child = node_->children; child != nullptr; child = child->next) {
     if (child->type != XML_ELEMENT_NODE || dom::View(child->name) != itemTag_) continue;
@@ -28,7 +26,7 @@ _xmlNode* TXMLNodeCollection::ItemNode(int index) {
 }
 
 int TXMLNodeCollection::Count() {
-  Owner().BindChildNodes();
+  NodeObject().BindChildNodes();
   int count = 0;
   for (xmlNode* child = node_->children; child != nullptr; child = child->next) {
     if (child->type != XML_ELEMENT_NODE || dom::View(child->name) != itemTag_) continue;
@@ -67,7 +65,7 @@ int TXMLNodeCollection::Remove(const IXMLNode& node) {
 
 IXMLNode TXMLNodeCollection::AddItem(int index) {
   std::string_view ns = itemNs_.empty() ? dom::NamespaceOf(node_->ns) : std::string_view(itemNs_);
-  return Handle(Owner().InsertNewElement(itemTag_, ns, index));
+  return Handle(NodeObject().InsertNewElement(itemTag_, ns, index));
 }
 
 IXMLNode TXMLNodeCollection::AddTextItem(int index, std::string_view value) {

@@ -44,7 +44,6 @@ class TXMLNodeCollection : public TXMLNode {
   std::string ItemText(int index);
 
  private:
-  TXMLNode& Owner() const;
   _xmlNode* ItemNode(int index);
 
   std::string itemTag_;

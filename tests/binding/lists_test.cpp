@@ -32,6 +32,15 @@ TEST(Lists, ItemsInDocumentOrderAndIndexErrors) {
   EXPECT_EQ(ListError([&] { empty->Get_Item(0); }), "List index out of bounds (0)");
 }
 
+TEST(Lists, AListSharesItsOwnersNodeAndChildObjects) {
+  auto ide = Open310(NfeProc("<ide><NFref><refNFe>1</refNFe></NFref></ide>"))->Get_NFe()->Get_InfNFe()->Get_Ide();
+  auto refs = ide->Get_NFref();
+  EXPECT_EQ(refs->LocalName(), "ide");
+  EXPECT_EQ(refs->ChildNodeCount(), 1);  // the first access to the children, through the list
+  EXPECT_EQ(refs->Get_Item(0)->Get_RefNFe(), "1");
+  EXPECT_EQ(refs->ChildNode(0), ide->ChildNode(0));
+}
+
 TEST(Lists, AddAppendsAfterEveryChildAndInsertCountsAllChildNodes) {
   auto infNFe = Open310(NfeProc("<ide><cUF>35</cUF><cNF>1</cNF></ide><det nItem=\"1\"/><total/>"))
                     ->Get_NFe()->Get_InfNFe();
