@@ -64,6 +64,7 @@ int TXMLNodeCollection::Remove(const IXMLNode& node) {
 }
 
 IXMLNode TXMLNodeCollection::AddItem(int index) {
+  if (itemTag_.empty()) throw EXMLDocError("ItemTag property is not initialized");
   std::string_view ns = itemNs_.empty() ? dom::NamespaceOf(node_->ns) : std::string_view(itemNs_);
   return Handle(NodeObject().InsertNewElement(itemTag_, ns, index));
 }
