@@ -6,6 +6,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -21,9 +22,13 @@ namespace {
 
 using binding::RowKind;
 
+// The table files in name order, as the build reads them.
 binding::BindingTables Tables() {
-  auto folder = test::SourceDir() / "binding" / "tables";
-  return binding::ReadBindingTables({folder / "document.tbl", folder / "closing.tbl"});
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(test::SourceDir() / "binding" / "tables"))
+    if (entry.path().extension() == ".tbl") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  return binding::ReadBindingTables(files);
 }
 
 std::string Attribute(xmlNode* node, const char* name) {
