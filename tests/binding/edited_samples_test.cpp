@@ -1,0 +1,66 @@
+// Stored documents edited through setters and list insertions, written out,
+// still valid under their layout's schema.
+
+#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include "tests/binding/fixtures.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/xml_schema.h"
+
+namespace velnor {
+namespace {
+
+// The position of the child `tag` among all child nodes of `node`.
+int PositionOf(const xml::IXMLNode& node, const std::string& tag) {
+  for (int index = 0; index < node->ChildNodeCount(); ++index)
+    if (node->ChildNode(index)->LocalName() == tag) return index;
+  return -1;
+}
+
+// Edits present values of the note and the protocol, and places a referenced
+// key right after "verProc", where the schema puts "NFref" when the note has
+// no contingency entry.
+void Edit(const procNFe_v310::IXMLTNfeProc& root) {
+  auto infNFe = root->Get_NFe()->Get_InfNFe();
+  auto ide = infNFe->Get_Ide();
+  ide->Set_NatOp("DEVOLUÇÃO & TROCA");
+  ide->Set_NNF("31");
+  ide->Get_NFref()->Insert(PositionOf(ide, "verProc") + 1)->Set_RefNFe("35170358716523000119550010000000291000000290");
+  infNFe->Get_Emit()->Set_XNome("EMITENTE <TESTE>");
+  infNFe->Get_Emit()->Get_EnderEmit()->Set_XLgr("RUA NOVA");
+  infNFe->Get_Dest()->Get_EnderDest()->Set_CEP("01001000");
+  auto prod = infNFe->Get_Det()->Get_Item(0)->Get_Prod();
+  prod->Set_XProd("PRODUTO EDITADO");
+  prod->Set_QCom("2.0000");
+  infNFe->Set_Versao(infNFe->Get_Versao());
+  root->Get_ProtNFe()->Get_InfProt()->Set_XMotivo("Autorizado o uso da NF-e");
+}
+
+TEST(EditedSamples, Layout310SampleValidatesAfterEditing) {
+  test::TempDir dir;
+  auto root = procNFe_v310::LoadNfeProcV310((test::SamplesDir() / "2017protocoled.xml").string());
+  Edit(root);
+  root->OwnerDocument()->SaveToFile((dir / "edited.xml").string());
+  std::string written = test::ReadBytes(dir / "edited.xml");
+  EXPECT_THAT(test::SchemaErrors(written, test::SchemasDir() / "PL_008i2" / "procNFe_v3.10.xsd"),
+              testing::IsEmpty());
+  auto again = procNFe_v310::LoadNfeProcV310((dir / "edited.xml").string());
+  auto ide = again->Get_NFe()->Get_InfNFe()->Get_Ide();
+  EXPECT_EQ(ide->Get_NatOp(), "DEVOLUÇÃO & TROCA");
+  EXPECT_EQ(ide->Get_NFref()->Get_Item(0)->Get_RefNFe(), "35170358716523000119550010000000291000000290");
+  // The load functions never write: the sample is as it was.
+  EXPECT_EQ(test::ReadBytes(test::SamplesDir() / "2017protocoled.xml").find("DEVOLU"), std::string::npos);
+}
+
+TEST(EditedSamples, Layout400SampleValidatesAfterEditing) {
+  test::TempDir dir;
+  auto root = procNFe_v310::LoadNfeProcV310((test::SamplesDir() / "nfe_layout4_com_prot.xml").string());
+  Edit(root);
+  EXPECT_THAT(test::SchemaErrors(root->OwnerDocument()->XML(), test::SchemasDir() / "PL_009_V4" / "procNFe_v4.00.xsd"),
+              testing::IsEmpty());
+}
+
+}  // namespace
+}  // namespace velnor
