@@ -1,10 +1,11 @@
 #include "transport/security/back_end_factories.h"
 
+#include <map>
+
 #include "transport/security/capicom.h"
 #include "transport/security/open_ssl.h"
 #include "transport/security/win_crypt.h"
-
-#include <map>
+#include "transport/security/xml_sign_libxml2.h"
 
 namespace velnor {
 
@@ -65,7 +66,6 @@ std::unique_ptr<TDFeSSLHttpClass> NewHttpClass(TDFeSSL& ssl, TSSLHttpLib lib) {
   return std::make_unique<TDFeSSLHttpClass>(ssl);
 }
 
-// The libxml2 signer joins here when it lands.
 std::unique_ptr<TDFeSSLXmlSignClass> NewXmlSignClass(TDFeSSL& ssl, TSSLXmlSignLib lib) {
   if (auto found = XmlSignOverrides().find(lib); found != XmlSignOverrides().end())
     return found->second(ssl);
@@ -74,9 +74,10 @@ std::unique_ptr<TDFeSSLXmlSignClass> NewXmlSignClass(TDFeSSL& ssl, TSSLXmlSignLi
       return std::make_unique<TDFeSSLXmlSignMsXml>(ssl);
     case xsMsXmlCapicom:
       return std::make_unique<TDFeSSLXmlSignMsXmlCapicom>(ssl);
+    case xsLibXml2:
+      return std::make_unique<TDFeSSLXmlSignLibXml2>(ssl);
     case xsNone:
     case xsXmlSec:
-    case xsLibXml2:
       break;
   }
   return std::make_unique<TDFeSSLXmlSignClass>(ssl);

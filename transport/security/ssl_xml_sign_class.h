@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "transport/security/ssl_enums.h"
+
 namespace velnor {
 
 class TDFeSSL;
@@ -30,6 +32,18 @@ class TDFeSSLXmlSignClass {
                                    const std::string& IdSignature, const std::string& IdAttr);
 
  protected:
+  // The Signature template (with the facade's digest) put just before the last
+  // "</" + docElement + ">" of the text.
+  std::string InsertSignatureTemplate(const std::string& aXML, bool AddX509Data,
+                                      const std::string& docElement,
+                                      const std::string& IdSignature, const std::string& IdAttr);
+  // A signed text cleaned for sending: declaration rule, no line breaks, one
+  // certificate element (`X509Certificate` put in place when given), no blanks
+  // after the signature value.
+  std::string TidySignedXml(const std::string& aXML, const std::string& X509Certificate);
+  // The digest named by the SignatureMethod algorithm of the text.
+  TSSLDgst DigestOfSignatureMethod(const std::string& aXML);
+
   TDFeSSL& FpDFeSSL;
 };
 
