@@ -107,9 +107,9 @@ TEST_P(HttpTransport, SendsTheAuthorizationHeader) {
 }
 
 TEST_P(HttpTransport, AnUnsupportedProtocolVersionIsNamed) {
-  if (GetParam() != httpOpenSSL) GTEST_SKIP() << "only HTTPS sets the version in this engine";
   ssl.SetSSLType(LT_SSLv3);
-  EXPECT_NE(Failure("<a/>", server.Url("/ws")).find(", não suporta LT_SSLv3"), std::string::npos);
+  const std::string message = Failure("<a/>", "https://127.0.0.1:1/ws");
+  EXPECT_NE(message.find(", não suporta LT_SSLv3"), std::string::npos) << message;
 }
 
 TEST_P(HttpTransport, ASilentServerTimesOutAfterTimeOut) {
