@@ -35,6 +35,13 @@ void HeadlessDialogs::ShowTimedMessage(const TimedMessageRequest& request) {
   *out_ << request.text << '\n' << std::flush;
 }
 
+int DialogService::ChooseFromList(const ListChoiceRequest&) { return -1; }
+
+int HeadlessDialogs::ChooseFromList(const ListChoiceRequest& request) {
+  *out_ << request.prompt << '\n' << std::flush;
+  return -1;
+}
+
 DialogService& Dialogs() { return *Current(); }
 
 std::unique_ptr<DialogService> SetDialogs(std::unique_ptr<DialogService> service) {

@@ -49,6 +49,14 @@ struct TimedMessageRequest {
   int milliseconds = 4000;
 };
 
+// A table of rows to choose one from (the certificate picker).
+struct ListChoiceRequest {
+  std::string caption;
+  std::string prompt;
+  std::vector<std::string> columns;
+  std::vector<std::vector<std::string>> rows;
+};
+
 class DialogService {
  public:
   virtual ~DialogService() = default;
@@ -58,6 +66,9 @@ class DialogService {
   virtual TextPromptResult PromptText(const TextPromptRequest& request) = 0;
   // Shows the message, keeps the caller asleep for the time, then closes it.
   virtual void ShowTimedMessage(const TimedMessageRequest& request) = 0;
+  // Modal; the index of the chosen row, -1 when the user cancels. Without an
+  // implementation of its own, a service cancels.
+  virtual int ChooseFromList(const ListChoiceRequest& request);
 };
 
 // No window: each text is written to the stream (stderr by default) and each
@@ -69,6 +80,8 @@ class HeadlessDialogs : public DialogService {
   DialogButton ShowMessage(const MessageBoxRequest& request) override;
   TextPromptResult PromptText(const TextPromptRequest& request) override;
   void ShowTimedMessage(const TimedMessageRequest& request) override;
+  // Writes the prompt; chooses nothing.
+  int ChooseFromList(const ListChoiceRequest& request) override;
 
  private:
   std::ostream* out_;

@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+
+#include "platform/clock.h"
+#include "tests/support/exception_message.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_pki.h"
+#include "transport/security/capicom.h"
+#include "transport/security/dfe_ssl.h"
+#include "transport/security/open_ssl.h"
+
+namespace velnor {
+namespace {
+
+using test::ExceptionMessage;
+using test::TestPki;
+using test::TestPkiFiles;
+
+// The public key of the company certificate, read with OpenSSL alone.
+EVP_PKEY* CompanyPublicKey() {
+  static EVP_PKEY* key = [] {
+    FILE* file = std::fopen(TestPki().company_cert.c_str(), "rb");
+    X509* cert = PEM_read_X509(file, nullptr, nullptr, nullptr);
+    std::fclose(file);
+    EVP_PKEY* pub = X509_get_pubkey(cert);
+    X509_free(cert);
+    return pub;
+  }();
+  return key;
+}
+
+bool VerifiesWithPublicKey(const std::string& data, const std::string& signature,
+                           const EVP_MD* md) {
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  EVP_DigestVerifyInit(ctx, nullptr, md, nullptr, CompanyPublicKey());
+  const int ok = EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char*>(signature.data()),
+                                  signature.size(),
+                                  reinterpret_cast<const unsigned char*>(data.data()), data.size());
+  EVP_MD_CTX_free(ctx);
+  return ok == 1;
+}
+
+// A store folder for the test, through XDG_DATA_HOME.
+class CertificateStore : public ::testing::Test {
+ protected:
+  CertificateStore() : env_("XDG_DATA_HOME", home_.path().string()) {}
+
+  std::filesystem::path StoreFolder() {
+    auto folder = home_.path() / "velnor" / "certs";
+    std::filesystem::create_directories(folder);
+    return folder;
+  }
+  void AddToStore(const std::filesystem::path& pfx, const std::string& name) {
+    std::filesystem::copy_file(pfx, StoreFolder() / name);
+  }
+
+  test::TempDir home_;
+  test::ScopedEnv env_;
+  TDFeSSL ssl;
+};
+
+TEST_F(CertificateStore, StoreAndPfxFileLoadTheSameCertificate) {
+  AddToStore(TestPki().company_open_pfx, "empresa.pfx");
+  AddToStore(TestPki().person_pfx, "pessoa.P12");  // opens with the facade's password
+  test::WriteBytes(StoreFolder() / "quebrado.pfx", "não abre com senha nenhuma");
+  AddToStore(TestPki().company_cert, "empresa-cert.pem");  // not a store entry
+
+  TDFeSSL fromFile;
+  fromFile.SetSSLCryptLib(cryOpenSSL);
+  fromFile.SetArquivoPFX(TestPki().company_pfx.string());
+  fromFile.SetSenha(TestPki().password);
+  const TDadosCertificado& file = (fromFile.CarregarCertificado(), fromFile.DadosCertificado());
+
+  ssl.SetSSLCryptLib(cryWinCrypt);
+  ssl.SetSenha("1234");
+  // Lower case with blanks between the pairs, as users copy it.
+  std::string typed;
+  for (std::size_t i = 0; i < file.NumeroSerie().size(); i += 2)
+    typed += std::string(file.NumeroSerie().substr(i, 2)) + " ";
+  for (char& c : typed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  ssl.SetNumeroSerie(typed);
+  ssl.CarregarCertificado();
+  const TDadosCertificado& store = ssl.DadosCertificado();
+
+  EXPECT_EQ(store.NumeroSerie(), file.NumeroSerie());
+  EXPECT_EQ(store.NumeroSerie().substr(0, 2), "00");  // high-bit serial keeps its sign byte
+  EXPECT_EQ(store.CNPJ(), TestPki().cnpj);
+  EXPECT_EQ(store.RazaoSocial(), TestPki().name);
+  EXPECT_EQ(store.Certificadora(), "AC TESTE VELNOR");
+  EXPECT_EQ(store.DataVenc(), file.DataVenc());
+  EXPECT_EQ(store.DERBase64(), file.DERBase64());
+  EXPECT_EQ(store.ThumbPrint(), file.ThumbPrint());
+  EXPECT_EQ(store.SubjectName().rfind("C=BR, O=ICP-Brasil, ST=SP, L=São Paulo, ", 0), 0u);
+  EXPECT_EQ(store.Tipo(), tpcA1);
+  EXPECT_GT(store.DataVenc(), Now());
+  const TCertContext context = ssl.CertContextWinApi();
+  EXPECT_TRUE(context.Certificate && context.PrivateKey && context.Chain);
+  EXPECT_EQ(ssl.SSLCryptClass().CertPFXData(),
+            test::ReadBytes(TestPki().company_open_pfx));
+
+  // A serial written without the leading "00" still matches.
+  ssl.SetNumeroSerie(file.NumeroSerie().substr(2));
+  EXPECT_EQ(ssl.CertCNPJ(), TestPki().cnpj);
+
+  ssl.LerCertificadosStore();
+  TListaCertificados& list = ssl.ListaCertificados();
+  ASSERT_EQ(list.Count(), 2);  // the entry that opens with neither password is left out
+  EXPECT_EQ(list.GetItem(0)->NumeroSerie(), file.NumeroSerie());
+  EXPECT_EQ(list.GetItem(0)->RazaoSocial(), TestPki().name);
+  EXPECT_EQ(list.GetItem(0)->CNPJ(), TestPki().cnpj);
+  EXPECT_EQ(list.GetItem(0)->Certificadora(), "AC TESTE VELNOR");
+  EXPECT_EQ(list.GetItem(0)->DataVenc(), file.DataVenc());
+  EXPECT_EQ(list.GetItem(0)->Tipo(), tpcDesconhecido);
+  EXPECT_EQ(list.GetItem(1)->CNPJ(), TestPki().cpf);
+}
+
+TEST_F(CertificateStore, MissingFoldersAndUnknownSerials) {
+  ssl.SetSSLCryptLib(cryWinCrypt);
+  ssl.LerCertificadosStore();  // no default folder: an empty store
+  EXPECT_EQ(ssl.ListaCertificados().Count(), 0);
+  ssl.SetNumeroSerie("0123");
+  EXPECT_EQ(ExceptionMessage([&] { ssl.CarregarCertificado(); }),
+            "Certificado Série: \"0123\", não encontrado!");
+  ssl.SetStoreName("/nao/existe");
+  EXPECT_EQ(ExceptionMessage([&] { ssl.LerCertificadosStore(); }),
+            "TDFeWinCrypt. Erro ao abrir StoreName: /nao/existe Location: 2");
+  // An absolute name is a folder of its own.
+  ssl.SetStoreName(TestPki().folder.string());
+  ssl.SetSenha(TestPki().password);
+  ssl.LerCertificadosStore();
+  EXPECT_GE(ssl.ListaCertificados().Count(), 7);
+}
+
+TEST_F(CertificateStore, SelectionWithoutADisplayChoosesNothing) {
+  AddToStore(TestPki().company_open_pfx, "empresa.pfx");
+  ssl.SetSSLCryptLib(cryWinCrypt);
+  EXPECT_EQ(ssl.SelecionarCertificado(), "");
+  EXPECT_FALSE(ssl.CertificadoLido());
+}
+
+struct PfxCase {
+  const char* name;
+  std::filesystem::path TestPkiFiles::*file;
+  const char* cnpj;  // empty: the CPF of the PKI
+};
+
+class PfxVariants : public ::testing::TestWithParam<TSSLCryptLib> {};
+
+TEST_P(PfxVariants, EachLoadsWithItsHolderNumber) {
+  const PfxCase cases[] = {
+      {"company", &TestPkiFiles::company_pfx, "11222333000181"},
+      {"keyless CA bag first", &TestPkiFiles::keyless_first_pfx, "11222333000181"},
+      {"CN without colon", &TestPkiFiles::plain_cn_pfx, "11222333000181"},
+      {"legacy encryption", &TestPkiFiles::legacy_pfx, "11222333000181"},
+      {"e-CPF", &TestPkiFiles::person_pfx, ""},
+  };
+  for (const PfxCase& c : cases) {
+    TDFeSSL ssl;
+    ssl.SetSSLCryptLib(GetParam());
+    ssl.SetArquivoPFX((TestPki().*c.file).string());
+    ssl.SetSenha(TestPki().password);
+    const std::string expected = *c.cnpj ? c.cnpj : TestPki().cpf;
+    EXPECT_EQ(ssl.CertCNPJ(), expected) << c.name;
+    EXPECT_EQ(ssl.CertTipo(), tpcA1) << c.name;
+    EXPECT_EQ(ssl.DadosPFX(), test::ReadBytes(TestPki().*c.file)) << c.name;
+    EXPECT_EQ(ssl.ArquivoPFX(), "") << c.name;
+  }
+  TDFeSSL ssl;
+  ssl.SetSSLCryptLib(GetParam());
+  ssl.SetArquivoPFX(TestPki().expired_pfx.string());
+  ssl.SetSenha(TestPki().password);
+  EXPECT_LT(ssl.CertDataVenc(), Now());
+  ssl.SetArquivoPFX(TestPki().expiring_pfx.string());
+  EXPECT_NEAR(ssl.GetCertDataVenc() - Now(), 10.0, 0.1);
+}
+
+TEST_P(PfxVariants, SignaturesVerifyWithThePublicKeyAlone) {
+  TDFeSSL ssl;
+  ssl.SetSSLCryptLib(GetParam());
+  ssl.SetArquivoPFX(TestPki().company_pfx.string());
+  ssl.SetSenha(TestPki().password);
+  const std::string data = "<infNFe Id=\"NFe1\">conteúdo</infNFe>";
+  const std::string sha1 = ssl.CalcHash(data, dgstSHA1, outBinary, true);
+  const std::string sha256 = ssl.CalcHash(data, dgstSHA256, outBinary, true);
+  EXPECT_EQ(sha1.size(), 256u);
+  EXPECT_TRUE(VerifiesWithPublicKey(data, sha1, EVP_sha1()));
+  EXPECT_TRUE(VerifiesWithPublicKey(data, sha256, EVP_sha256()));
+  EXPECT_FALSE(VerifiesWithPublicKey(data + " ", sha256, EVP_sha256()));
+  EXPECT_TRUE(ssl.ValidarHash(data, dgstSHA256, sha256, true));
+  EXPECT_FALSE(ssl.ValidarHash(data, dgstSHA256, sha1, true));
+  // A long stream goes through in blocks.
+  const std::string big(100000, 'x');
+  EXPECT_TRUE(VerifiesWithPublicKey(big, ssl.CalcHash(big, dgstSHA256, outBinary, true),
+                                    EVP_sha256()));
+}
+
+TEST_P(PfxVariants, BadPfxDataIsRefused) {
+  const bool store = GetParam() == cryWinCrypt;
+  TDFeSSL ssl;
+  ssl.SetSSLCryptLib(GetParam());
+  ssl.SetArquivoPFX(TestPki().company_pfx.string());
+  ssl.SetSenha("errada");
+  EXPECT_EQ(ExceptionMessage([&] { ssl.CarregarCertificado(); }),
+            store ? "PFXDataToCertContextWinApi: Senha informada está errada"
+                  : "Erro ao ler informações do Certificado.\r\nProvavelmente a senha está errada");
+  EXPECT_FALSE(ssl.CertificadoLido());
+  ssl.SetDadosPFX("isto não é um PFX");
+  EXPECT_EQ(ExceptionMessage([&] { ssl.CarregarCertificado(); }),
+            store ? "PFXDataToCertContextWinApi: DadosPFX informado não são válidos"
+                  : "Erro ao ler informações do Certificado.\r\nProvavelmente a senha está errada");
+  std::string truncated = test::ReadBytes(TestPki().company_pfx);
+  truncated.resize(truncated.size() / 2);
+  ssl.SetDadosPFX(truncated);
+  EXPECT_NE(ExceptionMessage([&] { ssl.CarregarCertificado(); }), "(no exception)");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PfxVariants, ::testing::Values(cryWinCrypt, cryOpenSSL),
+                         [](const auto& info) {
+                           return std::string(info.param == cryWinCrypt ? "WinCrypt" : "OpenSSL");
+                         });
+
+TEST(WinCryptBackend, DigestRules) {
+  TDFeSSL ssl;
+  ssl.SetSSLCryptLib(cryWinCrypt);
+  EXPECT_EQ(ExceptionMessage([&] { ssl.CalcHash("abc", dgstRMD160); }),
+            "Digest dgstRMD160 não suportado em TDFeWinCrypt");
+  EXPECT_EQ(ssl.CalcHash("abc", dgstSHA, outHexa), ssl.CalcHash("abc", dgstSHA1, outHexa));
+  EXPECT_EQ(ExceptionMessage([&] { ssl.CalcHash("abc", dgstMD5, outHexa, true); }),
+            "DadosPFX, ArquivoPFX, URLPFX ou NumeroSerie não especificados ! , erro: $00000000");
+}
+
+TEST(OpenSslBackend, DigestsByNameAndRefusedStore) {
+  TDFeSSL ssl;
+  ssl.SetSSLCryptLib(cryOpenSSL);
+  EXPECT_EQ(ssl.CalcHash("abc", dgstRMD160), "8EB208F7E05D987A9B044A8E98C6B087F15A0BFC");
+  EXPECT_EQ(ExceptionMessage([&] { ssl.CalcHash("abc", dgstSHA); }),
+            "Erro ao carregar Digest: sha");
+  EXPECT_EQ(ExceptionMessage([&] { ssl.SelecionarCertificado(); }),
+            "\"SelecionarCertificado\" não suportado em: TDFeOpenSSL");
+  EXPECT_EQ(ExceptionMessage([&] { ssl.LerCertificadosStore(); }),
+            "\"LerCertificadosStore\" não suportado em: TDFeOpenSSL");
+  auto& backend = dynamic_cast<TDFeOpenSSL&>(ssl.SSLCryptClass());
+  EXPECT_FALSE(backend.OpenSSLOldVersion());
+  EXPECT_EQ(backend.Versao().rfind("OpenSSL 3", 0), 0u);
+}
+
+TEST(PublicCertificate, LoadsWithoutKeyAndChecksSignatures) {
+  for (TSSLCryptLib lib : {cryWinCrypt, cryOpenSSL}) {
+    TDFeSSL signer;
+    signer.SetSSLCryptLib(lib);
+    signer.SetArquivoPFX(TestPki().company_pfx.string());
+    signer.SetSenha(TestPki().password);
+    const std::string signature = signer.CalcHash("dados", dgstSHA1, outBinary, true);
+    const std::string der = signer.DadosCertificado().DERBase64();
+
+    TDFeSSL checker;
+    checker.SetSSLCryptLib(lib);
+    EXPECT_FALSE(checker.CarregarCertificadoPublico(""));
+    EXPECT_FALSE(checker.CarregarCertificadoPublico("não é base64"));
+    ASSERT_TRUE(checker.CarregarCertificadoPublico(der));
+    EXPECT_EQ(checker.DadosCertificado().CNPJ(), TestPki().cnpj);
+    EXPECT_TRUE(checker.ValidarHash("dados", dgstSHA1, signature, true));
+  }
+}
+
+TEST(CapicomBackend, RefusesEveryOperationWithItsText) {
+  TDFeSSL ssl;
+  ssl.SetSSLCryptLib(cryCapicom);
+  const std::pair<std::function<void()>, const char*> cases[] = {
+      {[&] { ssl.CalcHash("abc", dgstSHA1); }, "\"CalcHash\" não suportado em: TDFeCapicom"},
+      {[&] { ssl.ValidarHash("abc", dgstSHA1, "x"); },
+       "\"ValidarHash\" não suportado em: TDFeCapicom"},
+      {[&] { ssl.SelecionarCertificado(); },
+       "\"SelecionarCertificado\" não suportado em: TDFeCapicom"},
+      {[&] { ssl.LerCertificadosStore(); },
+       "\"LerCertificadosStore\" não suportado em: TDFeCapicom"},
+      {[&] { ssl.CarregarCertificadoPublico("QUJD"); },
+       "\"CarregarCertificadoPublico\" não suportado em: TDFeCapicom"},
+      {[&] {
+         ssl.SetDadosPFX("bytes");
+         ssl.CarregarCertificado();
+       },
+       "\"CarregarCertificadoDeDadosPFX\" não implementado em: TDFeCapicom"},
+  };
+  for (const auto& [action, message] : cases) EXPECT_EQ(ExceptionMessage(action), message);
+
+  std::string msg;
+  ssl.SetSSLXmlSignLib(xsMsXmlCapicom);
+  EXPECT_EQ(ExceptionMessage([&] { ssl.Assinar("<a/>", "a", ""); }),
+            "TDFeSSLXmlSignMsXmlCapicom.Assinar, não implementado");
+  EXPECT_EQ(ExceptionMessage([&] { ssl.VerificarAssinatura("<a/>", msg); }),
+            "\"ValidarAssinatura\" não suportado em: TDFeSSLXmlSignMsXmlCapicom");
+  ssl.SetSSLXmlSignLib(xsMsXml);
+  EXPECT_EQ(ExceptionMessage([&] { ssl.Validar("<a/>", TestPki().ca_cert.string(), msg); }),
+            "\"Validar\" não suportado em: TDFeSSLXmlSignMsXml");
+  EXPECT_NO_THROW(ssl.SetSSLCryptLib(cryWinCrypt));  // freeing it raises nothing
+}
+
+}  // namespace
+}  // namespace velnor

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+namespace velnor::testpki {
+
+// What the test PKI is made for. Every PFX file takes the same password.
+struct TestPkiOptions {
+  std::filesystem::path folder;
+  std::string cnpj = "11222333000181";
+  std::string cpf = "12345678909";
+  std::string name = "EMPRESA DE TESTE LTDA";
+  std::string password = "1234";
+  // Expiry of expiring.pfx; 0 means ten days from now.
+  std::time_t expiring = 0;
+};
+
+// Names of the files written into the folder.
+namespace files {
+inline constexpr const char* kCaCert = "ca.pem";                // test root CA
+inline constexpr const char* kCaKey = "ca-key.pem";
+inline constexpr const char* kCompanyPfx = "company.pfx";       // A1 company certificate, key and CA
+inline constexpr const char* kCompanyOpenPfx = "company-nopass.pfx";  // the same, no password
+inline constexpr const char* kCompanyCert = "company-cert.pem";
+inline constexpr const char* kCompanyKey = "company-key.pem";
+inline constexpr const char* kServerCert = "server-cert.pem";   // 127.0.0.1 and localhost
+inline constexpr const char* kServerKey = "server-key.pem";
+inline constexpr const char* kPlainCnPfx = "plain-cn.pfx";      // CN without ":"
+inline constexpr const char* kPersonPfx = "person.pfx";         // e-CPF, 2.16.76.1.3.1
+inline constexpr const char* kKeylessFirstPfx = "keyless-first.pfx";  // CA bag before the keyed one
+inline constexpr const char* kLegacyPfx = "legacy.pfx";         // RC2-40 and 3DES, SHA-1 MAC
+inline constexpr const char* kExpiredPfx = "expired.pfx";       // expired yesterday
+inline constexpr const char* kExpiringPfx = "expiring.pfx";     // expires at TestPkiOptions::expiring
+}  // namespace files
+
+// Writes the whole PKI into options.folder (created when missing); throws
+// std::runtime_error with OpenSSL's reason on failure.
+void WriteTestPki(const TestPkiOptions& options);
+
+}  // namespace velnor::testpki

@@ -1,0 +1,144 @@
+#include "transport/component/kesp_dfe.h"
+
+#include <filesystem>
+
+#include "fiscal/xml/file_utils.h"
+#include "fiscal/xml/text_lines.h"
+#include "fiscal/xml/xml_declaration.h"
+#include "fiscal/xml/xml_tag_content.h"
+#include "nfe/dfe/kesp_exceptions.h"
+#include "platform/files.h"
+#include "platform/text/string_basics.h"
+#include "transport/component/force_folder.h"
+
+namespace velnor {
+
+TKespDFe::TKespDFe() : TKespDFe(&TKespDFe::CreateConfiguracoes) {}
+
+TKespDFe::TKespDFe(ConfiguracoesFactory CreateConfiguracoes) {
+  FPConfiguracoes = CreateConfiguracoes(*this);
+  FSSL = std::make_unique<TDFeSSL>();
+
+  const TCertificadosConf& certificados = FPConfiguracoes->Certificados();
+  FSSL->SetURLPFX(certificados.URLPFX());
+  FSSL->SetArquivoPFX(certificados.ArquivoPFX());
+  FSSL->SetDadosPFX(certificados.DadosPFX());
+  FSSL->SetNumeroSerie(certificados.NumeroSerie());
+  FSSL->SetSenha(certificados.Senha());
+  FSSL->SetNameSpaceURI(GetNameSpaceURI());
+  const TWebServicesConf& webServices = FPConfiguracoes->WebServices();
+  FSSL->SetProxyHost(webServices.ProxyHost());
+  FSSL->SetProxyPass(webServices.ProxyPass());
+  FSSL->SetProxyPort(webServices.ProxyPort());
+  FSSL->SetProxyUser(webServices.ProxyUser());
+  FSSL->SetTimeOut(webServices.TimeOut());
+  FSSL->SetTimeOutPorThread(webServices.TimeOutPorThread());
+  const TGeralConf& geral = FPConfiguracoes->Geral();
+  FSSL->SetSSLCryptLib(geral.SSLCryptLib());
+  FSSL->SetSSLHttpLib(geral.SSLHttpLib());
+  FSSL->SetSSLXmlSignLib(geral.SSLXmlSignLib());
+}
+
+TKespDFe::~TKespDFe() {
+  if (FMAIL) FMAIL->RemoveFreeNotification(*this);
+  if (FIntegrador) FIntegrador->RemoveFreeNotification(*this);
+}
+
+std::unique_ptr<TConfiguracoes> TKespDFe::CreateConfiguracoes(TKespDFe& owner) {
+  return std::make_unique<TConfiguracoes>(&owner);
+}
+
+void TKespDFe::SetMAIL(MailSender* value) {
+  if (value == FMAIL) return;
+  if (FMAIL) FMAIL->RemoveFreeNotification(*this);
+  FMAIL = value;
+  if (FMAIL) FMAIL->FreeNotification(*this);
+}
+
+void TKespDFe::SetIntegrador(TKespIntegrador* value) {
+  if (value == FIntegrador) return;
+  if (FIntegrador) FIntegrador->RemoveFreeNotification(*this);
+  FIntegrador = value;
+  if (FIntegrador) FIntegrador->FreeNotification(*this);
+}
+
+void TKespDFe::Notification(TKespLinkable& going) {
+  if (FMAIL && static_cast<TKespLinkable*>(FMAIL) == &going) FMAIL = nullptr;
+  if (FIntegrador && static_cast<TKespLinkable*>(FIntegrador) == &going) FIntegrador = nullptr;
+}
+
+const TDFeSSLAntesDeAssinar& TKespDFe::OnAntesDeAssinar() const { return FSSL->AntesDeAssinar(); }
+
+void TKespDFe::SetOnAntesDeAssinar(TDFeSSLAntesDeAssinar value) { FSSL->SetAntesDeAssinar(std::move(value)); }
+
+void TKespDFe::FazerLog(const std::string& Msg, bool& Tratado) {
+  Tratado = false;
+  if (!Msg.empty() && FOnGerarLog) FOnGerarLog(Msg, Tratado);
+}
+
+void TKespDFe::GerarException(const std::string& Msg, const std::exception* E) {
+  std::string text = Msg;
+  if (E) text += "\r\n" + std::string(E->what());
+  bool tratado = false;
+  FazerLog("ERRO: " + text, tratado);
+  if (!tratado) throw EKespDFeException(text, 0);
+}
+
+bool TKespDFe::Gravar(const std::string& NomeArquivo, const std::string& ConteudoXML,
+                      const std::string& aPath, bool ConteudoEhUTF8) {
+  try {
+    const std::filesystem::path name{NomeArquivo};
+    const std::string fileName = name.filename().string();
+    if (fileName.empty()) throw EKespDFeException("Nome de arquivo não informado");
+
+    std::string folder = name.parent_path().string();
+    if (folder.empty()) folder = aPath;
+    if (folder.empty()) folder = FPConfiguracoes->Arquivos().PathSalvar();
+    folder = AppendPathDelimiter(folder);
+
+    const std::string xml = text::ReplaceAll(ConteudoXML, "<-><->", "");
+    const std::string bytes = !ConteudoEhUTF8 || IsXmlDeclaredUtf8(xml)
+                                  ? ConvertXmlToUtf8(xml)
+                                  : std::string(kUtf8XmlDeclaration) + xml;
+
+    ForceFolder(folder);
+    const std::filesystem::path target{folder + fileName};
+    std::error_code error;
+    // Empty data leaves an existing file as it is.
+    if (!(bytes.empty() && std::filesystem::exists(target, error))) ReplaceFileContent(target, bytes);
+    return true;
+  } catch (const std::exception& e) {
+    GerarException("Erro ao salvar.", &e);
+    return false;
+  }
+}
+
+void TKespDFe::EnviarEmail(const std::string& sPara, const std::string& sAssunto,
+                           const std::vector<std::string>* sMensagem, const std::vector<std::string>* sCC,
+                           const std::vector<std::string>* Anexos, std::istream* StreamNFe,
+                           const std::string& NomeArq, const std::vector<std::string>* sReplyTo,
+                           const std::vector<std::string>* sBCC) {
+  if (!FMAIL) throw EKespDFeException("Componente KespMail não associado");
+  MailSender& mail = *FMAIL;
+  mail.Clear();
+  mail.AddAddress(sPara, "");
+  mail.SetSubject(sAssunto);
+  if (sMensagem) {
+    const std::string body = JoinLines(*sMensagem);
+    mail.SetBody(body);
+    mail.SetAltBody(RemoveMarkupTags(body));
+  }
+  mail.ClearAttachments();
+  if (StreamNFe) mail.AddAttachment(*StreamNFe, NomeArq, adAttachment);
+  if (Anexos)
+    for (const std::string& anexo : *Anexos) mail.AddAttachment(std::string_view(anexo), "", adAttachment);
+  if (sCC)
+    for (const std::string& cc : *sCC) mail.AddCC(cc, "");
+  if (sBCC)
+    for (const std::string& bcc : *sBCC) mail.AddBCC(bcc);
+  if (sReplyTo)
+    for (const std::string& replyTo : *sReplyTo) mail.AddReplyTo(replyTo, "");
+  mail.Send();
+}
+
+}  // namespace velnor

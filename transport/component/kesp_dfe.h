@@ -1,0 +1,137 @@
+#pragma once
+
+// The base of the fiscal-document components: owns the configuration and the
+// security facade, saves XML files, finds schema files, sends e-mail through an
+// attached mail component, and is where the components log and raise errors.
+
+#include <exception>
+#include <functional>
+#include <istream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fiscal/base/kesp_component.h"
+#include "platform/ini/ini_file.h"
+#include "transport/component/configuracoes.h"
+#include "transport/component/free_notification.h"
+#include "transport/component/mail_link.h"
+#include "transport/integrator/kesp_integrador.h"
+#include "transport/security/dfe_ssl.h"
+
+namespace velnor {
+
+// Replaces the HTTP exchange.
+using TKespDFeOnTransmit =
+    std::function<void(const std::string& Dados, const std::string& URL, const std::string& SoapAction,
+                       const std::string& MimeType, std::string& Resposta, int& HTTPResultCode,
+                       int& InternalErrorCode)>;
+// Consulted after a failed exchange.
+using TKespDFeOnTransmitError =
+    std::function<void(int HttpError, int InternalError, const std::string& URL,
+                       const std::string& DadosEnviados, const std::string& SoapAction, bool& Retentar,
+                       bool& Tratado)>;
+// Receives each log line; setting Tratado turns an error into a plain return.
+using TKespGravarLog = std::function<void(const std::string& ALogLine, bool& Tratado)>;
+
+class TKespDFe : public TKespComponent, private FreeNotificationSink {
+ public:
+  // The configuration is made first, then the facade, which takes the
+  // configuration's current values; from then on every change reaches it.
+  TKespDFe();
+  ~TKespDFe() override;
+
+  TConfiguracoes& Configuracoes() { return *FPConfiguracoes; }
+  const TConfiguracoes& Configuracoes() const { return *FPConfiguracoes; }
+  TDFeSSL& SSL() { return *FSSL; }
+  const TDFeSSL& SSL() const { return *FSSL; }
+  // None while the component is still being made.
+  TDFeSSL* SSLIfCreated() const { return FSSL.get(); }
+
+  // Non-owning links, cleared when the linked object goes.
+  MailSender* MAIL() const { return FMAIL; }
+  void SetMAIL(MailSender* value);
+  TKespIntegrador* Integrador() const { return FIntegrador; }
+  void SetIntegrador(TKespIntegrador* value);
+
+  const TKespDFeOnTransmit& OnTransmit() const { return FOnTransmit; }
+  void SetOnTransmit(TKespDFeOnTransmit value) { FOnTransmit = std::move(value); }
+  const TKespDFeOnTransmitError& OnTransmitError() const { return FOnTransmitError; }
+  void SetOnTransmitError(TKespDFeOnTransmitError value) { FOnTransmitError = std::move(value); }
+  const TNotifyEvent& OnStatusChange() const { return FOnStatusChange; }
+  void SetOnStatusChange(TNotifyEvent value) { FOnStatusChange = std::move(value); }
+  const TKespGravarLog& OnGerarLog() const { return FOnGerarLog; }
+  void SetOnGerarLog(TKespGravarLog value) { FOnGerarLog = std::move(value); }
+  // Held by the facade.
+  const TDFeSSLAntesDeAssinar& OnAntesDeAssinar() const;
+  void SetOnAntesDeAssinar(TDFeSSLAntesDeAssinar value);
+
+  virtual std::string GetNomeModeloDFe() const { return {}; }
+  virtual std::string GetNameSpaceURI() const { return {}; }
+
+  // Saves XML into the name's folder, else aPath, else Arquivos.PathSalvar. The
+  // file is replaced in one step, so a failed write leaves the earlier one whole.
+  // Failures go to GerarException with "Erro ao salvar."; false when the log
+  // event handled them.
+  bool Gravar(const std::string& NomeArquivo, const std::string& ConteudoXML,
+              const std::string& aPath = "", bool ConteudoEhUTF8 = true);
+
+  // Sends through MAIL; "Componente KespMail não associado" without one.
+  virtual void EnviarEmail(const std::string& sPara, const std::string& sAssunto,
+                           const std::vector<std::string>* sMensagem = nullptr,
+                           const std::vector<std::string>* sCC = nullptr,
+                           const std::vector<std::string>* Anexos = nullptr,
+                           std::istream* StreamNFe = nullptr, const std::string& NomeArq = "",
+                           const std::vector<std::string>* sReplyTo = nullptr,
+                           const std::vector<std::string>* sBCC = nullptr);
+
+  // Tratado is set only by the log event.
+  void FazerLog(const std::string& Msg, bool& Tratado);
+  // Logs "ERRO: " + the text and raises it as EKespDFeException unless the log
+  // event set Tratado. With E the text is Msg + CR LF + E's message.
+  void GerarException(const std::string& Msg, const std::exception* E = nullptr);
+
+  // Schema files of the configuration's schema folder, named NomeSchema + "_v" +
+  // version + ".xsd": the exact version, else the highest not above Versao (0
+  // looks only for NomeSchema + ".xsd"). Versao becomes the version found (0 for
+  // none) and ArqSchema the file with its folder, or empty.
+  virtual void FindSchemaFile(const std::string& NomeSchema, double& Versao, std::string& ArqSchema);
+  virtual std::string GetSchemaNameForLayout(const std::string& NomeServico) const;
+  virtual std::string ExtractSchemaVersion(const std::string& NomeArquivo) const;
+  // Two decimals with a point; empty for 0 or less.
+  virtual std::string FormatSchemaVersion(double Versao) const;
+  // Point or comma as separator; 0 for a text that is no number.
+  virtual double ParseSchemaVersion(const std::string& Texto) const;
+
+ protected:
+  using ConfiguracoesFactory = std::unique_ptr<TConfiguracoes> (*)(TKespDFe&);
+  // For components with their own configuration. A component with a namespace
+  // gives it to the facade in its own constructor.
+  explicit TKespDFe(ConfiguracoesFactory CreateConfiguracoes);
+  static std::unique_ptr<TConfiguracoes> CreateConfiguracoes(TKespDFe& owner);
+
+  // The address table, loaded when first needed.
+  MemIniFile& IniParams() { return FPIniParams; }
+  bool IniParamsCarregado() const { return FPIniParamsCarregado; }
+  void SetIniParamsCarregado(bool value) { FPIniParamsCarregado = value; }
+  const std::string& SeparadorVersaoSchema() const { return FPSeparadorVersaoSchema; }
+
+ private:
+  void Notification(TKespLinkable& going) override;
+
+  MailSender* FMAIL = nullptr;
+  TKespIntegrador* FIntegrador = nullptr;
+  TKespDFeOnTransmit FOnTransmit;
+  TKespDFeOnTransmitError FOnTransmitError;
+  std::unique_ptr<TDFeSSL> FSSL;
+  std::vector<std::string> FListaDeSchemas;
+  std::string FPathSchemas;
+  TNotifyEvent FOnStatusChange;
+  TKespGravarLog FOnGerarLog;
+  std::unique_ptr<TConfiguracoes> FPConfiguracoes;
+  MemIniFile FPIniParams;
+  bool FPIniParamsCarregado = false;
+  std::string FPSeparadorVersaoSchema = "_v";
+};
+
+}  // namespace velnor

@@ -1,0 +1,29 @@
+#pragma once
+
+// The fields of TDadosCertificado read from an X.509 certificate.
+
+#include <string>
+
+#include <openssl/x509.h>
+
+#include "transport/security/dados_certificado.h"
+
+namespace velnor {
+
+// The DER integer's content bytes (sign byte included), upper-case hexadecimal.
+std::string SerialText(const X509* certificate);
+
+// Equal serial texts once leading "00" pairs are dropped from both.
+bool SameSerial(std::string_view a, std::string_view b);
+
+// The distinguished name as encoded, "C=BR, O=..., CN=...", in UTF-8.
+std::string DistinguishedName(const X509_NAME* name);
+
+// CNPJ of otherName 2.16.76.1.3.3 (its first 14 characters), else the CPF of
+// 2.16.76.1.3.1 (characters 9 to 19); empty when neither is present.
+std::string CnpjFromAlternativeNames(X509* certificate);
+
+// Clears `data` and fills it; Tipo stays for the caller.
+void FillCertificateData(X509* certificate, TDadosCertificado& data);
+
+}  // namespace velnor

@@ -1,0 +1,56 @@
+#pragma once
+
+// The libxml2 pieces the XML-signature back-end shares: owned documents, safe
+// parsing, inclusive Canonical XML 1.0 of an element, serialising without
+// formatting, element searches and the library's error detail.
+
+#include <libxml/tree.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace velnor::xmlsign {
+
+struct DocumentDeleter {
+  void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+using Document = std::unique_ptr<xmlDoc, DocumentDeleter>;
+
+struct NodeDeleter {
+  void operator()(xmlNode* node) const { xmlFreeNode(node); }
+};
+using OwnedNode = std::unique_ptr<xmlNode, NodeDeleter>;
+
+// Sets the library up once per process: no network for documents and schemas.
+void EnsureLibraryReady();
+
+// Parses bytes without expanding entities, loading DTDs, adding default
+// attributes or touching the network. Null when the text does not parse.
+Document ParseDocument(std::string_view bytes);
+
+// " --> " + code + " - " + message of the library's last error of this thread,
+// empty when there is none. Clears it.
+std::string LastErrorDetail();
+void ResetLastError();
+
+// Name without its prefix ("ds:Signature" gives "Signature").
+std::string_view LocalName(std::string_view name);
+
+// The first element named `name` (any prefix removed) at or below `from`,
+// depth-first; null when none.
+xmlNode* FindElement(xmlNode* from, std::string_view name);
+
+// Inclusive Canonical XML 1.0 without comments of `element` and its
+// descendants with its in-scope namespaces, as a same-document reference
+// digests it; the whole document when `element` is null or the root.
+// Raises EKespDFeException "Erro ao aplicar transformação C14N" on failure.
+std::string Canonicalize(xmlDoc* doc, xmlNode* element);
+
+// The document's root (and its siblings, such as processing instructions)
+// serialised with no formatting, no declaration and no self-closing element.
+std::string SerializeDocumentContent(xmlDoc* doc);
+// One node serialised the same way.
+std::string SerializeNode(xmlDoc* doc, xmlNode* node);
+
+}  // namespace velnor::xmlsign

@@ -1,0 +1,31 @@
+#pragma once
+
+// Reading PKCS #12 (PFX) bytes: the certificate that has the private key, the key
+// and the other certificates. Old files (RC2, 3DES) need OpenSSL's legacy
+// provider, loaded once on first use.
+
+#include <string>
+#include <string_view>
+
+#include "transport/security/openssl_ptr.h"
+
+namespace velnor {
+
+enum class Pkcs12Result {
+  kOk,
+  kNotPkcs12,        // the bytes are no PFX
+  kWrongPassword,    // the integrity check fails with this password
+  kLegacyMissing,    // an old algorithm and no legacy provider
+  kNoPrivateKey,     // no certificate matches a private key
+  kUnreadable,       // anything else
+};
+
+// Opens the bytes with the password; an empty password also tries "no password".
+// `error` receives OpenSSL's error code of a failure, when given.
+Pkcs12Result ReadPkcs12(std::string_view bytes, const std::string& password,
+                        LoadedCertificate& out, unsigned long* error = nullptr);
+
+// "Provedor legado do OpenSSL ..." for files that need it when it is missing.
+extern const char* const kLegacyProviderMissingMessage;
+
+}  // namespace velnor

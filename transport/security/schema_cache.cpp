@@ -1,0 +1,122 @@
+#include "transport/security/schema_cache.h"
+
+#include <libxml/parser.h>
+#include <libxml/xmlschemas.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "transport/security/libxml2_document.h"
+
+namespace velnor::xmlsign {
+
+namespace {
+
+struct SchemaDeleter {
+  void operator()(xmlSchema* schema) const { xmlSchemaFree(schema); }
+};
+struct ParserContextDeleter {
+  void operator()(xmlSchemaParserCtxt* context) const { xmlSchemaFreeParserCtxt(context); }
+};
+struct ValidContextDeleter {
+  void operator()(xmlSchemaValidCtxt* context) const { xmlSchemaFreeValidCtxt(context); }
+};
+using Schema = std::unique_ptr<xmlSchema, SchemaDeleter>;
+
+// The last error a schema parser or validator reported, as " --> code - message".
+struct ErrorSink {
+  std::string detail;
+
+  static void Collect(void* user, xmlError* error) {
+    if (error == nullptr) return;
+    std::string message = error->message ? error->message : "";
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
+    static_cast<ErrorSink*>(user)->detail =
+        " --> " + std::to_string(error->code) + " - " + message;
+  }
+};
+
+void IgnoreMessage(void*, const char*, ...) {}
+
+class QuietGenericErrors {
+ public:
+  QuietGenericErrors() : context_(xmlGenericErrorContext), handler_(xmlGenericError) {
+    xmlSetGenericErrorFunc(nullptr, IgnoreMessage);
+  }
+  ~QuietGenericErrors() { xmlSetGenericErrorFunc(context_, handler_); }
+  QuietGenericErrors(const QuietGenericErrors&) = delete;
+  QuietGenericErrors& operator=(const QuietGenericErrors&) = delete;
+
+ private:
+  void* context_;
+  xmlGenericErrorFunc handler_;
+};
+
+std::mutex schemasMutex;
+std::map<std::string, Schema, std::less<>>& ParsedSchemas() {
+  static std::map<std::string, Schema, std::less<>> schemas;
+  return schemas;
+}
+
+// The parsed schema of the file, parsing it the first time. Null with the
+// message set when it cannot be parsed.
+xmlSchema* SchemaOf(const std::string& path, std::string& MsgErro) {
+  auto& schemas = ParsedSchemas();
+  if (const auto found = schemas.find(path); found != schemas.end()) return found->second.get();
+
+  ErrorSink sink;
+  ResetLastError();
+  // The library's messages go to the detail, not to stderr.
+  const QuietGenericErrors quiet;
+  const std::unique_ptr<xmlSchemaParserCtxt, ParserContextDeleter> parser(
+      xmlSchemaNewParserCtxt(path.c_str()));
+  if (!parser) {
+    MsgErro = "Error: não foi possivel criar um contexto de validação para o Schema" + LastErrorDetail();
+    return nullptr;
+  }
+  xmlSchemaSetParserStructuredErrors(parser.get(), ErrorSink::Collect, &sink);
+  Schema schema(xmlSchemaParse(parser.get()));
+  if (!schema) {
+    const std::string library = LastErrorDetail();
+    MsgErro = "Erro: Schema inválido" + (sink.detail.empty() ? library : sink.detail);
+    return nullptr;
+  }
+  return schemas.emplace(path, std::move(schema)).first->second.get();
+}
+
+}  // namespace
+
+bool ValidateWithSchema(std::string_view xml, const std::string& arqSchema, std::string& MsgErro) {
+  MsgErro.clear();
+  EnsureLibraryReady();
+  ResetLastError();
+  const Document doc = ParseDocument(xml);
+  if (!doc || xmlDocGetRootElement(doc.get()) == nullptr) {
+    MsgErro = "Erro: Falha ao interpretar o XML \"xmlParseDoc\"" + LastErrorDetail();
+    return false;
+  }
+
+  const std::lock_guard lock(schemasMutex);
+  xmlSchema* schema = SchemaOf(arqSchema, MsgErro);
+  if (schema == nullptr) return false;
+
+  const std::unique_ptr<xmlSchemaValidCtxt, ValidContextDeleter> validator(
+      xmlSchemaNewValidCtxt(schema));
+  if (!validator) {
+    MsgErro = "Erro: Não foi possivel criar um contexto para o Schema" + LastErrorDetail();
+    return false;
+  }
+  ErrorSink sink;
+  xmlSchemaSetValidStructuredErrors(validator.get(), ErrorSink::Collect, &sink);
+  if (xmlSchemaValidateDoc(validator.get(), doc.get()) == 0) return true;
+  MsgErro = sink.detail.empty() ? "Erro indefinido, ao validar o Documento com o Schema" : sink.detail;
+  return false;
+}
+
+void ForgetParsedSchemas() {
+  const std::lock_guard lock(schemasMutex);
+  ParsedSchemas().clear();
+}
+
+}  // namespace velnor::xmlsign

@@ -1,0 +1,18 @@
+#pragma once
+
+// XSD validation with libxml2. Each schema file is parsed once per process, the
+// first time a document is validated against it; later validations reuse it.
+
+#include <string>
+#include <string_view>
+
+namespace velnor::xmlsign {
+
+// Validates the XML bytes against the schema file. True when valid; otherwise
+// `MsgErro` holds the Portuguese text and the library's detail.
+bool ValidateWithSchema(std::string_view xml, const std::string& arqSchema, std::string& MsgErro);
+
+// Forgets the parsed schemas (tests).
+void ForgetParsedSchemas();
+
+}  // namespace velnor::xmlsign

@@ -1,0 +1,95 @@
+#include "transport/security/signature_template.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "nfe/dfe/kesp_exceptions.h"
+#include "nfe/model/signature.h"
+
+namespace velnor {
+
+namespace {
+
+struct AlgorithmPair {
+  std::string_view signature;
+  std::string_view digest;
+};
+
+AlgorithmPair AlgorithmsOf(TSSLDgst digest) {
+  switch (digest) {
+    case dgstSHA256:
+      return {"http://www.w3.org/2001/04/xmldsig-more#rsa-sha256",
+              "http://www.w3.org/2001/04/xmlenc#sha256"};
+    case dgstSHA512:
+      return {"http://www.w3.org/2001/04/xmldsig-more#rsa-sha512",
+              "http://www.w3.org/2001/04/xmlenc#sha512"};
+    default:
+      return {kRsaSha1Algorithm, kSha1DigestAlgorithm};
+  }
+}
+
+std::string Algorithm(std::string_view element, std::string_view uri) {
+  std::string text = "<";
+  text += element;
+  text += " Algorithm=\"";
+  text += uri;
+  text += "\" />";
+  return text;
+}
+
+}  // namespace
+
+std::string BuildSignatureTemplate(std::string_view uri, bool withCertificate,
+                                   std::string_view idSignature, TSSLDgst digest) {
+  const AlgorithmPair algorithms = AlgorithmsOf(digest);
+  std::string text = "<Signature xmlns=\"";
+  text += kXmlDsigNamespace;
+  text += '"';
+  text += idSignature;
+  text += "><SignedInfo>";
+  text += Algorithm("CanonicalizationMethod", kC14NAlgorithm);
+  text += Algorithm("SignatureMethod", algorithms.signature);
+  text += "<Reference URI=\"";
+  if (!uri.empty()) {
+    text += '#';
+    text += uri;
+  }
+  text += "\"><Transforms>";
+  text += Algorithm("Transform", kEnvelopedSignatureAlgorithm);
+  text += Algorithm("Transform", kC14NAlgorithm);
+  text += "</Transforms>";
+  text += Algorithm("DigestMethod", algorithms.digest);
+  text += "<DigestValue></DigestValue></Reference></SignedInfo><SignatureValue></SignatureValue><KeyInfo>";
+  if (withCertificate) text += "<X509Data><X509Certificate></X509Certificate></X509Data>";
+  text += "</KeyInfo></Signature>";
+  return text;
+}
+
+std::string ExtractReferenceUri(std::string_view xml, std::string_view element,
+                                std::string_view idAttr) {
+  const std::string attribute = std::string(idAttr.empty() ? "Id" : idAttr) + "=";
+  size_t from = 0;
+  if (!element.empty()) {
+    from = xml.find("<" + std::string(element));
+    if (from == std::string_view::npos) from = 0;
+  }
+  const size_t at = xml.find(attribute, from);
+  if (at == std::string_view::npos) return {};
+  const size_t open = xml.find('"', at + attribute.size());
+  if (open == std::string_view::npos)
+    throw EKespDFeException("Não encontrei inicio do URI: aspas inicial");
+  const size_t close = xml.find('"', open + 1);
+  if (close == std::string_view::npos)
+    throw EKespDFeException("Não encontrei inicio do URI: aspas final");
+  return std::string(xml.substr(open + 1, close - open - 1));
+}
+
+bool IsXmlSigned(std::string_view xml) {
+  constexpr std::string_view kTag = "<signature";
+  const auto it = std::search(xml.begin(), xml.end(), kTag.begin(), kTag.end(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == b;
+  });
+  return it != xml.end();
+}
+
+}  // namespace velnor

@@ -1,0 +1,186 @@
+#include "transport/security/ssl_crypt_class.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "nfe/dfe/kesp_exceptions.h"
+#include "platform/clock.h"
+#include "transport/security/dfe_ssl.h"
+
+namespace velnor {
+
+namespace {
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Modification day of a file as a TDateTime day number; 0 when unknown.
+int ModificationDay(const std::string& path) {
+  std::error_code ec;
+  const auto written = std::filesystem::last_write_time(path, ec);
+  if (ec) return 0;
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+      std::chrono::file_clock::to_sys(written).time_since_epoch());
+  return static_cast<int>(UnixSecondsToLocalDateTime(seconds.count()));
+}
+
+}  // namespace
+
+TDFeSSLCryptClass::TDFeSSLCryptClass(TDFeSSL& ADFeSSL) : FpDFeSSL(ADFeSSL) {}
+
+TDFeSSLCryptClass::~TDFeSSLCryptClass() = default;
+
+std::string TDFeSSLCryptClass::ClassName() const { return "TDFeSSLCryptClass"; }
+
+void TDFeSSLCryptClass::Clear() {
+  FpDadosCertificado.Clear();
+  FpListaCertificados.Clear();
+}
+
+std::string TDFeSSLCryptClass::Versao() { return {}; }
+
+void TDFeSSLCryptClass::RaiseNotSupported(std::string_view operation) const {
+  throw EKespDFeException("\"" + std::string(operation) + "\" não suportado em: " + ClassName());
+}
+
+std::string TDFeSSLCryptClass::CalcHash(std::istream&, TSSLDgst, bool) {
+  RaiseNotSupported("CalcHash");
+}
+
+bool TDFeSSLCryptClass::ValidarHash(std::istream&, TSSLDgst, std::string_view, bool) {
+  RaiseNotSupported("ValidarHash");
+}
+
+void TDFeSSLCryptClass::DescarregarCertificado() {
+  Clear();
+  FpCertificadoLido = false;
+}
+
+std::string TDFeSSLCryptClass::SelecionarCertificado() {
+  RaiseNotSupported("SelecionarCertificado");
+}
+
+void TDFeSSLCryptClass::LerCertificadosStore() { RaiseNotSupported("LerCertificadosStore"); }
+
+bool TDFeSSLCryptClass::CarregarCertificadoPublico(std::string_view) {
+  RaiseNotSupported("CarregarCertificadoPublico");
+}
+
+TCertContext TDFeSSLCryptClass::GetCertContextWinApi() { return {}; }
+
+std::string TDFeSSLCryptClass::GetCertPFXData() { return FpDFeSSL.DadosPFX(); }
+
+void TDFeSSLCryptClass::CarregarCertificadoDeDadosPFX() {
+  throw EKespDFeException("\"CarregarCertificadoDeDadosPFX\" não implementado em: " +
+                          ClassName());
+}
+
+void TDFeSSLCryptClass::CarregarCertificadoDeNumeroSerie() {
+  RaiseNotSupported("CarregarCertificadoDeNumeroSerie");
+}
+
+void TDFeSSLCryptClass::PreencherDadosCertificado() {}
+
+void TDFeSSLCryptClass::CarregarCertificado() {
+  DescarregarCertificado();
+  Clear();
+  if (!FpDFeSSL.URLPFX().empty())
+    CarregarCertificadoDeURLPFX();
+  else if (!FpDFeSSL.DadosPFX().empty())
+    CarregarCertificadoDeDadosPFX();
+  else if (!FpDFeSSL.ArquivoPFX().empty())
+    CarregarCertificadoDeArquivoPFX();
+  else if (!FpDFeSSL.NumeroSerie().empty())
+    CarregarCertificadoDeNumeroSerie();
+  else
+    throw EKespDFeException("DadosPFX, ArquivoPFX, URLPFX ou NumeroSerie não especificados !");
+  PreencherDadosCertificado();
+  FpCertificadoLido = true;
+}
+
+void TDFeSSLCryptClass::CarregarCertificadoSeNecessario() {
+  if (!FpCertificadoLido) CarregarCertificado();
+}
+
+void TDFeSSLCryptClass::CarregarCertificadoDeArquivoPFX() {
+  const std::string path = FpDFeSSL.ArquivoPFX();
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec))
+    throw EKespDFeException("Arquivo: " + path + " não encontrado");
+  FpDFeSSL.SetDadosPFX(ReadWholeFile(path));
+  CarregarCertificadoDeDadosPFX();
+}
+
+void TDFeSSLCryptClass::CarregarCertificadoDeURLPFX() {
+  const std::string file = FpDFeSSL.ArquivoPFX();
+  const std::string url = FpDFeSSL.URLPFX();
+  std::error_code ec;
+  std::string cachedCNPJ;
+  bool cacheGood = false;
+  if (!file.empty() && std::filesystem::is_regular_file(file, ec)) {
+    CarregarCertificadoDeArquivoPFX();
+    PreencherDadosCertificado();
+    cachedCNPJ = FpDadosCertificado.CNPJ();
+    const int today = static_cast<int>(Now());
+    const int daysLeft = static_cast<int>(FpDadosCertificado.DataVenc()) - today;
+    cacheGood = daysLeft > 15 || ModificationDay(file) >= today;
+  }
+  if (cacheGood) return;
+
+  std::string downloaded;
+  {
+    const bool useCertificate = FpDFeSSL.UseCertificateHTTP();
+    FpDFeSSL.SetUseCertificateHTTP(false);
+    try {
+      downloaded = FpDFeSSL.HTTPGet(url);
+    } catch (...) {
+      FpDFeSSL.SetUseCertificateHTTP(useCertificate);
+      throw;
+    }
+    FpDFeSSL.SetUseCertificateHTTP(useCertificate);
+    const int code = FpDFeSSL.HTTPResultCode();
+    if (code < 200 || code > 202)
+      throw EKespDFeException("Http erro " + std::to_string(code) +
+                              ", baixando Certificado de " + url);
+  }
+  if (downloaded.empty()) throw EKespDFeException("Certificado obtido de " + url + " é inválido");
+  try {
+    FpDFeSSL.SetDadosPFX(downloaded);
+    DescarregarCertificado();
+    CarregarCertificadoDeDadosPFX();
+  } catch (const std::exception&) {
+    throw EKespDFeException("Certificado obtido de " + url + " é inválido");
+  }
+  if (!cachedCNPJ.empty()) {
+    PreencherDadosCertificado();
+    if (FpDadosCertificado.CNPJ() != cachedCNPJ)
+      throw EKespDFeException("CNPJ do Certificado obtido de " + url +
+                              " é diferente do CNPJ atual");
+  }
+  if (!file.empty()) {
+    std::filesystem::path target(file);
+    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+    std::filesystem::remove(target, ec);
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    out.write(downloaded.data(), static_cast<std::streamsize>(downloaded.size()));
+  }
+}
+
+const TDadosCertificado& TDFeSSLCryptClass::LoadedData() {
+  if (FpDadosCertificado.NumeroSerie().empty() && !FpCertificadoLido) CarregarCertificado();
+  return FpDadosCertificado;
+}
+
+std::string TDFeSSLCryptClass::CertNumeroSerie() { return LoadedData().NumeroSerie(); }
+std::string TDFeSSLCryptClass::CertIssuerName() { return LoadedData().IssuerName(); }
+std::string TDFeSSLCryptClass::CertCertificadora() { return LoadedData().Certificadora(); }
+TDateTime TDFeSSLCryptClass::CertDataVenc() { return LoadedData().DataVenc(); }
+std::string TDFeSSLCryptClass::CertSubjectName() { return LoadedData().SubjectName(); }
+std::string TDFeSSLCryptClass::CertRazaoSocial() { return LoadedData().RazaoSocial(); }
+std::string TDFeSSLCryptClass::CertCNPJ() { return LoadedData().CNPJ(); }
+TSSLTipoCertificado TDFeSSLCryptClass::CertTipo() { return LoadedData().Tipo(); }
+
+}  // namespace velnor

@@ -1,0 +1,69 @@
+#include "transport/security/ssl_http_class.h"
+
+#include <stdexcept>
+
+#include "nfe/dfe/kesp_exceptions.h"
+
+namespace velnor {
+
+TDFeSSLHttpClass::TDFeSSLHttpClass(TDFeSSL& ADFeSSL) : FpDFeSSL(ADFeSSL) { Clear(); }
+
+std::unique_ptr<TDFeSSLHttpClass> TDFeSSLHttpClass::NewOfSameClass(TDFeSSL& ADFeSSL) const {
+  return std::make_unique<TDFeSSLHttpClass>(ADFeSSL);
+}
+
+void TDFeSSLHttpClass::Clear() {
+  FDataReq.clear();
+  FDataResp.clear();
+  FHeaderReq.Clear();
+  FHeaderResp.Clear();
+  FpHTTPResultCode = 0;
+  FpInternalErrorCode = 0;
+  FURL.clear();
+  FMethod.clear();
+  FSoapAction.clear();
+  FMimeType.clear();
+}
+
+void TDFeSSLHttpClass::PrepareConnection() {
+  FDataResp.clear();
+  FpHTTPResultCode = 0;
+  FpInternalErrorCode = 0;
+}
+
+void TDFeSSLHttpClass::Execute() { PrepareConnection(); }
+
+void TDFeSSLHttpClass::HTTPMethod(const std::string& AMethod, const std::string& AURL) {
+  FMethod = AMethod;
+  FURL = AURL;
+  Execute();
+}
+
+std::string TDFeSSLHttpClass::Enviar(const std::string& ConteudoXML, const std::string& AURL,
+                                     const std::string& ASoapAction,
+                                     const std::string& AMimeType,
+                                     const std::string& AAuthorizationHeader,
+                                     bool AValidateReturnCode) {
+  // Texts carry their bytes as they are: the body goes out unchanged.
+  FDataReq = ConteudoXML;
+  const std::string method = ConteudoXML.empty() ? "GET" : "POST";
+  FHeaderReq.Clear();
+  if (!AAuthorizationHeader.empty()) FHeaderReq.AddHeader("Authorization", AAuthorizationHeader);
+  FSoapAction = ASoapAction;
+  FMimeType = AMimeType;
+  std::string result;
+  try {
+    HTTPMethod(method, AURL);
+    result = FDataResp;
+    const int code = FpHTTPResultCode;
+    if (AValidateReturnCode && code != 200 && code != 201 && code != 202)
+      throw std::runtime_error("HTTP");
+  } catch (const std::exception&) {
+    throw EKespDFeException("Erro Interno: " + std::to_string(FpInternalErrorCode) +
+                            "\r\nErro HTTP: " + std::to_string(FpHTTPResultCode) +
+                            "\r\nURL: " + AURL + "\r\n" + DescribeLastError() + "\r\n" + FDataResp);
+  }
+  return result;
+}
+
+}  // namespace velnor

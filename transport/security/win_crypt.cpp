@@ -1,0 +1,203 @@
+#include "transport/security/win_crypt.h"
+
+#include <cstdio>
+
+#include <openssl/crypto.h>
+#include <openssl/err.h>
+
+#include "nfe/dfe/kesp_exceptions.h"
+#include "platform/datetime.h"
+#include "platform/dialogs.h"
+#include "transport/security/byte_text.h"
+#include "transport/security/certificate_fields.h"
+#include "transport/security/certificate_store.h"
+#include "transport/security/dfe_ssl.h"
+#include "transport/security/evp_digest.h"
+#include "transport/security/evp_sign.h"
+#include "transport/security/pkcs12_reader.h"
+
+namespace velnor {
+
+namespace {
+
+constexpr const char* kPfxPrefix = "PFXDataToCertContextWinApi: ";
+
+std::string Hex8(unsigned long code) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08lX", code & 0xFFFFFFFFUL);
+  return text;
+}
+
+// Runs one hashing step; any failure comes back with OpenSSL's last code.
+template <typename Step>
+auto WithErrorCode(Step&& step) {
+  try {
+    return step();
+  } catch (const std::exception& e) {
+    const std::string code = LastOpenSslErrorCode();
+    ERR_clear_error();
+    throw EKespDFeException(std::string(e.what()) + " , erro: " + code);
+  }
+}
+
+}  // namespace
+
+TDFeWinCrypt::TDFeWinCrypt(TDFeSSL& ADFeSSL) : TDFeSSLCryptClass(ADFeSSL) { Clear(); }
+
+TDFeWinCrypt::~TDFeWinCrypt() { TDFeWinCrypt::DescarregarCertificado(); }
+
+std::string TDFeWinCrypt::Versao() {
+  return std::string("libcrypto ") + OpenSSL_version(OPENSSL_VERSION_STRING);
+}
+
+TCertContext TDFeWinCrypt::GetCertContextWinApi() {
+  if (!FpCertificado.certificate) CarregarCertificado();
+  return {FpCertificado.certificate.get(), FpCertificado.privateKey.get(),
+          FpCertificado.chain.get()};
+}
+
+std::string TDFeWinCrypt::GetCertPFXData() {
+  if (FpPFXData.empty()) {
+    CarregarCertificadoSeNecessario();
+    if (!FpDFeSSL.DadosPFX().empty()) FpPFXData = FpDFeSSL.DadosPFX();
+  }
+  return FpPFXData;
+}
+
+void TDFeWinCrypt::CarregarCertificadoDeDadosPFX() {
+  unsigned long error = 0;
+  switch (ReadPkcs12(FpDFeSSL.DadosPFX(), FpDFeSSL.Senha(), FpCertificado, &error)) {
+    case Pkcs12Result::kOk:
+      return;
+    case Pkcs12Result::kNotPkcs12:
+      throw EKespDFeException(std::string(kPfxPrefix) + "DadosPFX informado não são válidos");
+    case Pkcs12Result::kWrongPassword:
+      throw EKespDFeException(std::string(kPfxPrefix) + "Senha informada está errada");
+    case Pkcs12Result::kLegacyMissing:
+      throw EKespDFeException(std::string(kPfxPrefix) + kLegacyProviderMissingMessage);
+    case Pkcs12Result::kNoPrivateKey:
+      throw EKespDFeException(std::string(kPfxPrefix) +
+                              "Falha ao localizar o Certificado com a Chave Privada.");
+    case Pkcs12Result::kUnreadable:
+      break;
+  }
+  throw EKespDFeException(std::string(kPfxPrefix) + "Falha em \"PFXImportCertStore\" Erro: " +
+                          Hex8(error));
+}
+
+void TDFeWinCrypt::RaiseStoreError() const {
+  throw EKespDFeException("TDFeWinCrypt. Erro ao abrir StoreName: " + FpDFeSSL.StoreName() +
+                          " Location: " + std::to_string(FpDFeSSL.StoreLocation()));
+}
+
+void TDFeWinCrypt::CarregarCertificadoDeNumeroSerie() {
+  auto entries = ReadCertificateStore(FpDFeSSL.StoreName(), FpDFeSSL.Senha());
+  if (!entries) RaiseStoreError();
+  const std::string& serial = FpDFeSSL.NumeroSerie();
+  for (CertificateStoreEntry& entry : *entries) {
+    if (!SameSerial(SerialText(entry.certificate.certificate.get()), serial)) continue;
+    FpCertificado = std::move(entry.certificate);
+    FpPFXData = std::move(entry.pfxBytes);
+    return;
+  }
+  throw EKespDFeException("Certificado Série: \"" + serial + "\", não encontrado!");
+}
+
+void TDFeWinCrypt::PreencherDadosCertificado() {
+  if (!FpCertificado.certificate) throw EKespDFeException("Certificado Digital não Carregado!");
+  FillCertificateData(FpCertificado.certificate.get(), FpDadosCertificado);
+  FpDadosCertificado.SetTipo(FpCertificado.privateKey ? tpcA1 : tpcDesconhecido);
+  FpCertificadoLido = true;
+}
+
+void TDFeWinCrypt::DescarregarCertificado() {
+  FpCertificado.Reset();
+  FpPFXData.clear();
+  TDFeSSLCryptClass::DescarregarCertificado();
+}
+
+void TDFeWinCrypt::LerCertificadosStore() {
+  FpListaCertificados.Clear();
+  auto entries = ReadCertificateStore(FpDFeSSL.StoreName(), FpDFeSSL.Senha());
+  if (!entries) RaiseStoreError();
+  for (const CertificateStoreEntry& entry : *entries)
+    FillCertificateData(entry.certificate.certificate.get(), *FpListaCertificados.New());
+}
+
+std::string TDFeWinCrypt::SelecionarCertificado() {
+  DescarregarCertificado();
+  auto entries = ReadCertificateStore(FpDFeSSL.StoreName(), FpDFeSSL.Senha());
+  if (!entries) RaiseStoreError();
+  ListChoiceRequest request;
+  request.caption = "Selecione um Certificado";
+  request.prompt = "Selecione o Certificado que deseja utilizar:";
+  request.columns = {"Emitido para", "CNPJ/CPF", "Validade", "Número de série"};
+  std::vector<std::string> serials;
+  for (const CertificateStoreEntry& entry : *entries) {
+    TDadosCertificado data;
+    FillCertificateData(entry.certificate.certificate.get(), data);
+    request.rows.push_back({data.RazaoSocial(), data.CNPJ(),
+                            FormatDateTime("dd/mm/yyyy", data.DataVenc()), data.NumeroSerie()});
+    serials.push_back(data.NumeroSerie());
+  }
+  const int chosen = Dialogs().ChooseFromList(request);
+  DescarregarCertificado();
+  if (chosen < 0 || chosen >= static_cast<int>(serials.size())) return {};
+  FpDFeSSL.SetNumeroSerie(serials[static_cast<std::size_t>(chosen)]);
+  CarregarCertificado();
+  return serials[static_cast<std::size_t>(chosen)];
+}
+
+bool TDFeWinCrypt::CarregarCertificadoPublico(std::string_view DadosX509Base64) {
+  DescarregarCertificado();
+  std::string der;
+  if (!DecodeBase64(DadosX509Base64, der)) return false;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(der.data());
+  FpCertificado.certificate.reset(d2i_X509(nullptr, &bytes, static_cast<long>(der.size())));
+  ERR_clear_error();
+  if (!FpCertificado.certificate) return false;
+  FillCertificateData(FpCertificado.certificate.get(), FpDadosCertificado);
+  return !FpDadosCertificado.SubjectName().empty();
+}
+
+const EVP_MD* TDFeWinCrypt::DigestOf(TSSLDgst Digest) const {
+  if (Digest == dgstRMD160)
+    throw EKespDFeException("Digest " + std::string(DigestName(Digest)) + " não suportado em " +
+                            ClassName());
+  const EVP_MD* md = FetchDigest(std::string(DigestAlgorithm(Digest)));
+  if (!md)
+    throw EKespDFeException("O Provedor de Criptografia não suporta o algoritmo: " +
+                            std::string(DigestName(Digest)));
+  return md;
+}
+
+std::string TDFeWinCrypt::CalcHash(std::istream& AStream, TSSLDgst Digest, bool Assina) {
+  const EVP_MD* md = DigestOf(Digest);
+  return WithErrorCode([&] {
+    EVP_PKEY* key = nullptr;
+    if (Assina) {
+      CarregarCertificadoSeNecessario();
+      if (!FpCertificado.certificate)
+        throw std::runtime_error("Certificado não pode ser carregado po MS CryptoAPI");
+      key = FpCertificado.privateKey.get();
+      if (!key)
+        throw std::runtime_error("Falha em obter Provedor de Criptografia do Certificado. Erro: " +
+                                 Hex8(ERR_peek_last_error()));
+    }
+    return DigestOrSignStream(AStream, md, key);
+  });
+}
+
+bool TDFeWinCrypt::ValidarHash(std::istream& AStream, TSSLDgst Digest, std::string_view Hash,
+                               bool Assinado) {
+  const EVP_MD* md = DigestOf(Digest);
+  if (Assinado && !FpCertificado.certificate) CarregarCertificado();
+  return WithErrorCode([&] {
+    if (Assinado)
+      return VerifyStreamSignature(AStream, md, X509_get0_pubkey(FpCertificado.certificate.get()),
+                                   Hash);
+    return Hash.find(DigestOrSignStream(AStream, md, nullptr)) != std::string_view::npos;
+  });
+}
+
+}  // namespace velnor

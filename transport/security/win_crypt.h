@@ -1,0 +1,47 @@
+#pragma once
+
+// The store back-end ("WinCrypt", the default): certificates of the store folder
+// chosen by serial number, or imported from PFX bytes; signing with OpenSSL.
+
+#include <string>
+
+#include "transport/security/openssl_ptr.h"
+#include "transport/security/ssl_crypt_class.h"
+
+namespace velnor {
+
+class TDFeWinCrypt : public TDFeSSLCryptClass {
+ public:
+  explicit TDFeWinCrypt(TDFeSSL& ADFeSSL);
+  ~TDFeWinCrypt() override;
+
+  std::string ClassName() const override { return "TDFeWinCrypt"; }
+  std::string Versao() override;
+  std::string CalcHash(std::istream& AStream, TSSLDgst Digest, bool Assina) override;
+  bool ValidarHash(std::istream& AStream, TSSLDgst Digest, std::string_view Hash,
+                   bool Assinado) override;
+  void DescarregarCertificado() override;
+  std::string SelecionarCertificado() override;
+  void LerCertificadosStore() override;
+  bool CarregarCertificadoPublico(std::string_view DadosX509Base64) override;
+
+  // The loaded certificate; null when none.
+  X509* Certificado() const { return FpCertificado.certificate.get(); }
+
+ protected:
+  TCertContext GetCertContextWinApi() override;
+  std::string GetCertPFXData() override;
+  void CarregarCertificadoDeDadosPFX() override;
+  void CarregarCertificadoDeNumeroSerie() override;
+  void PreencherDadosCertificado() override;
+
+ private:
+  // The digest of `Digest`, refusing RIPEMD-160 and those OpenSSL lacks.
+  const EVP_MD* DigestOf(TSSLDgst Digest) const;
+  [[noreturn]] void RaiseStoreError() const;
+
+  LoadedCertificate FpCertificado;
+  std::string FpPFXData;
+};
+
+}  // namespace velnor
