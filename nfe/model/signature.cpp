@@ -1,5 +1,8 @@
 #include "nfe/model/signature.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "nfe/model/writer_restart.h"
 
 namespace velnor {
@@ -52,7 +55,9 @@ bool TSignature::GerarXML() {
   g.wCampo(tcStr, "XS18", "SignatureValue", 0, 999, 1, SignatureValue, "Signature Value");
   g.wGrupo("KeyInfo", "XS19");
   g.wGrupo("X509Data", "XS20");
-  g.wCampo(tcStr, "XS21", "X509Certificate", 0, 999, 1, X509Certificate, "X509 Certificate");
+  // No practical size limit: real certificates are longer than 999 characters.
+  g.wCampo(tcStr, "XS21", "X509Certificate", 0, std::numeric_limits<std::int16_t>::max(), 1,
+           X509Certificate, "X509 Certificate");
   g.wGrupo("/X509Data");
   g.wGrupo("/KeyInfo");
   g.wGrupo("/Signature");

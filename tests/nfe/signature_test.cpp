@@ -61,9 +61,9 @@ TEST(Signature, RewritesTheElementOfSignedSamples) {
     signature.X509Certificate = ValueOf(element, "X509Certificate");
     signature.GerarXML();
     EXPECT_EQ(signature.Gerador.ArquivoFormatoXML, WithoutLayoutBlanks(element));
-    // Real certificates are longer than the field's 999 characters.
-    ASSERT_EQ(signature.Gerador.ListaDeAlertas.size(), 1u);
-    EXPECT_NE(signature.Gerador.ListaDeAlertas[0].find("X509Certificate"), std::string::npos);
+    // Real certificates are longer than 999 characters: no size alert for them.
+    EXPECT_GT(signature.X509Certificate.size(), 999u);
+    EXPECT_TRUE(signature.Gerador.ListaDeAlertas.empty());
   }
 }
 
