@@ -2,13 +2,17 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableWidget>
 #include <QThread>
+#include <QVBoxLayout>
 
 #include <cstdlib>
 #include <utility>
@@ -142,6 +146,44 @@ void QtDialogs::ShowTimedMessage(const TimedMessageRequest& request) {
   QThread::msleep(static_cast<unsigned long>(request.milliseconds > 0 ? request.milliseconds : 0));
   window.close();
   QApplication::processEvents();
+}
+
+int QtDialogs::ChooseFromList(const ListChoiceRequest& request) {
+  if (!EnsureApplication()) return headless_.ChooseFromList(request);
+  QDialog window;
+  window.setWindowTitle(ToQt(request.caption));
+  auto* layout = new QVBoxLayout(&window);
+  layout->addWidget(new QLabel(ToQt(request.prompt), &window));
+  auto* table = new QTableWidget(static_cast<int>(request.rows.size()),
+                                 static_cast<int>(request.columns.size()), &window);
+  QStringList headers;
+  for (const std::string& column : request.columns) headers << ToQt(column);
+  table->setHorizontalHeaderLabels(headers);
+  table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table->setSelectionMode(QAbstractItemView::SingleSelection);
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table->verticalHeader()->hide();
+  for (int row = 0; row < table->rowCount(); ++row) {
+    const auto& cells = request.rows[static_cast<std::size_t>(row)];
+    for (int column = 0; column < table->columnCount() && column < static_cast<int>(cells.size());
+         ++column)
+      table->setItem(row, column, new QTableWidgetItem(ToQt(cells[static_cast<std::size_t>(column)])));
+  }
+  table->resizeColumnsToContents();
+  if (table->rowCount() > 0) table->selectRow(0);
+  layout->addWidget(table);
+  auto* buttons = new QDialogButtonBox(&window);
+  buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+  buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &window, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &window, &QDialog::reject);
+  QObject::connect(table, &QTableWidget::cellDoubleClicked, &window, &QDialog::accept);
+  layout->addWidget(buttons);
+  window.resize(640, 320);
+  CentreOnDesktop(window);
+  if (window.exec() != QDialog::Accepted) return -1;
+  const QList<QTableWidgetItem*> selected = table->selectedItems();
+  return selected.isEmpty() ? -1 : selected.first()->row();
 }
 
 }  // namespace velnor

@@ -23,6 +23,7 @@ class QtDialogs : public DialogService {
   DialogButton ShowMessage(const MessageBoxRequest& request) override;
   TextPromptResult PromptText(const TextPromptRequest& request) override;
   void ShowTimedMessage(const TimedMessageRequest& request) override;
+  int ChooseFromList(const ListChoiceRequest& request) override;
 
  private:
   // Creates the application when needed; false when there is no display.

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <cstdlib>
@@ -106,6 +107,21 @@ TEST_F(QtDialogsTest, TimedMessageClosesByItself) {
   dialogs_.ShowTimedMessage(request);
   for (QWidget* window : QApplication::topLevelWidgets())
     EXPECT_FALSE(window->isVisible()) << window->windowTitle().toStdString();
+}
+
+TEST_F(QtDialogsTest, ListChoiceGivesTheChosenRowOrNone) {
+  ListChoiceRequest request;
+  request.caption = "Selecione um Certificado";
+  request.prompt = "Selecione o Certificado que deseja utilizar:";
+  request.columns = {"Emitido para", "Número de série"};
+  request.rows = {{"EMPRESA A", "01"}, {"EMPRESA B", "02"}};
+  OnModalWindow([&](QWidget* window) {
+    window->findChild<QTableWidget*>()->selectRow(1);
+    ButtonWithText(window, "OK")->click();
+  });
+  EXPECT_EQ(dialogs_.ChooseFromList(request), 1);
+  OnModalWindow([&](QWidget* window) { ButtonWithText(window, "Cancelar")->click(); });
+  EXPECT_EQ(dialogs_.ChooseFromList(request), -1);
 }
 
 }  // namespace

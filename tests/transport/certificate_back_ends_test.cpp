@@ -13,8 +13,10 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_pki.h"
 #include "transport/security/capicom.h"
+#include "transport/security/certificate_fields.h"
 #include "transport/security/dfe_ssl.h"
 #include "transport/security/open_ssl.h"
+#include "transport/security/pkcs12_reader.h"
 
 namespace velnor {
 namespace {
@@ -195,6 +197,17 @@ TEST_P(PfxVariants, SignaturesVerifyWithThePublicKeyAlone) {
   EXPECT_FALSE(VerifiesWithPublicKey(data + " ", sha256, EVP_sha256()));
   EXPECT_TRUE(ssl.ValidarHash(data, dgstSHA256, sha256, true));
   EXPECT_FALSE(ssl.ValidarHash(data, dgstSHA256, sha1, true));
+  // A signature whose first byte is zero keeps the full modulus length.
+  bool leadingZero = false;
+  for (int i = 0; i < 4000 && !leadingZero; ++i) {
+    const std::string message = "nota " + std::to_string(i);
+    const std::string signature = ssl.CalcHash(message, dgstSHA1, outBinary, true);
+    if (signature[0] != '\0') continue;
+    leadingZero = true;
+    EXPECT_EQ(signature.size(), 256u);
+    EXPECT_TRUE(VerifiesWithPublicKey(message, signature, EVP_sha1()));
+  }
+  EXPECT_TRUE(leadingZero);
   // A long stream goes through in blocks.
   const std::string big(100000, 'x');
   EXPECT_TRUE(VerifiesWithPublicKey(big, ssl.CalcHash(big, dgstSHA256, outBinary, true),
@@ -225,6 +238,45 @@ INSTANTIATE_TEST_SUITE_P(Backends, PfxVariants, ::testing::Values(cryWinCrypt, c
                          [](const auto& info) {
                            return std::string(info.param == cryWinCrypt ? "WinCrypt" : "OpenSSL");
                          });
+
+TEST(CertificateFields, HolderNumberFromTheAlternativeNames) {
+  for (const auto& [pfx, number] : {std::pair{TestPki().company_pfx, TestPki().cnpj},
+                                    std::pair{TestPki().person_pfx, TestPki().cpf}}) {
+    LoadedCertificate loaded;
+    ASSERT_EQ(ReadPkcs12(test::ReadBytes(pfx), TestPki().password, loaded), Pkcs12Result::kOk);
+    EXPECT_EQ(CnpjFromAlternativeNames(loaded.certificate.get()), number);
+  }
+  LoadedCertificate server;
+  FILE* file = std::fopen(TestPki().server_cert.c_str(), "rb");
+  server.certificate.reset(PEM_read_X509(file, nullptr, nullptr, nullptr));
+  std::fclose(file);
+  EXPECT_EQ(CnpjFromAlternativeNames(server.certificate.get()), "");
+}
+
+// In a process of its own, whose default library context never had the legacy
+// provider: an old PFX is then reported as such, not as a wrong password.
+TEST(LegacyPfxDeathTest, WithoutTheLegacyProviderSaysSo) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto loadLegacyPfx = [](TSSLCryptLib lib) {
+    TDFeSSL ssl;
+    ssl.SetSSLCryptLib(lib);
+    ssl.SetArquivoPFX(TestPki().legacy_pfx.string());
+    ssl.SetSenha(TestPki().password);
+    return ExceptionMessage([&] { ssl.CarregarCertificado(); });
+  };
+  EXPECT_EXIT(
+      {
+        TestPki();  // made first: the PKI tool needs the provider itself
+        test::TempDir noModules;
+        ::setenv("OPENSSL_MODULES", noModules.path().c_str(), 1);
+        std::cerr << loadLegacyPfx(cryWinCrypt) << '\n' << loadLegacyPfx(cryOpenSSL) << '\n';
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0),
+      "PFXDataToCertContextWinApi: O certificado usa criptografia antiga e o provedor "
+      "\"legacy\" do OpenSSL não está instalado\nErro ao ler informações do Certificado.\r\n"
+      "O certificado usa criptografia antiga");
+}
 
 TEST(WinCryptBackend, DigestRules) {
   TDFeSSL ssl;

@@ -335,7 +335,7 @@ void WriteTestPki(const TestPkiOptions& o) {
   WriteCertPem(at(files::kServerCert), server.get());
   WriteKeyPem(at(files::kServerKey), server_key.get());
 
-  // Variants, on keys of their own.
+  // Variants, on the company's key: key generation is most of the time taken.
   struct Variant {
     const char* file;
     CertSpec spec;
@@ -351,9 +351,8 @@ void WriteTestPki(const TestPkiOptions& o) {
        end_entity("RFB e-CNPJ A1", o.name + ":" + o.cnpj, company_names, expiring)},
   };
   for (const Variant& variant : variants) {
-    KeyPtr key = NewRsaKey(ctx);
-    CertPtr cert = MakeCert(ctx, variant.spec, key.get(), ca.get(), ca_key.get());
-    WritePfx(ctx, at(variant.file), o.password, key.get(), cert.get(), ca.get());
+    CertPtr cert = MakeCert(ctx, variant.spec, company_key.get(), ca.get(), ca_key.get());
+    WritePfx(ctx, at(variant.file), o.password, company_key.get(), cert.get(), ca.get());
   }
 }
 

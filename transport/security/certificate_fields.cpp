@@ -104,6 +104,15 @@ std::string CnpjFromAlternativeNames(X509* certificate) {
   return person.size() > 8 ? person.substr(8, 11) : std::string();
 }
 
+X509Ptr CertificateFromBase64(std::string_view text) {
+  std::string der;
+  if (!DecodeBase64(text, der)) return nullptr;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(der.data());
+  X509Ptr certificate(d2i_X509(nullptr, &bytes, static_cast<long>(der.size())));
+  ERR_clear_error();
+  return certificate;
+}
+
 void FillCertificateData(X509* certificate, TDadosCertificado& data) {
   data.Clear();
   data.SetNumeroSerie(SerialText(certificate));

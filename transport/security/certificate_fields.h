@@ -7,6 +7,7 @@
 #include <openssl/x509.h>
 
 #include "transport/security/dados_certificado.h"
+#include "transport/security/openssl_ptr.h"
 
 namespace velnor {
 
@@ -22,6 +23,9 @@ std::string DistinguishedName(const X509_NAME* name);
 // CNPJ of otherName 2.16.76.1.3.3 (its first 14 characters), else the CPF of
 // 2.16.76.1.3.1 (characters 9 to 19); empty when neither is present.
 std::string CnpjFromAlternativeNames(X509* certificate);
+
+// The certificate of Base64 DER text; null when the text is no certificate.
+X509Ptr CertificateFromBase64(std::string_view text);
 
 // Clears `data` and fills it; Tipo stays for the caller.
 void FillCertificateData(X509* certificate, TDadosCertificado& data);

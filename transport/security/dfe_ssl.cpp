@@ -1,11 +1,9 @@
 #include "transport/security/dfe_ssl.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "fiscal/validators/document_validator.h"

@@ -9,7 +9,6 @@
 #include "fiscal/xml/version_compare.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/text/string_basics.h"
-#include "transport/security/byte_text.h"
 #include "transport/security/certificate_fields.h"
 #include "transport/security/dfe_ssl.h"
 #include "transport/security/evp_digest.h"
@@ -96,11 +95,7 @@ void TDFeOpenSSL::FillData() {
 
 bool TDFeOpenSSL::CarregarCertificadoPublico(std::string_view DadosX509Base64) {
   DescarregarCertificado();
-  std::string der;
-  if (!DecodeBase64(DadosX509Base64, der)) return false;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(der.data());
-  FCert.certificate.reset(d2i_X509(nullptr, &bytes, static_cast<long>(der.size())));
-  ERR_clear_error();
+  FCert.certificate = CertificateFromBase64(DadosX509Base64);
   if (!FCert.certificate) return false;
   FillData();
   return true;

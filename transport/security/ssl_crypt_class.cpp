@@ -87,17 +87,23 @@ void TDFeSSLCryptClass::PreencherDadosCertificado() {}
 void TDFeSSLCryptClass::CarregarCertificado() {
   DescarregarCertificado();
   Clear();
-  if (!FpDFeSSL.URLPFX().empty())
-    CarregarCertificadoDeURLPFX();
-  else if (!FpDFeSSL.DadosPFX().empty())
-    CarregarCertificadoDeDadosPFX();
-  else if (!FpDFeSSL.ArquivoPFX().empty())
-    CarregarCertificadoDeArquivoPFX();
-  else if (!FpDFeSSL.NumeroSerie().empty())
-    CarregarCertificadoDeNumeroSerie();
-  else
-    throw EKespDFeException("DadosPFX, ArquivoPFX, URLPFX ou NumeroSerie não especificados !");
-  PreencherDadosCertificado();
+  try {
+    if (!FpDFeSSL.URLPFX().empty())
+      CarregarCertificadoDeURLPFX();
+    else if (!FpDFeSSL.DadosPFX().empty())
+      CarregarCertificadoDeDadosPFX();
+    else if (!FpDFeSSL.ArquivoPFX().empty())
+      CarregarCertificadoDeArquivoPFX();
+    else if (!FpDFeSSL.NumeroSerie().empty())
+      CarregarCertificadoDeNumeroSerie();
+    else
+      throw EKespDFeException("DadosPFX, ArquivoPFX, URLPFX ou NumeroSerie não especificados !");
+    PreencherDadosCertificado();
+  } catch (...) {
+    // A cached file read on the way may have filled the data: nothing stays loaded.
+    DescarregarCertificado();
+    throw;
+  }
   FpCertificadoLido = true;
 }
 

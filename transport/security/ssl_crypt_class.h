@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include <openssl/x509.h>
+
 #include "transport/security/dados_certificado.h"
 #include "transport/security/ssl_enums.h"
 
@@ -15,12 +17,12 @@ namespace velnor {
 
 class TDFeSSL;
 
-// What the HTTPS transport needs of the loaded certificate: OpenSSL objects
-// (X509*, EVP_PKEY*, STACK_OF(X509)*), owned by the back-end. Null when none.
+// What the HTTPS transport needs of the loaded certificate: its OpenSSL objects,
+// owned by the back-end and valid until it unloads. Null when none.
 struct TCertContext {
-  void* Certificate = nullptr;
-  void* PrivateKey = nullptr;
-  void* Chain = nullptr;
+  X509* Certificate = nullptr;
+  EVP_PKEY* PrivateKey = nullptr;
+  STACK_OF(X509)* Chain = nullptr;  // the other certificates of the PFX
   explicit operator bool() const { return Certificate != nullptr; }
 };
 

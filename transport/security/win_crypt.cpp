@@ -8,7 +8,6 @@
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
-#include "transport/security/byte_text.h"
 #include "transport/security/certificate_fields.h"
 #include "transport/security/certificate_store.h"
 #include "transport/security/dfe_ssl.h"
@@ -150,11 +149,7 @@ std::string TDFeWinCrypt::SelecionarCertificado() {
 
 bool TDFeWinCrypt::CarregarCertificadoPublico(std::string_view DadosX509Base64) {
   DescarregarCertificado();
-  std::string der;
-  if (!DecodeBase64(DadosX509Base64, der)) return false;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(der.data());
-  FpCertificado.certificate.reset(d2i_X509(nullptr, &bytes, static_cast<long>(der.size())));
-  ERR_clear_error();
+  FpCertificado.certificate = CertificateFromBase64(DadosX509Base64);
   if (!FpCertificado.certificate) return false;
   FillCertificateData(FpCertificado.certificate.get(), FpDadosCertificado);
   return !FpDadosCertificado.SubjectName().empty();
