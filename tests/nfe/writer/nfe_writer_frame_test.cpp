@@ -13,20 +13,20 @@ using test::WriteXml;
 
 TEST(NFeWriterFrame, KeyOverwritesCodeAndCheckDigit) {
   TNFe nfe;
-  test::FillMinimalNote(nfe);
+  test::FillNote(nfe);
   nfe.Ide.cDV = 9;
   TNFeW writer(nfe);
   EXPECT_TRUE(writer.GerarXml());
   ASSERT_EQ(nfe.infNFe.ID.size(), 47u);
-  EXPECT_EQ(nfe.infNFe.ID, "NFe35240311222333000181550010000010011123456780");
+  EXPECT_EQ(nfe.infNFe.ID, "NFe35260311222333000181550010000000421123456781");
   EXPECT_EQ(nfe.Ide.cNF, 12345678);
-  EXPECT_EQ(nfe.Ide.cDV, 0);
-  EXPECT_EQ(writer.ObterNomeArquivo(), "35240311222333000181550010000010011123456780-nfe.xml");
+  EXPECT_EQ(nfe.Ide.cDV, 1);
+  EXPECT_EQ(writer.ObterNomeArquivo(), "35260311222333000181550010000000421123456781-nfe.xml");
 }
 
 TEST(NFeWriterFrame, DrawnCodeIsStoredAndWritten) {
   TNFe nfe;
-  test::FillMinimalNote(nfe);
+  test::FillNote(nfe);
   nfe.Ide.cNF = 0;
   const std::string xml = WriteXml(nfe);
   EXPECT_NE(nfe.Ide.cNF, 0);
@@ -38,7 +38,7 @@ TEST(NFeWriterFrame, DrawnCodeIsStoredAndWritten) {
 // A key whose numeric code is 00000000 is kept by the next run, not drawn again.
 TEST(NFeWriterFrame, ZeroNumericCodeSurvivesASecondRun) {
   TNFe nfe;
-  test::FillMinimalNote(nfe);
+  test::FillNote(nfe);
   nfe.Ide.cNF = -2;
   const std::string first = WriteXml(nfe);
   const std::string key = nfe.infNFe.ID;
@@ -51,7 +51,7 @@ TEST(NFeWriterFrame, ZeroNumericCodeSurvivesASecondRun) {
 
 TEST(NFeWriterFrame, IssuingOfficeCnpjGoesIntoTheKey) {
   TNFe nfe;
-  test::FillMinimalNote(nfe);
+  test::FillNote(nfe);
   nfe.Avulsa.CNPJ = "01222333000128";
   nfe.Avulsa.UF = "SP";
   WriteXml(nfe);
@@ -60,11 +60,11 @@ TEST(NFeWriterFrame, IssuingOfficeCnpjGoesIntoTheKey) {
 
 TEST(NFeWriterFrame, VersionZeroIsWrittenAs200) {
   TNFe nfe;
-  test::FillMinimalNote(nfe);
+  test::FillNote(nfe);
   nfe.infNFe.SetVersao(0);
   const std::string xml = WriteXml(nfe);
   EXPECT_TRUE(Contains(xml, "<infNFe versao=\"2.00\" Id=\"NFe"));
-  EXPECT_EQ(Inner(xml, "dEmi"), "2024-03-15");
+  EXPECT_EQ(Inner(xml, "dEmi"), "2026-03-10");
   EXPECT_FALSE(Contains(xml, "<dhEmi>"));
 }
 
@@ -76,7 +76,7 @@ TEST(NFeWriterFrame, RecipientGroupOfAConsumerNote) {
   for (const Case& c : {Case{"", "", "SP", false}, Case{"52998224725", "", "", true},
                         Case{"", "AB123", "", true}, Case{"", "", "EX", true}}) {
     TNFe nfe;
-    test::FillMinimalNote(nfe, {65, 4.00, taProducao, false});
+    test::FillNote(nfe, {65, 4.00, taProducao, false});
     nfe.Dest.CNPJCPF = c.cnpjcpf;
     nfe.Dest.idEstrangeiro = c.idEstrangeiro;
     nfe.Dest.EnderDest.UF = c.uf;
@@ -86,7 +86,7 @@ TEST(NFeWriterFrame, RecipientGroupOfAConsumerNote) {
 
 TEST(NFeWriterFrame, QrCodeAndConsultationAddress) {
   TNFe nfe;
-  test::FillMinimalNote(nfe, {65, 4.00, taProducao, false});
+  test::FillNote(nfe, {65, 4.00, taProducao, false});
   nfe.infNFeSupl.qrCode = "https://qr.example/x?p=" + std::string(80, '1') + "|2&a<b>";
   nfe.infNFeSupl.urlChave = "https://url.example/c?a=1&b=2";
   std::string xml = WriteXml(nfe);
@@ -117,7 +117,7 @@ TEST(NFeWriterFrame, SignatureByOption) {
   };
   for (const Case& c : cases) {
     TNFe nfe;
-    test::FillMinimalNote(nfe, {55, 4.00, taProducao, true, false});
+    test::FillNote(nfe, {55, 4.00, taProducao, true, false});
     if (c.values > 0) nfe.signature.DigestValue = "ZGln";
     if (c.values > 1) nfe.signature.SignatureValue = "c2ln";
     if (c.values > 2) nfe.signature.X509Certificate = "Y2VydA==";
@@ -135,7 +135,7 @@ TEST(NFeWriterFrame, SignatureByOption) {
 
 TEST(NFeWriterFrame, ProtocolWithAndWithoutMessage) {
   TNFe nfe;
-  test::FillMinimalNote(nfe, {55, 4.00, taProducao, true});
+  test::FillNote(nfe, {55, 4.00, taProducao, true});
   TProcNFe& proc = nfe.procNFe;
   proc.tpAmb = taProducao;
   proc.verAplic = "SP<1>";
@@ -148,13 +148,13 @@ TEST(NFeWriterFrame, ProtocolWithAndWithoutMessage) {
   std::string xml = WriteXml(nfe);
   EXPECT_TRUE(xml.starts_with(
       "<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><NFe xmlns="));
-  EXPECT_TRUE(xml.ends_with(
+  EXPECT_EQ(xml.substr(xml.find("</NFe>")),
       "</NFe><protNFe versao=\"4.00\"><infProt><tpAmb>1</tpAmb><verAplic>SP&lt;1&gt;</verAplic>"
       "<chNFe>35240311222333000181550010000010011123456780</chNFe>"
       "<dhRecbto>2024-03-15T10:31:05-03:00</dhRecbto><nProt>135240000000001</nProt>"
       "<digVal>ZGln</digVal><cStat>100</cStat>"
       "<xMotivo>Autorizado o uso da NF-e &amp; &quot;ok&quot;</xMotivo></infProt></protNFe>"
-      "</nfeProc>"));
+      "</nfeProc>");
 
   proc.xMsg = "Aviso <importante>";
   xml = WriteXml(nfe);
@@ -169,7 +169,7 @@ TEST(NFeWriterFrame, ProtocolWithAndWithoutMessage) {
 
 TEST(NFeWriterFrame, WithoutProtocolTheDocumentIsTheBareNFe) {
   TNFe nfe;
-  test::FillMinimalNote(nfe);
+  test::FillNote(nfe);
   const std::string xml = WriteXml(nfe);
   EXPECT_TRUE(xml.starts_with("<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe "));
   EXPECT_TRUE(xml.ends_with("</NFe>"));

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 
+#include "fiscal/codes/uf_table.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/dfe/municipality_lookup.h"
 #include "nfe/writer/nfe_writer.h"
@@ -19,11 +20,23 @@ namespace {
 using test::Contains;
 using test::Inner;
 
-// The process's lookup on this server, its cache in `folder`.
+// The process's lookup on this server, its cache in `folder`. Other tests of
+// this program may have loaded it already: a cache of every UF but those of
+// these tests (RS, SC) is read again, so that their municipalities come from
+// the service.
 void UseService(const test::FakeHttpServer& server, const test::TempDir& folder) {
+  std::string cache;
+  for (const UFRow& uf : kUFTable)
+    if (uf.code != 42 && uf.code != 43)
+      cache += std::to_string(uf.code) + "|" + std::string(uf.acronym) + "|UF|R|Regiao|0|0\r\n";
+  test::WriteBytes(folder / "KespIBGE.txt", cache);
   TKespIBGE& lookup = GetSharedIbgeLookup(folder.path().string());
   lookup.SetBaseURL(server.Url());
   lookup.SetTimeOut(2000);
+  lookup.OnAntesAbrirHTTP = nullptr;
+  const bool ignorar = lookup.IgnorarCaixaEAcentos();
+  lookup.SetIgnorarCaixaEAcentos(!ignorar);
+  lookup.SetIgnorarCaixaEAcentos(ignorar);
 }
 
 std::string EnderEmit(TNFe& nfe, const test::TempDir& folder, bool normalise) {
@@ -42,7 +55,7 @@ TEST(NFeWriterNormaliser, CompletesAddressesFromTheCityCodeService) {
   UseService(server, folder);
 
   TNFe nfe;
-  test::FillMinimalNote(nfe);
+  test::FillNote(nfe);
   TenderEmit& ender = nfe.Emit.EnderEmit;
   ender.cMun = 0;
   ender.xMun = "Canoas";
@@ -69,7 +82,7 @@ TEST(NFeWriterNormaliser, ServiceDownStopsTheWritingWithTheLookupsMessage) {
   server.Stop();
 
   TNFe nfe;
-  test::FillMinimalNote(nfe);
+  test::FillNote(nfe);
   nfe.Emit.EnderEmit.cMun = 4205407;
   nfe.Emit.EnderEmit.xMun.clear();
   TNFeW writer(nfe);
