@@ -20,6 +20,7 @@ TestNFeComponent::TestNFeComponent(int modelo_, double versao_) : modelo(modelo_
   conf.Geral().SetCSC("0123456789ABCDEF0123456789ABCDEF");
   conf.Arquivos().SetPathSchemas((SchemasDir() / (versao >= 4 ? "PL_009_V4" : "PL_008i2")).string());
   conf.Arquivos().SetSalvar(false);
+  conf.Geral().SetSSLLib(libOpenSSL);
 }
 
 std::string TestNFeComponent::LerURLDeParams(const std::string& ModeloDFe, const std::string& UF,
@@ -30,7 +31,6 @@ std::string TestNFeComponent::LerURLDeParams(const std::string& ModeloDFe, const
 }
 
 void TestNFeComponent::UseTestCertificate() {
-  Configuracoes().Geral().SetSSLLib(libOpenSSL);
   Configuracoes().Certificados().SetArquivoPFX(TestPki().company_pfx.string());
   Configuracoes().Certificados().SetSenha(TestPki().password);
 }

@@ -24,13 +24,13 @@ struct UrlLookup {
 
 class TestNFeComponent : public TKespNFe {
  public:
-  // Model, layout, a CSC and the schemas of the layout.
+  // Model, layout, a CSC, the schemas of the layout and the OpenSSL back-ends.
   explicit TestNFeComponent(int modelo = 55, double versao = 4.00);
 
   std::string LerURLDeParams(const std::string& ModeloDFe, const std::string& UF, TpcnTipoAmbiente TipoAmbiente,
                              const std::string& NomeServico, double VersaoBase) override;
 
-  // The OpenSSL back-end with the test company certificate.
+  // The test company certificate.
   void UseTestCertificate();
   // A new note filled as the writer tests' minimal note, issued by the
   // certificate's company.
