@@ -119,26 +119,24 @@ void NotaFiscal::PrepararGerador(bool GerarTXT) {
   }
 }
 
-std::string NotaFiscal::GerarXML() {
+void NotaFiscal::Gerar(bool GerarTXT) {
   const std::string idAnterior = FNFe->infNFe.ID;
-  PrepararGerador(false);
+  PrepararGerador(GerarTXT);
   FNFeW->GerarXml();
   SetXMLOriginal(FNFeW->Gerador.ArquivoFormatoXML);
   // A renamed document keeps its folder.
   if (!FNomeArq.empty() && FNFe->infNFe.ID != idAnterior)
     FNomeArq = CalcularNomeArquivoCompleto("", std::filesystem::path(FNomeArq).parent_path().string());
   FAlertas = JuntarLinhas(FNFeW->Gerador.ListaDeAlertas);
+}
+
+std::string NotaFiscal::GerarXML() {
+  Gerar(false);
   return FXMLOriginal;
 }
 
 std::string NotaFiscal::GerarTXT() {
-  const std::string idAnterior = FNFe->infNFe.ID;
-  PrepararGerador(true);
-  FNFeW->GerarXml();
-  SetXMLOriginal(FNFeW->Gerador.ArquivoFormatoXML);
-  if (!FNomeArq.empty() && FNFe->infNFe.ID != idAnterior)
-    FNomeArq = CalcularNomeArquivoCompleto("", std::filesystem::path(FNomeArq).parent_path().string());
-  FAlertas = JuntarLinhas(FNFeW->Gerador.ListaDeAlertas);
+  Gerar(true);
   return FNFeW->Gerador.ArquivoFormatoTXT;
 }
 

@@ -91,6 +91,8 @@ class NotaFiscal {
   // Copies the configuration's options into the writer; with the time-zone and
   // technician settings only for XML generation.
   void PrepararGerador(bool GerarTXT);
+  // Writes the model; a new key renames the file in its folder.
+  void Gerar(bool GerarTXT);
   std::string BuildDefaultFileName() const;
   std::string BuildDefaultPath() const;
   // The element NFe cut out with the namespace declared, or empty.
