@@ -122,6 +122,14 @@ TEST_F(CertificateFromUrl, DownloadFailures) {
   }
 }
 
+TEST_F(CertificateFromUrl, ACacheThatNoLongerOpensIsReplaced) {
+  std::filesystem::create_directories(dir / "cache");
+  test::WriteBytes(cache, "corrompido");
+  EXPECT_EQ(ssl.CertCNPJ(), TestPki().cnpj);
+  EXPECT_EQ(PfxServer::downloads, 1);
+  EXPECT_EQ(test::ReadBytes(cache), PfxServer::body);
+}
+
 TEST_F(CertificateFromUrl, ADownloadOfAnotherHolderIsRefused) {
   std::filesystem::create_directories(dir / "cache");
   CacheFrom(TestPki().expiring_pfx, std::chrono::hours(72));

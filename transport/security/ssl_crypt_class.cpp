@@ -127,12 +127,17 @@ void TDFeSSLCryptClass::CarregarCertificadoDeURLPFX() {
   std::string cachedCNPJ;
   bool cacheGood = false;
   if (!file.empty() && std::filesystem::is_regular_file(file, ec)) {
-    CarregarCertificadoDeArquivoPFX();
-    PreencherDadosCertificado();
-    cachedCNPJ = FpDadosCertificado.CNPJ();
-    const int today = static_cast<int>(Now());
-    const int daysLeft = static_cast<int>(FpDadosCertificado.DataVenc()) - today;
-    cacheGood = daysLeft > 15 || ModificationDay(file) >= today;
+    try {
+      CarregarCertificadoDeArquivoPFX();
+      PreencherDadosCertificado();
+      cachedCNPJ = FpDadosCertificado.CNPJ();
+      const int today = static_cast<int>(Now());
+      const int daysLeft = static_cast<int>(FpDadosCertificado.DataVenc()) - today;
+      cacheGood = daysLeft > 15 || ModificationDay(file) >= today;
+    } catch (const EKespDFeException&) {
+      // A cache that no longer opens is downloaded again, not kept forever.
+      DescarregarCertificado();
+    }
   }
   if (cacheGood) return;
 
