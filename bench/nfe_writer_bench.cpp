@@ -10,7 +10,7 @@ namespace {
 
 // A signed 4.00 note of `items` identical items.
 void FillNote(TNFe& nfe, int items) {
-  test::FillNote(nfe);
+  test::FillMinimalNote(nfe);
   for (int i = 2; i <= items; ++i) {
     TDetCollectionItem& det = *nfe.Det.New();
     det.Assign(*nfe.Det.GetItem(0));

@@ -93,13 +93,11 @@ constexpr auto kFields = std::to_array<IcmsFieldSpec>({
      "Valor da base de cálculo efetiva"},
     {F::pICMSEfet, "pICMSEfet", "N36", K::Rate, 0, 0, &TICMS::pICMSEfet,
      "Alíquota do ICMS efetiva"},
-    {F::vICMSEfet, "vICMSEfet", "N37", K::Amount, 0, 0, &TICMS::vICMSEfet,
-     "Valor do ICMS efetivo"},
+    {F::vICMSEfet, "vICMSEfet", "N37", K::Amount, 0, 0, &TICMS::vICMSEfet, "Valor do ICMS efetivo"},
     {F::qBCMono, "qBCMono", "N15", K::Quantity, 0, 0, &TICMS::qBCMono, "Quantidade tributada"},
     {F::adRemICMS, "adRemICMS", "N15", K::AdRem, 0, 0, &TICMS::adRemICMS,
      "Alíquota ad rem do imposto"},
-    {F::vICMSMono, "vICMSMono", "N17", K::Amount, 0, 0, &TICMS::vICMSMono,
-     "Valor do ICMS próprio"},
+    {F::vICMSMono, "vICMSMono", "N17", K::Amount, 0, 0, &TICMS::vICMSMono, "Valor do ICMS próprio"},
     {F::qBCMonoReten, "qBCMonoReten", "N15", K::Quantity, 0, 0, &TICMS::qBCMonoReten,
      "Quantidade tributada sujeita a retenção"},
     {F::adRemICMSReten, "adRemICMSReten", "N15", K::AdRem, 0, 0, &TICMS::adRemICMSReten,
@@ -136,16 +134,26 @@ const IcmsFieldSpec& IcmsFieldSpecOf(IcmsField field) {
 
 std::string IcmsFieldText(IcmsField field, const TICMS& icms) {
   switch (field) {
-    case F::orig: return TpcnOrigemMercadoriaToStr(icms.orig);
-    case F::CST: return TpcnCSTIcmsToStr(icms.CST);
-    case F::CSOSN: return TpcnCSOSNIcmsToStr(icms.CSOSN);
-    case F::modBC: return TpcnDeterminacaoBaseIcmsToStr(icms.modBC);
-    case F::modBCST: return TpcnDeterminacaoBaseIcmsSTToStr(icms.modBCST);
-    case F::UFST: return icms.UFST;
-    case F::motDesICMS: return TpcnMotivoDesoneracaoICMSToStr(icms.motDesICMS);
-    case F::motDesICMSST: return TpcnMotivoDesoneracaoICMSToStr(icms.motDesICMSST);
-    case F::motRedAdRem: return TmotRedAdRemToStr(icms.motRedAdRem);
-    default: return {};
+    case F::orig:
+      return TpcnOrigemMercadoriaToStr(icms.orig);
+    case F::CST:
+      return TpcnCSTIcmsToStr(icms.CST);
+    case F::CSOSN:
+      return TpcnCSOSNIcmsToStr(icms.CSOSN);
+    case F::modBC:
+      return TpcnDeterminacaoBaseIcmsToStr(icms.modBC);
+    case F::modBCST:
+      return TpcnDeterminacaoBaseIcmsSTToStr(icms.modBCST);
+    case F::UFST:
+      return icms.UFST;
+    case F::motDesICMS:
+      return TpcnMotivoDesoneracaoICMSToStr(icms.motDesICMS);
+    case F::motDesICMSST:
+      return TpcnMotivoDesoneracaoICMSToStr(icms.motDesICMSST);
+    case F::motRedAdRem:
+      return TmotRedAdRemToStr(icms.motRedAdRem);
+    default:
+      return {};
   }
 }
 

@@ -48,27 +48,26 @@ constexpr auto kOwnPart = std::to_array<IcmsStep>(
     {{F::modBC}, {F::vBC}, {F::pRedBC, Opt, {}, {}, K::TwoDecimals}, {F::pICMS}, {F::vICMS}});
 constexpr auto kOwnOptionalReduction =
     std::to_array<IcmsStep>({{F::modBC}, {F::vBC}, {F::pRedBC, Opt}, {F::pICMS}, {F::vICMS}});
-constexpr auto kST = std::to_array<IcmsStep>({{F::modBCST},
-                                              {F::pMVAST, Opt},
-                                              {F::pRedBCST, Opt},
-                                              {F::vBCST},
-                                              {F::pICMSST},
-                                              {F::vICMSST}});
-constexpr auto kSTMarginTwoDecimals = std::to_array<IcmsStep>({{F::modBCST},
-                                                               {F::pMVAST, Opt, {}, {}, K::TwoDecimals},
-                                                               {F::pRedBCST, Opt},
-                                                               {F::vBCST},
-                                                               {F::pICMSST},
-                                                               {F::vICMSST}});
+constexpr auto kST = std::to_array<IcmsStep>(
+    {{F::modBCST}, {F::pMVAST, Opt}, {F::pRedBCST, Opt}, {F::vBCST}, {F::pICMSST}, {F::vICMSST}});
+constexpr auto kSTMarginTwoDecimals =
+    std::to_array<IcmsStep>({{F::modBCST},
+                             {F::pMVAST, Opt, {}, {}, K::TwoDecimals},
+                             {F::pRedBCST, Opt},
+                             {F::vBCST},
+                             {F::pICMSST},
+                             {F::vICMSST}});
 constexpr auto kFCP = std::to_array<IcmsStep>({{F::vBCFCP}, {F::pFCP}, {F::vFCP}});
-constexpr auto kFCPOptional = std::to_array<IcmsStep>({{F::vBCFCP, Opt}, {F::pFCP, Opt}, {F::vFCP, Opt}});
+constexpr auto kFCPOptional =
+    std::to_array<IcmsStep>({{F::vBCFCP, Opt}, {F::pFCP, Opt}, {F::vFCP, Opt}});
 constexpr auto kFCP00 = std::to_array<IcmsStep>({{F::pFCP}, {F::vFCP}});
-constexpr auto kFCP70 =
-    std::to_array<IcmsStep>({{F::vBCFCP, Req, "N23a"}, {F::pFCP, Req, "N23b"}, {F::vFCP, Req, "N23d"}});
+constexpr auto kFCP70 = std::to_array<IcmsStep>(
+    {{F::vBCFCP, Req, "N23a"}, {F::pFCP, Req, "N23b"}, {F::vFCP, Req, "N23d"}});
 constexpr auto kFCPST = std::to_array<IcmsStep>({{F::vBCFCPST}, {F::pFCPST}, {F::vFCPST}});
 constexpr auto kFCPSTOptional =
     std::to_array<IcmsStep>({{F::vBCFCPST, Opt}, {F::pFCPST, Opt}, {F::vFCPST, Opt}});
-constexpr auto kFCPSTRet = std::to_array<IcmsStep>({{F::vBCFCPSTRet}, {F::pFCPSTRet}, {F::vFCPSTRet}});
+constexpr auto kFCPSTRet =
+    std::to_array<IcmsStep>({{F::vBCFCPSTRet}, {F::pFCPSTRet}, {F::vFCPSTRet}});
 constexpr auto kFCPSTRet60 =
     std::to_array<IcmsStep>({{F::vBCFCPSTRet, Req, "N23a"}, {F::pFCPSTRet}, {F::vFCPSTRet}});
 constexpr auto kEffective =
@@ -114,7 +113,8 @@ constexpr auto kCst30 = std::to_array<IcmsSegment>({
     {Exemption(3.10), kExemption},
 });
 constexpr auto kIcms40Below310 = std::to_array<IcmsStep>({{F::vICMS, Opt}});
-constexpr auto kIcms40ReasonBelow310 = std::to_array<IcmsStep>({{F::motDesICMS, Opt, {}, {}, K::Default, 1}});
+constexpr auto kIcms40ReasonBelow310 =
+    std::to_array<IcmsStep>({{F::motDesICMS, Opt, {}, {}, K::Default, 1}});
 constexpr auto kCst40 = std::to_array<IcmsSegment>({
     {Exemption(3.10), kExemption40},
     {Below(3.10), kIcms40Below310},
@@ -182,7 +182,8 @@ constexpr auto kCstRepass = std::to_array<IcmsSegment>({
 });
 
 // Monophasic fuels.
-constexpr auto kIcms02 = std::to_array<IcmsStep>({{F::qBCMono, Opt}, {F::adRemICMS}, {F::vICMSMono}});
+constexpr auto kIcms02 =
+    std::to_array<IcmsStep>({{F::qBCMono, Opt}, {F::adRemICMS}, {F::vICMSMono}});
 constexpr auto kIcms15 = std::to_array<IcmsStep>({{F::qBCMono, Opt},
                                                   {F::adRemICMS},
                                                   {F::vICMSMono},
@@ -235,38 +236,61 @@ constexpr auto kCsosn900 = std::to_array<IcmsSegment>({
 
 IcmsSegments IcmsCstSegments(TpcnCSTIcms cst) {
   switch (cst) {
-    case cst00: return kCst00;
-    case cst10: return kCst10;
-    case cstPart10: return kCstPart10;
-    case cst20: return kCst20;
-    case cst30: return kCst30;
+    case cst00:
+      return kCst00;
+    case cst10:
+      return kCst10;
+    case cstPart10:
+      return kCstPart10;
+    case cst20:
+      return kCst20;
+    case cst30:
+      return kCst30;
     case cst40:
     case cst41:
-    case cst50: return kCst40;
-    case cst51: return kCst51;
-    case cst60: return kCst60;
-    case cst70: return kCst70;
-    case cst90: return kCst90;
-    case cstPart90: return kCstPart90;
+    case cst50:
+      return kCst40;
+    case cst51:
+      return kCst51;
+    case cst60:
+      return kCst60;
+    case cst70:
+      return kCst70;
+    case cst90:
+      return kCst90;
+    case cstPart90:
+      return kCstPart90;
     case cstRep41:
-    case cstRep60: return kCstRepass;
-    case cst02: return kCst02;
-    case cst15: return kCst15;
-    case cst53: return kCst53;
-    case cst61: return kCst61;
-    default: return {};  // 45, 80, 81, empty, other state, Simples Nacional
+    case cstRep60:
+      return kCstRepass;
+    case cst02:
+      return kCst02;
+    case cst15:
+      return kCst15;
+    case cst53:
+      return kCst53;
+    case cst61:
+      return kCst61;
+    default:
+      return {};  // 45, 80, 81, empty, other state, Simples Nacional
   }
 }
 
 IcmsSegments IcmsCsosnSegments(TpcnCSOSNIcms csosn) {
   switch (csosn) {
-    case csosn101: return kCsosn101;
-    case csosn201: return kCsosn201;
+    case csosn101:
+      return kCsosn101;
+    case csosn201:
+      return kCsosn201;
     case csosn202:
-    case csosn203: return kCsosn202;
-    case csosn500: return kCsosn500;
-    case csosn900: return kCsosn900;
-    default: return {};  // 102, 103, 300, 400, empty
+    case csosn203:
+      return kCsosn202;
+    case csosn500:
+      return kCsosn500;
+    case csosn900:
+      return kCsosn900;
+    default:
+      return {};  // 102, 103, 300, 400, empty
   }
 }
 
@@ -280,10 +304,10 @@ std::string_view IcmsGroupSuffix(TpcnCSTIcms cst, double versao) {
     std::string_view suffix;
   };
   static constexpr auto kSuffixes = std::to_array<Row>({
-      {cst00, "00"}, {cst10, "10"}, {cst20, "20"}, {cst30, "30"}, {cst40, "40"},
-      {cst41, "40"}, {cst50, "40"}, {cst51, "51"}, {cst60, "60"}, {cst70, "70"},
-      {cst80, "80"}, {cst81, "81"}, {cst90, "90"}, {cstPart10, "Part"}, {cstPart90, "Part"},
-      {cstRep41, "ST"}, {cstRep60, "ST"}, {cst02, "02"}, {cst15, "15"}, {cst53, "53"},
+      {cst00, "00"},    {cst10, "10"},    {cst20, "20"}, {cst30, "30"},       {cst40, "40"},
+      {cst41, "40"},    {cst50, "40"},    {cst51, "51"}, {cst60, "60"},       {cst70, "70"},
+      {cst80, "80"},    {cst81, "81"},    {cst90, "90"}, {cstPart10, "Part"}, {cstPart90, "Part"},
+      {cstRep41, "ST"}, {cstRep60, "ST"}, {cst02, "02"}, {cst15, "15"},       {cst53, "53"},
       {cst61, "61"},
   });
   if (cst == cstRep60 && versao < 4.0) return "60";

@@ -14,10 +14,14 @@ bool IsPositive(const TICMS& icms, IcmsField field) {
 
 bool SpecialHolds(IcmsSpecial special, const TICMS& icms) {
   switch (special) {
-    case IcmsSpecial::ModBCGiven: return icms.modBC != dbiNenhum;
-    case IcmsSpecial::UFSTOrPBCOpGiven: return !icms.UFST.empty() || icms.pBCOp != Currency();
-    case IcmsSpecial::PRedAdRemGiven: return icms.pRedAdRem != Currency();
-    case IcmsSpecial::None: break;
+    case IcmsSpecial::ModBCGiven:
+      return icms.modBC != dbiNenhum;
+    case IcmsSpecial::UFSTOrPBCOpGiven:
+      return !icms.UFST.empty() || icms.pBCOp != Currency();
+    case IcmsSpecial::PRedAdRemGiven:
+      return icms.pRedAdRem != Currency();
+    case IcmsSpecial::None:
+      break;
   }
   return true;
 }
@@ -38,7 +42,8 @@ void WriteStep(TGerador& gerador, const IcmsStep& step, const TICMS& icms,
                const IcmsWriteContext& context) {
   const IcmsFieldSpec& spec = IcmsFieldSpecOf(step.field);
   const std::string_view id = step.id.empty() ? spec.id : step.id;
-  const std::string_view description = step.description.empty() ? spec.description : step.description;
+  const std::string_view description =
+      step.description.empty() ? spec.description : step.description;
   const std::int16_t occurrence =
       step.occurrence == IcmsOccurrence::Required ||
               (step.occurrence == IcmsOccurrence::RequiredUnderRule938 && context.rule938)

@@ -11,6 +11,7 @@
 #include "fiscal/xml/xml_entities.h"
 #include "nfe/dfe/access_key.h"
 #include "nfe/model/proc_nfe.h"
+#include "nfe/model/writer_restart.h"
 #include "nfe/writer/writer_common.h"
 #include "platform/number_format.h"
 
@@ -54,12 +55,12 @@ std::string TNFeW::ObterNomeArquivo() const {
 
 void TNFeW::AlertarOcorrencias(int count, int limit, std::string_view ID, std::string_view TAG,
                                std::string_view Descricao) {
-  if (count > limit)
-    Gerador.wAlerta(ID, TAG, Descricao, std::string(kOcorrenciasMaximo) + std::to_string(limit));
+  AddOccurrenceAlert(Gerador, count, limit, ID, TAG, Descricao);
 }
 
 bool TNFeW::GerarXml() {
-  Gerador.ListaDeAlertas.clear();
+  // Alerts, output and the group path start again, even after a run that raised.
+  RestartWriter(Gerador);
   const double versao = FNFe.infNFe.Versao();
   FUsar_tcDe4 = versao >= 3.10;
   const std::string versaoAtributo = FNFe.infNFe.VersaoStr();
@@ -78,8 +79,6 @@ bool TNFeW::GerarXml() {
   if (FNFe.Ide.cNF == 0) FNFe.Ide.cNF = kZeroRandomCode;
 
   // The TXT layout has no table yet: nothing is written in that form.
-  Gerador.ArquivoFormatoXML.clear();
-  Gerador.ArquivoFormatoTXT.clear();
 
   const std::string atributoNamespace = "xmlns=\"" + std::string(kNFeNamespace) + "\"";
   const bool comProtocolo = !FNFe.procNFe.nProt.empty();

@@ -85,20 +85,16 @@ void TNFeW::GerarInfAdicObsFisco() {
 }
 
 void TNFeW::GerarInfAdicProcRef() {
-  const int count = FNFe.InfAdic.procRef.Count();
-  for (int i = 0; i < count; ++i) {
-    const TprocRefCollectionItem& proc = *FNFe.InfAdic.procRef.GetItem(i);
-    Gerador.wGrupo("procRef", "Z10");
-    Gerador.wCampo(tcStr, "Z11", "nProc", 1, 60, 1, proc.nProc,
-                   "Identificador do processo ou ato concessório");
-    Gerador.wCampo(tcStr, "Z12", "indProc", 1, 1, 1, TpcnIndicadorProcessoToStr(proc.indProc),
-                   "Indicador da origem do processo");
+  TGerador& g = Gerador;
+  const auto write = [&g](const TprocRefCollectionItem& proc, int) {
+    g.wCampo(tcStr, "Z11", "nProc", 1, 60, 1, proc.nProc,
+             "Identificador do processo ou ato concessório");
+    g.wCampo(tcStr, "Z12", "indProc", 1, 1, 1, TpcnIndicadorProcessoToStr(proc.indProc),
+             "Indicador da origem do processo");
     if (proc.indProc == ipSEFAZ)
-      Gerador.wCampo(tcStr, "Z13", "tpAto", 2, 2, 0, TtpAtoToStr(proc.tpAto),
-                     "Tipo do Ato Concessório");
-    Gerador.wGrupo("/procRef");
-  }
-  AlertarOcorrencias(count, 100, "Z10", "procRef", "");
+      g.wCampo(tcStr, "Z13", "tpAto", 2, 2, 0, TtpAtoToStr(proc.tpAto), "Tipo do Ato Concessório");
+  };
+  WriteGroupList(g, FNFe.InfAdic.procRef, "procRef", "Z10", 100, "", write);
 }
 
 void TNFeW::GerarExporta() {
@@ -202,6 +198,8 @@ void TNFeW::AjustarMunicipioUF(std::int32_t& cMun, std::string& xMun, std::strin
   }
   if (!Opcoes.NormatizarMunicipios) return;
   if (cMun == 0 && xMun != "EXTERIOR") {
+    // Nothing to look up by: the empty code is written and alerted.
+    if (IsBlank(xMun)) return;
     cMun = FindMunicipalityCodeByName(xMun, UF, Opcoes.PathArquivoMunicipios);
   } else if (xMun.empty() && cMun != kCodigoMunicipioExterior) {
     FindMunicipalityByCode(cMun, Opcoes.PathArquivoMunicipios, true, UF, xMun);

@@ -103,18 +103,14 @@ void TNFeW::GerarIde() {
 }
 
 void TNFeW::GerarIdeNFref() {
-  const int count = FNFe.Ide.NFref.Count();
-  for (int i = 0; i < count; ++i) {
-    const TNFrefCollectionItem& ref = *FNFe.Ide.NFref.GetItem(i);
-    Gerador.wGrupo("NFref", "B12a");
-    if (!ref.refNFe.empty() || !ref.refNFeSig.empty()) GerarRefNFe(i);
-    if (ref.RefNF.nNF > 0) GerarRefNF(i);
-    if (ref.RefNFP.nNF > 0) GerarRefNFP(i);
-    if (!ref.refCTe.empty()) GerarRefCTe(i);
-    if (ref.RefECF.modelo != ECFModRefVazio) GerarRefECF(i);
-    Gerador.wGrupo("/NFref");
-  }
-  AlertarOcorrencias(count, 999, "B12a", "NFref", "Quantidade de Documento Fiscal");
+  WriteGroupList(Gerador, FNFe.Ide.NFref, "NFref", "B12a", 999, "Quantidade de Documento Fiscal",
+                 [this](const TNFrefCollectionItem& ref, int i) {
+                   if (!ref.refNFe.empty() || !ref.refNFeSig.empty()) GerarRefNFe(i);
+                   if (ref.RefNF.nNF > 0) GerarRefNF(i);
+                   if (ref.RefNFP.nNF > 0) GerarRefNFP(i);
+                   if (!ref.refCTe.empty()) GerarRefCTe(i);
+                   if (ref.RefECF.modelo != ECFModRefVazio) GerarRefECF(i);
+                 });
 }
 
 void TNFeW::GerarRefNFe(int i) {

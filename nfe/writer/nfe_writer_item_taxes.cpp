@@ -49,18 +49,16 @@ void WriteContribution(TGerador& gerador, bool usarDe4, bool modelo55,
     gerador.wAlerta(layout.innerIds[index], inner, layout.combinationDescription,
                     layout.combinationMessage);
   gerador.wCampo(tcStr, layout.cstId, "CST", 2, 2, 1, v.cst, kDescricaoCST);
-  const bool quantities = kind == ContributionGroup::Quantidade ||
-                          (kind == ContributionGroup::Outros && perUnit);
+  const bool quantities =
+      kind == ContributionGroup::Quantidade || (kind == ContributionGroup::Outros && perUnit);
   if (kind != ContributionGroup::NaoTributado) {
     if (quantities) {
       gerador.wCampo(tcDe4, layout.qBCProdId, "qBCProd", 1, 16, 1, v.qBCProd,
                      layout.qBCProdDescription);
-      gerador.wCampo(tcDe4, layout.vAliqProdId, "vAliqProd", 1, 15, 1, v.vAliqProd,
-                     kAliquotaReais);
+      gerador.wCampo(tcDe4, layout.vAliqProdId, "vAliqProd", 1, 15, 1, v.vAliqProd, kAliquotaReais);
     } else {
       WriteAmount(gerador, layout.vBCId, "vBC", 1, v.vBC, layout.vBCDescription);
-      WriteRate(gerador, usarDe4, layout.rateId, layout.rateTag, 1, v.rate,
-                layout.rateDescription);
+      WriteRate(gerador, usarDe4, layout.rateId, layout.rateTag, 1, v.rate, layout.rateDescription);
     }
     WriteAmount(gerador, layout.valueId, layout.valueTag, 1, v.value, layout.valueDescription);
   }
@@ -104,8 +102,7 @@ void WriteSubstitution(TGerador& gerador, bool usarDe4, bool versao4,
 // Opens an observation with its xCampo attribute (escaped, untrimmed) and the
 // field-name alerts; xTexto follows.
 void WriteItemObservation(TGerador& gerador, std::string_view group, std::string_view groupId,
-                          std::string_view campoId, std::string_view textoId,
-                          const TobsItem& obs) {
+                          std::string_view campoId, std::string_view textoId, const TobsItem& obs) {
   gerador.wGrupo(std::string(group) + " xCampo=\"" + EscapeXmlText(obs.xCampo) + "\"", groupId);
   const std::string campo = text::Trim(obs.xCampo);
   if (text::CharCount(campo) > 20)
@@ -184,18 +181,18 @@ void TNFeW::GerarDetImpostoII(int i) {
 void TNFeW::GerarDetImpostoPIS(int i) {
   const TPIS& pis = FNFe.Det.GetItem(i)->Imposto.PIS;
   const std::string cst = TpcnCstPisToStr(pis.CST);
-  WriteContribution(Gerador, FUsar_tcDe4, FNFe.Ide.modelo == 55, kPisLayout,
-                    {cst, static_cast<int>(pis.CST), pis.vBC, pis.pPIS, pis.vPIS, pis.qBCProd,
-                     pis.vAliqProd},
-                    static_cast<int>(pis99));
+  WriteContribution(
+      Gerador, FUsar_tcDe4, FNFe.Ide.modelo == 55, kPisLayout,
+      {cst, static_cast<int>(pis.CST), pis.vBC, pis.pPIS, pis.vPIS, pis.qBCProd, pis.vAliqProd},
+      static_cast<int>(pis99));
 }
 
 void TNFeW::GerarDetImpostoCOFINS(int i) {
   const TCOFINS& cofins = FNFe.Det.GetItem(i)->Imposto.COFINS;
   const std::string cst = TpcnCstCofinsToStr(cofins.CST);
   WriteContribution(Gerador, FUsar_tcDe4, FNFe.Ide.modelo == 55, kCofinsLayout,
-                    {cst, static_cast<int>(cofins.CST), cofins.vBC, cofins.pCOFINS,
-                     cofins.vCOFINS, cofins.qBCProd, cofins.vAliqProd},
+                    {cst, static_cast<int>(cofins.CST), cofins.vBC, cofins.pCOFINS, cofins.vCOFINS,
+                     cofins.qBCProd, cofins.vAliqProd},
                     static_cast<int>(cof99));
 }
 
@@ -209,9 +206,8 @@ void TNFeW::GerarDetImpostoPISST(int i) {
 
 void TNFeW::GerarDetImpostoCOFINSST(int i) {
   const TCOFINSST& st = FNFe.Det.GetItem(i)->Imposto.COFINSST;
-  const std::string indicador = st.indSomaCOFINSST == iscNenhum
-                                    ? std::string()
-                                    : TIndSomaCOFINSSTToStr(st.indSomaCOFINSST);
+  const std::string indicador =
+      st.indSomaCOFINSST == iscNenhum ? std::string() : TIndSomaCOFINSSTToStr(st.indSomaCOFINSST);
   WriteSubstitution(Gerador, FUsar_tcDe4, FNFe.infNFe.Versao() >= 4, kCofinsSTLayout,
                     {st.vBC, st.pCOFINS, st.qBCProd, st.vAliqProd, st.vCOFINS, indicador});
 }
@@ -236,7 +232,8 @@ void TNFeW::GerarDetImpostoISSQN(int i) {
   if (versao >= 3.10) {
     Gerador.wCampo(tcStr, "U06", "cListServ", 5, 5, 1, iss.cListServ,
                    "Lista Prestação de Serviços");
-    servico = iss.cListServ.substr(0, 2) + (iss.cListServ.size() > 3 ? iss.cListServ.substr(3, 2) : "");
+    servico =
+        iss.cListServ.substr(0, 2) + (iss.cListServ.size() > 3 ? iss.cListServ.substr(3, 2) : "");
   } else {
     Gerador.wCampo(tcStr, "U06", "cListServ", 3, 4, 1, iss.cListServ,
                    "Lista Prestação de Serviços");

@@ -126,13 +126,9 @@ void TNFeW::GerarDetProd(int i) {
 }
 
 void TNFeW::GerarDetProdDI(int i) {
-  const TProd& prod = FNFe.Det.GetItem(i)->Prod;
   const bool atual = FNFe.infNFe.Versao() >= 3;
   TGerador& g = Gerador;
-  const int count = prod.DI.Count();
-  for (int j = 0; j < count; ++j) {
-    const TDICollectionItem& di = *prod.DI.GetItem(j);
-    g.wGrupo("DI", "I18");
+  const auto write = [&](const TDICollectionItem& di, int j) {
     g.wCampo(tcStr, "I19", "nDI", 1, 15, 1, di.nDi, "Numero do Documento de Importação DI/DSI/DA");
     g.wCampo(tcDat, "I20", "dDI", 10, 10, 1, FieldValue::FromDateTime(di.dDi),
              "Data de registro da DI/DSI/DA");
@@ -157,18 +153,13 @@ void TNFeW::GerarDetProdDI(int i) {
     }
     g.wCampo(tcStr, "I24", "cExportador", 1, 60, 1, di.cExportador, "Código do exportador");
     GerarDetProdDIadi(i, j);
-    g.wGrupo("/DI");
-  }
-  AlertarOcorrencias(count, 100, "I18", "DI", kDescItem);
+  };
+  WriteGroupList(g, FNFe.Det.GetItem(i)->Prod.DI, "DI", "I18", 100, kDescItem, write);
 }
 
 void TNFeW::GerarDetProdDIadi(int i, int j) {
-  const TAdiCollection& adis = FNFe.Det.GetItem(i)->Prod.DI.GetItem(j)->adi;
   TGerador& g = Gerador;
-  const int count = adis.Count();
-  for (int k = 0; k < count; ++k) {
-    const TAdiCollectionItem& adi = *adis.GetItem(k);
-    g.wGrupo("adi", "I25");
+  const auto write = [&g](const TAdiCollectionItem& adi, int) {
     g.wCampo(tcInt, "I26", "nAdicao", 1, 3, 0, adi.nAdicao, "Numero da Adição");
     g.wCampo(tcInt, "I27", "nSeqAdic", 1, 5, 1, adi.nSeqAdi,
              "Numero seqüencial do item dentro da adição");
@@ -178,45 +169,36 @@ void TNFeW::GerarDetProdDIadi(int i, int j) {
     g.wCampo(tcStr, "I29a", "nDraw", 1, 20, 0, adi.nDraw, kDescDrawback);
     if (!IsBlank(adi.nDraw) && !ValidateDrawbackNumber(adi.nDraw))
       g.wAlerta("I29a", "nDraw", kDescDrawback, kConteudoInvalido);
-    g.wGrupo("/adi");
-  }
-  AlertarOcorrencias(count, 999, "I25", "adi", kDescItem);
+  };
+  WriteGroupList(g, FNFe.Det.GetItem(i)->Prod.DI.GetItem(j)->adi, "adi", "I25", 999, kDescItem,
+                 write);
 }
 
 void TNFeW::GerarDetProddetExport(int i) {
-  const TdetExportCollection& exports = FNFe.Det.GetItem(i)->Prod.detExport;
   TGerador& g = Gerador;
-  const int count = exports.Count();
-  for (int j = 0; j < count; ++j) {
-    const TdetExportCollectionItem& exp = *exports.GetItem(j);
-    g.wGrupo("detExport", "I50");
+  const auto write = [&g](const TdetExportCollectionItem& exp, int) {
     g.wCampo(tcStr, "I51", "nDraw", 1, 20, 0, exp.nDraw, kDescDrawback);
     if (!IsBlank(exp.nDraw) && !ValidateDrawbackNumber(exp.nDraw))
       g.wAlerta("I51", "nDraw", kDescDrawback, kConteudoInvalido);
-    if (!exp.nRE.empty() || !exp.chNFe.empty()) {
-      constexpr std::string_view kDescRE = "Número do Registro de Exportação";
-      constexpr std::string_view kDescChave = "Chave de acesso das NF-e referenciadas";
-      g.wGrupo("exportInd", "I52");
-      g.wCampo(tcStr, "I53", "nRE", 0, 12, 1, exp.nRE, kDescRE);
-      if (!ValidateExportRegistrationNumber(exp.nRE))
-        g.wAlerta("I53", "nRE", kDescRE, kConteudoInvalido);
-      g.wCampo(tcEsp, "I54", "chNFe", 44, 44, 1, KeepDigitsOnly(exp.chNFe), kDescChave);
-      if (!IsValidAccessKey(exp.chNFe)) g.wAlerta("I54", "chNFe", kDescChave, kConteudoInvalido);
-      g.wCampo(tcDe4, "I55", "qExport", 0, 15, 1, exp.qExport, "Qtde Exportada");
-      g.wGrupo("/exportInd");
-    }
-    g.wGrupo("/detExport");
-  }
-  AlertarOcorrencias(count, 500, "I50", "detExport", kDescItem);
+    if (exp.nRE.empty() && exp.chNFe.empty()) return;
+    constexpr std::string_view kDescRE = "Número do Registro de Exportação";
+    constexpr std::string_view kDescChave = "Chave de acesso das NF-e referenciadas";
+    g.wGrupo("exportInd", "I52");
+    g.wCampo(tcStr, "I53", "nRE", 0, 12, 1, exp.nRE, kDescRE);
+    if (!ValidateExportRegistrationNumber(exp.nRE))
+      g.wAlerta("I53", "nRE", kDescRE, kConteudoInvalido);
+    g.wCampo(tcEsp, "I54", "chNFe", 44, 44, 1, KeepDigitsOnly(exp.chNFe), kDescChave);
+    if (!IsValidAccessKey(exp.chNFe)) g.wAlerta("I54", "chNFe", kDescChave, kConteudoInvalido);
+    g.wCampo(tcDe4, "I55", "qExport", 0, 15, 1, exp.qExport, "Qtde Exportada");
+    g.wGrupo("/exportInd");
+  };
+  WriteGroupList(g, FNFe.Det.GetItem(i)->Prod.detExport, "detExport", "I50", 500, kDescItem,
+                 write);
 }
 
 void TNFeW::GerarDetProdRastro(int i) {
-  const TRastroCollection& rastros = FNFe.Det.GetItem(i)->Prod.rastro;
   TGerador& g = Gerador;
-  const int count = rastros.Count();
-  for (int j = 0; j < count; ++j) {
-    const TRastroCollectionItem& rastro = *rastros.GetItem(j);
-    g.wGrupo("rastro", "I80");
+  const auto write = [&g](const TRastroCollectionItem& rastro, int) {
     g.wCampo(tcStr, "I81", "nLote", 1, 20, 1, rastro.nLote, "Número do Lote do medicamento");
     g.wCampo(tcDe3, "I82", "qLote", 0, 11, 1, rastro.qLote,
              "Quantidade de produto no Lote do medicamento");
@@ -225,9 +207,8 @@ void TNFeW::GerarDetProdRastro(int i) {
     g.wCampo(tcDat, "I84", "dVal", 10, 10, 1, FieldValue::FromDateTime(rastro.dVal),
              "Data de validade");
     g.wCampo(tcStr, "I85", "cAgreg", 1, 20, 0, rastro.cAgreg, "Código de Agregação");
-    g.wGrupo("/rastro");
-  }
-  AlertarOcorrencias(count, 500, "I80", "rastro", kDescItem);
+  };
+  WriteGroupList(g, FNFe.Det.GetItem(i)->Prod.rastro, "rastro", "I80", 500, kDescItem, write);
 }
 
 }  // namespace velnor

@@ -210,13 +210,10 @@ void TNFeW::GerarEntrega() {
 }
 
 void TNFeW::GerarautXML() {
-  const int count = FNFe.autXML.Count();
-  for (int i = 0; i < count; ++i) {
-    Gerador.wGrupo("autXML", "G50");
-    Gerador.wCampoCNPJCPF("G51", "G52", FNFe.autXML.GetItem(i)->CNPJCPF, true, true);
-    Gerador.wGrupo("/autXML");
-  }
-  AlertarOcorrencias(count, 10, "G50", "autXML", "");
+  WriteGroupList(Gerador, FNFe.autXML, "autXML", "G50", 10, "",
+                 [this](const TautXMLCollectionItem& aut, int) {
+                   Gerador.wCampoCNPJCPF("G51", "G52", aut.CNPJCPF, true, true);
+                 });
 }
 
 }  // namespace velnor

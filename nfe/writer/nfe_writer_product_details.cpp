@@ -62,13 +62,9 @@ void TNFeW::GerarDetProdVeicProd(int i) {
 }
 
 void TNFeW::GerarDetProdMed(int i) {
-  const TmedCollection& meds = FNFe.Det.GetItem(i)->Prod.med;
   const bool v4 = FNFe.infNFe.Versao() >= 4;
   TGerador& g = Gerador;
-  const int count = meds.Count();
-  for (int j = 0; j < count; ++j) {
-    const TmedCollectionItem& med = *meds.GetItem(j);
-    g.wGrupo("med", "K01");
+  const auto write = [&g, v4](const TmedCollectionItem& med, int) {
     if (v4) {
       constexpr std::string_view kDescAnvisa = "Código de Produto da ANVISA";
       g.wCampo(tcStr, "K01a", "cProdANVISA", 6, 13, 1, med.cProdANVISA, kDescAnvisa);
@@ -85,26 +81,20 @@ void TNFeW::GerarDetProdMed(int i) {
                "Data de validade");
     }
     g.wCampo(tcDe2, "K06", "vPMC", 0, 15, 1, med.vPMC, "Preço Máximo ao Consumidor");
-    g.wGrupo("/med");
-  }
-  AlertarOcorrencias(count, v4 ? 1 : 500, "K01", "med", kDescItem);
+  };
+  WriteGroupList(g, FNFe.Det.GetItem(i)->Prod.med, "med", "K01", v4 ? 1 : 500, kDescItem, write);
 }
 
 void TNFeW::GerarDetProdArma(int i) {
-  const TarmaCollection& armas = FNFe.Det.GetItem(i)->Prod.arma;
   TGerador& g = Gerador;
-  const int count = armas.Count();
-  for (int j = 0; j < count; ++j) {
-    const TarmaCollectionItem& arma = *armas.GetItem(j);
-    g.wGrupo("arma", "L01");
+  const auto write = [&g](const TarmaCollectionItem& arma, int) {
     g.wCampo(tcStr, "L02", "tpArma", 1, 1, 1, TpcnTipoArmaToStr(arma.tpArma),
              "Indicador do tipo de arma de fogo");
     g.wCampo(tcStr, "L03", "nSerie", 1, 15, 1, arma.nSerie, "Número de série");
     g.wCampo(tcStr, "L04", "nCano", 1, 15, 1, arma.nCano, "Numero de série do cano");
     g.wCampo(tcStr, "L05", "descr", 1, 256, 1, arma.descr, "Descrição completa");
-    g.wGrupo("/arma");
-  }
-  AlertarOcorrencias(count, 500, "L01", "arma", kDescItem);
+  };
+  WriteGroupList(g, FNFe.Det.GetItem(i)->Prod.arma, "arma", "L01", 500, kDescItem, write);
 }
 
 void TNFeW::GerarDetProdComb(int i) {
@@ -192,19 +182,15 @@ void TNFeW::GerarDetProdCombencerrante(int i) {
 }
 
 void TNFeW::GerarDetProdCombOrigComb(int i) {
-  const TorigCombCollection& origens = FNFe.Det.GetItem(i)->Prod.comb.origComb;
   TGerador& g = Gerador;
-  const int count = origens.Count();
-  for (int j = 0; j < count; ++j) {
-    const TorigCombCollectionItem& orig = *origens.GetItem(j);
-    g.wGrupo("origComb", "LA18");
+  const auto write = [&g](const TorigCombCollectionItem& orig, int) {
     g.wCampo(tcStr, "LA19", "indImport", 1, 1, 1, TindImportToStr(orig.indImport),
              "indicador de importação");
     g.wCampo(tcInt, "LA20", "cUFOrig", 2, 2, 1, orig.cUFOrig, "Código do UF (Unidade da Federação)");
     g.wCampo(tcDe4, "LA21", "pOrig", 1, 7, 1, orig.pOrig, "Percentual originário para a UF");
-    g.wGrupo("/origComb");
-  }
-  AlertarOcorrencias(count, 30, "LA18", "origComb", kDescItem);
+  };
+  WriteGroupList(g, FNFe.Det.GetItem(i)->Prod.comb.origComb, "origComb", "LA18", 30, kDescItem,
+                 write);
 }
 
 void TNFeW::GerarDetProdCombICMS(int i) {

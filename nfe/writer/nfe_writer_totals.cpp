@@ -36,8 +36,7 @@ constexpr auto kICMSTotRows = std::to_array<TotalRow>({
     {"vICMSMono", "W06c", false, 4.0, &TICMSTot::vICMSMono, "Valor do ICMS próprio"},
     {"qBCMonoReten", "W06c1", false, 4.0, &TICMSTot::qBCMonoReten,
      "Quantidade tributada sujeita a retenção"},
-    {"vICMSMonoReten", "W06d", false, 4.0, &TICMSTot::vICMSMonoReten,
-     "Valor do ICMS com retenção"},
+    {"vICMSMonoReten", "W06d", false, 4.0, &TICMSTot::vICMSMonoReten, "Valor do ICMS com retenção"},
     {"qBCMonoRet", "W06d1", false, 4.0, &TICMSTot::qBCMonoRet,
      "Quantidade tributada retida anteriormente"},
     {"vICMSMonoRet", "W06e", false, 4.0, &TICMSTot::vICMSMonoRet,
@@ -123,7 +122,8 @@ void TNFeW::GerarTotalICMSTotal() {
 void TNFeW::GerarTotalISSQNtotal() {
   const TISSQNtot& total = FNFe.Total.ISSQNtot;
   bool any = false;
-  for (std::size_t r = 0; r < kISSQNtotDeciding; ++r) any = any || total.*kISSQNtotRows[r].value > Currency();
+  for (std::size_t r = 0; r < kISSQNtotDeciding; ++r)
+    any = any || total.*kISSQNtotRows[r].value > Currency();
   if (!any) return;
   const double versao = FNFe.infNFe.Versao();
   Gerador.wGrupo("ISSQNtot", "W17");

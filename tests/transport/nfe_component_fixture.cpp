@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "tests/nfe/writer/minimal_note_fixture.h"
+#include "tests/nfe/writer/nfe_writer_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/test_pki.h"
@@ -37,11 +37,10 @@ void TestNFeComponent::UseTestCertificate() {
 
 NotaFiscal& TestNFeComponent::AddNote(int nNF) {
   NotaFiscal& nota = NotasFiscais().Add();
-  FillMinimalNote(nota.NFe(), versao, modelo);
+  // An NF-e has its recipient, an NFC-e none.
+  FillMinimalNote(nota.NFe(), {modelo, versao, taHomologacao, modelo == 55, false});
   nota.NFe().Ide.nNF = nNF;
   nota.NFe().Emit.CNPJCPF = TestPki().cnpj;
-  // The fixture's placeholders are no signature of this note.
-  nota.NFe().signature.Clear();
   return nota;
 }
 

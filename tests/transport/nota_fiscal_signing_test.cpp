@@ -6,7 +6,7 @@
 #include <string>
 
 #include "nfe/dfe/kesp_exceptions.h"
-#include "tests/nfe/writer/minimal_note_fixture.h"
+#include "tests/nfe/writer/note_schema_helpers.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/xml_schema.h"

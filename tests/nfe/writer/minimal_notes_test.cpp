@@ -4,13 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "nfe/writer/nfe_writer.h"
-#include "tests/nfe/writer/minimal_note_fixture.h"
+#include "tests/nfe/writer/nfe_writer_fixture.h"
+#include "tests/nfe/writer/note_schema_helpers.h"
 #include "tests/support/xml_schema.h"
 
 namespace velnor {
 namespace {
 
-Currency Money(std::int64_t cents) { return Currency::FromRaw(cents * 100); }
+using test::Money;
 
 enum class Payments { Cash, Card, Other, Several };
 
@@ -52,7 +53,7 @@ class MinimalNote : public testing::TestWithParam<NoteCase> {};
 TEST_P(MinimalNote, ValidatesAgainstTheSchema) {
   const NoteCase& c = GetParam();
   TNFe nfe;
-  test::FillMinimalNote(nfe, c.versao, c.modelo);
+  test::FillMinimalNote(nfe, {.modelo = c.modelo, .versao = c.versao});
   SetPayments(nfe, c.payments);
   TNFeW writer(nfe);
   writer.GerarXml();

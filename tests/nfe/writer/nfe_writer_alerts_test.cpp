@@ -133,7 +133,7 @@ class NFeWriterAlerts : public testing::TestWithParam<AlertCase> {};
 TEST_P(NFeWriterAlerts, AddsExactlyTheseLines) {
   const AlertCase& c = GetParam();
   TNFe nfe;
-  test::FillNote(nfe, {55, c.versao, taHomologacao, true});
+  test::FillMinimalNote(nfe, {55, c.versao, taHomologacao, true});
   c.change(nfe);
   TNFeW writer(nfe);
   EXPECT_EQ(writer.GerarXml(), c.alerts.empty());
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NFeWriterAlerts, testing::ValuesIn(Cases()),
 // Limits that raise before their entries put the line ahead of the entries' own alerts.
 TEST(NFeWriterAlertOrder, ObsContLimitComesBeforeItsEntries) {
   TNFe nfe;
-  test::FillNote(nfe);
+  test::FillMinimalNote(nfe);
   for (int i = 0; i < 11; ++i) nfe.InfAdic.obsCont.New()->xCampo = "campo";
   TNFeW writer(nfe);
   writer.GerarXml();
@@ -167,7 +167,7 @@ TEST(NFeWriterAlertOrder, ObsContLimitComesBeforeItsEntries) {
 
 TEST(NFeWriterAlertOrder, ItemLimitComesAfterTheItems) {
   TNFe nfe;
-  test::FillNote(nfe);
+  test::FillMinimalNote(nfe);
   for (int i = 2; i <= 991; ++i) {
     TDetCollectionItem& det = *nfe.Det.New();
     det.Assign(*nfe.Det.GetItem(0));

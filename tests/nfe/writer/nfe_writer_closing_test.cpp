@@ -17,7 +17,7 @@ using test::WriteXml;
 
 TEST(NFeWriterClosing, ObservationFieldNames) {
   TNFe nfe;
-  test::FillNote(nfe);
+  test::FillMinimalNote(nfe);
   auto* cont = nfe.InfAdic.obsCont.New();
   cont->xCampo = " Pedido \"A&B\" ";
   cont->xTexto = "123";
@@ -32,7 +32,7 @@ TEST(NFeWriterClosing, ObservationFieldNames) {
 
 TEST(NFeWriterClosing, ProcessExportPurchaseAndCane) {
   TNFe nfe;
-  test::FillNote(nfe, {55, 3.10, taProducao, true});
+  test::FillMinimalNote(nfe, {55, 3.10, taProducao, true});
   auto* judicial = nfe.InfAdic.procRef.New();
   judicial->nProc = "P1";
   judicial->indProc = ipJusticaFederal;
@@ -67,7 +67,7 @@ std::string Sha1Base64(const std::string& text) {
 TEST(NFeWriterClosing, TechnicianCodeIsOnlyWrittenAsItsHash) {
   const std::string kCsrt = "G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO";
   TNFe nfe;
-  test::FillNote(nfe);
+  test::FillMinimalNote(nfe);
   nfe.infRespTec.CNPJ = "11222333000181";
   nfe.infRespTec.xContato = "Fulano de Tal";
   nfe.infRespTec.email = "fulano@example.com";

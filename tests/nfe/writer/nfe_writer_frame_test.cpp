@@ -1,4 +1,10 @@
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
 
 #include "nfe/writer/nfe_writer.h"
 #include "tests/nfe/writer/nfe_writer_fixture.h"
@@ -13,20 +19,20 @@ using test::WriteXml;
 
 TEST(NFeWriterFrame, KeyOverwritesCodeAndCheckDigit) {
   TNFe nfe;
-  test::FillNote(nfe);
+  test::FillMinimalNote(nfe);
   nfe.Ide.cDV = 9;
   TNFeW writer(nfe);
   EXPECT_TRUE(writer.GerarXml());
   ASSERT_EQ(nfe.infNFe.ID.size(), 47u);
-  EXPECT_EQ(nfe.infNFe.ID, "NFe35260311222333000181550010000000421123456781");
+  EXPECT_EQ(nfe.infNFe.ID, "NFe35240311222333000181550010000010011123456780");
   EXPECT_EQ(nfe.Ide.cNF, 12345678);
-  EXPECT_EQ(nfe.Ide.cDV, 1);
-  EXPECT_EQ(writer.ObterNomeArquivo(), "35260311222333000181550010000000421123456781-nfe.xml");
+  EXPECT_EQ(nfe.Ide.cDV, 0);
+  EXPECT_EQ(writer.ObterNomeArquivo(), "35240311222333000181550010000010011123456780-nfe.xml");
 }
 
 TEST(NFeWriterFrame, DrawnCodeIsStoredAndWritten) {
   TNFe nfe;
-  test::FillNote(nfe);
+  test::FillMinimalNote(nfe);
   nfe.Ide.cNF = 0;
   const std::string xml = WriteXml(nfe);
   EXPECT_NE(nfe.Ide.cNF, 0);
@@ -38,7 +44,7 @@ TEST(NFeWriterFrame, DrawnCodeIsStoredAndWritten) {
 // A key whose numeric code is 00000000 is kept by the next run, not drawn again.
 TEST(NFeWriterFrame, ZeroNumericCodeSurvivesASecondRun) {
   TNFe nfe;
-  test::FillNote(nfe);
+  test::FillMinimalNote(nfe);
   nfe.Ide.cNF = -2;
   const std::string first = WriteXml(nfe);
   const std::string key = nfe.infNFe.ID;
@@ -51,7 +57,7 @@ TEST(NFeWriterFrame, ZeroNumericCodeSurvivesASecondRun) {
 
 TEST(NFeWriterFrame, IssuingOfficeCnpjGoesIntoTheKey) {
   TNFe nfe;
-  test::FillNote(nfe);
+  test::FillMinimalNote(nfe);
   nfe.Avulsa.CNPJ = "01222333000128";
   nfe.Avulsa.UF = "SP";
   WriteXml(nfe);
@@ -60,11 +66,11 @@ TEST(NFeWriterFrame, IssuingOfficeCnpjGoesIntoTheKey) {
 
 TEST(NFeWriterFrame, VersionZeroIsWrittenAs200) {
   TNFe nfe;
-  test::FillNote(nfe);
+  test::FillMinimalNote(nfe);
   nfe.infNFe.SetVersao(0);
   const std::string xml = WriteXml(nfe);
   EXPECT_TRUE(Contains(xml, "<infNFe versao=\"2.00\" Id=\"NFe"));
-  EXPECT_EQ(Inner(xml, "dEmi"), "2026-03-10");
+  EXPECT_EQ(Inner(xml, "dEmi"), "2024-03-15");
   EXPECT_FALSE(Contains(xml, "<dhEmi>"));
 }
 
@@ -76,7 +82,7 @@ TEST(NFeWriterFrame, RecipientGroupOfAConsumerNote) {
   for (const Case& c : {Case{"", "", "SP", false}, Case{"52998224725", "", "", true},
                         Case{"", "AB123", "", true}, Case{"", "", "EX", true}}) {
     TNFe nfe;
-    test::FillNote(nfe, {65, 4.00, taProducao, false});
+    test::FillMinimalNote(nfe, {65, 4.00, taProducao, false});
     nfe.Dest.CNPJCPF = c.cnpjcpf;
     nfe.Dest.idEstrangeiro = c.idEstrangeiro;
     nfe.Dest.EnderDest.UF = c.uf;
@@ -84,19 +90,45 @@ TEST(NFeWriterFrame, RecipientGroupOfAConsumerNote) {
   }
 }
 
+// The text of the first element `tag` as an XML parser reads it back.
+std::string ParsedText(const std::string& xml, std::string_view tag) {
+  std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
+      xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, "UTF-8", XML_PARSE_NONET),
+      &xmlFreeDoc);
+  if (!doc) return "<not well-formed>";
+  for (xmlNode* node = xmlDocGetRootElement(doc.get()); node != nullptr;) {
+    if (node->type == XML_ELEMENT_NODE && tag == reinterpret_cast<const char*>(node->name)) {
+      xmlChar* content = xmlNodeGetContent(node);
+      std::string text(reinterpret_cast<const char*>(content));
+      xmlFree(content);
+      return text;
+    }
+    if (node->children != nullptr) {
+      node = node->children;
+      continue;
+    }
+    while (node != nullptr && node->next == nullptr) node = node->parent;
+    if (node != nullptr) node = node->next;
+  }
+  return "<missing>";
+}
+
 TEST(NFeWriterFrame, QrCodeAndConsultationAddress) {
   TNFe nfe;
-  test::FillNote(nfe, {65, 4.00, taProducao, false});
+  test::FillMinimalNote(nfe, {65, 4.00, taProducao, false});
   nfe.infNFeSupl.qrCode = "https://qr.example/x?p=" + std::string(80, '1') + "|2&a<b>";
   nfe.infNFeSupl.urlChave = "https://url.example/c?a=1&b=2";
   std::string xml = WriteXml(nfe);
   // Written without text preparation, but never breaking the document.
   EXPECT_EQ(Inner(xml, "qrCode"), "https://qr.example/x?p=" + std::string(80, '1') + "|2&amp;a&lt;b&gt;");
   EXPECT_EQ(Inner(xml, "urlChave"), "https://url.example/c?a=1&amp;b=2");
+  EXPECT_EQ(ParsedText(xml, "qrCode"), nfe.infNFeSupl.qrCode);
+  EXPECT_EQ(ParsedText(xml, "urlChave"), nfe.infNFeSupl.urlChave);
 
   nfe.infNFeSupl.qrCode = "https://qr.example/x?chNFe=" + std::string(80, '1') + "&nVersao=100";
   xml = WriteXml(nfe);
   EXPECT_EQ(Inner(xml, "qrCode"), "<![CDATA[" + nfe.infNFeSupl.qrCode + "]]>");
+  EXPECT_EQ(ParsedText(xml, "qrCode"), nfe.infNFeSupl.qrCode);
 
   nfe.infNFe.SetVersao(3.10);
   xml = WriteXml(nfe);
@@ -117,7 +149,7 @@ TEST(NFeWriterFrame, SignatureByOption) {
   };
   for (const Case& c : cases) {
     TNFe nfe;
-    test::FillNote(nfe, {55, 4.00, taProducao, true, false});
+    test::FillMinimalNote(nfe, {55, 4.00, taProducao, true, false});
     if (c.values > 0) nfe.signature.DigestValue = "ZGln";
     if (c.values > 1) nfe.signature.SignatureValue = "c2ln";
     if (c.values > 2) nfe.signature.X509Certificate = "Y2VydA==";
@@ -135,7 +167,7 @@ TEST(NFeWriterFrame, SignatureByOption) {
 
 TEST(NFeWriterFrame, ProtocolWithAndWithoutMessage) {
   TNFe nfe;
-  test::FillNote(nfe, {55, 4.00, taProducao, true});
+  test::FillMinimalNote(nfe, {55, 4.00, taProducao, true});
   TProcNFe& proc = nfe.procNFe;
   proc.tpAmb = taProducao;
   proc.verAplic = "SP<1>";
@@ -148,13 +180,13 @@ TEST(NFeWriterFrame, ProtocolWithAndWithoutMessage) {
   std::string xml = WriteXml(nfe);
   EXPECT_TRUE(xml.starts_with(
       "<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><NFe xmlns="));
-  EXPECT_EQ(xml.substr(xml.find("</NFe>")),
+  EXPECT_TRUE(xml.ends_with(
       "</NFe><protNFe versao=\"4.00\"><infProt><tpAmb>1</tpAmb><verAplic>SP&lt;1&gt;</verAplic>"
       "<chNFe>35240311222333000181550010000010011123456780</chNFe>"
       "<dhRecbto>2024-03-15T10:31:05-03:00</dhRecbto><nProt>135240000000001</nProt>"
       "<digVal>ZGln</digVal><cStat>100</cStat>"
       "<xMotivo>Autorizado o uso da NF-e &amp; &quot;ok&quot;</xMotivo></infProt></protNFe>"
-      "</nfeProc>");
+      "</nfeProc>"));
 
   proc.xMsg = "Aviso <importante>";
   xml = WriteXml(nfe);
@@ -169,7 +201,7 @@ TEST(NFeWriterFrame, ProtocolWithAndWithoutMessage) {
 
 TEST(NFeWriterFrame, WithoutProtocolTheDocumentIsTheBareNFe) {
   TNFe nfe;
-  test::FillNote(nfe);
+  test::FillMinimalNote(nfe);
   const std::string xml = WriteXml(nfe);
   EXPECT_TRUE(xml.starts_with("<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe "));
   EXPECT_TRUE(xml.ends_with("</NFe>"));

@@ -43,7 +43,7 @@ void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.file; }
 fs::path GoldenDir() { return test::SourceDir() / "tests" / "data" / "nfe_writer"; }
 
 void FillCase(TNFe& nfe, const GoldenCase& c) {
-  test::FillNote(nfe, c.shape);
+  test::FillMinimalNote(nfe, c.shape);
   if (c.qrCode && c.shape.versao >= 4) {
     nfe.infNFeSupl.qrCode =
         "https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p="

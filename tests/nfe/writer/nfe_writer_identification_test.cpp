@@ -15,22 +15,22 @@ std::string Ide(TNFe& nfe) { return Inner(WriteXml(nfe), "ide"); }
 
 TEST(NFeWriterIde, DatesAndListPlaceByVersion) {
   TNFe nfe;
-  test::FillNote(nfe, {55, 2.00, taProducao, true});
+  test::FillMinimalNote(nfe, {55, 2.00, taProducao, true});
   nfe.Ide.dSaiEnt = EncodeDate(2024, 3, 16);
   nfe.Ide.hSaiEnt = EncodeTime(8, 5, 0);
   nfe.Ide.NFref.New()->refNFeSig = std::string(44, '3');
   std::string ide = Ide(nfe);
-  EXPECT_TRUE(Contains(ide, "<dEmi>2026-03-10</dEmi><dSaiEnt>2024-03-16</dSaiEnt>"
+  EXPECT_TRUE(Contains(ide, "<dEmi>2024-03-15</dEmi><dSaiEnt>2024-03-16</dSaiEnt>"
                             "<hSaiEnt>08:05:00</hSaiEnt><tpNF>1</tpNF>"));
   EXPECT_TRUE(Contains(ide, "<cMunFG>3550308</cMunFG><NFref><refNFeSig>"));
   EXPECT_TRUE(Contains(ide, "<indPag>0</indPag>"));
 
   nfe.infNFe.SetVersao(3.10);
   ide = Ide(nfe);
-  EXPECT_TRUE(Contains(ide, "<dhEmi>2026-03-10T12:00:00-03:00</dhEmi>"
+  EXPECT_TRUE(Contains(ide, "<dhEmi>2024-03-15T10:30:00-03:00</dhEmi>"
                             "<dhSaiEnt>2024-03-16T00:00:00-03:00</dhSaiEnt>"));
   EXPECT_FALSE(Contains(ide, "<hSaiEnt>"));
-  EXPECT_TRUE(Contains(ide, "<verProc>1.0</verProc><NFref>"));
+  EXPECT_TRUE(Contains(ide, "<verProc>Velnor 1.0</verProc><NFref>"));
   EXPECT_TRUE(ide.ends_with("</NFref>"));
 
   nfe.Ide.modelo = 65;
@@ -39,7 +39,7 @@ TEST(NFeWriterIde, DatesAndListPlaceByVersion) {
 
 TEST(NFeWriterIde, PaymentAndIntermediaryIndicatorsByVersion) {
   TNFe nfe;
-  test::FillNote(nfe, {55, 3.10, taProducao, true});
+  test::FillMinimalNote(nfe, {55, 3.10, taProducao, true});
   nfe.Ide.indIntermed = iiOperacaoSemIntermediador;
   std::string ide = Ide(nfe);
   EXPECT_TRUE(Contains(ide, "<indPag>"));
@@ -54,7 +54,7 @@ TEST(NFeWriterIde, PaymentAndIntermediaryIndicatorsByVersion) {
 
 TEST(NFeWriterIde, ContingencyTimeAndReasonGoTogether) {
   TNFe nfe;
-  test::FillNote(nfe);
+  test::FillMinimalNote(nfe);
   nfe.Ide.xJust = "Falha de comunicação com a autorizadora";
   TNFeW writer(nfe);
   writer.GerarXml();
@@ -70,7 +70,7 @@ TEST(NFeWriterIde, ContingencyTimeAndReasonGoTogether) {
 
 TEST(NFeWriterIde, ReferencedDocuments) {
   TNFe nfe;
-  test::FillNote(nfe);
+  test::FillMinimalNote(nfe);
   TNFrefCollectionItem& both = *nfe.Ide.NFref.New();
   both.refNFe = "35240311222333000181550010000010011123456780";
   both.refNFeSig = std::string(44, '9');

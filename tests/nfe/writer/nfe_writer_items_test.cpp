@@ -17,7 +17,7 @@ std::string ProdXml(TNFe& nfe) { return Inner(WriteXml(nfe), "prod"); }
 
 TEST(NFeWriterItems, BlankGtinBecomesSemGtinFrom400) {
   TNFe nfe;
-  test::FillNote(nfe);
+  test::FillMinimalNote(nfe);
   Prod(nfe).cEAN = " ";
   std::string prod = ProdXml(nfe);
   EXPECT_TRUE(Contains(prod, "<cEAN>SEM GTIN</cEAN>"));
@@ -26,7 +26,7 @@ TEST(NFeWriterItems, BlankGtinBecomesSemGtinFrom400) {
   EXPECT_EQ(Prod(nfe).cEANTrib, "SEM GTIN");
 
   TNFe old;
-  test::FillNote(old, {55, 3.10, taProducao, true});
+  test::FillMinimalNote(old, {55, 3.10, taProducao, true});
   prod = ProdXml(old);
   EXPECT_TRUE(Contains(prod, "<cEAN/>"));
   EXPECT_EQ(Prod(old).cEAN, "");
@@ -34,7 +34,7 @@ TEST(NFeWriterItems, BlankGtinBecomesSemGtinFrom400) {
 
 TEST(NFeWriterItems, HomologationDescriptionOnlyOnTheFirstConsumerItem) {
   TNFe nfe;
-  test::FillNote(nfe, {65, 4.00, taHomologacao, false});
+  test::FillMinimalNote(nfe, {65, 4.00, taHomologacao, false});
   TDetCollectionItem& second = *nfe.Det.New();
   second.Assign(*nfe.Det.GetItem(0));
   second.Prod.nItem = 2;
@@ -42,22 +42,22 @@ TEST(NFeWriterItems, HomologationDescriptionOnlyOnTheFirstConsumerItem) {
   EXPECT_TRUE(Contains(xml, "<xProd>NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR "
                             "FISCAL</xProd>"));
   EXPECT_TRUE(Contains(Inner(xml.substr(xml.find("<det nItem=\"2\">")), "prod"),
-                       "<xProd>CAMISETA DE ALGODAO</xProd>"));
+                       "<xProd>CANETA ESFEROGRAFICA AZUL</xProd>"));
 
   TNFe nfe55;
-  test::FillNote(nfe55, {55, 4.00, taHomologacao, true});
-  EXPECT_TRUE(Contains(ProdXml(nfe55), "<xProd>CAMISETA DE ALGODAO</xProd>"));
+  test::FillMinimalNote(nfe55, {55, 4.00, taHomologacao, true});
+  EXPECT_TRUE(Contains(ProdXml(nfe55), "<xProd>CANETA ESFEROGRAFICA AZUL</xProd>"));
 }
 
 TEST(NFeWriterItems, CestBlockFrom400) {
   TNFe nfe;
-  test::FillNote(nfe);
+  test::FillMinimalNote(nfe);
   Prod(nfe).NVE.New()->NVE = "AA0001";
   Prod(nfe).indEscala = ieRelevante;
   Prod(nfe).CNPJFab = "11222333000181";
   Prod(nfe).cBenef = "SP123456";
   std::string prod = ProdXml(nfe);
-  EXPECT_TRUE(Contains(prod, "<NCM>61091000</NCM><NVE>AA0001</NVE><cBenef>SP123456</cBenef><CFOP>"));
+  EXPECT_TRUE(Contains(prod, "<NCM>96081000</NCM><NVE>AA0001</NVE><cBenef>SP123456</cBenef><CFOP>"));
 
   Prod(nfe).CEST = "28.038.00";
   prod = ProdXml(nfe);
@@ -70,7 +70,7 @@ TEST(NFeWriterItems, CestBlockFrom400) {
 
 TEST(NFeWriterItems, ImportDeclarationsExportsAndBatches) {
   TNFe nfe;
-  test::FillNote(nfe);
+  test::FillMinimalNote(nfe);
   TDICollectionItem& road = *Prod(nfe).DI.New();
   road.nDi = "2401";
   road.dDi = EncodeDate(2024, 1, 10);
@@ -102,7 +102,7 @@ TEST(NFeWriterItems, ImportDeclarationsExportsAndBatches) {
 
 TEST(NFeWriterItems, VehicleMedicineAndFuelDetails) {
   TNFe nfe;
-  test::FillNote(nfe);
+  test::FillMinimalNote(nfe);
   TProd& prod = Prod(nfe);
   prod.veicProd.xCor = "AZUL";  // no chassis: no vehicle group
   TmedCollectionItem& med = *prod.med.New();
@@ -142,7 +142,7 @@ TEST(NFeWriterItems, VehicleMedicineAndFuelDetails) {
 
 TEST(NFeWriterItems, InterstateSharingGroupOnlyWithAPartnerRate) {
   TNFe nfe;
-  test::FillNote(nfe);
+  test::FillMinimalNote(nfe);
   TICMSUFDest& dest = nfe.Det.GetItem(0)->Imposto.ICMSUFDest;
   dest.vBCUFDest = Money(2100);
   EXPECT_FALSE(Contains(WriteXml(nfe), "<ICMSUFDest>"));

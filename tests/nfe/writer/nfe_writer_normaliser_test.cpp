@@ -55,7 +55,7 @@ TEST(NFeWriterNormaliser, CompletesAddressesFromTheCityCodeService) {
   UseService(server, folder);
 
   TNFe nfe;
-  test::FillNote(nfe);
+  test::FillMinimalNote(nfe);
   TenderEmit& ender = nfe.Emit.EnderEmit;
   ender.cMun = 0;
   ender.xMun = "Canoas";
@@ -69,7 +69,12 @@ TEST(NFeWriterNormaliser, CompletesAddressesFromTheCityCodeService) {
   EXPECT_TRUE(Contains(EnderEmit(nfe, folder, true),
                        "<cMun>4314902</cMun><xMun>Porto Alegre</xMun><UF>RS</UF>"));
 
+  ender.cMun = 0;  // nothing to look up by: written as it is, with its alert
+  ender.xMun = " ";
+  EXPECT_TRUE(Contains(EnderEmit(nfe, folder, true), "<cMun>0</cMun>"));
+
   ender.cMun = 4399999;  // not a municipality of the service
+  ender.xMun.clear();
   EXPECT_TRUE(Contains(EnderEmit(nfe, folder, true), "<cMun>4399999</cMun><xMun/><UF/>"));
   EXPECT_GT(server.RequestCount(), 0u);
 }
@@ -82,7 +87,7 @@ TEST(NFeWriterNormaliser, ServiceDownStopsTheWritingWithTheLookupsMessage) {
   server.Stop();
 
   TNFe nfe;
-  test::FillNote(nfe);
+  test::FillMinimalNote(nfe);
   nfe.Emit.EnderEmit.cMun = 4205407;
   nfe.Emit.EnderEmit.xMun.clear();
   TNFeW writer(nfe);
@@ -96,6 +101,13 @@ TEST(NFeWriterNormaliser, ServiceDownStopsTheWritingWithTheLookupsMessage) {
     EXPECT_TRUE(std::string(e.what()).starts_with("Erro HTTP")) << e.what();
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+
+  // The next run starts clean.
+  writer.Opcoes.NormatizarMunicipios = false;
+  TNFeW fresh(nfe);
+  EXPECT_EQ(writer.GerarXml(), fresh.GerarXml());
+  EXPECT_EQ(writer.Gerador.ArquivoFormatoXML, fresh.Gerador.ArquivoFormatoXML);
+  EXPECT_EQ(writer.Gerador.ListaDeAlertas, fresh.Gerador.ListaDeAlertas);
 }
 
 }  // namespace

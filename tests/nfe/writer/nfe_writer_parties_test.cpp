@@ -24,7 +24,7 @@ void FillPlace(TPlaceFields& place) {
 
 TEST(NFeWriterParties, IssuerDocumentsAndCountry) {
   TNFe nfe;
-  test::FillNote(nfe);
+  test::FillMinimalNote(nfe);
   nfe.Emit.EnderEmit.cPais = 0;
   nfe.Emit.IE = "ISENTO";
   std::string emit = Inner(WriteXml(nfe), "emit");
@@ -42,25 +42,25 @@ TEST(NFeWriterParties, IssuerDocumentsAndCountry) {
 TEST(NFeWriterParties, HomologationRecipientName) {
   for (int modelo : {55, 65}) {
     TNFe nfe;
-    test::FillNote(nfe, {modelo, 4.00, taHomologacao, true});
+    test::FillMinimalNote(nfe, {modelo, 4.00, taHomologacao, true});
     EXPECT_EQ(Inner(Inner(WriteXml(nfe), "dest"), "xNome"),
               "NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
     nfe.Ide.tpAmb = taProducao;
-    EXPECT_EQ(Inner(Inner(WriteXml(nfe), "dest"), "xNome"), "CLIENTE DE TESTE");
+    EXPECT_EQ(Inner(Inner(WriteXml(nfe), "dest"), "xNome"), "CLIENTE DA SILVA");
   }
 }
 
 TEST(NFeWriterParties, ConsumerWithOnlyACpf) {
   TNFe nfe;
-  test::FillNote(nfe, {65, 4.00, taProducao, true});
+  test::FillMinimalNote(nfe, {65, 4.00, taProducao, true});
   EXPECT_EQ(Inner(WriteXml(nfe), "dest"),
-            "<CPF>52998224725</CPF><xNome>CLIENTE DE TESTE</xNome><indIEDest>9</indIEDest>");
+            "<CPF>52998224725</CPF><xNome>CLIENTE DA SILVA</xNome><indIEDest>9</indIEDest>");
 }
 
 TEST(NFeWriterParties, ForeignRecipient) {
   for (int pais : {0, 1600}) {
     TNFe nfe;
-    test::FillNote(nfe, {55, 4.00, taProducao, true});
+    test::FillMinimalNote(nfe, {55, 4.00, taProducao, true});
     nfe.Dest.EnderDest.cPais = pais;
     nfe.Dest.idEstrangeiro = "P12345";
     const std::string dest = Inner(WriteXml(nfe), "dest");
@@ -71,7 +71,7 @@ TEST(NFeWriterParties, ForeignRecipient) {
 
 TEST(NFeWriterParties, RecipientRegistration) {
   TNFe nfe;
-  test::FillNote(nfe, {55, 4.00, taProducao, true});
+  test::FillMinimalNote(nfe, {55, 4.00, taProducao, true});
   nfe.Dest.indIEDest = inIsento;
   nfe.Dest.IE = "ISENTO";
   EXPECT_FALSE(Contains(Inner(WriteXml(nfe), "dest"), "<IE>"));
@@ -94,7 +94,7 @@ TEST(NFeWriterParties, RecipientRegistration) {
 
 TEST(NFeWriterParties, PickUpIsNormalisedWithTheIssuersCountryDeliveryNever) {
   TNFe nfe;
-  test::FillNote(nfe);
+  test::FillMinimalNote(nfe);
   FillPlace(nfe.Retirada);
   FillPlace(nfe.Entrega);
   nfe.Retirada.cPais = 1600;
@@ -111,7 +111,7 @@ TEST(NFeWriterParties, PickUpIsNormalisedWithTheIssuersCountryDeliveryNever) {
 
 TEST(NFeWriterParties, EveryDownloaderIsWritten) {
   TNFe nfe;
-  test::FillNote(nfe);
+  test::FillMinimalNote(nfe);
   for (int i = 0; i < 11; ++i) nfe.autXML.New()->CNPJCPF = "11222333000181";
   TNFeW writer(nfe);
   EXPECT_FALSE(writer.GerarXml());

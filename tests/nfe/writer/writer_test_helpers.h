@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "nfe/writer/nfe_writer.h"
-#include "tests/nfe/writer/nfe_writer_fixture.h"
+#include "tests/nfe/writer/note_schema_helpers.h"
 
 namespace velnor::test {
 
@@ -15,6 +15,15 @@ inline std::string WriteXml(TNFe& nfe) {
   TNFeW writer(nfe);
   writer.GerarXml();
   return writer.Gerador.ArquivoFormatoXML;
+}
+
+// The content of the first element `tag` (attributes allowed); empty when the
+// element is missing or empty.
+inline std::string Inner(std::string_view xml, std::string_view tag) {
+  const std::string element = ElementText(xml, tag);
+  const std::size_t start = element.find('>');
+  if (element.empty() || element[start - 1] == '/') return {};
+  return element.substr(start + 1, element.size() - start - 1 - tag.size() - 3);
 }
 
 inline bool Contains(std::string_view xml, std::string_view text) {
