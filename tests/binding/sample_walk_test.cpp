@@ -5,6 +5,8 @@
 
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "binding/procNFe_v200.h"
 #include "binding/procNFe_v310.h"
@@ -108,11 +110,37 @@ TEST_P(SampleWalk, EveryBoundValueReadsAsStored) {
   xml::IXMLNode root = unit.load(file.string());
   Walker walker(unit.rows(), reference);
   walker.Walk(*root, "/n:nfeProc");
-  // The protocol and both signatures are reached, down to their leaves.
-  for (const char* name : {"TXMLInfProt", "TXMLIde", "TXMLTEnderEmi", "TXMLTEndereco", "TXMLProd",
-                           "TXMLSignatureType", "TXMLTransformType", "TXMLX509DataType"})
+  // The protocol, both signatures, the item taxes and the closing groups are
+  // reached, down to their leaves.
+  std::vector<std::string> reached = {"TXMLInfProt", "TXMLIde", "TXMLTEnderEmi", "TXMLTEndereco", "TXMLProd",
+                                      "TXMLSignatureType", "TXMLTransformType", "TXMLX509DataType",
+                                      "TXMLICMSTot", "TXMLICMS", "TXMLFat", "TXMLDup", "TXMLTransp"};
+  bool v310 = std::string(unit.name) == "3.10";
+  if (std::string(sample) == "2017protocoled.xml") {
+    reached.insert(reached.end(), {"TXMLICMS00", v310 ? "TXMLTIpi" : "TXMLIPI", "TXMLIPINT", "TXMLPISAliq",
+                                   "TXMLCOFINSAliq", "TXMLTransporta", "TXMLVol", "TXMLInfAdic"});
+  } else {
+    reached.insert(reached.end(), {"TXMLICMSSN202", "TXMLPISOutr", "TXMLCOFINSOutr"});
+    if (v310) reached.push_back("TXMLPag");
+  }
+  for (const std::string& name : reached)
     EXPECT_GT(walker.visited().count(name), 0U) << name << " in " << sample << " " << unit.name;
-  EXPECT_GT(walker.values(), 70);
+  EXPECT_GT(walker.values(), 110);
+}
+
+// 3.10 binds "dup" as a single child, 2.00 as a list.
+TEST(SampleWalk, InstalmentsOfBothSamples) {
+  for (const char* sample : {"2017protocoled.xml", "nfe_layout4_com_prot.xml"}) {
+    auto file = (test::SamplesDir() / sample).string();
+    test::XPathReference reference(file);
+    std::string firstDup = reference.String("/n:nfeProc/n:NFe/n:infNFe/n:cobr/n:dup[1]/n:nDup");
+    ASSERT_FALSE(firstDup.empty()) << sample;
+    auto cobr310 = procNFe_v310::LoadNfeProcV310(file)->Get_NFe()->Get_InfNFe()->Get_Cobr();
+    EXPECT_EQ(cobr310->GetDup()->GetNDup(), firstDup) << sample;
+    auto dups = procNFe_v200::LoadNfeProcV200(file)->Get_NFe()->Get_InfNFe()->Get_Cobr()->GetDup();
+    EXPECT_EQ(dups->Count(), reference.Count("/n:nfeProc/n:NFe/n:infNFe/n:cobr/n:dup")) << sample;
+    EXPECT_EQ(dups->GetItem(0)->GetNDup(), firstDup) << sample;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSamplesBothUnits, SampleWalk,
