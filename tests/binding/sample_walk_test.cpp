@@ -10,6 +10,7 @@
 
 #include "binding/procNFe_v200.h"
 #include "binding/procNFe_v310.h"
+#include "tests/binding/fixtures.h"
 #include "tests/binding/xpath_reference.h"
 #include "tests/support/test_paths.h"
 
@@ -40,7 +41,7 @@ class Walker {
       : rows_(rows), reference_(reference) {}
 
   void Walk(xml::TXMLNode& node, const std::string& path) {
-    const ClassRows* table = ClassOf(node);
+    const ClassRows* table = test::RowsOf(rows_, node);
     ASSERT_NE(table, nullptr) << path << " is bound to no class of the unit";
     visited_[table->name]++;
     std::string prefix = node.NamespaceURI() == kSignatureNamespace ? "ds:" : "n:";
@@ -88,12 +89,6 @@ class Walker {
   const std::map<std::string, int>& visited() const { return visited_; }
 
  private:
-  const ClassRows* ClassOf(const xml::TXMLNode& node) const {
-    for (const ClassRows& table : rows_)
-      if (table.is(node)) return &table;
-    return nullptr;
-  }
-
   const std::vector<ClassRows>& rows_;
   const test::XPathReference& reference_;
   std::map<std::string, int> visited_;
