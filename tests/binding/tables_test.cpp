@@ -124,7 +124,7 @@ TEST(BindingTables, EveryLayout310TagIsInItsSchemaType) {
       ++checked;
     }
   }
-  EXPECT_GT(checked, 250);
+  EXPECT_GT(checked, 600);
 }
 
 TEST(BindingTables, ClassCountsOfBothLayouts) {
