@@ -57,7 +57,8 @@ void BM_ClosingGroupReads(benchmark::State& state) {
     auto volume = infNFe->Get_Transp()->GetVol()->GetItem(0);
     auto cobr = infNFe->Get_Cobr();
     std::string text = icms->GetCST() + icms->GetVBC() + icms->GetVICMS() + imposto->GetIPI()->GetCEnq() +
-                       imposto->GetPIS()->GetPISAliq()->GetVPIS() + imposto->GetCOFINS()->GetCOFINSAliq()->GetVCOFINS() +
+                       imposto->GetPIS()->GetPISAliq()->GetVPIS() +
+                       imposto->GetCOFINS()->GetCOFINSAliq()->GetVCOFINS() +
                        totals->GetVBC() + totals->GetVICMS() + totals->GetVProd() + totals->GetVNF() +
                        volume->GetQVol() + volume->GetPesoB() + cobr->GetFat()->GetVLiq() + cobr->GetDup()->GetVDup();
     benchmark::DoNotOptimize(text);

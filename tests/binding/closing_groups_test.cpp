@@ -31,10 +31,14 @@ std::string Fragment(const xml::IXMLNode& node, const std::string& tag) {
   return end == std::string::npos ? text.substr(start) : text.substr(start, end + tag.size() + 3 - start);
 }
 
-procNFe_v310::IXMLInfNFe Note310(const std::string& infNFe) { return Open310(NfeProc(infNFe))->Get_NFe()->Get_InfNFe(); }
-procNFe_v200::IXMLInfNFe Note200(const std::string& infNFe) { return Open200(NfeProc(infNFe))->Get_NFe()->Get_InfNFe(); }
+procNFe_v310::IXMLInfNFe Note310(const std::string& infNFe) {
+  return Open310(NfeProc(infNFe))->Get_NFe()->Get_InfNFe();
+}
+procNFe_v200::IXMLInfNFe Note200(const std::string& infNFe) {
+  return Open200(NfeProc(infNFe))->Get_NFe()->Get_InfNFe();
+}
 
-// Each case edits a note through one unit and states what "where" looks like after.
+// Each case reads and writes a small note and checks the values and the elements left.
 struct EditCase {
   const char* name;
   const char* input;     // the children of "infNFe"
@@ -172,12 +176,15 @@ TEST(ClosingGroups, IpiIsBoundByItsParent) {
   EXPECT_EQ(returned->GetVIPIDevol(), "5.00");
   EXPECT_EQ(det->Get_ImpostoDevol()->GetPDevol(), "100");
   EXPECT_EQ(CastError([&] { xml::Cast<procNFe_v310::TXMLIPI>(xml::IXMLNode(ipi)); }), "Interface not supported");
-  EXPECT_EQ(CastError([&] { xml::Cast<procNFe_v310::TXMLTIpi>(xml::IXMLNode(returned)); }), "Interface not supported");
+  EXPECT_EQ(CastError([&] { xml::Cast<procNFe_v310::TXMLTIpi>(xml::IXMLNode(returned)); }),
+            "Interface not supported");
   // 2.00 has no returned tax: "IPI" under "imposto" is its TXMLIPI.
-  procNFe_v200::IXMLIPI ipi200 = Open200(note)->Get_NFe()->Get_InfNFe()->Get_Det()->Get_Item(0)->Get_Imposto()->GetIPI();
+  procNFe_v200::IXMLIPI ipi200 =
+      Open200(note)->Get_NFe()->Get_InfNFe()->Get_Det()->Get_Item(0)->Get_Imposto()->GetIPI();
   EXPECT_EQ(ipi200->GetCEnq(), "999");
   EXPECT_EQ(ipi200->GetIPINT()->GetCST(), "");
-  EXPECT_EQ(Fragment(ipi200, "IPI"), "<IPI><cEnq>999</cEnq><IPITrib><CST>50</CST></IPITrib><IPINT><CST></CST></IPINT></IPI>");
+  EXPECT_EQ(Fragment(ipi200, "IPI"),
+            "<IPI><cEnq>999</cEnq><IPITrib><CST>50</CST></IPITrib><IPINT><CST></CST></IPINT></IPI>");
 }
 
 TEST(ClosingGroups, ObjectsOfOneLayoutDoNotAnswerToTheOther) {
