@@ -47,4 +47,23 @@ void BM_EmailReads(benchmark::State& state) {
 }
 BENCHMARK(BM_EmailReads);
 
+// A load and the reads of the item taxes, totals, transport and billing.
+void BM_ClosingGroupReads(benchmark::State& state) {
+  for (auto _ : state) {
+    auto infNFe = velnor::procNFe_v310::LoadNfeProcV310(kSample)->Get_NFe()->Get_InfNFe();
+    auto imposto = infNFe->Get_Det()->Get_Item(0)->Get_Imposto();
+    auto icms = imposto->GetICMS()->GetICMS00();
+    auto totals = infNFe->Get_Total()->GetICMSTot();
+    auto volume = infNFe->Get_Transp()->GetVol()->GetItem(0);
+    auto cobr = infNFe->Get_Cobr();
+    std::string text = icms->GetCST() + icms->GetVBC() + icms->GetVICMS() + imposto->GetIPI()->GetCEnq() +
+                       imposto->GetPIS()->GetPISAliq()->GetVPIS() +
+                       imposto->GetCOFINS()->GetCOFINSAliq()->GetVCOFINS() +
+                       totals->GetVBC() + totals->GetVICMS() + totals->GetVProd() + totals->GetVNF() +
+                       volume->GetQVol() + volume->GetPesoB() + cobr->GetFat()->GetVLiq() + cobr->GetDup()->GetVDup();
+    benchmark::DoNotOptimize(text);
+  }
+}
+BENCHMARK(BM_ClosingGroupReads);
+
 }  // namespace

@@ -3,7 +3,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "binding/binding_rows.h"
 #include "binding/load_document.h"
 #include "binding/procNFe_v200.h"
 #include "binding/procNFe_v310.h"
@@ -31,6 +33,13 @@ inline procNFe_v310::IXMLTNfeProc Open310(std::string_view text) {
 }
 inline procNFe_v200::IXMLTNfeProc Open200(std::string_view text) {
   return OpenAs<procNFe_v200::TXMLTNfeProc>(text);
+}
+
+// The rows of the unit's class that `node` is an object of; null when none.
+inline const binding::ClassRows* RowsOf(const std::vector<binding::ClassRows>& unit, const xml::TXMLNode& node) {
+  for (const binding::ClassRows& table : unit)
+    if (table.is(node)) return &table;
+  return nullptr;
 }
 
 // The serialised document without its XML declaration.

@@ -5,9 +5,12 @@
 
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "binding/procNFe_v200.h"
 #include "binding/procNFe_v310.h"
+#include "tests/binding/fixtures.h"
 #include "tests/binding/xpath_reference.h"
 #include "tests/support/test_paths.h"
 
@@ -38,7 +41,7 @@ class Walker {
       : rows_(rows), reference_(reference) {}
 
   void Walk(xml::TXMLNode& node, const std::string& path) {
-    const ClassRows* table = ClassOf(node);
+    const ClassRows* table = test::RowsOf(rows_, node);
     ASSERT_NE(table, nullptr) << path << " is bound to no class of the unit";
     visited_[table->name]++;
     std::string prefix = node.NamespaceURI() == kSignatureNamespace ? "ds:" : "n:";
@@ -86,12 +89,6 @@ class Walker {
   const std::map<std::string, int>& visited() const { return visited_; }
 
  private:
-  const ClassRows* ClassOf(const xml::TXMLNode& node) const {
-    for (const ClassRows& table : rows_)
-      if (table.is(node)) return &table;
-    return nullptr;
-  }
-
   const std::vector<ClassRows>& rows_;
   const test::XPathReference& reference_;
   std::map<std::string, int> visited_;
@@ -108,11 +105,37 @@ TEST_P(SampleWalk, EveryBoundValueReadsAsStored) {
   xml::IXMLNode root = unit.load(file.string());
   Walker walker(unit.rows(), reference);
   walker.Walk(*root, "/n:nfeProc");
-  // The protocol and both signatures are reached, down to their leaves.
-  for (const char* name : {"TXMLInfProt", "TXMLIde", "TXMLTEnderEmi", "TXMLTEndereco", "TXMLProd",
-                           "TXMLSignatureType", "TXMLTransformType", "TXMLX509DataType"})
+  // The protocol, both signatures, the item taxes and the closing groups are
+  // reached, down to their leaves.
+  std::vector<std::string> reached = {"TXMLInfProt", "TXMLIde", "TXMLTEnderEmi", "TXMLTEndereco", "TXMLProd",
+                                      "TXMLSignatureType", "TXMLTransformType", "TXMLX509DataType",
+                                      "TXMLICMSTot", "TXMLICMS", "TXMLFat", "TXMLDup", "TXMLTransp"};
+  bool v310 = std::string(unit.name) == "3.10";
+  if (std::string(sample) == "2017protocoled.xml") {
+    reached.insert(reached.end(), {"TXMLICMS00", v310 ? "TXMLTIpi" : "TXMLIPI", "TXMLIPINT", "TXMLPISAliq",
+                                   "TXMLCOFINSAliq", "TXMLTransporta", "TXMLVol", "TXMLInfAdic"});
+  } else {
+    reached.insert(reached.end(), {"TXMLICMSSN202", "TXMLPISOutr", "TXMLCOFINSOutr"});
+    if (v310) reached.push_back("TXMLPag");
+  }
+  for (const std::string& name : reached)
     EXPECT_GT(walker.visited().count(name), 0U) << name << " in " << sample << " " << unit.name;
-  EXPECT_GT(walker.values(), 70);
+  EXPECT_GT(walker.values(), 110);
+}
+
+// 3.10 binds "dup" as a single child, 2.00 as a list.
+TEST(SampleWalk, InstalmentsOfBothSamples) {
+  for (const char* sample : {"2017protocoled.xml", "nfe_layout4_com_prot.xml"}) {
+    auto file = (test::SamplesDir() / sample).string();
+    test::XPathReference reference(file);
+    std::string firstDup = reference.String("/n:nfeProc/n:NFe/n:infNFe/n:cobr/n:dup[1]/n:nDup");
+    ASSERT_FALSE(firstDup.empty()) << sample;
+    auto cobr310 = procNFe_v310::LoadNfeProcV310(file)->Get_NFe()->Get_InfNFe()->Get_Cobr();
+    EXPECT_EQ(cobr310->GetDup()->GetNDup(), firstDup) << sample;
+    auto dups = procNFe_v200::LoadNfeProcV200(file)->Get_NFe()->Get_InfNFe()->Get_Cobr()->GetDup();
+    EXPECT_EQ(dups->Count(), reference.Count("/n:nfeProc/n:NFe/n:infNFe/n:cobr/n:dup")) << sample;
+    EXPECT_EQ(dups->GetItem(0)->GetNDup(), firstDup) << sample;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSamplesBothUnits, SampleWalk,

@@ -124,7 +124,7 @@ TEST(BindingTables, EveryLayout310TagIsInItsSchemaType) {
       ++checked;
     }
   }
-  EXPECT_GT(checked, 250);
+  EXPECT_GT(checked, 600);
 }
 
 TEST(BindingTables, ClassCountsOfBothLayouts) {
@@ -145,9 +145,9 @@ TEST(BindingTables, ClassCountsOfBothLayouts) {
         if (row.kind == RowKind::kTextList) lists.insert(row.className);
       }
     }
-    // The document part with the ten closing-group classes, still without rows.
-    EXPECT_EQ(nodes, std::string(layout) == "3.10" ? 47 : 42) << layout;
-    EXPECT_EQ(lists.size(), 8U) << layout;
+    bool v310 = std::string(layout) == "3.10";
+    EXPECT_EQ(nodes, v310 ? 99 : 92) << layout;
+    EXPECT_EQ(lists.size(), v310 ? 12U : 14U) << layout;
   }
 }
 
