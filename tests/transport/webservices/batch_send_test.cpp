@@ -240,6 +240,24 @@ TEST_F(BatchSendTest, AWrongDigestRaisesAndLeavesTheFile) {
   EXPECT_EQ(nfe().Status(), stIdle);
 }
 
+TEST_F(BatchSendTest, ARefusedNfeProcKeepsTheSignedNoteAndItsFile) {
+  NotaFiscal& nota = AddNote(80);
+  nfe().NotasFiscais().Assinar();
+  const std::string assinada = nota.XMLOriginal();
+  const std::string arquivo = nota.CalcularNomeArquivoCompleto();
+  ASSERT_EQ(ReadBytes(arquivo), assinada);
+
+  TProtocolFields protocolo;
+  protocolo.chNFe = nota.NumID();
+  protocolo.nProt = "135260000000001";
+  protocolo.cStat = 100;
+  protocolo.xMotivo = "Autorizado o uso da NF-e";
+  AnexarProtocolo(nfe(), nota, protocolo, "", "4.00", TGeradorOpcoes{});
+  EXPECT_EQ(nota.XMLOriginal(), assinada);
+  EXPECT_EQ(ReadBytes(arquivo), assinada);
+  EXPECT_EQ(nota.NFe().procNFe.nProt, "135260000000001");
+}
+
 // Refusals before anything is sent.
 struct Limit {
   const char* name;
