@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <regex>
+#include <vector>
 #include <string>
 #include <thread>
 
@@ -11,6 +13,7 @@
 #include "transport/security/dfe_ssl.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/fake_http_server.h"
+#include "tests/support/temp_dir.h"
 
 namespace velnor {
 namespace {
@@ -107,9 +110,9 @@ TEST_P(HttpTransport, SendsTheAuthorizationHeader) {
 }
 
 TEST_P(HttpTransport, AnUnsupportedProtocolVersionIsNamed) {
-  if (GetParam() != httpOpenSSL) GTEST_SKIP() << "only HTTPS sets the version in this engine";
   ssl.SetSSLType(LT_SSLv3);
-  EXPECT_NE(Failure("<a/>", server.Url("/ws")).find(", não suporta LT_SSLv3"), std::string::npos);
+  const std::string message = Failure("<a/>", "https://127.0.0.1:1/ws");
+  EXPECT_NE(message.find(", não suporta LT_SSLv3"), std::string::npos) << message;
 }
 
 TEST_P(HttpTransport, ASilentServerTimesOutAfterTimeOut) {
@@ -223,6 +226,34 @@ TEST(HttpBackEnds, AbortEndsAWaitingExchange) {
   aborter.join();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
   server.Stop();
+}
+
+TEST(HttpBackEnds, TheEngineTracesEachStepWhenGivenAFile) {
+  FakeHttpServer server;
+  server.Start();
+  server.Serve("/ws", CannedResponse::Text(200, "ok"));
+  test::TempDir dir;
+  TDFeSSL ssl;
+  ssl.SetSSLHttpLib(httpWinHttp);
+  ssl.SetUseCertificateHTTP(false);
+  auto& backEnd = dynamic_cast<TDFeHttpWinHttp&>(ssl.SSLHttpClass());
+  backEnd.WinHTTPReqResp().LogFile = (dir / "trace.log").string();
+  std::string body = "<a/>";
+  ssl.Enviar(body, server.Url("/ws"), "urn:a");
+
+  const std::string trace = test::ReadBytes(dir / "trace.log");
+  const std::string port = std::to_string(server.Port());
+  std::size_t at = 0;
+  for (const std::string& expected : std::vector<std::string>{
+           "OpenSession, URL: " + server.Url("/ws") + ", Proxy: \r\n", "  SetConnectionTimeOut 5000\r\n",
+        "OpenConnection, Port: " + port + ", Host: 127.0.0.1\r\n",
+        "OpenRequest, Method: POST, URI: /ws, UseSSL: False\r\n", " - Send\r\n",
+        " - Receive\r\n", "  BytesRead: 2\r\n", "  Response Data: 2 bytes\r\nok\r\n"}) {
+    const std::size_t found = trace.find(expected, at);
+    ASSERT_NE(found, std::string::npos) << expected << "\n" << trace;
+    at = found + expected.size();
+  }
+  EXPECT_TRUE(std::regex_search(trace, std::regex("^[0-9]{2}:[0-9]{2}:[0-9]{2}:[0-9]{3} - OpenSession")));
 }
 
 TEST(WinInetErrors, TextsAndCodes) {

@@ -4,6 +4,7 @@
 #include "transport/http/kesp_win_req_resp.h"
 #include "transport/http/win_inet_errors.h"
 #include "transport/security/dfe_ssl.h"
+#include "transport/security/evp_digest.h"
 #include "transport/security/pkcs12_reader.h"
 
 namespace velnor {
@@ -55,25 +56,33 @@ void TDFeHttpOpenSSL::PrepareConnection() {
   if (!FSoapAction.empty()) FHTTP.Headers().Add("SOAPAction: \"" + FSoapAction + "\"");
   for (const std::string& line : FHeaderReq.Lines()) FHTTP.Headers().Add(line);
 
-  FClientCertificate.Reset();
   if (FpDFeSSL.UseCertificateHTTP()) {
     const std::string pfx = FpDFeSSL.SSLCryptClass().CertPFXData();
-    if (ReadPkcs12(pfx, FpDFeSSL.Senha(), FClientCertificate) != Pkcs12Result::kOk) {
+    const std::string password = FpDFeSSL.Senha();
+    const std::string source = DigestBytes(FetchDigest("SHA256"), pfx + '\0' + password);
+    if (!FClientCertificate.certificate || source != FClientSource) {
       FClientCertificate.Reset();
-      FpInternalErrorCode = kErrorClientKeyUnusable;
-      RaiseHttpError(WinInetErrorText(kErrorClientKeyUnusable));
+      FClientSource.clear();
+      if (ReadPkcs12(pfx, password, FClientCertificate) != Pkcs12Result::kOk) {
+        FClientCertificate.Reset();
+        FpInternalErrorCode = kErrorClientKeyUnusable;
+        RaiseHttpError(WinInetErrorText(kErrorClientKeyUnusable));
+      }
+      FClientSource = source;
     }
   }
+  const bool useCertificate = FpDFeSSL.UseCertificateHTTP();
   FHTTP.Tls = CheckSSLMethod(FpDFeSSL.SSLType());
+  FHTTP.TlsExact = FHTTP.Tls != TlsVersion::Default;
 
   FHTTP.Timeout = FpDFeSSL.TimeOut();
   FHTTP.ConnectTimeout = FpDFeSSL.TimeOut();
   if (!FDataReq.empty()) FHTTP.Document() = FDataReq;
 
   FTls.host = HostOf(FURL);
-  FTls.certificate = FClientCertificate.certificate.get();
-  FTls.privateKey = FClientCertificate.privateKey.get();
-  FTls.chain = FClientCertificate.chain.get();
+  FTls.certificate = useCertificate ? FClientCertificate.certificate.get() : nullptr;
+  FTls.privateKey = useCertificate ? FClientCertificate.privateKey.get() : nullptr;
+  FTls.chain = useCertificate ? FClientCertificate.chain.get() : nullptr;
   FHTTP.SslContextSetup = [this](void* context) { return FTls.Apply(static_cast<SSL_CTX*>(context)); };
 }
 

@@ -39,7 +39,10 @@ class TDFeHttpOpenSSL : public TDFeSSLHttpClass {
   HttpClient FHTTP;
   std::string FLastErrorMsg;
   TlsClientSetup FTls;
+  // The client certificate, and the digest of the PFX bytes and password it
+  // was read from.
   LoadedCertificate FClientCertificate;
+  std::string FClientSource;
 };
 
 }  // namespace velnor

@@ -39,15 +39,15 @@ void TDFeHttpWinHttp::PrepareConnection() {
 void TDFeHttpWinHttp::Execute() {
   TDFeSSLHttpClass::Execute();
   TKespWinReqResp& engine = *FWinHTTPReqResp;
-  try {
-    engine.Execute(FDataResp);
-  } catch (...) {
-    FpHTTPResultCode = engine.HttpResultCode();
-    FpInternalErrorCode = engine.InternalErrorCode();
-    throw;
-  }
-  FpHTTPResultCode = engine.HttpResultCode();
-  FpInternalErrorCode = engine.InternalErrorCode();
+  // The codes are the engine's also when the exchange failed.
+  struct CopyCodes {
+    TDFeHttpWinHttp& self;
+    ~CopyCodes() {
+      self.FpHTTPResultCode = self.FWinHTTPReqResp->HttpResultCode();
+      self.FpInternalErrorCode = self.FWinHTTPReqResp->InternalErrorCode();
+    }
+  } copyCodes{*this};
+  engine.Execute(FDataResp);
   FHeaderResp = engine.HeaderResp();
 }
 

@@ -69,8 +69,9 @@ int SetupIndex() {
 
 std::string TrustedCertificatesFolder() { return ProgramFolder() + "ICP-Brasil"; }
 
-void TlsClientSetup::OnInfo(const SSL* ssl, int where, int) {
-  if ((where & SSL_CB_READ_ALERT) == 0) return;
+void TlsClientSetup::OnInfo(const SSL* ssl, int where, int value) {
+  // A fatal alert from the server; a closing notice is no failure of TLS.
+  if ((where & SSL_CB_READ_ALERT) == 0 || (value >> 8) != SSL3_AL_FATAL) return;
   auto* self = static_cast<TlsClientSetup*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), SetupIndex()));
   if (self) self->fAlertReceived = true;
 }

@@ -27,7 +27,7 @@ class TlsClientSetup {
   // Prepares the context; false when the trusted certificates or the client
   // certificate cannot be set.
   bool Apply(SSL_CTX* context);
-  // Whether the server ended the session with a TLS alert since Apply.
+  // Whether the server ended the session with a fatal TLS alert since Apply.
   bool AlertReceived() const { return fAlertReceived; }
 
  private:

@@ -191,16 +191,17 @@ void TDFeWebService::SendRequest() {
         FPRetornoWS = IsBase64Text(lines[6]) ? DecodeBase64(lines[6]) : lines[6];
       } else {
         TDFeSSL& ssl = Owner().SSL();
-        try {
-          FPRetornoWS = ssl.Enviar(FPEnvelopeSoap, FPURL, FPSoapAction, FPMimeType, FPAuthorizationHeader,
-                                   FPValidateReturnCode);
-        } catch (...) {
-          httpCode = ssl.HTTPResultCode();
-          internalCode = ssl.InternalErrorCode();
-          throw;
-        }
-        httpCode = ssl.HTTPResultCode();
-        internalCode = ssl.InternalErrorCode();
+        // The facade's codes, also after a failure.
+        struct ReadCodes {
+          TDFeSSL& ssl;
+          int &http, &internal;
+          ~ReadCodes() {
+            http = ssl.HTTPResultCode();
+            internal = ssl.InternalErrorCode();
+          }
+        } readCodes{ssl, httpCode, internalCode};
+        FPRetornoWS = ssl.Enviar(FPEnvelopeSoap, FPURL, FPSoapAction, FPMimeType, FPAuthorizationHeader,
+                                 FPValidateReturnCode);
       }
     } catch (const std::exception&) {
       if (const TKespDFeOnTransmitError& onError = Owner().OnTransmitError())
