@@ -180,7 +180,9 @@ TEST_F(BatchSendTest, ZippedBatchesAreAuthorised) {
   ASSERT_EQ(bodies.size(), 2u);
   for (const std::string& body : bodies) EXPECT_NE(body.find("<nfeDadosMsgZip"), std::string::npos);
   for (const AuthorityRecord& record : fAuthority->Records())
-    if (record.service == "autorizacao") EXPECT_EQ(record.action.substr(record.action.size() - 3), "ZIP");
+    if (record.service == "autorizacao") {
+      EXPECT_EQ(record.action.substr(record.action.size() - 3), "ZIP");
+    }
 }
 
 // A synchronous batch the authority keeps for later is polled, and the send
