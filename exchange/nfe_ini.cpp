@@ -2,21 +2,11 @@
 
 #include "exchange/ini_sections.h"
 #include "exchange/nfe_ini_groups.h"
-#include "fiscal/validators/text_utils.h"
 #include "fiscal/xml/fiscal_rules.h"
 #include "fiscal/xml/ini_text.h"
 #include "nfe/dfe/kesp_exceptions.h"
 
 namespace velnor::exchange {
-namespace {
-
-bool IsIniContent(std::string_view text) {
-  return text.find('[') != std::string_view::npos && text.find(']') != std::string_view::npos &&
-         text.find('=') != std::string_view::npos;
-}
-
-}  // namespace
-
 std::string WriteNFeIni(const TNFe& nfe, TpcnModeloDF configuredModel, const TFormatSettings& fs) {
   if (!IsValidAccessKey(nfe.infNFe.ID))
     throw EKespNFeException(TpcnModeloDFToPrefix(configuredModel) +
@@ -35,9 +25,7 @@ std::string WriteNFeIni(const TNFe& nfe, TpcnModeloDF configuredModel, const TFo
 
 void ReadNFeIni(TNFe& nfe, std::string_view iniTextOrFile, std::string_view versaoDF,
                 int formaEmissaoCodigo, TpcnTipoAmbiente ambiente, const TFormatSettings& fs) {
-  // INI content passes through the ANSI code page, where "\xHH" names a byte.
-  const IniSections ini(ReadIniLinesFromTextOrFile(
-      IsIniContent(iniTextOrFile) ? EncodeAnsiBytes(iniTextOrFile) : std::string(iniTextOrFile)));
+  const IniSections ini(ReadIniLinesFromTextOrFile(iniTextOrFile));
   const ReadDefaults defaults{std::string(versaoDF), TpcnTipoAmbienteToStr(ambiente),
                               std::to_string(formaEmissaoCodigo)};
   const ReadContext ctx{ini, fs, defaults};

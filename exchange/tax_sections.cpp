@@ -266,7 +266,7 @@ void WriteItemTaxes(const WriteContext& ctx, const TDetCollectionItem& det, int 
 void ReadItemTaxes(const ReadContext& ctx, TDetCollectionItem& det, int i) {
   TImposto& imposto = det.Imposto;
   const IniSection* icms = ctx.ini.Find(SectionName("ICMS", {{i, 3}}));
-  if (Filled(icms, "CST|CSOSN")) ReadFields<TICMS>(ctx, icms, imposto.ICMS, kICMS);
+  if (Filled(icms, "CST") || Filled(icms, "CSOSN")) ReadFields<TICMS>(ctx, icms, imposto.ICMS, kICMS);
 
   const IniSection* ufDest = ctx.ini.Find(SectionName("ICMSUFDest", {{i, 3}}));
   if (Filled(ufDest, "vBCUFDest")) ReadFields<TICMSUFDest>(ctx, ufDest, imposto.ICMSUFDest, kICMSUFDest);
