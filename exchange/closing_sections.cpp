@@ -203,11 +203,6 @@ constexpr auto kProcNFe = std::to_array<Field<TProtocolFields>>({
     {"xMotivo", "", Kind::Text, At<&TProtocolFields::xMotivo>},
 });
 
-bool Filled(const IniSection* section, std::string_view keys) {
-  const std::string* value = FirstPresent(section, keys);
-  return value != nullptr && !value->empty();
-}
-
 template <typename G, std::size_t N>
 void WriteSection(const WriteContext& ctx, std::string name, const G& group,
                   const std::array<Field<G>, N>& fields) {

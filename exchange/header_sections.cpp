@@ -164,11 +164,6 @@ void WriteReferences(const WriteContext& ctx, const TNFrefCollection& refs) {
   }
 }
 
-bool Filled(const IniSection* section, std::string_view key) {
-  const std::string* value = section != nullptr ? section->Value(key) : nullptr;
-  return value != nullptr && !value->empty();
-}
-
 // The reference's kind: its "Tipo", or what its keys show; empty ends the list.
 std::string ReferenceKind(const IniSection* section) {
   const std::string* tipo = section != nullptr ? section->Value("Tipo") : nullptr;

@@ -32,6 +32,11 @@ const std::string* FirstPresent(const IniSection* section, std::string_view keys
   return found;
 }
 
+bool Filled(const IniSection* section, std::string_view keys) {
+  const std::string* value = FirstPresent(section, keys);
+  return value != nullptr && !value->empty();
+}
+
 std::string ValueOr(const IniSection* section, std::string_view keys, std::string_view fallback) {
   const std::string* value = FirstPresent(section, keys);
   return value != nullptr ? *value : std::string(fallback);

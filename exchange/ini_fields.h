@@ -127,6 +127,8 @@ void ReadValue(const IniSection* section, std::string_view key, std::string_view
 
 // The first present of the keys ("a|b"); null when none is.
 const std::string* FirstPresent(const IniSection* section, std::string_view keys);
+// True when the first present of the keys holds a non-empty value.
+bool Filled(const IniSection* section, std::string_view keys);
 // The first present value, or the fallback.
 std::string ValueOr(const IniSection* section, std::string_view keys, std::string_view fallback);
 

@@ -209,11 +209,6 @@ constexpr auto kObsItem = std::to_array<Field<TobsItem>>({
     {"xTexto", "", Kind::Text, At<&TobsItem::xTexto>},
 });
 
-bool Filled(const IniSection* section, std::string_view keys) {
-  const std::string* value = FirstPresent(section, keys);
-  return value != nullptr && !value->empty();
-}
-
 // Writes entries of a list inside item i as prefix + i + n; `take` tells whether
 // an entry is written and `stop` whether the list is cut there.
 template <typename T, std::size_t N, typename Take>

@@ -220,11 +220,6 @@ constexpr auto kISSQN = std::to_array<Field<TISSQN>>({
     {"indIncentivo", "", Kind::Code, At<&TISSQN::indIncentivo>},
 });
 
-bool Filled(const IniSection* section, std::string_view keys) {
-  const std::string* value = FirstPresent(section, keys);
-  return value != nullptr && !value->empty();
-}
-
 // The substitution groups are read when their base or quantity is given.
 bool SubstitutionGiven(const IniSection* section) {
   std::string a = ValueOr(section, "ValorBase", "F") + ValueOr(section, "Quantidade", "IM");

@@ -8,6 +8,7 @@
 
 #include "exchange/nfe_ini.h"
 #include "platform/errors.h"
+#include "tests/support/exception_message.h"
 
 namespace velnor {
 namespace {
@@ -231,26 +232,10 @@ TEST(ExchangeIniReading, ReadingTwiceDoublesTheLists) {
 }
 
 TEST(ExchangeIniReading, BadInputRaisesAndKeepsWhatWasRead) {
-  EXPECT_THROW(
-      {
-        try {
-          Read("<xml>garbage</xml>");
-        } catch (const std::exception& e) {
-          EXPECT_STREQ(e.what(), "String INI informada não é válida.");
-          throw;
-        }
-      },
-      std::exception);
-  EXPECT_THROW(
-      {
-        try {
-          Read("/no/such/file.ini");
-        } catch (const std::exception& e) {
-          EXPECT_STREQ(e.what(), "Arquivo: /no/such/file.ini não encontrado.");
-          throw;
-        }
-      },
-      std::exception);
+  EXPECT_EQ(test::ExceptionMessage([] { Read("<xml>garbage</xml>"); }),
+            "String INI informada não é válida.");
+  EXPECT_EQ(test::ExceptionMessage([] { Read("/no/such/file.ini"); }),
+            "Arquivo: /no/such/file.ini não encontrado.");
   EXPECT_THROW(Read(""), std::exception);
   EXPECT_THROW(Read(std::string(300, 'a')), std::exception);
 
