@@ -275,6 +275,8 @@ void FillRichNote(TNFe& nfe) {
   TNFrefCollectionItem* ref = ide.NFref.New();
   ref->refNFe = "35240311222333000181550010000010011123456782";
   ref = ide.NFref.New();
+  ref->refNFeSig = "35240311222333000181550010000010021123456787";
+  ref = ide.NFref.New();
   ref->RefNF.cUF = 35;
   ref->RefNF.AAMM = "2401";
   ref->RefNF.CNPJ = "11222333000181";
@@ -301,6 +303,19 @@ void FillRichNote(TNFe& nfe) {
   nfe.Emit.IEST = "";
   nfe.Emit.IM = "12345";
   nfe.Emit.CNAE = "4751201";
+
+  TAvulsa& avulsa = nfe.Avulsa;
+  avulsa.CNPJ = "11222333000181";
+  avulsa.xOrgao = "SEFAZ";
+  avulsa.matr = "M123";
+  avulsa.xAgente = "AGENTE FISCAL";
+  avulsa.fone = "1133335555";
+  avulsa.UF = "SP";
+  avulsa.nDAR = "DAR1";
+  avulsa.dEmi = EncodeDate(2024, 3, 14);
+  avulsa.vDAR = Amount(1234);
+  avulsa.repEmi = "REP1";
+  avulsa.dPag = EncodeDate(2024, 3, 15);
 
   nfe.Dest.IE = "";
   nfe.Dest.Email = "cliente@example.com";

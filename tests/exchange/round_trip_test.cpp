@@ -62,6 +62,12 @@ TEST(NFeIniRoundTrip, RichNoteKeepsEveryGroup) {
   EXPECT_EQ(trip.ini.find("\r\n\r\n"), std::string::npos);
   EXPECT_TRUE(trip.ini.ends_with("\r\n"));
   EXPECT_FALSE(trip.ini.ends_with("\r\n\r\n"));
+  for (const char* group : {"<refNFeSig>", "<avulsa>", "<retirada>", "<autXML>", "<adi>", "<exportInd>",
+                            "<veicProd>", "<med>", "<arma>", "<origComb>", "<ICMS20>", "<PISST>",
+                            "<ISSQN>", "<lacres>", "<dup>", "<card>", "<vTroco>", "<procRef>",
+                            "<forDia", "<deduc>", "<infRespTec>", "<impostoDevol>", "<obsItem>"}) {
+    EXPECT_NE(trip.xml.find(group), std::string::npos) << group;
+  }
 }
 
 TEST(NFeIniRoundTrip, SimplifiedRegimeNote) {
