@@ -1,7 +1,10 @@
-// The business-rule check and the INI exchange of a document are built with
-// their own subsystem; until then they refuse.
+// The INI exchange of a document, through exchange/ with this document's
+// settings; the business-rule check is built with its own subsystem and refuses
+// until then.
 
+#include "exchange/nfe_ini.h"
 #include "nfe/dfe/kesp_exceptions.h"
+#include "transport/component/configuracoes_nfe.h"
 #include "transport/component/nota_fiscal.h"
 
 namespace velnor {
@@ -10,10 +13,16 @@ bool NotaFiscal::ValidarRegrasdeNegocios() {
   throw EKespNFeException("ValidarRegrasdeNegocios não implementado para: NotaFiscal");
 }
 
-bool NotaFiscal::LerArqIni(const std::string&) {
-  throw EKespNFeException("LerArqIni não implementado para: NotaFiscal");
+bool NotaFiscal::LerArqIni(const std::string& AIniString) {
+  const TGeralConfNFe& geral = FConfiguracoes.Geral();
+  exchange::ReadNFeIni(NFe(), AIniString, TpcnVersaoDFToStr(geral.VersaoDF()),
+                       geral.FormaEmissaoCodigo(), FConfiguracoes.WebServices().Ambiente());
+  GerarXML();
+  return true;
 }
 
-std::string NotaFiscal::GerarNFeIni() { throw EKespNFeException("GerarNFeIni não implementado para: NotaFiscal"); }
+std::string NotaFiscal::GerarNFeIni() {
+  return exchange::WriteNFeIni(NFe(), FConfiguracoes.Geral().ModeloDF());
+}
 
 }  // namespace velnor

@@ -176,7 +176,14 @@ bool TNotasFiscais::LoadFromString(const std::string& AXMLString, bool AGerarNFe
 }
 
 bool TNotasFiscais::LoadFromIni(const std::string& AIniString) {
-  Add().LerArqIni(AIniString);
+  NotaFiscal& nota = Add();
+  try {
+    nota.LerArqIni(AIniString);
+  } catch (...) {
+    // No half-read document stays behind.
+    FItens.Delete(Count() - 1);
+    throw;
+  }
   return Count() > 0;
 }
 
