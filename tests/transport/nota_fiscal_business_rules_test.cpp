@@ -35,6 +35,15 @@ NotaFiscal& Load(TestNFeComponent& kesp, const char* sample) {
 // The issue time of the layout 3.10 sample, on the platform clock.
 TDateTime IssueTimeOf310() { return EncodeDateTime({2017, 3, 15, 18, 10, 30, 0}); }
 
+// The layout 3.10 sample's component, authorised by SP, at its issue time.
+class Sample310 : public ::testing::Test {
+ protected:
+  void SetUp() override { Configure(kesp, "SP"); }
+
+  const ScopedClock clock{IssueTimeOf310()};
+  TestNFeComponent kesp{55, 3.10};
+};
+
 TEST(NotaFiscalBusinessRules, SamplesAtTheirIssueTimes) {
   {
     const ScopedClock clock(IssueTimeOf310());
@@ -54,10 +63,8 @@ TEST(NotaFiscalBusinessRules, SamplesAtTheirIssueTimes) {
   }
 }
 
-TEST(NotaFiscalBusinessRules, TheComponentsSettingsAreTheAuthoritys) {
-  const ScopedClock clock(IssueTimeOf310());
-  TestNFeComponent kesp(55, 3.10);
-  Configure(kesp, "RS");
+TEST_F(Sample310, TheComponentsSettingsAreTheAuthoritys) {
+  kesp.Configuracoes().WebServices().SetUF("RS");
   kesp.Configuracoes().WebServices().SetAmbiente(taProducao);
   kesp.Configuracoes().Geral().SetFormaEmissao(teSCAN);
   NotaFiscal& nota = Load(kesp, kSample310);
@@ -70,11 +77,8 @@ TEST(NotaFiscalBusinessRules, TheComponentsSettingsAreTheAuthoritys) {
                 "ambiente da NF-e difere do ambiente do Web Service)\r\n");
 }
 
-TEST(NotaFiscalBusinessRules, NowIsTakenInTheConfiguredTimeZone) {
+TEST_F(Sample310, NowIsTakenInTheConfiguredTimeZone) {
   // Two hours behind the machine's zone the note was issued in the future.
-  const ScopedClock clock(IssueTimeOf310());
-  TestNFeComponent kesp(55, 3.10);
-  Configure(kesp, "SP");
   NotaFiscal& nota = Load(kesp, kSample310);
   kesp.Configuracoes().WebServices().TimeZoneConf().SetModoDeteccao(tzManual);
   kesp.Configuracoes().WebServices().TimeZoneConf().SetTimeZoneStr("-05:00");
@@ -84,10 +88,7 @@ TEST(NotaFiscalBusinessRules, NowIsTakenInTheConfiguredTimeZone) {
                 "703-Rejeição: Data-Hora de Emissão posterior ao horário de recebimento\r\n");
 }
 
-TEST(NotaFiscalBusinessRules, KeyFieldsAreTheDocumentsOwnTest) {
-  const ScopedClock clock(IssueTimeOf310());
-  TestNFeComponent kesp(55, 3.10);
-  Configure(kesp, "SP");
+TEST_F(Sample310, KeyFieldsAreTheDocumentsOwnTest) {
   NotaFiscal& nota = Load(kesp, kSample310);
   nota.NFe().Ide.nNF = 31;
   EXPECT_FALSE(nota.ValidateAccessKeyFields());
@@ -107,10 +108,7 @@ TEST(NotaFiscalBusinessRules, KeyFieldsAreTheDocumentsOwnTest) {
                 "253-Rejeição: Digito Verificador da chave de acesso composta inválida\r\n");
 }
 
-TEST(NotasFiscaisBusinessRules, EqualTextsAreListedOnce) {
-  const ScopedClock clock(IssueTimeOf310());
-  TestNFeComponent kesp(55, 3.10);
-  Configure(kesp, "SP");
+TEST_F(Sample310, EqualTextsAreListedOnce) {
   Load(kesp, kSample310);
   Load(kesp, kSample310);
   std::string erros = "antes";
@@ -120,10 +118,7 @@ TEST(NotasFiscaisBusinessRules, EqualTextsAreListedOnce) {
   EXPECT_EQ(kesp.NotasFiscais().Items(1).ErroRegrasdeNegocios(), texto);
 }
 
-TEST(NotasFiscaisBusinessRules, EveryFailingNoteAddsItsText) {
-  const ScopedClock clock(IssueTimeOf310());
-  TestNFeComponent kesp(55, 3.10);
-  Configure(kesp, "SP");
+TEST_F(Sample310, EveryFailingNoteAddsItsText) {
   Load(kesp, kSample310);
   Load(kesp, kSample310).NFe().Ide.nNF = 31;
   std::string erros;
