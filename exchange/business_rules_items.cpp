@@ -208,7 +208,8 @@ void CheckItem(const ItemScope& item, FailureList& failures) {
   const std::string suffix = std::to_string(item.det.Prod.nItem) + "]";
   RunRules(kEveryItem, item, failures, suffix);
   if (note.nfe.Ide.modelo == 65) RunRules(kConsumerNoteItem, item, failures, suffix);
-  if (note.nfe.Ide.modelo == 55 && note.Layout4()) RunRules(kNFeLayout4Item, item, failures, suffix);
+  if (note.nfe.Ide.modelo == 55 && note.Layout4())
+    RunRules(kNFeLayout4Item, item, failures, suffix);
   RunRules(kItemTaxes, item, failures, suffix);
   if (!note.Layout4()) return;
   RunRules(kProductCodes, item, failures, suffix);

@@ -12,12 +12,13 @@ using ::testing::Not;
 TDateTime BusinessRulesNow() { return EncodeDateTime({2026, 3, 10, 10, 0, 0, 0}); }
 TDateTime Minutes(double count) { return count / (24 * 60); }
 
-void ComposeAccessKey(TNFe& nfe) {
-  nfe.infNFe.ID = "NFe" + BuildAccessKey(nfe.Ide.cUF, nfe.Emit.CNPJCPF, nfe.Ide.serie,
-                                         nfe.Ide.dEmi, nfe.Ide.nNF,
-                                         std::stoi(TpcnTipoEmissaoToStr(nfe.Ide.tpEmis)), nfe.Ide.cNF,
-                                         nfe.Ide.modelo);
+std::string AccessKeyOfOwnFields(const TNFe& nfe) {
+  const int tpEmis = std::stoi(TpcnTipoEmissaoToStr(nfe.Ide.tpEmis));
+  return BuildAccessKey(nfe.Ide.cUF, nfe.Emit.CNPJCPF, nfe.Ide.serie, nfe.Ide.dEmi, nfe.Ide.nNF,
+                        tpEmis, nfe.Ide.cNF, nfe.Ide.modelo);
 }
+
+void ComposeAccessKey(TNFe& nfe) { nfe.infNFe.ID = "NFe" + AccessKeyOfOwnFields(nfe); }
 
 TDetCollectionItem& Item(TNFe& nfe) { return *nfe.Det.GetItem(0); }
 

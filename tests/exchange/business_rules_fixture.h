@@ -30,7 +30,8 @@ std::unique_ptr<TNFe> MakeCleanNFCe();
 // key-field test passes.
 BusinessRuleSettings CleanSettings();
 
-// The access key of the note's own fields, written to infNFe.ID.
+// The access key of the note's own fields, and the same written to infNFe.ID.
+std::string AccessKeyOfOwnFields(const TNFe& nfe);
 void ComposeAccessKey(TNFe& nfe);
 
 // The note's first item.

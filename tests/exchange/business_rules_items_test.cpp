@@ -251,7 +251,9 @@ TEST(BusinessRulesItems, RulesOfTheNFCeFailAndPassAtTheirBoundaries) {
            ItemChange([](TProd&, TImposto& t, TNFe&) { t.PISST.qBCProd = Currency::FromRaw(1); }),
            {}},
           {Line("749-Rejeição: NFC-e com grupo da COFINS-ST [nItem: "),
-           ItemChange([](TProd&, TImposto& t, TNFe&) { t.COFINSST.pCOFINS = Currency::FromRaw(1); }),
+           ItemChange([](TProd&, TImposto& t, TNFe&) {
+             t.COFINSST.pCOFINS = Currency::FromRaw(1);
+           }),
            {}},
       });
 }

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "fiscal/validators/text_utils.h"
-#include "nfe/dfe/access_key.h"
 #include "tests/exchange/business_rules_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
@@ -21,13 +20,6 @@ std::unique_ptr<TNFe> ReadSample(const char* name) {
   return nfe;
 }
 
-bool KeyOfOwnFields(const TNFe& n) {
-  const std::string key = BuildAccessKey(n.Ide.cUF, n.Emit.CNPJCPF, n.Ide.serie, n.Ide.dEmi,
-                                         n.Ide.nNF, std::stoi(TpcnTipoEmissaoToStr(n.Ide.tpEmis)),
-                                         n.Ide.cNF, n.Ide.modelo);
-  return KeepDigitsOnly(n.infNFe.ID) == key;
-}
-
 // The note's state, environment and emission type, at its issue time.
 BusinessRuleSettings SettingsOf(const TNFe& nfe) {
   BusinessRuleSettings settings;
@@ -35,7 +27,9 @@ BusinessRuleSettings SettingsOf(const TNFe& nfe) {
   settings.environment = nfe.Ide.tpAmb;
   settings.emissionType = nfe.Ide.tpEmis;
   settings.now = nfe.Ide.dEmi;
-  settings.accessKeyFieldsMatch = KeyOfOwnFields;
+  settings.accessKeyFieldsMatch = [](const TNFe& n) {
+    return KeepDigitsOnly(n.infNFe.ID) == AccessKeyOfOwnFields(n);
+  };
   return settings;
 }
 
