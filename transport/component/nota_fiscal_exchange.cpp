@@ -1,6 +1,5 @@
 // The INI exchange of a document, through exchange/ with this document's
-// settings; the business-rule check is built with its own subsystem and refuses
-// until then.
+// settings.
 
 #include "exchange/nfe_ini.h"
 #include "nfe/dfe/kesp_exceptions.h"
@@ -8,10 +7,6 @@
 #include "transport/component/nota_fiscal.h"
 
 namespace velnor {
-
-bool NotaFiscal::ValidarRegrasdeNegocios() {
-  throw EKespNFeException("ValidarRegrasdeNegocios não implementado para: NotaFiscal");
-}
 
 bool NotaFiscal::LerArqIni(const std::string& AIniString) {
   const TGeralConfNFe& geral = FConfiguracoes.Geral();
