@@ -2,7 +2,6 @@
 // settings.
 
 #include "exchange/nfe_ini.h"
-#include "nfe/dfe/kesp_exceptions.h"
 #include "transport/component/configuracoes_nfe.h"
 #include "transport/component/nota_fiscal.h"
 
