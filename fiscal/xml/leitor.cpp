@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -18,9 +19,18 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
+// Position of `pattern` in `s` from `from`; npos when absent. Documents of a
+// thousand items are searched many times, hence memmem.
+std::size_t FindText(std::string_view s, std::string_view pattern, std::size_t from = 0) {
+  if (from > s.size()) return npos;
+  const std::string_view rest = s.substr(from);
+  const void* at = memmem(rest.data(), rest.size(), pattern.data(), pattern.size());
+  return at == nullptr ? npos : static_cast<std::size_t>(static_cast<const char*>(at) - s.data());
+}
+
 // 1-based position of `sub` in `s`, 0 when absent.
 std::size_t Pos(std::string_view sub, std::string_view s) {
-  const std::size_t at = s.find(sub);
+  const std::size_t at = FindText(s, sub);
   return at == npos ? 0 : at + 1;
 }
 
@@ -29,6 +39,83 @@ std::string_view Copy(std::string_view s, std::size_t from, std::size_t count) {
   if (from < 1 || from > s.size()) return {};
   return s.substr(from - 1, count);
 }
+
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool IsAscii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Finds upper-case patterns in a group as if the group were upper-cased. For
+// ASCII patterns that is a search with ASCII letters compared without case (an
+// upper-cased character keeps its UTF-8 length, and no multi-byte character
+// holds an ASCII byte), which spares a copy of the group; other patterns search
+// an upper-cased copy.
+class CaseFoldedSearch {
+ public:
+  // `tags`, when given, indexes the group's tags.
+  CaseFoldedSearch(std::string_view group, bool asciiPatterns, const TagIndex* tags)
+      : text_(group), tags_(tags) {
+    if (!asciiPatterns) {
+      upper_ = text::UpperCase(group);
+      text_ = upper_;
+    }
+  }
+
+  // 1-based position of `pattern` within the first `size` bytes, 0 when absent.
+  std::size_t Pos(std::string_view pattern, std::size_t size = npos) const {
+    if (tags_ != nullptr && pattern.size() >= 2 && pattern.front() == '<' && pattern.back() == '>') {
+      const std::size_t at = tags_->Find(pattern.substr(1, pattern.size() - 2));
+      return at == npos || at + pattern.size() > size ? 0 : at + 1;
+    }
+    const std::string_view text = text_.substr(0, size);
+    if (!upper_.empty() || pattern.empty()) return velnor::Pos(pattern, text);
+    if (text.size() > kLongText && pattern.size() < 256) return SkippingPos(text, pattern);
+    const char first = pattern.front();
+    for (std::size_t at = 0; at + pattern.size() <= text.size(); ++at) {
+      if (AsciiUpper(text[at]) == first && MatchesAt(text, at, pattern)) return at + 1;
+    }
+    return 0;
+  }
+
+  // The searched text: positions found in it hold in the group.
+  std::string_view Text() const { return text_; }
+
+ private:
+  // Above this size a whole document is searched: skipping pays for its table.
+  static constexpr std::size_t kLongText = 4096;
+
+  static bool MatchesAt(std::string_view text, std::size_t at, std::string_view pattern) {
+    for (std::size_t k = 0; k < pattern.size(); ++k)
+      if (AsciiUpper(text[at + k]) != pattern[k]) return false;
+    return true;
+  }
+
+  // Horspool's search, both cases of a letter shifting alike.
+  static std::size_t SkippingPos(std::string_view text, std::string_view pattern) {
+    const std::size_t m = pattern.size();
+    std::array<std::uint8_t, 256> shift;
+    shift.fill(static_cast<std::uint8_t>(m));
+    for (std::size_t i = 0; i + 1 < m; ++i) {
+      const char c = pattern[i];
+      const auto distance = static_cast<std::uint8_t>(m - 1 - i);
+      shift[static_cast<unsigned char>(c)] = distance;
+      if (c >= 'A' && c <= 'Z') shift[static_cast<unsigned char>(c - 'A' + 'a')] = distance;
+    }
+    for (std::size_t at = 0; at + m <= text.size();
+         at += shift[static_cast<unsigned char>(text[at + m - 1])]) {
+      if (MatchesAt(text, at, pattern)) return at + 1;
+    }
+    return 0;
+  }
+
+  std::string_view text_;
+  std::string upper_;
+  const TagIndex* tags_;
+};
+
+// Groups up to this size have their tags indexed for rCampo.
+constexpr std::size_t kIndexedGroupLimit = 64 * 1024;
 
 std::string ReadStreamText(std::istream& stream) {
   std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
@@ -147,6 +234,7 @@ std::string ImpliedDecimalText(std::string_view content, int decimals) {
 }  // namespace
 
 std::string DecodeXmlText(std::string_view text) {
+  if (text.find('&') == npos && FindText(text, "<![CDATA[") == npos) return text::Trim(text);
   std::string s(text);
   const std::size_t cdata = s.find("<![CDATA[");
   if (cdata != npos) {
@@ -181,7 +269,6 @@ bool TLeitor::CarregarArquivo(std::istream& Stream) {
 std::string TLeitor::rExtrai(std::int32_t nivel, std::string_view TagInicio,
                              std::string_view TagFim, std::int32_t item) {
   if (nivel < 1 || nivel >= static_cast<std::int32_t>(kLevels)) RaiseListIndexError(nivel);
-  FNivel[0] = Arquivo;
   const std::string inicio(text::TrimView(TagInicio));
   std::string fim(text::TrimView(TagFim));
   if (fim.empty()) fim = inicio;
@@ -190,13 +277,15 @@ std::string TLeitor::rExtrai(std::int32_t nivel, std::string_view TagInicio,
   const std::string closing = "</" + fim + ">";
   const std::string closingPrefixed = "</" + fim + ":";
   const auto findClosing = [&](std::string_view s) {
-    const std::size_t at = s.find(closing);
-    return at != npos ? at : s.find(closingPrefixed);
+    const std::size_t at = FindText(s, closing);
+    return at != npos ? at : FindText(s, closingPrefixed);
   };
 
-  std::string_view source = FNivel[static_cast<std::size_t>(nivel) - 1];
+  // Level 0 is Arquivo itself.
+  std::string_view source =
+      nivel == 1 ? std::string_view(Arquivo) : FNivel[static_cast<std::size_t>(nivel) - 1];
   for (std::int32_t i = 1; i < item; ++i) {
-    const std::size_t at = source.find(closing);
+    const std::size_t at = FindText(source, closing);
     source = at == npos ? std::string_view() : source.substr(at + closing.size());
   }
   // Up to one character past the first closing tag: the group must start before it.
@@ -204,9 +293,9 @@ std::string TLeitor::rExtrai(std::int32_t nivel, std::string_view TagInicio,
   if (close == npos) return {};
   source = source.substr(0, close + closing.size() + 1);
 
-  std::size_t start = source.find("<" + inicio + ">");
-  if (start == npos) start = source.find("<" + inicio + " ");
-  if (start == npos) start = source.find("<" + inicio + ":");
+  std::size_t start = FindText(source, "<" + inicio + ">");
+  if (start == npos) start = FindText(source, "<" + inicio + " ");
+  if (start == npos) start = FindText(source, "<" + inicio + ":");
   if (start == npos) return {};
   const std::string_view group = source.substr(start);
   const std::size_t end = findClosing(group);
@@ -220,24 +309,37 @@ std::string TLeitor::rExtrai(std::int32_t nivel, std::string_view TagInicio,
 
 FieldValue TLeitor::rCampo(TpcnTipoCampo Tipo, std::string_view TAG,
                            std::string_view TAGparada) const {
-  const std::string tag = text::UpperCase(text::TrimView(TAG));
-  const std::string stop = text::UpperCase(text::TrimView(TAGparada));
-  // Positions found in the upper-cased copy hold in Grupo: upper-casing keeps lengths.
-  const std::string upper = text::UpperCase(Grupo);
+  const std::string_view tagAsGiven = text::TrimView(TAG);
+  const std::string_view stopAsGiven = text::TrimView(TAGparada);
+  const bool ascii = IsAscii(tagAsGiven) && IsAscii(stopAsGiven);
+  const auto upper = [ascii](std::string_view s) {
+    return ascii ? text::AsciiUpperCase(s) : text::UpperCase(s);
+  };
+  const std::string tag = upper(tagAsGiven);
+  const std::string stop = upper(stopAsGiven);
+  // Tags are compared without case, as in an upper-cased copy of Grupo.
+  const bool indexed = ascii && Grupo.size() <= kIndexedGroupLimit;
+  if (indexed) FTagIndex.Refresh(Grupo);
+  const CaseFoldedSearch search(Grupo, ascii, indexed ? &FTagIndex : nullptr);
   const std::string opening = "<" + tag + ">";
-  const std::size_t start = Pos(opening, upper);
-  const std::size_t closing = Pos("</" + tag + ">", upper);
+  // Without a closing tag there is no content: the start is not looked for.
+  const std::size_t closing = search.Pos("</" + tag + ">");
+  std::size_t start = 0;
+  if (closing > 0) {
+    start = search.Pos(opening, closing - 1 + opening.size());
+    if (start == 0) start = search.Pos(opening);
+  }
   std::size_t limit = closing;
   if (!stop.empty()) {
-    limit = Pos("<" + stop + ">", upper);
+    limit = search.Pos("<" + stop + ">");
     if (limit == 0) limit = start;
   }
 
   std::string content;
-  if (limit >= start) {
+  if (closing > 0 && limit >= start) {
     // A start tag with attributes is not found whole: the content then begins
     // after the last ">" before the limit.
-    const std::string_view beforeLimit = Copy(upper, 1, limit > 0 ? limit - 1 : 0);
+    const std::string_view beforeLimit = Copy(search.Text(), 1, limit > 0 ? limit - 1 : 0);
     const std::size_t begin = start > 0 ? start + opening.size()
                                         : static_cast<std::size_t>(PosLast(">", beforeLimit)) + 1;
     if (closing > begin) content = text::Trim(Copy(Grupo, begin, closing - begin));
@@ -310,18 +412,18 @@ FieldValue TLeitor::rAtributo(std::string_view Atributo, std::string_view Tag) c
   std::string key(attribute);
   std::size_t at = npos;
   if (attribute.ends_with('=')) {
-    at = Grupo.find(key);
+    at = FindText(Grupo, key);
   } else {
     key = std::string(attribute) + "=";
-    at = Grupo.find(key);
+    at = FindText(Grupo, key);
     if (at == npos) {
       key = std::string(attribute) + " ";
-      at = Grupo.find(key);
+      at = FindText(Grupo, key);
     }
   }
   if (at != npos && !tag.empty()) {
-    const std::size_t tagAt = Grupo.find(tag);
-    if (tagAt != npos && tagAt > at) at = Grupo.find(key, tagAt);
+    const std::size_t tagAt = FindText(Grupo, tag);
+    if (tagAt != npos && tagAt > at) at = FindText(Grupo, key, tagAt);
   }
   if (at == npos) return std::string();
 

@@ -14,6 +14,7 @@
 
 #include "fiscal/codes/enums_without_codes.h"
 #include "fiscal/xml/field_value.h"
+#include "fiscal/xml/tag_index.h"
 
 namespace velnor {
 
@@ -68,6 +69,8 @@ class TLeitor {
   static constexpr std::size_t kLevels = 11;
   std::array<std::string, kLevels> FNivel;
   std::vector<std::string> FGroup;
+  // The tags of the last group rCampo searched.
+  mutable TagIndex FTagIndex;
 };
 
 }  // namespace velnor

@@ -2,8 +2,10 @@
 
 // TNFe: one NF-e (model 55) or NFC-e (model 65) in memory, every group of the
 // layout with the names of its elements. It has no behaviour beyond building,
-// freeing and copying itself: the assembly and the readers fill it, the writer
-// and the printers read it.
+// freeing, copying itself and reading its XML: the assembly and the readers fill
+// it, the writer and the printers read it.
+
+#include <string_view>
 
 #include "nfe/model/nfe_closing.h"
 #include "nfe/model/nfe_identification.h"
@@ -27,6 +29,11 @@ class TNFe {
   // Makes this an independent copy of `source`, signature values and protocol
   // included; the element writers of the signature and the protocol stay.
   void Assign(const TNFe& source);
+
+  // Reads the XML of a note into this model: UTF-8 bytes, or Windows-1252 when
+  // they are not valid UTF-8. Raises what the reader raises, leaving the model
+  // partly filled.
+  void SetXMLString(std::string_view AValue);
 
   TInfNFe infNFe;
   TIde Ide;

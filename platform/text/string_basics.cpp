@@ -1,5 +1,7 @@
 #include "platform/text/string_basics.h"
 
+#include <algorithm>
+
 #include "platform/text/utf8.h"
 
 namespace velnor::text {
@@ -38,7 +40,17 @@ std::string ReplaceAll(std::string_view s, std::string_view from, std::string_vi
 }
 
 bool SameText(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && UpperCase(a) == UpperCase(b);
+  if (a.size() != b.size()) return false;
+  // An ASCII letter's upper case is ASCII and no other character's is, so when
+  // one side is ASCII the bytes compare with ASCII letter case ignored.
+  const auto ascii = [](std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  };
+  if (ascii(a) || ascii(b)) {
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    return std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return upper(x) == upper(y); });
+  }
+  return UpperCase(a) == UpperCase(b);
 }
 
 std::string AsciiUpperCase(std::string_view s) {

@@ -103,6 +103,19 @@ class TKespDFe : public TKespComponent, private FreeNotificationSink {
   // Point or comma as separator; 0 for a text that is no number.
   virtual double ParseSchemaVersion(const std::string& Texto) const;
 
+  // The web-service address table: the address, service namespace, SOAP action
+  // and version of a service in the section of model, UF and environment.
+  void LerServicoDeParams(const std::string& ModeloDFe, const std::string& UF,
+                          TpcnTipoAmbiente TipoAmbiente, const std::string& NomeServico,
+                          double& Versao, std::string& URL, std::string& Servico,
+                          std::string& SoapAction);
+  virtual double LerVersaoDeParams(const std::string& ModeloDFe, const std::string& UF,
+                                   TpcnTipoAmbiente TipoAmbiente, const std::string& NomeServico,
+                                   double VersaoBase);
+  virtual std::string LerURLDeParams(const std::string& ModeloDFe, const std::string& UF,
+                                     TpcnTipoAmbiente TipoAmbiente, const std::string& NomeServico,
+                                     double VersaoBase);
+
  protected:
   using ConfiguracoesFactory = std::unique_ptr<TConfiguracoes> (*)(TKespDFe&);
   // For components with their own configuration. A component with a namespace

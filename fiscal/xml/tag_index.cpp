@@ -1,0 +1,48 @@
+#include "fiscal/xml/tag_index.h"
+
+namespace velnor {
+namespace {
+
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// FNV-1a of the upper-cased bytes.
+std::uint64_t HashIgnoringCase(std::string_view s) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const char c : s) {
+    hash ^= static_cast<unsigned char>(AsciiUpper(c));
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+}  // namespace
+
+void TagIndex::Refresh(std::string_view text) {
+  if (indexed_ && text == text_) return;
+  text_.assign(text);
+  indexed_ = true;
+  entries_.clear();
+  const std::string_view s = text_;
+  for (std::size_t open = s.find('<'); open != std::string_view::npos; open = s.find('<', open + 1)) {
+    const std::size_t close = s.find('>', open + 1);
+    if (close == std::string_view::npos) break;
+    const std::string_view name = s.substr(open + 1, close - open - 1);
+    entries_.push_back({HashIgnoringCase(name), static_cast<std::uint32_t>(open),
+                        static_cast<std::uint32_t>(name.size())});
+  }
+}
+
+std::size_t TagIndex::Find(std::string_view name) const {
+  if (name.find('>') != std::string_view::npos) return std::string_view::npos;
+  const std::uint64_t hash = HashIgnoringCase(name);
+  for (const Entry& entry : entries_) {
+    if (entry.hash != hash || entry.length != name.size()) continue;
+    const std::string_view candidate = std::string_view(text_).substr(entry.position + 1, entry.length);
+    bool same = true;
+    for (std::size_t i = 0; same && i < name.size(); ++i) same = AsciiUpper(candidate[i]) == name[i];
+    if (same) return entry.position;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace velnor

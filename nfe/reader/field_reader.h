@@ -1,0 +1,98 @@
+#pragma once
+
+// Typed reads of the NF-e reader over TLeitor: groups by level, fields of the
+// current group by kind, codes through their conversions (an unknown code gives
+// the conversion's fallback, an absent one the value of the empty code) and
+// lists read occurrence by occurrence.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fiscal/xml/leitor.h"
+#include "nfe/model/model_list.h"
+#include "platform/currency.h"
+#include "platform/datetime.h"
+
+namespace velnor {
+
+class FieldReader {
+ public:
+  explicit FieldReader(TLeitor& leitor) : leitor_(leitor) {}
+
+  TLeitor& Leitor() const { return leitor_; }
+
+  // Occurrence `item` of the group `tag` in the group of level - 1, made the
+  // current group; false when absent.
+  bool Group(int level, std::string_view tag, int item = 1) const;
+  // The group whose start tag begins with `startTag` (attributes allowed) and
+  // whose closing tag is `closingName`.
+  bool Group(int level, std::string_view startTag, std::string_view closingName) const;
+
+  std::string Str(std::string_view tag) const;
+  // The text as written, entities not decoded.
+  std::string Esp(std::string_view tag) const;
+  // The digits of the text as a number; 0 when none.
+  std::int32_t Int(std::string_view tag) const;
+  // A decimal with "," or "."; 0 when absent or not a number. Raises
+  // EConvertError for a number beyond the money range.
+  Currency Money(std::string_view tag) const;
+  double Decimal(std::string_view tag) const;
+  TDateTime Date(std::string_view tag) const;
+  // The date and time as written; a zone offset after them is ignored.
+  TDateTime DateTime(std::string_view tag) const;
+  TDateTime Time(std::string_view tag) const;
+  // CNPJ, or CPF when CNPJ is empty.
+  std::string CNPJCPF() const;
+  std::string Attribute(std::string_view name) const;
+
+  // The field's text through a StrTo<Enum> conversion, its ok flag ignored.
+  template <typename E>
+  E Code(std::string_view tag, E (*convert)(bool&, std::string_view)) const {
+    bool ok = false;
+    return convert(ok, Str(tag));
+  }
+  // A code held as a whole number: the number's decimal text is converted
+  // (an absent field as "0").
+  template <typename E>
+  E NumberCode(std::string_view tag, E (*convert)(bool&, std::string_view)) const {
+    bool ok = false;
+    return convert(ok, std::to_string(Int(tag)));
+  }
+  // A code held as a decimal number: its plain text ("1", "0") is converted.
+  template <typename E>
+  E DecimalCode(std::string_view tag, E (*convert)(bool&, std::string_view)) const {
+    bool ok = false;
+    return convert(ok, DecimalText(tag));
+  }
+
+  // Clears the list, then appends one entry per occurrence of `tag` at `level`,
+  // each filled by `fill` while that occurrence is the current group.
+  template <typename Entry, typename Fill>
+  void List(int level, std::string_view tag, TModelList<Entry>& list, Fill&& fill) const {
+    list.Clear();
+    for (int k = 1; Group(level, tag, k); ++k) fill(*list.New());
+  }
+
+ private:
+  std::string DecimalText(std::string_view tag) const;
+
+  TLeitor& leitor_;
+};
+
+// One money field of a group: a row of the tables that read a group's amounts.
+template <typename T>
+struct MoneyField {
+  std::string_view tag;
+  Currency T::*member;
+};
+
+template <typename T, std::size_t N>
+void ReadMoneyFields(const FieldReader& r, T& target, const MoneyField<T> (&fields)[N]) {
+  for (const MoneyField<T>& field : fields) target.*(field.member) = r.Money(field.tag);
+}
+
+// A whole number written in decimal; raises EConvertError otherwise.
+std::int32_t StrToInt(std::string_view text);
+
+}  // namespace velnor

@@ -1,0 +1,202 @@
+#include "nfe/reader/group_readers.h"
+
+namespace velnor {
+namespace {
+
+constexpr MoneyField<TICMS> kICMSFields[] = {
+    {"pRedBC", &TICMS::pRedBC},
+    {"vBC", &TICMS::vBC},
+    {"pICMS", &TICMS::pICMS},
+    {"vICMSOp", &TICMS::vICMSOp},
+    {"pDif", &TICMS::pDif},
+    {"vICMSDif", &TICMS::vICMSDif},
+    {"vICMS", &TICMS::vICMS},
+    {"vBCFCP", &TICMS::vBCFCP},
+    {"pFCP", &TICMS::pFCP},
+    {"vFCP", &TICMS::vFCP},
+    {"pMVAST", &TICMS::pMVAST},
+    {"pRedBCST", &TICMS::pRedBCST},
+    {"vBCST", &TICMS::vBCST},
+    {"pICMSST", &TICMS::pICMSST},
+    {"vICMSST", &TICMS::vICMSST},
+    {"vBCFCPST", &TICMS::vBCFCPST},
+    {"pFCPST", &TICMS::pFCPST},
+    {"vFCPST", &TICMS::vFCPST},
+    {"pBCOp", &TICMS::pBCOp},
+    {"vBCSTRet", &TICMS::vBCSTRet},
+    {"vICMSSTRet", &TICMS::vICMSSTRet},
+    {"vICMSDeson", &TICMS::vICMSDeson},
+    {"vBCFCPSTRet", &TICMS::vBCFCPSTRet},
+    {"pFCPSTRet", &TICMS::pFCPSTRet},
+    {"vFCPSTRet", &TICMS::vFCPSTRet},
+    {"pST", &TICMS::pST},
+    {"pCredSN", &TICMS::pCredSN},
+    {"vCredICMSSN", &TICMS::vCredICMSSN},
+    {"vBCSTDest", &TICMS::vBCSTDest},
+    {"vICMSSTDest", &TICMS::vICMSSTDest},
+    {"pRedBCEfet", &TICMS::pRedBCEfet},
+    {"vBCEfet", &TICMS::vBCEfet},
+    {"pICMSEfet", &TICMS::pICMSEfet},
+    {"vICMSEfet", &TICMS::vICMSEfet},
+    {"vICMSSTDeson", &TICMS::vICMSSTDeson},
+    {"pFCPDif", &TICMS::pFCPDif},
+    {"vFCPDif", &TICMS::vFCPDif},
+    {"vFCPEfet", &TICMS::vFCPEfet},
+    {"adRemICMS", &TICMS::adRemICMS},
+    {"vICMSMono", &TICMS::vICMSMono},
+    {"adRemICMSReten", &TICMS::adRemICMSReten},
+    {"vICMSMonoReten", &TICMS::vICMSMonoReten},
+    {"vICMSMonoDif", &TICMS::vICMSMonoDif},
+    {"adRemICMSRet", &TICMS::adRemICMSRet},
+    {"vICMSMonoRet", &TICMS::vICMSMonoRet},
+    {"qBCMono", &TICMS::qBCMono},
+    {"qBCMonoReten", &TICMS::qBCMonoReten},
+    {"pRedAdRem", &TICMS::pRedAdRem},
+    {"qBCMonoRet", &TICMS::qBCMonoRet},
+    {"vICMSMonoOp", &TICMS::vICMSMonoOp},
+    {"vICMSSubstituto", &TICMS::vICMSSubstituto},
+};
+
+constexpr MoneyField<TICMSUFDest> kICMSUFDestFields[] = {
+    {"vBCUFDest", &TICMSUFDest::vBCUFDest},
+    {"vBCFCPUFDest", &TICMSUFDest::vBCFCPUFDest},
+    {"pFCPUFDest", &TICMSUFDest::pFCPUFDest},
+    {"pICMSUFDest", &TICMSUFDest::pICMSUFDest},
+    {"pICMSInter", &TICMSUFDest::pICMSInter},
+    {"pICMSInterPart", &TICMSUFDest::pICMSInterPart},
+    {"vFCPUFDest", &TICMSUFDest::vFCPUFDest},
+    {"vICMSUFDest", &TICMSUFDest::vICMSUFDest},
+    {"vICMSUFRemet", &TICMSUFDest::vICMSUFRemet},
+};
+
+constexpr MoneyField<TIPI> kIPITribFields[] = {
+    {"vBC", &TIPI::vBC},   {"qUnid", &TIPI::qUnid}, {"vUnid", &TIPI::vUnid},
+    {"pIPI", &TIPI::pIPI}, {"vIPI", &TIPI::vIPI},
+};
+
+constexpr MoneyField<TII> kIIFields[] = {
+    {"vBC", &TII::vBc}, {"vDespAdu", &TII::vDespAdu}, {"vII", &TII::vII}, {"vIOF", &TII::vIOF}};
+
+constexpr MoneyField<TPIS> kPISFields[] = {
+    {"vBC", &TPIS::vBC},         {"pPIS", &TPIS::pPIS},           {"vPIS", &TPIS::vPIS},
+    {"qBCProd", &TPIS::qBCProd}, {"vAliqProd", &TPIS::vAliqProd},
+};
+
+constexpr MoneyField<TPISST> kPISSTFields[] = {
+    {"vBC", &TPISST::vBc},
+    {"pPIS", &TPISST::pPis},
+    {"qBCProd", &TPISST::qBCProd},
+    {"vAliqProd", &TPISST::vAliqProd},
+    {"vPIS", &TPISST::vPIS},
+};
+
+constexpr MoneyField<TCOFINS> kCOFINSFields[] = {
+    {"vBC", &TCOFINS::vBC},         {"pCOFINS", &TCOFINS::pCOFINS},
+    {"qBCProd", &TCOFINS::qBCProd}, {"vAliqProd", &TCOFINS::vAliqProd},
+    {"vCOFINS", &TCOFINS::vCOFINS},
+};
+
+constexpr MoneyField<TCOFINSST> kCOFINSSTFields[] = {
+    {"vBC", &TCOFINSST::vBC},         {"pCOFINS", &TCOFINSST::pCOFINS},
+    {"qBCProd", &TCOFINSST::qBCProd}, {"vAliqProd", &TCOFINSST::vAliqProd},
+    {"vCOFINS", &TCOFINSST::vCOFINS},
+};
+
+constexpr MoneyField<TISSQN> kISSQNFields[] = {
+    {"vBC", &TISSQN::vBC},
+    {"vAliq", &TISSQN::vAliq},
+    {"vISSQN", &TISSQN::vISSQN},
+    {"vDeducao", &TISSQN::vDeducao},
+    {"vOutro", &TISSQN::vOutro},
+    {"vDescIncond", &TISSQN::vDescIncond},
+    {"vDescCond", &TISSQN::vDescCond},
+    {"vISSRet", &TISSQN::vISSRet},
+};
+
+// Every field by name from the whole ICMS group, whichever situation element
+// holds it; the element is looked at only for the sharing and repass variants.
+void ReadICMS(const FieldReader& r, TICMS& icms) {
+  icms.orig = r.Code("orig", StrToTpcnOrigemMercadoria);
+  icms.CST = r.Code("CST", StrToTpcnCSTIcms);
+  icms.CSOSN = r.NumberCode("CSOSN", StrToTpcnCSOSNIcms);
+  icms.modBC = r.Code("modBC", StrToTpcnDeterminacaoBaseIcms);
+  icms.modBCST = r.Code("modBCST", StrToTpcnDeterminacaoBaseIcmsST);
+  icms.UFST = r.Str("UFST");
+  icms.motDesICMS = r.Code("motDesICMS", StrToTpcnMotivoDesoneracaoICMS);
+  icms.motDesICMSST = r.Code("motDesICMSST", StrToTpcnMotivoDesoneracaoICMS);
+  icms.motRedAdRem = r.Code("motRedAdRem", StrToTmotRedAdRem);
+  ReadMoneyFields(r, icms, kICMSFields);
+
+  if (r.Group(4, "ICMSPart")) {
+    if (icms.CST == cst10) icms.CST = cstPart10;
+    if (icms.CST == cst90) icms.CST = cstPart90;
+  } else if (r.Group(4, "ICMSST")) {
+    if (icms.CST == cst41) icms.CST = cstRep41;
+    if (icms.CST == cst60) icms.CST = cstRep60;
+  }
+}
+
+// The situation defaults to the note's direction until IPITrib or IPINT gives it.
+void ReadIPI(const FieldReader& r, TIPI& ipi, TpcnTipoNFe tpNF) {
+  ipi.clEnq = r.Str("clEnq");
+  ipi.CNPJProd = r.Str("CNPJProd");
+  ipi.cSelo = r.Str("cSelo");
+  ipi.qSelo = r.Int("qSelo");
+  ipi.cEnq = r.Str("cEnq");
+  if (tpNF == tnEntrada) ipi.CST = ipi53;
+  if (tpNF == tnSaida) ipi.CST = ipi03;
+  if (r.Group(3, "IPITrib")) {
+    ipi.CST = r.Code("CST", StrToTpcnCstIpi);
+    ReadMoneyFields(r, ipi, kIPITribFields);
+  }
+  if (r.Group(3, "IPINT")) ipi.CST = r.Code("CST", StrToTpcnCstIpi);
+}
+
+void ReadISSQN(const FieldReader& r, TISSQN& issqn) {
+  ReadMoneyFields(r, issqn, kISSQNFields);
+  issqn.cMunFG = r.Int("cMunFG");
+  issqn.cListServ = r.Str("cListServ");
+  issqn.cSitTrib = r.Code("cSitTrib", StrToTpcnISSQNcSitTrib);
+  issqn.indISS = r.Code("indISS", StrToTpcnindISS);
+  issqn.cServico = r.Str("cServico");
+  issqn.cMun = r.Int("cMun");
+  issqn.cPais = r.Int("cPais");
+  issqn.nProcesso = r.Str("nProcesso");
+  issqn.indIncentivo = r.Code("indIncentivo", StrToTpcnindIncentivo);
+}
+
+}  // namespace
+
+void ReadItemTaxes(const FieldReader& r, TDetCollectionItem& det, TpcnTipoNFe tpNF) {
+  TImposto& imposto = det.Imposto;
+  if (r.Group(2, "imposto")) {
+    imposto.vTotTrib = r.Money("vTotTrib");
+    if (r.Group(3, "ICMS")) ReadICMS(r, imposto.ICMS);
+    if (r.Group(3, "ICMSUFDest")) ReadMoneyFields(r, imposto.ICMSUFDest, kICMSUFDestFields);
+    if (r.Group(3, "IPI")) ReadIPI(r, imposto.IPI, tpNF);
+    if (r.Group(3, "II")) ReadMoneyFields(r, imposto.II, kIIFields);
+    if (r.Group(3, "PIS")) {
+      imposto.PIS.CST = r.Code("CST", StrToTpcnCstPis);
+      ReadMoneyFields(r, imposto.PIS, kPISFields);
+    }
+    if (r.Group(3, "PISST")) {
+      ReadMoneyFields(r, imposto.PISST, kPISSTFields);
+      imposto.PISST.indSomaPISST = r.Code("indSomaPISST", StrToTIndSomaPISST);
+    }
+    if (r.Group(3, "COFINS")) {
+      imposto.COFINS.CST = r.Code("CST", StrToTpcnCstCofins);
+      ReadMoneyFields(r, imposto.COFINS, kCOFINSFields);
+    }
+    if (r.Group(3, "COFINSST")) {
+      ReadMoneyFields(r, imposto.COFINSST, kCOFINSSTFields);
+      imposto.COFINSST.indSomaCOFINSST = r.Code("indSomaCOFINSST", StrToTIndSomaCOFINSST);
+    }
+    if (r.Group(3, "ISSQN")) ReadISSQN(r, imposto.ISSQN);
+  }
+  if (r.Group(2, "impostoDevol")) {
+    det.pDevol = r.Money("pDevol");
+    if (r.Group(3, "IPI")) det.vIPIDevol = r.Money("vIPIDevol");
+  }
+}
+
+}  // namespace velnor

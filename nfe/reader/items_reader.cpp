@@ -1,0 +1,139 @@
+#include <string>
+#include <string_view>
+
+#include "nfe/reader/group_readers.h"
+
+namespace velnor {
+namespace {
+
+constexpr std::string_view kItemStart = "<det nItem=";
+constexpr std::string_view kItemEnd = "</det>";
+
+// The document's items: from the first det to the start of total, without CR LF
+// pairs. Empty when either is missing.
+std::string ItemsText(std::string_view document) {
+  const std::size_t first = document.find(kItemStart);
+  const std::size_t total = document.find("<total");
+  std::string items;
+  if (first == std::string_view::npos || total == std::string_view::npos || total < first)
+    return items;
+  const std::string_view part = document.substr(first, total - first);
+  items.reserve(part.size());
+  for (std::size_t i = 0; i < part.size(); ++i) {
+    if (part[i] == '\r' && i + 1 < part.size() && part[i + 1] == '\n')
+      ++i;
+    else
+      items.push_back(part[i]);
+  }
+  return items;
+}
+
+// Walks the items text from the front: each call gives the next det element,
+// its start tag through its closing tag.
+class ItemCutter {
+ public:
+  explicit ItemCutter(std::string_view items) : items_(items) {}
+
+  bool Next(std::string_view& item) {
+    const std::size_t start = items_.find(kItemStart, position_);
+    if (start == std::string_view::npos) return false;
+    const std::size_t end = items_.find(kItemEnd, start);
+    if (end == std::string_view::npos) return false;
+    position_ = end + kItemEnd.size();
+    item = items_.substr(start, position_ - start);
+    return true;
+  }
+
+ private:
+  std::string_view items_;
+  std::size_t position_ = 0;
+};
+
+// The nItem value as written: from past `nItem="` to the next quote.
+std::string_view ItemNumberText(std::string_view item, char quote) {
+  const std::size_t attribute = item.find("nItem=");
+  const std::size_t from = attribute + 7;
+  if (from > item.size()) return {};
+  const std::size_t to = item.find(quote, from);
+  return item.substr(from, to == std::string_view::npos ? std::string_view::npos : to - from);
+}
+
+void ReadProd(const FieldReader& r, TProd& prod, double versao) {
+  prod.cProd = r.Str("cProd");
+  prod.cEAN = r.Str("cEAN");
+  prod.cBarra = r.Str("cBarra");
+  prod.xProd = r.Str("xProd");
+  prod.NCM = r.Str("NCM");
+  prod.CEST = r.Str("CEST");
+  if (versao >= 4) {
+    prod.indEscala = r.Code("indEscala", StrToTpcnIndEscala);
+    prod.CNPJFab = r.Str("CNPJFab");
+    prod.cBenef = r.Str("cBenef");
+  }
+  prod.EXTIPI = r.Str("EXTIPI");
+  prod.CFOP = r.Esp("CFOP");
+  prod.uCom = r.Str("uCom");
+  prod.qCom = r.Money("qCom");
+  prod.vUnCom = r.Decimal("vUnCom");
+  prod.vProd = r.Money("vProd");
+  prod.cEANTrib = r.Str("cEANTrib");
+  prod.cBarraTrib = r.Str("cBarraTrib");
+  prod.uTrib = r.Str("uTrib");
+  prod.qTrib = r.Money("qTrib");
+  prod.vUnTrib = r.Decimal("vUnTrib");
+  prod.vFrete = r.Money("vFrete");
+  prod.vSeg = r.Money("vSeg");
+  prod.vDesc = r.Money("vDesc");
+  prod.vOutro = r.Money("vOutro");
+  prod.IndTot = r.DecimalCode("indTot", StrToTpcnIndicadorTotal);
+  prod.xPed = r.Str("xPed");
+  prod.nItemPed = r.Str("nItemPed");
+  prod.nRECOPI = r.Str("nRECOPI");
+  prod.nFCI = r.Str("nFCI");
+}
+
+// The current item is level 0. An item whose det, prod or imposto is missing
+// reads those groups from nothing rather than from an earlier item.
+void ReadItem(const FieldReader& r, TDetCollectionItem& det, const TNFe& nfe,
+              std::string_view numberText, char quote) {
+  std::string startTag(kItemStart.substr(1));
+  startTag.append(1, quote).append(numberText).append(1, quote);
+  const bool found = r.Group(1, startTag, "det");
+  det.infAdProd = r.Str("infAdProd");
+  if (!found) return;
+
+  const bool hasProd = r.Group(2, "prod");
+  ReadProd(r, det.Prod, nfe.infNFe.Versao());
+  if (hasProd) ReadProductDetails(r, det.Prod);
+
+  ReadItemTaxes(r, det, nfe.Ide.tpNF);
+
+  if (r.Group(2, "obsItem")) {
+    if (r.Group(3, "obsCont")) ReadObservation(r, det.obsCont);
+    if (r.Group(3, "obsFisco")) ReadObservation(r, det.obsFisco);
+  }
+}
+
+}  // namespace
+
+void ReadItems(const FieldReader& r, TNFe& nfe, char quote) {
+  TLeitor& leitor = r.Leitor();
+  std::string document = std::move(leitor.Arquivo);
+  const std::string items = ItemsText(document);
+  ItemCutter cutter(items);
+
+  nfe.Det.Clear();
+  std::string_view item;
+  while (cutter.Next(item)) {
+    leitor.Arquivo.assign("Item ");
+    leitor.Arquivo.append(item);
+    const std::string_view numberText = ItemNumberText(item, quote);
+    const std::int32_t number = StrToInt(numberText);
+    TDetCollectionItem& det = *nfe.Det.New();
+    det.Prod.nItem = number;
+    ReadItem(r, det, nfe, numberText, quote);
+  }
+  leitor.Arquivo = std::move(document);
+}
+
+}  // namespace velnor

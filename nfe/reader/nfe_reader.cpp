@@ -1,0 +1,46 @@
+#include "nfe/reader/nfe_reader.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "nfe/reader/group_readers.h"
+#include "platform/format_settings.h"
+#include "platform/number_format.h"
+
+namespace velnor {
+namespace {
+
+bool HasDigit(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "4.00" or "4,00"; false for anything else.
+bool TryParseVersion(std::string text, double& out) {
+  std::replace(text.begin(), text.end(), ',', '.');
+  return !text.empty() && TryTextToFloat(text, out, TFormatSettings::Invariant());
+}
+
+}  // namespace
+
+bool TNFeR::LerXml() {
+  Leitor.Grupo = Leitor.Arquivo;
+  const char quote = Leitor.Arquivo.find("versao=\"") != std::string::npos ? '"' : '\'';
+
+  NFe.infNFe.ID = Leitor.rAtributo("Id=", "infNFe").AsText();
+  if (!HasDigit(NFe.infNFe.ID)) throw std::runtime_error("Não encontrei o atributo: Id");
+
+  double versao = 0;
+  if (!TryParseVersion(Leitor.rAtributo("versao=", "infNFe").AsText(), versao))
+    throw std::runtime_error("Não encontrei o atributo: versao");
+  NFe.infNFe.SetVersao(versao);
+
+  const FieldReader reader(Leitor);
+  ReadHeaderGroups(reader, NFe);
+  ReadItems(reader, NFe, quote);
+  ReadTotalsTransportPayment(reader, NFe);
+  ReadClosingGroups(reader, NFe);
+  return true;
+}
+
+}  // namespace velnor
