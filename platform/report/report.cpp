@@ -234,4 +234,38 @@ std::vector<PreparedPage> PrepareJob(const std::vector<Report*>& reports) {
   return pages;
 }
 
+std::vector<PreparedPage> PrepareChain(Report& first) {
+  std::vector<Report*> reports;
+  for (Report* r = &first; r != nullptr && reports.size() < 10000; r = r->NextReport) reports.push_back(r);
+  return PrepareJob(reports);
+}
+
+namespace {
+
+void RescaleControls(std::vector<Control>& controls, double f) {
+  for (Control& c : controls) {
+    c.left *= f;
+    c.top *= f;
+    c.width *= f;
+    c.height *= f;
+    c.font.size *= f;
+    RescaleControls(c.children, f);
+  }
+}
+
+void RescaleBands(std::vector<Band>& bands, double f) {
+  for (Band& b : bands) {
+    b.height *= f;
+    RescaleControls(b.controls, f);
+    for (SubReport& sub : b.subReports) RescaleBands(sub.bands, f);
+  }
+}
+
+}  // namespace
+
+void Rescale(ReportLayout& layout, double factor) {
+  layout.font.size *= factor;
+  RescaleBands(layout.bands, factor);
+}
+
 }  // namespace velnor::report

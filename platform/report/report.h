@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/report/report_model.h"
+#include "platform/report/report_options.h"
 
 namespace velnor::report {
 
@@ -49,14 +50,30 @@ class Report {
   // Lays out every page of this report, numbered from 1.
   std::vector<PreparedPage> Prepare();
 
+  // How the report prints; the first report of a chain decides for the job.
+  PrintOptions& Printer() { return printer_; }
+  const PrintOptions& Printer() const { return printer_; }
+  // The engine's progress window (nothing is shown without a display).
+  bool ShowProgress = true;
+  // Caption of the preview window.
+  std::string PreviewCaption;
+  // The report printed after this one in the same job; not owned.
+  Report* NextReport = nullptr;
+
  private:
   friend class PageBuilder;
   ReportLayout layout_;
+  PrintOptions printer_;
   std::map<std::string, BeforePrint, std::less<>> beforePrint_;
   std::map<std::string, DataRecord, std::less<>> dataRecord_;
 };
 
 // The pages of several reports as one job; each report numbers its own pages.
 std::vector<PreparedPage> PrepareJob(const std::vector<Report*>& reports);
+// The pages of a report and of the reports chained after it.
+std::vector<PreparedPage> PrepareChain(Report& first);
+
+// Multiplies every position, size and font size of the layout by `factor`.
+void Rescale(ReportLayout& layout, double factor);
 
 }  // namespace velnor::report

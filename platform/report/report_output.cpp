@@ -99,10 +99,8 @@ bool PrintPages(const std::vector<PreparedPage>& pages, const PrintOptions& opti
   } else if (QPrinterInfo::defaultPrinter().isNull()) {
     throw EReportError("Impressora não encontrada: nenhuma impressora padrão definida");
   }
-  if (options.copies > 0) {
-    printer.setDuplex(QPrinter::DuplexNone);
-    printer.setCopyCount(options.copies);
-  }
+  if (options.duplexOff) printer.setDuplex(QPrinter::DuplexNone);
+  if (options.copies > 0) printer.setCopyCount(options.copies);
   printer.setDocName(QString::fromStdString(options.jobName));
   if (options.showDialog && QtHasDisplay()) {
     QPrintDialog dialog(&printer);
@@ -129,6 +127,20 @@ void PreviewPages(const std::vector<PreparedPage>& pages, const std::string& cap
   QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
                    [&pages](QPrinter* target) { RenderOnPrinter(*target, pages); });
   dialog.exec();
+}
+
+bool PrintReport(Report& report) { return PrintPages(PrepareChain(report), report.Printer()); }
+
+void PreviewReport(Report& report) {
+  PreviewPages(PrepareChain(report), report.PreviewCaption, report.Printer());
+}
+
+void SavePdf(Report& report, const PdfFilter& filter) {
+  WritePdfFile(PrepareChain(report), filter.info, filter.fileName);
+}
+
+void SavePdf(Report& report, const PdfInfo& info, std::ostream& out) {
+  WritePdf(PrepareChain(report), info, out);
 }
 
 }  // namespace velnor::report

@@ -11,6 +11,13 @@
 
 namespace velnor::report {
 
+// Where a PDF goes when it is written to a file.
+struct PdfFilter {
+  std::string fileName;
+  bool showProgress = true;
+  PdfInfo info;
+};
+
 // The PDF of the pages.
 std::string RenderPdf(const std::vector<PreparedPage>& pages, const PdfInfo& info);
 
@@ -19,13 +26,6 @@ std::string RenderPdf(const std::vector<PreparedPage>& pages, const PdfInfo& inf
 void WritePdfFile(const std::vector<PreparedPage>& pages, const PdfInfo& info,
                   const std::string& fileName);
 void WritePdf(const std::vector<PreparedPage>& pages, const PdfInfo& info, std::ostream& out);
-
-struct PrintOptions {
-  std::string printer;   // a CUPS destination; empty: the default printer
-  int copies = 1;        // 0 leaves the printer's own copy count
-  bool showDialog = false;
-  std::string jobName = "Relatório";
-};
 
 // Prints on the printer; an unknown name raises "Impressora não encontrada: ".
 // The dialog, when asked for, may cancel (nothing printed, false returned); with
@@ -36,5 +36,11 @@ bool PrintPages(const std::vector<PreparedPage>& pages, const PrintOptions& opti
 // prepared, the fact goes to stderr and it returns at once.
 void PreviewPages(const std::vector<PreparedPage>& pages, const std::string& caption,
                   const PrintOptions& options);
+
+// The report with the reports chained after it, as one job.
+bool PrintReport(Report& report);
+void PreviewReport(Report& report);
+void SavePdf(Report& report, const PdfFilter& filter);
+void SavePdf(Report& report, const PdfInfo& info, std::ostream& out);
 
 }  // namespace velnor::report
