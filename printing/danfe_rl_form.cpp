@@ -38,10 +38,23 @@ report::PdfInfo TfrlDANFeRL::InformacoesPDF(const TNFe& ANFe) {
   return info;
 }
 
-std::unique_ptr<TfrlDANFeRL> TfrlDANFeRL::PrepararFormulario(const TFormClass& AFormClass, TNFe& ANFe,
+report::PdfInfo TfrlDANFeRL::InformacoesPDF(const TDocumentoRL& ADocumento) {
+  if (ADocumento.NFe == nullptr || ADocumento.Evento != nullptr || ADocumento.Inutilizacao != nullptr) {
+    report::PdfInfo info;
+    info.author = kAutorPDF;
+    info.creator = kCriadorPDF;
+    return info;
+  }
+  return InformacoesPDF(*ADocumento.NFe);
+}
+
+std::unique_ptr<TfrlDANFeRL> TfrlDANFeRL::PrepararFormulario(const TFormClass& AFormClass,
+                                                             const TDocumentoRL& ADocumento,
                                                              TKespNFeDANFeRL& ADANFe, bool AjustarReport) {
   std::unique_ptr<TfrlDANFeRL> form = AFormClass();
-  form->fpNFe = &ANFe;
+  form->fpNFe = ADocumento.NFe;
+  form->fpEvento = ADocumento.Evento;
+  form->fpInutNFe = ADocumento.Inutilizacao;
   form->fpDANFe = &ADANFe;
   if (ADANFe.AlterarEscalaPadrao())
     report::Rescale(form->RLNFe.Layout(), ADANFe.NovaEscala() / report::kDesignDpi);
@@ -51,10 +64,10 @@ std::unique_ptr<TfrlDANFeRL> TfrlDANFeRL::PrepararFormulario(const TFormClass& A
 }
 
 void TfrlDANFeRL::Imprimir(const TFormClass& AFormClass, TKespNFeDANFeRL& ADANFe,
-                           const std::vector<TNFe*>& ANFes) {
+                           const std::vector<TDocumentoRL>& ADocumentos) {
   std::vector<std::unique_ptr<TfrlDANFeRL>> forms;
-  for (TNFe* nfe : ANFes) {
-    auto form = PrepararFormulario(AFormClass, *nfe, ADANFe, false);
+  for (const TDocumentoRL& documento : ADocumentos) {
+    auto form = PrepararFormulario(AFormClass, documento, ADANFe, false);
     form->fpAuxDiferencaPDF = 0;
     if (!forms.empty()) {
       report::Report* last = &forms.front()->RLNFe;
@@ -70,21 +83,21 @@ void TfrlDANFeRL::Imprimir(const TFormClass& AFormClass, TKespNFeDANFeRL& ADANFe
   else report::PrintReport(first);
 }
 
-void TfrlDANFeRL::SalvarPDF(const TFormClass& AFormClass, TNFe& ANFe, TKespNFeDANFeRL& ADANFe,
-                            const std::string& AFile) {
-  auto form = PrepararFormulario(AFormClass, ANFe, ADANFe, true);
+void TfrlDANFeRL::SalvarPDF(const TFormClass& AFormClass, const TDocumentoRL& ADocumento,
+                            TKespNFeDANFeRL& ADANFe, const std::string& AFile) {
+  auto form = PrepararFormulario(AFormClass, ADocumento, ADANFe, true);
   TDFeReportFortes::AjustarFiltroPDF(form->RLPDFFilter1, ADANFe, AFile);
-  form->RLPDFFilter1.info = InformacoesPDF(ANFe);
+  form->RLPDFFilter1.info = InformacoesPDF(ADocumento);
   form->fpAuxDiferencaPDF = 10;
   report::SavePdf(form->RLNFe, form->RLPDFFilter1);
 }
 
-void TfrlDANFeRL::SalvarPDF(const TFormClass& AFormClass, TNFe& ANFe, TKespNFeDANFeRL& ADANFe,
-                            std::ostream& AStream) {
-  auto form = PrepararFormulario(AFormClass, ANFe, ADANFe, true);
+void TfrlDANFeRL::SalvarPDF(const TFormClass& AFormClass, const TDocumentoRL& ADocumento,
+                            TKespNFeDANFeRL& ADANFe, std::ostream& AStream) {
+  auto form = PrepararFormulario(AFormClass, ADocumento, ADANFe, true);
   TDFeReportFortes::AjustarFiltroStream(form->RLPDFFilter1, ADANFe);
   form->fpAuxDiferencaPDF = 10;
-  report::SavePdf(form->RLNFe, InformacoesPDF(ANFe), AStream);
+  report::SavePdf(form->RLNFe, InformacoesPDF(ADocumento), AStream);
 }
 
 }  // namespace velnor

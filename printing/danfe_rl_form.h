@@ -17,6 +17,16 @@ namespace velnor {
 
 class TNFe;
 class TKespNFeDANFeRL;
+class TInfEventoCollectionItem;
+class TinutNFe;
+
+// What one form prints: a document, or an event or a voiding with the
+// document that supplies its parties (possibly none).
+struct TDocumentoRL {
+  TNFe* NFe = nullptr;
+  TInfEventoCollectionItem* Evento = nullptr;
+  TinutNFe* Inutilizacao = nullptr;
+};
 
 class TfrlDANFeRL {
  public:
@@ -30,10 +40,11 @@ class TfrlDANFeRL {
   TfrlDANFeRL& operator=(const TfrlDANFeRL&) = delete;
 
   // Prints or previews the documents as one job.
-  static void Imprimir(const TFormClass& AFormClass, TKespNFeDANFeRL& ADANFe, const std::vector<TNFe*>& ANFes);
-  static void SalvarPDF(const TFormClass& AFormClass, TNFe& ANFe, TKespNFeDANFeRL& ADANFe,
+  static void Imprimir(const TFormClass& AFormClass, TKespNFeDANFeRL& ADANFe,
+                       const std::vector<TDocumentoRL>& ADocumentos);
+  static void SalvarPDF(const TFormClass& AFormClass, const TDocumentoRL& ADocumento, TKespNFeDANFeRL& ADANFe,
                         const std::string& AFile);
-  static void SalvarPDF(const TFormClass& AFormClass, TNFe& ANFe, TKespNFeDANFeRL& ADANFe,
+  static void SalvarPDF(const TFormClass& AFormClass, const TDocumentoRL& ADocumento, TKespNFeDANFeRL& ADANFe,
                         std::ostream& AStream);
 
   // The PDF document information of a DANFE.
@@ -42,6 +53,9 @@ class TfrlDANFeRL {
   report::Report RLNFe;
   report::PdfFilter RLPDFFilter1;
   TNFe* fpNFe = nullptr;
+  // Set for the event and voiding forms.
+  TInfEventoCollectionItem* fpEvento = nullptr;
+  TinutNFe* fpInutNFe = nullptr;
   TKespNFeDANFeRL* fpDANFe = nullptr;
   report::Color fpCorDestaqueProdutos = 0xFFFFFF;
   int fpLinhasUtilizadas = 0;
@@ -57,8 +71,11 @@ class TfrlDANFeRL {
 
  private:
   void FormCreate();
-  static std::unique_ptr<TfrlDANFeRL> PrepararFormulario(const TFormClass& AFormClass, TNFe& ANFe,
+  static std::unique_ptr<TfrlDANFeRL> PrepararFormulario(const TFormClass& AFormClass,
+                                                         const TDocumentoRL& ADocumento,
                                                          TKespNFeDANFeRL& ADANFe, bool AjustarReport);
+  // The DANFE's document information; none for events and voidings.
+  static report::PdfInfo InformacoesPDF(const TDocumentoRL& ADocumento);
 };
 
 }  // namespace velnor

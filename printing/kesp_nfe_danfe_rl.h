@@ -56,10 +56,21 @@ class TKespNFeDANFeRL : public TKespNFeDANFEClass {
   void ImprimirDANFEPDF(TNFe* NFe = nullptr) override;
   // The stream holds the PDF of the last document printed.
   void ImprimirDANFEPDF(std::ostream& AStream, TNFe* NFe = nullptr) override;
+  // The events loaded in the linked component's event batch, each with the
+  // loaded document of its key (or the document given).
+  void ImprimirEVENTO(TNFe* NFe = nullptr) override;
+  void ImprimirEVENTOPDF(TNFe* NFe = nullptr) override;
+  void ImprimirEVENTOPDF(std::ostream& AStream, TNFe* NFe = nullptr) override;
+  // The linked component's voiding; the document, when given, supplies the issuer.
+  void ImprimirINUTILIZACAO(TNFe* NFe = nullptr) override;
+  void ImprimirINUTILIZACAOPDF(TNFe* NFe = nullptr) override;
+  void ImprimirINUTILIZACAOPDF(std::ostream& AStream, TNFe* NFe = nullptr) override;
 
   // The layout class TipoDANFE chooses: landscape, simplified, or portrait for
   // every other value.
   virtual TfrlDANFeRL::TFormClass FormularioDANFE() const;
+  virtual TfrlDANFeRL::TFormClass FormularioEvento() const;
+  virtual TfrlDANFeRL::TFormClass FormularioInutilizacao() const;
 
  protected:
   std::string ClassName() const override { return "TKespNFeDANFeRL"; }
@@ -68,15 +79,21 @@ class TKespNFeDANFeRL : public TKespNFeDANFEClass {
   // The given document, or every document loaded in the linked component.
   std::vector<TNFe*> Documentos(TNFe* NFe) const;
   std::string ArquivoDANFE(const TNFe& ANFe);
+  // Each loaded event with the document it prints with.
+  std::vector<TDocumentoRL> Eventos(TNFe* NFe) const;
+  std::string NomeArquivoPDF(const std::string& AId, const char* ASufixo);
 
   bool FExibeEAN = false;
 };
 
-// The three layout classes; empty until their forms are part of the program.
+// The layout classes of the DANFE, the event and the voiding reports; empty
+// until their forms are part of the program.
 struct TDANFeRLLayouts {
   TfrlDANFeRL::TFormClass Retrato;
   TfrlDANFeRL::TFormClass Paisagem;
   TfrlDANFeRL::TFormClass Simplificado;
+  TfrlDANFeRL::TFormClass Evento;
+  TfrlDANFeRL::TFormClass Inutilizacao;
 };
 TDANFeRLLayouts& DANFeRLLayouts();
 

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "fiscal/validators/text_utils.h"
+#include "nfe/messages/env_evento.h"
+#include "nfe/messages/number_voiding.h"
 #include "nfe/model/nfe.h"
 #include "printing/danfe_rl_form.h"
 #include "printing/kesp_nfe_danfe_rl.h"
@@ -82,6 +84,43 @@ inline void FillTestNote(TNFe& nfe, int number, int items) {
   nfe.Dest.CNPJCPF = "11222333000181";
   nfe.Total.ICMSTot.vNF = Currency::FromInteger(1234);
   for (int i = 1; i <= items; ++i) nfe.Det.New()->Prod.xProd = "Produto " + std::to_string(i);
+}
+
+}  // namespace velnor::test
+
+namespace velnor::test {
+
+// An event or voiding layout: its identifier and the recipient of the
+// document it prints with, when there is one.
+class TestEventForm : public TfrlDANFeRL {
+ public:
+  TestEventForm() {
+    report::Control line;
+    line.name = "rllEvento";
+    line.width = 700;
+    line.height = 14;
+    report::Control party = line;
+    party.name = "rllDestinatario";
+    party.top = 20;
+    report::Band band;
+    band.name = "rlbEvento";
+    band.type = report::BandType::Title;
+    band.height = 40;
+    band.controls = {line, party};
+    RLNFe.Layout().bands = {band};
+  }
+
+ protected:
+  void Preparar() override {
+    RLNFe.ControlNamed("rllEvento").text = fpEvento != nullptr    ? "EVENTO " + fpEvento->InfEvento.id
+                                           : fpInutNFe != nullptr ? "INUTILIZAÇÃO " + fpInutNFe->ID
+                                                                  : "?";
+    RLNFe.ControlNamed("rllDestinatario").text = fpNFe != nullptr ? fpNFe->Dest.xNome : "SEM DOCUMENTO";
+  }
+};
+
+inline TfrlDANFeRL::TFormClass TestEventFormClass() {
+  return [] { return std::unique_ptr<TfrlDANFeRL>(new TestEventForm()); };
 }
 
 }  // namespace velnor::test
