@@ -2,8 +2,10 @@
 
 #include <array>
 #include <charconv>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <utility>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -170,32 +172,74 @@ FontSpec ReadFont(const json& j, const FontSpec& inherited) {
   return f;
 }
 
+// One member of a control in the JSON form: written when it differs from
+// the default (always for the kind and the box), read when present.
+struct ControlField {
+  const char* key;
+  bool always;
+  std::function<json(const Control&)> write;
+  std::function<bool(const Control&, const Control&)> equal;
+  std::function<void(const json&, const char*, Control&)> read;
+};
+
+template <typename T>
+ControlField Plain(const char* key, T Control::*member, bool always = false) {
+  return {key, always, [member](const Control& c) { return json(c.*member); },
+          [member](const Control& a, const Control& b) { return a.*member == b.*member; },
+          [member](const json& j, const char* k, Control& c) { Get(j, k, c.*member); }};
+}
+
+template <typename E, std::size_t N>
+ControlField Enum(const char* key, E Control::*member, const NameTable<E, N>& table, bool always = false) {
+  return {key, always, [member, &table](const Control& c) { return json(NameOf(table, c.*member)); },
+          [member](const Control& a, const Control& b) { return a.*member == b.*member; },
+          [member, &table](const json& j, const char* k, Control& c) { GetEnum(j, k, table, c.*member); }};
+}
+
+ControlField ColorOf(const char* key, Color Control::*member) {
+  return {key, false, [member](const Control& c) { return json(ToHex(c.*member)); },
+          [member](const Control& a, const Control& b) { return a.*member == b.*member; },
+          [member](const json& j, const char* k, Control& c) { GetColor(j, k, c.*member); }};
+}
+
+const std::vector<ControlField>& ControlFields() {
+  static const std::vector<ControlField> fields{
+      Enum("kind", &Control::kind, kControlKinds, true),
+      Plain("left", &Control::left, true),
+      Plain("top", &Control::top, true),
+      Plain("width", &Control::width, true),
+      Plain("height", &Control::height, true),
+      Plain("name", &Control::name),
+      Plain("visible", &Control::visible),
+      Plain("tag", &Control::tag),
+      Plain("text", &Control::text),
+      Enum("alignment", &Control::alignment, kAlignments),
+      Enum("layout", &Control::layout, kVerticalAlignments),
+      Plain("autoSize", &Control::autoSize),
+      Plain("wordWrap", &Control::wordWrap),
+      Plain("transparent", &Control::transparent),
+      ColorOf("background", &Control::background),
+      Plain("borders", &Control::borders),
+      Plain("borderWidth", &Control::borderWidth),
+      ColorOf("borderColor", &Control::borderColor),
+      Enum("direction", &Control::direction, kDirections),
+      Plain("penWidth", &Control::penWidth),
+      ColorOf("penColor", &Control::penColor),
+      Plain("filled", &Control::filled),
+      Plain("imageFile", &Control::imageFile),
+      Enum("fit", &Control::fit, kFits),
+      Enum("info", &Control::info, kInfoKinds),
+  };
+  return fields;
+}
+
 json WriteControl(const Control& c, const FontSpec& reportFont) {
-  const Control d;  // defaults
-  json j{{"kind", NameOf(kControlKinds, c.kind)},
-         {"left", c.left}, {"top", c.top}, {"width", c.width}, {"height", c.height}};
-  if (!c.name.empty()) j["name"] = c.name;
-  if (!c.visible) j["visible"] = false;
-  if (c.tag != 0) j["tag"] = c.tag;
-  if (!c.text.empty()) j["text"] = c.text;
+  const Control defaults;
+  json j = json::object();
+  for (const ControlField& f : ControlFields())
+    if (f.always || !f.equal(c, defaults)) j[f.key] = f.write(c);
   if (c.font != reportFont) j["font"] = WriteFont(c.font);
-  if (c.alignment != d.alignment) j["alignment"] = NameOf(kAlignments, c.alignment);
-  if (c.layout != d.layout) j["layout"] = NameOf(kVerticalAlignments, c.layout);
-  if (c.autoSize) j["autoSize"] = true;
-  if (!c.wordWrap) j["wordWrap"] = false;
-  if (!c.transparent) j["transparent"] = false;
-  if (c.background != d.background) j["background"] = ToHex(c.background);
-  if (c.borders != kBorderNone) j["borders"] = c.borders;
-  if (c.borderWidth != d.borderWidth) j["borderWidth"] = c.borderWidth;
-  if (c.borderColor != d.borderColor) j["borderColor"] = ToHex(c.borderColor);
-  if (c.direction != d.direction) j["direction"] = NameOf(kDirections, c.direction);
-  if (c.penWidth != d.penWidth) j["penWidth"] = c.penWidth;
-  if (c.penColor != d.penColor) j["penColor"] = ToHex(c.penColor);
-  if (c.filled) j["filled"] = true;
-  if (!c.imageFile.empty()) j["imageFile"] = c.imageFile;
   if (!c.imageBytes.empty()) j["imageBase64"] = Base64Encode(c.imageBytes);
-  if (c.fit != d.fit) j["fit"] = NameOf(kFits, c.fit);
-  if (c.info != d.info) j["info"] = NameOf(kInfoKinds, c.info);
   if (!c.children.empty()) {
     json& children = j["children"] = json::array();
     for (const Control& child : c.children) children.push_back(WriteControl(child, reportFont));
@@ -207,35 +251,11 @@ Control ReadControl(const json& j, const FontSpec& reportFont) {
   if (!j.is_object()) Fail("controle deve ser um objeto");
   Control c;
   c.font = reportFont;
-  GetEnum(j, "kind", kControlKinds, c.kind);
-  Get(j, "name", c.name);
-  Get(j, "left", c.left);
-  Get(j, "top", c.top);
-  Get(j, "width", c.width);
-  Get(j, "height", c.height);
-  Get(j, "visible", c.visible);
-  Get(j, "tag", c.tag);
-  Get(j, "text", c.text);
+  for (const ControlField& f : ControlFields()) f.read(j, f.key, c);
   if (auto it = j.find("font"); it != j.end()) c.font = ReadFont(*it, reportFont);
-  GetEnum(j, "alignment", kAlignments, c.alignment);
-  GetEnum(j, "layout", kVerticalAlignments, c.layout);
-  Get(j, "autoSize", c.autoSize);
-  Get(j, "wordWrap", c.wordWrap);
-  Get(j, "transparent", c.transparent);
-  GetColor(j, "background", c.background);
-  Get(j, "borders", c.borders);
-  Get(j, "borderWidth", c.borderWidth);
-  GetColor(j, "borderColor", c.borderColor);
-  GetEnum(j, "direction", kDirections, c.direction);
-  Get(j, "penWidth", c.penWidth);
-  GetColor(j, "penColor", c.penColor);
-  Get(j, "filled", c.filled);
-  Get(j, "imageFile", c.imageFile);
   std::string base64;
   Get(j, "imageBase64", base64);
   if (!base64.empty()) c.imageBytes = Base64Decode(base64);
-  GetEnum(j, "fit", kFits, c.fit);
-  GetEnum(j, "info", kInfoKinds, c.info);
   if (auto it = j.find("children"); it != j.end()) {
     if (!it->is_array()) Fail("\"children\" deve ser uma lista");
     for (const json& child : *it) c.children.push_back(ReadControl(child, reportFont));
