@@ -118,6 +118,23 @@ TEST_F(DanfeComponent, PreviewOfSeveralDocumentsIsOneJob) {
   EXPECT_NE(said.find("(5 página(s))"), std::string::npos) << said;
 }
 
+TEST_F(DanfeComponent, PdfFolderOfTheArchiveRules) {
+  auto& arquivos = kesp.Configuracoes().Arquivos();
+  arquivos.SetSepararPorCNPJ(true);
+  arquivos.SetSepararPorModelo(true);
+  arquivos.SetSepararPorMes(true);
+  arquivos.SetEmissaoPathNFe(true);
+  EXPECT_EQ(danfe.PathPDF(), dir.folder());
+  danfe.SetUsaSeparadorPathPDF(true);
+  EXPECT_EQ(danfe.PathPDF(), dir.folder());  // nothing loaded
+  Load(7, 1).Ide.modelo = 55;
+  const std::string folder = danfe.PathPDF();
+  EXPECT_EQ(folder.rfind(dir.folder(), 0), 0u) << folder;
+  for (const char* part : {"11222333000181", "NFe", "202603"})
+    EXPECT_NE(folder.find(part), std::string::npos) << folder;
+  EXPECT_EQ(folder.back(), '/');
+}
+
 TEST_F(DanfeComponent, LayoutByTipoDANFE) {
   DANFeRLLayouts().Paisagem = test::TestDanfeFormClass();
   struct Case {

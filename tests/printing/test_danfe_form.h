@@ -80,6 +80,7 @@ inline void FillTestNote(TNFe& nfe, int number, int items) {
   nfe.infNFe.ID = "NFe" + key;
   nfe.Ide.nNF = number;
   nfe.Ide.dEmi = 46091;  // 10/03/2026
+  nfe.Emit.CNPJCPF = "11222333000181";
   nfe.Dest.xNome = "Destinatário Número " + digits;
   nfe.Dest.CNPJCPF = "11222333000181";
   nfe.Total.ICMSTot.vNF = Currency::FromInteger(1234);
