@@ -79,8 +79,10 @@ void TfrlDANFeRL::Imprimir(const TFormClass& AFormClass, TKespNFeDANFeRL& ADANFe
   if (forms.empty()) return;
   report::Report& first = forms.front()->RLNFe;
   TDFeReportFortes::AjustarReport(first, ADANFe);
-  if (ADANFe.MostraPreview()) report::PreviewReport(first);
-  else report::PrintReport(first);
+  if (ADANFe.MostraPreview())
+    report::PreviewReport(first);
+  else
+    report::PrintReport(first);
 }
 
 void TfrlDANFeRL::SalvarPDF(const TFormClass& AFormClass, const TDocumentoRL& ADocumento,

@@ -72,8 +72,8 @@ bool TDFeReportFortes::CarregarLogo(report::Control& ALogoImage, const std::stri
   } else {
     bytes = text::IsValidUtf8(ALogo) ? text::Utf8ToAnsi(ALogo) : ALogo;
   }
-  const QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()),
-                                        static_cast<int>(bytes.size()));
+  const QImage image =
+      QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
   if (image.isNull()) return false;
   ALogoImage.imageBytes = std::move(bytes);
   return true;

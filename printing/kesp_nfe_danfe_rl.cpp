@@ -72,7 +72,9 @@ std::string TKespNFeDANFeRL::NomeArquivoPDF(const std::string& AId, const char* 
   return ComposeFileName(PathPDF(), KeepDigitsOnly(AId) + ASufixo, NomeDocumento(), "pdf");
 }
 
-std::string TKespNFeDANFeRL::ArquivoDANFE(const TNFe& ANFe) { return NomeArquivoPDF(ANFe.infNFe.ID, "-nfe.pdf"); }
+std::string TKespNFeDANFeRL::ArquivoDANFE(const TNFe& ANFe) {
+  return NomeArquivoPDF(ANFe.infNFe.ID, "-nfe.pdf");
+}
 
 void TKespNFeDANFeRL::ImprimirDANFE(TNFe* NFe) {
   std::vector<TDocumentoRL> documentos;
@@ -100,9 +102,12 @@ namespace {
 
 // Sets a stream back to empty where the stream allows it.
 void Esvaziar(std::ostream& stream) {
-  if (auto* text = dynamic_cast<std::ostringstream*>(&stream)) text->str("");
-  else if (auto* both = dynamic_cast<std::stringstream*>(&stream)) both->str("");
-  else stream.seekp(0);
+  if (auto* text = dynamic_cast<std::ostringstream*>(&stream))
+    text->str("");
+  else if (auto* both = dynamic_cast<std::stringstream*>(&stream))
+    both->str("");
+  else
+    stream.seekp(0);
   stream.clear();
 }
 
@@ -135,8 +140,8 @@ std::vector<TDocumentoRL> TKespNFeDANFeRL::Eventos(TNFe* NFe) const {
   if (KespNFe() == nullptr) return eventos;
   TNotasFiscais& notas = KespNFe()->NotasFiscais();
   for (TInfEventoCollectionItem* evento : KespNFe()->EventoNFe().Evento) {
-    TNFe* documento = NFe != nullptr || notas.Count() == 0 ? NFe
-                                                           : DocumentoDaChave(notas, evento->InfEvento.chNFe);
+    TNFe* documento =
+        NFe != nullptr || notas.Count() == 0 ? NFe : DocumentoDaChave(notas, evento->InfEvento.chNFe);
     eventos.push_back({documento, evento});
   }
   return eventos;

@@ -51,14 +51,14 @@ const std::array<VehicleEntry, 24>& VehicleEntries() {
       {dv_anoFab, "ANO DE FABRICAÇÃO: ", [](const TveicProd& v) { return std::to_string(v.anoFab); }},
       {dv_tpPint, "TIPO DE PINTURA: ", [](const TveicProd& v) { return v.tpPint; }},
       {dv_tpVeic, "TIPO DE VEÍCULO: ", [](const TveicProd& v) { return DescribeVehicleType(v.tpVeic); }},
-      {dv_espVeic, "ESPÉCIE DO VEÍCULO: ",
-       [](const TveicProd& v) { return DescribeVehicleSpecies(v.espVeic); }},
+      {dv_espVeic,
+       "ESPÉCIE DO VEÍCULO: ", [](const TveicProd& v) { return DescribeVehicleSpecies(v.espVeic); }},
       {dv_VIN, "VIN (CHASSI): ", [](const TveicProd& v) { return DescribeVehicleVin(v.VIN); }},
-      {dv_condVeic, "CONDIÇÃO DO VEÍCULO: ",
-       [](const TveicProd& v) { return DescribeVehicleCondition(v.condVeic); }},
+      {dv_condVeic,
+       "CONDIÇÃO DO VEÍCULO: ", [](const TveicProd& v) { return DescribeVehicleCondition(v.condVeic); }},
       {dv_cMod, "CÓDIGO MARCA MODELO: ", [](const TveicProd& v) { return v.cMod; }},
-      {dv_cCorDENATRAN, "CÓDIGO COR DENATRAN: ",
-       [](const TveicProd& v) { return DescribeVehicleColor(v.cCorDENATRAN); }},
+      {dv_cCorDENATRAN,
+       "CÓDIGO COR DENATRAN: ", [](const TveicProd& v) { return DescribeVehicleColor(v.cCorDENATRAN); }},
       {dv_lota, "CAPACIDADE MÁXIMA DE LOTAÇÃO: ", [](const TveicProd& v) { return std::to_string(v.lota); }},
       {dv_tpRest, "RESTRIÇÃO: ", [](const TveicProd& v) { return DescribeVehicleRestriction(v.tpRest); }},
   }};
@@ -67,9 +67,12 @@ const std::array<VehicleEntry, 24>& VehicleEntries() {
 
 // Adds one entry to gathered texts: the label once, entries after ", ".
 void Gather(std::string& gathered, const std::string& label, const std::string& entry, bool inParentheses) {
-  if (gathered.empty()) gathered = label;
-  else if (gathered.find(label) != std::string::npos) gathered += ", ";
-  else gathered += ", " + label;
+  if (gathered.empty())
+    gathered = label;
+  else if (gathered.find(label) != std::string::npos)
+    gathered += ", ";
+  else
+    gathered += ", " + label;
   gathered += inParentheses ? "(" + entry + ")" : entry;
 }
 
@@ -189,7 +192,8 @@ std::string TKespNFeDANFEClass::ManterValAprox(const TNFe& ANFe, int inItem) con
   double base = prod.vProd.ToDouble();
   if (FTributosPercentual == ptValorNF)
     base = (prod.vProd + prod.vFrete + prod.vOutro + prod.vSeg + item->Imposto.IPI.vIPI +
-            item->Imposto.ICMS.vICMSST).ToDouble();
+            item->Imposto.ICMS.vICMSST)
+               .ToDouble();
   if (base != 0) out += " (" + FormatFloatCommaDecimal(item->Imposto.vTotTrib.ToDouble() * 100 / base) + "%)";
   return out;
 }
@@ -240,8 +244,8 @@ std::string TKespNFeDANFEClass::ManterPagamentos(const TNFe& ANFe) const {
   if (ExibeCampoDePagamento != eipAdicionais || ANFe.pag.Count() == 0) return "";
   std::string out;
   for (const TpagCollectionItem* p : ANFe.pag)
-    Gather(out, "Pagamento(s): (", TpcnFormaPagamentoAndXPagToDescription(p->tPag, p->xPag) + " R$" + Money(p->vPag),
-           false);
+    Gather(out, "Pagamento(s): (",
+           TpcnFormaPagamentoAndXPagToDescription(p->tPag, p->xPag) + " R$" + Money(p->vPag), false);
   return out + ")" + SeparadorDetalhamentos();
 }
 
@@ -256,12 +260,14 @@ std::string TKespNFeDANFEClass::ManterDocreferenciados(const TNFe& ANFe) const {
     }
     if (!ref->refCTe.empty()) Gather(out, "CTe Ref.:", FormatAccessKey(ref->refCTe), true);
     if (const std::string modelo = TpcnECFModRefToStr(ref->RefECF.modelo); !modelo.empty())
-      Gather(out, "ECF Ref.:", "modelo: " + modelo + " ECF: " + ref->RefECF.nECF + " COO: " + ref->RefECF.nCOO,
+      Gather(out,
+             "ECF Ref.:", "modelo: " + modelo + " ECF: " + ref->RefECF.nECF + " COO: " + ref->RefECF.nCOO,
              true);
     if (!ref->RefNF.CNPJ.empty())
       Gather(out, "NF Ref.:",
              "série: " + std::to_string(ref->RefNF.serie) + " número: " + std::to_string(ref->RefNF.nNF) +
-                 " emit: " + FormatCNPJOrCPF(ref->RefNF.CNPJ) + " modelo: " + std::to_string(ref->RefNF.modelo),
+                 " emit: " + FormatCNPJOrCPF(ref->RefNF.CNPJ) +
+                 " modelo: " + std::to_string(ref->RefNF.modelo),
              true);
     if (ref->RefNFP.nNF > 0)
       Gather(out, "NFP Ref.:",

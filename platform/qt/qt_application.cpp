@@ -10,7 +10,7 @@ void EnsureQtApplication() {
   if (QCoreApplication::instance()) return;
   // A display that cannot be reached falls back to "offscreen" instead of aborting.
   const char* chosen = std::getenv("QT_QPA_PLATFORM");
-  std::string platforms = chosen && *chosen ? chosen
+  std::string platforms = chosen && *chosen                ? chosen
                           : std::getenv("WAYLAND_DISPLAY") ? "wayland;xcb"
                           : std::getenv("DISPLAY")         ? "xcb"
                                                            : "offscreen";

@@ -28,8 +28,7 @@ ModuleMatrix EncodeWithZint(int symbology, std::string_view data, int inputMode)
   symbol->scale = 1;
   const int rc = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.data()),
                                  static_cast<int>(data.size()));
-  if (rc >= ZINT_ERROR)
-    throw EReportError("Erro ao gerar código de barras: " + std::string(symbol->errtxt));
+  if (rc >= ZINT_ERROR) throw EReportError("Erro ao gerar código de barras: " + std::string(symbol->errtxt));
   ModuleMatrix m;
   m.width = symbol->width;
   m.height = symbol->rows;
@@ -42,9 +41,7 @@ ModuleMatrix EncodeWithZint(int symbology, std::string_view data, int inputMode)
 
 }  // namespace
 
-ModuleMatrix EncodeCode128(std::string_view data) {
-  return EncodeWithZint(BARCODE_CODE128, data, DATA_MODE);
-}
+ModuleMatrix EncodeCode128(std::string_view data) { return EncodeWithZint(BARCODE_CODE128, data, DATA_MODE); }
 
 ModuleMatrix EncodeQRCodeZint(std::string_view utf8) {
   return EncodeWithZint(BARCODE_QRCODE, utf8, UNICODE_MODE);

@@ -32,25 +32,31 @@ constexpr NameTable<ControlKind, 11> kControlKinds{{
     {ControlKind::QRMatrix, "qrmatrix"},
     {ControlKind::SystemInfo, "systeminfo"},
 }};
-constexpr NameTable<Alignment, 4> kAlignments{{
-    {Alignment::Left, "left"}, {Alignment::Center, "center"},
-    {Alignment::Right, "right"}, {Alignment::Justify, "justify"}}};
-constexpr NameTable<VerticalAlignment, 3> kVerticalAlignments{{
-    {VerticalAlignment::Top, "top"}, {VerticalAlignment::Middle, "middle"},
-    {VerticalAlignment::Bottom, "bottom"}}};
-constexpr NameTable<LineDirection, 4> kDirections{{
-    {LineDirection::Horizontal, "horizontal"}, {LineDirection::Vertical, "vertical"},
-    {LineDirection::Diagonal, "diagonal"}, {LineDirection::AntiDiagonal, "antidiagonal"}}};
-constexpr NameTable<SystemInfoKind, 4> kInfoKinds{{
-    {SystemInfoKind::PageNumber, "pagenumber"}, {SystemInfoKind::LastPageNumber, "lastpagenumber"},
-    {SystemInfoKind::Date, "date"}, {SystemInfoKind::Time, "time"}}};
-constexpr NameTable<ImageFit, 4> kFits{{
-    {ImageFit::Normal, "normal"}, {ImageFit::Stretch, "stretch"},
-    {ImageFit::Proportional, "proportional"}, {ImageFit::Center, "center"}}};
-constexpr NameTable<BandType, 6> kBandTypes{{
-    {BandType::Header, "header"}, {BandType::Title, "title"},
-    {BandType::ColumnHeader, "columnheader"}, {BandType::Detail, "detail"},
-    {BandType::Summary, "summary"}, {BandType::Footer, "footer"}}};
+constexpr NameTable<Alignment, 4> kAlignments{{{Alignment::Left, "left"},
+                                               {Alignment::Center, "center"},
+                                               {Alignment::Right, "right"},
+                                               {Alignment::Justify, "justify"}}};
+constexpr NameTable<VerticalAlignment, 3> kVerticalAlignments{{{VerticalAlignment::Top, "top"},
+                                                               {VerticalAlignment::Middle, "middle"},
+                                                               {VerticalAlignment::Bottom, "bottom"}}};
+constexpr NameTable<LineDirection, 4> kDirections{{{LineDirection::Horizontal, "horizontal"},
+                                                   {LineDirection::Vertical, "vertical"},
+                                                   {LineDirection::Diagonal, "diagonal"},
+                                                   {LineDirection::AntiDiagonal, "antidiagonal"}}};
+constexpr NameTable<SystemInfoKind, 4> kInfoKinds{{{SystemInfoKind::PageNumber, "pagenumber"},
+                                                   {SystemInfoKind::LastPageNumber, "lastpagenumber"},
+                                                   {SystemInfoKind::Date, "date"},
+                                                   {SystemInfoKind::Time, "time"}}};
+constexpr NameTable<ImageFit, 4> kFits{{{ImageFit::Normal, "normal"},
+                                        {ImageFit::Stretch, "stretch"},
+                                        {ImageFit::Proportional, "proportional"},
+                                        {ImageFit::Center, "center"}}};
+constexpr NameTable<BandType, 6> kBandTypes{{{BandType::Header, "header"},
+                                             {BandType::Title, "title"},
+                                             {BandType::ColumnHeader, "columnheader"},
+                                             {BandType::Detail, "detail"},
+                                             {BandType::Summary, "summary"},
+                                             {BandType::Footer, "footer"}}};
 
 [[noreturn]] void Fail(const std::string& what) {
   throw ELayoutError("Layout de relatório inválido: " + what);
@@ -111,8 +117,7 @@ void GetColor(const json& object, const char* key, Color& out) {
 }
 
 std::string Base64Encode(std::string_view bytes) {
-  static constexpr char kAlphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
   out.reserve((bytes.size() + 2) / 3 * 4);
   for (std::size_t i = 0; i < bytes.size(); i += 3) {
@@ -133,13 +138,20 @@ std::string Base64Decode(std::string_view text) {
   int bits = 0;
   for (char c : text) {
     int v;
-    if (c >= 'A' && c <= 'Z') v = c - 'A';
-    else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
-    else if (c >= '0' && c <= '9') v = c - '0' + 52;
-    else if (c == '+') v = 62;
-    else if (c == '/') v = 63;
-    else if (c == '=') break;
-    else Fail("imagem com Base64 inválido");
+    if (c >= 'A' && c <= 'Z')
+      v = c - 'A';
+    else if (c >= 'a' && c <= 'z')
+      v = c - 'a' + 26;
+    else if (c >= '0' && c <= '9')
+      v = c - '0' + 52;
+    else if (c == '+')
+      v = 62;
+    else if (c == '/')
+      v = 63;
+    else if (c == '=')
+      break;
+    else
+      Fail("imagem com Base64 inválido");
     buffer = (buffer << 6) | static_cast<unsigned>(v);
     bits += 6;
     if (bits >= 8) {
@@ -345,12 +357,12 @@ ReportLayout ReadLayoutJson(std::string_view text) {
   if (!root.is_object()) Fail("o texto não é um objeto JSON");
   std::string format, version;
   Get(root, "format", format);
-  if (format != kFormatName) Fail("formato \"" + format + "\" (esperado \"" + std::string(kFormatName) + "\")");
+  if (format != kFormatName)
+    Fail("formato \"" + format + "\" (esperado \"" + std::string(kFormatName) + "\")");
   Get(root, "version", version);
   if (ParseVersion(version).first > kLayoutMajorVersion)
-    throw ELayoutError("Layout de relatório na versão " + version +
-                       ", mais nova que a suportada (" + std::to_string(kLayoutMajorVersion) +
-                       ".x). Atualize o programa.");
+    throw ELayoutError("Layout de relatório na versão " + version + ", mais nova que a suportada (" +
+                       std::to_string(kLayoutMajorVersion) + ".x). Atualize o programa.");
   ReportLayout layout;
   Get(root, "name", layout.name);
   if (auto it = root.find("page"); it != root.end()) {
@@ -374,9 +386,13 @@ std::string WriteLayoutJson(const ReportLayout& layout) {
   json root{{"format", kFormatName},
             {"version", std::to_string(kLayoutMajorVersion) + "." + std::to_string(kLayoutMinorVersion)},
             {"name", layout.name},
-            {"page", {{"width", p.widthMm}, {"height", p.heightMm},
-                      {"marginTop", p.marginTopMm}, {"marginBottom", p.marginBottomMm},
-                      {"marginLeft", p.marginLeftMm}, {"marginRight", p.marginRightMm}}},
+            {"page",
+             {{"width", p.widthMm},
+              {"height", p.heightMm},
+              {"marginTop", p.marginTopMm},
+              {"marginBottom", p.marginBottomMm},
+              {"marginLeft", p.marginLeftMm},
+              {"marginRight", p.marginRightMm}}},
             {"font", WriteFont(layout.font)},
             {"bands", WriteBands(layout.bands, layout.font)}};
   return root.dump(1, '\t') + "\n";

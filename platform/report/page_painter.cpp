@@ -39,16 +39,20 @@ void PaintText(QPainter& p, const Control& c, const QRectF& r, const QString& te
   const double lineHeight = LineHeight(c.font);
   const double total = lineHeight * static_cast<double>(lines.size());
   double y = r.top();
-  if (c.layout == VerticalAlignment::Middle) y += (r.height() - total) / 2;
-  else if (c.layout == VerticalAlignment::Bottom) y += r.height() - total;
+  if (c.layout == VerticalAlignment::Middle)
+    y += (r.height() - total) / 2;
+  else if (c.layout == VerticalAlignment::Bottom)
+    y += r.height() - total;
   p.setFont(PaintFont(c.font, dpi));
   p.setPen(ToQColor(c.font.color));
   const double ascent = Ascent(c.font);
   for (const QString& line : lines) {
     const double w = TextWidth(c.font, line);
     double x = r.left();
-    if (c.alignment == Alignment::Center) x += (r.width() - w) / 2;
-    else if (c.alignment == Alignment::Right) x += r.width() - w;
+    if (c.alignment == Alignment::Center)
+      x += (r.width() - w) / 2;
+    else if (c.alignment == Alignment::Right)
+      x += r.width() - w;
     p.drawText(QPointF(x, y + ascent), line);
     y += lineHeight;
   }

@@ -68,8 +68,8 @@ void AppendPdfInfo(std::string& pdf, const PdfInfo& info) {
   char zone[16];
   std::snprintf(zone, sizeof zone, "%c%02d'%02d'", offsetMinutes < 0 ? '-' : '+',
                 std::abs(offsetMinutes) / 60, std::abs(offsetMinutes) % 60);
-  dictionary += "\n/CreationDate (D:" + now.toString(QStringLiteral("yyyyMMddhhmmss")).toStdString() +
-                zone + ")\n>>";
+  dictionary +=
+      "\n/CreationDate (D:" + now.toString(QStringLiteral("yyyyMMddhhmmss")).toStdString() + zone + ")\n>>";
 
   if (pdf.empty() || pdf.back() != '\n') pdf += '\n';
   const std::size_t objectOffset = pdf.size();

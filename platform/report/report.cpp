@@ -50,8 +50,10 @@ double AutoSize(std::vector<Control>& controls) {
       c.height = std::max(c.height, static_cast<double>(lines.size()) * LineHeight(c.font));
     } else if (c.autoSize && c.kind == ControlKind::Label) {
       const double width = TextWidth(c.font, QString::fromStdString(c.text));
-      if (c.alignment == Alignment::Right) c.left = c.Right() - width;
-      else if (c.alignment == Alignment::Center) c.left += (c.width - width) / 2;
+      if (c.alignment == Alignment::Right)
+        c.left = c.Right() - width;
+      else if (c.alignment == Alignment::Center)
+        c.left += (c.width - width) / 2;
       c.width = width;
     }
     bottom = std::max(bottom, c.Bottom());
@@ -176,8 +178,10 @@ class PageBuilder {
     if (!print || !band.visible) return;
     std::vector<Control> controls = band.controls;
     double h = band.height;
-    if (band.autoSize) h = std::max(h, AutoSize(controls));
-    else AutoSize(controls);
+    if (band.autoSize)
+      h = std::max(h, AutoSize(controls));
+    else
+      AutoSize(controls);
     if (!heading) {
       if (band.newPageBefore && hasBody_) NewPage();
       if (band.pageBreakCheck && hasBody_ && y_ + h > Bottom()) NewPage();

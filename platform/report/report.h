@@ -17,7 +17,7 @@ namespace velnor::report {
 
 // One laid-out page: its size and its controls at page positions.
 struct PreparedPage {
-  double width = 0;   // design pixels
+  double width = 0;  // design pixels
   double height = 0;
   std::vector<Control> controls;
   int number = 0;      // within its own report

@@ -72,9 +72,9 @@ struct Control {
   FontSpec font;
   Alignment alignment = Alignment::Left;
   VerticalAlignment layout = VerticalAlignment::Top;
-  bool autoSize = false;   // labels take the text's width, memos the lines' height
-  bool wordWrap = true;    // memos only
-  bool transparent = true; // no background fill
+  bool autoSize = false;    // labels take the text's width, memos the lines' height
+  bool wordWrap = true;     // memos only
+  bool transparent = true;  // no background fill
   Color background = kWhite;
   std::uint8_t borders = kBorderNone;
   double borderWidth = 1;
@@ -106,9 +106,9 @@ struct Band {
   BandType type = BandType::Detail;
   double height = 0;
   bool visible = true;
-  bool autoSize = false;      // grows to its auto-sized memos
-  bool newPageBefore = false; // starts on a new page
-  bool pageBreakCheck = true; // a band that does not fit goes to the next page
+  bool autoSize = false;       // grows to its auto-sized memos
+  bool newPageBefore = false;  // starts on a new page
+  bool pageBreakCheck = true;  // a band that does not fit goes to the next page
   std::vector<Control> controls;
   // A detail band may instead be a sub-report printed at its place.
   std::vector<SubReport> subReports;

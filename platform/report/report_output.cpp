@@ -22,8 +22,8 @@ namespace {
 constexpr int kPdfResolution = 1200;
 
 QPageSize PageSizeOf(const PreparedPage& page) {
-  return QPageSize(QSizeF(PixelsToMm(page.width), PixelsToMm(page.height)), QPageSize::Millimeter,
-                   QString(), QPageSize::ExactMatch);
+  return QPageSize(QSizeF(PixelsToMm(page.width), PixelsToMm(page.height)), QPageSize::Millimeter, QString(),
+                   QPageSize::ExactMatch);
 }
 
 // Paints the pages on a paged device whose page size can change per page.
@@ -72,8 +72,7 @@ std::string RenderPdf(const std::vector<PreparedPage>& pages, const PdfInfo& inf
   return pdf;
 }
 
-void WritePdfFile(const std::vector<PreparedPage>& pages, const PdfInfo& info,
-                  const std::string& fileName) {
+void WritePdfFile(const std::vector<PreparedPage>& pages, const PdfInfo& info, const std::string& fileName) {
   const std::string pdf = RenderPdf(pages, info);
   try {
     ReplaceFileContent(fileName, pdf);

@@ -23,8 +23,7 @@ std::string RenderPdf(const std::vector<PreparedPage>& pages, const PdfInfo& inf
 
 // Writes the PDF under a temporary name in the file's folder and renames it
 // when whole; a failure leaves no file behind and raises EReportError.
-void WritePdfFile(const std::vector<PreparedPage>& pages, const PdfInfo& info,
-                  const std::string& fileName);
+void WritePdfFile(const std::vector<PreparedPage>& pages, const PdfInfo& info, const std::string& fileName);
 void WritePdf(const std::vector<PreparedPage>& pages, const PdfInfo& info, std::ostream& out);
 
 // Prints on the printer; an unknown name raises "Impressora não encontrada: ".

@@ -43,8 +43,8 @@ inline std::string PdfInfoField(const std::filesystem::path& pdf, const std::str
 // "TYPE:data" per line.
 inline std::string DecodeBarcodes(const std::filesystem::path& pdf, int page = 1) {
   const std::string png = pdf.string() + "-page";
-  RunCommand("pdftoppm -r 300 -png -singlefile -f " + std::to_string(page) + " -l " +
-             std::to_string(page) + " " + Quoted(pdf) + " '" + png + "'");
+  RunCommand("pdftoppm -r 300 -png -singlefile -f " + std::to_string(page) + " -l " + std::to_string(page) +
+             " " + Quoted(pdf) + " '" + png + "'");
   return RunCommand("zbarimg --quiet '" + png + ".png' 2>/dev/null");
 }
 

@@ -76,9 +76,7 @@ TEST(ReportLayoutTest, ChainedReportsRestartPageNumbers) {
 TEST(ReportLayoutTest, BandHandlersVetoAndAdjust) {
   TestForm form(3);
   form.report().SetBeforePrint("rlbResumo", [](Band&, bool& print) { print = false; });
-  form.report().SetBeforePrint("rlbCabecalho", [](Band& band, bool&) {
-    band.controls[0].text = "TROCADO";
-  });
+  form.report().SetBeforePrint("rlbCabecalho", [](Band& band, bool&) { band.controls[0].text = "TROCADO"; });
   auto pages = form.report().Prepare();
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_TRUE(TextsOf(pages[0], "lblFim").empty());
@@ -155,8 +153,8 @@ class ReportPdfTest : public ::testing::Test {
 TEST_F(ReportPdfTest, TextsBarcodesAndInformationReadBack) {
   TestForm form(3);
   const auto file = dir_ / "teste.pdf";
-  PdfInfo info{"DANFE - Nota fiscal nº 000.000.007", "Autor do teste", "", "Número:000.000.007; Destinatário: João",
-               "Velnor"};
+  PdfInfo info{"DANFE - Nota fiscal nº 000.000.007", "Autor do teste", "",
+               "Número:000.000.007; Destinatário: João", "Velnor"};
   WritePdfFile(form.report().Prepare(), info, file.string());
   const std::string text = test::PdfText(file);
   for (const char* expected : {"DOCUMENTO DE TESTE — AÇÃO", "FOLHA 1", "Linha dois com acentuação: é, ã, ç.",
@@ -203,7 +201,8 @@ TEST_F(ReportPdfTest, ChainedJobNumbersEachDocument) {
 
 TEST_F(ReportPdfTest, UnwritableFolderWritesNothing) {
   TestForm form(1);
-  std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(dir_.path(),
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   const bool enforced = ::access(dir_.path().c_str(), W_OK) != 0;  // root ignores permissions
   if (enforced) {
     EXPECT_THROW(WritePdfFile(form.report().Prepare(), {}, (dir_ / "x.pdf").string()), EReportError);

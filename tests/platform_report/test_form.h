@@ -105,8 +105,9 @@ inline report::ReportLayout TestFormLayout() {
   Control colTitle = item;
   colTitle.name = "lblColuna";
   colTitle.text = "DESCRIÇÃO DO PRODUTO";
-  SubReport items{"subItens", {MakeBand("rlbColunas", BandType::ColumnHeader, 16, {colTitle}),
-                               MakeBand("rlbItem", BandType::Detail, 16, {item, line})}};
+  SubReport items{"subItens",
+                  {MakeBand("rlbColunas", BandType::ColumnHeader, 16, {colTitle}),
+                   MakeBand("rlbItem", BandType::Detail, 16, {item, line})}};
   Band itemsHolder = MakeBand("rlbItens", BandType::Detail, 0, {});
   itemsHolder.subReports = {items};
 

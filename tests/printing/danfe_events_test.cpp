@@ -47,9 +47,12 @@ class DanfeEvents : public ::testing::Test {
 
 TEST_F(DanfeEvents, OnePdfPerEventWithTheDocumentOfItsKey) {
   danfe.ImprimirEVENTOPDF();
-  const std::string a = dir.folder() + "1101113526031122233300018155001000000008100000001001-procEventoNFe.pdf";
-  const std::string b = dir.folder() + "1101113526031122233300018155001000000009900000001001-procEventoNFe.pdf";
-  const std::string c = dir.folder() + "1101113526031122233300018155001000000007100000001001-procEventoNFe.pdf";
+  const std::string a =
+      dir.folder() + "1101113526031122233300018155001000000008100000001001-procEventoNFe.pdf";
+  const std::string b =
+      dir.folder() + "1101113526031122233300018155001000000009900000001001-procEventoNFe.pdf";
+  const std::string c =
+      dir.folder() + "1101113526031122233300018155001000000007100000001001-procEventoNFe.pdf";
   EXPECT_EQ(danfe.ArquivoPDF(), a + "\r\n" + b + "\r\n" + c);
   EXPECT_NE(Text(a).find("Destinatário Número 8"), std::string::npos);
   EXPECT_NE(Text(b).find("SEM DOCUMENTO"), std::string::npos);

@@ -141,8 +141,10 @@ TEST_F(DanfeComponent, LayoutByTipoDANFE) {
     TpcnTipoImpressao tipo;
     const char* missing;
   } const cases[] = {
-      {tiRetrato, "TfrlDANFeRLRetrato"}, {tiNFCe, "TfrlDANFeRLRetrato"},
-      {tiSemGeracao, "TfrlDANFeRLRetrato"}, {tiSimplificado, "TfrlDANFeRLSimplificado"},
+      {tiRetrato, "TfrlDANFeRLRetrato"},
+      {tiNFCe, "TfrlDANFeRLRetrato"},
+      {tiSemGeracao, "TfrlDANFeRLRetrato"},
+      {tiSimplificado, "TfrlDANFeRLSimplificado"},
   };
   for (const Case& c : cases) {
     danfe.SetTipoDANFE(c.tipo);

@@ -39,10 +39,10 @@ TEST_F(NFeDanfeTexts, VehicleBlockOnlyWithChassiInTableOrder) {
   v.anoMod = 2020;
   v.anoFab = 2019;
   v.cCor = "01";
-  const std::string expected = std::string(CRLF) + "CHASSI: 9BWZZZ377VT004251" + CRLF + "NOME DA COR: PRATA" + CRLF +
-                               "NÚMERO DE SÉRIE: S1" + CRLF + "COMBUSTÍVEL: " + DescribeVehicleFuel("2") + CRLF +
-                               "NÚMERO DO MOTOR: M1" + CRLF + "ANO DO MODELO: 2020" + CRLF +
-                               "ANO DE FABRICAÇÃO: 2019" + CRLF;
+  const std::string expected = std::string(CRLF) + "CHASSI: 9BWZZZ377VT004251" + CRLF + "NOME DA COR: PRATA" +
+                               CRLF + "NÚMERO DE SÉRIE: S1" + CRLF +
+                               "COMBUSTÍVEL: " + DescribeVehicleFuel("2") + CRLF + "NÚMERO DO MOTOR: M1" +
+                               CRLF + "ANO DO MODELO: 2020" + CRLF + "ANO DE FABRICAÇÃO: 2019" + CRLF;
   EXPECT_EQ(danfe.ManterVeiculos(nfe, 0), expected);
   EXPECT_EQ(danfe.ManterVeiculos(nfe, 3), "");
 }
@@ -140,7 +140,8 @@ TEST_F(NFeDanfeTexts, ItemDescriptionCarriesTheDetails) {
   item->Prod.comb.cProdANP = 1;
   item->Prod.comb.UFcons = "RJ";
   danfe.DetCombustiveis = {dc_UFCons};
-  EXPECT_EQ(danfe.ManterXProd(nfe, 0), std::string("PRODUTO") + CRLF + "obs" + CRLF + "UF DE CONSUMO: RJ" + CRLF);
+  EXPECT_EQ(danfe.ManterXProd(nfe, 0),
+            std::string("PRODUTO") + CRLF + "obs" + CRLF + "UF DE CONSUMO: RJ" + CRLF);
   danfe.ImprimeDetalhamentoEspecifico = false;
   EXPECT_EQ(danfe.ManterXProd(nfe, 0), std::string("PRODUTO") + CRLF + "obs");
 }
@@ -148,7 +149,8 @@ TEST_F(NFeDanfeTexts, ItemDescriptionCarriesTheDetails) {
 TEST_F(NFeDanfeTexts, ContingencyAndProtocol) {
   EXPECT_EQ(danfe.ManterContingencia(nfe), "");
   nfe.Ide.tpEmis = teSVCAN;
-  EXPECT_EQ(danfe.ManterContingencia(nfe), "DANFE EM CONTINGÊNCIA, IMPRESSO EM DECORRÊNCIA DE PROBLEMAS TÉCNICOS;");
+  EXPECT_EQ(danfe.ManterContingencia(nfe),
+            "DANFE EM CONTINGÊNCIA, IMPRESSO EM DECORRÊNCIA DE PROBLEMAS TÉCNICOS;");
   nfe.Ide.tpEmis = teDPEC;
   EXPECT_EQ(danfe.ManterContingencia(nfe),
             "DANFE IMPRESSO EM CONTINGÊNCIA - DPEC REGULARMENTE RECEBIDA PELA RECEITA FEDERAL DO BRASIL;"
@@ -159,7 +161,8 @@ TEST_F(NFeDanfeTexts, ContingencyAndProtocol) {
   nfe.Ide.tpEmis = teNormal;
   EXPECT_EQ(danfe.ManterProtocolo(nfe), "");
   nfe.Ide.tpEmis = teFSDA;
-  EXPECT_EQ(danfe.ManterProtocolo(nfe), "PROTOCOLO DE AUTORIZAÇÃO DE USO: 135260000000001 10/03/2026 14:05:06;");
+  EXPECT_EQ(danfe.ManterProtocolo(nfe),
+            "PROTOCOLO DE AUTORIZAÇÃO DE USO: 135260000000001 10/03/2026 14:05:06;");
 }
 
 TEST_F(NFeDanfeTexts, PaymentsAndReferencedDocumentsAreGathered) {
@@ -170,7 +173,8 @@ TEST_F(NFeDanfeTexts, PaymentsAndReferencedDocumentsAreGathered) {
   }
   EXPECT_EQ(danfe.ManterPagamentos(nfe), "");
   danfe.ExibeCampoDePagamento = eipAdicionais;
-  EXPECT_EQ(danfe.ManterPagamentos(nfe), std::string("Pagamento(s): (Dinheiro R$10,00, Dinheiro R$5,00)") + CRLF);
+  EXPECT_EQ(danfe.ManterPagamentos(nfe),
+            std::string("Pagamento(s): (Dinheiro R$10,00, Dinheiro R$5,00)") + CRLF);
 
   const std::string nfce = "35200714200166000187650010000000071000000076";
   const std::string nfe55 = "35200714200166000187550010000000071000000076";

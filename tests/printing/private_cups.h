@@ -38,13 +38,12 @@ class PrivateCups {
                             "\nLogLevel warn\nWebInterface No\nBrowsing No\nDefaultAuthType None\n"
                             "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                             "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
-    Write("cups-files.conf", "ServerRoot " + d.string() + "\nServerBin " + (d / "bin").string() +
-                                 "\nRequestRoot " + (d / "spool").string() + "\nCacheDir " +
-                                 (d / "cache").string() + "\nStateDir " + (d / "state").string() +
-                                 "\nErrorLog " + (d / "log/error_log").string() + "\nAccessLog " +
-                                 (d / "log/access_log").string() + "\nPageLog " +
-                                 (d / "log/page_log").string() + "\nPrintcap " + (d / "printcap").string() +
-                                 "\n");
+    Write("cups-files.conf",
+          "ServerRoot " + d.string() + "\nServerBin " + (d / "bin").string() + "\nRequestRoot " +
+              (d / "spool").string() + "\nCacheDir " + (d / "cache").string() + "\nStateDir " +
+              (d / "state").string() + "\nErrorLog " + (d / "log/error_log").string() + "\nAccessLog " +
+              (d / "log/access_log").string() + "\nPageLog " + (d / "log/page_log").string() + "\nPrintcap " +
+              (d / "printcap").string() + "\n");
     Write("bin/backend/capture",
           "#!/bin/sh\n[ $# -eq 0 ] && { echo 'direct capture \"Unknown\" \"Capture\"'; exit 0; }\n"
           "if [ -n \"$6\" ]; then cat \"$6\"; else cat; fi > \"${DEVICE_URI#capture:}.part\" && "

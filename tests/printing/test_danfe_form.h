@@ -42,8 +42,8 @@ class TestDanfeForm : public TfrlDANFeRL {
     header.name = "rlbCabecalho";
     header.type = BandType::Header;
     header.height = 100;
-    header.controls = {label("rllTitulo", 0, 0, 300), page, last, label("rllChave", 0, 20, 500), barcode,
-                       label("rllDestinatario", 0, 84, 500)};
+    header.controls = {label("rllTitulo", 0, 0, 300), page,    last,
+                       label("rllChave", 0, 20, 500), barcode, label("rllDestinatario", 0, 84, 500)};
     Band item;
     item.name = "rlbItem";
     item.height = 16;

@@ -119,7 +119,8 @@ TEST(DANFeReportBase, PrintSlotsRefuseWithTheirNames) {
   EXPECT_EQ(ExceptionMessage([&] { printer.ImprimirDANFECancelado(); }), "falhou");
   EXPECT_TRUE(printer.canceladaDuringPrint);
   EXPECT_FALSE(printer.Cancelada);
-  EXPECT_EQ(ExceptionMessage([&] { printer.ImprimirEVENTO(); }), "ImprimirEVENTO não implementado em: Printer");
+  EXPECT_EQ(ExceptionMessage([&] { printer.ImprimirEVENTO(); }),
+            "ImprimirEVENTO não implementado em: Printer");
 }
 
 class DanfeTexts : public ::testing::Test {

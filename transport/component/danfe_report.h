@@ -28,11 +28,11 @@ class TCasasDecimais {
   TDetFormato Formato() const { return FFormato; }
   void SetFormato(TDetFormato value) { FFormato = value; }
   int qCom() const { return FqCom; }
-  void SetqCom(int value);          // clamped to 0..4
+  void SetqCom(int value);  // clamped to 0..4
   int vUnCom() const { return FvUnCom; }
-  void SetvUnCom(int value);        // clamped to 0..10
+  void SetvUnCom(int value);  // clamped to 0..10
   int Aliquota() const { return FAliquota; }
-  void SetAliquota(int value);      // clamped to 0..4
+  void SetAliquota(int value);  // clamped to 0..4
   const std::string& MaskqCom() const { return FMaskqCom; }
   void SetMaskqCom(const std::string& value) { FMaskqCom = value; }
   const std::string& MaskvUnCom() const { return FMaskvUnCom; }

@@ -110,8 +110,8 @@ std::string TKespDFeDANFeReport::ManterProcreferenciado(const TNFe& ANFe) const 
   std::string out;
   for (int i = 0; i < list.Count(); ++i) {
     if (i > 0) out += ";";
-    out += "PROCESSO OU ATO CONCESSÓRIO Nº: " + list.Items(i)->nProc + " - ORIGEM: " +
-           TpcnIndicadorProcessoToDescription(list.Items(i)->indProc);
+    out += "PROCESSO OU ATO CONCESSÓRIO Nº: " + list.Items(i)->nProc +
+           " - ORIGEM: " + TpcnIndicadorProcessoToDescription(list.Items(i)->indProc);
   }
   return out + "; ";
 }
@@ -121,8 +121,8 @@ std::string TKespDFeDANFeReport::ManterVprod(double dvProd, double dvDesc) const
 }
 
 std::string TKespDFeDANFeReport::ManterCst(TpcnCRT dCRT, TpcnCSOSNIcms dCSOSN, TpcnCSTIcms dCST) const {
-  const bool cst = dCRT != crtSimplesNacional || dCST == cst02 || dCST == cst15 || dCST == cst53 ||
-                   dCST == cst61;
+  const bool cst =
+      dCRT != crtSimplesNacional || dCST == cst02 || dCST == cst15 || dCST == cst53 || dCST == cst61;
   return cst ? TpcnCSTIcmsToStr(dCST) : TpcnCSOSNIcmsToStr(dCSOSN);
 }
 

@@ -60,7 +60,8 @@ std::string Mask(const TCasasDecimais& casas, const std::string& mask, int decim
 
 std::string TKespDFeReport::FormatarQuantidade(double dValor, bool dForcarDecimais) const {
   if (dValor - std::trunc(dValor) > 0 || dForcarDecimais)
-    return FormatFloatCommaDecimal(dValor, Mask(FCasasDecimais, FCasasDecimais.MaskqCom(), FCasasDecimais.qCom()));
+    return FormatFloatCommaDecimal(dValor,
+                                   Mask(FCasasDecimais, FCasasDecimais.MaskqCom(), FCasasDecimais.qCom()));
   return FloatToStrGeneral(dValor);
 }
 
