@@ -1,4 +1,7 @@
+// The band-report engine: pagination, page numbers, measuring, PDF output.
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
