@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/nfe/writer/minimal_note_fixture.h"
+#include "tests/nfe/writer/nfe_writer_fixture.h"
 #include "tools/testpki/test_pki.h"
 #include "transport/component/kesp_nfe.h"
 #include "transport/component/nota_fiscal.h"
@@ -53,8 +53,7 @@ void BM_GenerateSignValidateNFCe20Items(benchmark::State& state) {
   conf.Arquivos().SetSalvar(false);
 
   NotaFiscal& nota = kesp.NotasFiscais().Add();
-  test::FillMinimalNote(nota.NFe(), 4.00, 65);
-  nota.NFe().signature.Clear();
+  test::FillMinimalNote(nota.NFe(), {65, 4.00, taHomologacao, false, false});
   const TDetCollectionItem& primeiro = *nota.NFe().Det.Items(0);
   for (int n = 2; n <= 20; ++n) {
     TDetCollectionItem& item = *nota.NFe().Det.New();

@@ -28,6 +28,23 @@ std::size_t FindText(std::string_view s, std::string_view pattern, std::size_t f
   return at == nullptr ? npos : static_cast<std::size_t>(static_cast<const char*>(at) - s.data());
 }
 
+// Position of the first `prefix` + `endings[0]` in `s`, else of the first
+// `prefix` + `endings[1]`, and so on, found in one pass; npos when none.
+std::size_t FindFirstOf(std::string_view s, std::string_view prefix, std::string_view endings) {
+  std::size_t best = npos;
+  std::size_t bestRank = endings.size();
+  for (std::size_t at = FindText(s, prefix); at != npos && bestRank > 0;
+       at = FindText(s, prefix, at + 1)) {
+    if (at + prefix.size() >= s.size()) break;
+    const std::size_t rank = endings.find(s[at + prefix.size()]);
+    if (rank < bestRank) {
+      best = at;
+      bestRank = rank;
+    }
+  }
+  return best;
+}
+
 // 1-based position of `sub` in `s`, 0 when absent.
 std::size_t Pos(std::string_view sub, std::string_view s) {
   const std::size_t at = FindText(s, sub);
@@ -275,10 +292,9 @@ std::string TLeitor::rExtrai(std::int32_t nivel, std::string_view TagInicio,
   Grupo.clear();
 
   const std::string closing = "</" + fim + ">";
-  const std::string closingPrefixed = "</" + fim + ":";
+  // "</fim>", else "</fim:".
   const auto findClosing = [&](std::string_view s) {
-    const std::size_t at = FindText(s, closing);
-    return at != npos ? at : FindText(s, closingPrefixed);
+    return FindFirstOf(s, std::string_view(closing).substr(0, closing.size() - 1), ">:");
   };
 
   // Level 0 is Arquivo itself.
@@ -293,9 +309,8 @@ std::string TLeitor::rExtrai(std::int32_t nivel, std::string_view TagInicio,
   if (close == npos) return {};
   source = source.substr(0, close + closing.size() + 1);
 
-  std::size_t start = FindText(source, "<" + inicio + ">");
-  if (start == npos) start = FindText(source, "<" + inicio + " ");
-  if (start == npos) start = FindText(source, "<" + inicio + ":");
+  // "<inicio>", else "<inicio ", else "<inicio:".
+  const std::size_t start = FindFirstOf(source, "<" + inicio, "> :");
   if (start == npos) return {};
   const std::string_view group = source.substr(start);
   const std::size_t end = findClosing(group);

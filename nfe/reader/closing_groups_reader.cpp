@@ -5,12 +5,59 @@
 namespace velnor {
 namespace {
 
-constexpr MoneyField<TCana> kCanaFields[] = {
-    {"vFor", &TCana::vFor}, {"vTotDed", &TCana::vTotDed}, {"vLiqFor", &TCana::vLiqFor}};
+constexpr FieldRule<TinfIntermed> kInfIntermedFields[] = {
+    {"CNPJ", &TinfIntermed::CNPJ}, {"idCadIntTran", &TinfIntermed::idCadIntTran}};
+
+constexpr FieldRule<TInfAdic> kInfAdicFields[] = {{"infAdFisco", &TInfAdic::infAdFisco},
+                                                  {"infCpl", &TInfAdic::infCpl}};
+
+// Both the 2.00 and the later export names, in any version.
+constexpr FieldRule<TExporta> kExportaFields[] = {
+    {"UFEmbarq", &TExporta::UFembarq},       {"xLocEmbarq", &TExporta::xLocEmbarq},
+    {"UFSaidaPais", &TExporta::UFSaidaPais}, {"xLocExporta", &TExporta::xLocExporta},
+    {"xLocDespacho", &TExporta::xLocDespacho},
+};
+
+constexpr FieldRule<TCompra> kCompraFields[] = {
+    {"xNEmp", &TCompra::xNEmp}, {"xPed", &TCompra::xPed}, {"xCont", &TCompra::xCont}};
+
+constexpr FieldRule<TCana> kCanaFields[] = {
+    {"safra", &TCana::safra},     {"ref", &TCana::ref},         {"qTotMes", &TCana::qTotMes},
+    {"qTotAnt", &TCana::qTotAnt}, {"qTotGer", &TCana::qTotGer}, {"vFor", &TCana::vFor},
+    {"vTotDed", &TCana::vTotDed}, {"vLiqFor", &TCana::vLiqFor},
+};
+constexpr FieldRule<TDeducCollectionItem> kDeducFields[] = {
+    {"xDed", &TDeducCollectionItem::xDed}, {"vDed", &TDeducCollectionItem::vDed}};
+
+constexpr FieldRule<TinfRespTec> kInfRespTecFields[] = {
+    {"CNPJ", &TinfRespTec::CNPJ},     {"xContato", &TinfRespTec::xContato},
+    {"email", &TinfRespTec::email},   {"fone", &TinfRespTec::fone},
+    {"idCSRT", &TinfRespTec::idCSRT}, {"hashCSRT", &TinfRespTec::hashCSRT},
+};
+
+constexpr FieldRule<TSignature> kSignatureFields[] = {
+    {"DigestValue", &TSignature::DigestValue},
+    {"SignatureValue", &TSignature::SignatureValue},
+    {"X509Certificate", &TSignature::X509Certificate},
+};
+
+constexpr FieldRule<TinfNFeSupl> kInfNFeSuplFields[] = {{"qrCode", &TinfNFeSupl::qrCode},
+                                                        {"urlChave", &TinfNFeSupl::urlChave}};
+
+constexpr FieldRule<TProtocolFields> kProtocolFields[] = {
+    {"verAplic", &TProtocolFields::verAplic},
+    {"chNFe", &TProtocolFields::chNFe},
+    {"dhRecbto", &TProtocolFields::dhRecbto, FieldKind::DateTime},
+    {"nProt", &TProtocolFields::nProt},
+    {"digVal", &TProtocolFields::digVal},
+    {"cStat", &TProtocolFields::cStat},
+    {"xMotivo", &TProtocolFields::xMotivo},
+    {"cMsg", &TProtocolFields::cMsg},
+    {"xMsg", &TProtocolFields::xMsg},
+};
 
 void ReadInfAdic(const FieldReader& r, TInfAdic& infAdic) {
-  infAdic.infAdFisco = r.Str("infAdFisco");
-  infAdic.infCpl = r.Str("infCpl");
+  ReadFields(r, infAdic, kInfAdicFields);
   r.List(2, "obsCont", infAdic.obsCont,
          [&](TobsContCollectionItem& obs) { ReadObservation(r, obs); });
   r.List(2, "obsFisco", infAdic.obsFisco,
@@ -22,39 +69,14 @@ void ReadInfAdic(const FieldReader& r, TInfAdic& infAdic) {
   });
 }
 
-// Both the 2.00 and the later export names, in any version.
-void ReadExporta(const FieldReader& r, TExporta& exporta) {
-  exporta.UFembarq = r.Str("UFEmbarq");
-  exporta.xLocEmbarq = r.Str("xLocEmbarq");
-  exporta.UFSaidaPais = r.Str("UFSaidaPais");
-  exporta.xLocExporta = r.Str("xLocExporta");
-  exporta.xLocDespacho = r.Str("xLocDespacho");
-}
-
 void ReadCana(const FieldReader& r, TCana& cana) {
-  cana.safra = r.Str("safra");
-  cana.ref = r.Str("ref");
-  cana.qTotMes = r.Decimal("qTotMes");
-  cana.qTotAnt = r.Decimal("qTotAnt");
-  cana.qTotGer = r.Decimal("qTotGer");
-  ReadMoneyFields(r, cana, kCanaFields);
+  ReadFields(r, cana, kCanaFields);
   r.List(2, "forDia", cana.fordia, [&](TForDiaCollectionItem& day) {
     day.dia = StrToInt(r.Attribute("dia"));
     day.qtde = r.Money("qtde");
   });
-  r.List(2, "deduc", cana.deduc, [&](TDeducCollectionItem& deduc) {
-    deduc.xDed = r.Str("xDed");
-    deduc.vDed = r.Money("vDed");
-  });
-}
-
-void ReadInfRespTec(const FieldReader& r, TinfRespTec& resp) {
-  resp.CNPJ = r.Str("CNPJ");
-  resp.xContato = r.Str("xContato");
-  resp.email = r.Str("email");
-  resp.fone = r.Str("fone");
-  resp.idCSRT = r.Int("idCSRT");
-  resp.hashCSRT = r.Str("hashCSRT");
+  r.List(2, "deduc", cana.deduc,
+         [&](TDeducCollectionItem& deduc) { ReadFields(r, deduc, kDeducFields); });
 }
 
 // The first values anywhere in the document; empty without a signature.
@@ -62,9 +84,7 @@ void ReadSignature(const FieldReader& r, TSignature& signature) {
   TLeitor& leitor = r.Leitor();
   leitor.Grupo = leitor.Arquivo;
   signature.URI = r.Attribute("Reference URI=");
-  signature.DigestValue = r.Str("DigestValue");
-  signature.SignatureValue = r.Str("SignatureValue");
-  signature.X509Certificate = r.Str("X509Certificate");
+  ReadFields(r, signature, kSignatureFields);
 }
 
 // Removes the first occurrence of `marker`.
@@ -73,42 +93,27 @@ void EraseFirst(std::string& text, std::string_view marker) {
   if (at != std::string::npos) text.erase(at, marker.size());
 }
 
+// A QR code loses the CDATA markers that its reading left.
 void ReadInfNFeSupl(const FieldReader& r, TinfNFeSupl& supl) {
-  supl.qrCode = r.Str("qrCode");
+  ReadFields(r, supl, kInfNFeSuplFields);
   EraseFirst(supl.qrCode, "<![CDATA[");
   EraseFirst(supl.qrCode, "]]>");
-  supl.urlChave = r.Str("urlChave");
 }
 
 void ReadProtocol(const FieldReader& r, TProcNFe& proc) {
   proc.tpAmb = r.Code("tpAmb", StrToTpcnTipoAmbiente);
-  proc.verAplic = r.Str("verAplic");
-  proc.chNFe = r.Str("chNFe");
-  proc.dhRecbto = r.DateTime("dhRecbto");
-  proc.nProt = r.Str("nProt");
-  proc.digVal = r.Str("digVal");
-  proc.cStat = r.Int("cStat");
-  proc.xMotivo = r.Str("xMotivo");
-  proc.cMsg = r.Int("cMsg");
-  proc.xMsg = r.Str("xMsg");
+  ReadFields<TProtocolFields>(r, proc, kProtocolFields);
 }
 
 }  // namespace
 
 void ReadClosingGroups(const FieldReader& r, TNFe& nfe) {
-  if (r.Group(1, "infIntermed")) {
-    nfe.infIntermed.CNPJ = r.Str("CNPJ");
-    nfe.infIntermed.idCadIntTran = r.Str("idCadIntTran");
-  }
+  if (r.Group(1, "infIntermed")) ReadFields(r, nfe.infIntermed, kInfIntermedFields);
   if (r.Group(1, "infAdic")) ReadInfAdic(r, nfe.InfAdic);
-  if (r.Group(1, "exporta")) ReadExporta(r, nfe.exporta);
-  if (r.Group(1, "compra")) {
-    nfe.compra.xNEmp = r.Str("xNEmp");
-    nfe.compra.xPed = r.Str("xPed");
-    nfe.compra.xCont = r.Str("xCont");
-  }
+  if (r.Group(1, "exporta")) ReadFields(r, nfe.exporta, kExportaFields);
+  if (r.Group(1, "compra")) ReadFields(r, nfe.compra, kCompraFields);
   if (r.Group(1, "cana")) ReadCana(r, nfe.cana);
-  if (r.Group(1, "infRespTec")) ReadInfRespTec(r, nfe.infRespTec);
+  if (r.Group(1, "infRespTec")) ReadFields(r, nfe.infRespTec, kInfRespTecFields);
   ReadSignature(r, nfe.signature);
   if (r.Group(1, "infNFeSupl")) ReadInfNFeSupl(r, nfe.infNFeSupl);
   if (r.Group(1, "protNFe")) ReadProtocol(r, nfe.procNFe);

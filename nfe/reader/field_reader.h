@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <variant>
 
 #include "fiscal/xml/leitor.h"
 #include "nfe/model/model_list.h"
@@ -80,16 +82,54 @@ class FieldReader {
   TLeitor& leitor_;
 };
 
-// One money field of a group: a row of the tables that read a group's amounts.
+// How a field's text is read.
+enum class FieldKind : std::uint8_t { Str, Esp, Int, Money, Decimal, Date, DateTime, Time };
+
+// One field of a group: its tag, the member it fills and how it is read. The
+// kind follows the member's type (text, whole number, money, double) unless
+// given: raw text, or a date, date-time or time for a double.
 template <typename T>
-struct MoneyField {
+struct FieldRule {
+  constexpr FieldRule(std::string_view t, std::string T::*m, FieldKind k = FieldKind::Str)
+      : tag(t), member(m), kind(k) {}
+  constexpr FieldRule(std::string_view t, std::int32_t T::*m)
+      : tag(t), member(m), kind(FieldKind::Int) {}
+  constexpr FieldRule(std::string_view t, Currency T::*m)
+      : tag(t), member(m), kind(FieldKind::Money) {}
+  constexpr FieldRule(std::string_view t, double T::*m, FieldKind k = FieldKind::Decimal)
+      : tag(t), member(m), kind(k) {}
+
   std::string_view tag;
-  Currency T::*member;
+  std::variant<std::string T::*, std::int32_t T::*, Currency T::*, double T::*> member;
+  FieldKind kind;
 };
 
+// Reads every field of the table from the current group into `target`.
 template <typename T, std::size_t N>
-void ReadMoneyFields(const FieldReader& r, T& target, const MoneyField<T> (&fields)[N]) {
-  for (const MoneyField<T>& field : fields) target.*(field.member) = r.Money(field.tag);
+void ReadFields(const FieldReader& r, T& target, const FieldRule<T> (&rules)[N]) {
+  for (const FieldRule<T>& rule : rules) {
+    std::visit(
+        [&](auto member) {
+          auto& field = target.*member;
+          using Field = std::remove_reference_t<decltype(field)>;
+          if constexpr (std::is_same_v<Field, std::string>) {
+            field = rule.kind == FieldKind::Esp ? r.Esp(rule.tag) : r.Str(rule.tag);
+          } else if constexpr (std::is_same_v<Field, std::int32_t>) {
+            field = r.Int(rule.tag);
+          } else if constexpr (std::is_same_v<Field, Currency>) {
+            field = r.Money(rule.tag);
+          } else if (rule.kind == FieldKind::Date) {
+            field = r.Date(rule.tag);
+          } else if (rule.kind == FieldKind::DateTime) {
+            field = r.DateTime(rule.tag);
+          } else if (rule.kind == FieldKind::Time) {
+            field = r.Time(rule.tag);
+          } else {
+            field = r.Decimal(rule.tag);
+          }
+        },
+        rule.member);
+  }
 }
 
 // A whole number written in decimal; raises EConvertError otherwise.

@@ -3,7 +3,7 @@
 namespace velnor {
 namespace {
 
-constexpr MoneyField<TICMS> kICMSFields[] = {
+constexpr FieldRule<TICMS> kICMSFields[] = {
     {"pRedBC", &TICMS::pRedBC},
     {"vBC", &TICMS::vBC},
     {"pICMS", &TICMS::pICMS},
@@ -55,9 +55,10 @@ constexpr MoneyField<TICMS> kICMSFields[] = {
     {"qBCMonoRet", &TICMS::qBCMonoRet},
     {"vICMSMonoOp", &TICMS::vICMSMonoOp},
     {"vICMSSubstituto", &TICMS::vICMSSubstituto},
+    {"UFST", &TICMS::UFST},
 };
 
-constexpr MoneyField<TICMSUFDest> kICMSUFDestFields[] = {
+constexpr FieldRule<TICMSUFDest> kICMSUFDestFields[] = {
     {"vBCUFDest", &TICMSUFDest::vBCUFDest},
     {"vBCFCPUFDest", &TICMSUFDest::vBCFCPUFDest},
     {"pFCPUFDest", &TICMSUFDest::pFCPUFDest},
@@ -69,20 +70,24 @@ constexpr MoneyField<TICMSUFDest> kICMSUFDestFields[] = {
     {"vICMSUFRemet", &TICMSUFDest::vICMSUFRemet},
 };
 
-constexpr MoneyField<TIPI> kIPITribFields[] = {
+constexpr FieldRule<TIPI> kIPIFields[] = {
+    {"clEnq", &TIPI::clEnq}, {"CNPJProd", &TIPI::CNPJProd}, {"cSelo", &TIPI::cSelo},
+    {"qSelo", &TIPI::qSelo}, {"cEnq", &TIPI::cEnq},
+};
+constexpr FieldRule<TIPI> kIPITribFields[] = {
     {"vBC", &TIPI::vBC},   {"qUnid", &TIPI::qUnid}, {"vUnid", &TIPI::vUnid},
     {"pIPI", &TIPI::pIPI}, {"vIPI", &TIPI::vIPI},
 };
 
-constexpr MoneyField<TII> kIIFields[] = {
+constexpr FieldRule<TII> kIIFields[] = {
     {"vBC", &TII::vBc}, {"vDespAdu", &TII::vDespAdu}, {"vII", &TII::vII}, {"vIOF", &TII::vIOF}};
 
-constexpr MoneyField<TPIS> kPISFields[] = {
+constexpr FieldRule<TPIS> kPISFields[] = {
     {"vBC", &TPIS::vBC},         {"pPIS", &TPIS::pPIS},           {"vPIS", &TPIS::vPIS},
     {"qBCProd", &TPIS::qBCProd}, {"vAliqProd", &TPIS::vAliqProd},
 };
 
-constexpr MoneyField<TPISST> kPISSTFields[] = {
+constexpr FieldRule<TPISST> kPISSTFields[] = {
     {"vBC", &TPISST::vBc},
     {"pPIS", &TPISST::pPis},
     {"qBCProd", &TPISST::qBCProd},
@@ -90,19 +95,19 @@ constexpr MoneyField<TPISST> kPISSTFields[] = {
     {"vPIS", &TPISST::vPIS},
 };
 
-constexpr MoneyField<TCOFINS> kCOFINSFields[] = {
+constexpr FieldRule<TCOFINS> kCOFINSFields[] = {
     {"vBC", &TCOFINS::vBC},         {"pCOFINS", &TCOFINS::pCOFINS},
     {"qBCProd", &TCOFINS::qBCProd}, {"vAliqProd", &TCOFINS::vAliqProd},
     {"vCOFINS", &TCOFINS::vCOFINS},
 };
 
-constexpr MoneyField<TCOFINSST> kCOFINSSTFields[] = {
+constexpr FieldRule<TCOFINSST> kCOFINSSTFields[] = {
     {"vBC", &TCOFINSST::vBC},         {"pCOFINS", &TCOFINSST::pCOFINS},
     {"qBCProd", &TCOFINSST::qBCProd}, {"vAliqProd", &TCOFINSST::vAliqProd},
     {"vCOFINS", &TCOFINSST::vCOFINS},
 };
 
-constexpr MoneyField<TISSQN> kISSQNFields[] = {
+constexpr FieldRule<TISSQN> kISSQNFields[] = {
     {"vBC", &TISSQN::vBC},
     {"vAliq", &TISSQN::vAliq},
     {"vISSQN", &TISSQN::vISSQN},
@@ -111,6 +116,12 @@ constexpr MoneyField<TISSQN> kISSQNFields[] = {
     {"vDescIncond", &TISSQN::vDescIncond},
     {"vDescCond", &TISSQN::vDescCond},
     {"vISSRet", &TISSQN::vISSRet},
+    {"cMunFG", &TISSQN::cMunFG},
+    {"cListServ", &TISSQN::cListServ},
+    {"cServico", &TISSQN::cServico},
+    {"cMun", &TISSQN::cMun},
+    {"cPais", &TISSQN::cPais},
+    {"nProcesso", &TISSQN::nProcesso},
 };
 
 // Every field by name from the whole ICMS group, whichever situation element
@@ -121,11 +132,10 @@ void ReadICMS(const FieldReader& r, TICMS& icms) {
   icms.CSOSN = r.NumberCode("CSOSN", StrToTpcnCSOSNIcms);
   icms.modBC = r.Code("modBC", StrToTpcnDeterminacaoBaseIcms);
   icms.modBCST = r.Code("modBCST", StrToTpcnDeterminacaoBaseIcmsST);
-  icms.UFST = r.Str("UFST");
   icms.motDesICMS = r.Code("motDesICMS", StrToTpcnMotivoDesoneracaoICMS);
   icms.motDesICMSST = r.Code("motDesICMSST", StrToTpcnMotivoDesoneracaoICMS);
   icms.motRedAdRem = r.Code("motRedAdRem", StrToTmotRedAdRem);
-  ReadMoneyFields(r, icms, kICMSFields);
+  ReadFields(r, icms, kICMSFields);
 
   if (r.Group(4, "ICMSPart")) {
     if (icms.CST == cst10) icms.CST = cstPart10;
@@ -138,30 +148,20 @@ void ReadICMS(const FieldReader& r, TICMS& icms) {
 
 // The situation defaults to the note's direction until IPITrib or IPINT gives it.
 void ReadIPI(const FieldReader& r, TIPI& ipi, TpcnTipoNFe tpNF) {
-  ipi.clEnq = r.Str("clEnq");
-  ipi.CNPJProd = r.Str("CNPJProd");
-  ipi.cSelo = r.Str("cSelo");
-  ipi.qSelo = r.Int("qSelo");
-  ipi.cEnq = r.Str("cEnq");
+  ReadFields(r, ipi, kIPIFields);
   if (tpNF == tnEntrada) ipi.CST = ipi53;
   if (tpNF == tnSaida) ipi.CST = ipi03;
   if (r.Group(3, "IPITrib")) {
     ipi.CST = r.Code("CST", StrToTpcnCstIpi);
-    ReadMoneyFields(r, ipi, kIPITribFields);
+    ReadFields(r, ipi, kIPITribFields);
   }
   if (r.Group(3, "IPINT")) ipi.CST = r.Code("CST", StrToTpcnCstIpi);
 }
 
 void ReadISSQN(const FieldReader& r, TISSQN& issqn) {
-  ReadMoneyFields(r, issqn, kISSQNFields);
-  issqn.cMunFG = r.Int("cMunFG");
-  issqn.cListServ = r.Str("cListServ");
+  ReadFields(r, issqn, kISSQNFields);
   issqn.cSitTrib = r.Code("cSitTrib", StrToTpcnISSQNcSitTrib);
   issqn.indISS = r.Code("indISS", StrToTpcnindISS);
-  issqn.cServico = r.Str("cServico");
-  issqn.cMun = r.Int("cMun");
-  issqn.cPais = r.Int("cPais");
-  issqn.nProcesso = r.Str("nProcesso");
   issqn.indIncentivo = r.Code("indIncentivo", StrToTpcnindIncentivo);
 }
 
@@ -172,23 +172,23 @@ void ReadItemTaxes(const FieldReader& r, TDetCollectionItem& det, TpcnTipoNFe tp
   if (r.Group(2, "imposto")) {
     imposto.vTotTrib = r.Money("vTotTrib");
     if (r.Group(3, "ICMS")) ReadICMS(r, imposto.ICMS);
-    if (r.Group(3, "ICMSUFDest")) ReadMoneyFields(r, imposto.ICMSUFDest, kICMSUFDestFields);
+    if (r.Group(3, "ICMSUFDest")) ReadFields(r, imposto.ICMSUFDest, kICMSUFDestFields);
     if (r.Group(3, "IPI")) ReadIPI(r, imposto.IPI, tpNF);
-    if (r.Group(3, "II")) ReadMoneyFields(r, imposto.II, kIIFields);
+    if (r.Group(3, "II")) ReadFields(r, imposto.II, kIIFields);
     if (r.Group(3, "PIS")) {
       imposto.PIS.CST = r.Code("CST", StrToTpcnCstPis);
-      ReadMoneyFields(r, imposto.PIS, kPISFields);
+      ReadFields(r, imposto.PIS, kPISFields);
     }
     if (r.Group(3, "PISST")) {
-      ReadMoneyFields(r, imposto.PISST, kPISSTFields);
+      ReadFields(r, imposto.PISST, kPISSTFields);
       imposto.PISST.indSomaPISST = r.Code("indSomaPISST", StrToTIndSomaPISST);
     }
     if (r.Group(3, "COFINS")) {
       imposto.COFINS.CST = r.Code("CST", StrToTpcnCstCofins);
-      ReadMoneyFields(r, imposto.COFINS, kCOFINSFields);
+      ReadFields(r, imposto.COFINS, kCOFINSFields);
     }
     if (r.Group(3, "COFINSST")) {
-      ReadMoneyFields(r, imposto.COFINSST, kCOFINSSTFields);
+      ReadFields(r, imposto.COFINSST, kCOFINSSTFields);
       imposto.COFINSST.indSomaCOFINSST = r.Code("indSomaCOFINSST", StrToTIndSomaCOFINSST);
     }
     if (r.Group(3, "ISSQN")) ReadISSQN(r, imposto.ISSQN);

@@ -19,12 +19,13 @@ std::string ItemsText(std::string_view document) {
     return items;
   const std::string_view part = document.substr(first, total - first);
   items.reserve(part.size());
-  for (std::size_t i = 0; i < part.size(); ++i) {
-    if (part[i] == '\r' && i + 1 < part.size() && part[i + 1] == '\n')
-      ++i;
-    else
-      items.push_back(part[i]);
+  std::size_t from = 0;
+  for (std::size_t at = part.find("\r\n"); at != std::string_view::npos;
+       at = part.find("\r\n", from)) {
+    items.append(part.substr(from, at - from));
+    from = at + 2;
   }
+  items.append(part.substr(from));
   return items;
 }
 
@@ -58,38 +59,43 @@ std::string_view ItemNumberText(std::string_view item, char quote) {
   return item.substr(from, to == std::string_view::npos ? std::string_view::npos : to - from);
 }
 
+constexpr FieldRule<TProd> kProdFields[] = {
+    {"cProd", &TProd::cProd},
+    {"cEAN", &TProd::cEAN},
+    {"cBarra", &TProd::cBarra},
+    {"xProd", &TProd::xProd},
+    {"NCM", &TProd::NCM},
+    {"CEST", &TProd::CEST},
+    {"EXTIPI", &TProd::EXTIPI},
+    {"CFOP", &TProd::CFOP, FieldKind::Esp},
+    {"uCom", &TProd::uCom},
+    {"qCom", &TProd::qCom},
+    {"vUnCom", &TProd::vUnCom},
+    {"vProd", &TProd::vProd},
+    {"cEANTrib", &TProd::cEANTrib},
+    {"cBarraTrib", &TProd::cBarraTrib},
+    {"uTrib", &TProd::uTrib},
+    {"qTrib", &TProd::qTrib},
+    {"vUnTrib", &TProd::vUnTrib},
+    {"vFrete", &TProd::vFrete},
+    {"vSeg", &TProd::vSeg},
+    {"vDesc", &TProd::vDesc},
+    {"vOutro", &TProd::vOutro},
+    {"xPed", &TProd::xPed},
+    {"nItemPed", &TProd::nItemPed},
+    {"nRECOPI", &TProd::nRECOPI},
+    {"nFCI", &TProd::nFCI},
+};
+constexpr FieldRule<TProd> kProdFieldsFrom4[] = {{"CNPJFab", &TProd::CNPJFab},
+                                                 {"cBenef", &TProd::cBenef}};
+
 void ReadProd(const FieldReader& r, TProd& prod, double versao) {
-  prod.cProd = r.Str("cProd");
-  prod.cEAN = r.Str("cEAN");
-  prod.cBarra = r.Str("cBarra");
-  prod.xProd = r.Str("xProd");
-  prod.NCM = r.Str("NCM");
-  prod.CEST = r.Str("CEST");
+  ReadFields(r, prod, kProdFields);
   if (versao >= 4) {
+    ReadFields(r, prod, kProdFieldsFrom4);
     prod.indEscala = r.Code("indEscala", StrToTpcnIndEscala);
-    prod.CNPJFab = r.Str("CNPJFab");
-    prod.cBenef = r.Str("cBenef");
   }
-  prod.EXTIPI = r.Str("EXTIPI");
-  prod.CFOP = r.Esp("CFOP");
-  prod.uCom = r.Str("uCom");
-  prod.qCom = r.Money("qCom");
-  prod.vUnCom = r.Decimal("vUnCom");
-  prod.vProd = r.Money("vProd");
-  prod.cEANTrib = r.Str("cEANTrib");
-  prod.cBarraTrib = r.Str("cBarraTrib");
-  prod.uTrib = r.Str("uTrib");
-  prod.qTrib = r.Money("qTrib");
-  prod.vUnTrib = r.Decimal("vUnTrib");
-  prod.vFrete = r.Money("vFrete");
-  prod.vSeg = r.Money("vSeg");
-  prod.vDesc = r.Money("vDesc");
-  prod.vOutro = r.Money("vOutro");
   prod.IndTot = r.DecimalCode("indTot", StrToTpcnIndicadorTotal);
-  prod.xPed = r.Str("xPed");
-  prod.nItemPed = r.Str("nItemPed");
-  prod.nRECOPI = r.Str("nRECOPI");
-  prod.nFCI = r.Str("nFCI");
 }
 
 // The current item is level 0. An item whose det, prod or imposto is missing

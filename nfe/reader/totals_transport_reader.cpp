@@ -5,7 +5,7 @@
 namespace velnor {
 namespace {
 
-constexpr MoneyField<TICMSTot> kICMSTotFields[] = {
+constexpr FieldRule<TICMSTot> kICMSTotFields[] = {
     {"vBC", &TICMSTot::vBC},
     {"vICMS", &TICMSTot::vICMS},
     {"vICMSDeson", &TICMSTot::vICMSDeson},
@@ -38,80 +38,87 @@ constexpr MoneyField<TICMSTot> kICMSTotFields[] = {
 };
 
 // Values of every version, then those added in 3.00.
-constexpr MoneyField<TISSQNtot> kISSQNtotFields[] = {
+constexpr FieldRule<TISSQNtot> kISSQNtotFields[] = {
     {"vServ", &TISSQNtot::vServ}, {"vBC", &TISSQNtot::vBC},         {"vISS", &TISSQNtot::vISS},
     {"vPIS", &TISSQNtot::vPIS},   {"vCOFINS", &TISSQNtot::vCOFINS},
 };
-constexpr MoneyField<TISSQNtot> kISSQNtot3Fields[] = {
+constexpr FieldRule<TISSQNtot> kISSQNtot3Fields[] = {
+    {"dCompet", &TISSQNtot::dCompet, FieldKind::Date},
     {"vDeducao", &TISSQNtot::vDeducao},   {"vOutro", &TISSQNtot::vOutro},
     {"vDescIncond", &TISSQNtot::vDescIncond}, {"vDescCond", &TISSQNtot::vDescCond},
     {"vISSRet", &TISSQNtot::vISSRet},
 };
 
-constexpr MoneyField<TretTrib> kRetTribFields[] = {
+constexpr FieldRule<TretTrib> kRetTribFields[] = {
     {"vRetPIS", &TretTrib::vRetPIS},       {"vRetCOFINS", &TretTrib::vRetCOFINS},
     {"vRetCSLL", &TretTrib::vRetCSLL},     {"vBCIRRF", &TretTrib::vBCIRRF},
     {"vIRRF", &TretTrib::vIRRF},           {"vBCRetPrev", &TretTrib::vBCRetPrev},
     {"vRetPrev", &TretTrib::vRetPrev},
 };
 
-constexpr MoneyField<TretTransp> kRetTranspFields[] = {
+constexpr FieldRule<TTransp> kTranspFields[] = {{"vagao", &TTransp::vagao},
+                                                {"balsa", &TTransp::balsa}};
+constexpr FieldRule<TTransporta> kTransportaFields[] = {
+    {"xNome", &TTransporta::xNome},   {"IE", &TTransporta::IE}, {"xEnder", &TTransporta::xEnder},
+    {"xMun", &TTransporta::xMun},     {"UF", &TTransporta::UF},
+};
+constexpr FieldRule<TVehicleFields> kVehicleFields[] = {
+    {"placa", &TVehicleFields::placa}, {"UF", &TVehicleFields::UF}, {"RNTC", &TVehicleFields::RNTC}};
+constexpr FieldRule<TVolCollectionItem> kVolFields[] = {
+    {"qVol", &TVolCollectionItem::qVol},   {"esp", &TVolCollectionItem::esp},
+    {"marca", &TVolCollectionItem::marca}, {"nVol", &TVolCollectionItem::nVol},
+    {"pesoL", &TVolCollectionItem::pesoL}, {"pesoB", &TVolCollectionItem::pesoB},
+};
+constexpr FieldRule<TretTransp> kRetTranspFields[] = {
+    {"CFOP", &TretTransp::CFOP, FieldKind::Esp},
     {"vServ", &TretTransp::vServ},
     {"vBCRet", &TretTransp::vBCRet},
     {"pICMSRet", &TretTransp::pICMSRet},
     {"vICMSRet", &TretTransp::vICMSRet},
 };
 
-constexpr MoneyField<TFat> kFatFields[] = {
-    {"vOrig", &TFat::vOrig}, {"vDesc", &TFat::vDesc}, {"vLiq", &TFat::vLiq}};
+constexpr FieldRule<TFat> kFatFields[] = {
+    {"nFat", &TFat::nFat}, {"vOrig", &TFat::vOrig}, {"vDesc", &TFat::vDesc}, {"vLiq", &TFat::vLiq}};
+constexpr FieldRule<TDupCollectionItem> kDupFields[] = {
+    {"nDup", &TDupCollectionItem::nDup},
+    {"dVenc", &TDupCollectionItem::dVenc, FieldKind::Date},
+    {"vDup", &TDupCollectionItem::vDup},
+};
+constexpr FieldRule<TpagCollectionItem> kPagFields[] = {{"xPag", &TpagCollectionItem::xPag},
+                                                        {"vPag", &TpagCollectionItem::vPag}};
+constexpr FieldRule<TpagCollectionItem> kCardFields[] = {{"CNPJ", &TpagCollectionItem::CNPJ},
+                                                         {"cAut", &TpagCollectionItem::cAut}};
 
 void ReadTotal(const FieldReader& r, TTotal& total, double versao) {
-  if (r.Group(2, "ICMSTot")) ReadMoneyFields(r, total.ICMSTot, kICMSTotFields);
+  if (r.Group(2, "ICMSTot")) ReadFields(r, total.ICMSTot, kICMSTotFields);
   if (r.Group(2, "ISSQNtot")) {
-    ReadMoneyFields(r, total.ISSQNtot, kISSQNtotFields);
+    ReadFields(r, total.ISSQNtot, kISSQNtotFields);
     if (versao >= 3) {
-      total.ISSQNtot.dCompet = r.Date("dCompet");
-      ReadMoneyFields(r, total.ISSQNtot, kISSQNtot3Fields);
+      ReadFields(r, total.ISSQNtot, kISSQNtot3Fields);
       total.ISSQNtot.cRegTrib = r.Code("cRegTrib", StrToTpcnRegTribISSQN);
     }
   }
-  if (r.Group(2, "retTrib")) ReadMoneyFields(r, total.retTrib, kRetTribFields);
-}
-
-void ReadVehicle(const FieldReader& r, TVehicleFields& vehicle) {
-  vehicle.placa = r.Str("placa");
-  vehicle.UF = r.Str("UF");
-  vehicle.RNTC = r.Str("RNTC");
+  if (r.Group(2, "retTrib")) ReadFields(r, total.retTrib, kRetTribFields);
 }
 
 void ReadTransp(const FieldReader& r, TTransp& transp) {
   transp.modFrete = r.Code("modFrete", StrToTpcnModalidadeFrete);
-  transp.vagao = r.Str("vagao");
-  transp.balsa = r.Str("balsa");
+  ReadFields(r, transp, kTranspFields);
   if (r.Group(2, "transporta")) {
-    TTransporta& transporta = transp.Transporta;
-    transporta.CNPJCPF = r.CNPJCPF();
-    transporta.xNome = r.Str("xNome");
-    transporta.IE = r.Str("IE");
-    transporta.xEnder = r.Str("xEnder");
-    transporta.xMun = r.Str("xMun");
-    transporta.UF = r.Str("UF");
+    transp.Transporta.CNPJCPF = r.CNPJCPF();
+    ReadFields(r, transp.Transporta, kTransportaFields);
   }
   if (r.Group(2, "retTransp")) {
-    ReadMoneyFields(r, transp.retTransp, kRetTranspFields);
-    transp.retTransp.CFOP = r.Esp("CFOP");
+    ReadFields(r, transp.retTransp, kRetTranspFields);
+    // A whole number is required here: an empty one is an error.
     transp.retTransp.cMunFG = StrToInt(r.Str("cMunFG"));
   }
-  if (r.Group(2, "veicTransp")) ReadVehicle(r, transp.veicTransp);
-  r.List(2, "reboque", transp.Reboque,
-         [&](TreboqueCollectionItem& reboque) { ReadVehicle(r, reboque); });
+  if (r.Group(2, "veicTransp")) ReadFields<TVehicleFields>(r, transp.veicTransp, kVehicleFields);
+  r.List(2, "reboque", transp.Reboque, [&](TreboqueCollectionItem& reboque) {
+    ReadFields<TVehicleFields>(r, reboque, kVehicleFields);
+  });
   r.List(2, "vol", transp.Vol, [&](TVolCollectionItem& vol) {
-    vol.qVol = r.Int("qVol");
-    vol.esp = r.Str("esp");
-    vol.marca = r.Str("marca");
-    vol.nVol = r.Str("nVol");
-    vol.pesoL = r.Money("pesoL");
-    vol.pesoB = r.Money("pesoB");
+    ReadFields(r, vol, kVolFields);
     r.List(3, "lacres", vol.Lacres,
            [&](TLacresCollectionItem& lacre) { lacre.nLacre = r.Str("nLacre"); });
   });
@@ -119,27 +126,18 @@ void ReadTransp(const FieldReader& r, TTransp& transp) {
 
 // fat and dup are looked for in the whole document once cobr exists.
 void ReadCobr(const FieldReader& r, TCobr& cobr) {
-  if (r.Group(1, "fat")) {
-    cobr.Fat.nFat = r.Str("nFat");
-    ReadMoneyFields(r, cobr.Fat, kFatFields);
-  }
-  r.List(1, "dup", cobr.Dup, [&](TDupCollectionItem& dup) {
-    dup.nDup = r.Str("nDup");
-    dup.dVenc = r.Date("dVenc");
-    dup.vDup = r.Money("vDup");
-  });
+  if (r.Group(1, "fat")) ReadFields(r, cobr.Fat, kFatFields);
+  r.List(1, "dup", cobr.Dup, [&](TDupCollectionItem& dup) { ReadFields(r, dup, kDupFields); });
 }
 
 void ReadPayment(const FieldReader& r, TpagCollectionItem& pag) {
   pag.indPag = r.Code("indPag", StrToTpcnIndicadorPagamento);
   pag.tPag = r.Code("tPag", StrToTpcnFormaPagamento);
-  pag.xPag = r.Str("xPag");
-  pag.vPag = r.Money("vPag");
+  ReadFields(r, pag, kPagFields);
   if (r.Group(2, "card")) {
     pag.tpIntegra = r.Code("tpIntegra", StrToTtpIntegra);
-    pag.CNPJ = r.Str("CNPJ");
     pag.tBand = r.Code("tBand", StrToTpcnBandeiraCartao);
-    pag.cAut = r.Str("cAut");
+    ReadFields(r, pag, kCardFields);
   }
 }
 

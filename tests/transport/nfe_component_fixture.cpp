@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "tests/nfe/writer/minimal_note_fixture.h"
+#include "tests/nfe/writer/nfe_writer_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/test_pki.h"
@@ -21,12 +21,15 @@ TestNFeComponent::TestNFeComponent(int modelo_, double versao_) : modelo(modelo_
   conf.Arquivos().SetPathSchemas((SchemasDir() / (versao >= 4 ? "PL_009_V4" : "PL_008i2")).string());
   conf.Arquivos().SetSalvar(false);
   conf.Geral().SetSSLLib(libOpenSSL);
+  // The built-in address table, never a services file lying around.
+  conf.Arquivos().SetIniServicos("/nonexistent/NFeServicos.ini");
 }
 
 std::string TestNFeComponent::LerURLDeParams(const std::string& ModeloDFe, const std::string& UF,
                                              TpcnTipoAmbiente TipoAmbiente, const std::string& NomeServico,
                                              double VersaoBase) {
   lookups.push_back({ModeloDFe, UF, TipoAmbiente, NomeServico, VersaoBase});
+  if (usarTabela) return TKespNFe::LerURLDeParams(ModeloDFe, UF, TipoAmbiente, NomeServico, VersaoBase);
   return NomeServico == "URL-QRCode" ? urlQRCode : urlConsulta;
 }
 
@@ -37,11 +40,10 @@ void TestNFeComponent::UseTestCertificate() {
 
 NotaFiscal& TestNFeComponent::AddNote(int nNF) {
   NotaFiscal& nota = NotasFiscais().Add();
-  FillMinimalNote(nota.NFe(), versao, modelo);
+  // An NF-e has its recipient, an NFC-e none.
+  FillMinimalNote(nota.NFe(), {modelo, versao, taHomologacao, modelo == 55, false});
   nota.NFe().Ide.nNF = nNF;
   nota.NFe().Emit.CNPJCPF = TestPki().cnpj;
-  // The fixture's placeholders are no signature of this note.
-  nota.NFe().signature.Clear();
   return nota;
 }
 

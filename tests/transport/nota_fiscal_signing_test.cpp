@@ -6,7 +6,7 @@
 #include <string>
 
 #include "nfe/dfe/kesp_exceptions.h"
-#include "tests/nfe/writer/minimal_note_fixture.h"
+#include "tests/nfe/writer/note_schema_helpers.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/xml_schema.h"
@@ -59,6 +59,25 @@ INSTANTIATE_TEST_SUITE_P(Models, NoteSigning,
                                            SigningCase{"NFCe310", 65, 3.10, true, false},
                                            SigningCase{"NFCe400", 65, 4.00, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NoteSigning, NfceAddressesComeFromTheAddressTable) {
+  TestNFeComponent kesp(65, 4.00);
+  kesp.usarTabela = true;
+  kesp.UseTestCertificate();
+  NotaFiscal& nota = kesp.AddNote();
+  nota.Assinar();
+  const std::string xml = nota.XMLAssinado();
+  EXPECT_EQ(nota.NFe().infNFeSupl.qrCode.rfind(
+                kesp.TKespNFe::LerURLDeParams("NFCe", "SP", taHomologacao, "URL-QRCode", 2.00) + "?p=" + nota.NumID() +
+                    "|2|2|1|",
+                0),
+            0u)
+      << nota.NFe().infNFeSupl.qrCode;
+  EXPECT_EQ(nota.NFe().infNFeSupl.urlChave,
+            kesp.TKespNFe::LerURLDeParams("NFCe", "SP", taHomologacao, "URL-ConsultaNFCe", 2.00));
+  EXPECT_TRUE(test::VerifiedByXmlsec(xml));
+  EXPECT_EQ(test::SchemaErrors(xml, test::NoteSchema(4.00)), std::vector<std::string>{});
+}
 
 TEST(NoteSigning, Sha256NfceKeepsItsAlgorithmsWhenWrittenAgain) {
   TestNFeComponent kesp(65, 4.00);

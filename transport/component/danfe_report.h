@@ -11,11 +11,11 @@
 #include <set>
 #include <string>
 
+#include "fiscal/base/kesp_component.h"
 #include "fiscal/codes/document_codes.h"
 #include "fiscal/codes/enums_without_codes.h"
 #include "fiscal/codes/tax_codes.h"
 #include "platform/currency.h"
-#include "transport/component/free_notification.h"
 
 namespace velnor {
 
@@ -60,7 +60,7 @@ struct TExpandeLogoMarcaConfig {
   bool Esticar = true;       // stretch to the frame
 };
 
-class TKespDFeReport : public TKespLinkable {
+class TKespDFeReport : public TKespComponent {
  public:
   TKespDFeReport() = default;
   ~TKespDFeReport() override = default;

@@ -523,6 +523,8 @@ TEST(NFeReaderCases, FailuresRaiseTheirErrors) {
       {"a retTransp without its city", Note("<transp><retTransp><CFOP>5353</CFOP></retTransp></transp>"),
        ""},
       {"a forDia without its day", Note("<cana><forDia><qtde>1</qtde></forDia></cana>"), ""},
+      {"an amount beyond the money range",
+       Note("<total><ICMSTot><vNF>99999999999999999999.00</vNF></ICMSTot></total>"), ""},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <openssl/evp.h>
+#include <zlib.h>
+
+#include "tests/fake_authority/authority_fixture.h"
+#include "tests/support/test_pki.h"
+
+namespace velnor::test {
+namespace {
+
+std::string Unpack(const std::string& base64) {
+  std::string packed(base64.size(), '\0');
+  int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(packed.data()),
+                               reinterpret_cast<const unsigned char*>(base64.data()), static_cast<int>(base64.size()));
+  packed.resize(static_cast<std::size_t>(length));
+  z_stream stream{};
+  inflateInit2(&stream, 15 + 32);
+  stream.next_in = reinterpret_cast<Bytef*>(packed.data());
+  stream.avail_in = static_cast<uInt>(packed.size());
+  std::string text(1 << 20, '\0');
+  stream.next_out = reinterpret_cast<Bytef*>(text.data());
+  stream.avail_out = static_cast<uInt>(text.size());
+  inflate(&stream, Z_FINISH);
+  text.resize(stream.total_out);
+  inflateEnd(&stream);
+  return text;
+}
+
+class VoidingTest : public AuthorityTest {
+ protected:
+  SoapReply Void(const std::string& request) { return Send("NFeInutilizacao4", "nfeInutilizacaoNF", request); }
+};
+
+TEST_F(VoidingTest, RangesAreVoidedOnceAndNeverOverUsedNumbers) {
+  AuthoriseNote({});  // number 1
+  struct Case {
+    const char* what;
+    std::string request;
+    int cStat;
+  } cases[] = {
+      {"free range", SignedVoiding(10, 20), 102},
+      {"the same range again", SignedVoiding(10, 20), 563},
+      {"overlapping range", SignedVoiding(15, 30), 256},
+      {"range holding an authorised number", SignedVoiding(1, 5), 241},
+      {"production sent to homologation", SignedVoiding(40, 41, "1"), 252},
+      {"one byte changed after signing",
+       [] {
+         std::string request = SignedVoiding(50, 51);
+         request.replace(request.find("Numeros"), 7, "Numerus");
+         return request;
+       }(),
+       297},
+  };
+  for (const auto& c : cases) {
+    SoapReply reply = Void(c.request);
+    EXPECT_EQ(reply.cStat(), c.cStat) << c.what << "\n" << reply.body;
+    EXPECT_EQ(AnswerErrors(reply, "retInutNFe", "retInutNFe_v4.00.xsd"), std::vector<std::string>{}) << c.what;
+  }
+  NoteFields voided;
+  voided.number = 12;
+  EXPECT_EQ(FirstProtocolStatus(Authorise({SignedNote(voided)}, true)), 206);
+}
+
+class DistributionTest : public AuthorityTest {
+ protected:
+  SoapReply Distribute(const std::string& byWhat, const std::string& value, const std::string& cnpj = "") {
+    return Send("NFeDistribuicaoDFe", "nfeDistDFeInteresse", DistributionRequest(byWhat, value, cnpj),
+                "nfeDistDFeInteresse");
+  }
+};
+
+TEST_F(DistributionTest, HandsOutWhatItHoldsByNsuAndByKey) {
+  SoapReply empty = Distribute("distNSU", "0");
+  EXPECT_EQ(empty.cStat(), 137) << empty.body;
+  EXPECT_NE(empty.body.find("<nfeDistDFeInteresseResponse"), std::string::npos);
+  EXPECT_EQ(AnswerErrors(empty, "retDistDFeInt", "retDistDFeInt_v1.01.xsd"), std::vector<std::string>{});
+
+  std::string nProt = AuthoriseNote({});
+  Events({SignedEvent(NoteKey({}), "110111", 1, CancellationDetail(nProt))});
+  SoapReply both = Distribute("distNSU", "0");
+  EXPECT_EQ(both.cStat(), 138);
+  EXPECT_EQ(both.Element("ultNSU"), "000000000000002");
+  EXPECT_EQ(both.Element("maxNSU"), "000000000000002");
+  EXPECT_EQ(AnswerErrors(both, "retDistDFeInt", "retDistDFeInt_v1.01.xsd"), std::vector<std::string>{});
+  std::string first = both.Whole("docZip");
+  EXPECT_NE(first.find("schema=\"procNFe_v4.00.xsd\""), std::string::npos);
+  std::string note = Unpack(first.substr(first.find('>') + 1, first.rfind('<') - first.find('>') - 1));
+  EXPECT_NE(note.find("<nfeProc"), std::string::npos);
+  EXPECT_NE(note.find(nProt), std::string::npos);
+
+  EXPECT_EQ(Distribute("distNSU", "2").cStat(), 137);
+  EXPECT_EQ(Distribute("consNSU", "2").cStat(), 138);
+  EXPECT_EQ(Distribute("consNSU", "9").cStat(), 589);
+  EXPECT_EQ(Distribute("consChNFe", NoteKey({})).cStat(), 138);
+  EXPECT_EQ(Distribute("consChNFe", NoteKey({}), "58716523000119").cStat(), 593) << "another company's root";
+}
+
+TEST_F(AuthorityTest, RegistryKnowsTheCertificatesCompany) {
+  SoapReply known = Send("CadConsultaCadastro4", "consultaCadastro", RegistryRequest(TestPki().cnpj));
+  EXPECT_EQ(known.cStat(), 111) << known.body;
+  EXPECT_EQ(AnswerErrors(known, "retConsCad", "retConsCad_v2.00.xsd"), std::vector<std::string>{});
+  SoapReply unknown = Send("CadConsultaCadastro4", "consultaCadastro", RegistryRequest("58716523000119"));
+  EXPECT_EQ(unknown.cStat(), 259);
+  EXPECT_EQ(AnswerErrors(unknown, "retConsCad", "retConsCad_v2.00.xsd"), std::vector<std::string>{});
+}
+
+TEST_F(AuthorityTest, CscIsQueriedRenewedAndRevoked) {
+  std::string root = TestPki().cnpj.substr(0, 8);
+  SoapReply query = Send("CscNFCe", "admCscNFCe", CscRequest("1", root));
+  EXPECT_EQ(query.cStat(), 150) << query.body;
+  EXPECT_EQ(query.Element("idCsc"), "000001");
+  SoapReply renewed = Send("CscNFCe", "admCscNFCe", CscRequest("2", root));
+  EXPECT_EQ(renewed.cStat(), 151);
+  EXPECT_EQ(renewed.Element("idCsc"), "000002");
+  SoapReply revoked =
+      Send("CscNFCe", "admCscNFCe", CscRequest("3", root, "000002", renewed.Element("codigoCsc")));
+  EXPECT_EQ(revoked.cStat(), 152);
+  EXPECT_EQ(Send("CscNFCe", "admCscNFCe", CscRequest("1", "58716523")).cStat(), 213);
+  EXPECT_EQ(Send("CscNFCe", "admCscNFCe", CscRequest("4", root)).cStat(), 215);
+}
+
+}  // namespace
+}  // namespace velnor::test

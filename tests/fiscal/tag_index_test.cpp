@@ -1,0 +1,62 @@
+#include "fiscal/xml/tag_index.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fiscal/xml/leitor.h"
+
+namespace velnor {
+namespace {
+
+constexpr std::size_t npos = std::string::npos;
+
+TEST(TagIndex, FindsTheFirstTagOfANameWhateverItsCase) {
+  TagIndex index;
+  index.Refresh("<ICMS><icms00><vBC>1</vBC><VBC>2</VBC></icms00></ICMS>");
+  EXPECT_EQ(index.Find("ICMS"), 0u);
+  EXPECT_EQ(index.Find("ICMS00"), 6u);
+  EXPECT_EQ(index.Find("VBC"), 14u);
+  EXPECT_EQ(index.Find("/VBC"), 20u);
+  EXPECT_EQ(index.Find("/ICMS"), 47u);
+  EXPECT_EQ(index.Find("VICMS"), npos);
+  // A start tag with attributes is no tag of the bare name.
+  index.Refresh("<det nItem=\"1\"></det>");
+  EXPECT_EQ(index.Find("DET"), npos);
+  EXPECT_EQ(index.Find("DET NITEM=\"1\""), 0u);
+  EXPECT_EQ(index.Find("/DET"), 15u);
+  EXPECT_EQ(index.Find("A>B"), npos);
+}
+
+TEST(TagIndex, ATextOfTheSameLengthIsIndexedAgain) {
+  TagIndex index;
+  index.Refresh("<a>1</a>");
+  index.Refresh("<b>1</b>");
+  EXPECT_EQ(index.Find("A"), npos);
+  EXPECT_EQ(index.Find("B"), 0u);
+}
+
+// The reader's field search, over groups that take each of its search paths.
+TEST(TagIndex, FieldsReadTheSameThroughEverySearch) {
+  TLeitor r;
+  r.Grupo = "<a>1</a>";
+  EXPECT_EQ(r.rCampo(tcStr, "a").AsText(), "1");
+  r.Grupo = "<a>2</a>";
+  EXPECT_EQ(r.rCampo(tcStr, "A").AsText(), "2") << "a group changed in place";
+
+  r.Grupo = "<a k='1'>x</a><a>y</a>";
+  EXPECT_EQ(r.rCampo(tcStr, "a").AsText(), "") << "the bare start tag comes after the end";
+  r.Grupo = "<a k='1'>x</a>";
+  EXPECT_EQ(r.rCampo(tcStr, "a").AsText(), "x");
+
+  r.Grupo = "<ação>v</AÇÃO>";
+  EXPECT_EQ(r.rCampo(tcStr, "Ação").AsText(), "v");
+
+  const std::string filler(70000, ' ');
+  r.Grupo = "<doc>" + filler + "<Tag>w</TAG><x>1</x></doc>";
+  EXPECT_EQ(r.rCampo(tcStr, "tag").AsText(), "w");
+  EXPECT_EQ(r.rCampo(tcStr, "absent").AsText(), "");
+}
+
+}  // namespace
+}  // namespace velnor

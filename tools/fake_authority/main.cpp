@@ -1,0 +1,140 @@
+// fake_authority: the states' NF-e web services on 127.0.0.1, for the tests and
+// the demo. See usage below.
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <libxml/parser.h>
+
+#include "tools/fake_authority/address_table.h"
+#include "tools/fake_authority/authority.h"
+#include "tools/fake_authority/signature_check.h"
+#include "tools/fake_authority/tls_server.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "uso: fake_authority --cert servidor.pem --key servidor.key --ca raiz.pem [opções]\n"
+    "  --port N            porta (0, o padrão: uma livre escolhida pelo sistema)\n"
+    "  --port-file ARQ     grava a porta no arquivo\n"
+    "  --time-limit SEG    encerra sozinho depois de SEG segundos (padrão 300)\n"
+    "  --uf UF             estado atendido quando a mensagem não diz (padrão SP)\n"
+    "  --ini ARQ           grava o texto de NFeServicos.ini apontado para este servidor\n"
+    "  --record PASTA      registra cada pedido recebido na pasta\n"
+    "  --schemas PASTA     pasta dos esquemas (repetível)\n"
+    "  --control-stdin     lê comandos de teste da entrada padrão; o fim dela encerra\n"
+    "  --clock DATA-HORA, --processing N, --delay MS, --sync103: chaves iniciais\n"
+    "Comandos: clock DATA-HORA|off, processing N, delay MS, fault 500|drop [N], fault off,\n"
+    "          reject CÓDIGO|off, sync103 on|off\n";
+
+std::atomic<bool> gStop{false};
+
+void RequestStop(int) { gStop = true; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::map<std::string, std::string> options;
+  std::vector<std::filesystem::path> schemaFolders;
+  std::vector<std::string> initial;
+  bool controlStdin = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string name = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) {
+        std::cerr << "falta o valor de " << name << "\n" << kUsage;
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (name == "--control-stdin") controlStdin = true;
+    else if (name == "--sync103") initial.push_back("sync103 on");
+    else if (name == "--schemas") schemaFolders.emplace_back(value());
+    else if (name == "--clock" || name == "--processing" || name == "--delay") initial.push_back(name.substr(2) + " " + value());
+    else if (name == "--help") { std::cout << kUsage; return 0; }
+    else if (name.rfind("--", 0) == 0) options[name.substr(2)] = value();
+    else { std::cerr << kUsage; return 2; }
+  }
+  if (!options.count("cert") || !options.count("key") || !options.count("ca")) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  if (schemaFolders.empty()) {
+    schemaFolders.emplace_back(VELNOR_SCHEMAS_DIR "/PL_009_V4");
+    schemaFolders.emplace_back(VELNOR_SCHEMAS_DIR "/PL_008i2");
+  }
+  std::string uf = options.count("uf") ? options["uf"] : "SP";
+  std::string ufCode = fake_authority::StateCode(uf);
+  if (ufCode.empty()) {
+    std::cerr << "UF desconhecida: " << uf << "\n";
+    return 2;
+  }
+  int timeLimit = options.count("time-limit") ? std::stoi(options["time-limit"]) : 300;
+
+  std::signal(SIGTERM, RequestStop);
+  std::signal(SIGINT, RequestStop);
+  std::signal(SIGPIPE, SIG_IGN);
+  xmlInitParser();
+  fake_authority::InitialiseSignatureChecks(options["ca"]);
+  {
+    std::unique_ptr<fake_authority::RequestRecord> record;
+    if (options.count("record")) record = std::make_unique<fake_authority::RequestRecord>(options["record"]);
+    fake_authority::Authority authority(schemaFolders, ufCode, record.get());
+    for (const auto& line : initial) {
+      std::string error = authority.Control(line);
+      if (!error.empty()) {
+        std::cerr << error << "\n";
+        return 2;
+      }
+    }
+    std::unique_ptr<fake_authority::TlsServer> server;
+    try {
+      server = std::make_unique<fake_authority::TlsServer>(
+          fake_authority::TlsFiles{options["cert"], options["key"], options["ca"]},
+          [&authority](const fake_authority::HttpRequest& request) { return authority.Handle(request); });
+      server->Listen(options.count("port") ? std::stoi(options["port"]) : 0);
+    } catch (const std::exception& error) {
+      std::cerr << "fake_authority: " << error.what() << "\n";
+      return 1;
+    }
+    int port = server->Port();
+    if (options.count("ini")) std::ofstream(options["ini"], std::ios::binary) << fake_authority::AddressTableText(uf, port);
+    if (options.count("port-file")) {
+      std::string temporary = options["port-file"] + ".tmp";
+      std::ofstream(temporary) << port << "\n";
+      std::filesystem::rename(temporary, options["port-file"]);
+    }
+    std::cout << "port " << port << std::endl;
+
+    if (controlStdin) {
+      std::thread([&authority] {
+        std::string line;
+        while (std::getline(std::cin, line)) {
+          if (line.empty()) continue;
+          std::string error = authority.Control(line);
+          std::cout << (error.empty() ? "ok" : "erro " + error) << std::endl;
+        }
+        gStop = true;
+      }).detach();
+    }
+    std::thread serving([&server] { server->Run(); });
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimit);
+    while (!gStop && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    server->Stop();
+    serving.join();
+    server.reset();
+  }
+  fake_authority::ShutdownSignatureChecks();
+  std::cout.flush();
+  std::_Exit(0);  // a control thread may still wait on the standard input
+}

@@ -1,0 +1,286 @@
+#include "tools/fake_authority/tls_server.h"
+
+#include "tools/fake_authority/certificate_cnpj.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+#include <openssl/err.h>
+
+namespace fake_authority {
+namespace {
+
+constexpr int kIoTimeoutSeconds = 10;
+constexpr std::size_t kMaxHeader = 64 * 1024;
+constexpr std::size_t kMaxBody = 8 * 1024 * 1024;
+std::string OpenSslError(const std::string& what) {
+  char text[256] = {0};
+  ERR_error_string_n(ERR_get_error(), text, sizeof text);
+  return what + ": " + text;
+}
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+std::string Trim(const std::string& text) {
+  auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return "";
+  auto last = text.find_last_not_of(" \t\r\n");
+  return text.substr(first, last - first + 1);
+}
+
+int AcceptAnyCertificate(int, X509_STORE_CTX*) { return 1; }
+
+struct SslDeleter {
+  void operator()(SSL* ssl) const { SSL_free(ssl); }
+};
+
+class Connection {
+ public:
+  explicit Connection(SSL* ssl) : fSsl(ssl) {}
+  // False at the end of the stream or on an error.
+  bool ReadMore() {
+    char chunk[16384];
+    int got = SSL_read(fSsl, chunk, sizeof chunk);
+    if (got <= 0) return false;
+    fBuffer.append(chunk, static_cast<std::size_t>(got));
+    return true;
+  }
+  bool Write(const std::string& data) {
+    std::size_t sent = 0;
+    while (sent < data.size()) {
+      int wrote = SSL_write(fSsl, data.data() + sent, static_cast<int>(data.size() - sent));
+      if (wrote <= 0) return false;
+      sent += static_cast<std::size_t>(wrote);
+    }
+    return true;
+  }
+  std::string& Buffer() { return fBuffer; }
+
+ private:
+  SSL* fSsl;
+  std::string fBuffer;
+};
+
+const char* Reason(int status) {
+  switch (status) {
+    case 200: return "OK";
+    case 400: return "Bad Request";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 413: return "Payload Too Large";
+    case 500: return "Internal Server Error";
+    default: return "Status";
+  }
+}
+
+std::string ActionParameter(const std::string& contentType) {
+  std::string lower = Lower(contentType);
+  auto at = lower.find("action=");
+  if (at == std::string::npos) return "";
+  std::string value = Trim(contentType.substr(at + 7));
+  if (!value.empty() && value.front() == '"') {
+    auto end = value.find('"', 1);
+    return value.substr(1, end == std::string::npos ? std::string::npos : end - 1);
+  }
+  return value.substr(0, value.find(';'));
+}
+
+}  // namespace
+
+TlsServer::TlsServer(const TlsFiles& files, RequestHandler handler) : fHandler(std::move(handler)) {
+  fContext = SSL_CTX_new(TLS_server_method());
+  if (!fContext) throw std::runtime_error(OpenSslError("SSL_CTX_new"));
+  SSL_CTX_set_min_proto_version(fContext, TLS1_2_VERSION);
+  if (SSL_CTX_use_certificate_chain_file(fContext, files.certificate.c_str()) != 1)
+    throw std::runtime_error(OpenSslError("server certificate " + files.certificate));
+  if (SSL_CTX_use_PrivateKey_file(fContext, files.privateKey.c_str(), SSL_FILETYPE_PEM) != 1)
+    throw std::runtime_error(OpenSslError("server key " + files.privateKey));
+  if (SSL_CTX_load_verify_locations(fContext, files.trustedRoot.c_str(), nullptr) != 1)
+    throw std::runtime_error(OpenSslError("trusted root " + files.trustedRoot));
+  STACK_OF(X509_NAME)* authorities = SSL_load_client_CA_file(files.trustedRoot.c_str());
+  if (authorities) SSL_CTX_set_client_CA_list(fContext, authorities);
+  SSL_CTX_set_verify(fContext, SSL_VERIFY_PEER, AcceptAnyCertificate);
+  SSL_CTX_set_session_id_context(fContext, reinterpret_cast<const unsigned char*>("fake"), 4);
+}
+
+TlsServer::~TlsServer() {
+  Stop();
+  std::unique_lock lock(fMutex);
+  fIdle.wait(lock, [this] { return fActive == 0; });
+  lock.unlock();
+  if (fListener >= 0) close(fListener);
+  SSL_CTX_free(fContext);
+}
+
+void TlsServer::Listen(int port) {
+  fListener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fListener < 0) throw std::runtime_error("socket");
+  int yes = 1;
+  setsockopt(fListener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  if (bind(fListener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+    throw std::runtime_error(std::string("bind: ") + std::strerror(errno));
+  if (listen(fListener, 64) != 0) throw std::runtime_error("listen");
+  socklen_t size = sizeof address;
+  getsockname(fListener, reinterpret_cast<sockaddr*>(&address), &size);
+  fPort = ntohs(address.sin_port);
+}
+
+void TlsServer::Stop() {
+  fStopping = true;
+  if (fListener >= 0) shutdown(fListener, SHUT_RDWR);  // wakes the accepting loop at once
+  std::lock_guard lock(fMutex);
+  for (int socket : fOpenSockets) shutdown(socket, SHUT_RDWR);
+}
+
+void TlsServer::Run() {
+  while (!Stopping()) {
+    pollfd waiting{fListener, POLLIN, 0};
+    if (poll(&waiting, 1, 1000) <= 0) continue;
+    int socket = accept4(fListener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (socket < 0) continue;
+    timeval timeout{kIoTimeoutSeconds, 0};
+    setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    int yes = 1;
+    setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    {
+      std::lock_guard lock(fMutex);
+      ++fActive;
+      fOpenSockets.push_back(socket);
+    }
+    std::thread([this, socket] {
+      Serve(socket);
+      std::lock_guard lock(fMutex);
+      std::erase(fOpenSockets, socket);
+      close(socket);
+      if (--fActive == 0) fIdle.notify_all();
+    }).detach();
+  }
+  std::unique_lock lock(fMutex);
+  for (int socket : fOpenSockets) shutdown(socket, SHUT_RDWR);
+  fIdle.wait(lock, [this] { return fActive == 0; });
+}
+
+void TlsServer::Serve(int socket) {
+  std::unique_ptr<SSL, SslDeleter> ssl(SSL_new(fContext));
+  if (!ssl) return;
+  SSL_set_fd(ssl.get(), socket);
+  if (SSL_accept(ssl.get()) != 1) {
+    ERR_clear_error();
+    return;
+  }
+  ClientCertificate client;
+  if (X509* peer = SSL_get1_peer_certificate(ssl.get())) {
+    client.present = true;
+    long verified = SSL_get_verify_result(ssl.get());
+    client.trusted = verified == X509_V_OK;
+    client.expired = verified == X509_V_ERR_CERT_HAS_EXPIRED || verified == X509_V_ERR_CERT_NOT_YET_VALID;
+    client.cnpj = CertificateCnpj(peer);
+    char subject[512] = {0};
+    X509_NAME_oneline(X509_get_subject_name(peer), subject, sizeof subject);
+    client.subject = subject;
+    X509_free(peer);
+  }
+
+  Connection connection(ssl.get());
+  while (!Stopping()) {
+    std::string& buffer = connection.Buffer();
+    std::size_t headerEnd;
+    while ((headerEnd = buffer.find("\r\n\r\n")) == std::string::npos) {
+      if (buffer.size() > kMaxHeader || !connection.ReadMore()) return;
+    }
+    HttpRequest request;
+    request.client = client;
+    std::string head = buffer.substr(0, headerEnd);
+    buffer.erase(0, headerEnd + 4);
+    auto lineEnd = head.find("\r\n");
+    std::string requestLine = head.substr(0, lineEnd);
+    auto space = requestLine.find(' ');
+    auto space2 = requestLine.find(' ', space + 1);
+    if (space == std::string::npos || space2 == std::string::npos) return;
+    request.method = requestLine.substr(0, space);
+    request.target = requestLine.substr(space + 1, space2 - space - 1);
+    bool keepAlive = requestLine.substr(space2 + 1) == "HTTP/1.1";
+    std::size_t length = 0;
+    bool chunked = false;
+    bool continueExpected = false;
+    std::size_t at = lineEnd == std::string::npos ? head.size() : lineEnd + 2;
+    while (at < head.size()) {
+      auto end = head.find("\r\n", at);
+      if (end == std::string::npos) end = head.size();
+      std::string line = head.substr(at, end - at);
+      at = end + 2;
+      auto colon = line.find(':');
+      if (colon == std::string::npos) continue;
+      std::string name = Lower(Trim(line.substr(0, colon)));
+      std::string value = Trim(line.substr(colon + 1));
+      if (name == "content-length") length = std::strtoull(value.c_str(), nullptr, 10);
+      else if (name == "content-type") request.contentType = value;
+      else if (name == "soapaction") request.soapAction = value;
+      else if (name == "expect") continueExpected = Lower(value) == "100-continue";
+      else if (name == "transfer-encoding") chunked = Lower(value).find("chunked") != std::string::npos;
+      else if (name == "connection") {
+        std::string lower = Lower(value);
+        if (lower.find("close") != std::string::npos) keepAlive = false;
+        if (lower.find("keep-alive") != std::string::npos) keepAlive = true;
+      }
+    }
+    if (continueExpected && !connection.Write("HTTP/1.1 100 Continue\r\n\r\n")) return;
+    if (chunked) {
+      // Chunked bodies: read chunk by chunk into the body.
+      for (;;) {
+        std::size_t sizeEnd;
+        while ((sizeEnd = buffer.find("\r\n")) == std::string::npos)
+          if (!connection.ReadMore()) return;
+        std::size_t chunk = std::strtoull(buffer.substr(0, sizeEnd).c_str(), nullptr, 16);
+        buffer.erase(0, sizeEnd + 2);
+        while (buffer.size() < chunk + 2)
+          if (!connection.ReadMore()) return;
+        request.body.append(buffer, 0, chunk);
+        buffer.erase(0, chunk + 2);
+        if (request.body.size() > kMaxBody) return;
+        if (chunk == 0) break;
+      }
+    } else {
+      if (length > kMaxBody) return;
+      while (buffer.size() < length)
+        if (!connection.ReadMore()) return;
+      request.body = buffer.substr(0, length);
+      buffer.erase(0, length);
+    }
+    if (request.soapAction.empty()) request.soapAction = ActionParameter(request.contentType);
+    if (request.soapAction.size() >= 2 && request.soapAction.front() == '"')
+      request.soapAction = request.soapAction.substr(1, request.soapAction.size() - 2);
+
+    HttpResponse response = fHandler(request);
+    if (response.drop) return;
+    std::string answer = "HTTP/1.1 " + std::to_string(response.status) + " " + Reason(response.status) +
+                         "\r\nContent-Type: " + response.contentType +
+                         "\r\nContent-Length: " + std::to_string(response.body.size()) +
+                         (keepAlive ? "\r\n" : "\r\nConnection: close\r\n") + "\r\n" + response.body;
+    if (!connection.Write(answer) || !keepAlive) {
+      SSL_shutdown(ssl.get());
+      return;
+    }
+  }
+}
+
+}  // namespace fake_authority
