@@ -30,5 +30,19 @@ void BM_NFeWriterGerarXml(benchmark::State& state) {
 }
 BENCHMARK(BM_NFeWriterGerarXml)->Arg(1)->Arg(10)->Arg(990)->Unit(benchmark::kMicrosecond);
 
+// The same with the TXT layout output filled beside the XML.
+void BM_NFeWriterGerarXmlAndTxt(benchmark::State& state) {
+  TNFe nfe;
+  FillNote(nfe, static_cast<int>(state.range(0)));
+  TNFeW writer(nfe);
+  writer.Opcoes.GerarTXTSimultaneamente = true;
+  for (auto _ : state) {
+    writer.GerarXml();
+    benchmark::DoNotOptimize(writer.Gerador.ArquivoFormatoTXT.data());
+  }
+  state.SetLabel(std::to_string(writer.Gerador.ArquivoFormatoTXT.size()) + " TXT bytes");
+}
+BENCHMARK(BM_NFeWriterGerarXmlAndTxt)->Arg(1)->Arg(10)->Arg(990)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace velnor

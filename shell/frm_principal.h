@@ -5,10 +5,13 @@
 // Its methods are defined in the folders of the subsystems that own them; those
 // not built yet are in shell/pending_operations.cpp.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "operations/assembled_notes.h"
+#include "platform/datetime.h"
 #include "shell/txt/staging_tables.h"
 #include "shell/txt/txt_input_file.h"
 
@@ -71,6 +74,28 @@ class TFrmPrincipal : public StagingTables {
   void QueryStreet();                  // 22
   void ShowPurchaseNotesForm();        // 30
   void SendRecipientManifestations();  // 31
+
+  // ---- Note assembly (operations/assembly/) -------------------------------------
+
+  // Appends a note to the collection and fills its model from the current
+  // `Notas` row and the note's own rows of the other staging tables; sets the
+  // collection's model. The argument is not consulted. Numbers are read with "."
+  // as the decimal separator; on return the format settings' decimal separator
+  // is ",". A column that does not convert raises EConvertError and leaves the
+  // partly filled note in the collection.
+  void GerarNfe(std::string_view numeroNota);
+  // The access key of a note: state code, year and month, CNPJ digits, model
+  // (55 when not a number), series (0 when not a number), number, emission type,
+  // numeric code and check digit. A value longer than its width is written whole.
+  static std::string FormarChaveAcessoNFe(std::string_view uf, std::string_view cnpj,
+                                          TDateTime emissao, std::string_view modelo,
+                                          std::string_view serie, std::int64_t numero,
+                                          std::int64_t tpEmis, std::int64_t codigoNumerico);
+  // The notes GerarNfe assembled (see operations/assembled_notes.h).
+  AssembledNotes NotasAssembled;
+  // The collection's two entry points (operations/assembled_notes_seam.cpp).
+  TNFe& AddNoteToCollection();
+  void SetCollectionModel(TpcnModeloDF model);
 
   // The back half of the send: assembles and sends the staged notes, writes the
   // return file and ends the run.

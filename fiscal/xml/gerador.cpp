@@ -1,7 +1,9 @@
 #include "fiscal/xml/gerador.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 #include "fiscal/codes/number_utils.h"
 #include "fiscal/validators/text_utils.h"
@@ -18,6 +20,8 @@ namespace {
 constexpr std::string_view kNenhumValor = "Nenhum valor informado";
 constexpr std::string_view kConteudoInvalido = "Conteúdo inválido";
 constexpr std::int32_t kBrasil = 1058;
+// Closes the field name of a TXT layout placeholder "|NAME¨".
+constexpr std::string_view kTxtMarker = "\u00A8";
 
 int CharLength(std::string_view text) { return static_cast<int>(text::CharCount(text)); }
 
@@ -60,13 +64,67 @@ bool IsCompactDateTime(TpcnTipoCampo tipo) {
   return tipo == tcDatCFe || tipo == tcHorCFe || tipo == tcDatHorCFe;
 }
 
+// The lines of a text broken at CR and LF; runs of breaks make no empty line.
+std::vector<std::string> NonEmptyLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    const std::size_t stop = std::min(text.find_first_of("\r\n", from), text.size());
+    if (stop > from) lines.emplace_back(text.substr(from, stop - from));
+    from = stop + 1;
+  }
+  return lines;
+}
+
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// True when the line holds the record key "<ID>", letter case ignored. The key's
+// "<" has no case, so only the places of "<" are compared.
+bool HoldsRecordKey(std::string_view line, std::string_view key) {
+  for (std::size_t at = line.find('<'); at != std::string_view::npos; at = line.find('<', at + 1)) {
+    if (line.size() - at < key.size()) return false;
+    if (std::equal(key.begin(), key.end(), line.begin() + static_cast<std::ptrdiff_t>(at),
+                   [](char a, char b) { return AsciiUpper(a) == AsciiUpper(b); }))
+      return true;
+  }
+  return false;
+}
+
+bool IsAsciiAlphanumeric(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Every placeholder "|NAME¨" left in a record becomes "|".
+std::string ClearPlaceholders(std::string_view record) {
+  std::string out;
+  std::size_t from = 0;
+  for (std::size_t at = record.find(kTxtMarker); at != std::string_view::npos;
+       at = record.find(kTxtMarker, from)) {
+    std::size_t name = at;
+    while (name > from && IsAsciiAlphanumeric(record[name - 1])) --name;
+    const bool placeholder = name < at && name > from && record[name - 1] == '|';
+    out.append(record.substr(from, (placeholder ? name : at + kTxtMarker.size()) - from));
+    from = at + kTxtMarker.size();
+  }
+  out.append(record.substr(from));
+  return out;
+}
+
+// The record without its "<ID>" prefix, trimmed.
+std::string StripRecordPrefix(std::string_view line) {
+  const std::size_t close = line.find('>');
+  if (!line.starts_with('<') || close == std::string_view::npos) return std::string(line);
+  return text::Trim(line.substr(close + 1));
+}
+
 }  // namespace
 
 void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar) {
   const bool closing = TAG.starts_with('/');
   const std::string tagText =
       closing ? "/" + Prefixo + std::string(TAG.substr(1)) : Prefixo + std::string(TAG);
-  IDNivel = text::UpperCase(ID);
+  gtNivel(ID);
+  if (!closing && !LayoutArquivoTXT.empty()) TxtAttribute(tagText);
   if (!MatchesTagList(tagText, IgnorarTagNivel)) UpdateTagPath(tagText, closing);
 
   if (closing && Identar) --FNivelIdentacao;
@@ -128,6 +186,8 @@ void TGerador::wCampo(TpcnTipoCampo Tipo, std::string_view ID, std::string_view 
   wAlerta(id, tag, Descricao, alerta);
 
   if (Opcoes.SomenteValidar) return;
+
+  if (!LayoutArquivoTXT.empty()) gtCampo(tag, content.empty ? std::string() : content.text);
 
   const std::string attribute = atributo.empty() ? std::string() : " " + atributo;
   if (ocorrencias == 1 && content.empty) {
@@ -314,6 +374,88 @@ bool TGerador::SalvarArquivo(std::string_view CaminhoArquivo,
   const std::string& content = FormatoGravacao == fgTXT ? ArquivoFormatoTXT : ArquivoFormatoXML;
   SaveBytesToFile(CaminhoArquivo, content + "\r\n");
   return true;
+}
+
+void TGerador::TxtAttribute(std::string_view tagText) {
+  constexpr auto npos = std::string_view::npos;
+  if (tagText.find("=\"") == npos && tagText.find("= \"") == npos) return;
+  // The name runs from the first blank to the next "=", the value between the
+  // first two double quotes.
+  const std::size_t blank = tagText.find(' ');
+  const std::size_t equals = blank == npos ? npos : tagText.find('=', blank);
+  const std::size_t open = tagText.find('"');
+  const std::size_t close = open == npos ? npos : tagText.find('"', open + 1);
+  if (equals == npos || close == npos) return;
+  gtCampo(text::TrimView(tagText.substr(blank + 1, equals - blank - 1)),
+          tagText.substr(open + 1, close - open - 1));
+}
+
+void TGerador::LoadTxtLayout(std::string_view layout) {
+  LayoutArquivoTXT = NonEmptyLines(layout);
+  FRegistrosTXT.clear();
+}
+
+void TGerador::gtNivel(std::string_view ID) {
+  IDNivel = text::UpperCase(ID);
+  if (LayoutArquivoTXT.empty() || ID.empty()) return;
+  const std::string key = "<" + std::string(ID) + ">";
+  const std::size_t begin = ArquivoFormatoTXT.size();
+  for (const std::string& line : LayoutArquivoTXT) {
+    if (!HoldsRecordKey(line, key)) continue;
+    ArquivoFormatoTXT += line;
+    ArquivoFormatoTXT += '\r';
+  }
+  const auto same = std::find_if(FRegistrosTXT.begin(), FRegistrosTXT.end(),
+                                 [&](const TxtRecordLines& r) { return r.id == IDNivel; });
+  if (same == FRegistrosTXT.end())
+    FRegistrosTXT.push_back({IDNivel, begin, ArquivoFormatoTXT.size()});
+  else
+    *same = {IDNivel, begin, ArquivoFormatoTXT.size()};
+}
+
+void TGerador::gtCampo(std::string_view Tag, std::string_view ConteudoProcessado) {
+  if (LayoutArquivoTXT.empty()) return;
+  const auto record = std::find_if(FRegistrosTXT.begin(), FRegistrosTXT.end(),
+                                   [&](const TxtRecordLines& r) { return r.id == IDNivel; });
+  // Offsets past the text belong to a text the caller has since emptied.
+  if (record == FRegistrosTXT.end() || record->end > ArquivoFormatoTXT.size()) return;
+  const std::string placeholder =
+      "|" + text::AsciiUpperCase(text::TrimView(Tag)) + std::string(kTxtMarker);
+  const std::size_t found = std::string_view(ArquivoFormatoTXT)
+                                .substr(record->begin, record->end - record->begin)
+                                .find(placeholder);
+  if (found == std::string_view::npos) return;
+  const std::size_t at = record->begin + found;
+
+  std::string value = "|";
+  value += ConteudoProcessado.find_first_of("\r\n") == std::string_view::npos
+               ? std::string(ConteudoProcessado)
+               : ReplaceLineBreaks(ConteudoProcessado, Opcoes.QuebraLinha);
+  ArquivoFormatoTXT.replace(at, placeholder.size(), value);
+  // The lines after the change move; those of the record itself end elsewhere.
+  for (TxtRecordLines& other : FRegistrosTXT) {
+    if (other.begin > at) other.begin = other.begin + value.size() - placeholder.size();
+    if (other.end > at) other.end = other.end + value.size() - placeholder.size();
+  }
+}
+
+void TGerador::gtAjustarRegistros(std::string_view ID) {
+  if (LayoutArquivoTXT.empty()) return;
+  std::unordered_set<std::string_view> untouched;
+  for (const std::string& line : LayoutArquivoTXT)
+    if (line.find(kTxtMarker) != std::string::npos) untouched.insert(line);
+
+  std::string result;
+  for (const std::string& line : NonEmptyLines(ArquivoFormatoTXT)) {
+    if (untouched.contains(line)) continue;
+    const std::string record =
+        StripRecordPrefix(ClearPlaceholders(text::ReplaceAll(line, "^ID^", ID)));
+    if (record.empty()) continue;
+    if (!result.empty()) result += "\r\n";
+    result += record;
+  }
+  ArquivoFormatoTXT = std::move(result);
+  FRegistrosTXT.clear();
 }
 
 }  // namespace velnor

@@ -7,6 +7,7 @@
 // raises; only a date, time or Boolean field given a value of another kind does
 // (EConvertError).
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -73,9 +74,31 @@ class TGerador {
   bool SalvarArquivo(std::string_view CaminhoArquivo,
                      TpcnFormatoGravacao FormatoGravacao = fgXML) const;
 
+  // TXT layout output: a flat-file rendering filled beside the XML when a layout
+  // is loaded. A layout line is "<ID>", blanks and a record whose fields are
+  // placeholders "|NAME¨". With no layout loaded only gtNivel acts, and only on
+  // IDNivel.
+
+  // LayoutArquivoTXT from a layout text, one entry per line (a pair of line
+  // breaks counts as one; no empty entries). An empty text unloads the layout.
+  void LoadTxtLayout(std::string_view layout);
+  // Sets IDNivel to the upper-cased ID; with a layout loaded, appends every
+  // layout line holding "<ID>" (letter case ignored), each followed by CR. These
+  // lines become the record ID's current lines.
+  void gtNivel(std::string_view ID);
+  // Puts "|" + content in place of the first "|" + Tag upper-cased + "¨" of the
+  // current lines of the record IDNivel. Line breaks in the content become
+  // Opcoes.QuebraLinha.
+  void gtCampo(std::string_view Tag, std::string_view ConteudoProcessado);
+  // Final pass: drops the lines still equal to a layout line with a placeholder,
+  // puts ID in place of "^ID^", turns the other placeholders into "|" and strips
+  // the "<ID>" prefixes. The records are left one per line, joined by CR LF.
+  void gtAjustarRegistros(std::string_view ID);
+
   std::string ArquivoFormatoXML;
-  // No operation writes the flat-file layout; kept for SalvarArquivo(fgTXT).
   std::string ArquivoFormatoTXT;
+  // Lines of the TXT layout; empty: no TXT output.
+  std::vector<std::string> LayoutArquivoTXT;
   std::vector<std::string> ListaDeAlertas;
   // Upper-cased ID of the last group written.
   std::string IDNivel;
@@ -111,6 +134,17 @@ class TGerador {
   void UpdateTagPath(const std::string& tagText, bool closing);
   // The element, indented and followed by CR LF with IdentarXML.
   void AppendElement(const std::string& element);
+  // The first attribute of a group's tag text, to the TXT output.
+  void TxtAttribute(std::string_view tagText);
+
+  // The lines of ArquivoFormatoTXT that the last gtNivel of a record ID
+  // appended, as byte offsets [begin, end).
+  struct TxtRecordLines {
+    std::string id;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+  };
+  std::vector<TxtRecordLines> FRegistrosTXT;
 
   // Path of the open groups, "<tag>" after "<tag>", shown in alerts.
   std::string FTagNivel;

@@ -85,8 +85,6 @@ constexpr FieldRule<TComb> kCombFields[] = {
     {"vPart", &TComb::vPart},       {"CODIF", &TComb::CODIF, FieldKind::Esp},
     {"qTemp", &TComb::qTemp},       {"pBio", &TComb::pBio},
 };
-constexpr FieldRule<TorigCombCollectionItem> kOrigCombFields[] = {
-    {"cUFOrig", &TorigCombCollectionItem::cUFOrig}, {"pOrig", &TorigCombCollectionItem::pOrig}};
 constexpr FieldRule<TCIDE> kCideFields[] = {
     {"qBCProd", &TCIDE::qBCProd}, {"vAliqProd", &TCIDE::vAliqProd}, {"vCIDE", &TCIDE::vCIDE}};
 constexpr FieldRule<Tencerrante> kEncerranteFields[] = {
@@ -116,7 +114,10 @@ void ReadComb(const FieldReader& r, TComb& comb) {
   comb.ICMSCons.UFcons = comb.UFcons;
   r.List(4, "origComb", comb.origComb, [&](TorigCombCollectionItem& orig) {
     orig.indImport = r.Code("indImport", StrToTindImport);
-    ReadFields(r, orig, kOrigCombFields);
+    // Two fields, read directly: a field table of this small class makes GCC
+    // warn about the table's text branch, which it never takes.
+    orig.cUFOrig = r.Int("cUFOrig");
+    orig.pOrig = r.Money("pOrig");
   });
   if (r.Group(4, "CIDE")) ReadFields(r, comb.CIDE, kCideFields);
   if (r.Group(4, "encerrante")) ReadFields(r, comb.encerrante, kEncerranteFields);

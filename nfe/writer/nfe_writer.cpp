@@ -12,6 +12,7 @@
 #include "nfe/dfe/access_key.h"
 #include "nfe/model/proc_nfe.h"
 #include "nfe/model/writer_restart.h"
+#include "nfe/writer/txt_layout.h"
 #include "nfe/writer/writer_common.h"
 #include "platform/number_format.h"
 
@@ -78,7 +79,8 @@ bool TNFeW::GerarXml() {
   // A numeric code of zeros is kept by the next run instead of drawn again.
   if (FNFe.Ide.cNF == 0) FNFe.Ide.cNF = kZeroRandomCode;
 
-  // The TXT layout has no table yet: nothing is written in that form.
+  // With no layout loaded the element writer writes no TXT.
+  Gerador.LoadTxtLayout(Opcoes.GerarTXTSimultaneamente ? BuildTxtLayout(FVersao) : "");
 
   const std::string atributoNamespace = "xmlns=\"" + std::string(kNFeNamespace) + "\"";
   const bool comProtocolo = !FNFe.procNFe.nProt.empty();
@@ -115,6 +117,7 @@ bool TNFeW::GerarXml() {
     GerarProtNFe();
     Gerador.wGrupo("/nfeProc");
   }
+  Gerador.gtAjustarRegistros(FNFe.infNFe.ID);
   return Gerador.ListaDeAlertas.empty();
 }
 

@@ -27,8 +27,9 @@ class TNFeW {
   TNFeW(const TNFeW&) = delete;
   TNFeW& operator=(const TNFeW&) = delete;
 
-  // Writes the document into Gerador.ArquivoFormatoXML; true when no alert was
-  // raised. Overwrites infNFe.ID, Ide.cDV and Ide.cNF from the access key. Only a
+  // Writes the document into Gerador.ArquivoFormatoXML, and with
+  // Opcoes.GerarTXTSimultaneamente its TXT records into Gerador.ArquivoFormatoTXT;
+  // true when no alert was raised. Overwrites infNFe.ID, Ide.cDV and Ide.cNF from the access key. Only a
   // failed municipality lookup of the address normaliser raises.
   bool GerarXml();
   // The digits of infNFe.ID followed by "-nfe.xml".

@@ -81,7 +81,7 @@ std::string DateText(TDateTime days) {
   return FormatDateTime(FormatSettings().ShortDateFormat, days);
 }
 
-FieldValue FromText(const FieldDef& field, std::string text) {
+TableValue FromText(const FieldDef& field, std::string text) {
   switch (field.type) {
     case FieldType::String:
     case FieldType::Memo:
@@ -121,7 +121,7 @@ FieldValue FromText(const FieldDef& field, std::string text) {
   return std::monostate{};
 }
 
-FieldValue FromNumber(const FieldDef& field, double value, bool integral) {
+TableValue FromNumber(const FieldDef& field, double value, bool integral) {
   switch (field.type) {
     case FieldType::String:
     case FieldType::Memo:
@@ -144,7 +144,7 @@ FieldValue FromNumber(const FieldDef& field, double value, bool integral) {
   return std::monostate{};
 }
 
-FieldValue FromCurrency(const FieldDef& field, Currency value) {
+TableValue FromCurrency(const FieldDef& field, Currency value) {
   switch (field.type) {
     case FieldType::String:
     case FieldType::Memo:
@@ -158,7 +158,7 @@ FieldValue FromCurrency(const FieldDef& field, Currency value) {
   }
 }
 
-FieldValue FromDate(const FieldDef& field, DateValue value) {
+TableValue FromDate(const FieldDef& field, DateValue value) {
   switch (field.type) {
     case FieldType::String:
     case FieldType::Memo:
@@ -174,7 +174,7 @@ FieldValue FromDate(const FieldDef& field, DateValue value) {
   }
 }
 
-FieldValue FromBoolean(const FieldDef& field, bool value) {
+TableValue FromBoolean(const FieldDef& field, bool value) {
   switch (field.type) {
     case FieldType::String:
     case FieldType::Memo:
@@ -197,21 +197,21 @@ std::string CurrencyToText(Currency value, char decimalSeparator) {
   return text;
 }
 
-FieldValue ConvertForField(const FieldDef& field, FieldValue value) {
+TableValue ConvertForField(const FieldDef& field, TableValue value) {
   struct Visitor {
     const FieldDef& field;
-    FieldValue operator()(std::monostate) const { return std::monostate{}; }
-    FieldValue operator()(std::string& s) const { return FromText(field, std::move(s)); }
-    FieldValue operator()(std::int32_t i) const { return FromNumber(field, i, true); }
-    FieldValue operator()(double d) const { return FromNumber(field, d, false); }
-    FieldValue operator()(Currency c) const { return FromCurrency(field, c); }
-    FieldValue operator()(DateValue d) const { return FromDate(field, d); }
-    FieldValue operator()(bool b) const { return FromBoolean(field, b); }
+    TableValue operator()(std::monostate) const { return std::monostate{}; }
+    TableValue operator()(std::string& s) const { return FromText(field, std::move(s)); }
+    TableValue operator()(std::int32_t i) const { return FromNumber(field, i, true); }
+    TableValue operator()(double d) const { return FromNumber(field, d, false); }
+    TableValue operator()(Currency c) const { return FromCurrency(field, c); }
+    TableValue operator()(DateValue d) const { return FromDate(field, d); }
+    TableValue operator()(bool b) const { return FromBoolean(field, b); }
   };
   return std::visit(Visitor{field}, value);
 }
 
-std::string ValueAsString(const FieldDef&, const FieldValue& value) {
+std::string ValueAsString(const FieldDef&, const TableValue& value) {
   struct Visitor {
     std::string operator()(std::monostate) const { return {}; }
     std::string operator()(const std::string& s) const { return s; }
@@ -226,7 +226,7 @@ std::string ValueAsString(const FieldDef&, const FieldValue& value) {
   return std::visit(Visitor{}, value);
 }
 
-std::int32_t ValueAsInteger(const FieldDef& field, const FieldValue& value) {
+std::int32_t ValueAsInteger(const FieldDef& field, const TableValue& value) {
   if (IsNull(value)) return 0;
   if (const auto* i = std::get_if<std::int32_t>(&value)) return *i;
   if (const auto* b = std::get_if<bool>(&value)) return *b ? 1 : 0;
@@ -241,7 +241,7 @@ std::int32_t ValueAsInteger(const FieldDef& field, const FieldValue& value) {
   return static_cast<std::int32_t>(std::llround(d));
 }
 
-double ValueAsFloat(const FieldDef& field, const FieldValue& value) {
+double ValueAsFloat(const FieldDef& field, const TableValue& value) {
   if (IsNull(value)) return 0;
   if (const auto* d = std::get_if<double>(&value)) return *d;
   if (const auto* i = std::get_if<std::int32_t>(&value)) return *i;
@@ -256,7 +256,7 @@ double ValueAsFloat(const FieldDef& field, const FieldValue& value) {
   RaiseCannotRead(field, "número");
 }
 
-Currency ValueAsCurrency(const FieldDef& field, const FieldValue& value) {
+Currency ValueAsCurrency(const FieldDef& field, const TableValue& value) {
   if (const auto* c = std::get_if<Currency>(&value)) return *c;
   if (const auto* s = std::get_if<std::string>(&value)) {
     Currency result;
@@ -269,7 +269,7 @@ Currency ValueAsCurrency(const FieldDef& field, const FieldValue& value) {
   return Currency::FromDouble(d);
 }
 
-TDateTime ValueAsDateTime(const FieldDef& field, const FieldValue& value) {
+TDateTime ValueAsDateTime(const FieldDef& field, const TableValue& value) {
   if (const auto* s = std::get_if<std::string>(&value)) {
     TDateTime result = 0;
     if (!TryStrToDateTime(*s, result)) RaiseInvalidDate(*s);
@@ -279,7 +279,7 @@ TDateTime ValueAsDateTime(const FieldDef& field, const FieldValue& value) {
   return ValueAsFloat(field, value);
 }
 
-bool ValueAsBoolean(const FieldDef& field, const FieldValue& value) {
+bool ValueAsBoolean(const FieldDef& field, const TableValue& value) {
   if (IsNull(value)) return false;
   if (const auto* b = std::get_if<bool>(&value)) return *b;
   if (const auto* i = std::get_if<std::int32_t>(&value)) return *i != 0;
@@ -291,7 +291,7 @@ bool ValueAsBoolean(const FieldDef& field, const FieldValue& value) {
   RaiseCannotRead(field, "valor lógico");
 }
 
-int CompareFieldValues(const FieldValue& a, const FieldValue& b) {
+int CompareFieldValues(const TableValue& a, const TableValue& b) {
   if (a.index() != b.index()) return a.index() < b.index() ? -1 : 1;
   return std::visit(
       [](const auto& x, const auto& y) -> int {

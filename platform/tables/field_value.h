@@ -22,10 +22,10 @@ struct DateValue {
   auto operator<=>(const DateValue&) const = default;
 };
 
-using FieldValue =
+using TableValue =
     std::variant<std::monostate, std::string, std::int32_t, double, Currency, DateValue, bool>;
 
-inline bool IsNull(const FieldValue& v) { return std::holds_alternative<std::monostate>(v); }
+inline bool IsNull(const TableValue& v) { return std::holds_alternative<std::monostate>(v); }
 
 // The size of a String field declared without one.
 inline constexpr int kDefaultStringSize = 20;
@@ -57,20 +57,20 @@ inline FieldDef BooleanField(std::string name) { return {std::move(name), FieldT
 // characters, numbers and dates converted. Empty text makes a non-text field null.
 // A text that does not convert raises the platform's conversion error
 // ("'x' is not a valid floating point value for field 'F'", ...).
-FieldValue ConvertForField(const FieldDef& field, FieldValue value);
+TableValue ConvertForField(const FieldDef& field, TableValue value);
 
 // The stored value read as each type; null reads as "", 0, false. A conversion
 // that cannot be made raises EDatabaseError (EConvertError for a bad date text).
-std::string ValueAsString(const FieldDef& field, const FieldValue& value);
-std::int32_t ValueAsInteger(const FieldDef& field, const FieldValue& value);
-double ValueAsFloat(const FieldDef& field, const FieldValue& value);
-Currency ValueAsCurrency(const FieldDef& field, const FieldValue& value);
-TDateTime ValueAsDateTime(const FieldDef& field, const FieldValue& value);
-bool ValueAsBoolean(const FieldDef& field, const FieldValue& value);
+std::string ValueAsString(const FieldDef& field, const TableValue& value);
+std::int32_t ValueAsInteger(const FieldDef& field, const TableValue& value);
+double ValueAsFloat(const FieldDef& field, const TableValue& value);
+Currency ValueAsCurrency(const FieldDef& field, const TableValue& value);
+TDateTime ValueAsDateTime(const FieldDef& field, const TableValue& value);
+bool ValueAsBoolean(const FieldDef& field, const TableValue& value);
 
 // Order of two values of one field: null first, texts by code point, numbers by
 // value, false before true. Negative, zero or positive.
-int CompareFieldValues(const FieldValue& a, const FieldValue& b);
+int CompareFieldValues(const TableValue& a, const TableValue& b);
 
 // Money as the platform prints it: the shortest decimal form, no trailing zeros.
 std::string CurrencyToText(Currency value, char decimalSeparator);

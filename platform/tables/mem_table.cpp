@@ -27,7 +27,7 @@ std::vector<std::string_view> SplitNames(std::string_view names) {
   return parts;
 }
 
-const FieldValue kNull;
+const TableValue kNull;
 
 }  // namespace
 
@@ -36,14 +36,14 @@ const FieldValue kNull;
 const FieldDef& TableField::Def() const {
   return table_->def_.fields[static_cast<std::size_t>(index_)];
 }
-const FieldValue& TableField::Value() const { return table_->CurrentValue(index_); }
+const TableValue& TableField::Value() const { return table_->CurrentValue(index_); }
 std::string TableField::AsString() const { return ValueAsString(Def(), Value()); }
 std::int32_t TableField::AsInteger() const { return ValueAsInteger(Def(), Value()); }
 double TableField::AsFloat() const { return ValueAsFloat(Def(), Value()); }
 Currency TableField::AsCurrency() const { return ValueAsCurrency(Def(), Value()); }
 TDateTime TableField::AsDateTime() const { return ValueAsDateTime(Def(), Value()); }
 bool TableField::AsBoolean() const { return ValueAsBoolean(Def(), Value()); }
-void TableField::SetValue(FieldValue value) { table_->SetCurrentValue(index_, std::move(value)); }
+void TableField::SetValue(TableValue value) { table_->SetCurrentValue(index_, std::move(value)); }
 
 // ---- MemTable ---------------------------------------------------------------
 
@@ -104,7 +104,7 @@ std::size_t MemTable::PhysicalAt(std::ptrdiff_t position) const {
                               : order_[static_cast<std::size_t>(position)];
 }
 
-const FieldValue& MemTable::CurrentValue(int field) const {
+const TableValue& MemTable::CurrentValue(int field) const {
   const auto f = static_cast<std::size_t>(field);
   if (state_ == State::Insert) return buffer_[f];
   if (state_ == State::Edit)
@@ -114,11 +114,11 @@ const FieldValue& MemTable::CurrentValue(int field) const {
   return rows_[PhysicalAt(position_)][f];
 }
 
-void MemTable::SetCurrentValue(int field, FieldValue value) {
+void MemTable::SetCurrentValue(int field, TableValue value) {
   if (state_ != State::Edit && state_ != State::Insert)
     Fail("a tabela não está em modo de edição ou inclusão");
   const auto f = static_cast<std::size_t>(field);
-  FieldValue converted = ConvertForField(def_.fields[f], std::move(value));
+  TableValue converted = ConvertForField(def_.fields[f], std::move(value));
   if (state_ == State::Insert) {
     buffer_[f] = std::move(converted);
     return;
@@ -139,7 +139,7 @@ void MemTable::EnsureBrowse() {
 
 void MemTable::StartInsert() {
   EnsureBrowse();
-  buffer_.assign(def_.fields.size(), FieldValue{});
+  buffer_.assign(def_.fields.size(), TableValue{});
   state_ = State::Insert;
   if (OnNewRecord) OnNewRecord(*this);
 }
@@ -290,13 +290,13 @@ void MemTable::SetIndexName(std::string_view name) {
   Fail("índice '" + std::string(name) + "' não encontrado");
 }
 
-bool MemTable::Locate(std::string_view fieldNames, const std::vector<FieldValue>& values) {
+bool MemTable::Locate(std::string_view fieldNames, const std::vector<TableValue>& values) {
   EnsureBrowse();
   const std::vector<int> fields = ResolveFields(fieldNames);
   if (fields.size() != values.size())
     Fail("a busca tem " + std::to_string(values.size()) + " valores para " +
          std::to_string(fields.size()) + " campos");
-  std::vector<FieldValue> keys;
+  std::vector<TableValue> keys;
   for (std::size_t k = 0; k < fields.size(); ++k)
     keys.push_back(ConvertForField(def_.fields[static_cast<std::size_t>(fields[k])], values[k]));
   for (std::ptrdiff_t p = 0; p < static_cast<std::ptrdiff_t>(rows_.size()); ++p) {

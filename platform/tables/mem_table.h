@@ -42,7 +42,7 @@ class TableField {
   const std::string& FieldName() const { return Def().name; }
 
   bool IsNull() const { return velnor::IsNull(Value()); }
-  const FieldValue& Value() const;
+  const TableValue& Value() const;
   std::string AsString() const;
   std::int32_t AsInteger() const;
   double AsFloat() const;
@@ -52,7 +52,7 @@ class TableField {
 
   // Writes need edit or insert mode; each value is converted as the field stores it
   // (see ConvertForField).
-  void SetValue(FieldValue value);
+  void SetValue(TableValue value);
   void SetAsString(std::string_view text) { SetValue(std::string(text)); }
   void SetAsInteger(std::int32_t value) { SetValue(value); }
   void SetAsFloat(double value) { SetValue(value); }
@@ -69,7 +69,7 @@ class TableField {
 class MemTable {
  public:
   enum class State { Inactive, Browse, Edit, Insert };
-  using Row = std::vector<FieldValue>;
+  using Row = std::vector<TableValue>;
 
   explicit MemTable(TableDef def);
   MemTable(const MemTable&) = delete;
@@ -116,7 +116,7 @@ class MemTable {
   void SetIndexFieldNames(std::string_view fieldNames);
   // Moves to the first row, in the current order, whose fields equal the values
   // (converted as the fields store them); false leaves the cursor where it was.
-  bool Locate(std::string_view fieldNames, const std::vector<FieldValue>& values);
+  bool Locate(std::string_view fieldNames, const std::vector<TableValue>& values);
 
   // Rows in the order of addition, whatever the active index (for dumps and tests).
   const Row& RowAt(int physicalIndex) const { return rows_.at(static_cast<std::size_t>(physicalIndex)); }
@@ -127,8 +127,8 @@ class MemTable {
  private:
   friend class TableField;
 
-  const FieldValue& CurrentValue(int field) const;
-  void SetCurrentValue(int field, FieldValue value);
+  const TableValue& CurrentValue(int field) const;
+  void SetCurrentValue(int field, TableValue value);
 
   [[noreturn]] void Fail(const std::string& message) const;
   void RequireActive() const;
@@ -148,7 +148,7 @@ class MemTable {
   State state_ = State::Inactive;
   std::vector<Row> rows_;
   Row buffer_;                                      // the new row in insert mode
-  std::vector<std::pair<int, FieldValue>> changes_;  // the changed fields in edit mode
+  std::vector<std::pair<int, TableValue>> changes_;  // the changed fields in edit mode
   std::vector<int> indexFields_;      // active index; empty for the order of addition
   std::vector<std::size_t> order_;    // physical rows in index order (with an index)
   std::ptrdiff_t position_ = -1;      // cursor position in the current order

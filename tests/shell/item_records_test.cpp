@@ -197,7 +197,7 @@ TEST_F(ItemRecordsTest, ACfopWithoutADestinationKeepsThePreviousNotes) {
 TEST_F(ItemRecordsTest, ReturnedIpiIsANumberForTheCurrencyField) {
   StageNote({ProductLine().At(456, "  12.50")});
   EXPECT_EQ(form_.TbItensNota.RowAt(0).at(form_.TbItensNota.FieldIndex("vIPIDevol")),
-            FieldValue(Currency::FromRaw(125000)));
+            TableValue(Currency::FromRaw(125000)));
   StageNote({ProductLine().At(456, std::string(15, ' '))});
   EXPECT_TRUE(IsNullField(form_.TbItensNota, "vIPIDevol"));
   EXPECT_EQ(test::ExceptionMessage([&] { StageNote({ProductLine().At(456, "12,50")}); }),
@@ -232,7 +232,7 @@ TEST_F(ItemRecordsTest, ImportDeclarationAndAdditions) {
       {"CNPJ", "12345678000195"}, {"UFTerceiro", "RJ"},
   };
   for (const auto& [field, value] : expected) EXPECT_EQ(Field(di, field), value) << field;
-  EXPECT_EQ(di.RowAt(0).at(di.FieldIndex("vAFRMM")), FieldValue(Currency::FromRaw(1234560)));
+  EXPECT_EQ(di.RowAt(0).at(di.FieldIndex("vAFRMM")), TableValue(Currency::FromRaw(1234560)));
 
   MemTable& adi = form_.tbDetDIImportacao;
   ASSERT_EQ(adi.RecordCount(), 2);
@@ -251,7 +251,7 @@ TEST_F(ItemRecordsTest, ImportDeclarationGivenModesAndABlankCharge) {
   MemTable& di = form_.tbDetImportacao;
   EXPECT_EQ(Field(di, "tpViaTransp"), "4");
   EXPECT_EQ(Field(di, "tpIntermedio"), "2");
-  EXPECT_EQ(di.RowAt(0).at(di.FieldIndex("vAFRMM")), FieldValue(Currency()));
+  EXPECT_EQ(di.RowAt(0).at(di.FieldIndex("vAFRMM")), TableValue(Currency()));
   EXPECT_EQ(Field(di, "DataRegDI"), kToday);
 }
 
@@ -319,11 +319,11 @@ TEST_F(ItemRecordsTest, Fuel) {
   EXPECT_EQ(Field(comb, "UFCons"), "SP");
   EXPECT_EQ(Field(comb, "descANP"), "GLP" + std::string(92, ' '));  // as is
   const auto value = [&](const char* field) { return comb.RowAt(0).at(comb.FieldIndex(field)); };
-  EXPECT_EQ(value("pGLP"), FieldValue(Currency::FromRaw(605000)));
+  EXPECT_EQ(value("pGLP"), TableValue(Currency::FromRaw(605000)));
   EXPECT_TRUE(IsNull(value("pGNn")));
-  EXPECT_EQ(value("pGNi"), FieldValue(Currency::FromRaw(10000)));
-  EXPECT_EQ(value("vPart"), FieldValue(Currency::FromRaw(123400)));
-  EXPECT_EQ(value("pBio"), FieldValue(Currency()));
+  EXPECT_EQ(value("pGNi"), TableValue(Currency::FromRaw(10000)));
+  EXPECT_EQ(value("vPart"), TableValue(Currency::FromRaw(123400)));
+  EXPECT_EQ(value("pBio"), TableValue(Currency()));
   EXPECT_THROW(StageNote({ProductLine(), FixedWidthLine("29").At(179, "5%")}), EDatabaseError);
 }
 
@@ -366,11 +366,11 @@ TEST_F(ItemRecordsTest, TraceabilityLotsAreAddedPerLine) {
   MemTable& rastro = form_.TbRastro;
   ASSERT_EQ(rastro.RecordCount(), 2);
   EXPECT_EQ(Field(rastro, "nLote", 0), "L-1" + std::string(17, ' '));
-  EXPECT_EQ(rastro.RowAt(0).at(rastro.FieldIndex("qLote")), FieldValue(12.5));
+  EXPECT_EQ(rastro.RowAt(0).at(rastro.FieldIndex("qLote")), TableValue(12.5));
   EXPECT_EQ(rastro.RowAt(0).at(rastro.FieldIndex("dFab")),
-            FieldValue(DateValue{EncodeDate(2024, 1, 1)}));
+            TableValue(DateValue{EncodeDate(2024, 1, 1)}));
   EXPECT_EQ(rastro.RowAt(1).at(rastro.FieldIndex("dVal")),
-            FieldValue(DateValue{EncodeDate(2026, 1, 2)}));
+            TableValue(DateValue{EncodeDate(2026, 1, 2)}));
   EXPECT_EQ(Field(rastro, "cAgreg", 0), "AGREG");
   EXPECT_EQ(Field(rastro, "cAgreg", 1), "");
   EXPECT_EQ(Field(rastro, "NumItem", 0), "2");

@@ -10,7 +10,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json ValueJson(const FieldValue& value) {
+Json ValueJson(const TableValue& value) {
   struct Visitor {
     Json operator()(std::monostate) const { return nullptr; }
     Json operator()(const std::string& s) const { return s; }

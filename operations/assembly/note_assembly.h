@@ -1,0 +1,43 @@
+#pragma once
+
+// The steps of TFrmPrincipal::GerarNfe, one file per family of groups. Each
+// reads the note's own rows: the current `Notas` row and, in the other staging
+// tables, the rows whose hidden `_NotaSeq` link names the same note.
+
+#include <functional>
+#include <string>
+
+#include "nfe/model/nfe.h"
+#include "operations/assembly/staged_row.h"
+#include "shell/frm_principal.h"
+
+namespace velnor::assembly {
+
+struct NoteAssembly {
+  TFrmPrincipal& form;
+  TNFe& nfe;
+  StagedRow note;        // the current `Notas` row
+  int sequence = 0;      // the note's `_NotaSeq`
+  bool nfce = false;     // `Modelo` "65"
+};
+
+// Calls `visit` on each row of `table` linked to note `sequence`, from the
+// first, in the table's current order; the table's cursor is on that row.
+void ForEachNoteRow(MemTable& table, int sequence, const std::function<void()>& visit);
+// Moves to the first row, in the current order, with the fields' values and
+// the note's link; false when there is none.
+bool LocateNoteRow(MemTable& table, int sequence, std::string_view fieldNames,
+                   std::vector<TableValue> values);
+
+// Identification with the model choice, referenced documents, issuer,
+// recipient, delivery place and authorised XML readers.
+void AssembleHeader(NoteAssembly& a);
+// The items with their product details and taxes.
+void AssembleItems(NoteAssembly& a);
+// The taxes of one item from its row.
+void AssembleItemTaxes(const StagedRow& item, TDetCollectionItem& det);
+// Totals, transport, billing, payments, additional information and the
+// closing groups.
+void AssembleClosing(NoteAssembly& a);
+
+}  // namespace velnor::assembly

@@ -1,0 +1,103 @@
+#include "operations/assembly/staged_row.h"
+
+#include "platform/errors.h"
+#include "platform/format_settings.h"
+#include "platform/number_format.h"
+
+namespace velnor::assembly {
+namespace {
+
+// Numbers with "." (as the send input writes them), dates and times as the TXT
+// reader stores them.
+const TFormatSettings& InputSettings() {
+  static const TFormatSettings settings = [] {
+    TFormatSettings fs = TFormatSettings::Brazilian();
+    fs.DecimalSeparator = '.';
+    fs.ThousandSeparator = ',';
+    return fs;
+  }();
+  return settings;
+}
+
+bool IsTextField(const TableField& field) {
+  const FieldType type = field.Def().type;
+  return type == FieldType::String || type == FieldType::Memo;
+}
+
+}  // namespace
+
+void StagedRow::Fail(std::string_view column, const std::string& text,
+                     std::string_view what) const {
+  const std::string where = table_->TableName() + "." + std::string(column);
+  if (text.empty())
+    throw EConvertError("Campo " + where + " vazio: deve conter " + std::string(what) + ".");
+  throw EConvertError("'" + text + "' não é " + std::string(what) + " (campo " + where + ").");
+}
+
+std::string StagedRow::Text(std::string_view column) const {
+  return table_->FieldByName(column).AsString();
+}
+
+bool StagedRow::Empty(std::string_view column) const {
+  const TableField field = table_->FieldByName(column);
+  return field.IsNull() || (IsTextField(field) && field.AsString().empty());
+}
+
+std::int32_t StagedRow::Whole(std::string_view column) const {
+  const TableField field = table_->FieldByName(column);
+  if (field.Def().type == FieldType::Integer && !field.IsNull()) return field.AsInteger();
+  const std::string text = field.AsString();
+  int value = 0;
+  if (!TryStrToInt(text, value)) Fail(column, text, "um número inteiro válido");
+  return value;
+}
+
+Currency StagedRow::Number(std::string_view column) const {
+  const TableField field = table_->FieldByName(column);
+  if (!IsTextField(field)) return field.AsCurrency();
+  const std::string text = field.AsString();
+  Currency value;
+  if (!TryTextToCurrency(text, '.', value)) Fail(column, text, "um número válido");
+  return value;
+}
+
+double StagedRow::Float(std::string_view column) const {
+  const TableField field = table_->FieldByName(column);
+  if (!IsTextField(field)) return field.AsFloat();
+  const std::string text = field.AsString();
+  double value = 0;
+  if (!TryTextToFloat(text, value, InputSettings())) Fail(column, text, "um número válido");
+  return value;
+}
+
+TDateTime StagedRow::Date(std::string_view column) const {
+  const TableField field = table_->FieldByName(column);
+  if (!IsTextField(field)) return field.AsDateTime();
+  const std::string text = field.AsString();
+  TDateTime value = 0;
+  if (!TryStrToDate(text, value, InputSettings())) Fail(column, text, "uma data válida");
+  return value;
+}
+
+TDateTime StagedRow::Time(std::string_view column) const {
+  const std::string text = Text(column);
+  TDateTime value = 0;
+  if (!TryStrToTime(text, value, InputSettings())) Fail(column, text, "uma hora válida");
+  return value;
+}
+
+TDateTime StagedRow::DateAndTime(std::string_view column) const {
+  const TableField field = table_->FieldByName(column);
+  if (!IsTextField(field)) return field.AsDateTime();
+  const std::string text = field.AsString();
+  TDateTime value = 0;
+  if (!TryStrToDateTime(text, value, InputSettings())) Fail(column, text, "uma data e hora válida");
+  return value;
+}
+
+TDateTime StagedRow::DateWithTime(std::string_view dateColumn,
+                                  std::string_view timeColumn) const {
+  return Date(dateColumn) + Time(timeColumn);
+}
+
+}  // namespace velnor::assembly

@@ -1,0 +1,87 @@
+// The binding layer by itself: registrations, the document element's binding,
+// lists without an item tag, writing a document out.
+
+#include <gtest/gtest.h>
+
+#include "platform/xml/xml_document.h"
+#include "platform/xml/xml_node.h"
+#include "platform/xml/xml_node_collection.h"
+#include "tests/support/temp_dir.h"
+
+namespace velnor::xml {
+namespace {
+
+class Leaf : public TXMLNode {
+ public:
+  using TXMLNode::TXMLNode;
+};
+
+class Other : public TXMLNode {
+ public:
+  using TXMLNode::TXMLNode;
+};
+
+// Registers "a" twice: the last registration wins.
+class Parent : public TXMLNode {
+ public:
+  using TXMLNode::TXMLNode;
+  IXMLNode A() { return Handle(ChildElement("a")); }
+
+ protected:
+  void AfterConstruction() override {
+    RegisterChildNode("a", &MakeNode<Leaf>);
+    RegisterChildNode("b", &MakeNode<Leaf>);
+    RegisterChildNode("a", &MakeNode<Other>);
+  }
+};
+
+class Untagged : public TXMLNodeCollection {
+ public:
+  using TXMLNodeCollection::TXMLNodeCollection;
+  IXMLNode Add() { return AddItem(-1); }
+};
+
+TEST(XmlBindingLayer, TheLastRegistrationOfATagWins) {
+  auto document = TXMLDocument::LoadFromXML("<p><a/><b/><c/></p>");
+  auto parent = Cast<Parent>(document->GetDocBinding("p", &MakeNode<Parent>, ""));
+  EXPECT_NE(Cast<Other>(parent->A()), nullptr);
+  EXPECT_NE(Cast<Leaf>(parent->ChildNode(1)), nullptr);
+  EXPECT_THROW(Cast<Leaf>(parent->ChildNode(2)), EIntfCastError);
+  EXPECT_EQ(parent->ChildNode(2)->ParentNode(), parent);
+}
+
+TEST(XmlBindingLayer, DocumentElementOfAnotherNameStaysPlain) {
+  auto document = TXMLDocument::LoadFromXML("<q xmlns=\"urn:x\"/>");
+  auto root = document->GetDocBinding("p", &MakeNode<Parent>, "urn:x");
+  EXPECT_EQ(root->LocalName(), "q");
+  EXPECT_THROW(Cast<Parent>(root), EIntfCastError);
+  EXPECT_EQ(document->DocumentElement(), root);
+}
+
+TEST(XmlBindingLayer, AListWithoutItemTagAddsNothing) {
+  auto document = TXMLDocument::LoadFromXML("<p/>");
+  auto list = Cast<Untagged>(document->GetDocBinding("p", &MakeNode<Untagged>, ""));
+  try {
+    list->Add();
+    FAIL();
+  } catch (const EXMLDocError& error) {
+    EXPECT_STREQ(error.what(), "ItemTag property is not initialized");
+  }
+  EXPECT_EQ(list->ChildNodeCount(), 0);
+}
+
+TEST(XmlBindingLayer, WritesTheDocumentOut) {
+  test::TempDir dir;
+  auto document = TXMLDocument::LoadFromXML("<p>\n  <a>á</a>\n</p>");
+  document->SaveToFile((dir / "out.xml").string());
+  EXPECT_EQ(test::ReadBytes(dir / "out.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<p><a>á</a></p>\n");
+  try {
+    document->SaveToFile((dir / "missing" / "out.xml").string());
+    FAIL();
+  } catch (const EFileError& error) {
+    EXPECT_NE(std::string(error.what()).find("Não foi possível gravar o arquivo"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace velnor::xml
