@@ -32,7 +32,6 @@ class QtDialogs : public DialogService {
   std::string applicationName_;
   bool windowsOffscreen_;
   HeadlessDialogs headless_;
-  std::unique_ptr<QApplication> application_;
 };
 
 }  // namespace velnor

@@ -1,29 +1,165 @@
 #pragma once
 
-// The report components that print what the NF-e component holds. This base
-// refuses every print; the printing folder's reports override what they print.
+// The report components that print what the NF-e component holds: the settings
+// every report shares (printer, copies, PDF folder and name, logo, margins,
+// decimals), the DANFE base with its link to the NF-e component, its print slots
+// and the texts every DANFE layout words alike. The base refuses every print;
+// the printing folder's reports override what they print.
 
+#include <cstdint>
 #include <ostream>
+#include <set>
 #include <string>
 
-#include "fiscal/codes/document_codes.h"
 #include "fiscal/base/kesp_component.h"
+#include "fiscal/codes/document_codes.h"
+#include "fiscal/codes/enums_without_codes.h"
+#include "fiscal/codes/tax_codes.h"
+#include "platform/currency.h"
 
 namespace velnor {
 
 class TNFe;
 class TKespNFe;
 
-class TKespDFeReport : public TKespComponent {
+// Decimal places and masks of quantities, unit values and rates.
+class TCasasDecimais {
  public:
-  ~TKespDFeReport() override = default;
-  // Full name of the last PDF file written.
-  const std::string& ArquivoPDF() const { return FArquivoPDF; }
-  void SetArquivoPDF(const std::string& value) { FArquivoPDF = value; }
+  TDetFormato Formato() const { return FFormato; }
+  void SetFormato(TDetFormato value) { FFormato = value; }
+  int qCom() const { return FqCom; }
+  void SetqCom(int value);  // clamped to 0..4
+  int vUnCom() const { return FvUnCom; }
+  void SetvUnCom(int value);  // clamped to 0..10
+  int Aliquota() const { return FAliquota; }
+  void SetAliquota(int value);  // clamped to 0..4
+  const std::string& MaskqCom() const { return FMaskqCom; }
+  void SetMaskqCom(const std::string& value) { FMaskqCom = value; }
+  const std::string& MaskvUnCom() const { return FMaskvUnCom; }
+  void SetMaskvUnCom(const std::string& value) { FMaskvUnCom = value; }
+  const std::string& MaskAliquota() const { return FMaskAliquota; }
+  void SetMaskAliquota(const std::string& value) { FMaskAliquota = value; }
 
  private:
-  std::string FArquivoPDF;
+  TDetFormato FFormato = tdetInteger;
+  int FqCom = 2;
+  int FvUnCom = 2;
+  int FAliquota = 2;
+  std::string FMaskqCom = ",0.00";
+  std::string FMaskvUnCom = ",0.00";
+  std::string FMaskAliquota = ",0.00";
 };
+
+// Placement of the logo when it takes the whole issuer box.
+struct TExpandeLogoMarcaConfig {
+  int Altura = 0;
+  int Esquerda = 0;
+  int Topo = 0;
+  int Largura = 0;
+  bool Dimensionar = false;  // scale keeping proportions
+  bool Esticar = true;       // stretch to the frame
+};
+
+class TKespDFeReport : public TKespComponent {
+ public:
+  TKespDFeReport() = default;
+  ~TKespDFeReport() override = default;
+
+  const std::string& Impressora() const { return FImpressora; }
+  void SetImpressora(const std::string& value) { FImpressora = value; }
+  // File name of the PDF with its extension; a folder in it moves PathPDF.
+  const std::string& NomeDocumento() const { return FNomeDocumento; }
+  void SetNomeDocumento(const std::string& value);
+  int NumCopias() const { return FNumCopias; }
+  void SetNumCopias(int value);  // negative values are ignored
+  bool MostraPreview() const { return FMostraPreview; }
+  void SetMostraPreview(bool value) { FMostraPreview = value; }
+  bool MostraSetup() const { return FMostraSetup; }
+  void SetMostraSetup(bool value) { FMostraSetup = value; }
+  bool MostraStatus() const { return FMostraStatus; }
+  void SetMostraStatus(bool value) { FMostraStatus = value; }
+  // The folder of the PDF files: the program's "pdf/" folder when none is set,
+  // the per-document folder when UsaSeparadorPathPDF is on.
+  std::string PathPDF();
+  // A full file name sets NomeDocumento too; an empty text changes nothing.
+  void SetPathPDF(const std::string& value);
+  // Full name(s) of the PDF file(s) of the last PDF call, joined by CRLF.
+  const std::string& ArquivoPDF() const { return FArquivoPDF; }
+  void SetArquivoPDF(const std::string& value) { FArquivoPDF = value; }
+  bool UsaSeparadorPathPDF() const { return FUsaSeparadorPathPDF; }
+  void SetUsaSeparadorPathPDF(bool value) { FUsaSeparadorPathPDF = value; }
+  // A file name, or the image data itself.
+  const std::string& Logo() const { return FLogo; }
+  void SetLogo(const std::string& value) { FLogo = value; }
+  const std::string& Sistema() const { return FSistema; }
+  void SetSistema(const std::string& value) { FSistema = value; }
+  const std::string& Usuario() const { return FUsuario; }
+  void SetUsuario(const std::string& value) { FUsuario = value; }
+  const std::string& Site() const { return FSite; }
+  void SetSite(const std::string& value) { FSite = value; }
+  const std::string& Email() const { return FEmail; }
+  void SetEmail(const std::string& value) { FEmail = value; }
+  // Millimetres.
+  double MargemInferior() const { return FMargemInferior; }
+  void SetMargemInferior(double value) { FMargemInferior = value; }
+  double MargemSuperior() const { return FMargemSuperior; }
+  void SetMargemSuperior(double value) { FMargemSuperior = value; }
+  double MargemEsquerda() const { return FMargemEsquerda; }
+  void SetMargemEsquerda(double value) { FMargemEsquerda = value; }
+  double MargemDireita() const { return FMargemDireita; }
+  void SetMargemDireita(double value) { FMargemDireita = value; }
+  bool ExpandeLogoMarca() const { return FExpandeLogoMarca; }
+  void SetExpandeLogoMarca(bool value) { FExpandeLogoMarca = value; }
+  TExpandeLogoMarcaConfig& ExpandeLogoMarcaConfig() { return FExpandeLogoMarcaConfig; }
+  const TExpandeLogoMarcaConfig& ExpandeLogoMarcaConfig() const { return FExpandeLogoMarcaConfig; }
+  TCasasDecimais& CasasDecimais() { return FCasasDecimais; }
+  const TCasasDecimais& CasasDecimais() const { return FCasasDecimais; }
+  bool AlterarEscalaPadrao() const { return FAlterarEscalaPadrao; }
+  void SetAlterarEscalaPadrao(bool value) { FAlterarEscalaPadrao = value; }
+  int NovaEscala() const { return FNovaEscala; }
+  void SetNovaEscala(int value) { FNovaEscala = value; }
+
+  // Whole values without decimals unless forced; others by the quantity mask.
+  virtual std::string FormatarQuantidade(double dValor, bool dForcarDecimais = true) const;
+  virtual std::string FormatarValorUnitario(double dValor) const;
+  virtual std::string FormatarAliquota(double dValor) const;
+
+ protected:
+  // The PDF folder for the current document; this base keeps the folder.
+  virtual std::string GetSeparatedPathPDF(const std::string& aPath) { return aPath; }
+
+  bool FFormularioContinuo = false;
+
+ private:
+  std::string FImpressora;
+  std::string FNomeDocumento;
+  int FNumCopias = 1;
+  bool FMostraPreview = true;
+  bool FMostraSetup = false;
+  bool FMostraStatus = true;
+  std::string FPathPDF;
+  std::string FArquivoPDF;
+  bool FUsaSeparadorPathPDF = false;
+  std::string FLogo;
+  std::string FSistema = "Velnor - Emissor de documentos fiscais eletrônicos";
+  std::string FUsuario;
+  std::string FSite;
+  std::string FEmail;
+  double FMargemInferior = 8;
+  double FMargemSuperior = 8;
+  double FMargemEsquerda = 6;
+  double FMargemDireita = 5.1;
+  bool FExpandeLogoMarca = false;
+  TExpandeLogoMarcaConfig FExpandeLogoMarcaConfig;
+  TCasasDecimais FCasasDecimais;
+  bool FAlterarEscalaPadrao = false;
+  int FNovaEscala = 96;
+};
+
+enum TpcnTributos : std::uint8_t { trbNenhum, trbNormal, trbSeparadamente };
+enum TinfAdcProd : std::uint8_t { infNenhum, infDescricao, infSeparadamente };
+enum TValorLiquido : std::uint8_t { TVLFrete, TVLDesconto, TVLOutros, TVLSeguros };
+using TValoresLiquido = std::set<TValorLiquido>;
 
 class TKespDFeDANFeReport : public TKespDFeReport {
  public:
@@ -33,15 +169,46 @@ class TKespDFeDANFeReport : public TKespDFeReport {
 
   // Copied into Ide.tpImp of every new document of the linked component.
   TpcnTipoImpressao TipoDANFE() const { return FTipoDANFE; }
-  void SetTipoDANFE(TpcnTipoImpressao value) { FTipoDANFE = value; }
+  virtual void SetTipoDANFE(TpcnTipoImpressao value);
 
   TKespNFe* KespNFe() const { return FKespNFe; }
   // Links both ways; the old component is unlinked first, the same one again
   // changes nothing.
   void SetKespNFe(TKespNFe* value);
 
+  bool QuebraLinhaEmDetalhamentos() const { return FQuebraLinhaEmDetalhamentos; }
+  void SetQuebraLinhaEmDetalhamentos(bool value) { FQuebraLinhaEmDetalhamentos = value; }
+  bool ImprimeTotalLiquido() const { return FImprimeTotalLiquido; }
+  void SetImprimeTotalLiquido(bool value) { FImprimeTotalLiquido = value; }
+  TpcnTributos ImprimeTributos() const { return FImprimeTributos; }
+  void SetImprimeTributos(TpcnTributos value) { FImprimeTributos = value; }
+  bool ExibeICMSDesoneradoComoDesconto() const { return FExibeICMSDesoneradoComoDesconto; }
+  void SetExibeICMSDesoneradoComoDesconto(bool value) { FExibeICMSDesoneradoComoDesconto = value; }
+  bool ExibeTotalTributosItem() const { return FExibeTotalTributosItem; }
+  void SetExibeTotalTributosItem(bool value) { FExibeTotalTributosItem = value; }
+  TinfAdcProd ExibeInforAdicProduto() const { return FExibeInforAdicProduto; }
+  void SetExibeInforAdicProduto(TinfAdcProd value) { FExibeInforAdicProduto = value; }
+  bool ImprimeCodigoEan() const { return FImprimeCodigoEan; }
+  void SetImprimeCodigoEan(bool value) { FImprimeCodigoEan = value; }
+  bool ImprimeInfContr() const { return FImprimeInfContr; }
+  void SetImprimeInfContr(bool value) { FImprimeInfContr = value; }
+  bool ImprimeNomeFantasia() const { return FImprimeNomeFantasia; }
+  void SetImprimeNomeFantasia(bool value) { FImprimeNomeFantasia = value; }
+  bool ImprimeXPedNItemPed() const { return FImprimeXPedNItemPed; }
+  void SetImprimeXPedNItemPed(bool value) { FImprimeXPedNItemPed = value; }
+
+  // Set by the caller for one print, not stored.
+  std::string Protocolo;
+  bool Cancelada = false;
+  Currency vTribFed;
+  Currency vTribEst;
+  Currency vTribMun;
+  std::string FonteTributos;
+  std::string ChaveTributos;
+
   // Without a model: every document loaded in the linked component.
   virtual void ImprimirDANFE(TNFe* NFe = nullptr);
+  // Prints with Cancelada set, cleared again even when the print fails.
   virtual void ImprimirDANFECancelado(TNFe* NFe = nullptr);
   virtual void ImprimirDANFEResumido(TNFe* NFe = nullptr);
   virtual void ImprimirDANFEPDF(TNFe* NFe = nullptr);
@@ -50,18 +217,57 @@ class TKespDFeDANFeReport : public TKespDFeReport {
   virtual void ImprimirDANFEResumidoPDF(std::ostream& AStream, TNFe* NFe = nullptr);
   virtual void ImprimirEVENTO(TNFe* NFe = nullptr);
   virtual void ImprimirEVENTOPDF(TNFe* NFe = nullptr);
+  virtual void ImprimirEVENTOPDF(std::ostream& AStream, TNFe* NFe = nullptr);
   virtual void ImprimirINUTILIZACAO(TNFe* NFe = nullptr);
   virtual void ImprimirINUTILIZACAOPDF(TNFe* NFe = nullptr);
+  virtual void ImprimirINUTILIZACAOPDF(std::ostream& AStream, TNFe* NFe = nullptr);
+
+  // Texts of the layouts. Item arguments are zero-based indexes into Det.
+  virtual std::string SeparadorDetalhamentos() const;
+  virtual std::string ManterCodigo(const std::string& scEAN, const std::string& scProd) const;
+  virtual std::string ManterNomeImpresso(const std::string& sXNome, const std::string& sXFant) const;
+  virtual std::string ManterUnidades(const std::string& sUCom, const std::string& sUTrib) const;
+  virtual std::string ManterQuantidades(double dQCom, double dQTrib) const;
+  virtual std::string ManterValoresUnitarios(double dVCom, double dVTrib) const;
+  virtual std::string ManterInfAdFisco(const TNFe& ANFe) const;
+  virtual std::string TrataDocumento(const std::string& sCNPJCPF) const;
+  virtual std::string ManterinfAdProd(const TNFe& ANFe, int inItem) const;
+  virtual std::string ManterXPedNItemPed(const TNFe& ANFe, int inItem) const;
+  virtual std::string ManterInfCompl(const TNFe& ANFe) const;
+  virtual std::string ManterInfContr(const TNFe& ANFe) const;
+  virtual std::string ManterObsFisco(const TNFe& ANFe) const;
+  virtual std::string ManterProcreferenciado(const TNFe& ANFe) const;
+  virtual std::string ManterVprod(double dvProd, double dvDesc) const;
+  virtual std::string ManterCst(TpcnCRT dCRT, TpcnCSOSNIcms dCSOSN, TpcnCSTIcms dCST) const;
+  virtual std::string ManterdvTotTrib(double dvTotTrib) const;
+
+  std::string ManterXProd(const TNFe& ANFe, int inItem) const;
+  double CalcularValorLiquidoItem(const TNFe& ANFe, int inItem, const TValoresLiquido& AValores) const;
+  double CalcularValorLiquidoItem(const TNFe& ANFe, int inItem) const;
+  double CalcularValorDescontoItem(const TNFe& ANFe, int inItem) const;
+  double CalcularValorDescontoTotal(const TNFe& ANFe) const;
 
  protected:
   // The class name in the refusals of the print slots.
   virtual std::string ClassName() const { return "TKespDFeDANFeReport"; }
+  // The archive rules' folder of the first loaded document.
+  std::string GetSeparatedPathPDF(const std::string& aPath) override;
 
  private:
   [[noreturn]] void Recusar(const char* operacao) const;
 
   TpcnTipoImpressao FTipoDANFE = tiRetrato;
   TKespNFe* FKespNFe = nullptr;
+  bool FQuebraLinhaEmDetalhamentos = true;
+  bool FImprimeTotalLiquido = false;
+  TpcnTributos FImprimeTributos = trbNormal;
+  bool FExibeICMSDesoneradoComoDesconto = false;
+  bool FExibeTotalTributosItem = false;
+  TinfAdcProd FExibeInforAdicProduto = infDescricao;
+  bool FImprimeCodigoEan = false;
+  bool FImprimeInfContr = true;
+  bool FImprimeNomeFantasia = false;
+  bool FImprimeXPedNItemPed = false;
 };
 
 }  // namespace velnor

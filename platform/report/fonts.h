@@ -1,0 +1,33 @@
+#pragma once
+
+// Fonts of the layouts on Linux and the one metric every output measures with,
+// so that screen, printer and PDF break lines alike.
+
+#include <QFont>
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "platform/report/report_model.h"
+
+namespace velnor::report {
+
+// The installed family that stands for a family the layouts name ("Arial" ->
+// "Liberation Sans"); other names pass unchanged.
+std::string SubstituteFamily(const std::string& family);
+
+// The font to paint with on a device of `deviceDpi` whose painter is scaled from
+// design pixels (96 per inch) to device pixels.
+QFont PaintFont(const FontSpec& spec, double deviceDpi);
+
+// Width in design pixels of one line of text.
+double TextWidth(const FontSpec& spec, const QString& text);
+// Height in design pixels of one line (ascent + descent + leading).
+double LineHeight(const FontSpec& spec);
+double Ascent(const FontSpec& spec);
+
+// The lines a memo of `width` shows: its own lines, each broken at blanks (or
+// inside a word longer than the width) when `wordWrap` is on.
+std::vector<QString> WrapText(const FontSpec& spec, const QString& text, double width, bool wordWrap);
+
+}  // namespace velnor::report

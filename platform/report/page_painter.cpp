@@ -1,0 +1,204 @@
+#include "platform/report/page_painter.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <algorithm>
+#include <optional>
+
+#include "platform/report/barcodes.h"
+#include "platform/report/fonts.h"
+
+namespace velnor::report {
+namespace {
+
+QColor ToQColor(Color c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
+
+QRectF Box(const Control& c, QPointF origin) {
+  return QRectF(origin.x() + c.left, origin.y() + c.top, c.width, c.height);
+}
+
+void PaintBorders(QPainter& p, const Control& c, const QRectF& r) {
+  if (c.borders == kBorderNone) return;
+  p.setPen(QPen(ToQColor(c.borderColor), c.borderWidth));
+  if (c.borders & kBorderLeft) p.drawLine(r.topLeft(), r.bottomLeft());
+  if (c.borders & kBorderTop) p.drawLine(r.topLeft(), r.topRight());
+  if (c.borders & kBorderRight) p.drawLine(r.topRight(), r.bottomRight());
+  if (c.borders & kBorderBottom) p.drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+void PaintText(QPainter& p, const Control& c, const QRectF& r, const QString& text, double dpi) {
+  const bool memo = c.kind == ControlKind::Memo;
+  std::vector<QString> lines;
+  if (memo) {
+    lines = WrapText(c.font, text, r.width(), c.wordWrap);
+  } else {
+    QString one = text;
+    one.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QChar('\n'), QChar(' '));
+    lines.push_back(one);
+  }
+  const double lineHeight = LineHeight(c.font);
+  const double total = lineHeight * static_cast<double>(lines.size());
+  double y = r.top();
+  if (c.layout == VerticalAlignment::Middle)
+    y += (r.height() - total) / 2;
+  else if (c.layout == VerticalAlignment::Bottom)
+    y += r.height() - total;
+  p.setFont(PaintFont(c.font, dpi));
+  p.setPen(ToQColor(c.font.color));
+  const double ascent = Ascent(c.font);
+  for (const QString& line : lines) {
+    const double w = TextWidth(c.font, line);
+    double x = r.left();
+    if (c.alignment == Alignment::Center)
+      x += (r.width() - w) / 2;
+    else if (c.alignment == Alignment::Right)
+      x += r.width() - w;
+    p.drawText(QPointF(x, y + ascent), line);
+    y += lineHeight;
+  }
+}
+
+void PaintModules(QPainter& p, const ModuleMatrix& m, const QRectF& r, bool square) {
+  if (m.width == 0 || m.height == 0) return;
+  double mw = r.width() / m.width;
+  double mh = r.height() / m.height;
+  if (square) mw = mh = std::min(mw, mh);
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::black);
+  for (int y = 0; y < m.height; ++y) {
+    for (int x = 0; x < m.width;) {
+      if (!m.At(x, y)) {
+        ++x;
+        continue;
+      }
+      int run = 1;
+      while (x + run < m.width && m.At(x + run, y)) ++run;
+      p.drawRect(QRectF(r.left() + x * mw, r.top() + y * mh, run * mw, mh));
+      x += run;
+    }
+  }
+  p.setBrush(Qt::NoBrush);
+}
+
+std::optional<QImage> LoadImage(const Control& c) {
+  QImage image;
+  if (!c.imageBytes.empty())
+    image = QImage::fromData(reinterpret_cast<const uchar*>(c.imageBytes.data()),
+                             static_cast<int>(c.imageBytes.size()));
+  else if (!c.imageFile.empty())
+    image.load(QString::fromStdString(c.imageFile));
+  if (image.isNull()) return std::nullopt;
+  return image;
+}
+
+void PaintImage(QPainter& p, const Control& c, const QRectF& r) {
+  auto image = LoadImage(c);
+  if (!image) return;
+  const QSizeF natural(image->width(), image->height());
+  QRectF target = r;
+  switch (c.fit) {
+    case ImageFit::Stretch:
+      break;
+    case ImageFit::Proportional: {
+      QSizeF s = natural.scaled(r.size(), Qt::KeepAspectRatio);
+      target = QRectF(r.left() + (r.width() - s.width()) / 2, r.top() + (r.height() - s.height()) / 2,
+                      s.width(), s.height());
+      break;
+    }
+    case ImageFit::Center:
+      target = QRectF(r.left() + (r.width() - natural.width()) / 2,
+                      r.top() + (r.height() - natural.height()) / 2, natural.width(), natural.height());
+      break;
+    case ImageFit::Normal:
+      target = QRectF(r.topLeft(), natural);
+      break;
+  }
+  p.save();
+  p.setClipRect(r);
+  p.drawImage(target, *image);
+  p.restore();
+}
+
+void PaintControl(QPainter& p, const Control& c, QPointF origin, const PreparedPage& page, double dpi) {
+  if (!c.visible) return;
+  const QRectF r = Box(c, origin);
+  if (!c.transparent) p.fillRect(r, ToQColor(c.background));
+  switch (c.kind) {
+    case ControlKind::Label:
+    case ControlKind::Memo:
+    case ControlKind::SystemInfo:
+      PaintText(p, c, r, QString::fromStdString(ShownText(c, page)), dpi);
+      break;
+    case ControlKind::Image:
+      PaintImage(p, c, r);
+      break;
+    case ControlKind::Line: {
+      p.setPen(QPen(ToQColor(c.penColor), c.penWidth));
+      switch (c.direction) {
+        case LineDirection::Horizontal: {
+          const double y = r.top() + r.height() / 2;
+          p.drawLine(QPointF(r.left(), y), QPointF(r.right(), y));
+          break;
+        }
+        case LineDirection::Vertical: {
+          const double x = r.left() + r.width() / 2;
+          p.drawLine(QPointF(x, r.top()), QPointF(x, r.bottom()));
+          break;
+        }
+        case LineDirection::Diagonal:
+          p.drawLine(r.topLeft(), r.bottomRight());
+          break;
+        case LineDirection::AntiDiagonal:
+          p.drawLine(r.bottomLeft(), r.topRight());
+          break;
+      }
+      break;
+    }
+    case ControlKind::Rectangle:
+      p.setPen(c.penWidth > 0 ? QPen(ToQColor(c.penColor), c.penWidth) : QPen(Qt::NoPen));
+      p.setBrush(c.filled ? QBrush(ToQColor(c.background)) : QBrush(Qt::NoBrush));
+      p.drawRect(r);
+      p.setBrush(Qt::NoBrush);
+      break;
+    case ControlKind::Panel:
+    case ControlKind::Holder:
+      for (const Control& child : c.children) PaintControl(p, child, r.topLeft(), page, dpi);
+      break;
+    case ControlKind::Barcode128:
+      if (!c.text.empty()) PaintModules(p, EncodeCode128(c.text), r, false);
+      break;
+    case ControlKind::QRCode:
+      if (!c.text.empty()) PaintModules(p, EncodeQRCodeZint(c.text), r, true);
+      break;
+    case ControlKind::QRMatrix:
+      if (!c.text.empty()) PaintModules(p, EncodeQRCodeZxing(c.text), r, true);
+      break;
+  }
+  PaintBorders(p, c, r);
+}
+
+}  // namespace
+
+std::string ShownText(const Control& c, const PreparedPage& page) {
+  if (c.kind != ControlKind::SystemInfo) return c.text;
+  switch (c.info) {
+    case SystemInfoKind::PageNumber:
+      return c.text + std::to_string(page.number);
+    case SystemInfoKind::LastPageNumber:
+      return c.text + std::to_string(page.lastNumber);
+    case SystemInfoKind::Date:
+      return c.text + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")).toStdString();
+    case SystemInfoKind::Time:
+      return c.text + QTime::currentTime().toString(QStringLiteral("hh:mm:ss")).toStdString();
+  }
+  return c.text;
+}
+
+void PaintPage(QPainter& painter, const PreparedPage& page, double deviceDpi) {
+  painter.save();
+  painter.scale(deviceDpi / kDesignDpi, deviceDpi / kDesignDpi);
+  for (const Control& c : page.controls) PaintControl(painter, c, QPointF(0, 0), page, deviceDpi);
+  painter.restore();
+}
+
+}  // namespace velnor::report

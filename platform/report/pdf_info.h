@@ -1,0 +1,22 @@
+#pragma once
+
+// The PDF document information dictionary. Qt's PDF writer sets only the title
+// and the creator; this adds the rest as an incremental update of the file.
+
+#include <string>
+
+namespace velnor::report {
+
+struct PdfInfo {
+  std::string title;
+  std::string author;
+  std::string subject;
+  std::string keywords;
+  std::string creator;
+};
+
+// Appends an Info dictionary with every field of `info` to a complete PDF.
+// The bytes stay unchanged when their trailer cannot be read.
+void AppendPdfInfo(std::string& pdf, const PdfInfo& info);
+
+}  // namespace velnor::report

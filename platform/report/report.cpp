@@ -1,0 +1,275 @@
+#include "platform/report/report.h"
+
+#include <QString>
+#include <algorithm>
+#include <utility>
+
+#include "platform/report/fonts.h"
+#include "platform/report/report_error.h"
+
+namespace velnor::report {
+namespace {
+
+// A safety stop for data handlers that never report the end.
+constexpr int kMaxRecords = 1'000'000;
+
+Control* FindControlIn(std::vector<Control>& controls, std::string_view name) {
+  for (Control& c : controls) {
+    if (c.name == name) return &c;
+    if (Control* found = FindControlIn(c.children, name)) return found;
+  }
+  return nullptr;
+}
+
+Control* FindControlInBands(std::vector<Band>& bands, std::string_view name) {
+  for (Band& band : bands) {
+    if (Control* c = FindControlIn(band.controls, name)) return c;
+    for (SubReport& sub : band.subReports)
+      if (Control* c = FindControlInBands(sub.bands, name)) return c;
+  }
+  return nullptr;
+}
+
+Band* FindBandIn(std::vector<Band>& bands, std::string_view name) {
+  for (Band& band : bands) {
+    if (band.name == name) return &band;
+    for (SubReport& sub : band.subReports)
+      if (Band* b = FindBandIn(sub.bands, name)) return b;
+  }
+  return nullptr;
+}
+
+// Grows auto-sized labels to their text and auto-sized memos to their lines;
+// gives the lowest bottom reached.
+double AutoSize(std::vector<Control>& controls) {
+  double bottom = 0;
+  for (Control& c : controls) {
+    if (!c.visible) continue;
+    if (c.autoSize && c.kind == ControlKind::Memo) {
+      const auto lines = WrapText(c.font, QString::fromStdString(c.text), c.width, c.wordWrap);
+      c.height = std::max(c.height, static_cast<double>(lines.size()) * LineHeight(c.font));
+    } else if (c.autoSize && c.kind == ControlKind::Label) {
+      const double width = TextWidth(c.font, QString::fromStdString(c.text));
+      if (c.alignment == Alignment::Right)
+        c.left = c.Right() - width;
+      else if (c.alignment == Alignment::Center)
+        c.left += (c.width - width) / 2;
+      c.width = width;
+    }
+    bottom = std::max(bottom, c.Bottom());
+  }
+  return bottom;
+}
+
+void Offset(std::vector<Control>& controls, double dx, double dy) {
+  for (Control& c : controls) {
+    c.left += dx;
+    c.top += dy;
+  }
+}
+
+bool IsHeading(BandType t) {
+  return t == BandType::Header || t == BandType::Title || t == BandType::ColumnHeader;
+}
+
+}  // namespace
+
+// Places the bands of one report on its pages.
+class PageBuilder {
+ public:
+  explicit PageBuilder(Report& report) : report_(report), layout_(report.layout_) {
+    const PageSetup& p = layout_.page;
+    width_ = MmToPixels(p.widthMm);
+    height_ = p.heightMm > 0 ? MmToPixels(p.heightMm) : 0;
+    left_ = MmToPixels(p.marginLeftMm);
+    top_ = MmToPixels(p.marginTopMm);
+    bottomMargin_ = MmToPixels(p.marginBottomMm);
+    for (const Band& b : layout_.bands)
+      if (b.type == BandType::Footer && b.visible) footerHeight_ += b.height;
+  }
+
+  std::vector<PreparedPage> Run() {
+    StartPage();
+    const std::vector<Band>& bands = layout_.bands;
+    for (int recNo = 1; HasRecord("", recNo); ++recNo) {
+      for (std::size_t i = 0; i < bands.size(); ++i)
+        if (bands[i].type == BandType::Detail) PlaceDetail(layout_.bands[i]);
+    }
+    for (Band& band : layout_.bands)
+      if (band.type == BandType::Summary) Place(band);
+    FinishPage();
+    const int count = static_cast<int>(pages_.size());
+    for (int i = 0; i < count; ++i) {
+      pages_[i].number = i + 1;
+      pages_[i].lastNumber = count;
+    }
+    return std::move(pages_);
+  }
+
+ private:
+  bool HasRecord(const std::string& source, int recNo) {
+    if (recNo > kMaxRecords) return false;
+    auto it = report_.dataRecord_.find(source);
+    if (it == report_.dataRecord_.end() || !it->second) return recNo == 1;
+    return it->second(recNo);
+  }
+
+  double Bottom() const { return height_ > 0 ? height_ - bottomMargin_ - footerHeight_ : 1e12; }
+
+  void StartPage() {
+    pages_.emplace_back();
+    pages_.back().width = width_;
+    y_ = top_;
+    hasBody_ = false;
+    for (Band& band : layout_.bands) {
+      if (band.type == BandType::Header || band.type == BandType::ColumnHeader ||
+          (band.type == BandType::Title && pages_.size() == 1))
+        Place(band, /*heading=*/true);
+    }
+    for (std::vector<Band>* sub : openSubReports_)
+      for (Band& band : *sub)
+        if (band.type == BandType::ColumnHeader) Place(band, true);
+  }
+
+  void FinishPage() {
+    PreparedPage& page = pages_.back();
+    double y = height_ > 0 ? height_ - bottomMargin_ - footerHeight_ : y_;
+    for (Band& band : layout_.bands) {
+      if (band.type != BandType::Footer || !band.visible) continue;
+      Band copy = band;
+      bool print = true;
+      CallBeforePrint(copy, print);
+      if (!print) continue;
+      Offset(copy.controls, left_, y);
+      std::move(copy.controls.begin(), copy.controls.end(), std::back_inserter(page.controls));
+      y += band.height;
+    }
+    page.height = height_ > 0 ? height_ : y + bottomMargin_;
+  }
+
+  void CallBeforePrint(Band& band, bool& print) {
+    auto it = report_.beforePrint_.find(band.name);
+    if (it != report_.beforePrint_.end() && it->second) it->second(band, print);
+  }
+
+  void PlaceDetail(Band& band) {
+    Place(band);
+    for (SubReport& sub : band.subReports) RunSubReport(sub);
+  }
+
+  void RunSubReport(SubReport& sub) {
+    for (Band& b : sub.bands)
+      if (IsHeading(b.type)) Place(b);
+    openSubReports_.push_back(&sub.bands);
+    for (int recNo = 1; HasRecord(sub.name, recNo); ++recNo)
+      for (Band& b : sub.bands)
+        if (b.type == BandType::Detail) PlaceDetail(b);
+    openSubReports_.pop_back();
+    for (Band& b : sub.bands)
+      if (b.type == BandType::Summary || b.type == BandType::Footer) Place(b);
+  }
+
+  // Lays out one band at the current position, after its handler; the band's
+  // controls are copied as they are now, so later records do not change them.
+  void Place(Band& band, bool heading = false) {
+    if (!band.visible) return;
+    bool print = true;
+    CallBeforePrint(band, print);
+    if (!print || !band.visible) return;
+    std::vector<Control> controls = band.controls;
+    double h = band.height;
+    if (band.autoSize)
+      h = std::max(h, AutoSize(controls));
+    else
+      AutoSize(controls);
+    if (!heading) {
+      if (band.newPageBefore && hasBody_) NewPage();
+      if (band.pageBreakCheck && hasBody_ && y_ + h > Bottom()) NewPage();
+      hasBody_ = true;
+    }
+    Offset(controls, left_, y_);
+    PreparedPage& page = pages_.back();
+    std::move(controls.begin(), controls.end(), std::back_inserter(page.controls));
+    y_ += h;
+  }
+
+  void NewPage() {
+    FinishPage();
+    StartPage();
+  }
+
+  Report& report_;
+  ReportLayout& layout_;
+  double width_, height_, left_, top_, bottomMargin_;
+  double footerHeight_ = 0;
+  double y_ = 0;
+  bool hasBody_ = false;
+  std::vector<std::vector<Band>*> openSubReports_;
+  std::vector<PreparedPage> pages_;
+};
+
+Report::Report(ReportLayout layout) : layout_(std::move(layout)) {}
+
+Control* Report::FindControl(std::string_view name) { return FindControlInBands(layout_.bands, name); }
+
+Band* Report::FindBand(std::string_view name) { return FindBandIn(layout_.bands, name); }
+
+Control& Report::ControlNamed(std::string_view name) {
+  if (Control* c = FindControl(name)) return *c;
+  throw EReportError("Controle não encontrado no relatório: " + std::string(name));
+}
+
+void Report::SetBeforePrint(const std::string& bandName, BeforePrint handler) {
+  beforePrint_[bandName] = std::move(handler);
+}
+
+void Report::SetDataRecord(const std::string& source, DataRecord handler) {
+  dataRecord_[source] = std::move(handler);
+}
+
+std::vector<PreparedPage> Report::Prepare() { return PageBuilder(*this).Run(); }
+
+std::vector<PreparedPage> PrepareJob(const std::vector<Report*>& reports) {
+  std::vector<PreparedPage> pages;
+  for (Report* report : reports) {
+    auto more = report->Prepare();
+    std::move(more.begin(), more.end(), std::back_inserter(pages));
+  }
+  return pages;
+}
+
+std::vector<PreparedPage> PrepareChain(Report& first) {
+  std::vector<Report*> reports;
+  for (Report* r = &first; r != nullptr && reports.size() < 10000; r = r->NextReport) reports.push_back(r);
+  return PrepareJob(reports);
+}
+
+namespace {
+
+void RescaleControls(std::vector<Control>& controls, double f) {
+  for (Control& c : controls) {
+    c.left *= f;
+    c.top *= f;
+    c.width *= f;
+    c.height *= f;
+    c.font.size *= f;
+    RescaleControls(c.children, f);
+  }
+}
+
+void RescaleBands(std::vector<Band>& bands, double f) {
+  for (Band& b : bands) {
+    b.height *= f;
+    RescaleControls(b.controls, f);
+    for (SubReport& sub : b.subReports) RescaleBands(sub.bands, f);
+  }
+}
+
+}  // namespace
+
+void Rescale(ReportLayout& layout, double factor) {
+  layout.font.size *= factor;
+  RescaleBands(layout.bands, factor);
+}
+
+}  // namespace velnor::report

@@ -1,0 +1,79 @@
+#pragma once
+
+// A band report at run time: its layout, the handlers that fill it and the
+// pages it lays out. Every page of a job is laid out before any is painted, so
+// that page numbers and the last page number are known.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/report/report_model.h"
+#include "platform/report/report_options.h"
+
+namespace velnor::report {
+
+// One laid-out page: its size and its controls at page positions.
+struct PreparedPage {
+  double width = 0;  // design pixels
+  double height = 0;
+  std::vector<Control> controls;
+  int number = 0;      // within its own report
+  int lastNumber = 0;  // pages of its own report
+};
+
+class Report {
+ public:
+  // Told before a band prints, with the band to adjust; clearing `print` vetoes it.
+  using BeforePrint = std::function<void(Band& band, bool& print)>;
+  // Asked for record `recNo` (from 1): true when it exists. A report or
+  // sub-report without a handler has one record.
+  using DataRecord = std::function<bool(int recNo)>;
+
+  explicit Report(ReportLayout layout = {});
+
+  ReportLayout& Layout() { return layout_; }
+  const ReportLayout& Layout() const { return layout_; }
+
+  // Controls and bands by name, anywhere in the layout; nullptr when missing.
+  Control* FindControl(std::string_view name);
+  Band* FindBand(std::string_view name);
+  // The control, or EReportError naming it.
+  Control& ControlNamed(std::string_view name);
+
+  void SetBeforePrint(const std::string& bandName, BeforePrint handler);
+  // `source` is "" for the report itself, else a sub-report's name.
+  void SetDataRecord(const std::string& source, DataRecord handler);
+
+  // Lays out every page of this report, numbered from 1.
+  std::vector<PreparedPage> Prepare();
+
+  // How the report prints; the first report of a chain decides for the job.
+  PrintOptions& Printer() { return printer_; }
+  const PrintOptions& Printer() const { return printer_; }
+  // The engine's progress window (nothing is shown without a display).
+  bool ShowProgress = true;
+  // Caption of the preview window.
+  std::string PreviewCaption;
+  // The report printed after this one in the same job; not owned.
+  Report* NextReport = nullptr;
+
+ private:
+  friend class PageBuilder;
+  ReportLayout layout_;
+  PrintOptions printer_;
+  std::map<std::string, BeforePrint, std::less<>> beforePrint_;
+  std::map<std::string, DataRecord, std::less<>> dataRecord_;
+};
+
+// The pages of several reports as one job; each report numbers its own pages.
+std::vector<PreparedPage> PrepareJob(const std::vector<Report*>& reports);
+// The pages of a report and of the reports chained after it.
+std::vector<PreparedPage> PrepareChain(Report& first);
+
+// Multiplies every position, size and font size of the layout by `factor`.
+void Rescale(ReportLayout& layout, double factor);
+
+}  // namespace velnor::report

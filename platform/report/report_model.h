@@ -1,0 +1,136 @@
+#pragma once
+
+// The layout of a band report as plain data: pages, bands, sub-reports and
+// controls. Positions and sizes are design pixels at 96 per inch; font sizes
+// are points. The JSON form of this model is the editable layout file.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velnor::report {
+
+inline constexpr double kDesignDpi = 96.0;
+inline constexpr double kPixelsPerMm = kDesignDpi / 25.4;
+
+inline double MmToPixels(double mm) { return mm * kPixelsPerMm; }
+inline double PixelsToMm(double px) { return px / kPixelsPerMm; }
+
+// 0xRRGGBB.
+using Color = std::uint32_t;
+inline constexpr Color kBlack = 0x000000;
+inline constexpr Color kWhite = 0xFFFFFF;
+
+struct FontSpec {
+  std::string name = "Arial";
+  double size = 8;  // points
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  Color color = kBlack;
+
+  bool operator==(const FontSpec&) const = default;
+};
+
+enum class ControlKind : std::uint8_t {
+  Label,       // one line of text
+  Memo,        // wrapped lines of text
+  Image,       // a picture from a file or from bytes
+  Line,        // a line across the box (horizontal, vertical or diagonal)
+  Rectangle,   // a frame, filled or not
+  Panel,       // a framed box holding other controls
+  Holder,      // a box holding other controls, without frame
+  Barcode128,  // Code 128 of the text
+  QRCode,      // QR code of the text, encoded by zint
+  QRMatrix,    // QR code of the text, encoded by zxing-cpp
+  SystemInfo,  // page number, last page number, date or time after the text
+};
+
+enum class Alignment : std::uint8_t { Left, Center, Right, Justify };
+enum class VerticalAlignment : std::uint8_t { Top, Middle, Bottom };
+enum class LineDirection : std::uint8_t { Horizontal, Vertical, Diagonal, AntiDiagonal };
+enum class SystemInfoKind : std::uint8_t { PageNumber, LastPageNumber, Date, Time };
+enum class ImageFit : std::uint8_t { Normal, Stretch, Proportional, Center };
+
+// Sides of a control's frame.
+enum Borders : std::uint8_t {
+  kBorderNone = 0,
+  kBorderLeft = 1,
+  kBorderTop = 2,
+  kBorderRight = 4,
+  kBorderBottom = 8,
+  kBorderAll = 15,
+};
+
+struct Control {
+  ControlKind kind = ControlKind::Label;
+  std::string name;
+  double left = 0, top = 0, width = 0, height = 0;
+  bool visible = true;
+  int tag = 0;
+  std::string text;  // caption, memo lines (joined by "\n"), bar-code data, info prefix
+  FontSpec font;
+  Alignment alignment = Alignment::Left;
+  VerticalAlignment layout = VerticalAlignment::Top;
+  bool autoSize = false;    // labels take the text's width, memos the lines' height
+  bool wordWrap = true;     // memos only
+  bool transparent = true;  // no background fill
+  Color background = kWhite;
+  std::uint8_t borders = kBorderNone;
+  double borderWidth = 1;
+  Color borderColor = kBlack;
+  // Lines and rectangles.
+  LineDirection direction = LineDirection::Horizontal;
+  double penWidth = 1;
+  Color penColor = kBlack;
+  bool filled = false;
+  // Images: a file name, or the picture's bytes.
+  std::string imageFile;
+  std::string imageBytes;
+  ImageFit fit = ImageFit::Stretch;
+  // System information.
+  SystemInfoKind info = SystemInfoKind::PageNumber;
+  // Panels and holders.
+  std::vector<Control> children;
+
+  double Right() const { return left + width; }
+  double Bottom() const { return top + height; }
+};
+
+enum class BandType : std::uint8_t { Header, Title, ColumnHeader, Detail, Summary, Footer };
+
+struct SubReport;
+
+struct Band {
+  std::string name;
+  BandType type = BandType::Detail;
+  double height = 0;
+  bool visible = true;
+  bool autoSize = false;       // grows to its auto-sized memos
+  bool newPageBefore = false;  // starts on a new page
+  bool pageBreakCheck = true;  // a band that does not fit goes to the next page
+  std::vector<Control> controls;
+  // A detail band may instead be a sub-report printed at its place.
+  std::vector<SubReport> subReports;
+};
+
+// Bands repeated once per record of a data source of its own.
+struct SubReport {
+  std::string name;
+  std::vector<Band> bands;
+};
+
+struct PageSetup {
+  double widthMm = 210;
+  double heightMm = 297;  // 0: unlimited height (the page ends with its content)
+  double marginTopMm = 0, marginBottomMm = 0, marginLeftMm = 0, marginRightMm = 0;
+};
+
+struct ReportLayout {
+  std::string name;
+  PageSetup page;
+  FontSpec font;  // default font of the report
+  std::vector<Band> bands;
+};
+
+}  // namespace velnor::report

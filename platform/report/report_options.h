@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+namespace velnor::report {
+
+struct PrintOptions {
+  std::string printer;     // a CUPS destination; empty: the default printer
+  int copies = 1;          // 0 leaves the printer's own copy count
+  bool duplexOff = false;  // switch two-sided printing off
+  bool showDialog = false;
+  std::string jobName = "Relatório";
+};
+
+}  // namespace velnor::report

@@ -1,0 +1,241 @@
+// The band-report engine: pagination, page numbers, measuring, PDF output.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+
+#include "platform/report/fonts.h"
+#include "platform/report/page_painter.h"
+#include "platform/report/report_error.h"
+#include "platform/report/report_output.h"
+#include "tests/platform_report/pdf_tools.h"
+#include "tests/platform_report/test_form.h"
+#include "tests/support/temp_dir.h"
+
+namespace velnor::report {
+namespace {
+
+using test::TestForm;
+
+// Texts of the controls of a page whose name is `name`.
+std::vector<std::string> TextsOf(const PreparedPage& page, const std::string& name) {
+  std::vector<std::string> out;
+  for (const Control& c : page.controls)
+    if (c.name == name) out.push_back(ShownText(c, page));
+  return out;
+}
+
+const Control* Find(const PreparedPage& page, const std::string& name) {
+  for (const Control& c : page.controls)
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
+TEST(ReportLayoutTest, ItemsFlowOverPagesWithHeadersFootersAndNumbers) {
+  TestForm form(100);
+  auto pages = form.report().Prepare();
+  ASSERT_GE(pages.size(), 2u);
+  int items = 0;
+  for (const PreparedPage& page : pages) {
+    EXPECT_EQ(TextsOf(page, "rliPagina"), std::vector<std::string>{"FOLHA " + std::to_string(page.number)});
+    EXPECT_EQ(TextsOf(page, "rliUltima"), std::vector<std::string>{"/" + std::to_string(pages.size())});
+    // The column header repeats on every page the items reach; the footer sits at the page bottom.
+    EXPECT_EQ(TextsOf(page, "lblColuna").size(), 1u);
+    const Control* foot = Find(page, "lblRodape");
+    ASSERT_NE(foot, nullptr);
+    EXPECT_NEAR(foot->top, MmToPixels(297 - 8) - 16, 0.01);
+    for (const Control& c : page.controls) {
+      if (c.name != "txtItem") continue;
+      EXPECT_EQ(c.text, "Item " + std::to_string(++items));
+      EXPECT_LE(c.Bottom(), foot->top + 0.01) << "item overlaps the footer";
+    }
+  }
+  EXPECT_EQ(items, 100);
+  EXPECT_EQ(TextsOf(pages.back(), "lblFim").size(), 1u);
+  EXPECT_EQ(TextsOf(pages.front(), "rllTitulo").size(), 1u);
+}
+
+TEST(ReportLayoutTest, ChainedReportsRestartPageNumbers) {
+  TestForm a(100), b(5), c(100);
+  auto pages = PrepareJob({&a.report(), &b.report(), &c.report()});
+  std::vector<int> numbers, lasts;
+  for (const PreparedPage& p : pages) {
+    numbers.push_back(p.number);
+    lasts.push_back(p.lastNumber);
+  }
+  const int n = static_cast<int>(a.report().Prepare().size());
+  std::vector<int> expected;
+  for (int i = 1; i <= n; ++i) expected.push_back(i);
+  expected.push_back(1);
+  for (int i = 1; i <= n; ++i) expected.push_back(i);
+  EXPECT_EQ(numbers, expected);
+  EXPECT_EQ(lasts[n], 1);
+  EXPECT_EQ(lasts.back(), n);
+}
+
+TEST(ReportLayoutTest, BandHandlersVetoAndAdjust) {
+  TestForm form(3);
+  form.report().SetBeforePrint("rlbResumo", [](Band&, bool& print) { print = false; });
+  form.report().SetBeforePrint("rlbCabecalho", [](Band& band, bool&) { band.controls[0].text = "TROCADO"; });
+  auto pages = form.report().Prepare();
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_TRUE(TextsOf(pages[0], "lblFim").empty());
+  EXPECT_EQ(TextsOf(pages[0], "rllTitulo"), std::vector<std::string>{"TROCADO"});
+}
+
+TEST(ReportLayoutTest, NewPageRequestAndAutoSizedMemo) {
+  TestForm form(2);
+  Band* summary = form.report().FindBand("rlbResumo");
+  ASSERT_NE(summary, nullptr);
+  summary->newPageBefore = true;
+  Control& memo = form.report().ControlNamed("rlmDadosAdicionais");
+  memo.text = std::string(400, 'x') + "\nfim";
+  auto pages = form.report().Prepare();
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(TextsOf(pages[1], "lblFim").size(), 1u);
+  const Control* grown = Find(pages[0], "rlmDadosAdicionais");
+  ASSERT_NE(grown, nullptr);
+  const auto lines = WrapText(grown->font, QString::fromStdString(memo.text), memo.width, true);
+  EXPECT_GT(lines.size(), 3u);
+  EXPECT_NEAR(grown->height, lines.size() * LineHeight(grown->font), 0.01);
+  // The items start below the grown memo.
+  const Control* firstItem = Find(pages[0], "txtItem");
+  ASSERT_NE(firstItem, nullptr);
+  EXPECT_GE(firstItem->top, grown->Bottom());
+}
+
+TEST(ReportLayoutTest, UnlimitedHeightPageEndsWithItsContent) {
+  TestForm form(200);
+  form.report().Layout().page = {80, 0, 2, 2, 2, 2};
+  auto pages = form.report().Prepare();
+  ASSERT_EQ(pages.size(), 1u);
+  const Control* foot = Find(pages[0], "lblRodape");
+  ASSERT_NE(foot, nullptr);
+  EXPECT_NEAR(pages[0].height, foot->top + 16 + MmToPixels(2), 0.01);  // footer band, margin
+  EXPECT_GT(pages[0].height, MmToPixels(297));
+}
+
+TEST(ReportLayoutTest, MissingControlIsNamed) {
+  TestForm form(1);
+  try {
+    form.report().ControlNamed("naoExiste");
+    FAIL();
+  } catch (const EReportError& e) {
+    EXPECT_STREQ(e.what(), "Controle não encontrado no relatório: naoExiste");
+  }
+}
+
+TEST(TextMeasureTest, WidthsScaleWithSizeAndWrapBreaksAtBlanks) {
+  const FontSpec small{"Arial", 8};
+  const FontSpec large{"Arial", 16};
+  const QString text = QStringLiteral("NOTA FISCAL ELETRÔNICA");
+  EXPECT_NEAR(TextWidth(large, text), 2 * TextWidth(small, text), 1e-6);
+  EXPECT_EQ(SubstituteFamily("Arial"), "Liberation Sans");
+  EXPECT_EQ(SubstituteFamily("Lucida Console"), "DejaVu Sans Mono");
+  EXPECT_EQ(SubstituteFamily("Verdana"), "Verdana");
+  const double word = TextWidth(small, QStringLiteral("palavra"));
+  auto lines = WrapText(small, QStringLiteral("palavra palavra palavra"), word * 2.2, true);
+  EXPECT_EQ(lines, (std::vector<QString>{"palavra palavra", "palavra"}));
+  // A word wider than the memo is cut; nothing is lost.
+  lines = WrapText(small, QStringLiteral("abcdefghij"), TextWidth(small, "abc") + 0.1, true);
+  EXPECT_EQ(lines.front(), "abc");
+  QString joined;
+  for (const QString& l : lines) joined += l;
+  EXPECT_EQ(joined, "abcdefghij");
+  EXPECT_EQ(WrapText(small, "a\r\nb", 0, true).size(), 2u);
+}
+
+class ReportPdfTest : public ::testing::Test {
+ protected:
+  test::TempDir dir_;
+};
+
+TEST_F(ReportPdfTest, TextsBarcodesAndInformationReadBack) {
+  TestForm form(3);
+  const auto file = dir_ / "teste.pdf";
+  PdfInfo info{"DANFE - Nota fiscal nº 000.000.007", "Autor do teste", "",
+               "Número:000.000.007; Destinatário: João", "Velnor"};
+  WritePdfFile(form.report().Prepare(), info, file.string());
+  const std::string text = test::PdfText(file);
+  for (const char* expected : {"DOCUMENTO DE TESTE — AÇÃO", "FOLHA 1", "Linha dois com acentuação: é, ã, ç.",
+                               "DESCRIÇÃO DO PRODUTO", "Item 3", "FIM DOS ITENS", "Rodapé do teste"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+  EXPECT_EQ(test::PdfInfoField(file, "Title"), info.title);
+  EXPECT_EQ(test::PdfInfoField(file, "Author"), info.author);
+  EXPECT_EQ(test::PdfInfoField(file, "Keywords"), info.keywords);
+  EXPECT_EQ(test::PdfInfoField(file, "Creator"), info.creator);
+  EXPECT_NE(test::PdfInfoField(file, "Page size").find("(A4)"), std::string::npos);
+  const std::string codes = test::DecodeBarcodes(file);
+  EXPECT_NE(codes.find(std::string("CODE-128:") + test::kTestKey + "\n"), std::string::npos) << codes;
+  EXPECT_NE(codes.find(std::string("QR-Code:") + test::kTestUrl + "\n"), std::string::npos) << codes;
+  EXPECT_NE(codes.find("QR-Code:https://example.com/consulta?chave=1\n"), std::string::npos) << codes;
+}
+
+TEST_F(ReportPdfTest, StreamHoldsTheSameDocument) {
+  TestForm form(1);
+  std::ostringstream out;
+  PdfInfo info;
+  info.title = "Título";
+  WritePdf(form.report().Prepare(), info, out);
+  EXPECT_EQ(out.str().substr(0, 5), "%PDF-");
+  test::WriteBytes(dir_ / "s.pdf", out.str());
+  EXPECT_NE(test::PdfText(dir_ / "s.pdf").find("Item 1"), std::string::npos);
+}
+
+TEST_F(ReportPdfTest, ChainedJobNumbersEachDocument) {
+  TestForm a(100), b(1), c(100);
+  const auto file = dir_ / "tres.pdf";
+  WritePdfFile(PrepareJob({&a.report(), &b.report(), &c.report()}), {}, file.string());
+  const std::string text = test::PdfText(file);
+  const int n = static_cast<int>(a.report().Prepare().size());
+  std::string numbers;
+  for (std::size_t pos = 0; (pos = text.find("FOLHA ", pos)) != std::string::npos; pos += 6)
+    numbers += text.substr(pos + 6, text.find('\n', pos) - pos - 6) + ",";
+  std::string expected;
+  for (int i = 1; i <= n; ++i) expected += std::to_string(i) + "/" + std::to_string(n) + ",";
+  expected += "1/1,";
+  for (int i = 1; i <= n; ++i) expected += std::to_string(i) + "/" + std::to_string(n) + ",";
+  numbers.erase(std::remove(numbers.begin(), numbers.end(), ' '), numbers.end());
+  EXPECT_EQ(numbers, expected);
+}
+
+TEST_F(ReportPdfTest, UnwritableFolderWritesNothing) {
+  TestForm form(1);
+  std::filesystem::permissions(dir_.path(),
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  const bool enforced = ::access(dir_.path().c_str(), W_OK) != 0;  // root ignores permissions
+  if (enforced) {
+    EXPECT_THROW(WritePdfFile(form.report().Prepare(), {}, (dir_ / "x.pdf").string()), EReportError);
+    EXPECT_TRUE(test::FileNames(dir_.path()).empty());
+  }
+  std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_all);
+  try {
+    WritePdfFile(form.report().Prepare(), {}, (dir_ / "falta" / "x.pdf").string());
+    FAIL();
+  } catch (const EReportError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Erro ao gerar PDF. ", 0), 0u) << e.what();
+  }
+  EXPECT_TRUE(test::FileNames(dir_.path()).empty());
+}
+
+TEST(ReportOutputTest, UnknownPrinterIsRefusedAndPreviewReturnsWithoutDisplay) {
+  TestForm form(1);
+  const auto pages = form.report().Prepare();
+  try {
+    PrintOptions options;
+    options.printer = "Nao Existe 42";
+    PrintPages(pages, options);
+    FAIL();
+  } catch (const EReportError& e) {
+    EXPECT_STREQ(e.what(), "Impressora não encontrada: Nao Existe 42");
+  }
+  testing::internal::CaptureStderr();
+  PreviewPages(pages, "DANFe", {});
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("1 página(s)"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velnor::report
