@@ -2,15 +2,15 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <stdexcept>
 
 #include "platform/text/string_basics.h"
 
 namespace velnor {
 namespace {
-
-constexpr const char* kUserAgent = "Mozilla/5.0 (compatible; Velnor)";
 
 void InitCurlOnce() {
   static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -51,15 +51,20 @@ long TlsOption(TlsVersion version) {
   return CURL_SSLVERSION_DEFAULT;
 }
 
+using Clock = std::chrono::steady_clock;
+
 // What the callbacks fill during one exchange.
 struct Answer {
   THttpHeader headers;
   std::string statusText;
   std::string body;
+  Clock::time_point lastByte = Clock::now();
+  curl_off_t sent = 0;
 };
 
 std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count, void* user) {
   auto* answer = static_cast<Answer*>(user);
+  answer->lastByte = Clock::now();
   std::string_view line(data, size * count);
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   if (line.starts_with("HTTP/")) {
@@ -76,24 +81,101 @@ std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count, void* 
 }
 
 std::size_t OnBodyBytes(char* data, std::size_t size, std::size_t count, void* user) {
-  static_cast<Answer*>(user)->body.append(data, size * count);
+  auto* answer = static_cast<Answer*>(user);
+  answer->lastByte = Clock::now();
+  answer->body.append(data, size * count);
   return size * count;
+}
+
+// Bytes going out count as activity too.
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded) {
+  auto* answer = static_cast<Answer*>(user);
+  if (uploaded != answer->sent) {
+    answer->sent = uploaded;
+    answer->lastByte = Clock::now();
+  }
+  return 0;
+}
+
+CURLcode OnSslContext(CURL*, void* sslContext, void* user) {
+  const auto& setup = *static_cast<const std::function<bool(void*)>*>(user);
+  return setup(sslContext) ? CURLE_OK : CURLE_SSL_CERTPROBLEM;
 }
 
 }  // namespace
 
 struct HttpClient::Curl {
   CURL* handle = nullptr;
+  CURLM* multi = nullptr;
   Curl() {
     InitCurlOnce();
     handle = curl_easy_init();
-    if (handle == nullptr) throw std::runtime_error("Não foi possível criar o cliente HTTP (libcurl).");
+    multi = curl_multi_init();
+    if (handle == nullptr || multi == nullptr) {
+      Free();
+      throw std::runtime_error("Não foi possível criar o cliente HTTP (libcurl).");
+    }
   }
-  ~Curl() { curl_easy_cleanup(handle); }
+  ~Curl() { Free(); }
+  void Free() {
+    if (multi != nullptr) curl_multi_cleanup(multi);
+    if (handle != nullptr) curl_easy_cleanup(handle);
+  }
+
+  // Runs the transfer; the connection phase is bounded by libcurl, the silence
+  // after it by `idleLimit`, and `abort` ends it at once.
+  CURLcode Perform(Answer& answer, std::chrono::milliseconds idleLimit, const std::atomic<bool>& abort) {
+    curl_multi_add_handle(multi, handle);
+    CURLcode result = CURLE_OK;
+    bool connected = false;
+    for (;;) {
+      int running = 0;
+      if (curl_multi_perform(multi, &running) != CURLM_OK) {
+        result = CURLE_OUT_OF_MEMORY;
+        break;
+      }
+      if (running == 0) {
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &queued))
+          if (message->msg == CURLMSG_DONE) result = message->data.result;
+        break;
+      }
+      if (abort) {
+        result = CURLE_ABORTED_BY_CALLBACK;
+        break;
+      }
+      const Clock::time_point now = Clock::now();
+      if (!connected) {
+        curl_off_t ready = 0;
+        curl_easy_getinfo(handle, CURLINFO_PRETRANSFER_TIME_T, &ready);
+        if (ready > 0) {
+          connected = true;
+          answer.lastByte = std::max(answer.lastByte, now);
+        }
+      }
+      auto wait = std::chrono::milliseconds(100);
+      if (connected) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(idleLimit - (now - answer.lastByte));
+        if (left.count() <= 0) {
+          result = CURLE_OPERATION_TIMEDOUT;
+          break;
+        }
+        wait = std::min(wait, left + std::chrono::milliseconds(1));
+      }
+      curl_multi_poll(multi, nullptr, 0, static_cast<int>(wait.count()), nullptr);
+    }
+    curl_multi_remove_handle(multi, handle);
+    return result;
+  }
 };
 
 HttpClient::HttpClient() : fCurl(std::make_unique<Curl>()) {}
 HttpClient::~HttpClient() = default;
+
+void HttpClient::Abort() {
+  fAbort = true;
+  curl_multi_wakeup(fCurl->multi);
+}
 
 void HttpClient::Clear() {
   fDocument.clear();
@@ -104,6 +186,8 @@ void HttpClient::Clear() {
 bool HttpClient::HTTPMethod(std::string_view method, std::string_view url) {
   CURL* curl = fCurl->handle;
   curl_easy_reset(curl);
+  fAbort = false;
+  fSslVerifyResult = 0;
 
   const std::string urlText(url);
   const std::string methodText(method);
@@ -129,13 +213,24 @@ bool HttpClient::HTTPMethod(std::string_view method, std::string_view url) {
   curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(curl, CURLOPT_HTTP_CONTENT_DECODING, 0L);
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, UserAgent.c_str());
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeaderLine);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &answer);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBodyBytes);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &answer);
+  if (SslContextSetup) {
+    curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
+    curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+    curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, OnSslContext);
+    curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &SslContextSetup);
+    curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+  }
 
   if (methodText == "HEAD") {
     curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
@@ -163,11 +258,11 @@ bool HttpClient::HTTPMethod(std::string_view method, std::string_view url) {
   }
 
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(ConnectTimeout));
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, (Milliseconds(Timeout) + 999) / 1000);
   curl_easy_setopt(curl, CURLOPT_SSLVERSION, TlsOption(Tls));
 
-  const CURLcode result = curl_easy_perform(curl);
+  const CURLcode result = fCurl->Perform(answer, std::chrono::milliseconds(Milliseconds(Timeout)), fAbort);
+  long verifyResult = 0;
+  if (curl_easy_getinfo(curl, CURLINFO_SSL_VERIFYRESULT, &verifyResult) == CURLE_OK) fSslVerifyResult = verifyResult;
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
 

@@ -4,6 +4,8 @@
 // it never follows redirections and never decompresses the answer. Before a call
 // Headers() and Document() hold the request; after it they hold the answer.
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +19,7 @@ enum class TlsVersion { Default, Tls1_0, Tls1_1, Tls1_2, Tls1_3 };
 class HttpClient {
  public:
   static constexpr int kDefaultTimeout = 90000;
+  inline static const std::string kDefaultUserAgent = "Mozilla/5.0 (compatible; Velnor)";
   inline static const std::string kDefaultMimeType = "text/html";
 
   HttpClient();
@@ -54,11 +57,25 @@ class HttpClient {
   std::string ProxyUser;
   std::string ProxyPass;
 
-  // Milliseconds allowed for the connection and, once connected, without any
-  // byte received (whole seconds, rounded up). Zero or less: the defaults.
+  // Milliseconds allowed for the connection (with its TLS handshake) and, once
+  // connected, without any byte sent or received. Zero or less: the defaults.
+  // A time-out fails the exchange with libcurl's code 28.
   int Timeout = kDefaultTimeout;
   int ConnectTimeout = kDefaultTimeout;
   TlsVersion Tls = TlsVersion::Default;
+  std::string UserAgent = kDefaultUserAgent;
+
+  // Called with the OpenSSL SSL_CTX of each TLS connection before its handshake.
+  // With it, the trusted certificates are the ones it puts into the context
+  // (libcurl loads none of its own) and no connection is kept for reuse. False
+  // fails the exchange with libcurl's code 58.
+  std::function<bool(void* sslContext)> SslContextSetup;
+
+  // Ends the exchange under way, from any thread: HTTPMethod returns false with
+  // libcurl's code 42. An abort before the exchange begins is forgotten.
+  void Abort();
+  // OpenSSL's verification result of the last server certificate (0: fine).
+  long SslVerifyResult() const { return fSslVerifyResult; }
 
  private:
   struct Curl;
@@ -69,6 +86,8 @@ class HttpClient {
   std::string fResultString;
   int fSockLastError = 0;
   std::string fSockLastErrorDesc;
+  long fSslVerifyResult = 0;
+  std::atomic<bool> fAbort{false};
 };
 
 }  // namespace velnor

@@ -66,6 +66,36 @@ class TKespDFe : public TKespComponent, private FreeNotificationSink {
   const TDFeSSLAntesDeAssinar& OnAntesDeAssinar() const;
   void SetOnAntesDeAssinar(TDFeSSLAntesDeAssinar value);
 
+  // The web-service address table, read when first needed (OnlyIfNeeded) or
+  // again. Its lookups raise EKespDFeException for an empty model or state, a
+  // missing section, a section with neither the address nor "Usar", and a
+  // redirection back to a section already seen.
+  virtual void LoadServiceParams(bool OnlyIfNeeded = true);
+  // The address of NomeServico for the model, state and environment, following
+  // "Usar"; Versao comes in as the highest version wanted and leaves as the
+  // version settled on. Servico and SoapAction come from the sections that the
+  // service's section names in "WSDL" and "SoapAction".
+  void LerServicoDeParams(const std::string& ModeloDFe, const std::string& UF,
+                          TpcnTipoAmbiente TipoAmbiente, const std::string& NomeServico,
+                          double& Versao, std::string& URL, std::string& Servico,
+                          std::string& SoapAction);
+  void LerServicoDeParams(const std::string& ModeloDFe, const std::string& UF,
+                          TpcnTipoAmbiente TipoAmbiente, const std::string& NomeServico,
+                          double& Versao, std::string& URL);
+  virtual double LerVersaoDeParams(const std::string& ModeloDFe, const std::string& UF,
+                                   TpcnTipoAmbiente TipoAmbiente, const std::string& NomeServico,
+                                   double VersaoBase);
+  virtual std::string LerURLDeParams(const std::string& ModeloDFe, const std::string& UF,
+                                     TpcnTipoAmbiente TipoAmbiente, const std::string& NomeServico,
+                                     double VersaoBase);
+  // Inside one section: the key NomeServico_<Versao> with a value, else the
+  // highest version below it with a value, else the bare NomeServico key. Versao
+  // becomes the version found, 0 for none; a missing section leaves it as it is.
+  void LerServicoChaveDeParams(const std::string& NomeSessao, const std::string& NomeServico,
+                               double& Versao, std::string& URL);
+  void LerDeParams(const std::string& NomeSessao, const std::string& NomeServico, double& Versao,
+                   std::string& Servico);
+
   virtual std::string GetNomeModeloDFe() const { return {}; }
   virtual std::string GetNameSpaceURI() const { return {}; }
 

@@ -8,8 +8,10 @@
 #include "fiscal/xml/xor_scramble.h"
 #include "nfe/dfe/digest.h"
 #include "nfe/dfe/kesp_exceptions.h"
+#include "platform/files.h"
 #include "platform/number_format.h"
 #include "platform/text/string_basics.h"
+#include "transport/component/built_in_services.h"
 #include "transport/component/configuracoes.h"
 #include "transport/component/ini_keys.h"
 #include "transport/security/dfe_ssl.h"
@@ -121,6 +123,23 @@ void TWebServicesConf::LerParams(const std::string& NomeArqParams) {
   if (!std::filesystem::is_regular_file(NomeArqParams, error))
     throw EKespDFeException("Arquivo de Parâmetro não encontrado: " + NomeArqParams);
   SetParams(SplitLines(ReadTextFile(NomeArqParams)));
+}
+
+void TWebServicesConf::LerParams() {
+  std::string bytes = ReadServicesFile();
+  if (bytes.empty()) bytes = ReadServicesResource();
+  SetParams(SplitLines(DecodeTextBytes(bytes)));
+}
+
+std::string TWebServicesConf::ReadServicesFile() const {
+  const std::string name = text::Trim(fpConfiguracoes.Arquivos().IniServicos());
+  std::error_code error;
+  if (name.empty() || !std::filesystem::is_regular_file(name, error)) return {};
+  return ReadFileBytes(name).value_or(std::string());
+}
+
+std::string TWebServicesConf::ReadServicesResource() const {
+  return std::string(BuiltInServicesText(FResourceName));
 }
 
 }  // namespace velnor

@@ -75,6 +75,13 @@ class TWebServicesConf : public SettingsGroup {
   virtual void Assign(const TWebServicesConf& source);
   // The file's lines become Params; a missing file raises.
   virtual void LerParams(const std::string& NomeArqParams);
+  // Params from the address-table file (Arquivos.IniServicos) when it has any
+  // byte, else from the built-in table of the resource name.
+  virtual void LerParams();
+  // The bytes of the address-table file; empty when it is not there.
+  virtual std::string ReadServicesFile() const;
+  // The built-in table; raises EResNotFound when the program holds none.
+  virtual std::string ReadServicesResource() const;
 
  protected:
   std::vector<IniKey> IniKeys() override;

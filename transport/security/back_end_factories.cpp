@@ -2,6 +2,9 @@
 
 #include <map>
 
+#include "transport/http/dfe_http_indy.h"
+#include "transport/http/dfe_http_open_ssl.h"
+#include "transport/http/dfe_http_win_http.h"
 #include "transport/security/capicom.h"
 #include "transport/security/open_ssl.h"
 #include "transport/security/win_crypt.h"
@@ -51,16 +54,18 @@ std::unique_ptr<TDFeSSLCryptClass> NewCryptClass(TDFeSSL& ssl, TSSLCryptLib lib)
   return std::make_unique<TDFeSSLCryptClass>(ssl);
 }
 
-// The HTTP back-ends join here as they land; until then the base sends nothing.
 std::unique_ptr<TDFeSSLHttpClass> NewHttpClass(TDFeSSL& ssl, TSSLHttpLib lib) {
   if (auto found = HttpOverrides().find(lib); found != HttpOverrides().end())
     return found->second(ssl);
   switch (lib) {
-    case httpNone:
     case httpWinINet:
     case httpWinHttp:
+      return std::make_unique<TDFeHttpWinHttp>(ssl, lib);
     case httpOpenSSL:
+      return std::make_unique<TDFeHttpOpenSSL>(ssl);
     case httpIndy:
+      return std::make_unique<TDFeHttpIndy>(ssl);
+    case httpNone:
       break;
   }
   return std::make_unique<TDFeSSLHttpClass>(ssl);

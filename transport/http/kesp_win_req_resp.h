@@ -1,0 +1,139 @@
+#pragma once
+
+// One HTTP exchange in fixed steps (session, connection, request, send,
+// receive), following redirections itself, over the libcurl client. The two
+// classes below differ in the agent name they announce.
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "fiscal/base/http_client.h"
+#include "fiscal/base/http_header.h"
+#include "nfe/dfe/kesp_exceptions.h"
+#include "transport/http/tls_client_setup.h"
+#include "transport/security/ssl_crypt_class.h"
+#include "transport/security/ssl_enums.h"
+
+namespace velnor {
+
+class EKespWinReqResp : public EKespException {
+ public:
+  using EKespException::EKespException;
+};
+
+// The value's name as declared ("LT_TLSv1_2").
+std::string_view SSLTypeName(TSSLType value);
+// The TLS version libcurl is to pin; false for a type it cannot speak.
+bool TlsVersionOf(TSSLType value, TlsVersion& version);
+// "<library version>, não suporta <type name>".
+std::string UnsupportedSSLTypeMessage(TSSLType value);
+
+class TKespWinReqResp {
+ public:
+  static constexpr int kMaxRedirections = 10;
+  static constexpr std::size_t kReadBlockSize = 32768;
+
+  TKespWinReqResp();
+  virtual ~TKespWinReqResp();
+  TKespWinReqResp(const TKespWinReqResp&) = delete;
+  TKespWinReqResp& operator=(const TKespWinReqResp&) = delete;
+
+  // Request settings to their defaults; the address, proxy and trace file stay.
+  void Clear();
+
+  // One exchange with its redirections; the last answer's body goes to Resp.
+  // A failed step raises EKespWinReqResp with its message.
+  virtual void Execute(std::string& Resp);
+  // DataToPost as the body of a POST.
+  void Execute(const std::string& DataToPost, std::string& AResp);
+  // Closes the exchange; from another thread too.
+  virtual void Abortar();
+  // "Erro: <code> - <text>"; empty for 0.
+  virtual std::string GetWinInetError(std::uint32_t ErrorCode);
+
+  const std::string& URL() const { return FURL; }
+  // Splits the address into protocol, host, port and URI; nothing when unchanged.
+  void SetURL(const std::string& value);
+  const std::string& Method() const { return FMethod; }
+  void SetMethod(const std::string& value);
+  const std::string& Prot() const { return FProt; }
+  const std::string& Host() const { return FHost; }
+  const std::string& Port() const { return FPort; }
+  const std::string& URI() const { return FURI; }
+
+  TCertContext CertContext;
+  std::string SOAPAction;
+  std::string MimeType;
+  std::string Charsets;
+  std::string Data;
+  std::string ProxyHost, ProxyPort, ProxyUser, ProxyPass;
+  TSSLType SSLType = LT_all;
+  int TimeOut = 10000;
+  bool EncodeDataToUTF8 = false;
+  std::string LogFile;
+
+  THttpHeader& HeaderReq() { return FHeaderReq; }
+  const THttpHeader& HeaderResp() const { return FHeaderResp; }
+  int HttpResultCode() const { return FHttpResultCode; }
+  int InternalErrorCode() const { return FInternalErrorCode; }
+  int Redirections() const { return FRedirections; }
+  // The detail of the last failed step when its code has no text of its own.
+  const std::string& LastErrorDetail() const { return FLastErrorDetail; }
+
+ protected:
+  virtual std::string AgentName() const = 0;
+
+  bool UseSSL() const;
+  bool UseClientCertificate() const;
+  int EffectivePort() const;
+  std::string ProxyAddress() const;
+  void WriteLog(const std::string& text) const;
+
+ private:
+  int QueryHttpResultCode() const;
+  bool SessionOpen() const { return FSessionOpen; }
+  void CheckNotAborted() const;
+  void ResetRequestState();
+  void CloseConnection();
+  void UpdateErrorCodes();
+  // Raises EKespWinReqResp with `format`'s %s replaced by the error text.
+  [[noreturn]] void Fail(std::string_view format);
+
+  void OpenSession();
+  void OpenConnection();
+  void OpenRequest();
+  void Send();
+  void Receive(std::string& Resp);
+  bool SetConnectionSSL();
+  bool SendData(const std::string& body);
+  std::string BuildRequestHeaders();
+  bool NeedsRedirection() const;
+  void AdjustForRedirection();
+
+  HttpClient FClient;
+  TlsClientSetup FTls;
+  std::atomic<bool> FSessionOpen{false};
+  THttpHeader FHeaderReq;
+  THttpHeader FHeaderResp;
+  int FRedirections = 0;
+  int FInternalErrorCode = 0;
+  int FHttpResultCode = 0;
+  std::string FLastErrorDetail;
+  std::string FMethod = "GET";
+  std::string FURL, FURI, FProt, FHost, FPort;
+};
+
+// The engine as the WinHTTP back-end announces itself.
+class TKespWinHTTPReqResp : public TKespWinReqResp {
+ protected:
+  std::string AgentName() const override { return "WinHTTP Kesp/1.0"; }
+};
+
+// The engine as the WinINet back-end announces itself.
+class TKespWinINetReqResp : public TKespWinReqResp {
+ protected:
+  std::string AgentName() const override { return "WinINet Kesp/1.0"; }
+};
+
+}  // namespace velnor

@@ -1,0 +1,107 @@
+#include "transport/http/tls_client_setup.h"
+
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+#include "platform/files.h"
+#include "platform/program_folder.h"
+#include "transport/security/openssl_ptr.h"
+
+namespace velnor {
+namespace {
+
+using X509StorePtr = std::unique_ptr<X509_STORE, OpenSslDeleter<X509_STORE_free>>;
+void FreeInfoStack(STACK_OF(X509_INFO) * stack) { sk_X509_INFO_pop_free(stack, X509_INFO_free); }
+using X509InfoStackPtr = std::unique_ptr<STACK_OF(X509_INFO), OpenSslDeleter<FreeInfoStack>>;
+
+// Every certificate of a PEM or DER file; nothing for other files.
+void AddCertificatesOfFile(X509_STORE* store, const std::filesystem::path& file) {
+  const std::optional<std::string> bytes = ReadFileBytes(file);
+  if (!bytes || bytes->empty()) return;
+  if (bytes->find("-----BEGIN") != std::string::npos) {
+    BioPtr bio(BIO_new_mem_buf(bytes->data(), static_cast<int>(bytes->size())));
+    X509InfoStackPtr infos(PEM_X509_INFO_read_bio(bio.get(), nullptr, nullptr, nullptr));
+    for (int i = 0; infos && i < sk_X509_INFO_num(infos.get()); ++i)
+      if (X509* certificate = sk_X509_INFO_value(infos.get(), i)->x509) X509_STORE_add_cert(store, certificate);
+  } else {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes->data());
+    X509Ptr certificate(d2i_X509(nullptr, &data, static_cast<long>(bytes->size())));
+    if (certificate) X509_STORE_add_cert(store, certificate.get());
+  }
+  ERR_clear_error();
+}
+
+X509StorePtr BuildStore(const std::string& folder) {
+  X509StorePtr store(X509_STORE_new());
+  if (!store) return store;
+  X509_STORE_set_default_paths(store.get());
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    std::error_code kind;
+    if (it->is_regular_file(kind)) AddCertificatesOfFile(store.get(), it->path());
+  }
+  ERR_clear_error();
+  return store;
+}
+
+// One store per folder for the life of the process; a new reference each call.
+X509_STORE* TrustedStore(const std::string& folder) {
+  static std::mutex mutex;
+  static std::map<std::string, X509StorePtr> stores;
+  std::lock_guard<std::mutex> lock(mutex);
+  X509StorePtr& store = stores[folder];
+  if (!store) store = BuildStore(folder);
+  if (!store || X509_STORE_up_ref(store.get()) != 1) return nullptr;
+  return store.get();
+}
+
+int SetupIndex() {
+  static const int index = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+  return index;
+}
+
+}  // namespace
+
+std::string TrustedCertificatesFolder() { return ProgramFolder() + "ICP-Brasil"; }
+
+void TlsClientSetup::OnInfo(const SSL* ssl, int where, int value) {
+  // A fatal alert from the server; a closing notice is no failure of TLS.
+  if ((where & SSL_CB_READ_ALERT) == 0 || (value >> 8) != SSL3_AL_FATAL) return;
+  auto* self = static_cast<TlsClientSetup*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), SetupIndex()));
+  if (self) self->fAlertReceived = true;
+}
+
+bool TlsClientSetup::Apply(SSL_CTX* context) {
+  fAlertReceived = false;
+  X509_STORE* store = TrustedStore(TrustedCertificatesFolder());
+  if (!store) return false;
+  SSL_CTX_set_cert_store(context, store);  // takes the reference
+
+  std::string name = host;
+  if (name.size() > 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
+  X509_VERIFY_PARAM* param = SSL_CTX_get0_param(context);
+  if (X509_VERIFY_PARAM_set1_ip_asc(param, name.c_str()) != 1) {
+    ERR_clear_error();
+    if (X509_VERIFY_PARAM_set1_host(param, name.c_str(), name.size()) != 1) return false;
+  }
+  SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
+  SSL_CTX_set_ex_data(context, SetupIndex(), this);
+  SSL_CTX_set_info_callback(context, &TlsClientSetup::OnInfo);
+
+  if (certificate == nullptr) return true;
+  if (privateKey == nullptr || SSL_CTX_use_certificate(context, certificate) != 1 ||
+      SSL_CTX_use_PrivateKey(context, privateKey) != 1 || SSL_CTX_check_private_key(context) != 1) {
+    ERR_clear_error();
+    return false;
+  }
+  for (int i = 0; chain != nullptr && i < sk_X509_num(chain); ++i)
+    SSL_CTX_add1_chain_cert(context, sk_X509_value(chain, i));
+  return true;
+}
+
+}  // namespace velnor
