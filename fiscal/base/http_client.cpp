@@ -122,11 +122,13 @@ struct HttpClient::Curl {
     if (handle != nullptr) curl_easy_cleanup(handle);
   }
 
-  // Runs the transfer; the connection phase is bounded by libcurl, the silence
-  // after it by `idleLimit`, and `abort` ends it at once.
-  CURLcode Perform(Answer& answer, std::chrono::milliseconds idleLimit, const std::atomic<bool>& abort) {
+  // Runs the transfer; the connection phase is bounded by libcurl (connectLimit),
+  // the silence after it by `idleLimit`, and `abort` ends it at once.
+  CURLcode Perform(Answer& answer, std::chrono::milliseconds connectLimit, std::chrono::milliseconds idleLimit,
+                   const std::atomic<bool>& abort) {
     curl_multi_add_handle(multi, handle);
     CURLcode result = CURLE_OK;
+    const Clock::time_point start = Clock::now();
     bool connected = false;
     for (;;) {
       int running = 0;
@@ -148,7 +150,8 @@ struct HttpClient::Curl {
       if (!connected) {
         curl_off_t ready = 0;
         curl_easy_getinfo(handle, CURLINFO_PRETRANSFER_TIME_T, &ready);
-        if (ready > 0) {
+        // Still running past the connection limit, libcurl has connected.
+        if (ready > 0 || now - start > connectLimit) {
           connected = true;
           answer.lastByte = std::max(answer.lastByte, now);
         }
@@ -258,9 +261,10 @@ bool HttpClient::HTTPMethod(std::string_view method, std::string_view url) {
   }
 
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(ConnectTimeout));
-  curl_easy_setopt(curl, CURLOPT_SSLVERSION, TlsOption(Tls));
+  curl_easy_setopt(curl, CURLOPT_SSLVERSION, TlsOption(Tls) | (TlsExact ? TlsOption(Tls) << 16 : 0L));
 
-  const CURLcode result = fCurl->Perform(answer, std::chrono::milliseconds(Milliseconds(Timeout)), fAbort);
+  const CURLcode result = fCurl->Perform(answer, std::chrono::milliseconds(Milliseconds(ConnectTimeout)),
+                                         std::chrono::milliseconds(Milliseconds(Timeout)), fAbort);
   long verifyResult = 0;
   if (curl_easy_getinfo(curl, CURLINFO_SSL_VERIFYRESULT, &verifyResult) == CURLE_OK) fSslVerifyResult = verifyResult;
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);

@@ -62,7 +62,9 @@ class HttpClient {
   // A time-out fails the exchange with libcurl's code 28.
   int Timeout = kDefaultTimeout;
   int ConnectTimeout = kDefaultTimeout;
+  // The lowest TLS version; with TlsExact the only one.
   TlsVersion Tls = TlsVersion::Default;
+  bool TlsExact = false;
   std::string UserAgent = kDefaultUserAgent;
 
   // Called with the OpenSSL SSL_CTX of each TLS connection before its handshake.

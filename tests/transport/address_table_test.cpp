@@ -131,6 +131,18 @@ TEST_F(AddressTable, FindsTheStatesOwnAndSharedAddresses) {
   }
 }
 
+TEST_F(AddressTable, EveryStateHasThe400ServicesOfBothModels) {
+  for (const std::string model : {"NFe", "NFCe"})
+    for (const std::string& uf : kStates)
+      for (TpcnTipoAmbiente environment : {taProducao, taHomologacao})
+        for (const char* service : {"NfeStatusServico", "NfeAutorizacao", "NfeRetAutorizacao",
+                                    "NfeConsultaProtocolo", "RecepcaoEvento", "NfeInutilizacao"}) {
+          const Found found = Look(model, uf, environment, service, 4.00);
+          EXPECT_TRUE(found.url.starts_with("https://")) << model << " " << uf << " " << service;
+          EXPECT_DOUBLE_EQ(found.version, 4.00) << model << " " << uf << " " << service;
+        }
+}
+
 TEST_F(AddressTable, EveryNFCeSectionHasItsQRCodeAndConsultationAddress) {
   for (const std::string& uf : kStates) {
     for (TpcnTipoAmbiente environment : {taProducao, taHomologacao}) {

@@ -120,6 +120,16 @@ TEST_P(HttpsAuthority, WithoutTheClientCertificateTheAuthorityRejectsTheTransmit
   EXPECT_EQ(authority->Records()[0].cStat, 280);
 }
 
+TEST_P(HttpsAuthority, TheChosenTlsVersionIsAskedFor) {
+  Start(Trust::Pem);
+  component.Configuracoes().WebServices().SetSSLType(LT_TLSv1_3);
+  EXPECT_TRUE(probe.Executar());
+  // The authority speaks 1.2 and above.
+  component.Configuracoes().WebServices().SetSSLType(LT_TLSv1_1);
+  const std::string message = Failure();
+  EXPECT_NE(message.find("Erro: 12157 - Erro relacionado ao Canal Seguro"), std::string::npos) << message;
+}
+
 TEST_P(HttpsAuthority, ADroppedConnectionIsAReset) {
   Start(Trust::Pem);
   authority->Control("fault drop");

@@ -73,6 +73,7 @@ void TDFeHttpOpenSSL::PrepareConnection() {
   }
   const bool useCertificate = FpDFeSSL.UseCertificateHTTP();
   FHTTP.Tls = CheckSSLMethod(FpDFeSSL.SSLType());
+  FHTTP.TlsExact = FHTTP.Tls != TlsVersion::Default;
 
   FHTTP.Timeout = FpDFeSSL.TimeOut();
   FHTTP.ConnectTimeout = FpDFeSSL.TimeOut();

@@ -204,6 +204,7 @@ bool TKespWinReqResp::SetConnectionSSL() {
     return false;
   }
   FClient.Tls = version;
+  FClient.TlsExact = version != TlsVersion::Default;
   return true;
 }
 
