@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
 
 #include <filesystem>
 #include <memory>
@@ -53,6 +55,67 @@ class StatusProbe : public TDFeWebService {
     return true;
   }
 };
+
+// A server certificate of the test root for "outro.exemplo" alone, with the
+// test server's key, written as PEM into `file`.
+void WriteCertificateForAnotherName(const std::filesystem::path& file) {
+  const test::TestPkiFiles& pki = test::TestPki();
+  const auto readPem = [](const std::filesystem::path& path, auto reader) {
+    BIO* bio = BIO_new_file(path.c_str(), "rb");
+    auto* object = reader(bio, nullptr, nullptr, nullptr);
+    BIO_free(bio);
+    return object;
+  };
+  X509* ca = readPem(pki.ca_cert, PEM_read_bio_X509);
+  EVP_PKEY* caKey = readPem(pki.ca_key, PEM_read_bio_PrivateKey);
+  EVP_PKEY* key = readPem(pki.server_key, PEM_read_bio_PrivateKey);
+  ASSERT_TRUE(ca && caKey && key);
+  X509* cert = X509_new();
+  X509_set_version(cert, 2);
+  ASN1_INTEGER_set(X509_get_serialNumber(cert), 4242);
+  X509_NAME_add_entry_by_txt(X509_get_subject_name(cert), "CN", MBSTRING_UTF8,
+                             reinterpret_cast<const unsigned char*>("outro.exemplo"), -1, -1, 0);
+  X509_set_issuer_name(cert, X509_get_subject_name(ca));
+  X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+  X509_gmtime_adj(X509_getm_notAfter(cert), 86400);
+  X509_set_pubkey(cert, key);
+  X509V3_CTX v3;
+  X509V3_set_ctx(&v3, ca, cert, nullptr, nullptr, 0);
+  for (auto [nid, value] : {std::pair{NID_subject_alt_name, "DNS:outro.exemplo"},
+                            std::pair{NID_ext_key_usage, "serverAuth"}}) {
+    X509_EXTENSION* extension = X509V3_EXT_nconf_nid(nullptr, &v3, nid, value);
+    X509_add_ext(cert, extension, -1);
+    X509_EXTENSION_free(extension);
+  }
+  ASSERT_GT(X509_sign(cert, caKey, EVP_sha256()), 0);
+  BIO* out = BIO_new_file(file.c_str(), "wb");
+  PEM_write_bio_X509(out, cert);
+  BIO_free(out);
+  X509_free(cert);
+  X509_free(ca);
+  EVP_PKEY_free(caKey);
+  EVP_PKEY_free(key);
+}
+
+// OpenSSL's verdict on the certificate as a server's of the test root, for the
+// IP address given (none: any name).
+int VerifyAsServer(const std::filesystem::path& file, const char* ip) {
+  BIO* in = BIO_new_file(file.c_str(), "rb");
+  X509* cert = PEM_read_bio_X509(in, nullptr, nullptr, nullptr);
+  BIO_free(in);
+  X509_STORE* store = X509_STORE_new();
+  X509_STORE_load_file(store, test::TestPki().ca_cert.c_str());
+  X509_STORE_CTX* context = X509_STORE_CTX_new();
+  X509_STORE_CTX_init(context, store, cert, nullptr);
+  X509_STORE_CTX_set_purpose(context, X509_PURPOSE_SSL_SERVER);
+  if (ip) X509_VERIFY_PARAM_set1_ip_asc(X509_STORE_CTX_get0_param(context), ip);
+  X509_verify_cert(context);
+  const int result = X509_STORE_CTX_get_error(context);
+  X509_STORE_CTX_free(context);
+  X509_STORE_free(store);
+  X509_free(cert);
+  return result;
+}
 
 enum class Trust { Pem, Der, None };
 
@@ -147,10 +210,13 @@ TEST_P(HttpsAuthority, AnUntrustedServerGetsNothing) {
 }
 
 TEST_P(HttpsAuthority, AServerUnderAnotherNameGetsNothing) {
+  const std::filesystem::path certificate = dir / "outro-nome.pem";
+  WriteCertificateForAnotherName(certificate);
+  // Sound in all but its name.
+  ASSERT_EQ(VerifyAsServer(certificate, nullptr), X509_V_OK);
+  ASSERT_EQ(VerifyAsServer(certificate, "127.0.0.1"), X509_V_ERR_IP_ADDRESS_MISMATCH);
   test::FakeAuthorityOptions options;
-  // A certificate of the trusted root that names someone else.
-  options.arguments = {"--cert", test::TestPki().company_cert.string(), "--key",
-                       test::TestPki().company_key.string()};
+  options.arguments = {"--cert", certificate.string(), "--key", test::TestPki().server_key.string()};
   Start(Trust::Pem, options);
   const std::string message = Failure();
   EXPECT_NE(message.find("Erro: 12175 - Um ou mais erros foram encontrados no certificado"), std::string::npos)

@@ -71,6 +71,30 @@ TEST(KespNFeSchemas, SchemaFileNames) {
   EXPECT_EQ(arquivo.substr(arquivo.size() - 13), "nfe_v4.00.xsd") << arquivo;
 }
 
+TEST(KespNFeAddresses, ContingencySectionsByEmissionType) {
+  TestNFeComponent kesp;
+  kesp.Configuracoes().WebServices().SetParams(
+      {"[NFe_SP_H]", "NfeAutorizacao_4.00=https://sp/autorizacao", "[NFe_SVC-AN_H]",
+       "NfeAutorizacao_4.00=https://svc-an/autorizacao", "[NFe_SVC-RS_H]",
+       "NfeAutorizacao_4.00=https://svc-rs/autorizacao"});
+  kesp.LoadServiceParams(false);
+  struct Case {
+    TpcnTipoEmissao forma;
+    const char* url;
+  };
+  for (const Case c : {Case{teNormal, "https://sp/autorizacao"}, Case{teSVCAN, "https://svc-an/autorizacao"},
+                       Case{teSVCRS, "https://svc-rs/autorizacao"}, Case{teOffLine, "https://sp/autorizacao"}}) {
+    kesp.Configuracoes().Geral().SetFormaEmissao(c.forma);
+    double versao = 0;
+    std::string url = "x", servico = "x", acao = "x";
+    kesp.LerServicoDeParams(LayNfeAutorizacao, versao, url, servico, acao);
+    EXPECT_EQ(url, c.url);
+    EXPECT_EQ(servico, "");
+    EXPECT_DOUBLE_EQ(versao, 4.00);
+  }
+  EXPECT_EQ(kesp.LerVersaoDeParams(LayNfeAutorizacao), "4.00");
+}
+
 // Counts the signatures the facade is asked for.
 struct SigningCounter {
   explicit SigningCounter(TKespNFe& kesp) {

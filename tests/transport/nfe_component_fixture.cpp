@@ -21,12 +21,15 @@ TestNFeComponent::TestNFeComponent(int modelo_, double versao_) : modelo(modelo_
   conf.Arquivos().SetPathSchemas((SchemasDir() / (versao >= 4 ? "PL_009_V4" : "PL_008i2")).string());
   conf.Arquivos().SetSalvar(false);
   conf.Geral().SetSSLLib(libOpenSSL);
+  // The built-in address table, never a services file lying around.
+  conf.Arquivos().SetIniServicos("/nonexistent/NFeServicos.ini");
 }
 
 std::string TestNFeComponent::LerURLDeParams(const std::string& ModeloDFe, const std::string& UF,
                                              TpcnTipoAmbiente TipoAmbiente, const std::string& NomeServico,
                                              double VersaoBase) {
   lookups.push_back({ModeloDFe, UF, TipoAmbiente, NomeServico, VersaoBase});
+  if (usarTabela) return TKespNFe::LerURLDeParams(ModeloDFe, UF, TipoAmbiente, NomeServico, VersaoBase);
   return NomeServico == "URL-QRCode" ? urlQRCode : urlConsulta;
 }
 

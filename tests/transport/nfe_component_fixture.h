@@ -38,6 +38,8 @@ class TestNFeComponent : public TKespNFe {
 
   std::string urlQRCode = "https://nfce.fazenda.example/qrcode";
   std::string urlConsulta = "https://nfce.fazenda.example/consulta";
+  // The address table answers instead of the two fields.
+  bool usarTabela = false;
   std::vector<UrlLookup> lookups;
   int modelo;
   double versao;

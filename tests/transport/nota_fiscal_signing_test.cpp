@@ -60,6 +60,25 @@ INSTANTIATE_TEST_SUITE_P(Models, NoteSigning,
                                            SigningCase{"NFCe400", 65, 4.00, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(NoteSigning, NfceAddressesComeFromTheAddressTable) {
+  TestNFeComponent kesp(65, 4.00);
+  kesp.usarTabela = true;
+  kesp.UseTestCertificate();
+  NotaFiscal& nota = kesp.AddNote();
+  nota.Assinar();
+  const std::string xml = nota.XMLAssinado();
+  EXPECT_EQ(nota.NFe().infNFeSupl.qrCode.rfind(
+                kesp.TKespNFe::LerURLDeParams("NFCe", "SP", taHomologacao, "URL-QRCode", 2.00) + "?p=" + nota.NumID() +
+                    "|2|2|1|",
+                0),
+            0u)
+      << nota.NFe().infNFeSupl.qrCode;
+  EXPECT_EQ(nota.NFe().infNFeSupl.urlChave,
+            kesp.TKespNFe::LerURLDeParams("NFCe", "SP", taHomologacao, "URL-ConsultaNFCe", 2.00));
+  EXPECT_TRUE(test::VerifiedByXmlsec(xml));
+  EXPECT_EQ(test::SchemaErrors(xml, test::NoteSchema(4.00)), std::vector<std::string>{});
+}
+
 TEST(NoteSigning, Sha256NfceKeepsItsAlgorithmsWhenWrittenAgain) {
   TestNFeComponent kesp(65, 4.00);
   kesp.UseTestCertificate();

@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "nfe/dfe/kesp_exceptions.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/temp_dir.h"
 #include "tests/transport/nfe_component_fixture.h"
 #include "transport/component/danfe_report.h"
+#include "transport/component/mail_link.h"
 
 namespace velnor {
 namespace {
@@ -142,6 +145,62 @@ TEST(NotaFiscalPrinting, RefusalsNameTheModelsDanfe) {
     EXPECT_EQ(test::ExceptionMessage([&] { nota.EnviarEmail("a@b.c", "x", {}); }),
               "Componente KespMail não associado");
   }
+}
+
+// Keeps what is attached and counts the sends.
+class AttachmentsMail : public MailSender {
+ public:
+  void Clear() override {}
+  void SetSubject(std::string_view) override {}
+  void SetBody(std::string_view) override {}
+  void SetAltBody(std::string_view) override {}
+  void AddAddress(std::string_view, std::string_view) override {}
+  void AddCC(std::string_view, std::string_view) override {}
+  void AddBCC(std::string_view) override {}
+  void AddReplyTo(std::string_view, std::string_view) override {}
+  void ClearAttachments() override { anexos.clear(); }
+  void AddAttachment(std::istream& stream, std::string_view nome, TMailAttachmentDisposition) override {
+    std::ostringstream conteudo;
+    conteudo << stream.rdbuf();
+    anexos.push_back(std::string(nome) + "=" + conteudo.str());
+  }
+  void AddAttachment(std::string_view arquivo, std::string_view, TMailAttachmentDisposition) override {
+    anexos.push_back(std::string(arquivo));
+  }
+  void Send() override { ++envios; }
+
+  std::vector<std::string> anexos;
+  int envios = 0;
+};
+
+// Writes no PDF, but names one.
+class PdfDanfe : public TKespDFeDANFeReport {
+ public:
+  void ImprimirDANFEPDF(TNFe* NFe) override {
+    SetArquivoPDF("/pdf/" + std::to_string(NFe->Ide.nNF) + ".pdf");
+  }
+};
+
+TEST(NotaFiscalEmail, SendsTheXmlAndTheDanfePdfWhileShowingTheEmailStatus) {
+  TestNFeComponent kesp;
+  AttachmentsMail mail;
+  PdfDanfe danfe;
+  kesp.SetMAIL(&mail);
+  kesp.SetDANFE(&danfe);
+  std::vector<TStatusKespNFe> estados;
+  kesp.SetOnStatusChange([&](TKespComponent&) { estados.push_back(kesp.Status()); });
+  NotaFiscal& nota = kesp.AddNote(77);
+  const std::string xml = nota.GerarXML();
+
+  const std::vector<std::string> anexos = {"/extra.txt"};
+  nota.EnviarEmail("cliente@example.com", "Nota", {"Segue a nota."}, true, nullptr, &anexos);
+  EXPECT_EQ(mail.envios, 1);
+  EXPECT_EQ(mail.anexos,
+            (std::vector<std::string>{nota.NumID() + "-nfe.xml=" + xml, "/extra.txt", "/pdf/77.pdf"}));
+  EXPECT_EQ(estados, (std::vector<TStatusKespNFe>{stNFeEmail, stIdle}));
+
+  nota.EnviarEmail("cliente@example.com", "Nota", {}, false);
+  EXPECT_EQ(mail.anexos.size(), 1u) << "no PDF asked";
 }
 
 }  // namespace

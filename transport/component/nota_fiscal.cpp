@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <functional>
 
 #include "fiscal/validators/text_utils.h"
 #include "fiscal/xml/file_utils.h"
@@ -189,9 +190,15 @@ void NotaFiscal::Assinar() {
     componente.Gravar(FNomeArq.empty() ? CalcularNomeArquivoCompleto() : FNomeArq, FXMLAssinado, "", true);
 }
 
-std::string NotaFiscal::ElementoNFe(std::string& texto) const {
-  texto = FXMLAssinado.empty() ? FXMLOriginal : FXMLAssinado;
-  return WrapElementWithNamespace(texto, "NFe", kNFeNamespace);
+bool NotaFiscal::ChecarElementoNFe(
+    const std::function<bool(const std::string& elemento, std::string& mensagem)>& checar,
+    std::string& mensagem) const {
+  const std::string& texto = FXMLAssinado.empty() ? FXMLOriginal : FXMLAssinado;
+  const std::string elemento = WrapElementWithNamespace(texto, "NFe", kNFeNamespace);
+  mensagem.clear();
+  if (!elemento.empty()) return checar(elemento, mensagem);
+  mensagem = "NFe não encontrada no XML";
+  return false;
 }
 
 void NotaFiscal::Validar() {
@@ -203,15 +210,12 @@ void NotaFiscal::Validar() {
   const TLayOut layOut =
       TKespNFe::EhAutorizacao(versao, modelo, nfe.Ide.cUF) ? LayNfeAutorizacao : LayNfeRecepcao;
 
-  std::string texto;
-  const std::string elemento = ElementoNFe(texto);
   std::string mensagem;
-  bool valido = false;
-  if (elemento.empty())
-    mensagem = "NFe não encontrada no XML";
-  else
-    valido = componente.SSL().Validar(elemento, componente.GerarNomeArqSchema(layOut, nfe.infNFe.Versao()),
-                                      mensagem);
+  const bool valido = ChecarElementoNFe(
+      [&](const std::string& elemento, std::string& erro) {
+        return componente.SSL().Validar(elemento, componente.GerarNomeArqSchema(layOut, nfe.infNFe.Versao()), erro);
+      },
+      mensagem);
   if (valido) return;
 
   FErroValidacao = "Falha na validação dos dados da nota: " + std::to_string(nfe.Ide.nNF) +
@@ -221,14 +225,12 @@ void NotaFiscal::Validar() {
 }
 
 bool NotaFiscal::VerificarAssinatura() {
-  std::string texto;
-  const std::string elemento = ElementoNFe(texto);
   std::string mensagem;
-  bool valido = false;
-  if (elemento.empty())
-    mensagem = "NFe não encontrada no XML";
-  else
-    valido = Componente().SSL().VerificarAssinatura(elemento, mensagem, "infNFe");
+  const bool valido = ChecarElementoNFe(
+      [&](const std::string& elemento, std::string& erro) {
+        return Componente().SSL().VerificarAssinatura(elemento, erro, "infNFe");
+      },
+      mensagem);
   if (!valido)
     FErroValidacao = "Falha na validação da assinatura da nota: " + std::to_string(FNFe->Ide.nNF) +
                      std::string(kCRLF) + mensagem;

@@ -4,6 +4,7 @@
 // last generated or loaded and as signed, its file name and the texts of the
 // last validation.
 
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -95,8 +96,10 @@ class NotaFiscal {
   void Gerar(bool GerarTXT);
   std::string BuildDefaultFileName() const;
   std::string BuildDefaultPath() const;
-  // The element NFe cut out with the namespace declared, or empty.
-  std::string ElementoNFe(std::string& texto) const;
+  // Runs the check on the NFe element of the signed (else the last) text, cut
+  // out with its namespace; without one the message is "NFe não encontrada no XML".
+  bool ChecarElementoNFe(const std::function<bool(const std::string& elemento, std::string& mensagem)>& checar,
+                         std::string& mensagem) const;
   void ChecarCSC() const;
 
   TNotasFiscais& FCollection;
