@@ -46,9 +46,9 @@ bool TWebServices::Envia(const std::string& ALote, bool ASincrono, bool AZipado)
   FEnviar->SetZipado(AZipado);
   if (!FEnviar->Executar()) FKespNFe.GerarException(FEnviar->Msg());
 
-  // A synchronous batch that the authority kept for later processing is
-  // polled as an asynchronous one; its outcome is the send's.
-  if (ASincrono && (FEnviar->Recibo().empty() || FEnviar->cStat() != 103)) return true;
+  // A synchronous batch (NFC-e always is) that the authority kept for later
+  // processing is polled as an asynchronous one; its outcome is the send's.
+  if (FEnviar->Sincrono() && (FEnviar->Recibo().empty() || FEnviar->cStat() != 103)) return true;
   FRetorno->SetRecibo(FEnviar->Recibo());
   const bool confirmado = FRetorno->Executar();
   if (FEnviar->Sincrono())

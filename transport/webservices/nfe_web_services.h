@@ -1,8 +1,8 @@
 #pragma once
 
 // The NF-e web-service operations and their container, as the NF-e component
-// calls them. The operations whose steps are not built yet raise
-// "<step> não implementado para: <class>" when executed.
+// calls them. The operations not built yet raise "Executar não implementado
+// para: <class>".
 
 #include <cstdint>
 #include <memory>
@@ -26,6 +26,8 @@ class TNFeConsulta : public TNFeWebService {
   TNFeConsulta(TKespNFe& AOwner, TNotasFiscais& ANotasFiscais)
       : TNFeWebService(AOwner, opConsulta), FNotasFiscais(ANotasFiscais) {}
 
+  bool Executar() override { NaoImplementado("Executar"); }
+
   const std::string& NFeChave() const { return FNFeChave; }
   void SetNFeChave(const std::string& value) { FNFeChave = value; }
   bool ExtrairEventos() const { return FExtrairEventos; }
@@ -43,17 +45,23 @@ class TNFeConsulta : public TNFeWebService {
 class TNFeInutilizacao : public TNFeWebService {
  public:
   explicit TNFeInutilizacao(TKespNFe& AOwner) : TNFeWebService(AOwner, opInutilizacao) {}
+
+  bool Executar() override { NaoImplementado("Executar"); }
 };
 
 class TNFeConsultaCadastro : public TNFeWebService {
  public:
   explicit TNFeConsultaCadastro(TKespNFe& AOwner) : TNFeWebService(AOwner, opConsultaCadastro) {}
+
+  bool Executar() override { NaoImplementado("Executar"); }
 };
 
 class TNFeEnvEvento : public TNFeWebService {
  public:
   TNFeEnvEvento(TKespNFe& AOwner, TEventoNFe& AEvento)
       : TNFeWebService(AOwner, opEnvEvento), FEvento(AEvento), FEventoRetorno(std::make_unique<TRetEventoNFe>()) {}
+
+  bool Executar() override { NaoImplementado("Executar"); }
 
   std::int64_t idLote() const { return FidLote; }
   void SetidLote(std::int64_t value) { FidLote = value; }
@@ -68,6 +76,8 @@ class TNFeEnvEvento : public TNFeWebService {
 class TAdministrarCSCNFCe : public TNFeWebService {
  public:
   explicit TAdministrarCSCNFCe(TKespNFe& AOwner) : TNFeWebService(AOwner, opAdministrarCSCNFCe) {}
+
+  bool Executar() override { NaoImplementado("Executar"); }
 
   const std::string& RaizCNPJ() const { return FRaizCNPJ; }
   void SetRaizCNPJ(const std::string& value) { FRaizCNPJ = value; }
@@ -88,6 +98,8 @@ class TAdministrarCSCNFCe : public TNFeWebService {
 class TDistribuicaoDFe : public TNFeWebService {
  public:
   explicit TDistribuicaoDFe(TKespNFe& AOwner) : TNFeWebService(AOwner, opDistribuicaoDFe) {}
+
+  bool Executar() override { NaoImplementado("Executar"); }
 
   std::int32_t cUFAutor() const { return FcUFAutor; }
   void SetcUFAutor(std::int32_t value) { FcUFAutor = value; }
@@ -111,6 +123,8 @@ class TDistribuicaoDFe : public TNFeWebService {
 class TNFeEnvioWebService : public TNFeWebService {
  public:
   explicit TNFeEnvioWebService(TKespNFe& AOwner) : TNFeWebService(AOwner, opEnvioWebService) {}
+
+  bool Executar() override { NaoImplementado("Executar"); }
 };
 
 // The operations of one component, made with it and freed with it.
