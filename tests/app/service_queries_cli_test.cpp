@@ -160,6 +160,19 @@ TEST_F(ServiceQueriesCliTest, VersionWithAnEmptyOrAMissingInput) {
   EXPECT_EQ(ReadBytes(program_ / "retorno.txt"), "jornal\r\n");
 }
 
+TEST_F(ServiceQueriesCliTest, AReturnFileThatCannotBeWrittenEndsTheRunThroughTheLog) {
+  WriteBytes(program_ / "VELNOR.INI",
+             text::Utf8ToAnsi("[Configuracoes]\r\nGravar Log=1\r\n[Diretórios]\r\nRecibo=" +
+                              work_.folder() + "sumiu/\r\n"));
+  WriteBytes(work_ / "versao.txt", "");
+  const RunResult r = RunVelnor("versao.txt 11");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.err.starts_with("Ocorreu um erro: Não foi possível")) << r.err;
+  const std::string log = text::AnsiToUtf8(ReadBytes(program_ / "LOG_VELNOR.TXT"));
+  EXPECT_NE(log.find(": Ocorreu um erro: Não foi possível"), std::string::npos) << log;
+  EXPECT_FALSE(std::filesystem::exists(work_ / "sumiu"));
+}
+
 TEST_F(ServiceQueriesCliTest, CertificateExpiryFromThePfxFileOrTheStore) {
   WriteBytes(work_ / "cert.txt", "0111222333000181\r\n");
   Settings(PfxSettings(test::TestPki().company_pfx));
