@@ -154,6 +154,12 @@ TEST_F(ServiceQueriesCliTest, VersionWithAnEmptyOrAMissingInput) {
   ASSERT_EQ(RunVelnor("versao.txt 11 outro.txt").status, 0);
   EXPECT_EQ(ReadBytes(work_ / "ret" / "outro.txt"), version + "\r\n");
 
+  // No "Recibo": the return file lies in the current folder.
+  WriteBytes(program_ / "VELNOR.INI", "");
+  ASSERT_EQ(RunVelnor("versao.txt 11").status, 0);
+  EXPECT_EQ(ReadBytes(work_ / "recibo.txt"), version + "\r\n");
+
+  Settings({});
   ASSERT_EQ(RunVelnor("sumiu.txt 11").status, 0);
   EXPECT_EQ(AnswerText(), "Erro: Não foi possível abrir o arquivo \"sumiu.txt\": No such file or "
                           "directory\r\n");
