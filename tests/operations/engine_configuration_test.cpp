@@ -161,13 +161,15 @@ TEST_F(EngineConfigurationTest, SettingsTable) {
          EXPECT_EQ(c.WebServices().Ambiente(), taHomologacao);
          EXPECT_EQ(c.Geral().FormaEmissao(), teSVCAN);
        }},
-      {"only the exact N shows the picker",
-       {"[Diretórios]", "UtilizaCertPadrao=n", "Certificado_Digital=" + serial},
+      {"only the exact N shows the picker; no time-out is the default one",
+       {"[Diretórios]", "UtilizaCertPadrao=n", "Certificado_Digital=" + serial, "[WebServices]",
+        "TimeOut=0"},
        [](TFrmPrincipal& f) { f.mTpEmiss = "7"; },
        [&](TFrmPrincipal& f, bool picked) {
          EXPECT_FALSE(picked);
          EXPECT_EQ(f.KespNFe1.Configuracoes().Certificados().NumeroSerie(), serial);
          EXPECT_EQ(f.KespNFe1.Configuracoes().Geral().FormaEmissao(), teSVCRS);
+         EXPECT_EQ(f.KespNFe1.Configuracoes().WebServices().TimeOut(), 5000);
        }},
       {"the issuer's last entry wins",
        {"[Certificados]", "CertCNPJ1=11222333000181", "CertNSerie1=AA", "CertSenha1=1",
