@@ -62,7 +62,7 @@ bool TValidatorRequestW::GerarXml() {
   Gerador.wGrupo("Parametros");
   TParametro parametro(Gerador);
   for (const TValidatorParameter& row : Parametros()) parametro.GerarParametro(row.Nome, row.Valor, row.Tipo);
-  Gerador.wGrupo("/Parametros");
+  // The method closes "Parametros" again.
   metodo.AdicionarParametros = true;
   metodo.FinalizarMetodo();
   CloseIntegrador(Gerador);
