@@ -39,19 +39,6 @@ void TStatusPagamento::Clear() { *this = TStatusPagamento(); }
 void TVerificarStatusValidador::Clear() { *this = TVerificarStatusValidador(); }
 void TRespostaFiscal::Clear() { *this = TRespostaFiscal(); }
 
-std::string TEnviarPagamento::AsXMLString() const { return WrittenXml<TEnviarPagamentoW>(*this); }
-std::string TStatusPagamento::AsXMLString() const { return WrittenXml<TStatusPagamentoW>(*this); }
-std::string TVerificarStatusValidador::AsXMLString() const {
-  return WrittenXml<TVerificarStatusValidadorW>(*this);
-}
-std::string TRespostaFiscal::AsXMLString() const { return WrittenXml<TRespostaFiscalW>(*this); }
-
-void TEnviarPagamento::SetAsXMLString(std::string_view xml) {
-  TEnviarPagamentoR reader(*this);
-  reader.Leitor.Arquivo = std::string(xml);
-  reader.LerXml();
-}
-
 bool TValidatorRequestW::GerarXml() {
   RestartWriter(Gerador);
   OpenIntegrador(Gerador, std::to_string(Identificador()));
@@ -69,6 +56,12 @@ bool TValidatorRequestW::GerarXml() {
   return Gerador.ListaDeAlertas.empty();
 }
 
+template <>
+std::string_view TEnviarPagamentoW::NomeMetodo() const {
+  return "EnviarPagamento";
+}
+
+template <>
 std::vector<TValidatorParameter> TEnviarPagamentoW::Parametros() const {
   const TEnviarPagamento& r = FRequest;
   TValidatorParameter total{"ValorTotalVenda", r.ValorTotalVenda, tcDe2};
@@ -86,6 +79,12 @@ std::vector<TValidatorParameter> TEnviarPagamentoW::Parametros() const {
           {"OrigemPagamento", r.OrigemPagamento}};
 }
 
+template <>
+std::string_view TStatusPagamentoW::NomeMetodo() const {
+  return "EnviarStatusPagamento";
+}
+
+template <>
 std::vector<TValidatorParameter> TStatusPagamentoW::Parametros() const {
   const TStatusPagamento& r = FRequest;
   return {{"CodigoAutorizacao", r.CodigoAutorizacao},
@@ -101,10 +100,22 @@ std::vector<TValidatorParameter> TStatusPagamentoW::Parametros() const {
           {"UltimosQuatroDigitos", r.UltimosQuatroDigitos, tcInt}};
 }
 
+template <>
+std::string_view TVerificarStatusValidadorW::NomeMetodo() const {
+  return "VerificarStatusValidador";
+}
+
+template <>
 std::vector<TValidatorParameter> TVerificarStatusValidadorW::Parametros() const {
   return {{"idFila", FRequest.IDFila, tcInt}, {"cnpj", FRequest.CNPJ}};
 }
 
+template <>
+std::string_view TRespostaFiscalW::NomeMetodo() const {
+  return "RespostaFiscal";
+}
+
+template <>
 std::vector<TValidatorParameter> TRespostaFiscalW::Parametros() const {
   const TRespostaFiscal& r = FRequest;
   return {{"idFila", r.IDFila, tcInt}, {"ChaveAcesso", r.ChaveAcesso},
@@ -112,6 +123,19 @@ std::vector<TValidatorParameter> TRespostaFiscalW::Parametros() const {
           {"Bandeira", r.Bandeira},    {"Adquirente", r.Adquirente},
           {"CNPJ", r.CNPJ},            {"ImpressaoFiscal", r.ImpressaoFiscal},
           {"NumeroDocumento", r.NumeroDocumento}};
+}
+
+std::string TEnviarPagamento::AsXMLString() const { return WrittenXml<TEnviarPagamentoW>(*this); }
+std::string TStatusPagamento::AsXMLString() const { return WrittenXml<TStatusPagamentoW>(*this); }
+std::string TVerificarStatusValidador::AsXMLString() const {
+  return WrittenXml<TVerificarStatusValidadorW>(*this);
+}
+std::string TRespostaFiscal::AsXMLString() const { return WrittenXml<TRespostaFiscalW>(*this); }
+
+void TEnviarPagamento::SetAsXMLString(std::string_view xml) {
+  TEnviarPagamentoR reader(*this);
+  reader.Leitor.Arquivo = std::string(xml);
+  reader.LerXml();
 }
 
 bool TEnviarPagamentoR::LerXml() {
@@ -132,5 +156,10 @@ bool TEnviarPagamentoR::LerXml() {
     return true;
   });
 }
+
+template class TValidatorRequestWOf<TEnviarPagamento>;
+template class TValidatorRequestWOf<TStatusPagamento>;
+template class TValidatorRequestWOf<TVerificarStatusValidador>;
+template class TValidatorRequestWOf<TRespostaFiscal>;
 
 }  // namespace velnor

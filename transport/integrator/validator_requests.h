@@ -117,7 +117,8 @@ class TValidatorRequestW {
   virtual std::vector<TValidatorParameter> Parametros() const = 0;
 };
 
-// A writer over one request, which carries the session and the key.
+// The writer of one kind of request, which carries the session and the key;
+// each kind has its method's name and parameters.
 template <class Request>
 class TValidatorRequestWOf : public TValidatorRequestW {
  public:
@@ -126,45 +127,17 @@ class TValidatorRequestWOf : public TValidatorRequestW {
  protected:
   std::int32_t Identificador() const override { return FRequest.Identificador; }
   const std::string& ChaveAcessoValidador() const override { return FRequest.ChaveAcessoValidador; }
+  std::string_view NomeMetodo() const override;
+  std::vector<TValidatorParameter> Parametros() const override;
 
+ private:
   const Request& FRequest;
 };
 
-class TEnviarPagamentoW : public TValidatorRequestWOf<TEnviarPagamento> {
- public:
-  using TValidatorRequestWOf::TValidatorRequestWOf;
-
- protected:
-  std::string_view NomeMetodo() const override { return "EnviarPagamento"; }
-  std::vector<TValidatorParameter> Parametros() const override;
-};
-
-class TStatusPagamentoW : public TValidatorRequestWOf<TStatusPagamento> {
- public:
-  using TValidatorRequestWOf::TValidatorRequestWOf;
-
- protected:
-  std::string_view NomeMetodo() const override { return "EnviarStatusPagamento"; }
-  std::vector<TValidatorParameter> Parametros() const override;
-};
-
-class TVerificarStatusValidadorW : public TValidatorRequestWOf<TVerificarStatusValidador> {
- public:
-  using TValidatorRequestWOf::TValidatorRequestWOf;
-
- protected:
-  std::string_view NomeMetodo() const override { return "VerificarStatusValidador"; }
-  std::vector<TValidatorParameter> Parametros() const override;
-};
-
-class TRespostaFiscalW : public TValidatorRequestWOf<TRespostaFiscal> {
- public:
-  using TValidatorRequestWOf::TValidatorRequestWOf;
-
- protected:
-  std::string_view NomeMetodo() const override { return "RespostaFiscal"; }
-  std::vector<TValidatorParameter> Parametros() const override;
-};
+using TEnviarPagamentoW = TValidatorRequestWOf<TEnviarPagamento>;
+using TStatusPagamentoW = TValidatorRequestWOf<TStatusPagamento>;
+using TVerificarStatusValidadorW = TValidatorRequestWOf<TVerificarStatusValidador>;
+using TRespostaFiscalW = TValidatorRequestWOf<TRespostaFiscal>;
 
 // Reads a payment request from its flat fields.
 class TEnviarPagamentoR {
