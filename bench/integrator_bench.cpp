@@ -3,10 +3,10 @@
 // client's first wait.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "platform/wait.h"
 #include "transport/integrator/integrador_resposta.h"

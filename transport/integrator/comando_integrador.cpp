@@ -44,9 +44,7 @@ void RemoveQuietly(const std::string& path) {
 }  // namespace
 
 TComandoIntegrador::TComandoIntegrador(TKespIntegrador& AOwner)
-    : FOwner(AOwner),
-      FPastaInput(DefaultIntegratorFolder("input")),
-      FPastaOutput(DefaultIntegratorFolder("output")) {}
+    : FOwner(AOwner), FPastaInput(DefaultIntegratorFolder("input")), FPastaOutput(DefaultIntegratorFolder("output")) {}
 
 void TComandoIntegrador::SetPastaInput(const std::string& value) {
   if (value != FPastaInput) FPastaInput = WithTrailingSlash(value);

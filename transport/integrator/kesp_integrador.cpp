@@ -85,7 +85,11 @@ std::string TKespIntegrador::Enviar(bool AdicionarNumeroSessao) {
   FComandoIntegrador.Clear();
   FNumeroSessao = GerarNumeroSessao();
   const std::string sessao = std::to_string(FNumeroSessao);
-  if (AdicionarNumeroSessao) FParametros.insert(FParametros.begin(), "numeroSessao=" + sessao);
+  if (AdicionarNumeroSessao) {
+    // A command carries one session: the one of an earlier send goes.
+    std::erase_if(FParametros, [](const std::string& line) { return line.starts_with("numeroSessao="); });
+    FParametros.insert(FParametros.begin(), "numeroSessao=" + sessao);
+  }
 
   const std::string comando = BuildCommandXml();
   if (FNomeMetodo.empty()) Raise("NomeMetodo não definido");

@@ -3,7 +3,6 @@
 #include "nfe/messages/message_io.h"
 #include "nfe/model/writer_restart.h"
 #include "platform/number_format.h"
-#include "platform/text/string_basics.h"
 #include "transport/integrator/command_groups.h"
 
 namespace velnor {
@@ -65,7 +64,8 @@ template <>
 std::vector<TValidatorParameter> TEnviarPagamentoW::Parametros() const {
   const TEnviarPagamento& r = FRequest;
   TValidatorParameter total{"ValorTotalVenda", r.ValorTotalVenda, tcDe2};
-  if (r.ChaveAcessoValidador == kChaveValidadorTextual) total = {"ValorTotalVenda", PlainDecimalText(r.ValorTotalVenda)};
+  if (r.ChaveAcessoValidador == kChaveValidadorTextual)
+    total = {"ValorTotalVenda", PlainDecimalText(r.ValorTotalVenda)};
   return {{"ChaveRequisicao", r.ChaveRequisicao},
           {"Estabelecimento", r.Estabelecimento},
           {"SerialPos", r.SerialPOS},
@@ -118,18 +118,20 @@ std::string_view TRespostaFiscalW::NomeMetodo() const {
 template <>
 std::vector<TValidatorParameter> TRespostaFiscalW::Parametros() const {
   const TRespostaFiscal& r = FRequest;
-  return {{"idFila", r.IDFila, tcInt}, {"ChaveAcesso", r.ChaveAcesso},
-          {"Nsu", r.Nsu},              {"NumerodeAprovacao", r.NumerodeAprovacao},
-          {"Bandeira", r.Bandeira},    {"Adquirente", r.Adquirente},
-          {"CNPJ", r.CNPJ},            {"ImpressaoFiscal", r.ImpressaoFiscal},
+  return {{"idFila", r.IDFila, tcInt},
+          {"ChaveAcesso", r.ChaveAcesso},
+          {"Nsu", r.Nsu},
+          {"NumerodeAprovacao", r.NumerodeAprovacao},
+          {"Bandeira", r.Bandeira},
+          {"Adquirente", r.Adquirente},
+          {"CNPJ", r.CNPJ},
+          {"ImpressaoFiscal", r.ImpressaoFiscal},
           {"NumeroDocumento", r.NumeroDocumento}};
 }
 
 std::string TEnviarPagamento::AsXMLString() const { return WrittenXml<TEnviarPagamentoW>(*this); }
 std::string TStatusPagamento::AsXMLString() const { return WrittenXml<TStatusPagamentoW>(*this); }
-std::string TVerificarStatusValidador::AsXMLString() const {
-  return WrittenXml<TVerificarStatusValidadorW>(*this);
-}
+std::string TVerificarStatusValidador::AsXMLString() const { return WrittenXml<TVerificarStatusValidadorW>(*this); }
 std::string TRespostaFiscal::AsXMLString() const { return WrittenXml<TRespostaFiscalW>(*this); }
 
 void TEnviarPagamento::SetAsXMLString(std::string_view xml) {
@@ -143,7 +145,8 @@ bool TEnviarPagamentoR::LerXml() {
   return ReadWithoutRaising([this] {
     Leitor.Grupo = Leitor.Arquivo;
     std::int64_t identificador = 0;
-    if (!FieldValue(ReadText(Leitor, "identificador")).TryAsInt64(identificador) || identificador != static_cast<std::int32_t>(identificador))
+    if (!FieldValue(ReadText(Leitor, "identificador")).TryAsInt64(identificador) ||
+        identificador != static_cast<std::int32_t>(identificador))
       identificador = 0;
     FRequest.Identificador = static_cast<std::int32_t>(identificador);
     FRequest.ChaveAcessoValidador = ReadText(Leitor, "chaveAcessoValidador");

@@ -19,9 +19,9 @@ std::string Parametro(const std::string& nome, const std::string& valor) {
 std::string ValidatorFrame(const std::string& identificador, const std::string& metodo, const std::string& chave,
                            const std::string& parametros) {
   return "<Integrador><Identificador><Valor>" + identificador +
-         "</Valor></Identificador><Componente Nome=\"VFP-e\"><Metodo Nome=\"" + metodo +
-         "\"><Construtor><Parametros>" + Parametro("chaveAcessoValidador", chave) +
-         "</Parametros></Construtor><Parametros>" + parametros + "</Parametros></Metodo></Componente></Integrador>";
+         "</Valor></Identificador><Componente Nome=\"VFP-e\"><Metodo Nome=\"" + metodo + "\"><Construtor><Parametros>" +
+         Parametro("chaveAcessoValidador", chave) + "</Parametros></Construtor><Parametros>" + parametros +
+         "</Parametros></Metodo></Componente></Integrador>";
 }
 
 TEST_F(IntegratorTest, EnviarWritesTheSessionFirstThenTheParametersInOrder) {
@@ -44,6 +44,13 @@ TEST_F(IntegratorTest, EnviarWritesTheSessionFirstThenTheParametersInOrder) {
             "</Parametros></Metodo></Componente></Integrador>");
   EXPECT_EQ(fIntegrador.NumeroSessao(), 4711);
   EXPECT_EQ(fIntegrador.Parametros().front(), "numeroSessao=4711");
+
+  // Sent again, the command still carries one session, the new one.
+  fSession = 4712;
+  fIntegrador.Enviar(true);
+  EXPECT_EQ(fIntegrador.Parametros(),
+            (std::vector<std::string>{"numeroSessao=4712", "versaoDados=4.00", "texto=a & b <c>",
+                                      "cdata=<![CDATA[<x & y/>]]>"}));
 }
 
 TEST_F(IntegratorTest, SessionQueryAsksWithoutAddingItsOwnSession) {
@@ -150,9 +157,8 @@ TEST(ValidatorRequests, StatusVerificationAndFiscalAnswer) {
   verificar.ChaveAcessoValidador = "K";
   verificar.IDFila = 99;
   verificar.CNPJ = "10615281000140";
-  EXPECT_EQ(verificar.AsXMLString(),
-            ValidatorFrame("6", "VerificarStatusValidador", "K",
-                           Parametro("idFila", "99") + Parametro("cnpj", "10615281000140")));
+  EXPECT_EQ(verificar.AsXMLString(), ValidatorFrame("6", "VerificarStatusValidador", "K",
+                                                    Parametro("idFila", "99") + Parametro("cnpj", "10615281000140")));
 
   TRespostaFiscal fiscal;
   fiscal.Identificador = 7;
@@ -166,14 +172,14 @@ TEST(ValidatorRequests, StatusVerificationAndFiscalAnswer) {
   fiscal.CNPJ = "10615281000140";
   fiscal.ImpressaoFiscal = "<![CDATA[Cupom]]>";
   fiscal.NumeroDocumento = "1";
-  EXPECT_EQ(fiscal.AsXMLString(),
-            ValidatorFrame("7", "RespostaFiscal", "K",
-                           Parametro("idFila", "99") +
-                               Parametro("ChaveAcesso", "35260510615281000140650010000000011000000019") +
-                               Parametro("Nsu", "1674068") + Parametro("NumerodeAprovacao", "1234") +
-                               Parametro("Bandeira", "VISA") + Parametro("Adquirente", "STONE") +
-                               Parametro("CNPJ", "10615281000140") +
-                               Parametro("ImpressaoFiscal", "<![CDATA[Cupom]]>") + Parametro("NumeroDocumento", "1")));
+  EXPECT_EQ(
+      fiscal.AsXMLString(),
+      ValidatorFrame(
+          "7", "RespostaFiscal", "K",
+          Parametro("idFila", "99") + Parametro("ChaveAcesso", "35260510615281000140650010000000011000000019") +
+              Parametro("Nsu", "1674068") + Parametro("NumerodeAprovacao", "1234") + Parametro("Bandeira", "VISA") +
+              Parametro("Adquirente", "STONE") + Parametro("CNPJ", "10615281000140") +
+              Parametro("ImpressaoFiscal", "<![CDATA[Cupom]]>") + Parametro("NumeroDocumento", "1")));
 }
 
 TEST(ValidatorRequests, WriterReportsMissingValuesAndKeepsWriting) {

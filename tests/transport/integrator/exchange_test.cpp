@@ -39,7 +39,8 @@ TEST_F(IntegratorExchange, TheSessionsAnswerIsTakenAndOtherFilesStay) {
 
   EXPECT_EQ(fIntegrador.Enviar(), "a|b||d");
   EXPECT_EQ(fIntegrador.Respostas(), (std::vector<std::string>{"a", "b", "", "d"}));
-  EXPECT_EQ(FileNames(fDir / "output"), (std::vector<std::string>{"alheio.XML", "outra.xml", "parcial.xml", "zero.xml"}));
+  EXPECT_EQ(FileNames(fDir / "output"),
+            (std::vector<std::string>{"alheio.XML", "outra.xml", "parcial.xml", "zero.xml"}));
   EXPECT_EQ(FileNames(fDir / "input"), std::vector<std::string>{});
   EXPECT_EQ(fIntegrador.UltimaResposta(), Answer("AP", "<Resposta><retorno>a|b||d</retorno></Resposta>"));
   EXPECT_EQ(fIntegrador.ComandoIntegrador().IntegradorResposta().Identificador, 4711);
@@ -49,7 +50,8 @@ TEST_F(IntegratorExchange, TheSessionsAnswerIsTakenAndOtherFilesStay) {
 }
 
 TEST_F(IntegratorExchange, AFileWithoutSessionIsNeverTakenForSessionZero) {
-  WriteBytes(fDir / "output" / "zero.xml", "<Integrador><IntegradorResposta><Codigo>AP</Codigo></IntegradorResposta></Integrador>");
+  WriteBytes(fDir / "output" / "zero.xml",
+             "<Integrador><IntegradorResposta><Codigo>AP</Codigo></IntegradorResposta></Integrador>");
   fFake.respond = [](const TakenCommand&) { return std::string(); };
   EXPECT_EQ(ExceptionMessage([&] { fIntegrador.ComandoIntegrador().EnviaComando(0, "X", "<Integrador/>"); }),
             "Sem Resposta do Integrador");
@@ -117,10 +119,10 @@ TEST_F(IntegratorExchange, AnUntakenCommandIsRewrittenEveryFiveSecondsUntilTheDe
     ASSERT_EQ(pass.size(), 1u);
     if (names.empty() || names.back() != pass[0]) names.push_back(pass[0]);
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"metodo-20260501100000-4711.xml", "metodo-20260501100000-4711-100005.xml",
-                                             "metodo-20260501100000-4711-100010.xml",
-                                             "metodo-20260501100000-4711-100015.xml",
-                                             "metodo-20260501100000-4711-100020.xml"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"metodo-20260501100000-4711.xml", "metodo-20260501100000-4711-100005.xml",
+                                      "metodo-20260501100000-4711-100010.xml", "metodo-20260501100000-4711-100015.xml",
+                                      "metodo-20260501100000-4711-100020.xml"}));
   EXPECT_NE(std::find(fLog.begin(), fLog.end(),
                       "Apagando arquivo não processado: " + Input() + "metodo-20260501100000-4711.xml"),
             fLog.end());
@@ -149,8 +151,8 @@ TEST_F(IntegratorExchange, BackupsGoIntoADailyFolder) {
   Respond(Answer("AP", "<retorno>ok</retorno>"));
   fIntegrador.Enviar();
   const std::filesystem::path day = fDir / "copias" / "20260501";
-  EXPECT_EQ(FileNames(day), (std::vector<std::string>{"Metodo-20260501100000-resposta-4711.xml",
-                                                      "metodo-20260501100000-4711.xml"}));
+  EXPECT_EQ(FileNames(day),
+            (std::vector<std::string>{"Metodo-20260501100000-resposta-4711.xml", "metodo-20260501100000-4711.xml"}));
   EXPECT_EQ(ReadBytes(day / "Metodo-20260501100000-resposta-4711.xml"), Answer("AP", "<retorno>ok</retorno>"));
   EXPECT_EQ(text::AnsiToUtf8(ReadBytes(day / "metodo-20260501100000-4711.xml")), fFake.taken[0].xml);
 }

@@ -29,9 +29,9 @@ class IntegratorRoute : public WebServicesTest {
     fIntegrador.SetPastaOutput((fDir / "integrador" / "output").string());
     fIntegrador.SetOnGetNumeroSessao([](std::int32_t& numero) { numero = 321; });
     fFake.respond = [](const TakenCommand& command) {
-      return FakeIntegrator::Answer(command.session, "AP",
-                                    "<Resposta><retorno>321|1|0|ok|x|y|" + EncodeBase64(kStatusAnswer) +
-                                        "</retorno></Resposta>");
+      return FakeIntegrator::Answer(
+          command.session, "AP",
+          "<Resposta><retorno>321|1|0|ok|x|y|" + EncodeBase64(kStatusAnswer) + "</retorno></Resposta>");
     };
     nfe().SetIntegrador(&fIntegrador);
   }

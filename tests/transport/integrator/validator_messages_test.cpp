@@ -25,9 +25,10 @@ TEST(IntegradorResposta, MissingGroupsKeepTheirValues) {
 
 TEST(ValidatorResponses, PaymentAndValidatorStatusReadTheirFields) {
   TRespostaPagamento pagamento;
-  pagamento.SetXML(FakeIntegrator::Answer(
-      8, "AP", "<Resposta><IDPagamento>12345</IDPagamento><Mensagem>Pagamento enviado</Mensagem>"
-               "<StatusPagamento>Pendente</StatusPagamento><retorno>0|ok</retorno></Resposta>"));
+  pagamento.SetXML(
+      FakeIntegrator::Answer(8, "AP",
+                             "<Resposta><IDPagamento>12345</IDPagamento><Mensagem>Pagamento enviado</Mensagem>"
+                             "<StatusPagamento>Pendente</StatusPagamento><retorno>0|ok</retorno></Resposta>"));
   EXPECT_EQ(pagamento.IDPagamento, 12345);
   EXPECT_EQ(pagamento.Mensagem, "Pagamento enviado");
   EXPECT_EQ(pagamento.StatusPagamento, "Pendente");
@@ -72,8 +73,8 @@ TEST(ValidatorResponses, BareTextsLandWholeInStatusAndFiscalAnswers) {
     std::string text;
     bool bare;
   };
-  for (const Case& c : {Case{"Pagamento aprovado", true}, Case{"<x>Retorno</x>", false},
-                        Case{"<integrador/>", false}, Case{"", true}}) {
+  for (const Case& c : {Case{"Pagamento aprovado", true}, Case{"<x>Retorno</x>", false}, Case{"<integrador/>", false},
+                        Case{"", true}}) {
     TRespostaStatusPagamento status;
     status.SetXML(c.text);
     TRetornoRespostaFiscal fiscal;
