@@ -1,11 +1,11 @@
 #include "transport/security/certificate_store.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
 #include "platform/text/string_basics.h"
+#include "platform/user_data_folder.h"
 #include "transport/security/pkcs12_reader.h"
 
 namespace velnor {
@@ -24,16 +24,7 @@ std::string ReadFile(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::filesystem::path DefaultCertificateStoreFolder() {
-  std::filesystem::path base;
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/') {
-    base = data;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = std::filesystem::path(home && *home ? home : "/tmp") / ".local" / "share";
-  }
-  return base / "velnor" / "certs";
-}
+std::filesystem::path DefaultCertificateStoreFolder() { return UserDataFolder() / "certs"; }
 
 std::filesystem::path CertificateStoreFolder(const std::string& storeName) {
   const std::filesystem::path named(storeName);

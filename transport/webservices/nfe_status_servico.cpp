@@ -50,6 +50,14 @@ void TNFeStatusServico::DefinirDadosMsg() {
   FPDadosMsg = mensagem.Gerador.ArquivoFormatoXML;
 }
 
+void TNFeStatusServico::SetIntegratorParameters() {
+  TNFeWebService::SetIntegratorParameters();
+  TKespIntegrador* integrador = KespNFe().Integrador();
+  if (integrador == nullptr) return;
+  integrador->SetParametro("versaoDados", TpcnVersaoDFToStr(FPConfiguracoesNFe.Geral().VersaoDF()));
+  integrador->SetNomeMetodo("NfeStatusServico2Soap12");
+}
+
 std::string TNFeStatusServico::HostSVRS() {
   try {
     return HostDaURL(KespNFe().LerURLDeParams("NFe", "SVRS", FPConfiguracoesNFe.WebServices().Ambiente(),

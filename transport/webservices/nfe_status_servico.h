@@ -34,6 +34,7 @@ class TNFeStatusServico : public TNFeWebService {
  protected:
   void DefinirServicoEAction() override;
   void DefinirDadosMsg() override;
+  void SetIntegratorParameters() override;
   bool TratarResposta() override;
   std::string GetLogText() override;
   std::string GetErrorText(const std::exception& E) override;

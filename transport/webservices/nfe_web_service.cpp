@@ -92,6 +92,12 @@ void TNFeWebService::DefinirURL() {
   FPVersaoServico = VersaoComDuasCasas(versao);
 }
 
+void TNFeWebService::SetIntegratorParameters() {
+  TDFeWebService::SetIntegratorParameters();
+  if (TKespIntegrador* integrador = FPKespNFe.Integrador())
+    integrador->SetNomeComponente(text::AsciiUpperCase(TpcnModeloDFToPrefix(FPConfiguracoesNFe.Geral().ModeloDF())));
+}
+
 // Only NFC-e calls go through an attached integrator.
 void TNFeWebService::SendRequest() {
   TKespIntegrador* integrador = FPKespNFe.Integrador();

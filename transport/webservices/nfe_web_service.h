@@ -69,6 +69,8 @@ class TNFeWebService : public TDFeWebService {
  protected:
   void InitializeService() override;
   void DefinirURL() override;
+  // The integrator's component is the model's prefix, upper-cased.
+  void SetIntegratorParameters() override;
   void SendRequest() override;
   void FinalizeService() override;
   std::string GerarVersaoDadosSoap() override;

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <filesystem>
+
+namespace velnor {
+
+// The program's per-user data: "$XDG_DATA_HOME/velnor" ($HOME/.local/share
+// when the variable is unset or not absolute).
+std::filesystem::path UserDataFolder();
+
+}  // namespace velnor

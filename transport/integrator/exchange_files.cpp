@@ -1,0 +1,30 @@
+#include "transport/integrator/exchange_files.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "fiscal/validators/text_utils.h"
+#include "fiscal/xml/xml_declaration.h"
+#include "platform/text/windows1252.h"
+#include "platform/user_data_folder.h"
+
+namespace velnor {
+
+std::string DefaultIntegratorFolder(std::string_view name) {
+  return (UserDataFolder() / "integrador" / std::string(name)).string() + "/";
+}
+
+bool WriteExchangeFile(const std::string& path, std::string_view text) {
+  const std::string bytes = IsXmlDeclaredUtf8(text) ? std::string(text) : text::Utf8ToAnsi(text);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  return static_cast<bool>(out);
+}
+
+std::string AnswerFileText(std::string_view bytes) {
+  return IsXmlDeclaredUtf8(bytes) ? DecodeUtf8OrAnsi(bytes) : text::AnsiToUtf8(bytes);
+}
+
+}  // namespace velnor
