@@ -1,0 +1,353 @@
+#include "transport/component/nota_fiscal.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "fiscal/validators/text_utils.h"
+#include "fiscal/xml/file_utils.h"
+#include "fiscal/xml/leitor.h"
+#include "fiscal/xml/time_zones.h"
+#include "fiscal/xml/xml_declaration.h"
+#include "fiscal/xml/xml_entities.h"
+#include "nfe/dfe/kesp_exceptions.h"
+#include "nfe/dfe/namespace_wrapper.h"
+#include "nfe/model/proc_nfe.h"
+#include "platform/clock.h"
+#include "platform/number_format.h"
+#include "platform/text/string_basics.h"
+#include "transport/component/danfe_report.h"
+#include "transport/component/kesp_nfe.h"
+#include "transport/component/notas_fiscais.h"
+
+namespace velnor {
+
+namespace {
+
+constexpr std::string_view kCRLF = "\r\n";
+
+// Whether the text holds "<signature" in any letter case, without a lower-case copy.
+bool ContemAssinatura(std::string_view texto) {
+  constexpr std::string_view alvo = "<signature";
+  const auto igual = [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == static_cast<unsigned char>(b);
+  };
+  return std::search(texto.begin(), texto.end(), alvo.begin(), alvo.end(), igual) != texto.end();
+}
+
+std::string RemoverTodos(std::string texto, std::string_view alvo) {
+  for (std::size_t at = texto.find(alvo); at != std::string::npos; at = texto.find(alvo, at))
+    texto.erase(at, alvo.size());
+  return texto;
+}
+
+std::string JuntarLinhas(const std::vector<std::string>& linhas) {
+  std::string texto;
+  for (std::size_t i = 0; i < linhas.size(); ++i) {
+    if (i > 0) texto += kCRLF;
+    texto += linhas[i];
+  }
+  return texto;
+}
+
+}  // namespace
+
+NotaFiscal::NotaFiscal(TNotasFiscais& Collection)
+    : FCollection(Collection),
+      FNFe(std::make_unique<TNFe>()),
+      FNFeW(std::make_unique<TNFeW>(*FNFe)),
+      FNFeR(std::make_unique<TNFeR>(*FNFe)),
+      FConfiguracoes(Collection.KespNFe().Configuracoes()) {
+  const TGeralConfNFe& geral = FConfiguracoes.Geral();
+  TNFe& nfe = *FNFe;
+  nfe.Ide.modelo = geral.ModeloDFCodigo();
+  nfe.infNFe.SetVersao(ConvertVersaoDFToNumber(geral.VersaoDF()));
+  nfe.Ide.tpNF = tnSaida;
+  nfe.Ide.indPag = ipVista;
+  nfe.Ide.verProc = "KespNFe";
+  nfe.Ide.tpAmb = FConfiguracoes.WebServices().Ambiente();
+  nfe.Ide.tpEmis = geral.FormaEmissao();
+  if (const TKespDFeDANFeReport* danfe = Componente().DANFE()) nfe.Ide.tpImp = danfe->TipoDANFE();
+  nfe.Emit.EnderEmit.xPais = "BRASIL";
+  nfe.Emit.EnderEmit.cPais = 1058;
+  nfe.Emit.EnderEmit.nro = "SEM NUMERO";
+  nfe.Dest.EnderDest.xPais = "BRASIL";
+  nfe.Dest.EnderDest.cPais = 1058;
+}
+
+TKespNFe& NotaFiscal::Componente() const { return FCollection.KespNFe(); }
+
+void NotaFiscal::SetXMLOriginal(const std::string& value) {
+  FXMLOriginal = ConvertXmlToUtf8(value);
+  if (ContemAssinatura(FXMLOriginal))
+    FXMLAssinado = FXMLOriginal;
+  else
+    FXMLAssinado.clear();
+}
+
+const std::string& NotaFiscal::XMLAssinado() {
+  if (FXMLAssinado.empty()) Assinar();
+  return FXMLAssinado;
+}
+
+bool NotaFiscal::Confirmada() const { return TKespNFe::CstatConfirmada(FNFe->procNFe.cStat); }
+bool NotaFiscal::Processada() const { return TKespNFe::CstatProcessado(FNFe->procNFe.cStat); }
+bool NotaFiscal::Cancelada() const { return TKespNFe::CstatCancelada(FNFe->procNFe.cStat); }
+int NotaFiscal::cStat() const { return FNFe->procNFe.cStat; }
+const std::string& NotaFiscal::Msg() const { return FNFe->procNFe.xMotivo; }
+std::string NotaFiscal::NumID() const { return KeepDigitsOnly(FNFe->infNFe.ID); }
+
+void NotaFiscal::PrepararGerador(bool GerarTXT) {
+  const TGeralConfNFe& geral = FConfiguracoes.Geral();
+  TGeradorOpcoes& opcoesXml = FNFeW->Gerador.Opcoes;
+  opcoesXml.FormatoAlerta = geral.FormatoAlerta();
+  opcoesXml.RetirarAcentos = geral.RetirarAcentos();
+  opcoesXml.RetirarEspacos = geral.RetirarEspacos();
+  opcoesXml.IdentarXML = geral.IdentarXML();
+
+  TNFeW::TGeradorOpcoes& opcoes = FNFeW->Opcoes;
+  opcoes.NormatizarMunicipios = FConfiguracoes.Arquivos().NormatizarMunicipios();
+  opcoes.PathArquivoMunicipios = FConfiguracoes.Arquivos().PathArquivoMunicipios();
+  opcoes.CamposFatObrigatorios = geral.CamposFatObrigatorios();
+  opcoes.ForcarGerarTagRejeicao938 = geral.ForcarGerarTagRejeicao938();
+  opcoes.ForcarGerarTagRejeicao906 = geral.ForcarGerarTagRejeicao906();
+  opcoes.GerarTXTSimultaneamente = GerarTXT;
+  if (!GerarTXT) {
+    GetTimeZoneConf().Assign(FConfiguracoes.WebServices().TimeZoneConf());
+    FNFeW->IdCSRT = FConfiguracoes.RespTec().IdCSRT();
+    FNFeW->CSRT = FConfiguracoes.RespTec().CSRT();
+  }
+}
+
+std::string NotaFiscal::GerarXML() {
+  const std::string idAnterior = FNFe->infNFe.ID;
+  PrepararGerador(false);
+  FNFeW->GerarXml();
+  SetXMLOriginal(FNFeW->Gerador.ArquivoFormatoXML);
+  // A renamed document keeps its folder.
+  if (!FNomeArq.empty() && FNFe->infNFe.ID != idAnterior)
+    FNomeArq = CalcularNomeArquivoCompleto("", std::filesystem::path(FNomeArq).parent_path().string());
+  FAlertas = JuntarLinhas(FNFeW->Gerador.ListaDeAlertas);
+  return FXMLOriginal;
+}
+
+std::string NotaFiscal::GerarTXT() {
+  const std::string idAnterior = FNFe->infNFe.ID;
+  PrepararGerador(true);
+  FNFeW->GerarXml();
+  SetXMLOriginal(FNFeW->Gerador.ArquivoFormatoXML);
+  if (!FNomeArq.empty() && FNFe->infNFe.ID != idAnterior)
+    FNomeArq = CalcularNomeArquivoCompleto("", std::filesystem::path(FNomeArq).parent_path().string());
+  FAlertas = JuntarLinhas(FNFeW->Gerador.ListaDeAlertas);
+  return FNFeW->Gerador.ArquivoFormatoTXT;
+}
+
+void NotaFiscal::ChecarCSC() const {
+  const TGeralConfNFe& geral = FConfiguracoes.Geral();
+  if (geral.CSC().empty() || StrToIntDef(geral.IdCSC(), 0) <= 0)
+    throw EKespNFeException("CSC/IdCSC não informado");
+}
+
+void NotaFiscal::Assinar() {
+  TKespNFe& componente = Componente();
+  TDFeSSL& ssl = componente.SSL();
+  TNFe& nfe = *FNFe;
+  if (!ssl.AntesDeAssinar()) ssl.ValidarCNPJCertificado(nfe.Emit.CNPJCPF);
+  if (nfe.Ide.modelo == 65) ChecarCSC();
+
+  GerarXML();
+  const std::string assinado = ssl.Assinar(ConvertXmlToUtf8(FXMLOriginal), "NFe", "infNFe");
+  FXMLAssinado = assinado;
+  FXMLOriginal = assinado;
+
+  // The model takes the signature back, algorithms included, so that the
+  // document can be written again with it.
+  TLeitor leitor;
+  leitor.Grupo = assinado;
+  nfe.signature.URI = leitor.rAtributo("Reference URI=").AsText();
+  nfe.signature.DigestValue = leitor.rCampo(tcStr, "DigestValue").AsText();
+  nfe.signature.SignatureValue = leitor.rCampo(tcStr, "SignatureValue").AsText();
+  nfe.signature.X509Certificate = leitor.rCampo(tcStr, "X509Certificate").AsText();
+  if (const std::string metodo = leitor.rAtributo("SignatureMethod Algorithm=").AsText(); !metodo.empty())
+    nfe.signature.SignatureMethod = metodo;
+  if (const std::string metodo = leitor.rAtributo("DigestMethod Algorithm=").AsText(); !metodo.empty())
+    nfe.signature.DigestMethod = metodo;
+
+  if (nfe.Ide.modelo == 65) {
+    const std::string destinatario = !text::Trim(nfe.Dest.idEstrangeiro).empty()
+                                         ? text::Trim(nfe.Dest.idEstrangeiro)
+                                         : text::Trim(nfe.Dest.CNPJCPF);
+    nfe.infNFeSupl.qrCode = componente.GetURLQRCode(
+        nfe.Ide.cUF, nfe.Ide.tpAmb, NumID(), destinatario, nfe.Ide.dEmi, nfe.Total.ICMSTot.vNF,
+        nfe.Total.ICMSTot.vICMS, nfe.signature.DigestValue, nfe.infNFe.Versao());
+    if (nfe.infNFe.Versao() >= 4)
+      nfe.infNFeSupl.urlChave = componente.GetURLConsultaNFCe(nfe.Ide.cUF, nfe.Ide.tpAmb, nfe.infNFe.Versao());
+    // infNFeSupl lies outside infNFe: the signature stays valid.
+    GerarXML();
+  }
+
+  const TArquivosConfNFe& arquivos = FConfiguracoes.Arquivos();
+  if (arquivos.Salvar() && !arquivos.SalvarApenasNFeProcessadas())
+    componente.Gravar(FNomeArq.empty() ? CalcularNomeArquivoCompleto() : FNomeArq, FXMLAssinado, "", true);
+}
+
+std::string NotaFiscal::ElementoNFe(std::string& texto) const {
+  texto = FXMLAssinado.empty() ? FXMLOriginal : FXMLAssinado;
+  return WrapElementWithNamespace(texto, "NFe", kNFeNamespace);
+}
+
+void NotaFiscal::Validar() {
+  TKespNFe& componente = Componente();
+  const TNFe& nfe = *FNFe;
+  bool ok = false;
+  const TpcnVersaoDF versao = ConvertNumberToVersaoDF(ok, nfe.infNFe.Versao());
+  const TpcnModeloDF modelo = StrToTpcnModeloDF(ok, std::to_string(nfe.Ide.modelo));
+  const TLayOut layOut =
+      TKespNFe::EhAutorizacao(versao, modelo, nfe.Ide.cUF) ? LayNfeAutorizacao : LayNfeRecepcao;
+
+  std::string texto;
+  const std::string elemento = ElementoNFe(texto);
+  std::string mensagem;
+  bool valido = false;
+  if (elemento.empty())
+    mensagem = "NFe não encontrada no XML";
+  else
+    valido = componente.SSL().Validar(elemento, componente.GerarNomeArqSchema(layOut, nfe.infNFe.Versao()),
+                                      mensagem);
+  if (valido) return;
+
+  FErroValidacao = "Falha na validação dos dados da nota: " + std::to_string(nfe.Ide.nNF) +
+                   std::string(kCRLF) + FAlertas;
+  FErroValidacaoCompleto = FErroValidacao + std::string(kCRLF) + mensagem;
+  throw EKespNFeException(FConfiguracoes.Geral().ExibirErroSchema() ? FErroValidacaoCompleto : FErroValidacao);
+}
+
+bool NotaFiscal::VerificarAssinatura() {
+  std::string texto;
+  const std::string elemento = ElementoNFe(texto);
+  std::string mensagem;
+  bool valido = false;
+  if (elemento.empty())
+    mensagem = "NFe não encontrada no XML";
+  else
+    valido = Componente().SSL().VerificarAssinatura(elemento, mensagem, "infNFe");
+  if (!valido)
+    FErroValidacao = "Falha na validação da assinatura da nota: " + std::to_string(FNFe->Ide.nNF) +
+                     std::string(kCRLF) + mensagem;
+  return valido;
+}
+
+bool NotaFiscal::LerXML(const std::string& AXML) {
+  SetXMLOriginal(AXML);
+  // Texts are UTF-8 here whatever their declaration says.
+  std::string texto = ConvertXmlEntities(AXML, true, true);
+  texto = RemoverTodos(std::move(texto), " xmlns=\"" + std::string(kNFeNamespace) + "\"");
+  FNFeR->Leitor.Arquivo = std::move(texto);
+  FNFeR->LerXml();
+  return true;
+}
+
+std::string NotaFiscal::BuildDefaultFileName() const {
+  const std::string id = NumID();
+  if (id.empty()) throw EKespNFeException("ID Inválido. Impossível Salvar XML");
+  return id + "-nfe.xml";
+}
+
+std::string NotaFiscal::BuildDefaultPath() const {
+  const TNFe& nfe = *FNFe;
+  TArquivosConfNFe& arquivos = FConfiguracoes.Arquivos();
+  const TDateTime data = arquivos.EmissaoPathNFe() ? nfe.Ide.dEmi : Now();
+  return AppendPathDelimiter(arquivos.GetPathNFe(data, nfe.Emit.CNPJCPF, nfe.Emit.IE, nfe.Ide.modelo));
+}
+
+std::string NotaFiscal::CalcularNomeArquivoCompleto(std::string NomeArquivo, std::string PathArquivo) {
+  if (NomeArquivo.empty()) NomeArquivo = BuildDefaultFileName();
+  if (std::filesystem::path(NomeArquivo).has_parent_path()) return NomeArquivo;
+  PathArquivo = PathArquivo.empty() ? BuildDefaultPath() : AppendPathDelimiter(PathArquivo);
+  return PathArquivo + NomeArquivo;
+}
+
+bool NotaFiscal::GravarXML(const std::string& NomeArquivo, const std::string& PathArquivo) {
+  if (FXMLOriginal.empty()) GerarXML();
+  FNomeArq = CalcularNomeArquivoCompleto(NomeArquivo, PathArquivo);
+  return Componente().Gravar(FNomeArq, FXMLOriginal, "", true);
+}
+
+bool NotaFiscal::GravarTXT(const std::string& NomeArquivo, const std::string& PathArquivo) {
+  FNomeArq = CalcularNomeArquivoCompleto(NomeArquivo, PathArquivo);
+  const std::string txt = GerarTXT();
+  return Componente().Gravar(std::filesystem::path(FNomeArq).replace_extension(".txt").string(), txt, "",
+                             true);
+}
+
+bool NotaFiscal::GravarStream(std::stringstream& AStream) {
+  if (FXMLOriginal.empty()) GerarXML();
+  AStream.str(FXMLOriginal);
+  AStream.clear();
+  return true;
+}
+
+void NotaFiscal::EnviarEmail(const std::string& sPara, const std::string& sAssunto,
+                             const std::vector<std::string>& sMensagem, bool EnviaPDF,
+                             const std::vector<std::string>* sCC, const std::vector<std::string>* Anexos,
+                             const std::vector<std::string>* sReplyTo) {
+  TKespNFe& componente = Componente();
+  if (componente.MAIL() == nullptr) throw EKespNFeException("Componente KespMail não associado");
+  std::vector<std::string> anexos;
+  if (Anexos != nullptr) anexos = *Anexos;
+  std::stringstream stream;
+  GravarStream(stream);
+  if (EnviaPDF && componente.DANFE() != nullptr) {
+    componente.DANFE()->ImprimirDANFEPDF(FNFe.get());
+    anexos.push_back(componente.DANFE()->ArquivoPDF());
+  }
+  componente.EnviarEmail(sPara, sAssunto, &sMensagem, sCC, &anexos, &stream, NumID() + "-nfe.xml", sReplyTo,
+                         nullptr);
+}
+
+TKespDFeDANFeReport& NotaFiscal::DANFE() const {
+  TKespDFeDANFeReport* danfe = Componente().DANFE();
+  if (danfe == nullptr)
+    throw EKespNFeException("Componente DA" + TpcnModeloDFToPrefix(FConfiguracoes.Geral().ModeloDF()) +
+                            " não associado.");
+  return *danfe;
+}
+
+void NotaFiscal::Imprimir() { DANFE().ImprimirDANFE(FNFe.get()); }
+
+void NotaFiscal::ImprimirPDF() { DANFE().ImprimirDANFEPDF(FNFe.get()); }
+
+bool NotaFiscal::ImprimirPDF(std::stringstream& AStream) {
+  TKespDFeDANFeReport& danfe = DANFE();
+  AStream.str({});
+  AStream.clear();
+  danfe.ImprimirDANFEPDF(AStream, FNFe.get());
+  return true;
+}
+
+bool NotaFiscal::ValidateAccessKeyFields() const {
+  const TNFe& nfe = *FNFe;
+  const std::string chave = NumID();
+  const CivilDateTime emissao = DecodeDateTime(nfe.Ide.dEmi);
+  std::string cnpj = KeepDigitsOnly(nfe.Emit.CNPJCPF);
+  if (cnpj.size() < 14) cnpj.insert(0, 14 - cnpj.size(), '0');
+  const std::string campos[] = {
+      IntToZeroPaddedStr(nfe.Ide.cUF, 2),
+      IntToZeroPaddedStr(emissao.year % 100, 2),
+      IntToZeroPaddedStr(emissao.month, 2),
+      cnpj.substr(0, 14),
+      IntToZeroPaddedStr(nfe.Ide.modelo, 2),
+      IntToZeroPaddedStr(nfe.Ide.serie, 3),
+      IntToZeroPaddedStr(nfe.Ide.nNF, 9),
+      TpcnTipoEmissaoToStr(nfe.Ide.tpEmis),
+      IntToZeroPaddedStr(nfe.Ide.cNF, 8),
+  };
+  std::size_t posicao = 0;
+  for (const std::string& campo : campos) {
+    if (chave.compare(posicao, campo.size(), campo) != 0) return false;
+    posicao += campo.size();
+  }
+  return true;
+}
+
+}  // namespace velnor

@@ -1,0 +1,114 @@
+#pragma once
+
+// One NF-e or NFC-e of the component: its model, writer and reader, its XML as
+// last generated or loaded and as signed, its file name and the texts of the
+// last validation.
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "nfe/model/nfe.h"
+#include "nfe/reader/nfe_reader.h"
+#include "nfe/writer/nfe_writer.h"
+
+namespace velnor {
+
+class TKespNFe;
+class TNotasFiscais;
+class TConfiguracoesNFe;
+class TKespDFeDANFeReport;
+
+class NotaFiscal {
+ public:
+  // Sets the model's defaults from the owning component's configuration.
+  explicit NotaFiscal(TNotasFiscais& Collection);
+  NotaFiscal(const NotaFiscal&) = delete;
+  NotaFiscal& operator=(const NotaFiscal&) = delete;
+
+  TNFe& NFe() { return *FNFe; }
+  const TNFe& NFe() const { return *FNFe; }
+  TConfiguracoesNFe& Configuracoes() const { return FConfiguracoes; }
+
+  const std::string& NomeArq() const { return FNomeArq; }
+  void SetNomeArq(const std::string& value) { FNomeArq = value; }
+
+  const std::string& XML() const { return FXMLOriginal; }
+  void SetXML(const std::string& value) { LerXML(value); }
+  const std::string& XMLOriginal() const { return FXMLOriginal; }
+  // Stored in its UTF-8 form; a text holding a signature is also the signed one.
+  void SetXMLOriginal(const std::string& value);
+  // An unsigned document is signed first.
+  const std::string& XMLAssinado();
+  void SetXMLAssinado(const std::string& value) { FXMLAssinado = value; }
+
+  bool Confirmada() const;
+  bool Processada() const;
+  bool Cancelada() const;
+  int cStat() const;
+  const std::string& Msg() const;
+  // The digits of infNFe.ID.
+  std::string NumID() const;
+  const std::string& Alertas() const { return FAlertas; }
+  const std::string& ErroValidacao() const { return FErroValidacao; }
+  const std::string& ErroValidacaoCompleto() const { return FErroValidacaoCompleto; }
+  const std::string& ErroRegrasdeNegocios() const { return FErroRegrasdeNegocios; }
+
+  std::string GerarXML();
+  // The TXT layout text, written together with the XML.
+  std::string GerarTXT();
+  // Signs infNFe; an NFC-e also gets its QR code and is generated again.
+  void Assinar();
+  // Against the layout's schema; raises with the error texts.
+  void Validar();
+  bool VerificarAssinatura();
+  bool LerXML(const std::string& AXML);
+  bool GravarXML(const std::string& NomeArquivo = "", const std::string& PathArquivo = "");
+  bool GravarTXT(const std::string& NomeArquivo = "", const std::string& PathArquivo = "");
+  bool GravarStream(std::stringstream& AStream);
+  void EnviarEmail(const std::string& sPara, const std::string& sAssunto,
+                   const std::vector<std::string>& sMensagem, bool EnviaPDF = true,
+                   const std::vector<std::string>* sCC = nullptr,
+                   const std::vector<std::string>* Anexos = nullptr,
+                   const std::vector<std::string>* sReplyTo = nullptr);
+  void Imprimir();
+  void ImprimirPDF();
+  bool ImprimirPDF(std::stringstream& AStream);
+  std::string CalcularNomeArquivoCompleto(std::string NomeArquivo = "", std::string PathArquivo = "");
+  // Every field of the access key equals the model.
+  bool ValidateAccessKeyFields() const;
+
+  // Filled by the business-rule and INI exchange work.
+  bool ValidarRegrasdeNegocios();
+  bool LerArqIni(const std::string& AIniString);
+  std::string GerarNFeIni();
+
+ private:
+  TKespNFe& Componente() const;
+  // The linked DANFE, or "Componente DANFe não associado." (DANFCe for an NFC-e).
+  TKespDFeDANFeReport& DANFE() const;
+  // Copies the configuration's options into the writer; with the time-zone and
+  // technician settings only for XML generation.
+  void PrepararGerador(bool GerarTXT);
+  std::string BuildDefaultFileName() const;
+  std::string BuildDefaultPath() const;
+  // The element NFe cut out with the namespace declared, or empty.
+  std::string ElementoNFe(std::string& texto) const;
+  void ChecarCSC() const;
+
+  TNotasFiscais& FCollection;
+  std::unique_ptr<TNFe> FNFe;
+  std::unique_ptr<TNFeW> FNFeW;
+  std::unique_ptr<TNFeR> FNFeR;
+  TConfiguracoesNFe& FConfiguracoes;
+  std::string FXMLAssinado;
+  std::string FXMLOriginal;
+  std::string FAlertas;
+  std::string FErroValidacao;
+  std::string FErroValidacaoCompleto;
+  std::string FErroRegrasdeNegocios;
+  std::string FNomeArq;
+};
+
+}  // namespace velnor

@@ -1,0 +1,210 @@
+#include "transport/component/notas_fiscais.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <iterator>
+#include <vector>
+
+#include "fiscal/xml/file_utils.h"
+#include "fiscal/xml/xml_declaration.h"
+#include "nfe/dfe/kesp_exceptions.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/text/string_basics.h"
+#include "platform/text/windows1252.h"
+#include "transport/component/danfe_report.h"
+#include "transport/component/kesp_nfe.h"
+
+namespace velnor {
+
+namespace {
+
+constexpr std::string_view kCRLF = "\r\n";
+
+// Where the first document of the text ends: after its root's closing tag when
+// the root is an nfeProc or procNFe, else after the first "</NFe>".
+std::size_t FimDoDocumento(const std::string& texto) {
+  std::size_t raiz = 0;
+  while ((raiz = texto.find('<', raiz)) != std::string::npos && raiz + 1 < texto.size() &&
+         (texto[raiz + 1] == '?' || texto[raiz + 1] == '!'))
+    ++raiz;
+  for (const std::string_view nome : {"nfeProc", "procNFe"}) {
+    if (raiz == std::string::npos || texto.compare(raiz + 1, nome.size(), nome) != 0) continue;
+    const char depois = raiz + 1 + nome.size() < texto.size() ? texto[raiz + 1 + nome.size()] : '\0';
+    if (depois != '>' && depois != ' ' && depois != '\t' && depois != '\r' && depois != '\n') continue;
+    const std::string fecha = "</" + std::string(nome) + ">";
+    if (const std::size_t fim = texto.find(fecha, raiz); fim != std::string::npos) return fim + fecha.size();
+  }
+  constexpr std::string_view fechaNFe = "</NFe>";
+  const std::size_t fim = texto.find(fechaNFe);
+  return fim == std::string::npos ? std::string::npos : fim + fechaNFe.size();
+}
+
+}  // namespace
+
+TNotasFiscais::TNotasFiscais(TKespNFe& AOwner)
+    : FKespNFe(AOwner), FConfiguracoes(AOwner.Configuracoes()) {}
+
+NotaFiscal& TNotasFiscais::Add() {
+  auto nota = std::make_unique<NotaFiscal>(*this);
+  NotaFiscal& referencia = *nota;
+  FItens.Add(std::move(nota));
+  return referencia;
+}
+
+NotaFiscal& TNotasFiscais::Insert(int Index) {
+  auto nota = std::make_unique<NotaFiscal>(*this);
+  FItens.Insert(Index, nota.get());
+  return *nota.release();
+}
+
+void TNotasFiscais::GerarNFe() {
+  for (int i = 0; i < Count(); ++i) Items(i).GerarXML();
+}
+
+void TNotasFiscais::Assinar() {
+  for (int i = 0; i < Count(); ++i) Items(i).Assinar();
+}
+
+void TNotasFiscais::Validar() {
+  for (int i = 0; i < Count(); ++i) Items(i).Validar();
+}
+
+bool TNotasFiscais::VerificarAssinatura(std::string& Erros) {
+  Erros.clear();
+  if (Count() <= 0) {
+    Erros = "Nenhuma " + FKespNFe.GetNomeModeloDFe() + " carregada";
+    return false;
+  }
+  bool resultado = true;
+  for (int i = 0; i < Count(); ++i) {
+    if (Items(i).VerificarAssinatura()) continue;
+    resultado = false;
+    Erros += Items(i).ErroValidacao() + std::string(kCRLF);
+  }
+  return resultado;
+}
+
+bool TNotasFiscais::ValidarRegrasdeNegocios(std::string& Erros) {
+  Erros.clear();
+  bool resultado = true;
+  for (int i = 0; i < Count(); ++i) {
+    NotaFiscal& nota = Items(i);
+    if (nota.ValidarRegrasdeNegocios()) continue;
+    resultado = false;
+    // The same errors are listed once.
+    if (Erros.find(nota.ErroRegrasdeNegocios()) == std::string::npos)
+      Erros += nota.ErroRegrasdeNegocios() + std::string(kCRLF);
+  }
+  return resultado;
+}
+
+void TNotasFiscais::CheckDanfeLinked() const {
+  if (FKespNFe.DANFE() == nullptr) throw EKespNFeException("Componente DANFE não associado.");
+}
+
+void TNotasFiscais::Imprimir() {
+  CheckDanfeLinked();
+  FKespNFe.DANFE()->ImprimirDANFE();
+}
+
+void TNotasFiscais::ImprimirCancelado() {
+  CheckDanfeLinked();
+  FKespNFe.DANFE()->ImprimirDANFECancelado();
+}
+
+void TNotasFiscais::ImprimirResumido() {
+  CheckDanfeLinked();
+  FKespNFe.DANFE()->ImprimirDANFEResumido();
+}
+
+void TNotasFiscais::ImprimirPDF() {
+  CheckDanfeLinked();
+  FKespNFe.DANFE()->ImprimirDANFEPDF();
+}
+
+void TNotasFiscais::ImprimirPDF(std::ostream& AStream) {
+  CheckDanfeLinked();
+  FKespNFe.DANFE()->ImprimirDANFEPDF(AStream);
+}
+
+void TNotasFiscais::ImprimirResumidoPDF() {
+  CheckDanfeLinked();
+  FKespNFe.DANFE()->ImprimirDANFEResumidoPDF();
+}
+
+void TNotasFiscais::ImprimirResumidoPDF(std::ostream& AStream) {
+  CheckDanfeLinked();
+  FKespNFe.DANFE()->ImprimirDANFEResumidoPDF(AStream);
+}
+
+bool TNotasFiscais::LoadFromFile(const std::string& CaminhoArquivo, bool AGerarNFe) {
+  const std::optional<std::string> bytes = ReadFileBytes(CaminhoArquivo);
+  if (!bytes) throw EFileError(FileErrorMessage("ler", CaminhoArquivo, ENOENT));
+  const int antes = Count();
+  const bool resultado = LoadFromString(AddXmlDeclarationIfMissing(*bytes, kUtf8XmlDeclaration), AGerarNFe);
+  for (int i = antes; i < Count(); ++i) Items(i).SetNomeArq(CaminhoArquivo);
+  return resultado;
+}
+
+bool TNotasFiscais::LoadFromStream(std::istream& AStream, bool AGerarNFe) {
+  AStream.clear();
+  AStream.seekg(0);
+  const std::string texto{std::istreambuf_iterator<char>(AStream), std::istreambuf_iterator<char>()};
+  return LoadFromString(texto, AGerarNFe);
+}
+
+bool TNotasFiscais::LoadFromString(const std::string& AXMLString, bool AGerarNFe) {
+  std::string resto = ConvertXmlFromUtf8(AXMLString);
+  const int antes = Count();
+  while (resto.find("</NFe>") != std::string::npos) {
+    const std::size_t fim = FimDoDocumento(resto);
+    const std::string documento = resto.substr(0, fim);
+    resto = text::Trim(std::string_view(resto).substr(fim));
+
+    NotaFiscal& nota = Add();
+    try {
+      nota.LerXML(documento);
+      if (AGerarNFe) nota.GerarXML();
+    } catch (...) {
+      // No half-read document stays behind to be signed or sent.
+      FItens.Delete(Count() - 1);
+      throw;
+    }
+  }
+  return Count() > antes;
+}
+
+bool TNotasFiscais::LoadFromIni(const std::string& AIniString) {
+  Add().LerArqIni(AIniString);
+  return Count() > 0;
+}
+
+std::string TNotasFiscais::GerarIni() { return Count() > 0 ? Items(0).GerarNFeIni() : std::string(); }
+
+bool TNotasFiscais::GravarXML(const std::string& PathNomeArquivo) {
+  const std::filesystem::path caminho{PathNomeArquivo};
+  const std::string pasta = caminho.parent_path().string();
+  const std::string nome = caminho.filename().string();
+  for (int i = 0; i < Count(); ++i)
+    if (!Items(i).GravarXML(nome, pasta)) return false;
+  return true;
+}
+
+bool TNotasFiscais::GravarTXT(const std::string& PathNomeArquivo) {
+  std::vector<std::string> linhas;
+  for (int i = 0; i < Count(); ++i) linhas.push_back(Items(i).GerarTXT());
+  if (linhas.empty()) return false;
+  linhas.insert(linhas.begin(), "NOTA FISCAL|" + std::to_string(Count()));
+
+  std::string conteudo;
+  for (const std::string& linha : linhas)
+    if (!linha.empty()) conteudo += linha + std::string(kCRLF);
+  const std::string destino = PathNomeArquivo.empty()
+                                  ? AppendPathDelimiter(FConfiguracoes.Arquivos().PathSalvar()) + "NFe.TXT"
+                                  : PathNomeArquivo;
+  ReplaceFileContent(destino, text::Utf8ToAnsi(conteudo));
+  return true;
+}
+
+}  // namespace velnor

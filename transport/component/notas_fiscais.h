@@ -1,0 +1,71 @@
+#pragma once
+
+// The documents a component holds: made, loaded from files and texts, signed,
+// validated, saved and printed in index order.
+
+#include <istream>
+#include <ostream>
+#include <string>
+
+#include "fiscal/base/kesp_object_list.h"
+#include "transport/component/nota_fiscal.h"
+
+namespace velnor {
+
+class TKespNFe;
+class TConfiguracoesNFe;
+
+class TNotasFiscais {
+ public:
+  explicit TNotasFiscais(TKespNFe& AOwner);
+
+  TKespNFe& KespNFe() const { return FKespNFe; }
+  int Count() const { return FItens.Count(); }
+  // Zero-based; EListError outside 0..Count-1.
+  NotaFiscal& Items(int Index) const { return *FItens.Items(Index); }
+  NotaFiscal& operator[](int Index) const { return Items(Index); }
+  void Clear() { FItens.Clear(); }
+
+  NotaFiscal& Add();
+  NotaFiscal& Insert(int Index);
+
+  void GerarNFe();
+  void Assinar();
+  // The first document that fails ends the loop with its exception.
+  void Validar();
+  bool VerificarAssinatura(std::string& Erros);
+  bool ValidarRegrasdeNegocios(std::string& Erros);
+
+  // Every document of the component, through the linked DANFE.
+  void Imprimir();
+  void ImprimirCancelado();
+  void ImprimirResumido();
+  void ImprimirPDF();
+  void ImprimirPDF(std::ostream& AStream);
+  void ImprimirResumidoPDF();
+  void ImprimirResumidoPDF(std::ostream& AStream);
+
+  // True when this call added a document. A file without XML declaration is
+  // read as UTF-8; the documents it adds take its name.
+  bool LoadFromFile(const std::string& CaminhoArquivo, bool AGerarNFe = false);
+  bool LoadFromStream(std::istream& AStream, bool AGerarNFe = false);
+  // One document per NFe, nfeProc or procNFe element, each up to its own
+  // closing tag.
+  bool LoadFromString(const std::string& AXMLString, bool AGerarNFe = false);
+  bool LoadFromIni(const std::string& AIniString);
+  std::string GerarIni();
+
+  // With a file name every document goes to that one file; empty: each to its
+  // own default name.
+  bool GravarXML(const std::string& PathNomeArquivo = "");
+  bool GravarTXT(const std::string& PathNomeArquivo = "");
+
+ private:
+  void CheckDanfeLinked() const;
+
+  TKespNFe& FKespNFe;
+  TConfiguracoesNFe& FConfiguracoes;
+  TKespObjectList<NotaFiscal> FItens;
+};
+
+}  // namespace velnor

@@ -1,0 +1,64 @@
+#include "transport/webservices/nfe_web_services.h"
+
+#include "nfe/dfe/kesp_exceptions.h"
+#include "transport/component/kesp_nfe.h"
+
+namespace velnor {
+
+TWebServices::TWebServices(TKespNFe& AOwner)
+    : FKespNFe(AOwner),
+      FStatusServico(std::make_unique<TNFeStatusServico>(AOwner)),
+      FEnviar(std::make_unique<TNFeRecepcao>(AOwner, AOwner.NotasFiscais())),
+      FRetorno(std::make_unique<TNFeRetRecepcao>(AOwner, AOwner.NotasFiscais())),
+      FRecibo(std::make_unique<TNFeRecibo>(AOwner, AOwner.NotasFiscais())),
+      FConsulta(std::make_unique<TNFeConsulta>(AOwner, AOwner.NotasFiscais())),
+      FInutilizacao(std::make_unique<TNFeInutilizacao>(AOwner)),
+      FConsultaCadastro(std::make_unique<TNFeConsultaCadastro>(AOwner)),
+      FEnvEvento(std::make_unique<TNFeEnvEvento>(AOwner, AOwner.EventoNFe())),
+      FAdministrarCSCNFCe(std::make_unique<TAdministrarCSCNFCe>(AOwner)),
+      FDistribuicaoDFe(std::make_unique<TDistribuicaoDFe>(AOwner)),
+      FEnvioWebService(std::make_unique<TNFeEnvioWebService>(AOwner)) {}
+
+// Freed in the order they were declared.
+TWebServices::~TWebServices() {
+  FStatusServico.reset();
+  FEnviar.reset();
+  FRetorno.reset();
+  FRecibo.reset();
+  FConsulta.reset();
+  FInutilizacao.reset();
+  FConsultaCadastro.reset();
+  FEnvEvento.reset();
+  FAdministrarCSCNFCe.reset();
+  FDistribuicaoDFe.reset();
+  FEnvioWebService.reset();
+}
+
+bool TWebServices::Envia(std::int64_t ALote, bool ASincrono, bool AZipado) {
+  return Envia(std::to_string(ALote), ASincrono, AZipado);
+}
+
+bool TWebServices::Envia(const std::string& ALote, bool ASincrono, bool AZipado) {
+  FEnviar->Clear();
+  FRetorno->Clear();
+  FEnviar->SetLote(ALote);
+  FEnviar->SetSincrono(ASincrono);
+  FEnviar->SetZipado(AZipado);
+  if (!FEnviar->Executar()) FKespNFe.GerarException(FEnviar->Msg());
+
+  // A synchronous batch (NFC-e always is) that the authority kept for later
+  // processing is polled as an asynchronous one; its outcome is the send's.
+  if (FEnviar->Sincrono() && (FEnviar->Recibo().empty() || FEnviar->cStat() != 103)) return true;
+  FRetorno->SetRecibo(FEnviar->Recibo());
+  const bool confirmado = FRetorno->Executar();
+  if (FEnviar->Sincrono())
+    FEnviar->AssumirProtocolo(FRetorno->cStat(), FRetorno->xMotivo(), FRetorno->Protocolo());
+  if (!confirmado) FKespNFe.GerarException(FRetorno->Msg());
+  return true;
+}
+
+void TWebServices::Inutiliza(const std::string&, const std::string&, int, int, int, int, int) {
+  throw EKespNFeException("Inutiliza não implementado para: TWebServices");
+}
+
+}  // namespace velnor
