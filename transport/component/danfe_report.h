@@ -7,14 +7,14 @@
 #include <string>
 
 #include "fiscal/codes/document_codes.h"
-#include "transport/component/free_notification.h"
+#include "fiscal/base/kesp_component.h"
 
 namespace velnor {
 
 class TNFe;
 class TKespNFe;
 
-class TKespDFeReport : public TKespLinkable {
+class TKespDFeReport : public TKespComponent {
  public:
   ~TKespDFeReport() override = default;
   // Full name of the last PDF file written.

@@ -1,8 +1,7 @@
 // The NF-e component's choice of services, schema files and addresses.
 
-#include <cstdio>
-
 #include "fiscal/xml/file_utils.h"
+#include "platform/number_format.h"
 #include "platform/text/string_basics.h"
 #include "transport/component/kesp_nfe.h"
 
@@ -11,11 +10,7 @@ namespace velnor {
 namespace {
 
 // "4.00": two decimals and a point.
-std::string FormatarVersao(double versao) {
-  char texto[32];
-  std::snprintf(texto, sizeof texto, "%.2f", versao);
-  return texto;
-}
+std::string FormatarVersao(double versao) { return FormatFloat("0.00", versao, TFormatSettings::Invariant()); }
 
 // The trimmed text between the first "<tpEvento>" and its closing tag.
 std::string CodigoDoEvento(const std::string& xml) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <functional>
 
 #include "fiscal/validators/text_utils.h"
 #include "fiscal/xml/file_utils.h"
@@ -119,26 +120,24 @@ void NotaFiscal::PrepararGerador(bool GerarTXT) {
   }
 }
 
-std::string NotaFiscal::GerarXML() {
+void NotaFiscal::Gerar(bool GerarTXT) {
   const std::string idAnterior = FNFe->infNFe.ID;
-  PrepararGerador(false);
+  PrepararGerador(GerarTXT);
   FNFeW->GerarXml();
   SetXMLOriginal(FNFeW->Gerador.ArquivoFormatoXML);
   // A renamed document keeps its folder.
   if (!FNomeArq.empty() && FNFe->infNFe.ID != idAnterior)
     FNomeArq = CalcularNomeArquivoCompleto("", std::filesystem::path(FNomeArq).parent_path().string());
   FAlertas = JuntarLinhas(FNFeW->Gerador.ListaDeAlertas);
+}
+
+std::string NotaFiscal::GerarXML() {
+  Gerar(false);
   return FXMLOriginal;
 }
 
 std::string NotaFiscal::GerarTXT() {
-  const std::string idAnterior = FNFe->infNFe.ID;
-  PrepararGerador(true);
-  FNFeW->GerarXml();
-  SetXMLOriginal(FNFeW->Gerador.ArquivoFormatoXML);
-  if (!FNomeArq.empty() && FNFe->infNFe.ID != idAnterior)
-    FNomeArq = CalcularNomeArquivoCompleto("", std::filesystem::path(FNomeArq).parent_path().string());
-  FAlertas = JuntarLinhas(FNFeW->Gerador.ListaDeAlertas);
+  Gerar(true);
   return FNFeW->Gerador.ArquivoFormatoTXT;
 }
 
@@ -191,9 +190,15 @@ void NotaFiscal::Assinar() {
     componente.Gravar(FNomeArq.empty() ? CalcularNomeArquivoCompleto() : FNomeArq, FXMLAssinado, "", true);
 }
 
-std::string NotaFiscal::ElementoNFe(std::string& texto) const {
-  texto = FXMLAssinado.empty() ? FXMLOriginal : FXMLAssinado;
-  return WrapElementWithNamespace(texto, "NFe", kNFeNamespace);
+bool NotaFiscal::ChecarElementoNFe(
+    const std::function<bool(const std::string& elemento, std::string& mensagem)>& checar,
+    std::string& mensagem) const {
+  const std::string& texto = FXMLAssinado.empty() ? FXMLOriginal : FXMLAssinado;
+  const std::string elemento = WrapElementWithNamespace(texto, "NFe", kNFeNamespace);
+  mensagem.clear();
+  if (!elemento.empty()) return checar(elemento, mensagem);
+  mensagem = "NFe não encontrada no XML";
+  return false;
 }
 
 void NotaFiscal::Validar() {
@@ -205,15 +210,12 @@ void NotaFiscal::Validar() {
   const TLayOut layOut =
       TKespNFe::EhAutorizacao(versao, modelo, nfe.Ide.cUF) ? LayNfeAutorizacao : LayNfeRecepcao;
 
-  std::string texto;
-  const std::string elemento = ElementoNFe(texto);
   std::string mensagem;
-  bool valido = false;
-  if (elemento.empty())
-    mensagem = "NFe não encontrada no XML";
-  else
-    valido = componente.SSL().Validar(elemento, componente.GerarNomeArqSchema(layOut, nfe.infNFe.Versao()),
-                                      mensagem);
+  const bool valido = ChecarElementoNFe(
+      [&](const std::string& elemento, std::string& erro) {
+        return componente.SSL().Validar(elemento, componente.GerarNomeArqSchema(layOut, nfe.infNFe.Versao()), erro);
+      },
+      mensagem);
   if (valido) return;
 
   FErroValidacao = "Falha na validação dos dados da nota: " + std::to_string(nfe.Ide.nNF) +
@@ -223,14 +225,12 @@ void NotaFiscal::Validar() {
 }
 
 bool NotaFiscal::VerificarAssinatura() {
-  std::string texto;
-  const std::string elemento = ElementoNFe(texto);
   std::string mensagem;
-  bool valido = false;
-  if (elemento.empty())
-    mensagem = "NFe não encontrada no XML";
-  else
-    valido = Componente().SSL().VerificarAssinatura(elemento, mensagem, "infNFe");
+  const bool valido = ChecarElementoNFe(
+      [&](const std::string& elemento, std::string& erro) {
+        return Componente().SSL().VerificarAssinatura(elemento, erro, "infNFe");
+      },
+      mensagem);
   if (!valido)
     FErroValidacao = "Falha na validação da assinatura da nota: " + std::to_string(FNFe->Ide.nNF) +
                      std::string(kCRLF) + mensagem;

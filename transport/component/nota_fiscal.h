@@ -4,6 +4,7 @@
 // last generated or loaded and as signed, its file name and the texts of the
 // last validation.
 
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -91,10 +92,14 @@ class NotaFiscal {
   // Copies the configuration's options into the writer; with the time-zone and
   // technician settings only for XML generation.
   void PrepararGerador(bool GerarTXT);
+  // Writes the model; a new key renames the file in its folder.
+  void Gerar(bool GerarTXT);
   std::string BuildDefaultFileName() const;
   std::string BuildDefaultPath() const;
-  // The element NFe cut out with the namespace declared, or empty.
-  std::string ElementoNFe(std::string& texto) const;
+  // Runs the check on the NFe element of the signed (else the last) text, cut
+  // out with its namespace; without one the message is "NFe não encontrada no XML".
+  bool ChecarElementoNFe(const std::function<bool(const std::string& elemento, std::string& mensagem)>& checar,
+                         std::string& mensagem) const;
   void ChecarCSC() const;
 
   TNotasFiscais& FCollection;

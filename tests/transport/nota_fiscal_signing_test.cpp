@@ -1,0 +1,165 @@
+// Signing notes with the test certificate: the NF-e alone, the NFC-e with its
+// QR code, and the signed text checked by xmlsec1 and the national schema.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "nfe/dfe/kesp_exceptions.h"
+#include "tests/nfe/writer/note_schema_helpers.h"
+#include "tests/support/exception_message.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/xml_schema.h"
+#include "tests/transport/nfe_component_fixture.h"
+#include "transport/component/notas_fiscais.h"
+
+namespace velnor {
+namespace {
+
+using test::ElementText;
+using test::TestNFeComponent;
+
+struct SigningCase {
+  const char* name;
+  int modelo;
+  double versao;
+  bool qrCode;
+  bool urlChave;
+};
+
+class NoteSigning : public ::testing::TestWithParam<SigningCase> {};
+
+TEST_P(NoteSigning, SignedNoteCarriesTheSupplementOfItsModelAndVerifies) {
+  const SigningCase& c = GetParam();
+  TestNFeComponent kesp(c.modelo, c.versao);
+  kesp.UseTestCertificate();
+  NotaFiscal& nota = kesp.AddNote();
+
+  nota.Assinar();
+  const std::string xml = nota.XMLAssinado();
+
+  EXPECT_EQ(xml, nota.XMLOriginal());
+  EXPECT_EQ(ElementText(xml, "qrCode").empty(), !c.qrCode);
+  EXPECT_EQ(ElementText(xml, "urlChave").empty(), !c.urlChave);
+  EXPECT_EQ(nota.NFe().infNFeSupl.qrCode.empty(), !c.qrCode);
+  if (c.qrCode) {
+    EXPECT_NE(xml.find("</infNFeSupl><Signature"), std::string::npos) << "Signature after infNFeSupl";
+  }
+  EXPECT_NE(xml.find("</Signature></NFe>"), std::string::npos);
+  EXPECT_EQ(nota.NFe().signature.URI, "#NFe" + nota.NumID());
+  EXPECT_FALSE(nota.NFe().signature.DigestValue.empty());
+  EXPECT_TRUE(test::VerifiedByXmlsec(xml));
+  EXPECT_EQ(test::SchemaErrors(xml, test::NoteSchema(c.versao)), std::vector<std::string>{});
+  EXPECT_NO_THROW(nota.Validar());
+  EXPECT_TRUE(nota.VerificarAssinatura()) << nota.ErroValidacao();
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, NoteSigning,
+                         ::testing::Values(SigningCase{"NFe400", 55, 4.00, false, false},
+                                           SigningCase{"NFCe310", 65, 3.10, true, false},
+                                           SigningCase{"NFCe400", 65, 4.00, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NoteSigning, NfceAddressesComeFromTheAddressTable) {
+  TestNFeComponent kesp(65, 4.00);
+  kesp.usarTabela = true;
+  kesp.UseTestCertificate();
+  NotaFiscal& nota = kesp.AddNote();
+  nota.Assinar();
+  const std::string xml = nota.XMLAssinado();
+  EXPECT_EQ(nota.NFe().infNFeSupl.qrCode.rfind(
+                kesp.TKespNFe::LerURLDeParams("NFCe", "SP", taHomologacao, "URL-QRCode", 2.00) + "?p=" + nota.NumID() +
+                    "|2|2|1|",
+                0),
+            0u)
+      << nota.NFe().infNFeSupl.qrCode;
+  EXPECT_EQ(nota.NFe().infNFeSupl.urlChave,
+            kesp.TKespNFe::LerURLDeParams("NFCe", "SP", taHomologacao, "URL-ConsultaNFCe", 2.00));
+  EXPECT_TRUE(test::VerifiedByXmlsec(xml));
+  EXPECT_EQ(test::SchemaErrors(xml, test::NoteSchema(4.00)), std::vector<std::string>{});
+}
+
+TEST(NoteSigning, Sha256NfceKeepsItsAlgorithmsWhenWrittenAgain) {
+  TestNFeComponent kesp(65, 4.00);
+  kesp.UseTestCertificate();
+  kesp.SSL().SetSSLDgst(dgstSHA256);
+  NotaFiscal& nota = kesp.AddNote();
+  nota.Assinar();
+  const std::string xml = nota.XMLAssinado();
+  EXPECT_NE(xml.find("xmldsig-more#rsa-sha256"), std::string::npos);
+  EXPECT_NE(xml.find("xmlenc#sha256"), std::string::npos);
+  EXPECT_TRUE(test::VerifiedByXmlsec(xml));
+}
+
+TEST(NoteSigning, NfceWithoutSecurityCodeIsRefusedBeforeSigning) {
+  for (const auto& [idCSC, csc] : {std::pair{"", "ABC"}, std::pair{"1", ""}}) {
+    TestNFeComponent kesp(65, 4.00);
+    kesp.UseTestCertificate();
+    kesp.Configuracoes().Geral().SetIdCSC(idCSC);
+    kesp.Configuracoes().Geral().SetCSC(csc);
+    NotaFiscal& nota = kesp.AddNote();
+    EXPECT_EQ(test::ExceptionMessage([&] { nota.Assinar(); }), "CSC/IdCSC não informado");
+    EXPECT_TRUE(nota.XMLOriginal().empty()) << "nothing generated or signed";
+  }
+}
+
+TEST(NoteSigning, CertificateOfAnotherCompanyIsRefusedUnlessAHookSigns) {
+  TestNFeComponent kesp;
+  kesp.UseTestCertificate();
+  NotaFiscal& nota = kesp.AddNote();
+  nota.NFe().Emit.CNPJCPF = "11444777000161";
+  EXPECT_THROW(nota.Assinar(), EKespDFeException);
+  EXPECT_TRUE(nota.XMLOriginal().empty());
+
+  int chamadas = 0;
+  kesp.SetOnAntesDeAssinar([&](std::string&, std::string&, std::string&, std::string&, std::string&,
+                               std::string&) { ++chamadas; });
+  EXPECT_NO_THROW(nota.Assinar());
+  EXPECT_EQ(chamadas, 1);
+}
+
+TEST(NoteSigning, ReadingTheSignedTextOfAnUnsignedNoteSignsIt) {
+  TestNFeComponent kesp;
+  kesp.UseTestCertificate();
+  NotaFiscal& nota = kesp.AddNote();
+  nota.GerarXML();
+  EXPECT_FALSE(nota.XMLOriginal().empty());
+  const std::string assinado = nota.XMLAssinado();
+  EXPECT_NE(assinado.find("<Signature"), std::string::npos);
+}
+
+TEST(NoteSigning, ProgramSettingsSaveTheSignedNoteUnderTheModelFolder) {
+  for (const int modelo : {55, 65}) {
+    const test::TempDir dir;
+    TestNFeComponent kesp(modelo, 4.00);
+    kesp.UseTestCertificate();
+    TArquivosConfNFe& arquivos = kesp.Configuracoes().Arquivos();
+    arquivos.SetSalvar(true);
+    arquivos.SetAdicionarLiteral(true);
+    arquivos.SetEmissaoPathNFe(true);
+    arquivos.SetPathNFe(dir.path().string());
+    NotaFiscal& nota = kesp.AddNote();
+    nota.Assinar();
+
+    const std::string esperado =
+        dir.folder() + (modelo == 65 ? "NFCe/" : "NFe/") + nota.NumID() + "-nfe.xml";
+    EXPECT_EQ(test::ReadBytes(esperado), nota.XMLAssinado()) << esperado;
+    EXPECT_TRUE(nota.NomeArq().empty()) << "signing does not name the note";
+    EXPECT_TRUE(nota.GravarXML());
+    EXPECT_EQ(nota.NomeArq(), esperado);
+  }
+}
+
+TEST(NoteSigning, OnlyProcessedNotesSavedMeansNoFileWhenSigning) {
+  const test::TempDir dir;
+  TestNFeComponent kesp;
+  kesp.UseTestCertificate();
+  kesp.Configuracoes().Arquivos().SetSalvar(true);
+  kesp.Configuracoes().Arquivos().SetSalvarApenasNFeProcessadas(true);
+  kesp.Configuracoes().Arquivos().SetPathNFe(dir.path().string());
+  kesp.AddNote().Assinar();
+  EXPECT_TRUE(test::FileNames(dir.path()).empty());
+}
+
+}  // namespace
+}  // namespace velnor
