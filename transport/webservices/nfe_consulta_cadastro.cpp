@@ -88,7 +88,8 @@ std::string TNFeConsultaCadastro::GenerateUfSoap() {
 
 void TNFeConsultaCadastro::DefinirDadosMsg() {
   TConsCad pedido;
-  pedido.UF = FUF;
+  // The schema knows the acronyms in capitals only.
+  pedido.UF = text::AsciiUpperCase(FUF);
   pedido.IE = FIE;
   pedido.CNPJ = FCNPJ;
   pedido.CPF = FCPF;
