@@ -136,6 +136,20 @@ TEST_F(BatchSendTest, AsynchronousBatchIsPolledWithTheConfiguredWaits) {
   EXPECT_EQ(nfe().Status(), stIdle);
   const std::string recibo = WS().Enviar().Recibo();
   EXPECT_TRUE(std::filesystem::exists(fDir / "salvar" / (recibo + "-pro-rec.xml")));
+  // The summaries of the batch and of the last query, blanks included.
+  const std::string lote =
+      "Versão Layout: 4.00 \r\nAmbiente: 2 \r\nVersão Aplicativo: VELNOR-FAKE-1.00 \r\nStatus Código: 103 \r\n"
+      "Status Descrição: Lote recebido com sucesso \r\nUF: SP \r\nRecibo: " + recibo + " \r\nRecebimento: ";
+  const std::string consulta =
+      "Versão Layout: 4.00 \r\nAmbiente: 2 \r\nVersão Aplicativo: VELNOR-FAKE-1.00 \r\nRecibo: " + recibo +
+      " \r\nStatus Código: 104 \r\nStatus Descrição: Lote processado \r\nUF: SP \r\ncMsg: 0 \r\nxMsg:  \r\n";
+  int lotes = 0, consultas104 = 0;
+  for (const std::string& linha : Log()) {
+    if (linha.rfind(lote, 0) == 0 && linha.ends_with(" \r\nTempo Médio: 1 \r\n")) ++lotes;
+    if (linha == consulta) ++consultas104;
+  }
+  EXPECT_EQ(lotes, 1);
+  EXPECT_EQ(consultas104, 1);
   EXPECT_TRUE(std::filesystem::exists(fDir / "salvar" / "5-rec.xml"));
 }
 
@@ -166,7 +180,9 @@ TEST_F(BatchSendTest, ZippedBatchesAreAuthorised) {
   ASSERT_EQ(bodies.size(), 2u);
   for (const std::string& body : bodies) EXPECT_NE(body.find("<nfeDadosMsgZip"), std::string::npos);
   for (const AuthorityRecord& record : fAuthority->Records())
-    if (record.service == "autorizacao") EXPECT_EQ(record.action.substr(record.action.size() - 3), "ZIP");
+    if (record.service == "autorizacao") {
+      EXPECT_EQ(record.action.substr(record.action.size() - 3), "ZIP");
+    }
 }
 
 // A synchronous batch the authority keeps for later is polled, and the send
