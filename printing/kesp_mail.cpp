@@ -393,6 +393,7 @@ void TKespMail::RunSteps() {
   settings.security = SetSSL   ? mail::SmtpSecurity::ImplicitTls
                       : SetTLS ? mail::SmtpSecurity::StartTls
                                : mail::SmtpSecurity::None;
+  settings.tls13Only = SSLType == LT_TLSv1_3;
   settings.timeout = TimeOut > 0 ? TimeOut : 0;
 
   enum Step { kLogin, kMailFrom, kMailTo, kCC, kBCC, kData };

@@ -80,6 +80,8 @@ class Workers {
 };
 
 Workers& TheWorkers() {
+  // The lock is made first so that it outlives the workers joined at the end.
+  SendLock();
   static Workers workers;
   return workers;
 }

@@ -21,6 +21,8 @@ struct SmtpSettings {
   std::string username;
   std::string password;
   SmtpSecurity security = SmtpSecurity::None;
+  // TLS 1.2 or later; with this, TLS 1.3 only.
+  bool tls13Only = false;
   // Milliseconds for the connection and for each answer; 0 or less: 60 s.
   int timeout = 0;
 };

@@ -294,5 +294,36 @@ TEST_F(MailToSink, ThreadedSendsRunOneAtATimeOnACopy) {
   EXPECT_EQ(sink.Sessions(), 3);
 }
 
+TEST_F(MailToSink, ThreadedErrorsReachTheHandlerThroughTheDispatcherAndEndSilently) {
+  std::mutex lock;
+  int dispatched = 0;
+  SetMailDispatcher([&](const std::function<void()>& task) {
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      ++dispatched;
+    }
+    task();
+  });
+  std::string error;
+  bool flag = true;
+  TKespMail mail;
+  mail.Host = "127.0.0.1";
+  mail.Port = "1";
+  mail.SetAttempts(1);
+  mail.AddAddress("dest@x.com", "");
+  mail.OnMailException = [&](TKespMail&, const std::exception& e, bool& throwIt) {
+    std::lock_guard<std::mutex> guard(lock);
+    error = e.what();
+    flag = throwIt;
+  };
+  mail.OnMailProcess = [](TKespMail&, TMailStatus) {};
+  mail.Send(true);
+  TKespMailThread::WaitForAll();
+  SetMailDispatcher({});
+  EXPECT_EQ(error.rfind("SMTP Error: Unable to Login.\r\n7 - ", 0), 0u) << error;
+  EXPECT_FALSE(flag);
+  EXPECT_GT(dispatched, 1);
+}
+
 }  // namespace
 }  // namespace velnor
