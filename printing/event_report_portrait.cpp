@@ -41,6 +41,8 @@ Band Cabecalho() {
   Control watermark;
   watermark.kind = report::ControlKind::Image;
   watermark.name = "rliMarcaDagua1";
+  // Designed over the middle of the page; the event's type may move it.
+  watermark.top = 380;
   watermark.width = 353;
   watermark.height = 245;
   watermark.fit = report::ImageFit::Proportional;
