@@ -1,5 +1,6 @@
 #include "printing/event_report_controls.h"
 
+#include "nfe/model/nfe_parties.h"
 #include "printing/kesp_nfe_danfe_rl.h"
 
 namespace velnor::form_controls {
@@ -46,6 +47,22 @@ Control Frame(double left, double top, double width, double height) {
   c.width = width;
   c.height = height;
   return c;
+}
+
+report::Band MakeBand(const char* name, report::BandType type, double height) {
+  report::Band band;
+  band.name = name;
+  band.type = type;
+  band.height = height;
+  return band;
+}
+
+std::string AmbienteText(TpcnTipoAmbiente tpAmb) {
+  return tpAmb == taProducao ? "PRODUÇÃO" : "HOMOLOGAÇÃO - SEM VALOR FISCAL";
+}
+
+std::string AddressLine(const TAddressFields& address) {
+  return address.xLgr + ", " + address.nro + (address.xCpl.empty() ? "" : " " + address.xCpl);
 }
 
 void AddCells(std::vector<Control>& controls, const std::vector<CellSpec>& cells, double top, double height,

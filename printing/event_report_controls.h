@@ -9,9 +9,12 @@
 
 #include "platform/report/report_model.h"
 
+#include "fiscal/codes/document_codes.h"
+
 namespace velnor {
 
 class TKespNFeDANFeRL;
+class TAddressFields;
 
 namespace form_controls {
 
@@ -30,6 +33,7 @@ report::Control Label(const std::string& name, double left, double top, double w
 report::Control Memo(const std::string& name, double left, double top, double width, double height,
                      int tag, const report::FontSpec& font);
 report::Control Frame(double left, double top, double width, double height);
+report::Band MakeBand(const char* name, report::BandType type, double height);
 
 // A framed cell: its caption on top, its value label `valueName` below.
 struct CellSpec {
@@ -43,6 +47,11 @@ void AddCells(std::vector<report::Control>& controls, const std::vector<CellSpec
 // Every control of every band takes the face of the component's font (Courier
 // New one point smaller); with `boldValues`, value labels follow Negrito.
 void ApplyComponentFont(report::ReportLayout& layout, const TKespNFeDANFeRL& danfe, bool boldValues);
+
+// "PRODUÇÃO", or "HOMOLOGAÇÃO - SEM VALOR FISCAL".
+std::string AmbienteText(TpcnTipoAmbiente tpAmb);
+// Street, number and, when there is one, the complement.
+std::string AddressLine(const TAddressFields& address);
 
 // The characters `from` to `to` (counted from 1) of the text, as far as it has them.
 std::string Characters(const std::string& text, std::size_t from, std::size_t to);

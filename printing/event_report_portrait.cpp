@@ -9,6 +9,7 @@
 #include "nfe/model/nfe.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/text/string_basics.h"
 #include "printing/dfe_report_fortes.h"
 #include "printing/event_report_controls.h"
 #include "printing/kesp_nfe_danfe_rl.h"
@@ -27,14 +28,6 @@ namespace {
 constexpr double kBandWidth = 742;
 constexpr double kBoxWidth = 740;
 constexpr const char* kCRLF = "\r\n";
-
-Band MakeBand(const char* name, BandType type, double height) {
-  Band band;
-  band.name = name;
-  band.type = type;
-  band.height = height;
-  return band;
-}
 
 Band Cabecalho() {
   Band band = MakeBand("rlbCabecalho", BandType::Header, 98);
@@ -199,15 +192,17 @@ const Arranjo* ArranjoDoTipo(TpcnTpEvento tipo) {
   }
 }
 
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t pos = 0; (pos = text.find(from, pos)) != std::string::npos; pos += to.size())
-    text.replace(pos, from.size(), to);
-  return text;
-}
-
-std::string Ambiente(TpcnTipoAmbiente tpAmb) {
-  return tpAmb == taProducao ? "PRODUÇÃO" : "HOMOLOGAÇÃO - SEM VALOR FISCAL";
-}
+// Titles of the types that have one; the others keep the design text.
+constexpr std::pair<TpcnTpEvento, const char*> kTitulos[] = {
+    {teCCe, "CARTA DE CORREÇÃO ELETRÔNICA"},
+    {teCancelamento, "CANCELAMENTO DE NF-E"},
+    {teCancSubst, "CANCELAMENTO DE NF-E POR SUBSTITUIÇÃO"},
+    {teManifDestConfirmacao, "CONFIRMAÇÃO DA OPERAÇÃO"},
+    {teManifDestCiencia, "CIÊNCIA DA EMISSÃO/OPERAÇÃO"},
+    {teManifDestDesconhecimento, "DESCONHECIMENTO DA OPERAÇÃO"},
+    {teManifDestOperNaoRealizada, "OPERAÇÃO NÃO REALIZADA"},
+    {teEPECNFe, "EVENTO PRÉVIO DE EMISSÃO EM CONTINGÊNCIA - EPEC"},
+};
 
 }  // namespace
 
@@ -284,7 +279,7 @@ void TfrlDANFeEventoRLRetrato::PreencherParte(const char* prefixo, const std::st
   auto set = [&](const char* campo, const std::string& text) { RLEvento.ControlNamed(p + campo).text = text; };
   set("Nome", nome);
   set("CNPJ", FormatCNPJOrCPF(documento));
-  set("Endereco", endereco.xLgr + ", " + endereco.nro + (endereco.xCpl.empty() ? "" : " " + endereco.xCpl));
+  set("Endereco", AddressLine(endereco));
   set("Bairro", endereco.xBairro);
   set("CEP", FormatCEPFromInteger(endereco.CEP));
   set("Municipio", endereco.xMun);
@@ -318,7 +313,7 @@ void TfrlDANFeEventoRLRetrato::PreencherCampos() {
   SetText("rlbCodigoBarras", chave);
 
   SetText("rllOrgao", std::to_string(evento.cOrgao()));
-  SetText("rllTipoAmbiente", Ambiente(evento.tpAmb));
+  SetText("rllTipoAmbiente", AmbienteText(evento.tpAmb));
   SetText("rllEmissaoEvento", FormatDateTimeWithSlashes(evento.dhEvento));
   SetText("rllTipoEvento", evento.TipoEvento());
   SetText("rllDescricaoEvento", evento.DescEvento());
@@ -335,38 +330,24 @@ void TfrlDANFeEventoRLRetrato::PreencherCampos() {
   }
 
   Control& titulo = RLEvento.ControlNamed("rllTitulo");
+  for (const auto& [tipo, texto] : kTitulos)
+    if (tipo == evento.tpEvento) titulo.text = texto;
   switch (evento.tpEvento) {
     case teCCe: {
-      titulo.text = "CARTA DE CORREÇÃO ELETRÔNICA";
       SetText("RLLabel21", "CONDIÇÕES DE USO");
-      const std::string condicoes = Replace(det.xCondUso(), ";", kCRLF);
-      SetText("rlmCondUso", Replace(condicoes, ": I", std::string(":") + kCRLF + "I"));
-      SetText("rlmCorrecao", Replace(det.xCorrecao, ";", kCRLF));
+      const std::string condicoes = text::ReplaceAll(det.xCondUso(), ";", kCRLF);
+      SetText("rlmCondUso", text::ReplaceAll(condicoes, ": I", std::string(":") + kCRLF + "I"));
+      SetText("rlmCorrecao", text::ReplaceAll(det.xCorrecao, ";", kCRLF));
       break;
     }
     case teCancelamento:
-      titulo.text = "CANCELAMENTO DE NF-E";
+    case teManifDestOperNaoRealizada:
       SetText("rlmJustificativa", det.xJust);
       break;
     case teCancSubst:
-      titulo.text = "CANCELAMENTO DE NF-E POR SUBSTITUIÇÃO";
       SetText("rlmJustificativa", det.xJust + kCRLF + det.chNFeRef);
       break;
-    case teManifDestConfirmacao:
-      titulo.text = "CONFIRMAÇÃO DA OPERAÇÃO";
-      break;
-    case teManifDestCiencia:
-      titulo.text = "CIÊNCIA DA EMISSÃO/OPERAÇÃO";
-      break;
-    case teManifDestDesconhecimento:
-      titulo.text = "DESCONHECIMENTO DA OPERAÇÃO";
-      break;
-    case teManifDestOperNaoRealizada:
-      titulo.text = "OPERAÇÃO NÃO REALIZADA";
-      SetText("rlmJustificativa", det.xJust);
-      break;
     case teEPECNFe:
-      titulo.text = "EVENTO PRÉVIO DE EMISSÃO EM CONTINGÊNCIA - EPEC";
       SetText("RLLabel21", "DESCRIÇÃO");
       SetText("rlmCondUso", std::string("Destinatário    : ") + det.dest.CNPJCPF + kCRLF +
                                 "Valor da Nota   : " + FormatFloatWithMaskIndex(det.vNF.ToDouble(), 4) + kCRLF +

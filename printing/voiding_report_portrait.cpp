@@ -27,14 +27,6 @@ report::FontSpec Times(double pixels, bool bold = false) {
   return font;
 }
 
-Band MakeBand(const char* name, BandType type, double height) {
-  Band band;
-  band.name = name;
-  band.type = type;
-  band.height = height;
-  return band;
-}
-
 Control Centred(Control c) {
   c.alignment = report::Alignment::Center;
   return c;
@@ -112,10 +104,6 @@ Band Rodape() {
   return band;
 }
 
-std::string Ambiente(TpcnTipoAmbiente tpAmb) {
-  return tpAmb == taProducao ? "PRODUÇÃO" : "HOMOLOGAÇÃO - SEM VALOR FISCAL";
-}
-
 }  // namespace
 
 TfrmNFeDAInutRLRetrato::TfrmNFeDAInutRLRetrato() {
@@ -144,7 +132,7 @@ void TfrmNFeDAInutRLRetrato::RLInutBeforePrint() {
     const TenderEmit& endereco = emit.EnderEmit;
     SetText("rllRazaoEmitente", emit.xNome);
     SetText("rllCNPJ", FormatCNPJOrCPF(emit.CNPJCPF));
-    SetText("rllEndereco", endereco.xLgr + ", " + endereco.nro + (endereco.xCpl.empty() ? "" : " " + endereco.xCpl));
+    SetText("rllEndereco", AddressLine(endereco));
     SetText("rllBairro", endereco.xBairro);
     SetText("rllCEP", FormatCEPFromInteger(endereco.CEP));
     SetText("rllMunicipio", endereco.xMun);
@@ -154,7 +142,7 @@ void TfrmNFeDAInutRLRetrato::RLInutBeforePrint() {
 
   const TRetInutNFe& retorno = fpInutNFe->RetInutNFe;
   SetText("rllOrgao", std::to_string(retorno.cUF));
-  SetText("rllTipoAmbiente", Ambiente(retorno.tpAmb));
+  SetText("rllTipoAmbiente", AmbienteText(retorno.tpAmb));
   SetText("rllAno", std::to_string(retorno.ano));
   SetText("rllModelo", std::to_string(retorno.Modelo));
   SetText("rllSerie", std::to_string(retorno.Serie));

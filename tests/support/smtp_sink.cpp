@@ -1,17 +1,14 @@
 #include "tests/support/smtp_sink.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <stdexcept>
 
+#include "tests/support/spawn_process.h"
 #include "tests/support/test_pki.h"
-
-extern char** environ;
 
 namespace velnor::test {
 
@@ -22,26 +19,20 @@ SmtpSink::SmtpSink(std::vector<std::string> arguments, std::string cert, std::st
                                   "--key", key.empty() ? pki.server_key.string() : key,
                                   "--record", fFolder.path().string()};
   all.insert(all.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  int input[2], output[2];
-  if (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, input[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, output[1], 1);
-  const int spawned = posix_spawn(&fPid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(input[0]);
-  close(output[1]);
-  fInput = input[1];
+  const SpawnedProcess process = SpawnWithPipes(std::move(all));
+  fPid = process.pid;
+  fInput = process.input;
   std::string line;
-  pollfd waiting{output[0], POLLIN, 0};
+  pollfd waiting{process.output, POLLIN, 0};
   char c;
-  while (spawned == 0 && poll(&waiting, 1, 5000) > 0 && read(output[0], &c, 1) == 1 && c != '\n') line += c;
-  close(output[0]);
-  if (line.rfind("port ", 0) != 0) throw std::runtime_error("smtp_sink não informou a porta: " + line);
+  while (poll(&waiting, 1, 5000) > 0 && read(process.output, &c, 1) == 1 && c != '\n') line += c;
+  close(process.output);
+  if (line.rfind("port ", 0) != 0) {
+    close(fInput);
+    kill(fPid, SIGKILL);
+    waitpid(fPid, nullptr, 0);
+    throw std::runtime_error("smtp_sink não informou a porta: " + line);
+  }
   fPort = std::stoi(line.substr(5));
 }
 
