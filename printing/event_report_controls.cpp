@@ -49,6 +49,14 @@ Control Frame(double left, double top, double width, double height) {
   return c;
 }
 
+Control Picture(const std::string& name, double left, double top, double width, double height) {
+  Control c = Frame(left, top, width, height);
+  c.kind = ControlKind::Image;
+  c.name = name;
+  c.fit = report::ImageFit::Proportional;
+  return c;
+}
+
 report::Band MakeBand(const char* name, report::BandType type, double height) {
   report::Band band;
   band.name = name;

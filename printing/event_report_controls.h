@@ -33,6 +33,8 @@ report::Control Label(const std::string& name, double left, double top, double w
 report::Control Memo(const std::string& name, double left, double top, double width, double height,
                      int tag, const report::FontSpec& font);
 report::Control Frame(double left, double top, double width, double height);
+// A picture centred and scaled in its frame.
+report::Control Picture(const std::string& name, double left, double top, double width, double height);
 report::Band MakeBand(const char* name, report::BandType type, double height);
 
 // A framed cell: its caption on top, its value label `valueName` below.

@@ -31,24 +31,10 @@ constexpr const char* kCRLF = "\r\n";
 
 Band Cabecalho() {
   Band band = MakeBand("rlbCabecalho", BandType::Header, 98);
-  Control watermark;
-  watermark.kind = report::ControlKind::Image;
-  watermark.name = "rliMarcaDagua1";
   // Designed over the middle of the page; the event's type may move it.
-  watermark.top = 380;
-  watermark.width = 353;
-  watermark.height = 245;
-  watermark.fit = report::ImageFit::Proportional;
-  band.controls.push_back(watermark);
+  band.controls.push_back(Picture("rliMarcaDagua1", 0, 380, 353, 245));
   band.controls.push_back(Frame(0, 0, kBoxWidth, 96));
-  Control logo;
-  logo.kind = report::ControlKind::Image;
-  logo.name = "rliLogo";
-  logo.left = logo.top = 8;
-  logo.width = 100;
-  logo.height = 66;
-  logo.fit = report::ImageFit::Proportional;
-  band.controls.push_back(logo);
+  band.controls.push_back(Picture("rliLogo", 8, 8, 100, 66));
   Control titulo = Label("rllTitulo", 8, 14, 730, 22, "NOME DO EVENTO", kTagHeaderText, Arial(16, true));
   titulo.alignment = report::Alignment::Center;
   Control linha1 = Label("rllLinha1", 8, 44, 730, 16,
