@@ -131,6 +131,7 @@ std::string Mailboxes(const std::vector<std::string>& entries, TMimeChar charset
 
 std::vector<std::string> Lines(std::string_view text) {
   std::vector<std::string> lines;
+  if (text.empty()) return lines;
   std::string line;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
@@ -141,7 +142,7 @@ std::vector<std::string> Lines(std::string_view text) {
       line += text[i];
     }
   }
-  if (!line.empty() || lines.empty()) lines.push_back(line);
+  if (!line.empty()) lines.push_back(line);
   return lines;
 }
 

@@ -21,7 +21,8 @@ class TKespMailThread {
   // Takes the copy; the copy's handlers are replaced by the thread's own and
   // errors end the send silently after the kept error handler has run.
   static void Start(std::unique_ptr<TKespMail> mail);
-  // Waits for every threaded send started so far.
+  // Waits for every threaded send started so far. Not from the thread the
+  // dispatcher runs its tasks on, whose sends would wait for it.
   static void WaitForAll();
 };
 
