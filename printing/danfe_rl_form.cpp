@@ -91,6 +91,7 @@ void TfrlDANFeRL::SalvarPDF(const TFormClass& AFormClass, const TDocumentoRL& AD
   TDFeReportFortes::AjustarFiltroPDF(form->RLPDFFilter1, ADANFe, AFile);
   form->RLPDFFilter1.info = InformacoesPDF(ADocumento);
   form->fpAuxDiferencaPDF = 10;
+  form->AntesDeSalvarPDF(form->RLPDFFilter1.info);
   report::SavePdf(form->RLNFe, form->RLPDFFilter1);
 }
 
@@ -99,7 +100,9 @@ void TfrlDANFeRL::SalvarPDF(const TFormClass& AFormClass, const TDocumentoRL& AD
   auto form = PrepararFormulario(AFormClass, ADocumento, ADANFe, true);
   TDFeReportFortes::AjustarFiltroStream(form->RLPDFFilter1, ADANFe);
   form->fpAuxDiferencaPDF = 10;
-  report::SavePdf(form->RLNFe, InformacoesPDF(ADocumento), AStream);
+  report::PdfInfo info = InformacoesPDF(ADocumento);
+  form->AntesDeSalvarPDF(info);
+  report::SavePdf(form->RLNFe, info, AStream);
 }
 
 }  // namespace velnor

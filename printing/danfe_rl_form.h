@@ -68,6 +68,8 @@ class TfrlDANFeRL {
   // Called once the document and the component are set, before the report
   // runs: the layout fills its bands and handlers here.
   virtual void Preparar() {}
+  // Called before a PDF is written, with the document information it carries.
+  virtual void AntesDeSalvarPDF(report::PdfInfo& /*info*/) {}
 
  private:
   void FormCreate();

@@ -6,6 +6,8 @@
 #include "fiscal/xml/file_utils.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/model/nfe.h"
+#include "printing/event_report_portrait.h"
+#include "printing/voiding_report_portrait.h"
 #include "transport/component/kesp_nfe.h"
 #include "transport/component/notas_fiscais.h"
 
@@ -24,7 +26,12 @@ std::string TFonte::FamilyName(TNomeFonte nome) {
 }
 
 TDANFeRLLayouts& DANFeRLLayouts() {
-  static TDANFeRLLayouts layouts;
+  static TDANFeRLLayouts layouts = [] {
+    TDANFeRLLayouts built;
+    built.Evento = TfrlDANFeEventoRLRetrato::Classe();
+    built.Inutilizacao = TfrmNFeDAInutRLRetrato::Classe();
+    return built;
+  }();
   return layouts;
 }
 

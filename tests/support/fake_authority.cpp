@@ -1,9 +1,7 @@
 #include "tests/support/fake_authority.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,9 +11,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/support/spawn_process.h"
 #include "tests/support/test_pki.h"
-
-extern char** environ;
 
 namespace velnor::test {
 
@@ -33,23 +30,15 @@ FakeAuthority::FakeAuthority(FakeAuthorityOptions options) {
                                         "--record", RecordFolder().string(),
                                         "--control-stdin"};
   arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
-  std::vector<char*> argv;
-  for (auto& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-
-  int input[2], output[2];
-  if (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, input[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, output[1], 1);
-  int spawned = posix_spawn(&fPid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(input[0]);
-  close(output[1]);
-  fInput = input[1];
-  fOutput = output[0];
-  if (spawned != 0) throw std::runtime_error("fake_authority não iniciou: " + arguments[0]);
+  SpawnedProcess process;
+  try {
+    process = SpawnWithPipes(arguments);
+  } catch (const std::runtime_error&) {
+    throw std::runtime_error("fake_authority não iniciou: " + arguments[0]);
+  }
+  fPid = process.pid;
+  fInput = process.input;
+  fOutput = process.output;
   std::string first = ReadLine(5000);
   if (first.rfind("port ", 0) != 0) {
     Stop(0);

@@ -1,0 +1,356 @@
+#include "printing/event_report_portrait.h"
+
+#include "fiscal/codes/number_utils.h"
+#include "fiscal/validators/document_formatters.h"
+#include "fiscal/validators/text_utils.h"
+#include "fiscal/xml/date_time_text.h"
+#include "nfe/dfe/access_key.h"
+#include "nfe/messages/env_evento.h"
+#include "nfe/model/nfe.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/text/string_basics.h"
+#include "printing/dfe_report_fortes.h"
+#include "printing/event_report_controls.h"
+#include "printing/kesp_nfe_danfe_rl.h"
+
+#include <filesystem>
+
+namespace velnor {
+
+using namespace form_controls;
+using report::Band;
+using report::BandType;
+using report::Control;
+
+namespace {
+
+constexpr double kBandWidth = 742;
+constexpr double kBoxWidth = 740;
+constexpr const char* kCRLF = "\r\n";
+
+Band Cabecalho() {
+  Band band = MakeBand("rlbCabecalho", BandType::Header, 98);
+  // Designed over the middle of the page; the event's type may move it.
+  band.controls.push_back(Picture("rliMarcaDagua1", 0, 380, 353, 245));
+  band.controls.push_back(Frame(0, 0, kBoxWidth, 96));
+  band.controls.push_back(Picture("rliLogo", 8, 8, 100, 66));
+  Control titulo = Label("rllTitulo", 8, 14, 730, 22, "NOME DO EVENTO", kTagHeaderText, Arial(16, true));
+  titulo.alignment = report::Alignment::Center;
+  Control linha1 = Label("rllLinha1", 8, 44, 730, 16,
+                         "Não possui valor fiscal. Simples representação do evento indicado abaixo.",
+                         kTagHeaderText, Arial(13));
+  linha1.alignment = report::Alignment::Center;
+  Control linha2 = Label("rllLinha2", 8, 64, 730, 16, "CONSULTE A AUTENTICIDADE NO SITE DA SEFAZ AUTORIZADORA.",
+                         kTagHeaderText, Arial(13));
+  linha2.alignment = report::Alignment::Center;
+  band.controls.insert(band.controls.end(), {titulo, linha1, linha2});
+  return band;
+}
+
+Band NotaFiscal() {
+  Band band = MakeBand("rlbNFe", BandType::Title, 98);
+  band.controls.push_back(Label("", 0, 4, 420, 16, "NOTA FISCAL ELETRÔNICA", kTagBoxTitle, Arial(13, true)));
+  AddCells(band.controls,
+           {{"MODELO", "rllModelo", 0, 70}, {"SÉRIE", "rllSerie", 70, 70}, {"NÚMERO", "rllNumNF", 140, 130},
+            {"MÊS / ANO DA EMISSÃO", "rllEmissao", 270, 150}},
+           22, 36, Arial(8), Arial(12, true));
+  AddCells(band.controls, {{"CHAVE DE ACESSO", "rllChave", 0, 420}}, 58, 36, Arial(8), Arial(12, true));
+  band.controls.push_back(Frame(420, 22, 320, 72));
+  Control barras;
+  barras.kind = report::ControlKind::Barcode128;
+  barras.name = "rlbCodigoBarras";
+  barras.left = 432;
+  barras.top = 30;
+  barras.width = 296;
+  barras.height = 56;
+  band.controls.push_back(barras);
+  return band;
+}
+
+Band Evento() {
+  Band band = MakeBand("rlbEvento", BandType::Title, 111);
+  band.controls.push_back(Label("rllNomeEvento", 0, 4, 740, 16, "NOME DO EVENTO", kTagBoxTitle, Arial(13, true)));
+  const auto caption = Arial(8);
+  const auto value = Arial(12, true);
+  AddCells(band.controls,
+           {{"ORGAO", "rllOrgao", 0, 100}, {"AMBIENTE", "rllTipoAmbiente", 100, 320},
+            {"DATA / HORA DO EVENTO", "rllEmissaoEvento", 420, 320}},
+           22, 29, caption, value);
+  AddCells(band.controls,
+           {{"EVENTO", "rllTipoEvento", 0, 100}, {"DESCRIÇÃO DO EVENTO", "rllDescricaoEvento", 100, 320},
+            {"SEQUÊNCIA DO EVENTO", "rllSequenciaEvento", 420, 160},
+            {"VERSÃO DO EVENTO", "rllVersaoEvento", 580, 160}},
+           51, 29, caption, value);
+  AddCells(band.controls,
+           {{"STATUS", "rllStatus", 0, 420}, {"PROTOCOLO", "rllProtocolo", 420, 160},
+            {"DATA / HORA DO REGISTRO", "rllDataHoraRegistro", 580, 160}},
+           80, 29, caption, value);
+  return band;
+}
+
+Band Justificativa() {
+  Band band = MakeBand("rlbJustificativa", BandType::Title, 47);
+  band.autoSize = true;
+  band.controls.push_back(Label("", 0, 4, 740, 16, "JUSTIFICATIVA", kTagBoxTitle, Arial(13, true)));
+  Control memo = Memo("rlmJustificativa", 0, 22, kBoxWidth, 22, kTagValue, Arial(12, true));
+  memo.borders = report::kBorderAll;
+  band.controls.push_back(memo);
+  return band;
+}
+
+Band Parte(const char* name, const char* titulo, const std::string& prefixo) {
+  Band band = MakeBand(name, BandType::Title, 127);
+  band.controls.push_back(Label("", 0, 4, 740, 16, titulo, kTagBoxTitle, Arial(13, true)));
+  const auto caption = Arial(8);
+  const auto value = Arial(12, true);
+  // The names live as long as the band is built.
+  const std::string n[] = {prefixo + "Nome", prefixo + "CNPJ",      prefixo + "Endereco",
+                           prefixo + "Bairro", prefixo + "CEP",     prefixo + "Municipio",
+                           prefixo + "Fone",  prefixo + "UF",       prefixo + "IE"};
+  AddCells(band.controls, {{"NOME / RAZÃO SOCIAL", n[0].c_str(), 0, 540}, {"CNPJ / CPF", n[1].c_str(), 540, 200}},
+           22, 34, caption, value);
+  AddCells(band.controls,
+           {{"ENDEREÇO", n[2].c_str(), 0, 420}, {"BAIRRO / DISTRITO", n[3].c_str(), 420, 220},
+            {"CEP", n[4].c_str(), 640, 100}},
+           56, 34, caption, value);
+  AddCells(band.controls,
+           {{"MUNICÍPIO", n[5].c_str(), 0, 340}, {"FONE / FAX", n[6].c_str(), 340, 180}, {"UF", n[7].c_str(), 520, 60},
+            {"INSCRIÇÃO ESTADUAL", n[8].c_str(), 580, 160}},
+           90, 34, caption, value);
+  return band;
+}
+
+Band CondicoesDeUso() {
+  Band band = MakeBand("rlbCondUso", BandType::Title, 223);
+  band.controls.push_back(Label("RLLabel21", 0, 4, 740, 16, "CONDIÇÕES DE USO", kTagBoxTitle, Arial(13, true)));
+  Control memo = Memo("rlmCondUso", 0, 22, kBoxWidth, 154, kTagValue, Arial(12, true));
+  memo.autoSize = false;
+  memo.borders = report::kBorderAll;
+  band.controls.push_back(memo);
+  band.controls.push_back(Label("RLLabel6", 0, 203, 740, 16, "CORREÇÃO", kTagBoxTitle, Arial(13, true)));
+  return band;
+}
+
+Band Correcao() {
+  Band band = MakeBand("rlbCorrecao", BandType::Summary, 71);
+  band.autoSize = true;
+  Control memo = Memo("rlmCorrecao", 0, 0, kBoxWidth, 71, kTagValue, Arial(12, true));
+  memo.borders = report::kBorderAll;
+  band.controls.push_back(memo);
+  return band;
+}
+
+Band Usuario() {
+  Band band = MakeBand("rlbUsuario", BandType::Footer, 12);
+  band.controls.push_back(Label("rllUsuario", 0, 0, 370, 12, "", kTagCaption, Arial(7)));
+  Control sistema = Label("rllSistema", 370, 0, 370, 12, "", kTagCaption, Arial(8));
+  sistema.alignment = report::Alignment::Right;
+  band.controls.push_back(sistema);
+  return band;
+}
+
+// The justification band, conditions, correction label, correction band and the
+// band the watermark centres on, by the event's type; nothing for other types.
+struct Arranjo {
+  bool justificativa, condUso, correcao;
+  int label6;  // -1 unchanged, 0 hidden, 1 shown
+  const char* marcaDagua;
+};
+
+const Arranjo* ArranjoDoTipo(TpcnTpEvento tipo) {
+  static const Arranjo cce{false, true, true, 1, "rlbCorrecao"};
+  static const Arranjo justificado{true, false, false, -1, "rlbDestinatario"};
+  static const Arranjo epec{false, true, false, 0, "rlbCorrecao"};
+  switch (tipo) {
+    case teCCe:
+      return &cce;
+    case teCancelamento:
+    case teManifDestConfirmacao:
+    case teManifDestCiencia:
+    case teManifDestDesconhecimento:
+    case teManifDestOperNaoRealizada:
+      return &justificado;
+    case teEPECNFe:
+      return &epec;
+    default:
+      return nullptr;
+  }
+}
+
+// Titles of the types that have one; the others keep the design text.
+constexpr std::pair<TpcnTpEvento, const char*> kTitulos[] = {
+    {teCCe, "CARTA DE CORREÇÃO ELETRÔNICA"},
+    {teCancelamento, "CANCELAMENTO DE NF-E"},
+    {teCancSubst, "CANCELAMENTO DE NF-E POR SUBSTITUIÇÃO"},
+    {teManifDestConfirmacao, "CONFIRMAÇÃO DA OPERAÇÃO"},
+    {teManifDestCiencia, "CIÊNCIA DA EMISSÃO/OPERAÇÃO"},
+    {teManifDestDesconhecimento, "DESCONHECIMENTO DA OPERAÇÃO"},
+    {teManifDestOperNaoRealizada, "OPERAÇÃO NÃO REALIZADA"},
+    {teEPECNFe, "EVENTO PRÉVIO DE EMISSÃO EM CONTINGÊNCIA - EPEC"},
+};
+
+}  // namespace
+
+TfrlDANFeEventoRLRetrato::TfrlDANFeEventoRLRetrato() {
+  report::ReportLayout& layout = RLEvento.Layout();
+  layout.name = "Danfe Retrato ";
+  report::PageSetup& page = layout.page;
+  page.marginTopMm = page.marginBottomMm = page.marginLeftMm = page.marginRightMm = 7;
+  layout.bands = {Cabecalho(),
+                  NotaFiscal(),
+                  Evento(),
+                  Justificativa(),
+                  Parte("rlbEmitente", "EMITENTE", "rllEmit"),
+                  Parte("rlbDestinatario", "DESTINATÁRIO / REMETENTE", "rllDest"),
+                  CondicoesDeUso(),
+                  Correcao(),
+                  Usuario()};
+  RLEvento.Printer().showDialog = false;
+}
+
+TfrlDANFeRL::TFormClass TfrlDANFeEventoRLRetrato::Classe() {
+  return [] { return std::unique_ptr<TfrlDANFeRL>(new TfrlDANFeEventoRLRetrato()); };
+}
+
+void TfrlDANFeEventoRLRetrato::Preparar() {
+  if (fpNFe != nullptr) RLEvento.Printer().jobName = KeepDigitsOnly(fpNFe->infNFe.ID);
+  RLEventoBeforePrint();
+}
+
+void TfrlDANFeEventoRLRetrato::RLEventoBeforePrint() {
+  OrganizarBandas();
+  PreencherCampos();
+}
+
+void TfrlDANFeEventoRLRetrato::SetText(const char* name, const std::string& text) {
+  RLEvento.ControlNamed(name).text = text;
+}
+
+void TfrlDANFeEventoRLRetrato::CentralizarMarcaDagua(const Band& alvo) {
+  // The band's top on the page: the heights of the visible bands before it.
+  double topo = 0;
+  for (const Band& band : RLEvento.Layout().bands) {
+    if (&band == &alvo) break;
+    if (band.visible && band.type != BandType::Footer) topo += band.height;
+  }
+  Control& marca = RLEvento.ControlNamed("rliMarcaDagua1");
+  marca.top = topo + alvo.height / 2 - marca.height / 2;
+}
+
+void TfrlDANFeEventoRLRetrato::OrganizarBandas() {
+  TDFeReportFortes::AjustarMargem(RLEvento, *fpDANFe);
+  ApplyComponentFont(RLEvento.Layout(), *fpDANFe, true);
+
+  RLEvento.FindBand("rlbEmitente")->visible = fpNFe != nullptr;
+  RLEvento.FindBand("rlbDestinatario")->visible = fpNFe != nullptr;
+
+  Control& marca = RLEvento.ControlNamed("rliMarcaDagua1");
+  const report::PageSetup& page = RLEvento.Layout().page;
+  marca.left = report::MmToPixels(page.widthMm) / 2 - marca.width / 2 - report::MmToPixels(page.marginLeftMm);
+
+  const Arranjo* arranjo = ArranjoDoTipo(fpEventoNFe->InfEvento.tpEvento);
+  if (arranjo == nullptr) return;
+  RLEvento.FindBand("rlbJustificativa")->visible = arranjo->justificativa;
+  RLEvento.FindBand("rlbCondUso")->visible = arranjo->condUso;
+  RLEvento.FindBand("rlbCorrecao")->visible = arranjo->correcao;
+  if (arranjo->label6 >= 0) RLEvento.ControlNamed("RLLabel6").visible = arranjo->label6 == 1;
+  CentralizarMarcaDagua(*RLEvento.FindBand(arranjo->marcaDagua));
+}
+
+void TfrlDANFeEventoRLRetrato::PreencherParte(const char* prefixo, const std::string& nome,
+                                              const std::string& documento, const TAddressFields& endereco,
+                                              const std::string& ie) {
+  const std::string p = prefixo;
+  auto set = [&](const char* campo, const std::string& text) { RLEvento.ControlNamed(p + campo).text = text; };
+  set("Nome", nome);
+  set("CNPJ", FormatCNPJOrCPF(documento));
+  set("Endereco", AddressLine(endereco));
+  set("Bairro", endereco.xBairro);
+  set("CEP", FormatCEPFromInteger(endereco.CEP));
+  set("Municipio", endereco.xMun);
+  set("Fone", FormatPhone(endereco.fone));
+  set("UF", endereco.UF);
+  set("IE", ie);
+}
+
+void TfrlDANFeEventoRLRetrato::PreencherCampos() {
+  const TInfEvento& evento = fpEventoNFe->InfEvento;
+  const TRetInfEvento& retorno = fpEventoNFe->RetInfEvento;
+  const TDetEvento& det = evento.detEvento;
+
+  const bool temLogo = TDFeReportFortes::CarregarLogo(RLEvento.ControlNamed("rliLogo"), fpDANFe->Logo());
+  for (const char* name : {"rllTitulo", "rllLinha1", "rllLinha2"}) {
+    Control& c = RLEvento.ControlNamed(name);
+    c.left = temLogo ? 88 : 8;
+    c.width = temLogo ? 650 : 730;
+  }
+  std::error_code error;
+  if (!fpDANFe->MarcadAgua.empty() && std::filesystem::is_regular_file(fpDANFe->MarcadAgua, error))
+    RLEvento.ControlNamed("rliMarcaDagua1").imageFile = fpDANFe->MarcadAgua;
+
+  const std::string& chave = evento.chNFe;
+  SetText("rllModelo", Characters(chave, 21, 22));
+  SetText("rllSerie", Characters(chave, 23, 25));
+  SetText("rllNumNF",
+          JoinPresent({Characters(chave, 26, 28), Characters(chave, 29, 31), Characters(chave, 32, 34)}, "."));
+  SetText("rllEmissao", JoinPresent({Characters(chave, 5, 6), Characters(chave, 3, 4)}, "/"));
+  SetText("rllChave", FormatAccessKey(chave));
+  SetText("rlbCodigoBarras", chave);
+
+  SetText("rllOrgao", std::to_string(evento.cOrgao()));
+  SetText("rllTipoAmbiente", AmbienteText(evento.tpAmb));
+  SetText("rllEmissaoEvento", FormatDateTimeWithSlashes(evento.dhEvento));
+  SetText("rllTipoEvento", evento.TipoEvento());
+  SetText("rllDescricaoEvento", evento.DescEvento());
+  SetText("rllSequenciaEvento", std::to_string(evento.nSeqEvento));
+  SetText("rllVersaoEvento", evento.versaoEvento);
+
+  SetText("rllStatus", std::to_string(retorno.cStat) + " - " + retorno.xMotivo);
+  SetText("rllProtocolo", retorno.nProt);
+  SetText("rllDataHoraRegistro", FormatDateTimeWithSlashes(retorno.dhRegEvento));
+
+  if (fpNFe != nullptr) {
+    PreencherParte("rllEmit", fpNFe->Emit.xNome, fpNFe->Emit.CNPJCPF, fpNFe->Emit.EnderEmit, fpNFe->Emit.IE);
+    PreencherParte("rllDest", fpNFe->Dest.xNome, fpNFe->Dest.CNPJCPF, fpNFe->Dest.EnderDest, fpNFe->Dest.IE);
+  }
+
+  Control& titulo = RLEvento.ControlNamed("rllTitulo");
+  for (const auto& [tipo, texto] : kTitulos)
+    if (tipo == evento.tpEvento) titulo.text = texto;
+  switch (evento.tpEvento) {
+    case teCCe: {
+      SetText("RLLabel21", "CONDIÇÕES DE USO");
+      const std::string condicoes = text::ReplaceAll(det.xCondUso(), ";", kCRLF);
+      SetText("rlmCondUso", text::ReplaceAll(condicoes, ": I", std::string(":") + kCRLF + "I"));
+      SetText("rlmCorrecao", text::ReplaceAll(det.xCorrecao, ";", kCRLF));
+      break;
+    }
+    case teCancelamento:
+    case teManifDestOperNaoRealizada:
+      SetText("rlmJustificativa", det.xJust);
+      break;
+    case teCancSubst:
+      SetText("rlmJustificativa", det.xJust + kCRLF + det.chNFeRef);
+      break;
+    case teEPECNFe:
+      SetText("RLLabel21", "DESCRIÇÃO");
+      SetText("rlmCondUso", std::string("Destinatário    : ") + det.dest.CNPJCPF + kCRLF +
+                                "Valor da Nota   : " + FormatFloatWithMaskIndex(det.vNF.ToDouble(), 4) + kCRLF +
+                                "Valor do ICMS   : " + FormatFloatWithMaskIndex(det.vICMS.ToDouble(), 4) + kCRLF +
+                                "Valor do ICMS ST: " + FormatFloatWithMaskIndex(det.vST.ToDouble(), 4));
+      break;
+    default:
+      break;
+  }
+  SetText("rllNomeEvento", titulo.text);
+
+  Control& sistema = RLEvento.ControlNamed("rllSistema");
+  sistema.text = fpDANFe->Sistema();
+  sistema.visible = !fpDANFe->Sistema().empty();
+  Control& usuario = RLEvento.ControlNamed("rllUsuario");
+  usuario.visible = !fpDANFe->Usuario().empty();
+  usuario.text = "DATA / HORA DA IMPRESSÃO: " + FormatDateTimeWithSlashes(Now()) + " - " + fpDANFe->Usuario();
+}
+
+}  // namespace velnor
