@@ -1,0 +1,77 @@
+#include "printing/danfce_common.h"
+
+#include <cmath>
+#include <filesystem>
+#include <stdexcept>
+
+#include "fiscal/validators/text_utils.h"
+#include "fiscal/xml/file_utils.h"
+#include "nfe/dfe/access_key.h"
+#include "nfe/model/nfe.h"
+#include "platform/datetime.h"
+#include "platform/text/string_basics.h"
+#include "transport/component/kesp_nfe.h"
+#include "transport/component/notas_fiscais.h"
+
+namespace velnor::danfce {
+
+TNFe& EscolherDocumento(TNFe* ANFe, TKespNFe* AKespNFe, const std::string& mensagem) {
+  if (ANFe != nullptr) return *ANFe;
+  if (AKespNFe != nullptr) return AKespNFe->NotasFiscais().Items(0).NFe();
+  throw std::runtime_error(mensagem);
+}
+
+int LarguraPapelMm(int larguraPx, double ppi) {
+  const double mm = larguraPx / (ppi / 25.4);
+  const double floor = std::floor(mm);
+  const double diff = mm - floor;
+  if (diff > 0.5) return static_cast<int>(floor) + 1;
+  if (diff < 0.5) return static_cast<int>(floor);
+  return static_cast<int>(std::fmod(floor, 2.0) == 0 ? floor : floor + 1);
+}
+
+std::string TituloTrabalho(const std::string& nomeDocumento, const TNFe& ANFe, bool cancelado) {
+  if (!nomeDocumento.empty()) return nomeDocumento;
+  return KeepDigitsOnly(ANFe.infNFe.ID) + (cancelado ? "-cancelado" : "") + "-nfe.xml";
+}
+
+std::string ArquivoPDFDoTitulo(const std::string& pastaPDF, const std::string& titulo) {
+  return AppendPathDelimiter(pastaPDF) + std::filesystem::path(titulo).replace_extension(".pdf").string();
+}
+
+std::string TextoQRCode(const TNFe& ANFe, TKespNFe* AKespNFe) {
+  const std::string armazenado = text::Trim(ANFe.infNFeSupl.qrCode);
+  if (!armazenado.empty()) return armazenado;
+  if (AKespNFe == nullptr) return "";
+  const std::string destinatario =
+      !ANFe.Dest.idEstrangeiro.empty() ? ANFe.Dest.idEstrangeiro : KeepDigitsOnly(ANFe.Dest.CNPJCPF);
+  return AKespNFe->GetURLQRCode(ANFe.Ide.cUF, ANFe.Ide.tpAmb, KeepDigitsOnly(ANFe.infNFe.ID), destinatario,
+                                ANFe.Ide.dEmi, ANFe.Total.ICMSTot.vNF, ANFe.Total.ICMSTot.vICMS,
+                                ANFe.signature.DigestValue, ANFe.infNFe.Versao());
+}
+
+std::string URLConsulta(const TNFe& ANFe, TKespNFe* AKespNFe) {
+  if (!ANFe.infNFeSupl.urlChave.empty()) return ANFe.infNFeSupl.urlChave;
+  if (AKespNFe == nullptr) return "";
+  return AKespNFe->GetURLConsultaNFCe(ANFe.Ide.cUF, ANFe.Ide.tpAmb, ANFe.infNFe.Versao());
+}
+
+std::string TextoChaveAcesso(const TNFe& ANFe) { return FormatAccessKey(KeepDigitsOnly(ANFe.infNFe.ID)); }
+
+std::string EnderecoConsumidor(const TDest& ADest) {
+  const TenderDest& e = ADest.EnderDest;
+  std::string out;
+  for (const std::string* part : {&e.xLgr, &e.nro, &e.xCpl, &e.xBairro, &e.xMun}) {
+    const std::string p = text::Trim(*part);
+    if (p.empty()) continue;
+    if (!out.empty()) out += ' ';
+    out += p;
+  }
+  return out;
+}
+
+std::string QuebrarNoPontoEVirgula(const std::string& texto) { return text::ReplaceAll(texto, ";", "\r"); }
+
+std::string DataHora(double dateTime) { return DateTimeToStr(dateTime); }
+
+}  // namespace velnor::danfce
