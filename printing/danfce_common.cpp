@@ -10,6 +10,7 @@
 #include "nfe/model/nfe.h"
 #include "platform/datetime.h"
 #include "platform/text/string_basics.h"
+#include "transport/component/danfe_report.h"
 #include "transport/component/kesp_nfe.h"
 #include "transport/component/notas_fiscais.h"
 
@@ -71,6 +72,28 @@ std::string EnderecoConsumidor(const TDest& ADest) {
 }
 
 std::string QuebrarNoPontoEVirgula(const std::string& texto) { return text::ReplaceAll(texto, ";", "\r"); }
+
+void ImprimirOuExportar(report::Report& relatorio, report::PdfFilter& filtroPDF, TKespDFeReport& config,
+                        TKespNFeDANFCeFiltro filtro, std::ostream* stream, const std::string& titulo) {
+  if (filtro == fiNenhum) {
+    if (config.MostraPreview())
+      report::PreviewReport(relatorio);
+    else
+      report::PrintReport(relatorio);
+    return;
+  }
+  if (stream == nullptr) config.SetArquivoPDF("");
+  const std::vector<report::PreparedPage> pages = report::PrepareChain(relatorio);
+  filtroPDF.showProgress = config.MostraStatus();
+  filtroPDF.info.title = titulo;
+  if (stream != nullptr) {
+    report::WritePdf(pages, filtroPDF.info, *stream);
+    return;
+  }
+  filtroPDF.fileName = ArquivoPDFDoTitulo(config.PathPDF(), titulo);
+  report::WritePdfFile(pages, filtroPDF.info, filtroPDF.fileName);
+  config.SetArquivoPDF(filtroPDF.fileName);
+}
 
 std::string DataHora(double dateTime) { return DateTimeToStr(dateTime); }
 

@@ -4,9 +4,12 @@
 // width of the roll, the job title, the QR-code text, the consultation
 // address, the access-key text and the consumer's address line.
 
+#include <cstdint>
+#include <ostream>
 #include <string>
 
-#include "platform/report/report_model.h"
+#include "platform/report/report.h"
+#include "platform/report/report_output.h"
 
 namespace velnor {
 
@@ -14,6 +17,7 @@ class TNFe;
 class TKespNFe;
 class TKespDFeDANFeReport;
 class TDest;
+class TKespDFeReport;
 
 // The outputs of the DANFCe print cores (the HTML output of the engine is not
 // part of this program).
@@ -46,6 +50,12 @@ std::string TextoChaveAcesso(const TNFe& ANFe);
 std::string EnderecoConsumidor(const TDest& ADest);
 // Every ";" made a line break.
 std::string QuebrarNoPontoEVirgula(const std::string& texto);
+// Shows the preview or prints when there is no filter; else writes the PDF
+// into the stream, or into the job title's file in the PDF folder, which
+// ArquivoPDF then names. A report that cannot be prepared raises the engine's
+// reason with ArquivoPDF cleared.
+void ImprimirOuExportar(report::Report& relatorio, report::PdfFilter& filtroPDF, TKespDFeReport& config,
+                        TKespNFeDANFCeFiltro filtro, std::ostream* stream, const std::string& titulo);
 // The process's date and time text of a value.
 std::string DataHora(double dateTime);
 

@@ -55,24 +55,7 @@ void TKespNFeDANFCeFortesA4::PrintPage(bool AResumido, TKespNFeDANFCeFiltro AFil
   const std::string titulo = danfce::TituloTrabalho(NomeDocumento(), *FpNFe, Cancelada);
   impressora.jobName = titulo;
 
-  if (AFiltro == fiNenhum) {
-    if (MostraPreview())
-      report::PreviewReport(relatorio);
-    else
-      report::PrintReport(relatorio);
-    return;
-  }
-  if (AStream == nullptr) SetArquivoPDF("");
-  const std::vector<report::PreparedPage> pages = report::PrepareChain(relatorio);
-  form->RLPDFFilter1.showProgress = MostraStatus();
-  form->RLPDFFilter1.info.title = titulo;
-  if (AStream != nullptr) {
-    report::WritePdf(pages, form->RLPDFFilter1.info, *AStream);
-    return;
-  }
-  form->RLPDFFilter1.fileName = danfce::ArquivoPDFDoTitulo(PathPDF(), titulo);
-  report::WritePdfFile(pages, form->RLPDFFilter1.info, form->RLPDFFilter1.fileName);
-  SetArquivoPDF(form->RLPDFFilter1.fileName);
+  danfce::ImprimirOuExportar(relatorio, form->RLPDFFilter1, *this, AFiltro, AStream, titulo);
 }
 
 }  // namespace velnor
