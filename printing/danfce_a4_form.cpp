@@ -396,15 +396,7 @@ void TfrmKespDANFCeFortesFrA4::Handlers() {
   });
   pagina_.AoImprimir("rlbConsumidor", [this, &r](Band&, bool&) {
     const TDest& dest = Nota().Dest;
-    std::string id;
-    if (dest.idEstrangeiro.empty() && dest.CNPJCPF.empty())
-      id = "CONSUMIDOR NÃO IDENTIFICADO";
-    else if (!dest.idEstrangeiro.empty())
-      id = "CNPJ/CPF/ID Estrangeiro -" + dest.idEstrangeiro + " " + dest.xNome;
-    else
-      id = "CNPJ/CPF/ID Estrangeiro -" +
-           (text::CharCount(text::Trim(dest.CNPJCPF)) <= 11 ? FormatCPF(dest.CNPJCPF) : FormatCNPJ(dest.CNPJCPF)) +
-           "\r " + dest.xNome;
+    const std::string id = danfce::IdentificacaoConsumidorA4(dest);
     r.ControlNamed("lCPF_CNPJ_ID").text = id;
     r.ControlNamed("lEnderecoConsumidor").text = danfce::EnderecoConsumidor(dest);
   });

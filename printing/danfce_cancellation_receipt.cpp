@@ -99,15 +99,7 @@ void TKespNFeDANFCeFortesFr::MontarCancelamento() {
   });
   cancelamento_.AoImprimir("rlbConsumidorCanc", [this](Band&, bool&) {
     const TDest& dest = Nota().Dest;
-    std::string id;
-    if (dest.idEstrangeiro.empty() && dest.CNPJCPF.empty())
-      id = "CONSUMIDOR NÃO IDENTIFICADO";
-    else if (!dest.idEstrangeiro.empty())
-      id = "CONSUMIDOR ID Estrangeiro: " + dest.idEstrangeiro + " " + dest.xNome;
-    else
-      id = (text::CharCount(text::Trim(dest.CNPJCPF)) <= 11 ? "CONSUMIDOR CPF: " + FormatCPF(dest.CNPJCPF)
-                                                             : "CONSUMIDOR CNPJ: " + FormatCNPJ(dest.CNPJCPF)) +
-           "\r " + dest.xNome;
+    const std::string id = danfce::IdentificacaoConsumidorCancelamento(dest);
     rlCancelamento.ControlNamed("lCPF_CNPJ_ID_Canc").text = id;
     rlCancelamento.ControlNamed("lEnderecoConsumidorCanc").text = danfce::EnderecoConsumidor(dest);
   });

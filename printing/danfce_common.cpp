@@ -4,12 +4,14 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "fiscal/validators/document_formatters.h"
 #include "fiscal/validators/text_utils.h"
 #include "fiscal/xml/file_utils.h"
 #include "nfe/dfe/access_key.h"
 #include "nfe/model/nfe.h"
 #include "platform/datetime.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/utf8.h"
 #include "transport/component/danfe_report.h"
 #include "transport/component/kesp_nfe.h"
 #include "transport/component/notas_fiscais.h"
@@ -69,6 +71,37 @@ std::string EnderecoConsumidor(const TDest& ADest) {
     out += p;
   }
   return out;
+}
+
+namespace {
+
+bool SemIdentificacao(const TDest& ADest) { return ADest.idEstrangeiro.empty() && ADest.CNPJCPF.empty(); }
+
+// The formatted CPF for up to 11 characters, else the formatted CNPJ.
+std::string DocumentoFormatado(const TDest& ADest, const char* cpf, const char* cnpj) {
+  return text::CharCount(text::Trim(ADest.CNPJCPF)) <= 11 ? cpf + FormatCPF(ADest.CNPJCPF)
+                                                          : cnpj + FormatCNPJ(ADest.CNPJCPF);
+}
+
+}  // namespace
+
+std::string IdentificacaoConsumidorVenda(const TDest& ADest) {
+  if (SemIdentificacao(ADest)) return "CONSUMIDOR NÃO IDENTIFICADO";
+  if (!ADest.idEstrangeiro.empty()) return "CONSUMIDOR Id. Estrangeiro: " + ADest.idEstrangeiro;
+  return DocumentoFormatado(ADest, "CONSUMIDOR CPF: ", "CONSUMIDOR CNPJ: ");
+}
+
+std::string IdentificacaoConsumidorCancelamento(const TDest& ADest) {
+  if (SemIdentificacao(ADest)) return "CONSUMIDOR NÃO IDENTIFICADO";
+  if (!ADest.idEstrangeiro.empty())
+    return "CONSUMIDOR ID Estrangeiro: " + ADest.idEstrangeiro + " " + ADest.xNome;
+  return DocumentoFormatado(ADest, "CONSUMIDOR CPF: ", "CONSUMIDOR CNPJ: ") + "\r " + ADest.xNome;
+}
+
+std::string IdentificacaoConsumidorA4(const TDest& ADest) {
+  if (SemIdentificacao(ADest)) return "CONSUMIDOR NÃO IDENTIFICADO";
+  if (!ADest.idEstrangeiro.empty()) return "CNPJ/CPF/ID Estrangeiro -" + ADest.idEstrangeiro + " " + ADest.xNome;
+  return DocumentoFormatado(ADest, "CNPJ/CPF/ID Estrangeiro -", "CNPJ/CPF/ID Estrangeiro -") + "\r " + ADest.xNome;
 }
 
 std::string QuebrarNoPontoEVirgula(const std::string& texto) { return text::ReplaceAll(texto, ";", "\r"); }

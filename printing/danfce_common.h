@@ -48,6 +48,14 @@ std::string TextoChaveAcesso(const TNFe& ANFe);
 // Street, number, complement, district and city of the consumer, trimmed and
 // joined by single blanks.
 std::string EnderecoConsumidor(const TDest& ADest);
+// The consumer's identification on the sale receipt: "CONSUMIDOR NÃO
+// IDENTIFICADO", or the foreign id, CPF or CNPJ after "CONSUMIDOR ".
+std::string IdentificacaoConsumidorVenda(const TDest& ADest);
+// The same on the cancellation receipt, with the name: on the same line after
+// a foreign id, else on a second line after one blank.
+std::string IdentificacaoConsumidorCancelamento(const TDest& ADest);
+// The same on the A4 page, after "CNPJ/CPF/ID Estrangeiro -".
+std::string IdentificacaoConsumidorA4(const TDest& ADest);
 // Every ";" made a line break.
 std::string QuebrarNoPontoEVirgula(const std::string& texto);
 // Shows the preview or prints when there is no filter; else writes the PDF

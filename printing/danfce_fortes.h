@@ -26,7 +26,7 @@ class TKespNFeDANFCeFortes : public TKespNFeDANFCEClass {
   TNFe* FpNFe = nullptr;
 
   void ImprimirDANFE(TNFe* NFe = nullptr) override;
-  // Prints the cancellation receipt; Cancelada is cleared again afterwards.
+  // The cancellation receipt, as the event entry points print it.
   void ImprimirDANFECancelado(TNFe* NFe = nullptr) override;
   void ImprimirDANFEResumido(TNFe* NFe = nullptr) override;
   void ImprimirDANFEPDF(TNFe* NFe = nullptr) override;

@@ -281,19 +281,9 @@ void TKespNFeDANFCeFortesFr::ConsumidorVenda(bool lateral) {
   Control& endereco = rlVenda.ControlNamed("lEnderecoConsumidor" + s);
   Control& protocolo = rlVenda.ControlNamed("lProtocolo" + s);
   Control& autorizacao = rlVenda.ControlNamed("lDataAutorizacao" + s);
-  if (dest.idEstrangeiro.empty() && dest.CNPJCPF.empty()) {
-    consumidor.text = "CONSUMIDOR NÃO IDENTIFICADO";
-    nome.visible = false;
-  } else {
-    if (!dest.idEstrangeiro.empty())
-      consumidor.text = "CONSUMIDOR Id. Estrangeiro: " + dest.idEstrangeiro;
-    else if (text::CharCount(text::Trim(dest.CNPJCPF)) <= 11)
-      consumidor.text = "CONSUMIDOR CPF: " + FormatCPF(dest.CNPJCPF);
-    else
-      consumidor.text = "CONSUMIDOR CNPJ: " + FormatCNPJ(dest.CNPJCPF);
-    nome.text = dest.xNome;
-    nome.visible = !text::Trim(dest.xNome).empty();
-  }
+  consumidor.text = danfce::IdentificacaoConsumidorVenda(dest);
+  nome.text = dest.xNome;
+  nome.visible = !(dest.idEstrangeiro.empty() && dest.CNPJCPF.empty()) && !text::Trim(dest.xNome).empty();
   endereco.text = danfce::EnderecoConsumidor(dest);
   endereco.visible = !endereco.text.empty();
   const std::string nProt = text::Trim(nfe.procNFe.nProt);
