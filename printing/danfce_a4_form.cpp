@@ -31,21 +31,6 @@ constexpr Alignment kEsq = Alignment::Left;
 constexpr Alignment kDir = Alignment::Right;
 constexpr ControlKind kLabel = ControlKind::Label;
 
-Band BandaA4(const std::string& name, BandType type, std::vector<Control> controls) {
-  Band b;
-  b.name = name;
-  b.type = type;
-  b.controls = std::move(controls);
-  return b;
-}
-
-Band Sub(const std::string& name, std::vector<Band> bands) {
-  Band holder;
-  holder.name = name + "Holder";
-  holder.subReports = {report::SubReport{name, std::move(bands)}};
-  return holder;
-}
-
 // Columns of the item table: left and right edges.
 struct ColunaItem {
   const char* titulo;
@@ -159,7 +144,7 @@ void TfrmKespDANFCeFortesFrA4::Montar() {
 
   Control sistema = Texto("lSistema", "Projeto Kesp", Fonte(8, true, true), kDir, kLabel);
   layout.bands = {
-      BandaA4("rlbReciboHeader", BandType::Title,
+      danfce::Banda("rlbReciboHeader", BandType::Title,
               {Texto("rllRecebemosDe",
                      "RECEBEMOS DE %s OS PRODUTOS / SERVIÇOS CONSTANTES DA NOTA FISCAL INDICADO AO LADO", f7, kEsq),
                Texto("rllResumo", "", f8), Linha("RLDraw1"),
@@ -167,41 +152,41 @@ void TfrmKespDANFCeFortesFrA4::Montar() {
                Texto("RLLabel12", "IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR", f7, kEsq, kLabel),
                Texto("RLLabel16A", "NFC-e", Fonte(15), Alignment::Center, kLabel),
                Texto("rllNumNF0", "", f13b, Alignment::Center, kLabel), Texto("rllSERIE0", "", f9, Alignment::Center, kLabel)}),
-      BandaA4("rlbDivisaoRecibo", BandType::Title, {Linha("RLDraw2")}),
-      BandaA4("RLBand1", BandType::Title,
+      danfce::Banda("rlbDivisaoRecibo", BandType::Title, {Linha("RLDraw2")}),
+      danfce::Banda("RLBand1", BandType::Title,
               {logo, Texto("lNomeFantasia", "", Fonte(15, true)), Texto("RLLabel1", "", f11),
                Texto("RLLabel2", "", f9, kEsq, kLabel), Texto("RLLabel4", "", f9, Alignment::Center, kLabel),
                Texto("RLLabel5", "", f9, kDir, kLabel), Texto("RLMemo3", "", f9)}),
-      BandaA4("RLBand2", BandType::Title,
+      danfce::Banda("RLBand2", BandType::Title,
               {Texto("RLLabel3A", "DANFE NFC-e - Documento Auxiliar da Nota Fiscal de Consumidor Eletrônica", f11b),
                Texto("RLLabel3B", "Não permite aproveitamento de crédito de ICMS", f11b)}),
-      BandaA4("RLBand3", BandType::ColumnHeader, colunasTitulo),
-      Sub("subItens", {BandaA4("RLBand4", BandType::Detail, colunasItem)}),
-      Sub("RLSubDetail1",
-          {BandaA4("RLBand5", BandType::Header, totais),
-           BandaA4("RLBand12", BandType::Header, parValor("Valor Desconto :", "RLLabel39", f9)),
-           BandaA4("RLBand13", BandType::Header, parValor("Valor Acréscimo :", "RLLabel3", f9)),
-           BandaA4("RLBand17", BandType::Header, parValor("Valor Frete :", "RLLabel52", f9)),
-           BandaA4("RLBand14", BandType::Header, parValor("VALOR TOTAL :", "RLLabel41", f11b)),
-           BandaA4("RLBand6", BandType::Header, {pagTitulo, pagValor}),
-           BandaA4("RLBand7", BandType::Detail,
+      danfce::Banda("RLBand3", BandType::ColumnHeader, colunasTitulo),
+      danfce::SubRelatorio("subItens", {danfce::Banda("RLBand4", BandType::Detail, colunasItem)}),
+      danfce::SubRelatorio("RLSubDetail1",
+          {danfce::Banda("RLBand5", BandType::Header, totais),
+           danfce::Banda("RLBand12", BandType::Header, parValor("Valor Desconto :", "RLLabel39", f9)),
+           danfce::Banda("RLBand13", BandType::Header, parValor("Valor Acréscimo :", "RLLabel3", f9)),
+           danfce::Banda("RLBand17", BandType::Header, parValor("Valor Frete :", "RLLabel52", f9)),
+           danfce::Banda("RLBand14", BandType::Header, parValor("VALOR TOTAL :", "RLLabel41", f11b)),
+           danfce::Banda("RLBand6", BandType::Header, {pagTitulo, pagValor}),
+           danfce::Banda("RLBand7", BandType::Detail,
                    {Texto("RLLabel27", "", f9, kEsq, kLabel), Texto("RLLabel28", "", f9, kDir, kLabel)}),
-           BandaA4("RLBand8", BandType::Footer, parValor("Troco :", "RLLabel30", f9b))}),
-      Sub("RLSubDetail2",
-          {BandaA4("RLBand9", BandType::Detail, {Texto("RLLabel31", "", f9, kDir, kLabel)}),
-           BandaA4("RLBand15", BandType::Detail, federais),
-           BandaA4("RLBand16", BandType::Detail, {Texto("RLLabel50", "", f9, kDir)}),
-           BandaA4("RLBand10", BandType::Detail,
+           danfce::Banda("RLBand8", BandType::Footer, parValor("Troco :", "RLLabel30", f9b))}),
+      danfce::SubRelatorio("RLSubDetail2",
+          {danfce::Banda("RLBand9", BandType::Detail, {Texto("RLLabel31", "", f9, kDir, kLabel)}),
+           danfce::Banda("RLBand15", BandType::Detail, federais),
+           danfce::Banda("RLBand16", BandType::Detail, {Texto("RLLabel50", "", f9, kDir)}),
+           danfce::Banda("RLBand10", BandType::Detail,
                    {Texto("RLLabel29", "ÁREA DE MENSAGEM DE INTERESSE DO CONTRIBUINTE", f9b, kEsq, kLabel),
                     Texto("RLMemo2", "", f9, kEsq)}),
-           BandaA4("RLBand11", BandType::Detail,
+           danfce::Banda("RLBand11", BandType::Detail,
                    {Texto("RLLabel32", "ÁREA DE MENSAGEM FISCAL", f9b), Texto("RLLabel33", "", f9),
                     Texto("RLLabel35", "", f9), Texto("RLLabel36", "CHAVE DE ACESSO", f9b),
                     Texto("RLLabel37", "", f9), Texto("lCancelada", "", f9b), Texto("rllFisco", "", f9)}),
-           BandaA4("rlbConsumidor", BandType::Detail,
+           danfce::Banda("rlbConsumidor", BandType::Detail,
                    {Texto("RLLabel34", "CONSUMIDOR", f9b), Texto("lCPF_CNPJ_ID", "", f9),
                     Texto("lEnderecoConsumidor", "", f9)}),
-           BandaA4("rlbRodape", BandType::Summary,
+           danfce::Banda("rlbRodape", BandType::Summary,
                    {Texto("RLLabel38", "Consulta via leitor de QR Code", f9),
                     danfce::Imagem("imgQRCode", 133, ControlKind::QRMatrix), Texto("lProtocolo", "", f8b), sistema})}),
   };

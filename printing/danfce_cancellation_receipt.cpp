@@ -11,6 +11,7 @@
 
 namespace velnor {
 
+using danfce::Banda;
 using danfce::Espaco;
 using danfce::Fonte;
 using danfce::Imagem;
@@ -23,16 +24,6 @@ using report::Control;
 using report::ControlKind;
 
 namespace {
-
-Band BandaCanc(const std::string& name, BandType type, double height, std::vector<Control> controls) {
-  Band b;
-  b.name = name;
-  b.type = type;
-  b.height = height;
-  b.pageBreakCheck = false;
-  b.controls = std::move(controls);
-  return b;
-}
 
 danfce::Linhas UmaPorLinha(const std::vector<Control>& controls) {
   danfce::Linhas rows;
@@ -51,39 +42,36 @@ void TKespNFeDANFCeFortesFr::MontarCancelamento() {
   const ControlKind label = ControlKind::Label;
 
   std::vector<Band> cabecalho = {
-      BandaCanc("RLBand11", BandType::Detail, 63,
+      Banda("RLBand11", BandType::Detail,
                 {Texto("lNomeFantasiaCanc", "", Fonte(15, true)), Texto("lRazaoSocialCanc", "", f9),
                  Texto("lEmitCNPJ_IE_IM_Camc", "", f9, Alignment::Center, label), Texto("lEnderecoCanc", "", f9),
-                 Linha("RLDraw11")}),
-      BandaCanc("RLBand10", BandType::Detail, 42,
+                 Linha("RLDraw11")}, 63),
+      Banda("RLBand10", BandType::Detail,
                 {Texto("RLLabel19", "DANFE NFC-e - Documento Auxiliar", f11b),
                  Texto("RLLabel20", "da Nota Fiscal Eletrônica para Consumidor Final", f11b),
-                 Texto("RLLabel21", "DOCUMENTO CANCELADO", f11b)}),
-      BandaCanc("RLBand12", BandType::Detail, 8, {Linha("RLDraw12")}),
+                 Texto("RLLabel21", "DOCUMENTO CANCELADO", f11b)}, 42),
+      Banda("RLBand12", BandType::Detail, {Linha("RLDraw12")}, 8),
   };
-  Band holder;
-  holder.name = "RLSubDetail3Holder";
-  holder.pageBreakCheck = false;
-  holder.subReports = {report::SubReport{"RLSubDetail3", cabecalho}};
+  Band holder = danfce::SubRelatorio("RLSubDetail3", cabecalho);
 
   Control sistema = Texto("lSistemaCanc", "Projeto Kesp", Fonte(8, true, true), Alignment::Right, label);
   layout.bands = {
       holder,
-      BandaCanc("rlbMensagemContribuinteCanc", BandType::Summary, 30,
+      Banda("rlbMensagemContribuinteCanc", BandType::Summary,
                 {Linha("RLDraw13"), Texto("RLLabel22", "AREA DE MENSAGEM DE INTERESSE DO CONTRIBUINTE", f8b),
-                 Texto("lObservacoesCanc", "", f9)}),
-      BandaCanc("rlbConsumidorCanc", BandType::Summary, 55,
+                 Texto("lObservacoesCanc", "", f9)}, 30),
+      Banda("rlbConsumidorCanc", BandType::Summary,
                 {Linha("RLDraw14"), Texto("RLLabel23", "CONSUMIDOR", f9b), Texto("lCPF_CNPJ_ID_Canc", "", f9),
-                 Texto("lEnderecoConsumidorCanc", "", f9)}),
-      BandaCanc("rlbMensagemFiscalCanc", BandType::Summary, 110,
+                 Texto("lEnderecoConsumidorCanc", "", f9)}, 55),
+      Banda("rlbMensagemFiscalCanc", BandType::Summary,
                 {Linha("RLDraw15"), Texto("lMensagemFiscalCanc", "", f8b), Texto("lNumeroSerieCanc", "", f9),
                  Texto("lEmissaoViaCanc", "", f9), Linha("RLDraw16"), Texto("lTitConsulteChaveCanc", "", f9),
                  Texto("RLLabel24", "CHAVE DE ACESSO", f9b), Texto("lChaveDeAcessoCanc", "", f9),
-                 Texto("lCanceladaCanc", "", f9b), Texto("rllFisco", "", f9)}),
-      BandaCanc("rlbRodapeCanc", BandType::Summary, 222,
+                 Texto("lCanceladaCanc", "", f9b), Texto("rllFisco", "", f9)}, 110),
+      Banda("rlbRodapeCanc", BandType::Summary,
                 {Linha("RLDraw17"), Texto("RLLabel25", "Consulta via leitor de QR Code", f9),
                  Imagem("imgQRCodeCanc", 137, ControlKind::QRMatrix), Texto("lProtocoloCanc", "", f8b), sistema,
-                 Espaco("pGapEspacofinalCancelamento", 38)}),
+                 Espaco("pGapEspacofinalCancelamento", 38)}, 222),
   };
   for (Band* band : {&layout.bands[0].subReports[0].bands[0], &layout.bands[0].subReports[0].bands[1],
                      &layout.bands[0].subReports[0].bands[2], &layout.bands[1], &layout.bands[2], &layout.bands[3],

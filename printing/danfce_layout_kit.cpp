@@ -57,6 +57,24 @@ Control Espaco(const std::string& name, double height) {
   return c;
 }
 
+report::Band Banda(const std::string& name, report::BandType type, std::vector<Control> controls, double height) {
+  report::Band b;
+  b.name = name;
+  b.type = type;
+  b.height = height;
+  b.pageBreakCheck = false;
+  b.controls = std::move(controls);
+  return b;
+}
+
+report::Band SubRelatorio(const std::string& name, std::vector<report::Band> bands) {
+  report::Band holder;
+  holder.name = name + "Holder";
+  holder.pageBreakCheck = false;
+  holder.subReports = {report::SubReport{name, std::move(bands)}};
+  return holder;
+}
+
 Arranjo Empilhado(Linhas rows, double height, double inset) {
   return {{Coluna{inset, 0, std::move(rows)}}, height};
 }

@@ -22,6 +22,11 @@ report::Control Texto(const std::string& name, const std::string& text, const re
 report::Control Linha(const std::string& name);
 report::Control Imagem(const std::string& name, double height, report::ControlKind kind);
 report::Control Espaco(const std::string& name, double height);
+// A band that starts no new page of its own.
+report::Band Banda(const std::string& name, report::BandType type, std::vector<report::Control> controls,
+                   double height = 0);
+// A detail band that prints the sub-report `name` at its place.
+report::Band SubRelatorio(const std::string& name, std::vector<report::Band> bands);
 
 // Where a control sits across its column: from `left` (negative: that far from
 // the right edge) to `right` pixels short of the right edge.

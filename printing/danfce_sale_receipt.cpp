@@ -13,7 +13,9 @@
 
 namespace velnor {
 
+using danfce::Banda;
 using danfce::Espaco;
+using danfce::SubRelatorio;
 using danfce::Fonte;
 using danfce::Imagem;
 using danfce::Linha;
@@ -33,25 +35,6 @@ constexpr double kLarguraTotalItem = 70;
 constexpr report::Color kPrata = 0xC0C0C0;
 constexpr report::Color kVermelho = 0xFF0000;
 
-Band Banda(const std::string& name, BandType type, double height, std::vector<Control> controls) {
-  Band b;
-  b.name = name;
-  b.type = type;
-  b.height = height;
-  b.pageBreakCheck = false;
-  b.controls = std::move(controls);
-  return b;
-}
-
-// A detail band that prints a sub-report at its place.
-Band SubRelatorio(const std::string& name, std::vector<Band> bands) {
-  Band holder;
-  holder.name = name + "Holder";
-  holder.pageBreakCheck = false;
-  holder.subReports = {report::SubReport{name, std::move(bands)}};
-  return holder;
-}
-
 std::string Valor(Currency v) { return FormatFloatCommaDecimal(v.ToDouble()); }
 std::string Valor(double v) { return FormatFloatCommaDecimal(v); }
 
@@ -69,14 +52,14 @@ void TKespNFeDANFCeFortesFr::MontarVenda() {
   msgContingencia.background = kPrata;
   Band cabecalho = SubRelatorio(
       "rlbsCabecalho",
-      {Banda("rlbDadosCliche", BandType::Detail, 40,
+      {Banda("rlbDadosCliche", BandType::Detail,
              {Imagem("imgLogo", fKespNFeDANFCeFortes->TamanhoLogoHeight, ControlKind::Image),
               Texto("lNomeFantasia", "", Fonte(12, true)), Texto("lRazaoSocial", "", f9),
-              Texto("lEndereco", "", f9)}),
-       Banda("rlbMsgDANFe", BandType::Detail, 8,
-             {Texto("lMsgDANFe", "DOCUMENTO AUXILIAR DA NOTA FISCAL DE CONSUMIDOR ELETRÔNICA", Fonte(7, true))}),
-       Banda("rlbMsgContingencia", BandType::Detail, 22, {msgContingencia}),
-       Banda("rlbLegenda", BandType::Detail, 12, {Texto("lLegendaItens", "", f9b, kDir, kLabel)})});
+              Texto("lEndereco", "", f9)}, 40),
+       Banda("rlbMsgDANFe", BandType::Detail,
+             {Texto("lMsgDANFe", "DOCUMENTO AUXILIAR DA NOTA FISCAL DE CONSUMIDOR ELETRÔNICA", Fonte(7, true))}, 8),
+       Banda("rlbMsgContingencia", BandType::Detail, {msgContingencia}, 22),
+       Banda("rlbLegenda", BandType::Detail, {Texto("lLegendaItens", "", f9b, kDir, kLabel)}, 12)});
 
   const report::FontSpec item = fKespNFeDANFCeFortes->FonteLinhaItem;
   auto par = [](const std::string& prefix, const std::string& titulo, const std::string& valor,
@@ -87,16 +70,16 @@ void TKespNFeDANFCeFortesFr::MontarVenda() {
   };
   Band itens = SubRelatorio(
       "rlsbDetItem",
-      {Banda("rlbDetItem", BandType::Detail, 24,
+      {Banda("rlbDetItem", BandType::Detail,
              {Texto("mLinhaItem", "", item, kEsq), Texto("mLinhaTotalItem", "", item, kEsq),
-              Texto("lTotalItem", "", item, kDir, kLabel)}),
-       Banda("rlbDescItem", BandType::Detail, 24,
-             par("Desconto", "Desconto", "lDesconto", "lTitDescValLiq", "lDescValLiq", item)),
-       Banda("rlbFreteItem", BandType::Detail, 24,
-             par("Frete", "Frete", "lFreteItem", "lTitFreteValLiq", "lFreteItemValLiq", f9)),
-       Banda("rlbOutroItem", BandType::Detail, 24,
-             par("Outro", "Acréscimo", "lOutro", "lTitOutroValLiq", "lOutroValLiq", item)),
-       Banda("rlbGap", BandType::Summary, 2, {})});
+              Texto("lTotalItem", "", item, kDir, kLabel)}, 24),
+       Banda("rlbDescItem", BandType::Detail,
+             par("Desconto", "Desconto", "lDesconto", "lTitDescValLiq", "lDescValLiq", item), 24),
+       Banda("rlbFreteItem", BandType::Detail,
+             par("Frete", "Frete", "lFreteItem", "lTitFreteValLiq", "lFreteItemValLiq", f9), 24),
+       Banda("rlbOutroItem", BandType::Detail,
+             par("Outro", "Acréscimo", "lOutro", "lTitOutroValLiq", "lOutroValLiq", item), 24),
+       Banda("rlbGap", BandType::Summary, {}, 2)});
 
   auto linhaValor = [](const std::string& titulo, const std::string& nome, const report::FontSpec& ft,
                        const report::FontSpec& fv) {
@@ -106,42 +89,42 @@ void TKespNFeDANFCeFortesFr::MontarVenda() {
   for (Control& c : linhaValor("VALOR TOTAL R$", "lTotal", f9b, f9b)) total.push_back(c);
   Band pagamentos = SubRelatorio(
       "rlsbPagamentos",
-      {Banda("rlbTotal", BandType::Header, 24, total),
-       Banda("rlbTotalDesconto", BandType::Header, 12, linhaValor("Descontos R$", "lTotalDesconto", f9, f9b)),
-       Banda("rlbTotalFrete", BandType::Header, 12, linhaValor("Frete R$", "lTotalFrete", f9, f9b)),
-       Banda("rlbTotalAcrescimo", BandType::Header, 12, linhaValor("Acréscimos R$", "lTotalAcrescimo", f9, f9b)),
-       Banda("rlbTotalAPagar", BandType::Header, 11, linhaValor("VALOR A PAGAR R$", "lTotalAPagar", f9b, f9b)),
-       Banda("rlbPagamentoTitulo", BandType::Header, 12,
+      {Banda("rlbTotal", BandType::Header, total, 24),
+       Banda("rlbTotalDesconto", BandType::Header, linhaValor("Descontos R$", "lTotalDesconto", f9, f9b), 12),
+       Banda("rlbTotalFrete", BandType::Header, linhaValor("Frete R$", "lTotalFrete", f9, f9b), 12),
+       Banda("rlbTotalAcrescimo", BandType::Header, linhaValor("Acréscimos R$", "lTotalAcrescimo", f9, f9b), 12),
+       Banda("rlbTotalAPagar", BandType::Header, linhaValor("VALOR A PAGAR R$", "lTotalAPagar", f9b, f9b), 11),
+       Banda("rlbPagamentoTitulo", BandType::Header,
              {Texto("lTitFormaPagto", "FORMA DE PAGAMENTO", f9, kEsq, kLabel),
-              Texto("lTitValorPago", "Valor Pago", f9, kDir, kLabel)}),
-       Banda("rlbPagamento", BandType::Detail, 12,
-             {Texto("lMeioPagamento", "", f9, kEsq, kLabel), Texto("lPagamento", "", f9, kDir, kLabel)}),
-       Banda("rlbTroco", BandType::Footer, 12, linhaValor("Troco R$", "lTroco", f9, f9))});
+              Texto("lTitValorPago", "Valor Pago", f9, kDir, kLabel)}, 12),
+       Banda("rlbPagamento", BandType::Detail,
+             {Texto("lMeioPagamento", "", f9, kEsq, kLabel), Texto("lPagamento", "", f9, kDir, kLabel)}, 12),
+       Banda("rlbTroco", BandType::Footer, linhaValor("Troco R$", "lTroco", f9, f9), 12)});
 
   Control sistema = Texto("lSistema", "Projeto Kesp  ", Fonte(8, true, true), kDir, kLabel);
   layout.bands = {
       cabecalho,
       itens,
       pagamentos,
-      Banda("rlbChaveDeAcesso", BandType::Summary, 39,
+      Banda("rlbChaveDeAcesso", BandType::Summary,
             {Texto("lTitConsulteChave", "", f9b), Texto("lURLConsulta", "", Fonte(13)),
-             Texto("lChaveDeAcesso", "", f9)}),
-      Banda("rlbConsumidor", BandType::Summary, 81,
+             Texto("lChaveDeAcesso", "", f9)}, 39),
+      Banda("rlbConsumidor", BandType::Summary,
             {Texto("lConsumidor", "", f9b), Texto("lNomeConsumidor", "", f9), Texto("lEnderecoConsumidor", "", f9),
              Texto("lNumeroSerie", "", f9b), Texto("lProtocolo", "", f9), Texto("lDataAutorizacao", "", f9),
-             Texto("lContingencia", "", f9b)}),
-      Banda("rlbMensagemFiscal", BandType::Summary, 23,
-            {Texto("lCancelada", "", f9b, Alignment::Center, kLabel), Texto("lMensagemFiscal", "", f9)}),
-      Banda("rlbQRCode", BandType::Summary, 137, {Imagem("imgQRCode", 137, ControlKind::QRMatrix)}),
-      Banda("rlbQRLateral", BandType::Summary, 120,
+             Texto("lContingencia", "", f9b)}, 81),
+      Banda("rlbMensagemFiscal", BandType::Summary,
+            {Texto("lCancelada", "", f9b, Alignment::Center, kLabel), Texto("lMensagemFiscal", "", f9)}, 23),
+      Banda("rlbQRCode", BandType::Summary, {Imagem("imgQRCode", 137, ControlKind::QRMatrix)}, 137),
+      Banda("rlbQRLateral", BandType::Summary,
             {Imagem("imgQRCodeLateral", 120, ControlKind::QRMatrix), Texto("lConsumidor1", "", f8b, kEsq),
              Texto("lNomeConsumidor1", "", f8b, kEsq), Texto("lEnderecoConsumidor1", "", f8, kEsq),
              Texto("lNumeroSerie1", "", f8b, kEsq), Texto("lProtocolo1", "", f8b, kEsq),
              Texto("lDataAutorizacao1", "", f8b, kEsq), Texto("lContingencia1", "", f8b, kEsq),
-             Texto("lMensagemFiscal1", "", f8, kEsq)}),
-      Banda("rlbRodape", BandType::Summary, 72,
+             Texto("lMensagemFiscal1", "", f8, kEsq)}, 120),
+      Banda("rlbRodape", BandType::Summary,
             {Texto("lObservacoes", "", f9), Texto("lTitLei12741", "", f9), sistema,
-             Espaco("pGapEspacofinalVenda", 38)}),
+             Espaco("pGapEspacofinalVenda", 38)}, 72),
   };
 
   using danfce::Empilhado;

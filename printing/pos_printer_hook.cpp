@@ -1,6 +1,7 @@
 #include "printing/pos_printer_hook.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "fiscal/validators/text_utils.h"
 #include "fiscal/xml/file_utils.h"
@@ -97,6 +98,34 @@ void TKespPosPrinterHook::WriteData(const std::string&) { CheckConnected(); }
 std::string TKespPosPrinterHook::ReadData(int, int) {
   CheckConnected();
   return "";
+}
+
+bool TKespPosPrinterHook::BibliotecaPresente(const char* name) {
+  std::error_code error;
+  return std::filesystem::exists(GetApplicationFolder() + name, error);
+}
+
+void TKespPosPrinterHook::ErroDePorta(std::string_view format) const {
+  throw std::runtime_error(FormatarMensagemHook(format, {fpPort, fpPrinterName}));
+}
+
+void TKespPosPrinterHook::AbrirPorta(const std::string& APort,
+                                     const std::function<bool(const std::string&)>& abrir) {
+  if (GetConnected()) return;
+  try {
+    TKespPosPrinterHook::Open(APort);
+    if (!abrir(fpPort)) ErroDePorta("Erro ao Abrir porta %s da impressora %s");
+  } catch (...) {
+    fpConnected = false;
+    fpPort.clear();
+    throw;
+  }
+}
+
+void TKespPosPrinterHook::FecharPorta(const std::function<bool()>& fechar) {
+  if (!GetConnected()) return;
+  if (!fechar()) ErroDePorta("Erro ao Fechar a porta %s da impressora %s");
+  TKespPosPrinterHook::Close();
 }
 
 std::vector<TKespPosPrinterHookClass>& PosPrinterHookClasses() {

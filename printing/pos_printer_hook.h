@@ -4,6 +4,7 @@
 // printer maker's own shared library instead of a port, and the registry of
 // their classes.
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <stdexcept>
@@ -59,6 +60,15 @@ class TKespPosPrinterHook {
   void LoadDLLFunction(const std::string& AFunctionName, void*& AAddress);
   // The library's file in the program's folder.
   std::string LibraryPath() const;
+  // True when the maker's library `name` is in the program's folder.
+  static bool BibliotecaPresente(const char* name);
+  // The base's Open, then `abrir` with the port; its failure raises "Erro ao
+  // Abrir porta ..." and, like any failure here, leaves the hook disconnected.
+  void AbrirPorta(const std::string& APort, const std::function<bool(const std::string&)>& abrir);
+  // `fechar`; its failure raises "Erro ao Fechar a porta ...", else the base's Close.
+  void FecharPorta(const std::function<bool()>& fechar);
+  // The general exception with the port and the printer's name in `format`.
+  [[noreturn]] void ErroDePorta(std::string_view format) const;
   // For destructors: Shutdown without letting a failure escape.
   void ShutdownQuietly() noexcept;
 

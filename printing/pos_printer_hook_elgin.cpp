@@ -39,10 +39,7 @@ TElginUSBPrinter::TElginUSBPrinter() {
 
 TElginUSBPrinter::~TElginUSBPrinter() { ShutdownQuietly(); }
 
-bool TElginUSBPrinter::CanInitilize() {
-  std::error_code error;
-  return std::filesystem::exists(GetApplicationFolder() + kBibliotecaElgin, error);
-}
+bool TElginUSBPrinter::CanInitilize() { return BibliotecaPresente(kBibliotecaElgin); }
 
 void TElginUSBPrinter::LoadDLLFunctions() {
   if (GetInitialized()) return;
@@ -82,25 +79,11 @@ void TElginUSBPrinter::Shutdown() {
 }
 
 void TElginUSBPrinter::Open(const std::string& APort) {
-  if (GetConnected()) return;
-  try {
-    TKespPosPrinterHook::Open(APort);
-    if (xPrtPortOpenW(FPrinter, Utf16(fpPort).c_str()) != 0)
-      throw std::runtime_error(
-          FormatarMensagemHook("Erro ao Abrir porta %s da impressora %s", {fpPort, fpPrinterName}));
-  } catch (...) {
-    fpConnected = false;
-    fpPort.clear();
-    throw;
-  }
+  AbrirPorta(APort, [this](const std::string& porta) { return xPrtPortOpenW(FPrinter, Utf16(porta).c_str()) == 0; });
 }
 
 void TElginUSBPrinter::Close() {
-  if (!GetConnected()) return;
-  if (xPrtPortClose(FPrinter) != 0)
-    throw std::runtime_error(
-        FormatarMensagemHook("Erro ao Fechar a porta %s da impressora %s", {fpPort, fpPrinterName}));
-  TKespPosPrinterHook::Close();
+  FecharPorta([this] { return xPrtPortClose(FPrinter) == 0; });
 }
 
 void TElginUSBPrinter::WriteData(const std::string& AData) {

@@ -33,10 +33,7 @@ TEpsonUSBPrinter::TEpsonUSBPrinter() {
 
 TEpsonUSBPrinter::~TEpsonUSBPrinter() { ShutdownQuietly(); }
 
-bool TEpsonUSBPrinter::CanInitilize() {
-  std::error_code error;
-  return std::filesystem::exists(GetApplicationFolder() + kBibliotecaEpson, error);
-}
+bool TEpsonUSBPrinter::CanInitilize() { return BibliotecaPresente(kBibliotecaEpson); }
 
 void TEpsonUSBPrinter::LoadDLLFunctions() {
   if (GetInitialized()) return;
@@ -76,25 +73,11 @@ void TEpsonUSBPrinter::Init() {
 }
 
 void TEpsonUSBPrinter::Open(const std::string& APort) {
-  if (GetConnected()) return;
-  try {
-    TKespPosPrinterHook::Open(APort);
-    if (xEpsonIniciaPorta(fpPort.c_str()) != 1)
-      throw std::runtime_error(
-          FormatarMensagemHook("Erro ao Abrir porta %s da impressora %s", {fpPort, fpPrinterName}));
-  } catch (...) {
-    fpConnected = false;
-    fpPort.clear();
-    throw;
-  }
+  AbrirPorta(APort, [this](const std::string& porta) { return xEpsonIniciaPorta(porta.c_str()) == 1; });
 }
 
 void TEpsonUSBPrinter::Close() {
-  if (!GetConnected()) return;
-  if (xEpsonFechaPorta() != 1)
-    throw std::runtime_error(
-        FormatarMensagemHook("Erro ao Fechar a porta %s da impressora %s", {fpPort, fpPrinterName}));
-  TKespPosPrinterHook::Close();
+  FecharPorta([this] { return xEpsonFechaPorta() == 1; });
 }
 
 void TEpsonUSBPrinter::WriteData(const std::string& AData) {
@@ -107,8 +90,7 @@ void TEpsonUSBPrinter::WriteData(const std::string& AData) {
   } else if (AData.size() >= 2 && byte(0) == 28 && byte(1) == 'b') {
     FInfoToRead = 'b';
   } else if (xEpsonComandoTX(AData.data(), static_cast<int>(AData.size())) != 1) {
-    throw std::runtime_error(
-        FormatarMensagemHook("Erro ao Enviar Dados para porta %s da impressora %s", {fpPort, fpPrinterName}));
+    ErroDePorta("Erro ao Enviar Dados para porta %s da impressora %s");
   }
 }
 
