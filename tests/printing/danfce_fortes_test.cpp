@@ -218,6 +218,15 @@ TEST_F(DanfceRoll, BlankQRCodeWithoutComponentPrintsNoImage) {
   EXPECT_EQ(test::ReadQRCode(pdf).text, "");
 }
 
+TEST_F(DanfceRoll, PreviewWithoutADisplayAndUnknownPrinter) {
+  danfce.SetImpressora("Impressora_Inexistente");
+  EXPECT_EQ(ExceptionMessage([&] { danfce.ImprimirDANFE(&nfe); }),
+            "Impressora não encontrada: Impressora_Inexistente");
+  danfce.SetMostraPreview(true);
+  danfce.ImprimirDANFECancelado(&nfe);
+  EXPECT_EQ(danfce.FpNFe, &nfe);
+}
+
 TEST(DanfceDocument, ChoiceOfTheDocument) {
   TKespNFeDANFCeFortes danfce;
   danfce.SetMostraPreview(false);
