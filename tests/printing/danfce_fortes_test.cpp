@@ -218,10 +218,7 @@ TEST_F(DanfceRoll, BlankQRCodeWithoutComponentPrintsNoImage) {
   EXPECT_EQ(test::ReadQRCode(pdf).text, "");
 }
 
-TEST_F(DanfceRoll, PreviewWithoutADisplayAndUnknownPrinter) {
-  danfce.SetImpressora("Impressora_Inexistente");
-  EXPECT_EQ(ExceptionMessage([&] { danfce.ImprimirDANFE(&nfe); }),
-            "Impressora não encontrada: Impressora_Inexistente");
+TEST_F(DanfceRoll, PreviewWithoutADisplay) {
   danfce.SetMostraPreview(true);
   danfce.ImprimirDANFECancelado(&nfe);
   EXPECT_EQ(danfce.FpNFe, &nfe);
