@@ -162,7 +162,7 @@ void TKespNFeDANFCeFortesFr::MontarVenda() {
                    danfce::Coluna{144, 0,
                                   {{{"lConsumidor1"}}, {{"lNomeConsumidor1"}}, {{"lEnderecoConsumidor1"}},
                                    {{"lNumeroSerie1"}}, {{"lProtocolo1"}}, {{"lDataAutorizacao1"}},
-                                   {{"lMensagemFiscal1"}}, {{"lContingencia1"}}}}},
+                                   {{"lContingencia1"}}, {{"lMensagemFiscal1"}}}}},
                   0});
   venda_.Definir("rlbRodape", Empilhado({{{"lObservacoes"}}, {{"lTitLei12741"}}, {{"lSistema"}},
                                          {{"pGapEspacofinalVenda"}}}));

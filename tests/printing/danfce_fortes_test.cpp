@@ -111,6 +111,19 @@ TEST_F(DanfceRoll, AuthorisedCopyHasProtocolAndNoCopyMarker) {
   EXPECT_EQ(Count(text, "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO"), 2);
 }
 
+TEST_F(DanfceRoll, QRCodeAtTheSide) {
+  danfce.ImprimeQRCodeLateral = true;
+  test::AuthoriseSample(nfe);
+  const std::string pdf = Sale();
+  if (const char* keep = std::getenv("VELNOR_KEEP_SIDE_PDF"))
+    std::filesystem::copy_file(pdf, keep, std::filesystem::copy_options::overwrite_existing);
+  const std::string text = FlatText(pdf);
+  for (const char* part : {"CONSUMIDOR NÃO IDENTIFICADO", "NFC-e nº 000165439", "Série 001",
+                           "Protocolo de Autorização: 129180000000001", "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO"})
+    EXPECT_TRUE(Has(text, part)) << part << "\n" << text;
+  EXPECT_EQ(test::ReadQRCode(pdf).text, nfe.infNFeSupl.qrCode);
+}
+
 TEST_F(DanfceRoll, ConsumerCopyMarkerAndNeverSentNote) {
   danfce.ViaConsumidor = true;
   EXPECT_TRUE(Has(FlatText(Sale()), "07:28:14 Via Consumidor"));
