@@ -19,11 +19,9 @@
 namespace velnor {
 namespace {
 
-std::string FlatText(const std::string& pdf) {
-  return std::regex_replace(test::PdfText(pdf), std::regex("[ \n\f]+"), " ");
-}
+using test::Has;
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+std::string FlatText(const std::string& pdf) { return test::FlatPdfText(pdf); }
 
 Currency Reais(double v) { return Currency::FromDouble(v); }
 

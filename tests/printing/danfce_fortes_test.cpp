@@ -23,12 +23,9 @@ namespace {
 
 using test::ExceptionMessage;
 
-// The PDF's text with every run of blanks and line breaks made one blank.
-std::string FlatText(const std::string& pdf) {
-  return std::regex_replace(test::PdfText(pdf), std::regex("[ \n\f]+"), " ");
-}
+using test::Has;
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+std::string FlatText(const std::string& pdf) { return test::FlatPdfText(pdf); }
 
 int Count(const std::string& text, const std::string& part) {
   int n = 0;

@@ -3,10 +3,12 @@
 // The NFC-e sample of the shared documents (offline contingency, homologation,
 // no consumer) and an authorised copy of it, for the DANFCe tests.
 
+#include <regex>
 #include <string>
 
 #include "nfe/model/nfe.h"
 #include "platform/currency.h"
+#include "tests/platform_report/pdf_tools.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
 
@@ -25,5 +27,12 @@ inline void AuthoriseSample(TNFe& nfe) {
   nfe.procNFe.xMotivo = "Autorizado o uso da NF-e";
   nfe.procNFe.dhRecbto = 43374.5;  // 01/10/2018 12:00:00
 }
+
+// The PDF's text with every run of blanks and line breaks made one blank.
+inline std::string FlatPdfText(const std::string& pdf) {
+  return std::regex_replace(PdfText(pdf), std::regex("[ \n\f]+"), " ");
+}
+
+inline bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 }  // namespace velnor::test
