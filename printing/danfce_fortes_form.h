@@ -1,0 +1,67 @@
+#pragma once
+
+// The report form of the roll DANFCe: the sale receipt rlVenda and the
+// cancellation receipt rlCancelamento, and what both print of the issuer,
+// the QR code, the key and the consultation address.
+
+#include <string>
+
+#include "platform/report/report.h"
+#include "platform/report/report_output.h"
+#include "printing/danfce_common.h"
+#include "printing/danfce_layout_kit.h"
+
+namespace velnor {
+
+class TNFe;
+class TKespNFeDANFCeFortes;
+
+class TKespNFeDANFCeFortesFr {
+ public:
+  explicit TKespNFeDANFCeFortesFr(TKespNFeDANFCeFortes& AOwner);
+  TKespNFeDANFCeFortesFr(const TKespNFeDANFCeFortesFr&) = delete;
+  TKespNFeDANFCeFortesFr& operator=(const TKespNFeDANFCeFortesFr&) = delete;
+
+  report::Report rlVenda;
+  report::Report rlCancelamento;
+  report::PdfFilter RLPDFFilter1;
+
+  TKespNFeDANFCeFortes* fKespNFeDANFCeFortes;
+  int fNumItem = 0;
+  int fNumPagto = 0;
+  bool fResumido = false;
+  TKespNFeDANFCeFiltro fFiltro = fiNenhum;
+
+  // Street, number, complement, district, city, UF, postal code, phone and
+  // state registration of the issuer.
+  std::string BuildIssuerAddress() const;
+  // "CNPJ:" and the issuer's CNPJ/CPF as stored, then " IE:" and " IM:".
+  std::string BuildIssuerRegistrations() const;
+
+  // The line with "[DesProd]" replaced by the description, cut or padded so
+  // that the line first reaches `ALimite` pixels in `AFonte`; at least 10
+  // characters of it. Empty for a limit of 0 or less.
+  static std::string FitItemDescription(const std::string& ALinha, const std::string& ADescricao,
+                                        double ALimite, const report::FontSpec& AFonte);
+
+  // Run before the report prints: widths, fixed texts and the QR code.
+  void PrepararVenda();
+  void PrepararCancelamento();
+
+ private:
+  const TNFe& Nota() const;
+  void MontarVenda();
+  void MontarCancelamento();
+  void ConsumidorVenda(bool lateral);
+  void LinhaDoItem();
+  void AdicoesDoItem();
+  void TotaisEPagamentos();
+  void ChaveConsumidorEMensagem();
+  void Rodape();
+  void CreditoSistema(report::Report& report, const std::string& label, const std::string& design);
+
+  danfce::TEmpilhador venda_;
+  danfce::TEmpilhador cancelamento_;
+};
+
+}  // namespace velnor

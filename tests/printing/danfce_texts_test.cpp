@@ -1,0 +1,124 @@
+// Texts and measures of the roll DANFCe: paper width, job titles, the issuer's
+// address and registrations, the consumer's lines and the fitting of item
+// descriptions.
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include "nfe/model/nfe.h"
+#include "platform/report/fonts.h"
+#include "printing/danfce_common.h"
+#include "printing/danfce_fortes.h"
+#include "printing/danfce_fortes_form.h"
+#include "tests/printing/danfce_sample.h"
+
+namespace velnor {
+namespace {
+
+TEST(DanfceTexts, PaperWidthRoundsHalfToEven) {
+  const struct {
+    int px;
+    double ppi;
+    int mm;
+  } cases[] = {{302, 96, 80}, {280, 96, 74}, {280, 120, 59}, {5, 50.8, 2}, {7, 50.8, 4}, {0, 96, 0}};
+  for (const auto& c : cases) EXPECT_EQ(danfce::LarguraPapelMm(c.px, c.ppi), c.mm) << c.px << " px a " << c.ppi;
+}
+
+TEST(DanfceTexts, JobTitlesAndPdfNames) {
+  TNFe nfe;
+  nfe.infNFe.ID = std::string("NFe") + test::kSampleNFCeKey;
+  const std::string key = test::kSampleNFCeKey;
+  EXPECT_EQ(danfce::TituloTrabalho("", nfe, false), key + "-nfe.xml");
+  EXPECT_EQ(danfce::TituloTrabalho("", nfe, true), key + "-cancelado-nfe.xml");
+  EXPECT_EQ(danfce::TituloTrabalho("cupom.txt", nfe, true), "cupom.txt");
+  EXPECT_EQ(danfce::ArquivoPDFDoTitulo("/tmp/pdf", key + "-nfe.xml"), "/tmp/pdf/" + key + "-nfe.pdf");
+  EXPECT_EQ(danfce::ArquivoPDFDoTitulo("/tmp/pdf/", "cupom.txt"), "/tmp/pdf/cupom.pdf");
+}
+
+class IssuerTexts : public ::testing::Test {
+ protected:
+  IssuerTexts() : form(danfce) { danfce.FpNFe = &nfe; }
+  TNFe nfe;
+  TKespNFeDANFCeFortes danfce;
+  TKespNFeDANFCeFortesFr form;
+};
+
+TEST_F(IssuerTexts, AddressAndRegistrations) {
+  test::LoadSampleNFCe(nfe);
+  EXPECT_EQ(form.BuildIssuerAddress(),
+            "AV. DA FEB (LOT.PONTE NOVA), 1150 PONTE NOVA - VARZEA GRANDE - BA 29115-005 Fone: (29)3688-2500 "
+            "I.E.: 1307968-32");
+  EXPECT_EQ(form.BuildIssuerRegistrations(), "CNPJ:33657677000156 IE:130796832 IM:8216");
+
+  TenderEmit& e = nfe.Emit.EnderEmit;
+  e = TenderEmit();
+  nfe.Emit.IE.clear();
+  nfe.Emit.IM.clear();
+  e.xLgr = "Rua B";
+  e.xCpl = "Fundos";
+  e.CEP = 1310100;
+  EXPECT_EQ(form.BuildIssuerAddress(), "Rua B Fundos 01310-100");
+  EXPECT_EQ(form.BuildIssuerRegistrations(), "CNPJ:33657677000156");
+  nfe.Emit.IM = "77";
+  EXPECT_EQ(form.BuildIssuerRegistrations(), "CNPJ:33657677000156 IM:77");
+}
+
+TEST(DanfceTexts, ConsumerLines) {
+  const struct {
+    const char* cnpjcpf;
+    const char* estrangeiro;
+    const char* venda;
+    const char* cancelamento;
+    const char* a4;
+  } cases[] = {
+      {"", "", "CONSUMIDOR NÃO IDENTIFICADO", "CONSUMIDOR NÃO IDENTIFICADO", "CONSUMIDOR NÃO IDENTIFICADO"},
+      {"12345678909", "", "CONSUMIDOR CPF: 123.456.789-09", "CONSUMIDOR CPF: 123.456.789-09\r Ana",
+       "CNPJ/CPF/ID Estrangeiro -123.456.789-09\r Ana"},
+      {"11222333000181", "", "CONSUMIDOR CNPJ: 11.222.333/0001-81", "CONSUMIDOR CNPJ: 11.222.333/0001-81\r Ana",
+       "CNPJ/CPF/ID Estrangeiro -11.222.333/0001-81\r Ana"},
+      {"11222333000181", "P123", "CONSUMIDOR Id. Estrangeiro: P123", "CONSUMIDOR ID Estrangeiro: P123 Ana",
+       "CNPJ/CPF/ID Estrangeiro -P123 Ana"},
+  };
+  for (const auto& c : cases) {
+    TDest dest;
+    dest.CNPJCPF = c.cnpjcpf;
+    dest.idEstrangeiro = c.estrangeiro;
+    dest.xNome = "Ana";
+    EXPECT_EQ(danfce::IdentificacaoConsumidorVenda(dest), c.venda);
+    EXPECT_EQ(danfce::IdentificacaoConsumidorCancelamento(dest), c.cancelamento);
+    EXPECT_EQ(danfce::IdentificacaoConsumidorA4(dest), c.a4);
+  }
+  TDest dest;
+  dest.EnderDest.xLgr = " Rua C ";
+  dest.EnderDest.nro = "5";
+  dest.EnderDest.xMun = "Recife";
+  EXPECT_EQ(danfce::EnderecoConsumidor(dest), "Rua C 5 Recife");
+}
+
+TEST(DanfceTexts, ItemDescriptionFitting) {
+  report::FontSpec font;
+  font.name = "Lucida Console";
+  font.size = 7;
+  auto width = [&font](const std::string& s) { return report::TextWidth(font, QString::fromStdString(s)); };
+  const std::string line = "001 123 [DesProd] 1 UN X 2,00 2,00";
+  const double limit = width("001 123 ") + width("0123456789012345678901234") + width(" 1 UN X 2,00 2,00");
+
+  const std::string longText = TKespNFeDANFCeFortesFr::FitItemDescription(
+      line, "  PARAFUSO SEXTAVADO DE ACO INOXIDAVEL M8 X 40 MM  ", limit, font);
+  EXPECT_EQ(longText, "001 123 PARAFUSO SEXTAVADO DE ACO 1 UN X 2,00 2,00");
+  EXPECT_GE(width(longText), limit);
+
+  const std::string shortText = TKespNFeDANFCeFortesFr::FitItemDescription(line, "PINO", limit, font);
+  EXPECT_EQ(shortText, "001 123 PINO" + std::string(21, ' ') + " 1 UN X 2,00 2,00") << "padded to reach the width";
+
+  EXPECT_EQ(TKespNFeDANFCeFortesFr::FitItemDescription(line, "PARAFUSO SEXTAVADO", 1, font),
+            "001 123 PARAFUSO S 1 UN X 2,00 2,00")
+      << "never fewer than 10 characters";
+  EXPECT_EQ(TKespNFeDANFCeFortesFr::FitItemDescription(line, "PINO", 0, font), "");
+  EXPECT_EQ(TKespNFeDANFCeFortesFr::FitItemDescription("[DesProd]|[DesProd]", "AB", 1, font),
+            "AB        |AB        ");
+}
+
+}  // namespace
+}  // namespace velnor
