@@ -6,6 +6,8 @@
 #include "nfe/writer/nfe_writer.h"
 #include "platform/format_settings.h"
 #include "shell/frm_principal.h"
+#include "transport/component/nota_fiscal.h"
+#include "transport/component/notas_fiscais.h"
 
 namespace {
 
@@ -23,11 +25,11 @@ class StagedNote {
   ~StagedNote() { velnor::FormatSettings() = velnor::TFormatSettings::Brazilian(); }
 
   velnor::TNFe& Assemble() {
-    form_.NotasAssembled.Clear();
+    form_.KespNFe1.NotasFiscais().Clear();
     form_.TbNotas.First();
     velnor::FormatSettings().DecimalSeparator = '.';
     form_.GerarNfe("");
-    return form_.NotasAssembled.Items(0);
+    return form_.KespNFe1.NotasFiscais().Items(0).NFe();
   }
 
  private:

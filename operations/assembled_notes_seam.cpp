@@ -1,13 +1,15 @@
-// Where the assembly meets the document collection. The fiscal-document
-// component replaces AssembledNotes here: Add becomes its NotasFiscais.Add()
-// (the new note's NFe) and the model its Configuracoes.Geral.ModeloDF.
+// Where the assembly meets the document collection of the NF-e component.
 
 #include "shell/frm_principal.h"
+#include "transport/component/nota_fiscal.h"
+#include "transport/component/notas_fiscais.h"
 
 namespace velnor {
 
-TNFe& TFrmPrincipal::AddNoteToCollection() { return NotasAssembled.Add(); }
+TNFe& TFrmPrincipal::AddNoteToCollection() { return KespNFe1.NotasFiscais().Add().NFe(); }
 
-void TFrmPrincipal::SetCollectionModel(TpcnModeloDF model) { NotasAssembled.ModeloDF = model; }
+void TFrmPrincipal::SetCollectionModel(TpcnModeloDF model) {
+  KespNFe1.Configuracoes().Geral().SetModeloDF(model);
+}
 
 }  // namespace velnor

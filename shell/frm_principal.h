@@ -10,10 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "operations/assembled_notes.h"
+#include "operations/danfe_options.h"
 #include "platform/datetime.h"
+#include "shell/settings_screen_fields.h"
 #include "shell/txt/staging_tables.h"
 #include "shell/txt/txt_input_file.h"
+#include "transport/component/kesp_nfe.h"
 
 namespace velnor {
 
@@ -91,9 +93,8 @@ class TFrmPrincipal : public StagingTables {
                                           TDateTime emissao, std::string_view modelo,
                                           std::string_view serie, std::int64_t numero,
                                           std::int64_t tpEmis, std::int64_t codigoNumerico);
-  // The notes GerarNfe assembled (see operations/assembled_notes.h).
-  AssembledNotes NotasAssembled;
-  // The collection's two entry points (operations/assembled_notes_seam.cpp).
+  // The collection's two entry points (operations/assembled_notes_seam.cpp):
+  // KespNFe1's NotasFiscais and its Configuracoes.Geral.ModeloDF.
   TNFe& AddNoteToCollection();
   void SetCollectionModel(TpcnModeloDF model);
 
@@ -112,8 +113,28 @@ class TFrmPrincipal : public StagingTables {
   // above 31.
   static Operation OperationOfCode(int code);
 
-  // Reports an error that no operation caught: on stderr and, when an operation
-  // was dispatched, in its return file.
+  // ---- Engine configuration (operations/configura_kesp.cpp) -----------------------
+
+  // The NF-e component; made with the form's own fixed settings.
+  TKespNFe KespNFe1;
+  // Applies "VELNOR.INI" to KespNFe1 before a web operation, then ConfiguraDanfeNovo.
+  // A failed certificate picker writes "Erro no certificado digital: " + its
+  // message to the return file, asks for the end and skips the rest.
+  void ConfiguraKESP();
+  // Section "Danfe": mDanfeModelo2 and, when it is on, the DANFE components' options.
+  void ConfiguraDanfeNovo();
+  // The certificate picker: the chosen certificate's serial number, empty when
+  // cancelled; errors of the certificate store reach the caller.
+  std::string SelecionaCertificado();
+  std::string mVersaoLayout;     // "VersaoLeiaute" as read
+  bool mSincronoNFe = false;
+  bool mSincronoNFCe = true;
+  bool mDanfeModelo2 = false;    // print with the DANFE components
+  DanfeComponentsOptions DanfeComponents;
+  // Controls of the settings screen that Configura loads.
+  SettingsScreenFields SettingsScreen;
+
+  // Reports an error that no operation caught: on stderr and in the log.
   void ReportUncaughtError(std::string_view message) const;
 
   // Filled by start-up.
@@ -347,6 +368,8 @@ class TFrmPrincipal : public StagingTables {
   void ReadExportBoardingRecord(std::string_view line);    // "24"
 
  private:
+  // The settings the form's definition gives its components (operations/).
+  void DefineComponents();
   // Reads the settings every operation needs into the fields above.
   void ReadStartupSettings();
 

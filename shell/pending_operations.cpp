@@ -28,11 +28,6 @@ void TFrmPrincipal::SendCorrectionLetter() { EndPendingOperation("carta de corre
 void TFrmPrincipal::ReprintCorrectionLetter() {
   EndPendingOperation("reimpressão da carta de correção");
 }
-void TFrmPrincipal::QueryServiceStatus() { EndPendingOperation("status do serviço"); }
-void TFrmPrincipal::QueryProgramVersion() { EndPendingOperation("versão"); }
-void TFrmPrincipal::QueryCertificateExpiry() {
-  EndPendingOperation("validade do certificado");
-}
 void TFrmPrincipal::QueryPostalCode() { EndPendingOperation("consulta de CEP"); }
 void TFrmPrincipal::QueryStreet() { EndPendingOperation("consulta de logradouro"); }
 void TFrmPrincipal::ShowPurchaseNotesForm() { EndPendingOperation("notas de compra"); }
@@ -42,7 +37,11 @@ void TFrmPrincipal::SendRecipientManifestations() {
 
 // The settings screen: it ends the run when closed.
 void TFrmPrincipal::ShowSettingsScreen() { EndPendingOperation("tela de configurações"); }
-// Loads the settings into the settings screen; nothing to load yet.
-void TFrmPrincipal::Configura() {}
+// The certificate picker: the store is read as the picker reads it (its errors
+// reach the caller) and the answer is that of a cancelled picker.
+std::string TFrmPrincipal::SelecionaCertificado() {
+  KespNFe1.SSL().LerCertificadosStore();
+  return {};
+}
 
 }  // namespace velnor

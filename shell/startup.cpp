@@ -2,12 +2,10 @@
 #include <iostream>
 
 #include "nfe/model/nfe_event_codes.h"
-#include "platform/files.h"
 #include "platform/format_settings.h"
 #include "platform/number_format.h"
 #include "platform/program_folder.h"
 #include "platform/program_version.h"
-#include "platform/text/windows1252.h"
 #include "platform/warnings.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
@@ -56,7 +54,9 @@ constexpr Operations kOperations = MakeOperations();
 }  // namespace
 
 TFrmPrincipal::TFrmPrincipal(std::vector<std::string> arguments)
-    : arguments_(std::move(arguments)) {}
+    : arguments_(std::move(arguments)) {
+  DefineComponents();
+}
 
 TFrmPrincipal::~TFrmPrincipal() {
   if (routesWarnings_) SetWarningSink({});
@@ -135,14 +135,12 @@ void TFrmPrincipal::FormCreate() {
 void TFrmPrincipal::FormClose() { Application().Terminate(); }
 
 void TFrmPrincipal::ReportUncaughtError(std::string_view message) const {
+  // The return file holds only what the operation wrote; the error goes to the log.
   const std::string line = "Ocorreu um erro: " + std::string(message);
   std::cerr << line << '\n' << std::flush;
   if (!dispatched_) return;
   try {
-    const std::string folder =
-        !DirRecibo.empty() ? DirRecibo
-                           : OpenSettingsFile().ReadString(kSectionDiretorios, "Recibo", "");
-    AppendToFile(folder + ArqRecibo, text::Utf8ToAnsi(line) + "\r\n");
+    GravaLog(line);
   } catch (const std::exception& e) {
     std::cerr << e.what() << '\n' << std::flush;
   }

@@ -20,6 +20,8 @@
 #include "tests/shell/staging_test_helpers.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
+#include "transport/component/nota_fiscal.h"
+#include "transport/component/notas_fiscais.h"
 
 namespace velnor::test {
 
@@ -62,10 +64,10 @@ class AssemblyTest : public ::testing::Test {
     return Note(NoteCount() - 1);
   }
   // The form's note collection, as the tests see it.
-  TNFe& Note(int index) { return form_.NotasAssembled.Items(index); }
-  int NoteCount() const { return form_.NotasAssembled.Count(); }
-  void ClearNotes() { form_.NotasAssembled.Clear(); }
-  TpcnModeloDF CollectionModel() const { return form_.NotasAssembled.ModeloDF; }
+  TNFe& Note(int index) { return form_.KespNFe1.NotasFiscais().Items(index).NFe(); }
+  int NoteCount() { return form_.KespNFe1.NotasFiscais().Count(); }
+  void ClearNotes() { form_.KespNFe1.NotasFiscais().Clear(); }
+  TpcnModeloDF CollectionModel() const { return form_.KespNFe1.Configuracoes().Geral().ModeloDF(); }
 
   // The note's XML in the layout version, with the signature values a signer
   // would add so that the document is whole for the schema.

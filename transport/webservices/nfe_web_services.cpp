@@ -5,12 +5,6 @@
 
 namespace velnor {
 
-bool TNFeWebService::Executar() { NaoImplementado("Executar"); }
-
-void TNFeWebService::NaoImplementado(const std::string& operacao) const {
-  throw EKespNFeException(operacao + " não implementado para: " + ClassName());
-}
-
 TWebServices::TWebServices(TKespNFe& AOwner)
     : FKespNFe(AOwner),
       FStatusServico(std::make_unique<TNFeStatusServico>(AOwner)),
@@ -44,8 +38,23 @@ bool TWebServices::Envia(std::int64_t ALote, bool ASincrono, bool AZipado) {
   return Envia(std::to_string(ALote), ASincrono, AZipado);
 }
 
-bool TWebServices::Envia(const std::string&, bool, bool) {
-  throw EKespNFeException("Envia não implementado para: TWebServices");
+bool TWebServices::Envia(const std::string& ALote, bool ASincrono, bool AZipado) {
+  FEnviar->Clear();
+  FRetorno->Clear();
+  FEnviar->SetLote(ALote);
+  FEnviar->SetSincrono(ASincrono);
+  FEnviar->SetZipado(AZipado);
+  if (!FEnviar->Executar()) FKespNFe.GerarException(FEnviar->Msg());
+
+  // A synchronous batch that the authority kept for later processing is
+  // polled as an asynchronous one; its outcome is the send's.
+  if (ASincrono && (FEnviar->Recibo().empty() || FEnviar->cStat() != 103)) return true;
+  FRetorno->SetRecibo(FEnviar->Recibo());
+  const bool confirmado = FRetorno->Executar();
+  if (FEnviar->Sincrono())
+    FEnviar->AssumirProtocolo(FRetorno->cStat(), FRetorno->xMotivo(), FRetorno->Protocolo());
+  if (!confirmado) FKespNFe.GerarException(FRetorno->Msg());
+  return true;
 }
 
 void TWebServices::Inutiliza(const std::string&, const std::string&, int, int, int, int, int) {

@@ -1,8 +1,8 @@
 #pragma once
 
 // The NF-e web-service operations and their container, as the NF-e component
-// calls them. The exchanges themselves are not built yet: every call that would
-// reach the authority raises "<operation> não implementado para: <class>".
+// calls them. The operations whose steps are not built yet raise
+// "<step> não implementado para: <class>" when executed.
 
 #include <cstdint>
 #include <memory>
@@ -10,6 +10,10 @@
 
 #include "fiscal/codes/document_codes.h"
 #include "nfe/messages/ret_env_evento.h"
+#include "transport/webservices/nfe_recepcao.h"
+#include "transport/webservices/nfe_ret_recepcao.h"
+#include "transport/webservices/nfe_status_servico.h"
+#include "transport/webservices/nfe_web_service.h"
 
 namespace velnor {
 
@@ -17,76 +21,10 @@ class TKespNFe;
 class TNotasFiscais;
 class TEventoNFe;
 
-// Base of every NF-e operation.
-class TNFeWebService {
- public:
-  explicit TNFeWebService(TKespNFe& AOwner) : FPOwner(AOwner) {}
-  virtual ~TNFeWebService() = default;
-  TNFeWebService(const TNFeWebService&) = delete;
-  TNFeWebService& operator=(const TNFeWebService&) = delete;
-
-  // Empties the results of the last call.
-  virtual void Clear() { FPMsg.clear(); }
-  // Runs the call; false with Msg set when it failed.
-  virtual bool Executar();
-  const std::string& Msg() const { return FPMsg; }
-
- protected:
-  virtual std::string ClassName() const = 0;
-  [[noreturn]] void NaoImplementado(const std::string& operacao) const;
-
-  TKespNFe& FPOwner;
-  std::string FPMsg;
-};
-
-class TNFeStatusServico : public TNFeWebService {
- public:
-  using TNFeWebService::TNFeWebService;
-
- protected:
-  std::string ClassName() const override { return "TNFeStatusServico"; }
-};
-
-class TNFeRecepcao : public TNFeWebService {
- public:
-  TNFeRecepcao(TKespNFe& AOwner, TNotasFiscais& ANotasFiscais)
-      : TNFeWebService(AOwner), FNotasFiscais(ANotasFiscais) {}
-
- protected:
-  std::string ClassName() const override { return "TNFeRecepcao"; }
-
- private:
-  TNotasFiscais& FNotasFiscais;
-};
-
-class TNFeRetRecepcao : public TNFeWebService {
- public:
-  TNFeRetRecepcao(TKespNFe& AOwner, TNotasFiscais& ANotasFiscais)
-      : TNFeWebService(AOwner), FNotasFiscais(ANotasFiscais) {}
-
- protected:
-  std::string ClassName() const override { return "TNFeRetRecepcao"; }
-
- private:
-  TNotasFiscais& FNotasFiscais;
-};
-
-class TNFeRecibo : public TNFeWebService {
- public:
-  TNFeRecibo(TKespNFe& AOwner, TNotasFiscais& ANotasFiscais)
-      : TNFeWebService(AOwner), FNotasFiscais(ANotasFiscais) {}
-
- protected:
-  std::string ClassName() const override { return "TNFeRecibo"; }
-
- private:
-  TNotasFiscais& FNotasFiscais;
-};
-
 class TNFeConsulta : public TNFeWebService {
  public:
   TNFeConsulta(TKespNFe& AOwner, TNotasFiscais& ANotasFiscais)
-      : TNFeWebService(AOwner), FNotasFiscais(ANotasFiscais) {}
+      : TNFeWebService(AOwner, opConsulta), FNotasFiscais(ANotasFiscais) {}
 
   const std::string& NFeChave() const { return FNFeChave; }
   void SetNFeChave(const std::string& value) { FNFeChave = value; }
@@ -94,9 +32,6 @@ class TNFeConsulta : public TNFeWebService {
   void SetExtrairEventos(bool value) { FExtrairEventos = value; }
   // The protocol found by the last query.
   const std::string& Protocolo() const { return FProtocolo; }
-
- protected:
-  std::string ClassName() const override { return "TNFeConsulta"; }
 
  private:
   TNotasFiscais& FNotasFiscais;
@@ -107,31 +42,22 @@ class TNFeConsulta : public TNFeWebService {
 
 class TNFeInutilizacao : public TNFeWebService {
  public:
-  using TNFeWebService::TNFeWebService;
-
- protected:
-  std::string ClassName() const override { return "TNFeInutilizacao"; }
+  explicit TNFeInutilizacao(TKespNFe& AOwner) : TNFeWebService(AOwner, opInutilizacao) {}
 };
 
 class TNFeConsultaCadastro : public TNFeWebService {
  public:
-  using TNFeWebService::TNFeWebService;
-
- protected:
-  std::string ClassName() const override { return "TNFeConsultaCadastro"; }
+  explicit TNFeConsultaCadastro(TKespNFe& AOwner) : TNFeWebService(AOwner, opConsultaCadastro) {}
 };
 
 class TNFeEnvEvento : public TNFeWebService {
  public:
   TNFeEnvEvento(TKespNFe& AOwner, TEventoNFe& AEvento)
-      : TNFeWebService(AOwner), FEvento(AEvento), FEventoRetorno(std::make_unique<TRetEventoNFe>()) {}
+      : TNFeWebService(AOwner, opEnvEvento), FEvento(AEvento), FEventoRetorno(std::make_unique<TRetEventoNFe>()) {}
 
   std::int64_t idLote() const { return FidLote; }
   void SetidLote(std::int64_t value) { FidLote = value; }
   TRetEventoNFe& EventoRetorno() const { return *FEventoRetorno; }
-
- protected:
-  std::string ClassName() const override { return "TNFeEnvEvento"; }
 
  private:
   std::int64_t FidLote = 0;
@@ -141,7 +67,7 @@ class TNFeEnvEvento : public TNFeWebService {
 
 class TAdministrarCSCNFCe : public TNFeWebService {
  public:
-  using TNFeWebService::TNFeWebService;
+  explicit TAdministrarCSCNFCe(TKespNFe& AOwner) : TNFeWebService(AOwner, opAdministrarCSCNFCe) {}
 
   const std::string& RaizCNPJ() const { return FRaizCNPJ; }
   void SetRaizCNPJ(const std::string& value) { FRaizCNPJ = value; }
@@ -152,9 +78,6 @@ class TAdministrarCSCNFCe : public TNFeWebService {
   const std::string& codigoCsc() const { return FCodigoCSC; }
   void SetcodigoCsc(const std::string& value) { FCodigoCSC = value; }
 
- protected:
-  std::string ClassName() const override { return "TAdministrarCSCNFCe"; }
-
  private:
   std::string FRaizCNPJ;
   TpcnIndOperacao FindOp = ioConsultaCSC;
@@ -164,7 +87,7 @@ class TAdministrarCSCNFCe : public TNFeWebService {
 
 class TDistribuicaoDFe : public TNFeWebService {
  public:
-  using TNFeWebService::TNFeWebService;
+  explicit TDistribuicaoDFe(TKespNFe& AOwner) : TNFeWebService(AOwner, opDistribuicaoDFe) {}
 
   std::int32_t cUFAutor() const { return FcUFAutor; }
   void SetcUFAutor(std::int32_t value) { FcUFAutor = value; }
@@ -177,9 +100,6 @@ class TDistribuicaoDFe : public TNFeWebService {
   const std::string& chNFe() const { return FchNFe; }
   void SetchNFe(const std::string& value) { FchNFe = value; }
 
- protected:
-  std::string ClassName() const override { return "TDistribuicaoDFe"; }
-
  private:
   std::int32_t FcUFAutor = 0;
   std::string FCNPJCPF;
@@ -190,10 +110,7 @@ class TDistribuicaoDFe : public TNFeWebService {
 
 class TNFeEnvioWebService : public TNFeWebService {
  public:
-  using TNFeWebService::TNFeWebService;
-
- protected:
-  std::string ClassName() const override { return "TNFeEnvioWebService"; }
+  explicit TNFeEnvioWebService(TKespNFe& AOwner) : TNFeWebService(AOwner, opEnvioWebService) {}
 };
 
 // The operations of one component, made with it and freed with it.

@@ -1,0 +1,77 @@
+#include "operations/archive.h"
+
+#include <array>
+#include <system_error>
+#include <unistd.h>
+
+#include "platform/program_folder.h"
+#include "shell/settings_file.h"
+
+namespace velnor {
+namespace {
+
+constexpr std::array<std::string_view, 6> kShelfNames{"NFe", "Den", "Can", "CCe", "Inu", "PDF"};
+constexpr std::string_view kArchiveFolderName = "xml_notas";
+
+void CreateFolder(const std::filesystem::path& folder) {
+  std::error_code ignored;
+  std::filesystem::create_directory(folder, ignored);
+}
+
+}  // namespace
+
+std::string_view ShelfName(ArchiveShelf shelf) {
+  return kShelfNames[static_cast<std::size_t>(shelf)];
+}
+
+std::filesystem::path ArchiveFolder() {
+  const std::string program = ProgramFolder();
+  std::string configured = OpenSettingsFile().ReadString(
+      kSectionDiretorios, "Xml_Notas", program + std::string(kArchiveFolderName));
+  std::error_code error;
+  if (!configured.empty() && std::filesystem::is_directory(configured, error))
+    return std::filesystem::path(configured + "/").lexically_normal();
+  const std::filesystem::path fallback = program + std::string(kArchiveFolderName) + "/";
+  CreateFolder(fallback);
+  return fallback;
+}
+
+std::string MonthFolderOfKey(std::string_view key) {
+  return "20" + std::string(key.substr(std::min<std::size_t>(2, key.size()), 4));
+}
+
+std::filesystem::path ShelfFolder(ArchiveShelf shelf, std::string_view monthFolder) {
+  const std::filesystem::path month = ArchiveFolder() / std::string(monthFolder);
+  CreateFolder(month);
+  std::filesystem::path folder = month / std::string(ShelfName(shelf));
+  CreateFolder(folder);
+  return folder;
+}
+
+std::string ProcNFeFileName(std::string_view key) { return std::string(key) + "-ProcNFE.xml"; }
+std::string ProcDenFileName(std::string_view key) { return std::string(key) + "-ProcDen.xml"; }
+std::string ProcCanFileName(std::string_view key) { return std::string(key) + "-ProcCAN.xml"; }
+std::string ProcCCeFileName(std::string_view key, std::string_view sequence) {
+  return std::string(key) + "-" + std::string(sequence) + "-Proc-CCe.xml";
+}
+
+std::filesystem::path ArchivedNote(std::string_view key) {
+  return ShelfFolder(ArchiveShelf::NFe, MonthFolderOfKey(key)) / ProcNFeFileName(key);
+}
+
+bool FileDocument(const std::filesystem::path& source, const std::filesystem::path& destination) {
+  std::filesystem::path copy = destination;
+  copy += ".copia-" + std::to_string(::getpid());
+  std::error_code error;
+  if (!std::filesystem::copy_file(source, copy, std::filesystem::copy_options::overwrite_existing,
+                                  error)) {
+    std::filesystem::remove(copy, error);
+    return false;
+  }
+  std::filesystem::rename(copy, destination, error);
+  if (!error) return true;
+  std::filesystem::remove(copy, error);
+  return false;
+}
+
+}  // namespace velnor

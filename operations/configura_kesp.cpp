@@ -1,0 +1,210 @@
+// The engine configuration: "VELNOR.INI" applied to the NF-e component before
+// every web operation, and section "Danfe" applied to the DANFE components.
+
+#include <array>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "operations/return_file.h"
+#include "platform/program_folder.h"
+#include "shell/application.h"
+#include "shell/config.h"
+#include "shell/frm_principal.h"
+#include "shell/settings_file.h"
+
+namespace velnor {
+namespace {
+
+constexpr std::string_view kCertificateErrorPrefix = "Erro no certificado digital: ";
+constexpr std::string_view kOpenSSL = "OpenSSL";
+
+// "SSLLib" texts, compared exactly, and the four back-ends each one chooses.
+struct SecurityRow {
+  std::string_view text;
+  TSSLLib lib;
+  TSSLCryptLib crypt;
+  TSSLHttpLib http;
+  TSSLXmlSignLib xmlSign;
+};
+constexpr std::array<SecurityRow, 3> kSecurityRows{{
+    {"WinCrypt", libWinCrypt, cryWinCrypt, httpWinHttp, xsLibXml2},
+    {"Capicom", libCapicom, cryCapicom, httpWinINet, xsMsXmlCapicom},
+    {kOpenSSL, libOpenSSL, cryOpenSSL, httpOpenSSL, xsLibXml2},
+}};
+
+// "SSLType" texts; TLS 1.3 has none.
+struct TlsRow {
+  std::string_view text;
+  TSSLType type;
+};
+constexpr std::array<TlsRow, 7> kTlsRows{{
+    {"all", LT_all},
+    {"SSLv2", LT_SSLv2},
+    {"SSLv3", LT_SSLv3},
+    {"TLSv1", LT_TLSv1},
+    {"TLSv1_1", LT_TLSv1_1},
+    {"TLSv1_2", LT_TLSv1_2},
+    {"SSHv2", LT_SSHv2},
+}};
+
+// "TagsRejeicao938" by its integer value.
+constexpr std::array<TForcarGeracaoTag, 4> kTag938{fgtNunca, fgtSomenteProducao,
+                                                   fgtSomenteHomologacao, fgtSempre};
+
+TpcnTipoEmissao EmissionTypeOf(std::string_view tpEmiss) {
+  if (tpEmiss == "6") return teSVCAN;
+  if (tpEmiss == "7") return teSVCRS;
+  if (tpEmiss == "9") return teOffLine;
+  return teNormal;
+}
+
+// A certificate serial number and its password.
+struct CertificateChoice {
+  std::string serial;
+  std::string password;
+};
+
+// The configured certificate: the issuer's entry of "Certificados" (the last
+// match), or the default certificate of "Diretórios" for no issuer or an empty
+// section; none when no entry matches.
+std::optional<CertificateChoice> ConfiguredCertificate(const MemIniFile& ini,
+                                                       const std::string& issuerCnpj,
+                                                       const SettingsScreenFields& screen) {
+  const std::size_t keys = ini.ReadSection(kSectionCertificados).size();
+  if (keys == 0 || issuerCnpj.empty())
+    return CertificateChoice{
+        ini.ReadString(kSectionDiretorios, "Certificado_Digital", screen.EdCertificado),
+        ini.ReadString(kSectionDiretorios, "Certificado_Senha", screen.EdSenhaCert)};
+  std::optional<CertificateChoice> chosen;
+  for (std::size_t n = 0; n < keys; ++n) {
+    const std::string number = std::to_string(n);
+    if (ini.ReadString(kSectionCertificados, "CertCNPJ" + number, "") != issuerCnpj) continue;
+    chosen = CertificateChoice{ini.ReadString(kSectionCertificados, "CertNSerie" + number, ""),
+                               ini.ReadString(kSectionCertificados, "CertSenha" + number, "")};
+  }
+  return chosen;
+}
+
+// A wait read from the settings; a negative number is no wait.
+std::uint32_t Milliseconds(const MemIniFile& ini, std::string_view key, int fallback) {
+  const int value = ini.ReadInteger(kSectionWebServices, key, fallback);
+  return value < 0 ? 0u : static_cast<std::uint32_t>(value);
+}
+
+}  // namespace
+
+void TFrmPrincipal::DefineComponents() {
+  TConfiguracoesNFe& c = KespNFe1.Configuracoes();
+  c.Geral().SetFormatoAlerta(kFormatoAlertaPadrao);
+  c.Arquivos().SetIniServicos("NFeServicos.ini");
+  c.Arquivos().SetAdicionarLiteral(true);
+  c.Arquivos().SetSepararPorCNPJ(false);
+  c.Arquivos().SetSepararPorModelo(false);
+  c.Arquivos().SetSepararPorMes(false);
+  c.Arquivos().SetEmissaoPathNFe(true);
+  c.WebServices().SetAjustaAguardaConsultaRet(true);
+  c.WebServices().SetQuebradeLinha("|");
+}
+
+void TFrmPrincipal::ConfiguraKESP() {
+  const MemIniFile ini = OpenSettingsFile().Snapshot();
+  TConfiguracoesNFe& c = KespNFe1.Configuracoes();
+
+  const std::string sslLib = ini.ReadString(kSectionSSL, "SSLLib", "WinCrypt");
+  for (const SecurityRow& row : kSecurityRows) {
+    if (sslLib != row.text) continue;
+    c.Geral().SetSSLLib(row.lib);
+    c.Geral().SetSSLCryptLib(row.crypt);
+    c.Geral().SetSSLHttpLib(row.http);
+    c.Geral().SetSSLXmlSignLib(row.xmlSign);
+    if (row.lib == libOpenSSL) {
+      KespNFe1.SSL().SetArquivoPFX(ini.ReadString(kSectionDiretorios, "Arquivo_PFX", ""));
+      KespNFe1.SSL().SetSenha(ini.ReadString(kSectionDiretorios, "Senha_Arq_PFX", ""));
+    }
+  }
+
+  const std::string sslType = ini.ReadString(kSectionSSL, "SSLType", "all");
+  for (const TlsRow& row : kTlsRows)
+    if (sslType == row.text) c.WebServices().SetSSLType(row.type);
+
+  if (sslLib != kOpenSSL) {
+    if (ini.ReadString(kSectionDiretorios, "UtilizaCertPadrao", "N") == "N") {
+      try {
+        c.Certificados().SetNumeroSerie(SelecionaCertificado());
+      } catch (const std::exception& e) {
+        const std::string line = std::string(kCertificateErrorPrefix) + e.what();
+        ShowErrorBoxIfEnabled(line);
+        AppendToReturnFile(*this, line + "\r\n");
+        Application().Terminate();
+        return;
+      }
+    } else if (const auto chosen = ConfiguredCertificate(ini, mCNPJEmit, SettingsScreen)) {
+      c.Certificados().SetNumeroSerie(chosen->serial);
+      c.Certificados().SetSenha(chosen->password);
+    }
+  }
+
+  c.WebServices().SetAmbiente(mVersao == "1" ? taProducao : taHomologacao);
+  c.Geral().SetFormaEmissao(EmissionTypeOf(mTpEmiss));
+  c.Arquivos().SetPathSchemas(ProgramFolder() + "Schemas/");
+  c.WebServices().SetUF(mUF);
+
+  const std::string xmlFolder =
+      ini.ReadString(kSectionDiretorios, "Xml",
+                     !SettingsScreen.EdDirXML.empty() ? SettingsScreen.EdDirXML
+                                                      : ProgramFolder() + "xmlsalvo");
+  c.Arquivos().SetPathSalvar(xmlFolder);
+  c.Arquivos().SetSalvar(true);
+  c.Arquivos().SetPathNFe(xmlFolder);
+  c.Arquivos().SetPathInu(xmlFolder);
+  c.Arquivos().SetPathEvento(xmlFolder);
+
+  c.WebServices().SetTimeOut(ini.ReadInteger(kSectionWebServices, "TimeOut", 5000));
+  c.WebServices().SetTentativas(ini.ReadInteger(kSectionWebServices, "Tentativas", 5));
+  c.WebServices().SetIntervaloTentativas(Milliseconds(ini, "IntervaloTentativas", 1000));
+  c.WebServices().SetAguardarConsultaRet(Milliseconds(ini, "AguardarConsultaRet", 1000));
+
+  mVersaoLayout = ini.ReadString(kSectionWebServices, "VersaoLeiaute", "3.10");
+  c.Geral().SetVersaoDF(mVersaoLayout == "3.10" ? ve310 : ve400);
+
+  if (!c.Arquivos().PathNFe().empty()) {
+    std::error_code ignored;
+    std::filesystem::create_directory(c.Arquivos().PathNFe(), ignored);
+  }
+  c.Geral().SetValidarDigest(true);
+
+  const int tag938 = ini.ReadInteger(kSectionConfiguracoes, "TagsRejeicao938", 0);
+  if (tag938 >= 0 && tag938 < static_cast<int>(kTag938.size()))
+    c.Geral().SetForcarGerarTagRejeicao938(kTag938[static_cast<std::size_t>(tag938)]);
+
+  mSincronoNFe = ini.ReadBool(kSectionWebServices, "Modo Sincrono NF-e", false);
+  mSincronoNFCe = ini.ReadBool(kSectionWebServices, "Modo Sincrono NFC-e", true);
+
+  ConfiguraDanfeNovo();
+}
+
+void TFrmPrincipal::ConfiguraDanfeNovo() {
+  TConfig config;
+  config.CarregaConfig();
+  mDanfeModelo2 = config.Danfe.Modelo_2;
+  if (!mDanfeModelo2) return;
+  const DanfeDecimals decimals{config.Danfe.CasasDecQtde, config.Danfe.CasasDecVlUnit};
+  DanfeNFeA4Options& nfe = DanfeComponents.danfe_NFe_A4_Fortes;
+  nfe.Logo = config.Danfe.Logo_DANFE;
+  nfe.CasasDecimais = decimals;
+  nfe.LogoEmCima = config.Danfe.Mod_2_NFe_Logo_Em_Cima;
+  for (DanfeComponentOptions* nfce :
+       {static_cast<DanfeComponentOptions*>(&DanfeComponents.danfe_NFCe_Fortes),
+        &DanfeComponents.danfe_NFCe_A4_Fortes}) {
+    nfce->Logo = config.Danfe.Logo_DANFE_NFC_e;
+    nfce->CasasDecimais = decimals;
+  }
+  DanfeComponents.danfe_NFCe_Fortes.ImprimeLogoLateral = config.Danfe.Mod_2_NFCe_Logo_Lateral;
+  DanfeComponents.danfe_NFCe_Fortes.ImprimeQRCodeLateral =
+      config.Danfe.Mod_2_NFCe_QrCode_Lateral;
+}
+
+}  // namespace velnor

@@ -1,0 +1,47 @@
+#pragma once
+
+// How the operations answer their caller: the return file, the journal
+// "retorno.txt" beside the program, the error boxes and the end of a run.
+// Texts are UTF-8 here and Windows-1252 on disk; the writers add no line end of
+// their own, so an answer that ends without CR LF is written as given.
+
+#include <string>
+#include <string_view>
+
+#include "platform/datetime.h"
+
+namespace velnor {
+
+class TFrmPrincipal;
+
+inline constexpr std::string_view kJournalFileName = "retorno.txt";
+inline constexpr std::string_view kUnexpectedErrorPrefix = "Ocorreu um erro: ";
+
+// Re-reads "Recibo" of "Diretórios" into the form's DirRecibo and returns the
+// return file: DirRecibo followed by ArqRecibo, with no separator added.
+std::string ReturnFileOf(TFrmPrincipal& form);
+
+// Appends `text` to the return file, creating it when missing.
+void AppendToReturnFile(TFrmPrincipal& form, std::string_view text);
+// Replaces the return file's content with `text`.
+void RewriteReturnFile(TFrmPrincipal& form, std::string_view text);
+// Deletes the return file when it exists (a file that cannot be deleted raises).
+void DeleteReturnFile(TFrmPrincipal& form);
+
+// "dd/mm/yyyy hh:nn:ss"; the time is left out at exactly midnight.
+std::string JournalDateTime(TDateTime moment);
+// Appends the date and time, ": " and the text, then CR LF, to the journal.
+void AppendToJournal(std::string_view text);
+
+// Whether "MostraErros" of "Mensagens" (default "T") is exactly "T".
+bool ShowsErrorBoxes();
+// The modal error box of a failed call, only when ShowsErrorBoxes().
+void ShowErrorBoxIfEnabled(std::string_view text);
+// "Ocorreu um erro: " + the text, whatever "MostraErros" says.
+void ShowUnexpectedError(std::string_view text);
+
+// The end of an operation: logs the return file's name and lines, then asks the
+// application to end.
+void EndOperation(TFrmPrincipal& form);
+
+}  // namespace velnor

@@ -1,0 +1,244 @@
+#include "transport/webservices/nfe_recepcao.h"
+
+#include <filesystem>
+
+#include "fiscal/base/replace_text_fast.h"
+#include "fiscal/codes/uf_table.h"
+#include "fiscal/validators/text_utils.h"
+#include "fiscal/xml/xml_declaration.h"
+#include "fiscal/xml/xml_entities.h"
+#include "fiscal/xml/xml_tag_content.h"
+#include "nfe/dfe/kesp_exceptions.h"
+#include "nfe/model/proc_nfe.h"
+#include "platform/text/string_basics.h"
+#include "transport/component/kesp_nfe.h"
+#include "transport/component/notas_fiscais.h"
+#include "transport/webservices/batch_message.h"
+
+namespace velnor {
+
+namespace {
+
+constexpr int kMaximoNFCe = 1;
+constexpr int kMaximoNFe = 50;
+
+}  // namespace
+
+void AnexarProtocolo(TKespNFe& componente, NotaFiscal& nota, const TProtocolFields& protocolo,
+                     const std::string& xmlProtocolo, const std::string& versao, const TGeradorOpcoes& opcoes) {
+  const TConfiguracoesNFe& configuracoes = componente.Configuracoes();
+  if (configuracoes.Geral().ValidarDigest() && !protocolo.digVal.empty() &&
+      protocolo.digVal != nota.NFe().signature.DigestValue)
+    throw EKespNFeException("DigestValue do documento " + nota.NumID() + " não confere.");
+
+  TProcNFe& procNFe = nota.NFe().procNFe;
+  procNFe.tpAmb = protocolo.tpAmb;
+  procNFe.verAplic = protocolo.verAplic;
+  procNFe.chNFe = protocolo.chNFe;
+  procNFe.dhRecbto = protocolo.dhRecbto;
+  procNFe.nProt = protocolo.nProt;
+  procNFe.digVal = protocolo.digVal;
+  procNFe.cStat = protocolo.cStat;
+  procNFe.xMotivo = protocolo.xMotivo;
+  procNFe.cMsg = protocolo.cMsg;
+  procNFe.xMsg = protocolo.xMsg;
+  if (!TKespNFe::CstatProcessado(protocolo.cStat)) return;
+
+  TProcNFe processo;
+  processo.XML_NFe = RemoveXmlDeclaration(nota.XMLAssinado());
+  processo.XML_prot = xmlProtocolo;
+  processo.Versao = versao;
+  processo.Gerador.Opcoes = opcoes;
+  // A refused builder leaves the signed note and its files as they were.
+  if (!processo.GerarXML() || processo.Gerador.ArquivoFormatoXML.empty()) return;
+  nota.SetXMLOriginal(processo.Gerador.ArquivoFormatoXML);
+
+  const TArquivosConfNFe& arquivos = configuracoes.Arquivos();
+  if (!arquivos.Salvar() || (arquivos.SalvarApenasNFeProcessadas() && !nota.Processada())) return;
+  std::error_code erro;
+  if (!nota.NomeArq().empty() && std::filesystem::exists(nota.NomeArq(), erro))
+    componente.Gravar(nota.NomeArq(), nota.XMLOriginal(), "", true);
+  if (nota.NomeArq() != nota.CalcularNomeArquivoCompleto()) nota.GravarXML();
+}
+
+TNFeRecepcao::TNFeRecepcao(TKespNFe& AOwner, TNotasFiscais& ANotasFiscais)
+    : TNFeWebService(AOwner, opRecepcao),
+      FNotasFiscais(ANotasFiscais),
+      FNFeRetornoSincrono(std::make_unique<TRetConsSitNFe>()),
+      FNFeRetorno(std::make_unique<TretEnvNFe>()) {}
+
+TNFeRecepcao::~TNFeRecepcao() = default;
+
+std::string TNFeRecepcao::Lote() const { return text::Trim(FLote); }
+std::string TNFeRecepcao::Recibo() const { return text::Trim(FRecibo); }
+
+void TNFeRecepcao::Clear() {
+  TNFeWebService::Clear();
+  Fversao.clear();
+  FverAplic.clear();
+  FxMotivo.clear();
+  FRecibo.clear();
+  FProtocolo.clear();
+  FTMed = 0;
+  FcStat = 0;
+  FdhRecbto = 0;
+  FTpAmb = FPConfiguracoesNFe.WebServices().Ambiente();
+  FcUF = FPConfiguracoesNFe.WebServices().UFCodigo();
+  FNFeRetornoSincrono = std::make_unique<TRetConsSitNFe>();
+  FNFeRetorno = std::make_unique<TretEnvNFe>();
+}
+
+void TNFeRecepcao::AssumirProtocolo(int cStat, const std::string& xMotivo, const std::string& protocolo) {
+  FcStat = cStat;
+  FxMotivo = xMotivo;
+  FPMsg = xMotivo;
+  FProtocolo = protocolo;
+}
+
+void TNFeRecepcao::InitializeService() {
+  const int quantidade = FNotasFiscais.Count();
+  if (FPConfiguracoesNFe.Geral().ModeloDF() == moNFCe) {
+    FSincrono = true;
+    if (quantidade > kMaximoNFCe)
+      RaiseServiceError("ERRO: Conjunto de NFC-e transmitidas (máximo de 1 NFC-e) excedido. Quantidade atual: " +
+                        std::to_string(quantidade));
+  } else if (quantidade > kMaximoNFe) {
+    RaiseServiceError("ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: " +
+                      std::to_string(quantidade));
+  }
+  FVersaoDF = VersaoDoLote(FNotasFiscais);
+  TNFeWebService::InitializeService();
+  CabecalhoDaVersao(FVersaoDF);
+}
+
+void TNFeRecepcao::DefinirURL() {
+  DefinirURLDoLote(FNotasFiscais, FVersaoDF, LayNfeAutorizacao, LayNfeRecepcao, FcUF, FTpAmb);
+}
+
+void TNFeRecepcao::DefinirServicoEAction() {
+  if (FPLayout == LayNfeRecepcao) {
+    FPServico = GetSoapNamespace() + "NfeRecepcao2";
+    FPSoapAction = FPServico;
+  } else if (FVersaoDF < ve400) {
+    FPServico = GetSoapNamespace() + "NfeAutorizacao";
+    FPSoapAction = FPServico;
+  } else {
+    ServicoEAcaoV4("NFeAutorizacao4", "nfeAutorizacaoLote");
+  }
+  if (FZipado) {
+    FPSoapAction += FVersaoDF < ve400 ? "LoteZip" : "ZIP";
+    FPBodyElement = "nfeDadosMsgZip";
+  } else {
+    FPBodyElement = "nfeDadosMsg";
+  }
+}
+
+void TNFeRecepcao::DefinirDadosMsg() {
+  const bool comIndSinc = FPLayout == LayNfeAutorizacao || FPConfiguracoesNFe.Geral().ModeloDF() == moNFCe ||
+                          FVersaoDF >= ve310;
+  std::string notas;
+  for (int i = 0; i < FNotasFiscais.Count(); ++i) notas += ExtractNFeElement(FNotasFiscais.Items(i).XMLAssinado());
+  FPDadosMsg = MontarEnviNFe(FPVersaoServico, FLote, comIndSinc ? ElementoIndSinc(FSincrono) : "", notas);
+  if (FZipado) FPDadosMsg = CompactarLote(FPDadosMsg);
+  if (const std::string erro = ErroTamanhoDadosMsg(FPDadosMsg.size()); !erro.empty()) RaiseServiceError(erro);
+  FRecibo.clear();
+}
+
+bool TNFeRecepcao::LeituraSincrona() const {
+  return (FPConfiguracoesNFe.Geral().ModeloDF() == moNFCe || FVersaoDF >= ve310) && FSincrono;
+}
+
+bool TNFeRecepcao::TratarResposta() {
+  FPRetWS = ExtractFirstXmlTagContent({"nfeAutorizacaoLoteResult", "nfeAutorizacaoResult",
+                                       "nfeAutorizacaoLoteZipResult", "nfeResultMsg", "nfeResultMsgZip",
+                                       "nfeRecepcaoLote2Result"},
+                                      FPRetornoWS);
+  CheckResponseReceived();
+  std::string texto = ConvertXmlEntities(FPRetWS, true, true);
+  return LeituraSincrona() ? TratarRespostaSincrona(std::move(texto)) : TratarRespostaAssincrona(texto);
+}
+
+bool TNFeRecepcao::TratarRespostaAssincrona(const std::string& texto) {
+  TretEnvNFe& resposta = *FNFeRetorno;
+  resposta.Leitor.Arquivo = texto;
+  resposta.LerXml();
+  Fversao = resposta.versao;
+  FTpAmb = resposta.tpAmb;
+  FverAplic = resposta.verAplic;
+  FcStat = resposta.cStat;
+  FxMotivo = resposta.xMotivo;
+  FdhRecbto = resposta.infRec.dhRecbto;
+  FTMed = resposta.infRec.tMed;
+  FcUF = resposta.cUF;
+  FPMsg = FxMotivo;
+  FRecibo = resposta.infRec.nRec;
+  return FcStat == 103;
+}
+
+bool TNFeRecepcao::TratarRespostaSincrona(std::string texto) {
+  const std::string original = texto;
+  if (text::AsciiUpperCase(texto).find("RETENVINFE") != std::string::npos)
+    texto = ReplaceTextFast(texto, "retEnviNFe", "retConsSitNFe", rfReplaceAll | rfIgnoreCase);
+  else
+    texto = ReplaceTextFast(texto, "retConsReciNFe", "retConsSitNFe", rfReplaceAll | rfIgnoreCase);
+  TRetConsSitNFe& resposta = *FNFeRetornoSincrono;
+  resposta.Leitor.Arquivo = std::move(texto);
+  resposta.LerXml();
+  // Received for later processing: its receipt is polled as an asynchronous
+  // batch's would be.
+  if (resposta.cStat == 103) return TratarRespostaAssincrona(original);
+
+  const TProcNFe& protocolo = resposta.protNFe;
+  Fversao = resposta.versao;
+  FTpAmb = resposta.tpAmb;
+  FverAplic = resposta.verAplic;
+  FRecibo = resposta.nRec;
+  FcUF = resposta.cUF;
+  FcStat = protocolo.cStat > 0 ? protocolo.cStat : resposta.cStat;
+  FxMotivo = !protocolo.xMotivo.empty() ? protocolo.xMotivo : resposta.xMotivo;
+  FPMsg = FxMotivo;
+  if (resposta.cStat != 104 || !TKespNFe::CstatProcessado(protocolo.cStat)) return false;
+
+  FProtocolo = protocolo.nProt;
+  const std::string chave = KeepDigitsOnly(protocolo.chNFe);
+  for (int i = 0; i < FNotasFiscais.Count(); ++i) {
+    NotaFiscal& nota = FNotasFiscais.Items(i);
+    if (nota.NumID() != chave) continue;
+    TProtocolFields campos = protocolo;
+    campos.tpAmb = resposta.tpAmb;
+    campos.verAplic = resposta.verAplic;
+    TGeradorOpcoes opcoes;
+    ApplyWriterOptions(opcoes);
+    AnexarProtocolo(KespNFe(), nota, campos, resposta.XMLprotNFe, FPVersaoServico, opcoes);
+    break;
+  }
+  return true;
+}
+
+std::string TNFeRecepcao::GetLogText() {
+  const std::string ambiente = TpcnTipoAmbienteToStr(FTpAmb);
+  if (LeituraSincrona() && FNFeRetornoSincrono->cStat != 103) {
+    const TRetConsSitNFe& resposta = *FNFeRetornoSincrono;
+    return "Versão Layout: " + resposta.versao + " \r\nAmbiente: " + TpcnTipoAmbienteToStr(resposta.tpAmb) +
+           " \r\nVersão Aplicativo: " + resposta.verAplic + " \r\nStatus Código: " +
+           std::to_string(resposta.protNFe.cStat) + " \r\nStatus Descrição: " + resposta.protNFe.xMotivo +
+           " \r\nUF: " + UFCodeToAcronym(resposta.cUF) + " \r\ndhRecbto: " + DataHoraDoLog(resposta.dhRecbto) +
+           " \r\nchNFe: " + resposta.chNfe + " \r\n";
+  }
+  return "Versão Layout: " + Fversao + " \r\nAmbiente: " + ambiente + " \r\nVersão Aplicativo: " + FverAplic +
+         " \r\nStatus Código: " + std::to_string(FcStat) + " \r\nStatus Descrição: " + FxMotivo +
+         " \r\nUF: " + UFCodeToAcronym(FcUF) + " \r\nRecibo: " + FRecibo + " \r\nRecebimento: " +
+         DataHoraDoLog(FdhRecbto) + " \r\nTempo Médio: " + std::to_string(FTMed) + " \r\n";
+}
+
+std::string TNFeRecepcao::GetFilePrefix() {
+  if (!FSincrono) return Lote();
+  if (!Recibo().empty()) {
+    FPArqResp = "pro-rec";
+    return Recibo();
+  }
+  FPArqResp = "pro-lot";
+  return Lote();
+}
+
+}  // namespace velnor

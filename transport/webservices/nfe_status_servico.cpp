@@ -1,0 +1,101 @@
+#include "transport/webservices/nfe_status_servico.h"
+
+#include "fiscal/codes/uf_table.h"
+#include "fiscal/xml/xml_entities.h"
+#include "fiscal/xml/xml_tag_content.h"
+#include "nfe/messages/message_io.h"
+#include "nfe/messages/service_status.h"
+#include "platform/clock.h"
+#include "transport/component/kesp_nfe.h"
+#include "transport/webservices/reception_time.h"
+
+namespace velnor {
+
+TNFeStatusServico::TNFeStatusServico(TKespNFe& AOwner) : TNFeWebService(AOwner, opStatusServico) {}
+
+void TNFeStatusServico::Clear() {
+  TNFeWebService::Clear();
+  Fversao.clear();
+  FverAplic.clear();
+  FcStat = 0;
+  FxMotivo.clear();
+  FdhRecbto = 0;
+  FTMed = 0;
+  FdhRetorno = 0;
+  FxObs.clear();
+  FtpAmb = FPConfiguracoesNFe.WebServices().Ambiente();
+  FcUF = FPConfiguracoesNFe.WebServices().UFCodigo();
+}
+
+void TNFeStatusServico::DefinirServicoEAction() {
+  const TGeralConfNFe& geral = FPConfiguracoesNFe.Geral();
+  if (geral.VersaoDF() == ve400) {
+    ServicoEAcaoV4("NFeStatusServico4", "nfeStatusServicoNF");
+  } else if (FPConfiguracoesNFe.WebServices().UFCodigo() == 29 && geral.ModeloDF() == moNFe &&
+             geral.VersaoDF() == ve310 && geral.FormaEmissao() == teNormal) {
+    FPServico = GetSoapNamespace() + "NfeStatusServico";
+    FPSoapAction = FPServico + "/NfeStatusServicoNF";
+  } else {
+    FPServico = GetSoapNamespace() + "NfeStatusServico2";
+    FPSoapAction = FPServico;
+  }
+}
+
+void TNFeStatusServico::DefinirDadosMsg() {
+  TConsStatServ mensagem(FPVersaoServico, kNFeNamespaceAttribute, "", true);
+  mensagem.tpAmb = FPConfiguracoesNFe.WebServices().Ambiente();
+  mensagem.cUF = FPConfiguracoesNFe.WebServices().UFCodigo();
+  ApplyWriterOptions(mensagem.Gerador.Opcoes);
+  mensagem.GerarXML();
+  FPDadosMsg = mensagem.Gerador.ArquivoFormatoXML;
+}
+
+std::string TNFeStatusServico::HostSVRS() {
+  try {
+    return HostDaURL(KespNFe().LerURLDeParams("NFe", "SVRS", FPConfiguracoesNFe.WebServices().Ambiente(),
+                                              TLayOutToStr(LayNfeStatusServico),
+                                              ConvertVersaoDFToNumber(FPConfiguracoesNFe.Geral().VersaoDF())));
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+bool TNFeStatusServico::TratarResposta() {
+  FPRetWS = ExtractFirstXmlTagContent({"nfeStatusServicoNF2Result", "NfeStatusServicoNFResult", "nfeResultMsg"},
+                                      FPRetornoWS);
+  CheckResponseReceived();
+
+  TRetConsStatServ resposta;
+  resposta.Leitor.Arquivo = ConvertXmlEntities(FPRetWS, true, true);
+  resposta.LerXml();
+  Fversao = resposta.versao;
+  FtpAmb = resposta.tpAmb;
+  FverAplic = resposta.verAplic;
+  FcStat = resposta.cStat;
+  FxMotivo = resposta.xMotivo;
+  FcUF = resposta.cUF;
+  FdhRecbto = CorrigirRecebimentoSVRS(FPURL, HostSVRS(), resposta.dhRecbto, Now(), UFCodeToAcronym(resposta.cUF));
+  FTMed = resposta.tMed;
+  FdhRetorno = resposta.dhRetorno;
+  FxObs = resposta.xObs;
+  FPMsg = FxMotivo + "\r\n" + FxObs;
+
+  TWebServicesConf& webServices = FPConfiguracoesNFe.WebServices();
+  if (webServices.AjustaAguardaConsultaRet())
+    webServices.SetAguardarConsultaRet(static_cast<std::uint32_t>(FTMed > 0 ? FTMed : 0) * 1000);
+  return FcStat == 107;
+}
+
+std::string TNFeStatusServico::GetLogText() {
+  return "Versão Layout: " + Fversao + " \r\nAmbiente: " + TpcnTipoAmbienteToStr(FtpAmb) +
+         "\r\nVersão Aplicativo: " + FverAplic + " \r\nStatus Código: " + std::to_string(FcStat) +
+         "\r\nStatus Descrição: " + FxMotivo + "\r\nUF: " + UFCodeToAcronym(FcUF) +
+         "\r\nRecebimento: " + DataHoraDoLog(FdhRecbto) + "\r\nTempo Médio: " + std::to_string(FTMed) +
+         "\r\nRetorno: " + DataHoraDoLog(FdhRetorno) + "\r\nObservação: " + FxObs + "\r\n";
+}
+
+std::string TNFeStatusServico::GetErrorText(const std::exception&) {
+  return "WebService Consulta Status serviço:\r\n- Inativo ou Inoperante tente novamente.";
+}
+
+}  // namespace velnor
