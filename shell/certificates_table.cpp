@@ -34,3 +34,22 @@ void TFrmPrincipal::PreencheMultCertificados() {
 }
 
 }  // namespace velnor
+
+namespace velnor {
+
+void TFrmPrincipal::GravaMultCertificados() {
+  IniFile ini = OpenSettingsFile();
+  ini.EraseSection(kSectionCertificados);
+  if (!tbCertificados.Active()) return;
+  PostCertificateRow();
+  int counter = 1;
+  for (const CertificateGridRow& row : CertificateGridRows()) {
+    if (row.cnpj.empty() || row.certificado.empty()) continue;
+    const std::string number = std::to_string(counter++);
+    ini.WriteString(kSectionCertificados, "CertCNPJ" + number, row.cnpj);
+    ini.WriteString(kSectionCertificados, "CertNSerie" + number, row.certificado);
+    ini.WriteString(kSectionCertificados, "CertSenha" + number, row.senha);
+  }
+}
+
+}  // namespace velnor
