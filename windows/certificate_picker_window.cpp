@@ -69,7 +69,7 @@ CertificatePickerWindow::CertificatePickerWindow(const std::vector<CertificatePi
   buttons->addWidget(ok);
   buttons->addWidget(cancel);
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 6);
+  layout->setContentsMargins(0, 0, 8, 6);
   layout->addWidget(grid_);
   layout->addLayout(buttons);
   CentreOnScreen(*this);

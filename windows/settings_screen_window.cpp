@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -145,9 +146,9 @@ struct Builder {
   QGroupBox* ValueRadio(QWidget* parent, const char* name, const char* title,
                         const std::vector<std::string>& items,
                         const std::vector<std::string>& values, std::string& field,
-                        std::function<void()> changed = {}) {
+                        std::function<void()> changed = {}, int columns = 0) {
     return Radio(
-        parent, name, title, items, static_cast<int>(items.size()),
+        parent, name, title, items, columns > 0 ? columns : static_cast<int>(items.size()),
         [&field, values] { return IndexOf(values, field); },
         [&field, values, changed](int item) {
           field = values[static_cast<std::size_t>(item)];
@@ -307,6 +308,7 @@ SettingsScreenWindow::SettingsScreenWindow(TFrmPrincipal& form, QWidget* parent)
     reject();
   });
   auto* bottom = new QHBoxLayout;
+  bottom->setContentsMargins(0, 0, 8, 0);
   bottom->addStretch();
   bottom->addWidget(ok);
   bottom->addWidget(cancel);
@@ -331,6 +333,13 @@ SettingsScreenWindow::SettingsScreenWindow(TFrmPrincipal& form, QWidget* parent)
   layout->addLayout(bottom);
   layout->addWidget(status);
 
+  // Group boxes with tight margins: five tabs of controls in a fixed window.
+  for (QGroupBox* box : findChildren<QGroupBox*>()) {
+    if (QLayout* inner = box->layout()) {
+      inner->setContentsMargins(6, 2, 6, 2);
+      inner->setSpacing(2);
+    }
+  }
   Refresh();
   CentreOnScreen(*this);
 }
@@ -634,68 +643,41 @@ QWidget* SettingsScreenWindow::OtherTab() {
   SettingsScreenFields& s = form_.SettingsScreen;
   auto* page = new QWidget;
   page->setObjectName("TabSheet8");
-  auto* layout = new QGridLayout(page);
-  layout->addWidget(b.ValueRadio(page, "edMensagens", "Mensagens de Erro das Transmissões",
-                                 {"Mostrar na Tela e gravar no arq. de Recibo",
-                                  "Gravar apenas no arquivo de Recibo"},
-                                 {"T", "A"}, s.edMensagens),
-                    0, 0, 1, 2);
-  if (auto* box = page->findChild<QGroupBox*>("edMensagens")) {
-    // Two long items: one per line.
-    auto* grid = static_cast<QGridLayout*>(box->layout());
-    if (QLayoutItem* second = grid->itemAtPosition(0, 1)) {
-      QWidget* widget = second->widget();
-      grid->removeWidget(widget);
-      grid->addWidget(widget, 1, 0);
-    }
-  }
+  QVBoxLayout* layout = Column(page);
+  QGroupBox* messages = b.ValueRadio(
+      page, "edMensagens", "Mensagens de Erro das Transmissões",
+      {"Mostrar na Tela e gravar no arq. de Recibo", "Gravar apenas no arquivo de Recibo"},
+      {"T", "A"}, s.edMensagens);
+  layout->addWidget(messages);
+
+  auto* columns = new QHBoxLayout;
+  auto* left = new QVBoxLayout;
+  auto* right = new QVBoxLayout;
+  columns->addLayout(left, 1);
+  columns->addLayout(right, 1);
+  layout->addLayout(columns);
 
   QGroupBox* decimals = Group("Número de Casas Decimais", page);
   auto* decimalsLayout = new QHBoxLayout(decimals);
-  decimalsLayout->addWidget(Labelled(
-      "Valor Unitário", b.Spin(decimals, "EdCasasDecVlUnit", s.EdCasasDecVlUnit, kCasasDecVlUnitRange),
-      decimals));
-  decimalsLayout->addWidget(Labelled(
-      "Quantidade", b.Spin(decimals, "EdCasasDecQdte", s.EdCasasDecQdte, kCasasDecQdteRange),
-      decimals));
-  layout->addWidget(decimals, 1, 0);
-
-  QGroupBox* printers = Group("Impressora Padrão do Velnor", page);
-  auto* printersLayout = new QVBoxLayout(printers);
-  printersLayout->addWidget(Labelled(
-      "Impressora Padrão Danfe A4",
-      b.Combo(printers, "EdImpA4", {}, s.EdImpA4, {}, new PrinterComboBox(printers)), printers));
-  printersLayout->addWidget(Labelled(
-      "Impressora Padrão Danfe Reduzido",
-      b.Combo(printers, "EdImpRed", {}, s.EdImpRed, {}, new PrinterComboBox(printers)), printers));
-  layout->addWidget(printers, 1, 1, 2, 1);
-  layout->addWidget(
-      b.ValueRadio(page, "edPdfNotas", "Salvar PDF das Notas", kNoSim, kNS, s.edPdfNotas), 2, 0);
+  decimalsLayout->addWidget(new QLabel(QStringLiteral("Valor Unitário"), decimals));
+  decimalsLayout->addWidget(
+      b.Spin(decimals, "EdCasasDecVlUnit", s.EdCasasDecVlUnit, kCasasDecVlUnitRange));
+  decimalsLayout->addWidget(new QLabel(QStringLiteral("Quantidade"), decimals));
+  decimalsLayout->addWidget(b.Spin(decimals, "EdCasasDecQdte", s.EdCasasDecQdte, kCasasDecQdteRange));
+  left->addWidget(decimals);
 
   QGroupBox* web = Group("WebServices", page);
-  auto* webLayout = new QGridLayout(web);
-  webLayout->addWidget(
-      Labelled("TimeOut (milisseg.)", b.Spin(web, "EdTimeOut", s.EdTimeOut, kTimeOutRange), web), 0, 0);
-  webLayout->addWidget(
-      Labelled("Tentativas", b.Spin(web, "EdTentativas", s.EdTentativas, kTentativasRange), web), 0, 1);
-  webLayout->addWidget(Labelled("Interv.Tentativas (milisseg.)",
-                                b.Spin(web, "EdIntervaloTentativas", s.EdIntervaloTentativas,
-                                       kIntervaloTentativasRange),
-                                web),
-                       1, 0);
-  webLayout->addWidget(
-      Labelled("Aguarda Consulta Ret. (milesseg.)",
-               b.Spin(web, "EdAguardaConsRet", s.EdAguardaConsRet, kAguardaConsRetRange), web),
-      1, 1);
-  layout->addWidget(web, 3, 0);
-
-  QGroupBox* ssl = Group("SSL / Comunicação DLL", page);
-  auto* sslLayout = new QHBoxLayout(ssl);
-  sslLayout->addWidget(Labelled(
-      "SSLLib", b.Combo(ssl, "CbSSLLib", kSslLibItems, s.CbSSLLib, [this] { form_.CbSSLLibChange(); }),
-      ssl));
-  sslLayout->addWidget(Labelled("SSLType", b.Combo(ssl, "CbSSLType", kSslTypeItems, s.CbSSLType), ssl));
-  layout->addWidget(ssl, 3, 1);
+  auto* webLayout = new QFormLayout(web);
+  webLayout->addRow(QStringLiteral("TimeOut (milisseg.)"),
+                    b.Spin(web, "EdTimeOut", s.EdTimeOut, kTimeOutRange));
+  webLayout->addRow(QStringLiteral("Tentativas"),
+                    b.Spin(web, "EdTentativas", s.EdTentativas, kTentativasRange));
+  webLayout->addRow(QStringLiteral("Interv.Tentativas (milisseg.)"),
+                    b.Spin(web, "EdIntervaloTentativas", s.EdIntervaloTentativas,
+                           kIntervaloTentativasRange));
+  webLayout->addRow(QStringLiteral("Aguarda Consulta Ret. (milesseg.)"),
+                    b.Spin(web, "EdAguardaConsRet", s.EdAguardaConsRet, kAguardaConsRetRange));
+  left->addWidget(web);
 
   QGroupBox* tags = Group("Criar tags vBCSTRet|pST|vICMSSubstituto|vICMSSTRet", page);
   auto* tagsLayout = new QVBoxLayout(tags);
@@ -707,21 +689,40 @@ QWidget* SettingsScreenWindow::OtherTab() {
     if (!refreshing_) s.CbTagsRejeicao938 = item;
   });
   tagsLayout->addWidget(tagsList);
-  layout->addWidget(tags, 4, 0);
+  left->addWidget(tags);
 
-  layout->addWidget(b.Radio(
+  QGroupBox* printers = Group("Impressora Padrão do Velnor", page);
+  auto* printersLayout = new QVBoxLayout(printers);
+  printersLayout->addWidget(Labelled(
+      "Impressora Padrão Danfe A4",
+      b.Combo(printers, "EdImpA4", {}, s.EdImpA4, {}, new PrinterComboBox(printers)), printers));
+  printersLayout->addWidget(Labelled(
+      "Impressora Padrão Danfe Reduzido",
+      b.Combo(printers, "EdImpRed", {}, s.EdImpRed, {}, new PrinterComboBox(printers)), printers));
+  right->addWidget(printers);
+
+  QGroupBox* ssl = Group("SSL / Comunicação DLL", page);
+  auto* sslLayout = new QFormLayout(ssl);
+  sslLayout->addRow(QStringLiteral("SSLLib"), b.Combo(ssl, "CbSSLLib", kSslLibItems, s.CbSSLLib,
+                                                      [this] { form_.CbSSLLibChange(); }));
+  sslLayout->addRow(QStringLiteral("SSLType"), b.Combo(ssl, "CbSSLType", kSslTypeItems, s.CbSSLType));
+  right->addWidget(ssl);
+
+  right->addWidget(b.ValueRadio(page, "edPdfNotas", "Salvar PDF das Notas", kNoSim, kNS, s.edPdfNotas));
+  right->addWidget(b.Radio(
       page, "RadioGroupLog", "Gravar Log (LOG_VELNOR.TXT)", {"Sim", "Não"}, 2,
-      [&s] { return s.RadioGroupLog; }, [&s](int item) { s.RadioGroupLog = item; }),
-      4, 1);
+      [&s] { return s.RadioGroupLog; }, [&s](int item) { s.RadioGroupLog = item; }));
 
   QGroupBox* sync = Group("Modo Síncrono", page);
-  auto* syncLayout = new QHBoxLayout(sync);
+  auto* syncLayout = new QVBoxLayout(sync);
   syncLayout->addWidget(
       b.Check(sync, "CheckBoxSincronoNFe", "Enviar NF-e modo Síncrono", s.CheckBoxSincronoNFe));
   syncLayout->addWidget(
       b.Check(sync, "CheckBoxSincronoNFCe", "Enviar NFC-e modo Síncrono", s.CheckBoxSincronoNFCe));
-  layout->addWidget(sync, 5, 0, 1, 2);
-  layout->setRowStretch(6, 1);
+  left->addWidget(sync);
+  left->addStretch();
+  right->addStretch();
+  layout->addStretch();
   return page;
 }
 
