@@ -124,8 +124,17 @@ TEST(KespNFeEnviar, FiftyNotesAreSignedAndValidatedThenSent) {
   TestNFeComponent kesp;
   kesp.UseTestCertificate();
   for (int i = 0; i < 50; ++i) kesp.AddNote(i + 1);
-  EXPECT_EQ(ExceptionMessage([&] { kesp.Enviar(7, false); }), "Envia não implementado para: TWebServices");
+  std::string enviado;
+  kesp.SetOnTransmit([&](const std::string& dados, const std::string&, const std::string&, const std::string&,
+                         std::string&, int&, int& interno) {
+    enviado = dados;
+    interno = 1;
+  });
+  EXPECT_EQ(ExceptionMessage([&] { kesp.Enviar(7, false); }), "\r\nErro ao Transmitir");
   for (int i = 0; i < 50; ++i) EXPECT_NE(kesp.NotasFiscais().Items(i).XMLAssinado().find("<Signature"), std::string::npos);
+  int notas = 0;
+  for (std::size_t at = enviado.find("<NFe "); at != std::string::npos; at = enviado.find("<NFe ", at + 1)) ++notas;
+  EXPECT_EQ(notas, 50);
 }
 
 TEST(KespNFeEventos, EmptyOrOversizedBatchIsRefused) {

@@ -79,6 +79,15 @@ std::string Authority::Control(const std::string& line) {
       fSwitches.rejectNext = value == "off" ? 0 : std::stoi(value);
     } else if (command == "sync103") {
       fSwitches.syncAnswer103 = value == "on";
+    } else if (command == "summaries") {
+      fSwitches.summaries = value == "on";
+    } else if (command == "compression") {
+      if (value != "gzip" && value != "zlib" && value != "alternate") return "compressão desconhecida: " + value;
+      fSwitches.compression = value;
+    } else if (command == "nsu") {
+      long nsu = std::stol(value);
+      if (nsu < fNsu) return "NSU menor que o último emitido: " + value;
+      fNsu = nsu;
     } else {
       return "comando desconhecido: " + command;
     }
@@ -332,6 +341,37 @@ int Authority::CheckClientRoot(const Call& call, const std::string& cnpj) const 
   constexpr int kRootDiffers = 213;
   if (cnpj.size() == 14 && call.client.cnpj.substr(0, 8) != cnpj.substr(0, 8)) return kRootDiffers;
   return 0;
+}
+
+std::string Authority::Packed(const std::string& xml, long nsu) const {
+  bool zlib = fSwitches.compression == "zlib" || (fSwitches.compression == "alternate" && nsu % 2 == 0);
+  return Base64Encode(zlib ? Zlib(xml) : Gzip(xml));
+}
+
+std::string Authority::NoteSummary(const Call& call, xmlNode* inf, const std::string& key, const std::string& digest,
+                                   const std::string& nProt) {
+  xmlNode* ide = Child(inf, "ide");
+  xmlNode* emit = Child(inf, "emit");
+  std::string issuer = ChildText(emit, "CNPJ").empty() ? Tag("CPF", ChildText(emit, "CPF"))
+                                                       : Tag("CNPJ", ChildText(emit, "CNPJ"));
+  std::string issued = ChildText(ide, "dhEmi");
+  if (issued.empty()) issued = ChildText(ide, "dEmi") + "T00:00:00-03:00";
+  return "<resNFe xmlns=\"" + std::string(kNfeNamespace) + "\" versao=\"1.01\">" + Tag("chNFe", key) + issuer +
+         Tag("xNome", ChildText(emit, "xNome")) + Tag("IE", ChildText(emit, "IE")) + Tag("dhEmi", issued) +
+         Tag("tpNF", ChildText(ide, "tpNF")) + Tag("vNF", ChildText(Child(Child(inf, "total"), "ICMSTot"), "vNF")) +
+         OptionalTag("digVal", digest) + Tag("dhRecbto", BrasiliaDateTime(call.now)) + Tag("nProt", nProt) +
+         Tag("cSitNFe", "1") + "</resNFe>";
+}
+
+std::string Authority::EventSummary(const Call& call, xmlNode* inf, const std::string& nProt) {
+  std::string author = ChildText(inf, "CNPJ").empty() ? Tag("CPF", ChildText(inf, "CPF"))
+                                                      : Tag("CNPJ", ChildText(inf, "CNPJ"));
+  return "<resEvento xmlns=\"" + std::string(kNfeNamespace) + "\" versao=\"1.01\">" +
+         Tag("cOrgao", ChildText(inf, "cOrgao")) + author + Tag("chNFe", ChildText(inf, "chNFe")) +
+         Tag("dhEvento", ChildText(inf, "dhEvento")) + Tag("tpEvento", ChildText(inf, "tpEvento")) +
+         Tag("nSeqEvento", ChildText(inf, "nSeqEvento")) +
+         Tag("xEvento", ChildText(Child(inf, "detEvento"), "descEvento")) + Tag("dhRecbto", BrasiliaDateTime(call.now)) +
+         Tag("nProt", nProt) + "</resEvento>";
 }
 
 void Authority::Hold(const std::string& schema, const std::string& xml, std::set<std::string> parties,

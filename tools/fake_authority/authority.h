@@ -32,6 +32,8 @@ struct Switches {
   int faultCount = 0;
   int rejectNext = 0;         // a status code for the next request
   bool syncAnswer103 = false; // a synchronous send is answered as received (103)
+  bool summaries = false;     // the recipient also gets resNFe and resEvento summaries
+  std::string compression = "gzip";  // of docZip: "gzip", "zlib" or "alternate" by NSU
 };
 
 // One request as the services see it.
@@ -119,6 +121,11 @@ class Authority {
   std::string ProtocolXml(const Call& call, const std::string& version, const std::string& key,
                           const std::string& digest, const std::string& nProt, int cStat, const std::string& reason);
   int CheckEvent(Call& call, xmlNode* evento, std::string& reason);
+  // The summaries a recipient gets of a note and of an event registered for it.
+  std::string NoteSummary(const Call& call, xmlNode* inf, const std::string& key, const std::string& digest,
+                          const std::string& nProt);
+  std::string EventSummary(const Call& call, xmlNode* inf, const std::string& nProt);
+  std::string Packed(const std::string& xml, long nsu) const;
   // Keeps a document for the distribution under the next NSU.
   void Hold(const std::string& schema, const std::string& xml, std::set<std::string> parties, const std::string& key);
   std::string NextProtocol(const Call& call, const std::string& cUF);

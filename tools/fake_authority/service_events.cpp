@@ -118,6 +118,8 @@ Authority::Result Authority::ReceiveEvents(Call& call) {
       note.eventXml.push_back(proc);
       if (eventType == "110111") note.cStat = 101;
       parties.insert(note.destination);
+      if (fSwitches.summaries && !note.destination.empty())
+        Hold("resEvento_v1.01.xsd", EventSummary(call, inf, nProt), {note.destination}, key);
     }
     Hold("procEventoNFe_v1.00.xsd", proc, std::move(parties), key);
   }

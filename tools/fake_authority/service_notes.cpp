@@ -100,6 +100,8 @@ std::string Authority::ProcessNote(Call& call, xmlNode* nfe, const std::string& 
        "<nfeProc xmlns=\"" + std::string(kNfeNamespace) + "\" versao=\"" + version + "\">" + note.nfeXml +
            note.protXml + "</nfeProc>",
        {note.cnpj, note.destination}, key);
+  if (fSwitches.summaries && !note.destination.empty())
+    Hold("resNFe_v1.01.xsd", NoteSummary(call, inf, key, digest, note.nProt), {note.destination}, key);
   return note.protXml;
 }
 

@@ -106,7 +106,7 @@ Authority::Result Authority::Distribute(Call& call) {
     xml += "<loteDistDFeInt>";
     for (const HeldDocument* held : chosen)
       xml += "<docZip NSU=\"" + NsuText(held->nsu) + "\" schema=\"" + held->schema + "\">" +
-             Base64Encode(Gzip(held->xml)) + "</docZip>";
+             Packed(held->xml, held->nsu) + "</docZip>";
     xml += "</loteDistDFeInt>";
   }
   return {cStat, xml + "</retDistDFeInt>"};
@@ -142,6 +142,8 @@ Authority::Result Authority::AdministerCsc(Call& call) {
   if ((tpAmb != "1" && tpAmb != "2") || (indOp != "1" && indOp != "2" && indOp != "3") || root.size() != 8 ||
       !AllDigits(root))
     return StatusOnly(call, 215);
+  // dadosCsc goes with a revocation only.
+  if ((indOp == "3") != (Child(call.message, "dadosCsc") != nullptr)) return StatusOnly(call, 215);
   if (tpAmb != call.environment) return StatusOnly(call, 252);
   if (root != call.client.cnpj.substr(0, 8)) return StatusOnly(call, 213);
   auto& codes = fCsc[root + call.environment];

@@ -22,7 +22,7 @@ const std::vector<ServiceEntry>& Services() {
        {"NFeDistribuicaoDFe_1.00", "NFeDistribuicaoDFe_1.01", "NFeDistribuicaoDFe_4.00"}},
       {Service::Registry, "cadastro", "ConsCad", {"CadConsultaCadastro4", "CadConsultaCadastro2"},
        "consultaCadastro2Result", {"NfeConsultaCadastro_4.00", "NfeConsultaCadastro_2.00"}},
-      {Service::Csc, "csc", "admCscNFCe", {"CscNFCe"}, "cscNFCeResult", {"AdministrarCSCNFCe_1.00", "AdministrarCSCNFCe_4.00"}},
+      {Service::Csc, "csc", "admCscNFCe", {"CscNFCe"}, "cscNFCeResult", {"AdministrarCSCNFCe_1.00"}},
   };
   return services;
 }

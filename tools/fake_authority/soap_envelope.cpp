@@ -47,9 +47,11 @@ std::string Gunzip(std::string_view bytes) {
   return status == Z_STREAM_END ? out : "";
 }
 
-std::string Gzip(std::string_view text) {
+namespace {
+
+std::string Deflate(std::string_view text, int windowBits) {
   z_stream stream{};
-  deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+  deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
   stream.avail_in = static_cast<uInt>(text.size());
   std::string out(deflateBound(&stream, static_cast<uLong>(text.size())), '\0');
@@ -60,6 +62,12 @@ std::string Gzip(std::string_view text) {
   deflateEnd(&stream);
   return out;
 }
+
+}  // namespace
+
+std::string Gzip(std::string_view text) { return Deflate(text, 15 + 16); }
+
+std::string Zlib(std::string_view text) { return Deflate(text, 15); }
 
 SoapRequest ReadSoapRequest(std::string_view body) {
   SoapRequest request;

@@ -31,5 +31,6 @@ std::string Base64Decode(std::string_view text);
 std::string Base64Encode(std::string_view bytes);
 std::string Gunzip(std::string_view bytes);  // empty when the data does not unpack
 std::string Gzip(std::string_view text);
+std::string Zlib(std::string_view text);  // a zlib stream (RFC 1950)
 
 }  // namespace fake_authority

@@ -1,5 +1,7 @@
 #include "transport/webservices/nfe_web_services.h"
 
+#include "fiscal/validators/text_utils.h"
+#include "fiscal/xml/fiscal_rules.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "transport/component/kesp_nfe.h"
 
@@ -46,9 +48,9 @@ bool TWebServices::Envia(const std::string& ALote, bool ASincrono, bool AZipado)
   FEnviar->SetZipado(AZipado);
   if (!FEnviar->Executar()) FKespNFe.GerarException(FEnviar->Msg());
 
-  // A synchronous batch that the authority kept for later processing is
-  // polled as an asynchronous one; its outcome is the send's.
-  if (ASincrono && (FEnviar->Recibo().empty() || FEnviar->cStat() != 103)) return true;
+  // A synchronous batch (NFC-e always is) that the authority kept for later
+  // processing is polled as an asynchronous one; its outcome is the send's.
+  if (FEnviar->Sincrono() && (FEnviar->Recibo().empty() || FEnviar->cStat() != 103)) return true;
   FRetorno->SetRecibo(FEnviar->Recibo());
   const bool confirmado = FRetorno->Executar();
   if (FEnviar->Sincrono())
@@ -57,8 +59,19 @@ bool TWebServices::Envia(const std::string& ALote, bool ASincrono, bool AZipado)
   return true;
 }
 
-void TWebServices::Inutiliza(const std::string&, const std::string&, int, int, int, int, int) {
-  throw EKespNFeException("Inutiliza não implementado para: TWebServices");
+void TWebServices::Inutiliza(const std::string& CNPJ, const std::string& AJustificativa, int Ano, int Modelo,
+                             int Serie, int NumeroInicial, int NumeroFinal) {
+  const std::string digitos = KeepDigitsOnly(CNPJ);
+  if (!IsValidCNPJOrCPF(digitos)) throw EKespNFeException("CNPJ: " + digitos + ", inválido.");
+  TNFeInutilizacao& inutilizacao = *FInutilizacao;
+  inutilizacao.SetCNPJ(digitos);
+  inutilizacao.SetModelo(Modelo);
+  inutilizacao.SetSerie(Serie);
+  inutilizacao.SetAno(Ano);
+  inutilizacao.SetNumeroInicial(NumeroInicial);
+  inutilizacao.SetNumeroFinal(NumeroFinal);
+  inutilizacao.SetJustificativa(AJustificativa);
+  if (!inutilizacao.Executar()) FKespNFe.GerarException(inutilizacao.Msg());
 }
 
 }  // namespace velnor

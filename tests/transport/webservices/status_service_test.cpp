@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/clock.h"
+#include "platform/datetime.h"
+#include "tests/support/temp_dir.h"
 #include "tests/transport/webservices/web_services_fixture.h"
 #include "transport/webservices/nfe_web_services.h"
 
@@ -78,6 +81,29 @@ TEST_F(StatusServiceTest, ARejectedStatusIsAFalseResultWithTheReason) {
   EXPECT_EQ(Status().cStat(), 108);
   EXPECT_EQ(Status().Msg(), Status().xMotivo() + "\r\n");
   EXPECT_EQ(nfe().Status(), stIdle);
+}
+
+// The SVRS host comes from the address table: here its section is aimed at
+// the fake, whose clock runs 70 minutes ahead.
+TEST_F(StatusServiceTest, TheSvrsReceptionTimeIsPutBackAnHour) {
+  StartAuthority();
+  const TDateTime adiantado = Now() + 70.0 / 1440;
+  fAuthority->Control("clock " + FormatDateTime("yyyy-mm-dd", adiantado) + "T" +
+                      FormatDateTime("hh:nn:ss", adiantado) + "-03:00");
+  ASSERT_TRUE(Status().Executar());
+  EXPECT_NEAR(Status().dhRecbto(), adiantado, 2.0 / 86400) << "no SVRS section, no correction";
+
+  const std::string table = ReadBytes(fAuthority->ServicesIni());
+  const std::size_t section = table.find("[NFe_SP_H]");
+  ASSERT_NE(section, std::string::npos);
+  std::string svrs = table.substr(section, table.find("\r\n[", section + 1) - section);
+  svrs.replace(0, 10, "[NFe_SVRS_H]");
+  WriteBytes(fDir / "svrs.ini", table + "\r\n" + svrs + "\r\n");
+  nfe().Configuracoes().Arquivos().SetIniServicos((fDir / "svrs.ini").string());
+  nfe().Configuracoes().WebServices().SetParams({});
+  nfe().LoadServiceParams(false);
+  ASSERT_TRUE(Status().Executar());
+  EXPECT_NEAR(Status().dhRecbto(), adiantado - 1.0 / 24, 2.0 / 86400);
 }
 
 }  // namespace

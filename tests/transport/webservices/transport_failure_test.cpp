@@ -1,0 +1,117 @@
+// Failures of the exchange itself: the operation's error text, then the
+// transport's or the engine's message.
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <regex>
+
+#include "tests/support/exception_message.h"
+#include "tests/transport/webservices/web_services_fixture.h"
+#include "transport/component/notas_fiscais.h"
+#include "transport/webservices/nfe_web_services.h"
+
+namespace velnor::test {
+namespace {
+
+constexpr const char* kStatusError = "WebService Consulta Status serviço:\r\n- Inativo ou Inoperante tente novamente.";
+constexpr const char* kSemResultado =
+    "<soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body>"
+    "<nfeResultMsg/></soap12:Body></soap12:Envelope>";
+
+// A loopback port nothing listens on.
+int ClosedPort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
+struct FailureCase;
+
+class TransportFailures : public WebServicesTest, public ::testing::WithParamInterface<FailureCase> {
+ public:
+  void ClosePort() {
+    const std::string table = ReadBytes(fAuthority->ServicesIni());
+    const std::string port = ":" + std::to_string(fAuthority->Port()) + "/";
+    WriteBytes(fDir / "fechado.ini",
+               std::regex_replace(table, std::regex(port), ":" + std::to_string(ClosedPort()) + "/"));
+    nfe().Configuracoes().Arquivos().SetIniServicos((fDir / "fechado.ini").string());
+  }
+  void Fault500() { fAuthority->Control("fault 500 5"); }
+  void EmptyResult() {
+    nfe().SetOnTransmit([](const std::string&, const std::string&, const std::string&, const std::string&,
+                           std::string& resposta, int& http, int&) {
+      resposta = kSemResultado;
+      http = 200;
+    });
+  }
+
+ protected:
+  // Runs the status call, or a synchronous batch of one note.
+  std::string Fail(bool batch) {
+    if (!batch) return ExceptionMessage([&] { nfe().WebServices().StatusServico().Executar(); });
+    AddNote(1);
+    nfe().NotasFiscais().Assinar();
+    return ExceptionMessage([&] { nfe().WebServices().Envia(1, true); });
+  }
+  void ExpectLeftAsFound() {
+    EXPECT_EQ(nfe().Status(), stIdle);
+    EXPECT_EQ(nfe().WebServices().StatusServico().HeaderElement(), "nfeCabecMsg");
+    EXPECT_EQ(nfe().WebServices().Enviar().HeaderElement(), "nfeCabecMsg");
+  }
+};
+
+struct FailureCase {
+  const char* name;
+  bool batch;
+  void (TransportFailures::*setUp)();
+  // What follows the operation's error text and CR LF.
+  std::string expected;  // a regular expression
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+std::string Literal(const std::string& text) {
+  return std::regex_replace(text, std::regex(R"([.?*+^$()\[\]{}|\\/])"), R"(\$&)");
+}
+
+TEST_P(TransportFailures, TheOperationsErrorTextPrecedesTheCause) {
+  const FailureCase& c = GetParam();
+  StartAuthority();
+  (this->*c.setUp)();
+  const std::string message = Fail(c.batch);
+  const std::string prefix = c.batch ? std::string("\r\n") : std::string(kStatusError) + "\r\n";
+  ASSERT_EQ(message.rfind(prefix, 0), 0u) << message;
+  EXPECT_TRUE(std::regex_search(message.substr(prefix.size()), std::regex(c.expected))) << message;
+  ExpectLeftAsFound();
+}
+
+const FailureCase kCases[] = {
+    {"StatusClosedPort", false, &TransportFailures::ClosePort,
+     "^Erro Interno: [0-9]+\r\nErro HTTP: 0\r\nURL: https://127.0.0.1:[0-9]+/homologacao/NFeStatusServico4"},
+    {"BatchClosedPort", true, &TransportFailures::ClosePort,
+     "^Erro Interno: [0-9]+\r\nErro HTTP: 0\r\nURL: https://127.0.0.1:[0-9]+/homologacao/NFeAutorizacao4"},
+    {"StatusHttp500", false, &TransportFailures::Fault500,
+     "^Erro Interno: [0-9]+\r\nErro HTTP: 500\r\n[^]*Falha interna do servidor"},
+    {"BatchHttp500", true, &TransportFailures::Fault500,
+     "^Erro Interno: [0-9]+\r\nErro HTTP: 500\r\n[^]*Falha interna do servidor"},
+    {"StatusEmptyResult", false, &TransportFailures::EmptyResult,
+     "^Erro ao obter resposta do webservice\\.\r\n" + Literal(kSemResultado) + "$"},
+    {"BatchEmptyResult", true, &TransportFailures::EmptyResult,
+     "^Erro ao obter resposta do webservice\\.\r\n" + Literal(kSemResultado) + "$"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TransportFailures, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace velnor::test

@@ -1,0 +1,60 @@
+#include "transport/webservices/administrar_csc_nfce.h"
+
+#include "fiscal/xml/xml_entities.h"
+#include "fiscal/xml/xml_tag_content.h"
+#include "transport/component/kesp_nfe.h"
+#include "transport/webservices/log_text.h"
+
+namespace velnor {
+
+TAdministrarCSCNFCe::TAdministrarCSCNFCe(TKespNFe& AOwner)
+    : TNFeWebService(AOwner, opAdministrarCSCNFCe), FretAdmCSCNFCe(std::make_unique<TRetAdmCSCNFCe>()) {}
+
+TAdministrarCSCNFCe::~TAdministrarCSCNFCe() = default;
+
+void TAdministrarCSCNFCe::Clear() {
+  TNFeWebService::Clear();
+  FretAdmCSCNFCe = std::make_unique<TRetAdmCSCNFCe>();
+}
+
+void TAdministrarCSCNFCe::DefinirServicoEAction() {
+  FPServico = GetSoapNamespace() + "CscNFCe";
+  FPSoapAction = FPServico + "/admCscNFCe";
+}
+
+void TAdministrarCSCNFCe::DefinirDadosMsg() {
+  TAdmCSCNFCe pedido;
+  pedido.tpAmb = FPConfiguracoesNFe.WebServices().Ambiente();
+  pedido.raizCNPJ = FRaizCNPJ;
+  pedido.indOP = FindOp;
+  pedido.idCsc = FIdCSC;
+  pedido.codigoCsc = FCodigoCSC;
+  pedido.Versao = FPVersaoServico;
+  ApplyWriterOptions(pedido.Gerador.Opcoes);
+  pedido.GerarXML();
+  FPDadosMsg = pedido.Gerador.ArquivoFormatoXML;
+}
+
+bool TAdministrarCSCNFCe::TratarResposta() {
+  FPRetWS = ExtractFirstXmlTagContent({"cscNFCeResult", "nfeResultMsg"}, FPRetornoWS);
+  CheckResponseReceived();
+  FretAdmCSCNFCe->Leitor.Arquivo = ConvertXmlEntities(FPRetWS, true, true);
+  FretAdmCSCNFCe->LerXml();
+  FPMsg = FretAdmCSCNFCe->xMotivo;
+  const int cStat = FretAdmCSCNFCe->cStat;
+  return cStat >= 150 && cStat <= 153;
+}
+
+std::string TAdministrarCSCNFCe::GetLogText() {
+  const TRetAdmCSCNFCe& resposta = *FretAdmCSCNFCe;
+  return LogText({{"Versão Layout", resposta.versao},
+                  {"Ambiente", TpcnTipoAmbienteToStr(resposta.tpAmb)},
+                  {"Status Código", std::to_string(resposta.cStat)},
+                  {"Status Descrição", resposta.xMotivo}});
+}
+
+std::string TAdministrarCSCNFCe::GetErrorText(const std::exception&) {
+  return "WebService Administrar CSC da NFC-e:\r\n- Inativo ou Inoperante tente novamente.";
+}
+
+}  // namespace velnor

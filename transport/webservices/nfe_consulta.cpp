@@ -1,0 +1,305 @@
+#include "transport/webservices/nfe_consulta.h"
+
+#include <filesystem>
+#include <vector>
+
+#include "fiscal/codes/uf_table.h"
+#include "fiscal/validators/text_utils.h"
+#include "fiscal/xml/fiscal_rules.h"
+#include "fiscal/xml/xml_declaration.h"
+#include "fiscal/xml/xml_entities.h"
+#include "fiscal/xml/xml_tag_content.h"
+#include "nfe/dfe/kesp_exceptions.h"
+#include "nfe/messages/message_io.h"
+#include "nfe/model/nfe_event_codes.h"
+#include "platform/clock.h"
+#include "platform/text/string_basics.h"
+#include "transport/component/kesp_nfe.h"
+#include "transport/component/nota_fiscal.h"
+#include "transport/component/notas_fiscais.h"
+#include "transport/webservices/log_text.h"
+#include "transport/webservices/xml_pieces.h"
+
+namespace velnor {
+
+namespace {
+
+constexpr std::string_view kProcEventoInicio = "<procEventoNFe";
+constexpr std::string_view kProcEventoFim = "</procEventoNFe>";
+
+}  // namespace
+
+std::vector<std::string> ProcEventosDoTexto(std::string_view eventos) {
+  std::vector<std::string> elementos;
+  for (;;) {
+    const std::size_t inicio = eventos.find(kProcEventoInicio);
+    if (inicio == std::string_view::npos) break;
+    const std::size_t fim = eventos.find(kProcEventoFim, inicio);
+    if (fim == std::string_view::npos) break;
+    const std::string_view elemento = eventos.substr(inicio, fim + kProcEventoFim.size() - inicio);
+    eventos.remove_prefix(fim + kProcEventoFim.size());
+    const std::size_t fimDaAbertura = elemento.find('>');
+    if (fimDaAbertura == std::string_view::npos) continue;
+    const std::string abertura(elemento.substr(0, fimDaAbertura));
+    const std::string conteudo(
+        elemento.substr(fimDaAbertura + 1, elemento.size() - fimDaAbertura - 1 - kProcEventoFim.size()));
+    elementos.push_back("<procEventoNFe versao=\"" + AttributeOfTag(abertura, "versao") + "\" xmlns=\"" +
+                        std::string(kNFeNamespace) + "\">" + conteudo + std::string(kProcEventoFim));
+  }
+  return elementos;
+}
+
+std::string DigitosDoIdEvento(std::string_view texto) {
+  constexpr std::string_view kId = "Id=\"ID";
+  constexpr std::size_t kDigitos = 52;
+  const std::size_t posicao = texto.find(kId);
+  if (posicao == std::string_view::npos) return {};
+  const std::string_view digitos = texto.substr(posicao + kId.size(), kDigitos);
+  if (digitos.size() != kDigitos || KeepDigitsOnly(digitos).size() != kDigitos) return {};
+  return std::string(digitos);
+}
+
+TNFeConsulta::TNFeConsulta(TKespNFe& AOwner, TNotasFiscais& ANotasFiscais)
+    : TNFeWebService(AOwner, opConsulta),
+      FNotasFiscais(ANotasFiscais),
+      FprotNFe(std::make_unique<TProcNFe>()),
+      FretCancNFe(std::make_unique<TRetCancNFe>()),
+      FprocEventoNFe(std::make_unique<TRetEventoNFeCollection>()) {}
+
+TNFeConsulta::~TNFeConsulta() = default;
+
+void TNFeConsulta::Clear() {
+  TNFeWebService::Clear();
+  FverAplic.clear();
+  FXMotivo.clear();
+  FProtocolo.clear();
+  Fversao.clear();
+  FRetNFeDFe.clear();
+  FcStat = 0;
+  FDhRecbto = 0;
+  FTpAmb = FPConfiguracoesNFe.WebServices().Ambiente();
+  FcUF = FPConfiguracoesNFe.WebServices().UFCodigo();
+  FprotNFe = std::make_unique<TProcNFe>();
+  FretCancNFe = std::make_unique<TRetCancNFe>();
+  FprocEventoNFe = std::make_unique<TRetEventoNFeCollection>();
+}
+
+void TNFeConsulta::SetNFeChave(const std::string& value) {
+  if (value == FNFeChave) return;
+  std::string digitos = KeepDigitsOnly(value);
+  if (!IsValidAccessKey(digitos)) throw EKespNFeException("Chave \"" + value + "\" inválida.");
+  FNFeChave = std::move(digitos);
+}
+
+void TNFeConsulta::DefinirURL() {
+  FPVersaoServico.clear();
+  FPURL.clear();
+  FPServico.clear();
+  FPSoapAction.clear();
+  const TpcnModeloDF modelo = ExtrairModeloChaveAcesso(FNFeChave);
+  FcUF = GetUFCodeFromAccessKey(FNFeChave);
+  double versao = ConvertVersaoDFToNumber(FPConfiguracoesNFe.Geral().VersaoDF());
+  FTpAmb = FNotasFiscais.Count() > 0 ? FNotasFiscais.Items(0).NFe().Ide.tpAmb
+                                     : FPConfiguracoesNFe.WebServices().Ambiente();
+  std::string uf;
+  switch (FPConfiguracoesNFe.Geral().FormaEmissao()) {
+    case teSVCAN: uf = "SVC-AN"; break;
+    case teSVCRS: uf = "SVC-RS"; break;
+    default: uf = UFCodeToAcronym(FcUF);
+  }
+  KespNFe().LerServicoDeParams(TpcnModeloDFToPrefix(modelo), uf, FTpAmb, TLayOutToStr(FPLayout), versao, FPURL,
+                               FPServico, FPSoapAction);
+  FPVersaoServico = VersaoComDuasCasas(versao);
+}
+
+void TNFeConsulta::DefinirServicoEAction() {
+  const TGeralConfNFe& geral = FPConfiguracoesNFe.Geral();
+  if (geral.VersaoDF() == ve400) {
+    ServicoEAcaoV4("NFeConsultaProtocolo4", "nfeConsultaNF");
+    return;
+  }
+  const bool bahia = FPConfiguracoesNFe.WebServices().UFCodigo() == 29 && geral.ModeloDF() == moNFe &&
+                     geral.VersaoDF() == ve310 && geral.FormaEmissao() == teNormal;
+  FPServico = GetSoapNamespace() + (bahia ? "NfeConsulta" : "NfeConsulta2");
+  FPSoapAction = FPServico;
+}
+
+void TNFeConsulta::DefinirDadosMsg() {
+  TConsSitNFe mensagem;
+  mensagem.tpAmb = FTpAmb;
+  mensagem.chNFe = FNFeChave;
+  mensagem.Versao = FPVersaoServico;
+  ApplyWriterOptions(mensagem.Gerador.Opcoes);
+  mensagem.GerarXML();
+  FPDadosMsg = mensagem.Gerador.ArquivoFormatoXML;
+}
+
+std::string TNFeConsulta::GenerateUfSoap() { return "<cUF>" + std::to_string(FcUF) + "</cUF>"; }
+
+std::string TNFeConsulta::GetFilePrefix() { return FNFeChave; }
+
+void TNFeConsulta::CopiarResposta(TRetConsSitNFe& resposta) {
+  Fversao = resposta.versao;
+  FTpAmb = resposta.tpAmb;
+  FverAplic = resposta.verAplic;
+  FcStat = resposta.cStat;
+  FXMotivo = resposta.xMotivo;
+  FcUF = resposta.cUF;
+  FPMsg = FXMotivo;
+
+  bool encontrado = false;
+  if (resposta.retCancNFe.cStat > 0) {
+    *FretCancNFe = resposta.retCancNFe;
+    FProtocolo = resposta.retCancNFe.nProt;
+    FDhRecbto = resposta.retCancNFe.dhRecbto;
+    encontrado = true;
+  }
+  FprotNFe->Assign(resposta.protNFe);
+
+  if (resposta.procEventoNFe && resposta.procEventoNFe->Count() > 0) {
+    FprocEventoNFe = std::move(resposta.procEventoNFe);
+    for (const TRetEventoNFeCollectionItem* item : *FprocEventoNFe) {
+      for (const TRetInfEventoCollectionItem* entrada : item->RetEventoNFe.retEvento) {
+        const TRetInfEvento& retorno = entrada->RetInfEvento;
+        if (retorno.tpEvento != teCancelamento && retorno.tpEvento != teCancSubst) continue;
+        FProtocolo = retorno.nProt;
+        FDhRecbto = retorno.dhRegEvento;
+        FPMsg = retorno.xMotivo;
+        encontrado = true;
+      }
+    }
+  }
+  if (!encontrado && !FprotNFe->nProt.empty()) {
+    FProtocolo = FprotNFe->nProt;
+    FDhRecbto = FprotNFe->dhRecbto;
+    FPMsg = FprotNFe->xMotivo;
+  }
+}
+
+bool TNFeConsulta::TratarResposta() {
+  FPRetWS = ExtractFirstXmlTagContent({"NfeConsultaNF2Result", "NfeConsultaNFResult", "nfeResultMsg"}, FPRetornoWS);
+  CheckResponseReceived();
+
+  TRetConsSitNFe resposta;
+  resposta.Leitor.Arquivo = ConvertXmlEntities(FPRetWS, true, true);
+  resposta.LerXml();
+  CopiarResposta(resposta);
+
+  if (!TKespNFe::CstatProcessado(FcStat) && !TKespNFe::CstatCancelada(FcStat)) return false;
+
+  // The events of the answer: from the first procEventoNFe to the end of the answer's element.
+  std::string eventos;
+  const std::string& texto = resposta.Leitor.Arquivo;
+  if (const std::size_t inicio = texto.find(kProcEventoInicio); inicio != std::string::npos)
+    eventos = texto.substr(inicio, texto.find("</retConsSitNFe", inicio) - inicio);
+
+  const TArquivosConfNFe& arquivos = FPConfiguracoesNFe.Arquivos();
+  for (int i = 0; i < FNotasFiscais.Count(); ++i) {
+    NotaFiscal& nota = FNotasFiscais.Items(i);
+    if (nota.NumID() != FNFeChave) continue;
+    AtualizarNota(nota, resposta, eventos);
+    return true;
+  }
+  if (FNotasFiscais.Count() == 0 && FExtrairEventos && arquivos.Salvar() && !eventos.empty()) SalvarEventos(eventos);
+  return true;
+}
+
+void TNFeConsulta::AtualizarNota(NotaFiscal& nota, const TRetConsSitNFe& resposta, const std::string& eventos) {
+  TGeralConfNFe& geral = FPConfiguracoesNFe.Geral();
+  const TProcNFe& protocolo = *FprotNFe;
+  const bool cancelada = TKespNFe::CstatCancelada(FcStat);
+  bool atualizar = !resposta.XMLprotNFe.empty();
+  if (atualizar && cancelada && !geral.AtualizarXMLCancelado()) atualizar = false;
+  if (!atualizar && TKespNFe::CstatProcessado(protocolo.cStat)) atualizar = true;
+
+  const std::string& digestNota = nota.NFe().signature.DigestValue;
+  if (geral.ValidarDigest() && !protocolo.digVal.empty() && !digestNota.empty() &&
+      text::AsciiUpperCase(protocolo.digVal) != text::AsciiUpperCase(digestNota))
+    throw EKespNFeException("DigestValue do documento " + nota.NumID() + " não confere.");
+
+  TProcNFe& procNFe = nota.NFe().procNFe;
+  procNFe.cStat = FcStat;
+  if (atualizar) {
+    if (cancelada && geral.AtualizarXMLCancelado()) {
+      procNFe.tpAmb = FTpAmb;
+      procNFe.verAplic = FverAplic;
+      procNFe.chNFe = FNFeChave;
+      procNFe.xMotivo = FXMotivo;
+      procNFe.dhRecbto = FDhRecbto;
+      procNFe.nProt = FProtocolo;
+      procNFe.digVal = protocolo.digVal;
+      procNFe.Versao = protocolo.Versao;
+      nota.GerarXML();
+    } else {
+      procNFe.tpAmb = protocolo.tpAmb;
+      procNFe.verAplic = protocolo.verAplic;
+      procNFe.chNFe = protocolo.chNFe;
+      procNFe.dhRecbto = protocolo.dhRecbto;
+      procNFe.nProt = protocolo.nProt;
+      procNFe.digVal = protocolo.digVal;
+      procNFe.cStat = protocolo.cStat;
+      procNFe.xMotivo = protocolo.xMotivo;
+      procNFe.Versao = protocolo.Versao;
+      procNFe.cMsg = protocolo.cMsg;
+      procNFe.xMsg = protocolo.xMsg;
+
+      TProcNFe processo;
+      processo.XML_NFe = RemoveXmlDeclaration(nota.XMLOriginal());
+      processo.XML_prot = text::ReplaceAll(resposta.XMLprotNFe, "'", "\"");
+      processo.Versao = protocolo.Versao.empty() ? FPVersaoServico : protocolo.Versao;
+      ApplyWriterOptions(processo.Gerador.Opcoes);
+      // A refused builder leaves the note's XML as it was.
+      if (processo.GerarXML() && !processo.Gerador.ArquivoFormatoXML.empty())
+        nota.SetXMLOriginal(processo.Gerador.ArquivoFormatoXML);
+    }
+  }
+
+  FRetNFeDFe.clear();
+  if (!eventos.empty()) {
+    const std::string versao = "versao=\"" + Fversao + "\"";
+    FRetNFeDFe = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFeDFe><procNFe " + versao + ">" +
+                 ExtractXmlTagContent(nota.XMLOriginal(), "nfeProc") + "</procNFe><procEventoNFe " + versao + ">" +
+                 eventos + "</procEventoNFe></NFeDFe>";
+  }
+
+  const TArquivosConfNFe& arquivos = FPConfiguracoesNFe.Arquivos();
+  if (!arquivos.Salvar() || !atualizar) return;
+  const TNFe& nfe = nota.NFe();
+  const TDateTime data = arquivos.EmissaoPathNFe() ? nfe.Ide.dEmi : Now();
+  const std::string pasta =
+      FPConfiguracoesNFe.Arquivos().GetPathNFe(data, nfe.Emit.CNPJCPF, nfe.Emit.IE, nfe.Ide.modelo);
+  if (!FRetNFeDFe.empty()) KespNFe().Gravar(FNFeChave + "-NFeDFe.xml", FRetNFeDFe, pasta);
+  std::error_code erro;
+  if (!nota.NomeArq().empty() && std::filesystem::exists(nota.NomeArq(), erro))
+    KespNFe().Gravar(nota.NomeArq(), nota.XMLOriginal(), "", true);
+  if (nota.NomeArq() != nota.CalcularNomeArquivoCompleto()) nota.GravarXML();
+  if (FExtrairEventos) SalvarEventos(eventos);
+}
+
+void TNFeConsulta::SalvarEventos(std::string eventos) {
+  for (const std::string& evento : ProcEventosDoTexto(eventos)) {
+    std::string nome = DigitosDoIdEvento(evento);
+    if (nome.empty()) nome = FormatDateTime("yyyymmddhhnnss", Now());
+    bool ok = false;
+    const TpcnTpEvento tipo = StrToTpcnTpEvento(ok, ExtractXmlTagContent(evento, "tpEvento"));
+    const std::string pasta =
+        FPConfiguracoesNFe.Arquivos().GetPathEvento(tipo, ExtractXmlTagContent(evento, "CNPJ"));
+    KespNFe().Gravar(nome + "-procEventoNFe.xml", evento, pasta);
+  }
+}
+
+std::string TNFeConsulta::GetLogText() {
+  return LogText({{"Versão Layout", Fversao},
+                  {"Identificador", FNFeChave},
+                  {"Ambiente", TpcnTipoAmbienteToStr(FTpAmb)},
+                  {"Versão Aplicativo", FverAplic},
+                  {"Status Código", std::to_string(FcStat)},
+                  {"Status Descrição", FXMotivo},
+                  {"UF", UFCodeToAcronym(FcUF)},
+                  {"Chave Acesso", FNFeChave},
+                  {"Recebimento", DataHoraDoLog(FDhRecbto)},
+                  {"Protocolo", FProtocolo},
+                  {"Digest Value", FprotNFe->digVal}});
+}
+
+}  // namespace velnor

@@ -1,0 +1,91 @@
+#pragma once
+
+// The situation query of one note by its access key (consSitNFe): protocol,
+// cancellation and registered events. A loaded note of that key gets the
+// answer's protocol and its nfeProc rebuilt and saved; the answer's events can
+// be saved as files of their own.
+
+#include <memory>
+#include <string>
+
+#include "fiscal/codes/document_codes.h"
+#include "nfe/messages/note_query.h"
+#include "nfe/model/proc_nfe.h"
+#include "platform/datetime.h"
+#include "transport/webservices/nfe_web_service.h"
+
+namespace velnor {
+
+class NotaFiscal;
+
+class TNFeConsulta : public TNFeWebService {
+ public:
+  TNFeConsulta(TKespNFe& AOwner, TNotasFiscais& ANotasFiscais);
+  ~TNFeConsulta() override;
+
+  void Clear() override;
+
+  const std::string& NFeChave() const { return FNFeChave; }
+  // Keeps the digits; raises 'Chave "<value>" inválida.' for a bad key.
+  void SetNFeChave(const std::string& value);
+  bool ExtrairEventos() const { return FExtrairEventos; }
+  void SetExtrairEventos(bool value) { FExtrairEventos = value; }
+
+  // Cancellation, cancellation event or authorisation, in that precedence.
+  const std::string& Protocolo() const { return FProtocolo; }
+  TDateTime DhRecbto() const { return FDhRecbto; }
+  const std::string& XMotivo() const { return FXMotivo; }
+  const std::string& versao() const { return Fversao; }
+  TpcnTipoAmbiente TpAmb() const { return FTpAmb; }
+  const std::string& verAplic() const { return FverAplic; }
+  int cStat() const { return FcStat; }
+  int cUF() const { return FcUF; }
+  // nfeProc and the events as one NFeDFe document; empty without events.
+  const std::string& RetNFeDFe() const { return FRetNFeDFe; }
+  const TProcNFe& protNFe() const { return *FprotNFe; }
+  const TRetCancNFe& retCancNFe() const { return *FretCancNFe; }
+  const TRetEventoNFeCollection& procEventoNFe() const { return *FprocEventoNFe; }
+
+ protected:
+  void DefinirServicoEAction() override;
+  void DefinirURL() override;
+  void DefinirDadosMsg() override;
+  bool TratarResposta() override;
+  std::string GetLogText() override;
+  std::string GenerateUfSoap() override;
+  std::string GetFilePrefix() override;
+
+ private:
+  // Copies the answer's status, cancellation, protocol and events.
+  void CopiarResposta(TRetConsSitNFe& resposta);
+  // The protocol, nfeProc and files of the loaded note of the key.
+  void AtualizarNota(NotaFiscal& nota, const TRetConsSitNFe& resposta, const std::string& eventos);
+  // Each complete procEventoNFe of the text as a file of its own.
+  void SalvarEventos(std::string eventos);
+
+  TNotasFiscais& FNotasFiscais;
+  std::string FNFeChave;
+  bool FExtrairEventos = false;
+  std::string FProtocolo;
+  TDateTime FDhRecbto = 0;
+  std::string FXMotivo;
+  std::string Fversao;
+  TpcnTipoAmbiente FTpAmb = taProducao;
+  std::string FverAplic;
+  int FcStat = 0;
+  int FcUF = 0;
+  std::string FRetNFeDFe;
+  std::unique_ptr<TProcNFe> FprotNFe;
+  std::unique_ptr<TRetCancNFe> FretCancNFe;
+  std::unique_ptr<TRetEventoNFeCollection> FprocEventoNFe;
+};
+
+// The procEventoNFe elements of a query answer's text, each complete one with
+// the namespace declaration and its own version. Trailing text that holds no
+// complete element is dropped.
+std::vector<std::string> ProcEventosDoTexto(std::string_view eventos);
+// The 52 digits of the first event Id ("ID" + type, key and sequence) of the
+// text; empty when there is none of that shape.
+std::string DigitosDoIdEvento(std::string_view texto);
+
+}  // namespace velnor

@@ -1,0 +1,129 @@
+#include "transport/webservices/nfe_consulta_cadastro.h"
+
+#include "fiscal/codes/uf_table.h"
+#include "fiscal/xml/xml_entities.h"
+#include "fiscal/xml/xml_tag_content.h"
+#include "platform/text/string_basics.h"
+#include "transport/component/kesp_nfe.h"
+#include "transport/webservices/log_text.h"
+
+namespace velnor {
+
+TNFeConsultaCadastro::TNFeConsultaCadastro(TKespNFe& AOwner)
+    : TNFeWebService(AOwner, opConsultaCadastro), FRetConsCad(std::make_unique<TRetConsCad>()) {}
+
+TNFeConsultaCadastro::~TNFeConsultaCadastro() = default;
+
+void TNFeConsultaCadastro::Clear() {
+  TNFeWebService::Clear();
+  FverAplic.clear();
+  FxMotivo.clear();
+  Fversao.clear();
+  FcStat = 0;
+  FdhCons = 0;
+  FcUF = FPConfiguracoesNFe.WebServices().UFCodigo();
+  FRetConsCad = std::make_unique<TRetConsCad>();
+}
+
+void TNFeConsultaCadastro::SetIE(const std::string& value) {
+  FIE = value;
+  if (value.empty()) return;
+  FCNPJ.clear();
+  FCPF.clear();
+}
+
+void TNFeConsultaCadastro::SetCNPJ(const std::string& value) {
+  FCNPJ = value;
+  if (value.empty()) return;
+  FIE.clear();
+  FCPF.clear();
+}
+
+void TNFeConsultaCadastro::SetCPF(const std::string& value) {
+  FCPF = value;
+  if (value.empty()) return;
+  FIE.clear();
+  FCNPJ.clear();
+}
+
+bool TNFeConsultaCadastro::MensagemEnvolvida() const {
+  return FPConfiguracoesNFe.Geral().VersaoDF() == ve400 && text::AsciiUpperCase(FUF) == "MT";
+}
+
+void TNFeConsultaCadastro::InitializeService() {
+  TNFeWebService::InitializeService();
+  FOldBodyElement = FPBodyElement;
+  if (MensagemEnvolvida()) FPBodyElement = "consultaCadastro";
+}
+
+void TNFeConsultaCadastro::FinalizeService() {
+  TNFeWebService::FinalizeService();
+  FPBodyElement = FOldBodyElement;
+}
+
+void TNFeConsultaCadastro::DefinirURL() {
+  FPVersaoServico.clear();
+  FPURL.clear();
+  FPServico.clear();
+  FPSoapAction.clear();
+  double versao = ConvertVersaoDFToNumber(FPConfiguracoesNFe.Geral().VersaoDF());
+  if (FUF.empty()) FUF = FPConfiguracoesNFe.WebServices().UF();
+  KespNFe().LerServicoDeParams(KespNFe().GetNomeModeloDFe(), FUF, FPConfiguracoesNFe.WebServices().Ambiente(),
+                               TLayOutToStr(LayNfeCadastro), versao, FPURL, FPServico, FPSoapAction);
+  FPVersaoServico = VersaoComDuasCasas(versao);
+}
+
+void TNFeConsultaCadastro::DefinirServicoEAction() {
+  if (FPConfiguracoesNFe.Geral().VersaoDF() == ve400) {
+    ServicoEAcaoV4("CadConsultaCadastro4", "consultaCadastro");
+    return;
+  }
+  FPServico = GetSoapNamespace() + "CadConsultaCadastro2";
+  FPSoapAction = FPServico;
+}
+
+std::string TNFeConsultaCadastro::GenerateUfSoap() {
+  return "<cUF>" + std::to_string(UFAcronymToCode(FUF)) + "</cUF>";
+}
+
+void TNFeConsultaCadastro::DefinirDadosMsg() {
+  TConsCad pedido;
+  // The schema knows the acronyms in capitals only.
+  pedido.UF = text::AsciiUpperCase(FUF);
+  pedido.IE = FIE;
+  pedido.CNPJ = FCNPJ;
+  pedido.CPF = FCPF;
+  // The registry message has one version of its own.
+  pedido.Versao = "2.00";
+  ApplyWriterOptions(pedido.Gerador.Opcoes);
+  pedido.GerarXML();
+  FPDadosMsg = pedido.Gerador.ArquivoFormatoXML;
+  if (MensagemEnvolvida()) FPDadosMsg = "<nfeDadosMsg>" + FPDadosMsg + "</nfeDadosMsg>";
+}
+
+bool TNFeConsultaCadastro::TratarResposta() {
+  FPRetWS = ExtractFirstXmlTagContent({"consultaCadastro2Result", "nfeResultMsg", "consultaCadastro4Result"},
+                                      FPRetornoWS);
+  CheckResponseReceived();
+  FRetConsCad->Leitor.Arquivo = ConvertXmlEntities(FPRetWS, true, true);
+  FRetConsCad->LerXML();
+  Fversao = FRetConsCad->versao;
+  FverAplic = FRetConsCad->verAplic;
+  FcStat = FRetConsCad->cStat;
+  FxMotivo = FRetConsCad->xMotivo;
+  FdhCons = FRetConsCad->dhCons;
+  FcUF = FRetConsCad->cUF;
+  FPMsg = FxMotivo;
+  return FcStat == 111 || FcStat == 112;
+}
+
+std::string TNFeConsultaCadastro::GetLogText() {
+  return LogText({{"Versão Layout", Fversao},
+                  {"Versão Aplicativo", FverAplic},
+                  {"Status Código", std::to_string(FcStat)},
+                  {"Status Descrição", FxMotivo},
+                  {"UF", UFCodeToAcronym(FcUF)},
+                  {"Consulta", DataHoraDoLog(FdhCons)}});
+}
+
+}  // namespace velnor

@@ -1,0 +1,95 @@
+#pragma once
+
+// The event batch (envEvento): each event signed on its own, the batch and
+// every event's detail validated, the answer read and a procEventoNFe built
+// and saved for every registered event. The issuer's own events go to its
+// state (or its contingency authoriser), the others to the national
+// environment.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fiscal/codes/document_codes.h"
+#include "nfe/messages/ret_env_evento.h"
+#include "nfe/model/nfe_services.h"
+#include "transport/webservices/nfe_web_service.h"
+
+namespace velnor {
+
+class TEventoNFe;
+
+class TNFeEnvEvento : public TNFeWebService {
+ public:
+  TNFeEnvEvento(TKespNFe& AOwner, TEventoNFe& AEvento);
+  ~TNFeEnvEvento() override;
+
+  void Clear() override;
+
+  std::int64_t idLote() const { return FidLote; }
+  void SetidLote(std::int64_t value) { FidLote = value; }
+  int cStat() const { return FcStat; }
+  const std::string& xMotivo() const { return FxMotivo; }
+  TpcnTipoAmbiente TpAmb() const { return FTpAmb; }
+  TRetEventoNFe& EventoRetorno() const { return *FEventoRetorno; }
+
+  // The event folder of the batch's first event type.
+  std::string PathEventoLote(const std::string& CNPJ, const std::string& IE);
+
+ protected:
+  void DefinirServicoEAction() override;
+  void DefinirURL() override;
+  void DefinirDadosMsg() override;
+  bool TratarResposta() override;
+  std::string GetLogText() override;
+  std::string GetFilePrefix() override;
+
+ private:
+  // The answer of event i (from 0): its result, and its procEventoNFe when registered.
+  void TratarEvento(int i, TRetInfEvento& retorno, const std::string& resposta, int posicaoResposta);
+
+  std::int64_t FidLote = 0;
+  TEventoNFe& FEvento;
+  int FcStat = 0;
+  std::string FxMotivo;
+  TpcnTipoAmbiente FTpAmb = taProducao;
+  std::string FCNPJ;
+  std::string FIE;
+  std::unique_ptr<TRetEventoNFe> FEventoRetorno;
+};
+
+// The service section of an event batch by its first event's type: the
+// layout and whether the national environment ("AN") answers it.
+struct TSecaoEvento {
+  TLayOut layout;
+  bool nacional;
+};
+TSecaoEvento SecaoDoEvento(TpcnTpEvento tipo, int ufConfigurada, TpcnModeloDF modeloConfigurado);
+
+// The schema of an event type's detail; schErro for a type without one.
+TSchemaNFe SchemaDoEvento(TpcnTpEvento tipo);
+
+// envEvento with each of its events signed: the batch's start tag and idLote,
+// then every event element given to `assinar`, then the end tag. A declaration
+// of the signed events goes in front.
+std::string AssinarEventos(const std::string& envEvento,
+                           const std::function<std::string(const std::string& evento)>& assinar);
+
+// Which answer entry each event takes: the first not yet taken of its key, of
+// its type and sequence too when the entry gives them; -1 for none.
+struct TChaveEvento {
+  std::string chave;
+  TpcnTpEvento tipo;
+  int sequencia;
+};
+std::vector<int> RespostasDosEventos(const std::vector<TChaveEvento>& eventos,
+                                     const std::vector<TChaveEvento>& respostas);
+
+// procEventoNFe of version `versao` from the signed request's n-th event and the
+// answer's m-th infEvento (both from 1); empty when a piece is missing.
+std::string MontarProcEvento(const std::string& versao, const std::string& requisicaoAssinada, int n,
+                             const std::string& resposta, int m);
+
+}  // namespace velnor

@@ -1,0 +1,148 @@
+#include "transport/webservices/nfe_inutilizacao.h"
+
+#include "fiscal/codes/uf_table.h"
+#include "fiscal/validators/text_utils.h"
+#include "fiscal/xml/file_utils.h"
+#include "fiscal/xml/xml_declaration.h"
+#include "fiscal/xml/xml_entities.h"
+#include "fiscal/xml/xml_tag_content.h"
+#include "nfe/dfe/kesp_exceptions.h"
+#include "nfe/messages/number_voiding.h"
+#include "nfe/model/proc_nfe.h"
+#include "platform/text/string_basics.h"
+#include "transport/component/kesp_nfe.h"
+#include "transport/webservices/log_text.h"
+
+namespace velnor {
+
+namespace {
+
+constexpr int kTamanhoMinimoJustificativa = 15;
+
+}  // namespace
+
+TNFeInutilizacao::TNFeInutilizacao(TKespNFe& AOwner) : TNFeWebService(AOwner, opInutilizacao) {}
+
+void TNFeInutilizacao::Clear() {
+  TNFeWebService::Clear();
+  FverAplic.clear();
+  FxMotivo.clear();
+  Fversao.clear();
+  FProtocolo.clear();
+  FXML_ProcInutNFe.clear();
+  FcStat = 0;
+  FdhRecbto = 0;
+  FTpAmb = FPConfiguracoesNFe.WebServices().Ambiente();
+  FcUF = FPConfiguracoesNFe.WebServices().UFCodigo();
+}
+
+void TNFeInutilizacao::SetJustificativa(const std::string& value) {
+  std::string texto = text::Trim(value);
+  if (texto.empty()) {
+    RaiseServiceError("Informar uma Justificativa para Inutilização de numeração da Nota Fiscal Eletronica");
+  } else if (TextLength(texto) < kTamanhoMinimoJustificativa) {
+    RaiseServiceError(
+        "A Justificativa para Inutilização de numeração da Nota Fiscal Eletronica deve ter no minimo 15 "
+        "caracteres");
+  }
+  FJustificativa = std::move(texto);
+}
+
+std::string TNFeInutilizacao::PathInutilizacao() {
+  TArquivosConfNFe& arquivos = FPConfiguracoesNFe.Arquivos();
+  return arquivos.GetPathInu(arquivos.SepararPorCNPJ() ? FCNPJ : std::string());
+}
+
+void TNFeInutilizacao::DefinirURL() {
+  FPVersaoServico.clear();
+  FPURL.clear();
+  FPServico.clear();
+  FPSoapAction.clear();
+  bool ok = false;
+  const TpcnModeloDF modelo = StrToTpcnModeloDF(ok, std::to_string(FModelo));
+  if (!ok || (FModelo != 55 && FModelo != 65))
+    throw EKespNFeException("Modelo Inválido: " + std::to_string(FModelo));
+  // Voiding always goes to the issuer's own state, contingency or not.
+  double versao = ConvertVersaoDFToNumber(FPConfiguracoesNFe.Geral().VersaoDF());
+  KespNFe().LerServicoDeParams(TpcnModeloDFToPrefix(modelo), FPConfiguracoesNFe.WebServices().UF(),
+                               FPConfiguracoesNFe.WebServices().Ambiente(), TLayOutToStr(FPLayout), versao, FPURL,
+                               FPServico, FPSoapAction);
+  FPVersaoServico = VersaoComDuasCasas(versao);
+}
+
+void TNFeInutilizacao::DefinirServicoEAction() {
+  const TGeralConfNFe& geral = FPConfiguracoesNFe.Geral();
+  if (geral.VersaoDF() == ve400) {
+    ServicoEAcaoV4("NFeInutilizacao4", "nfeInutilizacaoNF");
+  } else if (FPConfiguracoesNFe.WebServices().UFCodigo() == 29 && FModelo == 55 && geral.VersaoDF() == ve310 &&
+             geral.FormaEmissao() == teNormal) {
+    if (FPServico.empty()) FPServico = GetSoapNamespace() + "NfeInutilizacao";
+    FPSoapAction = FPServico + "/NfeInutilizacao";
+  } else {
+    FPServico = GetSoapNamespace() + "NfeInutilizacao2";
+    FPSoapAction = FPServico;
+  }
+}
+
+void TNFeInutilizacao::DefinirDadosMsg() {
+  TinutNFe pedido;
+  ApplyWriterOptions(pedido.Gerador.Opcoes);
+  pedido.tpAmb = FPConfiguracoesNFe.WebServices().Ambiente();
+  pedido.cUF = FPConfiguracoesNFe.WebServices().UFCodigo();
+  pedido.ano = FAno;
+  pedido.CNPJ = FCNPJ;
+  pedido.modelo = FModelo;
+  pedido.serie = FSerie;
+  pedido.nNFIni = FNumeroInicial;
+  pedido.nNFFin = FNumeroFinal;
+  pedido.xJust = FJustificativa;
+  pedido.Versao = FPVersaoServico;
+  pedido.GerarXML();
+  SignMessage(EncodeUtf8Bytes(pedido.Gerador.ArquivoFormatoXML), "inutNFe", "infInut",
+              "Falha ao assinar Inutilização Nota Fiscal Eletrônica ");
+  FID = pedido.ID;
+}
+
+std::string TNFeInutilizacao::GetFilePrefix() { return text::Trim(KeepDigitsOnly(FID)); }
+
+bool TNFeInutilizacao::TratarResposta() {
+  FPRetWS = ExtractFirstXmlTagContent({"nfeInutilizacaoNF2Result", "nfeInutilizacaoNFResult", "nfeResultMsg"},
+                                      FPRetornoWS);
+  CheckResponseReceived();
+  TRetInutNFe resposta;
+  resposta.Leitor.Arquivo = ConvertXmlEntities(FPRetWS, true, true);
+  resposta.LerXml();
+  Fversao = resposta.versao;
+  FTpAmb = resposta.tpAmb;
+  FverAplic = resposta.verAplic;
+  FcStat = resposta.cStat;
+  FxMotivo = resposta.xMotivo;
+  FcUF = resposta.cUF;
+  FdhRecbto = resposta.dhRecbto;
+  FProtocolo = resposta.nProt;
+  FPMsg = FxMotivo;
+
+  // Voided now (102) or before (563): the request with its answer.
+  if (FcStat == 102 || FcStat == 563) {
+    FXML_ProcInutNFe = std::string(kUtf8XmlDeclaration) + "<ProcInutNFe versao=\"" + FPVersaoServico +
+                       "\" xmlns=\"" + std::string(kNFeNamespace) + "\">" + RemoveXmlDeclaration(FPDadosMsg, true) +
+                       RemoveXmlDeclaration(FPRetWS, true) + "</ProcInutNFe>";
+    const std::string pasta = PathInutilizacao();
+    const std::string nome = GetFilePrefix() + "-procInutNFe.xml";
+    FNomeArquivo = AppendPathDelimiter(pasta) + nome;
+    if (FPConfiguracoesNFe.Arquivos().Salvar()) KespNFe().Gravar(nome, FXML_ProcInutNFe, pasta);
+  }
+  return FcStat == 102;
+}
+
+std::string TNFeInutilizacao::GetLogText() {
+  return LogText({{"Versão Layout", Fversao},
+                  {"Ambiente", TpcnTipoAmbienteToStr(FTpAmb)},
+                  {"Versão Aplicativo", FverAplic},
+                  {"Status Código", std::to_string(FcStat)},
+                  {"Status Descrição", FxMotivo},
+                  {"UF", UFCodeToAcronym(FcUF)},
+                  {"Recebimento", DataHoraDoLog(FdhRecbto)}});
+}
+
+}  // namespace velnor

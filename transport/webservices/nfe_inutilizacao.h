@@ -1,0 +1,82 @@
+#pragma once
+
+// The voiding of a range of unused numbers of one model and series (inutNFe),
+// signed; when the state voids them (or had voided them already) the request
+// and its answer are kept together as the ProcInutNFe document and saved.
+
+#include <string>
+
+#include "fiscal/codes/document_codes.h"
+#include "platform/datetime.h"
+#include "transport/webservices/nfe_web_service.h"
+
+namespace velnor {
+
+class TNFeInutilizacao : public TNFeWebService {
+ public:
+  explicit TNFeInutilizacao(TKespNFe& AOwner);
+
+  void Clear() override;
+
+  const std::string& ID() const { return FID; }
+  const std::string& Protocolo() const { return FProtocolo; }
+  int Modelo() const { return FModelo; }
+  void SetModelo(int value) { FModelo = value; }
+  int Serie() const { return FSerie; }
+  void SetSerie(int value) { FSerie = value; }
+  const std::string& CNPJ() const { return FCNPJ; }
+  void SetCNPJ(const std::string& value) { FCNPJ = value; }
+  int Ano() const { return FAno; }
+  void SetAno(int value) { FAno = value; }
+  int NumeroInicial() const { return FNumeroInicial; }
+  void SetNumeroInicial(int value) { FNumeroInicial = value; }
+  int NumeroFinal() const { return FNumeroFinal; }
+  void SetNumeroFinal(int value) { FNumeroFinal = value; }
+  const std::string& Justificativa() const { return FJustificativa; }
+  // Trimmed; empty or shorter than 15 characters is refused.
+  void SetJustificativa(const std::string& value);
+
+  const std::string& versao() const { return Fversao; }
+  TpcnTipoAmbiente TpAmb() const { return FTpAmb; }
+  const std::string& verAplic() const { return FverAplic; }
+  // 102: voided.
+  int cStat() const { return FcStat; }
+  const std::string& xMotivo() const { return FxMotivo; }
+  int cUF() const { return FcUF; }
+  TDateTime dhRecbto() const { return FdhRecbto; }
+  const std::string& NomeArquivo() const { return FNomeArquivo; }
+  const std::string& XML_ProcInutNFe() const { return FXML_ProcInutNFe; }
+
+  // The voiding folder, by CNPJ when the files are separated so.
+  std::string PathInutilizacao();
+
+ protected:
+  void DefinirServicoEAction() override;
+  void DefinirURL() override;
+  void DefinirDadosMsg() override;
+  bool TratarResposta() override;
+  std::string GetLogText() override;
+  std::string GetFilePrefix() override;
+
+ private:
+  std::string FID;
+  std::string FProtocolo;
+  int FModelo = 0;
+  int FSerie = 0;
+  std::string FCNPJ;
+  int FAno = 0;
+  int FNumeroInicial = 0;
+  int FNumeroFinal = 0;
+  std::string FJustificativa;
+  std::string Fversao;
+  TpcnTipoAmbiente FTpAmb = taProducao;
+  std::string FverAplic;
+  int FcStat = 0;
+  std::string FxMotivo;
+  int FcUF = 0;
+  TDateTime FdhRecbto = 0;
+  std::string FNomeArquivo;
+  std::string FXML_ProcInutNFe;
+};
+
+}  // namespace velnor
