@@ -30,7 +30,6 @@ void TFrmPrincipal::ReprintCorrectionLetter() {
 }
 void TFrmPrincipal::QueryPostalCode() { EndPendingOperation("consulta de CEP"); }
 void TFrmPrincipal::QueryStreet() { EndPendingOperation("consulta de logradouro"); }
-void TFrmPrincipal::ShowPurchaseNotesForm() { EndPendingOperation("notas de compra"); }
 void TFrmPrincipal::SendRecipientManifestations() {
   EndPendingOperation("manifestação do destinatário");
 }

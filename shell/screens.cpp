@@ -23,6 +23,8 @@ int ScreenService::ShowCertificatePicker(const std::vector<CertificatePickerRow>
   return -1;
 }
 
+std::string ScreenService::ChooseSaveFile(const SaveFileRequest&) { return {}; }
+
 void ScreenService::ShowPurchaseNotes(TFrmConsultaNotaCompra&) {
   SayNotShown("A consulta de notas de compra");
 }

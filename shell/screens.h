@@ -22,16 +22,29 @@ struct CertificatePickerRow {
   std::string certificadora;
 };
 
+// A file-save dialog.
+struct SaveFileRequest {
+  std::string title;
+  std::string folder;        // initial folder
+  std::string filter;        // "Arquivo XML|*.xml"
+  std::string defaultSuffix; // "xml"
+  std::string fileName;      // proposed name
+};
+
 class ScreenService {
  public:
   virtual ~ScreenService() = default;
-  // Shows the form as the settings screen, modally, over its controls; returns
+  // Runs the form's show handler and shows it as the settings screen, modally,
+  // over its controls; returns
   // once OK, Cancel or the close box has asked the run to end.
   virtual void ShowSettingsScreen(TFrmPrincipal& form);
   // The picker, modally; the chosen row, or -1 when cancelled or closed. With no
   // rows, OK gives 0 (the empty data row).
   virtual int ShowCertificatePicker(const std::vector<CertificatePickerRow>& rows);
-  // The received-documents window, modally; returns once it is closed.
+  // The chosen path; empty when cancelled.
+  virtual std::string ChooseSaveFile(const SaveFileRequest& request);
+  // The received-documents window: its show handler, the window, modally, and
+  // its close handler.
   virtual void ShowPurchaseNotes(TFrmConsultaNotaCompra& window);
 };
 

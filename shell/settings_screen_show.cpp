@@ -6,7 +6,6 @@
 namespace velnor {
 
 void TFrmPrincipal::ShowSettingsScreen() {
-  FormShow();
   Screens().ShowSettingsScreen(*this);
   // A screen that could not be shown ends the run as Cancel does.
   BitBtn2Click();

@@ -6,7 +6,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "operations/consulta_nota_compra.h"
+#include "shell/frm_principal.h"
 #include "windows/certificate_picker_window.h"
+#include "windows/consulta_nota_compra_window.h"
+#include "windows/qt_support.h"
 #include "windows/settings_screen_window.h"
 
 namespace velnor {
@@ -34,6 +38,7 @@ bool QtScreens::EnsureApplication() {
 
 void QtScreens::ShowSettingsScreen(TFrmPrincipal& form) {
   if (!EnsureApplication()) return ScreenService::ShowSettingsScreen(form);
+  form.FormShow();
   SettingsScreenWindow window(form);
   window.exec();
 }
@@ -44,8 +49,17 @@ int QtScreens::ShowCertificatePicker(const std::vector<CertificatePickerRow>& ro
   return window.Choose();
 }
 
+std::string QtScreens::ChooseSaveFile(const SaveFileRequest& request) {
+  if (!EnsureApplication()) return ScreenService::ChooseSaveFile(request);
+  return SaveFileWithDialog(request);
+}
+
 void QtScreens::ShowPurchaseNotes(TFrmConsultaNotaCompra& window) {
-  ScreenService::ShowPurchaseNotes(window);
+  if (!EnsureApplication()) return ScreenService::ShowPurchaseNotes(window);
+  window.FormShow();
+  ConsultaNotaCompraWindow shown(window);
+  shown.exec();
+  window.FormClose();
 }
 
 }  // namespace velnor

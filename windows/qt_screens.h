@@ -19,6 +19,7 @@ class QtScreens : public ScreenService {
 
   void ShowSettingsScreen(TFrmPrincipal& form) override;
   int ShowCertificatePicker(const std::vector<CertificatePickerRow>& rows) override;
+  std::string ChooseSaveFile(const SaveFileRequest& request) override;
   void ShowPurchaseNotes(TFrmConsultaNotaCompra& window) override;
 
  private:

@@ -26,3 +26,26 @@ void RunHandler(const std::function<void()>& handler) {
 }
 
 }  // namespace velnor
+
+#include <QFileDialog>
+
+#include "shell/screens.h"
+
+namespace velnor {
+
+std::string SaveFileWithDialog(const SaveFileRequest& request) {
+  QFileDialog dialog(nullptr, ToQt(request.title), ToQt(request.folder));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  // "Arquivo XML|*.xml" as Qt writes it: "Arquivo XML (*.xml)".
+  const std::size_t bar = request.filter.find('|');
+  dialog.setNameFilter(bar == std::string::npos
+                           ? ToQt(request.filter)
+                           : ToQt(request.filter.substr(0, bar)) + " (" +
+                                 ToQt(request.filter.substr(bar + 1)) + ")");
+  dialog.setDefaultSuffix(ToQt(request.defaultSuffix));
+  dialog.selectFile(ToQt(request.fileName));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return FromQt(dialog.selectedFiles().first());
+}
+
+}  // namespace velnor

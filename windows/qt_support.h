@@ -24,3 +24,9 @@ void CentreOnScreen(QWidget& window);
 void RunHandler(const std::function<void()>& handler);
 
 }  // namespace velnor
+
+namespace velnor {
+struct SaveFileRequest;
+// The platform's save dialog; the chosen path, empty when cancelled.
+std::string SaveFileWithDialog(const SaveFileRequest& request);
+}  // namespace velnor
