@@ -28,12 +28,12 @@ struct GridColumn {
   const char* title;
   int width;
 };
-constexpr std::array<GridColumn, 11> kGridColumns{{{"Manifestada", 75},
-                                                   {"XML Disponível", 90},
-                                                   {"Data Emissão", 85},
-                                                   {"Número Nota", 85},
-                                                   {"Emitente", 250},
-                                                   {"CNPJ / CPF", 125},
+constexpr std::array<GridColumn, 11> kGridColumns{{{"Manifestada", 90},
+                                                   {"XML Disponível", 105},
+                                                   {"Data Emissão", 100},
+                                                   {"Número Nota", 100},
+                                                   {"Emitente", 240},
+                                                   {"CNPJ / CPF", 140},
                                                    {"Insc. Est.", 100},
                                                    {"Valor Nota", 95},
                                                    {"Chave NF-e", 320},
@@ -96,6 +96,7 @@ ConsultaNotaCompraWindow::ConsultaNotaCompraWindow(TFrmConsultaNotaCompra& windo
   auto* searchLayout = new QHBoxLayout(search);
   search_ = new QLineEdit(search);
   search_->setObjectName("EdPesqNroNota");
+  search_->setFixedWidth(140);
   search_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), search_));
   auto* find = new QToolButton(search);
   find->setObjectName("SpeedButton1");

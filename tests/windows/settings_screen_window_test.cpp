@@ -161,14 +161,14 @@ TEST_F(SettingsScreenWindowTest, CertificateGridRules) {
   Control<QPushButton>(w, "BtnIncluir")->click();
   ASSERT_EQ(grid->rowCount(), 1);
   // The certificate cell without a CNPJ.
-  emit grid->cellClicked(0, 1);
+  Q_EMIT grid->cellClicked(0, 1);
   ASSERT_EQ(dialogs_.get()->messages.size(), 1u);
   EXPECT_EQ(dialogs_.get()->messages[0].text, "Primeiro preencha o CNPJ do emitente");
   // A CNPJ and a cancelled picker: the row loses its CNPJ.
   grid->item(0, 0)->setText("11.222.333/0001-81");
   EXPECT_EQ(form_.CertificateGridRows()[0].cnpj, "11222333000181");
   picker_->answers = {-1};
-  emit grid->cellClicked(0, 1);
+  Q_EMIT grid->cellClicked(0, 1);
   EXPECT_EQ(picker_->shown.size(), 1u);
   EXPECT_EQ(grid->item(0, 0)->text(), "");
   Control<QPushButton>(w, "BtnExcluir")->click();
