@@ -69,6 +69,9 @@ class KespAuthority : public ReceivedDocumentsAuthority {
     form_.KespNFe1.DistribuicaoDFePorChaveNFe(cUF, cnpj, chave);
     return form_.KespNFe1.WebServices().DistribuicaoDFe().retDistDFeInt();
   }
+  const TRetDistDFeInt& LastAnswer() override {
+    return form_.KespNFe1.WebServices().DistribuicaoDFe().retDistDFeInt();
+  }
   EventResult SendAwareness(const std::string& chave, const std::string& cnpj) override {
     TKespNFe& nfe = form_.KespNFe1;
     nfe.NotasFiscais().Clear();
@@ -109,7 +112,7 @@ TFrmConsultaNotaCompra::TFrmConsultaNotaCompra(TFrmPrincipal& owner)
 TFrmConsultaNotaCompra::~TFrmConsultaNotaCompra() = default;
 
 void TFrmConsultaNotaCompra::SetAuthority(std::unique_ptr<ReceivedDocumentsAuthority> authority) {
-  authority_ = std::move(authority);
+  authority_ = authority ? std::move(authority) : std::make_unique<KespAuthority>(owner_);
 }
 
 std::optional<ManifestoNota> TFrmConsultaNotaCompra::Current() const {
@@ -205,15 +208,15 @@ bool TFrmConsultaNotaCompra::DistributeFromNsu(std::string nsu) {
       return false;
     }
 
-    static const TRetDistDFeInt kEmpty("NFe");
-    const TRetDistDFeInt* answer = &kEmpty;
+    // After an error the pass goes on with what the answer holds.
+    const TRetDistDFeInt* answer = nullptr;
     try {
       answer = &authority_->FetchAfter(UFAcronymToCode(RecipientUF), RecipientDigits(), nsu);
     } catch (const std::exception& e) {
       ShowInformation(std::string("Erro na Busca de Notas no Sefaz.\r\n"
                                   "Aguarde alguns instantes e tente novamente.\r\n"
                                   "Descrição do Erro: ") + e.what());
-      answer = &kEmpty;
+      answer = &authority_->LastAnswer();
     }
 
     switch (answer->cStat) {

@@ -23,11 +23,13 @@ class TdocZipCollectionItem;
 class ReceivedDocumentsAuthority {
  public:
   virtual ~ReceivedDocumentsAuthority() = default;
-  // The distribution's answer after `ultNSU`, or for one key; raises on failure.
+  // The distribution's answer after `ultNSU`, or for one key; raises on failure,
+  // after which LastAnswer holds what was read (empty when nothing was).
   virtual const TRetDistDFeInt& FetchAfter(int cUF, const std::string& cnpj,
                                            const std::string& ultNSU) = 0;
   virtual const TRetDistDFeInt& FetchByKey(int cUF, const std::string& cnpj,
                                            const std::string& chave) = 0;
+  virtual const TRetDistDFeInt& LastAnswer() = 0;
   struct EventResult {
     int cStat = 0;
     std::string xMotivo;
@@ -77,6 +79,7 @@ class TFrmConsultaNotaCompra {
 
   // Seams of the platform: the authority, the waits between passes, the
   // processing of pending window messages and the closing of the window.
+  // Null restores the main form's KespNFe1.
   void SetAuthority(std::unique_ptr<ReceivedDocumentsAuthority> authority);
   std::function<void(int milliseconds)> Sleep;
   std::function<void()> ProcessMessages = [] {};

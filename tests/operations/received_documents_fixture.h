@@ -41,13 +41,16 @@ struct ScriptedAuthority : ReceivedDocumentsAuthority {
   EventResult eventResult{135, "Evento registrado e vinculado a NF-e"};
   bool failEvent = false;
 
+  // An answer with an xMotivo fails after being read, as a rejection does.
   const TRetDistDFeInt& Next() {
     if (answers.empty()) throw std::runtime_error("sem resposta");
     current = answers.front();
     answers.pop_front();
     if (current->cStat == 0) throw std::runtime_error("Falha de conexão");
+    if (!current->xMotivo.empty()) throw std::runtime_error(current->xMotivo);
     return *current;
   }
+  const TRetDistDFeInt& LastAnswer() override { return *current; }
   const TRetDistDFeInt& FetchAfter(int cUF, const std::string& cnpj, const std::string& nsu) override {
     asked.push_back(std::to_string(cUF) + "/" + cnpj + "/" + nsu);
     return Next();

@@ -104,6 +104,16 @@ TEST_F(ReceivedDocumentsTest, RefusalForExcessiveUseOnlyStampsTheTime) {
   EXPECT_TRUE(Texts().empty());
 }
 
+TEST_F(ReceivedDocumentsTest, RejectionRaisedAfterReadingStillFollowsItsCode) {
+  Open();
+  Answer(656, "000000000000000")->xMotivo = "Rejeição: Consumo Indevido";
+  window_.BtnBuscarNFClick();
+  EXPECT_EQ(Texts(), std::vector<std::string>{
+                         "Erro na Busca de Notas no Sefaz.\r\nAguarde alguns instantes e tente "
+                         "novamente.\r\nDescrição do Erro: Rejeição: Consumo Indevido"});
+  EXPECT_EQ(Setting("Data_Hora_Ultima_Consulta_NSU"), DateTimeToStr(now_));
+}
+
 TEST_F(ReceivedDocumentsTest, QueryErrorIsShownAndEndsTheFetch) {
   Open();
   Answer(0, "");
