@@ -137,6 +137,12 @@ TEST(KespNFeEnviar, FiftyNotesAreSignedAndValidatedThenSent) {
   EXPECT_EQ(notas, 50);
 }
 
+// Without a certificate the event batch stops at its signing, the protocol
+// query at its send.
+constexpr const char* kEventoSemCertificado =
+    "Falha ao assinar o Envio de Evento \r\nDadosPFX, ArquivoPFX, URLPFX ou NumeroSerie não especificados !";
+constexpr const char* kConsultaSemCertificado = "\r\nDadosPFX, ArquivoPFX, URLPFX ou NumeroSerie não especificados !";
+
 TEST(KespNFeEventos, EmptyOrOversizedBatchIsRefused) {
   TestNFeComponent kesp;
   EXPECT_EQ(ExceptionMessage([&] { kesp.EnviarEvento(1); }), "ERRO: Nenhum Evento adicionado ao Lote");
@@ -147,7 +153,7 @@ TEST(KespNFeEventos, EmptyOrOversizedBatchIsRefused) {
 
   kesp.EventoNFe().Evento.Delete(20);
   kesp.Configuracoes().WebServices().SetAmbiente(taProducao);
-  EXPECT_EQ(ExceptionMessage([&] { kesp.EnviarEvento(9); }), "Executar não implementado para: TNFeEnvEvento");
+  EXPECT_EQ(ExceptionMessage([&] { kesp.EnviarEvento(9); }), kEventoSemCertificado);
   EXPECT_EQ(kesp.WebServices().EnvEvento().idLote(), 9);
   const TInfEvento& evento = kesp.EventoNFe().Evento.Items(19)->InfEvento;
   EXPECT_EQ(evento.nSeqEvento, 1);
@@ -170,7 +176,7 @@ TEST(KespNFeEventos, EventsAreCompletedFromTheLoadedDocument) {
   comChave.CNPJ = "99.999.999/0001-91";
 
   // The stored protocol is taken: no protocol query runs before the send.
-  EXPECT_EQ(ExceptionMessage([&] { kesp.EnviarEvento(1); }), "Executar não implementado para: TNFeEnvEvento");
+  EXPECT_EQ(ExceptionMessage([&] { kesp.EnviarEvento(1); }), kEventoSemCertificado);
   EXPECT_EQ(semChave.chNFe, nota.NumID());
   EXPECT_EQ(semChave.CNPJ, nota.NFe().Emit.CNPJCPF);
   EXPECT_EQ(semChave.detEvento.nProt, "135260000000005");
@@ -180,7 +186,7 @@ TEST(KespNFeEventos, EventsAreCompletedFromTheLoadedDocument) {
   // Without a stored protocol the query runs first.
   semChave.detEvento.nProt.clear();
   nota.NFe().procNFe.nProt.clear();
-  EXPECT_EQ(ExceptionMessage([&] { kesp.EnviarEvento(1); }), "Executar não implementado para: TNFeConsulta");
+  EXPECT_EQ(ExceptionMessage([&] { kesp.EnviarEvento(1); }), kConsultaSemCertificado);
 }
 
 TEST(KespNFeEventos, KeyOfNoLoadedDocumentIsRefused) {
@@ -202,7 +208,7 @@ TEST(KespNFeEventos, CorrectionLetterIsCopiedAsCCe) {
   carta.detEvento.xCorrecao = "Endereço corrigido";
   carta.detEvento.SetxCondUso("");
 
-  EXPECT_EQ(ExceptionMessage([&] { kesp.EnviarCartaCorrecao(4); }), "Executar não implementado para: TNFeEnvEvento");
+  EXPECT_EQ(ExceptionMessage([&] { kesp.EnviarCartaCorrecao(4); }), kEventoSemCertificado);
   ASSERT_EQ(kesp.EventoNFe().Evento.Count(), 1);
   const TInfEvento& enviado = kesp.EventoNFe().Evento.Items(0)->InfEvento;
   EXPECT_EQ(enviado.tpEvento, teCCe);
