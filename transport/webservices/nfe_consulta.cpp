@@ -54,9 +54,11 @@ std::string DigitosDoIdEvento(std::string_view texto) {
   constexpr std::size_t kDigitos = 52;
   const std::size_t posicao = texto.find(kId);
   if (posicao == std::string_view::npos) return {};
-  const std::string_view digitos = texto.substr(posicao + kId.size(), kDigitos);
-  if (digitos.size() != kDigitos || KeepDigitsOnly(digitos).size() != kDigitos) return {};
-  return std::string(digitos);
+  const std::string_view digitos = texto.substr(posicao + kId.size(), kDigitos + 1);
+  if (digitos.size() != kDigitos + 1 || digitos.back() != '"' ||
+      KeepDigitsOnly(digitos).size() != kDigitos)
+    return {};
+  return std::string(digitos.substr(0, kDigitos));
 }
 
 TNFeConsulta::TNFeConsulta(TKespNFe& AOwner, TNotasFiscais& ANotasFiscais)
@@ -276,7 +278,7 @@ void TNFeConsulta::AtualizarNota(NotaFiscal& nota, const TRetConsSitNFe& respost
   if (FExtrairEventos) SalvarEventos(eventos);
 }
 
-void TNFeConsulta::SalvarEventos(std::string eventos) {
+void TNFeConsulta::SalvarEventos(const std::string& eventos) {
   for (const std::string& evento : ProcEventosDoTexto(eventos)) {
     std::string nome = DigitosDoIdEvento(evento);
     if (nome.empty()) nome = FormatDateTime("yyyymmddhhnnss", Now());

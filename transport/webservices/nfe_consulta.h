@@ -7,6 +7,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "fiscal/codes/document_codes.h"
 #include "nfe/messages/note_query.h"
@@ -61,7 +63,7 @@ class TNFeConsulta : public TNFeWebService {
   // The protocol, nfeProc and files of the loaded note of the key.
   void AtualizarNota(NotaFiscal& nota, const TRetConsSitNFe& resposta, const std::string& eventos);
   // Each complete procEventoNFe of the text as a file of its own.
-  void SalvarEventos(std::string eventos);
+  void SalvarEventos(const std::string& eventos);
 
   TNotasFiscais& FNotasFiscais;
   std::string FNFeChave;
@@ -85,7 +87,7 @@ class TNFeConsulta : public TNFeWebService {
 // complete element is dropped.
 std::vector<std::string> ProcEventosDoTexto(std::string_view eventos);
 // The 52 digits of the first event Id ("ID" + type, key and sequence) of the
-// text; empty when there is none of that shape.
+// text; empty when that Id is of another shape.
 std::string DigitosDoIdEvento(std::string_view texto);
 
 }  // namespace velnor

@@ -158,7 +158,10 @@ void TNFeEnvEvento::Clear() {
 }
 
 void TNFeEnvEvento::DefinirURL() {
-  if (FEvento.Evento.Count() == 0) RaiseServiceError("ERRO: Nenhum Evento adicionado ao Lote");
+  if (FEvento.Evento.Count() == 0) {
+    RaiseServiceError("ERRO: Nenhum Evento adicionado ao Lote");
+    return;
+  }
   const TInfEvento& primeiro = FEvento.Evento.Items(0)->InfEvento;
   double versao = ConvertVersaoDFToNumber(FPConfiguracoesNFe.Geral().VersaoDF());
   FCNPJ = primeiro.CNPJ;

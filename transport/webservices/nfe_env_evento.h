@@ -35,9 +35,6 @@ class TNFeEnvEvento : public TNFeWebService {
   TpcnTipoAmbiente TpAmb() const { return FTpAmb; }
   TRetEventoNFe& EventoRetorno() const { return *FEventoRetorno; }
 
-  // The event folder of the batch's first event type.
-  std::string PathEventoLote(const std::string& CNPJ, const std::string& IE);
-
  protected:
   void DefinirServicoEAction() override;
   void DefinirURL() override;

@@ -46,6 +46,20 @@ TEST_F(OtherOperationsTest, RegistryOfMatoGrossoIn400TakesTheWrappedMessage) {
   EXPECT_NE(RequestsOf("cadastro").at(1).find("<nfeDadosMsg xmlns="), std::string::npos);
 }
 
+TEST_F(OtherOperationsTest, RegistryBefore400CarriesTheQueriedStateInItsHeader) {
+  Configure(moNFe, ve310);
+  StartAuthority();
+  CopySection("SP", "MT", "mt");
+  TNFeConsultaCadastro& cadastro = WS().ConsultaCadastro();
+  cadastro.SetUF("MT");
+  cadastro.SetCNPJ(TestPki().cnpj);
+  ASSERT_TRUE(cadastro.Executar());
+  const std::string body = RequestsOf("cadastro").at(0);
+  EXPECT_NE(body.find("<cUF>51</cUF><versaoDados>2.00</versaoDados>"), std::string::npos) << body;
+  EXPECT_NE(body.find("/wsdl/CadConsultaCadastro2\"><ConsCad "), std::string::npos) << body;
+  EXPECT_EQ(cadastro.HeaderElement(), "nfeCabecMsg");
+}
+
 TEST_F(OtherOperationsTest, CscRevocationSendsTheCodeAndTheQueryDoesNot) {
   Configure(moNFCe, ve400);
   StartAuthority();

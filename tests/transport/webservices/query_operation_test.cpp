@@ -124,6 +124,7 @@ TEST(QueryEvents, OnlyCompleteEventsAreKeptEachWithItsOwnVersion) {
   // An Id of another shape gives no name.
   EXPECT_EQ(DigitosDoIdEvento(eventos[1]), "");
   EXPECT_TRUE(ProcEventosDoTexto("texto sem eventos <procEventoNFe").empty());
+  EXPECT_EQ(DigitosDoIdEvento("<infEvento Id=\"ID" + id + "9\">"), "");
 }
 
 }  // namespace
