@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -51,6 +52,17 @@ class PrinterComboBox : public QComboBox {
     setEditText(text);
     blockSignals(false);
     QComboBox::showPopup();
+  }
+};
+
+// The CNPJ cell's editor: the mask shows the punctuation, the table keeps the digits.
+class CnpjDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
+    auto* editor = new QLineEdit(parent);
+    editor->setInputMask(QStringLiteral("99.999.999/9999-99;_"));
+    return editor;
   }
 };
 
@@ -519,6 +531,7 @@ QWidget* SettingsScreenWindow::CertificateGrid() {
   grid_->setColumnWidth(0, 140);
   grid_->setColumnWidth(1, 250);
   grid_->horizontalHeader()->setStretchLastSection(true);
+  grid_->setItemDelegateForColumn(0, new CnpjDelegate(grid_));
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
   grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
