@@ -1,12 +1,12 @@
 #include "windows/qt_screens.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 
-#include <cstdlib>
 #include <string>
 
 #include "operations/consulta_nota_compra.h"
+#include "platform/qt/qt_application.h"
+#include "shell/application.h"
 #include "shell/frm_principal.h"
 #include "windows/certificate_picker_window.h"
 #include "windows/consulta_nota_compra_window.h"
@@ -20,20 +20,7 @@ QtScreens::QtScreens(bool windowsOffscreen) : windowsOffscreen_(windowsOffscreen
 QtScreens::~QtScreens() = default;
 
 bool QtScreens::EnsureApplication() {
-  if (!QApplication::instance()) {
-    const char* chosen = std::getenv("QT_QPA_PLATFORM");
-    std::string platforms = chosen && *chosen ? chosen
-                            : std::getenv("WAYLAND_DISPLAY") ? "wayland;xcb" : "xcb";
-    if (platforms.find("offscreen") == std::string::npos) platforms += ";offscreen";
-    ::setenv("QT_QPA_PLATFORM", platforms.c_str(), 1);
-    static int argc = 1;
-    static char name[] = "velnor";
-    static char* argv[] = {name, nullptr};
-    application_ = std::make_unique<QApplication>(argc, argv);
-  }
-  if (windowsOffscreen_) return true;
-  const QString platform = QGuiApplication::platformName();
-  return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+  return EnsureQtApplication(application_, std::string(kApplicationTitle), windowsOffscreen_);
 }
 
 void QtScreens::ShowSettingsScreen(TFrmPrincipal& form) {

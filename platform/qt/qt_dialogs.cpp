@@ -14,9 +14,10 @@
 #include <QThread>
 #include <QVBoxLayout>
 
-#include <cstdlib>
 #include <utility>
 #include <vector>
+
+#include "platform/qt/qt_application.h"
 
 namespace velnor {
 namespace {
@@ -61,23 +62,8 @@ QtDialogs::QtDialogs(std::string applicationName, bool windowsOffscreen)
 QtDialogs::~QtDialogs() = default;
 
 bool QtDialogs::EnsureApplication() {
-  if (!QApplication::instance()) {
-    // A display that cannot be reached falls back to "offscreen" instead of
-    // aborting; the dialogs are then headless.
-    const char* chosen = std::getenv("QT_QPA_PLATFORM");
-    std::string platforms = chosen && *chosen ? chosen
-                            : std::getenv("WAYLAND_DISPLAY") ? "wayland;xcb" : "xcb";
-    if (platforms.find("offscreen") == std::string::npos) platforms += ";offscreen";
-    ::setenv("QT_QPA_PLATFORM", platforms.c_str(), 1);
-    static int argc = 1;
-    static char name[] = "velnor";
-    static char* argv[] = {name, nullptr};
-    application_ = std::make_unique<QApplication>(argc, argv);
-    QApplication::setApplicationDisplayName(ToQt(applicationName_));
-  }
-  const QString platform = QGuiApplication::platformName();
-  if (windowsOffscreen_) return true;
-  return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+  // Without a usable display the dialogs are headless.
+  return EnsureQtApplication(application_, applicationName_, windowsOffscreen_);
 }
 
 DialogButton QtDialogs::ShowMessage(const MessageBoxRequest& request) {
