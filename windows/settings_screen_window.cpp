@@ -84,7 +84,6 @@ QGroupBox* Group(const char* title, QWidget* parent) {
 namespace {
 
 struct Builder {
-  SettingsScreenWindow* window;
   std::vector<std::function<void()>>* refreshers;
   bool* refreshing;
   std::function<void()> refresh;
@@ -267,9 +266,6 @@ QWidget* Labelled(const char* caption, QWidget* control, QWidget* parent) {
 
 }  // namespace
 
-// The builder of this window.
-#define BUILD Builder b{this, &refreshers_, &refreshing_, [this] { Refresh(); }}
-
 SettingsScreenWindow::SettingsScreenWindow(TFrmPrincipal& form, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
@@ -376,7 +372,7 @@ void SettingsScreenWindow::Refresh() {
 }
 
 QWidget* SettingsScreenWindow::DirectoriesTab() {
-  BUILD;
+  Builder b{&refreshers_, &refreshing_, [this] { Refresh(); }};
   SettingsScreenFields& s = form_.SettingsScreen;
   auto* page = new QWidget;
   page->setObjectName("TabSheet5");
@@ -405,7 +401,7 @@ QWidget* SettingsScreenWindow::DirectoriesTab() {
 }
 
 QWidget* SettingsScreenWindow::DanfeTab() {
-  BUILD;
+  Builder b{&refreshers_, &refreshing_, [this] { Refresh(); }};
   SettingsScreenFields& s = form_.SettingsScreen;
   auto* page = new QWidget;
   page->setObjectName("TabSheet9");
@@ -445,7 +441,6 @@ QWidget* SettingsScreenWindow::DanfeTab() {
     boxLayout->addWidget(edit);
     model1Layout->addWidget(box);
   }
-  // The picker's line edit carries the control's name, not its holder.
   layout->addWidget(model1);
 
   QGroupBox* model2 = Group("DANFE Modelo 2", page);
@@ -476,7 +471,7 @@ QWidget* SettingsScreenWindow::DanfeTab() {
 }
 
 QWidget* SettingsScreenWindow::CertificateTab() {
-  BUILD;
+  Builder b{&refreshers_, &refreshing_, [this] { Refresh(); }};
   SettingsScreenFields& s = form_.SettingsScreen;
   auto* page = new QWidget;
   page->setObjectName("TabSheet6");
@@ -608,7 +603,7 @@ void SettingsScreenWindow::RefreshGrid() {
 }
 
 QWidget* SettingsScreenWindow::EmailTab() {
-  BUILD;
+  Builder b{&refreshers_, &refreshing_, [this] { Refresh(); }};
   SettingsScreenFields& s = form_.SettingsScreen;
   auto* page = new QWidget;
   page->setObjectName("TabSheet7");
@@ -652,7 +647,7 @@ QWidget* SettingsScreenWindow::EmailTab() {
 }
 
 QWidget* SettingsScreenWindow::OtherTab() {
-  BUILD;
+  Builder b{&refreshers_, &refreshing_, [this] { Refresh(); }};
   SettingsScreenFields& s = form_.SettingsScreen;
   auto* page = new QWidget;
   page->setObjectName("TabSheet8");
@@ -738,7 +733,5 @@ QWidget* SettingsScreenWindow::OtherTab() {
   layout->addStretch();
   return page;
 }
-
-#undef BUILD
 
 }  // namespace velnor

@@ -48,7 +48,7 @@ TEST_F(SettingsScreenWindowTest, ShowsEveryFixtureValue) {
   EXPECT_EQ(w.windowTitle(),
             QStringLiteral("Velnor - Comunicador para Nota Fiscal Eletrônica 4.0 - NF-e e NFC-e"));
   EXPECT_EQ(w.size(), QSize(593, 589));
-  const auto* pages = Control<QTabWidget>(w, "PageControl3");
+  auto* pages = Control<QTabWidget>(w, "PageControl3");
   ASSERT_EQ(pages->count(), 5);
   EXPECT_EQ(pages->currentIndex(), 0);
   EXPECT_EQ(pages->tabText(4), QStringLiteral("Outras Configurações"));
@@ -94,8 +94,7 @@ TEST_F(SettingsScreenWindowTest, ShowsEveryFixtureValue) {
   EXPECT_TRUE(dialogs_.get()->messages.empty());
 
   for (int page = 0; page < 5; ++page) {
-    pages->findChild<QTabWidget*>();
-    const_cast<QTabWidget*>(pages)->setCurrentIndex(page);
+    pages->setCurrentIndex(page);
     test::SaveScreenshot(w, ("settings_tab" + std::to_string(page)).c_str());
   }
 }
