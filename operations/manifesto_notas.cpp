@@ -124,16 +124,21 @@ void TManifestoNotasTable::Open(const std::string& path) {
     create += std::string(i ? ", " : "") + kColumns[i].name + " " + kColumns[i].type;
   Exec((create + ")").c_str());
 
-  std::set<std::string> present;
-  {
-    Statement info = Prepare(db_, "PRAGMA table_info(ManifestoNotas)");
-    while (sqlite3_step(info.get()) == SQLITE_ROW) present.insert(TextAt(info.get(), 1));
+  // Bringing an older table up to date is best effort: what fails stays as it was.
+  try {
+    std::set<std::string> present;
+    {
+      Statement info = Prepare(db_, "PRAGMA table_info(ManifestoNotas)");
+      while (sqlite3_step(info.get()) == SQLITE_ROW) present.insert(TextAt(info.get(), 1));
+    }
+    for (const Column& column : kColumns)
+      if (!present.count(column.name))
+        Exec(("ALTER TABLE ManifestoNotas ADD COLUMN " + std::string(column.name) + " " +
+              column.type)
+                 .c_str());
+    for (const char* index : kIndexes) Exec(index);
+  } catch (const EDatabaseError&) {
   }
-  for (const Column& column : kColumns)
-    if (!present.count(column.name))
-      Exec(("ALTER TABLE ManifestoNotas ADD COLUMN " + std::string(column.name) + " " + column.type)
-               .c_str());
-  for (const char* index : kIndexes) Exec(index);
 }
 
 void TManifestoNotasTable::Post(const ManifestoNota& row) {

@@ -38,10 +38,11 @@ void TFrmPrincipal::PreencheMultCertificados() {
 namespace velnor {
 
 void TFrmPrincipal::GravaMultCertificados() {
-  IniFile ini = OpenSettingsFile();
-  ini.EraseSection(kSectionCertificados);
+  // A list that was never loaded leaves the section as it is.
   if (!tbCertificados.Active()) return;
   PostCertificateRow();
+  IniFile ini = OpenSettingsFile();
+  ini.EraseSection(kSectionCertificados);
   int counter = 1;
   for (const CertificateGridRow& row : CertificateGridRows()) {
     if (row.cnpj.empty() || row.certificado.empty()) continue;
