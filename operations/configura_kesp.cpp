@@ -20,6 +20,7 @@ namespace {
 
 constexpr std::string_view kCertificateErrorPrefix = "Erro no certificado digital: ";
 constexpr std::string_view kOpenSSL = "OpenSSL";
+constexpr int kDefaultTimeOut = 5000;
 
 // "SSLLib" texts, compared exactly, and the four back-ends each one chooses.
 struct SecurityRow {
@@ -162,7 +163,9 @@ void TFrmPrincipal::ConfiguraKESP() {
   c.Arquivos().SetPathInu(xmlFolder);
   c.Arquivos().SetPathEvento(xmlFolder);
 
-  c.WebServices().SetTimeOut(ini.ReadInteger(kSectionWebServices, "TimeOut", 5000));
+  // No time-out at all would let a silent server hold the run for ever.
+  const int timeOut = ini.ReadInteger(kSectionWebServices, "TimeOut", kDefaultTimeOut);
+  c.WebServices().SetTimeOut(timeOut > 0 ? timeOut : kDefaultTimeOut);
   c.WebServices().SetTentativas(ini.ReadInteger(kSectionWebServices, "Tentativas", 5));
   c.WebServices().SetIntervaloTentativas(Milliseconds(ini, "IntervaloTentativas", 1000));
   c.WebServices().SetAguardarConsultaRet(Milliseconds(ini, "AguardarConsultaRet", 1000));

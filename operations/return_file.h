@@ -39,6 +39,7 @@ bool ShowsErrorBoxes();
 void ShowErrorBoxIfEnabled(std::string_view text);
 // "Ocorreu um erro: " + the text, whatever "MostraErros" says.
 void ShowUnexpectedError(std::string_view text);
+// (The message form left on screen 4000 ms is TfrmMensagem::ShowFor.)
 
 // The end of an operation: logs the return file's name and lines, then asks the
 // application to end.

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,29 +66,25 @@ void TFrmPrincipal::QueryServiceStatus() {
 }
 
 void TFrmPrincipal::QueryProgramVersion() {
-  Configura();
-  ConfiguraKESP();
-  std::string answer;
-  try {
-    GravaLog("Consulta Versao Velnor " + Arquivo, Arquivo);
-    ReadInputLines(Arquivo);
-    answer = mVersaoVelnor;
-  } catch (const std::exception& e) {
-    answer = std::string("Erro: ") + e.what();
-  }
-  AnswerAndEnd(*this, answer);
+  AnswerFromInputFile("Consulta Versao Velnor ", [this] { return mVersaoVelnor; });
 }
 
 void TFrmPrincipal::QueryCertificateExpiry() {
+  // The "01" lines name a CNPJ (characters 3-16); the certificate reported is
+  // the one the engine configuration chose.
+  AnswerFromInputFile("Consulta Validade Certificado Digital ",
+                      [this] { return JournalDateTime(KespNFe1.SSL().GetCertDataVenc()); });
+}
+
+void TFrmPrincipal::AnswerFromInputFile(std::string_view title,
+                                        const std::function<std::string()>& answerOf) {
   Configura();
   ConfiguraKESP();
   std::string answer;
   try {
-    GravaLog("Consulta Validade Certificado Digital " + Arquivo, Arquivo);
-    // The "01" lines name a CNPJ (characters 3-16); the certificate reported is
-    // the one the engine configuration chose.
+    GravaLog(std::string(title) + Arquivo, Arquivo);
     ReadInputLines(Arquivo);
-    answer = JournalDateTime(KespNFe1.SSL().GetCertDataVenc());
+    answer = answerOf();
   } catch (const std::exception& e) {
     answer = std::string("Erro: ") + e.what();
   }

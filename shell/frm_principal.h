@@ -6,6 +6,7 @@
 // not built yet are in shell/pending_operations.cpp.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -427,6 +428,10 @@ class TFrmPrincipal : public StagingTables {
   void DefineComponents();
   // Reads the settings every operation needs into the fields above.
   void ReadStartupSettings();
+  // Codes 11 and 12 (operations/service_queries.cpp): the engine configuration,
+  // the title and the input file logged, the input read to its end, then the
+  // answer, or "Erro: " + the error text, as the return file's one line.
+  void AnswerFromInputFile(std::string_view title, const std::function<std::string()>& answerOf);
 
   // The reading driver's steps (shell/txt/reading_driver.cpp).
   const TxtRecordReaders& Readers() const;

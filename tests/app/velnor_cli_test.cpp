@@ -1,54 +1,21 @@
 // Runs the built program as the business application does, from a program folder
 // of its own, with no display.
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/app/program_runner.h"
 #include "tests/support/temp_dir.h"
 
 namespace velnor {
 namespace {
 
-struct RunResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using test::RunResult;
 
-class VelnorCliTest : public ::testing::Test {
- protected:
-  VelnorCliTest() {
-    std::filesystem::copy_file(VELNOR_EXECUTABLE, program_ / "velnor");
-    std::filesystem::create_directory(work_ / "config");
-  }
-
-  // Runs in `work_` (the current folder of the caller), with an environment of
-  // its own; `timeout` ends a run that would wait for a user.
-  RunResult Run(const std::string& arguments, const std::string& environment = "") {
-    const std::string command =
-        "cd '" + work_.path().string() + "' && env -i PATH=/usr/bin:/bin HOME='" +
-        work_.path().string() + "' XDG_CONFIG_HOME='" + (work_ / "config").string() + "' " +
-        environment + " timeout 20 '" + (program_ / "velnor").string() + "' " + arguments +
-        " >'" + (work_ / "out.txt").string() + "' 2>'" + (work_ / "err.txt").string() + "'";
-    RunResult result;
-    const int raw = std::system(command.c_str());
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.out = test::ReadBytes(work_ / "out.txt");
-    result.err = test::ReadBytes(work_ / "err.txt");
-    std::filesystem::remove(work_ / "out.txt");
-    std::filesystem::remove(work_ / "err.txt");
-    return result;
-  }
-
-  test::TempDir program_;
-  test::TempDir work_;
-};
+class VelnorCliTest : public ::testing::Test, public test::ProgramRunner {};
 
 constexpr const char* kMissingInput =
     "É necessário passar um arquivo como parametro. Em caso de dúvidas, verifique o Manual na "
@@ -61,20 +28,20 @@ TEST_F(VelnorCliTest, NoArgumentPrintsTheMessageWithoutReadingTheSettings) {
   // Settings that cannot be read would end the run with an error.
   std::filesystem::create_directory(program_ / "VELNOR.INI");
   for (const std::string environment : {"", "QT_QPA_PLATFORM=offscreen"}) {
-    const RunResult r = Run("", environment);
+    const RunResult r = RunVelnor("", environment);
     EXPECT_EQ(r.status, 0) << environment;
     EXPECT_EQ(r.err, kMissingInput) << environment;
     EXPECT_EQ(r.out, "");
   }
   // A display that cannot be reached: Qt says so, then the run goes on headless.
-  const RunResult r = Run("", "DISPLAY=:97");
+  const RunResult r = RunVelnor("", "DISPLAY=:97");
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(r.err.ends_with(kMissingInput)) << r.err;
 }
 
 TEST_F(VelnorCliTest, MissingOrBadCodePrintsTheTransmissionMessage) {
   for (const std::string arguments : {"x abc", "x 99", "x"}) {
-    const RunResult r = Run(arguments, "QT_QPA_PLATFORM=offscreen DISPLAY=:0");
+    const RunResult r = RunVelnor(arguments, "QT_QPA_PLATFORM=offscreen DISPLAY=:0");
     EXPECT_EQ(r.status, 0) << arguments;
     EXPECT_EQ(r.err, kMissingOperation) << arguments;
   }
@@ -83,7 +50,7 @@ TEST_F(VelnorCliTest, MissingOrBadCodePrintsTheTransmissionMessage) {
 TEST_F(VelnorCliTest, CodesWithoutAnOperationEndWithNoOutputAndNoFile) {
   test::WriteBytes(program_ / "VELNOR.INI", "[Configuracoes]\r\nGravar Log=1\r\n");
   for (const std::string arguments : {"x 13", "x 0", "x 32", "x -1", "x 13 saida.txt"}) {
-    const RunResult r = Run(arguments);
+    const RunResult r = RunVelnor(arguments);
     EXPECT_EQ(r.status, 0) << arguments;
     EXPECT_EQ(r.out, "") << arguments;
     EXPECT_EQ(r.err, "") << arguments;

@@ -1,0 +1,52 @@
+#pragma once
+
+// Runs the built program as the business application does: from a program
+// folder of its own, in a working folder, with no display and an environment of
+// its own.
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/support/temp_dir.h"
+
+namespace velnor::test {
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class ProgramRunner {
+ public:
+  ProgramRunner() {
+    std::filesystem::copy_file(VELNOR_EXECUTABLE, program_ / "velnor");
+    std::filesystem::create_directory(work_ / "config");
+  }
+
+  // Runs in `work_`; `timeout` ends a run that would wait for a user.
+  RunResult RunVelnor(const std::string& arguments, const std::string& environment = "") {
+    const std::string command =
+        "cd '" + work_.path().string() + "' && env -i PATH=/usr/bin:/bin HOME='" +
+        work_.path().string() + "' XDG_CONFIG_HOME='" + (work_ / "config").string() +
+        "' XDG_DATA_HOME='" + (work_ / "data").string() + "' TZ=America/Sao_Paulo " +
+        environment + " timeout 20 '" + (program_ / "velnor").string() + "' " + arguments +
+        " >'" + (work_ / "out.txt").string() + "' 2>'" + (work_ / "err.txt").string() + "'";
+    RunResult result;
+    const int raw = std::system(command.c_str());
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.out = ReadBytes(work_ / "out.txt");
+    result.err = ReadBytes(work_ / "err.txt");
+    std::filesystem::remove(work_ / "out.txt");
+    std::filesystem::remove(work_ / "err.txt");
+    return result;
+  }
+
+  TempDir program_;
+  TempDir work_;
+};
+
+}  // namespace velnor::test

@@ -1,0 +1,242 @@
+// The built program answering codes 9, 11 and 12 from its own program folder,
+// against the fake tax authority on loopback.
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/program_version.h"
+#include "platform/text/windows1252.h"
+#include "tests/app/program_runner.h"
+#include "tests/support/fake_authority.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_pki.h"
+#include "tools/testpki/test_pki.h"
+
+namespace velnor {
+namespace {
+
+using test::ReadBytes;
+using test::RunResult;
+using test::WriteBytes;
+
+constexpr const char* kOldAnswer = "resposta de outra execução\r\n";
+constexpr const char* kStatusFailure =
+    "999 - WebService Consulta Status serviço:\r\n- Inativo ou Inoperante tente novamente.\r\n";
+
+// The sections of an INI text whose names `keep` accepts.
+template <class Keep>
+std::string KeepSections(const std::string& ini, Keep keep) {
+  std::string out;
+  std::size_t pos = ini.find("\r\n[");
+  while (pos != std::string::npos) {
+    const std::size_t next = ini.find("\r\n[", pos + 3);
+    const std::string section = ini.substr(pos, next == std::string::npos ? std::string::npos : next - pos);
+    if (keep(section.substr(3, section.find(']') - 3))) out += section;
+    pos = next;
+  }
+  return out + "\r\n";
+}
+
+class ServiceQueriesCliTest : public ::testing::Test, public test::ProgramRunner {
+ protected:
+  ServiceQueriesCliTest() {
+    // Installed beside the program: the schemas and the authorities' CA folder.
+    std::filesystem::create_directory_symlink(
+        std::filesystem::path(VELNOR_EXECUTABLE).parent_path() / "Schemas", program_ / "Schemas");
+    std::filesystem::create_directory(program_ / "ICP-Brasil");
+    std::filesystem::copy_file(test::TestPki().ca_cert, program_ / "ICP-Brasil" / "raiz.pem");
+    std::filesystem::create_directory(work_ / "ret");
+    WriteBytes(Answer(), text::Utf8ToAnsi(kOldAnswer));
+  }
+
+  std::filesystem::path Answer() const { return work_ / "ret" / "recibo.txt"; }
+
+  // "VELNOR.INI" with the return folder and `lines`.
+  void Settings(const std::vector<std::string>& lines) {
+    std::string text = "[Diretórios]\r\nRecibo=" + work_.folder() + "ret/\r\n";
+    for (const std::string& line : lines) text += line + "\r\n";
+    WriteBytes(program_ / "VELNOR.INI", text::Utf8ToAnsi(text));
+  }
+  // The test company's PFX file through the OpenSSL back-end.
+  std::vector<std::string> PfxSettings(const std::filesystem::path& pfx) const {
+    return {"Arquivo_PFX=" + pfx.string(), "Senha_Arq_PFX=" + test::TestPki().password, "[SSL]",
+            "SSLLib=OpenSSL"};
+  }
+  // The authority's address table in the working folder, with the sections `keep` accepts.
+  template <class Keep>
+  void AddressTable(const test::FakeAuthority& authority, Keep keep) {
+    WriteBytes(work_ / "NFeServicos.ini", KeepSections(ReadBytes(authority.ServicesIni()), keep));
+  }
+
+  std::string AnswerText() const { return text::AnsiToUtf8(ReadBytes(Answer())); }
+  // Nothing in the journal beside the program.
+  bool JournalUntouched() const { return !std::filesystem::exists(program_ / "retorno.txt"); }
+};
+
+TEST_F(ServiceQueriesCliTest, StatusOfTheNFeAndTheNFCeServices) {
+  test::FakeAuthority authority;
+  std::vector<std::string> settings = PfxSettings(test::TestPki().company_pfx);
+  settings.insert(settings.end(), {"[WebServices]", "VersaoLeiaute=4.00"});
+  Settings(settings);
+  struct Case {
+    std::string argument;
+    const char* model;  // the only model the address table answers for
+  };
+  for (const Case& c : {Case{"SP", "NFe_"}, Case{"sp", "NFe_"}, Case{"SP-NFC", "NFe_"},
+                        Case{"SP-NFC-E", "NFCe_"}, Case{"'sp nfc-e'", "NFCe_"}}) {
+    SCOPED_TRACE(c.argument);
+    AddressTable(authority, [&](const std::string& name) { return name.starts_with(c.model); });
+    WriteBytes(Answer(), kOldAnswer);
+    const RunResult r = RunVelnor(c.argument + " 9");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(AnswerText(), "107 - Serviço em Operação\r\n");
+  }
+  EXPECT_EQ(authority.Records().size(), 5u);
+  EXPECT_TRUE(JournalUntouched());
+}
+
+TEST_F(ServiceQueriesCliTest, StatusOfAnotherStateAndARejection) {
+  test::FakeAuthorityOptions options;
+  options.uf = "RS";
+  test::FakeAuthority authority(options);
+  AddressTable(authority, [](const std::string&) { return true; });
+  Settings(PfxSettings(test::TestPki().company_pfx));
+  ASSERT_EQ(RunVelnor("RS 9").status, 0);
+  EXPECT_EQ(AnswerText(), "107 - Serviço em Operação\r\n");
+  authority.Control("reject 108");
+  ASSERT_EQ(RunVelnor("RS 9").status, 0);
+  EXPECT_TRUE(AnswerText().starts_with("108 - ")) << AnswerText();
+  // A state the address table does not know: the engine's error, not a crash.
+  ASSERT_EQ(RunVelnor("PR 9").status, 0);
+  EXPECT_TRUE(AnswerText().starts_with("999 - ")) << AnswerText();
+}
+
+TEST_F(ServiceQueriesCliTest, AuthorityDownOrSilentAnswers999WithinTheTimeOut) {
+  auto authority = std::make_unique<test::FakeAuthority>();
+  AddressTable(*authority, [](const std::string&) { return true; });
+  std::vector<std::string> settings = PfxSettings(test::TestPki().company_pfx);
+  settings.insert(settings.end(), {"[WebServices]", "TimeOut=1500"});
+  Settings(settings);
+
+  authority->Control("delay 6000");
+  auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(RunVelnor("SP 9").status, 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5000));
+  EXPECT_TRUE(AnswerText().starts_with(kStatusFailure)) << AnswerText();
+
+  authority.reset();
+  start = std::chrono::steady_clock::now();
+  ASSERT_EQ(RunVelnor("SP 9").status, 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5000));
+  const std::string answer = AnswerText();
+  EXPECT_TRUE(answer.starts_with(kStatusFailure)) << answer;
+  EXPECT_NE(answer.find("Erro Interno: "), std::string::npos) << answer;
+  EXPECT_TRUE(answer.ends_with("\r\n"));
+  EXPECT_TRUE(JournalUntouched());
+}
+
+TEST_F(ServiceQueriesCliTest, VersionWithAnEmptyOrAMissingInput) {
+  Settings({});
+  WriteBytes(work_ / "versao.txt", "");
+  WriteBytes(program_ / "retorno.txt", "jornal\r\n");
+  ASSERT_EQ(RunVelnor("versao.txt 11").status, 0);
+  // The program is built with the project's version, as this test is.
+  const std::string version = VersionText(ProgramVersion());
+  EXPECT_EQ(ReadBytes(Answer()), version + "\r\n");
+
+  WriteBytes(work_ / "versao.txt", "01VERSAOVELNOR\r\n");
+  ASSERT_EQ(RunVelnor("versao.txt 11 outro.txt").status, 0);
+  EXPECT_EQ(ReadBytes(work_ / "ret" / "outro.txt"), version + "\r\n");
+
+  // No "Recibo": the return file lies in the current folder.
+  WriteBytes(program_ / "VELNOR.INI", "");
+  ASSERT_EQ(RunVelnor("versao.txt 11").status, 0);
+  EXPECT_EQ(ReadBytes(work_ / "recibo.txt"), version + "\r\n");
+
+  Settings({});
+  ASSERT_EQ(RunVelnor("sumiu.txt 11").status, 0);
+  EXPECT_EQ(AnswerText(), "Erro: Não foi possível abrir o arquivo \"sumiu.txt\": No such file or "
+                          "directory\r\n");
+  EXPECT_EQ(ReadBytes(program_ / "retorno.txt"), "jornal\r\n");
+}
+
+TEST_F(ServiceQueriesCliTest, AReturnFileThatCannotBeWrittenEndsTheRunThroughTheLog) {
+  WriteBytes(program_ / "VELNOR.INI",
+             text::Utf8ToAnsi("[Configuracoes]\r\nGravar Log=1\r\n[Diretórios]\r\nRecibo=" +
+                              work_.folder() + "sumiu/\r\n"));
+  WriteBytes(work_ / "versao.txt", "");
+  const RunResult r = RunVelnor("versao.txt 11");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.err.starts_with("Ocorreu um erro: Não foi possível")) << r.err;
+  const std::string log = text::AnsiToUtf8(ReadBytes(program_ / "LOG_VELNOR.TXT"));
+  EXPECT_NE(log.find(": Ocorreu um erro: Não foi possível"), std::string::npos) << log;
+  EXPECT_FALSE(std::filesystem::exists(work_ / "sumiu"));
+}
+
+TEST_F(ServiceQueriesCliTest, CertificateExpiryFromThePfxFileOrTheStore) {
+  WriteBytes(work_ / "cert.txt", "0111222333000181\r\n");
+  Settings(PfxSettings(test::TestPki().company_pfx));
+  ASSERT_EQ(RunVelnor("cert.txt 12").status, 0);
+  const std::string fromPfx = AnswerText();
+  EXPECT_TRUE(std::regex_match(fromPfx, std::regex(R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d\r\n)")))
+      << fromPfx;
+
+  // The same certificate chosen by serial number in the store.
+  std::filesystem::create_directories(work_ / "data/velnor/certs");
+  std::filesystem::copy_file(test::TestPki().company_pfx, work_ / "data/velnor/certs/a.pfx");
+  const std::string command = "openssl x509 -noout -serial -in '" +
+                              test::TestPki().company_cert.string() + "' >'" +
+                              (work_ / "serial").string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::string serial = ReadBytes(work_ / "serial");
+  serial = serial.substr(serial.find('=') + 1);
+  serial.erase(serial.find_last_not_of("\r\n") + 1);
+  Settings({"UtilizaCertPadrao=S", "Certificado_Digital=" + serial,
+            "Certificado_Senha=" + test::TestPki().password});
+  ASSERT_EQ(RunVelnor("cert.txt 12").status, 0);
+  EXPECT_EQ(AnswerText(), fromPfx);
+  EXPECT_TRUE(JournalUntouched());
+}
+
+TEST_F(ServiceQueriesCliTest, CertificateExpiringAtLocalMidnightOrNone) {
+  // A certificate that expires at midnight, local time, twenty days from now.
+  std::time_t now = std::time(nullptr);
+  std::tm day{};
+  localtime_r(&now, &day);
+  day.tm_mday += 20;
+  day.tm_hour = day.tm_min = day.tm_sec = 0;
+  day.tm_isdst = -1;
+  testpki::TestPkiOptions options;
+  options.folder = work_ / "pki";
+  options.expiring = std::mktime(&day);
+  testpki::WriteTestPki(options);
+  char expected[16];
+  std::strftime(expected, sizeof expected, "%d/%m/%Y", &day);
+
+  WriteBytes(work_ / "cert.txt", "");
+  Settings(PfxSettings(options.folder / testpki::files::kExpiringPfx));
+  ASSERT_EQ(RunVelnor("cert.txt 12").status, 0);
+  EXPECT_EQ(AnswerText(), std::string(expected) + "\r\n");
+
+  // No certificate: the headless picker chooses none.
+  Settings({});
+  ASSERT_EQ(RunVelnor("cert.txt 12").status, 0);
+  EXPECT_EQ(AnswerText(),
+            "Erro: DadosPFX, ArquivoPFX, URLPFX ou NumeroSerie não especificados !\r\n");
+
+  // A back-end that cannot list certificates: the engine's line, then the answer.
+  Settings({"[SSL]", "SSLLib=Capicom", "[Mensagens]", "MostraErros=A"});
+  ASSERT_EQ(RunVelnor("cert.txt 12").status, 0);
+  EXPECT_TRUE(AnswerText().starts_with("Erro: ")) << AnswerText();
+  EXPECT_EQ(AnswerText().find("\r\n"), AnswerText().size() - 2);
+  EXPECT_TRUE(JournalUntouched());
+}
+
+}  // namespace
+}  // namespace velnor

@@ -1,0 +1,96 @@
+// The archive's folders, file names and the filing that keeps the old document
+// until its replacement is whole.
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "operations/archive.h"
+#include "platform/program_folder.h"
+#include "platform/text/windows1252.h"
+#include "tests/support/temp_dir.h"
+
+namespace velnor {
+namespace {
+
+using test::ReadBytes;
+using test::WriteBytes;
+
+constexpr const char* kKey = "35240511222333000181550010000000011000000011";
+
+class ArchiveTest : public ::testing::Test {
+ protected:
+  void ArchiveSetting(const std::string& folder) {
+    WriteBytes(program_ / "VELNOR.INI", text::Utf8ToAnsi("[Diretórios]\r\nXml_Notas=" + folder + "\r\n"));
+  }
+
+  test::TempDir program_;
+  const ScopedProgramFolder folder_{program_.path().string()};
+};
+
+TEST_F(ArchiveTest, ConfiguredFolderOrTheOneBesideTheProgram) {
+  // No setting: "xml_notas" beside the program, created.
+  EXPECT_EQ(ArchiveFolder(), program_ / "xml_notas/");
+  EXPECT_TRUE(std::filesystem::is_directory(program_ / "xml_notas"));
+
+  std::filesystem::create_directory(program_ / "arquivo");
+  ArchiveSetting(program_.folder() + "arquivo");
+  EXPECT_EQ(ArchiveFolder(), program_ / "arquivo/");
+  ArchiveSetting(program_.folder() + "arquivo/");
+  EXPECT_EQ(ArchiveFolder(), program_ / "arquivo/");
+
+  // A configured folder that is missing is not created: the program's one serves.
+  ArchiveSetting(program_.folder() + "sumiu");
+  EXPECT_EQ(ArchiveFolder(), program_ / "xml_notas/");
+  EXPECT_FALSE(std::filesystem::exists(program_ / "sumiu"));
+}
+
+TEST_F(ArchiveTest, MonthFoldersAndShelvesAreCreatedLevelByLevel) {
+  EXPECT_EQ(MonthFolderOfKey(kKey), "202405");
+  const std::filesystem::path expected = program_ / "xml_notas/202405/NFe";
+  EXPECT_EQ(ArchivedNote(kKey), expected / (std::string(kKey) + "-ProcNFE.xml"));
+  EXPECT_TRUE(std::filesystem::is_directory(expected));
+  for (ArchiveShelf shelf : {ArchiveShelf::Den, ArchiveShelf::Can, ArchiveShelf::CCe,
+                             ArchiveShelf::Inu, ArchiveShelf::PDF}) {
+    const std::filesystem::path folder = ShelfFolder(shelf, "202612");
+    EXPECT_EQ(folder, program_ / "xml_notas/202612" / std::string(ShelfName(shelf)));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+  }
+  EXPECT_EQ(ProcDenFileName("K"), "K-ProcDen.xml");
+  EXPECT_EQ(ProcCanFileName("K"), "K-ProcCAN.xml");
+  EXPECT_EQ(ProcCCeFileName("K", "2"), "K-2-Proc-CCe.xml");
+}
+
+TEST_F(ArchiveTest, FilingReplacesTheDocumentOnlyWhenTheNewCopyIsWhole) {
+  const std::filesystem::path filed = ArchivedNote(kKey);
+  const std::filesystem::path working = program_ / "working-nfe.xml";
+  WriteBytes(working, "<nfeProc>1</nfeProc>");
+  ASSERT_TRUE(FileDocument(working, filed));
+  EXPECT_EQ(ReadBytes(filed), "<nfeProc>1</nfeProc>");
+
+  // A source that cannot be copied (missing, or a folder) leaves the filed one.
+  std::filesystem::create_directory(program_ / "pasta");
+  for (const std::filesystem::path& source : {program_ / "sumiu.xml", program_ / "pasta"}) {
+    SCOPED_TRACE(source.string());
+    EXPECT_FALSE(FileDocument(source, filed));
+    EXPECT_EQ(ReadBytes(filed), "<nfeProc>1</nfeProc>");
+  }
+  // A destination that cannot be replaced keeps what it holds.
+  std::filesystem::create_directory(program_ / "ocupado");
+  WriteBytes(program_ / "ocupado" / "dentro", "x");
+  EXPECT_FALSE(FileDocument(working, program_ / "ocupado"));
+  EXPECT_EQ(ReadBytes(program_ / "ocupado" / "dentro"), "x");
+
+  WriteBytes(working, "<nfeProc>2</nfeProc>");
+  ASSERT_TRUE(FileDocument(working, filed));
+  EXPECT_EQ(ReadBytes(filed), "<nfeProc>2</nfeProc>");
+  // Nothing but the document is left in its shelf and beside the destination.
+  EXPECT_EQ(test::FileNames(filed.parent_path()),
+            std::vector<std::string>{filed.filename().string()});
+  EXPECT_EQ(test::FileNames(program_.path()),
+            (std::vector<std::string>{"ocupado", "pasta", "working-nfe.xml", "xml_notas"}));
+}
+
+}  // namespace
+}  // namespace velnor

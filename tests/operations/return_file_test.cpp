@@ -1,0 +1,127 @@
+// Where the return file lies and how it and the journal are written.
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "operations/return_file.h"
+#include "platform/clock.h"
+#include "platform/program_folder.h"
+#include "platform/text/windows1252.h"
+#include "shell/application.h"
+#include "shell/frm_principal.h"
+#include "shell/log.h"
+#include "tests/shell/recording_dialogs.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+
+namespace velnor {
+namespace {
+
+using test::ReadBytes;
+using test::WriteBytes;
+
+class ReturnFileTest : public ::testing::Test {
+ protected:
+  ReturnFileTest() { Application().Reset(); }
+  ~ReturnFileTest() override {
+    Application().Reset();
+    SetLogEnabled(false);
+  }
+
+  void Settings(const std::string& text) {
+    WriteBytes(program_ / "VELNOR.INI", text::Utf8ToAnsi(text));
+  }
+
+  test::TempDir program_;
+  const ScopedProgramFolder folder_{program_.path().string()};
+  // Start-up writes the registry file there.
+  const test::ScopedEnv config_{"XDG_CONFIG_HOME", program_.folder() + "config"};
+  test::ScopedRecordingDialogs dialogs_;
+};
+
+TEST_F(ReturnFileTest, RetornoFolderIsGluedToTheNameWithoutASeparator) {
+  std::filesystem::create_directory(program_ / "ret");
+  struct Case {
+    std::string recibo, argument, expected;
+  };
+  const Case cases[] = {
+      {program_.folder() + "ret/", "r1.txt", "ret/r1.txt"},
+      {program_.folder() + "ret", "r1.txt", "retr1.txt"},
+      {program_.folder() + "ret/", "", "ret/recibo.txt"},
+      {program_.folder() + "ret/", "  r2.txt ", "ret/r2.txt"},
+  };
+  const std::string input = (program_ / "versao.txt").string();
+  WriteBytes(input, "01VERSAOVELNOR\r\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.recibo + " + '" + c.argument + "'");
+    Settings("[Diretórios]\r\nRecibo=" + c.recibo + "\r\n");
+    TFrmPrincipal form({input, "11", c.argument});
+    form.FormCreate();
+    const std::filesystem::path answer = program_ / c.expected;
+    EXPECT_EQ(ReadBytes(answer), form.mVersaoVelnor + "\r\n");
+    EXPECT_EQ(form.ReturnFilePath(), answer.string());
+    std::filesystem::remove(answer);
+  }
+}
+
+TEST_F(ReturnFileTest, WritersWriteTheTextAsGivenInWindows1252) {
+  Settings("[Diretórios]\r\nRecibo=" + program_.folder() + "\r\n");
+  TFrmPrincipal form({"x", "5", "r.txt"});
+  form.ArqRecibo = "r.txt";
+  AppendToReturnFile(form, "Cancelamento não homologado");
+  AppendToReturnFile(form, "\r\nsegunda\r\n");
+  EXPECT_EQ(form.DirRecibo, program_.folder());
+  EXPECT_EQ(ReadBytes(program_ / "r.txt"), "Cancelamento n\xE3o homologado\r\nsegunda\r\n");
+  RewriteReturnFile(form, "Retorno: falha");
+  EXPECT_EQ(ReadBytes(program_ / "r.txt"), "Retorno: falha");
+  DeleteReturnFile(form);
+  EXPECT_FALSE(std::filesystem::exists(program_ / "r.txt"));
+  DeleteReturnFile(form);  // none: nothing to do
+}
+
+TEST_F(ReturnFileTest, JournalLinesCarryTheDateAndTimeExceptAtMidnight) {
+  {
+    const ScopedClock clock(EncodeDate(2024, 5, 3) + EncodeTime(9, 5, 7));
+    AppendToJournal("Transmissão Iniciada...");
+  }
+  {
+    const ScopedClock clock(EncodeDate(2024, 5, 4));
+    AppendToJournal("Transmissão Finalizada");
+  }
+  EXPECT_EQ(ReadBytes(program_ / "retorno.txt"),
+            "03/05/2024 09:05:07: Transmiss\xE3o Iniciada...\r\n"
+            "04/05/2024: Transmiss\xE3o Finalizada\r\n");
+}
+
+TEST_F(ReturnFileTest, ErrorBoxesFollowMostraErrosButTheUnexpectedOneAlwaysShows) {
+  for (const std::string value : {"T", "A", "t", ""}) {
+    SCOPED_TRACE(value);
+    dialogs_.get()->messages.clear();
+    Settings("[Mensagens]\r\nMostraErros=" + value + "\r\n");
+    ShowErrorBoxIfEnabled("Erro na chamada do WS (enviar lote)...");
+    ShowUnexpectedError("falha");
+    ASSERT_EQ(dialogs_.get()->messages.size(), value == "T" ? 2u : 1u);
+    EXPECT_EQ(dialogs_.get()->messages.back().text, "Ocorreu um erro: falha");
+  }
+  dialogs_.get()->messages.clear();
+  std::filesystem::remove(program_ / "VELNOR.INI");
+  ShowErrorBoxIfEnabled("sem arquivo de configurações");
+  EXPECT_EQ(dialogs_.get()->messages.size(), 1u);
+}
+
+TEST_F(ReturnFileTest, EndLogsTheReturnFileAndAsksToTerminate) {
+  Settings("[Configuracoes]\r\nGravar Log=1\r\n[Diretórios]\r\nRecibo=" + program_.folder() +
+           "\r\n");
+  TFrmPrincipal form({"x", "11"});
+  form.FormCreate();  // code 11 ends through EndOperation
+  EXPECT_TRUE(Application().Terminated());
+  const std::string log = ReadBytes(program_ / "LOG_VELNOR.TXT");
+  const std::string prefix = ": " + program_.folder() + "recibo.txt ";
+  EXPECT_NE(log.find(prefix + "\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(prefix + "Erro: "), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace velnor
