@@ -18,10 +18,8 @@ void SayNotShown(const char* window) {
 
 void ScreenService::ShowSettingsScreen(TFrmPrincipal&) { SayNotShown("A tela de configurações"); }
 
-int ScreenService::ShowCertificatePicker(const std::vector<CertificatePickerRow>&) {
-  SayNotShown("A seleção de certificado digital");
-  return -1;
-}
+// Answers as Cancel, silently: the operation that asked goes on without one.
+int ScreenService::ShowCertificatePicker(const std::vector<CertificatePickerRow>&) { return -1; }
 
 std::string ScreenService::ChooseSaveFile(const SaveFileRequest&) { return {}; }
 

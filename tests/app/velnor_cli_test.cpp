@@ -71,7 +71,7 @@ TEST_F(VelnorCliTest, WithoutADisplayTheWindowsEndAtOnceWritingNothing) {
   };
   for (const auto& c : cases) {
     for (const char* environment : {"", "QT_QPA_PLATFORM=offscreen DISPLAY=:0"}) {
-      const RunResult r = Run(c.arguments, environment);
+      const RunResult r = RunVelnor(c.arguments, environment);
       EXPECT_EQ(r.status, 0) << c.arguments;
       EXPECT_EQ(r.err, c.line) << c.arguments << environment;
     }
