@@ -34,3 +34,23 @@ void TFrmPrincipal::PreencheMultCertificados() {
 }
 
 }  // namespace velnor
+
+namespace velnor {
+
+void TFrmPrincipal::GravaMultCertificados() {
+  // A list that was never loaded leaves the section as it is.
+  if (!tbCertificados.Active()) return;
+  PostCertificateRow();
+  IniFile ini = OpenSettingsFile();
+  ini.EraseSection(kSectionCertificados);
+  int counter = 1;
+  for (const CertificateGridRow& row : CertificateGridRows()) {
+    if (row.cnpj.empty() || row.certificado.empty()) continue;
+    const std::string number = std::to_string(counter++);
+    ini.WriteString(kSectionCertificados, "CertCNPJ" + number, row.cnpj);
+    ini.WriteString(kSectionCertificados, "CertNSerie" + number, row.certificado);
+    ini.WriteString(kSectionCertificados, "CertSenha" + number, row.senha);
+  }
+}
+
+}  // namespace velnor

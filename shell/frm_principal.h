@@ -135,6 +135,61 @@ class TFrmPrincipal : public StagingTables {
   // Controls of the settings screen that Configura loads.
   SettingsScreenFields SettingsScreen;
 
+  // ---- Settings screen handlers (shell/settings_screen*.cpp) ----------------------
+  // Each runs after the screen has put the user's change into SettingsScreen.
+
+  // The screen's show handler: layout controls, certificate list, environment,
+  // version panel, then Configura.
+  void FormShow();
+
+  // mVersao and status panel 0 from the environment's item.
+  void RdgAmbienteClick();
+  // The layout controls are enabled exactly when "Modelo 2" is off.
+  void ChkDanfeModelo2Click();
+  // "OpenSSL" chosen: tells what that back-end needs.
+  void CbSSLLibChange();
+  // "N" empties the certificate edit.
+  void EdUtilizaCertPadraoChange();
+  // "&Selecionar": runs the picker and writes "Certificado_Digital" at once.
+  void BtnSelecionarCertificadoClick();
+  // An "Editar" button: its edit's text into the form's layout field.
+  enum class LayoutKind { Danfe, DanfeNFCe, DanfeNFCeRed, CCe };
+  void EditarLayoutClick(LayoutKind layout);
+  // OK: writes every setting in order and asks for the end; a failed write is
+  // shown as an error (the keys written before it stay) and the run ends too.
+  void BitBtn1Click();
+  // Cancel: writes nothing and asks for the end.
+  void BitBtn2Click();
+  // Rewrites section "Certificados" from the certificates table: complete rows
+  // only, numbered from 1.
+  void GravaMultCertificados();
+  std::string mLayoutCCe;
+
+  // ---- Per-issuer certificate grid (shell/certificate_grid.cpp) -------------------
+  // The grid edits tbCertificados row by row; a row stays in editing until the
+  // grid leaves it, a certificate is chosen for it or OK saves.
+
+  struct CertificateGridRow {
+    std::string cnpj;         // 14 digits
+    std::string certificado;  // serial number
+    std::string senha;
+  };
+  // Every row as the grid shows it, the one being edited or added included.
+  std::vector<CertificateGridRow> CertificateGridRows();
+  // The grid's current row (-1 on an empty table).
+  int CurrentCertificateRow() const { return certificateRow_; }
+  // Moves to a row, posting the one being edited first.
+  void SelectCertificateRow(int row);
+  // The CNPJ as typed in the mask: its digits are stored.
+  void SetCertificateCnpj(std::string_view typed);
+  void SetCertificateSenha(std::string_view senha);
+  // The certificate cell: the picker for a row that has a CNPJ.
+  void CertificateCellClick();
+  void BtnIncluirCertificadoClick();  // "&Incluir"
+  void BtnExcluirCertificadoClick();  // "&Excluir"
+  // Posts the row being edited or added; a blank certificate empties its CNPJ.
+  void PostCertificateRow();
+
   // Reports an error that no operation caught: on stderr and in the log.
   void ReportUncaughtError(std::string_view message) const;
 
@@ -387,6 +442,7 @@ class TFrmPrincipal : public StagingTables {
   void EndIssuerWithoutHeader();
 
   std::vector<std::string> arguments_;
+  int certificateRow_ = -1;  // current row of the certificate grid
   bool dispatched_ = false;
   bool routesWarnings_ = false;  // FormCreate sent the warnings to the log
 

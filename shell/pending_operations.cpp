@@ -30,18 +30,8 @@ void TFrmPrincipal::ReprintCorrectionLetter() {
 }
 void TFrmPrincipal::QueryPostalCode() { EndPendingOperation("consulta de CEP"); }
 void TFrmPrincipal::QueryStreet() { EndPendingOperation("consulta de logradouro"); }
-void TFrmPrincipal::ShowPurchaseNotesForm() { EndPendingOperation("notas de compra"); }
 void TFrmPrincipal::SendRecipientManifestations() {
   EndPendingOperation("manifestação do destinatário");
-}
-
-// The settings screen: it ends the run when closed.
-void TFrmPrincipal::ShowSettingsScreen() { EndPendingOperation("tela de configurações"); }
-// The certificate picker: the store is read as the picker reads it (its errors
-// reach the caller) and the answer is that of a cancelled picker.
-std::string TFrmPrincipal::SelecionaCertificado() {
-  KespNFe1.SSL().LerCertificadosStore();
-  return {};
 }
 
 }  // namespace velnor

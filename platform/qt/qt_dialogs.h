@@ -4,12 +4,9 @@
 // window, so a run that shows none never starts Qt. When Qt finds no usable
 // display (or runs offscreen) the dialogs behave as the headless ones.
 
-#include <memory>
 #include <string>
 
 #include "platform/dialogs.h"
-
-class QApplication;
 
 namespace velnor {
 

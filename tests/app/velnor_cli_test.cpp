@@ -59,5 +59,26 @@ TEST_F(VelnorCliTest, CodesWithoutAnOperationEndWithNoOutputAndNoFile) {
   EXPECT_EQ(test::FileNames(work_.path()), std::vector<std::string>{"config"});
 }
 
+TEST_F(VelnorCliTest, WithoutADisplayTheWindowsEndAtOnceWritingNothing) {
+  test::WriteBytes(program_ / "VELNOR.INI", "[Email]\r\nHost=smtp\r\n");
+  const std::string before = test::ReadBytes(program_ / "VELNOR.INI");
+  const struct {
+    const char* arguments;
+    const char* line;
+  } cases[] = {
+      {"x 4", "A tela de configurações não pode ser exibida: não há tela disponível.\n"},
+      {"x 30", "A consulta de notas de compra não pode ser exibida: não há tela disponível.\n"},
+  };
+  for (const auto& c : cases) {
+    for (const char* environment : {"", "QT_QPA_PLATFORM=offscreen DISPLAY=:0"}) {
+      const RunResult r = RunVelnor(c.arguments, environment);
+      EXPECT_EQ(r.status, 0) << c.arguments;
+      EXPECT_EQ(r.err, c.line) << c.arguments << environment;
+    }
+  }
+  EXPECT_EQ(test::ReadBytes(program_ / "VELNOR.INI"), before);
+  EXPECT_EQ(test::FileNames(work_.path()), std::vector<std::string>{"config"});
+}
+
 }  // namespace
 }  // namespace velnor

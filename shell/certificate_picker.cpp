@@ -1,0 +1,34 @@
+#include "shell/certificate_picker.h"
+
+#include "platform/datetime.h"
+#include "platform/format_settings.h"
+#include "shell/frm_principal.h"
+#include "transport/security/dados_certificado.h"
+#include "transport/security/dfe_ssl.h"
+
+namespace velnor {
+
+std::vector<CertificatePickerRow> CertificatePickerRows(const TListaCertificados& list) {
+  // "/" whatever the settings say.
+  TFormatSettings dates;
+  dates.DateSeparator = '/';
+  std::vector<CertificatePickerRow> rows;
+  for (int i = 0; i < list.Count(); ++i) {
+    const TDadosCertificado& item = *list.GetItem(i);
+    if (item.CNPJ().empty()) continue;
+    rows.push_back({item.NumeroSerie(), item.RazaoSocial(), item.CNPJ(),
+                    FormatDateTime("dd/mm/yyyy", item.DataVenc(), dates), item.Certificadora()});
+  }
+  return rows;
+}
+
+std::string TFrmPrincipal::SelecionaCertificado() {
+  TDFeSSL& ssl = KespNFe1.SSL();
+  ssl.LerCertificadosStore();
+  const std::vector<CertificatePickerRow> rows = CertificatePickerRows(ssl.ListaCertificados());
+  const int chosen = Screens().ShowCertificatePicker(rows);
+  if (chosen < 0 || chosen >= static_cast<int>(rows.size())) return {};
+  return rows[static_cast<std::size_t>(chosen)].numeroSerie;
+}
+
+}  // namespace velnor
