@@ -21,7 +21,6 @@ void EndPendingOperation(std::string_view operation) {
 // The staged notes are not assembled nor sent yet.
 void TFrmPrincipal::SendStagedNotes() { EndPendingOperation("envio de notas"); }
 void TFrmPrincipal::QueryDocumentSituation() { EndPendingOperation("consulta de nota"); }
-void TFrmPrincipal::PrintDocuments() { EndPendingOperation("impressão"); }
 void TFrmPrincipal::CancelDocument() { EndPendingOperation("cancelamento"); }
 void TFrmPrincipal::VoidNumberRange() { EndPendingOperation("inutilização de numeração"); }
 void TFrmPrincipal::SendCorrectionLetter() { EndPendingOperation("carta de correção"); }
