@@ -123,7 +123,7 @@ void AddDanfeHeading(std::vector<Control>& c, double top) {
   c.push_back(Text("CONTROLE DO FISCO", 121, top + 1, 78, 6));
   c.push_back(Code128("{ChaveDeAcesso}", 127.5, top + 5, 65.6, 21.7));
   std::vector<Cell> cells = kNoteHeaderCells;
-  for (Cell& cell : cells) cell.top = cell.top - 20.6 + top;
+  for (Cell& cell : cells) cell.top += top;
   AddCells(c, cells);
 }
 
