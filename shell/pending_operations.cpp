@@ -24,9 +24,6 @@ void TFrmPrincipal::QueryDocumentSituation() { EndPendingOperation("consulta de 
 void TFrmPrincipal::CancelDocument() { EndPendingOperation("cancelamento"); }
 void TFrmPrincipal::VoidNumberRange() { EndPendingOperation("inutilização de numeração"); }
 void TFrmPrincipal::SendCorrectionLetter() { EndPendingOperation("carta de correção"); }
-void TFrmPrincipal::ReprintCorrectionLetter() {
-  EndPendingOperation("reimpressão da carta de correção");
-}
 void TFrmPrincipal::QueryPostalCode() { EndPendingOperation("consulta de CEP"); }
 void TFrmPrincipal::QueryStreet() { EndPendingOperation("consulta de logradouro"); }
 void TFrmPrincipal::SendRecipientManifestations() {
