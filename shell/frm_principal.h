@@ -205,6 +205,9 @@ class TFrmPrincipal : public StagingTables {
   void EmailCorrectionLetter(const std::string& xmlAttachment, const std::string& pdfAttachment);
   // Prints the stored correction-letter event `eventFile`, then mails it.
   void PrintCorrectionLetter(const std::string& eventFile);
+  // Before an NFC-e layout prints: QR code and texts (page and roll layouts).
+  void PrepareNfceReport();
+  void PrepareNfceReducedReport();
   // Upper-case hexadecimal of each UTF-16 code unit, two digits at least.
   static std::string StringToHex(std::string_view text);
   // The DANFE components, made on first use.

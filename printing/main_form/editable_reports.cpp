@@ -1,6 +1,7 @@
 // The editable reports: fields resolved into the layout's texts, devices, and
 // the templates that replace the built-in layouts.
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -121,6 +122,19 @@ void EditableReport::Print(const FieldRow& note, const std::vector<FieldRow>& it
       ResolveControls(b.controls, detail ? rowOf(current) : rowOf(-1));
     });
   }
+  // A report with a title band prints its page header from the second page on.
+  const bool hasTitle = std::any_of(bands.begin(), bands.end(),
+                                    [](const report::Band* b) { return b->type == report::BandType::Title; });
+  int headers = 0;
+  for (report::Band* band : bands) {
+    if (band->type != report::BandType::Header || !hasTitle) continue;
+    const std::string name = band->name;
+    r.SetBeforePrint(name, [&, original = band->controls](report::Band& b, bool& print) {
+      print = headers++ > 0;
+      b.controls = original;
+      ResolveControls(b.controls, rowOf(-1));
+    });
+  }
   auto records = [&](int recNo) {
     current = recNo - 1;
     return recNo <= static_cast<int>(items.size());
@@ -204,11 +218,25 @@ void EditableReports::Print(TFrmPrincipal& form, bool nfe, const std::string& mo
   } else {
     return;
   }
+  if (!nfe) {
+    if (&r == &ppImpNfCeRed) {
+      form.PrepareNfceReducedReport();
+    } else {
+      form.PrepareNfceReport();
+    }
+  }
   FieldRow note = CurrentRow(form.TbNotas);
   if (form.TbParcelas.RecordCount() > 0) {
     form.TbParcelas.First();
     for (const auto& [k, v] : CurrentRow(form.TbParcelas)) note.emplace(k, v);
   }
+  // The payment rows as lines of text, for the NFC-e layouts.
+  std::string payments;
+  for (form.TbPagamentos.First(); !form.TbPagamentos.Eof(); form.TbPagamentos.Next()) {
+    FieldRow p = CurrentRow(form.TbPagamentos);
+    payments += (payments.empty() ? "" : "\n") + p["DescFormaPg"] + "  " + ApplyDisplayFormat(p["ValorPg"], "###,##0.00");
+  }
+  note["DbPagamentos"] = payments;
   std::vector<FieldRow> items;
   for (form.TbItensNota.First(); !form.TbItensNota.Eof(); form.TbItensNota.Next()) {
     FieldRow item = CurrentRow(form.TbItensNota);

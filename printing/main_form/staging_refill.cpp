@@ -4,7 +4,11 @@
 #include <cstdio>
 #include <string>
 
+#include "fiscal/codes/payment_transport_codes.h"
+#include "fiscal/codes/tax_codes.h"
+#include "nfe/model/nfe_codes.h"
 #include "platform/currency.h"
+#include "printing/main_form/print_settings.h"
 #include "platform/datetime.h"
 #include "platform/number_format.h"
 #include "printing/main_form/editable_printing.h"
@@ -131,14 +135,54 @@ void RefillStagingTables(TFrmPrincipal& form, bool nfe) {
   Put(t, "TotValIPI", Money(tot.vIPI));
   Put(t, "TotValTributos", Money(tot.vTotTrib));
   Put(t, "TotValNota", Money(tot.vNF));
+  Put(t, "TransFrete", TpcnModalidadeFreteToStr(n.Transp.modFrete));
+  const auto& carrier = n.Transp.Transporta;
+  Put(t, "TranspCNPJCPF", carrier.CNPJCPF);
+  Put(t, "TranspNome", carrier.xNome);
+  Put(t, "TranspIE", carrier.IE);
+  Put(t, "TranspEndereco", carrier.xEnder);
+  Put(t, "TranspMunicipio", carrier.xMun);
+  Put(t, "TranspUF", carrier.UF);
+  Put(t, "TranspPlaca", n.Transp.veicTransp.placa);
+  Put(t, "TranspPlacaUF", n.Transp.veicTransp.UF);
+  Put(t, "TranspRNTC", n.Transp.veicTransp.RNTC);
+  if (n.Transp.Vol.Count() > 0) {  // a note without volumes leaves them empty
+    const auto& vol = *n.Transp.Vol.Items(0);
+    if (vol.qVol != 0) Put(t, "TranspVolumes", std::to_string(vol.qVol));
+    Put(t, "TranspEspecie", vol.esp);
+    Put(t, "TranspMarca", vol.marca);
+    Put(t, "TranspNumeracao", vol.nVol);
+    if (vol.pesoB.ToDouble() != 0) Put(t, "TranspPesoB", FormatFloat("#,##0.000", vol.pesoB.ToDouble()));
+    if (vol.pesoL.ToDouble() != 0) Put(t, "TranspPesoL", FormatFloat("#,##0.000", vol.pesoL.ToDouble()));
+  }
   std::string infAdic;
   for (const char c : n.InfAdic.infCpl) infAdic += c == ';' ? std::string("\r\n") : std::string(1, c);
   Put(t, "InfAdic", infAdic);
+  Put(t, "vTroco", Money(n.pag.vTroco));
   if (!nfe) {
     Put(t, "DigestValue", n.procNFe.digVal);
     Put(t, "URLQrCode", n.infNFeSupl.qrCode);
+    // The issue date-time, for the NFC-e layouts (Emissao holds the date alone).
+    Put(t, "_DataHoraEmissao", DateTimeText(n.Ide.dEmi));
+    if (!form.mIdToken.empty()) form.mIdToken = Padded(std::stoll(form.mIdToken), 6);
   }
   t.Post();
+
+  MemTable& pagamentos = form.TbPagamentos;
+  for (int i = 0; i < n.pag.Count(); ++i) {
+    const auto& p = *n.pag.Items(i);
+    pagamentos.Append();
+    Put(pagamentos, "CodFormaPg", TpcnFormaPagamentoToStr(p.tPag));
+    Put(pagamentos, "ValorPg", Money(p.vPag));
+    Put(pagamentos, "DescFormaPg", TpcnFormaPagamentoAndXPagToDescription(p.tPag, ""));
+    pagamentos.Post();
+  }
+  if (n.pag.vTroco.ToDouble() > 0) {
+    pagamentos.Append();
+    Put(pagamentos, "ValorPg", Money(n.pag.vTroco));
+    Put(pagamentos, "DescFormaPg", "Troco");
+    pagamentos.Post();
+  }
 
   MemTable& parcelas = form.TbParcelas;
   const int dups = std::min(n.Cobr.Dup.Count(), 20);
@@ -156,6 +200,9 @@ void RefillStagingTables(TFrmPrincipal& form, bool nfe) {
   }
 
   MemTable& itens = form.TbItensNota;
+  Currency creditSum;
+  std::string lastCreditRate = "0";
+  const bool normalRegime = n.Emit.CRT == crtSimplesExcessoReceita || n.Emit.CRT == crtRegimeNormal;
   for (int i = 0; i < n.Det.Count(); ++i) {
     const auto& det = *n.Det.Items(i);
     itens.Append();
@@ -167,13 +214,48 @@ void RefillStagingTables(TFrmPrincipal& form, bool nfe) {
     Put(itens, "NCM", det.Prod.NCM);
     Put(itens, "CFOP", det.Prod.CFOP);
     Put(itens, "Unidade", det.Prod.uCom);
-    Put(itens, "Quantidade", Money(det.Prod.qCom));
-    Put(itens, "ValorUnit", FormatFloat("0.00", det.Prod.vUnCom, PointDecimals()));
+    const auto decimals = [](std::string_view key) {
+      try {
+        return std::stoi(PrintSetting("Danfe", key, "2"));
+      } catch (const std::exception&) {
+        return 2;
+      }
+    };
+    Put(itens, "Quantidade", FormatFloat(TFrmPrincipal::DefineMascara(decimals("CasasDecQtde")),
+                                         det.Prod.qCom.ToDouble(), PointDecimals()));
+    Put(itens, "ValorUnit", FormatFloat(TFrmPrincipal::DefineMascara(decimals("CasasDecVlUnit")),
+                                        det.Prod.vUnCom, PointDecimals()));
     Put(itens, "ValorTotal", Money(det.Prod.vProd));
     Put(itens, "DescAdicional", det.infAdProd);
-    itens.Post();
+    Put(itens, "ValorDesc", Money(det.Prod.vDesc));
+    Put(itens, "ValorLiquido", Money(det.Prod.vProd - det.Prod.vDesc));
     ++form.mTotItens;
+    if (det.Imposto.ISSQN.vBC.ToDouble() != 0) {  // a service item: no ICMS or IPI
+      itens.Post();
+      continue;
+    }
+    const auto& icms = det.Imposto.ICMS;
+    Put(itens, "Origem", TpcnOrigemMercadoriaToStr(icms.orig));
+    Put(itens, "CST", normalRegime ? TpcnCSTIcmsToStr(icms.CST) : TpcnCSOSNIcmsToStr(icms.CSOSN));
+    Put(itens, "BaseICMS", Money(icms.vBC));
+    Put(itens, "ValorICMS", Money(icms.vICMS));
+    Put(itens, "AliqICMS", Money(icms.pICMS));
+    if (n.Emit.CRT == crtSimplesNacional) {
+      lastCreditRate = FloatToStrGeneral(icms.pCredSN.ToDouble());
+      creditSum = creditSum + icms.vCredICMSSN;
+    }
+    Put(itens, "ValorIPI", Money(det.Imposto.IPI.vIPI));
+    Put(itens, "AliqIPI", Money(det.Imposto.IPI.pIPI));
+    Put(itens, "vIPIDevol", Money(det.vIPIDevol));
+    itens.Post();
+    t.Edit();
+    Put(t, "TotNumItens", std::to_string(form.mTotItens));
+    t.Post();
   }
+  t.Edit();
+  Put(t, "AliqCredICMS", lastCreditRate + "%");
+  Put(t, "TotValCredICMS", Money(creditSum));
+  t.Post();
 }
 
 void RemoveStagingFilters(TFrmPrincipal&) {}
