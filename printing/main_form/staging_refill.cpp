@@ -241,7 +241,7 @@ void RefillStagingTables(TFrmPrincipal& form, bool nfe) {
     Put(itens, "ValorICMS", Money(icms.vICMS));
     Put(itens, "AliqICMS", Money(icms.pICMS));
     if (n.Emit.CRT == crtSimplesNacional) {
-      lastCreditRate = FloatToStrGeneral(icms.pCredSN.ToDouble());
+      lastCreditRate = FloatToStrGeneral(icms.pCredSN.ToDouble(), 15, PointDecimals());
       creditSum = creditSum + icms.vCredICMSSN;
     }
     Put(itens, "ValorIPI", Money(det.Imposto.IPI.vIPI));
