@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <iostream>
 #include <string>
 
 #include "platform/currency.h"
+#include "platform/warnings.h"
 #include "platform/number_format.h"
 #include "platform/report/layout_json.h"
 #include "platform/report/report.h"
@@ -95,8 +95,7 @@ void EditableReport::LoadTemplate(const std::string& fileName) {
   try {
     layout = report::LoadLayoutFile(fileName);
   } catch (const std::exception& e) {
-    std::cerr << "Modelo \"" << fileName << "\" não lido, impresso o layout interno: " << e.what()
-              << '\n';
+    LogWarning("Modelo \"" + fileName + "\" não lido, impresso o layout interno: " + e.what());
     layout = BuiltIn(name);
   }
 }
