@@ -108,11 +108,13 @@ void TFrmPrincipal::SendStagedNotes() {
 
     // The notes in the text order of NumeroNota, taken once: nothing a note
     // does to the tables can make the loop skip or repeat one.
-    TbNotas.SetIndexFieldNames("NumeroNota");
-    TbParcelas.SetIndexFieldNames("NumeroNota");
     std::vector<std::int32_t> order;
-    for (TbNotas.First(); !TbNotas.Eof(); TbNotas.Next())
-      order.push_back(TbNotas.FieldByName(kNoteSequenceField).AsInteger());
+    if (TbNotas.Active()) {
+      TbNotas.SetIndexFieldNames("NumeroNota");
+      for (TbNotas.First(); !TbNotas.Eof(); TbNotas.Next())
+        order.push_back(TbNotas.FieldByName(kNoteSequenceField).AsInteger());
+    }
+    if (TbParcelas.Active()) TbParcelas.SetIndexFieldNames("NumeroNota");
     mNumNotas = static_cast<int>(order.size());
 
     for (std::size_t i = 0; i < order.size(); ++i) {
@@ -124,7 +126,6 @@ void TFrmPrincipal::SendStagedNotes() {
       const std::string fault = TbNotas.FieldByName(kNoteFaultField).AsString();
       mCNPJEmit = TbNotas.FieldByName("EmitCNPJ").AsString();
       mUF = TbNotas.FieldByName("EmitUF").AsString();
-      synchronous = modelo == "55" ? mSincronoNFe : mSincronoNFCe;
       exchanged = false;
 
       std::string xmlFolder;
@@ -133,6 +134,7 @@ void TFrmPrincipal::SendStagedNotes() {
       try {
         if (!fault.empty()) throw NoteNotSent(std::string(kNotSentPrefix) + numeroNota + ": " + fault);
         ConfiguraKESP();
+        synchronous = modelo == "55" ? mSincronoNFe : mSincronoNFCe;
         TConfiguracoesNFe& c = KespNFe1.Configuracoes();
         if (modelo == "65") {
           c.Geral().SetModeloDF(moNFCe);

@@ -32,6 +32,7 @@ struct Switches {
   int faultCount = 0;
   int rejectNext = 0;         // a status code for the next request
   bool syncAnswer103 = false; // a synchronous send is answered as received (103)
+  int denyNext = 0;           // use denied (110, 301, 302) for the next note that would be authorised
 };
 
 // One request as the services see it.

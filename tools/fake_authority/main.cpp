@@ -34,7 +34,7 @@ constexpr const char* kUsage =
     "  --control-stdin     lê comandos de teste da entrada padrão; o fim dela encerra\n"
     "  --clock DATA-HORA, --processing N, --delay MS, --sync103: chaves iniciais\n"
     "Comandos: clock DATA-HORA|off, processing N, delay MS, fault 500|drop [N], fault off,\n"
-    "          reject CÓDIGO|off, sync103 on|off\n";
+    "          reject CÓDIGO|off, deny CÓDIGO|off, sync103 on|off\n";
 
 std::atomic<bool> gStop{false};
 
