@@ -318,5 +318,48 @@ TEST_F(SendCliTest, AnAuthorityDownOrSilentGivesFailureLinesWithinTheTimeOut) {
   }
 }
 
+TEST_F(SendCliTest, AnNFCeIsSentWithItsSecurityCodeAndFailsWithoutOne) {
+  test::FakeAuthority authority;
+  AddressTable(authority);
+  // NFC-e are sent synchronously unless the settings say otherwise.
+  RunResult r = Send({Note({.number = 361, .model = "65", .idCsc = "000001",
+                            .csc = "0123456789ABCDEF0123456789ABCDEF"})});
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> lines = AnswerLines();
+  ASSERT_EQ(lines.size(), 4u) << AnswerText();
+  EXPECT_TRUE(lines[0].starts_with("35" + ThisMonth() + test::TestPki().cnpj + "65001000000361"));
+  EXPECT_EQ(lines[1], "100");
+  const std::string filed = ReadBytes(Filed(lines[0]));
+  EXPECT_NE(filed.find("<qrCode>"), std::string::npos);
+  EXPECT_EQ(test::SchemaErrors(filed, test::SchemasDir() / "PL_009_V4" / "procNFe_v4.00.xsd"),
+            std::vector<std::string>{});
+  EXPECT_EQ(Services(authority), (std::vector<std::string>{"status", "autorizacao"}));
+
+  r = Send({Note({.number = 362, .model = "65"})});
+  EXPECT_EQ(r.status, 0) << r.err;
+  lines = AnswerLines();
+  ASSERT_EQ(lines.size(), 2u) << AnswerText();
+  EXPECT_TRUE(lines[0].starts_with("Erro envio da NF-e: [chNFe:35" + ThisMonth())) << lines[0];
+  // Synchronous: the note's number and the status of an exchange that never happened.
+  EXPECT_EQ(lines[1], "362->0-CSC/IdCSC não informado");
+  EXPECT_EQ(Services(authority).size(), 2u);
+}
+
+TEST_F(SendCliTest, AFailureOutsideTheNoteIsShownWhateverTheSettingsSay) {
+  test::FakeAuthority authority;
+  AddressTable(authority);
+  // A return folder that does not exist: the note is filed, its lines cannot be written.
+  std::string text = text::AnsiToUtf8(ReadBytes(program_ / "VELNOR.INI"));
+  text.replace(text.find("ret/"), 4, "sumiu/");
+  WriteBytes(program_ / "VELNOR.INI", text::Utf8ToAnsi(text + "[Mensagens]\r\nMostraErros=F\r\n"));
+  const RunResult r = Send({Note({.number = 371})});
+  EXPECT_NE(r.err.find("Ocorreu um erro: Não foi possível"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("Erro na chamada do WS"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(work_ / "sumiu"));
+  const std::vector<std::string> journal = Journal();
+  ASSERT_EQ(journal.size(), 1u);
+  EXPECT_EQ(journal[0], "Transmissão Iniciada...");
+}
+
 }  // namespace
 }  // namespace velnor

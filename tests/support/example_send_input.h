@@ -39,6 +39,8 @@ struct ExampleNote {
   int number = 0;           // 0 keeps the example's
   std::string form = "1";   // emission form: "1" send, "2" offline contingency
   std::string model{};      // empty keeps "55"
+  std::string idCsc{};      // NFC-e security code and its identifier, blank when empty
+  std::string csc{};
 };
 
 // The example's note block with today's date and `cnpj` as the issuer.
@@ -60,7 +62,11 @@ inline SendLines ExampleBlock(const ExampleNote& note, const std::string& cnpj) 
     if (seen != note.block || line.starts_with("99")) continue;
     for (std::size_t at; (at = line.find("15/03/2024")) != std::string::npos;)
       line.replace(at, 10, BrasiliaToday());
-    if (line.starts_with("01")) PutField(line, 3, cnpj);
+    if (line.starts_with("01")) {
+      PutField(line, 3, cnpj);
+      PutField(line, 439, note.idCsc + std::string(6 - note.idCsc.size(), ' '));
+      PutField(line, 445, note.csc + std::string(36 - note.csc.size(), ' '));
+    }
     if (line.starts_with("02")) {
       if (note.number > 0) {
         const std::string digits = std::to_string(note.number);
