@@ -4,6 +4,7 @@
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -36,10 +37,23 @@ void AddCertificatesOfFile(X509_STORE* store, const std::filesystem::path& file)
   ERR_clear_error();
 }
 
+// The system's certificates: a bundle named by SSL_CERT_FILE is read whole; the
+// hashed folder is looked up by subject when a chain is built, so a run reads
+// only the certificates it needs rather than parsing the whole system bundle.
+void AddSystemCertificates(X509_STORE* store) {
+  if (const char* file = std::getenv(X509_get_default_cert_file_env()); file && *file)
+    X509_STORE_load_file(store, file);
+  if (X509_LOOKUP* lookup = X509_STORE_add_lookup(store, X509_LOOKUP_hash_dir())) {
+    const char* dir = std::getenv(X509_get_default_cert_dir_env());
+    X509_LOOKUP_add_dir(lookup, dir && *dir ? dir : X509_get_default_cert_dir(), X509_FILETYPE_PEM);
+  }
+  ERR_clear_error();
+}
+
 X509StorePtr BuildStore(const std::string& folder) {
   X509StorePtr store(X509_STORE_new());
   if (!store) return store;
-  X509_STORE_set_default_paths(store.get());
+  AddSystemCertificates(store.get());
   std::error_code error;
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     std::error_code kind;
