@@ -33,10 +33,7 @@ constexpr const char* kAuthorised = "Autorizado o uso da NF-e";
 class SendCliTest : public ::testing::Test, public test::ProgramRunner {
  protected:
   SendCliTest() {
-    std::filesystem::create_directory_symlink(
-        std::filesystem::path(VELNOR_EXECUTABLE).parent_path() / "Schemas", program_ / "Schemas");
-    std::filesystem::create_directory(program_ / "ICP-Brasil");
-    std::filesystem::copy_file(test::TestPki().ca_cert, program_ / "ICP-Brasil" / "raiz.pem");
+    InstallSchemasAndTestCa();
     std::filesystem::create_directory(work_ / "ret");
     WriteBytes(Answer(), text::Utf8ToAnsi(kOldAnswer));
     Settings({});
@@ -125,13 +122,16 @@ TEST_F(SendCliTest, OneNoteAuthorisedSynchronouslyOrByReceiptIsFiledAndReported)
   AddressTable(authority);
   struct Case {
     bool synchronous;
+    bool answered103;  // a synchronous send the authority keeps for later
     int number;
     std::vector<std::string> services;
   };
-  for (const Case& c : {Case{true, 301, {"status", "autorizacao"}},
-                        Case{false, 302, {"status", "autorizacao", "retautorizacao"}}}) {
+  for (const Case& c : {Case{true, false, 301, {"status", "autorizacao"}},
+                        Case{false, false, 302, {"status", "autorizacao", "retautorizacao"}},
+                        Case{true, true, 303, {"status", "autorizacao", "retautorizacao"}}}) {
     SCOPED_TRACE(c.number);
     Settings({std::string("Modo Sincrono NF-e=") + (c.synchronous ? "1" : "0")});
+    authority.Control(c.answered103 ? "sync103 on" : "sync103 off");
     WriteBytes(Answer(), kOldAnswer);
     std::filesystem::remove(program_ / "retorno.txt");
     const std::size_t before = authority.Records().size();
@@ -169,7 +169,7 @@ TEST_F(SendCliTest, OneNoteAuthorisedSynchronouslyOrByReceiptIsFiledAndReported)
 TEST_F(SendCliTest, OfflineContingencyIsFiledWithoutReachingTheAuthority) {
   test::FakeAuthority authority;
   AddressTable(authority);
-  const RunResult r = Send({Note({.number = 303, .form = "2"})});
+  const RunResult r = Send({Note({.number = 304, .form = "2"})});
   EXPECT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> lines = AnswerLines();
   ASSERT_EQ(lines.size(), 4u) << AnswerText();
