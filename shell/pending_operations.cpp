@@ -18,8 +18,6 @@ void EndPendingOperation(std::string_view operation) {
 
 }  // namespace
 
-// The staged notes are not assembled nor sent yet.
-void TFrmPrincipal::SendStagedNotes() { EndPendingOperation("envio de notas"); }
 void TFrmPrincipal::QueryDocumentSituation() { EndPendingOperation("consulta de nota"); }
 void TFrmPrincipal::PrintDocuments() { EndPendingOperation("impressão"); }
 void TFrmPrincipal::CancelDocument() { EndPendingOperation("cancelamento"); }
