@@ -20,20 +20,11 @@ void EndPendingOperation(std::string_view operation) {
 
 // The staged notes are not assembled nor sent yet.
 void TFrmPrincipal::SendStagedNotes() { EndPendingOperation("envio de notas"); }
-void TFrmPrincipal::QueryDocumentSituation() { EndPendingOperation("consulta de nota"); }
 void TFrmPrincipal::PrintDocuments() { EndPendingOperation("impressão"); }
-void TFrmPrincipal::CancelDocument() { EndPendingOperation("cancelamento"); }
-void TFrmPrincipal::VoidNumberRange() { EndPendingOperation("inutilização de numeração"); }
-void TFrmPrincipal::SendCorrectionLetter() { EndPendingOperation("carta de correção"); }
 void TFrmPrincipal::ReprintCorrectionLetter() {
   EndPendingOperation("reimpressão da carta de correção");
 }
-void TFrmPrincipal::QueryPostalCode() { EndPendingOperation("consulta de CEP"); }
-void TFrmPrincipal::QueryStreet() { EndPendingOperation("consulta de logradouro"); }
 void TFrmPrincipal::ShowPurchaseNotesForm() { EndPendingOperation("notas de compra"); }
-void TFrmPrincipal::SendRecipientManifestations() {
-  EndPendingOperation("manifestação do destinatário");
-}
 
 // The settings screen: it ends the run when closed.
 void TFrmPrincipal::ShowSettingsScreen() { EndPendingOperation("tela de configurações"); }
