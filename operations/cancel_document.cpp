@@ -11,7 +11,6 @@
 #include "operations/operation_input.h"
 #include "operations/return_file.h"
 #include "platform/clock.h"
-#include "platform/text/windows1252.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
 #include "shell/prompt_dialogs.h"
@@ -52,7 +51,7 @@ void TFrmPrincipal::CancelDocument() {
     const std::string key = ReadCancelAccessKey(line);
     const std::string protocol = ReadCancelProtocol(line);
     mUF = ReadCancelUf(line);
-    const std::string justification = text::AnsiToUtf8(ReadCancelJustification(line));
+    const std::string justification = ReadCancelJustification(line);
     mCNPJEmit = ReadCancelIssuerCnpj(line);
     AppendToJournal("Transmissão Iniciada...");
 

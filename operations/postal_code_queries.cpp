@@ -9,7 +9,6 @@
 #include "fiscal/lookups/kesp_cep.h"
 #include "operations/operation_input.h"
 #include "operations/return_file.h"
-#include "platform/text/windows1252.h"
 #include "shell/frm_principal.h"
 #include "shell/txt/field_rules.h"
 
@@ -68,7 +67,7 @@ void TFrmPrincipal::QueryPostalCode() {
     std::string cep;
     for (const std::string& line : lines)
       if (line.starts_with("01CEP")) cep = LineField(line, 6, 8);
-    lookup.BuscarPorCEP(text::AnsiToUtf8(cep));
+    lookup.BuscarPorCEP(cep);
   });
 }
 
@@ -79,7 +78,7 @@ void TFrmPrincipal::QueryStreet() {
                     for (const std::string& line : lines)
                       for (std::size_t i = 0; i < kStreetFields.size(); ++i)
                         if (line.starts_with(kStreetFields[i].prefix))
-                          values[i] = text::AnsiToUtf8(LineField(line, 13, kStreetFields[i].length));
+                          values[i] = LineField(line, 13, kStreetFields[i].length);
                     lookup.BuscarPorLogradouro(values[0], values[1], values[2], values[3], values[4]);
                   });
 }

@@ -11,7 +11,6 @@
 #include "operations/return_file.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/text/windows1252.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
 #include "shell/settings_file.h"

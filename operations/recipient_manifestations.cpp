@@ -9,7 +9,6 @@
 #include "operations/operation_input.h"
 #include "operations/return_file.h"
 #include "platform/clock.h"
-#include "platform/text/windows1252.h"
 #include "shell/frm_principal.h"
 #include "shell/txt/field_rules.h"
 
@@ -46,7 +45,7 @@ void TFrmPrincipal::SendRecipientManifestations() {
       evento.chNFe = LineField(line, 17, 44);
       evento.SetcOrgao(IntegerOf(LineField(line, 61, 2)));
       evento.tpEvento = KindOf(LineField(line, 63, 1));
-      evento.detEvento.xJust = text::AnsiToUtf8(LineField(line, 64, 100));
+      evento.detEvento.xJust = LineField(line, 64, 100);
       evento.dhEvento = Now();
     }
     const std::int64_t batch = BatchNumberFromClock("yymmddhhnn");

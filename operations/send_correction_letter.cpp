@@ -12,7 +12,6 @@
 #include "platform/clock.h"
 #include "platform/datetime.h"
 #include "platform/errors.h"
-#include "platform/text/windows1252.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
 #include "shell/txt/field_rules.h"
@@ -64,7 +63,7 @@ void TFrmPrincipal::SendCorrectionLetter() {
   const std::string date = ReadCorrectionDate(record);
   mCNPJEmit = ReadCorrectionIssuerCnpj(record);
   mTpImpressao = ReadCorrectionPrintMode(record);
-  const std::string correction = text::AnsiToUtf8(ReadCorrectionText(lines[1]));
+  const std::string correction = ReadCorrectionText(lines[1]);
   mRegistro = LineField(lines[2], 1, 2);
 
   int sequence = 0;

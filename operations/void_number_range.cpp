@@ -10,7 +10,7 @@
 #include "operations/operation_input.h"
 #include "operations/return_file.h"
 #include "platform/datetime.h"
-#include "platform/text/windows1252.h"
+#include "platform/text/string_basics.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
 #include "shell/prompt_dialogs.h"
@@ -59,7 +59,7 @@ void TFrmPrincipal::VoidNumberRange() {
     series = ReadVoidingSeries(line);
     first = ReadVoidingFirstNumber(line);
     last = ReadVoidingLastNumber(line);
-    justification = text::AnsiToUtf8(ReadVoidingJustification(line));
+    justification = ReadVoidingJustification(line);
     AppendToJournal("Transmissão Iniciada...");
     ConfiguraKESP();
   } catch (const std::exception& e) {

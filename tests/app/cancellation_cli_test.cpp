@@ -96,7 +96,7 @@ TEST_F(CancellationCliTest, FailuresAndRefusals) {
     if (c.journal.size() == 3) c.journal[1] = c.answer;
     EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())), c.answer);
     EXPECT_EQ(Journal(), c.journal);
-    EXPECT_NE(text::AnsiToUtf8(r.err).find(c.box), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.box), std::string::npos) << r.err;
     EXPECT_EQ(ReadBytes(work_ / "entrada.txt"), input);
     EXPECT_EQ(Archived(), std::vector<std::string>{});
     if (c.control != nullptr) authority_->Control("fault off");

@@ -80,7 +80,7 @@ TEST_F(QuerySituationCliTest, UnknownNoteIsReportedAndNothingIsFiled) {
   ASSERT_EQ(r.status, 0);
   const std::string answer = text::AnsiToUtf8(ReadBytes(Answer()));
   EXPECT_TRUE(answer.starts_with(key_ + "\r\n217\r\n\r\nRejeição: ")) << answer;
-  EXPECT_NE(text::AnsiToUtf8(r.err).find("Erro na chamada do WS (consulta recibo)..."), std::string::npos);
+  EXPECT_NE(r.err.find("Erro na chamada do WS (consulta recibo)..."), std::string::npos);
   EXPECT_EQ(Archived(), std::vector<std::string>{});
   // The working copy stays for a later query.
   EXPECT_EQ(ReadBytes(WorkingCopy()), test::SignedNote(fields_));
