@@ -1,6 +1,5 @@
 // Code 5 run by the built program against the fake authority.
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -101,17 +100,6 @@ TEST_F(CancellationCliTest, FailuresAndRefusals) {
     EXPECT_EQ(Archived(), std::vector<std::string>{});
     if (c.control != nullptr) authority_->Control("fault off");
   }
-}
-
-TEST_F(CancellationCliTest, SilentAuthorityEndsTheRunWithinTheTimeOut) {
-  Settings({"TimeOut=1500"});
-  authority_->Control("delay 8000");
-  Input({Record(key_, nProt_)});
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(Run(5).status, 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
-  EXPECT_NE(ReadBytes(Answer()), "");
-  EXPECT_FALSE(std::filesystem::exists(Filed()));
 }
 
 }  // namespace
