@@ -40,12 +40,7 @@ void TFrmPrincipal::CancelDocument() {
     Application().Terminate();
     return;
   }
-  mRegistro = LineField(line, 1, 2);
-  if (mRegistro != "15") {
-    ShowInformation(kFirstRecordMessage);
-    Application().Terminate();
-    return;
-  }
+  if (!CheckFirstRecord(*this, line, "15", kFirstRecordMessage)) return;
 
   try {
     const std::string key = ReadCancelAccessKey(line);

@@ -12,8 +12,10 @@
 #include "platform/files.h"
 #include "platform/number_format.h"
 #include "platform/program_folder.h"
+#include "shell/application.h"
 #include "shell/frm_principal.h"
 #include "shell/settings_file.h"
+#include "shell/txt/field_rules.h"
 
 namespace velnor {
 
@@ -64,6 +66,18 @@ void RequireWholeAccessKey(std::string_view key) {
 
 std::int64_t BatchNumberFromClock(std::string_view format) {
   return std::stoll(FormatDateTime(format, Now()));
+}
+
+bool CheckFirstRecord(TFrmPrincipal& form, std::string_view line, std::string_view record,
+                      std::string_view message, bool errorBox) {
+  form.mRegistro = LineField(line, 1, 2);
+  if (form.mRegistro == record) return true;
+  if (errorBox)
+    ShowError(message);
+  else
+    ShowInformation(message);
+  Application().Terminate();
+  return false;
 }
 
 int IntegerOf(std::string_view text) {

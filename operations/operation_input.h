@@ -37,6 +37,13 @@ void RequireWholeAccessKey(std::string_view key);
 // The clock read through `format` ("mmddhhnn", "yymmddhhnn") as a number.
 std::int64_t BatchNumberFromClock(std::string_view format);
 
+// Sets the form's mRegistro from characters 1-2 of the first line. When they
+// are not `record`: `message` in an information box (an error box with
+// `errorBox`) whatever "MostraErros" says, the end asked for, and false;
+// nothing is written.
+bool CheckFirstRecord(TFrmPrincipal& form, std::string_view line, std::string_view record,
+                      std::string_view message, bool errorBox = false);
+
 // The text as an integer; EConvertError "'<text>' não é um valor inteiro válido".
 int IntegerOf(std::string_view text);
 

@@ -61,12 +61,7 @@ void TFrmPrincipal::QueryDocumentSituation() {
     EndOperation(*this);
     return;
   }
-  mRegistro = LineField(line, 1, 2);
-  if (mRegistro != "13") {
-    ShowInformation(kFirstRecordMessage);
-    Application().Terminate();
-    return;
-  }
+  if (!CheckFirstRecord(*this, line, "13", kFirstRecordMessage)) return;
   DeleteReturnFile(*this);
 
   const std::string key = ReadQueryAccessKey(line);

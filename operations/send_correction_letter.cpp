@@ -50,12 +50,7 @@ void TFrmPrincipal::SendCorrectionLetter() {
     return;
   }
   lines.resize(std::max<std::size_t>(lines.size(), 3));
-  mRegistro = LineField(lines[0], 1, 2);
-  if (mRegistro != "40") {
-    ShowError(kFirstRecordMessage);
-    Application().Terminate();
-    return;
-  }
+  if (!CheckFirstRecord(*this, lines[0], "40", kFirstRecordMessage, true)) return;
   const std::string& record = lines[0];
   mUF = ReadCorrectionUf(record);
   const std::string key = ReadCorrectionAccessKey(record);

@@ -43,12 +43,7 @@ void TFrmPrincipal::VoidNumberRange() {
     AnswerUnexpectedError(*this, e.what());
     return;
   }
-  mRegistro = LineField(line, 1, 2);
-  if (mRegistro != "16") {
-    ShowInformation(kFirstRecordMessage);
-    Application().Terminate();
-    return;
-  }
+  if (!CheckFirstRecord(*this, line, "16", kFirstRecordMessage)) return;
 
   std::string year, model, series, first, last, justification;
   try {
