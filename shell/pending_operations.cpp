@@ -18,18 +18,9 @@ void EndPendingOperation(std::string_view operation) {
 
 }  // namespace
 
-void TFrmPrincipal::QueryDocumentSituation() { EndPendingOperation("consulta de nota"); }
 void TFrmPrincipal::PrintDocuments() { EndPendingOperation("impressão"); }
-void TFrmPrincipal::CancelDocument() { EndPendingOperation("cancelamento"); }
-void TFrmPrincipal::VoidNumberRange() { EndPendingOperation("inutilização de numeração"); }
-void TFrmPrincipal::SendCorrectionLetter() { EndPendingOperation("carta de correção"); }
 void TFrmPrincipal::ReprintCorrectionLetter() {
   EndPendingOperation("reimpressão da carta de correção");
-}
-void TFrmPrincipal::QueryPostalCode() { EndPendingOperation("consulta de CEP"); }
-void TFrmPrincipal::QueryStreet() { EndPendingOperation("consulta de logradouro"); }
-void TFrmPrincipal::SendRecipientManifestations() {
-  EndPendingOperation("manifestação do destinatário");
 }
 
 }  // namespace velnor
