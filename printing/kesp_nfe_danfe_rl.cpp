@@ -1,5 +1,7 @@
 #include "printing/kesp_nfe_danfe_rl.h"
 
+#include "printing/danfe_rl_layouts.h"
+
 #include <sstream>
 
 #include "fiscal/validators/text_utils.h"
@@ -24,7 +26,7 @@ std::string TFonte::FamilyName(TNomeFonte nome) {
 }
 
 TDANFeRLLayouts& DANFeRLLayouts() {
-  static TDANFeRLLayouts layouts;
+  static TDANFeRLLayouts layouts = LayoutsDoDANFe();
   return layouts;
 }
 
