@@ -77,7 +77,9 @@ Control Picture(std::string name, double left, double top, double width, double 
 }
 
 Control Barcode(std::string name, double left, double top, double width, double height) {
-  return Base(ControlKind::Barcode128, std::move(name), left, top, width, height);
+  Control c = Base(ControlKind::Barcode128, std::move(name), left, top, width, height);
+  c.quietZone = 8;
+  return c;
 }
 
 Band MakeBand(std::string name, BandType type, double height, std::vector<Control> controls) {

@@ -112,6 +112,7 @@ std::vector<Control> DesenhoEmitente() {
   c.push_back(Label("rllDadosVariaveis1c", 432, 102, 305, 11, "ou no site da Sefaz Autorizadora", {9, false, kCenter}));
   c.push_back(Label("rllXmotivo", 435, 14, 300, 22, "", {19, true, kCenter}));
   c.push_back(danfe::Barcode("rlbCodigoBarrasFS", 512, 81, 144, 33));
+  c.back().quietZone = 3;
   // Nature of operation, protocol, registrations.
   c.push_back(Box("RLDraw6", 0, 117, 740, 61));
   c.push_back(HLine("RLDraw8", 0, 147, 740));

@@ -178,7 +178,8 @@ void PaintControl(QPainter& p, const Control& c, QPointF origin, const PreparedP
       for (const Control& child : c.children) PaintControl(p, child, r.topLeft(), page, dpi);
       break;
     case ControlKind::Barcode128:
-      if (!c.text.empty()) PaintModules(p, EncodeCode128(c.text), r, false);
+      if (!c.text.empty())
+        PaintModules(p, EncodeCode128(c.text), r.adjusted(c.quietZone, 0, -c.quietZone, 0), false);
       break;
     case ControlKind::QRCode:
       if (!c.text.empty()) PaintModules(p, EncodeQRCodeZint(c.text), r, true);

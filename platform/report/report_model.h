@@ -91,6 +91,8 @@ struct Control {
   ImageFit fit = ImageFit::Stretch;
   // System information.
   SystemInfoKind info = SystemInfoKind::PageNumber;
+  // Bar codes: blank kept inside the box left and right of the bars.
+  double quietZone = 0;
   // Panels and holders.
   std::vector<Control> children;
   // Labels and memos: degrees counter-clockwise (90 reads upwards); the text
