@@ -1,6 +1,7 @@
 #include "printing/danfe_rl_layouts.h"
 
 #include "printing/danfe_rl_retrato.h"
+#include "printing/danfe_rl_simplificado.h"
 
 namespace velnor {
 
@@ -16,6 +17,7 @@ TfrlDANFeRL::TFormClass FormClass() {
 TDANFeRLLayouts LayoutsDoDANFe() {
   TDANFeRLLayouts layouts;
   layouts.Retrato = FormClass<TfrlDANFeRLRetrato>();
+  layouts.Simplificado = FormClass<TfrlDANFeRLSimplificado>();
   return layouts;
 }
 
