@@ -91,6 +91,26 @@ Band MakeBand(std::string name, BandType type, double height, std::vector<Contro
   return b;
 }
 
+Control Caption(std::string name, double x, double y, std::string text, double width) {
+  return Label(std::move(name), x, y, width > 0 ? width : 160, 8, std::move(text), {7, false, Alignment::Left, 10});
+}
+
+Control Title(std::string name, double x, double y, std::string text) {
+  return Label(std::move(name), x, y, 400, 10, std::move(text), {8, true, Alignment::Left, 30});
+}
+
+void AddRow(std::vector<Control>& c, double rowTop, double h, const std::vector<Cell>& cells,
+            const std::string& linePrefix, const TextStyle& valueStyle) {
+  int n = 0;
+  for (const Cell& cell : cells) {
+    if (n++ > 0) c.push_back(VLine(linePrefix + std::to_string(n - 1), cell.x, rowTop, h + 1));
+    c.push_back(Caption(cell.caption, cell.x + 3, rowTop + 1, cell.text, cell.width - 4));
+    TextStyle style = valueStyle;
+    style.align = cell.align;
+    c.push_back(Label(cell.value, cell.x + 3, rowTop + h - 14, cell.width - 6, 14, "", style));
+  }
+}
+
 double MemoTextHeight(const Control& memo) {
   const auto lines = WrapText(memo.font, QString::fromStdString(memo.text), memo.width, memo.wordWrap);
   return static_cast<double>(lines.size()) * LineHeight(memo.font);

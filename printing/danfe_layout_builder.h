@@ -39,6 +39,25 @@ report::Control Barcode(std::string name, double left, double top, double width,
 report::Band MakeBand(std::string name, report::BandType type, double height,
                       std::vector<report::Control> controls = {});
 
+// Tag 10: cell caption (Arial 7 px); Tag 30: box title (bold Arial 8 px).
+report::Control Caption(std::string name, double x, double y, std::string text, double width = 0);
+report::Control Title(std::string name, double x, double y, std::string text);
+
+// One cell of a box row: caption and value names, caption text, left and width.
+struct Cell {
+  std::string caption;
+  std::string text;
+  std::string value;
+  double x;
+  double width;
+  report::Alignment align;
+};
+// The cells of one row of `h` pixels starting at `rowTop`: a vertical line
+// (named prefix + 1, 2, ...) left of every cell after the first, captions 1 px
+// below the top and values on the bottom line in `valueStyle`.
+void AddRow(std::vector<report::Control>& controls, double rowTop, double h, const std::vector<Cell>& cells,
+            const std::string& linePrefix, const TextStyle& valueStyle);
+
 // Height in design pixels of the lines a memo shows with its font and width.
 double MemoTextHeight(const report::Control& memo);
 

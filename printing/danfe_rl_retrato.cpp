@@ -46,13 +46,17 @@ void TfrlDANFeRLRetrato::Preparar() {
   RLNFe.SetBeforePrint("RLBandInfAd", [this](Band& band, bool& print) { RLBandInfAdBeforePrint(band, print); });
 }
 
-void TfrlDANFeRLRetrato::RLNFeBeforePrint() {
+void TfrlDANFeRLRetrato::RestaurarDesenho() {
   // Every pass starts from the design, so that each gives the same pages.
   if (!FDesenho)
     FDesenho = RLNFe.Layout();
   else
     RLNFe.Layout() = *FDesenho;
   if (FRecebemoDe.empty()) FRecebemoDe = C("rllRecebemosDe").text;
+}
+
+void TfrlDANFeRLRetrato::RLNFeBeforePrint() {
+  RestaurarDesenho();
 
   TDFeReportFortes::AjustarMargem(RLNFe, *fpDANFe);
   B("rlbCanceladaDenegada").visible = false;

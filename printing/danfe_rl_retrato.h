@@ -17,7 +17,7 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
 
   // The preparation, the report title and the logo on top; run by the engine
   // at the start of every pass.
-  void RLNFeBeforePrint();
+  virtual void RLNFeBeforePrint();
 
   int FNumItem = 0;
   std::string FRecebemoDe;
@@ -25,43 +25,44 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
  protected:
   void Preparar() override;
 
- private:
   report::Control& C(std::string_view name) { return RLNFe.ControlNamed(name); }
   report::Band& B(std::string_view name);
+  // Restores the design at the start of a pass (the first pass keeps it).
+  void RestaurarDesenho();
 
   // Preparation steps, in their order.
-  void AjustarAlturaItens();
-  void CarregarLogoEMarcaDagua();
-  void ResumoCanhoto();
-  void LinhasRodape();
-  void MarcasDeSituacao();
-  void CabecalhoColunasItens();
-  void ColunaDesconto();
-  void FormularioContinuo();
-  void LogoExpandida();
-  void AplicarFontes();
-  void AlturaDasLinhas();
-  void DadosAdicionaisAuxiliar();
-  void IdentificacaoEChave();
-  void Emitente();
-  void Destinatario();
-  void Impostos();
-  void ISSQN();
-  void Transporte();
-  void LocaisEntregaRetirada();
-  void FaturaDuplicatasPagamentos();
-  void LegendasCST();
-  void DividirDadosAdicionais();
-  void LayoutCanhoto();
-  void MolduraContinuacao();
-  void DadosAdicionaisExpansiveis();
-  void LogoEmCima();
+  virtual void AjustarAlturaItens();
+  virtual void CarregarLogoEMarcaDagua();
+  virtual void ResumoCanhoto();
+  virtual void LinhasRodape();
+  virtual void MarcasDeSituacao();
+  virtual void CabecalhoColunasItens();
+  virtual void ColunaDesconto();
+  virtual void FormularioContinuo();
+  virtual void LogoExpandida();
+  virtual void AplicarFontes();
+  virtual void AlturaDasLinhas();
+  virtual void DadosAdicionaisAuxiliar();
+  virtual void IdentificacaoEChave();
+  virtual void Emitente();
+  virtual void Destinatario();
+  virtual void Impostos();
+  virtual void ISSQN();
+  virtual void Transporte();
+  virtual void LocaisEntregaRetirada();
+  virtual void FaturaDuplicatasPagamentos();
+  virtual void LegendasCST();
+  virtual void DividirDadosAdicionais();
+  virtual void LayoutCanhoto();
+  virtual void MolduraContinuacao();
+  virtual void DadosAdicionaisExpansiveis();
+  virtual void LogoEmCima();
 
   // Band handlers.
-  void rlbEmitenteBeforePrint(report::Band& band);
-  void rlbDadosAdicionaisBeforePrint(report::Band& band);
-  void rlbItensBeforePrint(report::Band& band, bool& print);
-  void RLBandInfAdBeforePrint(report::Band& band, bool& print);
+  virtual void rlbEmitenteBeforePrint(report::Band& band);
+  virtual void rlbDadosAdicionaisBeforePrint(report::Band& band);
+  virtual void rlbItensBeforePrint(report::Band& band, bool& print);
+  virtual void RLBandInfAdBeforePrint(report::Band& band, bool& print);
 
   std::optional<report::ReportLayout> FDesenho;
   // Height of an item row before its texts grow it.

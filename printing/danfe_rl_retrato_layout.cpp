@@ -7,7 +7,11 @@
 namespace velnor {
 
 using namespace report;
+using danfe::AddRow;
 using danfe::Box;
+using danfe::Caption;
+using danfe::Cell;
+using danfe::Title;
 using danfe::HLine;
 using danfe::Label;
 using danfe::MakeBand;
@@ -22,13 +26,6 @@ constexpr Alignment kLeft = Alignment::Left;
 constexpr Alignment kCenter = Alignment::Center;
 constexpr Alignment kRight = Alignment::Right;
 
-// Tag 10: cell caption; Tag 30: box title; Tag 703: cell value.
-Control Caption(std::string name, double x, double y, std::string text, double width = 0) {
-  return Label(std::move(name), x, y, width > 0 ? width : 160, 8, std::move(text), {7, false, kLeft, 10});
-}
-Control Title(std::string name, double x, double y, std::string text) {
-  return Label(std::move(name), x, y, 400, 10, std::move(text), {8, true, kLeft, 30});
-}
 Control Value(std::string name, double x, double y, double width, Alignment align = kLeft) {
   return Label(std::move(name), x, y, width, 14, "", {11, true, align, 703});
 }
@@ -134,25 +131,7 @@ std::vector<Control> DesenhoEmitente() {
   return c;
 }
 
-// A box of three rows with the cells of the recipient or of a place.
-struct Cell {
-  const char* caption;
-  const char* text;
-  const char* value;
-  double x;
-  double width;
-  Alignment align;
-};
-
-void AddRow(std::vector<Control>& c, double rowTop, double h, const std::vector<Cell>& cells,
-            const std::string& linePrefix) {
-  int n = 0;
-  for (const Cell& cell : cells) {
-    if (cell.x > 0) c.push_back(VLine(linePrefix + std::to_string(++n), cell.x, rowTop, h + 1));
-    c.push_back(Caption(cell.caption, cell.x + 3, rowTop + 1, cell.text, cell.width - 4));
-    c.push_back(Value(cell.value, cell.x + 3, rowTop + h - 14, cell.width - 6, cell.align));
-  }
-}
+constexpr TextStyle kValor{11, true, kLeft, 703};
 
 std::vector<Control> DesenhoDestinatario() {
   std::vector<Control> c;
@@ -165,20 +144,20 @@ std::vector<Control> DesenhoDestinatario() {
          {{"RLLabel32", "NOME / RAZÃO SOCIAL", "rllDestNome", 0, 429, kLeft},
           {"RLLabel33", "CNPJ / CPF", "rllDestCNPJ", 429, 207, kCenter},
           {"RLLabel34", "DATA DA EMISSÃO", "rllEmissao", 636, 104, kCenter}},
-         "RLDrawDest1_");
+         "RLDrawDest1_", kValor);
   AddRow(c, 42, 30,
          {{"RLLabel35", "ENDEREÇO", "rllDestEndereco", 0, 330, kLeft},
           {"RLLabel36", "BAIRRO / DISTRITO", "rllDestBairro", 330, 190, kLeft},
           {"RLLabel37", "CEP", "rllDestCEP", 520, 116, kCenter},
           {"RLLabel38", "DATA SAÍDA / ENTRADA", "rllSaida", 636, 104, kCenter}},
-         "RLDrawDest2_");
+         "RLDrawDest2_", kValor);
   AddRow(c, 72, 30,
          {{"RLLabel39", "MUNICÍPIO", "rllDestCidade", 0, 250, kLeft},
           {"RLLabel40", "FONE / FAX", "rllDestFone", 250, 150, kLeft},
           {"RLLabel41", "UF", "rllDestUF", 400, 40, kCenter},
           {"RLLabel42", "INSCRIÇÃO ESTADUAL", "rllDestIE", 440, 196, kLeft},
           {"RLLabel43", "HORA DA SAÍDA", "rllHoraSaida", 636, 104, kCenter}},
-         "RLDrawDest3_");
+         "RLDrawDest3_", kValor);
   return c;
 }
 
@@ -202,16 +181,11 @@ std::vector<Control> DesenhoLocal(const std::string& prefix, const char* title, 
   int captions = 0;
   for (std::size_t r = 0; r < rows.size(); ++r) {
     std::vector<Cell> cells = rows[r];
-    std::vector<std::string> names;
-    for (Cell& cell : cells) names.push_back(*cell.value ? name(cell.value) : name(cep.c_str()));
-    std::vector<std::string> captionNames;
-    for (std::size_t i = 0; i < cells.size(); ++i)
-      captionNames.push_back("RLLabel" + prefix + std::to_string(++captions));
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-      cells[i].caption = captionNames[i].c_str();
-      cells[i].value = names[i].c_str();
+    for (Cell& cell : cells) {
+      cell.caption = "RLLabel" + prefix + std::to_string(++captions);
+      cell.value = name(cell.value.empty() ? cep.c_str() : cell.value.c_str());
     }
-    AddRow(c, 11 + 30.0 * r, 30, cells, "RLDraw" + prefix + "V" + std::to_string(r + 1) + "_");
+    AddRow(c, 11 + 30.0 * r, 30, cells, "RLDraw" + prefix + "V" + std::to_string(r + 1) + "_", kValor);
   }
   return c;
 }
@@ -329,13 +303,13 @@ std::vector<Control> DesenhoTransporte() {
           {"RLLabel47", "PLACA DO VEÍCULO", "rllTransPlaca", 480, 80, kLeft},
           {"RLLabel48", "UF", "rllTransUFPlaca", 560, 30, kCenter},
           {"RLLabel49", "CNPJ / CPF", "rllTransCNPJ", 590, 150, kCenter}},
-         "rliTranspR1_");
+         "rliTranspR1_", kValor);
   AddRow(c, 41, 30,
          {{"RLLabel50", "ENDEREÇO", "rllTransEndereco", 0, 400, kLeft},
           {"RLLabel51", "MUNICÍPIO", "rllTransCidade", 400, 160, kLeft},
           {"RLLabel52", "UF", "rllTransUF", 560, 30, kCenter},
           {"RLLabel53", "INSCRIÇÃO ESTADUAL", "rllTransIE", 590, 150, kLeft}},
-         "rliTranspR2_");
+         "rliTranspR2_", kValor);
   AddRow(c, 71, 30,
          {{"RLLabel54", "QUANTIDADE", "rllTransQTDE", 0, 80, kRight},
           {"RLLabel55", "ESPÉCIE", "rllTransEspecie", 80, 120, kLeft},
@@ -343,7 +317,7 @@ std::vector<Control> DesenhoTransporte() {
           {"RLLabel57", "NUMERAÇÃO", "rllTransNumeracao", 330, 130, kLeft},
           {"RLLabel58", "PESO BRUTO", "rllTransPesoBruto", 460, 140, kRight},
           {"RLLabel59", "PESO LÍQUIDO", "rllTransPesoLiq", 600, 140, kRight}},
-         "rliTranspR3_");
+         "rliTranspR3_", kValor);
   return c;
 }
 
@@ -474,7 +448,7 @@ std::vector<Control> DesenhoISSQNBand() {
           {"RLLabel62", "VALOR TOTAL DOS SERVIÇOS", "rllISSQNValorServicos", 185, 185, kRight},
           {"RLLabel63", "BASE DE CÁLCULO DO ISSQN", "rllISSQNBaseCalculo", 370, 185, kRight},
           {"RLLabel64", "VALOR DO ISSQN", "rllISSQNValorISSQN", 555, 185, kRight}},
-         "RLDrawISSQN");
+         "RLDrawISSQN", kValor);
   return c;
 }
 

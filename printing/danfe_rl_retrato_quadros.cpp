@@ -112,7 +112,10 @@ void TfrlDANFeRLRetrato::IdentificacaoEChave() {
   C("rllAvisoContingencia").text = "DANFE em Contingência - Impresso em decorrência de problemas técnicos";
   Control& portal1 = C("rllDadosVariaveis1a");
   Control& portal2 = C("rllDadosVariaveis1b");
-  Control& portal3 = C("rllDadosVariaveis1c");
+  // The landscape has no third portal line.
+  Control sem;
+  Control* terceira = RLNFe.FindControl("rllDadosVariaveis1c");
+  Control& portal3 = terceira != nullptr ? *terceira : sem;
   portal1.visible = portal2.visible = portal3.visible = false;
   const TProcNFe& prot = nfe.procNFe;
   const std::string protocoloDoc =

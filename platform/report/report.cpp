@@ -120,6 +120,8 @@ class PageBuilder {
     pages_.emplace_back();
     pages_.back().width = width_;
     report_.pageNumber_ = static_cast<int>(pages_.size());
+    // A handler of the page before may have moved the left margin.
+    left_ = MmToPixels(layout_.page.marginLeftMm);
     y_ = top_;
     hasBody_ = false;
     for (Band& band : layout_.bands) {
