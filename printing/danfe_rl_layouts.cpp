@@ -1,5 +1,6 @@
 #include "printing/danfe_rl_layouts.h"
 
+#include "printing/danfe_rl_paisagem.h"
 #include "printing/danfe_rl_retrato.h"
 #include "printing/danfe_rl_simplificado.h"
 
@@ -17,6 +18,7 @@ TfrlDANFeRL::TFormClass FormClass() {
 TDANFeRLLayouts LayoutsDoDANFe() {
   TDANFeRLLayouts layouts;
   layouts.Retrato = FormClass<TfrlDANFeRLRetrato>();
+  layouts.Paisagem = FormClass<TfrlDANFeRLPaisagem>();
   layouts.Simplificado = FormClass<TfrlDANFeRLSimplificado>();
   return layouts;
 }

@@ -51,6 +51,8 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
   virtual void Transporte();
   virtual void LocaisEntregaRetirada();
   virtual void FaturaDuplicatasPagamentos();
+  // The invoice row alone.
+  void FaturaReal();
   virtual void LegendasCST();
   virtual void DividirDadosAdicionais();
   virtual void LayoutCanhoto();
@@ -65,6 +67,10 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
   virtual void RLBandInfAdBeforePrint(report::Band& band, bool& print);
 
   std::optional<report::ReportLayout> FDesenho;
+  // Names and texts the landscape words otherwise.
+  std::string FBandaRetirada = "rlbRetirada";
+  std::string FBandaEntrega = "rlbEntrega";
+  std::string FSeparadorCEP = " - CEP:";
   // Height of an item row before its texts grow it.
   double FAlturaItem = 12;
 };

@@ -173,7 +173,7 @@ void TfrlDANFeRLRetrato::Emitente() {
   const TenderEmit& e = emitente.EnderEmit;
   std::string linha = danfe::StreetAndNumber(text::Trim(e.xLgr), e.nro) + " ";
   if (!text::Trim(e.xCpl).empty()) linha += text::Trim(e.xCpl);
-  linha += " - " + text::Trim(e.xBairro) + " - CEP:" + FormatCEPFromInteger(e.CEP) + " - " + e.xMun + " - " + e.UF;
+  linha += " - " + text::Trim(e.xBairro) + FSeparadorCEP + FormatCEPFromInteger(e.CEP) + " - " + e.xMun + " - " + e.UF;
   std::string texto = linha + "\n" + "TEL: " + FormatPhone(e.fone);
   if (!fpDANFe->Site().empty()) texto += "\n" + fpDANFe->Site();
   if (!fpDANFe->Email().empty()) texto += "\n" + fpDANFe->Email();
@@ -196,7 +196,8 @@ void TfrlDANFeRLRetrato::Destinatario() {
 }
 
 void TfrlDANFeRLRetrato::LocaisEntregaRetirada() {
-  auto preencher = [this](const TPlaceFields& local, const char* banda, const std::string& p, const char* cep) {
+  auto preencher = [this](const TPlaceFields& local, const std::string& banda, const std::string& p,
+                          const char* cep) {
     B(banda).visible = !local.xLgr.empty();
     C("RLLquadro" + p + "Nome").text = local.xNome;
     C("RLLquadro" + p + "Documento").text = FormatCNPJOrCPF(local.CNPJCPF);
@@ -209,8 +210,8 @@ void TfrlDANFeRLRetrato::LocaisEntregaRetirada() {
     C("RLLquadro" + p + "UF").text = local.UF;
     C("RLLquadro" + p + "Telefone").text = FormatPhone(local.fone);
   };
-  preencher(fpNFe->Entrega, "rlbEntrega", "Entrega", "Cep");
-  preencher(fpNFe->Retirada, "rlbRetirada", "Retirada", "CEP");
+  preencher(fpNFe->Entrega, FBandaEntrega, "Entrega", "Cep");
+  preencher(fpNFe->Retirada, FBandaRetirada, "Retirada", "CEP");
 }
 
 void TfrlDANFeRLRetrato::Impostos() {
@@ -323,10 +324,9 @@ void TfrlDANFeRLRetrato::Transporte() {
   }
 }
 
-void TfrlDANFeRLRetrato::FaturaDuplicatasPagamentos() {
+void TfrlDANFeRLRetrato::FaturaReal() {
   const TNFe& nfe = *fpNFe;
   const TFat& fat = nfe.Cobr.Fat;
-  // Invoice row.
   Band& real = B("rlbFaturaReal");
   real.visible = fpDANFe->ExibeCampoFatura;
   const bool comFatura = !fat.nFat.empty() && fpDANFe->ExibeCampoFatura;
@@ -356,6 +356,11 @@ void TfrlDANFeRLRetrato::FaturaDuplicatasPagamentos() {
   } else {
     for (int i = 0; i < 4; ++i) C(legendas[i]).text = C(valores[i]).text = "";
   }
+}
+
+void TfrlDANFeRLRetrato::FaturaDuplicatasPagamentos() {
+  const TNFe& nfe = *fpNFe;
+  FaturaReal();
   // Grids: the frame and the band follow the rows filled.
   auto grade = [this](Band& band, const std::string& moldura, int preenchidas) {
     const int linhas = preenchidas / 4 + (preenchidas % 4 != 0 ? 1 : 0);
