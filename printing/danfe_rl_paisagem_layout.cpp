@@ -66,8 +66,9 @@ std::vector<Control> DesenhoEmitente() {
   last.info = SystemInfoKind::LastPageNumber;
   c.push_back(last);
   c.push_back(Box("rliChave", 636, 0, 361, 105));
-  Control codigo = danfe::Barcode("rlbCodigoBarras", 750, 3, 132, 35);
-  codigo.quietZone = 0;
+  // 132 px would give modules of 0.13 mm, finer than readers resolve: the
+  // symbol takes the frame's width.
+  Control codigo = danfe::Barcode("rlbCodigoBarras", 646, 3, 340, 35);
   c.push_back(codigo);
   c.push_back(HLine("rliChave2", 636, 40, 361));
   c.push_back(Caption("rllChaveAcesso", 639, 41, "CHAVE DE ACESSO"));
