@@ -13,6 +13,11 @@ namespace {
 
 using report::Control;
 
+// The form with its handlers open to the tests.
+struct FormularioPaisagem : TfrlDANFeRLPaisagem {
+  using TfrlDANFeRLPaisagem::Preparar;
+};
+
 class DanfePaisagem : public ::testing::Test {
  protected:
   DanfePaisagem() : nfe(test::LoadSampleNote()) { danfe.SetTipoDANFE(tiPaisagem); }
@@ -33,7 +38,7 @@ class DanfePaisagem : public ::testing::Test {
   test::TempDir dir;
   std::unique_ptr<TNFe> nfe;
   TKespNFeDANFeRL danfe;
-  TfrlDANFeRLPaisagem form;
+  FormularioPaisagem form;
 };
 
 TEST_F(DanfePaisagem, SampleReadsBack) {
@@ -78,8 +83,9 @@ TEST_F(DanfePaisagem, LaterPagesHaveNoStubAndWiderFrames) {
 
   form.fpNFe = nfe.get();
   form.fpDANFe = &danfe;
-  form.RLNFe.SetBeforePrintReport([this] { form.RLNFeBeforePrint(); });
+  form.Preparar();
   auto prepared = form.RLNFe.Prepare();
+  ASSERT_GE(prepared.size(), 2u);
   auto width = [&](int page, const char* name) {
     for (const Control& c : prepared[page].controls)
       if (c.name == name) return c.width;
