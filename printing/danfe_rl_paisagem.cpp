@@ -36,7 +36,6 @@ void TfrlDANFeRLPaisagem::Preparar() {
 void TfrlDANFeRLPaisagem::RLNFeBeforePrint() {
   RestaurarDesenho();
   FLarguraDada = false;
-  FDestaque = false;
   TDFeReportFortes::AjustarMargem(RLNFe, *fpDANFe);
   FMargemEsquerda = RLNFe.Layout().page.marginLeftMm;
   B("rlbCanceladaDenegada").visible = false;
@@ -605,13 +604,13 @@ void TfrlDANFeRLPaisagem::rlbItensBeforePrint(Band& band, bool&) {
     }
   }
   C("LinhaFimItens").top = altura - 1;
-  // Highlight every other row: the first plain, the second shaded, and so on.
+  // Highlight every other row: the first plain, the second shaded, and so on
+  // (by the item's place, so that telling the row again changes nothing).
   Control& fundo = C("FundoItem");
   Control& fundo1 = C("FundoItem1");
   fundo.background = fundo1.background = fpCorDestaqueProdutos;
-  fundo.visible = fpDANFe->AlternaCoresProdutos && FDestaque;
+  fundo.visible = fpDANFe->AlternaCoresProdutos && item % 2 == 1;
   fundo1.visible = fundo.visible;
-  if (fpDANFe->AlternaCoresProdutos) FDestaque = !FDestaque;
 }
 
 }  // namespace velnor

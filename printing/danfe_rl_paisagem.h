@@ -48,7 +48,6 @@ class TfrlDANFeRLPaisagem : public TfrlDANFeRLRetrato {
   bool FLarguraDada = false;
   // Left margin of the bands while the stub strip stands left of them.
   double FMargemEsquerda = 0;
-  bool FDestaque = false;
 };
 
 }  // namespace velnor

@@ -467,6 +467,7 @@ TfrlDANFeRLPaisagem::TfrlDANFeRLPaisagem() {
   aviso.transparent = false;
   aviso.background = danfe::kCinza;
   Band itens = MakeBand("rlbItens", BandType::Detail, 11, DesenhoItens());
+  itens.refreshAfterBreak = true;
   Band infAd = MakeBand("RLBandInfAd", BandType::Detail, 14, DesenhoInfAd());
   Band sub = MakeBand("subItensBand", BandType::Detail, 0);
   sub.subReports = {SubReport{"subItens", {itens, infAd}}};

@@ -188,15 +188,23 @@ class PageBuilder {
     bool print = true;
     CallBeforePrint(band, print);
     if (!print || !band.visible) return;
-    std::vector<Control> controls = band.controls;
-    double h = band.height;
-    if (band.autoSize)
-      h = std::max(h, AutoSize(controls));
-    else
-      AutoSize(controls);
+    std::vector<Control> controls;
+    double h = Measure(band, controls);
     if (!heading) {
-      if (band.newPageBefore && hasBody_) NewPage();
-      if (band.pageBreakCheck && hasBody_ && y_ + h > Bottom()) NewPage();
+      bool broke = false;
+      if (band.newPageBefore && hasBody_) {
+        NewPage();
+        broke = true;
+      }
+      if (band.pageBreakCheck && hasBody_ && y_ + h > Bottom()) {
+        NewPage();
+        broke = true;
+      }
+      // The new page's headers may have moved what the band follows.
+      if (broke && band.refreshAfterBreak) {
+        CallBeforePrint(band, print);
+        h = Measure(band, controls);
+      }
       hasBody_ = true;
     }
     band.top = y_;
@@ -204,6 +212,13 @@ class PageBuilder {
     PreparedPage& page = pages_.back();
     std::move(controls.begin(), controls.end(), std::back_inserter(page.controls));
     y_ += h;
+  }
+
+  // The band's controls as they print, and its height.
+  static double Measure(const Band& band, std::vector<Control>& controls) {
+    controls = band.controls;
+    const double bottom = AutoSize(controls);
+    return band.autoSize ? std::max(band.height, bottom) : band.height;
   }
 
   void NewPage() {

@@ -115,6 +115,7 @@ struct Band {
   bool autoSize = false;       // grows to its auto-sized memos
   bool newPageBefore = false;  // starts on a new page
   bool pageBreakCheck = true;  // a band that does not fit goes to the next page
+  bool refreshAfterBreak = false;  // its handler is told again on the new page
   std::vector<Control> controls;
   // A detail band may instead be a sub-report printed at its place.
   std::vector<SubReport> subReports;
