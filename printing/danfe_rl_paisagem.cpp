@@ -139,52 +139,6 @@ void TfrlDANFeRLPaisagem::CabecalhoColunasItens() {
   descricao.text = descricao.width > 72 ? "DESCRIÇÃO DO PRODUTO / SERVIÇO" : "DESCR. PROD. / SERV.";
 }
 
-void TfrlDANFeRLPaisagem::ColunaDesconto() {
-  const bool mostra = fpDANFe->ManterColunaDesconto(fpNFe->Total.ICMSTot.vDesc.ToDouble());
-  for (const char* n : {"txtValorDesconto", "lblPercValorDesc", "lblPercValorDesc1", "LinhaDesconto", "rlsDesconto"})
-    C(n).visible = mostra;
-  Control& quantidade = C("txtQuantidade");
-  auto colunas = [this](const char* linha, const char* divisor, double x) { C(linha).left = C(divisor).left = x; };
-  auto campos = [this](std::initializer_list<const char*> nomes, double left, double width) {
-    for (const char* n : nomes) {
-      Control& c = C(n);
-      c.left = left;
-      c.width = width;
-    }
-  };
-  if (mostra) {
-    quantidade.width = 51;
-    colunas("LinhaValorUnitario", "rlsValorUnitario", 180);
-    campos({"lblValorUnit", "lblValorUnitarioInf", "txtValorUnitario"}, 182, 62);
-    colunas("LinhaValorTotal", "rlsValorTotal", 244);
-    campos({"lblValorTotalSup", "lblValorTotal", "txtValorTotal"}, 247, 43);
-  } else {
-    const double q = quantidade.left;
-    const double fim = C("txtValorDesconto").Right();
-    const double p = static_cast<int>((fim - q - 12) / 3);
-    quantidade.width = p;
-    colunas("LinhaValorUnitario", "rlsValorUnitario", q + p + 2);
-    const double u = q + p + 4;
-    campos({"lblValorUnit", "lblValorUnitarioInf", "txtValorUnitario"}, u, p);
-    colunas("LinhaValorTotal", "rlsValorTotal", u + p + 2);
-    campos({"lblValorTotalSup", "lblValorTotal", "txtValorTotal"}, u + p + 4, fim - (u + p + 4));
-  }
-  Control& lq = C("lblqtd");
-  lq.left = quantidade.left;
-  lq.width = quantidade.width;
-  lq.text = quantidade.width > 47 ? "QUANTIDADE" : "QUANT.";
-  auto legenda = [this](const char* sup, const char* inf, double largura, double limite, const char* junto,
-                        const char* baixo) {
-    Control& s = C(sup);
-    Control& i = C(inf);
-    s.visible = largura <= limite;
-    i.text = s.visible ? baixo : junto;
-    i.top = s.visible ? 10 : 8;
-  };
-  legenda("lblValorUnit", "lblValorUnitarioInf", C("txtValorUnitario").width, 61, "VALOR UNITÁRIO", "UNITÁRIO");
-  legenda("lblValorTotalSup", "lblValorTotal", C("txtValorTotal").width, 52, "VALOR TOTAL", "TOTAL");
-}
-
 void TfrlDANFeRLPaisagem::LogoExpandida() {
   if (!fpDANFe->ExpandeLogoMarca()) return;
   C("rlmEmitente").visible = false;
@@ -368,40 +322,8 @@ void TfrlDANFeRLPaisagem::LocaisEntregaRetirada() {
 }
 
 void TfrlDANFeRLPaisagem::Impostos() {
-  const TICMSTot& t = fpNFe->Total.ICMSTot;
-  const std::pair<const char*, const Currency*> valores[] = {
-      {"rllBaseICMS", &t.vBC},     {"rllValorICMS", &t.vICMS},     {"rllBaseICMSST", &t.vBCST},
-      {"rllValorICMSST", &t.vST},  {"rllTotalProdutos", &t.vProd}, {"rllValorFrete", &t.vFrete},
-      {"rllValorSeguro", &t.vSeg}, {"rllDescontos", &t.vDesc},     {"rllAcessorias", &t.vOutro},
-      {"rllValorIPI", &t.vIPI},    {"rllTotalNF", &t.vNF},         {"rllTotalTributos", &t.vTotTrib}};
-  for (const auto& [name, value] : valores) C(name).text = danfe::Money(*value);
-  const bool tributos = t.vTotTrib.ToDouble() > 0 && fpDANFe->ImprimeTributos() == trbNormal;
-  C("rliDivImposto4").visible = C("RLLabelTributos").visible = C("rllTotalTributos").visible = tributos;
-  const double W = tributos ? 151 : 189;
-  double x = 0;
-  if (tributos) {
-    C("rliDivImposto4").left = 638;
-    x = 638 - (W + 1);
-  } else {
-    x = C("rliDivImposto5").left - (W + 1);
-  }
-  for (const char* d : {"rliDivImposto3", "rliDivImposto2", "rliDivImposto1"}) {
-    C(d).left = x;
-    x -= W + 1;
-  }
-  std::vector<std::array<const char*, 3>> colunas = {{"rliDivImposto1", "RLLabel2", "rllValorICMS"},
-                                                     {"rliDivImposto2", "RLLabel3", "rllBaseICMSST"},
-                                                     {"rliDivImposto3", "RLLabel4", "rllValorICMSST"}};
-  if (tributos) colunas.push_back({"rliDivImposto4", "RLLabelTributos", "rllTotalTributos"});
-  colunas.push_back({"rliDivImposto5", "RLLabel5", "rllTotalProdutos"});
-  for (std::size_t i = 0; i + 1 < colunas.size(); ++i) {
-    const double left = C(colunas[i][0]).left;
-    const double next = C(colunas[i + 1][0]).left;
-    C(colunas[i][1]).left = left + 3;
-    Control& v = C(colunas[i][2]);
-    v.left = left + 7;
-    v.width = next - left - 10;
-  }
+  TfrlDANFeRLRetrato::Impostos();
+  // The first cell follows the title column's line.
   const double zero = C("rliDivImposto0").left;
   Control& legenda = C("RLLabel1");
   legenda.left = zero + 3;

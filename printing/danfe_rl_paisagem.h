@@ -23,7 +23,6 @@ class TfrlDANFeRLPaisagem : public TfrlDANFeRLRetrato {
   void ResumoCanhoto() override;
   void MarcasDeSituacao() override;
   void CabecalhoColunasItens() override;
-  void ColunaDesconto() override;
   void LogoExpandida() override;
   void AplicarFontes() override;
   void AlturaDasLinhas() override;

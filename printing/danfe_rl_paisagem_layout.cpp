@@ -509,6 +509,9 @@ TfrlDANFeRLPaisagem::TfrlDANFeRLPaisagem() {
   linha.dotted = true;
   divisao.children = {linha};
   layout.background = {danfe::Picture("rliMarcaDagua1", 335, 200, 327, 234), canhoto, divisao};
+  FColunaDesconto = {"rlsDesconto",   "rlsValorUnitario", "rlsValorTotal", "lblValorUnit", "lblValorUnitarioInf",
+                     "lblValorTotalSup", "lblValorTotal",  "lblqtd",        51,  180, 182, 62, 244, 247, 43, 8, 10};
+  FImpostos = {638, 151, 189, 1};
   FBandaRetirada = "rlbQuandoRetirada";
   FBandaEntrega = "rlbQuandoEntrega";
   FSeparadorCEP = " CEP:";

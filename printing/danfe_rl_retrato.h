@@ -67,6 +67,27 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
   virtual void RLBandInfAdBeforePrint(report::Band& band, bool& print);
 
   std::optional<report::ReportLayout> FDesenho;
+  // Names and design numbers of the columns around the discount.
+  struct DesenhoColunaDesconto {
+    const char* divisorDesconto;
+    const char* divisorUnitario;
+    const char* divisorTotal;
+    const char* unitarioSup;
+    const char* unitarioInf;
+    const char* totalSup;
+    const char* totalInf;
+    const char* legendaQuantidade;
+    double quantidade, linhaUnitario, campoUnitario, larguraUnitario, linhaTotal, campoTotal, larguraTotal;
+    double topoUmaLinha, topoDuasLinhas;
+  };
+  DesenhoColunaDesconto FColunaDesconto{"rlsDivProd14", "rlsDivProd7", "rlsDivProd8", "lblValorUnitarioSup",
+                                        "lblValorUnitarioInf", "lblValorTotalSup", "lblValorTotal", "lblQuantidade",
+                                        45, 404, 405, 50, 455, 455, 52, 18, 21};
+  // Design numbers of the tax box's first row.
+  struct DesenhoImpostos {
+    double divisorTributos, passoComTributos, passoSemTributos, primeiroPassoExtra;
+  };
+  DesenhoImpostos FImpostos{460, 115, 143, 0};
   // Names and texts the landscape words otherwise.
   std::string FBandaRetirada = "rlbRetirada";
   std::string FBandaEntrega = "rlbEntrega";

@@ -40,8 +40,9 @@ void TfrlDANFeRLRetrato::CabecalhoColunasItens() {
 }
 
 void TfrlDANFeRLRetrato::ColunaDesconto() {
+  const DesenhoColunaDesconto& d = FColunaDesconto;
   const bool mostra = fpDANFe->ManterColunaDesconto(fpNFe->Total.ICMSTot.vDesc.ToDouble());
-  for (const char* n : {"txtValorDesconto", "lblPercValorDesc", "lblPercValorDesc1", "LinhaDesconto", "rlsDivProd14"})
+  for (const char* n : {"txtValorDesconto", "lblPercValorDesc", "lblPercValorDesc1", "LinhaDesconto", d.divisorDesconto})
     C(n).visible = mostra;
   Control& quantidade = C("txtQuantidade");
   Control& unitario = C("txtValorUnitario");
@@ -55,43 +56,38 @@ void TfrlDANFeRLRetrato::ColunaDesconto() {
     }
   };
   if (mostra) {
-    quantidade.width = 45;
-    coluna("LinhaValorUnitario", "rlsDivProd7", 404);
-    campos({"lblValorUnitarioSup", "lblValorUnitarioInf", "txtValorUnitario"}, 405, 50);
-    coluna("LinhaValorTotal", "rlsDivProd8", 455);
-    campos({"lblValorTotalSup", "lblValorTotal", "txtValorTotal"}, 455, 52);
+    quantidade.width = d.quantidade;
+    coluna("LinhaValorUnitario", d.divisorUnitario, d.linhaUnitario);
+    campos({d.unitarioSup, d.unitarioInf, "txtValorUnitario"}, d.campoUnitario, d.larguraUnitario);
+    coluna("LinhaValorTotal", d.divisorTotal, d.linhaTotal);
+    campos({d.totalSup, d.totalInf, "txtValorTotal"}, d.campoTotal, d.larguraTotal);
   } else {
+    // A third each of the span from the quantity to the discount's right edge.
     const double q = quantidade.left;
     const double fim = C("txtValorDesconto").Right();
     const double p = static_cast<int>((fim - q - 12) / 3);
     quantidade.width = p;
-    coluna("LinhaValorUnitario", "rlsDivProd7", q + p + 2);
+    coluna("LinhaValorUnitario", d.divisorUnitario, q + p + 2);
     const double u = q + p + 4;
-    campos({"lblValorUnitarioSup", "lblValorUnitarioInf", "txtValorUnitario"}, u, p);
-    coluna("LinhaValorTotal", "rlsDivProd8", u + p + 2);
-    campos({"lblValorTotalSup", "lblValorTotal", "txtValorTotal"}, u + p + 4, fim - (u + p + 4));
+    campos({d.unitarioSup, d.unitarioInf, "txtValorUnitario"}, u, p);
+    coluna("LinhaValorTotal", d.divisorTotal, u + p + 2);
+    campos({d.totalSup, d.totalInf, "txtValorTotal"}, u + p + 4, fim - (u + p + 4));
   }
-  Control& lq = C("lblQuantidade");
+  Control& lq = C(d.legendaQuantidade);
   lq.left = quantidade.left;
   lq.width = quantidade.width;
   lq.text = quantidade.width > 47 ? "QUANTIDADE" : "QUANT.";
-  auto legenda = [this](const char* sup, const char* inf, double largura, double limite, const char* junto,
-                        const char* baixo) {
+  auto legenda = [&](const char* sup, const char* inf, double largura, double limite, const char* junto,
+                     const char* baixo) {
     Control& s = C(sup);
     Control& i = C(inf);
-    if (largura > limite) {
-      s.visible = false;
-      i.text = junto;
-      i.top = 18;
-    } else {
-      s.visible = true;
-      s.text = "VALOR";
-      i.text = baixo;
-      i.top = 21;
-    }
+    s.visible = largura <= limite;
+    if (s.visible) s.text = "VALOR";
+    i.text = s.visible ? baixo : junto;
+    i.top = s.visible ? d.topoDuasLinhas : d.topoUmaLinha;
   };
-  legenda("lblValorUnitarioSup", "lblValorUnitarioInf", unitario.width, 61, "VALOR UNITÁRIO", "UNITÁRIO");
-  legenda("lblValorTotalSup", "lblValorTotal", total.width, 52, "VALOR TOTAL", "TOTAL");
+  legenda(d.unitarioSup, d.unitarioInf, unitario.width, 61, "VALOR UNITÁRIO", "UNITÁRIO");
+  legenda(d.totalSup, d.totalInf, total.width, 52, "VALOR TOTAL", "TOTAL");
 }
 
 void TfrlDANFeRLRetrato::LegendasCST() {

@@ -225,12 +225,13 @@ void TfrlDANFeRLRetrato::Impostos() {
 
   const bool tributos = t.vTotTrib.ToDouble() > 0 && fpDANFe->ImprimeTributos() == trbNormal;
   const double fim = C("rliDivImposto5").left;
-  // Dividers from the right: the one next to the anchor lies W left of it, the
-  // further ones W + 1 apart.
+  // Dividers from the right: the one next to the anchor lies W (portrait) or
+  // W + 1 (landscape) left of it, the further ones W + 1 apart.
+  const DesenhoImpostos& d = FImpostos;
   C("rliDivImposto4").visible = C("RLLabelTributos").visible = C("rllTotalTributos").visible = tributos;
-  if (tributos) C("rliDivImposto4").left = 460;
-  const double W = tributos ? 115 : 143;
-  double x = (tributos ? 460 : fim) - W;
+  if (tributos) C("rliDivImposto4").left = d.divisorTributos;
+  const double W = tributos ? d.passoComTributos : d.passoSemTributos;
+  double x = (tributos ? d.divisorTributos : fim) - W - d.primeiroPassoExtra;
   for (const char* d : {"rliDivImposto3", "rliDivImposto2", "rliDivImposto1"}) {
     C(d).left = x;
     x -= W + 1;
