@@ -486,17 +486,7 @@ void TfrlDANFeRLPaisagem::rlbItensBeforePrint(Band& band, bool&) {
   const TICMS& icms = det.Imposto.ICMS;
   C("txtCST").text = TpcnOrigemMercadoriaToStr(icms.orig) + fpDANFe->ManterCst(fpNFe->Emit.CRT, icms.CSOSN, icms.CST);
   C("txtCFOP").text = prod.CFOP;
-  const bool tributavel = fpDANFe->ImprimeValor == iuTributavel;
-  if (fpDANFe->ImprimeValor == iuComercialETributavel && prod.uCom != prod.uTrib) {
-    C("txtUnidade").text = fpDANFe->ManterUnidades(prod.uCom, prod.uTrib);
-    C("txtQuantidade").text = fpDANFe->ManterQuantidades(prod.qCom.ToDouble(), prod.qTrib.ToDouble());
-    C("txtValorUnitario").text = fpDANFe->ManterValoresUnitarios(prod.vUnCom, prod.vUnTrib);
-  } else {
-    C("txtUnidade").text = tributavel ? prod.uTrib : prod.uCom;
-    C("txtQuantidade").text =
-        fpDANFe->FormatarQuantidade(tributavel ? prod.qTrib.ToDouble() : prod.qCom.ToDouble(), true);
-    C("txtValorUnitario").text = fpDANFe->FormatarValorUnitario(tributavel ? prod.vUnTrib : prod.vUnCom);
-  }
+  UnidadeQuantidadeValor(prod);
   const double desconto = fpDANFe->ManterVDesc(prod.vDesc.ToDouble(), prod.vUnCom, prod.qCom.ToDouble());
   if (fpDANFe->ImprimeTotalLiquido()) {
     C("txtValorTotal").text = danfe::Money(desconto);
@@ -505,13 +495,9 @@ void TfrlDANFeRLPaisagem::rlbItensBeforePrint(Band& band, bool&) {
     C("txtValorTotal").text = danfe::Money(prod.vProd);
     C("txtValorDesconto").text = FormatFloatCommaDecimal(desconto, BuildDecimalMask(2, true));
   }
-  C("txtBaseICMS").text = danfe::Money(icms.vBC);
-  C("txtValorICMS").text = danfe::Money(icms.vICMS);
+  ValoresDoItem(det);
   C("txtBaseICMSST").text = danfe::Money(icms.vBCST);
   C("txtValorICMSST").text = danfe::Money(icms.vICMSST);
-  C("txtValorIPI").text = danfe::Money(det.Imposto.IPI.vIPI);
-  C("txtAliqICMS").text = danfe::Money(icms.pICMS);
-  C("txtAliqIPI").text = danfe::Money(det.Imposto.IPI.pIPI);
   // The row grows with its longest text.
   double altura = FAlturaItem;
   for (const Control* painel : {&esquerda, &direita})

@@ -11,6 +11,9 @@
 
 namespace velnor {
 
+class TProd;
+class TDetCollectionItem;
+
 class TfrlDANFeRLRetrato : public TfrlDANFeRL {
  public:
   TfrlDANFeRLRetrato();
@@ -51,6 +54,10 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
   virtual void Transporte();
   virtual void LocaisEntregaRetirada();
   virtual void FaturaDuplicatasPagamentos();
+  // Unit, quantity and unit value of an item by ImprimeValor.
+  void UnidadeQuantidadeValor(const TProd& prod);
+  // ICMS and IPI cells of an item.
+  void ValoresDoItem(const TDetCollectionItem& det);
   // The invoice row alone.
   void FaturaReal();
   virtual void LegendasCST();

@@ -138,19 +138,7 @@ void TfrlDANFeRLRetrato::DividirDadosAdicionais() {
   C("rlmDadosFisco").text = fpNFe->procNFe.xMsg;
 }
 
-void TfrlDANFeRLRetrato::rlbItensBeforePrint(Band& band, bool&) {
-  const int item = FNumItem;
-  const TDetCollectionItem& det = *fpNFe->Det.Items(item);
-  const TProd& prod = det.Prod;
-  C("txtCodigo").text = fpDANFe->ManterCodigo(prod.cEAN, prod.cProd);
-  C("rlmDescricao").text = fpDANFe->ManterXProd(*fpNFe, item);
-  C("txtNCM").text = prod.NCM;
-  const TICMS& icms = det.Imposto.ICMS;
-  C("txtCST").text = !det.Imposto.ISSQN.cListServ.empty()
-                         ? ""
-                         : TpcnOrigemMercadoriaToStr(icms.orig) +
-                               fpDANFe->ManterCst(fpNFe->Emit.CRT, icms.CSOSN, icms.CST);
-  C("txtCFOP").text = prod.CFOP;
+void TfrlDANFeRLRetrato::UnidadeQuantidadeValor(const TProd& prod) {
   std::string unidade, quantidade, unitario;
   const bool tributavel = fpDANFe->ImprimeValor == iuTributavel;
   if (fpDANFe->ImprimeValor == iuComercialETributavel && prod.uCom != prod.uTrib) {
@@ -165,13 +153,34 @@ void TfrlDANFeRLRetrato::rlbItensBeforePrint(Band& band, bool&) {
   C("txtUnidade").text = unidade;
   C("txtQuantidade").text = quantidade;
   C("txtValorUnitario").text = unitario;
-  C("txtValorTotal").text = danfe::Money(prod.vProd);
-  C("txtValorDesconto").text = danfe::Money(prod.vDesc);
+}
+
+void TfrlDANFeRLRetrato::ValoresDoItem(const TDetCollectionItem& det) {
+  const TICMS& icms = det.Imposto.ICMS;
   C("txtBaseICMS").text = danfe::Money(icms.vBC);
   C("txtValorICMS").text = danfe::Money(icms.vICMS);
   C("txtValorIPI").text = danfe::Money(det.Imposto.IPI.vIPI);
   C("txtAliqICMS").text = danfe::Money(icms.pICMS);
   C("txtAliqIPI").text = danfe::Money(det.Imposto.IPI.pIPI);
+}
+
+void TfrlDANFeRLRetrato::rlbItensBeforePrint(Band& band, bool&) {
+  const int item = FNumItem;
+  const TDetCollectionItem& det = *fpNFe->Det.Items(item);
+  const TProd& prod = det.Prod;
+  C("txtCodigo").text = fpDANFe->ManterCodigo(prod.cEAN, prod.cProd);
+  C("rlmDescricao").text = fpDANFe->ManterXProd(*fpNFe, item);
+  C("txtNCM").text = prod.NCM;
+  const TICMS& icms = det.Imposto.ICMS;
+  C("txtCST").text = !det.Imposto.ISSQN.cListServ.empty()
+                         ? ""
+                         : TpcnOrigemMercadoriaToStr(icms.orig) +
+                               fpDANFe->ManterCst(fpNFe->Emit.CRT, icms.CSOSN, icms.CST);
+  C("txtCFOP").text = prod.CFOP;
+  UnidadeQuantidadeValor(prod);
+  C("txtValorTotal").text = danfe::Money(prod.vProd);
+  C("txtValorDesconto").text = danfe::Money(prod.vDesc);
+  ValoresDoItem(det);
   // The row grows with its longest text; its lines follow it.
   double altura = FAlturaItem;
   for (const Control& c : band.controls)

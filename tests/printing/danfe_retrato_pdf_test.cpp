@@ -133,3 +133,18 @@ TEST_F(DanfeRetratoPdf, StatusMarksByProtocolStatus) {
 
 }  // namespace
 }  // namespace velnor
+
+namespace velnor {
+namespace {
+
+TEST_F(DanfeRetratoPdf, ServiceItemPrintsNoCst) {
+  auto nfe = test::LoadSampleNote();
+  const std::string comCst = test::PdfText(Pdf(*nfe, "a.pdf"));
+  EXPECT_NE(comCst.find(" 0202 "), std::string::npos) << comCst;
+  nfe->Det.Items(0)->Imposto.ISSQN.cListServ = "14.01";
+  const std::string semCst = test::PdfText(Pdf(*nfe, "b.pdf"));
+  EXPECT_EQ(semCst.find(" 0202 "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velnor
