@@ -22,8 +22,8 @@ Control Base(ControlKind kind, std::string name, double left, double top, double
   return c;
 }
 
-Control Text(ControlKind kind, std::string name, double left, double top, double width, double height,
-             std::string text, const TextStyle& style) {
+Control Text(ControlKind kind, std::string name, double left, double top, double width, double height, std::string text,
+             const TextStyle& style) {
   Control c = Base(kind, std::move(name), left, top, width, height);
   c.text = std::move(text);
   c.font.name = style.family;

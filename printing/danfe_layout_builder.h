@@ -25,10 +25,10 @@ struct TextStyle {
   const char* family = "Arial";
 };
 
-report::Control Label(std::string name, double left, double top, double width, double height,
-                      std::string text, TextStyle style = {});
-report::Control Memo(std::string name, double left, double top, double width, double height,
-                     std::string text, TextStyle style = {});
+report::Control Label(std::string name, double left, double top, double width, double height, std::string text,
+                      TextStyle style = {});
+report::Control Memo(std::string name, double left, double top, double width, double height, std::string text,
+                     TextStyle style = {});
 report::Control HLine(std::string name, double left, double top, double width);
 report::Control VLine(std::string name, double left, double top, double height);
 report::Control Box(std::string name, double left, double top, double width, double height);

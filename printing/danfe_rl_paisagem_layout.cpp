@@ -161,8 +161,10 @@ std::vector<Control> DesenhoFaturaReal() {
   c.push_back(Caption("RLLabelValor", 439, 1, "VALOR ORIGINAL", 100));
   c.push_back(Caption("RLLabelDupl", 541, 1, "VALOR DESCONTO", 108));
   c.push_back(Caption("RLLabelLIQ", 652, 1, "VALOR LÍQUIDO", 86));
-  for (auto [n, x, w, a] : {std::tuple{"RlbDadoPagamento", 35.0, 225.0, kLeft}, {"RlbDadoNumero", 264.0, 170.0, kLeft},
-                            {"RlbDadoValorOriginal", 439.0, 98.0, kRight}, {"RlbDadoValorDesconto", 541.0, 106.0, kRight},
+  for (auto [n, x, w, a] : {std::tuple{"RlbDadoPagamento", 35.0, 225.0, kLeft},
+                            {"RlbDadoNumero", 264.0, 170.0, kLeft},
+                            {"RlbDadoValorOriginal", 439.0, 98.0, kRight},
+                            {"RlbDadoValorDesconto", 541.0, 106.0, kRight},
                             {"RlbDadoValorLiquido", 652.0, 84.0, kRight}})
     c.push_back(Label(n, x, 20, w, 12, "", {9, false, a}));
   return c;
@@ -294,8 +296,8 @@ constexpr Coluna kColunas[] = {
      "txtValorUnitario", 62},
     {"rlsValorTotal", "LinhaValorTotal", 244, "VALOR", "TOTAL", "lblValorTotalSup", "lblValorTotal", "txtValorTotal",
      43},
-    {"rlsDesconto", "LinhaDesconto", 290, "VALOR", "DESC.", "lblPercValorDesc", "lblPercValorDesc1",
-     "txtValorDesconto", 40},
+    {"rlsDesconto", "LinhaDesconto", 290, "VALOR", "DESC.", "lblPercValorDesc", "lblPercValorDesc1", "txtValorDesconto",
+     40},
     {"rlsBaseICMS", "LinhaBaseICMS", 334, "BASE", "CÁLC. ICMS", "lblBaseICMS", "lblBaseICMS1", "txtBaseICMS", 54},
     {"rlsValorICMS", "LinhaValorICMS", 390, "VALOR", "I.C.M.S.", "lblValorICMS", "lblValorICMS1", "txtValorICMS", 48},
     {"rlsBaseICMSST", "LinhaBaseICMSST", 440, "BASE CALC", "ICMS S.T.", "lblBaseICMSST", "lblBaseICMSST1",
@@ -322,10 +324,12 @@ std::vector<Control> DesenhoCabecalhoItens() {
   auto cap = [](std::string n, double x, double y, double w, std::string t) {
     return Label(std::move(n), x, y, w, 8, std::move(t), {7, false, kCenter, 10});
   };
-  std::vector<Control> esquerda = {
-      Memo("rlmCodProd", 2, 3, 54, 14, "", {7, false, kCenter, 10}), VLine("rlsProd", 56, 0, 24),
-      cap("rllEAN", 58, 8, 70, "EAN"), VLine("rlsProdEAN", 130, 0, 24),
-      Memo("rlmDescricaoProduto", 132, 8, 228, 7, "", {7, false, kCenter, 10}), VLine("rlsMcm", 362, 0, 24)};
+  std::vector<Control> esquerda = {Memo("rlmCodProd", 2, 3, 54, 14, "", {7, false, kCenter, 10}),
+                                   VLine("rlsProd", 56, 0, 24),
+                                   cap("rllEAN", 58, 8, 70, "EAN"),
+                                   VLine("rlsProdEAN", 130, 0, 24),
+                                   Memo("rlmDescricaoProduto", 132, 8, 228, 7, "", {7, false, kCenter, 10}),
+                                   VLine("rlsMcm", 362, 0, 24)};
   std::vector<Control> direita;
   for (const Coluna& col : kColunas) {
     if (col.x > 0) direita.push_back(VLine(col.divisor, col.x, 0, 24));
@@ -389,8 +393,7 @@ std::vector<Control> DesenhoInfAd() {
 }
 
 std::vector<Control> DesenhoContinuacao() {
-  Control memo =
-      Memo("rlmContinuacaoDadosAdicionais", 4, 14, 900, 24, "", {9, false, kLeft, 20, "Times New Roman"});
+  Control memo = Memo("rlmContinuacaoDadosAdicionais", 4, 14, 900, 24, "", {9, false, kLeft, 20, "Times New Roman"});
   memo.autoSize = true;
   return {danfe::Title("rllContinuacao", 0, 0, "CONTINUAÇÃO DAS INFORMAÇÕES COMPLEMENTARES"),
           HLine("LinhaDCSuperior", 0, 12, kLargura),
@@ -509,8 +512,23 @@ TfrlDANFeRLPaisagem::TfrlDANFeRLPaisagem() {
   linha.dotted = true;
   divisao.children = {linha};
   layout.background = {danfe::Picture("rliMarcaDagua1", 335, 200, 327, 234), canhoto, divisao};
-  FColunaDesconto = {"rlsDesconto",   "rlsValorUnitario", "rlsValorTotal", "lblValorUnit", "lblValorUnitarioInf",
-                     "lblValorTotalSup", "lblValorTotal",  "lblqtd",        51,  180, 182, 62, 244, 247, 43, 8, 10};
+  FColunaDesconto = {"rlsDesconto",
+                     "rlsValorUnitario",
+                     "rlsValorTotal",
+                     "lblValorUnit",
+                     "lblValorUnitarioInf",
+                     "lblValorTotalSup",
+                     "lblValorTotal",
+                     "lblqtd",
+                     51,
+                     180,
+                     182,
+                     62,
+                     244,
+                     247,
+                     43,
+                     8,
+                     10};
   FImpostos = {638, 151, 189, 1};
   FBandaRetirada = "rlbQuandoRetirada";
   FBandaEntrega = "rlbQuandoEntrega";

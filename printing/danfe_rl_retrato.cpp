@@ -116,8 +116,9 @@ void TfrlDANFeRLRetrato::ResumoCanhoto() {
   if (!fpDANFe->TextoResumoCanhoto.empty())
     resumo.text = fpDANFe->TextoResumoCanhoto;
   else
-    resumo.text = "EMISSÃO: " + FormatDateWithSlashes(fpNFe->Ide.dEmi) + "  -  " + "DEST. / REM.: " +
-                  fpNFe->Dest.xNome + "  -  " + "VALOR TOTAL: R$ " + danfe::Money(fpNFe->Total.ICMSTot.vNF);
+    resumo.text = "EMISSÃO: " + FormatDateWithSlashes(fpNFe->Ide.dEmi) + "  -  " +
+                  "DEST. / REM.: " + fpNFe->Dest.xNome + "  -  " + "VALOR TOTAL: R$ " +
+                  danfe::Money(fpNFe->Total.ICMSTot.vNF);
 }
 
 void TfrlDANFeRLRetrato::LinhasRodape() {
@@ -133,10 +134,11 @@ void TfrlDANFeRLRetrato::LinhasRodape() {
 void TfrlDANFeRLRetrato::FormularioContinuo() {
   if (!fpDANFe->FormularioContinuo()) return;
   for (const char* name :
-       {"rllRecebemosDe", "rllResumo", "rllDataRecebimento", "rllIdentificacao", "rllNFe", "rliCanhoto",
-        "rliCanhoto1", "rliCanhoto2", "rliCanhoto3", "rliDivisao", "rliTipoEntrada", "rllDANFE", "rllDocumento1",
-        "rllDocumento2", "rllTipoEntrada", "rllTipoSaida", "rllEmitente", "rliLogo", "rlmEmitente", "rlmEndereco",
-        "rliEmitente", "rllChaveAcesso", "rliChave", "rliChave2", "rliChave3"})
+       {"rllRecebemosDe", "rllResumo",     "rllDataRecebimento", "rllIdentificacao", "rllNFe",         "rliCanhoto",
+        "rliCanhoto1",    "rliCanhoto2",   "rliCanhoto3",        "rliDivisao",       "rliTipoEntrada", "rllDANFE",
+        "rllDocumento1",  "rllDocumento2", "rllTipoEntrada",     "rllTipoSaida",     "rllEmitente",    "rliLogo",
+        "rlmEmitente",    "rlmEndereco",   "rliEmitente",        "rllChaveAcesso",   "rliChave",       "rliChave2",
+        "rliChave3"})
     C(name).visible = false;
 }
 
@@ -273,8 +275,8 @@ void TfrlDANFeRLRetrato::AlturaDasLinhas() {
     Control& sombra = C("RLDraw7");
     sombra.top = box.top + 1 + C("RLLabelPag").height;
     C("RLLabel254").height = sombra.top - box.top - 2;
-    for (const char* value : {"RlbDadoPagamento", "RlbDadoNumero", "RlbDadoValorOriginal", "RlbDadoValorDesconto",
-                              "RlbDadoValorLiquido"}) {
+    for (const char* value :
+         {"RlbDadoPagamento", "RlbDadoNumero", "RlbDadoValorOriginal", "RlbDadoValorDesconto", "RlbDadoValorLiquido"}) {
       Control& v = C(value);
       v.top = std::max(box.top + H + 1 - v.height, sombra.top + 1);
     }

@@ -87,9 +87,23 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
     double quantidade, linhaUnitario, campoUnitario, larguraUnitario, linhaTotal, campoTotal, larguraTotal;
     double topoUmaLinha, topoDuasLinhas;
   };
-  DesenhoColunaDesconto FColunaDesconto{"rlsDivProd14", "rlsDivProd7", "rlsDivProd8", "lblValorUnitarioSup",
-                                        "lblValorUnitarioInf", "lblValorTotalSup", "lblValorTotal", "lblQuantidade",
-                                        45, 404, 405, 50, 455, 455, 52, 18, 21};
+  DesenhoColunaDesconto FColunaDesconto{"rlsDivProd14",
+                                        "rlsDivProd7",
+                                        "rlsDivProd8",
+                                        "lblValorUnitarioSup",
+                                        "lblValorUnitarioInf",
+                                        "lblValorTotalSup",
+                                        "lblValorTotal",
+                                        "lblQuantidade",
+                                        45,
+                                        404,
+                                        405,
+                                        50,
+                                        455,
+                                        455,
+                                        52,
+                                        18,
+                                        21};
   // Design numbers of the tax box's first row.
   struct DesenhoImpostos {
     double divisorTributos, passoComTributos, passoSemTributos, primeiroPassoExtra;

@@ -42,7 +42,8 @@ void TfrlDANFeRLRetrato::CabecalhoColunasItens() {
 void TfrlDANFeRLRetrato::ColunaDesconto() {
   const DesenhoColunaDesconto& d = FColunaDesconto;
   const bool mostra = fpDANFe->ManterColunaDesconto(fpNFe->Total.ICMSTot.vDesc.ToDouble());
-  for (const char* n : {"txtValorDesconto", "lblPercValorDesc", "lblPercValorDesc1", "LinhaDesconto", d.divisorDesconto})
+  for (const char* n :
+       {"txtValorDesconto", "lblPercValorDesc", "lblPercValorDesc1", "LinhaDesconto", d.divisorDesconto})
     C(n).visible = mostra;
   Control& quantidade = C("txtQuantidade");
   Control& unitario = C("txtValorUnitario");
@@ -172,10 +173,10 @@ void TfrlDANFeRLRetrato::rlbItensBeforePrint(Band& band, bool&) {
   C("rlmDescricao").text = fpDANFe->ManterXProd(*fpNFe, item);
   C("txtNCM").text = prod.NCM;
   const TICMS& icms = det.Imposto.ICMS;
-  C("txtCST").text = !det.Imposto.ISSQN.cListServ.empty()
-                         ? ""
-                         : TpcnOrigemMercadoriaToStr(icms.orig) +
-                               fpDANFe->ManterCst(fpNFe->Emit.CRT, icms.CSOSN, icms.CST);
+  C("txtCST").text =
+      !det.Imposto.ISSQN.cListServ.empty()
+          ? ""
+          : TpcnOrigemMercadoriaToStr(icms.orig) + fpDANFe->ManterCst(fpNFe->Emit.CRT, icms.CSOSN, icms.CST);
   C("txtCFOP").text = prod.CFOP;
   UnidadeQuantidadeValor(prod);
   C("txtValorTotal").text = danfe::Money(prod.vProd);

@@ -11,13 +11,13 @@ using danfe::AddRow;
 using danfe::Box;
 using danfe::Caption;
 using danfe::Cell;
-using danfe::Title;
 using danfe::HLine;
 using danfe::Label;
 using danfe::MakeBand;
 using danfe::Memo;
 using danfe::Shade;
 using danfe::TextStyle;
+using danfe::Title;
 using danfe::VLine;
 
 namespace {
@@ -168,16 +168,15 @@ std::vector<Control> DesenhoLocal(const std::string& prefix, const char* title, 
   c.push_back(Box("RLDraw" + prefix, 0, 11, 740, 91));
   c.push_back(HLine("RLDraw" + prefix + "L1", 0, 41, 740));
   c.push_back(HLine("RLDraw" + prefix + "L2", 0, 71, 740));
-  const std::vector<std::vector<Cell>> rows = {
-      {{"", "NOME / RAZÃO SOCIAL", "Nome", 0, 429, kLeft},
-       {"", "CNPJ / CPF", "Documento", 429, 181, kCenter},
-       {"", "INSCRIÇÃO ESTADUAL", "IE", 610, 130, kLeft}},
-      {{"", "ENDEREÇO", "Endereco", 0, 429, kLeft},
-       {"", "BAIRRO / DISTRITO", "Bairro", 429, 181, kLeft},
-       {"", "CEP", "", 610, 130, kCenter}},
-      {{"", "MUNICÍPIO", "Municipio", 0, 429, kLeft},
-       {"", "UF", "UF", 429, 50, kCenter},
-       {"", "TELEFONE / FAX", "Telefone", 479, 261, kLeft}}};
+  const std::vector<std::vector<Cell>> rows = {{{"", "NOME / RAZÃO SOCIAL", "Nome", 0, 429, kLeft},
+                                                {"", "CNPJ / CPF", "Documento", 429, 181, kCenter},
+                                                {"", "INSCRIÇÃO ESTADUAL", "IE", 610, 130, kLeft}},
+                                               {{"", "ENDEREÇO", "Endereco", 0, 429, kLeft},
+                                                {"", "BAIRRO / DISTRITO", "Bairro", 429, 181, kLeft},
+                                                {"", "CEP", "", 610, 130, kCenter}},
+                                               {{"", "MUNICÍPIO", "Municipio", 0, 429, kLeft},
+                                                {"", "UF", "UF", 429, 50, kCenter},
+                                                {"", "TELEFONE / FAX", "Telefone", 479, 261, kLeft}}};
   int captions = 0;
   for (std::size_t r = 0; r < rows.size(); ++r) {
     std::vector<Cell> cells = rows[r];
@@ -216,8 +215,8 @@ std::vector<Control> DesenhoFaturaReal() {
 std::vector<Control> DesenhoGrade(bool duplicatas) {
   std::vector<Control> c;
   const std::string frame = duplicatas ? "rliFatura" : "rliPagamentoReal";
-  c.push_back(Title(duplicatas ? "rllTituloDuplicatas" : "rllTituloPagamento", 0, 0,
-                    duplicatas ? "DUPLICATAS" : "PAGAMENTO"));
+  c.push_back(
+      Title(duplicatas ? "rllTituloDuplicatas" : "rllTituloPagamento", 0, 0, duplicatas ? "DUPLICATAS" : "PAGAMENTO"));
   const int rows = duplicatas ? 15 : 4;
   c.push_back(Box(frame, 0, 11, 740, 27 + 13.0 * (rows - 1)));
   for (int col = 0; col < 4; ++col) {
@@ -274,12 +273,10 @@ std::vector<Control> DesenhoImposto() {
     c.push_back(Value(caps1[i][2], x1[i] + 7, 27, next - x1[i] - 10, kRight));
   }
   const double x2[] = {0, 123, 246, 369, 492, 615};
-  const char* caps2[][3] = {{"RLLabel6", "VALOR DO FRETE", "rllValorFrete"},
-                            {"RLLabel7", "VALOR DO SEGURO", "rllValorSeguro"},
-                            {"RLLabel8", "DESCONTO", "rllDescontos"},
-                            {"RLLabel9", "OUTRAS DESP. ACESS.", "rllAcessorias"},
-                            {"RLLabel10", "VALOR DO IPI", "rllValorIPI"},
-                            {"RLLabel11", "VALOR TOTAL DA NOTA", "rllTotalNF"}};
+  const char* caps2[][3] = {
+      {"RLLabel6", "VALOR DO FRETE", "rllValorFrete"}, {"RLLabel7", "VALOR DO SEGURO", "rllValorSeguro"},
+      {"RLLabel8", "DESCONTO", "rllDescontos"},        {"RLLabel9", "OUTRAS DESP. ACESS.", "rllAcessorias"},
+      {"RLLabel10", "VALOR DO IPI", "rllValorIPI"},    {"RLLabel11", "VALOR TOTAL DA NOTA", "rllTotalNF"}};
   c.push_back(Shade("RLLabel25", 616, 42, 123, 29));
   for (int i = 0; i < 6; ++i) {
     if (i > 0) c.push_back(VLine("rliDivImposto" + std::to_string(i + 5), x2[i], 41, 30));
@@ -506,7 +503,8 @@ TfrlDANFeRLRetrato::TfrlDANFeRLRetrato() {
                }()}),
       emitente,
       MakeBand("rlbDestinatario", BandType::Title, 108, DesenhoDestinatario()),
-      MakeBand("rlbRetirada", BandType::Title, 112, DesenhoLocal("Retirada", "INFORMAÇÕES DO LOCAL DE RETIRADA", "CEP")),
+      MakeBand("rlbRetirada", BandType::Title, 112,
+               DesenhoLocal("Retirada", "INFORMAÇÕES DO LOCAL DE RETIRADA", "CEP")),
       MakeBand("rlbEntrega", BandType::Title, 112, DesenhoLocal("Entrega", "INFORMAÇÕES DO LOCAL DE ENTREGA", "Cep")),
       MakeBand("rlbFaturaReal", BandType::Title, 46, DesenhoFaturaReal()),
       MakeBand("rlbFatura", BandType::Title, 230, DesenhoGrade(true)),

@@ -14,8 +14,8 @@
 #include "platform/report/fonts.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/utf8.h"
-#include "printing/danfe_texts.h"
 #include "printing/danfe_rl_retrato.h"
+#include "printing/danfe_texts.h"
 #include "printing/kesp_nfe_danfe_rl.h"
 #include "transport/component/kesp_nfe.h"
 
@@ -98,8 +98,7 @@ void TfrlDANFeRLRetrato::IdentificacaoEChave() {
   C("rllSaida").text = nfe.Ide.dSaiEnt == 0 ? "" : FormatDateWithSlashes(nfe.Ide.dSaiEnt);
   bool ok = false;
   const TpcnVersaoDF versao = ConvertNumberToVersaoDF(ok, nfe.infNFe.Versao());
-  C("rllHoraSaida").text = ok && versao == ve200 ? danfe::TimeText(nfe.Ide.hSaiEnt)
-                                                 : danfe::TimeText(nfe.Ide.dSaiEnt);
+  C("rllHoraSaida").text = ok && versao == ve200 ? danfe::TimeText(nfe.Ide.hSaiEnt) : danfe::TimeText(nfe.Ide.dSaiEnt);
   Control& descricao = C("rllDadosVariaveis3_Descricao");
   Control& protocolo = C("rllDadosVariaveis3");
   descricao.text = "PROTOCOLO DE AUTORIZAÇÃO DE USO";
@@ -153,8 +152,7 @@ void TfrlDANFeRLRetrato::IdentificacaoEChave() {
       break;
   }
   if (nfe.Ide.dhCont > 0 && !nfe.Ide.xJust.empty())
-    C("rllContingencia").text = "Data / Hora da entrada em contingência: " +
-                                FormatDateTimeWithSlashes(nfe.Ide.dhCont) +
+    C("rllContingencia").text = "Data / Hora da entrada em contingência: " + FormatDateTimeWithSlashes(nfe.Ide.dhCont) +
                                 " Motivo contingência: " + nfe.Ide.xJust;
 }
 
@@ -196,8 +194,7 @@ void TfrlDANFeRLRetrato::Destinatario() {
 }
 
 void TfrlDANFeRLRetrato::LocaisEntregaRetirada() {
-  auto preencher = [this](const TPlaceFields& local, const std::string& banda, const std::string& p,
-                          const char* cep) {
+  auto preencher = [this](const TPlaceFields& local, const std::string& banda, const std::string& p, const char* cep) {
     B(banda).visible = !local.xLgr.empty();
     C("RLLquadro" + p + "Nome").text = local.xNome;
     C("RLLquadro" + p + "Documento").text = FormatCNPJOrCPF(local.CNPJCPF);
@@ -217,10 +214,10 @@ void TfrlDANFeRLRetrato::LocaisEntregaRetirada() {
 void TfrlDANFeRLRetrato::Impostos() {
   const TICMSTot& t = fpNFe->Total.ICMSTot;
   const std::pair<const char*, const Currency*> valores[] = {
-      {"rllBaseICMS", &t.vBC},      {"rllValorICMS", &t.vICMS},    {"rllBaseICMSST", &t.vBCST},
-      {"rllValorICMSST", &t.vST},   {"rllTotalProdutos", &t.vProd}, {"rllValorFrete", &t.vFrete},
-      {"rllValorSeguro", &t.vSeg},  {"rllDescontos", &t.vDesc},    {"rllAcessorias", &t.vOutro},
-      {"rllValorIPI", &t.vIPI},     {"rllTotalNF", &t.vNF},        {"rllTotalTributos", &t.vTotTrib}};
+      {"rllBaseICMS", &t.vBC},     {"rllValorICMS", &t.vICMS},     {"rllBaseICMSST", &t.vBCST},
+      {"rllValorICMSST", &t.vST},  {"rllTotalProdutos", &t.vProd}, {"rllValorFrete", &t.vFrete},
+      {"rllValorSeguro", &t.vSeg}, {"rllDescontos", &t.vDesc},     {"rllAcessorias", &t.vOutro},
+      {"rllValorIPI", &t.vIPI},    {"rllTotalNF", &t.vNF},         {"rllTotalTributos", &t.vTotTrib}};
   for (const auto& [name, value] : valores) C(name).text = Money(*value);
 
   const bool tributos = t.vTotTrib.ToDouble() > 0 && fpDANFe->ImprimeTributos() == trbNormal;
@@ -391,7 +388,8 @@ void TfrlDANFeRLRetrato::FaturaDuplicatasPagamentos() {
 
   Band& pagamentos = B("rlbPagamentoReal");
   pagamentos.visible = fpDANFe->ExibeCampoDePagamento == eipQuadro && nfe.pag.Count() > 0;
-  for (int i = 0; i < 16; ++i) C("RLPagDescricao" + std::to_string(i)).text = C("RLPagValor" + std::to_string(i)).text = "";
+  for (int i = 0; i < 16; ++i)
+    C("RLPagDescricao" + std::to_string(i)).text = C("RLPagValor" + std::to_string(i)).text = "";
   const int pags = std::min(nfe.pag.Count(), 16);
   for (int i = 0; i < pags; ++i) {
     const TpagCollectionItem& p = *nfe.pag.Items(i);

@@ -101,17 +101,18 @@ TfrlDANFeRLSimplificado::TfrlDANFeRLSimplificado() {
                        {Campo("rlmProdutoItem", 0, 0, 30), Campo("rlmProdutoCodigo", 32, 0, 55),
                         Campo("rlmProdutoDescricao", 89, 0, 166)});
   item.autoSize = true;
-  Band continua = MakeBand("rlb05b_Desc_Itens_Cont", BandType::Detail, 13,
-                           {Campo("rlmProdutoCFOP", 0, 0, 30), Campo("rlmProdutoCST", 32, 0, 30),
-                            Campo("rlmProdutoQTDE", 64, 0, 45, kRight), Campo("rlmProdutoUnidade", 111, 0, 30, kCenter),
-                            Campo("rlmProdutoValor", 143, 0, 60, kRight), Campo("rlmProdutoTotal", 203, 0, 60, kRight)});
+  Band continua =
+      MakeBand("rlb05b_Desc_Itens_Cont", BandType::Detail, 13,
+               {Campo("rlmProdutoCFOP", 0, 0, 30), Campo("rlmProdutoCST", 32, 0, 30),
+                Campo("rlmProdutoQTDE", 64, 0, 45, kRight), Campo("rlmProdutoUnidade", 111, 0, 30, kCenter),
+                Campo("rlmProdutoValor", 143, 0, 60, kRight), Campo("rlmProdutoTotal", 203, 0, 60, kRight)});
   continua.autoSize = true;
   Band sub = MakeBand("subItensBand", BandType::Detail, 0);
   sub.subReports = {SubReport{"subItens", {item, continua}}};
-  Band totais = MakeBand("rlb06a_Totais", BandType::Summary, 36,
-                         {danfe::HLine("rliTotais", 0, 1, kLargura),
-                          Memo("rlmPagDesc", 0, 4, 139, 30, "", {13, false, kLeft, 0, kTimes}),
-                          Memo("rlmPagValor", 150, 4, 105, 30, "", {13, false, kRight, 0, kTimes})});
+  Band totais = MakeBand(
+      "rlb06a_Totais", BandType::Summary, 36,
+      {danfe::HLine("rliTotais", 0, 1, kLargura), Memo("rlmPagDesc", 0, 4, 139, 30, "", {13, false, kLeft, 0, kTimes}),
+       Memo("rlmPagValor", 150, 4, 105, 30, "", {13, false, kRight, 0, kTimes})});
   totais.autoSize = true;
   for (Control& c : totais.controls) c.autoSize = c.kind == ControlKind::Memo;
   auto pequeno = [](std::string n, double x, double y, double w, std::string t, Alignment a = kLeft) {
@@ -121,9 +122,10 @@ TfrlDANFeRLSimplificado::TfrlDANFeRLSimplificado() {
       "rlbFaturaReal", BandType::Summary, 40,
       {Texto("rllFaturaTitulo", 0, 0, kLargura, "FATURA", 11, true), pequeno("RLLabelPag", 0, 14, 70, "PAGAMENTO"),
        pequeno("RLLabelNUmero", 70, 14, 50, "NÚMERO"), pequeno("RLLabelValor", 120, 14, 45, "Valor", kRight),
-       pequeno("RLLabelDupl", 165, 14, 45, "Desconto", kRight), pequeno("RLLabelLIQ", 210, 14, 54, "Valor Liquido", kRight),
-       pequeno("RlbDadoPagamento", 0, 26, 70, ""), pequeno("RlbDadoNumero", 70, 26, 50, ""),
-       pequeno("RlbDadoValorOriginal", 120, 26, 45, "", kRight), pequeno("RlbDadoValorDesconto", 165, 26, 45, "", kRight),
+       pequeno("RLLabelDupl", 165, 14, 45, "Desconto", kRight),
+       pequeno("RLLabelLIQ", 210, 14, 54, "Valor Liquido", kRight), pequeno("RlbDadoPagamento", 0, 26, 70, ""),
+       pequeno("RlbDadoNumero", 70, 26, 50, ""), pequeno("RlbDadoValorOriginal", 120, 26, 45, "", kRight),
+       pequeno("RlbDadoValorDesconto", 165, 26, 45, "", kRight),
        pequeno("RlbDadoValorLiquido", 210, 26, 54, "", kRight)});
   std::vector<Control> linhas = {Texto("rllDuplicatas", 0, 0, kLargura, "DUPLICATAS", 11, true),
                                  pequeno("rllCabFatNum", 0, 13, 100, "Nº DUPLICATA"),
@@ -195,9 +197,10 @@ void TfrlDANFeRLSimplificado::rlb01_ChaveBeforePrint() {
       descricao.text = "Protocolo de Denegação de Uso";
   }
   const TProcNFe& prot = nfe.procNFe;
-  C("rllProtocolo").text = !fpDANFe->Protocolo.empty()
-                               ? fpDANFe->Protocolo
-                               : prot.nProt + " " + (prot.dhRecbto == 0 ? "" : FormatDateTimeWithSlashes(prot.dhRecbto));
+  C("rllProtocolo").text =
+      !fpDANFe->Protocolo.empty()
+          ? fpDANFe->Protocolo
+          : prot.nProt + " " + (prot.dhRecbto == 0 ? "" : FormatDateTimeWithSlashes(prot.dhRecbto));
 }
 
 void TfrlDANFeRLSimplificado::RLb02_EmitenteBeforePrint(Band& band) {
@@ -217,8 +220,8 @@ void TfrlDANFeRLSimplificado::RLb02_EmitenteBeforePrint(Band& band) {
     memo.top = logo.top;
   }
   const TEmit& emitente = fpNFe->Emit;
-  memo.text = fpDANFe->ManterNomeImpresso(emitente.xNome, emitente.xFant) + "\n" + Endereco(emitente.EnderEmit) +
-              "\n" + "CNPJ: " + FormatCNPJOrCPF(emitente.CNPJCPF) + " IE: " + emitente.IE;
+  memo.text = fpDANFe->ManterNomeImpresso(emitente.xNome, emitente.xFant) + "\n" + Endereco(emitente.EnderEmit) + "\n" +
+              "CNPJ: " + FormatCNPJOrCPF(emitente.CNPJCPF) + " IE: " + emitente.IE;
 }
 
 void TfrlDANFeRLSimplificado::RLb03_DadosGeraisBeforePrint() {
@@ -231,8 +234,8 @@ void TfrlDANFeRLSimplificado::RLb03_DadosGeraisBeforePrint() {
 
 void TfrlDANFeRLSimplificado::RLb04_DestinatarioBeforePrint() {
   const TDest& dest = fpNFe->Dest;
-  C("rlmDestinatario").text = dest.xNome + "\n" + Endereco(dest.EnderDest) + "\n" + "CPF/CNPJ: " +
-                              FormatCNPJOrCPF(dest.CNPJCPF) + " IE: " + dest.IE;
+  C("rlmDestinatario").text = dest.xNome + "\n" + Endereco(dest.EnderDest) + "\n" +
+                              "CPF/CNPJ: " + FormatCNPJOrCPF(dest.CNPJCPF) + " IE: " + dest.IE;
   Control& mensagem = C("rllMsgTipoEmissao");
   mensagem.visible = false;
   auto mostrar = [&](const std::string& texto) {
@@ -244,8 +247,7 @@ void TfrlDANFeRLSimplificado::RLb04_DestinatarioBeforePrint() {
   if (cStat > 0) {
     if (fpDANFe->Cancelada || cStat == 101 || cStat == 151 || cStat == 155) mostrar("NF-e CANCELADA");
     if (cStat == 110) mostrar("NF-e DENEGADA");
-    if (cStat != 100 && cStat != 101 && cStat != 110 && cStat != 151 && cStat != 155)
-      mostrar(fpNFe->procNFe.xMotivo);
+    if (cStat != 100 && cStat != 101 && cStat != 110 && cStat != 151 && cStat != 155) mostrar(fpNFe->procNFe.xMotivo);
   }
   if (fpNFe->Ide.tpEmis == teContingencia || fpNFe->Ide.tpEmis == teFSDA)
     mostrar("DANFE em Contingencia - impresso em decorrencia de problemas tecnicos");
@@ -283,8 +285,8 @@ void TfrlDANFeRLSimplificado::RLb06a_TotaisBeforePrint() {
 void TfrlDANFeRLSimplificado::RLb06b_TributosBeforePrint() {
   const TICMSTot& t = fpNFe->Total.ICMSTot;
   const double percentual = t.vNF.ToDouble() > 0 ? t.vTotTrib.ToDouble() / t.vNF.ToDouble() * 100 : 0;
-  C("rllTributos").text = "Valor aprox. dos tributos: " + danfe::Money(t.vTotTrib) + "(" + danfe::Money(percentual) +
-                          "%)(Fonte: IBPT)";
+  C("rllTributos").text =
+      "Valor aprox. dos tributos: " + danfe::Money(t.vTotTrib) + "(" + danfe::Money(percentual) + "%)(Fonte: IBPT)";
 }
 
 void TfrlDANFeRLSimplificado::FaturaReal() {

@@ -1,9 +1,8 @@
 // The landscape DANFE: PDFs of the samples read back, and its prepared geometry.
 
-#include "printing/danfe_rl_paisagem.h"
-
 #include <gtest/gtest.h>
 
+#include "printing/danfe_rl_paisagem.h"
 #include "printing/kesp_nfe_danfe_rl.h"
 #include "tests/printing/danfe_sample.h"
 #include "tests/support/temp_dir.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "printing/danfe_rl_retrato.h"
 #include "platform/text/utf8.h"
+#include "printing/danfe_rl_retrato.h"
 #include "printing/kesp_nfe_danfe_rl.h"
 #include "tests/printing/danfe_sample.h"
 

@@ -31,8 +31,8 @@ TEST_F(DanfeRetratoPdf, SampleReadsBackWithItsKeyNumberPartiesAndItem) {
   for (const char* expected :
        {"4318 0906 9293 8300 0163 5500 1000 0000 2610 0001 0301", "Nº 000.000.026", "SÉRIE 001",
         "AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL", "143180006932433 25/09/2018 16:21:05",
-        "UMA RAZAO SOCIAL DE TESTE QUALQUER", "NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL",
-        "11007", "UM PRODUTO TESTE QUALQUER", "500,00", "06.929.383/0001-63", "IDENTIFICAÇAO DO EMITENTE",
+        "UMA RAZAO SOCIAL DE TESTE QUALQUER", "NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL", "11007",
+        "UM PRODUTO TESTE QUALQUER", "500,00", "06.929.383/0001-63", "IDENTIFICAÇAO DO EMITENTE",
         "DADOS DO PRODUTO / SERVIÇOS", "fl. 1/1"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
   EXPECT_EQ(test::PdfPages(pdf), 1);
@@ -78,8 +78,7 @@ TEST_F(DanfeRetratoPdf, SixtyItemsWithLongAdditionalDataContinueOnLaterPages) {
   const std::string text = test::PdfText(pdf);
   const std::string last = "/" + std::to_string(pages);
   EXPECT_NE(text.find("fl. " + std::to_string(pages) + last), std::string::npos) << text;
-  for (int i = 1; i <= 60; ++i)
-    EXPECT_EQ(test::Occurrences(text, "COD" + std::to_string(1000 + i)), 1u) << i;
+  for (int i = 1; i <= 60; ++i) EXPECT_EQ(test::Occurrences(text, "COD" + std::to_string(1000 + i)), 1u) << i;
   const std::string page1 = test::PdfPageText(pdf, 1);
   const std::string page2 = test::PdfPageText(pdf, 2);
   EXPECT_NE(page1.find("RECEBEMOS DE"), std::string::npos);

@@ -1,9 +1,8 @@
 // The simplified DANFE: PDF of the sample read back, and its prepared bands.
 
-#include "printing/danfe_rl_simplificado.h"
-
 #include <gtest/gtest.h>
 
+#include "printing/danfe_rl_simplificado.h"
 #include "printing/kesp_nfe_danfe_rl.h"
 #include "tests/printing/danfe_sample.h"
 #include "tests/support/temp_dir.h"
