@@ -372,11 +372,13 @@ void TfrlDANFeRLRetrato::LayoutCanhoto() {
     frame.height = band.height;
     const Control& recebemos = C("rllRecebemosDe");
     Control& frase = C("RLBarraRecebemosDe");
+    Control& sumario = C("RLBarraResumo");
+    // The texts stand left of the title row.
+    frase.width = sumario.width = 440;
     frase.top = 1;
     frase.font = recebemos.font;
     frase.text = recebemos.text;
     frase.height = danfe::MemoTextHeight(frase);
-    Control& sumario = C("RLBarraResumo");
     Control& separador = C("rlBarraiCanhoto1");
     double titulos = 0;
     if (resumo) {
@@ -422,8 +424,12 @@ void TfrlDANFeRLRetrato::LayoutCanhoto() {
     serie.top = titulos;
     serie.font = nfe.font;
     serie.text = C("rllSERIE0").text;
-    // The title row sits right of the text and above the separator.
-    frase.width = sumario.width = 440;
+    // A band too short for the bar code under the separator grows to hold it.
+    if (codigo.Bottom() + 2 > band.height) {
+      band.height = codigo.Bottom() + 2;
+      frame.height = band.height;
+      v2.height = v3.height = band.height - separador.top;
+    }
     stub = &band;
   }
   if (stub == nullptr) return;

@@ -144,7 +144,12 @@ TEST_F(DanfeRetratoLayout, StubSummaryAndPlaces) {
   danfe.PosCanhotoLayout = prlBarra;
   Preparar();
   EXPECT_FALSE(B("rlbReciboHeader").visible);
-  EXPECT_EQ(B("rlbReciboHeaderBarra").height, 85);
+  // 65 + 20 with the summary, grown to hold the bar code under the separator.
+  const double altura = B("rlbReciboHeaderBarra").height;
+  EXPECT_GE(altura, 85);
+  EXPECT_EQ(C("RLBarraBarcode").top, C("rlBarraiCanhoto1").top + 3);
+  EXPECT_LE(C("RLBarraBarcode").Bottom(), altura);
+  EXPECT_EQ(C("rllBarraNFe").top, static_cast<int>(C("rlBarraiCanhoto1").top / 2) - 5);
   EXPECT_EQ(form.RLNFe.Layout().bands.front().name, "rlbReciboHeaderBarra");
   EXPECT_EQ(C("RLBarraBarcode").text, "43180906929383000163550010000000261000010301");
   EXPECT_EQ(C("rllBarraNumNF").text, "Nº 000.000.026");

@@ -1,6 +1,6 @@
 // danfepdf: writes the DANFE of an NF-e XML file as PDF with one of the
 // layouts, to look at the pages.
-//   danfepdf <note.xml> <out.pdf> [retrato|paisagem|simplificado]
+//   danfepdf <note.xml> <out.pdf> [retrato|paisagem|simplificado] [barra] [rodape]
 
 #include <QGuiApplication>
 #include <fstream>
@@ -27,6 +27,11 @@ int main(int argc, char** argv) {
     danfe.SetTipoDANFE(layout == "paisagem"       ? velnor::tiPaisagem
                        : layout == "simplificado" ? velnor::tiSimplificado
                                                   : velnor::tiRetrato);
+    for (int i = 4; i < argc; ++i) {
+      const std::string opcao = argv[i];
+      if (opcao == "barra") danfe.PosCanhotoLayout = velnor::prlBarra;
+      if (opcao == "rodape") danfe.PosCanhoto = velnor::prRodape;
+    }
     std::ofstream out(argv[2], std::ios::binary);
     danfe.ImprimirDANFEPDF(out, &nfe);
   } catch (const std::exception& e) {
