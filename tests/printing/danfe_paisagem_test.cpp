@@ -158,3 +158,27 @@ TEST_F(DanfePaisagem, TaxDividersAndStubPlaces) {
 
 }  // namespace
 }  // namespace velnor
+
+namespace velnor {
+namespace {
+
+TEST_F(DanfePaisagem, StatusMarksByProtocolStatus) {
+  struct Case {
+    int cStat;
+    const char* expected;
+    bool protocolShown;
+  } const cases[] = {{110, "NF-e DENEGADA", true}, {204, "Duplicidade de NF-e", false}, {0, "NF-E NÃO ENVIADA", false}};
+  for (const Case& c : cases) {
+    nfe->procNFe.cStat = c.cStat;
+    nfe->procNFe.xMotivo = "Rejeição: Duplicidade de NF-e";
+    nfe->Ide.tpAmb = taProducao;
+    const std::string text = test::PdfText(Pdf("m" + std::to_string(c.cStat) + ".pdf"));
+    EXPECT_NE(text.find(c.expected), std::string::npos) << c.cStat << "\n" << text;
+    EXPECT_EQ(text.find("PROTOCOLO DE AUTORIZAÇÃO DE USO") != std::string::npos, c.protocolShown) << c.cStat;
+    // Status 0 leaves the homologation mark as the environment sets it.
+    EXPECT_EQ(text.find("NÃO PROTOCOLADA"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace velnor

@@ -88,3 +88,27 @@ TEST_F(DanfeSimplificado, DuplicatesBandHoldsItsRows) {
 
 }  // namespace
 }  // namespace velnor
+
+namespace velnor {
+namespace {
+
+TEST_F(DanfeSimplificado, StatusLineByProtocolStatus) {
+  struct Case {
+    int cStat;
+    const char* expected;
+    const char* description;
+  } const cases[] = {{110, "NF-e DENEGADA", "Protocolo de Denegação de Uso"},
+                     {101, "NF-e CANCELADA", "Protocolo de Homologação de Cancelamento"},
+                     {204, "Rejeição: Duplicidade", "Protocolo de Autorização:"}};
+  for (const Case& c : cases) {
+    nfe->procNFe.cStat = c.cStat;
+    nfe->procNFe.xMotivo = "Rejeição: Duplicidade";
+    nfe->Ide.tpAmb = taProducao;
+    const std::string text = Texto();
+    EXPECT_NE(text.find(c.expected), std::string::npos) << c.cStat << "\n" << text;
+    EXPECT_NE(text.find(c.description), std::string::npos) << c.cStat;
+  }
+}
+
+}  // namespace
+}  // namespace velnor
