@@ -3,6 +3,7 @@
 
 #include "printing/danfe_rl_retrato.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <filesystem>
 
@@ -10,6 +11,7 @@
 #include "fiscal/xml/date_time_text.h"
 #include "nfe/model/nfe.h"
 #include "platform/clock.h"
+#include "platform/report/fonts.h"
 #include "platform/report/report_error.h"
 #include "printing/danfe_layout_builder.h"
 #include "printing/danfe_texts.h"
@@ -455,20 +457,68 @@ void TfrlDANFeRLRetrato::LayoutCanhoto() {
   }
 }
 
-void TfrlDANFeRLRetrato::MolduraContinuacao() {
-  Band& band = B("rlbContinuacaoInformacoesComplementares");
-  if (!band.visible) return;
-  Control& memo = C("rlmContinuacaoDadosAdicionais");
+namespace {
+
+Control& Named(Band& band, std::string_view name) {
+  for (Control& c : band.controls)
+    if (c.name == name) return c;
+  throw EReportError("Controle não encontrado no relatório: " + std::string(name));
+}
+
+// The frame of a continuation band follows its memo.
+void Emoldurar(Band& band) {
+  Control& memo = Named(band, "rlmContinuacaoDadosAdicionais");
   memo.height = std::max(memo.height, danfe::MemoTextHeight(memo));
-  Control& inferior = C("LinhaDCInferior");
+  Control& inferior = Named(band, "LinhaDCInferior");
   inferior.top = memo.Bottom() + 2;
-  const double topo = C("LinhaDCSuperior").top;
+  const double topo = Named(band, "LinhaDCSuperior").top;
   for (const char* lado : {"LinhaDCEsquerda", "LinhaDCDireita"}) {
-    Control& l = C(lado);
+    Control& l = Named(band, lado);
     l.top = topo;
     l.height = inferior.top - topo + 1;
   }
   band.height = std::max(band.height, inferior.Bottom());
+}
+
+}  // namespace
+
+void TfrlDANFeRLRetrato::MolduraContinuacao() {
+  Band& band = B("rlbContinuacaoInformacoesComplementares");
+  if (!band.visible) return;
+  // A continuation taller than a later page's body goes on in copies of the
+  // band, one page each, so that no line is lost below the page's end.
+  const ReportLayout& layout = RLNFe.Layout();
+  double corpo = MmToPixels(layout.page.heightMm - layout.page.marginTopMm - layout.page.marginBottomMm) -
+                 B("rlbEmitente").height - B("rlbCabecalhoItens").height - 20;
+  for (const char* faixa : {"rlbCanceladaDenegada", "rlbAvisoContingencia"})
+    if (B(faixa).visible) corpo -= B(faixa).height;
+  Control& memo = Named(band, "rlmContinuacaoDadosAdicionais");
+  const std::vector<QString> linhas =
+      WrapText(memo.font, QString::fromStdString(memo.text), memo.width, memo.wordWrap);
+  const auto porBanda = static_cast<std::size_t>(std::max(1.0, (corpo - memo.top - 4) / LineHeight(memo.font)));
+  std::vector<Band> copias;
+  auto juntar = [&](std::size_t de, std::size_t ate) {
+    QStringList parte;
+    for (std::size_t i = de; i < ate; ++i) parte << linhas[i];
+    return parte.join(QChar('\n')).toStdString();
+  };
+  if (linhas.size() > porBanda) {
+    const Band desenho = band;
+    for (std::size_t de = porBanda; de < linhas.size(); de += porBanda) {
+      Band copia = desenho;
+      copia.name += std::to_string(copias.size() + 2);
+      Named(copia, "rlmContinuacaoDadosAdicionais").text = juntar(de, std::min(linhas.size(), de + porBanda));
+      Emoldurar(copia);
+      copias.push_back(std::move(copia));
+    }
+    memo.text = juntar(0, porBanda);
+  }
+  Emoldurar(band);
+  std::vector<Band>& bands = RLNFe.Layout().bands;
+  auto depois = std::find_if(bands.begin(), bands.end(), [](const Band& b) {
+                  return b.name == "rlbContinuacaoInformacoesComplementares";
+                }) + 1;
+  bands.insert(depois, copias.begin(), copias.end());
 }
 
 void TfrlDANFeRLRetrato::DadosAdicionaisExpansiveis() {

@@ -65,7 +65,7 @@ void FillLongNote(TNFe& nfe) {
   }
   nfe.Det.Items(0)->Prod.cProd = "COD1001";
   std::string texto;
-  for (int i = 1; i <= 70; ++i) texto += "Observação número " + std::to_string(i) + " da nota de teste; ";
+  for (int i = 1; i <= 160; ++i) texto += "Observação número " + std::to_string(i) + " da nota de teste; ";
   nfe.InfAdic.infCpl = texto + "FIMDOTEXTO";
 }
 
@@ -89,6 +89,10 @@ TEST_F(DanfeRetratoPdf, SixtyItemsWithLongAdditionalDataContinueOnLaterPages) {
   EXPECT_NE(text.find("CONTINUAÇÃO DAS INFORMAÇÕES COMPLEMENTARES"), std::string::npos);
   EXPECT_NE(text.find("FIMDOTEXTO"), std::string::npos) << text;
   EXPECT_NE(page1.find("Observação número 1 da nota"), std::string::npos);
+  // More than a page of continuation goes on over the following pages.
+  for (int i = 1; i <= 160; ++i)
+    EXPECT_EQ(test::Occurrences(text, "Observação número " + std::to_string(i) + " da"), 1u) << i;
+  EXPECT_GE(pages, 3);
 }
 
 TEST_F(DanfeRetratoPdf, ContinuationMayStartOnPageOneWhenAllowed) {
