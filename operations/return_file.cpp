@@ -54,6 +54,12 @@ void ShowUnexpectedError(std::string_view text) {
   ShowError(std::string(kUnexpectedErrorPrefix) + std::string(text));
 }
 
+void AnswerAndEnd(TFrmPrincipal& form, const std::string& answer) {
+  DeleteReturnFile(form);
+  AppendToReturnFile(form, answer + "\r\n");
+  EndOperation(form);
+}
+
 void EndOperation(TFrmPrincipal& form) {
   form.GravaLog(form.ReturnFilePath(), form.ReturnFilePath());
   Application().Terminate();

@@ -41,6 +41,10 @@ void ShowErrorBoxIfEnabled(std::string_view text);
 void ShowUnexpectedError(std::string_view text);
 // (The message form left on screen 4000 ms is TfrmMensagem::ShowFor.)
 
+// The answer of a small query: any earlier return file deleted, then `answer`
+// and one line end; then EndOperation.
+void AnswerAndEnd(TFrmPrincipal& form, const std::string& answer);
+
 // The end of an operation: logs the return file's name and lines, then asks the
 // application to end.
 void EndOperation(TFrmPrincipal& form);

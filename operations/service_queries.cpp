@@ -1,15 +1,12 @@
 // The small queries that answer with one line: the authority's service status
 // (code 9), the program's version (11) and the certificate's expiry (12).
 
-#include <cerrno>
 #include <exception>
 #include <functional>
 #include <string>
-#include <vector>
 
+#include "operations/operation_input.h"
 #include "operations/return_file.h"
-#include "platform/errors.h"
-#include "platform/files.h"
 #include "platform/text/utf8.h"
 #include "shell/frm_principal.h"
 #include "transport/webservices/nfe_web_services.h"
@@ -18,30 +15,6 @@ namespace velnor {
 namespace {
 
 constexpr std::string_view kNFCe = "NFC-E";
-
-// The return file of a small query: any earlier one deleted, then the answer
-// and one line end.
-void AnswerAndEnd(TFrmPrincipal& form, const std::string& answer) {
-  DeleteReturnFile(form);
-  AppendToReturnFile(form, answer + "\r\n");
-  EndOperation(form);
-}
-
-// The input file's lines (Windows-1252 bytes), read to its end.
-std::vector<std::string> ReadInputLines(const std::string& path) {
-  const std::optional<std::string> bytes = ReadFileBytes(path);
-  if (!bytes) throw EFileError(FileErrorMessage("abrir", path, ENOENT));
-  std::vector<std::string> lines;
-  std::string_view rest = *bytes;
-  while (!rest.empty()) {
-    std::size_t end = rest.find('\n');
-    std::string_view line = rest.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.emplace_back(line);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-  }
-  return lines;
-}
 
 }  // namespace
 

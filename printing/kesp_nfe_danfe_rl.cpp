@@ -1,13 +1,13 @@
 #include "printing/kesp_nfe_danfe_rl.h"
 
+#include "printing/danfe_rl_layouts.h"
+
 #include <sstream>
 
 #include "fiscal/validators/text_utils.h"
 #include "fiscal/xml/file_utils.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/model/nfe.h"
-#include "printing/event_report_portrait.h"
-#include "printing/voiding_report_portrait.h"
 #include "transport/component/kesp_nfe.h"
 #include "transport/component/notas_fiscais.h"
 
@@ -26,12 +26,7 @@ std::string TFonte::FamilyName(TNomeFonte nome) {
 }
 
 TDANFeRLLayouts& DANFeRLLayouts() {
-  static TDANFeRLLayouts layouts = [] {
-    TDANFeRLLayouts built;
-    built.Evento = TfrlDANFeEventoRLRetrato::Classe();
-    built.Inutilizacao = TfrmNFeDAInutRLRetrato::Classe();
-    return built;
-  }();
+  static TDANFeRLLayouts layouts = LayoutsDoDANFe();
   return layouts;
 }
 

@@ -86,8 +86,8 @@ class TKespNFeDANFeRL : public TKespNFeDANFEClass {
   bool FExibeEAN = false;
 };
 
-// The layout classes of the DANFE, the event and the voiding reports; a DANFE
-// layout stays empty until its form is part of the program.
+// The layout classes of the DANFE, the event and the voiding reports; a form
+// that is not part of the program is empty.
 struct TDANFeRLLayouts {
   TfrlDANFeRL::TFormClass Retrato;
   TfrlDANFeRL::TFormClass Paisagem;

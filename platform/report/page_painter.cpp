@@ -26,7 +26,17 @@ void PaintBorders(QPainter& p, const Control& c, const QRectF& r) {
   if (c.borders & kBorderBottom) p.drawLine(r.bottomLeft(), r.bottomRight());
 }
 
-void PaintText(QPainter& p, const Control& c, const QRectF& r, const QString& text, double dpi) {
+void PaintText(QPainter& p, const Control& c, const QRectF& box, const QString& text, double dpi) {
+  // A turned text is laid out in the box turned back, then painted turned.
+  QRectF r = box;
+  p.save();
+  if (c.angle != 0) {
+    p.translate(box.center());
+    p.rotate(-c.angle);
+    const bool across = static_cast<int>(c.angle) % 180 != 0;
+    const QSizeF size = across ? QSizeF(box.height(), box.width()) : box.size();
+    r = QRectF(QPointF(-size.width() / 2, -size.height() / 2), size);
+  }
   const bool memo = c.kind == ControlKind::Memo;
   std::vector<QString> lines;
   if (memo) {
@@ -56,6 +66,7 @@ void PaintText(QPainter& p, const Control& c, const QRectF& r, const QString& te
     p.drawText(QPointF(x, y + ascent), line);
     y += lineHeight;
   }
+  p.restore();
 }
 
 void PaintModules(QPainter& p, const ModuleMatrix& m, const QRectF& r, bool square) {
@@ -133,7 +144,9 @@ void PaintControl(QPainter& p, const Control& c, QPointF origin, const PreparedP
       PaintImage(p, c, r);
       break;
     case ControlKind::Line: {
-      p.setPen(QPen(ToQColor(c.penColor), c.penWidth));
+      QPen pen(ToQColor(c.penColor), c.penWidth);
+      if (c.dotted) pen.setStyle(Qt::DotLine);
+      p.setPen(pen);
       switch (c.direction) {
         case LineDirection::Horizontal: {
           const double y = r.top() + r.height() / 2;
@@ -165,7 +178,8 @@ void PaintControl(QPainter& p, const Control& c, QPointF origin, const PreparedP
       for (const Control& child : c.children) PaintControl(p, child, r.topLeft(), page, dpi);
       break;
     case ControlKind::Barcode128:
-      if (!c.text.empty()) PaintModules(p, EncodeCode128(c.text), r, false);
+      if (!c.text.empty())
+        PaintModules(p, EncodeCode128(c.text), r.adjusted(c.quietZone, 0, -c.quietZone, 0), false);
       break;
     case ControlKind::QRCode:
       if (!c.text.empty()) PaintModules(p, EncodeQRCodeZint(c.text), r, true);

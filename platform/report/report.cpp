@@ -84,11 +84,10 @@ class PageBuilder {
     left_ = MmToPixels(p.marginLeftMm);
     top_ = MmToPixels(p.marginTopMm);
     bottomMargin_ = MmToPixels(p.marginBottomMm);
-    for (const Band& b : layout_.bands)
-      if (b.type == BandType::Footer && b.visible) footerHeight_ += b.height;
   }
 
   std::vector<PreparedPage> Run() {
+    if (report_.beforePrintReport_) report_.beforePrintReport_();
     StartPage();
     const std::vector<Band>& bands = layout_.bands;
     for (int recNo = 1; HasRecord("", recNo); ++recNo) {
@@ -103,6 +102,7 @@ class PageBuilder {
       pages_[i].number = i + 1;
       pages_[i].lastNumber = count;
     }
+    report_.pageNumber_ = 0;
     return std::move(pages_);
   }
 
@@ -119,6 +119,9 @@ class PageBuilder {
   void StartPage() {
     pages_.emplace_back();
     pages_.back().width = width_;
+    report_.pageNumber_ = static_cast<int>(pages_.size());
+    // A handler of the page before may have moved the left margin.
+    left_ = MmToPixels(layout_.page.marginLeftMm);
     y_ = top_;
     hasBody_ = false;
     for (Band& band : layout_.bands) {
@@ -129,6 +132,10 @@ class PageBuilder {
     for (std::vector<Band>* sub : openSubReports_)
       for (Band& band : *sub)
         if (band.type == BandType::ColumnHeader) Place(band, true);
+    // The headers' handlers may have hidden footers of this page.
+    footerHeight_ = 0;
+    for (const Band& b : layout_.bands)
+      if (b.type == BandType::Footer && b.visible) footerHeight_ += b.height;
   }
 
   void FinishPage() {
@@ -136,6 +143,7 @@ class PageBuilder {
     double y = height_ > 0 ? height_ - bottomMargin_ - footerHeight_ : y_;
     for (Band& band : layout_.bands) {
       if (band.type != BandType::Footer || !band.visible) continue;
+      band.top = y;
       Band copy = band;
       bool print = true;
       CallBeforePrint(copy, print);
@@ -145,6 +153,10 @@ class PageBuilder {
       y += band.height;
     }
     page.height = height_ > 0 ? height_ : y + bottomMargin_;
+    // The page's background goes under everything else.
+    std::vector<Control> background = layout_.background;
+    Offset(background, left_, top_);
+    page.controls.insert(page.controls.begin(), background.begin(), background.end());
   }
 
   void CallBeforePrint(Band& band, bool& print) {
@@ -176,21 +188,37 @@ class PageBuilder {
     bool print = true;
     CallBeforePrint(band, print);
     if (!print || !band.visible) return;
-    std::vector<Control> controls = band.controls;
-    double h = band.height;
-    if (band.autoSize)
-      h = std::max(h, AutoSize(controls));
-    else
-      AutoSize(controls);
+    std::vector<Control> controls;
+    double h = Measure(band, controls);
     if (!heading) {
-      if (band.newPageBefore && hasBody_) NewPage();
-      if (band.pageBreakCheck && hasBody_ && y_ + h > Bottom()) NewPage();
+      bool broke = false;
+      if (band.newPageBefore && hasBody_) {
+        NewPage();
+        broke = true;
+      }
+      if (band.pageBreakCheck && hasBody_ && y_ + h > Bottom()) {
+        NewPage();
+        broke = true;
+      }
+      // The new page's headers may have moved what the band follows.
+      if (broke && band.refreshAfterBreak) {
+        CallBeforePrint(band, print);
+        h = Measure(band, controls);
+      }
       hasBody_ = true;
     }
+    band.top = y_;
     Offset(controls, left_, y_);
     PreparedPage& page = pages_.back();
     std::move(controls.begin(), controls.end(), std::back_inserter(page.controls));
     y_ += h;
+  }
+
+  // The band's controls as they print, and its height.
+  static double Measure(const Band& band, std::vector<Control>& controls) {
+    controls = band.controls;
+    const double bottom = AutoSize(controls);
+    return band.autoSize ? std::max(band.height, bottom) : band.height;
   }
 
   void NewPage() {
@@ -210,7 +238,10 @@ class PageBuilder {
 
 Report::Report(ReportLayout layout) : layout_(std::move(layout)) {}
 
-Control* Report::FindControl(std::string_view name) { return FindControlInBands(layout_.bands, name); }
+Control* Report::FindControl(std::string_view name) {
+  if (Control* c = FindControlInBands(layout_.bands, name)) return c;
+  return FindControlIn(layout_.background, name);
+}
 
 Band* Report::FindBand(std::string_view name) { return FindBandIn(layout_.bands, name); }
 
@@ -270,6 +301,7 @@ void RescaleBands(std::vector<Band>& bands, double f) {
 void Rescale(ReportLayout& layout, double factor) {
   layout.font.size *= factor;
   RescaleBands(layout.bands, factor);
+  RescaleControls(layout.background, factor);
 }
 
 }  // namespace velnor::report

@@ -46,6 +46,10 @@ class Report {
   void SetBeforePrint(const std::string& bandName, BeforePrint handler);
   // `source` is "" for the report itself, else a sub-report's name.
   void SetDataRecord(const std::string& source, DataRecord handler);
+  // Told once at the start of every preparation of the report's pages.
+  void SetBeforePrintReport(std::function<void()> handler) { beforePrintReport_ = std::move(handler); }
+  // The page being laid out, from 1; 0 outside a preparation.
+  int PageNumber() const { return pageNumber_; }
 
   // Lays out every page of this report, numbered from 1.
   std::vector<PreparedPage> Prepare();
@@ -66,6 +70,8 @@ class Report {
   PrintOptions printer_;
   std::map<std::string, BeforePrint, std::less<>> beforePrint_;
   std::map<std::string, DataRecord, std::less<>> dataRecord_;
+  std::function<void()> beforePrintReport_;
+  int pageNumber_ = 0;
 };
 
 // The pages of several reports as one job; each report numbers its own pages.

@@ -84,14 +84,20 @@ struct Control {
   double penWidth = 1;
   Color penColor = kBlack;
   bool filled = false;
+  bool dotted = false;  // a dotted pen, as cutting lines are drawn
   // Images: a file name, or the picture's bytes.
   std::string imageFile;
   std::string imageBytes;
   ImageFit fit = ImageFit::Stretch;
   // System information.
   SystemInfoKind info = SystemInfoKind::PageNumber;
+  // Bar codes: blank kept inside the box left and right of the bars.
+  double quietZone = 0;
   // Panels and holders.
   std::vector<Control> children;
+  // Labels and memos: degrees counter-clockwise (90 reads upwards); the text
+  // is laid out along the box's height.
+  double angle = 0;
 
   double Right() const { return left + width; }
   double Bottom() const { return top + height; }
@@ -109,9 +115,12 @@ struct Band {
   bool autoSize = false;       // grows to its auto-sized memos
   bool newPageBefore = false;  // starts on a new page
   bool pageBreakCheck = true;  // a band that does not fit goes to the next page
+  bool refreshAfterBreak = false;  // its handler is told again on the new page
   std::vector<Control> controls;
   // A detail band may instead be a sub-report printed at its place.
   std::vector<SubReport> subReports;
+  // Where the band was last placed on its page, set by the engine.
+  double top = 0;
 };
 
 // Bands repeated once per record of a data source of its own.
@@ -131,6 +140,8 @@ struct ReportLayout {
   PageSetup page;
   FontSpec font;  // default font of the report
   std::vector<Band> bands;
+  // Painted behind the bands of every page, at page positions.
+  std::vector<Control> background;
 };
 
 }  // namespace velnor::report

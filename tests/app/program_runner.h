@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_pki.h"
 
 namespace velnor::test {
 
@@ -25,6 +26,15 @@ class ProgramRunner {
   ProgramRunner() {
     std::filesystem::copy_file(VELNOR_EXECUTABLE, program_ / "velnor");
     std::filesystem::create_directory(work_ / "config");
+  }
+
+  // What the program finds beside it: the schemas of the build and the test CA
+  // in the authorities' folder "ICP-Brasil".
+  void InstallSchemasAndTestCa() {
+    std::filesystem::create_directory_symlink(
+        std::filesystem::path(VELNOR_EXECUTABLE).parent_path() / "Schemas", program_ / "Schemas");
+    std::filesystem::create_directory(program_ / "ICP-Brasil");
+    std::filesystem::copy_file(TestPki().ca_cert, program_ / "ICP-Brasil" / "raiz.pem");
   }
 
   // Runs in `work_`; `timeout` ends a run that would wait for a user.

@@ -46,11 +46,7 @@ std::string KeepSections(const std::string& ini, Keep keep) {
 class ServiceQueriesCliTest : public ::testing::Test, public test::ProgramRunner {
  protected:
   ServiceQueriesCliTest() {
-    // Installed beside the program: the schemas and the authorities' CA folder.
-    std::filesystem::create_directory_symlink(
-        std::filesystem::path(VELNOR_EXECUTABLE).parent_path() / "Schemas", program_ / "Schemas");
-    std::filesystem::create_directory(program_ / "ICP-Brasil");
-    std::filesystem::copy_file(test::TestPki().ca_cert, program_ / "ICP-Brasil" / "raiz.pem");
+    InstallSchemasAndTestCa();
     std::filesystem::create_directory(work_ / "ret");
     WriteBytes(Answer(), text::Utf8ToAnsi(kOldAnswer));
   }

@@ -29,7 +29,7 @@ class DanfeEvents : public ::testing::Test {
     AddEvent("ID1101113526031122233300018155001000000009900000001001", 99);
     AddEvent("ID1101113526031122233300018155001000000007100000001001", 7);
   }
-  ~DanfeEvents() override { DANFeRLLayouts() = {}; }
+  ~DanfeEvents() override { DANFeRLLayouts() = layouts; }
 
   void AddEvent(const std::string& id, int number) {
     TInfEventoCollectionItem* e = kesp.EventoNFe().Evento.New();
@@ -40,6 +40,7 @@ class DanfeEvents : public ::testing::Test {
   }
   std::string Text(const std::string& file) { return test::PdfText(file); }
 
+  TDANFeRLLayouts layouts = DANFeRLLayouts();
   test::TempDir dir;
   TKespNFe kesp;
   TKespNFeDANFeRL danfe;

@@ -18,6 +18,7 @@ namespace {
 TEST(DanfePrinter, ThreeDocumentsPrintAsOneJobOnTheQueue) {
   test::PrivateCups cups;
   if (!cups.ready()) GTEST_SKIP() << "cupsd não pôde ser iniciado";
+  const TDANFeRLLayouts layouts = DANFeRLLayouts();
   DANFeRLLayouts().Retrato = test::TestDanfeFormClass();
   TKespNFe kesp;
   TKespNFeDANFeRL danfe;
@@ -43,7 +44,7 @@ TEST(DanfePrinter, ThreeDocumentsPrintAsOneJobOnTheQueue) {
   danfe.SetImpressora("Fila Inexistente");
   EXPECT_EQ(test::ExceptionMessage([&] { danfe.ImprimirDANFE(); }),
             "Impressora não encontrada: Fila Inexistente");
-  DANFeRLLayouts() = {};
+  DANFeRLLayouts() = layouts;
 }
 
 }  // namespace

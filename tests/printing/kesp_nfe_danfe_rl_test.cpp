@@ -29,7 +29,7 @@ class DanfeComponent : public ::testing::Test {
     danfe.SetKespNFe(&kesp);
     danfe.SetPathPDF(dir.folder());
   }
-  ~DanfeComponent() override { DANFeRLLayouts() = {}; }
+  ~DanfeComponent() override { DANFeRLLayouts() = layouts; }
 
   TNFe& Load(int number, int items) {
     TNFe& nfe = kesp.NotasFiscais().Add().NFe();
@@ -37,6 +37,7 @@ class DanfeComponent : public ::testing::Test {
     return nfe;
   }
 
+  TDANFeRLLayouts layouts = DANFeRLLayouts();
   test::TempDir dir;
   TKespNFe kesp;
   TKespNFeDANFeRL danfe;
@@ -137,6 +138,7 @@ TEST_F(DanfeComponent, PdfFolderOfTheArchiveRules) {
 
 TEST_F(DanfeComponent, LayoutByTipoDANFE) {
   DANFeRLLayouts().Paisagem = test::TestDanfeFormClass();
+  DANFeRLLayouts().Simplificado = nullptr;
   struct Case {
     TpcnTipoImpressao tipo;
     const char* missing;

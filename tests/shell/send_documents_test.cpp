@@ -1,5 +1,6 @@
 // The first half of the send operation: tables, log, input file, return file and
-// the reading of the notes. The second half is not built yet and ends the run.
+// the reading of the notes. The second half runs against the fake authority in
+// tests/app.
 
 #include <gtest/gtest.h>
 
@@ -76,14 +77,15 @@ TEST_F(SendDocumentsTest, AnUnreadableInputIsReportedAlikeWithTheLogOn) {
 
 TEST_F(SendDocumentsTest, StagesEveryNoteThenHandsOver) {
   WriteBytes(dir_ / "envio.txt", "01\r\n02\r\n04\r\n01\r\n02\r\n99\r\n");
-  const std::string err = Send();
+  Send();
   EXPECT_EQ(form_.TbNotas.RecordCount(), 2);
   EXPECT_EQ(form_.TbItensNota.RecordCount(), 1);
-  EXPECT_FALSE(std::filesystem::exists(ReturnFile()));  // the old run's result is gone
+  // The old run's result is gone; the notes, which hold nothing, failed.
+  EXPECT_EQ(ReadBytes(ReturnFile()).find("resultado antigo"), std::string::npos);
+  EXPECT_TRUE(ReadBytes(ReturnFile()).starts_with("Erro envio da NF-e: [chNFe:"));
   EXPECT_EQ(form_.DirRecibo, (dir_ / "recibos").string() + "/");
   // The input's lines go to the log.
   EXPECT_NE(Log().find(": Envio de Nota " + form_.Arquivo + " 04\r\n"), std::string::npos);
-  EXPECT_EQ(err, "Operação ainda não disponível nesta versão: envio de notas\n");
   EXPECT_TRUE(Application().Terminated());
 }
 

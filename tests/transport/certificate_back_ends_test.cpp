@@ -239,6 +239,22 @@ INSTANTIATE_TEST_SUITE_P(Backends, PfxVariants, ::testing::Values(cryWinCrypt, c
                            return std::string(info.param == cryWinCrypt ? "WinCrypt" : "OpenSSL");
                          });
 
+// A file opened once is handed out again, but only with its own password, and
+// each holder owns its references.
+TEST(Pkcs12Reader, AFileOpenedAgainNeedsItsPasswordAndGivesTheSameKey) {
+  const std::string bytes = test::ReadBytes(TestPki().company_pfx);
+  LoadedCertificate first, again, wrong;
+  ASSERT_EQ(ReadPkcs12(bytes, TestPki().password, first), Pkcs12Result::kOk);
+  EXPECT_EQ(ReadPkcs12(bytes, "errada", wrong), Pkcs12Result::kWrongPassword);
+  EXPECT_FALSE(wrong.certificate);
+  ASSERT_EQ(ReadPkcs12(bytes, TestPki().password, again), Pkcs12Result::kOk);
+  EXPECT_EQ(X509_cmp(first.certificate.get(), again.certificate.get()), 0);
+  EXPECT_EQ(EVP_PKEY_eq(first.privateKey.get(), again.privateKey.get()), 1);
+  first.Reset();
+  EXPECT_EQ(X509_check_private_key(again.certificate.get(), again.privateKey.get()), 1);
+  EXPECT_EQ(ReadPkcs12("isto não é um PFX", TestPki().password, wrong), Pkcs12Result::kNotPkcs12);
+}
+
 TEST(CertificateFields, HolderNumberFromTheAlternativeNames) {
   for (const auto& [pfx, number] : {std::pair{TestPki().company_pfx, TestPki().cnpj},
                                     std::pair{TestPki().person_pfx, TestPki().cpf}}) {

@@ -13,6 +13,7 @@
 #include "transport/webservices/dfe_web_service.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/fake_authority.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/test_pki.h"
@@ -207,6 +208,19 @@ TEST_P(HttpsAuthority, AnUntrustedServerGetsNothing) {
   EXPECT_NE(message.find("Erro: 12045 - Certificado raiz não é confiável pelo provedor de confiança"),
             std::string::npos);
   EXPECT_TRUE(authority->Records().empty());
+}
+
+// The system's bundle (SSL_CERT_FILE) is read when the authorities' folder
+// cannot vouch for the server.
+TEST_P(HttpsAuthority, TheSystemBundleVouchesWhenTheFolderCannot) {
+  test::WriteBytes(dir / "bundle.pem", test::ReadBytes(test::TestPki().server_cert) +
+                                           test::ReadBytes(test::TestPki().ca_cert));
+  std::filesystem::create_directory(dir / "hashes");
+  const test::ScopedEnv file("SSL_CERT_FILE", (dir / "bundle.pem").string());
+  const test::ScopedEnv folder("SSL_CERT_DIR", (dir / "hashes").string());
+  Start(Trust::None);
+  ASSERT_TRUE(probe.Executar()) << Failure();
+  EXPECT_NE(probe.RetWS().find("<cStat>107</cStat>"), std::string::npos) << probe.RetWS();
 }
 
 TEST_P(HttpsAuthority, AServerUnderAnotherNameGetsNothing) {

@@ -77,6 +77,8 @@ std::string Authority::Control(const std::string& line) {
       }
     } else if (command == "reject") {
       fSwitches.rejectNext = value == "off" ? 0 : std::stoi(value);
+    } else if (command == "deny") {
+      fSwitches.denyNext = value == "off" ? 0 : std::stoi(value);
     } else if (command == "sync103") {
       fSwitches.syncAnswer103 = value == "on";
     } else if (command == "summaries") {

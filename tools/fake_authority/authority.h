@@ -34,6 +34,7 @@ struct Switches {
   bool syncAnswer103 = false; // a synchronous send is answered as received (103)
   bool summaries = false;     // the recipient also gets resNFe and resEvento summaries
   std::string compression = "gzip";  // of docZip: "gzip", "zlib" or "alternate" by NSU
+  int denyNext = 0;           // use denied (110, 301, 302) for the next note that would be authorised
 };
 
 // One request as the services see it.

@@ -34,7 +34,8 @@ constexpr const char* kUsage =
     "  --control-stdin     lê comandos de teste da entrada padrão; o fim dela encerra\n"
     "  --clock DATA-HORA, --processing N, --delay MS, --sync103: chaves iniciais\n"
     "Comandos: clock DATA-HORA|off, processing N, delay MS, fault 500|drop [N], fault off,\n"
-    "          reject CÓDIGO|off, sync103 on|off, summaries on|off (resumos ao destinatário),\n"
+    "          reject CÓDIGO|off, deny CÓDIGO|off, sync103 on|off,\n"
+    "          summaries on|off (resumos ao destinatário),\n"
     "          compression gzip|zlib|alternate (docZip), nsu N (último NSU emitido)\n";
 
 std::atomic<bool> gStop{false};

@@ -1,5 +1,7 @@
 // Authorisation (synchronous, asynchronous and zipped), receipt and protocol queries.
 
+#include <utility>
+
 #include "tools/fake_authority/access_key.h"
 #include "tools/fake_authority/authority.h"
 #include "tools/fake_authority/clock_text.h"
@@ -82,6 +84,9 @@ std::string Authority::ProcessNote(Call& call, xmlNode* nfe, const std::string& 
   std::string index = NumberIndex(fields.cnpj, fields.model, fields.series, number);
   if (auto found = fNumbers.find(index); found != fNumbers.end())
     return reject(539, digest, Reason(539) + " [chNFe:" + found->second + "]");
+  // A denial carries a protocol of its own; the number stays free.
+  if (const int denial = std::exchange(fSwitches.denyNext, 0))
+    return ProtocolXml(call, version, key, digest, NextProtocol(call, fields.cUF), denial, "");
 
   Note& note = fNotes[key];
   note.key = key;

@@ -4,6 +4,7 @@
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -36,10 +37,71 @@ void AddCertificatesOfFile(X509_STORE* store, const std::filesystem::path& file)
   ERR_clear_error();
 }
 
+// A certificate bundle file read into the store at the first lookup that the
+// certificates already there cannot answer, and never when they can.
+struct BundleOnDemand {
+  std::string file;
+  std::once_flag loaded;
+};
+
+int FindInBundle(X509_LOOKUP* lookup, X509_LOOKUP_TYPE type, const X509_NAME* name, X509_OBJECT* ret) {
+  auto* bundle = static_cast<BundleOnDemand*>(X509_LOOKUP_get_method_data(lookup));
+  X509_STORE* store = X509_LOOKUP_get_store(lookup);
+  if (!bundle || !store || type != X509_LU_X509) return 0;
+  std::call_once(bundle->loaded, [&] {
+    X509_load_cert_crl_file(lookup, bundle->file.c_str(), X509_FILETYPE_PEM);
+    ERR_clear_error();
+  });
+  if (!X509_STORE_lock(store)) return 0;
+  // X509_NAME_hash-based search wants a non-const name, though it reads it only.
+  X509_OBJECT* found =
+      X509_OBJECT_retrieve_by_subject(X509_STORE_get0_objects(store), type, const_cast<X509_NAME*>(name));
+  X509* certificate = found ? X509_OBJECT_get0_X509(found) : nullptr;
+  // The store keeps the certificate for its life: the answer borrows it, as
+  // the library's own lookups do.
+  const bool answered = certificate && X509_OBJECT_set1_X509(ret, certificate) == 1;
+  if (answered) X509_free(certificate);
+  X509_STORE_unlock(store);
+  return answered ? 1 : 0;
+}
+
+void FreeBundle(X509_LOOKUP* lookup) {
+  delete static_cast<BundleOnDemand*>(X509_LOOKUP_get_method_data(lookup));
+  X509_LOOKUP_set_method_data(lookup, nullptr);
+}
+
+X509_LOOKUP_METHOD* BundleOnDemandMethod() {
+  static X509_LOOKUP_METHOD* method = [] {
+    X509_LOOKUP_METHOD* m = X509_LOOKUP_meth_new("velnor bundle on demand");
+    if (m) {
+      X509_LOOKUP_meth_set_get_by_subject(m, FindInBundle);
+      X509_LOOKUP_meth_set_free(m, FreeBundle);
+    }
+    return m;
+  }();
+  return method;
+}
+
+// The system's certificates, as the library's default paths name them: the
+// bundle file (SSL_CERT_FILE) and the hashed folder (SSL_CERT_DIR). Both are
+// read only when a chain needs them; parsing the whole bundle costs a run more
+// than all its exchanges when the authorities' own folder already answers.
+void AddSystemCertificates(X509_STORE* store) {
+  const char* file = std::getenv(X509_get_default_cert_file_env());
+  if (X509_LOOKUP_METHOD* method = BundleOnDemandMethod())
+    if (X509_LOOKUP* lookup = X509_STORE_add_lookup(store, method))
+      X509_LOOKUP_set_method_data(lookup, new BundleOnDemand{file && *file ? file : X509_get_default_cert_file(), {}});
+  if (X509_LOOKUP* lookup = X509_STORE_add_lookup(store, X509_LOOKUP_hash_dir())) {
+    const char* dir = std::getenv(X509_get_default_cert_dir_env());
+    X509_LOOKUP_add_dir(lookup, dir && *dir ? dir : X509_get_default_cert_dir(), X509_FILETYPE_PEM);
+  }
+  ERR_clear_error();
+}
+
 X509StorePtr BuildStore(const std::string& folder) {
   X509StorePtr store(X509_STORE_new());
   if (!store) return store;
-  X509_STORE_set_default_paths(store.get());
+  AddSystemCertificates(store.get());
   std::error_code error;
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     std::error_code kind;

@@ -1,6 +1,8 @@
 #include "transport/security/pkcs12_reader.h"
 
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include <openssl/err.h>
 #include <openssl/provider.h>
@@ -31,12 +33,71 @@ bool UnsupportedAlgorithm(unsigned long error) {
          reason == EVP_R_UNSUPPORTED_CIPHER || reason == ERR_R_FETCH_FAILED;
 }
 
+// Files opened by this process. Opening one derives its keys from the password
+// (thousands of hash rounds each), and a run opens the same file for every
+// signature and every exchange; so a file opened once is handed out again.
+class OpenedFiles {
+ public:
+  bool Find(std::string_view bytes, const std::string& password, LoadedCertificate& out) {
+    std::lock_guard<std::mutex> lock(fMutex);
+    for (const Entry& e : fEntries)
+      if (e.bytes == bytes && e.password == password) {
+        Share(e.certificate, out);
+        return true;
+      }
+    return false;
+  }
+  void Keep(std::string_view bytes, const std::string& password, const LoadedCertificate& opened) {
+    std::lock_guard<std::mutex> lock(fMutex);
+    if (fEntries.size() >= kLimit) fEntries.erase(fEntries.begin());
+    Entry& e = fEntries.emplace_back();
+    e.bytes = bytes;
+    e.password = password;
+    Share(opened, e.certificate);
+  }
+
+ private:
+  static constexpr std::size_t kLimit = 8;
+  struct Entry {
+    std::string bytes, password;
+    LoadedCertificate certificate;
+  };
+  // New references to the same certificate, key and chain.
+  static void Share(const LoadedCertificate& from, LoadedCertificate& to) {
+    X509_up_ref(from.certificate.get());
+    to.certificate.reset(from.certificate.get());
+    EVP_PKEY_up_ref(from.privateKey.get());
+    to.privateKey.reset(from.privateKey.get());
+    to.chain.reset(from.chain ? X509_chain_up_ref(from.chain.get()) : nullptr);
+  }
+  std::mutex fMutex;
+  std::vector<Entry> fEntries;
+};
+
+OpenedFiles& Opened() {
+  static OpenedFiles files;
+  return files;
+}
+
+Pkcs12Result Open(std::string_view bytes, const std::string& password, LoadedCertificate& out,
+                  unsigned long* error);
+
 }  // namespace
 
 Pkcs12Result ReadPkcs12(std::string_view bytes, const std::string& password,
                         LoadedCertificate& out, unsigned long* error) {
   out.Reset();
   if (error) *error = 0;
+  if (Opened().Find(bytes, password, out)) return Pkcs12Result::kOk;
+  const Pkcs12Result result = Open(bytes, password, out, error);
+  if (result == Pkcs12Result::kOk) Opened().Keep(bytes, password, out);
+  return result;
+}
+
+namespace {
+
+Pkcs12Result Open(std::string_view bytes, const std::string& password, LoadedCertificate& out,
+                  unsigned long* error) {
   const bool legacy = LegacyProviderLoaded();
   BioPtr bio(BIO_new_mem_buf(bytes.data(), static_cast<int>(bytes.size())));
   Pkcs12Ptr p12(bio ? d2i_PKCS12_bio(bio.get(), nullptr) : nullptr);
@@ -74,5 +135,7 @@ Pkcs12Result ReadPkcs12(std::string_view bytes, const std::string& password,
   }
   return Pkcs12Result::kOk;
 }
+
+}  // namespace
 
 }  // namespace velnor

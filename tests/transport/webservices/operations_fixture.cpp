@@ -1,13 +1,10 @@
 #include "tests/transport/webservices/operations_fixture.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <regex>
 
 #include "platform/clock.h"
+#include "tests/support/loopback_port.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/test_pki.h"
@@ -57,18 +54,10 @@ void OperationsTest::CopySection(const std::string& from, const std::string& to,
 }
 
 void OperationsTest::ClosePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
   const std::string table = ReadBytes(fAuthority->ServicesIni());
   const std::string port = ":" + std::to_string(fAuthority->Port()) + "/";
   WriteBytes(fDir / "fechado.ini",
-             std::regex_replace(table, std::regex(port), ":" + std::to_string(ntohs(address.sin_port)) + "/"));
+             std::regex_replace(table, std::regex(port), ":" + std::to_string(test::UnusedLoopbackPort()) + "/"));
   nfe().Configuracoes().Arquivos().SetIniServicos((fDir / "fechado.ini").string());
 }
 

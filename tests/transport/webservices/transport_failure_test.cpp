@@ -3,13 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <regex>
 
 #include "tests/support/exception_message.h"
+#include "tests/support/loopback_port.h"
 #include "tests/transport/webservices/web_services_fixture.h"
 #include "transport/component/notas_fiscais.h"
 #include "transport/webservices/nfe_web_services.h"
@@ -22,19 +19,6 @@ constexpr const char* kSemResultado =
     "<soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body>"
     "<nfeResultMsg/></soap12:Body></soap12:Envelope>";
 
-// A loopback port nothing listens on.
-int ClosedPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
-}
-
 struct FailureCase;
 
 class TransportFailures : public WebServicesTest, public ::testing::WithParamInterface<FailureCase> {
@@ -43,7 +27,7 @@ class TransportFailures : public WebServicesTest, public ::testing::WithParamInt
     const std::string table = ReadBytes(fAuthority->ServicesIni());
     const std::string port = ":" + std::to_string(fAuthority->Port()) + "/";
     WriteBytes(fDir / "fechado.ini",
-               std::regex_replace(table, std::regex(port), ":" + std::to_string(ClosedPort()) + "/"));
+               std::regex_replace(table, std::regex(port), ":" + std::to_string(test::UnusedLoopbackPort()) + "/"));
     nfe().Configuracoes().Arquivos().SetIniServicos((fDir / "fechado.ini").string());
   }
   void Fault500() { fAuthority->Control("fault 500 5"); }

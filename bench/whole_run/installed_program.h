@@ -1,0 +1,73 @@
+#pragma once
+
+// The program installed in a folder of its own (schemas, the test CA in
+// "ICP-Brasil", settings choosing the test company's PFX file), run from a
+// working folder by spawning it, as the business application does.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/text/windows1252.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_pki.h"
+
+extern char** environ;
+
+namespace velnor::bench {
+
+using velnor::test::ReadBytes;
+using velnor::test::WriteBytes;
+
+class InstalledProgram {
+ public:
+  // `moreSettings`: lines of section "WebServices" and after, each with CR LF.
+  explicit InstalledProgram(const std::string& moreSettings = "") {
+    std::filesystem::copy_file(VELNOR_EXECUTABLE, program_ / "velnor");
+    std::filesystem::create_directory_symlink(
+        std::filesystem::path(VELNOR_EXECUTABLE).parent_path() / "Schemas", program_ / "Schemas");
+    std::filesystem::create_directory(program_ / "ICP-Brasil");
+    std::filesystem::copy_file(velnor::test::TestPki().ca_cert, program_ / "ICP-Brasil" / "raiz.pem");
+    const auto& pki = velnor::test::TestPki();
+    WriteBytes(program_ / "VELNOR.INI",
+               velnor::text::Utf8ToAnsi("[Diretórios]\r\nRecibo=" + work_.folder() +
+                                        "\r\nArquivo_PFX=" + pki.company_pfx.string() +
+                                        "\r\nSenha_Arq_PFX=" + pki.password +
+                                        "\r\n[SSL]\r\nSSLLib=OpenSSL\r\n[WebServices]\r\nVersaoLeiaute=4.00\r\n" +
+                                        moreSettings));
+    WriteBytes(work_ / "entrada.txt", "01VERSAOVELNOR\r\n");
+  }
+
+  const velnor::test::TempDir& work() const { return work_; }
+
+  // One run; the return file's bytes.
+  std::string Run(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{(program_ / "velnor").string()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<char*> raw;
+    for (std::string& a : argv) raw.push_back(a.data());
+    raw.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, work_.path().c_str());
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) throw std::runtime_error("velnor não iniciou");
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return ReadBytes(work_ / "recibo.txt");
+  }
+
+ private:
+  velnor::test::TempDir program_;
+  velnor::test::TempDir work_;
+};
+
+}  // namespace velnor::bench

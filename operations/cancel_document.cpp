@@ -1,0 +1,104 @@
+// Code 5: the cancellation event of an authorised note, its document filed in
+// the archive's "Can" shelf and the outcome in one unterminated line.
+
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "nfe/dfe/kesp_exceptions.h"
+#include "nfe/messages/env_evento.h"
+#include "operations/archive.h"
+#include "operations/operation_input.h"
+#include "operations/return_file.h"
+#include "platform/clock.h"
+#include "shell/application.h"
+#include "shell/frm_principal.h"
+#include "shell/prompt_dialogs.h"
+#include "shell/txt/field_rules.h"
+#include "transport/webservices/nfe_web_services.h"
+
+namespace velnor {
+namespace {
+
+constexpr std::string_view kFirstRecordMessage =
+    "O primeiro registro informado deve ser o Cancelamento de Notas. Verifique.";
+constexpr std::string_view kCancelled = "135 - Cancelamento de NFe Homologado";
+
+bool Cancelled(int cStat) { return cStat == 135 || cStat == 151 || cStat == 155; }
+
+}  // namespace
+
+void TFrmPrincipal::CancelDocument() {
+  GravaLog("Cancelamento " + Arquivo, Arquivo);
+  std::string line;
+  try {
+    line = ReadFirstInputLine(Arquivo);
+  } catch (const std::exception& e) {
+    GravaLog(std::string("Erro na abertura do arquivo para Cancelamento: ") + e.what());
+    GravaLog(std::string("Erro Cancelamento: ") + e.what());
+    ShowUnexpectedError(e.what());
+    Application().Terminate();
+    return;
+  }
+  if (!CheckFirstRecord(*this, line, "15", kFirstRecordMessage)) return;
+
+  try {
+    const std::string key = ReadCancelAccessKey(line);
+    const std::string protocol = ReadCancelProtocol(line);
+    mUF = ReadCancelUf(line);
+    const std::string justification = ReadCancelJustification(line);
+    mCNPJEmit = ReadCancelIssuerCnpj(line);
+    AppendToJournal("Transmissão Iniciada...");
+
+    ConfiguraKESP();
+    RequireWholeAccessKey(key);
+    KespNFe1.Configuracoes().Geral().SetModeloDF(ModelOfKey(key));
+    const std::int64_t batch = BatchNumberFromClock("mmddhhnn");
+    TEventoNFe& eventos = KespNFe1.EventoNFe();
+    eventos.Evento.Clear();
+    eventos.idLote = batch;
+    TInfEvento& evento = eventos.Evento.New()->InfEvento;
+    evento.chNFe = key;
+    evento.CNPJ = mCNPJEmit;
+    evento.dhEvento = Now();
+    evento.tpEvento = teCancelamento;
+    evento.detEvento.nProt = protocol;
+    evento.detEvento.xJust = justification;
+    KespNFe1.EnviarEvento(batch);
+
+    const auto& answers = KespNFe1.WebServices().EnvEvento().EventoRetorno().retEvento;
+    const TRetInfEvento& answer = answers.GetItem(0)->RetInfEvento;
+    if (!Cancelled(answer.cStat)) {
+      const std::string outcome = std::to_string(answer.cStat) + " - " + answer.xMotivo;
+      ShowErrorBoxIfEnabled("Erro na chamada do WS (cancelamento)...\r\r" + outcome);
+      RewriteReturnFile(*this, outcome);
+      AppendToJournal(outcome);
+      AppendToJournal("Transmissão Finalizada");
+      EndOperation(*this);
+      return;
+    }
+
+    const std::string eventFile = "110111" + key + "01-procEventoNFe.xml";
+    Arquivo = eventFile;
+    const std::filesystem::path source = WorkingXmlFolder() + "Evento/Cancelamento/" + eventFile;
+    const std::filesystem::path filed =
+        ShelfFolder(ArchiveShelf::Can, MonthFolderOfKey(key)) / ProcCanFileName(key);
+    // A second cancellation keeps the document filed first.
+    if (std::filesystem::exists(source) && !std::filesystem::exists(filed)) FileDocument(source, filed);
+    const std::string batchText = std::to_string(batch);
+    DeleteWorkingFiles(WorkingXmlFolder(), {batchText + "-eve.xml", batchText + "-ped-eve.xml"});
+    if (ShowsErrorBoxes()) TfrmMensagem::ShowFor(kCancelled);
+    RewriteReturnFile(*this, kCancelled);
+    AppendToJournal(kCancelled);
+    AppendToJournal("Transmissão Finalizada");
+    EndOperation(*this);
+  } catch (const std::exception& e) {
+    // No earlier outcome may stand once the record was read.
+    RewriteReturnFile(*this, e.what());
+    GravaLog(std::string("Erro Cancelamento: ") + e.what());
+    ShowUnexpectedError(e.what());
+    Application().Terminate();
+  }
+}
+
+}  // namespace velnor

@@ -1,0 +1,101 @@
+#include "operations/operation_input.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "nfe/dfe/kesp_exceptions.h"
+#include "platform/clock.h"
+#include "platform/datetime.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/number_format.h"
+#include "platform/program_folder.h"
+#include "shell/application.h"
+#include "shell/frm_principal.h"
+#include "shell/settings_file.h"
+#include "shell/txt/field_rules.h"
+
+namespace velnor {
+
+std::vector<std::string> ReadInputLines(const std::string& path) {
+  const std::optional<std::string> bytes = ReadFileBytes(path);
+  if (!bytes) throw EFileError(FileErrorMessage("abrir", path, ENOENT));
+  std::vector<std::string> lines;
+  std::string_view rest = *bytes;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.emplace_back(line);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+  }
+  return lines;
+}
+
+std::string ReadFirstInputLine(const std::string& path) {
+  std::vector<std::string> lines = ReadInputLines(path);
+  return lines.empty() ? std::string() : std::move(lines.front());
+}
+
+std::string WorkingXmlFolder() {
+  std::string folder =
+      OpenSettingsFile().ReadString(kSectionDiretorios, "Xml", ProgramFolder() + "xmlsalvo");
+  if (!folder.ends_with('/')) folder += '/';
+  return folder;
+}
+
+TpcnModeloDF ModelOfKey(std::string_view key) {
+  return ModelOfCode(key.size() >= 22 ? key.substr(20, 2) : std::string_view());
+}
+
+TpcnModeloDF ModelOfCode(std::string_view model) { return model == "55" ? moNFe : moNFCe; }
+
+bool IsWholeAccessKey(std::string_view key) {
+  if (key.size() != 44) return false;
+  for (const char c : key)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+void RequireWholeAccessKey(std::string_view key) {
+  if (!IsWholeAccessKey(key))
+    throw EKespNFeException("Chave \"" + std::string(key) + "\" inválida.");
+}
+
+std::int64_t BatchNumberFromClock(std::string_view format) {
+  return std::stoll(FormatDateTime(format, Now()));
+}
+
+bool CheckFirstRecord(TFrmPrincipal& form, std::string_view line, std::string_view record,
+                      std::string_view message, bool errorBox) {
+  form.mRegistro = LineField(line, 1, 2);
+  if (form.mRegistro == record) return true;
+  if (errorBox)
+    ShowError(message);
+  else
+    ShowInformation(message);
+  Application().Terminate();
+  return false;
+}
+
+int IntegerOf(std::string_view text) {
+  int value = 0;
+  if (!TryStrToInt(text, value))
+    throw EConvertError("'" + std::string(text) + "' não é um valor inteiro válido");
+  return value;
+}
+
+void LogNotInThisVersion(const TFrmPrincipal& form, std::string_view what) {
+  form.GravaLog(std::string(what) + " ainda não disponível nesta versão");
+}
+
+void DeleteWorkingFiles(const std::string& folder, const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    std::error_code ignored;
+    std::filesystem::remove(folder + name, ignored);
+  }
+}
+
+}  // namespace velnor

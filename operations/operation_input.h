@@ -1,0 +1,56 @@
+#pragma once
+
+// What the operations on a short input file share: reading its lines, the
+// working XML folder, the model of an access key, batch numbers from the clock
+// and the notice of what this version does not do yet.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "nfe/model/nfe_codes.h"
+
+namespace velnor {
+
+class TFrmPrincipal;
+
+// The input file's lines (Windows-1252 bytes) without their line ends, read to
+// its end. A file that cannot be read raises EFileError.
+std::vector<std::string> ReadInputLines(const std::string& path);
+// The first line; empty for an empty file. Raises as ReadInputLines.
+std::string ReadFirstInputLine(const std::string& path);
+
+// "Xml" of "Diretórios" (default "xmlsalvo" beside the program) with a final "/".
+std::string WorkingXmlFolder();
+
+// moNFe for a key whose characters 21-22 are "55", moNFCe for anything else.
+TpcnModeloDF ModelOfKey(std::string_view key);
+// "55" or another text: moNFe only for "55".
+TpcnModeloDF ModelOfCode(std::string_view model);
+
+// Whether the key names a file: 44 digits. The component's words otherwise.
+bool IsWholeAccessKey(std::string_view key);
+// Raises EKespNFeException 'Chave "<key>" inválida.' for a key that is not 44 digits.
+void RequireWholeAccessKey(std::string_view key);
+
+// The clock read through `format` ("mmddhhnn", "yymmddhhnn") as a number.
+std::int64_t BatchNumberFromClock(std::string_view format);
+
+// Sets the form's mRegistro from characters 1-2 of the first line. When they
+// are not `record`: `message` in an information box (an error box with
+// `errorBox`) whatever "MostraErros" says, the end asked for, and false;
+// nothing is written.
+bool CheckFirstRecord(TFrmPrincipal& form, std::string_view line, std::string_view record,
+                      std::string_view message, bool errorBox = false);
+
+// The text as an integer; EConvertError "'<text>' não é um valor inteiro válido".
+int IntegerOf(std::string_view text);
+
+// Logs that `what` is not part of this version; the run goes on.
+void LogNotInThisVersion(const TFrmPrincipal& form, std::string_view what);
+
+// Deletes each file of `folder` named in `names`, where it exists.
+void DeleteWorkingFiles(const std::string& folder, const std::vector<std::string>& names);
+
+}  // namespace velnor

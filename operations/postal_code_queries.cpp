@@ -1,0 +1,86 @@
+// Codes 21 and 22: the addresses of a postal code, or of a city, street and
+// state, from the postal-code service, as blocks of ten labelled lines.
+
+#include <array>
+#include <exception>
+#include <functional>
+#include <string>
+
+#include "fiscal/lookups/kesp_cep.h"
+#include "operations/operation_input.h"
+#include "operations/return_file.h"
+#include "shell/frm_principal.h"
+#include "shell/txt/field_rules.h"
+
+namespace velnor {
+namespace {
+
+constexpr std::string_view kNothingFound = "Nenhum Endereço Encontrado";
+
+// The street search's values by their line's first twelve characters.
+struct StreetField {
+  std::string_view prefix;
+  int length;
+};
+constexpr std::array<StreetField, 5> kStreetFields{{
+    {"01LOGRADOURO", 200},  // city
+    {"02LOGRADOURO", 50},   // street type
+    {"03LOGRADOURO", 200},  // street
+    {"04LOGRADOURO", 2},    // UF
+    {"05LOGRADOURO", 200},  // district
+}};
+
+std::string AddressBlock(const TKespCEPEndereco& a) {
+  return "CEP: " + a.CEP + "\r\nTipo Logradouro: " + a.Tipo_Logradouro + "\r\nLogradouro: " +
+         a.Logradouro + "\r\nComplemento: " + a.Complemento + "\r\nBairro: " + a.Bairro +
+         "\r\nMunicipio: " + a.Municipio + "\r\nIBGE Municipio: " + a.IBGE_Municipio +
+         "\r\nUF: " + a.UF + "\r\nIBGE UF: " + a.IBGE_UF() + "\r\n" + std::string(80, '-') + "\r\n";
+}
+
+// The form's lookup: ViaCep, with the cities' IBGE codes, through the proxy
+// of the environment when one is set.
+void AnswerAddresses(TFrmPrincipal& form, std::string_view title,
+                     const std::function<void(TKespCEP&, const std::vector<std::string>&)>& search) {
+  form.Configura();
+  form.ConfiguraKESP();
+  form.GravaLog(std::string(title) + form.Arquivo, form.Arquivo);
+  std::string answer;
+  try {
+    const std::vector<std::string> lines = ReadInputLines(form.Arquivo);
+    TKespCEP lookup;
+    lookup.SetWebService(wsViaCep);
+    lookup.SetPesquisarIBGE(true);
+    lookup.LerConfiguracoesProxy();
+    search(lookup, lines);
+    for (const TKespCEPEndereco* address : lookup.Enderecos()) answer += AddressBlock(*address);
+    if (answer.empty()) answer = "Erro: " + std::string(kNothingFound);
+  } catch (const std::exception& e) {
+    answer = std::string("Erro: ") + e.what();
+  }
+  AnswerAndEnd(form, answer);
+}
+
+}  // namespace
+
+void TFrmPrincipal::QueryPostalCode() {
+  AnswerAddresses(*this, "Consulta CEP ", [](TKespCEP& lookup, const std::vector<std::string>& lines) {
+    std::string cep;
+    for (const std::string& line : lines)
+      if (line.starts_with("01CEP")) cep = LineField(line, 6, 8);
+    lookup.BuscarPorCEP(cep);
+  });
+}
+
+void TFrmPrincipal::QueryStreet() {
+  AnswerAddresses(*this, "Consulta Logradouro ",
+                  [](TKespCEP& lookup, const std::vector<std::string>& lines) {
+                    std::array<std::string, kStreetFields.size()> values;
+                    for (const std::string& line : lines)
+                      for (std::size_t i = 0; i < kStreetFields.size(); ++i)
+                        if (line.starts_with(kStreetFields[i].prefix))
+                          values[i] = LineField(line, 13, kStreetFields[i].length);
+                    lookup.BuscarPorLogradouro(values[0], values[1], values[2], values[3], values[4]);
+                  });
+}
+
+}  // namespace velnor

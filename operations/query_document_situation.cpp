@@ -1,0 +1,130 @@
+// Code 2: the situation of a sent note asked of the authority by its key, the
+// answer filed in the archive and reported in four lines.
+
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "operations/archive.h"
+#include "operations/operation_input.h"
+#include "operations/return_file.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "shell/application.h"
+#include "shell/frm_principal.h"
+#include "shell/settings_file.h"
+#include "shell/text_routines.h"
+#include "shell/txt/field_rules.h"
+#include "transport/component/notas_fiscais.h"
+#include "transport/webservices/nfe_web_services.h"
+
+namespace velnor {
+namespace {
+
+constexpr std::string_view kFirstRecordMessage =
+    "O primeiro registro informado deve ser a Consulta de Recibos. Verifique.";
+constexpr std::string_view kCommunicationError = "Ocorreu um erro na Comunicação. ";
+
+std::string WorkingCopyName(std::string_view key) { return std::string(key) + "-nfe.xml"; }
+
+bool Authorised(int cStat) { return cStat == 100 || cStat == 150; }
+bool Denied(int cStat) { return cStat == 205 || cStat == 301 || cStat == 302; }
+
+// The working copy from the archive when it is not in the XML folder: a model-65
+// note from "NFCe" first, then from "NFe".
+void RestoreWorkingCopy(std::string_view key, const std::string& xmlFolder) {
+  const std::filesystem::path working = xmlFolder + WorkingCopyName(key);
+  std::error_code error;
+  if (std::filesystem::exists(working, error)) return;
+  const std::filesystem::path month = ArchiveFolder() / MonthFolderOfKey(key);
+  std::vector<std::string> shelves{"NFe"};
+  if (ModelOfKey(key) != moNFe) shelves.insert(shelves.begin(), "NFCe");
+  for (const std::string& shelf : shelves) {
+    const std::filesystem::path archived = month / shelf / ProcNFeFileName(key);
+    if (std::filesystem::exists(archived, error) && FileDocument(archived, working)) return;
+  }
+}
+
+}  // namespace
+
+void TFrmPrincipal::QueryDocumentSituation() {
+  GravaLog("Consulta de Recibo " + Arquivo, Arquivo);
+  std::string line;
+  try {
+    line = ReadFirstInputLine(Arquivo);
+  } catch (const std::exception& e) {
+    GravaLog(std::string("Erro na abertura do arquivo para Consulta de Recibo: ") + e.what());
+    // No answer may stand from an earlier run.
+    RewriteReturnFile(*this, std::string("\r\n") + e.what() + "\r\n");
+    if (ShowsErrorBoxes()) ShowUnexpectedError(e.what());
+    EndOperation(*this);
+    return;
+  }
+  if (!CheckFirstRecord(*this, line, "13", kFirstRecordMessage)) return;
+  DeleteReturnFile(*this);
+
+  const std::string key = ReadQueryAccessKey(line);
+  mUF = ReadQueryUf(line);
+  mCNPJEmit = ReadQueryIssuerCnpj(line);
+  mTpEmiss = ReadQueryEmissionType(line);
+  mImprimir = ReadQueryPrintFlag(line);
+  mTpImpressao = ReadQueryPrintMode(line);
+  mModeloDanfeNFCe = LineField(line, 66, 1);
+  mEnviaEmail = LineField(line, 67, 1) == "S";
+  mIdToken = TrimBlanks(LineField(line, 68, 6));
+  mCSC = TrimBlanks(LineField(line, 74, 36));
+  mPedEmail = ReadQueryAskEmailFlag(line);
+
+  AppendToJournal("Transmissão Iniciada...");
+  const std::string xmlFolder = WorkingXmlFolder();
+  if (IsWholeAccessKey(key)) RestoreWorkingCopy(key, xmlFolder);
+
+  try {
+    ConfiguraKESP();
+    KespNFe1.Configuracoes().Geral().SetModeloDF(ModelOfKey(key));
+    KespNFe1.NotasFiscais().Clear();
+    const std::string working = xmlFolder + WorkingCopyName(key);
+    if (IsWholeAccessKey(key) && std::filesystem::exists(working))
+      KespNFe1.NotasFiscais().LoadFromFile(working, false);
+    TNFeConsulta& consulta = KespNFe1.WebServices().Consulta();
+    consulta.SetNFeChave(key);
+    KespNFe1.Configuracoes().Geral().SetValidarDigest(false);
+    consulta.Executar();
+    const int cStat = consulta.cStat();
+    const std::string xMotivo = consulta.XMotivo();
+    const std::string nProt = consulta.protNFe().nProt;
+
+    const std::string month = MonthFolderOfKey(key);
+    if (Authorised(cStat)) {
+      if (std::filesystem::exists(working))
+        FileDocument(working, ShelfFolder(ArchiveShelf::NFe, month) / ProcNFeFileName(key));
+    } else if (Denied(cStat)) {
+      FileDocument(working, ShelfFolder(ArchiveShelf::Den, month) / ProcDenFileName(key));
+    } else {
+      ShowErrorBoxIfEnabled("Erro na chamada do WS (consulta recibo)...\r\r" + std::to_string(cStat) +
+                            " - " + xMotivo);
+    }
+
+    RewriteReturnFile(*this, key + "\r\n" + std::to_string(cStat) + "\r\n" + nProt + "\r\n" +
+                                 xMotivo + "\r\n");
+    AppendToJournal(xMotivo);
+
+    if (Authorised(cStat)) {
+      const std::filesystem::path stored = ArchivedNote(key);
+      if (mImprimir) LogNotInThisVersion(*this, "Impressão do DANFE");
+      DeleteWorkingFiles(xmlFolder, {key + "-ped-sit.xml", key + "-sit.xml", WorkingCopyName(key)});
+      if (!ReadFileBytes(stored))
+        throw EFileError(FileErrorMessage("abrir", stored, ENOENT));
+      if (OpenSettingsFile().ReadString(kSectionEmail, "UtilizaEmail", "N") == "S" && mEnviaEmail)
+        LogNotInThisVersion(*this, "Envio do e-mail da NF-e");
+    }
+  } catch (const std::exception& e) {
+    AppendToReturnFile(*this, key + "\r\n" + e.what() + "\r\n");
+    ShowErrorBoxIfEnabled(std::string(kCommunicationError) + "\n" + e.what());
+  }
+  AppendToJournal("Transmissão Finalizada");
+  EndOperation(*this);
+}
+
+}  // namespace velnor

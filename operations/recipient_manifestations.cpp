@@ -1,0 +1,62 @@
+// Code 31: the recipient's manifestation events, one per record "42", sent as
+// one batch; the answer for the first event is the return file.
+
+#include <array>
+#include <exception>
+#include <string>
+
+#include "nfe/messages/env_evento.h"
+#include "operations/operation_input.h"
+#include "operations/return_file.h"
+#include "platform/clock.h"
+#include "shell/frm_principal.h"
+#include "shell/txt/field_rules.h"
+
+namespace velnor {
+namespace {
+
+constexpr std::array<TpcnTpEvento, 4> kKinds{teManifDestCiencia, teManifDestConfirmacao,
+                                             teManifDestDesconhecimento,
+                                             teManifDestOperNaoRealizada};
+
+// Kinds "0" to "3"; another digit leaves the type unmapped, anything else raises.
+TpcnTpEvento KindOf(const std::string& kind) {
+  const int value = IntegerOf(kind);
+  return value >= 0 && value < static_cast<int>(kKinds.size()) ? kKinds[static_cast<std::size_t>(value)]
+                                                               : teNaoMapeado;
+}
+
+}  // namespace
+
+void TFrmPrincipal::SendRecipientManifestations() {
+  Configura();
+  ConfiguraKESP();
+  GravaLog("Manifesto Destinatario " + Arquivo, Arquivo);
+  std::string answer;
+  try {
+    TEventoNFe& eventos = KespNFe1.EventoNFe();
+    eventos.Evento.Clear();
+    for (const std::string& line : ReadInputLines(Arquivo)) {
+      const std::string type = LineField(line, 1, 2);
+      if (type == "99") break;
+      if (type != "42") continue;
+      TInfEvento& evento = eventos.Evento.New()->InfEvento;
+      evento.CNPJ = LineField(line, 3, 14);
+      evento.chNFe = LineField(line, 17, 44);
+      evento.SetcOrgao(IntegerOf(LineField(line, 61, 2)));
+      evento.tpEvento = KindOf(LineField(line, 63, 1));
+      evento.detEvento.xJust = LineField(line, 64, 100);
+      evento.dhEvento = Now();
+    }
+    const std::int64_t batch = BatchNumberFromClock("yymmddhhnn");
+    KespNFe1.EnviarEvento(batch);
+    const TInfEventoCollectionItem& first = *eventos.Evento.GetItem(0);
+    answer = first.InfEvento.chNFe + "\r\n" + first.InfEvento.DescEvento() + "\r\n" +
+             std::to_string(first.RetInfEvento.cStat) + "\r\n" + first.RetInfEvento.xMotivo;
+  } catch (const std::exception& e) {
+    answer = std::string("Erro: ") + e.what();
+  }
+  AnswerAndEnd(*this, answer);
+}
+
+}  // namespace velnor

@@ -1,0 +1,132 @@
+// Code 7: the correction letter of an authorised note, its document filed in
+// the archive's "CCe" shelf and the outcome in five lines.
+
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "nfe/messages/env_evento.h"
+#include "operations/archive.h"
+#include "operations/operation_input.h"
+#include "operations/return_file.h"
+#include "platform/clock.h"
+#include "platform/datetime.h"
+#include "platform/errors.h"
+#include "shell/application.h"
+#include "shell/frm_principal.h"
+#include "shell/txt/field_rules.h"
+#include "transport/webservices/nfe_web_services.h"
+
+namespace velnor {
+namespace {
+
+constexpr std::string_view kFirstRecordMessage =
+    "O primeiro registro informado deve ser o Registro 40. Verifique.";
+constexpr std::string_view kTitle = "Retorno - Carta de Correção Eletrônica - CCe";
+
+// The record's date with the time of day of this moment.
+TDateTime EventMoment(const std::string& date) {
+  TDateTime day = 0;
+  if (!TryStrToDate(date, day)) throw EConvertError("'" + date + "' não é uma data válida");
+  return DateOf(day) + TimeOf(Now());
+}
+
+std::string TwoDigits(int sequence) {
+  return sequence < 10 && sequence >= 0 ? "0" + std::to_string(sequence) : std::to_string(sequence);
+}
+
+}  // namespace
+
+void TFrmPrincipal::SendCorrectionLetter() {
+  GravaLog("Carta de Correção Eletrônica " + Arquivo, Arquivo);
+  std::vector<std::string> lines;
+  try {
+    lines = ReadInputLines(Arquivo);
+  } catch (const std::exception& e) {
+    GravaLog(std::string("Erro na abertura do arquivo para Carta de Correção Eletrônica: ") +
+             e.what());
+    RewriteReturnFile(*this, e.what());
+    EndOperation(*this);
+    return;
+  }
+  lines.resize(std::max<std::size_t>(lines.size(), 3));
+  if (!CheckFirstRecord(*this, lines[0], "40", kFirstRecordMessage, true)) return;
+  const std::string& record = lines[0];
+  mUF = ReadCorrectionUf(record);
+  const std::string key = ReadCorrectionAccessKey(record);
+  const std::string sequenceText = ReadCorrectionSequence(record);
+  const std::string date = ReadCorrectionDate(record);
+  mCNPJEmit = ReadCorrectionIssuerCnpj(record);
+  mTpImpressao = ReadCorrectionPrintMode(record);
+  const std::string correction = ReadCorrectionText(lines[1]);
+  mRegistro = LineField(lines[2], 1, 2);
+
+  int sequence = 0;
+  TDateTime moment = 0;
+  try {
+    sequence = IntegerOf(sequenceText);
+    moment = EventMoment(date);
+  } catch (const std::exception& e) {
+    // No earlier answer may stand.
+    RewriteReturnFile(*this, e.what());
+    ShowUnexpectedError(e.what());
+    EndOperation(*this);
+    return;
+  }
+
+  std::int64_t batch = 0;
+  try {
+    ConfiguraKESP();
+    RequireWholeAccessKey(key);
+    KespNFe1.Configuracoes().Geral().SetModeloDF(ModelOfKey(key));
+    batch = BatchNumberFromClock("mmddhhnn");
+    TEventoNFe& letters = KespNFe1.CartaCorrecao().CCe();
+    letters.Evento.Clear();
+    letters.idLote = batch;
+    TInfEvento& letter = letters.Evento.New()->InfEvento;
+    letter.chNFe = key;
+    letter.SetcOrgao(IntegerOf(key.substr(0, 2)));
+    letter.CNPJ = mCNPJEmit;
+    letter.dhEvento = moment;
+    letter.tpEvento = teCCe;
+    letter.nSeqEvento = sequence;
+    letter.versaoEvento = "1.00";
+    letter.detEvento.descEvento = "Carta de Correção";
+    letter.detEvento.xCorrecao = correction;
+    letter.detEvento.SetxCondUso("");
+    KespNFe1.EnviarCartaCorrecao(batch);
+  } catch (const std::exception& e) {
+    ShowErrorBoxIfEnabled(std::string("Erro na chamada do WS (carta correção)..\r\r") + e.what());
+    RewriteReturnFile(*this, e.what());
+    EndOperation(*this);
+    return;
+  }
+
+  const TRetInfEvento& answer =
+      KespNFe1.WebServices().EnvEvento().EventoRetorno().retEvento.GetItem(0)->RetInfEvento;
+  const std::string lines5 = std::string(kTitle) + "\r\n" + answer.chNFe + "\r\n" +
+                             std::to_string(answer.cStat) + "\r\n" + answer.nProt + "\r\n" +
+                             answer.xMotivo + "\r\n";
+  if (answer.cStat != 135) {
+    ShowErrorBoxIfEnabled("Erro na chamada do WS (carta correção)...\r\r" +
+                          std::to_string(answer.cStat) + " - " + answer.xMotivo);
+    RewriteReturnFile(*this, lines5);
+    EndOperation(*this);
+    return;
+  }
+
+  const std::string eventFile = "110110" + key + TwoDigits(sequence) + "-procEventoNFe.xml";
+  Arquivo = eventFile;
+  const std::string xmlFolder = WorkingXmlFolder();
+  const std::filesystem::path source = xmlFolder + "Evento/CCe/" + eventFile;
+  const std::filesystem::path filed = ShelfFolder(ArchiveShelf::CCe, MonthFolderOfKey(key)) /
+                                      ProcCCeFileName(key, std::to_string(sequence));
+  // A letter filed before under the same name stays.
+  if (std::filesystem::exists(source) && !std::filesystem::exists(filed)) FileDocument(source, filed);
+  RewriteReturnFile(*this, lines5);
+  LogNotInThisVersion(*this, "Impressão da Carta de Correção");
+  DeleteWorkingFiles(xmlFolder, {eventFile, std::to_string(batch) + "-eve.xml", "0-ped-eve.xml"});
+  EndOperation(*this);
+}
+
+}  // namespace velnor

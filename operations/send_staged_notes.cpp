@@ -1,0 +1,285 @@
+// The back half of the send: each staged note assembled, written, signed, sent
+// (or kept in offline contingency), filed when authorised and reported in four
+// lines of the return file; the journal gets the start, the status of the last
+// note and the end.
+
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "operations/archive.h"
+#include "operations/return_file.h"
+#include "platform/files.h"
+#include "platform/program_folder.h"
+#include "shell/application.h"
+#include "shell/frm_principal.h"
+#include "shell/settings_file.h"
+#include "transport/component/notas_fiscais.h"
+#include "transport/security/libxml2_document.h"
+#include "transport/webservices/nfe_web_services.h"
+
+namespace velnor {
+namespace {
+
+constexpr std::string_view kRefusedBox = "Erro na chamada do WS (enviar lote)...";
+constexpr std::string_view kFailedBox = "Erro na chamada do WS (enviar lote)..";
+constexpr std::string_view kFailureKeyPrefix = "Erro envio da NF-e: [chNFe:";
+constexpr std::string_view kOfflineReason = "EMISSÃO EM CONTINGENCIA OFFLINE";
+constexpr std::string_view kInvalidEmissionForm = "Forma de emissão inválida: ";
+constexpr std::string_view kNotSentPrefix = "Nota não enviada: ";
+
+// A note refused before any exchange: its failure line is the text alone.
+class NoteNotSent : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What the return file reports of one note.
+struct NoteResult {
+  std::string key, status, protocol, reason;
+  bool Authorised() const { return status == "100" || status == "150"; }
+};
+
+// The XML folder as this operation reads it.
+std::string XmlFolder() {
+  return OpenSettingsFile().ReadString(kSectionDiretorios, "Xml", ProgramFolder() + "xmlsalvo");
+}
+
+void RemoveQuietly(const std::filesystem::path& path) {
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+}
+
+void CopyOver(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::error_code ignored;
+  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ignored);
+}
+
+// Characters 4-47 of infNFe.ID ("NFe" + 44 digits).
+std::string KeyOfId(const std::string& id) { return id.size() > 3 ? id.substr(3, 44) : std::string(); }
+
+xmlNode* ChildElement(xmlNode* parent, std::string_view name) {
+  for (xmlNode* n = parent ? parent->children : nullptr; n; n = n->next)
+    if (n->type == XML_ELEMENT_NODE && xmlsign::LocalName(reinterpret_cast<const char*>(n->name)) == name)
+      return n;
+  return nullptr;
+}
+
+// The protocol number of a dated copy of the authorised document: root, its
+// "NFe", the element after it, its "infProt", its "nProt". None when any is missing.
+std::optional<std::string> ProtocolOfDatedCopy(const std::filesystem::path& path) {
+  std::error_code error;
+  if (path.empty() || !std::filesystem::is_regular_file(path, error)) return std::nullopt;
+  const std::optional<std::string> bytes = ReadFileBytes(path);
+  if (!bytes) return std::nullopt;
+  xmlsign::EnsureLibraryReady();
+  const xmlsign::Document doc = xmlsign::ParseDocument(*bytes);
+  if (!doc) return std::nullopt;
+  xmlNode* nfe = ChildElement(xmlDocGetRootElement(doc.get()), "NFe");
+  xmlNode* next = nfe ? xmlNextElementSibling(nfe) : nullptr;
+  xmlNode* nProt = ChildElement(ChildElement(next, "infProt"), "nProt");
+  if (!nProt) return std::nullopt;
+  xmlChar* content = xmlNodeGetContent(nProt);
+  std::string protocol = content ? reinterpret_cast<const char*>(content) : "";
+  xmlFree(content);
+  return protocol;
+}
+
+// One staged note at a time: the guarded block (configuration, assembly, XML,
+// signature, status query and send), then its results, filing and lines.
+class StagedNotesSend {
+ public:
+  explicit StagedNotesSend(TFrmPrincipal& form) : f(form), ws(form.KespNFe1.WebServices()) {}
+
+  void Run() {
+    try {
+      AppendToJournal("Transmissão Iniciada...");
+      const std::vector<std::int32_t> order = NotesInOrder();
+      f.mNumNotas = static_cast<int>(order.size());
+      for (std::size_t i = 0; i < order.size(); ++i) {
+        f.TbNotas.Locate(kNoteSequenceField, {order[i]});
+        if (!SendNote()) {
+          // With one note, or the last one, the run ends at its failure.
+          if (f.mNumNotas < 2 || i + 1 == order.size()) {
+            Application().Terminate();
+            return;
+          }
+        } else {
+          Report();
+        }
+        f.KespNFe1.NotasFiscais().Clear();
+      }
+      AppendToJournal(last.status + " - " + last.reason);
+      AppendToJournal("Transmissão Finalizada");
+      EndOperation(f);
+    } catch (const std::exception& e) {
+      ReportOuterFailure(e.what());
+    }
+  }
+
+ private:
+  // The notes in the text order of NumeroNota, taken once: nothing a note does
+  // to the tables can make the loop skip or repeat one.
+  std::vector<std::int32_t> NotesInOrder() {
+    std::vector<std::int32_t> order;
+    if (f.TbNotas.Active()) {
+      f.TbNotas.SetIndexFieldNames("NumeroNota");
+      for (f.TbNotas.First(); !f.TbNotas.Eof(); f.TbNotas.Next())
+        order.push_back(f.TbNotas.FieldByName(kNoteSequenceField).AsInteger());
+    }
+    if (f.TbParcelas.Active()) f.TbParcelas.SetIndexFieldNames("NumeroNota");
+    return order;
+  }
+
+  // The guarded block; false after a failure, reported with its lines.
+  bool SendNote() {
+    f.RestoreNoteChoices();
+    numeroNota = f.TbNotas.FieldByName("NumeroNota").AsString();
+    modelo = f.TbNotas.FieldByName("Modelo").AsString();
+    emissao = f.TbNotas.FieldByName("Emissao").AsString();
+    f.mCNPJEmit = f.TbNotas.FieldByName("EmitCNPJ").AsString();
+    f.mUF = f.TbNotas.FieldByName("EmitUF").AsString();
+    const std::string fault = f.TbNotas.FieldByName(kNoteFaultField).AsString();
+    exchanged = false;
+    key.clear();
+    try {
+      if (!fault.empty()) throw NoteNotSent(std::string(kNotSentPrefix) + numeroNota + ": " + fault);
+      f.ConfiguraKESP();
+      synchronous = modelo == "55" ? f.mSincronoNFe : f.mSincronoNFCe;
+      TConfiguracoesNFe& c = f.KespNFe1.Configuracoes();
+      if (modelo == "65") {
+        c.Geral().SetModeloDF(moNFCe);
+        c.Geral().SetIdCSC(f.mIdToken);
+        c.Geral().SetCSC(f.mCSC);
+      } else {
+        c.Geral().SetModeloDF(moNFe);
+      }
+      f.GerarNfe(numeroNota);
+      NotaFiscal& nota = f.KespNFe1.NotasFiscais().Items(0);
+      xmlFolder = XmlFolder();
+
+      nota.GerarXML();
+      // The key the writer gave the note names every file of it.
+      key = KeyOfId(nota.NFe().infNFe.ID);
+      RemoveQuietly(WorkingCopy());
+      nota.Assinar();
+      nota.GravarXML();
+      CopyOver(nota.NomeArq(), WorkingCopy());
+
+      if (f.mFormaEmissao == "1") {
+        ws.StatusServico().Executar();
+        exchanged = true;
+        f.KespNFe1.Enviar(std::stoll(numeroNota), false, synchronous, false);
+      } else if (f.mFormaEmissao != "2") {
+        throw NoteNotSent(std::string(kInvalidEmissionForm) + f.mFormaEmissao);
+      }
+      CopyOver(nota.NomeArq(), WorkingCopy());
+      return true;
+    } catch (const NoteNotSent& e) {
+      ReportFailure(e.what(), false);
+    } catch (const std::exception& e) {
+      ReportFailure(e.what(), synchronous);
+    }
+    return false;
+  }
+
+  // The box, the two lines, the journal's error and end lines and the log.
+  void ReportFailure(const std::string& error, bool withExchange) {
+    ShowErrorBoxIfEnabled(std::string(kFailedBox) + "\r\r" + error);
+    const TNFe* note = f.KespNFe1.NotasFiscais().Count() > 0 ? &f.KespNFe1.NotasFiscais().Items(0).NFe() : nullptr;
+    const std::string failureKey = note ? KeyOfId(note->infNFe.ID) : key;
+    std::string failureLine = error;
+    if (withExchange) {
+      const std::string nNF = note ? std::to_string(note->Ide.nNF) : numeroNota;
+      const int cStat = exchanged ? ws.Enviar().cStat() : 0;
+      failureLine = nNF + "->" + std::to_string(cStat) + "-" + error;
+    }
+    AppendToReturnFile(f, std::string(kFailureKeyPrefix) + failureKey + "]\r\n" + failureLine + "\r\n");
+    AppendToJournal(error);
+    AppendToJournal("Transmissão Finalizada");
+    f.GravaLog(f.ReturnFilePath(), f.ReturnFilePath());
+    last = NoteResult{failureKey, failureLine, "", ""};
+  }
+
+  // Results, filing or the refusal's box, the four lines, and after an
+  // authorisation the batch files and working copy removed.
+  void Report() {
+    const NotaFiscal& nota = f.KespNFe1.NotasFiscais().Items(0);
+    NoteResult result;
+    if (f.mFormaEmissao == "2") {
+      result = {key, "100", nota.NFe().procNFe.nProt, std::string(kOfflineReason)};
+    } else if (synchronous) {
+      result = {nota.NFe().procNFe.chNFe, std::to_string(ws.Enviar().cStat()), ws.Enviar().Protocolo(),
+                ws.Enviar().xMotivo()};
+    } else {
+      result = {nota.NFe().procNFe.chNFe, std::to_string(ws.Retorno().cStat()), ws.Retorno().Protocolo(),
+                ws.Retorno().xMotivo()};
+    }
+    if (result.key.empty()) result.key = key;
+
+    if (result.Authorised()) {
+      if (std::optional<std::string> protocol = ProtocolOfDatedCopy(DatedCopy())) result.protocol = *protocol;
+      FileDocument(WorkingCopy(), ShelfFolder(ArchiveShelf::NFe, MonthFolderOfKey(key)) / ProcNFeFileName(key));
+    } else {
+      ShowErrorBoxIfEnabled(std::string(kRefusedBox) + "\r\r" + result.status + " - " + result.reason);
+    }
+    AppendToReturnFile(f, result.key + "\r\n" + result.status + "\r\n" + result.protocol + "\r\n" +
+                              result.reason + "\r\n");
+    last = result;
+    if (!result.Authorised()) return;
+
+    if (f.mImprimir)
+      f.GravaLog("Impressão do DANFE ainda não disponível nesta versão; a nota " + result.key +
+                 " não foi impressa");
+    const std::string batch = std::to_string(std::stoll(numeroNota));
+    RemoveQuietly(std::filesystem::path(xmlFolder) / (batch + "-env-lot.xml"));
+    RemoveQuietly(std::filesystem::path(xmlFolder) / (batch + "-pro-lot.xml"));
+    RemoveQuietly(WorkingCopy());
+    if (f.mEnviaEmail && OpenSettingsFile().ReadString(kSectionEmail, "UtilizaEmail", "N") == "S")
+      f.GravaLog("Envio de e-mail ainda não disponível nesta versão; a nota " + result.key +
+                 " não foi enviada por e-mail");
+  }
+
+  // Outside the guarded block: the box whatever the settings say, then the
+  // status and reason of the exchange, or with none an empty status and the error.
+  void ReportOuterFailure(const std::string& error) {
+    ShowUnexpectedError(error);
+    std::string status, reason = error;
+    if (exchanged) {
+      status = std::to_string(synchronous ? ws.Enviar().cStat() : ws.Retorno().cStat());
+      reason = synchronous ? ws.Enviar().xMotivo() : ws.Retorno().xMotivo();
+    }
+    try {
+      AppendToReturnFile(f, status + "\r\n" + reason + "\r\n");
+    } catch (const std::exception&) {
+      // The box and the log are what is left to report with.
+    }
+    EndOperation(f);
+  }
+
+  // This operation's copy of the note beside the component's.
+  std::filesystem::path WorkingCopy() const { return std::filesystem::path(xmlFolder) / (key + "-nfe.xml"); }
+  // The component's copy in a folder of the year and month ("dd/mm/yyyy").
+  std::filesystem::path DatedCopy() const {
+    if (emissao.size() < 10) return {};
+    return std::filesystem::path(xmlFolder) / (emissao.substr(6, 4) + emissao.substr(3, 2)) / "NFe" /
+           (key + "-nfe.xml");
+  }
+
+  TFrmPrincipal& f;
+  TWebServices& ws;
+  std::string numeroNota, modelo, emissao, xmlFolder, key;
+  bool synchronous = false;  // the results come from the synchronous answer
+  bool exchanged = false;    // the note reached the authority
+  NoteResult last;           // the last note's, for the journal
+};
+
+}  // namespace
+
+void TFrmPrincipal::SendStagedNotes() { StagedNotesSend(*this).Run(); }
+
+}  // namespace velnor

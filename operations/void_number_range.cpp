@@ -1,0 +1,106 @@
+// Code 6: the voiding of a range of note numbers, its document filed in the
+// archive's "Inu" shelf of the month of receipt and the outcome in one
+// unterminated line.
+
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "operations/archive.h"
+#include "operations/operation_input.h"
+#include "operations/return_file.h"
+#include "platform/datetime.h"
+#include "platform/text/string_basics.h"
+#include "shell/application.h"
+#include "shell/frm_principal.h"
+#include "shell/prompt_dialogs.h"
+#include "shell/txt/field_rules.h"
+#include "transport/webservices/nfe_web_services.h"
+
+namespace velnor {
+namespace {
+
+constexpr std::string_view kFirstRecordMessage =
+    "O primeiro registro informado deve ser a Inutilização de Numeração. Verifique.";
+constexpr std::string_view kCommunicationError = "Ocorreu um erro na Comunicação. ";
+
+// Failures before the voiding call: the box whatever "MostraErros" says and
+// "Retorno: " + the error as the answer.
+void AnswerUnexpectedError(TFrmPrincipal& form, const std::string& error) {
+  ShowUnexpectedError(error);
+  RewriteReturnFile(form, "Retorno: " + error);
+  EndOperation(form);
+}
+
+}  // namespace
+
+void TFrmPrincipal::VoidNumberRange() {
+  GravaLog("Inutilização de Números " + Arquivo, Arquivo);
+  std::string line;
+  try {
+    line = ReadFirstInputLine(Arquivo);
+  } catch (const std::exception& e) {
+    AnswerUnexpectedError(*this, e.what());
+    return;
+  }
+  if (!CheckFirstRecord(*this, line, "16", kFirstRecordMessage)) return;
+
+  std::string year, model, series, first, last, justification;
+  try {
+    mCNPJEmit = ReadVoidingIssuerCnpj(line);
+    year = ReadVoidingYear(line);
+    mUF = ReadVoidingUf(line);
+    model = ReadVoidingModel(line);
+    series = ReadVoidingSeries(line);
+    first = ReadVoidingFirstNumber(line);
+    last = ReadVoidingLastNumber(line);
+    justification = ReadVoidingJustification(line);
+    AppendToJournal("Transmissão Iniciada...");
+    ConfiguraKESP();
+  } catch (const std::exception& e) {
+    AnswerUnexpectedError(*this, e.what());
+    return;
+  }
+
+  bool answered = false;
+  try {
+    KespNFe1.Configuracoes().Geral().SetModeloDF(ModelOfCode(model));
+    TNFeInutilizacao& voiding = KespNFe1.WebServices().Inutilizacao();
+    try {
+      KespNFe1.WebServices().Inutiliza(mCNPJEmit, justification, IntegerOf(year), IntegerOf(model),
+                                       IntegerOf(series), IntegerOf(first), IntegerOf(last));
+    } catch (const std::exception& e) {
+      ShowErrorBoxIfEnabled(std::string("Erro na chamada do WS (inutilização)..\r\r") + e.what());
+      RewriteReturnFile(*this, e.what());
+      AppendToJournal(e.what());
+      AppendToJournal("Transmissão Finalizada");
+      EndOperation(*this);
+      return;
+    }
+
+    const std::string outcome = std::to_string(voiding.cStat()) + "-" + voiding.xMotivo();
+    const std::string stem = text::Trim(voiding.ID().substr(std::min<std::size_t>(2, voiding.ID().size())));
+    const std::string fileName = stem + "-procInutNFe.xml";
+    Arquivo = fileName;
+    const std::string xmlFolder = WorkingXmlFolder();
+    const std::filesystem::path source = xmlFolder + "Inu/" + fileName;
+    const std::filesystem::path shelf =
+        ShelfFolder(ArchiveShelf::Inu, FormatDateTime("yyyymm", voiding.dhRecbto()));
+    if (std::filesystem::exists(source)) FileDocument(source, shelf / fileName);
+    RewriteReturnFile(*this, outcome);
+    answered = true;
+    DeleteWorkingFiles(xmlFolder, {stem + "-inu.xml", stem + "-ped-inu.xml", stem + "-ProcInutNFe.xml"});
+    if (ShowsErrorBoxes()) TfrmMensagem::ShowFor(outcome);
+    AppendToJournal(outcome);
+    AppendToJournal("Transmissão Finalizada");
+    EndOperation(*this);
+  } catch (const std::exception& e) {
+    // Once the range is reported voided, a later failure must not undo that.
+    const std::string text = std::string(kCommunicationError) + "\r\n" + e.what();
+    if (!answered) RewriteReturnFile(*this, text);
+    GravaLog(text);
+    Application().Terminate();
+  }
+}
+
+}  // namespace velnor

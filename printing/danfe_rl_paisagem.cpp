@@ -1,0 +1,549 @@
+// The landscape DANFE's preparation: where it differs from the portrait.
+
+#include "printing/danfe_rl_paisagem.h"
+
+#include <algorithm>
+
+#include "fiscal/codes/payment_transport_codes.h"
+#include "fiscal/codes/tax_codes.h"
+#include "fiscal/validators/text_utils.h"
+#include "fiscal/xml/date_time_text.h"
+#include "nfe/model/nfe.h"
+#include "platform/text/utf8.h"
+#include "printing/danfe_layout_builder.h"
+#include "printing/danfe_texts.h"
+#include "printing/dfe_report_fortes.h"
+#include "printing/kesp_nfe_danfe_rl.h"
+
+namespace velnor {
+
+using namespace report;
+
+namespace {
+// Width of the stub strip and of the cutting strip beside it.
+constexpr double kFaixaCanhoto = 73;
+constexpr double kLargura = 998;
+}  // namespace
+
+void TfrlDANFeRLPaisagem::Preparar() {
+  TfrlDANFeRLRetrato::Preparar();
+  RLNFe.SetBeforePrint("rlbCabecalhoItens", [this](Band&, bool&) {
+    Control& esquerda = C("pnlCabecalho");
+    C("pnlCabecalho1").left = esquerda.width + 1;
+  });
+}
+
+void TfrlDANFeRLPaisagem::RLNFeBeforePrint() {
+  RestaurarDesenho();
+  FLarguraDada = false;
+  TDFeReportFortes::AjustarMargem(RLNFe, *fpDANFe);
+  FMargemEsquerda = RLNFe.Layout().page.marginLeftMm;
+  B("rlbCanceladaDenegada").visible = false;
+  CarregarLogoEMarcaDagua();
+  ResumoCanhoto();
+  LinhasRodape();
+  MarcasDeSituacao();
+  CabecalhoColunasItens();
+  ColunaDesconto();
+  AjustarAlturaItens();
+  LayoutCanhoto();
+  CentralizarMarcaDagua();
+  TfrlDANFeRLRetrato::FormularioContinuo();
+  LogoExpandida();
+  AplicarFontes();
+  AlturaDasLinhas();
+  DadosAdicionaisAuxiliar();
+  IdentificacaoEChave();
+  Emitente();
+  Destinatario();
+  LocaisEntregaRetirada();
+  Impostos();
+  ISSQN();
+  Transporte();
+  FaturaDuplicatasPagamentos();
+  LegendasCST();
+  DividirDadosAdicionais();
+  MolduraContinuacao();
+  fpQuantItens = fpNFe->Det.Count();
+  DadosAdicionaisExpansiveis();
+  RLNFe.Layout().name = KeepDigitsOnly(fpNFe->infNFe.ID);
+}
+
+void TfrlDANFeRLPaisagem::AjustarAlturaItens() {
+  const int base = fpDANFe->Fonte.Nome == nfCourierNew ? 10 : 11;
+  // A spacing of base + 2 already counts, as the rows of 13 and 14 px show.
+  const int altura = fpDANFe->EspacoEntreProdutos >= base + 2 ? fpDANFe->EspacoEntreProdutos : base;
+  FAlturaItem = altura;
+  B("rlbItens").height = altura;
+  C("pnlItens").height = C("pnlItens1").height = altura;
+  for (const char* painel : {"pnlItens", "pnlItens1"})
+    for (Control& c : C(painel).children)
+      if (c.kind != ControlKind::Line) c.top = 0;
+}
+
+void TfrlDANFeRLPaisagem::ResumoCanhoto() {
+  TfrlDANFeRLRetrato::ResumoCanhoto();
+  const double x = fpDANFe->ExibeResumoCanhoto ? 25 : 15;
+  Control& separador = C("rliCanhoto1");
+  separador.left = x;
+  Control& linha = C("rliCanhoto2");
+  linha.left = x;
+  linha.width = C("pnlCanhoto").width - x;
+  C("rllIdentificacao").left = x + 3;
+  C("rllDataRecebimento").left = x + 3;
+}
+
+void TfrlDANFeRLPaisagem::MarcasDeSituacao() {
+  TfrlDANFeRLRetrato::MarcasDeSituacao();
+  const int cStat = fpNFe->procNFe.cStat;
+  if (!fpDANFe->Cancelada && (cStat == 101 || cStat == 135 || cStat == 151 || cStat == 155))
+    B("rlbCanceladaDenegada").visible = false;
+  if (cStat <= 0) {
+    Control& homologacao = C("rllHomologacao");
+    homologacao.visible = fpNFe->Ide.tpAmb == taHomologacao;
+    homologacao.text = homologacao.visible ? "AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL" : "";
+  }
+}
+
+void TfrlDANFeRLPaisagem::CabecalhoColunasItens() {
+  const int largura = fpDANFe->LarguraCodProd;
+  Control& codigo = C("rlmCodProd");
+  C("txtCodigo").width = codigo.width = largura;
+  Control& divisor = C("rlsProd");
+  divisor.left = largura + 2;
+  Control& linha = C("LinhaDescricao");
+  linha.left = divisor.left;
+  const bool ean = fpDANFe->ExibeEAN();
+  for (const char* n : {"rllEAN", "txtEAN", "rlsProdEAN", "LinhaProdEAN"}) C(n).visible = ean;
+  double ultimoDivisor = divisor.left, ultimaLinha = linha.left;
+  if (ean) {
+    C("rllEAN").left = divisor.left + 2;
+    C("txtEAN").left = linha.left + 2;
+    C("rlsProdEAN").left = C("rllEAN").Right() + 2;
+    C("LinhaProdEAN").left = C("txtEAN").Right() + 2;
+    ultimoDivisor = C("rlsProdEAN").left;
+    ultimaLinha = C("LinhaProdEAN").left;
+  }
+  Control& descricao = C("rlmDescricaoProduto");
+  descricao.left = ultimoDivisor + 2;
+  descricao.width = C("rlsMcm").left - 3 - descricao.left;
+  Control& memo = C("rlmDescricao");
+  memo.left = ultimaLinha + 2;
+  memo.width = C("LinhaNCM").left - 24 - memo.left;
+  codigo.top = 3;
+  codigo.height = codigo.width > 90 ? 7 : 14;
+  codigo.text = codigo.width > 113 ? "CÓDIGO DO PRODUTO / SERVIÇO" : "CÓDIGO DO PROD. / SERV.";
+  const bool umaLinha = descricao.width > 128;
+  descricao.top = umaLinha ? 8 : 3;
+  descricao.height = umaLinha ? 7 : 14;
+  descricao.text = descricao.width > 72 ? "DESCRIÇÃO DO PRODUTO / SERVIÇO" : "DESCR. PROD. / SERV.";
+}
+
+void TfrlDANFeRLPaisagem::LogoExpandida() {
+  if (!fpDANFe->ExpandeLogoMarca()) return;
+  C("rlmEmitente").visible = false;
+  C("rlmEndereco").visible = false;
+  Control& logo = C("rliLogo");
+  logo.width = 450;
+  TDFeReportFortes::AjustarLogo(logo, fpDANFe->ExpandeLogoMarcaConfig());
+}
+
+void TfrlDANFeRLPaisagem::AplicarFontes() {
+  const TFonte& fonte = fpDANFe->Fonte;
+  const std::string familia = TFonte::FamilyName(fonte.Nome);
+  const bool courier = fonte.Nome == nfCourierNew;
+  auto visitar = [&](const std::string& banda, Control& c) {
+    const bool rotulo = c.tag == 3 || c.tag == 70;
+    if (rotulo || (banda == "rlbFatura" && c.font.size > fonte.TamanhoFonteDemaisCampos + 1)) {
+      c.font.bold = fonte.Negrito;
+      c.font.size = fonte.TamanhoFonteDemaisCampos + 1;
+    }
+    if (c.tag == 20) c.font.size = fonte.TamanhoFonteInformacoesComplementares;
+    for (Control& filho : c.children) {
+      filho.font.name = familia;
+      if (courier && filho.tag == 0) filho.font.size -= 1;
+    }
+    if (courier || c.tag != 20) c.font.name = familia;
+    if (c.tag == 3 || (courier && c.tag == 0)) c.font.size -= 1;
+    if (courier && c.tag == 40) c.top -= 1;
+    if (rotulo && c.alignment == Alignment::Left) c.width -= fpAuxDiferencaPDF;
+  };
+  for (Band& band : RLNFe.Layout().bands) {
+    for (Control& c : band.controls) visitar(band.name, c);
+    for (SubReport& sub : band.subReports)
+      for (Band& b : sub.bands)
+        for (Control& c : b.controls) visitar(b.name, c);
+  }
+  if (courier) {
+    Control& numero = C("rllNumNF1");
+    numero.font.size -= 2;
+    numero.top += 1;
+  }
+  C("rlmEmitente").font.size = fonte.TamanhoFonteRazaoSocial;
+  C("rlmEndereco").font.size = fonte.TamanhoFonteEndereco > 0 ? fonte.TamanhoFonteEndereco : 7;
+}
+
+void TfrlDANFeRLPaisagem::AlturaDaLinha(const std::vector<const char*>& verticais,
+                                        const std::vector<std::pair<const char*, const char*>>& celulas, double topo,
+                                        double altura) {
+  const double H = fpDANFe->AltLinhaComun;
+  for (const char* v : verticais) {
+    Control& line = C(v);
+    line.top = topo;
+    line.height = altura;
+  }
+  for (const auto& [caption, value] : celulas) {
+    C(caption).top = topo + 1;
+    Control& val = C(value);
+    val.top = topo + H - val.height;
+  }
+}
+
+void TfrlDANFeRLPaisagem::AlturaDasLinhas() {
+  const double H = fpDANFe->AltLinhaComun;
+  // Rotated titles fill their box's height.
+  auto titulos = [this](const char* banda, const Control& caixa) {
+    for (Control& c : B(banda).controls)
+      if (c.angle != 0) {
+        c.top = caixa.top + 1;
+        c.height = caixa.height - 3;
+      }
+  };
+  {
+    Control& box = C("rliNatOpe");
+    box.height = 2 * H + 1;
+    C("rliNatOpe1").top = box.top + H;
+    AlturaDaLinha({"rliNatOpeV1"},
+                  {{"RLLabel28", "rllNatOperacao"}, {"rllDadosVariaveis3_Descricao", "rllDadosVariaveis3"}}, box.top,
+                  H + 1);
+    AlturaDaLinha({"rliNatOpeV2_1", "rliNatOpeV2_2"},
+                  {{"RLLabel29", "rllInscricaoEstadual"}, {"RLLabel30", "rllInscrEstSubst"}, {"RLLabel31", "rllCNPJ"}},
+                  box.top + H, H + 1);
+    B("rlbEmitente").height = box.height + C("rliEmitente").height + 2;
+  }
+  {
+    Control& box = C("quadroDestinatarioExterno");
+    box.height = 3 * H + 1;
+    C("RLDraw13").height = box.height;
+    C("RLDrawDestL1").top = box.top + H;
+    C("RLDrawDestL2").top = box.top + 2 * H;
+    AlturaDaLinha({"RLDrawDest1_1", "RLDrawDest1_2"},
+                  {{"RLLabel32", "rllDestNome"}, {"RLLabel33", "rllDestCNPJ"}, {"RLLabel34", "rllEmissao"}}, box.top,
+                  H);
+    AlturaDaLinha({"RLDrawDest2_1", "RLDrawDest2_2", "RLDrawDest2_3"},
+                  {{"RLLabel35", "rllDestEndereco"},
+                   {"RLLabel36", "rllDestBairro"},
+                   {"RLLabel37", "rllDestCEP"},
+                   {"RLLabel38", "rllSaida"}},
+                  box.top + H, H);
+    AlturaDaLinha({"RLDrawDest3_1", "RLDrawDest3_2", "RLDrawDest3_3", "RLDrawDest3_4"},
+                  {{"RLLabel39", "rllDestCidade"},
+                   {"RLLabel40", "rllDestFone"},
+                   {"RLLabel41", "rllDestUF"},
+                   {"RLLabel42", "rllDestIE"},
+                   {"RLLabel43", "rllHoraSaida"}},
+                  box.top + 2 * H, H);
+    B("rlbDestinatario").height = box.height + 2;
+    titulos("rlbDestinatario", box);
+  }
+  {
+    Control& box = C("RLDrawFaturareal");
+    box.height = H + 4;
+    C("RLDraw8").height = box.height;
+    for (const char* caption : {"RLLabelPag", "RLLabelNUmero", "RLLabelValor", "RLLabelDupl", "RLLabelLIQ"})
+      C(caption).top = box.top + 1;
+    Control& sombra = C("RLDraw27");
+    sombra.top = box.top + 1 + C("RLLabelPag").height;
+    Control& cinza = C("RLLabel5");
+    cinza.top = 1;
+    cinza.height = sombra.top - 1;
+    for (const char* value :
+         {"RlbDadoPagamento", "RlbDadoNumero", "RlbDadoValorOriginal", "RlbDadoValorDesconto", "RlbDadoValorLiquido"}) {
+      Control& v = C(value);
+      v.top = std::max(box.top + H + 1 - v.height, sombra.top + 1);
+    }
+    B("rlbFaturaReal").height = box.Bottom() + 2;
+    titulos("rlbFaturaReal", box);
+  }
+  {
+    Control& box = C("RLDraw29");
+    box.height = 2 * H + 1;
+    C("rliDivImposto0").height = box.height;
+    C("RLDraw30").top = box.top + H;
+    AlturaDaLinha({"rliDivImposto1", "rliDivImposto2", "rliDivImposto3", "rliDivImposto4", "rliDivImposto5"},
+                  {{"RLLabel1", "rllBaseICMS"},
+                   {"RLLabel2", "rllValorICMS"},
+                   {"RLLabel3", "rllBaseICMSST"},
+                   {"RLLabel4", "rllValorICMSST"},
+                   {"RLLabelTributos", "rllTotalTributos"},
+                   {"RLLabel5", "rllTotalProdutos"}},
+                  box.top, H);
+    AlturaDaLinha(
+        {"rliDivImpostoR2_1", "rliDivImpostoR2_2", "rliDivImpostoR2_3", "rliDivImpostoR2_4", "rliDivImpostoR2_5"},
+        {{"RLLabel6", "rllValorFrete"},
+         {"RLLabel7", "rllValorSeguro"},
+         {"RLLabel8", "rllDescontos"},
+         {"RLLabel9", "rllAcessorias"},
+         {"RLLabel10", "rllValorIPI"},
+         {"RLLabel11", "rllTotalNF"}},
+        box.top + H, H);
+    Control& total = C("RLLabel25");
+    total.top = box.top + H + 1;
+    total.height = H - 1;
+    B("rlbImposto").height = 2 * H + 2;
+    titulos("rlbImposto", box);
+  }
+  {
+    Control& box = C("rliTransp");
+    const int volumes = fpNFe->Transp.Vol.Count();
+    box.height = 3 * H + 2 + (volumes > 1 ? (volumes - 1) * C("rllTransQTDE").height : 0);
+    C("rliTransp5").height = C("rliTransp6").height = box.height;
+    C("rliTransp1").top = box.top + H;
+    C("rliTransp2").top = box.top + 2 * H;
+    AlturaDaLinha({"rliTranspR1_1", "rliTranspR1_2", "rliTranspR1_3", "rliTranspR1_4", "rliTranspR1_5"},
+                  {{"RLLabel44", "rllTransNome"},
+                   {"RLLabel45", "rllTransModFrete"},
+                   {"RLLabel46", "rllTransCodigoANTT"},
+                   {"RLLabel47", "rllTransPlaca"},
+                   {"RLLabel48", "rllTransUFPlaca"},
+                   {"RLLabel49", "rllTransCNPJ"}},
+                  box.top, H);
+    AlturaDaLinha({"rliTranspR2_1", "rliTranspR2_2", "rliTranspR2_3"},
+                  {{"RLLabel50", "rllTransEndereco"},
+                   {"RLLabel51", "rllTransCidade"},
+                   {"RLLabel52", "rllTransUF"},
+                   {"RLLabel53", "rllTransIE"}},
+                  box.top + H, H);
+    AlturaDaLinha({},
+                  {{"RLLabel54", "rllTransQTDE"},
+                   {"RLLabel55", "rllTransEspecie"},
+                   {"RLLabel56", "rllTransMarca"},
+                   {"RLLabel57", "rllTransNumeracao"},
+                   {"RLLabel58", "rllTransPesoBruto"},
+                   {"RLLabel59", "rllTransPesoLiq"}},
+                  box.top + 2 * H, H);
+    for (const char* v : {"rliTranspR3_1", "rliTranspR3_2", "rliTranspR3_3", "rliTranspR3_4", "rliTranspR3_5"}) {
+      Control& line = C(v);
+      line.top = box.top + 2 * H;
+      line.height = box.height - line.top;
+    }
+    B("rlbTransp").height = box.height + 2;
+    titulos("rlbTransp", box);
+  }
+}
+
+void TfrlDANFeRLPaisagem::IdentificacaoEChave() {
+  TfrlDANFeRLRetrato::IdentificacaoEChave();
+  C("rllSERIE0").text = C("rllSERIE1").text = "SÉRIE " + std::to_string(fpNFe->Ide.serie);
+}
+
+void TfrlDANFeRLPaisagem::LocaisEntregaRetirada() {
+  TfrlDANFeRLRetrato::LocaisEntregaRetirada();
+  const FontSpec fonte = C("rllDestNome").font;
+  for (const char* banda : {"rlbQuandoRetirada", "rlbQuandoEntrega"})
+    for (Control& c : B(banda).controls)
+      if (c.name.rfind("RLLquadro", 0) == 0) c.font = fonte;
+}
+
+void TfrlDANFeRLPaisagem::Impostos() {
+  TfrlDANFeRLRetrato::Impostos();
+  // The first cell follows the title column's line.
+  const double zero = C("rliDivImposto0").left;
+  Control& legenda = C("RLLabel1");
+  legenda.left = zero + 3;
+  Control& base = C("rllBaseICMS");
+  base.left = legenda.left + 4;
+  base.width = C("rliDivImposto1").left - zero - 10;
+}
+
+void TfrlDANFeRLPaisagem::Grade(const char* banda, const std::string& moldura, const char* titulo, const char* curto,
+                                const char* longo, int primeiraLinha, int preenchidas) {
+  Band& band = B(banda);
+  const int linhas = preenchidas / 5 + (preenchidas % 5 != 0 ? 1 : 0);
+  Control& frame = C(moldura);
+  frame.height = linhas <= 1 ? 27 : 27 + 12.0 * (linhas - 1);
+  band.height = frame.height + 1;
+  for (int i = primeiraLinha; i < primeiraLinha + 5; ++i) {
+    Control& l = C(moldura + std::to_string(i));
+    l.top = frame.top;
+    l.height = frame.height;
+  }
+  Control& t = C(titulo);
+  t.text = preenchidas < 6 ? curto : longo;
+  t.height = std::min(t.height, band.height - 2);
+  t.top = static_cast<int>(band.height - t.height) / 2;
+}
+
+void TfrlDANFeRLPaisagem::FaturaDuplicatasPagamentos() {
+  const TNFe& nfe = *fpNFe;
+  FaturaReal();
+  if (nfe.infNFe.Versao() < 4.0 && nfe.Ide.indPag == ipVista) C("RlbDadoPagamento").text = "PAGAMENTO À VISTA";
+  B("rlbFatura").visible = nfe.Cobr.Dup.Count() > 0;
+  for (int i = 1; i <= 15; ++i)
+    for (const char* p : {"rllFatNum", "rllFatData", "rllFatValor"}) C(p + std::to_string(i)).text.clear();
+  const int dups = std::min(nfe.Cobr.Dup.Count(), 15);
+  for (int i = 0; i < dups; ++i) {
+    const TDupCollectionItem& d = *nfe.Cobr.Dup.Items(i);
+    const std::string n = std::to_string(i + 1);
+    C("rllFatNum" + n).text = d.nDup;
+    C("rllFatData" + n).text = FormatDateWithSlashes(d.dVenc);
+    C("rllFatValor" + n).text = danfe::Money(d.vDup);
+  }
+  if (dups > 0) Grade("rlbFatura", "rliFatura", "rllFatura", "DUPL", "DUPLICATA", 1, dups);
+
+  B("rlbPagamentoReal").visible = fpDANFe->ExibeCampoDePagamento == eipQuadro && nfe.pag.Count() > 0;
+  for (int i = 0; i < 15; ++i)
+    C("RLPagDescricao" + std::to_string(i)).text = C("RLPagValor" + std::to_string(i)).text = "";
+  const int pags = std::min(nfe.pag.Count(), 15);
+  for (int i = 0; i < pags; ++i) {
+    const TpagCollectionItem& p = *nfe.pag.Items(i);
+    const std::string n = std::to_string(i);
+    C("RLPagDescricao" + n).text =
+        std::string(text::LeftChars(TpcnFormaPagamentoAndXPagToDescription(p.tPag, p.xPag), 22));
+    C("RLPagValor" + n).text = danfe::Money(p.vPag);
+  }
+  if (pags > 0) Grade("rlbPagamentoReal", "rliPagamentoReal", "rllPagamento", "PAGT", "PAGAMENTO", 0, pags);
+}
+
+void TfrlDANFeRLPaisagem::LegendasCST() {
+  const bool simples = fpNFe->Emit.CRT == crtSimplesNacional;
+  Control& cst1 = C("lblCST1");
+  Control& cst2 = C("lblCST2");
+  cst1.text = simples ? "CSOSN" : "CST";
+  cst2.text = simples ? "/ CST" : "";
+  cst1.font.size = cst2.font.size = simples ? 4 : 5;
+  if (fpDANFe->ImprimeDescPorPercentual) {
+    C("lblPercValorDesc").text = "PERC.(%)";
+    fpDANFe->SetImprimeTotalLiquido(false);
+  } else {
+    C("lblPercValorDesc").text = "VALOR";
+  }
+  if (fpDANFe->ImprimeTotalLiquido()) {
+    C("lblValorTotal").text = "DESCONTO";
+    C("lblPercValorDesc1").text = "LÍQUIDO";
+  }
+}
+
+void TfrlDANFeRLPaisagem::LayoutCanhoto() {
+  Control& canhoto = C("pnlCanhoto");
+  Control& divisao = C("pnlDivisao");
+  PageSetup& page = RLNFe.Layout().page;
+  if (fpDANFe->PosCanhoto == prRodape) {
+    divisao.left = kLargura;
+    canhoto.left = divisao.Right();
+  } else {
+    // Header or left: the strips stand left of the bands, which move right.
+    canhoto.left = -kFaixaCanhoto;
+    divisao.left = canhoto.Right();
+    page.marginLeftMm = FMargemEsquerda + PixelsToMm(kFaixaCanhoto);
+  }
+}
+
+void TfrlDANFeRLPaisagem::CentralizarMarcaDagua() {
+  Control& marca = C("rliMarcaDagua1");
+  marca.left = static_cast<int>(kLargura) / 2 - static_cast<int>(marca.width) / 2;
+}
+
+void TfrlDANFeRLPaisagem::DadosAdicionaisExpansiveis() {
+  if (!fpDANFe->ExpandirDadosAdicionaisAuto) return;
+  Band& band = B("rlbDadosAdicionais");
+  Control& memo = C("rlmDadosAdicionais");
+  memo.height = std::max(memo.height, danfe::MemoTextHeight(memo));
+  Control& caixa = C("RLDraw50");
+  caixa.height = memo.Bottom() - C("RLLabel77").top + 2;
+  C("RLDraw51").height = C("RLDraw5").height = caixa.height;
+  Control& dados = C("rllTituloDados1");
+  Control& adic = C("rllTituloDados2");
+  adic.text = "ADIC.";
+  for (Control* t : {&dados, &adic}) {
+    t->top = caixa.top + 2;
+    t->height = caixa.height - 4;
+  }
+  C("rllSistema").top = C("rllUsuario").top = caixa.Bottom() + 1;
+  band.height = std::max(band.height, caixa.Bottom() + 12);
+}
+
+void TfrlDANFeRLPaisagem::rlbEmitenteBeforePrint(Band& band) {
+  TfrlDANFeRLRetrato::rlbEmitenteBeforePrint(band);
+  if (RLNFe.PageNumber() <= 1) return;
+  Band& itens = B("rlbCabecalhoItens");
+  itens.height = 35;
+  itens.autoSize = false;
+  if (FLarguraDada) return;
+  // From page 2 on the stub strip is gone and its width goes to the frames.
+  FLarguraDada = true;
+  Control& canhoto = C("pnlCanhoto");
+  Control& divisao = C("pnlDivisao");
+  canhoto.visible = divisao.visible = false;
+  const double w = canhoto.width + divisao.width;
+  for (const char* n : {"rliChave", "rliChave2", "rliChave3", "rliNatOpe", "rliNatOpe1", "LinhaDCSuperior",
+                        "LinhaDCInferior", "rllborda", "rllCinza", "pnlCabecalho", "rlmDescricaoProduto"})
+    C(n).width += w;
+  C("LinhaDCDireita").left += w;
+  C("pnlCabecalho1").left += w;
+  for (const char* n : {"rllDadosVariaveis1a", "rllDadosVariaveis1b", "rlbCodigoBarras", "rllXmotivo"})
+    C(n).left += static_cast<int>(w) / 2;
+  Control& inf = C("RLDInfAdcBarra");
+  fTamanhoBandInf = static_cast<int>(inf.width);
+  inf.width = w + fTamanhoBandInf;
+  C("RLDrawFinal").left = inf.width - 1;
+}
+
+void TfrlDANFeRLPaisagem::rlbDadosAdicionaisBeforePrint(Band&) {
+  // The bands of the following pages start where the stub strip stood.
+  RLNFe.Layout().page.marginLeftMm = FMargemEsquerda;
+}
+
+void TfrlDANFeRLPaisagem::rlbItensBeforePrint(Band& band, bool&) {
+  const int item = FNumItem;
+  fNumItem = item;
+  const TDetCollectionItem& det = *fpNFe->Det.Items(item);
+  const TProd& prod = det.Prod;
+  Control& esquerda = C("pnlItens");
+  Control& direita = C("pnlItens1");
+  esquerda.width = C("pnlCabecalho").width;
+  direita.left = C("pnlCabecalho1").left;
+  C("LinhaNCM").left = esquerda.width - 1;
+  C("txtCodigo").text = prod.cProd;
+  C("txtEAN").text = prod.cEAN;
+  C("rlmDescricao").text = fpDANFe->ManterXProd(*fpNFe, item);
+  C("txtNCM").text = prod.NCM;
+  const TICMS& icms = det.Imposto.ICMS;
+  C("txtCST").text = TpcnOrigemMercadoriaToStr(icms.orig) + fpDANFe->ManterCst(fpNFe->Emit.CRT, icms.CSOSN, icms.CST);
+  C("txtCFOP").text = prod.CFOP;
+  UnidadeQuantidadeValor(prod);
+  const double desconto = fpDANFe->ManterVDesc(prod.vDesc.ToDouble(), prod.vUnCom, prod.qCom.ToDouble());
+  if (fpDANFe->ImprimeTotalLiquido()) {
+    C("txtValorTotal").text = danfe::Money(desconto);
+    C("txtValorDesconto").text = danfe::Money(prod.vProd.ToDouble() - desconto);
+  } else {
+    C("txtValorTotal").text = danfe::Money(prod.vProd);
+    C("txtValorDesconto").text = FormatFloatCommaDecimal(desconto, BuildDecimalMask(2, true));
+  }
+  ValoresDoItem(det);
+  C("txtBaseICMSST").text = danfe::Money(icms.vBCST);
+  C("txtValorICMSST").text = danfe::Money(icms.vICMSST);
+  // The row grows with its longest text.
+  double altura = FAlturaItem;
+  for (const Control* painel : {&esquerda, &direita})
+    for (const Control& c : painel->children)
+      if (c.kind == ControlKind::Memo && c.visible) altura = std::max(altura, c.top + danfe::MemoTextHeight(c));
+  band.height = altura;
+  for (Control* painel : {&esquerda, &direita}) {
+    painel->height = altura;
+    for (Control& c : painel->children) {
+      if (c.kind == ControlKind::Line) c.height = altura;
+      if (c.name.rfind("FundoItem", 0) == 0) c.height = altura;
+    }
+  }
+  C("LinhaFimItens").top = altura - 1;
+  // Highlight every other row: the first plain, the second shaded, and so on
+  // (by the item's place, so that telling the row again changes nothing).
+  Control& fundo = C("FundoItem");
+  Control& fundo1 = C("FundoItem1");
+  fundo.background = fundo1.background = fpCorDestaqueProdutos;
+  fundo.visible = fpDANFe->AlternaCoresProdutos && item % 2 == 1;
+  fundo1.visible = fundo.visible;
+}
+
+}  // namespace velnor

@@ -1,0 +1,52 @@
+#pragma once
+
+// The A4 landscape DANFE: the portrait's twin on a landscape page, with the
+// receipt stub as a strip at the side and the box titles written upwards.
+
+#include "printing/danfe_rl_retrato.h"
+
+namespace velnor {
+
+class TfrlDANFeRLPaisagem : public TfrlDANFeRLRetrato {
+ public:
+  TfrlDANFeRLPaisagem();
+
+  void RLNFeBeforePrint() override;
+
+  int fNumItem = 0;
+  int fTamanhoBandInf = 0;
+
+ protected:
+  void Preparar() override;
+
+  void AjustarAlturaItens() override;
+  void ResumoCanhoto() override;
+  void MarcasDeSituacao() override;
+  void CabecalhoColunasItens() override;
+  void LogoExpandida() override;
+  void AplicarFontes() override;
+  void AlturaDasLinhas() override;
+  void IdentificacaoEChave() override;
+  void LocaisEntregaRetirada() override;
+  void Impostos() override;
+  void FaturaDuplicatasPagamentos() override;
+  void LegendasCST() override;
+  void LayoutCanhoto() override;
+  void DadosAdicionaisExpansiveis() override;
+
+  void rlbEmitenteBeforePrint(report::Band& band) override;
+  void rlbDadosAdicionaisBeforePrint(report::Band& band) override;
+  void rlbItensBeforePrint(report::Band& band, bool& print) override;
+
+ private:
+  void CentralizarMarcaDagua();
+  void AlturaDaLinha(const std::vector<const char*>& verticais,
+                     const std::vector<std::pair<const char*, const char*>>& celulas, double topo, double altura);
+  void Grade(const char* banda, const std::string& moldura, const char* titulo, const char* curto, const char* longo,
+             int primeiraLinha, int preenchidas);
+  bool FLarguraDada = false;
+  // Left margin of the bands while the stub strip stands left of them.
+  double FMargemEsquerda = 0;
+};
+
+}  // namespace velnor

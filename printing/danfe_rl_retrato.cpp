@@ -1,0 +1,563 @@
+// The portrait DANFE's handlers and the preparation steps of the page, the
+// fonts, the line heights and the receipt stub.
+
+#include "printing/danfe_rl_retrato.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <filesystem>
+
+#include "fiscal/validators/text_utils.h"
+#include "fiscal/xml/date_time_text.h"
+#include "nfe/model/nfe.h"
+#include "platform/clock.h"
+#include "platform/report/fonts.h"
+#include "platform/report/report_error.h"
+#include "printing/danfe_layout_builder.h"
+#include "printing/danfe_texts.h"
+#include "printing/dfe_report_fortes.h"
+#include "printing/kesp_nfe_danfe_rl.h"
+
+namespace velnor {
+
+using namespace report;
+
+Band& TfrlDANFeRLRetrato::B(std::string_view name) {
+  if (Band* band = RLNFe.FindBand(name)) return *band;
+  throw EReportError("Banda não encontrada no relatório: " + std::string(name));
+}
+
+void TfrlDANFeRLRetrato::Preparar() {
+  FDesenho.reset();
+  RLNFe.SetBeforePrintReport([this] { RLNFeBeforePrint(); });
+  RLNFe.SetDataRecord("", [](int recNo) { return recNo <= 1; });
+  RLNFe.SetDataRecord("subItens", [this](int recNo) {
+    FNumItem = recNo - 1;
+    return recNo <= fpNFe->Det.Count();
+  });
+  auto soPrimeiraPagina = [this](Band&, bool& print) { print = RLNFe.PageNumber() == 1; };
+  RLNFe.SetBeforePrint("rlbReciboHeader", soPrimeiraPagina);
+  RLNFe.SetBeforePrint("rlbReciboHeaderBarra", soPrimeiraPagina);
+  RLNFe.SetBeforePrint("rlbDivisaoRecibo", soPrimeiraPagina);
+  RLNFe.SetBeforePrint("rlbEmitente", [this](Band& band, bool&) { rlbEmitenteBeforePrint(band); });
+  RLNFe.SetBeforePrint("rlbDadosAdicionais", [this](Band& band, bool&) { rlbDadosAdicionaisBeforePrint(band); });
+  RLNFe.SetBeforePrint("rlbContinuacaoInformacoesComplementares", [this](Band& band, bool&) {
+    band.newPageBefore = !fpDANFe->ImprimeContinuacaoDadosAdicionaisPrimeiraPagina && RLNFe.PageNumber() == 1;
+  });
+  RLNFe.SetBeforePrint("rlbItens", [this](Band& band, bool& print) { rlbItensBeforePrint(band, print); });
+  RLNFe.SetBeforePrint("RLBandInfAd", [this](Band& band, bool& print) { RLBandInfAdBeforePrint(band, print); });
+}
+
+void TfrlDANFeRLRetrato::RestaurarDesenho() {
+  // Every pass starts from the design, so that each gives the same pages.
+  if (!FDesenho)
+    FDesenho = RLNFe.Layout();
+  else
+    RLNFe.Layout() = *FDesenho;
+  if (FRecebemoDe.empty()) FRecebemoDe = C("rllRecebemosDe").text;
+}
+
+void TfrlDANFeRLRetrato::RLNFeBeforePrint() {
+  RestaurarDesenho();
+
+  TDFeReportFortes::AjustarMargem(RLNFe, *fpDANFe);
+  B("rlbCanceladaDenegada").visible = false;
+  AjustarAlturaItens();
+  CarregarLogoEMarcaDagua();
+  ResumoCanhoto();
+  LinhasRodape();
+  MarcasDeSituacao();
+  CabecalhoColunasItens();
+  ColunaDesconto();
+  FormularioContinuo();
+  LogoExpandida();
+  AplicarFontes();
+  AlturaDasLinhas();
+  DadosAdicionaisAuxiliar();
+  IdentificacaoEChave();
+  Emitente();
+  Destinatario();
+  Impostos();
+  ISSQN();
+  Transporte();
+  LocaisEntregaRetirada();
+  FaturaDuplicatasPagamentos();
+  LegendasCST();
+  DividirDadosAdicionais();
+  LayoutCanhoto();
+  MolduraContinuacao();
+  fpQuantItens = fpNFe->Det.Count();
+  DadosAdicionaisExpansiveis();
+
+  RLNFe.Layout().name = KeepDigitsOnly(fpNFe->infNFe.ID);
+  if (fpDANFe->LogoemCima) LogoEmCima();
+}
+
+void TfrlDANFeRLRetrato::AjustarAlturaItens() {
+  FAlturaItem = std::max(fpDANFe->EspacoEntreProdutos, 12);
+  B("rlbItens").height = FAlturaItem;
+}
+
+void TfrlDANFeRLRetrato::CarregarLogoEMarcaDagua() {
+  if (!TDFeReportFortes::CarregarLogo(C("rliLogo"), fpDANFe->Logo())) {
+    const Control& nome = C("rlmEmitente");
+    Control& endereco = C("rlmEndereco");
+    endereco.left = nome.left;
+    endereco.width = nome.width;
+  }
+  Control& marca = C("rliMarcaDagua1");
+  std::error_code erro;
+  if (!fpDANFe->MarcadAgua.empty() && std::filesystem::is_regular_file(fpDANFe->MarcadAgua, erro))
+    marca.imageFile = fpDANFe->MarcadAgua;
+}
+
+void TfrlDANFeRLRetrato::ResumoCanhoto() {
+  Control& resumo = C("rllResumo");
+  resumo.visible = fpDANFe->ExibeResumoCanhoto;
+  if (!resumo.visible) return;
+  if (!fpDANFe->TextoResumoCanhoto.empty())
+    resumo.text = fpDANFe->TextoResumoCanhoto;
+  else
+    resumo.text = "EMISSÃO: " + FormatDateWithSlashes(fpNFe->Ide.dEmi) + "  -  " +
+                  "DEST. / REM.: " + fpNFe->Dest.xNome + "  -  " + "VALOR TOTAL: R$ " +
+                  danfe::Money(fpNFe->Total.ICMSTot.vNF);
+}
+
+void TfrlDANFeRLRetrato::LinhasRodape() {
+  Control& sistema = C("rllSistema");
+  sistema.visible = !fpDANFe->Sistema().empty();
+  sistema.text = fpDANFe->Sistema();
+  Control& usuario = C("rllUsuario");
+  usuario.visible = !fpDANFe->Usuario().empty();
+  if (usuario.visible)
+    usuario.text = "DATA / HORA DA IMPRESSÃO: " + FormatDateTimeWithSlashes(Now()) + " - " + fpDANFe->Usuario();
+}
+
+void TfrlDANFeRLRetrato::FormularioContinuo() {
+  if (!fpDANFe->FormularioContinuo()) return;
+  for (const char* name :
+       {"rllRecebemosDe", "rllResumo",     "rllDataRecebimento", "rllIdentificacao", "rllNFe",         "rliCanhoto",
+        "rliCanhoto1",    "rliCanhoto2",   "rliCanhoto3",        "rliDivisao",       "rliTipoEntrada", "rllDANFE",
+        "rllDocumento1",  "rllDocumento2", "rllTipoEntrada",     "rllTipoSaida",     "rllEmitente",    "rliLogo",
+        "rlmEmitente",    "rlmEndereco",   "rliEmitente",        "rllChaveAcesso",   "rliChave",       "rliChave2",
+        "rliChave3"})
+    C(name).visible = false;
+}
+
+void TfrlDANFeRLRetrato::LogoExpandida() {
+  if (!fpDANFe->ExpandeLogoMarca()) return;
+  C("rlmEmitente").visible = false;
+  C("rlmEndereco").visible = false;
+  Control& logo = C("rliLogo");
+  logo.height = 101;
+  logo.width = 268;
+  logo.top = 14;
+  logo.left = 2;
+  TDFeReportFortes::AjustarLogo(logo, fpDANFe->ExpandeLogoMarcaConfig());
+}
+
+void TfrlDANFeRLRetrato::LogoEmCima() {
+  auto place = [this](const char* name, double top, double left, double height, double width) {
+    Control& c = C(name);
+    c.top = top;
+    c.left = left;
+    c.height = height;
+    c.width = width;
+  };
+  place("rliLogo", 16, 8, 42, 258);
+  place("rlmEmitente", 58, 8, 28, 255);
+  place("rlmEndereco", 80, 8, 25, 255);
+}
+
+void TfrlDANFeRLRetrato::AplicarFontes() {
+  const TFonte& fonte = fpDANFe->Fonte;
+  C("rlmEmitente").font.size = fonte.TamanhoFonteRazaoSocial;
+  const std::string familia = TFonte::FamilyName(fonte.Nome);
+  danfe::ForEachBandControl(RLNFe.Layout().bands, [&](Band&, Control& c) {
+    if (c.tag == 703) {
+      c.font.bold = fonte.Negrito;
+      c.font.size = fonte.TamanhoFonteDemaisCampos;
+    }
+    if (c.tag == 20) c.font.size = fonte.TamanhoFonteInformacoesComplementares;
+    if (fonte.Nome == nfCourierNew) {
+      c.font.name = familia;
+      if (c.tag == 0 || (c.tag >= 703 && c.tag <= 705)) c.font.size -= 1;
+      if (c.tag == 705) c.top -= 1;
+    } else {
+      if (c.tag != 20) c.font.name = familia;
+      if (c.tag == 3) c.font.size -= 1;
+    }
+    if (c.tag == 703 && c.alignment == Alignment::Left) c.width -= fpAuxDiferencaPDF;
+  });
+  if (fonte.Nome == nfCourierNew) {
+    Control& numero = C("rllNumNF1");
+    numero.font.size -= 3;
+    numero.top += 1;
+    C("rllChave").font.size -= 1;
+  }
+  C("rlmEndereco").font.size = fonte.TamanhoFonteEndereco > 0 ? fonte.TamanhoFonteEndereco : 7;
+}
+
+namespace {
+
+// One row of a box: its vertical lines and its caption / value pairs.
+struct LinhaDeCaixa {
+  std::vector<const char*> verticais;
+  std::vector<std::pair<const char*, const char*>> celulas;
+};
+
+}  // namespace
+
+void TfrlDANFeRLRetrato::AlturaDasLinhas() {
+  const double H = fpDANFe->AltLinhaComun;
+  // Places the rows of a box whose first row starts at `topo`.
+  auto linhas = [&](double topo, const std::vector<LinhaDeCaixa>& rows, double alturaVertical) {
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      const double top = topo + H * static_cast<double>(r);
+      for (const char* v : rows[r].verticais) {
+        Control& line = C(v);
+        line.top = top;
+        line.height = alturaVertical;
+      }
+      for (const auto& [caption, value] : rows[r].celulas) {
+        C(caption).top = top + 1;
+        Control& val = C(value);
+        val.top = top + H - val.height;
+      }
+    }
+  };
+  // Issuer's lower box.
+  {
+    Control& box = C("RLDraw6");
+    box.height = 2 * H + 1;
+    C("RLDraw8").top = box.top + H;
+    linhas(box.top,
+           {{{"RLDraw9"}, {{"RLLabel28", "rllNatOperacao"}, {"rllDadosVariaveis3_Descricao", "rllDadosVariaveis3"}}},
+            {{"RLDraw10", "RLDraw11"},
+             {{"RLLabel29", "rllInscricaoEstadual"}, {"RLLabel30", "rllInscrEstSubst"}, {"RLLabel31", "rllCNPJ"}}}},
+           H + 1);
+    B("rlbEmitente").height = box.height + C("rliEmitente").height + 2;
+  }
+  // Recipient.
+  {
+    Control& titulo = C("RLLabel18");
+    titulo.top = 0;
+    Control& box = C("RLDraw15");
+    box.top = titulo.height + 1;
+    box.height = 3 * H + 2;
+    const double first = box.top + 1;
+    C("RLDraw16").top = first + H;
+    C("RLDraw17").top = first + 2 * H;
+    Control& full = C("RLDraw18");
+    full.top = first;
+    full.height = 3 * H + 1;
+    linhas(first,
+           {{{"RLDrawDest1_1", "RLDrawDest1_2"},
+             {{"RLLabel32", "rllDestNome"}, {"RLLabel33", "rllDestCNPJ"}, {"RLLabel34", "rllEmissao"}}},
+            {{"RLDrawDest2_1", "RLDrawDest2_2", "RLDrawDest2_3"},
+             {{"RLLabel35", "rllDestEndereco"},
+              {"RLLabel36", "rllDestBairro"},
+              {"RLLabel37", "rllDestCEP"},
+              {"RLLabel38", "rllSaida"}}},
+            {{"RLDrawDest3_1", "RLDrawDest3_2", "RLDrawDest3_3", "RLDrawDest3_4"},
+             {{"RLLabel39", "rllDestCidade"},
+              {"RLLabel40", "rllDestFone"},
+              {"RLLabel41", "rllDestUF"},
+              {"RLLabel42", "rllDestIE"},
+              {"RLLabel43", "rllHoraSaida"}}}},
+           H + 1);
+    B("rlbDestinatario").height = box.top + box.height + 2;
+  }
+  // Invoice row.
+  {
+    Control& box = C("RLDraw12");
+    box.height = H + 1;
+    for (const char* caption : {"RLLabelPag", "RLLabelNUmero", "RLLabelValor", "RLLabelDupl", "RLLabelLIQ"})
+      C(caption).top = box.top + 1;
+    Control& sombra = C("RLDraw7");
+    sombra.top = box.top + 1 + C("RLLabelPag").height;
+    C("RLLabel254").height = sombra.top - box.top - 2;
+    for (const char* value :
+         {"RlbDadoPagamento", "RlbDadoNumero", "RlbDadoValorOriginal", "RlbDadoValorDesconto", "RlbDadoValorLiquido"}) {
+      Control& v = C(value);
+      v.top = std::max(box.top + H + 1 - v.height, sombra.top + 1);
+    }
+    B("rlbFaturaReal").height = box.top + box.height + 2;
+  }
+  // Tax totals.
+  {
+    Control& box = C("RLDraw29");
+    box.top = C("RLLabel20").height + 1;
+    box.height = 2 * H + 1;
+    C("RLDraw30").top = box.top + H;
+    linhas(box.top,
+           {{{"rliDivImposto1", "rliDivImposto2", "rliDivImposto3", "rliDivImposto4", "rliDivImposto5"},
+             {{"RLLabel1", "rllBaseICMS"},
+              {"RLLabel2", "rllValorICMS"},
+              {"RLLabel3", "rllBaseICMSST"},
+              {"RLLabel4", "rllValorICMSST"},
+              {"RLLabelTributos", "rllTotalTributos"},
+              {"RLLabel5", "rllTotalProdutos"}}},
+            {{"rliDivImposto6", "rliDivImposto7", "rliDivImposto8", "rliDivImposto9", "rliDivImposto10"},
+             {{"RLLabel6", "rllValorFrete"},
+              {"RLLabel7", "rllValorSeguro"},
+              {"RLLabel8", "rllDescontos"},
+              {"RLLabel9", "rllAcessorias"},
+              {"RLLabel10", "rllValorIPI"},
+              {"RLLabel11", "rllTotalNF"}}}},
+           H);
+    Control& total = C("RLLabel25");
+    total.top = box.top + H + 1;
+    total.height = H - 1;
+    B("rlbImposto").height = box.top + box.height + 2;
+  }
+  // Transport.
+  {
+    Control& box = C("rliTransp");
+    box.top = C("RLLabel21").height + 1;
+    const int volumes = fpNFe->Transp.Vol.Count();
+    const double extra = volumes > 1 ? (volumes - 1) * C("rllTransQTDE").height : 0;
+    box.height = 3 * H + 1 + extra;
+    C("rliTransp1").top = box.top + H;
+    C("rliTransp2").top = box.top + 2 * H;
+    linhas(box.top,
+           {{{"rliTranspR1_1", "rliTranspR1_2", "rliTranspR1_3", "rliTranspR1_4", "rliTranspR1_5"},
+             {{"RLLabel44", "rllTransNome"},
+              {"RLLabel45", "rllTransModFrete"},
+              {"RLLabel46", "rllTransCodigoANTT"},
+              {"RLLabel47", "rllTransPlaca"},
+              {"RLLabel48", "rllTransUFPlaca"},
+              {"RLLabel49", "rllTransCNPJ"}}},
+            {{"rliTranspR2_1", "rliTranspR2_2", "rliTranspR2_3"},
+             {{"RLLabel50", "rllTransEndereco"},
+              {"RLLabel51", "rllTransCidade"},
+              {"RLLabel52", "rllTransUF"},
+              {"RLLabel53", "rllTransIE"}}},
+            {{},
+             {{"RLLabel54", "rllTransQTDE"},
+              {"RLLabel55", "rllTransEspecie"},
+              {"RLLabel56", "rllTransMarca"},
+              {"RLLabel57", "rllTransNumeracao"},
+              {"RLLabel58", "rllTransPesoBruto"},
+              {"RLLabel59", "rllTransPesoLiq"}}}},
+           H);
+    for (const char* v : {"rliTranspR3_1", "rliTranspR3_2", "rliTranspR3_3", "rliTranspR3_4", "rliTranspR3_5"}) {
+      Control& line = C(v);
+      line.top = box.top + 2 * H;
+      line.height = box.Bottom() - line.top;
+    }
+    B("rlbTransp").height = box.top + box.height + 2;
+  }
+}
+
+void TfrlDANFeRLRetrato::LayoutCanhoto() {
+  const bool resumo = fpDANFe->ExibeResumoCanhoto;
+  // The standard stub's separator and the captions below it.
+  {
+    Control& linha = C("rliCanhoto1");
+    linha.top = resumo ? 25 : 15;
+    Control& vertical = C("rliCanhoto2");
+    vertical.top = linha.top;
+    vertical.height = C("rliCanhoto").height - linha.top;
+    C("rllDataRecebimento").top = linha.top + 3;
+    C("rllIdentificacao").top = linha.top + 3;
+  }
+  Band* stub = nullptr;
+  if (fpDANFe->PosCanhotoLayout == prlPadrao) {
+    B("rlbReciboHeaderBarra").visible = false;
+    stub = &B("rlbReciboHeader");
+  } else if (fpDANFe->PosCanhotoLayout == prlBarra) {
+    B("rlbReciboHeader").visible = false;
+    Band& band = B("rlbReciboHeaderBarra");
+    band.height = 65 + (resumo ? 20 : 0);
+    Control& frame = C("rlBarraiCanhoto");
+    frame.height = band.height;
+    const Control& recebemos = C("rllRecebemosDe");
+    Control& frase = C("RLBarraRecebemosDe");
+    Control& sumario = C("RLBarraResumo");
+    // The texts stand left of the title row.
+    frase.width = sumario.width = 440;
+    frase.top = 1;
+    frase.font = recebemos.font;
+    frase.text = recebemos.text;
+    frase.height = danfe::MemoTextHeight(frase);
+    Control& separador = C("rlBarraiCanhoto1");
+    double titulos = 0;
+    if (resumo) {
+      const Control& r = C("rllResumo");
+      sumario.top = frase.Bottom() + 15;
+      sumario.font = r.font;
+      sumario.text = r.text;
+      sumario.height = danfe::MemoTextHeight(sumario);
+      separador.top = sumario.Bottom() + 20;
+      titulos = static_cast<int>(separador.top / 2) - 5;
+    } else {
+      sumario.text.clear();
+      separador.top = sumario.Bottom() + 10;
+      titulos = 1;
+    }
+    separador.width = 740;
+    C("rllBarraDataRecebimento").top = separador.top + 1;
+    C("rllBarraIdentificacao").top = separador.top + 1;
+    Control& v2 = C("rlBarraiCanhoto2");
+    v2.top = separador.top;
+    v2.height = band.height - separador.top;
+    Control& v3 = C("rlBarraiCanhoto3");
+    v3.left = 447;
+    v3.top = separador.top;
+    v3.height = band.height - separador.top;
+    Control& codigo = C("RLBarraBarcode");
+    codigo.text = C("rlbCodigoBarras").text;
+    codigo.height = C("rlbCodigoBarras").height;
+    codigo.left = 454;
+    codigo.top = separador.top + 3;
+    codigo.width = 740 - 454 - 4;
+    Control& nfe = C("rllBarraNFe");
+    nfe.left = 450;
+    nfe.top = titulos;
+    Control& numero = C("rllBarraNumNF");
+    numero.left = 490;
+    numero.top = titulos;
+    numero.font = nfe.font;
+    numero.font.bold = true;
+    numero.text = C("rllNumNF0").text;
+    Control& serie = C("rllBarraSERIE");
+    serie.left = 600;
+    serie.top = titulos;
+    serie.font = nfe.font;
+    serie.text = C("rllSERIE0").text;
+    // A band too short for the bar code under the separator grows to hold it.
+    if (codigo.Bottom() + 2 > band.height) {
+      band.height = codigo.Bottom() + 2;
+      frame.height = band.height;
+      v2.height = v3.height = band.height - separador.top;
+    }
+    stub = &band;
+  }
+  if (stub == nullptr) return;
+  std::vector<Band>& bands = RLNFe.Layout().bands;
+  auto take = [&](std::string_view name) {
+    auto it = std::find_if(bands.begin(), bands.end(), [&](const Band& b) { return b.name == name; });
+    Band band = std::move(*it);
+    bands.erase(it);
+    return band;
+  };
+  const std::string nomeStub = stub->name;
+  if (fpDANFe->PosCanhoto == prCabecalho) {
+    Band canhoto = take(nomeStub);
+    Band divisao = take("rlbDivisaoRecibo");
+    canhoto.type = divisao.type = BandType::Header;
+    bands.insert(bands.begin(), {std::move(canhoto), std::move(divisao)});
+  } else if (fpDANFe->PosCanhoto == prRodape) {
+    Band canhoto = take(nomeStub);
+    Band divisao = take("rlbDivisaoRecibo");
+    canhoto.type = divisao.type = BandType::Footer;
+    bands.push_back(std::move(divisao));
+    bands.push_back(std::move(canhoto));
+  }
+}
+
+namespace {
+
+Control& Named(Band& band, std::string_view name) {
+  for (Control& c : band.controls)
+    if (c.name == name) return c;
+  throw EReportError("Controle não encontrado no relatório: " + std::string(name));
+}
+
+// The frame of a continuation band follows its memo.
+void Emoldurar(Band& band) {
+  Control& memo = Named(band, "rlmContinuacaoDadosAdicionais");
+  memo.height = std::max(memo.height, danfe::MemoTextHeight(memo));
+  Control& inferior = Named(band, "LinhaDCInferior");
+  inferior.top = memo.Bottom() + 2;
+  const double topo = Named(band, "LinhaDCSuperior").top;
+  for (const char* lado : {"LinhaDCEsquerda", "LinhaDCDireita"}) {
+    Control& l = Named(band, lado);
+    l.top = topo;
+    l.height = inferior.top - topo + 1;
+  }
+  band.height = std::max(band.height, inferior.Bottom());
+}
+
+}  // namespace
+
+void TfrlDANFeRLRetrato::MolduraContinuacao() {
+  Band& band = B("rlbContinuacaoInformacoesComplementares");
+  if (!band.visible) return;
+  // A continuation taller than a later page's body goes on in copies of the
+  // band, one page each, so that no line is lost below the page's end.
+  const ReportLayout& layout = RLNFe.Layout();
+  double corpo = MmToPixels(layout.page.heightMm - layout.page.marginTopMm - layout.page.marginBottomMm) -
+                 B("rlbEmitente").height - B("rlbCabecalhoItens").height - 20;
+  for (const char* faixa : {"rlbCanceladaDenegada", "rlbAvisoContingencia"})
+    if (B(faixa).visible) corpo -= B(faixa).height;
+  Control& memo = Named(band, "rlmContinuacaoDadosAdicionais");
+  const std::vector<QString> linhas =
+      WrapText(memo.font, QString::fromStdString(memo.text), memo.width, memo.wordWrap);
+  const auto porBanda = static_cast<std::size_t>(std::max(1.0, (corpo - memo.top - 4) / LineHeight(memo.font)));
+  std::vector<Band> copias;
+  auto juntar = [&](std::size_t de, std::size_t ate) {
+    QStringList parte;
+    for (std::size_t i = de; i < ate; ++i) parte << linhas[i];
+    return parte.join(QChar('\n')).toStdString();
+  };
+  if (linhas.size() > porBanda) {
+    const Band desenho = band;
+    for (std::size_t de = porBanda; de < linhas.size(); de += porBanda) {
+      Band copia = desenho;
+      copia.name += std::to_string(copias.size() + 2);
+      Named(copia, "rlmContinuacaoDadosAdicionais").text = juntar(de, std::min(linhas.size(), de + porBanda));
+      Emoldurar(copia);
+      copias.push_back(std::move(copia));
+    }
+    memo.text = juntar(0, porBanda);
+  }
+  Emoldurar(band);
+  std::vector<Band>& bands = RLNFe.Layout().bands;
+  auto depois = std::find_if(bands.begin(), bands.end(), [](const Band& b) {
+                  return b.name == "rlbContinuacaoInformacoesComplementares";
+                }) + 1;
+  bands.insert(depois, copias.begin(), copias.end());
+}
+
+void TfrlDANFeRLRetrato::DadosAdicionaisExpansiveis() {
+  if (!fpDANFe->ExpandirDadosAdicionaisAuto) return;
+  Band& band = B("rlbDadosAdicionais");
+  Control& memo = C("rlmDadosAdicionais");
+  memo.height = std::max(memo.height, danfe::MemoTextHeight(memo));
+  Control& caixa = C("RLDraw50");
+  const Control& legenda = C("RLLabel77");
+  caixa.height = memo.Bottom() - legenda.top + 10;
+  C("RLDraw51").height = caixa.height;
+  C("rllSistema").top = caixa.Bottom();
+  C("rllUsuario").top = caixa.Bottom();
+  band.height = std::max(band.height, caixa.Bottom() + C("rllSistema").height + 2);
+}
+
+void TfrlDANFeRLRetrato::rlbEmitenteBeforePrint(Band& band) {
+  auto codigo = std::find_if(band.controls.begin(), band.controls.end(),
+                             [](const Control& c) { return c.name == "rlbCodigoBarras"; });
+  if (codigo != band.controls.end()) std::rotate(codigo, codigo + 1, band.controls.end());
+  if (RLNFe.PageNumber() <= 1) return;
+  B("rlbISSQN").visible = false;
+  B("rlbDadosAdicionais").visible = false;
+  Band& cabecalho = B("rlbCabecalhoItens");
+  if (fpQuantItens > 0) {
+    cabecalho.visible = true;
+    C("lblDadosDoProduto").text = "CONTINUAÇÃO DOS DADOS DO PRODUTO / SERVIÇOS";
+    C("rliMarcaDagua1").top = 300;
+  } else {
+    cabecalho.visible = false;
+  }
+}
+
+void TfrlDANFeRLRetrato::rlbDadosAdicionaisBeforePrint(Band& band) {
+  const double topoItens = B("rlbCabecalhoItens").top;
+  Control& marca = C("rliMarcaDagua1");
+  const double margem = MmToPixels(RLNFe.Layout().page.marginTopMm);
+  marca.top = static_cast<int>(topoItens - margem) + static_cast<int>(band.top - topoItens) / 2 -
+              static_cast<int>(marca.height) / 2;
+}
+
+}  // namespace velnor

@@ -1,0 +1,120 @@
+#pragma once
+
+// The A4 portrait DANFE: bands, controls and the preparation that fills them
+// from the document and the component's settings before every pass.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "printing/danfe_rl_form.h"
+
+namespace velnor {
+
+class TProd;
+class TDetCollectionItem;
+
+class TfrlDANFeRLRetrato : public TfrlDANFeRL {
+ public:
+  TfrlDANFeRLRetrato();
+
+  // The preparation, the report title and the logo on top; run by the engine
+  // at the start of every pass.
+  virtual void RLNFeBeforePrint();
+
+  int FNumItem = 0;
+  std::string FRecebemoDe;
+
+ protected:
+  void Preparar() override;
+
+  report::Control& C(std::string_view name) { return RLNFe.ControlNamed(name); }
+  report::Band& B(std::string_view name);
+  // Restores the design at the start of a pass (the first pass keeps it).
+  void RestaurarDesenho();
+
+  // Preparation steps, in their order.
+  virtual void AjustarAlturaItens();
+  virtual void CarregarLogoEMarcaDagua();
+  virtual void ResumoCanhoto();
+  virtual void LinhasRodape();
+  virtual void MarcasDeSituacao();
+  virtual void CabecalhoColunasItens();
+  virtual void ColunaDesconto();
+  virtual void FormularioContinuo();
+  virtual void LogoExpandida();
+  virtual void AplicarFontes();
+  virtual void AlturaDasLinhas();
+  virtual void DadosAdicionaisAuxiliar();
+  virtual void IdentificacaoEChave();
+  virtual void Emitente();
+  virtual void Destinatario();
+  virtual void Impostos();
+  virtual void ISSQN();
+  virtual void Transporte();
+  virtual void LocaisEntregaRetirada();
+  virtual void FaturaDuplicatasPagamentos();
+  // Unit, quantity and unit value of an item by ImprimeValor.
+  void UnidadeQuantidadeValor(const TProd& prod);
+  // ICMS and IPI cells of an item.
+  void ValoresDoItem(const TDetCollectionItem& det);
+  // The invoice row alone.
+  void FaturaReal();
+  virtual void LegendasCST();
+  virtual void DividirDadosAdicionais();
+  virtual void LayoutCanhoto();
+  virtual void MolduraContinuacao();
+  virtual void DadosAdicionaisExpansiveis();
+  virtual void LogoEmCima();
+
+  // Band handlers.
+  virtual void rlbEmitenteBeforePrint(report::Band& band);
+  virtual void rlbDadosAdicionaisBeforePrint(report::Band& band);
+  virtual void rlbItensBeforePrint(report::Band& band, bool& print);
+  virtual void RLBandInfAdBeforePrint(report::Band& band, bool& print);
+
+  std::optional<report::ReportLayout> FDesenho;
+  // Names and design numbers of the columns around the discount.
+  struct DesenhoColunaDesconto {
+    const char* divisorDesconto;
+    const char* divisorUnitario;
+    const char* divisorTotal;
+    const char* unitarioSup;
+    const char* unitarioInf;
+    const char* totalSup;
+    const char* totalInf;
+    const char* legendaQuantidade;
+    double quantidade, linhaUnitario, campoUnitario, larguraUnitario, linhaTotal, campoTotal, larguraTotal;
+    double topoUmaLinha, topoDuasLinhas;
+  };
+  DesenhoColunaDesconto FColunaDesconto{"rlsDivProd14",
+                                        "rlsDivProd7",
+                                        "rlsDivProd8",
+                                        "lblValorUnitarioSup",
+                                        "lblValorUnitarioInf",
+                                        "lblValorTotalSup",
+                                        "lblValorTotal",
+                                        "lblQuantidade",
+                                        45,
+                                        404,
+                                        405,
+                                        50,
+                                        455,
+                                        455,
+                                        52,
+                                        18,
+                                        21};
+  // Design numbers of the tax box's first row.
+  struct DesenhoImpostos {
+    double divisorTributos, passoComTributos, passoSemTributos, primeiroPassoExtra;
+  };
+  DesenhoImpostos FImpostos{460, 115, 143, 0};
+  // Names and texts the landscape words otherwise.
+  std::string FBandaRetirada = "rlbRetirada";
+  std::string FBandaEntrega = "rlbEntrega";
+  std::string FSeparadorCEP = " - CEP:";
+  // Height of an item row before its texts grow it.
+  double FAlturaItem = 12;
+};
+
+}  // namespace velnor

@@ -1,0 +1,33 @@
+#include "printing/danfe_texts.h"
+
+#include <cmath>
+
+#include "platform/datetime.h"
+#include "platform/format_settings.h"
+
+namespace velnor::danfe {
+
+std::string Weight(const Currency& value) {
+  return FormatFloatCommaDecimal(value.ToDouble(), BuildDecimalMask(3, true));
+}
+
+std::string TimeText(double dateTime) {
+  double whole = 0;
+  if (std::modf(dateTime, &whole) == 0) return "";
+  return FormatDateTime(FormatSettings().LongTimeFormat, dateTime);
+}
+
+std::string FormatOne(std::string_view format, std::string_view text) {
+  std::string result(format);
+  const std::size_t at = result.find("%s");
+  if (at != std::string::npos) result.replace(at, 2, text);
+  return result;
+}
+
+std::string StreetAndNumber(std::string_view street, std::string_view number) {
+  std::string result(street);
+  if (number != "0") result += ", " + std::string(number);
+  return result;
+}
+
+}  // namespace velnor::danfe

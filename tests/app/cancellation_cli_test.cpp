@@ -1,0 +1,106 @@
+// Code 5 run by the built program against the fake authority.
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/app/authority_operations_fixture.h"
+
+namespace velnor {
+namespace {
+
+using test::FixedWidthLine;
+using test::ReadBytes;
+using test::WriteBytes;
+
+class CancellationCliTest : public test::AuthorityOperationsTest {
+ protected:
+  void SetUp() override {
+    StartAuthority();
+    key_ = test::NoteKey(fields_);
+    nProt_ = Authorise(fields_);
+  }
+  std::string Record(const std::string& key, const std::string& nProt) const {
+    return FixedWidthLine("15")
+        .At(3, key)
+        .At(47, nProt)
+        .At(62, "SP")
+        .At(64, "Cancelamento pedido pelo cliente, nota em duplicidade")
+        .At(448, test::TestPki().cnpj);
+  }
+  std::filesystem::path Filed() const { return work_ / "notas" / "202603" / "Can" / (key_ + "-ProcCAN.xml"); }
+
+  test::NoteFields fields_;
+  std::string key_, nProt_;
+};
+
+TEST_F(CancellationCliTest, CancelledNoteIsFiledAndAnsweredWithoutLineEnd) {
+  Input({Record(key_, nProt_)});
+  const test::RunResult r = Run(5);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadBytes(Answer()), "135 - Cancelamento de NFe Homologado");
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"Transmissão Iniciada...",
+                                                  "135 - Cancelamento de NFe Homologado",
+                                                  "Transmissão Finalizada"}));
+  EXPECT_EQ(Archived(), std::vector<std::string>{"202603/Can/" + key_ + "-ProcCAN.xml"});
+  EXPECT_EQ(FiledSchemaErrors(Filed(), "procEventoCancNFe_v1.00.xsd"), std::vector<std::string>{});
+  EXPECT_EQ(SignatureErrors(Filed(), "infEvento"), "");
+  // The component keeps its own copy; the batch's request and answer are gone.
+  EXPECT_TRUE(std::filesystem::exists(work_ / "xml" / "Evento" / "Cancelamento" /
+                                      ("110111" + key_ + "01-procEventoNFe.xml")));
+  for (const auto& entry : std::filesystem::directory_iterator(work_ / "xml"))
+    EXPECT_FALSE(entry.path().string().ends_with("eve.xml")) << entry.path();
+
+  // A second cancellation is refused and keeps the document filed first.
+  const std::string first = ReadBytes(Filed());
+  ASSERT_EQ(Run(5).status, 0);
+  EXPECT_TRUE(ReadBytes(Answer()).starts_with("573 - ")) << ReadBytes(Answer());
+  EXPECT_EQ(ReadBytes(Filed()), first);
+}
+
+TEST_F(CancellationCliTest, FailuresAndRefusals) {
+  const std::string oldAnswer = "135 - Cancelamento de NFe Homologado";
+  struct Case {
+    const char* name;
+    std::string record;
+    const char* control;        // test switch of the authority, or none
+    std::string answer;         // the return file afterwards
+    std::vector<std::string> journal;
+    const char* box;            // the start of the box on stderr
+  };
+  const std::vector<Case> cases{
+      {"primeiro registro errado", "13" + key_, nullptr, oldAnswer, {},
+       "O primeiro registro informado deve ser o Cancelamento de Notas. Verifique."},
+      {"protocolo errado", Record(key_, "135260000000000"), nullptr,
+       "222 - Rejeição: Protocolo de Autorização de Uso difere do cadastrado [nProt:" + nProt_ + "]",
+       {"Transmissão Iniciada...", "", "Transmissão Finalizada"},
+       "Erro na chamada do WS (cancelamento)..."},
+      {"chave curta", Record("3526031234", nProt_), nullptr, "Chave \"3526031234" + std::string(34, ' ') + "\" inválida.",
+       {"Transmissão Iniciada..."}, "Ocorreu um erro: Chave"},
+      {"conexão cortada", Record(key_, nProt_), "fault drop 9",
+       "\r\nErro Interno: 12031\r\nErro HTTP: 0\r\nURL: " + authority_->Url("NFeRecepcaoEvento4") +
+           "\r\nErro: 12031 - A conexão com o servidor foi redefinida\r\n",
+       {"Transmissão Iniciada..."}, "Ocorreu um erro: "},
+  };
+  for (Case c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.control != nullptr) authority_->Control(c.control);
+    WriteBytes(Answer(), oldAnswer);
+    std::filesystem::remove(program_ / "retorno.txt");
+    Input({c.record});
+    const std::string input = ReadBytes(work_ / "entrada.txt");
+    const test::RunResult r = Run(5);
+    EXPECT_EQ(r.status, 0) << r.err;
+    if (c.journal.size() == 3) c.journal[1] = c.answer;
+    EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())), c.answer);
+    EXPECT_EQ(Journal(), c.journal);
+    EXPECT_NE(r.err.find(c.box), std::string::npos) << r.err;
+    EXPECT_EQ(ReadBytes(work_ / "entrada.txt"), input);
+    EXPECT_EQ(Archived(), std::vector<std::string>{});
+    if (c.control != nullptr) authority_->Control("fault off");
+  }
+}
+
+}  // namespace
+}  // namespace velnor

@@ -1,0 +1,112 @@
+// Codes 21 and 22 run by the built program against the fake ViaCep service,
+// reached through the environment's HTTP proxy.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/text/windows1252.h"
+#include "tests/app/program_runner.h"
+#include "tests/fiscal/fake_postal_code_service.h"
+#include "tests/support/fake_http_server.h"
+#include "tests/support/temp_dir.h"
+
+namespace velnor {
+namespace {
+
+using test::ReadBytes;
+using test::WriteBytes;
+
+const test::FakeViaCepAddress kPaulista{"01310-100", "Avenida Paulista", "de 612 a 1510 - lado par",
+                                        "Bela Vista", "São Paulo", "SP", "3550308"};
+const test::FakeViaCepAddress kAugusta{"01305-000", "Rua Augusta", "até 1000", "Consolação",
+                                       "São Paulo", "SP", "3550308"};
+
+std::string Block(const test::FakeViaCepAddress& a) {
+  return "CEP: " + a.cep + "\r\nTipo Logradouro: \r\nLogradouro: " + a.logradouro + "\r\nComplemento: " +
+         a.complemento + "\r\nBairro: " + a.bairro + "\r\nMunicipio: " + a.localidade +
+         "\r\nIBGE Municipio: " + a.ibge + "\r\nUF: " + a.uf + "\r\nIBGE UF: 35\r\n" + std::string(80, '-') +
+         "\r\n";
+}
+
+class PostalCodeCliTest : public ::testing::Test, public test::ProgramRunner {
+ protected:
+  PostalCodeCliTest() {
+    server_.SetFallback([this](const test::RecordedRequest& request) {
+      targets_.push_back(request.target);
+      test::CannedResponse answer;
+      answer.headers.push_back({"Content-Type", test::kViaCepContentType});
+      if (request.target.ends_with("/ws/01310100/xml"))
+        answer.body = test::ViaCepAddressXml(kPaulista);
+      else if (request.target.find("/ws/sp/") != std::string::npos)
+        answer.body = test::ViaCepStreetXml(street_);
+      else
+        answer.body = test::ViaCepErrorXml();
+      return answer;
+    });
+    server_.Start();
+    std::filesystem::create_directory(work_ / "ret");
+    WriteBytes(program_ / "VELNOR.INI",
+               text::Utf8ToAnsi("[Diretórios]\r\nRecibo=" + work_.folder() + "ret/\r\n"));
+  }
+
+  std::string Run(int code, const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) bytes += text::Utf8ToAnsi(line) + "\r\n";
+    WriteBytes(work_ / "entrada.txt", bytes);
+    WriteBytes(work_ / "ret" / "recibo.txt", "resposta anterior\r\n");
+    const test::RunResult r =
+        RunVelnor("entrada.txt " + std::to_string(code), "http_proxy=" + server_.Url());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    return text::AnsiToUtf8(ReadBytes(work_ / "ret" / "recibo.txt"));
+  }
+
+  test::FakeHttpServer server_;
+  std::vector<std::string> targets_;
+  std::vector<test::FakeViaCepAddress> street_{kAugusta, kPaulista, kAugusta};
+};
+
+TEST_F(PostalCodeCliTest, LastPostalCodeLineIsLookedUp) {
+  EXPECT_EQ(Run(21, {"01CEP99999999", "01CEP01310100"}), Block(kPaulista) + "\r\n");
+  EXPECT_EQ(targets_, std::vector<std::string>{"http://viacep.com.br/ws/01310100/xml"});
+  // A hyphen within the eight characters cuts the last digit off.
+  EXPECT_EQ(Run(21, {"01CEP01310-100"}), "Erro: Nenhum Endereço Encontrado\r\n");
+  EXPECT_EQ(targets_.back(), "http://viacep.com.br/ws/0131010/xml");
+  EXPECT_EQ(Run(21, {"01CEP--------"}), "Erro: CEP é obrigatório e deve ser informado!\r\n");
+  EXPECT_EQ(Run(21, {}), "Erro: CEP é obrigatório e deve ser informado!\r\n");
+}
+
+TEST_F(PostalCodeCliTest, StreetSearchGivesEveryAddressFound) {
+  EXPECT_EQ(Run(22, {"01LOGRADOUROCampinas", "01LOGRADOUROSão Paulo", "02LOGRADOURORua",
+                     "03LOGRADOUROAugusta", "04LOGRADOUROSP"}),
+            Block(kAugusta) + Block(kPaulista) + Block(kAugusta) + "\r\n");
+  // The last city line counts.
+  EXPECT_EQ(targets_, std::vector<std::string>{"http://viacep.com.br/ws/sp/sao%20paulo/augusta/xml"});
+
+  street_.clear();
+  EXPECT_EQ(Run(22, {"01LOGRADOUROSão Paulo", "03LOGRADOUROAugusta", "04LOGRADOUROSP"}),
+            "Erro: Nenhum Endereço Encontrado\r\n");
+  EXPECT_EQ(Run(22, {"03LOGRADOUROAugusta", "04LOGRADOUROSP"}),
+            "Erro: Município é obrigatório e deve ser informado!\r\n");
+  EXPECT_EQ(Run(22, {"01LOGRADOUROSão Paulo", "04LOGRADOUROSP"}),
+            "Erro: Logradouro é obrigatório e deve ser informado!\r\n");
+  EXPECT_EQ(Run(22, {"01LOGRADOUROSão Paulo", "03LOGRADOUROAugusta"}),
+            "Erro: UF é obrigatório e deve ser informado!\r\n");
+}
+
+TEST_F(PostalCodeCliTest, UnreadableInputOrServiceDown) {
+  WriteBytes(work_ / "ret" / "recibo.txt", "resposta anterior\r\n");
+  ASSERT_EQ(RunVelnor("sumiu.txt 21").status, 0);
+  EXPECT_EQ(text::AnsiToUtf8(ReadBytes(work_ / "ret" / "recibo.txt")),
+            "Erro: Não foi possível abrir o arquivo \"sumiu.txt\": No such file or directory\r\n");
+  const std::string proxy = server_.Url();
+  server_.Stop();
+  WriteBytes(work_ / "entrada.txt", "01CEP01310100\r\n");
+  ASSERT_EQ(RunVelnor("entrada.txt 21", "http_proxy=" + proxy).status, 0);
+  EXPECT_TRUE(ReadBytes(work_ / "ret" / "recibo.txt").starts_with("Erro: ")) << ReadBytes(work_ / "ret" / "recibo.txt");
+}
+
+}  // namespace
+}  // namespace velnor

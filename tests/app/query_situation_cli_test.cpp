@@ -1,0 +1,163 @@
+// Code 2 run by the built program against the fake authority.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/app/authority_operations_fixture.h"
+#include "tests/fake_authority/xml_signer.h"
+
+namespace velnor {
+namespace {
+
+using test::FixedWidthLine;
+using test::ReadBytes;
+using test::WriteBytes;
+
+constexpr const char* kOldAnswer = "resposta anterior\r\n100\r\n";
+
+class QuerySituationCliTest : public test::AuthorityOperationsTest {
+ protected:
+  void SetUp() override {
+    StartAuthority();
+    key_ = test::NoteKey(fields_);
+  }
+  std::string Record(const std::string& key) const {
+    return FixedWidthLine("13").At(3, key).At(47, "SP").At(49, test::TestPki().cnpj).At(63, "1").At(64, "N");
+  }
+  std::filesystem::path WorkingCopy() const { return work_ / "xml" / (key_ + "-nfe.xml"); }
+  std::filesystem::path Filed() const { return work_ / "notas" / "202603" / "NFe" / (key_ + "-ProcNFE.xml"); }
+  std::string FourLines(int cStat, const std::string& nProt, const std::string& reason) const {
+    return key_ + "\r\n" + std::to_string(cStat) + "\r\n" + nProt + "\r\n" + reason + "\r\n";
+  }
+
+  test::NoteFields fields_;
+  std::string key_;
+};
+
+TEST_F(QuerySituationCliTest, AuthorisedNoteIsFiledFromItsWorkingCopy) {
+  const std::string nProt = Authorise(fields_);
+  WriteBytes(WorkingCopy(), test::SignedNote(fields_));
+  Input({Record(key_)});
+  const test::RunResult r = Run(2);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())), FourLines(100, nProt, "Autorizado o uso da NF-e"));
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"Transmissão Iniciada...", "Autorizado o uso da NF-e",
+                                                  "Transmissão Finalizada"}));
+  EXPECT_EQ(Archived(), std::vector<std::string>{"202603/NFe/" + key_ + "-ProcNFE.xml"});
+  EXPECT_EQ(FiledSchemaErrors(Filed(), "procNFe_v4.00.xsd"), std::vector<std::string>{});
+  EXPECT_EQ(SignatureErrors(Filed(), "infNFe"), "");
+  // The working copy and the query's files are gone.
+  EXPECT_FALSE(std::filesystem::exists(WorkingCopy()));
+  EXPECT_FALSE(std::filesystem::exists(work_ / "xml" / (key_ + "-sit.xml")));
+  EXPECT_FALSE(std::filesystem::exists(work_ / "xml" / (key_ + "-ped-sit.xml")));
+
+  // Without a working copy the filed document is restored, queried and filed again.
+  const std::string filed = ReadBytes(Filed());
+  ASSERT_EQ(Run(2).status, 0);
+  EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())), FourLines(100, nProt, "Autorizado o uso da NF-e"));
+  EXPECT_EQ(ReadBytes(Filed()), filed);
+  EXPECT_FALSE(std::filesystem::exists(WorkingCopy()));
+}
+
+TEST_F(QuerySituationCliTest, AuthorisedNoteInNeitherFolderAppendsTheOpeningError) {
+  const std::string nProt = Authorise(fields_);
+  Input({Record(key_)});
+  ASSERT_EQ(Run(2).status, 0);
+  EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())),
+            FourLines(100, nProt, "Autorizado o uso da NF-e") + key_ +
+                "\r\nNão foi possível abrir o arquivo \"" + Filed().string() +
+                "\": No such file or directory\r\n");
+  EXPECT_EQ(Archived(), std::vector<std::string>{});
+}
+
+TEST_F(QuerySituationCliTest, UnknownNoteIsReportedAndNothingIsFiled) {
+  WriteBytes(WorkingCopy(), test::SignedNote(fields_));
+  Input({Record(key_)});
+  const test::RunResult r = Run(2);
+  ASSERT_EQ(r.status, 0);
+  const std::string answer = text::AnsiToUtf8(ReadBytes(Answer()));
+  EXPECT_TRUE(answer.starts_with(key_ + "\r\n217\r\n\r\nRejeição: ")) << answer;
+  EXPECT_NE(r.err.find("Erro na chamada do WS (consulta recibo)..."), std::string::npos);
+  EXPECT_EQ(Archived(), std::vector<std::string>{});
+  // The working copy stays for a later query.
+  EXPECT_EQ(ReadBytes(WorkingCopy()), test::SignedNote(fields_));
+
+  // With "MostraErros" off no box is shown.
+  Settings({"[Mensagens]", "MostraErros=A"});
+  EXPECT_EQ(Run(2).err, "");
+}
+
+// The key of `key` with model 65 and its check digit.
+std::string NFCeKey(const std::string& key) {
+  std::string body = key.substr(0, 20) + "65" + key.substr(22, 21);
+  int sum = 0, weight = 2;
+  for (auto it = body.rbegin(); it != body.rend(); ++it) {
+    sum += (*it - '0') * weight;
+    weight = weight == 9 ? 2 : weight + 1;
+  }
+  const int digit = 11 - sum % 11;
+  return body + std::to_string(digit >= 10 ? 0 : digit);
+}
+
+TEST_F(QuerySituationCliTest, NFCeWorkingCopyIsRestoredFromItsShelfFirst) {
+  const std::string key = NFCeKey(key_);
+  const std::filesystem::path month = work_ / "notas" / "202603";
+  std::filesystem::create_directories(month / "NFCe");
+  std::filesystem::create_directories(month / "NFe");
+  WriteBytes(month / "NFCe" / (key + "-ProcNFE.xml"), "<nfeProc>NFCe</nfeProc>");
+  WriteBytes(month / "NFe" / (key + "-ProcNFE.xml"), "<nfeProc>NFe</nfeProc>");
+  Input({Record(key)});
+  ASSERT_EQ(Run(2).status, 0);
+  EXPECT_EQ(ReadBytes(work_ / "xml" / (key + "-nfe.xml")), "<nfeProc>NFCe</nfeProc>");
+  EXPECT_TRUE(text::AnsiToUtf8(ReadBytes(Answer())).starts_with(key + "\r\n"));
+  EXPECT_EQ(ReadBytes(month / "NFCe" / (key + "-ProcNFE.xml")), "<nfeProc>NFCe</nfeProc>");
+
+  // Only in "NFe": restored from there.
+  std::filesystem::remove(work_ / "xml" / (key + "-nfe.xml"));
+  std::filesystem::remove(month / "NFCe" / (key + "-ProcNFE.xml"));
+  ASSERT_EQ(Run(2).status, 0);
+  EXPECT_EQ(ReadBytes(work_ / "xml" / (key + "-nfe.xml")), "<nfeProc>NFe</nfeProc>");
+}
+
+TEST_F(QuerySituationCliTest, FailuresLeaveNoEarlierAnswer) {
+  Authorise(fields_);
+  struct Case {
+    const char* name;
+    const char* input;       // input file name
+    std::string record;
+    const char* control;
+    std::string answer;
+    std::vector<std::string> journal;
+  };
+  const std::vector<Case> cases{
+      {"primeiro registro errado", "entrada.txt", "15" + key_, nullptr, kOldAnswer, {}},
+      {"entrada ausente", "sumiu.txt", Record(key_), nullptr,
+       "\r\nNão foi possível abrir o arquivo \"sumiu.txt\": No such file or directory\r\n", {}},
+      {"chave curta", "entrada.txt", Record("3526"), nullptr,
+       "3526" + std::string(40, ' ') + "\r\nChave \"3526" + std::string(40, ' ') + "\" inválida.\r\n",
+       {"Transmissão Iniciada...", "Transmissão Finalizada"}},
+      {"conexão cortada", "entrada.txt", Record(key_), "fault drop 9",
+       key_ + "\r\n\r\nErro Interno: 12031\r\nErro HTTP: 0\r\nURL: " +
+           authority_->Url("NFeConsultaProtocolo4") +
+           "\r\nErro: 12031 - A conexão com o servidor foi redefinida\r\n\r\n",
+       {"Transmissão Iniciada...", "Transmissão Finalizada"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.control != nullptr) authority_->Control(c.control);
+    WriteBytes(Answer(), kOldAnswer);
+    std::filesystem::remove(program_ / "retorno.txt");
+    Input({c.record});
+    EXPECT_EQ(RunVelnor(std::string(c.input) + " 2").status, 0);
+    EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())), c.answer);
+    EXPECT_EQ(Journal(), c.journal);
+    EXPECT_EQ(Archived(), std::vector<std::string>{});
+    if (c.control != nullptr) authority_->Control("fault off");
+  }
+}
+
+}  // namespace
+}  // namespace velnor

@@ -1,0 +1,365 @@
+// The built program sending notes (code 1) from its own program folder against
+// the fake tax authority on loopback: return file, journal and archive.
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/text/windows1252.h"
+#include "tests/app/program_runner.h"
+#include "tests/support/example_send_input.h"
+#include "tests/support/fake_authority.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/test_pki.h"
+#include "tests/support/xml_schema.h"
+
+namespace velnor {
+namespace {
+
+using test::ExampleNote;
+using test::ReadBytes;
+using test::RunResult;
+using test::WriteBytes;
+
+constexpr const char* kOldAnswer = "resposta de outra execução\r\n";
+constexpr const char* kAuthorised = "Autorizado o uso da NF-e";
+
+class SendCliTest : public ::testing::Test, public test::ProgramRunner {
+ protected:
+  SendCliTest() {
+    InstallSchemasAndTestCa();
+    std::filesystem::create_directory(work_ / "ret");
+    WriteBytes(Answer(), text::Utf8ToAnsi(kOldAnswer));
+    Settings({});
+  }
+
+  std::filesystem::path Answer() const { return work_ / "ret" / "recibo.txt"; }
+  std::filesystem::path XmlFolder() const { return program_ / "xmlsalvo"; }
+
+  // "VELNOR.INI": the return folder, the test company's PFX file, layout 4.00,
+  // then `more` lines of section "WebServices" and after.
+  void Settings(const std::vector<std::string>& more) {
+    const auto& pki = test::TestPki();
+    std::string text = "[Diretórios]\r\nRecibo=" + work_.folder() + "ret/\r\nArquivo_PFX=" +
+                       pki.company_pfx.string() + "\r\nSenha_Arq_PFX=" + pki.password +
+                       "\r\n[SSL]\r\nSSLLib=OpenSSL\r\n[WebServices]\r\nVersaoLeiaute=4.00\r\n"
+                       "TimeOut=1500\r\nTentativas=2\r\nIntervaloTentativas=50\r\n"
+                       "AguardarConsultaRet=50\r\n";
+    for (const std::string& line : more) text += line + "\r\n";
+    WriteBytes(program_ / "VELNOR.INI", text::Utf8ToAnsi(text));
+  }
+  void AddressTable(const test::FakeAuthority& authority) {
+    std::filesystem::copy_file(authority.ServicesIni(), work_ / "NFeServicos.ini",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+
+  static test::SendLines Note(ExampleNote note) { return ExampleBlock(note, test::TestPki().cnpj); }
+  RunResult Send(const std::vector<test::SendLines>& notes) {
+    WriteBytes(work_ / "envio.txt", test::SendFileText(notes));
+    return RunVelnor("envio.txt 1");
+  }
+
+  std::string AnswerText() const { return text::AnsiToUtf8(ReadBytes(Answer())); }
+  // The journal's lines without their date and time; "?" for a line without them.
+  std::vector<std::string> Journal() const {
+    const std::string text = text::AnsiToUtf8(ReadBytes(program_ / "retorno.txt"));
+    std::vector<std::string> lines;
+    static const std::regex stamped(R"(\d\d/\d\d/\d{4}( \d\d:\d\d:\d\d)?: (.*))");
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+      std::smatch m;
+      const std::string line = text.substr(start, end - start);
+      lines.push_back(std::regex_match(line, m, stamped) ? m[2].str() : "?" + line);
+    }
+    if (start != text.size()) lines.push_back("?unterminated");
+    return lines;
+  }
+  std::filesystem::path Filed(const std::string& key) const {
+    return program_ / "xml_notas" / ("20" + key.substr(2, 4)) / "NFe" / (key + "-ProcNFE.xml");
+  }
+  // The return file's lines.
+  std::vector<std::string> AnswerLines() const {
+    std::vector<std::string> lines;
+    const std::string text = AnswerText();
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+      lines.push_back(text.substr(start, end - start));
+    return lines;
+  }
+  // The working copy and the batch files of a note are gone.
+  void ExpectCleanedUp(const std::string& key, int batch) const {
+    EXPECT_FALSE(std::filesystem::exists(XmlFolder() / (key + "-nfe.xml")));
+    EXPECT_FALSE(std::filesystem::exists(XmlFolder() / (std::to_string(batch) + "-env-lot.xml")));
+    EXPECT_FALSE(std::filesystem::exists(XmlFolder() / (std::to_string(batch) + "-pro-lot.xml")));
+  }
+  static std::vector<std::string> Services(const test::FakeAuthority& authority) {
+    std::vector<std::string> services;
+    for (const test::AuthorityRecord& r : authority.Records()) services.push_back(r.service);
+    return services;
+  }
+};
+
+// "35" + year and month + the test CNPJ + model 55, series 1, the number,
+// emission type 1 and the numeric code: the key without its check digit.
+std::string KeyStart(const std::string& yymm, int number, const std::string& code) {
+  const std::string digits = std::to_string(number);
+  return "35" + yymm + test::TestPki().cnpj + "55001" + std::string(9 - digits.size(), '0') +
+         digits + "1" + code;
+}
+std::string ThisMonth() {
+  const std::string today = test::BrasiliaToday();
+  return today.substr(8, 2) + today.substr(3, 2);
+}
+
+TEST_F(SendCliTest, OneNoteAuthorisedSynchronouslyOrByReceiptIsFiledAndReported) {
+  test::FakeAuthority authority;
+  AddressTable(authority);
+  struct Case {
+    bool synchronous;
+    bool answered103;  // a synchronous send the authority keeps for later
+    int number;
+    std::vector<std::string> services;
+  };
+  for (const Case& c : {Case{true, false, 301, {"status", "autorizacao"}},
+                        Case{false, false, 302, {"status", "autorizacao", "retautorizacao"}},
+                        Case{true, true, 303, {"status", "autorizacao", "retautorizacao"}}}) {
+    SCOPED_TRACE(c.number);
+    Settings({std::string("Modo Sincrono NF-e=") + (c.synchronous ? "1" : "0")});
+    authority.Control(c.answered103 ? "sync103 on" : "sync103 off");
+    WriteBytes(Answer(), kOldAnswer);
+    std::filesystem::remove(program_ / "retorno.txt");
+    const std::size_t before = authority.Records().size();
+
+    const RunResult r = Send({Note({.block = 2, .number = c.number})});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::vector<std::string> lines = AnswerLines();
+    ASSERT_EQ(lines.size(), 4u) << AnswerText();
+    const std::string key = lines[0];
+    EXPECT_EQ(key.substr(0, 43), KeyStart(ThisMonth(), c.number, "50607080"));
+    EXPECT_TRUE(std::regex_match(lines[2], std::regex(R"(135\d{12})"))) << lines[2];
+    EXPECT_EQ(AnswerText(), key + "\r\n100\r\n" + lines[2] + "\r\n" + kAuthorised + "\r\n");
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"Transmissão Iniciada...",
+                                                   std::string("100 - ") + kAuthorised,
+                                                   "Transmissão Finalizada"}));
+    std::vector<std::string> services = Services(authority);
+    services.erase(services.begin(), services.begin() + static_cast<std::ptrdiff_t>(before));
+    EXPECT_EQ(services, c.services);
+
+    const std::string filed = ReadBytes(Filed(key));
+    ASSERT_FALSE(filed.empty());
+    EXPECT_NE(filed.find("<nProt>" + lines[2] + "</nProt>"), std::string::npos);
+    EXPECT_EQ(test::SchemaErrors(filed, test::SchemasDir() / "PL_009_V4" / "procNFe_v4.00.xsd"),
+              std::vector<std::string>{});
+    const std::string command = "xmlsec1 --verify --trusted-pem '" +
+                                test::TestPki().ca_cert.string() +
+                                "' --id-attr:Id http://www.portalfiscal.inf.br/nfe:infNFe '" +
+                                Filed(key).string() + "' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    ExpectCleanedUp(key, c.number);
+  }
+}
+
+TEST_F(SendCliTest, OfflineContingencyIsFiledWithoutReachingTheAuthority) {
+  test::FakeAuthority authority;
+  AddressTable(authority);
+  const RunResult r = Send({Note({.number = 304, .form = "2"})});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = AnswerLines();
+  ASSERT_EQ(lines.size(), 4u) << AnswerText();
+  EXPECT_EQ(AnswerText(), lines[0] + "\r\n100\r\n\r\nEMISSÃO EM CONTINGENCIA OFFLINE\r\n");
+  EXPECT_TRUE(authority.Records().empty());
+  EXPECT_TRUE(std::filesystem::exists(Filed(lines[0])));
+  EXPECT_EQ(Journal().at(1), "100 - EMISSÃO EM CONTINGENCIA OFFLINE");
+}
+
+TEST_F(SendCliTest, ADeniedNoteIsReportedWithItsBoxAndNotFiled) {
+  test::FakeAuthority authority;
+  AddressTable(authority);
+  for (const bool boxes : {true, false}) {
+    SCOPED_TRACE(boxes);
+    Settings({"Modo Sincrono NF-e=1", "[Mensagens]", boxes ? "MostraErros=T" : "MostraErros=F"});
+    authority.Control("deny 110");
+    const int number = boxes ? 311 : 312;
+    const RunResult r = Send({Note({.number = number})});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = AnswerLines();
+    ASSERT_EQ(lines.size(), 4u) << AnswerText();
+    EXPECT_EQ(lines[1], "110");
+    EXPECT_EQ(lines[3], "Uso Denegado");
+    EXPECT_TRUE(std::regex_match(lines[2], std::regex(R"(135\d{12})"))) << lines[2];
+    EXPECT_FALSE(std::filesystem::exists(Filed(lines[0])));
+    const std::string box = "Erro na chamada do WS (enviar lote)...\r\r110 - Uso Denegado";
+    EXPECT_EQ(r.err.find(box) != std::string::npos, boxes) << r.err;
+    EXPECT_EQ(Journal().back(), "Transmissão Finalizada");
+  }
+}
+
+TEST_F(SendCliTest, ARejectedNoteGetsTwoLinesAndLeavesInputAndArchiveAlone) {
+  test::FakeAuthority authority;
+  AddressTable(authority);
+  Settings({"Modo Sincrono NF-e=1"});
+  ASSERT_EQ(Send({Note({.number = 321})}).status, 0);
+  const std::string key = AnswerLines().at(0);
+  const std::string filed = ReadBytes(Filed(key));
+  ASSERT_FALSE(filed.empty());
+  const std::string input = ReadBytes(work_ / "envio.txt");
+  std::filesystem::remove(program_ / "retorno.txt");
+
+  // The same note again: the authority holds it already.
+  const RunResult r = RunVelnor("envio.txt 1");
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = AnswerLines();
+  ASSERT_EQ(lines.size(), 2u) << AnswerText();
+  EXPECT_EQ(lines[0], "Erro envio da NF-e: [chNFe:" + key + "]");
+  EXPECT_TRUE(lines[1].starts_with("321->204-")) << lines[1];
+  EXPECT_NE(lines[1].find("Duplicidade de NF-e"), std::string::npos) << lines[1];
+  const std::vector<std::string> journal = Journal();
+  ASSERT_EQ(journal.size(), 3u);
+  EXPECT_EQ(journal[0], "Transmissão Iniciada...");
+  EXPECT_EQ(journal[1], lines[1].substr(std::string("321->204-").size()));
+  EXPECT_EQ(journal[2], "Transmissão Finalizada");
+  EXPECT_NE(r.err.find("Erro na chamada do WS (enviar lote)..\r\r"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadBytes(work_ / "envio.txt"), input);
+  EXPECT_EQ(ReadBytes(Filed(key)), filed);
+}
+
+TEST_F(SendCliTest, TwoNotesOfWhichTheFirstFailsReportBoth) {
+  test::FakeAuthority authority;
+  AddressTable(authority);
+  // Note 331 (sent first) has an emission form that is neither "1" nor "2".
+  const RunResult r = Send({Note({.block = 1, .number = 331, .form = "3"}), Note({.number = 332})});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = AnswerLines();
+  ASSERT_EQ(lines.size(), 6u) << AnswerText();
+  EXPECT_TRUE(lines[0].starts_with("Erro envio da NF-e: [chNFe:" + KeyStart(ThisMonth(), 331, "10203040")))
+      << lines[0];
+  EXPECT_EQ(lines[1], "Forma de emissão inválida: 3");
+  EXPECT_EQ(lines[2].substr(0, 43), KeyStart(ThisMonth(), 332, "50607080"));
+  EXPECT_EQ(lines[3], "100");
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"Transmissão Iniciada...",
+                                                 "Forma de emissão inválida: 3",
+                                                 "Transmissão Finalizada",
+                                                 std::string("100 - ") + kAuthorised,
+                                                 "Transmissão Finalizada"}));
+  EXPECT_EQ(Services(authority),
+            (std::vector<std::string>{"status", "autorizacao", "retautorizacao"}));
+}
+
+TEST_F(SendCliTest, NotesNineAndTenGoInTextOrderEachFromItsOwnBlock) {
+  test::FakeAuthority authority;
+  AddressTable(authority);
+  // Two blocks that end with no "24" or "33": the reader hands the next "01" back.
+  const RunResult r = Send({Note({.number = 9}), Note({.number = 10})});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = AnswerLines();
+  ASSERT_EQ(lines.size(), 8u) << AnswerText();
+  EXPECT_EQ(lines[0].substr(0, 43), KeyStart(ThisMonth(), 10, "50607080"));
+  EXPECT_EQ(lines[4].substr(0, 43), KeyStart(ThisMonth(), 9, "50607080"));
+  EXPECT_EQ(lines[1], "100");
+  EXPECT_EQ(lines[5], "100");
+  EXPECT_TRUE(std::filesystem::exists(Filed(lines[0])));
+  EXPECT_TRUE(std::filesystem::exists(Filed(lines[4])));
+  EXPECT_EQ(Services(authority).size(), 6u);
+}
+
+TEST_F(SendCliTest, AnInputWithNoNoteSendsNothingAndLeavesNoReturnFile) {
+  WriteBytes(work_ / "envio.txt", "99\r\n");
+  const RunResult r = RunVelnor("envio.txt 1");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(Answer()));
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"Transmissão Iniciada...", " - ",
+                                                 "Transmissão Finalizada"}));
+}
+
+TEST_F(SendCliTest, ANoteTheReaderCouldNotReadWholeIsNotSent) {
+  test::FakeAuthority authority;
+  AddressTable(authority);
+  test::SendLines note = Note({.number = 341});
+  for (std::string& line : note)
+    if (line.starts_with("060410")) line.replace(2, 4, "0999");
+  const RunResult r = Send({note});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = AnswerLines();
+  ASSERT_EQ(lines.size(), 2u) << AnswerText();
+  EXPECT_EQ(lines[0], "Erro envio da NF-e: [chNFe:]");
+  EXPECT_TRUE(lines[1].starts_with("Nota não enviada: 341: Código de ICMS \"099\"")) << lines[1];
+  EXPECT_TRUE(authority.Records().empty());
+}
+
+TEST_F(SendCliTest, AnAuthorityDownOrSilentGivesFailureLinesWithinTheTimeOut) {
+  auto authority = std::make_unique<test::FakeAuthority>();
+  Settings({"[Mensagens]", "MostraErros=F"});
+  AddressTable(*authority);
+  authority->Control("delay 6000");
+  for (const bool silent : {true, false}) {
+    SCOPED_TRACE(silent);
+    if (!silent) authority.reset();
+    const auto start = std::chrono::steady_clock::now();
+    const RunResult r = Send({Note({.number = 351})});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
+    EXPECT_EQ(r.status, 0) << r.err;
+    // The failure line is the engine's error text, lines of its own included.
+    const std::string answer = AnswerText();
+    EXPECT_TRUE(std::regex_match(
+        answer, std::regex("Erro envio da NF-e: \\[chNFe:" + KeyStart(ThisMonth(), 351, "50607080") +
+                           "\\d\\]\r\nWebService Consulta Status serviço:\r\n- Inativo ou "
+                           "Inoperante tente novamente\\.\r\n(.|\r|\n)*\r\n")))
+        << answer;
+    const std::vector<std::string> journal = Journal();
+    EXPECT_EQ(journal.front(), "Transmissão Iniciada...");
+    EXPECT_EQ(journal.back(), "Transmissão Finalizada");
+  }
+}
+
+TEST_F(SendCliTest, AnNFCeIsSentWithItsSecurityCodeAndFailsWithoutOne) {
+  test::FakeAuthority authority;
+  AddressTable(authority);
+  // NFC-e are sent synchronously unless the settings say otherwise.
+  RunResult r = Send({Note({.number = 361, .model = "65", .idCsc = "000001",
+                            .csc = "0123456789ABCDEF0123456789ABCDEF"})});
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> lines = AnswerLines();
+  ASSERT_EQ(lines.size(), 4u) << AnswerText();
+  EXPECT_TRUE(lines[0].starts_with("35" + ThisMonth() + test::TestPki().cnpj + "65001000000361"));
+  EXPECT_EQ(lines[1], "100");
+  const std::string filed = ReadBytes(Filed(lines[0]));
+  EXPECT_NE(filed.find("<qrCode>"), std::string::npos);
+  EXPECT_EQ(test::SchemaErrors(filed, test::SchemasDir() / "PL_009_V4" / "procNFe_v4.00.xsd"),
+            std::vector<std::string>{});
+  EXPECT_EQ(Services(authority), (std::vector<std::string>{"status", "autorizacao"}));
+
+  r = Send({Note({.number = 362, .model = "65"})});
+  EXPECT_EQ(r.status, 0) << r.err;
+  lines = AnswerLines();
+  ASSERT_EQ(lines.size(), 2u) << AnswerText();
+  EXPECT_TRUE(lines[0].starts_with("Erro envio da NF-e: [chNFe:35" + ThisMonth())) << lines[0];
+  // Synchronous: the note's number and the status of an exchange that never happened.
+  EXPECT_EQ(lines[1], "362->0-CSC/IdCSC não informado");
+  EXPECT_EQ(Services(authority).size(), 2u);
+}
+
+TEST_F(SendCliTest, AFailureOutsideTheNoteIsShownWhateverTheSettingsSay) {
+  test::FakeAuthority authority;
+  AddressTable(authority);
+  // A return folder that does not exist: the note is filed, its lines cannot be written.
+  std::string text = text::AnsiToUtf8(ReadBytes(program_ / "VELNOR.INI"));
+  text.replace(text.find("ret/"), 4, "sumiu/");
+  WriteBytes(program_ / "VELNOR.INI", text::Utf8ToAnsi(text + "[Mensagens]\r\nMostraErros=F\r\n"));
+  const RunResult r = Send({Note({.number = 371})});
+  EXPECT_NE(r.err.find("Ocorreu um erro: Não foi possível"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("Erro na chamada do WS"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(work_ / "sumiu"));
+  const std::vector<std::string> journal = Journal();
+  ASSERT_EQ(journal.size(), 1u);
+  EXPECT_EQ(journal[0], "Transmissão Iniciada...");
+}
+
+}  // namespace
+}  // namespace velnor

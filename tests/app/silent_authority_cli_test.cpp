@@ -1,0 +1,60 @@
+// Codes 2, 5, 6, 7 and 31 against an authority that does not answer: each run
+// ends within the configured time-out with its error as the answer.
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/app/authority_operations_fixture.h"
+
+namespace velnor {
+namespace {
+
+using test::FixedWidthLine;
+using test::ReadBytes;
+using test::WriteBytes;
+
+class SilentAuthorityCliTest : public test::AuthorityOperationsTest {};
+
+TEST_F(SilentAuthorityCliTest, EveryOperationEndsWithinTheTimeOut) {
+  StartAuthority();
+  const test::NoteFields fields;
+  const std::string key = test::NoteKey(fields);
+  const std::string nProt = Authorise(fields);
+  const std::string cnpj = test::TestPki().cnpj;
+  Settings({"TimeOut=1500", "[Mensagens]", "MostraErros=A"});
+  authority_->Control("delay 8000");
+  struct Case {
+    int code;
+    std::vector<std::string> input;
+    std::string answerStart;
+  };
+  const std::vector<Case> cases{
+      {2, {FixedWidthLine("13").At(3, key).At(47, "SP").At(49, cnpj)}, key + "\r\n\r\n"},
+      {5, {FixedWidthLine("15").At(3, key).At(47, nProt).At(62, "SP").At(64, "Pedido cancelado pelo cliente").At(448, cnpj)},
+       "\r\nErro Interno: "},
+      {6, {FixedWidthLine("16").At(3, cnpj).At(17, "26SP55").At(23, "1").At(26, "30").At(35, "31").At(44, "Numeros pulados pelo sistema")},
+       "\r\nErro Interno: "},
+      {7, {FixedWidthLine("40").At(3, "SP").At(5, key).At(49, "1").At(51, "10/03/2026").At(189, cnpj), "41Texto corrigido da nota"},
+       "\r\nErro Interno: "},
+      {31, {FixedWidthLine("42").At(3, cnpj).At(17, key).At(61, "91").At(63, "0")}, "Erro: \r\nErro Interno: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    WriteBytes(Answer(), "resposta anterior\r\n");
+    Input(c.input);
+    const auto start = std::chrono::steady_clock::now();
+    const test::RunResult r = Run(c.code);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string answer = text::AnsiToUtf8(ReadBytes(Answer()));
+    EXPECT_TRUE(answer.starts_with(c.answerStart)) << answer;
+    EXPECT_NE(answer.find("Erro Interno: "), std::string::npos) << answer;
+  }
+  EXPECT_EQ(Archived(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace velnor

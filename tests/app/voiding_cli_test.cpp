@@ -1,0 +1,126 @@
+// Code 6 run by the built program against the fake authority.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/app/authority_operations_fixture.h"
+
+namespace velnor {
+namespace {
+
+using test::FixedWidthLine;
+using test::ReadBytes;
+using test::WriteBytes;
+
+constexpr const char* kOldAnswer = "102-resposta anterior";
+constexpr const char* kVoided = "102-Inutilização de número homologado";
+
+class VoidingCliTest : public test::AuthorityOperationsTest {
+ protected:
+  void SetUp() override { StartAuthority(); }
+  static std::string Record(const std::string& first, const std::string& last, const std::string& model = "55",
+                            const std::string& cnpj = test::TestPki().cnpj) {
+    return FixedWidthLine("16")
+        .At(3, cnpj)
+        .At(17, "26")
+        .At(19, "SP")
+        .At(21, model)
+        .At(23, "1")
+        .At(26, first)
+        .At(35, last)
+        .At(44, "Numeração pulada por falha do sistema");
+  }
+  // The 41 digits of the range's identifier.
+  static std::string Stem(const std::string& model, int first, int last) {
+    auto pad = [](int n, std::size_t width) {
+      const std::string text = std::to_string(n);
+      return std::string(width - text.size(), '0') + text;
+    };
+    return "3526" + test::TestPki().cnpj + model + "001" + pad(first, 9) + pad(last, 9);
+  }
+};
+
+TEST_F(VoidingCliTest, VoidedRangeIsFiledInTheMonthOfReceipt) {
+  Input({Record("000000010", "000000012")});
+  const test::RunResult r = Run(6);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())), kVoided);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"Transmissão Iniciada...", kVoided, "Transmissão Finalizada"}));
+  const std::string name = Stem("55", 10, 12) + "-procInutNFe.xml";
+  EXPECT_EQ(Archived(), std::vector<std::string>{"202603/Inu/" + name});
+  const std::filesystem::path filed = work_ / "notas" / "202603" / "Inu" / name;
+  EXPECT_EQ(FiledSchemaErrors(filed, "procInutNFe_v4.00.xsd"), std::vector<std::string>{});
+  EXPECT_EQ(SignatureErrors(filed, "infInut"), "");
+  EXPECT_EQ(ReadBytes(filed), ReadBytes(work_ / "xml" / "Inu" / name));
+  // The message form shows the outcome.
+  EXPECT_NE(r.err.find(kVoided), std::string::npos);
+
+  // Received in January 2025: that month's folder, whatever year the record gives.
+  authority_->Control("clock 2025-01-15T10:00:00-03:00");
+  Input({Record("20", "20", "65")});
+  ASSERT_EQ(Run(6).status, 0);
+  EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())), kVoided);
+  EXPECT_TRUE(std::filesystem::exists(work_ / "notas" / "202501" / "Inu" /
+                                      (Stem("65", 20, 20) + "-procInutNFe.xml")));
+}
+
+TEST_F(VoidingCliTest, RefusalsAndFailures) {
+  // Numbers 5 to 6 are voided already: an overlapping range is refused.
+  Input({Record("5", "6")});
+  ASSERT_EQ(Run(6).status, 0);
+  const std::vector<std::string> archived = Archived();
+  const std::string filed = ReadBytes(work_ / "notas" / archived.front());
+
+  struct Case {
+    const char* name;
+    std::string record;
+    const char* control;
+    std::string answer;
+    std::vector<std::string> journal;
+    const char* box;
+  };
+  const std::vector<Case> cases{
+      {"primeiro registro errado", "15" + Record("1", "2"), nullptr, kOldAnswer, {},
+       "O primeiro registro informado deve ser a Inutilização de Numeração. Verifique."},
+      {"faixa já inutilizada", Record("6", "7"), nullptr, "Rejeição: Uma NF-e da faixa já está inutilizada na Base de dados da SEFAZ",
+       {"Transmissão Iniciada...", "", "Transmissão Finalizada"}, "Erro na chamada do WS (inutilização)..\r\r"},
+      {"número não numérico", Record("x", "7"), nullptr, "'x' não é um valor inteiro válido",
+       {"Transmissão Iniciada...", "", "Transmissão Finalizada"}, "Erro na chamada do WS (inutilização).."},
+      {"CNPJ inválido", Record("8", "9", "55", "11111111111111"), nullptr, "CNPJ: 11111111111111, inválido.",
+       {"Transmissão Iniciada...", "", "Transmissão Finalizada"}, "Erro na chamada do WS (inutilização).."},
+      {"conexão cortada", Record("8", "9"), "fault drop 9",
+       "\r\nErro Interno: 12031\r\nErro HTTP: 0\r\nURL: " + authority_->Url("NFeInutilizacao4") +
+           "\r\nErro: 12031 - A conexão com o servidor foi redefinida\r\n",
+       // The journal's line of the error ends where the error's first line does.
+       {"Transmissão Iniciada...", "", "Transmissão Finalizada"}, "Erro na chamada do WS (inutilização).."},
+  };
+  for (Case c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.control != nullptr) authority_->Control(c.control);
+    WriteBytes(Answer(), kOldAnswer);
+    std::filesystem::remove(program_ / "retorno.txt");
+    Input({c.record});
+    const std::string input = ReadBytes(work_ / "entrada.txt");
+    const test::RunResult r = Run(6);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())), c.answer);
+    if (c.journal.size() == 3 && !c.answer.starts_with("\r\n")) c.journal[1] = c.answer;
+    EXPECT_EQ(Journal(), c.journal);
+    EXPECT_NE(r.err.find(c.box), std::string::npos) << r.err;
+    EXPECT_EQ(ReadBytes(work_ / "entrada.txt"), input);
+    EXPECT_EQ(Archived(), archived);
+    EXPECT_EQ(ReadBytes(work_ / "notas" / archived.front()), filed);
+    if (c.control != nullptr) authority_->Control("fault off");
+  }
+
+  // An input that cannot be read.
+  ASSERT_EQ(RunVelnor("sumiu.txt 6").status, 0);
+  EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())),
+            "Retorno: Não foi possível abrir o arquivo \"sumiu.txt\": No such file or directory");
+}
+
+}  // namespace
+}  // namespace velnor

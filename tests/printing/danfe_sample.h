@@ -1,0 +1,39 @@
+#pragma once
+
+// The shared sample notes for the DANFE layouts' tests, and PDF helpers.
+
+#include <memory>
+#include <string>
+
+#include "nfe/model/nfe.h"
+#include "platform/files.h"
+#include "tests/platform_report/pdf_tools.h"
+#include "tests/support/test_paths.h"
+
+namespace velnor::test {
+
+// The authorised layout-4.00 sample (homologation, protocol 100).
+inline std::unique_ptr<TNFe> LoadSampleNote(const char* file = "nfe_layout4_com_prot.xml") {
+  auto nfe = std::make_unique<TNFe>();
+  nfe->SetXMLString(ReadFileBytes(SamplesDir() / file).value_or(""));
+  return nfe;
+}
+
+// The text of one page of a PDF.
+inline std::string PdfPageText(const std::filesystem::path& pdf, int page) {
+  return RunCommand("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) + " " + Quoted(pdf) +
+                    " - 2>/dev/null");
+}
+
+inline int PdfPages(const std::filesystem::path& pdf) {
+  const std::string pages = PdfInfoField(pdf, "Pages");
+  return std::atoi(pages.c_str());
+}
+
+inline std::size_t Occurrences(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t pos = 0; (pos = text.find(what, pos)) != std::string::npos; pos += what.size()) ++n;
+  return n;
+}
+
+}  // namespace velnor::test

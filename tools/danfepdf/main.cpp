@@ -1,0 +1,42 @@
+// danfepdf: writes the DANFE of an NF-e XML file as PDF with one of the
+// layouts, to look at the pages.
+//   danfepdf <note.xml> <out.pdf> [retrato|paisagem|simplificado] [barra] [rodape]
+
+#include <QGuiApplication>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "nfe/model/nfe.h"
+#include "printing/kesp_nfe_danfe_rl.h"
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::cerr << "uso: danfepdf <nota.xml> <saida.pdf> [retrato|paisagem|simplificado]\n";
+    return 2;
+  }
+  QGuiApplication app(argc, argv);
+  try {
+    std::ifstream in(argv[1], std::ios::binary);
+    std::stringstream xml;
+    xml << in.rdbuf();
+    velnor::TNFe nfe;
+    nfe.SetXMLString(xml.str());
+    velnor::TKespNFeDANFeRL danfe;
+    const std::string layout = argc > 3 ? argv[3] : "retrato";
+    danfe.SetTipoDANFE(layout == "paisagem"       ? velnor::tiPaisagem
+                       : layout == "simplificado" ? velnor::tiSimplificado
+                                                  : velnor::tiRetrato);
+    for (int i = 4; i < argc; ++i) {
+      const std::string opcao = argv[i];
+      if (opcao == "barra") danfe.PosCanhotoLayout = velnor::prlBarra;
+      if (opcao == "rodape") danfe.PosCanhoto = velnor::prRodape;
+    }
+    std::ofstream out(argv[2], std::ios::binary);
+    danfe.ImprimirDANFEPDF(out, &nfe);
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << '\n';
+    return 1;
+  }
+  return 0;
+}
