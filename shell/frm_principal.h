@@ -2,8 +2,7 @@
 
 // The main form: one object per run that holds the command line and the start-up
 // settings, dispatches the operation code and owns what the operations share.
-// Its methods are defined in the folders of the subsystems that own them; those
-// not built yet are in shell/pending_operations.cpp.
+// Its methods are defined in the folders of the subsystems that own them.
 
 #include <cstdint>
 #include <functional>

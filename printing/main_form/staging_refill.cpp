@@ -62,6 +62,11 @@ std::string DateTimeText(TDateTime dt) {
   return DateTimeToStr(dt);
 }
 
+// Deletes every row whose `field` holds `value` (a reprint replaces its rows).
+void DeleteRows(MemTable& table, std::string_view field, const std::string& value) {
+  while (table.Locate(field, {value})) table.Delete();
+}
+
 }  // namespace
 
 void RefillStagingTables(TFrmPrincipal& form, bool nfe) {
@@ -78,9 +83,17 @@ void RefillStagingTables(TFrmPrincipal& form, bool nfe) {
   for (MemTable* table : {&form.TbParcelas, &form.TbPagamentos}) table->EmptyTable();
 
   MemTable& t = form.TbNotas;
-  if (form.TipoTransmissao == 1 && !t.IsEmpty()) {
+  MemTable& itens = form.TbItensNota;
+  const bool send = form.TipoTransmissao == 1 && !t.IsEmpty();
+  bool editItems = false;
+  if (send) {
+    // The staged rows of this note are rewritten in place.
+    itens.SetIndexFieldNames("Nota;NumItem");
+    editItems = itens.Locate("Nota", {t.FieldByName("NumeroNota").AsString()});
     t.Edit();
   } else {
+    DeleteRows(t, "NumeroNota", form.mNumeroNota);
+    DeleteRows(itens, "Nota", form.mNumeroNota);
     t.Append();
   }
   const bool contingency = n.procNFe.nProt.empty();
@@ -199,13 +212,16 @@ void RefillStagingTables(TFrmPrincipal& form, bool nfe) {
     parcelas.Post();
   }
 
-  MemTable& itens = form.TbItensNota;
   Currency creditSum;
   std::string lastCreditRate = "0";
   const bool normalRegime = n.Emit.CRT == crtSimplesExcessoReceita || n.Emit.CRT == crtRegimeNormal;
   for (int i = 0; i < n.Det.Count(); ++i) {
     const auto& det = *n.Det.Items(i);
-    itens.Append();
+    if (editItems && !itens.Eof()) {
+      itens.Edit();
+    } else {
+      itens.Append();
+    }
     Put(itens, "Nota", form.mNumeroNota);
     Put(itens, "NumItem", std::to_string(i + 1));
     Put(itens, "Codigo", det.Prod.cProd);
@@ -232,6 +248,7 @@ void RefillStagingTables(TFrmPrincipal& form, bool nfe) {
     ++form.mTotItens;
     if (det.Imposto.ISSQN.vBC.ToDouble() != 0) {  // a service item: no ICMS or IPI
       itens.Post();
+      if (editItems) itens.Next();
       continue;
     }
     const auto& icms = det.Imposto.ICMS;
@@ -248,6 +265,7 @@ void RefillStagingTables(TFrmPrincipal& form, bool nfe) {
     Put(itens, "AliqIPI", Money(det.Imposto.IPI.pIPI));
     Put(itens, "vIPIDevol", Money(det.vIPIDevol));
     itens.Post();
+    if (editItems) itens.Next();
     t.Edit();
     Put(t, "TotNumItens", std::to_string(form.mTotItens));
     t.Post();

@@ -60,9 +60,10 @@ TEST_F(StagingRefillTest, AuthorisedNoteFillsTheNoteItemAndPaymentRows) {
   EXPECT_EQ(form_.TbItensNota.FieldByName("Quantidade").AsString(), "10.000");
   EXPECT_EQ(form_.TbItensNota.FieldByName("CST").AsString(), "202");
   EXPECT_EQ(form_.TbPagamentos.RecordCount(), 1);
-  // Printing the same note again adds rows of the same number.
+  // Printing the same note again replaces its rows.
   Refill(Same);
-  EXPECT_EQ(form_.TbNotas.RecordCount(), 2);
+  EXPECT_EQ(form_.TbNotas.RecordCount(), 1);
+  EXPECT_EQ(form_.TbItensNota.RecordCount(), 1);
   EXPECT_EQ(form_.TbPagamentos.RecordCount(), 1);
 }
 
