@@ -207,6 +207,9 @@ class TFrmPrincipal : public StagingTables {
   // Before an NFC-e layout prints: QR code and texts (page and roll layouts).
   void PrepareNfceReport();
   void PrepareNfceReducedReport();
+  // The design action of a layout: a missing template file gets the built-in
+  // layout of `reportName`; then the file opens in the desktop's editor.
+  void DesignLayout(const std::string& file, std::string_view reportName);
   // Upper-case hexadecimal of each UTF-16 code unit, two digits at least.
   static std::string StringToHex(std::string_view text);
   // The DANFE components, made on first use.

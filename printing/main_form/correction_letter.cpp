@@ -72,15 +72,6 @@ std::string FillLetterRow(TFrmPrincipal& form, const std::string& eventFile) {
   return Path(root, {"evento", "infEvento", "tpAmb"});
 }
 
-FieldRow LetterRow(MemTable& t) {
-  FieldRow row;
-  for (int i = 0; i < static_cast<int>(t.FieldDefs().size()); ++i) {
-    TableField f = t.Field(i);
-    row[f.FieldName()] = f.IsNull() ? "" : f.AsString();
-  }
-  return row;
-}
-
 }  // namespace
 
 void TFrmPrincipal::PrintCorrectionLetter(const std::string& eventFile) {
@@ -139,7 +130,7 @@ void TFrmPrincipal::PrintCorrectionLetter(const std::string& eventFile) {
     }
     r.layout = finder.Layout();
     if (!printer.empty()) r.PrinterName = printer;
-    const FieldRow row = LetterRow(tbCCe);
+    const FieldRow row = CurrentRow(tbCCe);
     auto print = [&](const std::string& device, bool dialog, const std::string& file) {
       r.DeviceType = device;
       r.ShowPrintDialog = dialog;
@@ -188,9 +179,7 @@ void TFrmPrincipal::ReprintCorrectionLetter() {
       throw std::runtime_error("Arquivo " + eventFile + " não encontrado.");
     PrintCorrectionLetter(eventFile);
   } catch (const std::exception& e) {
-    ShowUnexpectedError(e.what());
-    RewriteReturnFile(*this, std::string("Retorno: ") + e.what());
-    GravaLog(ReturnFilePath(), ReturnFilePath());
+    ReportPrintFailure(*this, e.what());
   }
   Application().Terminate();
 }

@@ -12,6 +12,7 @@
 
 namespace velnor {
 
+class MemTable;
 class TFrmPrincipal;
 
 // Copies the loaded note (item 0 of KespNFe1) into TbNotas, TbItensNota,
@@ -25,6 +26,9 @@ using FieldRow = std::map<std::string, std::string, std::less<>>;
 // "{Field}" and "{Field:mask}" in a control's text take the row's value; a
 // number mask ("###,##0.00") prints with "," decimals, an edit mask
 // ("##.###.###/####-##;0") places the text's characters.
+// Every field of the table's current row as text ("" for NULL).
+FieldRow CurrentRow(MemTable& table);
+
 std::string ResolveFields(std::string_view text, const FieldRow& row);
 std::string ApplyDisplayFormat(std::string_view value, std::string_view mask);
 

@@ -189,8 +189,6 @@ void EditableReports::ShowHomologationCaptions() {
   ppReport1.layout = r.Layout();
 }
 
-namespace {
-
 FieldRow CurrentRow(MemTable& table) {
   FieldRow row;
   for (int i = 0; i < static_cast<int>(table.FieldDefs().size()); ++i) {
@@ -199,8 +197,6 @@ FieldRow CurrentRow(MemTable& table) {
   }
   return row;
 }
-
-}  // namespace
 
 void EditableReports::Print(TFrmPrincipal& form, bool nfe, const std::string& mode,
                             const std::string& pdf) {

@@ -62,9 +62,7 @@ void TFrmPrincipal::PrintDocuments() {
       mRegistro = Chars(line, 1, 2);
     }
   } catch (const std::exception& e) {
-    ShowUnexpectedError(e.what());
-    RewriteReturnFile(*this, std::string("Retorno: ") + e.what());
-    GravaLog(ReturnFilePath(), ReturnFilePath());
+    ReportPrintFailure(*this, e.what());
   }
   Application().Terminate();
 }

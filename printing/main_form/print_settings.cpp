@@ -3,6 +3,8 @@
 #include <system_error>
 
 #include "operations/archive.h"
+#include "operations/return_file.h"
+#include "shell/frm_principal.h"
 #include "shell/settings_file.h"
 
 namespace velnor {
@@ -22,6 +24,12 @@ void CopyFileQuietly(const std::filesystem::path& source, const std::filesystem:
 void FilePdfInArchive(const std::string& workingPdf, std::string_view key) {
   const std::filesystem::path folder = ShelfFolder(ArchiveShelf::PDF, MonthFolderOfKey(key));
   CopyFileQuietly(workingPdf, folder / (std::string(key) + ".pdf"));
+}
+
+void ReportPrintFailure(TFrmPrincipal& form, std::string_view message) {
+  ShowUnexpectedError(message);
+  RewriteReturnFile(form, "Retorno: " + std::string(message));
+  form.GravaLog(form.ReturnFilePath(), form.ReturnFilePath());
 }
 
 }  // namespace velnor
