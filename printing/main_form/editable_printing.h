@@ -16,10 +16,9 @@ class MemTable;
 class TFrmPrincipal;
 
 // Copies the loaded note (item 0 of KespNFe1) into TbNotas, TbItensNota,
-// TbParcelas and TbPagamentos and records the protocol fields of the form.
+// TbParcelas and TbPagamentos and records the protocol fields of the form. The
+// tables have no filters: a print selects the note's rows by its number.
 void RefillStagingTables(TFrmPrincipal& form, bool nfe);
-// The printing is over: the note's rows stay, unselected.
-void RemoveStagingFilters(TFrmPrincipal& form);
 
 using FieldRow = std::map<std::string, std::string, std::less<>>;
 

@@ -120,7 +120,6 @@ void TFrmPrincipal::PrintDanfe(const std::string& fileName, std::string_view mod
     makePdf();
     FilePdfInArchive(pdf, key);
   }
-  RemoveStagingFilters(*this);
 }
 
 }  // namespace velnor

@@ -276,6 +276,4 @@ void RefillStagingTables(TFrmPrincipal& form, bool nfe) {
   t.Post();
 }
 
-void RemoveStagingFilters(TFrmPrincipal&) {}
-
 }  // namespace velnor
