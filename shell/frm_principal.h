@@ -2,11 +2,11 @@
 
 // The main form: one object per run that holds the command line and the start-up
 // settings, dispatches the operation code and owns what the operations share.
-// Its methods are defined in the folders of the subsystems that own them; those
-// not built yet are in shell/pending_operations.cpp.
+// Its methods are defined in the folders of the subsystems that own them.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +21,7 @@
 namespace velnor {
 
 struct TxtRecordReaders;
+struct MainFormReports;
 
 // The staging tables are components of the form (TbNotas, TbItensNota, ...).
 class TFrmPrincipal : public StagingTables {
@@ -189,6 +190,35 @@ class TFrmPrincipal : public StagingTables {
   void BtnExcluirCertificadoClick();  // "&Excluir"
   // Posts the row being edited or added; a blank certificate empties its CNPJ.
   void PostCertificateRow();
+
+  // ---- Printing and e-mail (printing/main_form/) ----------------------------------
+
+  // Prints, previews or files as PDF the stored authorised note `fileName`
+  // (model "55"; any other code prints a DANFCe) in mode mTpImpressao.
+  void PrintDanfe(const std::string& fileName, std::string_view modelo);
+  // Mails a note: `operation` 1, 2 or 3 chooses the recipients and the protocol
+  // line; the stored document is `xmlAttachment`.
+  void EmailDocument(const std::string& xmlAttachment, const std::string& pdfAttachment,
+                     int operation);
+  // Mails the correction letter of the current tbCCe row.
+  void EmailCorrectionLetter(const std::string& xmlAttachment, const std::string& pdfAttachment);
+  // Prints the stored correction-letter event `eventFile`, then mails it.
+  void PrintCorrectionLetter(const std::string& eventFile);
+  // Before an NFC-e layout prints: QR code and texts (page and roll layouts).
+  void PrepareNfceReport();
+  void PrepareNfceReducedReport();
+  // The design action of a layout: a missing template file gets the built-in
+  // layout of `reportName`; then the file opens in the desktop's editor.
+  void DesignLayout(const std::string& file, std::string_view reportName);
+  // Upper-case hexadecimal of each UTF-16 code unit, two digits at least.
+  static std::string StringToHex(std::string_view text);
+  // The DANFE components, made on first use.
+  MainFormReports& Reports();
+  std::string mNumProtocolo;     // of the last printed note
+  std::string mDataAutorizacao;
+  std::string mTpAmb;            // "1" homologation, "2" production
+  std::string mChaveProc;        // key of the record being printed
+  int mTotItens = 0;
 
   // Reports an error that no operation caught: on stderr and in the log.
   void ReportUncaughtError(std::string_view message) const;
@@ -442,6 +472,7 @@ class TFrmPrincipal : public StagingTables {
   void EndIssuerWithoutHeader();
 
   std::vector<std::string> arguments_;
+  std::unique_ptr<MainFormReports, void (*)(MainFormReports*)> reports_{nullptr, nullptr};
   int certificateRow_ = -1;  // current row of the certificate grid
   bool dispatched_ = false;
   bool routesWarnings_ = false;  // FormCreate sent the warnings to the log

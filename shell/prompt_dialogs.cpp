@@ -4,8 +4,9 @@
 
 namespace velnor {
 
-std::string TfrmEmail::AskAddress() {
+std::string TfrmEmail::AskAddress(std::string_view initialText) {
   TextPromptRequest request;
+  request.initialText = std::string(initialText);
   request.caption = "Endereço de E-mail do Destinatário";
   request.label = "Informe o endereço de E-mail  do Destinatário:";
   request.okCaption = "&OK";

@@ -12,7 +12,7 @@ class TfrmEmail {
  public:
   // Modal. The typed address after OK; empty after "&Cancelar" or the close box,
   // so that no e-mail goes to an address the user withdrew.
-  static std::string AskAddress();
+  static std::string AskAddress(std::string_view initialText = {});
 };
 
 // Shows a result or an error for a few seconds without waiting for the user.

@@ -20,8 +20,6 @@ constexpr std::string_view kOpenSslMessage =
     "Não é necessário instalar o certificado no Windows.\r\n"
     "Informar o Arquivo PFX e Senha na aba Certificado Digital.";
 constexpr std::string_view kChooseDefaultFirst = "Selecione Utilizar Certificado Padrão = Sim";
-constexpr std::string_view kNoLayoutDesigner =
-    "O editor de layouts não está disponível nesta versão.";
 
 }  // namespace
 
@@ -79,16 +77,23 @@ void TFrmPrincipal::EditarLayoutClick(LayoutKind layout) {
   const SettingsScreenFields& s = SettingsScreen;
   const std::string* edit = nullptr;
   std::string* field = nullptr;
+  const char* report = "";
   switch (layout) {
-    case LayoutKind::Danfe: edit = &s.EdLayoutDanfe, field = &mLayoutDanfe; break;
-    case LayoutKind::DanfeNFCe: edit = &s.EdLayoutDanfeNFCe, field = &mLayoutDanfeNFCe; break;
-    case LayoutKind::DanfeNFCeRed:
-      edit = &s.EdLayoutDanfeNFCeRed, field = &mLayoutDanfeNFCeRed;
+    case LayoutKind::Danfe: edit = &s.EdLayoutDanfe, field = &mLayoutDanfe, report = "ppReport1"; break;
+    case LayoutKind::DanfeNFCe:
+      edit = &s.EdLayoutDanfeNFCe, field = &mLayoutDanfeNFCe, report = "ppImpNFCe";
       break;
-    case LayoutKind::CCe: edit = &s.edLayoutCCe, field = &mLayoutCCe; break;
+    case LayoutKind::DanfeNFCeRed:
+      edit = &s.EdLayoutDanfeNFCeRed, field = &mLayoutDanfeNFCeRed, report = "ppImpNfCeRed";
+      break;
+    case LayoutKind::CCe: edit = &s.edLayoutCCe, field = &mLayoutCCe, report = "ppReport2"; break;
   }
   *field = *edit;
-  ShowInformation(kNoLayoutDesigner);
+  try {
+    DesignLayout(*field, report);
+  } catch (const std::exception& e) {
+    ShowInformation(e.what());
+  }
 }
 
 void TFrmPrincipal::BitBtn1Click() {

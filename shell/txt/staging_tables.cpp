@@ -97,6 +97,8 @@ TableDef NotasTableDef() {
 
   AddNoteLink(f);
   f.push_back(MemoField(std::string(kNoteFaultField)));
+  // The issue date-time that the NFC-e layouts print (Emissao holds the date).
+  f.push_back(MemoField("_DataHoraEmissao"));
   for (std::string_view name : kNoteChoiceTextFields) f.push_back(MemoField(std::string(name)));
   for (std::string_view name : kNoteChoiceFlagFields) f.push_back(BooleanField(std::string(name)));
   return {"Notas", std::move(f), {{"IndNumeroNota", "NumeroNota"}}};

@@ -249,11 +249,20 @@ TEST_F(SettingsScreenTest, ReadOnlySettingsFileShowsTheErrorAndKeepsEarlierKeys)
   EXPECT_EQ(Setting(kSectionDiretorios, "Xml"), "/dados/xml");
 }
 
-TEST_F(SettingsScreenTest, EditarTakesTheLayoutAndSaysTheDesignerIsMissing) {
-  form_.SettingsScreen.edLayoutCCe = "/dados/minha.rtm";
+TEST_F(SettingsScreenTest, EditarWritesTheBuiltInLayoutToAMissingTemplate) {
+  const std::string file = (dir_ / "minha.rtm").string();
+  form_.SettingsScreen.edLayoutCCe = file;
   form_.EditarLayoutClick(TFrmPrincipal::LayoutKind::CCe);
-  EXPECT_EQ(form_.mLayoutCCe, "/dados/minha.rtm");
-  ASSERT_EQ(dialogs_.get()->messages.size(), 1u);
+  EXPECT_EQ(form_.mLayoutCCe, file);
+  EXPECT_NE(test::ReadBytes(file).find("Carta de Correção Eletrônica - CC-e"), std::string::npos);
+  // An existing template is left as it is; a folder that cannot hold it is told.
+  test::WriteBytes(file, "meu");
+  form_.EditarLayoutClick(TFrmPrincipal::LayoutKind::CCe);
+  EXPECT_EQ(test::ReadBytes(file), "meu");
+  EXPECT_TRUE(dialogs_.get()->messages.empty());
+  form_.SettingsScreen.edLayoutCCe = "/nao/existe/x.rtm";
+  form_.EditarLayoutClick(TFrmPrincipal::LayoutKind::CCe);
+  EXPECT_EQ(dialogs_.get()->messages.size(), 1u);
 }
 
 }  // namespace

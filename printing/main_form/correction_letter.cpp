@@ -1,0 +1,187 @@
+// Printing of a stored correction letter (after code 7, and code 8's reprint).
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#include "operations/archive.h"
+#include "operations/return_file.h"
+#include "platform/dialogs.h"
+#include "platform/xml/xml_document.h"
+#include "platform/xml/xml_node.h"
+#include "transport/component/notas_fiscais.h"
+#include "printing/main_form/editable_printing.h"
+#include "printing/main_form/main_form_reports.h"
+#include "printing/main_form/print_settings.h"
+#include "shell/application.h"
+#include "shell/frm_principal.h"
+#include "shell/text_routines.h"
+
+namespace velnor {
+namespace {
+
+constexpr const char* kMissingLetter = "Arquivo XML da CCe não encontrado, impossível imprimir.";
+
+std::string Path(const std::shared_ptr<xml::TXMLNode>& root, std::initializer_list<std::string_view> path,
+                 bool* exists = nullptr) {
+  if (exists) *exists = false;
+  if (!root) return "";
+  xml::IXMLNode node = root->FindNode(*path.begin());
+  auto it = path.begin() + 1;
+  for (; node && it + 1 != path.end(); ++it) node = node->FindNode(*it);
+  if (!node) return "";
+  const auto value = node->ChildValue(*it);
+  if (exists) *exists = value.has_value();
+  return value.value_or("");
+}
+
+std::string Sub(const std::string& s, std::size_t from, std::size_t count) {
+  return from - 1 < s.size() ? s.substr(from - 1, count) : "";
+}
+
+// Fills the single tbCCe row from the event; returns the letter's tpAmb.
+std::string FillLetterRow(TFrmPrincipal& form, const std::string& eventFile) {
+  MemTable& t = form.tbCCe;
+  if (!t.Exists()) t.CreateTable();
+  t.Close();
+  t.Open();
+  t.EmptyTable();
+  t.Append();
+  const auto root = xml::TXMLDocument::LoadFromFile(eventFile)->DocumentElement();
+  const std::string key = Path(root, {"evento", "infEvento", "chNFe"});
+  const std::string when = Path(root, {"evento", "infEvento", "dhEvento"});
+  auto put = [&t](std::string_view field, const std::string& value) {
+    if (t.FieldIndex(field) >= 0) t.FieldByName(field).SetAsString(value);
+  };
+  put("ChaveDeAcesso", key);
+  put("DataEmissao", when.size() >= 10 ? when.substr(8, 2) + "/" + when.substr(5, 2) + "/" + when.substr(0, 4) : "");
+  put("NumeroCCe", Path(root, {"evento", "infEvento", "nSeqEvento"}));
+  put("Correcao", Path(root, {"evento", "infEvento", "detEvento", "xCorrecao"}));
+  put("NumProtocolo", Path(root, {"retEvento", "infEvento", "nProt"}));
+  bool exists = false;
+  std::string dest = Path(root, {"retEvento", "infEvento", "CNPJDest"}, &exists);
+  const std::string cpf = Path(root, {"retEvento", "infEvento", "CPFDest"}, &exists);
+  if (exists) dest = cpf;
+  put("DestCNPJCPF", dest);
+  put("DestEmail", Path(root, {"retEvento", "infEvento", "emailDest"}));
+  put("EmitCNPJ", Sub(key, 7, 14));
+  put("SerieNFe", Sub(key, 23, 3));
+  put("NroNFe", Sub(key, 26, 9));
+  t.Post();
+  return Path(root, {"evento", "infEvento", "tpAmb"});
+}
+
+}  // namespace
+
+void TFrmPrincipal::PrintCorrectionLetter(const std::string& eventFile) {
+  if (!std::filesystem::is_regular_file(eventFile)) {
+    Dialogs().ShowMessage({"", kMissingLetter, MessageKind::Warning});
+    RewriteReturnFile(*this, std::string("Retorno: ") + kMissingLetter);
+    return;
+  }
+  const std::string tpAmb = FillLetterRow(*this, eventFile);
+  ConfiguraDanfeNovo();
+  const std::string key = tbCCe.FieldByName("ChaveDeAcesso").AsString();
+  const std::string sequence = tbCCe.FieldByName("NumeroCCe").AsString();
+  const std::string mailPdf = mDiretorioXml + key + "-" + sequence + ".pdf";
+  const bool mail = MailEnabled();
+  const std::string printer = PrintSetting("Danfe", "ImpPadraoA4");
+  if (mDanfeModelo2) {
+    TKespNFeDANFeRL& danfe = Reports().danfe_NFe_A4_Fortes;
+    KespNFe1.NotasFiscais().Clear();
+    KespNFe1.EventoNFe().Evento.Clear();
+    KespNFe1.EventoNFe().LerXML(eventFile);
+    auto pdf = [&] {
+      danfe.SetPathPDF(mDiretorioXml);
+      KespNFe1.SetDANFE(&danfe);
+      danfe.SetMostraPreview(false);
+      KespNFe1.ImprimirEventoPDF();
+    };
+    if (mTpImpressao == "4") {
+      danfe.SetImpressora("");
+      pdf();
+    } else if (mTpImpressao == "1" || mTpImpressao == "2" || mTpImpressao == "3") {
+      if (mTpImpressao != "1") danfe.SetImpressora(mTpImpressao == "3" ? printer : std::string());
+      KespNFe1.SetDANFE(&danfe);
+      danfe.SetMostraPreview(mTpImpressao == "1");
+      danfe.SetMostraSetup(mTpImpressao == "2");
+      KespNFe1.ImprimirEvento();
+    }
+    if (mail) pdf();
+    const std::string made = mDiretorioXml + "110110" + key + (sequence.size() < 2 ? "0" : "") + sequence +
+                             "-procEventoNFe.pdf";
+    if (std::filesystem::exists(made)) {
+      CopyFileQuietly(made, mailPdf);
+      std::error_code ec;
+      std::filesystem::remove(made, ec);
+    }
+  } else {
+    EditableReport& r = EditableReportsOf(*this).ppReport2;
+    mLayoutCCe = PrintSetting("Diretórios", "LayoutCCe", "CCe.rtm");
+    if (!mLayoutCCe.empty() && std::filesystem::is_regular_file(mLayoutCCe)) r.LoadTemplate(mLayoutCCe);
+    report::Report finder(r.layout);
+    if (report::Control* mark = finder.FindControl("ppLabel143")) mark->visible = tpAmb == "2";
+    if (report::Control* dest = finder.FindControl("ppDBText89")) {
+      const std::string id = tbCCe.FieldByName("DestCNPJCPF").AsString();
+      if (!id.empty())
+        dest->text = "CNPJ Destinatário: {DestCNPJCPF:" +
+                     std::string(id.size() < 14 ? "999\\.999\\.999\\-99;0}" : "99\\.999\\.999\\/9999\\-99;0}");
+    }
+    r.layout = finder.Layout();
+    if (!printer.empty()) r.PrinterName = printer;
+    const FieldRow row = CurrentRow(tbCCe);
+    auto print = [&](const std::string& device, bool dialog, const std::string& file) {
+      r.DeviceType = device;
+      r.ShowPrintDialog = dialog;
+      r.TextFileName = file;
+      r.Print(row, {});
+    };
+    if (mTpImpressao == "1") print(r.DeviceType, r.ShowPrintDialog, r.TextFileName);
+    if (mTpImpressao == "2") print("Printer", true, "");
+    if (mTpImpressao == "3") print("Printer", false, "");
+    if (mTpImpressao == "4") print("PDF", false, mDiretorioXml + key + "-" + sequence + "-CCe.pdf");
+    if (mail) print("PDF", false, mailPdf);
+  }
+  if (mail && (TipoTransmissao != 8 || mEnviaEmail)) {
+    const std::string xmlFile = (ShelfFolder(ArchiveShelf::CCe, MonthFolderOfKey(key)) /
+                                 ProcCCeFileName(key, sequence)).string();
+    EmailCorrectionLetter(xmlFile, mailPdf);
+  }
+}
+
+void TFrmPrincipal::ReprintCorrectionLetter() {
+  GravaLog("Reimpressão da Carta de Correção Eletrônica " + Arquivo, Arquivo);
+  try {
+    std::ifstream input(Arquivo, std::ios::binary);
+    std::string line;
+    if (!input || !std::getline(input, line)) throw std::runtime_error("Não foi possível ler o arquivo " + Arquivo);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    mRegistro = Sub(line, 1, 2);
+    if (mRegistro != "42") {
+      Dialogs().ShowMessage({"", "O primeiro registro informado deve ser o Registro 42. Verifique.",
+                             MessageKind::Error});
+      Application().Terminate();
+      return;
+    }
+    mChaveProc = Sub(line, 3, 44);
+    std::string sequence = TrimBlanks(Sub(line, 47, 2));
+    if (sequence.size() == 2 && sequence[0] == '0') sequence = sequence.substr(1);
+    mEnviaEmail = Sub(line, 49, 1) == "S";
+    mTpImpressao = Sub(line, 50, 1);
+    if (TrimBlanks(mTpImpressao).empty()) mTpImpressao = "1";
+    const bool validKey = mChaveProc.size() == 44 &&
+                          mChaveProc.find_first_not_of("0123456789") == std::string::npos;
+    if (!validKey) throw std::runtime_error("Chave \"" + mChaveProc + "\" inválida.");
+    const std::string eventFile = (ArchiveFolder() / MonthFolderOfKey(mChaveProc) / "CCe" /
+                                   ProcCCeFileName(mChaveProc, sequence)).string();
+    if (!std::filesystem::is_regular_file(eventFile))
+      throw std::runtime_error("Arquivo " + eventFile + " não encontrado.");
+    PrintCorrectionLetter(eventFile);
+  } catch (const std::exception& e) {
+    ReportPrintFailure(*this, e.what());
+  }
+  Application().Terminate();
+}
+
+}  // namespace velnor

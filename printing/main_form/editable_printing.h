@@ -1,0 +1,65 @@
+#pragma once
+
+// The main form's editable layouts: the staging refill they print from and the
+// four reports (ppReport1, ppImpNFCe, ppImpNfCeRed, ppReport2).
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/report/report_model.h"
+
+namespace velnor {
+
+class MemTable;
+class TFrmPrincipal;
+
+// Copies the loaded note (item 0 of KespNFe1) into TbNotas, TbItensNota,
+// TbParcelas and TbPagamentos and records the protocol fields of the form. The
+// tables have no filters: a print selects the note's rows by its number.
+void RefillStagingTables(TFrmPrincipal& form, bool nfe);
+
+using FieldRow = std::map<std::string, std::string, std::less<>>;
+
+// "{Field}" and "{Field:mask}" in a control's text take the row's value; a
+// number mask ("###,##0.00") prints with "," decimals, an edit mask
+// ("##.###.###/####-##;0") places the text's characters.
+// Every field of the table's current row as text ("" for NULL).
+FieldRow CurrentRow(MemTable& table);
+
+std::string ResolveFields(std::string_view text, const FieldRow& row);
+std::string ApplyDisplayFormat(std::string_view value, std::string_view mask);
+
+// One editable report: its built-in layout or a template, and its devices.
+struct EditableReport {
+  std::string name;
+  report::ReportLayout layout;
+  std::string DeviceType = "Screen";  // "Screen", "Printer" or "PDF"
+  bool ShowPrintDialog = false;
+  std::string TextFileName;
+  std::string PrinterName;           // empty: the CUPS default destination
+
+  // The built-in layout of a report name (compiled in).
+  static report::ReportLayout BuiltIn(std::string_view reportName);
+  // Loads a template in our format; another file keeps the built-in layout
+  // with a warning.
+  void LoadTemplate(const std::string& fileName);
+  // Prints the note (`note` fields) with its items, on the device.
+  void Print(const FieldRow& note, const std::vector<FieldRow>& items);
+};
+
+class EditableReports {
+ public:
+  EditableReports();
+  EditableReport ppReport1, ppImpNFCe, ppImpNfCeRed, ppReport2;
+
+  void LoadTemplates(TFrmPrincipal& form);
+  void ShowHomologationCaptions();
+  // Prints the staged note in `mode` ("1".."4"; "4" writes `pdf`).
+  void Print(TFrmPrincipal& form, bool nfe, const std::string& mode, const std::string& pdf);
+};
+
+EditableReports& EditableReportsOf(TFrmPrincipal& form);
+
+}  // namespace velnor

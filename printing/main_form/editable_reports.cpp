@@ -1,0 +1,243 @@
+// The editable reports: fields resolved into the layout's texts, devices, and
+// the templates that replace the built-in layouts.
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "platform/currency.h"
+#include "platform/warnings.h"
+#include "platform/number_format.h"
+#include "platform/report/layout_json.h"
+#include "platform/report/report.h"
+#include "platform/report/report_output.h"
+#include "printing/main_form/editable_printing.h"
+#include "printing/main_form/print_settings.h"
+#include "shell/frm_principal.h"
+
+namespace velnor {
+namespace {
+
+bool IsNumberMask(std::string_view mask) {
+  return mask.find(';') == std::string_view::npos && mask.find('0') != std::string_view::npos;
+}
+
+std::string EditMask(std::string_view value, std::string_view mask) {
+  mask = mask.substr(0, mask.find(';'));
+  std::string out;
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < mask.size(); ++i) {
+    const char m = mask[i];
+    if (m == '\\' && i + 1 < mask.size()) {
+      out += mask[++i];
+    } else if (m == '#' || m == '9' || m == '0') {
+      if (next >= value.size()) break;
+      out += value[next++];
+    } else {
+      out += m;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string ApplyDisplayFormat(std::string_view value, std::string_view mask) {
+  if (mask.empty() || value.empty()) return std::string(value);
+  if (!IsNumberMask(mask)) return EditMask(value, mask);
+  Currency number;
+  if (!Currency::TryParseAnySeparator(value, number)) return std::string(value);
+  TFormatSettings fs;  // "," decimals, "." thousands
+  return FormatFloat(mask, number.ToDouble(), fs);
+}
+
+std::string ResolveFields(std::string_view text, const FieldRow& row) {
+  std::string out;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t open = text.find('{', pos);
+    const std::size_t close = open == std::string_view::npos ? open : text.find('}', open);
+    if (close == std::string_view::npos) {
+      out += text.substr(pos);
+      break;
+    }
+    out += text.substr(pos, open - pos);
+    std::string_view inner = text.substr(open + 1, close - open - 1);
+    const std::size_t colon = inner.find(':');
+    const std::string_view name = inner.substr(0, colon);
+    const auto it = row.find(name);
+    const std::string value = it == row.end() ? "" : it->second;
+    out += colon == std::string_view::npos ? value : ApplyDisplayFormat(value, inner.substr(colon + 1));
+    pos = close + 1;
+  }
+  return out;
+}
+
+namespace {
+
+void ResolveControls(std::vector<report::Control>& controls, const FieldRow& row) {
+  for (report::Control& c : controls) {
+    if (c.text.find('{') != std::string::npos) c.text = ResolveFields(c.text, row);
+    ResolveControls(c.children, row);
+  }
+}
+
+void CollectBands(std::vector<report::Band>& bands, std::vector<report::Band*>& out) {
+  for (report::Band& b : bands) {
+    out.push_back(&b);
+    for (report::SubReport& s : b.subReports) CollectBands(s.bands, out);
+  }
+}
+
+}  // namespace
+
+void EditableReport::LoadTemplate(const std::string& fileName) {
+  try {
+    layout = report::LoadLayoutFile(fileName);
+  } catch (const std::exception& e) {
+    LogWarning("Modelo \"" + fileName + "\" não lido, impresso o layout interno: " + e.what());
+    layout = BuiltIn(name);
+  }
+}
+
+void EditableReport::Print(const FieldRow& note, const std::vector<FieldRow>& items) {
+  report::Report r(layout);
+  const report::ReportLayout design = layout;
+  std::vector<report::Band*> bands;
+  CollectBands(r.Layout().bands, bands);
+  int current = 0;
+  FieldRow row = note;
+  auto rowOf = [&](int index) {
+    FieldRow merged = note;
+    if (index >= 0 && index < static_cast<int>(items.size()))
+      for (const auto& [k, v] : items[index]) merged[k] = v;
+    return merged;
+  };
+  for (report::Band* band : bands) {
+    const std::string name = band->name;
+    const bool detail = band->type == report::BandType::Detail;
+    r.SetBeforePrint(name, [&, name, detail, original = band->controls](report::Band& b, bool&) {
+      b.controls = original;
+      ResolveControls(b.controls, detail ? rowOf(current) : rowOf(-1));
+    });
+  }
+  // A report with a title band prints its page header from the second page on.
+  const bool hasTitle = std::any_of(bands.begin(), bands.end(),
+                                    [](const report::Band* b) { return b->type == report::BandType::Title; });
+  int headers = 0;
+  for (report::Band* band : bands) {
+    if (band->type != report::BandType::Header || !hasTitle) continue;
+    const std::string name = band->name;
+    r.SetBeforePrint(name, [&, original = band->controls](report::Band& b, bool& print) {
+      print = headers++ > 0;
+      b.controls = original;
+      ResolveControls(b.controls, rowOf(-1));
+    });
+  }
+  auto records = [&](int recNo) {
+    current = recNo - 1;
+    return recNo <= static_cast<int>(items.size());
+  };
+  r.SetDataRecord("", records);
+  for (report::Band* band : bands)
+    for (report::SubReport& s : band->subReports) r.SetDataRecord(s.name, records);
+  r.Printer().printer = PrinterName;
+  r.Printer().showDialog = ShowPrintDialog;
+  r.PreviewCaption = "Visualizar";
+  if (DeviceType == "PDF") {
+    report::SavePdf(r, report::PdfFilter{TextFileName, false, {}});
+  } else if (DeviceType == "Printer") {
+    report::PrintReport(r);
+  } else {
+    report::PreviewReport(r);
+  }
+}
+
+EditableReports::EditableReports() {
+  ppReport1.name = "ppReport1";
+  ppImpNFCe.name = "ppImpNFCe";
+  ppImpNfCeRed.name = "ppImpNfCeRed";
+  ppReport2.name = "ppReport2";
+  for (EditableReport* r : {&ppReport1, &ppImpNFCe, &ppImpNfCeRed, &ppReport2})
+    r->layout = EditableReport::BuiltIn(r->name);
+}
+
+void EditableReports::LoadTemplates(TFrmPrincipal& form) {
+  const std::pair<EditableReport*, const std::string*> reports[] = {
+      {&ppReport1, &form.mLayoutDanfe},
+      {&ppImpNFCe, &form.mLayoutDanfeNFCe},
+      {&ppImpNfCeRed, &form.mLayoutDanfeNFCeRed}};
+  for (const auto& [r, file] : reports)
+    if (!file->empty() && std::filesystem::is_regular_file(*file)) r->LoadTemplate(*file);
+}
+
+void EditableReports::ShowHomologationCaptions() {
+  report::Report r(ppReport1.layout);
+  const char* captions[] = {"NFE EMITIDA EM", "  AMBIENTE DE", "HOMOLOGAÇÃO"};
+  const double tops[] = {19.84, 24.6, 29.36};
+  const char* names[] = {"ppLabel1", "ppLabel2", "ppLabel3"};
+  for (int i = 0; i < 3; ++i) {
+    report::Control* c = r.FindControl(names[i]);
+    if (c == nullptr) continue;
+    c->text = captions[i];
+    c->font.size = 10;
+    c->font.bold = c->font.bold || i > 0;
+    c->left = report::MmToPixels(72.49);
+    c->top = report::MmToPixels(tops[i]);
+    c->visible = true;
+  }
+  ppReport1.layout = r.Layout();
+}
+
+FieldRow CurrentRow(MemTable& table) {
+  FieldRow row;
+  for (int i = 0; i < static_cast<int>(table.FieldDefs().size()); ++i) {
+    TableField f = table.Field(i);
+    row[f.FieldName()] = f.IsNull() ? "" : f.AsString();
+  }
+  return row;
+}
+
+void EditableReports::Print(TFrmPrincipal& form, bool nfe, const std::string& mode,
+                            const std::string& pdf) {
+  EditableReport& r = nfe ? ppReport1 : (form.mModeloDanfeNFCe == "2" ? ppImpNfCeRed : ppImpNFCe);
+  const std::string printer = PrintSetting("Danfe", nfe ? "ImpPadraoA4" : "ImpPadraoRed");
+  if (mode == "4") {
+    r.DeviceType = "PDF";
+    r.TextFileName = pdf;
+    r.ShowPrintDialog = false;
+  } else if (mode == "1" || mode == "2" || mode == "3") {
+    r.DeviceType = mode == "1" ? "Screen" : "Printer";
+    if (mode != "1" || !nfe) r.ShowPrintDialog = mode != "3";
+    if (!printer.empty()) r.PrinterName = printer;
+  } else {
+    return;
+  }
+  if (!nfe) {
+    if (&r == &ppImpNfCeRed) {
+      form.PrepareNfceReducedReport();
+    } else {
+      form.PrepareNfceReport();
+    }
+  }
+  FieldRow note = CurrentRow(form.TbNotas);
+  if (form.TbParcelas.RecordCount() > 0) {
+    form.TbParcelas.First();
+    for (const auto& [k, v] : CurrentRow(form.TbParcelas)) note.emplace(k, v);
+  }
+  // The payment rows as lines of text, for the NFC-e layouts.
+  std::string payments;
+  for (form.TbPagamentos.First(); !form.TbPagamentos.Eof(); form.TbPagamentos.Next()) {
+    FieldRow p = CurrentRow(form.TbPagamentos);
+    payments += (payments.empty() ? "" : "\n") + p["DescFormaPg"] + "  " + ApplyDisplayFormat(p["ValorPg"], "###,##0.00");
+  }
+  note["DbPagamentos"] = payments;
+  std::vector<FieldRow> items;
+  for (form.TbItensNota.First(); !form.TbItensNota.Eof(); form.TbItensNota.Next()) {
+    FieldRow item = CurrentRow(form.TbItensNota);
+    if (item["Nota"] == note["NumeroNota"]) items.push_back(std::move(item));
+  }
+  r.Print(note, items);
+}
+
+}  // namespace velnor

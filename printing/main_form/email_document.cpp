@@ -1,0 +1,72 @@
+// E-mail of a note (operations 1, 2 and 3) and of a correction letter (7 and 8).
+
+#include <string>
+
+#include "binding/procNFe_v310.h"
+#include "printing/main_form/mail_bodies.h"
+#include "printing/main_form/mail_sender.h"
+#include "printing/main_form/print_settings.h"
+#include "shell/frm_principal.h"
+#include "shell/prompt_dialogs.h"
+
+namespace velnor {
+namespace {
+
+std::vector<std::string> MessageLines() {
+  std::vector<std::string> lines;
+  const std::string count = PrintSetting("Email", "NumLinhasMsg");
+  int n = 0;
+  try {
+    n = count.empty() ? 0 : std::stoi(count);
+  } catch (const std::exception&) {
+    n = 0;
+  }
+  for (int i = 0; i < n; ++i) lines.push_back(PrintSetting("Email", "Mensagem" + std::to_string(i)));
+  return lines;
+}
+
+}  // namespace
+
+void TFrmPrincipal::EmailDocument(const std::string& xmlAttachment, const std::string& pdfAttachment,
+                                  int operation) {
+  auto root = procNFe_v310::LoadNfeProcV310(xmlAttachment);
+  xml::IXMLNode nfeNode = root->FindNode("NFe");
+  xml::IXMLNode infNFe = nfeNode ? nfeNode->FindNode("infNFe") : nullptr;
+  NoteMailFacts facts;
+  facts.messageLines = MessageLines();
+  facts.key = Arquivo.substr(0, 44);
+  facts.protocolLine = operation == 1 || operation == 2;
+  facts.protocol = mNumProtocolo;
+  facts.authorizedAt = mDataAutorizacao;
+  FormMail mail;
+  mail.subject = PrintSetting("Email", "Assunto");
+  mail.body = NoteMailBody(infNFe, facts);
+  xml::IXMLNode dest = infNFe ? infNFe->FindNode("dest") : nullptr;
+  const std::string documentAddress = dest ? dest->ChildValue("email").value_or("") : "";
+  if (operation == 3) {
+    mail.recipients = mPedEmail != "N" ? TfrmEmail::AskAddress(documentAddress) : documentAddress;
+  } else if (!documentAddress.empty()) {
+    mail.recipients = documentAddress;
+  } else if (mPedEmail != "N") {
+    mail.recipients = TfrmEmail::AskAddress();
+  }
+  mail.attachments = {xmlAttachment, pdfAttachment};
+  SendFormMail(mail);
+}
+
+void TFrmPrincipal::EmailCorrectionLetter(const std::string& xmlAttachment,
+                                          const std::string& pdfAttachment) {
+  auto field = [this](std::string_view name) { return tbCCe.FieldByName(name).AsString(); };
+  CorrectionLetterFacts facts{field("EmitCNPJ"),  field("ChaveDeAcesso"), field("NroNFe"),
+                              field("SerieNFe"),  field("NumeroCCe"),     field("DataEmissao"),
+                              field("DestCNPJCPF")};
+  FormMail mail;
+  mail.subject = "Carta de Correção Eletrônica - CC-e";
+  mail.body = CorrectionLetterMailBody(facts);
+  const std::string address = field("DestEmail");
+  mail.recipients = address.empty() ? TfrmEmail::AskAddress() : address;
+  mail.attachments = {xmlAttachment, pdfAttachment};
+  SendFormMail(mail);
+}
+
+}  // namespace velnor

@@ -1,0 +1,113 @@
+#include "printing/main_form/mail_sender.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/mail/mime_writer.h"
+#include "platform/mail/smtp_session.h"
+#include "printing/main_form/print_settings.h"
+#include "shell/prompt_dialogs.h"
+
+namespace velnor {
+namespace {
+
+constexpr int kMailTimeoutMs = 30000;
+
+std::vector<std::string> SplitAddresses(const std::string& text) {
+  std::vector<std::string> out;
+  std::string current;
+  auto flush = [&] {
+    const auto first = current.find_first_not_of(" \t");
+    if (first != std::string::npos) out.push_back(current.substr(first, current.find_last_not_of(" \t") - first + 1));
+    current.clear();
+  };
+  for (const char c : text) {
+    if (c == ',' || c == ';') {
+      flush();
+    } else {
+      current += c;
+    }
+  }
+  flush();
+  return out;
+}
+
+std::string ReadAttachment(const std::string& fileName) {
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in) throw std::runtime_error("Arquivo " + fileName + " não encontrado.");
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::string Join(const std::vector<std::string>& items) {
+  std::string out;
+  for (const std::string& item : items) out += (out.empty() ? "" : ", ") + mail::WithoutLineBreaks(item);
+  return out;
+}
+
+void Send(const mail::SmtpSettings& settings, const std::string& from, const std::vector<std::string>& to,
+          const std::vector<std::string>& cc, const FormMail& m) {
+  mail::MimePart top;
+  top.contentType = "multipart/mixed";
+  mail::MimePart text;
+  text.contentType = "text/plain";
+  text.charset = "utf-8";
+  text.body = m.body;
+  top.parts.push_back(std::move(text));
+  for (const std::string& file : m.attachments) {
+    mail::MimePart part;
+    part.contentType = mail::ContentTypeOf(file);
+    part.disposition = "attachment";
+    part.fileName = file.substr(file.find_last_of('/') + 1);
+    part.body = ReadAttachment(file);
+    top.parts.push_back(std::move(part));
+  }
+  mail::HeaderFields header{{"From", mail::WithoutLineBreaks(from)}, {"To", Join(to)}};
+  if (!cc.empty()) header.emplace_back("Cc", Join(cc));
+  header.emplace_back("Subject", mail::EncodeWords(mail::WithoutLineBreaks(m.subject), "utf-8"));
+  const std::string message = mail::WriteMessage(header, top);
+
+  mail::SmtpSession session(settings);
+  auto fail = [&session]() -> std::runtime_error {
+    return std::runtime_error(session.ErrorText().empty() ? session.LastReply() : session.ErrorText());
+  };
+  if (!session.Login() || !session.MailFrom(from)) throw fail();
+  for (const std::string& address : to)
+    if (!session.RcptTo(address, false)) throw fail();
+  for (const std::string& address : cc)
+    if (!session.RcptTo(address, false)) throw fail();
+  if (session.Data(message) != mail::DataOutcome::Accepted) throw fail();
+  session.Quit();
+}
+
+}  // namespace
+
+void SendFormMail(const FormMail& m) {
+  mail::SmtpSettings settings;
+  settings.username = PrintSetting("Email", "Email");
+  settings.password = PrintSetting("Email", "Senha");
+  settings.host = PrintSetting("Email", "Host");
+  const std::string port = PrintSetting("Email", "Porta");
+  int number = 0;
+  const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), number);
+  if (ec != std::errc() || end != port.data() + port.size())
+    throw std::invalid_argument("'" + port + "' não é um valor inteiro válido");
+  settings.port = std::to_string(number);
+  settings.security = PrintSetting("Email", "ConexaoSegura", "N") == "S" ? mail::SmtpSecurity::StartTls
+                                                                         : mail::SmtpSecurity::None;
+  settings.timeout = kMailTimeoutMs;
+  const std::vector<std::string> to = SplitAddresses(m.recipients);
+  if (to.empty()) return;
+  std::vector<std::string> cc;
+  if (const std::string copy = PrintSetting("Email", "CC"); !copy.empty()) cc.push_back(copy);
+  try {
+    Send(settings, settings.username, to, cc, m);
+  } catch (const std::exception& e) {
+    TfrmMensagem::ShowFor(std::string("Erro ao Enviar o Email - ") + e.what());
+  }
+}
+
+}  // namespace velnor

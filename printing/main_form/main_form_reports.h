@@ -1,0 +1,19 @@
+#pragma once
+
+// The main form's DANFE components, made on first use and owned by the form.
+
+#include "printing/danfce_fortes.h"
+#include "printing/danfce_fortes_a4.h"
+#include "printing/kesp_nfe_danfe_rl.h"
+#include "printing/main_form/editable_printing.h"
+
+namespace velnor {
+
+struct MainFormReports {
+  TKespNFeDANFeRL danfe_NFe_A4_Fortes;
+  TKespNFeDANFCeFortes danfe_NFCe_Fortes;
+  TKespNFeDANFCeFortesA4 danfe_NFCe_A4_Fortes;
+  EditableReports Editable;
+};
+
+}  // namespace velnor

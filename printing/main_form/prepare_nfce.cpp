@@ -1,0 +1,63 @@
+// Before an NFC-e layout prints: its QR code, the consumer's document caption,
+// the fiscal message and the state's query address, by the configured
+// environment; the roll layout also gets its paper.
+
+#include "platform/report/report.h"
+#include "printing/main_form/editable_printing.h"
+#include "printing/main_form/main_form_reports.h"
+#include "shell/frm_principal.h"
+
+namespace velnor {
+namespace {
+
+constexpr const char* kHomologationMessage = "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL";
+constexpr const char* kFiscalArea = "ÁREA DE MENSAGEM FISCAL";
+
+struct NfceControls {
+  const char* qr;
+  const char* document;
+  const char* message;
+  const char* address;
+};
+
+void Prepare(TFrmPrincipal& form, EditableReport& target, const NfceControls& names, bool roll) {
+  report::Report r(target.layout);
+  const std::string qrText = form.TbNotas.FieldByName("URLQrCode").AsString();
+  if (report::Control* qr = r.FindControl(names.qr)) {
+    // Drawn in memory from the text; an empty text draws nothing.
+    qr->kind = report::ControlKind::QRCode;
+    qr->text = qrText;
+    qr->visible = !qrText.empty();
+  }
+  const std::string id = form.TbNotas.FieldByName("DestCNPJCPF").AsString();
+  if (report::Control* c = r.FindControl(names.document)) c->text = id.size() < 13 ? "CPF: " : "CNPJ: ";
+  const bool homologation = form.mVersao != "1";
+  if (report::Control* c = r.FindControl(names.message)) {
+    c->text = homologation ? kHomologationMessage : kFiscalArea;
+    if (roll) c->font.size = homologation ? 6 : 7;
+  }
+  if (report::Control* c = r.FindControl(names.address))
+    c->text = TFrmPrincipal::DizWebService(form.TbNotas.FieldByName("EmitUF").AsString(),
+                                           homologation ? "2" : "1");
+  target.layout = r.Layout();
+  if (roll) {
+    report::PageSetup& page = target.layout.page;
+    page.widthMm = 79;
+    page.marginTopMm = 4;
+    page.marginBottomMm = page.marginLeftMm = page.marginRightMm = 0;
+  }
+}
+
+}  // namespace
+
+void TFrmPrincipal::PrepareNfceReport() {
+  Prepare(*this, EditableReportsOf(*this).ppImpNFCe,
+          {"ppQrCode", "ppLabelCNPJ", "pplabelMsgFiscal", "ppLabelWebService"}, false);
+}
+
+void TFrmPrincipal::PrepareNfceReducedReport() {
+  Prepare(*this, EditableReportsOf(*this).ppImpNfCeRed,
+          {"ppQrCodeRed", "ppLabel184", "ppLabel188", "ppLabel194"}, true);
+}
+
+}  // namespace velnor

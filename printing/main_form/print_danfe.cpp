@@ -1,0 +1,125 @@
+// The DANFE of one authorised note: printed, previewed or made as PDF, with the
+// editable layouts or with the DANFE components, then the PDFs the e-mail and
+// the archive want.
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "operations/return_file.h"
+#include "platform/dialogs.h"
+#include "shell/text_routines.h"
+#include "printing/main_form/editable_printing.h"
+#include "printing/main_form/main_form_reports.h"
+#include "printing/main_form/print_settings.h"
+#include "shell/frm_principal.h"
+#include "transport/component/nota_fiscal.h"
+#include "transport/component/notas_fiscais.h"
+
+namespace velnor {
+namespace {
+
+constexpr const char* kMissingNote = "Arquivo XML da NFe não encontrado, impossível imprimir.";
+
+void ApplyOptions(TKespDFeDANFeReport& danfe, const DanfeComponentOptions& options) {
+  danfe.SetLogo(options.Logo);
+  danfe.CasasDecimais().SetqCom(options.CasasDecimais.qCom);
+  danfe.CasasDecimais().SetvUnCom(options.CasasDecimais.vUnCom);
+}
+
+// The component of the model, its options applied and its layout chosen.
+TKespDFeDANFeReport& ComponentOf(TFrmPrincipal& form, bool nfe) {
+  MainFormReports& reports = form.Reports();
+  const DanfeComponentsOptions& options = form.DanfeComponents;
+  if (nfe) {
+    reports.danfe_NFe_A4_Fortes.LogoemCima = options.danfe_NFe_A4_Fortes.LogoEmCima;
+    ApplyOptions(reports.danfe_NFe_A4_Fortes, options.danfe_NFe_A4_Fortes);
+    return reports.danfe_NFe_A4_Fortes;
+  }
+  if (form.mModeloDanfeNFCe == "2") {
+    TKespNFeDANFCeFortes& roll = reports.danfe_NFCe_Fortes;
+    roll.ImprimeLogoLateral = options.danfe_NFCe_Fortes.ImprimeLogoLateral;
+    roll.ImprimeQRCodeLateral = options.danfe_NFCe_Fortes.ImprimeQRCodeLateral;
+    ApplyOptions(roll, options.danfe_NFCe_Fortes);
+    roll.SetTipoDANFE(tiNFCe);
+    return roll;
+  }
+  ApplyOptions(reports.danfe_NFCe_A4_Fortes, options.danfe_NFCe_A4_Fortes);
+  reports.danfe_NFCe_A4_Fortes.SetTipoDANFE(tiRetrato);
+  return reports.danfe_NFCe_A4_Fortes;
+}
+
+// The component's PDF of the loaded note, moved to the working folder as key + ".pdf".
+void ComponentPdf(TFrmPrincipal& form, TKespDFeDANFeReport& danfe, const std::string& target) {
+  danfe.SetPathPDF(form.mDiretorioXml);
+  form.KespNFe1.SetDANFE(&danfe);
+  danfe.SetMostraPreview(false);
+  form.KespNFe1.NotasFiscais().Items(0).ImprimirPDF();
+  const std::string made = danfe.ArquivoPDF().substr(0, danfe.ArquivoPDF().find('\r'));
+  if (made.empty() || made == target) return;
+  CopyFileQuietly(made, target);
+  std::error_code ec;
+  std::filesystem::remove(made, ec);
+}
+
+void PrintWithComponent(TFrmPrincipal& form, bool nfe, const std::string& pdf) {
+  TKespDFeDANFeReport& danfe = ComponentOf(form, nfe);
+  const std::string printer = PrintSetting("Danfe", nfe ? "ImpPadraoA4" : "ImpPadraoRed");
+  NotaFiscal& nota = form.KespNFe1.NotasFiscais().Items(0);
+  const std::string& mode = form.mTpImpressao;
+  if (mode == "4") {
+    ComponentPdf(form, danfe, pdf);
+    return;
+  }
+  if (mode != "1" && mode != "2" && mode != "3") return;
+  danfe.SetImpressora(mode == "2" ? std::string() : printer);
+  form.KespNFe1.SetDANFE(&danfe);
+  danfe.SetMostraPreview(mode == "1");
+  danfe.SetMostraSetup(mode == "2");
+  nota.Imprimir();
+}
+
+}  // namespace
+
+void TFrmPrincipal::PrintDanfe(const std::string& fileName, std::string_view modelo) {
+  if (!std::filesystem::is_regular_file(fileName)) {
+    Dialogs().ShowMessage({"", kMissingNote, MessageKind::Warning});
+    RewriteReturnFile(*this, std::string("Retorno: ") + kMissingNote);
+    return;
+  }
+  ConfiguraDanfeNovo();
+  KespNFe1.NotasFiscais().Clear();
+  KespNFe1.NotasFiscais().LoadFromFile(fileName);
+  const bool nfe = modelo == "55";
+  RefillStagingTables(*this, nfe);
+  EditableReports& editable = EditableReportsOf(*this);
+  editable.LoadTemplates(*this);
+  if (mTpAmb == "1" && nfe) editable.ShowHomologationCaptions();
+
+  if (TipoTransmissao == 3) mImprimir = true;
+  if (TrimBlanks(mTpImpressao).empty()) mTpImpressao = "1";
+  const std::string key = KespNFe1.NotasFiscais().Items(0).NumID();
+  const std::string pdf = mDiretorioXml + key + ".pdf";
+
+  auto makePdf = [&] {
+    if (mDanfeModelo2) {
+      ComponentPdf(*this, ComponentOf(*this, nfe), pdf);
+    } else {
+      editable.Print(*this, nfe, "4", pdf);
+    }
+  };
+  if (mImprimir) {
+    if (mDanfeModelo2) {
+      PrintWithComponent(*this, nfe, pdf);
+    } else {
+      editable.Print(*this, nfe, mTpImpressao, pdf);
+    }
+  }
+  if (MailEnabled()) makePdf();
+  if (PrintSetting("Diretórios", "SalvarPDF", "N") == "S") {
+    makePdf();
+    FilePdfInArchive(pdf, key);
+  }
+}
+
+}  // namespace velnor

@@ -1,0 +1,35 @@
+#include "printing/main_form/print_settings.h"
+
+#include <system_error>
+
+#include "operations/archive.h"
+#include "operations/return_file.h"
+#include "shell/frm_principal.h"
+#include "shell/settings_file.h"
+
+namespace velnor {
+
+std::string PrintSetting(std::string_view section, std::string_view key,
+                         std::string_view fallback) {
+  return OpenSettingsFile().ReadString(section, key, std::string(fallback));
+}
+
+bool MailEnabled() { return PrintSetting("Email", "UtilizaEmail", "N") == "S"; }
+
+void CopyFileQuietly(const std::filesystem::path& source, const std::filesystem::path& destination) {
+  std::error_code ec;
+  std::filesystem::copy_file(source, destination, std::filesystem::copy_options::overwrite_existing, ec);
+}
+
+void FilePdfInArchive(const std::string& workingPdf, std::string_view key) {
+  const std::filesystem::path folder = ShelfFolder(ArchiveShelf::PDF, MonthFolderOfKey(key));
+  CopyFileQuietly(workingPdf, folder / (std::string(key) + ".pdf"));
+}
+
+void ReportPrintFailure(TFrmPrincipal& form, std::string_view message) {
+  ShowUnexpectedError(message);
+  RewriteReturnFile(form, "Retorno: " + std::string(message));
+  form.GravaLog(form.ReturnFilePath(), form.ReturnFilePath());
+}
+
+}  // namespace velnor

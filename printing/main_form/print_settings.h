@@ -1,0 +1,27 @@
+#pragma once
+
+// Settings the printing reads from "VELNOR.INI" at the moment of use.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace velnor {
+
+class TFrmPrincipal;
+
+std::string PrintSetting(std::string_view section, std::string_view key,
+                         std::string_view fallback = {});
+// "UtilizaEmail" of "Email" is "S".
+bool MailEnabled();
+
+// Copies `source` over `destination`; a failure is ignored.
+void CopyFileQuietly(const std::filesystem::path& source, const std::filesystem::path& destination);
+// Copies the working PDF of a key into the archive month's "PDF" folder.
+void FilePdfInArchive(const std::string& workingPdf, std::string_view key);
+
+// A print operation that failed: "Ocorreu um erro: " + the message, the
+// return file's single line "Retorno: " + the message, and the log.
+void ReportPrintFailure(TFrmPrincipal& form, std::string_view message);
+
+}  // namespace velnor

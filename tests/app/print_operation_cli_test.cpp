@@ -1,0 +1,64 @@
+// Code 3 on an archived note, run as the business application runs it.
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/app/program_runner.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_paths.h"
+
+namespace velnor {
+namespace {
+
+constexpr const char* kKey = "43180906929383000163550010000000261000010301";
+
+class PrintOperationCliTest : public ::testing::Test, public test::ProgramRunner {
+ protected:
+  void FileNote() {
+    const auto folder = program_ / "xml_notas" / "201809" / "NFe";
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(program_ / "xmlsalvo");
+    std::filesystem::copy_file(test::SamplesDir() / "nfe_layout4_com_prot.xml",
+                               folder / (std::string(kKey) + "-ProcNFE.xml"));
+  }
+};
+
+TEST_F(PrintOperationCliTest, ModeFourMakesTheWorkingAndTheFiledPdfOnBothPaths) {
+  FileNote();
+  for (const std::string modelo2 : {"N", "S"}) {
+    test::WriteBytes(program_ / "VELNOR.INI",
+                     "[Diretórios]\r\nSalvarPDF=S\r\n[Danfe]\r\nModelo 2=" + modelo2 + "\r\n");
+    test::WriteBytes(work_ / "in.txt", std::string("14") + kKey + "4NN2\r\n99\r\n");
+    const test::RunResult r = RunVelnor("in.txt 3", "QT_QPA_PLATFORM=offscreen");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(program_ / "xmlsalvo" / (std::string(kKey) + ".pdf"))) << modelo2;
+    EXPECT_TRUE(std::filesystem::exists(program_ / "xml_notas" / "201809" / "PDF" /
+                                        (std::string(kKey) + ".pdf"))) << modelo2;
+    EXPECT_FALSE(std::filesystem::exists(work_ / "recibo.txt")) << modelo2;
+    std::filesystem::remove(program_ / "xmlsalvo" / (std::string(kKey) + ".pdf"));
+  }
+}
+
+TEST_F(PrintOperationCliTest, MissingNoteOrBadKeyWritesTheMissingFileLine) {
+  for (const std::string& key : {std::string(kKey), std::string("4318090692938300016355001000000026100001030X")}) {
+    test::WriteBytes(work_ / "in.txt", "14" + key + "4NN2\r\n");
+    const test::RunResult r = RunVelnor("in.txt 3", "QT_QPA_PLATFORM=offscreen");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(test::ReadBytes(work_ / "recibo.txt"),
+              "Retorno: Arquivo XML da NFe n\xE3o encontrado, imposs\xEDvel imprimir.") << key;
+  }
+}
+
+TEST_F(PrintOperationCliTest, AnotherFirstRecordPrintsNothing) {
+  FileNote();
+  test::WriteBytes(work_ / "in.txt", std::string("13") + kKey + "4NN2\r\n");
+  const test::RunResult r = RunVelnor("in.txt 3", "QT_QPA_PLATFORM=offscreen");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(std::filesystem::is_empty(program_ / "xmlsalvo"));
+  EXPECT_FALSE(std::filesystem::exists(work_ / "recibo.txt"));
+}
+
+}  // namespace
+}  // namespace velnor

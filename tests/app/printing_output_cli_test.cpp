@@ -1,0 +1,164 @@
+// What codes 3 and 8 print, read back from the PDFs and the printer queue:
+// texts, page counts, the key's Code 128 and the NFC-e QR code.
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/app/program_runner.h"
+#include "tests/platform_report/pdf_tools.h"
+#include "tests/printing/private_cups.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_paths.h"
+
+namespace velnor {
+namespace {
+
+constexpr const char* kNfeKey = "43180906929383000163550010000000261000010301";
+constexpr const char* kNfceKey = "29181033657677000156650010001654399001654399";
+
+std::string Symbols(const std::filesystem::path& pdf) {
+  const std::string png = pdf.string() + "-page";
+  test::RunCommand("pdftoppm -r 300 -png -singlefile -f 1 -l 1 " + test::Quoted(pdf) + " '" + png + "'");
+  const std::string symbols = test::RunCommand("zbarimg --raw -q '" + png + ".png' 2>/dev/null");
+  std::filesystem::remove(png + ".png");
+  return symbols;
+}
+
+int Count(const std::string& text, const std::string& word) {
+  int n = 0;
+  for (auto at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+  return n;
+}
+
+class PrintingOutputCliTest : public ::testing::Test, public test::ProgramRunner {
+ protected:
+  // Files a note under its month folder; `items` > 1 repeats the first item
+  // with codes ITEM-01, ITEM-02, ...
+  void FileNote(const char* sample, const std::string& key, int items = 0) {
+    std::string xml = test::ReadBytes(test::SamplesDir() / sample);
+    if (items > 0) {
+      const auto start = xml.find("<det ");
+      const auto end = xml.find("</det>", start) + 6;
+      const std::string det = xml.substr(start, end - start);
+      std::string all;
+      for (int i = 1; i <= items; ++i) {
+        char code[16];
+        std::snprintf(code, sizeof code, "ITEM-%02d", i);
+        all += std::regex_replace(det, std::regex("<cProd>[^<]*</cProd>"), std::string("<cProd>") + code + "</cProd>");
+      }
+      xml = xml.substr(0, start) + all + xml.substr(end);
+    }
+    const auto folder = program_ / "xml_notas" / ("20" + key.substr(2, 4)) / "NFe";
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(program_ / "xmlsalvo");
+    test::WriteBytes(folder / (key + "-ProcNFE.xml"), xml);
+  }
+  std::filesystem::path Pdf(const std::string& key) { return program_ / "xmlsalvo" / (key + ".pdf"); }
+};
+
+TEST_F(PrintingOutputCliTest, SixtyItemsPrintOnceEachOverTheCountedPages) {
+  FileNote("nfe_layout4_com_prot.xml", kNfeKey, 60);
+  test::WriteBytes(work_ / "in.txt", std::string("14") + kNfeKey + "4NN2\r\n");
+  const test::RunResult r = RunVelnor("in.txt 3", "QT_QPA_PLATFORM=offscreen");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string text = test::PdfText(Pdf(kNfeKey));
+  for (int i = 1; i <= 60; ++i) {
+    char code[16];
+    std::snprintf(code, sizeof code, "ITEM-%02d", i);
+    EXPECT_EQ(Count(text, code), 1) << code;
+  }
+  std::smatch pages;
+  ASSERT_TRUE(std::regex_search(text, pages, std::regex("Página 1 de (\\d+)")));
+  const int printed = std::stoi(pages[1]);
+  EXPECT_GT(printed, 1);
+  EXPECT_NE(test::PdfInfoText(Pdf(kNfeKey)).find("Pages:           " + std::to_string(printed)), std::string::npos);
+  EXPECT_EQ(Count(text, "RECEBEMOS DE"), 1);  // the receipt stub on the first page only
+  EXPECT_EQ(Count(text, "CÁLCULO DO ISSQN"), printed);
+  EXPECT_NE(Symbols(Pdf(kNfeKey)).find(kNfeKey), std::string::npos);
+}
+
+TEST_F(PrintingOutputCliTest, NfceLayoutsCarryTheQrCodeOnBothPaths) {
+  FileNote("nfce_com_qrcode.xml", kNfceKey);
+  const std::string sample = test::ReadBytes(test::SamplesDir() / "nfce_com_qrcode.xml");
+  std::smatch qr;
+  ASSERT_TRUE(std::regex_search(sample, qr, std::regex("<qrCode>(?:<!\\[CDATA\\[)?([^<\\]]*)")));
+  for (const std::string modelo2 : {"N", "S"}) {
+    for (const char layout : {'1', '2'}) {
+      test::WriteBytes(program_ / "VELNOR.INI", "[Danfe]\r\nModelo 2=" + modelo2 + "\r\n");
+      test::WriteBytes(work_ / "in.txt", std::string("14") + kNfceKey + "4NN" + layout + "000001\r\n");
+      const test::RunResult r = RunVelnor("in.txt 3", "QT_QPA_PLATFORM=offscreen");
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_NE(Symbols(Pdf(kNfceKey)).find(qr[1].str()), std::string::npos) << modelo2 << layout;
+      std::filesystem::remove(Pdf(kNfceKey));
+    }
+  }
+}
+
+TEST_F(PrintingOutputCliTest, ModeThreeGoesToTheConfiguredPrinterOnBothPaths) {
+  test::PrivateCups cups;
+  ASSERT_TRUE(cups.ready());
+  FileNote("nfe_layout4_com_prot.xml", kNfeKey);
+  for (const std::string modelo2 : {"N", "S"}) {
+    std::filesystem::remove(cups.JobFile());
+    test::WriteBytes(program_ / "VELNOR.INI", std::string("[Danfe]\r\nImpPadraoA4=") +
+                                                  test::PrivateCups::kQueue + "\r\nModelo 2=" + modelo2 + "\r\n");
+    test::WriteBytes(work_ / "in.txt", std::string("14") + kNfeKey + "3NN2\r\n");
+    const test::RunResult r =
+        RunVelnor("in.txt 3", std::string("QT_QPA_PLATFORM=offscreen CUPS_SERVER=") + std::getenv("CUPS_SERVER"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(cups.WaitForJob()) << modelo2;
+    EXPECT_NE(test::PdfText(cups.JobFile()).find(kNfeKey), std::string::npos) << modelo2;
+    EXPECT_FALSE(std::filesystem::exists(Pdf(kNfeKey)));
+  }
+}
+
+std::string LetterEvent(const std::string& tpAmb) {
+  return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                     "<procEventoNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\">"
+                     "<evento versao=\"1.00\"><infEvento Id=\"ID110110") +
+         kNfeKey + "01\"><cOrgao>43</cOrgao><tpAmb>" + tpAmb +
+         "</tpAmb><CNPJ>06929383000163</CNPJ><chNFe>" + kNfeKey +
+         "</chNFe><dhEvento>2018-09-26T10:00:00-03:00</dhEvento><tpEvento>110110</tpEvento>"
+         "<nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento><detEvento versao=\"1.00\">"
+         "<descEvento>Carta de Correcao</descEvento><xCorrecao>Peso bruto correto: 12 kg</xCorrecao>"
+         "</detEvento></infEvento></evento><retEvento versao=\"1.00\"><infEvento><tpAmb>" + tpAmb +
+         "</tpAmb><cStat>135</cStat><chNFe>" + kNfeKey +
+         "</chNFe><CPFDest>12345678909</CPFDest><nProt>143180007000001</nProt></infEvento></retEvento>"
+         "</procEventoNFe>";
+}
+
+TEST_F(PrintingOutputCliTest, CorrectionLetterReprintAndItsFailures) {
+  const auto folder = program_ / "xml_notas" / "201809" / "CCe";
+  std::filesystem::create_directories(folder);
+  std::filesystem::create_directories(program_ / "xmlsalvo");
+  test::WriteBytes(folder / (std::string(kNfeKey) + "-1-Proc-CCe.xml"), LetterEvent("2"));
+  test::WriteBytes(work_ / "in.txt", std::string("42") + kNfeKey + "01N4\r\n");
+  test::RunResult r = RunVelnor("in.txt 8", "QT_QPA_PLATFORM=offscreen");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto pdf = program_ / "xmlsalvo" / (std::string(kNfeKey) + "-1-CCe.pdf");
+  const std::string text = test::PdfText(pdf);
+  EXPECT_NE(text.find("Peso bruto correto: 12 kg"), std::string::npos) << text;
+  EXPECT_NE(text.find("123.456.789-09"), std::string::npos);
+  EXPECT_NE(text.find("Homologação - Testes"), std::string::npos);
+  EXPECT_NE(Symbols(pdf).find(kNfeKey), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(work_ / "recibo.txt"));
+
+  std::filesystem::remove(pdf);
+  test::WriteBytes(work_ / "in.txt", std::string("40") + kNfeKey + "01N4\r\n");
+  r = RunVelnor("in.txt 8", "QT_QPA_PLATFORM=offscreen");
+  EXPECT_NE(r.err.find("O primeiro registro informado deve ser o Registro 42. Verifique."), std::string::npos);
+  EXPECT_EQ(test::FileNames(program_ / "xmlsalvo"), std::vector<std::string>{});
+  EXPECT_FALSE(std::filesystem::exists(work_ / "recibo.txt"));
+
+  test::WriteBytes(work_ / "in.txt", "42123401N4\r\n");
+  r = RunVelnor("in.txt 8", "QT_QPA_PLATFORM=offscreen");
+  EXPECT_NE(test::ReadBytes(work_ / "recibo.txt").find("inv\xE1lida."), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velnor

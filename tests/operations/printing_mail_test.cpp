@@ -1,0 +1,148 @@
+// The main form's e-mails: bodies, recipients, attachments and failures.
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/program_folder.h"
+#include "platform/text/windows1252.h"
+#include "platform/xml/xml_document.h"
+#include "printing/main_form/mail_bodies.h"
+#include "shell/application.h"
+#include "shell/frm_principal.h"
+#include "tests/shell/recording_dialogs.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/smtp_sink.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_paths.h"
+
+namespace velnor {
+namespace {
+
+constexpr const char* kKey = "43180906929383000163550010000000261000010301";
+
+class PrintingMailTest : public ::testing::Test {
+ protected:
+  PrintingMailTest() { Application().Reset(); }
+  ~PrintingMailTest() override { Application().Reset(); }
+
+  void Settings(const std::string& text) {
+    test::WriteBytes(program_ / "VELNOR.INI", text::Utf8ToAnsi(text));
+  }
+  std::string Note() const { return (test::SamplesDir() / "nfe_layout4_com_prot.xml").string(); }
+  std::string Pdf() {
+    test::WriteBytes(program_ / "nota.pdf", "%PDF-1.4 teste");
+    return (program_ / "nota.pdf").string();
+  }
+
+  test::TempDir program_;
+  const ScopedProgramFolder folder_{program_.path().string()};
+  const test::ScopedEnv config_{"XDG_CONFIG_HOME", program_.folder() + "config"};
+  test::ScopedRecordingDialogs dialogs_;
+};
+
+std::string MailSettings(int port, const std::string& extra = "") {
+  return "[Email]\r\nUtilizaEmail=S\r\nEmail=loja@exemplo.com.br\r\nHost=127.0.0.1\r\nPorta=" +
+         std::to_string(port) + "\r\nAssunto=Sua nota\r\nCC=copia@exemplo.com.br\r\n" + extra;
+}
+
+TEST_F(PrintingMailTest, PrintOperationMailsBodyXmlThenPdfWithTheCopy) {
+  test::SmtpSink sink({"--mode", "plain"});
+  Settings(MailSettings(sink.Port(), "NumLinhasMsg=2\r\nMensagem0=Linha A\r\nMensagem1=Linha B\r\n"));
+  TFrmPrincipal form({});
+  form.mPedEmail = "S";
+  form.Arquivo = std::string(kKey) + "-ProcNFE.Xml";
+  dialogs_.get()->promptReply = {DialogButton::Ok, "cliente@exemplo.com.br"};
+  form.EmailDocument(Note(), Pdf(), 3);
+  ASSERT_EQ(sink.Sessions(), 1);
+  const std::string commands = sink.Commands(1);
+  EXPECT_NE(commands.find("RCPT TO:<cliente@exemplo.com.br>"), std::string::npos) << commands;
+  EXPECT_NE(commands.find("RCPT TO:<copia@exemplo.com.br>"), std::string::npos);
+  const std::string message = sink.Message(1);
+  EXPECT_NE(message.find("Subject: Sua nota"), std::string::npos);
+  const auto xml = message.find("filename=nfe_layout4_com_prot.xml");
+  ASSERT_NE(xml, std::string::npos) << message.substr(0, 2000);
+  EXPECT_LT(xml, message.find("filename=nota.pdf"));
+  ASSERT_EQ(dialogs_.get()->prompts.size(), 1u);
+  EXPECT_EQ(dialogs_.get()->prompts[0].initialText, "");  // the document has no e-mail
+}
+
+TEST_F(PrintingMailTest, NoAddressSendsNothingAndAnUnreachableServerShowsTheNotice) {
+  test::SmtpSink sink({"--mode", "plain"});
+  Settings(MailSettings(sink.Port()));
+  TFrmPrincipal form({});
+  form.Arquivo = std::string(kKey) + "-ProcNFE.Xml";
+  form.mPedEmail = "N";
+  form.EmailDocument(Note(), Pdf(), 3);
+  form.mPedEmail = "S";
+  dialogs_.get()->promptReply = {DialogButton::Cancel, "cliente@exemplo.com.br"};
+  form.EmailDocument(Note(), Pdf(), 1);
+  EXPECT_EQ(sink.Sessions(), 0);
+  EXPECT_TRUE(dialogs_.get()->timed.empty());
+
+  Settings(MailSettings(1));  // nothing listens on port 1
+  dialogs_.get()->promptReply = {DialogButton::Ok, "cliente@exemplo.com.br"};
+  EXPECT_NO_THROW(form.EmailDocument(Note(), Pdf(), 3));
+  ASSERT_EQ(dialogs_.get()->timed.size(), 1u);
+  EXPECT_EQ(dialogs_.get()->timed[0].text.rfind("Erro ao Enviar o Email - ", 0), 0u);
+  EXPECT_EQ(dialogs_.get()->timed[0].milliseconds, 4000);
+
+  Settings("[Email]\r\nHost=127.0.0.1\r\nPorta=abc\r\n");
+  EXPECT_ANY_THROW(form.EmailDocument(Note(), Pdf(), 3));
+}
+
+xml::IXMLNode InfNFe(const std::string& body) {
+  static std::shared_ptr<xml::TXMLDocument> doc;
+  doc = xml::TXMLDocument::LoadFromXML("<infNFe>" + body + "</infNFe>");
+  return doc->DocumentElement();
+}
+
+TEST(NoteMailBody, PiecesByTheDocument) {
+  const std::string emit =
+      "<ide><nNF>26</nNF><dhEmi>2019-05-10T10:00:00-03:00</dhEmi><natOp>Venda</natOp></ide>"
+      "<emit><CNPJ>06929383000163</CNPJ><xNome>Loja</xNome><enderEmit><xLgr>Rua A</xLgr>"
+      "<xMun>Porto</xMun><UF>RS</UF><CEP>93000000</CEP></enderEmit></emit>";
+  const std::string tail =
+      "\r\n\r\nNº NF-e: 26 - DATA DE EMISSÃO: 10-05-2019 - NATUREZA DA OPERAÇÃO: Venda\r\n\r\n"
+      "Para verificar a autorização da SEFAZ referente à nota acima mencionada, acesse o site "
+      "www.nfe.fazenda.gov.br/portal e utilize a Chave de Acesso abaixo.\r\n\r\nCHAVE DE ACESSO: K";
+  const std::string head = "EMITENTE: Loja - CNPJ: 06929383000163\r\nENDEREÇO: Rua A - Porto - RS - 93000000";
+  struct Case {
+    std::string dest;
+    std::vector<std::string> lines;
+    bool protocol;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"", {"A", "B"}, false, "A\r\nB\r\n\r\n" + head + "\r\n\r\nDESTINATÁRIO: Consumidor não Identificado" + tail},
+      {"<dest><CPF>12345678909</CPF><xNome>Ana</xNome><enderDest><xMun>Lajeado</xMun><UF>RS</UF></enderDest></dest>",
+       {}, true,
+       "\r\n\r\n" + head + "\r\n\r\nDESTINATÁRIO: Ana - CPF: 12345678909 - Lajeado - RS" + tail +
+           "\r\n\r\nProtocolo de Autorização de Uso: 143  25/09/2018 16:21:05"},
+      {"<dest><CNPJ>58716523000119</CNPJ><xNome>Bar</xNome><enderDest><xLgr>Av B</xLgr><UF>SP</UF></enderDest></dest>",
+       {}, false, "\r\n\r\n" + head + "\r\n\r\nDESTINATÁRIO: Bar - CNPJ: 58716523000119\r\nENDEREÇO: Av B - SP" + tail},
+  };
+  for (const Case& c : cases) {
+    NoteMailFacts facts{c.lines, "K", c.protocol, "143", "25/09/2018 16:21:05"};
+    EXPECT_EQ(NoteMailBody(InfNFe(emit + c.dest), facts), c.expected) << c.dest;
+  }
+}
+
+TEST(NoteMailBody, CorrectionLetterBody) {
+  const std::string body =
+      CorrectionLetterMailBody({"06929383000163", "K", "000000026", "001", "1", "10/05/2019", "12345678909"});
+  EXPECT_EQ(body.rfind("\r\n\r\nEste é um e-mail automático de uma Carta de Correção Eletrônica - CCe-e.", 0), 0u);
+  EXPECT_NE(body.find("\r\n\r\nDESTINATÁRIO  - CNPJ: 12345678909\r\n\r\n"), std::string::npos);
+  EXPECT_TRUE(body.ends_with("\r\n\r\nCHAVE DE ACESSO: K"));
+}
+
+TEST(StringToHex, Utf16CodeUnits) {
+  EXPECT_EQ(TFrmPrincipal::StringToHex(""), "");
+  EXPECT_EQ(TFrmPrincipal::StringToHex("A\n"), "410A");
+  EXPECT_EQ(TFrmPrincipal::StringToHex("ç€"), "E720AC");
+  EXPECT_EQ(TFrmPrincipal::StringToHex("\xF0\x9F\x98\x80"), "D83DDE00");
+}
+
+}  // namespace
+}  // namespace velnor

@@ -1,0 +1,137 @@
+// The staging refill the editable layouts print from, over variants of a stored note.
+
+#include <regex>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/program_folder.h"
+#include "printing/main_form/editable_printing.h"
+#include "shell/application.h"
+#include "shell/frm_principal.h"
+#include "tests/shell/recording_dialogs.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_paths.h"
+#include "transport/component/notas_fiscais.h"
+
+namespace velnor {
+namespace {
+
+class StagingRefillTest : public ::testing::Test {
+ protected:
+  StagingRefillTest() { Application().Reset(); }
+  ~StagingRefillTest() override { Application().Reset(); }
+
+  // Loads the sample note changed by `edit` and refills the tables from it.
+  void Refill(const std::function<std::string(std::string)>& edit, bool nfe = true) {
+    const std::string xml = edit(test::ReadBytes(test::SamplesDir() / "nfe_layout4_com_prot.xml"));
+    test::WriteBytes(program_ / "nota.xml", xml);
+    form_.KespNFe1.NotasFiscais().Clear();
+    form_.KespNFe1.NotasFiscais().LoadFromFile((program_ / "nota.xml").string());
+    RefillStagingTables(form_, nfe);
+  }
+  std::string Note(std::string_view field) { return form_.TbNotas.FieldByName(field).AsString(); }
+
+  test::TempDir program_;
+  const ScopedProgramFolder folder_{program_.path().string()};
+  const test::ScopedEnv config_{"XDG_CONFIG_HOME", program_.folder() + "config"};
+  test::ScopedRecordingDialogs dialogs_;
+  TFrmPrincipal form_{{}};
+};
+
+std::string Same(std::string xml) { return xml; }
+
+TEST_F(StagingRefillTest, AuthorisedNoteFillsTheNoteItemAndPaymentRows) {
+  test::WriteBytes(program_ / "VELNOR.INI", "[Danfe]\r\nCasasDecQtde=3\r\n");
+  Refill(Same);
+  EXPECT_EQ(Note("ChaveDeAcesso"), "43180906929383000163550010000000261000010301");
+  EXPECT_EQ(Note("NumProtocolo"), "143180006932433");
+  EXPECT_EQ(Note("NumeroNota"), "000000026");
+  EXPECT_EQ(Note("Emissao"), "25/09/2018");
+  EXPECT_EQ(Note("Saida"), "25/09/2018");
+  EXPECT_EQ(Note("Hora"), "15:14:00");
+  EXPECT_EQ(Note("tpNF"), "1");
+  EXPECT_EQ(Note("AliqCredICMS"), "0%");
+  EXPECT_EQ(form_.mNumProtocolo, "143180006932433");
+  EXPECT_EQ(form_.mTpAmb, "1");
+  EXPECT_EQ(form_.mTotItens, 1);
+  form_.TbItensNota.First();
+  EXPECT_EQ(form_.TbItensNota.FieldByName("Quantidade").AsString(), "10.000");
+  EXPECT_EQ(form_.TbItensNota.FieldByName("CST").AsString(), "202");
+  EXPECT_EQ(form_.TbPagamentos.RecordCount(), 1);
+  // Printing the same note again replaces its rows.
+  Refill(Same);
+  EXPECT_EQ(form_.TbNotas.RecordCount(), 1);
+  EXPECT_EQ(form_.TbItensNota.RecordCount(), 1);
+  EXPECT_EQ(form_.TbPagamentos.RecordCount(), 1);
+}
+
+TEST_F(StagingRefillTest, EdgeCasesOfTheStoredNote) {
+  struct Case {
+    const char* name;
+    std::function<std::string(std::string)> edit;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"no protocol",
+       [](std::string x) { return std::regex_replace(x, std::regex("<protNFe[\\s\\S]*</protNFe>"), ""); },
+       [&] {
+         EXPECT_EQ(Note("NumProtocolo"), "CONTINGÊNCIA");
+         EXPECT_EQ(Note("DataAutorizacao").substr(0, 10), "25/09/2018");
+       }},
+      {"no exit date",
+       [](std::string x) { return std::regex_replace(x, std::regex("<dhSaiEnt>[^<]*</dhSaiEnt>"), ""); },
+       [&] {
+         EXPECT_EQ(Note("Saida"), "");
+         EXPECT_EQ(Note("Hora"), "");
+       }},
+      {"23 installments",
+       [](std::string x) {
+         const std::string dup = "<dup><nDup>001</nDup><dVenc>2018-12-31</dVenc><vDup>1.00</vDup></dup>";
+         std::string many;
+         for (int i = 0; i < 23; ++i) many += dup;
+         return std::regex_replace(x, std::regex("<dup>[\\s\\S]*</dup>"), many);
+       },
+       [&] {
+         form_.TbParcelas.First();
+         EXPECT_EQ(form_.TbParcelas.FieldByName("Parc20Data").AsString(), "31/12/2018");
+         EXPECT_EQ(form_.TbParcelas.FieldIndex("Parc21Data"), -1);
+       }},
+      {"change of 5.00",
+       [](std::string x) { return std::regex_replace(x, std::regex("</detPag>"), "</detPag><vTroco>5.00</vTroco>"); },
+       [&] {
+         ASSERT_EQ(form_.TbPagamentos.RecordCount(), 2);
+         form_.TbPagamentos.First();
+         form_.TbPagamentos.Next();
+         EXPECT_EQ(form_.TbPagamentos.FieldByName("DescFormaPg").AsString(), "Troco");
+         EXPECT_EQ(form_.TbPagamentos.FieldByName("ValorPg").AsCurrency().ToDouble(), 5.0);
+       }},
+      {"Simples Nacional credit",
+       [](std::string x) {
+         return std::regex_replace(x, std::regex("<ICMSSN202>[\\s\\S]*</ICMSSN202>"),
+                                   "<ICMSSN101><orig>0</orig><CSOSN>101</CSOSN><pCredSN>1.2500</pCredSN>"
+                                   "<vCredICMSSN>5.00</vCredICMSSN></ICMSSN101>");
+       },
+       [&] {
+         EXPECT_EQ(Note("AliqCredICMS"), "1.25%");
+         EXPECT_EQ(form_.TbNotas.FieldByName("TotValCredICMS").AsCurrency().ToDouble(), 5.0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Refill(c.edit);
+    c.check();
+  }
+}
+
+TEST_F(StagingRefillTest, NfceNormalisesTheCscIdentifier) {
+  form_.mIdToken = "12";
+  Refill(Same, false);
+  EXPECT_EQ(form_.mIdToken, "000012");
+  form_.mIdToken = "x1";
+  EXPECT_ANY_THROW(Refill(Same, false));
+}
+
+}  // namespace
+}  // namespace velnor
