@@ -112,12 +112,14 @@ void TFrmPrincipal::QueryDocumentSituation() {
 
     if (Authorised(cStat)) {
       const std::filesystem::path stored = ArchivedNote(key);
-      if (mImprimir) LogNotInThisVersion(*this, "Impressão do DANFE");
+      if (mImprimir) PrintDanfe(stored.string(), key.substr(20, 2));
       DeleteWorkingFiles(xmlFolder, {key + "-ped-sit.xml", key + "-sit.xml", WorkingCopyName(key)});
       if (!ReadFileBytes(stored))
         throw EFileError(FileErrorMessage("abrir", stored, ENOENT));
-      if (OpenSettingsFile().ReadString(kSectionEmail, "UtilizaEmail", "N") == "S" && mEnviaEmail)
-        LogNotInThisVersion(*this, "Envio do e-mail da NF-e");
+      if (OpenSettingsFile().ReadString(kSectionEmail, "UtilizaEmail", "N") == "S" && mEnviaEmail) {
+        Arquivo = key + "-ProcNFE.Xml";
+        EmailDocument(stored.string(), mDiretorioXml + key + ".pdf", 2);
+      }
     }
   } catch (const std::exception& e) {
     AppendToReturnFile(*this, key + "\r\n" + e.what() + "\r\n");

@@ -124,7 +124,7 @@ void TFrmPrincipal::SendCorrectionLetter() {
   // A letter filed before under the same name stays.
   if (std::filesystem::exists(source) && !std::filesystem::exists(filed)) FileDocument(source, filed);
   RewriteReturnFile(*this, lines5);
-  LogNotInThisVersion(*this, "Impressão da Carta de Correção");
+  PrintCorrectionLetter(xmlFolder + "Evento/CCe/" + eventFile);
   DeleteWorkingFiles(xmlFolder, {eventFile, std::to_string(batch) + "-eve.xml", "0-ped-eve.xml"});
   EndOperation(*this);
 }

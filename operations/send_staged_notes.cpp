@@ -232,16 +232,17 @@ class StagedNotesSend {
     last = result;
     if (!result.Authorised()) return;
 
-    if (f.mImprimir)
-      f.GravaLog("Impressão do DANFE ainda não disponível nesta versão; a nota " + result.key +
-                 " não foi impressa");
+    // The print decides by its mode whether anything is printed; it also makes
+    // the PDF the e-mail attaches.
+    f.PrintDanfe(ArchivedNote(result.key).string(), modelo == "65" ? "65" : "55");
     const std::string batch = std::to_string(std::stoll(numeroNota));
     RemoveQuietly(std::filesystem::path(xmlFolder) / (batch + "-env-lot.xml"));
     RemoveQuietly(std::filesystem::path(xmlFolder) / (batch + "-pro-lot.xml"));
     RemoveQuietly(WorkingCopy());
-    if (f.mEnviaEmail && OpenSettingsFile().ReadString(kSectionEmail, "UtilizaEmail", "N") == "S")
-      f.GravaLog("Envio de e-mail ainda não disponível nesta versão; a nota " + result.key +
-                 " não foi enviada por e-mail");
+    if (f.mEnviaEmail && OpenSettingsFile().ReadString(kSectionEmail, "UtilizaEmail", "N") == "S") {
+      f.Arquivo = result.key + "-ProcNFE.Xml";
+      f.EmailDocument(ArchivedNote(result.key).string(), f.mDiretorioXml + result.key + ".pdf", 1);
+    }
   }
 
   // Outside the guarded block: the box whatever the settings say, then the

@@ -1,10 +1,30 @@
 #include "platform/qt/qt_application.h"
 
 #include <QApplication>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 
 namespace velnor {
+namespace {
+
+// Qt wants a private runtime folder; a run started by a service or a business
+// application often has none. The folder Qt would fall back to is made here,
+// so no warning reaches the caller's stderr.
+void EnsureRuntimeFolder() {
+  if (const char* set = std::getenv("XDG_RUNTIME_DIR"); set && *set) return;
+  const std::string folder = "/tmp/runtime-velnor-" + std::to_string(::getuid());
+  ::mkdir(folder.c_str(), 0700);
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
+      (info.st_mode & 0077) == 0)
+    ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+}
+
+}  // namespace
 
 void EnsureQtApplication() {
   if (QCoreApplication::instance()) return;
@@ -16,6 +36,7 @@ void EnsureQtApplication() {
                                                            : "offscreen";
   if (platforms.find("offscreen") == std::string::npos) platforms += ";offscreen";
   ::setenv("QT_QPA_PLATFORM", platforms.c_str(), 1);
+  EnsureRuntimeFolder();
   static int argc = 1;
   static char name[] = "velnor";
   static char* argv[] = {name, nullptr};

@@ -138,7 +138,8 @@ TEST_F(SendCliTest, OneNoteAuthorisedSynchronouslyOrByReceiptIsFiledAndReported)
 
     const RunResult r = Send({Note({.block = 2, .number = c.number})});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    // The note asks for a preview, which a run without a display only prepares.
+    EXPECT_EQ(r.err, "Pré-visualização de \"Visualizar\" preparada (1 página(s)); sem tela, nada exibido.\n");
     const std::vector<std::string> lines = AnswerLines();
     ASSERT_EQ(lines.size(), 4u) << AnswerText();
     const std::string key = lines[0];
