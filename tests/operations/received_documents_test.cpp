@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/operations/received_documents_fixture.h"
+#include "tests/support/test_paths.h"
 
 namespace velnor {
 namespace {
@@ -246,6 +247,18 @@ TEST_F(ReceivedDocumentsTest, DanfeAndSaveNeedAManifestedCompleteDocument) {
   screens_->path = (dir_ / "salvo.xml").string();
   window_.BtnSalvarXMLClick();
   EXPECT_EQ(test::ReadBytes(dir_ / "salvo.xml"), Row(10)->XML);
+
+  // A complete document is previewed through the window's own DANFE component;
+  // without a display the preview is only prepared, and said so on stderr.
+  ManifestoNota complete = *Row(10);
+  complete.XML = test::ReadBytes(test::SamplesDir() / "nfe_layout4_com_prot.xml");
+  window_.TbManifestoNotas.Post(complete);
+  dialogs_.get()->messages.clear();
+  ::testing::internal::CaptureStderr();
+  window_.BtnImprimirDanfeClick();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Texts(), std::vector<std::string>{});
+  EXPECT_NE(err.find("preparada (1 página(s))"), std::string::npos) << err;
 }
 
 TEST_F(ReceivedDocumentsTest, SearchPadsTheNumberToNineDigits) {
