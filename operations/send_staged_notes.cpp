@@ -5,10 +5,12 @@
 
 #include <exception>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "operations/archive.h"
@@ -36,6 +38,42 @@ constexpr std::string_view kNotSentPrefix = "Nota não enviada: ";
 class NoteNotSent : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// The print refills the payment and installment tables with the printed note
+// alone; the rows staged for the notes still to be sent are put back after it.
+class StagedRowsKept {
+ public:
+  explicit StagedRowsKept(std::initializer_list<MemTable*> tables) {
+    for (MemTable* table : tables) {
+      if (!table->Active()) continue;
+      std::vector<MemTable::Row> rows;
+      for (int i = 0; i < table->RecordCount(); ++i) rows.push_back(table->RowAt(i));
+      kept_.push_back({table, std::move(rows)});
+    }
+  }
+  ~StagedRowsKept() {
+    for (auto& [table, rows] : kept_) {
+      try {
+        if (!table->Active()) table->Open();
+        table->EmptyTable();
+        for (const MemTable::Row& row : rows) {
+          table->Append();
+          for (std::size_t field = 0; field < row.size(); ++field)
+            table->Field(static_cast<int>(field)).SetValue(row[field]);
+          table->Post();
+        }
+      } catch (const std::exception&) {
+        // A table that cannot be refilled leaves the later notes without these
+        // rows; their assembly then reports what is missing.
+      }
+    }
+  }
+  StagedRowsKept(const StagedRowsKept&) = delete;
+  StagedRowsKept& operator=(const StagedRowsKept&) = delete;
+
+ private:
+  std::vector<std::pair<MemTable*, std::vector<MemTable::Row>>> kept_;
 };
 
 // What the return file reports of one note.
@@ -234,7 +272,10 @@ class StagedNotesSend {
 
     // The print decides by its mode whether anything is printed; it also makes
     // the PDF the e-mail attaches.
-    f.PrintDanfe(ArchivedNote(result.key).string(), modelo == "65" ? "65" : "55");
+    {
+      const StagedRowsKept kept{&f.TbParcelas, &f.TbPagamentos};
+      f.PrintDanfe(ArchivedNote(result.key).string(), modelo == "65" ? "65" : "55");
+    }
     const std::string batch = std::to_string(std::stoll(numeroNota));
     RemoveQuietly(std::filesystem::path(xmlFolder) / (batch + "-env-lot.xml"));
     RemoveQuietly(std::filesystem::path(xmlFolder) / (batch + "-pro-lot.xml"));

@@ -231,6 +231,32 @@ TEST_F(SendCliTest, ARejectedNoteGetsTwoLinesAndLeavesInputAndArchiveAlone) {
   EXPECT_EQ(ReadBytes(Filed(key)), filed);
 }
 
+// The print of a note refills the payment and installment tables with that note;
+// the note sent after it still gets its own.
+TEST_F(SendCliTest, ANoteSentAfterAPrintedOneKeepsItsPaymentsAndInstallments) {
+  test::FakeAuthority authority;
+  AddressTable(authority);
+  const auto groups = [](const std::string& xml) {
+    const auto group = [&](const std::string& tag) {
+      const std::size_t start = xml.find("<" + tag + ">");
+      const std::size_t end = xml.find("</" + tag + ">");
+      return start == std::string::npos || end == std::string::npos ? std::string()
+                                                                    : xml.substr(start, end - start);
+    };
+    return group("cobr") + group("pag");
+  };
+
+  ASSERT_EQ(Send({Note({.block = 2, .number = 341})}).status, 0);
+  const std::string alone = groups(ReadBytes(Filed(AnswerLines().at(0))));
+  ASSERT_NE(alone, "");
+
+  ASSERT_EQ(Send({Note({.block = 1, .number = 340}), Note({.block = 2, .number = 342})}).status, 0);
+  const std::vector<std::string> lines = AnswerLines();
+  ASSERT_EQ(lines.size(), 8u) << AnswerText();
+  EXPECT_EQ(lines[5], "100");
+  EXPECT_EQ(groups(ReadBytes(Filed(lines[4]))), alone);
+}
+
 TEST_F(SendCliTest, TwoNotesOfWhichTheFirstFailsReportBoth) {
   test::FakeAuthority authority;
   AddressTable(authority);
