@@ -140,6 +140,23 @@ TEST(XmlSigning, ChangedContentFailsVerification) {
   EXPECT_EQ(message, "DigestValue não confere. Conteúdo de \"infNFe\" foi alterado");
 }
 
+TEST(XmlSigning, UnreadableSignatureValuesFailVerificationWithoutRaising) {
+  SigningFacade facade;
+  const std::string signedXml =
+      facade.SignNote(Compact(test::ReadBytes(test::SamplesDir() / "nfce_com_qrcode.xml")));
+  const auto withValue = [&](const std::string& tag, const std::string& value) {
+    const size_t start = signedXml.find("<" + tag + ">") + tag.size() + 2;
+    return signedXml.substr(0, start) + value + signedXml.substr(signedXml.find("</" + tag + ">"));
+  };
+  std::string message;
+  EXPECT_FALSE(facade.ssl.VerificarAssinatura(withValue("DigestValue", "@@@@"), message, "infNFe"));
+  EXPECT_EQ(message, "DigestValue não confere. Conteúdo de \"infNFe\" foi alterado");
+  EXPECT_FALSE(facade.ssl.VerificarAssinatura(withValue("DigestValue", ""), message, "infNFe"));
+  EXPECT_EQ(message, "DigestValue não confere. Conteúdo de \"infNFe\" foi alterado");
+  EXPECT_FALSE(facade.ssl.VerificarAssinatura(withValue("SignatureValue", "@@@@"), message, "infNFe"));
+  EXPECT_EQ(message.rfind("Conteúdo Base64 inválido", 0), 0u) << message;
+}
+
 TEST(XmlSigning, FailuresRaiseTheirTexts) {
   SigningFacade facade;
   EXPECT_EQ(test::ExceptionMessage([&] { facade.SignNote("<NFe><infNFe Id=\"a\">"); })

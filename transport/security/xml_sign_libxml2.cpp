@@ -3,6 +3,8 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <stdexcept>
+
 #include "nfe/dfe/digest.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/model/signature.h"
@@ -235,7 +237,13 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& ConteudoXML,
     const size_t start = at + 16;
     uri = signatureText.substr(start, signatureText.find("\">", start) - start);
   }
-  const std::string digestValue = DecodeBase64(ContentOf(FindElement(signature, "DigestValue")));
+  // A value that is not Base64 cannot match: it is reported as a changed digest.
+  std::string digestValue;
+  try {
+    digestValue = DecodeBase64(ContentOf(FindElement(signature, "DigestValue")));
+  } catch (const std::runtime_error&) {
+    digestValue.clear();
+  }
 
   std::string referenced;
   if (!uri.empty()) {
@@ -253,7 +261,7 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& ConteudoXML,
     xmlAddChild(root, detached.release());
   }
 
-  if (!FpDFeSSL.ValidarHash(referenced, digest, digestValue, false)) {
+  if (digestValue.empty() || !FpDFeSSL.ValidarHash(referenced, digest, digestValue, false)) {
     MsgErro = "DigestValue não confere. Conteúdo de \"" + infElement + "\" foi alterado";
     return false;
   }
@@ -265,9 +273,15 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& ConteudoXML,
     return false;
   }
   const std::string canonical = Canonicalize(doc.get(), signedInfo);
-  const std::string signatureValue =
-      DecodeBase64(ContentOf(FindElement(signature, "SignatureValue")));
-  return FpDFeSSL.ValidarHash(canonical, digest, signatureValue, true);
+  try {
+    const std::string signatureValue =
+        DecodeBase64(ContentOf(FindElement(signature, "SignatureValue")));
+    return FpDFeSSL.ValidarHash(canonical, digest, signatureValue, true);
+  } catch (const std::runtime_error& e) {
+    // An unreadable or empty signature value fails the check with its reason.
+    MsgErro = e.what();
+    return false;
+  }
 }
 
 }  // namespace velnor
