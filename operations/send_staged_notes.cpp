@@ -13,7 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "fiscal/xml/file_utils.h"
 #include "operations/archive.h"
+#include "operations/operation_input.h"
 #include "operations/return_file.h"
 #include "platform/files.h"
 #include "platform/program_folder.h"
@@ -81,21 +83,6 @@ struct NoteResult {
   std::string key, status, protocol, reason;
   bool Authorised() const { return status == "100" || status == "150"; }
 };
-
-// The XML folder as this operation reads it.
-std::string XmlFolder() {
-  return OpenSettingsFile().ReadString(kSectionDiretorios, "Xml", ProgramFolder() + "xmlsalvo");
-}
-
-void RemoveQuietly(const std::filesystem::path& path) {
-  std::error_code ignored;
-  std::filesystem::remove(path, ignored);
-}
-
-void CopyOver(const std::filesystem::path& from, const std::filesystem::path& to) {
-  std::error_code ignored;
-  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ignored);
-}
 
 // Characters 4-47 of infNFe.ID ("NFe" + 44 digits).
 std::string KeyOfId(const std::string& id) { return id.size() > 3 ? id.substr(3, 44) : std::string(); }
@@ -198,15 +185,15 @@ class StagedNotesSend {
       }
       f.GerarNfe(numeroNota);
       NotaFiscal& nota = f.KespNFe1.NotasFiscais().Items(0);
-      xmlFolder = XmlFolder();
+      xmlFolder = WorkingXmlFolder();
 
       nota.GerarXML();
       // The key the writer gave the note names every file of it.
       key = KeyOfId(nota.NFe().infNFe.ID);
-      RemoveQuietly(WorkingCopy());
+      DeleteWorkingFiles(xmlFolder, {key + "-nfe.xml"});
       nota.Assinar();
       nota.GravarXML();
-      CopyOver(nota.NomeArq(), WorkingCopy());
+      CopyFileTo(nota.NomeArq(), WorkingCopy().string(), false);
 
       if (f.mFormaEmissao == "1") {
         ws.StatusServico().Executar();
@@ -215,7 +202,7 @@ class StagedNotesSend {
       } else if (f.mFormaEmissao != "2") {
         throw NoteNotSent(std::string(kInvalidEmissionForm) + f.mFormaEmissao);
       }
-      CopyOver(nota.NomeArq(), WorkingCopy());
+      CopyFileTo(nota.NomeArq(), WorkingCopy().string(), false);
       return true;
     } catch (const NoteNotSent& e) {
       ReportFailure(e.what(), false);
@@ -277,9 +264,7 @@ class StagedNotesSend {
       f.PrintDanfe(ArchivedNote(result.key).string(), modelo == "65" ? "65" : "55");
     }
     const std::string batch = std::to_string(std::stoll(numeroNota));
-    RemoveQuietly(std::filesystem::path(xmlFolder) / (batch + "-env-lot.xml"));
-    RemoveQuietly(std::filesystem::path(xmlFolder) / (batch + "-pro-lot.xml"));
-    RemoveQuietly(WorkingCopy());
+    DeleteWorkingFiles(xmlFolder, {batch + "-env-lot.xml", batch + "-pro-lot.xml", key + "-nfe.xml"});
     if (f.mEnviaEmail && OpenSettingsFile().ReadString(kSectionEmail, "UtilizaEmail", "N") == "S") {
       f.Arquivo = result.key + "-ProcNFE.Xml";
       f.EmailDocument(ArchivedNote(result.key).string(), f.mDiretorioXml + result.key + ".pdf", 1);

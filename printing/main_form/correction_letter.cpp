@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "fiscal/xml/file_utils.h"
 #include "operations/archive.h"
 #include "operations/return_file.h"
 #include "platform/dialogs.h"
@@ -112,7 +113,7 @@ void TFrmPrincipal::PrintCorrectionLetter(const std::string& eventFile) {
     const std::string made = mDiretorioXml + "110110" + key + (sequence.size() < 2 ? "0" : "") + sequence +
                              "-procEventoNFe.pdf";
     if (std::filesystem::exists(made)) {
-      CopyFileQuietly(made, mailPdf);
+      CopyFileTo(made, mailPdf, false);
       std::error_code ec;
       std::filesystem::remove(made, ec);
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "fiscal/xml/file_utils.h"
 #include "operations/return_file.h"
 #include "platform/dialogs.h"
 #include "shell/text_routines.h"
@@ -57,7 +58,7 @@ void ComponentPdf(TFrmPrincipal& form, TKespDFeDANFeReport& danfe, const std::st
   form.KespNFe1.NotasFiscais().Items(0).ImprimirPDF();
   const std::string made = danfe.ArquivoPDF().substr(0, danfe.ArquivoPDF().find('\r'));
   if (made.empty() || made == target) return;
-  CopyFileQuietly(made, target);
+  CopyFileTo(made, target, false);
   std::error_code ec;
   std::filesystem::remove(made, ec);
 }

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "fiscal/xml/file_utils.h"
 #include "operations/archive.h"
 #include "operations/return_file.h"
 #include "shell/frm_principal.h"
@@ -16,14 +17,9 @@ std::string PrintSetting(std::string_view section, std::string_view key,
 
 bool MailEnabled() { return PrintSetting("Email", "UtilizaEmail", "N") == "S"; }
 
-void CopyFileQuietly(const std::filesystem::path& source, const std::filesystem::path& destination) {
-  std::error_code ec;
-  std::filesystem::copy_file(source, destination, std::filesystem::copy_options::overwrite_existing, ec);
-}
-
 void FilePdfInArchive(const std::string& workingPdf, std::string_view key) {
   const std::filesystem::path folder = ShelfFolder(ArchiveShelf::PDF, MonthFolderOfKey(key));
-  CopyFileQuietly(workingPdf, folder / (std::string(key) + ".pdf"));
+  CopyFileTo(workingPdf, (folder / (std::string(key) + ".pdf")).string(), false);
 }
 
 void ReportPrintFailure(TFrmPrincipal& form, std::string_view message) {

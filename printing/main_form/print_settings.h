@@ -15,8 +15,6 @@ std::string PrintSetting(std::string_view section, std::string_view key,
 // "UtilizaEmail" of "Email" is "S".
 bool MailEnabled();
 
-// Copies `source` over `destination`; a failure is ignored.
-void CopyFileQuietly(const std::filesystem::path& source, const std::filesystem::path& destination);
 // Copies the working PDF of a key into the archive month's "PDF" folder.
 void FilePdfInArchive(const std::string& workingPdf, std::string_view key);
 
