@@ -11,6 +11,7 @@
 #include "operations/return_file.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "printing/main_form/print_settings.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
 #include "shell/settings_file.h"
@@ -116,7 +117,7 @@ void TFrmPrincipal::QueryDocumentSituation() {
       DeleteWorkingFiles(xmlFolder, {key + "-ped-sit.xml", key + "-sit.xml", WorkingCopyName(key)});
       if (!ReadFileBytes(stored))
         throw EFileError(FileErrorMessage("abrir", stored, ENOENT));
-      if (OpenSettingsFile().ReadString(kSectionEmail, "UtilizaEmail", "N") == "S" && mEnviaEmail) {
+      if (MailEnabled() && mEnviaEmail) {
         Arquivo = key + "-ProcNFE.Xml";
         EmailDocument(stored.string(), mDiretorioXml + key + ".pdf", 2);
       }

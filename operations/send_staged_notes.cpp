@@ -18,10 +18,9 @@
 #include "operations/operation_input.h"
 #include "operations/return_file.h"
 #include "platform/files.h"
-#include "platform/program_folder.h"
+#include "printing/main_form/print_settings.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
-#include "shell/settings_file.h"
 #include "transport/component/notas_fiscais.h"
 #include "transport/security/libxml2_document.h"
 #include "transport/webservices/nfe_web_services.h"
@@ -265,7 +264,7 @@ class StagedNotesSend {
     }
     const std::string batch = std::to_string(std::stoll(numeroNota));
     DeleteWorkingFiles(xmlFolder, {batch + "-env-lot.xml", batch + "-pro-lot.xml", key + "-nfe.xml"});
-    if (f.mEnviaEmail && OpenSettingsFile().ReadString(kSectionEmail, "UtilizaEmail", "N") == "S") {
+    if (f.mEnviaEmail && MailEnabled()) {
       f.Arquivo = result.key + "-ProcNFE.Xml";
       f.EmailDocument(ArchivedNote(result.key).string(), f.mDiretorioXml + result.key + ".pdf", 1);
     }
