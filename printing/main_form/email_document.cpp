@@ -6,23 +6,19 @@
 #include "printing/main_form/mail_bodies.h"
 #include "printing/main_form/mail_sender.h"
 #include "printing/main_form/print_settings.h"
+#include "shell/config.h"
 #include "shell/frm_principal.h"
 #include "shell/prompt_dialogs.h"
 
 namespace velnor {
 namespace {
 
+// "NumLinhasMsg" lines "Mensagem<n>", read by the settings object (which caps
+// a huge count instead of reading for ever).
 std::vector<std::string> MessageLines() {
-  std::vector<std::string> lines;
-  const std::string count = PrintSetting("Email", "NumLinhasMsg");
-  int n = 0;
-  try {
-    n = count.empty() ? 0 : std::stoi(count);
-  } catch (const std::exception&) {
-    n = 0;
-  }
-  for (int i = 0; i < n; ++i) lines.push_back(PrintSetting("Email", "Mensagem" + std::to_string(i)));
-  return lines;
+  TConfig config;
+  config.CarregaConfig();
+  return config.Email.Mensagem;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/currency.h"
 #include "printing/main_form/print_settings.h"
 #include "platform/datetime.h"
+#include "platform/errors.h"
 #include "platform/number_format.h"
 #include "printing/main_form/editable_printing.h"
 #include "shell/frm_principal.h"
@@ -177,7 +178,12 @@ void RefillStagingTables(TFrmPrincipal& form, bool nfe) {
     Put(t, "URLQrCode", n.infNFeSupl.qrCode);
     // The issue date-time, for the NFC-e layouts (Emissao holds the date alone).
     Put(t, "_DataHoraEmissao", DateTimeText(n.Ide.dEmi));
-    if (!form.mIdToken.empty()) form.mIdToken = Padded(std::stoll(form.mIdToken), 6);
+    if (!form.mIdToken.empty()) {
+      int token = 0;
+      if (!TryStrToInt(form.mIdToken, token))
+        throw EConvertError("'" + form.mIdToken + "' não é um valor inteiro válido");
+      form.mIdToken = Padded(token, 6);
+    }
   }
   t.Post();
 
