@@ -47,7 +47,7 @@ std::map<std::string, std::string> AddressTable(const std::string& text) {
 int ListAddresses(const test::TempDir& folder, std::string& out) {
   const fs::path listing = folder / "addresses.tsv";
   const std::string command = "cd '" + folder.path().string() + "' && '" + VELNOR_ADDRESSES_EXECUTABLE +
-                              "' >'" + listing.string() + "'";
+                              "' >'" + listing.string() + "' 2>/dev/null";
   const int raw = std::system(command.c_str());
   out = test::ReadBytes(listing);
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -89,10 +89,12 @@ TEST(VelnorAddresses, PrintsOneLinePerServiceWithTheFailedLookupsEmpty) {
 TEST(VelnorAddresses, FindsAnAddressChangedInTheOverrideFile) {
   test::TempDir folder;
   std::string table(BuiltInServicesText("KespNFeServicos"));
-  const std::string published = "https://www.nfce.fazenda.sp.gov.br/qrcode";
-  const std::size_t at = table.find(published);
-  ASSERT_NE(at, std::string::npos);
-  table.replace(at, published.size(), "https://www.nfce.fazenda.sp.gov.br/outro");
+  // Every key of the SP production QR-code address, whatever its version.
+  const std::string published = "https://www.nfce.fazenda.sp.gov.br/qrcode\n";
+  int changed = 0;
+  for (std::size_t at; (at = table.find(published)) != std::string::npos; ++changed)
+    table.replace(at, published.size(), "https://www.nfce.fazenda.sp.gov.br/outro\n");
+  ASSERT_GT(changed, 0);
   test::WriteBytes(folder / "NFeServicos.ini", table);
   EXPECT_EQ(Differences(folder),
             std::vector<std::string>{"NFCe SP P url_qrcode: https://www.nfce.fazenda.sp.gov.br/outro"});

@@ -97,7 +97,13 @@ const std::vector<std::pair<std::string, Lookup>>& Lookups() {
        }},
       {"adm_csc", [](const Setting& s) { return Probe<TAdministrarCSCNFCe>(s.component).Address(); }},
       {"url_qrcode",
-       [](const Setting& s) { return s.component.URLBaseQRCode(UFAcronymToCode(s.uf), s.environment, 4.00); }},
+       [](const Setting& s) {
+         // The address GetURLQRCode starts the QR code with.
+         const TpcnVersaoQrCode version =
+             s.component.AjustarVersaoQRCode(s.component.Configuracoes().Geral().VersaoQRCode(), ve400);
+         return s.component.LerURLDeParams("NFCe", s.uf, s.environment, "URL-QRCode",
+                                           ConvertVersaoQrCodeToNumber(version));
+       }},
       {"url_consulta_chave",
        [](const Setting& s) {
          return s.component.GetURLConsultaNFCe(UFAcronymToCode(s.uf), s.environment, 4.00);

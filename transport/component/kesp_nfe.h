@@ -126,8 +126,6 @@ class TKespNFe : public TKespDFe {
                            Currency ValorTotalNF, Currency ValorTotalICMS, const std::string& DigestValue,
                            double Versao);
   std::string GetURLConsultaNFCe(int CUF, TpcnTipoAmbiente TipoAmbiente, double Versao);
-  // The address the QR code of GetURLQRCode starts with.
-  std::string URLBaseQRCode(int CUF, TpcnTipoAmbiente TipoAmbiente, double Versao);
   static std::string GerarChaveContingencia(const TNFe& FNFe);
 
  private:

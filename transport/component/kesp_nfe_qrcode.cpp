@@ -80,7 +80,8 @@ std::string TKespNFe::GetURLQRCode(int CUF, TpcnTipoAmbiente TipoAmbiente, const
 
   bool ok = false;
   const TpcnVersaoQrCode versaoQR = AjustarVersaoQRCode(geral.VersaoQRCode(), ConvertNumberToVersaoDF(ok, Versao));
-  const std::string urlBase = URLBaseQRCode(CUF, TipoAmbiente, Versao);
+  const std::string urlBase = LerURLDeParams(std::string(kModeloNFCe), UFCodeToAcronym(CUF), TipoAmbiente,
+                                             "URL-QRCode", ConvertVersaoQrCodeToNumber(versaoQR));
   const std::string chave = KeepDigitsOnly(AChaveNFe);
   const std::string destinatario = text::Trim(Destinatario);
 
@@ -119,14 +120,6 @@ std::string TKespNFe::GetURLQRCode(int CUF, TpcnTipoAmbiente TipoAmbiente, const
   }
   const std::string separador = urlBase.find('?') == std::string::npos ? "?" : "&";
   return urlBase + separador + parametros + idTokenTexto + "&cHashQRCode=" + hash;
-}
-
-std::string TKespNFe::URLBaseQRCode(int CUF, TpcnTipoAmbiente TipoAmbiente, double Versao) {
-  bool ok = false;
-  const TpcnVersaoQrCode versaoQR =
-      AjustarVersaoQRCode(Configuracoes().Geral().VersaoQRCode(), ConvertNumberToVersaoDF(ok, Versao));
-  return LerURLDeParams(std::string(kModeloNFCe), UFCodeToAcronym(CUF), TipoAmbiente, "URL-QRCode",
-                        ConvertVersaoQrCodeToNumber(versaoQR));
 }
 
 std::string TKespNFe::GetURLConsultaNFCe(int CUF, TpcnTipoAmbiente TipoAmbiente, double Versao) {
