@@ -411,7 +411,8 @@ TEST_F(SendCliTest, AnNFCeOfSPNeedsTheRegisteredCscAndThePublishedQrCodeAddress)
   table.replace(at, published.size(), "URL-QRCode=https://www.homologacao.nfce.fazenda.sp.gov.br/consulta\r\n");
   WriteBytes(work_ / "NFeServicos.ini", table);
   ASSERT_EQ(Send({nfce(373, kRegistered)}).status, 0);
-  EXPECT_EQ(AnswerLines().at(1), "373->395-Rejeição: Endereço do site da UF da Consulta via QRCode diverge do previsto");
+  EXPECT_EQ(AnswerLines().at(1),
+            "373->395-Rejeição: Endereço do site da UF da Consulta via QRCode diverge do previsto");
 }
 
 TEST_F(SendCliTest, AFailureOutsideTheNoteIsShownWhateverTheSettingsSay) {

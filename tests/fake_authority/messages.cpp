@@ -60,7 +60,8 @@ std::string ReplaceFirst(const std::string& text, const std::string& tag, const 
 
 std::string NoteKey(const NoteFields& fields) {
   std::string yearMonth = fields.dhEmi.substr(2, 2) + fields.dhEmi.substr(5, 2);
-  std::string body = fields.cUF + yearMonth + Company(fields.cnpj) + fields.model + Pad(std::to_string(fields.series), 3) +
+  std::string body = fields.cUF + yearMonth + Company(fields.cnpj) + fields.model +
+                     Pad(std::to_string(fields.series), 3) +
                      Pad(std::to_string(fields.number), 9) + "1" + fields.code;
   return body + std::to_string(Modulus11(body));
 }

@@ -34,7 +34,8 @@ std::string SignedNote(const NoteFields& fields);
 // An NFC-e (model 65) whose first item has `firstItem` as its description and
 // whose infNFeSupl holds `qrCode` (no infNFeSupl when empty), signed.
 std::string SignedNfce(NoteFields fields, const std::string& qrCode,
-                       const std::string& firstItem = "NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
+                       const std::string& firstItem =
+                           "NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
 // The QR code of an NFC-e sent online ("?p=" form) at `address`, its hash made
 // with the CSC `csc` of identifier `idToken`.
 std::string NfceQrCode(const std::string& address, const std::string& key, const std::string& tpAmb, int idToken,

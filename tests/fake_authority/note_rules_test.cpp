@@ -90,7 +90,8 @@ TEST_F(NoteRulesTest, HomologationNotesCarryTheHomologationTexts) {
 }
 
 TEST_F(NoteRulesTest, AnNFCeNeedsItsQrCodeAtThePublishedAddressWithTheRegisteredCsc) {
-  constexpr const char* kAddressDiffers = "Rejeição: Endereço do site da UF da Consulta via QRCode diverge do previsto";
+  constexpr const char* kAddressDiffers =
+      "Rejeição: Endereço do site da UF da Consulta via QRCode diverge do previsto";
   constexpr const char* kHashDiffers = "Rejeição: Código de Hash no QR-Code difere do calculado";
   // The QR code of note 27 with the key of note 26: its hash is another note's.
   std::string otherHash = QrCode(Number(27));

@@ -47,7 +47,8 @@ std::string QueryValue(const std::string& query, const std::string& name) {
   while (at < query.size()) {
     std::size_t end = query.find('&', at);
     if (end == std::string::npos) end = query.size();
-    if (query.compare(at, name.size() + 1, name + "=") == 0) return query.substr(at + name.size() + 1, end - at - name.size() - 1);
+    const std::size_t value = at + name.size() + 1;
+    if (query.compare(at, name.size() + 1, name + "=") == 0) return query.substr(value, end - value);
     at = end + 1;
   }
   return {};
