@@ -41,9 +41,11 @@ inline std::string SendFile(int notes, int items) {
     file += Line("02", {{3, std::to_string(n)}, {12, "55"}, {14, "1"}, {26, "15/03/2024"},
                         {36, "Venda de mercadoria"}, {107, "1"}, {108, "1"}, {109, "1"},
                         {531, "S"}, {534, "N"}, {549, "1"}});
-    file += Line("03", {{3, "98765432000110"}, {17, "RJ"}, {19, "3304557"},
+    file += Line("03", {{3, "98765432000198"}, {17, "RJ"}, {19, "3304557"},
                         {26, "Livraria Atlântica S.A."}, {86, "Avenida Atlântica"},
-                        {146, "1000"}, {298, "J"}, {384, "compras@livraria.example"}});
+                        {146, "1000"}, {156, "Copacabana"}, {216, "Rio de Janeiro"},
+                        {290, "22021001"}, {298, "J"}, {320, "1058"}, {324, "Brasil"},
+                        {384, "compras@livraria.example"}});
     for (int i = 1; i <= items; ++i) {
       file += Line("04", {{3, "PRD-" + std::to_string(i)}, {63, "SEM GTIN"},
                           {77, "Caneta esferográfica azul nº " + std::to_string(i)},

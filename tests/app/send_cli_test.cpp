@@ -372,6 +372,49 @@ TEST_F(SendCliTest, AnNFCeIsSentWithItsSecurityCodeAndFailsWithoutOne) {
   EXPECT_EQ(Services(authority).size(), 2u);
 }
 
+TEST_F(SendCliTest, ANoteWithAWrongRecipientCnpjIsRefused) {
+  test::FakeAuthority authority;
+  AddressTable(authority);
+  Settings({"Modo Sincrono NF-e=1"});
+  test::SendLines note = Note({.number = 391});
+  for (std::string& line : note)
+    if (line.starts_with("03")) test::PutField(line, 3, "45678901000123");
+  const RunResult r = Send({note});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = AnswerLines();
+  ASSERT_EQ(lines.size(), 2u) << AnswerText();
+  EXPECT_EQ(lines[1], "391->208-Rejeição: CNPJ do destinatário inválido");
+  // The authority's refusal.
+  EXPECT_EQ(Services(authority), (std::vector<std::string>{"status", "autorizacao"}));
+}
+
+TEST_F(SendCliTest, AnNFCeOfSPNeedsTheRegisteredCscAndThePublishedQrCodeAddress) {
+  constexpr const char* kRegistered = "0123456789ABCDEF0123456789ABCDEF";
+  test::FakeAuthorityOptions options;
+  options.arguments = {"--csc", std::string("1:") + kRegistered};
+  test::FakeAuthority authority(options);
+  AddressTable(authority);
+  const auto nfce = [](int number, const std::string& csc) {
+    return Note({.number = number, .model = "65", .idCsc = "000001", .csc = csc});
+  };
+  ASSERT_EQ(Send({nfce(371, kRegistered)}).status, 0);
+  EXPECT_EQ(AnswerLines().at(1), "100") << AnswerText();
+
+  ASSERT_EQ(Send({nfce(372, "FEDCBA9876543210FEDCBA9876543210")}).status, 0);
+  EXPECT_EQ(AnswerLines().at(1), "372->464-Rejeição: Código de Hash no QR-Code difere do calculado");
+
+  // The QR-code address changed in the override file.
+  const std::string published = "URL-QRCode=https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode\r\n";
+  std::string table = ReadBytes(work_ / "NFeServicos.ini");
+  const std::size_t at = table.find(published);
+  ASSERT_NE(at, std::string::npos);
+  table.replace(at, published.size(), "URL-QRCode=https://www.homologacao.nfce.fazenda.sp.gov.br/consulta\r\n");
+  WriteBytes(work_ / "NFeServicos.ini", table);
+  ASSERT_EQ(Send({nfce(373, kRegistered)}).status, 0);
+  EXPECT_EQ(AnswerLines().at(1),
+            "373->395-Rejeição: Endereço do site da UF da Consulta via QRCode diverge do previsto");
+}
+
 TEST_F(SendCliTest, AFailureOutsideTheNoteIsShownWhateverTheSettingsSay) {
   test::FakeAuthority authority;
   AddressTable(authority);

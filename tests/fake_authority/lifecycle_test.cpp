@@ -54,7 +54,9 @@ TEST(FakeAuthorityLifecycle, AddressTableSendsBothEnvironmentsOfTheStateAndTheNa
     EXPECT_NE(table.find(std::string(section) + "\r\n"), std::string::npos) << section;
   EXPECT_NE(table.find("NfeStatusServico_4.00=" + base + "/homologacao/NFeStatusServico4\r\n"), std::string::npos);
   EXPECT_NE(table.find("NFeDistribuicaoDFe_1.01=" + base + "/producao/NFeDistribuicaoDFe\r\n"), std::string::npos);
-  EXPECT_NE(table.find("URL-QRCode=" + base + "/homologacao/qrcode\r\n"), std::string::npos);
+  // NFC-e carry the state's published QR-code and consultation addresses.
+  EXPECT_NE(table.find("URL-QRCode=https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx\r\n"), std::string::npos);
+  EXPECT_NE(table.find("URL-ConsultaNFCe=www.sefaz.rs.gov.br/nfce/consulta\r\n"), std::string::npos);
 
   // The address the table gives is one the authority answers on.
   std::smatch match;

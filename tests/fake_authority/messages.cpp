@@ -1,5 +1,7 @@
 #include "tests/fake_authority/messages.h"
 
+#include <openssl/evp.h>
+
 #include <regex>
 #include <stdexcept>
 
@@ -58,7 +60,8 @@ std::string ReplaceFirst(const std::string& text, const std::string& tag, const 
 
 std::string NoteKey(const NoteFields& fields) {
   std::string yearMonth = fields.dhEmi.substr(2, 2) + fields.dhEmi.substr(5, 2);
-  std::string body = fields.cUF + yearMonth + Company(fields.cnpj) + "55" + Pad(std::to_string(fields.series), 3) +
+  std::string body = fields.cUF + yearMonth + Company(fields.cnpj) + fields.model +
+                     Pad(std::to_string(fields.series), 3) +
                      Pad(std::to_string(fields.number), 9) + "1" + fields.code;
   return body + std::to_string(Modulus11(body));
 }
@@ -69,6 +72,7 @@ std::string UnsignedNote(const NoteFields& fields) {
   note = std::regex_replace(note, std::regex("Id=\"NFe[0-9]{44}\""), "Id=\"NFe" + key + "\"");
   note = ReplaceFirst(note, "cUF", fields.cUF);
   note = ReplaceFirst(note, "cNF", fields.code);
+  note = ReplaceFirst(note, "mod", fields.model);
   note = ReplaceFirst(note, "serie", std::to_string(fields.series));
   note = ReplaceFirst(note, "nNF", std::to_string(fields.number));
   note = ReplaceFirst(note, "dhEmi", fields.dhEmi);
@@ -80,6 +84,33 @@ std::string UnsignedNote(const NoteFields& fields) {
 }
 
 std::string SignedNote(const NoteFields& fields) { return SignAsCompany(UnsignedNote(fields), "infNFe"); }
+
+std::string SignedNfce(NoteFields fields, const std::string& qrCode, const std::string& firstItem) {
+  fields.model = "65";
+  std::string note = ReplaceFirst(UnsignedNote(fields), "xProd", firstItem);
+  if (!qrCode.empty()) {
+    const std::size_t end = note.find("</infNFe>") + 9;
+    note.insert(end, "<infNFeSupl><qrCode><![CDATA[" + qrCode +
+                         "]]></qrCode><urlChave>www.nfce.fazenda.sp.gov.br/consulta</urlChave></infNFeSupl>");
+  }
+  return SignAsCompany(note, "infNFe");
+}
+
+std::string NfceQrCode(const std::string& address, const std::string& key, const std::string& tpAmb, int idToken,
+                       const std::string& csc) {
+  const std::string parameters = key + "|2|" + tpAmb + "|" + std::to_string(idToken);
+  const std::string hashed = parameters + csc;
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  EVP_Digest(hashed.data(), hashed.size(), digest, &size, EVP_sha1(), nullptr);
+  std::string hash;
+  for (unsigned int i = 0; i < size; ++i) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    hash += kHex[digest[i] >> 4];
+    hash += kHex[digest[i] & 15];
+  }
+  return address + "?p=" + parameters + "|" + hash;
+}
 
 std::string Batch(const std::vector<std::string>& notes, bool synchronous, const std::string& idLote,
                   const std::string& layout) {

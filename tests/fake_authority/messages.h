@@ -23,6 +23,7 @@ struct NoteFields {
   std::string dhEmi = kIssued;
   int series = 1;
   std::string layout = "4.00";  // or "3.10"
+  std::string model = "55";     // "65" for an NFC-e
 };
 
 // The 44 digits of the note's key, check digit included.
@@ -30,6 +31,15 @@ std::string NoteKey(const NoteFields& fields);
 std::string UnsignedNote(const NoteFields& fields);
 // Signed with the test company's certificate.
 std::string SignedNote(const NoteFields& fields);
+// An NFC-e (model 65) whose first item has `firstItem` as its description and
+// whose infNFeSupl holds `qrCode` (no infNFeSupl when empty), signed.
+std::string SignedNfce(NoteFields fields, const std::string& qrCode,
+                       const std::string& firstItem =
+                           "NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
+// The QR code of an NFC-e sent online ("?p=" form) at `address`, its hash made
+// with the CSC `csc` of identifier `idToken`.
+std::string NfceQrCode(const std::string& address, const std::string& key, const std::string& tpAmb, int idToken,
+                       const std::string& csc);
 std::string Batch(const std::vector<std::string>& notes, bool synchronous, const std::string& idLote = "1",
                   const std::string& layout = "4.00");
 

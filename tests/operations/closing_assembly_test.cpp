@@ -143,7 +143,7 @@ TEST_F(ClosingAssembly, InstallmentsOneAlwaysTheRestAboveZero) {
 TEST_F(ClosingAssembly, AdditionalInformationAndClosingGroups) {
   StageNote();
   SetNote({{"InfAdic", "linha 1\r\nlinha 2\r\n"}, {"EmbarqUF", "SP"},
-           {"EmbarqLocal", "Porto de Santos"}, {"infRespTec_CNPJ", "55666777000199"},
+           {"EmbarqLocal", "Porto de Santos"}, {"infRespTec_CNPJ", "55666777000181"},
            {"infRespTec_idCSRT", "1"}, {"infRespTec_hashCSRT", "aGFzaA=="}});
   AddRow(form_.TbInfAdicObsCont, 1, {{"xCampo", "Pedido"}, {"xTexto", "4521"}});
   const TNFe& nfe = AssembleFirst();
@@ -152,7 +152,7 @@ TEST_F(ClosingAssembly, AdditionalInformationAndClosingGroups) {
   EXPECT_EQ(nfe.InfAdic.obsCont.GetItem(0)->xTexto, "4521");
   EXPECT_EQ(nfe.exporta.UFembarq, "SP");
   EXPECT_EQ(nfe.exporta.xLocEmbarq, "Porto de Santos");
-  EXPECT_EQ(nfe.infRespTec.CNPJ, "55666777000199");
+  EXPECT_EQ(nfe.infRespTec.CNPJ, "55666777000181");
   EXPECT_EQ(nfe.infRespTec.idCSRT, 1);
   EXPECT_EQ(nfe.infRespTec.hashCSRT, "aGFzaA==");
   EXPECT_EQ(nfe.compra.xPed, "");

@@ -214,7 +214,7 @@ TEST_F(HeaderAssembly, ReferencesInTheirOrder) {
                           "35240311222333000181550010000010021123456785"})
     AddRow(form_.TbDocReferenciado, 1, {{"NFref_refNFe", key}});
   SetNote({{"NfpNumNota", "77"}, {"NfpMod", "04"}, {"NfpUF", "35"}, {"NfpAAMM", "2403"},
-           {"NfpCNPJCPF", "12345678901"}, {"NfpIE", "1234"}, {"NfpSerie", "2"},
+           {"NfpCNPJCPF", "12345678909"}, {"NfpIE", "1234"}, {"NfpSerie", "2"},
            {"CupomModDoc", "2E"}, {"CupomSeqECF", "001"}, {"CupomCOO", "000123"}});
   const TNFrefCollection& refs = AssembleFirst().Ide.NFref;
   ASSERT_EQ(refs.Count(), 4);
@@ -224,7 +224,7 @@ TEST_F(HeaderAssembly, ReferencesInTheirOrder) {
   EXPECT_EQ(producer.modelo, "04");
   EXPECT_EQ(producer.nNF, 77);
   EXPECT_EQ(producer.cUF, 35);
-  EXPECT_EQ(producer.CNPJCPF, "12345678901");
+  EXPECT_EQ(producer.CNPJCPF, "12345678909");
   EXPECT_EQ(producer.IE, "1234");
   EXPECT_EQ(refs.GetItem(3)->RefECF.modelo, TRefECF().modelo);
   EXPECT_EQ(refs.GetItem(3)->RefECF.nCOO, "000123");
@@ -234,7 +234,7 @@ TEST_F(HeaderAssembly, ReferencesInTheirOrder) {
   form_.GerarNfe("");
   const TNFrefCollection& again = Note(1).Ide.NFref;
   EXPECT_EQ(again.GetItem(2)->RefNF.modelo, 1);
-  EXPECT_EQ(again.GetItem(2)->RefNF.CNPJ, "12345678901");
+  EXPECT_EQ(again.GetItem(2)->RefNF.CNPJ, "12345678909");
   EXPECT_EQ(again.GetItem(2)->RefNFP.nNF, 0);
   EXPECT_EQ(again.GetItem(3)->RefECF.modelo, ECFModRef2C);
 }

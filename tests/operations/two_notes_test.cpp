@@ -12,7 +12,7 @@ class TwoNotes : public test::AssemblyTest {
  protected:
   void SetUp() override {
     Stage({test::IssuerLine(), test::NoteLine(), test::ProductLine("P1"),
-           test::FixedWidthLine("33").At(3, "55666777000199"), test::IssuerLine(),
+           test::FixedWidthLine("33").At(3, "55666777000181"), test::IssuerLine(),
            test::NoteLine().At(3, "000000046"), test::ProductLine("P1"), "99"});
     ASSERT_EQ(form_.TbNotas.RecordCount(), 2);
     for (int note = 1; note <= 2; ++note) {

@@ -10,9 +10,9 @@
 
 namespace velnor::test {
 
-inline constexpr const char* kTestKey = "35200714200166000187550010000000071000000076";
+inline constexpr const char* kTestKey = "35200714200166000166550010000000071000000079";
 inline constexpr const char* kTestUrl =
-    "https://www.fazenda.sp.gov.br/nfce/qrcode?p=35200714200166000187650010000000071000000076|2|1|1|"
+    "https://www.fazenda.sp.gov.br/nfce/qrcode?p=35200714200166000166650010000000071000000071|2|1|1|"
     "ABCDEF0123456789";
 
 inline report::Band MakeBand(std::string name, report::BandType type, double height,

@@ -69,7 +69,7 @@ TEST_F(EventReport, EachTypeWithAndWithoutItsNote) {
   evento.InfEvento.detEvento.xJust = "Erro na digitação do pedido";
   evento.InfEvento.detEvento.chNFeRef = "35260311222333000181550010000000081000000020";
   evento.InfEvento.detEvento.xCorrecao = "Onde se lê peso 10;Leia-se peso 12";
-  evento.InfEvento.detEvento.dest.CNPJCPF = "99888777000166";
+  evento.InfEvento.detEvento.dest.CNPJCPF = "99888777000100";
   evento.InfEvento.detEvento.vNF = Currency::FromInteger(1234567);
   const EventCase cases[] = {
       {teCCe, "CARTA DE CORREÇÃO ELETRÔNICA", "CONDIÇÕES DE USO", "JUSTIFICATIVA"},

@@ -176,8 +176,8 @@ TEST_F(NFeDanfeTexts, PaymentsAndReferencedDocumentsAreGathered) {
   EXPECT_EQ(danfe.ManterPagamentos(nfe),
             std::string("Pagamento(s): (Dinheiro R$10,00, Dinheiro R$5,00)") + CRLF);
 
-  const std::string nfce = "35200714200166000187650010000000071000000076";
-  const std::string nfe55 = "35200714200166000187550010000000071000000076";
+  const std::string nfce = "35200714200166000166650010000000071000000071";
+  const std::string nfe55 = "35200714200166000166550010000000071000000079";
   nfe.Ide.NFref.New()->refNFe = nfce;
   nfe.Ide.NFref.New()->refNFe = nfe55;
   nfe.Ide.NFref.New()->refNFe = nfe55;
@@ -187,9 +187,9 @@ TEST_F(NFeDanfeTexts, PaymentsAndReferencedDocumentsAreGathered) {
   paper->RefNF.nNF = 77;
   paper->RefNF.modelo = 1;
   EXPECT_EQ(danfe.ManterDocreferenciados(nfe),
-            "NFCe Ref.:(3520 0714 2001 6600 0187 6500 1000 0000 0710 0000 0076), "
-            "NFe Ref.:(3520 0714 2001 6600 0187 5500 1000 0000 0710 0000 0076), "
-            "(3520 0714 2001 6600 0187 5500 1000 0000 0710 0000 0076), "
+            "NFCe Ref.:(3520 0714 2001 6600 0166 6500 1000 0000 0710 0000 0071), "
+            "NFe Ref.:(3520 0714 2001 6600 0166 5500 1000 0000 0710 0000 0079), "
+            "(3520 0714 2001 6600 0166 5500 1000 0000 0710 0000 0079), "
             "NF Ref.:(série: 1 número: 77 emit: 11.222.333/0001-81 modelo: 1)" +
                 std::string(CRLF));
   danfe.ExibeDadosDocReferenciados = false;

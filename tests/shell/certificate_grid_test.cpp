@@ -123,21 +123,21 @@ TEST_F(CertificateGridTest, SavingSkipsIncompleteRowsAndNumbersFromOne) {
   picker_->answers = {-1};
   form_.CertificateCellClick();
   form_.BtnIncluirCertificadoClick();
-  form_.SetCertificateCnpj("44.555.666/0001-99");
+  form_.SetCertificateCnpj("44.555.666/0001-81");
   form_.SetCertificateSenha("senha3");
   picker_->answers = {0};
   form_.CertificateCellClick();
   const auto rows = Rows();
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[1].cnpj, "");  // emptied by the blank certificate
-  EXPECT_EQ(rows[2].cnpj, "44555666000199");
+  EXPECT_EQ(rows[2].cnpj, "44555666000181");
   EXPECT_FALSE(rows[2].certificado.empty());
 
   form_.BitBtn1Click();
   const MemIniFile ini = OpenSettingsFile().Snapshot();
   EXPECT_EQ(ini.ReadSection(kSectionCertificados),
             (std::vector<std::string>{"CertCNPJ1", "CertNSerie1", "CertSenha1"}));
-  EXPECT_EQ(Setting(kSectionCertificados, "CertCNPJ1"), "44555666000199");
+  EXPECT_EQ(Setting(kSectionCertificados, "CertCNPJ1"), "44555666000181");
   EXPECT_EQ(Setting(kSectionCertificados, "CertSenha1"), "senha3");
   form_.PreencheMultCertificados();
   ASSERT_EQ(Rows().size(), 1u);

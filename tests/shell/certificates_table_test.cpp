@@ -30,12 +30,12 @@ class CertificatesTableTest : public ::testing::Test {
 TEST_F(CertificatesTableTest, EntriesNumberedBelowTheKeyCountAreLoaded) {
   const std::string twoEntries =
       "CertCNPJ1=11222333000181\r\nCertNSerie1=0A1B\r\nCertSenha1=s1\r\n"
-      "CertCNPJ2=44555666000199\r\nCertNSerie2=0C2D\r\nCertSenha2=\r\n";
+      "CertCNPJ2=44555666000181\r\nCertNSerie2=0C2D\r\nCertSenha2=\r\n";
   EXPECT_EQ(Load(twoEntries),
-            (std::vector<std::string>{"11222333000181|0A1B|s1", "44555666000199|0C2D|"}));
+            (std::vector<std::string>{"11222333000181|0A1B|s1", "44555666000181|0C2D|"}));
 
   // Entry 3 of a section of three keys is beyond the count; an empty CNPJ is skipped.
-  EXPECT_EQ(Load("CertCNPJ0=\r\nCertNSerie0=X\r\nCertCNPJ3=77888999000100\r\n"),
+  EXPECT_EQ(Load("CertCNPJ0=\r\nCertNSerie0=X\r\nCertCNPJ3=77888999000181\r\n"),
             std::vector<std::string>{});
 
   // Each load replaces the rows; a long password is kept whole.

@@ -140,7 +140,7 @@ TEST_F(IssuerRecordsTest, HeaderFieldsAndTheirDefaults) {
       {267, "xx:15:00", "HoraConting", kNow},
       // The authorised downloader: a blank field names no one.
       {535, "              ", "autXML_CNPJ_CPF", ""},
-      {535, "12345678901   ", "autXML_CNPJ_CPF", "12345678901"},
+      {535, "12345678909   ", "autXML_CNPJ_CPF", "12345678909"},
       {535, "12345678000195", "autXML_CNPJ_CPF", "12345678000195"},
   };
   ExpectFields(cases, form_.TbNotas, [](const FieldCase& c) {

@@ -50,7 +50,7 @@ TEST_F(NoteRecordsStagingTest, EachNoteKeepsItsOwnRows) {
       FixedWidthLine("10").At(3, "Nota dez").Bytes(),
       FixedWidthLine("10CONT10").At(9, "Pedido").At(29, "10").Bytes(),
       FixedWidthLine("24").At(3, "SP").At(5, "Santos").Bytes(),
-      FixedWidthLine("33").At(3, "99888777000166").Bytes(),
+      FixedWidthLine("33").At(3, "99888777000100").Bytes(),
       "01",
       "0211",
       FixedWidthLine("23").At(3, keyB).At(47, keyC).Bytes(),
@@ -76,7 +76,7 @@ TEST_F(NoteRecordsStagingTest, EachNoteKeepsItsOwnRows) {
   EXPECT_EQ(Column(notas, "TranspVolumes"), (Strings{"2", "null"}));
   EXPECT_EQ(Column(notas, "InfAdic"), (Strings{"Nota dez\r\n", "Nota onze\r\n"}));
   EXPECT_EQ(Column(notas, "EmbarqLocal"), (Strings{"Santos", "null"}));
-  EXPECT_EQ(Column(notas, "infRespTec_CNPJ"), (Strings{"99888777000166", "null"}));
+  EXPECT_EQ(Column(notas, "infRespTec_CNPJ"), (Strings{"99888777000100", "null"}));
   // Only the second note's recipient is abroad.
   EXPECT_EQ(Column(notas, "_mTipoOperacao"), (Strings{"", "EX"}));
 

@@ -26,13 +26,13 @@ void Check(const std::vector<Case>& cases) {
   }
 }
 
-const std::string kKey = "35240112345678000190550010000001231000001234";
+const std::string kKey = "35240112345678000195550010000001231000001239";
 
 TEST(OperationRecordFields, QueryRecord13) {
   const std::string line = LineOfFields({{1, "13"},
                                            {3, kKey},
                                            {47, "SP"},
-                                           {49, "12345678000190"},
+                                           {49, "12345678000195"},
                                            {63, "9"},
                                            {64, "S"},
                                            {65, "4"},
@@ -40,7 +40,7 @@ TEST(OperationRecordFields, QueryRecord13) {
   Check({
       {"access key", &TFrmPrincipal::ReadQueryAccessKey, line, kKey},
       {"state", &TFrmPrincipal::ReadQueryUf, line, "SP"},
-      {"issuer CNPJ", &TFrmPrincipal::ReadQueryIssuerCnpj, line, "12345678000190"},
+      {"issuer CNPJ", &TFrmPrincipal::ReadQueryIssuerCnpj, line, "12345678000195"},
       {"emission type", &TFrmPrincipal::ReadQueryEmissionType, line, "9"},
       {"print mode 4 makes a PDF", &TFrmPrincipal::ReadQueryPrintMode, line, "4"},
       {"ask for e-mail", &TFrmPrincipal::ReadQueryAskEmailFlag, line, "N"},
@@ -83,7 +83,7 @@ TEST(OperationRecordFields, CancellationRecord15) {
                                            {62, "SP"},
                                            {64, "Emiss\xE3o  em   duplicidade, n\xBA 5"},
                                            {447, "X"},
-                                           {448, "12345678000190"}});
+                                           {448, "12345678000195"}});
   Check({
       {"access key", &TFrmPrincipal::ReadCancelAccessKey, line, kKey},
       {"protocol", &TFrmPrincipal::ReadCancelProtocol, line, "135240000012345"},
@@ -91,7 +91,7 @@ TEST(OperationRecordFields, CancellationRecord15) {
       {"justification: accents and blanks, right-trimmed",
        &TFrmPrincipal::ReadCancelJustification, line, "Emissao em duplicidade, no 5"},
       {"extra flag", &TFrmPrincipal::ReadCancelExtraFlag, line, "X"},
-      {"issuer CNPJ", &TFrmPrincipal::ReadCancelIssuerCnpj, line, "12345678000190"},
+      {"issuer CNPJ", &TFrmPrincipal::ReadCancelIssuerCnpj, line, "12345678000195"},
       {"issuer CNPJ of a short line", &TFrmPrincipal::ReadCancelIssuerCnpj, line.substr(0, 450),
        "123"},
   });
@@ -99,7 +99,7 @@ TEST(OperationRecordFields, CancellationRecord15) {
 
 TEST(OperationRecordFields, VoidingRecord16) {
   const std::string line = LineOfFields({{1, "16"},
-                                           {3, "12345678000190"},
+                                           {3, "12345678000195"},
                                            {17, "24"},
                                            {19, "SP"},
                                            {21, "65"},
@@ -108,9 +108,9 @@ TEST(OperationRecordFields, VoidingRecord16) {
                                            {35, "000000125"},
                                            {44, "Falha  no sistema   "}});
   Check({
-      {"issuer CNPJ", &TFrmPrincipal::ReadVoidingIssuerCnpj, line, "12345678000190"},
+      {"issuer CNPJ", &TFrmPrincipal::ReadVoidingIssuerCnpj, line, "12345678000195"},
       {"a formatted CNPJ is cut to 14 positions first", &TFrmPrincipal::ReadVoidingIssuerCnpj,
-       "1612.345.678/0001-90", "12345678000"},
+       "1612.345.678/0001-95", "12345678000"},
       {"year", &TFrmPrincipal::ReadVoidingYear, line, "24"},
       {"year with a blank", &TFrmPrincipal::ReadVoidingYear, line.substr(0, 16) + " 4", "4"},
       {"state", &TFrmPrincipal::ReadVoidingUf, line, "SP"},
@@ -131,14 +131,14 @@ TEST(OperationRecordFields, CorrectionLetterRecord40) {
                                            {5, kKey},
                                            {49, "2 "},
                                            {51, "15/03/2024"},
-                                           {189, "12345678000190"},
+                                           {189, "12345678000195"},
                                            {203, "2"}});
   Check({
       {"state", &TFrmPrincipal::ReadCorrectionUf, line, "SP"},
       {"access key", &TFrmPrincipal::ReadCorrectionAccessKey, line, kKey},
       {"sequence", &TFrmPrincipal::ReadCorrectionSequence, line, "2"},
       {"date", &TFrmPrincipal::ReadCorrectionDate, line, "15/03/2024"},
-      {"issuer CNPJ", &TFrmPrincipal::ReadCorrectionIssuerCnpj, line, "12345678000190"},
+      {"issuer CNPJ", &TFrmPrincipal::ReadCorrectionIssuerCnpj, line, "12345678000195"},
       {"print mode", &TFrmPrincipal::ReadCorrectionPrintMode, line, "2"},
       {"blank print mode", &TFrmPrincipal::ReadCorrectionPrintMode, line.substr(0, 202) + " ",
        "1"},

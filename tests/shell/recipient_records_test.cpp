@@ -64,7 +64,7 @@ TEST_F(RecipientRecordsTest, TheTypeChoosesTheNumberAndThePhoneFallsBack) {
   } cases[] = {
       {FixedWidthLine("03").At(3, "11222333000181").At(298, "F").At(299, "123.456.789"), "F",
        "123456789", ""},
-      {FixedWidthLine("03").At(3, "11.222.333/000").At(298, "X").At(299, "12345678901"), "J",
+      {FixedWidthLine("03").At(3, "11.222.333/000").At(298, "X").At(299, "12345678909"), "J",
        "11222333000", ""},
       {FixedWidthLine("03").At(3, "11222333000181").At(298, "f"), "J", "11222333000181", ""},
       // A line that ends before the type is a company's.
@@ -164,11 +164,11 @@ TEST_F(RecipientRecordsTest, ReferencedCouponAndNotesShareTheNoteRow) {
   EXPECT_EQ(Note("NfpSerie"), "1");
   EXPECT_EQ(Note("NfpNumNota"), "1234");
   form_.ReadProducerNoteRecord(
-      FixedWidthLine("26").At(9, "11222333000181").At(23, "12345678901").At(53, "99"));
-  EXPECT_EQ(Note("NfpCNPJCPF"), "12345678901");
+      FixedWidthLine("26").At(9, "11222333000181").At(23, "12345678909").At(53, "99"));
+  EXPECT_EQ(Note("NfpCNPJCPF"), "12345678909");
   EXPECT_EQ(Note("NfpNumNota"), "99");
   form_.ReadProducerNoteRecord(FixedWidthLine("26").At(53, "100"));
-  EXPECT_EQ(Note("NfpCNPJCPF"), "12345678901");
+  EXPECT_EQ(Note("NfpCNPJCPF"), "12345678909");
   EXPECT_EQ(Note("NfpIE"), "");
 
   // A paper note leaves the state registration alone and keeps its blanks.

@@ -79,7 +79,7 @@ inline constexpr char kFullSettings[] =
     "CertCNPJ1=11222333000181\r\n"
     "CertNSerie1=AA11\r\n"
     "CertSenha1=s1\r\n"
-    "CertCNPJ2=44555666000199\r\n"
+    "CertCNPJ2=44555666000181\r\n"
     "CertNSerie2=BB22\r\n"
     "CertSenha2=\r\n";
 

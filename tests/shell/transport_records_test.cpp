@@ -44,10 +44,10 @@ TEST_F(TransportRecordsTest, CarrierNumberAndStateRegistration) {
       {"0", "", "0", "null", "null"},
       {"", "", "", "null", "null"},
       // A CNPJ of "0" beside a CPF, and a CPF of "0" beside a CNPJ, stand for none.
-      {"             0", "", "12345678901", "12345678901", "null"},
+      {"             0", "", "12345678909", "12345678909", "null"},
       {"11222333000181", "0961234567", "0", "11222333000181", "0961234567"},
       // Both numbers: the CNPJ, without a state registration.
-      {"11222333000181", "0961234567", "12345678901", "11222333000181", "null"},
+      {"11222333000181", "0961234567", "12345678909", "11222333000181", "null"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.cnpj) + "|" + c.ie + "|" + c.cpf);

@@ -113,7 +113,7 @@ TEST_F(AddressTable, FindsTheStatesOwnAndSharedAddresses) {
       {"NFe", "MA", taProducao, "NfeAutorizacao",
        "https://www.sefazvirtual.fazenda.gov.br/NFeAutorizacao4/NFeAutorizacao4.asmx"},
       {"NFe", "SVC-AN", taProducao, "NfeAutorizacao",
-       "https://www.svc.fazenda.gov.br/NFeAutorizacao4/NFeAutorizacao4.asmx"},
+       "https://www.sefazvirtual.fazenda.gov.br/NFeAutorizacao4/NFeAutorizacao4.asmx"},
       {"NFe", "SVC-RS", taHomologacao, "NfeRetAutorizacao",
        "https://nfe-homologacao.svrs.rs.gov.br/ws/NfeRetAutorizacao/NFeRetAutorizacao4.asmx"},
       {"NFe", "AN", taProducao, "RecepcaoEvento",
@@ -166,6 +166,18 @@ TEST_F(AddressTable, NamespaceAndActionComeFromTheSectionsNamed) {
   EXPECT_EQ(url, "https://nfe.sefaz.ba.gov.br/webservices/NFeStatusServico4/NFeStatusServico4.asmx");
   EXPECT_EQ(servico, "");
   EXPECT_EQ(action, "http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4/nfeStatusServicoNF");
+
+  // The NFC-e EPEC service of SP has names of its own; its other services keep the 4.00 names.
+  version = 4.00;
+  component.LerServicoDeParams("NFCe", "SP", taHomologacao, "EventoEPEC", version, url, servico, action);
+  EXPECT_EQ(url, "https://homologacao.nfce.epec.fazenda.sp.gov.br/EPECws/RecepcaoEPEC.asmx");
+  EXPECT_EQ(servico, "http://www.portalfiscal.inf.br/nfe/wsdl/RecepcaoEvento");
+  EXPECT_EQ(action, "http://www.portalfiscal.inf.br/nfe/wsdl/RecepcaoEvento/nfeRecepcaoEvento");
+  EXPECT_DOUBLE_EQ(version, 1.00);
+  version = 4.00;
+  component.LerServicoDeParams("NFCe", "SP", taProducao, "RecepcaoEvento", version, url, servico, action);
+  EXPECT_EQ(servico, "http://www.portalfiscal.inf.br/nfe/wsdl/NFeRecepcaoEvento4");
+  EXPECT_EQ(action, "http://www.portalfiscal.inf.br/nfe/wsdl/NFeRecepcaoEvento4/nfeRecepcaoEvento");
 
   UseTable("[NFe_XX_H]\nWSDL=W\nSoapAction=S\nNfeStatusServico_4.00=https://x/status\n"
            "[W]\nNfeStatusServico_4.00=urn:w\n[S]\nOutro_4.00=urn:s\n");

@@ -106,7 +106,7 @@ TEST_F(PathFixture, CNPJFolderComesFromTheCertificateWhenNoneIsGiven) {
   conf.Certificados().SetSenha(test::TestPki().password);
   arquivos().SetSepararPorCNPJ(true);
   EXPECT_EQ(arquivos().GetPath(Under("out"), ""), Under("out/" + test::TestPki().cnpj));
-  EXPECT_EQ(arquivos().GetPath(Under("out"), "", "99.888.777/0001-66"), Under("out/99888777000166"));
+  EXPECT_EQ(arquivos().GetPath(Under("out"), "", "99.888.777/0001-00"), Under("out/99888777000100"));
 }
 
 TEST_F(PathFixture, ModelFolderFallsBackToTheComponentsModel) {

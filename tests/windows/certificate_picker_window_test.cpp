@@ -16,7 +16,7 @@ using test::Control;
 
 const std::vector<CertificatePickerRow> kRows{
     {"0A1B", "EMPRESA UM LTDA", "11222333000181", "09/03/2027", "AC TESTE"},
-    {"0C2D", "EMPRESA DOIS LTDA", "44555666000199", "01/12/2026", "AC TESTE"},
+    {"0C2D", "EMPRESA DOIS LTDA", "44555666000181", "01/12/2026", "AC TESTE"},
 };
 
 // Runs `act` on the window once its modal loop is up.

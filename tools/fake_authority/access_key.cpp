@@ -43,6 +43,18 @@ bool ValidCnpj(std::string_view cnpj) {
   return digit(12) == cnpj[12] - '0' && digit(13) == cnpj[13] - '0';
 }
 
+bool ValidCpf(std::string_view cpf) {
+  if (cpf.size() != 11 || !AllDigits(cpf)) return false;
+  if (std::all_of(cpf.begin(), cpf.end(), [&](char c) { return c == cpf[0]; })) return false;
+  auto digit = [&](std::size_t length) {
+    int sum = 0;
+    for (std::size_t i = 0; i < length; ++i) sum += (cpf[i] - '0') * static_cast<int>(length + 1 - i);
+    int rest = sum % 11;
+    return rest < 2 ? 0 : 11 - rest;
+  };
+  return digit(9) == cpf[9] - '0' && digit(10) == cpf[10] - '0';
+}
+
 AccessKey AccessKey::Split(std::string_view key) {
   AccessKey fields;
   if (key.size() != 44) return fields;

@@ -1,6 +1,6 @@
 #pragma once
 
-// Access keys and CNPJs as the authority checks them.
+// Access keys, CNPJs and CPFs as the authority checks them.
 
 #include <string>
 #include <string_view>
@@ -10,6 +10,7 @@ namespace fake_authority {
 bool AllDigits(std::string_view text);
 bool ValidAccessKey(std::string_view key);
 bool ValidCnpj(std::string_view cnpj);
+bool ValidCpf(std::string_view cpf);
 
 // The fields of a 44-digit key.
 struct AccessKey {

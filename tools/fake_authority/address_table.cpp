@@ -6,17 +6,31 @@
 
 namespace fake_authority {
 
-std::string StateCode(const std::string& uf) {
+namespace {
+
+const std::map<std::string, std::string>& StateCodes() {
   static const std::map<std::string, std::string> codes = {
       {"RO", "11"}, {"AC", "12"}, {"AM", "13"}, {"RR", "14"}, {"PA", "15"}, {"AP", "16"}, {"TO", "17"},
       {"MA", "21"}, {"PI", "22"}, {"CE", "23"}, {"RN", "24"}, {"PB", "25"}, {"PE", "26"}, {"AL", "27"},
       {"SE", "28"}, {"BA", "29"}, {"MG", "31"}, {"ES", "32"}, {"RJ", "33"}, {"SP", "35"}, {"PR", "41"},
       {"SC", "42"}, {"RS", "43"}, {"MS", "50"}, {"MT", "51"}, {"GO", "52"}, {"DF", "53"}};
-  auto found = codes.find(uf);
-  return found != codes.end() ? found->second : "";
+  return codes;
 }
 
-std::string AddressTableText(const std::string& uf, int port) {
+}  // namespace
+
+std::string StateCode(const std::string& uf) {
+  auto found = StateCodes().find(uf);
+  return found != StateCodes().end() ? found->second : "";
+}
+
+std::string StateAcronym(const std::string& code) {
+  for (const auto& [uf, number] : StateCodes())
+    if (number == code) return uf;
+  return "";
+}
+
+std::string AddressTableText(const std::string& uf, int port, const PublishedAddresses& published) {
   const std::string base = "https://127.0.0.1:" + std::to_string(port) + "/";
   std::string text = "; Addresses of the fake tax authority on 127.0.0.1:" + std::to_string(port) + "\r\n";
   struct Environment {
@@ -33,8 +47,13 @@ std::string AddressTableText(const std::string& uf, int port) {
           for (auto key : entry.tableKeys) text += std::string(key) + "=" + url + "\r\n";
         }
         if (model == "NFCe") {
-          text += "URL-QRCode=" + base + environment.path + "/qrcode\r\n";
-          text += "URL-ConsultaNFCe=" + base + environment.path + "/consulta\r\n";
+          const std::string code = environment.letter == std::string("P") ? "1" : "2";
+          std::string qrCode = published.QrCode(uf, code);
+          std::string consultation = published.Consultation(uf, code);
+          if (qrCode.empty()) qrCode = base + environment.path + "/qrcode";
+          if (consultation.empty()) consultation = base + environment.path + "/consulta";
+          text += "URL-QRCode=" + qrCode + "\r\n";
+          text += "URL-ConsultaNFCe=" + consultation + "\r\n";
         }
       }
     }

@@ -11,8 +11,10 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "tools/fake_authority/note_rules.h"
 #include "tools/fake_authority/request_record.h"
 #include "tools/fake_authority/schema_cache.h"
 #include "tools/fake_authority/soap_envelope.h"
@@ -58,6 +60,9 @@ class Authority {
 
   // `defaultUF`: the IBGE code answered when a message names no state.
   Authority(std::vector<std::filesystem::path> schemaFolders, std::string defaultUF, RequestRecord* record);
+
+  // The content rules notes must pass; set before serving.
+  void UseNoteRules(NoteRules rules) { fRules = std::move(rules); }
 
   HttpResponse Handle(const HttpRequest& request);
   // A line of the control channel ("reject 656", "clock 2026-...", ...);
@@ -146,6 +151,7 @@ class Authority {
   std::vector<HeldDocument> fHeld;
   std::set<std::string> fEpecs;  // key|tpEvento|nSeqEvento
   std::map<std::string, std::map<int, std::string>> fCsc;  // CNPJ root and tpAmb -> id -> code
+  NoteRules fRules;
 };
 
 }  // namespace fake_authority

@@ -31,6 +31,9 @@ constexpr const char* kUsage =
     "  --ini ARQ           grava o texto de NFeServicos.ini apontado para este servidor\n"
     "  --record PASTA      registra cada pedido recebido na pasta\n"
     "  --schemas PASTA     pasta dos esquemas (repetível)\n"
+    "  --addresses ARQ     tabela dos endereços publicados pelos estados (QR-Code e consulta da NFC-e)\n"
+    "  --csc ID:CSC        CSC registrado pelo contribuinte (repetível); sem ele o hash do QR-Code\n"
+    "                      da NFC-e não é conferido\n"
     "  --control-stdin     lê comandos de teste da entrada padrão; o fim dela encerra\n"
     "  --clock DATA-HORA, --processing N, --delay MS, --sync103: chaves iniciais\n"
     "Comandos: clock DATA-HORA|off, processing N, delay MS, fault 500|drop [N], fault off,\n"
@@ -48,6 +51,7 @@ int main(int argc, char** argv) {
   std::map<std::string, std::string> options;
   std::vector<std::filesystem::path> schemaFolders;
   std::vector<std::string> initial;
+  fake_authority::NoteRules rules;
   bool controlStdin = false;
   for (int i = 1; i < argc; ++i) {
     std::string name = argv[i];
@@ -61,6 +65,13 @@ int main(int argc, char** argv) {
     if (name == "--control-stdin") controlStdin = true;
     else if (name == "--sync103") initial.push_back("sync103 on");
     else if (name == "--schemas") schemaFolders.emplace_back(value());
+    else if (name == "--csc") {
+      std::string csc = value();
+      if (!fake_authority::RegisterCsc(rules, csc)) {
+        std::cerr << "CSC inválido (use ID:CSC, ID um número maior que zero): " << csc << "\n";
+        return 2;
+      }
+    }
     else if (name == "--clock" || name == "--processing" || name == "--delay") initial.push_back(name.substr(2) + " " + value());
     else if (name == "--help") { std::cout << kUsage; return 0; }
     else if (name.rfind("--", 0) == 0) options[name.substr(2)] = value();
@@ -80,6 +91,13 @@ int main(int argc, char** argv) {
     std::cerr << "UF desconhecida: " << uf << "\n";
     return 2;
   }
+  try {
+    rules.addresses = fake_authority::PublishedAddresses::Read(
+        options.count("addresses") ? options["addresses"] : VELNOR_ADDRESSES_FILE);
+  } catch (const std::exception& error) {
+    std::cerr << "fake_authority: " << error.what() << "\n";
+    return 2;
+  }
   int timeLimit = options.count("time-limit") ? std::stoi(options["time-limit"]) : 300;
 
   std::signal(SIGTERM, RequestStop);
@@ -91,6 +109,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<fake_authority::RequestRecord> record;
     if (options.count("record")) record = std::make_unique<fake_authority::RequestRecord>(options["record"]);
     fake_authority::Authority authority(schemaFolders, ufCode, record.get());
+    authority.UseNoteRules(rules);
     for (const auto& line : initial) {
       std::string error = authority.Control(line);
       if (!error.empty()) {
@@ -109,7 +128,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     int port = server->Port();
-    if (options.count("ini")) std::ofstream(options["ini"], std::ios::binary) << fake_authority::AddressTableText(uf, port);
+    if (options.count("ini"))
+      std::ofstream(options["ini"], std::ios::binary) << fake_authority::AddressTableText(uf, port, rules.addresses);
     if (options.count("port-file")) {
       std::string temporary = options["port-file"] + ".tmp";
       std::ofstream(temporary) << port << "\n";

@@ -66,6 +66,7 @@ std::string Authority::ProcessNote(Call& call, xmlNode* nfe, const std::string& 
   if (int cStat = CheckClientRoot(call, fields.cnpj)) return reject(cStat, digest);
   if (!signature.signerTrusted) return reject(290, digest);
   if (signature.signerCnpj.substr(0, 8) != fields.cnpj.substr(0, 8)) return reject(213, digest);
+  if (int cStat = CheckNoteRules(fRules, inf, Child(nfe, "infNFeSupl"))) return reject(cStat, digest);
   std::string issued = ChildText(ide, "dhEmi");
   if (issued.empty()) issued = ChildText(ide, "dEmi") + "T00:00:00";
   if (auto when = ParseDateTime(issued)) {

@@ -473,11 +473,11 @@ std::vector<ReadCase> ClosingCases() {
        [](TNFe& nfe) { nfe.procNFe.nProt = "kept"; }},
       {"responsible technician and intermediary",
        Note("<infIntermed><CNPJ>11222333000181</CNPJ><idCadIntTran>loja</idCadIntTran>"
-            "</infIntermed><infRespTec><CNPJ>99888777000166</CNPJ><idCSRT>01</idCSRT>"
+            "</infIntermed><infRespTec><CNPJ>99888777000100</CNPJ><idCSRT>01</idCSRT>"
             "</infRespTec>"),
        [](const TNFe& nfe) {
          EXPECT_EQ(nfe.infIntermed.idCadIntTran, "loja");
-         EXPECT_EQ(nfe.infRespTec.CNPJ, "99888777000166");
+         EXPECT_EQ(nfe.infRespTec.CNPJ, "99888777000100");
          EXPECT_EQ(nfe.infRespTec.idCSRT, 1);
        }},
   };
