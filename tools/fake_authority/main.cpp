@@ -29,7 +29,7 @@ constexpr const char* kUsage =
     "  --time-limit SEG    encerra sozinho depois de SEG segundos (padrão 300)\n"
     "  --uf UF             estado atendido quando a mensagem não diz (padrão SP)\n"
     "  --ini ARQ           grava o texto de NFeServicos.ini apontado para este servidor\n"
-    "  --record PASTA      registra cada pedido recebido na pasta\n"
+    "  --record PASTA      registra cada pedido e cada conexão recebidos na pasta\n"
     "  --schemas PASTA     pasta dos esquemas (repetível)\n"
     "  --control-stdin     lê comandos de teste da entrada padrão; o fim dela encerra\n"
     "  --clock DATA-HORA, --processing N, --delay MS, --sync103: chaves iniciais\n"
@@ -104,6 +104,7 @@ int main(int argc, char** argv) {
           fake_authority::TlsFiles{options["cert"], options["key"], options["ca"]},
           [&authority](const fake_authority::HttpRequest& request) { return authority.Handle(request); });
       server->Listen(options.count("port") ? std::stoi(options["port"]) : 0);
+      if (record) server->OnConnection([&record](int clientPort) { record->AddConnection(clientPort); });
     } catch (const std::exception& error) {
       std::cerr << "fake_authority: " << error.what() << "\n";
       return 1;
