@@ -1,6 +1,7 @@
 #include "fiscal/base/http_client.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
 
 #include <algorithm>
 #include <charconv>
@@ -91,6 +92,13 @@ std::size_t OnBodyBytes(char* data, std::size_t size, std::size_t count, void* u
   if (!answer->Count(size * count)) return 0;
   answer->body.append(data, size * count);
   return size * count;
+}
+
+// Kept sockets must not outlive the process in programs it starts.
+int OnSocket(void*, curl_socket_t socket, curlsocktype) {
+  const int flags = fcntl(socket, F_GETFD);
+  if (flags >= 0) fcntl(socket, F_SETFD, flags | FD_CLOEXEC);
+  return CURL_SOCKOPT_OK;
 }
 
 CURLcode OnSslContext(CURL*, void* sslContext, void* user) {
@@ -210,6 +218,7 @@ bool HttpClient::HTTPMethod(std::string_view method, std::string_view url) {
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &answer);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBodyBytes);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
+  curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, OnSocket);
   curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxAnswerBytes));
   if (SslContextSetup) {
     curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
