@@ -32,7 +32,8 @@ class HostileServerCliTest : public test::AuthorityOperationsTest {
     test::FakeAuthority authority;
     std::string table = test::ReadBytes(authority.ServicesIni());
     const std::string base = "https://127.0.0.1:" + std::to_string(authority.Port()) + "/";
-    for (std::size_t at; (at = table.find(base)) != std::string::npos;) table.replace(at, base.size(), server_.Url("/"));
+    for (std::size_t at; (at = table.find(base)) != std::string::npos;)
+      table.replace(at, base.size(), server_.Url("/"));
     test::WriteBytes(work_ / "NFeServicos.ini", table);
     Settings({"TimeOut=" + std::to_string(kTimeOut), "[Mensagens]", "MostraErros=F"});
   }

@@ -277,7 +277,8 @@ bool TKespWinReqResp::SendData(const std::string& body) {
   }
   // The time-out bounds the whole exchange, redirections included.
   if (TimeOut > 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(FDeadline - std::chrono::steady_clock::now());
+    using std::chrono::milliseconds;
+    const auto left = std::chrono::duration_cast<milliseconds>(FDeadline - std::chrono::steady_clock::now());
     client.Timeout = client.ConnectTimeout = static_cast<int>(std::max<std::int64_t>(left.count(), 1));
   }
   bool ok = false;
