@@ -1,12 +1,14 @@
-// One service-status exchange over TLS on loopback through the facade, as the
-// program makes it: a fresh connection, the server verified, the test A1 as the
-// client certificate.
+// One service-status exchange over TLS on loopback through the facade, the
+// server verified, the test A1 as the client certificate: on the connection
+// kept from the exchange before, as the program makes it, and on a new
+// connection, resuming the TLS session or with a full handshake.
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <string>
 
+#include "fiscal/base/http_client.h"
 #include "platform/files.h"
 #include "platform/program_folder.h"
 #include "tests/support/fake_authority.h"
@@ -22,7 +24,9 @@ const std::string kEnvelope =
     "<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb><cUF>35</cUF>"
     "<xServ>STATUS</xServ></consStatServ></nfeDadosMsg></soap12:Body></soap12:Envelope>";
 
-void StatusCall(benchmark::State& state, velnor::TSSLHttpLib lib) {
+enum class Connection { Kept, NewResumed, NewFull };
+
+void StatusCall(benchmark::State& state, velnor::TSSLHttpLib lib, Connection connection) {
   const auto& pki = velnor::test::TestPki();
   velnor::test::TempDir folder;
   std::filesystem::create_directories(folder / "ICP-Brasil");
@@ -38,16 +42,29 @@ void StatusCall(benchmark::State& state, velnor::TSSLHttpLib lib) {
   ssl.SetTimeOut(5000);
   const std::string url = authority.Url("NFeStatusServico4");
   const std::string action = "http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4/nfeStatusServicoNF";
-  for (auto _ : state) {
+  const auto call = [&] {
     std::string envelope = kEnvelope;
-    benchmark::DoNotOptimize(ssl.Enviar(envelope, url, action));
+    const std::string answer = ssl.Enviar(envelope, url, action);
+    if (answer.find("<cStat>107</cStat>") == std::string::npos) state.SkipWithError("no status 107");
+  };
+  call();
+  for (auto _ : state) {
+    if (connection != Connection::Kept) {
+      state.PauseTiming();
+      velnor::CloseKeptConnections(connection == Connection::NewFull);
+      state.ResumeTiming();
+    }
+    call();
   }
 }
 
-void BM_HttpsStatusCallWinHttp(benchmark::State& state) { StatusCall(state, velnor::httpWinHttp); }
-BENCHMARK(BM_HttpsStatusCallWinHttp)->Unit(benchmark::kMillisecond);
-
-void BM_HttpsStatusCallOpenSSL(benchmark::State& state) { StatusCall(state, velnor::httpOpenSSL); }
-BENCHMARK(BM_HttpsStatusCallOpenSSL)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StatusCall, WinHttpKept, velnor::httpWinHttp, Connection::Kept)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StatusCall, WinHttpNewResumed, velnor::httpWinHttp, Connection::NewResumed)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StatusCall, WinHttpNewFull, velnor::httpWinHttp, Connection::NewFull)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StatusCall, OpenSSLKept, velnor::httpOpenSSL, Connection::Kept)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StatusCall, OpenSSLNewResumed, velnor::httpOpenSSL, Connection::NewResumed)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StatusCall, OpenSSLNewFull, velnor::httpOpenSSL, Connection::NewFull)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -83,6 +83,8 @@ class Inflater {
           RaiseDataError(z_.msg != nullptr ? z_.msg : "erro do zlib.");
         if (rc == Z_MEM_ERROR) throw std::bad_alloc();
         const std::size_t produced = out.size() - z_.avail_out;
+        if (length + produced > kMaxInflatedBytes)
+          throw ECompressionError("Dados compactados recusados: o documento descompactado passa de 64 MB.");
         if (produced > 0) {
           target.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(produced));
           crc = static_cast<std::uint32_t>(crc32(crc, out.data(), static_cast<uInt>(produced)));

@@ -17,7 +17,11 @@ inline constexpr int kCompressionZlib = 1;
 inline constexpr int kCompressionGZip = 2;
 inline constexpr int kCompressionZip = 3;
 
-// Damaged, truncated or foreign compressed data.
+// Inflated data past this size is refused (ECompressionError) as it comes out,
+// before it is all in memory.
+inline constexpr std::size_t kMaxInflatedBytes = 64 * 1024 * 1024;
+
+// Damaged, truncated or foreign compressed data, or too much of it inflated.
 class ECompressionError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -30,7 +34,8 @@ int DetectCompressionType(std::istream& stream);
 
 // Decompresses the whole source (from its start) into the target: one gzip member
 // when the source is recognised as gzip, else a zlib stream. Raises
-// ECompressionError on bad or truncated data. Always true.
+// ECompressionError on bad or truncated data and once more than
+// kMaxInflatedBytes come out. Always true.
 bool DecompressStreamTo(std::istream& source, std::ostream& target);
 std::string DecompressStreamData(std::istream& stream);
 std::string DecompressData(std::string_view data);

@@ -1,21 +1,18 @@
 #include "fiscal/base/http_client.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
 
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <stdexcept>
 
+#include "fiscal/base/curl_handles.h"
 #include "platform/text/string_basics.h"
 
 namespace velnor {
 namespace {
-
-void InitCurlOnce() {
-  static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
-  if (result != CURLE_OK) throw std::runtime_error("Não foi possível iniciar a biblioteca HTTP (libcurl).");
-}
 
 struct SlistDeleter {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
@@ -53,18 +50,28 @@ long TlsOption(TlsVersion version) {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr std::string_view kAnswerTooLarge =
+    "A resposta do servidor passa de 16 MB e foi recusada sem ser lida até o fim";
+
 // What the callbacks fill during one exchange.
 struct Answer {
   THttpHeader headers;
   std::string statusText;
   std::string body;
-  Clock::time_point lastByte = Clock::now();
-  curl_off_t sent = 0;
+  std::size_t received = 0;
+  bool tooLarge = false;
+
+  // False, and nothing kept, once the answer passes its limit.
+  bool Count(std::size_t bytes) {
+    received += bytes;
+    tooLarge = tooLarge || received > HttpClient::kMaxAnswerBytes;
+    return !tooLarge;
+  }
 };
 
 std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count, void* user) {
   auto* answer = static_cast<Answer*>(user);
-  answer->lastByte = Clock::now();
+  if (!answer->Count(size * count)) return 0;
   std::string_view line(data, size * count);
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   if (line.starts_with("HTTP/")) {
@@ -82,19 +89,16 @@ std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count, void* 
 
 std::size_t OnBodyBytes(char* data, std::size_t size, std::size_t count, void* user) {
   auto* answer = static_cast<Answer*>(user);
-  answer->lastByte = Clock::now();
+  if (!answer->Count(size * count)) return 0;
   answer->body.append(data, size * count);
   return size * count;
 }
 
-// Bytes going out count as activity too.
-int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded) {
-  auto* answer = static_cast<Answer*>(user);
-  if (uploaded != answer->sent) {
-    answer->sent = uploaded;
-    answer->lastByte = Clock::now();
-  }
-  return 0;
+// Kept sockets must not outlive the process in programs it starts.
+int OnSocket(void*, curl_socket_t socket, curlsocktype) {
+  const int flags = fcntl(socket, F_GETFD);
+  if (flags >= 0) fcntl(socket, F_SETFD, flags | FD_CLOEXEC);
+  return CURL_SOCKOPT_OK;
 }
 
 CURLcode OnSslContext(CURL*, void* sslContext, void* user) {
@@ -102,82 +106,69 @@ CURLcode OnSslContext(CURL*, void* sslContext, void* user) {
   return setup(sslContext) ? CURLE_OK : CURLE_SSL_CERTPROBLEM;
 }
 
+// Runs the transfer on `handles` until it ends, `deadline` passes or `abort`
+// is set; libcurl bounds it too.
+CURLcode Perform(CurlHandles& handles, Clock::time_point deadline, const std::atomic<bool>& abort) {
+  CURLM* multi = handles.Multi();
+  if (curl_multi_add_handle(multi, handles.Easy()) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+  CURLcode result = CURLE_OK;
+  for (;;) {
+    int running = 0;
+    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+      result = CURLE_OUT_OF_MEMORY;
+      break;
+    }
+    if (running == 0) {
+      int queued = 0;
+      while (CURLMsg* message = curl_multi_info_read(multi, &queued))
+        if (message->msg == CURLMSG_DONE) result = message->data.result;
+      break;
+    }
+    if (abort) {
+      result = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() < 0) {
+      result = CURLE_OPERATION_TIMEDOUT;
+      break;
+    }
+    const auto wait = std::min(std::chrono::milliseconds(100), left + std::chrono::milliseconds(1));
+    curl_multi_poll(multi, nullptr, 0, static_cast<int>(wait.count()), nullptr);
+  }
+  curl_multi_remove_handle(multi, handles.Easy());
+  return result;
+}
+
 }  // namespace
 
-struct HttpClient::Curl {
-  CURL* handle = nullptr;
-  CURLM* multi = nullptr;
-  Curl() {
-    InitCurlOnce();
-    handle = curl_easy_init();
-    multi = curl_multi_init();
-    if (handle == nullptr || multi == nullptr) {
-      Free();
-      throw std::runtime_error("Não foi possível criar o cliente HTTP (libcurl).");
-    }
-  }
-  ~Curl() { Free(); }
-  void Free() {
-    if (multi != nullptr) curl_multi_cleanup(multi);
-    if (handle != nullptr) curl_easy_cleanup(handle);
-  }
-
-  // Runs the transfer; the connection phase is bounded by libcurl (connectLimit),
-  // the silence after it by `idleLimit`, and `abort` ends it at once.
-  CURLcode Perform(Answer& answer, std::chrono::milliseconds connectLimit, std::chrono::milliseconds idleLimit,
-                   const std::atomic<bool>& abort) {
-    curl_multi_add_handle(multi, handle);
-    CURLcode result = CURLE_OK;
-    const Clock::time_point start = Clock::now();
-    bool connected = false;
-    for (;;) {
-      int running = 0;
-      if (curl_multi_perform(multi, &running) != CURLM_OK) {
-        result = CURLE_OUT_OF_MEMORY;
-        break;
-      }
-      if (running == 0) {
-        int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &queued))
-          if (message->msg == CURLMSG_DONE) result = message->data.result;
-        break;
-      }
-      if (abort) {
-        result = CURLE_ABORTED_BY_CALLBACK;
-        break;
-      }
-      const Clock::time_point now = Clock::now();
-      if (!connected) {
-        curl_off_t ready = 0;
-        curl_easy_getinfo(handle, CURLINFO_PRETRANSFER_TIME_T, &ready);
-        // Still running past the connection limit, libcurl has connected.
-        if (ready > 0 || now - start > connectLimit) {
-          connected = true;
-          answer.lastByte = std::max(answer.lastByte, now);
-        }
-      }
-      auto wait = std::chrono::milliseconds(100);
-      if (connected) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(idleLimit - (now - answer.lastByte));
-        if (left.count() <= 0) {
-          result = CURLE_OPERATION_TIMEDOUT;
-          break;
-        }
-        wait = std::min(wait, left + std::chrono::milliseconds(1));
-      }
-      curl_multi_poll(multi, nullptr, 0, static_cast<int>(wait.count()), nullptr);
-    }
-    curl_multi_remove_handle(multi, handle);
-    return result;
-  }
-};
-
-HttpClient::HttpClient() : fCurl(std::make_unique<Curl>()) {}
+HttpClient::HttpClient() : fOwn(std::make_unique<CurlHandles>()) {}
 HttpClient::~HttpClient() = default;
 
 void HttpClient::Abort() {
+  std::lock_guard lock(fRunningMutex);
   fAbort = true;
-  curl_multi_wakeup(fCurl->multi);
+  if (fRunning != nullptr) fRunning->Wakeup();
+}
+
+std::string HttpClient::KeptKey(std::string_view url) const {
+  std::string origin(url);
+  if (CURLU* parts = curl_url()) {
+    const std::string text(url);
+    if (curl_url_set(parts, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK) {
+      origin.clear();
+      for (CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
+        char* value = nullptr;
+        if (curl_url_get(parts, part, &value, CURLU_DEFAULT_PORT) == CURLUE_OK) origin += value;
+        curl_free(value);
+        origin += ' ';
+      }
+    }
+    curl_url_cleanup(parts);
+  }
+  std::string key = KeepAliveKey;
+  for (const std::string& field : {origin, ProxyHost, ProxyPort, ProxyUser, ProxyPass}) key += '\n' + field;
+  return key + '\n' + std::to_string(static_cast<int>(Tls)) + (TlsExact ? "=" : "+");
 }
 
 void HttpClient::Clear() {
@@ -187,9 +178,13 @@ void HttpClient::Clear() {
 }
 
 bool HttpClient::HTTPMethod(std::string_view method, std::string_view url) {
-  CURL* curl = fCurl->handle;
+  const bool kept = SslContextSetup && !KeepAliveKey.empty();
+  const std::string key = kept ? KeptKey(url) : std::string();
+  std::unique_ptr<CurlHandles> borrowed = kept ? BorrowKeptHandles(key) : nullptr;
+  CurlHandles& handles = kept ? *borrowed : *fOwn;
+  CURL* curl = handles.Easy();
+  // Nothing of an earlier request stays: options, headers and body are set anew.
   curl_easy_reset(curl);
-  fAbort = false;
   fSslVerifyResult = 0;
 
   const std::string urlText(url);
@@ -223,16 +218,17 @@ bool HttpClient::HTTPMethod(std::string_view method, std::string_view url) {
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &answer);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBodyBytes);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &answer);
+  curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, OnSocket);
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxAnswerBytes));
   if (SslContextSetup) {
     curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
     curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
     curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, OnSslContext);
     curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &SslContextSetup);
-    curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
-    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+    if (!kept) {
+      curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+      curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+    }
   }
 
   if (methodText == "HEAD") {
@@ -260,27 +256,53 @@ bool HttpClient::HTTPMethod(std::string_view method, std::string_view url) {
     }
   }
 
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(ConnectTimeout));
+  const long whole = Milliseconds(Timeout);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, whole);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, std::min(whole, Milliseconds(ConnectTimeout)));
   curl_easy_setopt(curl, CURLOPT_SSLVERSION, TlsOption(Tls) | (TlsExact ? TlsOption(Tls) << 16 : 0L));
 
-  const CURLcode result = fCurl->Perform(answer, std::chrono::milliseconds(Milliseconds(ConnectTimeout)),
-                                         std::chrono::milliseconds(Milliseconds(Timeout)), fAbort);
+  struct Running {
+    HttpClient& client;
+    Running(HttpClient& c, CurlHandles& handles) : client(c) {
+      std::lock_guard lock(client.fRunningMutex);
+      client.fAbort = false;
+      client.fRunning = &handles;
+    }
+    ~Running() {
+      std::lock_guard lock(client.fRunningMutex);
+      client.fRunning = nullptr;
+    }
+  };
+  CURLcode result = CURLE_OK;
+  {
+    const Running running(*this, handles);
+    result = Perform(handles, Clock::now() + std::chrono::milliseconds(whole), fAbort);
+  }
   long verifyResult = 0;
   if (curl_easy_getinfo(curl, CURLINFO_SSL_VERIFYRESULT, &verifyResult) == CURLE_OK) fSslVerifyResult = verifyResult;
+  long status = 0;
+  if (result == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+  if (kept) {
+    // A failed exchange leaves nothing behind for the next one.
+    if (result != CURLE_OK || status >= 400) handles.CloseConnections();
+    ReturnKeptHandles(key, std::move(borrowed));
+  }
 
+  if (answer.tooLarge) result = CURLE_FILESIZE_EXCEEDED;
   if (result != CURLE_OK) {
     fResultCode = 0;
     fResultString.clear();
     fHeaders.Clear();
     fDocument.clear();
     fSockLastError = static_cast<int>(result);
-    fSockLastErrorDesc = errorText[0] != '\0' ? errorText : curl_easy_strerror(result);
+    if (result == CURLE_FILESIZE_EXCEEDED)
+      fSockLastErrorDesc = kAnswerTooLarge;
+    else
+      fSockLastErrorDesc = errorText[0] != '\0' ? errorText : curl_easy_strerror(result);
     return false;
   }
-  long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   fResultCode = static_cast<int>(status);
   fResultString = std::move(answer.statusText);
   fHeaders = std::move(answer.headers);

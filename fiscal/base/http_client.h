@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -14,11 +15,16 @@
 
 namespace velnor {
 
+class CurlHandles;
+
 enum class TlsVersion { Default, Tls1_0, Tls1_1, Tls1_2, Tls1_3 };
 
 class HttpClient {
  public:
   static constexpr int kDefaultTimeout = 90000;
+  // An answer (status line, header lines and body) is refused past this size,
+  // without reading the rest: the exchange fails with libcurl's code 63.
+  static constexpr std::size_t kMaxAnswerBytes = 16 * 1024 * 1024;
   inline static const std::string kDefaultUserAgent = "Mozilla/5.0 (compatible; Velnor)";
   inline static const std::string kDefaultMimeType = "text/html";
 
@@ -39,8 +45,10 @@ class HttpClient {
   std::string MimeType = kDefaultMimeType;
 
   // One exchange. True when an answer arrived (whatever its status); false when
-  // the connection, the transfer or a time-out failed: then ResultCode() is 0, the
-  // body is empty and SockLastError() tells why. Only http and https are spoken.
+  // the connection, the transfer or a time-out failed or the answer was too
+  // large: then ResultCode() is 0, the body is empty and SockLastError() tells
+  // why. Only http and https are spoken. A kept connection is closed after a
+  // failure and after an answer of status 400 or above.
   bool HTTPMethod(std::string_view method, std::string_view url);
 
   int ResultCode() const { return fResultCode; }
@@ -57,9 +65,10 @@ class HttpClient {
   std::string ProxyUser;
   std::string ProxyPass;
 
-  // Milliseconds allowed for the connection (with its TLS handshake) and, once
-  // connected, without any byte sent or received. Zero or less: the defaults.
-  // A time-out fails the exchange with libcurl's code 28.
+  // Milliseconds allowed for the whole exchange, from the connection to the
+  // last byte of the answer, and for the connection with its TLS handshake
+  // (never more than Timeout). Zero or less: the defaults. A time-out fails the
+  // exchange with libcurl's code 28.
   int Timeout = kDefaultTimeout;
   int ConnectTimeout = kDefaultTimeout;
   // The lowest TLS version; with TlsExact the only one.
@@ -67,11 +76,17 @@ class HttpClient {
   bool TlsExact = false;
   std::string UserAgent = kDefaultUserAgent;
 
-  // Called with the OpenSSL SSL_CTX of each TLS connection before its handshake.
-  // With it, the trusted certificates are the ones it puts into the context
-  // (libcurl loads none of its own) and no connection is kept for reuse. False
-  // fails the exchange with libcurl's code 58.
+  // Called with the OpenSSL SSL_CTX of each new TLS connection before its
+  // handshake. With it, the trusted certificates are the ones it puts into the
+  // context (libcurl loads none of its own). False fails the exchange with
+  // libcurl's code 58.
   std::function<bool(void* sslContext)> SslContextSetup;
+  // With SslContextSetup: what the context is made of (trusted certificates,
+  // the server name verified, the client certificate). Exchanges with equal
+  // keys, servers, proxies and TLS versions share one connection kept open for
+  // the life of the process, and a new connection resumes the last TLS session.
+  // Empty: a new connection for each exchange, closed after it.
+  std::string KeepAliveKey;
 
   // Ends the exchange under way, from any thread: HTTPMethod returns false with
   // libcurl's code 42. An abort before the exchange begins is forgotten.
@@ -80,8 +95,12 @@ class HttpClient {
   long SslVerifyResult() const { return fSslVerifyResult; }
 
  private:
-  struct Curl;
-  std::unique_ptr<Curl> fCurl;
+  // The key of the kept connection the exchange goes through.
+  std::string KeptKey(std::string_view url) const;
+
+  std::unique_ptr<CurlHandles> fOwn;
+  std::mutex fRunningMutex;
+  CurlHandles* fRunning = nullptr;  // the handles of the exchange under way
   THttpHeader fHeaders;
   std::string fDocument;
   int fResultCode = 0;
@@ -91,5 +110,9 @@ class HttpClient {
   long fSslVerifyResult = 0;
   std::atomic<bool> fAbort{false};
 };
+
+// Closes the connections kept for later exchanges; with forgetSessions their
+// TLS sessions go too, so that the next connection makes a full handshake.
+void CloseKeptConnections(bool forgetSessions = false);
 
 }  // namespace velnor

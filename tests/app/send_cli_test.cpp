@@ -1,6 +1,7 @@
 // The built program sending notes (code 1) from its own program folder against
 // the fake tax authority on loopback: return file, journal and archive.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -165,6 +166,20 @@ TEST_F(SendCliTest, OneNoteAuthorisedSynchronouslyOrByReceiptIsFiledAndReported)
     EXPECT_EQ(std::system(command.c_str()), 0);
     ExpectCleanedUp(key, c.number);
   }
+}
+
+TEST_F(SendCliTest, FiftyNotesGoThroughOneConnection) {
+  test::FakeAuthority authority;
+  AddressTable(authority);
+  Settings({"Modo Sincrono NF-e=1"});
+  std::vector<test::SendLines> notes;
+  for (int number = 401; number <= 450; ++number) notes.push_back(Note({.block = 1, .number = number}));
+  const RunResult r = Send(notes);
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = AnswerLines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), kAuthorised), 50) << AnswerText();
+  EXPECT_EQ(authority.Records().size(), 100u);
+  EXPECT_EQ(authority.Connections(), 1);
 }
 
 TEST_F(SendCliTest, OfflineContingencyIsFiledWithoutReachingTheAuthority) {

@@ -134,6 +134,23 @@ TEST(Compression, DamagedDataRaises) {
   EXPECT_THROW(DecompressData("abc"), EReadError);
 }
 
+// A small input that inflates to 64 MB and one byte is refused as it comes out;
+// 64 MB exactly is accepted.
+TEST(Compression, InflatingPastSixtyFourMegabytesIsRefused) {
+  const std::string zeros(kMaxInflatedBytes + 1, '\0');
+  const std::string_view whole(zeros.data(), kMaxInflatedBytes);
+  for (const std::string& bomb : {CompressToGZip(zeros), ZlibCompress(zeros, 9)}) {
+    ASSERT_LT(bomb.size(), 1024u * 1024u);
+    try {
+      DecompressData(bomb);
+      ADD_FAILURE() << "accepted";
+    } catch (const ECompressionError& e) {
+      EXPECT_STREQ(e.what(), "Dados compactados recusados: o documento descompactado passa de 64 MB.");
+    }
+  }
+  EXPECT_EQ(DecompressData(CompressToGZip(whole)).size(), kMaxInflatedBytes);
+}
+
 TEST(Compression, DetectCompressionTypeTestsTheSignatureBits) {
   const struct {
     std::string bytes;

@@ -320,6 +320,9 @@ TEST(DistributionAnswer, BrokenDocumentsRaiseTheirClearError) {
        "Dados compactados inválidos"},
       {"unknown schema", DocZip("1", "resXYZ_v1.00.xsd", good),
        "\"schresXYZ\" não é um valor TSchemaDFe válido."},
+      {"inflates past 64 MB",
+       DocZip("1", "resNFe_v1.01.xsd", EncodeBase64(CompressToGZip(std::string(kMaxInflatedBytes + 1, ' ')))),
+       "Dados compactados recusados: o documento descompactado passa de 64 MB."},
   };
   for (const Case& c : cases) {
     TRetDistDFeInt answer("NFe");

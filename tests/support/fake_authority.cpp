@@ -100,6 +100,13 @@ std::vector<AuthorityRecord> FakeAuthority::Records() const {
   return records;
 }
 
+int FakeAuthority::Connections() const {
+  std::ifstream log(RecordFolder() / "connections.log");
+  int count = 0;
+  for (std::string line; std::getline(log, line);) ++count;
+  return count;
+}
+
 bool FakeAuthority::WaitForExit(int waitMilliseconds) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
   while (std::chrono::steady_clock::now() < deadline) {

@@ -47,6 +47,8 @@ class FakeAuthority {
   std::filesystem::path ServicesIni() const { return fFolder / "NFeServicos.ini"; }
   std::filesystem::path RecordFolder() const { return fFolder / "record"; }
   std::vector<AuthorityRecord> Records() const;
+  // Connections it accepted so far.
+  int Connections() const;
 
   // Closes its input and waits for it; true when it ended by itself within the time.
   bool Stop(int waitMilliseconds = 5000);

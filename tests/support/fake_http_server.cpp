@@ -288,13 +288,18 @@ void FakeHttpServer::ServeConnection(Connection& connection) {
                     (response.reason.empty() ? UsualReason(response.status) : response.reason) + "\r\n";
   bool hasLength = false;
   for (const auto& [name, value] : response.headers) {
-    hasLength = hasLength || SameName(name, "Content-Length");
+    hasLength = hasLength || SameName(name, "Content-Length") || SameName(name, "Transfer-Encoding");
     out += name + ": " + value + "\r\n";
   }
   if (!hasLength) out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
   out += "Connection: close\r\n\r\n";
   if (request->method != "HEAD") out += response.body;
-  connection.Write(out);
+  if (response.pace.count() == 0) {
+    connection.Write(out);
+    return;
+  }
+  for (std::size_t i = 0; i < out.size() && connection.Write(std::string_view(out).substr(i, 1)); ++i)
+    if (!Wait(response.pace)) return;
 }
 
 CannedResponse FakeHttpServer::Answer(const RecordedRequest& request) {

@@ -42,6 +42,8 @@ struct CannedResponse {
   std::string body;
   // Waited before anything is sent.
   std::chrono::milliseconds delay{0};
+  // With it, the answer goes out one byte at a time, this long apart.
+  std::chrono::milliseconds pace{0};
 
   CannedResponse& WithHeader(std::string name, std::string value);
   static CannedResponse Text(int status, std::string body, std::string contentType = "text/plain");

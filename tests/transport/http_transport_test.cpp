@@ -129,6 +129,28 @@ TEST_P(HttpTransport, ASilentServerTimesOutAfterTimeOut) {
   server.Stop();
 }
 
+// Each byte well within the time-out, the whole answer far after it.
+TEST_P(HttpTransport, ATricklingServerTimesOutAfterTimeOutToo) {
+  CannedResponse trickling = CannedResponse::Text(200, std::string(100, 'x'));
+  trickling.pace = std::chrono::milliseconds(100);
+  server.Serve("/gotejando", trickling);
+  ssl.SetTimeOut(500);
+  const auto start = std::chrono::steady_clock::now();
+  const std::string message = Failure("<a/>", server.Url("/gotejando"));
+  EXPECT_NE(message.find("Erro: 12002 - TimeOut de Requisição"), std::string::npos) << message;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+  server.Stop();
+}
+
+TEST_P(HttpTransport, AnAnswerPastSixteenMegabytesIsRefusedUnread) {
+  server.Serve("/enorme", CannedResponse::Text(200, std::string(17 * 1024 * 1024, 'a')));
+  const std::string url = server.Url("/enorme");
+  EXPECT_EQ(Failure("<a/>", url),
+            "Erro Interno: 12184\r\nErro HTTP: 0\r\nURL: " + url +
+                "\r\nErro: 12184 - A resposta do servidor passa de 16 MB e foi recusada sem ser lida até o "
+                "fim\r\n");
+}
+
 // The request-response engine's own redirections.
 TEST(Redirections, FollowTheStatusRulesAndRelativeLocations) {
   FakeHttpServer server;
@@ -184,6 +206,30 @@ TEST(Redirections, StopAfterTen) {
   EXPECT_NE(message.find("Erro HTTP: 302\r\n"), std::string::npos) << message;
   EXPECT_EQ(server.RequestCount(), 11u);
   EXPECT_EQ(server.Requests().back().target, "/r10");
+}
+
+// The time-out covers the redirections too: five hops of 300 ms end at 1 s.
+TEST(Redirections, ShareOneTimeOut) {
+  FakeHttpServer server;
+  server.Start();
+  server.SetFallback([&](const test::RecordedRequest& request) {
+    const int hop = std::stoi(request.Path().substr(2));
+    CannedResponse response = hop < 5 ? CannedResponse::Redirect(302, "/r" + std::to_string(hop + 1))
+                                      : CannedResponse::Text(200, "final");
+    response.delay = std::chrono::milliseconds(300);
+    return response;
+  });
+  TDFeSSL ssl;
+  ssl.SetSSLHttpLib(httpWinHttp);
+  ssl.SetUseCertificateHTTP(false);
+  ssl.SetTimeOut(1000);
+  std::string body;
+  const auto start = std::chrono::steady_clock::now();
+  const std::string message = test::ExceptionMessage([&] { ssl.Enviar(body, server.Url("/r0"), "urn:a"); });
+  EXPECT_NE(message.find("Erro: 12002 - TimeOut de Requisição"), std::string::npos) << message;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1600));
+  EXPECT_LE(server.RequestCount(), 4u);
+  server.Stop();
 }
 
 TEST(HttpBackEnds, TheIndyChoiceRefusesEverySend) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fiscal/base/http_client.h"
 #include "nfe/dfe/digest.h"
 #include "platform/program_folder.h"
 #include "transport/component/kesp_dfe.h"
@@ -192,6 +193,42 @@ TEST_P(HttpsAuthority, TheChosenTlsVersionIsAskedFor) {
   component.Configuracoes().WebServices().SetSSLType(LT_TLSv1_1);
   const std::string message = Failure();
   EXPECT_NE(message.find("Erro: 12157 - Erro relacionado ao Canal Seguro"), std::string::npos) << message;
+}
+
+TEST_P(HttpsAuthority, ExchangesShareOneKeptConnection) {
+  Start(Trust::Pem);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(probe.Executar()) << i;
+  EXPECT_EQ(authority->Connections(), 1);
+  // A new connection resumes the session: the authority still knows the transmitter.
+  CloseKeptConnections();
+  ASSERT_TRUE(probe.Executar());
+  EXPECT_NE(probe.RetWS().find("<cStat>107</cStat>"), std::string::npos) << probe.RetWS();
+  EXPECT_EQ(authority->Connections(), 2);
+}
+
+TEST_P(HttpsAuthority, AKeptConnectionServesOnlyRequestsItWasMadeFor) {
+  Start(Trust::Pem);
+  ASSERT_TRUE(probe.Executar());
+  // Without the client certificate: a connection of its own, whose requests
+  // come from nobody.
+  component.SSL().SetUseCertificateHTTP(false);
+  ASSERT_TRUE(probe.Executar());
+  EXPECT_NE(probe.RetWS().find("<cStat>280</cStat>"), std::string::npos) << probe.RetWS();
+  component.SSL().SetUseCertificateHTTP(true);
+  ASSERT_TRUE(probe.Executar());
+  EXPECT_NE(probe.RetWS().find("<cStat>107</cStat>"), std::string::npos) << probe.RetWS();
+  EXPECT_EQ(authority->Connections(), 2);
+  // A failed exchange closes its connection.
+  authority->Control("fault 500");
+  EXPECT_NE(Failure().find("Erro HTTP: 500"), std::string::npos);
+  ASSERT_TRUE(probe.Executar());
+  EXPECT_EQ(authority->Connections(), 3);
+  const std::vector<int> statuses = [&] {
+    std::vector<int> all;
+    for (const auto& record : authority->Records()) all.push_back(record.cStat);
+    return all;
+  }();
+  EXPECT_EQ(statuses, (std::vector<int>{107, 280, 107, 0, 107}));
 }
 
 TEST_P(HttpsAuthority, ADroppedConnectionIsAReset) {

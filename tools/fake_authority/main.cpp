@@ -29,7 +29,7 @@ constexpr const char* kUsage =
     "  --time-limit SEG    encerra sozinho depois de SEG segundos (padrão 300)\n"
     "  --uf UF             estado atendido quando a mensagem não diz (padrão SP)\n"
     "  --ini ARQ           grava o texto de NFeServicos.ini apontado para este servidor\n"
-    "  --record PASTA      registra cada pedido recebido na pasta\n"
+    "  --record PASTA      registra cada pedido e cada conexão recebidos na pasta\n"
     "  --schemas PASTA     pasta dos esquemas (repetível)\n"
     "  --addresses ARQ     tabela dos endereços publicados pelos estados (QR-Code e consulta da NFC-e)\n"
     "  --csc ID:CSC        CSC registrado pelo contribuinte (repetível); sem ele o hash do QR-Code\n"
@@ -123,6 +123,7 @@ int main(int argc, char** argv) {
           fake_authority::TlsFiles{options["cert"], options["key"], options["ca"]},
           [&authority](const fake_authority::HttpRequest& request) { return authority.Handle(request); });
       server->Listen(options.count("port") ? std::stoi(options["port"]) : 0);
+      if (record) server->OnConnection([&record](int clientPort) { record->AddConnection(clientPort); });
     } catch (const std::exception& error) {
       std::cerr << "fake_authority: " << error.what() << "\n";
       return 1;

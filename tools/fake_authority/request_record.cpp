@@ -18,4 +18,11 @@ void RequestRecord::Add(const std::string& service, int cStat, const std::string
       << sequence << '\t' << service << '\t' << cStat << '\t' << action << '\n';
 }
 
+void RequestRecord::AddConnection(int clientPort) {
+  std::lock_guard lock(fMutex);
+  char sequence[16];
+  std::snprintf(sequence, sizeof sequence, "%04d", ++fConnections);
+  std::ofstream(fFolder / "connections.log", std::ios::app) << sequence << '\t' << clientPort << '\n';
+}
+
 }  // namespace fake_authority

@@ -14,11 +14,13 @@ class RequestRecord {
  public:
   explicit RequestRecord(std::filesystem::path folder);
   void Add(const std::string& service, int cStat, const std::string& action, const std::string& body);
+  void AddConnection(int clientPort);
 
  private:
   std::filesystem::path fFolder;
   std::mutex fMutex;
   int fCount = 0;
+  int fConnections = 0;
 };
 
 }  // namespace fake_authority

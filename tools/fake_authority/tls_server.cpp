@@ -154,8 +154,11 @@ void TlsServer::Run() {
   while (!Stopping()) {
     pollfd waiting{fListener, POLLIN, 0};
     if (poll(&waiting, 1, 1000) <= 0) continue;
-    int socket = accept4(fListener, nullptr, nullptr, SOCK_CLOEXEC);
+    sockaddr_in client{};
+    socklen_t clientSize = sizeof client;
+    int socket = accept4(fListener, reinterpret_cast<sockaddr*>(&client), &clientSize, SOCK_CLOEXEC);
     if (socket < 0) continue;
+    NoteConnection(client);
     timeval timeout{kIoTimeoutSeconds, 0};
     setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
@@ -177,6 +180,10 @@ void TlsServer::Run() {
   std::unique_lock lock(fMutex);
   for (int socket : fOpenSockets) shutdown(socket, SHUT_RDWR);
   fIdle.wait(lock, [this] { return fActive == 0; });
+}
+
+void TlsServer::NoteConnection(const sockaddr_in& client) const {
+  if (fOnConnection) fOnConnection(ntohs(client.sin_port));
 }
 
 void TlsServer::Serve(int socket) {

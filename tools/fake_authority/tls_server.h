@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include <netinet/in.h>
 #include <openssl/ssl.h>
 
 namespace fake_authority {
@@ -63,13 +64,17 @@ class TlsServer {
   // Serves until Stop(); returns once every connection has ended.
   void Run();
   void Stop();
+  // Called with the client's port for each connection accepted.
+  void OnConnection(std::function<void(int clientPort)> callback) { fOnConnection = std::move(callback); }
 
  private:
+  void NoteConnection(const sockaddr_in& client) const;
   void Serve(int socket);
   bool Stopping() const { return fStopping.load(); }
 
   SSL_CTX* fContext = nullptr;
   RequestHandler fHandler;
+  std::function<void(int)> fOnConnection;
   int fListener = -1;
   int fPort = 0;
   std::atomic<bool> fStopping{false};

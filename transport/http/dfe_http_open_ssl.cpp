@@ -84,11 +84,16 @@ void TDFeHttpOpenSSL::PrepareConnection() {
   FTls.privateKey = useCertificate ? FClientCertificate.privateKey.get() : nullptr;
   FTls.chain = useCertificate ? FClientCertificate.chain.get() : nullptr;
   FHTTP.SslContextSetup = [this](void* context) { return FTls.Apply(static_cast<SSL_CTX*>(context)); };
+  FHTTP.KeepAliveKey = FTls.Identity();
 }
 
 void TDFeHttpOpenSSL::Execute() {
   TDFeSSLHttpClass::Execute();
-  const bool ok = FHTTP.HTTPMethod(FMethod, FURL);
+  bool ok = false;
+  {
+    const TlsClientSetup::Exchange exchange(FTls);
+    ok = FHTTP.HTTPMethod(FMethod, FURL);
+  }
   FpHTTPResultCode = FHTTP.ResultCode();
   FpInternalErrorCode = WinInetCodeOf({FHTTP.SockLastError(), FHTTP.SslVerifyResult(), FTls.AlertReceived()});
   if (!ok)

@@ -2,8 +2,10 @@
 
 #include <openssl/crypto.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <chrono>
 
 #include "fiscal/base/url_reference.h"
 #include "fiscal/xml/file_writing.h"
@@ -268,10 +270,22 @@ bool TKespWinReqResp::SendData(const std::string& body) {
     FTls.privateKey = UseClientCertificate() ? CertContext.PrivateKey : nullptr;
     FTls.chain = UseClientCertificate() ? CertContext.Chain : nullptr;
     client.SslContextSetup = [this](void* context) { return FTls.Apply(static_cast<SSL_CTX*>(context)); };
+    client.KeepAliveKey = FTls.Identity();
   } else {
     client.SslContextSetup = nullptr;
+    client.KeepAliveKey.clear();
   }
-  const bool ok = client.HTTPMethod(FMethod, FURL);
+  // The time-out bounds the whole exchange, redirections included.
+  if (TimeOut > 0) {
+    using std::chrono::milliseconds;
+    const auto left = std::chrono::duration_cast<milliseconds>(FDeadline - std::chrono::steady_clock::now());
+    client.Timeout = client.ConnectTimeout = static_cast<int>(std::max<std::int64_t>(left.count(), 1));
+  }
+  bool ok = false;
+  {
+    const TlsClientSetup::Exchange exchange(FTls);
+    ok = client.HTTPMethod(FMethod, FURL);
+  }
   if (!ok) {
     FLastErrorDetail = client.SockLastErrorDesc();
     UpdateErrorCodes();
@@ -334,6 +348,7 @@ void TKespWinReqResp::AdjustForRedirection() {
 
 void TKespWinReqResp::Execute(std::string& Resp) {
   ResetRequestState();
+  FDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeOut > 0 ? TimeOut : 0);
   try {
     OpenSession();
     OpenConnection();

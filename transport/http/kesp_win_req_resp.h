@@ -5,6 +5,7 @@
 // classes below differ in the agent name they announce.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -113,6 +114,8 @@ class TKespWinReqResp {
 
   HttpClient FClient;
   TlsClientSetup FTls;
+  // The end of the exchange under way when TimeOut is set.
+  std::chrono::steady_clock::time_point FDeadline;
   std::atomic<bool> FSessionOpen{false};
   THttpHeader FHeaderReq;
   THttpHeader FHeaderResp;

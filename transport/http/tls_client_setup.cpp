@@ -1,6 +1,7 @@
 #include "transport/http/tls_client_setup.h"
 
 #include <openssl/err.h>
+#include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
 
@@ -122,24 +123,44 @@ X509_STORE* TrustedStore(const std::string& folder) {
   return store.get();
 }
 
-int SetupIndex() {
-  static const int index = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
-  return index;
-}
+// Where the alerts of the exchange running on this thread are noted.
+thread_local bool* tAlertReceived = nullptr;
 
 }  // namespace
 
 std::string TrustedCertificatesFolder() { return ProgramFolder() + "ICP-Brasil"; }
 
-void TlsClientSetup::OnInfo(const SSL* ssl, int where, int value) {
+void TlsClientSetup::OnInfo(const SSL*, int where, int value) {
   // A fatal alert from the server; a closing notice is no failure of TLS.
   if ((where & SSL_CB_READ_ALERT) == 0 || (value >> 8) != SSL3_AL_FATAL) return;
-  auto* self = static_cast<TlsClientSetup*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), SetupIndex()));
-  if (self) self->fAlertReceived = true;
+  if (tAlertReceived != nullptr) *tAlertReceived = true;
+}
+
+TlsClientSetup::Exchange::Exchange(TlsClientSetup& setup) : fPrevious(tAlertReceived) {
+  setup.fAlertReceived = false;
+  tAlertReceived = &setup.fAlertReceived;
+}
+
+TlsClientSetup::Exchange::~Exchange() { tAlertReceived = fPrevious; }
+
+std::string TlsClientSetup::Identity() const {
+  std::string identity = TrustedCertificatesFolder() + '\n' + host + '\n';
+  if (certificate == nullptr) return identity + "-";
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  if (X509_digest(certificate, EVP_sha256(), digest, &size) != 1) {
+    ERR_clear_error();
+    return {};  // no key: nothing kept
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (unsigned int i = 0; i < size; ++i) {
+    identity += kHex[digest[i] >> 4];
+    identity += kHex[digest[i] & 0x0F];
+  }
+  return identity;
 }
 
 bool TlsClientSetup::Apply(SSL_CTX* context) {
-  fAlertReceived = false;
   X509_STORE* store = TrustedStore(TrustedCertificatesFolder());
   if (!store) return false;
   SSL_CTX_set_cert_store(context, store);  // takes the reference
@@ -152,7 +173,6 @@ bool TlsClientSetup::Apply(SSL_CTX* context) {
     if (X509_VERIFY_PARAM_set1_host(param, name.c_str(), name.size()) != 1) return false;
   }
   SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
-  SSL_CTX_set_ex_data(context, SetupIndex(), this);
   SSL_CTX_set_info_callback(context, &TlsClientSetup::OnInfo);
 
   if (certificate == nullptr) return true;

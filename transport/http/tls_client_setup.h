@@ -24,11 +24,28 @@ class TlsClientSetup {
   EVP_PKEY* privateKey = nullptr;
   STACK_OF(X509)* chain = nullptr;
 
-  // Prepares the context; false when the trusted certificates or the client
-  // certificate cannot be set.
+  // Prepares the context of a new connection; false when the trusted
+  // certificates or the client certificate cannot be set. A connection may
+  // outlive this object: the context keeps nothing that points at it.
   bool Apply(SSL_CTX* context);
-  // Whether the server ended the session with a fatal TLS alert since Apply.
+  // Whether the server sent a fatal TLS alert during the last exchange.
   bool AlertReceived() const { return fAlertReceived; }
+  // What tells connections made by Apply apart: the trusted certificates'
+  // folder, the server name and the client certificate.
+  std::string Identity() const;
+
+  // One exchange on the calling thread: alerts received meanwhile, on a new
+  // connection or a kept one, are this object's.
+  class Exchange {
+   public:
+    explicit Exchange(TlsClientSetup& setup);
+    ~Exchange();
+    Exchange(const Exchange&) = delete;
+    Exchange& operator=(const Exchange&) = delete;
+
+   private:
+    bool* fPrevious;
+  };
 
  private:
   static void OnInfo(const SSL* ssl, int where, int value);

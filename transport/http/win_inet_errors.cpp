@@ -50,6 +50,8 @@ int WinInetCodeOf(const TransferFailure& failure) {
       return kErrorSecureChannel;
     case CURLE_ABORTED_BY_CALLBACK:
       return kErrorOperationCancelled;
+    case CURLE_FILESIZE_EXCEEDED:
+      return kErrorAnswerTooLarge;
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING:

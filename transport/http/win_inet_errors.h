@@ -19,6 +19,8 @@ inline constexpr int kErrorInvalidCa = 12045;
 inline constexpr int kErrorSecureFailure = 12175;
 inline constexpr int kErrorSecureChannel = 12157;
 inline constexpr int kErrorClientKeyUnusable = 12186;
+// The answer passed the size the client accepts.
+inline constexpr int kErrorAnswerTooLarge = 12184;
 
 // What went wrong in one libcurl exchange.
 struct TransferFailure {

@@ -1,0 +1,86 @@
+// The HTTP client's bounds: the time-out covers the whole exchange and an
+// answer past its size limit is refused without being read whole.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "fiscal/base/http_client.h"
+#include "tests/support/fake_http_server.h"
+
+namespace velnor {
+namespace {
+
+using test::CannedResponse;
+using Clock = std::chrono::steady_clock;
+
+class HttpClientBoundsTest : public testing::Test {
+ protected:
+  void SetUp() override { server_.Start(); }
+
+  test::FakeHttpServer server_;
+  HttpClient client_;
+};
+
+TEST_F(HttpClientBoundsTest, TheTimeOutEndsSilentAndTricklingServers) {
+  CannedResponse silent = CannedResponse::Text(200, "resposta");
+  silent.delay = std::chrono::seconds(30);
+  // Each byte comes well within the time-out, the whole answer far after it.
+  CannedResponse trickling = CannedResponse::Text(200, std::string(200, 'x'));
+  trickling.pace = std::chrono::milliseconds(300);
+  server_.Serve("/silencioso", silent);
+  server_.Serve("/gotejando", trickling);
+  client_.Timeout = 1000;
+  for (const char* path : {"/silencioso", "/gotejando"}) {
+    SCOPED_TRACE(path);
+    const auto start = Clock::now();
+    EXPECT_FALSE(client_.HTTPMethod("GET", server_.Url(path)));
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1800));
+    EXPECT_EQ(client_.SockLastError(), 28);
+    EXPECT_EQ(client_.ResultCode(), 0);
+    EXPECT_TRUE(client_.Document().empty());
+  }
+}
+
+// A chunked answer, whose size nothing announces.
+CannedResponse Chunked(std::size_t size) {
+  CannedResponse response;
+  response.headers = {{"Transfer-Encoding", "chunked"}};
+  const std::size_t chunk = 1024 * 1024;
+  char sizeLine[32];
+  for (std::size_t sent = 0; sent < size; sent += chunk) {
+    const std::size_t n = std::min(chunk, size - sent);
+    std::snprintf(sizeLine, sizeof sizeLine, "%zx\r\n", n);
+    response.body += sizeLine + std::string(n, 'a') + "\r\n";
+  }
+  response.body += "0\r\n\r\n";
+  return response;
+}
+
+TEST_F(HttpClientBoundsTest, AnAnswerPastSixteenMegabytesIsRefused) {
+  const std::size_t limit = HttpClient::kMaxAnswerBytes;
+  CannedResponse announced = CannedResponse::Text(200, std::string(limit + 1, 'a'));
+  CannedResponse lying = CannedResponse::Text(200, "pouco");
+  lying.headers = {{"Content-Length", "104857600"}};
+  server_.Serve("/anunciada", announced);
+  server_.Serve("/mentirosa", lying);
+  server_.Serve("/em-partes", Chunked(limit + 1));
+  for (const char* path : {"/anunciada", "/mentirosa", "/em-partes"}) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(client_.HTTPMethod("GET", server_.Url(path)));
+    EXPECT_EQ(client_.SockLastError(), 63);
+    EXPECT_EQ(client_.SockLastErrorDesc(),
+              "A resposta do servidor passa de 16 MB e foi recusada sem ser lida até o fim");
+    EXPECT_TRUE(client_.Document().empty());
+  }
+  // Below the limit, headers and body together, an answer is whole.
+  server_.Serve("/grande", Chunked(limit - 2 * 1024 * 1024));
+  ASSERT_TRUE(client_.HTTPMethod("GET", server_.Url("/grande"))) << client_.SockLastErrorDesc();
+  EXPECT_EQ(client_.Document().size(), limit - 2 * 1024 * 1024);
+}
+
+}  // namespace
+}  // namespace velnor
