@@ -87,10 +87,14 @@ TEST_F(PrintDanfeTest, TemplatesReplaceTheBuiltInLayoutOnlyWhenReadable) {
   own.bands.front().controls.front().text = "MEU MODELO {NumeroNota}";
   own.bands.front().controls.front().width = 300;
   own.bands.front().controls.front().height = 20;
+  // The example of the layout format's documentation.
+  const std::string doc = test::ReadBytes(test::SourceDir() / "docs" / "layouts.md");
+  const std::size_t example = doc.find("```json\n") + 8;
   const Case cases[] = {
       {"missing", "", "RECEBEMOS DE", false},
       {"ours", report::WriteLayoutJson(own), "MEU MODELO", false},
       {"foreign", "TPF0\x0bTppReport", "RECEBEMOS DE", true},
+      {"documented", doc.substr(example, doc.find("```", example) - example), "NF-e 000000026 de UMA RAZAO SOCIAL", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
