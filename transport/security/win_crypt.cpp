@@ -22,10 +22,11 @@ namespace {
 
 constexpr const char* kPfxPrefix = "PFXDataToCertContextWinApi: ";
 
-// Serial numbers of the token certificates whose PIN this run has set.
+// Serial numbers of the token certificates whose PIN this run has set; kept
+// past static destruction for back-ends unloading late.
 std::set<std::string>& PinList() {
-  static std::set<std::string> serials;
-  return serials;
+  static auto* serials = new std::set<std::string>;
+  return *serials;
 }
 
 std::string Hex8(unsigned long code) {
