@@ -45,7 +45,9 @@ unsigned long TokenLogin(PKCS11_slot_st* slot, const std::string& pin);
 unsigned long TokenLogout(PKCS11_slot_st* slot);
 
 // The token's private key of the certificate, which signs on the token; null
-// with the module's result in `error` when the token does not show it.
+// when the token does not show it, with the module's result in `error`, or
+// kCkrKeyHandleInvalid when the token holds no key of the certificate's id
+// (or hides it until the PIN is given).
 EvpPkeyPtr TokenPrivateKey(PKCS11_cert_st* object, unsigned long& error);
 
 }  // namespace velnor
