@@ -46,6 +46,8 @@ TEST_F(TokenCertificateTest, TheStoreListsTheTokenCertificateWhichLoadsAsA3) {
   ASSERT_EQ(ssl().ListaCertificados().Count(), 1);
   EXPECT_EQ(ssl().ListaCertificados().GetItem(0)->NumeroSerie(), TestToken().serial);
   EXPECT_EQ(ssl().ListaCertificados().GetItem(0)->CNPJ(), TestPki().cnpj);
+  // The list, like the folder's, asks no key of its entries.
+  EXPECT_EQ(ssl().ListaCertificados().GetItem(0)->Tipo(), tpcDesconhecido);
 
   ssl().CarregarCertificado();
   EXPECT_EQ(ssl().CertTipo(), tpcA3);
