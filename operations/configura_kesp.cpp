@@ -127,6 +127,8 @@ void TFrmPrincipal::ConfiguraKESP() {
     }
   }
 
+  KespNFe1.SSL().SetModulosPKCS11(ini.ReadString(kSectionSSL, kKeyModulosPKCS11, ""));
+
   const std::string sslType = ini.ReadString(kSectionSSL, "SSLType", "all");
   for (const TlsRow& row : kTlsRows)
     if (sslType == row.text) c.WebServices().SetSSLType(row.type);

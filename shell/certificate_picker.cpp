@@ -3,6 +3,7 @@
 #include "platform/datetime.h"
 #include "platform/format_settings.h"
 #include "shell/frm_principal.h"
+#include "shell/settings_file.h"
 #include "transport/security/dados_certificado.h"
 #include "transport/security/dfe_ssl.h"
 
@@ -24,6 +25,7 @@ std::vector<CertificatePickerRow> CertificatePickerRows(const TListaCertificados
 
 std::string TFrmPrincipal::SelecionaCertificado() {
   TDFeSSL& ssl = KespNFe1.SSL();
+  ssl.SetModulosPKCS11(OpenSettingsFile().ReadString(kSectionSSL, kKeyModulosPKCS11, ""));
   ssl.LerCertificadosStore();
   const std::vector<CertificatePickerRow> rows = CertificatePickerRows(ssl.ListaCertificados());
   const int chosen = Screens().ShowCertificatePicker(rows);

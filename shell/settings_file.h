@@ -21,6 +21,9 @@ inline constexpr std::string_view kSectionConfiguracoes = "Configuracoes";
 inline constexpr std::string_view kSectionNotasCompra = "Notas_Compra";
 inline constexpr std::string_view kSectionCertificados = "Certificados";
 
+// Key of "SSL": the PKCS #11 modules of tokens and smart cards, separated by ";".
+inline constexpr std::string_view kKeyModulosPKCS11 = "ModulosPKCS11";
+
 // The settings file's path: the program folder followed by "VELNOR.INI".
 std::string SettingsFilePath();
 

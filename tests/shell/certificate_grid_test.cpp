@@ -13,7 +13,9 @@
 #include "shell/certificate_picker.h"
 #include "tests/shell/settings_screen_fixture.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/exception_message.h"
 #include "tests/support/test_pki.h"
+#include "tests/support/test_token.h"
 #include "transport/security/dados_certificado.h"
 #include "transport/security/dfe_ssl.h"
 
@@ -80,6 +82,24 @@ TEST_F(CertificateGridTest, PickerListsCertificatesWithACnpjInStoreOrder) {
 
   picker_->answers = {-1};
   EXPECT_EQ(form_.SelecionaCertificado(), "");
+}
+
+TEST_F(CertificateGridTest, PickerListsTokenCertificatesAfterTheFolders) {
+  WriteSettings("[SSL]\r\nModulosPKCS11=" + test::TestToken().module + "\r\n");
+  picker_->answers = {2};
+  EXPECT_EQ(form_.SelecionaCertificado(), test::TestToken().serial);
+  ASSERT_EQ(picker_->shown.size(), 1u);
+  const auto& rows = picker_->shown[0];
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[2].cnpj, test::TestPki().cnpj);
+  EXPECT_FALSE(rows[2].certificadora.empty());
+}
+
+TEST_F(CertificateGridTest, AModuleThatDoesNotLoadIsReportedToTheCaller) {
+  WriteSettings("[SSL]\r\nModulosPKCS11=" + (dir_ / "sem-modulo.so").string() + "\r\n");
+  EXPECT_EQ(test::ExceptionMessage([&] { form_.SelecionaCertificado(); }),
+            "Falha ao carregar o módulo PKCS #11 \"" + (dir_ / "sem-modulo.so").string() + "\"");
+  EXPECT_TRUE(picker_->shown.empty());
 }
 
 TEST_F(CertificateGridTest, ExpiryIsDayMonthYearWithSlashesWhateverTheSettings) {

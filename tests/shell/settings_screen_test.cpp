@@ -93,6 +93,16 @@ TEST_F(SettingsScreenTest, OkWritesBackWhatConfiguraLoaded) {
   EXPECT_EQ(form_.CertificateGridRows().size(), 2u);
 }
 
+TEST_F(SettingsScreenTest, OkKeepsTheTokenModulesItDoesNotShow) {
+  const std::string modules = "/usr/lib/x86_64-linux-gnu/opensc-pkcs11.so; /opt/cartão/libcartao.so";
+  WriteSettings(std::string(test::kFullSettings) + "[Outra]\r\nChave=1\r\n");
+  OpenSettingsFile().WriteString(kSectionSSL, kKeyModulosPKCS11, modules);
+  form_.FormShow();
+  form_.BitBtn1Click();
+  EXPECT_EQ(Setting(kSectionSSL, kKeyModulosPKCS11), modules);
+  EXPECT_EQ(Setting(kSectionSSL, "SSLLib"), "OpenSSL");
+}
+
 TEST_F(SettingsScreenTest, ReturnFileFolderGetsOneFinalSlash) {
   const struct {
     const char* typed;

@@ -70,6 +70,7 @@ void TDFeSSL::Clear() {
   FSSLDgst = dgstSHA1;
   FStoreLocation = slCurrentUser;
   FStoreName = "My";
+  FModulosPKCS11.clear();
   FArquivoPFX.clear();
   FDadosPFX.clear();
   FURLPFX.clear();

@@ -104,6 +104,9 @@ class TDFeSSL {
   // "My": the certificate folder of the user; an absolute path names another.
   const std::string& StoreName() const { return FStoreName; }
   void SetStoreName(std::string value) { FStoreName = std::move(value); }
+  // PKCS #11 modules whose tokens join the store, paths separated by ";".
+  const std::string& ModulosPKCS11() const { return FModulosPKCS11; }
+  void SetModulosPKCS11(std::string value) { FModulosPKCS11 = std::move(value); }
 
   // The four certificate sources exclude each other.
   const std::string& ArquivoPFX() const { return FArquivoPFX; }
@@ -180,6 +183,7 @@ class TDFeSSL {
   TSSLDgst FSSLDgst = dgstSHA1;
   TSSLStoreLocation FStoreLocation = slCurrentUser;
   std::string FStoreName = "My";
+  std::string FModulosPKCS11;
   std::string FArquivoPFX;
   std::string FDadosPFX;
   std::string FURLPFX;

@@ -1,6 +1,7 @@
 #include "transport/security/win_crypt.h"
 
 #include <cstdio>
+#include <set>
 
 #include <openssl/crypto.h>
 #include <openssl/err.h>
@@ -20,6 +21,13 @@ namespace velnor {
 namespace {
 
 constexpr const char* kPfxPrefix = "PFXDataToCertContextWinApi: ";
+
+// Serial numbers of the token certificates whose PIN this run has set; kept
+// past static destruction for back-ends unloading late.
+std::set<std::string>& PinList() {
+  static auto* serials = new std::set<std::string>;
+  return *serials;
+}
 
 std::string Hex8(unsigned long code) {
   char text[16];
@@ -51,6 +59,7 @@ std::string TDFeWinCrypt::Versao() {
 
 TCertContext TDFeWinCrypt::GetCertContextWinApi() {
   if (!FpCertificado.certificate) CarregarCertificado();
+  ChavePrivada();
   return {FpCertificado.certificate.get(), FpCertificado.privateKey.get(),
           FpCertificado.chain.get()};
 }
@@ -99,46 +108,104 @@ void TDFeWinCrypt::CarregarCertificadoDeNumeroSerie() {
     FpPFXData = std::move(entry.pfxBytes);
     return;
   }
+  for (TokenCertificate& token : ReadTokenCertificates(PKCS11ModulePaths(FpDFeSSL.ModulosPKCS11()))) {
+    if (!SameSerial(SerialText(token.certificate.get()), serial)) continue;
+    FpCertificado.certificate = std::move(token.certificate);
+    FpTokenSlot = token.slot;
+    FpTokenObject = token.object;
+    return;
+  }
   throw EKespDFeException("Certificado Série: \"" + serial + "\", não encontrado!");
 }
 
 void TDFeWinCrypt::PreencherDadosCertificado() {
   if (!FpCertificado.certificate) throw EKespDFeException("Certificado Digital não Carregado!");
   FillCertificateData(FpCertificado.certificate.get(), FpDadosCertificado);
-  FpDadosCertificado.SetTipo(FpCertificado.privateKey ? tpcA1 : tpcDesconhecido);
+  FpDadosCertificado.SetTipo(FpTokenObject            ? tpcA3
+                             : FpCertificado.privateKey ? tpcA1
+                                                        : tpcDesconhecido);
   FpCertificadoLido = true;
+  const std::string serial = FpDadosCertificado.NumeroSerie();
+  if (FpDadosCertificado.Tipo() != tpcA3 || FpDFeSSL.Senha().empty() || PinList().count(serial))
+    return;
+  try {
+    DefinirPIN(FpDFeSSL.Senha(), false);
+  } catch (const EKespDFeException&) {
+    // Not tried again with the same PIN: a card blocks after a few wrong ones.
+    FpDFeSSL.SetSenha("");
+    throw;
+  }
+  PinList().insert(serial);
+}
+
+void TDFeWinCrypt::DefinirPIN(const std::string& PIN, bool RaiseOthers) {
+  const unsigned long result = TokenLogin(FpTokenSlot, PIN);
+  switch (result) {
+    case kCkrOk:
+    case kCkrUserAlreadyLoggedIn:
+    case kCkrTokenNotPresent:
+      return;
+    case kCkrPinIncorrect:
+      throw EKespDFeException("O cartão não pode ser acessado porque o PIN errado foi apresentado.");
+    case kCkrPinLocked:
+      throw EKespDFeException(
+          "O cartão não pode ser acessado porque o número máximo de tentativas de entrada de PIN "
+          "foi atingido");
+    default:
+      if (RaiseOthers)
+        throw EKespDFeException("Falha ao Definir PIN do Certificado. Erro: " + Hex8(result));
+  }
+}
+
+EVP_PKEY* TDFeWinCrypt::ChavePrivada() {
+  if (!FpCertificado.privateKey && FpTokenObject)
+    FpCertificado.privateKey = TokenPrivateKey(FpTokenObject, FpTokenKeyError);
+  return FpCertificado.privateKey.get();
 }
 
 void TDFeWinCrypt::DescarregarCertificado() {
+  if (FpTokenSlot && FpCertificado.certificate &&
+      PinList().erase(SerialText(FpCertificado.certificate.get())) > 0) {
+    FpCertificado.privateKey.reset();
+    TokenLogout(FpTokenSlot);  // every failure ignored
+  }
+  FpTokenSlot = nullptr;
+  FpTokenObject = nullptr;
+  FpTokenKeyError = 0;
   FpCertificado.Reset();
   FpPFXData.clear();
   TDFeSSLCryptClass::DescarregarCertificado();
 }
 
-void TDFeWinCrypt::LerCertificadosStore() {
-  FpListaCertificados.Clear();
+void TDFeWinCrypt::ForEachStoreCertificate(const std::function<void(X509*)>& visit) {
   auto entries = ReadCertificateStore(FpDFeSSL.StoreName(), FpDFeSSL.Senha());
   if (!entries) RaiseStoreError();
-  for (const CertificateStoreEntry& entry : *entries)
-    FillCertificateData(entry.certificate.certificate.get(), *FpListaCertificados.New());
+  for (const CertificateStoreEntry& entry : *entries) visit(entry.certificate.certificate.get());
+  for (const TokenCertificate& token :
+       ReadTokenCertificates(PKCS11ModulePaths(FpDFeSSL.ModulosPKCS11())))
+    visit(token.certificate.get());
+}
+
+void TDFeWinCrypt::LerCertificadosStore() {
+  FpListaCertificados.Clear();
+  ForEachStoreCertificate(
+      [this](X509* certificate) { FillCertificateData(certificate, *FpListaCertificados.New()); });
 }
 
 std::string TDFeWinCrypt::SelecionarCertificado() {
   DescarregarCertificado();
-  auto entries = ReadCertificateStore(FpDFeSSL.StoreName(), FpDFeSSL.Senha());
-  if (!entries) RaiseStoreError();
   ListChoiceRequest request;
   request.caption = "Selecione um Certificado";
   request.prompt = "Selecione o Certificado que deseja utilizar:";
   request.columns = {"Emitido para", "CNPJ/CPF", "Validade", "Número de série"};
   std::vector<std::string> serials;
-  for (const CertificateStoreEntry& entry : *entries) {
+  ForEachStoreCertificate([&](X509* certificate) {
     TDadosCertificado data;
-    FillCertificateData(entry.certificate.certificate.get(), data);
+    FillCertificateData(certificate, data);
     request.rows.push_back({data.RazaoSocial(), data.CNPJ(),
                             FormatDateTime("dd/mm/yyyy", data.DataVenc()), data.NumeroSerie()});
     serials.push_back(data.NumeroSerie());
-  }
+  });
   const int chosen = Dialogs().ChooseFromList(request);
   DescarregarCertificado();
   if (chosen < 0 || chosen >= static_cast<int>(serials.size())) return {};
@@ -174,10 +241,12 @@ std::string TDFeWinCrypt::CalcHash(std::istream& AStream, TSSLDgst Digest, bool 
       CarregarCertificadoSeNecessario();
       if (!FpCertificado.certificate)
         throw std::runtime_error("Certificado não pode ser carregado po MS CryptoAPI");
-      key = FpCertificado.privateKey.get();
+      key = ChavePrivada();
+      if (!key && FpTokenObject && FpTokenKeyError == kCkrKeyHandleInvalid)
+        throw std::runtime_error("O recipiente da chave não pôde ser aberto");
       if (!key)
         throw std::runtime_error("Falha em obter Provedor de Criptografia do Certificado. Erro: " +
-                                 Hex8(ERR_peek_last_error()));
+                                 Hex8(FpTokenObject ? FpTokenKeyError : ERR_peek_last_error()));
     }
     return DigestOrSignStream(AStream, md, key);
   });

@@ -1,11 +1,14 @@
 #pragma once
 
 // The store back-end ("WinCrypt", the default): certificates of the store folder
-// chosen by serial number, or imported from PFX bytes; signing with OpenSSL.
+// and of the PKCS #11 tokens the settings name, chosen by serial number, or
+// imported from PFX bytes; signing with OpenSSL (on the token for a token key).
 
+#include <functional>
 #include <string>
 
 #include "transport/security/openssl_ptr.h"
+#include "transport/security/pkcs11_tokens.h"
 #include "transport/security/ssl_crypt_class.h"
 
 namespace velnor {
@@ -39,8 +42,19 @@ class TDFeWinCrypt : public TDFeSSLCryptClass {
   // The digest of `Digest`, refusing RIPEMD-160 and those OpenSSL lacks.
   const EVP_MD* DigestOf(TSSLDgst Digest) const;
   [[noreturn]] void RaiseStoreError() const;
+  // Every certificate of the folder and of the tokens, in that order.
+  void ForEachStoreCertificate(const std::function<void(X509*)>& visit);
+  // The password as the token's PIN; wrong and blocked PINs always raise,
+  // other failures only with RaiseOthers.
+  void DefinirPIN(const std::string& PIN, bool RaiseOthers);
+  // The private key, fetched from the token on first use; null when none.
+  EVP_PKEY* ChavePrivada();
 
   LoadedCertificate FpCertificado;
+  // The token of the loaded certificate; null for one of the folder or a PFX.
+  PKCS11_slot_st* FpTokenSlot = nullptr;
+  PKCS11_cert_st* FpTokenObject = nullptr;
+  unsigned long FpTokenKeyError = 0;
   std::string FpPFXData;
 };
 
