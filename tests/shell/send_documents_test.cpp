@@ -99,7 +99,7 @@ TEST_F(SendDocumentsTest, AReadingErrorIsShownAndWrittenToTheReturnFile) {
   WriteBytes(dir_ / "envio.txt", "01\r\n02\r\n99\r\n");
   Send();
   const std::string line =
-      "Ocorreu um erro: 'x' is not a valid floating point value for field 'vTroco'";
+      "Ocorreu um erro: 'x' não é um valor numérico válido para o campo 'vTroco'";
   EXPECT_EQ(ReadBytes(ReturnFile()), line + "\r\n");
   ASSERT_EQ(recording_.get()->messages.size(), 1u);
   EXPECT_EQ(recording_.get()->messages[0].text, line);

@@ -36,7 +36,9 @@ constexpr const char* kUsage =
     "Comandos: clock DATA-HORA|off, processing N, delay MS, fault 500|drop [N], fault off,\n"
     "          reject CÓDIGO|off, deny CÓDIGO|off, sync103 on|off,\n"
     "          summaries on|off (resumos ao destinatário),\n"
-    "          compression gzip|zlib|alternate (docZip), nsu N (último NSU emitido)\n";
+    "          compression gzip|zlib|alternate (docZip), nsu N (último NSU emitido),\n"
+    "          garble nprot-vazio|chave-outra|off (a próxima resposta com protocolo),\n"
+    "          kill ARQUIVO [N]|off (encerra o processo do ARQUIVO no N-ésimo envio)\n";
 
 std::atomic<bool> gStop{false};
 
