@@ -124,9 +124,13 @@ void TFrmPrincipal::QueryDocumentSituation() {
     std::string filingError;
     if (Authorised(cStat)) {
       const std::filesystem::path filed = ShelfFolder(ArchiveShelf::NFe, month) / ProcNFeFileName(key);
-      if (std::filesystem::exists(working) && !FileDocument(working, filed))
+      if (!std::filesystem::exists(working)) {
+        if (!std::filesystem::exists(filed))
+          filingError = "Nota " + key + " autorizada, mas sem documento para arquivar em " + filed.string() + ".";
+      } else if (!FileDocument(working, filed)) {
         filingError = "Nota " + key + " autorizada, mas não arquivada em " + filed.string() + "; a cópia " +
                       working + " foi mantida.";
+      }
     } else if (Denied(cStat)) {
       FileDocument(working, ShelfFolder(ArchiveShelf::Den, month) / ProcDenFileName(key));
     } else {

@@ -37,7 +37,7 @@ bool ControlAnswerFaults(AnswerFaults& faults, const std::string& command, const
   words >> name >> value >> count;
   if (command == "garble") {
     if (value == "off") faults.protocol.clear();
-    else if (value == "nprot-vazio" || value == "chave-outra") faults.protocol = value;
+    else if (value == "nprot-vazio" || value == "chave-outra" || value == "motivo-linhas") faults.protocol = value;
     else error = "falha de protocolo desconhecida: " + value;
     return true;
   }
@@ -56,8 +56,16 @@ bool ControlAnswerFaults(AnswerFaults& faults, const std::string& command, const
 
 std::string GarbleAnswer(AnswerFaults& faults, const std::string& body) {
   std::size_t start = 0, end = 0;
-  if (faults.protocol.empty() || body.find("<protNFe") == std::string::npos) return body;
   std::string garbled = body;
+  if (faults.protocol.empty() || body.find("<protNFe") == std::string::npos) return body;
+  if (faults.protocol == "motivo-linhas") {
+    // The last reason (the note's own when there is a protocol) broken over lines.
+    const std::size_t at = garbled.rfind("<xMotivo>");
+    if (at == std::string::npos) return body;
+    garbled.insert(at + 9, "Linha um\r\nlinha dois\rlinha tr\xC3\xAAs\n");
+    faults.protocol.clear();
+    return garbled;
+  }
   if (faults.protocol == "nprot-vazio") {
     if (!FindElement(garbled, "nProt", start, end)) return body;
     garbled.replace(start - 7, end + 8 - (start - 7), "<nProt></nProt>");

@@ -9,12 +9,14 @@
 namespace fake_authority {
 
 struct AnswerFaults {
-  std::string protocol;     // "nprot-vazio" or "chave-outra" for the next answer holding a protocol
+  // For the next answer holding a protocol: "nprot-vazio", "chave-outra", or
+  // "motivo-linhas" for its last reason
+  std::string protocol;
   std::string killPidFile;  // file holding the client's process id
   int killOnSend = 0;       // the client is killed on this authorisation request from now (1 = the next)
 };
 
-// "garble nprot-vazio|chave-outra|off" and "kill ARQUIVO N|off"; true when
+// "garble nprot-vazio|chave-outra|motivo-linhas|off" and "kill ARQUIVO N|off"; true when
 // `command` is one of them, with `error` set for a bad value.
 bool ControlAnswerFaults(AnswerFaults& faults, const std::string& command, const std::string& line,
                          std::string& error);

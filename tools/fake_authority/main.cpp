@@ -37,7 +37,7 @@ constexpr const char* kUsage =
     "          reject CÓDIGO|off, deny CÓDIGO|off, sync103 on|off,\n"
     "          summaries on|off (resumos ao destinatário),\n"
     "          compression gzip|zlib|alternate (docZip), nsu N (último NSU emitido),\n"
-    "          garble nprot-vazio|chave-outra|off (a próxima resposta com protocolo),\n"
+    "          garble nprot-vazio|chave-outra|motivo-linhas|off (a próxima resposta),\n"
     "          kill ARQUIVO [N]|off (encerra o processo do ARQUIVO no N-ésimo envio)\n";
 
 std::atomic<bool> gStop{false};
