@@ -59,6 +59,14 @@ void KeepEarlierWorkingCopy(const std::string& xmlFolder, const std::string& key
   const fs::path working = WorkingCopyOf(xmlFolder, key);
   std::error_code error;
   if (!fs::is_regular_file(working, error)) return;
+  // An unsigned copy, or one already kept, holds nothing more.
+  const std::optional<std::string> bytes = ReadFileBytes(working);
+  bool kept = !bytes || DigestOf(*bytes).empty();
+  for (const fs::path& copy : EarlierCopies(xmlFolder, key)) kept = kept || ReadFileBytes(copy) == bytes;
+  if (kept) {
+    fs::remove(working, error);
+    return;
+  }
   for (int n = 1;; ++n) {
     const fs::path aside = fs::path(xmlFolder) / (AsidePrefix(key) + std::to_string(n) + ".xml");
     if (fs::exists(aside, error)) continue;

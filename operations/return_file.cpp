@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -87,7 +89,17 @@ bool CheckReturnFolder(TFrmPrincipal& form) {
   return false;
 }
 
-std::string ReturnLockFileOf(const std::string& returnFile) { return returnFile + ".lock"; }
+std::string ReturnLockFileOf(const std::string& returnFile) {
+  std::error_code error;
+  std::string path = std::filesystem::weakly_canonical(std::filesystem::absolute(returnFile, error), error).string();
+  if (path.empty()) path = returnFile;
+  // FNV-1a: the same name for the same return file in every run.
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const unsigned char c : path) hash = (hash ^ c) * 1099511628211ull;
+  char name[40];
+  std::snprintf(name, sizeof name, "velnor-retorno-%016llx.lock", static_cast<unsigned long long>(hash));
+  return (std::filesystem::temp_directory_path(error) / name).string();
+}
 
 bool ShowsErrorBoxes() {
   return OpenSettingsFile().ReadString(kSectionMensagens, "MostraErros", "T") == "T";

@@ -58,7 +58,8 @@ std::string ReturnFolderOf(const std::string& returnFile);
 // not, the reason goes to stderr and the journal and the run's exit status is
 // kExitNoAnswer.
 bool CheckReturnFolder(TFrmPrincipal& form);
-// The return file's lock file: the return file's name + ".lock", beside it.
+// The lock file of a return file: one name per return file's absolute path, in
+// the system's temporary folder.
 std::string ReturnLockFileOf(const std::string& returnFile);
 
 // The answer of a small query: any earlier return file deleted, then `answer`

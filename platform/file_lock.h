@@ -12,7 +12,7 @@ namespace velnor {
 
 class FileLock {
  public:
-  // Waits for the lock; Held() is false when the file cannot be opened.
+  // Waits for the lock; Held() is false when the file can be neither opened nor created.
   explicit FileLock(const std::filesystem::path& path);
   bool Held() const { return held_; }
 

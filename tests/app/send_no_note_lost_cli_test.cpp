@@ -281,6 +281,25 @@ TEST_F(SendNoNoteLostTest, TwoRunsOnOneReturnFileTakeTurns) {
                                                  "Transmissão Iniciada...", status, "Transmissão Finalizada"}));
 }
 
+// A dated copy of the note in the XML folder gives the protocol reported.
+TEST_F(SendNoNoteLostTest, TheDatedCopysProtocolIsReported) {
+  const std::string today = test::BrasiliaToday();
+  std::string key = "35" + today.substr(8, 2) + today.substr(3, 2) + test::TestPki().cnpj + "55001000000581150607080";
+  int sum = 0;
+  for (std::size_t i = 0; i < key.size(); ++i) sum += (key[key.size() - 1 - i] - '0') * static_cast<int>(2 + i % 8);
+  key += std::to_string(sum % 11 < 2 ? 0 : 11 - sum % 11);
+  const fs::path dated = work_ / "xml" / (today.substr(6, 4) + today.substr(3, 2)) / "NFe" / (key + "-nfe.xml");
+  fs::create_directories(dated.parent_path());
+  WriteBytes(dated, "<nfeProc><NFe/><protNFe><infProt><nProt>135999999999999</nProt></infProt></protNFe></nfeProc>");
+  const RunResult r = Send({Note(581)});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = AnswerLines();
+  ASSERT_EQ(lines.size(), 4u) << AnswerText();
+  EXPECT_EQ(lines[0], key);
+  EXPECT_EQ(lines[2], "135999999999999");
+  EXPECT_TRUE(fs::exists(Filed(key)));
+}
+
 TEST_F(SendNoNoteLostTest, ADeniedNoteQueriedIsFiledUnderDen) {
   authority_.Control("deny 301");
   ASSERT_EQ(Send({Note(571)}).status, 0);

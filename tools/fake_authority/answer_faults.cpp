@@ -41,6 +41,12 @@ bool ControlAnswerFaults(AnswerFaults& faults, const std::string& command, const
     else error = "falha de protocolo desconhecida: " + value;
     return true;
   }
+  if (command == "cancelamento") {
+    if (value == "off") faults.lateCancellation = 0;
+    else if (value == "151" || value == "155") faults.lateCancellation = std::stoi(value);
+    else error = "código de cancelamento fora de prazo desconhecido: " + value;
+    return true;
+  }
   if (command == "kill") {
     if (value == "off") {
       faults.killPidFile.clear();
@@ -57,6 +63,15 @@ bool ControlAnswerFaults(AnswerFaults& faults, const std::string& command, const
 std::string GarbleAnswer(AnswerFaults& faults, const std::string& body) {
   std::size_t start = 0, end = 0;
   std::string garbled = body;
+  const std::string registered = "<cStat>135</cStat><xMotivo>Evento registrado e vinculado a NF-e</xMotivo>";
+  if (faults.lateCancellation != 0 && body.find("<tpEvento>110111</tpEvento>") != std::string::npos &&
+      body.find(registered) != std::string::npos) {
+    const bool nfe = faults.lateCancellation == 151;
+    faults.lateCancellation = 0;
+    return ReplaceAll(garbled, registered,
+                      nfe ? "<cStat>151</cStat><xMotivo>Cancelamento de NF-e homologado fora de prazo</xMotivo>"
+                          : "<cStat>155</cStat><xMotivo>Cancelamento homologado fora de prazo</xMotivo>");
+  }
   if (faults.protocol.empty() || body.find("<protNFe") == std::string::npos) return body;
   if (faults.protocol == "motivo-linhas") {
     // The last reason (the note's own when there is a protocol) broken over lines.

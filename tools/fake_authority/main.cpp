@@ -38,6 +38,7 @@ constexpr const char* kUsage =
     "          summaries on|off (resumos ao destinatário),\n"
     "          compression gzip|zlib|alternate (docZip), nsu N (último NSU emitido),\n"
     "          garble nprot-vazio|chave-outra|motivo-linhas|off (a próxima resposta),\n"
+    "          cancelamento 151|155|off (o próximo cancelamento, fora de prazo),\n"
     "          kill ARQUIVO [N]|off (encerra o processo do ARQUIVO no N-ésimo envio)\n";
 
 std::atomic<bool> gStop{false};
