@@ -267,7 +267,9 @@ TEST_F(SendNoNoteLostTest, TwoRunsOnOneReturnFileTakeTurns) {
   WriteBytes(work_ / "dois.txt", test::SendFileText({Note(562), Note(563)}));
   int first = -1;
   std::thread runner([&] { first = std::system(Command("um.txt 1", "um").c_str()); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The second run starts once the first is talking to the authority.
+  for (int i = 0; i < 200 && authority_.Records().empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   const int second = std::system(Command("dois.txt 1", "dois").c_str());
   runner.join();
   EXPECT_EQ(ExitStatus(first), 0);
