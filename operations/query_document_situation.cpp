@@ -123,13 +123,18 @@ void TFrmPrincipal::QueryDocumentSituation() {
     const std::string month = MonthFolderOfKey(key);
     std::string filingError;
     if (Authorised(cStat)) {
-      const std::filesystem::path filed = ShelfFolder(ArchiveShelf::NFe, month) / ProcNFeFileName(key);
-      if (!std::filesystem::exists(working)) {
-        if (!std::filesystem::exists(filed))
-          filingError = "Nota " + key + " autorizada, mas sem documento para arquivar em " + filed.string() + ".";
-      } else if (!FileDocument(working, filed)) {
-        filingError = "Nota " + key + " autorizada, mas não arquivada em " + filed.string() + "; a cópia " +
-                      working + " foi mantida.";
+      // Nothing here may cost the note its four lines.
+      try {
+        const std::filesystem::path filed = ShelfFolder(ArchiveShelf::NFe, month) / ProcNFeFileName(key);
+        if (!std::filesystem::exists(working)) {
+          if (!std::filesystem::exists(filed))
+            filingError = "Nota " + key + " autorizada, mas sem documento para arquivar em " + filed.string() + ".";
+        } else if (!FileDocument(working, filed)) {
+          filingError = "Nota " + key + " autorizada, mas não arquivada em " + filed.string() + "; a cópia " +
+                        working + " foi mantida.";
+        }
+      } catch (const std::exception& e) {
+        filingError = "Nota " + key + " autorizada, mas não arquivada: " + std::string(e.what());
       }
     } else if (Denied(cStat)) {
       FileDocument(working, ShelfFolder(ArchiveShelf::Den, month) / ProcDenFileName(key));

@@ -293,13 +293,19 @@ class StagedNotesSend {
     if (result.key.empty()) result.key = key;
     std::string filingError;
     if (result.Authorised()) {
-      if (std::optional<std::string> protocol = ProtocolOfDatedCopy(DatedCopy())) result.protocol = *protocol;
-      if (!alreadyArchived) {
-        const std::filesystem::path filed =
-            ShelfFolder(ArchiveShelf::NFe, MonthFolderOfKey(key)) / ProcNFeFileName(key);
-        if (!FileDocument(WorkingCopy(), filed))
-          filingError = "Nota " + result.key + " autorizada, mas não arquivada em " + filed.string() +
-                        "; a cópia " + WorkingCopy().string() + " foi mantida.";
+      // Nothing here may cost the note its lines.
+      try {
+        if (std::optional<std::string> protocol = ProtocolOfDatedCopy(DatedCopy())) result.protocol = *protocol;
+        if (!alreadyArchived) {
+          const std::filesystem::path filed =
+              ShelfFolder(ArchiveShelf::NFe, MonthFolderOfKey(key)) / ProcNFeFileName(key);
+          if (!FileDocument(WorkingCopy(), filed))
+            filingError = "Nota " + result.key + " autorizada, mas não arquivada em " + filed.string() +
+                          "; a cópia " + WorkingCopy().string() + " foi mantida.";
+        }
+      } catch (const std::exception& e) {
+        filingError = "Nota " + result.key + " autorizada, mas não arquivada: " + std::string(e.what()) +
+                      "; a cópia " + WorkingCopy().string() + " foi mantida.";
       }
     } else {
       ShowErrorBoxIfEnabled(std::string(kRefusedBox) + "\r\r" + result.status + " - " + result.reason);
