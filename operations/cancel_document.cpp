@@ -69,7 +69,7 @@ void TFrmPrincipal::CancelDocument() {
     const auto& answers = KespNFe1.WebServices().EnvEvento().EventoRetorno().retEvento;
     const TRetInfEvento& answer = answers.GetItem(0)->RetInfEvento;
     if (!Cancelled(answer.cStat)) {
-      const std::string outcome = std::to_string(answer.cStat) + " - " + answer.xMotivo;
+      const std::string outcome = std::to_string(answer.cStat) + " - " + AnswerText(answer.xMotivo);
       ShowErrorBoxIfEnabled("Erro na chamada do WS (cancelamento)...\r\r" + outcome);
       RewriteReturnFile(*this, outcome);
       AppendToJournal(outcome);

@@ -3,11 +3,15 @@
 
 #include <exception>
 #include <filesystem>
+#include <iostream>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
+#include "nfe/dfe/kesp_exceptions.h"
 #include "operations/archive.h"
 #include "operations/operation_input.h"
+#include "operations/protocol_check.h"
 #include "operations/return_file.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -28,6 +32,12 @@ constexpr std::string_view kFirstRecordMessage =
 constexpr std::string_view kCommunicationError = "Ocorreu um erro na Comunicação. ";
 
 std::string WorkingCopyName(std::string_view key) { return std::string(key) + "-nfe.xml"; }
+
+// The return file refused the answer.
+class AnswerNotWritten : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 bool Authorised(int cStat) { return cStat == 100 || cStat == 150; }
 bool Denied(int cStat) { return cStat == 205 || cStat == 301 || cStat == 302; }
@@ -81,6 +91,15 @@ void TFrmPrincipal::QueryDocumentSituation() {
   const std::string xmlFolder = WorkingXmlFolder();
   if (IsWholeAccessKey(key)) RestoreWorkingCopy(key, xmlFolder);
 
+  // Steps after the four lines: their failures go to the log and the box only.
+  const auto aside = [this](const auto& step) {
+    try {
+      step();
+    } catch (const std::exception& e) {
+      GravaLog(e.what());
+      ShowUnexpectedError(e.what());
+    }
+  };
   try {
     ConfiguraKESP();
     KespNFe1.Configuracoes().Geral().SetModeloDF(ModelOfKey(key));
@@ -93,13 +112,30 @@ void TFrmPrincipal::QueryDocumentSituation() {
     KespNFe1.Configuracoes().Geral().SetValidarDigest(false);
     consulta.Executar();
     const int cStat = consulta.cStat();
-    const std::string xMotivo = consulta.XMotivo();
-    const std::string nProt = consulta.protNFe().nProt;
+    const std::string xMotivo = AnswerText(consulta.XMotivo());
+    const std::string nProt = AnswerText(consulta.protNFe().nProt);
+    if (Authorised(cStat) || Denied(cStat) || cStat == 110) {
+      const std::string fault =
+          ProtocolFault(key, consulta.protNFe().chNFe, std::to_string(cStat), consulta.protNFe().nProt);
+      if (!fault.empty()) throw EKespNFeException(UnreadableAnswerText(fault));
+    }
 
     const std::string month = MonthFolderOfKey(key);
+    std::string filingError;
     if (Authorised(cStat)) {
-      if (std::filesystem::exists(working))
-        FileDocument(working, ShelfFolder(ArchiveShelf::NFe, month) / ProcNFeFileName(key));
+      // Nothing here may cost the note its four lines.
+      try {
+        const std::filesystem::path filed = ShelfFolder(ArchiveShelf::NFe, month) / ProcNFeFileName(key);
+        if (!std::filesystem::exists(working)) {
+          if (!std::filesystem::exists(filed))
+            filingError = "Nota " + key + " autorizada, mas sem documento para arquivar em " + filed.string() + ".";
+        } else if (!FileDocument(working, filed)) {
+          filingError = "Nota " + key + " autorizada, mas não arquivada em " + filed.string() + "; a cópia " +
+                        working + " foi mantida.";
+        }
+      } catch (const std::exception& e) {
+        filingError = "Nota " + key + " autorizada, mas não arquivada: " + std::string(e.what());
+      }
     } else if (Denied(cStat)) {
       FileDocument(working, ShelfFolder(ArchiveShelf::Den, month) / ProcDenFileName(key));
     } else {
@@ -107,23 +143,44 @@ void TFrmPrincipal::QueryDocumentSituation() {
                             " - " + xMotivo);
     }
 
-    RewriteReturnFile(*this, key + "\r\n" + std::to_string(cStat) + "\r\n" + nProt + "\r\n" +
-                                 xMotivo + "\r\n");
+    try {
+      RewriteReturnFile(*this, ReturnLines({key, std::to_string(cStat), nProt, xMotivo}));
+    } catch (const std::exception& e) {
+      throw AnswerNotWritten(e.what());
+    }
     AppendToJournal(xMotivo);
 
-    if (Authorised(cStat)) {
+    if (!filingError.empty()) {
+      Application().RaiseExitStatus(kExitNoteNotFiled);
+      GravaLog(filingError);
+      ShowUnexpectedError(filingError);
+    } else if (Authorised(cStat)) {
       const std::filesystem::path stored = ArchivedNote(key);
-      if (mImprimir) PrintDanfe(stored.string(), key.substr(20, 2));
-      DeleteWorkingFiles(xmlFolder, {key + "-ped-sit.xml", key + "-sit.xml", WorkingCopyName(key)});
-      if (!ReadFileBytes(stored))
-        throw EFileError(FileErrorMessage("abrir", stored, ENOENT));
+      aside([&] {
+        if (!ReadFileBytes(stored)) throw EFileError(FileErrorMessage("abrir", stored, ENOENT));
+        if (mImprimir) PrintDanfe(stored.string(), key.substr(20, 2));
+      });
+      aside([&] { DeleteWorkingFiles(xmlFolder, {key + "-ped-sit.xml", key + "-sit.xml", WorkingCopyName(key)}); });
       if (MailEnabled() && mEnviaEmail) {
-        Arquivo = key + "-ProcNFE.Xml";
-        EmailDocument(stored.string(), mDiretorioXml + key + ".pdf", 2);
+        aside([&] {
+          if (!ReadFileBytes(stored)) throw EFileError(FileErrorMessage("abrir", stored, ENOENT));
+          Arquivo = key + "-ProcNFE.Xml";
+          EmailDocument(stored.string(), mDiretorioXml + key + ".pdf", 2);
+        });
       }
     }
+  } catch (const AnswerNotWritten& e) {
+    Application().RaiseExitStatus(kExitNoAnswer);
+    std::cerr << e.what() << '\n' << std::flush;
+    ShowUnexpectedError(e.what());
+    AppendToJournal(e.what());
   } catch (const std::exception& e) {
-    AppendToReturnFile(*this, key + "\r\n" + e.what() + "\r\n");
+    try {
+      AppendToReturnFile(*this, ReturnLines({key, AnswerText(e.what())}));
+    } catch (const std::exception& written) {
+      Application().RaiseExitStatus(kExitNoAnswer);
+      std::cerr << written.what() << '\n' << std::flush;
+    }
     ShowErrorBoxIfEnabled(std::string(kCommunicationError) + "\n" + e.what());
   }
   AppendToJournal("Transmissão Finalizada");

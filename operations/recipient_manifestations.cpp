@@ -52,7 +52,7 @@ void TFrmPrincipal::SendRecipientManifestations() {
     KespNFe1.EnviarEvento(batch);
     const TInfEventoCollectionItem& first = *eventos.Evento.GetItem(0);
     answer = first.InfEvento.chNFe + "\r\n" + first.InfEvento.DescEvento() + "\r\n" +
-             std::to_string(first.RetInfEvento.cStat) + "\r\n" + first.RetInfEvento.xMotivo;
+             std::to_string(first.RetInfEvento.cStat) + "\r\n" + AnswerText(first.RetInfEvento.xMotivo);
   } catch (const std::exception& e) {
     answer = std::string("Erro: ") + e.what();
   }

@@ -5,6 +5,7 @@
 // Texts are UTF-8 here and Windows-1252 on disk; the writers add no line end of
 // their own, so an answer that ends without CR LF is written as given.
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,16 @@ class TFrmPrincipal;
 
 inline constexpr std::string_view kJournalFileName = "retorno.txt";
 inline constexpr std::string_view kUnexpectedErrorPrefix = "Ocorreu um erro: ";
+
+// Longest text of an authority's answer copied into a line.
+inline constexpr std::size_t kAnswerTextLimit = 1000;
+
+// One value as a line holds it: each line break (CR LF, CR or LF) becomes one blank.
+std::string SingleLine(std::string_view value);
+// A text copied from an authority's answer: one line of at most kAnswerTextLimit characters.
+std::string AnswerText(std::string_view value);
+// The values as lines, each made single and ended by CR LF.
+std::string ReturnLines(std::initializer_list<std::string_view> values);
 
 // Re-reads "Recibo" of "Diretórios" into the form's DirRecibo and returns the
 // return file: DirRecibo followed by ArqRecibo, with no separator added.
@@ -40,6 +51,16 @@ void ShowErrorBoxIfEnabled(std::string_view text);
 // "Ocorreu um erro: " + the text, whatever "MostraErros" says.
 void ShowUnexpectedError(std::string_view text);
 // (The message form left on screen 4000 ms is TfrmMensagem::ShowFor.)
+
+// The folder the return file lies in ("." for a bare name).
+std::string ReturnFolderOf(const std::string& returnFile);
+// Whether the return file's folder exists and takes new files; when it does
+// not, the reason goes to stderr and the journal and the run's exit status is
+// kExitNoAnswer.
+bool CheckReturnFolder(TFrmPrincipal& form);
+// The lock file of a return file: one name per return file's absolute path, in
+// the system's temporary folder.
+std::string ReturnLockFileOf(const std::string& returnFile);
 
 // The answer of a small query: any earlier return file deleted, then `answer`
 // and one line end; then EndOperation.

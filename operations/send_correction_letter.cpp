@@ -104,9 +104,8 @@ void TFrmPrincipal::SendCorrectionLetter() {
 
   const TRetInfEvento& answer =
       KespNFe1.WebServices().EnvEvento().EventoRetorno().retEvento.GetItem(0)->RetInfEvento;
-  const std::string lines5 = std::string(kTitle) + "\r\n" + answer.chNFe + "\r\n" +
-                             std::to_string(answer.cStat) + "\r\n" + answer.nProt + "\r\n" +
-                             answer.xMotivo + "\r\n";
+  const std::string lines5 = ReturnLines({kTitle, AnswerText(answer.chNFe), std::to_string(answer.cStat),
+                                          AnswerText(answer.nProt), AnswerText(answer.xMotivo)});
   if (answer.cStat != 135) {
     ShowErrorBoxIfEnabled("Erro na chamada do WS (carta correção)...\r\r" +
                           std::to_string(answer.cStat) + " - " + answer.xMotivo);

@@ -6,6 +6,7 @@
 #include <exception>
 #include <filesystem>
 #include <initializer_list>
+#include <iostream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -15,7 +16,9 @@
 
 #include "fiscal/xml/file_utils.h"
 #include "operations/archive.h"
+#include "operations/earlier_send.h"
 #include "operations/operation_input.h"
+#include "operations/protocol_check.h"
 #include "operations/return_file.h"
 #include "platform/files.h"
 #include "printing/main_form/print_settings.h"
@@ -37,6 +40,12 @@ constexpr std::string_view kNotSentPrefix = "Nota não enviada: ";
 
 // A note refused before any exchange: its failure line is the text alone.
 class NoteNotSent : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// An answer whose protocol for the note does not hold: its failure line is the text alone.
+class UnreadableAnswer : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
@@ -113,6 +122,12 @@ std::optional<std::string> ProtocolOfDatedCopy(const std::filesystem::path& path
   return protocol;
 }
 
+// The return file could not take a note's lines: the run stops before the next note.
+class AnswerNotWritten : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // One staged note at a time: the guarded block (configuration, assembly, XML,
 // signature, status query and send), then its results, filing and lines.
 class StagedNotesSend {
@@ -126,20 +141,23 @@ class StagedNotesSend {
       f.mNumNotas = static_cast<int>(order.size());
       for (std::size_t i = 0; i < order.size(); ++i) {
         f.TbNotas.Locate(kNoteSequenceField, {order[i]});
-        if (!SendNote()) {
+        std::optional<NoteResult> result = SendNote();
+        if (!result) {
           // With one note, or the last one, the run ends at its failure.
           if (f.mNumNotas < 2 || i + 1 == order.size()) {
             Application().Terminate();
             return;
           }
         } else {
-          Report();
+          Report(*result);
         }
         f.KespNFe1.NotasFiscais().Clear();
       }
       AppendToJournal(last.status + " - " + last.reason);
       AppendToJournal("Transmissão Finalizada");
       EndOperation(f);
+    } catch (const AnswerNotWritten& e) {
+      StopWithoutAnswer(e.what());
     } catch (const std::exception& e) {
       ReportOuterFailure(e.what());
     }
@@ -159,8 +177,9 @@ class StagedNotesSend {
     return order;
   }
 
-  // The guarded block; false after a failure, reported with its lines.
-  bool SendNote() {
+  // The guarded block; the note's results, or nothing after a failure reported
+  // with its lines.
+  std::optional<NoteResult> SendNote() {
     f.RestoreNoteChoices();
     numeroNota = f.TbNotas.FieldByName("NumeroNota").AsString();
     modelo = f.TbNotas.FieldByName("Modelo").AsString();
@@ -189,7 +208,8 @@ class StagedNotesSend {
       nota.GerarXML();
       // The key the writer gave the note names every file of it.
       key = KeyOfId(nota.NFe().infNFe.ID);
-      DeleteWorkingFiles(xmlFolder, {key + "-nfe.xml"});
+      // An earlier run's copy may be the one the authority holds.
+      KeepEarlierWorkingCopy(xmlFolder, key);
       nota.Assinar();
       nota.GravarXML();
       CopyFileTo(nota.NomeArq(), WorkingCopy().string(), false);
@@ -202,72 +222,168 @@ class StagedNotesSend {
         throw NoteNotSent(std::string(kInvalidEmissionForm) + f.mFormaEmissao);
       }
       CopyFileTo(nota.NomeArq(), WorkingCopy().string(), false);
-      return true;
+      return Results();
     } catch (const NoteNotSent& e) {
       ReportFailure(e.what(), false);
+    } catch (const UnreadableAnswer& e) {
+      ReportFailure(e.what(), false);
     } catch (const std::exception& e) {
-      ReportFailure(e.what(), synchronous);
+      if (std::optional<NoteResult> earlier = EarlierResult()) return earlier;
+      ReportFailure(exchanged ? AnswerText(e.what()) : SingleLine(e.what()), synchronous);
     }
-    return false;
+    return std::nullopt;
+  }
+
+  // The results of the held note; an answer whose protocol does not hold raises.
+  NoteResult Results() {
+    const NotaFiscal& nota = f.KespNFe1.NotasFiscais().Items(0);
+    if (f.mFormaEmissao == "2")
+      return {key, "100", nota.NFe().procNFe.nProt, std::string(kOfflineReason)};
+    const bool sync = synchronous;
+    const int cStat = sync ? ws.Enviar().cStat() : ws.Retorno().cStat();
+    NoteResult result{nota.NFe().procNFe.chNFe, std::to_string(cStat),
+                      sync ? ws.Enviar().Protocolo() : ws.Retorno().Protocolo(),
+                      sync ? ws.Enviar().xMotivo() : ws.Retorno().xMotivo()};
+    if (std::string fault = ProtocolFault(key, result.key, result.status, result.protocol); !fault.empty())
+      throw UnreadableAnswer(UnreadableAnswerText(fault));
+    return result;
+  }
+
+  // After a duplicate of the note's own key: the authority's result of an
+  // earlier send of it, when that send was authorised.
+  std::optional<NoteResult> EarlierResult() {
+    if (!exchanged || key.empty()) return std::nullopt;
+    if (ws.Enviar().cStat() != kDuplicate && (synchronous || ws.Retorno().cStat() != kDuplicate))
+      return std::nullopt;
+    std::string why;
+    try {
+      if (std::optional<EarlierSend> earlier = RecoverEarlierSend(f, xmlFolder, key, why)) {
+        alreadyArchived = earlier->archived;
+        return NoteResult{key, earlier->status, earlier->protocol, earlier->reason};
+      }
+    } catch (const std::exception& e) {
+      why = e.what();
+    }
+    f.GravaLog("Nota " + key + " já recebida pela SEFAZ e não recuperada: " + SingleLine(why));
+    return std::nullopt;
   }
 
   // The box, the two lines, the journal's error and end lines and the log.
   void ReportFailure(const std::string& error, bool withExchange) {
     ShowErrorBoxIfEnabled(std::string(kFailedBox) + "\r\r" + error);
     const TNFe* note = f.KespNFe1.NotasFiscais().Count() > 0 ? &f.KespNFe1.NotasFiscais().Items(0).NFe() : nullptr;
-    const std::string failureKey = note ? KeyOfId(note->infNFe.ID) : key;
+    std::string failureKey = note ? KeyOfId(note->infNFe.ID) : key;
+    if (failureKey.empty()) failureKey = key;
     std::string failureLine = error;
     if (withExchange) {
       const std::string nNF = note ? std::to_string(note->Ide.nNF) : numeroNota;
       const int cStat = exchanged ? ws.Enviar().cStat() : 0;
       failureLine = nNF + "->" + std::to_string(cStat) + "-" + error;
     }
-    AppendToReturnFile(f, std::string(kFailureKeyPrefix) + failureKey + "]\r\n" + failureLine + "\r\n");
+    WriteLines(std::string(kFailureKeyPrefix) + failureKey + "]", failureLine);
     AppendToJournal(error);
     AppendToJournal("Transmissão Finalizada");
     f.GravaLog(f.ReturnFilePath(), f.ReturnFilePath());
-    last = NoteResult{failureKey, failureLine, "", ""};
+    last = NoteResult{failureKey, SingleLine(failureLine), "", ""};
   }
 
-  // Results, filing or the refusal's box, the four lines, and after an
-  // authorisation the batch files and working copy removed.
-  void Report() {
-    const NotaFiscal& nota = f.KespNFe1.NotasFiscais().Items(0);
-    NoteResult result;
-    if (f.mFormaEmissao == "2") {
-      result = {key, "100", nota.NFe().procNFe.nProt, std::string(kOfflineReason)};
-    } else if (synchronous) {
-      result = {nota.NFe().procNFe.chNFe, std::to_string(ws.Enviar().cStat()), ws.Enviar().Protocolo(),
-                ws.Enviar().xMotivo()};
-    } else {
-      result = {nota.NFe().procNFe.chNFe, std::to_string(ws.Retorno().cStat()), ws.Retorno().Protocolo(),
-                ws.Retorno().xMotivo()};
-    }
+  // Filing or the refusal's box, the four lines; after an authorisation the
+  // print, the clean-up and the e-mail, whose failures go to the log and the box.
+  void Report(NoteResult result) {
     if (result.key.empty()) result.key = key;
-
+    std::string filingError;
     if (result.Authorised()) {
-      if (std::optional<std::string> protocol = ProtocolOfDatedCopy(DatedCopy())) result.protocol = *protocol;
-      FileDocument(WorkingCopy(), ShelfFolder(ArchiveShelf::NFe, MonthFolderOfKey(key)) / ProcNFeFileName(key));
+      // Nothing here may cost the note its lines.
+      try {
+        if (std::optional<std::string> protocol = ProtocolOfDatedCopy(DatedCopy())) result.protocol = *protocol;
+        if (!alreadyArchived) {
+          const std::filesystem::path filed =
+              ShelfFolder(ArchiveShelf::NFe, MonthFolderOfKey(key)) / ProcNFeFileName(key);
+          if (!FileDocument(WorkingCopy(), filed))
+            filingError = "Nota " + result.key + " autorizada, mas não arquivada em " + filed.string() +
+                          "; a cópia " + WorkingCopy().string() + " foi mantida.";
+        }
+      } catch (const std::exception& e) {
+        filingError = "Nota " + result.key + " autorizada, mas não arquivada: " + std::string(e.what()) +
+                      "; a cópia " + WorkingCopy().string() + " foi mantida.";
+      }
     } else {
       ShowErrorBoxIfEnabled(std::string(kRefusedBox) + "\r\r" + result.status + " - " + result.reason);
     }
-    AppendToReturnFile(f, result.key + "\r\n" + result.status + "\r\n" + result.protocol + "\r\n" +
-                              result.reason + "\r\n");
+    result.reason = AnswerText(result.reason);
+    WriteLines(result.key, result.status, result.protocol, result.reason);
     last = result;
+    alreadyArchived = false;
     if (!result.Authorised()) return;
+    if (!filingError.empty()) {
+      Application().RaiseExitStatus(kExitNoteNotFiled);
+      ReportAside(filingError);
+      return;
+    }
 
     // The print decides by its mode whether anything is printed; it also makes
     // the PDF the e-mail attaches.
-    {
+    const std::filesystem::path archived = ArchivedNote(result.key);
+    Aside([&] {
+      if (!std::filesystem::is_regular_file(archived))
+        throw std::runtime_error("Arquivo XML da NFe não encontrado, impossível imprimir: " + archived.string());
       const StagedRowsKept kept{&f.TbParcelas, &f.TbPagamentos};
-      f.PrintDanfe(ArchivedNote(result.key).string(), modelo == "65" ? "65" : "55");
-    }
-    const std::string batch = std::to_string(std::stoll(numeroNota));
-    DeleteWorkingFiles(xmlFolder, {batch + "-env-lot.xml", batch + "-pro-lot.xml", key + "-nfe.xml"});
+      f.PrintDanfe(archived.string(), modelo == "65" ? "65" : "55");
+    });
+    Aside([&] {
+      const std::string batch = std::to_string(std::stoll(numeroNota));
+      DeleteWorkingFiles(xmlFolder, {batch + "-env-lot.xml", batch + "-pro-lot.xml", key + "-nfe.xml"});
+      DropEarlierWorkingCopies(xmlFolder, key);
+    });
     if (f.mEnviaEmail && MailEnabled()) {
-      f.Arquivo = result.key + "-ProcNFE.Xml";
-      f.EmailDocument(ArchivedNote(result.key).string(), f.mDiretorioXml + result.key + ".pdf", 1);
+      Aside([&] {
+        f.Arquivo = result.key + "-ProcNFE.Xml";
+        f.EmailDocument(archived.string(), f.mDiretorioXml + result.key + ".pdf", 1);
+      });
     }
+  }
+
+  // A step after the note's lines: its failure adds no line to the return file.
+  template <typename Step>
+  void Aside(Step step) {
+    try {
+      step();
+    } catch (const std::exception& e) {
+      ReportAside(e.what());
+    }
+  }
+  void ReportAside(const std::string& error) {
+    try {
+      f.GravaLog(error);
+    } catch (const std::exception&) {
+      // The box below still tells the user.
+    }
+    ShowUnexpectedError(error);
+  }
+
+  // The note's lines appended to the return file; a failed write stops the run.
+  template <typename... Values>
+  void WriteLines(const Values&... values) {
+    try {
+      AppendToReturnFile(f, ReturnLines({std::string_view(values)...}));
+    } catch (const std::exception& e) {
+      throw AnswerNotWritten(e.what());
+    }
+  }
+
+  // The return file refused a note's lines: nothing more is sent.
+  void StopWithoutAnswer(const std::string& error) {
+    Application().RaiseExitStatus(kExitNoAnswer);
+    std::cerr << error << '\n' << std::flush;
+    ShowUnexpectedError(error);
+    try {
+      AppendToJournal(error);
+      AppendToJournal("Transmissão Finalizada");
+      f.GravaLog(error);
+    } catch (const std::exception&) {
+      // Stderr and the box are what is left to report with.
+    }
+    Application().Terminate();
   }
 
   // Outside the guarded block: the box whatever the settings say, then the
@@ -277,12 +393,12 @@ class StagedNotesSend {
     std::string status, reason = error;
     if (exchanged) {
       status = std::to_string(synchronous ? ws.Enviar().cStat() : ws.Retorno().cStat());
-      reason = synchronous ? ws.Enviar().xMotivo() : ws.Retorno().xMotivo();
+      reason = AnswerText(synchronous ? ws.Enviar().xMotivo() : ws.Retorno().xMotivo());
     }
     try {
-      AppendToReturnFile(f, status + "\r\n" + reason + "\r\n");
+      AppendToReturnFile(f, ReturnLines({status, reason}));
     } catch (const std::exception&) {
-      // The box and the log are what is left to report with.
+      Application().RaiseExitStatus(kExitNoAnswer);
     }
     EndOperation(f);
   }
@@ -296,12 +412,15 @@ class StagedNotesSend {
            (key + "-nfe.xml");
   }
 
+  static constexpr int kDuplicate = 204;
+
   TFrmPrincipal& f;
   TWebServices& ws;
   std::string numeroNota, modelo, emissao, xmlFolder, key;
-  bool synchronous = false;  // the results come from the synchronous answer
-  bool exchanged = false;    // the note reached the authority
-  NoteResult last;           // the last note's, for the journal
+  bool synchronous = false;      // the results come from the synchronous answer
+  bool exchanged = false;        // the note reached the authority
+  bool alreadyArchived = false;  // an earlier run filed the note
+  NoteResult last;               // the last note's, for the journal
 };
 
 }  // namespace

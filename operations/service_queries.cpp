@@ -31,7 +31,7 @@ void TFrmPrincipal::QueryServiceStatus() {
     KespNFe1.Configuracoes().WebServices().SetUF(uf);
     TNFeStatusServico& status = KespNFe1.WebServices().StatusServico();
     status.Executar();
-    answer = std::to_string(status.cStat()) + " - " + status.xMotivo();
+    answer = std::to_string(status.cStat()) + " - " + AnswerText(status.xMotivo());
   } catch (const std::exception& e) {
     answer = std::string("999 - ") + e.what();
   }

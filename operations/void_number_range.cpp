@@ -78,7 +78,7 @@ void TFrmPrincipal::VoidNumberRange() {
       return;
     }
 
-    const std::string outcome = std::to_string(voiding.cStat()) + "-" + voiding.xMotivo();
+    const std::string outcome = std::to_string(voiding.cStat()) + "-" + AnswerText(voiding.xMotivo());
     const std::string stem = text::Trim(voiding.ID().substr(std::min<std::size_t>(2, voiding.ID().size())));
     const std::string fileName = stem + "-procInutNFe.xml";
     Arquivo = fileName;

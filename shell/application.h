@@ -10,16 +10,31 @@ inline constexpr std::string_view kApplicationTitle = "Velnor 4 - Transmissor pa
 inline constexpr std::string_view kMainWindowCaption =
     "Velnor - Comunicador para Nota Fiscal Eletrônica 4.0 - NF-e e NFC-e";
 
+// Exit statuses of a run: it reached its end; a note the authority authorised
+// could not be filed; the answer could not be written to the return file.
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitNoteNotFiled = 1;
+inline constexpr int kExitNoAnswer = 2;
+
 class TApplication {
  public:
   // Asks the run to end once the running operation returns.
   void Terminate() { terminated_ = true; }
   bool Terminated() const { return terminated_; }
   // Forgets a request (each run, and each test, starts afresh).
-  void Reset() { terminated_ = false; }
+  void Reset() {
+    terminated_ = false;
+    exitStatus_ = 0;
+  }
+  // The process's exit status: the most serious one asked for during the run.
+  void RaiseExitStatus(int status) {
+    if (status > exitStatus_) exitStatus_ = status;
+  }
+  int ExitStatus() const { return exitStatus_; }
 
  private:
   bool terminated_ = false;
+  int exitStatus_ = 0;
 };
 
 TApplication& Application();

@@ -2,22 +2,24 @@
 
 #include <exception>
 
+#include "shell/application.h"
 #include "shell/frm_principal.h"
 
 namespace velnor {
 
 int RunProgram(std::vector<std::string> arguments) {
+  Application().Reset();
   TFrmPrincipal form(std::move(arguments));
   try {
     form.FormCreate();
   } catch (const std::exception& e) {
     form.ReportUncaughtError(e.what());
-    return 1;
+    Application().RaiseExitStatus(1);
   } catch (...) {
     form.ReportUncaughtError("erro desconhecido");
-    return 1;
+    Application().RaiseExitStatus(1);
   }
-  return 0;
+  return Application().ExitStatus();
 }
 
 }  // namespace velnor

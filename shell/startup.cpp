@@ -1,7 +1,10 @@
 #include <array>
 #include <iostream>
+#include <optional>
 
 #include "nfe/model/nfe_event_codes.h"
+#include "operations/return_file.h"
+#include "platform/file_lock.h"
 #include "platform/format_settings.h"
 #include "platform/number_format.h"
 #include "platform/program_folder.h"
@@ -126,6 +129,14 @@ void TFrmPrincipal::FormCreate() {
   // A run without input reads no settings, so it has no certificate list to load.
   if (!ParamStr(1).empty()) PreencheMultCertificados();
   if (const Operation operation = OperationOfCode(TipoTransmissao)) {
+    // The send and the query reach the authority: with nowhere to answer, nothing is sent.
+    if ((TipoTransmissao == 1 || TipoTransmissao == 2) && !CheckReturnFolder(*this)) {
+      Application().Terminate();
+      return;
+    }
+    // Runs given one return file take turns, each for its whole run.
+    std::optional<FileLock> lock;
+    if (!ArqRecibo.empty()) lock.emplace(ReturnLockFileOf(ReturnFileOf(*this)));
     dispatched_ = true;
     (this->*operation)();
   }

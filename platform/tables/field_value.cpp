@@ -14,22 +14,22 @@ namespace velnor {
 namespace {
 
 [[noreturn]] void RaiseInvalidFloat(std::string_view text, const FieldDef& field) {
-  throw EDatabaseError("'" + std::string(text) + "' is not a valid floating point value for field '" +
+  throw EDatabaseError("'" + std::string(text) + "' não é um valor numérico válido para o campo '" +
                        field.name + "'");
 }
 
 [[noreturn]] void RaiseInvalidInteger(std::string_view text, const FieldDef& field) {
-  throw EDatabaseError("'" + std::string(text) + "' is not a valid integer value for field '" +
+  throw EDatabaseError("'" + std::string(text) + "' não é um valor numérico válido para o campo '" +
                        field.name + "'");
 }
 
 [[noreturn]] void RaiseInvalidBoolean(std::string_view text, const FieldDef& field) {
-  throw EDatabaseError("'" + std::string(text) + "' is not a valid boolean value for field '" +
+  throw EDatabaseError("'" + std::string(text) + "' não é um valor lógico válido para o campo '" +
                        field.name + "'");
 }
 
 [[noreturn]] void RaiseInvalidDate(std::string_view text) {
-  throw EConvertError("''" + std::string(text) + "'' is not a valid date");
+  throw EConvertError("'" + std::string(text) + "' não é uma data válida");
 }
 
 const char* TypeName(FieldType type) {
@@ -233,7 +233,7 @@ std::int32_t ValueAsInteger(const FieldDef& field, const TableValue& value) {
   if (const auto* s = std::get_if<std::string>(&value)) {
     int result = 0;
     if (!TryStrToInt(*s, result))
-      throw EConvertError("'" + *s + "' is not a valid integer value");
+      throw EConvertError("'" + *s + "' não é um valor numérico válido para o campo '" + field.name + "'");
     return result;
   }
   const double d = ValueAsFloat(field, value);
@@ -250,7 +250,7 @@ double ValueAsFloat(const FieldDef& field, const TableValue& value) {
   if (const auto* s = std::get_if<std::string>(&value)) {
     double result = 0;
     if (!TryTextToFloat(*s, result))
-      throw EConvertError("'" + *s + "' is not a valid floating point value");
+      throw EConvertError("'" + *s + "' não é um valor numérico válido para o campo '" + field.name + "'");
     return result;
   }
   RaiseCannotRead(field, "número");
@@ -261,7 +261,7 @@ Currency ValueAsCurrency(const FieldDef& field, const TableValue& value) {
   if (const auto* s = std::get_if<std::string>(&value)) {
     Currency result;
     if (!TextToCurrency(*s, result))
-      throw EConvertError("'" + *s + "' is not a valid floating point value");
+      throw EConvertError("'" + *s + "' não é um valor numérico válido para o campo '" + field.name + "'");
     return result;
   }
   const double d = ValueAsFloat(field, value);

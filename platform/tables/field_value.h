@@ -56,7 +56,7 @@ inline FieldDef BooleanField(std::string name) { return {std::move(name), FieldT
 // `value` as the field stores it: texts cut to a String field's size in
 // characters, numbers and dates converted. Empty text makes a non-text field null.
 // A text that does not convert raises the platform's conversion error
-// ("'x' is not a valid floating point value for field 'F'", ...).
+// ("'x' não é um valor numérico válido para o campo 'F'", ...).
 TableValue ConvertForField(const FieldDef& field, TableValue value);
 
 // The stored value read as each type; null reads as "", 0, false. A conversion

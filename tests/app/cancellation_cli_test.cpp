@@ -59,6 +59,27 @@ TEST_F(CancellationCliTest, CancelledNoteIsFiledAndAnsweredWithoutLineEnd) {
   EXPECT_EQ(ReadBytes(Filed()), first);
 }
 
+// A cancellation the authority registers out of time (151, 155) is a cancellation.
+TEST_F(CancellationCliTest, ACancellationOutOfTimeIsReportedAs135) {
+  for (const int late : {151, 155}) {
+    SCOPED_TRACE(late);
+    test::NoteFields fields = fields_;
+    fields.number = late;
+    const std::string key = test::NoteKey(fields);
+    const std::string nProt = Authorise(fields);
+    authority_->Control("cancelamento " + std::to_string(late));
+    Input({Record(key, nProt)});
+    const test::RunResult r = Run(5);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadBytes(Answer()), "135 - Cancelamento de NFe Homologado");
+    // The event service registers out of time with 155; its document is filed.
+    if (late != 155) continue;
+    const std::filesystem::path filed = work_ / "notas" / "202603" / "Can" / (key + "-ProcCAN.xml");
+    EXPECT_NE(ReadBytes(filed).find("<cStat>155</cStat>"), std::string::npos);
+    EXPECT_EQ(FiledSchemaErrors(filed, "procEventoCancNFe_v1.00.xsd"), std::vector<std::string>{});
+  }
+}
+
 TEST_F(CancellationCliTest, FailuresAndRefusals) {
   const std::string oldAnswer = "135 - Cancelamento de NFe Homologado";
   struct Case {

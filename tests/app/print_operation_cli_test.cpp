@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/app/program_runner.h"
+#include "tests/platform_report/pdf_tools.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
 
@@ -27,7 +28,7 @@ class PrintOperationCliTest : public ::testing::Test, public test::ProgramRunner
 
 TEST_F(PrintOperationCliTest, ModeFourMakesTheWorkingAndTheFiledPdfOnBothPaths) {
   FileNote();
-  for (const std::string modelo2 : {"N", "S"}) {
+  for (const std::string modelo2 : {"0", "1"}) {
     test::WriteBytes(program_ / "VELNOR.INI",
                      "[Diretórios]\r\nSalvarPDF=S\r\n[Danfe]\r\nModelo 2=" + modelo2 + "\r\n");
     test::WriteBytes(work_ / "in.txt", std::string("14") + kKey + "4NN2\r\n99\r\n");
@@ -37,6 +38,9 @@ TEST_F(PrintOperationCliTest, ModeFourMakesTheWorkingAndTheFiledPdfOnBothPaths) 
     EXPECT_TRUE(std::filesystem::exists(program_ / "xml_notas" / "201809" / "PDF" /
                                         (std::string(kKey) + ".pdf"))) << modelo2;
     EXPECT_FALSE(std::filesystem::exists(work_ / "recibo.txt")) << modelo2;
+    // Only the DANFE components name themselves as the PDF's creator.
+    const std::string info = test::PdfInfoText(program_ / "xmlsalvo" / (std::string(kKey) + ".pdf"));
+    EXPECT_EQ(info.find("Creator:") != std::string::npos, modelo2 == "1") << info;
     std::filesystem::remove(program_ / "xmlsalvo" / (std::string(kKey) + ".pdf"));
   }
 }

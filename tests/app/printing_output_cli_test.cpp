@@ -87,13 +87,15 @@ TEST_F(PrintingOutputCliTest, NfceLayoutsCarryTheQrCodeOnBothPaths) {
   const std::string sample = test::ReadBytes(test::SamplesDir() / "nfce_com_qrcode.xml");
   std::smatch qr;
   ASSERT_TRUE(std::regex_search(sample, qr, std::regex("<qrCode>(?:<!\\[CDATA\\[)?([^<\\]]*)")));
-  for (const std::string modelo2 : {"N", "S"}) {
+  for (const std::string modelo2 : {"0", "1"}) {
     for (const char layout : {'1', '2'}) {
       test::WriteBytes(program_ / "VELNOR.INI", "[Danfe]\r\nModelo 2=" + modelo2 + "\r\n");
       test::WriteBytes(work_ / "in.txt", std::string("14") + kNfceKey + "4NN" + layout + "000001\r\n");
       const test::RunResult r = RunVelnor("in.txt 3", "QT_QPA_PLATFORM=offscreen");
       ASSERT_EQ(r.status, 0) << r.err;
       EXPECT_NE(Symbols(Pdf(kNfceKey)).find(qr[1].str()), std::string::npos) << modelo2 << layout;
+      // Only the DANFE components name themselves as the PDF's creator.
+      EXPECT_EQ(test::PdfInfoText(Pdf(kNfceKey)).find("Creator:") != std::string::npos, modelo2 == "1") << layout;
       std::filesystem::remove(Pdf(kNfceKey));
     }
   }
@@ -103,7 +105,7 @@ TEST_F(PrintingOutputCliTest, ModeThreeGoesToTheConfiguredPrinterOnBothPaths) {
   test::PrivateCups cups;
   ASSERT_TRUE(cups.ready());
   FileNote("nfe_layout4_com_prot.xml", kNfeKey);
-  for (const std::string modelo2 : {"N", "S"}) {
+  for (const std::string modelo2 : {"0", "1"}) {
     std::filesystem::remove(cups.JobFile());
     test::WriteBytes(program_ / "VELNOR.INI", std::string("[Danfe]\r\nImpPadraoA4=") +
                                                   test::PrivateCups::kQueue + "\r\nModelo 2=" + modelo2 + "\r\n");
@@ -112,7 +114,13 @@ TEST_F(PrintingOutputCliTest, ModeThreeGoesToTheConfiguredPrinterOnBothPaths) {
         RunVelnor("in.txt 3", std::string("QT_QPA_PLATFORM=offscreen CUPS_SERVER=") + std::getenv("CUPS_SERVER"));
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_TRUE(cups.WaitForJob()) << modelo2;
-    EXPECT_NE(test::PdfText(cups.JobFile()).find(kNfeKey), std::string::npos) << modelo2;
+    const std::string printed = test::PdfText(cups.JobFile());
+    // The DANFE components print the key in groups of four digits.
+    std::string digits = printed;
+    std::erase(digits, ' ');
+    EXPECT_NE(digits.find(kNfeKey), std::string::npos) << modelo2;
+    // The DANFE components print the postal code with its hyphen, the editable layout without.
+    EXPECT_EQ(printed.find("04207-040") != std::string::npos, modelo2 == "1") << printed;
     EXPECT_FALSE(std::filesystem::exists(Pdf(kNfeKey)));
   }
 }

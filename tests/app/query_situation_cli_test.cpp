@@ -62,15 +62,38 @@ TEST_F(QuerySituationCliTest, AuthorisedNoteIsFiledFromItsWorkingCopy) {
   EXPECT_FALSE(std::filesystem::exists(WorkingCopy()));
 }
 
-TEST_F(QuerySituationCliTest, AuthorisedNoteInNeitherFolderAppendsTheOpeningError) {
+// The four lines stand alone; what could not be filed goes to stderr and the status.
+TEST_F(QuerySituationCliTest, AuthorisedNoteInNeitherFolderIsReportedAsNotFiled) {
   const std::string nProt = Authorise(fields_);
   Input({Record(key_)});
-  ASSERT_EQ(Run(2).status, 0);
-  EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())),
-            FourLines(100, nProt, "Autorizado o uso da NF-e") + key_ +
-                "\r\nNão foi possível abrir o arquivo \"" + Filed().string() +
-                "\": No such file or directory\r\n");
+  const test::RunResult r = Run(2);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())), FourLines(100, nProt, "Autorizado o uso da NF-e"));
+  EXPECT_NE(r.err.find("Nota " + key_ + " autorizada, mas sem documento para arquivar"), std::string::npos) << r.err;
   EXPECT_EQ(Archived(), std::vector<std::string>{});
+  EXPECT_EQ(Journal().back(), "Transmissão Finalizada");
+}
+
+TEST_F(QuerySituationCliTest, AnAnswerWhoseProtocolDoesNotHoldFilesNothing) {
+  Authorise(fields_);
+  struct Case {
+    const char* fault;
+    std::string reason;
+  };
+  for (const Case& c : {Case{"nprot-vazio", "protocolo 100 sem número (nProt vazio)"},
+                        Case{"chave-outra", ""}}) {
+    SCOPED_TRACE(c.fault);
+    WriteBytes(WorkingCopy(), test::SignedNote(fields_));
+    authority_->Control(std::string("garble ") + c.fault);
+    Input({Record(key_)});
+    const test::RunResult r = Run(2);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string answer = text::AnsiToUtf8(ReadBytes(Answer()));
+    EXPECT_TRUE(answer.starts_with(key_ + "\r\nRetorno da SEFAZ ilegível: " + c.reason)) << answer;
+    EXPECT_TRUE(answer.ends_with(". Consulte a situação da nota antes de reenviar.\r\n")) << answer;
+    EXPECT_EQ(Archived(), std::vector<std::string>{});
+    EXPECT_TRUE(std::filesystem::exists(WorkingCopy()));
+  }
 }
 
 TEST_F(QuerySituationCliTest, UnknownNoteIsReportedAndNothingIsFiled) {
@@ -140,9 +163,9 @@ TEST_F(QuerySituationCliTest, FailuresLeaveNoEarlierAnswer) {
        "3526" + std::string(40, ' ') + "\r\nChave \"3526" + std::string(40, ' ') + "\" inválida.\r\n",
        {"Transmissão Iniciada...", "Transmissão Finalizada"}},
       {"conexão cortada", "entrada.txt", Record(key_), "fault drop 9",
-       key_ + "\r\n\r\nErro Interno: 12031\r\nErro HTTP: 0\r\nURL: " +
-           authority_->Url("NFeConsultaProtocolo4") +
-           "\r\nErro: 12031 - A conexão com o servidor foi redefinida\r\n\r\n",
+       // The error on one line, its line breaks made blanks.
+       key_ + "\r\n Erro Interno: 12031 Erro HTTP: 0 URL: " + authority_->Url("NFeConsultaProtocolo4") +
+           " Erro: 12031 - A conexão com o servidor foi redefinida \r\n",
        {"Transmissão Iniciada...", "Transmissão Finalizada"}},
   };
   for (const Case& c : cases) {

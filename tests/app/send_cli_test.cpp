@@ -222,24 +222,35 @@ TEST_F(SendCliTest, ARejectedNoteGetsTwoLinesAndLeavesInputAndArchiveAlone) {
   AddressTable(authority);
   Settings({"Modo Sincrono NF-e=1"});
   ASSERT_EQ(Send({Note({.number = 321})}).status, 0);
-  const std::string key = AnswerLines().at(0);
+  const std::vector<std::string> first = AnswerLines();
+  ASSERT_EQ(first.size(), 4u) << AnswerText();
+  const std::string key = first[0];
   const std::string filed = ReadBytes(Filed(key));
   ASSERT_FALSE(filed.empty());
-  const std::string input = ReadBytes(work_ / "envio.txt");
-  std::filesystem::remove(program_ / "retorno.txt");
 
-  // The same note again: the authority holds it already.
-  const RunResult r = RunVelnor("envio.txt 1");
+  // The same note again: the authority holds it already, authorised.
+  std::filesystem::remove(program_ / "retorno.txt");
+  RunResult r = RunVelnor("envio.txt 1");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(AnswerLines(), first);
+  EXPECT_EQ(ReadBytes(Filed(key)), filed);
+
+  // Another note of the same number: refused.
+  std::filesystem::remove(program_ / "retorno.txt");
+  WriteBytes(work_ / "envio.txt", test::SendFileText({Note({.block = 1, .number = 321})}));
+  const std::string input = ReadBytes(work_ / "envio.txt");
+  r = RunVelnor("envio.txt 1");
   EXPECT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> lines = AnswerLines();
   ASSERT_EQ(lines.size(), 2u) << AnswerText();
-  EXPECT_EQ(lines[0], "Erro envio da NF-e: [chNFe:" + key + "]");
-  EXPECT_TRUE(lines[1].starts_with("321->204-")) << lines[1];
-  EXPECT_NE(lines[1].find("Duplicidade de NF-e"), std::string::npos) << lines[1];
+  EXPECT_TRUE(lines[0].starts_with("Erro envio da NF-e: [chNFe:" + KeyStart(ThisMonth(), 321, "10203040")))
+      << lines[0];
+  EXPECT_TRUE(lines[1].starts_with("321->539-")) << lines[1];
+  EXPECT_NE(lines[1].find("[chNFe:" + key + "]"), std::string::npos) << lines[1];
   const std::vector<std::string> journal = Journal();
   ASSERT_EQ(journal.size(), 3u);
   EXPECT_EQ(journal[0], "Transmissão Iniciada...");
-  EXPECT_EQ(journal[1], lines[1].substr(std::string("321->204-").size()));
+  EXPECT_EQ(journal[1], lines[1].substr(std::string("321->539-").size()));
   EXPECT_EQ(journal[2], "Transmissão Finalizada");
   EXPECT_NE(r.err.find("Erro na chamada do WS (enviar lote)..\r\r"), std::string::npos) << r.err;
   EXPECT_EQ(ReadBytes(work_ / "envio.txt"), input);
@@ -347,12 +358,12 @@ TEST_F(SendCliTest, AnAuthorityDownOrSilentGivesFailureLinesWithinTheTimeOut) {
     const RunResult r = Send({Note({.number = 351})});
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
     EXPECT_EQ(r.status, 0) << r.err;
-    // The failure line is the engine's error text, lines of its own included.
+    // The failure line is the engine's error text, its line breaks made blanks.
     const std::string answer = AnswerText();
     EXPECT_TRUE(std::regex_match(
         answer, std::regex("Erro envio da NF-e: \\[chNFe:" + KeyStart(ThisMonth(), 351, "50607080") +
-                           "\\d\\]\r\nWebService Consulta Status serviço:\r\n- Inativo ou "
-                           "Inoperante tente novamente\\.\r\n(.|\r|\n)*\r\n")))
+                           "\\d\\]\r\nWebService Consulta Status serviço: - Inativo ou "
+                           "Inoperante tente novamente\\.[^\r\n]*\r\n")))
         << answer;
     const std::vector<std::string> journal = Journal();
     EXPECT_EQ(journal.front(), "Transmissão Iniciada...");
@@ -430,20 +441,25 @@ TEST_F(SendCliTest, AnNFCeOfSPNeedsTheRegisteredCscAndThePublishedQrCodeAddress)
             "373->395-Rejeição: Endereço do site da UF da Consulta via QRCode diverge do previsto");
 }
 
-TEST_F(SendCliTest, AFailureOutsideTheNoteIsShownWhateverTheSettingsSay) {
+TEST_F(SendCliTest, AReturnFileThatCannotBeWrittenStopsTheRunWithItsBox) {
   test::FakeAuthority authority;
   AddressTable(authority);
-  // A return folder that does not exist: the note is filed, its lines cannot be written.
-  std::string text = text::AnsiToUtf8(ReadBytes(program_ / "VELNOR.INI"));
-  text.replace(text.find("ret/"), 4, "sumiu/");
-  WriteBytes(program_ / "VELNOR.INI", text::Utf8ToAnsi(text + "[Mensagens]\r\nMostraErros=F\r\n"));
-  const RunResult r = Send({Note({.number = 371})});
+  Settings({"[Mensagens]", "MostraErros=F"});
+  // The return file's name is taken by a folder that is not empty.
+  std::filesystem::remove(Answer());
+  std::filesystem::create_directory(Answer());
+  WriteBytes(Answer() / "outro.txt", "x");
+  const RunResult r = Send({Note({.number = 371}), Note({.number = 372})});
+  EXPECT_EQ(r.status, 2) << r.err;
   EXPECT_NE(r.err.find("Ocorreu um erro: Não foi possível"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("Erro na chamada do WS"), std::string::npos) << r.err;
-  EXPECT_FALSE(std::filesystem::exists(work_ / "sumiu"));
+  // The first note is sent and filed; the second is not sent.
+  EXPECT_EQ(Services(authority), (std::vector<std::string>{"status", "autorizacao", "retautorizacao"}));
   const std::vector<std::string> journal = Journal();
-  ASSERT_EQ(journal.size(), 1u);
+  ASSERT_EQ(journal.size(), 3u);
   EXPECT_EQ(journal[0], "Transmissão Iniciada...");
+  EXPECT_TRUE(journal[1].starts_with("Não foi possível")) << journal[1];
+  EXPECT_EQ(journal[2], "Transmissão Finalizada");
 }
 
 }  // namespace

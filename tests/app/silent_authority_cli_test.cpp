@@ -32,7 +32,7 @@ TEST_F(SilentAuthorityCliTest, EveryOperationEndsWithinTheTimeOut) {
     std::string answerStart;
   };
   const std::vector<Case> cases{
-      {2, {FixedWidthLine("13").At(3, key).At(47, "SP").At(49, cnpj)}, key + "\r\n\r\n"},
+      {2, {FixedWidthLine("13").At(3, key).At(47, "SP").At(49, cnpj)}, key + "\r\n Erro Interno: "},
       {5, {FixedWidthLine("15").At(3, key).At(47, nProt).At(62, "SP").At(64, "Pedido cancelado pelo cliente").At(448, cnpj)},
        "\r\nErro Interno: "},
       {6, {FixedWidthLine("16").At(3, cnpj).At(17, "26SP55").At(23, "1").At(26, "30").At(35, "31").At(44, "Numeros pulados pelo sistema")},

@@ -1,6 +1,7 @@
 // Code 6 run by the built program against the fake authority.
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -94,7 +95,7 @@ TEST_F(VoidingCliTest, RefusalsAndFailures) {
       {"conexão cortada", Record("8", "9"), "fault drop 9",
        "\r\nErro Interno: 12031\r\nErro HTTP: 0\r\nURL: " + authority_->Url("NFeInutilizacao4") +
            "\r\nErro: 12031 - A conexão com o servidor foi redefinida\r\n",
-       // The journal's line of the error ends where the error's first line does.
+       // The journal's line of the error holds it whole, its line breaks made blanks.
        {"Transmissão Iniciada...", "", "Transmissão Finalizada"}, "Erro na chamada do WS (inutilização).."},
   };
   for (Case c : cases) {
@@ -107,7 +108,7 @@ TEST_F(VoidingCliTest, RefusalsAndFailures) {
     const test::RunResult r = Run(6);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())), c.answer);
-    if (c.journal.size() == 3 && !c.answer.starts_with("\r\n")) c.journal[1] = c.answer;
+    if (c.journal.size() == 3) c.journal[1] = std::regex_replace(c.answer, std::regex("\r\n"), " ");
     EXPECT_EQ(Journal(), c.journal);
     EXPECT_NE(r.err.find(c.box), std::string::npos) << r.err;
     EXPECT_EQ(ReadBytes(work_ / "entrada.txt"), input);

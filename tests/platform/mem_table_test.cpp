@@ -120,14 +120,14 @@ TEST_F(MemTableTest, TextThatIsNotANumberRaisesThePlatformConversionError) {
     const char* error;
   };
   const Case cases[] = {
-      {"Valor", "   ", "'   ' is not a valid floating point value for field 'Valor'"},
-      {"Valor", "1.234,56", "'1.234,56' is not a valid floating point value for field 'Valor'"},
-      {"Valor", "999999999999999999", "'999999999999999999' is not a valid floating point value "
-                                      "for field 'Valor'"},
-      {"Peso", "abc", "'abc' is not a valid floating point value for field 'Peso'"},
-      {"NumItem", "1.5", "'1.5' is not a valid integer value for field 'NumItem'"},
-      {"Data", "31/02/2024", "''31/02/2024'' is not a valid date"},
-      {"Marca", "S", "'S' is not a valid boolean value for field 'Marca'"},
+      {"Valor", "   ", "'   ' não é um valor numérico válido para o campo 'Valor'"},
+      {"Valor", "1.234,56", "'1.234,56' não é um valor numérico válido para o campo 'Valor'"},
+      {"Valor", "999999999999999999", "'999999999999999999' não é um valor numérico "
+                                      "válido para o campo 'Valor'"},
+      {"Peso", "abc", "'abc' não é um valor numérico válido para o campo 'Peso'"},
+      {"NumItem", "1.5", "'1.5' não é um valor numérico válido para o campo 'NumItem'"},
+      {"Data", "31/02/2024", "'31/02/2024' não é uma data válida"},
+      {"Marca", "S", "'S' não é um valor lógico válido para o campo 'Marca'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.field) + " " + c.text);

@@ -373,7 +373,7 @@ TEST_F(IcmsRecordsTest, Code061StopsAtAnAmountItCannotRead) {
     FAIL() << "no error";
   } catch (const EDatabaseError& e) {
     EXPECT_STREQ(e.what(),
-                 "'1,5            ' is not a valid floating point value for field 'qBCMonoRet'");
+                 "'1,5            ' não é um valor numérico válido para o campo 'qBCMonoRet'");
   }
   EXPECT_EQ(items.GetState(), MemTable::State::Edit);  // left unposted
   items.Cancel();

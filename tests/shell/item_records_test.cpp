@@ -201,7 +201,7 @@ TEST_F(ItemRecordsTest, ReturnedIpiIsANumberForTheCurrencyField) {
   StageNote({ProductLine().At(456, std::string(15, ' '))});
   EXPECT_TRUE(IsNullField(form_.TbItensNota, "vIPIDevol"));
   EXPECT_EQ(test::ExceptionMessage([&] { StageNote({ProductLine().At(456, "12,50")}); }),
-            "'12,50' is not a valid floating point value for field 'vIPIDevol'");
+            "'12,50' não é um valor numérico válido para o campo 'vIPIDevol'");
   EXPECT_EQ(form_.TbItensNota.RecordCount(), 0);  // the row is left unposted
 }
 
@@ -384,11 +384,11 @@ TEST_F(ItemRecordsTest, ABadLotDateOrQuantityStopsTheReading) {
   };
   const Case cases[] = {
       {FixedWidthLine("32").At(3, "L").At(23, "1").At(34, "          ").At(44, "01/01/2026"),
-       "''          '' is not a valid date"},
+       "'          ' não é uma data válida"},
       {FixedWidthLine("32").At(3, "L").At(23, "1").At(34, "01/01/2024").At(44, "31/02/2026"),
-       "''31/02/2026'' is not a valid date"},
+       "'31/02/2026' não é uma data válida"},
       {FixedWidthLine("32").At(3, "L").At(23, "1,5        "),
-       "'1,5        ' is not a valid floating point value for field 'qLote'"},
+       "'1,5        ' não é um valor numérico válido para o campo 'qLote'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/program_folder.h"
+#include "platform/text/windows1252.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
 #include "shell/log.h"
@@ -99,11 +100,11 @@ TEST_F(SendDocumentsTest, AReadingErrorIsShownAndWrittenToTheReturnFile) {
   WriteBytes(dir_ / "envio.txt", "01\r\n02\r\n99\r\n");
   Send();
   const std::string line =
-      "Ocorreu um erro: 'x' is not a valid floating point value for field 'vTroco'";
-  EXPECT_EQ(ReadBytes(ReturnFile()), line + "\r\n");
+      "Ocorreu um erro: 'x' não é um valor numérico válido para o campo 'vTroco'";
+  EXPECT_EQ(ReadBytes(ReturnFile()), text::Utf8ToAnsi(line) + "\r\n");
   ASSERT_EQ(recording_.get()->messages.size(), 1u);
   EXPECT_EQ(recording_.get()->messages[0].text, line);
-  EXPECT_NE(Log().find(": " + ReturnFile().string() + " " + line + "\r\n"), std::string::npos)
+  EXPECT_NE(Log().find(": " + ReturnFile().string() + " " + text::Utf8ToAnsi(line) + "\r\n"), std::string::npos)
       << Log();
   EXPECT_TRUE(Application().Terminated());
 }

@@ -154,7 +154,7 @@ TEST_F(TotalsRecordsTest, AnAmountThatIsNoNumberStopsTheReading) {
   EXPECT_EQ(ExceptionMessage([&] {
               form_.ReadTotalsRecord(TotalsLine({{198, "10"}}).At(453, "1,50"));
             }),
-            "'1,50' is not a valid floating point value for field 'vTroco'");
+            "'1,50' não é um valor numérico válido para o campo 'vTroco'");
   EXPECT_EQ(form_.TbNotas.GetState(), MemTable::State::Edit);  // left unposted
 }
 

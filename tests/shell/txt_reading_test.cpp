@@ -258,7 +258,7 @@ TEST_F(TxtReadingTest, AValueThatDoesNotFitEndsTheReadingWithTheRowUnposted) {
     Stage({"01", "02", "08", "01", "02"});
     FAIL() << "no error";
   } catch (const EDatabaseError& e) {
-    EXPECT_STREQ(e.what(), "'   ' is not a valid floating point value for field 'TotValNota'");
+    EXPECT_STREQ(e.what(), "'   ' não é um valor numérico válido para o campo 'TotValNota'");
   }
   EXPECT_EQ(form_.TbNotas.RecordCount(), 1);
   EXPECT_TRUE(form_.TbNotas.RowAt(0)[1].index() == 0);  // NaturezaOperacao not posted

@@ -51,6 +51,8 @@ std::string Authority::Control(const std::string& line) {
   words >> command >> value;
   std::lock_guard lock(fMutex);
   try {
+    std::string faultError;
+    if (ControlAnswerFaults(fAnswerFaults, command, line, faultError)) return faultError;
     if (command == "clock") {
       if (value == "off") {
         fSwitches.fixedClock.reset();
@@ -167,6 +169,9 @@ HttpResponse Authority::Handle(const HttpRequest& request) {
   Result result = Answer(call, reject);
   record(result.cStat);
   response.body = Wrap(call, soap, result.xml);
+  std::lock_guard lock(fMutex);
+  if (call.service == Service::Authorisation) KillClientOnSend(fAnswerFaults);
+  response.body = GarbleAnswer(fAnswerFaults, response.body);
   return response;
 }
 

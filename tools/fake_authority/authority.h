@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "tools/fake_authority/answer_faults.h"
 #include "tools/fake_authority/note_rules.h"
 #include "tools/fake_authority/request_record.h"
 #include "tools/fake_authority/schema_cache.h"
@@ -142,6 +143,8 @@ class Authority {
   std::string fDefaultUF;
   RequestRecord* fRecord;
   Switches fSwitches;
+  AnswerFaults fAnswerFaults;
+  std::map<std::string, std::string> fDenials;  // key -> protNFe of its denial
   long fSequence = 0;
   long fNsu = 0;
   std::map<std::string, Note> fNotes;                 // by key

@@ -39,7 +39,10 @@ constexpr const char* kUsage =
     "Comandos: clock DATA-HORA|off, processing N, delay MS, fault 500|drop [N], fault off,\n"
     "          reject CÓDIGO|off, deny CÓDIGO|off, sync103 on|off,\n"
     "          summaries on|off (resumos ao destinatário),\n"
-    "          compression gzip|zlib|alternate (docZip), nsu N (último NSU emitido)\n";
+    "          compression gzip|zlib|alternate (docZip), nsu N (último NSU emitido),\n"
+    "          garble nprot-vazio|chave-outra|motivo-linhas|off (a próxima resposta),\n"
+    "          cancelamento 151|155|off (o próximo cancelamento, fora de prazo),\n"
+    "          kill ARQUIVO [N]|off (encerra o processo do ARQUIVO no N-ésimo envio)\n";
 
 std::atomic<bool> gStop{false};
 

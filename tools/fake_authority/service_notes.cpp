@@ -87,7 +87,7 @@ std::string Authority::ProcessNote(Call& call, xmlNode* nfe, const std::string& 
     return reject(539, digest, Reason(539) + " [chNFe:" + found->second + "]");
   // A denial carries a protocol of its own; the number stays free.
   if (const int denial = std::exchange(fSwitches.denyNext, 0))
-    return ProtocolXml(call, version, key, digest, NextProtocol(call, fields.cUF), denial, "");
+    return fDenials[key] = ProtocolXml(call, version, key, digest, NextProtocol(call, fields.cUF), denial, "");
 
   Note& note = fNotes[key];
   note.key = key;
@@ -160,6 +160,14 @@ Authority::Result Authority::QueryProtocol(Call& call) {
   if (Environment(call) != call.environment) return StatusOnly(call, 252);
   if (!ValidAccessKey(key)) return StatusOnly(call, 236);
   auto found = fNotes.find(key);
+  if (auto denied = fDenials.find(key); found == fNotes.end() && denied != fDenials.end()) {
+    const std::string cStat = denied->second.substr(denied->second.find("<cStat>") + 7, 3);
+    return {std::stoi(cStat), "<retConsSitNFe xmlns=\"" + std::string(kNfeNamespace) + "\" versao=\"" + call.version +
+                                  "\">" + Tag("tpAmb", call.environment) + Tag("verAplic", kVerAplic) +
+                                  Tag("cStat", cStat) + Tag("xMotivo", Reason(std::stoi(cStat))) + Tag("cUF", call.cUF) +
+                                  Tag("dhRecbto", BrasiliaDateTime(call.now)) + Tag("chNFe", key) + denied->second +
+                                  "</retConsSitNFe>"};
+  }
   if (found == fNotes.end() || found->second.environment != call.environment) return StatusOnly(call, 217);
   const Note& note = found->second;
   std::string xml = "<retConsSitNFe xmlns=\"" + std::string(kNfeNamespace) + "\" versao=\"" + call.version + "\">" +

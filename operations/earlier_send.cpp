@@ -1,0 +1,137 @@
+#include "operations/earlier_send.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "operations/archive.h"
+#include "operations/protocol_check.h"
+#include "operations/return_file.h"
+#include "platform/files.h"
+#include "shell/frm_principal.h"
+#include "transport/component/notas_fiscais.h"
+#include "transport/webservices/nfe_web_services.h"
+
+namespace velnor {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string AsidePrefix(const std::string& key) { return key + "-nfe-anterior-"; }
+
+fs::path WorkingCopyOf(const std::string& xmlFolder, const std::string& key) {
+  return fs::path(xmlFolder) / (key + "-nfe.xml");
+}
+
+std::vector<fs::path> EarlierCopies(const std::string& xmlFolder, const std::string& key) {
+  std::vector<fs::path> copies;
+  std::error_code error;
+  for (fs::directory_iterator it(xmlFolder, error), end; !error && it != end; it.increment(error))
+    if (it->path().filename().string().starts_with(AsidePrefix(key))) copies.push_back(it->path());
+  return copies;
+}
+
+// The text of the first DigestValue element (prefixed or not).
+std::string DigestOf(const std::string& xml) {
+  for (std::size_t at = 0; (at = xml.find("DigestValue>", at)) != std::string::npos; at += 12) {
+    if (at == 0 || (xml[at - 1] != '<' && xml[at - 1] != ':')) continue;
+    const std::size_t start = at + 12;
+    const std::size_t end = xml.find('<', start);
+    if (end != std::string::npos) return xml.substr(start, end - start);
+  }
+  return "";
+}
+
+// The signed NFe element as it was written, namespace declaration included.
+std::string SignedNoteOf(const std::string& xml) {
+  for (std::size_t at = 0; (at = xml.find("<NFe", at)) != std::string::npos; at += 4) {
+    if (at + 4 >= xml.size() || (xml[at + 4] != ' ' && xml[at + 4] != '>')) continue;
+    const std::size_t end = xml.find("</NFe>", at);
+    if (end == std::string::npos) return "";
+    return xml.substr(at, end + 6 - at);
+  }
+  return "";
+}
+
+}  // namespace
+
+void KeepEarlierWorkingCopy(const std::string& xmlFolder, const std::string& key) {
+  const fs::path working = WorkingCopyOf(xmlFolder, key);
+  std::error_code error;
+  if (!fs::is_regular_file(working, error)) return;
+  // An unsigned copy, or one already kept, holds nothing more.
+  const std::optional<std::string> bytes = ReadFileBytes(working);
+  bool kept = !bytes || DigestOf(*bytes).empty();
+  for (const fs::path& copy : EarlierCopies(xmlFolder, key)) kept = kept || ReadFileBytes(copy) == bytes;
+  if (kept) {
+    fs::remove(working, error);
+    return;
+  }
+  for (int n = 1;; ++n) {
+    const fs::path aside = fs::path(xmlFolder) / (AsidePrefix(key) + std::to_string(n) + ".xml");
+    if (fs::exists(aside, error)) continue;
+    fs::rename(working, aside, error);
+    return;
+  }
+}
+
+void DropEarlierWorkingCopies(const std::string& xmlFolder, const std::string& key) {
+  std::error_code error;
+  for (const fs::path& copy : EarlierCopies(xmlFolder, key)) fs::remove(copy, error);
+}
+
+std::optional<EarlierSend> RecoverEarlierSend(TFrmPrincipal& form, const std::string& xmlFolder,
+                                              const std::string& key, std::string& why) {
+  TNFeConsulta& consulta = form.KespNFe1.WebServices().Consulta();
+  form.KespNFe1.NotasFiscais().Clear();
+  consulta.SetNFeChave(key);
+  form.KespNFe1.Configuracoes().Geral().SetValidarDigest(false);
+  consulta.Executar();
+  const std::string status = std::to_string(consulta.cStat());
+  const std::string protocol = consulta.protNFe().nProt;
+  if (status != "100" && status != "150") {
+    why = "situação consultada " + status + " - " + AnswerText(consulta.XMotivo());
+    return std::nullopt;
+  }
+  if (std::string fault = ProtocolFault(key, consulta.protNFe().chNFe, status, protocol); !fault.empty()) {
+    why = UnreadableAnswerText(fault);
+    return std::nullopt;
+  }
+  EarlierSend result{status, protocol, consulta.XMotivo(), false};
+  std::error_code error;
+  if (fs::is_regular_file(ArchivedNote(key), error)) {
+    result.archived = true;
+    return result;
+  }
+
+  const std::string digest = consulta.protNFe().digVal;
+  std::vector<fs::path> candidates = EarlierCopies(xmlFolder, key);
+  candidates.push_back(WorkingCopyOf(xmlFolder, key));
+  std::string signedNote;
+  for (const fs::path& candidate : candidates) {
+    const std::optional<std::string> bytes = ReadFileBytes(candidate);
+    if (bytes && !digest.empty() && DigestOf(*bytes) == digest) signedNote = SignedNoteOf(*bytes);
+    if (!signedNote.empty()) break;
+  }
+  if (signedNote.empty()) {
+    why = "nenhuma cópia assinada da nota confere com o protocolo " + protocol;
+    return std::nullopt;
+  }
+
+  // The component attaches the protocol to the loaded copy, checking its digest.
+  const fs::path working = WorkingCopyOf(xmlFolder, key);
+  ReplaceFileContent(working, signedNote);
+  form.KespNFe1.NotasFiscais().Clear();
+  form.KespNFe1.NotasFiscais().LoadFromFile(working.string(), false);
+  form.KespNFe1.Configuracoes().Geral().SetValidarDigest(true);
+  consulta.Executar();
+  const std::string& authorised = form.KespNFe1.NotasFiscais().Items(0).XMLOriginal();
+  if (authorised.find("<nProt>" + protocol + "</nProt>") == std::string::npos) {
+    why = "o documento autorizado da nota não pôde ser montado com o protocolo " + protocol;
+    return std::nullopt;
+  }
+  ReplaceFileContent(working, authorised);
+  return result;
+}
+
+}  // namespace velnor

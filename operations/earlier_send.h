@@ -1,0 +1,36 @@
+#pragma once
+
+// A note the authority already holds (it answered "duplicate" for the note's
+// own key) because an earlier run ended between sending and filing: its
+// protocol is asked again and its authorised document made from the signed copy
+// that run sent. That copy is kept aside from this run's until the note's
+// answer is known.
+
+#include <optional>
+#include <string>
+
+namespace velnor {
+
+class TFrmPrincipal;
+
+// The result the authority holds for the note.
+struct EarlierSend {
+  std::string status, protocol, reason;
+  bool archived = false;  // the archive already holds the note's document
+};
+
+// Moves an earlier run's working copy of the key (key + "-nfe.xml") aside, as
+// key + "-nfe-anterior-<n>.xml" with the first free n.
+void KeepEarlierWorkingCopy(const std::string& xmlFolder, const std::string& key);
+// Deletes the copies kept aside for the key.
+void DropEarlierWorkingCopies(const std::string& xmlFolder, const std::string& key);
+
+// Asks the protocol of `key`. When the authority holds it as authorised (100 or
+// 150, a protocol that holds) and the archive does not hold its document yet,
+// the working copy becomes the authorised document built from the signed copy
+// whose digest is the protocol's. nullopt otherwise, with the reason in `why`.
+// Raises what the query raises.
+std::optional<EarlierSend> RecoverEarlierSend(TFrmPrincipal& form, const std::string& xmlFolder,
+                                              const std::string& key, std::string& why);
+
+}  // namespace velnor

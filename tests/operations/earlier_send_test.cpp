@@ -1,0 +1,55 @@
+// The working copies an earlier run left of a note, kept aside until the note's
+// answer is known.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "operations/earlier_send.h"
+#include "tests/support/temp_dir.h"
+
+namespace velnor {
+namespace {
+
+using test::ReadBytes;
+using test::WriteBytes;
+
+constexpr const char* kKey = "35261212345678000195550010000005521506070800";
+
+std::string Signed(const std::string& digest) {
+  return "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe/><Signature><SignedInfo><Reference>"
+         "<DigestValue>" + digest + "</DigestValue></Reference></SignedInfo></Signature></NFe>";
+}
+
+TEST(EarlierSendTest, EachSignedCopyIsKeptAsideOnceUntilDropped) {
+  test::TempDir folder;
+  const std::string xml = folder.folder();
+  const std::string working = xml + kKey + "-nfe.xml";
+  const std::string aside = std::string(kKey) + "-nfe-anterior-";
+
+  KeepEarlierWorkingCopy(xml, kKey);  // nothing to keep
+  EXPECT_EQ(test::FileNames(folder.path()), std::vector<std::string>{});
+
+  WriteBytes(working, "<NFe><infNFe/></NFe>");  // never signed: nothing worth keeping
+  KeepEarlierWorkingCopy(xml, kKey);
+  EXPECT_EQ(test::FileNames(folder.path()), std::vector<std::string>{});
+
+  WriteBytes(working, Signed("AAAA"));
+  KeepEarlierWorkingCopy(xml, kKey);
+  WriteBytes(working, Signed("AAAA"));  // the same copy again
+  KeepEarlierWorkingCopy(xml, kKey);
+  WriteBytes(working, Signed("BBBB"));
+  KeepEarlierWorkingCopy(xml, kKey);
+  EXPECT_EQ(test::FileNames(folder.path()), (std::vector<std::string>{aside + "1.xml", aside + "2.xml"}));
+  EXPECT_EQ(ReadBytes(folder.path() / (aside + "1.xml")), Signed("AAAA"));
+  EXPECT_EQ(ReadBytes(folder.path() / (aside + "2.xml")), Signed("BBBB"));
+
+  WriteBytes(folder.path() / "35261212345678000195550010000005531506070800-nfe-anterior-1.xml", Signed("C"));
+  DropEarlierWorkingCopies(xml, kKey);
+  EXPECT_EQ(test::FileNames(folder.path()),
+            std::vector<std::string>{"35261212345678000195550010000005531506070800-nfe-anterior-1.xml"});
+}
+
+}  // namespace
+}  // namespace velnor

@@ -1,0 +1,34 @@
+#pragma once
+
+// Test switches that spoil what the authority answers, or end the program that
+// asked, after the authority has done its work: a protocol with an empty nProt
+// or another note's chNFe, and the client killed once a send was authorised.
+
+#include <string>
+
+namespace fake_authority {
+
+struct AnswerFaults {
+  // For the next answer holding a protocol: "nprot-vazio", "chave-outra", or
+  // "motivo-linhas" for its last reason
+  std::string protocol;
+  int lateCancellation = 0;  // 151 or 155 for the next cancellation registered (135)
+  std::string killPidFile;  // file holding the client's process id
+  int killOnSend = 0;       // the client is killed on this authorisation request from now (1 = the next)
+};
+
+// "garble nprot-vazio|chave-outra|motivo-linhas|off", "cancelamento 151|155|off"
+// and "kill ARQUIVO N|off"; true when
+// `command` is one of them, with `error` set for a bad value.
+bool ControlAnswerFaults(AnswerFaults& faults, const std::string& command, const std::string& line,
+                         std::string& error);
+
+// The answer body with the armed protocol fault, or the late cancellation,
+// applied (each is then spent).
+std::string GarbleAnswer(AnswerFaults& faults, const std::string& body);
+
+// Counts an authorisation request; on the armed one, kills the process whose id
+// the file holds and waits until it is gone.
+void KillClientOnSend(AnswerFaults& faults);
+
+}  // namespace fake_authority
