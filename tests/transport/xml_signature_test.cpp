@@ -155,6 +155,16 @@ TEST(XmlSigning, WrittenFormSignsAsTheTreeDoes) {
     EXPECT_EQ(text.substr(text.find("?>")), tree.substr(tree.find("?>"))) << c.body.substr(0, 80);
     std::string message;
     EXPECT_TRUE(facade.ssl.VerificarAssinatura(text, message, c.infElement)) << message;
+
+    // Signed again, the earlier signature gives way to the new one.
+    const std::string body = text.substr(text.find("?>") + 2);
+    const std::string again = facade.ssl.Assinar("<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + body,
+                                                 c.docElement, c.infElement);
+    const std::string againTree = facade.ssl.Assinar(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>" + body, c.docElement, c.infElement);
+    EXPECT_EQ(again.substr(again.find("?>")), againTree.substr(againTree.find("?>"))) << c.body.substr(0, 80);
+    EXPECT_EQ(Count(again, "<Signature "), 1u);
+    EXPECT_TRUE(facade.ssl.VerificarAssinatura(again, message, c.infElement)) << message;
   }
 }
 

@@ -113,7 +113,13 @@ class WrittenForm {
           target.endStart = tag;
           target.end = at;
         }
+        if (open.size() == 1 && inSignature_) {
+          inSignature_ = false;
+          signature.end = at;
+        }
         if (open.empty()) {
+          // An earlier signature must be the root's last child.
+          if (hasSignature_ && signature.end != tag) return false;
           root.endStart = tag;
           root.end = at;
           done = true;
@@ -126,14 +132,22 @@ class WrittenForm {
       element.name = NameAt(s, at);
       if (element.name.empty()) return false;
       std::vector<Attribute> attributes;
-      if (!Attributes(s, at, attributes, open.empty())) return false;
+      const bool signature = element.name == "Signature";
+      if (!Attributes(s, at, attributes, open.empty() || signature)) return false;
       element.startEnd = at;
-      if (element.name == "Signature") return false;
+      if (signature) {
+        // One earlier signature, a child of the root in the signature namespace.
+        if (hasSignature_ || open.size() != 1 || attributes.size() != 1 || attributes[0].name != "xmlns" ||
+            attributes[0].value != kXmlDsigNamespace)
+          return false;
+        hasSignature_ = inSignature_ = true;
+        this->signature = element;
+      }
       if (open.empty()) {
         root = element;
         rootAttributes = attributes;
       }
-      if (!found_ && element.name == wanted) {
+      if (!found_ && !inSignature_ && element.name == wanted) {
         found_ = true;
         target = element;
         wantedDepth_ = open.size() + 1;
@@ -147,8 +161,10 @@ class WrittenForm {
   }
 
   bool Found() const { return found_; }
+  bool HasSignature() const { return hasSignature_; }
 
   Element root;
+  Element signature;  // an earlier signature, replaced by the new one
   std::vector<Attribute> rootAttributes;
   Element target;
 
@@ -165,9 +181,9 @@ class WrittenForm {
     return true;
   }
 
-  // ` name="value"`... then ">"; namespace declarations only as the root's
-  // default namespace, before its other attributes.
-  static bool Attributes(std::string_view s, std::size_t& at, std::vector<Attribute>& out, bool root) {
+  // ` name="value"`... then ">"; a default namespace declaration only where
+  // `declares` allows it, before the other attributes.
+  static bool Attributes(std::string_view s, std::size_t& at, std::vector<Attribute>& out, bool declares) {
     while (true) {
       if (at >= s.size()) return false;
       if (s[at] == '>') {
@@ -179,7 +195,7 @@ class WrittenForm {
       Attribute a;
       a.name = NameAt(s, at);
       if (a.name.empty() || at + 1 >= s.size() || s[at] != '=' || s[at + 1] != '"') return false;
-      if (a.name == "xmlns" && (!root || !out.empty())) return false;
+      if (a.name == "xmlns" && (!declares || !out.empty())) return false;
       at += 2;
       const std::size_t value = at;
       while (at < s.size() && s[at] != '"') {
@@ -212,6 +228,8 @@ class WrittenForm {
   }
 
   bool found_ = false;
+  bool hasSignature_ = false;
+  bool inSignature_ = false;
   std::size_t wantedDepth_ = 0;
 };
 
@@ -346,6 +364,8 @@ std::optional<std::string> SignWithoutTree(std::string_view text, bool keepDecla
   const std::string_view docName = docElement.substr(docElement.find(':') + 1);
   if (!docElement.empty() && docName != form.root.name) return std::nullopt;
   if (!uri.empty() && !form.Found()) return std::nullopt;
+  // The whole document without its earlier signature is left to the tree.
+  if (form.HasSignature() && uri.empty()) return std::nullopt;
 
   std::string_view ns;
   for (const Attribute& a : form.rootAttributes)
@@ -365,7 +385,8 @@ std::optional<std::string> SignWithoutTree(std::string_view text, bool keepDecla
   std::string result;
   result.reserve(text.size() + signature.size() + 64);
   if (keepDeclaration) result = kDeclarations[0];
-  result.append(text.substr(form.root.start, form.root.endStart - form.root.start));
+  const std::size_t kept = form.HasSignature() ? form.signature.start : form.root.endStart;
+  result.append(text.substr(form.root.start, kept - form.root.start));
   result += signature;
   result.append(text.substr(form.root.endStart, form.root.end - form.root.endStart));
   return result;
