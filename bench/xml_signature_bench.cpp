@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "nfe/dfe/digest.h"
 #include "tools/testpki/test_pki.h"
 #include "transport/security/dfe_ssl.h"
 #include "transport/security/schema_cache.h"
@@ -24,7 +25,8 @@ std::string ReadFile(const std::filesystem::path& path) {
 
 std::filesystem::path SourceDir() { return VELNOR_SOURCE_DIR; }
 
-// The NFC-e sample with its item repeated to 50 items, without its signature.
+// The NFC-e sample with its first item repeated to 50 items (in place of all of
+// its items), without its signature.
 const std::string& FiftyItemNote() {
   static const std::string note = [] {
     std::string xml = ReadFile(SourceDir() / "tests" / "data" / "nfce_com_qrcode.xml");
@@ -32,11 +34,12 @@ const std::string& FiftyItemNote() {
     xml.erase(xml.find("<Signature"), xml.find("</Signature>") + 12 - xml.find("<Signature"));
     const size_t start = xml.find("<det nItem=");
     const size_t end = xml.find("</det>", start) + 6;
+    const size_t lastEnd = xml.rfind("</det>") + 6;
     const std::string item = xml.substr(start, end - start);
     std::string items;
     for (int n = 1; n <= 50; ++n)
       items += std::regex_replace(item, std::regex("nItem=\"1\""), "nItem=\"" + std::to_string(n) + "\"");
-    return xml.substr(0, start) + items + xml.substr(end);
+    return xml.substr(0, start) + items + xml.substr(lastEnd);
   }();
   return note;
 }
@@ -69,7 +72,11 @@ void BM_SignFiftyItemNote(benchmark::State& state) {
   TDFeSSL ssl;
   Configure(ssl, certificate);
   ssl.CarregarCertificado();
-  for (auto _ : state) benchmark::DoNotOptimize(ssl.Assinar(FiftyItemNote(), "NFe", "infNFe"));
+  std::string signedNote;
+  for (auto _ : state) benchmark::DoNotOptimize(signedNote = ssl.Assinar(FiftyItemNote(), "NFe", "infNFe"));
+  std::string message;
+  if (!ssl.VerificarAssinatura(signedNote, message, "infNFe"))
+    state.SkipWithError(("a assinatura não confere: " + message).c_str());
 }
 BENCHMARK(BM_SignFiftyItemNote)->Unit(benchmark::kMicrosecond);
 
@@ -78,7 +85,10 @@ void BM_RsaSignatureThroughFacade(benchmark::State& state) {
   TDFeSSL ssl;
   Configure(ssl, certificate);
   ssl.CarregarCertificado();
-  for (auto _ : state) benchmark::DoNotOptimize(ssl.CalcHash("<SignedInfo/>", dgstSHA1, outBase64, true));
+  std::string signature;
+  for (auto _ : state) benchmark::DoNotOptimize(signature = ssl.CalcHash("<SignedInfo/>", dgstSHA1, outBase64, true));
+  if (!ssl.ValidarHash("<SignedInfo/>", dgstSHA1, DecodeBase64(signature), true))
+    state.SkipWithError("a assinatura RSA não confere");
 }
 BENCHMARK(BM_RsaSignatureThroughFacade)->Unit(benchmark::kMicrosecond);
 
@@ -90,8 +100,13 @@ void BM_ValidateFiftyItemNote(benchmark::State& state) {
   Configure(ssl, certificate);
   const std::string signedNote = ssl.Assinar(FiftyItemNote(), "NFe", "infNFe");
   std::string message;
-  ssl.Validar(signedNote, SchemaPath(), message);  // parses the schema once
-  for (auto _ : state) benchmark::DoNotOptimize(ssl.Validar(signedNote, SchemaPath(), message));
+  if (!ssl.Validar(signedNote, SchemaPath(), message)) {  // parses the schema once
+    state.SkipWithError(("a nota não passa no esquema: " + message).c_str());
+    return;
+  }
+  bool valid = true;
+  for (auto _ : state) benchmark::DoNotOptimize(valid = ssl.Validar(signedNote, SchemaPath(), message) && valid);
+  if (!valid) state.SkipWithError(("a nota não passa no esquema: " + message).c_str());
 }
 BENCHMARK(BM_ValidateFiftyItemNote)->Unit(benchmark::kMicrosecond);
 
@@ -104,6 +119,8 @@ void BM_ParseNoteSchema(benchmark::State& state) {
     xmlsign::ForgetParsedSchemas();
     benchmark::DoNotOptimize(ssl.Validar("<NFe/>", SchemaPath(), message));
   }
+  // "<NFe/>" fails the schema, but only after the schema itself parsed.
+  if (message.find("Schema") != std::string::npos) state.SkipWithError(("o esquema não foi lido: " + message).c_str());
 }
 BENCHMARK(BM_ParseNoteSchema)->Unit(benchmark::kMillisecond);
 

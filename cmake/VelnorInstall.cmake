@@ -1,12 +1,13 @@
 # cmake --install <build> --prefix <folder>: the program folder as the program
-# expects it, everything beside the executable: velnor, its "Schemas" folder and
-# an empty "ICP-Brasil" folder for the authorities' root certificates.
+# expects it, everything beside the executable: velnor, its printing library,
+# its "Schemas" folder and an empty "ICP-Brasil" folder for the authorities'
+# root certificates.
 if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
   set(CMAKE_INSTALL_PREFIX /opt/velnor CACHE PATH "The program folder" FORCE)
 endif()
 
 # Programs and shared libraries that belong beside velnor go in this one list.
-set(VELNOR_INSTALLED_TARGETS velnor)
+set(VELNOR_INSTALLED_TARGETS velnor velnor_printing_module)
 
 set_target_properties(${VELNOR_INSTALLED_TARGETS} PROPERTIES INSTALL_RPATH "$ORIGIN")
 install(TARGETS ${VELNOR_INSTALLED_TARGETS} RUNTIME DESTINATION . LIBRARY DESTINATION .)

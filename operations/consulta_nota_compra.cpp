@@ -19,7 +19,7 @@
 #include "platform/files.h"
 #include "platform/text/utf8.h"
 #include "platform/text/windows1252.h"
-#include "printing/kesp_nfe_danfe_rl.h"
+#include "shell/printing_library.h"
 #include "shell/application.h"
 #include "shell/config.h"
 #include "shell/frm_principal.h"
@@ -325,31 +325,11 @@ void TFrmConsultaNotaCompra::BtnImprimirDanfeClick() {
   const ManifestoNota row = Current().value_or(ManifestoNota{});
   if (!XmlAvailable(row)) return;
   // The window's own DANFE component, previewed.
-  TKespNFeDANFeRL danfe;
-  danfe.SetSistema("Velnor");
-  danfe.SetMargemInferior(8.0);
-  danfe.SetMargemSuperior(8.0);
-  danfe.SetMargemEsquerda(6.0);
-  danfe.SetMargemDireita(5.1);
-  danfe.ExpandeLogoMarcaConfig() = TExpandeLogoMarcaConfig{};
-  danfe.CasasDecimais().SetFormato(tdetInteger);
-  danfe.CasasDecimais().SetqCom(2);
-  danfe.CasasDecimais().SetvUnCom(2);
-  danfe.CasasDecimais().SetMaskqCom(",0.00");
-  danfe.CasasDecimais().SetMaskvUnCom(",0.00");
-  TKespNFe& nfe = owner_.KespNFe1;
-  nfe.SetDANFE(&danfe);
-  danfe.SetMostraPreview(true);
   try {
-    nfe.NotasFiscais().Clear();
-    nfe.NotasFiscais().LoadFromString(row.XML, false);
-    nfe.NotasFiscais().Imprimir();
+    LoadedPrintingLibrary().PreviewReceivedNote(owner_.KespNFe1, row.XML);
   } catch (const std::exception& e) {
-    nfe.SetDANFE(nullptr);
     ShowInformation(e.what());
-    return;
   }
-  nfe.SetDANFE(nullptr);
 }
 
 void TFrmConsultaNotaCompra::BtnSalvarXMLClick() {

@@ -6,8 +6,10 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -28,7 +30,13 @@ class InstalledProgram {
  public:
   // `moreSettings`: lines of section "WebServices" and after, each with CR LF.
   explicit InstalledProgram(const std::string& moreSettings = "") {
-    std::filesystem::copy_file(VELNOR_EXECUTABLE, program_ / "velnor");
+    // VELNOR_BENCH_EXECUTABLE runs another build of the program (figures side by side).
+    const char* other = std::getenv("VELNOR_BENCH_EXECUTABLE");
+    const std::filesystem::path executable = other != nullptr && *other != '\0' ? other : VELNOR_EXECUTABLE;
+    std::filesystem::copy_file(executable, program_ / "velnor");
+    // The printing library the program loads from its folder, when it has one.
+    const std::filesystem::path library = executable.parent_path() / "libvelnor_printing.so";
+    if (std::filesystem::exists(library)) std::filesystem::copy_file(library, program_ / "libvelnor_printing.so");
     std::filesystem::create_directory_symlink(
         std::filesystem::path(VELNOR_EXECUTABLE).parent_path() / "Schemas", program_ / "Schemas");
     std::filesystem::create_directory(program_ / "ICP-Brasil");
@@ -45,7 +53,8 @@ class InstalledProgram {
 
   const velnor::test::TempDir& work() const { return work_; }
 
-  // One run; the return file's bytes.
+  // One run; the return file's bytes. The run's own CPU time (user and system)
+  // is kept in LastCpuSeconds(), apart from any peer it talked to.
   std::string Run(const std::vector<std::string>& arguments) {
     std::vector<std::string> argv{(program_ / "velnor").string()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
@@ -61,11 +70,18 @@ class InstalledProgram {
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) throw std::runtime_error("velnor não iniciou");
     int status = 0;
-    waitpid(pid, &status, 0);
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    lastCpu_ = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
     return ReadBytes(work_ / "recibo.txt");
   }
 
+  double LastCpuSeconds() const { return lastCpu_; }
+
  private:
+  static double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
+
+  double lastCpu_ = 0;
   velnor::test::TempDir program_;
   velnor::test::TempDir work_;
 };

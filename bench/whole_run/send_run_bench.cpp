@@ -1,7 +1,8 @@
 // Whole runs of the send (code 1), process start to return file, against the
 // fake tax authority on loopback: one note and fifty notes sent synchronously,
 // and one note in offline contingency (no exchange) to split the figures into
-// start-up, local work per note and the exchanges.
+// start-up, local work per note and the exchanges; then files of 10, 50 and
+// 400 notes of 10 items, for the program's own CPU time per note.
 
 #include <string>
 #include <vector>
@@ -19,39 +20,125 @@ using velnor::bench::InstalledProgram;
 using velnor::test::ReadBytes;
 using velnor::test::WriteBytes;
 
-// `count` notes numbered from `first` (each run sends new numbers: the
-// authority refuses a number twice).
-std::string Input(int first, int count, const std::string& form) {
+// The example's item lines (records "04" to the last before "31") repeated to
+// `items` items, with the totals of record "08" to match.
+velnor::test::SendLines WithItems(velnor::test::SendLines block, int items) {
+  if (items <= 1) return block;
+  velnor::test::SendLines out;
+  velnor::test::SendLines item;
+  for (const std::string& line : block) {
+    const bool inItem = line.starts_with("04") || (!item.empty() && !line.starts_with("31") &&
+                                                   !line.starts_with("08") && !line.starts_with("09"));
+    if (inItem) {
+      item.push_back(line);
+      continue;
+    }
+    if (!item.empty()) {
+      for (int i = 0; i < items; ++i) out.insert(out.end(), item.begin(), item.end());
+      item.clear();
+    }
+    out.push_back(line);
+  }
+  // Each item is 5 x 12.00 = 60.00: the products and the note total.
+  const std::string one = "          60.00";
+  const std::string all = std::to_string(60 * items) + ".00";
+  for (std::string& line : out)
+    if (line.starts_with("08"))
+      for (std::size_t at; (at = line.find(one)) != std::string::npos;)
+        line.replace(at, one.size(), std::string(one.size() - all.size(), ' ') + all);
+  return out;
+}
+
+// `count` notes of `items` items numbered from `first` (each run sends new
+// numbers: the authority refuses a number twice). Each block ends with the
+// first example's record "33", as every block but the last must.
+std::string Input(int first, int count, const std::string& form, int items = 1) {
+  std::string technician;
+  for (const std::string& line : velnor::test::ExampleBlock({.block = 1}, velnor::test::TestPki().cnpj))
+    if (line.starts_with("33")) technician = line;
   std::vector<velnor::test::SendLines> notes;
-  for (int n = 0; n < count; ++n)
-    notes.push_back(velnor::test::ExampleBlock({.block = 2, .number = first + n, .form = form},
-                                               velnor::test::TestPki().cnpj));
+  for (int n = 0; n < count; ++n) {
+    notes.push_back(WithItems(velnor::test::ExampleBlock({.block = 2, .number = first + n, .form = form},
+                                                         velnor::test::TestPki().cnpj),
+                              items));
+    notes.back().push_back(technician);
+  }
   return velnor::test::SendFileText(notes);
 }
 
+// Numbers of their own per run, so that runs never meet in the authority.
+int NextNumbers(int count) {
+  static int next = 1000;
+  const int first = next;
+  next += count;
+  return first;
+}
+
+// One send run of `notes` notes; false (the benchmark stopped with the answer)
+// unless every note was authorised.
+bool SendOnce(benchmark::State& state, InstalledProgram& program, int notes, const std::string& form,
+              int items) {
+  WriteBytes(program.work() / "envio.txt", Input(NextNumbers(notes), notes, form, items));
+  const std::string answer = program.Run({"envio.txt", "1"});
+  std::size_t found = 0;
+  for (std::size_t at = 0; (at = answer.find("\r\n100\r\n", at)) != std::string::npos; ++at) ++found;
+  if (found == static_cast<std::size_t>(notes)) return true;
+  state.SkipWithError(("o envio não autorizou todas as notas: " + answer.substr(0, 300)).c_str());
+  return false;
+}
+
+// Whole runs; "program_cpu_ms" is the program's own CPU time (user and system)
+// per run, without the fake authority's.
 void RunSends(benchmark::State& state, int notes, const std::string& form) {
   InstalledProgram program("Modo Sincrono NF-e=1\r\n");
   velnor::test::FakeAuthority authority;
   WriteBytes(program.work() / "NFeServicos.ini", ReadBytes(authority.ServicesIni()));
-  // Numbers of their own per benchmark, so that runs never meet in the authority.
-  static int next = 1000;
-  const std::string authorised = "\r\n100\r\n";
+  double cpu = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    WriteBytes(program.work() / "envio.txt", Input(next, notes, form));
-    next += notes;
+    WriteBytes(program.work() / "envio.txt", Input(NextNumbers(notes), notes, form));
     state.ResumeTiming();
     const std::string answer = program.Run({"envio.txt", "1"});
     state.PauseTiming();
+    cpu += program.LastCpuSeconds();
     std::size_t found = 0;
-    for (std::size_t at = 0; (at = answer.find(authorised, at)) != std::string::npos; ++at) ++found;
+    for (std::size_t at = 0; (at = answer.find("\r\n100\r\n", at)) != std::string::npos; ++at) ++found;
     if (found != static_cast<std::size_t>(notes)) {
       state.SkipWithError(("o envio não autorizou todas as notas: " + answer.substr(0, 300)).c_str());
       break;
     }
     state.ResumeTiming();
   }
+  if (state.iterations() > 0) state.counters["program_cpu_ms"] = cpu * 1000 / state.iterations();
 }
+
+// Sends of state.range(0) notes of 10 items each, print flag on (preview) and
+// no display. Each iteration also sends one such note alone (not timed), so
+// that "cpu_per_extra_note_ms" is the program's own CPU time that each note
+// past the first adds: (cpu of the run - cpu of one note) / (notes - 1).
+void BM_WholeRunSendTenItemNotes(benchmark::State& state) {
+  const int notes = static_cast<int>(state.range(0));
+  InstalledProgram program("Modo Sincrono NF-e=1\r\n");
+  velnor::test::FakeAuthority authority;
+  WriteBytes(program.work() / "NFeServicos.ini", ReadBytes(authority.ServicesIni()));
+  double many = 0;
+  double one = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!SendOnce(state, program, 1, "1", 10)) break;
+    one += program.LastCpuSeconds();
+    state.ResumeTiming();
+    if (!SendOnce(state, program, notes, "1", 10)) break;
+    many += program.LastCpuSeconds();
+  }
+  if (state.iterations() == 0 || notes < 2) return;
+  const double n = static_cast<double>(state.iterations());
+  state.counters["program_cpu_ms"] = many * 1000 / n;
+  state.counters["cpu_one_note_ms"] = one * 1000 / n;
+  state.counters["cpu_per_extra_note_ms"] = (many - one) * 1000 / n / (notes - 1);
+}
+BENCHMARK(BM_WholeRunSendTenItemNotes)->Arg(10)->Arg(50)->Arg(400)->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->Iterations(2);
 
 void BM_WholeRunSendOneNote(benchmark::State& state) { RunSends(state, 1, "1"); }
 BENCHMARK(BM_WholeRunSendOneNote)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -20,8 +20,13 @@ bool Ready(MemTable& table) {
 void ForEachNoteRow(MemTable& table, int sequence, const std::function<void()>& visit) {
   if (!Ready(table)) return;
   const int link = table.FieldIndex(kNoteSequenceField);
-  for (table.First(); !table.Eof(); table.Next())
-    if (table.Field(link).AsInteger() == sequence) visit();
+  // The note's rows through the table's grouping by note, in the table's order.
+  table.First();
+  for (const std::ptrdiff_t position : table.PositionsWhere(link, sequence)) {
+    table.MoveTo(position);
+    visit();
+  }
+  table.MoveToEnd();
 }
 
 bool LocateNoteRow(MemTable& table, int sequence, std::string_view fieldNames,

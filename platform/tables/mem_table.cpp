@@ -95,6 +95,7 @@ void MemTable::EmptyTable() {
   Cancel();
   rows_.clear();
   order_.clear();
+  groupsValid_ = false;
   position_ = -1;
   eof_ = true;
 }
@@ -163,6 +164,14 @@ void MemTable::Post() {
   if (state_ == State::Insert) {
     rows_.push_back(std::move(buffer_));
     const std::size_t row = rows_.size() - 1;
+    if (groupsValid_) {
+      try {
+        const auto f = static_cast<std::size_t>(groupField_);
+        groups_[ValueAsInteger(def_.fields[f], rows_[row][f])].push_back(row);
+      } catch (const std::exception&) {
+        groupsValid_ = false;
+      }
+    }
     position_ = indexFields_.empty() ? static_cast<std::ptrdiff_t>(row) : PlaceInOrder(row);
   } else if (state_ == State::Edit) {
     const std::size_t row = PhysicalAt(position_);
@@ -171,6 +180,7 @@ void MemTable::Post() {
       rows_[row][static_cast<std::size_t>(field)] = std::move(value);
       keyChanged = keyChanged ||
                    std::find(indexFields_.begin(), indexFields_.end(), field) != indexFields_.end();
+      if (field == groupField_) groupsValid_ = false;
     }
     changes_.clear();
     if (keyChanged) {
@@ -202,6 +212,7 @@ void MemTable::Delete() {
   if (rows_.empty()) Fail("não há registro para excluir");
   const std::size_t row = PhysicalAt(position_);
   rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(row));
+  groupsValid_ = false;
   if (!indexFields_.empty()) {
     order_.erase(order_.begin() + position_);
     for (std::size_t& r : order_)
@@ -264,6 +275,8 @@ std::ptrdiff_t MemTable::PlaceInOrder(std::size_t row) {
 void MemTable::SetIndexFieldNames(std::string_view fieldNames) {
   std::vector<int> fields = ResolveFields(fieldNames);
   if (Active()) EnsureBrowse();
+  // The order of the active index is kept up to date by every change.
+  if (fields == indexFields_) return;
   const bool hasRecord = Active() && position_ >= 0;
   const std::size_t current = hasRecord ? PhysicalAt(position_) : 0;
   indexFields_ = std::move(fields);
@@ -299,6 +312,23 @@ bool MemTable::Locate(std::string_view fieldNames, const std::vector<TableValue>
   std::vector<TableValue> keys;
   for (std::size_t k = 0; k < fields.size(); ++k)
     keys.push_back(ConvertForField(def_.fields[static_cast<std::size_t>(fields[k])], values[k]));
+  // Fields that lead the active index: the first match is found by halving.
+  if (!fields.empty() && fields.size() <= indexFields_.size() &&
+      std::equal(fields.begin(), fields.end(), indexFields_.begin())) {
+    auto compare = [&](std::size_t row) {
+      for (std::size_t k = 0; k < fields.size(); ++k) {
+        const int c = CompareFieldValues(rows_[row][static_cast<std::size_t>(fields[k])], keys[k]);
+        if (c != 0) return c;
+      }
+      return 0;
+    };
+    const auto it = std::partition_point(order_.begin(), order_.end(),
+                                         [&](std::size_t row) { return compare(row) < 0; });
+    if (it == order_.end() || compare(*it) != 0) return false;
+    position_ = it - order_.begin();
+    eof_ = false;
+    return true;
+  }
   for (std::ptrdiff_t p = 0; p < static_cast<std::ptrdiff_t>(rows_.size()); ++p) {
     const Row& row = rows_[PhysicalAt(p)];
     bool match = true;
@@ -311,6 +341,46 @@ bool MemTable::Locate(std::string_view fieldNames, const std::vector<TableValue>
     }
   }
   return false;
+}
+
+std::vector<std::ptrdiff_t> MemTable::PositionsWhere(int field, std::int32_t value) {
+  RequireActive();
+  const auto f = static_cast<std::size_t>(field);
+  if (!groupsValid_ || groupField_ != field) {
+    groups_.clear();
+    groupField_ = field;
+    for (std::size_t row = 0; row < rows_.size(); ++row)
+      groups_[ValueAsInteger(def_.fields[f], rows_[row][f])].push_back(row);
+    groupsValid_ = true;
+  }
+  std::vector<std::ptrdiff_t> positions;
+  const auto it = groups_.find(value);
+  if (it == groups_.end()) return positions;
+  for (const std::size_t row : it->second) {
+    if (indexFields_.empty()) {
+      positions.push_back(static_cast<std::ptrdiff_t>(row));
+    } else {
+      const auto at = std::lower_bound(order_.begin(), order_.end(), row,
+                                       [this](std::size_t a, std::size_t b) { return IndexLess(a, b); });
+      positions.push_back(at - order_.begin());
+    }
+  }
+  std::sort(positions.begin(), positions.end());
+  return positions;
+}
+
+void MemTable::MoveTo(std::ptrdiff_t position) {
+  EnsureBrowse();
+  if (position < 0 || position >= static_cast<std::ptrdiff_t>(rows_.size())) Fail("registro fora da tabela");
+  position_ = position;
+  eof_ = false;
+}
+
+void MemTable::MoveToEnd() {
+  First();
+  if (rows_.empty()) return;
+  position_ = static_cast<std::ptrdiff_t>(rows_.size()) - 1;
+  eof_ = true;
 }
 
 }  // namespace velnor

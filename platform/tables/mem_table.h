@@ -114,9 +114,22 @@ class MemTable {
   // text returns to the order of addition. The current record stays current.
   void SetIndexName(std::string_view name);
   void SetIndexFieldNames(std::string_view fieldNames);
+  // True when the active index's first field is `fieldName`.
+  bool IndexLeadsWith(std::string_view fieldName) const {
+    return !indexFields_.empty() && indexFields_.front() == FieldIndex(fieldName);
+  }
   // Moves to the first row, in the current order, whose fields equal the values
   // (converted as the fields store them); false leaves the cursor where it was.
   bool Locate(std::string_view fieldNames, const std::vector<TableValue>& values);
+
+  // Positions, in the current order and ascending, of the rows whose integer
+  // field `field` reads `value` (as AsInteger reads it). The rows are grouped
+  // by that field once and the grouping is kept up to date by later changes.
+  std::vector<std::ptrdiff_t> PositionsWhere(int field, std::int32_t value);
+  // Makes the row at `position` of the current order current.
+  void MoveTo(std::ptrdiff_t position);
+  // Leaves the cursor where a walk from First to Eof leaves it.
+  void MoveToEnd();
 
   // Rows in the order of addition, whatever the active index (for dumps and tests).
   const Row& RowAt(int physicalIndex) const { return rows_.at(static_cast<std::size_t>(physicalIndex)); }
@@ -153,6 +166,10 @@ class MemTable {
   std::vector<std::size_t> order_;    // physical rows in index order (with an index)
   std::ptrdiff_t position_ = -1;      // cursor position in the current order
   bool eof_ = true;
+  // Physical rows by the value of one integer field (PositionsWhere).
+  int groupField_ = -1;
+  bool groupsValid_ = false;
+  std::unordered_map<std::int32_t, std::vector<std::size_t>> groups_;
 };
 
 }  // namespace velnor

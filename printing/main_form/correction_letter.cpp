@@ -75,7 +75,7 @@ std::string FillLetterRow(TFrmPrincipal& form, const std::string& eventFile) {
 
 }  // namespace
 
-void TFrmPrincipal::PrintCorrectionLetter(const std::string& eventFile) {
+void TFrmPrincipal::PrintCorrectionLetterHere(const std::string& eventFile) {
   if (!std::filesystem::is_regular_file(eventFile)) {
     Dialogs().ShowMessage({"", kMissingLetter, MessageKind::Warning});
     RewriteReturnFile(*this, std::string("Retorno: ") + kMissingLetter);
@@ -151,7 +151,7 @@ void TFrmPrincipal::PrintCorrectionLetter(const std::string& eventFile) {
   }
 }
 
-void TFrmPrincipal::ReprintCorrectionLetter() {
+void TFrmPrincipal::ReprintCorrectionLetterHere() {
   GravaLog("Reimpressão da Carta de Correção Eletrônica " + Arquivo, Arquivo);
   try {
     std::ifstream input(Arquivo, std::ios::binary);

@@ -4,11 +4,13 @@
 // four reports (ppReport1, ppImpNFCe, ppImpNfCeRed, ppReport2).
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/report/report_model.h"
+#include "platform/report/report_output.h"
 
 namespace velnor {
 
@@ -47,6 +49,9 @@ struct EditableReport {
   void LoadTemplate(const std::string& fileName);
   // Prints the note (`note` fields) with its items, on the device.
   void Print(const FieldRow& note, const std::vector<FieldRow>& items);
+  // The pages of the note, then their output on the device.
+  std::vector<report::PreparedPage> Prepare(const FieldRow& note, const std::vector<FieldRow>& items);
+  void Output(const std::vector<report::PreparedPage>& pages);
 };
 
 class EditableReports {
@@ -56,8 +61,17 @@ class EditableReports {
 
   void LoadTemplates(TFrmPrincipal& form);
   void ShowHomologationCaptions();
-  // Prints the staged note in `mode` ("1".."4"; "4" writes `pdf`).
+  // Prints the staged note in `mode` ("1".."4"; "4" writes `pdf`). The pages
+  // are laid out once and serve every later print until ForgetPages().
   void Print(TFrmPrincipal& form, bool nfe, const std::string& mode, const std::string& pdf);
+  void ForgetPages() { prepared_.reset(); }
+
+ private:
+  struct Prepared {
+    const EditableReport* report;
+    std::vector<report::PreparedPage> pages;
+  };
+  std::optional<Prepared> prepared_;
 };
 
 EditableReports& EditableReportsOf(TFrmPrincipal& form);

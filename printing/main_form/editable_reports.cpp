@@ -51,7 +51,19 @@ std::string ApplyDisplayFormat(std::string_view value, std::string_view mask) {
   return FormatFloat(mask, number.ToDouble(), fs);
 }
 
-std::string ResolveFields(std::string_view text, const FieldRow& row) {
+namespace {
+
+// The value of a field: the item row's, else the note's ("" when neither has it).
+std::string_view FieldValue(std::string_view name, const FieldRow& note, const FieldRow* item) {
+  if (item != nullptr) {
+    const auto it = item->find(name);
+    if (it != item->end()) return it->second;
+  }
+  const auto it = note.find(name);
+  return it == note.end() ? std::string_view() : std::string_view(it->second);
+}
+
+std::string ResolveFieldsOf(std::string_view text, const FieldRow& note, const FieldRow* item) {
   std::string out;
   std::size_t pos = 0;
   while (pos < text.size()) {
@@ -65,22 +77,32 @@ std::string ResolveFields(std::string_view text, const FieldRow& row) {
     std::string_view inner = text.substr(open + 1, close - open - 1);
     const std::size_t colon = inner.find(':');
     const std::string_view name = inner.substr(0, colon);
-    const auto it = row.find(name);
-    const std::string value = it == row.end() ? "" : it->second;
-    out += colon == std::string_view::npos ? value : ApplyDisplayFormat(value, inner.substr(colon + 1));
+    const std::string_view value = FieldValue(name, note, item);
+    if (colon == std::string_view::npos) {
+      out += value;
+    } else {
+      out += ApplyDisplayFormat(value, inner.substr(colon + 1));
+    }
     pos = close + 1;
   }
   return out;
 }
 
-namespace {
-
-void ResolveControls(std::vector<report::Control>& controls, const FieldRow& row) {
+// `item` (may be null) wins over `note` for a field both have.
+void ResolveControls(std::vector<report::Control>& controls, const FieldRow& note, const FieldRow* item) {
   for (report::Control& c : controls) {
-    if (c.text.find('{') != std::string::npos) c.text = ResolveFields(c.text, row);
-    ResolveControls(c.children, row);
+    if (c.text.find('{') != std::string::npos) c.text = ResolveFieldsOf(c.text, note, item);
+    ResolveControls(c.children, note, item);
   }
 }
+
+}  // namespace
+
+std::string ResolveFields(std::string_view text, const FieldRow& row) {
+  return ResolveFieldsOf(text, row, nullptr);
+}
+
+namespace {
 
 void CollectBands(std::vector<report::Band>& bands, std::vector<report::Band*>& out) {
   for (report::Band& b : bands) {
@@ -101,24 +123,24 @@ void EditableReport::LoadTemplate(const std::string& fileName) {
 }
 
 void EditableReport::Print(const FieldRow& note, const std::vector<FieldRow>& items) {
+  Output(Prepare(note, items));
+}
+
+std::vector<report::PreparedPage> EditableReport::Prepare(const FieldRow& note,
+                                                          const std::vector<FieldRow>& items) {
   report::Report r(layout);
-  const report::ReportLayout design = layout;
   std::vector<report::Band*> bands;
   CollectBands(r.Layout().bands, bands);
   int current = 0;
-  FieldRow row = note;
-  auto rowOf = [&](int index) {
-    FieldRow merged = note;
-    if (index >= 0 && index < static_cast<int>(items.size()))
-      for (const auto& [k, v] : items[index]) merged[k] = v;
-    return merged;
+  auto itemOf = [&](int index) -> const FieldRow* {
+    return index >= 0 && index < static_cast<int>(items.size()) ? &items[index] : nullptr;
   };
   for (report::Band* band : bands) {
     const std::string name = band->name;
     const bool detail = band->type == report::BandType::Detail;
-    r.SetBeforePrint(name, [&, name, detail, original = band->controls](report::Band& b, bool&) {
+    r.SetBeforePrint(name, [&, detail, original = band->controls](report::Band& b, bool&) {
       b.controls = original;
-      ResolveControls(b.controls, detail ? rowOf(current) : rowOf(-1));
+      ResolveControls(b.controls, note, detail ? itemOf(current) : nullptr);
     });
   }
   // A report with a title band prints its page header from the second page on.
@@ -131,7 +153,7 @@ void EditableReport::Print(const FieldRow& note, const std::vector<FieldRow>& it
     r.SetBeforePrint(name, [&, original = band->controls](report::Band& b, bool& print) {
       print = headers++ > 0;
       b.controls = original;
-      ResolveControls(b.controls, rowOf(-1));
+      ResolveControls(b.controls, note, nullptr);
     });
   }
   auto records = [&](int recNo) {
@@ -141,15 +163,19 @@ void EditableReport::Print(const FieldRow& note, const std::vector<FieldRow>& it
   r.SetDataRecord("", records);
   for (report::Band* band : bands)
     for (report::SubReport& s : band->subReports) r.SetDataRecord(s.name, records);
-  r.Printer().printer = PrinterName;
-  r.Printer().showDialog = ShowPrintDialog;
-  r.PreviewCaption = "Visualizar";
+  return report::PrepareChain(r);
+}
+
+void EditableReport::Output(const std::vector<report::PreparedPage>& pages) {
+  report::PrintOptions printer;
+  printer.printer = PrinterName;
+  printer.showDialog = ShowPrintDialog;
   if (DeviceType == "PDF") {
-    report::SavePdf(r, report::PdfFilter{TextFileName, false, {}});
+    report::WritePdfFile(pages, {}, TextFileName);
   } else if (DeviceType == "Printer") {
-    report::PrintReport(r);
+    report::PrintPages(pages, printer);
   } else {
-    report::PreviewReport(r);
+    report::PreviewPages(pages, "Visualizar", printer);
   }
 }
 
@@ -189,6 +215,34 @@ void EditableReports::ShowHomologationCaptions() {
   ppReport1.layout = r.Layout();
 }
 
+namespace {
+
+// The item rows of note `number`, in the table's order. An order led by the
+// note's number gives them as one run of rows; any other is read whole.
+std::vector<FieldRow> NoteItems(MemTable& table, const std::string& number) {
+  std::vector<FieldRow> items;
+  const int nota = table.FieldIndex("Nota");
+  auto ofNote = [&] {
+    const TableField field = table.Field(nota);
+    return (field.IsNull() ? std::string() : field.AsString()) == number;
+  };
+  if (nota < 0) {
+    for (table.First(); !table.Eof(); table.Next()) items.push_back(CurrentRow(table));
+    std::erase_if(items, [&](FieldRow& item) { return item["Nota"] != number; });
+    return items;
+  }
+  if (table.IndexLeadsWith("Nota")) {
+    if (!number.empty() && table.Locate("Nota", {number}))
+      for (; !table.Eof() && ofNote(); table.Next()) items.push_back(CurrentRow(table));
+    if (!number.empty()) return items;
+  }
+  for (table.First(); !table.Eof(); table.Next())
+    if (ofNote()) items.push_back(CurrentRow(table));
+  return items;
+}
+
+}  // namespace
+
 FieldRow CurrentRow(MemTable& table) {
   FieldRow row;
   for (int i = 0; i < static_cast<int>(table.FieldDefs().size()); ++i) {
@@ -220,6 +274,11 @@ void EditableReports::Print(TFrmPrincipal& form, bool nfe, const std::string& mo
       form.PrepareNfceReport();
     }
   }
+  // The note's pages are laid out once per print call, whatever the devices.
+  if (prepared_ && prepared_->report == &r) {
+    r.Output(prepared_->pages);
+    return;
+  }
   FieldRow note = CurrentRow(form.TbNotas);
   if (form.TbParcelas.RecordCount() > 0) {
     form.TbParcelas.First();
@@ -232,12 +291,8 @@ void EditableReports::Print(TFrmPrincipal& form, bool nfe, const std::string& mo
     payments += (payments.empty() ? "" : "\n") + p["DescFormaPg"] + "  " + ApplyDisplayFormat(p["ValorPg"], "###,##0.00");
   }
   note["DbPagamentos"] = payments;
-  std::vector<FieldRow> items;
-  for (form.TbItensNota.First(); !form.TbItensNota.Eof(); form.TbItensNota.Next()) {
-    FieldRow item = CurrentRow(form.TbItensNota);
-    if (item["Nota"] == note["NumeroNota"]) items.push_back(std::move(item));
-  }
-  r.Print(note, items);
+  prepared_ = Prepared{&r, r.Prepare(note, NoteItems(form.TbItensNota, note["NumeroNota"]))};
+  r.Output(prepared_->pages);
 }
 
 }  // namespace velnor

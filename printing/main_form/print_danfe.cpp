@@ -82,7 +82,7 @@ void PrintWithComponent(TFrmPrincipal& form, bool nfe, const std::string& pdf) {
 
 }  // namespace
 
-void TFrmPrincipal::PrintDanfe(const std::string& fileName, std::string_view modelo) {
+void TFrmPrincipal::PrintDanfeHere(const std::string& fileName, std::string_view modelo) {
   if (!std::filesystem::is_regular_file(fileName)) {
     Dialogs().ShowMessage({"", kMissingNote, MessageKind::Warning});
     RewriteReturnFile(*this, std::string("Retorno: ") + kMissingNote);
@@ -94,6 +94,7 @@ void TFrmPrincipal::PrintDanfe(const std::string& fileName, std::string_view mod
   const bool nfe = modelo == "55";
   RefillStagingTables(*this, nfe);
   EditableReports& editable = EditableReportsOf(*this);
+  editable.ForgetPages();
   editable.LoadTemplates(*this);
   if (mTpAmb == "1" && nfe) editable.ShowHomologationCaptions();
 

@@ -29,8 +29,9 @@ TFormatSettings PointDecimals() {
 
 // Writes a text into a field of any type; a field the table lacks is skipped.
 void Put(MemTable& table, std::string_view name, const std::string& text) {
-  if (table.FieldIndex(name) < 0) return;
-  TableField field = table.FieldByName(name);
+  const int index = table.FieldIndex(name);
+  if (index < 0) return;
+  TableField field = table.Field(index);
   switch (field.Def().type) {
     case FieldType::Currency: {
       Currency value;
@@ -221,6 +222,17 @@ void RefillStagingTables(TFrmPrincipal& form, bool nfe) {
   Currency creditSum;
   std::string lastCreditRate = "0";
   const bool normalRegime = n.Emit.CRT == crtSimplesExcessoReceita || n.Emit.CRT == crtRegimeNormal;
+  const auto decimals = [](std::string_view key) {
+    try {
+      return std::stoi(PrintSetting("Danfe", key, "2"));
+    } catch (const std::exception&) {
+      return 2;
+    }
+  };
+  // The settings are read once for all the items.
+  const bool anyItem = n.Det.Count() > 0;
+  const std::string quantityMask = anyItem ? TFrmPrincipal::DefineMascara(decimals("CasasDecQtde")) : "";
+  const std::string unitValueMask = anyItem ? TFrmPrincipal::DefineMascara(decimals("CasasDecVlUnit")) : "";
   for (int i = 0; i < n.Det.Count(); ++i) {
     const auto& det = *n.Det.Items(i);
     if (editItems && !itens.Eof()) {
@@ -236,17 +248,8 @@ void RefillStagingTables(TFrmPrincipal& form, bool nfe) {
     Put(itens, "NCM", det.Prod.NCM);
     Put(itens, "CFOP", det.Prod.CFOP);
     Put(itens, "Unidade", det.Prod.uCom);
-    const auto decimals = [](std::string_view key) {
-      try {
-        return std::stoi(PrintSetting("Danfe", key, "2"));
-      } catch (const std::exception&) {
-        return 2;
-      }
-    };
-    Put(itens, "Quantidade", FormatFloat(TFrmPrincipal::DefineMascara(decimals("CasasDecQtde")),
-                                         det.Prod.qCom.ToDouble(), PointDecimals()));
-    Put(itens, "ValorUnit", FormatFloat(TFrmPrincipal::DefineMascara(decimals("CasasDecVlUnit")),
-                                        det.Prod.vUnCom, PointDecimals()));
+    Put(itens, "Quantidade", FormatFloat(quantityMask, det.Prod.qCom.ToDouble(), PointDecimals()));
+    Put(itens, "ValorUnit", FormatFloat(unitValueMask, det.Prod.vUnCom, PointDecimals()));
     Put(itens, "ValorTotal", Money(det.Prod.vProd));
     Put(itens, "DescAdicional", det.infAdProd);
     Put(itens, "ValorDesc", Money(det.Prod.vDesc));

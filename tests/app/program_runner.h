@@ -25,6 +25,10 @@ class ProgramRunner {
  public:
   ProgramRunner() {
     std::filesystem::copy_file(VELNOR_EXECUTABLE, program_ / "velnor");
+    // The printing library the program loads from its folder.
+    const std::filesystem::path library =
+        std::filesystem::path(VELNOR_EXECUTABLE).parent_path() / "libvelnor_printing.so";
+    std::filesystem::copy_file(library, program_ / "libvelnor_printing.so");
     std::filesystem::create_directory(work_ / "config");
   }
 

@@ -55,7 +55,9 @@ TEST_F(VelnorCliTest, CodesWithoutAnOperationEndWithNoOutputAndNoFile) {
     EXPECT_EQ(r.out, "") << arguments;
     EXPECT_EQ(r.err, "") << arguments;
   }
-  EXPECT_EQ(test::FileNames(program_.path()), (std::vector<std::string>{"VELNOR.INI", "velnor"}));
+  // The installation only: the program, its printing library and the settings.
+  EXPECT_EQ(test::FileNames(program_.path()),
+            (std::vector<std::string>{"VELNOR.INI", "libvelnor_printing.so", "velnor"}));
   EXPECT_EQ(test::FileNames(work_.path()), std::vector<std::string>{"config"});
 }
 

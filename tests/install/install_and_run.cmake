@@ -12,7 +12,7 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
 
-foreach(path velnor Schemas/nfe_v4.00.xsd Schemas/procNFe_v4.00.xsd Schemas/nfe_v3.10.xsd)
+foreach(path velnor libvelnor_printing.so Schemas/nfe_v4.00.xsd Schemas/procNFe_v4.00.xsd Schemas/nfe_v3.10.xsd)
   if(NOT EXISTS "${prefix}/${path}")
     message(FATAL_ERROR "missing after install: ${path}")
   endif()

@@ -253,6 +253,64 @@ TEST_F(MemTableTest, LocateFindsTheFirstMatchInTheCurrentOrder) {
   EXPECT_EQ(t.FieldByName("NumItem").AsInteger(), 1);
 }
 
+// The grouping by an integer field and the halving search of an index-led
+// Locate find what a walk of the whole table finds, through additions, edits
+// and deletions, in the order of addition and under indexes.
+TEST_F(MemTableTest, GroupedRowsAndIndexLedLocateMatchAWalk) {
+  MemTable t(Items());
+  Fill(t, {{"9", 2}, {"10", 1}, {"9", 10}, {"9", 1}, {"10", 3}});
+  auto walked = [&](int item) {
+    std::vector<std::string> seen;
+    for (t.First(); !t.Eof(); t.Next())
+      if (t.FieldByName("NumItem").AsInteger() == item) seen.push_back(t.FieldByName("Nota").AsString());
+    return seen;
+  };
+  auto grouped = [&](int item) {
+    std::vector<std::string> seen;
+    for (const std::ptrdiff_t p : t.PositionsWhere(t.FieldIndex("NumItem"), item)) {
+      t.MoveTo(p);
+      seen.push_back(t.FieldByName("Nota").AsString());
+    }
+    return seen;
+  };
+  auto located = [&](const std::string& nota) {
+    std::string found = t.Locate("Nota", {nota}) ? t.FieldByName("NumItem").AsString() : "-";
+    for (t.First(); !t.Eof(); t.Next())
+      if (t.FieldByName("Nota").AsString() == nota) return std::make_pair(found, t.FieldByName("NumItem").AsString());
+    return std::make_pair(found, std::string("-"));
+  };
+  auto check = [&](const char* step) {
+    for (const int item : {1, 2, 3, 7, 10}) EXPECT_EQ(grouped(item), walked(item)) << step << " item " << item;
+    for (const char* nota : {"10", "9", "99", "0"}) {
+      const auto [byLocate, byWalk] = located(nota);
+      EXPECT_EQ(byLocate, byWalk) << step << " nota " << nota;
+    }
+  };
+  check("addition order");
+  t.SetIndexName("IndNotaNumItem");
+  check("index");
+  t.Append();
+  t.FieldByName("Nota").SetAsString("0");
+  t.FieldByName("NumItem").SetAsInteger(1);
+  t.Post();
+  check("row added");
+  t.Locate("Nota;NumItem", {std::string("9"), std::int32_t{10}});
+  t.Edit();
+  t.FieldByName("NumItem").SetAsInteger(3);
+  t.Post();
+  check("item changed");
+  t.Locate("Nota;NumItem", {std::string("10"), std::int32_t{1}});
+  t.Delete();
+  check("row deleted");
+  t.SetIndexFieldNames("NumItem;Nota");
+  check("other index");
+
+  // After the grouped rows the cursor stands as after a walk: at the end.
+  t.MoveToEnd();
+  EXPECT_TRUE(t.Eof());
+  EXPECT_EQ(t.FieldByName("Nota").AsString() + "/" + t.FieldByName("NumItem").AsString(), "9/3");
+}
+
 TEST_F(MemTableTest, OnNewRecordFillsEachNewRow) {
   MemTable t(Items());
   int made = 0;

@@ -122,6 +122,52 @@ TEST(XmlSigning, DeclarationIsKeptOnlyWhenTheInputDeclaresUtf8) {
   EXPECT_EQ(facade.SignNote(declared).rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFe ", 0), 0u);
 }
 
+// A document in the library's written form is signed from its text; with a
+// declaration the text signer leaves to the tree ("standalone") the same
+// document is signed in the tree. Both give the same bytes after the
+// declaration, and the signatures verify.
+TEST(XmlSigning, WrittenFormSignsAsTheTreeDoes) {
+  std::string sample = Compact(test::ReadBytes(test::SamplesDir() / "nfce_com_qrcode.xml"));
+  sample.erase(sample.find("<Signature"), sample.find("</Signature>") + 12 - sample.find("<Signature"));
+  sample = sample.substr(sample.find("?>") + 2);
+  const std::string ns = "xmlns=\"" + std::string(kNFeNamespace) + "\"";
+  struct Case {
+    std::string body, docElement, infElement;
+    TSSLDgst digest = dgstSHA1;
+  };
+  const Case cases[] = {
+      {sample, "NFe", "infNFe"},
+      {sample, "NFe", "infNFe", dgstSHA256},
+      {"<NFe " + ns + " z=\"1\"><infNFe versao=\"4.00\" Id=\"NFe1\"><a b=\"x &amp; &lt; &gt; &quot;y\" a=\"\">"
+       "t &amp; &lt; &gt; \"q\" 'a' \xC3\xA9\t</a><e></e></infNFe><depois>1</depois></NFe>  ",
+       "NFe", "infNFe"},
+      {"  <lote " + ns + "><x></x><NFe><infNFe Id=\"NFe2\" versao=\"4.00\"><b>1</b></infNFe></NFe></lote>", "",
+       "infNFe"},
+      {"<doc z=\"1\" a=\"2\"><a>1</a></doc>", "", ""},
+  };
+  for (const Case& c : cases) {
+    SigningFacade facade(c.digest);
+    const std::string text = facade.ssl.Assinar("<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + c.body,
+                                                c.docElement, c.infElement);
+    const std::string tree = facade.ssl.Assinar(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>" + c.body, c.docElement, c.infElement);
+    // The caller's own declaration is given back; the rest is the same.
+    EXPECT_EQ(text.substr(text.find("?>")), tree.substr(tree.find("?>"))) << c.body.substr(0, 80);
+    std::string message;
+    EXPECT_TRUE(facade.ssl.VerificarAssinatura(text, message, c.infElement)) << message;
+
+    // Signed again, the earlier signature gives way to the new one.
+    const std::string body = text.substr(text.find("?>") + 2);
+    const std::string again = facade.ssl.Assinar("<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + body,
+                                                 c.docElement, c.infElement);
+    const std::string againTree = facade.ssl.Assinar(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>" + body, c.docElement, c.infElement);
+    EXPECT_EQ(again.substr(again.find("?>")), againTree.substr(againTree.find("?>"))) << c.body.substr(0, 80);
+    EXPECT_EQ(Count(again, "<Signature "), 1u);
+    EXPECT_TRUE(facade.ssl.VerificarAssinatura(again, message, c.infElement)) << message;
+  }
+}
+
 TEST(XmlSigning, DocumentWithoutIdIsDigestedWholeWithAnEmptyUri) {
   SigningFacade facade;
   const std::string signedXml = facade.ssl.Assinar("<doc><a>1</a></doc>", "", "");

@@ -6,16 +6,14 @@
 #include <libxml/xmlsave.h>
 
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "nfe/dfe/kesp_exceptions.h"
 
 namespace velnor::xmlsign {
 
 namespace {
-
-struct BufferDeleter {
-  void operator()(xmlBuffer* buffer) const { xmlBufferFree(buffer); }
-};
 
 int AppendToString(void* context, const char* bytes, int length) {
   static_cast<std::string*>(context)->append(bytes, static_cast<size_t>(length));
@@ -34,17 +32,93 @@ int VisibleInSubtree(void* userData, xmlNode* node, xmlNode* parent) {
   return 0;
 }
 
-std::string Save(xmlNode* node) {
-  std::unique_ptr<xmlBuffer, BufferDeleter> buffer(xmlBufferCreate());
-  if (!buffer) throw std::bad_alloc();
-  xmlSaveCtxt* save =
-      xmlSaveToBuffer(buffer.get(), "UTF-8", XML_SAVE_NO_DECL | XML_SAVE_NO_EMPTY | XML_SAVE_AS_XML);
+// Appends the serialised node to `text`, straight from the library's output.
+void SaveInto(std::string& text, xmlNode* node) {
+  xmlSaveCtxt* save = xmlSaveToIO(AppendToString, nullptr, &text, "UTF-8",
+                                  XML_SAVE_NO_DECL | XML_SAVE_NO_EMPTY | XML_SAVE_AS_XML);
   if (save == nullptr) throw std::bad_alloc();
   xmlSaveTree(save, node);
   xmlSaveClose(save);
-  return std::string(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())),
-                     static_cast<size_t>(xmlBufferLength(buffer.get())));
 }
+
+bool IsXmlNamespace(const xmlNs* ns) {
+  return ns->prefix != nullptr && std::string_view(reinterpret_cast<const char*>(ns->prefix)) == "xml";
+}
+
+bool SamePrefix(const xmlChar* a, const xmlChar* b) {
+  return (a == nullptr || *a == 0) ? (b == nullptr || *b == 0) : (b != nullptr && xmlStrEqual(a, b));
+}
+
+// An ancestor carries an xml:* attribute, which the canonical form of a
+// subtree inherits: such a subtree takes the general way.
+bool AncestorHasXmlAttribute(const xmlNode* element) {
+  for (const xmlNode* n = element->parent; n != nullptr && n->type == XML_ELEMENT_NODE; n = n->parent)
+    for (const xmlAttr* a = n->properties; a != nullptr; a = a->next)
+      if (a->ns != nullptr && IsXmlNamespace(a->ns)) return true;
+  return false;
+}
+
+// For the time of one canonicalisation, `element` stands as the document's only
+// child and its inherited namespace declarations (the library's own, borrowed
+// from the ancestors) follow its own, so that the whole-document canonical form,
+// which visits no other node, is the element's own.
+class ElementAsDocument {
+ public:
+  ElementAsDocument(xmlDoc* doc, xmlNode* element)
+      : doc_(doc), element_(element), children_(doc->children), last_(doc->last),
+        parent_(element->parent), prev_(element->prev), next_(element->next) {
+    std::vector<xmlNs*> inherited;
+    for (const xmlNode* n = element->parent; n != nullptr && n->type == XML_ELEMENT_NODE; n = n->parent)
+      for (xmlNs* ns = n->nsDef; ns != nullptr; ns = ns->next)
+        if (!IsXmlNamespace(ns) && !Declares(element, ns->prefix) && !Among(inherited, ns->prefix))
+          inherited.push_back(ns);
+    tail_ = &element->nsDef;
+    while (*tail_ != nullptr) tail_ = &(*tail_)->next;
+    for (xmlNs* ns : inherited) borrowed_.emplace_back(ns, ns->next);
+    xmlNs** link = tail_;
+    for (xmlNs* ns : inherited) {
+      *link = ns;
+      link = &ns->next;
+    }
+    *link = nullptr;
+    doc->children = doc->last = element;
+    element->parent = reinterpret_cast<xmlNode*>(doc);
+    element->prev = element->next = nullptr;
+  }
+  ~ElementAsDocument() {
+    *tail_ = nullptr;
+    for (const auto& [ns, next] : borrowed_) ns->next = next;
+    doc_->children = children_;
+    doc_->last = last_;
+    element_->parent = parent_;
+    element_->prev = prev_;
+    element_->next = next_;
+  }
+  ElementAsDocument(const ElementAsDocument&) = delete;
+  ElementAsDocument& operator=(const ElementAsDocument&) = delete;
+
+ private:
+  static bool Declares(const xmlNode* element, const xmlChar* prefix) {
+    for (const xmlNs* ns = element->nsDef; ns != nullptr; ns = ns->next)
+      if (SamePrefix(ns->prefix, prefix)) return true;
+    return false;
+  }
+  static bool Among(const std::vector<xmlNs*>& list, const xmlChar* prefix) {
+    for (const xmlNs* ns : list)
+      if (SamePrefix(ns->prefix, prefix)) return true;
+    return false;
+  }
+
+  xmlDoc* doc_;
+  xmlNode* element_;
+  xmlNode* children_;
+  xmlNode* last_;
+  xmlNode* parent_;
+  xmlNode* prev_;
+  xmlNode* next_;
+  xmlNs** tail_ = nullptr;
+  std::vector<std::pair<xmlNs*, xmlNs*>> borrowed_;  // each borrowed declaration and its next
+};
 
 }  // namespace
 
@@ -96,24 +170,39 @@ xmlNode* FindElement(xmlNode* from, std::string_view name) {
   return nullptr;
 }
 
-std::string Canonicalize(xmlDoc* doc, xmlNode* element) {
+namespace {
+
+std::string RunC14N(xmlDoc* doc, xmlC14NIsVisibleCallback visible, xmlNode* element) {
   std::string canonical;
   xmlOutputBuffer* out = xmlOutputBufferCreateIO(AppendToString, nullptr, &canonical, nullptr);
   if (out == nullptr) throw std::bad_alloc();
-  const bool whole = element == nullptr || element == xmlDocGetRootElement(doc);
-  const int done = xmlC14NExecute(doc, whole ? nullptr : VisibleInSubtree, whole ? nullptr : element,
-                                  XML_C14N_1_0, nullptr, 0, out);
+  const int done = xmlC14NExecute(doc, visible, element, XML_C14N_1_0, nullptr, 0, out);
   const int closed = xmlOutputBufferClose(out);
   if (done < 0 || closed < 0) throw EKespDFeException("Erro ao aplicar transformação C14N");
   return canonical;
 }
 
+}  // namespace
+
+std::string Canonicalize(xmlDoc* doc, xmlNode* element) {
+  const bool whole = element == nullptr || element == xmlDocGetRootElement(doc);
+  if (whole) return RunC14N(doc, nullptr, nullptr);
+  if (element->type != XML_ELEMENT_NODE || element->doc != doc || AncestorHasXmlAttribute(element))
+    return RunC14N(doc, VisibleInSubtree, element);
+  const ElementAsDocument alone(doc, element);
+  return RunC14N(doc, nullptr, nullptr);
+}
+
 std::string SerializeDocumentContent(xmlDoc* doc) {
   std::string text;
-  for (xmlNode* node = doc->children; node != nullptr; node = node->next) text += Save(node);
+  for (xmlNode* node = doc->children; node != nullptr; node = node->next) SaveInto(text, node);
   return text;
 }
 
-std::string SerializeNode(xmlDoc*, xmlNode* node) { return Save(node); }
+std::string SerializeNode(xmlDoc*, xmlNode* node) {
+  std::string text;
+  SaveInto(text, node);
+  return text;
+}
 
 }  // namespace velnor::xmlsign

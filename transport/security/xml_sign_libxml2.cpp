@@ -3,6 +3,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <optional>
 #include <stdexcept>
 
 #include "nfe/dfe/digest.h"
@@ -12,6 +13,7 @@
 #include "transport/security/libxml2_document.h"
 #include "transport/security/schema_cache.h"
 #include "transport/security/signature_template.h"
+#include "transport/security/tree_free_signing.h"
 
 namespace velnor {
 
@@ -161,6 +163,16 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(const std::string& ConteudoXML,
   const std::string text = WithoutLineBreaks(
       utf8 ? ConteudoXML : std::string(kUtf8Declaration) + WithoutDeclaration(ConteudoXML));
   const std::string uri = ExtractReferenceUri(text, docElement, IdAttr);
+
+  // A text in the form the library writes is signed without a tree.
+  const TSSLDgst textDigest = FpDFeSSL.SSLDgst();
+  const xmlsign::TextSigner signer{
+      [&](const std::string& bytes) { return FpDFeSSL.CalcHash(bytes, textDigest, outBase64, false); },
+      [&](const std::string& bytes) { return FpDFeSSL.CalcHash(bytes, textDigest, outBase64, true); },
+      [&] { return FpDFeSSL.DadosCertificado().DERBase64(); }};
+  if (std::optional<std::string> result = xmlsign::SignWithoutTree(text, utf8, docElement, infElement, uri,
+                                                                   IdSignature, textDigest, signer))
+    return std::move(*result);
 
   xmlsign::ResetLastError();
   const Document doc = xmlsign::ParseDocument(text);

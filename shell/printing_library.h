@@ -1,0 +1,48 @@
+#pragma once
+
+// Printing, e-mail and the program's windows build into a library of their own
+// that is loaded when an operation first needs it, so that runs that print or
+// show nothing never load the window toolkit. The main form's print methods
+// forward to it.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace velnor {
+
+class DialogService;
+class ScreenService;
+class TFrmPrincipal;
+class TKespNFe;
+
+class PrintingLibrary {
+ public:
+  virtual ~PrintingLibrary() = default;
+
+  virtual void PrintDanfe(TFrmPrincipal& form, const std::string& fileName, std::string_view modelo) = 0;
+  virtual void EmailDocument(TFrmPrincipal& form, const std::string& xmlAttachment,
+                             const std::string& pdfAttachment, int operation) = 0;
+  virtual void PrintCorrectionLetter(TFrmPrincipal& form, const std::string& eventFile) = 0;
+  virtual void ReprintCorrectionLetter(TFrmPrincipal& form) = 0;
+  virtual void DesignLayout(TFrmPrincipal& form, const std::string& file, std::string_view reportName) = 0;
+  // Previews a received note with a DANFE component of its own; raises on failure.
+  virtual void PreviewReceivedNote(TKespNFe& nfe, const std::string& xml) = 0;
+  // The windowed dialogs and screens, for a run with a display.
+  virtual std::unique_ptr<DialogService> MakeDialogs(std::string applicationName) = 0;
+  virtual std::unique_ptr<ScreenService> MakeScreens() = 0;
+};
+
+// The library, loaded on first use; raises std::runtime_error with a
+// Portuguese message when it cannot be loaded.
+PrintingLibrary& LoadedPrintingLibrary();
+
+// The library's own object (defined in the library).
+PrintingLibrary& MainFormPrintingLibrary();
+
+// File name of the library beside the executable.
+inline constexpr const char* kPrintingLibraryFile = "libvelnor_printing.so";
+// Name of its entry point: extern "C" velnor::PrintingLibrary* velnor_printing_library().
+inline constexpr const char* kPrintingLibraryEntry = "velnor_printing_library";
+
+}  // namespace velnor
