@@ -46,12 +46,28 @@ std::string ReturnFileOf(TFrmPrincipal& form) {
   return form.ReturnFilePath();
 }
 
+namespace {
+
+// A return file that cannot be written leaves the caller without its answer,
+// whichever operation writes it.
+template <typename Write>
+void WriteReturnFile(Write write) {
+  try {
+    write();
+  } catch (...) {
+    Application().RaiseExitStatus(kExitNoAnswer);
+    throw;
+  }
+}
+
+}  // namespace
+
 void AppendToReturnFile(TFrmPrincipal& form, std::string_view text) {
-  AppendToFile(ReturnFileOf(form), text::Utf8ToAnsi(text));
+  WriteReturnFile([&] { AppendToFile(ReturnFileOf(form), text::Utf8ToAnsi(text)); });
 }
 
 void RewriteReturnFile(TFrmPrincipal& form, std::string_view text) {
-  ReplaceFileContent(ReturnFileOf(form), text::Utf8ToAnsi(text));
+  WriteReturnFile([&] { ReplaceFileContent(ReturnFileOf(form), text::Utf8ToAnsi(text)); });
 }
 
 void DeleteReturnFile(TFrmPrincipal& form) {

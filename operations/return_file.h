@@ -32,7 +32,8 @@ std::string ReturnLines(std::initializer_list<std::string_view> values);
 // return file: DirRecibo followed by ArqRecibo, with no separator added.
 std::string ReturnFileOf(TFrmPrincipal& form);
 
-// Appends `text` to the return file, creating it when missing.
+// Appends `text` to the return file, creating it when missing. Either writer
+// that fails sets the run's exit status to kExitNoAnswer, then raises.
 void AppendToReturnFile(TFrmPrincipal& form, std::string_view text);
 // Replaces the return file's content with `text`.
 void RewriteReturnFile(TFrmPrincipal& form, std::string_view text);

@@ -168,7 +168,7 @@ TEST_F(ServiceQueriesCliTest, AReturnFileThatCannotBeWrittenEndsTheRunThroughThe
                               work_.folder() + "sumiu/\r\n"));
   WriteBytes(work_ / "versao.txt", "");
   const RunResult r = RunVelnor("versao.txt 11");
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 2);
   EXPECT_TRUE(r.err.starts_with("Ocorreu um erro: Não foi possível")) << r.err;
   const std::string log = text::AnsiToUtf8(ReadBytes(program_ / "LOG_VELNOR.TXT"));
   EXPECT_NE(log.find(": Ocorreu um erro: Não foi possível"), std::string::npos) << log;
