@@ -146,7 +146,7 @@ class PageBuilder {
       band.top = y;
       Band copy = band;
       bool print = true;
-      CallBeforePrint(copy, print);
+      CallBeforePrint(copy, print, &band);
       if (!print) continue;
       Offset(copy.controls, left_, y);
       std::move(copy.controls.begin(), copy.controls.end(), std::back_inserter(page.controls));
@@ -159,7 +159,13 @@ class PageBuilder {
     page.controls.insert(page.controls.begin(), background.begin(), background.end());
   }
 
-  void CallBeforePrint(Band& band, bool& print) {
+  // `layoutBand` is the band of the layout when `band` is a copy of it.
+  void CallBeforePrint(Band& band, bool& print, const Band* layoutBand = nullptr) {
+    const auto own = report_.bandBeforePrint_.find(layoutBand != nullptr ? layoutBand : &band);
+    if (own != report_.bandBeforePrint_.end() && own->second) {
+      own->second(band, print);
+      return;
+    }
     auto it = report_.beforePrint_.find(band.name);
     if (it != report_.beforePrint_.end() && it->second) it->second(band, print);
   }
@@ -252,6 +258,10 @@ Control& Report::ControlNamed(std::string_view name) {
 
 void Report::SetBeforePrint(const std::string& bandName, BeforePrint handler) {
   beforePrint_[bandName] = std::move(handler);
+}
+
+void Report::SetBeforePrint(const Band& band, BeforePrint handler) {
+  bandBeforePrint_[&band] = std::move(handler);
 }
 
 void Report::SetDataRecord(const std::string& source, DataRecord handler) {

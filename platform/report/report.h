@@ -43,7 +43,12 @@ class Report {
   // The control, or EReportError naming it.
   Control& ControlNamed(std::string_view name);
 
+  // For every band of that name.
   void SetBeforePrint(const std::string& bandName, BeforePrint handler);
+  // For this one band of the layout, whatever its name; it wins over a handler
+  // by name. Keyed by the band's place: set it once the layout's bands are in
+  // place, on the report that holds them.
+  void SetBeforePrint(const Band& band, BeforePrint handler);
   // `source` is "" for the report itself, else a sub-report's name.
   void SetDataRecord(const std::string& source, DataRecord handler);
   // Told once at the start of every preparation of the report's pages.
@@ -69,6 +74,7 @@ class Report {
   ReportLayout layout_;
   PrintOptions printer_;
   std::map<std::string, BeforePrint, std::less<>> beforePrint_;
+  std::map<const Band*, BeforePrint> bandBeforePrint_;
   std::map<std::string, DataRecord, std::less<>> dataRecord_;
   std::function<void()> beforePrintReport_;
   int pageNumber_ = 0;

@@ -135,10 +135,10 @@ std::vector<report::PreparedPage> EditableReport::Prepare(const FieldRow& note,
   auto itemOf = [&](int index) -> const FieldRow* {
     return index >= 0 && index < static_cast<int>(items.size()) ? &items[index] : nullptr;
   };
+  // Each band fills its own controls, whatever its name (a layout may leave names out).
   for (report::Band* band : bands) {
-    const std::string name = band->name;
     const bool detail = band->type == report::BandType::Detail;
-    r.SetBeforePrint(name, [&, detail, original = band->controls](report::Band& b, bool&) {
+    r.SetBeforePrint(*band, [&, detail, original = band->controls](report::Band& b, bool&) {
       b.controls = original;
       ResolveControls(b.controls, note, detail ? itemOf(current) : nullptr);
     });
@@ -146,12 +146,10 @@ std::vector<report::PreparedPage> EditableReport::Prepare(const FieldRow& note,
   // A report with a title band prints its page header from the second page on.
   const bool hasTitle = std::any_of(bands.begin(), bands.end(),
                                     [](const report::Band* b) { return b->type == report::BandType::Title; });
-  int headers = 0;
   for (report::Band* band : bands) {
     if (band->type != report::BandType::Header || !hasTitle) continue;
-    const std::string name = band->name;
-    r.SetBeforePrint(name, [&, original = band->controls](report::Band& b, bool& print) {
-      print = headers++ > 0;
+    r.SetBeforePrint(*band, [&, original = band->controls, shown = 0](report::Band& b, bool& print) mutable {
+      print = shown++ > 0;
       b.controls = original;
       ResolveControls(b.controls, note, nullptr);
     });
