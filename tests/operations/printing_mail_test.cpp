@@ -137,7 +137,9 @@ TEST_F(PrintingMailTest, SecureConnectionByPort) {
     const auto auth = commands.find("AUTH PLAIN");
     ASSERT_NE(auth, std::string::npos) << commands;
     EXPECT_EQ(tls != std::string::npos, c.startTls) << commands;
-    if (c.startTls) EXPECT_LT(tls, auth) << commands;
+    if (c.startTls) {
+      EXPECT_LT(tls, auth) << commands;
+    }
     EXPECT_FALSE(sink->Message(1).empty());
   }
 }
