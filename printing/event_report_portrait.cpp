@@ -25,7 +25,6 @@ using report::Control;
 
 namespace {
 
-constexpr double kBandWidth = 742;
 constexpr double kBoxWidth = 740;
 constexpr const char* kCRLF = "\r\n";
 

@@ -24,6 +24,9 @@ constexpr std::size_t npos = std::string_view::npos;
 std::size_t FindText(std::string_view s, std::string_view pattern, std::size_t from = 0) {
   if (from > s.size()) return npos;
   const std::string_view rest = s.substr(from);
+  // An empty view may have no storage at all, which memmem must not be given.
+  if (pattern.empty()) return from;
+  if (rest.size() < pattern.size()) return npos;
   const void* at = memmem(rest.data(), rest.size(), pattern.data(), pattern.size());
   return at == nullptr ? npos : static_cast<std::size_t>(static_cast<const char*>(at) - s.data());
 }

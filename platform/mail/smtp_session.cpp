@@ -1,6 +1,8 @@
 #include "platform/mail/smtp_session.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
@@ -52,7 +54,24 @@ CURLcode OnSslContext(CURL*, void* context, void*) {
 
 std::string Trimmed(std::string_view text) { return text::Trim(text); }
 
+constexpr const char* kNoSecureConnection =
+    "O servidor de e-mail não oferece conexão segura (STARTTLS); a senha não é enviada por conexão sem "
+    "criptografia";
+
 }  // namespace
+
+bool IsLoopbackHost(std::string_view host) {
+  std::string name = Trimmed(host);
+  if (name.size() >= 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
+  if (!name.empty() && name.back() == '.') name.pop_back();
+  if (text::SameTextAscii(name, "localhost")) return true;
+  in_addr v4{};
+  if (inet_pton(AF_INET, name.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+  in6_addr v6{};
+  if (inet_pton(AF_INET6, name.c_str(), &v6) != 1) return false;
+  if (IN6_IS_ADDR_LOOPBACK(&v6)) return true;
+  return IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127;
+}
 
 struct SmtpSession::Curl {
   CURL* handle = curl_easy_init();
@@ -122,14 +141,25 @@ bool SmtpSession::Login() {
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, OnSslContext);
-  if (fSettings.security == SmtpSecurity::StartTls)
+  // A login goes only over TLS, or in clear to this machine when allowed.
+  const bool logsIn = !fSettings.username.empty();
+  const bool clearLoginRefused =
+      fSettings.security == SmtpSecurity::None && logsIn &&
+      !(fSettings.clearLoginOnLoopback && IsLoopbackHost(fSettings.host));
+  if (fSettings.security == SmtpSecurity::StartTls || clearLoginRefused)
     curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-  if (!fSettings.username.empty()) {
+  else if (fSettings.security == SmtpSecurity::None)
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+  if (logsIn) {
     curl_easy_setopt(curl, CURLOPT_USERNAME, fSettings.username.c_str());
     curl_easy_setopt(curl, CURLOPT_PASSWORD, fSettings.password.c_str());
   }
   const CURLcode result = curl_easy_perform(curl);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+  if (result == CURLE_USE_SSL_FAILED && clearLoginRefused) {
+    Fail(result, kNoSecureConnection);
+    return false;
+  }
   if (result != CURLE_OK) {
     std::string description = curl_easy_strerror(result);
     if (errorText[0] != '\0' && description != errorText) description += ": " + Trimmed(errorText);

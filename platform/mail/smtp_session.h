@@ -5,6 +5,10 @@
 // against the system's certificates and the "ICP-Brasil" folder beside the
 // program), says EHLO and logs in; the mail transaction then runs on the same
 // connection, so that each recipient can ask for delivery notices.
+//
+// Without a security choice the session still takes STARTTLS when the server
+// offers it, and it never logs in over a connection left in clear, except to a
+// server on this machine.
 
 #include <memory>
 #include <string>
@@ -25,7 +29,12 @@ struct SmtpSettings {
   bool tls13Only = false;
   // Milliseconds for the connection and for each answer; 0 or less: 60 s.
   int timeout = 0;
+  // Whether a server on this machine may take the login in clear.
+  bool clearLoginOnLoopback = true;
 };
+
+// "localhost" or an address of 127.0.0.0/8 or ::1 (brackets allowed).
+bool IsLoopbackHost(std::string_view host);
 
 enum class DataOutcome { Accepted, RefusedBeforeBody, FailedAfterBody };
 

@@ -14,6 +14,7 @@ namespace velnor {
 namespace {
 
 constexpr int kMailTimeoutMs = 30000;
+constexpr int kImplicitTlsPort = 465;
 
 std::vector<std::string> SplitAddresses(const std::string& text) {
   std::vector<std::string> out;
@@ -96,8 +97,12 @@ void SendFormMail(const FormMail& m) {
   if (ec != std::errc() || end != port.data() + port.size())
     throw std::invalid_argument("'" + port + "' não é um valor inteiro válido");
   settings.port = std::to_string(number);
-  settings.security = PrintSetting("Email", "ConexaoSegura", "N") == "S" ? mail::SmtpSecurity::StartTls
-                                                                         : mail::SmtpSecurity::None;
+  // "S": implicit TLS on port 465, STARTTLS on any other; otherwise STARTTLS
+  // when the server offers it.
+  if (PrintSetting("Email", "ConexaoSegura", "N") == "S")
+    settings.security = number == kImplicitTlsPort ? mail::SmtpSecurity::ImplicitTls : mail::SmtpSecurity::StartTls;
+  else
+    settings.security = mail::SmtpSecurity::None;
   settings.timeout = kMailTimeoutMs;
   const std::vector<std::string> to = SplitAddresses(m.recipients);
   if (to.empty()) return;

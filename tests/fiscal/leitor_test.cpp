@@ -47,6 +47,9 @@ TEST(Leitor, ExtractsRepeatedGroupsByOccurrence) {
     items += r.rCampo(tcStr, "cProd").AsText();
   EXPECT_EQ(items, "ABC");
   EXPECT_EQ(r.Grupo, "");
+  // Occurrences past the last one run out of text.
+  EXPECT_EQ(r.rExtrai(2, "det", "", 9), "");
+  EXPECT_EQ(r.rExtrai(2, "det", "", 5), "");
 }
 
 TEST(Leitor, ExtractIsCaseSensitiveAndMissesUnclosedGroups) {

@@ -1,6 +1,8 @@
 // The main form's e-mails: bodies, recipients, attachments and failures.
 
 #include <filesystem>
+#include <iostream>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/smtp_sink.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_pki.h"
 #include "tests/support/test_paths.h"
 
 namespace velnor {
@@ -90,6 +93,55 @@ TEST_F(PrintingMailTest, NoAddressSendsNothingAndAnUnreachableServerShowsTheNoti
 
   Settings("[Email]\r\nHost=127.0.0.1\r\nPorta=abc\r\n");
   EXPECT_ANY_THROW(form.EmailDocument(Note(), Pdf(), 3));
+}
+
+// "ConexaoSegura" "S": implicit TLS on port 465, STARTTLS on any other; without
+// it STARTTLS is still taken when offered. The login goes only over TLS.
+TEST_F(PrintingMailTest, SecureConnectionByPort) {
+  std::filesystem::create_directories(program_ / "ICP-Brasil");
+  test::WriteBytes(program_ / "ICP-Brasil" / "raiz.pem", test::ReadBytes(test::TestPki().ca_cert));
+  struct Case {
+    std::vector<std::string> sink;
+    const char* secure;
+    bool startTls;
+  };
+  const std::vector<std::string> login = {"--user", "loja@exemplo.com.br", "--password", "segredo"};
+  auto with = [&](std::vector<std::string> arguments) {
+    arguments.insert(arguments.end(), login.begin(), login.end());
+    return arguments;
+  };
+  const Case cases[] = {
+      {with({"--mode", "starttls"}), "S", true},
+      {with({"--mode", "starttls", "--auth-in-clear"}), "N", true},
+      {with({"--mode", "implicit", "--port", "465"}), "S", false},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<test::SmtpSink> sink;
+    try {
+      sink = std::make_unique<test::SmtpSink>(c.sink);
+    } catch (const std::runtime_error&) {
+      std::cerr << "porta 465 ocupada; caso ignorado\n";
+      continue;
+    }
+    Settings(MailSettings(sink->Port(), std::string("Senha=segredo\r\nConexaoSegura=") + c.secure + "\r\n"));
+    TFrmPrincipal form({});
+    form.mPedEmail = "S";
+    form.Arquivo = std::string(kKey) + "-ProcNFE.Xml";
+    dialogs_.get()->promptReply = {DialogButton::Ok, "cliente@exemplo.com.br"};
+    dialogs_.get()->timed.clear();
+    form.EmailDocument(Note(), Pdf(), 3);
+    EXPECT_TRUE(dialogs_.get()->timed.empty()) << dialogs_.get()->timed[0].text;
+    ASSERT_EQ(sink->Sessions(), 1) << c.sink[1];
+    const std::string commands = sink->Commands(1);
+    const auto tls = commands.find("STARTTLS");
+    const auto auth = commands.find("AUTH PLAIN");
+    ASSERT_NE(auth, std::string::npos) << commands;
+    EXPECT_EQ(tls != std::string::npos, c.startTls) << commands;
+    if (c.startTls) {
+      EXPECT_LT(tls, auth) << commands;
+    }
+    EXPECT_FALSE(sink->Message(1).empty());
+  }
 }
 
 xml::IXMLNode InfNFe(const std::string& body) {

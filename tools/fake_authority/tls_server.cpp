@@ -1,6 +1,7 @@
 #include "tools/fake_authority/tls_server.h"
 
 #include "tools/fake_authority/certificate_cnpj.h"
+#include "tools/fake_authority/http_request_reader.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -21,25 +22,10 @@ namespace fake_authority {
 namespace {
 
 constexpr int kIoTimeoutSeconds = 10;
-constexpr std::size_t kMaxHeader = 64 * 1024;
-constexpr std::size_t kMaxBody = 8 * 1024 * 1024;
 std::string OpenSslError(const std::string& what) {
   char text[256] = {0};
   ERR_error_string_n(ERR_get_error(), text, sizeof text);
   return what + ": " + text;
-}
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
-std::string Trim(const std::string& text) {
-  auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return "";
-  auto last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
 }
 
 int AcceptAnyCertificate(int, X509_STORE_CTX*) { return 1; }
@@ -85,18 +71,6 @@ const char* Reason(int status) {
     case 500: return "Internal Server Error";
     default: return "Status";
   }
-}
-
-std::string ActionParameter(const std::string& contentType) {
-  std::string lower = Lower(contentType);
-  auto at = lower.find("action=");
-  if (at == std::string::npos) return "";
-  std::string value = Trim(contentType.substr(at + 7));
-  if (!value.empty() && value.front() == '"') {
-    auto end = value.find('"', 1);
-    return value.substr(1, end == std::string::npos ? std::string::npos : end - 1);
-  }
-  return value.substr(0, value.find(';'));
 }
 
 }  // namespace
@@ -208,74 +182,28 @@ void TlsServer::Serve(int socket) {
   }
 
   Connection connection(ssl.get());
+  const ReadMore readMore = [&connection](std::string&) { return connection.ReadMore(); };  // into Buffer()
   while (!Stopping()) {
     std::string& buffer = connection.Buffer();
-    std::size_t headerEnd;
-    while ((headerEnd = buffer.find("\r\n\r\n")) == std::string::npos) {
-      if (buffer.size() > kMaxHeader || !connection.ReadMore()) return;
-    }
+    RequestHead head;
     HttpRequest request;
     request.client = client;
-    std::string head = buffer.substr(0, headerEnd);
-    buffer.erase(0, headerEnd + 4);
-    auto lineEnd = head.find("\r\n");
-    std::string requestLine = head.substr(0, lineEnd);
-    auto space = requestLine.find(' ');
-    auto space2 = requestLine.find(' ', space + 1);
-    if (space == std::string::npos || space2 == std::string::npos) return;
-    request.method = requestLine.substr(0, space);
-    request.target = requestLine.substr(space + 1, space2 - space - 1);
-    bool keepAlive = requestLine.substr(space2 + 1) == "HTTP/1.1";
-    std::size_t length = 0;
-    bool chunked = false;
-    bool continueExpected = false;
-    std::size_t at = lineEnd == std::string::npos ? head.size() : lineEnd + 2;
-    while (at < head.size()) {
-      auto end = head.find("\r\n", at);
-      if (end == std::string::npos) end = head.size();
-      std::string line = head.substr(at, end - at);
-      at = end + 2;
-      auto colon = line.find(':');
-      if (colon == std::string::npos) continue;
-      std::string name = Lower(Trim(line.substr(0, colon)));
-      std::string value = Trim(line.substr(colon + 1));
-      if (name == "content-length") length = std::strtoull(value.c_str(), nullptr, 10);
-      else if (name == "content-type") request.contentType = value;
-      else if (name == "soapaction") request.soapAction = value;
-      else if (name == "expect") continueExpected = Lower(value) == "100-continue";
-      else if (name == "transfer-encoding") chunked = Lower(value).find("chunked") != std::string::npos;
-      else if (name == "connection") {
-        std::string lower = Lower(value);
-        if (lower.find("close") != std::string::npos) keepAlive = false;
-        if (lower.find("keep-alive") != std::string::npos) keepAlive = true;
-      }
+    ReadResult read = ReadRequestHead(buffer, readMore, head);
+    if (read == ReadResult::Complete && head.continueExpected &&
+        !connection.Write("HTTP/1.1 100 Continue\r\n\r\n"))
+      return;
+    if (read == ReadResult::Complete) read = ReadRequestBody(buffer, readMore, head, request.body);
+    if (read == ReadResult::TooLarge) {
+      connection.Write("HTTP/1.1 413 Payload Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+      SSL_shutdown(ssl.get());
+      return;
     }
-    if (continueExpected && !connection.Write("HTTP/1.1 100 Continue\r\n\r\n")) return;
-    if (chunked) {
-      // Chunked bodies: read chunk by chunk into the body.
-      for (;;) {
-        std::size_t sizeEnd;
-        while ((sizeEnd = buffer.find("\r\n")) == std::string::npos)
-          if (!connection.ReadMore()) return;
-        std::size_t chunk = std::strtoull(buffer.substr(0, sizeEnd).c_str(), nullptr, 16);
-        buffer.erase(0, sizeEnd + 2);
-        while (buffer.size() < chunk + 2)
-          if (!connection.ReadMore()) return;
-        request.body.append(buffer, 0, chunk);
-        buffer.erase(0, chunk + 2);
-        if (request.body.size() > kMaxBody) return;
-        if (chunk == 0) break;
-      }
-    } else {
-      if (length > kMaxBody) return;
-      while (buffer.size() < length)
-        if (!connection.ReadMore()) return;
-      request.body = buffer.substr(0, length);
-      buffer.erase(0, length);
-    }
-    if (request.soapAction.empty()) request.soapAction = ActionParameter(request.contentType);
-    if (request.soapAction.size() >= 2 && request.soapAction.front() == '"')
-      request.soapAction = request.soapAction.substr(1, request.soapAction.size() - 2);
+    if (read != ReadResult::Complete) return;
+    request.method = head.method;
+    request.target = head.target;
+    request.contentType = head.contentType;
+    request.soapAction = head.soapAction;
+    const bool keepAlive = head.keepAlive;
 
     HttpResponse response = fHandler(request);
     if (response.drop) return;

@@ -1,6 +1,7 @@
 // smtp_sink: an SMTP server on 127.0.0.1 for the tests. It speaks plain SMTP,
-// STARTTLS or implicit TLS with the given certificate, may ask for a login,
-// announce DSN, refuse every login or offer only TLS 1.1. Each session's
+// STARTTLS or implicit TLS with the given certificate, may ask for a login
+// (offered before STARTTLS too with --auth-in-clear), announce DSN, refuse every
+// login or offer only TLS 1.1; --port fixes its port. Each session's
 // commands go to session-N.log and its message to session-N.eml in the record
 // folder. It prints "port N" once listening and ends when its input closes.
 
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -22,7 +24,8 @@ namespace {
 
 struct Options {
   std::string cert, key, record = ".", mode = "starttls", user, password;
-  bool dsn = false, refuseLogins = false, tls11 = false;
+  bool dsn = false, refuseLogins = false, tls11 = false, authInClear = false;
+  int port = 0;
 };
 
 std::string Base64Decode(const std::string& text) {
@@ -66,7 +69,7 @@ class Session {
       if (verb == "EHLO" || verb == "HELO") {
         std::string reply = "250-127.0.0.1 saudações\r\n";
         if (fOptions.mode == "starttls" && !fSsl) reply += "250-STARTTLS\r\n";
-        if (!fOptions.user.empty() && (fSsl || fOptions.mode == "plain")) reply += "250-AUTH PLAIN\r\n";
+        if (!fOptions.user.empty() && (fSsl || fOptions.mode == "plain" || fOptions.authInClear)) reply += "250-AUTH PLAIN\r\n";
         if (fOptions.dsn) reply += "250-DSN\r\n";
         Write(reply + "250 8BITMIME");
       } else if (verb == "STARTTLS") {
@@ -164,6 +167,8 @@ int main(int argc, char** argv) {
     else if (arg == "--dsn") options.dsn = true;
     else if (arg == "--refuse-logins") options.refuseLogins = true;
     else if (arg == "--tls11-only") options.tls11 = true;
+    else if (arg == "--auth-in-clear") options.authInClear = true;
+    else if (arg == "--port") options.port = std::atoi(next().c_str());
   }
   SSL_CTX* context = SSL_CTX_new(TLS_server_method());
   if (!options.cert.empty() &&
@@ -184,6 +189,7 @@ int main(int argc, char** argv) {
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(options.port));
   socklen_t length = sizeof address;
   if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener, 8) != 0 ||
       getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
