@@ -128,6 +128,51 @@ TEST(ReportLayoutTest, MissingControlIsNamed) {
   }
 }
 
+// The lines of one paragraph broken greedily, every candidate line measured whole.
+std::vector<QString> GreedyLines(const FontSpec& spec, const QString& paragraph, double width) {
+  if (TextWidth(spec, paragraph) <= width) return {paragraph};
+  std::vector<QString> lines;
+  QString line;
+  qsizetype pos = 0;
+  while (pos < paragraph.size()) {
+    qsizetype end = pos;
+    while (end < paragraph.size() && paragraph[end] == ' ') ++end;
+    while (end < paragraph.size() && paragraph[end] != ' ') ++end;
+    const QString word = paragraph.mid(pos, end - pos);
+    if (TextWidth(spec, line + word) <= width) {
+      line += word;
+      pos = end;
+    } else if (!line.isEmpty()) {
+      lines.push_back(line);
+      line.clear();
+      while (pos < paragraph.size() && paragraph[pos] == ' ') ++pos;
+    } else {
+      qsizetype take = 1;
+      while (pos + take < end && TextWidth(spec, paragraph.mid(pos, take + 1)) <= width) ++take;
+      lines.push_back(paragraph.mid(pos, take));
+      pos += take;
+    }
+  }
+  if (!line.isEmpty() || lines.empty()) lines.push_back(line);
+  return lines;
+}
+
+TEST(TextMeasureTest, LongTextsBreakAsIfEveryLineWereMeasuredWhole) {
+  const FontSpec font{"Arial", 7};
+  const QString nested = QStringLiteral("<nivel>").repeated(400);
+  const QString texts[] = {
+      nested,
+      "RECEBEMOS DE " + nested + " OS PRODUTOS CONSTANTES DA NOTA FISCAL",
+      "      " + QStringLiteral("x").repeated(700) + " fim",
+      QStringLiteral("palavra acentuação ").repeated(120),
+      QStringLiteral("ÇÃOçãoÉ").repeated(300) + " ção",
+  };
+  for (const double width : {258.0, 40.0, 1.0})
+    for (const QString& text : texts)
+      EXPECT_EQ(WrapText(font, text, width, true), GreedyLines(font, text, width))
+          << width << " " << text.left(40).toStdString();
+}
+
 TEST(TextMeasureTest, WidthsScaleWithSizeAndWrapBreaksAtBlanks) {
   const FontSpec small{"Arial", 8};
   const FontSpec large{"Arial", 16};
