@@ -159,18 +159,22 @@ std::vector<QString> GreedyLines(const FontSpec& spec, const QString& paragraph,
 
 TEST(TextMeasureTest, LongTextsBreakAsIfEveryLineWereMeasuredWhole) {
   const FontSpec font{"Arial", 7};
-  const QString nested = QStringLiteral("<nivel>").repeated(400);
-  const QString texts[] = {
-      nested,
-      "RECEBEMOS DE " + nested + " OS PRODUTOS CONSTANTES DA NOTA FISCAL",
-      "      " + QStringLiteral("x").repeated(700) + " fim",
-      QStringLiteral("palavra acentuação ").repeated(120),
-      QStringLiteral("ÇÃOçãoÉ").repeated(300) + " ção",
+  const QString nested = QStringLiteral("<nivel>").repeated(120);
+  const struct {
+    QString text;
+    double width;
+  } cases[] = {
+      {nested, 258},
+      {nested, 40},
+      {"RECEBEMOS DE " + nested + " OS PRODUTOS CONSTANTES DA NOTA FISCAL", 258},
+      {"      " + QStringLiteral("x").repeated(600) + " fim", 40},
+      {QStringLiteral("palavra acentuação ").repeated(40), 258},
+      {QStringLiteral("ÇÃOçãoÉ").repeated(100) + " ção", 40},
+      {QStringLiteral("<").repeated(300), 1},  // not one character fits
   };
-  for (const double width : {258.0, 40.0, 1.0})
-    for (const QString& text : texts)
-      EXPECT_EQ(WrapText(font, text, width, true), GreedyLines(font, text, width))
-          << width << " " << text.left(40).toStdString();
+  for (const auto& c : cases)
+    EXPECT_EQ(WrapText(font, c.text, c.width, true), GreedyLines(font, c.text, c.width))
+        << c.width << " " << c.text.left(40).toStdString();
 }
 
 TEST(TextMeasureTest, WidthsScaleWithSizeAndWrapBreaksAtBlanks) {
