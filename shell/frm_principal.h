@@ -46,7 +46,8 @@ class TFrmPrincipal : public StagingTables {
   static std::string GetVersion(const std::string& fileName);
 
   // Appends a line (and the lines of `attachedFile`, when named and present) to
-  // the log when the log switch is on.
+  // the log when the log switch is on. A log that cannot be written is told once
+  // on stderr; an attachment that cannot be read raises.
   void GravaLog(std::string_view description, std::string_view attachedFile = {}) const;
 
   // Form utilities.

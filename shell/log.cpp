@@ -1,5 +1,7 @@
 #include "shell/log.h"
 
+#include <iostream>
+
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/program_folder.h"
@@ -14,10 +16,31 @@ bool& LogSwitch() {
   return enabled;
 }
 
+// Whether a failure to write the log was told since the switch was turned on.
+bool& WriteFailureTold() {
+  static bool told = false;
+  return told;
+}
+
+// The log is best effort: a failure to write it is told once on stderr and the
+// operation goes on.
+void AppendToLog(const std::string& path, std::string_view bytes) {
+  try {
+    AppendToFile(path, bytes);
+  } catch (const std::exception& e) {
+    if (WriteFailureTold()) return;
+    WriteFailureTold() = true;
+    std::cerr << "O log não pôde ser gravado: " << e.what() << '\n' << std::flush;
+  }
+}
+
 }  // namespace
 
 bool LogEnabled() { return LogSwitch(); }
-void SetLogEnabled(bool enabled) { LogSwitch() = enabled; }
+void SetLogEnabled(bool enabled) {
+  if (enabled && !LogSwitch()) WriteFailureTold() = false;
+  LogSwitch() = enabled;
+}
 
 std::string LogLines(TDateTime now, std::string_view version, std::string_view description,
                      const std::optional<std::string>& attachedBytes) {
@@ -49,10 +72,10 @@ void TFrmPrincipal::GravaLog(std::string_view description, std::string_view atta
     if (!attachedFile.empty()) attached = ReadFileBytes(std::string(attachedFile));
   } catch (...) {
     // The call's own line is written before the failure surfaces.
-    AppendToFile(path, LogLines(now, mVersaoVelnor, description, std::nullopt));
+    AppendToLog(path, LogLines(now, mVersaoVelnor, description, std::nullopt));
     throw;
   }
-  AppendToFile(path, LogLines(now, mVersaoVelnor, description, attached));
+  AppendToLog(path, LogLines(now, mVersaoVelnor, description, attached));
 }
 
 }  // namespace velnor

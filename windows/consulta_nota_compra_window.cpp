@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <functional>
 
 #include "operations/consulta_nota_compra.h"
 #include "platform/datetime.h"
@@ -196,7 +197,7 @@ ConsultaNotaCompraWindow::ConsultaNotaCompraWindow(TFrmConsultaNotaCompra& windo
 }
 
 void ConsultaNotaCompraWindow::Act(void (TFrmConsultaNotaCompra::*handler)()) {
-  RunHandler([&] { (window_.*handler)(); });
+  RunHandler(std::bind(handler, &window_));
   SyncWait();
   Refresh();
 }

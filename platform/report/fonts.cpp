@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <algorithm>
 #include <array>
 #include <map>
 #include <mutex>
@@ -85,25 +86,94 @@ double TextWidth(const FontSpec& spec, const QString& text) {
 double LineHeight(const FontSpec& spec) { return Metrics(spec).lineSpacing() * Scale(spec); }
 double Ascent(const FontSpec& spec) { return Metrics(spec).ascent() * Scale(spec); }
 
+namespace {
+
+// Texts up to this many characters are measured whole.
+constexpr qsizetype kWholeMeasure = 256;
+
+// Whether `head` followed by `tail` is no wider than `width`. A long tail is
+// measured on prefixes that double in length: widths only grow as characters
+// are added, so the first prefix too wide ends the test and a break costs about
+// a line's worth of text rather than the rest of the paragraph.
+bool Fits(const FontSpec& spec, const QString& head, QStringView tail, double width) {
+  auto joined = [&](qsizetype n) {
+    QString text = head;
+    text += tail.first(n);
+    return text;
+  };
+  for (qsizetype n = kWholeMeasure; n < tail.size(); n *= 2) {
+    if (tail[n - 1].isHighSurrogate()) ++n;
+    if (TextWidth(spec, joined(n)) > width) return false;
+  }
+  return TextWidth(spec, joined(tail.size())) <= width;
+}
+
+// The most characters of `word` that fit in `width`, 0 when not even one does.
+// The search starts at `guess` (the cut of the line before, as the lines of one
+// long word take about as many characters each), gallops away from it, then
+// halves the interval left.
+qsizetype FittingPrefix(const FontSpec& spec, QStringView word, double width, qsizetype guess) {
+  auto fits = [&](qsizetype n) { return TextWidth(spec, word.first(n).toString()) <= width; };
+  qsizetype good = 0;               // fits
+  qsizetype bad = word.size() + 1;  // too wide
+  const qsizetype start = std::clamp<qsizetype>(guess, 1, word.size());
+  if (fits(start)) {
+    good = start;
+    for (qsizetype step = 1; good < word.size(); step *= 2) {
+      const qsizetype n = std::min(good + step, word.size());
+      if (!fits(n)) {
+        bad = n;
+        break;
+      }
+      good = n;
+    }
+  } else {
+    bad = start;
+    for (qsizetype step = 1; bad > 1; step *= 2) {
+      const qsizetype n = std::max<qsizetype>(bad - step, 1);
+      if (fits(n)) {
+        good = n;
+        break;
+      }
+      bad = n;
+    }
+  }
+  while (bad - good > 1) {
+    const qsizetype mid = good + (bad - good) / 2;
+    (fits(mid) ? good : bad) = mid;
+  }
+  return good;
+}
+
+}  // namespace
+
 std::vector<QString> WrapText(const FontSpec& spec, const QString& text, double width, bool wordWrap) {
   std::vector<QString> lines;
   QString normalised = text;
   normalised.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QChar('\r'), QChar('\n'));
   const QStringList paragraphs = normalised.split(QChar('\n'));
   for (const QString& paragraph : paragraphs) {
-    if (!wordWrap || width <= 0 || TextWidth(spec, paragraph) <= width) {
+    if (!wordWrap || width <= 0 || Fits(spec, QString(), paragraph, width)) {
       lines.push_back(paragraph);
       continue;
     }
     QString line;
     qsizetype pos = 0;
+    qsizetype lastCut = 16;
+    qsizetype end = 0;
     while (pos < paragraph.size()) {
-      // The next word with the blanks before it.
-      qsizetype end = pos;
-      while (end < paragraph.size() && paragraph[end] == QChar(' ')) ++end;
-      while (end < paragraph.size() && paragraph[end] != QChar(' ')) ++end;
-      QString word = paragraph.mid(pos, end - pos);
-      if (TextWidth(spec, line + word) <= width) {
+      // The next word with the blanks before it; after a cut, the rest of the word.
+      if (pos >= end) {
+        end = pos;
+        while (end < paragraph.size() && paragraph[end] == QChar(' ')) ++end;
+        while (end < paragraph.size() && paragraph[end] != QChar(' ')) ++end;
+      }
+      const QStringView word = QStringView(paragraph).sliced(pos, end - pos);
+      // A long word starting a line is measured once, for its cut.
+      const qsizetype cut = line.isEmpty() && word.size() > kWholeMeasure
+                                ? FittingPrefix(spec, word, width, lastCut)
+                                : -1;
+      if (cut == word.size() || (cut < 0 && Fits(spec, line, word, width))) {
         line += word;
         pos = end;
         continue;
@@ -115,8 +185,9 @@ std::vector<QString> WrapText(const FontSpec& spec, const QString& text, double 
         continue;
       }
       // A word wider than the memo is cut where it stops fitting (one character at least).
-      qsizetype take = 1;
-      while (pos + take < end && TextWidth(spec, paragraph.mid(pos, take + 1)) <= width) ++take;
+      const qsizetype take =
+          std::max<qsizetype>(cut >= 0 ? cut : FittingPrefix(spec, word, width, lastCut), 1);
+      lastCut = take;
       lines.push_back(paragraph.mid(pos, take));
       pos += take;
     }

@@ -47,7 +47,7 @@ class ProgramRunner {
         "cd '" + work_.path().string() + "' && env -i PATH=/usr/bin:/bin HOME='" +
         work_.path().string() + "' XDG_CONFIG_HOME='" + (work_ / "config").string() +
         "' XDG_DATA_HOME='" + (work_ / "data").string() + "' TZ=America/Sao_Paulo " +
-        environment + " timeout 20 '" + (program_ / "velnor").string() + "' " + arguments +
+        SanitizerSettings() + environment + " timeout 20 '" + (program_ / "velnor").string() + "' " + arguments +
         " >'" + (work_ / "out.txt").string() + "' 2>'" + (work_ / "err.txt").string() + "'";
     RunResult result;
     const int raw = std::system(command.c_str());
@@ -61,6 +61,15 @@ class ProgramRunner {
 
   TempDir program_;
   TempDir work_;
+
+ private:
+  // A sanitized build's settings (suppressions, halting) reach the program too.
+  static std::string SanitizerSettings() {
+    std::string settings;
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+      if (const char* value = std::getenv(name)) settings += std::string(name) + "='" + value + "' ";
+    return settings;
+  }
 };
 
 }  // namespace velnor::test

@@ -162,6 +162,19 @@ TEST_F(ServiceQueriesCliTest, VersionWithAnEmptyOrAMissingInput) {
   EXPECT_EQ(ReadBytes(program_ / "retorno.txt"), "jornal\r\n");
 }
 
+TEST_F(ServiceQueriesCliTest, ALogThatCannotBeWrittenIsToldOnceAndTheQueryAnswers) {
+  WriteBytes(program_ / "VELNOR.INI",
+             text::Utf8ToAnsi("[Configuracoes]\r\nGravar Log=1\r\n[Diretórios]\r\nRecibo=" +
+                              work_.folder() + "ret/\r\n"));
+  std::filesystem::create_directory(program_ / "LOG_VELNOR.TXT");
+  WriteBytes(work_ / "versao.txt", "");
+  const RunResult r = RunVelnor("versao.txt 11");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "O log não pôde ser gravado: Não foi possível gravar o arquivo \"" +
+                       (program_ / "LOG_VELNOR.TXT").string() + "\": Is a directory\n");
+  EXPECT_EQ(ReadBytes(Answer()), VersionText(ProgramVersion()) + "\r\n");
+}
+
 TEST_F(ServiceQueriesCliTest, AReturnFileThatCannotBeWrittenEndsTheRunThroughTheLog) {
   WriteBytes(program_ / "VELNOR.INI",
              text::Utf8ToAnsi("[Configuracoes]\r\nGravar Log=1\r\n[Diretórios]\r\nRecibo=" +

@@ -91,7 +91,10 @@ TEST(FakeAuthorityLifecycle, HoldsTwoHundredRequestsWithoutGrowing) {
     after = Resources(authority.Pid());
   }
   EXPECT_LE(after.first, before.first) << "open descriptors";
+#ifndef __SANITIZE_ADDRESS__
+  // AddressSanitizer keeps freed memory aside (resident) for a while.
   EXPECT_LT(after.second - before.second, 2048) << "resident kB";
+#endif
   EXPECT_EQ(authority.Records().size(), 240u);
 }
 

@@ -67,6 +67,15 @@ TEST_F(StagingRefillTest, AuthorisedNoteFillsTheNoteItemAndPaymentRows) {
   EXPECT_EQ(form_.TbPagamentos.RecordCount(), 1);
 }
 
+// `text` with everything from the first `open` to the last `close` replaced.
+std::string ReplaceSpan(std::string text, const std::string& open, const std::string& close,
+                        const std::string& with) {
+  const std::size_t from = text.find(open);
+  const std::size_t to = text.rfind(close);
+  if (from == std::string::npos || to == std::string::npos || to < from) return text;
+  return text.replace(from, to + close.size() - from, with);
+}
+
 TEST_F(StagingRefillTest, EdgeCasesOfTheStoredNote) {
   struct Case {
     const char* name;
@@ -75,7 +84,7 @@ TEST_F(StagingRefillTest, EdgeCasesOfTheStoredNote) {
   };
   const Case cases[] = {
       {"no protocol",
-       [](std::string x) { return std::regex_replace(x, std::regex("<protNFe[\\s\\S]*</protNFe>"), ""); },
+       [](std::string x) { return ReplaceSpan(x, "<protNFe", "</protNFe>", ""); },
        [&] {
          EXPECT_EQ(Note("NumProtocolo"), "CONTINGÊNCIA");
          EXPECT_EQ(Note("DataAutorizacao").substr(0, 10), "25/09/2018");
@@ -91,7 +100,7 @@ TEST_F(StagingRefillTest, EdgeCasesOfTheStoredNote) {
          const std::string dup = "<dup><nDup>001</nDup><dVenc>2018-12-31</dVenc><vDup>1.00</vDup></dup>";
          std::string many;
          for (int i = 0; i < 23; ++i) many += dup;
-         return std::regex_replace(x, std::regex("<dup>[\\s\\S]*</dup>"), many);
+         return ReplaceSpan(x, "<dup>", "</dup>", many);
        },
        [&] {
          form_.TbParcelas.First();
@@ -109,8 +118,8 @@ TEST_F(StagingRefillTest, EdgeCasesOfTheStoredNote) {
        }},
       {"Simples Nacional credit",
        [](std::string x) {
-         return std::regex_replace(x, std::regex("<ICMSSN202>[\\s\\S]*</ICMSSN202>"),
-                                   "<ICMSSN101><orig>0</orig><CSOSN>101</CSOSN><pCredSN>1.2500</pCredSN>"
+         return ReplaceSpan(x, "<ICMSSN202>", "</ICMSSN202>",
+                             "<ICMSSN101><orig>0</orig><CSOSN>101</CSOSN><pCredSN>1.2500</pCredSN>"
                                    "<vCredICMSSN>5.00</vCredICMSSN></ICMSSN101>");
        },
        [&] {

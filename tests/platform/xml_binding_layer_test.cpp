@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/xml/dom_names.h"
 #include "platform/xml/xml_document.h"
 #include "platform/xml/xml_node.h"
 #include "platform/xml/xml_node_collection.h"
@@ -56,6 +57,32 @@ TEST(XmlBindingLayer, DocumentElementOfAnotherNameStaysPlain) {
   EXPECT_EQ(root->LocalName(), "q");
   EXPECT_THROW(Cast<Parent>(root), EIntfCastError);
   EXPECT_EQ(document->DocumentElement(), root);
+}
+
+TEST(XmlBindingLayer, NamespacesMatchWithoutRegardToCaseAndMayBeMissing) {
+  struct Case {
+    const char* xml;
+    const char* ns;
+    bool bound;
+  };
+  for (const Case& c : {Case{"<p><a/></p>", "", true},
+                        Case{"<p xmlns=\"urn:X\"><a/></p>", "urn:x", true},
+                        Case{"<p xmlns=\"urn:x\"><a xmlns=\"urn:y\"/></p>", "urn:x", false},
+                        Case{"<p xmlns=\"urn:x\"><a xmlns=\"\"/></p>", "urn:x", false}}) {
+    auto document = TXMLDocument::LoadFromXML(c.xml);
+    auto parent = Cast<Parent>(document->GetDocBinding("p", &MakeNode<Parent>, c.ns));
+    IXMLNode a = parent->ChildNode(0);
+    EXPECT_EQ(a->LocalName(), "a") << c.xml;
+    if (c.bound)
+      EXPECT_NE(Cast<Other>(a), nullptr) << c.xml;
+    else
+      EXPECT_THROW(Cast<Other>(a), EIntfCastError) << c.xml;
+  }
+  EXPECT_TRUE(dom::SameNamespace({}, {}));
+  EXPECT_TRUE(dom::SameNamespace({}, ""));
+  EXPECT_TRUE(dom::SameNamespace("urn:Nfe", "URN:nfe"));
+  EXPECT_FALSE(dom::SameNamespace({}, "urn:nfe"));
+  EXPECT_FALSE(dom::SameNamespace("urn:nfe", "urn:nfx"));
 }
 
 TEST(XmlBindingLayer, AListWithoutItemTagAddsNothing) {

@@ -128,6 +128,55 @@ TEST(ReportLayoutTest, MissingControlIsNamed) {
   }
 }
 
+// The lines of one paragraph broken greedily, every candidate line measured whole.
+std::vector<QString> GreedyLines(const FontSpec& spec, const QString& paragraph, double width) {
+  if (TextWidth(spec, paragraph) <= width) return {paragraph};
+  std::vector<QString> lines;
+  QString line;
+  qsizetype pos = 0;
+  while (pos < paragraph.size()) {
+    qsizetype end = pos;
+    while (end < paragraph.size() && paragraph[end] == ' ') ++end;
+    while (end < paragraph.size() && paragraph[end] != ' ') ++end;
+    const QString word = paragraph.mid(pos, end - pos);
+    if (TextWidth(spec, line + word) <= width) {
+      line += word;
+      pos = end;
+    } else if (!line.isEmpty()) {
+      lines.push_back(line);
+      line.clear();
+      while (pos < paragraph.size() && paragraph[pos] == ' ') ++pos;
+    } else {
+      qsizetype take = 1;
+      while (pos + take < end && TextWidth(spec, paragraph.mid(pos, take + 1)) <= width) ++take;
+      lines.push_back(paragraph.mid(pos, take));
+      pos += take;
+    }
+  }
+  if (!line.isEmpty() || lines.empty()) lines.push_back(line);
+  return lines;
+}
+
+TEST(TextMeasureTest, LongTextsBreakAsIfEveryLineWereMeasuredWhole) {
+  const FontSpec font{"Arial", 7};
+  const QString nested = QStringLiteral("<nivel>").repeated(120);
+  const struct {
+    QString text;
+    double width;
+  } cases[] = {
+      {nested, 258},
+      {nested, 40},
+      {"RECEBEMOS DE " + nested + " OS PRODUTOS CONSTANTES DA NOTA FISCAL", 258},
+      {"      " + QStringLiteral("x").repeated(600) + " fim", 40},
+      {QStringLiteral("palavra acentuação ").repeated(40), 258},
+      {QStringLiteral("ÇÃOçãoÉ").repeated(100) + " ção", 40},
+      {QStringLiteral("<").repeated(300), 1},  // not one character fits
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(WrapText(font, c.text, c.width, true), GreedyLines(font, c.text, c.width))
+        << c.width << " " << c.text.left(40).toStdString();
+}
+
 TEST(TextMeasureTest, WidthsScaleWithSizeAndWrapBreaksAtBlanks) {
   const FontSpec small{"Arial", 8};
   const FontSpec large{"Arial", 16};

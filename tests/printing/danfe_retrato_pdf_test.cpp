@@ -134,6 +134,28 @@ TEST_F(DanfeRetratoPdf, StatusMarksByProtocolStatus) {
   }
 }
 
+// An issuer name of 20 000 nested tags (a 310 KB note) is laid out and printed
+// like any long name.
+TEST_F(DanfeRetratoPdf, IssuerNameOfTwentyThousandNestedTags) {
+  std::string xml = ReadFileBytes(test::SamplesDir() / "nfe_layout4_com_prot.xml").value_or("");
+  const std::string name = "UMA RAZAO SOCIAL DE TESTE QUALQUER";
+  const std::size_t at = xml.find(name);
+  ASSERT_NE(at, std::string::npos);
+  std::string nested;
+  for (int i = 0; i < 20000; ++i) nested += "<nivel>";
+  nested += "X";
+  for (int i = 0; i < 20000; ++i) nested += "</nivel>";
+  xml.replace(at, name.size(), nested);
+  ASSERT_GT(xml.size(), 300000u);
+  TNFe nfe;
+  nfe.SetXMLString(xml);
+  const std::string pdf = Pdf(nfe);
+  EXPECT_EQ(test::PdfPages(pdf), 1);
+  const std::string text = test::PdfText(pdf);
+  EXPECT_NE(text.find("RECEBEMOS DE <nivel><nivel>"), std::string::npos) << text.substr(0, 2000);
+  EXPECT_NE(text.find("4318 0906 9293 8300 0163 5500 1000 0000 2610 0001 0301"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace velnor
 

@@ -72,5 +72,21 @@ TEST_F(LogTest, UnreadableAttachmentRaisesAfterTheCallsLine) {
   EXPECT_EQ(Log(), "10/03/2024 14:05:09 4.0.12: A \r\n");
 }
 
+TEST_F(LogTest, ALogThatCannotBeWrittenIsToldOnceAndRaisesNothing) {
+  std::filesystem::create_directory(dir_ / "LOG_VELNOR.TXT");
+  WriteBytes(dir_ / "nfe.txt", "01VERSAO\r\n");
+  testing::internal::CaptureStderr();
+  EXPECT_NO_THROW(form_.GravaLog("A"));
+  EXPECT_NO_THROW(form_.GravaLog("B", (dir_ / "nfe.txt").string()));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "O log não pôde ser gravado: Não foi possível gravar o arquivo \"" +
+                (dir_ / "LOG_VELNOR.TXT").string() + "\": Is a directory\n");
+  // An unreadable attachment still raises.
+  std::filesystem::create_directory(dir_ / "folder.txt");
+  testing::internal::CaptureStderr();
+  EXPECT_ANY_THROW(form_.GravaLog("C", (dir_ / "folder.txt").string()));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 }  // namespace
 }  // namespace velnor
