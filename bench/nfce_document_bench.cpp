@@ -63,8 +63,13 @@ void BM_GenerateSignValidateNFCe20Items(benchmark::State& state) {
   nota.Assinar();
   nota.Validar();  // certificate loaded and schema parsed before timing
 
-  // Signing writes the note itself, again after adding the QR code.
+  // Signing writes the note itself, again after adding the QR code. The second
+  // item's name changes in turn, so that every iteration signs anew.
+  std::string& name = nota.NFe().Det.Items(1)->Prod.xProd;
+  const std::string names[2] = {name, name + " 2"};
+  int turn = 0;
   for (auto _ : state) {
+    name = names[turn ^= 1];
     nota.Assinar();
     nota.Validar();
     benchmark::DoNotOptimize(nota.XMLAssinado());

@@ -67,13 +67,30 @@ void Configure(TDFeSSL& ssl, const Certificate& certificate) {
   ssl.SetSenha("1234");
 }
 
+// The same note with another nature of operation: signed in turn with the
+// first, every signing is made anew (the facade gives back the last one's bytes
+// for the same text).
+const std::string& OtherFiftyItemNote() {
+  static const std::string note = [] {
+    std::string xml = FiftyItemNote();
+    xml.insert(xml.find("<natOp>") + 7, "X");
+    return xml;
+  }();
+  return note;
+}
+
 void BM_SignFiftyItemNote(benchmark::State& state) {
   const Certificate& certificate = TestCertificate();
   TDFeSSL ssl;
   Configure(ssl, certificate);
   ssl.CarregarCertificado();
   std::string signedNote;
-  for (auto _ : state) benchmark::DoNotOptimize(signedNote = ssl.Assinar(FiftyItemNote(), "NFe", "infNFe"));
+  bool other = false;
+  for (auto _ : state) {
+    other = !other;
+    const std::string& note = other ? OtherFiftyItemNote() : FiftyItemNote();
+    benchmark::DoNotOptimize(signedNote = ssl.Assinar(note, "NFe", "infNFe"));
+  }
   std::string message;
   if (!ssl.VerificarAssinatura(signedNote, message, "infNFe"))
     state.SkipWithError(("a assinatura não confere: " + message).c_str());

@@ -51,8 +51,10 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
   return bytes;
 }
 
-void ReplaceFileContent(const std::filesystem::path& path, std::string_view bytes,
-                        mode_t newFileMode) {
+namespace {
+
+void Replace(const std::filesystem::path& path, std::string_view bytes, mode_t newFileMode,
+             bool keepSameContent) {
   std::error_code ec;
   std::filesystem::path target = std::filesystem::weakly_canonical(path, ec);
   if (ec) target = path;
@@ -62,6 +64,11 @@ void ReplaceFileContent(const std::filesystem::path& path, std::string_view byte
   // A file nobody may write is read-only, for the superuser too.
   if (exists && (existing.st_mode & 0222) == 0) Fail("gravar", path, EACCES);
   if (exists && ::access(target.c_str(), W_OK) != 0) Fail("gravar", path, errno);
+  if (keepSameContent && exists && S_ISREG(existing.st_mode) &&
+      static_cast<std::size_t>(existing.st_size) == bytes.size()) {
+    const std::optional<std::string> current = ReadFileBytes(target);
+    if (current && *current == bytes) return;
+  }
 
   const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
   std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
@@ -74,6 +81,18 @@ void ReplaceFileContent(const std::filesystem::path& path, std::string_view byte
     ::unlink(temp.c_str());
     Fail("gravar", path, error);
   }
+}
+
+}  // namespace
+
+void ReplaceFileContent(const std::filesystem::path& path, std::string_view bytes,
+                        mode_t newFileMode) {
+  Replace(path, bytes, newFileMode, false);
+}
+
+void ReplaceChangedFileContent(const std::filesystem::path& path, std::string_view bytes,
+                               mode_t newFileMode) {
+  Replace(path, bytes, newFileMode, true);
 }
 
 void AppendToFile(const std::filesystem::path& path, std::string_view bytes) {

@@ -23,6 +23,11 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);
 void ReplaceFileContent(const std::filesystem::path& path, std::string_view bytes,
                         mode_t newFileMode = 0644);
 
+// As ReplaceFileContent, but a regular file that already holds `bytes` is left
+// untouched (the same checks and errors first).
+void ReplaceChangedFileContent(const std::filesystem::path& path, std::string_view bytes,
+                               mode_t newFileMode = 0644);
+
 // Appends in one write, creating the file when missing.
 void AppendToFile(const std::filesystem::path& path, std::string_view bytes);
 

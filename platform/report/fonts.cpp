@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <algorithm>
 #include <array>
 #include <map>
@@ -42,12 +43,17 @@ struct MeasureKey {
   auto operator<=>(const MeasureKey&) const = default;
 };
 
-// One metrics object per family and style, at the measuring size.
-const QFontMetricsF& Metrics(const FontSpec& spec) {
-  static std::mutex mutex;
-  static std::map<MeasureKey, QFontMetricsF> cache;
-  EnsureQtApplication();
-  std::lock_guard lock(mutex);
+// One metrics object per family and style, at the measuring size, with the
+// widths it measured: layouts measure the same texts over and over.
+struct Measuring {
+  QFontMetricsF metrics;
+  QHash<QString, qreal> widths;
+};
+
+std::mutex measuringMutex;
+
+Measuring& MeasuringOf(const FontSpec& spec) {
+  static std::map<MeasureKey, Measuring> cache;
   MeasureKey key{spec.name, spec.bold, spec.italic};
   auto it = cache.find(key);
   if (it == cache.end()) {
@@ -55,9 +61,30 @@ const QFontMetricsF& Metrics(const FontSpec& spec) {
     plain.underline = false;
     QFont font = BaseFont(plain);
     font.setPixelSize(kMeasureSize);
-    it = cache.emplace(key, QFontMetricsF(font)).first;
+    it = cache.emplace(key, Measuring{QFontMetricsF(font), {}}).first;
   }
   return it->second;
+}
+
+const QFontMetricsF& Metrics(const FontSpec& spec) {
+  EnsureQtApplication();
+  std::lock_guard lock(measuringMutex);
+  return MeasuringOf(spec).metrics;
+}
+
+qreal Advance(const FontSpec& spec, const QString& text) {
+  EnsureQtApplication();
+  std::lock_guard lock(measuringMutex);
+  Measuring& measuring = MeasuringOf(spec);
+  // Long texts are the prefixes of a wrapping paragraph, seldom measured twice.
+  constexpr qsizetype kLongestKept = 512;
+  if (text.size() > kLongestKept) return measuring.metrics.horizontalAdvance(text);
+  if (auto found = measuring.widths.constFind(text); found != measuring.widths.constEnd()) return *found;
+  constexpr qsizetype kMostWidths = 1 << 16;
+  if (measuring.widths.size() >= kMostWidths) measuring.widths.clear();
+  const qreal width = measuring.metrics.horizontalAdvance(text);
+  measuring.widths.insert(text, width);
+  return width;
 }
 
 double PixelSize(const FontSpec& spec) { return spec.size * kDesignDpi / 72.0; }
@@ -80,7 +107,7 @@ QFont PaintFont(const FontSpec& spec, double deviceDpi) {
 }
 
 double TextWidth(const FontSpec& spec, const QString& text) {
-  return Metrics(spec).horizontalAdvance(text) * Scale(spec);
+  return Advance(spec, text) * Scale(spec);
 }
 
 double LineHeight(const FontSpec& spec) { return Metrics(spec).lineSpacing() * Scale(spec); }

@@ -1,6 +1,7 @@
 #include "transport/component/kesp_dfe.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <memory>
@@ -94,6 +95,27 @@ TEST_F(Gravar, TargetThatIsAFolderRaisesAndStaysAFolder) {
   EXPECT_EQ(message.rfind("Erro ao salvar.\r\n", 0), 0u) << message;
   EXPECT_EQ(test::ReadBytes(dir / "alvo.xml" / "dentro" / "nota.xml"), "<nota/>");
   EXPECT_EQ(test::FileNames(dir.path()), (std::vector<std::string>{"alvo.xml"}));
+}
+
+TEST_F(Gravar, SameContentLeavesTheFileAndOtherContentReplacesIt) {
+  const std::string name = dir.folder() + "nota.xml";
+  ASSERT_TRUE(component.Gravar(name, "<assinado/>"));
+  const auto inode = [&] {
+    struct stat st {};
+    ::stat(name.c_str(), &st);
+    return st.st_ino;
+  };
+  const auto first = inode();
+  ASSERT_TRUE(component.Gravar(name, "<assinado/>"));
+  EXPECT_EQ(inode(), first);
+  ASSERT_TRUE(component.Gravar(name, "<autorizado/>"));
+  EXPECT_NE(inode(), first);
+  EXPECT_EQ(test::ReadBytes(name), std::string(kDeclaration) + "<autorizado/>");
+  // A read-only file is refused even when its content would not change.
+  std::filesystem::permissions(name, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  const std::string message = test::ExceptionMessage([&] { component.Gravar(name, "<autorizado/>"); });
+  EXPECT_EQ(message.rfind("Erro ao salvar.\r\n", 0), 0u) << message;
+  EXPECT_EQ(test::FileNames(dir.path()), (std::vector<std::string>{"nota.xml"}));
 }
 
 TEST_F(Gravar, HandledFailureReturnsFalse) {

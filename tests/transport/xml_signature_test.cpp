@@ -114,6 +114,41 @@ TEST(XmlSigning, IndentedInputWithCrLfSignsOnceEvenWhenSignedTwice) {
   EXPECT_TRUE(VerifiedByXmlsec(twice));
 }
 
+// A text, or its signed result, signed again gives the same bytes on a fresh
+// facade; a facade that signed it gives them back, unless the digest or the
+// certificate changed.
+TEST(XmlSigning, SigningAgainGivesTheSameBytesUnlessTheChoicesChanged) {
+  const std::string note = Compact(test::ReadBytes(test::SamplesDir() / "nfe_layout4_com_prot.xml"));
+  SigningFacade facade;
+  const std::string once = facade.SignNote(note);
+  EXPECT_EQ(SigningFacade().SignNote(once), once);
+  EXPECT_EQ(SigningFacade().SignNote(note), once);
+  EXPECT_EQ(facade.SignNote(once), once);
+  EXPECT_EQ(facade.SignNote(note), once);
+  // The result with its signature's empty elements closed in their start tags.
+  const size_t start = once.rfind("<Signature ");
+  const std::string shortTags =
+      once.substr(0, start) + std::regex_replace(once.substr(start), std::regex("<(\\w+)([^<>]*)></\\1>"), "<$1$2/>");
+  ASSERT_NE(shortTags, once);
+  EXPECT_EQ(SigningFacade().SignNote(shortTags), once);
+  EXPECT_EQ(facade.SignNote(shortTags), once);
+  // Anything else changed is signed anew.
+  std::string changed = once;
+  changed.replace(changed.find("<natOp>") + 7, 1, "X");
+  EXPECT_NE(facade.SignNote(changed), once);
+
+  facade.ssl.SetSSLDgst(dgstSHA256);
+  const std::string sha256 = facade.SignNote(note);
+  EXPECT_NE(sha256.find("xmldsig-more#rsa-sha256"), std::string::npos);
+  EXPECT_EQ(sha256, SigningFacade(dgstSHA256).SignNote(note));
+
+  facade.ssl.SetArquivoPFX(test::TestPki().person_pfx.string());
+  const std::string person = facade.SignNote(note);
+  EXPECT_NE(person, sha256);
+  std::string message;
+  EXPECT_TRUE(facade.ssl.VerificarAssinatura(person, message, "infNFe")) << message;
+}
+
 TEST(XmlSigning, DeclarationIsKeptOnlyWhenTheInputDeclaresUtf8) {
   SigningFacade facade;
   const std::string note = "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe Id=\"NFe1\"><a>x</a></infNFe></NFe>";

@@ -104,8 +104,8 @@ bool TKespDFe::Gravar(const std::string& NomeArquivo, const std::string& Conteud
     ForceFolder(folder);
     const std::filesystem::path target{folder + fileName};
     std::error_code error;
-    // Empty data leaves an existing file as it is.
-    if (!(bytes.empty() && std::filesystem::exists(target, error))) ReplaceFileContent(target, bytes);
+    // Empty data, or the data the file already holds, leaves it as it is.
+    if (!(bytes.empty() && std::filesystem::exists(target, error))) ReplaceChangedFileContent(target, bytes);
     return true;
   } catch (const std::exception& e) {
     GerarException("Erro ao salvar.", &e);

@@ -55,6 +55,23 @@ std::string JoinLines(const std::vector<std::string>& lines) {
   return joined;
 }
 
+// `text` is `signedText` with its last signature element written in any form
+// (empty elements closed in their start tag, say): signed, both give the same bytes.
+bool SameButForLastSignature(std::string_view text, std::string_view signedText) {
+  constexpr std::string_view kEnd = "</Signature>";
+  const size_t start = signedText.rfind("<Signature ");
+  const size_t end = start == std::string_view::npos ? start : signedText.find(kEnd, start);
+  if (end == std::string_view::npos) return false;
+  const std::string_view head = signedText.substr(0, start);
+  const std::string_view tail = signedText.substr(end + kEnd.size());
+  if (text.size() < head.size() + tail.size() || !text.starts_with(head) || !text.ends_with(tail)) return false;
+  const std::string_view element = text.substr(head.size(), text.size() - head.size() - tail.size());
+  const std::string_view startTag = signedText.substr(start, signedText.find('>', start) + 1 - start);
+  return element.starts_with(startTag) && element.find("<Signature ", 1) == std::string_view::npos &&
+         element.find("<Signature>") == std::string_view::npos &&
+         element.find(kEnd) == element.size() - kEnd.size();
+}
+
 }  // namespace
 
 TDFeSSL::TDFeSSL() : FHttpSendCriticalSection(std::make_shared<std::mutex>()) { Clear(); }
@@ -86,6 +103,7 @@ void TDFeSSL::Clear() {
   FNameSpaceURI.clear();
   FUseCertificateHTTP = true;
   FAntesDeAssinar = nullptr;
+  FUltimaAssinatura = {};
   FSSLCryptLib = cryNone;
   FSSLHttpLib = httpNone;
   FSSLXmlSignLib = xsNone;
@@ -184,6 +202,19 @@ std::string TDFeSSL::Assinar(const std::string& ConteudoXML, const std::string& 
     FAntesDeAssinar(xml, doc, inf, node, namespaces, id);
     if (xml != ConteudoXML) return xml;
   }
+  // Signing is deterministic: the same text under the same certificate and
+  // choices is not signed twice.
+  std::string choices = docElement + '\0' + infElement + '\0' + SignatureNode + '\0' + SelectionNamespaces +
+                        '\0' + IdSignature + '\0' + IdAttr + '\0';
+  choices += {static_cast<char>(FSSLDgst), static_cast<char>(FSSLXmlSignLib), static_cast<char>(FSSLCryptLib)};
+  LastSigning& last = FUltimaAssinatura;
+  const bool useLast = !FAntesDeAssinar;
+  if (useLast && !last.output.empty() && last.choices == choices &&
+      (ConteudoXML == last.input || SameButForLastSignature(ConteudoXML, last.output)) &&
+      last.certificate == DadosCertificado().DERBase64())
+    return last.output;
+  last = {};
+
   std::string result = FSSLXmlSignClass->Assinar(ConteudoXML, docElement, infElement,
                                                  SignatureNode, SelectionNamespaces,
                                                  IdSignature, IdAttr);
@@ -194,6 +225,8 @@ std::string TDFeSSL::Assinar(const std::string& ConteudoXML, const std::string& 
     else if (own != declaration)
       result.replace(result.find(own), own.size(), declaration);
   }
+  if (useLast && !DadosCertificado().DERBase64().empty())
+    last = {std::move(choices), DadosCertificado().DERBase64(), ConteudoXML, result};
   return result;
 }
 

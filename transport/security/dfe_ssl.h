@@ -196,6 +196,11 @@ class TDFeSSL {
   std::string FNameSpaceURI;
   bool FUseCertificateHTTP = true;
   TDFeSSLAntesDeAssinar FAntesDeAssinar;
+  // The last signing: its text or its result signed again, with the same
+  // choices and certificate, gives the same bytes.
+  struct LastSigning {
+    std::string choices, certificate, input, output;
+  } FUltimaAssinatura;
 };
 
 }  // namespace velnor
