@@ -99,9 +99,12 @@ TEST_F(HostileServerCliTest, AHundredMegabyteAnswerIsRefused) {
   EXPECT_NE(answer.find("Erro: 12184 - A resposta do servidor passa de 16 MB e foi recusada"), std::string::npos)
       << answer.substr(0, 2000);
 
+#ifndef __SANITIZE_ADDRESS__
+  // AddressSanitizer's shadow memory and quarantine weigh more than the answer.
   rusage usage{};
   getrusage(RUSAGE_CHILDREN, &usage);
   EXPECT_LT(usage.ru_maxrss, 100 * 1024) << "KB";
+#endif
   for (const auto& [file, size] : Files()) {
     const auto was = before.find(file);
     if (was == before.end() || was->second != size) {
