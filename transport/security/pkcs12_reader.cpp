@@ -1,7 +1,9 @@
 #include "transport/security/pkcs12_reader.h"
 
+#include <cstdlib>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <openssl/err.h>
@@ -19,10 +21,18 @@ namespace {
 bool LegacyProviderLoaded() {
   static bool loaded = false;
   static std::once_flag once;
+  static OSSL_PROVIDER* providers[2] = {};
   std::call_once(once, [] {
-    OSSL_PROVIDER_load(nullptr, "default");
-    loaded = OSSL_PROVIDER_load(nullptr, "legacy") != nullptr;
+    providers[0] = OSSL_PROVIDER_load(nullptr, "default");
+    providers[1] = OSSL_PROVIDER_load(nullptr, "legacy");
+    loaded = providers[1] != nullptr;
     ERR_clear_error();
+    // Unloaded before OpenSSL's own clean-up at exit, which leaves the legacy
+    // provider's library context behind otherwise.
+    std::atexit([] {
+      for (OSSL_PROVIDER*& provider : providers)
+        if (provider) OSSL_PROVIDER_unload(std::exchange(provider, nullptr));
+    });
   });
   return loaded;
 }
