@@ -91,15 +91,6 @@ void TFrmPrincipal::QueryDocumentSituation() {
   const std::string xmlFolder = WorkingXmlFolder();
   if (IsWholeAccessKey(key)) RestoreWorkingCopy(key, xmlFolder);
 
-  // Steps after the four lines: their failures go to the log and the box only.
-  const auto aside = [this](const auto& step) {
-    try {
-      step();
-    } catch (const std::exception& e) {
-      GravaLog(e.what());
-      ShowUnexpectedError(e.what());
-    }
-  };
   try {
     ConfiguraKESP();
     KespNFe1.Configuracoes().Geral().SetModeloDF(ModelOfKey(key));
@@ -152,17 +143,16 @@ void TFrmPrincipal::QueryDocumentSituation() {
 
     if (!filingError.empty()) {
       Application().RaiseExitStatus(kExitNoteNotFiled);
-      GravaLog(filingError);
-      ShowUnexpectedError(filingError);
+      ReportAfterAnswer(*this, filingError);
     } else if (Authorised(cStat)) {
       const std::filesystem::path stored = ArchivedNote(key);
-      aside([&] {
+      RunAfterAnswer(*this, [&] {
         if (!ReadFileBytes(stored)) throw EFileError(FileErrorMessage("abrir", stored, ENOENT));
         if (mImprimir) PrintDanfe(stored.string(), key.substr(20, 2));
       });
-      aside([&] { DeleteWorkingFiles(xmlFolder, {key + "-ped-sit.xml", key + "-sit.xml", WorkingCopyName(key)}); });
+      RunAfterAnswer(*this, [&] { DeleteWorkingFiles(xmlFolder, {key + "-ped-sit.xml", key + "-sit.xml", WorkingCopyName(key)}); });
       if (MailEnabled() && mEnviaEmail) {
-        aside([&] {
+        RunAfterAnswer(*this, [&] {
           if (!ReadFileBytes(stored)) throw EFileError(FileErrorMessage("abrir", stored, ENOENT));
           Arquivo = key + "-ProcNFE.Xml";
           EmailDocument(stored.string(), mDiretorioXml + key + ".pdf", 2);
@@ -170,7 +160,6 @@ void TFrmPrincipal::QueryDocumentSituation() {
       }
     }
   } catch (const AnswerNotWritten& e) {
-    Application().RaiseExitStatus(kExitNoAnswer);
     std::cerr << e.what() << '\n' << std::flush;
     ShowUnexpectedError(e.what());
     AppendToJournal(e.what());
@@ -178,7 +167,6 @@ void TFrmPrincipal::QueryDocumentSituation() {
     try {
       AppendToReturnFile(*this, ReturnLines({key, AnswerText(e.what())}));
     } catch (const std::exception& written) {
-      Application().RaiseExitStatus(kExitNoAnswer);
       std::cerr << written.what() << '\n' << std::flush;
     }
     ShowErrorBoxIfEnabled(std::string(kCommunicationError) + "\n" + e.what());

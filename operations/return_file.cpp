@@ -129,6 +129,15 @@ void ShowUnexpectedError(std::string_view text) {
   ShowError(std::string(kUnexpectedErrorPrefix) + std::string(text));
 }
 
+void ReportAfterAnswer(TFrmPrincipal& form, std::string_view error) {
+  try {
+    form.GravaLog(std::string(error));
+  } catch (const std::exception&) {
+    // The box below still tells the user.
+  }
+  ShowUnexpectedError(error);
+}
+
 void AnswerAndEnd(TFrmPrincipal& form, const std::string& answer) {
   DeleteReturnFile(form);
   AppendToReturnFile(form, answer + "\r\n");

@@ -5,6 +5,7 @@
 // Texts are UTF-8 here and Windows-1252 on disk; the writers add no line end of
 // their own, so an answer that ends without CR LF is written as given.
 
+#include <exception>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -52,6 +53,19 @@ void ShowErrorBoxIfEnabled(std::string_view text);
 // "Ocorreu um erro: " + the text, whatever "MostraErros" says.
 void ShowUnexpectedError(std::string_view text);
 // (The message form left on screen 4000 ms is TfrmMensagem::ShowFor.)
+
+// A failure after the operation's answer was written (print, e-mail, clean-up,
+// filing): to the log and the box only, never to the return file.
+void ReportAfterAnswer(TFrmPrincipal& form, std::string_view error);
+// Runs such a step; its failure is reported by ReportAfterAnswer.
+template <typename Step>
+void RunAfterAnswer(TFrmPrincipal& form, Step step) {
+  try {
+    step();
+  } catch (const std::exception& e) {
+    ReportAfterAnswer(form, e.what());
+  }
+}
 
 // The folder the return file lies in ("." for a bare name).
 std::string ReturnFolderOf(const std::string& returnFile);

@@ -317,48 +317,30 @@ class StagedNotesSend {
     if (!result.Authorised()) return;
     if (!filingError.empty()) {
       Application().RaiseExitStatus(kExitNoteNotFiled);
-      ReportAside(filingError);
+      ReportAfterAnswer(f, filingError);
       return;
     }
 
     // The print decides by its mode whether anything is printed; it also makes
     // the PDF the e-mail attaches.
     const std::filesystem::path archived = ArchivedNote(result.key);
-    Aside([&] {
+    RunAfterAnswer(f, [&] {
       if (!std::filesystem::is_regular_file(archived))
         throw std::runtime_error("Arquivo XML da NFe não encontrado, impossível imprimir: " + archived.string());
       const StagedRowsKept kept{&f.TbParcelas, &f.TbPagamentos};
       f.PrintDanfe(archived.string(), modelo == "65" ? "65" : "55");
     });
-    Aside([&] {
+    RunAfterAnswer(f, [&] {
       const std::string batch = std::to_string(std::stoll(numeroNota));
       DeleteWorkingFiles(xmlFolder, {batch + "-env-lot.xml", batch + "-pro-lot.xml", key + "-nfe.xml"});
       DropEarlierWorkingCopies(xmlFolder, key);
     });
     if (f.mEnviaEmail && MailEnabled()) {
-      Aside([&] {
+      RunAfterAnswer(f, [&] {
         f.Arquivo = result.key + "-ProcNFE.Xml";
         f.EmailDocument(archived.string(), f.mDiretorioXml + result.key + ".pdf", 1);
       });
     }
-  }
-
-  // A step after the note's lines: its failure adds no line to the return file.
-  template <typename Step>
-  void Aside(Step step) {
-    try {
-      step();
-    } catch (const std::exception& e) {
-      ReportAside(e.what());
-    }
-  }
-  void ReportAside(const std::string& error) {
-    try {
-      f.GravaLog(error);
-    } catch (const std::exception&) {
-      // The box below still tells the user.
-    }
-    ShowUnexpectedError(error);
   }
 
   // The note's lines appended to the return file; a failed write stops the run.
@@ -373,7 +355,6 @@ class StagedNotesSend {
 
   // The return file refused a note's lines: nothing more is sent.
   void StopWithoutAnswer(const std::string& error) {
-    Application().RaiseExitStatus(kExitNoAnswer);
     std::cerr << error << '\n' << std::flush;
     ShowUnexpectedError(error);
     try {
@@ -398,7 +379,7 @@ class StagedNotesSend {
     try {
       AppendToReturnFile(f, ReturnLines({status, reason}));
     } catch (const std::exception&) {
-      Application().RaiseExitStatus(kExitNoAnswer);
+      // The writer set the exit status; the box has told the user.
     }
     EndOperation(f);
   }
