@@ -205,8 +205,8 @@ class StagedNotesSend {
       NotaFiscal& nota = f.KespNFe1.NotasFiscais().Items(0);
       xmlFolder = WorkingXmlFolder();
 
-      nota.GerarXML();
-      // The key the writer gave the note names every file of it.
+      nota.GerarChave();
+      // The note's key names every file of it.
       key = KeyOfId(nota.NFe().infNFe.ID);
       // An earlier run's copy may be the one the authority holds.
       KeepEarlierWorkingCopy(xmlFolder, key);

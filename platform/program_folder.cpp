@@ -18,10 +18,14 @@ std::string WithFinalSlash(std::string folder) {
 
 }  // namespace
 
+// Read once: a run asks for its folder on every file it names.
 std::string ProgramFile() {
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string() : exe.string();
+  static const std::string file = [] {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.string();
+  }();
+  return file;
 }
 
 std::string ProgramFolder() {

@@ -236,8 +236,27 @@ bool IsValidStateRegistration(std::string_view registration, std::string_view uf
   return ValidateStateRegistration(registration, uf).empty();
 }
 
+namespace {
+
+// Printable ASCII with nothing to escape, no line break, no space at either
+// end and, when spaces are collapsed, no doubled space: every step below
+// leaves such a text as it is.
+bool PassesUnchanged(std::string_view text, bool retirarEspacos) {
+  if (!text.empty() && (text.front() == ' ' || text.back() == ' ')) return false;
+  char previous = 0;
+  for (const char c : text) {
+    if (c < ' ' || c > '~' || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'') return false;
+    if (retirarEspacos && c == ' ' && previous == ' ') return false;
+    previous = c;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string PrepareTextForXml(bool retirarEspacos, std::string_view text, bool retirarAcentos,
                               bool replaceLineBreaks, std::string_view quebraLinha) {
+  if (PassesUnchanged(text, retirarEspacos)) return std::string(text);
   std::string out = retirarAcentos ? RemoveAccents(text) : std::string(text);
   out = ConvertXmlEntities(EncodeAnsiBytes(out), false, false);
   if (retirarEspacos) {

@@ -59,14 +59,7 @@ void TNFeW::AlertarOcorrencias(int count, int limit, std::string_view ID, std::s
   AddOccurrenceAlert(Gerador, count, limit, ID, TAG, Descricao);
 }
 
-bool TNFeW::GerarXml() {
-  // Alerts, output and the group path start again, even after a run that raised.
-  RestartWriter(Gerador);
-  const double versao = FNFe.infNFe.Versao();
-  FUsar_tcDe4 = versao >= 3.10;
-  const std::string versaoAtributo = FNFe.infNFe.VersaoStr();
-  FVersao = versaoAtributo.substr(8, 4);
-
+void TNFeW::GerarChave() {
   const std::string emitente =
       FNFe.Avulsa.CNPJ.empty() ? FNFe.Emit.CNPJCPF : FNFe.Avulsa.CNPJ;
   const std::int32_t tpEmis =
@@ -78,6 +71,16 @@ bool TNFeW::GerarXml() {
   FNFe.Ide.cNF = GetRandomCodeFromAccessKey(FNFe.infNFe.ID);
   // A numeric code of zeros is kept by the next run instead of drawn again.
   if (FNFe.Ide.cNF == 0) FNFe.Ide.cNF = kZeroRandomCode;
+}
+
+bool TNFeW::GerarXml() {
+  // Alerts, output and the group path start again, even after a run that raised.
+  RestartWriter(Gerador);
+  const double versao = FNFe.infNFe.Versao();
+  FUsar_tcDe4 = versao >= 3.10;
+  const std::string versaoAtributo = FNFe.infNFe.VersaoStr();
+  FVersao = versaoAtributo.substr(8, 4);
+  GerarChave();
 
   // With no layout loaded the element writer writes no TXT.
   Gerador.LoadTxtLayout(Opcoes.GerarTXTSimultaneamente ? BuildTxtLayout(FVersao) : "");

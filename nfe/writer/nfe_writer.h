@@ -32,6 +32,9 @@ class TNFeW {
   // true when no alert was raised. Overwrites infNFe.ID, Ide.cDV and Ide.cNF from the access key. Only a
   // failed municipality lookup of the address normaliser raises.
   bool GerarXml();
+  // The access key alone, as GerarXml works it out first: sets infNFe.ID,
+  // Ide.cDV and Ide.cNF without writing the document.
+  void GerarChave();
   // The digits of infNFe.ID followed by "-nfe.xml".
   std::string ObterNomeArquivo() const;
 

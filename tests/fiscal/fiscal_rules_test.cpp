@@ -116,6 +116,14 @@ TEST(FiscalRules, PrepareTextForXml) {
   EXPECT_EQ(PrepareTextForXml(false, "ação <x> \"q\" 'a'", false), "ação &lt;x&gt; &quot;q&quot; &#39;a&#39;");
   EXPECT_EQ(PrepareTextForXml(false, "Ação 中", true), "Acao ?");
   EXPECT_EQ(PrepareTextForXml(false, "a\nb", false, false), "a\nb");
+  // Plain texts, one character away from needing a change.
+  EXPECT_EQ(PrepareTextForXml(true, "Rua A, 10 - Sala 2", true), "Rua A, 10 - Sala 2");
+  EXPECT_EQ(PrepareTextForXml(false, "a  b", true), "a  b");
+  EXPECT_EQ(PrepareTextForXml(true, "a  b", true), "a b");
+  EXPECT_EQ(PrepareTextForXml(true, "a b ", true), "a b");
+  EXPECT_EQ(PrepareTextForXml(true, "\ta", true), "a");
+  EXPECT_EQ(PrepareTextForXml(true, "a'b", true), "a&#39;b");
+  EXPECT_EQ(PrepareTextForXml(true, "", true), "");
 }
 
 TEST(FiscalRules, PadIntWithZeros) {

@@ -125,10 +125,20 @@ void NotaFiscal::Gerar(bool GerarTXT) {
   PrepararGerador(GerarTXT);
   FNFeW->GerarXml();
   SetXMLOriginal(FNFeW->Gerador.ArquivoFormatoXML);
+  RenomearSeChaveMudou(idAnterior);
+  FAlertas = JuntarLinhas(FNFeW->Gerador.ListaDeAlertas);
+}
+
+void NotaFiscal::RenomearSeChaveMudou(const std::string& idAnterior) {
   // A renamed document keeps its folder.
   if (!FNomeArq.empty() && FNFe->infNFe.ID != idAnterior)
     FNomeArq = CalcularNomeArquivoCompleto("", std::filesystem::path(FNomeArq).parent_path().string());
-  FAlertas = JuntarLinhas(FNFeW->Gerador.ListaDeAlertas);
+}
+
+void NotaFiscal::GerarChave() {
+  const std::string idAnterior = FNFe->infNFe.ID;
+  FNFeW->GerarChave();
+  RenomearSeChaveMudou(idAnterior);
 }
 
 std::string NotaFiscal::GerarXML() {

@@ -57,6 +57,8 @@ class NotaFiscal {
   const std::string& ErroRegrasdeNegocios() const { return FErroRegrasdeNegocios; }
 
   std::string GerarXML();
+  // Only the access key of the model (infNFe.ID), as GerarXML sets it.
+  void GerarChave();
   // The TXT layout text, written together with the XML.
   std::string GerarTXT();
   // Signs infNFe; an NFC-e also gets its QR code and is generated again.
@@ -94,6 +96,8 @@ class NotaFiscal {
   void PrepararGerador(bool GerarTXT);
   // Writes the model; a new key renames the file in its folder.
   void Gerar(bool GerarTXT);
+  // After the key may have changed: a named file follows the new key in its folder.
+  void RenomearSeChaveMudou(const std::string& idAnterior);
   std::string BuildDefaultFileName() const;
   std::string BuildDefaultPath() const;
   // Runs the check on the NFe element of the signed (else the last) text, cut
