@@ -55,24 +55,14 @@ class UnreadableAnswer : public std::runtime_error {
 class StagedRowsKept {
  public:
   explicit StagedRowsKept(std::initializer_list<MemTable*> tables) {
-    for (MemTable* table : tables) {
-      if (!table->Active()) continue;
-      std::vector<MemTable::Row> rows;
-      for (int i = 0; i < table->RecordCount(); ++i) rows.push_back(table->RowAt(i));
-      kept_.push_back({table, std::move(rows)});
-    }
+    for (MemTable* table : tables)
+      if (table->Active()) kept_.push_back({table, table->TakeRows()});
   }
   ~StagedRowsKept() {
     for (auto& [table, rows] : kept_) {
       try {
         if (!table->Active()) table->Open();
-        table->EmptyTable();
-        for (const MemTable::Row& row : rows) {
-          table->Append();
-          for (std::size_t field = 0; field < row.size(); ++field)
-            table->Field(static_cast<int>(field)).SetValue(row[field]);
-          table->Post();
-        }
+        table->PutRowsBack(std::move(rows));
       } catch (const std::exception&) {
         // A table that cannot be refilled leaves the later notes without these
         // rows; their assembly then reports what is missing.

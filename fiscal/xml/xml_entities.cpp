@@ -30,14 +30,20 @@ constexpr std::array<Pair, 5> kEncodedChars = {{
 
 template <std::size_t N>
 std::string ReplaceInOrder(std::string text, const std::array<Pair, N>& pairs) {
-  for (const auto& [from, to] : pairs) text = ReplaceTextFast(text, from, to, rfReplaceAll);
+  for (const auto& [from, to] : pairs)
+    if (text.find(from) != std::string::npos) text = ReplaceTextFast(text, from, to, rfReplaceAll);
   return text;
 }
 
 }  // namespace
 
 std::string ConvertXmlEntities(std::string_view data, bool decode, bool utf8) {
-  if (decode) return ReplaceInOrder(DecodeToText(data, utf8), kDecodedEntities);
+  if (decode) {
+    std::string text = DecodeToText(data, utf8);
+    // Every entity starts with '&'.
+    if (text.find('&') == std::string::npos) return text;
+    return ReplaceInOrder(std::move(text), kDecodedEntities);
+  }
   return EscapeXmlText(DecodeAnsiBytes(data));
 }
 

@@ -100,6 +100,27 @@ void MemTable::EmptyTable() {
   eof_ = true;
 }
 
+std::vector<MemTable::Row> MemTable::TakeRows() {
+  if (!exists_) Fail("a tabela não existe");
+  std::vector<Row> rows = std::move(rows_);
+  EmptyTable();
+  return rows;
+}
+
+void MemTable::PutRowsBack(std::vector<Row> rows) {
+  for (const Row& row : rows)
+    if (row.size() != def_.fields.size()) Fail("linha com número de campos diferente do da tabela");
+  EmptyTable();
+  rows_ = std::move(rows);
+  RebuildOrder();
+  if (rows_.empty()) return;
+  const std::size_t last = rows_.size() - 1;
+  position_ = indexFields_.empty()
+                  ? static_cast<std::ptrdiff_t>(last)
+                  : std::find(order_.begin(), order_.end(), last) - order_.begin();
+  eof_ = false;
+}
+
 std::size_t MemTable::PhysicalAt(std::ptrdiff_t position) const {
   return indexFields_.empty() ? static_cast<std::size_t>(position)
                               : order_[static_cast<std::size_t>(position)];

@@ -93,6 +93,11 @@ class MemTable {
   bool Active() const { return state_ != State::Inactive; }
   State GetState() const { return state_; }
   void EmptyTable();
+  // Every row at once, leaving the table empty as EmptyTable does.
+  std::vector<Row> TakeRows();
+  // Replaces the rows with `rows`, as if appended in their order: the cursor
+  // ends on the last of them.
+  void PutRowsBack(std::vector<Row> rows);
 
   // A new record in insert mode; OnNewRecord runs on it first. A pending change
   // is posted before.

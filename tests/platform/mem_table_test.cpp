@@ -342,5 +342,30 @@ TEST_F(MemTableTest, EmptyAndDeleteRemoveRows) {
   EXPECT_THROW(t.Delete(), EDatabaseError);
 }
 
+TEST_F(MemTableTest, RowsTakenOutComeBackAsIfAppendedAgain) {
+  MemTable t(Items());
+  Fill(t, {{"9", 2}, {"10", 1}, {"9", 1}});
+  t.SetIndexName("IndNota");
+  std::vector<MemTable::Row> rows = t.TakeRows();
+  EXPECT_TRUE(t.IsEmpty());
+  EXPECT_TRUE(t.Eof());
+  Fill(t, {{"5", 5}});
+
+  t.PutRowsBack(std::move(rows));
+  EXPECT_EQ(t.RecordCount(), 3);
+  // The cursor is on the last row of the order of addition, which the
+  // index places between the equal notes by their order of addition.
+  EXPECT_EQ(t.FieldByName("Nota").AsString() + "/" + t.FieldByName("NumItem").AsString(), "9/1");
+  t.Next();
+  EXPECT_TRUE(t.Eof());
+  EXPECT_EQ(Walk(t), (std::vector<std::string>{"10/1", "9/2", "9/1"}));
+  t.SetIndexName("");
+  EXPECT_EQ(Walk(t), (std::vector<std::string>{"9/2", "10/1", "9/1"}));
+
+  EXPECT_THROW(t.PutRowsBack({MemTable::Row(2)}), EDatabaseError);
+  MemTable missing(Items());
+  EXPECT_THROW(missing.TakeRows(), EDatabaseError);
+}
+
 }  // namespace
 }  // namespace velnor
