@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "operations/return_file.h"
+#include "platform/files.h"
 #include "platform/program_folder.h"
 #include "shell/application.h"
 #include "shell/config.h"
@@ -54,6 +55,17 @@ constexpr std::array<TlsRow, 7> kTlsRows{{
 // "TagsRejeicao938" by its integer value.
 constexpr std::array<TForcarGeracaoTag, 4> kTag938{fgtNunca, fgtSomenteProducao,
                                                    fgtSomenteHomologacao, fgtSempre};
+
+// True when the certificate the security layer holds was loaded from the PFX
+// file as it is now: loading a file leaves its bytes as the PFX data and no
+// file name, so naming the file again would unload the certificate and
+// decrypt it anew for every note of a run.
+bool LoadedFromUnchangedFile(const TDFeSSL& ssl, const std::string& file) {
+  if (file.empty() || !ssl.CertificadoLido() || !ssl.ArquivoPFX().empty() || ssl.DadosPFX().empty())
+    return false;
+  const std::optional<std::string> bytes = ReadFileBytes(file);
+  return bytes && *bytes == ssl.DadosPFX();
+}
 
 TpcnTipoEmissao EmissionTypeOf(std::string_view tpEmiss) {
   if (tpEmiss == "6") return teSVCAN;
@@ -122,7 +134,8 @@ void TFrmPrincipal::ConfiguraKESP() {
     c.Geral().SetSSLHttpLib(row.http);
     c.Geral().SetSSLXmlSignLib(row.xmlSign);
     if (row.lib == libOpenSSL) {
-      KespNFe1.SSL().SetArquivoPFX(ini.ReadString(kSectionDiretorios, "Arquivo_PFX", ""));
+      const std::string file = ini.ReadString(kSectionDiretorios, "Arquivo_PFX", "");
+      if (!LoadedFromUnchangedFile(KespNFe1.SSL(), file)) KespNFe1.SSL().SetArquivoPFX(file);
       KespNFe1.SSL().SetSenha(ini.ReadString(kSectionDiretorios, "Senha_Arq_PFX", ""));
     }
   }

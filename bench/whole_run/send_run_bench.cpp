@@ -4,6 +4,7 @@
 // start-up, local work per note and the exchanges; then files of 10, 50 and
 // 400 notes of 10 items, for the program's own CPU time per note.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -115,7 +116,8 @@ void RunSends(benchmark::State& state, int notes, const std::string& form) {
 // Sends of state.range(0) notes of 10 items each, print flag on (preview) and
 // no display. Each iteration also sends one such note alone (not timed), so
 // that "cpu_per_extra_note_ms" is the program's own CPU time that each note
-// past the first adds: (cpu of the run - cpu of one note) / (notes - 1).
+// past the first adds: (cpu of the run - cpu of one note) / (notes - 1). Both
+// are the least of the iterations: a busy machine only ever adds time.
 void BM_WholeRunSendTenItemNotes(benchmark::State& state) {
   const int notes = static_cast<int>(state.range(0));
   InstalledProgram program("Modo Sincrono NF-e=1\r\n");
@@ -126,19 +128,18 @@ void BM_WholeRunSendTenItemNotes(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     if (!SendOnce(state, program, 1, "1", 10)) break;
-    one += program.LastCpuSeconds();
+    one = one == 0 ? program.LastCpuSeconds() : std::min(one, program.LastCpuSeconds());
     state.ResumeTiming();
     if (!SendOnce(state, program, notes, "1", 10)) break;
-    many += program.LastCpuSeconds();
+    many = many == 0 ? program.LastCpuSeconds() : std::min(many, program.LastCpuSeconds());
   }
   if (state.iterations() == 0 || notes < 2) return;
-  const double n = static_cast<double>(state.iterations());
-  state.counters["program_cpu_ms"] = many * 1000 / n;
-  state.counters["cpu_one_note_ms"] = one * 1000 / n;
-  state.counters["cpu_per_extra_note_ms"] = (many - one) * 1000 / n / (notes - 1);
+  state.counters["program_cpu_ms"] = many * 1000;
+  state.counters["cpu_one_note_ms"] = one * 1000;
+  state.counters["cpu_per_extra_note_ms"] = (many - one) * 1000 / (notes - 1);
 }
 BENCHMARK(BM_WholeRunSendTenItemNotes)->Arg(10)->Arg(50)->Arg(400)->Unit(benchmark::kMillisecond)
-    ->UseRealTime()->Iterations(2);
+    ->UseRealTime()->Iterations(5);
 
 void BM_WholeRunSendOneNote(benchmark::State& state) { RunSends(state, 1, "1"); }
 BENCHMARK(BM_WholeRunSendOneNote)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -268,6 +268,37 @@ TEST_F(EngineConfigurationTest, UnlistedValuesKeepThoseOfTheEarlierRun) {
   EXPECT_FALSE(Application().Terminated());
 }
 
+// Each note of a send configures the engine again: a PFX file already loaded
+// and unchanged stays loaded; another file, or the same file rewritten, loads again.
+TEST_F(EngineConfigurationTest, AnUnchangedPfxFileStaysLoadedAcrossConfigurations) {
+  const auto& pki = test::TestPki();
+  const std::filesystem::path pfx = program_ / "empresa.pfx";
+  std::filesystem::copy_file(pki.company_pfx, pfx);
+  Settings({"[SSL]", "SSLLib=OpenSSL", "[Diretórios]", "Arquivo_PFX=" + pfx.string(),
+            "Senha_Arq_PFX=" + pki.password});
+  TDFeSSL& ssl = form_.KespNFe1.SSL();
+  Configure();
+  const std::string serial = ssl.CertNumeroSerie();
+  ASSERT_TRUE(ssl.CertificadoLido());
+  Configure();
+  EXPECT_TRUE(ssl.CertificadoLido());
+  EXPECT_EQ(ssl.CertNumeroSerie(), serial);
+
+  // The same file holding another certificate.
+  std::filesystem::copy_file(pki.person_pfx, pfx, std::filesystem::copy_options::overwrite_existing);
+  Configure();
+  EXPECT_FALSE(ssl.CertificadoLido());
+  EXPECT_NE(ssl.CertNumeroSerie(), serial);
+  EXPECT_TRUE(ssl.CertificadoLido());
+
+  // Another file.
+  Settings({"[SSL]", "SSLLib=OpenSSL", "[Diretórios]", "Arquivo_PFX=" + pki.company_pfx.string(),
+            "Senha_Arq_PFX=" + pki.password});
+  Configure();
+  EXPECT_FALSE(ssl.CertificadoLido());
+  EXPECT_EQ(ssl.CertNumeroSerie(), serial);
+}
+
 TEST_F(EngineConfigurationTest, PickerFailureIsReportedAndStopsTheConfiguration) {
   struct Case {
     const char* name;
