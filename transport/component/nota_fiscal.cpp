@@ -29,11 +29,27 @@ constexpr std::string_view kCRLF = "\r\n";
 
 // Whether the text holds "<signature" in any letter case, without a lower-case copy.
 bool ContemAssinatura(std::string_view texto) {
-  constexpr std::string_view alvo = "<signature";
-  const auto igual = [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == static_cast<unsigned char>(b);
-  };
-  return std::search(texto.begin(), texto.end(), alvo.begin(), alvo.end(), igual) != texto.end();
+  constexpr std::string_view alvo = "signature";
+  for (std::size_t at = texto.find('<'); at != std::string_view::npos; at = texto.find('<', at + 1)) {
+    const std::string_view resto = texto.substr(at + 1, alvo.size());
+    if (resto.size() == alvo.size() &&
+        std::equal(resto.begin(), resto.end(), alvo.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) == static_cast<unsigned char>(b);
+        }))
+      return true;
+  }
+  return false;
+}
+
+// The text from the last unprefixed Signature element on, where the signature's
+// values are read; the whole text when there is none.
+std::string_view SignatureElementOf(std::string_view xml) {
+  for (std::size_t at = xml.rfind("<Signature"); at != std::string_view::npos;
+       at = at == 0 ? std::string_view::npos : xml.rfind("<Signature", at - 1)) {
+    const std::size_t next = at + 10;
+    if (next < xml.size() && (xml[next] == ' ' || xml[next] == '>')) return xml.substr(at);
+  }
+  return xml;
 }
 
 std::string RemoverTodos(std::string texto, std::string_view alvo) {
@@ -172,7 +188,7 @@ void NotaFiscal::Assinar() {
   // The model takes the signature back, algorithms included, so that the
   // document can be written again with it.
   TLeitor leitor;
-  leitor.Grupo = assinado;
+  leitor.Grupo = SignatureElementOf(assinado);
   nfe.signature.URI = leitor.rAtributo("Reference URI=").AsText();
   nfe.signature.DigestValue = leitor.rCampo(tcStr, "DigestValue").AsText();
   nfe.signature.SignatureValue = leitor.rCampo(tcStr, "SignatureValue").AsText();
