@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <openssl/err.h>
+#include <openssl/pkcs12.h>
 #include <openssl/provider.h>
 
 namespace velnor {
@@ -115,23 +116,17 @@ Pkcs12Result Open(std::string_view bytes, const std::string& password, LoadedCer
     ERR_clear_error();
     return Pkcs12Result::kNotPkcs12;
   }
-  // An empty password is tried as "none" and as the empty text, as files differ.
-  const char* pass = password.c_str();
+  // PKCS12_parse checks the MAC itself, an empty password as "none" and as the
+  // empty text (files differ); a failed check is a wrong password.
   const bool hasMac = PKCS12_mac_present(p12.get());
-  if (hasMac) {
-    if (password.empty() && PKCS12_verify_mac(p12.get(), nullptr, 0))
-      pass = nullptr;
-    else if (!PKCS12_verify_mac(p12.get(), pass, -1)) {
-      ERR_clear_error();
-      return Pkcs12Result::kWrongPassword;
-    }
-  }
   EVP_PKEY* key = nullptr;
   X509* cert = nullptr;
   STACK_OF(X509)* chain = nullptr;
-  if (!PKCS12_parse(p12.get(), pass, &key, &cert, &chain)) {
+  if (!PKCS12_parse(p12.get(), password.c_str(), &key, &cert, &chain)) {
     const unsigned long code = ERR_peek_last_error();
     ERR_clear_error();
+    if (hasMac && ERR_GET_LIB(code) == ERR_LIB_PKCS12 && ERR_GET_REASON(code) == PKCS12_R_MAC_VERIFY_FAILURE)
+      return Pkcs12Result::kWrongPassword;
     if (error) *error = code;
     if (!legacy && UnsupportedAlgorithm(code)) return Pkcs12Result::kLegacyMissing;
     return hasMac ? Pkcs12Result::kUnreadable : Pkcs12Result::kWrongPassword;
