@@ -55,9 +55,14 @@ namespace {
 
 void Replace(const std::filesystem::path& path, std::string_view bytes, mode_t newFileMode,
              bool keepSameContent) {
-  std::error_code ec;
-  std::filesystem::path target = std::filesystem::weakly_canonical(path, ec);
-  if (ec) target = path;
+  // A symbolic link keeps pointing at the file it names, whose content is replaced.
+  std::filesystem::path target = path;
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    std::error_code ec;
+    target = std::filesystem::weakly_canonical(path, ec);
+    if (ec) target = path;
+  }
 
   struct stat existing {};
   const bool exists = ::stat(target.c_str(), &existing) == 0;
