@@ -20,26 +20,13 @@
 #include "transport/component/danfe_report.h"
 #include "transport/component/kesp_nfe.h"
 #include "transport/component/notas_fiscais.h"
+#include "transport/security/signature_template.h"
 
 namespace velnor {
 
 namespace {
 
 constexpr std::string_view kCRLF = "\r\n";
-
-// Whether the text holds "<signature" in any letter case, without a lower-case copy.
-bool ContemAssinatura(std::string_view texto) {
-  constexpr std::string_view alvo = "signature";
-  for (std::size_t at = texto.find('<'); at != std::string_view::npos; at = texto.find('<', at + 1)) {
-    const std::string_view resto = texto.substr(at + 1, alvo.size());
-    if (resto.size() == alvo.size() &&
-        std::equal(resto.begin(), resto.end(), alvo.begin(), [](char a, char b) {
-          return std::tolower(static_cast<unsigned char>(a)) == static_cast<unsigned char>(b);
-        }))
-      return true;
-  }
-  return false;
-}
 
 // The text from the last unprefixed Signature element on, where the signature's
 // values are read; the whole text when there is none.
@@ -96,7 +83,7 @@ TKespNFe& NotaFiscal::Componente() const { return FCollection.KespNFe(); }
 
 void NotaFiscal::SetXMLOriginal(const std::string& value) {
   FXMLOriginal = ConvertXmlToUtf8(value);
-  if (ContemAssinatura(FXMLOriginal))
+  if (IsXmlSigned(FXMLOriginal))
     FXMLAssinado = FXMLOriginal;
   else
     FXMLAssinado.clear();

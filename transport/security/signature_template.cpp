@@ -85,11 +85,17 @@ std::string ExtractReferenceUri(std::string_view xml, std::string_view element,
 }
 
 bool IsXmlSigned(std::string_view xml) {
-  constexpr std::string_view kTag = "<signature";
-  const auto it = std::search(xml.begin(), xml.end(), kTag.begin(), kTag.end(), [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == b;
-  });
-  return it != xml.end();
+  // Only element starts are compared, without a lower-case copy.
+  constexpr std::string_view kName = "signature";
+  for (std::size_t at = xml.find('<'); at != std::string_view::npos; at = xml.find('<', at + 1)) {
+    const std::string_view name = xml.substr(at + 1, kName.size());
+    if (name.size() == kName.size() &&
+        std::equal(name.begin(), name.end(), kName.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) == b;
+        }))
+      return true;
+  }
+  return false;
 }
 
 }  // namespace velnor
