@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "platform/background_work.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
 
@@ -19,6 +20,8 @@ int RunProgram(std::vector<std::string> arguments) {
     form.ReportUncaughtError("erro desconhecido");
     Application().RaiseExitStatus(1);
   }
+  // Nothing started early may outlive the run's objects.
+  WaitForBackgroundWork();
   return Application().ExitStatus();
 }
 

@@ -2,11 +2,16 @@
 
 #include <QApplication>
 
+#include <fontconfig/fontconfig.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <mutex>
 #include <string>
+
+#include "platform/background_work.h"
 
 namespace velnor {
 namespace {
@@ -26,8 +31,15 @@ void EnsureRuntimeFolder() {
 
 }  // namespace
 
+void LoadFontConfiguration() {
+  static std::once_flag once;
+  std::call_once(once, [] { FcInit(); });
+}
+
 void EnsureQtApplication() {
   if (QCoreApplication::instance()) return;
+  // The environment changes below; nothing started early may read it meanwhile.
+  WaitForBackgroundWork();
   // A display that cannot be reached falls back to "offscreen" instead of aborting.
   const char* chosen = std::getenv("QT_QPA_PLATFORM");
   std::string platforms = chosen && *chosen                ? chosen

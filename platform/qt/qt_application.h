@@ -9,6 +9,10 @@ namespace velnor {
 // Creates the application when there is none yet.
 void EnsureQtApplication();
 
+// Reads the system's font configuration, once per process; any thread may ask,
+// and a later caller waits for one under way. The first font lookup needs it.
+void LoadFontConfiguration();
+
 // True when windows can be shown (not offscreen, not minimal).
 bool QtHasDisplay();
 

@@ -44,6 +44,8 @@ struct EditableReport {
 
   // The built-in layout of a report name (compiled in).
   static report::ReportLayout BuiltIn(std::string_view reportName);
+  // Reads every built-in layout ahead of the first print (any thread).
+  static void ReadBuiltInLayouts();
   // Loads a template in our format; another file keeps the built-in layout
   // with a warning.
   void LoadTemplate(const std::string& fileName);

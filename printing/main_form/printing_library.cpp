@@ -3,7 +3,9 @@
 
 #include "shell/printing_library.h"
 
+#include "platform/qt/qt_application.h"
 #include "platform/qt/qt_dialogs.h"
+#include "printing/main_form/editable_printing.h"
 #include "printing/kesp_nfe_danfe_rl.h"
 #include "shell/frm_principal.h"
 #include "transport/component/notas_fiscais.h"
@@ -14,6 +16,10 @@ namespace {
 
 class MainFormPrinting final : public PrintingLibrary {
  public:
+  void PrepareFirstPrint() override {
+    LoadFontConfiguration();
+    EditableReport::ReadBuiltInLayouts();
+  }
   void PrintDanfe(TFrmPrincipal& form, const std::string& fileName, std::string_view modelo) override {
     form.PrintDanfeHere(fileName, modelo);
   }

@@ -7,6 +7,8 @@
 #include <string>
 #include <system_error>
 
+#include "operations/send_preparation.h"
+#include "platform/background_work.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/text/windows1252.h"
@@ -23,6 +25,11 @@ constexpr std::string_view kErrorPrefix = "Ocorreu um erro: ";
 }  // namespace
 
 void TFrmPrincipal::SendDocuments() {
+  // Work started early never outlives the operation.
+  struct WaitAtEnd {
+    ~WaitAtEnd() { WaitForBackgroundWork(); }
+  } const waitAtEnd;
+  PrepareSendInBackground();
   PrepareSendTables();
   mNumNotas = 0;
 

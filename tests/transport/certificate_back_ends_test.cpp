@@ -2,9 +2,12 @@
 
 #include <filesystem>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/pkcs12.h>
 #include <openssl/x509.h>
 
 #include "platform/clock.h"
@@ -253,6 +256,46 @@ TEST(Pkcs12Reader, AFileOpenedAgainNeedsItsPasswordAndGivesTheSameKey) {
   first.Reset();
   EXPECT_EQ(X509_check_private_key(again.certificate.get(), again.privateKey.get()), 1);
   EXPECT_EQ(ReadPkcs12("isto não é um PFX", TestPki().password, wrong), Pkcs12Result::kNotPkcs12);
+}
+
+// The company's certificate and key in a PFX of their own, under `password`:
+// bytes no other test opens.
+std::string PfxUnder(const std::string& password) {
+  LoadedCertificate company;
+  EXPECT_EQ(ReadPkcs12(test::ReadBytes(TestPki().company_pfx), TestPki().password, company), Pkcs12Result::kOk);
+  const std::unique_ptr<PKCS12, decltype(&PKCS12_free)> p12(
+      PKCS12_create(password.c_str(), "velnor", company.privateKey.get(), company.certificate.get(), nullptr, 0,
+                    0, 0, 0, 0),
+      PKCS12_free);
+  unsigned char* der = nullptr;
+  const int size = i2d_PKCS12(p12.get(), &der);
+  std::string bytes(reinterpret_cast<const char*>(der), static_cast<std::size_t>(size));
+  OPENSSL_free(der);
+  return bytes;
+}
+
+// Threads opening one file at once share one decryption and one key; failed
+// openings are not kept, and the right password still opens the file after them.
+TEST(Pkcs12Reader, ThreadsOpeningOneFileAtOnceShareOneKey) {
+  const std::string bytes = PfxUnder("paralelo");
+  std::vector<LoadedCertificate> opened(4), refused(3);
+  std::vector<Pkcs12Result> results(opened.size()), refusals(refused.size());
+  {
+    std::vector<std::jthread> threads;
+    for (std::size_t i = 0; i < refused.size(); ++i)
+      threads.emplace_back([&, i] { refusals[i] = ReadPkcs12(bytes, "errada", refused[i]); });
+    for (std::size_t i = 0; i < opened.size(); ++i)
+      threads.emplace_back([&, i] { results[i] = ReadPkcs12(bytes, "paralelo", opened[i]); });
+  }
+  for (std::size_t i = 0; i < opened.size(); ++i) {
+    ASSERT_EQ(results[i], Pkcs12Result::kOk);
+    EXPECT_EQ(opened[i].privateKey.get(), opened[0].privateKey.get());
+  }
+  for (std::size_t i = 0; i < refused.size(); ++i) {
+    EXPECT_EQ(refusals[i], Pkcs12Result::kWrongPassword);
+    EXPECT_FALSE(refused[i].certificate);
+  }
+  EXPECT_EQ(ReadPkcs12(bytes, "errada", refused[0]), Pkcs12Result::kWrongPassword);
 }
 
 TEST(CertificateFields, HolderNumberFromTheAlternativeNames) {

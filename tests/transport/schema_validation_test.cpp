@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <string>
 
+#include "platform/background_work.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
 #include "transport/security/dfe_ssl.h"
+#include "transport/security/libxml2_document.h"
+#include "transport/security/schema_cache.h"
 
 namespace velnor {
 namespace {
@@ -53,6 +57,25 @@ TEST(SchemaValidation, SchemaProblemsGiveTheirTexts) {
 
   EXPECT_FALSE(facade.ssl.Validar("<NFe><unclosed>", NfeSchema(), message));
   EXPECT_EQ(message.rfind("Erro: Falha ao interpretar o XML \"xmlParseDoc\"", 0), 0u) << message;
+}
+
+// A schema parsed ahead on another thread serves the validation, and one that
+// fails there gives the validation its own text.
+TEST(SchemaValidation, ASchemaPreparedAheadValidatesAsItsOwnParseWould) {
+  ValidatingFacade facade;
+  const test::TempDir dir;
+  test::WriteBytes(dir / "broken.xsd", "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element");
+  const std::string copy = (dir / "nfe_v4.00.xsd").string();
+  for (const auto& entry : std::filesystem::directory_iterator(test::SchemasDir() / "PL_009_V4"))
+    std::filesystem::copy_file(entry.path(), dir.path() / entry.path().filename());
+  xmlsign::EnsureLibraryReady();
+  StartInBackground([&] { xmlsign::PrepareSchema(copy); });
+  StartInBackground([&] { xmlsign::PrepareSchema((dir / "broken.xsd").string()); });
+  std::string message;
+  EXPECT_TRUE(facade.ssl.Validar(Note(), copy, message)) << message;
+  WaitForBackgroundWork();
+  EXPECT_FALSE(facade.ssl.Validar(Note(), (dir / "broken.xsd").string(), message));
+  EXPECT_EQ(message.rfind("Erro: Schema inválido", 0), 0u) << message;
 }
 
 TEST(SchemaValidation, EntitiesNeverReadLocalFilesOrTheNetwork) {

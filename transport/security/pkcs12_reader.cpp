@@ -1,10 +1,12 @@
 #include "transport/security/pkcs12_reader.h"
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
+#include <list>
 #include <mutex>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include <openssl/err.h>
 #include <openssl/pkcs12.h>
@@ -46,31 +48,57 @@ bool UnsupportedAlgorithm(unsigned long error) {
 
 // Files opened by this process. Opening one derives its keys from the password
 // (thousands of hash rounds each), and a run opens the same file for every
-// signature and every exchange; so a file opened once is handed out again.
+// signature and every exchange; so a file opened once is handed out again. A
+// file another thread is opening is waited for rather than opened twice.
 class OpenedFiles {
  public:
-  bool Find(std::string_view bytes, const std::string& password, LoadedCertificate& out) {
-    std::lock_guard<std::mutex> lock(fMutex);
-    for (const Entry& e : fEntries)
-      if (e.bytes == bytes && e.password == password) {
-        Share(e.certificate, out);
+  // True with `out` filled when the file was opened; otherwise the caller opens
+  // it and reports with Settle().
+  bool FindOrClaim(std::string_view bytes, const std::string& password, LoadedCertificate& out) {
+    std::unique_lock lock(fMutex);
+    for (;;) {
+      const auto found = std::find_if(fEntries.begin(), fEntries.end(), [&](const Entry& e) {
+        return e.bytes == bytes && e.password == password;
+      });
+      if (found == fEntries.end()) break;
+      if (!found->opening) {
+        Share(found->certificate, out);
         return true;
       }
-    return false;
-  }
-  void Keep(std::string_view bytes, const std::string& password, const LoadedCertificate& opened) {
-    std::lock_guard<std::mutex> lock(fMutex);
-    if (fEntries.size() >= kLimit) fEntries.erase(fEntries.begin());
+      fSettled.wait(lock);
+    }
+    const auto isOpen = [](const Entry& e) { return !e.opening; };
+    if (std::count_if(fEntries.begin(), fEntries.end(), isOpen) >= static_cast<long>(kLimit))
+      fEntries.erase(std::find_if(fEntries.begin(), fEntries.end(), isOpen));
     Entry& e = fEntries.emplace_back();
     e.bytes = bytes;
     e.password = password;
-    Share(opened, e.certificate);
+    return false;
+  }
+  // The claimed file's outcome: kept when opened, forgotten otherwise.
+  void Settle(std::string_view bytes, const std::string& password, const LoadedCertificate* opened) {
+    {
+      const std::lock_guard lock(fMutex);
+      const auto claimed = std::find_if(fEntries.begin(), fEntries.end(), [&](const Entry& e) {
+        return e.opening && e.bytes == bytes && e.password == password;
+      });
+      if (claimed != fEntries.end()) {
+        if (opened) {
+          Share(*opened, claimed->certificate);
+          claimed->opening = false;
+        } else {
+          fEntries.erase(claimed);
+        }
+      }
+    }
+    fSettled.notify_all();
   }
 
  private:
   static constexpr std::size_t kLimit = 8;
   struct Entry {
     std::string bytes, password;
+    bool opening = true;
     LoadedCertificate certificate;
   };
   // New references to the same certificate, key and chain.
@@ -82,7 +110,8 @@ class OpenedFiles {
     to.chain.reset(from.chain ? X509_chain_up_ref(from.chain.get()) : nullptr);
   }
   std::mutex fMutex;
-  std::vector<Entry> fEntries;
+  std::condition_variable fSettled;
+  std::list<Entry> fEntries;
 };
 
 OpenedFiles& Opened() {
@@ -99,9 +128,15 @@ Pkcs12Result ReadPkcs12(std::string_view bytes, const std::string& password,
                         LoadedCertificate& out, unsigned long* error) {
   out.Reset();
   if (error) *error = 0;
-  if (Opened().Find(bytes, password, out)) return Pkcs12Result::kOk;
-  const Pkcs12Result result = Open(bytes, password, out, error);
-  if (result == Pkcs12Result::kOk) Opened().Keep(bytes, password, out);
+  if (Opened().FindOrClaim(bytes, password, out)) return Pkcs12Result::kOk;
+  Pkcs12Result result = Pkcs12Result::kUnreadable;
+  try {
+    result = Open(bytes, password, out, error);
+  } catch (...) {
+    Opened().Settle(bytes, password, nullptr);
+    throw;
+  }
+  Opened().Settle(bytes, password, result == Pkcs12Result::kOk ? &out : nullptr);
   return result;
 }
 

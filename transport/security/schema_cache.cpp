@@ -54,9 +54,11 @@ class QuietGenericErrors {
 };
 
 std::mutex schemasMutex;
+// Kept to the end of the process: freeing a parsed schema at exit costs a
+// millisecond that gives nothing back.
 std::map<std::string, Schema, std::less<>>& ParsedSchemas() {
-  static std::map<std::string, Schema, std::less<>> schemas;
-  return schemas;
+  static auto* schemas = new std::map<std::string, Schema, std::less<>>;
+  return *schemas;
 }
 
 // The parsed schema of the file, parsing it the first time. Null with the
@@ -112,6 +114,13 @@ bool ValidateWithSchema(std::string_view xml, const std::string& arqSchema, std:
   if (xmlSchemaValidateDoc(validator.get(), doc.get()) == 0) return true;
   MsgErro = sink.detail.empty() ? "Erro indefinido, ao validar o Documento com o Schema" : sink.detail;
   return false;
+}
+
+void PrepareSchema(const std::string& arqSchema) {
+  EnsureLibraryReady();
+  std::string ignored;
+  const std::lock_guard lock(schemasMutex);
+  SchemaOf(arqSchema, ignored);
 }
 
 void ForgetParsedSchemas() {

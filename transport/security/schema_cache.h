@@ -12,6 +12,10 @@ namespace velnor::xmlsign {
 // `MsgErro` holds the Portuguese text and the library's detail.
 bool ValidateWithSchema(std::string_view xml, const std::string& arqSchema, std::string& MsgErro);
 
+// Parses the schema file ahead of its first validation (early work: failures
+// are left for that validation to report).
+void PrepareSchema(const std::string& arqSchema);
+
 // Forgets the parsed schemas (tests).
 void ForgetParsedSchemas();
 

@@ -1,0 +1,56 @@
+#include "operations/send_preparation.h"
+
+#include <optional>
+#include <string>
+
+#include "platform/background_work.h"
+#include "platform/files.h"
+#include "platform/program_folder.h"
+#include "shell/printing_library.h"
+#include "shell/settings_file.h"
+#include "transport/security/libxml2_document.h"
+#include "transport/security/pkcs12_reader.h"
+#include "transport/security/schema_cache.h"
+
+namespace velnor {
+
+namespace {
+
+void StartWork() {
+  const MemIniFile ini = OpenSettingsFile().Snapshot();
+
+  // The PFX file the engine configuration names (OpenSSL only); the opened
+  // file is kept for the signature and the exchanges.
+  if (ini.ReadString(kSectionSSL, "SSLLib", "WinCrypt") == "OpenSSL") {
+    std::string file = ini.ReadString(kSectionDiretorios, "Arquivo_PFX", "");
+    std::string password = ini.ReadString(kSectionDiretorios, "Senha_Arq_PFX", "");
+    if (!file.empty())
+      StartInBackground([file = std::move(file), password = std::move(password)] {
+        if (const std::optional<std::string> bytes = ReadFileBytes(file)) {
+          LoadedCertificate opened;
+          ReadPkcs12(*bytes, password, opened);
+        }
+      });
+  }
+
+  // The schema a note of the configured layout is validated against.
+  const bool layout310 = ini.ReadString(kSectionWebServices, "VersaoLeiaute", "3.10") == "3.10";
+  std::string schema = ProgramFolder() + "Schemas/nfe_v" + (layout310 ? "3.10" : "4.00") + ".xsd";
+  xmlsign::EnsureLibraryReady();
+  StartInBackground([schema = std::move(schema)] { xmlsign::PrepareSchema(schema); });
+
+  // Every authorised note goes through the print, which loads the library.
+  StartInBackground([] { LoadedPrintingLibrary().PrepareFirstPrint(); });
+}
+
+}  // namespace
+
+void PrepareSendInBackground() {
+  try {
+    StartWork();
+  } catch (...) {
+    // Settings that cannot be read now fail where the send reads them.
+  }
+}
+
+}  // namespace velnor
