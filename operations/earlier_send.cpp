@@ -19,6 +19,11 @@ namespace fs = std::filesystem;
 
 std::string AsidePrefix(const std::string& key) { return key + "-nfe-anterior-"; }
 
+// Copies set aside are numbered from 1, each taking the first free number.
+fs::path AsideCopy(const std::string& xmlFolder, const std::string& key, int n) {
+  return fs::path(xmlFolder) / (AsidePrefix(key) + std::to_string(n) + ".xml");
+}
+
 fs::path WorkingCopyOf(const std::string& xmlFolder, const std::string& key) {
   return fs::path(xmlFolder) / (key + "-nfe.xml");
 }
@@ -68,16 +73,19 @@ void KeepEarlierWorkingCopy(const std::string& xmlFolder, const std::string& key
     return;
   }
   for (int n = 1;; ++n) {
-    const fs::path aside = fs::path(xmlFolder) / (AsidePrefix(key) + std::to_string(n) + ".xml");
+    const fs::path aside = AsideCopy(xmlFolder, key, n);
     if (fs::exists(aside, error)) continue;
     fs::rename(working, aside, error);
     return;
   }
 }
 
+// By their numbers, up to the first one missing: listing a folder that holds
+// every saved request would cost each note more as the folder grows.
 void DropEarlierWorkingCopies(const std::string& xmlFolder, const std::string& key) {
   std::error_code error;
-  for (const fs::path& copy : EarlierCopies(xmlFolder, key)) fs::remove(copy, error);
+  for (int n = 1;; ++n)
+    if (!fs::remove(AsideCopy(xmlFolder, key, n), error)) return;
 }
 
 std::optional<EarlierSend> RecoverEarlierSend(TFrmPrincipal& form, const std::string& xmlFolder,

@@ -17,9 +17,14 @@ namespace {
   throw EFileError(FileErrorMessage(action, path, error));
 }
 
+// The process's umask, read once: reading it means setting it, and the program
+// never changes it.
 mode_t CurrentUmask() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
+  static const mode_t mask = [] {
+    const mode_t current = ::umask(0);
+    ::umask(current);
+    return current;
+  }();
   return mask;
 }
 

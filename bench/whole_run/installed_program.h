@@ -7,9 +7,11 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -49,6 +51,9 @@ class InstalledProgram {
                                         "\r\n[SSL]\r\nSSLLib=OpenSSL\r\n[WebServices]\r\nVersaoLeiaute=4.00\r\n" +
                                         moreSettings));
     WriteBytes(work_ / "entrada.txt", "01VERSAOVELNOR\r\n");
+    // Settings written an hour ago, as those of an installation in use are.
+    const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};
+    ::utimensat(AT_FDCWD, (program_ / "VELNOR.INI").c_str(), times, 0);
   }
 
   const velnor::test::TempDir& work() const { return work_; }

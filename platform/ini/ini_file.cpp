@@ -1,5 +1,12 @@
 #include "platform/ini/ini_file.h"
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "platform/files.h"
@@ -34,6 +41,78 @@ std::string Decode(std::string_view bytes, FileEncoding& encoding) {
 std::string Encode(const std::string& text, const FileEncoding& encoding) {
   if (!encoding.utf8) return text::Utf8ToAnsi(text);
   return encoding.bom ? std::string(kUtf8Bom) + text : text;
+}
+
+// What identifies one state of a file's content without reading it.
+struct FileState {
+  dev_t device;
+  ino_t inode;
+  off_t size;
+  timespec modified;
+  timespec changed;
+
+  static std::optional<FileState> Of(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return FileState{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+  }
+  bool operator==(const FileState& o) const {
+    return device == o.device && inode == o.inode && size == o.size && Same(modified, o.modified) &&
+           Same(changed, o.changed);
+  }
+  // Written so recently that another write within the same tick of the file
+  // system's clock would leave the times as they are.
+  bool Recent() const {
+    constexpr std::chrono::seconds kMargin{3};
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return now - (std::chrono::seconds(modified.tv_sec) + std::chrono::nanoseconds(modified.tv_nsec)) < kMargin;
+  }
+
+ private:
+  static bool Same(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+};
+
+struct ReadText {
+  FileState state;
+  std::shared_ptr<const IniDocument> document;
+};
+
+// The files read by this process, kept while they stay as they were: a run
+// reads its settings many times, and a file that has not changed is not read
+// and taken apart again. A file changed in the last seconds is always read.
+class ReadFiles {
+ public:
+  std::shared_ptr<const IniDocument> Read(const std::filesystem::path& path) {
+    const std::optional<FileState> state = FileState::Of(path);
+    {
+      const std::lock_guard lock(mutex_);
+      const auto kept = texts_.find(path.native());
+      if (kept != texts_.end() && state && kept->second.state == *state) return kept->second.document;
+    }
+    FileEncoding encoding;
+    const auto bytes = ReadFileBytes(path);
+    auto document = std::make_shared<const IniDocument>(bytes ? Decode(*bytes, encoding) : std::string());
+    const std::lock_guard lock(mutex_);
+    if (bytes && state && !state->Recent())
+      texts_.insert_or_assign(path.native(), ReadText{*state, document});
+    else
+      texts_.erase(path.native());
+    return document;
+  }
+
+  void Forget(const std::filesystem::path& path) {
+    const std::lock_guard lock(mutex_);
+    texts_.erase(path.native());
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<std::string, ReadText, std::less<>> texts_;
+};
+
+ReadFiles& Read() {
+  static ReadFiles files;
+  return files;
 }
 
 }  // namespace
@@ -105,23 +184,17 @@ void CustomIniFile::DeleteKey(std::string_view section, std::string_view key) {
   Update([&](IniDocument& doc) { return doc.DeleteKey(section, key); });
 }
 
-void IniFile::View(const std::function<void(const IniDocument&)>& use) const {
-  FileEncoding encoding;
-  const auto bytes = ReadFileBytes(path_);
-  use(IniDocument(bytes ? Decode(*bytes, encoding) : std::string()));
-}
+void IniFile::View(const std::function<void(const IniDocument&)>& use) const { use(*Read().Read(path_)); }
 
-MemIniFile IniFile::Snapshot() const {
-  FileEncoding encoding;
-  const auto bytes = ReadFileBytes(path_);
-  return MemIniFile(bytes ? Decode(*bytes, encoding) : std::string());
-}
+MemIniFile IniFile::Snapshot() const { return MemIniFile(*Read().Read(path_)); }
 
 void IniFile::Update(const std::function<bool(IniDocument&)>& change) {
   FileEncoding encoding;
   const auto bytes = ReadFileBytes(path_);
   IniDocument doc(bytes ? Decode(*bytes, encoding) : std::string());
-  if (change(doc)) ReplaceFileContent(path_, Encode(doc.Text(), encoding), 0600);
+  if (!change(doc)) return;
+  Read().Forget(path_);
+  ReplaceFileContent(path_, Encode(doc.Text(), encoding), 0600);
 }
 
 void MemIniFile::View(const std::function<void(const IniDocument&)>& use) const { use(document_); }

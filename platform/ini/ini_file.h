@@ -1,13 +1,15 @@
 #pragma once
 
 // INI access with the platform's rules (see IniDocument). IniFile works on a file:
-// every read reads the file anew and every write reaches the file at once.
+// every read sees the file as it is now (a file left unchanged since the last
+// read is not read again) and every write reaches the file at once.
 // MemIniFile works on INI text held in memory.
 
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/ini/ini_document.h"
@@ -71,6 +73,7 @@ class MemIniFile : public CustomIniFile {
  public:
   MemIniFile() = default;
   explicit MemIniFile(std::string_view text) : document_(text) {}
+  explicit MemIniFile(IniDocument document) : document_(std::move(document)) {}
   // The text with CR LF line ends.
   std::string Text() const { return document_.Text(); }
 

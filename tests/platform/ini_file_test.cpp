@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
 #include "platform/errors.h"
 #include "tests/support/temp_dir.h"
 
@@ -131,6 +137,31 @@ TEST(IniFile, EachReadSeesTheFileAsItIsNow) {
   EXPECT_EQ(reader.ReadString("S", "k", ""), "1");
   writer.WriteString("S", "k", "2");
   EXPECT_EQ(reader.ReadString("S", "k", ""), "2");
+}
+
+// Written an hour ago, as settings are: the file's text is kept between reads,
+// and every change is still seen, an edit in place that keeps both its size and
+// its time of writing included.
+TEST(IniFile, AnUnchangedFileKeptFromAnEarlierReadStillShowsEveryChange) {
+  TempDir dir;
+  const std::filesystem::path file = dir / "b.ini";
+  const auto writtenAnHourAgo = [&] {
+    const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+  };
+  WriteBytes(file, "[S]\r\nk=1\r\n");
+  writtenAnHourAgo();
+  const IniFile reader(file);
+  EXPECT_EQ(reader.ReadString("S", "k", ""), "1");
+  EXPECT_EQ(reader.Snapshot().ReadString("S", "k", ""), "1");
+  std::ofstream(file, std::ios::binary | std::ios::in | std::ios::out) << "[S]\r\nk=2\r\n";
+  writtenAnHourAgo();
+  EXPECT_EQ(reader.ReadString("S", "k", ""), "2");
+  IniFile(file).WriteString("S", "k", "3");
+  writtenAnHourAgo();
+  EXPECT_EQ(reader.Snapshot().ReadString("S", "k", ""), "3");
+  std::filesystem::remove(file);
+  EXPECT_EQ(reader.ReadString("S", "k", "nenhum"), "nenhum");
 }
 
 TEST(IniFile, FileEditedAsUtf8StaysUtf8) {
