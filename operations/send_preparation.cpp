@@ -8,6 +8,7 @@
 #include "platform/program_folder.h"
 #include "shell/printing_library.h"
 #include "shell/settings_file.h"
+#include "transport/security/certificate_store.h"
 #include "transport/security/libxml2_document.h"
 #include "transport/security/pkcs12_reader.h"
 #include "transport/security/schema_cache.h"
@@ -19,8 +20,9 @@ namespace {
 void StartWork() {
   const MemIniFile ini = OpenSettingsFile().Snapshot();
 
-  // The PFX file the engine configuration names (OpenSSL only); the opened
-  // file is kept for the signature and the exchanges.
+  // The certificate the engine configuration names: the PFX file (OpenSSL), or
+  // the default certificate of the store; files opened are kept for the
+  // signature and the exchanges.
   if (ini.ReadString(kSectionSSL, "SSLLib", "WinCrypt") == "OpenSSL") {
     std::string file = ini.ReadString(kSectionDiretorios, "Arquivo_PFX", "");
     std::string password = ini.ReadString(kSectionDiretorios, "Senha_Arq_PFX", "");
@@ -31,6 +33,12 @@ void StartWork() {
           ReadPkcs12(*bytes, password, opened);
         }
       });
+  } else if (ini.ReadString(kSectionDiretorios, "UtilizaCertPadrao", "N") == "S" &&
+             ini.ReadSection(kSectionCertificados).empty()) {
+    StartInBackground([store = DefaultCertificateStoreFolder().string(),
+                       password = ini.ReadString(kSectionDiretorios, "Certificado_Senha", "")] {
+      ReadCertificateStore(store, password);
+    });
   }
 
   // The schema a note of the configured layout is validated against.
