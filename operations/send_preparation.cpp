@@ -6,8 +6,11 @@
 #include "platform/background_work.h"
 #include "platform/files.h"
 #include "platform/program_folder.h"
+#include "platform/tables/mem_table.h"
+#include "printing/main_form/print_settings.h"
 #include "shell/printing_library.h"
 #include "shell/settings_file.h"
+#include "shell/txt/staging_tables.h"
 #include "transport/security/certificate_store.h"
 #include "transport/security/libxml2_document.h"
 #include "transport/security/pkcs12_reader.h"
@@ -47,8 +50,13 @@ void StartWork() {
   xmlsign::EnsureLibraryReady();
   StartInBackground([schema = std::move(schema)] { xmlsign::PrepareSchema(schema); });
 
-  // Every authorised note goes through the print, which loads the library.
-  StartInBackground([] { LoadedPrintingLibrary().PrepareFirstPrint(); });
+}
+
+// True when a staged note is printed, or when every note's pages are made for
+// the e-mail or the archive.
+bool PagesWillBeLaidOut(MemTable& notes) {
+  if (MailEnabled() || PrintSetting("Diretórios", "SalvarPDF", "N") == "S") return true;
+  return notes.Active() && notes.Locate(kNoteChoiceFlagFields[0], {true});
 }
 
 }  // namespace
@@ -58,6 +66,15 @@ void PrepareSendInBackground() {
     StartWork();
   } catch (...) {
     // Settings that cannot be read now fail where the send reads them.
+  }
+}
+
+void PreparePrintingInBackground(MemTable& notes) {
+  try {
+    // Every authorised note goes through the print, which loads the library.
+    StartInBackground([fonts = PagesWillBeLaidOut(notes)] { LoadedPrintingLibrary().PrepareFirstPrint(fonts); });
+  } catch (...) {
+    // The print meets its own errors.
   }
 }
 

@@ -20,10 +20,10 @@ class PrintingLibrary {
  public:
   virtual ~PrintingLibrary() = default;
 
-  // What the first print of a run needs before it lays out a page (the font
-  // configuration, the built-in layouts), prepared on another thread while the
-  // run goes on; failures are left to the print.
-  virtual void PrepareFirstPrint() = 0;
+  // What the first print of a run needs, prepared on another thread while the
+  // run goes on: the built-in layouts and, with `fonts`, the font configuration
+  // that laying out a page needs. Failures are left to the print.
+  virtual void PrepareFirstPrint(bool fonts) = 0;
   virtual void PrintDanfe(TFrmPrincipal& form, const std::string& fileName, std::string_view modelo) = 0;
   virtual void EmailDocument(TFrmPrincipal& form, const std::string& xmlAttachment,
                              const std::string& pdfAttachment, int operation) = 0;

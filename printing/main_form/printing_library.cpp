@@ -16,9 +16,9 @@ namespace {
 
 class MainFormPrinting final : public PrintingLibrary {
  public:
-  void PrepareFirstPrint() override {
-    LoadFontConfiguration();
+  void PrepareFirstPrint(bool fonts) override {
     EditableReport::ReadBuiltInLayouts();
+    if (fonts) LoadFontConfiguration();
   }
   void PrintDanfe(TFrmPrincipal& form, const std::string& fileName, std::string_view modelo) override {
     form.PrintDanfeHere(fileName, modelo);

@@ -66,6 +66,7 @@ void TFrmPrincipal::SendDocuments() {
     Application().Terminate();
     return;
   }
+  PreparePrintingInBackground(TbNotas);
   SendStagedNotes();
 }
 
