@@ -129,7 +129,7 @@ void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar) {
 
   if (closing && Identar) --FNivelIdentacao;
   if (MatchesTagList(tagText, IgnorarTagIdentacao)) --FNivelIdentacao;
-  AppendElement("<" + tagText + ">");
+  AppendElement({"<", tagText, ">"});
   if (!closing && Identar) ++FNivelIdentacao;
 }
 
@@ -149,16 +149,12 @@ void TGerador::UpdateTagPath(const std::string& tagText, bool closing) {
   if (at != std::string::npos) FTagNivel.erase(at, entry.size());
 }
 
-void TGerador::AppendElement(const std::string& element) {
-  if (!Opcoes.IdentarXML) {
-    ArquivoFormatoXML += element;
-    return;
-  }
+void TGerador::AppendElement(std::initializer_list<std::string_view> parts) {
   const std::int64_t blanks =
-      static_cast<std::int64_t>(Opcoes.TamanhoIdentacao) * FNivelIdentacao;
+      Opcoes.IdentarXML ? static_cast<std::int64_t>(Opcoes.TamanhoIdentacao) * FNivelIdentacao : 0;
   if (blanks > 0) ArquivoFormatoXML.append(static_cast<std::size_t>(blanks), ' ');
-  ArquivoFormatoXML += element;
-  ArquivoFormatoXML += "\r\n";
+  for (const std::string_view part : parts) ArquivoFormatoXML += part;
+  if (Opcoes.IdentarXML) ArquivoFormatoXML += "\r\n";
 }
 
 void TGerador::wCampo(TpcnTipoCampo Tipo, std::string_view ID, std::string_view TAG,
@@ -166,9 +162,11 @@ void TGerador::wCampo(TpcnTipoCampo Tipo, std::string_view ID, std::string_view 
                       const FieldValue& valor, std::string_view Descricao, bool ParseTextoXML,
                       std::string_view Atributo) {
   if (ocorrencias < 0) return;
-  const std::string id = text::Trim(ID);
-  const std::string tag = Prefixo + text::Trim(TAG);
-  const std::string atributo = text::Trim(Atributo);
+  const std::string_view id = text::TrimView(ID);
+  std::string prefixedTag;
+  std::string_view tag = text::TrimView(TAG);
+  if (!Prefixo.empty()) tag = prefixedTag = Prefixo + std::string(tag);
+  const std::string_view atributo = text::TrimView(Atributo);
 
   const Content content = FormatContent(Tipo, id, tag, min, max, ocorrencias, valor, Descricao);
 
@@ -187,24 +185,25 @@ void TGerador::wCampo(TpcnTipoCampo Tipo, std::string_view ID, std::string_view 
 
   if (Opcoes.SomenteValidar) return;
 
-  if (!LayoutArquivoTXT.empty()) gtCampo(tag, content.empty ? std::string() : content.text);
+  if (!LayoutArquivoTXT.empty()) gtCampo(tag, content.empty ? std::string_view() : content.text);
 
-  const std::string attribute = atributo.empty() ? std::string() : " " + atributo;
+  const std::string_view space = atributo.empty() ? "" : " ";
   if (ocorrencias == 1 && content.empty) {
-    AppendElement(Opcoes.TagVaziaNoFormatoResumido
-                      ? "<" + tag + attribute + "/>"
-                      : "<" + tag + attribute + "></" + tag + ">");
+    if (Opcoes.TagVaziaNoFormatoResumido)
+      AppendElement({"<", tag, space, atributo, "/>"});
+    else
+      AppendElement({"<", tag, space, atributo, "></", tag, ">"});
   } else if (ocorrencias == 1 || !content.empty) {
-    const std::string written =
-        ParseTextoXML ? PrepareTextForXml(Opcoes.RetirarEspacos, content.text,
-                                          Opcoes.RetirarAcentos, true, Opcoes.QuebraLinha)
-                      : content.text;
-    AppendElement("<" + tag + attribute + ">" + written + "</" + tag + ">");
+    const std::string prepared =
+        ParseTextoXML ? PrepareTextForXml(Opcoes.RetirarEspacos, content.text, Opcoes.RetirarAcentos, true,
+                                          Opcoes.QuebraLinha)
+                      : std::string();
+    AppendElement({"<", tag, space, atributo, ">", ParseTextoXML ? prepared : content.text, "</", tag, ">"});
   }
 }
 
-TGerador::Content TGerador::FormatContent(TpcnTipoCampo Tipo, const std::string& ID,
-                                          const std::string& TAG, int min, int max,
+TGerador::Content TGerador::FormatContent(TpcnTipoCampo Tipo, std::string_view ID,
+                                          std::string_view TAG, int min, int max,
                                           int ocorrencias, const FieldValue& valor,
                                           std::string_view Descricao) {
   Content c{{}, false, min, max};
@@ -265,8 +264,8 @@ TGerador::Content TGerador::FormatContent(TpcnTipoCampo Tipo, const std::string&
   return c;
 }
 
-TGerador::Content TGerador::FormatDecimal(int decimals, const std::string& ID,
-                                          const std::string& TAG, int min, int max,
+TGerador::Content TGerador::FormatDecimal(int decimals, std::string_view ID,
+                                          std::string_view TAG, int min, int max,
                                           int ocorrencias, const FieldValue& valor,
                                           std::string_view Descricao) {
   Content c{{}, false, min, max};

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,10 +120,10 @@ class TGerador {
     int minimum = 0;
     int maximum = 0;
   };
-  Content FormatContent(TpcnTipoCampo Tipo, const std::string& ID, const std::string& TAG,
+  Content FormatContent(TpcnTipoCampo Tipo, std::string_view ID, std::string_view TAG,
                         int min, int max, int ocorrencias, const FieldValue& valor,
                         std::string_view Descricao);
-  Content FormatDecimal(int decimals, const std::string& ID, const std::string& TAG, int min,
+  Content FormatDecimal(int decimals, std::string_view ID, std::string_view TAG, int min,
                         int max, int ocorrencias, const FieldValue& valor,
                         std::string_view Descricao);
   // A CNPJ or CPF of `digits` digits, checked by `isValid`, for the country 1058;
@@ -133,7 +134,7 @@ class TGerador {
                               bool obrigatorio);
   void UpdateTagPath(const std::string& tagText, bool closing);
   // The element, indented and followed by CR LF with IdentarXML.
-  void AppendElement(const std::string& element);
+  void AppendElement(std::initializer_list<std::string_view> parts);
   // The first attribute of a group's tag text, to the TXT output.
   void TxtAttribute(std::string_view tagText);
 
