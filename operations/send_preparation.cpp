@@ -25,19 +25,23 @@ void StartWork() {
 
   // The certificate the engine configuration names: the PFX file (OpenSSL), or
   // the default certificate of the store; files opened are kept for the
-  // signature and the exchanges.
+  // signature and the exchanges. The providers are loaded here: the printing
+  // library, loaded meanwhile, would hold up their loading on another thread.
   if (ini.ReadString(kSectionSSL, "SSLLib", "WinCrypt") == "OpenSSL") {
     std::string file = ini.ReadString(kSectionDiretorios, "Arquivo_PFX", "");
     std::string password = ini.ReadString(kSectionDiretorios, "Senha_Arq_PFX", "");
-    if (!file.empty())
+    if (!file.empty()) {
+      LoadPkcs12Providers();
       StartInBackground([file = std::move(file), password = std::move(password)] {
         if (const std::optional<std::string> bytes = ReadFileBytes(file)) {
           LoadedCertificate opened;
           ReadPkcs12(*bytes, password, opened);
         }
       });
+    }
   } else if (ini.ReadString(kSectionDiretorios, "UtilizaCertPadrao", "N") == "S" &&
              ini.ReadSection(kSectionCertificados).empty()) {
+    LoadPkcs12Providers();
     StartInBackground([store = DefaultCertificateStoreFolder().string(),
                        password = ini.ReadString(kSectionDiretorios, "Certificado_Senha", "")] {
       ReadCertificateStore(store, password);

@@ -124,6 +124,8 @@ Pkcs12Result Open(std::string_view bytes, const std::string& password, LoadedCer
 
 }  // namespace
 
+void LoadPkcs12Providers() { LegacyProviderLoaded(); }
+
 Pkcs12Result ReadPkcs12(std::string_view bytes, const std::string& password,
                         LoadedCertificate& out, unsigned long* error) {
   out.Reset();

@@ -20,6 +20,11 @@ enum class Pkcs12Result {
   kUnreadable,       // anything else
 };
 
+// Loads OpenSSL's default and legacy providers, once per process. Loading the
+// legacy one loads a library, which waits for any other thread loading one:
+// a run that opens files on other threads loads them first.
+void LoadPkcs12Providers();
+
 // Opens the bytes with the password; an empty password also tries "no password".
 // `error` receives OpenSSL's error code of a failure, when given.
 Pkcs12Result ReadPkcs12(std::string_view bytes, const std::string& password,
