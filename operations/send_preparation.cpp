@@ -17,7 +17,6 @@
 #include "transport/security/schema_cache.h"
 
 namespace velnor {
-
 namespace {
 
 void StartWork() {
@@ -53,7 +52,6 @@ void StartWork() {
   std::string schema = ProgramFolder() + "Schemas/nfe_v" + (layout310 ? "3.10" : "4.00") + ".xsd";
   xmlsign::EnsureLibraryReady();
   StartInBackground([schema = std::move(schema)] { xmlsign::PrepareSchema(schema); });
-
 }
 
 // True when a staged note is printed, or when every note's pages are made for
