@@ -1,9 +1,25 @@
 #include "platform/text/utf8.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 namespace velnor::text {
 namespace {
 
 bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// The number of ASCII bytes from pos on, eight at a time while it can: most
+// texts are ASCII but for a few letters.
+std::size_t AsciiRun(std::string_view s, std::size_t pos) {
+  const std::size_t start = pos;
+  for (std::uint64_t word; pos + sizeof word <= s.size(); pos += sizeof word) {
+    std::memcpy(&word, s.data() + pos, sizeof word);
+    if ((word & 0x8080808080808080ull) != 0) break;
+  }
+  while (pos < s.size() && static_cast<unsigned char>(s[pos]) < 0x80) ++pos;
+  return pos - start;
+}
 
 // Decodes one valid sequence at pos; returns its length, or 0 when invalid.
 std::size_t DecodeAt(std::string_view s, std::size_t pos, char32_t& cp) {
@@ -79,7 +95,7 @@ std::string EncodeUtf8(std::u32string_view chars) {
 
 bool IsValidUtf8(std::string_view s) {
   char32_t cp;
-  for (std::size_t pos = 0; pos < s.size();) {
+  for (std::size_t pos = AsciiRun(s, 0); pos < s.size(); pos += AsciiRun(s, pos)) {
     const std::size_t len = DecodeAt(s, pos, cp);
     if (len == 0) return false;
     pos += len;
@@ -109,13 +125,30 @@ std::u32string DecodeUtf8Lenient(std::string_view s) {
 
 std::size_t CharCount(std::string_view s) {
   std::size_t count = 0;
-  for (std::size_t pos = 0; pos < s.size(); pos += CharByteLength(s, pos)) ++count;
+  for (std::size_t pos = 0; pos < s.size(); ++count) {
+    const std::size_t ascii = AsciiRun(s, pos);
+    if (ascii > 0) {
+      pos += ascii;
+      count += ascii - 1;
+    } else {
+      pos += CharByteLength(s, pos);
+    }
+  }
   return count;
 }
 
 std::size_t ByteOffsetOfChar(std::string_view s, std::size_t index) {
   std::size_t pos = 0;
-  for (; pos < s.size() && index > 0; --index) pos += CharByteLength(s, pos);
+  while (pos < s.size() && index > 0) {
+    const std::size_t ascii = std::min(AsciiRun(s, pos), index);
+    if (ascii > 0) {
+      pos += ascii;
+      index -= ascii;
+    } else {
+      pos += CharByteLength(s, pos);
+      --index;
+    }
+  }
   return pos;
 }
 

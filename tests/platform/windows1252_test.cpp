@@ -52,6 +52,21 @@ TEST(Utf8, CountsAndCutsByCharacters) {
   EXPECT_EQ(LeftChars("a\xFF" "b", 2), "a\xFF");
 }
 
+// Long ASCII runs are skipped a word at a time: a letter or a stray byte at any
+// offset of a word still counts, cuts and validates as one character.
+TEST(Utf8, LettersAtEveryOffsetOfLongAsciiRuns) {
+  for (std::size_t before = 0; before < 20; ++before)
+    for (const std::string& odd : {std::string("ç"), std::string("€"), std::string("\U0001F600"), std::string("\xFF")}) {
+      const std::string s = std::string(before, 'a') + odd + std::string(11, 'b');
+      EXPECT_EQ(CharCount(s), before + 12) << before << odd;
+      EXPECT_EQ(LeftChars(s, before + 1), std::string(before, 'a') + odd) << before << odd;
+      EXPECT_EQ(ByteOffsetOfChar(s, before + 3), before + odd.size() + 2) << before << odd;
+      EXPECT_EQ(IsValidUtf8(s), odd != "\xFF") << before << odd;
+    }
+  EXPECT_FALSE(IsValidUtf8(std::string(16, 'a') + "\xC3"));
+  EXPECT_TRUE(IsValidUtf8(std::string(17, 'a')));
+}
+
 TEST(Utf8, UpperCaseKeepsTheByteLength) {
   const std::string s = "ação é ÿ ß ñ straße ı ł";
   const std::string upper = UpperCase(s);
