@@ -9,17 +9,6 @@ namespace {
 
 bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
-// The number of ASCII bytes from pos on, eight at a time while it can: most
-// texts are ASCII but for a few letters.
-std::size_t AsciiRun(std::string_view s, std::size_t pos) {
-  const std::size_t start = pos;
-  for (std::uint64_t word; pos + sizeof word <= s.size(); pos += sizeof word) {
-    std::memcpy(&word, s.data() + pos, sizeof word);
-    if ((word & 0x8080808080808080ull) != 0) break;
-  }
-  while (pos < s.size() && static_cast<unsigned char>(s[pos]) < 0x80) ++pos;
-  return pos - start;
-}
 
 // Decodes one valid sequence at pos; returns its length, or 0 when invalid.
 std::size_t DecodeAt(std::string_view s, std::size_t pos, char32_t& cp) {
@@ -50,6 +39,16 @@ std::size_t DecodeAt(std::string_view s, std::size_t pos, char32_t& cp) {
 }
 
 }  // namespace
+
+std::size_t AsciiRun(std::string_view s, std::size_t pos) {
+  const std::size_t start = pos;
+  for (std::uint64_t word; pos + sizeof word <= s.size(); pos += sizeof word) {
+    std::memcpy(&word, s.data() + pos, sizeof word);
+    if ((word & 0x8080808080808080ull) != 0) break;
+  }
+  while (pos < s.size() && static_cast<unsigned char>(s[pos]) < 0x80) ++pos;
+  return pos - start;
+}
 
 std::size_t CharByteLength(std::string_view s, std::size_t pos) {
   char32_t cp;

@@ -16,6 +16,10 @@ inline constexpr char32_t kReplacementChar = 0xFFFD;
 // Byte length of the character that starts at `pos` (1 for an invalid byte).
 std::size_t CharByteLength(std::string_view s, std::size_t pos);
 
+// The number of ASCII bytes from pos on, counted eight at a time while it can:
+// most texts are ASCII but for a few letters.
+std::size_t AsciiRun(std::string_view s, std::size_t pos);
+
 // Decodes the character at `pos`, advancing `pos`; an invalid byte gives U+FFFD.
 char32_t NextChar(std::string_view s, std::size_t& pos);
 

@@ -30,12 +30,11 @@ int CharToAnsiByte(char32_t c) {
 std::string AnsiToUtf8(std::string_view ansi) {
   std::string out;
   out.reserve(ansi.size() + ansi.size() / 8);
-  for (char ch : ansi) {
-    const auto byte = static_cast<unsigned char>(ch);
-    if (byte < 0x80)
-      out += ch;
-    else
-      AppendUtf8(out, AnsiByteToChar(byte));
+  for (std::size_t pos = 0; pos < ansi.size();) {
+    const std::size_t ascii = AsciiRun(ansi, pos);
+    out.append(ansi.substr(pos, ascii));
+    pos += ascii;
+    if (pos < ansi.size()) AppendUtf8(out, AnsiByteToChar(static_cast<unsigned char>(ansi[pos++])));
   }
   return out;
 }

@@ -53,7 +53,7 @@ TEST(Utf8, CountsAndCutsByCharacters) {
 }
 
 // Long ASCII runs are skipped a word at a time: a letter or a stray byte at any
-// offset of a word still counts, cuts and validates as one character.
+// offset of a word still counts, cuts, validates and converts as one character.
 TEST(Utf8, LettersAtEveryOffsetOfLongAsciiRuns) {
   for (std::size_t before = 0; before < 20; ++before)
     for (const std::string& odd : {std::string("ç"), std::string("€"), std::string("\U0001F600"), std::string("\xFF")}) {
@@ -63,6 +63,9 @@ TEST(Utf8, LettersAtEveryOffsetOfLongAsciiRuns) {
       EXPECT_EQ(ByteOffsetOfChar(s, before + 3), before + odd.size() + 2) << before << odd;
       EXPECT_EQ(IsValidUtf8(s), odd != "\xFF") << before << odd;
     }
+  for (std::size_t before = 0; before < 20; ++before)
+    EXPECT_EQ(AnsiToUtf8(std::string(before, 'a') + "\xE7\x80" + std::string(11, 'b')),
+              std::string(before, 'a') + "ç€" + std::string(11, 'b'));
   EXPECT_FALSE(IsValidUtf8(std::string(16, 'a') + "\xC3"));
   EXPECT_TRUE(IsValidUtf8(std::string(17, 'a')));
 }
