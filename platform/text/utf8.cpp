@@ -9,7 +9,6 @@ namespace {
 
 bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
-
 // Decodes one valid sequence at pos; returns its length, or 0 when invalid.
 std::size_t DecodeAt(std::string_view s, std::size_t pos, char32_t& cp) {
   const auto at = [&](std::size_t i) { return static_cast<unsigned char>(s[pos + i]); };
