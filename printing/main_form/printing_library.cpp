@@ -5,8 +5,8 @@
 
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_dialogs.h"
-#include "printing/main_form/editable_printing.h"
 #include "printing/kesp_nfe_danfe_rl.h"
+#include "printing/main_form/editable_printing.h"
 #include "shell/frm_principal.h"
 #include "transport/component/notas_fiscais.h"
 #include "windows/qt_screens.h"

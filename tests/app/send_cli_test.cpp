@@ -305,6 +305,35 @@ TEST_F(SendCliTest, TwoNotesOfWhichTheFirstFailsReportBoth) {
             (std::vector<std::string>{"status", "autorizacao", "retautorizacao"}));
 }
 
+// The certificate and the schema are prepared while the input is read; a wrong
+// password or a broken schema still fails the note where it always did, and the
+// note is not sent.
+TEST_F(SendCliTest, AWrongCertificatePasswordOrABrokenSchemaFailsTheNoteAsBefore) {
+  test::FakeAuthority authority;
+  AddressTable(authority);
+  const std::string settings = ReadBytes(program_ / "VELNOR.INI");
+  const std::string password = "Senha_Arq_PFX=" + test::TestPki().password;
+  std::string wrong = settings;
+  wrong.replace(wrong.find(password), password.size(), "Senha_Arq_PFX=errada");
+  WriteBytes(program_ / "VELNOR.INI", wrong);
+  RunResult r = Send({Note({.number = 341})});
+  std::vector<std::string> lines = AnswerLines();
+  ASSERT_EQ(lines.size(), 2u) << AnswerText();
+  EXPECT_TRUE(lines[0].starts_with("Erro envio da NF-e: [chNFe:")) << lines[0];
+  EXPECT_NE(lines[1].find("senha"), std::string::npos) << lines[1];
+
+  WriteBytes(program_ / "VELNOR.INI", settings);
+  const std::filesystem::path schema = program_ / "Schemas" / "nfe_v4.00.xsd";
+  std::filesystem::remove(schema);
+  WriteBytes(schema, "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element");
+  r = Send({Note({.number = 342})});
+  lines = AnswerLines();
+  ASSERT_EQ(lines.size(), 2u) << AnswerText();
+  EXPECT_NE(lines[1].find("Falha na validação dos dados da nota: 342"), std::string::npos) << lines[1];
+  // The service status is asked before the note is validated.
+  EXPECT_EQ(Services(authority), std::vector<std::string>{"status"});
+}
+
 TEST_F(SendCliTest, NotesNineAndTenGoInTextOrderEachFromItsOwnBlock) {
   test::FakeAuthority authority;
   AddressTable(authority);
