@@ -323,9 +323,12 @@ TEST_F(SendCliTest, AWrongCertificatePasswordOrABrokenSchemaFailsTheNoteAsBefore
   EXPECT_NE(lines[1].find("senha"), std::string::npos) << lines[1];
 
   WriteBytes(program_ / "VELNOR.INI", settings);
-  const std::filesystem::path schema = program_ / "Schemas" / "nfe_v4.00.xsd";
-  std::filesystem::remove(schema);
-  WriteBytes(schema, "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element");
+  // A folder of schemas of its own in place of the shared one.
+  const std::filesystem::path shared = std::filesystem::read_symlink(program_ / "Schemas");
+  std::filesystem::remove(program_ / "Schemas");
+  std::filesystem::copy(shared, program_ / "Schemas");
+  WriteBytes(program_ / "Schemas" / "nfe_v4.00.xsd",
+             "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element");
   r = Send({Note({.number = 342})});
   lines = AnswerLines();
   ASSERT_EQ(lines.size(), 2u) << AnswerText();
