@@ -274,8 +274,8 @@ std::string PfxUnder(const std::string& password) {
   return bytes;
 }
 
-// Threads opening one file at once share one decryption and one key; failed
-// openings are not kept, and the right password still opens the file after them.
+// Threads opening one file at once share one decryption and one key; threads
+// with a wrong password among them fail, and their failure is not kept.
 TEST(Pkcs12Reader, ThreadsOpeningOneFileAtOnceShareOneKey) {
   const std::string bytes = PfxUnder("paralelo");
   std::vector<LoadedCertificate> opened(4), refused(3);
