@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "operations/engine_settings.h"
 #include "operations/return_file.h"
 #include "platform/files.h"
 #include "platform/program_folder.h"
@@ -21,6 +22,7 @@ namespace {
 
 constexpr std::string_view kCertificateErrorPrefix = "Erro no certificado digital: ";
 constexpr std::string_view kOpenSSL = "OpenSSL";
+constexpr std::string_view kDefaultSslLib = "WinCrypt";
 constexpr int kDefaultTimeOut = 5000;
 
 // "SSLLib" texts, compared exactly, and the four back-ends each one chooses.
@@ -74,17 +76,25 @@ TpcnTipoEmissao EmissionTypeOf(std::string_view tpEmiss) {
   return teNormal;
 }
 
-// A certificate serial number and its password.
-struct CertificateChoice {
-  std::string serial;
-  std::string password;
-};
+// A wait read from the settings; a negative number is no wait.
+std::uint32_t Milliseconds(const MemIniFile& ini, std::string_view key, int fallback) {
+  const int value = ini.ReadInteger(kSectionWebServices, key, fallback);
+  return value < 0 ? 0u : static_cast<std::uint32_t>(value);
+}
 
-// The configured certificate: the issuer's entry of "Certificados" (the last
-// match), or the default certificate of "Diretórios" for no issuer or an empty
-// section; none when no entry matches.
-std::optional<CertificateChoice> ConfiguredCertificate(const MemIniFile& ini,
-                                                       const std::string& issuerCnpj,
+}  // namespace
+
+bool UsesPfxFile(const MemIniFile& ini) { return ini.ReadString(kSectionSSL, "SSLLib", kDefaultSslLib) == kOpenSSL; }
+
+PfxFileChoice ConfiguredPfxFile(const MemIniFile& ini) {
+  return {ini.ReadString(kSectionDiretorios, "Arquivo_PFX", ""), ini.ReadString(kSectionDiretorios, "Senha_Arq_PFX", "")};
+}
+
+bool PicksStoreCertificate(const MemIniFile& ini) {
+  return ini.ReadString(kSectionDiretorios, "UtilizaCertPadrao", "N") == "N";
+}
+
+std::optional<CertificateChoice> ConfiguredCertificate(const MemIniFile& ini, const std::string& issuerCnpj,
                                                        const SettingsScreenFields& screen) {
   const std::size_t keys = ini.ReadSection(kSectionCertificados).size();
   if (keys == 0 || issuerCnpj.empty())
@@ -101,13 +111,11 @@ std::optional<CertificateChoice> ConfiguredCertificate(const MemIniFile& ini,
   return chosen;
 }
 
-// A wait read from the settings; a negative number is no wait.
-std::uint32_t Milliseconds(const MemIniFile& ini, std::string_view key, int fallback) {
-  const int value = ini.ReadInteger(kSectionWebServices, key, fallback);
-  return value < 0 ? 0u : static_cast<std::uint32_t>(value);
+std::string ConfiguredLayoutVersion(const MemIniFile& ini) {
+  return ini.ReadString(kSectionWebServices, "VersaoLeiaute", "3.10");
 }
 
-}  // namespace
+std::string EngineSchemaFolder() { return ProgramFolder() + "Schemas/"; }
 
 void TFrmPrincipal::DefineComponents() {
   TConfiguracoesNFe& c = KespNFe1.Configuracoes();
@@ -126,7 +134,7 @@ void TFrmPrincipal::ConfiguraKESP() {
   const MemIniFile ini = OpenSettingsFile().Snapshot();
   TConfiguracoesNFe& c = KespNFe1.Configuracoes();
 
-  const std::string sslLib = ini.ReadString(kSectionSSL, "SSLLib", "WinCrypt");
+  const std::string sslLib = ini.ReadString(kSectionSSL, "SSLLib", kDefaultSslLib);
   for (const SecurityRow& row : kSecurityRows) {
     if (sslLib != row.text) continue;
     c.Geral().SetSSLLib(row.lib);
@@ -134,9 +142,9 @@ void TFrmPrincipal::ConfiguraKESP() {
     c.Geral().SetSSLHttpLib(row.http);
     c.Geral().SetSSLXmlSignLib(row.xmlSign);
     if (row.lib == libOpenSSL) {
-      const std::string file = ini.ReadString(kSectionDiretorios, "Arquivo_PFX", "");
-      if (!LoadedFromUnchangedFile(KespNFe1.SSL(), file)) KespNFe1.SSL().SetArquivoPFX(file);
-      KespNFe1.SSL().SetSenha(ini.ReadString(kSectionDiretorios, "Senha_Arq_PFX", ""));
+      const PfxFileChoice pfx = ConfiguredPfxFile(ini);
+      if (!LoadedFromUnchangedFile(KespNFe1.SSL(), pfx.file)) KespNFe1.SSL().SetArquivoPFX(pfx.file);
+      KespNFe1.SSL().SetSenha(pfx.password);
     }
   }
 
@@ -147,7 +155,7 @@ void TFrmPrincipal::ConfiguraKESP() {
     if (sslType == row.text) c.WebServices().SetSSLType(row.type);
 
   if (sslLib != kOpenSSL) {
-    if (ini.ReadString(kSectionDiretorios, "UtilizaCertPadrao", "N") == "N") {
+    if (PicksStoreCertificate(ini)) {
       try {
         c.Certificados().SetNumeroSerie(SelecionaCertificado());
       } catch (const std::exception& e) {
@@ -165,7 +173,7 @@ void TFrmPrincipal::ConfiguraKESP() {
 
   c.WebServices().SetAmbiente(mVersao == "1" ? taProducao : taHomologacao);
   c.Geral().SetFormaEmissao(EmissionTypeOf(mTpEmiss));
-  c.Arquivos().SetPathSchemas(ProgramFolder() + "Schemas/");
+  c.Arquivos().SetPathSchemas(EngineSchemaFolder());
   c.WebServices().SetUF(mUF);
 
   const std::string xmlFolder =
@@ -185,7 +193,7 @@ void TFrmPrincipal::ConfiguraKESP() {
   c.WebServices().SetIntervaloTentativas(Milliseconds(ini, "IntervaloTentativas", 1000));
   c.WebServices().SetAguardarConsultaRet(Milliseconds(ini, "AguardarConsultaRet", 1000));
 
-  mVersaoLayout = ini.ReadString(kSectionWebServices, "VersaoLeiaute", "3.10");
+  mVersaoLayout = ConfiguredLayoutVersion(ini);
   c.Geral().SetVersaoDF(mVersaoLayout == "3.10" ? ve310 : ve400);
 
   if (!c.Arquivos().PathNFe().empty()) {

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
+#include "operations/engine_settings.h"
 #include "platform/background_work.h"
 #include "platform/files.h"
-#include "platform/program_folder.h"
 #include "platform/tables/mem_table.h"
 #include "printing/main_form/print_settings.h"
 #include "shell/printing_library.h"
@@ -19,37 +19,35 @@
 namespace velnor {
 namespace {
 
-void StartWork() {
+void StartWork(const SettingsScreenFields& screen) {
   const MemIniFile ini = OpenSettingsFile().Snapshot();
 
   // The certificate the engine configuration names: the PFX file (OpenSSL), or
   // the default certificate of the store; files opened are kept for the
   // signature and the exchanges. The providers are loaded here: the printing
   // library, loaded meanwhile, would hold up their loading on another thread.
-  if (ini.ReadString(kSectionSSL, "SSLLib", "WinCrypt") == "OpenSSL") {
-    std::string file = ini.ReadString(kSectionDiretorios, "Arquivo_PFX", "");
-    std::string password = ini.ReadString(kSectionDiretorios, "Senha_Arq_PFX", "");
-    if (!file.empty()) {
+  if (UsesPfxFile(ini)) {
+    PfxFileChoice pfx = ConfiguredPfxFile(ini);
+    if (!pfx.file.empty()) {
       LoadPkcs12Providers();
-      StartInBackground([file = std::move(file), password = std::move(password)] {
-        if (const std::optional<std::string> bytes = ReadFileBytes(file)) {
+      StartInBackground([pfx = std::move(pfx)] {
+        if (const std::optional<std::string> bytes = ReadFileBytes(pfx.file)) {
           LoadedCertificate opened;
-          ReadPkcs12(*bytes, password, opened);
+          ReadPkcs12(*bytes, pfx.password, opened);
         }
       });
     }
-  } else if (ini.ReadString(kSectionDiretorios, "UtilizaCertPadrao", "N") == "S" &&
-             ini.ReadSection(kSectionCertificados).empty()) {
+  } else if (!PicksStoreCertificate(ini) && ini.ReadSection(kSectionCertificados).empty()) {
     LoadPkcs12Providers();
     StartInBackground([store = DefaultCertificateStoreFolder().string(),
-                       password = ini.ReadString(kSectionDiretorios, "Certificado_Senha", "")] {
+                       password = ConfiguredCertificate(ini, "", screen)->password] {
       ReadCertificateStore(store, password);
     });
   }
 
   // The schema a note of the configured layout is validated against.
-  const bool layout310 = ini.ReadString(kSectionWebServices, "VersaoLeiaute", "3.10") == "3.10";
-  std::string schema = ProgramFolder() + "Schemas/nfe_v" + (layout310 ? "3.10" : "4.00") + ".xsd";
+  const std::string version = ConfiguredLayoutVersion(ini) == "3.10" ? "3.10" : "4.00";
+  std::string schema = EngineSchemaFolder() + "nfe_v" + version + ".xsd";
   xmlsign::EnsureLibraryReady();
   StartInBackground([schema = std::move(schema)] { xmlsign::PrepareSchema(schema); });
 }
@@ -63,9 +61,9 @@ bool PagesWillBeLaidOut(MemTable& notes) {
 
 }  // namespace
 
-void PrepareSendInBackground() {
+void PrepareSendInBackground(const SettingsScreenFields& screen) {
   try {
-    StartWork();
+    StartWork(screen);
   } catch (...) {
     // Settings that cannot be read now fail where the send reads them.
   }

@@ -9,9 +9,11 @@
 namespace velnor {
 
 class MemTable;
+struct SettingsScreenFields;
 
-// Starts the work as "VELNOR.INI" sets it up now.
-void PrepareSendInBackground();
+// Starts the work as "VELNOR.INI" (and, where it is silent, the settings
+// screen's fields) set it up now.
+void PrepareSendInBackground(const SettingsScreenFields& screen);
 
 // Starts the printing library's preparation; the font configuration too when a
 // staged note is printed, or when notes go out or are filed as PDF.

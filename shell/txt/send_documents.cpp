@@ -29,7 +29,7 @@ void TFrmPrincipal::SendDocuments() {
   struct WaitAtEnd {
     ~WaitAtEnd() { WaitForBackgroundWork(); }
   } const waitAtEnd;
-  PrepareSendInBackground();
+  PrepareSendInBackground(SettingsScreen);
   PrepareSendTables();
   mNumNotas = 0;
 
