@@ -55,7 +55,7 @@ void StartWork(const SettingsScreenFields& screen) {
 // True when a staged note is printed, or when every note's pages are made for
 // the e-mail or the archive.
 bool PagesWillBeLaidOut(MemTable& notes) {
-  if (MailEnabled() || PrintSetting("Diretórios", "SalvarPDF", "N") == "S") return true;
+  if (MailEnabled() || ArchivesPdf()) return true;
   return notes.Active() && notes.Locate(kNoteChoiceFlagFields[0], {true});
 }
 

@@ -118,7 +118,7 @@ void TFrmPrincipal::PrintDanfeHere(const std::string& fileName, std::string_view
     }
   }
   if (MailEnabled()) makePdf();
-  if (PrintSetting("Diretórios", "SalvarPDF", "N") == "S") {
+  if (ArchivesPdf()) {
     makePdf();
     FilePdfInArchive(pdf, key);
   }

@@ -17,6 +17,8 @@ std::string PrintSetting(std::string_view section, std::string_view key,
 
 bool MailEnabled() { return PrintSetting("Email", "UtilizaEmail", "N") == "S"; }
 
+bool ArchivesPdf() { return PrintSetting("Diretórios", "SalvarPDF", "N") == "S"; }
+
 void FilePdfInArchive(const std::string& workingPdf, std::string_view key) {
   const std::filesystem::path folder = ShelfFolder(ArchiveShelf::PDF, MonthFolderOfKey(key));
   CopyFileTo(workingPdf, (folder / (std::string(key) + ".pdf")).string(), false);

@@ -14,6 +14,8 @@ std::string PrintSetting(std::string_view section, std::string_view key,
                          std::string_view fallback = {});
 // "UtilizaEmail" of "Email" is "S".
 bool MailEnabled();
+// "SalvarPDF" of "Diretórios" is "S": each note printed gets its PDF made and archived.
+bool ArchivesPdf();
 
 // Copies the working PDF of a key into the archive month's "PDF" folder.
 void FilePdfInArchive(const std::string& workingPdf, std::string_view key);
