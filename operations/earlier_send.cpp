@@ -84,8 +84,11 @@ void KeepEarlierWorkingCopy(const std::string& xmlFolder, const std::string& key
 // every saved request would cost each note more as the folder grows.
 void DropEarlierWorkingCopies(const std::string& xmlFolder, const std::string& key) {
   std::error_code error;
-  for (int n = 1;; ++n)
-    if (!fs::remove(AsideCopy(xmlFolder, key, n), error)) return;
+  for (int n = 1;; ++n) {
+    // One that cannot be removed stays, and the next ones are still tried.
+    const fs::path copy = AsideCopy(xmlFolder, key, n);
+    if (!fs::remove(copy, error) && !fs::exists(copy, error)) return;
+  }
 }
 
 std::optional<EarlierSend> RecoverEarlierSend(TFrmPrincipal& form, const std::string& xmlFolder,
