@@ -73,7 +73,7 @@ class StagedRowsKept {
   StagedRowsKept& operator=(const StagedRowsKept&) = delete;
 
  private:
-  std::vector<std::pair<MemTable*, std::vector<MemTable::Row>>> kept_;
+  std::vector<std::pair<MemTable*, MemTable::TakenRows>> kept_;
 };
 
 // What the return file reports of one note.

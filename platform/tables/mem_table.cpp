@@ -100,19 +100,30 @@ void MemTable::EmptyTable() {
   eof_ = true;
 }
 
-std::vector<MemTable::Row> MemTable::TakeRows() {
+MemTable::TakenRows MemTable::TakeRows() {
   if (!exists_) Fail("a tabela não existe");
-  std::vector<Row> rows = std::move(rows_);
+  Cancel();
+  TakenRows taken{std::move(rows_), indexFields_, std::move(order_), groupField_, groupsValid_,
+                  std::move(groups_)};
   EmptyTable();
-  return rows;
+  return taken;
 }
 
-void MemTable::PutRowsBack(std::vector<Row> rows) {
-  for (const Row& row : rows)
+void MemTable::PutRowsBack(TakenRows taken) {
+  for (const Row& row : taken.rows)
     if (row.size() != def_.fields.size()) Fail("linha com número de campos diferente do da tabela");
   EmptyTable();
-  rows_ = std::move(rows);
-  RebuildOrder();
+  rows_ = std::move(taken.rows);
+  // The order and grouping taken with the rows hold while the index is the same.
+  if (taken.indexFields == indexFields_ && taken.order.size() == (indexFields_.empty() ? 0 : rows_.size()))
+    order_ = std::move(taken.order);
+  else
+    RebuildOrder();
+  if (taken.groupsValid) {
+    groups_ = std::move(taken.groups);
+    groupField_ = taken.groupField;
+    groupsValid_ = true;
+  }
   if (rows_.empty()) return;
   const std::size_t last = rows_.size() - 1;
   position_ = indexFields_.empty()
@@ -198,10 +209,14 @@ void MemTable::Post() {
     const std::size_t row = PhysicalAt(position_);
     bool keyChanged = false;
     for (auto& [field, value] : changes_) {
-      rows_[row][static_cast<std::size_t>(field)] = std::move(value);
-      keyChanged = keyChanged ||
-                   std::find(indexFields_.begin(), indexFields_.end(), field) != indexFields_.end();
-      if (field == groupField_) groupsValid_ = false;
+      TableValue& stored = rows_[row][static_cast<std::size_t>(field)];
+      // A field written with the value it holds moves the row nowhere.
+      if (CompareFieldValues(stored, value) != 0) {
+        keyChanged = keyChanged ||
+                     std::find(indexFields_.begin(), indexFields_.end(), field) != indexFields_.end();
+        if (field == groupField_) groupsValid_ = false;
+      }
+      stored = std::move(value);
     }
     changes_.clear();
     if (keyChanged) {

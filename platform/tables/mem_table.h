@@ -93,11 +93,21 @@ class MemTable {
   bool Active() const { return state_ != State::Inactive; }
   State GetState() const { return state_; }
   void EmptyTable();
+  // Rows taken out of a table, with their index order and grouping by note
+  // as they were, so that putting them back sorts and groups nothing again.
+  struct TakenRows {
+    std::vector<Row> rows{};
+    std::vector<int> indexFields{};
+    std::vector<std::size_t> order{};
+    int groupField = -1;
+    bool groupsValid = false;
+    std::unordered_map<std::int32_t, std::vector<std::size_t>> groups{};
+  };
   // Every row at once, leaving the table empty as EmptyTable does.
-  std::vector<Row> TakeRows();
-  // Replaces the rows with `rows`, as if appended in their order: the cursor
-  // ends on the last of them.
-  void PutRowsBack(std::vector<Row> rows);
+  TakenRows TakeRows();
+  // Replaces the rows with the taken ones, as if appended in their order: the
+  // cursor ends on the last of them.
+  void PutRowsBack(TakenRows taken);
 
   // A new record in insert mode; OnNewRecord runs on it first. A pending change
   // is posted before.

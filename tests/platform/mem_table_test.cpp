@@ -346,10 +346,13 @@ TEST_F(MemTableTest, RowsTakenOutComeBackAsIfAppendedAgain) {
   MemTable t(Items());
   Fill(t, {{"9", 2}, {"10", 1}, {"9", 1}});
   t.SetIndexName("IndNota");
-  std::vector<MemTable::Row> rows = t.TakeRows();
+  const int item = t.FieldIndex("NumItem");
+  EXPECT_EQ(t.PositionsWhere(item, 1), (std::vector<std::ptrdiff_t>{0, 2}));
+  MemTable::TakenRows rows = t.TakeRows();
   EXPECT_TRUE(t.IsEmpty());
   EXPECT_TRUE(t.Eof());
-  Fill(t, {{"5", 5}});
+  Fill(t, {{"5", 5}, {"5", 1}});
+  EXPECT_EQ(t.PositionsWhere(item, 1), (std::vector<std::ptrdiff_t>{1}));
 
   t.PutRowsBack(std::move(rows));
   EXPECT_EQ(t.RecordCount(), 3);
@@ -359,10 +362,25 @@ TEST_F(MemTableTest, RowsTakenOutComeBackAsIfAppendedAgain) {
   t.Next();
   EXPECT_TRUE(t.Eof());
   EXPECT_EQ(Walk(t), (std::vector<std::string>{"10/1", "9/2", "9/1"}));
+  EXPECT_EQ(t.PositionsWhere(item, 1), (std::vector<std::ptrdiff_t>{0, 2}));
+  EXPECT_EQ(t.PositionsWhere(item, 5), (std::vector<std::ptrdiff_t>{}));
   t.SetIndexName("");
   EXPECT_EQ(Walk(t), (std::vector<std::string>{"9/2", "10/1", "9/1"}));
 
-  EXPECT_THROW(t.PutRowsBack({MemTable::Row(2)}), EDatabaseError);
+  // Another index while the rows were out: they come back in its order.
+  t.SetIndexName("IndNota");
+  rows = t.TakeRows();
+  Fill(t, {{"5", 5}});
+  t.SetIndexName("IndNotaNumItem");
+  t.PutRowsBack(std::move(rows));
+  EXPECT_EQ(Walk(t), (std::vector<std::string>{"10/1", "9/1", "9/2"}));
+  EXPECT_EQ(t.PositionsWhere(item, 1), (std::vector<std::ptrdiff_t>{0, 1}));
+  t.SetIndexName("");
+  rows = t.TakeRows();
+  t.PutRowsBack(std::move(rows));
+  EXPECT_EQ(Walk(t), (std::vector<std::string>{"9/2", "10/1", "9/1"}));
+
+  EXPECT_THROW(t.PutRowsBack({.rows = {MemTable::Row(2)}}), EDatabaseError);
   MemTable missing(Items());
   EXPECT_THROW(missing.TakeRows(), EDatabaseError);
 }
