@@ -48,8 +48,15 @@ void TableField::SetValue(TableValue value) { table_->SetCurrentValue(index_, st
 // ---- MemTable ---------------------------------------------------------------
 
 MemTable::MemTable(TableDef def) : def_(std::move(def)) {
-  for (std::size_t i = 0; i < def_.fields.size(); ++i)
+  for (std::size_t i = 0; i < def_.fields.size(); ++i) {
     fieldIndex_.emplace(FoldName(def_.fields[i].name), static_cast<int>(i));
+    fieldsByName_.push_back(static_cast<int>(i));
+  }
+  std::sort(fieldsByName_.begin(), fieldsByName_.end(), [this](int a, int b) {
+    const std::string& x = def_.fields[static_cast<std::size_t>(a)].name;
+    const std::string& y = def_.fields[static_cast<std::size_t>(b)].name;
+    return x != y ? x < y : a > b;
+  });
 }
 
 void MemTable::Fail(const std::string& message) const {

@@ -78,6 +78,8 @@ class MemTable {
   const std::string& TableName() const { return def_.name; }
   const TableDef& Definition() const { return def_; }
   const std::vector<FieldDef>& FieldDefs() const { return def_.fields; }
+  // Field indexes by name in byte order; of two fields of one name, the later first.
+  const std::vector<int>& FieldsInNameOrder() const { return fieldsByName_; }
   // Field names ignore letter case, as the platform's do. -1 when missing.
   int FieldIndex(std::string_view name) const;
   // Raises EDatabaseError for a name the table does not have.
@@ -172,6 +174,7 @@ class MemTable {
 
   TableDef def_;
   std::unordered_map<std::string, int> fieldIndex_;
+  std::vector<int> fieldsByName_;
   bool exists_ = false;
   State state_ = State::Inactive;
   std::vector<Row> rows_;

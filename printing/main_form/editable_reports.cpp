@@ -243,9 +243,11 @@ std::vector<FieldRow> NoteItems(MemTable& table, const std::string& number) {
 
 FieldRow CurrentRow(MemTable& table) {
   FieldRow row;
-  for (int i = 0; i < static_cast<int>(table.FieldDefs().size()); ++i) {
+  // In name order each field goes at the map's end; of a repeated name, the
+  // last field's value is kept.
+  for (const int i : table.FieldsInNameOrder()) {
     TableField f = table.Field(i);
-    row[f.FieldName()] = f.IsNull() ? "" : f.AsString();
+    row.emplace_hint(row.end(), f.FieldName(), f.IsNull() ? std::string() : f.AsString());
   }
   return row;
 }

@@ -52,6 +52,12 @@ std::string ErrorOf(const std::function<void()>& action) {
   return {};
 }
 
+TEST_F(MemTableTest, FieldsInNameOrderKeepTheLaterOfARepeatedName) {
+  EXPECT_EQ(MemTable(Items()).FieldsInNameOrder(), (std::vector<int>{2, 6, 7, 8, 0, 1, 5, 3, 4}));
+  EXPECT_EQ(MemTable({"T", {StringField("b", 1), StringField("a", 1), StringField("b", 2)}, {}}).FieldsInNameOrder(),
+            (std::vector<int>{1, 2, 0}));
+}
+
 TEST_F(MemTableTest, NullIsNeitherZeroNorEmptyText) {
   MemTable t(Items());
   Fill(t, {{"1", 1}});
