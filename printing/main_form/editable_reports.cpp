@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "platform/currency.h"
 #include "platform/warnings.h"
@@ -196,7 +197,8 @@ void EditableReports::LoadTemplates(TFrmPrincipal& form) {
 }
 
 void EditableReports::ShowHomologationCaptions() {
-  report::Report r(ppReport1.layout);
+  // The layout is lent to the report and taken back, not copied twice.
+  report::Report r(std::move(ppReport1.layout));
   const char* captions[] = {"NFE EMITIDA EM", "  AMBIENTE DE", "HOMOLOGAÇÃO"};
   const double tops[] = {19.84, 24.6, 29.36};
   const char* names[] = {"ppLabel1", "ppLabel2", "ppLabel3"};
@@ -210,7 +212,7 @@ void EditableReports::ShowHomologationCaptions() {
     c->top = report::MmToPixels(tops[i]);
     c->visible = true;
   }
-  ppReport1.layout = r.Layout();
+  ppReport1.layout = std::move(r.Layout());
 }
 
 namespace {
