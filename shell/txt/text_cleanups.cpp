@@ -1,5 +1,6 @@
 // Text clean-ups of the send input's field readers.
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -22,9 +23,16 @@ static_assert(kAccented.size() == kPlain.size());
 static_assert(kAccentedAndSigns.size() == kPlainAndSigns.size());
 
 std::string ReplaceChars(std::string_view text, std::u32string_view from, std::u32string_view to) {
+  // Without an ASCII character to replace, ASCII runs are copied whole.
+  const bool asciiKept = std::none_of(from.begin(), from.end(), [](char32_t c) { return c < 0x80; });
   std::string out;
   out.reserve(text.size());
   for (std::size_t pos = 0; pos < text.size();) {
+    if (const std::size_t run = asciiKept ? text::AsciiRun(text, pos) : 0; run > 0) {
+      out.append(text.substr(pos, run));
+      pos += run;
+      continue;
+    }
     const std::size_t start = pos;
     const char32_t c = text::NextChar(text, pos);
     const std::size_t at = from.find(c);
@@ -39,6 +47,7 @@ std::string ReplaceChars(std::string_view text, std::u32string_view from, std::u
 // Ten passes: every run of 11 blanks becomes one blank, then every run of 10, and
 // so on down to 2.
 std::string ShortenBlankRuns(std::string text) {
+  if (text.find("  ") == std::string::npos) return text;
   for (std::size_t run = 11; run >= 2; --run) {
     if (text.find(std::string(run, ' ')) == std::string::npos) continue;
     text = text::ReplaceAll(text, std::string(run, ' '), " ");
