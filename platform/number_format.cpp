@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/errors.h"
@@ -82,6 +85,19 @@ ParsedMask ParseMask(std::string_view mask) {
   return m;
 }
 
+// The masks parsed before, by their text: a send formats a few masks thousands
+// of times. Kept per thread; an unusual caller's many masks empty it now and then.
+const ParsedMask& ParsedMaskOf(std::string_view mask) {
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  thread_local std::unordered_map<std::string, ParsedMask, TextHash, std::equal_to<>> parsed;
+  if (const auto it = parsed.find(mask); it != parsed.end()) return it->second;
+  if (parsed.size() >= 256) parsed.clear();
+  return parsed.emplace(std::string(mask), ParseMask(mask)).first->second;
+}
+
 std::vector<std::string_view> SplitSections(std::string_view mask) {
   std::vector<std::string_view> sections;
   std::size_t start = 0;
@@ -103,7 +119,7 @@ std::vector<std::string_view> SplitSections(std::string_view mask) {
 
 std::string FormatSection(std::string_view section, double value, bool withSign,
                           const TFormatSettings& fs) {
-  const ParsedMask m = ParseMask(section);
+  const ParsedMask& m = ParsedMaskOf(section);
   DecimalDigits d = RoundDecimal(value, m.fractionSlots);
   while (static_cast<int>(d.fraction.size()) > m.minFraction && d.fraction.back() == '0')
     d.fraction.pop_back();
@@ -189,11 +205,14 @@ DecimalDigits RoundDecimal(double value, int decimals) {
 
 std::string FormatFloat(std::string_view mask, double value, const TFormatSettings& fs) {
   if (!std::isfinite(value)) return NonFiniteText(value);
+  // A mask of one section, the usual one, needs no splitting.
+  if (mask.find(';') == std::string_view::npos)
+    return mask.empty() ? FloatToStrGeneral(value, 15, fs) : FormatSection(mask, value, true, fs);
   const std::vector<std::string_view> sections = SplitSections(mask);
   if (sections[0].empty() && sections.size() == 1) return FloatToStrGeneral(value, 15, fs);
 
   if (sections.size() >= 2) {
-    const bool isZero = RoundDecimal(value, ParseMask(sections[0]).fractionSlots).IsZero();
+    const bool isZero = RoundDecimal(value, ParsedMaskOf(sections[0]).fractionSlots).IsZero();
     if (isZero && sections.size() >= 3 && !sections[2].empty())
       return FormatSection(sections[2], 0.0, false, fs);
     if (value < 0 && !isZero && !sections[1].empty())

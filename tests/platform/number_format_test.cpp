@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/errors.h"
 
 namespace velnor {
@@ -38,6 +40,18 @@ TEST(FormatFloat, MaskCases) {
       {"\"R$ \"0.00", 7, "R$ 7,00"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatFloat(c.mask, c.value, kBrazil), c.expected) << c.mask;
+}
+
+// Masks are parsed once and kept: hundreds of them, and the same one after them,
+// each format as their own.
+TEST(FormatFloat, ManyMasksInTurn) {
+  for (int round = 0; round < 2; ++round) {
+    for (int k = 0; k < 300; ++k) {
+      const std::string label = std::to_string(k) + ":";
+      EXPECT_EQ(FormatFloat("\"" + label + "\"0.00", 1.5 + k, kBrazil), label + std::to_string(1 + k) + ",50");
+    }
+    EXPECT_EQ(FormatFloat(",0.00", 1234.5, kBrazil), "1.234,50");
+  }
 }
 
 TEST(FormatFloat, UsesTheSettingsSeparators) {
