@@ -108,7 +108,8 @@ class MemTable {
   // Every row at once, leaving the table empty as EmptyTable does.
   TakenRows TakeRows();
   // Replaces the rows with the taken ones, as if appended in their order: the
-  // cursor ends on the last of them.
+  // cursor ends on the last of them. Rows changed while out must come back with
+  // an empty order and grouping (TakenRows{.rows = ...}), which are then rebuilt.
   void PutRowsBack(TakenRows taken);
 
   // A new record in insert mode; OnNewRecord runs on it first. A pending change

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -64,28 +65,37 @@ std::string_view FieldValue(std::string_view name, const FieldRow& note, const F
   return it == note.end() ? std::string_view() : std::string_view(it->second);
 }
 
-std::string ResolveFieldsOf(std::string_view text, const FieldRow& note, const FieldRow* item) {
-  std::string out;
+// Calls `literal(part)` for the text between placeholders and `field(name, mask)`
+// for each "{name}" (empty mask) or "{name:mask}".
+template <class Literal, class Field>
+void ForEachPlaceholder(std::string_view text, Literal&& literal, Field&& field) {
   std::size_t pos = 0;
   while (pos < text.size()) {
     const std::size_t open = text.find('{', pos);
     const std::size_t close = open == std::string_view::npos ? open : text.find('}', open);
     if (close == std::string_view::npos) {
-      out += text.substr(pos);
-      break;
+      literal(text.substr(pos));
+      return;
     }
-    out += text.substr(pos, open - pos);
-    std::string_view inner = text.substr(open + 1, close - open - 1);
+    literal(text.substr(pos, open - pos));
+    const std::string_view inner = text.substr(open + 1, close - open - 1);
     const std::size_t colon = inner.find(':');
-    const std::string_view name = inner.substr(0, colon);
-    const std::string_view value = FieldValue(name, note, item);
-    if (colon == std::string_view::npos) {
-      out += value;
-    } else {
-      out += ApplyDisplayFormat(value, inner.substr(colon + 1));
-    }
+    field(inner.substr(0, colon), colon == std::string_view::npos ? std::string_view() : inner.substr(colon + 1));
     pos = close + 1;
   }
+}
+
+std::string ResolveFieldsOf(std::string_view text, const FieldRow& note, const FieldRow* item) {
+  std::string out;
+  ForEachPlaceholder(
+      text, [&](std::string_view part) { out += part; },
+      [&](std::string_view name, std::string_view mask) {
+        const std::string_view value = FieldValue(name, note, item);
+        if (mask.empty())
+          out += value;
+        else
+          out += ApplyDisplayFormat(value, mask);
+      });
   return out;
 }
 
@@ -217,9 +227,49 @@ void EditableReports::ShowHomologationCaptions() {
 
 namespace {
 
-// The item rows of note `number`, in the table's order. An order led by the
-// note's number gives them as one run of rows; any other is read whole.
-std::vector<FieldRow> NoteItems(MemTable& table, const std::string& number) {
+using FieldNames = std::set<std::string, std::less<>>;
+
+void CollectFieldNames(const std::vector<report::Control>& controls, FieldNames& names) {
+  for (const report::Control& c : controls) {
+    if (c.text.find('{') != std::string::npos)
+      ForEachPlaceholder(c.text, [](std::string_view) {}, [&](std::string_view name, std::string_view) {
+        names.emplace(name);
+      });
+    CollectFieldNames(c.children, names);
+  }
+}
+
+// The field names the layout's bands name in their texts.
+void CollectFieldNames(const std::vector<report::Band>& bands, FieldNames& names) {
+  for (const report::Band& b : bands) {
+    CollectFieldNames(b.controls, names);
+    for (const report::SubReport& s : b.subReports) CollectFieldNames(s.bands, names);
+  }
+}
+
+// The current record's fields, or only those named in `wanted`. Both go in
+// name order: the names are matched in one walk, and each field goes at the
+// map's end; of a repeated name, the last field's value is kept.
+FieldRow RecordFields(MemTable& table, const FieldNames* wanted) {
+  FieldRow row;
+  auto next = wanted != nullptr ? wanted->begin() : FieldNames::const_iterator();
+  for (const int i : table.FieldsInNameOrder()) {
+    TableField f = table.Field(i);
+    const std::string& name = f.FieldName();
+    if (wanted != nullptr) {
+      while (next != wanted->end() && *next < name) ++next;
+      if (next == wanted->end()) break;
+      if (*next != name) continue;
+    }
+    row.emplace_hint(row.end(), name, f.IsNull() ? std::string() : f.AsString());
+  }
+  return row;
+}
+
+// The item rows of note `number`, in the table's order, with the `wanted`
+// fields. An order led by the note's number gives them as one run of rows; any
+// other is read whole.
+std::vector<FieldRow> NoteItems(MemTable& table, const std::string& number, const FieldNames& wanted) {
   std::vector<FieldRow> items;
   const int nota = table.FieldIndex("Nota");
   auto ofNote = [&] {
@@ -227,32 +277,23 @@ std::vector<FieldRow> NoteItems(MemTable& table, const std::string& number) {
     return (field.IsNull() ? std::string() : field.AsString()) == number;
   };
   if (nota < 0) {
-    for (table.First(); !table.Eof(); table.Next()) items.push_back(CurrentRow(table));
+    for (table.First(); !table.Eof(); table.Next()) items.push_back(RecordFields(table, &wanted));
     std::erase_if(items, [&](FieldRow& item) { return item["Nota"] != number; });
     return items;
   }
   if (table.IndexLeadsWith("Nota")) {
     if (!number.empty() && table.Locate("Nota", {number}))
-      for (; !table.Eof() && ofNote(); table.Next()) items.push_back(CurrentRow(table));
+      for (; !table.Eof() && ofNote(); table.Next()) items.push_back(RecordFields(table, &wanted));
     if (!number.empty()) return items;
   }
   for (table.First(); !table.Eof(); table.Next())
-    if (ofNote()) items.push_back(CurrentRow(table));
+    if (ofNote()) items.push_back(RecordFields(table, &wanted));
   return items;
 }
 
 }  // namespace
 
-FieldRow CurrentRow(MemTable& table) {
-  FieldRow row;
-  // In name order each field goes at the map's end; of a repeated name, the
-  // last field's value is kept.
-  for (const int i : table.FieldsInNameOrder()) {
-    TableField f = table.Field(i);
-    row.emplace_hint(row.end(), f.FieldName(), f.IsNull() ? std::string() : f.AsString());
-  }
-  return row;
-}
+FieldRow CurrentRow(MemTable& table) { return RecordFields(table, nullptr); }
 
 void EditableReports::Print(TFrmPrincipal& form, bool nfe, const std::string& mode,
                             const std::string& pdf) {
@@ -281,10 +322,13 @@ void EditableReports::Print(TFrmPrincipal& form, bool nfe, const std::string& mo
     r.Output(prepared_->pages);
     return;
   }
-  FieldRow note = CurrentRow(form.TbNotas);
+  // The fields the layout names are read, and those the code below looks up.
+  FieldNames wanted{"Nota", "NumeroNota"};
+  CollectFieldNames(r.layout.bands, wanted);
+  FieldRow note = RecordFields(form.TbNotas, &wanted);
   if (form.TbParcelas.RecordCount() > 0) {
     form.TbParcelas.First();
-    for (const auto& [k, v] : CurrentRow(form.TbParcelas)) note.emplace(k, v);
+    for (const auto& [k, v] : RecordFields(form.TbParcelas, &wanted)) note.emplace(k, v);
   }
   // The payment rows as lines of text, for the NFC-e layouts.
   std::string payments;
@@ -293,7 +337,7 @@ void EditableReports::Print(TFrmPrincipal& form, bool nfe, const std::string& mo
     payments += (payments.empty() ? "" : "\n") + p["DescFormaPg"] + "  " + ApplyDisplayFormat(p["ValorPg"], "###,##0.00");
   }
   note["DbPagamentos"] = payments;
-  prepared_ = Prepared{&r, r.Prepare(note, NoteItems(form.TbItensNota, note["NumeroNota"]))};
+  prepared_ = Prepared{&r, r.Prepare(note, NoteItems(form.TbItensNota, note["NumeroNota"], wanted))};
   r.Output(prepared_->pages);
 }
 
