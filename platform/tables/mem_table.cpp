@@ -102,6 +102,7 @@ void MemTable::EmptyTable() {
   Cancel();
   rows_.clear();
   order_.clear();
+  positionsValid_ = false;
   groupsValid_ = false;
   position_ = -1;
   eof_ = true;
@@ -126,6 +127,7 @@ void MemTable::PutRowsBack(TakenRows taken) {
     order_ = std::move(taken.order);
   else
     RebuildOrder();
+  positionsValid_ = false;
   if (taken.groupsValid) {
     groups_ = std::move(taken.groups);
     groupField_ = taken.groupField;
@@ -137,6 +139,16 @@ void MemTable::PutRowsBack(TakenRows taken) {
                   ? static_cast<std::ptrdiff_t>(last)
                   : std::find(order_.begin(), order_.end(), last) - order_.begin();
   eof_ = false;
+}
+
+std::ptrdiff_t MemTable::PositionOfRow(std::size_t row) {
+  if (indexFields_.empty()) return static_cast<std::ptrdiff_t>(row);
+  if (!positionsValid_) {
+    positionOf_.resize(order_.size());
+    for (std::size_t position = 0; position < order_.size(); ++position) positionOf_[order_[position]] = position;
+    positionsValid_ = true;
+  }
+  return static_cast<std::ptrdiff_t>(positionOf_[row]);
 }
 
 std::size_t MemTable::PhysicalAt(std::ptrdiff_t position) const {
@@ -227,6 +239,7 @@ void MemTable::Post() {
     }
     changes_.clear();
     if (keyChanged) {
+      positionsValid_ = false;
       order_.erase(order_.begin() + position_);
       position_ = PlaceInOrder(row);
     }
@@ -257,6 +270,7 @@ void MemTable::Delete() {
   rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(row));
   groupsValid_ = false;
   if (!indexFields_.empty()) {
+    positionsValid_ = false;
     order_.erase(order_.begin() + position_);
     for (std::size_t& r : order_)
       if (r > row) --r;
@@ -300,6 +314,7 @@ bool MemTable::IndexLess(std::size_t a, std::size_t b) const {
 }
 
 void MemTable::RebuildOrder() {
+  positionsValid_ = false;
   order_.clear();
   if (indexFields_.empty()) return;
   order_.resize(rows_.size());
@@ -309,6 +324,7 @@ void MemTable::RebuildOrder() {
 }
 
 std::ptrdiff_t MemTable::PlaceInOrder(std::size_t row) {
+  positionsValid_ = false;
   const auto it = std::lower_bound(order_.begin(), order_.end(), row,
                                    [this](std::size_t a, std::size_t b) { return IndexLess(a, b); });
   const auto inserted = order_.insert(it, row);
@@ -372,6 +388,20 @@ bool MemTable::Locate(std::string_view fieldNames, const std::vector<TableValue>
     eof_ = false;
     return true;
   }
+  // One integer field: the rows of that value, grouped once (see PositionsWhere).
+  const bool integerKey = fields.size() == 1 && std::holds_alternative<std::int32_t>(keys[0]) &&
+                          def_.fields[static_cast<std::size_t>(fields[0])].type == FieldType::Integer;
+  if (integerKey) {
+    const auto f = static_cast<std::size_t>(fields[0]);
+    for (const std::ptrdiff_t p : PositionsWhere(fields[0], std::get<std::int32_t>(keys[0]))) {
+      // A null groups with 0 but matches no value.
+      if (CompareFieldValues(rows_[PhysicalAt(p)][f], keys[0]) != 0) continue;
+      position_ = p;
+      eof_ = false;
+      return true;
+    }
+    return false;
+  }
   for (std::ptrdiff_t p = 0; p < static_cast<std::ptrdiff_t>(rows_.size()); ++p) {
     const Row& row = rows_[PhysicalAt(p)];
     bool match = true;
@@ -399,15 +429,7 @@ std::vector<std::ptrdiff_t> MemTable::PositionsWhere(int field, std::int32_t val
   std::vector<std::ptrdiff_t> positions;
   const auto it = groups_.find(value);
   if (it == groups_.end()) return positions;
-  for (const std::size_t row : it->second) {
-    if (indexFields_.empty()) {
-      positions.push_back(static_cast<std::ptrdiff_t>(row));
-    } else {
-      const auto at = std::lower_bound(order_.begin(), order_.end(), row,
-                                       [this](std::size_t a, std::size_t b) { return IndexLess(a, b); });
-      positions.push_back(at - order_.begin());
-    }
-  }
+  for (const std::size_t row : it->second) positions.push_back(PositionOfRow(row));
   std::sort(positions.begin(), positions.end());
   return positions;
 }

@@ -167,6 +167,8 @@ class MemTable {
   void EnsureBrowse();
   std::vector<int> ResolveFields(std::string_view fieldNames) const;
   std::size_t PhysicalAt(std::ptrdiff_t position) const;
+  // The position in the current order of physical row `row`.
+  std::ptrdiff_t PositionOfRow(std::size_t row);
   bool IndexLess(std::size_t a, std::size_t b) const;
   void RebuildOrder();
   // Puts physical row `row` into the index order; returns its position.
@@ -183,6 +185,9 @@ class MemTable {
   std::vector<std::pair<int, TableValue>> changes_;  // the changed fields in edit mode
   std::vector<int> indexFields_;      // active index; empty for the order of addition
   std::vector<std::size_t> order_;    // physical rows in index order (with an index)
+  // The inverse of order_, built when asked for and dropped by every change of order_.
+  std::vector<std::size_t> positionOf_;
+  bool positionsValid_ = false;
   std::ptrdiff_t position_ = -1;      // cursor position in the current order
   bool eof_ = true;
   // Physical rows by the value of one integer field (PositionsWhere).

@@ -285,8 +285,21 @@ TEST_F(MemTableTest, GroupedRowsAndIndexLedLocateMatchAWalk) {
       if (t.FieldByName("Nota").AsString() == nota) return std::make_pair(found, t.FieldByName("NumItem").AsString());
     return std::make_pair(found, std::string("-"));
   };
+  // Locate by the integer field: the first row of the walk holding that value (a
+  // null holds none), "-" for none.
+  auto locatedItem = [&](int item) {
+    const std::string found = t.Locate("NumItem", {std::int32_t{item}}) ? t.FieldByName("Nota").AsString() : "-";
+    for (t.First(); !t.Eof(); t.Next())
+      if (!t.FieldByName("NumItem").IsNull() && t.FieldByName("NumItem").AsInteger() == item)
+        return std::make_pair(found, t.FieldByName("Nota").AsString());
+    return std::make_pair(found, std::string("-"));
+  };
   auto check = [&](const char* step) {
-    for (const int item : {1, 2, 3, 7, 10}) EXPECT_EQ(grouped(item), walked(item)) << step << " item " << item;
+    for (const int item : {0, 1, 2, 3, 7, 10}) {
+      EXPECT_EQ(grouped(item), walked(item)) << step << " item " << item;
+      const auto [byLocate, byWalk] = locatedItem(item);
+      EXPECT_EQ(byLocate, byWalk) << step << " item " << item;
+    }
     for (const char* nota : {"10", "9", "99", "0"}) {
       const auto [byLocate, byWalk] = located(nota);
       EXPECT_EQ(byLocate, byWalk) << step << " nota " << nota;
@@ -300,11 +313,25 @@ TEST_F(MemTableTest, GroupedRowsAndIndexLedLocateMatchAWalk) {
   t.FieldByName("NumItem").SetAsInteger(1);
   t.Post();
   check("row added");
+  t.Append();  // no item number: grouped with 0, found by no number
+  t.FieldByName("Nota").SetAsString("5");
+  t.Post();
+  check("row without item");
   t.Locate("Nota;NumItem", {std::string("9"), std::int32_t{10}});
   t.Edit();
   t.FieldByName("NumItem").SetAsInteger(3);
   t.Post();
   check("item changed");
+  // A key that is not the grouped field moves its row; written again, nothing moves.
+  t.Locate("Nota;NumItem", {std::string("9"), std::int32_t{1}});
+  t.Edit();
+  t.FieldByName("Nota").SetAsString("11");
+  t.Post();
+  check("note changed");
+  t.Edit();
+  t.FieldByName("Nota").SetAsString("11");
+  t.Post();
+  check("note written again");
   t.Locate("Nota;NumItem", {std::string("10"), std::int32_t{1}});
   t.Delete();
   check("row deleted");
