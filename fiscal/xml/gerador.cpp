@@ -121,8 +121,10 @@ std::string StripRecordPrefix(std::string_view line) {
 
 void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar) {
   const bool closing = TAG.starts_with('/');
-  const std::string tagText =
-      closing ? "/" + Prefixo + std::string(TAG.substr(1)) : Prefixo + std::string(TAG);
+  std::string tagText;
+  tagText.reserve(Prefixo.size() + TAG.size());
+  if (closing) tagText += '/';
+  tagText.append(Prefixo).append(closing ? TAG.substr(1) : TAG);
   gtNivel(ID);
   if (!closing && !LayoutArquivoTXT.empty()) TxtAttribute(tagText);
   if (!MatchesTagList(tagText, IgnorarTagNivel)) UpdateTagPath(tagText, closing);
@@ -135,18 +137,23 @@ void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar) {
 
 void TGerador::UpdateTagPath(const std::string& tagText, bool closing) {
   if (!closing) {
-    FTagNivel += "<" + tagText + ">";
+    FTagNivel.append("<").append(tagText).append(">");
     return;
   }
-  const std::string name = tagText.substr(1);
+  const std::string_view name = std::string_view(tagText).substr(1);
   if (name.starts_with("det")) {
     const std::size_t at = FTagNivel.find("<det");
     FTagNivel.resize(at == std::string::npos ? 0 : at);
     return;
   }
-  const std::string entry = "<" + name + ">";
-  const std::size_t at = FTagNivel.find(entry);
-  if (at != std::string::npos) FTagNivel.erase(at, entry.size());
+  // The first "<name>" of the path.
+  for (std::size_t at = FTagNivel.find(name); at != std::string::npos; at = FTagNivel.find(name, at + 1)) {
+    if (at == 0 || FTagNivel[at - 1] != '<' || at + name.size() >= FTagNivel.size() ||
+        FTagNivel[at + name.size()] != '>')
+      continue;
+    FTagNivel.erase(at - 1, name.size() + 2);
+    return;
+  }
 }
 
 void TGerador::AppendElement(std::initializer_list<std::string_view> parts) {
@@ -395,7 +402,7 @@ void TGerador::LoadTxtLayout(std::string_view layout) {
 }
 
 void TGerador::gtNivel(std::string_view ID) {
-  IDNivel = text::UpperCase(ID);
+  IDNivel = text::AsciiRun(ID, 0) == ID.size() ? text::AsciiUpperCase(ID) : text::UpperCase(ID);
   if (LayoutArquivoTXT.empty() || ID.empty()) return;
   const std::string key = "<" + std::string(ID) + ">";
   const std::size_t begin = ArquivoFormatoTXT.size();

@@ -246,6 +246,20 @@ TEST(Gerador, TagPathFollowsTheOpenGroups) {
   EXPECT_EQ(g.IDNivel, "");
 }
 
+// A closing tag removes its own name from the path, not a longer one it begins.
+TEST(Gerador, TagPathRemovesWholeNames) {
+  TGerador g;
+  g.Opcoes.FormatoAlerta = "%TAGNIVEL%";
+  g.wGrupo("ICMSTot");
+  g.wGrupo("ICMS");
+  g.wGrupo("/ICMS");
+  g.wAlerta("", "", "", "1");
+  g.wGrupo("ICMS");
+  g.wGrupo("/ICMSTot");
+  g.wAlerta("", "", "", "2");
+  EXPECT_EQ(g.ListaDeAlertas, (Alerts{"<ICMSTot>", "<ICMS>"}));
+}
+
 TEST(Gerador, AlertTemplateReplacesEveryField) {
   TGerador g;
   g.wGrupo("ide", "b01");
