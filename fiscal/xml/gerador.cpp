@@ -402,7 +402,7 @@ void TGerador::LoadTxtLayout(std::string_view layout) {
 }
 
 void TGerador::gtNivel(std::string_view ID) {
-  IDNivel = text::AsciiRun(ID, 0) == ID.size() ? text::AsciiUpperCase(ID) : text::UpperCase(ID);
+  IDNivel = text::UpperCase(ID);
   if (LayoutArquivoTXT.empty() || ID.empty()) return;
   const std::string key = "<" + std::string(ID) + ">";
   const std::size_t begin = ArquivoFormatoTXT.size();

@@ -110,7 +110,6 @@ void MemTable::EmptyTable() {
 
 MemTable::TakenRows MemTable::TakeRows() {
   if (!exists_) Fail("a tabela não existe");
-  Cancel();
   TakenRows taken{std::move(rows_), indexFields_, std::move(order_), groupField_, groupsValid_,
                   std::move(groups_)};
   EmptyTable();

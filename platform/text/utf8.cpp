@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/text/string_basics.h"
+
 namespace velnor::text {
 namespace {
 
@@ -208,7 +210,10 @@ std::string MapChars(std::string_view s, Map map) {
 
 }  // namespace
 
-std::string UpperCase(std::string_view s) { return MapChars(s, UpperChar); }
+std::string UpperCase(std::string_view s) {
+  // Most texts upper-cased are tags and codes, ASCII all through.
+  return AsciiRun(s, 0) == s.size() ? AsciiUpperCase(s) : MapChars(s, UpperChar);
+}
 std::string LowerCase(std::string_view s) { return MapChars(s, LowerChar); }
 
 }  // namespace velnor::text

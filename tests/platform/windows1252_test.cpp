@@ -77,6 +77,12 @@ TEST(Utf8, UpperCaseKeepsTheByteLength) {
   EXPECT_EQ(upper.size(), s.size());
   EXPECT_EQ(LowerCase("AÇÃO Ÿ"), "ação ÿ");
   EXPECT_EQ(UpperCase("a\xFF"), "A\xFF");
+  // An ASCII text takes a way of its own: every ASCII character upper-cases as
+  // it does beside a letter that is not ASCII.
+  for (int c = 0; c < 0x80; ++c) {
+    const std::string ascii(1, static_cast<char>(c));
+    EXPECT_EQ(UpperCase(ascii) + "É", UpperCase(ascii + "é")) << c;
+  }
 }
 
 }  // namespace
