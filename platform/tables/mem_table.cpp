@@ -237,11 +237,7 @@ void MemTable::Post() {
       stored = std::move(value);
     }
     changes_.clear();
-    if (keyChanged) {
-      positionsValid_ = false;
-      order_.erase(order_.begin() + position_);
-      position_ = PlaceInOrder(row);
-    }
+    if (keyChanged) position_ = MoveInOrder(position_);
   } else {
     Fail("a tabela não está em modo de edição ou inclusão");
   }
@@ -328,6 +324,28 @@ std::ptrdiff_t MemTable::PlaceInOrder(std::size_t row) {
                                    [this](std::size_t a, std::size_t b) { return IndexLess(a, b); });
   const auto inserted = order_.insert(it, row);
   return inserted - order_.begin();
+}
+
+// The order without the row is sorted, so the row's place lies before its old
+// one or after it: only the rows in between shift, and their kept positions
+// are updated in the same walk.
+std::ptrdiff_t MemTable::MoveInOrder(std::ptrdiff_t position) {
+  const auto less = [this](std::size_t a, std::size_t b) { return IndexLess(a, b); };
+  const auto at = order_.begin() + position;
+  const std::size_t row = *at;
+  auto from = std::lower_bound(order_.begin(), at, row, less);
+  auto to = at + 1;
+  auto placed = from;
+  if (from != at) {
+    std::rotate(from, at, to);
+  } else {
+    to = std::lower_bound(at + 1, order_.end(), row, less);
+    std::rotate(at, at + 1, to);
+    placed = to - 1;
+  }
+  if (positionsValid_)
+    for (auto it = from; it != to; ++it) positionOf_[*it] = static_cast<std::size_t>(it - order_.begin());
+  return placed - order_.begin();
 }
 
 void MemTable::SetIndexFieldNames(std::string_view fieldNames) {

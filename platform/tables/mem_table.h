@@ -173,6 +173,9 @@ class MemTable {
   void RebuildOrder();
   // Puts physical row `row` into the index order; returns its position.
   std::ptrdiff_t PlaceInOrder(std::size_t row);
+  // Moves the row at `position`, whose key has changed, to its place in the
+  // index order; returns its new position.
+  std::ptrdiff_t MoveInOrder(std::ptrdiff_t position);
   void StartInsert();
 
   TableDef def_;

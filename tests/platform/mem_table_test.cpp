@@ -344,6 +344,52 @@ TEST_F(MemTableTest, GroupedRowsAndIndexLedLocateMatchAWalk) {
   EXPECT_EQ(t.FieldByName("Nota").AsString() + "/" + t.FieldByName("NumItem").AsString(), "9/3");
 }
 
+// A row whose key changes goes where sorting the table anew puts it (equal keys
+// in the order of addition), and the kept positions of the rows it passes
+// follow it.
+TEST_F(MemTableTest, ARowWhoseKeyChangesGoesWhereASortPutsIt) {
+  MemTable t(Items());
+  Fill(t, {{"5", 1}, {"3", 2}, {"5", 2}, {"7", 1}, {"3", 1}, {"5", 1}, {"9", 4}, {"1", 3}});
+  t.SetIndexName("IndNotaNumItem");
+  // The positions of each item number, from the kept positions and from a walk.
+  auto positions = [&](bool kept) {
+    std::vector<std::vector<std::ptrdiff_t>> byItem(5);
+    if (kept) {
+      for (int item = 1; item <= 4; ++item) byItem[item] = t.PositionsWhere(t.FieldIndex("NumItem"), item);
+    } else {
+      std::ptrdiff_t p = 0;
+      for (t.First(); !t.Eof(); t.Next(), ++p) byItem[t.FieldByName("NumItem").AsInteger()].push_back(p);
+    }
+    return byItem;
+  };
+  struct Change {
+    const char* nota;
+    int item;
+    const char* to;
+  };
+  for (const auto& [nota, item, to] : std::initializer_list<Change>{{"5", 2, "0"},    // to the front
+                                                                      {"3", 1, "8"},    // past several
+                                                                      {"7", 1, "7"},    // written again
+                                                                      {"1", 3, "5"},    // among equal notes
+                                                                      {"9", 4, "91"},   // stays last
+                                                                      {"5", 1, "3"}}) {  // the first of two equal
+    const std::string step = std::string(nota) + "/" + std::to_string(item) + " -> " + to;
+    positions(true);
+    ASSERT_TRUE(t.Locate("Nota;NumItem", {std::string(nota), std::int32_t{item}})) << step;
+    t.Edit();
+    t.FieldByName("Nota").SetAsString(to);
+    t.Post();
+    EXPECT_EQ(t.FieldByName("Nota").AsString() + "/" + t.FieldByName("NumItem").AsString(),
+              std::string(to) + "/" + std::to_string(item))
+        << step;
+    EXPECT_EQ(positions(true), positions(false)) << step;
+    const std::vector<std::string> moved = Walk(t);
+    t.SetIndexFieldNames("");
+    t.SetIndexName("IndNotaNumItem");
+    EXPECT_EQ(moved, Walk(t)) << step;
+  }
+}
+
 TEST_F(MemTableTest, OnNewRecordFillsEachNewRow) {
   MemTable t(Items());
   int made = 0;
