@@ -62,15 +62,14 @@ void Replace(const std::filesystem::path& path, std::string_view bytes, mode_t n
              bool keepSameContent) {
   // A symbolic link keeps pointing at the file it names, whose content is replaced.
   std::filesystem::path target = path;
-  struct stat link {};
-  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+  struct stat existing {};
+  bool exists = ::lstat(path.c_str(), &existing) == 0;
+  if (exists && S_ISLNK(existing.st_mode)) {
     std::error_code ec;
     target = std::filesystem::weakly_canonical(path, ec);
     if (ec) target = path;
+    exists = ::stat(target.c_str(), &existing) == 0;
   }
-
-  struct stat existing {};
-  const bool exists = ::stat(target.c_str(), &existing) == 0;
   // A file nobody may write is read-only, for the superuser too.
   if (exists && (existing.st_mode & 0222) == 0) Fail("gravar", path, EACCES);
   if (exists && ::access(target.c_str(), W_OK) != 0) Fail("gravar", path, errno);

@@ -334,33 +334,30 @@ FieldValue TLeitor::rCampo(TpcnTipoCampo Tipo, std::string_view TAG,
     return ascii ? text::AsciiUpperCase(s) : text::UpperCase(s);
   };
   const std::string tag = upper(tagAsGiven);
-  const std::string stop = upper(stopAsGiven);
   // Tags are compared without case, as in an upper-cased copy of Grupo.
   const bool indexed = ascii && Grupo.size() <= kIndexedGroupLimit;
   if (indexed) FTagIndex.Refresh(Grupo);
   const CaseFoldedSearch search(Grupo, ascii, indexed ? &FTagIndex : nullptr);
-  const std::string opening = "<" + tag + ">";
-  // Without a closing tag there is no content: the start is not looked for.
-  const std::size_t closing = search.Pos("</" + tag + ">");
-  std::size_t start = 0;
-  if (closing > 0) {
-    start = search.Pos(opening, closing - 1 + opening.size());
-    if (start == 0) start = search.Pos(opening);
-  }
-  std::size_t limit = closing;
-  if (!stop.empty()) {
-    limit = search.Pos("<" + stop + ">");
-    if (limit == 0) limit = start;
-  }
-
   std::string content;
-  if (closing > 0 && limit >= start) {
-    // A start tag with attributes is not found whole: the content then begins
-    // after the last ">" before the limit.
-    const std::string_view beforeLimit = Copy(search.Text(), 1, limit > 0 ? limit - 1 : 0);
-    const std::size_t begin = start > 0 ? start + opening.size()
-                                        : static_cast<std::size_t>(PosLast(">", beforeLimit)) + 1;
-    if (closing > begin) content = text::Trim(Copy(Grupo, begin, closing - begin));
+  // Without a closing tag there is no content: neither the start nor the stop
+  // is looked for.
+  if (const std::size_t closing = search.Pos("</" + tag + ">"); closing > 0) {
+    const std::string opening = "<" + tag + ">";
+    std::size_t start = search.Pos(opening, closing - 1 + opening.size());
+    if (start == 0) start = search.Pos(opening);
+    std::size_t limit = closing;
+    if (const std::string stop = upper(stopAsGiven); !stop.empty()) {
+      limit = search.Pos("<" + stop + ">");
+      if (limit == 0) limit = start;
+    }
+    if (limit >= start) {
+      // A start tag with attributes is not found whole: the content then begins
+      // after the last ">" before the limit.
+      const std::string_view beforeLimit = Copy(search.Text(), 1, limit > 0 ? limit - 1 : 0);
+      const std::size_t begin = start > 0 ? start + opening.size()
+                                          : static_cast<std::size_t>(PosLast(">", beforeLimit)) + 1;
+      if (closing > begin) content = text::Trim(Copy(Grupo, begin, closing - begin));
+    }
   }
 
   switch (Tipo) {
