@@ -136,6 +136,36 @@ class CaseFoldedSearch {
 
 // Groups up to this size have their tags indexed for rCampo.
 constexpr std::size_t kIndexedGroupLimit = 64 * 1024;
+// Documents from this size on have their tags indexed for cutting groups of
+// level 1 out of them.
+constexpr std::size_t kIndexedDocumentSize = 4 * 1024;
+
+// The item-th group from "<inicio" to the end of "</fim>" in `source` (see
+// rExtrai); empty when absent.
+std::string_view CutGroup(std::string_view source, std::string_view inicio, std::string_view fim,
+                          std::int32_t item) {
+  const std::string closing = "</" + std::string(fim) + ">";
+  // "</fim>", else "</fim:".
+  const auto findClosing = [&](std::string_view s) {
+    return FindFirstOf(s, std::string_view(closing).substr(0, closing.size() - 1), ">:");
+  };
+  for (std::int32_t i = 1; i < item; ++i) {
+    const std::size_t at = FindText(source, closing);
+    source = at == npos ? std::string_view() : source.substr(at + closing.size());
+  }
+  // Up to one character past the first closing tag: the group must start before it.
+  const std::size_t close = findClosing(source);
+  if (close == npos) return {};
+  source = source.substr(0, close + closing.size() + 1);
+
+  // "<inicio>", else "<inicio ", else "<inicio:".
+  const std::size_t start = FindFirstOf(source, "<" + std::string(inicio), "> :");
+  if (start == npos) return {};
+  const std::string_view group = source.substr(start);
+  const std::size_t end = findClosing(group);
+  if (end == npos) return {};
+  return group.substr(0, end + closing.size());
+}
 
 std::string ReadStreamText(std::istream& stream) {
   std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
@@ -294,35 +324,41 @@ std::string TLeitor::rExtrai(std::int32_t nivel, std::string_view TagInicio,
   if (fim.empty()) fim = inicio;
   Grupo.clear();
 
-  const std::string closing = "</" + fim + ">";
-  // "</fim>", else "</fim:".
-  const auto findClosing = [&](std::string_view s) {
-    return FindFirstOf(s, std::string_view(closing).substr(0, closing.size() - 1), ">:");
-  };
-
   // Level 0 is Arquivo itself.
-  std::string_view source =
-      nivel == 1 ? std::string_view(Arquivo) : FNivel[static_cast<std::size_t>(nivel) - 1];
-  for (std::int32_t i = 1; i < item; ++i) {
-    const std::size_t at = FindText(source, closing);
-    source = at == npos ? std::string_view() : source.substr(at + closing.size());
-  }
-  // Up to one character past the first closing tag: the group must start before it.
-  const std::size_t close = findClosing(source);
-  if (close == npos) return {};
-  source = source.substr(0, close + closing.size() + 1);
+  const bool indexed = nivel == 1 && Arquivo.size() >= kIndexedDocumentSize &&
+                       Arquivo.size() <= std::numeric_limits<std::int32_t>::max() &&
+                       TagPositions::Indexable(inicio) && TagPositions::Indexable(fim);
+  const std::string_view group =
+      indexed ? CutIndexedGroup(inicio, fim, item)
+              : CutGroup(nivel == 1 ? std::string_view(Arquivo) : FNivel[static_cast<std::size_t>(nivel) - 1],
+                         inicio, fim, item);
+  if (group.empty()) return {};
 
-  // "<inicio>", else "<inicio ", else "<inicio:".
-  const std::size_t start = FindFirstOf(source, "<" + inicio, "> :");
-  if (start == npos) return {};
-  const std::string_view group = source.substr(start);
-  const std::size_t end = findClosing(group);
-  if (end == npos) return {};
-
-  std::string result = text::TrimRight(group.substr(0, end + closing.size()));
+  std::string result = text::TrimRight(group);
   FNivel[static_cast<std::size_t>(nivel)] = result;
   Grupo = result;
   return result;
+}
+
+std::string_view TLeitor::CutIndexedGroup(std::string_view inicio, std::string_view fim,
+                                          std::int32_t item) {
+  FArquivoTags.Refresh(Arquivo);
+  const std::string closingName = "/" + std::string(fim);
+  const std::size_t closingSize = closingName.size() + 2;
+  std::size_t from = 0;
+  for (std::int32_t i = 1; i < item && from != npos; ++i) {
+    const std::size_t at = FArquivoTags.First(closingName, ">", from, Arquivo.size());
+    from = at == npos ? npos : at + closingSize;
+  }
+  if (from == npos) return {};
+  const std::size_t close = FArquivoTags.First(closingName, ">:", from, Arquivo.size());
+  if (close == npos) return {};
+  const std::size_t to = std::min(Arquivo.size(), close + closingSize + 1);
+  const std::size_t start = FArquivoTags.First(inicio, "> :", from, to);
+  if (start == npos) return {};
+  const std::size_t end = FArquivoTags.First(closingName, ">:", start, to);
+  if (end == npos) return {};
+  return std::string_view(Arquivo).substr(start, std::min(end + closingSize, to) - start);
 }
 
 FieldValue TLeitor::rCampo(TpcnTipoCampo Tipo, std::string_view TAG,

@@ -15,6 +15,7 @@
 #include "fiscal/codes/enums_without_codes.h"
 #include "fiscal/xml/field_value.h"
 #include "fiscal/xml/tag_index.h"
+#include "fiscal/xml/tag_positions.h"
 
 namespace velnor {
 
@@ -67,10 +68,14 @@ class TLeitor {
 
  private:
   static constexpr std::size_t kLevels = 11;
+  // rExtrai's cut of a level-1 group out of a large Arquivo, through its tags.
+  std::string_view CutIndexedGroup(std::string_view inicio, std::string_view fim, std::int32_t item);
   std::array<std::string, kLevels> FNivel;
   std::vector<std::string> FGroup;
   // The tags of the last group rCampo searched.
   mutable TagIndex FTagIndex;
+  // The tags of the last large Arquivo rExtrai cut a group from.
+  TagPositions FArquivoTags;
 };
 
 }  // namespace velnor
