@@ -30,9 +30,11 @@ std::string ProgramFile() {
 
 std::string ProgramFolder() {
   if (!ReplacedFolder().empty()) return ReplacedFolder();
-  const std::string exe = ProgramFile();
-  if (exe.empty()) return "./";
-  return WithFinalSlash(std::filesystem::path(exe).parent_path().string());
+  static const std::string folder = [] {
+    const std::string exe = ProgramFile();
+    return exe.empty() ? std::string("./") : WithFinalSlash(std::filesystem::path(exe).parent_path().string());
+  }();
+  return folder;
 }
 
 void SetProgramFolder(std::string folder) {

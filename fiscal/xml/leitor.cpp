@@ -376,9 +376,12 @@ FieldValue TLeitor::rCampo(TpcnTipoCampo Tipo, std::string_view TAG,
   const CaseFoldedSearch search(Grupo, ascii, indexed ? &FTagIndex : nullptr);
   std::string content;
   // Without a closing tag there is no content: neither the start nor the stop
-  // is looked for.
-  if (const std::size_t closing = search.Pos("</" + tag + ">"); closing > 0) {
-    const std::string opening = "<" + tag + ">";
+  // is looked for. The pattern is "</TAG>", then "<TAG>".
+  std::string pattern = "</";
+  pattern.append(tag).push_back('>');
+  if (const std::size_t closing = search.Pos(pattern); closing > 0) {
+    pattern.erase(1, 1);
+    const std::string_view opening = pattern;
     std::size_t start = search.Pos(opening, closing - 1 + opening.size());
     if (start == 0) start = search.Pos(opening);
     std::size_t limit = closing;
