@@ -32,7 +32,8 @@ std::string ProgramFolder() {
   if (!ReplacedFolder().empty()) return ReplacedFolder();
   static const std::string folder = [] {
     const std::string exe = ProgramFile();
-    return exe.empty() ? std::string("./") : WithFinalSlash(std::filesystem::path(exe).parent_path().string());
+    if (exe.empty()) return std::string("./");
+    return WithFinalSlash(std::filesystem::path(exe).parent_path().string());
   }();
   return folder;
 }

@@ -46,7 +46,8 @@ void TagPositions::Refresh(std::string_view text) {
     const std::uint32_t hash = HashOf(name);
     const std::size_t bucket = hash & (buckets - 1);
     const auto added = static_cast<std::int32_t>(occurrences_.size());
-    occurrences_.push_back({static_cast<std::uint32_t>(open), static_cast<std::uint32_t>(name.size()), hash, -1, s[end]});
+    occurrences_.push_back(
+        {static_cast<std::uint32_t>(open), static_cast<std::uint32_t>(name.size()), hash, -1, s[end]});
     if (lastInBucket_[bucket] < 0)
       firstInBucket_[bucket] = added;
     else
