@@ -13,6 +13,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/program_folder.h"
+#include "platform/text/fnv_hash.h"
 #include "platform/text/utf8.h"
 #include "platform/text/windows1252.h"
 #include "shell/application.h"
@@ -110,8 +111,7 @@ std::string ReturnLockFileOf(const std::string& returnFile) {
   std::string path = std::filesystem::weakly_canonical(std::filesystem::absolute(returnFile, error), error).string();
   if (path.empty()) path = returnFile;
   // FNV-1a: the same name for the same return file in every run.
-  std::uint64_t hash = 14695981039346656037ull;
-  for (const unsigned char c : path) hash = (hash ^ c) * 1099511628211ull;
+  const std::uint64_t hash = text::Fnv1a(path);
   char name[40];
   std::snprintf(name, sizeof name, "velnor-retorno-%016llx.lock", static_cast<unsigned long long>(hash));
   return (std::filesystem::temp_directory_path(error) / name).string();

@@ -1,19 +1,13 @@
 #include "fiscal/xml/tag_index.h"
 
+#include "platform/text/fnv_hash.h"
+
 namespace velnor {
 namespace {
 
 char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// FNV-1a of the upper-cased bytes.
-std::uint64_t HashIgnoringCase(std::string_view s) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (const char c : s) {
-    hash ^= static_cast<unsigned char>(AsciiUpper(c));
-    hash *= 1099511628211ull;
-  }
-  return hash;
-}
+std::uint64_t HashIgnoringCase(std::string_view s) { return text::Fnv1a(s, AsciiUpper); }
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/text/fnv_hash.h"
+
 namespace velnor {
 namespace {
 
@@ -11,15 +13,7 @@ constexpr std::size_t npos = std::string_view::npos;
 
 bool EndsName(char c) { return c == '>' || c == ' ' || c == ':'; }
 
-// FNV-1a.
-std::uint32_t HashOf(std::string_view s) {
-  std::uint32_t hash = 2166136261u;
-  for (const char c : s) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 16777619u;
-  }
-  return hash;
-}
+std::uint32_t HashOf(std::string_view s) { return static_cast<std::uint32_t>(text::Fnv1a(s)); }
 
 }  // namespace
 
