@@ -17,9 +17,13 @@ void TagIndex::Refresh(std::string_view text) {
   indexed_ = true;
   entries_.clear();
   const std::string_view s = text_;
+  // The "<"s before a ">" all end at it: it is looked for once.
+  std::size_t close = 0;
   for (std::size_t open = s.find('<'); open != std::string_view::npos; open = s.find('<', open + 1)) {
-    const std::size_t close = s.find('>', open + 1);
-    if (close == std::string_view::npos) break;
+    if (close <= open) {
+      close = s.find('>', open + 1);
+      if (close == std::string_view::npos) break;
+    }
     const std::string_view name = s.substr(open + 1, close - open - 1);
     entries_.push_back({HashIgnoringCase(name), static_cast<std::uint32_t>(open),
                         static_cast<std::uint32_t>(name.size())});

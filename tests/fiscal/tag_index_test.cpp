@@ -26,6 +26,12 @@ TEST(TagIndex, FindsTheFirstTagOfANameWhateverItsCase) {
   EXPECT_EQ(index.Find("DET NITEM=\"1\""), 0u);
   EXPECT_EQ(index.Find("/DET"), 15u);
   EXPECT_EQ(index.Find("A>B"), npos);
+  // Each "<" before a ">" starts a name of its own.
+  index.Refresh("<<<a>x</a>");
+  EXPECT_EQ(index.Find("A"), 2u);
+  EXPECT_EQ(index.Find("<A"), 1u);
+  EXPECT_EQ(index.Find("<<A"), 0u);
+  EXPECT_EQ(index.Find("/A"), 6u);
 }
 
 TEST(TagIndex, ATextOfTheSameLengthIsIndexedAgain) {
