@@ -40,7 +40,7 @@ void StartWork(const SettingsScreenFields& screen) {
   } else if (!PicksStoreCertificate(ini) && ini.ReadSection(kSectionCertificados).empty()) {
     LoadPkcs12Providers();
     StartInBackground([store = DefaultCertificateStoreFolder().string(),
-                       password = ConfiguredCertificate(ini, "", screen)->password] {
+                       password = ConfiguredCertificate(ini, "", screen).value().password] {
       ReadCertificateStore(store, password);
     });
   }
