@@ -140,7 +140,9 @@ std::size_t CharCount(std::string_view s) {
 std::size_t ByteOffsetOfChar(std::string_view s, std::size_t index) {
   std::size_t pos = 0;
   while (pos < s.size() && index > 0) {
-    const std::size_t ascii = std::min(AsciiRun(s, pos), index);
+    // The run is looked for no further than the characters still wanted.
+    const std::string_view window = index < s.size() - pos ? s.substr(0, pos + index) : s;
+    const std::size_t ascii = AsciiRun(window, pos);
     if (ascii > 0) {
       pos += ascii;
       index -= ascii;
