@@ -279,8 +279,13 @@ TEST(SignatureTemplate, ReferenceUriAndSignedTest) {
             "Não encontrei inicio do URI: aspas inicial");
   EXPECT_EQ(test::ExceptionMessage([] { ExtractReferenceUri("<a Id=\"x/>", "a", ""); }),
             "Não encontrei inicio do URI: aspas final");
-  EXPECT_TRUE(IsXmlSigned("<a><SIGNATURE/></a>"));
-  EXPECT_FALSE(IsXmlSigned("<a><Sign/></a>"));
+  // Any element named signature in any case, wherever it stands.
+  for (const std::string_view xml : {"<a><SIGNATURE/></a>", "<Signature>x</Signature><a><b/></a>",
+                                     "<a><ds:x/><b/><sigNature Id=\"s\"/></a>", "<signature"})
+    EXPECT_TRUE(IsXmlSigned(xml)) << xml;
+  for (const std::string_view xml : {"<a><Sign/></a>", "", "<", "<a>signature</a><", "<a><signatur",
+                                     "<a><ds:Signature/></a>", "Signature<a/>"})
+    EXPECT_FALSE(IsXmlSigned(xml)) << xml;
 }
 
 }  // namespace

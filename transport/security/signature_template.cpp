@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/model/signature.h"
@@ -85,14 +86,18 @@ std::string ExtractReferenceUri(std::string_view xml, std::string_view element,
 }
 
 bool IsXmlSigned(std::string_view xml) {
-  // Only element starts are compared, without a lower-case copy.
+  // Only element starts are compared, without a lower-case copy. The signature
+  // closes its document, so the search runs from the end.
   constexpr std::string_view kName = "signature";
-  for (std::size_t at = xml.find('<'); at != std::string_view::npos; at = xml.find('<', at + 1)) {
+  const auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+  for (std::size_t end = xml.size(); end > 0;) {
+    const void* found = memrchr(xml.data(), '<', end);
+    if (found == nullptr) break;
+    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(found) - xml.data());
+    end = at;
     const std::string_view name = xml.substr(at + 1, kName.size());
-    if (name.size() == kName.size() &&
-        std::equal(name.begin(), name.end(), kName.begin(), [](char a, char b) {
-          return std::tolower(static_cast<unsigned char>(a)) == b;
-        }))
+    if (name.size() == kName.size() && lower(name.front()) == kName.front() &&
+        std::equal(name.begin(), name.end(), kName.begin(), [&](char a, char b) { return lower(a) == b; }))
       return true;
   }
   return false;
