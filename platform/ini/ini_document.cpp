@@ -58,14 +58,22 @@ std::string IniDocument::Text() const {
   return out;
 }
 
+const std::vector<std::size_t>& IniDocument::Headers() const {
+  if (!headersKnown_) {
+    headers_.clear();
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+      if (HeaderName(lines_[i])) headers_.push_back(i);
+    headersKnown_ = true;
+  }
+  return headers_;
+}
+
 std::optional<IniDocument::Range> IniDocument::FindSection(std::string_view section) const {
   const std::string_view wanted = text::TrimView(section);
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    const auto name = HeaderName(lines_[i]);
-    if (!name || !text::SameText(*name, wanted)) continue;
-    std::size_t end = i + 1;
-    while (end < lines_.size() && !HeaderName(lines_[end])) ++end;
-    return Range{i, end};
+  const std::vector<std::size_t>& headers = Headers();
+  for (std::size_t k = 0; k < headers.size(); ++k) {
+    if (!text::SameText(*HeaderName(lines_[headers[k]]), wanted)) continue;
+    return Range{headers[k], k + 1 < headers.size() ? headers[k + 1] : lines_.size()};
   }
   return std::nullopt;
 }
@@ -91,6 +99,7 @@ bool IniDocument::Write(std::string_view section, std::string_view key, std::str
   const std::string name(text::TrimView(key));
   const auto range = FindSection(section);
   if (!range) {
+    LinesMoved();
     if (!lines_.empty() && !text::TrimView(lines_.back()).empty()) lines_.emplace_back();
     lines_.push_back("[" + std::string(text::TrimView(section)) + "]");
     lines_.push_back(name + "=" + OneLine(value));
@@ -107,6 +116,7 @@ bool IniDocument::Write(std::string_view section, std::string_view key, std::str
   std::size_t at = range->end;
   while (at > range->header + 1 && text::TrimView(lines_[at - 1]).empty()) --at;
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), name + "=" + OneLine(value));
+  LinesMoved();
   return true;
 }
 
@@ -138,6 +148,7 @@ bool IniDocument::EraseSection(std::string_view section) {
   if (!range) return false;
   lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(range->header),
                lines_.begin() + static_cast<std::ptrdiff_t>(range->end));
+  LinesMoved();
   return true;
 }
 
@@ -147,6 +158,7 @@ bool IniDocument::DeleteKey(std::string_view section, std::string_view key) {
   const auto line = FindKey(*range, key);
   if (!line) return false;
   lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*line));
+  LinesMoved();
   return true;
 }
 

@@ -46,8 +46,13 @@ class IniDocument {
   };
   std::optional<Range> FindSection(std::string_view section) const;
   std::optional<std::size_t> FindKey(const Range& range, std::string_view key) const;
+  // The numbers of the header lines, worked out again after lines were added or removed.
+  const std::vector<std::size_t>& Headers() const;
+  void LinesMoved() { headersKnown_ = false; }
 
   std::vector<std::string> lines_;
+  mutable std::vector<std::size_t> headers_;
+  mutable bool headersKnown_ = false;
 };
 
 }  // namespace velnor
