@@ -199,7 +199,11 @@ TEST_F(MemTableTest, ClosedOrMissingTablesRefuseWork) {
   EXPECT_THROW(t.Append(), EDatabaseError);
   EXPECT_TRUE(t.FieldByName("Nota").IsNull());
   EXPECT_EQ(ErrorOf([&] { t.FieldByName("Nada"); }), "Itens: campo 'Nada' não encontrado");
-  EXPECT_EQ(t.FieldIndex("numitem"), 1);
+  // Names match in any letter case, whole; the first of a repeated name counts.
+  for (const auto& [name, index] : std::initializer_list<std::pair<std::string_view, int>>{
+           {"numitem", 1}, {"NUMITEM", 1}, {"NumIte", -1}, {"NumItem ", -1}, {"", -1}, {"nOTA", 0}})
+    EXPECT_EQ(t.FieldIndex(name), index) << name;
+  EXPECT_EQ(MemTable({"T", {StringField("b", 1), StringField("a", 1), StringField("B", 2)}, {}}).FieldIndex("b"), 0);
 }
 
 TEST_F(MemTableTest, EditOnAnEmptyTableAddsARow) {
