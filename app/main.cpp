@@ -1,5 +1,7 @@
 // velnor <input> <operation code> [<return file>]
 
+#include <malloc.h>
+
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -12,8 +14,21 @@
 #include "shell/program_entry.h"
 #include "shell/screens.h"
 
+namespace {
+
+// A send frees and takes again some hundreds of kilobytes for every note. Given
+// back to the system at each note, they were faulted in and cleared anew at the
+// next; the run is short, so they are kept.
+void KeepFreedMemory() {
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace velnor;
+  KeepFreedMemory();
   // Windows only with a display; otherwise messages go to stderr and nothing waits.
   std::unique_ptr<DialogService> dialogs;
   std::unique_ptr<ScreenService> screens;
