@@ -42,8 +42,10 @@ std::string MonthFolderOfKey(std::string_view key) {
 
 std::filesystem::path ShelfFolder(ArchiveShelf shelf, std::string_view monthFolder) {
   const std::filesystem::path month = ArchiveFolder() / std::string(monthFolder);
-  CreateFolder(month);
   std::filesystem::path folder = month / std::string(ShelfName(shelf));
+  std::error_code error;
+  if (std::filesystem::is_directory(folder, error)) return folder;
+  CreateFolder(month);
   CreateFolder(folder);
   return folder;
 }
