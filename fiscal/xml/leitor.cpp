@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -19,25 +18,13 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
-// Position of `pattern` in `s` from `from`; npos when absent. Documents of a
-// thousand items are searched many times, hence memmem.
-std::size_t FindText(std::string_view s, std::string_view pattern, std::size_t from = 0) {
-  if (from > s.size()) return npos;
-  const std::string_view rest = s.substr(from);
-  // An empty view may have no storage at all, which memmem must not be given.
-  if (pattern.empty()) return from;
-  if (rest.size() < pattern.size()) return npos;
-  const void* at = memmem(rest.data(), rest.size(), pattern.data(), pattern.size());
-  return at == nullptr ? npos : static_cast<std::size_t>(static_cast<const char*>(at) - s.data());
-}
-
 // Position of the first `prefix` + `endings[0]` in `s`, else of the first
 // `prefix` + `endings[1]`, and so on, found in one pass; npos when none.
 std::size_t FindFirstOf(std::string_view s, std::string_view prefix, std::string_view endings) {
   std::size_t best = npos;
   std::size_t bestRank = endings.size();
-  for (std::size_t at = FindText(s, prefix); at != npos && bestRank > 0;
-       at = FindText(s, prefix, at + 1)) {
+  for (std::size_t at = text::Find(s, prefix); at != npos && bestRank > 0;
+       at = text::Find(s, prefix, at + 1)) {
     if (at + prefix.size() >= s.size()) break;
     const std::size_t rank = endings.find(s[at + prefix.size()]);
     if (rank < bestRank) {
@@ -50,7 +37,7 @@ std::size_t FindFirstOf(std::string_view s, std::string_view prefix, std::string
 
 // 1-based position of `sub` in `s`, 0 when absent.
 std::size_t Pos(std::string_view sub, std::string_view s) {
-  const std::size_t at = FindText(s, sub);
+  const std::size_t at = text::Find(s, sub);
   return at == npos ? 0 : at + 1;
 }
 
@@ -150,7 +137,7 @@ std::string_view CutGroup(std::string_view source, std::string_view inicio, std:
     return FindFirstOf(s, std::string_view(closing).substr(0, closing.size() - 1), ">:");
   };
   for (std::int32_t i = 1; i < item; ++i) {
-    const std::size_t at = FindText(source, closing);
+    const std::size_t at = text::Find(source, closing);
     source = at == npos ? std::string_view() : source.substr(at + closing.size());
   }
   // Up to one character past the first closing tag: the group must start before it.
@@ -284,7 +271,7 @@ std::string ImpliedDecimalText(std::string_view content, int decimals) {
 }  // namespace
 
 std::string DecodeXmlText(std::string_view text) {
-  if (text.find('&') == npos && FindText(text, "<![CDATA[") == npos) return text::Trim(text);
+  if (text.find('&') == npos && text::Find(text, "<![CDATA[") == npos) return text::Trim(text);
   std::string s(text);
   const std::size_t cdata = s.find("<![CDATA[");
   if (cdata != npos) {
@@ -466,18 +453,18 @@ FieldValue TLeitor::rAtributo(std::string_view Atributo, std::string_view Tag) c
   std::string key(attribute);
   std::size_t at = npos;
   if (attribute.ends_with('=')) {
-    at = FindText(Grupo, key);
+    at = text::Find(Grupo, key);
   } else {
     key = std::string(attribute) + "=";
-    at = FindText(Grupo, key);
+    at = text::Find(Grupo, key);
     if (at == npos) {
       key = std::string(attribute) + " ";
-      at = FindText(Grupo, key);
+      at = text::Find(Grupo, key);
     }
   }
   if (at != npos && !tag.empty()) {
-    const std::size_t tagAt = FindText(Grupo, tag);
-    if (tagAt != npos && tagAt > at) at = FindText(Grupo, key, tagAt);
+    const std::size_t tagAt = text::Find(Grupo, tag);
+    if (tagAt != npos && tagAt > at) at = text::Find(Grupo, key, tagAt);
   }
   if (at == npos) return std::string();
 

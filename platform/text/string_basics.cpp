@@ -1,6 +1,7 @@
 #include "platform/text/string_basics.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/text/utf8.h"
 
@@ -26,12 +27,23 @@ std::string Trim(std::string_view s) { return std::string(TrimView(s)); }
 std::string TrimLeft(std::string_view s) { return std::string(TrimLeftView(s)); }
 std::string TrimRight(std::string_view s) { return std::string(TrimRightView(s)); }
 
+std::size_t Find(std::string_view s, std::string_view pattern, std::size_t from) {
+  if (from > s.size()) return std::string_view::npos;
+  // An empty view may have no storage at all, which memmem must not be given.
+  if (pattern.empty()) return from;
+  const std::string_view rest = s.substr(from);
+  if (rest.size() < pattern.size()) return std::string_view::npos;
+  const void* at = memmem(rest.data(), rest.size(), pattern.data(), pattern.size());
+  return at == nullptr ? std::string_view::npos
+                       : static_cast<std::size_t>(static_cast<const char*>(at) - s.data());
+}
+
 std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to) {
   if (from.empty()) return std::string(s);
   std::string out;
   out.reserve(s.size());
   std::size_t pos = 0;
-  for (std::size_t hit; (hit = s.find(from, pos)) != std::string_view::npos; pos = hit + from.size()) {
+  for (std::size_t hit; (hit = Find(s, from, pos)) != std::string_view::npos; pos = hit + from.size()) {
     out.append(s.substr(pos, hit - pos));
     out.append(to);
   }

@@ -15,6 +15,10 @@ std::string Trim(std::string_view s);
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
 
+// Position of `pattern` in `s` from `from` on; npos when absent. Long texts with
+// many of the pattern's first character are searched much faster than by find.
+std::size_t Find(std::string_view s, std::string_view pattern, std::size_t from = 0);
+
 // Every occurrence of `from` replaced by `to`, left to right, not rescanned.
 std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to);
 

@@ -15,5 +15,16 @@ TEST(StringBasics, SameTextIgnoresCaseOfEveryLetter) {
   EXPECT_FALSE(SameText("a b", "a_b"));
 }
 
+// Positions as find gives them, from any start, at the edges too.
+TEST(StringBasics, FindAgreesWithTheStandardSearch) {
+  const std::string_view text = "<a><ab><a></ab>ab";
+  for (const std::string_view pattern : {"", "a", "ab", "<a>", "</ab>", "ab>ab", "b", "x", "<a><ab><a></ab>ab!"})
+    for (std::size_t from = 0; from <= text.size() + 2; ++from)
+      EXPECT_EQ(Find(text, pattern, from), text.find(pattern, from)) << pattern << " from " << from;
+  EXPECT_EQ(Find(std::string_view(), "a"), std::string_view::npos);
+  EXPECT_EQ(Find(std::string_view(), ""), 0u);
+  EXPECT_EQ(ReplaceAll("a<-><->b<-><-><->", "<-><->", ""), "ab<->");
+}
+
 }  // namespace
 }  // namespace velnor::text
