@@ -1,5 +1,7 @@
 #include "operations/earlier_send.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -89,6 +91,34 @@ void DropEarlierWorkingCopies(const std::string& xmlFolder, const std::string& k
     const fs::path copy = AsideCopy(xmlFolder, key, n);
     if (!fs::remove(copy, error) && !fs::exists(copy, error)) return;
   }
+}
+
+// The new copy is written beside and renamed in, and the one it replaces is
+// renamed aside first: data replaced in place, or by renaming over a file, is
+// written out by the file system at once, and then costs more to remove.
+bool ReplaceWorkingCopy(const std::string& source, const std::string& xmlFolder, const std::string& key) {
+  const fs::path working = WorkingCopyOf(xmlFolder, key);
+  fs::path fresh = working;
+  fresh += ".copia-" + std::to_string(::getpid());
+  std::error_code error;
+  if (!fs::copy_file(source, fresh, fs::copy_options::overwrite_existing, error)) {
+    fs::remove(fresh, error);
+    return false;
+  }
+  fs::path aside;
+  if (fs::exists(working, error)) {
+    for (int n = 1; aside.empty() || fs::exists(aside, error); ++n) aside = AsideCopy(xmlFolder, key, n);
+    fs::rename(working, aside, error);
+    if (error) aside.clear();
+  }
+  fs::rename(fresh, working, error);
+  if (error) {
+    if (!aside.empty()) fs::rename(aside, working, error);
+    fs::remove(fresh, error);
+    return false;
+  }
+  if (!aside.empty()) fs::remove(aside, error);
+  return true;
 }
 
 std::optional<EarlierSend> RecoverEarlierSend(TFrmPrincipal& form, const std::string& xmlFolder,

@@ -24,6 +24,10 @@ struct EarlierSend {
 void KeepEarlierWorkingCopy(const std::string& xmlFolder, const std::string& key);
 // Deletes the copies kept aside for the key.
 void DropEarlierWorkingCopies(const std::string& xmlFolder, const std::string& key);
+// Copies `source` over the working copy of the key; false when it could not.
+// A working copy in place is kept aside until the new one is in place, so a
+// signed copy lies at every moment where recovery looks.
+bool ReplaceWorkingCopy(const std::string& source, const std::string& xmlFolder, const std::string& key);
 
 // Asks the protocol of `key`. When the authority holds it as authorised (100 or
 // 150, a protocol that holds) and the archive does not hold its document yet,

@@ -14,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "fiscal/xml/file_utils.h"
 #include "operations/archive.h"
 #include "operations/earlier_send.h"
 #include "operations/operation_input.h"
@@ -202,7 +201,7 @@ class StagedNotesSend {
       KeepEarlierWorkingCopy(xmlFolder, key);
       nota.Assinar();
       nota.GravarXML();
-      CopyFileTo(nota.NomeArq(), WorkingCopy().string(), false);
+      ReplaceWorkingCopy(nota.NomeArq(), xmlFolder, key);
 
       if (f.mFormaEmissao == "1") {
         ws.StatusServico().Executar();
@@ -211,7 +210,7 @@ class StagedNotesSend {
       } else if (f.mFormaEmissao != "2") {
         throw NoteNotSent(std::string(kInvalidEmissionForm) + f.mFormaEmissao);
       }
-      CopyFileTo(nota.NomeArq(), WorkingCopy().string(), false);
+      ReplaceWorkingCopy(nota.NomeArq(), xmlFolder, key);
       return Results();
     } catch (const NoteNotSent& e) {
       ReportFailure(e.what(), false);

@@ -51,5 +51,26 @@ TEST(EarlierSendTest, EachSignedCopyIsKeptAsideOnceUntilDropped) {
             std::vector<std::string>{"35261212345678000195550010000005531506070800-nfe-anterior-1.xml"});
 }
 
+// The working copy is replaced whole; copies kept aside stay, and none is added.
+TEST(EarlierSendTest, TheWorkingCopyIsReplacedLeavingTheCopiesAsideAsTheyWere) {
+  test::TempDir folder;
+  const std::string xml = folder.folder();
+  const std::string working = std::string(kKey) + "-nfe.xml";
+  const std::string aside1 = std::string(kKey) + "-nfe-anterior-1.xml";
+  WriteBytes(folder.path() / "signed.xml", Signed("AAAA"));
+  WriteBytes(folder.path() / "authorised.xml", "<nfeProc>" + Signed("AAAA") + "</nfeProc>");
+
+  EXPECT_TRUE(ReplaceWorkingCopy(xml + "signed.xml", xml, kKey));  // none in place yet
+  EXPECT_EQ(ReadBytes(folder.path() / working), Signed("AAAA"));
+  WriteBytes(folder.path() / aside1, Signed("BBBB"));
+  EXPECT_TRUE(ReplaceWorkingCopy(xml + "authorised.xml", xml, kKey));
+  EXPECT_EQ(ReadBytes(folder.path() / working), "<nfeProc>" + Signed("AAAA") + "</nfeProc>");
+  EXPECT_EQ(ReadBytes(folder.path() / aside1), Signed("BBBB"));
+
+  EXPECT_FALSE(ReplaceWorkingCopy(xml + "missing.xml", xml, kKey));
+  EXPECT_EQ(ReadBytes(folder.path() / working), "<nfeProc>" + Signed("AAAA") + "</nfeProc>");
+  EXPECT_EQ(test::FileNames(folder.path()), (std::vector<std::string>{aside1, working, "authorised.xml", "signed.xml"}));
+}
+
 }  // namespace
 }  // namespace velnor
