@@ -131,11 +131,18 @@ void EnsureLibraryReady() {
   });
 }
 
-Document ParseDocument(std::string_view bytes) {
+namespace {
+
+Document Parse(std::string_view bytes, int options) {
   EnsureLibraryReady();
   return Document(xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
-                                XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR));
+                                XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR | options));
 }
+
+}  // namespace
+
+Document ParseDocument(std::string_view bytes) { return Parse(bytes, 0); }
+Document ParseDocumentToRead(std::string_view bytes) { return Parse(bytes, XML_PARSE_COMPACT); }
 
 std::string LastErrorDetail() {
   const xmlError* error = xmlGetLastError();

@@ -28,6 +28,9 @@ void EnsureLibraryReady();
 // Parses bytes without expanding entities, loading DTDs, adding default
 // attributes or touching the network. Null when the text does not parse.
 Document ParseDocument(std::string_view bytes);
+// The same for a tree that is only read, never changed: short texts are kept
+// inside their nodes, which spares an allocation each.
+Document ParseDocumentToRead(std::string_view bytes);
 
 // " --> " + code + " - " + message of the library's last error of this thread,
 // empty when there is none. Clears it.

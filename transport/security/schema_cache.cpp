@@ -93,7 +93,7 @@ bool ValidateWithSchema(std::string_view xml, const std::string& arqSchema, std:
   MsgErro.clear();
   EnsureLibraryReady();
   ResetLastError();
-  const Document doc = ParseDocument(xml);
+  const Document doc = ParseDocumentToRead(xml);
   if (!doc || xmlDocGetRootElement(doc.get()) == nullptr) {
     MsgErro = "Erro: Falha ao interpretar o XML \"xmlParseDoc\"" + LastErrorDetail();
     return false;
