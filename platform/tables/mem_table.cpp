@@ -3,13 +3,17 @@
 #include <algorithm>
 
 #include "platform/errors.h"
-#include "platform/text/fnv_hash.h"
 #include "platform/text/string_basics.h"
 
 namespace velnor {
 namespace {
 
-char FoldLetter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+std::string FoldName(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return folded;
+}
 
 std::vector<std::string_view> SplitNames(std::string_view names) {
   std::vector<std::string_view> parts;
@@ -45,7 +49,7 @@ void TableField::SetValue(TableValue value) { table_->SetCurrentValue(index_, st
 
 MemTable::MemTable(TableDef def) : def_(std::move(def)) {
   for (std::size_t i = 0; i < def_.fields.size(); ++i) {
-    fieldIndex_.emplace(def_.fields[i].name, static_cast<int>(i));
+    fieldIndex_.emplace(FoldName(def_.fields[i].name), static_cast<int>(i));
     fieldsByName_.push_back(static_cast<int>(i));
   }
   std::sort(fieldsByName_.begin(), fieldsByName_.end(), [this](int a, int b) {
@@ -59,17 +63,8 @@ void MemTable::Fail(const std::string& message) const {
   throw EDatabaseError(def_.name + ": " + message);
 }
 
-std::size_t MemTable::FoldedNameHash::operator()(std::string_view name) const {
-  return static_cast<std::size_t>(text::Fnv1a(name, FoldLetter));
-}
-
-bool MemTable::FoldedNameEqual::operator()(std::string_view a, std::string_view b) const {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return FoldLetter(x) == FoldLetter(y); });
-}
-
 int MemTable::FieldIndex(std::string_view name) const {
-  const auto it = fieldIndex_.find(name);
+  const auto it = fieldIndex_.find(FoldName(name));
   return it == fieldIndex_.end() ? -1 : it->second;
 }
 

@@ -178,19 +178,8 @@ class MemTable {
   std::ptrdiff_t MoveInOrder(std::ptrdiff_t position);
   void StartInsert();
 
-  // Field names hashed and compared with ASCII letters folded, so that a name
-  // is looked up as given.
-  struct FoldedNameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const;
-  };
-  struct FoldedNameEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const;
-  };
-
   TableDef def_;
-  std::unordered_map<std::string, int, FoldedNameHash, FoldedNameEqual> fieldIndex_;
+  std::unordered_map<std::string, int> fieldIndex_;
   std::vector<int> fieldsByName_;
   bool exists_ = false;
   State state_ = State::Inactive;
