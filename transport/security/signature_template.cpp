@@ -96,7 +96,7 @@ bool IsXmlSigned(std::string_view xml) {
     const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(found) - xml.data());
     end = at;
     const std::string_view name = xml.substr(at + 1, kName.size());
-    if (name.size() == kName.size() && lower(name.front()) == kName.front() &&
+    if (name.size() == kName.size() &&
         std::equal(name.begin(), name.end(), kName.begin(), [&](char a, char b) { return lower(a) == b; }))
       return true;
   }
