@@ -314,8 +314,10 @@ void MemTable::RebuildOrder() {
   if (indexFields_.empty()) return;
   order_.resize(rows_.size());
   for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = i;
-  std::sort(order_.begin(), order_.end(),
-            [this](std::size_t a, std::size_t b) { return IndexLess(a, b); });
+  const auto less = [this](std::size_t a, std::size_t b) { return IndexLess(a, b); };
+  // Rows mostly come in the index's order already: one walk tells, where a
+  // sort would visit them again and again out of order.
+  if (!std::is_sorted(order_.begin(), order_.end(), less)) std::sort(order_.begin(), order_.end(), less);
 }
 
 std::ptrdiff_t MemTable::PlaceInOrder(std::size_t row) {
