@@ -8,6 +8,30 @@
 namespace velnor {
 namespace {
 
+// std::lower_bound over a sorted range, looked for from its end (FromEnd) or
+// its start (FromStart) in doubling steps: a row placed or moved in the index
+// order mostly lands near where the search starts, and the rows it compares
+// with are then few and close together.
+template <typename It, typename T, typename Less>
+It LowerBoundFromEnd(It first, It last, const T& value, Less less) {
+  for (std::ptrdiff_t step = 1; last != first; step *= 2) {
+    const It probe = last - first > step ? last - step : first;
+    if (less(*probe, value)) return std::lower_bound(probe + 1, last, value, less);
+    last = probe;
+  }
+  return first;
+}
+
+template <typename It, typename T, typename Less>
+It LowerBoundFromStart(It first, It last, const T& value, Less less) {
+  for (std::ptrdiff_t step = 1; first != last; step *= 2) {
+    const It end = last - first > step ? first + step : last;
+    if (!less(*(end - 1), value)) return std::lower_bound(first, end, value, less);
+    first = end;
+  }
+  return last;
+}
+
 std::string FoldName(std::string_view name) {
   std::string folded(name);
   for (char& c : folded)
@@ -322,8 +346,8 @@ void MemTable::RebuildOrder() {
 
 std::ptrdiff_t MemTable::PlaceInOrder(std::size_t row) {
   positionsValid_ = false;
-  const auto it = std::lower_bound(order_.begin(), order_.end(), row,
-                                   [this](std::size_t a, std::size_t b) { return IndexLess(a, b); });
+  const auto it = LowerBoundFromEnd(order_.begin(), order_.end(), row,
+                                    [this](std::size_t a, std::size_t b) { return IndexLess(a, b); });
   const auto inserted = order_.insert(it, row);
   return inserted - order_.begin();
 }
@@ -335,13 +359,13 @@ std::ptrdiff_t MemTable::MoveInOrder(std::ptrdiff_t position) {
   const auto less = [this](std::size_t a, std::size_t b) { return IndexLess(a, b); };
   const auto at = order_.begin() + position;
   const std::size_t row = *at;
-  auto from = std::lower_bound(order_.begin(), at, row, less);
+  auto from = LowerBoundFromEnd(order_.begin(), at, row, less);
   auto to = at + 1;
   auto placed = from;
   if (from != at) {
     std::rotate(from, at, to);
   } else {
-    to = std::lower_bound(at + 1, order_.end(), row, less);
+    to = LowerBoundFromStart(at + 1, order_.end(), row, less);
     std::rotate(at, at + 1, to);
     placed = to - 1;
   }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "platform/errors.h"
 #include "platform/format_settings.h"
 
@@ -392,6 +394,41 @@ TEST_F(MemTableTest, ARowWhoseKeyChangesGoesWhereASortPutsIt) {
     t.SetIndexName("IndNotaNumItem");
     EXPECT_EQ(moved, Walk(t)) << step;
   }
+}
+
+// Rows added and rekeyed in any order, near their place or far from it, are
+// where sorting the table anew puts them.
+TEST_F(MemTableTest, RowsAddedAndRekeyedAtRandomStayInTheOrderOfASort) {
+  MemTable t(Items());
+  t.CreateTable();
+  t.Open();
+  t.SetIndexName("IndNotaNumItem");
+  std::minstd_rand random(7);
+  const auto nota = [&] { return std::to_string(random() % 40); };
+  const auto resorted = [&] {
+    const std::vector<std::string> walked = Walk(t);
+    t.SetIndexFieldNames("");
+    t.SetIndexName("IndNotaNumItem");
+    return walked == Walk(t);
+  };
+  for (int i = 0; i < 300; ++i) {
+    t.Append();
+    t.FieldByName("Nota").SetAsString(i % 3 == 0 ? nota() : std::to_string(i / 8));
+    t.FieldByName("NumItem").SetAsInteger(static_cast<int>(random() % 5));
+    t.Post();
+  }
+  EXPECT_TRUE(resorted());
+  for (int i = 0; i < 300; ++i) {
+    t.First();
+    for (auto steps = random() % 300; steps > 0; --steps) t.Next();
+    t.Edit();
+    t.FieldByName("Nota").SetAsString(nota());
+    t.Post();
+    if (i % 25 == 0) {
+      ASSERT_TRUE(resorted()) << i;
+    }
+  }
+  EXPECT_TRUE(resorted());
 }
 
 TEST_F(MemTableTest, OnNewRecordFillsEachNewRow) {
