@@ -231,6 +231,24 @@ TEST_P(HttpsAuthority, AKeptConnectionServesOnlyRequestsItWasMadeFor) {
   EXPECT_EQ(statuses, (std::vector<int>{107, 280, 107, 0, 107}));
 }
 
+// Another client certificate between exchanges is another transmitter: its
+// requests go on a connection of its own, and the first one's come back.
+TEST_P(HttpsAuthority, AnotherClientCertificateGetsAConnectionOfItsOwn) {
+  Start(Trust::Pem);
+  ASSERT_TRUE(probe.Executar());
+  component.Configuracoes().Certificados().SetArquivoPFX(test::TestPki().person_pfx.string());
+  ASSERT_TRUE(probe.Executar());
+  component.Configuracoes().Certificados().SetArquivoPFX(test::TestPki().company_pfx.string());
+  ASSERT_TRUE(probe.Executar());
+  const std::vector<int> statuses = [&] {
+    std::vector<int> all;
+    for (const auto& record : authority->Records()) all.push_back(record.cStat);
+    return all;
+  }();
+  EXPECT_EQ(statuses, (std::vector<int>{107, 282, 107}));
+  EXPECT_GE(authority->Connections(), 2);
+}
+
 TEST_P(HttpsAuthority, ADroppedConnectionIsAReset) {
   Start(Trust::Pem);
   authority->Control("fault drop");

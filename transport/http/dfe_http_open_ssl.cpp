@@ -59,7 +59,8 @@ void TDFeHttpOpenSSL::PrepareConnection() {
   if (FpDFeSSL.UseCertificateHTTP()) {
     const std::string pfx = FpDFeSSL.SSLCryptClass().CertPFXData();
     const std::string password = FpDFeSSL.Senha();
-    const std::string source = DigestBytes(FetchDigest("SHA256"), pfx + '\0' + password);
+    // The bytes themselves are compared (hashing them took longer), the password by its digest.
+    const std::string source = pfx + '\0' + DigestBytes(FetchDigest("SHA256"), password);
     if (!FClientCertificate.certificate || source != FClientSource) {
       FClientCertificate.Reset();
       FClientSource.clear();

@@ -39,8 +39,8 @@ class TDFeHttpOpenSSL : public TDFeSSLHttpClass {
   HttpClient FHTTP;
   std::string FLastErrorMsg;
   TlsClientSetup FTls;
-  // The client certificate, and the digest of the PFX bytes and password it
-  // was read from.
+  // The client certificate, and the PFX bytes and the digest of the password
+  // it was read from.
   LoadedCertificate FClientCertificate;
   std::string FClientSource;
 };

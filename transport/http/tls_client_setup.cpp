@@ -146,18 +146,23 @@ TlsClientSetup::Exchange::~Exchange() { tAlertReceived = fPrevious; }
 std::string TlsClientSetup::Identity() const {
   std::string identity = TrustedCertificatesFolder() + '\n' + host + '\n';
   if (certificate == nullptr) return identity + "-";
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int size = 0;
-  if (X509_digest(certificate, EVP_sha256(), digest, &size) != 1) {
-    ERR_clear_error();
-    return {};  // no key: nothing kept
+  if (fDigested.get() != certificate) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (X509_digest(certificate, EVP_sha256(), digest, &size) != 1) {
+      ERR_clear_error();
+      return {};  // no key: nothing kept
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    fDigest.clear();
+    for (unsigned int i = 0; i < size; ++i) {
+      fDigest += kHex[digest[i] >> 4];
+      fDigest += kHex[digest[i] & 0x0F];
+    }
+    X509_up_ref(certificate);
+    fDigested.reset(certificate);
   }
-  static constexpr char kHex[] = "0123456789abcdef";
-  for (unsigned int i = 0; i < size; ++i) {
-    identity += kHex[digest[i] >> 4];
-    identity += kHex[digest[i] & 0x0F];
-  }
-  return identity;
+  return identity + fDigest;
 }
 
 bool TlsClientSetup::Apply(SSL_CTX* context) {

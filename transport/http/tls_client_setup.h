@@ -10,6 +10,8 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include "transport/security/openssl_ptr.h"
+
 namespace velnor {
 
 // The folder of the authorities' root and intermediate certificates.
@@ -50,6 +52,10 @@ class TlsClientSetup {
  private:
   static void OnInfo(const SSL* ssl, int where, int value);
   bool fAlertReceived = false;
+  // The digest of the client certificate, worked out once per certificate; the
+  // certificate is held so that no other one can take its address meanwhile.
+  mutable X509Ptr fDigested;
+  mutable std::string fDigest;
 };
 
 }  // namespace velnor
