@@ -61,15 +61,20 @@ std::filesystem::path ArchivedNote(std::string_view key) {
   return ShelfFolder(ArchiveShelf::NFe, MonthFolderOfKey(key)) / ProcNFeFileName(key);
 }
 
-bool FileDocument(const std::filesystem::path& source, const std::filesystem::path& destination) {
+std::filesystem::path CopyBeside(const std::filesystem::path& source, const std::filesystem::path& destination) {
   std::filesystem::path copy = destination;
   copy += ".copia-" + std::to_string(::getpid());
   std::error_code error;
-  if (!std::filesystem::copy_file(source, copy, std::filesystem::copy_options::overwrite_existing,
-                                  error)) {
-    std::filesystem::remove(copy, error);
-    return false;
-  }
+  if (std::filesystem::copy_file(source, copy, std::filesystem::copy_options::overwrite_existing, error))
+    return copy;
+  std::filesystem::remove(copy, error);
+  return {};
+}
+
+bool FileDocument(const std::filesystem::path& source, const std::filesystem::path& destination) {
+  const std::filesystem::path copy = CopyBeside(source, destination);
+  if (copy.empty()) return false;
+  std::error_code error;
   std::filesystem::rename(copy, destination, error);
   if (!error) return true;
   std::filesystem::remove(copy, error);

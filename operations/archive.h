@@ -36,6 +36,10 @@ std::string ProcCCeFileName(std::string_view key, std::string_view sequence);  /
 // The filed authorised note of a key: its "NFe" shelf + ProcNFeFileName.
 std::filesystem::path ArchivedNote(std::string_view key);
 
+// Copies `source` beside `destination`, as destination + ".copia-" + the
+// process number; the copy's path, or empty when it failed (nothing is left).
+std::filesystem::path CopyBeside(const std::filesystem::path& source, const std::filesystem::path& destination);
+
 // Copies `source` beside `destination` and renames the copy over it, so that an
 // earlier document there stays whole until its replacement is. False when the
 // copy or the rename failed (nothing is reported; the copy is removed).

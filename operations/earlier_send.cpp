@@ -1,7 +1,5 @@
 #include "operations/earlier_send.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -98,13 +96,9 @@ void DropEarlierWorkingCopies(const std::string& xmlFolder, const std::string& k
 // written out by the file system at once, and then costs more to remove.
 bool ReplaceWorkingCopy(const std::string& source, const std::string& xmlFolder, const std::string& key) {
   const fs::path working = WorkingCopyOf(xmlFolder, key);
-  fs::path fresh = working;
-  fresh += ".copia-" + std::to_string(::getpid());
+  const fs::path fresh = CopyBeside(source, working);
+  if (fresh.empty()) return false;
   std::error_code error;
-  if (!fs::copy_file(source, fresh, fs::copy_options::overwrite_existing, error)) {
-    fs::remove(fresh, error);
-    return false;
-  }
   fs::path aside;
   if (fs::exists(working, error)) {
     for (int n = 1; aside.empty() || fs::exists(aside, error); ++n) aside = AsideCopy(xmlFolder, key, n);
