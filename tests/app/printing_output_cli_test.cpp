@@ -73,7 +73,7 @@ TEST_F(PrintingOutputCliTest, SixtyItemsPrintOnceEachOverTheCountedPages) {
     EXPECT_EQ(Count(text, code), 1) << code;
   }
   std::smatch pages;
-  ASSERT_TRUE(std::regex_search(text, pages, std::regex("Página 1 de (\\d+)")));
+  ASSERT_TRUE(std::regex_search(text, pages, std::regex("Página\\s+1\\s+de\\s+(\\d+)")));
   const int printed = std::stoi(pages[1]);
   EXPECT_GT(printed, 1);
   EXPECT_NE(test::PdfInfoText(Pdf(kNfeKey)).find("Pages:           " + std::to_string(printed)), std::string::npos);
