@@ -176,8 +176,9 @@ TEST_F(BuiltInLayoutsTest, NfcePageAndRollShowEveryPaymentTheConsumerAndTheTexts
             "Endereço:", "RUA DO CONSUMIDOR FINAL 77", "Valor Aprox. dos Tributos : R$ 17.32", "01001001",
             "Via - Consumidor", "Protocolo de Autorização:"})
         EXPECT_TRUE(Has(text, piece)) << piece;
-      if (std::string(layout) == "1")
+      if (std::string(layout) == "1") {
         for (const char* piece : {"NCM", "CST", "CFOP", "VL ICMS", "QTDE", "VL UNIT."}) EXPECT_TRUE(Has(text, piece));
+      }
       const bool homologation = std::string(environment) != "1";
       EXPECT_EQ(Has(text, "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL"), homologation);
       EXPECT_EQ(Has(text, "ÁREA DE MENSAGEM FISCAL"), !homologation);
