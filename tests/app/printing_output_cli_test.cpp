@@ -173,7 +173,7 @@ TEST_F(PrintingOutputCliTest, CorrectionLetterReprintAndItsFailures) {
   const std::string text = test::PdfText(pdf);
   EXPECT_NE(text.find("Peso bruto correto: 12 kg"), std::string::npos) << text;
   EXPECT_NE(text.find("123.456.789-09"), std::string::npos);
-  EXPECT_NE(text.find("Homologação - Testes"), std::string::npos);
+  EXPECT_NE(test::PdfRawText(pdf).find("Homologação - Testes"), std::string::npos);  // turned
   EXPECT_NE(Symbols(pdf).find(kNfeKey), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(work_ / "recibo.txt"));
 

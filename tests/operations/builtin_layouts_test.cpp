@@ -227,6 +227,9 @@ TEST_F(BuiltInLayoutsTest, CorrectionLetterShowsTheRecipientInItsMask) {
     EXPECT_TRUE(Has(text, "CNPJ Destinatário")) << text;
     EXPECT_TRUE(Has(text, c.shown)) << text;
     EXPECT_TRUE(Has(text, "Peso bruto correto: 12 kg"));
+    // The homologation mark is printed turned: whole in drawing order, not on one line.
+    EXPECT_TRUE(Has(test::PdfRawText(pdf), "CC-e Emitida em Ambiente de Homologação - Testes"));
+    EXPECT_FALSE(Has(text, "Ambiente de Homologação"));
     EXPECT_TRUE(Has(test::DecodeBarcodes(pdf), std::string("CODE-128:") + kNfeKey));
     std::filesystem::remove(pdf);
   }

@@ -30,6 +30,11 @@ inline std::string PdfText(const std::filesystem::path& pdf) {
   return RunCommand("pdftotext -layout " + Quoted(pdf) + " - 2>/dev/null");
 }
 
+// The text in the order it was drawn: a turned text reads whole.
+inline std::string PdfRawText(const std::filesystem::path& pdf) {
+  return RunCommand("pdftotext -raw " + Quoted(pdf) + " - 2>/dev/null");
+}
+
 // The text of one page.
 inline std::string PdfPageText(const std::filesystem::path& pdf, int page) {
   const std::string n = std::to_string(page);
