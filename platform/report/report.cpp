@@ -54,9 +54,7 @@ double AutoSize(std::vector<Control>& controls) {
     }
     const double designBottom = c.Bottom();
     if (c.visible && c.autoSize && c.kind == ControlKind::Memo) {
-      // An empty memo takes no line: what follows it does not move.
-      const auto lines = c.text.empty() ? std::vector<QString>()
-                                        : WrapText(c.font, QString::fromStdString(c.text), c.width, c.wordWrap);
+      const auto lines = WrapText(c.font, QString::fromStdString(c.text), c.width, c.wordWrap);
       c.height = std::max(c.height, static_cast<double>(lines.size()) * LineHeight(c.font));
     } else if (c.visible && c.autoSize && c.kind == ControlKind::Label) {
       const double width = TextWidth(c.font, QString::fromStdString(c.text));

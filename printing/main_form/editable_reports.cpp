@@ -103,7 +103,11 @@ std::string ResolveFieldsOf(std::string_view text, const FieldRow& note, const F
 // `item` (may be null) wins over `note` for a field both have.
 void ResolveControls(std::vector<report::Control>& controls, const FieldRow& note, const FieldRow* item) {
   for (report::Control& c : controls) {
-    if (c.text.find('{') != std::string::npos) c.text = ResolveFieldsOf(c.text, note, item);
+    if (c.text.find('{') != std::string::npos) {
+      c.text = ResolveFieldsOf(c.text, note, item);
+      // A stretching memo whose fields are all empty takes no room.
+      if (c.text.empty() && c.kind == report::ControlKind::Memo && c.autoSize) c.visible = false;
+    }
     ResolveControls(c.children, note, item);
   }
 }
