@@ -377,7 +377,7 @@ void TKespMail::SendMail() {
   }
 }
 
-bool TKespMail::LeaveOutInvalidAddresses() {
+void TKespMail::LeaveOutInvalidRecipients() {
   const auto goes = [this](const std::string& entry) {
     const bool control =
         std::any_of(entry.begin(), entry.end(), [](char c) { return static_cast<unsigned char>(c) < 32; });
@@ -388,11 +388,10 @@ bool TKespMail::LeaveOutInvalidAddresses() {
   for (std::vector<std::string>* list : {&fTo, &fCC, &fBCC})
     list->erase(std::remove_if(list->begin(), list->end(), [&](const std::string& e) { return !goes(e); }),
                 list->end());
-  return goes(From);
 }
 
 void TKespMail::RunSteps() {
-  if (!LeaveOutInvalidAddresses()) return RaiseError(mail::InvalidAddressLine(From), true);
+  LeaveOutInvalidRecipients();
   BuildMimeMess();
   TMailStatus reached = pmsAddingMimeParts;
   auto reach = [&](TMailStatus status) {
@@ -439,6 +438,10 @@ void TKespMail::RunSteps() {
     if (DeliveryConfirmation && !session.Supports("DSN"))
       return RaiseError("SMTP Error: The SMTP Server does not support Delivery Status Notification", true);
     reach(pmsStartSends);
+    if (!mail::IsValidAddress(From)) {
+      if (OnMailLog) OnMailLog(*this, mail::InvalidAddressLine(From));
+      return RaiseError(mail::InvalidAddressLine(From), true);
+    }
     if (!session.MailFrom(From)) {
       failedTry(kMailFrom);
       continue;

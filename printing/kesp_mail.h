@@ -71,7 +71,8 @@ class TKespMail : public TKespComponent, public MailSender {
   TKespMailNotify OnAfterMailProcess;
   TKespOnMailProcess OnMailProcess;
   TKespOnMailException OnMailException;
-  // Told each address left out before the session (mail::IsValidAddress).
+  // Told each address left out (mail::IsValidAddress): a recipient before the
+  // message is built, a sender before MAIL FROM, which then fails the send.
   TKespOnMailLog OnMailLog;
 
   // A write of 0 stores 1.
@@ -131,9 +132,9 @@ class TKespMail : public TKespComponent, public MailSender {
   void RaiseError(const std::string& message, bool fromSend);
   void AddErrorLine(std::string& lines, const std::string& text) const;
   std::string HeaderFrom() const;
-  // Drops the recipients whose address could not go into the session, telling
-  // OnMailLog; false when the sender's cannot.
-  bool LeaveOutInvalidAddresses();
+  // Drops the recipients whose address could not go into the session (a
+  // control character, or not one whole address), telling OnMailLog.
+  void LeaveOutInvalidRecipients();
 
   std::uint8_t fAttempts = 3;
   TMailAttachments fAttachments;

@@ -221,7 +221,7 @@ TEST_F(MailToSink, StartTlsSendWithStatusesInOrder) {
 
 // An entry that could end a command line or carry a second address is left
 // out and told to the log handler; the others go, one RCPT each. A bad sender
-// stops the mail.
+// stops the mail before MAIL FROM.
 TEST_F(MailToSink, EntriesThatAreNotWholeAddressesAreLeftOut) {
   test::SmtpSink sink({"--mode", "starttls", "--user", "velnor", "--password", "segredo"});
   TKespMail mail;
@@ -245,7 +245,8 @@ TEST_F(MailToSink, EntriesThatAreNotWholeAddressesAreLeftOut) {
   Compose(mail, sink.Port());
   mail.From = "emissor@x.com\r\nRCPT TO:<evil@attacker.example>";
   EXPECT_EQ(Failure(mail), "Endereço de e-mail inválido: emissor@x.com[CR][LF]RCPT TO:<evil@attacker.example>");
-  EXPECT_EQ(sink.Sessions(), 1);
+  EXPECT_EQ(log.back(), "Endereço de e-mail inválido: emissor@x.com[CR][LF]RCPT TO:<evil@attacker.example>");
+  EXPECT_EQ(sink.Commands(2).find("MAIL FROM"), std::string::npos) << sink.Commands(2);
 }
 
 TEST_F(MailToSink, ImplicitTlsWithDeliveryNotices) {
