@@ -133,7 +133,8 @@ std::vector<std::pair<std::string, std::string>> AnswerElements(const std::files
   for (xmlNode* n = xmlDocGetRootElement(doc)->children; n; n = n->next) {
     if (n->type != XML_ELEMENT_NODE || std::string_view(reinterpret_cast<const char*>(n->name)) != "retEvento")
       continue;
-    for (xmlNode* child = xmlFirstElementChild(xmlFirstElementChild(n)); child; child = xmlNextElementSibling(child)) {
+    xmlNode* infEvento = xmlFirstElementChild(n);
+    for (xmlNode* child = xmlFirstElementChild(infEvento); child; child = xmlNextElementSibling(child)) {
       xmlChar* text = xmlNodeGetContent(child);
       elements.emplace_back(reinterpret_cast<const char*>(child->name), reinterpret_cast<const char*>(text));
       xmlFree(text);

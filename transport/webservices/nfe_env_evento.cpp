@@ -254,7 +254,7 @@ bool TNFeEnvEvento::TratarResposta() {
   FEvento.idLote = FidLote;
   FPRetWS = AnswerDocument(FPRetornoWS, {"nfeRecepcaoEventoResult", "nfeRecepcaoEventoNFResult", "nfeResultMsg"});
   CheckResponseReceived();
-  const std::string resposta = FPRetWS;
+  const std::string& resposta = FPRetWS;
   FEventoRetorno->Leitor.Arquivo = resposta;
   FEventoRetorno->LerXml();
   FcStat = FEventoRetorno->cStat;

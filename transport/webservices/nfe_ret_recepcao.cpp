@@ -66,7 +66,8 @@ void TNFeConsultaRecibo::DefinirDadosMsg() {
 }
 
 bool TNFeConsultaRecibo::LerResposta() {
-  FPRetWS = AnswerDocument(FPRetornoWS, {"nfeRetAutorizacaoResult", "nfeRetAutorizacaoLoteResult", "nfeResultMsg", "nfeRetRecepcao2Result"});
+  FPRetWS = AnswerDocument(FPRetornoWS, {"nfeRetAutorizacaoResult", "nfeRetAutorizacaoLoteResult", "nfeResultMsg",
+                                         "nfeRetRecepcao2Result"});
   CheckResponseReceived();
   TRetConsReciDFe& resposta = *FNFeRetorno;
   resposta.Leitor.Arquivo = FPRetWS;
