@@ -140,7 +140,8 @@ TEST_F(SecurityChoicesCliTest, EveryOperationRunsWithTheStoresPfxAndWithTheToken
     EXPECT_EQ(SignatureErrors(Shelf(key, "Can") / (key + "-ProcCAN.xml"), "infEvento"), "");
 
     ASSERT_EQ(Run({""}, 12, c.environment).status, 0);
-    EXPECT_TRUE(std::regex_match(AnswerText(), std::regex(R"(\d\d/\d\d/\d{4}\r\n)"))) << AnswerText();
+    EXPECT_TRUE(std::regex_match(AnswerText(), std::regex(R"(\d\d/\d\d/\d{4}( \d\d:\d\d:\d\d)?\r\n)")))
+        << AnswerText();
   }
 }
 

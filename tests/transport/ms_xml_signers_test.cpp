@@ -108,7 +108,9 @@ TEST_P(MsXmlSigning, ANoteSignedOnceAndAgainHasOneSignatureXmlsecAccepts) {
     EXPECT_TRUE(facade.ssl.VerificarAssinatura(signedXml, message, "infNFe")) << message;
   }
   EXPECT_EQ(once.find("<?xml"), 0u) << "the UTF-8 declaration stays";
-  if (GetParam().digest == dgstSHA256) EXPECT_NE(once.find("xmldsig-more#rsa-sha256"), std::string::npos);
+  if (GetParam().digest == dgstSHA256) {
+    EXPECT_NE(once.find("xmldsig-more#rsa-sha256"), std::string::npos);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -93,6 +93,16 @@ std::string FormattedExtension(X509_EXTENSION* extension) {
 
 }  // namespace
 
+std::string CertificateDerBase64(X509* certificate) {
+  unsigned char* der = nullptr;
+  const int size = i2d_X509(certificate, &der);
+  std::string text;
+  if (size > 0) text = EncodeBase64(std::string_view(reinterpret_cast<char*>(der), static_cast<std::size_t>(size)));
+  OPENSSL_free(der);
+  ERR_clear_error();
+  return text;
+}
+
 TDateTime ValidityDateTime(const ASN1_TIME* time) {
   std::tm tm{};
   if (!time || !ASN1_TIME_to_tm(time, &tm)) return 0;
@@ -182,14 +192,7 @@ void FillCertificateData(X509* certificate, TDadosCertificado& data) {
   data.SetDataVenc(ValidityDateTime(X509_get0_notAfter(certificate)));
   data.SetDataInicioValidade(ValidityDateTime(X509_get0_notBefore(certificate)));
   data.SetIssuerName(DistinguishedName(X509_get_issuer_name(certificate)));
-  unsigned char* der = nullptr;
-  const int size = i2d_X509(certificate, &der);
-  if (size > 0) {
-    data.SetDERBase64(EncodeBase64(std::string_view(reinterpret_cast<char*>(der),
-                                                    static_cast<std::size_t>(size))));
-    OPENSSL_free(der);
-  }
-  ERR_clear_error();
+  data.SetDERBase64(CertificateDerBase64(certificate));
 }
 
 }  // namespace velnor

@@ -29,6 +29,9 @@ std::string CnpjFromAlternativeNames(X509* certificate);
 // among those bytes; empty when no extension names it. No CPF fallback.
 std::string CnpjFromFormattedExtensions(X509* certificate);
 
+// The certificate's DER bytes in Base64 on one line.
+std::string CertificateDerBase64(X509* certificate);
+
 // A validity time of the certificate in local time; 0 when unreadable.
 TDateTime ValidityDateTime(const ASN1_TIME* time);
 

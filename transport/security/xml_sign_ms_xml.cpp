@@ -16,6 +16,7 @@
 #include "transport/security/dfe_ssl.h"
 #include "transport/security/libxml2_document.h"
 #include "transport/security/schema_cache.h"
+#include "transport/security/signature_element_signing.h"
 #include "transport/security/signature_template.h"
 #include "transport/security/xmlsec_dsig.h"
 
@@ -146,9 +147,14 @@ std::string TDFeSSLXmlSignMsXml::AssinarDocumento(const std::string& ConteudoXML
   if (signature == nullptr) throw EKespDFeException(modo.semNoAssinatura);
   if (modo.chave == nullptr) throw EKespDFeException(modo.semChave);
 
-  xmlsign::RegisterIds(doc.get(), IdAttr);
+  xmlsign::SignatureKey key;
+  key.digest = [&](const std::string& bytes, TSSLDgst digest) {
+    return FpDFeSSL.CalcHash(bytes, digest, outBase64, false);
+  };
+  key.sign = [&](const std::string& bytes, TSSLDgst digest) { return FpDFeSSL.CalcHash(bytes, digest, outBase64, true); };
+  for (X509* certificate : modo.certificados) key.certificates.push_back(CertificateDerBase64(certificate));
   std::string error;
-  if (!xmlsign::SignElement(signature, modo.chave, modo.certificados, error))
+  if (!xmlsign::SignSignatureElement(doc.get(), signature, IdAttr, key, error))
     throw EKespDFeException("Assinatura Falhou.");
   return TidySignedXml(xmlsign::SerializeDocumentContent(doc.get()), modo.certificadoFinal);
 }

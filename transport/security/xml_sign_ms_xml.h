@@ -1,8 +1,9 @@
 #pragma once
 
 // The "MsXml" XML-signature back-end: the document loaded as a tree (libxml2),
-// the signature element chosen by an XPath with its namespace declarations,
-// signed and checked by libxmlsec1, validated against the schema by libxml2.
+// the signature element chosen by an XPath with its namespace declarations and
+// signed by its own algorithms with the crypto back-end's key, signatures
+// checked by libxmlsec1, documents validated against the schema by libxml2.
 
 #include <string>
 #include <vector>

@@ -3,13 +3,10 @@
 #include <memory>
 #include <mutex>
 
-#include <xmlsec/base64.h>
 #include <xmlsec/crypto.h>
 #include <xmlsec/errors.h>
 #include <xmlsec/keys.h>
 #include <xmlsec/openssl/evp.h>
-#include <xmlsec/openssl/x509.h>
-#include <xmlsec/templates.h>
 #include <xmlsec/transforms.h>
 #include <xmlsec/xmldsig.h>
 #include <xmlsec/xmlsec.h>
@@ -24,16 +21,15 @@ namespace {
 // The first message the library reported during the operation under way.
 thread_local std::string tFirstError;
 
-void CollectError(const char*, int, const char* func, const char*, const char* subject, int reason,
-                  const char* msg) {
+void CollectError(const char*, int, const char* func, const char*, const char*, int reason, const char* msg) {
   if (!tFirstError.empty()) return;
-  std::string text = msg != nullptr && *msg != '\0' ? msg : "";
-  if (text.empty()) {
-    for (xmlSecSize i = 0; xmlSecErrorsGetMsg(i) != nullptr; ++i)
-      if (xmlSecErrorsGetCode(i) == reason) text = xmlSecErrorsGetMsg(i);
-  }
-  tFirstError = std::string(func != nullptr ? func : "xmlsec") + (subject != nullptr ? std::string(" (") + subject + ")" : "") +
-                ": " + text;
+  std::string reasonText;
+  for (xmlSecSize i = 0; xmlSecErrorsGetMsg(i) != nullptr; ++i)
+    if (xmlSecErrorsGetCode(i) == reason) reasonText = xmlSecErrorsGetMsg(i);
+  std::string detail = msg != nullptr ? msg : "";
+  if (detail == "details=NULL") detail.clear();
+  tFirstError = reasonText.empty() ? detail : detail.empty() ? reasonText : reasonText + " (" + detail + ")";
+  if (tFirstError.empty() && func != nullptr) tFirstError = func;
 }
 
 bool Ready() {
@@ -41,9 +37,6 @@ bool Ready() {
     EnsureLibraryReady();
     if (xmlSecInit() < 0 || xmlSecCryptoAppInit(nullptr) < 0 || xmlSecCryptoInit() < 0) return false;
     xmlSecErrorsSetCallback(CollectError);
-    // Values on one line (a digest inside SignedInfo above all): the signed
-    // text loses its line breaks afterwards.
-    xmlSecBase64SetDefaultLineSize(1 << 20);
     return true;
   }();
   return ready;
@@ -59,9 +52,8 @@ struct ContextDeleter {
 };
 using Context = std::unique_ptr<xmlSecDSigCtx, ContextDeleter>;
 
-// A key of the library over the OpenSSL key (shared, not taken), with the
-// certificates (shared too) as its X.509 data.
-Key MakeKey(EVP_PKEY* pkey, const std::vector<X509*>& certificates) {
+// A key of the library over the OpenSSL key (shared, not taken).
+Key MakeKey(EVP_PKEY* pkey) {
   if (pkey == nullptr || EVP_PKEY_up_ref(pkey) != 1) return nullptr;
   xmlSecKeyDataPtr value = xmlSecOpenSSLEvpKeyAdopt(pkey);
   if (value == nullptr) {
@@ -72,15 +64,6 @@ Key MakeKey(EVP_PKEY* pkey, const std::vector<X509*>& certificates) {
   if (!key || xmlSecKeySetValue(key.get(), value) < 0) {
     xmlSecKeyDataDestroy(value);
     return nullptr;
-  }
-  if (certificates.empty()) return key;
-  xmlSecKeyDataPtr x509 = xmlSecKeyEnsureData(key.get(), xmlSecOpenSSLKeyDataX509Id);
-  for (X509* certificate : certificates) {
-    if (x509 == nullptr || X509_up_ref(certificate) != 1) return nullptr;
-    if (xmlSecOpenSSLKeyDataX509AdoptCert(x509, certificate) < 0) {
-      X509_free(certificate);
-      return nullptr;
-    }
   }
   return key;
 }
@@ -126,41 +109,13 @@ void RegisterIds(xmlDoc* doc, const std::string& idAttr) {
   tFirstError.clear();
 }
 
-bool SignElement(xmlNode* signature, EVP_PKEY* privateKey, const std::vector<X509*>& certificates,
-                 std::string& error) {
-  tFirstError.clear();
-  if (!Ready()) {
-    error = ErrorOr("a biblioteca xmlsec não iniciou");
-    return false;
-  }
-  if (!certificates.empty()) {
-    // The certificates written are these alone: an earlier signature's go.
-    xmlNode* keyInfo = xmlSecTmplSignatureEnsureKeyInfo(signature, nullptr);
-    xmlNode* data = keyInfo != nullptr ? xmlSecFindChild(keyInfo, xmlSecNodeX509Data, xmlSecDSigNs) : nullptr;
-    if (data == nullptr && keyInfo != nullptr) data = xmlSecTmplKeyInfoAddX509Data(keyInfo);
-    while (data != nullptr && data->children != nullptr) {
-      xmlNode* child = data->children;
-      xmlUnlinkNode(child);
-      xmlFreeNode(child);
-    }
-  }
-  Key key = MakeKey(privateKey, certificates);
-  Context context = key ? MakeContext(std::move(key)) : nullptr;
-  if (!context || xmlSecDSigCtxSign(context.get(), signature) < 0) {
-    error = ErrorOr("falha do xmlsec");
-    return false;
-  }
-  tFirstError.clear();
-  return true;
-}
-
 Verdict VerifyElement(xmlNode* signature, EVP_PKEY* publicKey, std::string& error) {
   tFirstError.clear();
   if (!Ready()) {
     error = ErrorOr("a biblioteca xmlsec não iniciou");
     return Verdict::kFailed;
   }
-  Key key = MakeKey(publicKey, {});
+  Key key = MakeKey(publicKey);
   Context context = key ? MakeContext(std::move(key)) : nullptr;
   if (!context || xmlSecDSigCtxVerify(context.get(), signature) < 0) {
     error = ErrorOr("falha do xmlsec");
