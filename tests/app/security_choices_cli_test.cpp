@@ -2,7 +2,6 @@
 // beside the default: "SSLLib=Capicom" with the store's PFX file and with a
 // token's certificate, each chosen by serial number, and "SSLType=SSHv2".
 
-#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -10,13 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/text/windows1252.h"
-#include "tests/app/program_runner.h"
+#include "tests/app/authority_operations_fixture.h"
 #include "tests/support/example_send_input.h"
-#include "tests/support/fake_authority.h"
-#include "tests/support/fixed_width_line.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/test_pki.h"
 #include "tests/support/test_token.h"
 
 namespace velnor {
@@ -27,54 +21,31 @@ using test::ReadBytes;
 using test::TestPki;
 using test::WriteBytes;
 
-class SecurityChoicesCliTest : public ::testing::Test, public test::ProgramRunner {
+// The authority keeps its own clock: the example notes are issued today.
+class SecurityChoicesCliTest : public test::AuthorityOperationsTest {
  protected:
   SecurityChoicesCliTest() {
-    InstallSchemasAndTestCa();
-    for (const char* folder : {"ret", "notas"}) std::filesystem::create_directory(work_ / folder);
-    std::filesystem::copy_file(authority_.ServicesIni(), work_ / "NFeServicos.ini");
+    authority_ = std::make_unique<test::FakeAuthority>();
+    WriteBytes(work_ / "NFeServicos.ini", ReadBytes(authority_->ServicesIni()));
   }
 
   // "VELNOR.INI": the Capicom choice with the certificate of `serial`, then
   // the lines of section "SSL" given.
   void Settings(const std::string& serial, const std::string& password, const std::string& ssl) {
-    const std::string text = "[Diretórios]\r\nRecibo=" + work_.folder() + "ret/\r\nXml_Notas=" + work_.folder() +
-                             "notas/\r\nUtilizaCertPadrao=S\r\nCertificado_Digital=" + serial +
+    const std::string text = "[Diretórios]\r\nRecibo=" + Folder("ret") + "\r\nXml_Notas=" + Folder("notas") +
+                             "\r\nUtilizaCertPadrao=S\r\nCertificado_Digital=" + serial +
                              "\r\nCertificado_Senha=" + password +
                              "\r\n[WebServices]\r\nVersaoLeiaute=4.00\r\nTimeOut=3000\r\nModo Sincrono NF-e=1\r\n"
                              "[SSL]\r\nSSLLib=Capicom\r\n" + ssl;
     WriteBytes(program_ / "VELNOR.INI", text::Utf8ToAnsi(text));
   }
-
-  std::string AnswerText() const { return text::AnsiToUtf8(ReadBytes(work_ / "ret" / "recibo.txt")); }
-  std::vector<std::string> AnswerLines() const {
-    std::vector<std::string> lines;
-    const std::string text = AnswerText();
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-      lines.push_back(text.substr(start, end - start));
-    return lines;
-  }
   std::filesystem::path Shelf(const std::string& key, const std::string& kind) const {
     return work_ / "notas" / ("20" + key.substr(2, 4)) / kind;
   }
-  // xmlsec1's complaint about the filed document's first signature, of the
-  // element `element`; empty when it verifies against the test root.
-  std::string SignatureErrors(const std::filesystem::path& file, const std::string& element) const {
-    const std::string log = (work_ / "xmlsec.log").string();
-    const std::string command = "xmlsec1 --verify --trusted-pem '" + TestPki().ca_cert.string() +
-                                "' --id-attr:Id http://www.portalfiscal.inf.br/nfe:" + element + " '" +
-                                file.string() + "' >'" + log + "' 2>&1";
-    return std::system(command.c_str()) == 0 ? std::string() : ReadBytes(log);
-  }
   test::RunResult Run(const std::vector<std::string>& input, int code, const std::string& environment) {
-    std::string bytes;
-    for (const std::string& line : input) bytes += line + "\r\n";
-    WriteBytes(work_ / "entrada.txt", bytes);
+    Input(input);
     return RunVelnor("entrada.txt " + std::to_string(code), environment);
   }
-
-  test::FakeAuthority authority_;
 };
 
 TEST_F(SecurityChoicesCliTest, EveryOperationRunsWithTheStoresPfxAndWithTheToken) {
@@ -106,15 +77,16 @@ TEST_F(SecurityChoicesCliTest, EveryOperationRunsWithTheStoresPfxAndWithTheToken
     WriteBytes(work_ / "envio.txt", test::SendFileText(notes));
     const test::RunResult sent = RunVelnor("envio.txt 1", c.environment);
     EXPECT_EQ(sent.status, 0) << sent.err;
-    const std::vector<std::string> lines = AnswerLines();
-    ASSERT_EQ(lines.size(), 8u) << AnswerText() << sent.err;
-    for (std::size_t note = 0; note < 2; ++note) {
-      const std::string& key = lines[note * 4];
-      EXPECT_EQ(lines[note * 4 + 1], "100") << lines[note * 4 + 3];
-      EXPECT_EQ(SignatureErrors(Shelf(key, "NFe") / (key + "-ProcNFE.xml"), "infNFe"), "") << key;
-    }
-    const std::string key = lines[0];
-    const std::string nProt = lines[2];
+    // Four lines a note: key, status, protocol, reason.
+    const std::string answer = AnswerText();
+    const std::regex note(R"((\d{44})\r\n100\r\n(\d{15})\r\nAutorizado o uso da NF-e\r\n)");
+    const std::vector<std::smatch> authorised(std::sregex_iterator(answer.begin(), answer.end(), note),
+                                              std::sregex_iterator());
+    ASSERT_EQ(authorised.size(), 2u) << answer << sent.err;
+    for (const std::smatch& match : authorised)
+      EXPECT_EQ(SignatureErrors(Shelf(match[1], "NFe") / (match[1].str() + "-ProcNFE.xml"), "infNFe"), "");
+    const std::string key = authorised[0][1];
+    const std::string nProt = authorised[0][2];
 
     ASSERT_EQ(Run({FixedWidthLine("13").At(3, key).At(47, "SP").At(49, cnpj).At(63, "1").At(64, "N")}, 2,
                   c.environment)

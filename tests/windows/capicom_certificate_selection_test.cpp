@@ -2,13 +2,10 @@
 // offscreen platform.
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QLabel>
 #include <QTableWidget>
-#include <QTimer>
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,6 +13,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/qt/qt_dialogs.h"
+#include "tests/support/modal_window.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_pki.h"
 #include "transport/security/dfe_ssl.h"
@@ -23,20 +21,8 @@
 namespace velnor {
 namespace {
 
+using test::OnModalWindow;
 using test::TestPki;
-
-// Runs `act` on the next modal window once it is up.
-void OnModalWindow(std::function<void(QWidget*)> act) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    if (QWidget* window = QApplication::activeModalWidget()) {
-      timer->stop();
-      timer->deleteLater();
-      act(window);
-    }
-  });
-  timer->start(5);
-}
 
 void Click(QWidget* window, const QString& text) {
   for (QAbstractButton* button : window->findChildren<QAbstractButton*>())

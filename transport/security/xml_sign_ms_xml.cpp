@@ -11,7 +11,6 @@
 #include "nfe/model/signature.h"
 #include "platform/text/utf8.h"
 #include "platform/text/windows1252.h"
-#include "transport/security/byte_text.h"
 #include "transport/security/certificate_fields.h"
 #include "transport/security/dfe_ssl.h"
 #include "transport/security/libxml2_document.h"
