@@ -269,11 +269,11 @@ TEST_F(ServiceQueriesCliTest, CertificateExpiringAtLocalMidnightOrNone) {
   EXPECT_EQ(AnswerText(),
             "Erro: DadosPFX, ArquivoPFX, URLPFX ou NumeroSerie não especificados !\r\n");
 
-  // A back-end that cannot list certificates: the engine's line, then the answer.
+  // The Capicom choice picks from the same store: the same answer.
   Settings({"[SSL]", "SSLLib=Capicom", "[Mensagens]", "MostraErros=A"});
   ASSERT_EQ(RunVelnor("cert.txt 12").status, 0);
-  EXPECT_TRUE(AnswerText().starts_with("Erro: ")) << AnswerText();
-  EXPECT_EQ(AnswerText().find("\r\n"), AnswerText().size() - 2);
+  EXPECT_EQ(AnswerText(),
+            "Erro: DadosPFX, ArquivoPFX, URLPFX ou NumeroSerie não especificados !\r\n");
   EXPECT_TRUE(JournalUntouched());
 }
 
