@@ -220,7 +220,8 @@ TEST_F(PrintingOutputCliTest, AStoredLetterOfAnotherKeyOrSequenceIsRefused) {
     test::WriteBytes(folder / (std::string(kNfeKey) + "-1-Proc-CCe.xml"), c.stored);
     test::WriteBytes(work_ / "in.txt", std::string("42") + kNfeKey + "01N4\r\n");
     const test::RunResult r = RunVelnor("in.txt 8", "QT_QPA_PLATFORM=offscreen");
-    EXPECT_EQ(r.status, 0) << r.err;
+    // A reprint that fails ends with 1.
+    EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(test::ReadBytes(work_ / "recibo.txt"),
               text::Utf8ToAnsi("Retorno: Carta de Correção armazenada não corresponde à chave informada"));
     EXPECT_EQ(test::FileNames(program_ / "xmlsalvo"), std::vector<std::string>{});
