@@ -215,7 +215,8 @@ TEST_F(StartupTest, WarningsGoToTheLogWhileTheFormLives) {
 
 TEST_F(StartupTest, PendingOperationsEndTheRun) {
   testing::internal::CaptureStderr();
-  EXPECT_EQ(RunProgram({"nfe.txt", "2"}), 0);
+  // The input, missing here, is refused: exit status 1.
+  EXPECT_EQ(RunProgram({"nfe.txt", "2"}), 1);
   testing::internal::GetCapturedStderr();
   EXPECT_TRUE(Application().Terminated());
 }
