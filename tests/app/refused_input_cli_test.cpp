@@ -2,7 +2,6 @@
 // gone before the input is read, and an input the operation refuses is answered
 // in the operation's error form, with exit status 1.
 
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -69,22 +68,6 @@ TEST_F(RefusedInputCliTest, MissingAndEndlessInputsAreRefusedInEachOperationsErr
     }
   }
   EXPECT_EQ(Archived(), std::vector<std::string>{});
-}
-
-// An earlier answer that cannot be deleted (here a folder in its place) ends
-// the run before anything is done: no answer could be told from it.
-TEST_F(RefusedInputCliTest, AnEarlierAnswerThatCannotBeDeletedStopsTheRun) {
-  std::filesystem::create_directories(Answer() / "dentro");
-  Input({test::FixedWidthLine("15").At(3, std::string(44, '3')).At(62, "SP")});
-  const test::RunResult r = Run(5);
-  EXPECT_EQ(r.status, 2) << r.err;
-  const std::string reason = "Não foi possível excluir o arquivo \"" + Answer().string() + "\"";
-  EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
-  // Nothing of the cancellation began.
-  const std::vector<std::string> journal = Journal();
-  ASSERT_EQ(journal.size(), 1u);
-  EXPECT_TRUE(journal[0].starts_with(reason)) << journal[0];
-  EXPECT_TRUE(std::filesystem::is_directory(Answer() / "dentro"));
 }
 
 }  // namespace

@@ -522,7 +522,9 @@ TEST_F(SendCliTest, AnNFCeOfSPNeedsTheRegisteredCscAndThePublishedQrCodeAddress)
             "373->395-Rejeição: Endereço do site da UF da Consulta via QRCode diverge do previsto");
 }
 
-TEST_F(SendCliTest, AReturnFileThatCannotBeWrittenStopsTheRunWithItsBox) {
+// An earlier return file that cannot be deleted could be read as this run's
+// answer: the run stops before anything is sent.
+TEST_F(SendCliTest, AReturnFileThatCannotBeDeletedStopsTheRunBeforeAnyNote) {
   test::FakeAuthority authority;
   AddressTable(authority);
   Settings({"[Mensagens]", "MostraErros=F"});
@@ -532,15 +534,13 @@ TEST_F(SendCliTest, AReturnFileThatCannotBeWrittenStopsTheRunWithItsBox) {
   WriteBytes(Answer() / "outro.txt", "x");
   const RunResult r = Send({Note({.number = 371}), Note({.number = 372})});
   EXPECT_EQ(r.status, 2) << r.err;
-  EXPECT_NE(r.err.find("Ocorreu um erro: Não foi possível"), std::string::npos) << r.err;
-  EXPECT_EQ(r.err.find("Erro na chamada do WS"), std::string::npos) << r.err;
-  // The first note is sent and filed; the second is not sent.
-  EXPECT_EQ(Services(authority), (std::vector<std::string>{"status", "autorizacao", "retautorizacao"}));
+  const std::string reason = "Não foi possível excluir o arquivo \"" + Answer().string() + "\"";
+  EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
+  EXPECT_EQ(Services(authority), std::vector<std::string>{});
   const std::vector<std::string> journal = Journal();
-  ASSERT_EQ(journal.size(), 3u);
-  EXPECT_EQ(journal[0], "Transmissão Iniciada...");
-  EXPECT_TRUE(journal[1].starts_with("Não foi possível")) << journal[1];
-  EXPECT_EQ(journal[2], "Transmissão Finalizada");
+  ASSERT_EQ(journal.size(), 1u);
+  EXPECT_TRUE(journal[0].starts_with(reason)) << journal[0];
+  EXPECT_EQ(ReadBytes(Answer() / "outro.txt"), "x");
 }
 
 }  // namespace
