@@ -8,8 +8,10 @@
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/messages/env_evento.h"
 #include "operations/archive.h"
+#include "operations/early_preparation.h"
 #include "operations/operation_input.h"
 #include "operations/return_file.h"
+#include "platform/background_work.h"
 #include "platform/clock.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
@@ -29,6 +31,7 @@ bool Cancelled(int cStat) { return cStat == 135 || cStat == 151 || cStat == 155;
 }  // namespace
 
 void TFrmPrincipal::CancelDocument() {
+  const BackgroundWorkScope early;
   std::string line;
   try {
     GravaLog("Cancelamento " + Arquivo, Arquivo);
@@ -48,6 +51,7 @@ void TFrmPrincipal::CancelDocument() {
     mUF = ReadCancelUf(line);
     const std::string justification = ReadCancelJustification(line);
     mCNPJEmit = ReadCancelIssuerCnpj(line);
+    if (IsWholeAccessKey(key)) PrepareCertificateInBackground(SettingsScreen);
     AppendToJournal("Transmissão Iniciada...");
 
     ConfiguraKESP();

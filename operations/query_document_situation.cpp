@@ -10,9 +10,11 @@
 
 #include "nfe/dfe/kesp_exceptions.h"
 #include "operations/archive.h"
+#include "operations/early_preparation.h"
 #include "operations/operation_input.h"
 #include "operations/protocol_check.h"
 #include "operations/return_file.h"
+#include "platform/background_work.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "printing/main_form/print_settings.h"
@@ -60,6 +62,7 @@ void RestoreWorkingCopy(std::string_view key, const std::string& xmlFolder) {
 }  // namespace
 
 void TFrmPrincipal::QueryDocumentSituation() {
+  const BackgroundWorkScope early;
   std::string line;
   try {
     GravaLog("Consulta de Recibo " + Arquivo, Arquivo);
@@ -83,6 +86,9 @@ void TFrmPrincipal::QueryDocumentSituation() {
   mIdToken = TrimBlanks(LineField(line, 68, 6));
   mCSC = TrimBlanks(LineField(line, 74, 36));
   mPedEmail = ReadQueryAskEmailFlag(line);
+  PrepareCertificateInBackground(SettingsScreen);
+  // An authorised note is printed, and its pages made for the e-mail.
+  if (mImprimir || (MailEnabled() && mEnviaEmail)) PreparePrintingInBackground(true);
 
   AppendToJournal("Transmissão Iniciada...");
   const std::string xmlFolder = WorkingXmlFolder();

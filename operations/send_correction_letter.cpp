@@ -7,8 +7,10 @@
 
 #include "nfe/messages/env_evento.h"
 #include "operations/archive.h"
+#include "operations/early_preparation.h"
 #include "operations/operation_input.h"
 #include "operations/return_file.h"
+#include "platform/background_work.h"
 #include "platform/clock.h"
 #include "platform/datetime.h"
 #include "platform/errors.h"
@@ -38,6 +40,7 @@ std::string TwoDigits(int sequence) {
 }  // namespace
 
 void TFrmPrincipal::SendCorrectionLetter() {
+  const BackgroundWorkScope early;
   std::vector<std::string> lines;
   try {
     GravaLog("Carta de Correção Eletrônica " + Arquivo, Arquivo);
@@ -71,6 +74,11 @@ void TFrmPrincipal::SendCorrectionLetter() {
     return;
   }
 
+  if (IsWholeAccessKey(key)) {
+    PrepareCertificateInBackground(SettingsScreen);
+    // A letter the authority registers is printed.
+    PreparePrintingInBackground(mTpImpressao.size() == 1 && mTpImpressao >= "1" && mTpImpressao <= "4");
+  }
   std::int64_t batch = 0;
   try {
     ConfiguraKESP();

@@ -5,8 +5,10 @@
 #include <functional>
 #include <string>
 
+#include "operations/early_preparation.h"
 #include "operations/operation_input.h"
 #include "operations/return_file.h"
+#include "platform/background_work.h"
 #include "platform/text/utf8.h"
 #include "shell/frm_principal.h"
 #include "transport/webservices/nfe_web_services.h"
@@ -19,7 +21,9 @@ constexpr std::string_view kNFCe = "NFC-E";
 }  // namespace
 
 void TFrmPrincipal::QueryServiceStatus() {
+  const BackgroundWorkScope early;
   Configura();
+  PrepareCertificateInBackground(SettingsScreen);
   ConfiguraKESP();
   GravaLog("Consulta Status do Serviço NF-e/NFC-e");
   std::string answer;

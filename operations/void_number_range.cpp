@@ -7,8 +7,10 @@
 #include <string>
 
 #include "operations/archive.h"
+#include "operations/early_preparation.h"
 #include "operations/operation_input.h"
 #include "operations/return_file.h"
+#include "platform/background_work.h"
 #include "platform/datetime.h"
 #include "platform/text/string_basics.h"
 #include "shell/application.h"
@@ -35,6 +37,7 @@ void AnswerUnexpectedError(TFrmPrincipal& form, const std::string& error) {
 }  // namespace
 
 void TFrmPrincipal::VoidNumberRange() {
+  const BackgroundWorkScope early;
   std::string line;
   try {
     GravaLog("Inutilização de Números " + Arquivo, Arquivo);
@@ -57,6 +60,7 @@ void TFrmPrincipal::VoidNumberRange() {
     first = ReadVoidingFirstNumber(line);
     last = ReadVoidingLastNumber(line);
     justification = ReadVoidingJustification(line);
+    PrepareCertificateInBackground(SettingsScreen);
     AppendToJournal("Transmissão Iniciada...");
     ConfiguraKESP();
   } catch (const std::exception& e) {

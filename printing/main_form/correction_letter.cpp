@@ -1,10 +1,12 @@
 // Printing of a stored correction letter (after code 7, and code 8's reprint).
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
 #include "fiscal/xml/file_utils.h"
+#include "nfe/dfe/file_name_key.h"
 #include "operations/archive.h"
 #include "operations/operation_input.h"
 #include "operations/return_file.h"
@@ -25,6 +27,19 @@ namespace {
 constexpr const char* kMissingLetter = "Arquivo XML da CCe não encontrado, impossível imprimir.";
 constexpr std::string_view kWrongFirstRecord = "O primeiro registro informado deve ser o Registro 42. Verifique.";
 
+constexpr const char* kLetterMismatch = "Carta de Correção armazenada não corresponde à chave informada";
+
+// A sequence number's digits without leading zeros; empty when it is not a number.
+std::string_view SequenceDigits(std::string_view sequence) {
+  if (sequence.empty() || sequence.find_first_not_of("0123456789") != std::string_view::npos) return {};
+  const std::size_t first = sequence.find_first_not_of('0');
+  return first == std::string_view::npos ? std::string_view("0") : sequence.substr(first);
+}
+
+bool SameSequence(std::string_view a, std::string_view b) {
+  return !SequenceDigits(a).empty() && SequenceDigits(a) == SequenceDigits(b);
+}
+
 std::string Path(const std::shared_ptr<xml::TXMLNode>& root, std::initializer_list<std::string_view> path,
                  bool* exists = nullptr) {
   if (exists) *exists = false;
@@ -40,6 +55,22 @@ std::string Path(const std::shared_ptr<xml::TXMLNode>& root, std::initializer_li
 
 std::string Sub(const std::string& s, std::size_t from, std::size_t count) {
   return from - 1 < s.size() ? s.substr(from - 1, count) : "";
+}
+
+// The recipient's CNPJ or CPF in the filed note of the key, for an answer that
+// leaves it out; "" when the note is not filed or cannot be read.
+std::string RecipientOfFiledNote(const std::string& key) {
+  if (key.size() != 44 || key.find_first_not_of("0123456789") != std::string::npos) return "";
+  const std::filesystem::path note = ArchiveFolder() / MonthFolderOfKey(key) / std::string(ShelfName(ArchiveShelf::NFe)) / ProcNFeFileName(key);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(note, error)) return "";
+  try {
+    const auto root = xml::TXMLDocument::LoadFromFile(note.string())->DocumentElement();
+    const std::string cnpj = Path(root, {"NFe", "infNFe", "dest", "CNPJ"});
+    return cnpj.empty() ? Path(root, {"NFe", "infNFe", "dest", "CPF"}) : cnpj;
+  } catch (const std::exception&) {
+    return "";
+  }
 }
 
 // Fills the single tbCCe row from the event; returns the letter's tpAmb.
@@ -65,6 +96,7 @@ std::string FillLetterRow(TFrmPrincipal& form, const std::string& eventFile) {
   std::string dest = Path(root, {"retEvento", "infEvento", "CNPJDest"}, &exists);
   const std::string cpf = Path(root, {"retEvento", "infEvento", "CPFDest"}, &exists);
   if (exists) dest = cpf;
+  if (dest.empty()) dest = RecipientOfFiledNote(key);
   put("DestCNPJCPF", dest);
   put("DestEmail", Path(root, {"retEvento", "infEvento", "emailDest"}));
   put("EmitCNPJ", Sub(key, 7, 14));
@@ -83,9 +115,12 @@ void TFrmPrincipal::PrintCorrectionLetterHere(const std::string& eventFile) {
     return;
   }
   const std::string tpAmb = FillLetterRow(*this, eventFile);
-  ConfiguraDanfeNovo();
+  // Names are made of the letter's key and sequence only when they are a key and
+  // a number (code 8 has checked them against its record).
   const std::string key = tbCCe.FieldByName("ChaveDeAcesso").AsString();
-  const std::string sequence = tbCCe.FieldByName("NumeroCCe").AsString();
+  const std::string sequence(SequenceDigits(tbCCe.FieldByName("NumeroCCe").AsString()));
+  if (!IsStrictAccessKey(key) || sequence.empty()) throw std::runtime_error(kLetterMismatch);
+  ConfiguraDanfeNovo();
   const std::string mailPdf = mDiretorioXml + key + "-" + sequence + ".pdf";
   const bool mail = MailEnabled();
   const std::string printer = PrintSetting("Danfe", "ImpPadraoA4");
@@ -127,7 +162,7 @@ void TFrmPrincipal::PrintCorrectionLetterHere(const std::string& eventFile) {
     if (report::Control* dest = finder.FindControl("ppDBText89")) {
       const std::string id = tbCCe.FieldByName("DestCNPJCPF").AsString();
       if (!id.empty())
-        dest->text = "CNPJ Destinatário: {DestCNPJCPF:" +
+        dest->text = "{DestCNPJCPF:" +
                      std::string(id.size() < 14 ? "999\\.999\\.999\\-99;0}" : "99\\.999\\.999\\/9999\\-99;0}");
     }
     r.layout = finder.Layout();
@@ -171,13 +206,17 @@ void TFrmPrincipal::ReprintCorrectionLetterHere() {
     mEnviaEmail = Sub(line, 49, 1) == "S";
     mTpImpressao = Sub(line, 50, 1);
     if (TrimBlanks(mTpImpressao).empty()) mTpImpressao = "1";
-    const bool validKey = mChaveProc.size() == 44 &&
-                          mChaveProc.find_first_not_of("0123456789") == std::string::npos;
-    if (!validKey) throw std::runtime_error("Chave \"" + mChaveProc + "\" inválida.");
+    if (!IsStrictAccessKey(mChaveProc)) throw std::runtime_error("Chave \"" + mChaveProc + "\" inválida.");
     const std::string eventFile = (ArchiveFolder() / MonthFolderOfKey(mChaveProc) / "CCe" /
                                    ProcCCeFileName(mChaveProc, sequence)).string();
     if (!std::filesystem::is_regular_file(eventFile))
       throw std::runtime_error("Arquivo " + eventFile + " não encontrado.");
+    // Every name the print makes comes from the stored letter: it must be the
+    // letter of this record's key and sequence.
+    const auto root = xml::TXMLDocument::LoadFromFile(eventFile)->DocumentElement();
+    if (Path(root, {"evento", "infEvento", "chNFe"}) != mChaveProc ||
+        !SameSequence(Path(root, {"evento", "infEvento", "nSeqEvento"}), sequence))
+      throw std::runtime_error(kLetterMismatch);
     PrintCorrectionLetter(eventFile);
   } catch (const std::exception& e) {
     ReportPrintFailure(*this, e.what());

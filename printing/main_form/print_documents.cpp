@@ -6,7 +6,9 @@
 
 #include "operations/archive.h"
 #include "operations/operation_input.h"
+#include "operations/early_preparation.h"
 #include "operations/return_file.h"
+#include "platform/background_work.h"
 #include "platform/dialogs.h"
 #include "platform/program_folder.h"
 #include "printing/main_form/print_settings.h"
@@ -26,6 +28,7 @@ std::string Chars(std::string_view line, std::size_t from, std::size_t count) {
 }  // namespace
 
 void TFrmPrincipal::PrintDocuments() {
+  const BackgroundWorkScope early;
   std::vector<std::string> lines;
   try {
     GravaLog("Impressao " + Arquivo, Arquivo);
@@ -43,6 +46,8 @@ void TFrmPrincipal::PrintDocuments() {
   mModeloDanfeNFCe = Chars(first, 50, 1);
   mIdToken = TrimBlanks(Chars(first, 51, 6));
   mCSC = TrimBlanks(Chars(first, 57, 36));
+  mRegistro = "14";
+  PreparePrintingInBackground(true);
   try {
     for (std::size_t next = 1; mRegistro == "14"; ++next) {
       const std::string& line = lines[next - 1];

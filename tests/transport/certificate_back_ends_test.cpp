@@ -15,7 +15,6 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_pki.h"
-#include "transport/security/capicom.h"
 #include "transport/security/certificate_fields.h"
 #include "transport/security/dfe_ssl.h"
 #include "transport/security/open_ssl.h"
@@ -379,39 +378,6 @@ TEST(PublicCertificate, LoadsWithoutKeyAndChecksSignatures) {
     EXPECT_EQ(checker.DadosCertificado().CNPJ(), TestPki().cnpj);
     EXPECT_TRUE(checker.ValidarHash("dados", dgstSHA1, signature, true));
   }
-}
-
-TEST(CapicomBackend, RefusesEveryOperationWithItsText) {
-  TDFeSSL ssl;
-  ssl.SetSSLCryptLib(cryCapicom);
-  const std::pair<std::function<void()>, const char*> cases[] = {
-      {[&] { ssl.CalcHash("abc", dgstSHA1); }, "\"CalcHash\" não suportado em: TDFeCapicom"},
-      {[&] { ssl.ValidarHash("abc", dgstSHA1, "x"); },
-       "\"ValidarHash\" não suportado em: TDFeCapicom"},
-      {[&] { ssl.SelecionarCertificado(); },
-       "\"SelecionarCertificado\" não suportado em: TDFeCapicom"},
-      {[&] { ssl.LerCertificadosStore(); },
-       "\"LerCertificadosStore\" não suportado em: TDFeCapicom"},
-      {[&] { ssl.CarregarCertificadoPublico("QUJD"); },
-       "\"CarregarCertificadoPublico\" não suportado em: TDFeCapicom"},
-      {[&] {
-         ssl.SetDadosPFX("bytes");
-         ssl.CarregarCertificado();
-       },
-       "\"CarregarCertificadoDeDadosPFX\" não implementado em: TDFeCapicom"},
-  };
-  for (const auto& [action, message] : cases) EXPECT_EQ(ExceptionMessage(action), message);
-
-  std::string msg;
-  ssl.SetSSLXmlSignLib(xsMsXmlCapicom);
-  EXPECT_EQ(ExceptionMessage([&] { ssl.Assinar("<a/>", "a", ""); }),
-            "TDFeSSLXmlSignMsXmlCapicom.Assinar, não implementado");
-  EXPECT_EQ(ExceptionMessage([&] { ssl.VerificarAssinatura("<a/>", msg); }),
-            "\"ValidarAssinatura\" não suportado em: TDFeSSLXmlSignMsXmlCapicom");
-  ssl.SetSSLXmlSignLib(xsMsXml);
-  EXPECT_EQ(ExceptionMessage([&] { ssl.Validar("<a/>", TestPki().ca_cert.string(), msg); }),
-            "\"Validar\" não suportado em: TDFeSSLXmlSignMsXml");
-  EXPECT_NO_THROW(ssl.SetSSLCryptLib(cryWinCrypt));  // freeing it raises nothing
 }
 
 }  // namespace

@@ -232,21 +232,54 @@ TEST(Redirections, ShareOneTimeOut) {
   server.Stop();
 }
 
-TEST(HttpBackEnds, TheIndyChoiceRefusesEverySend) {
+// The Indy choice has no status of its own: any answer with a body is a 200,
+// a SOAP fault included, and answers typed as plain text or HTML are refused.
+TEST(HttpBackEnds, TheIndyChoiceTakesAnyBodyButTextAndHtml) {
+  FakeHttpServer server;
+  server.Start();
+  server.Serve("/ok", CannedResponse::Text(200, "<ret/>", "application/soap+xml; charset=utf-8"));
+  server.Serve("/falha", CannedResponse::Text(500, "<soap:Fault/>", "text/xml"));
+  server.Serve("/html", CannedResponse::Text(200, "<html>manutenção</html>", "text/html; charset=utf-8"));
+  server.Serve("/texto", CannedResponse::Text(200, "fora do ar", "TEXT/PLAIN"));
+  server.Serve("/vazio", CannedResponse::Text(200, "", "text/xml"));
   TDFeSSL ssl;
   ssl.SetSSLHttpLib(httpIndy);
   ssl.SetUseCertificateHTTP(false);
-  std::string body = "<a/>";
-  EXPECT_EQ(test::ExceptionMessage([&] { ssl.Enviar(body, "http://127.0.0.1:1/ws", "urn:a"); }),
-            "Erro Interno: 0\r\nErro HTTP: 0\r\nURL: http://127.0.0.1:1/ws\r\n\"Execute\" não suportado em: "
-            "TDFeHttpIndy\r\n");
-  EXPECT_EQ(ssl.SSLHttpClass().ClassName(), "TDFeHttpIndy");
+  const auto send = [&](const std::string& path) {
+    std::string body = "<a/>";
+    return ssl.Enviar(body, server.Url(path), "urn:a\"b");
+  };
+
+  EXPECT_EQ(send("/ok"), "<ret/>");
+  EXPECT_EQ(ssl.HTTPResultCode(), 200);
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "POST");
+  EXPECT_EQ(requests[0].body, "<a/>");
+  EXPECT_EQ(requests[0].Header("Content-Type"), "application/soap+xml; charset=utf-8");
+  EXPECT_EQ(requests[0].Header("SOAPAction"), "\"urn:a\"b\"");
+
+  EXPECT_EQ(send("/falha"), "<soap:Fault/>");
+  EXPECT_EQ(ssl.HTTPResultCode(), 200);
+  for (const auto& [path, type] : {std::pair{"/html", "text/html; charset=utf-8"}, std::pair{"/texto", "TEXT/PLAIN"}}) {
+    EXPECT_EQ(test::ExceptionMessage([&] { send(path); }),
+              "Erro Interno: 0\r\nErro HTTP: 0\r\nURL: " + server.Url(path) + "\r\nConteúdo recebido com tipo \"" +
+                  type + "\" inválido: a mensagem SOAP espera \"text/xml\"\r\n")
+        << path;
+  }
+  EXPECT_EQ(test::ExceptionMessage([&] { send("/vazio"); }),
+            "Erro Interno: 0\r\nErro HTTP: 0\r\nURL: " + server.Url("/vazio") + "\r\n\r\n");
+  const std::string closed = server.Url("/ok");
+  server.Stop();
+  EXPECT_EQ(test::ExceptionMessage([&] { send("/ok"); }),
+            "Erro Interno: 12029\r\nErro HTTP: 0\r\nURL: " + closed + "\r\nErro: 12029 - Conexão com o Servidor falhou\r\n");
 }
 
 TEST(HttpBackEnds, EachChoiceHasItsClass) {
   TDFeSSL ssl;
   for (auto [lib, name] : {std::pair{httpWinHttp, "TDFeHttpWinHttp"}, std::pair{httpWinINet, "TDFeHttpWinHttp"},
-                           std::pair{httpOpenSSL, "TDFeHttpOpenSSL"}, std::pair{httpNone, "TDFeSSLHttpClass"}}) {
+                           std::pair{httpOpenSSL, "TDFeHttpOpenSSL"}, std::pair{httpIndy, "TDFeHttpIndy"},
+                           std::pair{httpNone, "TDFeSSLHttpClass"}}) {
     ssl.SetSSLHttpLib(lib);
     EXPECT_EQ(ssl.SSLHttpClass().ClassName(), name);
   }

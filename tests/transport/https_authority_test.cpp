@@ -195,6 +195,14 @@ TEST_P(HttpsAuthority, TheChosenTlsVersionIsAskedFor) {
   EXPECT_NE(message.find("Erro: 12157 - Erro relacionado ao Canal Seguro"), std::string::npos) << message;
 }
 
+// "SSHv2" names no TLS version: every version the transport allows.
+TEST_P(HttpsAuthority, AnSslTypeNamingNoTlsVersionAsksForAny) {
+  Start(Trust::Pem);
+  component.Configuracoes().WebServices().SetSSLType(LT_SSHv2);
+  ASSERT_TRUE(probe.Executar()) << Failure();
+  EXPECT_NE(probe.RetWS().find("<cStat>107</cStat>"), std::string::npos) << probe.RetWS();
+}
+
 TEST_P(HttpsAuthority, ExchangesShareOneKeptConnection) {
   Start(Trust::Pem);
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(probe.Executar()) << i;
@@ -290,6 +298,28 @@ TEST_P(HttpsAuthority, AServerUnderAnotherNameGetsNothing) {
   const std::string message = Failure();
   EXPECT_NE(message.find("Erro: 12175 - Um ou mais erros foram encontrados no certificado"), std::string::npos)
       << message;
+  EXPECT_TRUE(authority->Records().empty());
+}
+
+// The Indy choice, which the settings never make, through the facade.
+using IndyAuthority = HttpsAuthority;
+
+INSTANTIATE_TEST_SUITE_P(Indy, IndyAuthority, ::testing::Values(httpIndy),
+                         [](const auto&) { return std::string("Indy"); });
+
+TEST_P(IndyAuthority, AnswersTheStatusWithTheClientCertificate) {
+  Start(Trust::Pem);
+  ASSERT_TRUE(probe.Executar()) << Failure();
+  EXPECT_NE(probe.RetWS().find("<cStat>107</cStat>"), std::string::npos) << probe.RetWS();
+  EXPECT_EQ(component.SSL().HTTPResultCode(), 200);
+  ASSERT_EQ(authority->Records().size(), 1u);
+  EXPECT_EQ(authority->Records()[0].cStat, 107);
+}
+
+TEST_P(IndyAuthority, AnUntrustedServerGetsNothing) {
+  Start(Trust::None);
+  const std::string message = Failure();
+  EXPECT_NE(message.find("Erro: 12045 - Certificado raiz não é confiável"), std::string::npos) << message;
   EXPECT_TRUE(authority->Records().empty());
 }
 

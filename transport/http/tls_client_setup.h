@@ -17,6 +17,9 @@ namespace velnor {
 // The folder of the authorities' root and intermediate certificates.
 std::string TrustedCertificatesFolder();
 
+// The host of an address, without user or port; an IPv6 literal keeps its brackets.
+std::string HostOfUrl(const std::string& url);
+
 class TlsClientSetup {
  public:
   // The server's host name or IP address, brackets of IPv6 allowed.
