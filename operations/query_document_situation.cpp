@@ -63,20 +63,17 @@ void RestoreWorkingCopy(std::string_view key, const std::string& xmlFolder) {
 
 void TFrmPrincipal::QueryDocumentSituation() {
   const BackgroundWorkScope early;
-  GravaLog("Consulta de Recibo " + Arquivo, Arquivo);
   std::string line;
   try {
+    GravaLog("Consulta de Recibo " + Arquivo, Arquivo);
     line = ReadFirstInputLine(Arquivo);
   } catch (const std::exception& e) {
     GravaLog(std::string("Erro na abertura do arquivo para Consulta de Recibo: ") + e.what());
-    // No answer may stand from an earlier run.
-    RewriteReturnFile(*this, std::string("\r\n") + e.what() + "\r\n");
     if (ShowsErrorBoxes()) ShowUnexpectedError(e.what());
-    EndOperation(*this);
+    RefuseInput(*this, ReturnLines({"", e.what()}));
     return;
   }
-  if (!CheckFirstRecord(*this, line, "13", kFirstRecordMessage)) return;
-  DeleteReturnFile(*this);
+  if (!CheckFirstRecord(*this, line, "13", kFirstRecordMessage, ReturnLines({"", kFirstRecordMessage}))) return;
 
   const std::string key = ReadQueryAccessKey(line);
   mUF = ReadQueryUf(line);

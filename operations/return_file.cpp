@@ -90,12 +90,10 @@ std::string ReturnFolderOf(const std::string& returnFile) {
   return folder.empty() ? std::string(".") : folder;
 }
 
-bool CheckReturnFolder(TFrmPrincipal& form) {
-  const std::string folder = ReturnFolderOf(ReturnFileOf(form));
-  std::error_code error;
-  if (std::filesystem::is_directory(folder, error) && ::access(folder.c_str(), W_OK | X_OK) == 0)
-    return true;
-  const std::string reason = "Pasta do arquivo de retorno inacessível: " + folder;
+namespace {
+
+// Nowhere to answer: the reason on stderr and in the journal, and the exit status.
+void ReportNoAnswer(const std::string& reason) {
   std::cerr << reason << '\n' << std::flush;
   try {
     AppendToJournal(reason);
@@ -103,7 +101,27 @@ bool CheckReturnFolder(TFrmPrincipal& form) {
     std::cerr << e.what() << '\n' << std::flush;
   }
   Application().RaiseExitStatus(kExitNoAnswer);
+}
+
+}  // namespace
+
+bool CheckReturnFolder(TFrmPrincipal& form) {
+  const std::string folder = ReturnFolderOf(ReturnFileOf(form));
+  std::error_code error;
+  if (std::filesystem::is_directory(folder, error) && ::access(folder.c_str(), W_OK | X_OK) == 0)
+    return true;
+  ReportNoAnswer("Pasta do arquivo de retorno inacessível: " + folder);
   return false;
+}
+
+bool RemoveEarlierAnswer(TFrmPrincipal& form) {
+  try {
+    DeleteReturnFile(form);
+    return true;
+  } catch (const std::exception& e) {
+    ReportNoAnswer(e.what());
+    return false;
+  }
 }
 
 std::string ReturnLockFileOf(const std::string& returnFile) {
@@ -136,6 +154,12 @@ void ReportAfterAnswer(TFrmPrincipal& form, std::string_view error) {
     // The box below still tells the user.
   }
   ShowUnexpectedError(error);
+}
+
+void RefuseInput(TFrmPrincipal& form, std::string_view answer) {
+  Application().RaiseExitStatus(kExitInputRefused);
+  RewriteReturnFile(form, answer);
+  EndOperation(form);
 }
 
 void AnswerAndEnd(TFrmPrincipal& form, const std::string& answer) {

@@ -73,9 +73,20 @@ std::string ReturnFolderOf(const std::string& returnFile);
 // not, the reason goes to stderr and the journal and the run's exit status is
 // kExitNoAnswer.
 bool CheckReturnFolder(TFrmPrincipal& form);
+// Deletes the return file of an earlier run, before the operation reads its
+// input, so that no earlier answer can be read as this run's. A file that
+// cannot be deleted ends the run before anything is done: the reason goes to
+// stderr and the journal, the exit status is kExitNoAnswer, and false.
+bool RemoveEarlierAnswer(TFrmPrincipal& form);
 // The lock file of a return file: one name per return file's absolute path, in
 // the system's temporary folder.
 std::string ReturnLockFileOf(const std::string& returnFile);
+
+// An input the operation refuses (missing, unreadable or too long, a wrong first
+// record, a record it cannot read): `answer`, the refusal in the operation's
+// error shape, becomes the return file, the exit status kExitInputRefused, then
+// EndOperation.
+void RefuseInput(TFrmPrincipal& form, std::string_view answer);
 
 // The answer of a small query: any earlier return file deleted, then `answer`
 // and one line end; then EndOperation.

@@ -12,8 +12,10 @@
 
 namespace velnor {
 
-// The file's bytes; nullopt when it does not exist.
-std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);
+// The file's bytes; nullopt when it does not exist. No more than `limit` bytes
+// are read, so that a device or pipe without end is read no further either.
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& path,
+                                         std::size_t limit = std::string::npos);
 
 // Replaces the file's content in one step (a temporary file renamed over it), so
 // that a failed write leaves the old content whole. A new file gets `newFileMode`

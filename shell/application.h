@@ -11,9 +11,11 @@ inline constexpr std::string_view kMainWindowCaption =
     "Velnor - Comunicador para Nota Fiscal Eletrônica 4.0 - NF-e e NFC-e";
 
 // Exit statuses of a run: it reached its end; a note the authority authorised
-// could not be filed; the answer could not be written to the return file.
+// could not be filed, or the input was refused; the answer could not be written
+// to the return file.
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitNoteNotFiled = 1;
+inline constexpr int kExitInputRefused = 1;
 inline constexpr int kExitNoAnswer = 2;
 
 class TApplication {

@@ -7,6 +7,7 @@
 #include "platform/program_folder.h"
 #include "platform/text/windows1252.h"
 #include "shell/frm_principal.h"
+#include "shell/txt/input_file_text.h"
 
 namespace velnor {
 namespace {
@@ -69,7 +70,7 @@ void TFrmPrincipal::GravaLog(std::string_view description, std::string_view atta
   const TDateTime now = Now();
   std::optional<std::string> attached;
   try {
-    if (!attachedFile.empty()) attached = ReadFileBytes(std::string(attachedFile));
+    if (!attachedFile.empty()) attached = ReadInputFileBytes(std::string(attachedFile));
   } catch (...) {
     // The call's own line is written before the failure surfaces.
     AppendToLog(path, LogLines(now, mVersaoVelnor, description, std::nullopt));

@@ -54,6 +54,9 @@ constexpr Operations MakeOperations() {
 
 constexpr Operations kOperations = MakeOperations();
 
+// Every operation answers in the return file but the two windows.
+constexpr bool AnswersInReturnFile(int code) { return code != 4 && code != 30; }
+
 }  // namespace
 
 TFrmPrincipal::TFrmPrincipal(std::vector<std::string> arguments)
@@ -137,6 +140,11 @@ void TFrmPrincipal::FormCreate() {
     // Runs given one return file take turns, each for its whole run.
     std::optional<FileLock> lock;
     if (!ArqRecibo.empty()) lock.emplace(ReturnLockFileOf(ReturnFileOf(*this)));
+    // No earlier run's answer may be read as this run's, whatever this run ends with.
+    if (AnswersInReturnFile(TipoTransmissao) && !RemoveEarlierAnswer(*this)) {
+      Application().Terminate();
+      return;
+    }
     dispatched_ = true;
     (this->*operation)();
   }

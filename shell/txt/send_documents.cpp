@@ -45,6 +45,7 @@ void TFrmPrincipal::SendDocuments() {
   } catch (const std::exception& e) {
     // The caller finds the reason in a fresh return file, not an old run's result.
     const std::string line = std::string(kOpenErrorPrefix) + e.what();
+    Application().RaiseExitStatus(kExitInputRefused);
     prepareReturnFile();
     AppendToFile(ReturnFilePath(), text::Utf8ToAnsi(line) + "\r\n");
     GravaLog(line);
@@ -59,6 +60,7 @@ void TFrmPrincipal::SendDocuments() {
     ReadSendFileNotes();
   } catch (const std::exception& e) {
     const std::string line = std::string(kErrorPrefix) + e.what();
+    Application().RaiseExitStatus(kExitInputRefused);
     ShowError(line);
     AppendToFile(ReturnFilePath(), text::Utf8ToAnsi(line) + "\r\n");
     GravaLog(ReturnFilePath(), ReturnFilePath());

@@ -186,7 +186,8 @@ TEST_F(ServiceQueriesCliTest, VersionWithAnEmptyOrAMissingInput) {
   EXPECT_EQ(ReadBytes(work_ / "recibo.txt"), version + "\r\n");
 
   Settings({});
-  ASSERT_EQ(RunVelnor("sumiu.txt 11").status, 0);
+  // The input refused: exit status 1.
+  ASSERT_EQ(RunVelnor("sumiu.txt 11").status, 1);
   EXPECT_EQ(AnswerText(), "Erro: Não foi possível abrir o arquivo \"sumiu.txt\": No such file or "
                           "directory\r\n");
   EXPECT_EQ(ReadBytes(program_ / "retorno.txt"), "jornal\r\n");
