@@ -4,10 +4,14 @@
 #include <system_error>
 #include <vector>
 
+#include "fiscal/xml/xml_declaration.h"
 #include "operations/archive.h"
+#include "operations/authorised_note_filing.h"
 #include "operations/protocol_check.h"
 #include "operations/return_file.h"
+#include "platform/errors.h"
 #include "platform/files.h"
+#include "transport/component/kesp_dfe.h"
 #include "shell/frm_principal.h"
 #include "transport/component/notas_fiscais.h"
 #include "transport/webservices/nfe_web_services.h"
@@ -94,10 +98,9 @@ void DropEarlierWorkingCopies(const std::string& xmlFolder, const std::string& k
 // The new copy is written beside and renamed in, and the one it replaces is
 // renamed aside first: data replaced in place, or by renaming over a file, is
 // written out by the file system at once, and then costs more to remove.
-bool ReplaceWorkingCopy(const std::string& source, const std::string& xmlFolder, const std::string& key) {
+void ReplaceWorkingCopy(const std::string& document, const std::string& xmlFolder, const std::string& key) {
   const fs::path working = WorkingCopyOf(xmlFolder, key);
-  const fs::path fresh = CopyBeside(source, working);
-  if (fresh.empty()) return false;
+  const fs::path fresh = WriteTemporaryBeside(working, document);
   std::error_code error;
   fs::path aside;
   if (fs::exists(working, error)) {
@@ -107,12 +110,12 @@ bool ReplaceWorkingCopy(const std::string& source, const std::string& xmlFolder,
   }
   fs::rename(fresh, working, error);
   if (error) {
+    const int reason = error.value();
     if (!aside.empty()) fs::rename(aside, working, error);
     fs::remove(fresh, error);
-    return false;
+    throw EFileError(FileErrorMessage("gravar", working, reason));
   }
   if (!aside.empty()) fs::remove(aside, error);
-  return true;
 }
 
 std::optional<EarlierSend> RecoverEarlierSend(TFrmPrincipal& form, const std::string& xmlFolder,
@@ -132,12 +135,15 @@ std::optional<EarlierSend> RecoverEarlierSend(TFrmPrincipal& form, const std::st
     why = UnreadableAnswerText(fault);
     return std::nullopt;
   }
-  EarlierSend result{status, protocol, consulta.XMotivo(), false};
-  std::error_code error;
-  if (fs::is_regular_file(ArchivedNote(key), error)) {
-    result.archived = true;
-    return result;
+  EarlierSend result{status, protocol, consulta.XMotivo(), false, ""};
+  // A file there that is not the note's authorised document is replaced.
+  try {
+    const std::optional<std::string> archived = ReadFileBytes(ArchivedNote(key));
+    result.archived = archived && ProtocolledNoteFault(*archived, key).empty();
+  } catch (const std::exception&) {
+    result.archived = false;
   }
+  if (result.archived) return result;
 
   const std::string digest = consulta.protNFe().digVal;
   std::vector<fs::path> candidates = EarlierCopies(xmlFolder, key);
@@ -154,10 +160,8 @@ std::optional<EarlierSend> RecoverEarlierSend(TFrmPrincipal& form, const std::st
   }
 
   // The component attaches the protocol to the loaded copy, checking its digest.
-  const fs::path working = WorkingCopyOf(xmlFolder, key);
-  ReplaceFileContent(working, signedNote);
   form.KespNFe1.NotasFiscais().Clear();
-  form.KespNFe1.NotasFiscais().LoadFromFile(working.string(), false);
+  form.KespNFe1.NotasFiscais().LoadFromString(AddXmlDeclarationIfMissing(signedNote, kUtf8XmlDeclaration), false);
   form.KespNFe1.Configuracoes().Geral().SetValidarDigest(true);
   consulta.Executar();
   const std::string& authorised = form.KespNFe1.NotasFiscais().Items(0).XMLOriginal();
@@ -165,7 +169,7 @@ std::optional<EarlierSend> RecoverEarlierSend(TFrmPrincipal& form, const std::st
     why = "o documento autorizado da nota não pôde ser montado com o protocolo " + protocol;
     return std::nullopt;
   }
-  ReplaceFileContent(working, authorised);
+  result.document = XmlFileBytes(authorised);
   return result;
 }
 

@@ -30,6 +30,9 @@ constexpr std::string_view kMissingOperationMessage =
 // Argument 2 when it is missing or not a number.
 constexpr int kNoOperation = 99;
 
+// The send, the query, the cancellation and the voiding write the journal.
+bool WritesJournal(int code) { return code == 1 || code == 2 || code == 5 || code == 6; }
+
 using Operations = std::array<TFrmPrincipal::Operation, TFrmPrincipal::kOperationCount>;
 
 constexpr Operations MakeOperations() {
@@ -137,6 +140,11 @@ void TFrmPrincipal::FormCreate() {
     // Runs given one return file take turns, each for its whole run.
     std::optional<FileLock> lock;
     if (!ArqRecibo.empty()) lock.emplace(ReturnLockFileOf(ReturnFileOf(*this)));
+    // An operation that keeps the journal does nothing when the journal cannot take its lines.
+    if (WritesJournal(TipoTransmissao) && !CheckJournal(*this)) {
+      Application().Terminate();
+      return;
+    }
     dispatched_ = true;
     (this->*operation)();
   }
