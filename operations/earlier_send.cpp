@@ -1,6 +1,8 @@
 #include "operations/earlier_send.h"
 
+#include <exception>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -11,8 +13,8 @@
 #include "operations/return_file.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "transport/component/kesp_dfe.h"
 #include "shell/frm_principal.h"
+#include "transport/component/kesp_dfe.h"
 #include "transport/component/notas_fiscais.h"
 #include "transport/webservices/nfe_web_services.h"
 
@@ -38,6 +40,15 @@ std::vector<fs::path> EarlierCopies(const std::string& xmlFolder, const std::str
   for (fs::directory_iterator it(xmlFolder, error), end; !error && it != end; it.increment(error))
     if (it->path().filename().string().starts_with(AsidePrefix(key))) copies.push_back(it->path());
   return copies;
+}
+
+// The file's bytes; nullopt when it is missing or cannot be read.
+std::optional<std::string> BytesIfReadable(const fs::path& path) {
+  try {
+    return ReadFileBytes(path);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
 }
 
 // The text of the first DigestValue element (prefixed or not).
@@ -137,20 +148,19 @@ std::optional<EarlierSend> RecoverEarlierSend(TFrmPrincipal& form, const std::st
   }
   EarlierSend result{status, protocol, consulta.XMotivo(), false, ""};
   // A file there that is not the note's authorised document is replaced.
-  try {
-    const std::optional<std::string> archived = ReadFileBytes(ArchivedNote(key));
-    result.archived = archived && ProtocolledNoteFault(*archived, key).empty();
-  } catch (const std::exception&) {
-    result.archived = false;
-  }
+  const fs::path archived = ArchivedNote(key);
+  const std::optional<std::string> filed = BytesIfReadable(archived);
+  result.archived = filed && ProtocolledNoteFault(*filed, key).empty();
   if (result.archived) return result;
 
+  // The signed note may also be what the archive holds without its protocol.
   const std::string digest = consulta.protNFe().digVal;
   std::vector<fs::path> candidates = EarlierCopies(xmlFolder, key);
   candidates.push_back(WorkingCopyOf(xmlFolder, key));
+  candidates.push_back(archived);
   std::string signedNote;
   for (const fs::path& candidate : candidates) {
-    const std::optional<std::string> bytes = ReadFileBytes(candidate);
+    const std::optional<std::string> bytes = BytesIfReadable(candidate);
     if (bytes && !digest.empty() && DigestOf(*bytes) == digest) signedNote = SignedNoteOf(*bytes);
     if (!signedNote.empty()) break;
   }

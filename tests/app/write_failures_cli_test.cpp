@@ -145,15 +145,16 @@ class WriteFailuresTest : public ::testing::Test, public test::ProgramRunner {
     return (p == place_ && p != Place::Program ? work_ / "disco" : work_.path()) / names.at(p);
   }
 
-  // "VELNOR.INI": the three folders, the company's PFX file, layout 4.00.
-  void Settings(bool synchronous = true) {
+  // "VELNOR.INI": the three folders, the company's PFX file, layout 4.00, then `more`.
+  void Settings(bool synchronous = true, const std::string& more = "") {
     const auto& pki = test::TestPki();
     const std::string text =
         "[Diretórios]\r\nRecibo=" + Folder(Place::Return).string() + "/\r\nXml=" + Folder(Place::Xml).string() +
         "/\r\nXml_Notas=" + Folder(Place::Archive).string() + "/\r\nArquivo_PFX=" + pki.company_pfx.string() +
         "\r\nSenha_Arq_PFX=" + pki.password +
         "\r\n[SSL]\r\nSSLLib=OpenSSL\r\n[WebServices]\r\nVersaoLeiaute=4.00\r\nModo Sincrono NF-e=" +
-        (synchronous ? "1" : "0") + "\r\nTimeOut=3000\r\nAguardarConsultaRet=50\r\n[Mensagens]\r\nMostraErros=F\r\n";
+        (synchronous ? "1" : "0") + "\r\nTimeOut=3000\r\nAguardarConsultaRet=50\r\n[Mensagens]\r\nMostraErros=F\r\n" +
+        more;
     WriteBytes(program_ / "VELNOR.INI", text::Utf8ToAnsi(text));
   }
 
@@ -344,6 +345,32 @@ TEST_F(WriteFailuresTest, TemporaryFilesOfEndedRunsAreRemoved) {
   EXPECT_EQ(r.status, 0) << r.err;
   for (const fs::path& path : stale) EXPECT_FALSE(fs::exists(path)) << path;
   EXPECT_TRUE(fs::exists(running));
+}
+
+// The archive held the bare signed note (an earlier version filed the copy that
+// lost its protocol): the next send of it files the authorised document.
+TEST_F(WriteFailuresTest, ANoteFiledWithoutItsProtocolIsFiledAgainWithIt) {
+  for (const Place p : {Place::Xml, Place::Archive, Place::Return}) fs::create_directories(Folder(p));
+  Settings(true, "[Configuracoes]\r\nGravar Log=1\r\n");
+  Input(8000, 1);
+  ASSERT_EQ(RunVelnor("envio.txt 1").status, 0);
+  const std::vector<std::string> first = Lines(text::AnsiToUtf8(ReadBytes(Answer())));
+  ASSERT_EQ(first.size(), 4u);
+  const std::string proc = ReadBytes(Filed(first[0]));
+  const std::size_t start = proc.find("<NFe "), end = proc.find("</NFe>");
+  ASSERT_NE(end, std::string::npos) << proc;
+  WriteBytes(Filed(first[0]), proc.substr(0, proc.find("<nfeProc")) + proc.substr(start, end + 6 - start));
+
+  const RunResult r = RunVelnor("envio.txt 1");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Lines(text::AnsiToUtf8(ReadBytes(Answer()))), first);
+  EXPECT_EQ(ReadBytes(Filed(first[0])), proc);
+  EXPECT_EQ(test::SchemaErrors(proc, test::SchemasDir() / "PL_009_V4" / "procNFe_v4.00.xsd"),
+            std::vector<std::string>{});
+  const std::string log = text::AnsiToUtf8(ReadBytes(program_ / "LOG_VELNOR.TXT"));
+  EXPECT_NE(log.find("Documento arquivado " + Filed(first[0]).string() + " substituído pelo da nota autorizada"),
+            std::string::npos)
+      << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
 }
 
 // A program folder the run may not write: nothing is sent, no line is written,
