@@ -138,9 +138,10 @@ void AppendWholeLines(const std::filesystem::path& path, std::string_view bytes,
   FileDescriptor fd(::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
   if (fd.get() < 0) Fail("gravar", path, errno);
   // Other runs append to the same file: none writes between the length read
-  // here and the end of this write or its cutting back.
-  while (::flock(fd.get(), LOCK_EX) != 0)
-    if (errno != EINTR) Fail("gravar", path, errno);
+  // here and the end of this write or its cutting back. A file system without
+  // locks still takes the lines.
+  while (::flock(fd.get(), LOCK_EX) != 0 && errno == EINTR) {
+  }
   struct stat before {};
   if (::fstat(fd.get(), &before) != 0) Fail("gravar", path, errno);
   std::string text;

@@ -5,7 +5,6 @@
 // tests skip without it.
 
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +25,7 @@
 #include "tests/support/example_send_input.h"
 #include "tests/support/fake_authority.h"
 #include "tests/support/scoped_tmpfs.h"
+#include "tests/support/ended_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_pki.h"
 #include "tests/support/xml_schema.h"
@@ -98,15 +98,6 @@ std::vector<std::string> Temporaries(const fs::path& folder) {
   for (const auto& entry : fs::recursive_directory_iterator(folder))
     if (std::regex_search(entry.path().filename().string(), temporary)) found.push_back(entry.path().string());
   return found;
-}
-
-// A process that has ended: its id names nobody now.
-pid_t EndedProcess() {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return child;
 }
 
 class WriteFailuresTest : public ::testing::Test, public test::ProgramRunner {
@@ -323,7 +314,7 @@ TEST_F(WriteFailuresTest, AFullReturnFolderLeavesWholeNotesOnly) {
 TEST_F(WriteFailuresTest, TemporaryFilesOfEndedRunsAreRemoved) {
   for (const Place p : {Place::Xml, Place::Archive, Place::Return}) fs::create_directories(Folder(p));
   Settings();
-  const std::string ended = std::to_string(EndedProcess());
+  const std::string ended = std::to_string(test::EndedProcess());
   const std::string alive = std::to_string(::getpid());
   const fs::path month = Folder(Place::Archive) / ("20" + test::BrasiliaToday().substr(8, 2) +
                                                    test::BrasiliaToday().substr(3, 2)) / "NFe";

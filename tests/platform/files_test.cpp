@@ -4,7 +4,6 @@
 
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,6 +17,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/temporary_files.h"
+#include "tests/support/ended_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace velnor {
@@ -84,18 +84,9 @@ TEST(AppendWholeLines, ALineLeftCutIsEndedBeforeTheNextOne) {
   EXPECT_THROW(AppendWholeLines(dir / "sumiu" / "retorno.txt", "x\r\n"), EFileError);
 }
 
-// A process that has ended: its id names nobody now.
-long EndedProcess() {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return child;
-}
-
 TEST(TemporaryFiles, OnlyThoseOfEndedRunsFromBeforeThisOneAreRemoved) {
   test::TempDir dir;
-  const std::string ended = std::to_string(EndedProcess());
+  const std::string ended = std::to_string(test::EndedProcess());
   const std::string alive = std::to_string(::getppid());
   const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
   struct Case {
@@ -124,7 +115,7 @@ TEST(TemporaryFiles, OnlyThoseOfEndedRunsFromBeforeThisOneAreRemoved) {
 
 TEST(TemporaryFiles, TheFirstWriteInAFolderRemovesWhatAnEndedRunLeft) {
   test::TempDir dir;
-  const std::string stale = ".nota.xml." + std::to_string(EndedProcess()) + ".Zz9Yy8";
+  const std::string stale = ".nota.xml." + std::to_string(test::EndedProcess()) + ".Zz9Yy8";
   WriteBytes(dir / stale, "");
   fs::last_write_time(dir / stale, fs::file_time_type::clock::now() - std::chrono::hours(1));
   ReplaceFileContent(dir / "nota.xml", "<NFe/>");
