@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -64,7 +65,7 @@ void WriteReturnFile(Write write) {
 }  // namespace
 
 void AppendToReturnFile(TFrmPrincipal& form, std::string_view text) {
-  WriteReturnFile([&] { AppendToFile(ReturnFileOf(form), text::Utf8ToAnsi(text)); });
+  WriteReturnFile([&] { AppendWholeLines(ReturnFileOf(form), text::Utf8ToAnsi(text)); });
 }
 
 void RewriteReturnFile(TFrmPrincipal& form, std::string_view text) {
@@ -80,9 +81,34 @@ void DeleteReturnFile(TFrmPrincipal& form) {
 
 std::string JournalDateTime(TDateTime moment) { return DateTimeToStr(moment); }
 
+namespace {
+
+std::string JournalFile() { return ProgramFolder() + std::string(kJournalFileName); }
+
+}  // namespace
+
 void AppendToJournal(std::string_view text) {
-  AppendToFile(ProgramFolder() + std::string(kJournalFileName),
-               text::Utf8ToAnsi(JournalDateTime(Now()) + ": " + SingleLine(text) + "\r\n"));
+  const std::string journal = JournalFile();
+  try {
+    AppendWholeLines(journal, text::Utf8ToAnsi(JournalDateTime(Now()) + ": " + SingleLine(text) + "\r\n"), true);
+  } catch (const std::exception& e) {
+    Application().RaiseExitStatus(kExitRecordNotWritten);
+    if (Application().FirstTellingOf(journal)) std::cerr << e.what() << '\n' << std::flush;
+  }
+}
+
+bool CheckJournal(TFrmPrincipal& form) {
+  const std::string journal = JournalFile();
+  std::error_code error;
+  const bool exists = std::filesystem::exists(journal, error);
+  const std::string writable = exists ? journal : ProgramFolder();
+  if (::access(writable.c_str(), exists ? W_OK : W_OK | X_OK) == 0) return true;
+  const int reason = errno;
+  std::cerr << FileErrorMessage("gravar", journal, reason) << '\n' << std::flush;
+  // No earlier answer stands for this run's.
+  std::filesystem::remove(ReturnFileOf(form), error);
+  Application().RaiseExitStatus(kExitNoAnswer);
+  return false;
 }
 
 std::string ReturnFolderOf(const std::string& returnFile) {
@@ -95,11 +121,7 @@ namespace {
 // Nowhere to answer: the reason on stderr and in the journal, and the exit status.
 void ReportNoAnswer(const std::string& reason) {
   std::cerr << reason << '\n' << std::flush;
-  try {
-    AppendToJournal(reason);
-  } catch (const std::exception& e) {
-    std::cerr << e.what() << '\n' << std::flush;
-  }
+  AppendToJournal(reason);
   Application().RaiseExitStatus(kExitNoAnswer);
 }
 

@@ -33,18 +33,27 @@ std::string ReturnLines(std::initializer_list<std::string_view> values);
 // return file: DirRecibo followed by ArqRecibo, with no separator added.
 std::string ReturnFileOf(TFrmPrincipal& form);
 
-// Appends `text` to the return file, creating it when missing. Either writer
-// that fails sets the run's exit status to kExitNoAnswer, then raises.
+// Appends `text` to the return file, creating it when missing, whole or not at
+// all (a write that fails part-way is cut back). Either writer that fails sets
+// the run's exit status to kExitNoAnswer, then raises.
 void AppendToReturnFile(TFrmPrincipal& form, std::string_view text);
-// Replaces the return file's content with `text`.
+// Replaces the return file's content with `text` in one step.
 void RewriteReturnFile(TFrmPrincipal& form, std::string_view text);
 // Deletes the return file when it exists (a file that cannot be deleted raises).
 void DeleteReturnFile(TFrmPrincipal& form);
 
 // "dd/mm/yyyy hh:nn:ss"; the time is left out at exactly midnight.
 std::string JournalDateTime(TDateTime moment);
-// Appends the date and time, ": " and the text, then CR LF, to the journal.
+// Appends the date and time, ": " and the text, then CR LF, to the journal, as
+// a whole line or not at all. A journal that refuses it raises nothing: the
+// failure is told once a run on stderr, the operation goes on and the run ends
+// with exit status kExitRecordNotWritten.
 void AppendToJournal(std::string_view text);
+// Whether the journal takes lines (it, or the program's folder when it is
+// missing, may be written). When it does not, nothing is to be done: stderr
+// names the journal and the reason, an earlier return file is deleted and the
+// run's exit status is kExitNoAnswer.
+bool CheckJournal(TFrmPrincipal& form);
 
 // Whether "MostraErros" of "Mensagens" (default "T") is exactly "T".
 bool ShowsErrorBoxes();

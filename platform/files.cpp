@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 
 #include "platform/errors.h"
 #include "platform/file_descriptor.h"
+#include "platform/temporary_files.h"
 
 namespace velnor {
 namespace {
@@ -59,6 +61,29 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& path, std:
 
 namespace {
 
+std::filesystem::path WriteTemporary(const std::filesystem::path& destination, std::string_view bytes,
+                                     mode_t mode, const std::filesystem::path& named) {
+  TemporaryFile temp = CreateTemporaryBeside(destination);
+  if (::fchmod(temp.fd.get(), mode) != 0 || !WriteAll(temp.fd.get(), bytes) || temp.fd.Close() != 0) {
+    const int error = errno;
+    ::unlink(temp.path.c_str());
+    Fail("gravar", named, error);
+  }
+  return temp.path;
+}
+
+// Writes the bytes to a temporary file beside `target` and renames it over the
+// target; failures name `named`.
+void WriteBeside(const std::filesystem::path& target, std::string_view bytes, mode_t mode,
+                 const std::filesystem::path& named) {
+  const std::filesystem::path temp = WriteTemporary(target, bytes, mode, named);
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    Fail("gravar", named, error);
+  }
+}
+
 void Replace(const std::filesystem::path& path, std::string_view bytes, mode_t newFileMode,
              bool keepSameContent) {
   // A symbolic link keeps pointing at the file it names, whose content is replaced.
@@ -80,17 +105,7 @@ void Replace(const std::filesystem::path& path, std::string_view bytes, mode_t n
     if (current && *current == bytes) return;
   }
 
-  const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
-  std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  FileDescriptor fd(::mkstemp(temp.data()));
-  if (fd.get() < 0) Fail("gravar", path, errno);
-  const mode_t mode = exists ? (existing.st_mode & 07777) : (newFileMode & ~CurrentUmask());
-  if (::fchmod(fd.get(), mode) != 0 || !WriteAll(fd.get(), bytes) || fd.Close() != 0 ||
-      ::rename(temp.c_str(), target.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temp.c_str());
-    Fail("gravar", path, error);
-  }
+  WriteBeside(target, bytes, exists ? (existing.st_mode & 07777) : (newFileMode & ~CurrentUmask()), path);
 }
 
 }  // namespace
@@ -105,9 +120,48 @@ void ReplaceChangedFileContent(const std::filesystem::path& path, std::string_vi
   Replace(path, bytes, newFileMode, true);
 }
 
+std::filesystem::path WriteTemporaryBeside(const std::filesystem::path& destination, std::string_view bytes,
+                                           mode_t newFileMode) {
+  return WriteTemporary(destination, bytes, newFileMode & ~CurrentUmask(), destination);
+}
+
+void PlaceFileContent(const std::filesystem::path& path, std::string_view bytes, mode_t newFileMode) {
+  WriteBeside(path, bytes, newFileMode & ~CurrentUmask(), path);
+}
+
 void AppendToFile(const std::filesystem::path& path, std::string_view bytes) {
   FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
   if (fd.get() < 0 || !WriteAll(fd.get(), bytes) || fd.Close() != 0) Fail("gravar", path, errno);
+}
+
+void AppendWholeLines(const std::filesystem::path& path, std::string_view bytes, bool endCutLine) {
+  RemoveStaleTemporariesOnce(path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path());
+  FileDescriptor fd(::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+  if (fd.get() < 0) Fail("gravar", path, errno);
+  // Other runs append to the same file: none writes between the length read
+  // here and the end of this write or its cutting back. A file system without
+  // locks still takes the lines.
+  while (::flock(fd.get(), LOCK_EX) != 0 && errno == EINTR) {
+  }
+  struct stat before {};
+  if (::fstat(fd.get(), &before) != 0) Fail("gravar", path, errno);
+  std::string text;
+  char last = '\n';
+  if (endCutLine && before.st_size > 0 && ::pread(fd.get(), &last, 1, before.st_size - 1) != 1) last = '\n';
+  // A line an earlier program left cut is ended before the new ones.
+  if (last != '\n') {
+    text = "\r\n";
+    text += bytes;
+    bytes = text;
+  }
+  if (!WriteAll(fd.get(), bytes)) {
+    const int error = errno;
+    if (::ftruncate(fd.get(), before.st_size) != 0) {
+      // The cut cannot be undone; the error that caused it is the one told.
+    }
+    Fail("gravar", path, error);
+  }
+  if (fd.Close() != 0) Fail("gravar", path, errno);
 }
 
 }  // namespace velnor

@@ -30,8 +30,26 @@ void ReplaceFileContent(const std::filesystem::path& path, std::string_view byte
 void ReplaceChangedFileContent(const std::filesystem::path& path, std::string_view bytes,
                                mode_t newFileMode = 0644);
 
+// Writes the bytes to a new temporary file beside `destination` (see
+// temporary_files.h) and returns its path; a failure raises naming the
+// destination, and leaves nothing.
+std::filesystem::path WriteTemporaryBeside(const std::filesystem::path& destination, std::string_view bytes,
+                                           mode_t newFileMode = 0644);
+
+// Writes the bytes beside the file and renames them over it, whatever its mode:
+// an earlier file there stays whole until its replacement is. A link is
+// replaced, not followed. A new file gets `newFileMode` less the umask.
+void PlaceFileContent(const std::filesystem::path& path, std::string_view bytes, mode_t newFileMode = 0644);
+
 // Appends in one write, creating the file when missing.
 void AppendToFile(const std::filesystem::path& path, std::string_view bytes);
+
+// Appends lines so that the file holds whole lines only: in one write, under a
+// lock that other runs appending this way respect; a write that fails part-way
+// is cut back to the file's length before it, then raises. With
+// `endCutLine`, a file whose last line an earlier program left without its
+// end gets a CR LF first.
+void AppendWholeLines(const std::filesystem::path& path, std::string_view bytes, bool endCutLine = false);
 
 // The message of a failed file operation: `action` is "ler", "gravar", ...
 std::string FileErrorMessage(std::string_view action, const std::filesystem::path& path,

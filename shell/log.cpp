@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/program_folder.h"
 #include "platform/text/windows1252.h"
+#include "shell/application.h"
 #include "shell/frm_principal.h"
 #include "shell/txt/input_file_text.h"
 
@@ -23,12 +24,14 @@ bool& WriteFailureTold() {
   return told;
 }
 
-// The log is best effort: a failure to write it is told once on stderr and the
-// operation goes on.
+// The log is best effort: a failure to write it is told once on stderr, the
+// operation goes on and the run ends with exit status 1. A call's lines are
+// written whole or not at all.
 void AppendToLog(const std::string& path, std::string_view bytes) {
   try {
-    AppendToFile(path, bytes);
+    AppendWholeLines(path, bytes, true);
   } catch (const std::exception& e) {
+    Application().RaiseExitStatus(kExitRecordNotWritten);
     if (WriteFailureTold()) return;
     WriteFailureTold() = true;
     std::cerr << "O log não pôde ser gravado: " << e.what() << '\n' << std::flush;

@@ -30,6 +30,9 @@ constexpr std::string_view kMissingOperationMessage =
 // Argument 2 when it is missing or not a number.
 constexpr int kNoOperation = 99;
 
+// The send, the query, the cancellation and the voiding write the journal.
+bool WritesJournal(int code) { return code == 1 || code == 2 || code == 5 || code == 6; }
+
 using Operations = std::array<TFrmPrincipal::Operation, TFrmPrincipal::kOperationCount>;
 
 constexpr Operations MakeOperations() {
@@ -142,6 +145,11 @@ void TFrmPrincipal::FormCreate() {
     if (!ArqRecibo.empty()) lock.emplace(ReturnLockFileOf(ReturnFileOf(*this)));
     // No earlier run's answer may be read as this run's, whatever this run ends with.
     if (AnswersInReturnFile(TipoTransmissao) && !RemoveEarlierAnswer(*this)) {
+      Application().Terminate();
+      return;
+    }
+    // An operation that keeps the journal does nothing when the journal cannot take its lines.
+    if (WritesJournal(TipoTransmissao) && !CheckJournal(*this)) {
       Application().Terminate();
       return;
     }

@@ -200,7 +200,8 @@ TEST_F(ServiceQueriesCliTest, ALogThatCannotBeWrittenIsToldOnceAndTheQueryAnswer
   std::filesystem::create_directory(program_ / "LOG_VELNOR.TXT");
   WriteBytes(work_ / "versao.txt", "");
   const RunResult r = RunVelnor("versao.txt 11");
-  EXPECT_EQ(r.status, 0);
+  // The answer is whole; the run's record is not.
+  EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "O log não pôde ser gravado: Não foi possível gravar o arquivo \"" +
                        (program_ / "LOG_VELNOR.TXT").string() + "\": Is a directory\n");
   EXPECT_EQ(ReadBytes(Answer()), VersionText(ProgramVersion()) + "\r\n");
