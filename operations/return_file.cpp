@@ -11,7 +11,9 @@
 
 #include "platform/clock.h"
 #include "platform/errors.h"
+#include "platform/file_lock.h"
 #include "platform/files.h"
+#include "platform/private_folder.h"
 #include "platform/program_folder.h"
 #include "platform/text/fnv_hash.h"
 #include "platform/text/utf8.h"
@@ -90,12 +92,11 @@ std::string ReturnFolderOf(const std::string& returnFile) {
   return folder.empty() ? std::string(".") : folder;
 }
 
-bool CheckReturnFolder(TFrmPrincipal& form) {
-  const std::string folder = ReturnFolderOf(ReturnFileOf(form));
-  std::error_code error;
-  if (std::filesystem::is_directory(folder, error) && ::access(folder.c_str(), W_OK | X_OK) == 0)
-    return true;
-  const std::string reason = "Pasta do arquivo de retorno inacessível: " + folder;
+namespace {
+
+// A run that ends before it can answer: the reason on stderr and in the
+// journal, and the exit status that tells the caller there is no answer.
+void ReportNoAnswer(const std::string& reason) {
   std::cerr << reason << '\n' << std::flush;
   try {
     AppendToJournal(reason);
@@ -103,10 +104,20 @@ bool CheckReturnFolder(TFrmPrincipal& form) {
     std::cerr << e.what() << '\n' << std::flush;
   }
   Application().RaiseExitStatus(kExitNoAnswer);
+}
+
+}  // namespace
+
+bool CheckReturnFolder(TFrmPrincipal& form) {
+  const std::string folder = ReturnFolderOf(ReturnFileOf(form));
+  std::error_code error;
+  if (std::filesystem::is_directory(folder, error) && ::access(folder.c_str(), W_OK | X_OK) == 0)
+    return true;
+  ReportNoAnswer("Pasta do arquivo de retorno inacessível: " + folder);
   return false;
 }
 
-std::string ReturnLockFileOf(const std::string& returnFile) {
+std::string ReturnLockNameOf(const std::string& returnFile) {
   std::error_code error;
   std::string path = std::filesystem::weakly_canonical(std::filesystem::absolute(returnFile, error), error).string();
   if (path.empty()) path = returnFile;
@@ -114,7 +125,18 @@ std::string ReturnLockFileOf(const std::string& returnFile) {
   const std::uint64_t hash = text::Fnv1a(path);
   char name[40];
   std::snprintf(name, sizeof name, "velnor-retorno-%016llx.lock", static_cast<unsigned long long>(hash));
-  return (std::filesystem::temp_directory_path(error) / name).string();
+  return name;
+}
+
+bool LockReturnFile(TFrmPrincipal& form, std::optional<FileLock>& lock) {
+  try {
+    const PrivateFolder folder = PrivateFolder::Open();
+    lock.emplace(folder, ReturnLockNameOf(ReturnFileOf(form)));
+    return true;
+  } catch (const std::exception& e) {
+    ReportNoAnswer(std::string(kReturnLockFailure) + e.what());
+    return false;
+  }
 }
 
 bool ShowsErrorBoxes() {

@@ -36,34 +36,53 @@ std::string FileErrorMessage(std::string_view action, const std::filesystem::pat
          "\": " + std::strerror(error);
 }
 
-std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+namespace {
+
+// Every byte up to the end; false with errno set on a failure.
+bool ReadAll(int fd, std::string& bytes) {
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) return true;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& path, Links links) {
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | (links == Links::kRefuse ? O_NOFOLLOW : 0)));
   if (fd.get() < 0) {
     if (errno == ENOENT) return std::nullopt;
     Fail("ler", path, errno);
   }
   std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fail("ler", path, errno);
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
+  if (!ReadAll(fd.get(), bytes)) Fail("ler", path, errno);
+  return bytes;
+}
+
+std::optional<std::string> ReadRegularFileAt(int folder, const std::string& name) {
+  FileDescriptor fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat info {};
+  if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  std::string bytes;
+  if (!ReadAll(fd.get(), bytes)) return std::nullopt;
   return bytes;
 }
 
 namespace {
 
 void Replace(const std::filesystem::path& path, std::string_view bytes, mode_t newFileMode,
-             bool keepSameContent) {
+             bool keepSameContent, Links links) {
   // A symbolic link keeps pointing at the file it names, whose content is replaced.
   std::filesystem::path target = path;
   struct stat existing {};
   bool exists = ::lstat(path.c_str(), &existing) == 0;
+  if (exists && S_ISLNK(existing.st_mode) && links == Links::kRefuse) Fail("gravar", path, ELOOP);
   if (exists && S_ISLNK(existing.st_mode)) {
     std::error_code ec;
     target = std::filesystem::weakly_canonical(path, ec);
@@ -95,17 +114,17 @@ void Replace(const std::filesystem::path& path, std::string_view bytes, mode_t n
 }  // namespace
 
 void ReplaceFileContent(const std::filesystem::path& path, std::string_view bytes,
-                        mode_t newFileMode) {
-  Replace(path, bytes, newFileMode, false);
+                        mode_t newFileMode, Links links) {
+  Replace(path, bytes, newFileMode, false, links);
 }
 
 void ReplaceChangedFileContent(const std::filesystem::path& path, std::string_view bytes,
                                mode_t newFileMode) {
-  Replace(path, bytes, newFileMode, true);
+  Replace(path, bytes, newFileMode, true, Links::kFollow);
 }
 
-void AppendToFile(const std::filesystem::path& path, std::string_view bytes) {
-  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+void AppendToFile(const std::filesystem::path& path, std::string_view bytes, mode_t newFileMode) {
+  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, newFileMode));
   if (fd.get() < 0 || !WriteAll(fd.get(), bytes) || fd.Close() != 0) Fail("gravar", path, errno);
 }
 
