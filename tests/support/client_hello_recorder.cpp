@@ -169,11 +169,13 @@ void ClientHelloRecorder::AcceptLoop() {
       std::lock_guard lock(fMutex);
       ++fConnections;
     }
+    // Kept before the connection closes: the client may look as soon as it has.
     const std::string record = ReadRecord(socket);
+    if (!record.empty()) {
+      std::lock_guard lock(fMutex);
+      fHellos.push_back(ParseClientHello(record));
+    }
     ::close(socket);
-    if (record.empty()) continue;
-    std::lock_guard lock(fMutex);
-    fHellos.push_back(ParseClientHello(record));
   }
 }
 
