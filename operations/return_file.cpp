@@ -12,7 +12,9 @@
 
 #include "platform/clock.h"
 #include "platform/errors.h"
+#include "platform/file_lock.h"
 #include "platform/files.h"
+#include "platform/private_folder.h"
 #include "platform/program_folder.h"
 #include "platform/text/fnv_hash.h"
 #include "platform/text/utf8.h"
@@ -118,10 +120,15 @@ std::string ReturnFolderOf(const std::string& returnFile) {
 
 namespace {
 
-// Nowhere to answer: the reason on stderr and in the journal, and the exit status.
+// A run that ends before it can answer: the reason on stderr and in the
+// journal, and the exit status that tells the caller there is no answer.
 void ReportNoAnswer(const std::string& reason) {
   std::cerr << reason << '\n' << std::flush;
-  AppendToJournal(reason);
+  try {
+    AppendToJournal(reason);
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << '\n' << std::flush;
+  }
   Application().RaiseExitStatus(kExitNoAnswer);
 }
 
@@ -146,7 +153,7 @@ bool RemoveEarlierAnswer(TFrmPrincipal& form) {
   }
 }
 
-std::string ReturnLockFileOf(const std::string& returnFile) {
+std::string ReturnLockNameOf(const std::string& returnFile) {
   std::error_code error;
   std::string path = std::filesystem::weakly_canonical(std::filesystem::absolute(returnFile, error), error).string();
   if (path.empty()) path = returnFile;
@@ -154,7 +161,18 @@ std::string ReturnLockFileOf(const std::string& returnFile) {
   const std::uint64_t hash = text::Fnv1a(path);
   char name[40];
   std::snprintf(name, sizeof name, "velnor-retorno-%016llx.lock", static_cast<unsigned long long>(hash));
-  return (std::filesystem::temp_directory_path(error) / name).string();
+  return name;
+}
+
+bool LockReturnFile(TFrmPrincipal& form, std::optional<FileLock>& lock) {
+  try {
+    const PrivateFolder folder = PrivateFolder::Open();
+    lock.emplace(folder, ReturnLockNameOf(ReturnFileOf(form)));
+    return true;
+  } catch (const std::exception& e) {
+    ReportNoAnswer(std::string(kReturnLockFailure) + e.what());
+    return false;
+  }
 }
 
 bool ShowsErrorBoxes() {

@@ -7,10 +7,12 @@
 
 #include <exception>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/datetime.h"
+#include "platform/file_lock.h"
 
 namespace velnor {
 
@@ -87,9 +89,14 @@ bool CheckReturnFolder(TFrmPrincipal& form);
 // cannot be deleted ends the run before anything is done: the reason goes to
 // stderr and the journal, the exit status is kExitNoAnswer, and false.
 bool RemoveEarlierAnswer(TFrmPrincipal& form);
-// The lock file of a return file: one name per return file's absolute path, in
-// the system's temporary folder.
-std::string ReturnLockFileOf(const std::string& returnFile);
+// The name of a return file's lock file: one per return file's absolute path.
+std::string ReturnLockNameOf(const std::string& returnFile);
+inline constexpr std::string_view kReturnLockFailure = "Não foi possível obter a trava do arquivo de retorno: ";
+// Takes the return file's lock for the rest of the run, waiting for another
+// run that holds it; the lock file lies in the user's private folder. When the
+// lock cannot be made or held, the reason goes to stderr and the journal, the
+// run's exit status is kExitNoAnswer and the result is false.
+bool LockReturnFile(TFrmPrincipal& form, std::optional<FileLock>& lock);
 
 // An input the operation refuses (missing, unreadable or too long, a wrong first
 // record, a record it cannot read): `answer`, the refusal in the operation's

@@ -39,23 +39,46 @@ std::string FileErrorMessage(std::string_view action, const std::filesystem::pat
          "\": " + std::strerror(error);
 }
 
-std::optional<std::string> ReadFileBytes(const std::filesystem::path& path, std::size_t limit) {
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+namespace {
+
+// The bytes up to the end or up to `limit`; false with errno set on a failure.
+bool ReadAll(int fd, std::string& bytes, std::size_t limit = std::string::npos) {
+  char buffer[65536];
+  while (bytes.size() < limit) {
+    const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit - bytes.size()));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) return true;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& path, Links links) {
+  return ReadFileBytes(path, std::string::npos, links);
+}
+
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& path, std::size_t limit, Links links) {
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | (links == Links::kRefuse ? O_NOFOLLOW : 0)));
   if (fd.get() < 0) {
     if (errno == ENOENT) return std::nullopt;
     Fail("ler", path, errno);
   }
   std::string bytes;
-  char buffer[65536];
-  while (bytes.size() < limit) {
-    const ssize_t n = ::read(fd.get(), buffer, std::min(sizeof buffer, limit - bytes.size()));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fail("ler", path, errno);
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
+  if (!ReadAll(fd.get(), bytes, limit)) Fail("ler", path, errno);
+  return bytes;
+}
+
+std::optional<std::string> ReadRegularFileAt(int folder, const std::string& name) {
+  FileDescriptor fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat info {};
+  if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  std::string bytes;
+  if (!ReadAll(fd.get(), bytes)) return std::nullopt;
   return bytes;
 }
 
@@ -85,11 +108,12 @@ void WriteBeside(const std::filesystem::path& target, std::string_view bytes, mo
 }
 
 void Replace(const std::filesystem::path& path, std::string_view bytes, mode_t newFileMode,
-             bool keepSameContent) {
+             bool keepSameContent, Links links) {
   // A symbolic link keeps pointing at the file it names, whose content is replaced.
   std::filesystem::path target = path;
   struct stat existing {};
   bool exists = ::lstat(path.c_str(), &existing) == 0;
+  if (exists && S_ISLNK(existing.st_mode) && links == Links::kRefuse) Fail("gravar", path, ELOOP);
   if (exists && S_ISLNK(existing.st_mode)) {
     std::error_code ec;
     target = std::filesystem::weakly_canonical(path, ec);
@@ -111,13 +135,13 @@ void Replace(const std::filesystem::path& path, std::string_view bytes, mode_t n
 }  // namespace
 
 void ReplaceFileContent(const std::filesystem::path& path, std::string_view bytes,
-                        mode_t newFileMode) {
-  Replace(path, bytes, newFileMode, false);
+                        mode_t newFileMode, Links links) {
+  Replace(path, bytes, newFileMode, false, links);
 }
 
 void ReplaceChangedFileContent(const std::filesystem::path& path, std::string_view bytes,
                                mode_t newFileMode) {
-  Replace(path, bytes, newFileMode, true);
+  Replace(path, bytes, newFileMode, true, Links::kFollow);
 }
 
 std::filesystem::path WriteTemporaryBeside(const std::filesystem::path& destination, std::string_view bytes,
@@ -129,14 +153,15 @@ void PlaceFileContent(const std::filesystem::path& path, std::string_view bytes,
   WriteBeside(path, bytes, newFileMode & ~CurrentUmask(), path);
 }
 
-void AppendToFile(const std::filesystem::path& path, std::string_view bytes) {
-  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+void AppendToFile(const std::filesystem::path& path, std::string_view bytes, mode_t newFileMode) {
+  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, newFileMode));
   if (fd.get() < 0 || !WriteAll(fd.get(), bytes) || fd.Close() != 0) Fail("gravar", path, errno);
 }
 
-void AppendWholeLines(const std::filesystem::path& path, std::string_view bytes, bool endCutLine) {
+void AppendWholeLines(const std::filesystem::path& path, std::string_view bytes, bool endCutLine,
+                      mode_t newFileMode) {
   RemoveStaleTemporariesOnce(path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path());
-  FileDescriptor fd(::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+  FileDescriptor fd(::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, newFileMode));
   if (fd.get() < 0) Fail("gravar", path, errno);
   // Other runs append to the same file: none writes between the length read
   // here and the end of this write or its cutting back. A file system without

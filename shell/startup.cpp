@@ -27,6 +27,8 @@ constexpr std::string_view kMissingOperationMessage =
     "É necessário informar o tipo de transmissão. Em caso de dúvidas, verifique o Manual na "
     "pasta de Instalação do Velnor.";
 
+constexpr std::string_view kRegistryNotWritten = "Registro do usuário não gravado: ";
+
 // Argument 2 when it is missing or not a number.
 constexpr int kNoOperation = 99;
 
@@ -103,7 +105,7 @@ void TFrmPrincipal::ReadStartupSettings() {
 void TFrmPrincipal::FormCreate() {
   RegisterNFeEventConverter();
   FormatSettings().ShortDateFormat = "dd/mm/yyyy";
-  ApplyInternetSettings();
+  const std::optional<std::string> registryFailure = ApplyInternetSettings();
   mVersaoVelnor = GetVersion(ProgramFile());
   // Problems that do not stop an operation go to the log as well as to stderr.
   routesWarnings_ = true;
@@ -120,6 +122,8 @@ void TFrmPrincipal::FormCreate() {
     ShowInformation(kMissingInputMessage);
   } else {
     ReadStartupSettings();
+    // The registry is left as it is; the run goes on with the defaults.
+    if (registryFailure) GravaLog(std::string(kRegistryNotWritten) + *registryFailure);
     Arquivo = ParamStr(1);
     const int code = StrToIntDef(ParamStr(2), kNoOperation);
     if (code == kNoOperation) {
@@ -140,9 +144,13 @@ void TFrmPrincipal::FormCreate() {
       Application().Terminate();
       return;
     }
-    // Runs given one return file take turns, each for its whole run.
+    // Runs given one return file take turns, each for its whole run; without
+    // the lock nothing is done.
     std::optional<FileLock> lock;
-    if (!ArqRecibo.empty()) lock.emplace(ReturnLockFileOf(ReturnFileOf(*this)));
+    if (!ArqRecibo.empty() && !LockReturnFile(*this, lock)) {
+      Application().Terminate();
+      return;
+    }
     // No earlier run's answer may be read as this run's, whatever this run ends with.
     if (AnswersInReturnFile(TipoTransmissao) && !RemoveEarlierAnswer(*this)) {
       Application().Terminate();

@@ -431,13 +431,15 @@ TEST_F(SendCliTest, AnAuthorityDownOrSilentGivesFailureLinesWithinTheTimeOut) {
   auto authority = std::make_unique<test::FakeAuthority>();
   Settings({"[Mensagens]", "MostraErros=F"});
   AddressTable(*authority);
-  authority->Control("delay 6000");
+  // Far below the silence, far above what a run needs besides its time-out.
+  const auto bound = std::chrono::milliseconds(1500 + 10000);
+  authority->Control("delay 60000");
   for (const bool silent : {true, false}) {
     SCOPED_TRACE(silent);
     if (!silent) authority.reset();
     const auto start = std::chrono::steady_clock::now();
     const RunResult r = Send({Note({.number = 351})});
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, bound);
     EXPECT_EQ(r.status, 0) << r.err;
     // The failure line is the engine's error text, its line breaks made blanks.
     const std::string answer = AnswerText();

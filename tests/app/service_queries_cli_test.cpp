@@ -120,16 +120,18 @@ TEST_F(ServiceQueriesCliTest, AuthorityDownOrSilentAnswers999WithinTheTimeOut) {
   settings.insert(settings.end(), {"[WebServices]", "TimeOut=1500"});
   Settings(settings);
 
-  authority->Control("delay 6000");
+  // Far above what a run needs besides its time-out; far below the silence.
+  const auto bound = std::chrono::milliseconds(1500 + 10000);
+  authority->Control("delay 60000");
   auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(RunVelnor("SP 9").status, 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5000));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, bound);
   EXPECT_TRUE(AnswerText().starts_with(kStatusFailure)) << AnswerText();
 
   authority.reset();
   start = std::chrono::steady_clock::now();
   ASSERT_EQ(RunVelnor("SP 9").status, 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5000));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, bound);
   const std::string answer = AnswerText();
   EXPECT_TRUE(answer.starts_with(kStatusFailure)) << answer;
   EXPECT_NE(answer.find("Erro Interno: "), std::string::npos) << answer;

@@ -142,6 +142,23 @@ TEST_F(CertificateStore, MissingFoldersAndUnknownSerials) {
   EXPECT_GE(ssl.ListaCertificados().Count(), 7);
 }
 
+// Nothing is taken through a link planted at the store's place or in it.
+TEST_F(CertificateStore, LinksAtTheFolderOrItsFilesAreNotFollowed) {
+  test::TempDir planted;
+  std::filesystem::copy_file(TestPki().company_open_pfx, planted / "plantado.pfx");
+  std::filesystem::create_directories(home_ / "velnor");
+  std::filesystem::create_directory_symlink(planted.path(), home_ / "velnor" / "certs");
+  ssl.SetSSLCryptLib(cryWinCrypt);
+  ssl.LerCertificadosStore();
+  EXPECT_EQ(ssl.ListaCertificados().Count(), 0);
+
+  std::filesystem::remove(home_ / "velnor" / "certs");
+  std::filesystem::create_symlink(planted / "plantado.pfx", StoreFolder() / "ligado.pfx");
+  AddToStore(TestPki().company_open_pfx, "empresa.pfx");
+  ssl.LerCertificadosStore();
+  EXPECT_EQ(ssl.ListaCertificados().Count(), 1);
+}
+
 TEST_F(CertificateStore, SelectionWithoutADisplayChoosesNothing) {
   AddToStore(TestPki().company_open_pfx, "empresa.pfx");
   ssl.SetSSLCryptLib(cryWinCrypt);

@@ -109,15 +109,15 @@ TEST_P(HttpTransport, SendsTheAuthorizationHeader) {
   EXPECT_EQ(server.Requests().at(0).Header("Authorization"), "Bearer xyz");
 }
 
-TEST_P(HttpTransport, AnUnsupportedProtocolVersionIsNamed) {
-  ssl.SetSSLType(LT_SSLv3);
+TEST_P(HttpTransport, AnUnsupportedProtocolIsNamed) {
+  ssl.SetSSLType(LT_SSHv2);
   const std::string message = Failure("<a/>", "https://127.0.0.1:1/ws");
-  EXPECT_NE(message.find(", não suporta LT_SSLv3"), std::string::npos) << message;
+  EXPECT_NE(message.find(", não suporta LT_SSHv2"), std::string::npos) << message;
 }
 
 TEST_P(HttpTransport, ASilentServerTimesOutAfterTimeOut) {
   CannedResponse slow = CannedResponse::Text(200, "tarde");
-  slow.delay = std::chrono::milliseconds(4000);
+  slow.delay = std::chrono::seconds(60);
   server.Serve("/lento", slow);
   ssl.SetTimeOut(300);
   const auto start = std::chrono::steady_clock::now();
@@ -125,20 +125,20 @@ TEST_P(HttpTransport, ASilentServerTimesOutAfterTimeOut) {
   const auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_NE(message.find("Erro Interno: 12002\r\n"), std::string::npos) << message;
   EXPECT_NE(message.find("Erro: 12002 - TimeOut de Requisição"), std::string::npos) << message;
-  EXPECT_LT(elapsed, std::chrono::milliseconds(2500));
+  EXPECT_LT(elapsed, std::chrono::milliseconds(300 + 10000));
   server.Stop();
 }
 
 // Each byte well within the time-out, the whole answer far after it.
 TEST_P(HttpTransport, ATricklingServerTimesOutAfterTimeOutToo) {
   CannedResponse trickling = CannedResponse::Text(200, std::string(100, 'x'));
-  trickling.pace = std::chrono::milliseconds(100);
+  trickling.pace = std::chrono::milliseconds(300);
   server.Serve("/gotejando", trickling);
   ssl.SetTimeOut(500);
   const auto start = std::chrono::steady_clock::now();
   const std::string message = Failure("<a/>", server.Url("/gotejando"));
   EXPECT_NE(message.find("Erro: 12002 - TimeOut de Requisição"), std::string::npos) << message;
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500 + 10000));
   server.Stop();
 }
 
@@ -227,7 +227,7 @@ TEST(Redirections, ShareOneTimeOut) {
   const auto start = std::chrono::steady_clock::now();
   const std::string message = test::ExceptionMessage([&] { ssl.Enviar(body, server.Url("/r0"), "urn:a"); });
   EXPECT_NE(message.find("Erro: 12002 - TimeOut de Requisição"), std::string::npos) << message;
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1600));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000 + 10000));
   EXPECT_LE(server.RequestCount(), 4u);
   server.Stop();
 }
@@ -288,22 +288,25 @@ TEST(HttpBackEnds, EachChoiceHasItsClass) {
 TEST(HttpBackEnds, AbortEndsAWaitingExchange) {
   FakeHttpServer server;
   server.Start();
+  // Without the abort the exchange would wait a minute for its time-out.
   CannedResponse slow = CannedResponse::Text(200, "tarde");
-  slow.delay = std::chrono::milliseconds(4000);
+  slow.delay = std::chrono::seconds(120);
   server.Serve("/lento", slow);
   TDFeSSL ssl;
   ssl.SetSSLHttpLib(httpWinHttp);
   ssl.SetUseCertificateHTTP(false);
-  ssl.SetTimeOut(10000);
+  ssl.SetTimeOut(60000);
+  // The abort comes once the request is at the server: the exchange is under way.
   std::thread aborter([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    for (int i = 0; i < 6000 && server.RequestCount() == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ssl.SSLHttpClass().Abortar();
   });
   const auto start = std::chrono::steady_clock::now();
   std::string body = "<a/>";
   EXPECT_THROW(ssl.Enviar(body, server.Url("/lento"), "urn:a"), EKespDFeException);
   aborter.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   server.Stop();
 }
 

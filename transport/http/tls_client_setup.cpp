@@ -12,6 +12,7 @@
 
 #include "platform/files.h"
 #include "platform/program_folder.h"
+#include "platform/tls_policy.h"
 #include "transport/security/openssl_ptr.h"
 
 namespace velnor {
@@ -175,6 +176,7 @@ std::string TlsClientSetup::Identity() const {
 }
 
 bool TlsClientSetup::Apply(SSL_CTX* context) {
+  if (!ApplyTlsPolicy(context)) return false;
   X509_STORE* store = TrustedStore(TrustedCertificatesFolder());
   if (!store) return false;
   SSL_CTX_set_cert_store(context, store);  // takes the reference
