@@ -5,10 +5,12 @@
 #include <vector>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "nfe/dfe/kesp_exceptions.h"
 #include "transport/http/dfe_http_open_ssl.h"
 #include "transport/http/dfe_http_win_http.h"
+#include "transport/http/kesp_win_req_resp.h"
 #include "transport/http/win_inet_errors.h"
 #include "transport/security/dfe_ssl.h"
 #include "tests/support/exception_message.h"
@@ -109,10 +111,19 @@ TEST_P(HttpTransport, SendsTheAuthorizationHeader) {
   EXPECT_EQ(server.Requests().at(0).Header("Authorization"), "Bearer xyz");
 }
 
-TEST_P(HttpTransport, AnUnsupportedProtocolIsNamed) {
-  ssl.SetSSLType(LT_SSHv2);
-  const std::string message = Failure("<a/>", "https://127.0.0.1:1/ws");
-  EXPECT_NE(message.find(", não suporta LT_SSHv2"), std::string::npos) << message;
+// Every type has a version: the names of versions older than TLS 1.2 mean 1.2,
+// a name of no TLS version means every version the transport allows.
+TEST(TlsVersionOf, EveryTypeMapsToAVersionTheTransportSpeaks) {
+  const std::pair<TSSLType, TlsVersion> cases[] = {
+      {LT_all, TlsVersion::Default},     {LT_SSLv2, TlsVersion::Tls1_2},   {LT_SSLv3, TlsVersion::Tls1_2},
+      {LT_TLSv1, TlsVersion::Tls1_2},    {LT_TLSv1_1, TlsVersion::Tls1_2}, {LT_TLSv1_2, TlsVersion::Tls1_2},
+      {LT_TLSv1_3, TlsVersion::Tls1_3},  {LT_SSHv2, TlsVersion::Default},
+  };
+  for (const auto& [type, expected] : cases) {
+    TlsVersion version = TlsVersion::Tls1_0;
+    EXPECT_TRUE(TlsVersionOf(type, version)) << SSLTypeName(type);
+    EXPECT_EQ(version, expected) << SSLTypeName(type);
+  }
 }
 
 TEST_P(HttpTransport, ASilentServerTimesOutAfterTimeOut) {
