@@ -9,11 +9,11 @@
 #include "nfe/messages/env_evento.h"
 #include "operations/archive.h"
 #include "operations/operation_input.h"
-#include "operations/return_file.h"
 #include "platform/clock.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
 #include "shell/prompt_dialogs.h"
+#include "shell/return_file.h"
 #include "shell/txt/field_rules.h"
 #include "transport/webservices/nfe_web_services.h"
 

@@ -6,9 +6,9 @@
 
 #include "operations/archive.h"
 #include "operations/protocol_check.h"
-#include "operations/return_file.h"
 #include "platform/files.h"
 #include "shell/frm_principal.h"
+#include "shell/return_file.h"
 #include "transport/component/notas_fiscais.h"
 #include "transport/webservices/nfe_web_services.h"
 

@@ -1,9 +1,7 @@
-#include <array>
 #include <iostream>
 #include <optional>
 
 #include "nfe/model/nfe_event_codes.h"
-#include "operations/return_file.h"
 #include "platform/file_lock.h"
 #include "platform/format_settings.h"
 #include "platform/number_format.h"
@@ -14,6 +12,7 @@
 #include "shell/frm_principal.h"
 #include "shell/internet_settings.h"
 #include "shell/log.h"
+#include "shell/return_file.h"
 #include "shell/settings_file.h"
 #include "shell/text_routines.h"
 
@@ -29,30 +28,6 @@ constexpr std::string_view kMissingOperationMessage =
 
 // Argument 2 when it is missing or not a number.
 constexpr int kNoOperation = 99;
-
-using Operations = std::array<TFrmPrincipal::Operation, TFrmPrincipal::kOperationCount>;
-
-constexpr Operations MakeOperations() {
-  Operations table{};
-  table[1] = &TFrmPrincipal::SendDocuments;
-  table[2] = &TFrmPrincipal::QueryDocumentSituation;
-  table[3] = &TFrmPrincipal::PrintDocuments;
-  table[4] = &TFrmPrincipal::Configura;
-  table[5] = &TFrmPrincipal::CancelDocument;
-  table[6] = &TFrmPrincipal::VoidNumberRange;
-  table[7] = &TFrmPrincipal::SendCorrectionLetter;
-  table[8] = &TFrmPrincipal::ReprintCorrectionLetter;
-  table[9] = &TFrmPrincipal::QueryServiceStatus;
-  table[11] = &TFrmPrincipal::QueryProgramVersion;
-  table[12] = &TFrmPrincipal::QueryCertificateExpiry;
-  table[21] = &TFrmPrincipal::QueryPostalCode;
-  table[22] = &TFrmPrincipal::QueryStreet;
-  table[30] = &TFrmPrincipal::ShowPurchaseNotesForm;
-  table[31] = &TFrmPrincipal::SendRecipientManifestations;
-  return table;
-}
-
-constexpr Operations kOperations = MakeOperations();
 
 }  // namespace
 
@@ -75,9 +50,9 @@ std::string TFrmPrincipal::GetVersion(const std::string& fileName) {
   return version ? VersionText(*version) : std::string();
 }
 
-TFrmPrincipal::Operation TFrmPrincipal::OperationOfCode(int code) {
-  if (code < 0 || code >= kOperationCount) return nullptr;
-  return kOperations[static_cast<std::size_t>(code)];
+TFrmPrincipal::Operation TFrmPrincipal::OperationOfCode(int code) const {
+  if (operations_ == nullptr || code < 0 || code >= kOperationCount) return nullptr;
+  return (*operations_)[static_cast<std::size_t>(code)];
 }
 
 void TFrmPrincipal::ReadStartupSettings() {
@@ -96,7 +71,7 @@ void TFrmPrincipal::ReadStartupSettings() {
 
 void TFrmPrincipal::FormCreate() {
   RegisterNFeEventConverter();
-  FormatSettings().ShortDateFormat = "dd/mm/yyyy";
+  // The short date format is "dd/mm/yyyy": FormatSettings() holds no other.
   ApplyInternetSettings();
   mVersaoVelnor = GetVersion(ProgramFile());
   // Problems that do not stop an operation go to the log as well as to stderr.
