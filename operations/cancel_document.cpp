@@ -8,11 +8,14 @@
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/messages/env_evento.h"
 #include "operations/archive.h"
+#include "operations/early_preparation.h"
 #include "operations/operation_input.h"
+#include "platform/background_work.h"
 #include "platform/clock.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
 #include "shell/prompt_dialogs.h"
+#include "shell/return_file.h"
 #include "shell/return_file.h"
 #include "shell/txt/field_rules.h"
 #include "transport/webservices/nfe_web_services.h"
@@ -29,6 +32,7 @@ bool Cancelled(int cStat) { return cStat == 135 || cStat == 151 || cStat == 155;
 }  // namespace
 
 void TFrmPrincipal::CancelDocument() {
+  const BackgroundWorkScope early;
   GravaLog("Cancelamento " + Arquivo, Arquivo);
   std::string line;
   try {
@@ -48,6 +52,7 @@ void TFrmPrincipal::CancelDocument() {
     mUF = ReadCancelUf(line);
     const std::string justification = ReadCancelJustification(line);
     mCNPJEmit = ReadCancelIssuerCnpj(line);
+    if (IsWholeAccessKey(key)) PrepareCertificateInBackground(SettingsScreen);
     AppendToJournal("Transmissão Iniciada...");
 
     ConfiguraKESP();

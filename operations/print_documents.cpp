@@ -5,11 +5,14 @@
 #include <string>
 
 #include "operations/archive.h"
+#include "operations/early_preparation.h"
 #include "operations/print_settings.h"
+#include "platform/background_work.h"
 #include "platform/dialogs.h"
 #include "platform/program_folder.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
+#include "shell/return_file.h"
 #include "shell/return_file.h"
 #include "shell/text_routines.h"
 
@@ -27,6 +30,7 @@ std::string Chars(std::string_view line, std::size_t from, std::size_t count) {
 }  // namespace
 
 void TFrmPrincipal::PrintDocuments() {
+  const BackgroundWorkScope early;
   GravaLog("Impressao " + Arquivo, Arquivo);
   std::ifstream input(Arquivo, std::ios::binary);
   std::string line;
@@ -44,6 +48,7 @@ void TFrmPrincipal::PrintDocuments() {
   mIdToken = TrimBlanks(Chars(line, 51, 6));
   mCSC = TrimBlanks(Chars(line, 57, 36));
   mRegistro = Chars(line, 1, 2);
+  if (mRegistro == "14") PreparePrintingInBackground(true);
   try {
     while (mRegistro == "14") {
       mChaveProc = Chars(line, 3, 44);

@@ -4,7 +4,9 @@
 
 #include "fiscal/xml/file_utils.h"
 #include "operations/archive.h"
+#include "shell/application.h"
 #include "shell/frm_principal.h"
+#include "shell/return_file.h"
 #include "shell/return_file.h"
 #include "shell/settings_file.h"
 
@@ -25,6 +27,8 @@ void FilePdfInArchive(const std::string& workingPdf, std::string_view key) {
 }
 
 void ReportPrintFailure(TFrmPrincipal& form, std::string_view message) {
+  // The run failed, as a failed start-up does: the caller sees it in the status too.
+  Application().RaiseExitStatus(1);
   ShowUnexpectedError(message);
   RewriteReturnFile(form, "Retorno: " + std::string(message));
   form.GravaLog(form.ReturnFilePath(), form.ReturnFilePath());

@@ -21,7 +21,8 @@ bool ArchivesPdf();
 void FilePdfInArchive(const std::string& workingPdf, std::string_view key);
 
 // A print operation that failed: "Ocorreu um erro: " + the message, the
-// return file's single line "Retorno: " + the message, and the log.
+// return file's single line "Retorno: " + the message, the log, and exit
+// status 1.
 void ReportPrintFailure(TFrmPrincipal& form, std::string_view message);
 
 }  // namespace velnor

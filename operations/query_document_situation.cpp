@@ -10,13 +10,16 @@
 
 #include "nfe/dfe/kesp_exceptions.h"
 #include "operations/archive.h"
+#include "operations/early_preparation.h"
 #include "operations/operation_input.h"
 #include "operations/print_settings.h"
 #include "operations/protocol_check.h"
+#include "platform/background_work.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
+#include "shell/return_file.h"
 #include "shell/return_file.h"
 #include "shell/settings_file.h"
 #include "shell/text_routines.h"
@@ -60,6 +63,7 @@ void RestoreWorkingCopy(std::string_view key, const std::string& xmlFolder) {
 }  // namespace
 
 void TFrmPrincipal::QueryDocumentSituation() {
+  const BackgroundWorkScope early;
   GravaLog("Consulta de Recibo " + Arquivo, Arquivo);
   std::string line;
   try {
@@ -86,6 +90,9 @@ void TFrmPrincipal::QueryDocumentSituation() {
   mIdToken = TrimBlanks(LineField(line, 68, 6));
   mCSC = TrimBlanks(LineField(line, 74, 36));
   mPedEmail = ReadQueryAskEmailFlag(line);
+  PrepareCertificateInBackground(SettingsScreen);
+  // An authorised note is printed, and its pages made for the e-mail.
+  if (mImprimir || (MailEnabled() && mEnviaEmail)) PreparePrintingInBackground(true);
 
   AppendToJournal("Transmissão Iniciada...");
   const std::string xmlFolder = WorkingXmlFolder();

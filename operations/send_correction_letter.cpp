@@ -7,12 +7,15 @@
 
 #include "nfe/messages/env_evento.h"
 #include "operations/archive.h"
+#include "operations/early_preparation.h"
 #include "operations/operation_input.h"
+#include "platform/background_work.h"
 #include "platform/clock.h"
 #include "platform/datetime.h"
 #include "platform/errors.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
+#include "shell/return_file.h"
 #include "shell/return_file.h"
 #include "shell/txt/field_rules.h"
 #include "transport/webservices/nfe_web_services.h"
@@ -38,6 +41,7 @@ std::string TwoDigits(int sequence) {
 }  // namespace
 
 void TFrmPrincipal::SendCorrectionLetter() {
+  const BackgroundWorkScope early;
   GravaLog("Carta de Correção Eletrônica " + Arquivo, Arquivo);
   std::vector<std::string> lines;
   try {
@@ -74,6 +78,11 @@ void TFrmPrincipal::SendCorrectionLetter() {
     return;
   }
 
+  if (IsWholeAccessKey(key)) {
+    PrepareCertificateInBackground(SettingsScreen);
+    // A letter the authority registers is printed.
+    PreparePrintingInBackground(mTpImpressao.size() == 1 && mTpImpressao >= "1" && mTpImpressao <= "4");
+  }
   std::int64_t batch = 0;
   try {
     ConfiguraKESP();

@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-#include "operations/send_preparation.h"
+#include "operations/early_preparation.h"
 #include "platform/background_work.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -25,10 +25,7 @@ constexpr std::string_view kErrorPrefix = "Ocorreu um erro: ";
 }  // namespace
 
 void TFrmPrincipal::SendDocuments() {
-  // Work started early never outlives the operation.
-  struct WaitAtEnd {
-    ~WaitAtEnd() { WaitForBackgroundWork(); }
-  } const waitAtEnd;
+  const BackgroundWorkScope early;
   PrepareSendInBackground(SettingsScreen);
   PrepareSendTables();
   mNumNotas = 0;
@@ -55,6 +52,8 @@ void TFrmPrincipal::SendDocuments() {
     return;
   }
   prepareReturnFile();
+  // Every authorised note goes through the print, which loads the library.
+  PreparePrintingInBackground(false);
 
   try {
     ReadSendFileNotes();
@@ -66,7 +65,7 @@ void TFrmPrincipal::SendDocuments() {
     Application().Terminate();
     return;
   }
-  PreparePrintingInBackground(TbNotas);
+  if (StagedPagesWillBeLaidOut(TbNotas)) PreparePrintingInBackground(true);
   SendStagedNotes();
 }
 

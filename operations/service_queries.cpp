@@ -5,9 +5,12 @@
 #include <functional>
 #include <string>
 
+#include "operations/early_preparation.h"
 #include "operations/operation_input.h"
+#include "platform/background_work.h"
 #include "platform/text/utf8.h"
 #include "shell/frm_principal.h"
+#include "shell/return_file.h"
 #include "shell/return_file.h"
 #include "transport/webservices/nfe_web_services.h"
 
@@ -19,7 +22,9 @@ constexpr std::string_view kNFCe = "NFC-E";
 }  // namespace
 
 void TFrmPrincipal::QueryServiceStatus() {
+  const BackgroundWorkScope early;
   Configura();
+  PrepareCertificateInBackground(SettingsScreen);
   ConfiguraKESP();
   GravaLog("Consulta Status do Serviço NF-e/NFC-e");
   std::string answer;

@@ -7,12 +7,15 @@
 #include <string>
 
 #include "operations/archive.h"
+#include "operations/early_preparation.h"
 #include "operations/operation_input.h"
+#include "platform/background_work.h"
 #include "platform/datetime.h"
 #include "platform/text/string_basics.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
 #include "shell/prompt_dialogs.h"
+#include "shell/return_file.h"
 #include "shell/return_file.h"
 #include "shell/txt/field_rules.h"
 #include "transport/webservices/nfe_web_services.h"
@@ -35,6 +38,7 @@ void AnswerUnexpectedError(TFrmPrincipal& form, const std::string& error) {
 }  // namespace
 
 void TFrmPrincipal::VoidNumberRange() {
+  const BackgroundWorkScope early;
   GravaLog("Inutilização de Números " + Arquivo, Arquivo);
   std::string line;
   try {
@@ -55,6 +59,7 @@ void TFrmPrincipal::VoidNumberRange() {
     first = ReadVoidingFirstNumber(line);
     last = ReadVoidingLastNumber(line);
     justification = ReadVoidingJustification(line);
+    PrepareCertificateInBackground(SettingsScreen);
     AppendToJournal("Transmissão Iniciada...");
     ConfiguraKESP();
   } catch (const std::exception& e) {

@@ -17,4 +17,14 @@ void StartInBackground(std::function<void()> work);
 // changes the process's environment, and before the program ends.
 void WaitForBackgroundWork();
 
+// Held by an operation that starts work ahead of need: when it ends, the work
+// started meanwhile has ended too, so nothing runs past the operation.
+class BackgroundWorkScope {
+ public:
+  BackgroundWorkScope() = default;
+  ~BackgroundWorkScope() { WaitForBackgroundWork(); }
+  BackgroundWorkScope(const BackgroundWorkScope&) = delete;
+  BackgroundWorkScope& operator=(const BackgroundWorkScope&) = delete;
+};
+
 }  // namespace velnor

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 #include "fiscal/validators/text_utils.h"
 #include "fiscal/xml/file_utils.h"
@@ -36,19 +37,21 @@ void TDFeReportFortes::AjustarMargem(report::Report& FReport, const TKespDFeRepo
   page.marginRightMm = AConfig.MargemDireita();
 }
 
-void TDFeReportFortes::AjustarFiltroPDF(report::PdfFilter& PDFFilter, const TKespDFeReport& AConfig,
-                                        const std::string& AFile) {
+std::string TDFeReportFortes::PrepararArquivoPDF(const std::string& AFile) {
   std::string name = text::Trim(AFile);
   if (name.empty()) throw std::runtime_error("Erro ao gerar PDF. Arquivo não informado");
   std::string folder = std::filesystem::path(name).parent_path().string();
-  if (folder.empty()) {
-    name = GetApplicationFolder() + name;
-  } else {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error || !std::filesystem::is_directory(folder))
-      throw std::runtime_error("Erro ao gerar PDF. Diretório: " + folder + " não pode ser criado");
-  }
+  if (folder.empty()) return GetApplicationFolder() + name;
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error || !std::filesystem::is_directory(folder))
+    throw std::runtime_error("Erro ao gerar PDF. Diretório: " + folder + " não pode ser criado");
+  return name;
+}
+
+void TDFeReportFortes::AjustarFiltroPDF(report::PdfFilter& PDFFilter, const TKespDFeReport& AConfig,
+                                        const std::string& AFile) {
+  const std::string name = PrepararArquivoPDF(AFile);
   PDFFilter.showProgress = AConfig.MostraStatus();
   PDFFilter.fileName = name;
 }

@@ -23,6 +23,9 @@ class TDFeReportFortes {
   // without folder goes to the program's folder.
   static void AjustarFiltroPDF(report::PdfFilter& PDFFilter, const TKespDFeReport& AConfig,
                                const std::string& AFile);
+  // The PDF file name as AjustarFiltroPDF takes it: trimmed, in the program's
+  // folder when it names none, its folder made with all missing parents.
+  static std::string PrepararArquivoPDF(const std::string& AFile);
   static void AjustarFiltroStream(report::PdfFilter& PDFFilter, const TKespDFeReport& AConfig);
   // A file, or the logo text's own bytes as a picture; false (and no picture)
   // when neither gives one.

@@ -71,22 +71,33 @@ class InstalledProgram {
     posix_spawn_file_actions_addchdir_np(&actions, work_.path().c_str());
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
+    timespec started{};
+    clock_gettime(CLOCK_MONOTONIC, &started);
     const int spawned = posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) throw std::runtime_error("velnor não iniciou");
     int status = 0;
     struct rusage usage {};
     wait4(pid, &status, 0, &usage);
+    timespec ended{};
+    clock_gettime(CLOCK_MONOTONIC, &ended);
+    lastWall_ = static_cast<double>(ended.tv_sec - started.tv_sec) + (ended.tv_nsec - started.tv_nsec) / 1e9;
     lastCpu_ = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+    lastPageFaults_ = usage.ru_minflt + usage.ru_majflt;
     return ReadBytes(work_ / "recibo.txt");
   }
 
   double LastCpuSeconds() const { return lastCpu_; }
+  // The last run's time from spawn to exit, and the pages it faulted in.
+  double LastWallSeconds() const { return lastWall_; }
+  long LastPageFaults() const { return lastPageFaults_; }
 
  private:
   static double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
 
   double lastCpu_ = 0;
+  double lastWall_ = 0;
+  long lastPageFaults_ = 0;
   velnor::test::TempDir program_;
   velnor::test::TempDir work_;
 };

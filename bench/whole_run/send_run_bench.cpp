@@ -2,9 +2,11 @@
 // fake tax authority on loopback: one note and fifty notes sent synchronously,
 // and one note in offline contingency (no exchange) to split the figures into
 // start-up, local work per note and the exchanges; then files of 10, 50 and
-// 400 notes of 10 items, for the program's own CPU time per note.
+// 400 notes of 10 items, for the program's own CPU time per note; and a
+// one-note send printed as PDF paired with code 11, for the ratio of the two.
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -152,5 +154,75 @@ BENCHMARK(BM_WholeRunSendFiftyNotes)->Unit(benchmark::kMillisecond)->UseRealTime
 
 void BM_WholeRunSendFiftyNotesOffline(benchmark::State& state) { RunSends(state, 50, "2"); }
 BENCHMARK(BM_WholeRunSendFiftyNotesOffline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The note's print choices (record "02", characters 531-532): printed, as PDF.
+std::string PrintedAsPdf(std::string input) {
+  for (std::size_t at = 0; at < input.size();) {
+    if (input.compare(at, 2, "02") == 0) input.replace(at + 530, 2, "S4");
+    const std::size_t end = input.find("\r\n", at);
+    if (end == std::string::npos) break;
+    at = end + 2;
+  }
+  return input;
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t half = values.size() / 2;
+  return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
+}
+
+// A one-note send, print on as PDF with no display, and code 11 (the version,
+// the least a run does), in turn, the order swapped every iteration so that a
+// drift of the machine's speed weighs on both alike. "ratio" is the median of
+// the pairs' wall-time ratios (send / code 11); the medians of each one's wall
+// and CPU milliseconds and page faults are given beside it.
+void BM_WholeRunOneNotePrintedBesideCode11(benchmark::State& state) {
+  InstalledProgram program("Modo Sincrono NF-e=1\r\n");
+  velnor::test::FakeAuthority authority;
+  WriteBytes(program.work() / "NFeServicos.ini", ReadBytes(authority.ServicesIni()));
+  std::vector<double> ratios, sendWall, sendCpu, sendFaults, versionWall, versionCpu, versionFaults;
+  bool sendFirst = true;
+  for (auto _ : state) {
+    state.PauseTiming();
+    WriteBytes(program.work() / "envio.txt", PrintedAsPdf(Input(NextNumbers(1), 1, "1")));
+    state.ResumeTiming();
+    double send = 0;
+    double version = 0;
+    for (int turn = 0; turn < 2; ++turn) {
+      if ((turn == 0) == sendFirst) {
+        const std::string answer = program.Run({"envio.txt", "1"});
+        if (answer.find("\r\n100\r\n") == std::string::npos) {
+          state.SkipWithError(("o envio não autorizou a nota: " + answer.substr(0, 300)).c_str());
+          return;
+        }
+        send = program.LastWallSeconds();
+        sendCpu.push_back(program.LastCpuSeconds() * 1000);
+        sendFaults.push_back(static_cast<double>(program.LastPageFaults()));
+      } else {
+        if (program.Run({"entrada.txt", "11"}).find('.') == std::string::npos) {
+          state.SkipWithError("a versão não veio no retorno");
+          return;
+        }
+        version = program.LastWallSeconds();
+        versionCpu.push_back(program.LastCpuSeconds() * 1000);
+        versionFaults.push_back(static_cast<double>(program.LastPageFaults()));
+      }
+    }
+    sendFirst = !sendFirst;
+    sendWall.push_back(send * 1000);
+    versionWall.push_back(version * 1000);
+    ratios.push_back(send / version);
+  }
+  state.counters["ratio"] = Median(ratios);
+  state.counters["send_wall_ms"] = Median(sendWall);
+  state.counters["code11_wall_ms"] = Median(versionWall);
+  state.counters["send_cpu_ms"] = Median(sendCpu);
+  state.counters["code11_cpu_ms"] = Median(versionCpu);
+  state.counters["send_page_faults"] = Median(sendFaults);
+  state.counters["code11_page_faults"] = Median(versionFaults);
+}
+BENCHMARK(BM_WholeRunOneNotePrintedBesideCode11)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
 
 }  // namespace

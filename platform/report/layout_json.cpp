@@ -241,6 +241,8 @@ const std::vector<ControlField>& ControlFields() {
       Plain("imageFile", &Control::imageFile),
       Enum("fit", &Control::fit, kFits),
       Enum("info", &Control::info, kInfoKinds),
+      Plain("angle", &Control::angle),
+      Plain("shiftRelativeTo", &Control::shiftRelativeTo),
   };
   return fields;
 }

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "platform/report/barcodes.h"
@@ -33,7 +34,7 @@ void PaintText(QPainter& p, const Control& c, const QRectF& box, const QString& 
   if (c.angle != 0) {
     p.translate(box.center());
     p.rotate(-c.angle);
-    const bool across = static_cast<int>(c.angle) % 180 != 0;
+    const bool across = std::abs(std::remainder(c.angle, 180.0)) > 45;
     const QSizeF size = across ? QSizeF(box.height(), box.width()) : box.size();
     r = QRectF(QPointF(-size.width() / 2, -size.height() / 2), size);
   }

@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <algorithm>
+#include <map>
+#include <string_view>
 #include <utility>
 
 #include "platform/report/fonts.h"
@@ -39,16 +41,22 @@ Band* FindBandIn(std::vector<Band>& bands, std::string_view name) {
   return nullptr;
 }
 
-// Grows auto-sized labels to their text and auto-sized memos to their lines;
-// gives the lowest bottom reached.
+// Grows auto-sized labels to their text and auto-sized memos to their lines,
+// and moves each control that follows another down by what that one grew and
+// moved; gives the lowest bottom reached.
 double AutoSize(std::vector<Control>& controls) {
   double bottom = 0;
+  std::map<std::string_view, double> moved;  // by name: how far its bottom went down
   for (Control& c : controls) {
-    if (!c.visible) continue;
-    if (c.autoSize && c.kind == ControlKind::Memo) {
+    if (!c.shiftRelativeTo.empty()) {
+      const auto it = moved.find(c.shiftRelativeTo);
+      if (it != moved.end()) c.top += it->second;
+    }
+    const double designBottom = c.Bottom();
+    if (c.visible && c.autoSize && c.kind == ControlKind::Memo) {
       const auto lines = WrapText(c.font, QString::fromStdString(c.text), c.width, c.wordWrap);
       c.height = std::max(c.height, static_cast<double>(lines.size()) * LineHeight(c.font));
-    } else if (c.autoSize && c.kind == ControlKind::Label) {
+    } else if (c.visible && c.autoSize && c.kind == ControlKind::Label) {
       const double width = TextWidth(c.font, QString::fromStdString(c.text));
       if (c.alignment == Alignment::Right)
         c.left = c.Right() - width;
@@ -56,7 +64,12 @@ double AutoSize(std::vector<Control>& controls) {
         c.left += (c.width - width) / 2;
       c.width = width;
     }
-    bottom = std::max(bottom, c.Bottom());
+    if (!c.name.empty()) {
+      const auto before = moved.find(c.shiftRelativeTo);
+      const double shift = c.shiftRelativeTo.empty() || before == moved.end() ? 0 : before->second;
+      moved[c.name] = shift + c.Bottom() - designBottom;
+    }
+    if (c.visible) bottom = std::max(bottom, c.Bottom());
   }
   return bottom;
 }
@@ -89,6 +102,11 @@ class PageBuilder {
   std::vector<PreparedPage> Run() {
     if (report_.beforePrintReport_) report_.beforePrintReport_();
     StartPage();
+    // The sub-reports a header or title band holds print once, after the
+    // first page's headings.
+    for (Band& band : layout_.bands)
+      if (IsHeading(band.type) && band.visible)
+        for (SubReport& sub : band.subReports) RunSubReport(sub);
     const std::vector<Band>& bands = layout_.bands;
     for (int recNo = 1; HasRecord("", recNo); ++recNo) {
       for (std::size_t i = 0; i < bands.size(); ++i)
@@ -134,8 +152,19 @@ class PageBuilder {
         if (band.type == BandType::ColumnHeader) Place(band, true);
     // The headers' handlers may have hidden footers of this page.
     footerHeight_ = 0;
-    for (const Band& b : layout_.bands)
-      if (b.type == BandType::Footer && b.visible) footerHeight_ += b.height;
+    for (Band& b : layout_.bands)
+      if (b.type == BandType::Footer && b.visible) footerHeight_ += FooterHeight(b);
+  }
+
+  // A footer that grows is measured as it will print.
+  double FooterHeight(Band& band) {
+    if (!band.autoSize) return band.height;
+    Band copy = band;
+    bool print = true;
+    CallBeforePrint(copy, print, &band);
+    if (!print) return 0;
+    std::vector<Control> controls;
+    return Measure(copy, controls);
   }
 
   void FinishPage() {
@@ -148,9 +177,11 @@ class PageBuilder {
       bool print = true;
       CallBeforePrint(copy, print, &band);
       if (!print) continue;
+      double h = band.height;
+      if (band.autoSize) h = Measure(Band(copy), copy.controls);
       Offset(copy.controls, left_, y);
       std::move(copy.controls.begin(), copy.controls.end(), std::back_inserter(page.controls));
-      y += band.height;
+      y += h;
     }
     page.height = height_ > 0 ? height_ : y + bottomMargin_;
     // The page's background goes under everything else.
@@ -224,7 +255,12 @@ class PageBuilder {
   static double Measure(const Band& band, std::vector<Control>& controls) {
     controls = band.controls;
     const double bottom = AutoSize(controls);
-    return band.autoSize ? std::max(band.height, bottom) : band.height;
+    const double h = band.autoSize ? std::max(band.height, bottom) : band.height;
+    // Auto-sized vertical lines run down to the band's bottom, as column rules do.
+    for (Control& c : controls)
+      if (c.autoSize && c.kind == ControlKind::Line && c.direction == LineDirection::Vertical)
+        c.height = std::max(c.height, h - c.top);
+    return h;
   }
 
   void NewPage() {

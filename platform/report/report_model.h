@@ -95,9 +95,12 @@ struct Control {
   double quietZone = 0;
   // Panels and holders.
   std::vector<Control> children;
-  // Labels and memos: degrees counter-clockwise (90 reads upwards); the text
-  // is laid out along the box's height.
+  // Labels and memos: degrees counter-clockwise (90 reads upwards); a text
+  // turned across (near 90 or 270) is laid out along the box's height.
   double angle = 0;
+  // Moves down by as much as the named control of the same band grew (and was
+  // moved), as the lines under a memo that stretches.
+  std::string shiftRelativeTo;
 
   double Right() const { return left + width; }
   double Bottom() const { return top + height; }

@@ -41,6 +41,22 @@ std::string Sub(const std::string& s, std::size_t from, std::size_t count) {
   return from - 1 < s.size() ? s.substr(from - 1, count) : "";
 }
 
+// The recipient's CNPJ or CPF in the filed note of the key, for an answer that
+// leaves it out; "" when the note is not filed or cannot be read.
+std::string RecipientOfFiledNote(const std::string& key) {
+  if (key.size() != 44 || key.find_first_not_of("0123456789") != std::string::npos) return "";
+  const std::filesystem::path note = ArchiveFolder() / MonthFolderOfKey(key) / std::string(ShelfName(ArchiveShelf::NFe)) / ProcNFeFileName(key);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(note, error)) return "";
+  try {
+    const auto root = xml::TXMLDocument::LoadFromFile(note.string())->DocumentElement();
+    const std::string cnpj = Path(root, {"NFe", "infNFe", "dest", "CNPJ"});
+    return cnpj.empty() ? Path(root, {"NFe", "infNFe", "dest", "CPF"}) : cnpj;
+  } catch (const std::exception&) {
+    return "";
+  }
+}
+
 // Fills the single tbCCe row from the event; returns the letter's tpAmb.
 std::string FillLetterRow(TFrmPrincipal& form, const std::string& eventFile) {
   MemTable& t = form.tbCCe;
@@ -64,6 +80,7 @@ std::string FillLetterRow(TFrmPrincipal& form, const std::string& eventFile) {
   std::string dest = Path(root, {"retEvento", "infEvento", "CNPJDest"}, &exists);
   const std::string cpf = Path(root, {"retEvento", "infEvento", "CPFDest"}, &exists);
   if (exists) dest = cpf;
+  if (dest.empty()) dest = RecipientOfFiledNote(key);
   put("DestCNPJCPF", dest);
   put("DestEmail", Path(root, {"retEvento", "infEvento", "emailDest"}));
   put("EmitCNPJ", Sub(key, 7, 14));
@@ -126,7 +143,7 @@ void TFrmPrincipal::PrintCorrectionLetterHere(const std::string& eventFile) {
     if (report::Control* dest = finder.FindControl("ppDBText89")) {
       const std::string id = tbCCe.FieldByName("DestCNPJCPF").AsString();
       if (!id.empty())
-        dest->text = "CNPJ Destinatário: {DestCNPJCPF:" +
+        dest->text = "{DestCNPJCPF:" +
                      std::string(id.size() < 14 ? "999\\.999\\.999\\-99;0}" : "99\\.999\\.999\\/9999\\-99;0}");
     }
     r.layout = finder.Layout();

@@ -14,6 +14,7 @@
 #include "platform/report/report.h"
 #include "platform/report/report_output.h"
 #include "platform/warnings.h"
+#include "printing/dfe_report_fortes.h"
 #include "printing/main_form/editable_printing.h"
 #include "shell/frm_principal.h"
 
@@ -102,7 +103,11 @@ std::string ResolveFieldsOf(std::string_view text, const FieldRow& note, const F
 // `item` (may be null) wins over `note` for a field both have.
 void ResolveControls(std::vector<report::Control>& controls, const FieldRow& note, const FieldRow* item) {
   for (report::Control& c : controls) {
-    if (c.text.find('{') != std::string::npos) c.text = ResolveFieldsOf(c.text, note, item);
+    if (c.text.find('{') != std::string::npos) {
+      c.text = ResolveFieldsOf(c.text, note, item);
+      // A stretching memo whose fields are all empty takes no room.
+      if (c.text.empty() && c.kind == report::ControlKind::Memo && c.autoSize) c.visible = false;
+    }
     ResolveControls(c.children, note, item);
   }
 }
@@ -152,6 +157,7 @@ std::vector<report::PreparedPage> EditableReport::Prepare(const FieldRow& note,
     r.SetBeforePrint(*band, [&, detail, original = band->controls](report::Band& b, bool&) {
       b.controls = original;
       ResolveControls(b.controls, note, detail ? itemOf(current) : nullptr);
+      FitTextsToBoxes(b.controls);
     });
   }
   // A report with a title band prints its page header from the second page on.
@@ -163,6 +169,7 @@ std::vector<report::PreparedPage> EditableReport::Prepare(const FieldRow& note,
       print = shown++ > 0;
       b.controls = original;
       ResolveControls(b.controls, note, nullptr);
+      FitTextsToBoxes(b.controls);
     });
   }
   auto records = [&](int recNo) {
@@ -180,7 +187,8 @@ void EditableReport::Output(const std::vector<report::PreparedPage>& pages) {
   printer.printer = PrinterName;
   printer.showDialog = ShowPrintDialog;
   if (DeviceType == "PDF") {
-    report::WritePdfFile(pages, {}, TextFileName);
+    // The folder is made when missing, as the DANFE components make theirs.
+    report::WritePdfFile(pages, {}, TDFeReportFortes::PrepararArquivoPDF(TextFileName));
   } else if (DeviceType == "Printer") {
     report::PrintPages(pages, printer);
   } else {
@@ -294,6 +302,29 @@ std::vector<FieldRow> NoteItems(MemTable& table, const std::string& number, cons
   return items;
 }
 
+// The payment rows as lines of text for the NFC-e layouts: "DbPagamentos" one
+// line per payment (means and value), "DbPagamentosForma" and
+// "DbPagamentosValor" the same lines split in two columns. Without payment rows
+// the note's total is paid as "Dinheiro".
+void AddPaymentLines(MemTable& payments, FieldRow& note) {
+  std::string lines, means, values;
+  auto add = [&](const std::string& mean, const std::string& value) {
+    const std::string shown = ApplyDisplayFormat(value, "###,##0.00");
+    const char* separator = lines.empty() ? "" : "\n";
+    lines += separator + mean + "  " + shown;
+    means += separator + mean;
+    values += separator + shown;
+  };
+  for (payments.First(); !payments.Eof(); payments.Next()) {
+    FieldRow p = CurrentRow(payments);
+    add(p["DescFormaPg"], p["ValorPg"]);
+  }
+  if (lines.empty()) add("Dinheiro", note["TotValNota"]);
+  note["DbPagamentos"] = lines;
+  note["DbPagamentosForma"] = means;
+  note["DbPagamentosValor"] = values;
+}
+
 }  // namespace
 
 FieldRow CurrentRow(MemTable& table) { return RecordFields(table, nullptr); }
@@ -333,13 +364,7 @@ void EditableReports::Print(TFrmPrincipal& form, bool nfe, const std::string& mo
     form.TbParcelas.First();
     for (const auto& [k, v] : RecordFields(form.TbParcelas, &wanted)) note.emplace(k, v);
   }
-  // The payment rows as lines of text, for the NFC-e layouts.
-  std::string payments;
-  for (form.TbPagamentos.First(); !form.TbPagamentos.Eof(); form.TbPagamentos.Next()) {
-    FieldRow p = CurrentRow(form.TbPagamentos);
-    payments += (payments.empty() ? "" : "\n") + p["DescFormaPg"] + "  " + ApplyDisplayFormat(p["ValorPg"], "###,##0.00");
-  }
-  note["DbPagamentos"] = payments;
+  AddPaymentLines(form.TbPagamentos, note);
   prepared_ = Prepared{&r, r.Prepare(note, NoteItems(form.TbItensNota, note["NumeroNota"], wanted))};
   r.Output(prepared_->pages);
 }

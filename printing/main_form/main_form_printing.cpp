@@ -17,8 +17,10 @@ namespace {
 class MainFormPrinting final : public PrintingLibrary {
  public:
   void PrepareFirstPrint(bool fonts) override {
-    EditableReport::ReadBuiltInLayouts();
+    // Fonts first: a second preparation, started for the fonts once they are
+    // known to be needed, then reads them beside the first one's layouts.
     if (fonts) LoadFontConfiguration();
+    EditableReport::ReadBuiltInLayouts();
   }
   void PrintDanfe(TFrmPrincipal& form, const std::string& fileName, std::string_view modelo) override {
     form.PrintDanfeHere(fileName, modelo);

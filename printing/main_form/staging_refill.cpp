@@ -117,7 +117,7 @@ void RefillStagingTables(TFrmPrincipal& form, bool nfe) {
   Put(t, "EmitBairro", e.EnderEmit.xBairro);
   Put(t, "EmitNmMunicipio", e.EnderEmit.xMun);
   Put(t, "EmitUF", e.EnderEmit.UF);
-  Put(t, "EmitCEP", e.EnderEmit.CEP == 0 ? "" : std::to_string(e.EnderEmit.CEP));
+  Put(t, "EmitCEP", e.EnderEmit.CEP == 0 ? "" : Padded(e.EnderEmit.CEP, 8));
   Put(t, "EmitFone", e.EnderEmit.fone);
   Put(t, "EmitIE", e.IE);
   const auto& d = n.Dest;

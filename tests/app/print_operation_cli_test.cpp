@@ -64,5 +64,19 @@ TEST_F(PrintOperationCliTest, AnotherFirstRecordPrintsNothing) {
   EXPECT_FALSE(std::filesystem::exists(work_ / "recibo.txt"));
 }
 
+// The library is loaded ahead on a thread of its own; when it cannot be loaded,
+// the print still meets the loader's error itself and answers with it.
+TEST_F(PrintOperationCliTest, AMissingPrintingLibraryFailsThePrintWithTheLoadersError) {
+  FileNote();
+  std::filesystem::remove(program_ / "libvelnor_printing.so");
+  const std::string expected = "Retorno: N\xE3o foi poss\xEDvel carregar a biblioteca de impress\xE3o \"" +
+                               (program_ / "libvelnor_printing.so").string() + "\": ";
+  test::WriteBytes(work_ / "in.txt", std::string("14") + kKey + "4NN2\r\n");
+  const test::RunResult r = RunVelnor("in.txt 3", "QT_QPA_PLATFORM=offscreen");
+  const std::string answer = test::ReadBytes(work_ / "recibo.txt");
+  EXPECT_TRUE(answer.starts_with(expected)) << answer << r.err;
+  EXPECT_TRUE(std::filesystem::is_empty(program_ / "xmlsalvo"));
+}
+
 }  // namespace
 }  // namespace velnor

@@ -54,8 +54,8 @@ class PrintingOutputCliTest : public ::testing::Test, public test::ProgramRunner
       xml = xml.substr(0, start) + all + xml.substr(end);
     }
     const auto folder = program_ / "xml_notas" / ("20" + key.substr(2, 4)) / "NFe";
+    // The XML folder is left for the program to make.
     std::filesystem::create_directories(folder);
-    std::filesystem::create_directories(program_ / "xmlsalvo");
     test::WriteBytes(folder / (key + "-ProcNFE.xml"), xml);
   }
   std::filesystem::path Pdf(const std::string& key) { return program_ / "xmlsalvo" / (key + ".pdf"); }
@@ -73,13 +73,34 @@ TEST_F(PrintingOutputCliTest, SixtyItemsPrintOnceEachOverTheCountedPages) {
     EXPECT_EQ(Count(text, code), 1) << code;
   }
   std::smatch pages;
-  ASSERT_TRUE(std::regex_search(text, pages, std::regex("Página 1 de (\\d+)")));
+  ASSERT_TRUE(std::regex_search(text, pages, std::regex("Página\\s+1\\s+de\\s+(\\d+)")));
   const int printed = std::stoi(pages[1]);
   EXPECT_GT(printed, 1);
   EXPECT_NE(test::PdfInfoText(Pdf(kNfeKey)).find("Pages:           " + std::to_string(printed)), std::string::npos);
   EXPECT_EQ(Count(text, "RECEBEMOS DE"), 1);  // the receipt stub on the first page only
   EXPECT_EQ(Count(text, "CÁLCULO DO ISSQN"), printed);
   EXPECT_NE(Symbols(Pdf(kNfeKey)).find(kNfeKey), std::string::npos);
+}
+
+TEST_F(PrintingOutputCliTest, TheMissingXmlFolderIsMadeAndAFolderThatCannotBeEndsWithStatusOne) {
+  FileNote("nfe_layout4_com_prot.xml", kNfeKey);
+  test::WriteBytes(work_ / "in.txt", std::string("14") + kNfeKey + "4NN2\r\n");
+  for (const std::string modelo2 : {"0", "1"}) {
+    test::WriteBytes(program_ / "VELNOR.INI", "[Danfe]\r\nModelo 2=" + modelo2 + "\r\n");
+    std::filesystem::remove_all(program_ / "xmlsalvo");
+    const test::RunResult r = RunVelnor("in.txt 3", "QT_QPA_PLATFORM=offscreen");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(test::PdfText(Pdf(kNfeKey)).find("DANFE"), std::string::npos) << modelo2;
+    EXPECT_FALSE(std::filesystem::exists(work_ / "recibo.txt")) << modelo2;
+  }
+  // A file where the folder should be: the print fails, and says so.
+  std::filesystem::remove_all(program_ / "xmlsalvo");
+  test::WriteBytes(program_ / "xmlsalvo", "não é uma pasta");
+  test::WriteBytes(program_ / "VELNOR.INI", "[Danfe]\r\nModelo 2=0\r\n");
+  const test::RunResult r = RunVelnor("in.txt 3", "QT_QPA_PLATFORM=offscreen");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(test::ReadBytes(work_ / "recibo.txt").rfind("Retorno: Erro ao gerar PDF. ", 0), 0u)
+      << test::ReadBytes(work_ / "recibo.txt");
 }
 
 TEST_F(PrintingOutputCliTest, NfceLayoutsCarryTheQrCodeOnBothPaths) {
@@ -152,7 +173,7 @@ TEST_F(PrintingOutputCliTest, CorrectionLetterReprintAndItsFailures) {
   const std::string text = test::PdfText(pdf);
   EXPECT_NE(text.find("Peso bruto correto: 12 kg"), std::string::npos) << text;
   EXPECT_NE(text.find("123.456.789-09"), std::string::npos);
-  EXPECT_NE(text.find("Homologação - Testes"), std::string::npos);
+  EXPECT_NE(test::PdfRawText(pdf).find("Homologação - Testes"), std::string::npos);  // turned
   EXPECT_NE(Symbols(pdf).find(kNfeKey), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(work_ / "recibo.txt"));
 

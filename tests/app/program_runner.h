@@ -66,7 +66,7 @@ class ProgramRunner {
   // A sanitized build's settings (suppressions, halting) reach the program too.
   static std::string SanitizerSettings() {
     std::string settings;
-    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"})
       if (const char* value = std::getenv(name)) settings += std::string(name) + "='" + value + "' ";
     return settings;
   }

@@ -137,6 +137,36 @@ TEST_F(ServiceQueriesCliTest, AuthorityDownOrSilentAnswers999WithinTheTimeOut) {
   EXPECT_TRUE(JournalUntouched());
 }
 
+// The status query decrypts its certificate ahead, while it prepares the
+// call; a certificate that cannot be opened still fails the query with the
+// error the certificate's own load gives (code 12 loads it with no work ahead),
+// and nothing reaches the authority.
+TEST_F(ServiceQueriesCliTest, AStatusWhoseCertificateCannotBeOpenedAnswersTheLoadsError) {
+  test::FakeAuthority authority;
+  AddressTable(authority, [](const std::string&) { return true; });
+  WriteBytes(work_ / "cert.txt", "0111222333000181\r\n");
+  WriteBytes(work_ / "not.pfx", "not a certificate");
+  struct Case {
+    const char* name;
+    std::vector<std::string> settings;
+  };
+  std::vector<std::string> wrongPassword = PfxSettings(test::TestPki().company_pfx);
+  wrongPassword[1] = "Senha_Arq_PFX=errada";
+  for (const Case& c : {Case{"wrong password", wrongPassword}, Case{"not a PFX", PfxSettings(work_ / "not.pfx")},
+                        Case{"missing file", PfxSettings(work_ / "missing.pfx")}}) {
+    SCOPED_TRACE(c.name);
+    Settings(c.settings);
+    ASSERT_EQ(RunVelnor("cert.txt 12").status, 0);
+    const std::string load = AnswerText();
+    ASSERT_TRUE(load.starts_with("Erro: ")) << load;
+    ASSERT_EQ(RunVelnor("SP 9").status, 0);
+    const std::string status = AnswerText();
+    EXPECT_TRUE(status.starts_with("999 - ")) << status;
+    EXPECT_NE(status.find(load.substr(6)), std::string::npos) << status << load;
+  }
+  EXPECT_TRUE(authority.Records().empty());
+}
+
 TEST_F(ServiceQueriesCliTest, VersionWithAnEmptyOrAMissingInput) {
   Settings({});
   WriteBytes(work_ / "versao.txt", "");

@@ -89,6 +89,15 @@ TEST_F(StagingRefillTest, EdgeCasesOfTheStoredNote) {
          EXPECT_EQ(Note("NumProtocolo"), "CONTINGÊNCIA");
          EXPECT_EQ(Note("DataAutorizacao").substr(0, 10), "25/09/2018");
        }},
+      {"postal codes beginning with 0",
+       [](std::string x) {
+         x = std::regex_replace(x, std::regex("<CEP>93800000</CEP>"), "<CEP>01001001</CEP>");
+         return std::regex_replace(x, std::regex("<CEP>04207040</CEP>"), "<CEP>00000123</CEP>");
+       },
+       [&] {
+         EXPECT_EQ(Note("EmitCEP"), "01001001");
+         EXPECT_EQ(Note("DestCEP"), "00000123");
+       }},
       {"no exit date",
        [](std::string x) { return std::regex_replace(x, std::regex("<dhSaiEnt>[^<]*</dhSaiEnt>"), ""); },
        [&] {

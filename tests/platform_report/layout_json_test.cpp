@@ -21,15 +21,22 @@ TEST(LayoutJsonTest, WrittenLayoutReadsBackUnchanged) {
   panel.borders = kBorderLeft | kBorderBottom;
   panel.children = {logo};
   layout.bands[1].controls.push_back(panel);
+  Control mark;
+  mark.name = "lblMarca";
+  mark.angle = 20;
+  mark.shiftRelativeTo = "rlpEmitente";
+  layout.bands[1].controls.push_back(mark);
   const std::string text = WriteLayoutJson(layout);
   const ReportLayout back = ReadLayoutJson(text);
   EXPECT_EQ(WriteLayoutJson(back), text);
   ASSERT_EQ(back.bands.size(), layout.bands.size());
   EXPECT_EQ(back.bands[2].subReports[0].name, "subItens");
-  EXPECT_EQ(back.bands[1].controls.back().children[0].imageBytes, logo.imageBytes);
+  EXPECT_EQ(back.bands[1].controls.end()[-2].children[0].imageBytes, logo.imageBytes);
   EXPECT_EQ(back.bands[0].controls[0].font.name, "Times New Roman");
   EXPECT_TRUE(back.bands[0].controls[0].font.bold);
   EXPECT_DOUBLE_EQ(back.page.marginRightMm, 5.1);
+  EXPECT_DOUBLE_EQ(back.bands[1].controls.back().angle, 20);
+  EXPECT_EQ(back.bands[1].controls.back().shiftRelativeTo, "rlpEmitente");
 
   test::TempDir dir;
   SaveLayoutFile(layout, (dir / "Danfe.rtm").string());

@@ -107,6 +107,78 @@ TEST(ReportLayoutTest, NewPageRequestAndAutoSizedMemo) {
   EXPECT_GE(firstItem->top, grown->Bottom());
 }
 
+// A layout whose grown memos push what follows them: a header holding the
+// items' sub-report, a footer that grows, and column rules.
+ReportLayout GrowingLayout(const std::string& payments) {
+  auto control = [](ControlKind kind, std::string name, double top, double height) {
+    Control c;
+    c.kind = kind;
+    c.name = std::move(name);
+    c.left = 10;
+    c.top = top;
+    c.width = 200;
+    c.height = height;
+    return c;
+  };
+  ReportLayout layout;
+  layout.page = {80, 200, 2, 2, 2, 2};
+  Band header{.name = "cabecalho", .type = BandType::Header, .height = 20};
+  header.controls.push_back(control(ControlKind::Label, "lblCabecalho", 0, 12));
+  header.controls.back().text = "CABEÇALHO";
+  Band item{.name = "item", .type = BandType::Detail, .height = 14, .autoSize = true};
+  item.controls.push_back(control(ControlKind::Line, "regua", 0, 14));
+  item.controls.back().direction = LineDirection::Vertical;
+  item.controls.back().autoSize = true;
+  item.controls.back().width = 0;
+  item.controls.push_back(control(ControlKind::Memo, "descricao", 0, 12));
+  item.controls.back().autoSize = true;
+  item.controls.back().text = "uma linha\nduas linhas\ntrês linhas";
+  item.controls.push_back(control(ControlKind::Memo, "adicional", 12, 0));
+  item.controls.back().autoSize = true;
+  item.controls.back().shiftRelativeTo = "descricao";
+  Band end{.name = "fim", .type = BandType::Summary, .height = 12};
+  end.controls.push_back(control(ControlKind::Label, "lblFim", 0, 12));
+  end.controls.back().text = "FIM";
+  header.subReports.push_back({"itens", {item, end}});
+  Band footer{.name = "rodape", .type = BandType::Footer, .height = 26, .autoSize = true};
+  footer.controls.push_back(control(ControlKind::Memo, "pagamentos", 0, 12));
+  footer.controls.back().autoSize = true;
+  footer.controls.back().text = payments;
+  footer.controls.push_back(control(ControlKind::Label, "tributos", 14, 12));
+  footer.controls.back().shiftRelativeTo = "pagamentos";
+  footer.controls.back().text = "TRIBUTOS";
+  layout.bands = {header, footer};
+  return layout;
+}
+
+TEST(ReportLayoutTest, GrownMemosPushWhatFollowsThemInEveryKindOfBand) {
+  for (const std::string payments : {"Dinheiro", "Dinheiro\nCheque\nCartão de Crédito\nCartão de Débito"}) {
+    SCOPED_TRACE(payments);
+    Report report(GrowingLayout(payments));
+    report.SetDataRecord("itens", [](int recNo) { return recNo <= 2; });
+    const auto pages = report.Prepare();
+    ASSERT_EQ(pages.size(), 1u);
+    const PreparedPage& page = pages[0];
+    // The header's sub-report prints once: its two items, then its summary.
+    EXPECT_EQ(TextsOf(page, "lblCabecalho").size(), 1u);
+    EXPECT_EQ(TextsOf(page, "descricao").size(), 2u);
+    EXPECT_EQ(TextsOf(page, "lblFim").size(), 1u);
+    // Under a memo of three lines the next one moves down, the rule reaches the band's bottom.
+    const Control* memo = Find(page, "descricao");
+    const Control* below = Find(page, "adicional");
+    const Control* rule = Find(page, "regua");
+    ASSERT_TRUE(memo && below && rule);
+    EXPECT_NEAR(below->top, memo->Bottom(), 0.01);
+    EXPECT_NEAR(rule->Bottom(), memo->Bottom(), 0.01);
+    // The footer grows with its payments, up from the page's bottom margin.
+    const Control* lines = Find(page, "pagamentos");
+    const Control* taxes = Find(page, "tributos");
+    ASSERT_TRUE(lines && taxes);
+    EXPECT_GE(taxes->top, lines->Bottom() + 1.99);
+    EXPECT_NEAR(taxes->Bottom(), MmToPixels(198), 0.01);
+  }
+}
+
 TEST(ReportLayoutTest, UnlimitedHeightPageEndsWithItsContent) {
   TestForm form(200);
   form.report().Layout().page = {80, 0, 2, 2, 2, 2};
