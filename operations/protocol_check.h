@@ -7,9 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "nfe/dfe/unreadable_answer.h"
+
 namespace velnor {
 
-inline constexpr std::string_view kUnreadableAnswerPrefix = "Retorno da SEFAZ ilegível: ";
 inline constexpr std::string_view kUnreadableAnswerAdvice = ". Consulte a situação da nota antes de reenviar.";
 
 // Empty when the protocol holds, else the reason in Portuguese.

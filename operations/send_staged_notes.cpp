@@ -215,7 +215,10 @@ class StagedNotesSend {
     } catch (const NoteNotSent& e) {
       ReportFailure(e.what(), false);
     } catch (const UnreadableAnswer& e) {
-      ReportFailure(e.what(), false);
+      ReportFailure(e.what(), synchronous);
+    } catch (const EUnreadableAnswer& e) {
+      // Once the note went out, the authority may hold it whatever its answer said.
+      ReportFailure(exchanged ? UnreadableAnswerText(e.Reason()) : SingleLine(e.what()), synchronous);
     } catch (const std::exception& e) {
       if (std::optional<NoteResult> earlier = EarlierResult()) return earlier;
       ReportFailure(exchanged ? AnswerText(e.what()) : SingleLine(e.what()), synchronous);

@@ -1,5 +1,6 @@
 #include "printing/kesp_mail.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/datetime.h"
 #include "platform/files.h"
+#include "platform/mail/mail_address.h"
 #include "platform/mail/mime_writer.h"
 #include "platform/mail/smtp_session.h"
 #include "platform/number_format.h"
@@ -375,7 +377,21 @@ void TKespMail::SendMail() {
   }
 }
 
+void TKespMail::LeaveOutInvalidRecipients() {
+  const auto goes = [this](const std::string& entry) {
+    const bool control =
+        std::any_of(entry.begin(), entry.end(), [](char c) { return static_cast<unsigned char>(c) < 32; });
+    if (!control && mail::IsValidAddress(EnvelopeAddress(entry))) return true;
+    if (OnMailLog) OnMailLog(*this, mail::InvalidAddressLine(entry));
+    return false;
+  };
+  for (std::vector<std::string>* list : {&fTo, &fCC, &fBCC})
+    list->erase(std::remove_if(list->begin(), list->end(), [&](const std::string& e) { return !goes(e); }),
+                list->end());
+}
+
 void TKespMail::RunSteps() {
+  LeaveOutInvalidRecipients();
   BuildMimeMess();
   TMailStatus reached = pmsAddingMimeParts;
   auto reach = [&](TMailStatus status) {
@@ -422,6 +438,10 @@ void TKespMail::RunSteps() {
     if (DeliveryConfirmation && !session.Supports("DSN"))
       return RaiseError("SMTP Error: The SMTP Server does not support Delivery Status Notification", true);
     reach(pmsStartSends);
+    if (!mail::IsValidAddress(From)) {
+      if (OnMailLog) OnMailLog(*this, mail::InvalidAddressLine(From));
+      return RaiseError(mail::InvalidAddressLine(From), true);
+    }
     if (!session.MailFrom(From)) {
       failedTry(kMailFrom);
       continue;
@@ -495,6 +515,7 @@ void TKespMail::Assign(const TKespComponent* source) {
   OnAfterMailProcess = other->OnAfterMailProcess;
   OnMailProcess = other->OnMailProcess;
   OnMailException = other->OnMailException;
+  OnMailLog = other->OnMailLog;
   Tag = other->Tag;
   fAttachments.Clear();
   for (int i = 0; i < other->fAttachments.Count(); ++i) fAttachments.Add(other->fAttachments.Items(i));

@@ -38,6 +38,8 @@ using TKespOnMailProcess = std::function<void(TKespMail& mail, TMailStatus statu
 // Clearing `throwIt` ends the operation silently.
 using TKespOnMailException = std::function<void(TKespMail& mail, const std::exception& error, bool& throwIt)>;
 using TKespMailNotify = std::function<void(TKespMail& mail)>;
+// A line for the caller's log.
+using TKespOnMailLog = std::function<void(TKespMail& mail, const std::string& line)>;
 
 class TKespMail : public TKespComponent, public MailSender {
  public:
@@ -69,6 +71,9 @@ class TKespMail : public TKespComponent, public MailSender {
   TKespMailNotify OnAfterMailProcess;
   TKespOnMailProcess OnMailProcess;
   TKespOnMailException OnMailException;
+  // Told each address left out (mail::IsValidAddress): a recipient before the
+  // message is built, a sender before MAIL FROM, which then fails the send.
+  TKespOnMailLog OnMailLog;
 
   // A write of 0 stores 1.
   std::uint8_t Attempts() const { return fAttempts; }
@@ -127,6 +132,9 @@ class TKespMail : public TKespComponent, public MailSender {
   void RaiseError(const std::string& message, bool fromSend);
   void AddErrorLine(std::string& lines, const std::string& text) const;
   std::string HeaderFrom() const;
+  // Drops the recipients whose address could not go into the session (a
+  // control character, or not one whole address), telling OnMailLog.
+  void LeaveOutInvalidRecipients();
 
   std::uint8_t fAttempts = 3;
   TMailAttachments fAttachments;

@@ -10,6 +10,9 @@
 #include "nfe/messages/distribution_documents.h"
 #include "nfe/messages/message_io.h"
 #include "nfe/dfe/digest.h"
+#include "nfe/dfe/unreadable_answer.h"
+#include "platform/xml/outside_xml.h"
+#include "platform/xml/xml_errors.h"
 
 namespace velnor {
 namespace {
@@ -59,6 +62,8 @@ bool TRetDistDFeInt::LerXml() {
       ReadDocument(item);
     }
     return true;
+  } catch (const EUnreadableAnswer&) {
+    throw;
   } catch (const std::exception& e) {
     throw std::runtime_error(e.what());
   }
@@ -66,7 +71,14 @@ bool TRetDistDFeInt::LerXml() {
 
 void TRetDistDFeInt::ReadDocument(TdocZipCollectionItem& item) {
   TLeitor document;
+  // Kept as the authority wrote it (its signature with it) once the parser took
+  // it: a document that does not parse or holds a DTD makes the answer unreadable.
   document.Arquivo = DecodeUtf8OrAnsi(DecompressData(DecodeBase64(item.InfZip)));
+  try {
+    xml::ParseOutsideXml(RemoveXmlDeclaration(document.Arquivo, true));
+  } catch (const xml::EDOMParseError& e) {
+    throw EUnreadableAnswer("documento NSU " + item.NSU + ": " + e.Reason());
+  }
   if (std::string e = ReadDocumentSummary(document, FtpDFe, item.resDFe); !e.empty())
     item.XML = Declared(e);
   if (std::string e = ReadEventSummary(document, FtpDFe, item.resEvento); !e.empty())

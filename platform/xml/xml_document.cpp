@@ -1,60 +1,19 @@
 #include "platform/xml/xml_document.h"
 
-#include <libxml/parser.h>
 #include <libxml/tree.h>
-#include <libxml/xmlerror.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
 #include "platform/errors.h"
 #include "platform/xml/dom_names.h"
+#include "platform/xml/outside_xml.h"
 #include "platform/xml/xml_errors.h"
 #include "platform/xml/xml_node.h"
 
 namespace velnor::xml {
-namespace {
-
-// The first 40 characters of line `line` (counted from 1) of the source.
-std::string SourceLine(std::string_view xml, int line) {
-  size_t start = 0;
-  for (int current = 1; current < line && start != std::string_view::npos; ++current) {
-    start = xml.find('\n', start);
-    if (start != std::string_view::npos) ++start;
-  }
-  if (line < 1 || start == std::string_view::npos) return {};
-  size_t end = xml.find('\n', start);
-  std::string_view text = xml.substr(start, end == std::string_view::npos ? end : end - start);
-  if (text.ends_with('\r')) text.remove_suffix(1);
-  size_t bytes = 0;
-  for (int characters = 0; bytes < text.size() && characters < 40; ++characters) {
-    ++bytes;
-    while (bytes < text.size() && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) ++bytes;
-  }
-  return std::string(text.substr(0, bytes));
-}
-
-// The parser's first error: the later ones follow from it.
-struct FirstError {
-  bool seen = false;
-  std::string reason = "XML malformado";
-  int line = 0;
-};
-
-void KeepFirstError(void* userData, xmlErrorPtr error) {
-  auto* first = static_cast<FirstError*>(static_cast<xmlParserCtxt*>(userData)->_private);
-  if (first->seen || error == nullptr || error->level < XML_ERR_ERROR) return;
-  first->seen = true;
-  first->line = error->line;
-  if (error->message != nullptr) first->reason = error->message;
-  while (!first->reason.empty() && (first->reason.back() == '\n' || first->reason.back() == ' '))
-    first->reason.pop_back();
-}
-
-}  // namespace
 
 TXMLDocument::TXMLDocument(xmlDoc* doc) : doc_(doc) {}
 
@@ -83,21 +42,7 @@ std::shared_ptr<TXMLDocument> TXMLDocument::LoadFromFile(const std::string& file
 
 std::shared_ptr<TXMLDocument> TXMLDocument::LoadFromXML(std::string_view xml,
                                                         const std::string& url) {
-  if (xml.size() > INT_MAX) throw EDOMParseError("Documento grande demais", 0, "");
-  std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> context(xmlNewParserCtxt(),
-                                                                      xmlFreeParserCtxt);
-  if (!context) throw EDOMParseError("Memória insuficiente para ler o XML", 0, "");
-  FirstError firstError;
-  context->_private = &firstError;
-  context->sax->serror = KeepFirstError;
-  // No network, no DTD loading, no entity substitution.
-  xmlDoc* doc = xmlCtxtReadMemory(context.get(), xml.data(), static_cast<int>(xml.size()),
-                                  url.empty() ? nullptr : url.c_str(), nullptr,
-                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-  if (doc == nullptr || !context->wellFormed) {
-    xmlFreeDoc(doc);
-    throw EDOMParseError(firstError.reason, firstError.line, SourceLine(xml, firstError.line));
-  }
+  xmlDoc* doc = ParseOutsideXml(xml, url).release();
   if (xmlNode* root = xmlDocGetRootElement(doc)) dom::DropWhitespaceBetweenElements(root);
   return std::shared_ptr<TXMLDocument>(new TXMLDocument(doc));
 }

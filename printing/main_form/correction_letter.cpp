@@ -2,10 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
 #include "fiscal/xml/file_utils.h"
+#include "nfe/dfe/file_name_key.h"
 #include "operations/archive.h"
 #include "operations/print_settings.h"
 #include "platform/dialogs.h"
@@ -23,6 +25,18 @@ namespace velnor {
 namespace {
 
 constexpr const char* kMissingLetter = "Arquivo XML da CCe não encontrado, impossível imprimir.";
+constexpr const char* kLetterMismatch = "Carta de Correção armazenada não corresponde à chave informada";
+
+// A sequence number's digits without leading zeros; empty when it is not a number.
+std::string_view SequenceDigits(std::string_view sequence) {
+  if (sequence.empty() || sequence.find_first_not_of("0123456789") != std::string_view::npos) return {};
+  const std::size_t first = sequence.find_first_not_of('0');
+  return first == std::string_view::npos ? std::string_view("0") : sequence.substr(first);
+}
+
+bool SameSequence(std::string_view a, std::string_view b) {
+  return !SequenceDigits(a).empty() && SequenceDigits(a) == SequenceDigits(b);
+}
 
 std::string Path(const std::shared_ptr<xml::TXMLNode>& root, std::initializer_list<std::string_view> path,
                  bool* exists = nullptr) {
@@ -99,9 +113,12 @@ void TFrmPrincipal::PrintCorrectionLetterHere(const std::string& eventFile) {
     return;
   }
   const std::string tpAmb = FillLetterRow(*this, eventFile);
-  ConfiguraDanfeNovo();
+  // Names are made of the letter's key and sequence only when they are a key and
+  // a number (code 8 has checked them against its record).
   const std::string key = tbCCe.FieldByName("ChaveDeAcesso").AsString();
-  const std::string sequence = tbCCe.FieldByName("NumeroCCe").AsString();
+  const std::string sequence(SequenceDigits(tbCCe.FieldByName("NumeroCCe").AsString()));
+  if (!IsStrictAccessKey(key) || sequence.empty()) throw std::runtime_error(kLetterMismatch);
+  ConfiguraDanfeNovo();
   const std::string mailPdf = mDiretorioXml + key + "-" + sequence + ".pdf";
   const bool mail = MailEnabled();
   const std::string printer = PrintSetting("Danfe", "ImpPadraoA4");
@@ -188,13 +205,17 @@ void TFrmPrincipal::ReprintCorrectionLetterHere() {
     mEnviaEmail = Sub(line, 49, 1) == "S";
     mTpImpressao = Sub(line, 50, 1);
     if (TrimBlanks(mTpImpressao).empty()) mTpImpressao = "1";
-    const bool validKey = mChaveProc.size() == 44 &&
-                          mChaveProc.find_first_not_of("0123456789") == std::string::npos;
-    if (!validKey) throw std::runtime_error("Chave \"" + mChaveProc + "\" inválida.");
+    if (!IsStrictAccessKey(mChaveProc)) throw std::runtime_error("Chave \"" + mChaveProc + "\" inválida.");
     const std::string eventFile = (ArchiveFolder() / MonthFolderOfKey(mChaveProc) / "CCe" /
                                    ProcCCeFileName(mChaveProc, sequence)).string();
     if (!std::filesystem::is_regular_file(eventFile))
       throw std::runtime_error("Arquivo " + eventFile + " não encontrado.");
+    // Every name the print makes comes from the stored letter: it must be the
+    // letter of this record's key and sequence.
+    const auto root = xml::TXMLDocument::LoadFromFile(eventFile)->DocumentElement();
+    if (Path(root, {"evento", "infEvento", "chNFe"}) != mChaveProc ||
+        !SameSequence(Path(root, {"evento", "infEvento", "nSeqEvento"}), sequence))
+      throw std::runtime_error(kLetterMismatch);
     PrintCorrectionLetter(eventFile);
   } catch (const std::exception& e) {
     ReportPrintFailure(*this, e.what());

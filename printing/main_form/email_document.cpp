@@ -47,6 +47,7 @@ void TFrmPrincipal::EmailDocumentHere(const std::string& xmlAttachment, const st
     mail.recipients = TfrmEmail::AskAddress();
   }
   mail.attachments = {xmlAttachment, pdfAttachment};
+  mail.log = [this](const std::string& line) { GravaLog(line); };
   SendFormMail(mail);
 }
 
@@ -62,6 +63,7 @@ void TFrmPrincipal::EmailCorrectionLetter(const std::string& xmlAttachment,
   const std::string address = field("DestEmail");
   mail.recipients = address.empty() ? TfrmEmail::AskAddress() : address;
   mail.attachments = {xmlAttachment, pdfAttachment};
+  mail.log = [this](const std::string& line) { GravaLog(line); };
   SendFormMail(mail);
 }
 

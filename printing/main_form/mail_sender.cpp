@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "operations/print_settings.h"
+#include "platform/mail/mail_address.h"
 #include "platform/mail/mime_writer.h"
 #include "platform/mail/smtp_session.h"
 #include "shell/prompt_dialogs.h"
@@ -66,7 +67,8 @@ void Send(const mail::SmtpSettings& settings, const std::string& from, const std
     part.body = ReadAttachment(file);
     top.parts.push_back(std::move(part));
   }
-  mail::HeaderFields header{{"From", mail::WithoutLineBreaks(from)}, {"To", Join(to)}};
+  mail::HeaderFields header{{"From", mail::WithoutLineBreaks(from)}};
+  if (!to.empty()) header.emplace_back("To", Join(to));
   if (!cc.empty()) header.emplace_back("Cc", Join(cc));
   header.emplace_back("Subject", mail::EncodeWords(mail::WithoutLineBreaks(m.subject), "utf-8"));
   const std::string message = mail::WriteMessage(header, top);
@@ -104,11 +106,15 @@ void SendFormMail(const FormMail& m) {
   else
     settings.security = mail::SmtpSecurity::None;
   settings.timeout = kMailTimeoutMs;
-  const std::vector<std::string> to = SplitAddresses(m.recipients);
-  if (to.empty()) return;
+  const std::vector<std::string> typed = SplitAddresses(m.recipients);
+  if (typed.empty()) return;
+  const std::vector<std::string> to = mail::ValidAddresses(typed, m.log);
   std::vector<std::string> cc;
-  if (const std::string copy = PrintSetting("Email", "CC"); !copy.empty()) cc.push_back(copy);
+  if (const std::string copy = PrintSetting("Email", "CC"); !copy.empty()) cc = mail::ValidAddresses({copy}, m.log);
+  if (to.empty() && cc.empty()) return;
   try {
+    if (mail::ValidAddresses({settings.username}, m.log).empty())
+      throw std::runtime_error(mail::InvalidAddressLine(settings.username));
     Send(settings, settings.username, to, cc, m);
   } catch (const std::exception& e) {
     TfrmMensagem::ShowFor(std::string("Erro ao Enviar o Email - ") + e.what());

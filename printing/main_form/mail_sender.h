@@ -2,6 +2,7 @@
 
 // One e-mail of the main form through the [Email] settings of "VELNOR.INI".
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,14 @@ struct FormMail {
   std::string body;
   std::string recipients;  // as typed: addresses separated by "," or ";"
   std::vector<std::string> attachments;
+  // A line for the program's log (an address left out).
+  std::function<void(const std::string&)> log;
 };
 
-// Sends the mail when it has recipients. A "Porta" that is not a number raises;
+// Sends the mail when it has recipients. An address that could not go into the
+// session (mail::IsValidAddress) is left out with a log line; the mail still
+// goes to the others, but not without a valid sender, which shows the notice
+// below. A "Porta" that is not a number raises;
 // a failure of the server or of an attachment shows "Erro ao Enviar o Email - "
 // + its message for 4000 ms and returns.
 void SendFormMail(const FormMail& mail);

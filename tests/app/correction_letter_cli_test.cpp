@@ -4,9 +4,13 @@
 #include <string>
 #include <vector>
 
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
 #include <gtest/gtest.h>
 
 #include "tests/app/authority_operations_fixture.h"
+#include "tests/support/smtp_sink.h"
 
 namespace velnor {
 namespace {
@@ -97,6 +101,9 @@ TEST_F(CorrectionLetterCliTest, RefusalsAndFailures) {
        "\r\nErro Interno: 12031\r\nErro HTTP: 0\r\nURL: " + authority_->Url("NFeRecepcaoEvento4") +
            "\r\nErro: 12031 - A conexão com o servidor foi redefinida\r\n",
        "Erro na chamada do WS (carta correção)..\r\r"},
+      {"resposta com DTD", {Record(key_, "1"), Text(sent)}, "garble doctype",
+       "Retorno da SEFAZ ilegível: documento com DTD (<!DOCTYPE) não é aceito",
+       "Erro na chamada do WS (carta correção)..\r\rRetorno da SEFAZ ilegível"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -115,6 +122,74 @@ TEST_F(CorrectionLetterCliTest, RefusalsAndFailures) {
   // An input that cannot be read.
   ASSERT_EQ(RunVelnor("sumiu.txt 7").status, 0);
   EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())), "Não foi possível abrir o arquivo \"sumiu.txt\": No such file or directory");
+}
+
+// The children of the filed letter's retEvento/infEvento, with their texts.
+std::vector<std::pair<std::string, std::string>> AnswerElements(const std::filesystem::path& filed) {
+  std::vector<std::pair<std::string, std::string>> elements;
+  const std::string bytes = ReadBytes(filed);
+  xmlDoc* doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, XML_PARSE_NONET);
+  if (doc == nullptr) return elements;
+  for (xmlNode* n = xmlDocGetRootElement(doc)->children; n; n = n->next) {
+    if (n->type != XML_ELEMENT_NODE || std::string_view(reinterpret_cast<const char*>(n->name)) != "retEvento")
+      continue;
+    xmlNode* infEvento = xmlFirstElementChild(n);
+    for (xmlNode* child = xmlFirstElementChild(infEvento); child; child = xmlNextElementSibling(child)) {
+      xmlChar* text = xmlNodeGetContent(child);
+      elements.emplace_back(reinterpret_cast<const char*>(child->name), reinterpret_cast<const char*>(text));
+      xmlFree(text);
+    }
+  }
+  xmlFreeDoc(doc);
+  return elements;
+}
+
+// An answer whose recipient e-mail is escaped markup, or a line break followed
+// by an SMTP command: the filed letter holds the authority's elements with that
+// text, and the mail goes to the addresses that are whole, one RCPT each.
+TEST_F(CorrectionLetterCliTest, AnAnswersRecipientEMailStaysTextAndIsNotMailedWhenBroken) {
+  Authorise(fields_);
+  test::SmtpSink sink({"--mode", "plain"});
+  Settings({"[Configuracoes]", "Gravar Log=1", "[Email]", "UtilizaEmail=S", "Email=loja@exemplo.com.br",
+            "Host=127.0.0.1", "Porta=" + std::to_string(sink.Port()), "CC=copia@exemplo.com.br"});
+  struct Case {
+    const char* fault;
+    const char* sequence;
+    std::string email, logged;
+  };
+  const Case cases[] = {
+      {"email-marcacao", "1", "a@b.example</emailDest><xMotivo>INJETADO</xMotivo><emailDest>c@d.example",
+       "a@b.example</emailDest><xMotivo>INJETADO</xMotivo><emailDest>c@d.example"},
+      {"email-crlf", "2", "compras@livraria.example\r\nRCPT TO:<evil@attacker.example>",
+       "compras@livraria.example[CR][LF]RCPT TO:<evil@attacker.example>"},
+  };
+  int session = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    authority_->Control(std::string("garble ") + c.fault);
+    Input({Record(key_, c.sequence), Text("Peso bruto: 12 kg")});
+    const test::RunResult r = Run(7);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(text::AnsiToUtf8(ReadBytes(Answer())).ends_with("\r\nEvento registrado e vinculado a NF-e\r\n"));
+    const std::filesystem::path filed = Shelf() / (key_ + "-" + c.sequence + "-Proc-CCe.xml");
+    const auto elements = AnswerElements(filed);
+    std::vector<std::string> names;
+    for (const auto& [name, text] : elements) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"tpAmb", "verAplic", "cOrgao", "cStat", "xMotivo", "chNFe", "tpEvento",
+                                               "xEvento", "nSeqEvento", "emailDest", "dhRegEvento", "nProt"}));
+    ASSERT_EQ(elements.size(), 12u);
+    EXPECT_EQ(elements[4].second, "Evento registrado e vinculado a NF-e");
+    EXPECT_EQ(elements[9].second, c.email);
+    EXPECT_EQ(SignatureErrors(filed, "infEvento"), "");
+
+    ASSERT_EQ(sink.Sessions(), ++session);
+    const std::string commands = sink.Commands(session);
+    EXPECT_EQ(commands.find("RCPT TO:"), commands.rfind("RCPT TO:")) << commands;
+    EXPECT_NE(commands.find("RCPT TO:<copia@exemplo.com.br>"), std::string::npos) << commands;
+    EXPECT_EQ(commands.find("evil@"), std::string::npos) << commands;
+    const std::string log = text::AnsiToUtf8(ReadBytes(program_ / "LOG_VELNOR.TXT"));
+    EXPECT_NE(log.find("Endereço de e-mail inválido: " + c.logged), std::string::npos) << log;
+  }
 }
 
 }  // namespace

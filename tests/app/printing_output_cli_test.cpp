@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/text/windows1252.h"
 #include "tests/app/program_runner.h"
 #include "tests/platform_report/pdf_tools.h"
 #include "tests/printing/private_cups.h"
@@ -187,6 +188,44 @@ TEST_F(PrintingOutputCliTest, CorrectionLetterReprintAndItsFailures) {
   test::WriteBytes(work_ / "in.txt", "42123401N4\r\n");
   r = RunVelnor("in.txt 8", "QT_QPA_PLATFORM=offscreen");
   EXPECT_NE(test::ReadBytes(work_ / "recibo.txt").find("inv\xE1lida."), std::string::npos);
+}
+
+// The names of a reprint are made of record 42's key and sequence: a stored
+// letter that names another note, another sequence or a path is refused, and
+// nothing is written.
+TEST_F(PrintingOutputCliTest, AStoredLetterOfAnotherKeyOrSequenceIsRefused) {
+  const auto folder = program_ / "xml_notas" / "201809" / "CCe";
+  std::filesystem::create_directories(folder);
+  std::filesystem::create_directories(program_ / "xmlsalvo");
+  // Where "xmlsalvo/../fora/" leads.
+  std::filesystem::create_directories(program_ / "fora");
+  const std::string letter = LetterEvent("2");
+  const std::string ownKey = "<chNFe>" + std::string(kNfeKey) + "</chNFe>";
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string forged = letter;
+    for (std::size_t at; (at = forged.find(from)) != std::string::npos;) forged.replace(at, from.size(), to);
+    return forged;
+  };
+  struct Case {
+    const char* name;
+    std::string stored;
+  };
+  const Case cases[] = {
+      {"caminho na chave", replaced(ownKey, "<chNFe>../fora/pwn8</chNFe>")},
+      {"outra chave", replaced(ownKey, "<chNFe>43180906929383000163550010000000271000010308</chNFe>")},
+      {"outra sequência", replaced("<nSeqEvento>1</nSeqEvento>", "<nSeqEvento>2</nSeqEvento>")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::WriteBytes(folder / (std::string(kNfeKey) + "-1-Proc-CCe.xml"), c.stored);
+    test::WriteBytes(work_ / "in.txt", std::string("42") + kNfeKey + "01N4\r\n");
+    const test::RunResult r = RunVelnor("in.txt 8", "QT_QPA_PLATFORM=offscreen");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::ReadBytes(work_ / "recibo.txt"),
+              text::Utf8ToAnsi("Retorno: Carta de Correção armazenada não corresponde à chave informada"));
+    EXPECT_EQ(test::FileNames(program_ / "xmlsalvo"), std::vector<std::string>{});
+    EXPECT_EQ(test::FileNames(program_ / "fora"), std::vector<std::string>{});
+  }
 }
 
 }  // namespace

@@ -196,10 +196,27 @@ TEST_F(SendNoNoteLostTest, AnAnswerWhoseProtocolDoesNotHoldIsNoResult) {
     const std::string reason = std::string(c.fault) == "nprot-vazio"
                                    ? "protocolo 100 sem número (nProt vazio)"
                                    : "a resposta não traz o protocolo da nota " + key;
-    EXPECT_EQ(lines[1], "Retorno da SEFAZ ilegível: " + reason + ". Consulte a situação da nota antes de reenviar.");
+    // The shape of every failure of a synchronous send: number, status, text.
+    EXPECT_EQ(lines[1], std::to_string(c.number) + "->100-Retorno da SEFAZ ilegível: " + reason +
+                            ". Consulte a situação da nota antes de reenviar.");
     EXPECT_EQ(Archived(), std::vector<std::string>{});
     EXPECT_TRUE(fs::exists(work_ / "xml" / (std::to_string(c.number) + "-pro-lot.xml")));
   }
+}
+
+// An answer with a DTD is refused before it is parsed: nothing is filed, and the
+// note is to be queried, since the authority may hold it.
+TEST_F(SendNoNoteLostTest, AnAnswerHoldingADtdIsUnreadable) {
+  authority_.Control("garble doctype");
+  const RunResult r = Send({Note(535)});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = AnswerLines();
+  ASSERT_EQ(lines.size(), 2u) << AnswerText();
+  EXPECT_TRUE(lines[0].starts_with("Erro envio da NF-e: [chNFe:")) << lines[0];
+  EXPECT_EQ(lines[1], "535->0-Retorno da SEFAZ ilegível: documento com DTD (<!DOCTYPE) não é aceito. "
+                      "Consulte a situação da nota antes de reenviar.");
+  EXPECT_EQ(Archived(), std::vector<std::string>{});
+  EXPECT_EQ(Journal().back(), "Transmissão Finalizada");
 }
 
 TEST_F(SendNoNoteLostTest, AReasonBrokenOverLinesStaysOnItsLine) {

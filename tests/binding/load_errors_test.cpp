@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/xml/outside_xml.h"
 #include "tests/binding/fixtures.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
@@ -85,9 +86,14 @@ TEST(LoadErrors, EntitiesAreNeitherLoadedNorSubstituted) {
                    "<!DOCTYPE nfeProc [<!ENTITY s SYSTEM \"" + (dir / "secret.txt").string() +
                        "\">]><nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1\"><NFe><infNFe>"
                        "<ide><natOp>&s;</natOp></ide></infNFe></NFe></nfeProc>");
-  auto ide = procNFe_v310::LoadNfeProcV310((dir / "entity.xml").string())->Get_NFe()->Get_InfNFe()->Get_Ide();
-  EXPECT_THROW(ide->Get_NatOp(), xml::EXMLDocError);
-  EXPECT_EQ(test::Xml(ide).find("segredo"), std::string::npos);
+  // A stored document with a DTD is refused before it is parsed.
+  try {
+    procNFe_v310::LoadNfeProcV310((dir / "entity.xml").string());
+    ADD_FAILURE() << "no refusal";
+  } catch (const xml::EDOMParseError& e) {
+    EXPECT_EQ(e.Reason(), xml::kDoctypeRefused);
+    EXPECT_EQ(std::string(e.what()).find("segredo"), std::string::npos);
+  }
 }
 
 }  // namespace

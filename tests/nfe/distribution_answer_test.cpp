@@ -323,6 +323,12 @@ TEST(DistributionAnswer, BrokenDocumentsRaiseTheirClearError) {
       {"inflates past 64 MB",
        DocZip("1", "resNFe_v1.01.xsd", EncodeBase64(CompressToGZip(std::string(kMaxInflatedBytes + 1, ' ')))),
        "Dados compactados recusados: o documento descompactado passa de 64 MB."},
+      {"document with a DTD",
+       DocZip("1", "resNFe_v1.01.xsd", Packed("<!DOCTYPE resNFe [<!ENTITY x \"y\">]>" + kNoteSummary, Packing::GZip)),
+       "Retorno da SEFAZ ilegível: documento NSU 1: documento com DTD (<!DOCTYPE) não é aceito"},
+      {"document not well formed",
+       DocZip("1", "resNFe_v1.01.xsd", Packed(kNoteSummary.substr(0, kNoteSummary.size() - 2), Packing::GZip)),
+       "Retorno da SEFAZ ilegível: documento NSU 1: "},
   };
   for (const Case& c : cases) {
     TRetDistDFeInt answer("NFe");

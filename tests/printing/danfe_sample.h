@@ -19,12 +19,6 @@ inline std::unique_ptr<TNFe> LoadSampleNote(const char* file = "nfe_layout4_com_
   return nfe;
 }
 
-// The text of one page of a PDF.
-inline std::string PdfPageText(const std::filesystem::path& pdf, int page) {
-  return RunCommand("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) + " " + Quoted(pdf) +
-                    " - 2>/dev/null");
-}
-
 inline int PdfPages(const std::filesystem::path& pdf) {
   const std::string pages = PdfInfoField(pdf, "Pages");
   return std::atoi(pages.c_str());

@@ -219,6 +219,36 @@ TEST_F(MailToSink, StartTlsSendWithStatusesInOrder) {
   EXPECT_EQ(message.parts[1].body, "%PDF-1.4 fake");
 }
 
+// An entry that could end a command line or carry a second address is left
+// out and told to the log handler; the others go, one RCPT each. A bad sender
+// stops the mail before MAIL FROM.
+TEST_F(MailToSink, EntriesThatAreNotWholeAddressesAreLeftOut) {
+  test::SmtpSink sink({"--mode", "starttls", "--user", "velnor", "--password", "segredo"});
+  TKespMail mail;
+  Compose(mail, sink.Port());
+  mail.AddAddress("compras@livraria.example\r\nRCPT TO:<evil@attacker.example>", "");
+  mail.AddCC("\"Silva, Ana\" <ana@x.com>; outra@x.com>", "");
+  std::vector<std::string> log;
+  mail.OnMailLog = [&](TKespMail&, const std::string& line) { log.push_back(line); };
+  mail.Send(false);
+  const std::string commands = sink.Commands(1);
+  std::vector<std::string> rcpts;
+  for (std::size_t at = 0; (at = commands.find("RCPT TO:", at)) != std::string::npos; ++at)
+    rcpts.push_back(commands.substr(at, commands.find('\n', at) - at));
+  EXPECT_EQ(rcpts, (std::vector<std::string>{"RCPT TO:<dest@x.com>", "RCPT TO:<copia@x.com>", "RCPT TO:<ana@x.com>",
+                                             "RCPT TO:<oculto@x.com>"}))
+      << commands;
+  EXPECT_EQ(log, (std::vector<std::string>{
+                     "Endereço de e-mail inválido: compras@livraria.example[CR][LF]RCPT TO:<evil@attacker.example>",
+                     "Endereço de e-mail inválido: outra@x.com>"}));
+
+  Compose(mail, sink.Port());
+  mail.From = "emissor@x.com\r\nRCPT TO:<evil@attacker.example>";
+  EXPECT_EQ(Failure(mail), "Endereço de e-mail inválido: emissor@x.com[CR][LF]RCPT TO:<evil@attacker.example>");
+  EXPECT_EQ(log.back(), "Endereço de e-mail inválido: emissor@x.com[CR][LF]RCPT TO:<evil@attacker.example>");
+  EXPECT_EQ(sink.Commands(2).find("MAIL FROM"), std::string::npos) << sink.Commands(2);
+}
+
 TEST_F(MailToSink, ImplicitTlsWithDeliveryNotices) {
   test::SmtpSink sink({"--mode", "implicit", "--user", "velnor", "--password", "segredo", "--dsn"});
   TKespMail mail;

@@ -107,6 +107,23 @@ TEST(LoadFromFile, AddedDocumentsTakeTheFileNameAndUndeclaredTextIsUtf8) {
   EXPECT_THROW(kesp.NotasFiscais().LoadFromFile((dir / "falta.xml").string()), EFileError);
 }
 
+// A stored document is read as parsed: escaped markup in a text stays that
+// text, and a document with a DTD is refused.
+TEST(LoadFromString, EscapedMarkupStaysTextAndADtdIsRefused) {
+  TestNFeComponent kesp;
+  std::string xml = NoteXml(1, true);
+  const std::string natOp = "VENDA DE MERCADORIA";
+  xml.replace(xml.find(natOp), natOp.size(), "VENDA&lt;/natOp&gt;&lt;mod&gt;65&lt;/mod&gt;");
+  ASSERT_TRUE(kesp.NotasFiscais().LoadFromString(xml));
+  EXPECT_EQ(kesp.NotasFiscais().Items(0).NFe().Ide.natOp, "VENDA</natOp><mod>65</mod>");
+  EXPECT_EQ(kesp.NotasFiscais().Items(0).NFe().Ide.modelo, 55);
+
+  const std::string withDtd = "<!DOCTYPE nfeProc [<!ENTITY x \"y\">]>" + xml.substr(xml.find("?>") + 2);
+  EXPECT_EQ(test::ExceptionMessage([&] { kesp.NotasFiscais().LoadFromString(withDtd); }),
+            "XML da NF-e ilegível: documento com DTD (<!DOCTYPE) não é aceito");
+  EXPECT_EQ(kesp.NotasFiscais().Count(), 1);
+}
+
 TEST(LoadFromFile, StoredSignedDocumentCountsAsSigned) {
   const test::TempDir dir;
   TestNFeComponent kesp;

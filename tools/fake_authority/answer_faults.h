@@ -12,19 +12,25 @@ struct AnswerFaults {
   // For the next answer holding a protocol: "nprot-vazio", "chave-outra", or
   // "motivo-linhas" for its last reason
   std::string protocol;
+  // For the next answer of an event registered: "email-marcacao" (an emailDest
+  // whose text is escaped markup) or "email-crlf" (one holding CR LF and a second
+  // address)
+  std::string event;
+  bool doctype = false;  // the next answer but a status one carries a DTD declaring an entity
   int lateCancellation = 0;  // 151 or 155 for the next cancellation registered (135)
   std::string killPidFile;  // file holding the client's process id
   int killOnSend = 0;       // the client is killed on this authorisation request from now (1 = the next)
 };
 
-// "garble nprot-vazio|chave-outra|motivo-linhas|off", "cancelamento 151|155|off"
+// "garble nprot-vazio|chave-outra|motivo-linhas|email-marcacao|email-crlf|doctype|off",
+// "cancelamento 151|155|off"
 // and "kill ARQUIVO N|off"; true when
 // `command` is one of them, with `error` set for a bad value.
 bool ControlAnswerFaults(AnswerFaults& faults, const std::string& command, const std::string& line,
                          std::string& error);
 
-// The answer body with the armed protocol fault, or the late cancellation,
-// applied (each is then spent).
+// The answer body with the armed fault (a DTD, an event's recipient e-mail, the
+// late cancellation or a protocol fault) applied; each is then spent.
 std::string GarbleAnswer(AnswerFaults& faults, const std::string& body);
 
 // Counts an authorisation request; on the armed one, kills the process whose id

@@ -41,6 +41,8 @@ constexpr const char* kUsage =
     "          summaries on|off (resumos ao destinatário),\n"
     "          compression gzip|zlib|alternate (docZip), nsu N (último NSU emitido),\n"
     "          garble nprot-vazio|chave-outra|motivo-linhas|off (a próxima resposta),\n"
+    "          garble email-marcacao|email-crlf (o próximo evento registrado),\n"
+    "          garble doctype (a próxima resposta, exceto a de status, traz uma DTD),\n"
     "          cancelamento 151|155|off (o próximo cancelamento, fora de prazo),\n"
     "          kill ARQUIVO [N]|off (encerra o processo do ARQUIVO no N-ésimo envio)\n";
 

@@ -10,13 +10,14 @@
 #include "fiscal/xml/leitor.h"
 #include "fiscal/xml/time_zones.h"
 #include "fiscal/xml/xml_declaration.h"
-#include "fiscal/xml/xml_entities.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/dfe/namespace_wrapper.h"
 #include "nfe/model/proc_nfe.h"
 #include "platform/clock.h"
 #include "platform/number_format.h"
 #include "platform/text/string_basics.h"
+#include "platform/xml/outside_xml.h"
+#include "platform/xml/xml_errors.h"
 #include "transport/component/danfe_report.h"
 #include "transport/component/kesp_nfe.h"
 #include "transport/component/notas_fiscais.h"
@@ -252,8 +253,15 @@ bool NotaFiscal::VerificarAssinatura() {
 
 bool NotaFiscal::LerXML(const std::string& AXML) {
   SetXMLOriginal(AXML);
-  // Texts are UTF-8 here whatever their declaration says.
-  std::string texto = ConvertXmlEntities(AXML, true, true);
+  // Texts are UTF-8 here whatever their declaration says. The reader gets the
+  // parsed document written back: escaped markup in a text stays text, and a
+  // document with a DTD is refused.
+  std::string texto;
+  try {
+    texto = xml::PlainXml(RemoveXmlDeclaration(DecodeUtf8OrAnsi(AXML), true));
+  } catch (const xml::EDOMParseError& e) {
+    throw EKespNFeException("XML da NF-e ilegível: " + e.Reason());
+  }
   texto = RemoverTodos(std::move(texto), " xmlns=\"" + std::string(kNFeNamespace) + "\"");
   FNFeR->Leitor.Arquivo = std::move(texto);
   FNFeR->LerXml();

@@ -1,7 +1,6 @@
 #include "transport/webservices/administrar_csc_nfce.h"
 
-#include "fiscal/xml/xml_entities.h"
-#include "fiscal/xml/xml_tag_content.h"
+#include "nfe/dfe/unreadable_answer.h"
 #include "transport/component/kesp_nfe.h"
 #include "transport/webservices/log_text.h"
 
@@ -36,9 +35,9 @@ void TAdministrarCSCNFCe::DefinirDadosMsg() {
 }
 
 bool TAdministrarCSCNFCe::TratarResposta() {
-  FPRetWS = ExtractFirstXmlTagContent({"cscNFCeResult", "nfeResultMsg"}, FPRetornoWS);
+  FPRetWS = AnswerDocument(FPRetornoWS, {"cscNFCeResult", "nfeResultMsg"});
   CheckResponseReceived();
-  FretAdmCSCNFCe->Leitor.Arquivo = ConvertXmlEntities(FPRetWS, true, true);
+  FretAdmCSCNFCe->Leitor.Arquivo = FPRetWS;
   FretAdmCSCNFCe->LerXml();
   FPMsg = FretAdmCSCNFCe->xMotivo;
   const int cStat = FretAdmCSCNFCe->cStat;

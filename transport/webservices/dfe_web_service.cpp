@@ -5,6 +5,7 @@
 #include "fiscal/xml/xml_declaration.h"
 #include "nfe/dfe/digest.h"
 #include "nfe/dfe/kesp_exceptions.h"
+#include "nfe/dfe/unreadable_answer.h"
 #include "platform/clock.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
@@ -251,6 +252,12 @@ bool TDFeWebService::Executar() {
       }
       LogMessage(GetLogText(), true);
       SaveResponse();
+    } catch (const EUnreadableAnswer& e) {
+      // An answer came: the service's "try again" text would mislead.
+      result = false;
+      bool tratado = false;
+      Owner().FazerLog("ERRO: " + std::string(e.what()), tratado);
+      if (!tratado) throw;
     } catch (const std::exception& e) {
       result = false;
       RaiseServiceError(GetErrorText(e), &e);

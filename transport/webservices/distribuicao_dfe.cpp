@@ -2,8 +2,8 @@
 
 #include "fiscal/validators/text_utils.h"
 #include "fiscal/xml/file_utils.h"
-#include "fiscal/xml/xml_entities.h"
-#include "fiscal/xml/xml_tag_content.h"
+#include "nfe/dfe/file_name_key.h"
+#include "nfe/dfe/unreadable_answer.h"
 #include "nfe/messages/distribution_request.h"
 #include "nfe/messages/message_io.h"
 #include "platform/clock.h"
@@ -19,9 +19,13 @@ constexpr const char* kTipoDocumento = "NFe";
 constexpr std::size_t kDigitosChave = 44;
 constexpr std::size_t kDigitosIdEvento = 52;
 
-// The digits when they are all there is and of that count; else empty.
-std::string SoDigitos(const std::string& texto, std::size_t quantidade) {
-  return texto.size() == quantidade && KeepDigitsOnly(texto) == texto ? texto : std::string();
+// The name of a document: `digits` (event code, key and sequence when
+// `withEvent`, else the key alone) when they hold a valid key; else empty.
+std::string NomePelaChave(const std::string& digits, bool withEvent) {
+  const std::size_t size = withEvent ? kDigitosIdEvento : kDigitosChave;
+  if (digits.size() != size || KeepDigitsOnly(digits) != digits) return {};
+  return IsStrictAccessKey(std::string_view(digits).substr(withEvent ? 6 : 0, kDigitosChave)) ? digits
+                                                                                               : std::string();
 }
 
 std::string ComSufixo(const std::string& nome, const char* sufixo) {
@@ -39,17 +43,17 @@ bool EhEvento(TSchemaDFe schema) { return schema == schresEvento || schema == sc
 
 std::string NomeDoDocumento(const TdocZipCollectionItem& item) {
   switch (item.schema) {
-    case schresNFe: return ComSufixo(SoDigitos(item.resDFe.chDFe, kDigitosChave), "-resNFe.xml");
-    case schprocNFe: return ComSufixo(SoDigitos(item.resDFe.chDFe, kDigitosChave), "-nfe.xml");
+    case schresNFe: return ComSufixo(NomePelaChave(item.resDFe.chDFe, false), "-resNFe.xml");
+    case schprocNFe: return ComSufixo(NomePelaChave(item.resDFe.chDFe, false), "-nfe.xml");
     case schresEvento:
-      return ComSufixo(SoDigitos(TpcnTpEventoToStr(item.resEvento.tpEvento) + item.resEvento.chDFe +
-                                     DoisDigitos(item.resEvento.nSeqEvento),
-                                 kDigitosIdEvento),
+      return ComSufixo(NomePelaChave(TpcnTpEventoToStr(item.resEvento.tpEvento) + item.resEvento.chDFe +
+                                         DoisDigitos(item.resEvento.nSeqEvento),
+                                     true),
                        "-resEventoNFe.xml");
     case schprocEventoNFe: {
       const std::string& id = item.procEvento.Id;
       const std::string digitos = id.rfind("ID", 0) == 0 ? id.substr(2) : id;
-      return ComSufixo(SoDigitos(digitos, kDigitosIdEvento), "-procEventoNFe.xml");
+      return ComSufixo(NomePelaChave(digitos, true), "-procEventoNFe.xml");
     }
     default: return {};
   }
@@ -100,7 +104,7 @@ void TDistribuicaoDFe::DefinirDadosMsg() {
 }
 
 bool TDistribuicaoDFe::TratarResposta() {
-  FPRetWS = ExtractFirstXmlTagContent({"nfeDistDFeInteresseResult", "nfeResultMsg"}, FPRetornoWS);
+  FPRetWS = AnswerDocument(FPRetornoWS, {"nfeDistDFeInteresseResult", "nfeResultMsg"});
   CheckResponseReceived();
 
   FretDistDFeInt->Leitor.Arquivo = FPRetWS;
@@ -115,11 +119,6 @@ bool TDistribuicaoDFe::TratarResposta() {
     if (arquivos.Salvar() && !FNomeArq.empty() && (!EhEvento(item->schema) || arquivos.SalvarEvento()))
       KespNFe().Gravar(FNomeArq, item->XML, pasta);
   }
-
-  // What the caller reads: the answer with its entities decoded.
-  FretDistDFeInt = std::make_unique<TRetDistDFeInt>(kTipoDocumento);
-  FretDistDFeInt->Leitor.Arquivo = ConvertXmlEntities(FPRetWS, true, true);
-  FretDistDFeInt->LerXml();
   FPMsg = FretDistDFeInt->xMotivo;
   return FretDistDFeInt->cStat == 137 || FretDistDFeInt->cStat == 138;
 }

@@ -7,9 +7,10 @@
 #include "fiscal/validators/text_utils.h"
 #include "fiscal/xml/fiscal_rules.h"
 #include "fiscal/xml/xml_declaration.h"
-#include "fiscal/xml/xml_entities.h"
 #include "fiscal/xml/xml_tag_content.h"
+#include "nfe/dfe/file_name_key.h"
 #include "nfe/dfe/kesp_exceptions.h"
+#include "nfe/dfe/unreadable_answer.h"
 #include "nfe/messages/message_io.h"
 #include "nfe/model/nfe_event_codes.h"
 #include "platform/clock.h"
@@ -56,7 +57,7 @@ std::string DigitosDoIdEvento(std::string_view texto) {
   if (posicao == std::string_view::npos) return {};
   const std::string_view digitos = texto.substr(posicao + kId.size(), kDigitos + 1);
   if (digitos.size() != kDigitos + 1 || digitos.back() != '"' ||
-      KeepDigitsOnly(digitos).size() != kDigitos)
+      KeepDigitsOnly(digitos).size() != kDigitos || !IsStrictAccessKey(digitos.substr(6, 44)))
     return {};
   return std::string(digitos.substr(0, kDigitos));
 }
@@ -179,11 +180,11 @@ void TNFeConsulta::CopiarResposta(TRetConsSitNFe& resposta) {
 }
 
 bool TNFeConsulta::TratarResposta() {
-  FPRetWS = ExtractFirstXmlTagContent({"NfeConsultaNF2Result", "NfeConsultaNFResult", "nfeResultMsg"}, FPRetornoWS);
+  FPRetWS = AnswerDocument(FPRetornoWS, {"NfeConsultaNF2Result", "NfeConsultaNFResult", "nfeResultMsg"});
   CheckResponseReceived();
 
   TRetConsSitNFe resposta;
-  resposta.Leitor.Arquivo = ConvertXmlEntities(FPRetWS, true, true);
+  resposta.Leitor.Arquivo = FPRetWS;
   resposta.LerXml();
   CopiarResposta(resposta);
 
@@ -247,7 +248,8 @@ void TNFeConsulta::AtualizarNota(NotaFiscal& nota, const TRetConsSitNFe& respost
 
       TProcNFe processo;
       processo.XML_NFe = RemoveXmlDeclaration(nota.XMLOriginal());
-      processo.XML_prot = text::ReplaceAll(resposta.XMLprotNFe, "'", "\"");
+      // Written back by the parser: its attributes are in double quotes already.
+      processo.XML_prot = resposta.XMLprotNFe;
       processo.Versao = protocolo.Versao.empty() ? FPVersaoServico : protocolo.Versao;
       ApplyWriterOptions(processo.Gerador.Opcoes);
       // A refused builder leaves the note's XML as it was.

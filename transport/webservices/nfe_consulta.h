@@ -87,7 +87,7 @@ class TNFeConsulta : public TNFeWebService {
 // complete element is dropped.
 std::vector<std::string> ProcEventosDoTexto(std::string_view eventos);
 // The 52 digits of the first event Id ("ID" + type, key and sequence) of the
-// text; empty when that Id is of another shape.
+// text; empty when that Id is of another shape or its key is not valid.
 std::string DigitosDoIdEvento(std::string_view texto);
 
 }  // namespace velnor

@@ -1,8 +1,7 @@
 #include "transport/webservices/nfe_consulta_cadastro.h"
 
 #include "fiscal/codes/uf_table.h"
-#include "fiscal/xml/xml_entities.h"
-#include "fiscal/xml/xml_tag_content.h"
+#include "nfe/dfe/unreadable_answer.h"
 #include "platform/text/string_basics.h"
 #include "transport/component/kesp_nfe.h"
 #include "transport/webservices/log_text.h"
@@ -102,10 +101,9 @@ void TNFeConsultaCadastro::DefinirDadosMsg() {
 }
 
 bool TNFeConsultaCadastro::TratarResposta() {
-  FPRetWS = ExtractFirstXmlTagContent({"consultaCadastro2Result", "nfeResultMsg", "consultaCadastro4Result"},
-                                      FPRetornoWS);
+  FPRetWS = AnswerDocument(FPRetornoWS, {"consultaCadastro2Result", "nfeResultMsg", "consultaCadastro4Result"});
   CheckResponseReceived();
-  FRetConsCad->Leitor.Arquivo = ConvertXmlEntities(FPRetWS, true, true);
+  FRetConsCad->Leitor.Arquivo = FPRetWS;
   FRetConsCad->LerXML();
   Fversao = FRetConsCad->versao;
   FverAplic = FRetConsCad->verAplic;

@@ -9,9 +9,8 @@
 #include "fiscal/xml/file_utils.h"
 #include "fiscal/xml/fiscal_rules.h"
 #include "fiscal/xml/xml_declaration.h"
-#include "fiscal/xml/xml_entities.h"
-#include "fiscal/xml/xml_tag_content.h"
 #include "nfe/dfe/kesp_exceptions.h"
+#include "nfe/dfe/unreadable_answer.h"
 #include "nfe/messages/env_evento.h"
 #include "nfe/model/proc_nfe.h"
 #include "nfe/model/signature.h"
@@ -253,10 +252,9 @@ void TNFeEnvEvento::DefinirDadosMsg() {
 
 bool TNFeEnvEvento::TratarResposta() {
   FEvento.idLote = FidLote;
-  FPRetWS = ExtractFirstXmlTagContent({"nfeRecepcaoEventoResult", "nfeRecepcaoEventoNFResult", "nfeResultMsg"},
-                                      FPRetornoWS);
+  FPRetWS = AnswerDocument(FPRetornoWS, {"nfeRecepcaoEventoResult", "nfeRecepcaoEventoNFResult", "nfeResultMsg"});
   CheckResponseReceived();
-  const std::string resposta = ConvertXmlEntities(FPRetWS, true, true);
+  const std::string& resposta = FPRetWS;
   FEventoRetorno->Leitor.Arquivo = resposta;
   FEventoRetorno->LerXml();
   FcStat = FEventoRetorno->cStat;

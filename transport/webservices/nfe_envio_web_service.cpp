@@ -1,7 +1,7 @@
 #include "transport/webservices/nfe_envio_web_service.h"
 
 #include "fiscal/xml/leitor.h"
-#include "fiscal/xml/xml_tag_content.h"
+#include "nfe/dfe/unreadable_answer.h"
 
 namespace velnor {
 
@@ -31,7 +31,7 @@ void TNFeEnvioWebService::DefinirDadosMsg() {
 }
 
 bool TNFeEnvioWebService::TratarResposta() {
-  FPRetWS = ExtractXmlTagContent(FPRetornoWS, "soap:Body");
+  FPRetWS = AnswerDocument(FPRetornoWS, {"Body"});
   CheckResponseReceived();
   return true;
 }

@@ -4,9 +4,8 @@
 #include "fiscal/validators/text_utils.h"
 #include "fiscal/xml/file_utils.h"
 #include "fiscal/xml/xml_declaration.h"
-#include "fiscal/xml/xml_entities.h"
-#include "fiscal/xml/xml_tag_content.h"
 #include "nfe/dfe/kesp_exceptions.h"
+#include "nfe/dfe/unreadable_answer.h"
 #include "nfe/messages/number_voiding.h"
 #include "nfe/model/proc_nfe.h"
 #include "platform/text/string_basics.h"
@@ -106,11 +105,10 @@ void TNFeInutilizacao::DefinirDadosMsg() {
 std::string TNFeInutilizacao::GetFilePrefix() { return text::Trim(KeepDigitsOnly(FID)); }
 
 bool TNFeInutilizacao::TratarResposta() {
-  FPRetWS = ExtractFirstXmlTagContent({"nfeInutilizacaoNF2Result", "nfeInutilizacaoNFResult", "nfeResultMsg"},
-                                      FPRetornoWS);
+  FPRetWS = AnswerDocument(FPRetornoWS, {"nfeInutilizacaoNF2Result", "nfeInutilizacaoNFResult", "nfeResultMsg"});
   CheckResponseReceived();
   TRetInutNFe resposta;
-  resposta.Leitor.Arquivo = ConvertXmlEntities(FPRetWS, true, true);
+  resposta.Leitor.Arquivo = FPRetWS;
   resposta.LerXml();
   Fversao = resposta.versao;
   FTpAmb = resposta.tpAmb;

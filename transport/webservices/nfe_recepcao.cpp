@@ -6,9 +6,8 @@
 #include "fiscal/codes/uf_table.h"
 #include "fiscal/validators/text_utils.h"
 #include "fiscal/xml/xml_declaration.h"
-#include "fiscal/xml/xml_entities.h"
-#include "fiscal/xml/xml_tag_content.h"
 #include "nfe/dfe/kesp_exceptions.h"
+#include "nfe/dfe/unreadable_answer.h"
 #include "nfe/model/proc_nfe.h"
 #include "platform/text/string_basics.h"
 #include "transport/component/kesp_nfe.h"
@@ -149,12 +148,11 @@ bool TNFeRecepcao::LeituraSincrona() const {
 }
 
 bool TNFeRecepcao::TratarResposta() {
-  FPRetWS = ExtractFirstXmlTagContent({"nfeAutorizacaoLoteResult", "nfeAutorizacaoResult",
-                                       "nfeAutorizacaoLoteZipResult", "nfeResultMsg", "nfeResultMsgZip",
-                                       "nfeRecepcaoLote2Result"},
-                                      FPRetornoWS);
+  FPRetWS = AnswerDocument(FPRetornoWS, {"nfeAutorizacaoLoteResult", "nfeAutorizacaoResult",
+                                         "nfeAutorizacaoLoteZipResult", "nfeResultMsg", "nfeResultMsgZip",
+                                         "nfeRecepcaoLote2Result"});
   CheckResponseReceived();
-  std::string texto = ConvertXmlEntities(FPRetWS, true, true);
+  std::string texto = FPRetWS;
   return LeituraSincrona() ? TratarRespostaSincrona(std::move(texto)) : TratarRespostaAssincrona(texto);
 }
 

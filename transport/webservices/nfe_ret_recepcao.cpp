@@ -2,8 +2,7 @@
 
 #include "fiscal/codes/uf_table.h"
 #include "fiscal/validators/text_utils.h"
-#include "fiscal/xml/xml_entities.h"
-#include "fiscal/xml/xml_tag_content.h"
+#include "nfe/dfe/unreadable_answer.h"
 #include "nfe/messages/message_io.h"
 #include "platform/text/string_basics.h"
 #include "transport/component/kesp_nfe.h"
@@ -67,12 +66,11 @@ void TNFeConsultaRecibo::DefinirDadosMsg() {
 }
 
 bool TNFeConsultaRecibo::LerResposta() {
-  FPRetWS = ExtractFirstXmlTagContent({"nfeRetAutorizacaoResult", "nfeRetAutorizacaoLoteResult", "nfeResultMsg",
-                                       "nfeRetRecepcao2Result"},
-                                      FPRetornoWS);
+  FPRetWS = AnswerDocument(FPRetornoWS, {"nfeRetAutorizacaoResult", "nfeRetAutorizacaoLoteResult", "nfeResultMsg",
+                                         "nfeRetRecepcao2Result"});
   CheckResponseReceived();
   TRetConsReciDFe& resposta = *FNFeRetorno;
-  resposta.Leitor.Arquivo = ConvertXmlEntities(FPRetWS, true, true);
+  resposta.Leitor.Arquivo = FPRetWS;
   resposta.LerXML();
   Fversao = resposta.versao;
   FTpAmb = resposta.tpAmb;

@@ -1,8 +1,7 @@
 #include "transport/webservices/nfe_status_servico.h"
 
 #include "fiscal/codes/uf_table.h"
-#include "fiscal/xml/xml_entities.h"
-#include "fiscal/xml/xml_tag_content.h"
+#include "nfe/dfe/unreadable_answer.h"
 #include "nfe/messages/message_io.h"
 #include "nfe/messages/service_status.h"
 #include "platform/clock.h"
@@ -69,12 +68,11 @@ std::string TNFeStatusServico::HostSVRS() {
 }
 
 bool TNFeStatusServico::TratarResposta() {
-  FPRetWS = ExtractFirstXmlTagContent({"nfeStatusServicoNF2Result", "NfeStatusServicoNFResult", "nfeResultMsg"},
-                                      FPRetornoWS);
+  FPRetWS = AnswerDocument(FPRetornoWS, {"nfeStatusServicoNF2Result", "NfeStatusServicoNFResult", "nfeResultMsg"});
   CheckResponseReceived();
 
   TRetConsStatServ resposta;
-  resposta.Leitor.Arquivo = ConvertXmlEntities(FPRetWS, true, true);
+  resposta.Leitor.Arquivo = FPRetWS;
   resposta.LerXml();
   Fversao = resposta.versao;
   FtpAmb = resposta.tpAmb;

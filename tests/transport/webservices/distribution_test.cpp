@@ -114,17 +114,24 @@ TEST_F(DistributionTest, NsuBeyondThirtyTwoBitsGoesWhole) {
 }
 
 TEST(DistributionNames, IdentifiersOfAnotherShapeGiveNoName) {
-  const std::string chave(44, '3');
+  const std::string chave = "35190311222333000181550010000001231123456703";
   TdocZipCollectionItem item;
   item.schema = schresNFe;
   item.resDFe.chDFe = chave;
   EXPECT_EQ(NomeDoDocumento(item), chave + "-resNFe.xml");
   item.resDFe.chDFe = "../" + chave.substr(3);
   EXPECT_EQ(NomeDoDocumento(item), "");
+  // 44 digits that are not a key (check digit) name nothing either.
+  item.resDFe.chDFe = std::string(44, '3');
+  EXPECT_EQ(NomeDoDocumento(item), "");
+  item.resDFe.chDFe = chave.substr(0, 43) + "4";
+  EXPECT_EQ(NomeDoDocumento(item), "");
   item.schema = schprocEventoNFe;
   item.procEvento.Id = "ID110111" + chave + "01";
   EXPECT_EQ(NomeDoDocumento(item), "110111" + chave + "01-procEventoNFe.xml");
   item.procEvento.Id = "ID110111" + chave;
+  EXPECT_EQ(NomeDoDocumento(item), "");
+  item.procEvento.Id = "ID110111" + std::string(44, '3') + "01";
   EXPECT_EQ(NomeDoDocumento(item), "");
   item.schema = schresEvento;
   item.resEvento.tpEvento = teManifDestCiencia;

@@ -112,7 +112,7 @@ TEST_F(QueryOperationTest, KeyIsCheckedWhenSet) {
 }
 
 TEST(QueryEvents, OnlyCompleteEventsAreKeptEachWithItsOwnVersion) {
-  const std::string id = "110111" + std::string(44, '3') + "01";
+  const std::string id = "110111" + std::string("35190311222333000181550010000001231123456703") + "01";
   const std::string texto = "<procEventoNFe versao=\"1.00\"><evento><infEvento Id=\"ID" + id +
                             "\"/></evento></procEventoNFe><procEventoNFe versao=\"1.00\"><evento>"
                             "<infEvento Id=\"ID12\"/></evento></procEventoNFe><procEventoNFe versao=\"1.00\"><ev";
@@ -125,6 +125,8 @@ TEST(QueryEvents, OnlyCompleteEventsAreKeptEachWithItsOwnVersion) {
   EXPECT_EQ(DigitosDoIdEvento(eventos[1]), "");
   EXPECT_TRUE(ProcEventosDoTexto("texto sem eventos <procEventoNFe").empty());
   EXPECT_EQ(DigitosDoIdEvento("<infEvento Id=\"ID" + id + "9\">"), "");
+  // 52 digits whose key is not valid name nothing.
+  EXPECT_EQ(DigitosDoIdEvento("<infEvento Id=\"ID110111" + std::string(44, '3') + "01\">"), "");
 }
 
 }  // namespace

@@ -1,0 +1,12 @@
+#include "nfe/dfe/file_name_key.h"
+
+#include "fiscal/xml/fiscal_rules.h"
+
+namespace velnor {
+
+bool IsStrictAccessKey(std::string_view key) {
+  return key.size() == 44 && key.find_first_not_of("0123456789") == std::string_view::npos &&
+         IsValidAccessKey(key);
+}
+
+}  // namespace velnor

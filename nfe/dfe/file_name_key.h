@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string_view>
+
+namespace velnor {
+
+// A key that may name a file: exactly 44 digits, nothing else, and a valid
+// access key (check digit, state, month, issuer).
+bool IsStrictAccessKey(std::string_view key);
+
+}  // namespace velnor

@@ -1,0 +1,32 @@
+#pragma once
+
+// An authority's answer that the XML parser refuses: not well-formed, or holding
+// a DTD. The documents of answers reach the readers only through the parser.
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "nfe/dfe/kesp_exceptions.h"
+
+namespace velnor {
+
+inline constexpr std::string_view kUnreadableAnswerPrefix = "Retorno da SEFAZ ilegível: ";
+
+// Its message is kUnreadableAnswerPrefix + the parser's reason.
+class EUnreadableAnswer : public EKespDFeException {
+ public:
+  explicit EUnreadableAnswer(std::string_view reason);
+  const std::string& Reason() const { return reason_; }
+
+ private:
+  std::string reason_;
+};
+
+// The document of the SOAP answer's first result element among `names`, taken
+// through the XML parser and written back with its texts escaped, never
+// decoded into markup (xml::SoapResultXml); empty when the answer has none.
+// EUnreadableAnswer when the answer does not parse or holds a DTD.
+std::string AnswerDocument(std::string_view answer, std::initializer_list<std::string_view> names);
+
+}  // namespace velnor

@@ -1,0 +1,53 @@
+#pragma once
+
+// XML that comes from outside (answers of the authorities, stored documents):
+// refused when it holds a DTD, parsed without the network, DTD loading or
+// entity substitution, and written back as plain XML, so that the readers that
+// search text see only real elements and escaped text, never markup decoded
+// from a text.
+
+#include <libxml/tree.h>
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace velnor::xml {
+
+// Why a text holding a document type declaration is refused unparsed.
+inline constexpr std::string_view kDoctypeRefused = "documento com DTD (<!DOCTYPE) não é aceito";
+
+// Whether the text holds "<!DOCTYPE".
+bool HoldsDoctype(std::string_view xml);
+
+struct ParsedDeleter {
+  void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+using ParsedXml = std::unique_ptr<xmlDoc, ParsedDeleter>;
+
+// The text parsed; `url` names it in errors. EDOMParseError with kDoctypeRefused
+// for a text holding a DTD, or with the parser's first error.
+ParsedXml ParseOutsideXml(std::string_view xml, const std::string& url = {});
+
+// `first` and its following siblings written back: elements with their
+// namespace declarations (and those of prefixes declared outside them) and
+// attributes, text escaped ("&amp;", "&lt;", "&gt;", a carriage return as
+// "&#xD;"), CDATA sections as escaped text, no comment, processing instruction
+// or self-closing element.
+std::string PlainXml(const xmlNode* first);
+
+// The text parsed and written back by PlainXml, without its declaration.
+// EDOMParseError as ParseOutsideXml.
+std::string PlainXml(std::string_view xml);
+
+// The document inside a SOAP answer: the first element named by `names` (tried
+// in order, any prefix) that has content; its children written by PlainXml, or,
+// when it holds only text, that text parsed as XML and written the same way.
+// Empty for a blank answer or one where no such element has content.
+// EDOMParseError when the answer or that text does not parse or holds a DTD.
+// Bytes that are not UTF-8 in an answer declared UTF-8, or with no encoding,
+// are read as Windows-1252.
+std::string SoapResultXml(std::string_view answer, std::initializer_list<std::string_view> names);
+
+}  // namespace velnor::xml

@@ -1,0 +1,97 @@
+// Answers and stored documents taken through the parser: what the text readers
+// get back, and what is refused.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/xml/outside_xml.h"
+#include "platform/xml/xml_errors.h"
+
+namespace velnor::xml {
+namespace {
+
+std::string Envelope(const std::string& result, const std::string& prolog = "") {
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + prolog +
+         "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body>"
+         "<nfeResultMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeRecepcaoEvento4\">" +
+         result + "</nfeResultMsg></soap:Body></soap:Envelope>";
+}
+
+// The reason EDOMParseError gives, or "" when nothing was raised.
+std::string Refusal(const std::string& answer) {
+  try {
+    SoapResultXml(answer, {"nfeResultMsg"});
+  } catch (const EDOMParseError& e) {
+    return e.Reason();
+  }
+  return "";
+}
+
+TEST(OutsideXml, TheAnswerIsWrittenBackWithItsTextsEscaped) {
+  struct Case {
+    const char* name;
+    std::string result, expected;
+  };
+  const std::string inner = "<retEvento xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\"><infEvento>"
+                            "<emailDest>a@b.example&lt;/emailDest&gt;&lt;xMotivo&gt;X&lt;/xMotivo&gt;</emailDest>"
+                            "<xMotivo>d'agua &amp; \"cia\"</xMotivo><xMsg/></infEvento></retEvento>";
+  const std::string written = "<retEvento xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\"><infEvento>"
+                              "<emailDest>a@b.example&lt;/emailDest&gt;&lt;xMotivo&gt;X&lt;/xMotivo&gt;</emailDest>"
+                              "<xMotivo>d'agua &amp; \"cia\"</xMotivo><xMsg></xMsg></infEvento></retEvento>";
+  const Case cases[] = {
+      {"elements", inner, written},
+      // Some services send the document as the result's text: it is parsed once.
+      {"escaped document", "\r\n  &lt;?xml version=\"1.0\"?&gt;" + std::string(
+                               "&lt;retEvento xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\"&gt;"
+                               "&lt;infEvento&gt;&lt;emailDest&gt;a@b.example&amp;lt;/emailDest&amp;gt;&amp;lt;"
+                               "xMotivo&amp;gt;X&amp;lt;/xMotivo&amp;gt;&lt;/emailDest&gt;&lt;xMotivo&gt;d'agua "
+                               "&amp;amp; \"cia\"&lt;/xMotivo&gt;&lt;xMsg/&gt;&lt;/infEvento&gt;&lt;/retEvento&gt;"),
+       written},
+      {"comments, CDATA and instructions",
+       "<r><!-- <cStat>100</cStat> --><?pi <cStat>100</cStat>?><x><![CDATA[<cStat>100</cStat> & ]]></x></r>",
+       "<r><x>&lt;cStat&gt;100&lt;/cStat&gt; &amp; </x></r>"},
+      {"character references", "<r a=\"1&#9;&quot;&#13;\">&#231;&#13;&#x3C;</r>",
+       "<r a=\"1&#x9;&quot;&#xD;\">\xC3\xA7&#xD;&lt;</r>"},
+      {"prefix declared on the envelope", "<soap:r><x soap:a=\"1\"/></soap:r>",
+       "<soap:r xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><x soap:a=\"1\"></x></soap:r>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SoapResultXml(Envelope(c.result), {"nfeResultMsg"}), c.expected);
+  }
+}
+
+TEST(OutsideXml, TheFirstResultWithContentCounts) {
+  const std::string answer =
+      "<Envelope><Body><a></a><b> </b><c><ok/></c><d><no/></d></Body></Envelope>";
+  EXPECT_EQ(SoapResultXml(answer, {"x", "a", "b", "c", "d"}), "<ok></ok>");
+  EXPECT_EQ(SoapResultXml(answer, {"x", "a"}), "");
+  EXPECT_EQ(SoapResultXml("  \r\n", {"a"}), "");
+  // Any prefix.
+  EXPECT_EQ(SoapResultXml("<e xmlns:n=\"urn:n\"><n:res><ok/></n:res></e>", {"res"}), "<ok></ok>");
+}
+
+TEST(OutsideXml, WindowsBytesWithoutEncodingAreReadAsWindows1252) {
+  EXPECT_EQ(SoapResultXml("<e><r><x>S\xE3o</x></r></e>", {"r"}), "<x>S\xC3\xA3o</x>");
+  EXPECT_EQ(SoapResultXml("<?xml version=\"1.0\" encoding=\"UTF-8\"?><e><r><x>S\xE3o</x></r></e>", {"r"}),
+            "<x>S\xC3\xA3o</x>");
+  EXPECT_EQ(SoapResultXml("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><e><r><x>S\xE3o</x></r></e>", {"r"}),
+            "<x>S\xC3\xA3o</x>");
+}
+
+TEST(OutsideXml, ADtdOrMalformedTextIsRefused) {
+  const std::string dtd = std::string(kDoctypeRefused);
+  EXPECT_EQ(Refusal(Envelope("<r>&x;</r>", "<!DOCTYPE soap:Envelope [<!ENTITY x \"<xMotivo>I</xMotivo>\">]>")), dtd);
+  EXPECT_EQ(Refusal(Envelope("&lt;!DOCTYPE r [&lt;!ENTITY x \"y\"&gt;]&gt;&lt;r&gt;&amp;x;&lt;/r&gt;")), dtd);
+  EXPECT_EQ(Refusal(Envelope("<r><a></r>")), "Opening and ending tag mismatch: a line 1 and r");
+  EXPECT_NE(Refusal(Envelope("&lt;r&gt;&lt;a&gt;&lt;/r&gt;")), "");
+  EXPECT_NE(Refusal(Envelope("<r>&eacute;</r>")), "");
+  EXPECT_NE(Refusal("Service Unavailable"), "");
+  EXPECT_NE(Refusal(Envelope("Erro interno")), "");
+  EXPECT_THROW(PlainXml(std::string_view("<!DOCTYPE r><r/>")), EDOMParseError);
+  EXPECT_EQ(PlainXml(std::string_view("<r><a>1</a></r>")), "<r><a>1</a></r>");
+}
+
+}  // namespace
+}  // namespace velnor::xml
