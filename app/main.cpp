@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "operations/operation_table.h"
+#include "platform/core_dumps.h"
 #include "platform/dialogs.h"
 #include "shell/application.h"
 #include "shell/printing_library.h"
@@ -29,6 +30,7 @@ void KeepFreedMemory() {
 
 int main(int argc, char** argv) {
   using namespace velnor;
+  DisableCoreDumpsUnlessAsked();
   KeepFreedMemory();
   // Windows only with a display; otherwise messages go to stderr and nothing waits.
   std::unique_ptr<DialogService> dialogs;

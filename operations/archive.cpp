@@ -1,9 +1,11 @@
 #include "operations/archive.h"
 
 #include <array>
+#include <exception>
+#include <optional>
 #include <system_error>
-#include <unistd.h>
 
+#include "platform/files.h"
 #include "platform/program_folder.h"
 #include "shell/settings_file.h"
 
@@ -62,12 +64,12 @@ std::filesystem::path ArchivedNote(std::string_view key) {
 }
 
 std::filesystem::path CopyBeside(const std::filesystem::path& source, const std::filesystem::path& destination) {
-  std::filesystem::path copy = destination;
-  copy += ".copia-" + std::to_string(::getpid());
-  std::error_code error;
-  if (std::filesystem::copy_file(source, copy, std::filesystem::copy_options::overwrite_existing, error))
-    return copy;
-  std::filesystem::remove(copy, error);
+  try {
+    if (const std::optional<std::string> bytes = ReadFileBytes(source))
+      return WriteTemporaryBeside(destination, *bytes);
+  } catch (const std::exception&) {
+    // Nothing is left; the caller sees the failure as an empty path.
+  }
   return {};
 }
 

@@ -36,8 +36,9 @@ std::string ProcCCeFileName(std::string_view key, std::string_view sequence);  /
 // The filed authorised note of a key: its "NFe" shelf + ProcNFeFileName.
 std::filesystem::path ArchivedNote(std::string_view key);
 
-// Copies `source` beside `destination`, as destination + ".copia-" + the
-// process number; the copy's path, or empty when it failed (nothing is left).
+// Copies `source` to a temporary file beside `destination` (see
+// platform/temporary_files.h); the copy's path, or empty when it failed
+// (nothing is left).
 std::filesystem::path CopyBeside(const std::filesystem::path& source, const std::filesystem::path& destination);
 
 // Copies `source` beside `destination` and renames the copy over it, so that an

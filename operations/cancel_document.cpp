@@ -33,18 +33,18 @@ bool Cancelled(int cStat) { return cStat == 135 || cStat == 151 || cStat == 155;
 
 void TFrmPrincipal::CancelDocument() {
   const BackgroundWorkScope early;
-  GravaLog("Cancelamento " + Arquivo, Arquivo);
   std::string line;
   try {
+    GravaLog("Cancelamento " + Arquivo, Arquivo);
     line = ReadFirstInputLine(Arquivo);
   } catch (const std::exception& e) {
     GravaLog(std::string("Erro na abertura do arquivo para Cancelamento: ") + e.what());
     GravaLog(std::string("Erro Cancelamento: ") + e.what());
     ShowUnexpectedError(e.what());
-    Application().Terminate();
+    RefuseInput(*this, e.what());
     return;
   }
-  if (!CheckFirstRecord(*this, line, "15", kFirstRecordMessage)) return;
+  if (!CheckFirstRecord(*this, line, "15", kFirstRecordMessage, kFirstRecordMessage)) return;
 
   try {
     const std::string key = ReadCancelAccessKey(line);

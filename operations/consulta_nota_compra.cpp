@@ -15,7 +15,6 @@
 #include "nfe/messages/ret_env_evento.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
-#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/text/utf8.h"
 #include "platform/text/windows1252.h"
@@ -25,6 +24,7 @@
 #include "shell/frm_principal.h"
 #include "shell/screens.h"
 #include "shell/settings_file.h"
+#include "shell/txt/input_file_text.h"
 #include "transport/component/notas_fiscais.h"
 #include "transport/webservices/distribuicao_dfe.h"
 #include "transport/webservices/nfe_env_evento.h"
@@ -165,9 +165,8 @@ void TFrmConsultaNotaCompra::FormClose() {
 void TFrmConsultaNotaCompra::CheckBoxSalvarXMLClick() { EditPastaXMLEnabled = CheckBoxSalvarXML; }
 
 void TFrmConsultaNotaCompra::ReadRecipientFromInput() {
-  const std::optional<std::string> bytes = ReadFileBytes(owner_.Arquivo);
-  if (!bytes) throw EFileError(FileErrorMessage("abrir", owner_.Arquivo, errno));
-  std::string_view line = *bytes;
+  const std::string bytes = ReadInputFile(owner_.Arquivo);
+  std::string_view line = bytes;
   line = line.substr(0, line.find_first_of("\r\n"));
   // Positions count bytes of the Windows-1252 line.
   const auto field = [line](std::size_t first, std::size_t count) {

@@ -1,14 +1,20 @@
 #include "operations/earlier_send.h"
 
+#include <exception>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <vector>
 
+#include "fiscal/xml/xml_declaration.h"
 #include "operations/archive.h"
+#include "operations/authorised_note_filing.h"
 #include "operations/protocol_check.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "shell/frm_principal.h"
 #include "shell/return_file.h"
+#include "transport/component/kesp_dfe.h"
 #include "transport/component/notas_fiscais.h"
 #include "transport/webservices/nfe_web_services.h"
 
@@ -34,6 +40,15 @@ std::vector<fs::path> EarlierCopies(const std::string& xmlFolder, const std::str
   for (fs::directory_iterator it(xmlFolder, error), end; !error && it != end; it.increment(error))
     if (it->path().filename().string().starts_with(AsidePrefix(key))) copies.push_back(it->path());
   return copies;
+}
+
+// The file's bytes; nullopt when it is missing or cannot be read.
+std::optional<std::string> BytesIfReadable(const fs::path& path) {
+  try {
+    return ReadFileBytes(path);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
 }
 
 // The text of the first DigestValue element (prefixed or not).
@@ -94,10 +109,9 @@ void DropEarlierWorkingCopies(const std::string& xmlFolder, const std::string& k
 // The new copy is written beside and renamed in, and the one it replaces is
 // renamed aside first: data replaced in place, or by renaming over a file, is
 // written out by the file system at once, and then costs more to remove.
-bool ReplaceWorkingCopy(const std::string& source, const std::string& xmlFolder, const std::string& key) {
+void ReplaceWorkingCopy(const std::string& document, const std::string& xmlFolder, const std::string& key) {
   const fs::path working = WorkingCopyOf(xmlFolder, key);
-  const fs::path fresh = CopyBeside(source, working);
-  if (fresh.empty()) return false;
+  const fs::path fresh = WriteTemporaryBeside(working, document);
   std::error_code error;
   fs::path aside;
   if (fs::exists(working, error)) {
@@ -107,12 +121,12 @@ bool ReplaceWorkingCopy(const std::string& source, const std::string& xmlFolder,
   }
   fs::rename(fresh, working, error);
   if (error) {
+    const int reason = error.value();
     if (!aside.empty()) fs::rename(aside, working, error);
     fs::remove(fresh, error);
-    return false;
+    throw EFileError(FileErrorMessage("gravar", working, reason));
   }
   if (!aside.empty()) fs::remove(aside, error);
-  return true;
 }
 
 std::optional<EarlierSend> RecoverEarlierSend(TFrmPrincipal& form, const std::string& xmlFolder,
@@ -132,19 +146,21 @@ std::optional<EarlierSend> RecoverEarlierSend(TFrmPrincipal& form, const std::st
     why = UnreadableAnswerText(fault);
     return std::nullopt;
   }
-  EarlierSend result{status, protocol, consulta.XMotivo(), false};
-  std::error_code error;
-  if (fs::is_regular_file(ArchivedNote(key), error)) {
-    result.archived = true;
-    return result;
-  }
+  EarlierSend result{status, protocol, consulta.XMotivo(), false, ""};
+  // A file there that is not the note's authorised document is replaced.
+  const fs::path archived = ArchivedNote(key);
+  const std::optional<std::string> filed = BytesIfReadable(archived);
+  result.archived = filed && ProtocolledNoteFault(*filed, key).empty();
+  if (result.archived) return result;
 
+  // The signed note may also be what the archive holds without its protocol.
   const std::string digest = consulta.protNFe().digVal;
   std::vector<fs::path> candidates = EarlierCopies(xmlFolder, key);
   candidates.push_back(WorkingCopyOf(xmlFolder, key));
+  candidates.push_back(archived);
   std::string signedNote;
   for (const fs::path& candidate : candidates) {
-    const std::optional<std::string> bytes = ReadFileBytes(candidate);
+    const std::optional<std::string> bytes = BytesIfReadable(candidate);
     if (bytes && !digest.empty() && DigestOf(*bytes) == digest) signedNote = SignedNoteOf(*bytes);
     if (!signedNote.empty()) break;
   }
@@ -154,10 +170,8 @@ std::optional<EarlierSend> RecoverEarlierSend(TFrmPrincipal& form, const std::st
   }
 
   // The component attaches the protocol to the loaded copy, checking its digest.
-  const fs::path working = WorkingCopyOf(xmlFolder, key);
-  ReplaceFileContent(working, signedNote);
   form.KespNFe1.NotasFiscais().Clear();
-  form.KespNFe1.NotasFiscais().LoadFromFile(working.string(), false);
+  form.KespNFe1.NotasFiscais().LoadFromString(AddXmlDeclarationIfMissing(signedNote, kUtf8XmlDeclaration), false);
   form.KespNFe1.Configuracoes().Geral().SetValidarDigest(true);
   consulta.Executar();
   const std::string& authorised = form.KespNFe1.NotasFiscais().Items(0).XMLOriginal();
@@ -165,7 +179,7 @@ std::optional<EarlierSend> RecoverEarlierSend(TFrmPrincipal& form, const std::st
     why = "o documento autorizado da nota não pôde ser montado com o protocolo " + protocol;
     return std::nullopt;
   }
-  ReplaceFileContent(working, authorised);
+  result.document = XmlFileBytes(authorised);
   return result;
 }
 

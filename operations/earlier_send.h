@@ -17,6 +17,7 @@ class TFrmPrincipal;
 struct EarlierSend {
   std::string status, protocol, reason;
   bool archived = false;  // the archive already holds the note's document
+  std::string document;   // otherwise its authorised document, as a file holds it
 };
 
 // Moves an earlier run's working copy of the key (key + "-nfe.xml") aside, as
@@ -24,16 +25,16 @@ struct EarlierSend {
 void KeepEarlierWorkingCopy(const std::string& xmlFolder, const std::string& key);
 // Deletes the copies kept aside for the key.
 void DropEarlierWorkingCopies(const std::string& xmlFolder, const std::string& key);
-// Copies `source` over the working copy of the key; false when it could not.
-// A working copy in place is kept aside until the new one is in place, so a
-// signed copy lies at every moment where recovery looks.
-bool ReplaceWorkingCopy(const std::string& source, const std::string& xmlFolder, const std::string& key);
+// Puts `document` in place as the working copy of the key; raises EFileError
+// when it cannot. A working copy in place is kept aside until the new one is in
+// place, so a signed copy lies at every moment where recovery looks.
+void ReplaceWorkingCopy(const std::string& document, const std::string& xmlFolder, const std::string& key);
 
 // Asks the protocol of `key`. When the authority holds it as authorised (100 or
-// 150, a protocol that holds) and the archive does not hold its document yet,
-// the working copy becomes the authorised document built from the signed copy
+// 150, a protocol that holds), the result; unless the archive already holds the
+// note's authorised document, with the document built from the signed copy
 // whose digest is the protocol's. nullopt otherwise, with the reason in `why`.
-// Raises what the query raises.
+// Writes no file of its own; raises what the query raises.
 std::optional<EarlierSend> RecoverEarlierSend(TFrmPrincipal& form, const std::string& xmlFolder,
                                               const std::string& key, std::string& why);
 

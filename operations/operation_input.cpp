@@ -1,29 +1,27 @@
 #include "operations/operation_input.h"
 
-#include <cerrno>
 #include <filesystem>
-#include <optional>
 #include <system_error>
 
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/clock.h"
 #include "platform/datetime.h"
 #include "platform/errors.h"
-#include "platform/files.h"
 #include "platform/number_format.h"
 #include "platform/program_folder.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
+#include "shell/return_file.h"
 #include "shell/settings_file.h"
 #include "shell/txt/field_rules.h"
+#include "shell/txt/input_file_text.h"
 
 namespace velnor {
 
 std::vector<std::string> ReadInputLines(const std::string& path) {
-  const std::optional<std::string> bytes = ReadFileBytes(path);
-  if (!bytes) throw EFileError(FileErrorMessage("abrir", path, ENOENT));
+  const std::string bytes = ReadInputFile(path);
   std::vector<std::string> lines;
-  std::string_view rest = *bytes;
+  std::string_view rest = bytes;
   while (!rest.empty()) {
     const std::size_t end = rest.find('\n');
     std::string_view line = rest.substr(0, end);
@@ -37,6 +35,16 @@ std::vector<std::string> ReadInputLines(const std::string& path) {
 std::string ReadFirstInputLine(const std::string& path) {
   std::vector<std::string> lines = ReadInputLines(path);
   return lines.empty() ? std::string() : std::move(lines.front());
+}
+
+std::optional<std::vector<std::string>> ReadInputLinesOrRefuse(TFrmPrincipal& form, std::string_view title) {
+  try {
+    form.GravaLog(std::string(title) + form.Arquivo, form.Arquivo);
+    return ReadInputLines(form.Arquivo);
+  } catch (const std::exception& e) {
+    RefuseInput(form, std::string("Erro: ") + e.what() + "\r\n");
+    return std::nullopt;
+  }
 }
 
 std::string WorkingXmlFolder() {
@@ -69,14 +77,14 @@ std::int64_t BatchNumberFromClock(std::string_view format) {
 }
 
 bool CheckFirstRecord(TFrmPrincipal& form, std::string_view line, std::string_view record,
-                      std::string_view message, bool errorBox) {
+                      std::string_view message, std::string_view answer, bool errorBox) {
   form.mRegistro = LineField(line, 1, 2);
   if (form.mRegistro == record) return true;
   if (errorBox)
     ShowError(message);
   else
     ShowInformation(message);
-  Application().Terminate();
+  RefuseInput(form, answer);
   return false;
 }
 

@@ -5,6 +5,7 @@
 // and the notice of what this version does not do yet.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,11 +16,17 @@ namespace velnor {
 
 class TFrmPrincipal;
 
-// The input file's lines (Windows-1252 bytes) without their line ends, read to
-// its end. A file that cannot be read raises EFileError.
+// The input file's lines (Windows-1252 bytes, ReadInputFile) without their line
+// ends, read to its end. A file that cannot be read, or is too long, raises
+// EFileError.
 std::vector<std::string> ReadInputLines(const std::string& path);
 // The first line; empty for an empty file. Raises as ReadInputLines.
 std::string ReadFirstInputLine(const std::string& path);
+// For the operations that answer "Erro: ..." in one line: logs `title` + the
+// input file with the file attached and reads its lines; an input that cannot
+// be read is refused (RefuseInput) with "Erro: " + the reason and a line end,
+// and nothing is returned.
+std::optional<std::vector<std::string>> ReadInputLinesOrRefuse(TFrmPrincipal& form, std::string_view title);
 
 // "Xml" of "Diretórios" (default "xmlsalvo" beside the program) with a final "/".
 std::string WorkingXmlFolder();
@@ -39,10 +46,10 @@ std::int64_t BatchNumberFromClock(std::string_view format);
 
 // Sets the form's mRegistro from characters 1-2 of the first line. When they
 // are not `record`: `message` in an information box (an error box with
-// `errorBox`) whatever "MostraErros" says, the end asked for, and false;
-// nothing is written.
+// `errorBox`) whatever "MostraErros" says, the input refused with `answer`
+// (RefuseInput), and false.
 bool CheckFirstRecord(TFrmPrincipal& form, std::string_view line, std::string_view record,
-                      std::string_view message, bool errorBox = false);
+                      std::string_view message, std::string_view answer, bool errorBox = false);
 
 // The text as an integer; EConvertError "'<text>' não é um valor inteiro válido".
 int IntegerOf(std::string_view text);

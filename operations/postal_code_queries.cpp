@@ -4,6 +4,7 @@
 #include <array>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "fiscal/lookups/kesp_cep.h"
@@ -43,15 +44,15 @@ void AnswerAddresses(TFrmPrincipal& form, std::string_view title,
                      const std::function<void(TKespCEP&, const std::vector<std::string>&)>& search) {
   form.Configura();
   form.ConfiguraKESP();
-  form.GravaLog(std::string(title) + form.Arquivo, form.Arquivo);
+  const std::optional<std::vector<std::string>> lines = ReadInputLinesOrRefuse(form, title);
+  if (!lines) return;
   std::string answer;
   try {
-    const std::vector<std::string> lines = ReadInputLines(form.Arquivo);
     TKespCEP lookup;
     lookup.SetWebService(wsViaCep);
     lookup.SetPesquisarIBGE(true);
     lookup.LerConfiguracoesProxy();
-    search(lookup, lines);
+    search(lookup, *lines);
     for (const TKespCEPEndereco* address : lookup.Enderecos()) answer += AddressBlock(*address);
     if (answer.empty()) answer = "Erro: " + std::string(kNothingFound);
   } catch (const std::exception& e) {

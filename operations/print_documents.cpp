@@ -1,10 +1,11 @@
 // Code 3: reprints the archived notes named by records "14".
 
 #include <exception>
-#include <fstream>
 #include <string>
+#include <vector>
 
 #include "operations/archive.h"
+#include "operations/operation_input.h"
 #include "operations/early_preparation.h"
 #include "operations/print_settings.h"
 #include "platform/background_work.h"
@@ -19,9 +20,7 @@
 namespace velnor {
 namespace {
 
-bool IsAccessKey(std::string_view key) {
-  return key.size() == 44 && key.find_first_not_of("0123456789") == std::string_view::npos;
-}
+constexpr std::string_view kFirstRecordMessage = "O primeiro registro informado deve ser o Registro 14. Verifique.";
 
 std::string Chars(std::string_view line, std::size_t from, std::size_t count) {
   return from - 1 < line.size() ? std::string(line.substr(from - 1, count)) : std::string();
@@ -31,28 +30,30 @@ std::string Chars(std::string_view line, std::size_t from, std::size_t count) {
 
 void TFrmPrincipal::PrintDocuments() {
   const BackgroundWorkScope early;
-  GravaLog("Impressao " + Arquivo, Arquivo);
-  std::ifstream input(Arquivo, std::ios::binary);
-  std::string line;
-  if (!input || !std::getline(input, line)) {
-    GravaLog("Erro na abertura do arquivo para Impressao: " +
-             std::string(input ? "fim do arquivo" : "arquivo não encontrado"));
-    Application().Terminate();
+  std::vector<std::string> lines;
+  try {
+    GravaLog("Impressao " + Arquivo, Arquivo);
+    lines = ReadInputLines(Arquivo);
+  } catch (const std::exception& e) {
+    GravaLog("Erro na abertura do arquivo para Impressao: " + std::string(e.what()));
+    RefuseInput(*this, "Retorno: " + std::string(e.what()));
     return;
   }
-  auto clean = [](std::string& l) { if (!l.empty() && l.back() == '\r') l.pop_back(); };
-  clean(line);
-  mTpImpressao = ReadPrintMode(line);
-  mPedEmail = ReadPrintAskEmailFlag(line);
-  mModeloDanfeNFCe = Chars(line, 50, 1);
-  mIdToken = TrimBlanks(Chars(line, 51, 6));
-  mCSC = TrimBlanks(Chars(line, 57, 36));
-  mRegistro = Chars(line, 1, 2);
-  if (mRegistro == "14") PreparePrintingInBackground(true);
+  const std::string first = lines.empty() ? std::string() : lines.front();
+  if (!CheckFirstRecord(*this, first, "14", kFirstRecordMessage, "Retorno: " + std::string(kFirstRecordMessage)))
+    return;
+  mTpImpressao = ReadPrintMode(first);
+  mPedEmail = ReadPrintAskEmailFlag(first);
+  mModeloDanfeNFCe = Chars(first, 50, 1);
+  mIdToken = TrimBlanks(Chars(first, 51, 6));
+  mCSC = TrimBlanks(Chars(first, 57, 36));
+  mRegistro = "14";
+  PreparePrintingInBackground(true);
   try {
-    while (mRegistro == "14") {
+    for (std::size_t next = 1; mRegistro == "14"; ++next) {
+      const std::string& line = lines[next - 1];
       mChaveProc = Chars(line, 3, 44);
-      const std::string key = IsAccessKey(mChaveProc) ? mChaveProc : std::string();
+      const std::string key = IsWholeAccessKey(mChaveProc) ? mChaveProc : std::string();
       const std::string modelo = Chars(mChaveProc, 21, 2);
       // A key that is not 44 digits names no file: the note is missing.
       const std::string stored = key.empty() ? std::string() : ArchivedNote(key).string();
@@ -61,10 +62,8 @@ void TFrmPrincipal::PrintDocuments() {
         Arquivo = key + "-ProcNFE.Xml";
         EmailDocument(stored, mDiretorioXml + key + ".pdf", 3);
       }
-      line.clear();
-      if (!std::getline(input, line)) line.clear();
-      clean(line);
-      mRegistro = Chars(line, 1, 2);
+      // The end of the file reads as an empty line.
+      mRegistro = next < lines.size() ? Chars(lines[next], 1, 2) : std::string();
     }
   } catch (const std::exception& e) {
     ReportPrintFailure(*this, e.what());

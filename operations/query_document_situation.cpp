@@ -10,6 +10,7 @@
 
 #include "nfe/dfe/kesp_exceptions.h"
 #include "operations/archive.h"
+#include "operations/authorised_note_filing.h"
 #include "operations/early_preparation.h"
 #include "operations/operation_input.h"
 #include "operations/print_settings.h"
@@ -24,6 +25,7 @@
 #include "shell/settings_file.h"
 #include "shell/text_routines.h"
 #include "shell/txt/field_rules.h"
+#include "transport/component/kesp_dfe.h"
 #include "transport/component/notas_fiscais.h"
 #include "transport/webservices/nfe_web_services.h"
 
@@ -64,20 +66,17 @@ void RestoreWorkingCopy(std::string_view key, const std::string& xmlFolder) {
 
 void TFrmPrincipal::QueryDocumentSituation() {
   const BackgroundWorkScope early;
-  GravaLog("Consulta de Recibo " + Arquivo, Arquivo);
   std::string line;
   try {
+    GravaLog("Consulta de Recibo " + Arquivo, Arquivo);
     line = ReadFirstInputLine(Arquivo);
   } catch (const std::exception& e) {
     GravaLog(std::string("Erro na abertura do arquivo para Consulta de Recibo: ") + e.what());
-    // No answer may stand from an earlier run.
-    RewriteReturnFile(*this, std::string("\r\n") + e.what() + "\r\n");
     if (ShowsErrorBoxes()) ShowUnexpectedError(e.what());
-    EndOperation(*this);
+    RefuseInput(*this, ReturnLines({"", e.what()}));
     return;
   }
-  if (!CheckFirstRecord(*this, line, "13", kFirstRecordMessage)) return;
-  DeleteReturnFile(*this);
+  if (!CheckFirstRecord(*this, line, "13", kFirstRecordMessage, ReturnLines({"", kFirstRecordMessage}))) return;
 
   const std::string key = ReadQueryAccessKey(line);
   mUF = ReadQueryUf(line);
@@ -124,15 +123,16 @@ void TFrmPrincipal::QueryDocumentSituation() {
       // Nothing here may cost the note its four lines.
       try {
         const std::filesystem::path filed = ShelfFolder(ArchiveShelf::NFe, month) / ProcNFeFileName(key);
-        if (!std::filesystem::exists(working)) {
+        if (KespNFe1.NotasFiscais().Count() == 0) {
           if (!std::filesystem::exists(filed))
             filingError = "Nota " + key + " autorizada, mas sem documento para arquivar em " + filed.string() + ".";
-        } else if (!FileDocument(working, filed)) {
-          filingError = "Nota " + key + " autorizada, mas não arquivada em " + filed.string() + "; a cópia " +
-                        working + " foi mantida.";
+        } else {
+          // The document the query made of the working copy, as a file holds it.
+          FileAuthorisedNote(*this, XmlFileBytes(KespNFe1.NotasFiscais().Items(0).XMLOriginal()), key);
         }
       } catch (const std::exception& e) {
-        filingError = "Nota " + key + " autorizada, mas não arquivada: " + std::string(e.what());
+        filingError = "Nota " + key + " autorizada, mas não arquivada: " + std::string(e.what()) + "; a cópia " +
+                      working + " foi mantida.";
       }
     } else if (Denied(cStat)) {
       FileDocument(working, ShelfFolder(ArchiveShelf::Den, month) / ProcDenFileName(key));

@@ -3,7 +3,9 @@
 
 #include <array>
 #include <exception>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "nfe/messages/env_evento.h"
 #include "operations/operation_input.h"
@@ -31,12 +33,13 @@ TpcnTpEvento KindOf(const std::string& kind) {
 void TFrmPrincipal::SendRecipientManifestations() {
   Configura();
   ConfiguraKESP();
-  GravaLog("Manifesto Destinatario " + Arquivo, Arquivo);
+  const std::optional<std::vector<std::string>> lines = ReadInputLinesOrRefuse(*this, "Manifesto Destinatario ");
+  if (!lines) return;
   std::string answer;
   try {
     TEventoNFe& eventos = KespNFe1.EventoNFe();
     eventos.Evento.Clear();
-    for (const std::string& line : ReadInputLines(Arquivo)) {
+    for (const std::string& line : *lines) {
       const std::string type = LineField(line, 1, 2);
       if (type == "99") break;
       if (type != "42") continue;

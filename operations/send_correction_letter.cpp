@@ -42,19 +42,18 @@ std::string TwoDigits(int sequence) {
 
 void TFrmPrincipal::SendCorrectionLetter() {
   const BackgroundWorkScope early;
-  GravaLog("Carta de Correção Eletrônica " + Arquivo, Arquivo);
   std::vector<std::string> lines;
   try {
+    GravaLog("Carta de Correção Eletrônica " + Arquivo, Arquivo);
     lines = ReadInputLines(Arquivo);
   } catch (const std::exception& e) {
     GravaLog(std::string("Erro na abertura do arquivo para Carta de Correção Eletrônica: ") +
              e.what());
-    RewriteReturnFile(*this, e.what());
-    EndOperation(*this);
+    RefuseInput(*this, e.what());
     return;
   }
   lines.resize(std::max<std::size_t>(lines.size(), 3));
-  if (!CheckFirstRecord(*this, lines[0], "40", kFirstRecordMessage, true)) return;
+  if (!CheckFirstRecord(*this, lines[0], "40", kFirstRecordMessage, kFirstRecordMessage, true)) return;
   const std::string& record = lines[0];
   mUF = ReadCorrectionUf(record);
   const std::string key = ReadCorrectionAccessKey(record);
@@ -71,10 +70,8 @@ void TFrmPrincipal::SendCorrectionLetter() {
     sequence = IntegerOf(sequenceText);
     moment = EventMoment(date);
   } catch (const std::exception& e) {
-    // No earlier answer may stand.
-    RewriteReturnFile(*this, e.what());
     ShowUnexpectedError(e.what());
-    EndOperation(*this);
+    RefuseInput(*this, e.what());
     return;
   }
 

@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <system_error>
 
@@ -37,6 +38,17 @@ void TFrmPrincipal::SendDocuments() {
     std::filesystem::remove(ReturnFilePath(), ignored);
   };
 
+  // A refusal's one line, whole or not at all; a return file that refuses it
+  // leaves the caller without an answer.
+  const auto answer = [this](const std::string& line) {
+    try {
+      AppendWholeLines(ReturnFilePath(), text::Utf8ToAnsi(line) + "\r\n");
+    } catch (const std::exception& e) {
+      std::cerr << e.what() << '\n' << std::flush;
+      Application().RaiseExitStatus(kExitNoAnswer);
+    }
+  };
+
   try {
     // Copying the input into the log is the first read of it: an input that
     // cannot be read fails here as it does with the log off.
@@ -45,8 +57,9 @@ void TFrmPrincipal::SendDocuments() {
   } catch (const std::exception& e) {
     // The caller finds the reason in a fresh return file, not an old run's result.
     const std::string line = std::string(kOpenErrorPrefix) + e.what();
+    Application().RaiseExitStatus(kExitInputRefused);
     prepareReturnFile();
-    AppendToFile(ReturnFilePath(), text::Utf8ToAnsi(line) + "\r\n");
+    answer(line);
     GravaLog(line);
     Application().Terminate();
     return;
@@ -59,8 +72,9 @@ void TFrmPrincipal::SendDocuments() {
     ReadSendFileNotes();
   } catch (const std::exception& e) {
     const std::string line = std::string(kErrorPrefix) + e.what();
+    Application().RaiseExitStatus(kExitInputRefused);
     ShowError(line);
-    AppendToFile(ReturnFilePath(), text::Utf8ToAnsi(line) + "\r\n");
+    answer(line);
     GravaLog(ReturnFilePath(), ReturnFilePath());
     Application().Terminate();
     return;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "operations/archive.h"
+#include "operations/authorised_note_filing.h"
 #include "operations/earlier_send.h"
 #include "operations/operation_input.h"
 #include "operations/print_settings.h"
@@ -23,6 +24,7 @@
 #include "shell/application.h"
 #include "shell/frm_principal.h"
 #include "shell/return_file.h"
+#include "transport/component/kesp_dfe.h"
 #include "transport/component/notas_fiscais.h"
 #include "transport/security/libxml2_document.h"
 #include "transport/webservices/nfe_web_services.h"
@@ -75,21 +77,17 @@ class StagedRowsKept {
   std::vector<std::pair<MemTable*, MemTable::TakenRows>> kept_;
 };
 
-// What the return file reports of one note.
+// What the return file reports of one note, and for an authorised one the
+// document to file as a file holds it.
 struct NoteResult {
   std::string key, status, protocol, reason;
+  std::string document;
+  bool contingency = false;  // offline: the signed note is filed, with no protocol
   bool Authorised() const { return status == "100" || status == "150"; }
 };
 
 // Characters 4-47 of infNFe.ID ("NFe" + 44 digits).
 std::string KeyOfId(const std::string& id) { return id.size() > 3 ? id.substr(3, 44) : std::string(); }
-
-xmlNode* ChildElement(xmlNode* parent, std::string_view name) {
-  for (xmlNode* n = parent ? parent->children : nullptr; n; n = n->next)
-    if (n->type == XML_ELEMENT_NODE && xmlsign::LocalName(reinterpret_cast<const char*>(n->name)) == name)
-      return n;
-  return nullptr;
-}
 
 // The protocol number of a dated copy of the authorised document: root, its
 // "NFe", the element after it, its "infProt", its "nProt". None when any is missing.
@@ -101,14 +99,11 @@ std::optional<std::string> ProtocolOfDatedCopy(const std::filesystem::path& path
   xmlsign::EnsureLibraryReady();
   const xmlsign::Document doc = xmlsign::ParseDocument(*bytes);
   if (!doc) return std::nullopt;
-  xmlNode* nfe = ChildElement(xmlDocGetRootElement(doc.get()), "NFe");
+  xmlNode* nfe = xmlsign::ChildElement(xmlDocGetRootElement(doc.get()), "NFe");
   xmlNode* next = nfe ? xmlNextElementSibling(nfe) : nullptr;
-  xmlNode* nProt = ChildElement(ChildElement(next, "infProt"), "nProt");
+  xmlNode* nProt = xmlsign::ChildElement(xmlsign::ChildElement(next, "infProt"), "nProt");
   if (!nProt) return std::nullopt;
-  xmlChar* content = xmlNodeGetContent(nProt);
-  std::string protocol = content ? reinterpret_cast<const char*>(content) : "";
-  xmlFree(content);
-  return protocol;
+  return xmlsign::ContentOf(nProt);
 }
 
 // The return file could not take a note's lines: the run stops before the next note.
@@ -121,7 +116,21 @@ class AnswerNotWritten : public std::runtime_error {
 // signature, status query and send), then its results, filing and lines.
 class StagedNotesSend {
  public:
-  explicit StagedNotesSend(TFrmPrincipal& form) : f(form), ws(form.KespNFe1.WebServices()) {}
+  explicit StagedNotesSend(TFrmPrincipal& form)
+      : f(form), ws(form.KespNFe1.WebServices()), earlierLogHandler(form.KespNFe1.OnGerarLog()) {
+    // Once a note is sent, a file the component cannot save costs it nothing:
+    // its answer is held in memory.
+    form.KespNFe1.SetOnGerarLog([this](const std::string& line, bool& handled) {
+      if (earlierLogHandler) earlierLogHandler(line, handled);
+      if (!toleratingSaves || !IsSaveFailureLog(line)) return;
+      handled = true;
+      const std::size_t reason = line.find('\n');
+      unsaved.push_back(SingleLine(reason == std::string::npos ? line : line.substr(reason + 1)));
+    });
+  }
+  ~StagedNotesSend() { f.KespNFe1.SetOnGerarLog(earlierLogHandler); }
+  StagedNotesSend(const StagedNotesSend&) = delete;
+  StagedNotesSend& operator=(const StagedNotesSend&) = delete;
 
   void Run() {
     try {
@@ -131,6 +140,7 @@ class StagedNotesSend {
       for (std::size_t i = 0; i < order.size(); ++i) {
         f.TbNotas.Locate(kNoteSequenceField, {order[i]});
         std::optional<NoteResult> result = SendNote();
+        const ReportUnsavedAtEnd reportUnsaved{*this};
         if (!result) {
           // With one note, or the last one, the run ends at its failure.
           if (f.mNumNotas < 2 || i + 1 == order.size()) {
@@ -166,9 +176,31 @@ class StagedNotesSend {
     return order;
   }
 
+  // Files the component could not save while a note was exchanged, told after
+  // the note's lines.
+  struct ReportUnsavedAtEnd {
+    StagedNotesSend& send;
+    ~ReportUnsavedAtEnd() {
+      if (send.unsaved.empty()) return;
+      std::string files;
+      for (const std::string& reason : send.unsaved) files += (files.empty() ? "" : "; ") + reason;
+      send.unsaved.clear();
+      try {
+        ReportAfterAnswer(send.f, "Arquivos da nota " + send.key + " não gravados: " + files);
+      } catch (...) {
+        // Telling it must not end the run.
+      }
+    }
+  };
+
   // The guarded block; the note's results, or nothing after a failure reported
   // with its lines.
   std::optional<NoteResult> SendNote() {
+    // Saves are tolerated from the send to the note's results.
+    struct EndTolerance {
+      bool& tolerating;
+      ~EndTolerance() { tolerating = false; }
+    } const endTolerance{toleratingSaves};
     f.RestoreNoteChoices();
     numeroNota = f.TbNotas.FieldByName("NumeroNota").AsString();
     modelo = f.TbNotas.FieldByName("Modelo").AsString();
@@ -201,16 +233,17 @@ class StagedNotesSend {
       KeepEarlierWorkingCopy(xmlFolder, key);
       nota.Assinar();
       nota.GravarXML();
-      ReplaceWorkingCopy(nota.NomeArq(), xmlFolder, key);
+      // No note leaves without its signed copy where a later run looks for it.
+      ReplaceWorkingCopy(XmlFileBytes(nota.XMLOriginal()), xmlFolder, key);
 
       if (f.mFormaEmissao == "1") {
         ws.StatusServico().Executar();
         exchanged = true;
+        toleratingSaves = true;
         f.KespNFe1.Enviar(std::stoll(numeroNota), false, synchronous, false);
       } else if (f.mFormaEmissao != "2") {
         throw NoteNotSent(std::string(kInvalidEmissionForm) + f.mFormaEmissao);
       }
-      ReplaceWorkingCopy(nota.NomeArq(), xmlFolder, key);
       return Results();
     } catch (const NoteNotSent& e) {
       ReportFailure(e.what(), false);
@@ -230,14 +263,17 @@ class StagedNotesSend {
   NoteResult Results() {
     const NotaFiscal& nota = f.KespNFe1.NotasFiscais().Items(0);
     if (f.mFormaEmissao == "2")
-      return {key, "100", nota.NFe().procNFe.nProt, std::string(kOfflineReason)};
+      return {key, "100", nota.NFe().procNFe.nProt, std::string(kOfflineReason), XmlFileBytes(nota.XMLOriginal()),
+              true};
     const bool sync = synchronous;
     const int cStat = sync ? ws.Enviar().cStat() : ws.Retorno().cStat();
     NoteResult result{nota.NFe().procNFe.chNFe, std::to_string(cStat),
                       sync ? ws.Enviar().Protocolo() : ws.Retorno().Protocolo(),
-                      sync ? ws.Enviar().xMotivo() : ws.Retorno().xMotivo()};
+                      sync ? ws.Enviar().xMotivo() : ws.Retorno().xMotivo(), "", false};
     if (std::string fault = ProtocolFault(key, result.key, result.status, result.protocol); !fault.empty())
       throw UnreadableAnswer(UnreadableAnswerText(fault));
+    // The authorised document as the component made it, whatever it could save.
+    if (result.Authorised()) result.document = XmlFileBytes(nota.XMLOriginal());
     return result;
   }
 
@@ -251,7 +287,8 @@ class StagedNotesSend {
     try {
       if (std::optional<EarlierSend> earlier = RecoverEarlierSend(f, xmlFolder, key, why)) {
         alreadyArchived = earlier->archived;
-        return NoteResult{key, earlier->status, earlier->protocol, earlier->reason};
+        return NoteResult{key, earlier->status, earlier->protocol, earlier->reason,
+                          std::move(earlier->document), false};
       }
     } catch (const std::exception& e) {
       why = e.what();
@@ -276,7 +313,7 @@ class StagedNotesSend {
     AppendToJournal(error);
     AppendToJournal("Transmissão Finalizada");
     f.GravaLog(f.ReturnFilePath(), f.ReturnFilePath());
-    last = NoteResult{failureKey, SingleLine(failureLine), "", ""};
+    last = NoteResult{failureKey, SingleLine(failureLine), "", "", "", false};
   }
 
   // Filing or the refusal's box, the four lines; after an authorisation the
@@ -285,19 +322,28 @@ class StagedNotesSend {
     if (result.key.empty()) result.key = key;
     std::string filingError;
     if (result.Authorised()) {
-      // Nothing here may cost the note its lines.
+      // Nothing here may cost the note its lines. The working copy takes the
+      // authorised document first: it stays there when filing fails.
+      bool copied = true;
+      // (No document: the archive holds it already.)
+      if (!result.document.empty()) {
+        try {
+          ReplaceWorkingCopy(result.document, xmlFolder, key);
+        } catch (const std::exception& e) {
+          copied = false;
+          unsaved.push_back(e.what());
+        }
+      }
       try {
         if (std::optional<std::string> protocol = ProtocolOfDatedCopy(DatedCopy())) result.protocol = *protocol;
-        if (!alreadyArchived) {
-          const std::filesystem::path filed =
-              ShelfFolder(ArchiveShelf::NFe, MonthFolderOfKey(key)) / ProcNFeFileName(key);
-          if (!FileDocument(WorkingCopy(), filed))
-            filingError = "Nota " + result.key + " autorizada, mas não arquivada em " + filed.string() +
-                          "; a cópia " + WorkingCopy().string() + " foi mantida.";
-        }
+        if (result.contingency)
+          PlaceFileContent(ArchivedNote(key), result.document);
+        else if (!alreadyArchived)
+          FileAuthorisedNote(f, result.document, key);
       } catch (const std::exception& e) {
         filingError = "Nota " + result.key + " autorizada, mas não arquivada: " + std::string(e.what()) +
-                      "; a cópia " + WorkingCopy().string() + " foi mantida.";
+                      (copied ? "; a cópia " + WorkingCopy().string() + " foi mantida."
+                              : "; nem a cópia " + WorkingCopy().string() + " pôde ser gravada.");
       }
     } else {
       ShowErrorBoxIfEnabled(std::string(kRefusedBox) + "\r\r" + result.status + " - " + result.reason);
@@ -349,19 +395,17 @@ class StagedNotesSend {
   void StopWithoutAnswer(const std::string& error) {
     std::cerr << error << '\n' << std::flush;
     ShowUnexpectedError(error);
-    try {
-      AppendToJournal(error);
-      AppendToJournal("Transmissão Finalizada");
-      f.GravaLog(error);
-    } catch (const std::exception&) {
-      // Stderr and the box are what is left to report with.
-    }
+    AppendToJournal(error);
+    AppendToJournal("Transmissão Finalizada");
+    f.GravaLog(error);
     Application().Terminate();
   }
 
   // Outside the guarded block: the box whatever the settings say, then the
   // status and reason of the exchange, or with none an empty status and the error.
   void ReportOuterFailure(const std::string& error) {
+    // The notes after this one are not sent.
+    Application().RaiseExitStatus(kExitUnexpectedError);
     ShowUnexpectedError(error);
     std::string status, reason = error;
     if (exchanged) {
@@ -394,6 +438,9 @@ class StagedNotesSend {
   bool exchanged = false;        // the note reached the authority
   bool alreadyArchived = false;  // an earlier run filed the note
   NoteResult last;               // the last note's, for the journal
+  TKespGravarLog earlierLogHandler;
+  bool toleratingSaves = false;       // the note was sent: its files may fail
+  std::vector<std::string> unsaved;   // what could not be saved meanwhile, told after its lines
 };
 
 }  // namespace

@@ -58,10 +58,9 @@ void TFrmPrincipal::AnswerFromInputFile(std::string_view title,
                                         const std::function<std::string()>& answerOf) {
   Configura();
   ConfiguraKESP();
+  if (!ReadInputLinesOrRefuse(*this, title)) return;
   std::string answer;
   try {
-    GravaLog(std::string(title) + Arquivo, Arquivo);
-    ReadInputLines(Arquivo);
     answer = answerOf();
   } catch (const std::exception& e) {
     answer = std::string("Erro: ") + e.what();

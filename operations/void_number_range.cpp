@@ -39,15 +39,17 @@ void AnswerUnexpectedError(TFrmPrincipal& form, const std::string& error) {
 
 void TFrmPrincipal::VoidNumberRange() {
   const BackgroundWorkScope early;
-  GravaLog("Inutilização de Números " + Arquivo, Arquivo);
   std::string line;
   try {
+    GravaLog("Inutilização de Números " + Arquivo, Arquivo);
     line = ReadFirstInputLine(Arquivo);
   } catch (const std::exception& e) {
-    AnswerUnexpectedError(*this, e.what());
+    ShowUnexpectedError(e.what());
+    RefuseInput(*this, "Retorno: " + std::string(e.what()));
     return;
   }
-  if (!CheckFirstRecord(*this, line, "16", kFirstRecordMessage)) return;
+  if (!CheckFirstRecord(*this, line, "16", kFirstRecordMessage, "Retorno: " + std::string(kFirstRecordMessage)))
+    return;
 
   std::string year, model, series, first, last, justification;
   try {

@@ -1,24 +1,32 @@
 #pragma once
 
-// An exclusive lock on a file, held by the process until the object goes: a
-// second holder of the same file waits for the first. The lock file is created
-// when missing and never removed, so that every run locks the same file.
+// An exclusive lock on a file of the user's private folder, held by the process
+// until the object goes: a second holder of the same file waits for the first.
+// The lock file is created when missing and never removed, so that every run
+// locks the same file.
 
-#include <filesystem>
+#include <stdexcept>
+#include <string>
 
 #include "platform/file_descriptor.h"
+#include "platform/private_folder.h"
 
 namespace velnor {
 
+class EFileLock : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 class FileLock {
  public:
-  // Waits for the lock; Held() is false when the file can be neither opened nor created.
-  explicit FileLock(const std::filesystem::path& path);
-  bool Held() const { return held_; }
+  // Waits for the lock on `name` in `folder`. Raises EFileLock with the reason
+  // when the file cannot be opened or made, is not a regular file of this user
+  // (a link, a FIFO, ...) or cannot be locked.
+  FileLock(const PrivateFolder& folder, const std::string& name);
 
  private:
   FileDescriptor fd_;
-  bool held_ = false;
 };
 
 }  // namespace velnor

@@ -1,14 +1,17 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "platform/errors.h"
 #include "platform/file_descriptor.h"
+#include "platform/temporary_files.h"
 
 namespace velnor {
 namespace {
@@ -36,34 +39,81 @@ std::string FileErrorMessage(std::string_view action, const std::filesystem::pat
          "\": " + std::strerror(error);
 }
 
-std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+namespace {
+
+// The bytes up to the end or up to `limit`; false with errno set on a failure.
+bool ReadAll(int fd, std::string& bytes, std::size_t limit = std::string::npos) {
+  char buffer[65536];
+  while (bytes.size() < limit) {
+    const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit - bytes.size()));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) return true;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& path, Links links) {
+  return ReadFileBytes(path, std::string::npos, links);
+}
+
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& path, std::size_t limit, Links links) {
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | (links == Links::kRefuse ? O_NOFOLLOW : 0)));
   if (fd.get() < 0) {
     if (errno == ENOENT) return std::nullopt;
     Fail("ler", path, errno);
   }
   std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fail("ler", path, errno);
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
+  if (!ReadAll(fd.get(), bytes, limit)) Fail("ler", path, errno);
+  return bytes;
+}
+
+std::optional<std::string> ReadRegularFileAt(int folder, const std::string& name) {
+  FileDescriptor fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat info {};
+  if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  std::string bytes;
+  if (!ReadAll(fd.get(), bytes)) return std::nullopt;
   return bytes;
 }
 
 namespace {
 
+std::filesystem::path WriteTemporary(const std::filesystem::path& destination, std::string_view bytes,
+                                     mode_t mode, const std::filesystem::path& named) {
+  TemporaryFile temp = CreateTemporaryBeside(destination);
+  if (::fchmod(temp.fd.get(), mode) != 0 || !WriteAll(temp.fd.get(), bytes) || temp.fd.Close() != 0) {
+    const int error = errno;
+    ::unlink(temp.path.c_str());
+    Fail("gravar", named, error);
+  }
+  return temp.path;
+}
+
+// Writes the bytes to a temporary file beside `target` and renames it over the
+// target; failures name `named`.
+void WriteBeside(const std::filesystem::path& target, std::string_view bytes, mode_t mode,
+                 const std::filesystem::path& named) {
+  const std::filesystem::path temp = WriteTemporary(target, bytes, mode, named);
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    Fail("gravar", named, error);
+  }
+}
+
 void Replace(const std::filesystem::path& path, std::string_view bytes, mode_t newFileMode,
-             bool keepSameContent) {
+             bool keepSameContent, Links links) {
   // A symbolic link keeps pointing at the file it names, whose content is replaced.
   std::filesystem::path target = path;
   struct stat existing {};
   bool exists = ::lstat(path.c_str(), &existing) == 0;
+  if (exists && S_ISLNK(existing.st_mode) && links == Links::kRefuse) Fail("gravar", path, ELOOP);
   if (exists && S_ISLNK(existing.st_mode)) {
     std::error_code ec;
     target = std::filesystem::weakly_canonical(path, ec);
@@ -79,34 +129,64 @@ void Replace(const std::filesystem::path& path, std::string_view bytes, mode_t n
     if (current && *current == bytes) return;
   }
 
-  const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
-  std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  FileDescriptor fd(::mkstemp(temp.data()));
-  if (fd.get() < 0) Fail("gravar", path, errno);
-  const mode_t mode = exists ? (existing.st_mode & 07777) : (newFileMode & ~CurrentUmask());
-  if (::fchmod(fd.get(), mode) != 0 || !WriteAll(fd.get(), bytes) || fd.Close() != 0 ||
-      ::rename(temp.c_str(), target.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temp.c_str());
-    Fail("gravar", path, error);
-  }
+  WriteBeside(target, bytes, exists ? (existing.st_mode & 07777) : (newFileMode & ~CurrentUmask()), path);
 }
 
 }  // namespace
 
 void ReplaceFileContent(const std::filesystem::path& path, std::string_view bytes,
-                        mode_t newFileMode) {
-  Replace(path, bytes, newFileMode, false);
+                        mode_t newFileMode, Links links) {
+  Replace(path, bytes, newFileMode, false, links);
 }
 
 void ReplaceChangedFileContent(const std::filesystem::path& path, std::string_view bytes,
                                mode_t newFileMode) {
-  Replace(path, bytes, newFileMode, true);
+  Replace(path, bytes, newFileMode, true, Links::kFollow);
 }
 
-void AppendToFile(const std::filesystem::path& path, std::string_view bytes) {
-  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+std::filesystem::path WriteTemporaryBeside(const std::filesystem::path& destination, std::string_view bytes,
+                                           mode_t newFileMode) {
+  return WriteTemporary(destination, bytes, newFileMode & ~CurrentUmask(), destination);
+}
+
+void PlaceFileContent(const std::filesystem::path& path, std::string_view bytes, mode_t newFileMode) {
+  WriteBeside(path, bytes, newFileMode & ~CurrentUmask(), path);
+}
+
+void AppendToFile(const std::filesystem::path& path, std::string_view bytes, mode_t newFileMode) {
+  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, newFileMode));
   if (fd.get() < 0 || !WriteAll(fd.get(), bytes) || fd.Close() != 0) Fail("gravar", path, errno);
+}
+
+void AppendWholeLines(const std::filesystem::path& path, std::string_view bytes, bool endCutLine,
+                      mode_t newFileMode) {
+  RemoveStaleTemporariesOnce(path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path());
+  FileDescriptor fd(::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, newFileMode));
+  if (fd.get() < 0) Fail("gravar", path, errno);
+  // Other runs append to the same file: none writes between the length read
+  // here and the end of this write or its cutting back. A file system without
+  // locks still takes the lines.
+  while (::flock(fd.get(), LOCK_EX) != 0 && errno == EINTR) {
+  }
+  struct stat before {};
+  if (::fstat(fd.get(), &before) != 0) Fail("gravar", path, errno);
+  std::string text;
+  char last = '\n';
+  if (endCutLine && before.st_size > 0 && ::pread(fd.get(), &last, 1, before.st_size - 1) != 1) last = '\n';
+  // A line an earlier program left cut is ended before the new ones.
+  if (last != '\n') {
+    text = "\r\n";
+    text += bytes;
+    bytes = text;
+  }
+  if (!WriteAll(fd.get(), bytes)) {
+    const int error = errno;
+    if (::ftruncate(fd.get(), before.st_size) != 0) {
+      // The cut cannot be undone; the error that caused it is the one told.
+    }
+    Fail("gravar", path, error);
+  }
+  if (fd.Close() != 0) Fail("gravar", path, errno);
 }
 
 }  // namespace velnor

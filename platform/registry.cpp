@@ -1,8 +1,11 @@
 #include "platform/registry.h"
 
-#include <cstdlib>
-#include <system_error>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
+#include "platform/home_folder.h"
 #include "platform/number_format.h"
 
 namespace velnor {
@@ -17,17 +20,11 @@ std::string NormalKey(std::string_view key) {
 }  // namespace
 
 std::filesystem::path Registry::DefaultFile() {
-  std::filesystem::path base;
-  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/') {
-    base = config;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = std::filesystem::path(home && *home ? home : "/tmp") / ".config";
-  }
-  return base / "velnor" / "registry.ini";
+  const std::filesystem::path base = UserBaseFolder("XDG_CONFIG_HOME", ".config");
+  return base.empty() ? base : base / "velnor" / "registry.ini";
 }
 
-Registry::Registry(std::filesystem::path file) : file_(std::move(file)) {}
+Registry::Registry(std::filesystem::path file) : file_(std::move(file), Links::kRefuse) {}
 
 bool Registry::KeyExists(std::string_view key) const {
   try {
@@ -37,18 +34,36 @@ bool Registry::KeyExists(std::string_view key) const {
   }
 }
 
+bool Registry::MakeFolder() {
+  if (file_.FileName().empty()) {
+    failureReason_ = "não há pasta pessoal do usuário";
+    return false;
+  }
+  // The folder's parent (".config", which may be a link) and the folder itself
+  // (never a link), each made only where its own parent exists.
+  const std::filesystem::path folder = file_.FileName().parent_path();
+  for (const std::filesystem::path& each : {folder.parent_path(), folder}) {
+    struct stat info {};
+    const int found = each == folder ? ::lstat(each.c_str(), &info) : ::stat(each.c_str(), &info);
+    if (found == 0) {
+      if (S_ISDIR(info.st_mode)) continue;
+      failureReason_ = "\"" + each.string() + "\" não é uma pasta";
+      return false;
+    }
+    if (::mkdir(each.c_str(), 0700) != 0 && errno != EEXIST) {
+      failureReason_ = "a pasta \"" + each.string() + "\" não pôde ser criada: " + std::strerror(errno);
+      return false;
+    }
+  }
+  return true;
+}
+
 bool Registry::OpenKey(std::string_view key, bool canCreate) {
   CloseKey();
-  if (!KeyExists(key)) {
-    if (!canCreate) return false;
-    // The key itself appears with its first value; here only its folder.
-    std::error_code ec;
-    const std::filesystem::path folder = file_.FileName().parent_path();
-    if (std::filesystem::create_directories(folder, ec))
-      std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
-                                   std::filesystem::perm_options::replace, ec);
-    if (!std::filesystem::is_directory(folder, ec)) return false;
-  }
+  failureReason_.clear();
+  if (!KeyExists(key) && !canCreate) return false;
+  // The key itself appears with its first value; here only its folder.
+  if (!MakeFolder()) return false;
   currentKey_ = NormalKey(key);
   return true;
 }

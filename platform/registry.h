@@ -18,17 +18,22 @@ class ERegistryException : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The file and its folder are used only as they are: a link at either place is
+// neither read nor written, and a missing folder is made only where its parent
+// folder exists (a home that does not exist is not made).
 class Registry {
  public:
-  // $XDG_CONFIG_HOME/velnor/registry.ini, with $HOME/.config when the variable is
-  // unset or not an absolute path.
+  // $XDG_CONFIG_HOME/velnor/registry.ini, with the home's .config when the
+  // variable is unset or not an absolute path; empty without a home.
   static std::filesystem::path DefaultFile();
 
   explicit Registry(std::filesystem::path file = DefaultFile());
 
   // Opens a key of the current user. A missing key is created when `canCreate`;
-  // false when it is missing otherwise, or cannot be created.
+  // false when it is missing otherwise, or cannot be created (FailureReason()
+  // then says why).
   bool OpenKey(std::string_view key, bool canCreate);
+  const std::string& FailureReason() const { return failureReason_; }
   void CloseKey();
   bool KeyExists(std::string_view key) const;
 
@@ -38,8 +43,13 @@ class Registry {
   std::optional<int> ReadInteger(std::string_view name) const;
 
  private:
+  // Makes the registry's folder when missing; false, with the reason kept, when
+  // it cannot be made or is not a folder.
+  bool MakeFolder();
+
   IniFile file_;
   std::optional<std::string> currentKey_;
+  std::string failureReason_;
 };
 
 }  // namespace velnor

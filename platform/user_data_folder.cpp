@@ -1,18 +1,12 @@
 #include "platform/user_data_folder.h"
 
-#include <cstdlib>
+#include "platform/home_folder.h"
 
 namespace velnor {
 
 std::filesystem::path UserDataFolder() {
-  std::filesystem::path base;
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/') {
-    base = data;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = std::filesystem::path(home && *home ? home : "/tmp") / ".local" / "share";
-  }
-  return base / "velnor";
+  const std::filesystem::path base = UserBaseFolder("XDG_DATA_HOME", std::filesystem::path(".local") / "share");
+  return base.empty() ? base : base / "velnor";
 }
 
 }  // namespace velnor

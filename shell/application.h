@@ -2,6 +2,8 @@
 
 // The process as the operations see it: its title and the request to end the run.
 
+#include <set>
+#include <string>
 #include <string_view>
 
 namespace velnor {
@@ -11,9 +13,14 @@ inline constexpr std::string_view kMainWindowCaption =
     "Velnor - Comunicador para Nota Fiscal Eletrônica 4.0 - NF-e e NFC-e";
 
 // Exit statuses of a run: it reached its end; a note the authority authorised
-// could not be filed; the answer could not be written to the return file.
+// could not be filed, the input was refused, the journal or the log could not
+// take a line, or the run stopped on an unexpected error; the answer could not
+// be written to the return file.
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitNoteNotFiled = 1;
+inline constexpr int kExitInputRefused = 1;
+inline constexpr int kExitRecordNotWritten = 1;
+inline constexpr int kExitUnexpectedError = 1;
 inline constexpr int kExitNoAnswer = 2;
 
 class TApplication {
@@ -25,16 +32,20 @@ class TApplication {
   void Reset() {
     terminated_ = false;
     exitStatus_ = 0;
+    told_.clear();
   }
   // The process's exit status: the most serious one asked for during the run.
   void RaiseExitStatus(int status) {
     if (status > exitStatus_) exitStatus_ = status;
   }
   int ExitStatus() const { return exitStatus_; }
+  // True the first time in the run a failure of `what` is to be told.
+  bool FirstTellingOf(const std::string& what) { return told_.insert(what).second; }
 
  private:
   bool terminated_ = false;
   int exitStatus_ = 0;
+  std::set<std::string> told_;
 };
 
 TApplication& Application();

@@ -344,8 +344,8 @@ class TFrmPrincipal : public StagingTables {
   static std::string RemoveAccents(std::string_view text);
   // The same letters and "°ªº€" to "oaoe", then runs of blanks shortened.
   static std::string RemoveAccentsAndExtraBlanks(std::string_view text);
-  // Accents removed, "'" written as "&#39;", "°ªº*€" dropped, runs of blanks
-  // shortened.
+  // Accents removed, "°ªº*€" dropped, runs of blanks shortened; an apostrophe
+  // stays one character, which the XML writer escapes.
   static std::string CleanUpDescription(std::string_view text);
 
   // Reading state shared by the driver and the record readers.

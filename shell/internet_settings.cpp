@@ -25,22 +25,28 @@ constexpr RegistryValue kValues[] = {
 
 }  // namespace
 
-void ApplyInternetSettings(Registry& registry) {
+std::optional<std::string> ApplyInternetSettings(Registry& registry) {
+  std::optional<std::string> failure;
   for (const RegistryValue& v : kValues) {
-    if (!registry.OpenKey(v.key, true)) continue;
+    if (!registry.OpenKey(v.key, true)) {
+      if (!failure) failure = registry.FailureReason();
+      continue;
+    }
     try {
       registry.WriteInteger(v.name, v.value);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
       registry.CloseKey();
-      return;
+      if (!failure) failure = e.what();
+      return failure;
     }
     registry.CloseKey();
   }
+  return failure;
 }
 
-void ApplyInternetSettings() {
+std::optional<std::string> ApplyInternetSettings() {
   Registry registry;
-  ApplyInternetSettings(registry);
+  return ApplyInternetSettings(registry);
 }
 
 }  // namespace velnor

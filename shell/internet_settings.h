@@ -1,14 +1,17 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "platform/registry.h"
 
 namespace velnor {
 
 // Writes the current user's Internet-settings values, in order. A key that cannot
-// be opened is skipped; a value that cannot be written ends the writing. Nothing
-// is reported.
-void ApplyInternetSettings(Registry& registry);
+// be opened is skipped; a value that cannot be written ends the writing. The
+// result is the first failure's reason, for the log; nothing else is reported.
+std::optional<std::string> ApplyInternetSettings(Registry& registry);
 // The same on the user's own registry file.
-void ApplyInternetSettings();
+std::optional<std::string> ApplyInternetSettings();
 
 }  // namespace velnor

@@ -1,12 +1,15 @@
 #include "shell/log.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/program_folder.h"
 #include "platform/text/windows1252.h"
+#include "shell/application.h"
 #include "shell/frm_principal.h"
+#include "shell/txt/input_file_text.h"
 
 namespace velnor {
 namespace {
@@ -22,19 +25,54 @@ bool& WriteFailureTold() {
   return told;
 }
 
-// The log is best effort: a failure to write it is told once on stderr and the
-// operation goes on.
+// The log is best effort: a failure to write it is told once on stderr, the
+// operation goes on and the run ends with exit status 1. A call's lines are
+// written whole or not at all.
 void AppendToLog(const std::string& path, std::string_view bytes) {
   try {
-    AppendToFile(path, bytes);
+    AppendWholeLines(path, bytes, true, 0600);
   } catch (const std::exception& e) {
+    Application().RaiseExitStatus(kExitRecordNotWritten);
     if (WriteFailureTold()) return;
     WriteFailureTold() = true;
     std::cerr << "O log não pôde ser gravado: " << e.what() << '\n' << std::flush;
   }
 }
 
+// Where an operation's input carries the CSC: the record and its positions.
+struct SecretField {
+  int operation;
+  std::string_view record;
+  std::size_t position;  // from 1
+  std::size_t size;
+};
+
+constexpr SecretField kSecretFields[] = {
+    {1, "01", 445, 36},
+    {2, "13", 74, 36},
+    {3, "14", 57, 36},
+};
+
 }  // namespace
+
+std::string MaskSecrets(std::string inputBytes, int operationCode) {
+  for (const SecretField& field : kSecretFields) {
+    if (field.operation != operationCode) continue;
+    for (std::size_t start = 0; start < inputBytes.size();) {
+      std::size_t end = inputBytes.find('\n', start);
+      if (end == std::string::npos) end = inputBytes.size();
+      std::size_t lineEnd = end;
+      if (lineEnd > start && inputBytes[lineEnd - 1] == '\r') --lineEnd;
+      if (std::string_view(inputBytes).substr(start, lineEnd - start).starts_with(field.record)) {
+        const std::size_t last = std::min(lineEnd, start + field.position - 1 + field.size);
+        for (std::size_t at = start + field.position - 1; at < last; ++at)
+          if (inputBytes[at] != ' ') inputBytes[at] = '*';
+      }
+      start = end + 1;
+    }
+  }
+  return inputBytes;
+}
 
 bool LogEnabled() { return LogSwitch(); }
 void SetLogEnabled(bool enabled) {
@@ -69,7 +107,8 @@ void TFrmPrincipal::GravaLog(std::string_view description, std::string_view atta
   const TDateTime now = Now();
   std::optional<std::string> attached;
   try {
-    if (!attachedFile.empty()) attached = ReadFileBytes(std::string(attachedFile));
+    if (!attachedFile.empty()) attached = ReadInputFileBytes(std::string(attachedFile));
+    if (attached && attachedFile == Arquivo) attached = MaskSecrets(std::move(*attached), TipoTransmissao);
   } catch (...) {
     // The call's own line is written before the failure surfaces.
     AppendToLog(path, LogLines(now, mVersaoVelnor, description, std::nullopt));

@@ -1,6 +1,7 @@
 #pragma once
 
-// The optional log "LOG_VELNOR.TXT" beside the program.
+// The optional log "LOG_VELNOR.TXT" beside the program, created with mode 0600
+// since it copies input files.
 
 #include <optional>
 #include <string>
@@ -15,6 +16,11 @@ inline constexpr std::string_view kLogFileName = "LOG_VELNOR.TXT";
 // The process-wide log switch ("Gravar Log" of "Configuracoes").
 bool LogEnabled();
 void SetLogEnabled(bool enabled);
+
+// An operation's input file as the log copies it: the NFC-e security code (CSC)
+// of the records that carry one (record "01" of a send, "13" of a query, "14" of
+// a print) written as asterisks, one for each character that is not a blank.
+std::string MaskSecrets(std::string inputBytes, int operationCode);
 
 // The Windows-1252 bytes of one log call: the call's line, then one line per line
 // of `attachedBytes` (a file's bytes, copied as they are), each with the prefix

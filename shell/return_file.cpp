@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -11,7 +12,9 @@
 
 #include "platform/clock.h"
 #include "platform/errors.h"
+#include "platform/file_lock.h"
 #include "platform/files.h"
+#include "platform/private_folder.h"
 #include "platform/program_folder.h"
 #include "platform/text/fnv_hash.h"
 #include "platform/text/utf8.h"
@@ -64,7 +67,7 @@ void WriteReturnFile(Write write) {
 }  // namespace
 
 void AppendToReturnFile(TFrmPrincipal& form, std::string_view text) {
-  WriteReturnFile([&] { AppendToFile(ReturnFileOf(form), text::Utf8ToAnsi(text)); });
+  WriteReturnFile([&] { AppendWholeLines(ReturnFileOf(form), text::Utf8ToAnsi(text)); });
 }
 
 void RewriteReturnFile(TFrmPrincipal& form, std::string_view text) {
@@ -80,9 +83,34 @@ void DeleteReturnFile(TFrmPrincipal& form) {
 
 std::string JournalDateTime(TDateTime moment) { return DateTimeToStr(moment); }
 
+namespace {
+
+std::string JournalFile() { return ProgramFolder() + std::string(kJournalFileName); }
+
+}  // namespace
+
 void AppendToJournal(std::string_view text) {
-  AppendToFile(ProgramFolder() + std::string(kJournalFileName),
-               text::Utf8ToAnsi(JournalDateTime(Now()) + ": " + SingleLine(text) + "\r\n"));
+  const std::string journal = JournalFile();
+  try {
+    AppendWholeLines(journal, text::Utf8ToAnsi(JournalDateTime(Now()) + ": " + SingleLine(text) + "\r\n"), true);
+  } catch (const std::exception& e) {
+    Application().RaiseExitStatus(kExitRecordNotWritten);
+    if (Application().FirstTellingOf(journal)) std::cerr << e.what() << '\n' << std::flush;
+  }
+}
+
+bool CheckJournal(TFrmPrincipal& form) {
+  const std::string journal = JournalFile();
+  std::error_code error;
+  const bool exists = std::filesystem::exists(journal, error);
+  const std::string writable = exists ? journal : ProgramFolder();
+  if (::access(writable.c_str(), exists ? W_OK : W_OK | X_OK) == 0) return true;
+  const int reason = errno;
+  std::cerr << FileErrorMessage("gravar", journal, reason) << '\n' << std::flush;
+  // No earlier answer stands for this run's.
+  std::filesystem::remove(ReturnFileOf(form), error);
+  Application().RaiseExitStatus(kExitNoAnswer);
+  return false;
 }
 
 std::string ReturnFolderOf(const std::string& returnFile) {
@@ -90,12 +118,11 @@ std::string ReturnFolderOf(const std::string& returnFile) {
   return folder.empty() ? std::string(".") : folder;
 }
 
-bool CheckReturnFolder(TFrmPrincipal& form) {
-  const std::string folder = ReturnFolderOf(ReturnFileOf(form));
-  std::error_code error;
-  if (std::filesystem::is_directory(folder, error) && ::access(folder.c_str(), W_OK | X_OK) == 0)
-    return true;
-  const std::string reason = "Pasta do arquivo de retorno inacessível: " + folder;
+namespace {
+
+// A run that ends before it can answer: the reason on stderr and in the
+// journal, and the exit status that tells the caller there is no answer.
+void ReportNoAnswer(const std::string& reason) {
   std::cerr << reason << '\n' << std::flush;
   try {
     AppendToJournal(reason);
@@ -103,10 +130,30 @@ bool CheckReturnFolder(TFrmPrincipal& form) {
     std::cerr << e.what() << '\n' << std::flush;
   }
   Application().RaiseExitStatus(kExitNoAnswer);
+}
+
+}  // namespace
+
+bool CheckReturnFolder(TFrmPrincipal& form) {
+  const std::string folder = ReturnFolderOf(ReturnFileOf(form));
+  std::error_code error;
+  if (std::filesystem::is_directory(folder, error) && ::access(folder.c_str(), W_OK | X_OK) == 0)
+    return true;
+  ReportNoAnswer("Pasta do arquivo de retorno inacessível: " + folder);
   return false;
 }
 
-std::string ReturnLockFileOf(const std::string& returnFile) {
+bool RemoveEarlierAnswer(TFrmPrincipal& form) {
+  try {
+    DeleteReturnFile(form);
+    return true;
+  } catch (const std::exception& e) {
+    ReportNoAnswer(e.what());
+    return false;
+  }
+}
+
+std::string ReturnLockNameOf(const std::string& returnFile) {
   std::error_code error;
   std::string path = std::filesystem::weakly_canonical(std::filesystem::absolute(returnFile, error), error).string();
   if (path.empty()) path = returnFile;
@@ -114,7 +161,18 @@ std::string ReturnLockFileOf(const std::string& returnFile) {
   const std::uint64_t hash = text::Fnv1a(path);
   char name[40];
   std::snprintf(name, sizeof name, "velnor-retorno-%016llx.lock", static_cast<unsigned long long>(hash));
-  return (std::filesystem::temp_directory_path(error) / name).string();
+  return name;
+}
+
+bool LockReturnFile(TFrmPrincipal& form, std::optional<FileLock>& lock) {
+  try {
+    const PrivateFolder folder = PrivateFolder::Open();
+    lock.emplace(folder, ReturnLockNameOf(ReturnFileOf(form)));
+    return true;
+  } catch (const std::exception& e) {
+    ReportNoAnswer(std::string(kReturnLockFailure) + e.what());
+    return false;
+  }
 }
 
 bool ShowsErrorBoxes() {
@@ -136,6 +194,12 @@ void ReportAfterAnswer(TFrmPrincipal& form, std::string_view error) {
     // The box below still tells the user.
   }
   ShowUnexpectedError(error);
+}
+
+void RefuseInput(TFrmPrincipal& form, std::string_view answer) {
+  Application().RaiseExitStatus(kExitInputRefused);
+  RewriteReturnFile(form, answer);
+  EndOperation(form);
 }
 
 void AnswerAndEnd(TFrmPrincipal& form, const std::string& answer) {

@@ -7,10 +7,12 @@
 
 #include <exception>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/datetime.h"
+#include "platform/file_lock.h"
 
 namespace velnor {
 
@@ -33,18 +35,27 @@ std::string ReturnLines(std::initializer_list<std::string_view> values);
 // return file: DirRecibo followed by ArqRecibo, with no separator added.
 std::string ReturnFileOf(TFrmPrincipal& form);
 
-// Appends `text` to the return file, creating it when missing. Either writer
-// that fails sets the run's exit status to kExitNoAnswer, then raises.
+// Appends `text` to the return file, creating it when missing, whole or not at
+// all (a write that fails part-way is cut back). Either writer that fails sets
+// the run's exit status to kExitNoAnswer, then raises.
 void AppendToReturnFile(TFrmPrincipal& form, std::string_view text);
-// Replaces the return file's content with `text`.
+// Replaces the return file's content with `text` in one step.
 void RewriteReturnFile(TFrmPrincipal& form, std::string_view text);
 // Deletes the return file when it exists (a file that cannot be deleted raises).
 void DeleteReturnFile(TFrmPrincipal& form);
 
 // "dd/mm/yyyy hh:nn:ss"; the time is left out at exactly midnight.
 std::string JournalDateTime(TDateTime moment);
-// Appends the date and time, ": " and the text, then CR LF, to the journal.
+// Appends the date and time, ": " and the text, then CR LF, to the journal, as
+// a whole line or not at all. A journal that refuses it raises nothing: the
+// failure is told once a run on stderr, the operation goes on and the run ends
+// with exit status kExitRecordNotWritten.
 void AppendToJournal(std::string_view text);
+// Whether the journal takes lines (it, or the program's folder when it is
+// missing, may be written). When it does not, nothing is to be done: stderr
+// names the journal and the reason, an earlier return file is deleted and the
+// run's exit status is kExitNoAnswer.
+bool CheckJournal(TFrmPrincipal& form);
 
 // Whether "MostraErros" of "Mensagens" (default "T") is exactly "T".
 bool ShowsErrorBoxes();
@@ -73,9 +84,25 @@ std::string ReturnFolderOf(const std::string& returnFile);
 // not, the reason goes to stderr and the journal and the run's exit status is
 // kExitNoAnswer.
 bool CheckReturnFolder(TFrmPrincipal& form);
-// The lock file of a return file: one name per return file's absolute path, in
-// the system's temporary folder.
-std::string ReturnLockFileOf(const std::string& returnFile);
+// Deletes the return file of an earlier run, before the operation reads its
+// input, so that no earlier answer can be read as this run's. A file that
+// cannot be deleted ends the run before anything is done: the reason goes to
+// stderr and the journal, the exit status is kExitNoAnswer, and false.
+bool RemoveEarlierAnswer(TFrmPrincipal& form);
+// The name of a return file's lock file: one per return file's absolute path.
+std::string ReturnLockNameOf(const std::string& returnFile);
+inline constexpr std::string_view kReturnLockFailure = "Não foi possível obter a trava do arquivo de retorno: ";
+// Takes the return file's lock for the rest of the run, waiting for another
+// run that holds it; the lock file lies in the user's private folder. When the
+// lock cannot be made or held, the reason goes to stderr and the journal, the
+// run's exit status is kExitNoAnswer and the result is false.
+bool LockReturnFile(TFrmPrincipal& form, std::optional<FileLock>& lock);
+
+// An input the operation refuses (missing, unreadable or too long, a wrong first
+// record, a record it cannot read): `answer`, the refusal in the operation's
+// error shape, becomes the return file, the exit status kExitInputRefused, then
+// EndOperation.
+void RefuseInput(TFrmPrincipal& form, std::string_view answer);
 
 // The answer of a small query: any earlier return file deleted, then `answer`
 // and one line end; then EndOperation.

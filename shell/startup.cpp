@@ -26,8 +26,16 @@ constexpr std::string_view kMissingOperationMessage =
     "É necessário informar o tipo de transmissão. Em caso de dúvidas, verifique o Manual na "
     "pasta de Instalação do Velnor.";
 
+constexpr std::string_view kRegistryNotWritten = "Registro do usuário não gravado: ";
+
 // Argument 2 when it is missing or not a number.
 constexpr int kNoOperation = 99;
+
+// The send, the query, the cancellation and the voiding write the journal.
+bool WritesJournal(int code) { return code == 1 || code == 2 || code == 5 || code == 6; }
+
+// Every operation answers in the return file but the two windows.
+constexpr bool AnswersInReturnFile(int code) { return code != 4 && code != 30; }
 
 }  // namespace
 
@@ -72,7 +80,7 @@ void TFrmPrincipal::ReadStartupSettings() {
 void TFrmPrincipal::FormCreate() {
   RegisterNFeEventConverter();
   // The short date format is "dd/mm/yyyy": FormatSettings() holds no other.
-  ApplyInternetSettings();
+  const std::optional<std::string> registryFailure = ApplyInternetSettings();
   mVersaoVelnor = GetVersion(ProgramFile());
   // Problems that do not stop an operation go to the log as well as to stderr.
   routesWarnings_ = true;
@@ -89,6 +97,8 @@ void TFrmPrincipal::FormCreate() {
     ShowInformation(kMissingInputMessage);
   } else {
     ReadStartupSettings();
+    // The registry is left as it is; the run goes on with the defaults.
+    if (registryFailure) GravaLog(std::string(kRegistryNotWritten) + *registryFailure);
     Arquivo = ParamStr(1);
     const int code = StrToIntDef(ParamStr(2), kNoOperation);
     if (code == kNoOperation) {
@@ -109,9 +119,23 @@ void TFrmPrincipal::FormCreate() {
       Application().Terminate();
       return;
     }
-    // Runs given one return file take turns, each for its whole run.
+    // Runs given one return file take turns, each for its whole run; without
+    // the lock nothing is done.
     std::optional<FileLock> lock;
-    if (!ArqRecibo.empty()) lock.emplace(ReturnLockFileOf(ReturnFileOf(*this)));
+    if (!ArqRecibo.empty() && !LockReturnFile(*this, lock)) {
+      Application().Terminate();
+      return;
+    }
+    // No earlier run's answer may be read as this run's, whatever this run ends with.
+    if (AnswersInReturnFile(TipoTransmissao) && !RemoveEarlierAnswer(*this)) {
+      Application().Terminate();
+      return;
+    }
+    // An operation that keeps the journal does nothing when the journal cannot take its lines.
+    if (WritesJournal(TipoTransmissao) && !CheckJournal(*this)) {
+      Application().Terminate();
+      return;
+    }
     dispatched_ = true;
     (this->*operation)();
   }

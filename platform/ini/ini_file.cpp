@@ -82,7 +82,7 @@ struct ReadText {
 // and taken apart again. A file changed in the last seconds is always read.
 class ReadFiles {
  public:
-  std::shared_ptr<const IniDocument> Read(const std::filesystem::path& path) {
+  std::shared_ptr<const IniDocument> Read(const std::filesystem::path& path, Links links) {
     const std::optional<FileState> state = FileState::Of(path);
     {
       const std::lock_guard lock(mutex_);
@@ -90,7 +90,7 @@ class ReadFiles {
       if (kept != texts_.end() && state && kept->second.state == *state) return kept->second.document;
     }
     FileEncoding encoding;
-    const auto bytes = ReadFileBytes(path);
+    const auto bytes = ReadFileBytes(path, links);
     auto document = std::make_shared<const IniDocument>(bytes ? Decode(*bytes, encoding) : std::string());
     const std::lock_guard lock(mutex_);
     if (bytes && state && !state->Recent())
@@ -184,17 +184,17 @@ void CustomIniFile::DeleteKey(std::string_view section, std::string_view key) {
   Update([&](IniDocument& doc) { return doc.DeleteKey(section, key); });
 }
 
-void IniFile::View(const std::function<void(const IniDocument&)>& use) const { use(*Read().Read(path_)); }
+void IniFile::View(const std::function<void(const IniDocument&)>& use) const { use(*Read().Read(path_, links_)); }
 
-MemIniFile IniFile::Snapshot() const { return MemIniFile(*Read().Read(path_)); }
+MemIniFile IniFile::Snapshot() const { return MemIniFile(*Read().Read(path_, links_)); }
 
 void IniFile::Update(const std::function<bool(IniDocument&)>& change) {
   FileEncoding encoding;
-  const auto bytes = ReadFileBytes(path_);
+  const auto bytes = ReadFileBytes(path_, links_);
   IniDocument doc(bytes ? Decode(*bytes, encoding) : std::string());
   if (!change(doc)) return;
   Read().Forget(path_);
-  ReplaceFileContent(path_, Encode(doc.Text(), encoding), 0600);
+  ReplaceFileContent(path_, Encode(doc.Text(), encoding), 0600, links_);
 }
 
 void MemIniFile::View(const std::function<void(const IniDocument&)>& use) const { use(document_); }

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/ini/ini_document.h"
 
 namespace velnor {
@@ -56,7 +57,9 @@ class MemIniFile;
 
 class IniFile : public CustomIniFile {
  public:
-  explicit IniFile(std::filesystem::path path) : path_(std::move(path)) {}
+  // With Links::kRefuse a link at the file's place is neither read nor written.
+  explicit IniFile(std::filesystem::path path, Links links = Links::kFollow)
+      : path_(std::move(path)), links_(links) {}
   const std::filesystem::path& FileName() const { return path_; }
   // The file's text as it is now, read once (for many reads of one moment).
   MemIniFile Snapshot() const;
@@ -67,6 +70,7 @@ class IniFile : public CustomIniFile {
 
  private:
   std::filesystem::path path_;
+  Links links_;
 };
 
 class MemIniFile : public CustomIniFile {

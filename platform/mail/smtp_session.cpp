@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/program_folder.h"
 #include "platform/text/string_basics.h"
+#include "platform/tls_policy.h"
 
 namespace velnor::mail {
 namespace {
@@ -48,7 +49,9 @@ void AddFolderCertificates(X509_STORE* store, const std::string& folder) {
 }
 
 CURLcode OnSslContext(CURL*, void* context, void*) {
-  AddFolderCertificates(SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(context)), ProgramFolder() + "ICP-Brasil");
+  auto* ssl = static_cast<SSL_CTX*>(context);
+  if (!ApplyTlsPolicy(ssl)) return CURLE_SSL_CIPHER;
+  AddFolderCertificates(SSL_CTX_get_cert_store(ssl), ProgramFolder() + "ICP-Brasil");
   return CURLE_OK;
 }
 

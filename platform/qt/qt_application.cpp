@@ -4,29 +4,26 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <mutex>
 #include <string>
 
 #include "platform/background_work.h"
+#include "platform/private_folder.h"
 
 namespace velnor {
 namespace {
 
 // Qt wants a private runtime folder; a run started by a service or a business
-// application often has none. The folder Qt would fall back to is made here,
-// so no warning reaches the caller's stderr.
+// application often has none. The program's own private folder serves, so no
+// warning reaches the caller's stderr.
 void EnsureRuntimeFolder() {
   if (const char* set = std::getenv("XDG_RUNTIME_DIR"); set && *set) return;
-  const std::string folder = "/tmp/runtime-velnor-" + std::to_string(::getuid());
-  ::mkdir(folder.c_str(), 0700);
-  struct stat info {};
-  if (::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
-      (info.st_mode & 0077) == 0)
-    ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+  try {
+    ::setenv("XDG_RUNTIME_DIR", PrivateFolder::Open().Path().c_str(), 1);
+  } catch (const EPrivateFolder&) {
+    // Qt warns and goes on without one.
+  }
 }
 
 }  // namespace

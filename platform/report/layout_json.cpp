@@ -243,6 +243,7 @@ const std::vector<ControlField>& ControlFields() {
       Enum("info", &Control::info, kInfoKinds),
       Plain("angle", &Control::angle),
       Plain("shiftRelativeTo", &Control::shiftRelativeTo),
+      Plain("quietZone", &Control::quietZone),
   };
   return fields;
 }

@@ -1,7 +1,6 @@
 // Printing of a stored correction letter (after code 7, and code 8's reprint).
 
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -9,6 +8,7 @@
 #include "fiscal/xml/file_utils.h"
 #include "nfe/dfe/file_name_key.h"
 #include "operations/archive.h"
+#include "operations/operation_input.h"
 #include "operations/print_settings.h"
 #include "platform/dialogs.h"
 #include "platform/xml/xml_document.h"
@@ -18,6 +18,7 @@
 #include "shell/application.h"
 #include "shell/frm_principal.h"
 #include "shell/return_file.h"
+#include "shell/return_file.h"
 #include "shell/text_routines.h"
 #include "transport/component/notas_fiscais.h"
 
@@ -25,6 +26,8 @@ namespace velnor {
 namespace {
 
 constexpr const char* kMissingLetter = "Arquivo XML da CCe não encontrado, impossível imprimir.";
+constexpr std::string_view kWrongFirstRecord = "O primeiro registro informado deve ser o Registro 42. Verifique.";
+
 constexpr const char* kLetterMismatch = "Carta de Correção armazenada não corresponde à chave informada";
 
 // A sequence number's digits without leading zeros; empty when it is not a number.
@@ -186,19 +189,18 @@ void TFrmPrincipal::PrintCorrectionLetterHere(const std::string& eventFile) {
 }
 
 void TFrmPrincipal::ReprintCorrectionLetterHere() {
-  GravaLog("Reimpressão da Carta de Correção Eletrônica " + Arquivo, Arquivo);
+  std::string line;
   try {
-    std::ifstream input(Arquivo, std::ios::binary);
-    std::string line;
-    if (!input || !std::getline(input, line)) throw std::runtime_error("Não foi possível ler o arquivo " + Arquivo);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    mRegistro = Sub(line, 1, 2);
-    if (mRegistro != "42") {
-      Dialogs().ShowMessage({"", "O primeiro registro informado deve ser o Registro 42. Verifique.",
-                             MessageKind::Error});
-      Application().Terminate();
-      return;
-    }
+    GravaLog("Reimpressão da Carta de Correção Eletrônica " + Arquivo, Arquivo);
+    line = ReadFirstInputLine(Arquivo);
+  } catch (const std::exception& e) {
+    ShowUnexpectedError(e.what());
+    RefuseInput(*this, "Retorno: " + std::string(e.what()));
+    return;
+  }
+  if (!CheckFirstRecord(*this, line, "42", kWrongFirstRecord, "Retorno: " + std::string(kWrongFirstRecord), true))
+    return;
+  try {
     mChaveProc = Sub(line, 3, 44);
     std::string sequence = TrimBlanks(Sub(line, 47, 2));
     if (sequence.size() == 2 && sequence[0] == '0') sequence = sequence.substr(1);

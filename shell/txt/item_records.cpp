@@ -128,12 +128,11 @@ constexpr std::array<FieldLayout, 5> kBatch{{
     {"cAgreg", 54, 20, AsIs()},
 }};
 
-// Right-trimmed, cleaned up, cut to the field without splitting an escape such as
-// "&#39;", then trimmed.
+// Right-trimmed, cleaned up, cut to the field, then trimmed.
 std::string Description(std::string_view line) {
   const std::string cleaned =
       TFrmPrincipal::CleanUpDescription(TrimRightBlanks(LineField(line, 77, kDescriptionSize)));
-  return TrimBlanks(LeftCharsKeepingReferences(cleaned, kDescriptionSize));
+  return TrimBlanks(LeftChars(cleaned, kDescriptionSize));
 }
 
 // "0" only for the character "0".

@@ -67,9 +67,9 @@ TableDef NotasTableDef() {
   Add(f, {S("TransFrete", 1), S("TranspCNPJCPF"), S("TranspNome", 60), S("TranspIE"),
           S("TranspEndereco", 60), S("TranspMunicipio", 60), S("TranspUF", 60),
           S("TranspPlaca", 8)});
-  AddStrings(f, {"TranspVolumes", "TranspEspecie", "TranspMarca", "TranspNumeracao", "TranspPesoB",
-                 "TranspPesoL"},
-             15);
+  // The brand keeps the 60 positions of record "20".
+  Add(f, {S("TranspVolumes", 15), S("TranspEspecie", 15), S("TranspMarca", 60), S("TranspNumeracao", 15),
+          S("TranspPesoB", 15), S("TranspPesoL", 15)});
   Add(f, {S("TranspPlacaUF", 8), S("TranspRNTC"), S("TranspReb1Placa"), S("TranspReb1UF"),
           S("TranspReb1RNTC"), S("TranspReb2Placa"), S("TranspReb2UF"), S("TranspReb2RNTC"),
           S("AliqCredICMS")});

@@ -71,10 +71,9 @@ std::string TFrmPrincipal::CleanUpDescription(std::string_view text) {
   for (std::size_t pos = 0; pos < text.size();) {
     const std::size_t start = pos;
     const char32_t c = text::NextChar(text, pos);
+    // An apostrophe stays one: the XML writer escapes it.
     if (const std::size_t at = kAccented.find(c); at != std::u32string_view::npos)
       text::AppendUtf8(out, kPlain[at]);
-    else if (c == U'\'')
-      out += "&#39;";
     else if (kDescriptionSigns.find(c) == std::u32string_view::npos)
       out.append(text.substr(start, pos - start));
   }

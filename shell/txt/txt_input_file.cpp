@@ -1,17 +1,10 @@
 #include "shell/txt/txt_input_file.h"
 
-#include <cerrno>
-
-#include "platform/errors.h"
-#include "platform/files.h"
+#include "shell/txt/input_file_text.h"
 
 namespace velnor {
 
-void TxtInputFile::Open(const std::string& path) {
-  std::optional<std::string> bytes = ReadFileBytes(path);
-  if (!bytes) throw EFileError(FileErrorMessage("abrir", path, ENOENT));
-  OpenBytes(std::move(*bytes));
-}
+void TxtInputFile::Open(const std::string& path) { OpenBytes(ReadInputFile(path)); }
 
 void TxtInputFile::OpenBytes(std::string bytes) {
   bytes_ = std::move(bytes);

@@ -12,8 +12,9 @@ namespace velnor {
 
 class TxtInputFile {
  public:
-  // Reads the whole file; raises EFileError with a Portuguese message when it
-  // cannot be read (a missing file included).
+  // Reads the whole file (ReadInputFile: bounded, and a UTF-8 file converted);
+  // raises EFileError with a Portuguese message when it cannot be read (a
+  // missing or too long file included).
   void Open(const std::string& path);
   // The file as given in memory (tests and tools).
   void OpenBytes(std::string bytes);

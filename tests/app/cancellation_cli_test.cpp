@@ -89,10 +89,13 @@ TEST_F(CancellationCliTest, FailuresAndRefusals) {
     std::string answer;         // the return file afterwards
     std::vector<std::string> journal;
     const char* box;            // the start of the box on stderr
+    int status = 0;
   };
   const std::vector<Case> cases{
-      {"primeiro registro errado", "13" + key_, nullptr, oldAnswer, {},
-       "O primeiro registro informado deve ser o Cancelamento de Notas. Verifique."},
+      // Refused: the refusal replaces the earlier answer.
+      {"primeiro registro errado", "13" + key_, nullptr,
+       "O primeiro registro informado deve ser o Cancelamento de Notas. Verifique.", {},
+       "O primeiro registro informado deve ser o Cancelamento de Notas. Verifique.", 1},
       {"protocolo errado", Record(key_, "135260000000000"), nullptr,
        "222 - Rejeição: Protocolo de Autorização de Uso difere do cadastrado [nProt:" + nProt_ + "]",
        {"Transmissão Iniciada...", "", "Transmissão Finalizada"},
@@ -112,7 +115,7 @@ TEST_F(CancellationCliTest, FailuresAndRefusals) {
     Input({c.record});
     const std::string input = ReadBytes(work_ / "entrada.txt");
     const test::RunResult r = Run(5);
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, c.status) << r.err;
     if (c.journal.size() == 3) c.journal[1] = c.answer;
     EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())), c.answer);
     EXPECT_EQ(Journal(), c.journal);

@@ -86,17 +86,20 @@ TEST_F(CorrectionLetterCliTest, RefusalsAndFailures) {
     const char* control;
     std::string answer;
     const char* box;
+    int status = 0;
   };
   const std::string sent = "Endereço de entrega corrigido";
   const std::vector<Case> cases{
-      {"primeiro registro errado", {"15" + key_, Text(sent)}, nullptr, kOldAnswer,
-       "O primeiro registro informado deve ser o Registro 40. Verifique."},
+      // Refused, the record or its fields: the refusal replaces the earlier answer.
+      {"primeiro registro errado", {"15" + key_, Text(sent)}, nullptr,
+       "O primeiro registro informado deve ser o Registro 40. Verifique.",
+       "O primeiro registro informado deve ser o Registro 40. Verifique.", 1},
       {"nota desconhecida", {Record(key_, "1"), Text(sent)}, nullptr,
        FiveLines(494, "", "Rejeição: Chave de Acesso inexistente"), "Erro na chamada do WS (carta correção)...\r\r494"},
       {"sequência não numérica", {Record(key_, "x"), Text(sent)}, nullptr,
-       "'x' não é um valor inteiro válido", "Ocorreu um erro: 'x'"},
+       "'x' não é um valor inteiro válido", "Ocorreu um erro: 'x'", 1},
       {"data ilegível", {Record(key_, "1", "32/13/2026"), Text(sent)}, nullptr,
-       "'32/13/2026' não é uma data válida", "Ocorreu um erro: '32/13/2026'"},
+       "'32/13/2026' não é uma data válida", "Ocorreu um erro: '32/13/2026'", 1},
       {"conexão cortada", {Record(key_, "1"), Text(sent)}, "fault drop 9",
        "\r\nErro Interno: 12031\r\nErro HTTP: 0\r\nURL: " + authority_->Url("NFeRecepcaoEvento4") +
            "\r\nErro: 12031 - A conexão com o servidor foi redefinida\r\n",
@@ -112,7 +115,7 @@ TEST_F(CorrectionLetterCliTest, RefusalsAndFailures) {
     Input(c.input);
     const std::string input = ReadBytes(work_ / "entrada.txt");
     const test::RunResult r = Run(7);
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())), c.answer);
     EXPECT_NE(r.err.find(c.box), std::string::npos) << r.err;
     EXPECT_EQ(ReadBytes(work_ / "entrada.txt"), input);
@@ -120,7 +123,7 @@ TEST_F(CorrectionLetterCliTest, RefusalsAndFailures) {
     if (c.control != nullptr) authority_->Control("fault off");
   }
   // An input that cannot be read.
-  ASSERT_EQ(RunVelnor("sumiu.txt 7").status, 0);
+  ASSERT_EQ(RunVelnor("sumiu.txt 7").status, 1);
   EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())), "Não foi possível abrir o arquivo \"sumiu.txt\": No such file or directory");
 }
 

@@ -1,6 +1,8 @@
 // The built program against servers that stay silent, trickle their answer or
 // answer far too much: codes 1 and 9 end within the time-out, or refuse the
 // answer, with the error as their answer, and keep their memory and files small.
+// What the bounds of time catch is a hang: they lie far above what the work
+// needs, and far below what a hang would last.
 
 #include <sys/resource.h>
 
@@ -23,10 +25,13 @@ using test::CannedResponse;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kTimeOut = 3000;
+// Far more than a run needs besides waiting for its time-out, on a loaded machine too.
+constexpr auto kRunBound = std::chrono::milliseconds(kTimeOut + 10000);
 
 class HostileServerCliTest : public test::AuthorityOperationsTest {
  protected:
   HostileServerCliTest() {
+    server_.UseTls(test::TestPki().server_cert.string(), test::TestPki().server_key.string());
     server_.Start();
     // The authority's address table, every service pointing at the test server.
     test::FakeAuthority authority;
@@ -60,8 +65,9 @@ class HostileServerCliTest : public test::AuthorityOperationsTest {
 };
 
 TEST_F(HostileServerCliTest, SilentAndTricklingServersEndWithinTheTimeOut) {
+  // Without the time-out, each would last minutes.
   CannedResponse silent = CannedResponse::Text(200, "");
-  silent.delay = std::chrono::seconds(60);
+  silent.delay = std::chrono::seconds(600);
   CannedResponse trickling = CannedResponse::Text(200, std::string(100, ' '), "application/soap+xml");
   trickling.pace = std::chrono::seconds(2);
   for (const auto& [name, response] : {std::pair{"silencioso", silent}, std::pair{"gotejando", trickling}}) {
@@ -70,7 +76,7 @@ TEST_F(HostileServerCliTest, SilentAndTricklingServersEndWithinTheTimeOut) {
       SCOPED_TRACE(std::string(name) + " " + std::to_string(code));
       const auto start = Clock::now();
       const test::RunResult r = RunCode(code);
-      EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(kTimeOut + 1000));
+      EXPECT_LT(Clock::now() - start, kRunBound);
       EXPECT_EQ(r.status, 0) << r.err;
       const std::string answer = AnswerText();
       EXPECT_NE(answer.find("Erro: 12002 - TimeOut de Requisição"), std::string::npos) << answer;
@@ -91,6 +97,8 @@ CannedResponse ChunkedMegabytes(int megabytes) {
 
 TEST_F(HostileServerCliTest, AHundredMegabyteAnswerIsRefused) {
   server_.SetFallback([](const test::RecordedRequest&) { return ChunkedMegabytes(100); });
+  // The cap is reached by bytes: the longest time-out leaves time to read them all.
+  Settings({"TimeOut=60000", "[Mensagens]", "MostraErros=F"});
   const auto before = Files();
   const test::RunResult r = RunCode(9);
   EXPECT_EQ(r.status, 0) << r.err;

@@ -20,6 +20,8 @@ class ManifestationCliTest : public test::AuthorityOperationsTest {
  protected:
   void SetUp() override {
     StartAuthority();
+    // The company manifests as the note's recipient: a note it sent to itself.
+    fields_.recipient = test::TestPki().cnpj;
     key_ = test::NoteKey(fields_);
     Authorise(fields_);
   }

@@ -98,7 +98,8 @@ TEST_F(PostalCodeCliTest, StreetSearchGivesEveryAddressFound) {
 
 TEST_F(PostalCodeCliTest, UnreadableInputOrServiceDown) {
   WriteBytes(work_ / "ret" / "recibo.txt", "resposta anterior\r\n");
-  ASSERT_EQ(RunVelnor("sumiu.txt 21").status, 0);
+  // The input refused: exit status 1.
+  ASSERT_EQ(RunVelnor("sumiu.txt 21").status, 1);
   EXPECT_EQ(text::AnsiToUtf8(ReadBytes(work_ / "ret" / "recibo.txt")),
             "Erro: Não foi possível abrir o arquivo \"sumiu.txt\": No such file or directory\r\n");
   const std::string proxy = server_.Url();

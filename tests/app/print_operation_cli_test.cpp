@@ -29,6 +29,8 @@ class PrintOperationCliTest : public ::testing::Test, public test::ProgramRunner
 TEST_F(PrintOperationCliTest, ModeFourMakesTheWorkingAndTheFiledPdfOnBothPaths) {
   FileNote();
   for (const std::string modelo2 : {"0", "1"}) {
+    // A print that succeeds answers nothing: an earlier answer is gone.
+    test::WriteBytes(work_ / "recibo.txt", "Retorno: resposta de outra execução");
     test::WriteBytes(program_ / "VELNOR.INI",
                      "[Diretórios]\r\nSalvarPDF=S\r\n[Danfe]\r\nModelo 2=" + modelo2 + "\r\n");
     test::WriteBytes(work_ / "in.txt", std::string("14") + kKey + "4NN2\r\n99\r\n");
@@ -55,13 +57,14 @@ TEST_F(PrintOperationCliTest, MissingNoteOrBadKeyWritesTheMissingFileLine) {
   }
 }
 
-TEST_F(PrintOperationCliTest, AnotherFirstRecordPrintsNothing) {
+TEST_F(PrintOperationCliTest, AnotherFirstRecordPrintsNothingAndIsRefused) {
   FileNote();
   test::WriteBytes(work_ / "in.txt", std::string("13") + kKey + "4NN2\r\n");
   const test::RunResult r = RunVelnor("in.txt 3", "QT_QPA_PLATFORM=offscreen");
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(std::filesystem::is_empty(program_ / "xmlsalvo"));
-  EXPECT_FALSE(std::filesystem::exists(work_ / "recibo.txt"));
+  EXPECT_EQ(test::ReadBytes(work_ / "recibo.txt"),
+            "Retorno: O primeiro registro informado deve ser o Registro 14. Verifique.");
 }
 
 // The library is loaded ahead on a thread of its own; when it cannot be loaded,

@@ -168,6 +168,8 @@ TEST_F(PrintingOutputCliTest, CorrectionLetterReprintAndItsFailures) {
   std::filesystem::create_directories(program_ / "xmlsalvo");
   test::WriteBytes(folder / (std::string(kNfeKey) + "-1-Proc-CCe.xml"), LetterEvent("2"));
   test::WriteBytes(work_ / "in.txt", std::string("42") + kNfeKey + "01N4\r\n");
+  // A reprint that succeeds answers nothing: an earlier answer is gone.
+  test::WriteBytes(work_ / "recibo.txt", "Retorno: resposta de outra execução");
   test::RunResult r = RunVelnor("in.txt 8", "QT_QPA_PLATFORM=offscreen");
   ASSERT_EQ(r.status, 0) << r.err;
   const auto pdf = program_ / "xmlsalvo" / (std::string(kNfeKey) + "-1-CCe.pdf");
@@ -181,9 +183,11 @@ TEST_F(PrintingOutputCliTest, CorrectionLetterReprintAndItsFailures) {
   std::filesystem::remove(pdf);
   test::WriteBytes(work_ / "in.txt", std::string("40") + kNfeKey + "01N4\r\n");
   r = RunVelnor("in.txt 8", "QT_QPA_PLATFORM=offscreen");
+  EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("O primeiro registro informado deve ser o Registro 42. Verifique."), std::string::npos);
   EXPECT_EQ(test::FileNames(program_ / "xmlsalvo"), std::vector<std::string>{});
-  EXPECT_FALSE(std::filesystem::exists(work_ / "recibo.txt"));
+  EXPECT_EQ(test::ReadBytes(work_ / "recibo.txt"),
+            "Retorno: O primeiro registro informado deve ser o Registro 42. Verifique.");
 
   test::WriteBytes(work_ / "in.txt", "42123401N4\r\n");
   r = RunVelnor("in.txt 8", "QT_QPA_PLATFORM=offscreen");
@@ -220,7 +224,8 @@ TEST_F(PrintingOutputCliTest, AStoredLetterOfAnotherKeyOrSequenceIsRefused) {
     test::WriteBytes(folder / (std::string(kNfeKey) + "-1-Proc-CCe.xml"), c.stored);
     test::WriteBytes(work_ / "in.txt", std::string("42") + kNfeKey + "01N4\r\n");
     const test::RunResult r = RunVelnor("in.txt 8", "QT_QPA_PLATFORM=offscreen");
-    EXPECT_EQ(r.status, 0) << r.err;
+    // A reprint that fails ends with 1.
+    EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(test::ReadBytes(work_ / "recibo.txt"),
               text::Utf8ToAnsi("Retorno: Carta de Correção armazenada não corresponde à chave informada"));
     EXPECT_EQ(test::FileNames(program_ / "xmlsalvo"), std::vector<std::string>{});

@@ -154,11 +154,14 @@ TEST_F(QuerySituationCliTest, FailuresLeaveNoEarlierAnswer) {
     const char* control;
     std::string answer;
     std::vector<std::string> journal;
+    int status = 0;
   };
   const std::vector<Case> cases{
-      {"primeiro registro errado", "entrada.txt", "15" + key_, nullptr, kOldAnswer, {}},
+      // Refused: the refusal, after an empty key line, replaces the earlier answer.
+      {"primeiro registro errado", "entrada.txt", "15" + key_, nullptr,
+       "\r\nO primeiro registro informado deve ser a Consulta de Recibos. Verifique.\r\n", {}, 1},
       {"entrada ausente", "sumiu.txt", Record(key_), nullptr,
-       "\r\nNão foi possível abrir o arquivo \"sumiu.txt\": No such file or directory\r\n", {}},
+       "\r\nNão foi possível abrir o arquivo \"sumiu.txt\": No such file or directory\r\n", {}, 1},
       {"chave curta", "entrada.txt", Record("3526"), nullptr,
        "3526" + std::string(40, ' ') + "\r\nChave \"3526" + std::string(40, ' ') + "\" inválida.\r\n",
        {"Transmissão Iniciada...", "Transmissão Finalizada"}},
@@ -174,7 +177,7 @@ TEST_F(QuerySituationCliTest, FailuresLeaveNoEarlierAnswer) {
     WriteBytes(Answer(), kOldAnswer);
     std::filesystem::remove(program_ / "retorno.txt");
     Input({c.record});
-    EXPECT_EQ(RunVelnor(std::string(c.input) + " 2").status, 0);
+    EXPECT_EQ(RunVelnor(std::string(c.input) + " 2").status, c.status);
     EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())), c.answer);
     EXPECT_EQ(Journal(), c.journal);
     EXPECT_EQ(Archived(), std::vector<std::string>{});

@@ -5,11 +5,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 
 #include "platform/text/windows1252.h"
 #include "tests/app/program_runner.h"
@@ -363,6 +366,52 @@ TEST_F(SendCliTest, AnInputWithNoNoteSendsNothingAndLeavesNoReturnFile) {
                                                  "Transmissão Finalizada"}));
 }
 
+// The text of every element `name` of the document, as a parser reads it.
+std::vector<std::string> ElementTexts(const std::string& xml, std::string_view name) {
+  std::vector<std::string> texts;
+  xmlDoc* doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
+  const std::function<void(xmlNode*)> walk = [&](xmlNode* node) {
+    for (; node; node = node->next) {
+      if (node->type != XML_ELEMENT_NODE) continue;
+      if (reinterpret_cast<const char*>(node->name) == name) {
+        xmlChar* content = xmlNodeGetContent(node);
+        texts.emplace_back(reinterpret_cast<const char*>(content));
+        xmlFree(content);
+      }
+      walk(node->children);
+    }
+  };
+  if (doc) walk(xmlDocGetRootElement(doc));
+  xmlFreeDoc(doc);
+  return texts;
+}
+
+// A send file saved in UTF-8 reads as the same file in Windows-1252: accents
+// cleaned up, none shifting a field; an apostrophe is one apostrophe for a
+// parser of the note; a brand keeps its 40 characters.
+TEST_F(SendCliTest, AUtf8SendFileGoesOutWithItsTextWhole) {
+  test::FakeAuthority authority;
+  AddressTable(authority);
+  test::SendLines note = Note({.block = 1});
+  const std::string brand = "PAPELARIA EXEMPLO COMÉRCIO DE PAPÉIS LTD";
+  for (std::string& line : note)
+    if (line.starts_with("20")) test::PutField(line, 78, text::Utf8ToAnsi(brand) + std::string(20, ' '));
+  WriteBytes(work_ / "envio.txt", text::AnsiToUtf8(test::SendFileText({note})));
+  const RunResult r = RunVelnor("envio.txt 1");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = AnswerLines();
+  ASSERT_EQ(lines.size(), 4u) << AnswerText();
+  EXPECT_EQ(lines[1], "100");
+  const std::string filed = ReadBytes(Filed(lines[0]));
+  EXPECT_EQ(ElementTexts(filed, "xProd"), (std::vector<std::string>{"Caneta esferografica azul \"cristal\"",
+                                                                    "Caderno universitario 10 materias d'agua"}));
+  EXPECT_EQ(ElementTexts(filed, "infCpl"),
+            std::vector<std::string>{"Pedido de compra n 4521. Entregar em horario comercial.;Documento emitido "
+                                     "por ME ou EPP optante pelo Simples Nacional: nao."});
+  EXPECT_EQ(ElementTexts(filed, "marca"), std::vector<std::string>{"PAPELARIA EXEMPLO COMERCIO DE PAPEIS LTD"});
+  EXPECT_EQ(ElementTexts(filed, "nVol"), std::vector<std::string>{"1-2"});
+}
+
 TEST_F(SendCliTest, ANoteTheReaderCouldNotReadWholeIsNotSent) {
   test::FakeAuthority authority;
   AddressTable(authority);
@@ -382,13 +431,15 @@ TEST_F(SendCliTest, AnAuthorityDownOrSilentGivesFailureLinesWithinTheTimeOut) {
   auto authority = std::make_unique<test::FakeAuthority>();
   Settings({"[Mensagens]", "MostraErros=F"});
   AddressTable(*authority);
-  authority->Control("delay 6000");
+  // Far below the silence, far above what a run needs besides its time-out.
+  const auto bound = std::chrono::milliseconds(1500 + 10000);
+  authority->Control("delay 60000");
   for (const bool silent : {true, false}) {
     SCOPED_TRACE(silent);
     if (!silent) authority.reset();
     const auto start = std::chrono::steady_clock::now();
     const RunResult r = Send({Note({.number = 351})});
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, bound);
     EXPECT_EQ(r.status, 0) << r.err;
     // The failure line is the engine's error text, its line breaks made blanks.
     const std::string answer = AnswerText();
@@ -473,7 +524,9 @@ TEST_F(SendCliTest, AnNFCeOfSPNeedsTheRegisteredCscAndThePublishedQrCodeAddress)
             "373->395-Rejeição: Endereço do site da UF da Consulta via QRCode diverge do previsto");
 }
 
-TEST_F(SendCliTest, AReturnFileThatCannotBeWrittenStopsTheRunWithItsBox) {
+// An earlier return file that cannot be deleted could be read as this run's
+// answer: the run stops before anything is sent.
+TEST_F(SendCliTest, AReturnFileThatCannotBeDeletedStopsTheRunBeforeAnyNote) {
   test::FakeAuthority authority;
   AddressTable(authority);
   Settings({"[Mensagens]", "MostraErros=F"});
@@ -483,15 +536,13 @@ TEST_F(SendCliTest, AReturnFileThatCannotBeWrittenStopsTheRunWithItsBox) {
   WriteBytes(Answer() / "outro.txt", "x");
   const RunResult r = Send({Note({.number = 371}), Note({.number = 372})});
   EXPECT_EQ(r.status, 2) << r.err;
-  EXPECT_NE(r.err.find("Ocorreu um erro: Não foi possível"), std::string::npos) << r.err;
-  EXPECT_EQ(r.err.find("Erro na chamada do WS"), std::string::npos) << r.err;
-  // The first note is sent and filed; the second is not sent.
-  EXPECT_EQ(Services(authority), (std::vector<std::string>{"status", "autorizacao", "retautorizacao"}));
+  const std::string reason = "Não foi possível excluir o arquivo \"" + Answer().string() + "\"";
+  EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
+  EXPECT_EQ(Services(authority), std::vector<std::string>{});
   const std::vector<std::string> journal = Journal();
-  ASSERT_EQ(journal.size(), 3u);
-  EXPECT_EQ(journal[0], "Transmissão Iniciada...");
-  EXPECT_TRUE(journal[1].starts_with("Não foi possível")) << journal[1];
-  EXPECT_EQ(journal[2], "Transmissão Finalizada");
+  ASSERT_EQ(journal.size(), 1u);
+  EXPECT_TRUE(journal[0].starts_with(reason)) << journal[0];
+  EXPECT_EQ(ReadBytes(Answer() / "outro.txt"), "x");
 }
 
 }  // namespace

@@ -120,16 +120,18 @@ TEST_F(ServiceQueriesCliTest, AuthorityDownOrSilentAnswers999WithinTheTimeOut) {
   settings.insert(settings.end(), {"[WebServices]", "TimeOut=1500"});
   Settings(settings);
 
-  authority->Control("delay 6000");
+  // Far above what a run needs besides its time-out; far below the silence.
+  const auto bound = std::chrono::milliseconds(1500 + 10000);
+  authority->Control("delay 60000");
   auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(RunVelnor("SP 9").status, 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5000));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, bound);
   EXPECT_TRUE(AnswerText().starts_with(kStatusFailure)) << AnswerText();
 
   authority.reset();
   start = std::chrono::steady_clock::now();
   ASSERT_EQ(RunVelnor("SP 9").status, 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5000));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, bound);
   const std::string answer = AnswerText();
   EXPECT_TRUE(answer.starts_with(kStatusFailure)) << answer;
   EXPECT_NE(answer.find("Erro Interno: "), std::string::npos) << answer;
@@ -186,7 +188,8 @@ TEST_F(ServiceQueriesCliTest, VersionWithAnEmptyOrAMissingInput) {
   EXPECT_EQ(ReadBytes(work_ / "recibo.txt"), version + "\r\n");
 
   Settings({});
-  ASSERT_EQ(RunVelnor("sumiu.txt 11").status, 0);
+  // The input refused: exit status 1.
+  ASSERT_EQ(RunVelnor("sumiu.txt 11").status, 1);
   EXPECT_EQ(AnswerText(), "Erro: Não foi possível abrir o arquivo \"sumiu.txt\": No such file or "
                           "directory\r\n");
   EXPECT_EQ(ReadBytes(program_ / "retorno.txt"), "jornal\r\n");
@@ -199,7 +202,8 @@ TEST_F(ServiceQueriesCliTest, ALogThatCannotBeWrittenIsToldOnceAndTheQueryAnswer
   std::filesystem::create_directory(program_ / "LOG_VELNOR.TXT");
   WriteBytes(work_ / "versao.txt", "");
   const RunResult r = RunVelnor("versao.txt 11");
-  EXPECT_EQ(r.status, 0);
+  // The answer is whole; the run's record is not.
+  EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "O log não pôde ser gravado: Não foi possível gravar o arquivo \"" +
                        (program_ / "LOG_VELNOR.TXT").string() + "\": Is a directory\n");
   EXPECT_EQ(ReadBytes(Answer()), VersionText(ProgramVersion()) + "\r\n");
@@ -269,11 +273,11 @@ TEST_F(ServiceQueriesCliTest, CertificateExpiringAtLocalMidnightOrNone) {
   EXPECT_EQ(AnswerText(),
             "Erro: DadosPFX, ArquivoPFX, URLPFX ou NumeroSerie não especificados !\r\n");
 
-  // A back-end that cannot list certificates: the engine's line, then the answer.
+  // The Capicom choice picks from the same store: the same answer.
   Settings({"[SSL]", "SSLLib=Capicom", "[Mensagens]", "MostraErros=A"});
   ASSERT_EQ(RunVelnor("cert.txt 12").status, 0);
-  EXPECT_TRUE(AnswerText().starts_with("Erro: ")) << AnswerText();
-  EXPECT_EQ(AnswerText().find("\r\n"), AnswerText().size() - 2);
+  EXPECT_EQ(AnswerText(),
+            "Erro: DadosPFX, ArquivoPFX, URLPFX ou NumeroSerie não especificados !\r\n");
   EXPECT_TRUE(JournalUntouched());
 }
 

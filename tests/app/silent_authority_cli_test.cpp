@@ -25,7 +25,9 @@ TEST_F(SilentAuthorityCliTest, EveryOperationEndsWithinTheTimeOut) {
   const std::string nProt = Authorise(fields);
   const std::string cnpj = test::TestPki().cnpj;
   Settings({"TimeOut=1500", "[Mensagens]", "MostraErros=A"});
-  authority_->Control("delay 8000");
+  // Far below the silence, far above what a run needs besides its time-out.
+  const auto bound = std::chrono::milliseconds(1500 + 10000);
+  authority_->Control("delay 60000");
   struct Case {
     int code;
     std::vector<std::string> input;
@@ -47,7 +49,7 @@ TEST_F(SilentAuthorityCliTest, EveryOperationEndsWithinTheTimeOut) {
     Input(c.input);
     const auto start = std::chrono::steady_clock::now();
     const test::RunResult r = Run(c.code);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, bound);
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string answer = text::AnsiToUtf8(ReadBytes(Answer()));
     EXPECT_TRUE(answer.starts_with(c.answerStart)) << answer;

@@ -82,10 +82,13 @@ TEST_F(VoidingCliTest, RefusalsAndFailures) {
     std::string answer;
     std::vector<std::string> journal;
     const char* box;
+    int status = 0;
   };
   const std::vector<Case> cases{
-      {"primeiro registro errado", "15" + Record("1", "2"), nullptr, kOldAnswer, {},
-       "O primeiro registro informado deve ser a Inutilização de Numeração. Verifique."},
+      // Refused: the refusal replaces the earlier answer.
+      {"primeiro registro errado", "15" + Record("1", "2"), nullptr,
+       "Retorno: O primeiro registro informado deve ser a Inutilização de Numeração. Verifique.", {},
+       "O primeiro registro informado deve ser a Inutilização de Numeração. Verifique.", 1},
       {"faixa já inutilizada", Record("6", "7"), nullptr, "Rejeição: Uma NF-e da faixa já está inutilizada na Base de dados da SEFAZ",
        {"Transmissão Iniciada...", "", "Transmissão Finalizada"}, "Erro na chamada do WS (inutilização)..\r\r"},
       {"número não numérico", Record("x", "7"), nullptr, "'x' não é um valor inteiro válido",
@@ -106,7 +109,7 @@ TEST_F(VoidingCliTest, RefusalsAndFailures) {
     Input({c.record});
     const std::string input = ReadBytes(work_ / "entrada.txt");
     const test::RunResult r = Run(6);
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())), c.answer);
     if (c.journal.size() == 3) c.journal[1] = std::regex_replace(c.answer, std::regex("\r\n"), " ");
     EXPECT_EQ(Journal(), c.journal);
@@ -118,7 +121,7 @@ TEST_F(VoidingCliTest, RefusalsAndFailures) {
   }
 
   // An input that cannot be read.
-  ASSERT_EQ(RunVelnor("sumiu.txt 6").status, 0);
+  ASSERT_EQ(RunVelnor("sumiu.txt 6").status, 1);
   EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())),
             "Retorno: Não foi possível abrir o arquivo \"sumiu.txt\": No such file or directory");
 }

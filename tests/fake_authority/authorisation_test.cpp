@@ -92,7 +92,7 @@ TEST_F(AuthorityTest, NotesFailingTheAuthoritysChecksGetTheirRejection) {
          note.replace(note.find(key), 44, key.substr(0, 43) + wrongDigit);
          note.replace(note.find("<cDV>") + 5, 1, std::string(1, wrongDigit));
          return note;
-       }), 236},
+       }), 253},
       {"key differs from the note's fields", SignedAfter(base, [](std::string note) {
          note.replace(note.find("<nNF>1<"), 7, "<nNF>2<");
          return note;

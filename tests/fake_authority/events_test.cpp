@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/fake_authority/authority_fixture.h"
+#include "tests/support/test_pki.h"
 
 namespace velnor::test {
 namespace {
@@ -39,10 +40,17 @@ TEST_F(EventsTest, CorrectionLettersTakeEachSequenceOnce) {
   EXPECT_EQ(Send1(SignedEvent(fKey, "110110", 2, CorrectionDetail("Peso bruto corrigido para 10 kg"))), 135);
 }
 
-TEST_F(EventsTest, ManifestationsAndEpecAreRegistered) {
-  AuthoriseNote({});
-  EXPECT_EQ(Send1(SignedEvent(fKey, "210210", 1, ManifestationDetail("210210"), "2", "91")), 135);
-  EXPECT_EQ(Send1(SignedEvent(fKey, "210210", 1, ManifestationDetail("210210"), "2", "91")), 573);
+TEST_F(EventsTest, ManifestationsComeFromTheRecipientAndEpecIsRegistered) {
+  AuthoriseNote({});  // to another company
+  EXPECT_EQ(Send1(SignedEvent(fKey, "210210", 1, ManifestationDetail("210210"), "2", "91")), 575);
+  NoteFields toCompany;
+  toCompany.number = 2;
+  toCompany.recipient = TestPki().cnpj;
+  AuthoriseNote(toCompany);
+  const std::string received = NoteKey(toCompany);
+  EXPECT_EQ(Send1(SignedEvent(received, "210210", 1, ManifestationDetail("210210"), "2", "91")), 135);
+  EXPECT_EQ(Send1(SignedEvent(received, "210210", 1, ManifestationDetail("210210"), "2", "91")), 573);
+  EXPECT_EQ(Send1(SignedEvent(received, "210200", 1, ManifestationDetail("210200"), "2", "91")), 135);
   NoteFields later;
   later.number = 7;
   std::string epec =

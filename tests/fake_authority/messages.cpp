@@ -80,6 +80,7 @@ std::string UnsignedNote(const NoteFields& fields) {
   note = ReplaceFirst(note, "cDV", key.substr(43));
   note = ReplaceFirst(note, "tpAmb", fields.tpAmb);
   note = ReplaceFirst(note, "CNPJ", Company(fields.cnpj), note.find("<emit>"));
+  if (!fields.recipient.empty()) note = ReplaceFirst(note, "CNPJ", fields.recipient, note.find("<dest>"));
   return note;
 }
 

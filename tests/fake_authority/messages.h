@@ -24,6 +24,7 @@ struct NoteFields {
   int series = 1;
   std::string layout = "4.00";  // or "3.10"
   std::string model = "55";     // "65" for an NFC-e
+  std::string recipient;        // CNPJ of the recipient; the sample's (another company) when empty
 };
 
 // The 44 digits of the note's key, check digit included.

@@ -96,6 +96,22 @@ TEST_F(DistributionTest, HandsOutWhatItHoldsByNsuAndByKey) {
   EXPECT_EQ(Distribute("consChNFe", NoteKey({}), "58716523000119").cStat(), 593) << "another company's root";
 }
 
+TEST_F(DistributionTest, CarriesNfeDocumentsOnly) {
+  NoteFields nfce;
+  nfce.model = "65";
+  nfce.number = 5;
+  const std::string qrCode = NfceQrCode("https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode", NoteKey(nfce),
+                                        "2", 1, "QUALQUER");
+  ASSERT_EQ(FirstProtocolStatus(Authorise({SignedNfce(nfce, qrCode)}, true)), 100);
+  EXPECT_EQ(Distribute("distNSU", "0").cStat(), 137) << "an NFC-e is not distributed";
+  EXPECT_EQ(Distribute("consChNFe", NoteKey(nfce)).cStat(), 137);
+
+  AuthoriseNote({});
+  SoapReply one = Distribute("distNSU", "0");
+  EXPECT_EQ(one.cStat(), 138);
+  EXPECT_EQ(one.Element("maxNSU"), "000000000000001");
+}
+
 TEST_F(AuthorityTest, RegistryKnowsTheCertificatesCompany) {
   SoapReply known = Send("CadConsultaCadastro4", "consultaCadastro", RegistryRequest(TestPki().cnpj));
   EXPECT_EQ(known.cStat(), 111) << known.body;

@@ -63,7 +63,8 @@ class BuiltInLayoutsTest : public ::testing::Test {
 };
 
 TEST_F(BuiltInLayoutsTest, NfeFirstPageHoldsEveryCellWithTheCarrierAndALongAddress) {
-  const std::string street = "Avenida Doutor Professor Engenheiro Comendador Visconde de Taunay Albuquerque Maranhão";
+  // As long as a street may be (60 characters).
+  const std::string street = "Avenida Doutor Engenheiro Comendador Visconde de Albuquerque";
   std::string xml = Production(Sample("nfe_layout4_com_prot.xml"));
   xml = Replace(xml, "<xLgr>Av. Teste</xLgr>", "<xLgr>" + street + "</xLgr>");
   xml = Replace(xml, "<modFrete>9</modFrete>",
@@ -84,7 +85,7 @@ TEST_F(BuiltInLayoutsTest, NfeFirstPageHoldsEveryCellWithTheCarrierAndALongAddre
   EXPECT_FALSE(Has(text, "HOMOLOGAÇÃO"));
   // The long street wraps or shrinks inside its cell, each word whole.
   const auto words = test::PdfWords(pdf);
-  for (const std::string word : {"Avenida", "Comendador", "Albuquerque", "Maranhão,"})
+  for (const std::string word : {"Avenida", "Comendador", "Visconde", "Albuquerque,"})
     EXPECT_TRUE(std::any_of(words.begin(), words.end(), [&](const test::PdfWord& w) { return w.text == word; }))
         << word;
   EXPECT_EQ(test::OverlappingWords(words), "");
@@ -142,6 +143,8 @@ TEST_F(BuiltInLayoutsTest, NfeOfSixtyItemsContinuesUnderTheLaterPagesHeader) {
 std::string NfceOfAConsumer() {
   std::string xml = Replace(test::ReadBytes(test::SamplesDir() / "nfce_com_qrcode.xml"), "<CEP>29115005</CEP>",
                             "<CEP>01001001</CEP>");
+  // An issuer of a state whose consultation page the DANFCe prints.
+  xml = Replace(xml, "<UF>BA</UF>", "<UF>SP</UF>");
   xml = Replace(xml, "</emit>",
                 "</emit><dest><CPF>12345678909</CPF><xNome>MARIA DAS GRACAS CONSUMIDORA</xNome><enderDest>"
                 "<xLgr>RUA DO CONSUMIDOR FINAL</xLgr><nro>77</nro><xBairro>CENTRO</xBairro><cMun>2908402</cMun>"
@@ -175,15 +178,17 @@ TEST_F(BuiltInLayoutsTest, NfcePageAndRollShowEveryPaymentTheConsumerAndTheTexts
             "Informação dos Tributos Totais", "Consumidor", "CPF:", "12345678909", "MARIA DAS GRACAS CONSUMIDORA",
             "Endereço:", "RUA DO CONSUMIDOR FINAL 77", "Valor Aprox. dos Tributos : R$ 17.32", "01001001",
             "Via - Consumidor", "Protocolo de Autorização:"})
-        EXPECT_TRUE(Has(text, piece)) << piece;
+        // Whole, however the roll wraps it.
+        EXPECT_TRUE(Has(WithoutBlanks(text), WithoutBlanks(piece))) << piece << "\n" << text;
       if (std::string(layout) == "1") {
         for (const char* piece : {"NCM", "CST", "CFOP", "VL ICMS", "QTDE", "VL UNIT."}) EXPECT_TRUE(Has(text, piece));
       }
       const bool homologation = std::string(environment) != "1";
-      EXPECT_EQ(Has(text, "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL"), homologation);
-      EXPECT_EQ(Has(text, "ÁREA DE MENSAGEM FISCAL"), !homologation);
+      EXPECT_EQ(Has(WithoutBlanks(text), WithoutBlanks("EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL")),
+                homologation);
+      EXPECT_EQ(Has(WithoutBlanks(text), WithoutBlanks("ÁREA DE MENSAGEM FISCAL")), !homologation);
       // The consultation address whole, however it is wrapped.
-      const std::string address = TFrmPrincipal::DizWebService("BA", homologation ? "2" : "1");
+      const std::string address = TFrmPrincipal::DizWebService("SP", homologation ? "2" : "1");
       ASSERT_FALSE(address.empty());
       EXPECT_TRUE(Has(WithoutBlanks(text), WithoutBlanks(address))) << address;
       EXPECT_TRUE(Has(WithoutBlanks(text), WithoutBlanks("2918 1033 6576 7700 0156 6500 1000 1654 3990 0165 4399")));

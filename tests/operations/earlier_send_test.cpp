@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "operations/earlier_send.h"
+#include "platform/errors.h"
 #include "tests/support/temp_dir.h"
 
 namespace velnor {
@@ -57,19 +58,18 @@ TEST(EarlierSendTest, TheWorkingCopyIsReplacedLeavingTheCopiesAsideAsTheyWere) {
   const std::string xml = folder.folder();
   const std::string working = std::string(kKey) + "-nfe.xml";
   const std::string aside1 = std::string(kKey) + "-nfe-anterior-1.xml";
-  WriteBytes(folder.path() / "signed.xml", Signed("AAAA"));
-  WriteBytes(folder.path() / "authorised.xml", "<nfeProc>" + Signed("AAAA") + "</nfeProc>");
 
-  EXPECT_TRUE(ReplaceWorkingCopy(xml + "signed.xml", xml, kKey));  // none in place yet
+  ReplaceWorkingCopy(Signed("AAAA"), xml, kKey);  // none in place yet
   EXPECT_EQ(ReadBytes(folder.path() / working), Signed("AAAA"));
   WriteBytes(folder.path() / aside1, Signed("BBBB"));
-  EXPECT_TRUE(ReplaceWorkingCopy(xml + "authorised.xml", xml, kKey));
+  ReplaceWorkingCopy("<nfeProc>" + Signed("AAAA") + "</nfeProc>", xml, kKey);
   EXPECT_EQ(ReadBytes(folder.path() / working), "<nfeProc>" + Signed("AAAA") + "</nfeProc>");
   EXPECT_EQ(ReadBytes(folder.path() / aside1), Signed("BBBB"));
+  EXPECT_EQ(test::FileNames(folder.path()), (std::vector<std::string>{aside1, working}));
 
-  EXPECT_FALSE(ReplaceWorkingCopy(xml + "missing.xml", xml, kKey));
+  // A folder that takes no file raises and leaves nothing.
+  EXPECT_THROW(ReplaceWorkingCopy(Signed("CCCC"), xml + "sumiu/", kKey), EFileError);
   EXPECT_EQ(ReadBytes(folder.path() / working), "<nfeProc>" + Signed("AAAA") + "</nfeProc>");
-  EXPECT_EQ(test::FileNames(folder.path()), (std::vector<std::string>{aside1, working, "authorised.xml", "signed.xml"}));
 }
 
 }  // namespace

@@ -47,10 +47,10 @@ class EngineConfigurationTest : public ::testing::Test {
   // One run of the configuration; true when the certificate picker read the store.
   bool Configure() {
     TDFeSSL& ssl = form_.KespNFe1.SSL();
-    if (ssl.SSLCryptLib() != cryCapicom) ssl.GetListaCertificados().Clear();
+    ssl.GetListaCertificados().Clear();
     ssl.SetStoreName(store_.string());
     form_.ConfiguraKESP();
-    return ssl.SSLCryptLib() != cryCapicom && ssl.GetListaCertificados().Count() > 0;
+    return ssl.GetListaCertificados().Count() > 0;
   }
   TConfiguracoesNFe& Conf() { return form_.KespNFe1.Configuracoes(); }
   std::string ReturnFile() const { return ReadBytes(program_ / "recibo.txt"); }
@@ -310,7 +310,8 @@ TEST_F(EngineConfigurationTest, PickerFailureIsReportedAndStopsTheConfiguration)
   const std::vector<Case> cases = {
       {"store that cannot be read", "WinCrypt", "T", "/nao/existe",
        "TDFeWinCrypt. Erro ao abrir StoreName: /nao/existe Location: 2"},
-      {"back-end that refuses", "Capicom", "F", "", ""},
+      {"store that cannot be read, Capicom choice", "Capicom", "F", "/nao/existe",
+       "TDFeWinCrypt. Erro ao abrir StoreName: /nao/existe Location: 2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

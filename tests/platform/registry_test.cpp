@@ -1,7 +1,12 @@
 #include "platform/registry.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include "platform/home_folder.h"
+#include "platform/user_data_folder.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
@@ -31,6 +36,55 @@ TEST(Registry, DefaultFileFollowsXdgConfigHome) {
   }
   const test::ScopedEnv relative("XDG_CONFIG_HOME", "relative");  // not absolute: ignored
   EXPECT_EQ(Registry::DefaultFile(), "/home/u/.config/velnor/registry.ini");
+}
+
+TEST(Registry, WithoutHomeTheAccountsHomeServesAndNothingFallsToTheTemporaryFolder) {
+  const test::ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
+  const test::ScopedEnv home("HOME", std::nullopt);
+  const passwd* account = ::getpwuid(::getuid());
+  ASSERT_NE(account, nullptr);
+  EXPECT_EQ(Registry::DefaultFile(), std::filesystem::path(account->pw_dir) / ".config/velnor/registry.ini");
+  EXPECT_EQ(HomeFolder(), account->pw_dir);
+  const test::ScopedEnv relative("HOME", "relativa");
+  EXPECT_EQ(HomeFolder(), account->pw_dir);
+  const test::ScopedEnv data("XDG_DATA_HOME", std::nullopt);
+  EXPECT_EQ(UserDataFolder(), std::filesystem::path(account->pw_dir) / ".local/share/velnor");
+}
+
+// A registry that cannot be written is left as it is, with the reason.
+TEST(Registry, LinksAndAMissingHomeAreLeftAlone) {
+  test::TempDir dir;
+  test::WriteBytes(dir / "alvo.ini", "[outro]\r\nvalor=1\r\n");
+  std::filesystem::create_directory(dir / "velnor");
+  std::filesystem::create_symlink(dir / "alvo.ini", dir / "velnor" / "registry.ini");
+  std::filesystem::create_directory(dir / "pasta");
+  std::filesystem::create_directory_symlink(dir / "pasta", dir / "ligada");
+
+  // A link at the file's place is neither read nor replaced.
+  Registry linked(dir / "velnor" / "registry.ini");
+  ASSERT_TRUE(linked.OpenKey("Software\\Test", true));
+  EXPECT_THROW(linked.WriteInteger("Value", 1), ERegistryException);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "velnor" / "registry.ini"));
+  EXPECT_EQ(test::ReadBytes(dir / "alvo.ini"), "[outro]\r\nvalor=1\r\n");
+
+  struct Case {
+    std::filesystem::path file;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {dir / "ligada" / "registry.ini", "\"" + (dir / "ligada").string() + "\" não é uma pasta"},
+      {dir / "sem-casa" / ".config" / "velnor" / "registry.ini",
+       "a pasta \"" + (dir / "sem-casa" / ".config").string() + "\" não pôde ser criada: No such file or directory"},
+      {{}, "não há pasta pessoal do usuário"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Registry registry(c.file);
+    EXPECT_FALSE(registry.OpenKey("Software\\Test", true));
+    EXPECT_EQ(registry.FailureReason(), c.reason);
+  }
+  EXPECT_TRUE(test::FileNames(dir / "pasta").empty());
+  EXPECT_FALSE(std::filesystem::exists(dir / "sem-casa"));
 }
 
 }  // namespace

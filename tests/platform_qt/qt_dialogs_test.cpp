@@ -14,8 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/modal_window.h"
+
 namespace velnor {
 namespace {
+
+using test::OnModalWindow;
 
 class QtDialogsTest : public ::testing::Test {
  protected:
@@ -29,19 +33,6 @@ class QtDialogsTest : public ::testing::Test {
   static void TearDownTestSuite() {
     delete app_;
     app_ = nullptr;
-  }
-
-  // Runs `act` on the next modal window once it is up.
-  static void OnModalWindow(std::function<void(QWidget*)> act) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-      if (QWidget* window = QApplication::activeModalWidget()) {
-        timer->stop();
-        timer->deleteLater();
-        act(window);
-      }
-    });
-    timer->start(5);
   }
 
   static QAbstractButton* ButtonWithText(QWidget* window, const QString& text) {

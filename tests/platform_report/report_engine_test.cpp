@@ -169,7 +169,7 @@ TEST(ReportLayoutTest, GrownMemosPushWhatFollowsThemInEveryKindOfBand) {
     const Control* rule = Find(page, "regua");
     ASSERT_TRUE(memo && below && rule);
     EXPECT_NEAR(below->top, memo->Bottom(), 0.01);
-    EXPECT_NEAR(rule->Bottom(), memo->Bottom(), 0.01);
+    EXPECT_NEAR(rule->Bottom(), std::max(memo->Bottom(), below->Bottom()), 0.01);
     // The footer grows with its payments, up from the page's bottom margin.
     const Control* lines = Find(page, "pagamentos");
     const Control* taxes = Find(page, "tributos");

@@ -10,6 +10,7 @@
 #include "platform/program_folder.h"
 #include "printing/kesp_mail.h"
 #include "printing/kesp_mail_thread.h"
+#include "tests/support/client_hello_recorder.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/smtp_sink.h"
 #include "tests/support/temp_dir.h"
@@ -303,6 +304,27 @@ TEST_F(MailToSink, WeakTlsAndUntrustedCertificatesAreRefused) {
   const std::string error = Failure(mail);
   EXPECT_TRUE(Has(error, "SSL certificate problem: unable to get local issuer certificate")) << error;
   EXPECT_FALSE(Has(sink.Commands(1), "AUTH")) << "no password to an unverified server";
+}
+
+TEST_F(MailToSink, TheHelloOffersTls12OrLaterWithEcdheAeadSuitesOnly) {
+  test::ClientHelloRecorder recorder;
+  for (const auto& [type, versions] : {std::pair{LT_all, std::vector<std::uint16_t>{0x0304, 0x0303}},
+                                       std::pair{LT_TLSv1_2, std::vector<std::uint16_t>{0x0304, 0x0303}},
+                                       std::pair{LT_TLSv1_3, std::vector<std::uint16_t>{0x0304}}}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    TKespMail mail;
+    Compose(mail, recorder.Port());
+    mail.SetTLS = false;
+    mail.SetSSL = true;
+    mail.SSLType = type;
+    mail.SetAttempts(1);
+    const std::size_t before = recorder.Hellos().size();
+    Failure(mail);
+    const std::vector<test::ClientHello> hellos = recorder.Hellos();
+    ASSERT_GT(hellos.size(), before);
+    EXPECT_EQ(test::TlsPolicyFaults(hellos.back()), std::vector<std::string>{});
+    EXPECT_EQ(hellos.back().supportedVersions, versions);
+  }
 }
 
 TEST_F(MailToSink, ThreadedSendsRunOneAtATimeOnACopy) {

@@ -117,7 +117,7 @@ TEST(TextCleanups, AccentsSignsAndBlanks) {
   EXPECT_EQ(TFrmPrincipal::RemoveAccentsAndExtraBlanks(" a" + std::string(30, ' ') + "b "),
             " a b ");
 
-  EXPECT_EQ(TFrmPrincipal::CleanUpDescription("Caixa d'água 10*"), "Caixa d&#39;agua 10");
+  EXPECT_EQ(TFrmPrincipal::CleanUpDescription("Caixa d'água 10*"), "Caixa d'agua 10");
   EXPECT_EQ(TFrmPrincipal::CleanUpDescription("°°A"), "A");
   EXPECT_EQ(TFrmPrincipal::CleanUpDescription("Nº  1  ª  €"), "N 1 ");
 }

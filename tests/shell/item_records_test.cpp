@@ -131,31 +131,26 @@ TEST_F(ItemRecordsTest, ALineEndingAtTheTotalLeavesTheRestEmptyOrZero) {
 }
 
 TEST_F(ItemRecordsTest, DescriptionsAreCleanedCutAndTrimmed) {
-  const std::string a115(115, 'A');
   const std::string a118(118, 'A');
   struct Case {
     std::string description;  // positions 77-196
     std::string stored;
   };
   const Case cases[] = {
-      {"Caixa d'água 10*", "Caixa d&#39;agua 10"},
+      // The apostrophe stays one character: the XML writer escapes it once.
+      {"Caixa d'água 10*", "Caixa d'agua 10"},
       {"  Óleo  de  soja  ", "Oleo de soja"},
       {"°°A", "A"},
       {"Nº 1 €", "N 1"},
       {"Ração  para  cães  è", "Racao para caes è"},
-      // An apostrophe that grows the text past 120: the cut never splits "&#39;".
-      {a115 + "'", a115 + "&#39;"},
-      {a118 + "'B", a118},
-      {a115 + "B'C", a115 + "B"},
-      {a115 + "BC D'E", a115 + "BC D"},
-      {std::string(40, '\''), [] {
-         std::string escaped;
-         for (int i = 0; i < 24; ++i) escaped += "&#39;";
-         return escaped;
-       }()},
-      // Cut in the middle of a blank run: the blanks at the end go.
-      {std::string(59, 'x') + "'" + " Y", std::string(59, 'x') + "&#39; Y"},
-      {"d'" + std::string(114, 'B') + "  Z", "d&#39;" + std::string(114, 'B')},
+      // Apostrophes count one each against the 120 characters.
+      {a118 + "'B", a118 + "'B"},
+      {std::string(120, '\''), std::string(120, '\'')},
+      // The signs dropped leave room: "°" goes, "B" stays within the 120.
+      {a118 + "°B", a118 + "B"},
+      // Blank runs shortened to one; the blanks at the end go.
+      {"d'" + std::string(114, 'B') + "  Z", "d'" + std::string(114, 'B') + " Z"},
+      {"d'" + std::string(116, 'B') + "  ", "d'" + std::string(116, 'B')},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);

@@ -1,5 +1,9 @@
 #include "shell/log.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
@@ -86,6 +90,56 @@ TEST_F(LogTest, ALogThatCannotBeWrittenIsToldOnceAndRaisesNothing) {
   testing::internal::CaptureStderr();
   EXPECT_ANY_THROW(form_.GravaLog("C", (dir_ / "folder.txt").string()));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// A record of `size` blanks with `type` at 1 and `value` from `position` on.
+std::string Record(std::string_view type, std::size_t position, std::string_view value, std::size_t size = 500) {
+  std::string line(size, ' ');
+  line.replace(0, type.size(), type);
+  if (position - 1 < size) line.replace(position - 1, std::min(value.size(), size - position + 1), value);
+  return line;
+}
+
+TEST(LogSecrets, TheCscOfEachOperationsRecordBecomesAsterisks) {
+  const std::string csc = "A1b2C3d4E5f6G7h8I9j0K1l2M3n4O5p6";  // 32 of the field's 36
+  const std::string stars(32, '*');
+  struct Case {
+    const char* name;
+    int operation;
+    std::string input, expected;
+  };
+  const Case cases[] = {
+      {"send", 1, Record("01", 445, csc) + "\r\n" + Record("02", 445, csc) + "\r\n99\r\n",
+       Record("01", 445, stars) + "\r\n" + Record("02", 445, csc) + "\r\n99\r\n"},
+      {"send, line ending inside the field", 1, Record("01", 445, csc, 460) + "\n",
+       Record("01", 445, stars, 460) + "\n"},
+      {"send without a CSC", 1, Record("01", 445, "") + "\r\n", Record("01", 445, "") + "\r\n"},
+      {"query", 2, Record("13", 74, csc, 120), Record("13", 74, stars, 120)},
+      {"print, every record", 3, Record("14", 57, csc, 100) + "\r\n" + Record("14", 57, csc, 100) + "\r\n",
+       Record("14", 57, stars, 100) + "\r\n" + Record("14", 57, stars, 100) + "\r\n"},
+      {"another operation", 5, Record("01", 445, csc), Record("01", 445, csc)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(MaskSecrets(c.input, c.operation), c.expected);
+  }
+}
+
+TEST_F(LogTest, TheInputIsCopiedWithoutItsCscIntoALogOnlyTheUserReads) {
+  const std::string csc = "SEGREDO0123456789SEGREDO012345678";
+  WriteBytes(dir_ / "nfe.txt", Record("01", 445, csc) + "\r\n");
+  WriteBytes(dir_ / "outro.txt", Record("01", 445, csc) + "\r\n");
+  form_.Arquivo = (dir_ / "nfe.txt").string();
+  form_.TipoTransmissao = 1;
+  form_.GravaLog("Envio de Nota", form_.Arquivo);
+  EXPECT_EQ(Log().find(csc), std::string::npos);
+  EXPECT_NE(Log().find(std::string(csc.size(), '*')), std::string::npos);
+  struct stat info {};
+  ASSERT_EQ(::stat((dir_ / "LOG_VELNOR.TXT").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  // Only the operation's input is masked.
+  form_.GravaLog("Outro", (dir_ / "outro.txt").string());
+  EXPECT_NE(Log().find(csc), std::string::npos);
 }
 
 }  // namespace

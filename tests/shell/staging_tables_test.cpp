@@ -39,7 +39,7 @@ TEST(StagingTables, StructuresFollowThePublishedOrder) {
                   {{1, "ControleInterno", S, 9}, {3, "NumeroNota", S, 9}, {6, "TpPagto", S, 20},
                    {9, "InfAdic", M, 0}, {21, "EmitCNPJ", S, 20}, {43, "DestComplemento", S, 60},
                    {55, "TotBCICMS", C, 0}, {73, "TotValCredICMS", C, 0},
-                   {82, "TotRetPrev", C, 0}, {96, "TranspPesoL", S, 15},
+                   {82, "TotRetPrev", C, 0}, {93, "TranspMarca", S, 60}, {96, "TranspPesoL", S, 15},
                    {120, "ChaveRef", S, 44}, {134, "ChaveRef15", S, 44},
                    {155, "TotNumItens", I, 0}, {165, "nFat_fat", S, 60},
                    {174, "vICMSUFRemet", C, 0}, {181, "infrespTec_fone", S, 14},

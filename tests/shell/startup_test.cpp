@@ -218,9 +218,31 @@ TEST_F(StartupTest, WarningsGoToTheLogWhileTheFormLives) {
   EXPECT_EQ(log.find("depois do fim"), std::string::npos) << log;
 }
 
+// The earlier run's answer goes before any operation that answers in the return
+// file reads its input; the two windows and the codes without an operation
+// leave it alone.
+TEST_F(StartupTest, AnEarlierAnswerIsDeletedBeforeEveryOperationThatAnswers) {
+  WriteSettings("[Diret\xF3rios]\r\nRecibo=" + dir_.folder() + "\r\n");
+  WriteBytes(dir_ / "nfe.txt", "01VERSAOVELNOR\r\n");
+  const struct {
+    const char* code;
+    bool kept;
+  } cases[] = {{"4", true}, {"30", true}, {"13", true}, {"0", true}, {"11", false}, {"3", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    Application().Reset();
+    WriteBytes(dir_ / "recibo.txt", "resposta anterior");
+    testing::internal::CaptureStderr();
+    Start({"nfe.txt", c.code});
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(test::ReadBytes(dir_ / "recibo.txt").starts_with("resposta anterior"), c.kept);
+  }
+}
+
 TEST_F(StartupTest, PendingOperationsEndTheRun) {
   testing::internal::CaptureStderr();
-  EXPECT_EQ(RunProgram({"nfe.txt", "2"}, MainFormOperations()), 0);
+  // The input, missing here, is refused: exit status 1.
+  EXPECT_EQ(RunProgram({"nfe.txt", "2"}, MainFormOperations()), 1);
   testing::internal::GetCapturedStderr();
   EXPECT_TRUE(Application().Terminated());
 }

@@ -95,16 +95,17 @@ TEST_F(TransportRecordsTest, VehicleAndTrailersWithTheirPlates) {
 }
 
 TEST_F(TransportRecordsTest, VolumesAndWeights) {
+  const std::string brand = "PAPELARIA EXEMPLO " + std::string(42, 'Z');  // all 60 positions
   form_.ReadVolumesRecord(FixedWidthLine("20")
                               .At(3, "1.200 ")
                               .At(18, "CAIXAS DE PAPELAO GRANDES")
-                              .At(78, "ACME")
+                              .At(78, brand)
                               .At(138, "1 A 1200")
                               .At(198, "12.5")
                               .At(213, "13.0005"));
   EXPECT_EQ(Note("TranspVolumes"), "1200");
   EXPECT_EQ(Note("TranspEspecie"), "CAIXAS DE PAPEL");  // the field keeps 15 characters
-  EXPECT_EQ(Note("TranspMarca"), "ACME");
+  EXPECT_EQ(Note("TranspMarca"), brand);
   EXPECT_EQ(Note("TranspNumeracao"), "1 A 1200");
   EXPECT_EQ(Note("TranspPesoL"), "12.500");
   EXPECT_EQ(Note("TranspPesoB"), "13.001");

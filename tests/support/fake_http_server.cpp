@@ -2,12 +2,16 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <openssl/ssl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -116,18 +120,40 @@ CannedResponse CannedResponse::Redirect(int status, std::string location) {
   return response;
 }
 
+struct FakeHttpServer::TlsContext {
+  SSL_CTX* context = SSL_CTX_new(TLS_server_method());
+  ~TlsContext() { SSL_CTX_free(context); }
+};
+
 // The byte stream of one accepted connection. Reads and writes wait at most
-// kIoTimeout; a TLS connection would wrap the same socket behind these two calls.
+// kIoTimeout; a TLS connection wraps the same socket behind these two calls.
 class FakeHttpServer::Connection {
  public:
   explicit Connection(int socket) : fSocket(socket) {}
+  ~Connection() { SSL_free(fSsl); }
+
+  // The TLS handshake on the socket, which from then on waits at most
+  // kIoTimeout in each call; false when it fails.
+  bool AcceptTls(SSL_CTX* context) {
+    const timeval limit{static_cast<time_t>(kIoTimeout.count() / 1000), 0};
+    ::setsockopt(fSocket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    ::setsockopt(fSocket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    fSsl = SSL_new(context);
+    return fSsl && SSL_set_fd(fSsl, fSocket) == 1 && SSL_accept(fSsl) == 1;
+  }
 
   // Bytes appended to `buffer`; false at the end of the stream, on an error or
   // after the time-out.
   bool Read(std::string& buffer) {
+    char chunk[16 * 1024];
+    if (fSsl) {
+      const int received = SSL_read(fSsl, chunk, sizeof chunk);
+      if (received <= 0) return false;
+      buffer.append(chunk, static_cast<std::size_t>(received));
+      return true;
+    }
     pollfd entry{fSocket, POLLIN, 0};
     if (::poll(&entry, 1, static_cast<int>(kIoTimeout.count())) <= 0) return false;
-    char chunk[16 * 1024];
     const ssize_t received = ::recv(fSocket, chunk, sizeof chunk, 0);
     if (received <= 0) return false;
     buffer.append(chunk, static_cast<std::size_t>(received));
@@ -136,6 +162,13 @@ class FakeHttpServer::Connection {
 
   bool Write(std::string_view bytes) {
     while (!bytes.empty()) {
+      if (fSsl) {
+        const auto size = static_cast<int>(std::min<std::size_t>(bytes.size(), 1 << 20));
+        const int sent = SSL_write(fSsl, bytes.data(), size);
+        if (sent <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(sent));
+        continue;
+      }
       pollfd entry{fSocket, POLLOUT, 0};
       if (::poll(&entry, 1, static_cast<int>(kIoTimeout.count())) <= 0) return false;
       const ssize_t sent = ::send(fSocket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
@@ -147,7 +180,18 @@ class FakeHttpServer::Connection {
 
  private:
   int fSocket;
+  SSL* fSsl = nullptr;
 };
+
+void FakeHttpServer::UseTls(std::string certificateFile, std::string keyFile) {
+  // A client that goes away mid-answer ends the write, not the test process.
+  std::signal(SIGPIPE, SIG_IGN);
+  auto tls = std::make_shared<TlsContext>();
+  if (!tls->context || SSL_CTX_use_certificate_chain_file(tls->context, certificateFile.c_str()) != 1 ||
+      SSL_CTX_use_PrivateKey_file(tls->context, keyFile.c_str(), SSL_FILETYPE_PEM) != 1)
+    throw std::runtime_error("fake server: cannot load " + certificateFile + " and " + keyFile);
+  fTls = std::move(tls);
+}
 
 FakeHttpServer::FakeHttpServer() {
   SetFallback([](const RecordedRequest&) { return CannedResponse::Text(404, "Not Found"); });
@@ -196,7 +240,7 @@ void FakeHttpServer::Stop() {
 }
 
 std::string FakeHttpServer::Url(std::string_view path) const {
-  return "http://127.0.0.1:" + std::to_string(fPort) + std::string(path);
+  return std::string(fTls ? "https" : "http") + "://127.0.0.1:" + std::to_string(fPort) + std::string(path);
 }
 
 void FakeHttpServer::Serve(std::string target, CannedResponse response, std::string method) {
@@ -245,9 +289,9 @@ void FakeHttpServer::AcceptLoop() {
       return;
     }
     fOpenSockets.push_back(socket);
-    fConnectionThreads.emplace_back([this, socket] {
+    fConnectionThreads.emplace_back([this, socket, tls = fTls] {
       Connection connection(socket);
-      ServeConnection(connection);
+      if (!tls || connection.AcceptTls(tls->context)) ServeConnection(connection);
       std::lock_guard lock(fMutex);
       std::erase(fOpenSockets, socket);
       ::close(socket);

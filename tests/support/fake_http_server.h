@@ -62,12 +62,15 @@ class FakeHttpServer {
   FakeHttpServer(const FakeHttpServer&) = delete;
   FakeHttpServer& operator=(const FakeHttpServer&) = delete;
 
+  // Serves HTTPS from Start() on, with the certificate chain and key of these
+  // PEM files.
+  void UseTls(std::string certificateFile, std::string keyFile);
   // Listens on 127.0.0.1 with a port the system chooses.
   void Start();
   // Closes every connection, cuts delays short and waits for the threads.
   void Stop();
   int Port() const { return fPort; }
-  // "http://127.0.0.1:<port>" followed by `path`.
+  // "http://127.0.0.1:<port>" (https with TLS) followed by `path`.
   std::string Url(std::string_view path = "") const;
 
   // The answer to requests whose target is `target` exactly; an empty method
@@ -89,6 +92,8 @@ class FakeHttpServer {
   // False when Stop() came first.
   bool Wait(std::chrono::milliseconds delay);
 
+  struct TlsContext;
+  std::shared_ptr<TlsContext> fTls;
   mutable std::mutex fMutex;
   std::condition_variable fStopped;
   bool fStopping = false;

@@ -100,5 +100,26 @@ TEST(VelnorAddresses, FindsAnAddressChangedInTheOverrideFile) {
             std::vector<std::string>{"NFCe SP P url_qrcode: https://www.nfce.fazenda.sp.gov.br/outro"});
 }
 
+// The built-in table written out is an override that changes nothing; an
+// existing file is left alone.
+TEST(VelnorAddresses, WritesTheBuiltInTableAsAFileToStartFrom) {
+  test::TempDir folder;
+  const fs::path table = folder / "NFeServicos.ini";
+  const auto writeTable = [&] {
+    const std::string command = "cd '" + folder.path().string() + "' && '" + VELNOR_ADDRESSES_EXECUTABLE +
+                                "' --tabela NFeServicos.ini 2>'" + (folder / "err.txt").string() + "'";
+    const int raw = std::system(command.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  };
+  ASSERT_EQ(writeTable(), 0);
+  EXPECT_EQ(test::ReadBytes(table), std::string(BuiltInServicesText("KespNFeServicos")));
+  EXPECT_EQ(Differences(folder), std::vector<std::string>{});
+
+  test::WriteBytes(table, "[NFe_SP_H]\n");
+  EXPECT_EQ(writeTable(), 1);
+  EXPECT_EQ(test::ReadBytes(table), "[NFe_SP_H]\n");
+  EXPECT_NE(test::ReadBytes(folder / "err.txt").find("já existe"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace velnor

@@ -15,7 +15,6 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_pki.h"
-#include "transport/security/capicom.h"
 #include "transport/security/certificate_fields.h"
 #include "transport/security/dfe_ssl.h"
 #include "transport/security/open_ssl.h"
@@ -141,6 +140,23 @@ TEST_F(CertificateStore, MissingFoldersAndUnknownSerials) {
   ssl.SetSenha(TestPki().password);
   ssl.LerCertificadosStore();
   EXPECT_GE(ssl.ListaCertificados().Count(), 7);
+}
+
+// Nothing is taken through a link planted at the store's place or in it.
+TEST_F(CertificateStore, LinksAtTheFolderOrItsFilesAreNotFollowed) {
+  test::TempDir planted;
+  std::filesystem::copy_file(TestPki().company_open_pfx, planted / "plantado.pfx");
+  std::filesystem::create_directories(home_ / "velnor");
+  std::filesystem::create_directory_symlink(planted.path(), home_ / "velnor" / "certs");
+  ssl.SetSSLCryptLib(cryWinCrypt);
+  ssl.LerCertificadosStore();
+  EXPECT_EQ(ssl.ListaCertificados().Count(), 0);
+
+  std::filesystem::remove(home_ / "velnor" / "certs");
+  std::filesystem::create_symlink(planted / "plantado.pfx", StoreFolder() / "ligado.pfx");
+  AddToStore(TestPki().company_open_pfx, "empresa.pfx");
+  ssl.LerCertificadosStore();
+  EXPECT_EQ(ssl.ListaCertificados().Count(), 1);
 }
 
 TEST_F(CertificateStore, SelectionWithoutADisplayChoosesNothing) {
@@ -379,39 +395,6 @@ TEST(PublicCertificate, LoadsWithoutKeyAndChecksSignatures) {
     EXPECT_EQ(checker.DadosCertificado().CNPJ(), TestPki().cnpj);
     EXPECT_TRUE(checker.ValidarHash("dados", dgstSHA1, signature, true));
   }
-}
-
-TEST(CapicomBackend, RefusesEveryOperationWithItsText) {
-  TDFeSSL ssl;
-  ssl.SetSSLCryptLib(cryCapicom);
-  const std::pair<std::function<void()>, const char*> cases[] = {
-      {[&] { ssl.CalcHash("abc", dgstSHA1); }, "\"CalcHash\" não suportado em: TDFeCapicom"},
-      {[&] { ssl.ValidarHash("abc", dgstSHA1, "x"); },
-       "\"ValidarHash\" não suportado em: TDFeCapicom"},
-      {[&] { ssl.SelecionarCertificado(); },
-       "\"SelecionarCertificado\" não suportado em: TDFeCapicom"},
-      {[&] { ssl.LerCertificadosStore(); },
-       "\"LerCertificadosStore\" não suportado em: TDFeCapicom"},
-      {[&] { ssl.CarregarCertificadoPublico("QUJD"); },
-       "\"CarregarCertificadoPublico\" não suportado em: TDFeCapicom"},
-      {[&] {
-         ssl.SetDadosPFX("bytes");
-         ssl.CarregarCertificado();
-       },
-       "\"CarregarCertificadoDeDadosPFX\" não implementado em: TDFeCapicom"},
-  };
-  for (const auto& [action, message] : cases) EXPECT_EQ(ExceptionMessage(action), message);
-
-  std::string msg;
-  ssl.SetSSLXmlSignLib(xsMsXmlCapicom);
-  EXPECT_EQ(ExceptionMessage([&] { ssl.Assinar("<a/>", "a", ""); }),
-            "TDFeSSLXmlSignMsXmlCapicom.Assinar, não implementado");
-  EXPECT_EQ(ExceptionMessage([&] { ssl.VerificarAssinatura("<a/>", msg); }),
-            "\"ValidarAssinatura\" não suportado em: TDFeSSLXmlSignMsXmlCapicom");
-  ssl.SetSSLXmlSignLib(xsMsXml);
-  EXPECT_EQ(ExceptionMessage([&] { ssl.Validar("<a/>", TestPki().ca_cert.string(), msg); }),
-            "\"Validar\" não suportado em: TDFeSSLXmlSignMsXml");
-  EXPECT_NO_THROW(ssl.SetSSLCryptLib(cryWinCrypt));  // freeing it raises nothing
 }
 
 }  // namespace

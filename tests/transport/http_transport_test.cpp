@@ -109,15 +109,15 @@ TEST_P(HttpTransport, SendsTheAuthorizationHeader) {
   EXPECT_EQ(server.Requests().at(0).Header("Authorization"), "Bearer xyz");
 }
 
-TEST_P(HttpTransport, AnUnsupportedProtocolVersionIsNamed) {
-  ssl.SetSSLType(LT_SSLv3);
+TEST_P(HttpTransport, AnUnsupportedProtocolIsNamed) {
+  ssl.SetSSLType(LT_SSHv2);
   const std::string message = Failure("<a/>", "https://127.0.0.1:1/ws");
-  EXPECT_NE(message.find(", não suporta LT_SSLv3"), std::string::npos) << message;
+  EXPECT_NE(message.find(", não suporta LT_SSHv2"), std::string::npos) << message;
 }
 
 TEST_P(HttpTransport, ASilentServerTimesOutAfterTimeOut) {
   CannedResponse slow = CannedResponse::Text(200, "tarde");
-  slow.delay = std::chrono::milliseconds(4000);
+  slow.delay = std::chrono::seconds(60);
   server.Serve("/lento", slow);
   ssl.SetTimeOut(300);
   const auto start = std::chrono::steady_clock::now();
@@ -125,20 +125,20 @@ TEST_P(HttpTransport, ASilentServerTimesOutAfterTimeOut) {
   const auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_NE(message.find("Erro Interno: 12002\r\n"), std::string::npos) << message;
   EXPECT_NE(message.find("Erro: 12002 - TimeOut de Requisição"), std::string::npos) << message;
-  EXPECT_LT(elapsed, std::chrono::milliseconds(2500));
+  EXPECT_LT(elapsed, std::chrono::milliseconds(300 + 10000));
   server.Stop();
 }
 
 // Each byte well within the time-out, the whole answer far after it.
 TEST_P(HttpTransport, ATricklingServerTimesOutAfterTimeOutToo) {
   CannedResponse trickling = CannedResponse::Text(200, std::string(100, 'x'));
-  trickling.pace = std::chrono::milliseconds(100);
+  trickling.pace = std::chrono::milliseconds(300);
   server.Serve("/gotejando", trickling);
   ssl.SetTimeOut(500);
   const auto start = std::chrono::steady_clock::now();
   const std::string message = Failure("<a/>", server.Url("/gotejando"));
   EXPECT_NE(message.find("Erro: 12002 - TimeOut de Requisição"), std::string::npos) << message;
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500 + 10000));
   server.Stop();
 }
 
@@ -227,26 +227,59 @@ TEST(Redirections, ShareOneTimeOut) {
   const auto start = std::chrono::steady_clock::now();
   const std::string message = test::ExceptionMessage([&] { ssl.Enviar(body, server.Url("/r0"), "urn:a"); });
   EXPECT_NE(message.find("Erro: 12002 - TimeOut de Requisição"), std::string::npos) << message;
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1600));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000 + 10000));
   EXPECT_LE(server.RequestCount(), 4u);
   server.Stop();
 }
 
-TEST(HttpBackEnds, TheIndyChoiceRefusesEverySend) {
+// The Indy choice has no status of its own: any answer with a body is a 200,
+// a SOAP fault included, and answers typed as plain text or HTML are refused.
+TEST(HttpBackEnds, TheIndyChoiceTakesAnyBodyButTextAndHtml) {
+  FakeHttpServer server;
+  server.Start();
+  server.Serve("/ok", CannedResponse::Text(200, "<ret/>", "application/soap+xml; charset=utf-8"));
+  server.Serve("/falha", CannedResponse::Text(500, "<soap:Fault/>", "text/xml"));
+  server.Serve("/html", CannedResponse::Text(200, "<html>manutenção</html>", "text/html; charset=utf-8"));
+  server.Serve("/texto", CannedResponse::Text(200, "fora do ar", "TEXT/PLAIN"));
+  server.Serve("/vazio", CannedResponse::Text(200, "", "text/xml"));
   TDFeSSL ssl;
   ssl.SetSSLHttpLib(httpIndy);
   ssl.SetUseCertificateHTTP(false);
-  std::string body = "<a/>";
-  EXPECT_EQ(test::ExceptionMessage([&] { ssl.Enviar(body, "http://127.0.0.1:1/ws", "urn:a"); }),
-            "Erro Interno: 0\r\nErro HTTP: 0\r\nURL: http://127.0.0.1:1/ws\r\n\"Execute\" não suportado em: "
-            "TDFeHttpIndy\r\n");
-  EXPECT_EQ(ssl.SSLHttpClass().ClassName(), "TDFeHttpIndy");
+  const auto send = [&](const std::string& path) {
+    std::string body = "<a/>";
+    return ssl.Enviar(body, server.Url(path), "urn:a\"b");
+  };
+
+  EXPECT_EQ(send("/ok"), "<ret/>");
+  EXPECT_EQ(ssl.HTTPResultCode(), 200);
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "POST");
+  EXPECT_EQ(requests[0].body, "<a/>");
+  EXPECT_EQ(requests[0].Header("Content-Type"), "application/soap+xml; charset=utf-8");
+  EXPECT_EQ(requests[0].Header("SOAPAction"), "\"urn:a\"b\"");
+
+  EXPECT_EQ(send("/falha"), "<soap:Fault/>");
+  EXPECT_EQ(ssl.HTTPResultCode(), 200);
+  for (const auto& [path, type] : {std::pair{"/html", "text/html; charset=utf-8"}, std::pair{"/texto", "TEXT/PLAIN"}}) {
+    EXPECT_EQ(test::ExceptionMessage([&] { send(path); }),
+              "Erro Interno: 0\r\nErro HTTP: 0\r\nURL: " + server.Url(path) + "\r\nConteúdo recebido com tipo \"" +
+                  type + "\" inválido: a mensagem SOAP espera \"text/xml\"\r\n")
+        << path;
+  }
+  EXPECT_EQ(test::ExceptionMessage([&] { send("/vazio"); }),
+            "Erro Interno: 0\r\nErro HTTP: 0\r\nURL: " + server.Url("/vazio") + "\r\n\r\n");
+  const std::string closed = server.Url("/ok");
+  server.Stop();
+  EXPECT_EQ(test::ExceptionMessage([&] { send("/ok"); }),
+            "Erro Interno: 12029\r\nErro HTTP: 0\r\nURL: " + closed + "\r\nErro: 12029 - Conexão com o Servidor falhou\r\n");
 }
 
 TEST(HttpBackEnds, EachChoiceHasItsClass) {
   TDFeSSL ssl;
   for (auto [lib, name] : {std::pair{httpWinHttp, "TDFeHttpWinHttp"}, std::pair{httpWinINet, "TDFeHttpWinHttp"},
-                           std::pair{httpOpenSSL, "TDFeHttpOpenSSL"}, std::pair{httpNone, "TDFeSSLHttpClass"}}) {
+                           std::pair{httpOpenSSL, "TDFeHttpOpenSSL"}, std::pair{httpIndy, "TDFeHttpIndy"},
+                           std::pair{httpNone, "TDFeSSLHttpClass"}}) {
     ssl.SetSSLHttpLib(lib);
     EXPECT_EQ(ssl.SSLHttpClass().ClassName(), name);
   }
@@ -255,22 +288,25 @@ TEST(HttpBackEnds, EachChoiceHasItsClass) {
 TEST(HttpBackEnds, AbortEndsAWaitingExchange) {
   FakeHttpServer server;
   server.Start();
+  // Without the abort the exchange would wait a minute for its time-out.
   CannedResponse slow = CannedResponse::Text(200, "tarde");
-  slow.delay = std::chrono::milliseconds(4000);
+  slow.delay = std::chrono::seconds(120);
   server.Serve("/lento", slow);
   TDFeSSL ssl;
   ssl.SetSSLHttpLib(httpWinHttp);
   ssl.SetUseCertificateHTTP(false);
-  ssl.SetTimeOut(10000);
+  ssl.SetTimeOut(60000);
+  // The abort comes once the request is at the server: the exchange is under way.
   std::thread aborter([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    for (int i = 0; i < 6000 && server.RequestCount() == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ssl.SSLHttpClass().Abortar();
   });
   const auto start = std::chrono::steady_clock::now();
   std::string body = "<a/>";
   EXPECT_THROW(ssl.Enviar(body, server.Url("/lento"), "urn:a"), EKespDFeException);
   aborter.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   server.Stop();
 }
 

@@ -11,7 +11,9 @@
 #include "nfe/dfe/digest.h"
 #include "platform/program_folder.h"
 #include "transport/component/kesp_dfe.h"
+#include "transport/http/kesp_win_req_resp.h"
 #include "transport/webservices/dfe_web_service.h"
+#include "tests/support/client_hello_recorder.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/fake_authority.h"
 #include "tests/support/scoped_env.h"
@@ -185,14 +187,22 @@ TEST_P(HttpsAuthority, WithoutTheClientCertificateTheAuthorityRejectsTheTransmit
   EXPECT_EQ(authority->Records()[0].cStat, 280);
 }
 
-TEST_P(HttpsAuthority, TheChosenTlsVersionIsAskedFor) {
+TEST_P(HttpsAuthority, TheChosenTlsVersionIsAskedForAndAnOlderOneMeansTls12) {
   Start(Trust::Pem);
-  component.Configuracoes().WebServices().SetSSLType(LT_TLSv1_3);
-  EXPECT_TRUE(probe.Executar());
   // The authority speaks 1.2 and above.
-  component.Configuracoes().WebServices().SetSSLType(LT_TLSv1_1);
-  const std::string message = Failure();
-  EXPECT_NE(message.find("Erro: 12157 - Erro relacionado ao Canal Seguro"), std::string::npos) << message;
+  for (const TSSLType type : {LT_TLSv1_3, LT_TLSv1_2, LT_TLSv1_1, LT_TLSv1, LT_SSLv3, LT_SSLv2}) {
+    SCOPED_TRACE(SSLTypeName(type));
+    component.Configuracoes().WebServices().SetSSLType(type);
+    EXPECT_TRUE(probe.Executar());
+  }
+}
+
+// "SSHv2" names no TLS version: every version the transport allows.
+TEST_P(HttpsAuthority, AnSslTypeNamingNoTlsVersionAsksForAny) {
+  Start(Trust::Pem);
+  component.Configuracoes().WebServices().SetSSLType(LT_SSHv2);
+  ASSERT_TRUE(probe.Executar()) << Failure();
+  EXPECT_NE(probe.RetWS().find("<cStat>107</cStat>"), std::string::npos) << probe.RetWS();
 }
 
 TEST_P(HttpsAuthority, ExchangesShareOneKeptConnection) {
@@ -290,6 +300,76 @@ TEST_P(HttpsAuthority, AServerUnderAnotherNameGetsNothing) {
   const std::string message = Failure();
   EXPECT_NE(message.find("Erro: 12175 - Um ou mais erros foram encontrados no certificado"), std::string::npos)
       << message;
+  EXPECT_TRUE(authority->Records().empty());
+}
+
+// The Indy choice, which the settings never make, through the facade.
+using IndyAuthority = HttpsAuthority;
+
+INSTANTIATE_TEST_SUITE_P(Indy, IndyAuthority, ::testing::Values(httpIndy),
+                         [](const auto&) { return std::string("Indy"); });
+
+TEST_P(IndyAuthority, AnswersTheStatusWithTheClientCertificate) {
+  Start(Trust::Pem);
+  ASSERT_TRUE(probe.Executar()) << Failure();
+  EXPECT_NE(probe.RetWS().find("<cStat>107</cStat>"), std::string::npos) << probe.RetWS();
+  EXPECT_EQ(component.SSL().HTTPResultCode(), 200);
+  ASSERT_EQ(authority->Records().size(), 1u);
+  EXPECT_EQ(authority->Records()[0].cStat, 107);
+}
+
+TEST_P(IndyAuthority, AnUntrustedServerGetsNothing) {
+  Start(Trust::None);
+  const std::string message = Failure();
+  EXPECT_NE(message.find("Erro: 12045 - Certificado raiz não é confiável"), std::string::npos) << message;
+  EXPECT_TRUE(authority->Records().empty());
+}
+
+// The address table of the authority with its port, and "https" when asked
+// otherwise, replaced.
+void PointTableAt(test::NFeTestComponent& component, const test::FakeAuthority& authority,
+                  const std::filesystem::path& file, int port, const std::string& scheme = "https") {
+  const std::string from = "https://127.0.0.1:" + std::to_string(authority.Port()) + "/";
+  const std::string to = scheme + "://127.0.0.1:" + std::to_string(port) + "/";
+  std::string table = test::ReadBytes(authority.ServicesIni());
+  for (std::size_t at; (at = table.find(from)) != std::string::npos;) table.replace(at, from.size(), to);
+  test::WriteBytes(file, table);
+  component.Configuracoes().Arquivos().SetIniServicos(file.string());
+}
+
+TEST_P(HttpsAuthority, TheHelloOffersTls12OrLaterWithEcdheAeadSuitesOnly) {
+  Start(Trust::Pem);
+  test::ClientHelloRecorder recorder;
+  PointTableAt(component, *authority, dir / "saudacao.ini", recorder.Port());
+  struct Case {
+    TSSLType type;
+    std::vector<std::uint16_t> versions;  // offered beyond the client version
+  };
+  const Case cases[] = {
+      {LT_all, {0x0304, 0x0303}}, {LT_SSLv2, {}},      {LT_SSLv3, {}},       {LT_TLSv1, {}},
+      {LT_TLSv1_1, {}},           {LT_TLSv1_2, {}},    {LT_TLSv1_3, {0x0304}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(SSLTypeName(c.type));
+    component.Configuracoes().WebServices().SetSSLType(c.type);
+    const std::size_t before = recorder.Hellos().size();
+    Failure();
+    const std::vector<test::ClientHello> hellos = recorder.Hellos();
+    ASSERT_GT(hellos.size(), before);
+    EXPECT_EQ(test::TlsPolicyFaults(hellos.back()), std::vector<std::string>{});
+    EXPECT_EQ(hellos.back().legacyVersion, 0x0303);
+    EXPECT_EQ(hellos.back().supportedVersions, c.versions);
+  }
+}
+
+TEST_P(HttpsAuthority, AnAddressWithoutHttpsIsRefusedWithoutAConnection) {
+  Start(Trust::Pem);
+  test::ClientHelloRecorder recorder;
+  PointTableAt(component, *authority, dir / "claro.ini", recorder.Port(), "http");
+  const std::string message = Failure();
+  const std::string address = "http://127.0.0.1:" + std::to_string(recorder.Port()) + "/";
+  EXPECT_EQ(message.rfind("Endereço do WebService sem HTTPS: " + address, 0), 0u) << message;
+  EXPECT_EQ(recorder.Connections(), 0);
   EXPECT_TRUE(authority->Records().empty());
 }
 

@@ -121,9 +121,9 @@ TEST_F(SecurityFacade, LoadingFailuresHaveTheirOwnTexts) {
   EXPECT_EQ(ExceptionMessage([&] { ssl.CarregarCertificado(); }),
             "Arquivo: /nao/existe.pfx não encontrado");
   ssl.SetSSLCryptLib(cryCapicom);
+  ssl.SetStoreName(TestPki().folder.string());
   ssl.SetNumeroSerie("0A");
-  EXPECT_EQ(ExceptionMessage([&] { ssl.CarregarCertificado(); }),
-            "\"CarregarCertificadoDeNumeroSerie\" não suportado em: TDFeCapicom");
+  EXPECT_EQ(ExceptionMessage([&] { ssl.CarregarCertificado(); }), "Certificado Série: \"0A\", não encontrado!");
   EXPECT_FALSE(ssl.CertificadoLido());
 }
 

@@ -3,17 +3,52 @@
 // model<TAB>uf<TAB>env<TAB>service<TAB>address (the address empty when the
 // lookup fails, its reason on the standard error). Like the program, it reads "NFeServicos.ini" from the current
 // folder when there is one, else the built-in table.
+//
+// velnor-addresses --tabela <file>: writes the built-in table as a file to start
+// an "NFeServicos.ini" from (which replaces the whole built-in table).
 
+#include <exception>
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <string_view>
+#include <system_error>
 
+#include "platform/files.h"
 #include "tools/addresses/address_probe.h"
+#include "transport/component/built_in_services.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "uso: velnor-addresses\n"
+    "  escreve modelo, UF, ambiente, serviço e endereço de cada serviço, separados por tabulação\n"
+    "     velnor-addresses --tabela <arquivo>\n"
+    "  grava a tabela de endereços embutida no programa, ponto de partida de um NFeServicos.ini\n";
+
+// The built-in table into `file`, which must not exist yet.
+int WriteBuiltInTable(const std::string& file) {
+  std::error_code error;
+  if (std::filesystem::exists(std::filesystem::symlink_status(file, error))) {
+    std::cerr << "O arquivo \"" << file << "\" já existe; nada foi gravado.\n";
+    return 1;
+  }
+  try {
+    velnor::ReplaceFileContent(file, velnor::BuiltInServicesText("KespNFeServicos"));
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string_view(argv[1]) == "--tabela") return WriteBuiltInTable(argv[2]);
   if (argc > 1) {
-    std::cerr << "uso: velnor-addresses\n"
-                 "  escreve modelo, UF, ambiente, serviço e endereço de cada serviço, separados por tabulação\n";
-    return std::string(argv[1]) == "--help" ? 0 : 2;
+    std::cerr << kUsage;
+    return std::string_view(argv[1]) == "--help" ? 0 : 2;
   }
   std::cout << "model\tuf\tenv\tservice\taddress\n";
   for (const auto& line : velnor::addresses::AllProgramAddresses()) {

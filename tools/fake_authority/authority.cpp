@@ -383,6 +383,8 @@ std::string Authority::EventSummary(const Call& call, xmlNode* inf, const std::s
 
 void Authority::Hold(const std::string& schema, const std::string& xml, std::set<std::string> parties,
                      const std::string& key) {
+  // The distribution carries NF-e (model 55) documents only.
+  if (AccessKey::Split(key).model != "55") return;
   parties.erase("");
   fHeld.push_back({++fNsu, schema, xml, std::move(parties), key});
 }

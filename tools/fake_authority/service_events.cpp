@@ -70,6 +70,7 @@ int Authority::CheckEvent(Call& call, xmlNode* evento, std::string& reason) {
       return 580;
     }
   } else if (IsManifestation(type)) {
+    if (author != note.destination) return 575;
     if (note.events.count(eventKey) != 0) return 573;
   } else {
     return 491;

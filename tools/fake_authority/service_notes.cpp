@@ -58,7 +58,8 @@ std::string Authority::ProcessNote(Call& call, xmlNode* nfe, const std::string& 
   SignatureResult signature = CheckSignature(nfe, "infNFe");
   if (signature.cStat != 0) return reject(signature.cStat);
   const std::string& digest = signature.digestValue;
-  if (!ValidAccessKey(key)) return reject(236, digest);
+  // An authorisation names the key's check digit 253; queries and events 236.
+  if (!ValidAccessKey(key)) return reject(253, digest);
   if (KeyOfFields(inf) != key) return reject(502, digest);
   xmlNode* ide = Child(inf, "ide");
   if (ChildText(ide, "tpAmb") != call.environment) return reject(252, digest);

@@ -12,6 +12,20 @@
 #include "transport/component/force_folder.h"
 
 namespace velnor {
+namespace {
+
+constexpr std::string_view kErrorLogPrefix = "ERRO: ";
+
+}  // namespace
+
+std::string XmlFileBytes(const std::string& ConteudoXML, bool ConteudoEhUTF8) {
+  const std::string xml = text::ReplaceAll(ConteudoXML, "<-><->", "");
+  return !ConteudoEhUTF8 || IsXmlDeclaredUtf8(xml) ? ConvertXmlToUtf8(xml) : std::string(kUtf8XmlDeclaration) + xml;
+}
+
+bool IsSaveFailureLog(std::string_view logLine) {
+  return logLine.starts_with(kErrorLogPrefix) && logLine.substr(kErrorLogPrefix.size()).starts_with(kSaveFailureText);
+}
 
 TKespDFe::TKespDFe() : TKespDFe(&TKespDFe::CreateConfiguracoes) {}
 
@@ -80,7 +94,7 @@ void TKespDFe::GerarException(const std::string& Msg, const std::exception* E) {
   std::string text = Msg;
   if (E) text += "\r\n" + std::string(E->what());
   bool tratado = false;
-  FazerLog("ERRO: " + text, tratado);
+  FazerLog(std::string(kErrorLogPrefix) + text, tratado);
   if (!tratado) throw EKespDFeException(text, 0);
 }
 
@@ -96,10 +110,7 @@ bool TKespDFe::Gravar(const std::string& NomeArquivo, const std::string& Conteud
     if (folder.empty()) folder = FPConfiguracoes->Arquivos().PathSalvar();
     folder = AppendPathDelimiter(folder);
 
-    const std::string xml = text::ReplaceAll(ConteudoXML, "<-><->", "");
-    const std::string bytes = !ConteudoEhUTF8 || IsXmlDeclaredUtf8(xml)
-                                  ? ConvertXmlToUtf8(xml)
-                                  : std::string(kUtf8XmlDeclaration) + xml;
+    const std::string bytes = XmlFileBytes(ConteudoXML, ConteudoEhUTF8);
 
     ForceFolder(folder);
     const std::filesystem::path target{folder + fileName};
@@ -108,7 +119,7 @@ bool TKespDFe::Gravar(const std::string& NomeArquivo, const std::string& Conteud
     if (!(bytes.empty() && std::filesystem::exists(target, error))) ReplaceChangedFileContent(target, bytes);
     return true;
   } catch (const std::exception& e) {
-    GerarException("Erro ao salvar.", &e);
+    GerarException(std::string(kSaveFailureText), &e);
     return false;
   }
 }

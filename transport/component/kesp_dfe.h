@@ -9,6 +9,7 @@
 #include <istream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fiscal/base/kesp_component.h"
@@ -33,6 +34,16 @@ using TKespDFeOnTransmitError =
                        bool& Tratado)>;
 // Receives each log line; setting Tratado turns an error into a plain return.
 using TKespGravarLog = std::function<void(const std::string& ALogLine, bool& Tratado)>;
+
+// What Gravar raises, and logs after "ERRO: ", when it cannot save a file; a
+// line end and the reason follow.
+inline constexpr std::string_view kSaveFailureText = "Erro ao salvar.";
+// Whether a log line tells such a failure.
+bool IsSaveFailureLog(std::string_view logLine);
+
+// The bytes Gravar writes for an XML text: the removal marks taken out, in
+// UTF-8 with its declaration.
+std::string XmlFileBytes(const std::string& ConteudoXML, bool ConteudoEhUTF8 = true);
 
 class TKespDFe : public TKespComponent, private FreeNotificationSink {
  public:

@@ -1,28 +1,43 @@
 #pragma once
 
-// The HTTP back-end of the "Indy" choice, whose library the program does not
-// carry: every exchange is refused.
+// The HTTP back-end of the "Indy" choice: the libcurl client with the
+// certificate the crypto back-end holds, the request's content type forced,
+// a status of 200 for any answer with a body, and answers of type
+// "text/plain" or "text/html" refused.
 
 #include <memory>
 #include <string>
 
+#include "fiscal/base/http_client.h"
+#include "transport/http/tls_client_setup.h"
 #include "transport/security/ssl_http_class.h"
 
 namespace velnor {
 
 class TDFeHttpIndy : public TDFeSSLHttpClass {
  public:
-  using TDFeSSLHttpClass::TDFeSSLHttpClass;
+  explicit TDFeHttpIndy(TDFeSSL& ADFeSSL);
 
   std::string ClassName() const override { return "TDFeHttpIndy"; }
   std::unique_ptr<TDFeSSLHttpClass> NewOfSameClass(TDFeSSL& ADFeSSL) const override;
 
-  // Raises "\"Execute\" não suportado em: TDFeHttpIndy".
   void Execute() override;
-  void Abortar() override {}
+  void Abortar() override;
 
  protected:
+  void PrepareConnection() override;
   std::string DescribeLastError() override;
+
+ private:
+  [[noreturn]] void RaiseHttpError(const std::string& Msg);
+  // Refuses an answer whose content type the SOAP exchange cannot take.
+  void CheckContentType();
+
+  HttpClient FIndyReqResp;
+  // The content type forced on the request.
+  std::string FMimeType;
+  TlsClientSetup FTls;
+  std::string FLastErrorMsg;
 };
 
 }  // namespace velnor

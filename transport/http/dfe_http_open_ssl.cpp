@@ -8,19 +8,6 @@
 #include "transport/security/pkcs12_reader.h"
 
 namespace velnor {
-namespace {
-
-// The host of an address, without port, user or brackets kept off.
-std::string HostOf(const std::string& url) {
-  std::string_view rest = url;
-  if (const std::size_t scheme = rest.find("://"); scheme != std::string_view::npos) rest.remove_prefix(scheme + 3);
-  rest = rest.substr(0, rest.find_first_of("/?#"));
-  if (const std::size_t at = rest.rfind('@'); at != std::string_view::npos) rest.remove_prefix(at + 1);
-  if (rest.starts_with("[")) return std::string(rest.substr(0, rest.find(']') + 1));
-  return std::string(rest.substr(0, rest.find(':')));
-}
-
-}  // namespace
 
 TDFeHttpOpenSSL::TDFeHttpOpenSSL(TDFeSSL& ADFeSSL) : TDFeSSLHttpClass(ADFeSSL) {}
 
@@ -52,7 +39,7 @@ void TDFeHttpOpenSSL::PrepareConnection() {
   FHTTP.UserAgent = kUserAgent;
 
   // The Host line carries no port.
-  FHTTP.Headers().Add("Host: " + HostOf(FURL));
+  FHTTP.Headers().Add("Host: " + HostOfUrl(FURL));
   if (!FSoapAction.empty()) FHTTP.Headers().Add("SOAPAction: \"" + FSoapAction + "\"");
   for (const std::string& line : FHeaderReq.Lines()) FHTTP.Headers().Add(line);
 
@@ -80,7 +67,7 @@ void TDFeHttpOpenSSL::PrepareConnection() {
   FHTTP.ConnectTimeout = FpDFeSSL.TimeOut();
   if (!FDataReq.empty()) FHTTP.Document() = FDataReq;
 
-  FTls.host = HostOf(FURL);
+  FTls.host = HostOfUrl(FURL);
   FTls.certificate = useCertificate ? FClientCertificate.certificate.get() : nullptr;
   FTls.privateKey = useCertificate ? FClientCertificate.privateKey.get() : nullptr;
   FTls.chain = useCertificate ? FClientCertificate.chain.get() : nullptr;

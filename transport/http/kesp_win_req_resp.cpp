@@ -44,16 +44,19 @@ std::string_view SSLTypeName(TSSLType value) {
 
 bool TlsVersionOf(TSSLType value, TlsVersion& version) {
   switch (value) {
-    case LT_all: version = TlsVersion::Default; return true;
-    case LT_TLSv1: version = TlsVersion::Tls1_0; return true;
-    case LT_TLSv1_1: version = TlsVersion::Tls1_1; return true;
-    case LT_TLSv1_2: version = TlsVersion::Tls1_2; return true;
-    case LT_TLSv1_3: version = TlsVersion::Tls1_3; return true;
+    // Nothing below TLS 1.2 is spoken: a type that names an older version means 1.2.
     case LT_SSLv2:
     case LT_SSLv3:
+    case LT_TLSv1:
+    case LT_TLSv1_1:
+    case LT_TLSv1_2: version = TlsVersion::Tls1_2; return true;
+    case LT_TLSv1_3: version = TlsVersion::Tls1_3; return true;
+    case LT_all:
     case LT_SSHv2: break;
   }
-  return false;
+  // Any other value: every version the transport allows.
+  version = TlsVersion::Default;
+  return true;
 }
 
 std::string UnsupportedSSLTypeMessage(TSSLType value) {

@@ -25,7 +25,9 @@ class EKespWinReqResp : public EKespException {
 
 // The value's name as declared ("LT_TLSv1_2").
 std::string_view SSLTypeName(TSSLType value);
-// The TLS version libcurl is to pin; false for a type it cannot speak.
+// The TLS version libcurl is to pin: Default (every version the transport
+// allows, TLS 1.2 or later) for LT_all and any value naming no TLS version, TLS
+// 1.2 for the types of older versions; false for a type it cannot speak.
 bool TlsVersionOf(TSSLType value, TlsVersion& version);
 // "<library version>, não suporta <type name>".
 std::string UnsupportedSSLTypeMessage(TSSLType value);

@@ -12,6 +12,7 @@
 
 #include "platform/files.h"
 #include "platform/program_folder.h"
+#include "platform/tls_policy.h"
 #include "transport/security/openssl_ptr.h"
 
 namespace velnor {
@@ -130,6 +131,15 @@ thread_local bool* tAlertReceived = nullptr;
 
 std::string TrustedCertificatesFolder() { return ProgramFolder() + "ICP-Brasil"; }
 
+std::string HostOfUrl(const std::string& url) {
+  std::string_view rest = url;
+  if (const std::size_t scheme = rest.find("://"); scheme != std::string_view::npos) rest.remove_prefix(scheme + 3);
+  rest = rest.substr(0, rest.find_first_of("/?#"));
+  if (const std::size_t at = rest.rfind('@'); at != std::string_view::npos) rest.remove_prefix(at + 1);
+  if (rest.starts_with("[")) return std::string(rest.substr(0, rest.find(']') + 1));
+  return std::string(rest.substr(0, rest.find(':')));
+}
+
 void TlsClientSetup::OnInfo(const SSL*, int where, int value) {
   // A fatal alert from the server; a closing notice is no failure of TLS.
   if ((where & SSL_CB_READ_ALERT) == 0 || (value >> 8) != SSL3_AL_FATAL) return;
@@ -166,6 +176,7 @@ std::string TlsClientSetup::Identity() const {
 }
 
 bool TlsClientSetup::Apply(SSL_CTX* context) {
+  if (!ApplyTlsPolicy(context)) return false;
   X509_STORE* store = TrustedStore(TrustedCertificatesFolder());
   if (!store) return false;
   SSL_CTX_set_cert_store(context, store);  // takes the reference

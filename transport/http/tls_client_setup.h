@@ -1,9 +1,10 @@
 #pragma once
 
-// The TLS side of an HTTPS exchange: the server is verified against the
-// system's certificates plus the "ICP-Brasil" folder beside the program, its
-// name is checked during the handshake (so the client certificate never goes
-// to an unverified server), and the client certificate is offered.
+// The TLS side of an HTTPS exchange: only the versions and suites of the TLS
+// policy are offered, the server is verified against the system's certificates
+// plus the "ICP-Brasil" folder beside the program, its name is checked during
+// the handshake (so the client certificate never goes to an unverified server),
+// and the client certificate is offered.
 
 #include <string>
 
@@ -17,6 +18,9 @@ namespace velnor {
 // The folder of the authorities' root and intermediate certificates.
 std::string TrustedCertificatesFolder();
 
+// The host of an address, without user or port; an IPv6 literal keeps its brackets.
+std::string HostOfUrl(const std::string& url);
+
 class TlsClientSetup {
  public:
   // The server's host name or IP address, brackets of IPv6 allowed.
@@ -26,8 +30,8 @@ class TlsClientSetup {
   EVP_PKEY* privateKey = nullptr;
   STACK_OF(X509)* chain = nullptr;
 
-  // Prepares the context of a new connection; false when the trusted
-  // certificates or the client certificate cannot be set. A connection may
+  // Prepares the context of a new connection; false when the TLS policy, the
+  // trusted certificates or the client certificate cannot be set. A connection may
   // outlive this object: the context keeps nothing that points at it.
   bool Apply(SSL_CTX* context);
   // Whether the server sent a fatal TLS alert during the last exchange.

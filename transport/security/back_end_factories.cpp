@@ -9,6 +9,8 @@
 #include "transport/security/open_ssl.h"
 #include "transport/security/win_crypt.h"
 #include "transport/security/xml_sign_libxml2.h"
+#include "transport/security/xml_sign_ms_xml.h"
+#include "transport/security/xml_sign_ms_xml_capicom.h"
 
 namespace velnor {
 

@@ -1,33 +1,50 @@
 #pragma once
 
-// The CAPICOM back-end and the MSXML signers are COM components Linux lacks:
-// their classes refuse every operation, and unloading does nothing.
+// The "Capicom" crypto back-end: the store back-end loads, hashes and signs;
+// this one keeps its own reference to the loaded certificate, fills the
+// certificate data its own way, holds the certificate in a memory store for
+// the XML signer and offers its own certificate selection.
 
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "transport/security/ssl_crypt_class.h"
-#include "transport/security/ssl_xml_sign_class.h"
+#include "transport/security/openssl_ptr.h"
+#include "transport/security/win_crypt.h"
 
 namespace velnor {
 
-class TDFeCapicom : public TDFeSSLCryptClass {
+// A store in memory, by name, with the certificates added to it.
+struct TCertificateMemoryStore {
+  std::string Name;
+  std::vector<X509Ptr> Certificates;
+};
+
+class TDFeCapicom : public TDFeWinCrypt {
  public:
-  using TDFeSSLCryptClass::TDFeSSLCryptClass;
+  static constexpr const char* kMemoryStoreName = "KespStore";
+
+  using TDFeWinCrypt::TDFeWinCrypt;
+
   std::string ClassName() const override { return "TDFeCapicom"; }
-  void Clear() override {}
-  void DescarregarCertificado() override {}
-};
+  void DescarregarCertificado() override;
+  std::string SelecionarCertificado() override;
 
-class TDFeSSLXmlSignMsXml : public TDFeSSLXmlSignClass {
- public:
-  using TDFeSSLXmlSignClass::TDFeSSLXmlSignClass;
-  std::string ClassName() const override { return "TDFeSSLXmlSignMsXml"; }
-};
+  // The memory store of the loaded certificate, made at the first data
+  // filling; null before.
+  const TCertificateMemoryStore* Store() const { return FCertStoreMem.get(); }
 
-class TDFeSSLXmlSignMsXmlCapicom : public TDFeSSLXmlSignMsXml {
- public:
-  using TDFeSSLXmlSignMsXml::TDFeSSLXmlSignMsXml;
-  std::string ClassName() const override { return "TDFeSSLXmlSignMsXmlCapicom"; }
+ protected:
+  void CarregarCertificadoDeArquivoPFX() override;
+  void CarregarCertificadoDeNumeroSerie() override;
+  void PreencherDadosCertificado() override;
+
+ private:
+  // The loaded certificate as this back-end holds it.
+  void TomarCertificadoCarregado();
+
+  X509Ptr FCertificado;
+  std::unique_ptr<TCertificateMemoryStore> FCertStoreMem;
 };
 
 }  // namespace velnor

@@ -24,6 +24,17 @@ std::string DistinguishedName(const X509_NAME* name);
 // 2.16.76.1.3.1 (characters 9 to 19); empty when neither is present.
 std::string CnpjFromAlternativeNames(X509* certificate);
 
+// The CNPJ as read from the extensions' formatted text: the first line naming
+// 2.16.76.1.3.3, its text after "=" read as hexadecimal bytes, and the digits
+// among those bytes; empty when no extension names it. No CPF fallback.
+std::string CnpjFromFormattedExtensions(X509* certificate);
+
+// The certificate's DER bytes in Base64 on one line.
+std::string CertificateDerBase64(X509* certificate);
+
+// A validity time of the certificate in local time; 0 when unreadable.
+TDateTime ValidityDateTime(const ASN1_TIME* time);
+
 // The certificate of Base64 DER text; null when the text is no certificate.
 X509Ptr CertificateFromBase64(std::string_view text);
 

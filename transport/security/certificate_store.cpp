@@ -1,9 +1,14 @@
 #include "transport/security/certificate_store.h"
 
-#include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <memory>
+
+#include "platform/file_descriptor.h"
+#include "platform/files.h"
 #include "platform/text/string_basics.h"
 #include "platform/user_data_folder.h"
 #include "transport/security/pkcs12_reader.h"
@@ -17,14 +22,33 @@ bool IsPkcs12File(const std::filesystem::path& path) {
   return text::SameTextAscii(extension, ".pfx") || text::SameTextAscii(extension, ".p12");
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// Closes a folder listing.
+struct DirCloser {
+  void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+// The names of the PKCS #12 files of an open folder, in order.
+std::vector<std::string> Pkcs12Names(int folder) {
+  std::vector<std::string> names;
+  const int listed = ::dup(folder);
+  if (listed < 0) return names;
+  const std::unique_ptr<DIR, DirCloser> dir(::fdopendir(listed));
+  if (!dir) {
+    ::close(listed);
+    return names;
+  }
+  while (const dirent* entry = ::readdir(dir.get()))
+    if (IsPkcs12File(entry->d_name)) names.emplace_back(entry->d_name);
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 }  // namespace
 
-std::filesystem::path DefaultCertificateStoreFolder() { return UserDataFolder() / "certs"; }
+std::filesystem::path DefaultCertificateStoreFolder() {
+  const std::filesystem::path data = UserDataFolder();
+  return data.empty() ? data : data / "certs";
+}
 
 std::filesystem::path CertificateStoreFolder(const std::string& storeName) {
   const std::filesystem::path named(storeName);
@@ -34,20 +58,20 @@ std::filesystem::path CertificateStoreFolder(const std::string& storeName) {
 std::optional<std::vector<CertificateStoreEntry>> ReadCertificateStore(
     const std::string& storeName, const std::string& password) {
   const std::filesystem::path folder = CertificateStoreFolder(storeName);
-  std::error_code ec;
   std::vector<CertificateStoreEntry> entries;
-  if (!std::filesystem::is_directory(folder, ec)) {
+  // Neither the folder nor its files are taken through a link at their place.
+  const FileDescriptor fd(folder.empty() ? -1
+                                         : ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (fd.get() < 0) {
     if (std::filesystem::path(storeName).is_absolute()) return std::nullopt;
     return entries;
   }
-  std::vector<std::filesystem::path> files;
-  for (const auto& item : std::filesystem::directory_iterator(folder, ec))
-    if (item.is_regular_file(ec) && IsPkcs12File(item.path())) files.push_back(item.path());
-  std::sort(files.begin(), files.end());
-  for (const auto& file : files) {
+  for (const std::string& name : Pkcs12Names(fd.get())) {
+    std::optional<std::string> bytes = ReadRegularFileAt(fd.get(), name);
+    if (!bytes) continue;
     CertificateStoreEntry entry;
-    entry.file = file;
-    entry.pfxBytes = ReadFile(file);
+    entry.file = folder / name;
+    entry.pfxBytes = std::move(*bytes);
     if (ReadPkcs12(entry.pfxBytes, password, entry.certificate) != Pkcs12Result::kOk &&
         (password.empty() ||
          ReadPkcs12(entry.pfxBytes, "", entry.certificate) != Pkcs12Result::kOk))

@@ -18,7 +18,8 @@ struct CertificateStoreEntry {
   LoadedCertificate certificate;
 };
 
-// $XDG_DATA_HOME/velnor/certs ($HOME/.local/share when the variable is unset).
+// $XDG_DATA_HOME/velnor/certs ($HOME/.local/share when the variable is unset);
+// empty without a home.
 std::filesystem::path DefaultCertificateStoreFolder();
 
 // The folder of a store name: an absolute path names itself, any other name
@@ -27,6 +28,7 @@ std::filesystem::path CertificateStoreFolder(const std::string& storeName);
 
 // The entries that open with the password or with none, in file-name order.
 // A missing default folder is an empty store; a missing other folder gives none.
+// A link at the folder's place counts as no folder, and links in it are skipped.
 std::optional<std::vector<CertificateStoreEntry>> ReadCertificateStore(
     const std::string& storeName, const std::string& password);
 

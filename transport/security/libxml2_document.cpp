@@ -161,6 +161,29 @@ std::string_view LocalName(std::string_view name) {
   return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
+xmlNode* ChildElement(xmlNode* parent, std::string_view name) {
+  for (xmlNode* node = parent ? parent->children : nullptr; node != nullptr; node = node->next)
+    if (node->type == XML_ELEMENT_NODE && LocalName(reinterpret_cast<const char*>(node->name)) == name)
+      return node;
+  return nullptr;
+}
+
+std::string ContentOf(xmlNode* node) {
+  if (node == nullptr) return {};
+  xmlChar* raw = xmlNodeGetContent(node);
+  std::string text = raw ? reinterpret_cast<const char*>(raw) : "";
+  xmlFree(raw);
+  return text;
+}
+
+std::string AttributeOf(xmlNode* node, const char* name) {
+  if (node == nullptr) return {};
+  xmlChar* raw = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
+  std::string text = raw ? reinterpret_cast<const char*>(raw) : "";
+  xmlFree(raw);
+  return text;
+}
+
 xmlNode* FindElement(xmlNode* from, std::string_view name) {
   const std::string_view wanted = LocalName(name);
   for (xmlNode* node = from; node != nullptr;) {

@@ -44,6 +44,15 @@ std::string_view LocalName(std::string_view name);
 // depth-first; null when none.
 xmlNode* FindElement(xmlNode* from, std::string_view name);
 
+// The first child element of `parent` named `name` (any prefix removed); null
+// when none or when `parent` is null.
+xmlNode* ChildElement(xmlNode* parent, std::string_view name);
+
+// The text of an element and its descendants; empty for a null node.
+std::string ContentOf(xmlNode* node);
+// The value of an attribute; empty when the node is null or lacks it.
+std::string AttributeOf(xmlNode* node, const char* name);
+
 // Inclusive Canonical XML 1.0 without comments of `element` and its
 // descendants with its in-scope namespaces, as a same-document reference
 // digests it; the whole document when `element` is null or the root.

@@ -24,16 +24,19 @@ struct ValidContextDeleter {
 };
 using Schema = std::unique_ptr<xmlSchema, SchemaDeleter>;
 
-// The last error a schema parser or validator reported, as " --> code - message".
+// The errors a schema parser or validator reported: the text of the first,
+// and the last as " --> code - message".
 struct ErrorSink {
+  std::string first;
   std::string detail;
 
   static void Collect(void* user, xmlError* error) {
     if (error == nullptr) return;
     std::string message = error->message ? error->message : "";
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
-    static_cast<ErrorSink*>(user)->detail =
-        " --> " + std::to_string(error->code) + " - " + message;
+    auto* sink = static_cast<ErrorSink*>(user);
+    if (sink->detail.empty()) sink->first = message;
+    sink->detail = " --> " + std::to_string(error->code) + " - " + message;
   }
 };
 
@@ -98,22 +101,33 @@ bool ValidateWithSchema(std::string_view xml, const std::string& arqSchema, std:
     MsgErro = "Erro: Falha ao interpretar o XML \"xmlParseDoc\"" + LastErrorDetail();
     return false;
   }
+  const SchemaVerdict verdict = ValidateDocument(doc.get(), arqSchema);
+  if (!verdict.schemaError.empty())
+    MsgErro = verdict.schemaError;
+  else if (!verdict.valid)
+    MsgErro = verdict.lastDetail.empty() ? "Erro indefinido, ao validar o Documento com o Schema" : verdict.lastDetail;
+  return verdict.valid;
+}
 
+SchemaVerdict ValidateDocument(xmlDoc* doc, const std::string& arqSchema) {
+  SchemaVerdict verdict;
+  EnsureLibraryReady();
   const std::lock_guard lock(schemasMutex);
-  xmlSchema* schema = SchemaOf(arqSchema, MsgErro);
-  if (schema == nullptr) return false;
+  xmlSchema* schema = SchemaOf(arqSchema, verdict.schemaError);
+  if (schema == nullptr) return verdict;
 
   const std::unique_ptr<xmlSchemaValidCtxt, ValidContextDeleter> validator(
       xmlSchemaNewValidCtxt(schema));
   if (!validator) {
-    MsgErro = "Erro: Não foi possivel criar um contexto para o Schema" + LastErrorDetail();
-    return false;
+    verdict.schemaError = "Erro: Não foi possivel criar um contexto para o Schema" + LastErrorDetail();
+    return verdict;
   }
   ErrorSink sink;
   xmlSchemaSetValidStructuredErrors(validator.get(), ErrorSink::Collect, &sink);
-  if (xmlSchemaValidateDoc(validator.get(), doc.get()) == 0) return true;
-  MsgErro = sink.detail.empty() ? "Erro indefinido, ao validar o Documento com o Schema" : sink.detail;
-  return false;
+  verdict.valid = xmlSchemaValidateDoc(validator.get(), doc) == 0;
+  verdict.firstMessage = std::move(sink.first);
+  verdict.lastDetail = std::move(sink.detail);
+  return verdict;
 }
 
 void PrepareSchema(const std::string& arqSchema) {

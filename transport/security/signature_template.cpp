@@ -12,21 +12,22 @@ namespace velnor {
 namespace {
 
 struct AlgorithmPair {
+  TSSLDgst digest;
   std::string_view signature;
-  std::string_view digest;
+  std::string_view digestMethod;
 };
 
-AlgorithmPair AlgorithmsOf(TSSLDgst digest) {
-  switch (digest) {
-    case dgstSHA256:
-      return {"http://www.w3.org/2001/04/xmldsig-more#rsa-sha256",
-              "http://www.w3.org/2001/04/xmlenc#sha256"};
-    case dgstSHA512:
-      return {"http://www.w3.org/2001/04/xmldsig-more#rsa-sha512",
-              "http://www.w3.org/2001/04/xmlenc#sha512"};
-    default:
-      return {kRsaSha1Algorithm, kSha1DigestAlgorithm};
-  }
+// The first row serves every other digest.
+constexpr AlgorithmPair kAlgorithms[] = {
+    {dgstSHA1, kRsaSha1Algorithm, kSha1DigestAlgorithm},
+    {dgstSHA256, "http://www.w3.org/2001/04/xmldsig-more#rsa-sha256", "http://www.w3.org/2001/04/xmlenc#sha256"},
+    {dgstSHA512, "http://www.w3.org/2001/04/xmldsig-more#rsa-sha512", "http://www.w3.org/2001/04/xmlenc#sha512"},
+};
+
+const AlgorithmPair& AlgorithmsOf(TSSLDgst digest) {
+  for (const AlgorithmPair& pair : kAlgorithms)
+    if (pair.digest == digest) return pair;
+  return kAlgorithms[0];
 }
 
 std::string Algorithm(std::string_view element, std::string_view uri) {
@@ -42,7 +43,7 @@ std::string Algorithm(std::string_view element, std::string_view uri) {
 
 std::string BuildSignatureTemplate(std::string_view uri, bool withCertificate,
                                    std::string_view idSignature, TSSLDgst digest) {
-  const AlgorithmPair algorithms = AlgorithmsOf(digest);
+  const AlgorithmPair& algorithms = AlgorithmsOf(digest);
   std::string text = "<Signature xmlns=\"";
   text += kXmlDsigNamespace;
   text += '"';
@@ -59,11 +60,17 @@ std::string BuildSignatureTemplate(std::string_view uri, bool withCertificate,
   text += Algorithm("Transform", kEnvelopedSignatureAlgorithm);
   text += Algorithm("Transform", kC14NAlgorithm);
   text += "</Transforms>";
-  text += Algorithm("DigestMethod", algorithms.digest);
+  text += Algorithm("DigestMethod", algorithms.digestMethod);
   text += "<DigestValue></DigestValue></Reference></SignedInfo><SignatureValue></SignatureValue><KeyInfo>";
   if (withCertificate) text += "<X509Data><X509Certificate></X509Certificate></X509Data>";
   text += "</KeyInfo></Signature>";
   return text;
+}
+
+std::optional<TSSLDgst> DigestOfAlgorithm(std::string_view uri) {
+  for (const AlgorithmPair& pair : kAlgorithms)
+    if (uri == pair.signature || uri == pair.digestMethod) return pair.digest;
+  return std::nullopt;
 }
 
 std::string ExtractReferenceUri(std::string_view xml, std::string_view element,

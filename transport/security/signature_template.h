@@ -3,6 +3,7 @@
 // Routines of the enveloped XML signature shared by the signing back-ends: the
 // Signature template, the Reference URI and the signed-document test.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,11 @@ namespace velnor {
 // into the start tag after the namespace as given.
 std::string BuildSignatureTemplate(std::string_view uri, bool withCertificate,
                                    std::string_view idSignature, TSSLDgst digest);
+
+// The digest an XMLDSig signature-method or digest-method identifier names
+// (RSA-SHA1 and SHA-1, RSA-SHA256 and SHA-256, RSA-SHA512 and SHA-512); none
+// for any other.
+std::optional<TSSLDgst> DigestOfAlgorithm(std::string_view uri);
 
 // The value of the first `idAttr` (default "Id") attribute after the first
 // "<" + `element`, between double quotes; empty when there is none.

@@ -125,6 +125,10 @@ void TDFeWinCrypt::PreencherDadosCertificado() {
                              : FpCertificado.privateKey ? tpcA1
                                                         : tpcDesconhecido);
   FpCertificadoLido = true;
+  DefinirPINSeNecessario();
+}
+
+void TDFeWinCrypt::DefinirPINSeNecessario() {
   const std::string serial = FpDadosCertificado.NumeroSerie();
   if (FpDadosCertificado.Tipo() != tpcA3 || FpDFeSSL.Senha().empty() || PinList().count(serial))
     return;
@@ -194,9 +198,19 @@ void TDFeWinCrypt::LerCertificadosStore() {
 
 std::string TDFeWinCrypt::SelecionarCertificado() {
   DescarregarCertificado();
+  const std::string serial =
+      EscolherCertificadoDaStore("Selecione um Certificado", "Selecione o Certificado que deseja utilizar:");
+  DescarregarCertificado();
+  if (serial.empty()) return {};
+  FpDFeSSL.SetNumeroSerie(serial);
+  CarregarCertificado();
+  return serial;
+}
+
+std::string TDFeWinCrypt::EscolherCertificadoDaStore(const std::string& caption, const std::string& prompt) {
   ListChoiceRequest request;
-  request.caption = "Selecione um Certificado";
-  request.prompt = "Selecione o Certificado que deseja utilizar:";
+  request.caption = caption;
+  request.prompt = prompt;
   request.columns = {"Emitido para", "CNPJ/CPF", "Validade", "Número de série"};
   std::vector<std::string> serials;
   ForEachStoreCertificate([&](X509* certificate) {
@@ -207,10 +221,7 @@ std::string TDFeWinCrypt::SelecionarCertificado() {
     serials.push_back(data.NumeroSerie());
   });
   const int chosen = Dialogs().ChooseFromList(request);
-  DescarregarCertificado();
   if (chosen < 0 || chosen >= static_cast<int>(serials.size())) return {};
-  FpDFeSSL.SetNumeroSerie(serials[static_cast<std::size_t>(chosen)]);
-  CarregarCertificado();
   return serials[static_cast<std::size_t>(chosen)];
 }
 

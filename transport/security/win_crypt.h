@@ -32,6 +32,16 @@ class TDFeWinCrypt : public TDFeSSLCryptClass {
   X509* Certificado() const { return FpCertificado.certificate.get(); }
 
  protected:
+  // Whether the loaded certificate's key lives on a token.
+  bool ChaveEmToken() const { return FpTokenObject != nullptr; }
+  // Gives the password to the token of a loaded token certificate as its PIN,
+  // once per run and serial number; a wrong or blocked PIN empties the
+  // facade's password and raises.
+  void DefinirPINSeNecessario();
+  // The serial number of the store certificate the user chooses in a list
+  // with this title and prompt; empty when none is chosen.
+  std::string EscolherCertificadoDaStore(const std::string& caption, const std::string& prompt);
+
   TCertContext GetCertContextWinApi() override;
   std::string GetCertPFXData() override;
   void CarregarCertificadoDeDadosPFX() override;

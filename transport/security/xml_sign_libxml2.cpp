@@ -20,6 +20,7 @@ namespace velnor {
 namespace {
 
 using xmlsign::Canonicalize;
+using xmlsign::ContentOf;
 using xmlsign::Document;
 using xmlsign::FindElement;
 using xmlsign::LastErrorDetail;
@@ -112,14 +113,6 @@ xmlNode* RequiredNode(xmlNode* signature, std::string_view name) {
 
 void SetContent(xmlNode* node, const std::string& text) {
   xmlNodeSetContent(node, reinterpret_cast<const xmlChar*>(text.c_str()));
-}
-
-std::string ContentOf(xmlNode* node) {
-  if (node == nullptr) return {};
-  xmlChar* raw = xmlNodeGetContent(node);
-  std::string text = raw ? reinterpret_cast<const char*>(raw) : "";
-  xmlFree(raw);
-  return text;
 }
 
 // Base64 without the blanks and line breaks a signer may have put inside.

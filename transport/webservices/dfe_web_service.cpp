@@ -75,6 +75,12 @@ void TDFeWebService::InitializeService() {
   Clear();
   DefinirURL();
   if (FPURL.empty()) RaiseServiceError("URL não definida para: " + ClassName());
+  // Notes and the certificate's signature never travel unencrypted.
+  if (!text::SameTextAscii(std::string_view(FPURL).substr(0, 8), "https://")) {
+    const std::string message = "Endereço do WebService sem HTTPS: " + FPURL;
+    RaiseServiceError(message);
+    throw EKespDFeException(message);  // also when a log handler took the error
+  }
   DefinirServicoEAction();
   if (FPServico.empty()) RaiseServiceError("Servico não definido para: " + ClassName());
   if (FPSoapAction.empty()) RaiseServiceError("SoapAction não definido para: " + ClassName());

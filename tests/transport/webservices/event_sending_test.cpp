@@ -88,7 +88,8 @@ TEST_F(EventSendingTest, CorrectionAndCancellationOfOneKeyGetTheirOwnAnswersAndF
 TEST_F(EventSendingTest, ManifestationGoesToTheNationalEnvironment) {
   StartAuthority();
   CopySection("AN", "AN", "an");
-  const std::string chave = SendNote(1);
+  // The recipient manifests: a note the company sent to itself.
+  const std::string chave = SendNote(1, true);
   AddEvent(teManifDestCiencia, chave).SetcOrgao(91);
   ASSERT_TRUE(nfe().EnviarEvento(8));
   EXPECT_NE(WS().EnvEvento().URL().find("/homologacao/an/"), std::string::npos) << WS().EnvEvento().URL();

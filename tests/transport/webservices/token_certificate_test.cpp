@@ -76,6 +76,22 @@ TEST_F(TokenCertificateTest, ANoteSignedOnTheTokenVerifiesAndIsAuthorisedOverThe
   EXPECT_EQ(ssl().CertTipo(), tpcA3);
 }
 
+// The Capicom choice loads the token's certificate by serial number too and
+// signs on the token with its own signer.
+TEST_F(TokenCertificateTest, TheCapicomChoiceSignsOnTheTokenToo) {
+  nfe().Configuracoes().Geral().SetSSLLib(libCapicom);
+  StartAuthority();
+  NotaFiscal& nota = AddNote(1);
+  ASSERT_TRUE(nfe().Enviar(1, false, true)) << nota.Msg();
+  EXPECT_EQ(nfe().WebServices().Enviar().cStat(), 100);
+  const std::vector<std::string> bodies = RequestsOf("autorizacao");
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(VerifyNoteSignature(Element(bodies[0], "NFe")), "");
+  EXPECT_EQ(ssl().SSLCryptClass().ClassName(), "TDFeCapicom");
+  EXPECT_EQ(ssl().CertTipo(), tpcA3);
+  EXPECT_EQ(ssl().DadosCertificado().ThumbPrint(), "");
+}
+
 TEST_F(TokenCertificateTest, AWrongPinRaisesItsTextEmptiesThePasswordAndIsNotSentAgain) {
   ssl().SetSenha("9999");
   EXPECT_EQ(ExceptionMessage([&] { ssl().CarregarCertificado(); }), kWrongPin);

@@ -1,0 +1,23 @@
+#pragma once
+
+// The archive's "NFe" shelf holds, for each key, only the authorised document of
+// that note: an nfeProc whose protocol authorises it (100 or 150) under its own
+// key. Filing writes the document beside its place and renames it in.
+
+#include <string>
+#include <string_view>
+
+namespace velnor {
+
+class TFrmPrincipal;
+
+// Empty when `document` is such an nfeProc of `key`, else the reason in Portuguese.
+std::string ProtocolledNoteFault(std::string_view document, std::string_view key);
+
+// Files the authorised document of `key` as its shelf's key + "-ProcNFE.xml".
+// A document that is not the note's protocolled nfeProc is not filed: it
+// raises with the reason, as does a write that fails. A file found there that
+// was not the note's document is replaced, and the log says so.
+void FileAuthorisedNote(const TFrmPrincipal& form, const std::string& document, std::string_view key);
+
+}  // namespace velnor

@@ -1,0 +1,106 @@
+#include "platform/temporary_files.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "platform/background_work.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+
+namespace velnor {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Taken when the program is loaded: what a run finds older than this, it did
+// not make.
+const fs::file_time_type kRunStart = fs::file_time_type::clock::now();
+
+constexpr std::size_t kRandomLength = 6;
+constexpr std::string_view kEarlierCopyMark = ".copia-";
+
+bool AllDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (const char c : text)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+bool AllAlphanumeric(std::string_view text) {
+  for (const char c : text)
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+// The process that made a temporary file: its id (0 when its name does not
+// carry one), or -1 when the name is not one the program gives its temporaries.
+long WriterOf(std::string_view name) {
+  if (const std::size_t mark = name.rfind(kEarlierCopyMark); mark != std::string_view::npos && mark > 0) {
+    const std::string_view pid = name.substr(mark + kEarlierCopyMark.size());
+    return AllDigits(pid) ? std::stol(std::string(pid)) : -1;
+  }
+  if (name.size() < kRandomLength + 3 || name[0] != '.') return -1;
+  const std::size_t dot = name.size() - kRandomLength - 1;
+  if (name[dot] != '.' || !AllAlphanumeric(name.substr(dot + 1))) return -1;
+  const std::string_view rest = name.substr(1, dot - 1);
+  const std::size_t pidDot = rest.rfind('.');
+  if (pidDot != std::string_view::npos && pidDot > 0 && AllDigits(rest.substr(pidDot + 1)))
+    return std::stol(std::string(rest.substr(pidDot + 1)));
+  return rest.empty() ? -1 : 0;
+}
+
+bool Alive(long pid) {
+  if (pid <= 0) return false;
+  if (pid == static_cast<long>(::getpid())) return true;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// Once per folder and run.
+bool FirstVisit(const fs::path& folder) {
+  static std::mutex mutex;
+  static std::set<std::string> visited;
+  const std::lock_guard lock(mutex);
+  return visited.insert(folder.lexically_normal().string()).second;
+}
+
+}  // namespace
+
+void RemoveStaleTemporaries(const fs::path& folder) {
+  std::error_code error;
+  for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, error), end; !error && it != end;
+       it.increment(error)) {
+    const long writer = WriterOf(it->path().filename().string());
+    if (writer < 0 || Alive(writer)) continue;
+    std::error_code ignored;
+    if (!it->is_regular_file(ignored) || it->last_write_time(ignored) >= kRunStart || ignored) continue;
+    fs::remove(it->path(), ignored);
+  }
+}
+
+void RemoveStaleTemporariesOnce(const fs::path& folder) {
+  // A folder of many files takes a while to list: the run does not wait for it.
+  if (FirstVisit(folder)) StartInBackground([folder] { RemoveStaleTemporaries(folder); });
+}
+
+TemporaryFile CreateTemporaryBeside(const fs::path& destination) {
+  const fs::path folder = destination.parent_path().empty() ? fs::path(".") : destination.parent_path();
+  RemoveStaleTemporariesOnce(folder);
+  std::string name = (folder / ("." + destination.filename().string() + "." + std::to_string(::getpid()) +
+                                ".XXXXXX"))
+                         .string();
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) throw EFileError(FileErrorMessage("gravar", destination, errno));
+  return TemporaryFile{FileDescriptor(fd), fs::path(name)};
+}
+
+}  // namespace velnor

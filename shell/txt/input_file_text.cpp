@@ -1,0 +1,78 @@
+#include "shell/txt/input_file_text.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/text/utf8.h"
+#include "platform/text/windows1252.h"
+#include "platform/warnings.h"
+
+namespace velnor {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Lines named in the log line; the rest are counted.
+constexpr std::size_t kLinesNamed = 10;
+
+bool HasByteAbove127(std::string_view bytes) { return text::AsciiRun(bytes, 0) < bytes.size(); }
+
+std::string LineList(const std::vector<int>& lines) {
+  std::string list;
+  for (std::size_t i = 0; i < lines.size() && i < kLinesNamed; ++i)
+    list += (i == 0 ? "" : ", ") + std::to_string(lines[i]);
+  if (lines.size() > kLinesNamed) list += " e mais " + std::to_string(lines.size() - kLinesNamed);
+  return list;
+}
+
+}  // namespace
+
+std::string InputTooLargeMessage(const std::string& path) {
+  return "Arquivo de entrada maior que 64 MB: " + path;
+}
+
+std::optional<std::string> ReadInputFileBytes(const std::string& path) {
+  std::optional<std::string> bytes = ReadFileBytes(path, kInputFileLimit + 1);
+  if (bytes && bytes->size() > kInputFileLimit) throw EFileError(InputTooLargeMessage(path));
+  return bytes;
+}
+
+std::string InputBytesAsAnsi(std::string bytes, std::vector<int>& unmappedLines) {
+  if (!HasByteAbove127(bytes) || !text::IsValidUtf8(bytes)) return bytes;
+  std::string_view utf8 = bytes;
+  if (utf8.starts_with(kByteOrderMark)) utf8.remove_prefix(kByteOrderMark.size());
+  std::string ansi;
+  ansi.reserve(utf8.size());
+  int line = 1;
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const std::size_t ascii = text::AsciiRun(utf8, pos);
+    const std::string_view run = utf8.substr(pos, ascii);
+    line += static_cast<int>(std::count(run.begin(), run.end(), '\n'));
+    ansi.append(run);
+    pos += ascii;
+    if (pos >= utf8.size()) break;
+    const int byte = text::CharToAnsiByte(text::NextChar(utf8, pos));
+    if (byte >= 0) {
+      ansi += static_cast<char>(byte);
+      continue;
+    }
+    ansi += text::kAnsiDefaultChar;
+    if (unmappedLines.empty() || unmappedLines.back() != line) unmappedLines.push_back(line);
+  }
+  return ansi;
+}
+
+std::string ReadInputFile(const std::string& path) {
+  std::optional<std::string> bytes = ReadInputFileBytes(path);
+  if (!bytes) throw EFileError(FileErrorMessage("abrir", path, ENOENT));
+  std::vector<int> unmapped;
+  std::string ansi = InputBytesAsAnsi(std::move(*bytes), unmapped);
+  if (!unmapped.empty())
+    LogWarning("Arquivo de entrada \"" + path + "\" em UTF-8: caracteres sem equivalente em Windows-1252 " +
+               "trocados por \"?\" na(s) linha(s) " + LineList(unmapped));
+  return ansi;
+}
+
+}  // namespace velnor

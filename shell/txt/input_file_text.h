@@ -1,0 +1,36 @@
+#pragma once
+
+// The input files of the operations as the readers take them: read with a bound
+// (a device or pipe without end is caught too), and as Windows-1252 bytes
+// whether they were saved in Windows-1252 or in UTF-8.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velnor {
+
+// The longest input file taken: 64 MB.
+inline constexpr std::size_t kInputFileLimit = std::size_t{64} << 20;
+
+// "Arquivo de entrada maior que 64 MB: " + the name.
+std::string InputTooLargeMessage(const std::string& path);
+
+// The file's bytes as they are; nullopt when it does not exist. A file longer
+// than kInputFileLimit raises EFileError with InputTooLargeMessage, one that
+// cannot be read EFileError with the reason.
+std::optional<std::string> ReadInputFileBytes(const std::string& path);
+
+// The bytes as Windows-1252: bytes that are valid UTF-8 and hold a byte above
+// 127 are converted (a leading byte-order mark dropped; a character the code page
+// lacks becomes "?", and the number of its line, from 1, goes to
+// `unmappedLines` once); any other bytes are Windows-1252 already.
+std::string InputBytesAsAnsi(std::string bytes, std::vector<int>& unmappedLines);
+
+// The input file as Windows-1252 bytes (ReadInputFileBytes, then
+// InputBytesAsAnsi); the lines whose characters became "?" are logged. A missing
+// file raises EFileError as well.
+std::string ReadInputFile(const std::string& path);
+
+}  // namespace velnor

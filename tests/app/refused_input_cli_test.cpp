@@ -1,0 +1,74 @@
+// Every operation's answer is its own: the return file of an earlier run is
+// gone before the input is read, and an input the operation refuses is answered
+// in the operation's error form, with exit status 1.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/app/authority_operations_fixture.h"
+
+namespace velnor {
+namespace {
+
+using test::ReadBytes;
+using test::WriteBytes;
+
+constexpr const char* kOldAnswer = "135 - Cancelamento de NFe Homologado";
+
+class RefusedInputCliTest : public test::AuthorityOperationsTest {
+ protected:
+  RefusedInputCliTest() { Settings({"[Configuracoes]", "Gravar Log=1"}); }
+
+  // The refusal `reason` as operation `code` writes it.
+  static std::string ErrorForm(int code, const std::string& reason) {
+    static const std::map<int, std::function<std::string(const std::string&)>> forms{
+        {1, [](const std::string& r) { return "Erro na abertura do arquivo de envio da nota: " + r + "\r\n"; }},
+        {2, [](const std::string& r) { return "\r\n" + r + "\r\n"; }},
+        {3, [](const std::string& r) { return "Retorno: " + r; }},
+        {5, [](const std::string& r) { return r; }},
+        {6, [](const std::string& r) { return "Retorno: " + r; }},
+        {7, [](const std::string& r) { return r; }},
+        {8, [](const std::string& r) { return "Retorno: " + r; }},
+        {11, [](const std::string& r) { return "Erro: " + r + "\r\n"; }},
+        {12, [](const std::string& r) { return "Erro: " + r + "\r\n"; }},
+        {21, [](const std::string& r) { return "Erro: " + r + "\r\n"; }},
+        {22, [](const std::string& r) { return "Erro: " + r + "\r\n"; }},
+        {31, [](const std::string& r) { return "Erro: " + r + "\r\n"; }},
+    };
+    return forms.at(code)(reason);
+  }
+};
+
+// A missing input, and a device without end read no further than 64 MB and a
+// byte (the log, which copies the input, included).
+TEST_F(RefusedInputCliTest, MissingAndEndlessInputsAreRefusedInEachOperationsErrorForm) {
+  struct Input {
+    const char* file;
+    std::string reason;
+    std::vector<int> codes;
+  };
+  const Input inputs[] = {
+      {"sumiu.txt", "Não foi possível abrir o arquivo \"sumiu.txt\": No such file or directory",
+       {1, 2, 3, 5, 6, 7, 8, 11, 12, 21, 22, 31}},
+      // One code of each way of reading the input.
+      {"/dev/zero", "Arquivo de entrada maior que 64 MB: /dev/zero", {1, 2, 3, 6, 8, 31}},
+  };
+  for (const Input& input : inputs) {
+    for (const int code : input.codes) {
+      SCOPED_TRACE(std::string(input.file) + " " + std::to_string(code));
+      WriteBytes(Answer(), kOldAnswer);
+      const test::RunResult r =
+          RunVelnor(std::string(input.file) + " " + std::to_string(code), "QT_QPA_PLATFORM=offscreen");
+      EXPECT_EQ(r.status, 1) << r.err;
+      EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())), ErrorForm(code, input.reason));
+    }
+  }
+  EXPECT_EQ(Archived(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace velnor

@@ -1,0 +1,236 @@
+// The built program where other users of the machine or the network could get
+// in: the return file's lock lives in the user's own folder, nothing of the
+// user's lands in the shared temporary folder, the log keeps the CSC out and
+// only its owner reads it, and the authorities are reached over HTTPS alone,
+// with TLS 1.2 or later and ECDHE AEAD suites.
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/text/fnv_hash.h"
+#include "tests/app/authority_operations_fixture.h"
+#include "tests/support/client_hello_recorder.h"
+#include "tests/support/example_send_input.h"
+
+namespace velnor {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadBytes;
+using test::RunResult;
+using test::WriteBytes;
+
+constexpr const char* kLockFailure = "Não foi possível obter a trava do arquivo de retorno: ";
+constexpr uid_t kNobody = 65534;
+
+class SharedPlacesCliTest : public test::AuthorityOperationsTest {
+ protected:
+  SharedPlacesCliTest() { StartAuthority(); }
+
+  // The temporary folder the runs are given, and the user's own folder in it.
+  std::string Environment() const { return "TMPDIR='" + temp_.path().string() + "'"; }
+  fs::path OwnFolder() const { return temp_ / ("velnor-" + std::to_string(::geteuid())); }
+  RunResult Status() {
+    WriteBytes(Answer(), "resposta anterior\r\n");
+    return RunVelnor("SP 9", Environment());
+  }
+  // Whether runs can be made as the user "nobody" here.
+  static bool CanRunAsNobody() {
+    return ::geteuid() == 0 &&
+           std::system("setpriv --reuid=65534 --regid=65534 --clear-groups true >/dev/null 2>&1") == 0;
+  }
+  static mode_t Mode(const fs::path& path) {
+    struct stat info {};
+    ::lstat(path.c_str(), &info);
+    return info.st_mode & 07777;
+  }
+
+  test::TempDir temp_;
+};
+
+TEST_F(SharedPlacesCliTest, AnotherUsersLockOnTheOldLockNameHasNoEffect) {
+  // The name every run of earlier versions locked, in the shared temporary folder.
+  std::error_code error;
+  const std::string returnFile = fs::weakly_canonical(Answer(), error).string();
+  char name[40];
+  std::snprintf(name, sizeof name, "velnor-retorno-%016llx.lock",
+                static_cast<unsigned long long>(text::Fnv1a(returnFile)));
+  WriteBytes(temp_ / name, "");
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown((temp_ / name).c_str(), kNobody, kNobody), 0);
+  }
+  const int held = ::open((temp_ / name).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  const RunResult r = Status();
+  ::close(held);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(AnswerText(), "107 - Serviço em Operação\r\n");
+  EXPECT_EQ(Mode(OwnFolder()), 0700u);
+}
+
+TEST_F(SharedPlacesCliTest, AnythingButTheUsersFolderAtTheLocksPlaceEndsTheRunBeforeAnythingIsSent) {
+  const std::string quoted = "\"" + OwnFolder().string() + "\"";
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+    std::string reason;
+  };
+  const std::vector<Case> cases{
+      {"FIFO", [&] { ::mkfifo(OwnFolder().c_str(), 0600); }, quoted + " não é uma pasta"},
+      {"link to a missing folder", [&] { fs::create_directory_symlink(temp_ / "sumiu", OwnFolder()); },
+       quoted + " não é uma pasta"},
+      {"link to a folder of the user's",
+       [&] {
+         ::mkdir((temp_ / "outra").c_str(), 0700);
+         fs::create_directory_symlink(temp_ / "outra", OwnFolder());
+       },
+       quoted + " não é uma pasta"},
+      {"folder others can enter",
+       [&] {
+         ::mkdir(OwnFolder().c_str(), 0700);
+         ::chmod(OwnFolder().c_str(), 0755);
+       },
+       "a pasta " + quoted + " não tem permissão 0700"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(OwnFolder());
+    c.plant();
+    const RunResult r = Status();
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_EQ(r.err, kLockFailure + c.reason + "\n");
+    ASSERT_FALSE(Journal().empty());
+    EXPECT_EQ(Journal().back(), kLockFailure + c.reason);
+    EXPECT_EQ(AnswerText(), "resposta anterior\r\n");
+  }
+  EXPECT_TRUE(authority_->Records().empty());
+  EXPECT_FALSE(fs::exists(temp_ / "sumiu"));
+  if (::geteuid() != 0) return;
+  fs::remove_all(OwnFolder());
+  ::mkdir(OwnFolder().c_str(), 0700);
+  ASSERT_EQ(::chown(OwnFolder().c_str(), kNobody, kNobody), 0);
+  const RunResult r = Status();
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_EQ(r.err, kLockFailure + ("a pasta " + quoted + " é de outro usuário\n"));
+  EXPECT_TRUE(authority_->Records().empty());
+}
+
+TEST_F(SharedPlacesCliTest, WithoutHomeNothingButTheLockFolderIsWrittenUnderTheTemporaryFolder) {
+  if (!CanRunAsNobody()) GTEST_SKIP() << "needs root and setpriv to run as nobody";
+  const passwd* nobody = ::getpwuid(kNobody);
+  ASSERT_NE(nobody, nullptr);
+  const fs::path home = nobody->pw_dir;
+  if (fs::exists(home)) GTEST_SKIP() << "nobody's home " << home << " exists here";
+  Settings({"[Configuracoes]", "Gravar Log=1"});
+  Input({"01VERSAO"});
+  ::chmod(temp_.path().c_str(), 01777);
+  for (const fs::path& folder : {program_.path(), work_.path()}) {
+    ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+      ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
+  }
+  const RunResult r =
+      RunVelnor("entrada.txt 11", Environment() +
+                                      " setpriv --reuid=65534 --regid=65534 --clear-groups env -u HOME -u "
+                                      "XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_RUNTIME_DIR");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(AnswerText(), "");
+  EXPECT_EQ(test::FileNames(temp_.path()), std::vector<std::string>{"velnor-65534"});
+  struct stat info {};
+  ASSERT_EQ(::stat((temp_ / "velnor-65534").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, kNobody);
+  EXPECT_EQ(info.st_mode & 07777, 0700u);
+  // The registry is left alone, and the log says why.
+  EXPECT_FALSE(fs::exists(home));
+  const std::string log = text::AnsiToUtf8(ReadBytes(program_ / "LOG_VELNOR.TXT"));
+  EXPECT_NE(log.find("Registro do usuário não gravado: a pasta \"" + (home / ".config").string() +
+                     "\" não pôde ser criada: No such file or directory"),
+            std::string::npos)
+      << log;
+}
+
+TEST_F(SharedPlacesCliTest, TheCscIsNowhereInTheLogAndOnlyTheUserReadsIt) {
+  const std::string csc = "CSC0SEGREDO0123456789ABCDEFGHIJKLMN";
+  Settings({"[Configuracoes]", "Gravar Log=1"});
+  const std::string cnpj = test::TestPki().cnpj;
+  test::WriteBytes(work_ / "envio.txt",
+                   test::SendFileText({test::ExampleBlock({.model = "65", .idCsc = "000001", .csc = csc}, cnpj)}));
+  const std::string key = test::NoteKey(test::NoteFields{});
+  struct Case {
+    int code;
+    std::string input;
+  };
+  const Case cases[] = {
+      {1, ReadBytes(work_ / "envio.txt")},
+      {2, test::FixedWidthLine("13").At(3, key).At(47, "SP").At(49, cnpj).At(74, csc).Bytes() + "\r\n"},
+      {3, test::FixedWidthLine("14").At(3, key).At(57, csc).Bytes() + "\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    WriteBytes(work_ / "entrada.txt", c.input);
+    Run(c.code);
+    const std::string log = ReadBytes(program_ / "LOG_VELNOR.TXT");
+    EXPECT_NE(log.find("entrada.txt"), std::string::npos);
+    EXPECT_EQ(log.find(csc), std::string::npos);
+    EXPECT_NE(log.find(std::string(csc.size(), '*')), std::string::npos);
+  }
+  EXPECT_EQ(Mode(program_ / "LOG_VELNOR.TXT"), 0600u);
+}
+
+TEST_F(SharedPlacesCliTest, TheHelloToTheAuthorityOffersTls12OrLaterWithEcdheAeadSuitesOnly) {
+  test::ClientHelloRecorder recorder;
+  const std::string from = "https://127.0.0.1:" + std::to_string(authority_->Port()) + "/";
+  std::string table = ReadBytes(authority_->ServicesIni());
+  for (std::size_t at; (at = table.find(from)) != std::string::npos;)
+    table.replace(at, from.size(), "https://127.0.0.1:" + std::to_string(recorder.Port()) + "/");
+  WriteBytes(work_ / "NFeServicos.ini", table);
+  for (const char* type : {"all", "TLSv1", "SSLv3"}) {
+    SCOPED_TRACE(type);
+    Settings({});
+    std::string settings = ReadBytes(program_ / "VELNOR.INI");
+    const std::string library = "SSLLib=OpenSSL\r\n";
+    settings.replace(settings.find(library), library.size(), library + "SSLType=" + type + "\r\n");
+    WriteBytes(program_ / "VELNOR.INI", settings);
+    const RunResult r = Status();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(AnswerText().starts_with("999 - ")) << AnswerText();
+    ASSERT_FALSE(recorder.Hellos().empty());
+    EXPECT_EQ(test::TlsPolicyFaults(recorder.Hellos().back()), std::vector<std::string>{});
+  }
+}
+
+TEST_F(SharedPlacesCliTest, AnAuthorityAddressWithoutHttpsIsRefusedWithoutAConnection) {
+  test::ClientHelloRecorder recorder;
+  const std::string from = "https://127.0.0.1:" + std::to_string(authority_->Port()) + "/";
+  const std::string to = "http://127.0.0.1:" + std::to_string(recorder.Port()) + "/";
+  std::string table = ReadBytes(authority_->ServicesIni());
+  for (std::size_t at; (at = table.find(from)) != std::string::npos;) table.replace(at, from.size(), to);
+  WriteBytes(work_ / "NFeServicos.ini", table);
+
+  const RunResult status = Status();
+  EXPECT_EQ(status.status, 0) << status.err;
+  EXPECT_TRUE(AnswerText().starts_with("999 - ")) << AnswerText();
+  EXPECT_NE(AnswerText().find("Endereço do WebService sem HTTPS: " + to), std::string::npos) << AnswerText();
+
+  WriteBytes(work_ / "envio.txt", test::SendFileText({test::ExampleBlock({.number = 611}, test::TestPki().cnpj)}));
+  const RunResult send = RunVelnor("envio.txt 1", Environment());
+  EXPECT_EQ(send.status, 0) << send.err;
+  EXPECT_TRUE(AnswerText().starts_with("Erro envio da NF-e: [chNFe:")) << AnswerText();
+  EXPECT_NE(AnswerText().find("Endereço do WebService sem HTTPS: " + to), std::string::npos) << AnswerText();
+  EXPECT_EQ(recorder.Connections(), 0);
+}
+
+}  // namespace
+}  // namespace velnor

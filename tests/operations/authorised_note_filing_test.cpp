@@ -1,0 +1,97 @@
+// The archive takes a note's nfeProc only when its protocol authorises that
+// note; a file found in its place that is not one is replaced, and logged.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "operations/archive.h"
+#include "operations/authorised_note_filing.h"
+#include "platform/program_folder.h"
+#include "shell/frm_principal.h"
+#include "shell/log.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_paths.h"
+
+namespace velnor {
+namespace {
+
+using test::ReadBytes;
+using test::WriteBytes;
+
+constexpr const char* kKey = "43180906929383000163550010000000261000010301";
+
+std::string Authorised() { return ReadBytes(test::SamplesDir() / "nfe_layout4_com_prot.xml"); }
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  text.replace(text.find(from), from.size(), to);
+  return text;
+}
+
+// The signed note alone, as a copy that lost its protocol holds it.
+std::string Bare() {
+  const std::string proc = Authorised();
+  const std::size_t start = proc.find("<NFe>");
+  const std::size_t end = proc.find("</NFe>") + 6;
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" +
+         Replaced(proc.substr(start, end - start), "<NFe>", "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">");
+}
+
+TEST(ProtocolledNoteFault, OnlyTheNotesOwnAuthorisingProtocolHolds) {
+  const std::string otherKey = "43180906929383000163550010000000271000010307";
+  struct Case {
+    const char* what;
+    std::string document, key;
+    bool holds;
+  };
+  const std::vector<Case> cases{
+      {"authorised", Authorised(), kKey, true},
+      {"150 out of time", Replaced(Authorised(), "<cStat>100</cStat>", "<cStat>150</cStat>"), kKey, true},
+      {"bare note", Bare(), kKey, false},
+      {"another note's document", Authorised(), otherKey, false},
+      {"protocol of another key",
+       Replaced(Authorised(), "<chNFe>" + std::string(kKey), "<chNFe>" + otherKey), kKey, false},
+      {"denied", Replaced(Authorised(), "<cStat>100</cStat>", "<cStat>110</cStat>"), kKey, false},
+      {"no protocol number", Replaced(Authorised(), "<nProt>143180006932433</nProt>", "<nProt/>"), kKey, false},
+      {"protocol removed", Replaced(Authorised(), "<protNFe", "<outro"), kKey, false},
+      {"cut", Authorised().substr(0, 2000), kKey, false},
+      {"empty", "", kKey, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ProtocolledNoteFault(c.document, c.key).empty(), c.holds) << ProtocolledNoteFault(c.document, c.key);
+  }
+}
+
+class AuthorisedNoteFilingTest : public ::testing::Test {
+ protected:
+  AuthorisedNoteFilingTest() { SetLogEnabled(true); }
+  ~AuthorisedNoteFilingTest() override { SetLogEnabled(false); }
+
+  test::TempDir program_;
+  const ScopedProgramFolder folder_{program_.path().string()};
+  TFrmPrincipal form_{{}};
+};
+
+TEST_F(AuthorisedNoteFilingTest, ADocumentInItsPlaceThatIsNotTheNotesIsReplacedAndLogged) {
+  const std::filesystem::path filed = ArchivedNote(kKey);
+  // Nothing but the note's own nfeProc is filed.
+  EXPECT_THROW(FileAuthorisedNote(form_, Bare(), kKey), std::exception);
+  EXPECT_FALSE(std::filesystem::exists(filed));
+
+  WriteBytes(filed, Bare());
+  FileAuthorisedNote(form_, Authorised(), kKey);
+  EXPECT_EQ(ReadBytes(filed), Authorised());
+  const std::string log = ReadBytes(program_ / "LOG_VELNOR.TXT");
+  EXPECT_NE(log.find("Documento arquivado " + filed.string() + " substitu"), std::string::npos) << log;
+
+  // The note's document filed again: nothing to log.
+  FileAuthorisedNote(form_, Authorised(), kKey);
+  EXPECT_EQ(ReadBytes(program_ / "LOG_VELNOR.TXT"), log);
+  EXPECT_EQ(test::FileNames(filed.parent_path()), std::vector<std::string>{filed.filename().string()});
+}
+
+}  // namespace
+}  // namespace velnor
