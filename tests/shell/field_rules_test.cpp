@@ -90,8 +90,8 @@ TEST_F(FieldRulesTest, NumbersIntoCurrencyFields) {
   MemTable table({"T", {CurrencyField("vTroco"), FloatField("qLote")}, {}});
   table.CreateTable();
   table.Open();
+  table.SetTextFormat(TFormatSettings::PointDecimals());  // as the note's tables
   table.Append();
-  UseDotDecimalSeparator();
   StoreNumberText(table.FieldByName("vTroco"), " 12.5 ");
   StoreNumberText(table.FieldByName("qLote"), "3");
   EXPECT_EQ(table.FieldByName("vTroco").AsCurrency(), Currency::FromRaw(125000));

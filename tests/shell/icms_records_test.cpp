@@ -59,15 +59,20 @@ class IcmsRecordsTest : public ::testing::Test {
     return fields;
   }
 
-  Fields Read(Reader reader, const std::string& line) {
-    NewItem();
+  // The line to the program's reader of the sub-code, on the current item row.
+  void Route(Reader reader, const std::string& line) {
     const TxtRecordReaders::CodeRoute* route =
         TxtRecordReaders::Find(ProgramTxtRecordReaders().icms, reader);
     if (route == nullptr) {
       ADD_FAILURE() << "no reader of " << reader;
-      return {};
+      return;
     }
     route->read(form_, 1, line);
+  }
+
+  Fields Read(Reader reader, const std::string& line) {
+    NewItem();
+    Route(reader, line);
     EXPECT_EQ(form_.TbItensNota.GetState(), MemTable::State::Browse) << "row not posted";
     return Written();
   }
@@ -345,7 +350,7 @@ TEST_F(IcmsRecordsTest, TheLineEditsTheItemRowAndKeepsItsOtherFields) {
   items.FieldByName("PercRedBCST").SetAsString("5.00");
   items.Post();
   const int rows = items.RecordCount();
-  form_.ReadIcmsCst70(1, "06070" "1" + Blanks(42) + "000.00");
+  Route("070", "06070" "1" + Blanks(42) + "000.00");
   EXPECT_EQ(items.RecordCount(), rows);
   EXPECT_EQ(items.GetState(), MemTable::State::Browse);
   EXPECT_EQ(items.FieldByName("Codigo").AsString(), "A1");
@@ -355,18 +360,18 @@ TEST_F(IcmsRecordsTest, TheLineEditsTheItemRowAndKeepsItsOtherFields) {
 
 TEST_F(IcmsRecordsTest, Code061GivesItsAmountsToTheCurrencyFields) {
   MemTable& items = form_.TbItensNota;
-  form_.ReadIcmsCst61(1, "06061" "10" + Blanks(13) + "0.5" + Blanks(12) + "1" "7.25");
+  Route("061", "06061" "10" + Blanks(13) + "0.5" + Blanks(12) + "1" "7.25");
   EXPECT_EQ(Written(), (Fields{{"CST", "61"}, {"qBCMonoRet", "10"}, {"adRemICMSRet", "0.5"},
                                {"Origem", "1"}, {"vICMSMonoRet", "7.25"}}));
   EXPECT_EQ(items.FieldByName("vICMSMonoRet").AsCurrency(), Currency::FromRaw(72500));
 
   // A line of five characters clears the three amounts and leaves the origin empty.
-  form_.ReadIcmsCst61(1, "06061");
+  Route("061", "06061");
   EXPECT_EQ(Written(), (Fields{{"CST", "61"}, {"Origem", ""}}));
 
   // A blank amount is an amount not given: the field is left empty and the reading
   // goes on.
-  form_.ReadIcmsCst61(1, "06061" + Blanks(15) + "3" + Blanks(14) + "2" "4");
+  Route("061", "06061" + Blanks(15) + "3" + Blanks(14) + "2" "4");
   EXPECT_EQ(Written(), (Fields{{"CST", "61"}, {"adRemICMSRet", "3"}, {"Origem", "2"},
                                {"vICMSMonoRet", "4"}}));
 }
@@ -374,7 +379,7 @@ TEST_F(IcmsRecordsTest, Code061GivesItsAmountsToTheCurrencyFields) {
 TEST_F(IcmsRecordsTest, Code061StopsAtAnAmountItCannotRead) {
   MemTable& items = form_.TbItensNota;
   try {
-    form_.ReadIcmsCst61(1, "06061" "1,5" + Blanks(12) + "2");
+    Route("061", "06061" "1,5" + Blanks(12) + "2");
     FAIL() << "no error";
   } catch (const EDatabaseError& e) {
     EXPECT_STREQ(e.what(),
