@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "operations/operation_table.h"
 #include "platform/core_dumps.h"
 #include "platform/dialogs.h"
 #include "shell/application.h"
@@ -45,5 +46,5 @@ int main(int argc, char** argv) {
   }
   const ScopedDialogs scoped(std::move(dialogs));
   const ScopedScreens scopedScreens(std::move(screens));
-  return RunProgram(std::vector<std::string>(argv + 1, argv + argc));
+  return RunProgram(std::vector<std::string>(argv + 1, argv + argc), MainFormOperations());
 }

@@ -22,12 +22,10 @@ class StagedNote {
     form_.mVersaoVelnor = "1.0.0";
     form_.StageSendFile();
   }
-  ~StagedNote() { velnor::FormatSettings() = velnor::TFormatSettings::Brazilian(); }
 
   velnor::TNFe& Assemble() {
     form_.KespNFe1.NotasFiscais().Clear();
     form_.TbNotas.First();
-    velnor::FormatSettings().DecimalSeparator = '.';
     form_.GerarNfe("");
     return form_.KespNFe1.NotasFiscais().Items(0).NFe();
   }

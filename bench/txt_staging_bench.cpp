@@ -28,7 +28,6 @@ void Stage(benchmark::State& state, const velnor::TxtRecordReaders* readers) {
     form.StageSendFile();
     benchmark::DoNotOptimize(form.TbItensNota.RecordCount());
   }
-  velnor::FormatSettings() = velnor::TFormatSettings::Brazilian();
 }
 
 // The program's readers as they are.
@@ -62,8 +61,8 @@ void BM_StageSendFileStoringFields(benchmark::State& state) {
   };
   readers.totalTax = readers.product;
   readers.icms = {{"000", readers.product}};
-  readers.pis = {{"01", readers.product}};
-  readers.cofins = {{"01", readers.product}};
+  readers.pis = readers.product;
+  readers.cofins = readers.product;
   Stage(state, &readers);
 }
 BENCHMARK(BM_StageSendFileStoringFields)->Unit(benchmark::kMillisecond);

@@ -42,3 +42,24 @@ function(velnor_test_suite folder)
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
     PROPERTIES ENVIRONMENT "TZ=America/Sao_Paulo")
 endfunction()
+
+# velnor_embed_texts(<target> <name> <symbol> <file> [<symbol> <file>]...)
+# Compiles text files into <target>, each as
+# `extern const std::string_view velnor::<symbol>`, through a generated source
+# <name>.cpp. A file edited makes CMake generate the source again.
+function(velnor_embed_texts target name)
+  set(body "// Generated from the project's data files.\n#include <string_view>\nnamespace velnor {\n")
+  set(pairs ${ARGN})
+  while(pairs)
+    list(POP_FRONT pairs symbol file)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${file}")
+    file(READ "${file}" text)
+    string(APPEND body "extern const std::string_view ${symbol};\n"
+           "const std::string_view ${symbol} = R\"velnortext(${text})velnortext\";\n")
+  endwhile()
+  string(APPEND body "}  // namespace velnor\n")
+  set(output "${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp")
+  file(WRITE "${output}.new" "${body}")
+  configure_file("${output}.new" "${output}" COPYONLY)
+  target_sources(${target} PRIVATE "${output}")
+endfunction()

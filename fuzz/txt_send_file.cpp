@@ -30,7 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream out(InputPath(), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  velnor::FormatSettings() = velnor::TFormatSettings::Brazilian();
   velnor::TFrmPrincipal form({InputPath(), "1"});
   form.Arquivo = InputPath();
   try {

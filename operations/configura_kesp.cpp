@@ -9,12 +9,12 @@
 #include <system_error>
 
 #include "operations/engine_settings.h"
-#include "operations/return_file.h"
 #include "platform/files.h"
 #include "platform/program_folder.h"
 #include "shell/application.h"
 #include "shell/config.h"
 #include "shell/frm_principal.h"
+#include "shell/return_file.h"
 #include "shell/settings_file.h"
 
 namespace velnor {

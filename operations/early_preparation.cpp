@@ -4,10 +4,10 @@
 #include <string>
 
 #include "operations/engine_settings.h"
+#include "operations/print_settings.h"
 #include "platform/background_work.h"
 #include "platform/files.h"
 #include "platform/tables/mem_table.h"
-#include "printing/main_form/print_settings.h"
 #include "shell/printing_library.h"
 #include "shell/settings_file.h"
 #include "shell/txt/staging_tables.h"

@@ -4,7 +4,6 @@
 #include <system_error>
 
 #include "nfe/dfe/kesp_exceptions.h"
-#include "operations/return_file.h"
 #include "platform/clock.h"
 #include "platform/datetime.h"
 #include "platform/errors.h"
@@ -12,6 +11,7 @@
 #include "platform/program_folder.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
+#include "shell/return_file.h"
 #include "shell/settings_file.h"
 #include "shell/txt/field_rules.h"
 #include "shell/txt/input_file_text.h"

@@ -9,8 +9,8 @@
 
 #include "fiscal/lookups/kesp_cep.h"
 #include "operations/operation_input.h"
-#include "operations/return_file.h"
 #include "shell/frm_principal.h"
+#include "shell/return_file.h"
 #include "shell/txt/field_rules.h"
 
 namespace velnor {

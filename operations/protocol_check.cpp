@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "operations/return_file.h"
+#include "shell/return_file.h"
 
 namespace velnor {
 namespace {

@@ -9,9 +9,9 @@
 
 #include "nfe/messages/env_evento.h"
 #include "operations/operation_input.h"
-#include "operations/return_file.h"
 #include "platform/clock.h"
 #include "shell/frm_principal.h"
+#include "shell/return_file.h"
 #include "shell/txt/field_rules.h"
 
 namespace velnor {

@@ -7,10 +7,11 @@
 
 #include "operations/early_preparation.h"
 #include "operations/operation_input.h"
-#include "operations/return_file.h"
 #include "platform/background_work.h"
 #include "platform/text/utf8.h"
 #include "shell/frm_principal.h"
+#include "shell/return_file.h"
+#include "shell/return_file.h"
 #include "transport/webservices/nfe_web_services.h"
 
 namespace velnor {

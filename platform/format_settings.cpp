@@ -2,8 +2,8 @@
 
 namespace velnor {
 
-TFormatSettings& FormatSettings() {
-  static TFormatSettings settings = TFormatSettings::Brazilian();
+const TFormatSettings& FormatSettings() {
+  static const TFormatSettings settings = TFormatSettings::Brazilian();
   return settings;
 }
 

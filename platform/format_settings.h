@@ -1,7 +1,8 @@
 #pragma once
 
-// The separators and date format that number and date routines use. The process
-// has one current value (FormatSettings()); nothing reads the C locale.
+// The separators and date format that number and date routines use. A routine
+// takes the settings it needs; without them it reads the machine's regional
+// defaults (FormatSettings()), which nothing changes. Nothing reads the C locale.
 
 #include <string>
 
@@ -17,6 +18,14 @@ struct TFormatSettings {
 
   // The machine's regional defaults in Brazil (the process starts with these).
   static TFormatSettings Brazilian() { return {}; }
+  // Brazilian dates with "." decimals and "," grouping: numbers as the send input
+  // and the staging tables write them.
+  static TFormatSettings PointDecimals() {
+    TFormatSettings fs;
+    fs.DecimalSeparator = '.';
+    fs.ThousandSeparator = ',';
+    return fs;
+  }
   // "." decimals without grouping, as numbers are written into XML.
   static TFormatSettings Invariant() {
     TFormatSettings fs;
@@ -28,7 +37,7 @@ struct TFormatSettings {
   }
 };
 
-// The process-wide settings, changed only from the main thread.
-TFormatSettings& FormatSettings();
+// The machine's regional defaults in Brazil.
+const TFormatSettings& FormatSettings();
 
 }  // namespace velnor

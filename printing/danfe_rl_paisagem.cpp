@@ -183,22 +183,6 @@ void TfrlDANFeRLPaisagem::AplicarFontes() {
   C("rlmEndereco").font.size = fonte.TamanhoFonteEndereco > 0 ? fonte.TamanhoFonteEndereco : 7;
 }
 
-void TfrlDANFeRLPaisagem::AlturaDaLinha(const std::vector<const char*>& verticais,
-                                        const std::vector<std::pair<const char*, const char*>>& celulas, double topo,
-                                        double altura) {
-  const double H = fpDANFe->AltLinhaComun;
-  for (const char* v : verticais) {
-    Control& line = C(v);
-    line.top = topo;
-    line.height = altura;
-  }
-  for (const auto& [caption, value] : celulas) {
-    C(caption).top = topo + 1;
-    Control& val = C(value);
-    val.top = topo + H - val.height;
-  }
-}
-
 void TfrlDANFeRLPaisagem::AlturaDasLinhas() {
   const double H = fpDANFe->AltLinhaComun;
   // Rotated titles fill their box's height.
@@ -213,12 +197,13 @@ void TfrlDANFeRLPaisagem::AlturaDasLinhas() {
     Control& box = C("rliNatOpe");
     box.height = 2 * H + 1;
     C("rliNatOpe1").top = box.top + H;
-    AlturaDaLinha({"rliNatOpeV1"},
-                  {{"RLLabel28", "rllNatOperacao"}, {"rllDadosVariaveis3_Descricao", "rllDadosVariaveis3"}}, box.top,
-                  H + 1);
-    AlturaDaLinha({"rliNatOpeV2_1", "rliNatOpeV2_2"},
-                  {{"RLLabel29", "rllInscricaoEstadual"}, {"RLLabel30", "rllInscrEstSubst"}, {"RLLabel31", "rllCNPJ"}},
-                  box.top + H, H + 1);
+    PosicionarLinhas(
+        box.top,
+        {{{"rliNatOpeV1"},
+          {{"RLLabel28", "rllNatOperacao"}, {"rllDadosVariaveis3_Descricao", "rllDadosVariaveis3"}}},
+         {{"rliNatOpeV2_1", "rliNatOpeV2_2"},
+          {{"RLLabel29", "rllInscricaoEstadual"}, {"RLLabel30", "rllInscrEstSubst"}, {"RLLabel31", "rllCNPJ"}}}},
+        H + 1);
     B("rlbEmitente").height = box.height + C("rliEmitente").height + 2;
   }
   {
@@ -227,22 +212,21 @@ void TfrlDANFeRLPaisagem::AlturaDasLinhas() {
     C("RLDraw13").height = box.height;
     C("RLDrawDestL1").top = box.top + H;
     C("RLDrawDestL2").top = box.top + 2 * H;
-    AlturaDaLinha({"RLDrawDest1_1", "RLDrawDest1_2"},
-                  {{"RLLabel32", "rllDestNome"}, {"RLLabel33", "rllDestCNPJ"}, {"RLLabel34", "rllEmissao"}}, box.top,
-                  H);
-    AlturaDaLinha({"RLDrawDest2_1", "RLDrawDest2_2", "RLDrawDest2_3"},
-                  {{"RLLabel35", "rllDestEndereco"},
-                   {"RLLabel36", "rllDestBairro"},
-                   {"RLLabel37", "rllDestCEP"},
-                   {"RLLabel38", "rllSaida"}},
-                  box.top + H, H);
-    AlturaDaLinha({"RLDrawDest3_1", "RLDrawDest3_2", "RLDrawDest3_3", "RLDrawDest3_4"},
-                  {{"RLLabel39", "rllDestCidade"},
-                   {"RLLabel40", "rllDestFone"},
-                   {"RLLabel41", "rllDestUF"},
-                   {"RLLabel42", "rllDestIE"},
-                   {"RLLabel43", "rllHoraSaida"}},
-                  box.top + 2 * H, H);
+    PosicionarLinhas(box.top,
+                     {{{"RLDrawDest1_1", "RLDrawDest1_2"},
+                       {{"RLLabel32", "rllDestNome"}, {"RLLabel33", "rllDestCNPJ"}, {"RLLabel34", "rllEmissao"}}},
+                      {{"RLDrawDest2_1", "RLDrawDest2_2", "RLDrawDest2_3"},
+                       {{"RLLabel35", "rllDestEndereco"},
+                        {"RLLabel36", "rllDestBairro"},
+                        {"RLLabel37", "rllDestCEP"},
+                        {"RLLabel38", "rllSaida"}}},
+                      {{"RLDrawDest3_1", "RLDrawDest3_2", "RLDrawDest3_3", "RLDrawDest3_4"},
+                       {{"RLLabel39", "rllDestCidade"},
+                        {"RLLabel40", "rllDestFone"},
+                        {"RLLabel41", "rllDestUF"},
+                        {"RLLabel42", "rllDestIE"},
+                        {"RLLabel43", "rllHoraSaida"}}}},
+                     H);
     B("rlbDestinatario").height = box.height + 2;
     titulos("rlbDestinatario", box);
   }
@@ -270,23 +254,23 @@ void TfrlDANFeRLPaisagem::AlturaDasLinhas() {
     box.height = 2 * H + 1;
     C("rliDivImposto0").height = box.height;
     C("RLDraw30").top = box.top + H;
-    AlturaDaLinha({"rliDivImposto1", "rliDivImposto2", "rliDivImposto3", "rliDivImposto4", "rliDivImposto5"},
-                  {{"RLLabel1", "rllBaseICMS"},
-                   {"RLLabel2", "rllValorICMS"},
-                   {"RLLabel3", "rllBaseICMSST"},
-                   {"RLLabel4", "rllValorICMSST"},
-                   {"RLLabelTributos", "rllTotalTributos"},
-                   {"RLLabel5", "rllTotalProdutos"}},
-                  box.top, H);
-    AlturaDaLinha(
-        {"rliDivImpostoR2_1", "rliDivImpostoR2_2", "rliDivImpostoR2_3", "rliDivImpostoR2_4", "rliDivImpostoR2_5"},
-        {{"RLLabel6", "rllValorFrete"},
-         {"RLLabel7", "rllValorSeguro"},
-         {"RLLabel8", "rllDescontos"},
-         {"RLLabel9", "rllAcessorias"},
-         {"RLLabel10", "rllValorIPI"},
-         {"RLLabel11", "rllTotalNF"}},
-        box.top + H, H);
+    PosicionarLinhas(
+        box.top,
+        {{{"rliDivImposto1", "rliDivImposto2", "rliDivImposto3", "rliDivImposto4", "rliDivImposto5"},
+          {{"RLLabel1", "rllBaseICMS"},
+           {"RLLabel2", "rllValorICMS"},
+           {"RLLabel3", "rllBaseICMSST"},
+           {"RLLabel4", "rllValorICMSST"},
+           {"RLLabelTributos", "rllTotalTributos"},
+           {"RLLabel5", "rllTotalProdutos"}}},
+         {{"rliDivImpostoR2_1", "rliDivImpostoR2_2", "rliDivImpostoR2_3", "rliDivImpostoR2_4", "rliDivImpostoR2_5"},
+          {{"RLLabel6", "rllValorFrete"},
+           {"RLLabel7", "rllValorSeguro"},
+           {"RLLabel8", "rllDescontos"},
+           {"RLLabel9", "rllAcessorias"},
+           {"RLLabel10", "rllValorIPI"},
+           {"RLLabel11", "rllTotalNF"}}}},
+        H);
     Control& total = C("RLLabel25");
     total.top = box.top + H + 1;
     total.height = H - 1;
@@ -300,28 +284,27 @@ void TfrlDANFeRLPaisagem::AlturaDasLinhas() {
     C("rliTransp5").height = C("rliTransp6").height = box.height;
     C("rliTransp1").top = box.top + H;
     C("rliTransp2").top = box.top + 2 * H;
-    AlturaDaLinha({"rliTranspR1_1", "rliTranspR1_2", "rliTranspR1_3", "rliTranspR1_4", "rliTranspR1_5"},
-                  {{"RLLabel44", "rllTransNome"},
-                   {"RLLabel45", "rllTransModFrete"},
-                   {"RLLabel46", "rllTransCodigoANTT"},
-                   {"RLLabel47", "rllTransPlaca"},
-                   {"RLLabel48", "rllTransUFPlaca"},
-                   {"RLLabel49", "rllTransCNPJ"}},
-                  box.top, H);
-    AlturaDaLinha({"rliTranspR2_1", "rliTranspR2_2", "rliTranspR2_3"},
-                  {{"RLLabel50", "rllTransEndereco"},
-                   {"RLLabel51", "rllTransCidade"},
-                   {"RLLabel52", "rllTransUF"},
-                   {"RLLabel53", "rllTransIE"}},
-                  box.top + H, H);
-    AlturaDaLinha({},
-                  {{"RLLabel54", "rllTransQTDE"},
-                   {"RLLabel55", "rllTransEspecie"},
-                   {"RLLabel56", "rllTransMarca"},
-                   {"RLLabel57", "rllTransNumeracao"},
-                   {"RLLabel58", "rllTransPesoBruto"},
-                   {"RLLabel59", "rllTransPesoLiq"}},
-                  box.top + 2 * H, H);
+    PosicionarLinhas(box.top,
+                     {{{"rliTranspR1_1", "rliTranspR1_2", "rliTranspR1_3", "rliTranspR1_4", "rliTranspR1_5"},
+                       {{"RLLabel44", "rllTransNome"},
+                        {"RLLabel45", "rllTransModFrete"},
+                        {"RLLabel46", "rllTransCodigoANTT"},
+                        {"RLLabel47", "rllTransPlaca"},
+                        {"RLLabel48", "rllTransUFPlaca"},
+                        {"RLLabel49", "rllTransCNPJ"}}},
+                      {{"rliTranspR2_1", "rliTranspR2_2", "rliTranspR2_3"},
+                       {{"RLLabel50", "rllTransEndereco"},
+                        {"RLLabel51", "rllTransCidade"},
+                        {"RLLabel52", "rllTransUF"},
+                        {"RLLabel53", "rllTransIE"}}},
+                      {{},
+                       {{"RLLabel54", "rllTransQTDE"},
+                        {"RLLabel55", "rllTransEspecie"},
+                        {"RLLabel56", "rllTransMarca"},
+                        {"RLLabel57", "rllTransNumeracao"},
+                        {"RLLabel58", "rllTransPesoBruto"},
+                        {"RLLabel59", "rllTransPesoLiq"}}}},
+                     H);
     for (const char* v : {"rliTranspR3_1", "rliTranspR3_2", "rliTranspR3_3", "rliTranspR3_4", "rliTranspR3_5"}) {
       Control& line = C(v);
       line.top = box.top + 2 * H;

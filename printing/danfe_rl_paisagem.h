@@ -40,8 +40,6 @@ class TfrlDANFeRLPaisagem : public TfrlDANFeRLRetrato {
 
  private:
   void CentralizarMarcaDagua();
-  void AlturaDaLinha(const std::vector<const char*>& verticais,
-                     const std::vector<std::pair<const char*, const char*>>& celulas, double topo, double altura);
   void Grade(const char* banda, const std::string& moldura, const char* titulo, const char* curto, const char* longo,
              int primeiraLinha, int preenchidas);
   bool FLarguraDada = false;

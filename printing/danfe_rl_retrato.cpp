@@ -198,40 +198,32 @@ void TfrlDANFeRLRetrato::AplicarFontes() {
   C("rlmEndereco").font.size = fonte.TamanhoFonteEndereco > 0 ? fonte.TamanhoFonteEndereco : 7;
 }
 
-namespace {
-
-// One row of a box: its vertical lines and its caption / value pairs.
-struct LinhaDeCaixa {
-  std::vector<const char*> verticais;
-  std::vector<std::pair<const char*, const char*>> celulas;
-};
-
-}  // namespace
+void TfrlDANFeRLRetrato::PosicionarLinhas(double topo, const std::vector<LinhaDeCaixa>& linhas,
+                                          double alturaVertical) {
+  const double H = fpDANFe->AltLinhaComun;
+  for (std::size_t r = 0; r < linhas.size(); ++r) {
+    const double top = topo + H * static_cast<double>(r);
+    for (const char* v : linhas[r].verticais) {
+      Control& line = C(v);
+      line.top = top;
+      line.height = alturaVertical;
+    }
+    for (const auto& [caption, value] : linhas[r].celulas) {
+      C(caption).top = top + 1;
+      Control& val = C(value);
+      val.top = top + H - val.height;
+    }
+  }
+}
 
 void TfrlDANFeRLRetrato::AlturaDasLinhas() {
   const double H = fpDANFe->AltLinhaComun;
-  // Places the rows of a box whose first row starts at `topo`.
-  auto linhas = [&](double topo, const std::vector<LinhaDeCaixa>& rows, double alturaVertical) {
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-      const double top = topo + H * static_cast<double>(r);
-      for (const char* v : rows[r].verticais) {
-        Control& line = C(v);
-        line.top = top;
-        line.height = alturaVertical;
-      }
-      for (const auto& [caption, value] : rows[r].celulas) {
-        C(caption).top = top + 1;
-        Control& val = C(value);
-        val.top = top + H - val.height;
-      }
-    }
-  };
   // Issuer's lower box.
   {
     Control& box = C("RLDraw6");
     box.height = 2 * H + 1;
     C("RLDraw8").top = box.top + H;
-    linhas(box.top,
+    PosicionarLinhas(box.top,
            {{{"RLDraw9"}, {{"RLLabel28", "rllNatOperacao"}, {"rllDadosVariaveis3_Descricao", "rllDadosVariaveis3"}}},
             {{"RLDraw10", "RLDraw11"},
              {{"RLLabel29", "rllInscricaoEstadual"}, {"RLLabel30", "rllInscrEstSubst"}, {"RLLabel31", "rllCNPJ"}}}},
@@ -251,7 +243,7 @@ void TfrlDANFeRLRetrato::AlturaDasLinhas() {
     Control& full = C("RLDraw18");
     full.top = first;
     full.height = 3 * H + 1;
-    linhas(first,
+    PosicionarLinhas(first,
            {{{"RLDrawDest1_1", "RLDrawDest1_2"},
              {{"RLLabel32", "rllDestNome"}, {"RLLabel33", "rllDestCNPJ"}, {"RLLabel34", "rllEmissao"}}},
             {{"RLDrawDest2_1", "RLDrawDest2_2", "RLDrawDest2_3"},
@@ -290,7 +282,7 @@ void TfrlDANFeRLRetrato::AlturaDasLinhas() {
     box.top = C("RLLabel20").height + 1;
     box.height = 2 * H + 1;
     C("RLDraw30").top = box.top + H;
-    linhas(box.top,
+    PosicionarLinhas(box.top,
            {{{"rliDivImposto1", "rliDivImposto2", "rliDivImposto3", "rliDivImposto4", "rliDivImposto5"},
              {{"RLLabel1", "rllBaseICMS"},
               {"RLLabel2", "rllValorICMS"},
@@ -320,7 +312,7 @@ void TfrlDANFeRLRetrato::AlturaDasLinhas() {
     box.height = 3 * H + 1 + extra;
     C("rliTransp1").top = box.top + H;
     C("rliTransp2").top = box.top + 2 * H;
-    linhas(box.top,
+    PosicionarLinhas(box.top,
            {{{"rliTranspR1_1", "rliTranspR1_2", "rliTranspR1_3", "rliTranspR1_4", "rliTranspR1_5"},
              {{"RLLabel44", "rllTransNome"},
               {"RLLabel45", "rllTransModFrete"},

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "printing/danfe_rl_form.h"
@@ -45,6 +46,16 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
   virtual void LogoExpandida();
   virtual void AplicarFontes();
   virtual void AlturaDasLinhas();
+  // One row of a box: its vertical lines and its caption / value pairs.
+  struct LinhaDeCaixa {
+    std::vector<const char*> verticais;
+    std::vector<std::pair<const char*, const char*>> celulas;
+  };
+  // Places the rows of a box, the first at `topo` and each one common row
+  // height below the last: the vertical lines from the row's top, `alturaVertical`
+  // high; each caption one point below the top, each value at the row's bottom.
+  void PosicionarLinhas(double topo, const std::vector<LinhaDeCaixa>& linhas,
+                        double alturaVertical);
   virtual void DadosAdicionaisAuxiliar();
   virtual void IdentificacaoEChave();
   virtual void Emitente();

@@ -4,6 +4,7 @@
 // settings, dispatches the operation code and owns what the operations share.
 // Its methods are defined in the folders of the subsystems that own them.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "operations/danfe_options.h"
 #include "platform/datetime.h"
+#include "shell/danfe_options.h"
 #include "shell/settings_screen_fields.h"
 #include "shell/txt/staging_tables.h"
 #include "shell/txt/txt_input_file.h"
@@ -21,6 +22,7 @@
 namespace velnor {
 
 struct TxtRecordReaders;
+struct IcmsCode;
 struct MainFormReports;
 
 // The staging tables are components of the form (TbNotas, TbItensNota, ...).
@@ -112,9 +114,13 @@ class TFrmPrincipal : public StagingTables {
 
   using Operation = void (TFrmPrincipal::*)();
   static constexpr int kOperationCount = 32;
-  // The operation of a code; null for 0, free entries, negative codes and codes
-  // above 31.
-  static Operation OperationOfCode(int code);
+  // The operation of each code, null where a code has none. The operations are
+  // defined above the shell, which is given their table (MainFormOperations()).
+  using OperationTable = std::array<Operation, kOperationCount>;
+  void UseOperations(const OperationTable& table) { operations_ = &table; }
+  // The operation of a code; null for 0, free entries, negative codes, codes
+  // above 31, and when no table was given.
+  Operation OperationOfCode(int code) const;
 
   // ---- Engine configuration (operations/configura_kesp.cpp) -----------------------
 
@@ -389,28 +395,8 @@ class TFrmPrincipal : public StagingTables {
   void ReadBatchRecord(int item, std::string_view line);                    // "32"
 
   // PIS and COFINS records (shell/txt/pis_cofins_records.cpp), by CST.
-  void ReadPisCst01(int item, std::string_view line);
-  void ReadPisCst02(int item, std::string_view line);
-  void ReadPisCst03(int item, std::string_view line);
-  void ReadPisCst04(int item, std::string_view line);
-  void ReadPisCst05(int item, std::string_view line);
-  void ReadPisCst06(int item, std::string_view line);
-  void ReadPisCst07(int item, std::string_view line);
-  void ReadPisCst08(int item, std::string_view line);
-  void ReadPisCst09(int item, std::string_view line);
-  void ReadPisCst99(int item, std::string_view line);
-  void ReadPisOtherCst(int item, std::string_view line);
-  void ReadCofinsCst01(int item, std::string_view line);
-  void ReadCofinsCst02(int item, std::string_view line);
-  void ReadCofinsCst03(int item, std::string_view line);
-  void ReadCofinsCst04(int item, std::string_view line);
-  void ReadCofinsCst05(int item, std::string_view line);
-  void ReadCofinsCst06(int item, std::string_view line);
-  void ReadCofinsCst07(int item, std::string_view line);
-  void ReadCofinsCst08(int item, std::string_view line);
-  void ReadCofinsCst09(int item, std::string_view line);
-  void ReadCofinsCst99(int item, std::string_view line);
-  void ReadCofinsOtherCst(int item, std::string_view line);
+  void ReadPisRecord(int item, std::string_view line);     // "11", by its CST
+  void ReadCofinsRecord(int item, std::string_view line);  // "12", by its CST
 
   // Other item tax records (shell/txt/item_tax_records.cpp).
   void ReadTotalTaxRecord(int item, std::string_view line);     // 06TRIB
@@ -420,31 +406,10 @@ class TFrmPrincipal : public StagingTables {
   void ReadImportTaxRecord(int item, std::string_view line);    // 06II
   void ReadIcmsUfDestRecord(int item, std::string_view line);   // 06ICMSUFDEST
 
-  // Item ICMS records by tax situation code (shell/txt/icms_records.cpp).
-  void ReadIcmsCst00(int item, std::string_view line);
-  void ReadIcmsCst10(int item, std::string_view line);
-  void ReadIcmsCst20(int item, std::string_view line);
-  void ReadIcmsCst30(int item, std::string_view line);
-  void ReadIcmsCst40(int item, std::string_view line);
-  void ReadIcmsCst41(int item, std::string_view line);
-  void ReadIcmsCst50(int item, std::string_view line);
-  void ReadIcmsCst51(int item, std::string_view line);
-  void ReadIcmsCst60(int item, std::string_view line);
-  void ReadIcmsCst61(int item, std::string_view line);
-  void ReadIcmsCst70(int item, std::string_view line);
-  void ReadIcmsCst90(int item, std::string_view line);
-
-  // Item ICMS records of the Simples Nacional regime (shell/txt/icms_sn_records.cpp).
-  void ReadIcmsCsosn101(int item, std::string_view line);
-  void ReadIcmsCsosn102(int item, std::string_view line);
-  void ReadIcmsCsosn103(int item, std::string_view line);
-  void ReadIcmsCsosn201(int item, std::string_view line);
-  void ReadIcmsCsosn202(int item, std::string_view line);
-  void ReadIcmsCsosn203(int item, std::string_view line);
-  void ReadIcmsCsosn300(int item, std::string_view line);
-  void ReadIcmsCsosn400(int item, std::string_view line);
-  void ReadIcmsCsosn500(int item, std::string_view line);
-  void ReadIcmsCsosn900(int item, std::string_view line);
+  // An item's ICMS line of one sub-code: by tax situation code
+  // (shell/txt/icms_records.cpp) or of the Simples Nacional regime
+  // (shell/txt/icms_sn_records.cpp).
+  void ReadIcmsRecord(const IcmsCode& code, std::string_view line);
 
   // Totals, payments, installments and additional information
   // (shell/txt/totals_records.cpp).
@@ -484,6 +449,7 @@ class TFrmPrincipal : public StagingTables {
   std::vector<std::string> arguments_;
   std::unique_ptr<MainFormReports, void (*)(MainFormReports*)> reports_{nullptr, nullptr};
   int certificateRow_ = -1;  // current row of the certificate grid
+  const OperationTable* operations_ = nullptr;
   bool dispatched_ = false;
   bool routesWarnings_ = false;  // FormCreate sent the warnings to the log
 

@@ -4,13 +4,14 @@
 
 #include "platform/background_work.h"
 #include "shell/application.h"
-#include "shell/frm_principal.h"
 
 namespace velnor {
 
-int RunProgram(std::vector<std::string> arguments) {
+int RunProgram(std::vector<std::string> arguments,
+               const TFrmPrincipal::OperationTable& operations) {
   Application().Reset();
   TFrmPrincipal form(std::move(arguments));
+  form.UseOperations(operations);
   try {
     form.FormCreate();
   } catch (const std::exception& e) {

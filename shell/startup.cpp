@@ -1,9 +1,7 @@
-#include <array>
 #include <iostream>
 #include <optional>
 
 #include "nfe/model/nfe_event_codes.h"
-#include "operations/return_file.h"
 #include "platform/file_lock.h"
 #include "platform/format_settings.h"
 #include "platform/number_format.h"
@@ -14,6 +12,7 @@
 #include "shell/frm_principal.h"
 #include "shell/internet_settings.h"
 #include "shell/log.h"
+#include "shell/return_file.h"
 #include "shell/settings_file.h"
 #include "shell/text_routines.h"
 
@@ -34,30 +33,6 @@ constexpr int kNoOperation = 99;
 
 // The send, the query, the cancellation and the voiding write the journal.
 bool WritesJournal(int code) { return code == 1 || code == 2 || code == 5 || code == 6; }
-
-using Operations = std::array<TFrmPrincipal::Operation, TFrmPrincipal::kOperationCount>;
-
-constexpr Operations MakeOperations() {
-  Operations table{};
-  table[1] = &TFrmPrincipal::SendDocuments;
-  table[2] = &TFrmPrincipal::QueryDocumentSituation;
-  table[3] = &TFrmPrincipal::PrintDocuments;
-  table[4] = &TFrmPrincipal::Configura;
-  table[5] = &TFrmPrincipal::CancelDocument;
-  table[6] = &TFrmPrincipal::VoidNumberRange;
-  table[7] = &TFrmPrincipal::SendCorrectionLetter;
-  table[8] = &TFrmPrincipal::ReprintCorrectionLetter;
-  table[9] = &TFrmPrincipal::QueryServiceStatus;
-  table[11] = &TFrmPrincipal::QueryProgramVersion;
-  table[12] = &TFrmPrincipal::QueryCertificateExpiry;
-  table[21] = &TFrmPrincipal::QueryPostalCode;
-  table[22] = &TFrmPrincipal::QueryStreet;
-  table[30] = &TFrmPrincipal::ShowPurchaseNotesForm;
-  table[31] = &TFrmPrincipal::SendRecipientManifestations;
-  return table;
-}
-
-constexpr Operations kOperations = MakeOperations();
 
 // Every operation answers in the return file but the two windows.
 constexpr bool AnswersInReturnFile(int code) { return code != 4 && code != 30; }
@@ -83,9 +58,9 @@ std::string TFrmPrincipal::GetVersion(const std::string& fileName) {
   return version ? VersionText(*version) : std::string();
 }
 
-TFrmPrincipal::Operation TFrmPrincipal::OperationOfCode(int code) {
-  if (code < 0 || code >= kOperationCount) return nullptr;
-  return kOperations[static_cast<std::size_t>(code)];
+TFrmPrincipal::Operation TFrmPrincipal::OperationOfCode(int code) const {
+  if (operations_ == nullptr || code < 0 || code >= kOperationCount) return nullptr;
+  return (*operations_)[static_cast<std::size_t>(code)];
 }
 
 void TFrmPrincipal::ReadStartupSettings() {
@@ -104,7 +79,7 @@ void TFrmPrincipal::ReadStartupSettings() {
 
 void TFrmPrincipal::FormCreate() {
   RegisterNFeEventConverter();
-  FormatSettings().ShortDateFormat = "dd/mm/yyyy";
+  // The short date format is "dd/mm/yyyy": FormatSettings() holds no other.
   const std::optional<std::string> registryFailure = ApplyInternetSettings();
   mVersaoVelnor = GetVersion(ProgramFile());
   // Problems that do not stop an operation go to the log as well as to stderr.

@@ -12,6 +12,7 @@
 #include "fiscal/codes/event_types.h"
 #include "fiscal/codes/schema_dfe.h"
 #include "fiscal/xml/leitor.h"
+#include "nfe/messages/event_registration.h"
 #include "nfe/model/model_list.h"
 #include "platform/currency.h"
 #include "platform/datetime.h"
@@ -93,23 +94,9 @@ class TprocEvento_DetEvento {
   TitensAverbadosCollection itensAverbados;
 };
 
-class TprocEvento_RetInfEvento {
+class TprocEvento_RetInfEvento : public EventRegistration {
  public:
-  std::string Id;
-  TpcnTipoAmbiente tpAmb = taProducao;
-  std::string verAplic;
-  std::int32_t cOrgao = 0;
-  std::int32_t cStat = 0;
-  std::string xMotivo;
   std::string chDFe;
-  TpcnTpEvento tpEvento = teNaoMapeado;
-  std::string xEvento;
-  std::int32_t nSeqEvento = 0;
-  std::string CNPJDest;
-  std::string emailDest;
-  std::int32_t cOrgaoAutor = 0;
-  TDateTime dhRegEvento = 0;
-  std::string nProt;
 };
 
 // A complete event with its registration.

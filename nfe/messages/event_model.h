@@ -10,6 +10,7 @@
 #include "fiscal/codes/document_codes.h"
 #include "fiscal/codes/event_types.h"
 #include "nfe/model/model_list.h"
+#include "nfe/messages/event_registration.h"
 #include "nfe/model/nfe_codes.h"
 #include "platform/currency.h"
 #include "platform/datetime.h"
@@ -145,25 +146,11 @@ class TRetchNFePendCollectionItem {
 using TRetchNFePendCollection = TModelList<TRetchNFePendCollectionItem>;
 
 // The authority's answer for one event.
-class TRetInfEvento {
+class TRetInfEvento : public EventRegistration {
  public:
-  std::string Id;
   // Set by the caller.
   std::string NomeArquivo;
-  TpcnTipoAmbiente tpAmb{};
-  std::string verAplic;
-  std::int32_t cOrgao = 0;
-  std::int32_t cStat = 0;
-  std::string xMotivo;
   std::string chNFe;
-  TpcnTpEvento tpEvento = teNaoMapeado;
-  std::string xEvento;
-  std::int32_t nSeqEvento = 0;
-  std::string CNPJDest;
-  std::string emailDest;
-  std::int32_t cOrgaoAutor = 0;
-  TDateTime dhRegEvento = 0;
-  std::string nProt;
   TRetchNFePendCollection chNFePend;
   // The answer's infEvento element, UTF-8 behind its declaration.
   std::string XML;

@@ -1,7 +1,6 @@
 // The assembly of one note from the staging tables, group by group.
 
 #include "operations/assembly/note_assembly.h"
-#include "platform/format_settings.h"
 #include "shell/txt/staging_tables.h"
 
 namespace velnor {
@@ -15,7 +14,6 @@ void TFrmPrincipal::GerarNfe(std::string_view /*numeroNota*/) {
   assembly::AssembleHeader(a);
   assembly::AssembleItems(a);
   assembly::AssembleClosing(a);
-  FormatSettings().DecimalSeparator = ',';
 }
 
 }  // namespace velnor

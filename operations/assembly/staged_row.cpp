@@ -10,12 +10,7 @@ namespace {
 // Numbers with "." (as the send input writes them), dates and times as the TXT
 // reader stores them.
 const TFormatSettings& InputSettings() {
-  static const TFormatSettings settings = [] {
-    TFormatSettings fs = TFormatSettings::Brazilian();
-    fs.DecimalSeparator = '.';
-    fs.ThousandSeparator = ',';
-    return fs;
-  }();
+  static const TFormatSettings settings = TFormatSettings::PointDecimals();
   return settings;
 }
 

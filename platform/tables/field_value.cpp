@@ -71,17 +71,17 @@ bool InIntegerRange(double value) {
          value < std::numeric_limits<std::int32_t>::max() + 0.5;
 }
 
-// Money from text with the process's decimal separator.
-bool TextToCurrency(std::string_view text, Currency& out) {
-  return TryTextToCurrency(text, FormatSettings().DecimalSeparator, out);
+// Money from text with the table's decimal separator.
+bool TextToCurrency(std::string_view text, Currency& out, const TFormatSettings& fs) {
+  return TryTextToCurrency(text, fs.DecimalSeparator, out);
 }
 
-std::string DateText(TDateTime days) {
-  if (days != std::trunc(days)) return DateTimeToStr(days);
-  return FormatDateTime(FormatSettings().ShortDateFormat, days);
+std::string DateText(TDateTime days, const TFormatSettings& fs) {
+  if (days != std::trunc(days)) return DateTimeToStr(days, fs);
+  return FormatDateTime(fs.ShortDateFormat, days);
 }
 
-TableValue FromText(const FieldDef& field, std::string text) {
+TableValue FromText(const FieldDef& field, std::string text, const TFormatSettings& fs) {
   switch (field.type) {
     case FieldType::String:
     case FieldType::Memo:
@@ -98,17 +98,17 @@ TableValue FromText(const FieldDef& field, std::string text) {
     }
     case FieldType::Float: {
       double value = 0;
-      if (!TryTextToFloat(text, value)) RaiseInvalidFloat(text, field);
+      if (!TryTextToFloat(text, value, fs)) RaiseInvalidFloat(text, field);
       return value;
     }
     case FieldType::Currency: {
       Currency value;
-      if (!TextToCurrency(text, value)) RaiseInvalidFloat(text, field);
+      if (!TextToCurrency(text, value, fs)) RaiseInvalidFloat(text, field);
       return value;
     }
     case FieldType::Date: {
       TDateTime value = 0;
-      if (!TryStrToDate(text, value)) RaiseInvalidDate(text);
+      if (!TryStrToDate(text, value, fs)) RaiseInvalidDate(text);
       return DateValue{value};
     }
     case FieldType::Boolean:
@@ -121,12 +121,13 @@ TableValue FromText(const FieldDef& field, std::string text) {
   return std::monostate{};
 }
 
-TableValue FromNumber(const FieldDef& field, double value, bool integral) {
+TableValue FromNumber(const FieldDef& field, double value, bool integral,
+                      const TFormatSettings& fs) {
   switch (field.type) {
     case FieldType::String:
     case FieldType::Memo:
       return CutToSize(field, integral ? std::to_string(static_cast<std::int64_t>(value))
-                                       : FloatToStrGeneral(value, 15));
+                                       : FloatToStrGeneral(value, 15, fs));
     case FieldType::Integer:
       if (!InIntegerRange(value)) RaiseCannotStore(field, "um número fora da faixa dos inteiros");
       return static_cast<std::int32_t>(std::llround(value));
@@ -144,31 +145,31 @@ TableValue FromNumber(const FieldDef& field, double value, bool integral) {
   return std::monostate{};
 }
 
-TableValue FromCurrency(const FieldDef& field, Currency value) {
+TableValue FromCurrency(const FieldDef& field, Currency value, const TFormatSettings& fs) {
   switch (field.type) {
     case FieldType::String:
     case FieldType::Memo:
-      return CutToSize(field, CurrencyToText(value, FormatSettings().DecimalSeparator));
+      return CutToSize(field, CurrencyToText(value, fs.DecimalSeparator));
     case FieldType::Currency:
       return value;
     case FieldType::Boolean:
       RaiseCannotStore(field, "um valor monetário");
     default:
-      return FromNumber(field, value.ToDouble(), false);
+      return FromNumber(field, value.ToDouble(), false, fs);
   }
 }
 
-TableValue FromDate(const FieldDef& field, DateValue value) {
+TableValue FromDate(const FieldDef& field, DateValue value, const TFormatSettings& fs) {
   switch (field.type) {
     case FieldType::String:
     case FieldType::Memo:
-      return CutToSize(field, DateText(value.days));
+      return CutToSize(field, DateText(value.days, fs));
     case FieldType::Date:
       return DateValue{DateOf(value.days)};
     case FieldType::Float:
       return value.days;
     case FieldType::Integer:
-      return FromNumber(field, std::trunc(value.days), true);
+      return FromNumber(field, std::trunc(value.days), true, fs);
     default:
       RaiseCannotStore(field, "uma data");
   }
@@ -197,36 +198,37 @@ std::string CurrencyToText(Currency value, char decimalSeparator) {
   return text;
 }
 
-TableValue ConvertForField(const FieldDef& field, TableValue value) {
+TableValue ConvertForField(const FieldDef& field, TableValue value, const TFormatSettings& fs) {
   struct Visitor {
     const FieldDef& field;
+    const TFormatSettings& fs;
     TableValue operator()(std::monostate) const { return std::monostate{}; }
-    TableValue operator()(std::string& s) const { return FromText(field, std::move(s)); }
-    TableValue operator()(std::int32_t i) const { return FromNumber(field, i, true); }
-    TableValue operator()(double d) const { return FromNumber(field, d, false); }
-    TableValue operator()(Currency c) const { return FromCurrency(field, c); }
-    TableValue operator()(DateValue d) const { return FromDate(field, d); }
+    TableValue operator()(std::string& s) const { return FromText(field, std::move(s), fs); }
+    TableValue operator()(std::int32_t i) const { return FromNumber(field, i, true, fs); }
+    TableValue operator()(double d) const { return FromNumber(field, d, false, fs); }
+    TableValue operator()(Currency c) const { return FromCurrency(field, c, fs); }
+    TableValue operator()(DateValue d) const { return FromDate(field, d, fs); }
     TableValue operator()(bool b) const { return FromBoolean(field, b); }
   };
-  return std::visit(Visitor{field}, value);
+  return std::visit(Visitor{field, fs}, value);
 }
 
-std::string ValueAsString(const FieldDef&, const TableValue& value) {
+std::string ValueAsString(const FieldDef&, const TableValue& value, const TFormatSettings& fs) {
   struct Visitor {
+    const TFormatSettings& fs;
     std::string operator()(std::monostate) const { return {}; }
     std::string operator()(const std::string& s) const { return s; }
     std::string operator()(std::int32_t i) const { return std::to_string(i); }
-    std::string operator()(double d) const { return FloatToStrGeneral(d, 15); }
-    std::string operator()(Currency c) const {
-      return CurrencyToText(c, FormatSettings().DecimalSeparator);
-    }
-    std::string operator()(DateValue d) const { return DateText(d.days); }
+    std::string operator()(double d) const { return FloatToStrGeneral(d, 15, fs); }
+    std::string operator()(Currency c) const { return CurrencyToText(c, fs.DecimalSeparator); }
+    std::string operator()(DateValue d) const { return DateText(d.days, fs); }
     std::string operator()(bool b) const { return b ? "True" : "False"; }
   };
-  return std::visit(Visitor{}, value);
+  return std::visit(Visitor{fs}, value);
 }
 
-std::int32_t ValueAsInteger(const FieldDef& field, const TableValue& value) {
+std::int32_t ValueAsInteger(const FieldDef& field, const TableValue& value,
+                            const TFormatSettings& fs) {
   if (IsNull(value)) return 0;
   if (const auto* i = std::get_if<std::int32_t>(&value)) return *i;
   if (const auto* b = std::get_if<bool>(&value)) return *b ? 1 : 0;
@@ -236,12 +238,12 @@ std::int32_t ValueAsInteger(const FieldDef& field, const TableValue& value) {
       throw EConvertError("'" + *s + "' não é um valor numérico válido para o campo '" + field.name + "'");
     return result;
   }
-  const double d = ValueAsFloat(field, value);
+  const double d = ValueAsFloat(field, value, fs);
   if (!InIntegerRange(d)) RaiseCannotRead(field, "inteiro");
   return static_cast<std::int32_t>(std::llround(d));
 }
 
-double ValueAsFloat(const FieldDef& field, const TableValue& value) {
+double ValueAsFloat(const FieldDef& field, const TableValue& value, const TFormatSettings& fs) {
   if (IsNull(value)) return 0;
   if (const auto* d = std::get_if<double>(&value)) return *d;
   if (const auto* i = std::get_if<std::int32_t>(&value)) return *i;
@@ -249,34 +251,36 @@ double ValueAsFloat(const FieldDef& field, const TableValue& value) {
   if (const auto* dt = std::get_if<DateValue>(&value)) return dt->days;
   if (const auto* s = std::get_if<std::string>(&value)) {
     double result = 0;
-    if (!TryTextToFloat(*s, result))
+    if (!TryTextToFloat(*s, result, fs))
       throw EConvertError("'" + *s + "' não é um valor numérico válido para o campo '" + field.name + "'");
     return result;
   }
   RaiseCannotRead(field, "número");
 }
 
-Currency ValueAsCurrency(const FieldDef& field, const TableValue& value) {
+Currency ValueAsCurrency(const FieldDef& field, const TableValue& value,
+                         const TFormatSettings& fs) {
   if (const auto* c = std::get_if<Currency>(&value)) return *c;
   if (const auto* s = std::get_if<std::string>(&value)) {
     Currency result;
-    if (!TextToCurrency(*s, result))
+    if (!TextToCurrency(*s, result, fs))
       throw EConvertError("'" + *s + "' não é um valor numérico válido para o campo '" + field.name + "'");
     return result;
   }
-  const double d = ValueAsFloat(field, value);
+  const double d = ValueAsFloat(field, value, fs);
   if (!InCurrencyRange(d)) RaiseCannotRead(field, "valor monetário");
   return Currency::FromDouble(d);
 }
 
-TDateTime ValueAsDateTime(const FieldDef& field, const TableValue& value) {
+TDateTime ValueAsDateTime(const FieldDef& field, const TableValue& value,
+                          const TFormatSettings& fs) {
   if (const auto* s = std::get_if<std::string>(&value)) {
     TDateTime result = 0;
-    if (!TryStrToDateTime(*s, result)) RaiseInvalidDate(*s);
+    if (!TryStrToDateTime(*s, result, fs)) RaiseInvalidDate(*s);
     return result;
   }
   if (std::holds_alternative<bool>(value)) RaiseCannotRead(field, "data");
-  return ValueAsFloat(field, value);
+  return ValueAsFloat(field, value, fs);
 }
 
 bool ValueAsBoolean(const FieldDef& field, const TableValue& value) {

@@ -11,6 +11,7 @@
 
 #include "platform/currency.h"
 #include "platform/datetime.h"
+#include "platform/format_settings.h"
 
 namespace velnor {
 
@@ -54,18 +55,22 @@ inline FieldDef DateField(std::string name) { return {std::move(name), FieldType
 inline FieldDef BooleanField(std::string name) { return {std::move(name), FieldType::Boolean, 0}; }
 
 // `value` as the field stores it: texts cut to a String field's size in
-// characters, numbers and dates converted. Empty text makes a non-text field null.
-// A text that does not convert raises the platform's conversion error
-// ("'x' não é um valor numérico válido para o campo 'F'", ...).
-TableValue ConvertForField(const FieldDef& field, TableValue value);
+// characters, numbers and dates converted, from and to text in the format `fs`.
+// Empty text makes a non-text field null. A text that does not convert raises
+// the platform's conversion error ("'x' não é um valor numérico válido para o
+// campo 'F'", ...).
+TableValue ConvertForField(const FieldDef& field, TableValue value, const TFormatSettings& fs);
 
-// The stored value read as each type; null reads as "", 0, false. A conversion
-// that cannot be made raises EDatabaseError (EConvertError for a bad date text).
-std::string ValueAsString(const FieldDef& field, const TableValue& value);
-std::int32_t ValueAsInteger(const FieldDef& field, const TableValue& value);
-double ValueAsFloat(const FieldDef& field, const TableValue& value);
-Currency ValueAsCurrency(const FieldDef& field, const TableValue& value);
-TDateTime ValueAsDateTime(const FieldDef& field, const TableValue& value);
+// The stored value read as each type; null reads as "", 0, false. Texts are
+// read and written in the format `fs`. A conversion that cannot be made raises
+// EDatabaseError (EConvertError for a bad date text).
+std::string ValueAsString(const FieldDef& field, const TableValue& value, const TFormatSettings& fs);
+std::int32_t ValueAsInteger(const FieldDef& field, const TableValue& value,
+                            const TFormatSettings& fs);
+double ValueAsFloat(const FieldDef& field, const TableValue& value, const TFormatSettings& fs);
+Currency ValueAsCurrency(const FieldDef& field, const TableValue& value, const TFormatSettings& fs);
+TDateTime ValueAsDateTime(const FieldDef& field, const TableValue& value,
+                          const TFormatSettings& fs);
 bool ValueAsBoolean(const FieldDef& field, const TableValue& value);
 
 // Order of two values of one field: null first, texts by code point, numbers by

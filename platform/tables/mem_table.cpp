@@ -61,11 +61,20 @@ const FieldDef& TableField::Def() const {
   return table_->def_.fields[static_cast<std::size_t>(index_)];
 }
 const TableValue& TableField::Value() const { return table_->CurrentValue(index_); }
-std::string TableField::AsString() const { return ValueAsString(Def(), Value()); }
-std::int32_t TableField::AsInteger() const { return ValueAsInteger(Def(), Value()); }
-double TableField::AsFloat() const { return ValueAsFloat(Def(), Value()); }
-Currency TableField::AsCurrency() const { return ValueAsCurrency(Def(), Value()); }
-TDateTime TableField::AsDateTime() const { return ValueAsDateTime(Def(), Value()); }
+std::string TableField::AsString() const { return AsString(table_->TextFormat()); }
+std::string TableField::AsString(const TFormatSettings& fs) const {
+  return ValueAsString(Def(), Value(), fs);
+}
+std::int32_t TableField::AsInteger() const {
+  return ValueAsInteger(Def(), Value(), table_->TextFormat());
+}
+double TableField::AsFloat() const { return ValueAsFloat(Def(), Value(), table_->TextFormat()); }
+Currency TableField::AsCurrency() const {
+  return ValueAsCurrency(Def(), Value(), table_->TextFormat());
+}
+TDateTime TableField::AsDateTime() const {
+  return ValueAsDateTime(Def(), Value(), table_->TextFormat());
+}
 bool TableField::AsBoolean() const { return ValueAsBoolean(Def(), Value()); }
 void TableField::SetValue(TableValue value) { table_->SetCurrentValue(index_, std::move(value)); }
 
@@ -193,7 +202,7 @@ void MemTable::SetCurrentValue(int field, TableValue value) {
   if (state_ != State::Edit && state_ != State::Insert)
     Fail("a tabela não está em modo de edição ou inclusão");
   const auto f = static_cast<std::size_t>(field);
-  TableValue converted = ConvertForField(def_.fields[f], std::move(value));
+  TableValue converted = ConvertForField(def_.fields[f], std::move(value), textFormat_);
   if (state_ == State::Insert) {
     buffer_[f] = std::move(converted);
     return;
@@ -241,7 +250,7 @@ void MemTable::Post() {
     if (groupsValid_) {
       try {
         const auto f = static_cast<std::size_t>(groupField_);
-        groups_[ValueAsInteger(def_.fields[f], rows_[row][f])].push_back(row);
+        groups_[ValueAsInteger(def_.fields[f], rows_[row][f], textFormat_)].push_back(row);
       } catch (const std::exception&) {
         groupsValid_ = false;
       }
@@ -413,7 +422,8 @@ bool MemTable::Locate(std::string_view fieldNames, const std::vector<TableValue>
          std::to_string(fields.size()) + " campos");
   std::vector<TableValue> keys;
   for (std::size_t k = 0; k < fields.size(); ++k)
-    keys.push_back(ConvertForField(def_.fields[static_cast<std::size_t>(fields[k])], values[k]));
+    keys.push_back(
+        ConvertForField(def_.fields[static_cast<std::size_t>(fields[k])], values[k], textFormat_));
   // Fields that lead the active index: the first match is found by halving.
   if (!fields.empty() && fields.size() <= indexFields_.size() &&
       std::equal(fields.begin(), fields.end(), indexFields_.begin())) {
@@ -466,7 +476,7 @@ std::vector<std::ptrdiff_t> MemTable::PositionsWhere(int field, std::int32_t val
     groups_.clear();
     groupField_ = field;
     for (std::size_t row = 0; row < rows_.size(); ++row)
-      groups_[ValueAsInteger(def_.fields[f], rows_[row][f])].push_back(row);
+      groups_[ValueAsInteger(def_.fields[f], rows_[row][f], textFormat_)].push_back(row);
     groupsValid_ = true;
   }
   std::vector<std::ptrdiff_t> positions;

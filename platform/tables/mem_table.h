@@ -43,7 +43,9 @@ class TableField {
 
   bool IsNull() const { return velnor::IsNull(Value()); }
   const TableValue& Value() const;
+  // In the table's text format; the second, in another one.
   std::string AsString() const;
+  std::string AsString(const TFormatSettings& fs) const;
   std::int32_t AsInteger() const;
   double AsFloat() const;
   Currency AsCurrency() const;
@@ -76,6 +78,10 @@ class MemTable {
   MemTable& operator=(const MemTable&) = delete;
 
   const std::string& TableName() const { return def_.name; }
+  // How the table reads numbers and dates from text and writes them as text
+  // (AsString, SetAsString, Locate); Brazilian unless set.
+  const TFormatSettings& TextFormat() const { return textFormat_; }
+  void SetTextFormat(const TFormatSettings& fs) { textFormat_ = fs; }
   const TableDef& Definition() const { return def_; }
   const std::vector<FieldDef>& FieldDefs() const { return def_.fields; }
   // Field indexes by name in byte order; of two fields of one name, the later first.
@@ -179,6 +185,7 @@ class MemTable {
   void StartInsert();
 
   TableDef def_;
+  TFormatSettings textFormat_ = TFormatSettings::Brazilian();
   std::unordered_map<std::string, int> fieldIndex_;
   std::vector<int> fieldsByName_;
   bool exists_ = false;

@@ -9,17 +9,18 @@
 #include "nfe/dfe/file_name_key.h"
 #include "operations/archive.h"
 #include "operations/operation_input.h"
-#include "operations/return_file.h"
+#include "operations/print_settings.h"
 #include "platform/dialogs.h"
 #include "platform/xml/xml_document.h"
 #include "platform/xml/xml_node.h"
-#include "transport/component/notas_fiscais.h"
 #include "printing/main_form/editable_printing.h"
 #include "printing/main_form/main_form_reports.h"
-#include "printing/main_form/print_settings.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
+#include "shell/return_file.h"
+#include "shell/return_file.h"
 #include "shell/text_routines.h"
+#include "transport/component/notas_fiscais.h"
 
 namespace velnor {
 namespace {

@@ -7,15 +7,15 @@
 #include <string>
 #include <utility>
 
+#include "operations/print_settings.h"
 #include "platform/currency.h"
-#include "platform/warnings.h"
 #include "platform/number_format.h"
 #include "platform/report/layout_json.h"
 #include "platform/report/report.h"
 #include "platform/report/report_output.h"
+#include "platform/warnings.h"
 #include "printing/dfe_report_fortes.h"
 #include "printing/main_form/editable_printing.h"
-#include "printing/main_form/print_settings.h"
 #include "shell/frm_principal.h"
 
 namespace velnor {
@@ -255,6 +255,9 @@ void CollectFieldNames(const std::vector<report::Band>& bands, FieldNames& names
   }
 }
 
+// Numbers as the layouts print them: "," decimals.
+const TFormatSettings kPrintedNumbers = TFormatSettings::Brazilian();
+
 // The current record's fields, or only those named in `wanted`. Both go in
 // name order: the names are matched in one walk, and each field goes at the
 // map's end; of a repeated name, the last field's value is kept.
@@ -269,7 +272,7 @@ FieldRow RecordFields(MemTable& table, const FieldNames* wanted) {
       if (next == wanted->end()) break;
       if (*next != name) continue;
     }
-    row.emplace_hint(row.end(), name, f.IsNull() ? std::string() : f.AsString());
+    row.emplace_hint(row.end(), name, f.IsNull() ? std::string() : f.AsString(kPrintedNumbers));
   }
   return row;
 }

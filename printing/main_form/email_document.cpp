@@ -3,9 +3,9 @@
 #include <string>
 
 #include "binding/procNFe_v310.h"
+#include "operations/print_settings.h"
 #include "printing/main_form/mail_bodies.h"
 #include "printing/main_form/mail_sender.h"
-#include "printing/main_form/print_settings.h"
 #include "shell/config.h"
 #include "shell/frm_principal.h"
 #include "shell/prompt_dialogs.h"

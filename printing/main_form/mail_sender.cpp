@@ -5,10 +5,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "operations/print_settings.h"
 #include "platform/mail/mail_address.h"
 #include "platform/mail/mime_writer.h"
 #include "platform/mail/smtp_session.h"
-#include "printing/main_form/print_settings.h"
 #include "shell/prompt_dialogs.h"
 
 namespace velnor {

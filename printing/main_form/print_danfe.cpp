@@ -7,13 +7,13 @@
 #include <system_error>
 
 #include "fiscal/xml/file_utils.h"
-#include "operations/return_file.h"
+#include "operations/print_settings.h"
 #include "platform/dialogs.h"
-#include "shell/text_routines.h"
 #include "printing/main_form/editable_printing.h"
 #include "printing/main_form/main_form_reports.h"
-#include "printing/main_form/print_settings.h"
 #include "shell/frm_principal.h"
+#include "shell/return_file.h"
+#include "shell/text_routines.h"
 #include "transport/component/nota_fiscal.h"
 #include "transport/component/notas_fiscais.h"
 

@@ -7,8 +7,8 @@
 #include "fiscal/codes/payment_transport_codes.h"
 #include "fiscal/codes/tax_codes.h"
 #include "nfe/model/nfe_codes.h"
+#include "operations/print_settings.h"
 #include "platform/currency.h"
-#include "printing/main_form/print_settings.h"
 #include "platform/datetime.h"
 #include "platform/errors.h"
 #include "platform/number_format.h"
@@ -19,13 +19,6 @@
 
 namespace velnor {
 namespace {
-
-TFormatSettings PointDecimals() {
-  TFormatSettings fs;
-  fs.DecimalSeparator = '.';
-  fs.ThousandSeparator = ',';
-  return fs;
-}
 
 // Writes a text into a field of any type; a field the table lacks is skipped.
 void Put(MemTable& table, std::string_view name, const std::string& text) {
@@ -49,7 +42,9 @@ void Put(MemTable& table, std::string_view name, const std::string& text) {
   }
 }
 
-std::string Money(Currency value) { return FormatFloat("0.00", value.ToDouble(), PointDecimals()); }
+const TFormatSettings kPointDecimals = TFormatSettings::PointDecimals();
+
+std::string Money(Currency value) { return FormatFloat("0.00", value.ToDouble(), kPointDecimals); }
 
 std::string Padded(long long value, int width) {
   char buffer[32];
@@ -248,8 +243,8 @@ void RefillStagingTables(TFrmPrincipal& form, bool nfe) {
     Put(itens, "NCM", det.Prod.NCM);
     Put(itens, "CFOP", det.Prod.CFOP);
     Put(itens, "Unidade", det.Prod.uCom);
-    Put(itens, "Quantidade", FormatFloat(quantityMask, det.Prod.qCom.ToDouble(), PointDecimals()));
-    Put(itens, "ValorUnit", FormatFloat(unitValueMask, det.Prod.vUnCom, PointDecimals()));
+    Put(itens, "Quantidade", FormatFloat(quantityMask, det.Prod.qCom.ToDouble(), kPointDecimals));
+    Put(itens, "ValorUnit", FormatFloat(unitValueMask, det.Prod.vUnCom, kPointDecimals));
     Put(itens, "ValorTotal", Money(det.Prod.vProd));
     Put(itens, "DescAdicional", det.infAdProd);
     Put(itens, "ValorDesc", Money(det.Prod.vDesc));
@@ -267,7 +262,7 @@ void RefillStagingTables(TFrmPrincipal& form, bool nfe) {
     Put(itens, "ValorICMS", Money(icms.vICMS));
     Put(itens, "AliqICMS", Money(icms.pICMS));
     if (n.Emit.CRT == crtSimplesNacional) {
-      lastCreditRate = FloatToStrGeneral(icms.pCredSN.ToDouble(), 15, PointDecimals());
+      lastCreditRate = FloatToStrGeneral(icms.pCredSN.ToDouble(), 15, kPointDecimals);
       creditSum = creditSum + icms.vCredICMSSN;
     }
     Put(itens, "ValorIPI", Money(det.Imposto.IPI.vIPI));

@@ -42,8 +42,7 @@ void WriteField(TableField field, const FieldReading& reading, const std::string
       return;
     }
     case Kind::NumberText:
-      // The field converts with the process-wide separator: the input's is ".".
-      UseDotDecimalSeparator();
+      // The note's tables read numbers with the input's ".".
       StoreNumberText(field, text);
       return;
     case Kind::Trimmed:

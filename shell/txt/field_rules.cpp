@@ -15,8 +15,6 @@ std::string LineField(std::string_view line, int position, int length) {
   return text::AnsiToUtf8(line.substr(start, static_cast<std::size_t>(length)));
 }
 
-void UseDotDecimalSeparator() { FormatSettings().DecimalSeparator = '.'; }
-
 int IntegerOrDefault(std::string_view text, int fallback) { return StrToIntDef(text, fallback); }
 
 std::string CodeInRange(std::string_view text, int low, int high, std::string_view fallback) {
@@ -25,19 +23,17 @@ std::string CodeInRange(std::string_view text, int low, int high, std::string_vi
 }
 
 double DecimalAmount(std::string_view text) {
-  UseDotDecimalSeparator();
   double value = 0;
-  return TryTextToFloat(text, value) ? value : 0.0;
+  return TryTextToFloat(text, value, TFormatSettings::PointDecimals()) ? value : 0.0;
 }
 
 Currency MoneyAmount(std::string_view text) {
-  UseDotDecimalSeparator();
   Currency value;
   return TryTextToCurrency(text, '.', value) ? value : Currency();
 }
 
 std::string MaskedNumber(std::string_view mask, double value) {
-  return FormatFloat(mask, value, FormatSettings());
+  return FormatFloat(mask, value, TFormatSettings::PointDecimals());
 }
 
 std::string MaskedNumber(std::string_view mask, Currency value) {

@@ -18,10 +18,6 @@ namespace velnor {
 // field's end gives what is there, possibly nothing.
 std::string LineField(std::string_view line, int position, int length);
 
-// Sets the process-wide decimal separator to "."; the amount rules below do it
-// before they read, and it stays so for the rest of the run.
-void UseDotDecimalSeparator();
-
 // "integer, default d": the text read as a decimal integer (leading blanks and a
 // sign allowed); `fallback` when it is not one.
 int IntegerOrDefault(std::string_view text, int fallback);

@@ -1,6 +1,6 @@
 // The item's ICMS line by tax situation code: "06", the three-character code and
 // the fields of its group. Each code writes its fixed two-digit CST and the fields
-// of its layout into the current item row.
+// of its layouts into the current item row.
 
 #include "shell/frm_principal.h"
 #include "shell/txt/icms_record_reader.h"
@@ -159,50 +159,33 @@ constexpr FieldLayout kCst70And90Tail[] = {
 
 }  // namespace
 
-void ReadIcmsLine(MemTable& items, std::string_view cst,
-                  std::initializer_list<std::span<const FieldLayout>> layouts,
-                  std::string_view line) {
+void ReadIcmsLine(MemTable& items, const IcmsCode& code, std::string_view line) {
   items.Edit();
-  if (!cst.empty()) items.FieldByName("CST").SetAsString(cst);
-  for (const std::span<const FieldLayout> layout : layouts) WriteLayoutFields(items, layout, line);
+  if (!code.cst.empty()) items.FieldByName("CST").SetAsString(code.cst);
+  for (const std::span<const FieldLayout> layout : code.layouts) WriteLayoutFields(items, layout, line);
   items.Post();
 }
 
-void TFrmPrincipal::ReadIcmsCst00(int, std::string_view line) {
-  ReadIcmsLine(TbItensNota, "00", {kCst00}, line);
+std::span<const IcmsCode> IcmsCodesByCst() {
+  static constexpr IcmsCode kCodes[] = {
+      {"000", "00", {kCst00}},
+      {"010", "10", {kCst10}},
+      {"020", "20", {kCst20}},
+      {"030", "30", {kCst30}},
+      {"040", "40", {kCstOriginOnly}},
+      {"041", "41", {kCstOriginOnly}},
+      {"050", "50", {kCstOriginOnly}},
+      {"051", "51", {kCst51}},
+      {"060", "60", {kCst60}},
+      {"061", "61", {kCst61}},
+      {"070", "70", {kCst70, kCst70And90Tail}},
+      {"090", "90", {kCst90, kCst70And90Tail}},
+  };
+  return kCodes;
 }
-void TFrmPrincipal::ReadIcmsCst10(int, std::string_view line) {
-  ReadIcmsLine(TbItensNota, "10", {kCst10}, line);
-}
-void TFrmPrincipal::ReadIcmsCst20(int, std::string_view line) {
-  ReadIcmsLine(TbItensNota, "20", {kCst20}, line);
-}
-void TFrmPrincipal::ReadIcmsCst30(int, std::string_view line) {
-  ReadIcmsLine(TbItensNota, "30", {kCst30}, line);
-}
-void TFrmPrincipal::ReadIcmsCst40(int, std::string_view line) {
-  ReadIcmsLine(TbItensNota, "40", {kCstOriginOnly}, line);
-}
-void TFrmPrincipal::ReadIcmsCst41(int, std::string_view line) {
-  ReadIcmsLine(TbItensNota, "41", {kCstOriginOnly}, line);
-}
-void TFrmPrincipal::ReadIcmsCst50(int, std::string_view line) {
-  ReadIcmsLine(TbItensNota, "50", {kCstOriginOnly}, line);
-}
-void TFrmPrincipal::ReadIcmsCst51(int, std::string_view line) {
-  ReadIcmsLine(TbItensNota, "51", {kCst51}, line);
-}
-void TFrmPrincipal::ReadIcmsCst60(int, std::string_view line) {
-  ReadIcmsLine(TbItensNota, "60", {kCst60}, line);
-}
-void TFrmPrincipal::ReadIcmsCst61(int, std::string_view line) {
-  ReadIcmsLine(TbItensNota, "61", {kCst61}, line);
-}
-void TFrmPrincipal::ReadIcmsCst70(int, std::string_view line) {
-  ReadIcmsLine(TbItensNota, "70", {kCst70, kCst70And90Tail}, line);
-}
-void TFrmPrincipal::ReadIcmsCst90(int, std::string_view line) {
-  ReadIcmsLine(TbItensNota, "90", {kCst90, kCst70And90Tail}, line);
+
+void TFrmPrincipal::ReadIcmsRecord(const IcmsCode& code, std::string_view line) {
+  ReadIcmsLine(TbItensNota, code, line);
 }
 
 }  // namespace velnor

@@ -2,7 +2,6 @@
 // three-digit code, the origin and the fields of its group. The code itself is
 // written to `CST`; modalities are kept as the line gives them.
 
-#include "shell/frm_principal.h"
 #include "shell/txt/icms_record_reader.h"
 
 namespace velnor {
@@ -86,35 +85,20 @@ constexpr FieldLayout kCsosn900[] = {
 
 }  // namespace
 
-void TFrmPrincipal::ReadIcmsCsosn101(int, std::string_view line) {
-  ReadIcmsLine(TbItensNota, {}, {kCsosnHead, kCsosn101}, line);
-}
-void TFrmPrincipal::ReadIcmsCsosn102(int, std::string_view line) {
-  ReadIcmsLine(TbItensNota, {}, {kCsosnHead}, line);
-}
-void TFrmPrincipal::ReadIcmsCsosn103(int, std::string_view line) {
-  ReadIcmsLine(TbItensNota, {}, {kCsosnHead}, line);
-}
-void TFrmPrincipal::ReadIcmsCsosn201(int, std::string_view line) {
-  ReadIcmsLine(TbItensNota, {}, {kCsosnHead, kCsosnSt, kCsosn201}, line);
-}
-void TFrmPrincipal::ReadIcmsCsosn202(int, std::string_view line) {
-  ReadIcmsLine(TbItensNota, {}, {kCsosnHead, kCsosnSt, kCsosn202}, line);
-}
-void TFrmPrincipal::ReadIcmsCsosn203(int, std::string_view line) {
-  ReadIcmsLine(TbItensNota, {}, {kCsosnHead, kCsosnSt, kCsosn202}, line);
-}
-void TFrmPrincipal::ReadIcmsCsosn300(int, std::string_view line) {
-  ReadIcmsLine(TbItensNota, {}, {kCsosnHead}, line);
-}
-void TFrmPrincipal::ReadIcmsCsosn400(int, std::string_view line) {
-  ReadIcmsLine(TbItensNota, {}, {kCsosnHead}, line);
-}
-void TFrmPrincipal::ReadIcmsCsosn500(int, std::string_view line) {
-  ReadIcmsLine(TbItensNota, {}, {kCsosnHead, kCsosn500}, line);
-}
-void TFrmPrincipal::ReadIcmsCsosn900(int, std::string_view line) {
-  ReadIcmsLine(TbItensNota, {}, {kCsosnHead, kCsosn900}, line);
+std::span<const IcmsCode> IcmsCodesOfSimplesNacional() {
+  static constexpr IcmsCode kCodes[] = {
+      {"CSOSN101", {}, {kCsosnHead, kCsosn101}},
+      {"CSOSN102", {}, {kCsosnHead}},
+      {"CSOSN103", {}, {kCsosnHead}},
+      {"CSOSN201", {}, {kCsosnHead, kCsosnSt, kCsosn201}},
+      {"CSOSN202", {}, {kCsosnHead, kCsosnSt, kCsosn202}},
+      {"CSOSN203", {}, {kCsosnHead, kCsosnSt, kCsosn202}},
+      {"CSOSN300", {}, {kCsosnHead}},
+      {"CSOSN400", {}, {kCsosnHead}},
+      {"CSOSN500", {}, {kCsosnHead, kCsosn500}},
+      {"CSOSN900", {}, {kCsosnHead, kCsosn900}},
+  };
+  return kCodes;
 }
 
 }  // namespace velnor

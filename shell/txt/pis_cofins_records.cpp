@@ -1,6 +1,6 @@
 // Records "11" (PIS) and "12" (COFINS) of an item: the CST in positions 3-4 picks
-// the layout of the rest of the line. Both taxes read the same layouts into their
-// own four fields of the current item row.
+// the layout of the rest of the line from one table. Both taxes read the same
+// layouts into their own four fields of the current item row.
 
 #include <array>
 #include <string_view>
@@ -72,77 +72,38 @@ void ReadContribution(MemTable& items, const ContributionFields& fields,
   items.Post();
 }
 
-// An unlisted CST is stored as it stands.
-std::string CstAsItStands(std::string_view line) { return LineField(line, 3, 2); }
+// The layout of each listed CST; any other CST is read as "05" and stored as it
+// stands.
+struct ContributionCst {
+  std::string_view code;
+  const ContributionLayout& layout;
+};
+constexpr ContributionCst kContributionCsts[] = {
+    {"01", kByPercentage}, {"02", kByPercentage}, {"03", kByQuantity}, {"04", kNoValues},
+    {"05", kCst05},        {"06", kNoValues},     {"07", kNoValues},   {"08", kNoValues},
+    {"09", kNoValues},     {"99", kCst99},
+};
+
+const ContributionLayout& LayoutOfCst(std::string_view cst) {
+  for (const ContributionCst& listed : kContributionCsts)
+    if (listed.code == cst) return listed.layout;
+  return kCst05;
+}
+
+void ReadContributionLine(MemTable& items, const ContributionFields& fields,
+                          std::string_view line) {
+  const std::string cst = LineField(line, 3, 2);
+  ReadContribution(items, fields, LayoutOfCst(cst), cst, line);
+}
 
 }  // namespace
 
-void TFrmPrincipal::ReadPisCst01(int, std::string_view line) {
-  ReadContribution(TbItensNota, kPis, kByPercentage, "01", line);
-}
-void TFrmPrincipal::ReadPisCst02(int, std::string_view line) {
-  ReadContribution(TbItensNota, kPis, kByPercentage, "02", line);
-}
-void TFrmPrincipal::ReadPisCst03(int, std::string_view line) {
-  ReadContribution(TbItensNota, kPis, kByQuantity, "03", line);
-}
-void TFrmPrincipal::ReadPisCst04(int, std::string_view line) {
-  ReadContribution(TbItensNota, kPis, kNoValues, "04", line);
-}
-void TFrmPrincipal::ReadPisCst05(int, std::string_view line) {
-  ReadContribution(TbItensNota, kPis, kCst05, "05", line);
-}
-void TFrmPrincipal::ReadPisCst06(int, std::string_view line) {
-  ReadContribution(TbItensNota, kPis, kNoValues, "06", line);
-}
-void TFrmPrincipal::ReadPisCst07(int, std::string_view line) {
-  ReadContribution(TbItensNota, kPis, kNoValues, "07", line);
-}
-void TFrmPrincipal::ReadPisCst08(int, std::string_view line) {
-  ReadContribution(TbItensNota, kPis, kNoValues, "08", line);
-}
-void TFrmPrincipal::ReadPisCst09(int, std::string_view line) {
-  ReadContribution(TbItensNota, kPis, kNoValues, "09", line);
-}
-void TFrmPrincipal::ReadPisCst99(int, std::string_view line) {
-  ReadContribution(TbItensNota, kPis, kCst99, "99", line);
-}
-void TFrmPrincipal::ReadPisOtherCst(int, std::string_view line) {
-  ReadContribution(TbItensNota, kPis, kCst05, CstAsItStands(line), line);
+void TFrmPrincipal::ReadPisRecord(int, std::string_view line) {
+  ReadContributionLine(TbItensNota, kPis, line);
 }
 
-void TFrmPrincipal::ReadCofinsCst01(int, std::string_view line) {
-  ReadContribution(TbItensNota, kCofins, kByPercentage, "01", line);
-}
-void TFrmPrincipal::ReadCofinsCst02(int, std::string_view line) {
-  ReadContribution(TbItensNota, kCofins, kByPercentage, "02", line);
-}
-void TFrmPrincipal::ReadCofinsCst03(int, std::string_view line) {
-  ReadContribution(TbItensNota, kCofins, kByQuantity, "03", line);
-}
-void TFrmPrincipal::ReadCofinsCst04(int, std::string_view line) {
-  ReadContribution(TbItensNota, kCofins, kNoValues, "04", line);
-}
-void TFrmPrincipal::ReadCofinsCst05(int, std::string_view line) {
-  ReadContribution(TbItensNota, kCofins, kCst05, "05", line);
-}
-void TFrmPrincipal::ReadCofinsCst06(int, std::string_view line) {
-  ReadContribution(TbItensNota, kCofins, kNoValues, "06", line);
-}
-void TFrmPrincipal::ReadCofinsCst07(int, std::string_view line) {
-  ReadContribution(TbItensNota, kCofins, kNoValues, "07", line);
-}
-void TFrmPrincipal::ReadCofinsCst08(int, std::string_view line) {
-  ReadContribution(TbItensNota, kCofins, kNoValues, "08", line);
-}
-void TFrmPrincipal::ReadCofinsCst09(int, std::string_view line) {
-  ReadContribution(TbItensNota, kCofins, kNoValues, "09", line);
-}
-void TFrmPrincipal::ReadCofinsCst99(int, std::string_view line) {
-  ReadContribution(TbItensNota, kCofins, kCst99, "99", line);
-}
-void TFrmPrincipal::ReadCofinsOtherCst(int, std::string_view line) {
-  ReadContribution(TbItensNota, kCofins, kCst05, CstAsItStands(line), line);
+void TFrmPrincipal::ReadCofinsRecord(int, std::string_view line) {
+  ReadContributionLine(TbItensNota, kCofins, line);
 }
 
 }  // namespace velnor

@@ -290,16 +290,13 @@ bool TFrmPrincipal::ReadItem() {
 // values then replace the first line's.
 void TFrmPrincipal::ReadContributionLines(std::string_view record, bool pis, int item) {
   const TxtRecordReaders& r = Readers();
-  const std::vector<TxtRecordReaders::CodeRoute>& routes = pis ? r.pis : r.cofins;
+  const TxtRecordReaders::NumberedReader& read = pis ? r.pis : r.cofins;
   if (mRegistro != record) return;
   mRegistro = std::string(Bytes(currentLine_, 3, 2));
-  const TxtRecordReaders::CodeRoute* route = TxtRecordReaders::Find(routes, mRegistro);
-  Run(route ? route->read : (pis ? r.pisOtherCst : r.cofinsOtherCst), *this, item, currentLine_);
+  Run(read, *this, item, currentLine_);
   NextLine();
   if (mRegistro != record) return;
-  if (Bytes(currentLine_, 3, 2) == "05")
-    if (const TxtRecordReaders::CodeRoute* cst05 = TxtRecordReaders::Find(routes, "05"))
-      Run(cst05->read, *this, item, currentLine_);
+  if (Bytes(currentLine_, 3, 2) == "05") Run(read, *this, item, currentLine_);
   NextLine();
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "shell/frm_principal.h"
+#include "shell/txt/icms_record_reader.h"
 
 namespace velnor {
 namespace {
@@ -36,33 +37,9 @@ TxtRecordReaders MakeProgramReaders() {
   r.medicine = &TFrmPrincipal::ReadMedicineRecord;
   r.batch = &TFrmPrincipal::ReadBatchRecord;
 
-  // PIS and COFINS records.
-  r.pis = {
-      {"01", &TFrmPrincipal::ReadPisCst01},
-      {"02", &TFrmPrincipal::ReadPisCst02},
-      {"03", &TFrmPrincipal::ReadPisCst03},
-      {"04", &TFrmPrincipal::ReadPisCst04},
-      {"05", &TFrmPrincipal::ReadPisCst05},
-      {"06", &TFrmPrincipal::ReadPisCst06},
-      {"07", &TFrmPrincipal::ReadPisCst07},
-      {"08", &TFrmPrincipal::ReadPisCst08},
-      {"09", &TFrmPrincipal::ReadPisCst09},
-      {"99", &TFrmPrincipal::ReadPisCst99},
-  };
-  r.pisOtherCst = &TFrmPrincipal::ReadPisOtherCst;
-  r.cofins = {
-      {"01", &TFrmPrincipal::ReadCofinsCst01},
-      {"02", &TFrmPrincipal::ReadCofinsCst02},
-      {"03", &TFrmPrincipal::ReadCofinsCst03},
-      {"04", &TFrmPrincipal::ReadCofinsCst04},
-      {"05", &TFrmPrincipal::ReadCofinsCst05},
-      {"06", &TFrmPrincipal::ReadCofinsCst06},
-      {"07", &TFrmPrincipal::ReadCofinsCst07},
-      {"08", &TFrmPrincipal::ReadCofinsCst08},
-      {"09", &TFrmPrincipal::ReadCofinsCst09},
-      {"99", &TFrmPrincipal::ReadCofinsCst99},
-  };
-  r.cofinsOtherCst = &TFrmPrincipal::ReadCofinsOtherCst;
+  // PIS and COFINS records, each by its CST.
+  r.pis = &TFrmPrincipal::ReadPisRecord;
+  r.cofins = &TFrmPrincipal::ReadCofinsRecord;
 
   // Other item tax records.
   r.totalTax = &TFrmPrincipal::ReadTotalTaxRecord;
@@ -72,31 +49,12 @@ TxtRecordReaders MakeProgramReaders() {
   r.icmsUfDest = &TFrmPrincipal::ReadIcmsUfDestRecord;
 
   // Item ICMS records, by sub-code, and the ISS record read in their place.
-  r.icms = {
-      {"000", &TFrmPrincipal::ReadIcmsCst00},
-      {"010", &TFrmPrincipal::ReadIcmsCst10},
-      {"020", &TFrmPrincipal::ReadIcmsCst20},
-      {"030", &TFrmPrincipal::ReadIcmsCst30},
-      {"040", &TFrmPrincipal::ReadIcmsCst40},
-      {"041", &TFrmPrincipal::ReadIcmsCst41},
-      {"050", &TFrmPrincipal::ReadIcmsCst50},
-      {"051", &TFrmPrincipal::ReadIcmsCst51},
-      {"060", &TFrmPrincipal::ReadIcmsCst60},
-      {"061", &TFrmPrincipal::ReadIcmsCst61},
-      {"070", &TFrmPrincipal::ReadIcmsCst70},
-      {"090", &TFrmPrincipal::ReadIcmsCst90},
-      {"CSOSN101", &TFrmPrincipal::ReadIcmsCsosn101},
-      {"CSOSN102", &TFrmPrincipal::ReadIcmsCsosn102},
-      {"CSOSN103", &TFrmPrincipal::ReadIcmsCsosn103},
-      {"CSOSN201", &TFrmPrincipal::ReadIcmsCsosn201},
-      {"CSOSN202", &TFrmPrincipal::ReadIcmsCsosn202},
-      {"CSOSN203", &TFrmPrincipal::ReadIcmsCsosn203},
-      {"CSOSN300", &TFrmPrincipal::ReadIcmsCsosn300},
-      {"CSOSN400", &TFrmPrincipal::ReadIcmsCsosn400},
-      {"CSOSN500", &TFrmPrincipal::ReadIcmsCsosn500},
-      {"CSOSN900", &TFrmPrincipal::ReadIcmsCsosn900},
-      {"ISS", &TFrmPrincipal::ReadIssqnRecord},
-  };
+  for (const auto codes : {IcmsCodesByCst(), IcmsCodesOfSimplesNacional()})
+    for (const IcmsCode& code : codes)
+      r.icms.push_back({std::string(code.subCode), [&code](TFrmPrincipal& form, int, std::string_view line) {
+                          form.ReadIcmsRecord(code, line);
+                        }});
+  r.icms.push_back({"ISS", &TFrmPrincipal::ReadIssqnRecord});
 
   // Totals, payments, installments and additional information.
   r.productText = &TFrmPrincipal::ReadProductTextRecord;

@@ -68,11 +68,9 @@ struct TxtRecordReaders {
   NumberedReader ipi;                // 06IPI
   NumberedReader importTax;          // 06II
   NumberedReader icmsUfDest;         // 06ICMSUFDEST
-  // PIS ("11") and COFINS ("12") by CST ("01" ... "09", "99"), and for any other CST.
-  std::vector<CodeRoute> pis;
-  NumberedReader pisOtherCst;
-  std::vector<CodeRoute> cofins;
-  NumberedReader cofinsOtherCst;
+  // PIS ("11") and COFINS ("12"), each choosing its layout by the line's CST.
+  NumberedReader pis;
+  NumberedReader cofins;
   NumberedReader productText;        // "07"
 
   // The route of a code; null when the code is not listed.

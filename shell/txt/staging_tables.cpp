@@ -251,6 +251,12 @@ StagingTables::StagingTables() {
                           &tbDetImportacao, &tbDetDIImportacao, &tbDetComb, &TbDocReferenciado,
                           &TbInfAdicObsCont})
     table->OnNewRecord = link;
+  // The note's tables hold numbers as the send input writes them.
+  TbNotas.SetTextFormat(TFormatSettings::PointDecimals());
+  for (MemTable* table : {&TbItensNota, &TbParcelas, &TbPagamentos, &TbRastro, &TbDetVeiculos,
+                          &tbDetImportacao, &tbDetDIImportacao, &tbDetComb, &TbDocReferenciado,
+                          &TbInfAdicObsCont})
+    table->SetTextFormat(TFormatSettings::PointDecimals());
 }
 
 std::array<MemTable*, 13> StagingTables::AllTables() {

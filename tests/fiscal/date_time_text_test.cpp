@@ -11,17 +11,13 @@ TDateTime At(int y, int m, int d, int h = 0, int n = 0, int s = 0, int ms = 0) {
   return EncodeDate(y, m, d) + EncodeTime(h, n, s, ms);
 }
 
-TEST(DateTimeText, SlashFormatsIgnoreTheSettings) {
-  const TFormatSettings saved = FormatSettings();
-  FormatSettings().DateSeparator = '-';
-  FormatSettings().TimeSeparator = '.';
+TEST(DateTimeText, SlashFormats) {
   EXPECT_EQ(FormatDateWithSlashes(At(2019, 3, 1, 10, 20, 30)), "01/03/2019");
   EXPECT_EQ(FormatDateTimeWithSlashes(At(2019, 3, 1, 10, 20, 30)), "01/03/2019 10:20:30");
   EXPECT_EQ(FormatDateWithSlashes("YYYY/MM/DD", At(2019, 3, 1, 10)), "2019/03/01");
   // An empty mask is the default one.
   EXPECT_EQ(FormatDateWithSlashes("", At(2019, 3, 1, 10)), "01/03/2019");
   EXPECT_EQ(FormatDateTimeWithSlashes("", At(2019, 3, 1, 10, 20, 30)), "01/03/2019 10:20:30");
-  FormatSettings() = saved;
 }
 
 TEST(DateTimeText, CompactAndIso) {

@@ -67,10 +67,7 @@ TEST(FieldValue, DateTimesAndBooleans) {
   EXPECT_DOUBLE_EQ(FieldValue::FromDateTime(day).AsDateTime(), day);
   EXPECT_DOUBLE_EQ(FieldValue(day).AsDateTime(), day);
   EXPECT_DOUBLE_EQ(FieldValue().AsDateTime(), 0.0);
-  const TFormatSettings saved = FormatSettings();
-  FormatSettings() = TFormatSettings::Brazilian();
   EXPECT_DOUBLE_EQ(FieldValue("01/03/2019").AsDateTime(), day);
-  FormatSettings() = saved;
   EXPECT_THROW(FieldValue("amanhã").AsDateTime(), EConvertError);
   EXPECT_THROW(FieldValue(true).AsDateTime(), EConvertError);
 

@@ -140,12 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"BankDate", tcDatBol, 8, 8, 1, EncodeDate(2019, 3, 1), "<x></x>", {}}),
     [](const ::testing::TestParamInfo<FieldCase>& info) { return std::string(info.param.name); });
 
-TEST(Gerador, DecimalsIgnoreTheProcessSeparators) {
-  const TFormatSettings saved = FormatSettings();
-  FormatSettings() = TFormatSettings::Brazilian();
+TEST(Gerador, DecimalsIgnoreTheRegionalSeparators) {
   TGerador g;
   g.wCampo(tcDe2, "W16", "vProd", 1, 15, 1, 1234567.5);
-  FormatSettings() = saved;
   EXPECT_EQ(g.ArquivoFormatoXML, "<vProd>1234567.50</vProd>");
 }
 

@@ -87,17 +87,12 @@ TEST(NumberUtils, ParseImpliedDecimals) {
   EXPECT_DOUBLE_EQ(ParseImpliedDecimals("5", 0, kDot), 5);
 }
 
-TEST(NumberUtils, CommaDecimalFormattingIgnoresTheSettings) {
-  const TFormatSettings saved = FormatSettings();
-  for (const TFormatSettings* fs : {&kComma, &kDot}) {
-    FormatSettings() = *fs;
-    EXPECT_EQ(FormatFloatCommaDecimal(1234.5), "1.234,50");
-    EXPECT_EQ(FormatFloatWithMaskIndex(18, 8), "18%");
-    EXPECT_EQ(FormatFloatWithMaskIndex(18, 9), "18,00");
-    EXPECT_EQ(FormatFloatWithMaskIndex(1234567.891, 1), "1.234.567,89");
-    EXPECT_EQ(FormatFloatWithMaskIndex(1.5, 7), "1,5000");
-  }
-  FormatSettings() = saved;
+TEST(NumberUtils, CommaDecimalFormatting) {
+  EXPECT_EQ(FormatFloatCommaDecimal(1234.5), "1.234,50");
+  EXPECT_EQ(FormatFloatWithMaskIndex(18, 8), "18%");
+  EXPECT_EQ(FormatFloatWithMaskIndex(18, 9), "18,00");
+  EXPECT_EQ(FormatFloatWithMaskIndex(1234567.891, 1), "1.234.567,89");
+  EXPECT_EQ(FormatFloatWithMaskIndex(1.5, 7), "1,5000");
 }
 
 TEST(NumberUtils, BuildDecimalMask) {

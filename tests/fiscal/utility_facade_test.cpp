@@ -12,11 +12,8 @@ TEST(UtilityFacade, Forwarders) {
   EXPECT_EQ(KespUtil::KeepDigitsOnly("11.222.333/0001-81"), "11222333000181");
   EXPECT_EQ(KespUtil::PadLeftWithZeros("123", 6), "000123");
   EXPECT_EQ(KespUtil::PadLeftWithZeros("1234567", 6), "1234567");
-  const TFormatSettings saved = FormatSettings();
-  FormatSettings().DateSeparator = '-';
   EXPECT_EQ(KespUtil::FormatDate(EncodeDate(2019, 3, 1) + 0.5), "01/03/2019");
   EXPECT_EQ(KespUtil::FormatDate(EncodeDate(2019, 3, 1), "yyyy/mm"), "2019/03");
-  FormatSettings() = saved;
 }
 
 TEST(UtilityFacade, CopyFileTo) {

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "operations/protocol_check.h"
-#include "operations/return_file.h"
 #include "platform/text/utf8.h"
+#include "shell/return_file.h"
 
 namespace velnor {
 namespace {

@@ -31,11 +31,9 @@ class AssemblyTest : public ::testing::Test {
 
  protected:
   AssemblyTest() {
-    FormatSettings() = TFormatSettings::Brazilian();
     form_.mVersao = "2";
     form_.mVersaoVelnor = "1.0.0";
   }
-  ~AssemblyTest() override { FormatSettings() = TFormatSettings::Brazilian(); }
 
   // Stages the lines (CR LF after each).
   void Stage(const std::vector<std::string>& lines) { StageLines(form_, dir_, lines); }
@@ -50,7 +48,6 @@ class AssemblyTest : public ::testing::Test {
     MemTable& notas = form_.TbNotas;
     notas.First();
     for (int row = 0; !notas.Eof(); ++row) {
-      FormatSettings().DecimalSeparator = '.';
       form_.GerarNfe(notas.FieldByName("NumeroNota").AsString());
       // GerarNfe moves no cursor of `Notas`; walk it by position.
       notas.First();

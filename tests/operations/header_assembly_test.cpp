@@ -37,7 +37,6 @@ TEST_F(HeaderAssembly, IdentificationOfAStagedNote) {
   EXPECT_EQ(ide.indPres, pcOutros);
   EXPECT_EQ(ide.indIntermed, iiOperacaoSemIntermediador);
   EXPECT_EQ(CollectionModel(), moNFe);
-  EXPECT_EQ(FormatSettings().DecimalSeparator, ',');
 }
 
 TEST_F(HeaderAssembly, CodesOfTheNoteAndOfTheFormFields) {

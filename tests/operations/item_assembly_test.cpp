@@ -188,11 +188,9 @@ TEST_F(ItemAssembly, EmptyAlwaysConvertedColumnsGiveAClearError) {
     else
       SetItem(0, {{c.column, ""}});
     form_.TbNotas.First();
-    FormatSettings().DecimalSeparator = '.';
     EXPECT_EQ(test::ExceptionMessage([&] { form_.GerarNfe(""); }), c.message);
-    // The partly filled note stays; the separator is left as it was.
+    // The partly filled note stays.
     EXPECT_EQ(NoteCount(), 1);
-    EXPECT_EQ(FormatSettings().DecimalSeparator, '.');
   }
   StageNote();
   SetItem(0, {{"Quantidade", "1,5"}});

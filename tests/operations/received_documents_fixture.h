@@ -81,7 +81,6 @@ class ReceivedDocumentsFixture {
  protected:
   ReceivedDocumentsFixture() {
     Application().Reset();
-    FormatSettings().ShortDateFormat = "dd/mm/yyyy";
     std::filesystem::current_path(dir_.path());
     WriteBytes(dir_ / "VELNOR.INI", text::Utf8ToAnsi("[Diretórios]\r\nUtilizaCertPadrao=S\r\n"));
     WriteBytes(dir_ / "entrada.txt", "30CONSULTA SP11222333000181\r\n");

@@ -5,13 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include "operations/return_file.h"
+#include "operations/operation_table.h"
 #include "platform/clock.h"
 #include "platform/program_folder.h"
 #include "platform/text/windows1252.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
 #include "shell/log.h"
+#include "shell/return_file.h"
 #include "tests/shell/recording_dialogs.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
@@ -58,6 +59,7 @@ TEST_F(ReturnFileTest, RetornoFolderIsGluedToTheNameWithoutASeparator) {
     SCOPED_TRACE(c.recibo + " + '" + c.argument + "'");
     Settings("[Diretórios]\r\nRecibo=" + c.recibo + "\r\n");
     TFrmPrincipal form({input, "11", c.argument});
+    form.UseOperations(MainFormOperations());
     form.FormCreate();
     const std::filesystem::path answer = program_ / c.expected;
     EXPECT_EQ(ReadBytes(answer), form.mVersaoVelnor + "\r\n");
@@ -115,6 +117,7 @@ TEST_F(ReturnFileTest, EndLogsTheReturnFileAndAsksToTerminate) {
   Settings("[Configuracoes]\r\nGravar Log=1\r\n[Diretórios]\r\nRecibo=" + program_.folder() +
            "\r\n");
   TFrmPrincipal form({"x", "11"});
+  form.UseOperations(MainFormOperations());
   form.FormCreate();  // code 11 ends through EndOperation
   EXPECT_TRUE(Application().Terminated());
   const std::string log = ReadBytes(program_ / "LOG_VELNOR.TXT");

@@ -13,8 +13,6 @@ namespace {
 // Each test starts from the Brazilian defaults and sets what it needs.
 class MemTableTest : public ::testing::Test {
  protected:
-  MemTableTest() { FormatSettings() = TFormatSettings::Brazilian(); }
-  ~MemTableTest() override { FormatSettings() = TFormatSettings::Brazilian(); }
 
   static TableDef Items() {
     return {"Itens",
@@ -96,10 +94,11 @@ TEST_F(MemTableTest, TextsAreCutToTheirSizeInCharacters) {
   EXPECT_EQ(t.FieldByName("Nota").AsString(), "123456789");
 }
 
-TEST_F(MemTableTest, NumbersFromTextUseTheProcessDecimalSeparator) {
+TEST_F(MemTableTest, NumbersFromTextUseTheTablesDecimalSeparator) {
   MemTable t(Items());
   Fill(t, {});
-  FormatSettings().DecimalSeparator = '.';
+  EXPECT_EQ(t.TextFormat().DecimalSeparator, ',');
+  t.SetTextFormat(TFormatSettings::PointDecimals());
   t.Append();
   t.FieldByName("Valor").SetAsString("  12.3456 ");
   t.FieldByName("Peso").SetAsString("1.5");
@@ -113,14 +112,16 @@ TEST_F(MemTableTest, NumbersFromTextUseTheProcessDecimalSeparator) {
   EXPECT_EQ(t.FieldByName("Data").AsString(), "31/12/2023");
   EXPECT_TRUE(t.FieldByName("Marca").AsBoolean());
 
-  FormatSettings().DecimalSeparator = ',';
+  EXPECT_EQ(t.FieldByName("Valor").AsString(TFormatSettings::Brazilian()), "12,3456");
+  t.SetTextFormat(TFormatSettings::Brazilian());
   EXPECT_EQ(t.FieldByName("Valor").AsString(), "12,3456");
+  EXPECT_EQ(MemTable(Items()).TextFormat().DecimalSeparator, ',');
 }
 
 TEST_F(MemTableTest, TextThatIsNotANumberRaisesThePlatformConversionError) {
   MemTable t(Items());
   Fill(t, {});
-  FormatSettings().DecimalSeparator = '.';
+  t.SetTextFormat(TFormatSettings::PointDecimals());
   t.Append();
   struct Case {
     const char* field;

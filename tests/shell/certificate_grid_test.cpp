@@ -102,17 +102,14 @@ TEST_F(CertificateGridTest, AModuleThatDoesNotLoadIsReportedToTheCaller) {
   EXPECT_TRUE(picker_->shown.empty());
 }
 
-TEST_F(CertificateGridTest, ExpiryIsDayMonthYearWithSlashesWhateverTheSettings) {
+TEST_F(CertificateGridTest, ExpiryIsDayMonthYearWithSlashes) {
   TListaCertificados list;
   TDadosCertificado* item = list.New();
   item->SetNumeroSerie("01");
   item->SetCNPJ("11222333000181");
   item->SetDataVenc(EncodeDate(2027, 3, 9));
   list.New()->SetNumeroSerie("02");  // no CNPJ: not listed
-  const char separator = FormatSettings().DateSeparator;
-  FormatSettings().DateSeparator = '-';
   const auto rows = CertificatePickerRows(list);
-  FormatSettings().DateSeparator = separator;
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].validade, "09/03/2027");
 }

@@ -12,8 +12,6 @@ namespace {
 
 class FieldRulesTest : public ::testing::Test {
  protected:
-  FieldRulesTest() { FormatSettings() = TFormatSettings::Brazilian(); }
-  ~FieldRulesTest() override { FormatSettings() = TFormatSettings::Brazilian(); }
 };
 
 TEST_F(FieldRulesTest, FieldsAreCutFromTheBytesThenConverted) {
@@ -66,13 +64,10 @@ TEST_F(FieldRulesTest, AmountsReadWithADotAndZeroForAnythingElse) {
   EXPECT_EQ(MoneyAmount("12.34567"), Currency::FromRaw(123457));
 }
 
-TEST_F(FieldRulesTest, TheFirstAmountSetsTheDotForTheWholeRun) {
-  EXPECT_EQ(FormatSettings().DecimalSeparator, ',');
+TEST_F(FieldRulesTest, AmountsReadOnlyTheDotAsDecimalSeparator) {
   EXPECT_EQ(DecimalAmount("1,5"), 0.0);
-  EXPECT_EQ(FormatSettings().DecimalSeparator, '.');
-  FormatSettings().DecimalSeparator = ',';
-  MoneyAmount("");
-  EXPECT_EQ(FormatSettings().DecimalSeparator, '.');
+  EXPECT_EQ(MoneyAmount("1,5"), Currency());
+  EXPECT_EQ(MaskedNumber("#0.00", 1.5), "1.50");
 }
 
 TEST_F(FieldRulesTest, DatesAndTimesFallBackToTheClock) {
@@ -95,8 +90,8 @@ TEST_F(FieldRulesTest, NumbersIntoCurrencyFields) {
   MemTable table({"T", {CurrencyField("vTroco"), FloatField("qLote")}, {}});
   table.CreateTable();
   table.Open();
+  table.SetTextFormat(TFormatSettings::PointDecimals());  // as the note's tables
   table.Append();
-  UseDotDecimalSeparator();
   StoreNumberText(table.FieldByName("vTroco"), " 12.5 ");
   StoreNumberText(table.FieldByName("qLote"), "3");
   EXPECT_EQ(table.FieldByName("vTroco").AsCurrency(), Currency::FromRaw(125000));

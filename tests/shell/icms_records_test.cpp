@@ -17,7 +17,8 @@ namespace velnor {
 namespace {
 
 using Fields = std::map<std::string, std::string>;
-using Reader = void (TFrmPrincipal::*)(int, std::string_view);
+// The sub-code whose reader the program routes the line to.
+using Reader = std::string_view;
 
 std::string Blanks(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
 
@@ -31,11 +32,9 @@ struct Case {
 class IcmsRecordsTest : public ::testing::Test {
  protected:
   IcmsRecordsTest() {
-    FormatSettings() = TFormatSettings::Brazilian();
     form_.PrepareSendTables();
     NewItem();
   }
-  ~IcmsRecordsTest() override { FormatSettings() = TFormatSettings::Brazilian(); }
 
   // A posted item row, current, as the driver leaves it after record "04".
   void NewItem() {
@@ -60,9 +59,20 @@ class IcmsRecordsTest : public ::testing::Test {
     return fields;
   }
 
+  // The line to the program's reader of the sub-code, on the current item row.
+  void Route(Reader reader, const std::string& line) {
+    const TxtRecordReaders::CodeRoute* route =
+        TxtRecordReaders::Find(ProgramTxtRecordReaders().icms, reader);
+    if (route == nullptr) {
+      ADD_FAILURE() << "no reader of " << reader;
+      return;
+    }
+    route->read(form_, 1, line);
+  }
+
   Fields Read(Reader reader, const std::string& line) {
     NewItem();
-    (form_.*reader)(1, line);
+    Route(reader, line);
     EXPECT_EQ(form_.TbItensNota.GetState(), MemTable::State::Browse) << "row not posted";
     return Written();
   }
@@ -87,11 +97,11 @@ TEST_F(IcmsRecordsTest, EachTaxSituationCodeReadsItsLayout) {
   const std::string fcp = "000000001000.0002.00000000000020.00";
   const std::string fcpSt = "000000001260.0001.50000000000018.90";
   const std::vector<Case> cases = {
-      {"000", &TFrmPrincipal::ReadIcmsCst00,
+      {"000", "000",
        "06000" "1" "000000001000.00" "18.00" "000000000180.00" "2",
        {{"CST", "00"}, {"ModBC", "1"}, {"BaseICMS", "1000.00"}, {"AliqICMS", "18.00"},
         {"ValorICMS", "180.00"}, {"Origem", "2"}}},
-      {"010", &TFrmPrincipal::ReadIcmsCst10,
+      {"010", "010",
        "06010" "2" "000000001000.00" "18.00" "000000000180.00" "4" "040.00" "010.00"
        "000000001260.00" "12.00" "000000000151.20" "1" + fcp + fcpSt,
        {{"CST", "10"}, {"ModBC", "2"}, {"BaseICMS", "1000.00"}, {"AliqICMS", "18.00"},
@@ -99,26 +109,26 @@ TEST_F(IcmsRecordsTest, EachTaxSituationCodeReadsItsLayout) {
         {"BaseST", "1260.00"}, {"AliqST", "12.00"}, {"ValorST", "151.20"}, {"Origem", "1"},
         {"vBCFCP", "000000001000.00"}, {"pFCP", "02.00"}, {"vFCP", "000000000020.00"},
         {"vBCFCPST", "000000001260.00"}, {"pFCPST", "01.50"}, {"vFCPST", "000000000018.90"}}},
-      {"020", &TFrmPrincipal::ReadIcmsCst20,
+      {"020", "020",
        "06020" "3" "000000000800.00" "12.00" "000000000096.00" "20.00" "5",
        {{"CST", "20"}, {"ModBC", "3"}, {"BaseICMS", "800.00"}, {"AliqICMS", "12.00"},
         {"ValorICMS", "96.00"}, {"PercRedBC", "20.00"}, {"Origem", "5"}}},
-      {"030", &TFrmPrincipal::ReadIcmsCst30,
+      {"030", "030",
        "06030" "5" "035.50" "012.25" "000000000500.00" "07.00" "000000000035.00" "8" + fcpSt,
        {{"CST", "30"}, {"ModBCST", "5"}, {"MVA", "35.50"}, {"PercRedBCST", "12.25"},
         {"BaseST", "500.00"}, {"AliqST", "7.00"}, {"ValorST", "35.00"}, {"Origem", "8"},
         {"vBCFCPST", "000000001260.00"}, {"pFCPST", "01.50"}, {"vFCPST", "000000000018.90"}}},
-      {"040", &TFrmPrincipal::ReadIcmsCst40, "060403", {{"CST", "40"}, {"Origem", "3"}}},
-      {"041", &TFrmPrincipal::ReadIcmsCst41, "060414", {{"CST", "41"}, {"Origem", "4"}}},
-      {"050", &TFrmPrincipal::ReadIcmsCst50, "060506", {{"CST", "50"}, {"Origem", "6"}}},
-      {"051", &TFrmPrincipal::ReadIcmsCst51,
+      {"040", "040", "060403", {{"CST", "40"}, {"Origem", "3"}}},
+      {"041", "041", "060414", {{"CST", "41"}, {"Origem", "4"}}},
+      {"050", "050", "060506", {{"CST", "50"}, {"Origem", "6"}}},
+      {"051", "051",
        "06051" "0" "000000000700.00" "17.00" "000000000119.00" "033.33" "7" "100.00"
        "000000000119.00" "000000000000.00" + fcp,
        {{"CST", "51"}, {"ModBC", "0"}, {"BaseICMS", "700.00"}, {"AliqICMS", "17.00"},
         {"ValorICMS", "119.00"}, {"PercRedBC", "33.33"}, {"Origem", "7"}, {"pDif", "100.00"},
         {"vICMSDif", "119.00"}, {"vICMSOp", "0.00"}, {"vBCFCP", "000000001000.00"},
         {"pFCP", "02.00"}, {"vFCP", "000000000020.00"}}},
-      {"060", &TFrmPrincipal::ReadIcmsCst60,
+      {"060", "060",
        "06060" "000000000300.00" "000000000054.00" "1" "000000000300.0002.00000000000006.00"
        "10.00" "000000000270.00" "18.00" "000000000048.60" "20.00" "000000000012.34"
        "000000000111.11" "000000000022.22" "S",
@@ -129,12 +139,12 @@ TEST_F(IcmsRecordsTest, EachTaxSituationCodeReadsItsLayout) {
         {"pST", "20.00"}, {"vICMSSubstituto", "000000000012.34"},
         {"vBCSTDest", "000000000111.11"}, {"vICMSSTDest", "000000000022.22"},
         {"GrupoRepasseICMSST", "S"}}},
-      {"061", &TFrmPrincipal::ReadIcmsCst61,
+      {"061", "061",
        "06061" "     1000.5    " "1.2345         " "2" "        1234.56",
        {{"CST", "61"}, {"qBCMonoRet", "1000.5"}, {"adRemICMSRet", "1.2345"}, {"Origem", "2"},
         {"vICMSMonoRet", "1234.56"}}},
       // Position 95 of a 070 line is not read.
-      {"070", &TFrmPrincipal::ReadIcmsCst70,
+      {"070", "070",
        "06070" "1" "000000001000.00" "18.00" "000000000180.00" "3" "045.00" "015.00"
        "000000001100.00" "12.00" "000000000132.00" "25.00" "9" "4" + fcp + fcpSt,
        {{"CST", "70"}, {"ModBC", "1"}, {"BaseICMS", "1000.00"}, {"AliqICMS", "18.00"},
@@ -143,7 +153,7 @@ TEST_F(IcmsRecordsTest, EachTaxSituationCodeReadsItsLayout) {
         {"PercRedBC", "25.00"}, {"Origem", "4"}, {"vBCFCP", "000000001000.00"},
         {"pFCP", "02.00"}, {"vFCP", "000000000020.00"}, {"vBCFCPST", "000000001260.00"},
         {"pFCPST", "01.50"}, {"vFCPST", "000000000018.90"}}},
-      {"090", &TFrmPrincipal::ReadIcmsCst90,
+      {"090", "090",
        "06090" "2" "000000001000.00" "18.00" "000000000180.00" "1" "045.00" "015.00"
        "000000001100.00" "12.00" "000000000132.00" "025.50" "6" + fcp + fcpSt,
        {{"CST", "90"}, {"ModBC", "2"}, {"BaseICMS", "1000.00"}, {"AliqICMS", "18.00"},
@@ -168,25 +178,25 @@ TEST_F(IcmsRecordsTest, EachSimplesNacionalCodeReadsItsLayout) {
   const Fields stFields = {{"ModBCST", "4"}, {"MVA", "30.00"}, {"PercRedBCST", "10.00"},
                            {"BaseST", "550.00"}, {"AliqST", "18.00"}, {"ValorST", "99.00"}};
   const std::vector<Case> cases = {
-      {"101", &TFrmPrincipal::ReadIcmsCsosn101,
+      {"101", "CSOSN101",
        "06CSOSN101" "1" "02.56" "000000000025.60",
        {{"CST", "101"}, {"Origem", "1"}, {"AliqCredSN", "2.56"}, {"ValorCredSN", "25.60"}}},
-      {"102", &TFrmPrincipal::ReadIcmsCsosn102, "06CSOSN1022" + std::string(40, '9'),
+      {"102", "CSOSN102", "06CSOSN1022" + std::string(40, '9'),
        {{"CST", "102"}, {"Origem", "2"}}},
-      {"103", &TFrmPrincipal::ReadIcmsCsosn103, "06CSOSN1033", {{"CST", "103"}, {"Origem", "3"}}},
-      {"300", &TFrmPrincipal::ReadIcmsCsosn300, "06CSOSN3004", {{"CST", "300"}, {"Origem", "4"}}},
-      {"400", &TFrmPrincipal::ReadIcmsCsosn400, "06CSOSN4005", {{"CST", "400"}, {"Origem", "5"}}},
-      {"201", &TFrmPrincipal::ReadIcmsCsosn201,
+      {"103", "CSOSN103", "06CSOSN1033", {{"CST", "103"}, {"Origem", "3"}}},
+      {"300", "CSOSN300", "06CSOSN3004", {{"CST", "300"}, {"Origem", "4"}}},
+      {"400", "CSOSN400", "06CSOSN4005", {{"CST", "400"}, {"Origem", "5"}}},
+      {"201", "CSOSN201",
        "06CSOSN2010" + st + "01.25" "000000000012.50" + fcpSt,
        with(with({{"CST", "201"}, {"Origem", "0"}, {"AliqCredSN", "1.25"},
                   {"ValorCredSN", "12.50"}},
                  stFields),
             fcpStFields)},
-      {"202", &TFrmPrincipal::ReadIcmsCsosn202, "06CSOSN2026" + st + fcpSt,
+      {"202", "CSOSN202", "06CSOSN2026" + st + fcpSt,
        with(with({{"CST", "202"}, {"Origem", "6"}}, stFields), fcpStFields)},
-      {"203", &TFrmPrincipal::ReadIcmsCsosn203, "06CSOSN2037" + st + fcpSt,
+      {"203", "CSOSN203", "06CSOSN2037" + st + fcpSt,
        with(with({{"CST", "203"}, {"Origem", "7"}}, stFields), fcpStFields)},
-      {"500", &TFrmPrincipal::ReadIcmsCsosn500,
+      {"500", "CSOSN500",
        "06CSOSN5008" "000000000300.00" "000000000054.00" "000000000300.0002.00000000000006.00"
        "10.00" "000000000270.00" "18.00" "000000000048.60" "  7.5" "000000000012.34",
        {{"CST", "500"}, {"Origem", "8"}, {"BaseST", "300.00"}, {"ValorST", "54.00"},
@@ -194,7 +204,7 @@ TEST_F(IcmsRecordsTest, EachSimplesNacionalCodeReadsItsLayout) {
         {"vFCPSTRet", "000000000006.00"}, {"pRedBCEfet", "10.00"},
         {"vBCEfet", "000000000270.00"}, {"pICMSEfet", "18.00"}, {"vICMSEfet", "000000000048.60"},
         {"pST", "7.50"}, {"vICMSSubstituto", "000000000012.34"}}},
-      {"900", &TFrmPrincipal::ReadIcmsCsosn900,
+      {"900", "CSOSN900",
        "06CSOSN9001" "3" "000000001000.00" "020.00" "17.00" "000000000136.00" + st +
            "03.10" "000000000031.00" + fcpSt,
        with(with({{"CST", "900"}, {"Origem", "1"}, {"ModBC", "3"}, {"BaseICMS", "1000.00"},
@@ -208,27 +218,27 @@ TEST_F(IcmsRecordsTest, EachSimplesNacionalCodeReadsItsLayout) {
 
 TEST_F(IcmsRecordsTest, ShortLinesTakeTheValuesOfEmptyFields) {
   const std::vector<Case> cases = {
-      {"000 alone", &TFrmPrincipal::ReadIcmsCst00, "06000",
+      {"000 alone", "000", "06000",
        {{"CST", "00"}, {"ModBC", "0"}, {"BaseICMS", "0.00"}, {"AliqICMS", "0.00"},
         {"ValorICMS", "0.00"}, {"Origem", "0"}}},
-      {"040 alone", &TFrmPrincipal::ReadIcmsCst40, "06040", {{"CST", "40"}, {"Origem", "0"}}},
-      {"040 with a blank origin", &TFrmPrincipal::ReadIcmsCst40, "06040 ",
+      {"040 alone", "040", "06040", {{"CST", "40"}, {"Origem", "0"}}},
+      {"040 with a blank origin", "040", "06040 ",
        {{"CST", "40"}, {"Origem", " "}}},
-      {"060 cut inside its FCP base", &TFrmPrincipal::ReadIcmsCst60,
+      {"060 cut inside its FCP base", "060",
        "06060" + Blanks(30) + "1" "00012",
        {{"CST", "60"}, {"BaseST", "0.00"}, {"ValorST", "0.00"}, {"Origem", "1"},
         {"vBCFCPSTRet", "00012"}, {"pFCPSTRet", ""}, {"vFCPSTRet", ""}, {"pRedBCEfet", ""},
         {"vBCEfet", ""}, {"pICMSEfet", ""}, {"vICMSEfet", ""}, {"pST", ""},
         {"vICMSSubstituto", ""}, {"vBCSTDest", ""}, {"vICMSSTDest", ""},
         {"GrupoRepasseICMSST", ""}}},
-      {"CSOSN102 ending at its code", &TFrmPrincipal::ReadIcmsCsosn102, "06CSOSN102",
+      {"CSOSN102 ending at its code", "CSOSN102", "06CSOSN102",
        {{"CST", "102"}, {"Origem", ""}}},
-      {"CSOSN102 with a blank origin", &TFrmPrincipal::ReadIcmsCsosn102, "06CSOSN102 ",
+      {"CSOSN102 with a blank origin", "CSOSN102", "06CSOSN102 ",
        {{"CST", "102"}, {"Origem", "0"}}},
-      {"CSOSN101 alone", &TFrmPrincipal::ReadIcmsCsosn101, "06CSOSN101",
+      {"CSOSN101 alone", "CSOSN101", "06CSOSN101",
        {{"CST", "101"}, {"Origem", ""}, {"AliqCredSN", "0.00"}, {"ValorCredSN", "0.00"}}},
       // The modalities of the regime are kept as they stand, blank as empty.
-      {"CSOSN201 with a blank modality", &TFrmPrincipal::ReadIcmsCsosn201, "06CSOSN2011 ",
+      {"CSOSN201 with a blank modality", "CSOSN201", "06CSOSN2011 ",
        {{"CST", "201"}, {"Origem", "1"}, {"ModBCST", ""}, {"MVA", "0.00"}, {"BaseST", "0.00"},
         {"AliqST", "0.00"}, {"ValorST", "0.00"}, {"AliqCredSN", "0.00"},
         {"ValorCredSN", "0.00"}, {"vBCFCPST", ""}, {"pFCPST", ""}, {"vFCPST", ""}}},
@@ -245,15 +255,15 @@ TEST_F(IcmsRecordsTest, ModalitiesOutsideTheirRangeAreZero) {
   };
   const std::string cst10 = "06010" "0" + Blanks(35);
   const ModalityCase cases[] = {
-      {&TFrmPrincipal::ReadIcmsCst00, "060003", "ModBC", "3"},
-      {&TFrmPrincipal::ReadIcmsCst00, "060004", "ModBC", "0"},
-      {&TFrmPrincipal::ReadIcmsCst00, "06000-", "ModBC", "0"},
-      {&TFrmPrincipal::ReadIcmsCst10, cst10 + "5", "ModBCST", "5"},
-      {&TFrmPrincipal::ReadIcmsCst10, cst10 + "6", "ModBCST", "0"},
-      {&TFrmPrincipal::ReadIcmsCst10, cst10 + " ", "ModBCST", "0"},
-      {&TFrmPrincipal::ReadIcmsCst30, "060306", "ModBCST", "0"},
-      {&TFrmPrincipal::ReadIcmsCsosn201, "06CSOSN20119", "ModBCST", "9"},
-      {&TFrmPrincipal::ReadIcmsCsosn900, "06CSOSN9001X", "ModBC", "X"},
+      {"000", "060003", "ModBC", "3"},
+      {"000", "060004", "ModBC", "0"},
+      {"000", "06000-", "ModBC", "0"},
+      {"010", cst10 + "5", "ModBCST", "5"},
+      {"010", cst10 + "6", "ModBCST", "0"},
+      {"010", cst10 + " ", "ModBCST", "0"},
+      {"030", "060306", "ModBCST", "0"},
+      {"CSOSN201", "06CSOSN20119", "ModBCST", "9"},
+      {"CSOSN900", "06CSOSN9001X", "ModBC", "X"},
   };
   for (const ModalityCase& c : cases) {
     SCOPED_TRACE(c.line);
@@ -269,14 +279,14 @@ TEST_F(IcmsRecordsTest, AmountsReadWithADotAndZeroForAnythingElse) {
   };
   for (const auto& [amount, stored] : cases) {
     SCOPED_TRACE(amount);
-    EXPECT_EQ(Read(&TFrmPrincipal::ReadIcmsCst00, std::string("060000") + amount).at("BaseICMS"),
+    EXPECT_EQ(Read("000", std::string("060000") + amount).at("BaseICMS"),
               stored);
   }
   // A rate that money would not hold, read as a decimal, keeps its value.
   const std::string big = "06000" "0" + Blanks(15) + "1E15 ";
-  EXPECT_EQ(Read(&TFrmPrincipal::ReadIcmsCst00, big).at("AliqICMS"),
+  EXPECT_EQ(Read("000", big).at("AliqICMS"),
             "1000000000000000.00");
-  EXPECT_EQ(Read(&TFrmPrincipal::ReadIcmsCst20, "06020" "0" + Blanks(15) + "1E15 ")
+  EXPECT_EQ(Read("020", "06020" "0" + Blanks(15) + "1E15 ")
                 .at("AliqICMS"),
             "0.00");
 }
@@ -293,24 +303,24 @@ TEST_F(IcmsRecordsTest, ZeroReductionsAreWrittenOnlyWhereTheCodeSaysSo) {
     bool written;
   };
   const ZeroCase cases[] = {
-      {"ST base in 010", &TFrmPrincipal::ReadIcmsCst10, "06010" + head + st, "PercRedBCST", true},
-      {"ST base in 030", &TFrmPrincipal::ReadIcmsCst30, "06030" "0" "000.00" + zero6,
+      {"ST base in 010", "010", "06010" + head + st, "PercRedBCST", true},
+      {"ST base in 030", "030", "06030" "0" "000.00" + zero6,
        "PercRedBCST", false},
-      {"ST base in 070", &TFrmPrincipal::ReadIcmsCst70, "06070" + head + st, "PercRedBCST", false},
-      {"ST base in 090", &TFrmPrincipal::ReadIcmsCst90, "06090" + head + st, "PercRedBCST", false},
-      {"base in 020", &TFrmPrincipal::ReadIcmsCst20, "06020" + head + "00.00", "PercRedBC", true},
-      {"base in 051", &TFrmPrincipal::ReadIcmsCst51, "06051" + head + zero6, "PercRedBC", true},
-      {"base in 070", &TFrmPrincipal::ReadIcmsCst70, "06070" + head + st + "0.000", "PercRedBC",
+      {"ST base in 070", "070", "06070" + head + st, "PercRedBCST", false},
+      {"ST base in 090", "090", "06090" + head + st, "PercRedBCST", false},
+      {"base in 020", "020", "06020" + head + "00.00", "PercRedBC", true},
+      {"base in 051", "051", "06051" + head + zero6, "PercRedBC", true},
+      {"base in 070", "070", "06070" + head + st + "0.000", "PercRedBC",
        true},
-      {"base in 090", &TFrmPrincipal::ReadIcmsCst90, "06090" + head + st + zero6, "PercRedBC",
+      {"base in 090", "090", "06090" + head + st + zero6, "PercRedBC",
        false},
-      {"ST base in CSOSN201", &TFrmPrincipal::ReadIcmsCsosn201, "06CSOSN2010" "0" "000.00" + zero6,
+      {"ST base in CSOSN201", "CSOSN201", "06CSOSN2010" "0" "000.00" + zero6,
        "PercRedBCST", false},
-      {"ST base in CSOSN202", &TFrmPrincipal::ReadIcmsCsosn202, "06CSOSN2020" "0" "000.00" + zero6,
+      {"ST base in CSOSN202", "CSOSN202", "06CSOSN2020" "0" "000.00" + zero6,
        "PercRedBCST", false},
-      {"base in CSOSN900", &TFrmPrincipal::ReadIcmsCsosn900,
+      {"base in CSOSN900", "CSOSN900",
        "06CSOSN9000" "0" + Blanks(15) + zero6, "PercRedBC", false},
-      {"ST base in CSOSN900", &TFrmPrincipal::ReadIcmsCsosn900,
+      {"ST base in CSOSN900", "CSOSN900",
        "06CSOSN9000" "0" + Blanks(15) + zero6 + Blanks(20) + "0" "000.00" + zero6, "PercRedBCST",
        false},
   };
@@ -327,7 +337,7 @@ TEST_F(IcmsRecordsTest, ZeroReductionsAreWrittenOnlyWhereTheCodeSaysSo) {
 TEST_F(IcmsRecordsTest, Code090TakesItsMarginAndOriginFromTheirOwnPositions) {
   // MVA at 43-48, a "9" right after it.
   const std::string line = "06090" "0" + Blanks(35) + "0" "0012.5" "9" + Blanks(40) + "007.25" "3";
-  const Fields fields = Read(&TFrmPrincipal::ReadIcmsCst90, line);
+  const Fields fields = Read("090", line);
   EXPECT_EQ(fields.at("MVA"), "12.50");
   EXPECT_EQ(fields.at("PercRedBC"), "7.25");
   EXPECT_EQ(fields.at("Origem"), "3");
@@ -340,7 +350,7 @@ TEST_F(IcmsRecordsTest, TheLineEditsTheItemRowAndKeepsItsOtherFields) {
   items.FieldByName("PercRedBCST").SetAsString("5.00");
   items.Post();
   const int rows = items.RecordCount();
-  form_.ReadIcmsCst70(1, "06070" "1" + Blanks(42) + "000.00");
+  Route("070", "06070" "1" + Blanks(42) + "000.00");
   EXPECT_EQ(items.RecordCount(), rows);
   EXPECT_EQ(items.GetState(), MemTable::State::Browse);
   EXPECT_EQ(items.FieldByName("Codigo").AsString(), "A1");
@@ -350,18 +360,18 @@ TEST_F(IcmsRecordsTest, TheLineEditsTheItemRowAndKeepsItsOtherFields) {
 
 TEST_F(IcmsRecordsTest, Code061GivesItsAmountsToTheCurrencyFields) {
   MemTable& items = form_.TbItensNota;
-  form_.ReadIcmsCst61(1, "06061" "10" + Blanks(13) + "0.5" + Blanks(12) + "1" "7.25");
+  Route("061", "06061" "10" + Blanks(13) + "0.5" + Blanks(12) + "1" "7.25");
   EXPECT_EQ(Written(), (Fields{{"CST", "61"}, {"qBCMonoRet", "10"}, {"adRemICMSRet", "0.5"},
                                {"Origem", "1"}, {"vICMSMonoRet", "7.25"}}));
   EXPECT_EQ(items.FieldByName("vICMSMonoRet").AsCurrency(), Currency::FromRaw(72500));
 
   // A line of five characters clears the three amounts and leaves the origin empty.
-  form_.ReadIcmsCst61(1, "06061");
+  Route("061", "06061");
   EXPECT_EQ(Written(), (Fields{{"CST", "61"}, {"Origem", ""}}));
 
   // A blank amount is an amount not given: the field is left empty and the reading
   // goes on.
-  form_.ReadIcmsCst61(1, "06061" + Blanks(15) + "3" + Blanks(14) + "2" "4");
+  Route("061", "06061" + Blanks(15) + "3" + Blanks(14) + "2" "4");
   EXPECT_EQ(Written(), (Fields{{"CST", "61"}, {"adRemICMSRet", "3"}, {"Origem", "2"},
                                {"vICMSMonoRet", "4"}}));
 }
@@ -369,7 +379,7 @@ TEST_F(IcmsRecordsTest, Code061GivesItsAmountsToTheCurrencyFields) {
 TEST_F(IcmsRecordsTest, Code061StopsAtAnAmountItCannotRead) {
   MemTable& items = form_.TbItensNota;
   try {
-    form_.ReadIcmsCst61(1, "06061" "1,5" + Blanks(12) + "2");
+    Route("061", "06061" "1,5" + Blanks(12) + "2");
     FAIL() << "no error";
   } catch (const EDatabaseError& e) {
     EXPECT_STREQ(e.what(),
@@ -388,7 +398,6 @@ class IcmsDispatchTest : public ::testing::Test {
     readers_.icms = ProgramTxtRecordReaders().icms;
     form_.SetTxtRecordReaders(&readers_);
   }
-  ~IcmsDispatchTest() override { FormatSettings() = TFormatSettings::Brazilian(); }
 
   test::TempDir dir_;
   TxtRecordReaders readers_;

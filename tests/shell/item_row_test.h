@@ -14,9 +14,6 @@ namespace velnor::test {
 
 class ItemRowTest : public ::testing::Test {
  protected:
-  ItemRowTest() { FormatSettings() = TFormatSettings::Brazilian(); }
-  ~ItemRowTest() override { FormatSettings() = TFormatSettings::Brazilian(); }
-
   // Empties the tables and adds one item row, posted and current, as the driver
   // leaves it after record "04".
   void NewItem() {

@@ -137,12 +137,10 @@ TEST_F(ItemTaxRecordsTest, IpiNotTaxedKeepsTheAmountsOfTheItem) {
   EXPECT_EQ(Field("ValorIPI"), "10.00");
 }
 
-TEST_F(ItemTaxRecordsTest, AmountsSetTheDotAsDecimalSeparator) {
+TEST_F(ItemTaxRecordsTest, AmountsAreReadAndStoredWithTheDot) {
   NewItem();
-  ASSERT_EQ(FormatSettings().DecimalSeparator, ',');
   form_.ReadTotalTaxRecord(1, "06TRIB1.5");
   EXPECT_EQ(Field("ValorTributos"), "1.50");
-  EXPECT_EQ(FormatSettings().DecimalSeparator, '.');
 }
 
 }  // namespace

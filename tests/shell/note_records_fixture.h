@@ -19,11 +19,9 @@ namespace velnor::test {
 class NoteRecordsTest : public ::testing::Test {
  protected:
   NoteRecordsTest() {
-    FormatSettings() = TFormatSettings::Brazilian();
     form_.PrepareSendTables();
     StartNote("123");
   }
-  ~NoteRecordsTest() override { FormatSettings() = TFormatSettings::Brazilian(); }
 
   // A new `Notas` row numbered `number`, as records 01 and 02 leave it.
   void StartNote(const std::string& number) {

@@ -25,13 +25,10 @@ constexpr Tax kCofins{"12", "CstCOFINS", "VlBaseCOFINS", "AliqCOFINS", "ValorCOF
 
 class PisCofinsRecordsTest : public test::ItemRowTest {
  protected:
-  // The line goes to the reader the program picks for its CST.
+  // The line goes to the program's reader of its tax.
   void Read(const Tax& tax, const std::string& line) {
     const TxtRecordReaders& r = ProgramTxtRecordReaders();
-    const bool pis = &tax == &kPis;
-    const auto* route = TxtRecordReaders::Find(pis ? r.pis : r.cofins, line.substr(2, 2));
-    const TxtRecordReaders::NumberedReader& read =
-        route ? route->read : (pis ? r.pisOtherCst : r.cofinsOtherCst);
+    const TxtRecordReaders::NumberedReader& read = &tax == &kPis ? r.pis : r.cofins;
     ASSERT_TRUE(read);
     read(form_, 1, line);
   }

@@ -22,9 +22,6 @@ namespace velnor::test {
 
 class SendFileTest : public ::testing::Test {
  protected:
-  SendFileTest() { FormatSettings() = TFormatSettings::Brazilian(); }
-  ~SendFileTest() override { FormatSettings() = TFormatSettings::Brazilian(); }
-
   // Stages the lines (CR LF after each) as the send does.
   void Stage(const std::vector<std::string>& lines) { StageLines(form_, dir_, lines); }
 

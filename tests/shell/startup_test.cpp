@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "fiscal/codes/event_converter_registry.h"
+#include "operations/operation_table.h"
 #include "platform/program_folder.h"
 #include "platform/program_version.h"
 #include "platform/registry.h"
@@ -42,6 +43,7 @@ class StartupTest : public ::testing::Test {
 
   std::unique_ptr<TFrmPrincipal> Start(std::vector<std::string> arguments) {
     auto form = std::make_unique<TFrmPrincipal>(std::move(arguments));
+    form->UseOperations(MainFormOperations());
     form->FormCreate();
     return form;
   }
@@ -151,6 +153,9 @@ TEST_F(StartupTest, MissingKeysGiveTheDefaults) {
 
 TEST_F(StartupTest, DispatchTableHas32Entries) {
   using F = TFrmPrincipal;
+  F form({});
+  EXPECT_EQ(form.OperationOfCode(1), nullptr);  // no table given
+  form.UseOperations(MainFormOperations());
   const std::map<int, F::Operation> expected = {
       {1, &F::SendDocuments},           {2, &F::QueryDocumentSituation},
       {3, &F::PrintDocuments},          {4, &F::Configura},
@@ -162,7 +167,7 @@ TEST_F(StartupTest, DispatchTableHas32Entries) {
       {31, &F::SendRecipientManifestations}};
   for (int code = -2; code <= 33; ++code) {
     const auto it = expected.find(code);
-    EXPECT_EQ(F::OperationOfCode(code), it == expected.end() ? nullptr : it->second) << code;
+    EXPECT_EQ(form.OperationOfCode(code), it == expected.end() ? nullptr : it->second) << code;
   }
 }
 
@@ -193,7 +198,7 @@ TEST_F(StartupTest, RegistryFailuresAreIgnored) {
 TEST_F(StartupTest, UnreadableSettingsEndTheRunWithAnError) {
   std::filesystem::create_directory(dir_ / "VELNOR.INI");
   testing::internal::CaptureStderr();
-  EXPECT_EQ(RunProgram({"nfe.txt", "1"}), 1);
+  EXPECT_EQ(RunProgram({"nfe.txt", "1"}, MainFormOperations()), 1);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(err.starts_with("Ocorreu um erro: Não foi possível ler o arquivo")) << err;
 }
@@ -237,7 +242,7 @@ TEST_F(StartupTest, AnEarlierAnswerIsDeletedBeforeEveryOperationThatAnswers) {
 TEST_F(StartupTest, PendingOperationsEndTheRun) {
   testing::internal::CaptureStderr();
   // The input, missing here, is refused: exit status 1.
-  EXPECT_EQ(RunProgram({"nfe.txt", "2"}), 1);
+  EXPECT_EQ(RunProgram({"nfe.txt", "2"}, MainFormOperations()), 1);
   testing::internal::GetCapturedStderr();
   EXPECT_TRUE(Application().Terminated());
 }

@@ -55,12 +55,8 @@ class RecordingReaders {
     r.ipi = Numbered("IPI");
     r.importTax = Numbered("II");
     r.icmsUfDest = Numbered("UFDEST");
-    for (const char* cst : {"01", "02", "03", "04", "05", "06", "07", "08", "09", "99"}) {
-      r.pis.push_back({cst, Numbered(std::string("PIS") + cst)});
-      r.cofins.push_back({cst, Numbered(std::string("COFINS") + cst)});
-    }
-    r.pisOtherCst = Numbered("PISOUTRO");
-    r.cofinsOtherCst = Numbered("COFINSOUTRO");
+    r.pis = Numbered("PIS");
+    r.cofins = Numbered("COFINS");
     r.productText = Numbered("07");
   }
 
@@ -89,7 +85,6 @@ class RecordingReaders {
 class TxtReadingTest : public ::testing::Test {
  protected:
   TxtReadingTest() { form_.SetTxtRecordReaders(&recording_.readers); }
-  ~TxtReadingTest() override { FormatSettings() = TFormatSettings::Brazilian(); }
 
   // Stages the lines (joined with `end`) as the send does.
   void Stage(const std::vector<std::string>& lines, const std::string& end = "\r\n") {
@@ -126,9 +121,9 @@ TEST_F(TxtReadingTest, EveryRecordOfANoteReachesItsReaderInOrder) {
                      "03 03", "25 25", "04#1 04a", "27#1 27", "28#1.1 28a", "28#1.2 28b",
                      "21#1 21", "29#1 29", "05#1.1 05a", "05#1.2 05b", "32#1 32a", "32#1 32b",
                      "TRIB#1 06TRIB", "ICMS000#1 06000", "IPI#1 06IPI", "II#1 06II",
-                     "UFDEST#1 06ICMSUFDEST", "PIS01#1 1101", "PIS05#1 1105",
-                     "COFINSOUTRO#1 1249", "07#1 07", "04#2 04b", "ICMSCSOSN102#2 06CSOSN102",
-                     "IPINT#2 06IPINT", "PISOUTRO#2 11  ", "31 31a", "31 31b", "08 08", "09 09",
+                     "UFDEST#1 06ICMSUFDEST", "PIS#1 1101", "PIS#1 1105",
+                     "COFINS#1 1249", "07#1 07", "04#2 04b", "ICMSCSOSN102#2 06CSOSN102",
+                     "IPINT#2 06IPINT", "PIS#2 11  ", "31 31a", "31 31b", "08 08", "09 09",
                      "18 18", "19 19", "20 20a", "20 20b", "17#1 17a", "17#2 17b", "10 10a",
                      "10CONT10 10CONT10x", "10 10b", "24 24", "33 33"}));
   EXPECT_EQ(Faults(), Strings{""});
@@ -140,8 +135,8 @@ TEST_F(TxtReadingTest, EveryRecordOfANoteReachesItsReaderInOrder) {
 TEST_F(TxtReadingTest, ASecondContributionLineIsReadOnlyWithCst05) {
   // "1102" is consumed without being read; "1205" replaces the first line's values.
   Stage({"01", "02", "04", "1101", "1102", "1201", "1205", "08"});
-  EXPECT_EQ(recording_.calls, (Strings{"01 01", "02e 02", "02h 02", "04#1 04", "PIS01#1 1101",
-                                       "COFINS01#1 1201", "COFINS05#1 1205", "08 08"}));
+  EXPECT_EQ(recording_.calls, (Strings{"01 01", "02e 02", "02h 02", "04#1 04", "PIS#1 1101",
+                                       "COFINS#1 1201", "COFINS#1 1205", "08 08"}));
   EXPECT_EQ(Faults(), Strings{""});
 }
 

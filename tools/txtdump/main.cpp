@@ -72,7 +72,6 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<ScopedClock> clock;
   if (now) clock = std::make_unique<ScopedClock>(*now);
-  FormatSettings().ShortDateFormat = "dd/mm/yyyy";
 
   auto form = std::make_unique<TFrmPrincipal>(std::vector<std::string>{input, "1"});
   form->Arquivo = input;

@@ -1,4 +1,4 @@
-#include "operations/return_file.h"
+#include "shell/return_file.h"
 
 #include <unistd.h>
 

@@ -7,13 +7,14 @@
 #include "operations/archive.h"
 #include "operations/operation_input.h"
 #include "operations/early_preparation.h"
-#include "operations/return_file.h"
+#include "operations/print_settings.h"
 #include "platform/background_work.h"
 #include "platform/dialogs.h"
 #include "platform/program_folder.h"
-#include "printing/main_form/print_settings.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
+#include "shell/return_file.h"
+#include "shell/return_file.h"
 #include "shell/text_routines.h"
 
 namespace velnor {

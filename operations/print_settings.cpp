@@ -1,12 +1,13 @@
-#include "printing/main_form/print_settings.h"
+#include "operations/print_settings.h"
 
 #include <system_error>
 
 #include "fiscal/xml/file_utils.h"
 #include "operations/archive.h"
-#include "operations/return_file.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
+#include "shell/return_file.h"
+#include "shell/return_file.h"
 #include "shell/settings_file.h"
 
 namespace velnor {

@@ -1,0 +1,61 @@
+// scripts/check-layers: the project's includes run down the layers only, and
+// one running up is caught.
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_paths.h"
+
+namespace velnor {
+namespace {
+
+struct Run {
+  int status = -1;
+  std::string output;
+};
+
+Run CheckLayers(const std::filesystem::path& root, const test::TempDir& scratch) {
+  const std::filesystem::path out = scratch / "saida.txt";
+  const std::string command = "'" + (test::SourceDir() / "scripts" / "check-layers").string() +
+                              "' '" + root.string() + "' > '" + out.string() + "' 2>&1";
+  const int raw = std::system(command.c_str());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, test::ReadBytes(out)};
+}
+
+TEST(LayerCheck, TheProjectHasNoIncludeRunningUp) {
+  test::TempDir scratch;
+  const Run run = CheckLayers(test::SourceDir(), scratch);
+  EXPECT_EQ(run.status, 0) << run.output;
+}
+
+TEST(LayerCheck, AnIncludeRunningUpOrAcrossPeersFails) {
+  test::TempDir scratch;
+  const test::TempDir tree;
+  std::filesystem::create_directories(tree / "shell" / "txt");
+  std::filesystem::create_directories(tree / "fiscal");
+  std::filesystem::create_directories(tree / "tests");
+  test::WriteBytes(tree / "shell" / "txt" / "reader.cpp",
+                   "#include \"platform/files.h\"\n#include \"shell/frm_principal.h\"\n");
+  test::WriteBytes(tree / "fiscal" / "codes.h", "#include \"nfe/dfe/access_key.h\"\n");
+  test::WriteBytes(tree / "tests" / "any_test.cpp", "#include \"printing/danfe.h\"\n");
+  EXPECT_EQ(CheckLayers(tree.path(), scratch).status, 0);
+
+  test::WriteBytes(tree / "shell" / "txt" / "reader.cpp",
+                   "#include \"platform/files.h\"\n  #  include \"operations/archive.h\"\n");
+  test::WriteBytes(tree / "fiscal" / "peer.cpp", "#include \"binding/tables.h\"\n");
+  const Run run = CheckLayers(tree.path(), scratch);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("shell/txt/reader.cpp:2: shell includes operations"), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("fiscal/peer.cpp:1: fiscal includes binding"), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("2 include(s) run up the layers"), std::string::npos) << run.output;
+}
+
+}  // namespace
+}  // namespace velnor
