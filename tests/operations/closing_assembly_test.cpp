@@ -23,7 +23,7 @@ TEST_F(ClosingAssembly, TotalsAreCopiedNotSummed) {
   EXPECT_EQ(total.ISSQNtot.dCompet, EncodeDate(2024, 3, 10));
   EXPECT_EQ(total.retTrib.vRetPrev, Units(1));
 
-  SetNote({{"TotValTributos", "2,5"}});  // the assembly left "," set
+  SetNote({{"TotValTributos", "2.5"}});  // a second note reads the input's "." as the first
   form_.GerarNfe("");
   EXPECT_EQ(Note(1).Total.ICMSTot.vTotTrib, Currency::FromRaw(25000));
 }

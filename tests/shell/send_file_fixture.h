@@ -30,7 +30,7 @@ class SendFileTest : public ::testing::Test {
     if (row >= table.RecordCount()) return "<no row " + std::to_string(row) + ">";
     const int index = table.FieldIndex(field);
     if (index < 0) return "<no field " + std::string(field) + ">";
-    return ValueAsString(table.FieldDefs()[index], table.RowAt(row)[index]);
+    return ValueAsString(table.FieldDefs()[index], table.RowAt(row)[index], table.TextFormat());
   }
   static bool IsNullField(MemTable& table, std::string_view field, int row = 0) {
     return IsNull(table.RowAt(row).at(table.FieldIndex(field)));

@@ -14,12 +14,12 @@
 namespace velnor {
 namespace {
 
-struct Run {
+struct CheckRun {
   int status = -1;
   std::string output;
 };
 
-Run CheckLayers(const std::filesystem::path& root, const test::TempDir& scratch) {
+CheckRun CheckLayers(const std::filesystem::path& root, const test::TempDir& scratch) {
   const std::filesystem::path out = scratch / "saida.txt";
   const std::string command = "'" + (test::SourceDir() / "scripts" / "check-layers").string() +
                               "' '" + root.string() + "' > '" + out.string() + "' 2>&1";
@@ -29,7 +29,7 @@ Run CheckLayers(const std::filesystem::path& root, const test::TempDir& scratch)
 
 TEST(LayerCheck, TheProjectHasNoIncludeRunningUp) {
   test::TempDir scratch;
-  const Run run = CheckLayers(test::SourceDir(), scratch);
+  const CheckRun run = CheckLayers(test::SourceDir(), scratch);
   EXPECT_EQ(run.status, 0) << run.output;
 }
 
@@ -41,14 +41,14 @@ TEST(LayerCheck, AnIncludeRunningUpOrAcrossPeersFails) {
   std::filesystem::create_directories(tree / "tests");
   test::WriteBytes(tree / "shell" / "txt" / "reader.cpp",
                    "#include \"platform/files.h\"\n#include \"shell/frm_principal.h\"\n");
-  test::WriteBytes(tree / "fiscal" / "codes.h", "#include \"nfe/dfe/access_key.h\"\n");
+  test::WriteBytes(tree / "fiscal" / "codes.h", "#include \"platform/text/utf8.h\"\n");
   test::WriteBytes(tree / "tests" / "any_test.cpp", "#include \"printing/danfe.h\"\n");
   EXPECT_EQ(CheckLayers(tree.path(), scratch).status, 0);
 
   test::WriteBytes(tree / "shell" / "txt" / "reader.cpp",
                    "#include \"platform/files.h\"\n  #  include \"operations/archive.h\"\n");
   test::WriteBytes(tree / "fiscal" / "peer.cpp", "#include \"binding/tables.h\"\n");
-  const Run run = CheckLayers(tree.path(), scratch);
+  const CheckRun run = CheckLayers(tree.path(), scratch);
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.output.find("shell/txt/reader.cpp:2: shell includes operations"), std::string::npos)
       << run.output;
