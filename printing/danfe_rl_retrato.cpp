@@ -216,6 +216,50 @@ void TfrlDANFeRLRetrato::PosicionarLinhas(double topo, const std::vector<LinhaDe
   }
 }
 
+// The rows of the recipient's box, the same on every DANFE form.
+const std::vector<TfrlDANFeRLRetrato::LinhaDeCaixa>& TfrlDANFeRLRetrato::LinhasDoDestinatario() {
+  static const std::vector<LinhaDeCaixa> linhas = {
+      {{"RLDrawDest1_1", "RLDrawDest1_2"},
+       {{"RLLabel32", "rllDestNome"}, {"RLLabel33", "rllDestCNPJ"}, {"RLLabel34", "rllEmissao"}}},
+      {{"RLDrawDest2_1", "RLDrawDest2_2", "RLDrawDest2_3"},
+       {{"RLLabel35", "rllDestEndereco"},
+        {"RLLabel36", "rllDestBairro"},
+        {"RLLabel37", "rllDestCEP"},
+        {"RLLabel38", "rllSaida"}}},
+      {{"RLDrawDest3_1", "RLDrawDest3_2", "RLDrawDest3_3", "RLDrawDest3_4"},
+       {{"RLLabel39", "rllDestCidade"},
+        {"RLLabel40", "rllDestFone"},
+        {"RLLabel41", "rllDestUF"},
+        {"RLLabel42", "rllDestIE"},
+        {"RLLabel43", "rllHoraSaida"}}}};
+  return linhas;
+}
+
+// The rows of the transport box, the same on every DANFE form.
+const std::vector<TfrlDANFeRLRetrato::LinhaDeCaixa>& TfrlDANFeRLRetrato::LinhasDoTransporte() {
+  static const std::vector<LinhaDeCaixa> linhas = {
+      {{"rliTranspR1_1", "rliTranspR1_2", "rliTranspR1_3", "rliTranspR1_4", "rliTranspR1_5"},
+       {{"RLLabel44", "rllTransNome"},
+        {"RLLabel45", "rllTransModFrete"},
+        {"RLLabel46", "rllTransCodigoANTT"},
+        {"RLLabel47", "rllTransPlaca"},
+        {"RLLabel48", "rllTransUFPlaca"},
+        {"RLLabel49", "rllTransCNPJ"}}},
+      {{"rliTranspR2_1", "rliTranspR2_2", "rliTranspR2_3"},
+       {{"RLLabel50", "rllTransEndereco"},
+        {"RLLabel51", "rllTransCidade"},
+        {"RLLabel52", "rllTransUF"},
+        {"RLLabel53", "rllTransIE"}}},
+      {{},
+       {{"RLLabel54", "rllTransQTDE"},
+        {"RLLabel55", "rllTransEspecie"},
+        {"RLLabel56", "rllTransMarca"},
+        {"RLLabel57", "rllTransNumeracao"},
+        {"RLLabel58", "rllTransPesoBruto"},
+        {"RLLabel59", "rllTransPesoLiq"}}}};
+  return linhas;
+}
+
 void TfrlDANFeRLRetrato::AlturaDasLinhas() {
   const double H = fpDANFe->AltLinhaComun;
   // Issuer's lower box.
@@ -243,21 +287,7 @@ void TfrlDANFeRLRetrato::AlturaDasLinhas() {
     Control& full = C("RLDraw18");
     full.top = first;
     full.height = 3 * H + 1;
-    PosicionarLinhas(first,
-           {{{"RLDrawDest1_1", "RLDrawDest1_2"},
-             {{"RLLabel32", "rllDestNome"}, {"RLLabel33", "rllDestCNPJ"}, {"RLLabel34", "rllEmissao"}}},
-            {{"RLDrawDest2_1", "RLDrawDest2_2", "RLDrawDest2_3"},
-             {{"RLLabel35", "rllDestEndereco"},
-              {"RLLabel36", "rllDestBairro"},
-              {"RLLabel37", "rllDestCEP"},
-              {"RLLabel38", "rllSaida"}}},
-            {{"RLDrawDest3_1", "RLDrawDest3_2", "RLDrawDest3_3", "RLDrawDest3_4"},
-             {{"RLLabel39", "rllDestCidade"},
-              {"RLLabel40", "rllDestFone"},
-              {"RLLabel41", "rllDestUF"},
-              {"RLLabel42", "rllDestIE"},
-              {"RLLabel43", "rllHoraSaida"}}}},
-           H + 1);
+    PosicionarLinhas(first, LinhasDoDestinatario(), H + 1);
     B("rlbDestinatario").height = box.top + box.height + 2;
   }
   // Invoice row.
@@ -312,27 +342,7 @@ void TfrlDANFeRLRetrato::AlturaDasLinhas() {
     box.height = 3 * H + 1 + extra;
     C("rliTransp1").top = box.top + H;
     C("rliTransp2").top = box.top + 2 * H;
-    PosicionarLinhas(box.top,
-           {{{"rliTranspR1_1", "rliTranspR1_2", "rliTranspR1_3", "rliTranspR1_4", "rliTranspR1_5"},
-             {{"RLLabel44", "rllTransNome"},
-              {"RLLabel45", "rllTransModFrete"},
-              {"RLLabel46", "rllTransCodigoANTT"},
-              {"RLLabel47", "rllTransPlaca"},
-              {"RLLabel48", "rllTransUFPlaca"},
-              {"RLLabel49", "rllTransCNPJ"}}},
-            {{"rliTranspR2_1", "rliTranspR2_2", "rliTranspR2_3"},
-             {{"RLLabel50", "rllTransEndereco"},
-              {"RLLabel51", "rllTransCidade"},
-              {"RLLabel52", "rllTransUF"},
-              {"RLLabel53", "rllTransIE"}}},
-            {{},
-             {{"RLLabel54", "rllTransQTDE"},
-              {"RLLabel55", "rllTransEspecie"},
-              {"RLLabel56", "rllTransMarca"},
-              {"RLLabel57", "rllTransNumeracao"},
-              {"RLLabel58", "rllTransPesoBruto"},
-              {"RLLabel59", "rllTransPesoLiq"}}}},
-           H);
+    PosicionarLinhas(box.top, LinhasDoTransporte(), H);
     for (const char* v : {"rliTranspR3_1", "rliTranspR3_2", "rliTranspR3_3", "rliTranspR3_4", "rliTranspR3_5"}) {
       Control& line = C(v);
       line.top = box.top + 2 * H;

@@ -56,6 +56,8 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
   // high; each caption one point below the top, each value at the row's bottom.
   void PosicionarLinhas(double topo, const std::vector<LinhaDeCaixa>& linhas,
                         double alturaVertical);
+  static const std::vector<LinhaDeCaixa>& LinhasDoDestinatario();
+  static const std::vector<LinhaDeCaixa>& LinhasDoTransporte();
   virtual void DadosAdicionaisAuxiliar();
   virtual void IdentificacaoEChave();
   virtual void Emitente();
