@@ -240,23 +240,10 @@ void TfrlDANFeRLPaisagem::AlturaDasLinhas() {
     box.height = 2 * H + 1;
     C("rliDivImposto0").height = box.height;
     C("RLDraw30").top = box.top + H;
-    PosicionarLinhas(
-        box.top,
-        {{{"rliDivImposto1", "rliDivImposto2", "rliDivImposto3", "rliDivImposto4", "rliDivImposto5"},
-          {{"RLLabel1", "rllBaseICMS"},
-           {"RLLabel2", "rllValorICMS"},
-           {"RLLabel3", "rllBaseICMSST"},
-           {"RLLabel4", "rllValorICMSST"},
-           {"RLLabelTributos", "rllTotalTributos"},
-           {"RLLabel5", "rllTotalProdutos"}}},
-         {{"rliDivImpostoR2_1", "rliDivImpostoR2_2", "rliDivImpostoR2_3", "rliDivImpostoR2_4", "rliDivImpostoR2_5"},
-          {{"RLLabel6", "rllValorFrete"},
-           {"RLLabel7", "rllValorSeguro"},
-           {"RLLabel8", "rllDescontos"},
-           {"RLLabel9", "rllAcessorias"},
-           {"RLLabel10", "rllValorIPI"},
-           {"RLLabel11", "rllTotalNF"}}}},
-        H);
+    PosicionarLinhas(box.top,
+                     LinhasDoImposto({"rliDivImpostoR2_1", "rliDivImpostoR2_2", "rliDivImpostoR2_3",
+                                      "rliDivImpostoR2_4", "rliDivImpostoR2_5"}),
+                     H);
     Control& total = C("RLLabel25");
     total.top = box.top + H + 1;
     total.height = H - 1;

@@ -260,6 +260,26 @@ const std::vector<TfrlDANFeRLRetrato::LinhaDeCaixa>& TfrlDANFeRLRetrato::LinhasD
   return linhas;
 }
 
+// The rows of the tax totals' box: the first row's lines are the same on every
+// form, the second's are given.
+std::vector<TfrlDANFeRLRetrato::LinhaDeCaixa> TfrlDANFeRLRetrato::LinhasDoImposto(
+    std::vector<const char*> verticaisDaSegunda) {
+  return {{{"rliDivImposto1", "rliDivImposto2", "rliDivImposto3", "rliDivImposto4", "rliDivImposto5"},
+           {{"RLLabel1", "rllBaseICMS"},
+            {"RLLabel2", "rllValorICMS"},
+            {"RLLabel3", "rllBaseICMSST"},
+            {"RLLabel4", "rllValorICMSST"},
+            {"RLLabelTributos", "rllTotalTributos"},
+            {"RLLabel5", "rllTotalProdutos"}}},
+          {std::move(verticaisDaSegunda),
+           {{"RLLabel6", "rllValorFrete"},
+            {"RLLabel7", "rllValorSeguro"},
+            {"RLLabel8", "rllDescontos"},
+            {"RLLabel9", "rllAcessorias"},
+            {"RLLabel10", "rllValorIPI"},
+            {"RLLabel11", "rllTotalNF"}}}};
+}
+
 void TfrlDANFeRLRetrato::AlturaDasLinhas() {
   const double H = fpDANFe->AltLinhaComun;
   // Issuer's lower box.
@@ -313,21 +333,9 @@ void TfrlDANFeRLRetrato::AlturaDasLinhas() {
     box.height = 2 * H + 1;
     C("RLDraw30").top = box.top + H;
     PosicionarLinhas(box.top,
-           {{{"rliDivImposto1", "rliDivImposto2", "rliDivImposto3", "rliDivImposto4", "rliDivImposto5"},
-             {{"RLLabel1", "rllBaseICMS"},
-              {"RLLabel2", "rllValorICMS"},
-              {"RLLabel3", "rllBaseICMSST"},
-              {"RLLabel4", "rllValorICMSST"},
-              {"RLLabelTributos", "rllTotalTributos"},
-              {"RLLabel5", "rllTotalProdutos"}}},
-            {{"rliDivImposto6", "rliDivImposto7", "rliDivImposto8", "rliDivImposto9", "rliDivImposto10"},
-             {{"RLLabel6", "rllValorFrete"},
-              {"RLLabel7", "rllValorSeguro"},
-              {"RLLabel8", "rllDescontos"},
-              {"RLLabel9", "rllAcessorias"},
-              {"RLLabel10", "rllValorIPI"},
-              {"RLLabel11", "rllTotalNF"}}}},
-           H);
+                     LinhasDoImposto({"rliDivImposto6", "rliDivImposto7", "rliDivImposto8",
+                                      "rliDivImposto9", "rliDivImposto10"}),
+                     H);
     Control& total = C("RLLabel25");
     total.top = box.top + H + 1;
     total.height = H - 1;

@@ -58,6 +58,7 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
                         double alturaVertical);
   static const std::vector<LinhaDeCaixa>& LinhasDoDestinatario();
   static const std::vector<LinhaDeCaixa>& LinhasDoTransporte();
+  static std::vector<LinhaDeCaixa> LinhasDoImposto(std::vector<const char*> verticaisDaSegunda);
   virtual void DadosAdicionaisAuxiliar();
   virtual void IdentificacaoEChave();
   virtual void Emitente();
