@@ -60,13 +60,6 @@ TpcnModeloDF ModelOfKey(std::string_view key) {
 
 TpcnModeloDF ModelOfCode(std::string_view model) { return model == "55" ? moNFe : moNFCe; }
 
-bool IsWholeAccessKey(std::string_view key) {
-  if (key.size() != 44) return false;
-  for (const char c : key)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
 void RequireWholeAccessKey(std::string_view key) {
   if (!IsWholeAccessKey(key))
     throw EKespNFeException("Chave \"" + std::string(key) + "\" inválida.");

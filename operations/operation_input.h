@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "nfe/dfe/file_name_key.h"
 #include "nfe/model/nfe_codes.h"
 
 namespace velnor {
@@ -36,8 +37,6 @@ TpcnModeloDF ModelOfKey(std::string_view key);
 // "55" or another text: moNFe only for "55".
 TpcnModeloDF ModelOfCode(std::string_view model);
 
-// Whether the key names a file: 44 digits. The component's words otherwise.
-bool IsWholeAccessKey(std::string_view key);
 // Raises EKespNFeException 'Chave "<key>" inválida.' for a key that is not 44 digits.
 void RequireWholeAccessKey(std::string_view key);
 

@@ -5,15 +5,14 @@
 #include <vector>
 
 #include "operations/archive.h"
-#include "operations/operation_input.h"
 #include "operations/early_preparation.h"
+#include "operations/operation_input.h"
 #include "operations/print_settings.h"
 #include "platform/background_work.h"
 #include "platform/dialogs.h"
 #include "platform/program_folder.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
-#include "shell/return_file.h"
 #include "shell/return_file.h"
 #include "shell/text_routines.h"
 
@@ -47,7 +46,6 @@ void TFrmPrincipal::PrintDocuments() {
   mModeloDanfeNFCe = Chars(first, 50, 1);
   mIdToken = TrimBlanks(Chars(first, 51, 6));
   mCSC = TrimBlanks(Chars(first, 57, 36));
-  mRegistro = "14";
   PreparePrintingInBackground(true);
   try {
     for (std::size_t next = 1; mRegistro == "14"; ++next) {

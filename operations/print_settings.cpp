@@ -7,7 +7,6 @@
 #include "shell/application.h"
 #include "shell/frm_principal.h"
 #include "shell/return_file.h"
-#include "shell/return_file.h"
 #include "shell/settings_file.h"
 
 namespace velnor {

@@ -21,7 +21,6 @@
 #include "shell/application.h"
 #include "shell/frm_principal.h"
 #include "shell/return_file.h"
-#include "shell/return_file.h"
 #include "shell/settings_file.h"
 #include "shell/text_routines.h"
 #include "shell/txt/field_rules.h"

@@ -11,7 +11,6 @@
 #include "platform/text/utf8.h"
 #include "shell/frm_principal.h"
 #include "shell/return_file.h"
-#include "shell/return_file.h"
 #include "transport/webservices/nfe_web_services.h"
 
 namespace velnor {

@@ -16,7 +16,6 @@
 #include "shell/frm_principal.h"
 #include "shell/prompt_dialogs.h"
 #include "shell/return_file.h"
-#include "shell/return_file.h"
 #include "shell/txt/field_rules.h"
 #include "transport/webservices/nfe_web_services.h"
 

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <mutex>
 #include <set>
@@ -29,11 +30,12 @@ const fs::file_time_type kRunStart = fs::file_time_type::clock::now();
 constexpr std::size_t kRandomLength = 6;
 constexpr std::string_view kEarlierCopyMark = ".copia-";
 
-bool AllDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (const char c : text)
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-  return true;
+// The process id a name carries: its digits, all of them; -1 when they are not
+// one (anything else, or too long for an id).
+long ProcessIdOf(std::string_view digits) {
+  int pid = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+  return !digits.empty() && error == std::errc() && end == digits.data() + digits.size() && pid >= 0 ? pid : -1;
 }
 
 bool AllAlphanumeric(std::string_view text) {
@@ -46,16 +48,16 @@ bool AllAlphanumeric(std::string_view text) {
 // carry one), or -1 when the name is not one the program gives its temporaries.
 long WriterOf(std::string_view name) {
   if (const std::size_t mark = name.rfind(kEarlierCopyMark); mark != std::string_view::npos && mark > 0) {
-    const std::string_view pid = name.substr(mark + kEarlierCopyMark.size());
-    return AllDigits(pid) ? std::stol(std::string(pid)) : -1;
+    return ProcessIdOf(name.substr(mark + kEarlierCopyMark.size()));
   }
   if (name.size() < kRandomLength + 3 || name[0] != '.') return -1;
   const std::size_t dot = name.size() - kRandomLength - 1;
   if (name[dot] != '.' || !AllAlphanumeric(name.substr(dot + 1))) return -1;
   const std::string_view rest = name.substr(1, dot - 1);
   const std::size_t pidDot = rest.rfind('.');
-  if (pidDot != std::string_view::npos && pidDot > 0 && AllDigits(rest.substr(pidDot + 1)))
-    return std::stol(std::string(rest.substr(pidDot + 1)));
+  if (pidDot != std::string_view::npos && pidDot > 0) {
+    if (const long pid = ProcessIdOf(rest.substr(pidDot + 1)); pid >= 0) return pid;
+  }
   return rest.empty() ? -1 : 0;
 }
 

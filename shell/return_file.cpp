@@ -124,11 +124,7 @@ namespace {
 // journal, and the exit status that tells the caller there is no answer.
 void ReportNoAnswer(const std::string& reason) {
   std::cerr << reason << '\n' << std::flush;
-  try {
-    AppendToJournal(reason);
-  } catch (const std::exception& e) {
-    std::cerr << e.what() << '\n' << std::flush;
-  }
+  AppendToJournal(reason);
   Application().RaiseExitStatus(kExitNoAnswer);
 }
 

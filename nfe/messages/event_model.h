@@ -9,8 +9,8 @@
 
 #include "fiscal/codes/document_codes.h"
 #include "fiscal/codes/event_types.h"
-#include "nfe/model/model_list.h"
 #include "nfe/messages/event_registration.h"
+#include "nfe/model/model_list.h"
 #include "nfe/model/nfe_codes.h"
 #include "platform/currency.h"
 #include "platform/datetime.h"

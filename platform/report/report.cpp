@@ -48,11 +48,11 @@ double AutoSize(std::vector<Control>& controls) {
   double bottom = 0;
   std::map<std::string_view, double> moved;  // by name: how far its bottom went down
   for (Control& c : controls) {
+    const double designBottom = c.Bottom();
     if (!c.shiftRelativeTo.empty()) {
       const auto it = moved.find(c.shiftRelativeTo);
       if (it != moved.end()) c.top += it->second;
     }
-    const double designBottom = c.Bottom();
     if (c.visible && c.autoSize && c.kind == ControlKind::Memo) {
       const auto lines = WrapText(c.font, QString::fromStdString(c.text), c.width, c.wordWrap);
       c.height = std::max(c.height, static_cast<double>(lines.size()) * LineHeight(c.font));
@@ -64,11 +64,7 @@ double AutoSize(std::vector<Control>& controls) {
         c.left += (c.width - width) / 2;
       c.width = width;
     }
-    if (!c.name.empty()) {
-      const auto before = moved.find(c.shiftRelativeTo);
-      const double shift = c.shiftRelativeTo.empty() || before == moved.end() ? 0 : before->second;
-      moved[c.name] = shift + c.Bottom() - designBottom;
-    }
+    if (!c.name.empty()) moved[c.name] = c.Bottom() - designBottom;
     if (c.visible) bottom = std::max(bottom, c.Bottom());
   }
   return bottom;

@@ -18,7 +18,6 @@
 #include "shell/application.h"
 #include "shell/frm_principal.h"
 #include "shell/return_file.h"
-#include "shell/return_file.h"
 #include "shell/text_routines.h"
 #include "transport/component/notas_fiscais.h"
 
@@ -61,8 +60,8 @@ std::string Sub(const std::string& s, std::size_t from, std::size_t count) {
 // The recipient's CNPJ or CPF in the filed note of the key, for an answer that
 // leaves it out; "" when the note is not filed or cannot be read.
 std::string RecipientOfFiledNote(const std::string& key) {
-  if (key.size() != 44 || key.find_first_not_of("0123456789") != std::string::npos) return "";
-  const std::filesystem::path note = ArchiveFolder() / MonthFolderOfKey(key) / std::string(ShelfName(ArchiveShelf::NFe)) / ProcNFeFileName(key);
+  if (!IsWholeAccessKey(key)) return "";
+  const std::filesystem::path note = ArchivedNote(key);
   std::error_code error;
   if (!std::filesystem::is_regular_file(note, error)) return "";
   try {

@@ -22,10 +22,10 @@
 
 #include "platform/text/windows1252.h"
 #include "tests/app/program_runner.h"
+#include "tests/support/ended_process.h"
 #include "tests/support/example_send_input.h"
 #include "tests/support/fake_authority.h"
 #include "tests/support/scoped_tmpfs.h"
-#include "tests/support/ended_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_pki.h"
 #include "tests/support/xml_schema.h"

@@ -102,6 +102,9 @@ TEST(TemporaryFiles, OnlyThoseOfEndedRunsFromBeforeThisOneAreRemoved) {
       {".config", true, false},                                           // not the program's
       {"3510-nfe.xml", true, false},
       {".3510-nfe.xml.12.abc", true, false},  // not six random characters
+      // Digits too long for a process id: no id, and the walk goes on.
+      {".nota.xml.99999999999999999999.AbCdEf", true, true},
+      {"3510-ProcNFE.xml.copia-99999999999999999999", true, false},
   };
   for (const Case& c : cases) {
     WriteBytes(dir / c.name, "");

@@ -10,9 +10,6 @@
 #include "fiscal/base/http_client.h"
 #include "nfe/dfe/digest.h"
 #include "platform/program_folder.h"
-#include "transport/component/kesp_dfe.h"
-#include "transport/http/kesp_win_req_resp.h"
-#include "transport/webservices/dfe_web_service.h"
 #include "tests/support/client_hello_recorder.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/fake_authority.h"
@@ -22,6 +19,9 @@
 #include "tests/support/test_pki.h"
 #include "tests/support/xml_schema.h"
 #include "tests/transport/nfe_test_component.h"
+#include "transport/component/kesp_dfe.h"
+#include "transport/http/kesp_win_req_resp.h"
+#include "transport/webservices/dfe_web_service.h"
 
 namespace velnor {
 namespace {

@@ -202,9 +202,7 @@ bool TDFeSSLXmlSignMsXml::VerificarAssinatura(const std::string& ConteudoXML, st
     MsgErro = "Erro ao ler <X509Data> da Assinatura";
     return false;
   }
-  xmlChar* content = xmlNodeGetContent(certificateNode);
-  std::string base64 = content != nullptr ? reinterpret_cast<const char*>(content) : "";
-  xmlFree(content);
+  std::string base64 = xmlsign::ContentOf(certificateNode);
   std::erase_if(base64, [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
   const X509Ptr certificate = CertificateFromBase64(base64);
   EVP_PKEY* publicKey = certificate ? X509_get0_pubkey(certificate.get()) : nullptr;
