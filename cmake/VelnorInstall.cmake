@@ -9,7 +9,11 @@ endif()
 # Programs and shared libraries that belong beside velnor go in this one list.
 set(VELNOR_INSTALLED_TARGETS velnor velnor_printing_module)
 
-set_target_properties(${VELNOR_INSTALLED_TARGETS} PROPERTIES INSTALL_RPATH "$ORIGIN")
+# They find their libraries beside them, in the build folder as installed: a
+# build run path that differs from the installed one is padded with empty
+# entries for the install to rewrite, and the loader reads an empty entry as
+# the current folder.
+set_target_properties(${VELNOR_INSTALLED_TARGETS} PROPERTIES INSTALL_RPATH "$ORIGIN" BUILD_WITH_INSTALL_RPATH ON)
 install(TARGETS ${VELNOR_INSTALLED_TARGETS} RUNTIME DESTINATION . LIBRARY DESTINATION .)
 install(DIRECTORY "${PROJECT_BINARY_DIR}/app/Schemas" DESTINATION .)
 install(DIRECTORY DESTINATION ICP-Brasil)

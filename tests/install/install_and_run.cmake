@@ -1,6 +1,7 @@
 # Installs the build into an empty prefix and runs the installed program there
 # with operation 11 (version), as the business application would.
-# cmake -DBUILD_DIR=<build> -DWORK_DIR=<scratch folder> -P install_and_run.cmake
+# cmake -DBUILD_DIR=<build> -DWORK_DIR=<scratch folder> -DRUNPATHS=<velnor-runpaths>
+#   -P install_and_run.cmake
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(prefix "${WORK_DIR}/program")
 set(caller "${WORK_DIR}/caller")
@@ -23,6 +24,14 @@ endif()
 file(GLOB roots "${prefix}/ICP-Brasil/*")
 if(roots)
   message(FATAL_ERROR "ICP-Brasil is not empty: ${roots}")
+endif()
+
+# The installed binaries look for libraries beside them only, never in the
+# caller's folder.
+execute_process(COMMAND "${RUNPATHS}" "${prefix}/velnor" "${prefix}/libvelnor_printing.so"
+  RESULT_VARIABLE result OUTPUT_VARIABLE entries ERROR_VARIABLE errors)
+if(NOT result EQUAL 0 OR NOT entries STREQUAL "${prefix}/velnor\t$ORIGIN\n${prefix}/libvelnor_printing.so\t$ORIGIN\n")
+  message(FATAL_ERROR "run paths of the installed binaries (${result}): ${entries}${errors}")
 endif()
 
 # The program and its libraries are found from the prefix alone.
