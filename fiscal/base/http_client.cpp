@@ -142,7 +142,7 @@ CURLcode Perform(CurlHandles& handles, Clock::time_point deadline, const std::at
 
 }  // namespace
 
-HttpClient::HttpClient() : fOwn(std::make_unique<CurlHandles>()) {}
+HttpClient::HttpClient() = default;
 HttpClient::~HttpClient() = default;
 
 void HttpClient::Abort() {
@@ -181,6 +181,8 @@ bool HttpClient::HTTPMethod(std::string_view method, std::string_view url) {
   const bool kept = SslContextSetup && !KeepAliveKey.empty();
   const std::string key = kept ? KeptKey(url) : std::string();
   std::unique_ptr<CurlHandles> borrowed = kept ? BorrowKeptHandles(key) : nullptr;
+  // Made with the first request: a client that never sends never loads libcurl.
+  if (!kept && !fOwn) fOwn = std::make_unique<CurlHandles>();
   CurlHandles& handles = kept ? *borrowed : *fOwn;
   CURL* curl = handles.Easy();
   // Nothing of an earlier request stays: options, headers and body are set anew.

@@ -98,7 +98,7 @@ class HttpClient {
   // The key of the kept connection the exchange goes through.
   std::string KeptKey(std::string_view url) const;
 
-  std::unique_ptr<CurlHandles> fOwn;
+  std::unique_ptr<CurlHandles> fOwn;  // made with the first request not kept
   std::mutex fRunningMutex;
   CurlHandles* fRunning = nullptr;  // the handles of the exchange under way
   THttpHeader fHeaders;

@@ -1,15 +1,13 @@
-// The printing library's object: the main form's print bodies, the received
-// notes' preview and the windowed dialogs and screens.
+// The printing library's object: the main form's print bodies and the received
+// notes' preview.
 
 #include "shell/printing_library.h"
 
 #include "platform/qt/qt_application.h"
-#include "platform/qt/qt_dialogs.h"
 #include "printing/kesp_nfe_danfe_rl.h"
 #include "printing/main_form/editable_printing.h"
 #include "shell/frm_principal.h"
 #include "transport/component/notas_fiscais.h"
-#include "windows/qt_screens.h"
 
 namespace velnor {
 namespace {
@@ -62,11 +60,6 @@ class MainFormPrinting final : public PrintingLibrary {
     }
     nfe.SetDANFE(nullptr);
   }
-
-  std::unique_ptr<DialogService> MakeDialogs(std::string applicationName) override {
-    return std::make_unique<QtDialogs>(std::move(applicationName));
-  }
-  std::unique_ptr<ScreenService> MakeScreens() override { return std::make_unique<QtScreens>(); }
 };
 
 }  // namespace

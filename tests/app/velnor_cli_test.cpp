@@ -55,9 +55,9 @@ TEST_F(VelnorCliTest, CodesWithoutAnOperationEndWithNoOutputAndNoFile) {
     EXPECT_EQ(r.out, "") << arguments;
     EXPECT_EQ(r.err, "") << arguments;
   }
-  // The installation only: the program, its printing library and the settings.
+  // The installation only: the program, its libraries and the settings.
   EXPECT_EQ(test::FileNames(program_.path()),
-            (std::vector<std::string>{"VELNOR.INI", "libvelnor_printing.so", "velnor"}));
+            (std::vector<std::string>{"VELNOR.INI", "libvelnor_printing.so", "libvelnor_windows.so", "velnor"}));
   EXPECT_EQ(test::FileNames(work_.path()), std::vector<std::string>{"config"});
 }
 
