@@ -18,8 +18,9 @@ class PrintingLibrary {
   virtual ~PrintingLibrary() = default;
 
   // What the first print of a run needs, prepared on another thread while the
-  // run goes on: the built-in layouts and, with `fonts`, the font configuration
-  // that laying out a page needs. Failures are left to the print.
+  // run goes on: the NF-e DANFE's built-in layout (others are read when first
+  // printed with) and, with `fonts`, the font configuration that laying out a
+  // page needs. Failures are left to the print.
   virtual void PrepareFirstPrint(bool fonts) = 0;
   virtual void PrintDanfe(TFrmPrincipal& form, const std::string& fileName, std::string_view modelo) = 0;
   virtual void EmailDocument(TFrmPrincipal& form, const std::string& xmlAttachment,

@@ -46,10 +46,14 @@ report::ReportLayout EditableReport::BuiltIn(std::string_view reportName) {
   return ReadLayout(LayoutText(reportName));
 }
 
-void EditableReport::ReadBuiltInLayouts() {
+void EditableReport::ReadBuiltInLayout(std::string_view reportName) {
   const std::lock_guard lock(layoutsMutex);
-  for (std::string_view text : {kppReport1Layout, kppImpNFCeLayout, kppImpNfCeRedLayout, kppReport2Layout})
-    ReadLayout(text);
+  ReadLayout(LayoutText(reportName));
+}
+
+report::ReportLayout& EditableReport::Layout() {
+  if (!layout_) layout_ = BuiltIn(name);
+  return *layout_;
 }
 
 }  // namespace velnor

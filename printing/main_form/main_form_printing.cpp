@@ -16,9 +16,9 @@ class MainFormPrinting final : public PrintingLibrary {
  public:
   void PrepareFirstPrint(bool fonts) override {
     // Fonts first: a second preparation, started for the fonts once they are
-    // known to be needed, then reads them beside the first one's layouts.
+    // known to be needed, then reads them beside the first one's layout.
     if (fonts) LoadFontConfiguration();
-    EditableReport::ReadBuiltInLayouts();
+    EditableReport::ReadBuiltInLayout("ppReport1");
   }
   void PrintDanfe(TFrmPrincipal& form, const std::string& fileName, std::string_view modelo) override {
     form.PrintDanfeHere(fileName, modelo);

@@ -21,7 +21,7 @@ struct NfceControls {
 };
 
 void Prepare(TFrmPrincipal& form, EditableReport& target, const NfceControls& names, bool roll) {
-  report::Report r(target.layout);
+  report::Report r(target.Layout());
   const std::string qrText = form.TbNotas.FieldByName("URLQrCode").AsString();
   if (report::Control* qr = r.FindControl(names.qr)) {
     // Drawn in memory from the text; an empty text draws nothing.
@@ -39,9 +39,9 @@ void Prepare(TFrmPrincipal& form, EditableReport& target, const NfceControls& na
   if (report::Control* c = r.FindControl(names.address))
     c->text = TFrmPrincipal::DizWebService(form.TbNotas.FieldByName("EmitUF").AsString(),
                                            homologation ? "2" : "1");
-  target.layout = r.Layout();
+  target.SetLayout(r.Layout());
   if (roll) {
-    report::PageSetup& page = target.layout.page;
+    report::PageSetup& page = target.Layout().page;
     page.widthMm = 79;
     page.marginTopMm = 4;
     page.marginBottomMm = page.marginLeftMm = page.marginRightMm = 0;
