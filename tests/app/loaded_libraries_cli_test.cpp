@@ -108,7 +108,7 @@ TEST_F(LoadedLibrariesCliTest, CodeElevenLoadsNoLibraryItDoesNotUse) {
     EXPECT_FALSE(AnyStartsWith(loaded, unused)) << unused;
 }
 
-TEST_F(LoadedLibrariesCliTest, ASendPrintedAsPdfLoadsQtGuiButNoWidgets) {
+TEST_F(LoadedLibrariesCliTest, AnNfeSendPrintedAsPdfLoadsQtGuiButNoWidgetsNorTheQrEncoder) {
   InstallSchemasAndTestCa();
   test::FakeAuthority authority;
   fs::copy_file(authority.ServicesIni(), work_ / "NFeServicos.ini");
@@ -129,7 +129,8 @@ TEST_F(LoadedLibrariesCliTest, ASendPrintedAsPdfLoadsQtGuiButNoWidgets) {
   const std::set<std::string> loaded = Loaded(r.err);
   for (const char* used : {"libvelnor_printing.so", "libQt6Gui", "libcurl"})
     EXPECT_TRUE(AnyStartsWith(loaded, used)) << used;
-  for (const char* unused : {"libvelnor_windows.so", "libQt6Widgets", "libQt6PrintSupport", "libsqlite3"})
+  for (const char* unused :
+       {"libvelnor_windows.so", "libQt6Widgets", "libQt6PrintSupport", "libZXing", "libsqlite3"})
     EXPECT_FALSE(AnyStartsWith(loaded, unused)) << unused;
 }
 
