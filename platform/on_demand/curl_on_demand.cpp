@@ -46,41 +46,32 @@ VELNOR_ON_DEMAND(curl, curl_url_set, (CURLU* url, CURLUPart part, const char* te
 
 // The setters take one value more, whose type the option's number gives:
 // long, object pointer, function pointer, curl_off_t, blob pointer.
-extern "C" CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...) {
-  static const auto set = reinterpret_cast<decltype(&curl_easy_setopt)>(curl.Function("curl_easy_setopt"));
-  va_list values;
-  va_start(values, option);
-  CURLcode result;
-  if (option < CURLOPTTYPE_OBJECTPOINT) {
-    result = set(handle, option, va_arg(values, long));
-  } else if (option >= CURLOPTTYPE_OFF_T && option < CURLOPTTYPE_BLOB) {
-    result = set(handle, option, va_arg(values, curl_off_t));
-  } else if (option >= CURLOPTTYPE_FUNCTIONPOINT && option < CURLOPTTYPE_OFF_T) {
-    result = set(handle, option, va_arg(values, void (*)()));
-  } else {
-    result = set(handle, option, va_arg(values, void*));
-  }
-  va_end(values);
-  return result;
+namespace {
+
+template <typename Result, typename Option>
+Result SetWithValue(Result (*set)(void*, Option, ...), void* handle, Option option, va_list values) {
+  if (option < CURLOPTTYPE_OBJECTPOINT) return set(handle, option, va_arg(values, long));
+  if (option >= CURLOPTTYPE_OFF_T && option < CURLOPTTYPE_BLOB)
+    return set(handle, option, va_arg(values, curl_off_t));
+  if (option >= CURLOPTTYPE_FUNCTIONPOINT && option < CURLOPTTYPE_OFF_T)
+    return set(handle, option, va_arg(values, void (*)()));
+  return set(handle, option, va_arg(values, void*));
 }
 
-extern "C" CURLMcode curl_multi_setopt(CURLM* multi, CURLMoption option, ...) {
-  static const auto set = reinterpret_cast<decltype(&curl_multi_setopt)>(curl.Function("curl_multi_setopt"));
-  va_list values;
-  va_start(values, option);
-  CURLMcode result;
-  if (option < CURLOPTTYPE_OBJECTPOINT) {
-    result = set(multi, option, va_arg(values, long));
-  } else if (option >= CURLOPTTYPE_OFF_T) {
-    result = set(multi, option, va_arg(values, curl_off_t));
-  } else if (option >= CURLOPTTYPE_FUNCTIONPOINT) {
-    result = set(multi, option, va_arg(values, void (*)()));
-  } else {
-    result = set(multi, option, va_arg(values, void*));
+}  // namespace
+
+#define VELNOR_CURL_SETTER(Result, name, Handle, Option)                                        \
+  extern "C" Result name(Handle* handle, Option option, ...) {                                  \
+    static const auto set = reinterpret_cast<decltype(&name)>(curl.Function(#name));            \
+    va_list values;                                                                             \
+    va_start(values, option);                                                                   \
+    const Result result = SetWithValue(set, handle, option, values);                            \
+    va_end(values);                                                                             \
+    return result;                                                                              \
   }
-  va_end(values);
-  return result;
-}
+
+VELNOR_CURL_SETTER(CURLcode, curl_easy_setopt, CURL, CURLoption)
+VELNOR_CURL_SETTER(CURLMcode, curl_multi_setopt, CURLM, CURLMoption)
 
 // The one value more is where the answer goes: a pointer.
 extern "C" CURLcode curl_easy_getinfo(CURL* handle, CURLINFO info, ...) {
