@@ -3,10 +3,10 @@
 // A shared library the program loads when one of its functions is first called
 // rather than at start: a run that never uses it never pays for loading it, nor
 // for the symbol lookups its presence adds to every other library's. The
-// program defines each function it uses of such a library (the *_on_demand.cpp
-// files beside this one, linked into the program only) as a call through the
-// address the library gives on first use; the linker then records no need of
-// the library. The library is loaded local to itself: its own dependencies stay
+// program (or its printing library) defines each function it uses of such a
+// library (the *_on_demand.cpp files beside this one, linked into them only) as
+// a call through the address the library gives on first use; the linker then
+// records no need of the library. The library is loaded local to itself: its own dependencies stay
 // out of every other library's lookups.
 
 #include <atomic>
