@@ -143,7 +143,7 @@ std::optional<EarlierSend> RecoverEarlierSend(TFrmPrincipal& form, const std::st
     return std::nullopt;
   }
   if (std::string fault = ProtocolFault(key, consulta.protNFe().chNFe, status, protocol); !fault.empty()) {
-    why = UnreadableAnswerText(fault);
+    why = fault;
     return std::nullopt;
   }
   EarlierSend result{status, protocol, consulta.XMotivo(), false, ""};

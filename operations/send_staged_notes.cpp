@@ -3,6 +3,7 @@
 // lines of the return file; the journal gets the start, the status of the last
 // note and the end.
 
+#include <array>
 #include <exception>
 #include <filesystem>
 #include <initializer_list>
@@ -21,6 +22,7 @@
 #include "operations/print_settings.h"
 #include "operations/protocol_check.h"
 #include "platform/files.h"
+#include "platform/text/string_basics.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
 #include "shell/return_file.h"
@@ -38,6 +40,8 @@ constexpr std::string_view kFailureKeyPrefix = "Erro envio da NF-e: [chNFe:";
 constexpr std::string_view kOfflineReason = "EMISSÃO EM CONTINGENCIA OFFLINE";
 constexpr std::string_view kInvalidEmissionForm = "Forma de emissão inválida: ";
 constexpr std::string_view kNotSentPrefix = "Nota não enviada: ";
+constexpr std::string_view kQueryFailed = ": a consulta do protocolo falhou: ";
+constexpr std::array<std::string_view, 2> kRefusalPrefixes{"Rejeição: ", "Rejeicao: "};
 
 // A note refused before any exchange: its failure line is the text alone.
 class NoteNotSent : public std::runtime_error {
@@ -210,6 +214,7 @@ class StagedNotesSend {
     const std::string fault = f.TbNotas.FieldByName(kNoteFaultField).AsString();
     exchanged = false;
     key.clear();
+    heldNumber.clear();
     try {
       if (!fault.empty()) throw NoteNotSent(std::string(kNotSentPrefix) + numeroNota + ": " + fault);
       f.ConfiguraKESP();
@@ -224,6 +229,7 @@ class StagedNotesSend {
       }
       f.GerarNfe(numeroNota);
       NotaFiscal& nota = f.KespNFe1.NotasFiscais().Items(0);
+      heldNumber = std::to_string(nota.NFe().Ide.nNF);
       xmlFolder = WorkingXmlFolder();
 
       nota.GerarChave();
@@ -253,8 +259,15 @@ class StagedNotesSend {
       // Once the note went out, the authority may hold it whatever its answer said.
       ReportFailure(exchanged ? UnreadableAnswerText(e.Reason()) : SingleLine(e.what()), synchronous);
     } catch (const std::exception& e) {
-      if (std::optional<NoteResult> earlier = EarlierResult()) return earlier;
-      ReportFailure(exchanged ? AnswerText(e.what()) : SingleLine(e.what()), synchronous);
+      if (!Duplicate()) {
+        ReportFailure(exchanged ? AnswerText(e.what()) : SingleLine(e.what()), synchronous);
+        return std::nullopt;
+      }
+      std::string why;
+      if (std::optional<NoteResult> earlier = EarlierResult(why)) return earlier;
+      // The authority holds the note, perhaps authorised: no refusal.
+      Application().RaiseExitStatus(kExitSituationUnknown);
+      ReportFailure(UnsettledDuplicateText(e.what(), why), synchronous);
     }
     return std::nullopt;
   }
@@ -277,24 +290,40 @@ class StagedNotesSend {
     return result;
   }
 
-  // After a duplicate of the note's own key: the authority's result of an
-  // earlier send of it, when that send was authorised.
-  std::optional<NoteResult> EarlierResult() {
-    if (!exchanged || key.empty()) return std::nullopt;
-    if (ws.Enviar().cStat() != kDuplicate && (synchronous || ws.Retorno().cStat() != kDuplicate))
-      return std::nullopt;
-    std::string why;
+  // The authority answered "duplicate" for the note's own key: an earlier send
+  // of it reached the authority.
+  bool Duplicate() const {
+    if (!exchanged || key.empty()) return false;
+    return ws.Enviar().cStat() == kDuplicate || (!synchronous && ws.Retorno().cStat() == kDuplicate);
+  }
+
+  // After a duplicate: the authority's result of the earlier send when that
+  // send was authorised; otherwise nothing, with the reason in `why`.
+  std::optional<NoteResult> EarlierResult(std::string& why) {
     try {
       if (std::optional<EarlierSend> earlier = RecoverEarlierSend(f, xmlFolder, key, why)) {
         alreadyArchived = earlier->archived;
         return NoteResult{key, earlier->status, earlier->protocol, earlier->reason,
                           std::move(earlier->document), false};
       }
+    } catch (const EUnreadableAnswer& e) {
+      why = e.Reason();
     } catch (const std::exception& e) {
       why = e.what();
     }
-    f.GravaLog("Nota " + key + " já recebida pela SEFAZ e não recuperada: " + SingleLine(why));
+    why = text::Trim(SingleLine(why));
+    while (why.ends_with('.')) why.pop_back();
+    f.GravaLog("Nota " + key + " já recebida pela SEFAZ e não recuperada: " + why);
     return std::nullopt;
+  }
+
+  // A duplicate whose earlier send could not be recovered: the authority's
+  // reason without its "Rejeição: " and why the note's protocol is unknown.
+  static std::string UnsettledDuplicateText(const std::string& refusal, const std::string& why) {
+    std::string reason = AnswerText(refusal);
+    for (const std::string_view prefix : kRefusalPrefixes)
+      if (reason.starts_with(prefix)) reason.erase(0, prefix.size());
+    return reason + std::string(kQueryFailed) + why + std::string(kUnreadableAnswerAdvice);
   }
 
   // The box, the two lines, the journal's error and end lines and the log.
@@ -305,7 +334,8 @@ class StagedNotesSend {
     if (failureKey.empty()) failureKey = key;
     std::string failureLine = error;
     if (withExchange) {
-      const std::string nNF = note ? std::to_string(note->Ide.nNF) : numeroNota;
+      // (The recovery of a duplicate may have cleared the held note.)
+      const std::string nNF = note ? std::to_string(note->Ide.nNF) : heldNumber.empty() ? numeroNota : heldNumber;
       const int cStat = exchanged ? ws.Enviar().cStat() : 0;
       failureLine = nNF + "->" + std::to_string(cStat) + "-" + error;
     }
@@ -434,6 +464,7 @@ class StagedNotesSend {
   TFrmPrincipal& f;
   TWebServices& ws;
   std::string numeroNota, modelo, emissao, xmlFolder, key;
+  std::string heldNumber;        // nNF of the note assembled
   bool synchronous = false;      // the results come from the synchronous answer
   bool exchanged = false;        // the note reached the authority
   bool alreadyArchived = false;  // an earlier run filed the note

@@ -41,13 +41,18 @@ class ProgramRunner {
     std::filesystem::copy_file(TestPki().ca_cert, program_ / "ICP-Brasil" / "raiz.pem");
   }
 
-  // Runs in `work_`; `timeout` ends a run that would wait for a user.
-  RunResult RunVelnor(const std::string& arguments, const std::string& environment = "") {
+  // Runs in `work_`; `timeout` ends a run that would wait for a user. With a
+  // `pidFile`, the program's process id is written there first (a switch of
+  // the fake authority may kill it at a chosen point).
+  RunResult RunVelnor(const std::string& arguments, const std::string& environment = "",
+                      const std::filesystem::path& pidFile = {}) {
+    std::string program = "'" + (program_ / "velnor").string() + "' " + arguments;
+    if (!pidFile.empty()) program = "sh -c \"echo \\$\\$ >'" + pidFile.string() + "'; exec " + program + "\"";
     const std::string command =
         "cd '" + work_.path().string() + "' && env -i PATH=/usr/bin:/bin HOME='" +
         work_.path().string() + "' XDG_CONFIG_HOME='" + (work_ / "config").string() +
         "' XDG_DATA_HOME='" + (work_ / "data").string() + "' TZ=America/Sao_Paulo " +
-        SanitizerSettings() + environment + " timeout 20 '" + (program_ / "velnor").string() + "' " + arguments +
+        SanitizerSettings() + environment + " timeout 20 " + program +
         " >'" + (work_ / "out.txt").string() + "' 2>'" + (work_ / "err.txt").string() + "'";
     RunResult result;
     const int raw = std::system(command.c_str());

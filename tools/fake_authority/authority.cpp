@@ -170,7 +170,7 @@ HttpResponse Authority::Handle(const HttpRequest& request) {
   record(result.cStat);
   response.body = Wrap(call, soap, result.xml);
   std::lock_guard lock(fMutex);
-  if (call.service == Service::Authorisation) KillClientOnSend(fAnswerFaults);
+  KillClientOnSend(fAnswerFaults, label);
   response.body = GarbleAnswer(fAnswerFaults, response.body);
   return response;
 }

@@ -44,7 +44,8 @@ constexpr const char* kUsage =
     "          garble email-marcacao|email-crlf (o próximo evento registrado),\n"
     "          garble doctype (a próxima resposta, exceto a de status, traz uma DTD),\n"
     "          cancelamento 151|155|off (o próximo cancelamento, fora de prazo),\n"
-    "          kill ARQUIVO [N]|off (encerra o processo do ARQUIVO no N-ésimo envio)\n";
+    "          kill ARQUIVO [N [SERVIÇO]]|off (encerra o processo do ARQUIVO no N-ésimo pedido\n"
+    "          do serviço, autorizacao por padrão, depois de atendê-lo)\n";
 
 std::atomic<bool> gStop{false};
 
