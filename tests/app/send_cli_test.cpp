@@ -497,6 +497,27 @@ TEST_F(SendCliTest, ANoteWithAWrongRecipientCnpjIsRefused) {
   EXPECT_EQ(Services(authority), (std::vector<std::string>{"status", "autorizacao"}));
 }
 
+// The input's ICMS total differs from its items' (15.00 and 45.36): the
+// authority refuses the note and nothing is filed.
+TEST_F(SendCliTest, ANoteWhoseTotalsDifferFromItsItemsIsRefused) {
+  test::FakeAuthority authority;
+  AddressTable(authority);
+  Settings({"Modo Sincrono NF-e=1"});
+  test::SendLines note = Note({.block = 1, .number = 392});
+  for (std::string& line : note)
+    if (line.starts_with("08")) test::PutField(line, 18, "          50.00");
+  const RunResult r = Send({note});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = AnswerLines();
+  ASSERT_EQ(lines.size(), 2u) << AnswerText();
+  EXPECT_TRUE(lines[0].starts_with("Erro envio da NF-e: [chNFe:" + KeyStart(ThisMonth(), 392, "10203040")))
+      << lines[0];
+  EXPECT_EQ(lines[1], "392->532-Rejeição: Total do ICMS difere do somatório dos itens");
+  EXPECT_EQ(Journal().at(1), "Rejeição: Total do ICMS difere do somatório dos itens");
+  EXPECT_FALSE(std::filesystem::exists(program_ / "xml_notas"));
+  EXPECT_EQ(Services(authority), (std::vector<std::string>{"status", "autorizacao"}));
+}
+
 TEST_F(SendCliTest, AnNFCeOfSPNeedsTheRegisteredCscAndThePublishedQrCodeAddress) {
   constexpr const char* kRegistered = "0123456789ABCDEF0123456789ABCDEF";
   test::FakeAuthorityOptions options;
