@@ -45,6 +45,9 @@ class TKespHTTP : public TKespComponent {
   std::vector<std::string>& RespHTTP() { return fRespHTTP; }
   // Its lines, each followed by CR LF.
   std::string RespHTTPText() const;
+  // The same answer as text, lines ended by CR LF, without the decoding of
+  // ParseText: what a parser of the answer reads.
+  const std::string& RespHTTPUndecodedText() const { return fRespHTTPUndecoded; }
 
   // Milliseconds; 0 or less leaves the client's own time-outs.
   int TimeOut() const { return FTimeOut; }
@@ -93,6 +96,7 @@ class TKespHTTP : public TKespComponent {
   HttpClient fHTTPSend;
   bool FIsUTF8 = false;
   std::vector<std::string> fRespHTTP;
+  std::string fRespHTTPUndecoded;
   int FTimeOut = 90000;
   std::string fURL;
   bool FParseText = false;

@@ -39,6 +39,10 @@ class PostalCodeCliTest : public ::testing::Test, public test::ProgramRunner {
       answer.headers.push_back({"Content-Type", test::kViaCepContentType});
       if (request.target.ends_with("/ws/01310100/xml"))
         answer.body = test::ViaCepAddressXml(kPaulista);
+      else if (request.target.ends_with("/ws/01310999/xml"))
+        answer.body = test::ViaCepAddressXml(marked_);
+      else if (request.target.ends_with("/ws/01310998/xml"))
+        answer.body = "<xmlcep><cep>01310-998</cep><bairro>Bela Vista</xmlcep>";
       else if (request.target.find("/ws/sp/") != std::string::npos)
         answer.body = test::ViaCepStreetXml(street_);
       else
@@ -65,6 +69,10 @@ class PostalCodeCliTest : public ::testing::Test, public test::ProgramRunner {
 
   test::FakeHttpServer server_;
   std::vector<std::string> targets_;
+  // Escaped markup in its texts, as the service's XML carries it.
+  test::FakeViaCepAddress marked_{"01310-999", "Avenida &amp;lt;b&amp;gt;Paulista",
+                                  "lado &lt;/complemento&gt;&lt;bairro&gt;Falso&lt;/bairro&gt;", "Bela Vista",
+                                  "São Paulo", "SP", "3550308"};
   std::vector<test::FakeViaCepAddress> street_{kAugusta, kPaulista, kAugusta};
 };
 
@@ -94,6 +102,17 @@ TEST_F(PostalCodeCliTest, StreetSearchGivesEveryAddressFound) {
             "Erro: Logradouro é obrigatório e deve ser informado!\r\n");
   EXPECT_EQ(Run(22, {"01LOGRADOUROSão Paulo", "03LOGRADOUROAugusta"}),
             "Erro: UF é obrigatório e deve ser informado!\r\n");
+}
+
+// The answer is read through the parser: a text is the element's own, its
+// entities decoded once and never into markup; an answer that does not parse
+// is refused.
+TEST_F(PostalCodeCliTest, AnswersAreReadThroughTheParser) {
+  test::FakeViaCepAddress expected = marked_;
+  expected.logradouro = "Avenida &lt;b&gt;Paulista";
+  expected.complemento = "lado </complemento><bairro>Falso</bairro>";
+  EXPECT_EQ(Run(21, {"01CEP01310999"}), Block(expected) + "\r\n");
+  EXPECT_TRUE(Run(21, {"01CEP01310998"}).starts_with("Erro: Retorno ilegível: ")) << Run(21, {"01CEP01310998"});
 }
 
 TEST_F(PostalCodeCliTest, UnreadableInputOrServiceDown) {

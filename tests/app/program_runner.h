@@ -48,12 +48,31 @@ class ProgramRunner {
                       const std::filesystem::path& pidFile = {}) {
     std::string program = "'" + (program_ / "velnor").string() + "' " + arguments;
     if (!pidFile.empty()) program = "sh -c \"echo \\$\\$ >'" + pidFile.string() + "'; exec " + program + "\"";
-    const std::string command =
-        "cd '" + work_.path().string() + "' && env -i PATH=/usr/bin:/bin HOME='" +
-        work_.path().string() + "' XDG_CONFIG_HOME='" + (work_ / "config").string() +
-        "' XDG_DATA_HOME='" + (work_ / "data").string() + "' TZ=America/Sao_Paulo " +
-        SanitizerSettings() + environment + " timeout 20 " + program +
-        " >'" + (work_ / "out.txt").string() + "' 2>'" + (work_ / "err.txt").string() + "'";
+    return RunCommand(RunEnvironment(environment) + " timeout 20 " + program);
+  }
+
+  // Runs the program `count` times, eight at a time, with `arguments` in which
+  // "{}" stands for the run's number (0 to count - 1); the status is 0 when
+  // every run ended with 0.
+  RunResult RunVelnorEach(int count, const std::string& arguments, const std::string& environment = "") {
+    return RunCommand("seq 0 " + std::to_string(count - 1) + " | " + RunEnvironment(environment) +
+               " xargs -P 8 -I{} timeout 20 '" + (program_ / "velnor").string() + "' " + arguments);
+  }
+
+  TempDir program_;
+  TempDir work_;
+
+ private:
+  // The environment every run gets, then `environment`.
+  std::string RunEnvironment(const std::string& environment) const {
+    return "env -i PATH=/usr/bin:/bin HOME='" + work_.path().string() + "' XDG_CONFIG_HOME='" +
+           (work_ / "config").string() + "' XDG_DATA_HOME='" + (work_ / "data").string() +
+           "' TZ=America/Sao_Paulo " + SanitizerSettings() + environment;
+  }
+
+  RunResult RunCommand(const std::string& runs) {
+    const std::string command = "cd '" + work_.path().string() + "' && " + runs + " >'" +
+                                (work_ / "out.txt").string() + "' 2>'" + (work_ / "err.txt").string() + "'";
     RunResult result;
     const int raw = std::system(command.c_str());
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -64,10 +83,6 @@ class ProgramRunner {
     return result;
   }
 
-  TempDir program_;
-  TempDir work_;
-
- private:
   // A sanitized build's settings (suppressions, halting) reach the program too.
   static std::string SanitizerSettings() {
     std::string settings;

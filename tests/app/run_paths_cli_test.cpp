@@ -21,15 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Listing {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
 // velnor-runpaths over the files: their entries, and whether any is empty or
 // relative.
-Listing RunPathsOf(const std::vector<fs::path>& files) {
+test::RunResult RunPathsOf(const std::vector<fs::path>& files) {
   test::TempDir scratch;
   std::string command = "'" + std::string(VELNOR_RUNPATHS_EXECUTABLE) + "'";
   for (const fs::path& file : files) command += " '" + file.string() + "'";
@@ -49,7 +43,7 @@ const fs::path kProgram = VELNOR_EXECUTABLE;
 const fs::path kPrintingLibrary = kProgram.parent_path() / "libvelnor_printing.so";
 
 TEST(RunPathsCliTest, TheProgramAndItsPrintingLibraryFindLibrariesBesideThemOnly) {
-  const Listing listing = RunPathsOf({kProgram, kPrintingLibrary});
+  const test::RunResult listing = RunPathsOf({kProgram, kPrintingLibrary});
   EXPECT_EQ(listing.status, 0) << listing.err;
   EXPECT_EQ(listing.out, kProgram.string() + "\t$ORIGIN\n" + kPrintingLibrary.string() + "\t$ORIGIN\n");
 }
@@ -70,7 +64,7 @@ TEST(RunPathsCliTest, NoBinaryOfTheBuildHasAnEmptyOrRelativeEntry) {
       binaries.push_back(it->path());
   }
   ASSERT_GT(binaries.size(), 10u);
-  const Listing listing = RunPathsOf(binaries);
+  const test::RunResult listing = RunPathsOf(binaries);
   EXPECT_EQ(listing.status, 0) << listing.err;
 }
 

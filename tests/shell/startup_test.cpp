@@ -200,7 +200,7 @@ TEST_F(StartupTest, UnreadableSettingsEndTheRunWithAnError) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(RunProgram({"nfe.txt", "1"}, MainFormOperations()), 1);
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_TRUE(err.starts_with("Ocorreu um erro: Não foi possível ler o arquivo")) << err;
+  EXPECT_EQ(err, "Ocorreu um erro: Arquivo não é um arquivo comum: " + (dir_ / "VELNOR.INI").string() + "\n");
 }
 
 TEST_F(StartupTest, WarningsGoToTheLogWhileTheFormLives) {

@@ -8,6 +8,7 @@
 #include "fiscal/xml/xor_scramble.h"
 #include "nfe/dfe/digest.h"
 #include "nfe/dfe/kesp_exceptions.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/number_format.h"
 #include "platform/text/string_basics.h"
@@ -133,9 +134,14 @@ void TWebServicesConf::LerParams() {
 
 std::string TWebServicesConf::ReadServicesFile() const {
   const std::string name = text::Trim(fpConfiguracoes.Arquivos().IniServicos());
-  std::error_code error;
-  if (name.empty() || !std::filesystem::is_regular_file(name, error)) return {};
-  return ReadFileBytes(name).value_or(std::string());
+  if (name.empty()) return {};
+  // An address table is a few hundred lines.
+  constexpr std::size_t kServicesFileLimit = std::size_t{4} << 20;
+  try {
+    return ReadFileBytes(name, kServicesFileLimit, "Arquivo de Parâmetro").value_or(std::string());
+  } catch (const EFileError& e) {
+    throw EKespDFeException(e.what());
+  }
 }
 
 std::string TWebServicesConf::ReadServicesResource() const {
