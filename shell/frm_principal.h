@@ -433,8 +433,8 @@ class TFrmPrincipal : public StagingTables {
   void DefineComponents();
   // Reads the settings every operation needs into the fields above.
   void ReadStartupSettings();
-  // Codes 11 and 12 (operations/service_queries.cpp): the engine configuration,
-  // the title and the input file logged, the input read to its end, then the
+  // Codes 11 and 12 (operations/service_queries.cpp): the title and the input
+  // file logged, the input read to its end, the engine configuration, then the
   // answer, or "Erro: " + the error text, as the return file's one line.
   void AnswerFromInputFile(std::string_view title, const std::function<std::string()>& answerOf);
 
