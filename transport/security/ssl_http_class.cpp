@@ -59,9 +59,11 @@ std::string TDFeSSLHttpClass::Enviar(const std::string& ConteudoXML, const std::
     if (AValidateReturnCode && code != 200 && code != 201 && code != 202)
       throw std::runtime_error("HTTP");
   } catch (const std::exception&) {
+    // The answer's body last, when there is one: the text never ends with a line break.
     throw EKespDFeException("Erro Interno: " + std::to_string(FpInternalErrorCode) +
                             "\r\nErro HTTP: " + std::to_string(FpHTTPResultCode) +
-                            "\r\nURL: " + AURL + "\r\n" + DescribeLastError() + "\r\n" + FDataResp);
+                            "\r\nURL: " + AURL + "\r\n" + DescribeLastError() +
+                            (FDataResp.empty() ? "" : "\r\n" + FDataResp));
   }
   return result;
 }
