@@ -72,10 +72,11 @@ void TFrmPrincipal::QueryDocumentSituation() {
   } catch (const std::exception& e) {
     GravaLog(std::string("Erro na abertura do arquivo para Consulta de Recibo: ") + e.what());
     if (ShowsErrorBoxes()) ShowUnexpectedError(e.what());
-    RefuseInput(*this, ReturnLines({"", e.what()}));
+    // With no key read, the refusal is the answer's one line.
+    RefuseInput(*this, ReturnLines({e.what()}));
     return;
   }
-  if (!CheckFirstRecord(*this, line, "13", kFirstRecordMessage, ReturnLines({"", kFirstRecordMessage}))) return;
+  if (!CheckFirstRecord(*this, line, "13", kFirstRecordMessage, ReturnLines({kFirstRecordMessage}))) return;
 
   const std::string key = ReadQueryAccessKey(line);
   mUF = ReadQueryUf(line);

@@ -432,12 +432,12 @@ class StagedNotesSend {
   }
 
   // Outside the guarded block: the box whatever the settings say, then the
-  // status and reason of the exchange, or with none an empty status and the error.
+  // status and reason of the exchange, or with none status 0 and the error.
   void ReportOuterFailure(const std::string& error) {
     // The notes after this one are not sent.
     Application().RaiseExitStatus(kExitUnexpectedError);
     ShowUnexpectedError(error);
-    std::string status, reason = error;
+    std::string status = "0", reason = error;
     if (exchanged) {
       status = std::to_string(synchronous ? ws.Enviar().cStat() : ws.Retorno().cStat());
       reason = AnswerText(synchronous ? ws.Enviar().xMotivo() : ws.Retorno().xMotivo());

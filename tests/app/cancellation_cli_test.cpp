@@ -148,8 +148,8 @@ TEST_F(CancellationCliTest, FailuresAndRefusals) {
       {"chave curta", Record("3526031234", nProt_), nullptr, "Chave \"3526031234" + std::string(34, ' ') + "\" inválida.",
        {"Transmissão Iniciada..."}, "Ocorreu um erro: Chave"},
       {"conexão cortada", Record(key_, nProt_), "fault drop 9",
-       "\r\nErro Interno: 12031\r\nErro HTTP: 0\r\nURL: " + authority_->Url("NFeRecepcaoEvento4") +
-           "\r\nErro: 12031 - A conexão com o servidor foi redefinida\r\n",
+       "Erro Interno: 12031\r\nErro HTTP: 0\r\nURL: " + authority_->Url("NFeRecepcaoEvento4") +
+           "\r\nErro: 12031 - A conexão com o servidor foi redefinida",
        {"Transmissão Iniciada..."}, "Ocorreu um erro: "},
   };
   for (Case c : cases) {

@@ -142,8 +142,8 @@ TEST_F(CorrectionLetterCliTest, RefusalsAndFailures) {
       {"data ilegível", {Record(key_, "1", "32/13/2026"), Text(sent)}, nullptr,
        "'32/13/2026' não é uma data válida", "Ocorreu um erro: '32/13/2026'", 1},
       {"conexão cortada", {Record(key_, "1"), Text(sent)}, "fault drop 9",
-       "\r\nErro Interno: 12031\r\nErro HTTP: 0\r\nURL: " + authority_->Url("NFeRecepcaoEvento4") +
-           "\r\nErro: 12031 - A conexão com o servidor foi redefinida\r\n",
+       "Erro Interno: 12031\r\nErro HTTP: 0\r\nURL: " + authority_->Url("NFeRecepcaoEvento4") +
+           "\r\nErro: 12031 - A conexão com o servidor foi redefinida",
        "Erro na chamada do WS (carta correção)..\r\r"},
       {"resposta com DTD", {Record(key_, "1"), Text(sent)}, "garble doctype",
        "Retorno da SEFAZ ilegível: documento com DTD (<!DOCTYPE) não é aceito",

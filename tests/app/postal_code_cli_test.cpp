@@ -121,11 +121,19 @@ TEST_F(PostalCodeCliTest, UnreadableInputOrServiceDown) {
   ASSERT_EQ(RunVelnor("sumiu.txt 21").status, 1);
   EXPECT_EQ(text::AnsiToUtf8(ReadBytes(work_ / "ret" / "recibo.txt")),
             "Erro: Não foi possível abrir o arquivo \"sumiu.txt\": No such file or directory\r\n");
+  // The service down: its error as the answer, every line end CR LF.
   const std::string proxy = server_.Url();
   server_.Stop();
-  WriteBytes(work_ / "entrada.txt", "01CEP01310100\r\n");
-  ASSERT_EQ(RunVelnor("entrada.txt 21", "http_proxy=" + proxy).status, 0);
-  EXPECT_TRUE(ReadBytes(work_ / "ret" / "recibo.txt").starts_with("Erro: ")) << ReadBytes(work_ / "ret" / "recibo.txt");
+  for (const auto& [code, input] : {std::pair{21, "01CEP01310100\r\n"},
+                                    std::pair{22, "01LOGRADOUROSao Paulo\r\n03LOGRADOUROAugusta\r\n04LOGRADOUROSP\r\n"}}) {
+    SCOPED_TRACE(code);
+    WriteBytes(work_ / "entrada.txt", input);
+    ASSERT_EQ(RunVelnor("entrada.txt " + std::to_string(code), "http_proxy=" + proxy).status, 0);
+    const std::string answer = ReadBytes(work_ / "ret" / "recibo.txt");
+    EXPECT_TRUE(answer.starts_with("Erro: ")) << answer;
+    EXPECT_GT(answer.find("\r\n"), std::string("Erro: ").size()) << answer;
+    EXPECT_TRUE(test::WellFormedAnswer(answer)) << answer;
+  }
 }
 
 }  // namespace

@@ -9,11 +9,23 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_pki.h"
 
 namespace velnor::test {
+
+// An answer as every return file holds it: no empty first line, and every line
+// end CR LF (no bare CR, no bare LF).
+inline bool WellFormedAnswer(std::string_view answer) {
+  if (answer.starts_with("\r") || answer.starts_with("\n")) return false;
+  for (std::size_t i = 0; i < answer.size(); ++i) {
+    if (answer[i] == '\r' && (i + 1 == answer.size() || answer[i + 1] != '\n')) return false;
+    if (answer[i] == '\n' && (i == 0 || answer[i - 1] != '\r')) return false;
+  }
+  return true;
+}
 
 struct RunResult {
   int status = -1;

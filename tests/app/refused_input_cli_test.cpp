@@ -29,7 +29,7 @@ class RefusedInputCliTest : public test::AuthorityOperationsTest {
   static std::string ErrorForm(int code, const std::string& reason) {
     static const std::map<int, std::function<std::string(const std::string&)>> forms{
         {1, [](const std::string& r) { return "Erro na abertura do arquivo de envio da nota: " + r + "\r\n"; }},
-        {2, [](const std::string& r) { return "\r\n" + r + "\r\n"; }},
+        {2, [](const std::string& r) { return r + "\r\n"; }},
         {3, [](const std::string& r) { return "Retorno: " + r; }},
         {5, [](const std::string& r) { return r; }},
         {6, [](const std::string& r) { return "Retorno: " + r; }},

@@ -122,8 +122,8 @@ TEST_F(VoidingCliTest, RefusalsAndFailures) {
       {"CNPJ inválido", Record("8", "9", "55", "11111111111111"), nullptr, "CNPJ: 11111111111111, inválido.",
        {"Transmissão Iniciada...", "", "Transmissão Finalizada"}, "Erro na chamada do WS (inutilização).."},
       {"conexão cortada", Record("8", "9"), "fault drop 9",
-       "\r\nErro Interno: 12031\r\nErro HTTP: 0\r\nURL: " + authority_->Url("NFeInutilizacao4") +
-           "\r\nErro: 12031 - A conexão com o servidor foi redefinida\r\n",
+       "Erro Interno: 12031\r\nErro HTTP: 0\r\nURL: " + authority_->Url("NFeInutilizacao4") +
+           "\r\nErro: 12031 - A conexão com o servidor foi redefinida",
        // The journal's line of the error holds it whole, its line breaks made blanks.
        {"Transmissão Iniciada...", "", "Transmissão Finalizada"}, "Erro na chamada do WS (inutilização).."},
   };

@@ -212,7 +212,8 @@ TEST_F(StartupTest, WarningsGoToTheLogWhileTheFormLives) {
   }
   LogWarning("aviso depois do fim");
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "aviso com o programa em curso\naviso depois do fim\n");
+  // (Code 13 has no operation: the run says so first.)
+  EXPECT_EQ(err, "Nenhuma operação para o tipo de transmissão 13\naviso com o programa em curso\naviso depois do fim\n");
   const std::string log = test::ReadBytes(dir_ / "LOG_VELNOR.TXT");
   EXPECT_NE(log.find(": aviso com o programa em curso \r\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("depois do fim"), std::string::npos) << log;

@@ -147,8 +147,8 @@ TEST(GerarException, LogsAndRaisesUnlessHandled) {
   EXPECT_THROW(component.GerarException("Falhou"), EKespDFeException);
   const std::runtime_error cause("motivo");
   EXPECT_EQ(test::ExceptionMessage([&] { component.GerarException("Falhou", &cause); }), "Falhou\r\nmotivo");
-  EXPECT_EQ(test::ExceptionMessage([&] { component.GerarException("", &cause); }), "\r\nmotivo");
-  EXPECT_EQ(log, (std::vector<std::string>{"ERRO: Falhou", "ERRO: Falhou\r\nmotivo", "ERRO: \r\nmotivo"}));
+  EXPECT_EQ(test::ExceptionMessage([&] { component.GerarException("", &cause); }), "motivo");
+  EXPECT_EQ(log, (std::vector<std::string>{"ERRO: Falhou", "ERRO: Falhou\r\nmotivo", "ERRO: motivo"}));
 
   handle = true;
   EXPECT_NO_THROW(component.GerarException("Tratado", &cause));

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -28,7 +29,7 @@ constexpr const char* kUsage =
     "  --port-file ARQ     grava a porta no arquivo\n"
     "  --time-limit SEG    encerra sozinho depois de SEG segundos (padrão 300)\n"
     "  --uf UF             estado atendido quando a mensagem não diz (padrão SP)\n"
-    "  --ini ARQ           grava o texto de NFeServicos.ini apontado para este servidor\n"
+    "  --ini ARQ           grava o NFeServicos.ini apontado para este servidor (quando pronto para atender)\n"
     "  --record PASTA      registra cada pedido e cada conexão recebidos na pasta\n"
     "  --schemas PASTA     pasta dos esquemas (repetível)\n"
     "  --addresses ARQ     tabela dos endereços publicados pelos estados (QR-Code e consulta da NFC-e)\n"
@@ -138,13 +139,14 @@ int main(int argc, char** argv) {
       return 1;
     }
     int port = server->Port();
-    if (options.count("ini"))
-      std::ofstream(options["ini"], std::ios::binary) << fake_authority::AddressTableText(uf, port, rules.addresses);
-    if (options.count("port-file")) {
-      std::string temporary = options["port-file"] + ".tmp";
-      std::ofstream(temporary) << port << "\n";
-      std::filesystem::rename(temporary, options["port-file"]);
-    }
+    // Written whole under their names, so that whoever waits for them never reads half.
+    const auto writeWhole = [](const std::string& file, const std::string& content) {
+      const std::string temporary = file + ".tmp";
+      std::ofstream(temporary, std::ios::binary) << content;
+      std::filesystem::rename(temporary, file);
+    };
+    if (options.count("ini")) writeWhole(options["ini"], fake_authority::AddressTableText(uf, port, rules.addresses));
+    if (options.count("port-file")) writeWhole(options["port-file"], std::to_string(port) + "\n");
     std::cout << "port " << port << std::endl;
 
     if (controlStdin) {
