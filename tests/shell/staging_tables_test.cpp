@@ -52,7 +52,7 @@ TEST(StagingTables, StructuresFollowThePublishedOrder) {
                    {106, "vICMSMonoRet", C, 0}});
   ExpectStructure(ParcelasTableDef(), 61,
                   {{1, "Parc1Numero", S, 60}, {2, "Parc1Data", S, 10}, {36, "Parc12Valor", C, 0},
-                   {37, "Parc13Numero", S, 20}, {45, "Parc13Data", S, 20},
+                   {37, "Parc13Numero", S, 60}, {45, "Parc13Data", S, 20},
                    {60, "Parc20Valor", C, 0}, {61, "NumeroNota", S, 20}});
   ExpectStructure(PagamentosTableDef(), 8, {{2, "ValorPg", C, 0}, {8, "cAut", S, 20}});
   ExpectStructure(RastroTableDef(), 6, {{2, "qLote", FieldType::Float, 0},
