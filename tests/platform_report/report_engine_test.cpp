@@ -179,6 +179,80 @@ TEST(ReportLayoutTest, GrownMemosPushWhatFollowsThemInEveryKindOfBand) {
   }
 }
 
+// Items with column rules and a footer whose boxed memo holds `text`.
+ReportLayout ItemsAndFooterMemo(const std::string& text) {
+  ReportLayout layout;
+  layout.page = {100, 120, 5, 5, 5, 5};
+  Band item{.name = "item", .type = BandType::Detail, .height = 14, .extendLines = true};
+  Control rule{.kind = ControlKind::Line, .name = "regua", .left = 40, .width = 0, .height = 14, .autoSize = true};
+  rule.direction = LineDirection::Vertical;
+  Control label{.kind = ControlKind::Label, .name = "txtItem", .left = 45, .width = 100, .height = 14, .text = "item"};
+  item.controls = {rule, label};
+  Band footer{.name = "rodape", .type = BandType::Footer, .height = 60};
+  Control memo{.kind = ControlKind::Memo, .name = "infAdic", .left = 0, .top = 0, .width = 300, .height = 50};
+  memo.text = text;
+  memo.font.size = 5;
+  footer.controls = {memo};
+  layout.bands = {item, footer};
+  return layout;
+}
+
+TEST(ReportLayoutTest, BoxedMemoOfAPageBandGoesOnInTheNextPagesBox) {
+  std::string text;
+  for (int i = 1; i <= 300; ++i) text += "palavra" + std::to_string(i) + (i % 50 == 0 ? "\n" : " ");
+  for (const int items : {1, 30}) {
+    SCOPED_TRACE(items);
+    Report report(ItemsAndFooterMemo(text));
+    report.SetDataRecord("", [items](int recNo) { return recNo <= items; });
+    const auto pages = report.Prepare();
+    ASSERT_GT(pages.size(), 2u);
+    // Every word once, in order, each page's box within its height.
+    std::string printed;
+    int shown = 0;
+    for (const PreparedPage& page : pages) {
+      const Control* memo = Find(page, "infAdic");
+      ASSERT_NE(memo, nullptr);
+      const auto lines = WrapText(memo->font, QString::fromStdString(memo->text), memo->width, true);
+      EXPECT_LE(lines.size() * LineHeight(memo->font), memo->height + 0.01);
+      printed += memo->text + "\n";
+      shown += static_cast<int>(TextsOf(page, "txtItem").size());
+    }
+    EXPECT_EQ(shown, items);
+    std::string expected = text;
+    std::string got = printed;
+    std::replace(expected.begin(), expected.end(), '\n', ' ');
+    std::replace(got.begin(), got.end(), '\n', ' ');
+    auto squeeze = [](std::string t) {
+      t.erase(std::unique(t.begin(), t.end(), [](char a, char b) { return a == ' ' && b == ' '; }), t.end());
+      while (!t.empty() && t.back() == ' ') t.pop_back();
+      return t;
+    };
+    EXPECT_EQ(squeeze(got), squeeze(expected));
+  }
+}
+
+TEST(ReportLayoutTest, ColumnRulesRunDownToTheFooterAndNoTextIsBelowFivePoints) {
+  Report report(ItemsAndFooterMemo("nota"));
+  report.SetDataRecord("", [](int recNo) { return recNo <= 2; });
+  report.Layout().bands[0].controls[1].font.size = 3;
+  const auto pages = report.Prepare();
+  ASSERT_EQ(pages.size(), 1u);
+  double lowest = 0;
+  for (const Control& c : pages[0].controls) {
+    if (c.kind == ControlKind::Line) lowest = std::max(lowest, c.Bottom());
+    if (c.kind == ControlKind::Label || c.kind == ControlKind::Memo) EXPECT_GE(c.font.size, 5) << c.name;
+  }
+  const Control* memo = Find(pages[0], "infAdic");
+  ASSERT_NE(memo, nullptr);
+  EXPECT_NEAR(lowest, memo->top, 0.01);
+  // Without the band's choice the rules stop at the last item.
+  report.Layout().bands[0].extendLines = false;
+  lowest = 0;
+  for (const Control& c : report.Prepare()[0].controls)
+    if (c.kind == ControlKind::Line) lowest = std::max(lowest, c.Bottom());
+  EXPECT_NEAR(lowest, MmToPixels(5) + 2 * 14, 0.01);
+}
+
 TEST(ReportLayoutTest, UnlimitedHeightPageEndsWithItsContent) {
   TestForm form(200);
   form.report().Layout().page = {80, 0, 2, 2, 2, 2};
