@@ -82,7 +82,7 @@ TableDef NotasTableDef() {
   f.push_back(S("ChaveRef", 44));
   for (int n = 2; n <= 15; ++n) f.push_back(S("ChaveRef" + std::to_string(n), 44));
   AddStrings(f, {"NfpAAMM", "NfpUF", "NfpCNPJCPF", "NfpIE", "NfpMod", "NfpSerie", "NfpNumNota"});
-  Add(f, {S("URLQrCode", 600), S("DigestValue", 100), S("ObsContXCampo"),
+  Add(f, {S("URLQrCode", 1000), S("DigestValue", 100), S("ObsContXCampo"),
           MemoField("ObsContXTexto")});
   AddStrings(f, {"FreteVlFrete", "FreteVlBaseRet", "FreteAliqICMS", "FreteVlICMS",
                  "FreteCodMunicipio", "FreteCFOP", "CupomModDoc", "CupomSeqECF", "CupomCOO"});
@@ -158,7 +158,7 @@ TableDef ParcelasTableDef() {
 
 TableDef PagamentosTableDef() {
   Fields f{S("CodFormaPg", 2), C("ValorPg"), S("DescFormaPg", 50), S("IndFormaPagto", 1),
-           S("tpIntegra", 1), S("CNPJ", 14), S("tBand", 2), S("cAut")};
+           S("tpIntegra", 1), S("CNPJ", 14), S("tBand", 2), S("cAut", 128)};
   AddNoteLink(f);
   return {"Pagamentos", std::move(f), {}};
 }

@@ -43,8 +43,9 @@ void Walk(xmlNode* node, Visit&& visit) {
   }
 }
 
-// The greatest maxLength every declaration of an element may have, from the
-// layout schema and its basic types.
+// The greatest maxLength every declaration of an element (or attribute) may
+// have, from the layout schema and its basic types. Elements whose length a
+// pattern alone bounds (phones, GUIDs, codes) have none and are left out.
 class SchemaLengths {
  public:
   explicit SchemaLengths(const std::filesystem::path& folder) {
@@ -54,7 +55,8 @@ class SchemaLengths {
       if (!docs_.back()) continue;
       Walk(xmlDocGetRootElement(docs_.back().get()), [&](xmlNode* n) {
         if (Is(n, "simpleType") && !Attribute(n, "name").empty()) types_[Attribute(n, "name")] = n;
-        if (Is(n, "element") && !Attribute(n, "name").empty()) elements_.emplace(Attribute(n, "name"), n);
+        if ((Is(n, "element") || Is(n, "attribute")) && !Attribute(n, "name").empty())
+          elements_.emplace(Attribute(n, "name"), n);
       });
     }
   }
@@ -112,31 +114,28 @@ TEST(StagingWidths, EveryStagedTextIsAsWideAsItsElementMayBe) {
        {{"NaturezaOperacao", "natOp"}, {"JustConting", "xJust"}, {"EmitRazaoSocial", "xNome"},
         {"EmitFantasia", "xFant"}, {"EmitLogradouro", "xLgr"}, {"EmitNumero", "nro"},
         {"EmitComplemento", "xCpl"}, {"EmitBairro", "xBairro"}, {"EmitNmMunicipio", "xMun"},
-        {"EmitIE", "IE"}, {"EmitIEST", "IEST"}, {"EmitInscMunicipal", "IM"}, {"EmitFone", "fone"},
-        {"DestNome", "xNome"}, {"DestLogradouro", "xLgr"}, {"DestNumero", "nro"},
-        {"DestComplemento", "xCpl"}, {"DestBairro", "xBairro"}, {"DestNmMunicipio", "xMun"},
-        {"DestFone", "fone"}, {"DestIE", "IE"}, {"DestNomePais", "xPais"}, {"DestEmail", "email"},
-        {"DestIdEstrangeiro", "idEstrangeiro"}, {"TranspNome", "xNome"}, {"TranspIE", "IE"},
-        {"TranspEndereco", "xEnder"}, {"TranspMunicipio", "xMun"}, {"TranspRNTC", "RNTC"},
-        {"TranspEspecie", "esp"}, {"TranspMarca", "marca"}, {"TranspNumeracao", "nVol"},
-        {"TranspReb1RNTC", "RNTC"}, {"TranspReb2RNTC", "RNTC"}, {"EntregaNome", "xNome"},
-        {"EntregaEndereco", "xLgr"}, {"EntregaNumero", "nro"}, {"EntregaBairro", "xBairro"},
-        {"EntregaNmMunicipio", "xMun"}, {"EntregaIE", "IE"}, {"EntregaEmail", "email"},
-        {"EmbarqLocal", "xLocEmbarq"}, {"ExpLocExporta", "xLocExporta"},
+        {"EmitIE", "IE"}, {"EmitIEST", "IEST"}, {"EmitInscMunicipal", "IM"}, {"DestNome", "xNome"},
+        {"DestLogradouro", "xLgr"}, {"DestNumero", "nro"}, {"DestComplemento", "xCpl"},
+        {"DestBairro", "xBairro"}, {"DestNmMunicipio", "xMun"}, {"DestIE", "IE"}, {"DestNomePais", "xPais"},
+        {"DestEmail", "email"}, {"TranspNome", "xNome"}, {"TranspIE", "IE"}, {"TranspEndereco", "xEnder"},
+        {"TranspMunicipio", "xMun"}, {"TranspRNTC", "RNTC"}, {"TranspEspecie", "esp"},
+        {"TranspMarca", "marca"}, {"TranspNumeracao", "nVol"}, {"TranspReb1RNTC", "RNTC"},
+        {"TranspReb2RNTC", "RNTC"}, {"EntregaNome", "xNome"}, {"EntregaEndereco", "xLgr"},
+        {"EntregaNumero", "nro"}, {"EntregaBairro", "xBairro"}, {"EntregaNmMunicipio", "xMun"},
+        {"EntregaIE", "IE"}, {"EntregaEmail", "email"}, {"ExpLocExporta", "xLocExporta"},
         {"ExpLocDespacho", "xLocDespacho"}, {"URLQrCode", "qrCode"}, {"ObsContXCampo", "xCampo"},
         {"nFat_fat", "nFat"}, {"infRespTec_xContato", "xContato"}, {"infRespTec_email", "email"},
-        {"infrespTec_fone", "fone"}, {"NfpIE", "IE"}}},
+        {"NfpIE", "IE"}}},
       {ItensNotaTableDef,
        {{"Codigo", "cProd"}, {"Descricao", "xProd"}, {"Unidade", "uCom"}, {"UnidadeTrib", "uTrib"},
-        {"DescAdicional", "infAdProd"}, {"NFCI", "nFCI"}, {"NLOTE", "nLote"}, {"NPedCompra", "xPed"},
-        {"cProdANVISA", "cProdANVISA"}}},
+        {"DescAdicional", "infAdProd"}, {"NLOTE", "nLote"}}},
       {PagamentosTableDef, {{"cAut", "cAut"}}},
       {RastroTableDef, {{"nLote", "nLote"}, {"cAgreg", "cAgreg"}}},
       {DetVeiculosTableDef, {{"DescCor", "xCor"}, {"NumMotor", "nMotor"}}},
       {DetImportacaoTableDef,
        {{"NumDocImp", "nDI"}, {"LocDesemb", "xLocDesemb"}, {"CodExportador", "cExportador"}}},
       {DetDIImportacaoTableDef, {{"CodFab", "cFabricante"}}},
-      {DetCombTableDef, {{"CodAutor", "CODIF"}, {"descANP", "descANP"}}},
+      {DetCombTableDef, {{"descANP", "descANP"}}},
       {InfAdicObsContTableDef, {{"xCampo", "xCampo"}, {"xTexto", "xTexto"}}},
   };
   Staged installments{ParcelasTableDef, {}};
@@ -150,7 +149,7 @@ TEST(StagingWidths, EveryStagedTextIsAsWideAsItsElementMayBe) {
     const TableDef def = s.table();
     for (const auto& [field, element] : s.fields) {
       const int longest = schema.MaxLength(element);
-      ASSERT_GT(longest, 0) << element << " has no maxLength in the schema";
+      EXPECT_GT(longest, 0) << element << " has no maxLength in the schema";
       EXPECT_GE(FieldSize(def, field), longest) << def.name << "." << field << " holds " << element;
     }
   }
