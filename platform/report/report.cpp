@@ -102,9 +102,10 @@ bool RepeatsOnEveryPage(BandType t) {
   return t == BandType::Header || t == BandType::ColumnHeader || t == BandType::Footer;
 }
 
-// A memo whose box, not its text, sets its height.
-bool IsBoxedMemo(const Control& c) {
-  return c.kind == ControlKind::Memo && c.visible && !c.autoSize && c.wordWrap && c.angle == 0 &&
+// A memo whose box, not its text, sets its height, and that the text fitting
+// found too small for its text.
+bool CarriesOver(const Control& c) {
+  return c.kind == ControlKind::Memo && c.carryOver && c.visible && !c.autoSize && c.wordWrap && c.angle == 0 &&
          c.width > 0 && c.height > 0;
 }
 
@@ -352,9 +353,9 @@ class PageBuilder {
     StartPage();
   }
 
-  // The boxed memos of a band printed on every page: the text the page before
-  // left over takes the place of the memo's own, and what the box cannot hold
-  // is left for the next page.
+  // The memos of a band printed on every page that carry over: the text the
+  // page before left over takes the place of the memo's own, and what the box
+  // cannot hold is left for the next page.
   void Continue(const Band& band, std::vector<Control>& controls) {
     std::vector<Control*> all;
     Flatten(controls, all);
@@ -367,7 +368,7 @@ class PageBuilder {
         carried_.erase(left);
         ++continued_;
       }
-      if (!IsBoxedMemo(c) || c.text.empty()) continue;
+      if (!CarriesOver(c) || c.text.empty()) continue;
       std::string rest = KeepWhatFits(c);
       if (!rest.empty()) carried_[key] = std::move(rest);
     }

@@ -102,6 +102,10 @@ struct Control {
   // Moves down by as much as the named control of the same band grew (and was
   // moved), as the lines under a memo that stretches.
   std::string shiftRelativeTo;
+  // A memo whose text its box cannot hold at the smallest size, set by the
+  // text fitting: in a header or footer band the rest goes on in the same box
+  // of the next page.
+  bool carryOver = false;
 
   double Right() const { return left + width; }
   double Bottom() const { return top + height; }

@@ -63,6 +63,7 @@ void FitMemo(Control& c) {
   FontSpec font = c.font;
   while (font.size > kSmallest && !FitsWrapped(font, text, c)) font.size = std::max(kSmallest, font.size - kStep);
   c.font.size = font.size;
+  c.carryOver = !FitsWrapped(font, text, c);
 }
 
 bool IsText(const Control& c) {

@@ -192,6 +192,7 @@ ReportLayout ItemsAndFooterMemo(const std::string& text) {
   Control memo{.kind = ControlKind::Memo, .name = "infAdic", .left = 0, .top = 0, .width = 300, .height = 50};
   memo.text = text;
   memo.font.size = 5;
+  memo.carryOver = true;  // as the text fitting finds it
   footer.controls = {memo};
   layout.bands = {item, footer};
   return layout;
