@@ -415,8 +415,10 @@ void TfrlDANFeRLPaisagem::rlbEmitenteBeforePrint(Band& band) {
   Control& divisao = C("pnlDivisao");
   canhoto.visible = divisao.visible = false;
   const double w = canhoto.width + divisao.width;
+  // The rule under each item widens with the columns it underlines.
   for (const char* n : {"rliChave", "rliChave2", "rliChave3", "rliNatOpe", "rliNatOpe1", "LinhaDCSuperior",
-                        "LinhaDCInferior", "rllborda", "rllCinza", "pnlCabecalho", "rlmDescricaoProduto"})
+                        "LinhaDCInferior", "rllborda", "rllCinza", "pnlCabecalho", "rlmDescricaoProduto",
+                        "LinhaFimItens"})
     C(n).width += w;
   C("LinhaDCDireita").left += w;
   C("pnlCabecalho1").left += w;
