@@ -61,9 +61,13 @@ void FitMemo(Control& c) {
   if (!c.wordWrap) return;  // its lines are the designer's
   const QString text = QString::fromStdString(c.text);
   FontSpec font = c.font;
-  while (font.size > kSmallest && !FitsWrapped(font, text, c)) font.size = std::max(kSmallest, font.size - kStep);
+  bool fits = FitsWrapped(font, text, c);
+  while (!fits && font.size > kSmallest) {
+    font.size = std::max(kSmallest, font.size - kStep);
+    fits = FitsWrapped(font, text, c);
+  }
   c.font.size = font.size;
-  c.carryOver = !FitsWrapped(font, text, c);
+  c.carryOver = !fits;
 }
 
 bool IsText(const Control& c) {

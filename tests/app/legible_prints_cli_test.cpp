@@ -229,6 +229,7 @@ TEST_F(LegiblePrintsCliTest, NfceFiledWithoutItsQrCodeGetsItsDanfceOnEveryLayout
       EXPECT_NE(symbols.find(std::string("QR-Code:")), std::string::npos) << symbols;
       EXPECT_NE(symbols.find(kNfceKey), std::string::npos) << symbols;
       EXPECT_EQ(test::PdfText(pdf).find("QR Code indisponível"), std::string::npos);
+      ExpectLegibleAndApart(pdf, "DANFCe");
       // Without a CSC the DANFCe says where its code would be.
       pdf = PrintWithCode3(kNfceKey, modelo2, "NN" + layout);
       EXPECT_EQ(test::DecodeBarcodes(pdf).find("QR-Code:"), std::string::npos);
