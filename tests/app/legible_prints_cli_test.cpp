@@ -151,10 +151,12 @@ TEST_F(LegiblePrintsCliTest, FiveThousandCharactersOfAdditionalInformationPrintW
     info += token;
   }
   info.pop_back();
-  FileNote(Replaced(sample_, "</pag>", "</pag><infAdic><infCpl>" + info + "</infCpl></infAdic>"), kNfeKey);
-  for (const std::string modelo2 : {"0", "1"}) {
-    SCOPED_TRACE("Modelo 2=" + modelo2);
-    const auto pdf = PrintWithCode3(kNfeKey, modelo2);
+  const std::string xml = Replaced(sample_, "</pag>", "</pag><infAdic><infCpl>" + info + "</infCpl></infAdic>");
+  FileNote(xml, kNfeKey);
+  // Code 3 with the editable layout and with the portrait form; danfepdf with the landscape form.
+  for (const std::string print : {"0", "1", "paisagem"}) {
+    SCOPED_TRACE(print);
+    const auto pdf = print == "paisagem" ? PrintWithDanfepdf(xml, print) : PrintWithCode3(kNfeKey, print);
     EXPECT_GT(test::PdfPageCount(pdf), 1);
     // Every word, once, in order.
     const std::string text = test::PdfRawText(pdf);
@@ -167,7 +169,7 @@ TEST_F(LegiblePrintsCliTest, FiveThousandCharactersOfAdditionalInformationPrintW
       EXPECT_EQ(text.find(token, found + 1), std::string::npos) << token << " printed twice";
       at = found;
     }
-    ExpectLegibleAndApart(pdf, "Modelo 2=" + modelo2);
+    ExpectLegibleAndApart(pdf, print);
   }
 }
 
