@@ -12,6 +12,7 @@
 #include "platform/datetime.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/utf8.h"
+#include "printing/dfe_report_fortes.h"
 #include "platform/number_format.h"
 #include "transport/component/danfe_report.h"
 #include "transport/component/configuracoes_nfe.h"
@@ -140,7 +141,8 @@ void ImprimirOuExportar(report::Report& relatorio, report::PdfFilter& filtroPDF,
     report::WritePdf(pages, filtroPDF.info, *stream);
     return;
   }
-  filtroPDF.fileName = ArquivoPDFDoTitulo(config.PathPDF(), titulo);
+  // The PDF folder is made when missing, as for the DANFE.
+  TDFeReportFortes::AjustarFiltroPDF(filtroPDF, config, ArquivoPDFDoTitulo(config.PathPDF(), titulo));
   report::WritePdfFile(pages, filtroPDF.info, filtroPDF.fileName);
   config.SetArquivoPDF(filtroPDF.fileName);
 }

@@ -109,7 +109,8 @@ class LegiblePrintsCliTest : public ::testing::Test, public test::ProgramRunner 
                                        const std::string& extra = "NN2") {
     test::WriteBytes(program_ / "VELNOR.INI", "[Danfe]\r\nModelo 2=" + modelo2 + "\r\n");
     test::WriteBytes(work_ / "in.txt", "14" + key + "4" + extra + "\r\n");
-    std::filesystem::remove(Pdf(key));
+    // Each print makes the missing PDF folder.
+    std::filesystem::remove_all(Pdf(key).parent_path());
     const test::RunResult r = RunVelnor("in.txt 3", "QT_QPA_PLATFORM=offscreen");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(std::filesystem::exists(work_ / "recibo.txt")) << test::ReadBytes(work_ / "recibo.txt");
