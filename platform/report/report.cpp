@@ -295,7 +295,6 @@ class PageBuilder {
     if (!print || !band.visible) return;
     std::vector<Control> controls;
     double h = Measure(band, controls);
-    if (RepeatsOnEveryPage(band.type)) Continue(band, controls);
     if (!heading) {
       bool broke = false;
       if (band.newPageBefore && hasBody_) {
@@ -314,6 +313,7 @@ class PageBuilder {
       hasBody_ = true;
       ExtendLines(y_);
     }
+    if (RepeatsOnEveryPage(band.type)) Continue(band, controls);
     band.top = y_;
     Offset(controls, left_, y_);
     if (!heading && band.type == BandType::Detail && band.extendLines)
