@@ -260,6 +260,7 @@ TEST_F(LegiblePrintsCliTest, RatesCaptionIsCrossedByNoRuleOnAnyPage) {
       EXPECT_FALSE(CrossedByARule(pdf, w)) << "page " << w.page;
     }
     EXPECT_EQ(seen, pages);
+    ExpectLegibleAndApart(pdf, layout);
   }
 }
 
