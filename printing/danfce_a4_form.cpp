@@ -388,7 +388,7 @@ void TfrmKespDANFCeFortesFrA4::Handlers() {
   pagina_.AoImprimir("rlbRodape", [this, &r](Band&, bool&) {
     const TKespNFeDANFCeFortesA4& d = *FKespNFeDANFCeFortesA4;
     const TNFe& nfe = Nota();
-    r.ControlNamed("imgQRCode").text = danfce::TextoQRCode(nfe, d.KespNFe());
+    danfce::MostrarQRCode(r.ControlNamed("imgQRCode"), danfce::TextoQRCode(nfe, d.KespNFe()));
     r.ControlNamed("lProtocolo").text =
         "Protocolo de Autorização: " + nfe.procNFe.nProt + " " +
         (nfe.procNFe.dhRecbto != 0 ? danfce::DataHora(nfe.procNFe.dhRecbto) : "");

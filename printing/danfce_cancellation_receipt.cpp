@@ -134,7 +134,7 @@ void TKespNFeDANFCeFortesFr::PrepararCancelamento() {
   rlCancelamento.ControlNamed("lRazaoSocialCanc").text = nfe.Emit.xNome;
   rlCancelamento.ControlNamed("lEmitCNPJ_IE_IM_Camc").text = BuildIssuerRegistrations();
   rlCancelamento.ControlNamed("lEnderecoCanc").text = BuildIssuerAddress();
-  rlCancelamento.ControlNamed("imgQRCodeCanc").text = danfce::TextoQRCode(nfe, d.KespNFe());
+  danfce::MostrarQRCode(rlCancelamento.ControlNamed("imgQRCodeCanc"), danfce::TextoQRCode(nfe, d.KespNFe()));
   rlCancelamento.ControlNamed("lProtocoloCanc").text =
       "Protocolo de Autorização: " + nfe.procNFe.nProt + " " +
       (nfe.procNFe.dhRecbto != 0 ? danfce::DataHora(nfe.procNFe.dhRecbto) : "");

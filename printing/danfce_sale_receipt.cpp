@@ -251,7 +251,7 @@ void TKespNFeDANFCeFortesFr::PrepararVenda() {
   rlVenda.FindBand("rlbConsumidor")->visible = !lateral;
   rlVenda.FindBand("rlbQRCode")->visible = !lateral;
   rlVenda.FindBand("rlbQRLateral")->visible = lateral;
-  rlVenda.ControlNamed(lateral ? "imgQRCodeLateral" : "imgQRCode").text = qr;
+  danfce::MostrarQRCode(rlVenda.ControlNamed(lateral ? "imgQRCodeLateral" : "imgQRCode"), qr);
   ConsumidorVenda(lateral);
 }
 

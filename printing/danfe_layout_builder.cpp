@@ -1,9 +1,11 @@
 #include "printing/danfe_layout_builder.h"
 
 #include <QString>
+#include <algorithm>
 #include <utility>
 
 #include "platform/report/fonts.h"
+#include "platform/report/text_fitting.h"
 
 namespace velnor::danfe {
 
@@ -109,6 +111,16 @@ void AddRow(std::vector<Control>& c, double rowTop, double h, const std::vector<
     style.align = cell.align;
     c.push_back(Label(cell.value, cell.x + 3, rowTop + h - 14, cell.width - 6, 14, "", style));
   }
+}
+
+void FitValueToCell(Control& value, const Control& caption) {
+  if (value.text.empty() || TextWidth(value.font, QString::fromStdString(value.text)) <= value.width) return;
+  Control room = value;
+  room.top = std::min(value.top, caption.Bottom());
+  room.height = value.Bottom() - room.top;
+  room.layout = VerticalAlignment::Bottom;
+  FitTextToBox(room);
+  value = std::move(room);
 }
 
 double MemoTextHeight(const Control& memo) {

@@ -57,6 +57,10 @@ struct Cell {
 // below the top and values on the bottom line in `valueStyle`.
 void AddRow(std::vector<report::Control>& controls, double rowTop, double h, const std::vector<Cell>& cells,
             const std::string& linePrefix, const TextStyle& valueStyle);
+// A cell's value that its line cannot hold takes smaller type, down to the
+// smallest size, then wraps into the room between its caption and the cell's
+// bottom; a value that fits stays as designed.
+void FitValueToCell(report::Control& value, const report::Control& caption);
 
 // Height in design pixels of the lines a memo shows with its font and width.
 double MemoTextHeight(const report::Control& memo);

@@ -9,6 +9,7 @@
 #include "fiscal/validators/text_utils.h"
 #include "fiscal/xml/date_time_text.h"
 #include "nfe/model/nfe.h"
+#include "platform/report/text_fitting.h"
 #include "platform/text/utf8.h"
 #include "printing/danfe_layout_builder.h"
 #include "printing/danfe_texts.h"
@@ -347,7 +348,9 @@ void TfrlDANFeRLPaisagem::LegendasCST() {
   Control& cst2 = C("lblCST2");
   cst1.text = simples ? "CSOSN" : "CST";
   cst2.text = simples ? "/ CST" : "";
-  cst1.font.size = cst2.font.size = simples ? 4 : 5;
+  // The smallest legible size, the second line below the first.
+  cst1.font.size = cst2.font.size = report::kSmallestFontSize;
+  cst2.top = cst1.top + 9;
   if (fpDANFe->ImprimeDescPorPercentual) {
     C("lblPercValorDesc").text = "PERC.(%)";
     fpDANFe->SetImprimeTotalLiquido(false);
@@ -412,8 +415,10 @@ void TfrlDANFeRLPaisagem::rlbEmitenteBeforePrint(Band& band) {
   Control& divisao = C("pnlDivisao");
   canhoto.visible = divisao.visible = false;
   const double w = canhoto.width + divisao.width;
+  // The rule under each item widens with the columns it underlines.
   for (const char* n : {"rliChave", "rliChave2", "rliChave3", "rliNatOpe", "rliNatOpe1", "LinhaDCSuperior",
-                        "LinhaDCInferior", "rllborda", "rllCinza", "pnlCabecalho", "rlmDescricaoProduto"})
+                        "LinhaDCInferior", "rllborda", "rllCinza", "pnlCabecalho", "rlmDescricaoProduto",
+                        "LinhaFimItens"})
     C(n).width += w;
   C("LinhaDCDireita").left += w;
   C("pnlCabecalho1").left += w;

@@ -1,5 +1,7 @@
 // The design of the landscape DANFE.
 
+#include <string_view>
+
 #include "printing/danfe_layout_builder.h"
 #include "printing/danfe_portal.h"
 #include "printing/danfe_rl_paisagem.h"
@@ -331,13 +333,20 @@ std::vector<Control> DesenhoCabecalhoItens() {
                                    Memo("rlmDescricaoProduto", 132, 8, 228, 7, "", {7, false, kCenter, 10}),
                                    VLine("rlsMcm", 362, 0, 24)};
   std::vector<Control> direita;
+  // The rates' columns part below their common caption, which no rule crosses.
+  constexpr double kAbaixoAliquotas = 10;
   for (const Coluna& col : kColunas) {
-    if (col.x > 0) direita.push_back(VLine(col.divisor, col.x, 0, 24));
+    const bool aliquota = std::string_view(col.divisor).starts_with("rlsAliq");
+    if (col.x > 0)
+      direita.push_back(std::string_view(col.divisor) == "rlsAliqIPI"
+                            ? VLine(col.divisor, col.x, kAbaixoAliquotas, 24 - kAbaixoAliquotas)
+                            : VLine(col.divisor, col.x, 0, 24));
     const double w = col.largura + 2;
-    direita.push_back(cap(col.nomeSuperior, col.x + 1, 3, w, col.superior));
-    direita.push_back(cap(col.nomeInferior, col.x + 1, *col.superior ? 10 : 8, w, col.inferior));
+    direita.push_back(cap(col.nomeSuperior, col.x + 1, 2, w, col.superior));
+    direita.push_back(cap(col.nomeInferior, col.x + 1, aliquota ? 13 : *col.superior ? 11 : 8, w, col.inferior));
   }
   direita.push_back(cap("lblAliquotas", 590, 1, 44, "ALÍQUOTAS"));
+  direita.push_back(HLine("rlsLinhaAliquotas", 590, kAbaixoAliquotas, 44));
   std::vector<Control> c;
   c.push_back(danfe::Title("lblDadosDoProduto", 0, 0, "DADOS DO PRODUTO / SERVIÇOS"));
   c.push_back(Shade("rllCinza", 1, 11, kLargura - 2, 23));

@@ -1,5 +1,7 @@
 // The design of the portrait DANFE: every band and control at its design place.
 
+#include <string_view>
+
 #include "printing/danfe_layout_builder.h"
 #include "printing/danfe_portal.h"
 #include "printing/danfe_rl_retrato.h"
@@ -308,12 +310,12 @@ std::vector<Control> DesenhoTransporte() {
           {"RLLabel53", "INSCRIÇÃO ESTADUAL", "rllTransIE", 590, 150, kLeft}},
          "rliTranspR2_", kValor);
   AddRow(c, 71, 30,
-         {{"RLLabel54", "QUANTIDADE", "rllTransQTDE", 0, 80, kRight},
-          {"RLLabel55", "ESPÉCIE", "rllTransEspecie", 80, 120, kLeft},
-          {"RLLabel56", "MARCA", "rllTransMarca", 200, 130, kLeft},
-          {"RLLabel57", "NUMERAÇÃO", "rllTransNumeracao", 330, 130, kLeft},
-          {"RLLabel58", "PESO BRUTO", "rllTransPesoBruto", 460, 140, kRight},
-          {"RLLabel59", "PESO LÍQUIDO", "rllTransPesoLiq", 600, 140, kRight}},
+         {{"RLLabel54", "QUANTIDADE", "rllTransQTDE", 0, 64, kRight},
+          {"RLLabel55", "ESPÉCIE", "rllTransEspecie", 64, 177, kLeft},
+          {"RLLabel56", "MARCA", "rllTransMarca", 241, 177, kLeft},
+          {"RLLabel57", "NUMERAÇÃO", "rllTransNumeracao", 418, 178, kLeft},
+          {"RLLabel58", "PESO BRUTO", "rllTransPesoBruto", 596, 72, kRight},
+          {"RLLabel59", "PESO LÍQUIDO", "rllTransPesoLiq", 668, 72, kRight}},
          "rliTranspR3_", kValor);
   return c;
 }
@@ -348,8 +350,11 @@ std::vector<Control> DesenhoCabecalhoItens() {
   c.push_back(Title("lblDadosDoProduto", 0, 0, "DADOS DO PRODUTO / SERVIÇOS"));
   c.push_back(Shade("rllCinza", 1, 13, 738, 17));
   c.push_back(Box("rlsRectProdutos", 0, 12, 740, 19));
+  // The rates' columns part below their common caption, which no rule crosses.
   for (const Coluna& col : kColunas)
-    if (*col.divisor) c.push_back(VLine(col.divisor, col.x, 12, 19));
+    if (*col.divisor)
+      c.push_back(col.linha == std::string_view("LinhaAliqIPI") ? VLine(col.divisor, col.x, 21, 10)
+                                                                 : VLine(col.divisor, col.x, 12, 19));
   c.push_back(HLine("rlsLinhaAliquotas", 690, 21, 50));
   auto cap = [](std::string n, double x, double y, double w, std::string t) {
     return Label(std::move(n), x, y, w, 8, std::move(t), {7, false, kCenter, 10});
@@ -359,23 +364,23 @@ std::vector<Control> DesenhoCabecalhoItens() {
   c.push_back(cod);
   c.push_back(desc);
   c.push_back(cap("lblNCM", 243, 18, 39, "NCM / SH"));
-  c.push_back(cap("lblCST1", 282, 14, 25, "CST"));
-  c.push_back(cap("lblCST2", 282, 21, 25, ""));
+  c.push_back(cap("lblCST1", 282, 13, 25, "CST"));
+  c.push_back(cap("lblCST2", 282, 22, 25, ""));
   c.push_back(cap("lblCFOP", 307, 18, 23, "CFOP"));
   c.push_back(cap("lblUnidade", 330, 18, 29, "UNID."));
   c.push_back(cap("lblQuantidade", 359, 18, 45, "QUANT."));
-  c.push_back(cap("lblValorUnitarioSup", 405, 14, 50, "VALOR"));
-  c.push_back(cap("lblValorUnitarioInf", 405, 21, 50, "UNITÁRIO"));
-  c.push_back(cap("lblValorTotalSup", 455, 14, 52, "VALOR"));
-  c.push_back(cap("lblValorTotal", 455, 21, 52, "TOTAL"));
-  c.push_back(cap("lblPercValorDesc", 509, 14, 44, "VALOR"));
-  c.push_back(cap("lblPercValorDesc1", 509, 21, 44, "DESC."));
-  c.push_back(cap("lblBaseICMS", 554, 14, 55, "BASE"));
-  c.push_back(cap("lblBaseICMS1", 554, 21, 55, "CÁLC. ICMS"));
-  c.push_back(cap("lblValorICMS", 609, 14, 41, "VALOR"));
-  c.push_back(cap("lblValorICMS1", 609, 21, 41, "I.C.M.S."));
-  c.push_back(cap("lblValorIPI", 650, 14, 40, "VALOR"));
-  c.push_back(cap("lblValorIPI1", 650, 21, 40, "I.P.I."));
+  c.push_back(cap("lblValorUnitarioSup", 405, 13, 50, "VALOR"));
+  c.push_back(cap("lblValorUnitarioInf", 405, 22, 50, "UNITÁRIO"));
+  c.push_back(cap("lblValorTotalSup", 455, 13, 52, "VALOR"));
+  c.push_back(cap("lblValorTotal", 455, 22, 52, "TOTAL"));
+  c.push_back(cap("lblPercValorDesc", 509, 13, 44, "VALOR"));
+  c.push_back(cap("lblPercValorDesc1", 509, 22, 44, "DESC."));
+  c.push_back(cap("lblBaseICMS", 554, 13, 55, "BASE"));
+  c.push_back(cap("lblBaseICMS1", 554, 22, 55, "CÁLC. ICMS"));
+  c.push_back(cap("lblValorICMS", 609, 13, 41, "VALOR"));
+  c.push_back(cap("lblValorICMS1", 609, 22, 41, "I.C.M.S."));
+  c.push_back(cap("lblValorIPI", 650, 13, 40, "VALOR"));
+  c.push_back(cap("lblValorIPI1", 650, 22, 40, "I.P.I."));
   c.push_back(cap("lblAliquotas", 690, 13, 50, "ALÍQUOTAS"));
   c.push_back(cap("lblAliqICMS", 690, 22, 24, "ICMS"));
   c.push_back(cap("lblAliqIPI", 714, 22, 26, "IPI"));

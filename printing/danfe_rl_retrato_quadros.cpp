@@ -12,8 +12,10 @@
 #include "nfe/model/danfe_texts.h"
 #include "nfe/model/nfe.h"
 #include "platform/report/fonts.h"
+#include "platform/report/text_fitting.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/utf8.h"
+#include "printing/danfe_layout_builder.h"
 #include "printing/danfe_rl_retrato.h"
 #include "printing/danfe_texts.h"
 #include "printing/kesp_nfe_danfe_rl.h"
@@ -68,7 +70,7 @@ void TfrlDANFeRLRetrato::MarcasDeSituacao() {
 void TfrlDANFeRLRetrato::IdentificacaoEChave() {
   const TNFe& nfe = *fpNFe;
   const std::string chave = KeepDigitsOnly(nfe.infNFe.ID);
-  // The key shrinks until it fits its frame with 10 px to spare, never below 1 point.
+  // The key shrinks until it fits its frame with 10 px to spare, never below the smallest size.
   Control& rotulo = C("rllChave");
   const Control& moldura = C("rliChave");
   const double centro = rotulo.left + rotulo.width / 2;
@@ -78,8 +80,9 @@ void TfrlDANFeRLRetrato::IdentificacaoEChave() {
     rotulo.left = centro - rotulo.width / 2;
   };
   ajustar();
-  while (rotulo.left - moldura.left + rotulo.width + 10 > moldura.width && rotulo.font.size > 1) {
-    rotulo.font.size = std::max(1.0, rotulo.font.size - 1);
+  while (rotulo.left - moldura.left + rotulo.width + 10 > moldura.width &&
+         rotulo.font.size > report::kSmallestFontSize) {
+    rotulo.font.size = std::max(report::kSmallestFontSize, rotulo.font.size - 1);
     ajustar();
   }
   Control& codigo = C("rlbCodigoBarras");
@@ -320,6 +323,11 @@ void TfrlDANFeRLRetrato::Transporte() {
     PreencherVolume(*tr.Vol.Items(k), celulas);
     for (Control& c : novas) controles.push_back(std::move(c));
   }
+  // Texts as long as the schema allows fit their cells.
+  for (const LinhaDeCaixa& linha : LinhasDoTransporte())
+    for (const auto& [caption, value] : linha.celulas) danfe::FitValueToCell(C(value), C(caption));
+  for (int k = 1; k < tr.Vol.Count(); ++k)
+    for (const char* n : kColunasVolume) report::FitTextToBox(C(n + std::to_string(k)));
 }
 
 void TfrlDANFeRLRetrato::FaturaReal() {

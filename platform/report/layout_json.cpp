@@ -238,6 +238,7 @@ const std::vector<ControlField>& ControlFields() {
       Plain("penWidth", &Control::penWidth),
       ColorOf("penColor", &Control::penColor),
       Plain("filled", &Control::filled),
+      Plain("radius", &Control::radius),
       Plain("imageFile", &Control::imageFile),
       Enum("fit", &Control::fit, kFits),
       Enum("info", &Control::info, kInfoKinds),
@@ -294,6 +295,7 @@ json WriteBand(const Band& b, const FontSpec& reportFont) {
   if (b.autoSize) j["autoSize"] = true;
   if (b.newPageBefore) j["newPageBefore"] = true;
   if (!b.pageBreakCheck) j["pageBreakCheck"] = false;
+  if (b.extendLines) j["extendLines"] = true;
   json& controls = j["controls"] = json::array();
   for (const Control& c : b.controls) controls.push_back(WriteControl(c, reportFont));
   if (!b.subReports.empty()) {
@@ -316,6 +318,7 @@ Band ReadBand(const json& j, const FontSpec& reportFont) {
   Get(j, "autoSize", b.autoSize);
   Get(j, "newPageBefore", b.newPageBefore);
   Get(j, "pageBreakCheck", b.pageBreakCheck);
+  Get(j, "extendLines", b.extendLines);
   if (b.height < 0) Fail("altura negativa na banda \"" + b.name + "\"");
   if (auto it = j.find("controls"); it != j.end()) {
     if (!it->is_array()) Fail("\"controls\" deve ser uma lista");

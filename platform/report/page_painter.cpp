@@ -179,7 +179,10 @@ void PaintControl(QPainter& p, const Control& c, QPointF origin, const PreparedP
     case ControlKind::Rectangle:
       p.setPen(c.penWidth > 0 ? QPen(ToQColor(c.penColor), c.penWidth) : QPen(Qt::NoPen));
       p.setBrush(c.filled ? QBrush(ToQColor(c.background)) : QBrush(Qt::NoBrush));
-      p.drawRect(r);
+      if (c.radius > 0)
+        p.drawRoundedRect(r, c.radius, c.radius);
+      else
+        p.drawRect(r);
       p.setBrush(Qt::NoBrush);
       break;
     case ControlKind::Panel:

@@ -85,6 +85,7 @@ struct Control {
   Color penColor = kBlack;
   bool filled = false;
   bool dotted = false;  // a dotted pen, as cutting lines are drawn
+  double radius = 0;    // rectangles: corners rounded with this radius
   // Images: a file name, or the picture's bytes.
   std::string imageFile;
   std::string imageBytes;
@@ -101,6 +102,10 @@ struct Control {
   // Moves down by as much as the named control of the same band grew (and was
   // moved), as the lines under a memo that stretches.
   std::string shiftRelativeTo;
+  // A memo whose text its box cannot hold at the smallest size, set by the
+  // text fitting: in a header or footer band the rest goes on in the same box
+  // of the next page.
+  bool carryOver = false;
 
   double Right() const { return left + width; }
   double Bottom() const { return top + height; }
@@ -119,6 +124,9 @@ struct Band {
   bool newPageBefore = false;  // starts on a new page
   bool pageBreakCheck = true;  // a band that does not fit goes to the next page
   bool refreshAfterBreak = false;  // its handler is told again on the new page
+  // A detail band whose auto-sized vertical lines (its column rules) run on
+  // below the last record of a page, down to the band that follows or the footer.
+  bool extendLines = false;
   std::vector<Control> controls;
   // A detail band may instead be a sub-report printed at its place.
   std::vector<SubReport> subReports;

@@ -12,6 +12,7 @@
 #include "platform/datetime.h"
 #include "platform/errors.h"
 #include "platform/number_format.h"
+#include "printing/danfce_common.h"
 #include "printing/main_form/editable_printing.h"
 #include "shell/frm_principal.h"
 #include "transport/component/nota_fiscal.h"
@@ -171,7 +172,8 @@ void RefillStagingTables(TFrmPrincipal& form, bool nfe) {
   Put(t, "vTroco", Money(n.pag.vTroco));
   if (!nfe) {
     Put(t, "DigestValue", n.procNFe.digVal);
-    Put(t, "URLQrCode", n.infNFeSupl.qrCode);
+    // A note filed without its QR code gets one from the CSC, as when sent.
+    Put(t, "URLQrCode", danfce::TextoQRCode(n, &form.KespNFe1));
     // The issue date-time, for the NFC-e layouts (Emissao holds the date alone).
     Put(t, "_DataHoraEmissao", DateTimeText(n.Ide.dEmi));
     if (!form.mIdToken.empty()) {

@@ -93,6 +93,8 @@ TEST_F(DanfePaisagem, LaterPagesHaveNoStubAndWiderFrames) {
   EXPECT_EQ(width(0, "rliChave"), 361);
   EXPECT_EQ(width(1, "rliChave"), 361 + 73);
   EXPECT_EQ(width(1, "rllborda"), width(0, "rllborda") + 73);
+  // The rule under an item still reaches the last column.
+  EXPECT_EQ(width(1, "LinhaFimItens"), width(0, "LinhaFimItens") + 73);
 }
 
 TEST_F(DanfePaisagem, DuplicatesInRowsOfFive) {
