@@ -16,6 +16,7 @@
 #include "platform/text/windows1252.h"
 #include "tests/app/program_runner.h"
 #include "tests/app/protocol_query_proxy.h"
+#include "tests/support/crlf_lines.h"
 #include "tests/support/example_send_input.h"
 #include "tests/support/fake_authority.h"
 #include "tests/support/fixed_width_line.h"
@@ -78,19 +79,12 @@ class SendNoNoteLostTest : public ::testing::Test, public test::ProgramRunner {
 
   fs::path Answer() const { return work_ / "ret" / "recibo.txt"; }
   std::string AnswerText() const { return text::AnsiToUtf8(ReadBytes(Answer())); }
-  std::vector<std::string> AnswerLines() const { return Lines(AnswerText()); }
-  static std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-      lines.push_back(text.substr(start, end - start));
-    return lines;
-  }
+  std::vector<std::string> AnswerLines() const { return test::CrLfLines(AnswerText()); }
   // The journal's texts without their date and time.
   std::vector<std::string> Journal() const {
     std::vector<std::string> texts;
     static const std::regex stamped(R"(\d\d/\d\d/\d{4}( \d\d:\d\d:\d\d)?: (.*))");
-    for (const std::string& line : Lines(text::AnsiToUtf8(ReadBytes(program_ / "retorno.txt")))) {
+    for (const std::string& line : test::CrLfLines(text::AnsiToUtf8(ReadBytes(program_ / "retorno.txt")))) {
       std::smatch m;
       texts.push_back(std::regex_match(line, m, stamped) ? m[2].str() : "?" + line);
     }
