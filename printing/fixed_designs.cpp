@@ -1,0 +1,33 @@
+#include "printing/fixed_designs.h"
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "platform/report/compiled_layouts.h"
+
+namespace velnor {
+
+extern const std::string_view kInutilizacaoRetratoDesign;
+
+namespace {
+
+constexpr std::pair<std::string_view, const std::string_view*> kDesigns[] = {
+    {"inutilizacao_retrato", &kInutilizacaoRetratoDesign},
+};
+
+std::string_view DesignText(std::string_view name) {
+  for (const auto& [designName, text] : kDesigns)
+    if (designName == name) return *text;
+  return {};
+}
+
+}  // namespace
+
+const report::ReportLayout& FixedDesign(std::string_view name) {
+  const std::string_view text = DesignText(name);
+  if (text.empty()) throw std::logic_error("Desenho de formulário desconhecido: " + std::string(name));
+  return report::CompiledLayout(text, DesignText);
+}
+
+}  // namespace velnor
