@@ -8,11 +8,13 @@
 
 namespace velnor {
 
+extern const std::string_view kEventoRetratoDesign;
 extern const std::string_view kInutilizacaoRetratoDesign;
 
 namespace {
 
 constexpr std::pair<std::string_view, const std::string_view*> kDesigns[] = {
+    {"evento_retrato", &kEventoRetratoDesign},
     {"inutilizacao_retrato", &kInutilizacaoRetratoDesign},
 };
 

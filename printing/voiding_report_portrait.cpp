@@ -7,13 +7,13 @@
 #include "platform/clock.h"
 #include "platform/text/string_basics.h"
 #include "printing/dfe_report_fortes.h"
-#include "printing/event_report_controls.h"
+#include "printing/event_report_filling.h"
 #include "printing/fixed_designs.h"
 #include "printing/kesp_nfe_danfe_rl.h"
 
 namespace velnor {
 
-using namespace form_controls;
+using namespace form_filling;
 
 TfrmNFeDAInutRLRetrato::TfrmNFeDAInutRLRetrato() { RLNFeInut.Layout() = FixedDesign("inutilizacao_retrato"); }
 
