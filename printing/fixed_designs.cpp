@@ -8,12 +8,14 @@
 
 namespace velnor {
 
+extern const std::string_view kDanfeSimplificadoDesign;
 extern const std::string_view kEventoRetratoDesign;
 extern const std::string_view kInutilizacaoRetratoDesign;
 
 namespace {
 
 constexpr std::pair<std::string_view, const std::string_view*> kDesigns[] = {
+    {"danfe_simplificado", &kDanfeSimplificadoDesign},
     {"evento_retrato", &kEventoRetratoDesign},
     {"inutilizacao_retrato", &kInutilizacaoRetratoDesign},
 };
