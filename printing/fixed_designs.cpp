@@ -8,6 +8,9 @@
 
 namespace velnor {
 
+extern const std::string_view kDanfceA4Design;
+extern const std::string_view kDanfceCancelamentoDesign;
+extern const std::string_view kDanfceVendaDesign;
 extern const std::string_view kDanfeSimplificadoDesign;
 extern const std::string_view kEventoRetratoDesign;
 extern const std::string_view kInutilizacaoRetratoDesign;
@@ -16,6 +19,9 @@ namespace {
 
 constexpr std::pair<std::string_view, const std::string_view*> kDesigns[] = {
     {"danfe_simplificado", &kDanfeSimplificadoDesign},
+    {"danfce_venda", &kDanfceVendaDesign},
+    {"danfce_cancelamento", &kDanfceCancelamentoDesign},
+    {"danfce_a4", &kDanfceA4Design},
     {"evento_retrato", &kEventoRetratoDesign},
     {"inutilizacao_retrato", &kInutilizacaoRetratoDesign},
 };
