@@ -16,11 +16,16 @@
 #include "printing/danfe_layout_builder.h"
 #include "printing/danfe_texts.h"
 #include "printing/dfe_report_fortes.h"
+#include "printing/fixed_designs.h"
 #include "printing/kesp_nfe_danfe_rl.h"
 
 namespace velnor {
 
 using namespace report;
+
+TfrlDANFeRLRetrato::TfrlDANFeRLRetrato() : TfrlDANFeRLRetrato("danfe_retrato") {}
+
+TfrlDANFeRLRetrato::TfrlDANFeRLRetrato(std::string_view design) { RLNFe.Layout() = FixedDesign(design); }
 
 Band& TfrlDANFeRLRetrato::B(std::string_view name) {
   if (Band* band = RLNFe.FindBand(name)) return *band;

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,9 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
   std::string FRecebemoDe;
 
  protected:
+  // A form of the design of that name, for the forms that share these handlers.
+  explicit TfrlDANFeRLRetrato(std::string_view design);
+
   void Preparar() override;
 
   report::Control& C(std::string_view name) { return RLNFe.ControlNamed(name); }

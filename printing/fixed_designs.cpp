@@ -11,6 +11,7 @@ namespace velnor {
 extern const std::string_view kDanfceA4Design;
 extern const std::string_view kDanfceCancelamentoDesign;
 extern const std::string_view kDanfceVendaDesign;
+extern const std::string_view kDanfeRetratoDesign;
 extern const std::string_view kDanfeSimplificadoDesign;
 extern const std::string_view kEventoRetratoDesign;
 extern const std::string_view kInutilizacaoRetratoDesign;
@@ -18,6 +19,7 @@ extern const std::string_view kInutilizacaoRetratoDesign;
 namespace {
 
 constexpr std::pair<std::string_view, const std::string_view*> kDesigns[] = {
+    {"danfe_retrato", &kDanfeRetratoDesign},
     {"danfe_simplificado", &kDanfeSimplificadoDesign},
     {"danfce_venda", &kDanfceVendaDesign},
     {"danfce_cancelamento", &kDanfceCancelamentoDesign},
