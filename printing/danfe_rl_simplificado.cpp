@@ -9,7 +9,7 @@
 #include "nfe/dfe/access_key.h"
 #include "nfe/model/nfe.h"
 #include "platform/number_format.h"
-#include "printing/danfe_layout_builder.h"
+#include "platform/report/stacking.h"
 #include "printing/danfe_texts.h"
 #include "printing/dfe_report_fortes.h"
 #include "printing/fixed_designs.h"
@@ -146,7 +146,7 @@ void TfrlDANFeRLSimplificado::RLb04_DestinatarioBeforePrint() {
     mostrar("DANFE em Contingencia - impresso em decorrencia de problemas tecnicos");
   // A status line of two lines pushes the recipient down.
   C("rlmDestinatario").top =
-      mensagem.visible ? std::max(32.0, mensagem.top + danfe::MemoTextHeight(mensagem) + 2) : 32.0;
+      mensagem.visible ? std::max(32.0, mensagem.top + report::PrintedHeight(mensagem) + 2) : 32.0;
 }
 
 void TfrlDANFeRLSimplificado::rlb05b_Desc_ItensBeforePrint() {

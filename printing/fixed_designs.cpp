@@ -11,6 +11,7 @@ namespace velnor {
 extern const std::string_view kDanfceA4Design;
 extern const std::string_view kDanfceCancelamentoDesign;
 extern const std::string_view kDanfceVendaDesign;
+extern const std::string_view kDanfePaisagemDesign;
 extern const std::string_view kDanfeRetratoDesign;
 extern const std::string_view kDanfeSimplificadoDesign;
 extern const std::string_view kEventoRetratoDesign;
@@ -20,6 +21,7 @@ namespace {
 
 constexpr std::pair<std::string_view, const std::string_view*> kDesigns[] = {
     {"danfe_retrato", &kDanfeRetratoDesign},
+    {"danfe_paisagem", &kDanfePaisagemDesign},
     {"danfe_simplificado", &kDanfeSimplificadoDesign},
     {"danfce_venda", &kDanfceVendaDesign},
     {"danfce_cancelamento", &kDanfceCancelamentoDesign},
