@@ -48,6 +48,7 @@ TfrlDANFeRLPaisagem::TfrlDANFeRLPaisagem() : TfrlDANFeRLRetrato("danfe_paisagem"
   FBandaRetirada = "rlbQuandoRetirada";
   FBandaEntrega = "rlbQuandoEntrega";
   FSeparadorCEP = " CEP:";
+  FLinhasInfAd = {"RLDInfAdEsquerda", "RLDrawFinal", "RLDInfAdcBarra"};
 }
 
 void TfrlDANFeRLPaisagem::Preparar() {

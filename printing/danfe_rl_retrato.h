@@ -131,6 +131,13 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
   std::string FBandaRetirada = "rlbRetirada";
   std::string FBandaEntrega = "rlbEntrega";
   std::string FSeparadorCEP = " - CEP:";
+  // The lines around an item's additional-information row.
+  struct LinhasInfAd {
+    const char* esquerda;
+    const char* direita;
+    const char* inferior;
+  };
+  LinhasInfAd FLinhasInfAd{"RLDInfAdEsquerda", "RLDInfAdDireita", "RLDInfAdInferior"};
   // Height of an item row before its texts grow it.
   double FAlturaItem = 12;
 };

@@ -207,8 +207,8 @@ void TfrlDANFeRLRetrato::RLBandInfAdBeforePrint(Band& band, bool& print) {
   if (!print) return;
   const double altura = std::max(14.0, report::PrintedHeight(memo) + 2);
   band.height = altura;
-  C("RLDInfAdEsquerda").height = C("RLDInfAdDireita").height = altura;
-  C("RLDInfAdInferior").top = altura - 1;
+  C(FLinhasInfAd.esquerda).height = C(FLinhasInfAd.direita).height = altura;
+  C(FLinhasInfAd.inferior).top = altura - 1;
 }
 
 }  // namespace velnor
