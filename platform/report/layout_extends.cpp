@@ -14,9 +14,11 @@ constexpr int kMaxDepth = 8;
 [[noreturn]] void Fail(const std::string& what) { throw ELayoutError("Layout de relatório inválido: " + what); }
 
 // The named bands and controls of the base, wherever they stand.
+using Named = std::map<std::string, const json*, std::less<>>;
+
 struct BaseIndex {
-  std::map<std::string, const json*, std::less<>> bands;
-  std::map<std::string, const json*, std::less<>> controls;
+  Named bands;
+  Named controls;
 };
 
 std::string NameOf(const json& j) {
@@ -46,58 +48,59 @@ void IndexBands(const json& list, BaseIndex& index) {
   }
 }
 
-json MergeControls(const json& list, const BaseIndex& base);
-
-json MergeControl(const json& entry, const BaseIndex& base) {
+// The entry of the base with the entry's name (a new object when there is
+// none) with the entry's members over it; `merge` takes the members that
+// merge in a way of their own and says so.
+template <typename Merge>
+json OverBase(const json& entry, const Named& base, Merge merge) {
   if (!entry.is_object()) return entry;
-  auto found = base.controls.find(NameOf(entry));
-  json merged = found != base.controls.end() && !found->first.empty() ? *found->second : json::object();
-  for (const auto& [key, value] : entry.items()) {
-    if (key == "font" && value.is_object() && merged.contains("font") && merged["font"].is_object())
-      merged["font"].update(value);
-    else if (key == "children")
-      merged[key] = MergeControls(value, base);
-    else
-      merged[key] = value;
-  }
+  const std::string name = NameOf(entry);
+  auto found = name.empty() ? base.end() : base.find(name);
+  json merged = found != base.end() ? *found->second : json::object();
+  for (const auto& [key, value] : entry.items())
+    if (!merge(merged, key, value)) merged[key] = value;
+  return merged;
+}
+
+template <typename MergeOne>
+json EachOf(const json& list, MergeOne mergeOne) {
+  if (!list.is_array()) return list;
+  json merged = json::array();
+  for (const json& entry : list) merged.push_back(mergeOne(entry));
   return merged;
 }
 
 json MergeControls(const json& list, const BaseIndex& base) {
-  if (!list.is_array()) return list;
-  json merged = json::array();
-  for (const json& entry : list) merged.push_back(MergeControl(entry, base));
-  return merged;
-}
-
-json MergeBands(const json& list, const BaseIndex& base);
-
-json MergeBand(const json& entry, const BaseIndex& base) {
-  if (!entry.is_object()) return entry;
-  auto found = base.bands.find(NameOf(entry));
-  json merged = found != base.bands.end() && !found->first.empty() ? *found->second : json::object();
-  for (const auto& [key, value] : entry.items()) {
-    if (key == "controls") {
-      merged[key] = MergeControls(value, base);
-    } else if (key == "subReports" && value.is_array()) {
-      json subs = json::array();
-      for (json sub : value) {
-        if (sub.is_object() && sub.contains("bands")) sub["bands"] = MergeBands(sub["bands"], base);
-        subs.push_back(std::move(sub));
+  return EachOf(list, [&](const json& entry) {
+    return OverBase(entry, base.controls, [&](json& merged, const std::string& key, const json& value) {
+      if (key == "font" && value.is_object() && merged.contains("font") && merged["font"].is_object()) {
+        merged["font"].update(value);
+      } else if (key == "children") {
+        merged[key] = MergeControls(value, base);
+      } else {
+        return false;
       }
-      merged[key] = std::move(subs);
-    } else {
-      merged[key] = value;
-    }
-  }
-  return merged;
+      return true;
+    });
+  });
 }
 
 json MergeBands(const json& list, const BaseIndex& base) {
-  if (!list.is_array()) return list;
-  json merged = json::array();
-  for (const json& entry : list) merged.push_back(MergeBand(entry, base));
-  return merged;
+  return EachOf(list, [&](const json& entry) {
+    return OverBase(entry, base.bands, [&](json& merged, const std::string& key, const json& value) {
+      if (key == "controls") {
+        merged[key] = MergeControls(value, base);
+      } else if (key == "subReports" && value.is_array()) {
+        json subs = value;
+        for (json& sub : subs)
+          if (sub.is_object() && sub.contains("bands")) sub["bands"] = MergeBands(sub["bands"], base);
+        merged[key] = std::move(subs);
+      } else {
+        return false;
+      }
+      return true;
+    });
+  });
 }
 
 json Resolve(json derived, const LayoutResolver& resolver, int depth) {
