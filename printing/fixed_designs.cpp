@@ -30,18 +30,18 @@ constexpr std::pair<std::string_view, const std::string_view*> kDesigns[] = {
     {"inutilizacao_retrato", &kInutilizacaoRetratoDesign},
 };
 
-std::string_view DesignText(std::string_view name) {
+}  // namespace
+
+std::string_view FixedDesignText(std::string_view name) {
   for (const auto& [designName, text] : kDesigns)
     if (designName == name) return *text;
   return {};
 }
 
-}  // namespace
-
 const report::ReportLayout& FixedDesign(std::string_view name) {
-  const std::string_view text = DesignText(name);
+  const std::string_view text = FixedDesignText(name);
   if (text.empty()) throw std::logic_error("Desenho de formulário desconhecido: " + std::string(name));
-  return report::CompiledLayout(text, DesignText);
+  return report::CompiledLayout(text, FixedDesignText);
 }
 
 }  // namespace velnor

@@ -16,5 +16,7 @@ namespace velnor {
 // "inutilizacao_retrato") and the DANFCe's sale and cancellation receipts and
 // A4 page ("danfce_venda", "danfce_cancelamento", "danfce_a4").
 const report::ReportLayout& FixedDesign(std::string_view name);
+// The design's JSON text as compiled in; empty for a name it does not know.
+std::string_view FixedDesignText(std::string_view name);
 
 }  // namespace velnor

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <utility>
 #include <vector>
@@ -281,39 +282,49 @@ bool IsText(ControlKind kind) {
 
 void ReadControls(const json& list, const char* key, const ReadContext& context, std::vector<Control>& out);
 
-// The control's members over those of its style, the fonts member by member.
-json Styled(const json& j, const ReadContext& context) {
+// The style the control names, or none.
+const json* StyleOf(const json& j, const ReadContext& context) {
   auto named = j.find("style");
-  if (named == j.end()) return j;
+  if (named == j.end()) return nullptr;
   if (!named->is_string()) Fail("tipo errado em \"style\"");
-  const json none = json::object();
-  const json& styles = context.styles != nullptr ? *context.styles : none;
-  auto style = styles.find(named->get<std::string>());
-  if (style == styles.end() || !style->is_object())
-    Fail("estilo \"" + named->get<std::string>() + "\" desconhecido");
-  json merged = *style;
-  for (const auto& [key, value] : j.items()) {
-    if (key == "font" && value.is_object() && merged.contains("font") && merged["font"].is_object())
-      merged["font"].update(value);
-    else if (key != "style")
-      merged[key] = value;
-  }
-  return merged;
+  if (context.styles != nullptr)
+    if (auto style = context.styles->find(named->get<std::string>());
+        style != context.styles->end() && style->is_object())
+      return &*style;
+  Fail("estilo \"" + named->get<std::string>() + "\" desconhecido");
 }
 
-Control ReadControl(const json& styled, const ReadContext& context) {
-  if (!styled.is_object()) Fail("controle deve ser um objeto");
-  const json j = Styled(styled, context);
-  Control c;
-  c.font = context.font;
-  for (const ControlField& f : ControlFields()) f.read(j, f.key, c);
-  if (auto it = j.find("font"); it != j.end()) c.font = ReadFont(*it, context.font);
+const std::map<std::string_view, const ControlField*>& ControlFieldsByKey() {
+  static const auto fields = [] {
+    std::map<std::string_view, const ControlField*> byKey;
+    for (const ControlField& f : ControlFields()) byKey.emplace(f.key, &f);
+    return byKey;
+  }();
+  return fields;
+}
+
+// The members `j` gives, over what the control holds; its font member by member.
+void ReadMembers(const json& j, Control& c) {
+  for (const auto& [key, value] : j.items())
+    if (auto f = ControlFieldsByKey().find(key); f != ControlFieldsByKey().end()) f->second->read(j, f->second->key, c);
+  if (auto it = j.find("font"); it != j.end()) c.font = ReadFont(*it, c.font);
   std::string base64;
   Get(j, "imageBase64", base64);
   if (!base64.empty()) c.imageBytes = Base64Decode(base64);
+}
+
+// A control takes its style's members, then its own.
+Control ReadControl(const json& j, const ReadContext& context) {
+  if (!j.is_object()) Fail("controle deve ser um objeto");
+  Control c;
+  c.font = context.font;
+  const json* style = StyleOf(j, context);
+  if (style != nullptr) ReadMembers(*style, c);
+  ReadMembers(j, c);
   if (auto it = j.find("children"); it != j.end()) ReadControls(*it, "children", context, c.children);
   if (c.width < 0 || c.height < 0) Fail("tamanho negativo no controle \"" + c.name + "\"");
-  if (context.stacked && IsText(c.kind) && !j.contains("height")) c.height = LineHeight(c.font);
+  const bool heightGiven = j.contains("height") || (style != nullptr && style->contains("height"));
+  if (context.stacked && IsText(c.kind) && !heightGiven) c.height = LineHeight(c.font);
   return c;
 }
 
