@@ -5,13 +5,19 @@
 
 namespace velnor::report {
 
+// The text is read with no lock held: reading may measure fonts, which waits
+// for the process's background work, and that work may ask for a layout too.
+// Two threads reading the same text at once keep the first result.
 const ReportLayout& CompiledLayout(std::string_view text, const LayoutResolver& resolver) {
   static std::mutex mutex;
   static std::map<const char*, ReportLayout> layouts;
+  {
+    const std::lock_guard lock(mutex);
+    if (auto found = layouts.find(text.data()); found != layouts.end()) return found->second;
+  }
+  ReportLayout layout = ReadLayoutJson(text, resolver);
   const std::lock_guard lock(mutex);
-  auto found = layouts.find(text.data());
-  if (found == layouts.end()) found = layouts.emplace(text.data(), ReadLayoutJson(text, resolver)).first;
-  return found->second;
+  return layouts.emplace(text.data(), std::move(layout)).first->second;
 }
 
 }  // namespace velnor::report

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/report/compiled_layouts.h"
 #include "tests/platform_report/test_form.h"
 #include "tests/support/temp_dir.h"
 
@@ -144,6 +145,23 @@ TEST(LayoutJsonTest, StylesRepeatsAndExtendsExpandAsTheyRead) {
   EXPECT_EQ(moved.font, (FontSpec{"Arial", 7, false}));
   EXPECT_EQ(controls[3].name, "rllNovo");
   EXPECT_EQ(controls[3].tag, 70);
+}
+
+// A compiled-in layout is read once, and reading holds no lock: what the
+// reading calls (a resolver here; font measures, which wait for the process's
+// background work, in the program) may ask for compiled-in layouts too.
+TEST(LayoutJsonTest, CompiledLayoutsAreReadOnceAndMayBeAskedForWhileOneIsRead) {
+  static const std::string base = R"({"format": "velnor-report", "version": "1.1", "name": "base"})";
+  static const std::string derived = R"({"format": "velnor-report", "version": "1.1", "extends": "base"})";
+  int reads = 0;
+  const ReportLayout& layout = CompiledLayout(derived, [&](std::string_view name) {
+    ++reads;
+    EXPECT_EQ(CompiledLayout(base).name, "base");
+    return name == "base" ? std::string_view(base) : std::string_view();
+  });
+  EXPECT_EQ(layout.name, "base");
+  EXPECT_EQ(&CompiledLayout(derived), &layout);
+  EXPECT_EQ(reads, 1);
 }
 
 TEST(LayoutJsonTest, BadTextIsRefusedInPortuguese) {
