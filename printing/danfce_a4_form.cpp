@@ -95,7 +95,8 @@ void TfrmKespDANFCeFortesFrA4::Handlers() {
     r.ControlNamed("rllNumNF0").text = "Nº " + FormatFloat(",0", nfe.Ide.nNF);
     r.ControlNamed("rllSERIE0").text = " Série " + FormatFloat("000", nfe.Ide.serie);
   });
-  rlReportA4.SetBeforePrint("rlbDivisaoRecibo", [this](Band&, bool& print) { print = !text::Trim(Nota().Dest.xNome).empty(); });
+  rlReportA4.SetBeforePrint("rlbDivisaoRecibo",
+                            [this](Band&, bool& print) { print = !text::Trim(Nota().Dest.xNome).empty(); });
   rlReportA4.SetBeforePrint("RLBand1", [this, &r](Band&, bool&) {
     const TKespNFeDANFCeFortesA4& d = *FKespNFeDANFCeFortesA4;
     const TEmit& emitente = Nota().Emit;

@@ -56,8 +56,8 @@ void TKespNFeDANFCeFortesFr::HandlersVenda() {
   rlVenda.SetBeforePrint("rlbLegenda", [this](Band&, bool& print) {
     print = !fResumido;
     Control& legenda = rlVenda.ControlNamed("lLegendaItens");
-    legenda.text = TDFeReportFortes::EspacejarTextoGrafico("#|Cód|Descrição|Qtd|Un|Vl Unit.|Vl Total",
-                                                           static_cast<int>(rlVenda.Layout().bandWidth) - 10, legenda.font);
+    legenda.text = TDFeReportFortes::EspacejarTextoGrafico(
+        "#|Cód|Descrição|Qtd|Un|Vl Unit.|Vl Total", static_cast<int>(rlVenda.Layout().bandWidth) - 10, legenda.font);
   });
   rlVenda.SetBeforePrint("rlbDetItem", [this](Band&, bool& print) {
     print = !fResumido;
@@ -308,7 +308,8 @@ void TKespNFeDANFCeFortesFr::ChaveConsumidorEMensagem() {
     cancelada.visible = d.Cancelada;
     cancelada.text = d.Cancelada ? "NFC-e CANCELADA" : "";
   };
-  for (const char* band : {"rlbChaveDeAcesso", "rlbConsumidor", "rlbMensagemFiscal"}) rlVenda.SetBeforePrint(band, textos);
+  for (const char* band : {"rlbChaveDeAcesso", "rlbConsumidor", "rlbMensagemFiscal"})
+    rlVenda.SetBeforePrint(band, textos);
 }
 
 void TKespNFeDANFCeFortesFr::Rodape() {

@@ -26,7 +26,8 @@ constexpr const char* kRoll = R"({"format": "velnor-report", "version": "1.1",
     {"name": "textos", "type": "title", "stack": {"left": 3}, "controls": [
       {"name": "titulo", "kind": "memo", "text": "TÍTULO", "alignment": "center"},
       {"name": "oculto", "kind": "label", "text": "OCULTO", "visible": false},
-      {"name": "memo", "kind": "memo", "text": "uma descrição longa que não cabe numa só linha do rolo de papel térmico de oitenta milímetros de largura"},
+      {"name": "memo", "kind": "memo",
+       "text": "uma descrição longa que não cabe numa só linha do rolo de papel térmico de oitenta milímetros"},
       {"name": "rotulo", "kind": "label", "text": "Total"},
       {"name": "valor", "kind": "label", "text": "10,00", "alignment": "right"}
     ]},

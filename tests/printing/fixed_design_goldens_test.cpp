@@ -61,7 +61,8 @@ std::string Fixed(double v) {
 std::string WordsWithBoxes(const std::filesystem::path& pdf) {
   std::istringstream html(test::RunCommand("pdftotext -bbox " + test::Quoted(pdf) + " - 2>/dev/null"));
   const std::regex pageTag(R"re(<page width="([\d.]+)" height="([\d.]+)">)re");
-  const std::regex wordTag(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+  const std::regex wordTag(
+      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
   struct Word {
     double x0, y0, x1, y1;
     std::string text;
@@ -137,7 +138,8 @@ void CheckAgainstGolden(const std::string& name, const std::filesystem::path& pd
     const long allowed = static_cast<long>(kDifferentPixels * actual.width() * actual.height());
     const long different = DifferentPixels(actual, expected);
     if (different > allowed) {
-      const std::filesystem::path kept = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(page) + ".png");
+      const std::filesystem::path kept =
+          std::filesystem::temp_directory_path() / (name + "-" + std::to_string(page) + ".png");
       actual.save(QString::fromStdString(kept.string()));
       ADD_FAILURE() << name << " page " << page << ": " << different << " pixels differ (at most " << allowed
                     << "); drawn as " << kept;
