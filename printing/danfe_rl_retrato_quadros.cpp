@@ -15,7 +15,6 @@
 #include "platform/report/text_fitting.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/utf8.h"
-#include "printing/danfe_layout_builder.h"
 #include "printing/danfe_rl_retrato.h"
 #include "printing/danfe_texts.h"
 #include "printing/kesp_nfe_danfe_rl.h"
@@ -25,6 +24,23 @@ namespace velnor {
 
 using namespace report;
 using danfe::Money;
+
+namespace {
+
+// A cell's value that its line cannot hold takes smaller type, down to the
+// smallest size, then wraps into the room between its caption and the cell's
+// bottom; a value that fits stays as designed.
+void FitValueToCell(Control& value, const Control& caption) {
+  if (value.text.empty() || TextWidth(value.font, QString::fromStdString(value.text)) <= value.width) return;
+  Control room = value;
+  room.top = std::min(value.top, caption.Bottom());
+  room.height = value.Bottom() - room.top;
+  room.layout = VerticalAlignment::Bottom;
+  FitTextToBox(room);
+  value = std::move(room);
+}
+
+}  // namespace
 
 void TfrlDANFeRLRetrato::MarcasDeSituacao() {
   const TNFe& nfe = *fpNFe;
@@ -325,7 +341,7 @@ void TfrlDANFeRLRetrato::Transporte() {
   }
   // Texts as long as the schema allows fit their cells.
   for (const LinhaDeCaixa& linha : LinhasDoTransporte())
-    for (const auto& [caption, value] : linha.celulas) danfe::FitValueToCell(C(value), C(caption));
+    for (const auto& [caption, value] : linha.celulas) FitValueToCell(C(value), C(caption));
   for (int k = 1; k < tr.Vol.Count(); ++k)
     for (const char* n : kColunasVolume) report::FitTextToBox(C(n + std::to_string(k)));
 }

@@ -9,6 +9,7 @@
 
 #include "platform/report/fonts.h"
 #include "platform/report/report_error.h"
+#include "platform/report/stacking.h"
 #include "platform/report/text_fitting.h"
 
 namespace velnor::report {
@@ -258,15 +259,23 @@ class PageBuilder {
     page.controls.insert(page.controls.begin(), background.begin(), background.end());
   }
 
-  // `layoutBand` is the band of the layout when `band` is a copy of it.
+  // `layoutBand` is the band of the layout when `band` is a copy of it. A
+  // stacked band's rows are placed once its handler has filled them.
   void CallBeforePrint(Band& band, bool& print, const Band* layoutBand = nullptr) {
     const auto own = report_.bandBeforePrint_.find(layoutBand != nullptr ? layoutBand : &band);
     if (own != report_.bandBeforePrint_.end() && own->second) {
       own->second(band, print);
-      return;
+    } else {
+      auto it = report_.beforePrint_.find(band.name);
+      if (it != report_.beforePrint_.end() && it->second) it->second(band, print);
     }
-    auto it = report_.beforePrint_.find(band.name);
-    if (it != report_.beforePrint_.end() && it->second) it->second(band, print);
+    if (print && !band.stack.columns.empty()) StackBand(band, BandWidth());
+  }
+
+  double BandWidth() const {
+    if (layout_.bandWidth > 0) return layout_.bandWidth;
+    const PageSetup& p = layout_.page;
+    return width_ - MmToPixels(p.marginLeftMm) - MmToPixels(p.marginRightMm);
   }
 
   void PlaceDetail(Band& band) {

@@ -113,6 +113,29 @@ struct Control {
 
 enum class BandType : std::uint8_t { Header, Title, ColumnHeader, Detail, Summary, Footer };
 
+// A control's place in a stacked band's row.
+struct StackSlot {
+  std::string name;
+  double left = 0;   // from the column's left edge; negative: that far from its right edge
+  double right = 0;  // kept free at the column's right edge
+};
+
+// A column of a stacked band: its rows, top to bottom.
+struct StackColumn {
+  double left = 0;
+  double width = 0;  // 0: to the bands' right edge
+  // None: every control of the band, one a row, in the band's order.
+  std::vector<std::vector<StackSlot>> rows;
+};
+
+// Controls placed in rows as the band prints: each row starts below the
+// tallest control of the row before, a hidden control takes no room, and a
+// control spans its slot across the column.
+struct Stack {
+  std::vector<StackColumn> columns;  // none: the band is not stacked
+  double height = 0;                 // the band's height; 0: its content's
+};
+
 struct SubReport;
 
 struct Band {
@@ -130,6 +153,7 @@ struct Band {
   std::vector<Control> controls;
   // A detail band may instead be a sub-report printed at its place.
   std::vector<SubReport> subReports;
+  Stack stack = {};
   // Where the band was last placed on its page, set by the engine.
   double top = 0;
 };
@@ -153,6 +177,8 @@ struct ReportLayout {
   std::vector<Band> bands;
   // Painted behind the bands of every page, at page positions.
   std::vector<Control> background;
+  // The width the rows of stacked bands span; 0: the page between its margins.
+  double bandWidth = 0;
 };
 
 }  // namespace velnor::report
