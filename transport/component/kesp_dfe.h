@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "fiscal/base/free_notification.h"
 #include "fiscal/base/kesp_component.h"
 #include "platform/ini/ini_file.h"
 #include "transport/component/configuracoes.h"
-#include "transport/component/free_notification.h"
 #include "transport/component/mail_link.h"
 #include "transport/integrator/kesp_integrador.h"
 #include "transport/security/dfe_ssl.h"
