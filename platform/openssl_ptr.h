@@ -1,6 +1,6 @@
 #pragma once
 
-// Owning pointers for the OpenSSL objects of the certificate back-ends.
+// Owning pointers for OpenSSL objects, and a certificate loaded with its key.
 
 #include <memory>
 

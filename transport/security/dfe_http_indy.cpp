@@ -1,4 +1,4 @@
-#include "transport/http/dfe_http_indy.h"
+#include "transport/security/dfe_http_indy.h"
 
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/text/string_basics.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "fiscal/base/http_client.h"
+#include "platform/openssl_ptr.h"
 #include "transport/http/tls_client_setup.h"
-#include "transport/security/openssl_ptr.h"
 #include "transport/security/ssl_enums.h"
 #include "transport/security/ssl_http_class.h"
 

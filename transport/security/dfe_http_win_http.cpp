@@ -1,4 +1,4 @@
-#include "transport/http/dfe_http_win_http.h"
+#include "transport/security/dfe_http_win_http.h"
 
 #include "transport/security/dfe_ssl.h"
 

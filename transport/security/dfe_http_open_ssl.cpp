@@ -1,4 +1,4 @@
-#include "transport/http/dfe_http_open_ssl.h"
+#include "transport/security/dfe_http_open_ssl.h"
 
 #include "nfe/dfe/kesp_exceptions.h"
 #include "transport/http/kesp_win_req_resp.h"
