@@ -17,8 +17,8 @@
 #include "nfe/model/nfe_services.h"
 #include "platform/currency.h"
 #include "platform/datetime.h"
-#include "transport/component/configuracoes_nfe.h"
 #include "transport/component/kesp_dfe.h"
+#include "transport/settings/configuracoes_nfe.h"
 
 namespace velnor {
 

@@ -9,7 +9,7 @@
 
 #include "fiscal/base/kesp_component.h"
 #include "platform/ini/ini_file.h"
-#include "transport/component/ini_keys.h"
+#include "transport/settings/ini_keys.h"
 
 namespace velnor {
 

@@ -1,8 +1,8 @@
-#include "transport/component/configuracoes_nfe.h"
+#include "transport/settings/configuracoes_nfe.h"
 
 namespace velnor {
 
-TConfiguracoesNFe::TConfiguracoesNFe(TKespDFe* AOwner)
+TConfiguracoesNFe::TConfiguracoesNFe(SettingsOwner* AOwner)
     : TConfiguracoes(AOwner, &CreateGeralConfNFe, &CreateArquivosConfNFe) {
   SetSessaoIni("NFe");
   WebServices().SetResourceName("KespNFeServicos");

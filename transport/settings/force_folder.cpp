@@ -1,4 +1,4 @@
-#include "transport/component/force_folder.h"
+#include "transport/settings/force_folder.h"
 
 #include <cstring>
 #include <filesystem>

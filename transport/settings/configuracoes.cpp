@@ -1,13 +1,11 @@
-#include "transport/component/configuracoes.h"
-
-#include "transport/component/kesp_dfe.h"
+#include "transport/settings/configuracoes.h"
 
 namespace velnor {
 
-TConfiguracoes::TConfiguracoes(TKespDFe* AOwner)
+TConfiguracoes::TConfiguracoes(SettingsOwner* AOwner)
     : TConfiguracoes(AOwner, &TConfiguracoes::CreateGeralConf, &TConfiguracoes::CreateArquivosConf) {}
 
-TConfiguracoes::TConfiguracoes(TKespDFe* AOwner, GeralFactory CreateGeralConf,
+TConfiguracoes::TConfiguracoes(SettingsOwner* AOwner, GeralFactory CreateGeralConf,
                                ArquivosFactory CreateArquivosConf)
     : FOwner(AOwner) {
   FPGeral = CreateGeralConf(*this);
@@ -19,7 +17,7 @@ TConfiguracoes::TConfiguracoes(TKespDFe* AOwner, GeralFactory CreateGeralConf,
 
 TConfiguracoes::~TConfiguracoes() = default;
 
-std::unique_ptr<TConfiguracoes> TConfiguracoes::CreateNomearSessao(TKespDFe* AOwner,
+std::unique_ptr<TConfiguracoes> TConfiguracoes::CreateNomearSessao(SettingsOwner* AOwner,
                                                                    const std::string& aSessaoIni) {
   auto configuracoes = std::make_unique<TConfiguracoes>(AOwner);
   configuracoes->SetSessaoIni(aSessaoIni);

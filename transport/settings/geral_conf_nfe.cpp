@@ -1,9 +1,9 @@
-#include "transport/component/geral_conf_nfe.h"
+#include "transport/settings/geral_conf_nfe.h"
 
 #include "fiscal/validators/text_utils.h"
 #include "platform/number_format.h"
 #include "platform/text/string_basics.h"
-#include "transport/component/configuracoes.h"
+#include "transport/settings/configuracoes.h"
 
 namespace velnor {
 

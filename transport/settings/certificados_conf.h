@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "transport/component/settings_group.h"
+#include "transport/settings/settings_group.h"
 
 namespace velnor {
 

@@ -9,7 +9,7 @@
 
 #include "fiscal/codes/event_types.h"
 #include "platform/datetime.h"
-#include "transport/component/settings_group.h"
+#include "transport/settings/settings_group.h"
 
 namespace velnor {
 

@@ -7,7 +7,7 @@
 
 #include "fiscal/codes/enums_without_codes.h"
 #include "nfe/model/nfe_codes.h"
-#include "transport/component/geral_conf.h"
+#include "transport/settings/geral_conf.h"
 
 namespace velnor {
 

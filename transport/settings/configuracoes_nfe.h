@@ -3,15 +3,15 @@
 // The configuration of the NF-e component: INI section "NFe", address table
 // "KespNFeServicos", and the NF-e general and file groups.
 
-#include "transport/component/arquivos_conf_nfe.h"
-#include "transport/component/configuracoes.h"
-#include "transport/component/geral_conf_nfe.h"
+#include "transport/settings/arquivos_conf_nfe.h"
+#include "transport/settings/configuracoes.h"
+#include "transport/settings/geral_conf_nfe.h"
 
 namespace velnor {
 
 class TConfiguracoesNFe : public TConfiguracoes {
  public:
-  explicit TConfiguracoesNFe(TKespDFe* AOwner);
+  explicit TConfiguracoesNFe(SettingsOwner* AOwner);
 
   TGeralConfNFe& Geral() { return static_cast<TGeralConfNFe&>(TConfiguracoes::Geral()); }
   const TGeralConfNFe& Geral() const {

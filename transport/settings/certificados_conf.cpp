@@ -1,4 +1,4 @@
-#include "transport/component/certificados_conf.h"
+#include "transport/settings/certificados_conf.h"
 
 #include <algorithm>
 
@@ -7,8 +7,8 @@
 #include "platform/clock.h"
 #include "platform/datetime.h"
 #include "platform/text/string_basics.h"
-#include "transport/component/configuracoes.h"
 #include "transport/security/dfe_ssl.h"
+#include "transport/settings/configuracoes.h"
 
 namespace velnor {
 

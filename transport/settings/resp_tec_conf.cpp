@@ -1,6 +1,6 @@
-#include "transport/component/resp_tec_conf.h"
+#include "transport/settings/resp_tec_conf.h"
 
-#include "transport/component/configuracoes.h"
+#include "transport/settings/configuracoes.h"
 
 namespace velnor {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "fiscal/codes/document_codes.h"
-#include "transport/component/settings_group.h"
 #include "transport/security/ssl_enums.h"
+#include "transport/settings/settings_group.h"
 
 namespace velnor {
 

@@ -1,11 +1,11 @@
-#include "transport/component/geral_conf.h"
+#include "transport/settings/geral_conf.h"
 
 #include <array>
 
 #include "platform/number_format.h"
-#include "transport/component/configuracoes.h"
-#include "transport/component/ini_keys.h"
 #include "transport/security/dfe_ssl.h"
+#include "transport/settings/configuracoes.h"
+#include "transport/settings/ini_keys.h"
 
 namespace velnor {
 namespace {

@@ -9,27 +9,38 @@
 
 #include "fiscal/base/kesp_component.h"
 #include "platform/ini/ini_file.h"
-#include "transport/component/arquivos_conf.h"
-#include "transport/component/certificados_conf.h"
-#include "transport/component/geral_conf.h"
-#include "transport/component/resp_tec_conf.h"
-#include "transport/component/web_services_conf.h"
+#include "transport/settings/arquivos_conf.h"
+#include "transport/settings/certificados_conf.h"
+#include "transport/settings/geral_conf.h"
+#include "transport/settings/resp_tec_conf.h"
+#include "transport/settings/web_services_conf.h"
 
 namespace velnor {
 
-class TKespDFe;
 class TDFeSSL;
+
+// What the settings ask of the component they configure.
+class SettingsOwner {
+ public:
+  // The component's facade; none while the component is still being made.
+  virtual TDFeSSL* SSLIfCreated() const = 0;
+  // The model's name in the folders of saved documents ("NFe", "NFCe").
+  virtual std::string GetNomeModeloDFe() const = 0;
+
+ protected:
+  ~SettingsOwner() = default;
+};
 
 class TConfiguracoes : public TKespComponent {
  public:
   // `AOwner` may be none; with one, the security settings reach its facade.
-  explicit TConfiguracoes(TKespDFe* AOwner);
+  explicit TConfiguracoes(SettingsOwner* AOwner);
   // The same, then the INI section of the component's own keys.
-  static std::unique_ptr<TConfiguracoes> CreateNomearSessao(TKespDFe* AOwner,
+  static std::unique_ptr<TConfiguracoes> CreateNomearSessao(SettingsOwner* AOwner,
                                                             const std::string& aSessaoIni);
   ~TConfiguracoes() override;
 
-  TKespDFe* Owner() const { return FOwner; }
+  SettingsOwner* Owner() const { return FOwner; }
   // The owner's facade; none without an owner or before the owner made it.
   TDFeSSL* SSL() const;
 
@@ -62,13 +73,13 @@ class TConfiguracoes : public TKespComponent {
   using GeralFactory = std::unique_ptr<TGeralConf> (*)(TConfiguracoes&);
   using ArquivosFactory = std::unique_ptr<TArquivosConf> (*)(TConfiguracoes&);
   // For configurations with their own general and file groups.
-  TConfiguracoes(TKespDFe* AOwner, GeralFactory CreateGeralConf, ArquivosFactory CreateArquivosConf);
+  TConfiguracoes(SettingsOwner* AOwner, GeralFactory CreateGeralConf, ArquivosFactory CreateArquivosConf);
 
   static std::unique_ptr<TGeralConf> CreateGeralConf(TConfiguracoes& owner);
   static std::unique_ptr<TArquivosConf> CreateArquivosConf(TConfiguracoes& owner);
 
  private:
-  TKespDFe* FOwner;
+  SettingsOwner* FOwner;
   std::unique_ptr<TGeralConf> FPGeral;
   std::unique_ptr<TWebServicesConf> FPWebServices;
   std::unique_ptr<TCertificadosConf> FPCertificados;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fiscal/codes/event_types.h"
-#include "transport/component/arquivos_conf.h"
+#include "transport/settings/arquivos_conf.h"
 
 namespace velnor {
 

@@ -9,8 +9,8 @@
 
 #include "fiscal/codes/document_codes.h"
 #include "fiscal/xml/time_zones.h"
-#include "transport/component/settings_group.h"
 #include "transport/security/ssl_enums.h"
+#include "transport/settings/settings_group.h"
 
 namespace velnor {
 

@@ -1,9 +1,8 @@
-#include "transport/component/arquivos_conf_nfe.h"
+#include "transport/settings/arquivos_conf_nfe.h"
 
 #include "fiscal/xml/file_utils.h"
-#include "transport/component/configuracoes.h"
-#include "transport/component/force_folder.h"
-#include "transport/component/kesp_dfe.h"
+#include "transport/settings/configuracoes.h"
+#include "transport/settings/force_folder.h"
 
 namespace velnor {
 
@@ -44,7 +43,7 @@ std::string TArquivosConfNFe::GetPathNFe(TDateTime Data, const std::string& CNPJ
   std::string modelo;
   switch (Modelo) {
     case 0: {
-      TKespDFe* owner = fpConfiguracoes.Owner();
+      SettingsOwner* owner = fpConfiguracoes.Owner();
       modelo = owner ? owner->GetNomeModeloDFe() : "NFe";
       break;
     }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "transport/component/settings_group.h"
+#include "transport/settings/settings_group.h"
 
 namespace velnor {
 

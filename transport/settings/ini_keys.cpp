@@ -1,4 +1,4 @@
-#include "transport/component/ini_keys.h"
+#include "transport/settings/ini_keys.h"
 
 namespace velnor {
 namespace {

@@ -1,6 +1,6 @@
-#include "transport/component/settings_group.h"
+#include "transport/settings/settings_group.h"
 
-#include "transport/component/configuracoes.h"
+#include "transport/settings/configuracoes.h"
 
 namespace velnor {
 

@@ -1,4 +1,4 @@
-#include "transport/component/web_services_conf.h"
+#include "transport/settings/web_services_conf.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -12,10 +12,10 @@
 #include "platform/files.h"
 #include "platform/number_format.h"
 #include "platform/text/string_basics.h"
-#include "transport/component/built_in_services.h"
-#include "transport/component/configuracoes.h"
-#include "transport/component/ini_keys.h"
 #include "transport/security/dfe_ssl.h"
+#include "transport/settings/built_in_services.h"
+#include "transport/settings/configuracoes.h"
+#include "transport/settings/ini_keys.h"
 
 namespace velnor {
 

@@ -1,4 +1,4 @@
-#include "transport/component/built_in_services.h"
+#include "transport/settings/built_in_services.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "transport/component/arquivos_conf.h"
+#include "transport/settings/arquivos_conf.h"
 
 #include "fiscal/validators/text_utils.h"
 #include "fiscal/xml/file_utils.h"
@@ -6,10 +6,10 @@
 #include "platform/errors.h"
 #include "platform/program_folder.h"
 #include "platform/text/string_basics.h"
-#include "transport/component/configuracoes.h"
-#include "transport/component/force_folder.h"
-#include "transport/component/ini_keys.h"
-#include "transport/component/kesp_dfe.h"
+#include "transport/security/dfe_ssl.h"
+#include "transport/settings/configuracoes.h"
+#include "transport/settings/force_folder.h"
+#include "transport/settings/ini_keys.h"
 
 namespace velnor {
 namespace {
@@ -147,12 +147,12 @@ std::string TArquivosConf::GetPath(const std::string& APath, const std::string& 
   auto append = [&dir](const std::string& part) {
     if (!part.empty()) dir = AppendPathDelimiter(dir) + part;
   };
-  TKespDFe* owner = fpConfiguracoes.Owner();
+  SettingsOwner* owner = fpConfiguracoes.Owner();
   for (int i = 0; i < FOrdenacaoPath.Count(); ++i) {
     switch (FOrdenacaoPath.Items(i).Item()) {
       case opCNPJ: {
         std::string digits = KeepDigitsOnly(CNPJ);
-        if (digits.empty() && owner) digits = KeepDigitsOnly(owner->SSL().CertCNPJ());
+        if (digits.empty() && owner) digits = KeepDigitsOnly(owner->SSLIfCreated()->CertCNPJ());
         append(digits);
         break;
       }
