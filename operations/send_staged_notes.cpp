@@ -23,12 +23,13 @@
 #include "operations/protocol_check.h"
 #include "platform/files.h"
 #include "platform/text/string_basics.h"
+#include "platform/xml/xml_document.h"
+#include "platform/xml/xml_node.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
 #include "shell/return_file.h"
 #include "transport/component/kesp_dfe.h"
 #include "transport/component/notas_fiscais.h"
-#include "transport/security/libxml2_document.h"
 #include "transport/webservices/nfe_web_services.h"
 
 namespace velnor {
@@ -100,14 +101,16 @@ std::optional<std::string> ProtocolOfDatedCopy(const std::filesystem::path& path
   if (path.empty() || !std::filesystem::is_regular_file(path, error)) return std::nullopt;
   const std::optional<std::string> bytes = ReadFileBytes(path);
   if (!bytes) return std::nullopt;
-  xmlsign::EnsureLibraryReady();
-  const xmlsign::Document doc = xmlsign::ParseDocument(*bytes);
-  if (!doc) return std::nullopt;
-  xmlNode* nfe = xmlsign::ChildElement(xmlDocGetRootElement(doc.get()), "NFe");
-  xmlNode* next = nfe ? xmlNextElementSibling(nfe) : nullptr;
-  xmlNode* nProt = xmlsign::ChildElement(xmlsign::ChildElement(next, "infProt"), "nProt");
-  if (!nProt) return std::nullopt;
-  return xmlsign::ContentOf(nProt);
+  try {
+    const xml::IXMLNode nfe = xml::NodeAt(xml::TXMLDocument::LoadFromXML(*bytes)->DocumentElement(), {"NFe"});
+    const xml::IXMLNode nProt = xml::NodeAt(nfe ? nfe->NextElement() : nullptr, {"infProt", "nProt"});
+    if (!nProt) return std::nullopt;
+    return nProt->Text();
+  } catch (const xml::EDOMParseError&) {
+    return std::nullopt;
+  } catch (const xml::EXMLDocError&) {
+    return std::nullopt;
+  }
 }
 
 // The return file could not take a note's lines: the run stops before the next note.
