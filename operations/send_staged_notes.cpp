@@ -50,12 +50,6 @@ class NoteNotSent : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// An answer whose protocol for the note does not hold: its failure line is the text alone.
-class UnreadableAnswer : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 // The print refills the payment and installment tables with the printed note
 // alone; the rows staged for the notes still to be sent are put back after it.
 class StagedRowsKept {
@@ -256,8 +250,6 @@ class StagedNotesSend {
       return Results();
     } catch (const NoteNotSent& e) {
       ReportFailure(e.what(), false);
-    } catch (const UnreadableAnswer& e) {
-      ReportFailure(e.what(), synchronous);
     } catch (const EUnreadableAnswer& e) {
       // Once the note went out, the authority may hold it whatever its answer said.
       ReportFailure(exchanged ? UnreadableAnswerText(e.Reason()) : SingleLine(e.what()), synchronous);
@@ -287,7 +279,7 @@ class StagedNotesSend {
                       sync ? ws.Enviar().Protocolo() : ws.Retorno().Protocolo(),
                       sync ? ws.Enviar().xMotivo() : ws.Retorno().xMotivo(), "", false};
     if (std::string fault = ProtocolFault(key, result.key, result.status, result.protocol); !fault.empty())
-      throw UnreadableAnswer(UnreadableAnswerText(fault));
+      throw EUnreadableAnswer(fault);
     // The authorised document as the component made it, whatever it could save.
     if (result.Authorised()) result.document = XmlFileBytes(nota.XMLOriginal());
     return result;
