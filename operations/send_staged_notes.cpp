@@ -107,12 +107,6 @@ std::optional<std::string> ProtocolOfDatedCopy(const std::filesystem::path& path
   }
 }
 
-// The return file could not take a note's lines: the run stops before the next note.
-class AnswerNotWritten : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 // One staged note at a time: the guarded block (configuration, assembly, XML,
 // signature, status query and send), then its results, filing and lines.
 class StagedNotesSend {
