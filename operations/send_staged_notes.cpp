@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "fiscal/base/kesp_exception.h"
 #include "operations/archive.h"
 #include "operations/authorised_note_filing.h"
 #include "operations/earlier_send.h"
@@ -45,9 +46,9 @@ constexpr std::string_view kQueryFailed = ": a consulta do protocolo falhou: ";
 constexpr std::array<std::string_view, 2> kRefusalPrefixes{"Rejeição: ", "Rejeicao: "};
 
 // A note refused before any exchange: its failure line is the text alone.
-class NoteNotSent : public std::runtime_error {
+class NoteNotSent : public EKespException {
  public:
-  using std::runtime_error::runtime_error;
+  using EKespException::EKespException;
 };
 
 // The print refills the payment and installment tables with the printed note

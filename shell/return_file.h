@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "fiscal/base/kesp_exception.h"
 #include "platform/datetime.h"
 #include "platform/file_lock.h"
 
@@ -40,9 +41,9 @@ std::string ReturnFileOf(TFrmPrincipal& form);
 
 // The return file refused an answer's lines (the writer's reason is the
 // message): the operation stops there, for nothing may follow a lost answer.
-class AnswerNotWritten : public std::runtime_error {
+class AnswerNotWritten : public EKespException {
  public:
-  using std::runtime_error::runtime_error;
+  using EKespException::EKespException;
 };
 
 // Appends `text` to the return file, creating it when missing, whole or not at

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/errors.h"
 #include "platform/report/report_model.h"
 
 namespace velnor::report {
@@ -14,9 +15,9 @@ namespace velnor::report {
 inline constexpr int kLayoutMajorVersion = 1;
 inline constexpr int kLayoutMinorVersion = 0;
 
-class ELayoutError : public std::runtime_error {
+class ELayoutError : public EPlatformError {
  public:
-  using std::runtime_error::runtime_error;
+  using EPlatformError::EPlatformError;
 };
 
 ReportLayout ReadLayoutJson(std::string_view text);

@@ -6,12 +6,14 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "fiscal/base/kesp_exception.h"
+
 namespace velnor {
 
 // A resource the program does not hold.
-class EResNotFound : public std::runtime_error {
+class EResNotFound : public EKespException {
  public:
-  using std::runtime_error::runtime_error;
+  using EKespException::EKespException;
 };
 
 // The INI text of the table; raises EResNotFound "Recurso <name> não encontrado"
