@@ -37,12 +37,6 @@ constexpr std::string_view kCommunicationError = "Ocorreu um erro na Comunica√ß√
 
 std::string WorkingCopyName(std::string_view key) { return std::string(key) + "-nfe.xml"; }
 
-// The return file refused the answer.
-class AnswerNotWritten : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 bool Authorised(int cStat) { return cStat == 100 || cStat == 150; }
 bool Denied(int cStat) { return cStat == 205 || cStat == 301 || cStat == 302; }
 

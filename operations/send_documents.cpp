@@ -11,8 +11,6 @@
 #include "operations/early_preparation.h"
 #include "platform/background_work.h"
 #include "platform/errors.h"
-#include "platform/files.h"
-#include "platform/text/windows1252.h"
 #include "platform/warnings.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
@@ -45,10 +43,9 @@ void TFrmPrincipal::SendDocuments() {
   // leaves the caller without an answer.
   const auto answer = [this](const std::string& line) {
     try {
-      AppendWholeLines(ReturnFilePath(), text::Utf8ToAnsi(WithCrLfLineEnds(line)) + "\r\n");
+      AppendToReturnFile(*this, line + "\r\n");
     } catch (const std::exception& e) {
       std::cerr << e.what() << '\n' << std::flush;
-      Application().RaiseExitStatus(kExitNoAnswer);
     }
   };
 

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "fiscal/base/kesp_exception.h"
 #include "operations/archive.h"
 #include "operations/authorised_note_filing.h"
 #include "operations/earlier_send.h"
@@ -23,12 +24,13 @@
 #include "operations/protocol_check.h"
 #include "platform/files.h"
 #include "platform/text/string_basics.h"
+#include "platform/xml/xml_document.h"
+#include "platform/xml/xml_node.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
 #include "shell/return_file.h"
 #include "transport/component/kesp_dfe.h"
 #include "transport/component/notas_fiscais.h"
-#include "transport/security/libxml2_document.h"
 #include "transport/webservices/nfe_web_services.h"
 
 namespace velnor {
@@ -44,15 +46,9 @@ constexpr std::string_view kQueryFailed = ": a consulta do protocolo falhou: ";
 constexpr std::array<std::string_view, 2> kRefusalPrefixes{"Rejeição: ", "Rejeicao: "};
 
 // A note refused before any exchange: its failure line is the text alone.
-class NoteNotSent : public std::runtime_error {
+class NoteNotSent : public EKespException {
  public:
-  using std::runtime_error::runtime_error;
-};
-
-// An answer whose protocol for the note does not hold: its failure line is the text alone.
-class UnreadableAnswer : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+  using EKespException::EKespException;
 };
 
 // The print refills the payment and installment tables with the printed note
@@ -100,21 +96,17 @@ std::optional<std::string> ProtocolOfDatedCopy(const std::filesystem::path& path
   if (path.empty() || !std::filesystem::is_regular_file(path, error)) return std::nullopt;
   const std::optional<std::string> bytes = ReadFileBytes(path);
   if (!bytes) return std::nullopt;
-  xmlsign::EnsureLibraryReady();
-  const xmlsign::Document doc = xmlsign::ParseDocument(*bytes);
-  if (!doc) return std::nullopt;
-  xmlNode* nfe = xmlsign::ChildElement(xmlDocGetRootElement(doc.get()), "NFe");
-  xmlNode* next = nfe ? xmlNextElementSibling(nfe) : nullptr;
-  xmlNode* nProt = xmlsign::ChildElement(xmlsign::ChildElement(next, "infProt"), "nProt");
-  if (!nProt) return std::nullopt;
-  return xmlsign::ContentOf(nProt);
+  try {
+    const xml::IXMLNode nfe = xml::NodeAt(xml::TXMLDocument::LoadFromXML(*bytes)->DocumentElement(), {"NFe"});
+    const xml::IXMLNode nProt = xml::NodeAt(nfe ? nfe->NextElement() : nullptr, {"infProt", "nProt"});
+    if (!nProt) return std::nullopt;
+    return nProt->Text();
+  } catch (const xml::EDOMParseError&) {
+    return std::nullopt;
+  } catch (const xml::EXMLDocError&) {
+    return std::nullopt;
+  }
 }
-
-// The return file could not take a note's lines: the run stops before the next note.
-class AnswerNotWritten : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // One staged note at a time: the guarded block (configuration, assembly, XML,
 // signature, status query and send), then its results, filing and lines.
@@ -253,8 +245,6 @@ class StagedNotesSend {
       return Results();
     } catch (const NoteNotSent& e) {
       ReportFailure(e.what(), false);
-    } catch (const UnreadableAnswer& e) {
-      ReportFailure(e.what(), synchronous);
     } catch (const EUnreadableAnswer& e) {
       // Once the note went out, the authority may hold it whatever its answer said.
       ReportFailure(exchanged ? UnreadableAnswerText(e.Reason()) : SingleLine(e.what()), synchronous);
@@ -284,7 +274,7 @@ class StagedNotesSend {
                       sync ? ws.Enviar().Protocolo() : ws.Retorno().Protocolo(),
                       sync ? ws.Enviar().xMotivo() : ws.Retorno().xMotivo(), "", false};
     if (std::string fault = ProtocolFault(key, result.key, result.status, result.protocol); !fault.empty())
-      throw UnreadableAnswer(UnreadableAnswerText(fault));
+      throw EUnreadableAnswer(fault);
     // The authorised document as the component made it, whatever it could save.
     if (result.Authorised()) result.document = XmlFileBytes(nota.XMLOriginal());
     return result;

@@ -10,14 +10,15 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/errors.h"
 #include "platform/file_descriptor.h"
 #include "platform/private_folder.h"
 
 namespace velnor {
 
-class EFileLock : public std::runtime_error {
+class EFileLock : public EPlatformError {
  public:
-  using std::runtime_error::runtime_error;
+  using EPlatformError::EPlatformError;
 };
 
 class FileLock {

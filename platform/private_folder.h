@@ -14,13 +14,14 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/errors.h"
 #include "platform/file_descriptor.h"
 
 namespace velnor {
 
-class EPrivateFolder : public std::runtime_error {
+class EPrivateFolder : public EPlatformError {
  public:
-  using std::runtime_error::runtime_error;
+  using EPlatformError::EPlatformError;
 };
 
 // Where PrivateFolder::Open looks, in its order, without making or checking

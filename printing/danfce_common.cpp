@@ -10,14 +10,14 @@
 #include "nfe/dfe/access_key.h"
 #include "nfe/model/nfe.h"
 #include "platform/datetime.h"
+#include "platform/number_format.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/utf8.h"
 #include "printing/dfe_report_fortes.h"
-#include "platform/number_format.h"
 #include "transport/component/danfe_report.h"
-#include "transport/component/configuracoes_nfe.h"
 #include "transport/component/kesp_nfe.h"
 #include "transport/component/notas_fiscais.h"
+#include "transport/settings/configuracoes_nfe.h"
 
 namespace velnor::danfce {
 

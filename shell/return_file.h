@@ -8,9 +8,11 @@
 #include <exception>
 #include <initializer_list>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "fiscal/base/kesp_exception.h"
 #include "platform/datetime.h"
 #include "platform/file_lock.h"
 
@@ -36,6 +38,13 @@ std::string ReturnLines(std::initializer_list<std::string_view> values);
 // Re-reads "Recibo" of "Diretórios" into the form's DirRecibo and returns the
 // return file: DirRecibo followed by ArqRecibo, with no separator added.
 std::string ReturnFileOf(TFrmPrincipal& form);
+
+// The return file refused an answer's lines (the writer's reason is the
+// message): the operation stops there, for nothing may follow a lost answer.
+class AnswerNotWritten : public EKespException {
+ public:
+  using EKespException::EKespException;
+};
 
 // Appends `text` to the return file, creating it when missing, whole or not at
 // all (a write that fails part-way is cut back); its line breaks are written CR LF. Either writer that fails sets

@@ -12,14 +12,15 @@
 
 #include "fiscal/base/http_client.h"
 #include "fiscal/base/kesp_component.h"
+#include "fiscal/base/kesp_exception.h"
 
 namespace velnor {
 
 // A request that did not end in status 200; the message holds the status, the
 // transport's error, the URL and the start of the answer.
-class EKespHTTPError : public std::runtime_error {
+class EKespHTTPError : public EKespException {
  public:
-  using std::runtime_error::runtime_error;
+  using EKespException::EKespException;
 };
 
 // Called before a request with the URL, which the handler may change.

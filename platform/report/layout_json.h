@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/errors.h"
 #include "platform/report/report_model.h"
 
 namespace velnor::report {
@@ -16,9 +17,9 @@ namespace velnor::report {
 inline constexpr int kLayoutMajorVersion = 1;
 inline constexpr int kLayoutMinorVersion = 1;
 
-class ELayoutError : public std::runtime_error {
+class ELayoutError : public EPlatformError {
  public:
-  using std::runtime_error::runtime_error;
+  using EPlatformError::EPlatformError;
 };
 
 // The JSON text of the compiled-in layout of that name, for layouts that

@@ -14,9 +14,9 @@
 #include "shell/frm_principal.h"
 #include "shell/return_file.h"
 #include "shell/text_routines.h"
-#include "transport/component/configuracoes_nfe.h"
 #include "transport/component/nota_fiscal.h"
 #include "transport/component/notas_fiscais.h"
+#include "transport/settings/configuracoes_nfe.h"
 
 namespace velnor {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
-#include "transport/component/built_in_services.h"
+#include "transport/settings/built_in_services.h"
 
 namespace velnor {
 namespace {

@@ -18,7 +18,7 @@
 
 #include "platform/files.h"
 #include "tools/addresses/address_probe.h"
-#include "transport/component/built_in_services.h"
+#include "transport/settings/built_in_services.h"
 
 namespace {
 

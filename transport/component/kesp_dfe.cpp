@@ -9,7 +9,7 @@
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/files.h"
 #include "platform/text/string_basics.h"
-#include "transport/component/force_folder.h"
+#include "transport/settings/force_folder.h"
 
 namespace velnor {
 namespace {
