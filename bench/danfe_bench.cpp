@@ -7,6 +7,8 @@
 
 #include "nfe/model/nfe.h"
 #include "platform/files.h"
+#include "platform/report/layout_json.h"
+#include "printing/fixed_designs.h"
 #include "printing/kesp_nfe_danfe_rl.h"
 
 namespace {
@@ -38,5 +40,15 @@ void BM_DanfeRetratoPdfPrimeiraChamada(benchmark::State& state) {
   for (auto _ : state) Pdf(*nfe);
 }
 BENCHMARK(BM_DanfeRetratoPdfPrimeiraChamada)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Reading a fixed form's design from its JSON, as the first form of a process
+// does; the landscape's takes the portrait's under it.
+void BM_LerDesenho(benchmark::State& state, const char* name) {
+  for (auto _ : state)
+    benchmark::DoNotOptimize(velnor::report::ReadLayoutJson(velnor::FixedDesignText(name), velnor::FixedDesignText));
+}
+BENCHMARK_CAPTURE(BM_LerDesenho, danfe_retrato, "danfe_retrato")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LerDesenho, danfe_paisagem, "danfe_paisagem")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LerDesenho, danfce_venda, "danfce_venda")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

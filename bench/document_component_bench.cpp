@@ -4,8 +4,8 @@
 #include <fstream>
 #include <string>
 
-#include "transport/component/configuracoes_nfe.h"
 #include "transport/component/kesp_dfe.h"
+#include "transport/settings/configuracoes_nfe.h"
 
 namespace {
 

@@ -63,6 +63,17 @@ std::filesystem::path ArchivedNote(std::string_view key) {
   return ShelfFolder(ArchiveShelf::NFe, MonthFolderOfKey(key)) / ProcNFeFileName(key);
 }
 
+std::filesystem::path FiledInAnyMonth(ArchiveShelf shelf, std::string_view fileName) {
+  std::error_code error;
+  for (std::filesystem::directory_iterator month(ArchiveFolder(), error), end; !error && month != end;
+       month.increment(error)) {
+    const std::filesystem::path filed = month->path() / std::string(ShelfName(shelf)) / std::string(fileName);
+    std::error_code missing;
+    if (std::filesystem::is_regular_file(filed, missing)) return filed;
+  }
+  return {};
+}
+
 std::filesystem::path CopyBeside(const std::filesystem::path& source, const std::filesystem::path& destination) {
   try {
     if (const std::optional<std::string> bytes = ReadFileBytes(source))

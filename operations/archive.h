@@ -36,6 +36,10 @@ std::string ProcCCeFileName(std::string_view key, std::string_view sequence);  /
 // The filed authorised note of a key: its "NFe" shelf + ProcNFeFileName.
 std::filesystem::path ArchivedNote(std::string_view key);
 
+// The file of that name on the shelf of any month folder; empty when none holds
+// it. Creates nothing.
+std::filesystem::path FiledInAnyMonth(ArchiveShelf shelf, std::string_view fileName);
+
 // Copies `source` to a temporary file beside `destination` (see
 // platform/temporary_files.h); the copy's path, or empty when it failed
 // (nothing is left).

@@ -8,33 +8,46 @@
 #include "operations/archive.h"
 #include "operations/protocol_check.h"
 #include "platform/files.h"
+#include "platform/xml/xml_document.h"
+#include "platform/xml/xml_node.h"
 #include "shell/frm_principal.h"
-#include "transport/security/libxml2_document.h"
 
 namespace velnor {
+namespace {
 
-using xmlsign::ChildElement;
-using xmlsign::ContentOf;
+constexpr std::string_view kUnreadableDocument = "o documento não é um XML legível";
 
-std::string ProtocolledNoteFault(std::string_view document, std::string_view key) {
-  xmlsign::EnsureLibraryReady();
-  const xmlsign::Document doc = xmlsign::ParseDocumentToRead(document);
-  xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
-  if (root == nullptr) return "o documento não é um XML legível";
-  if (xmlsign::LocalName(reinterpret_cast<const char*>(root->name)) != "nfeProc")
-    return "o documento não é uma nfeProc (sem o protocolo de autorização)";
-  xmlNode* infNFe = ChildElement(ChildElement(root, "NFe"), "infNFe");
-  if (xmlsign::AttributeOf(infNFe, "Id") != "NFe" + std::string(key))
+std::string Field(const xml::IXMLNode& parent, std::string_view tag) {
+  return parent->ChildValue(tag).value_or("");
+}
+
+std::string ProtocolledNoteFault(const xml::IXMLNode& root, std::string_view key) {
+  if (root->LocalName() != "nfeProc") return "o documento não é uma nfeProc (sem o protocolo de autorização)";
+  const xml::IXMLNode infNFe = xml::NodeAt(root, {"NFe", "infNFe"});
+  if ((infNFe ? infNFe->AttributeValue("Id").value_or("") : "") != "NFe" + std::string(key))
     return "a NF-e do documento não é a da chave " + std::string(key);
-  xmlNode* infProt = ChildElement(ChildElement(root, "protNFe"), "infProt");
-  if (infProt == nullptr) return "o documento não traz o protocolo de autorização";
-  const std::string cStat = ContentOf(ChildElement(infProt, "cStat"));
-  if (std::string fault = ProtocolFault(key, ContentOf(ChildElement(infProt, "chNFe")), cStat,
-                                        ContentOf(ChildElement(infProt, "nProt")));
+  const xml::IXMLNode infProt = xml::NodeAt(root, {"protNFe", "infProt"});
+  if (!infProt) return "o documento não traz o protocolo de autorização";
+  const std::string cStat = Field(infProt, "cStat");
+  if (std::string fault = ProtocolFault(key, Field(infProt, "chNFe"), cStat, Field(infProt, "nProt"));
       !fault.empty())
     return fault;
   if (cStat != "100" && cStat != "150") return "o protocolo do documento não autoriza o uso (" + cStat + ")";
   return "";
+}
+
+}  // namespace
+
+std::string ProtocolledNoteFault(std::string_view document, std::string_view key) {
+  try {
+    const xml::IXMLNode root = xml::TXMLDocument::LoadFromXML(document)->DocumentElement();
+    return root ? ProtocolledNoteFault(root, key) : std::string(kUnreadableDocument);
+  } catch (const xml::EDOMParseError&) {
+    return std::string(kUnreadableDocument);
+  } catch (const xml::EXMLDocError&) {
+    // A field holding elements where its text belongs.
+    return std::string(kUnreadableDocument);
+  }
 }
 
 void FileAuthorisedNote(const TFrmPrincipal& form, const std::string& document, std::string_view key) {

@@ -10,6 +10,7 @@
 #include "operations/archive.h"
 #include "operations/early_preparation.h"
 #include "operations/operation_input.h"
+#include "operations/registered_event.h"
 #include "platform/background_work.h"
 #include "platform/clock.h"
 #include "shell/application.h"
@@ -25,6 +26,9 @@ namespace {
 constexpr std::string_view kFirstRecordMessage =
     "O primeiro registro informado deve ser o Cancelamento de Notas. Verifique.";
 constexpr std::string_view kCancelled = "135 - Cancelamento de NFe Homologado";
+
+// A note's cancellation is its one event of the type.
+constexpr int kSequence = 1;
 
 bool Cancelled(int cStat) { return cStat == 135 || cStat == 151 || cStat == 155; }
 
@@ -70,9 +74,14 @@ void TFrmPrincipal::CancelDocument() {
     evento.detEvento.xJust = justification;
     KespNFe1.EnviarEvento(batch);
 
+    const std::string eventFile = "110111" + key + "01-procEventoNFe.xml";
+    const std::filesystem::path source = WorkingXmlFolder() + "Evento/Cancelamento/" + eventFile;
     const auto& answers = KespNFe1.WebServices().EnvEvento().EventoRetorno().retEvento;
     const TRetInfEvento& answer = answers.GetItem(0)->RetInfEvento;
-    if (!Cancelled(answer.cStat)) {
+    // A duplicate: an earlier run's cancellation may be registered.
+    const bool recovered = answer.cStat == kDuplicateEvent &&
+                           RecoverRegisteredEvent(*this, key, teCancelamento, kSequence, source).has_value();
+    if (!recovered && !Cancelled(answer.cStat)) {
       const std::string outcome = std::to_string(answer.cStat) + " - " + AnswerText(answer.xMotivo);
       ShowErrorBoxIfEnabled("Erro na chamada do WS (cancelamento)...\r\r" + outcome);
       RewriteReturnFile(*this, outcome);
@@ -82,9 +91,7 @@ void TFrmPrincipal::CancelDocument() {
       return;
     }
 
-    const std::string eventFile = "110111" + key + "01-procEventoNFe.xml";
     Arquivo = eventFile;
-    const std::filesystem::path source = WorkingXmlFolder() + "Evento/Cancelamento/" + eventFile;
     const std::filesystem::path filed =
         ShelfFolder(ArchiveShelf::Can, MonthFolderOfKey(key)) / ProcCanFileName(key);
     // A second cancellation keeps the document filed first.

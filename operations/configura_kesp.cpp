@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "nfe/dfe/kesp_exceptions.h"
 #include "operations/engine_settings.h"
 #include "platform/files.h"
 #include "platform/program_folder.h"
@@ -54,6 +55,22 @@ constexpr std::array<TlsRow, 7> kTlsRows{{
     {"SSHv2", LT_SSHv2},
 }};
 
+constexpr std::string_view kDefaultSslType = "all";
+
+// The row whose text is exactly `text`; none when the settings screen offers no such value.
+template <typename Row, std::size_t N>
+const Row* RowOf(const std::array<Row, N>& rows, std::string_view text) {
+  for (const Row& row : rows)
+    if (row.text == text) return &row;
+  return nullptr;
+}
+
+// A key of section "SSL"; an empty value is the default, as a missing key.
+std::string SecuritySetting(const MemIniFile& ini, std::string_view key, std::string_view fallback) {
+  const std::string value = ini.ReadString(kSectionSSL, key, std::string(fallback));
+  return value.empty() ? std::string(fallback) : value;
+}
+
 // "TagsRejeicao938" by its integer value.
 constexpr std::array<TForcarGeracaoTag, 4> kTag938{fgtNunca, fgtSomenteProducao,
                                                    fgtSomenteHomologacao, fgtSempre};
@@ -84,7 +101,7 @@ std::uint32_t Milliseconds(const MemIniFile& ini, std::string_view key, int fall
 
 }  // namespace
 
-bool UsesPfxFile(const MemIniFile& ini) { return ini.ReadString(kSectionSSL, "SSLLib", kDefaultSslLib) == kOpenSSL; }
+bool UsesPfxFile(const MemIniFile& ini) { return SecuritySetting(ini, "SSLLib", kDefaultSslLib) == kOpenSSL; }
 
 PfxFileChoice ConfiguredPfxFile(const MemIniFile& ini) {
   return {ini.ReadString(kSectionDiretorios, "Arquivo_PFX", ""), ini.ReadString(kSectionDiretorios, "Senha_Arq_PFX", "")};
@@ -134,25 +151,26 @@ void TFrmPrincipal::ConfiguraKESP() {
   const MemIniFile ini = OpenSettingsFile().Snapshot();
   TConfiguracoesNFe& c = KespNFe1.Configuracoes();
 
-  const std::string sslLib = ini.ReadString(kSectionSSL, "SSLLib", kDefaultSslLib);
-  for (const SecurityRow& row : kSecurityRows) {
-    if (sslLib != row.text) continue;
-    c.Geral().SetSSLLib(row.lib);
-    c.Geral().SetSSLCryptLib(row.crypt);
-    c.Geral().SetSSLHttpLib(row.http);
-    c.Geral().SetSSLXmlSignLib(row.xmlSign);
-    if (row.lib == libOpenSSL) {
-      const PfxFileChoice pfx = ConfiguredPfxFile(ini);
-      if (!LoadedFromUnchangedFile(KespNFe1.SSL(), pfx.file)) KespNFe1.SSL().SetArquivoPFX(pfx.file);
-      KespNFe1.SSL().SetSenha(pfx.password);
-    }
+  // A value the settings screen does not offer is named before anything is tried.
+  const std::string sslLib = SecuritySetting(ini, "SSLLib", kDefaultSslLib);
+  const SecurityRow* security = RowOf(kSecurityRows, sslLib);
+  if (!security) throw EKespDFeException("SSLLib desconhecido: " + sslLib);
+  const std::string sslType = SecuritySetting(ini, "SSLType", kDefaultSslType);
+  const TlsRow* tls = RowOf(kTlsRows, sslType);
+  if (!tls) throw EKespDFeException("SSLType desconhecido: " + sslType);
+
+  c.Geral().SetSSLLib(security->lib);
+  c.Geral().SetSSLCryptLib(security->crypt);
+  c.Geral().SetSSLHttpLib(security->http);
+  c.Geral().SetSSLXmlSignLib(security->xmlSign);
+  if (security->lib == libOpenSSL) {
+    const PfxFileChoice pfx = ConfiguredPfxFile(ini);
+    if (!LoadedFromUnchangedFile(KespNFe1.SSL(), pfx.file)) KespNFe1.SSL().SetArquivoPFX(pfx.file);
+    KespNFe1.SSL().SetSenha(pfx.password);
   }
 
   KespNFe1.SSL().SetModulosPKCS11(ini.ReadString(kSectionSSL, kKeyModulosPKCS11, ""));
-
-  const std::string sslType = ini.ReadString(kSectionSSL, "SSLType", "all");
-  for (const TlsRow& row : kTlsRows)
-    if (sslType == row.text) c.WebServices().SetSSLType(row.type);
+  c.WebServices().SetSSLType(tls->type);
 
   if (sslLib != kOpenSSL) {
     if (PicksStoreCertificate(ini)) {

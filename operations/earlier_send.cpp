@@ -42,10 +42,10 @@ std::vector<fs::path> EarlierCopies(const std::string& xmlFolder, const std::str
   return copies;
 }
 
-// The file's bytes; nullopt when it is missing or cannot be read.
+// The file's bytes; nullopt when it is missing, a link or cannot be read.
 std::optional<std::string> BytesIfReadable(const fs::path& path) {
   try {
-    return ReadFileBytes(path);
+    return ReadFileBytes(path, Links::kRefuse);
   } catch (const std::exception&) {
     return std::nullopt;
   }
@@ -78,11 +78,12 @@ std::string SignedNoteOf(const std::string& xml) {
 void KeepEarlierWorkingCopy(const std::string& xmlFolder, const std::string& key) {
   const fs::path working = WorkingCopyOf(xmlFolder, key);
   std::error_code error;
-  if (!fs::is_regular_file(working, error)) return;
+  // A link at its name is no copy of the program's.
+  if (!fs::is_regular_file(fs::symlink_status(working, error))) return;
   // An unsigned copy, or one already kept, holds nothing more.
-  const std::optional<std::string> bytes = ReadFileBytes(working);
+  const std::optional<std::string> bytes = ReadFileBytes(working, Links::kRefuse);
   bool kept = !bytes || DigestOf(*bytes).empty();
-  for (const fs::path& copy : EarlierCopies(xmlFolder, key)) kept = kept || ReadFileBytes(copy) == bytes;
+  for (const fs::path& copy : EarlierCopies(xmlFolder, key)) kept = kept || BytesIfReadable(copy) == bytes;
   if (kept) {
     fs::remove(working, error);
     return;
@@ -143,7 +144,7 @@ std::optional<EarlierSend> RecoverEarlierSend(TFrmPrincipal& form, const std::st
     return std::nullopt;
   }
   if (std::string fault = ProtocolFault(key, consulta.protNFe().chNFe, status, protocol); !fault.empty()) {
-    why = UnreadableAnswerText(fault);
+    why = fault;
     return std::nullopt;
   }
   EarlierSend result{status, protocol, consulta.XMotivo(), false, ""};

@@ -12,7 +12,6 @@
 #include "shell/settings_file.h"
 #include "shell/txt/staging_tables.h"
 #include "transport/security/certificate_store.h"
-#include "transport/security/libxml2_document.h"
 #include "transport/security/pkcs12_reader.h"
 #include "transport/security/schema_cache.h"
 
@@ -46,9 +45,7 @@ void StartCertificate(const MemIniFile& ini, const SettingsScreenFields& screen)
 // The schema a note of the configured layout is validated against.
 void StartNoteSchema(const MemIniFile& ini) {
   const std::string version = ConfiguredLayoutVersion(ini) == "3.10" ? "3.10" : "4.00";
-  std::string schema = EngineSchemaFolder() + "nfe_v" + version + ".xsd";
-  xmlsign::EnsureLibraryReady();
-  StartInBackground([schema = std::move(schema)] { xmlsign::PrepareSchema(schema); });
+  xmlsign::PrepareSchemaInBackground(EngineSchemaFolder() + "nfe_v" + version + ".xsd");
 }
 
 void StartPrinting(bool fonts) {

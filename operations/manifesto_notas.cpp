@@ -112,7 +112,9 @@ void TManifestoNotasTable::Exec(const char* sql) const {
 
 void TManifestoNotasTable::Open(const std::string& path) {
   Close();
-  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+  // A link at the table's name is refused, not followed.
+  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                      nullptr) !=
       SQLITE_OK) {
     const std::string message = db_ ? sqlite3_errmsg(db_) : "sem memória";
     Close();

@@ -43,11 +43,11 @@ std::string AddressBlock(const TKespCEPEndereco& a) {
 void AnswerAddresses(TFrmPrincipal& form, std::string_view title,
                      const std::function<void(TKespCEP&, const std::vector<std::string>&)>& search) {
   form.Configura();
-  form.ConfiguraKESP();
   const std::optional<std::vector<std::string>> lines = ReadInputLinesOrRefuse(form, title);
   if (!lines) return;
   std::string answer;
   try {
+    form.ConfiguraKESP();
     TKespCEP lookup;
     lookup.SetWebService(wsViaCep);
     lookup.SetPesquisarIBGE(true);

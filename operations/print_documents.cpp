@@ -1,6 +1,7 @@
 // Code 3: reprints the archived notes named by records "14".
 
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,9 @@ void TFrmPrincipal::PrintDocuments() {
       const std::string modelo = Chars(mChaveProc, 21, 2);
       // A key that is not 44 digits names no file: the note is missing.
       const std::string stored = key.empty() ? std::string() : ArchivedNote(key).string();
+      // The print says so in the return file and goes on with the next record.
+      if (stored.empty() || !std::filesystem::is_regular_file(stored))
+        Application().RaiseExitStatus(kExitInputRefused);
       PrintDanfe(stored, modelo);
       if (TrimBlanks(ReadPrintEmailFlag(line)) == "S" && MailEnabled() && !key.empty()) {
         Arquivo = key + "-ProcNFE.Xml";

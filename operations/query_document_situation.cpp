@@ -37,12 +37,6 @@ constexpr std::string_view kCommunicationError = "Ocorreu um erro na Comunica√ß√
 
 std::string WorkingCopyName(std::string_view key) { return std::string(key) + "-nfe.xml"; }
 
-// The return file refused the answer.
-class AnswerNotWritten : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 bool Authorised(int cStat) { return cStat == 100 || cStat == 150; }
 bool Denied(int cStat) { return cStat == 205 || cStat == 301 || cStat == 302; }
 
@@ -72,10 +66,11 @@ void TFrmPrincipal::QueryDocumentSituation() {
   } catch (const std::exception& e) {
     GravaLog(std::string("Erro na abertura do arquivo para Consulta de Recibo: ") + e.what());
     if (ShowsErrorBoxes()) ShowUnexpectedError(e.what());
-    RefuseInput(*this, ReturnLines({"", e.what()}));
+    // With no key read, the refusal is the answer's one line.
+    RefuseInput(*this, ReturnLines({e.what()}));
     return;
   }
-  if (!CheckFirstRecord(*this, line, "13", kFirstRecordMessage, ReturnLines({"", kFirstRecordMessage}))) return;
+  if (!CheckFirstRecord(*this, line, "13", kFirstRecordMessage, ReturnLines({kFirstRecordMessage}))) return;
 
   const std::string key = ReadQueryAccessKey(line);
   mUF = ReadQueryUf(line);

@@ -32,11 +32,11 @@ TpcnTpEvento KindOf(const std::string& kind) {
 
 void TFrmPrincipal::SendRecipientManifestations() {
   Configura();
-  ConfiguraKESP();
   const std::optional<std::vector<std::string>> lines = ReadInputLinesOrRefuse(*this, "Manifesto Destinatario ");
   if (!lines) return;
   std::string answer;
   try {
+    ConfiguraKESP();
     TEventoNFe& eventos = KespNFe1.EventoNFe();
     eventos.Evento.Clear();
     for (const std::string& line : *lines) {

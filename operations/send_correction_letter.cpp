@@ -3,12 +3,14 @@
 
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "nfe/messages/env_evento.h"
 #include "operations/archive.h"
 #include "operations/early_preparation.h"
 #include "operations/operation_input.h"
+#include "operations/registered_event.h"
 #include "platform/background_work.h"
 #include "platform/clock.h"
 #include "platform/datetime.h"
@@ -107,8 +109,15 @@ void TFrmPrincipal::SendCorrectionLetter() {
     return;
   }
 
-  const TRetInfEvento& answer =
+  const std::string eventFile = "110110" + key + TwoDigits(sequence) + "-procEventoNFe.xml";
+  const std::string xmlFolder = WorkingXmlFolder();
+  const std::filesystem::path source = xmlFolder + "Evento/CCe/" + eventFile;
+  const TRetInfEvento& sentAnswer =
       KespNFe1.WebServices().EnvEvento().EventoRetorno().retEvento.GetItem(0)->RetInfEvento;
+  // A duplicate: an earlier run's letter may be registered.
+  std::optional<TRetInfEvento> recovered;
+  if (sentAnswer.cStat == kDuplicateEvent) recovered = RecoverRegisteredEvent(*this, key, teCCe, sequence, source);
+  const TRetInfEvento& answer = recovered ? *recovered : sentAnswer;
   const std::string lines5 = ReturnLines({kTitle, AnswerText(answer.chNFe), std::to_string(answer.cStat),
                                           AnswerText(answer.nProt), AnswerText(answer.xMotivo)});
   if (answer.cStat != 135) {
@@ -119,10 +128,7 @@ void TFrmPrincipal::SendCorrectionLetter() {
     return;
   }
 
-  const std::string eventFile = "110110" + key + TwoDigits(sequence) + "-procEventoNFe.xml";
   Arquivo = eventFile;
-  const std::string xmlFolder = WorkingXmlFolder();
-  const std::filesystem::path source = xmlFolder + "Evento/CCe/" + eventFile;
   const std::filesystem::path filed = ShelfFolder(ArchiveShelf::CCe, MonthFolderOfKey(key)) /
                                       ProcCCeFileName(key, std::to_string(sequence));
   // A letter filed before under the same name stays.

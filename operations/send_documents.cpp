@@ -11,10 +11,10 @@
 #include "operations/early_preparation.h"
 #include "platform/background_work.h"
 #include "platform/errors.h"
-#include "platform/files.h"
-#include "platform/text/windows1252.h"
+#include "platform/warnings.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
+#include "shell/return_file.h"
 #include "shell/settings_file.h"
 
 namespace velnor {
@@ -22,6 +22,7 @@ namespace {
 
 constexpr std::string_view kOpenErrorPrefix = "Erro na abertura do arquivo de envio da nota: ";
 constexpr std::string_view kErrorPrefix = "Ocorreu um erro: ";
+constexpr std::string_view kNoNotePrefix = "O arquivo de envio não contém nenhuma nota: ";
 
 }  // namespace
 
@@ -42,10 +43,9 @@ void TFrmPrincipal::SendDocuments() {
   // leaves the caller without an answer.
   const auto answer = [this](const std::string& line) {
     try {
-      AppendWholeLines(ReturnFilePath(), text::Utf8ToAnsi(line) + "\r\n");
+      AppendToReturnFile(*this, line + "\r\n");
     } catch (const std::exception& e) {
       std::cerr << e.what() << '\n' << std::flush;
-      Application().RaiseExitStatus(kExitNoAnswer);
     }
   };
 
@@ -79,6 +79,16 @@ void TFrmPrincipal::SendDocuments() {
     Application().Terminate();
     return;
   }
+  // What the reading left out is told before the notes go; the notes read are
+  // sent and answered all the same, and the run ends with 1.
+  const auto tellInputFault = [](const std::string& text) {
+    Application().RaiseExitStatus(kExitInputRefused);
+    LogWarning(text);
+  };
+  if (const int blankLine = BlankLineBeforeUnreadRecords())
+    tellInputFault("Linha em branco na linha " + std::to_string(blankLine) +
+                   ": as linhas seguintes do arquivo não foram lidas");
+  if (!TbNotas.Active() || TbNotas.IsEmpty()) tellInputFault(std::string(kNoNotePrefix) + Arquivo);
   if (StagedPagesWillBeLaidOut(TbNotas)) PreparePrintingInBackground(true);
   SendStagedNotes();
 }

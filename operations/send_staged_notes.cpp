@@ -3,6 +3,7 @@
 // lines of the return file; the journal gets the start, the status of the last
 // note and the end.
 
+#include <array>
 #include <exception>
 #include <filesystem>
 #include <initializer_list>
@@ -14,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "fiscal/base/kesp_exception.h"
 #include "operations/archive.h"
 #include "operations/authorised_note_filing.h"
 #include "operations/earlier_send.h"
@@ -21,12 +23,14 @@
 #include "operations/print_settings.h"
 #include "operations/protocol_check.h"
 #include "platform/files.h"
+#include "platform/text/string_basics.h"
+#include "platform/xml/xml_document.h"
+#include "platform/xml/xml_node.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
 #include "shell/return_file.h"
 #include "transport/component/kesp_dfe.h"
 #include "transport/component/notas_fiscais.h"
-#include "transport/security/libxml2_document.h"
 #include "transport/webservices/nfe_web_services.h"
 
 namespace velnor {
@@ -38,17 +42,13 @@ constexpr std::string_view kFailureKeyPrefix = "Erro envio da NF-e: [chNFe:";
 constexpr std::string_view kOfflineReason = "EMISSÃO EM CONTINGENCIA OFFLINE";
 constexpr std::string_view kInvalidEmissionForm = "Forma de emissão inválida: ";
 constexpr std::string_view kNotSentPrefix = "Nota não enviada: ";
+constexpr std::string_view kQueryFailed = ": a consulta do protocolo falhou: ";
+constexpr std::array<std::string_view, 2> kRefusalPrefixes{"Rejeição: ", "Rejeicao: "};
 
 // A note refused before any exchange: its failure line is the text alone.
-class NoteNotSent : public std::runtime_error {
+class NoteNotSent : public EKespException {
  public:
-  using std::runtime_error::runtime_error;
-};
-
-// An answer whose protocol for the note does not hold: its failure line is the text alone.
-class UnreadableAnswer : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+  using EKespException::EKespException;
 };
 
 // The print refills the payment and installment tables with the printed note
@@ -96,21 +96,17 @@ std::optional<std::string> ProtocolOfDatedCopy(const std::filesystem::path& path
   if (path.empty() || !std::filesystem::is_regular_file(path, error)) return std::nullopt;
   const std::optional<std::string> bytes = ReadFileBytes(path);
   if (!bytes) return std::nullopt;
-  xmlsign::EnsureLibraryReady();
-  const xmlsign::Document doc = xmlsign::ParseDocument(*bytes);
-  if (!doc) return std::nullopt;
-  xmlNode* nfe = xmlsign::ChildElement(xmlDocGetRootElement(doc.get()), "NFe");
-  xmlNode* next = nfe ? xmlNextElementSibling(nfe) : nullptr;
-  xmlNode* nProt = xmlsign::ChildElement(xmlsign::ChildElement(next, "infProt"), "nProt");
-  if (!nProt) return std::nullopt;
-  return xmlsign::ContentOf(nProt);
+  try {
+    const xml::IXMLNode nfe = xml::NodeAt(xml::TXMLDocument::LoadFromXML(*bytes)->DocumentElement(), {"NFe"});
+    const xml::IXMLNode nProt = xml::NodeAt(nfe ? nfe->NextElement() : nullptr, {"infProt", "nProt"});
+    if (!nProt) return std::nullopt;
+    return nProt->Text();
+  } catch (const xml::EDOMParseError&) {
+    return std::nullopt;
+  } catch (const xml::EXMLDocError&) {
+    return std::nullopt;
+  }
 }
-
-// The return file could not take a note's lines: the run stops before the next note.
-class AnswerNotWritten : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // One staged note at a time: the guarded block (configuration, assembly, XML,
 // signature, status query and send), then its results, filing and lines.
@@ -210,6 +206,7 @@ class StagedNotesSend {
     const std::string fault = f.TbNotas.FieldByName(kNoteFaultField).AsString();
     exchanged = false;
     key.clear();
+    heldNumber.clear();
     try {
       if (!fault.empty()) throw NoteNotSent(std::string(kNotSentPrefix) + numeroNota + ": " + fault);
       f.ConfiguraKESP();
@@ -224,6 +221,7 @@ class StagedNotesSend {
       }
       f.GerarNfe(numeroNota);
       NotaFiscal& nota = f.KespNFe1.NotasFiscais().Items(0);
+      heldNumber = std::to_string(nota.NFe().Ide.nNF);
       xmlFolder = WorkingXmlFolder();
 
       nota.GerarChave();
@@ -247,14 +245,19 @@ class StagedNotesSend {
       return Results();
     } catch (const NoteNotSent& e) {
       ReportFailure(e.what(), false);
-    } catch (const UnreadableAnswer& e) {
-      ReportFailure(e.what(), synchronous);
     } catch (const EUnreadableAnswer& e) {
       // Once the note went out, the authority may hold it whatever its answer said.
       ReportFailure(exchanged ? UnreadableAnswerText(e.Reason()) : SingleLine(e.what()), synchronous);
     } catch (const std::exception& e) {
-      if (std::optional<NoteResult> earlier = EarlierResult()) return earlier;
-      ReportFailure(exchanged ? AnswerText(e.what()) : SingleLine(e.what()), synchronous);
+      if (!Duplicate()) {
+        ReportFailure(exchanged ? AnswerText(e.what()) : SingleLine(e.what()), synchronous);
+        return std::nullopt;
+      }
+      std::string why;
+      if (std::optional<NoteResult> earlier = EarlierResult(why)) return earlier;
+      // The authority holds the note, perhaps authorised: no refusal.
+      Application().RaiseExitStatus(kExitSituationUnknown);
+      ReportFailure(UnsettledDuplicateText(e.what(), why), synchronous);
     }
     return std::nullopt;
   }
@@ -271,30 +274,46 @@ class StagedNotesSend {
                       sync ? ws.Enviar().Protocolo() : ws.Retorno().Protocolo(),
                       sync ? ws.Enviar().xMotivo() : ws.Retorno().xMotivo(), "", false};
     if (std::string fault = ProtocolFault(key, result.key, result.status, result.protocol); !fault.empty())
-      throw UnreadableAnswer(UnreadableAnswerText(fault));
+      throw EUnreadableAnswer(fault);
     // The authorised document as the component made it, whatever it could save.
     if (result.Authorised()) result.document = XmlFileBytes(nota.XMLOriginal());
     return result;
   }
 
-  // After a duplicate of the note's own key: the authority's result of an
-  // earlier send of it, when that send was authorised.
-  std::optional<NoteResult> EarlierResult() {
-    if (!exchanged || key.empty()) return std::nullopt;
-    if (ws.Enviar().cStat() != kDuplicate && (synchronous || ws.Retorno().cStat() != kDuplicate))
-      return std::nullopt;
-    std::string why;
+  // The authority answered "duplicate" for the note's own key: an earlier send
+  // of it reached the authority.
+  bool Duplicate() const {
+    if (!exchanged || key.empty()) return false;
+    return ws.Enviar().cStat() == kDuplicate || (!synchronous && ws.Retorno().cStat() == kDuplicate);
+  }
+
+  // After a duplicate: the authority's result of the earlier send when that
+  // send was authorised; otherwise nothing, with the reason in `why`.
+  std::optional<NoteResult> EarlierResult(std::string& why) {
     try {
       if (std::optional<EarlierSend> earlier = RecoverEarlierSend(f, xmlFolder, key, why)) {
         alreadyArchived = earlier->archived;
         return NoteResult{key, earlier->status, earlier->protocol, earlier->reason,
                           std::move(earlier->document), false};
       }
+    } catch (const EUnreadableAnswer& e) {
+      why = e.Reason();
     } catch (const std::exception& e) {
       why = e.what();
     }
-    f.GravaLog("Nota " + key + " já recebida pela SEFAZ e não recuperada: " + SingleLine(why));
+    why = text::Trim(SingleLine(why));
+    while (why.ends_with('.')) why.pop_back();
+    f.GravaLog("Nota " + key + " já recebida pela SEFAZ e não recuperada: " + why);
     return std::nullopt;
+  }
+
+  // A duplicate whose earlier send could not be recovered: the authority's
+  // reason without its "Rejeição: " and why the note's protocol is unknown.
+  static std::string UnsettledDuplicateText(const std::string& refusal, const std::string& why) {
+    std::string reason = AnswerText(refusal);
+    for (const std::string_view prefix : kRefusalPrefixes)
+      if (reason.starts_with(prefix)) reason.erase(0, prefix.size());
+    return reason + std::string(kQueryFailed) + why + std::string(kUnreadableAnswerAdvice);
   }
 
   // The box, the two lines, the journal's error and end lines and the log.
@@ -305,7 +324,8 @@ class StagedNotesSend {
     if (failureKey.empty()) failureKey = key;
     std::string failureLine = error;
     if (withExchange) {
-      const std::string nNF = note ? std::to_string(note->Ide.nNF) : numeroNota;
+      // (The recovery of a duplicate may have cleared the held note.)
+      const std::string nNF = note ? std::to_string(note->Ide.nNF) : heldNumber.empty() ? numeroNota : heldNumber;
       const int cStat = exchanged ? ws.Enviar().cStat() : 0;
       failureLine = nNF + "->" + std::to_string(cStat) + "-" + error;
     }
@@ -402,12 +422,12 @@ class StagedNotesSend {
   }
 
   // Outside the guarded block: the box whatever the settings say, then the
-  // status and reason of the exchange, or with none an empty status and the error.
+  // status and reason of the exchange, or with none status 0 and the error.
   void ReportOuterFailure(const std::string& error) {
     // The notes after this one are not sent.
     Application().RaiseExitStatus(kExitUnexpectedError);
     ShowUnexpectedError(error);
-    std::string status, reason = error;
+    std::string status = "0", reason = error;
     if (exchanged) {
       status = std::to_string(synchronous ? ws.Enviar().cStat() : ws.Retorno().cStat());
       reason = AnswerText(synchronous ? ws.Enviar().xMotivo() : ws.Retorno().xMotivo());
@@ -434,6 +454,7 @@ class StagedNotesSend {
   TFrmPrincipal& f;
   TWebServices& ws;
   std::string numeroNota, modelo, emissao, xmlFolder, key;
+  std::string heldNumber;        // nNF of the note assembled
   bool synchronous = false;      // the results come from the synchronous answer
   bool exchanged = false;        // the note reached the authority
   bool alreadyArchived = false;  // an earlier run filed the note

@@ -24,10 +24,11 @@ void TFrmPrincipal::QueryServiceStatus() {
   const BackgroundWorkScope early;
   Configura();
   PrepareCertificateInBackground(SettingsScreen);
-  ConfiguraKESP();
   GravaLog("Consulta Status do Serviço NF-e/NFC-e");
   std::string answer;
   try {
+    // A setting the configuration refuses is the answer too.
+    ConfiguraKESP();
     const std::string argument = Arquivo;
     const std::string uf = text::UpperCase(text::LeftChars(argument, 2));
     const bool nfce = text::UpperCase(text::MidChars(argument, 3, 5)) == kNFCe;
@@ -56,10 +57,10 @@ void TFrmPrincipal::QueryCertificateExpiry() {
 void TFrmPrincipal::AnswerFromInputFile(std::string_view title,
                                         const std::function<std::string()>& answerOf) {
   Configura();
-  ConfiguraKESP();
   if (!ReadInputLinesOrRefuse(*this, title)) return;
   std::string answer;
   try {
+    ConfiguraKESP();
     answer = answerOf();
   } catch (const std::exception& e) {
     answer = std::string("Erro: ") + e.what();

@@ -26,12 +26,30 @@ constexpr std::string_view kFirstRecordMessage =
     "O primeiro registro informado deve ser a Inutilização de Numeração. Verifique.";
 constexpr std::string_view kCommunicationError = "Ocorreu um erro na Comunicação. ";
 
+// The authority's answer for a range it voided before.
+constexpr int kAlreadyVoided = 563;
+
+// The voiding's identifier without its "ID": the stem of its files.
+std::string VoidingStem(const TNFeInutilizacao& voiding) {
+  return text::Trim(voiding.ID().substr(std::min<std::size_t>(2, voiding.ID().size())));
+}
+
 // Failures before the voiding call: the box whatever "MostraErros" says and
 // "Retorno: " + the error as the answer.
 void AnswerUnexpectedError(TFrmPrincipal& form, const std::string& error) {
   ShowUnexpectedError(error);
   RewriteReturnFile(form, "Retorno: " + error);
   EndOperation(form);
+}
+
+// A range the authority holds as voided before and the archive lacks: an
+// earlier run may have voided it and ended before filing it.
+void TellIfVoidedBefore(TFrmPrincipal& form, const TNFeInutilizacao& voiding) {
+  const std::string stem = VoidingStem(voiding);
+  if (!FiledInAnyMonth(ArchiveShelf::Inu, stem + "-procInutNFe.xml").empty()) return;
+  Application().RaiseExitStatus(kExitSituationUnknown);
+  form.GravaLog("Inutilização " + stem + " recusada com " + std::to_string(kAlreadyVoided) +
+                " e ausente do arquivo: a faixa pode já estar inutilizada por uma execução anterior.");
 }
 
 }  // namespace
@@ -78,6 +96,7 @@ void TFrmPrincipal::VoidNumberRange() {
     } catch (const std::exception& e) {
       ShowErrorBoxIfEnabled(std::string("Erro na chamada do WS (inutilização)..\r\r") + e.what());
       RewriteReturnFile(*this, e.what());
+      if (voiding.cStat() == kAlreadyVoided) TellIfVoidedBefore(*this, voiding);
       AppendToJournal(e.what());
       AppendToJournal("Transmissão Finalizada");
       EndOperation(*this);
@@ -85,7 +104,7 @@ void TFrmPrincipal::VoidNumberRange() {
     }
 
     const std::string outcome = std::to_string(voiding.cStat()) + "-" + AnswerText(voiding.xMotivo());
-    const std::string stem = text::Trim(voiding.ID().substr(std::min<std::size_t>(2, voiding.ID().size())));
+    const std::string stem = VoidingStem(voiding);
     const std::string fileName = stem + "-procInutNFe.xml";
     Arquivo = fileName;
     const std::string xmlFolder = WorkingXmlFolder();

@@ -5,16 +5,23 @@
 
 namespace velnor {
 
-// A text that does not convert to the number or date asked for.
-class EConvertError : public std::runtime_error {
+// The root of the platform layers' exceptions; the message is the text that
+// reaches the user.
+class EPlatformError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-// An index outside a list.
-class EListError : public std::out_of_range {
+// A text that does not convert to the number or date asked for.
+class EConvertError : public EPlatformError {
  public:
-  using std::out_of_range::out_of_range;
+  using EPlatformError::EPlatformError;
+};
+
+// An index outside a list.
+class EListError : public EPlatformError {
+ public:
+  using EPlatformError::EPlatformError;
 };
 
 [[noreturn]] inline void RaiseListIndexError(int index) {
@@ -22,22 +29,22 @@ class EListError : public std::out_of_range {
 }
 
 // A stream that ends before the bytes asked for.
-class EReadError : public std::runtime_error {
+class EReadError : public EPlatformError {
  public:
-  using std::runtime_error::runtime_error;
+  using EPlatformError::EPlatformError;
 };
 
 // A table operation the table's state does not allow, or a value its field does
 // not take.
-class EDatabaseError : public std::runtime_error {
+class EDatabaseError : public EPlatformError {
  public:
-  using std::runtime_error::runtime_error;
+  using EPlatformError::EPlatformError;
 };
 
 // A file that could not be created, opened or written.
-class EFileError : public std::runtime_error {
+class EFileError : public EPlatformError {
  public:
-  using std::runtime_error::runtime_error;
+  using EPlatformError::EPlatformError;
 };
 
 }  // namespace velnor

@@ -58,18 +58,33 @@ bool ReadAll(int fd, std::string& bytes, std::size_t limit = std::string::npos) 
 
 }  // namespace
 
-std::optional<std::string> ReadFileBytes(const std::filesystem::path& path, Links links) {
-  return ReadFileBytes(path, std::string::npos, links);
+std::string NotRegularFileMessage(std::string_view what, const std::filesystem::path& path) {
+  return std::string(what) + " não é um arquivo comum: " + path.string();
 }
 
-std::optional<std::string> ReadFileBytes(const std::filesystem::path& path, std::size_t limit, Links links) {
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | (links == Links::kRefuse ? O_NOFOLLOW : 0)));
+std::string TooLargeFileMessage(std::string_view what, const std::filesystem::path& path, std::size_t limit) {
+  return std::string(what) + " maior que " + std::to_string(limit >> 20) + " MB: " + path.string();
+}
+
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& path, Links links) {
+  return ReadFileBytes(path, kFileReadLimit, "Arquivo", links);
+}
+
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& path, std::size_t limit, std::string_view what,
+                                         Links links) {
+  // Opening a FIFO or a device does not wait for a writer or a medium.
+  FileDescriptor fd(::open(path.c_str(),
+                           O_RDONLY | O_NONBLOCK | O_CLOEXEC | (links == Links::kRefuse ? O_NOFOLLOW : 0)));
   if (fd.get() < 0) {
     if (errno == ENOENT) return std::nullopt;
     Fail("ler", path, errno);
   }
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) Fail("ler", path, errno);
+  if (!S_ISREG(info.st_mode)) throw EFileError(NotRegularFileMessage(what, path));
   std::string bytes;
-  if (!ReadAll(fd.get(), bytes, limit)) Fail("ler", path, errno);
+  if (!ReadAll(fd.get(), bytes, limit == std::string::npos ? limit : limit + 1)) Fail("ler", path, errno);
+  if (bytes.size() > limit) throw EFileError(TooLargeFileMessage(what, path, limit));
   return bytes;
 }
 
@@ -109,27 +124,24 @@ void WriteBeside(const std::filesystem::path& target, std::string_view bytes, mo
 
 void Replace(const std::filesystem::path& path, std::string_view bytes, mode_t newFileMode,
              bool keepSameContent, Links links) {
-  // A symbolic link keeps pointing at the file it names, whose content is replaced.
-  std::filesystem::path target = path;
   struct stat existing {};
-  bool exists = ::lstat(path.c_str(), &existing) == 0;
+  const bool exists = ::lstat(path.c_str(), &existing) == 0;
   if (exists && S_ISLNK(existing.st_mode) && links == Links::kRefuse) Fail("gravar", path, ELOOP);
-  if (exists && S_ISLNK(existing.st_mode)) {
-    std::error_code ec;
-    target = std::filesystem::weakly_canonical(path, ec);
-    if (ec) target = path;
-    exists = ::stat(target.c_str(), &existing) == 0;
-  }
+  // A link, or anything else that is not a regular file, is replaced as a new file.
+  const bool regular = exists && S_ISREG(existing.st_mode);
   // A file nobody may write is read-only, for the superuser too.
-  if (exists && (existing.st_mode & 0222) == 0) Fail("gravar", path, EACCES);
-  if (exists && ::access(target.c_str(), W_OK) != 0) Fail("gravar", path, errno);
-  if (keepSameContent && exists && S_ISREG(existing.st_mode) &&
-      static_cast<std::size_t>(existing.st_size) == bytes.size()) {
-    const std::optional<std::string> current = ReadFileBytes(target);
+  if (regular && (existing.st_mode & 0222) == 0) Fail("gravar", path, EACCES);
+  if (regular && ::access(path.c_str(), W_OK) != 0) Fail("gravar", path, errno);
+  if (keepSameContent && regular && static_cast<std::size_t>(existing.st_size) == bytes.size()) {
+    std::optional<std::string> current;
+    try {
+      current = ReadFileBytes(path, bytes.size(), "Arquivo", Links::kRefuse);
+    } catch (const EFileError&) {
+      // Changed meanwhile, or unreadable: it is written anew.
+    }
     if (current && *current == bytes) return;
   }
-
-  WriteBeside(target, bytes, exists ? (existing.st_mode & 07777) : (newFileMode & ~CurrentUmask()), path);
+  WriteBeside(path, bytes, regular ? (existing.st_mode & 07777) : (newFileMode & ~CurrentUmask()), path);
 }
 
 }  // namespace
@@ -153,16 +165,38 @@ void PlaceFileContent(const std::filesystem::path& path, std::string_view bytes,
   WriteBeside(path, bytes, newFileMode & ~CurrentUmask(), path);
 }
 
+namespace {
+
+// Opens the file for appending (`access` O_WRONLY or O_RDWR), making it when
+// missing. A link, a hard link or anything but a regular file at the name is
+// first replaced by a new empty file, so that nothing is written through it.
+FileDescriptor OpenForAppend(const std::filesystem::path& path, int access, mode_t newFileMode) {
+  for (int attempt = 0;; ++attempt) {
+    FileDescriptor fd(
+        ::open(path.c_str(), access | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, newFileMode));
+    if (fd.get() < 0 && errno != ELOOP && errno != ENXIO) Fail("gravar", path, errno);
+    struct stat info {};
+    if (fd.get() >= 0) {
+      if (::fstat(fd.get(), &info) != 0) Fail("gravar", path, errno);
+      if (S_ISREG(info.st_mode) && info.st_nlink <= 1) return fd;
+    }
+    // Another hand planting at the name again and again is given up on.
+    if (attempt == 2) Fail("gravar", path, ELOOP);
+    WriteBeside(path, "", newFileMode & ~CurrentUmask(), path);
+  }
+}
+
+}  // namespace
+
 void AppendToFile(const std::filesystem::path& path, std::string_view bytes, mode_t newFileMode) {
-  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, newFileMode));
-  if (fd.get() < 0 || !WriteAll(fd.get(), bytes) || fd.Close() != 0) Fail("gravar", path, errno);
+  FileDescriptor fd = OpenForAppend(path, O_WRONLY, newFileMode);
+  if (!WriteAll(fd.get(), bytes) || fd.Close() != 0) Fail("gravar", path, errno);
 }
 
 void AppendWholeLines(const std::filesystem::path& path, std::string_view bytes, bool endCutLine,
                       mode_t newFileMode) {
   RemoveStaleTemporariesOnce(path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path());
-  FileDescriptor fd(::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, newFileMode));
-  if (fd.get() < 0) Fail("gravar", path, errno);
+  FileDescriptor fd = OpenForAppend(path, O_RDWR, newFileMode);
   // Other runs append to the same file: none writes between the length read
   // here and the end of this write or its cutting back. A file system without
   // locks still takes the lines.

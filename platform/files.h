@@ -12,26 +12,46 @@
 
 namespace velnor {
 
-// What a file operation does with a symbolic link at the file's own place:
-// follow it, or fail with ELOOP ("Too many levels of symbolic links").
+// What a file operation does with a symbolic link at the file's own place. A
+// read follows it, or fails with ELOOP ("Too many levels of symbolic links").
+// A write never follows it: the link is replaced by the file, or the write
+// fails with ELOOP.
 enum class Links { kFollow, kRefuse };
 
-// The file's bytes; nullopt when it does not exist. The second reads no more
-// than `limit` bytes, so that a device or pipe without end is read no further
-// either.
+// The longest file read whole unless its reader bounds it otherwise: 64 MB.
+inline constexpr std::size_t kFileReadLimit = std::size_t{64} << 20;
+
+// The file's bytes; nullopt when it does not exist. Only a regular file is
+// read: it is opened without waiting (a FIFO or a device opens at once), and
+// anything else raises EFileError NotRegularFileMessage(what, path). A file
+// longer than `limit` raises EFileError TooLargeFileMessage(what, path, limit),
+// no more than the limit and a byte having been read.
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& path, Links links = Links::kFollow);
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& path, std::size_t limit,
-                                         Links links = Links::kFollow);
+                                         std::string_view what, Links links = Links::kFollow);
+
+// `what` + " não é um arquivo comum: " + the path ("Arquivo de entrada não é
+// um arquivo comum: /tmp/fila").
+std::string NotRegularFileMessage(std::string_view what, const std::filesystem::path& path);
+// `what` + " maior que " + the limit in MB + " MB: " + the path.
+std::string TooLargeFileMessage(std::string_view what, const std::filesystem::path& path, std::size_t limit);
 
 // The bytes of the regular file `name` of an open folder; nullopt when it is
 // missing, a link or not a regular file, or cannot be read.
 std::optional<std::string> ReadRegularFileAt(int folder, const std::string& name);
 
+// Every write below makes a new file of the program's own beside the file
+// (temporary_files.h) and renames it over the name, or appends to a regular
+// file opened without following a link: a link, or anything but a regular
+// file, found at the name is replaced, never written through, and what it
+// points to is left as it is.
+
 // Replaces the file's content in one step (a temporary file renamed over it), so
-// that a failed write leaves the old content whole. A new file gets `newFileMode`
-// (less the umask); an existing one keeps its mode. A read-only file (one without
-// any write permission, or one this user may not write) or folder is an error.
-// A symbolic link is followed, or with Links::kRefuse an error.
+// that a failed write leaves the old content whole. A new file, or one replacing
+// a link, gets `newFileMode` (less the umask); an existing regular file keeps its
+// mode. A read-only file (one without any write permission, or one this user may
+// not write) or folder is an error; with Links::kRefuse a link at the name is one
+// too.
 void ReplaceFileContent(const std::filesystem::path& path, std::string_view bytes,
                         mode_t newFileMode = 0644, Links links = Links::kFollow);
 
@@ -40,15 +60,14 @@ void ReplaceFileContent(const std::filesystem::path& path, std::string_view byte
 void ReplaceChangedFileContent(const std::filesystem::path& path, std::string_view bytes,
                                mode_t newFileMode = 0644);
 
-// Writes the bytes to a new temporary file beside `destination` (see
-// temporary_files.h) and returns its path; a failure raises naming the
-// destination, and leaves nothing.
+// Writes the bytes to a new temporary file beside `destination` and returns its
+// path; a failure raises naming the destination, and leaves nothing.
 std::filesystem::path WriteTemporaryBeside(const std::filesystem::path& destination, std::string_view bytes,
                                            mode_t newFileMode = 0644);
 
 // Writes the bytes beside the file and renames them over it, whatever its mode:
-// an earlier file there stays whole until its replacement is. A link is
-// replaced, not followed. A new file gets `newFileMode` less the umask.
+// an earlier file there stays whole until its replacement is. A new file gets
+// `newFileMode` less the umask.
 void PlaceFileContent(const std::filesystem::path& path, std::string_view bytes, mode_t newFileMode = 0644);
 
 // Appends in one write, creating the file when missing with `newFileMode` (less

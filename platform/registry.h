@@ -9,13 +9,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/errors.h"
 #include "platform/ini/ini_file.h"
 
 namespace velnor {
 
-class ERegistryException : public std::runtime_error {
+class ERegistryException : public EPlatformError {
  public:
-  using std::runtime_error::runtime_error;
+  using EPlatformError::EPlatformError;
 };
 
 // The file and its folder are used only as they are: a link at either place is

@@ -1,5 +1,7 @@
 #include "platform/temporary_files.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,10 +10,10 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <ctime>
 #include <mutex>
 #include <set>
 #include <string>
-#include <string_view>
 #include <system_error>
 
 #include "platform/background_work.h"
@@ -25,18 +27,10 @@ namespace fs = std::filesystem;
 
 // Taken when the program is loaded: what a run finds older than this, it did
 // not make.
-const fs::file_time_type kRunStart = fs::file_time_type::clock::now();
+const std::time_t kRunStart = std::time(nullptr);
 
+constexpr std::string_view kMarker = ".velnor-tmp-";
 constexpr std::size_t kRandomLength = 6;
-constexpr std::string_view kEarlierCopyMark = ".copia-";
-
-// The process id a name carries: its digits, all of them; -1 when they are not
-// one (anything else, or too long for an id).
-long ProcessIdOf(std::string_view digits) {
-  int pid = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
-  return !digits.empty() && error == std::errc() && end == digits.data() + digits.size() && pid >= 0 ? pid : -1;
-}
 
 bool AllAlphanumeric(std::string_view text) {
   for (const char c : text)
@@ -44,25 +38,7 @@ bool AllAlphanumeric(std::string_view text) {
   return true;
 }
 
-// The process that made a temporary file: its id (0 when its name does not
-// carry one), or -1 when the name is not one the program gives its temporaries.
-long WriterOf(std::string_view name) {
-  if (const std::size_t mark = name.rfind(kEarlierCopyMark); mark != std::string_view::npos && mark > 0) {
-    return ProcessIdOf(name.substr(mark + kEarlierCopyMark.size()));
-  }
-  if (name.size() < kRandomLength + 3 || name[0] != '.') return -1;
-  const std::size_t dot = name.size() - kRandomLength - 1;
-  if (name[dot] != '.' || !AllAlphanumeric(name.substr(dot + 1))) return -1;
-  const std::string_view rest = name.substr(1, dot - 1);
-  const std::size_t pidDot = rest.rfind('.');
-  if (pidDot != std::string_view::npos && pidDot > 0) {
-    if (const long pid = ProcessIdOf(rest.substr(pidDot + 1)); pid >= 0) return pid;
-  }
-  return rest.empty() ? -1 : 0;
-}
-
 bool Alive(long pid) {
-  if (pid <= 0) return false;
   if (pid == static_cast<long>(::getpid())) return true;
   return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
@@ -77,16 +53,35 @@ bool FirstVisit(const fs::path& folder) {
 
 }  // namespace
 
+long TemporaryFileWriter(std::string_view name) {
+  if (!name.starts_with(kMarker) || name.size() < kMarker.size() + kRandomLength + 2) return -1;
+  const std::string_view rest = name.substr(kMarker.size());
+  const std::size_t dash = rest.size() - kRandomLength - 1;
+  if (rest[dash] != '-' || !AllAlphanumeric(rest.substr(dash + 1))) return -1;
+  const std::string_view digits = rest.substr(0, dash);
+  int pid = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+  if (error != std::errc() || end != digits.data() + digits.size() || pid <= 0 || digits[0] == '0') return -1;
+  return pid;
+}
+
 void RemoveStaleTemporaries(const fs::path& folder) {
-  std::error_code error;
-  for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, error), end; !error && it != end;
-       it.increment(error)) {
-    const long writer = WriterOf(it->path().filename().string());
+  const std::string path = folder.empty() ? std::string(".") : folder.string();
+  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  DIR* listing = fd.get() < 0 ? nullptr : ::fdopendir(::dup(fd.get()));
+  if (listing == nullptr) return;
+  const uid_t user = ::geteuid();
+  while (const dirent* entry = ::readdir(listing)) {
+    const long writer = TemporaryFileWriter(entry->d_name);
     if (writer < 0 || Alive(writer)) continue;
-    std::error_code ignored;
-    if (!it->is_regular_file(ignored) || it->last_write_time(ignored) >= kRunStart || ignored) continue;
-    fs::remove(it->path(), ignored);
+    // Neither a link nor another user's file; and one made before this run.
+    struct stat info {};
+    if (::fstatat(fd.get(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_uid != user || info.st_mtime >= kRunStart)
+      continue;
+    ::unlinkat(fd.get(), entry->d_name, 0);
   }
+  ::closedir(listing);
 }
 
 void RemoveStaleTemporariesOnce(const fs::path& folder) {
@@ -97,10 +92,11 @@ void RemoveStaleTemporariesOnce(const fs::path& folder) {
 TemporaryFile CreateTemporaryBeside(const fs::path& destination) {
   const fs::path folder = destination.parent_path().empty() ? fs::path(".") : destination.parent_path();
   RemoveStaleTemporariesOnce(folder);
-  std::string name = (folder / ("." + destination.filename().string() + "." + std::to_string(::getpid()) +
-                                ".XXXXXX"))
-                         .string();
-  const int fd = ::mkstemp(name.data());
+  std::string name =
+      (folder / (std::string(kMarker) + std::to_string(::getpid()) + "-" + std::string(kRandomLength, 'X')))
+          .string();
+  // Created with O_EXCL, which never follows a link at the name.
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) throw EFileError(FileErrorMessage("gravar", destination, errno));
   return TemporaryFile{FileDescriptor(fd), fs::path(name)};
 }

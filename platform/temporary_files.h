@@ -1,14 +1,17 @@
 #pragma once
 
 // Files written beside their destination and then renamed over it. Their names
-// tell the program's own from anything else in the folder: "." + the
-// destination's name + "." + the writing process's id + "." + six random
-// characters. A temporary file that outlives its run (a failed write that could
-// not be removed, a run that was killed) is removed by a later run: with its
-// first write in a folder, a run starts removing, in the background, those
-// there whose process is gone and that are older than the run's start.
+// carry the program's marker and the writing process's id,
+// ".velnor-tmp-<pid>-<six random letters or digits>", a shape no file of a user
+// has by chance. A temporary file that outlives its run (a failed write that
+// could not be removed, a run that was killed) is removed by a later run of the
+// same user: with its first write in a folder, a run starts removing, in the
+// background, the regular files of this user there whose names have exactly
+// that shape, whose process is gone and that are older than the run's start.
+// Nothing else in a folder is ever removed by it.
 
 #include <filesystem>
+#include <string_view>
 
 #include "platform/file_descriptor.h"
 
@@ -19,17 +22,21 @@ struct TemporaryFile {
   std::filesystem::path path;
 };
 
-// Creates an empty temporary file beside `destination` (mode 0600). Raises
+// Creates an empty temporary file beside `destination` (mode 0600), as a new
+// file: a name taken, by a link or anything else, is never opened. Raises
 // EFileError naming the destination when the folder refuses it.
 TemporaryFile CreateTemporaryBeside(const std::filesystem::path& destination);
+
+// The process id a temporary file's name carries; -1 when the name does not
+// have the exact shape of the program's temporary files.
+long TemporaryFileWriter(std::string_view name);
 
 // Starts RemoveStaleTemporaries of `folder` in the background, once a run.
 void RemoveStaleTemporariesOnce(const std::filesystem::path& folder);
 
-// Removes the temporary files of `folder` that a run no longer alive left and
-// that are older than this run's start; a file that cannot be removed stays.
-// Also the names earlier versions gave theirs: "." + name + "." + six random
-// characters, and name + ".copia-" + process id.
+// Removes the temporary files of `folder` that a run of this user no longer
+// alive left and that are older than this run's start; a file that cannot be
+// removed stays.
 void RemoveStaleTemporaries(const std::filesystem::path& folder);
 
 }  // namespace velnor

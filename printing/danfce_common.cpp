@@ -10,11 +10,14 @@
 #include "nfe/dfe/access_key.h"
 #include "nfe/model/nfe.h"
 #include "platform/datetime.h"
+#include "platform/number_format.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/utf8.h"
+#include "printing/dfe_report_fortes.h"
 #include "transport/component/danfe_report.h"
 #include "transport/component/kesp_nfe.h"
 #include "transport/component/notas_fiscais.h"
+#include "transport/settings/configuracoes_nfe.h"
 
 namespace velnor::danfce {
 
@@ -46,11 +49,26 @@ std::string TextoQRCode(const TNFe& ANFe, TKespNFe* AKespNFe) {
   const std::string armazenado = text::Trim(ANFe.infNFeSupl.qrCode);
   if (!armazenado.empty()) return armazenado;
   if (AKespNFe == nullptr) return "";
+  const TGeralConfNFe& geral = AKespNFe->Configuracoes().Geral();
+  if (geral.CSC().empty() || StrToIntDef(geral.IdCSC(), 0) <= 0) return "";
   const std::string destinatario =
       !ANFe.Dest.idEstrangeiro.empty() ? ANFe.Dest.idEstrangeiro : KeepDigitsOnly(ANFe.Dest.CNPJCPF);
-  return AKespNFe->GetURLQRCode(ANFe.Ide.cUF, ANFe.Ide.tpAmb, KeepDigitsOnly(ANFe.infNFe.ID), destinatario,
-                                ANFe.Ide.dEmi, ANFe.Total.ICMSTot.vNF, ANFe.Total.ICMSTot.vICMS,
-                                ANFe.signature.DigestValue, ANFe.infNFe.Versao());
+  try {
+    return AKespNFe->GetURLQRCode(ANFe.Ide.cUF, ANFe.Ide.tpAmb, KeepDigitsOnly(ANFe.infNFe.ID), destinatario,
+                                  ANFe.Ide.dEmi, ANFe.Total.ICMSTot.vNF, ANFe.Total.ICMSTot.vICMS,
+                                  ANFe.signature.DigestValue, ANFe.infNFe.Versao());
+  } catch (const std::exception&) {
+    // No address for the state, say: the receipt prints without its code.
+    return "";
+  }
+}
+
+void MostrarQRCode(report::Control& imagem, const std::string& texto, report::ControlKind tipo) {
+  imagem.text = texto.empty() ? kQRCodeIndisponivel : texto;
+  imagem.kind = texto.empty() ? report::ControlKind::Memo : tipo;
+  imagem.alignment = report::Alignment::Center;
+  imagem.layout = report::VerticalAlignment::Middle;
+  imagem.visible = true;
 }
 
 std::string URLConsulta(const TNFe& ANFe, TKespNFe* AKespNFe) {
@@ -123,7 +141,8 @@ void ImprimirOuExportar(report::Report& relatorio, report::PdfFilter& filtroPDF,
     report::WritePdf(pages, filtroPDF.info, *stream);
     return;
   }
-  filtroPDF.fileName = ArquivoPDFDoTitulo(config.PathPDF(), titulo);
+  // The PDF folder is made when missing, as for the DANFE.
+  TDFeReportFortes::AjustarFiltroPDF(filtroPDF, config, ArquivoPDFDoTitulo(config.PathPDF(), titulo));
   report::WritePdfFile(pages, filtroPDF.info, filtroPDF.fileName);
   config.SetArquivoPDF(filtroPDF.fileName);
 }

@@ -39,8 +39,15 @@ std::string TituloTrabalho(const std::string& nomeDocumento, const TNFe& ANFe, b
 std::string ArquivoPDFDoTitulo(const std::string& pastaPDF, const std::string& titulo);
 
 // The stored qrCode (trimmed) unless blank; else the one the component
-// builds; empty without a component.
+// builds from its CSC; empty without a component, without a CSC or when the
+// component cannot build it.
 std::string TextoQRCode(const TNFe& ANFe, TKespNFe* AKespNFe);
+// Printed where a QR code could not be made.
+inline constexpr const char* kQRCodeIndisponivel = "QR Code indisponível";
+// The QR code of `texto` in the image control (of kind `tipo`), or, for an
+// empty text, kQRCodeIndisponivel written in its place.
+void MostrarQRCode(report::Control& imagem, const std::string& texto,
+                   report::ControlKind tipo = report::ControlKind::QRMatrix);
 // urlChave, else the component's consultation address of the UF.
 std::string URLConsulta(const TNFe& ANFe, TKespNFe* AKespNFe);
 // The 44 digits in groups of four.

@@ -10,7 +10,6 @@
 #include "platform/report/report.h"
 #include "platform/report/report_output.h"
 #include "printing/danfce_common.h"
-#include "printing/danfce_layout_kit.h"
 #include "printing/nfe_danfe_class.h"
 
 namespace velnor {
@@ -62,10 +61,8 @@ class TfrmKespDANFCeFortesFrA4 {
 
  private:
   const TNFe& Nota() const;
-  void Montar();
+  // The handlers of the page's bands.
   void Handlers();
-
-  danfce::TEmpilhador pagina_;
 };
 
 }  // namespace velnor

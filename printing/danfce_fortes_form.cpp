@@ -8,14 +8,25 @@
 #include "platform/report/fonts.h"
 #include "platform/text/string_basics.h"
 #include "printing/danfce_fortes.h"
+#include "printing/fixed_designs.h"
 
 namespace velnor {
 
-TKespNFeDANFCeFortesFr::TKespNFeDANFCeFortesFr(TKespNFeDANFCeFortes& AOwner)
-    : fKespNFeDANFCeFortes(&AOwner), venda_(rlVenda), cancelamento_(rlCancelamento) {
+using report::Control;
+
+TKespNFeDANFCeFortesFr::TKespNFeDANFCeFortesFr(TKespNFeDANFCeFortes& AOwner) : fKespNFeDANFCeFortes(&AOwner) {
   RLPDFFilter1.info.creator = "Projeto Kesp";
-  MontarVenda();
-  MontarCancelamento();
+  rlVenda.Layout() = FixedDesign("danfce_venda");
+  rlCancelamento.Layout() = FixedDesign("danfce_cancelamento");
+  // The item's lines and the logo as the component sets them.
+  for (const char* name : kLinhasDoItem) {
+    Control& linha = rlVenda.ControlNamed(name);
+    linha.font = AOwner.FonteLinhaItem;
+    linha.height = report::LineHeight(linha.font);
+  }
+  rlVenda.ControlNamed("imgLogo").height = AOwner.TamanhoLogoHeight;
+  HandlersVenda();
+  HandlersCancelamento();
 }
 
 const TNFe& TKespNFeDANFCeFortesFr::Nota() const { return *fKespNFeDANFCeFortes->FpNFe; }

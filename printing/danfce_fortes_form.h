@@ -9,7 +9,6 @@
 #include "platform/report/report.h"
 #include "platform/report/report_output.h"
 #include "printing/danfce_common.h"
-#include "printing/danfce_layout_kit.h"
 
 namespace velnor {
 
@@ -48,10 +47,16 @@ class TKespNFeDANFCeFortesFr {
   void PrepararVenda();
   void PrepararCancelamento();
 
+  // The controls of an item's lines, in the component's item font.
+  static constexpr const char* kLinhasDoItem[] = {"mLinhaItem",   "mLinhaTotalItem", "lTotalItem",     "lTitDesconto",
+                                                  "lDesconto",    "lTitDescValLiq",  "lDescValLiq",    "lTitOutro",
+                                                  "lOutro",       "lTitOutroValLiq", "lOutroValLiq"};
+
  private:
   const TNFe& Nota() const;
-  void MontarVenda();
-  void MontarCancelamento();
+  // The handlers of the receipts' bands.
+  void HandlersVenda();
+  void HandlersCancelamento();
   void ConsumidorVenda(bool lateral);
   void LinhaDoItem();
   void AdicoesDoItem();
@@ -59,9 +64,6 @@ class TKespNFeDANFCeFortesFr {
   void ChaveConsumidorEMensagem();
   void Rodape();
   void CreditoSistema(report::Report& report, const std::string& label, const std::string& design);
-
-  danfce::TEmpilhador venda_;
-  danfce::TEmpilhador cancelamento_;
 };
 
 }  // namespace velnor

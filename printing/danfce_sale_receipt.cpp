@@ -11,162 +11,27 @@
 #include "printing/danfce_fortes_form.h"
 #include "printing/dfe_report_fortes.h"
 
+#include <vector>
+
 namespace velnor {
 
-using danfce::Banda;
-using danfce::Espaco;
-using danfce::SubRelatorio;
-using danfce::Fonte;
-using danfce::Imagem;
-using danfce::Linha;
-using danfce::Texto;
 using report::Alignment;
 using report::Band;
-using report::BandType;
 using report::Control;
-using report::ControlKind;
 
 namespace {
 
-constexpr Alignment kEsq = Alignment::Left;
-constexpr Alignment kDir = Alignment::Right;
-constexpr ControlKind kLabel = ControlKind::Label;
 constexpr double kLarguraTotalItem = 70;
-constexpr report::Color kPrata = 0xC0C0C0;
 constexpr report::Color kVermelho = 0xFF0000;
+// The consultation address's design size, before it shrinks to fit.
+constexpr double kFonteURLConsulta = 9.75;
 
 std::string Valor(Currency v) { return FormatFloatCommaDecimal(v.ToDouble()); }
 std::string Valor(double v) { return FormatFloatCommaDecimal(v); }
 
 }  // namespace
 
-void TKespNFeDANFCeFortesFr::MontarVenda() {
-  report::ReportLayout& layout = rlVenda.Layout();
-  layout.name = "rlVenda";
-  layout.page = {80, 400, 2, 20, 1, 1};
-  layout.font = Fonte(9);
-  const auto f9 = Fonte(9), f9b = Fonte(9, true), f8 = Fonte(8), f8b = Fonte(8, true);
-
-  Control msgContingencia = Texto("lMsgContingencia", "", f9b);
-  msgContingencia.transparent = false;
-  msgContingencia.background = kPrata;
-  Band cabecalho = SubRelatorio(
-      "rlbsCabecalho",
-      {Banda("rlbDadosCliche", BandType::Detail,
-             {Imagem("imgLogo", fKespNFeDANFCeFortes->TamanhoLogoHeight, ControlKind::Image),
-              Texto("lNomeFantasia", "", Fonte(12, true)), Texto("lRazaoSocial", "", f9),
-              Texto("lEndereco", "", f9)}, 40),
-       Banda("rlbMsgDANFe", BandType::Detail,
-             {Texto("lMsgDANFe", "DOCUMENTO AUXILIAR DA NOTA FISCAL DE CONSUMIDOR ELETRÔNICA", Fonte(7, true))}, 8),
-       Banda("rlbMsgContingencia", BandType::Detail, {msgContingencia}, 22),
-       Banda("rlbLegenda", BandType::Detail, {Texto("lLegendaItens", "", f9b, kDir, kLabel)}, 12)});
-
-  const report::FontSpec item = fKespNFeDANFCeFortes->FonteLinhaItem;
-  auto par = [](const std::string& prefix, const std::string& titulo, const std::string& valor,
-                const std::string& tituloLiq, const std::string& valorLiq, const report::FontSpec& f) {
-    return std::vector<Control>{Texto("lTit" + prefix, titulo, f, kEsq, kLabel), Texto(valor, "", f, kDir, kLabel),
-                                Texto(tituloLiq, "Valor Líquido", f, kEsq, kLabel),
-                                Texto(valorLiq, "", f, kDir, kLabel)};
-  };
-  Band itens = SubRelatorio(
-      "rlsbDetItem",
-      {Banda("rlbDetItem", BandType::Detail,
-             {Texto("mLinhaItem", "", item, kEsq), Texto("mLinhaTotalItem", "", item, kEsq),
-              Texto("lTotalItem", "", item, kDir, kLabel)}, 24),
-       Banda("rlbDescItem", BandType::Detail,
-             par("Desconto", "Desconto", "lDesconto", "lTitDescValLiq", "lDescValLiq", item), 24),
-       Banda("rlbFreteItem", BandType::Detail,
-             par("Frete", "Frete", "lFreteItem", "lTitFreteValLiq", "lFreteItemValLiq", f9), 24),
-       Banda("rlbOutroItem", BandType::Detail,
-             par("Outro", "Acréscimo", "lOutro", "lTitOutroValLiq", "lOutroValLiq", item), 24),
-       Banda("rlbGap", BandType::Summary, {}, 2)});
-
-  auto linhaValor = [](const std::string& titulo, const std::string& nome, const report::FontSpec& ft,
-                       const report::FontSpec& fv) {
-    return std::vector<Control>{Texto("lTit" + nome, titulo, ft, kEsq, kLabel), Texto(nome, "", fv, kDir, kLabel)};
-  };
-  std::vector<Control> total = linhaValor("QTD. TOTAL DE ITENS", "lQtdTotalItensVal", f9b, f9b);
-  for (Control& c : linhaValor("VALOR TOTAL R$", "lTotal", f9b, f9b)) total.push_back(c);
-  Band pagamentos = SubRelatorio(
-      "rlsbPagamentos",
-      {Banda("rlbTotal", BandType::Header, total, 24),
-       Banda("rlbTotalDesconto", BandType::Header, linhaValor("Descontos R$", "lTotalDesconto", f9, f9b), 12),
-       Banda("rlbTotalFrete", BandType::Header, linhaValor("Frete R$", "lTotalFrete", f9, f9b), 12),
-       Banda("rlbTotalAcrescimo", BandType::Header, linhaValor("Acréscimos R$", "lTotalAcrescimo", f9, f9b), 12),
-       Banda("rlbTotalAPagar", BandType::Header, linhaValor("VALOR A PAGAR R$", "lTotalAPagar", f9b, f9b), 11),
-       Banda("rlbPagamentoTitulo", BandType::Header,
-             {Texto("lTitFormaPagto", "FORMA DE PAGAMENTO", f9, kEsq, kLabel),
-              Texto("lTitValorPago", "Valor Pago", f9, kDir, kLabel)}, 12),
-       Banda("rlbPagamento", BandType::Detail,
-             {Texto("lMeioPagamento", "", f9, kEsq, kLabel), Texto("lPagamento", "", f9, kDir, kLabel)}, 12),
-       Banda("rlbTroco", BandType::Footer, linhaValor("Troco R$", "lTroco", f9, f9), 12)});
-
-  Control sistema = Texto("lSistema", "Projeto Kesp  ", Fonte(8, true, true), kDir, kLabel);
-  layout.bands = {
-      cabecalho,
-      itens,
-      pagamentos,
-      Banda("rlbChaveDeAcesso", BandType::Summary,
-            {Texto("lTitConsulteChave", "", f9b), Texto("lURLConsulta", "", Fonte(13)),
-             Texto("lChaveDeAcesso", "", f9)}, 39),
-      Banda("rlbConsumidor", BandType::Summary,
-            {Texto("lConsumidor", "", f9b), Texto("lNomeConsumidor", "", f9), Texto("lEnderecoConsumidor", "", f9),
-             Texto("lNumeroSerie", "", f9b), Texto("lProtocolo", "", f9), Texto("lDataAutorizacao", "", f9),
-             Texto("lContingencia", "", f9b)}, 81),
-      Banda("rlbMensagemFiscal", BandType::Summary,
-            {Texto("lCancelada", "", f9b, Alignment::Center, kLabel), Texto("lMensagemFiscal", "", f9)}, 23),
-      Banda("rlbQRCode", BandType::Summary, {Imagem("imgQRCode", 137, ControlKind::QRMatrix)}, 137),
-      Banda("rlbQRLateral", BandType::Summary,
-            {Imagem("imgQRCodeLateral", 120, ControlKind::QRMatrix), Texto("lConsumidor1", "", f8b, kEsq),
-             Texto("lNomeConsumidor1", "", f8b, kEsq), Texto("lEnderecoConsumidor1", "", f8, kEsq),
-             Texto("lNumeroSerie1", "", f8b, kEsq), Texto("lProtocolo1", "", f8b, kEsq),
-             Texto("lDataAutorizacao1", "", f8b, kEsq), Texto("lContingencia1", "", f8b, kEsq),
-             Texto("lMensagemFiscal1", "", f8, kEsq)}, 120),
-      Banda("rlbRodape", BandType::Summary,
-            {Texto("lObservacoes", "", f9), Texto("lTitLei12741", "", f9), sistema,
-             Espaco("pGapEspacofinalVenda", 38)}, 72),
-  };
-
-  using danfce::Empilhado;
-  auto dois = [](const std::string& a, const std::string& b) {
-    return std::vector<danfce::Posicao>{{a}, {b}};
-  };
-  venda_.Definir("rlbDadosCliche", Empilhado({{{"imgLogo"}}, {{"lNomeFantasia"}}, {{"lRazaoSocial"}}, {{"lEndereco"}}}));
-  venda_.Definir("rlbMsgDANFe", Empilhado({{{"lMsgDANFe"}}}));
-  venda_.Definir("rlbMsgContingencia", Empilhado({{{"lMsgContingencia"}}}));
-  venda_.Definir("rlbLegenda", Empilhado({{{"lLegendaItens"}}}, 12));
-  venda_.Definir("rlbDetItem", Empilhado({{{"mLinhaItem"}},
-                                          {{"mLinhaTotalItem", 0, kLarguraTotalItem}, {"lTotalItem", -kLarguraTotalItem}}}));
-  venda_.Definir("rlbDescItem", Empilhado({dois("lTitDesconto", "lDesconto"), dois("lTitDescValLiq", "lDescValLiq")}, 24, 3));
-  venda_.Definir("rlbFreteItem", Empilhado({dois("lTitFrete", "lFreteItem"), dois("lTitFreteValLiq", "lFreteItemValLiq")}, 24, 3));
-  venda_.Definir("rlbOutroItem", Empilhado({dois("lTitOutro", "lOutro"), dois("lTitOutroValLiq", "lOutroValLiq")}, 24, 3));
-  venda_.Definir("rlbGap", Empilhado({}, 2));
-  venda_.Definir("rlbTotal", Empilhado({dois("lTitlQtdTotalItensVal", "lQtdTotalItensVal"), dois("lTitlTotal", "lTotal")}, 24));
-  for (const auto& [band, name, h] : std::initializer_list<std::tuple<const char*, const char*, double>>{
-           {"rlbTotalDesconto", "lTotalDesconto", 12},
-           {"rlbTotalFrete", "lTotalFrete", 12},
-           {"rlbTotalAcrescimo", "lTotalAcrescimo", 12},
-           {"rlbTotalAPagar", "lTotalAPagar", 11},
-           {"rlbTroco", "lTroco", 12}})
-    venda_.Definir(band, Empilhado({dois(std::string("lTit") + name, name)}, h));
-  venda_.Definir("rlbPagamentoTitulo", Empilhado({dois("lTitFormaPagto", "lTitValorPago")}, 12));
-  venda_.Definir("rlbPagamento", Empilhado({dois("lMeioPagamento", "lPagamento")}, 12));
-  venda_.Definir("rlbChaveDeAcesso", Empilhado({{{"lTitConsulteChave"}}, {{"lURLConsulta"}}, {{"lChaveDeAcesso"}}}));
-  venda_.Definir("rlbConsumidor", Empilhado({{{"lConsumidor"}}, {{"lNomeConsumidor"}}, {{"lEnderecoConsumidor"}},
-                                             {{"lNumeroSerie"}}, {{"lProtocolo"}}, {{"lDataAutorizacao"}},
-                                             {{"lContingencia"}}}));
-  venda_.Definir("rlbMensagemFiscal", Empilhado({{{"lCancelada"}}, {{"lMensagemFiscal"}}}));
-  venda_.Definir("rlbQRCode", Empilhado({{{"imgQRCode"}}}));
-  venda_.Definir("rlbQRLateral",
-                 {{danfce::Coluna{0, 144, {{{"imgQRCodeLateral"}}}},
-                   danfce::Coluna{144, 0,
-                                  {{{"lConsumidor1"}}, {{"lNomeConsumidor1"}}, {{"lEnderecoConsumidor1"}},
-                                   {{"lNumeroSerie1"}}, {{"lProtocolo1"}}, {{"lDataAutorizacao1"}},
-                                   {{"lContingencia1"}}, {{"lMensagemFiscal1"}}}}},
-                  0});
-  venda_.Definir("rlbRodape", Empilhado({{{"lObservacoes"}}, {{"lTitLei12741"}}, {{"lSistema"}},
-                                         {{"pGapEspacofinalVenda"}}}));
-
+void TKespNFeDANFCeFortesFr::HandlersVenda() {
   // One record for the report and its header; items and payments by count.
   rlVenda.SetDataRecord("rlsbDetItem", [this](int recNo) {
     fNumItem = recNo - 1;
@@ -177,10 +42,7 @@ void TKespNFeDANFCeFortesFr::MontarVenda() {
     return recNo <= Nota().pag.Count();
   });
 
-  for (const char* band : {"rlbDadosCliche", "rlbMsgDANFe", "rlbGap", "rlbTotal", "rlbPagamentoTitulo",
-                           "rlbQRCode", "rlbQRLateral"})
-    venda_.AoImprimir(band);
-  venda_.AoImprimir("rlbMsgContingencia", [this](Band&, bool& print) {
+  rlVenda.SetBeforePrint("rlbMsgContingencia", [this](Band&, bool& print) {
     const TNFe& nfe = Nota();
     const bool homologacao = nfe.Ide.tpAmb == taHomologacao;
     const bool contingencia = nfe.Ide.tpEmis != teNormal;
@@ -191,20 +53,17 @@ void TKespNFeDANFCeFortesFr::MontarVenda() {
       texto += std::string(texto.empty() ? "" : "\r") + "EMITIDA EM CONTINGÊNCIA\rPendente de Autorização";
     rlVenda.ControlNamed("lMsgContingencia").text = texto;
   });
-  venda_.AoImprimir("rlbLegenda", [this](Band&, bool& print) {
+  rlVenda.SetBeforePrint("rlbLegenda", [this](Band&, bool& print) {
     print = !fResumido;
     Control& legenda = rlVenda.ControlNamed("lLegendaItens");
-    legenda.text = TDFeReportFortes::EspacejarTextoGrafico("#|Cód|Descrição|Qtd|Un|Vl Unit.|Vl Total",
-                                                           static_cast<int>(venda_.Largura()) - 10, legenda.font);
+    legenda.text = TDFeReportFortes::EspacejarTextoGrafico(
+        "#|Cód|Descrição|Qtd|Un|Vl Unit.|Vl Total", static_cast<int>(rlVenda.Layout().bandWidth) - 10, legenda.font);
   });
-  venda_.AoImprimir("rlbDetItem", [this](Band&, bool& print) {
+  rlVenda.SetBeforePrint("rlbDetItem", [this](Band&, bool& print) {
     print = !fResumido;
     if (print) LinhaDoItem();
   });
-  rlVenda.SetBeforePrint("rlbGap", [this](Band& band, bool& print) {
-    print = !fResumido;
-    venda_.Empilhar(band);
-  });
+  rlVenda.SetBeforePrint("rlbGap", [this](Band&, bool& print) { print = !fResumido; });
   AdicoesDoItem();
   TotaisEPagamentos();
   ChaveConsumidorEMensagem();
@@ -215,13 +74,11 @@ void TKespNFeDANFCeFortesFr::PrepararVenda() {
   TKespNFeDANFCeFortes& d = *fKespNFeDANFCeFortes;
   const TNFe& nfe = Nota();
   const report::PageSetup& page = rlVenda.Layout().page;
-  venda_.SetLargura(d.LarguraBobina - report::MmToPixels(page.marginLeftMm + page.marginRightMm));
+  rlVenda.Layout().bandWidth = d.LarguraBobina - report::MmToPixels(page.marginLeftMm + page.marginRightMm);
   fNumItem = 0;
   fNumPagto = 0;
   rlVenda.ControlNamed("pGapEspacofinalVenda").height = d.EspacoFinal;
-  for (const char* name : {"mLinhaItem", "mLinhaTotalItem", "lTotalItem", "lTitDesconto", "lDesconto",
-                           "lTitDescValLiq", "lDescValLiq", "lTitOutro", "lOutro", "lTitOutroValLiq", "lOutroValLiq"})
-    rlVenda.ControlNamed(name).font = d.FonteLinhaItem;
+  for (const char* name : kLinhasDoItem) rlVenda.ControlNamed(name).font = d.FonteLinhaItem;
   rlVenda.ControlNamed("mLinhaTotalItem").visible = !d.ImprimeEmUmaLinha();
   rlVenda.ControlNamed("lTotalItem").visible = !d.ImprimeEmUmaLinha();
 
@@ -237,12 +94,14 @@ void TKespNFeDANFCeFortesFr::PrepararVenda() {
     if (d.ExpandeLogoMarca()) TDFeReportFortes::AjustarLogo(logo, d.ExpandeLogoMarcaConfig());
     logo.height = d.TamanhoLogoHeight;
     if (d.ImprimeLogoLateral) {
+      // The logo takes a column of its own and the texts stand beside it.
       const double w = d.TamanhoLogoWidth;
-      venda_.Definir("rlbDadosCliche", {{danfce::Coluna{0, w, {{{"imgLogo"}}}},
-                                         danfce::Coluna{w, 0, {{{"lNomeFantasia"}}, {{"lRazaoSocial"}}, {{"lEndereco"}}}}},
-                                        0});
-      for (const char* name : {"lNomeFantasia", "lRazaoSocial", "lEndereco"})
+      std::vector<std::vector<report::StackSlot>> textos;
+      for (const char* name : {"lNomeFantasia", "lRazaoSocial", "lEndereco"}) {
+        textos.push_back({{name}});
         rlVenda.ControlNamed(name).alignment = Alignment::Left;
+      }
+      rlVenda.FindBand("rlbDadosCliche")->stack = {{{0, w, {{{"imgLogo"}}}}, {w, 0, std::move(textos)}}, 0};
     }
   }
 
@@ -251,7 +110,7 @@ void TKespNFeDANFCeFortesFr::PrepararVenda() {
   rlVenda.FindBand("rlbConsumidor")->visible = !lateral;
   rlVenda.FindBand("rlbQRCode")->visible = !lateral;
   rlVenda.FindBand("rlbQRLateral")->visible = lateral;
-  rlVenda.ControlNamed(lateral ? "imgQRCodeLateral" : "imgQRCode").text = qr;
+  danfce::MostrarQRCode(rlVenda.ControlNamed(lateral ? "imgQRCodeLateral" : "imgQRCode"), qr);
   ConsumidorVenda(lateral);
 }
 
@@ -297,7 +156,7 @@ void TKespNFeDANFCeFortesFr::LinhaDoItem() {
   const std::string quantidade = d.FormatarQuantidade(prod.qCom.ToDouble(), false);
   const std::string unitario = d.FormatarValorUnitario(prod.vUnCom);
   const std::string unidade = text::Trim(prod.uCom);
-  const double largura = venda_.Largura();
+  const double largura = rlVenda.Layout().bandWidth;
   const double limite = largura - 40;
   if (d.ImprimeEmUmaLinha()) {
     linha.text = FitItemDescription(numero + " " + codigo + " [DesProd] " + quantidade + " " + unidade + " X " +
@@ -320,7 +179,7 @@ void TKespNFeDANFCeFortesFr::LinhaDoItem() {
 
 void TKespNFeDANFCeFortesFr::AdicoesDoItem() {
   auto adicao = [this](const std::string& band, auto regra) {
-    venda_.AoImprimir(band, [this, band, regra](Band&, bool& print) {
+    rlVenda.SetBeforePrint(band, [this, band, regra](Band&, bool& print) {
       const TKespNFeDANFCeFortes& d = *fKespNFeDANFCeFortes;
       print = !fResumido && d.ImprimeDescAcrescItem;
       if (print) regra(print, *Nota().Det.Items(fNumItem));
@@ -332,7 +191,7 @@ void TKespNFeDANFCeFortesFr::AdicoesDoItem() {
     rlVenda.ControlNamed(titulo).visible = mostra;
     rlVenda.ControlNamed(valor).visible = mostra;
     rlVenda.ControlNamed(valor).text = mostra ? Valor(liq) : "";
-    venda_.Arranjo_(band).height = mostra ? 24 : 12;
+    rlVenda.FindBand(band)->stack.height = mostra ? 24 : 12;
   };
   adicao("rlbDescItem", [this, liquido](bool& print, const TDetCollectionItem& det) {
     const TKespNFeDANFCeFortes& d = *fKespNFeDANFCeFortes;
@@ -366,7 +225,7 @@ void TKespNFeDANFCeFortesFr::AdicoesDoItem() {
 
 void TKespNFeDANFCeFortesFr::TotaisEPagamentos() {
   auto total = [this](const std::string& band, auto fill) {
-    venda_.AoImprimir(band, [this, fill](Band&, bool& print) { fill(print, Nota().Total.ICMSTot); });
+    rlVenda.SetBeforePrint(band, [this, fill](Band&, bool& print) { fill(print, Nota().Total.ICMSTot); });
   };
   total("rlbTotal", [this](bool&, const TICMSTot& t) {
     rlVenda.ControlNamed("lQtdTotalItensVal").text = IntToZeroPaddedStr(Nota().Det.Count(), 3);
@@ -389,14 +248,14 @@ void TKespNFeDANFCeFortesFr::TotaisEPagamentos() {
     print = (t.vFrete + t.vSeg + t.vOutro) > Currency() || t.vDesc > Currency();
     rlVenda.ControlNamed("lTotalAPagar").text = Valor(t.vNF);
   });
-  venda_.AoImprimir("rlbPagamento", [this](Band&, bool& print) {
+  rlVenda.SetBeforePrint("rlbPagamento", [this](Band&, bool& print) {
     print = fNumPagto < Nota().pag.Count();
     if (!print) return;
     const TpagCollectionItem& pagto = *Nota().pag.Items(fNumPagto);
     rlVenda.ControlNamed("lMeioPagamento").text = fKespNFeDANFCeFortes->ManterDescricaoPagamentos(pagto);
     rlVenda.ControlNamed("lPagamento").text = Valor(pagto.vPag);
   });
-  venda_.AoImprimir("rlbTroco", [this](Band&, bool& print) {
+  rlVenda.SetBeforePrint("rlbTroco", [this](Band&, bool& print) {
     Currency troco = Nota().pag.vTroco;
     if (troco == Currency()) troco = fKespNFeDANFCeFortes->vTroco;
     print = troco > Currency();
@@ -435,8 +294,8 @@ void TKespNFeDANFCeFortesFr::ChaveConsumidorEMensagem() {
     rlVenda.ControlNamed("lTitConsulteChave").text = "Consulte pela Chave de Acesso em";
     Control& url = rlVenda.ControlNamed("lURLConsulta");
     url.text = danfce::URLConsulta(nfe, d.KespNFe());
-    url.font.size = danfce::Fonte(13).size;
-    url.width = venda_.Largura();
+    url.font.size = kFonteURLConsulta;
+    url.width = rlVenda.Layout().bandWidth;
     TDFeReportFortes::DiminuirFonteSeNecessario(url, 5);
     Control& chave = rlVenda.ControlNamed("lChaveDeAcesso");
     chave.font.color = report::kBlack;
@@ -449,11 +308,12 @@ void TKespNFeDANFCeFortesFr::ChaveConsumidorEMensagem() {
     cancelada.visible = d.Cancelada;
     cancelada.text = d.Cancelada ? "NFC-e CANCELADA" : "";
   };
-  for (const char* band : {"rlbChaveDeAcesso", "rlbConsumidor", "rlbMensagemFiscal"}) venda_.AoImprimir(band, textos);
+  for (const char* band : {"rlbChaveDeAcesso", "rlbConsumidor", "rlbMensagemFiscal"})
+    rlVenda.SetBeforePrint(band, textos);
 }
 
 void TKespNFeDANFCeFortesFr::Rodape() {
-  venda_.AoImprimir("rlbRodape", [this](Band&, bool&) {
+  rlVenda.SetBeforePrint("rlbRodape", [this](Band&, bool&) {
     const TKespNFeDANFCeFortes& d = *fKespNFeDANFCeFortes;
     const TNFe& nfe = Nota();
     std::string tributos;

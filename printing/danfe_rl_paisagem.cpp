@@ -9,8 +9,9 @@
 #include "fiscal/validators/text_utils.h"
 #include "fiscal/xml/date_time_text.h"
 #include "nfe/model/nfe.h"
+#include "platform/report/text_fitting.h"
 #include "platform/text/utf8.h"
-#include "printing/danfe_layout_builder.h"
+#include "platform/report/stacking.h"
 #include "printing/danfe_texts.h"
 #include "printing/dfe_report_fortes.h"
 #include "printing/kesp_nfe_danfe_rl.h"
@@ -24,6 +25,31 @@ namespace {
 constexpr double kFaixaCanhoto = 73;
 constexpr double kLargura = 998;
 }  // namespace
+
+TfrlDANFeRLPaisagem::TfrlDANFeRLPaisagem() : TfrlDANFeRLRetrato("danfe_paisagem") {
+  FColunaDesconto = {"rlsDesconto",
+                     "rlsValorUnitario",
+                     "rlsValorTotal",
+                     "lblValorUnit",
+                     "lblValorUnitarioInf",
+                     "lblValorTotalSup",
+                     "lblValorTotal",
+                     "lblqtd",
+                     51,
+                     180,
+                     182,
+                     62,
+                     244,
+                     247,
+                     43,
+                     8,
+                     10};
+  FImpostos = {638, 151, 189, 1};
+  FBandaRetirada = "rlbQuandoRetirada";
+  FBandaEntrega = "rlbQuandoEntrega";
+  FSeparadorCEP = " CEP:";
+  FLinhasInfAd = {"RLDInfAdEsquerda", "RLDrawFinal", "RLDInfAdcBarra"};
+}
 
 void TfrlDANFeRLPaisagem::Preparar() {
   TfrlDANFeRLRetrato::Preparar();
@@ -347,7 +373,9 @@ void TfrlDANFeRLPaisagem::LegendasCST() {
   Control& cst2 = C("lblCST2");
   cst1.text = simples ? "CSOSN" : "CST";
   cst2.text = simples ? "/ CST" : "";
-  cst1.font.size = cst2.font.size = simples ? 4 : 5;
+  // The smallest legible size, the second line below the first.
+  cst1.font.size = cst2.font.size = report::kSmallestFontSize;
+  cst2.top = cst1.top + 9;
   if (fpDANFe->ImprimeDescPorPercentual) {
     C("lblPercValorDesc").text = "PERC.(%)";
     fpDANFe->SetImprimeTotalLiquido(false);
@@ -384,7 +412,7 @@ void TfrlDANFeRLPaisagem::DadosAdicionaisExpansiveis() {
   if (!fpDANFe->ExpandirDadosAdicionaisAuto) return;
   Band& band = B("rlbDadosAdicionais");
   Control& memo = C("rlmDadosAdicionais");
-  memo.height = std::max(memo.height, danfe::MemoTextHeight(memo));
+  memo.height = std::max(memo.height, report::PrintedHeight(memo));
   Control& caixa = C("RLDraw50");
   caixa.height = memo.Bottom() - C("RLLabel77").top + 2;
   C("RLDraw51").height = C("RLDraw5").height = caixa.height;
@@ -412,8 +440,10 @@ void TfrlDANFeRLPaisagem::rlbEmitenteBeforePrint(Band& band) {
   Control& divisao = C("pnlDivisao");
   canhoto.visible = divisao.visible = false;
   const double w = canhoto.width + divisao.width;
+  // The rule under each item widens with the columns it underlines.
   for (const char* n : {"rliChave", "rliChave2", "rliChave3", "rliNatOpe", "rliNatOpe1", "LinhaDCSuperior",
-                        "LinhaDCInferior", "rllborda", "rllCinza", "pnlCabecalho", "rlmDescricaoProduto"})
+                        "LinhaDCInferior", "rllborda", "rllCinza", "pnlCabecalho", "rlmDescricaoProduto",
+                        "LinhaFimItens"})
     C(n).width += w;
   C("LinhaDCDireita").left += w;
   C("pnlCabecalho1").left += w;
@@ -463,7 +493,7 @@ void TfrlDANFeRLPaisagem::rlbItensBeforePrint(Band& band, bool&) {
   double altura = FAlturaItem;
   for (const Control* painel : {&esquerda, &direita})
     for (const Control& c : painel->children)
-      if (c.kind == ControlKind::Memo && c.visible) altura = std::max(altura, c.top + danfe::MemoTextHeight(c));
+      if (c.kind == ControlKind::Memo && c.visible) altura = std::max(altura, c.top + report::PrintedHeight(c));
   band.height = altura;
   for (Control* painel : {&esquerda, &direita}) {
     painel->height = altura;

@@ -13,14 +13,19 @@
 #include "platform/clock.h"
 #include "platform/report/fonts.h"
 #include "platform/report/report_error.h"
-#include "printing/danfe_layout_builder.h"
+#include "platform/report/stacking.h"
 #include "printing/danfe_texts.h"
 #include "printing/dfe_report_fortes.h"
+#include "printing/fixed_designs.h"
 #include "printing/kesp_nfe_danfe_rl.h"
 
 namespace velnor {
 
 using namespace report;
+
+TfrlDANFeRLRetrato::TfrlDANFeRLRetrato() : TfrlDANFeRLRetrato("danfe_retrato") {}
+
+TfrlDANFeRLRetrato::TfrlDANFeRLRetrato(std::string_view design) { RLNFe.Layout() = FixedDesign(design); }
 
 Band& TfrlDANFeRLRetrato::B(std::string_view name) {
   if (Band* band = RLNFe.FindBand(name)) return *band;
@@ -173,22 +178,23 @@ void TfrlDANFeRLRetrato::AplicarFontes() {
   const TFonte& fonte = fpDANFe->Fonte;
   C("rlmEmitente").font.size = fonte.TamanhoFonteRazaoSocial;
   const std::string familia = TFonte::FamilyName(fonte.Nome);
-  danfe::ForEachBandControl(RLNFe.Layout().bands, [&](Band&, Control& c) {
-    if (c.tag == 703) {
-      c.font.bold = fonte.Negrito;
-      c.font.size = fonte.TamanhoFonteDemaisCampos;
+  for (Band& band : RLNFe.Layout().bands)
+    for (Control& c : band.controls) {
+      if (c.tag == 703) {
+        c.font.bold = fonte.Negrito;
+        c.font.size = fonte.TamanhoFonteDemaisCampos;
+      }
+      if (c.tag == 20) c.font.size = fonte.TamanhoFonteInformacoesComplementares;
+      if (fonte.Nome == nfCourierNew) {
+        c.font.name = familia;
+        if (c.tag == 0 || (c.tag >= 703 && c.tag <= 705)) c.font.size -= 1;
+        if (c.tag == 705) c.top -= 1;
+      } else {
+        if (c.tag != 20) c.font.name = familia;
+        if (c.tag == 3) c.font.size -= 1;
+      }
+      if (c.tag == 703 && c.alignment == Alignment::Left) c.width -= fpAuxDiferencaPDF;
     }
-    if (c.tag == 20) c.font.size = fonte.TamanhoFonteInformacoesComplementares;
-    if (fonte.Nome == nfCourierNew) {
-      c.font.name = familia;
-      if (c.tag == 0 || (c.tag >= 703 && c.tag <= 705)) c.font.size -= 1;
-      if (c.tag == 705) c.top -= 1;
-    } else {
-      if (c.tag != 20) c.font.name = familia;
-      if (c.tag == 3) c.font.size -= 1;
-    }
-    if (c.tag == 703 && c.alignment == Alignment::Left) c.width -= fpAuxDiferencaPDF;
-  });
   if (fonte.Nome == nfCourierNew) {
     Control& numero = C("rllNumNF1");
     numero.font.size -= 3;
@@ -390,7 +396,7 @@ void TfrlDANFeRLRetrato::LayoutCanhoto() {
     frase.top = 1;
     frase.font = recebemos.font;
     frase.text = recebemos.text;
-    frase.height = danfe::MemoTextHeight(frase);
+    frase.height = report::PrintedHeight(frase);
     Control& separador = C("rlBarraiCanhoto1");
     double titulos = 0;
     if (resumo) {
@@ -398,7 +404,7 @@ void TfrlDANFeRLRetrato::LayoutCanhoto() {
       sumario.top = frase.Bottom() + 15;
       sumario.font = r.font;
       sumario.text = r.text;
-      sumario.height = danfe::MemoTextHeight(sumario);
+      sumario.height = report::PrintedHeight(sumario);
       separador.top = sumario.Bottom() + 20;
       titulos = static_cast<int>(separador.top / 2) - 5;
     } else {
@@ -478,7 +484,7 @@ Control& Named(Band& band, std::string_view name) {
 // The frame of a continuation band follows its memo.
 void Emoldurar(Band& band) {
   Control& memo = Named(band, "rlmContinuacaoDadosAdicionais");
-  memo.height = std::max(memo.height, danfe::MemoTextHeight(memo));
+  memo.height = std::max(memo.height, report::PrintedHeight(memo));
   Control& inferior = Named(band, "LinhaDCInferior");
   inferior.top = memo.Bottom() + 2;
   const double topo = Named(band, "LinhaDCSuperior").top;
@@ -535,7 +541,7 @@ void TfrlDANFeRLRetrato::DadosAdicionaisExpansiveis() {
   if (!fpDANFe->ExpandirDadosAdicionaisAuto) return;
   Band& band = B("rlbDadosAdicionais");
   Control& memo = C("rlmDadosAdicionais");
-  memo.height = std::max(memo.height, danfe::MemoTextHeight(memo));
+  memo.height = std::max(memo.height, report::PrintedHeight(memo));
   Control& caixa = C("RLDraw50");
   const Control& legenda = C("RLLabel77");
   caixa.height = memo.Bottom() - legenda.top + 10;

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,9 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
   std::string FRecebemoDe;
 
  protected:
+  // A form of the design of that name, for the forms that share these handlers.
+  explicit TfrlDANFeRLRetrato(std::string_view design);
+
   void Preparar() override;
 
   report::Control& C(std::string_view name) { return RLNFe.ControlNamed(name); }
@@ -127,6 +131,13 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
   std::string FBandaRetirada = "rlbRetirada";
   std::string FBandaEntrega = "rlbEntrega";
   std::string FSeparadorCEP = " - CEP:";
+  // The lines around an item's additional-information row.
+  struct LinhasInfAd {
+    const char* esquerda;
+    const char* direita;
+    const char* inferior;
+  };
+  LinhasInfAd FLinhasInfAd{"RLDInfAdEsquerda", "RLDInfAdDireita", "RLDInfAdInferior"};
   // Height of an item row before its texts grow it.
   double FAlturaItem = 12;
 };

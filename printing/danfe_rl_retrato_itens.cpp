@@ -6,7 +6,7 @@
 #include "fiscal/codes/tax_codes.h"
 #include "nfe/model/nfe.h"
 #include "platform/text/string_basics.h"
-#include "printing/danfe_layout_builder.h"
+#include "platform/report/stacking.h"
 #include "printing/danfe_rl_retrato.h"
 #include "printing/danfe_texts.h"
 #include "printing/kesp_nfe_danfe_rl.h"
@@ -111,7 +111,7 @@ void TfrlDANFeRLRetrato::DividirDadosAdicionais() {
   auto cabe = [&](const QString& texto) {
     Control medida = auxiliar;
     medida.text = texto.toStdString();
-    return danfe::MemoTextHeight(medida) <= dados.height;
+    return report::PrintedHeight(medida) <= dados.height;
   };
   const QString todo = QString::fromStdString(auxiliar.text);
   if (fpDANFe->ExpandirDadosAdicionaisAuto || cabe(todo)) {
@@ -185,7 +185,7 @@ void TfrlDANFeRLRetrato::rlbItensBeforePrint(Band& band, bool&) {
   // The row grows with its longest text; its lines follow it.
   double altura = FAlturaItem;
   for (const Control& c : band.controls)
-    if (c.kind == ControlKind::Memo && c.visible) altura = std::max(altura, c.top + danfe::MemoTextHeight(c));
+    if (c.kind == ControlKind::Memo && c.visible) altura = std::max(altura, c.top + report::PrintedHeight(c));
   band.height = altura;
   for (Control& c : band.controls)
     if (c.kind == ControlKind::Line && c.direction == LineDirection::Vertical) c.height = altura;
@@ -205,10 +205,10 @@ void TfrlDANFeRLRetrato::RLBandInfAdBeforePrint(Band& band, bool& print) {
   memo.text = text::ReplaceAll(text::Trim(det.infAdProd), ";", "\n");
   print = !memo.text.empty() && fpDANFe->ExibeInforAdicProduto() == infSeparadamente;
   if (!print) return;
-  const double altura = std::max(14.0, danfe::MemoTextHeight(memo) + 2);
+  const double altura = std::max(14.0, report::PrintedHeight(memo) + 2);
   band.height = altura;
-  C("RLDInfAdEsquerda").height = C("RLDInfAdDireita").height = altura;
-  C("RLDInfAdInferior").top = altura - 1;
+  C(FLinhasInfAd.esquerda).height = C(FLinhasInfAd.direita).height = altura;
+  C(FLinhasInfAd.inferior).top = altura - 1;
 }
 
 }  // namespace velnor

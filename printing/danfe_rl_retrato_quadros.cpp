@@ -12,6 +12,7 @@
 #include "nfe/model/danfe_texts.h"
 #include "nfe/model/nfe.h"
 #include "platform/report/fonts.h"
+#include "platform/report/text_fitting.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/utf8.h"
 #include "printing/danfe_rl_retrato.h"
@@ -23,6 +24,23 @@ namespace velnor {
 
 using namespace report;
 using danfe::Money;
+
+namespace {
+
+// A cell's value that its line cannot hold takes smaller type, down to the
+// smallest size, then wraps into the room between its caption and the cell's
+// bottom; a value that fits stays as designed.
+void FitValueToCell(Control& value, const Control& caption) {
+  if (value.text.empty() || TextWidth(value.font, QString::fromStdString(value.text)) <= value.width) return;
+  Control room = value;
+  room.top = std::min(value.top, caption.Bottom());
+  room.height = value.Bottom() - room.top;
+  room.layout = VerticalAlignment::Bottom;
+  FitTextToBox(room);
+  value = std::move(room);
+}
+
+}  // namespace
 
 void TfrlDANFeRLRetrato::MarcasDeSituacao() {
   const TNFe& nfe = *fpNFe;
@@ -68,7 +86,7 @@ void TfrlDANFeRLRetrato::MarcasDeSituacao() {
 void TfrlDANFeRLRetrato::IdentificacaoEChave() {
   const TNFe& nfe = *fpNFe;
   const std::string chave = KeepDigitsOnly(nfe.infNFe.ID);
-  // The key shrinks until it fits its frame with 10 px to spare, never below 1 point.
+  // The key shrinks until it fits its frame with 10 px to spare, never below the smallest size.
   Control& rotulo = C("rllChave");
   const Control& moldura = C("rliChave");
   const double centro = rotulo.left + rotulo.width / 2;
@@ -78,8 +96,9 @@ void TfrlDANFeRLRetrato::IdentificacaoEChave() {
     rotulo.left = centro - rotulo.width / 2;
   };
   ajustar();
-  while (rotulo.left - moldura.left + rotulo.width + 10 > moldura.width && rotulo.font.size > 1) {
-    rotulo.font.size = std::max(1.0, rotulo.font.size - 1);
+  while (rotulo.left - moldura.left + rotulo.width + 10 > moldura.width &&
+         rotulo.font.size > report::kSmallestFontSize) {
+    rotulo.font.size = std::max(report::kSmallestFontSize, rotulo.font.size - 1);
     ajustar();
   }
   Control& codigo = C("rlbCodigoBarras");
@@ -320,6 +339,11 @@ void TfrlDANFeRLRetrato::Transporte() {
     PreencherVolume(*tr.Vol.Items(k), celulas);
     for (Control& c : novas) controles.push_back(std::move(c));
   }
+  // Texts as long as the schema allows fit their cells.
+  for (const LinhaDeCaixa& linha : LinhasDoTransporte())
+    for (const auto& [caption, value] : linha.celulas) FitValueToCell(C(value), C(caption));
+  for (int k = 1; k < tr.Vol.Count(); ++k)
+    for (const char* n : kColunasVolume) report::FitTextToBox(C(n + std::to_string(k)));
 }
 
 void TfrlDANFeRLRetrato::FaturaReal() {

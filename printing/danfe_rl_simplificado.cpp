@@ -9,38 +9,20 @@
 #include "nfe/dfe/access_key.h"
 #include "nfe/model/nfe.h"
 #include "platform/number_format.h"
-#include "printing/danfe_layout_builder.h"
+#include "platform/report/stacking.h"
 #include "printing/danfe_texts.h"
 #include "printing/dfe_report_fortes.h"
+#include "printing/fixed_designs.h"
 #include "printing/kesp_nfe_danfe_rl.h"
 
 namespace velnor {
 
 using namespace report;
-using danfe::Label;
-using danfe::MakeBand;
-using danfe::Memo;
-using danfe::TextStyle;
 
 namespace {
 
-constexpr Alignment kLeft = Alignment::Left;
-constexpr Alignment kCenter = Alignment::Center;
-constexpr Alignment kRight = Alignment::Right;
-constexpr const char* kTimes = "Times New Roman";
+// The width of the roll's bands.
 constexpr double kLargura = 264;
-
-Control Texto(std::string name, double x, double y, double w, std::string text, double px = 11, bool bold = false,
-              Alignment a = kLeft) {
-  return Label(std::move(name), x, y, w, px + 3, std::move(text), {px, bold, a, 0, kTimes});
-}
-
-// A line of the item list: a text that may take several lines.
-Control Campo(std::string name, double x, double y, double w, Alignment a = kLeft) {
-  Control c = Memo(std::move(name), x, y, w, 12, "", {8, false, a, 0, "Courier New"});
-  c.autoSize = true;
-  return c;
-}
 
 // Addresses of the issuer and the recipient.
 std::string Endereco(const TAddressFields& e) {
@@ -54,96 +36,7 @@ std::string Numero(int nNF) { return FormatFloat("000,000,000", nNF); }
 
 }  // namespace
 
-TfrlDANFeRLSimplificado::TfrlDANFeRLSimplificado() {
-  ReportLayout& layout = RLNFe.Layout();
-  layout.name = "DANFE Simplificado";
-  layout.page.widthMm = 90;
-  layout.page.heightMm = 0;  // the roll ends with the content
-  layout.font = {"Courier New", danfe::Pt(8)};
-  Control codigo = danfe::Barcode("RLBarcode1", 2, 20, 260, 34);
-  codigo.quietZone = 6;
-  Band chave = MakeBand("rlb01_Chave", BandType::Title, 112,
-                        {Texto("rllTitulo", 0, 2, kLargura, "DANFE Simplificado da NF-e", 13, true, kCenter), codigo,
-                         Texto("rllChaveAcesso", 0, 56, kLargura, "CHAVE DE ACESSO", 11, true, kCenter),
-                         Texto("rllChave", 0, 69, kLargura, "", 9, false, kCenter),
-                         Texto("rllDescricao", 0, 83, kLargura, "Protocolo de Autorização:", 11, true, kCenter),
-                         Texto("rllProtocolo", 0, 96, kLargura, "", 11, false, kCenter)});
-  chave.autoSize = true;
-  Control logo = danfe::Picture("rliLogo", 2, 2, 88, 65);
-  logo.fit = ImageFit::Stretch;
-  Band emitente = MakeBand("rlb02_Emitente", BandType::Title, 150,
-                           {logo, Memo("rlmEmitente", 4, 70, 255, 76, "", {11, false, kLeft, 0, kTimes})});
-  Control quadrado = danfe::Box("rliEntradaSaida", 200, 20, 22, 22);
-  Band dados = MakeBand("rlb03_DadosGerais", BandType::ColumnHeader, 78,
-                        {Texto("rllTipoEmissao", 0, 0, kLargura, "EMISSÃO NORMAL", 16, true, kCenter),
-                         Texto("rllTipoNF", 4, 24, 190, "0 - ENTRADA / 1 - SAÍDA"), quadrado,
-                         Texto("rllEntradaSaida", 200, 24, 22, "", 13, true, kCenter),
-                         Texto("lblNumero", 4, 46, kLargura - 4, ""), Texto("rllEmissao", 4, 60, kLargura - 4, "")});
-  dados.autoSize = true;
-  Control mensagem = Memo("rllMsgTipoEmissao", 0, 16, kLargura, 14, "", {11, true, kCenter, 0, kTimes});
-  mensagem.autoSize = true;
-  mensagem.visible = false;
-  Band destinatario = MakeBand("rlb04_Destinatario", BandType::ColumnHeader, 110,
-                               {Texto("rllDestinatario", 0, 2, kLargura, "DESTINATÁRIO", 11, true, kCenter), mensagem,
-                                Memo("rlmDestinatario", 4, 32, 255, 76, "", {11, false, kLeft, 0, kTimes})});
-  destinatario.autoSize = true;
-  auto cab = [](std::string n, double x, double y, double w, std::string t, Alignment a = kLeft) {
-    return Label(std::move(n), x, y, w, 12, std::move(t), {8, true, a, 0, "Courier New"});
-  };
-  Band cabecalho = MakeBand(
-      "rlb05a_Cab_Itens", BandType::ColumnHeader, 30,
-      {danfe::HLine("rliCabItens", 0, 0, kLargura), cab("rllItem", 0, 2, 30, "Item"),
-       cab("rllCodigo", 32, 2, 55, "Codigo"), cab("rllDescricaoProduto", 89, 2, 166, "Descrição do Produto"),
-       cab("rllCfop", 0, 15, 30, "Cfop"), cab("rlCST", 32, 15, 40, "Cst"), cab("rllQtd", 64, 15, 45, "Qtd", kRight),
-       cab("rllUnd", 111, 15, 30, "Und", kCenter), cab("rllVUnit", 143, 15, 60, "V.Unit. (R$)", kRight),
-       cab("rllVItem", 203, 15, 60, "V.Item (R$)", kRight), danfe::HLine("rliCabItens2", 0, 29, kLargura)});
-  Band item = MakeBand("rlb05b_Desc_Itens", BandType::Detail, 13,
-                       {Campo("rlmProdutoItem", 0, 0, 30), Campo("rlmProdutoCodigo", 32, 0, 55),
-                        Campo("rlmProdutoDescricao", 89, 0, 166)});
-  item.autoSize = true;
-  Band continua =
-      MakeBand("rlb05b_Desc_Itens_Cont", BandType::Detail, 13,
-               {Campo("rlmProdutoCFOP", 0, 0, 30), Campo("rlmProdutoCST", 32, 0, 30),
-                Campo("rlmProdutoQTDE", 64, 0, 45, kRight), Campo("rlmProdutoUnidade", 111, 0, 30, kCenter),
-                Campo("rlmProdutoValor", 143, 0, 60, kRight), Campo("rlmProdutoTotal", 203, 0, 60, kRight)});
-  continua.autoSize = true;
-  Band sub = MakeBand("subItensBand", BandType::Detail, 0);
-  sub.subReports = {SubReport{"subItens", {item, continua}}};
-  Band totais = MakeBand(
-      "rlb06a_Totais", BandType::Summary, 36,
-      {danfe::HLine("rliTotais", 0, 1, kLargura), Memo("rlmPagDesc", 0, 4, 139, 30, "", {13, false, kLeft, 0, kTimes}),
-       Memo("rlmPagValor", 150, 4, 105, 30, "", {13, false, kRight, 0, kTimes})});
-  totais.autoSize = true;
-  for (Control& c : totais.controls) c.autoSize = c.kind == ControlKind::Memo;
-  auto pequeno = [](std::string n, double x, double y, double w, std::string t, Alignment a = kLeft) {
-    return Label(std::move(n), x, y, w, 11, std::move(t), {8, false, a, 0, kTimes});
-  };
-  Band faturaReal = MakeBand(
-      "rlbFaturaReal", BandType::Summary, 40,
-      {Texto("rllFaturaTitulo", 0, 0, kLargura, "FATURA", 11, true), pequeno("RLLabelPag", 0, 14, 70, "PAGAMENTO"),
-       pequeno("RLLabelNUmero", 70, 14, 50, "NÚMERO"), pequeno("RLLabelValor", 120, 14, 45, "Valor", kRight),
-       pequeno("RLLabelDupl", 165, 14, 45, "Desconto", kRight),
-       pequeno("RLLabelLIQ", 210, 14, 54, "Valor Liquido", kRight), pequeno("RlbDadoPagamento", 0, 26, 70, ""),
-       pequeno("RlbDadoNumero", 70, 26, 50, ""), pequeno("RlbDadoValorOriginal", 120, 26, 45, "", kRight),
-       pequeno("RlbDadoValorDesconto", 165, 26, 45, "", kRight),
-       pequeno("RlbDadoValorLiquido", 210, 26, 54, "", kRight)});
-  std::vector<Control> linhas = {Texto("rllDuplicatas", 0, 0, kLargura, "DUPLICATAS", 11, true),
-                                 pequeno("rllCabFatNum", 0, 13, 100, "Nº DUPLICATA"),
-                                 pequeno("rllCabFatData", 110, 13, 70, "VENC.", kRight),
-                                 pequeno("rllCabFatValor", 184, 13, 80, "VALOR", kRight)};
-  for (int i = 1; i <= 15; ++i) {
-    const double y = 26 + 13.0 * (i - 1);
-    const std::string n = std::to_string(i);
-    linhas.push_back(pequeno("rllFatNum" + n, 0, y, 100, ""));
-    linhas.push_back(pequeno("rllFatData" + n, 110, y, 70, "", kRight));
-    linhas.push_back(pequeno("rllFatValor" + n, 184, y, 80, "", kRight));
-  }
-  Band fatura = MakeBand("rlbFatura", BandType::Summary, 220, linhas);
-  Band tributos = MakeBand("rlb06b_Tributos", BandType::Summary, 16,
-                           {Texto("rllTributos", 0, 2, kLargura, "", 11, false, kCenter)});
-  Band linha = MakeBand("rlb05c_Lin_Itens", BandType::Footer, 4, {danfe::HLine("rliLinha", 0, 1, kLargura)});
-  layout.bands = {chave, emitente, dados, destinatario, cabecalho, sub, totais, faturaReal, fatura, tributos, linha};
-}
+TfrlDANFeRLSimplificado::TfrlDANFeRLSimplificado() { RLNFe.Layout() = FixedDesign("danfe_simplificado"); }
 
 void TfrlDANFeRLSimplificado::Preparar() {
   RLNFe.SetBeforePrintReport([this] { RLNFeBeforePrint(); });
@@ -253,7 +146,7 @@ void TfrlDANFeRLSimplificado::RLb04_DestinatarioBeforePrint() {
     mostrar("DANFE em Contingencia - impresso em decorrencia de problemas tecnicos");
   // A status line of two lines pushes the recipient down.
   C("rlmDestinatario").top =
-      mensagem.visible ? std::max(32.0, mensagem.top + danfe::MemoTextHeight(mensagem) + 2) : 32.0;
+      mensagem.visible ? std::max(32.0, mensagem.top + report::PrintedHeight(mensagem) + 2) : 32.0;
 }
 
 void TfrlDANFeRLSimplificado::rlb05b_Desc_ItensBeforePrint() {

@@ -11,143 +11,22 @@
 #include "platform/files.h"
 #include "platform/text/string_basics.h"
 #include "printing/dfe_report_fortes.h"
-#include "printing/event_report_controls.h"
+#include "printing/event_report_filling.h"
+#include "printing/fixed_designs.h"
 #include "printing/kesp_nfe_danfe_rl.h"
 
 #include <filesystem>
 
 namespace velnor {
 
-using namespace form_controls;
+using namespace form_filling;
 using report::Band;
 using report::BandType;
 using report::Control;
 
 namespace {
 
-constexpr double kBoxWidth = 740;
 constexpr const char* kCRLF = "\r\n";
-
-Band Cabecalho() {
-  Band band = MakeBand("rlbCabecalho", BandType::Header, 98);
-  // Designed over the middle of the page; the event's type may move it.
-  band.controls.push_back(Picture("rliMarcaDagua1", 0, 380, 353, 245));
-  band.controls.push_back(Frame(0, 0, kBoxWidth, 96));
-  band.controls.push_back(Picture("rliLogo", 8, 8, 100, 66));
-  Control titulo = Label("rllTitulo", 8, 14, 730, 22, "NOME DO EVENTO", kTagHeaderText, Arial(16, true));
-  titulo.alignment = report::Alignment::Center;
-  Control linha1 = Label("rllLinha1", 8, 44, 730, 16,
-                         "Não possui valor fiscal. Simples representação do evento indicado abaixo.",
-                         kTagHeaderText, Arial(13));
-  linha1.alignment = report::Alignment::Center;
-  Control linha2 = Label("rllLinha2", 8, 64, 730, 16, "CONSULTE A AUTENTICIDADE NO SITE DA SEFAZ AUTORIZADORA.",
-                         kTagHeaderText, Arial(13));
-  linha2.alignment = report::Alignment::Center;
-  band.controls.insert(band.controls.end(), {titulo, linha1, linha2});
-  return band;
-}
-
-Band NotaFiscal() {
-  Band band = MakeBand("rlbNFe", BandType::Title, 98);
-  band.controls.push_back(Label("", 0, 4, 420, 16, "NOTA FISCAL ELETRÔNICA", kTagBoxTitle, Arial(13, true)));
-  AddCells(band.controls,
-           {{"MODELO", "rllModelo", 0, 70}, {"SÉRIE", "rllSerie", 70, 70}, {"NÚMERO", "rllNumNF", 140, 130},
-            {"MÊS / ANO DA EMISSÃO", "rllEmissao", 270, 150}},
-           22, 36, Arial(8), Arial(12, true));
-  AddCells(band.controls, {{"CHAVE DE ACESSO", "rllChave", 0, 420}}, 58, 36, Arial(8), Arial(12, true));
-  band.controls.push_back(Frame(420, 22, 320, 72));
-  Control barras;
-  barras.kind = report::ControlKind::Barcode128;
-  barras.name = "rlbCodigoBarras";
-  barras.left = 432;
-  barras.top = 30;
-  barras.width = 296;
-  barras.height = 56;
-  band.controls.push_back(barras);
-  return band;
-}
-
-Band Evento() {
-  Band band = MakeBand("rlbEvento", BandType::Title, 111);
-  band.controls.push_back(Label("rllNomeEvento", 0, 4, 740, 16, "NOME DO EVENTO", kTagBoxTitle, Arial(13, true)));
-  const auto caption = Arial(8);
-  const auto value = Arial(12, true);
-  AddCells(band.controls,
-           {{"ORGAO", "rllOrgao", 0, 100}, {"AMBIENTE", "rllTipoAmbiente", 100, 320},
-            {"DATA / HORA DO EVENTO", "rllEmissaoEvento", 420, 320}},
-           22, 29, caption, value);
-  AddCells(band.controls,
-           {{"EVENTO", "rllTipoEvento", 0, 100}, {"DESCRIÇÃO DO EVENTO", "rllDescricaoEvento", 100, 320},
-            {"SEQUÊNCIA DO EVENTO", "rllSequenciaEvento", 420, 160},
-            {"VERSÃO DO EVENTO", "rllVersaoEvento", 580, 160}},
-           51, 29, caption, value);
-  AddCells(band.controls,
-           {{"STATUS", "rllStatus", 0, 420}, {"PROTOCOLO", "rllProtocolo", 420, 160},
-            {"DATA / HORA DO REGISTRO", "rllDataHoraRegistro", 580, 160}},
-           80, 29, caption, value);
-  return band;
-}
-
-Band Justificativa() {
-  Band band = MakeBand("rlbJustificativa", BandType::Title, 47);
-  band.autoSize = true;
-  band.controls.push_back(Label("", 0, 4, 740, 16, "JUSTIFICATIVA", kTagBoxTitle, Arial(13, true)));
-  Control memo = Memo("rlmJustificativa", 0, 22, kBoxWidth, 22, kTagValue, Arial(12, true));
-  memo.borders = report::kBorderAll;
-  band.controls.push_back(memo);
-  return band;
-}
-
-Band Parte(const char* name, const char* titulo, const std::string& prefixo) {
-  Band band = MakeBand(name, BandType::Title, 127);
-  band.controls.push_back(Label("", 0, 4, 740, 16, titulo, kTagBoxTitle, Arial(13, true)));
-  const auto caption = Arial(8);
-  const auto value = Arial(12, true);
-  // The names live as long as the band is built.
-  const std::string n[] = {prefixo + "Nome", prefixo + "CNPJ",      prefixo + "Endereco",
-                           prefixo + "Bairro", prefixo + "CEP",     prefixo + "Municipio",
-                           prefixo + "Fone",  prefixo + "UF",       prefixo + "IE"};
-  AddCells(band.controls, {{"NOME / RAZÃO SOCIAL", n[0].c_str(), 0, 540}, {"CNPJ / CPF", n[1].c_str(), 540, 200}},
-           22, 34, caption, value);
-  AddCells(band.controls,
-           {{"ENDEREÇO", n[2].c_str(), 0, 420}, {"BAIRRO / DISTRITO", n[3].c_str(), 420, 220},
-            {"CEP", n[4].c_str(), 640, 100}},
-           56, 34, caption, value);
-  AddCells(band.controls,
-           {{"MUNICÍPIO", n[5].c_str(), 0, 340}, {"FONE / FAX", n[6].c_str(), 340, 180}, {"UF", n[7].c_str(), 520, 60},
-            {"INSCRIÇÃO ESTADUAL", n[8].c_str(), 580, 160}},
-           90, 34, caption, value);
-  return band;
-}
-
-Band CondicoesDeUso() {
-  Band band = MakeBand("rlbCondUso", BandType::Title, 223);
-  band.controls.push_back(Label("RLLabel21", 0, 4, 740, 16, "CONDIÇÕES DE USO", kTagBoxTitle, Arial(13, true)));
-  Control memo = Memo("rlmCondUso", 0, 22, kBoxWidth, 154, kTagValue, Arial(12, true));
-  memo.autoSize = false;
-  memo.borders = report::kBorderAll;
-  band.controls.push_back(memo);
-  band.controls.push_back(Label("RLLabel6", 0, 203, 740, 16, "CORREÇÃO", kTagBoxTitle, Arial(13, true)));
-  return band;
-}
-
-Band Correcao() {
-  Band band = MakeBand("rlbCorrecao", BandType::Summary, 71);
-  band.autoSize = true;
-  Control memo = Memo("rlmCorrecao", 0, 0, kBoxWidth, 71, kTagValue, Arial(12, true));
-  memo.borders = report::kBorderAll;
-  band.controls.push_back(memo);
-  return band;
-}
-
-Band Usuario() {
-  Band band = MakeBand("rlbUsuario", BandType::Footer, 12);
-  band.controls.push_back(Label("rllUsuario", 0, 0, 370, 12, "", kTagCaption, Arial(7)));
-  Control sistema = Label("rllSistema", 370, 0, 370, 12, "", kTagCaption, Arial(8));
-  sistema.alignment = report::Alignment::Right;
-  band.controls.push_back(sistema);
-  return band;
-}
 
 // The justification band, conditions, correction label, correction band and the
 // band the watermark centres on, by the event's type; nothing for other types.
@@ -192,19 +71,7 @@ constexpr std::pair<TpcnTpEvento, const char*> kTitulos[] = {
 }  // namespace
 
 TfrlDANFeEventoRLRetrato::TfrlDANFeEventoRLRetrato() {
-  report::ReportLayout& layout = RLEvento.Layout();
-  layout.name = "Danfe Retrato ";
-  report::PageSetup& page = layout.page;
-  page.marginTopMm = page.marginBottomMm = page.marginLeftMm = page.marginRightMm = 7;
-  layout.bands = {Cabecalho(),
-                  NotaFiscal(),
-                  Evento(),
-                  Justificativa(),
-                  Parte("rlbEmitente", "EMITENTE", "rllEmit"),
-                  Parte("rlbDestinatario", "DESTINATÁRIO / REMETENTE", "rllDest"),
-                  CondicoesDeUso(),
-                  Correcao(),
-                  Usuario()};
+  RLEvento.Layout() = FixedDesign("evento_retrato");
   RLEvento.Printer().showDialog = false;
 }
 

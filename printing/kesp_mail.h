@@ -13,14 +13,15 @@
 #include <vector>
 
 #include "fiscal/base/kesp_component.h"
+#include "fiscal/base/kesp_exception.h"
 #include "printing/mail_attachments.h"
 #include "transport/component/mail_link.h"
 
 namespace velnor {
 
-class EKespMailError : public std::runtime_error {
+class EKespMailError : public EKespException {
  public:
-  using std::runtime_error::runtime_error;
+  using EKespException::EKespException;
 };
 
 enum TMailStatus : std::uint8_t {

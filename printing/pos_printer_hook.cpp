@@ -26,10 +26,10 @@ std::string FormatarMensagemHook(std::string_view format, std::initializer_list<
 }
 
 EKespPosPrinterHook::EKespPosPrinterHook(std::string_view message)
-    : std::runtime_error(PassTextThrough(message)) {}
+    : EKespException(PassTextThrough(message)) {}
 
 EKespPosPrinterHook::EKespPosPrinterHook(std::string_view format, std::initializer_list<std::string> args)
-    : std::runtime_error(PassTextThrough(FormatarMensagemHook(format, args))) {}
+    : EKespException(PassTextThrough(FormatarMensagemHook(format, args))) {}
 
 TKespPosPrinterHook::TKespPosPrinterHook() = default;
 

@@ -12,9 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "fiscal/base/kesp_exception.h"
+
 namespace velnor {
 
-class EKespPosPrinterHook : public std::runtime_error {
+class EKespPosPrinterHook : public EKespException {
  public:
   explicit EKespPosPrinterHook(std::string_view message);
   // "%s" and "%d" of `format` replaced by the arguments in order.

@@ -319,6 +319,9 @@ class TFrmPrincipal : public StagingTables {
   // ExtrairEmitente, "02" lines to PreencheNFE, whose returned line is examined
   // next; other lines are skipped; "99", an empty line or the end of the file stop.
   void ReadSendFileNotes();
+  // After ReadSendFileNotes: the number of the empty line that stopped the reading
+  // when a record other than "99" follows it, unread; 0 when nothing was left unread.
+  int BlankLineBeforeUnreadRecords() const { return blankLineBeforeUnreadRecords_; }
   // Record "01": appends the note's `Notas` row, lets the issuer reader fill it and
   // posts it. Reads no further line.
   void ExtrairEmitente(std::string_view line);
@@ -433,8 +436,8 @@ class TFrmPrincipal : public StagingTables {
   void DefineComponents();
   // Reads the settings every operation needs into the fields above.
   void ReadStartupSettings();
-  // Codes 11 and 12 (operations/service_queries.cpp): the engine configuration,
-  // the title and the input file logged, the input read to its end, then the
+  // Codes 11 and 12 (operations/service_queries.cpp): the title and the input
+  // file logged, the input read to its end, the engine configuration, then the
   // answer, or "Erro: " + the error text, as the return file's one line.
   void AnswerFromInputFile(std::string_view title, const std::function<std::string()>& answerOf);
 
@@ -445,6 +448,7 @@ class TFrmPrincipal : public StagingTables {
   void ReadContributionLines(std::string_view record, bool pis, int item);
   void SkipFileLevelLine();
   void EndIssuerWithoutHeader();
+  void NoteRecordsAfterBlankLine();
 
   std::vector<std::string> arguments_;
   std::unique_ptr<MainFormReports, void (*)(MainFormReports*)> reports_{nullptr, nullptr};
@@ -457,6 +461,7 @@ class TFrmPrincipal : public StagingTables {
   std::string currentLine_;       // the line the reading loop or the note reader examines
   bool issuerAwaitingHeader_ = false;  // an "01" row still waits for its "02"
   int issuerLineNumber_ = 0;
+  int blankLineBeforeUnreadRecords_ = 0;
 };
 
 }  // namespace velnor

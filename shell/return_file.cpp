@@ -25,15 +25,28 @@
 
 namespace velnor {
 
-std::string SingleLine(std::string_view value) {
-  std::string line;
-  line.reserve(value.size());
+namespace {
+
+// `value` with each line break (CR LF, CR or LF) replaced by `lineBreak`.
+std::string ReplacingLineBreaks(std::string_view value, std::string_view lineBreak) {
+  std::string text;
+  text.reserve(value.size());
   for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] != '\r' && value[i] != '\n') {
+      text += value[i];
+      continue;
+    }
     if (value[i] == '\r' && i + 1 < value.size() && value[i + 1] == '\n') ++i;
-    line += value[i] == '\r' || value[i] == '\n' ? ' ' : value[i];
+    text += lineBreak;
   }
-  return line;
+  return text;
 }
+
+}  // namespace
+
+std::string SingleLine(std::string_view value) { return ReplacingLineBreaks(value, " "); }
+
+std::string WithCrLfLineEnds(std::string_view text) { return ReplacingLineBreaks(text, "\r\n"); }
 
 std::string AnswerText(std::string_view value) {
   return std::string(text::LeftChars(SingleLine(value), kAnswerTextLimit));
@@ -67,11 +80,11 @@ void WriteReturnFile(Write write) {
 }  // namespace
 
 void AppendToReturnFile(TFrmPrincipal& form, std::string_view text) {
-  WriteReturnFile([&] { AppendWholeLines(ReturnFileOf(form), text::Utf8ToAnsi(text)); });
+  WriteReturnFile([&] { AppendWholeLines(ReturnFileOf(form), text::Utf8ToAnsi(WithCrLfLineEnds(text))); });
 }
 
 void RewriteReturnFile(TFrmPrincipal& form, std::string_view text) {
-  WriteReturnFile([&] { ReplaceFileContent(ReturnFileOf(form), text::Utf8ToAnsi(text)); });
+  WriteReturnFile([&] { ReplaceFileContent(ReturnFileOf(form), text::Utf8ToAnsi(WithCrLfLineEnds(text))); });
 }
 
 void DeleteReturnFile(TFrmPrincipal& form) {

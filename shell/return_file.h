@@ -8,9 +8,11 @@
 #include <exception>
 #include <initializer_list>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "fiscal/base/kesp_exception.h"
 #include "platform/datetime.h"
 #include "platform/file_lock.h"
 
@@ -26,6 +28,8 @@ inline constexpr std::size_t kAnswerTextLimit = 1000;
 
 // One value as a line holds it: each line break (CR LF, CR or LF) becomes one blank.
 std::string SingleLine(std::string_view value);
+// `text` with every line break (CR LF, a bare CR or a bare LF) written CR LF.
+std::string WithCrLfLineEnds(std::string_view text);
 // A text copied from an authority's answer: one line of at most kAnswerTextLimit characters.
 std::string AnswerText(std::string_view value);
 // The values as lines, each made single and ended by CR LF.
@@ -35,11 +39,18 @@ std::string ReturnLines(std::initializer_list<std::string_view> values);
 // return file: DirRecibo followed by ArqRecibo, with no separator added.
 std::string ReturnFileOf(TFrmPrincipal& form);
 
+// The return file refused an answer's lines (the writer's reason is the
+// message): the operation stops there, for nothing may follow a lost answer.
+class AnswerNotWritten : public EKespException {
+ public:
+  using EKespException::EKespException;
+};
+
 // Appends `text` to the return file, creating it when missing, whole or not at
-// all (a write that fails part-way is cut back). Either writer that fails sets
+// all (a write that fails part-way is cut back); its line breaks are written CR LF. Either writer that fails sets
 // the run's exit status to kExitNoAnswer, then raises.
 void AppendToReturnFile(TFrmPrincipal& form, std::string_view text);
-// Replaces the return file's content with `text` in one step.
+// Replaces the return file's content with `text` in one step, line breaks CR LF.
 void RewriteReturnFile(TFrmPrincipal& form, std::string_view text);
 // Deletes the return file when it exists (a file that cannot be deleted raises).
 void DeleteReturnFile(TFrmPrincipal& form);

@@ -26,6 +26,9 @@ constexpr std::string_view kMissingOperationMessage =
     "É necessário informar o tipo de transmissão. Em caso de dúvidas, verifique o Manual na "
     "pasta de Instalação do Velnor.";
 
+// A code the dispatch has no operation for (stderr only: the run shows no message).
+constexpr std::string_view kNoOperationForCodePrefix = "Nenhuma operação para o tipo de transmissão ";
+
 constexpr std::string_view kRegistryNotWritten = "Registro do usuário não gravado: ";
 
 // Argument 2 when it is missing or not a number.
@@ -93,8 +96,12 @@ void TFrmPrincipal::FormCreate() {
     }
   });
 
+  // A run with no operation to do answers nothing: the return file stays as it
+  // was, and exit status 2 says that none of it is this run's answer.
+  bool told = false;
   if (ParamStr(1).empty()) {
     ShowInformation(kMissingInputMessage);
+    told = true;
   } else {
     ReadStartupSettings();
     // The registry is left as it is; the run goes on with the defaults.
@@ -103,6 +110,7 @@ void TFrmPrincipal::FormCreate() {
     const int code = StrToIntDef(ParamStr(2), kNoOperation);
     if (code == kNoOperation) {
       ShowInformation(kMissingOperationMessage);
+      told = true;
     } else {
       TipoTransmissao = code;
       ArqRecibo = TrimBlanks(ParamStr(3));
@@ -113,7 +121,11 @@ void TFrmPrincipal::FormCreate() {
 
   // A run without input reads no settings, so it has no certificate list to load.
   if (!ParamStr(1).empty()) PreencheMultCertificados();
-  if (const Operation operation = OperationOfCode(TipoTransmissao)) {
+  const Operation operation = OperationOfCode(TipoTransmissao);
+  if (!operation) {
+    if (!told) std::cerr << kNoOperationForCodePrefix << TipoTransmissao << '\n' << std::flush;
+    Application().RaiseExitStatus(kExitNoAnswer);
+  } else {
     // The send and the query reach the authority: with nowhere to answer, nothing is sent.
     if ((TipoTransmissao == 1 || TipoTransmissao == 2) && !CheckReturnFolder(*this)) {
       Application().Terminate();

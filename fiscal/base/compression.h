@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "fiscal/base/kesp_exception.h"
+
 namespace velnor {
 
 // Results of DetectCompressionType.
@@ -22,9 +24,9 @@ inline constexpr int kCompressionZip = 3;
 inline constexpr std::size_t kMaxInflatedBytes = 64 * 1024 * 1024;
 
 // Damaged, truncated or foreign compressed data, or too much of it inflated.
-class ECompressionError : public std::runtime_error {
+class ECompressionError : public EKespException {
  public:
-  using std::runtime_error::runtime_error;
+  using EKespException::EKespException;
 };
 
 // The kind by the first four bytes, tested bit by bit (every bit of the signature

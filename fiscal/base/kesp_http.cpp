@@ -50,6 +50,7 @@ void TKespHTTP::HTTPPut(std::string_view url) { HTTPMethod("PUT", url); }
 
 void TKespHTTP::HTTPMethod(std::string_view method, std::string_view url) {
   fRespHTTP.clear();
+  fRespHTTPUndecoded.clear();
   fURL = std::string(url);
   fHTTPSend.Headers().Add("Accept-Charset: utf-8;q=*;q=0.7");
   if (OnAntesAbrirHTTP) OnAntesAbrirHTTP(fURL);
@@ -89,7 +90,9 @@ void TKespHTTP::HTTPMethod(std::string_view method, std::string_view url) {
   const bool byteOrderMark = HasUtf8ByteOrderMark(body);
   const std::string bytes = JoinLines(SplitLines(std::string_view(body).substr(byteOrderMark ? 3 : 0)));
   const bool utf8 = byteOrderMark || IsAnswerUtf8(DecodeAnsiBytes(bytes));
-  fRespHTTP = SplitLines(FParseText ? ConvertXmlEntities(bytes, true, utf8) : DecodeToText(bytes, utf8));
+  std::vector<std::string> lines = SplitLines(DecodeToText(bytes, utf8));
+  fRespHTTPUndecoded = JoinLines(lines);
+  fRespHTTP = FParseText ? SplitLines(ConvertXmlEntities(bytes, true, utf8)) : std::move(lines);
 
   if (fHTTPSend.ResultCode() != 200) RaiseHTTPError(url);
 }

@@ -12,14 +12,15 @@
 
 #include "fiscal/base/http_client.h"
 #include "fiscal/base/kesp_component.h"
+#include "fiscal/base/kesp_exception.h"
 
 namespace velnor {
 
 // A request that did not end in status 200; the message holds the status, the
 // transport's error, the URL and the start of the answer.
-class EKespHTTPError : public std::runtime_error {
+class EKespHTTPError : public EKespException {
  public:
-  using std::runtime_error::runtime_error;
+  using EKespException::EKespException;
 };
 
 // Called before a request with the URL, which the handler may change.
@@ -45,6 +46,9 @@ class TKespHTTP : public TKespComponent {
   std::vector<std::string>& RespHTTP() { return fRespHTTP; }
   // Its lines, each followed by CR LF.
   std::string RespHTTPText() const;
+  // The same answer as text, lines ended by CR LF, without the decoding of
+  // ParseText: what a parser of the answer reads.
+  const std::string& RespHTTPUndecodedText() const { return fRespHTTPUndecoded; }
 
   // Milliseconds; 0 or less leaves the client's own time-outs.
   int TimeOut() const { return FTimeOut; }
@@ -93,6 +97,7 @@ class TKespHTTP : public TKespComponent {
   HttpClient fHTTPSend;
   bool FIsUTF8 = false;
   std::vector<std::string> fRespHTTP;
+  std::string fRespHTTPUndecoded;
   int FTimeOut = 90000;
   std::string fURL;
   bool FParseText = false;

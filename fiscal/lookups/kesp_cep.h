@@ -11,15 +11,16 @@
 #include <string>
 #include <string_view>
 
+#include "fiscal/base/kesp_exception.h"
 #include "fiscal/base/kesp_http.h"
 #include "fiscal/base/kesp_object_list.h"
 
 namespace velnor {
 
 // Every failure the postal-code lookup reports itself.
-class EKespCEPException : public std::runtime_error {
+class EKespCEPException : public EKespException {
  public:
-  using std::runtime_error::runtime_error;
+  using EKespException::EKespException;
 };
 
 // One address, every field as the service gave it.

@@ -1,21 +1,30 @@
 // The postal-code services that answer with a JSON object: CepAberto, OpenCep
 // and BrasilAPI. Missing members read as empty texts; an answer that is not
-// JSON raises before any address is added.
+// JSON raises before any address is added. The answer is parsed as it came:
+// with ParseText, the entities are decoded in the values read, never in the
+// JSON text.
 
 #include "fiscal/lookups/kesp_cep_services.h"
 #include "fiscal/lookups/kesp_json.h"
+#include "fiscal/xml/xml_entities.h"
 
 namespace velnor {
 namespace {
 
-// The member `name` of `object`'s member `child`; empty when either is missing.
-std::string ChildText(TKespJSONObject& object, const char* child, const char* name) {
-  TKespJSONObject* inner = object.AsJSONObject(child);
-  return inner == nullptr ? std::string() : inner->AsString(name);
+// A value read from the answer, its entities decoded with ParseText.
+std::string ValueText(const TKespCEP& owner, std::string value) {
+  return owner.ParseText() ? ConvertXmlEntities(value, true, true) : value;
 }
 
-void FillFromJson(TKespCEPEndereco& endereco, const TKespJSONObject& object, CEPAnswerFields fields) {
-  for (const CEPAnswerField& f : fields) endereco.*f.field = object.AsString(f.name);
+// The member `name` of `object`'s member `child`; empty when either is missing.
+std::string ChildText(const TKespCEP& owner, TKespJSONObject& object, const char* child, const char* name) {
+  TKespJSONObject* inner = object.AsJSONObject(child);
+  return inner == nullptr ? std::string() : ValueText(owner, inner->AsString(name));
+}
+
+void FillFromJson(const TKespCEP& owner, TKespCEPEndereco& endereco, const TKespJSONObject& object,
+                  CEPAnswerFields fields) {
+  for (const CEPAnswerField& f : fields) endereco.*f.field = ValueText(owner, object.AsString(f.name));
 }
 
 }  // namespace
@@ -56,20 +65,20 @@ void TKespWSCEPAberto::Get(const std::string& url) {
 
 void TKespWSCEPAberto::ProcessarResposta() {
   ReadAnswer([this] {
-    const auto answer = TKespJSONObject::Parse(fOwner.RespHTTPText());
-    const std::string cep = answer->AsString("cep");
+    const auto answer = TKespJSONObject::Parse(fOwner.RespHTTPUndecodedText());
+    const std::string cep = ValueText(fOwner, answer->AsString("cep"));
     if (cep.empty()) return;
     TKespCEPEndereco& endereco = fOwner.Enderecos().New();
     endereco.CEP = cep;
-    FillFromJson(endereco, *answer,
+    FillFromJson(fOwner, endereco, *answer,
                  {{"bairro", &TKespCEPEndereco::Bairro},
                   {"logradouro", &TKespCEPEndereco::Logradouro},
                   {"latitude", &TKespCEPEndereco::Latitude},
                   {"longitude", &TKespCEPEndereco::Longitude},
                   {"altitude", &TKespCEPEndereco::Altitude}});
-    endereco.Municipio = ChildText(*answer, "cidade", "nome");
-    endereco.IBGE_Municipio = ChildText(*answer, "cidade", "ibge");
-    endereco.UF = ChildText(*answer, "estado", "sigla");
+    endereco.Municipio = ChildText(fOwner, *answer, "cidade", "nome");
+    endereco.IBGE_Municipio = ChildText(fOwner, *answer, "cidade", "ibge");
+    endereco.UF = ChildText(fOwner, *answer, "estado", "sigla");
   });
 }
 
@@ -81,8 +90,8 @@ void TKespWSOpenCEP::BuscarPorCEP(std::string_view cep) {
   FCepBusca = std::string(cep);
   fOwner.HTTPGet(URL() + Encoded(cep));
   ReadAnswer([this] {
-    const auto answer = TKespJSONObject::Parse(fOwner.RespHTTPText());
-    FillFromJson(fOwner.Enderecos().New(), *answer,
+    const auto answer = TKespJSONObject::Parse(fOwner.RespHTTPUndecodedText());
+    FillFromJson(fOwner, fOwner.Enderecos().New(), *answer,
                  {{"cep", &TKespCEPEndereco::CEP},
                   {"logradouro", &TKespCEPEndereco::Logradouro},
                   {"complemento", &TKespCEPEndereco::Complemento},
@@ -103,9 +112,9 @@ void TKespWSBrasilAPI::BuscarPorCEP(std::string_view cep) {
   FCepBusca = std::string(cep);
   fOwner.HTTPGet(URL() + Encoded(cep));
   ReadAnswer([this] {
-    const auto answer = TKespJSONObject::Parse(fOwner.RespHTTPText());
+    const auto answer = TKespJSONObject::Parse(fOwner.RespHTTPUndecodedText());
     TKespCEPEndereco& endereco = fOwner.Enderecos().New();
-    FillFromJson(endereco, *answer,
+    FillFromJson(fOwner, endereco, *answer,
                  {{"cep", &TKespCEPEndereco::CEP},
                   {"street", &TKespCEPEndereco::Logradouro},
                   {"complemento", &TKespCEPEndereco::Complemento},
@@ -114,8 +123,8 @@ void TKespWSBrasilAPI::BuscarPorCEP(std::string_view cep) {
                   {"state", &TKespCEPEndereco::UF}});
     TKespJSONObject* location = answer->AsJSONObject("location");
     if (location != nullptr) {
-      endereco.Longitude = ChildText(*location, "coordinates", "longitude");
-      endereco.Latitude = ChildText(*location, "coordinates", "latitude");
+      endereco.Longitude = ChildText(fOwner, *location, "coordinates", "longitude");
+      endereco.Latitude = ChildText(fOwner, *location, "coordinates", "latitude");
     }
   });
 }

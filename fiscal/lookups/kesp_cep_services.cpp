@@ -2,9 +2,10 @@
 
 #include <array>
 
-#include "fiscal/xml/text_lines.h"
-#include "fiscal/xml/xml_tag_content.h"
+#include "fiscal/xml/xml_declaration.h"
 #include "platform/text/string_basics.h"
+#include "platform/xml/dom_names.h"
+#include "platform/xml/xml_errors.h"
 
 namespace velnor {
 namespace {
@@ -59,30 +60,70 @@ std::string Encoded(std::string_view value) { return TKespHTTP::AjustaParam(valu
 
 std::string WithoutCrLf(std::string_view text) { return text::ReplaceAll(text, "\r\n", ""); }
 
-std::string TagContent(std::string_view xml, std::string_view tag) {
-  return ExtractXmlTagContent(xml, tag, false, true);
+CEPAnswerXml::CEPAnswerXml(std::string_view answer) {
+  // The text is UTF-8 already, whatever its declaration says.
+  try {
+    doc_ = xml::ParseOutsideXml(RemoveXmlDeclaration(answer, true));
+  } catch (const xml::EDOMParseError& e) {
+    throw EKespCEPException("Retorno ilegível: " + e.Reason());
+  }
 }
 
-std::vector<std::string> XmlRecordLines(std::string_view xml, std::string_view listTag, std::string_view recordTag) {
-  std::string text = WithoutCrLf(xml);
-  text = text::ReplaceAll(text, "<" + std::string(listTag) + ">", "");
-  text = text::ReplaceAll(text, "</" + std::string(listTag) + ">", "");
-  const std::string recordEnd = "</" + std::string(recordTag) + ">";
-  return SplitLines(text::ReplaceAll(text, recordEnd, recordEnd + "\r\n"));
+const xmlNode* CEPAnswerXml::Root() const { return xmlDocGetRootElement(doc_.get()); }
+
+namespace {
+
+bool Named(const xmlNode* node, std::string_view name) {
+  return node->type == XML_ELEMENT_NODE && text::SameTextAscii(xml::dom::View(node->name), name);
 }
 
-void FillFromXml(TKespCEPEndereco& endereco, std::string_view xml, CEPAnswerFields fields) {
-  for (const CEPAnswerField& f : fields) endereco.*f.field = TagContent(xml, f.name);
+// The elements below `node` named `name`, in document order; the first only
+// with `first`.
+void Find(const xmlNode* node, std::string_view name, bool first, std::vector<const xmlNode*>& found) {
+  for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+    if (Named(child, name)) {
+      found.push_back(child);
+      if (first) return;
+    }
+    Find(child, name, first, found);
+    if (first && !found.empty()) return;
+  }
 }
 
-void AddXmlRecords(TKespCEP& owner, std::string_view xml, std::string_view listTag, std::string_view recordTag,
-                   CEPAnswerFields fields) {
-  for (const std::string& line : XmlRecordLines(xml, listTag, recordTag)) {
-    std::string cep = TagContent(line, "cep");
+}  // namespace
+
+std::vector<const xmlNode*> CEPAnswerXml::Records(std::string_view recordTag) const {
+  std::vector<const xmlNode*> records;
+  const xmlNode* root = Root();
+  if (root == nullptr) return records;
+  if (Named(root, recordTag)) records.push_back(root);
+  Find(root, recordTag, false, records);
+  if (records.empty()) records.push_back(root);
+  return records;
+}
+
+std::string TagContent(const xmlNode* element, std::string_view tag) {
+  std::vector<const xmlNode*> found;
+  if (element != nullptr) Find(element, tag, true, found);
+  if (found.empty()) return {};
+  xmlChar* content = xmlNodeGetContent(found.front());
+  std::string text = content ? std::string(xml::dom::View(content)) : std::string();
+  xmlFree(content);
+  return text;
+}
+
+void FillFromXml(TKespCEPEndereco& endereco, const xmlNode* element, CEPAnswerFields fields) {
+  for (const CEPAnswerField& f : fields) endereco.*f.field = TagContent(element, f.name);
+}
+
+void AddXmlRecords(TKespCEP& owner, std::string_view answer, std::string_view recordTag, CEPAnswerFields fields) {
+  const CEPAnswerXml xml(answer);
+  for (const xmlNode* record : xml.Records(recordTag)) {
+    std::string cep = TagContent(record, "cep");
     if (cep.empty()) continue;
     TKespCEPEndereco& endereco = owner.Enderecos().New();
     endereco.CEP = std::move(cep);
-    FillFromXml(endereco, line, fields);
+    FillFromXml(endereco, record, fields);
   }
 }
 

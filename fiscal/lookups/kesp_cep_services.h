@@ -13,6 +13,7 @@
 
 #include "fiscal/lookups/kesp_cep.h"
 #include "fiscal/lookups/kesp_ibge.h"
+#include "platform/xml/outside_xml.h"
 
 namespace velnor {
 
@@ -36,12 +37,26 @@ std::unique_ptr<TKespCEPWSClass> CreateCEPService(TKespCEP& owner, TKespCEPWebSe
 // A value for a request's path or query (TKespHTTP::AjustaParam).
 std::string Encoded(std::string_view value);
 std::string WithoutCrLf(std::string_view text);
-// The content of the first element `tag`, its name in any letter case; empty
-// when absent.
-std::string TagContent(std::string_view xml, std::string_view tag);
-// One line per record element: CR LF removed, every <list> and </list> removed
-// and a line break put after every </record>.
-std::vector<std::string> XmlRecordLines(std::string_view xml, std::string_view listTag, std::string_view recordTag);
+
+// An XML answer taken through the parser (no DTD, no network): its texts are
+// the elements' own, their entities decoded once, never markup made of a text.
+class CEPAnswerXml {
+ public:
+  // Raises EKespCEPException "Retorno ilegível: " + the parser's reason when
+  // the answer does not parse.
+  explicit CEPAnswerXml(std::string_view answer);
+  // The root element.
+  const xmlNode* Root() const;
+  // The elements named `recordTag` (any prefix, any letter case); the root
+  // alone when there is none.
+  std::vector<const xmlNode*> Records(std::string_view recordTag) const;
+
+ private:
+  xml::ParsedXml doc_;
+};
+// The text of the first element below `element` named `tag` (any prefix, any
+// letter case); empty when absent.
+std::string TagContent(const xmlNode* element, std::string_view tag);
 
 // Which element (or JSON member) of an answer fills which field of an address.
 struct CEPAnswerField {
@@ -49,12 +64,11 @@ struct CEPAnswerField {
   std::string TKespCEPEndereco::*field;
 };
 using CEPAnswerFields = std::initializer_list<CEPAnswerField>;
-// The fields from the contents of the XML's elements.
-void FillFromXml(TKespCEPEndereco& endereco, std::string_view xml, CEPAnswerFields fields);
-// An address for each record line whose "cep" has content: CEP from it and
-// `fields` from that line.
-void AddXmlRecords(TKespCEP& owner, std::string_view xml, std::string_view listTag, std::string_view recordTag,
-                   CEPAnswerFields fields);
+// The fields from the texts of the elements below `element`.
+void FillFromXml(TKespCEPEndereco& endereco, const xmlNode* element, CEPAnswerFields fields);
+// An address for each record of the answer (CEPAnswerXml::Records) whose "cep"
+// has content: CEP from it and `fields` from that record.
+void AddXmlRecords(TKespCEP& owner, std::string_view answer, std::string_view recordTag, CEPAnswerFields fields);
 // A SOAP 1.1 request: `envelope` POSTed from a cleared client as UTF-8 XML.
 void PostSoap(TKespCEP& owner, const std::string& url, const std::string& envelope, std::string_view soapAction = "");
 // Runs `search`; any failure but a postal-code one becomes EKespCEPException

@@ -34,7 +34,7 @@ void TKespWSViaCEP::BuscarPorLogradouro(std::string_view municipio, std::string_
 
 void TKespWSViaCEP::ProcessarResposta() {
   ReadAnswer([this] {
-    AddXmlRecords(fOwner, fOwner.RespHTTPText(), "enderecos", "endereco",
+    AddXmlRecords(fOwner, fOwner.RespHTTPUndecodedText(), "endereco",
                   {{"logradouro", &TKespCEPEndereco::Logradouro},
                    {"complemento", &TKespCEPEndereco::Complemento},
                    {"bairro", &TKespCEPEndereco::Bairro},

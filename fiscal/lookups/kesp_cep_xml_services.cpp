@@ -15,7 +15,7 @@ constexpr const char* kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\
 std::string XmlText(std::string_view value) { return ConvertXmlEntities(EncodeAnsiBytes(value), false, false); }
 
 // The address elements of the RepublicaVirtual, KingHost and DevMedia answers.
-void FillStreetAddress(TKespCEPEndereco& endereco, std::string_view xml) {
+void FillStreetAddress(TKespCEPEndereco& endereco, const xmlNode* xml) {
   FillFromXml(endereco, xml,
               {{"tipo_logradouro", &TKespCEPEndereco::Tipo_Logradouro},
                {"logradouro", &TKespCEPEndereco::Logradouro},
@@ -28,26 +28,11 @@ void FillStreetAddress(TKespCEPEndereco& endereco, std::string_view xml) {
 // The answer of RepublicaVirtual and KingHost: one address when "resultado" is
 // above 0.
 void ReadResultadoAnswer(TKespCEP& owner, const std::string& cepBusca) {
-  const std::string xml = owner.RespHTTPText();
-  if (StrToIntDef(text::Trim(TagContent(xml, "resultado")), 0) <= 0) return;
+  const CEPAnswerXml answer(owner.RespHTTPUndecodedText());
+  if (StrToIntDef(text::Trim(TagContent(answer.Root(), "resultado")), 0) <= 0) return;
   TKespCEPEndereco& endereco = owner.Enderecos().New();
   endereco.CEP = cepBusca;
-  FillStreetAddress(endereco, xml);
-}
-
-// The XML with its root element "cep" renamed "resposta", so that "cep" names
-// the postal code alone.
-std::string RenameCepRoot(std::string xml) {
-  std::size_t root = xml.find('<');
-  while (root != std::string::npos && root + 1 < xml.size() && (xml[root + 1] == '?' || xml[root + 1] == '!'))
-    root = xml.find('<', root + 1);
-  if (root == std::string::npos || xml.compare(root, 5, "<cep>") != 0) return xml;
-  const std::size_t close = xml.rfind("</cep>");
-  if (close == std::string::npos || close < root || !text::TrimView(std::string_view(xml).substr(close + 6)).empty())
-    return xml;
-  xml.replace(close, 6, "</resposta>");
-  xml.replace(root, 5, "<resposta>");
-  return xml;
+  FillStreetAddress(endereco, answer.Root());
 }
 
 }  // namespace
@@ -128,7 +113,7 @@ void TKespWSRNSolucoes::BuscarPorLogradouro(std::string_view municipio, std::str
 
 void TKespWSRNSolucoes::ProcessarResposta() {
   ReadAnswer([this] {
-    AddXmlRecords(fOwner, fOwner.RespHTTPText(), "dados", "dado",
+    AddXmlRecords(fOwner, fOwner.RespHTTPUndecodedText(), "dado",
                   {{"endereco", &TKespCEPEndereco::Logradouro},
                    {"complemento", &TKespCEPEndereco::Complemento},
                    {"bairro", &TKespCEPEndereco::Bairro},
@@ -167,7 +152,8 @@ void TKespWSCorreiosSIGEP::BuscarPorCEP(std::string_view cep) {
 
 void TKespWSCorreiosSIGEP::ProcessarResposta() {
   ReadAnswer([this] {
-    const std::string xml = WithoutCrLf(fOwner.RespHTTPText());
+    const CEPAnswerXml answer(WithoutCrLf(fOwner.RespHTTPUndecodedText()));
+    const xmlNode* xml = answer.Root();
     const std::string cep = TagContent(xml, "cep");
     if (cep.empty()) return;
     TKespCEPEndereco& endereco = fOwner.Enderecos().New();
@@ -211,7 +197,8 @@ void TKespWSDevMedia::BuscarPorCEP(std::string_view cep) {
   FCepBusca = std::string(cep);
   fOwner.HTTPGet(URL() + "?cep=" + Encoded(cep) + "&chave=" + Encoded(fOwner.ChaveAcesso()) + "&formato=xml");
   ReadAnswer([this] {
-    const std::string xml = fOwner.RespHTTPText();
+    const CEPAnswerXml answer(fOwner.RespHTTPUndecodedText());
+    const xmlNode* xml = answer.Root();
     const std::string resultado = TagContent(xml, "resultado_txt");
     if (resultado != "sucesso")
       throw EKespCEPException(resultado.empty() ? "Resposta do WebService sem resultado" : resultado);
@@ -244,7 +231,9 @@ void TKespWSWSCEP::BuscarPorCEP(std::string_view cep) {
 
 void TKespWSWSCEP::ProcessarResposta() {
   ReadAnswer([this] {
-    const std::string xml = WithoutCrLf(RenameCepRoot(fOwner.RespHTTPText()));
+    // Below the root, which may be named "cep" itself.
+    const CEPAnswerXml answer(WithoutCrLf(fOwner.RespHTTPUndecodedText()));
+    const xmlNode* xml = answer.Root();
     if (TagContent(xml, "cep").empty()) return;
     FillFromXml(fOwner.Enderecos().New(), xml,
                 {{"cep", &TKespCEPEndereco::CEP},

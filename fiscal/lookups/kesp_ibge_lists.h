@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "fiscal/base/kesp_exception.h"
 #include "fiscal/base/kesp_object_list.h"
 
 namespace velnor {
@@ -15,9 +16,9 @@ namespace velnor {
 class TKespIBGE;
 
 // Every failure the city-code lookup reports itself.
-class EKespIBGEException : public std::runtime_error {
+class EKespIBGEException : public EKespException {
  public:
-  using std::runtime_error::runtime_error;
+  using EKespException::EKespException;
 };
 
 class TKespIBGEUF {

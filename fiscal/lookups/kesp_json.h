@@ -17,15 +17,16 @@
 #include <string_view>
 #include <vector>
 
+#include "fiscal/base/kesp_exception.h"
 #include "platform/currency.h"
 #include "platform/datetime.h"
 
 namespace velnor {
 
 // Failures of the JSON reader.
-class EJsonError : public std::runtime_error {
+class EJsonError : public EKespException {
  public:
-  using std::runtime_error::runtime_error;
+  using EKespException::EKespException;
 };
 // A text that is not JSON.
 class EJsonParseError : public EJsonError {

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <exception>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "fiscal/base/compression.h"
+#include "platform/files.h"
 #include "platform/program_folder.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/utf8.h"
@@ -114,9 +117,22 @@ bool FileAge(std::string_view fileName, TDateTime& age) {
 }
 
 bool CopyFileTo(std::string_view source, std::string_view target, bool failIfExists) {
-  std::error_code error;
-  const auto options = failIfExists ? fs::copy_options::none : fs::copy_options::overwrite_existing;
-  return fs::copy_file(fs::path(source), fs::path(target), options, error) && !error;
+  const fs::path from{std::string(source)};
+  const fs::path to{std::string(target)};
+  struct stat info {};
+  if (::stat(from.c_str(), &info) != 0) return false;
+  // Anything at the target's name, a link included, is there already.
+  struct stat existing {};
+  if (failIfExists && ::lstat(to.c_str(), &existing) == 0) return false;
+  try {
+    const std::optional<std::string> bytes = ReadFileBytes(from);
+    if (!bytes) return false;
+    // Written beside and renamed over: never through a link found at the target.
+    PlaceFileContent(to, *bytes, info.st_mode & 0777);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 std::string ComposeFileName(std::string_view folder, std::string_view defaultName,

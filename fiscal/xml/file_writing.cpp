@@ -1,16 +1,11 @@
 #include "fiscal/xml/file_writing.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
 #include "platform/errors.h"
-#include "platform/file_descriptor.h"
+#include "platform/files.h"
 
 namespace velnor {
 namespace fs = std::filesystem;
@@ -19,10 +14,6 @@ namespace {
 
 [[noreturn]] void RaiseFileError(const std::string& what, std::string_view fileName, int error) {
   throw EFileError(what + " \"" + std::string(fileName) + "\": " + std::strerror(error));
-}
-
-void WriteOrRaise(int fd, std::string_view bytes, std::string_view fileName) {
-  if (!WriteAll(fd, bytes)) RaiseFileError("Erro ao gravar o arquivo", fileName, errno);
 }
 
 constexpr std::array<const char*, 32> kControlNames = {
@@ -43,7 +34,7 @@ void WriteBytesToFile(std::string_view fileName, std::string_view data, bool app
   if (fileName.empty()) return;
   const fs::path path{std::string(fileName)};
   std::error_code error;
-  const bool exists = fs::exists(path, error);
+  const bool exists = fs::exists(fs::symlink_status(path, error));
   if (exists && data.empty()) return;
 
   if (!exists && createFolders) {
@@ -54,19 +45,14 @@ void WriteBytesToFile(std::string_view fileName, std::string_view data, bool app
     }
   }
 
-  // Truncated only once the lock is held, so that a writer holding it is not cut.
-  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
-  if (file.get() < 0) RaiseFileError("Não foi possível abrir o arquivo", fileName, errno);
-  while (::flock(file.get(), LOCK_EX) != 0) {
-    if (errno != EINTR) RaiseFileError("Não foi possível bloquear o arquivo", fileName, errno);
-  }
-  const bool appending = append && exists;
-  if (!appending && ::ftruncate(file.get(), 0) != 0)
-    RaiseFileError("Erro ao gravar o arquivo", fileName, errno);
-  if (::lseek(file.get(), 0, SEEK_END) < 0) RaiseFileError("Erro ao gravar o arquivo", fileName, errno);
-  WriteOrRaise(file.get(), data, fileName);
-  if (addLineBreak) WriteOrRaise(file.get(), "\r\n", fileName);
-  if (file.Close() != 0) RaiseFileError("Erro ao gravar o arquivo", fileName, errno);
+  std::string bytes(data);
+  if (addLineBreak) bytes += "\r\n";
+  // Never through a link found at the name: appended under the lock of other
+  // appenders, or written beside and renamed over.
+  if (append && exists)
+    AppendWholeLines(path, bytes, false, 0666);
+  else
+    ReplaceFileContent(path, bytes, 0666);
 }
 
 std::string RenderControlBytes(std::string_view data) {

@@ -10,9 +10,10 @@ namespace velnor {
 // WriteBytesToFile without append and without line break.
 void SaveBytesToFile(std::string_view fileName, std::string_view data, bool createFolders = false);
 
-// Writes `data` (and CR LF after it with `addLineBreak`) to the file, locked against
-// other writers meanwhile: appended when `append` and the file exists, otherwise
-// the file is created or truncated. Empty data leaves an existing file untouched;
+// Writes `data` (and CR LF after it with `addLineBreak`) to the file: appended
+// when `append` and the file exists (under a lock against other appenders),
+// otherwise the file is written anew beside and renamed over the name; a link
+// there is replaced, never written through. Empty data leaves an existing file untouched;
 // an empty name does nothing. With `createFolders` the missing folders of a new
 // file are created. Raises EFileError.
 void WriteBytesToFile(std::string_view fileName, std::string_view data, bool append,

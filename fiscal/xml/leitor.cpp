@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
 
 #include "fiscal/codes/number_utils.h"
 #include "fiscal/validators/text_utils.h"
 #include "fiscal/xml/text_lines.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/utf8.h"
 
@@ -154,10 +155,13 @@ std::string_view CutGroup(std::string_view source, std::string_view inicio, std:
   return group.substr(0, end + closing.size());
 }
 
-std::string ReadStreamText(std::istream& stream) {
-  std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+std::string TextOfBytes(std::string bytes) {
   if (HasUtf8ByteOrderMark(bytes)) bytes.erase(0, 3);
   return DecodeUtf8OrAnsi(bytes);
+}
+
+std::string ReadStreamText(std::istream& stream) {
+  return TextOfBytes(std::string((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>()));
 }
 
 // A "&#x" reference names a character when its 1 to 6 hex digits give a code
@@ -290,11 +294,9 @@ std::string DecodeXmlText(std::string_view text) {
 
 bool TLeitor::CarregarArquivo(std::string_view CaminhoArquivo) {
   const std::string path(CaminhoArquivo);
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw EFileError("Não foi possível abrir o arquivo \"" + path + "\".");
-  const std::string text = ReadStreamText(file);
-  if (file.bad()) throw EFileError("Erro ao ler o arquivo \"" + path + "\".");
-  Arquivo = JoinLines(SplitLines(text));
+  std::optional<std::string> bytes = ReadFileBytes(path);
+  if (!bytes) throw EFileError("Não foi possível abrir o arquivo \"" + path + "\".");
+  Arquivo = JoinLines(SplitLines(TextOfBytes(std::move(*bytes))));
   return true;
 }
 

@@ -1,10 +1,7 @@
 #include "fiscal/xml/text_lines.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "fiscal/validators/text_utils.h"
-#include "platform/errors.h"
+#include "platform/files.h"
 
 namespace velnor {
 namespace {
@@ -43,10 +40,7 @@ std::string DecodeTextBytes(std::string_view bytes) {
 }
 
 std::string ReadTextFile(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw EFileError("Erro ao ler o arquivo \"" + fileName + "\".");
-  return DecodeTextBytes(bytes);
+  return DecodeTextBytes(ReadFileBytes(fileName).value_or(std::string()));
 }
 
 }  // namespace velnor

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "fiscal/base/kesp_exception.h"
 #include "platform/datetime.h"
 
 namespace velnor {
@@ -15,9 +16,9 @@ namespace velnor {
 enum TTimeZoneModoDeteccao : std::uint8_t { tzSistema, tzPCN, tzManual };
 
 // A manual offset the setting rejects.
-class ETimeZoneError : public std::runtime_error {
+class ETimeZoneError : public EKespException {
  public:
-  using std::runtime_error::runtime_error;
+  using EKespException::EKespException;
 };
 
 class TTimeZoneConf {

@@ -3,17 +3,12 @@
 // Exceptions of the fiscal-document framework. Their message is what reaches
 // the return file and the message boxes.
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
-namespace velnor {
+#include "fiscal/base/kesp_exception.h"
 
-// Base of the framework's exceptions.
-class EKespException : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+namespace velnor {
 
 class EKespDFeException : public EKespException {
  public:

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "fiscal/base/kesp_exception.h"
 #include "fiscal/xml/gerador.h"
 #include "nfe/messages/event_model.h"
 #include "nfe/model/model_list.h"
@@ -15,9 +16,9 @@
 
 namespace velnor {
 
-class EventoException : public std::runtime_error {
+class EventoException : public EKespException {
  public:
-  using std::runtime_error::runtime_error;
+  using EKespException::EKespException;
 };
 
 // One event of a request with its signature, the authority's answer and the

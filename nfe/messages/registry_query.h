@@ -8,6 +8,7 @@
 
 #include "fiscal/xml/gerador.h"
 #include "fiscal/xml/leitor.h"
+#include "nfe/messages/message_io.h"
 #include "nfe/model/model_list.h"
 #include "platform/datetime.h"
 
@@ -62,7 +63,8 @@ class TInfCadCollectionItem {
 
 using TInfCadCollection = TModelList<TInfCadCollectionItem>;
 
-class TRetConsCad {
+// The answer: its header (no environment) and the registry's entries.
+class TRetConsCad : public TAnswerStatus {
  public:
   // Reads Leitor.Arquivo: the query's fields, then every infCad as an entry
   // (one empty entry when there is none). CNPJ and CPF end up as those of the
@@ -70,16 +72,11 @@ class TRetConsCad {
   bool LerXML();
 
   TLeitor Leitor;
-  std::string versao;
-  std::string verAplic;
-  std::int32_t cStat = 0;
-  std::string xMotivo;
   std::string UF;
   std::string IE;
   std::string CNPJ;
   std::string CPF;
   TDateTime dhCons = 0;
-  std::int32_t cUF = 0;
   TInfCadCollection InfCad;
 
  private:

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "operations/assembly/column_mapping.h"
+#include "operations/assembly/mapping_tables.h"
 #include "operations/assembly/note_assembly.h"
 
 namespace velnor::assembly {
@@ -233,6 +234,10 @@ void AssembleAdditionalInformation(NoteAssembly& a) {
 }
 
 }  // namespace
+
+std::span<const ColumnMapping<TNFe>> IcmsTotalMappings() { return kIcmsTotals; }
+std::span<const ColumnMapping<TNFe>> CarrierMappings() { return kCarrier; }
+std::span<const ColumnMapping<TVolCollectionItem>> VolumeMappings() { return kVolume; }
 
 void AssembleClosing(NoteAssembly& a) {
   ApplyMappings(a.note, a.nfe, kIcmsTotals);

@@ -6,6 +6,7 @@
 
 #include "fiscal/codes/uf_table.h"
 #include "operations/assembly/column_mapping.h"
+#include "operations/assembly/mapping_tables.h"
 #include "operations/assembly/note_assembly.h"
 
 namespace velnor::assembly {
@@ -229,6 +230,9 @@ void AssembleRecipient(NoteAssembly& a) {
 }
 
 }  // namespace
+
+std::span<const ColumnMapping<TNFe>> IssuerMappings() { return kIssuer; }
+std::span<const ColumnMapping<TNFe>> RecipientMappings() { return kRecipient; }
 
 void AssembleHeader(NoteAssembly& a) {
   AssembleIdentification(a);

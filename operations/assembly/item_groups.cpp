@@ -4,6 +4,7 @@
 #include <string>
 
 #include "operations/assembly/column_mapping.h"
+#include "operations/assembly/mapping_tables.h"
 #include "operations/assembly/note_assembly.h"
 
 namespace velnor::assembly {
@@ -194,6 +195,8 @@ void AssembleItem(NoteAssembly& a, const StagedRow& item) {
 }
 
 }  // namespace
+
+std::span<const ColumnMapping<TDetCollectionItem>> ProductMappings() { return kProduct; }
 
 void AssembleItems(NoteAssembly& a) {
   MemTable& items = a.form.TbItensNota;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "operations/assembly/column_mapping.h"
+#include "operations/assembly/mapping_tables.h"
 #include "operations/assembly/note_assembly.h"
 
 namespace velnor::assembly {
@@ -289,6 +290,9 @@ void AssembleServiceTaxes(const StagedRow& item, TImposto& imposto) {
 }
 
 }  // namespace
+
+std::span<const ColumnMapping<TICMS>> OwnIcmsMappings() { return kOwnBase; }
+std::span<const ColumnMapping<TImposto>> IpiMappings() { return kIpiValues; }
 
 void AssembleItemTaxes(const StagedRow& item, TDetCollectionItem& det) {
   if (!item.Empty("CST")) AssembleGoodsTaxes(item, det.Imposto);

@@ -1,13 +1,17 @@
 #include "platform/report/layout_json.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <utility>
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/report/fonts.h"
+#include "platform/report/layout_extends.h"
 
 namespace velnor::report {
 namespace {
@@ -238,12 +242,14 @@ const std::vector<ControlField>& ControlFields() {
       Plain("penWidth", &Control::penWidth),
       ColorOf("penColor", &Control::penColor),
       Plain("filled", &Control::filled),
+      Plain("radius", &Control::radius),
       Plain("imageFile", &Control::imageFile),
       Enum("fit", &Control::fit, kFits),
       Enum("info", &Control::info, kInfoKinds),
       Plain("angle", &Control::angle),
       Plain("shiftRelativeTo", &Control::shiftRelativeTo),
       Plain("quietZone", &Control::quietZone),
+      Plain("dotted", &Control::dotted),
   };
   return fields;
 }
@@ -262,21 +268,170 @@ json WriteControl(const Control& c, const FontSpec& reportFont) {
   return j;
 }
 
-Control ReadControl(const json& j, const FontSpec& reportFont) {
-  if (!j.is_object()) Fail("controle deve ser um objeto");
-  Control c;
-  c.font = reportFont;
-  for (const ControlField& f : ControlFields()) f.read(j, f.key, c);
-  if (auto it = j.find("font"); it != j.end()) c.font = ReadFont(*it, reportFont);
+// What the controls of a layout are read with.
+struct ReadContext {
+  FontSpec font;                // the report's
+  const json* styles = nullptr;  // the layout's "styles", by name
+  // In a stacked band a text left without a height is one line high.
+  bool stacked = false;
+};
+
+bool IsText(ControlKind kind) {
+  return kind == ControlKind::Label || kind == ControlKind::Memo || kind == ControlKind::SystemInfo;
+}
+
+void ReadControls(const json& list, const char* key, const ReadContext& context, std::vector<Control>& out);
+
+// The style the control names, or none.
+const json* StyleOf(const json& j, const ReadContext& context) {
+  auto named = j.find("style");
+  if (named == j.end()) return nullptr;
+  if (!named->is_string()) Fail("tipo errado em \"style\"");
+  if (context.styles != nullptr)
+    if (auto style = context.styles->find(named->get<std::string>());
+        style != context.styles->end() && style->is_object())
+      return &*style;
+  Fail("estilo \"" + named->get<std::string>() + "\" desconhecido");
+}
+
+const std::map<std::string_view, const ControlField*>& ControlFieldsByKey() {
+  static const auto fields = [] {
+    std::map<std::string_view, const ControlField*> byKey;
+    for (const ControlField& f : ControlFields()) byKey.emplace(f.key, &f);
+    return byKey;
+  }();
+  return fields;
+}
+
+// The members `j` gives, over what the control holds; its font member by member.
+void ReadMembers(const json& j, Control& c) {
+  for (const auto& [key, value] : j.items())
+    if (auto f = ControlFieldsByKey().find(key); f != ControlFieldsByKey().end()) f->second->read(j, f->second->key, c);
+  if (auto it = j.find("font"); it != j.end()) c.font = ReadFont(*it, c.font);
   std::string base64;
   Get(j, "imageBase64", base64);
   if (!base64.empty()) c.imageBytes = Base64Decode(base64);
-  if (auto it = j.find("children"); it != j.end()) {
-    if (!it->is_array()) Fail("\"children\" deve ser uma lista");
-    for (const json& child : *it) c.children.push_back(ReadControl(child, reportFont));
-  }
+}
+
+// A control takes its style's members, then its own.
+Control ReadControl(const json& j, const ReadContext& context) {
+  if (!j.is_object()) Fail("controle deve ser um objeto");
+  Control c;
+  c.font = context.font;
+  const json* style = StyleOf(j, context);
+  if (style != nullptr) ReadMembers(*style, c);
+  ReadMembers(j, c);
+  if (auto it = j.find("children"); it != j.end()) ReadControls(*it, "children", context, c.children);
   if (c.width < 0 || c.height < 0) Fail("tamanho negativo no controle \"" + c.name + "\"");
+  const bool heightGiven = j.contains("height") || (style != nullptr && style->contains("height"));
+  if (context.stacked && IsText(c.kind) && !heightGiven) c.height = LineHeight(c.font);
   return c;
+}
+
+// A control with "repeat" stands for `count` copies named after it with
+// their numbers, in rows of `across` copies `dx` apart, rows `dy` apart.
+void Repeat(const json& spec, const Control& control, std::vector<Control>& out) {
+  if (!spec.is_object()) Fail("\"repeat\" deve ser um objeto");
+  int count = 0, across = 1, first = 1;
+  double dx = 0, dy = 0;
+  Get(spec, "count", count);
+  Get(spec, "across", across);
+  Get(spec, "first", first);
+  Get(spec, "dx", dx);
+  Get(spec, "dy", dy);
+  if (count < 0 || count > 10000 || across < 1) Fail("repetição inválida no controle \"" + control.name + "\"");
+  for (int i = 0; i < count; ++i) {
+    Control copy = control;
+    copy.name += std::to_string(first + i);
+    copy.left += dx * (i % across);
+    copy.top += dy * (i / across);
+    out.push_back(std::move(copy));
+  }
+}
+
+void ReadControls(const json& list, const char* key, const ReadContext& context, std::vector<Control>& out) {
+  if (!list.is_array()) Fail("\"" + std::string(key) + "\" deve ser uma lista");
+  for (const json& j : list) {
+    Control c = ReadControl(j, context);
+    if (auto repeat = j.find("repeat"); repeat != j.end())
+      Repeat(*repeat, c, out);
+    else
+      out.push_back(std::move(c));
+  }
+}
+
+json WriteSlot(const StackSlot& slot) {
+  if (slot.left == 0 && slot.right == 0) return slot.name;
+  json j{{"name", slot.name}};
+  if (slot.left != 0) j["left"] = slot.left;
+  if (slot.right != 0) j["right"] = slot.right;
+  return j;
+}
+
+json WriteColumn(const StackColumn& column) {
+  json j = json::object();
+  if (column.left != 0) j["left"] = column.left;
+  if (column.width != 0) j["width"] = column.width;
+  if (!column.rows.empty()) {
+    json& rows = j["rows"] = json::array();
+    for (const auto& row : column.rows) {
+      json& line = rows.emplace_back(json::array());
+      for (const StackSlot& slot : row) line.push_back(WriteSlot(slot));
+    }
+  }
+  return j;
+}
+
+// One column is written with the stack's own members.
+json WriteStack(const Stack& stack) {
+  json j = stack.columns.size() == 1 ? WriteColumn(stack.columns.front()) : json::object();
+  if (stack.columns.size() != 1) {
+    json& columns = j["columns"] = json::array();
+    for (const StackColumn& column : stack.columns) columns.push_back(WriteColumn(column));
+  }
+  if (stack.height != 0) j["height"] = stack.height;
+  return j;
+}
+
+StackColumn ReadColumn(const json& j) {
+  if (!j.is_object()) Fail("coluna de \"stack\" deve ser um objeto");
+  StackColumn column;
+  Get(j, "left", column.left);
+  Get(j, "width", column.width);
+  if (auto rows = j.find("rows"); rows != j.end()) {
+    if (!rows->is_array()) Fail("\"rows\" deve ser uma lista");
+    for (const json& row : *rows) {
+      if (!row.is_array()) Fail("linha de \"rows\" deve ser uma lista");
+      auto& line = column.rows.emplace_back();
+      for (const json& s : row) {
+        StackSlot slot;
+        if (s.is_string()) {
+          slot.name = s.get<std::string>();
+        } else if (s.is_object()) {
+          Get(s, "name", slot.name);
+          Get(s, "left", slot.left);
+          Get(s, "right", slot.right);
+        } else {
+          Fail("posição de \"rows\" deve ser um nome ou um objeto");
+        }
+        line.push_back(std::move(slot));
+      }
+    }
+  }
+  return column;
+}
+
+Stack ReadStack(const json& j) {
+  if (!j.is_object()) Fail("\"stack\" deve ser um objeto");
+  Stack stack;
+  Get(j, "height", stack.height);
+  if (auto columns = j.find("columns"); columns != j.end()) {
+    if (!columns->is_array()) Fail("\"columns\" deve ser uma lista");
+    for (const json& c : *columns) stack.columns.push_back(ReadColumn(c));
+  } else {
+    stack.columns.push_back(ReadColumn(j));
+  }
+  return stack;
 }
 
 json WriteBand(const Band& b, const FontSpec& reportFont);
@@ -287,6 +442,12 @@ json WriteBands(const std::vector<Band>& bands, const FontSpec& reportFont) {
   return list;
 }
 
+json WriteControls(const std::vector<Control>& controls, const FontSpec& reportFont) {
+  json list = json::array();
+  for (const Control& c : controls) list.push_back(WriteControl(c, reportFont));
+  return list;
+}
+
 json WriteBand(const Band& b, const FontSpec& reportFont) {
   json j{{"type", NameOf(kBandTypes, b.type)}, {"height", b.height}};
   if (!b.name.empty()) j["name"] = b.name;
@@ -294,8 +455,10 @@ json WriteBand(const Band& b, const FontSpec& reportFont) {
   if (b.autoSize) j["autoSize"] = true;
   if (b.newPageBefore) j["newPageBefore"] = true;
   if (!b.pageBreakCheck) j["pageBreakCheck"] = false;
-  json& controls = j["controls"] = json::array();
-  for (const Control& c : b.controls) controls.push_back(WriteControl(c, reportFont));
+  if (b.refreshAfterBreak) j["refreshAfterBreak"] = true;
+  if (b.extendLines) j["extendLines"] = true;
+  if (!b.stack.columns.empty()) j["stack"] = WriteStack(b.stack);
+  j["controls"] = WriteControls(b.controls, reportFont);
   if (!b.subReports.empty()) {
     json& subs = j["subReports"] = json::array();
     for (const SubReport& s : b.subReports)
@@ -304,9 +467,9 @@ json WriteBand(const Band& b, const FontSpec& reportFont) {
   return j;
 }
 
-std::vector<Band> ReadBands(const json& list, const FontSpec& reportFont);
+std::vector<Band> ReadBands(const json& list, const ReadContext& context);
 
-Band ReadBand(const json& j, const FontSpec& reportFont) {
+Band ReadBand(const json& j, const ReadContext& context) {
   if (!j.is_object()) Fail("banda deve ser um objeto");
   Band b;
   GetEnum(j, "type", kBandTypes, b.type);
@@ -316,29 +479,49 @@ Band ReadBand(const json& j, const FontSpec& reportFont) {
   Get(j, "autoSize", b.autoSize);
   Get(j, "newPageBefore", b.newPageBefore);
   Get(j, "pageBreakCheck", b.pageBreakCheck);
+  Get(j, "refreshAfterBreak", b.refreshAfterBreak);
+  Get(j, "extendLines", b.extendLines);
   if (b.height < 0) Fail("altura negativa na banda \"" + b.name + "\"");
-  if (auto it = j.find("controls"); it != j.end()) {
-    if (!it->is_array()) Fail("\"controls\" deve ser uma lista");
-    for (const json& c : *it) b.controls.push_back(ReadControl(c, reportFont));
-  }
+  if (auto it = j.find("stack"); it != j.end()) b.stack = ReadStack(*it);
+  ReadContext own = context;
+  own.stacked = !b.stack.columns.empty();
+  if (auto it = j.find("controls"); it != j.end()) ReadControls(*it, "controls", own, b.controls);
   if (auto it = j.find("subReports"); it != j.end()) {
     if (!it->is_array()) Fail("\"subReports\" deve ser uma lista");
     for (const json& s : *it) {
       if (!s.is_object()) Fail("sub-relatório deve ser um objeto");
       SubReport sub;
       Get(s, "name", sub.name);
-      if (auto bands = s.find("bands"); bands != s.end()) sub.bands = ReadBands(*bands, reportFont);
+      if (auto bands = s.find("bands"); bands != s.end()) sub.bands = ReadBands(*bands, context);
       b.subReports.push_back(std::move(sub));
     }
   }
   return b;
 }
 
-std::vector<Band> ReadBands(const json& list, const FontSpec& reportFont) {
+std::vector<Band> ReadBands(const json& list, const ReadContext& context) {
   if (!list.is_array()) Fail("\"bands\" deve ser uma lista");
   std::vector<Band> bands;
-  for (const json& b : list) bands.push_back(ReadBand(b, reportFont));
+  for (const json& b : list) bands.push_back(ReadBand(b, context));
   return bands;
+}
+
+// Layouts that use what version 1.0 did not have say version 1.1.
+bool NeedsVersion11(const std::vector<Control>& controls) {
+  return std::any_of(controls.begin(), controls.end(),
+                     [](const Control& c) { return c.dotted || NeedsVersion11(c.children); });
+}
+
+bool NeedsVersion11(const std::vector<Band>& bands) {
+  return std::any_of(bands.begin(), bands.end(), [](const Band& b) {
+    return b.refreshAfterBreak || !b.stack.columns.empty() || NeedsVersion11(b.controls) ||
+           std::any_of(b.subReports.begin(), b.subReports.end(),
+                       [](const SubReport& s) { return NeedsVersion11(s.bands); });
+  });
+}
+
+bool NeedsVersion11(const ReportLayout& layout) {
+  return !layout.background.empty() || layout.bandWidth != 0 || NeedsVersion11(layout.bands);
 }
 
 // "1.0" -> {1, 0}.
@@ -354,7 +537,7 @@ std::pair<int, int> ParseVersion(const std::string& text) {
 
 }  // namespace
 
-ReportLayout ReadLayoutJson(std::string_view text) {
+ReportLayout ReadLayoutJson(std::string_view text, const LayoutResolver& resolver) {
   json root = json::parse(text.begin(), text.end(), nullptr, false);
   if (root.is_discarded()) Fail("o texto não é JSON");
   if (!root.is_object()) Fail("o texto não é um objeto JSON");
@@ -366,6 +549,7 @@ ReportLayout ReadLayoutJson(std::string_view text) {
   if (ParseVersion(version).first > kLayoutMajorVersion)
     throw ELayoutError("Layout de relatório na versão " + version + ", mais nova que a suportada (" +
                        std::to_string(kLayoutMajorVersion) + ".x). Atualize o programa.");
+  if (root.contains("extends")) root = ResolveExtends(std::move(root), resolver);
   ReportLayout layout;
   Get(root, "name", layout.name);
   if (auto it = root.find("page"); it != root.end()) {
@@ -379,15 +563,25 @@ ReportLayout ReadLayoutJson(std::string_view text) {
     Get(*it, "marginRight", p.marginRightMm);
     if (p.widthMm <= 0 || p.heightMm < 0) Fail("tamanho de página");
   }
+  Get(root, "bandWidth", layout.bandWidth);
+  if (layout.bandWidth < 0) Fail("\"bandWidth\" negativo");
   if (auto it = root.find("font"); it != root.end()) layout.font = ReadFont(*it, layout.font);
-  if (auto it = root.find("bands"); it != root.end()) layout.bands = ReadBands(*it, layout.font);
+  ReadContext context{layout.font};
+  if (auto it = root.find("styles"); it != root.end()) {
+    if (!it->is_object()) Fail("\"styles\" deve ser um objeto");
+    context.styles = &*it;
+  }
+  if (auto it = root.find("bands"); it != root.end()) layout.bands = ReadBands(*it, context);
+  if (auto it = root.find("background"); it != root.end())
+    ReadControls(*it, "background", context, layout.background);
   return layout;
 }
 
 std::string WriteLayoutJson(const ReportLayout& layout) {
   const PageSetup& p = layout.page;
+  const int minor = NeedsVersion11(layout) ? kLayoutMinorVersion : 0;
   json root{{"format", kFormatName},
-            {"version", std::to_string(kLayoutMajorVersion) + "." + std::to_string(kLayoutMinorVersion)},
+            {"version", std::to_string(kLayoutMajorVersion) + "." + std::to_string(minor)},
             {"name", layout.name},
             {"page",
              {{"width", p.widthMm},
@@ -398,6 +592,8 @@ std::string WriteLayoutJson(const ReportLayout& layout) {
               {"marginRight", p.marginRightMm}}},
             {"font", WriteFont(layout.font)},
             {"bands", WriteBands(layout.bands, layout.font)}};
+  if (layout.bandWidth != 0) root["bandWidth"] = layout.bandWidth;
+  if (!layout.background.empty()) root["background"] = WriteControls(layout.background, layout.font);
   return root.dump(1, '\t') + "\n";
 }
 

@@ -1,25 +1,32 @@
 #pragma once
 
 // The versioned JSON form of a report layout. Reading refuses bad text and
-// layouts of a newer major version with a Portuguese message.
+// layouts of a newer major version with a Portuguese message; writing says
+// version 1.1 only for a layout that uses what 1.0 did not have.
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "platform/errors.h"
 #include "platform/report/report_model.h"
 
 namespace velnor::report {
 
 inline constexpr int kLayoutMajorVersion = 1;
-inline constexpr int kLayoutMinorVersion = 0;
+inline constexpr int kLayoutMinorVersion = 1;
 
-class ELayoutError : public std::runtime_error {
+class ELayoutError : public EPlatformError {
  public:
-  using std::runtime_error::runtime_error;
+  using EPlatformError::EPlatformError;
 };
 
-ReportLayout ReadLayoutJson(std::string_view text);
+// The JSON text of the compiled-in layout of that name, for layouts that
+// start from another ("extends"); empty for a name it does not know.
+using LayoutResolver = std::function<std::string_view(std::string_view name)>;
+
+ReportLayout ReadLayoutJson(std::string_view text, const LayoutResolver& resolver = {});
 std::string WriteLayoutJson(const ReportLayout& layout);
 
 // A layout file; a missing or unreadable file is an ELayoutError.

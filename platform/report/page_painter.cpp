@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
 
+#include "platform/files.h"
 #include "platform/report/barcodes.h"
 #include "platform/report/fonts.h"
 
@@ -93,12 +95,18 @@ void PaintModules(QPainter& p, const ModuleMatrix& m, const QRectF& r, bool squa
 }
 
 std::optional<QImage> LoadImage(const Control& c) {
-  QImage image;
-  if (!c.imageBytes.empty())
-    image = QImage::fromData(reinterpret_cast<const uchar*>(c.imageBytes.data()),
-                             static_cast<int>(c.imageBytes.size()));
-  else if (!c.imageFile.empty())
-    image.load(QString::fromStdString(c.imageFile));
+  std::string fileBytes;
+  if (c.imageBytes.empty() && !c.imageFile.empty()) {
+    // A regular file only, read with the bound: a FIFO or a device named there
+    // prints no image rather than holding the print.
+    try {
+      fileBytes = ReadFileBytes(c.imageFile).value_or(std::string());
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+  }
+  const std::string& bytes = c.imageBytes.empty() ? fileBytes : c.imageBytes;
+  const QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
   if (image.isNull()) return std::nullopt;
   return image;
 }
@@ -171,7 +179,10 @@ void PaintControl(QPainter& p, const Control& c, QPointF origin, const PreparedP
     case ControlKind::Rectangle:
       p.setPen(c.penWidth > 0 ? QPen(ToQColor(c.penColor), c.penWidth) : QPen(Qt::NoPen));
       p.setBrush(c.filled ? QBrush(ToQColor(c.background)) : QBrush(Qt::NoBrush));
-      p.drawRect(r);
+      if (c.radius > 0)
+        p.drawRoundedRect(r, c.radius, c.radius);
+      else
+        p.drawRect(r);
       p.setBrush(Qt::NoBrush);
       break;
     case ControlKind::Panel:

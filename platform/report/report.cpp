@@ -2,18 +2,23 @@
 
 #include <QString>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string_view>
 #include <utility>
 
 #include "platform/report/fonts.h"
 #include "platform/report/report_error.h"
+#include "platform/report/stacking.h"
+#include "platform/report/text_fitting.h"
 
 namespace velnor::report {
 namespace {
 
 // A safety stop for data handlers that never report the end.
 constexpr int kMaxRecords = 1'000'000;
+// A safety stop for memos that never end.
+constexpr int kMaxContinuationPages = 10'000;
 
 Control* FindControlIn(std::vector<Control>& controls, std::string_view name) {
   for (Control& c : controls) {
@@ -70,6 +75,17 @@ double AutoSize(std::vector<Control>& controls) {
   return bottom;
 }
 
+// No text prints below the smallest size: a text designed smaller takes it,
+// fitted to its box.
+void RaiseSmallTexts(std::vector<Control>& controls) {
+  for (Control& c : controls) {
+    RaiseSmallTexts(c.children);
+    if (c.font.size < kSmallestFontSize &&
+        (c.kind == ControlKind::Label || c.kind == ControlKind::Memo || c.kind == ControlKind::SystemInfo))
+      FitTextToBox(c);
+  }
+}
+
 void Offset(std::vector<Control>& controls, double dx, double dy) {
   for (Control& c : controls) {
     c.left += dx;
@@ -79,6 +95,46 @@ void Offset(std::vector<Control>& controls, double dx, double dy) {
 
 bool IsHeading(BandType t) {
   return t == BandType::Header || t == BandType::Title || t == BandType::ColumnHeader;
+}
+
+// Bands that print on every page: a memo of theirs that its box cannot hold
+// goes on in the same box of the next page.
+bool RepeatsOnEveryPage(BandType t) {
+  return t == BandType::Header || t == BandType::ColumnHeader || t == BandType::Footer;
+}
+
+// A memo whose box, not its text, sets its height, and that the text fitting
+// found too small for its text.
+bool CarriesOver(const Control& c) {
+  return c.kind == ControlKind::Memo && c.carryOver && c.visible && !c.autoSize && c.wordWrap && c.angle == 0 &&
+         c.width > 0 && c.height > 0;
+}
+
+// Every control of a band, those inside panels after their panel.
+void Flatten(std::vector<Control>& controls, std::vector<Control*>& out) {
+  for (Control& c : controls) {
+    out.push_back(&c);
+    Flatten(c.children, out);
+  }
+}
+
+// Keeps in `memo` the lines its box holds and gives the rest ("" when all fit).
+std::string KeepWhatFits(Control& memo) {
+  const auto lines = WrapText(memo.font, QString::fromStdString(memo.text), memo.width, true);
+  const double lineHeight = LineHeight(memo.font);
+  constexpr double kTolerance = 0.01;  // design pixels
+  const auto room = static_cast<std::size_t>(
+      std::max(1.0, std::floor((memo.height + kTolerance) / std::max(lineHeight, kTolerance))));
+  if (lines.size() <= room) return {};
+  QString kept, rest;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const bool first = i == 0 || i == room;
+    QString& to = i < room ? kept : rest;
+    if (!first) to += QChar('\n');
+    to += lines[i];
+  }
+  memo.text = kept.toStdString();
+  return rest.toStdString();
 }
 
 }  // namespace
@@ -111,6 +167,17 @@ class PageBuilder {
     for (Band& band : layout_.bands)
       if (band.type == BandType::Summary) Place(band);
     FinishPage();
+    // Pages of their own for what the memos of the last one could not hold.
+    for (int extra = 0; !carried_.empty() && extra < kMaxContinuationPages; ++extra) {
+      const int before = continued_;
+      StartPage();
+      FinishPage();
+      // No band of the new page took the text: it would never end.
+      if (continued_ == before) {
+        pages_.pop_back();
+        break;
+      }
+    }
     const int count = static_cast<int>(pages_.size());
     for (int i = 0; i < count; ++i) {
       pages_[i].number = i + 1;
@@ -166,6 +233,7 @@ class PageBuilder {
   void FinishPage() {
     PreparedPage& page = pages_.back();
     double y = height_ > 0 ? height_ - bottomMargin_ - footerHeight_ : y_;
+    ExtendLines(y);
     for (Band& band : layout_.bands) {
       if (band.type != BandType::Footer || !band.visible) continue;
       band.top = y;
@@ -174,7 +242,11 @@ class PageBuilder {
       CallBeforePrint(copy, print, &band);
       if (!print) continue;
       double h = band.height;
-      if (band.autoSize) h = Measure(Band(copy), copy.controls);
+      if (band.autoSize)
+        h = Measure(Band(copy), copy.controls);
+      else
+        RaiseSmallTexts(copy.controls);
+      Continue(band, copy.controls);
       Offset(copy.controls, left_, y);
       std::move(copy.controls.begin(), copy.controls.end(), std::back_inserter(page.controls));
       y += h;
@@ -182,19 +254,28 @@ class PageBuilder {
     page.height = height_ > 0 ? height_ : y + bottomMargin_;
     // The page's background goes under everything else.
     std::vector<Control> background = layout_.background;
+    RaiseSmallTexts(background);
     Offset(background, left_, top_);
     page.controls.insert(page.controls.begin(), background.begin(), background.end());
   }
 
-  // `layoutBand` is the band of the layout when `band` is a copy of it.
+  // `layoutBand` is the band of the layout when `band` is a copy of it. A
+  // stacked band's rows are placed once its handler has filled them.
   void CallBeforePrint(Band& band, bool& print, const Band* layoutBand = nullptr) {
     const auto own = report_.bandBeforePrint_.find(layoutBand != nullptr ? layoutBand : &band);
     if (own != report_.bandBeforePrint_.end() && own->second) {
       own->second(band, print);
-      return;
+    } else {
+      auto it = report_.beforePrint_.find(band.name);
+      if (it != report_.beforePrint_.end() && it->second) it->second(band, print);
     }
-    auto it = report_.beforePrint_.find(band.name);
-    if (it != report_.beforePrint_.end() && it->second) it->second(band, print);
+    if (print && !band.stack.columns.empty()) StackBand(band, BandWidth());
+  }
+
+  double BandWidth() const {
+    if (layout_.bandWidth > 0) return layout_.bandWidth;
+    const PageSetup& p = layout_.page;
+    return width_ - MmToPixels(p.marginLeftMm) - MmToPixels(p.marginRightMm);
   }
 
   void PlaceDetail(Band& band) {
@@ -239,17 +320,34 @@ class PageBuilder {
         h = Measure(band, controls);
       }
       hasBody_ = true;
+      ExtendLines(y_);
     }
+    if (RepeatsOnEveryPage(band.type)) Continue(band, controls);
     band.top = y_;
     Offset(controls, left_, y_);
+    if (!heading && band.type == BandType::Detail && band.extendLines)
+      for (const Control& c : controls)
+        if (c.autoSize && c.kind == ControlKind::Line && c.direction == LineDirection::Vertical && c.visible)
+          openLines_.push_back(c);
     PreparedPage& page = pages_.back();
     std::move(controls.begin(), controls.end(), std::back_inserter(page.controls));
     y_ += h;
   }
 
+  // The column rules of the last record placed run on down to `y`.
+  void ExtendLines(double y) {
+    for (Control& line : openLines_) {
+      line.top = line.Bottom();
+      line.height = y - line.top;
+      if (line.height > 0) pages_.back().controls.push_back(std::move(line));
+    }
+    openLines_.clear();
+  }
+
   // The band's controls as they print, and its height.
   static double Measure(const Band& band, std::vector<Control>& controls) {
     controls = band.controls;
+    RaiseSmallTexts(controls);
     const double bottom = AutoSize(controls);
     const double h = band.autoSize ? std::max(band.height, bottom) : band.height;
     // Auto-sized vertical lines run down to the band's bottom, as column rules do.
@@ -264,6 +362,27 @@ class PageBuilder {
     StartPage();
   }
 
+  // The memos of a band printed on every page that carry over: the text the
+  // page before left over takes the place of the memo's own, and what the box
+  // cannot hold is left for the next page.
+  void Continue(const Band& band, std::vector<Control>& controls) {
+    std::vector<Control*> all;
+    Flatten(controls, all);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      Control& c = *all[i];
+      const std::pair<const Band*, std::size_t> key{&band, i};
+      const auto left = carried_.find(key);
+      if (left != carried_.end()) {
+        c.text = std::move(left->second);
+        carried_.erase(left);
+        ++continued_;
+      }
+      if (!CarriesOver(c) || c.text.empty()) continue;
+      std::string rest = KeepWhatFits(c);
+      if (!rest.empty()) carried_[key] = std::move(rest);
+    }
+  }
+
   Report& report_;
   ReportLayout& layout_;
   double width_, height_, left_, top_, bottomMargin_;
@@ -272,6 +391,10 @@ class PageBuilder {
   bool hasBody_ = false;
   std::vector<std::vector<Band>*> openSubReports_;
   std::vector<PreparedPage> pages_;
+  // Text the memos of a page band could not hold, by band and control.
+  std::map<std::pair<const Band*, std::size_t>, std::string> carried_;
+  int continued_ = 0;  // memos that took over a page's leftover
+  std::vector<Control> openLines_;  // column rules of the last record placed
 };
 
 Report::Report(ReportLayout layout) : layout_(std::move(layout)) {}

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <stdexcept>
+#include "platform/errors.h"
 
 namespace velnor::report {
 
 // A report that cannot be prepared or written; the message is Portuguese.
-class EReportError : public std::runtime_error {
+class EReportError : public EPlatformError {
  public:
-  using std::runtime_error::runtime_error;
+  using EPlatformError::EPlatformError;
 };
 
 }  // namespace velnor::report

@@ -85,6 +85,7 @@ struct Control {
   Color penColor = kBlack;
   bool filled = false;
   bool dotted = false;  // a dotted pen, as cutting lines are drawn
+  double radius = 0;    // rectangles: corners rounded with this radius
   // Images: a file name, or the picture's bytes.
   std::string imageFile;
   std::string imageBytes;
@@ -101,12 +102,39 @@ struct Control {
   // Moves down by as much as the named control of the same band grew (and was
   // moved), as the lines under a memo that stretches.
   std::string shiftRelativeTo;
+  // A memo whose text its box cannot hold at the smallest size, set by the
+  // text fitting: in a header or footer band the rest goes on in the same box
+  // of the next page.
+  bool carryOver = false;
 
   double Right() const { return left + width; }
   double Bottom() const { return top + height; }
 };
 
 enum class BandType : std::uint8_t { Header, Title, ColumnHeader, Detail, Summary, Footer };
+
+// A control's place in a stacked band's row.
+struct StackSlot {
+  std::string name;
+  double left = 0;   // from the column's left edge; negative: that far from its right edge
+  double right = 0;  // kept free at the column's right edge
+};
+
+// A column of a stacked band: its rows, top to bottom.
+struct StackColumn {
+  double left = 0;
+  double width = 0;  // 0: to the bands' right edge
+  // None: every control of the band, one a row, in the band's order.
+  std::vector<std::vector<StackSlot>> rows;
+};
+
+// Controls placed in rows as the band prints: each row starts below the
+// tallest control of the row before, a hidden control takes no room, and a
+// control spans its slot across the column.
+struct Stack {
+  std::vector<StackColumn> columns;  // none: the band is not stacked
+  double height = 0;                 // the band's height; 0: its content's
+};
 
 struct SubReport;
 
@@ -119,9 +147,13 @@ struct Band {
   bool newPageBefore = false;  // starts on a new page
   bool pageBreakCheck = true;  // a band that does not fit goes to the next page
   bool refreshAfterBreak = false;  // its handler is told again on the new page
+  // A detail band whose auto-sized vertical lines (its column rules) run on
+  // below the last record of a page, down to the band that follows or the footer.
+  bool extendLines = false;
   std::vector<Control> controls;
   // A detail band may instead be a sub-report printed at its place.
   std::vector<SubReport> subReports;
+  Stack stack = {};
   // Where the band was last placed on its page, set by the engine.
   double top = 0;
 };
@@ -145,6 +177,8 @@ struct ReportLayout {
   std::vector<Band> bands;
   // Painted behind the bands of every page, at page positions.
   std::vector<Control> background;
+  // The width the rows of stacked bands span; 0: the page between its margins.
+  double bandWidth = 0;
 };
 
 }  // namespace velnor::report

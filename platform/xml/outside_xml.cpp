@@ -164,7 +164,23 @@ bool HasElementChild(const xmlNode* node) {
 
 }  // namespace
 
-bool HoldsDoctype(std::string_view xml) { return xml.find("<!DOCTYPE") != std::string_view::npos; }
+bool HoldsDoctype(std::string_view xml) {
+  constexpr std::string_view kDoctype = "<!DOCTYPE";
+  if (xml.find(kDoctype) != std::string_view::npos) return true;
+  // The same characters in UTF-16 and UTF-32, either byte order.
+  for (const std::size_t width : {2, 4}) {
+    for (const bool bigEndian : {false, true}) {
+      std::string wide;
+      for (const char c : kDoctype) {
+        std::string unit(width, '\0');
+        unit[bigEndian ? width - 1 : 0] = c;
+        wide += unit;
+      }
+      if (xml.find(wide) != std::string_view::npos) return true;
+    }
+  }
+  return false;
+}
 
 ParsedXml ParseOutsideXml(std::string_view xml, const std::string& url) {
   if (HoldsDoctype(xml)) throw EDOMParseError(std::string(kDoctypeRefused), 0, "");

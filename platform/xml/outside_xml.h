@@ -18,7 +18,8 @@ namespace velnor::xml {
 // Why a text holding a document type declaration is refused unparsed.
 inline constexpr std::string_view kDoctypeRefused = "documento com DTD (<!DOCTYPE) não é aceito";
 
-// Whether the text holds "<!DOCTYPE".
+// Whether the text holds "<!DOCTYPE", in an ASCII-based encoding or in UTF-16
+// or UTF-32 of either byte order.
 bool HoldsDoctype(std::string_view xml);
 
 struct ParsedDeleter {

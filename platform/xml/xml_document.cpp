@@ -4,10 +4,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <optional>
 
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/xml/dom_names.h"
 #include "platform/xml/outside_xml.h"
 #include "platform/xml/xml_errors.h"
@@ -29,15 +29,15 @@ std::shared_ptr<TXMLDocument> TXMLDocument::Create() {
 
 std::shared_ptr<TXMLDocument> TXMLDocument::LoadFromFile(const std::string& fileName) {
   if (fileName.empty()) return Create();
-  std::ifstream file(fileName, std::ios::binary);
-  if (!file) {
-    throw EDOMParseError("Não foi possível abrir o arquivo \"" + fileName + "\": " +
-                             std::strerror(errno),
-                         0, "");
+  std::optional<std::string> xml;
+  try {
+    xml = ReadFileBytes(fileName);
+  } catch (const EFileError& e) {
+    throw EDOMParseError(e.what(), 0, "");
   }
-  std::string xml((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) throw EDOMParseError("Não foi possível ler o arquivo \"" + fileName + "\"", 0, "");
-  return LoadFromXML(xml, fileName);
+  if (!xml)
+    throw EDOMParseError("Não foi possível abrir o arquivo \"" + fileName + "\": " + std::strerror(ENOENT), 0, "");
+  return LoadFromXML(*xml, fileName);
 }
 
 std::shared_ptr<TXMLDocument> TXMLDocument::LoadFromXML(std::string_view xml,
@@ -81,11 +81,7 @@ std::string TXMLDocument::XML() const {
 }
 
 void TXMLDocument::SaveToFile(const std::string& fileName) const {
-  std::string xml = XML();
-  std::ofstream file(fileName, std::ios::binary | std::ios::trunc);
-  file.write(xml.data(), static_cast<std::streamsize>(xml.size()));
-  file.close();
-  if (!file) throw EFileError("Não foi possível gravar o arquivo \"" + fileName + "\"");
+  ReplaceFileContent(fileName, XML());
 }
 
 TXMLNode* TXMLDocument::Adopt(std::unique_ptr<TXMLNode> object, bool bindsNode) {

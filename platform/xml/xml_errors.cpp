@@ -3,7 +3,7 @@
 namespace velnor::xml {
 
 EDOMParseError::EDOMParseError(std::string reason, int line, std::string sourceText)
-    : std::runtime_error(reason + "\r\nLine: " + std::to_string(line) + "\r\n" + sourceText),
+    : EPlatformError(reason + "\r\nLine: " + std::to_string(line) + "\r\n" + sourceText),
       reason_(std::move(reason)),
       line_(line),
       sourceText_(std::move(sourceText)) {}

@@ -9,25 +9,25 @@ namespace velnor::xml {
 
 // A node operation the document does not allow: a text read from an element
 // that holds more than one text node, a lookup that finds nothing.
-class EXMLDocError : public std::runtime_error {
+class EXMLDocError : public EPlatformError {
  public:
-  using std::runtime_error::runtime_error;
+  using EPlatformError::EPlatformError;
 };
 
 // A handle converted to a binding the object does not implement.
-class EIntfCastError : public std::runtime_error {
+class EIntfCastError : public EPlatformError {
  public:
-  EIntfCastError() : std::runtime_error("Interface not supported") {}
+  EIntfCastError() : EPlatformError("Interface not supported") {}
 };
 
 // A null value read where text was expected.
-class EVariantTypeCastError : public std::runtime_error {
+class EVariantTypeCastError : public EPlatformError {
  public:
-  using std::runtime_error::runtime_error;
+  using EPlatformError::EPlatformError;
 };
 
 // A file that could not be read or is not well-formed XML.
-class EDOMParseError : public std::runtime_error {
+class EDOMParseError : public EPlatformError {
  public:
   EDOMParseError(std::string reason, int line, std::string sourceText);
 

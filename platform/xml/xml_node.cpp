@@ -76,6 +76,29 @@ std::optional<std::string> TXMLNode::ChildValue(std::string_view tag) {
 
 IXMLNode TXMLNode::FindNode(std::string_view tag) { return Handle(FindChildElement(tag)); }
 
+std::optional<std::string> TXMLNode::AttributeValue(std::string_view name) const {
+  if (node_->type != XML_ELEMENT_NODE) return std::nullopt;
+  if (const xmlAttr* attribute = FindAttribute(node_, name)) return dom::AttributeValue(attribute);
+  return std::nullopt;
+}
+
+IXMLNode TXMLNode::NextElement() {
+  xmlNode* next = xmlNextElementSibling(node_);
+  if (next == nullptr) return nullptr;
+  // The objects of siblings are made by their parent, all at once.
+  if (next->_private == nullptr)
+    if (const IXMLNode parent = ParentNode()) parent->BindChildNodes();
+  return Handle(static_cast<TXMLNode*>(next->_private));
+}
+
+IXMLNode NodeAt(IXMLNode from, std::initializer_list<std::string_view> path) {
+  for (const std::string_view step : path) {
+    if (!from) break;
+    from = from->FindNode(step);
+  }
+  return from;
+}
+
 int TXMLNode::ChildNodeCount() {
   BindChildNodes();
   int count = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,6 +62,11 @@ class TXMLNode {
   // The child element `tag` (qualified or local name, this node's namespace);
   // null when absent. Creates nothing.
   IXMLNode FindNode(std::string_view tag);
+  // The value of the attribute `name` (qualified or local name); nullopt when
+  // absent. Creates nothing.
+  std::optional<std::string> AttributeValue(std::string_view name) const;
+  // The next element among this node's siblings; null when none.
+  IXMLNode NextElement();
 
   // The child nodes, elements or not, in document order.
   int ChildNodeCount();
@@ -127,6 +133,10 @@ class TXMLNode {
   std::vector<Registration> registrations_;
   bool childNodesBound_ = false;
 };
+
+// The element at the end of `path` below `from`, each step the name of a child
+// element as FindNode takes it; null when `from` or any step is missing.
+IXMLNode NodeAt(IXMLNode from, std::initializer_list<std::string_view> path);
 
 template <class T>
 TXMLNode* MakeNode(TXMLDocument& document, _xmlNode* node) {

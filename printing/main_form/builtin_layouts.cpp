@@ -1,11 +1,9 @@
 // The layouts compiled into the main form's four editable reports, read from
 // their JSON (printing/main_form/layouts/).
 
-#include <map>
-#include <mutex>
 #include <string_view>
 
-#include "platform/report/layout_json.h"
+#include "platform/report/compiled_layouts.h"
 #include "printing/main_form/editable_printing.h"
 
 namespace velnor {
@@ -24,31 +22,15 @@ std::string_view LayoutText(std::string_view reportName) {
   return kppReport1Layout;
 }
 
-// The layouts read so far, by the address of their text: each text is read
-// once per process, and every report gets a copy of its own.
-std::mutex layoutsMutex;
-std::map<const char*, report::ReportLayout>& ReadLayouts() {
-  static std::map<const char*, report::ReportLayout> layouts;
-  return layouts;
-}
-
-const report::ReportLayout& ReadLayout(std::string_view text) {
-  auto& layouts = ReadLayouts();
-  auto found = layouts.find(text.data());
-  if (found == layouts.end()) found = layouts.emplace(text.data(), report::ReadLayoutJson(text)).first;
-  return found->second;
-}
-
 }  // namespace
 
+// Each text is read once per process, and every report gets a copy of its own.
 report::ReportLayout EditableReport::BuiltIn(std::string_view reportName) {
-  const std::lock_guard lock(layoutsMutex);
-  return ReadLayout(LayoutText(reportName));
+  return report::CompiledLayout(LayoutText(reportName));
 }
 
 void EditableReport::ReadBuiltInLayout(std::string_view reportName) {
-  const std::lock_guard lock(layoutsMutex);
-  ReadLayout(LayoutText(reportName));
+  report::CompiledLayout(LayoutText(reportName));
 }
 
 report::ReportLayout& EditableReport::Layout() {

@@ -33,11 +33,6 @@ FieldRow CurrentRow(MemTable& table);
 std::string ResolveFields(std::string_view text, const FieldRow& row);
 std::string ApplyDisplayFormat(std::string_view value, std::string_view mask);
 
-// Labels and memos whose text is wider or taller than their box take a smaller
-// font, on one line or wrapped at blanks, so that nothing leaves its box;
-// auto-sized and turned texts keep theirs.
-void FitTextsToBoxes(std::vector<report::Control>& controls);
-
 // One editable report: its built-in layout or a template, and its devices.
 struct EditableReport {
   std::string name;

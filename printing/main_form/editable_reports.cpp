@@ -13,6 +13,7 @@
 #include "platform/report/layout_json.h"
 #include "platform/report/report.h"
 #include "platform/report/report_output.h"
+#include "platform/report/text_fitting.h"
 #include "platform/warnings.h"
 #include "printing/dfe_report_fortes.h"
 #include "printing/main_form/editable_printing.h"
@@ -157,7 +158,7 @@ std::vector<report::PreparedPage> EditableReport::Prepare(const FieldRow& note,
     r.SetBeforePrint(*band, [&, detail, original = band->controls](report::Band& b, bool&) {
       b.controls = original;
       ResolveControls(b.controls, note, detail ? itemOf(current) : nullptr);
-      FitTextsToBoxes(b.controls);
+      report::FitTextsToBoxes(b.controls);
     });
   }
   // A report with a title band prints its page header from the second page on.
@@ -169,7 +170,7 @@ std::vector<report::PreparedPage> EditableReport::Prepare(const FieldRow& note,
       print = shown++ > 0;
       b.controls = original;
       ResolveControls(b.controls, note, nullptr);
-      FitTextsToBoxes(b.controls);
+      report::FitTextsToBoxes(b.controls);
     });
   }
   auto records = [&](int recNo) {
@@ -224,7 +225,7 @@ void EditableReports::ShowHomologationCaptions() {
     c->text = captions[i];
     c->font.size = 10;
     c->font.bold = c->font.bold || i > 0;
-    c->left = report::MmToPixels(72.49);
+    c->left = report::MmToPixels(61.99);
     c->top = report::MmToPixels(tops[i]);
     c->visible = true;
   }

@@ -1,11 +1,12 @@
 #include "printing/main_form/mail_sender.h"
 
 #include <charconv>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "operations/print_settings.h"
+#include "platform/files.h"
 #include "platform/mail/mail_address.h"
 #include "platform/mail/mime_writer.h"
 #include "platform/mail/smtp_session.h"
@@ -37,11 +38,9 @@ std::vector<std::string> SplitAddresses(const std::string& text) {
 }
 
 std::string ReadAttachment(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) throw std::runtime_error("Arquivo " + fileName + " não encontrado.");
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  std::optional<std::string> bytes = ReadFileBytes(fileName);
+  if (!bytes) throw std::runtime_error("Arquivo " + fileName + " não encontrado.");
+  return std::move(*bytes);
 }
 
 std::string Join(const std::vector<std::string>& items) {

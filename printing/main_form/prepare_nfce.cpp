@@ -3,6 +3,7 @@
 // environment; the roll layout also gets its paper.
 
 #include "platform/report/report.h"
+#include "printing/danfce_common.h"
 #include "printing/main_form/editable_printing.h"
 #include "printing/main_form/main_form_reports.h"
 #include "shell/frm_principal.h"
@@ -23,12 +24,8 @@ struct NfceControls {
 void Prepare(TFrmPrincipal& form, EditableReport& target, const NfceControls& names, bool roll) {
   report::Report r(target.Layout());
   const std::string qrText = form.TbNotas.FieldByName("URLQrCode").AsString();
-  if (report::Control* qr = r.FindControl(names.qr)) {
-    // Drawn in memory from the text; an empty text draws nothing.
-    qr->kind = report::ControlKind::QRCode;
-    qr->text = qrText;
-    qr->visible = !qrText.empty();
-  }
+  // Drawn in memory from the text; without one the box says so.
+  if (report::Control* qr = r.FindControl(names.qr)) danfce::MostrarQRCode(*qr, qrText, report::ControlKind::QRCode);
   const std::string id = form.TbNotas.FieldByName("DestCNPJCPF").AsString();
   if (report::Control* c = r.FindControl(names.document)) c->text = id.size() < 13 ? "CPF: " : "CNPJ: ";
   const bool homologation = form.mVersao != "1";

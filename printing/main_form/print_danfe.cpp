@@ -16,6 +16,7 @@
 #include "shell/text_routines.h"
 #include "transport/component/nota_fiscal.h"
 #include "transport/component/notas_fiscais.h"
+#include "transport/settings/configuracoes_nfe.h"
 
 namespace velnor {
 namespace {
@@ -89,6 +90,11 @@ void TFrmPrincipal::PrintDanfeHere(const std::string& fileName, std::string_view
     return;
   }
   ConfiguraDanfeNovo();
+  // The record's CSC, else the settings', makes the QR code a note was filed without.
+  if (modelo == "65" && !TrimBlanks(mCSC).empty()) {
+    KespNFe1.Configuracoes().Geral().SetIdCSC(mIdToken);
+    KespNFe1.Configuracoes().Geral().SetCSC(mCSC);
+  }
   KespNFe1.NotasFiscais().Clear();
   KespNFe1.NotasFiscais().LoadFromFile(fileName);
   const bool nfe = modelo == "55";

@@ -1,17 +1,26 @@
 // The staging tables refilled from the loaded note, in the texts the editable
 // layouts print.
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdio>
+#include <span>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <variant>
 
 #include "fiscal/codes/payment_transport_codes.h"
 #include "fiscal/codes/tax_codes.h"
 #include "nfe/model/nfe_codes.h"
+#include "operations/assembly/mapping_tables.h"
 #include "operations/print_settings.h"
 #include "platform/currency.h"
 #include "platform/datetime.h"
 #include "platform/errors.h"
 #include "platform/number_format.h"
+#include "printing/danfce_common.h"
 #include "printing/main_form/editable_printing.h"
 #include "shell/frm_principal.h"
 #include "transport/component/nota_fiscal.h"
@@ -64,10 +73,93 @@ void DeleteRows(MemTable& table, std::string_view field, const std::string& valu
   while (table.Locate(field, {value})) table.Delete();
 }
 
+// A column of the note's row in the text the layouts print.
+struct NoteColumn {
+  std::string_view column;
+  std::string (*text)(const TNFe& n);
+};
+
+std::string Cep(std::int32_t cep) { return cep == 0 ? "" : Padded(cep, 8); }
+
+const auto kNoteColumns = std::to_array<NoteColumn>({
+    {"ChaveDeAcesso",
+     [](const TNFe& n) { return n.infNFe.ID.size() >= 47 ? n.infNFe.ID.substr(3, 44) : n.infNFe.ID; }},
+    {"serie", [](const TNFe& n) { return std::to_string(n.Ide.serie); }},
+    {"tpNF", [](const TNFe& n) { return std::string(n.Ide.tpNF == tnEntrada ? "0" : "1"); }},
+    {"ControleInterno", [](const TNFe& n) { return std::to_string(n.Ide.cNF); }},
+    {"NaturezaOperacao", [](const TNFe& n) { return n.Ide.natOp; }},
+    {"Emissao", [](const TNFe& n) { return DateText(n.Ide.dEmi); }},
+    {"Saida", [](const TNFe& n) { return DateText(n.Ide.dSaiEnt); }},
+    {"Hora",
+     [](const TNFe& n) {
+       const std::string hora = n.Ide.dSaiEnt == 0 ? "" : FormatDateTime("hh:nn:ss", n.Ide.dSaiEnt);
+       return hora == "00:00:00" ? std::string() : hora;
+     }},
+    {"EmitCEP", [](const TNFe& n) { return Cep(n.Emit.EnderEmit.CEP); }},
+    {"EmitIE", [](const TNFe& n) { return n.Emit.IE; }},
+    {"DestCNPJCPF", [](const TNFe& n) { return n.Dest.CNPJCPF; }},
+    {"DestCEP", [](const TNFe& n) { return Cep(n.Dest.EnderDest.CEP); }},
+    {"DestIE", [](const TNFe& n) { return n.Dest.IE; }},
+    {"TotValTributos", [](const TNFe& n) { return Money(n.Total.ICMSTot.vTotTrib); }},
+    {"TransFrete", [](const TNFe& n) { return TpcnModalidadeFreteToStr(n.Transp.modFrete); }},
+    {"TranspCNPJCPF", [](const TNFe& n) { return n.Transp.Transporta.CNPJCPF; }},
+    {"TranspIE", [](const TNFe& n) { return n.Transp.Transporta.IE; }},
+    {"InfAdic",
+     [](const TNFe& n) {
+       std::string infAdic;
+       for (const char c : n.InfAdic.infCpl) infAdic += c == ';' ? std::string("\r\n") : std::string(1, c);
+       return infAdic;
+     }},
+    {"vTroco", [](const TNFe& n) { return Money(n.pag.vTroco); }},
+});
+
+// The columns whose fields the assembly's own rows name, read back the other way.
+constexpr std::string_view kIssuerColumns[] = {
+    "EmitCNPJ",    "EmitRazaoSocial", "EmitFantasia",    "EmitLogradouro", "EmitNumero",
+    "EmitComplemento", "EmitBairro",  "EmitNmMunicipio", "EmitUF",         "EmitFone"};
+constexpr std::string_view kRecipientColumns[] = {"DestNome",        "DestLogradouro", "DestNumero", "DestBairro",
+                                                  "DestNmMunicipio", "DestUF",         "DestFone",   "DestEmail"};
+constexpr std::string_view kTotalColumns[] = {"TotBCICMS",    "TotValICMS",  "TotBCICMSST", "TotValICMSST",
+                                              "TotValProd",   "TotValFrete", "TotValSeguro", "TotValDesc",
+                                              "TotValOutDesp", "TotValIPI",  "TotValNota"};
+constexpr std::string_view kCarrierColumns[] = {"TranspNome", "TranspEndereco", "TranspMunicipio", "TranspUF",
+                                                "TranspPlaca", "TranspPlacaUF", "TranspRNTC"};
+constexpr std::string_view kVolumeColumns[] = {"TranspEspecie", "TranspMarca", "TranspNumeracao"};
+constexpr std::string_view kProductColumns[] = {"Codigo",     "CodEAN",        "Descricao", "NCM",      "CFOP",
+                                                "Unidade",    "ValorTotal",    "DescAdicional", "ValorDesc"};
+constexpr std::string_view kOwnIcmsColumns[] = {"BaseICMS", "ValorICMS", "AliqICMS"};
+constexpr std::string_view kIpiColumns[] = {"ValorIPI", "AliqIPI"};
+
+// The text the layouts print of a field the assembly fills from a column.
+template <typename M>
+std::string MappedText(const assembly::ColumnMapping<M>& row, M& model) {
+  using assembly::Conversion;
+  switch (row.conversion) {
+    case Conversion::Text: return std::get<0>(row.target)(model);
+    case Conversion::Whole: return std::to_string(std::get<1>(row.target)(model));
+    case Conversion::Number: return Money(std::get<2>(row.target)(model));
+    case Conversion::Float: return FloatToStrGeneral(std::get<3>(row.target)(model), 15, kPointDecimals);
+    case Conversion::Date: return DateText(std::get<3>(row.target)(model));
+    case Conversion::DateAndTime: return DateTimeText(std::get<3>(row.target)(model));
+  }
+  return {};
+}
+
+// Writes each column from the field its row of the assembly's table names.
+template <typename M>
+void PutMapped(MemTable& table, std::span<const assembly::ColumnMapping<M>> rows, M& model,
+               std::span<const std::string_view> columns) {
+  for (const std::string_view column : columns) {
+    const auto row = std::ranges::find(rows, column, &assembly::ColumnMapping<M>::column);
+    if (row == rows.end()) throw std::logic_error("coluna sem linha na montagem: " + std::string(column));
+    Put(table, column, MappedText(*row, model));
+  }
+}
+
 }  // namespace
 
 void RefillStagingTables(TFrmPrincipal& form, bool nfe) {
-  const TNFe& n = form.KespNFe1.NotasFiscais().Items(0).NFe();
+  TNFe& n = form.KespNFe1.NotasFiscais().Items(0).NFe();
   form.mNumProtocolo = n.procNFe.nProt;
   form.mDataAutorizacao = n.procNFe.dhRecbto == 0 ? "" : DateTimeText(n.procNFe.dhRecbto);
   form.mTotItens = 0;
@@ -94,84 +186,26 @@ void RefillStagingTables(TFrmPrincipal& form, bool nfe) {
     t.Append();
   }
   const bool contingency = n.procNFe.nProt.empty();
-  Put(t, "ChaveDeAcesso", n.infNFe.ID.size() >= 47 ? n.infNFe.ID.substr(3, 44) : n.infNFe.ID);
   Put(t, "NumProtocolo", contingency ? "CONTINGÊNCIA" : n.procNFe.nProt);
   Put(t, "DataAutorizacao", contingency ? DateTimeText(n.Ide.dEmi) : DateTimeText(n.procNFe.dhRecbto));
   if (contingency) Put(t, "DataConting", DateTimeText(n.Ide.dhCont));
-  Put(t, "serie", std::to_string(n.Ide.serie));
-  Put(t, "tpNF", n.Ide.tpNF == tnEntrada ? "0" : "1");
-  Put(t, "ControleInterno", std::to_string(n.Ide.cNF));
-  Put(t, "NaturezaOperacao", n.Ide.natOp);
   Put(t, "NumeroNota", form.mNumeroNota);
-  Put(t, "Emissao", DateText(n.Ide.dEmi));
-  Put(t, "Saida", DateText(n.Ide.dSaiEnt));
-  const std::string hora = n.Ide.dSaiEnt == 0 ? "" : FormatDateTime("hh:nn:ss", n.Ide.dSaiEnt);
-  Put(t, "Hora", hora == "00:00:00" ? "" : hora);
-  const auto& e = n.Emit;
-  Put(t, "EmitCNPJ", e.CNPJCPF);
-  Put(t, "EmitRazaoSocial", e.xNome);
-  Put(t, "EmitFantasia", e.xFant);
-  Put(t, "EmitLogradouro", e.EnderEmit.xLgr);
-  Put(t, "EmitNumero", e.EnderEmit.nro);
-  Put(t, "EmitComplemento", e.EnderEmit.xCpl);
-  Put(t, "EmitBairro", e.EnderEmit.xBairro);
-  Put(t, "EmitNmMunicipio", e.EnderEmit.xMun);
-  Put(t, "EmitUF", e.EnderEmit.UF);
-  Put(t, "EmitCEP", e.EnderEmit.CEP == 0 ? "" : Padded(e.EnderEmit.CEP, 8));
-  Put(t, "EmitFone", e.EnderEmit.fone);
-  Put(t, "EmitIE", e.IE);
-  const auto& d = n.Dest;
-  Put(t, "DestCNPJCPF", d.CNPJCPF);
-  Put(t, "DestNome", d.xNome);
-  Put(t, "DestLogradouro", d.EnderDest.xLgr);
-  Put(t, "DestNumero", d.EnderDest.nro);
-  Put(t, "DestBairro", d.EnderDest.xBairro);
-  Put(t, "DestNmMunicipio", d.EnderDest.xMun);
-  Put(t, "DestUF", d.EnderDest.UF);
-  Put(t, "DestCEP", d.EnderDest.CEP == 0 ? "" : Padded(d.EnderDest.CEP, 8));
-  Put(t, "DestFone", d.EnderDest.fone);
-  Put(t, "DestIE", d.IE);
-  Put(t, "DestEmail", d.Email);
-  const auto& tot = n.Total.ICMSTot;
-  Put(t, "TotBCICMS", Money(tot.vBC));
-  Put(t, "TotValICMS", Money(tot.vICMS));
-  Put(t, "TotBCICMSST", Money(tot.vBCST));
-  Put(t, "TotValICMSST", Money(tot.vST));
-  Put(t, "TotValProd", Money(tot.vProd));
-  Put(t, "TotValFrete", Money(tot.vFrete));
-  Put(t, "TotValSeguro", Money(tot.vSeg));
-  Put(t, "TotValDesc", Money(tot.vDesc));
-  Put(t, "TotValOutDesp", Money(tot.vOutro));
-  Put(t, "TotValIPI", Money(tot.vIPI));
-  Put(t, "TotValTributos", Money(tot.vTotTrib));
-  Put(t, "TotValNota", Money(tot.vNF));
-  Put(t, "TransFrete", TpcnModalidadeFreteToStr(n.Transp.modFrete));
-  const auto& carrier = n.Transp.Transporta;
-  Put(t, "TranspCNPJCPF", carrier.CNPJCPF);
-  Put(t, "TranspNome", carrier.xNome);
-  Put(t, "TranspIE", carrier.IE);
-  Put(t, "TranspEndereco", carrier.xEnder);
-  Put(t, "TranspMunicipio", carrier.xMun);
-  Put(t, "TranspUF", carrier.UF);
-  Put(t, "TranspPlaca", n.Transp.veicTransp.placa);
-  Put(t, "TranspPlacaUF", n.Transp.veicTransp.UF);
-  Put(t, "TranspRNTC", n.Transp.veicTransp.RNTC);
+  for (const NoteColumn& c : kNoteColumns) Put(t, c.column, c.text(n));
+  PutMapped(t, assembly::IssuerMappings(), n, kIssuerColumns);
+  PutMapped(t, assembly::RecipientMappings(), n, kRecipientColumns);
+  PutMapped(t, assembly::IcmsTotalMappings(), n, kTotalColumns);
+  PutMapped(t, assembly::CarrierMappings(), n, kCarrierColumns);
   if (n.Transp.Vol.Count() > 0) {  // a note without volumes leaves them empty
-    const auto& vol = *n.Transp.Vol.Items(0);
+    auto& vol = *n.Transp.Vol.Items(0);
     if (vol.qVol != 0) Put(t, "TranspVolumes", std::to_string(vol.qVol));
-    Put(t, "TranspEspecie", vol.esp);
-    Put(t, "TranspMarca", vol.marca);
-    Put(t, "TranspNumeracao", vol.nVol);
+    PutMapped(t, assembly::VolumeMappings(), vol, kVolumeColumns);
     if (vol.pesoB.ToDouble() != 0) Put(t, "TranspPesoB", FormatFloat("#,##0.000", vol.pesoB.ToDouble()));
     if (vol.pesoL.ToDouble() != 0) Put(t, "TranspPesoL", FormatFloat("#,##0.000", vol.pesoL.ToDouble()));
   }
-  std::string infAdic;
-  for (const char c : n.InfAdic.infCpl) infAdic += c == ';' ? std::string("\r\n") : std::string(1, c);
-  Put(t, "InfAdic", infAdic);
-  Put(t, "vTroco", Money(n.pag.vTroco));
   if (!nfe) {
     Put(t, "DigestValue", n.procNFe.digVal);
-    Put(t, "URLQrCode", n.infNFeSupl.qrCode);
+    // A note filed without its QR code gets one from the CSC, as when sent.
+    Put(t, "URLQrCode", danfce::TextoQRCode(n, &form.KespNFe1));
     // The issue date-time, for the NFC-e layouts (Emissao holds the date alone).
     Put(t, "_DataHoraEmissao", DateTimeText(n.Ide.dEmi));
     if (!form.mIdToken.empty()) {
@@ -229,7 +263,7 @@ void RefillStagingTables(TFrmPrincipal& form, bool nfe) {
   const std::string quantityMask = anyItem ? TFrmPrincipal::DefineMascara(decimals("CasasDecQtde")) : "";
   const std::string unitValueMask = anyItem ? TFrmPrincipal::DefineMascara(decimals("CasasDecVlUnit")) : "";
   for (int i = 0; i < n.Det.Count(); ++i) {
-    const auto& det = *n.Det.Items(i);
+    auto& det = *n.Det.Items(i);
     if (editItems && !itens.Eof()) {
       itens.Edit();
     } else {
@@ -237,17 +271,9 @@ void RefillStagingTables(TFrmPrincipal& form, bool nfe) {
     }
     Put(itens, "Nota", form.mNumeroNota);
     Put(itens, "NumItem", std::to_string(i + 1));
-    Put(itens, "Codigo", det.Prod.cProd);
-    Put(itens, "CodEAN", det.Prod.cEAN);
-    Put(itens, "Descricao", det.Prod.xProd);
-    Put(itens, "NCM", det.Prod.NCM);
-    Put(itens, "CFOP", det.Prod.CFOP);
-    Put(itens, "Unidade", det.Prod.uCom);
+    PutMapped(itens, assembly::ProductMappings(), det, kProductColumns);
     Put(itens, "Quantidade", FormatFloat(quantityMask, det.Prod.qCom.ToDouble(), kPointDecimals));
     Put(itens, "ValorUnit", FormatFloat(unitValueMask, det.Prod.vUnCom, kPointDecimals));
-    Put(itens, "ValorTotal", Money(det.Prod.vProd));
-    Put(itens, "DescAdicional", det.infAdProd);
-    Put(itens, "ValorDesc", Money(det.Prod.vDesc));
     Put(itens, "ValorLiquido", Money(det.Prod.vProd - det.Prod.vDesc));
     ++form.mTotItens;
     if (det.Imposto.ISSQN.vBC.ToDouble() != 0) {  // a service item: no ICMS or IPI
@@ -255,18 +281,15 @@ void RefillStagingTables(TFrmPrincipal& form, bool nfe) {
       if (editItems) itens.Next();
       continue;
     }
-    const auto& icms = det.Imposto.ICMS;
+    auto& icms = det.Imposto.ICMS;
     Put(itens, "Origem", TpcnOrigemMercadoriaToStr(icms.orig));
     Put(itens, "CST", normalRegime ? TpcnCSTIcmsToStr(icms.CST) : TpcnCSOSNIcmsToStr(icms.CSOSN));
-    Put(itens, "BaseICMS", Money(icms.vBC));
-    Put(itens, "ValorICMS", Money(icms.vICMS));
-    Put(itens, "AliqICMS", Money(icms.pICMS));
+    PutMapped(itens, assembly::OwnIcmsMappings(), icms, kOwnIcmsColumns);
     if (n.Emit.CRT == crtSimplesNacional) {
       lastCreditRate = FloatToStrGeneral(icms.pCredSN.ToDouble(), 15, kPointDecimals);
       creditSum = creditSum + icms.vCredICMSSN;
     }
-    Put(itens, "ValorIPI", Money(det.Imposto.IPI.vIPI));
-    Put(itens, "AliqIPI", Money(det.Imposto.IPI.pIPI));
+    PutMapped(itens, assembly::IpiMappings(), det.Imposto, kIpiColumns);
     Put(itens, "vIPIDevol", Money(det.vIPIDevol));
     itens.Post();
     if (editItems) itens.Next();

@@ -29,14 +29,8 @@ std::string LineList(const std::vector<int>& lines) {
 
 }  // namespace
 
-std::string InputTooLargeMessage(const std::string& path) {
-  return "Arquivo de entrada maior que 64 MB: " + path;
-}
-
 std::optional<std::string> ReadInputFileBytes(const std::string& path) {
-  std::optional<std::string> bytes = ReadFileBytes(path, kInputFileLimit + 1);
-  if (bytes && bytes->size() > kInputFileLimit) throw EFileError(InputTooLargeMessage(path));
-  return bytes;
+  return ReadFileBytes(path, kInputFileLimit, kInputFileWhat);
 }
 
 std::string InputBytesAsAnsi(std::string bytes, std::vector<int>& unmappedLines) {

@@ -7,18 +7,23 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/files.h"
 
 namespace velnor {
 
 // The longest input file taken: 64 MB.
-inline constexpr std::size_t kInputFileLimit = std::size_t{64} << 20;
+inline constexpr std::size_t kInputFileLimit = kFileReadLimit;
 
-// "Arquivo de entrada maior que 64 MB: " + the name.
-std::string InputTooLargeMessage(const std::string& path);
+// How the input file is named in its refusals: "Arquivo de entrada maior que
+// 64 MB: " + the name, "Arquivo de entrada não é um arquivo comum: " + the name.
+inline constexpr std::string_view kInputFileWhat = "Arquivo de entrada";
 
-// The file's bytes as they are; nullopt when it does not exist. A file longer
-// than kInputFileLimit raises EFileError with InputTooLargeMessage, one that
+// The file's bytes as they are; nullopt when it does not exist. A file that is
+// not a regular file (a FIFO, a device: refused at once, without waiting) or is
+// longer than kInputFileLimit raises EFileError with its refusal, one that
 // cannot be read EFileError with the reason.
 std::optional<std::string> ReadInputFileBytes(const std::string& path);
 

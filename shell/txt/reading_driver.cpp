@@ -2,6 +2,7 @@
 // note, which walks the note's records in their fixed order and hands each line to
 // its reader (record_readers.h).
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -97,9 +98,14 @@ void TFrmPrincipal::NextLine() {
 
 void TFrmPrincipal::ReadSendFileNotes() {
   issuerAwaitingHeader_ = false;
+  blankLineBeforeUnreadRecords_ = 0;
   for (;;) {
     mRegistro = RecordType(currentLine_);
-    if (mRegistro.empty() || mRegistro == "99") break;
+    if (mRegistro.empty()) {
+      NoteRecordsAfterBlankLine();
+      break;
+    }
+    if (mRegistro == "99") break;
     if (mRegistro == "01") {
       EndIssuerWithoutHeader();
       ExtrairEmitente(currentLine_);
@@ -112,6 +118,19 @@ void TFrmPrincipal::ReadSendFileNotes() {
     }
   }
   EndIssuerWithoutHeader();
+}
+
+// An empty line ends the input; records after it are not read, and the run is
+// to say so. Lines of blanks and control characters alone, and a "99" first
+// after them, lose nothing.
+void TFrmPrincipal::NoteRecordsAfterBlankLine() {
+  const int blankLine = f.LineNumber();
+  while (!f.Eof()) {
+    const std::string line = f.ReadLine();
+    if (std::ranges::all_of(line, [](char c) { return static_cast<unsigned char>(c) <= ' '; })) continue;
+    if (RecordType(line) != "99") blankLineBeforeUnreadRecords_ = blankLine;
+    return;
+  }
 }
 
 // A line between notes: skipped. A note's record among them is a record the note

@@ -52,7 +52,7 @@ TableDef NotasTableDef() {
           S("EmitCodRegTrib"), S("EmitFone", 14)});
   // Recipient.
   Add(f, {S("DestCNPJCPF"), S("DestTipo"), S("DestNome", 60), S("DestLogradouro", 60),
-          S("DestNumero", 10), S("DestComplemento", 60), S("DestBairro", 60),
+          S("DestNumero", 60), S("DestComplemento", 60), S("DestBairro", 60),
           S("DestNmMunicipio", 60), S("DestCodMunicipio", 60), S("DestUF", 2), S("DestCEP", 9),
           S("DestFone", 14), S("DestIE", 18), S("DestCodPais", 4), S("DestNomePais", 60),
           S("DestEmail", 60), S("DestIdEstrangeiro")});
@@ -67,21 +67,22 @@ TableDef NotasTableDef() {
   Add(f, {S("TransFrete", 1), S("TranspCNPJCPF"), S("TranspNome", 60), S("TranspIE"),
           S("TranspEndereco", 60), S("TranspMunicipio", 60), S("TranspUF", 60),
           S("TranspPlaca", 8)});
-  // The brand keeps the 60 positions of record "20".
-  Add(f, {S("TranspVolumes", 15), S("TranspEspecie", 15), S("TranspMarca", 60), S("TranspNumeracao", 15),
-          S("TranspPesoB", 15), S("TranspPesoL", 15)});
+  // Species, brand and numbering keep the 60 positions of record "20"; a weight
+  // keeps its printed form ("999.999.999.999,999").
+  Add(f, {S("TranspVolumes", 15), S("TranspEspecie", 60), S("TranspMarca", 60), S("TranspNumeracao", 60),
+          S("TranspPesoB", 19), S("TranspPesoL", 19)});
   Add(f, {S("TranspPlacaUF", 8), S("TranspRNTC"), S("TranspReb1Placa"), S("TranspReb1UF"),
           S("TranspReb1RNTC"), S("TranspReb2Placa"), S("TranspReb2UF"), S("TranspReb2RNTC"),
           S("AliqCredICMS")});
   // Delivery place and export boarding.
-  Add(f, {S("EntregaCNPJCPF"), S("EntregaNome", 100), S("EntregaEndereco", 60), S("EntregaNumero"),
+  Add(f, {S("EntregaCNPJCPF"), S("EntregaNome", 100), S("EntregaEndereco", 60), S("EntregaNumero", 60),
           S("EntregaBairro", 60), S("EntregaCodMunicipio"), S("EntregaNmMunicipio", 60),
           S("EntregaUF"), S("EntregaCEP", 8), S("EntregaIE", 60), S("EntregaFone"),
           S("EntregaEmail", 60), S("EmbarqUF"), S("EmbarqLocal", 60)});
   f.push_back(S("ChaveRef", 44));
   for (int n = 2; n <= 15; ++n) f.push_back(S("ChaveRef" + std::to_string(n), 44));
   AddStrings(f, {"NfpAAMM", "NfpUF", "NfpCNPJCPF", "NfpIE", "NfpMod", "NfpSerie", "NfpNumNota"});
-  Add(f, {S("URLQrCode", 500), S("DigestValue", 100), S("ObsContXCampo"),
+  Add(f, {S("URLQrCode", 1000), S("DigestValue", 100), S("ObsContXCampo"),
           MemoField("ObsContXTexto")});
   AddStrings(f, {"FreteVlFrete", "FreteVlBaseRet", "FreteAliqICMS", "FreteVlICMS",
                  "FreteCodMunicipio", "FreteCFOP", "CupomModDoc", "CupomSeqECF", "CupomCOO"});
@@ -147,7 +148,7 @@ TableDef ParcelasTableDef() {
     const std::string p = "Parc" + std::to_string(n);
     Add(f, {S(p + "Numero", 60), S(p + "Data", 10), C(p + "Valor")});
   }
-  for (int n = 13; n <= 20; ++n) f.push_back(S("Parc" + std::to_string(n) + "Numero"));
+  for (int n = 13; n <= 20; ++n) f.push_back(S("Parc" + std::to_string(n) + "Numero", 60));
   for (int n = 13; n <= 20; ++n) f.push_back(S("Parc" + std::to_string(n) + "Data"));
   for (int n = 13; n <= 20; ++n) f.push_back(C("Parc" + std::to_string(n) + "Valor"));
   f.push_back(S("NumeroNota"));
@@ -157,7 +158,7 @@ TableDef ParcelasTableDef() {
 
 TableDef PagamentosTableDef() {
   Fields f{S("CodFormaPg", 2), C("ValorPg"), S("DescFormaPg", 50), S("IndFormaPagto", 1),
-           S("tpIntegra", 1), S("CNPJ", 14), S("tBand", 2), S("cAut")};
+           S("tpIntegra", 1), S("CNPJ", 14), S("tBand", 2), S("cAut", 128)};
   AddNoteLink(f);
   return {"Pagamentos", std::move(f), {}};
 }

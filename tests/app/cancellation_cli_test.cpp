@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/app/authority_operations_fixture.h"
+#include "tests/app/protocol_query_proxy.h"
 
 namespace velnor {
 namespace {
@@ -52,11 +53,55 @@ TEST_F(CancellationCliTest, CancelledNoteIsFiledAndAnsweredWithoutLineEnd) {
   for (const auto& entry : std::filesystem::directory_iterator(work_ / "xml"))
     EXPECT_FALSE(entry.path().string().ends_with("eve.xml")) << entry.path();
 
-  // A second cancellation is refused and keeps the document filed first.
+  // A second cancellation is a duplicate of the first, registered: the note is
+  // cancelled, and the document filed first stays.
   const std::string first = ReadBytes(Filed());
   ASSERT_EQ(Run(5).status, 0);
-  EXPECT_TRUE(ReadBytes(Answer()).starts_with("573 - ")) << ReadBytes(Answer());
+  EXPECT_EQ(ReadBytes(Answer()), "135 - Cancelamento de NFe Homologado");
   EXPECT_EQ(ReadBytes(Filed()), first);
+}
+
+// A run killed once the authority registered the cancellation: the next run is
+// answered "duplicate" and takes the registered event from the note's query.
+// While the query does not give the event, the duplicate stands, with exit 1.
+TEST_F(CancellationCliTest, ACancellationRegisteredBeforeItsRunWasKilledIsRecovered) {
+  Settings({"[Configuracoes]", "Gravar Log=1"});
+  authority_->Control("kill " + (work_ / "run.pid").string() + " 1 evento");
+  Input({Record(key_, nProt_)});
+  EXPECT_NE(RunVelnor("entrada.txt 5", "", work_ / "run.pid").status, 0);
+  ASSERT_EQ(Archived(), std::vector<std::string>{});
+
+  test::ProtocolQueryProxy proxy(*authority_);
+  WriteBytes(work_ / "NFeServicos.ini", proxy.AddressTable());
+  const std::string event = "Evento 110111 nº 1 da nota " + key_;
+  for (const std::string spoil : {"sem-eventos", "503"}) {
+    SCOPED_TRACE(spoil);
+    proxy.Spoil(spoil);
+    const test::RunResult r = Run(5);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())), "573 - Rejeição: Duplicidade de Evento");
+    EXPECT_EQ(Archived(), std::vector<std::string>{});
+    const std::string log = text::AnsiToUtf8(ReadBytes(program_ / "LOG_VELNOR.TXT"));
+    EXPECT_NE(log.rfind(event + " não recuperado pela consulta da nota: "), std::string::npos) << log;
+  }
+
+  proxy.Spoil("");
+  std::filesystem::remove(program_ / "retorno.txt");
+  const test::RunResult r = Run(5);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadBytes(Answer()), "135 - Cancelamento de NFe Homologado");
+  EXPECT_EQ(Archived(), std::vector<std::string>{"202603/Can/" + key_ + "-ProcCAN.xml"});
+  EXPECT_EQ(FiledSchemaErrors(Filed(), "procEventoCancNFe_v1.00.xsd"), std::vector<std::string>{});
+  EXPECT_EQ(SignatureErrors(Filed(), "infEvento"), "");
+  const std::string filed = ReadBytes(Filed());
+  EXPECT_NE(filed.find("<cStat>135</cStat>"), std::string::npos) << filed;
+  const std::string recovered = event + " já registrado na SEFAZ (573): recuperado pela consulta da nota, protocolo " +
+                                filed.substr(filed.rfind("<nProt>") + 7, 15);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"Transmissão Iniciada...", recovered,
+                                                  "135 - Cancelamento de NFe Homologado", "Transmissão Finalizada"}));
+  EXPECT_NE(text::AnsiToUtf8(ReadBytes(program_ / "LOG_VELNOR.TXT")).find(recovered), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(work_ / "xml" / "Evento" / "Cancelamento" /
+                                      ("110111" + key_ + "01-procEventoNFe.xml")));
 }
 
 // A cancellation the authority registers out of time (151, 155) is a cancellation.
@@ -103,8 +148,8 @@ TEST_F(CancellationCliTest, FailuresAndRefusals) {
       {"chave curta", Record("3526031234", nProt_), nullptr, "Chave \"3526031234" + std::string(34, ' ') + "\" inválida.",
        {"Transmissão Iniciada..."}, "Ocorreu um erro: Chave"},
       {"conexão cortada", Record(key_, nProt_), "fault drop 9",
-       "\r\nErro Interno: 12031\r\nErro HTTP: 0\r\nURL: " + authority_->Url("NFeRecepcaoEvento4") +
-           "\r\nErro: 12031 - A conexão com o servidor foi redefinida\r\n",
+       "Erro Interno: 12031\r\nErro HTTP: 0\r\nURL: " + authority_->Url("NFeRecepcaoEvento4") +
+           "\r\nErro: 12031 - A conexão com o servidor foi redefinida",
        {"Transmissão Iniciada..."}, "Ocorreu um erro: "},
   };
   for (Case c : cases) {

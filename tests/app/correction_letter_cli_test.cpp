@@ -68,6 +68,47 @@ TEST_F(CorrectionLetterCliTest, RegisteredLettersAreFiledBySequence) {
   EXPECT_EQ(Journal(), std::vector<std::string>{});
 }
 
+// A run killed once the authority registered the letter: the next run is
+// answered "duplicate" and takes the registered letter from the note's query.
+// A letter of the same sequence with another text is not recovered.
+TEST_F(CorrectionLetterCliTest, ALetterRegisteredBeforeItsRunWasKilledIsRecovered) {
+  Settings({"[Configuracoes]", "Gravar Log=1"});
+  Authorise(fields_);
+  const std::string text = "Endereço de entrega: Rua das Flores, 100";
+  authority_->Control("kill " + (work_ / "run.pid").string() + " 1 evento");
+  Input({Record(key_, "3"), Text(text), "99"});
+  EXPECT_NE(RunVelnor("entrada.txt 7", "", work_ / "run.pid").status, 0);
+  ASSERT_EQ(Archived(), std::vector<std::string>{});
+
+  const std::string event = "Evento 110110 nº 3 da nota " + key_;
+  Input({Record(key_, "3"), Text("Outro texto para a mesma carta"), "99"});
+  test::RunResult r = Run(7);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())), FiveLines(573, "", "Rejeição: Duplicidade de Evento"));
+  EXPECT_EQ(Archived(), std::vector<std::string>{});
+  const std::string log = text::AnsiToUtf8(ReadBytes(program_ / "LOG_VELNOR.TXT"));
+  EXPECT_NE(log.find(event + " não recuperado pela consulta da nota: o evento registrado tem outro texto de correção: "
+                             "'Endereco de entrega: Rua das Flores, 100'"),
+            std::string::npos)
+      << log;
+
+  Input({Record(key_, "3"), Text(text), "99"});
+  r = Run(7);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::filesystem::path filed = Shelf() / (key_ + "-3-Proc-CCe.xml");
+  ASSERT_EQ(Archived(), std::vector<std::string>{"202603/CCe/" + key_ + "-3-Proc-CCe.xml"});
+  EXPECT_EQ(FiledSchemaErrors(filed, "procCCeNFe_v1.00.xsd"), std::vector<std::string>{});
+  EXPECT_EQ(SignatureErrors(filed, "infEvento"), "");
+  const std::string bytes = ReadBytes(filed);
+  EXPECT_NE(bytes.find("<xCorrecao>Endereco de entrega: Rua das Flores, 100</xCorrecao>"), std::string::npos);
+  const std::string nProt = bytes.substr(bytes.rfind("<nProt>") + 7, 15);
+  EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())), FiveLines(135, nProt, "Evento registrado e vinculado a NF-e"));
+  const std::string recovered =
+      event + " já registrado na SEFAZ (573): recuperado pela consulta da nota, protocolo " + nProt;
+  EXPECT_EQ(Journal(), std::vector<std::string>{recovered});
+  EXPECT_NE(text::AnsiToUtf8(ReadBytes(program_ / "LOG_VELNOR.TXT")).find(recovered), std::string::npos);
+}
+
 // A blank where the text crosses into the line's next 250-character block stays
 // between its words; only the text's own end loses its blanks.
 TEST_F(CorrectionLetterCliTest, BlankAtTheJoinOfTwoBlocksStays) {
@@ -101,8 +142,8 @@ TEST_F(CorrectionLetterCliTest, RefusalsAndFailures) {
       {"data ilegível", {Record(key_, "1", "32/13/2026"), Text(sent)}, nullptr,
        "'32/13/2026' não é uma data válida", "Ocorreu um erro: '32/13/2026'", 1},
       {"conexão cortada", {Record(key_, "1"), Text(sent)}, "fault drop 9",
-       "\r\nErro Interno: 12031\r\nErro HTTP: 0\r\nURL: " + authority_->Url("NFeRecepcaoEvento4") +
-           "\r\nErro: 12031 - A conexão com o servidor foi redefinida\r\n",
+       "Erro Interno: 12031\r\nErro HTTP: 0\r\nURL: " + authority_->Url("NFeRecepcaoEvento4") +
+           "\r\nErro: 12031 - A conexão com o servidor foi redefinida",
        "Erro na chamada do WS (carta correção)..\r\r"},
       {"resposta com DTD", {Record(key_, "1"), Text(sent)}, "garble doctype",
        "Retorno da SEFAZ ilegível: documento com DTD (<!DOCTYPE) não é aceito",

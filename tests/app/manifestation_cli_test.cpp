@@ -92,8 +92,8 @@ TEST_F(ManifestationCliTest, ErrorsBecomeTheAnswer) {
       {"tipo não numérico", {Record("x")}, nullptr, "Erro: 'x' não é um valor inteiro válido\r\n"},
       {"órgão não numérico", {Record("0", "AN")}, nullptr, "Erro: 'AN' não é um valor inteiro válido\r\n"},
       {"conexão cortada", {Record("0")}, "fault drop 9",
-       "Erro: \r\nErro Interno: 12031\r\nErro HTTP: 0\r\nURL: " + authority_->Url("NFeRecepcaoEvento4") +
-           "\r\nErro: 12031 - A conexão com o servidor foi redefinida\r\n\r\n"},
+       "Erro: Erro Interno: 12031\r\nErro HTTP: 0\r\nURL: " + authority_->Url("NFeRecepcaoEvento4") +
+           "\r\nErro: 12031 - A conexão com o servidor foi redefinida\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

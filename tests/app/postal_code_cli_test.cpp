@@ -39,6 +39,10 @@ class PostalCodeCliTest : public ::testing::Test, public test::ProgramRunner {
       answer.headers.push_back({"Content-Type", test::kViaCepContentType});
       if (request.target.ends_with("/ws/01310100/xml"))
         answer.body = test::ViaCepAddressXml(kPaulista);
+      else if (request.target.ends_with("/ws/01310999/xml"))
+        answer.body = test::ViaCepAddressXml(marked_);
+      else if (request.target.ends_with("/ws/01310998/xml"))
+        answer.body = "<xmlcep><cep>01310-998</cep><bairro>Bela Vista</xmlcep>";
       else if (request.target.find("/ws/sp/") != std::string::npos)
         answer.body = test::ViaCepStreetXml(street_);
       else
@@ -65,6 +69,10 @@ class PostalCodeCliTest : public ::testing::Test, public test::ProgramRunner {
 
   test::FakeHttpServer server_;
   std::vector<std::string> targets_;
+  // Escaped markup in its texts, as the service's XML carries it.
+  test::FakeViaCepAddress marked_{"01310-999", "Avenida &amp;lt;b&amp;gt;Paulista",
+                                  "lado &lt;/complemento&gt;&lt;bairro&gt;Falso&lt;/bairro&gt;", "Bela Vista",
+                                  "São Paulo", "SP", "3550308"};
   std::vector<test::FakeViaCepAddress> street_{kAugusta, kPaulista, kAugusta};
 };
 
@@ -96,17 +104,36 @@ TEST_F(PostalCodeCliTest, StreetSearchGivesEveryAddressFound) {
             "Erro: UF é obrigatório e deve ser informado!\r\n");
 }
 
+// The answer is read through the parser: a text is the element's own, its
+// entities decoded once and never into markup; an answer that does not parse
+// is refused.
+TEST_F(PostalCodeCliTest, AnswersAreReadThroughTheParser) {
+  test::FakeViaCepAddress expected = marked_;
+  expected.logradouro = "Avenida &lt;b&gt;Paulista";
+  expected.complemento = "lado </complemento><bairro>Falso</bairro>";
+  EXPECT_EQ(Run(21, {"01CEP01310999"}), Block(expected) + "\r\n");
+  EXPECT_TRUE(Run(21, {"01CEP01310998"}).starts_with("Erro: Retorno ilegível: ")) << Run(21, {"01CEP01310998"});
+}
+
 TEST_F(PostalCodeCliTest, UnreadableInputOrServiceDown) {
   WriteBytes(work_ / "ret" / "recibo.txt", "resposta anterior\r\n");
   // The input refused: exit status 1.
   ASSERT_EQ(RunVelnor("sumiu.txt 21").status, 1);
   EXPECT_EQ(text::AnsiToUtf8(ReadBytes(work_ / "ret" / "recibo.txt")),
             "Erro: Não foi possível abrir o arquivo \"sumiu.txt\": No such file or directory\r\n");
+  // The service down: its error as the answer, every line end CR LF.
   const std::string proxy = server_.Url();
   server_.Stop();
-  WriteBytes(work_ / "entrada.txt", "01CEP01310100\r\n");
-  ASSERT_EQ(RunVelnor("entrada.txt 21", "http_proxy=" + proxy).status, 0);
-  EXPECT_TRUE(ReadBytes(work_ / "ret" / "recibo.txt").starts_with("Erro: ")) << ReadBytes(work_ / "ret" / "recibo.txt");
+  for (const auto& [code, input] : {std::pair{21, "01CEP01310100\r\n"},
+                                    std::pair{22, "01LOGRADOUROSao Paulo\r\n03LOGRADOUROAugusta\r\n04LOGRADOUROSP\r\n"}}) {
+    SCOPED_TRACE(code);
+    WriteBytes(work_ / "entrada.txt", input);
+    ASSERT_EQ(RunVelnor("entrada.txt " + std::to_string(code), "http_proxy=" + proxy).status, 0);
+    const std::string answer = ReadBytes(work_ / "ret" / "recibo.txt");
+    EXPECT_TRUE(answer.starts_with("Erro: ")) << answer;
+    EXPECT_GT(answer.find("\r\n"), std::string("Erro: ").size()) << answer;
+    EXPECT_TRUE(test::WellFormedAnswer(answer)) << answer;
+  }
 }
 
 }  // namespace

@@ -47,14 +47,24 @@ TEST_F(PrintOperationCliTest, ModeFourMakesTheWorkingAndTheFiledPdfOnBothPaths) 
   }
 }
 
+// A record naming no filed note is answered and ends the run with 1; the
+// records after it are still printed.
 TEST_F(PrintOperationCliTest, MissingNoteOrBadKeyWritesTheMissingFileLine) {
   for (const std::string& key : {std::string(kKey), std::string("4318090692938300016355001000000026100001030X")}) {
     test::WriteBytes(work_ / "in.txt", "14" + key + "4NN2\r\n");
     const test::RunResult r = RunVelnor("in.txt 3", "QT_QPA_PLATFORM=offscreen");
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(test::ReadBytes(work_ / "recibo.txt"),
               "Retorno: Arquivo XML da NFe n\xE3o encontrado, imposs\xEDvel imprimir.") << key;
   }
+  FileNote();
+  const std::string missing = "43180906929383000163550010000000271000010307";
+  test::WriteBytes(work_ / "in.txt", "14" + missing + "4NN2\r\n14" + kKey + "\r\n");
+  const test::RunResult r = RunVelnor("in.txt 3", "QT_QPA_PLATFORM=offscreen");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(std::filesystem::exists(program_ / "xmlsalvo" / (std::string(kKey) + ".pdf")));
+  EXPECT_EQ(test::ReadBytes(work_ / "recibo.txt"),
+            "Retorno: Arquivo XML da NFe n\xE3o encontrado, imposs\xEDvel imprimir.");
 }
 
 TEST_F(PrintOperationCliTest, AnotherFirstRecordPrintsNothingAndIsRefused) {

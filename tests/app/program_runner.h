@@ -9,11 +9,23 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_pki.h"
 
 namespace velnor::test {
+
+// An answer as every return file holds it: no empty first line, and every line
+// end CR LF (no bare CR, no bare LF).
+inline bool WellFormedAnswer(std::string_view answer) {
+  if (answer.starts_with("\r") || answer.starts_with("\n")) return false;
+  for (std::size_t i = 0; i < answer.size(); ++i) {
+    if (answer[i] == '\r' && (i + 1 == answer.size() || answer[i + 1] != '\n')) return false;
+    if (answer[i] == '\n' && (i == 0 || answer[i - 1] != '\r')) return false;
+  }
+  return true;
+}
 
 struct RunResult {
   int status = -1;
@@ -43,14 +55,38 @@ class ProgramRunner {
     std::filesystem::copy_file(TestPki().ca_cert, program_ / "ICP-Brasil" / "raiz.pem");
   }
 
-  // Runs in `work_`; `timeout` ends a run that would wait for a user.
-  RunResult RunVelnor(const std::string& arguments, const std::string& environment = "") {
-    const std::string command =
-        "cd '" + work_.path().string() + "' && env -i PATH=/usr/bin:/bin HOME='" +
-        work_.path().string() + "' XDG_CONFIG_HOME='" + (work_ / "config").string() +
-        "' XDG_DATA_HOME='" + (work_ / "data").string() + "' TZ=America/Sao_Paulo " +
-        SanitizerSettings() + environment + " timeout 20 '" + (program_ / "velnor").string() + "' " + arguments +
-        " >'" + (work_ / "out.txt").string() + "' 2>'" + (work_ / "err.txt").string() + "'";
+  // Runs in `work_`; `timeout` ends a run that would wait for a user. With a
+  // `pidFile`, the program's process id is written there first (a switch of
+  // the fake authority may kill it at a chosen point).
+  RunResult RunVelnor(const std::string& arguments, const std::string& environment = "",
+                      const std::filesystem::path& pidFile = {}) {
+    std::string program = "'" + (program_ / "velnor").string() + "' " + arguments;
+    if (!pidFile.empty()) program = "sh -c \"echo \\$\\$ >'" + pidFile.string() + "'; exec " + program + "\"";
+    return RunCommand(RunEnvironment(environment) + " timeout 20 " + program);
+  }
+
+  // Runs the program `count` times, eight at a time, with `arguments` in which
+  // "{}" stands for the run's number (0 to count - 1); the status is 0 when
+  // every run ended with 0.
+  RunResult RunVelnorEach(int count, const std::string& arguments, const std::string& environment = "") {
+    return RunCommand("seq 0 " + std::to_string(count - 1) + " | " + RunEnvironment(environment) +
+               " xargs -P 8 -I{} timeout 20 '" + (program_ / "velnor").string() + "' " + arguments);
+  }
+
+  TempDir program_;
+  TempDir work_;
+
+ private:
+  // The environment every run gets, then `environment`.
+  std::string RunEnvironment(const std::string& environment) const {
+    return "env -i PATH=/usr/bin:/bin HOME='" + work_.path().string() + "' XDG_CONFIG_HOME='" +
+           (work_ / "config").string() + "' XDG_DATA_HOME='" + (work_ / "data").string() +
+           "' TZ=America/Sao_Paulo " + SanitizerSettings() + environment;
+  }
+
+  RunResult RunCommand(const std::string& runs) {
+    const std::string command = "cd '" + work_.path().string() + "' && " + runs + " >'" +
+                                (work_ / "out.txt").string() + "' 2>'" + (work_ / "err.txt").string() + "'";
     RunResult result;
     const int raw = std::system(command.c_str());
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -61,10 +97,6 @@ class ProgramRunner {
     return result;
   }
 
-  TempDir program_;
-  TempDir work_;
-
- private:
   // A sanitized build's settings (suppressions, halting) reach the program too.
   static std::string SanitizerSettings() {
     std::string settings;

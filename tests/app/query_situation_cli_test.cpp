@@ -157,18 +157,18 @@ TEST_F(QuerySituationCliTest, FailuresLeaveNoEarlierAnswer) {
     int status = 0;
   };
   const std::vector<Case> cases{
-      // Refused: the refusal, after an empty key line, replaces the earlier answer.
+      // Refused: the refusal alone (no key was read) replaces the earlier answer.
       {"primeiro registro errado", "entrada.txt", "15" + key_, nullptr,
-       "\r\nO primeiro registro informado deve ser a Consulta de Recibos. Verifique.\r\n", {}, 1},
+       "O primeiro registro informado deve ser a Consulta de Recibos. Verifique.\r\n", {}, 1},
       {"entrada ausente", "sumiu.txt", Record(key_), nullptr,
-       "\r\nNão foi possível abrir o arquivo \"sumiu.txt\": No such file or directory\r\n", {}, 1},
+       "Não foi possível abrir o arquivo \"sumiu.txt\": No such file or directory\r\n", {}, 1},
       {"chave curta", "entrada.txt", Record("3526"), nullptr,
        "3526" + std::string(40, ' ') + "\r\nChave \"3526" + std::string(40, ' ') + "\" inválida.\r\n",
        {"Transmissão Iniciada...", "Transmissão Finalizada"}},
       {"conexão cortada", "entrada.txt", Record(key_), "fault drop 9",
        // The error on one line, its line breaks made blanks.
-       key_ + "\r\n Erro Interno: 12031 Erro HTTP: 0 URL: " + authority_->Url("NFeConsultaProtocolo4") +
-           " Erro: 12031 - A conexão com o servidor foi redefinida \r\n",
+       key_ + "\r\nErro Interno: 12031 Erro HTTP: 0 URL: " + authority_->Url("NFeConsultaProtocolo4") +
+           " Erro: 12031 - A conexão com o servidor foi redefinida\r\n",
        {"Transmissão Iniciada...", "Transmissão Finalizada"}},
   };
   for (const Case& c : cases) {

@@ -2,6 +2,8 @@
 // gone before the input is read, and an input the operation refuses is answered
 // in the operation's error form, with exit status 1.
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <map>
 #include <string>
@@ -27,7 +29,7 @@ class RefusedInputCliTest : public test::AuthorityOperationsTest {
   static std::string ErrorForm(int code, const std::string& reason) {
     static const std::map<int, std::function<std::string(const std::string&)>> forms{
         {1, [](const std::string& r) { return "Erro na abertura do arquivo de envio da nota: " + r + "\r\n"; }},
-        {2, [](const std::string& r) { return "\r\n" + r + "\r\n"; }},
+        {2, [](const std::string& r) { return r + "\r\n"; }},
         {3, [](const std::string& r) { return "Retorno: " + r; }},
         {5, [](const std::string& r) { return r; }},
         {6, [](const std::string& r) { return "Retorno: " + r; }},
@@ -43,19 +45,23 @@ class RefusedInputCliTest : public test::AuthorityOperationsTest {
   }
 };
 
-// A missing input, and a device without end read no further than 64 MB and a
-// byte (the log, which copies the input, included).
-TEST_F(RefusedInputCliTest, MissingAndEndlessInputsAreRefusedInEachOperationsErrorForm) {
+// A missing input, and one that is not a regular file: a device without end,
+// or a FIFO, which would hold the run (and every run after it on the same
+// return file) until someone wrote to it. Each is refused at once, before a
+// byte is read (the log, which copies the input, included).
+TEST_F(RefusedInputCliTest, MissingAndNotRegularInputsAreRefusedInEachOperationsErrorForm) {
+  ASSERT_EQ(::mkfifo((work_ / "fila.txt").c_str(), 0600), 0);
   struct Input {
     const char* file;
     std::string reason;
     std::vector<int> codes;
   };
+  const std::vector<int> all{1, 2, 3, 5, 6, 7, 8, 11, 12, 21, 22, 31};
   const Input inputs[] = {
-      {"sumiu.txt", "Não foi possível abrir o arquivo \"sumiu.txt\": No such file or directory",
-       {1, 2, 3, 5, 6, 7, 8, 11, 12, 21, 22, 31}},
+      {"sumiu.txt", "Não foi possível abrir o arquivo \"sumiu.txt\": No such file or directory", all},
+      {"fila.txt", "Arquivo de entrada não é um arquivo comum: fila.txt", all},
       // One code of each way of reading the input.
-      {"/dev/zero", "Arquivo de entrada maior que 64 MB: /dev/zero", {1, 2, 3, 6, 8, 31}},
+      {"/dev/zero", "Arquivo de entrada não é um arquivo comum: /dev/zero", {1, 2, 3, 6, 8, 31}},
   };
   for (const Input& input : inputs) {
     for (const int code : input.codes) {

@@ -21,15 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Listing {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
 // velnor-runpaths over the files: their entries, and whether any is empty or
 // relative.
-Listing RunPathsOf(const std::vector<fs::path>& files) {
+test::RunResult RunPathsOf(const std::vector<fs::path>& files) {
   test::TempDir scratch;
   std::string command = "'" + std::string(VELNOR_RUNPATHS_EXECUTABLE) + "'";
   for (const fs::path& file : files) command += " '" + file.string() + "'";
@@ -50,7 +44,7 @@ const fs::path kPrintingLibrary = kProgram.parent_path() / "libvelnor_printing.s
 const fs::path kWindowsLibrary = kProgram.parent_path() / "libvelnor_windows.so";
 
 TEST(RunPathsCliTest, TheProgramAndItsLibrariesFindLibrariesBesideThemOnly) {
-  const Listing listing = RunPathsOf({kProgram, kPrintingLibrary, kWindowsLibrary});
+  const test::RunResult listing = RunPathsOf({kProgram, kPrintingLibrary, kWindowsLibrary});
   EXPECT_EQ(listing.status, 0) << listing.err;
   EXPECT_EQ(listing.out, kProgram.string() + "\t$ORIGIN\n" + kPrintingLibrary.string() + "\t$ORIGIN\n" +
                              kWindowsLibrary.string() + "\t$ORIGIN\n");
@@ -72,7 +66,7 @@ TEST(RunPathsCliTest, NoBinaryOfTheBuildHasAnEmptyOrRelativeEntry) {
       binaries.push_back(it->path());
   }
   ASSERT_GT(binaries.size(), 10u);
-  const Listing listing = RunPathsOf(binaries);
+  const test::RunResult listing = RunPathsOf(binaries);
   EXPECT_EQ(listing.status, 0) << listing.err;
 }
 

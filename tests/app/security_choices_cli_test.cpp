@@ -128,5 +128,39 @@ TEST_F(SecurityChoicesCliTest, AnSslTypeNamingNoTlsVersionAnswersTheStatus) {
   EXPECT_EQ(AnswerText(), "107 - Serviço em Operação\r\n");
 }
 
+// A value the screen does not offer is named before anything is tried: no
+// certificate is looked for, nothing reaches the authority, and each operation
+// answers it in its own error form.
+TEST_F(SecurityChoicesCliTest, AnSslLibOrSslTypeTheScreenDoesNotOfferIsNamed) {
+  const std::string cnpj = TestPki().cnpj;
+  WriteBytes(work_ / "envio.txt", test::SendFileText({test::ExampleBlock({.block = 2, .number = 731}, cnpj)}));
+  WriteBytes(work_ / "cancelar.txt",
+             FixedWidthLine("15").At(3, "35" + std::string(42, '1')).At(62, "SP").At(448, cnpj).Bytes() + "\r\n");
+  WriteBytes(work_ / "validade.txt", "01" + cnpj + "\r\n");
+  const struct {
+    const char* ssl;
+    const char* arguments;
+    std::string answer;
+  } cases[] = {
+      {"SSLLib=OpenSLL", "SP 9", "999 - SSLLib desconhecido: OpenSLL\r\n"},
+      {"SSLLib=OpenSLL", "envio.txt 1", "Erro envio da NF-e: [chNFe:]\r\nSSLLib desconhecido: OpenSLL\r\n"},
+      {"SSLLib=OpenSLL", "cancelar.txt 5", "SSLLib desconhecido: OpenSLL"},
+      {"SSLLib=OpenSLL", "validade.txt 12", "Erro: SSLLib desconhecido: OpenSLL\r\n"},
+      {"SSLLib=openssl", "SP 9", "999 - SSLLib desconhecido: openssl\r\n"},
+      {"SSLLib=OpenSSL\r\nSSLType=TLSv1_3", "SP 9", "999 - SSLType desconhecido: TLSv1_3\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.ssl) + " " + c.arguments);
+    WriteBytes(program_ / "VELNOR.INI",
+               text::Utf8ToAnsi("[Diretórios]\r\nRecibo=" + Folder("ret") + "\r\nArquivo_PFX=" +
+                                TestPki().company_pfx.string() + "\r\nSenha_Arq_PFX=" + TestPki().password +
+                                "\r\n[WebServices]\r\nVersaoLeiaute=4.00\r\n[SSL]\r\n" + c.ssl + "\r\n"));
+    const test::RunResult r = RunVelnor(c.arguments);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(AnswerText(), c.answer);
+  }
+  EXPECT_TRUE(authority_->Records().empty());
+}
+
 }  // namespace
 }  // namespace velnor

@@ -357,13 +357,71 @@ TEST_F(SendCliTest, NotesNineAndTenGoInTextOrderEachFromItsOwnBlock) {
   EXPECT_EQ(Services(authority).size(), 6u);
 }
 
-TEST_F(SendCliTest, AnInputWithNoNoteSendsNothingAndLeavesNoReturnFile) {
-  WriteBytes(work_ / "envio.txt", "99\r\n");
-  const RunResult r = RunVelnor("envio.txt 1");
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_FALSE(std::filesystem::exists(Answer()));
-  EXPECT_EQ(Journal(), (std::vector<std::string>{"Transmissão Iniciada...", " - ",
-                                                 "Transmissão Finalizada"}));
+// No "01" or "02" record: nothing is sent and no return file is written, as
+// before; the run says so on stderr and in the log and ends with 1.
+TEST_F(SendCliTest, AnInputWithNoNoteSendsNothingLeavesNoReturnFileAndEndsWithOne) {
+  Settings({"[Configuracoes]", "Gravar Log=1"});
+  const struct {
+    const char* name;
+    std::string text;
+  } inputs[] = {
+      {"vazio", ""},
+      {"só o 99", "99\r\n"},
+      {"registros de outra operação", "13" + std::string(44, '3') + "SP\r\n13" + std::string(44, '5') + "SP\r\n"},
+      {"linha em branco primeiro", "\r\n99\r\n"},
+  };
+  for (const auto& input : inputs) {
+    SCOPED_TRACE(input.name);
+    std::filesystem::remove(program_ / "retorno.txt");
+    std::filesystem::remove(program_ / "LOG_VELNOR.TXT");
+    WriteBytes(Answer(), text::Utf8ToAnsi(kOldAnswer));
+    WriteBytes(work_ / "envio.txt", input.text);
+    const RunResult r = RunVelnor("envio.txt 1");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err, "O arquivo de envio não contém nenhuma nota: envio.txt\n");
+    EXPECT_FALSE(std::filesystem::exists(Answer()));
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"Transmissão Iniciada...", " - ",
+                                                   "Transmissão Finalizada"}));
+    EXPECT_NE(text::AnsiToUtf8(ReadBytes(program_ / "LOG_VELNOR.TXT"))
+                  .find(": O arquivo de envio não contém nenhuma nota: envio.txt \r\n"),
+              std::string::npos);
+  }
+}
+
+// The reading stops at an empty line. When a record follows it, the notes
+// before it are sent and answered, the run tells the line and ends with 1;
+// blank lines or "99" after it lose nothing and are not told.
+TEST_F(SendCliTest, ABlankLineBeforeMoreRecordsIsToldAfterTheNotesBeforeItAreAnswered) {
+  test::FakeAuthority authority;
+  AddressTable(authority);
+  Settings({"Modo Sincrono NF-e=1", "[Configuracoes]", "Gravar Log=1"});
+  const test::SendLines first = Note({.block = 1, .number = 361});
+  const std::string firstText = test::SendFileText({first});
+  const std::string firstNote = firstText.substr(0, firstText.size() - 4);  // without its "99"
+  const std::string blankLine = std::to_string(first.size() + 1);
+  const struct {
+    const char* name;
+    std::string after;  // what follows the blank line
+    bool told;
+  } cases[] = {
+      {"outra nota", test::SendFileText({Note({.number = 362})}), true},
+      {"só o 99", " \r\n\r\n99\r\n", false},
+      {"nada", "\r\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(program_ / "LOG_VELNOR.TXT");
+    WriteBytes(work_ / "envio.txt", firstNote + "\r\n" + c.after);
+    const RunResult r = RunVelnor("envio.txt 1");
+    const std::string told = "Linha em branco na linha " + blankLine + ": as linhas seguintes do arquivo não foram lidas";
+    EXPECT_EQ(r.status, c.told ? 1 : 0) << r.err;
+    EXPECT_EQ(r.err.find(told) != std::string::npos, c.told) << r.err;
+    EXPECT_EQ(text::AnsiToUtf8(ReadBytes(program_ / "LOG_VELNOR.TXT")).find(told) != std::string::npos, c.told);
+    const std::vector<std::string> lines = AnswerLines();
+    ASSERT_EQ(lines.size(), 4u) << AnswerText();
+    EXPECT_EQ(lines[0].substr(0, 43), KeyStart(ThisMonth(), 361, "10203040"));
+    EXPECT_EQ(lines[1], "100");
+  }
 }
 
 // The text of every element `name` of the document, as a parser reads it.
@@ -494,6 +552,27 @@ TEST_F(SendCliTest, ANoteWithAWrongRecipientCnpjIsRefused) {
   ASSERT_EQ(lines.size(), 2u) << AnswerText();
   EXPECT_EQ(lines[1], "391->208-Rejeição: CNPJ do destinatário inválido");
   // The authority's refusal.
+  EXPECT_EQ(Services(authority), (std::vector<std::string>{"status", "autorizacao"}));
+}
+
+// The input's ICMS total differs from its items' (15.00 and 45.36): the
+// authority refuses the note and nothing is filed.
+TEST_F(SendCliTest, ANoteWhoseTotalsDifferFromItsItemsIsRefused) {
+  test::FakeAuthority authority;
+  AddressTable(authority);
+  Settings({"Modo Sincrono NF-e=1"});
+  test::SendLines note = Note({.block = 1, .number = 392});
+  for (std::string& line : note)
+    if (line.starts_with("08")) test::PutField(line, 18, "          50.00");
+  const RunResult r = Send({note});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = AnswerLines();
+  ASSERT_EQ(lines.size(), 2u) << AnswerText();
+  EXPECT_TRUE(lines[0].starts_with("Erro envio da NF-e: [chNFe:" + KeyStart(ThisMonth(), 392, "10203040")))
+      << lines[0];
+  EXPECT_EQ(lines[1], "392->532-Rejeição: Total do ICMS difere do somatório dos itens");
+  EXPECT_EQ(Journal().at(1), "Rejeição: Total do ICMS difere do somatório dos itens");
+  EXPECT_FALSE(std::filesystem::exists(program_ / "xml_notas"));
   EXPECT_EQ(Services(authority), (std::vector<std::string>{"status", "autorizacao"}));
 }
 

@@ -15,6 +15,8 @@
 
 #include "platform/text/windows1252.h"
 #include "tests/app/program_runner.h"
+#include "tests/app/protocol_query_proxy.h"
+#include "tests/support/crlf_lines.h"
 #include "tests/support/example_send_input.h"
 #include "tests/support/fake_authority.h"
 #include "tests/support/fixed_width_line.h"
@@ -77,19 +79,12 @@ class SendNoNoteLostTest : public ::testing::Test, public test::ProgramRunner {
 
   fs::path Answer() const { return work_ / "ret" / "recibo.txt"; }
   std::string AnswerText() const { return text::AnsiToUtf8(ReadBytes(Answer())); }
-  std::vector<std::string> AnswerLines() const { return Lines(AnswerText()); }
-  static std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-      lines.push_back(text.substr(start, end - start));
-    return lines;
-  }
+  std::vector<std::string> AnswerLines() const { return test::CrLfLines(AnswerText()); }
   // The journal's texts without their date and time.
   std::vector<std::string> Journal() const {
     std::vector<std::string> texts;
     static const std::regex stamped(R"(\d\d/\d\d/\d{4}( \d\d:\d\d:\d\d)?: (.*))");
-    for (const std::string& line : Lines(text::AnsiToUtf8(ReadBytes(program_ / "retorno.txt")))) {
+    for (const std::string& line : test::CrLfLines(text::AnsiToUtf8(ReadBytes(program_ / "retorno.txt")))) {
       std::smatch m;
       texts.push_back(std::regex_match(line, m, stamped) ? m[2].str() : "?" + line);
     }
@@ -276,6 +271,65 @@ TEST_F(SendNoNoteLostTest, ARunKilledAfterTheAuthorityAnsweredIsFinishedByTheNex
                                                 "autorizacao 104"}));
   for (const std::string& name : test::FileNames(work_ / "xml"))
     EXPECT_EQ(name.find("-nfe"), std::string::npos) << name;
+}
+
+// A re-run whose protocol query gets no usable answer cannot tell whether the
+// notes the authority holds are authorised: no refusal, exit status 1, and the
+// advice to query them; a clean run then reports and files them all.
+TEST_F(SendNoNoteLostTest, ADuplicateWhoseProtocolQueryFailsIsNoRefusal) {
+  Input({Note(591), Note(592)});
+  // The authority authorises 592 and the run dies before it reads the answer.
+  authority_.Control("kill " + (work_ / "a.pid").string() + " 2");
+  EXPECT_NE(ExitStatus(std::system(Command("envio.txt 1", "a").c_str())), 0);
+  const std::vector<std::string> first = AnswerLines();
+  ASSERT_EQ(first.size(), 4u) << AnswerText();
+  ASSERT_EQ(Archived().size(), 1u);
+
+  test::ProtocolQueryProxy proxy(authority_);
+  WriteBytes(work_ / "NFeServicos.ini", proxy.AddressTable());
+  const std::string advice = ". Consulte a situação da nota antes de reenviar.";
+  std::string nProt592;
+  struct Case {
+    const char* spoil;
+    std::string reason;  // the reason the query failed, or a part of it
+  };
+  for (const Case& c : {Case{"503", "Erro HTTP: 503 URL: "},
+                        Case{"nprot-vazio", ": protocolo 100 sem número (nProt vazio)" + advice},
+                        Case{"doctype", ": documento com DTD (<!DOCTYPE) não é aceito" + advice}}) {
+    SCOPED_TRACE(c.spoil);
+    proxy.Spoil(c.spoil);
+    const RunResult r = RunVelnor("envio.txt 1");
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::vector<std::string> lines = AnswerLines();
+    ASSERT_EQ(lines.size(), 4u) << AnswerText();
+    EXPECT_EQ(lines[0], "Erro envio da NF-e: [chNFe:" + first[0] + "]");
+    const std::string failed = "->204-Duplicidade de NF-e [nProt:";
+    EXPECT_TRUE(lines[1].starts_with("591" + failed + first[2] + "]: a consulta do protocolo falhou: ")) << lines[1];
+    EXPECT_TRUE(lines[2].starts_with("Erro envio da NF-e: [chNFe:")) << lines[2];
+    ASSERT_TRUE(lines[3].starts_with("592" + failed)) << lines[3];
+    nProt592 = lines[3].substr(3 + failed.size(), 15);
+    for (const std::size_t at : {1u, 3u}) {
+      EXPECT_NE(lines[at].find(c.reason), std::string::npos) << lines[at];
+      EXPECT_TRUE(lines[at].ends_with(advice)) << lines[at];
+      EXPECT_EQ(lines[at].find("Rejeição"), std::string::npos) << lines[at];
+    }
+    EXPECT_EQ(Journal().back(), "Transmissão Finalizada");
+    EXPECT_EQ(Archived().size(), 1u);
+  }
+
+  WriteBytes(work_ / "NFeServicos.ini", ReadBytes(authority_.ServicesIni()));
+  const RunResult r = RunVelnor("envio.txt 1");
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = AnswerLines();
+  ASSERT_EQ(lines.size(), 8u) << AnswerText();
+  EXPECT_EQ(lines[0], first[0]);
+  EXPECT_EQ(lines[2], first[2]);
+  EXPECT_EQ(lines[6], nProt592);
+  for (const std::size_t at : {0u, 4u}) {
+    EXPECT_EQ(lines[at + 1], "100");
+    ExpectValidFiled(lines[at], lines[at + 2]);
+  }
+  EXPECT_EQ(Archived().size(), 2u);
 }
 
 TEST_F(SendNoNoteLostTest, TwoRunsOnOneReturnFileTakeTurns) {

@@ -23,6 +23,8 @@
 #include "tests/app/authority_operations_fixture.h"
 #include "tests/support/client_hello_recorder.h"
 #include "tests/support/example_send_input.h"
+#include "tests/support/fake_http_server.h"
+#include "tests/support/test_token.h"
 
 namespace velnor {
 namespace {
@@ -80,14 +82,19 @@ TEST_F(SharedPlacesCliTest, AnotherUsersLockOnTheOldLockNameHasNoEffect) {
   EXPECT_EQ(Mode(OwnFolder()), 0700u);
 }
 
-TEST_F(SharedPlacesCliTest, AnythingButTheUsersFolderAtTheLocksPlaceEndsTheRunBeforeAnythingIsSent) {
+// Another user who makes (or plants something at) the lock folder's name in the
+// temporary folder first stops no run: the lock goes to the user's own cache
+// folder. Only when that cannot be had either does the run end before
+// anything is sent.
+TEST_F(SharedPlacesCliTest, AnythingButTheUsersFolderAtTheLocksPlaceSendsTheLockToTheUsersCacheFolder) {
   const std::string quoted = "\"" + OwnFolder().string() + "\"";
+  const fs::path cache = work_ / ".cache" / "velnor";
   struct Case {
     const char* name;
     std::function<void()> plant;
     std::string reason;
   };
-  const std::vector<Case> cases{
+  std::vector<Case> cases{
       {"FIFO", [&] { ::mkfifo(OwnFolder().c_str(), 0600); }, quoted + " não é uma pasta"},
       {"link to a missing folder", [&] { fs::create_directory_symlink(temp_ / "sumiu", OwnFolder()); },
        quoted + " não é uma pasta"},
@@ -104,27 +111,52 @@ TEST_F(SharedPlacesCliTest, AnythingButTheUsersFolderAtTheLocksPlaceEndsTheRunBe
        },
        "a pasta " + quoted + " não tem permissão 0700"},
   };
+  if (::geteuid() == 0) {
+    cases.push_back({"another user's folder",
+                     [&] {
+                       ::mkdir(OwnFolder().c_str(), 0777);
+                       ::chmod(OwnFolder().c_str(), 0777);
+                       ASSERT_EQ(::chown(OwnFolder().c_str(), kNobody, kNobody), 0);
+                     },
+                     "a pasta " + quoted + " é de outro usuário"});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(OwnFolder());
+    fs::remove_all(work_ / ".cache");
     c.plant();
     const RunResult r = Status();
-    EXPECT_EQ(r.status, 2) << r.err;
-    EXPECT_EQ(r.err, kLockFailure + c.reason + "\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(AnswerText(), "107 - Serviço em Operação\r\n");
+    EXPECT_EQ(Mode(cache), 0700u);
+    // The run's lock file went with it.
+    EXPECT_EQ(test::FileNames(cache), std::vector<std::string>{});
+
+    // Neither place: nothing is sent, and both reasons are told.
+    fs::remove_all(work_ / ".cache");
+    WriteBytes(work_ / ".cache", "");
+    const std::size_t sent = authority_->Records().size();
+    const RunResult refused = Status();
+    const std::string reason = c.reason + "; a pasta \"" + cache.string() + "\" não pôde ser criada: Not a directory";
+    EXPECT_EQ(refused.status, 2) << refused.err;
+    EXPECT_EQ(refused.err, kLockFailure + reason + "\n");
     ASSERT_FALSE(Journal().empty());
-    EXPECT_EQ(Journal().back(), kLockFailure + c.reason);
+    EXPECT_EQ(Journal().back(), kLockFailure + reason);
     EXPECT_EQ(AnswerText(), "resposta anterior\r\n");
+    EXPECT_EQ(authority_->Records().size(), sent);
+    fs::remove(work_ / ".cache");
   }
-  EXPECT_TRUE(authority_->Records().empty());
   EXPECT_FALSE(fs::exists(temp_ / "sumiu"));
-  if (::geteuid() != 0) return;
-  fs::remove_all(OwnFolder());
-  ::mkdir(OwnFolder().c_str(), 0700);
-  ASSERT_EQ(::chown(OwnFolder().c_str(), kNobody, kNobody), 0);
-  const RunResult r = Status();
-  EXPECT_EQ(r.status, 2) << r.err;
-  EXPECT_EQ(r.err, kLockFailure + ("a pasta " + quoted + " é de outro usuário\n"));
-  EXPECT_TRUE(authority_->Records().empty());
+}
+
+// Each run removes its return file's lock file, under the lock: however many
+// return files were answered, no lock file is left behind.
+TEST_F(SharedPlacesCliTest, RunsOnManyReturnFilesLeaveNoLockFiles) {
+  Input({"01VERSAO"});
+  const RunResult r = RunVelnorEach(300, "entrada.txt 11 resposta{}.txt", Environment());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(test::FileNames(OwnFolder()), std::vector<std::string>{});
+  for (const int i : {0, 150, 299}) EXPECT_NE(ReadBytes(work_ / "ret" / ("resposta" + std::to_string(i) + ".txt")), "");
 }
 
 TEST_F(SharedPlacesCliTest, WithoutHomeNothingButTheLockFolderIsWrittenUnderTheTemporaryFolder) {
@@ -230,6 +262,95 @@ TEST_F(SharedPlacesCliTest, AnAuthorityAddressWithoutHttpsIsRefusedWithoutAConne
   EXPECT_TRUE(AnswerText().starts_with("Erro envio da NF-e: [chNFe:")) << AnswerText();
   EXPECT_NE(AnswerText().find("Endereço do WebService sem HTTPS: " + to), std::string::npos) << AnswerText();
   EXPECT_EQ(recorder.Connections(), 0);
+}
+
+// An authority address that answers 307 towards an http:// address: neither
+// back-end follows it, and nothing reaches the address in the clear.
+TEST_F(SharedPlacesCliTest, ARedirectThatLeavesHttpsIsRefusedByBothBackEnds) {
+  test::ClientHelloRecorder plain;
+  const std::string clear = "http://127.0.0.1:" + std::to_string(plain.Port()) + "/ws/NFeStatusServico4";
+  test::FakeHttpServer redirecting;
+  redirecting.UseTls(test::TestPki().server_cert.string(), test::TestPki().server_key.string());
+  redirecting.SetFallback([&](const test::RecordedRequest&) { return test::CannedResponse::Redirect(307, clear); });
+  redirecting.Start();
+  const std::string from = "https://127.0.0.1:" + std::to_string(authority_->Port()) + "/";
+  std::string table = ReadBytes(authority_->ServicesIni());
+  for (std::size_t at; (at = table.find(from)) != std::string::npos;) table.replace(at, from.size(), redirecting.Url("/"));
+  WriteBytes(work_ / "NFeServicos.ini", table);
+  // The store back-end finds the company's certificate by its serial number.
+  fs::create_directories(work_ / "data" / "velnor" / "certs");
+  fs::copy_file(test::TestPki().company_pfx, work_ / "data" / "velnor" / "certs" / "empresa.pfx");
+  const struct {
+    const char* library;
+    std::string refusal;
+  } cases[] = {
+      {"OpenSSL", "Erro HTTP: 307"},
+      {"WinCrypt", "Redirecionamento para endereço sem HTTPS recusado: " + clear},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.library);
+    WriteBytes(program_ / "VELNOR.INI",
+               text::Utf8ToAnsi("[Diretórios]\r\nRecibo=" + Folder("ret") + "\r\nArquivo_PFX=" +
+                                test::TestPki().company_pfx.string() + "\r\nSenha_Arq_PFX=" + test::TestPki().password +
+                                "\r\nUtilizaCertPadrao=S\r\nCertificado_Digital=" +
+                                test::CertificateSerial(test::TestPki().company_cert) + "\r\nCertificado_Senha=" +
+                                test::TestPki().password + "\r\n[SSL]\r\nSSLLib=" + c.library +
+                                "\r\n[WebServices]\r\nVersaoLeiaute=4.00\r\n"));
+    redirecting.ClearRequests();
+    const RunResult r = Status();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(AnswerText().starts_with("999 - ")) << AnswerText();
+    EXPECT_NE(AnswerText().find(c.refusal), std::string::npos) << AnswerText();
+    EXPECT_EQ(redirecting.RequestCount(), 1u);
+  }
+  EXPECT_EQ(plain.Connections(), 0);
+}
+
+// The address table a user may put in the working folder is read only when it
+// is a regular file of 4 MB at most; anything else is refused at once, with
+// its name, before anything is sent.
+TEST_F(SharedPlacesCliTest, AnAddressTableThatIsHugeOrNotAFileIsRefusedAtOnce) {
+  const fs::path table = work_ / "NFeServicos.ini";
+  const struct {
+    const char* name;
+    std::function<void()> plant;
+    std::string refusal;
+  } cases[] = {
+      {"200 MB",
+       [&] {
+         WriteBytes(table, ReadBytes(authority_->ServicesIni()));
+         fs::resize_file(table, std::uintmax_t{200} << 20);
+       },
+       "Arquivo de Parâmetro maior que 4 MB: NFeServicos.ini"},
+      {"FIFO", [&] { ::mkfifo(table.c_str(), 0600); }, "Arquivo de Parâmetro não é um arquivo comum: NFeServicos.ini"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(table);
+    c.plant();
+    const RunResult r = Status();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(AnswerText().starts_with("999 - ")) << AnswerText();
+    EXPECT_NE(AnswerText().find(c.refusal), std::string::npos) << AnswerText();
+  }
+  EXPECT_TRUE(authority_->Records().empty());
+}
+
+// A filed note in UTF-16 holding a DTD gets the DTD's refusal, as in UTF-8.
+TEST_F(SharedPlacesCliTest, AFiledNoteWithADtdInUtf16IsRefusedForItsDtd) {
+  const std::string key = test::NoteKey(test::NoteFields{});
+  const fs::path shelf = work_ / "notas" / ("20" + key.substr(2, 4)) / "NFe";
+  fs::create_directories(shelf);
+  const std::string note = "<?xml version=\"1.0\" encoding=\"UTF-16\"?><!DOCTYPE nfeProc [<!ENTITY x \"y\">]>"
+                           "<nfeProc><NFe>&x;</NFe></nfeProc>";
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : note) utf16 += std::string{c, '\0'};
+  WriteBytes(shelf / (key + "-ProcNFE.xml"), utf16);
+  Input({test::FixedWidthLine("14").At(3, key).At(47, "4NN2")});
+  const RunResult r = RunVelnor("entrada.txt 3", "QT_QPA_PLATFORM=offscreen");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(AnswerText().find("XML da NF-e ilegível: documento com DTD (<!DOCTYPE) não é aceito"), std::string::npos)
+      << AnswerText();
 }
 
 }  // namespace

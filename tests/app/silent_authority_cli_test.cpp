@@ -1,5 +1,7 @@
-// Codes 2, 5, 6, 7 and 31 against an authority that does not answer: each run
-// ends within the configured time-out with its error as the answer.
+// Codes 2, 5, 6, 7, 9 and 31 against an authority that does not answer, and
+// codes 5, 6 and 9 against one that is not there: each run ends within the
+// configured time-out with its error as the answer, which starts with no empty
+// line and holds no line end but CR LF.
 
 #include <chrono>
 #include <string>
@@ -30,32 +32,45 @@ TEST_F(SilentAuthorityCliTest, EveryOperationEndsWithinTheTimeOut) {
   authority_->Control("delay 60000");
   struct Case {
     int code;
-    std::vector<std::string> input;
+    std::vector<std::string> input;  // none: code 9, whose argument is the state
     std::string answerStart;
   };
   const std::vector<Case> cases{
-      {2, {FixedWidthLine("13").At(3, key).At(47, "SP").At(49, cnpj)}, key + "\r\n Erro Interno: "},
+      {2, {FixedWidthLine("13").At(3, key).At(47, "SP").At(49, cnpj)}, key + "\r\nErro Interno: "},
       {5, {FixedWidthLine("15").At(3, key).At(47, nProt).At(62, "SP").At(64, "Pedido cancelado pelo cliente").At(448, cnpj)},
-       "\r\nErro Interno: "},
+       "Erro Interno: "},
       {6, {FixedWidthLine("16").At(3, cnpj).At(17, "26SP55").At(23, "1").At(26, "30").At(35, "31").At(44, "Numeros pulados pelo sistema")},
-       "\r\nErro Interno: "},
+       "Erro Interno: "},
       {7, {FixedWidthLine("40").At(3, "SP").At(5, key).At(49, "1").At(51, "10/03/2026").At(189, cnpj), "41Texto corrigido da nota"},
-       "\r\nErro Interno: "},
-      {31, {FixedWidthLine("42").At(3, cnpj).At(17, key).At(61, "91").At(63, "0")}, "Erro: \r\nErro Interno: "},
+       "Erro Interno: "},
+      {9, {}, "999 - WebService Consulta Status serviço:\r\n- Inativo ou Inoperante tente novamente.\r\nErro Interno: "},
+      {31, {FixedWidthLine("42").At(3, cnpj).At(17, key).At(61, "91").At(63, "0")}, "Erro: Erro Interno: "},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.code);
+  const auto run = [&](const Case& c) {
     WriteBytes(Answer(), "resposta anterior\r\n");
-    Input(c.input);
+    if (!c.input.empty()) Input(c.input);
     const auto start = std::chrono::steady_clock::now();
-    const test::RunResult r = Run(c.code);
+    const test::RunResult r = c.input.empty() ? RunVelnor("SP 9") : Run(c.code);
     EXPECT_LT(std::chrono::steady_clock::now() - start, bound);
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string answer = text::AnsiToUtf8(ReadBytes(Answer()));
     EXPECT_TRUE(answer.starts_with(c.answerStart)) << answer;
     EXPECT_NE(answer.find("Erro Interno: "), std::string::npos) << answer;
+    EXPECT_TRUE(test::WellFormedAnswer(answer)) << answer;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    run(c);
   }
   EXPECT_EQ(Archived(), std::vector<std::string>{});
+
+  // No authority at the address at all.
+  authority_.reset();
+  for (const Case& c : cases) {
+    if (c.code != 5 && c.code != 6 && c.code != 9) continue;
+    SCOPED_TRACE("sem autoridade " + std::to_string(c.code));
+    run(c);
+  }
 }
 
 }  // namespace

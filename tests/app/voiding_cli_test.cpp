@@ -18,6 +18,7 @@ using test::WriteBytes;
 
 constexpr const char* kOldAnswer = "102-resposta anterior";
 constexpr const char* kVoided = "102-Inutilização de número homologado";
+constexpr const char* kAlreadyVoided = "Rejeição: Já existe pedido de Inutilização com a mesma faixa de inutilização";
 
 class VoidingCliTest : public test::AuthorityOperationsTest {
  protected:
@@ -68,6 +69,28 @@ TEST_F(VoidingCliTest, VoidedRangeIsFiledInTheMonthOfReceipt) {
                                       (Stem("65", 20, 20) + "-procInutNFe.xml")));
 }
 
+// A run killed once the authority voided the range: the next run is answered
+// 563 for a range the archive lacks, and says the range may be voided already.
+TEST_F(VoidingCliTest, ARangeVoidedBeforeItsRunWasKilledIsAnsweredAsTheAuthorityDid) {
+  Settings({"[Configuracoes]", "Gravar Log=1"});
+  authority_->Control("kill " + (work_ / "run.pid").string() + " 1 inutilizacao");
+  Input({Record("000000030", "000000031")});
+  EXPECT_NE(RunVelnor("entrada.txt 6", "", work_ / "run.pid").status, 0);
+
+  const test::RunResult r = Run(6);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())), kAlreadyVoided);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"Transmissão Iniciada...", "Transmissão Iniciada...", kAlreadyVoided,
+                                                  "Transmissão Finalizada"}));
+  EXPECT_EQ(Archived(), std::vector<std::string>{});
+  const std::string log = text::AnsiToUtf8(ReadBytes(program_ / "LOG_VELNOR.TXT"));
+  EXPECT_NE(log.find("Inutilização " + Stem("55", 30, 31) +
+                     " recusada com 563 e ausente do arquivo: a faixa pode já estar inutilizada por uma execução "
+                     "anterior."),
+            std::string::npos)
+      << log;
+}
+
 TEST_F(VoidingCliTest, RefusalsAndFailures) {
   // Numbers 5 to 6 are voided already: an overlapping range is refused.
   Input({Record("5", "6")});
@@ -91,13 +114,16 @@ TEST_F(VoidingCliTest, RefusalsAndFailures) {
        "O primeiro registro informado deve ser a Inutilização de Numeração. Verifique.", 1},
       {"faixa já inutilizada", Record("6", "7"), nullptr, "Rejeição: Uma NF-e da faixa já está inutilizada na Base de dados da SEFAZ",
        {"Transmissão Iniciada...", "", "Transmissão Finalizada"}, "Erro na chamada do WS (inutilização)..\r\r"},
+      // The same range again: the archive holds it, nothing is in doubt.
+      {"mesma faixa, arquivada", Record("5", "6"), nullptr, std::string(kAlreadyVoided),
+       {"Transmissão Iniciada...", "", "Transmissão Finalizada"}, "Erro na chamada do WS (inutilização)..\r\r"},
       {"número não numérico", Record("x", "7"), nullptr, "'x' não é um valor inteiro válido",
        {"Transmissão Iniciada...", "", "Transmissão Finalizada"}, "Erro na chamada do WS (inutilização).."},
       {"CNPJ inválido", Record("8", "9", "55", "11111111111111"), nullptr, "CNPJ: 11111111111111, inválido.",
        {"Transmissão Iniciada...", "", "Transmissão Finalizada"}, "Erro na chamada do WS (inutilização).."},
       {"conexão cortada", Record("8", "9"), "fault drop 9",
-       "\r\nErro Interno: 12031\r\nErro HTTP: 0\r\nURL: " + authority_->Url("NFeInutilizacao4") +
-           "\r\nErro: 12031 - A conexão com o servidor foi redefinida\r\n",
+       "Erro Interno: 12031\r\nErro HTTP: 0\r\nURL: " + authority_->Url("NFeInutilizacao4") +
+           "\r\nErro: 12031 - A conexão com o servidor foi redefinida",
        // The journal's line of the error holds it whole, its line breaks made blanks.
        {"Transmissão Iniciada...", "", "Transmissão Finalizada"}, "Erro na chamada do WS (inutilização).."},
   };

@@ -93,7 +93,7 @@ std::string JournalFault(const std::string& journal) {
 
 // Files the program writes before renaming them, left behind.
 std::vector<std::string> Temporaries(const fs::path& folder) {
-  static const std::regex temporary(R"(^\..+\.[A-Za-z0-9]{6}$|\.copia-\d+$)");
+  static const std::regex temporary(R"(^\.velnor-tmp-\d+-[A-Za-z0-9]{6}$)");
   std::vector<std::string> found;
   for (const auto& entry : fs::recursive_directory_iterator(folder))
     if (std::regex_search(entry.path().filename().string(), temporary)) found.push_back(entry.path().string());
@@ -320,11 +320,11 @@ TEST_F(WriteFailuresTest, TemporaryFilesOfEndedRunsAreRemoved) {
   const fs::path month = Folder(Place::Archive) / ("20" + test::BrasiliaToday().substr(8, 2) +
                                                    test::BrasiliaToday().substr(3, 2)) / "NFe";
   fs::create_directories(month);
-  const std::vector<fs::path> stale{Folder(Place::Xml) / (".351000000000011-ped-rec.xml." + ended + ".fgQxUR"),
-                                    Folder(Place::Xml) / "NFe" / (".3510-nfe.xml." + ended + ".AbCdEf"),
-                                    month / ("3510-ProcNFE.xml.copia-" + ended),
-                                    Folder(Place::Return) / (".recibo.txt." + ended + ".x1y2z3")};
-  const fs::path running = Folder(Place::Xml) / (".351000000000012-ped-rec.xml." + alive + ".fgQxUS");
+  const std::vector<fs::path> stale{Folder(Place::Xml) / (".velnor-tmp-" + ended + "-fgQxUR"),
+                                    Folder(Place::Xml) / "NFe" / (".velnor-tmp-" + ended + "-AbCdEf"),
+                                    month / (".velnor-tmp-" + ended + "-c0p1a0"),
+                                    Folder(Place::Return) / (".velnor-tmp-" + ended + "-x1y2z3")};
+  const fs::path running = Folder(Place::Xml) / (".velnor-tmp-" + alive + "-fgQxUS");
   fs::create_directories(Folder(Place::Xml) / "NFe");
   for (const fs::path& path : stale) WriteBytes(path, "");
   WriteBytes(running, "");

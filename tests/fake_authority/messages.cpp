@@ -29,6 +29,13 @@ int Modulus11(const std::string& digits) {
 
 std::string Company(const std::string& cnpj) { return cnpj.empty() ? TestPki().cnpj : cnpj; }
 
+// <CNPJ> of the party, or <CPF> when it has 11 digits; the test company when empty.
+std::string PartyTag(const std::string& party) {
+  const std::string digits = Company(party);
+  const char* tag = digits.size() == 11 ? "CPF" : "CNPJ";
+  return std::string("<") + tag + ">" + digits + "</" + tag + ">";
+}
+
 // The NFe element of an authorised sample, on one line and without its signature.
 std::string LoadSampleNote(const char* file) {
   std::string text = ReadBytes(SamplesDir() / file);
@@ -80,7 +87,10 @@ std::string UnsignedNote(const NoteFields& fields) {
   note = ReplaceFirst(note, "cDV", key.substr(43));
   note = ReplaceFirst(note, "tpAmb", fields.tpAmb);
   note = ReplaceFirst(note, "CNPJ", Company(fields.cnpj), note.find("<emit>"));
-  if (!fields.recipient.empty()) note = ReplaceFirst(note, "CNPJ", fields.recipient, note.find("<dest>"));
+  if (!fields.recipient.empty()) {
+    const std::size_t start = note.find("<CNPJ>", note.find("<dest>"));
+    note.replace(start, note.find("</CNPJ>", start) + 7 - start, PartyTag(fields.recipient));
+  }
   return note;
 }
 
@@ -137,11 +147,11 @@ std::string ProtocolQuery(const std::string& key, const std::string& tpAmb) {
 }
 
 std::string SignedEvent(const std::string& key, const std::string& tpEvento, int sequence, const std::string& detail,
-                        const std::string& tpAmb, const std::string& cOrgao) {
+                        const std::string& tpAmb, const std::string& cOrgao, const std::string& author) {
   std::string seq = Pad(std::to_string(sequence), 2);
   std::string event = std::string("<evento xmlns=\"") + kNfeNs + "\" versao=\"1.00\"><infEvento Id=\"ID" + tpEvento +
-                      key + seq + "\"><cOrgao>" + cOrgao + "</cOrgao><tpAmb>" + tpAmb + "</tpAmb><CNPJ>" +
-                      TestPki().cnpj + "</CNPJ><chNFe>" + key + "</chNFe><dhEvento>" + kIssued +
+                      key + seq + "\"><cOrgao>" + cOrgao + "</cOrgao><tpAmb>" + tpAmb + "</tpAmb>" +
+                      PartyTag(author) + "<chNFe>" + key + "</chNFe><dhEvento>" + kIssued +
                       "</dhEvento><tpEvento>" + tpEvento + "</tpEvento><nSeqEvento>" + std::to_string(sequence) +
                       "</nSeqEvento><verEvento>1.00</verEvento><detEvento versao=\"1.00\">" + detail +
                       "</detEvento></infEvento></evento>";
@@ -191,7 +201,7 @@ std::string DistributionRequest(const std::string& byWhat, const std::string& va
                       : byWhat == "consNSU" ? "<consNSU><NSU>" + Pad(value, 15) + "</NSU></consNSU>"
                                             : "<consChNFe><chNFe>" + value + "</chNFe></consChNFe>";
   return std::string("<nfeDadosMsg><distDFeInt xmlns=\"") + kNfeNs + "\" versao=\"1.01\"><tpAmb>" + tpAmb +
-         "</tpAmb><cUFAutor>35</cUFAutor><CNPJ>" + Company(cnpj) + "</CNPJ>" + query + "</distDFeInt></nfeDadosMsg>";
+         "</tpAmb><cUFAutor>35</cUFAutor>" + PartyTag(cnpj) + query + "</distDFeInt></nfeDadosMsg>";
 }
 
 std::string RegistryRequest(const std::string& cnpj) {

@@ -24,7 +24,7 @@ struct NoteFields {
   int series = 1;
   std::string layout = "4.00";  // or "3.10"
   std::string model = "55";     // "65" for an NFC-e
-  std::string recipient;        // CNPJ of the recipient; the sample's (another company) when empty
+  std::string recipient;        // CNPJ or CPF of the recipient; the sample's (another company) when empty
 };
 
 // The 44 digits of the note's key, check digit included.
@@ -48,16 +48,19 @@ std::string StatusRequest(const std::string& tpAmb = "2", const std::string& ver
 std::string ReceiptQuery(const std::string& nRec, const std::string& tpAmb = "2");
 std::string ProtocolQuery(const std::string& key, const std::string& tpAmb = "2");
 
-// One signed evento; `detail` is the content of detEvento.
+// One signed evento; `detail` is the content of detEvento. Its author is the
+// test company unless `author` names another CNPJ or a CPF (11 digits).
 std::string SignedEvent(const std::string& key, const std::string& tpEvento, int sequence, const std::string& detail,
-                        const std::string& tpAmb = "2", const std::string& cOrgao = "35");
+                        const std::string& tpAmb = "2", const std::string& cOrgao = "35",
+                        const std::string& author = "");
 std::string EventBatch(const std::vector<std::string>& events, const std::string& idLote = "1");
 std::string CancellationDetail(const std::string& nProt);
 std::string CorrectionDetail(const std::string& text);
 std::string ManifestationDetail(const std::string& tpEvento);
 
 std::string SignedVoiding(long first, long last, const std::string& tpAmb = "2");
-// byWhat: "distNSU" (ultNSU), "consNSU" (NSU) or "consChNFe" (key).
+// byWhat: "distNSU" (ultNSU), "consNSU" (NSU) or "consChNFe" (key); the party
+// is the test company unless `cnpj` names another CNPJ or a CPF (11 digits).
 std::string DistributionRequest(const std::string& byWhat, const std::string& value, const std::string& cnpj = "",
                                 const std::string& tpAmb = "2");
 std::string RegistryRequest(const std::string& cnpj);

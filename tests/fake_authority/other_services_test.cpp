@@ -3,8 +3,12 @@
 #include <openssl/evp.h>
 #include <zlib.h>
 
+#include <regex>
+
 #include "tests/fake_authority/authority_fixture.h"
+#include "tests/support/test_paths.h"
 #include "tests/support/test_pki.h"
+#include "tests/support/xml_schema.h"
 
 namespace velnor::test {
 namespace {
@@ -70,44 +74,127 @@ class DistributionTest : public AuthorityTest {
   }
 };
 
+// The schema of each docZip of the reply, and the documents unpacked.
+std::vector<std::string> DocumentSchemas(const SoapReply& reply) {
+  std::vector<std::string> schemas;
+  static const std::regex schema("<docZip NSU=\"[0-9]+\" schema=\"([^\"]+)\">");
+  for (std::sregex_iterator it(reply.body.begin(), reply.body.end(), schema), end; it != end; ++it)
+    schemas.push_back((*it)[1]);
+  return schemas;
+}
+std::vector<std::string> Documents(const SoapReply& reply) {
+  std::vector<std::string> documents;
+  static const std::regex packed("<docZip [^>]*>([^<]*)</docZip>");
+  for (std::sregex_iterator it(reply.body.begin(), reply.body.end(), packed), end; it != end; ++it)
+    documents.push_back(Unpack((*it)[1]));
+  return documents;
+}
+
+TEST_F(DistributionTest, HandsEachPartyWhatItsRoleAllows) {
+  const std::string cpf = TestPki().cpf;
+  NoteFields toPerson;
+  toPerson.recipient = cpf;
+  const std::string nProt = AuthoriseNote(toPerson);
+  const std::string key = NoteKey(toPerson);
+  const auto schemaErrors = [](const std::string& document, const std::string& xsd) {
+    return SchemaErrors(document, SchemasDir() / "PL_009_V4" / xsd);
+  };
+
+  // The issuer gets none of its own documents; the recipient the note's summary.
+  EXPECT_EQ(Distribute("distNSU", "0").cStat(), 137);
+  EXPECT_EQ(Distribute("consChNFe", key).cStat(), 137);
+  const SoapReply summary = Distribute("distNSU", "0", cpf);
+  EXPECT_EQ(summary.cStat(), 138) << summary.body;
+  EXPECT_EQ(AnswerErrors(summary, "retDistDFeInt", "retDistDFeInt_v1.01.xsd"), std::vector<std::string>{});
+  ASSERT_EQ(DocumentSchemas(summary), std::vector<std::string>{"resNFe_v1.01.xsd"});
+  EXPECT_EQ(schemaErrors(Documents(summary)[0], "resNFe_v1.01.xsd"), std::vector<std::string>{});
+  EXPECT_EQ(DocumentSchemas(Distribute("consChNFe", key, cpf)), std::vector<std::string>{"resNFe_v1.01.xsd"});
+
+  // Awareness releases the complete note to the recipient; its own event stays
+  // with the issuer.
+  ASSERT_EQ(FirstProtocolStatus(Events({SignedEvent(key, "210210", 1, ManifestationDetail("210210"), "2", "91", cpf)}),
+                                "retEvento"),
+            135);
+  const SoapReply complete = Distribute("distNSU", summary.Element("ultNSU"), cpf);
+  ASSERT_EQ(DocumentSchemas(complete), std::vector<std::string>{"procNFe_v4.00.xsd"});
+  EXPECT_NE(Documents(complete)[0].find("<nProt>" + nProt + "</nProt>"), std::string::npos);
+  EXPECT_EQ(DocumentSchemas(Distribute("consChNFe", key, cpf)), std::vector<std::string>{"procNFe_v4.00.xsd"});
+  const SoapReply event = Distribute("distNSU", "0");
+  ASSERT_EQ(DocumentSchemas(event), std::vector<std::string>{"procEventoNFe_v1.00.xsd"});
+  EXPECT_NE(Documents(event)[0].find("<tpEvento>210210</tpEvento>"), std::string::npos);
+
+  // The issuer's cancellation reaches the recipient only.
+  ASSERT_EQ(FirstProtocolStatus(Events({SignedEvent(key, "110111", 1, CancellationDetail(nProt))}), "retEvento"), 135);
+  EXPECT_EQ(Distribute("distNSU", event.Element("ultNSU")).cStat(), 137);
+  const SoapReply cancellation = Distribute("distNSU", complete.Element("ultNSU"), cpf);
+  ASSERT_EQ(DocumentSchemas(cancellation), std::vector<std::string>{"procEventoNFe_v1.00.xsd"});
+  EXPECT_NE(Documents(cancellation)[0].find("<tpEvento>110111</tpEvento>"), std::string::npos);
+}
+
+TEST_F(DistributionTest, ConfirmationReleasesTheNoteNonRecognitionDoesNot) {
+  const std::string cpf = TestPki().cpf;
+  NoteFields first, second;
+  first.recipient = second.recipient = cpf;
+  second.number = 2;
+  AuthoriseNote(first);
+  AuthoriseNote(second);
+  const auto manifest = [&](const NoteFields& note, const std::string& tpEvento) {
+    return FirstProtocolStatus(
+        Events({SignedEvent(NoteKey(note), tpEvento, 1, ManifestationDetail(tpEvento), "2", "91", cpf)}), "retEvento");
+  };
+  ASSERT_EQ(manifest(first, "210220"), 135);
+  ASSERT_EQ(manifest(second, "210200"), 135);
+  EXPECT_EQ(DocumentSchemas(Distribute("distNSU", "0", cpf)),
+            (std::vector<std::string>{"resNFe_v1.01.xsd", "resNFe_v1.01.xsd", "procNFe_v4.00.xsd"}));
+  EXPECT_EQ(DocumentSchemas(Distribute("consChNFe", NoteKey(first), cpf)),
+            std::vector<std::string>{"resNFe_v1.01.xsd"});
+}
+
 TEST_F(DistributionTest, HandsOutWhatItHoldsByNsuAndByKey) {
-  SoapReply empty = Distribute("distNSU", "0");
+  const std::string cpf = TestPki().cpf;
+  SoapReply empty = Distribute("distNSU", "0", cpf);
   EXPECT_EQ(empty.cStat(), 137) << empty.body;
   EXPECT_NE(empty.body.find("<nfeDistDFeInteresseResponse"), std::string::npos);
   EXPECT_EQ(AnswerErrors(empty, "retDistDFeInt", "retDistDFeInt_v1.01.xsd"), std::vector<std::string>{});
 
-  std::string nProt = AuthoriseNote({});
-  Events({SignedEvent(NoteKey({}), "110111", 1, CancellationDetail(nProt))});
-  SoapReply both = Distribute("distNSU", "0");
+  NoteFields toPerson;
+  toPerson.recipient = cpf;
+  std::string nProt = AuthoriseNote(toPerson);
+  Events({SignedEvent(NoteKey(toPerson), "110111", 1, CancellationDetail(nProt))});
+  SoapReply both = Distribute("distNSU", "0", cpf);
   EXPECT_EQ(both.cStat(), 138);
   EXPECT_EQ(both.Element("ultNSU"), "000000000000002");
   EXPECT_EQ(both.Element("maxNSU"), "000000000000002");
   EXPECT_EQ(AnswerErrors(both, "retDistDFeInt", "retDistDFeInt_v1.01.xsd"), std::vector<std::string>{});
   std::string first = both.Whole("docZip");
-  EXPECT_NE(first.find("schema=\"procNFe_v4.00.xsd\""), std::string::npos);
+  EXPECT_NE(first.find("schema=\"resNFe_v1.01.xsd\""), std::string::npos);
   std::string note = Unpack(first.substr(first.find('>') + 1, first.rfind('<') - first.find('>') - 1));
-  EXPECT_NE(note.find("<nfeProc"), std::string::npos);
+  EXPECT_NE(note.find("<resNFe"), std::string::npos);
   EXPECT_NE(note.find(nProt), std::string::npos);
 
-  EXPECT_EQ(Distribute("distNSU", "2").cStat(), 137);
-  EXPECT_EQ(Distribute("consNSU", "2").cStat(), 138);
-  EXPECT_EQ(Distribute("consNSU", "9").cStat(), 589);
-  EXPECT_EQ(Distribute("consChNFe", NoteKey({})).cStat(), 138);
-  EXPECT_EQ(Distribute("consChNFe", NoteKey({}), "58716523000119").cStat(), 593) << "another company's root";
+  EXPECT_EQ(Distribute("distNSU", "2", cpf).cStat(), 137);
+  EXPECT_EQ(Distribute("consNSU", "2", cpf).cStat(), 138);
+  EXPECT_EQ(Distribute("consNSU", "9", cpf).cStat(), 589);
+  EXPECT_EQ(Distribute("consChNFe", NoteKey(toPerson), cpf).cStat(), 138);
+  EXPECT_EQ(Distribute("consChNFe", NoteKey(toPerson), "58716523000119").cStat(), 593) << "another company's root";
 }
 
 TEST_F(DistributionTest, CarriesNfeDocumentsOnly) {
+  const std::string cpf = TestPki().cpf;
   NoteFields nfce;
   nfce.model = "65";
   nfce.number = 5;
+  nfce.recipient = cpf;
   const std::string qrCode = NfceQrCode("https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode", NoteKey(nfce),
                                         "2", 1, "QUALQUER");
   ASSERT_EQ(FirstProtocolStatus(Authorise({SignedNfce(nfce, qrCode)}, true)), 100);
-  EXPECT_EQ(Distribute("distNSU", "0").cStat(), 137) << "an NFC-e is not distributed";
-  EXPECT_EQ(Distribute("consChNFe", NoteKey(nfce)).cStat(), 137);
+  EXPECT_EQ(Distribute("distNSU", "0", cpf).cStat(), 137) << "an NFC-e is not distributed";
+  EXPECT_EQ(Distribute("consChNFe", NoteKey(nfce), cpf).cStat(), 137);
 
-  AuthoriseNote({});
-  SoapReply one = Distribute("distNSU", "0");
+  NoteFields nfe;
+  nfe.recipient = cpf;
+  AuthoriseNote(nfe);
+  SoapReply one = Distribute("distNSU", "0", cpf);
   EXPECT_EQ(one.cStat(), 138);
   EXPECT_EQ(one.Element("maxNSU"), "000000000000001");
 }

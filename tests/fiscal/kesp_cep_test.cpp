@@ -127,6 +127,41 @@ TEST_F(KespCEPTest, ViaCepErrorAnswerGivesNoAddress) {
   EXPECT_EQ(fired, 2);
 }
 
+// The answer goes through the parser: a text is its element's own, entities
+// decoded once and never into markup, and an answer that does not parse adds
+// nothing. The JSON services parse the answer as it came too, ParseText
+// decoding the values read.
+TEST_F(KespCEPTest, AnswersAreReadThroughTheParser) {
+  auto cep = NewLookup(wsViaCep);
+  FakeViaCepAddress marked = kSe;
+  marked.logradouro = "Praça &amp;lt;b&amp;gt;da Sé";
+  marked.complemento = "lado &lt;/complemento&gt;&lt;bairro&gt;Falso&lt;/bairro&gt;";
+  AnswerAll(CannedResponse::Text(200, test::ViaCepAddressXml(marked), test::kViaCepContentType));
+  ASSERT_EQ(cep->BuscarPorCEP("01001000"), 1);
+  EXPECT_THAT(Lines(*cep),
+              ElementsAre("01001-000||Praça &lt;b&gt;da Sé|lado </complemento><bairro>Falso</bairro>|Sé|São Paulo|SP|"
+                          "3550308|||"));
+  int fired = 0;
+  cep->OnBuscaEfetuada = [&](TKespCEPWSClass&) { ++fired; };
+  for (const char* answer : {"<xmlcep><cep>01001-000</cep>", "<!DOCTYPE x [<!ENTITY e \"<cep>1</cep>\">]><x>&e;</x>",
+                             "Service Unavailable"}) {
+    SCOPED_TRACE(answer);
+    AnswerAll(CannedResponse::Text(200, answer, test::kViaCepContentType));
+    EXPECT_THAT(ExceptionMessage([&] { cep->BuscarPorCEP("01001000"); }), StartsWith("Retorno ilegível: "));
+    EXPECT_EQ(cep->Enderecos().Count(), 0);
+  }
+  EXPECT_EQ(fired, 3);
+
+  auto json = NewLookup(wsOpenCep);
+  ASSERT_TRUE(json->ParseText());
+  AnswerAll(CannedResponse::Text(
+      200, R"({"cep": "01001-000", "logradouro": "Praça &amp; Sé&quot;, &quot;uf&quot;: &quot;ZZ", "uf": "SP"})",
+      "application/json; charset=utf-8"));
+  ASSERT_EQ(json->BuscarPorCEP("01001000"), 1);
+  EXPECT_EQ(json->Enderecos()[0]->Logradouro, "Praça & Sé\", \"uf\": \"ZZ");
+  EXPECT_EQ(json->Enderecos()[0]->UF, "SP");
+}
+
 TEST_F(KespCEPTest, ViaCepChecksItsArgumentsBeforeAnyRequest) {
   auto cep = NewLookup(wsViaCep);
   EXPECT_EQ(ExceptionMessage([&] { cep->BuscarPorCEP("sem dígitos"); }), "CEP é obrigatório e deve ser informado!");

@@ -15,6 +15,7 @@
 #include "shell/frm_principal.h"
 #include "shell/log.h"
 #include "tests/shell/recording_dialogs.h"
+#include "tests/support/exception_message.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_pki.h"
 
@@ -242,18 +243,41 @@ TEST_F(EngineConfigurationTest, SettingsTable) {
   EXPECT_EQ(ReturnFile(), "");
 }
 
-TEST_F(EngineConfigurationTest, UnlistedValuesKeepThoseOfTheEarlierRun) {
+// An SSLLib or SSLType the settings screen does not offer (letter case
+// counts) stops the configuration before anything is set, the value named; an
+// empty one is the default. Other unlisted values keep those of the earlier run.
+TEST_F(EngineConfigurationTest, UnlistedValuesAreNamedOrKeepThoseOfTheEarlierRun) {
   Settings({"[SSL]", "SSLLib=OpenSSL", "SSLType=TLSv1_2", "[Configuracoes]", "TagsRejeicao938=2",
             "[Certificados]", "CertCNPJ0=11222333000181", "CertNSerie0=AA", "[Diretórios]",
             "UtilizaCertPadrao=S"});
   EXPECT_FALSE(Configure());
-  Settings({"[SSL]", "SSLLib=openssl", "SSLType=tlsv1_2", "[Configuracoes]", "TagsRejeicao938=5",
+  const struct {
+    std::vector<std::string> ssl;
+    std::string error;
+  } refused[] = {
+      {{"SSLLib=OpenSLL"}, "SSLLib desconhecido: OpenSLL"},
+      {{"SSLLib=openssl", "SSLType=TLSv1_2"}, "SSLLib desconhecido: openssl"},
+      {{"SSLLib=WinCrypt", "SSLType=tlsv1_2"}, "SSLType desconhecido: tlsv1_2"},
+      {{"SSLType=TLSv1_3"}, "SSLType desconhecido: TLSv1_3"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.error);
+    std::vector<std::string> lines{"[SSL]"};
+    lines.insert(lines.end(), r.ssl.begin(), r.ssl.end());
+    lines.insert(lines.end(), {"[Diretórios]", "UtilizaCertPadrao=S", "Certificado_Digital=EE"});
+    Settings(lines);
+    EXPECT_EQ(test::ExceptionMessage([&] { Configure(); }), r.error);
+    EXPECT_EQ(Conf().Geral().SSLLib(), libOpenSSL);
+    EXPECT_EQ(Conf().Certificados().NumeroSerie(), "");
+    EXPECT_EQ(Conf().WebServices().SSLType(), LT_TLSv1_2);
+  }
+
+  Settings({"[SSL]", "SSLLib=", "SSLType=", "[Configuracoes]", "TagsRejeicao938=5",
             "[Diretórios]", "UtilizaCertPadrao=S", "Certificado_Digital=EE"});
-  // No row applies: the back-ends stay, and the certificate is chosen as for WinCrypt.
   Configure();
-  EXPECT_EQ(Conf().Geral().SSLLib(), libOpenSSL);
+  EXPECT_EQ(Conf().Geral().SSLLib(), libWinCrypt);
   EXPECT_EQ(Conf().Certificados().NumeroSerie(), "EE");
-  EXPECT_EQ(Conf().WebServices().SSLType(), LT_TLSv1_2);
+  EXPECT_EQ(Conf().WebServices().SSLType(), LT_all);
   EXPECT_EQ(Conf().Geral().ForcarGerarTagRejeicao938(), fgtSomenteHomologacao);
 
   // An issuer without an entry keeps the certificate of the earlier run.

@@ -1,7 +1,10 @@
 // The staging refill the editable layouts print from, over variants of a stored note.
 
+#include <initializer_list>
 #include <regex>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +63,20 @@ TEST_F(StagingRefillTest, AuthorisedNoteFillsTheNoteItemAndPaymentRows) {
   EXPECT_EQ(form_.TbItensNota.FieldByName("Quantidade").AsString(), "10.000");
   EXPECT_EQ(form_.TbItensNota.FieldByName("CST").AsString(), "202");
   EXPECT_EQ(form_.TbPagamentos.RecordCount(), 1);
+  // Columns read back through the assembly's rows land in their own places.
+  for (const auto& [field, value] : std::initializer_list<std::pair<std::string_view, std::string_view>>{
+           {"EmitRazaoSocial", "UMA RAZAO SOCIAL DE TESTE QUALQUER"},
+           {"EmitNumero", "1020"},
+           {"EmitNmMunicipio", "SAPIRANGA"},
+           {"DestNome", "NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL"},
+           {"DestNumero", "2040"},
+           {"DestUF", "SP"}})
+    EXPECT_EQ(Note(field), value) << field;
+  EXPECT_EQ(form_.TbNotas.FieldByName("TotValNota").AsCurrency().ToDouble(), 500.0);
+  for (const auto& [field, value] : std::initializer_list<std::pair<std::string_view, std::string_view>>{
+           {"Codigo", "11007"}, {"CodEAN", "SEM GTIN"}, {"NCM", "64011000"}, {"CFOP", "6101"}, {"Unidade", "UN"}})
+    EXPECT_EQ(form_.TbItensNota.FieldByName(field).AsString(), value) << field;
+  EXPECT_EQ(form_.TbItensNota.FieldByName("ValorTotal").AsCurrency().ToDouble(), 500.0);
   // Printing the same note again replaces its rows.
   Refill(Same);
   EXPECT_EQ(form_.TbNotas.RecordCount(), 1);

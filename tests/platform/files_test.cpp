@@ -1,13 +1,15 @@
-// Whole-file writes: appends that leave whole lines only, and the temporary
-// files written beside a destination, which a later run removes when their run
-// is gone.
+// Whole-file writes: appends that leave whole lines only, writes that never go
+// through a link found at the name, and the temporary files written beside a
+// destination, which a later run removes when their run is gone; reads of
+// regular files only, within their bound.
 
-#include <signal.h>
-#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "platform/files.h"
 #include "platform/temporary_files.h"
 #include "tests/support/ended_process.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 
 namespace velnor {
@@ -25,29 +28,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::FileNames;
+using test::FileSizeLimit;
 using test::ReadBytes;
 using test::WriteBytes;
-
-// Files of this process may not grow past `bytes` meanwhile: a write that
-// crosses the limit is cut there and then fails, as on a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    signal_ = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    ::signal(SIGXFSZ, signal_);
-  }
-
- private:
-  rlimit saved_{};
-  sighandler_t signal_;
-};
 
 TEST(AppendWholeLines, AWriteCutPartWayLeavesTheFileAsItWas) {
   test::TempDir dir;
@@ -84,7 +67,7 @@ TEST(AppendWholeLines, ALineLeftCutIsEndedBeforeTheNextOne) {
   EXPECT_THROW(AppendWholeLines(dir / "sumiu" / "retorno.txt", "x\r\n"), EFileError);
 }
 
-TEST(TemporaryFiles, OnlyThoseOfEndedRunsFromBeforeThisOneAreRemoved) {
+TEST(TemporaryFiles, OnlyTheProgramsOwnNamesOfEndedRunsFromBeforeThisOneAreRemoved) {
   test::TempDir dir;
   const std::string ended = std::to_string(test::EndedProcess());
   const std::string alive = std::to_string(::getppid());
@@ -94,44 +77,145 @@ TEST(TemporaryFiles, OnlyThoseOfEndedRunsFromBeforeThisOneAreRemoved) {
     bool old, removed;
   };
   const std::vector<Case> cases{
-      {".351000000000011-ped-rec.xml." + ended + ".fgQxUR", true, true},  // a killed run's
-      {".351000000000011-ped-rec.xml.fgQxUR", true, true},                // an earlier version's
-      {"3510-ProcNFE.xml.copia-" + ended, true, true},                    // an earlier version's copy
-      {".recibo.txt." + alive + ".AbC123", true, false},                  // a run still writing
-      {".recibo.txt." + ended + ".AbC124", false, false},                 // newer than this run
-      {".config", true, false},                                           // not the program's
-      {"3510-nfe.xml", true, false},
-      {".3510-nfe.xml.12.abc", true, false},  // not six random characters
-      // Digits too long for a process id: no id, and the walk goes on.
-      {".nota.xml.99999999999999999999.AbCdEf", true, true},
-      {"3510-ProcNFE.xml.copia-99999999999999999999", true, false},
+      {".velnor-tmp-" + ended + "-fgQxUR", true, true},    // a killed run's
+      {".velnor-tmp-" + alive + "-AbC123", true, false},   // a run still writing
+      {".velnor-tmp-" + ended + "-AbC124", false, false},  // newer than this run
+      // Nothing but the exact shape.
+      {".velnor-tmp-" + ended + "-AbC12", true, false},
+      {".velnor-tmp-" + ended + "-AbC1234", true, false},
+      {".velnor-tmp-0" + ended + "-AbC123", true, false},
+      {".velnor-tmp-" + ended + "-AbC12.", true, false},
+      {".velnor-tmp--AbC123", true, false},
+      {"velnor-tmp-" + ended + "-AbC123", true, false},
+      {".velnor-tmp-99999999999999999999-AbCdEf", true, false},
+      // A user's files, and the names earlier versions gave their temporary files.
+      {"contrato.copia-99999", true, false},
+      {".planilha.backup", true, false},
+      {".orcamento.xlsx.2024.final1", true, false},
+      {".351000000000011-ped-rec.xml." + ended + ".fgQxUR", true, false},
+      {"3510-ProcNFE.xml.copia-" + ended, true, false},
+      {".config", true, false},
   };
   for (const Case& c : cases) {
     WriteBytes(dir / c.name, "");
     if (c.old) fs::last_write_time(dir / c.name, old);
   }
   // Newer than the run: made after it started.
-  fs::last_write_time(dir / cases[4].name, fs::file_time_type::clock::now() + std::chrono::minutes(1));
+  fs::last_write_time(dir / cases[2].name, fs::file_time_type::clock::now() + std::chrono::minutes(1));
+  // A link of that shape is not a file the program made, nor is another user's file.
+  WriteBytes(dir / "alvo", "x");
+  fs::create_symlink(dir / "alvo", dir / (".velnor-tmp-" + ended + "-LiNk00"));
+  if (::geteuid() == 0) {
+    WriteBytes(dir / (".velnor-tmp-" + ended + "-OuTrO0"), "");
+    fs::last_write_time(dir / (".velnor-tmp-" + ended + "-OuTrO0"), old);
+    ASSERT_EQ(::chown((dir / (".velnor-tmp-" + ended + "-OuTrO0")).c_str(), 65534, 65534), 0);
+  }
   RemoveStaleTemporaries(dir.path());
   for (const Case& c : cases) EXPECT_EQ(fs::exists(dir / c.name), !c.removed) << c.name;
+  EXPECT_TRUE(fs::is_symlink(dir / (".velnor-tmp-" + ended + "-LiNk00")));
+  EXPECT_EQ(ReadBytes(dir / "alvo"), "x");
+  if (::geteuid() == 0) {
+    EXPECT_TRUE(fs::exists(dir / (".velnor-tmp-" + ended + "-OuTrO0")));
+  }
 }
 
 TEST(TemporaryFiles, TheFirstWriteInAFolderRemovesWhatAnEndedRunLeft) {
   test::TempDir dir;
-  const std::string stale = ".nota.xml." + std::to_string(test::EndedProcess()) + ".Zz9Yy8";
+  const std::string stale = ".velnor-tmp-" + std::to_string(test::EndedProcess()) + "-Zz9Yy8";
   WriteBytes(dir / stale, "");
   fs::last_write_time(dir / stale, fs::file_time_type::clock::now() - std::chrono::hours(1));
   ReplaceFileContent(dir / "nota.xml", "<NFe/>");
   WaitForBackgroundWork();
   EXPECT_EQ(FileNames(dir.path()), std::vector<std::string>{"nota.xml"});
 
-  // Its own temporary files carry this process's id, and are gone once renamed.
+  // Its own temporary files carry the marker and this process's id, and are
+  // gone once renamed.
   const fs::path temp = WriteTemporaryBeside(dir / "outra.xml", "<NFe/>");
-  EXPECT_TRUE(temp.filename().string().starts_with(".outra.xml." + std::to_string(::getpid()) + "."));
+  EXPECT_EQ(TemporaryFileWriter(temp.filename().string()), ::getpid()) << temp;
   EXPECT_EQ(ReadBytes(temp), "<NFe/>");
   PlaceFileContent(dir / "nota.xml", "<nfeProc/>");
   EXPECT_EQ(ReadBytes(dir / "nota.xml"), "<nfeProc/>");
   EXPECT_EQ(FileNames(dir.path()), (std::vector<std::string>{temp.filename().string(), "nota.xml"}));
+}
+
+// Every write: a link (or anything but a regular file of one name) found at
+// the name is replaced by the file, and what it points to stays as it was.
+TEST(FileWrites, ALinkFoundAtTheNameIsReplacedNeverWrittenThrough) {
+  struct Writer {
+    const char* name;
+    std::function<void(const fs::path&)> write;
+    std::string written;
+  };
+  const std::vector<Writer> writers{
+      {"ReplaceFileContent", [](const fs::path& p) { ReplaceFileContent(p, "novo\r\n"); }, "novo\r\n"},
+      {"ReplaceChangedFileContent", [](const fs::path& p) { ReplaceChangedFileContent(p, "novo\r\n"); },
+       "novo\r\n"},
+      {"PlaceFileContent", [](const fs::path& p) { PlaceFileContent(p, "novo\r\n"); }, "novo\r\n"},
+      {"AppendToFile", [](const fs::path& p) { AppendToFile(p, "novo\r\n"); }, "novo\r\n"},
+      {"AppendWholeLines", [](const fs::path& p) { AppendWholeLines(p, "novo\r\n", true); }, "novo\r\n"},
+  };
+  struct Plant {
+    const char* name;
+    std::function<void(const fs::path& at, const fs::path& victim)> plant;
+  };
+  const std::vector<Plant> plants{
+      {"link to a file", [](const fs::path& at, const fs::path& victim) { fs::create_symlink(victim, at); }},
+      {"link to a missing file",
+       [](const fs::path& at, const fs::path& victim) { fs::create_symlink(victim.string() + ".novo", at); }},
+      {"hard link", [](const fs::path& at, const fs::path& victim) { fs::create_hard_link(victim, at); }},
+      {"FIFO", [](const fs::path& at, const fs::path&) { ::mkfifo(at.c_str(), 0600); }},
+  };
+  for (const Writer& writer : writers) {
+    for (const Plant& plant : plants) {
+      SCOPED_TRACE(std::string(writer.name) + ", " + plant.name);
+      test::TempDir dir;
+      const fs::path victim = dir / "segredo.txt";
+      WriteBytes(victim, "segredo\r\n");
+      ::chmod(victim.c_str(), 0600);
+      plant.plant(dir / "recibo.txt", victim);
+      writer.write(dir / "recibo.txt");
+      EXPECT_EQ(ReadBytes(victim), "segredo\r\n");
+      EXPECT_FALSE(fs::exists(victim.string() + ".novo"));
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "recibo.txt")));
+      EXPECT_EQ(ReadBytes(dir / "recibo.txt"), writer.written);
+      EXPECT_EQ(fs::hard_link_count(victim), 1u);
+    }
+  }
+  // The registry's file refuses a link instead.
+  test::TempDir dir;
+  fs::create_symlink(dir / "alvo.ini", dir / "registry.ini");
+  EXPECT_THROW(ReplaceFileContent(dir / "registry.ini", "[S]\r\n", 0600, Links::kRefuse), EFileError);
+  EXPECT_FALSE(fs::exists(dir / "alvo.ini"));
+}
+
+// A file a user names is read only when it is a regular file, and no further
+// than its bound: a FIFO opens at once and is refused, as are a device and a
+// folder.
+TEST(FileReads, OnlyRegularFilesAreReadAndNoFurtherThanTheBound) {
+  test::TempDir dir;
+  ::mkfifo((dir / "fila").c_str(), 0600);
+  fs::create_directory(dir / "pasta");
+  for (const fs::path& path : {dir / "fila", fs::path("/dev/zero"), dir / "pasta"}) {
+    SCOPED_TRACE(path);
+    try {
+      ReadFileBytes(path, 1 << 20, "Arquivo de teste");
+      ADD_FAILURE() << "no error";
+    } catch (const EFileError& e) {
+      EXPECT_EQ(std::string(e.what()), "Arquivo de teste não é um arquivo comum: " + path.string());
+    }
+  }
+  const fs::path big = dir / "grande.ini";
+  WriteBytes(big, "");
+  fs::resize_file(big, (4 << 20) + 1);
+  try {
+    ReadFileBytes(big, 4 << 20, "Arquivo de Parâmetro");
+    ADD_FAILURE() << "no error";
+  } catch (const EFileError& e) {
+    EXPECT_EQ(std::string(e.what()), "Arquivo de Parâmetro maior que 4 MB: " + big.string());
+  }
+  fs::resize_file(big, 4 << 20);
+  EXPECT_EQ(ReadFileBytes(big, 4 << 20, "Arquivo de Parâmetro")->size(), std::size_t{4} << 20);
+  EXPECT_EQ(ReadFileBytes(dir / "sumiu"), std::nullopt);
 }
 
 }  // namespace

@@ -185,13 +185,18 @@ TEST(IniFile, ReadOnlyFileRaisesAndKeepsItsContent) {
             1);  // no temporary file left behind
 }
 
-TEST(IniFile, WritesThroughASymbolicLink) {
+// A link at the file's place is read through, but never written through: the
+// written file replaces the link, and what it pointed to stays as it was.
+TEST(IniFile, ReadsThroughASymbolicLinkAndReplacesItWhenWritten) {
   TempDir dir;
-  WriteBytes(dir / "real.ini", "[S]\nk=1\n");
+  WriteBytes(dir / "real.ini", "[S]\nk=1\nj=3\n");
   std::filesystem::create_symlink(dir / "real.ini", dir / "link.ini");
-  IniFile(dir / "link.ini").WriteString("S", "k", "2");
-  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.ini"));
-  EXPECT_EQ(ReadBytes(dir / "real.ini"), "[S]\r\nk=2\r\n");
+  IniFile ini(dir / "link.ini");
+  EXPECT_EQ(ini.ReadString("S", "j", ""), "3");
+  ini.WriteString("S", "k", "2");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir / "link.ini"));
+  EXPECT_EQ(ReadBytes(dir / "link.ini"), "[S]\r\nk=2\r\nj=3\r\n");
+  EXPECT_EQ(ReadBytes(dir / "real.ini"), "[S]\nk=1\nj=3\n");
 }
 
 }  // namespace

@@ -93,5 +93,40 @@ TEST(OutsideXml, ADtdOrMalformedTextIsRefused) {
   EXPECT_EQ(PlainXml(std::string_view("<r><a>1</a></r>")), "<r><a>1</a></r>");
 }
 
+// "<r/>" with a DTD in UTF-16 and UTF-32 of both byte orders, with and without
+// a byte-order mark.
+std::string Wide(std::string_view text, std::size_t width, bool bigEndian, bool mark) {
+  std::string out;
+  const auto put = [&](char32_t c) {
+    for (std::size_t i = 0; i < width; ++i) {
+      const std::size_t shift = 8 * (bigEndian ? width - 1 - i : i);
+      out += static_cast<char>((c >> shift) & 0xFF);
+    }
+  };
+  if (mark) put(0xFEFF);
+  for (const char c : text) put(static_cast<unsigned char>(c));
+  return out;
+}
+
+TEST(OutsideXml, ADtdIsRefusedInEveryEncodingTheParserReads) {
+  const std::string dtd = std::string(kDoctypeRefused);
+  for (const std::size_t width : {2, 4}) {
+    for (const bool bigEndian : {false, true}) {
+      for (const bool mark : {false, true}) {
+        SCOPED_TRACE(std::to_string(width) + (bigEndian ? " BE" : " LE") + (mark ? " BOM" : ""));
+        const std::string xml = Wide("<!DOCTYPE r [<!ENTITY x \"y\">]><r>&x;</r>", width, bigEndian, mark);
+        EXPECT_TRUE(HoldsDoctype(xml));
+        try {
+          ParseOutsideXml(xml);
+          ADD_FAILURE() << "no refusal";
+        } catch (const EDOMParseError& e) {
+          EXPECT_EQ(e.Reason(), dtd);
+        }
+        EXPECT_FALSE(HoldsDoctype(Wide("<r>DOCTYPE</r>", width, bigEndian, mark)));
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velnor::xml

@@ -1,5 +1,5 @@
 // The binding layer by itself: registrations, the document element's binding,
-// lists without an item tag, writing a document out.
+// lists without an item tag, reading fields by path, writing a document out.
 
 #include <gtest/gtest.h>
 
@@ -95,6 +95,24 @@ TEST(XmlBindingLayer, AListWithoutItemTagAddsNothing) {
     EXPECT_STREQ(error.what(), "ItemTag property is not initialized");
   }
   EXPECT_EQ(list->ChildNodeCount(), 0);
+}
+
+TEST(XmlBindingLayer, ReadsFieldsByPathWithoutCreatingAny) {
+  auto document = TXMLDocument::LoadFromXML(
+      "<p xmlns=\"urn:x\"><a Id=\"A1\"><b>um</b></a><!-- nota --><c><d>dois</d></c></p>");
+  const IXMLNode root = document->DocumentElement();
+  const IXMLNode a = NodeAt(root, {"a"});
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->AttributeValue("Id"), "A1");
+  EXPECT_EQ(a->AttributeValue("versao"), std::nullopt);
+  EXPECT_EQ(NodeAt(root, {"a", "b"})->Text(), "um");
+  // The comment between them is no element.
+  EXPECT_EQ(NodeAt(a->NextElement(), {"d"})->Text(), "dois");
+  EXPECT_FALSE(NodeAt(root, {"c"})->NextElement());
+  EXPECT_FALSE(NodeAt(root, {"a", "x", "b"}));
+  EXPECT_FALSE(NodeAt(nullptr, {"a"}));
+  EXPECT_EQ(document->XML().find("versao"), std::string::npos);
+  EXPECT_EQ(document->XML().find("<x"), std::string::npos);
 }
 
 TEST(XmlBindingLayer, WritesTheDocumentOut) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/report/compiled_layouts.h"
 #include "tests/platform_report/test_form.h"
 #include "tests/support/temp_dir.h"
 
@@ -43,6 +44,126 @@ TEST(LayoutJsonTest, WrittenLayoutReadsBackUnchanged) {
   EXPECT_EQ(WriteLayoutJson(LoadLayoutFile((dir / "Danfe.rtm").string())), text);
 }
 
+TEST(LayoutJsonTest, VersionOneOneWrittenOnlyForWhatOneZeroLacked) {
+  ReportLayout layout = test::TestFormLayout();
+  EXPECT_NE(WriteLayoutJson(layout).find("\"version\": \"1.0\""), std::string::npos);
+  Control line;
+  line.kind = ControlKind::Line;
+  line.name = "rliCorte";
+  line.dotted = true;
+  layout.background = {line};
+  layout.bandWidth = 718;
+  Band& stacked = layout.bands[0];
+  stacked.refreshAfterBreak = true;
+  stacked.stack.height = 24;
+  stacked.stack.columns = {{4, 590, {{{"rllTitulo"}}, {{"rliPagina", 0, 60}, {"rliUltima", -50, 0}}}}, {600, 118, {}}};
+  const std::string text = WriteLayoutJson(layout);
+  EXPECT_NE(text.find("\"version\": \"1.1\""), std::string::npos) << text;
+  const ReportLayout back = ReadLayoutJson(text);
+  EXPECT_EQ(WriteLayoutJson(back), text);
+  ASSERT_EQ(back.background.size(), 1u);
+  EXPECT_TRUE(back.background[0].dotted);
+  EXPECT_DOUBLE_EQ(back.bandWidth, 718);
+  const Stack& stack = back.bands[0].stack;
+  EXPECT_TRUE(back.bands[0].refreshAfterBreak);
+  EXPECT_DOUBLE_EQ(stack.height, 24);
+  ASSERT_EQ(stack.columns.size(), 2u);
+  EXPECT_DOUBLE_EQ(stack.columns[1].left, 600);
+  EXPECT_TRUE(stack.columns[1].rows.empty());
+  ASSERT_EQ(stack.columns[0].rows.size(), 2u);
+  EXPECT_EQ(stack.columns[0].rows[1][1].name, "rliUltima");
+  EXPECT_DOUBLE_EQ(stack.columns[0].rows[1][1].left, -50);
+  EXPECT_DOUBLE_EQ(stack.columns[0].rows[1][0].right, 60);
+}
+
+// Styles, repeated controls and a layout that starts from another, as the
+// fixed forms' designs are written.
+TEST(LayoutJsonTest, StylesRepeatsAndExtendsExpandAsTheyRead) {
+  const std::string base = R"({"format": "velnor-report", "version": "1.1", "name": "base",
+    "page": {"width": 210, "height": 297, "marginTop": 7},
+    "font": {"name": "Arial", "size": 9},
+    "styles": {"valor": {"kind": "label", "height": 14, "font": {"size": 8, "bold": true}, "tag": 703},
+               "vertical": {"kind": "line", "width": 1, "direction": "vertical"}},
+    "bands": [
+      {"name": "cabecalho", "type": "header", "height": 40, "controls": [
+        {"name": "rllNome", "style": "valor", "left": 3, "top": 20, "width": 300, "alignment": "center"},
+        {"name": "rliDivisor", "style": "vertical", "left": 310, "height": 40},
+        {"name": "rllFatNum", "style": "valor", "left": 3, "top": 26, "width": 66, "font": {"size": 6},
+         "repeat": {"count": 6, "across": 4, "dx": 185, "dy": 13}}
+      ]},
+      {"name": "rodape", "type": "footer", "height": 20, "controls": [
+        {"name": "rllSistema", "kind": "label", "width": 740, "height": 10, "text": "Sistema"}
+      ]}
+    ]})";
+  const ReportLayout read = ReadLayoutJson(base);
+  const std::vector<Control>& header = read.bands[0].controls;
+  ASSERT_EQ(header.size(), 8u);
+  const Control& nome = header[0];
+  EXPECT_EQ(nome.kind, ControlKind::Label);
+  EXPECT_DOUBLE_EQ(nome.height, 14);
+  EXPECT_EQ(nome.tag, 703);
+  EXPECT_EQ(nome.alignment, Alignment::Center);
+  EXPECT_EQ(nome.font, (FontSpec{"Arial", 8, true}));
+  EXPECT_EQ(header[1].direction, LineDirection::Vertical);
+  const Control& sixth = header[7];
+  EXPECT_EQ(sixth.name, "rllFatNum6");
+  EXPECT_DOUBLE_EQ(sixth.left, 3 + 185);
+  EXPECT_DOUBLE_EQ(sixth.top, 26 + 13);
+  EXPECT_EQ(sixth.font, (FontSpec{"Arial", 6, true}));
+
+  const std::string derived = R"({"format": "velnor-report", "version": "1.1", "extends": "base", "name": "derivado",
+    "page": {"width": 297, "height": 210},
+    "styles": {"valor": {"kind": "label", "height": 14, "font": {"size": 7}, "tag": 70}},
+    "bands": [
+      {"name": "rodape", "height": 30},
+      {"name": "cabecalho", "controls": [
+        {"name": "rllFatNum", "repeat": {"count": 2, "across": 2, "dx": 193}},
+        {"name": "rllNome", "left": 116},
+        {"name": "rllNovo", "style": "valor", "width": 50}
+      ]}
+    ]})";
+  auto resolver = [&](std::string_view name) { return name == "base" ? std::string_view(base) : std::string_view(); };
+  const ReportLayout layout = ReadLayoutJson(derived, resolver);
+  EXPECT_EQ(layout.name, "derivado");
+  EXPECT_DOUBLE_EQ(layout.page.widthMm, 297);
+  EXPECT_DOUBLE_EQ(layout.page.marginTopMm, 7) << "the base's page members it does not give";
+  ASSERT_EQ(layout.bands.size(), 2u);
+  EXPECT_EQ(layout.bands[0].name, "rodape");
+  EXPECT_EQ(layout.bands[0].type, BandType::Footer);
+  EXPECT_DOUBLE_EQ(layout.bands[0].height, 30);
+  EXPECT_EQ(layout.bands[0].controls.at(0).text, "Sistema") << "a band without controls keeps the base's";
+  const std::vector<Control>& controls = layout.bands[1].controls;
+  ASSERT_EQ(controls.size(), 4u) << "the derived list is the band's whole list, in its order";
+  EXPECT_EQ(controls[1].name, "rllFatNum2");
+  EXPECT_DOUBLE_EQ(controls[1].left, 3 + 193);
+  EXPECT_EQ(controls[1].font, (FontSpec{"Arial", 6, false})) << "the derived style under the base's own members";
+  const Control& moved = controls[2];
+  EXPECT_DOUBLE_EQ(moved.left, 116);
+  EXPECT_DOUBLE_EQ(moved.top, 20);
+  EXPECT_EQ(moved.alignment, Alignment::Center);
+  EXPECT_EQ(moved.tag, 70);
+  EXPECT_EQ(moved.font, (FontSpec{"Arial", 7, false}));
+  EXPECT_EQ(controls[3].name, "rllNovo");
+  EXPECT_EQ(controls[3].tag, 70);
+}
+
+// A compiled-in layout is read once, and reading holds no lock: what the
+// reading calls (a resolver here; font measures, which wait for the process's
+// background work, in the program) may ask for compiled-in layouts too.
+TEST(LayoutJsonTest, CompiledLayoutsAreReadOnceAndMayBeAskedForWhileOneIsRead) {
+  static const std::string base = R"({"format": "velnor-report", "version": "1.1", "name": "base"})";
+  static const std::string derived = R"({"format": "velnor-report", "version": "1.1", "extends": "base"})";
+  int reads = 0;
+  const ReportLayout& layout = CompiledLayout(derived, [&](std::string_view name) {
+    ++reads;
+    EXPECT_EQ(CompiledLayout(base).name, "base");
+    return name == "base" ? std::string_view(base) : std::string_view();
+  });
+  EXPECT_EQ(layout.name, "base");
+  EXPECT_EQ(&CompiledLayout(derived), &layout);
+  EXPECT_EQ(reads, 1);
+}
+
 TEST(LayoutJsonTest, BadTextIsRefusedInPortuguese) {
   struct Case {
     const char* text;
@@ -64,6 +185,14 @@ TEST(LayoutJsonTest, BadTextIsRefusedInPortuguese) {
        "Layout de relatório inválido: tamanho de fonte 0.000000"},
       {R"({"format":"velnor-report","version":"1.0","bands":[{"controls":[{"background":"red"}]}]})",
        "Layout de relatório inválido: cor \"red\" em \"background\" (esperado #RRGGBB)"},
+      {R"({"format":"velnor-report","version":"1.1","bands":[{"controls":[{"style":"valor"}]}]})",
+       "Layout de relatório inválido: estilo \"valor\" desconhecido"},
+      {R"({"format":"velnor-report","version":"1.1","bands":[{"controls":[{"repeat":{"count":3,"across":0}}]}]})",
+       "Layout de relatório inválido: repetição inválida no controle \"\""},
+      {R"({"format":"velnor-report","version":"1.1","extends":"danfe_retrato"})",
+       "Layout de relatório inválido: layout base \"danfe_retrato\" desconhecido"},
+      {R"({"format":"velnor-report","version":"1.1","bands":[{"stack":{"rows":[["a", 1]]}}]})",
+       "Layout de relatório inválido: posição de \"rows\" deve ser um nome ou um objeto"},
   };
   for (const Case& c : cases) {
     try {

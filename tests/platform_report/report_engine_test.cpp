@@ -122,10 +122,10 @@ ReportLayout GrowingLayout(const std::string& payments) {
   };
   ReportLayout layout;
   layout.page = {80, 200, 2, 2, 2, 2};
-  Band header{.name = "cabecalho", .type = BandType::Header, .height = 20};
+  Band header{.name = "cabecalho", .type = BandType::Header, .height = 20, .controls = {}, .subReports = {}};
   header.controls.push_back(control(ControlKind::Label, "lblCabecalho", 0, 12));
   header.controls.back().text = "CABEÇALHO";
-  Band item{.name = "item", .type = BandType::Detail, .height = 14, .autoSize = true};
+  Band item{.name = "item", .type = BandType::Detail, .height = 14, .autoSize = true, .controls = {}, .subReports = {}};
   item.controls.push_back(control(ControlKind::Line, "regua", 0, 14));
   item.controls.back().direction = LineDirection::Vertical;
   item.controls.back().autoSize = true;
@@ -136,11 +136,11 @@ ReportLayout GrowingLayout(const std::string& payments) {
   item.controls.push_back(control(ControlKind::Memo, "adicional", 12, 0));
   item.controls.back().autoSize = true;
   item.controls.back().shiftRelativeTo = "descricao";
-  Band end{.name = "fim", .type = BandType::Summary, .height = 12};
+  Band end{.name = "fim", .type = BandType::Summary, .height = 12, .controls = {}, .subReports = {}};
   end.controls.push_back(control(ControlKind::Label, "lblFim", 0, 12));
   end.controls.back().text = "FIM";
   header.subReports.push_back({"itens", {item, end}});
-  Band footer{.name = "rodape", .type = BandType::Footer, .height = 26, .autoSize = true};
+  Band footer{.name = "rodape", .type = BandType::Footer, .height = 26, .autoSize = true, .controls = {}, .subReports = {}};
   footer.controls.push_back(control(ControlKind::Memo, "pagamentos", 0, 12));
   footer.controls.back().autoSize = true;
   footer.controls.back().text = payments;
@@ -177,6 +177,100 @@ TEST(ReportLayoutTest, GrownMemosPushWhatFollowsThemInEveryKindOfBand) {
     EXPECT_GE(taxes->top, lines->Bottom() + 1.99);
     EXPECT_NEAR(taxes->Bottom(), MmToPixels(198), 0.01);
   }
+}
+
+// Items with column rules and a footer (or header) whose boxed memo holds `text`.
+ReportLayout ItemsAndFooterMemo(const std::string& text, BandType memoBand = BandType::Footer) {
+  auto control = [](ControlKind kind, std::string name, double left, double width, double height) {
+    Control c;
+    c.kind = kind;
+    c.name = std::move(name);
+    c.left = left;
+    c.width = width;
+    c.height = height;
+    return c;
+  };
+  ReportLayout layout;
+  layout.page = {100, 120, 5, 5, 5, 5};
+  Band item;
+  item.name = "item";
+  item.height = 14;
+  item.extendLines = true;
+  Control rule = control(ControlKind::Line, "regua", 40, 0, 14);
+  rule.direction = LineDirection::Vertical;
+  rule.autoSize = true;
+  Control label = control(ControlKind::Label, "txtItem", 45, 100, 14);
+  label.text = "item";
+  item.controls = {rule, label};
+  Band footer;
+  footer.name = "rodape";
+  footer.type = memoBand;
+  footer.height = 60;
+  Control memo = control(ControlKind::Memo, "infAdic", 0, 300, 50);
+  memo.text = text;
+  memo.font.size = 5;
+  memo.carryOver = true;  // as the text fitting finds it
+  footer.controls = {memo};
+  layout.bands = {footer, item};
+  return layout;
+}
+
+TEST(ReportLayoutTest, BoxedMemoOfAPageBandGoesOnInTheNextPagesBox) {
+  std::string text;
+  for (int i = 1; i <= 300; ++i) text += "palavra" + std::to_string(i) + (i % 50 == 0 ? "\n" : " ");
+  for (const auto& [items, band] : {std::pair{1, BandType::Footer}, {30, BandType::Footer}, {30, BandType::Header}}) {
+    SCOPED_TRACE(items);
+    Report report(ItemsAndFooterMemo(text, band));
+    report.SetDataRecord("", [items](int recNo) { return recNo <= items; });
+    const auto pages = report.Prepare();
+    ASSERT_GT(pages.size(), 2u);
+    // Every word once, in order, each page's box within its height.
+    std::string printed;
+    int shown = 0;
+    for (const PreparedPage& page : pages) {
+      const Control* memo = Find(page, "infAdic");
+      ASSERT_NE(memo, nullptr);
+      const auto lines = WrapText(memo->font, QString::fromStdString(memo->text), memo->width, true);
+      EXPECT_LE(lines.size() * LineHeight(memo->font), memo->height + 0.01);
+      printed += memo->text + "\n";
+      shown += static_cast<int>(TextsOf(page, "txtItem").size());
+    }
+    EXPECT_EQ(shown, items);
+    std::string expected = text;
+    std::string got = printed;
+    std::replace(expected.begin(), expected.end(), '\n', ' ');
+    std::replace(got.begin(), got.end(), '\n', ' ');
+    auto squeeze = [](std::string t) {
+      t.erase(std::unique(t.begin(), t.end(), [](char a, char b) { return a == ' ' && b == ' '; }), t.end());
+      while (!t.empty() && t.back() == ' ') t.pop_back();
+      return t;
+    };
+    EXPECT_EQ(squeeze(got), squeeze(expected));
+  }
+}
+
+TEST(ReportLayoutTest, ColumnRulesRunDownToTheFooterAndNoTextIsBelowFivePoints) {
+  Report report(ItemsAndFooterMemo("nota"));
+  report.SetDataRecord("", [](int recNo) { return recNo <= 2; });
+  report.Layout().bands[1].controls[1].font.size = 3;
+  const auto pages = report.Prepare();
+  ASSERT_EQ(pages.size(), 1u);
+  double lowest = 0;
+  for (const Control& c : pages[0].controls) {
+    if (c.kind == ControlKind::Line) lowest = std::max(lowest, c.Bottom());
+    if (c.kind == ControlKind::Label || c.kind == ControlKind::Memo) {
+      EXPECT_GE(c.font.size, 5) << c.name;
+    }
+  }
+  const Control* memo = Find(pages[0], "infAdic");
+  ASSERT_NE(memo, nullptr);
+  EXPECT_NEAR(lowest, memo->top, 0.01);
+  // Without the band's choice the rules stop at the last item.
+  report.Layout().bands[1].extendLines = false;
+  lowest = 0;
+  for (const Control& c : report.Prepare()[0].controls)
+    if (c.kind == ControlKind::Line) lowest = std::max(lowest, c.Bottom());
+  EXPECT_NEAR(lowest, MmToPixels(5) + 2 * 14, 0.01);
 }
 
 TEST(ReportLayoutTest, UnlimitedHeightPageEndsWithItsContent) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/report/stacking.h"
 #include "printing/danfe_rl_paisagem.h"
 #include "printing/kesp_nfe_danfe_rl.h"
 #include "tests/printing/danfe_sample.h"
@@ -93,6 +94,8 @@ TEST_F(DanfePaisagem, LaterPagesHaveNoStubAndWiderFrames) {
   EXPECT_EQ(width(0, "rliChave"), 361);
   EXPECT_EQ(width(1, "rliChave"), 361 + 73);
   EXPECT_EQ(width(1, "rllborda"), width(0, "rllborda") + 73);
+  // The rule under an item still reaches the last column.
+  EXPECT_EQ(width(1, "LinhaFimItens"), width(0, "LinhaFimItens") + 73);
 }
 
 TEST_F(DanfePaisagem, DuplicatesInRowsOfFive) {
@@ -139,6 +142,30 @@ TEST_F(DanfePaisagem, ItemRowsColumnsAndCaptions) {
   Preparar();
   EXPECT_EQ(C("lblValorTotal").text, "DESCONTO");
   EXPECT_EQ(C("lblPercValorDesc1").text, "LÍQUIDO");
+}
+
+// The item's additional information in a row of its own, framed by the
+// landscape's own lines.
+TEST_F(DanfePaisagem, AdditionalInformationOfAnItemInItsOwnRow) {
+  nfe->Det.Items(0)->infAdProd = "Lote 123;validade 12/2027";
+  danfe.SetExibeInforAdicProduto(infSeparadamente);
+  const std::string text = test::PdfText(Pdf());
+  EXPECT_NE(text.find("Lote 123"), std::string::npos) << text;
+  EXPECT_NE(text.find("validade 12/2027"), std::string::npos) << text;
+
+  form.fpNFe = nfe.get();
+  form.fpDANFe = &danfe;
+  form.Preparar();
+  const auto pages = form.RLNFe.Prepare();
+  const Control* memo = nullptr;
+  const Control* bottom = nullptr;
+  for (const Control& c : pages.at(0).controls) {
+    if (c.name == "RLMemoInfAd") memo = &c;
+    if (c.name == "RLDInfAdcBarra") bottom = &c;
+  }
+  ASSERT_NE(memo, nullptr);
+  ASSERT_NE(bottom, nullptr);
+  EXPECT_GE(bottom->top, memo->top + report::PrintedHeight(*memo)) << "the row's rule runs below its two lines";
 }
 
 TEST_F(DanfePaisagem, TaxDividersAndStubPlaces) {

@@ -3,6 +3,8 @@
 
 #include "shell/txt/input_file_text.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -54,9 +56,9 @@ TEST(InputFileText, TheLinesOfLostCharactersGoToTheLog) {
                           "\" em UTF-8: caracteres sem equivalente em Windows-1252 trocados por \"?\" na(s) linha(s) 2\n");
 }
 
-// 64 MB are read; one byte more, or a device without end, is refused by the
-// bound of bytes read.
-TEST(InputFileText, InputsLongerThan64MBAreRefused) {
+// 64 MB are read; one byte more is refused by the bound of bytes read, and
+// anything but a regular file before a byte is read.
+TEST(InputFileText, InputsLongerThan64MBOrNotRegularFilesAreRefused) {
   test::TempDir dir;
   const std::filesystem::path file = dir / "grande.txt";
   test::WriteBytes(file, "");
@@ -65,8 +67,12 @@ TEST(InputFileText, InputsLongerThan64MBAreRefused) {
   std::filesystem::resize_file(file, kInputFileLimit + 1);
   EXPECT_EQ(test::ExceptionMessage([&] { ReadInputFile(file.string()); }),
             "Arquivo de entrada maior que 64 MB: " + file.string());
+  // Only a regular file: a device or a FIFO is refused at once.
   EXPECT_EQ(test::ExceptionMessage([] { ReadInputFileBytes("/dev/zero"); }),
-            "Arquivo de entrada maior que 64 MB: /dev/zero");
+            "Arquivo de entrada não é um arquivo comum: /dev/zero");
+  ::mkfifo((dir / "fila.txt").c_str(), 0600);
+  EXPECT_EQ(test::ExceptionMessage([&] { ReadInputFile((dir / "fila.txt").string()); }),
+            "Arquivo de entrada não é um arquivo comum: " + (dir / "fila.txt").string());
   // Missing: nothing to read, or an error where a file is needed.
   EXPECT_FALSE(ReadInputFileBytes((dir / "sumiu.txt").string()));
   EXPECT_EQ(test::ExceptionMessage([&] { ReadInputFile((dir / "sumiu.txt").string()); }),

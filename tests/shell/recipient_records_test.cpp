@@ -123,7 +123,7 @@ TEST_F(RecipientRecordsTest, DeliveryPlace) {
   ExpectNoteFields({
       {"EntregaCNPJCPF", "12345678000195"},
       {"EntregaEndereco", "Rua Um"},
-      {"EntregaNumero", "12345678901234567890"},  // the field keeps 20 characters
+      {"EntregaNumero", "123456789012345678901234"},  // the field keeps all 60 positions
       {"EntregaBairro", "Centro"},
       {"EntregaCodMunicipio", "4314902"},
       {"EntregaNmMunicipio", "Porto Alegre"},

@@ -69,8 +69,8 @@ TEST_F(SendDocumentsTest, AnUnreadableInputIsReportedAlikeWithTheLogOn) {
   std::filesystem::create_directory(form_.Arquivo);
   Send();
   const std::string expected =
-      "Erro na abertura do arquivo de envio da nota: N\xE3o foi poss\xEDvel ler o arquivo \"" +
-      form_.Arquivo + "\": Is a directory\r\n";
+      "Erro na abertura do arquivo de envio da nota: Arquivo de entrada n\xE3o \xE9 um arquivo comum: " +
+      form_.Arquivo + "\r\n";
   EXPECT_EQ(ReadBytes(ReturnFile()), expected);
   EXPECT_NE(Log().find(": Erro na abertura do arquivo de envio da nota: "), std::string::npos);
   EXPECT_TRUE(Application().Terminated());

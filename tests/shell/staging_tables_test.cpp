@@ -39,7 +39,7 @@ TEST(StagingTables, StructuresFollowThePublishedOrder) {
                   {{1, "ControleInterno", S, 9}, {3, "NumeroNota", S, 9}, {6, "TpPagto", S, 20},
                    {9, "InfAdic", M, 0}, {21, "EmitCNPJ", S, 20}, {43, "DestComplemento", S, 60},
                    {55, "TotBCICMS", C, 0}, {73, "TotValCredICMS", C, 0},
-                   {82, "TotRetPrev", C, 0}, {93, "TranspMarca", S, 60}, {96, "TranspPesoL", S, 15},
+                   {82, "TotRetPrev", C, 0}, {93, "TranspMarca", S, 60}, {96, "TranspPesoL", S, 19},
                    {120, "ChaveRef", S, 44}, {134, "ChaveRef15", S, 44},
                    {155, "TotNumItens", I, 0}, {165, "nFat_fat", S, 60},
                    {174, "vICMSUFRemet", C, 0}, {181, "infrespTec_fone", S, 14},
@@ -52,9 +52,9 @@ TEST(StagingTables, StructuresFollowThePublishedOrder) {
                    {106, "vICMSMonoRet", C, 0}});
   ExpectStructure(ParcelasTableDef(), 61,
                   {{1, "Parc1Numero", S, 60}, {2, "Parc1Data", S, 10}, {36, "Parc12Valor", C, 0},
-                   {37, "Parc13Numero", S, 20}, {45, "Parc13Data", S, 20},
+                   {37, "Parc13Numero", S, 60}, {45, "Parc13Data", S, 20},
                    {60, "Parc20Valor", C, 0}, {61, "NumeroNota", S, 20}});
-  ExpectStructure(PagamentosTableDef(), 8, {{2, "ValorPg", C, 0}, {8, "cAut", S, 20}});
+  ExpectStructure(PagamentosTableDef(), 8, {{2, "ValorPg", C, 0}, {8, "cAut", S, 128}});
   ExpectStructure(RastroTableDef(), 6, {{2, "qLote", FieldType::Float, 0},
                                         {3, "dFab", FieldType::Date, 0}, {6, "NumItem", I, 0}});
   // A long product code keeps its details.

@@ -200,7 +200,7 @@ TEST_F(StartupTest, UnreadableSettingsEndTheRunWithAnError) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(RunProgram({"nfe.txt", "1"}, MainFormOperations()), 1);
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_TRUE(err.starts_with("Ocorreu um erro: Não foi possível ler o arquivo")) << err;
+  EXPECT_EQ(err, "Ocorreu um erro: Arquivo não é um arquivo comum: " + (dir_ / "VELNOR.INI").string() + "\n");
 }
 
 TEST_F(StartupTest, WarningsGoToTheLogWhileTheFormLives) {
@@ -212,7 +212,8 @@ TEST_F(StartupTest, WarningsGoToTheLogWhileTheFormLives) {
   }
   LogWarning("aviso depois do fim");
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "aviso com o programa em curso\naviso depois do fim\n");
+  // (Code 13 has no operation: the run says so first.)
+  EXPECT_EQ(err, "Nenhuma operação para o tipo de transmissão 13\naviso com o programa em curso\naviso depois do fim\n");
   const std::string log = test::ReadBytes(dir_ / "LOG_VELNOR.TXT");
   EXPECT_NE(log.find(": aviso com o programa em curso \r\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("depois do fim"), std::string::npos) << log;

@@ -104,7 +104,7 @@ TEST_F(TransportRecordsTest, VolumesAndWeights) {
                               .At(198, "12.5")
                               .At(213, "13.0005"));
   EXPECT_EQ(Note("TranspVolumes"), "1200");
-  EXPECT_EQ(Note("TranspEspecie"), "CAIXAS DE PAPEL");  // the field keeps 15 characters
+  EXPECT_EQ(Note("TranspEspecie"), "CAIXAS DE PAPELAO GRANDES");  // the field keeps all 60 positions
   EXPECT_EQ(Note("TranspMarca"), brand);
   EXPECT_EQ(Note("TranspNumeracao"), "1 A 1200");
   EXPECT_EQ(Note("TranspPesoL"), "12.500");

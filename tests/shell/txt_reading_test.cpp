@@ -145,6 +145,7 @@ TEST_F(TxtReadingTest, WhereTheInputAndEachNoteEnd) {
     const char* name;
     Strings lines;
     Strings faults;  // one per staged note
+    int blankLine = 0;  // the empty line before records left unread
   };
   const std::string cut = "; o restante da nota foi ignorado";
   const std::vector<Case> cases = {
@@ -152,7 +153,10 @@ TEST_F(TxtReadingTest, WhereTheInputAndEachNoteEnd) {
       {"two notes, the first ending with 10 lines",
        {"01", "02", "04", "10", "10", "01", "02", "99"}, {"", ""}},
       {"24 then 33 close a note", {"01", "02", "24", "33", "01", "02"}, {"", ""}},
-      {"a blank line ends the input", {"01", "02", "", "01", "02", "99"}, {""}},
+      {"a blank line ends the input", {"01", "02", "", "01", "02", "99"}, {""}, 3},
+      {"a blank line ends a note too", {"01", "02", "04", "", "08", "99"}, {""}, 4},
+      {"a blank line before 99 loses nothing", {"01", "02", "", " ", "", "99", "01", "02"}, {""}},
+      {"blank lines and an end-of-file mark at the end", {"01", "02", "", "\t ", "\x1a"}, {""}},
       {"no 99: the end of the file", {"01", "02", "04", "01", "02", "04"}, {"", ""}},
       {"unknown lines between notes are skipped",
        {"XX", "01", "02", "98", "13", "01", "02", "7"}, {"", ""}},
@@ -192,6 +196,7 @@ TEST_F(TxtReadingTest, WhereTheInputAndEachNoteEnd) {
     SCOPED_TRACE(c.name);
     Stage(c.lines);
     EXPECT_EQ(Faults(), c.faults);
+    EXPECT_EQ(form_.BlankLineBeforeUnreadRecords(), c.blankLine);
   }
 }
 

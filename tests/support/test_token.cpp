@@ -33,8 +33,9 @@ void Run(std::vector<std::string> arguments) {
     throw std::runtime_error("velnor-testtoken failed");
 }
 
-// The serial number's content octets, as the certificate back-end writes them.
-std::string SerialOf(const std::filesystem::path& pem) {
+}  // namespace
+
+std::string CertificateSerial(const std::filesystem::path& pem) {
   FILE* file = std::fopen(pem.c_str(), "rb");
   if (!file) throw std::runtime_error("no certificate " + pem.string());
   X509* cert = PEM_read_X509(file, nullptr, nullptr, nullptr);
@@ -54,8 +55,6 @@ std::string SerialOf(const std::filesystem::path& pem) {
   return text;
 }
 
-}  // namespace
-
 const TestTokenFiles& TestToken() {
   static const std::unique_ptr<TempDir> dir = std::make_unique<TempDir>();
   static const TestTokenFiles files = [] {
@@ -69,7 +68,7 @@ const TestTokenFiles& TestToken() {
     Run({TESTTOKEN_EXECUTABLE, out.folder.string(), pki.company_key.string(),
          pki.company_cert.string(), "--pin", out.pin});
     ::setenv("SOFTHSM2_CONF", out.conf.c_str(), 1);
-    out.serial = SerialOf(pki.company_cert);
+    out.serial = CertificateSerial(pki.company_cert);
     return out;
   }();
   return files;

@@ -19,6 +19,10 @@ struct TestTokenFiles {
 
 const TestTokenFiles& TestToken();
 
+// The serial number's content octets of a PEM certificate, upper-case
+// hexadecimal, as the certificate back-end writes them.
+std::string CertificateSerial(const std::filesystem::path& pem);
+
 // C_Login and C_Logout calls the login double has answered in this process.
 struct LoginCounts {
   int logins = 0;

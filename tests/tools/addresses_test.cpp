@@ -3,6 +3,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -14,7 +15,7 @@
 
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
-#include "transport/component/built_in_services.h"
+#include "transport/settings/built_in_services.h"
 
 namespace velnor {
 namespace {
@@ -43,13 +44,16 @@ std::map<std::string, std::string> AddressTable(const std::string& text) {
   return table;
 }
 
-// velnor-addresses run in `folder`; its exit status.
-int ListAddresses(const test::TempDir& folder, std::string& out) {
+// velnor-addresses run in `folder` with `options`; its exit status.
+int ListAddresses(const test::TempDir& folder, std::string& out, std::string* err = nullptr,
+                  const std::string& options = "") {
   const fs::path listing = folder / "addresses.tsv";
-  const std::string command = "cd '" + folder.path().string() + "' && '" + VELNOR_ADDRESSES_EXECUTABLE +
-                              "' >'" + listing.string() + "' 2>/dev/null";
+  const fs::path errors = folder / "addresses.err";
+  const std::string command = "cd '" + folder.path().string() + "' && '" + VELNOR_ADDRESSES_EXECUTABLE + "' " +
+                              options + " >'" + listing.string() + "' 2>'" + errors.string() + "'";
   const int raw = std::system(command.c_str());
   out = test::ReadBytes(listing);
+  if (err) *err = test::ReadBytes(errors);
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
@@ -75,15 +79,29 @@ TEST(VelnorAddresses, GivesEveryPublishedAddress) {
   EXPECT_EQ(Differences(folder), std::vector<std::string>{});
 }
 
+// The failed lookups are counted in one line of the standard error; --verbose
+// names each one with its reason.
 TEST(VelnorAddresses, PrintsOneLinePerServiceWithTheFailedLookupsEmpty) {
   test::TempDir folder;
-  std::string out;
-  ASSERT_EQ(ListAddresses(folder, out), 0);
+  std::string out, err;
+  ASSERT_EQ(ListAddresses(folder, out, &err), 0);
   EXPECT_TRUE(out.starts_with("model\tuf\tenv\tservice\taddress\n"));
   const std::map<std::string, std::string> ours = AddressTable(out);
   // The national environment has no NFC-e EPEC outside SP.
   EXPECT_EQ(ours.at("NFCe RJ H epec_nfce"), "");
   EXPECT_EQ(ours.at("NFe SVC-RS P status"), "https://nfe.svrs.rs.gov.br/ws/NfeStatusServico/NfeStatusServico4.asmx");
+
+  std::size_t missing = 0;
+  for (const auto& [row, address] : ours) missing += address.empty() ? 1 : 0;
+  ASSERT_GT(missing, 0u);
+  EXPECT_EQ(err, std::to_string(missing) + " serviços sem endereço (--verbose lista cada um, com o motivo)\n");
+
+  std::string verboseOut, verboseErr;
+  ASSERT_EQ(ListAddresses(folder, verboseOut, &verboseErr, "--verbose"), 0);
+  EXPECT_EQ(verboseOut, out);
+  EXPECT_EQ(static_cast<std::size_t>(std::count(verboseErr.begin(), verboseErr.end(), '\n')), missing + 1);
+  EXPECT_NE(verboseErr.find("NFCe RJ H epec_nfce: "), std::string::npos) << verboseErr;
+  EXPECT_TRUE(verboseErr.ends_with("\n" + std::to_string(missing) + " serviços sem endereço\n")) << verboseErr;
 }
 
 TEST(VelnorAddresses, FindsAnAddressChangedInTheOverrideFile) {

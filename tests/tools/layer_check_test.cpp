@@ -1,5 +1,5 @@
 // scripts/check-layers: the project's includes run down the layers only, and
-// one running up is caught.
+// down the floors of a folder that has them; one running up or across is caught.
 
 #include <sys/wait.h>
 
@@ -55,6 +55,44 @@ TEST(LayerCheck, AnIncludeRunningUpOrAcrossPeersFails) {
   EXPECT_NE(run.output.find("fiscal/peer.cpp:1: fiscal includes binding"), std::string::npos)
       << run.output;
   EXPECT_NE(run.output.find("2 include(s) run up the layers"), std::string::npos) << run.output;
+}
+
+TEST(LayerCheck, AnIncludeRunningUpOrAcrossTheFloorsOfAFolderFails) {
+  test::TempDir scratch;
+  const test::TempDir tree;
+  for (const char* sub : {"security", "http", "settings", "component"})
+    std::filesystem::create_directories(tree / "transport" / sub);
+  std::filesystem::create_directories(tree / "shell");
+  test::WriteBytes(tree / "transport" / "floors", "# lowest first\nsecurity\nhttp settings  # peers\n\ncomponent\n");
+  test::WriteBytes(tree / "transport" / "http" / "client.cpp",
+                   "#include \"transport/http/client.h\"\n#include \"transport/security/keys.h\"\n");
+  test::WriteBytes(tree / "transport" / "component" / "owner.h",
+                   "#include \"transport/http/client.h\"\n#include \"transport/settings/conf.h\"\n");
+  test::WriteBytes(tree / "shell" / "main.cpp", "#include \"transport/component/owner.h\"\n");
+  EXPECT_EQ(CheckLayers(tree.path(), scratch).status, 0);
+
+  test::WriteBytes(tree / "transport" / "security" / "facade.cpp", "#include \"transport/http/client.h\"\n");
+  test::WriteBytes(tree / "transport" / "settings" / "conf.cpp",
+                   "#include \"transport/security/keys.h\"\n#include \"transport/http/client.h\"\n");
+  CheckRun run = CheckLayers(tree.path(), scratch);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("transport/security/facade.cpp:1: transport/security includes transport/http, which is "
+                            "not below it"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("transport/settings/conf.cpp:2: transport/settings includes transport/http"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("2 include(s) run up the layers"), std::string::npos) << run.output;
+
+  // A sub-folder with sources on no floor is refused too.
+  std::filesystem::remove(tree / "transport" / "security" / "facade.cpp");
+  std::filesystem::remove(tree / "transport" / "settings" / "conf.cpp");
+  std::filesystem::create_directories(tree / "transport" / "extra");
+  test::WriteBytes(tree / "transport" / "extra" / "more.h", "");
+  run = CheckLayers(tree.path(), scratch);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("transport/extra: on no floor of transport/floors"), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -7,10 +7,10 @@
 
 #include "fiscal/xml/text_lines.h"
 #include "platform/ini/ini_file.h"
-#include "transport/component/built_in_services.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/temp_dir.h"
 #include "tests/transport/nfe_test_component.h"
+#include "transport/settings/built_in_services.h"
 
 namespace velnor {
 namespace {

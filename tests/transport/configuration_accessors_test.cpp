@@ -7,7 +7,7 @@
 #include "platform/program_folder.h"
 #include "tests/support/temp_dir.h"
 #include "tests/transport/nfe_test_component.h"
-#include "transport/component/configuracoes_nfe.h"
+#include "transport/settings/configuracoes_nfe.h"
 
 namespace velnor {
 namespace {

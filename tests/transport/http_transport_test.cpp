@@ -11,10 +11,10 @@
 #include "tests/support/exception_message.h"
 #include "tests/support/fake_http_server.h"
 #include "tests/support/temp_dir.h"
-#include "transport/http/dfe_http_open_ssl.h"
-#include "transport/http/dfe_http_win_http.h"
 #include "transport/http/kesp_win_req_resp.h"
 #include "transport/http/win_inet_errors.h"
+#include "transport/security/dfe_http_open_ssl.h"
+#include "transport/security/dfe_http_win_http.h"
 #include "transport/security/dfe_ssl.h"
 
 namespace velnor {
@@ -54,7 +54,7 @@ TEST_P(HttpTransport, AClosedPortGivesTheConnectionFailureText) {
   const std::string url = server.Url("/ws");
   server.Stop();
   EXPECT_EQ(Failure("<a/>", url), "Erro Interno: 12029\r\nErro HTTP: 0\r\nURL: " + url +
-                                      "\r\nErro: 12029 - Conexão com o Servidor falhou\r\n");
+                                      "\r\nErro: 12029 - Conexão com o Servidor falhou");
   EXPECT_EQ(ssl.InternalErrorCode(), 12029);
 }
 
@@ -66,14 +66,14 @@ TEST_P(HttpTransport, OnlyStatus200To202PassWhenValidating) {
       EXPECT_EQ(Send("<a/>", "/s" + std::to_string(status)), "corpo " + std::to_string(status));
     } else {
       EXPECT_TRUE(Failure("<a/>", url).starts_with("Erro Interno: 0\r\nErro HTTP: " + std::to_string(status) +
-                                                   "\r\nURL: " + url + "\r\n\r\n"))
+                                                   "\r\nURL: " + url))
           << status;
     }
     EXPECT_EQ(ssl.HTTPResultCode(), status);
   }
-  // The fault's body ends the message; without validation it is the answer.
+  // The fault's body ends the message, on a line of its own; without validation it is the answer.
   EXPECT_EQ(Failure("<a/>", server.Url("/s500")),
-            "Erro Interno: 0\r\nErro HTTP: 500\r\nURL: " + server.Url("/s500") + "\r\n\r\ncorpo 500");
+            "Erro Interno: 0\r\nErro HTTP: 500\r\nURL: " + server.Url("/s500") + "\r\ncorpo 500");
   EXPECT_EQ(Send("<a/>", "/s500", "urn:acao", "", false), "corpo 500");
 }
 
@@ -159,7 +159,7 @@ TEST_P(HttpTransport, AnAnswerPastSixteenMegabytesIsRefusedUnread) {
   EXPECT_EQ(Failure("<a/>", url),
             "Erro Interno: 12184\r\nErro HTTP: 0\r\nURL: " + url +
                 "\r\nErro: 12184 - A resposta do servidor passa de 16 MB e foi recusada sem ser lida até o "
-                "fim\r\n");
+                "fim");
 }
 
 // The request-response engine's own redirections.
@@ -275,15 +275,15 @@ TEST(HttpBackEnds, TheIndyChoiceTakesAnyBodyButTextAndHtml) {
   for (const auto& [path, type] : {std::pair{"/html", "text/html; charset=utf-8"}, std::pair{"/texto", "TEXT/PLAIN"}}) {
     EXPECT_EQ(test::ExceptionMessage([&] { send(path); }),
               "Erro Interno: 0\r\nErro HTTP: 0\r\nURL: " + server.Url(path) + "\r\nConteúdo recebido com tipo \"" +
-                  type + "\" inválido: a mensagem SOAP espera \"text/xml\"\r\n")
+                  type + "\" inválido: a mensagem SOAP espera \"text/xml\"")
         << path;
   }
   EXPECT_EQ(test::ExceptionMessage([&] { send("/vazio"); }),
-            "Erro Interno: 0\r\nErro HTTP: 0\r\nURL: " + server.Url("/vazio") + "\r\n\r\n");
+            "Erro Interno: 0\r\nErro HTTP: 0\r\nURL: " + server.Url("/vazio"));
   const std::string closed = server.Url("/ok");
   server.Stop();
   EXPECT_EQ(test::ExceptionMessage([&] { send("/ok"); }),
-            "Erro Interno: 12029\r\nErro HTTP: 0\r\nURL: " + closed + "\r\nErro: 12029 - Conexão com o Servidor falhou\r\n");
+            "Erro Interno: 12029\r\nErro HTTP: 0\r\nURL: " + closed + "\r\nErro: 12029 - Conexão com o Servidor falhou");
 }
 
 TEST(HttpBackEnds, EachChoiceHasItsClass) {

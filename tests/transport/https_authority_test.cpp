@@ -269,7 +269,7 @@ TEST_P(HttpsAuthority, ADroppedConnectionIsAReset) {
 TEST_P(HttpsAuthority, AnUntrustedServerGetsNothing) {
   Start(Trust::None);
   const std::string message = Failure();
-  EXPECT_NE(message.find("\r\nErro Interno: 12045\r\nErro HTTP: 0\r\n"), std::string::npos) << message;
+  EXPECT_EQ(message.rfind("Erro Interno: 12045\r\nErro HTTP: 0\r\n", 0), 0u) << message;
   EXPECT_NE(message.find("Erro: 12045 - Certificado raiz não é confiável pelo provedor de confiança"),
             std::string::npos);
   EXPECT_TRUE(authority->Records().empty());

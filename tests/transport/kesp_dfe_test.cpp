@@ -11,6 +11,7 @@
 
 #include "nfe/dfe/kesp_exceptions.h"
 #include "tests/support/exception_message.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
 
@@ -76,15 +77,19 @@ TEST_F(Gravar, MissingFileNameIsReported) {
 }
 
 TEST_F(Gravar, FailedWriteKeepsTheEarlierFile) {
-  // A name this long leaves no room for the temporary file beside it.
-  const std::string name = dir.folder() + std::string(250, 'n') + ".xml";
+  const std::string name = dir.folder() + "nota.xml";
   test::WriteBytes(name, "<assinado/>");
-  const std::string message = test::ExceptionMessage([&] { component.Gravar(name, "<autorizado/>"); });
+  std::string message;
+  {
+    // The new document does not fit: its write fails part-way.
+    const test::FileSizeLimit full(16);
+    message = test::ExceptionMessage([&] { component.Gravar(name, "<autorizado/>"); });
+  }
   EXPECT_EQ(message.rfind("Erro ao salvar.\r\n", 0), 0u) << message;
   EXPECT_GT(message.size(), std::string("Erro ao salvar.\r\n").size());
   EXPECT_EQ(test::ReadBytes(name), "<assinado/>");
   // No temporary file is left beside it.
-  EXPECT_EQ(test::FileNames(dir.path()), (std::vector<std::string>{std::string(250, 'n') + ".xml"}));
+  EXPECT_EQ(test::FileNames(dir.path()), (std::vector<std::string>{"nota.xml"}));
 }
 
 TEST_F(Gravar, TargetThatIsAFolderRaisesAndStaysAFolder) {
@@ -142,8 +147,8 @@ TEST(GerarException, LogsAndRaisesUnlessHandled) {
   EXPECT_THROW(component.GerarException("Falhou"), EKespDFeException);
   const std::runtime_error cause("motivo");
   EXPECT_EQ(test::ExceptionMessage([&] { component.GerarException("Falhou", &cause); }), "Falhou\r\nmotivo");
-  EXPECT_EQ(test::ExceptionMessage([&] { component.GerarException("", &cause); }), "\r\nmotivo");
-  EXPECT_EQ(log, (std::vector<std::string>{"ERRO: Falhou", "ERRO: Falhou\r\nmotivo", "ERRO: \r\nmotivo"}));
+  EXPECT_EQ(test::ExceptionMessage([&] { component.GerarException("", &cause); }), "motivo");
+  EXPECT_EQ(log, (std::vector<std::string>{"ERRO: Falhou", "ERRO: Falhou\r\nmotivo", "ERRO: motivo"}));
 
   handle = true;
   EXPECT_NO_THROW(component.GerarException("Tratado", &cause));

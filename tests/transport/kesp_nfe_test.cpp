@@ -130,7 +130,7 @@ TEST(KespNFeEnviar, FiftyNotesAreSignedAndValidatedThenSent) {
     enviado = dados;
     interno = 1;
   });
-  EXPECT_EQ(ExceptionMessage([&] { kesp.Enviar(7, false); }), "\r\nErro ao Transmitir");
+  EXPECT_EQ(ExceptionMessage([&] { kesp.Enviar(7, false); }), "Erro ao Transmitir");
   for (int i = 0; i < 50; ++i) EXPECT_NE(kesp.NotasFiscais().Items(i).XMLAssinado().find("<Signature"), std::string::npos);
   int notas = 0;
   for (std::size_t at = enviado.find("<NFe "); at != std::string::npos; at = enviado.find("<NFe ", at + 1)) ++notas;
@@ -141,7 +141,7 @@ TEST(KespNFeEnviar, FiftyNotesAreSignedAndValidatedThenSent) {
 // query at its send.
 constexpr const char* kEventoSemCertificado =
     "Falha ao assinar o Envio de Evento \r\nDadosPFX, ArquivoPFX, URLPFX ou NumeroSerie não especificados !";
-constexpr const char* kConsultaSemCertificado = "\r\nDadosPFX, ArquivoPFX, URLPFX ou NumeroSerie não especificados !";
+constexpr const char* kConsultaSemCertificado = "DadosPFX, ArquivoPFX, URLPFX ou NumeroSerie não especificados !";
 
 TEST(KespNFeEventos, EmptyOrOversizedBatchIsRefused) {
   TestNFeComponent kesp;

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "transport/component/configuracoes_nfe.h"
 #include "transport/component/kesp_dfe.h"
+#include "transport/settings/configuracoes_nfe.h"
 
 namespace velnor::test {
 

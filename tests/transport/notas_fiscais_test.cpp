@@ -121,6 +121,11 @@ TEST(LoadFromString, EscapedMarkupStaysTextAndADtdIsRefused) {
   const std::string withDtd = "<!DOCTYPE nfeProc [<!ENTITY x \"y\">]>" + xml.substr(xml.find("?>") + 2);
   EXPECT_EQ(test::ExceptionMessage([&] { kesp.NotasFiscais().LoadFromString(withDtd); }),
             "XML da NF-e ilegível: documento com DTD (<!DOCTYPE) não é aceito");
+  // The same in UTF-16, whose notes the search for "</NFe>" does not see.
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : withDtd) utf16 += std::string{c, '\0'};
+  EXPECT_EQ(test::ExceptionMessage([&] { kesp.NotasFiscais().LoadFromString(utf16); }),
+            "XML da NF-e ilegível: documento com DTD (<!DOCTYPE) não é aceito");
   EXPECT_EQ(kesp.NotasFiscais().Count(), 1);
 }
 

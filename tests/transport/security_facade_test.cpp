@@ -249,7 +249,7 @@ TEST_F(SecurityFacade, EnviarUsesTheSoapMimeTypeAndReleasesItsLockOnFailure) {
   EXPECT_EQ(RecordingHttp::lastMimeType, "application/soap+xml; charset=utf-8");
   RecordingHttp::code = 500;
   EXPECT_EQ(ExceptionMessage([&] { ssl.Enviar(xml, "https://127.0.0.1/ws", "acao"); }),
-            "Erro Interno: 0\r\nErro HTTP: 500\r\nURL: https://127.0.0.1/ws\r\n\r\n<resposta/>");
+            "Erro Interno: 0\r\nErro HTTP: 500\r\nURL: https://127.0.0.1/ws\r\n<resposta/>");
   RecordingHttp::code = 200;
   EXPECT_EQ(ssl.Enviar(xml, "https://127.0.0.1/ws", "acao", "text/xml"), "<resposta/>");
   EXPECT_EQ(RecordingHttp::lastMimeType, "text/xml");

@@ -123,10 +123,10 @@ TEST_F(SoapEngine, AFailedSendSkipsTheAnswerButFinalizes) {
   operation.envio = "ped";
   operation.resposta = "ret";
   component.Configuracoes().WebServices().SetSalvar(true);
-  EXPECT_EQ(test::ExceptionMessage([&] { operation.Executar(); }), "\r\nErro ao Transmitir");
+  EXPECT_EQ(test::ExceptionMessage([&] { operation.Executar(); }), "Erro ao Transmitir");
   EXPECT_EQ(operation.steps,
             (std::vector<std::string>{"DefinirURL", "DefinirServicoEAction", "DefinirDadosMsg", "FinalizeService"}));
-  EXPECT_EQ(log.back(), "ERRO: \r\nErro ao Transmitir");
+  EXPECT_EQ(log.back(), "ERRO: Erro ao Transmitir");
   // The request was saved, no response.
   const auto files = test::FileNames(dir.path());
   ASSERT_FALSE(files.empty());
@@ -196,7 +196,7 @@ TEST_F(SoapEngine, AnExpiredCertificateIsRefusedOnlyWhenChecked) {
   component.Configuracoes().Certificados().SetArquivoPFX(test::TestPki().expired_pfx.string());
   component.Configuracoes().Certificados().SetSenha(test::TestPki().password);
   const std::string message = test::ExceptionMessage([&] { operation.Executar(); });
-  EXPECT_TRUE(std::regex_match(message, std::regex("\r\nData de Validade do Certificado já expirou: "
+  EXPECT_TRUE(std::regex_match(message, std::regex("Data de Validade do Certificado já expirou: "
                                                    "[0-9]{2}/[0-9]{2}/[0-9]{4}")))
       << message;
   EXPECT_TRUE(sent.empty());
@@ -225,9 +225,9 @@ TEST_F(SoapEngine, AnAttachedIntegratorCarriesTheEnvelope) {
   EXPECT_EQ(DecodeBase64(integrador.Parametros().back().substr(6)), operation.EnvelopeSoap());
 
   integrador.lines = {"1", "2"};
-  EXPECT_EQ(test::ExceptionMessage([&] { operation.Executar(); }), "\r\nResposta do Integrador inválida");
+  EXPECT_EQ(test::ExceptionMessage([&] { operation.Executar(); }), "Resposta do Integrador inválida");
   integrador.lines = {"1", "2", "Sem comunicação"};
-  EXPECT_EQ(test::ExceptionMessage([&] { operation.Executar(); }), "\r\nSem comunicação");
+  EXPECT_EQ(test::ExceptionMessage([&] { operation.Executar(); }), "Sem comunicação");
   component.SetIntegrador(nullptr);
 }
 

@@ -33,8 +33,8 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 bool ControlAnswerFaults(AnswerFaults& faults, const std::string& command, const std::string& line,
                          std::string& error) {
   std::istringstream words(line);
-  std::string name, value, count;
-  words >> name >> value >> count;
+  std::string name, value, count, service;
+  words >> name >> value >> count >> service;
   if (command == "garble") {
     if (value == "off") {
       faults.protocol.clear();
@@ -64,6 +64,7 @@ bool ControlAnswerFaults(AnswerFaults& faults, const std::string& command, const
     } else {
       faults.killPidFile = value;
       faults.killOnSend = count.empty() ? 1 : std::stoi(count);
+      faults.killService = service.empty() ? "autorizacao" : service;
     }
     return true;
   }
@@ -124,8 +125,8 @@ std::string GarbleAnswer(AnswerFaults& faults, const std::string& body) {
   return garbled;
 }
 
-void KillClientOnSend(AnswerFaults& faults) {
-  if (faults.killOnSend <= 0 || --faults.killOnSend > 0) return;
+void KillClientOnSend(AnswerFaults& faults, const std::string& service) {
+  if (service != faults.killService || faults.killOnSend <= 0 || --faults.killOnSend > 0) return;
   std::ifstream file(faults.killPidFile);
   faults.killPidFile.clear();
   pid_t pid = 0;

@@ -19,12 +19,13 @@ struct AnswerFaults {
   bool doctype = false;  // the next answer but a status one carries a DTD declaring an entity
   int lateCancellation = 0;  // 151 or 155 for the next cancellation registered (135)
   std::string killPidFile;  // file holding the client's process id
-  int killOnSend = 0;       // the client is killed on this authorisation request from now (1 = the next)
+  int killOnSend = 0;       // the client is killed on this request of the service from now (1 = the next)
+  std::string killService = "autorizacao";  // the service's label
 };
 
 // "garble nprot-vazio|chave-outra|motivo-linhas|email-marcacao|email-crlf|doctype|off",
 // "cancelamento 151|155|off"
-// and "kill ARQUIVO N|off"; true when
+// and "kill ARQUIVO [N [SERVIÇO]]|off"; true when
 // `command` is one of them, with `error` set for a bad value.
 bool ControlAnswerFaults(AnswerFaults& faults, const std::string& command, const std::string& line,
                          std::string& error);
@@ -33,8 +34,8 @@ bool ControlAnswerFaults(AnswerFaults& faults, const std::string& command, const
 // late cancellation or a protocol fault) applied; each is then spent.
 std::string GarbleAnswer(AnswerFaults& faults, const std::string& body);
 
-// Counts an authorisation request; on the armed one, kills the process whose id
-// the file holds and waits until it is gone.
-void KillClientOnSend(AnswerFaults& faults);
+// Counts a request of the armed service (its label); on the armed one, kills
+// the process whose id the file holds and waits until it is gone.
+void KillClientOnSend(AnswerFaults& faults, const std::string& service);
 
 }  // namespace fake_authority

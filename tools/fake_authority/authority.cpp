@@ -170,7 +170,7 @@ HttpResponse Authority::Handle(const HttpRequest& request) {
   record(result.cStat);
   response.body = Wrap(call, soap, result.xml);
   std::lock_guard lock(fMutex);
-  if (call.service == Service::Authorisation) KillClientOnSend(fAnswerFaults);
+  KillClientOnSend(fAnswerFaults, label);
   response.body = GarbleAnswer(fAnswerFaults, response.body);
   return response;
 }
@@ -381,11 +381,17 @@ std::string Authority::EventSummary(const Call& call, xmlNode* inf, const std::s
          Tag("nProt", nProt) + "</resEvento>";
 }
 
+std::string Authority::NoteProcess(const Note& note) {
+  return "<nfeProc xmlns=\"" + std::string(kNfeNamespace) + "\" versao=\"" + note.version + "\">" + note.nfeXml +
+         note.protXml + "</nfeProc>";
+}
+
 void Authority::Hold(const std::string& schema, const std::string& xml, std::set<std::string> parties,
                      const std::string& key) {
   // The distribution carries NF-e (model 55) documents only.
   if (AccessKey::Split(key).model != "55") return;
   parties.erase("");
+  if (parties.empty()) return;
   fHeld.push_back({++fNsu, schema, xml, std::move(parties), key});
 }
 

@@ -35,7 +35,9 @@ struct Switches {
   int faultCount = 0;
   int rejectNext = 0;         // a status code for the next request
   bool syncAnswer103 = false; // a synchronous send is answered as received (103)
-  bool summaries = false;     // the recipient also gets resNFe and resEvento summaries
+  // Distribution as before the parties' roles: issuer and recipient get the
+  // complete documents at once, the recipient also their summaries.
+  bool summaries = false;
   std::string compression = "gzip";  // of docZip: "gzip", "zlib" or "alternate" by NSU
   int denyNext = 0;           // use denied (110, 301, 302) for the next note that would be authorised
 };
@@ -76,6 +78,7 @@ class Authority {
     std::string nfeXml;  // the signed NFe element
     std::string protXml;
     int cStat = 100;
+    bool released = false;  // the recipient manifested: the complete note is held for it
     std::set<std::string> events;  // tpEvento + nSeqEvento
     std::vector<std::string> eventXml;  // procEventoNFe
   };
@@ -133,7 +136,10 @@ class Authority {
                           const std::string& nProt);
   std::string EventSummary(const Call& call, xmlNode* inf, const std::string& nProt);
   std::string Packed(const std::string& xml, long nsu) const;
-  // Keeps a document for the distribution under the next NSU.
+  // The note with its authorisation protocol (nfeProc).
+  static std::string NoteProcess(const Note& note);
+  // Keeps a document for the distribution under the next NSU; nothing when no
+  // party may fetch it.
   void Hold(const std::string& schema, const std::string& xml, std::set<std::string> parties, const std::string& key);
   std::string NextProtocol(const Call& call, const std::string& cUF);
   std::string NextReceipt(const std::string& cUF);

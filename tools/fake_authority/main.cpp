@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -28,7 +29,7 @@ constexpr const char* kUsage =
     "  --port-file ARQ     grava a porta no arquivo\n"
     "  --time-limit SEG    encerra sozinho depois de SEG segundos (padrão 300)\n"
     "  --uf UF             estado atendido quando a mensagem não diz (padrão SP)\n"
-    "  --ini ARQ           grava o texto de NFeServicos.ini apontado para este servidor\n"
+    "  --ini ARQ           grava o NFeServicos.ini apontado para este servidor (quando pronto para atender)\n"
     "  --record PASTA      registra cada pedido e cada conexão recebidos na pasta\n"
     "  --schemas PASTA     pasta dos esquemas (repetível)\n"
     "  --addresses ARQ     tabela dos endereços publicados pelos estados (QR-Code e consulta da NFC-e)\n"
@@ -38,13 +39,17 @@ constexpr const char* kUsage =
     "  --clock DATA-HORA, --processing N, --delay MS, --sync103: chaves iniciais\n"
     "Comandos: clock DATA-HORA|off, processing N, delay MS, fault 500|drop [N], fault off,\n"
     "          reject CÓDIGO|off, deny CÓDIGO|off, sync103 on|off,\n"
-    "          summaries on|off (resumos ao destinatário),\n"
+    "          summaries on|off (on: emitente e destinatário recebem logo os documentos\n"
+    "          completos, o destinatário também os resumos; off, o padrão: o emitente só\n"
+    "          os eventos de terceiros, o destinatário o resumo até manifestar ciência\n"
+    "          ou confirmação),\n"
     "          compression gzip|zlib|alternate (docZip), nsu N (último NSU emitido),\n"
     "          garble nprot-vazio|chave-outra|motivo-linhas|off (a próxima resposta),\n"
     "          garble email-marcacao|email-crlf (o próximo evento registrado),\n"
     "          garble doctype (a próxima resposta, exceto a de status, traz uma DTD),\n"
     "          cancelamento 151|155|off (o próximo cancelamento, fora de prazo),\n"
-    "          kill ARQUIVO [N]|off (encerra o processo do ARQUIVO no N-ésimo envio)\n";
+    "          kill ARQUIVO [N [SERVIÇO]]|off (encerra o processo do ARQUIVO no N-ésimo pedido\n"
+    "          do serviço, autorizacao por padrão, depois de atendê-lo)\n";
 
 std::atomic<bool> gStop{false};
 
@@ -134,13 +139,14 @@ int main(int argc, char** argv) {
       return 1;
     }
     int port = server->Port();
-    if (options.count("ini"))
-      std::ofstream(options["ini"], std::ios::binary) << fake_authority::AddressTableText(uf, port, rules.addresses);
-    if (options.count("port-file")) {
-      std::string temporary = options["port-file"] + ".tmp";
-      std::ofstream(temporary) << port << "\n";
-      std::filesystem::rename(temporary, options["port-file"]);
-    }
+    // Written whole under their names, so that whoever waits for them never reads half.
+    const auto writeWhole = [](const std::string& file, const std::string& content) {
+      const std::string temporary = file + ".tmp";
+      std::ofstream(temporary, std::ios::binary) << content;
+      std::filesystem::rename(temporary, file);
+    };
+    if (options.count("ini")) writeWhole(options["ini"], fake_authority::AddressTableText(uf, port, rules.addresses));
+    if (options.count("port-file")) writeWhole(options["port-file"], std::to_string(port) + "\n");
     std::cout << "port " << port << std::endl;
 
     if (controlStdin) {

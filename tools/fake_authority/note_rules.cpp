@@ -6,6 +6,7 @@
 
 #include "tools/fake_authority/access_key.h"
 #include "tools/fake_authority/address_table.h"
+#include "tools/fake_authority/note_totals.h"
 #include "tools/fake_authority/xml_tools.h"
 
 namespace fake_authority {
@@ -114,6 +115,7 @@ int CheckNoteRules(const NoteRules& rules, const xmlNode* infNFe, const xmlNode*
     if (model == "65" && firstItem != nullptr && ChildText(Child(firstItem, "prod"), "xProd") != kHomologationFirstItem)
       return kFirstItemNotHomologation;
   }
+  if (const int totals = CheckNoteTotals(infNFe)) return totals;
   if (model == "65") return CheckQrCode(rules, infNFeSupl, StateAcronym(ChildText(ide, "cUF")), environment);
   return 0;
 }

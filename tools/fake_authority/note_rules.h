@@ -1,9 +1,9 @@
 #pragma once
 
 // The content rules the states apply to a note before authorising it: valid
-// CNPJs and CPFs of the parties, the homologation texts, and the NFC-e QR code
-// (present, pointing at the state's published address, its hash made with a
-// CSC the taxpayer registered).
+// CNPJs and CPFs of the parties, the homologation texts, the totals against
+// the items, and the NFC-e QR code (present, pointing at the state's published
+// address, its hash made with a CSC the taxpayer registered).
 
 #include <map>
 #include <string>

@@ -1,6 +1,8 @@
 // Event reception: cancellation, correction letter, the recipient's
 // manifestations and EPEC, checked against the notes the authority holds.
 
+#include <cstdlib>
+
 #include "tools/fake_authority/access_key.h"
 #include "tools/fake_authority/authority.h"
 #include "tools/fake_authority/clock_text.h"
@@ -13,9 +15,18 @@ namespace {
 constexpr const char* kCancellation = "110111";
 constexpr const char* kCorrection = "110110";
 constexpr const char* kEpec = "110140";
+constexpr const char* kConfirmation = "210200";
+constexpr const char* kAwareness = "210210";
+constexpr const char* kNonRecognition = "210220";
+constexpr const char* kNotCarriedOut = "210240";
 
 bool IsManifestation(const std::string& type) {
-  return type == "210200" || type == "210210" || type == "210220" || type == "210240";
+  return type == kConfirmation || type == kAwareness || type == kNonRecognition || type == kNotCarriedOut;
+}
+
+// The manifestations after which the recipient may no longer declare mere awareness.
+bool IsFinalManifestation(const std::string& type) {
+  return type == kConfirmation || type == kNonRecognition || type == kNotCarriedOut;
 }
 
 // The request schema of a batch whose events are all of `type`.
@@ -71,7 +82,13 @@ int Authority::CheckEvent(Call& call, xmlNode* evento, std::string& reason) {
     }
   } else if (IsManifestation(type)) {
     if (author != note.destination) return 575;
+    if (std::atoi(sequence.c_str()) > 1) return 594;  // one of each kind
     if (note.events.count(eventKey) != 0) return 573;
+    if (note.cStat == 101 && type == kAwareness) return 650;
+    if (note.cStat == 101 && type == kNonRecognition) return 651;
+    if (type == kAwareness)
+      for (const std::string& registered : note.events)
+        if (IsFinalManifestation(registered.substr(0, registered.find('|')))) return 655;
   } else {
     return 491;
   }
@@ -104,7 +121,10 @@ Authority::Result Authority::ReceiveEvents(Call& call) {
         Tag("cStat", std::to_string(cStat)) + Tag("xMotivo", reason.empty() ? Reason(cStat) : reason) +
         Tag("chNFe", key) + Tag("tpEvento", eventType) +
         OptionalTag("xEvento", description.size() >= 5 ? description : "") +
-        Tag("nSeqEvento", ChildText(inf, "nSeqEvento")) + Tag("dhRegEvento", BrasiliaDateTime(call.now)) +
+        Tag("nSeqEvento", ChildText(inf, "nSeqEvento")) +
+        // The EPEC answer names the state of its author.
+        (eventType == kEpec ? Tag("cOrgaoAutor", ChildText(Child(inf, "detEvento"), "cOrgaoAutor")) : "") +
+        Tag("dhRegEvento", BrasiliaDateTime(call.now)) +
         OptionalTag("nProt", nProt) + "</infEvento></retEvento>";
     answers += retEvento;
     if (!registered) continue;
@@ -112,17 +132,26 @@ Authority::Result Authority::ReceiveEvents(Call& call) {
     XmlDoc own = CopyToDocument(evento);
     std::string proc = "<procEventoNFe xmlns=\"" + std::string(kNfeNamespace) + "\" versao=\"1.00\">" +
                        Serialize(own.get(), xmlDocGetRootElement(own.get())) + retEvento + "</procEventoNFe>";
+    // The note's parties get the event; its author too only with the summaries switch.
     std::set<std::string> parties{Author(inf), AccessKey::Split(key).cnpj};
+    Note* note = nullptr;
     if (auto found = fNotes.find(key); found != fNotes.end()) {
-      Note& note = found->second;
-      note.events.insert(eventType + "|" + ChildText(inf, "nSeqEvento"));
-      note.eventXml.push_back(proc);
-      if (eventType == "110111") note.cStat = 101;
-      parties.insert(note.destination);
-      if (fSwitches.summaries && !note.destination.empty())
-        Hold("resEvento_v1.01.xsd", EventSummary(call, inf, nProt), {note.destination}, key);
+      note = &found->second;
+      note->events.insert(eventType + "|" + ChildText(inf, "nSeqEvento"));
+      note->eventXml.push_back(proc);
+      if (eventType == kCancellation) note->cStat = 101;
+      parties.insert(note->destination);
+      if (fSwitches.summaries && !note->destination.empty())
+        Hold("resEvento_v1.01.xsd", EventSummary(call, inf, nProt), {note->destination}, key);
     }
+    if (!fSwitches.summaries) parties.erase(Author(inf));
     Hold("procEventoNFe_v1.00.xsd", proc, std::move(parties), key);
+    // Awareness or confirmation releases the complete note to the recipient.
+    if (note != nullptr && !fSwitches.summaries && !note->released &&
+        (eventType == kAwareness || eventType == kConfirmation)) {
+      note->released = true;
+      Hold("procNFe_v" + note->version + ".xsd", NoteProcess(*note), {note->destination}, key);
+    }
   }
   std::string xml = "<retEnvEvento xmlns=\"" + std::string(kNfeNamespace) + "\" versao=\"1.00\">" +
                     Tag("idLote", ChildText(call.message, "idLote")) + Tag("tpAmb", call.environment) +

@@ -103,12 +103,9 @@ std::string Authority::ProcessNote(Call& call, xmlNode* nfe, const std::string& 
   note.nfeXml = Serialize(own.get(), xmlDocGetRootElement(own.get()));
   note.protXml = ProtocolXml(call, version, key, digest, note.nProt, 100, "");
   fNumbers[index] = key;
-  Hold("procNFe_v" + version + ".xsd",
-       "<nfeProc xmlns=\"" + std::string(kNfeNamespace) + "\" versao=\"" + version + "\">" + note.nfeXml +
-           note.protXml + "</nfeProc>",
-       {note.cnpj, note.destination}, key);
-  if (fSwitches.summaries && !note.destination.empty())
-    Hold("resNFe_v1.01.xsd", NoteSummary(call, inf, key, digest, note.nProt), {note.destination}, key);
+  // The recipient gets the summary; the complete note once it manifests.
+  if (fSwitches.summaries) Hold("procNFe_v" + version + ".xsd", NoteProcess(note), {note.cnpj, note.destination}, key);
+  Hold("resNFe_v1.01.xsd", NoteSummary(call, inf, key, digest, note.nProt), {note.destination}, key);
   return note.protXml;
 }
 

@@ -85,10 +85,14 @@ Authority::Result Authority::Distribute(Call& call) {
       if (held.nsu == nsu && held.parties.count(party)) chosen.push_back(&held);
     lastNsu = nsu;
   } else if (xmlNode* byKey = Child(call.message, "consChNFe")) {
+    // The complete note when the party may have it, else its summary.
     std::string key = ChildText(byKey, "chNFe");
     if (!ValidAccessKey(key)) return StatusOnly(call, 236);
-    for (const auto& held : fHeld)
-      if (held.key == key && held.parties.count(party) && held.schema.rfind("procNFe", 0) == 0) chosen.push_back(&held);
+    for (const char* schema : {"procNFe", "resNFe"}) {
+      for (const auto& held : fHeld)
+        if (held.key == key && held.parties.count(party) && held.schema.rfind(schema, 0) == 0) chosen.push_back(&held);
+      if (!chosen.empty()) break;
+    }
   } else {
     lastNsu = std::stol(ChildText(Child(call.message, "distNSU"), "ultNSU"));
     if (lastNsu > fNsu) return StatusOnly(call, 589);

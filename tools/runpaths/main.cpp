@@ -6,11 +6,13 @@
 // an ELF file that can be read.
 
 #include <elf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,7 +21,7 @@
 namespace {
 
 template <typename T>
-std::optional<T> At(const std::string& bytes, std::uint64_t offset) {
+std::optional<T> At(std::string_view bytes, std::uint64_t offset) {
   if (offset > bytes.size() || bytes.size() - offset < sizeof(T)) return std::nullopt;
   T value;
   std::memcpy(&value, bytes.data() + offset, sizeof(T));
@@ -28,7 +30,7 @@ std::optional<T> At(const std::string& bytes, std::uint64_t offset) {
 
 // The texts of the run-path entries of an ELF64 file of this machine's byte
 // order; nullopt when the file is not one or is cut short.
-std::optional<std::vector<std::string>> RunPaths(const std::string& bytes) {
+std::optional<std::vector<std::string>> RunPaths(std::string_view bytes) {
   const auto header = At<Elf64_Ehdr>(bytes, 0);
   if (!header || std::memcmp(header->e_ident, ELFMAG, SELFMAG) != 0 || header->e_ident[EI_CLASS] != ELFCLASS64)
     return std::nullopt;
@@ -74,10 +76,19 @@ bool Anchored(std::string_view entry) {
 int main(int argc, char** argv) {
   int status = 0;
   for (int i = 1; i < argc; ++i) {
-    std::ifstream in(argv[i], std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::optional<std::vector<std::string>> paths = RunPaths(bytes);
-    if (!in.is_open() || !paths) {
+    // Mapped, not read: only the headers and the dynamic section are touched.
+    const int fd = ::open(argv[i], O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    void* mapped = MAP_FAILED;
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+      mapped = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (fd >= 0) ::close(fd);
+    std::optional<std::vector<std::string>> paths;
+    if (mapped != MAP_FAILED) {
+      paths = RunPaths(std::string_view(static_cast<const char*>(mapped), static_cast<std::size_t>(info.st_size)));
+      ::munmap(mapped, static_cast<std::size_t>(info.st_size));
+    }
+    if (!paths) {
       std::cerr << argv[i] << ": not a readable ELF64 file\n";
       status = 2;
       continue;

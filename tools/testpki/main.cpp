@@ -18,8 +18,9 @@
 //   expired.pfx                   company certificate expired yesterday
 //   expiring.pfx                  company certificate expiring on --expires at
 //                                 15:00 UTC (default: in ten days)
-// Defaults: CNPJ 11222333000181, CPF 12345678909, name "EMPRESA DE TESTE LTDA",
-// password "1234". Every PFX but company-nopass.pfx takes the password.
+// Defaults: CNPJ 12345678000195 (the issuer of examples/envio-nfe.txt), CPF
+// 12345678909, name "EMPRESA DE TESTE LTDA", password "1234". Every PFX but
+// company-nopass.pfx takes the password.
 
 #include <ctime>
 #include <exception>
@@ -30,6 +31,9 @@
 #include "tools/testpki/test_pki.h"
 
 namespace {
+
+// The issuer of the example send file, so that the examples go through as shipped.
+constexpr const char* kExampleIssuerCnpj = "12345678000195";
 
 bool Digits(const std::string& text, std::size_t count) {
   if (text.size() != count) return false;
@@ -48,7 +52,9 @@ bool ParseDate(const std::string& text, std::time_t& out) {
 
 int Usage() {
   std::cerr << "uso: velnor-testpki <pasta> [--cnpj 14 dígitos] [--cpf 11 dígitos] "
-               "[--name TEXTO] [--password X] [--expires AAAA-MM-DD]\n";
+               "[--name TEXTO] [--password X] [--expires AAAA-MM-DD]\n"
+               "  CNPJ padrão: "
+            << kExampleIssuerCnpj << " (o emitente de examples/envio-nfe.txt)\n";
   return 2;
 }
 
@@ -56,6 +62,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
   velnor::testpki::TestPkiOptions options;
+  options.cnpj = kExampleIssuerCnpj;
   const std::vector<std::string> args(argv + 1, argv + argc);
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];

@@ -9,7 +9,7 @@
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/files.h"
 #include "platform/text/string_basics.h"
-#include "transport/component/force_folder.h"
+#include "transport/settings/force_folder.h"
 
 namespace velnor {
 namespace {
@@ -91,8 +91,9 @@ void TKespDFe::FazerLog(const std::string& Msg, bool& Tratado) {
 }
 
 void TKespDFe::GerarException(const std::string& Msg, const std::exception* E) {
+  // A service with no text of its own gives the cause alone, not after an empty line.
   std::string text = Msg;
-  if (E) text += "\r\n" + std::string(E->what());
+  if (E) text += (text.empty() ? "" : "\r\n") + std::string(E->what());
   bool tratado = false;
   FazerLog(std::string(kErrorLogPrefix) + text, tratado);
   if (!tratado) throw EKespDFeException(text, 0);

@@ -12,13 +12,13 @@
 #include <string_view>
 #include <vector>
 
+#include "fiscal/base/free_notification.h"
 #include "fiscal/base/kesp_component.h"
 #include "platform/ini/ini_file.h"
-#include "transport/component/configuracoes.h"
-#include "transport/component/free_notification.h"
 #include "transport/component/mail_link.h"
 #include "transport/integrator/kesp_integrador.h"
 #include "transport/security/dfe_ssl.h"
+#include "transport/settings/configuracoes.h"
 
 namespace velnor {
 
@@ -45,7 +45,7 @@ bool IsSaveFailureLog(std::string_view logLine);
 // UTF-8 with its declaration.
 std::string XmlFileBytes(const std::string& ConteudoXML, bool ConteudoEhUTF8 = true);
 
-class TKespDFe : public TKespComponent, private FreeNotificationSink {
+class TKespDFe : public TKespComponent, public SettingsOwner, private FreeNotificationSink {
  public:
   // The configuration is made first, then the facade, which takes the
   // configuration's current values; from then on every change reaches it.
@@ -57,7 +57,7 @@ class TKespDFe : public TKespComponent, private FreeNotificationSink {
   TDFeSSL& SSL() { return *FSSL; }
   const TDFeSSL& SSL() const { return *FSSL; }
   // None while the component is still being made.
-  TDFeSSL* SSLIfCreated() const { return FSSL.get(); }
+  TDFeSSL* SSLIfCreated() const override { return FSSL.get(); }
 
   // Non-owning links, cleared when the linked object goes.
   MailSender* MAIL() const { return FMAIL; }
@@ -107,7 +107,7 @@ class TKespDFe : public TKespComponent, private FreeNotificationSink {
   void LerDeParams(const std::string& NomeSessao, const std::string& NomeServico, double& Versao,
                    std::string& Servico);
 
-  virtual std::string GetNomeModeloDFe() const { return {}; }
+  std::string GetNomeModeloDFe() const override { return {}; }
   virtual std::string GetNameSpaceURI() const { return {}; }
 
   // Saves XML into the name's folder, else aPath, else Arquivos.PathSalvar. The

@@ -17,8 +17,8 @@
 #include "nfe/model/nfe_services.h"
 #include "platform/currency.h"
 #include "platform/datetime.h"
-#include "transport/component/configuracoes_nfe.h"
 #include "transport/component/kesp_dfe.h"
+#include "transport/settings/configuracoes_nfe.h"
 
 namespace velnor {
 
@@ -69,6 +69,10 @@ class TKespNFe : public TKespDFe {
                    const std::vector<std::string>* Anexos = nullptr, std::istream* StreamNFe = nullptr,
                    const std::string& NomeArq = "", const std::vector<std::string>* sReplyTo = nullptr,
                    const std::vector<std::string>* sBCC = nullptr) override;
+
+  // The methods from here to DistribuicaoDFePorChaveNFe, the constructor and
+  // the destructor build with the web services they call
+  // (transport/webservices/kesp_nfe_operations.cpp).
 
   // Signs and validates every loaded document, then sends them as one batch.
   // None or more than 50 documents are refused before anything is signed.

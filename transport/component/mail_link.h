@@ -7,7 +7,7 @@
 #include <istream>
 #include <string_view>
 
-#include "transport/component/free_notification.h"
+#include "fiscal/base/free_notification.h"
 
 namespace velnor {
 

@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/windows1252.h"
+#include "platform/xml/outside_xml.h"
 #include "transport/component/danfe_report.h"
 #include "transport/component/kesp_nfe.h"
 
@@ -155,6 +156,9 @@ bool TNotasFiscais::LoadFromStream(std::istream& AStream, bool AGerarNFe) {
 }
 
 bool TNotasFiscais::LoadFromString(const std::string& AXMLString, bool AGerarNFe) {
+  // Also in an encoding whose notes the search below would not see.
+  if (xml::HoldsDoctype(AXMLString))
+    throw EKespNFeException("XML da NF-e ilegível: " + std::string(xml::kDoctypeRefused));
   std::string resto = ConvertXmlFromUtf8(AXMLString);
   const int antes = Count();
   while (resto.find("</NFe>") != std::string::npos) {

@@ -337,7 +337,13 @@ void TKespWinReqResp::AdjustForRedirection() {
   WriteLog("  Location: " + location);
 
   const int status = FHttpResultCode;
-  SetURL(ResolveUrlReference(FURL, location));
+  const std::string target = ResolveUrlReference(FURL, location);
+  // What went over TLS never goes on in the clear.
+  if (UseSSL() && !text::SameTextAscii(std::string_view(target).substr(0, 8), "https://")) {
+    FLastErrorDetail = "Redirecionamento para endereço sem HTTPS recusado: " + target;
+    throw EKespWinReqResp(FLastErrorDetail);
+  }
+  SetURL(target);
   FHeaderReq.Clear();
   FHeaderResp.Clear();
   // A 307 sends the same request again: its body and type stay.

@@ -12,9 +12,8 @@
 #include "fiscal/base/http_client.h"
 #include "fiscal/base/http_header.h"
 #include "nfe/dfe/kesp_exceptions.h"
+#include "transport/http/client_tls.h"
 #include "transport/http/tls_client_setup.h"
-#include "transport/security/ssl_crypt_class.h"
-#include "transport/security/ssl_enums.h"
 
 namespace velnor {
 

@@ -11,9 +11,9 @@
 #include <mutex>
 
 #include "platform/files.h"
+#include "platform/openssl_ptr.h"
 #include "platform/program_folder.h"
 #include "platform/tls_policy.h"
-#include "transport/security/openssl_ptr.h"
 
 namespace velnor {
 namespace {

@@ -1,10 +1,11 @@
 #include "transport/integrator/exchange_files.h"
 
+#include <exception>
 #include <filesystem>
-#include <fstream>
 
 #include "fiscal/validators/text_utils.h"
 #include "fiscal/xml/xml_declaration.h"
+#include "platform/files.h"
 #include "platform/text/windows1252.h"
 #include "platform/user_data_folder.h"
 
@@ -16,11 +17,12 @@ std::string DefaultIntegratorFolder(std::string_view name) {
 
 bool WriteExchangeFile(const std::string& path, std::string_view text) {
   const std::string bytes = IsXmlDeclaredUtf8(text) ? std::string(text) : text::Utf8ToAnsi(text);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return static_cast<bool>(out);
+  try {
+    ReplaceFileContent(path, bytes);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 std::string AnswerFileText(std::string_view bytes) {

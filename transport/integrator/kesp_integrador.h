@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "fiscal/base/free_notification.h"
 #include "fiscal/base/kesp_component.h"
 #include "fiscal/xml/gerador.h"
-#include "transport/component/free_notification.h"
 #include "transport/integrator/comando_integrador.h"
 #include "transport/integrator/validator_requests.h"
 #include "transport/integrator/validator_responses.h"

@@ -2,10 +2,10 @@
 
 #include <map>
 
-#include "transport/http/dfe_http_indy.h"
-#include "transport/http/dfe_http_open_ssl.h"
-#include "transport/http/dfe_http_win_http.h"
 #include "transport/security/capicom.h"
+#include "transport/security/dfe_http_indy.h"
+#include "transport/security/dfe_http_open_ssl.h"
+#include "transport/security/dfe_http_win_http.h"
 #include "transport/security/open_ssl.h"
 #include "transport/security/win_crypt.h"
 #include "transport/security/xml_sign_libxml2.h"

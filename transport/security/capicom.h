@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "transport/security/openssl_ptr.h"
+#include "platform/openssl_ptr.h"
 #include "transport/security/win_crypt.h"
 
 namespace velnor {

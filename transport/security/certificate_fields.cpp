@@ -9,9 +9,9 @@
 #include "fiscal/codes/math_utils.h"
 #include "nfe/dfe/digest.h"
 #include "platform/clock.h"
+#include "platform/openssl_ptr.h"
 #include "platform/text/string_basics.h"
 #include "transport/security/byte_text.h"
-#include "transport/security/openssl_ptr.h"
 
 namespace velnor {
 

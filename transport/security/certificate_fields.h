@@ -6,8 +6,8 @@
 
 #include <openssl/x509.h>
 
+#include "platform/openssl_ptr.h"
 #include "transport/security/dados_certificado.h"
-#include "transport/security/openssl_ptr.h"
 
 namespace velnor {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "transport/security/openssl_ptr.h"
+#include "platform/openssl_ptr.h"
 
 namespace velnor {
 

@@ -6,8 +6,8 @@
 #include <openssl/err.h>
 #include <openssl/rsa.h>
 
+#include "platform/openssl_ptr.h"
 #include "transport/security/byte_text.h"
-#include "transport/security/openssl_ptr.h"
 
 namespace velnor {
 

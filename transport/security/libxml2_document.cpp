@@ -130,7 +130,7 @@ namespace {
 
 thread_local LoadedFileFilter::Filter fileFilter = nullptr;
 
-// Files past this size are left to the library.
+// Files past this size are left to the library (the read raises).
 constexpr std::size_t kLargestFilteredFile = 64 << 20;
 
 // A local file named by an absolute path, through the thread's filter; the
@@ -139,7 +139,7 @@ xmlParserInputPtr LoadExternal(const char* url, const char* id, xmlParserCtxtPtr
   if (fileFilter != nullptr && context != nullptr && url != nullptr && url[0] == '/') {
     std::optional<std::string> bytes;
     try {
-      bytes = ReadFileBytes(url, kLargestFilteredFile);
+      bytes = ReadFileBytes(url, kLargestFilteredFile, "Arquivo");
     } catch (const std::exception&) {
     }
     if (bytes && bytes->size() < kLargestFilteredFile) {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "transport/security/openssl_ptr.h"
+#include "platform/openssl_ptr.h"
 #include "transport/security/ssl_crypt_class.h"
 
 namespace velnor {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "transport/security/openssl_ptr.h"
+#include "platform/openssl_ptr.h"
 
 struct PKCS11_slot_st;
 struct PKCS11_cert_st;

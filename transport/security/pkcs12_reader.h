@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "transport/security/openssl_ptr.h"
+#include "platform/openssl_ptr.h"
 
 namespace velnor {
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/background_work.h"
 #include "transport/security/libxml2_document.h"
 #include "transport/security/schema_text.h"
 
@@ -138,6 +139,11 @@ void PrepareSchema(const std::string& arqSchema) {
   std::string ignored;
   const std::lock_guard lock(schemasMutex);
   SchemaOf(arqSchema, ignored);
+}
+
+void PrepareSchemaInBackground(std::string arqSchema) {
+  EnsureLibraryReady();
+  StartInBackground([arqSchema = std::move(arqSchema)] { PrepareSchema(arqSchema); });
 }
 
 void ForgetParsedSchemas() {

@@ -26,6 +26,8 @@ SchemaVerdict ValidateDocument(xmlDoc* doc, const std::string& arqSchema);
 // Parses the schema file ahead of its first validation (early work: failures
 // are left for that validation to report).
 void PrepareSchema(const std::string& arqSchema);
+// The same on a thread of its own, the library set up first on the calling one.
+void PrepareSchemaInBackground(std::string arqSchema);
 
 // Forgets the parsed schemas (tests).
 void ForgetParsedSchemas();

@@ -1,21 +1,15 @@
 #include "transport/security/ssl_crypt_class.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "transport/security/dfe_ssl.h"
 
 namespace velnor {
 
 namespace {
-
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Modification day of a file as a TDateTime day number; 0 when unknown.
 int ModificationDay(const std::string& path) {
@@ -116,7 +110,7 @@ void TDFeSSLCryptClass::CarregarCertificadoDeArquivoPFX() {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec))
     throw EKespDFeException("Arquivo: " + path + " não encontrado");
-  FpDFeSSL.SetDadosPFX(ReadWholeFile(path));
+  FpDFeSSL.SetDadosPFX(ReadFileBytes(path).value_or(std::string()));
   CarregarCertificadoDeDadosPFX();
 }
 
@@ -174,9 +168,11 @@ void TDFeSSLCryptClass::CarregarCertificadoDeURLPFX() {
   if (!file.empty()) {
     std::filesystem::path target(file);
     if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-    std::filesystem::remove(target, ec);
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    out.write(downloaded.data(), static_cast<std::streamsize>(downloaded.size()));
+    try {
+      PlaceFileContent(target, downloaded, 0666);
+    } catch (const std::exception&) {
+      // The certificate is loaded; only the copy for the next run is missing.
+    }
   }
 }
 

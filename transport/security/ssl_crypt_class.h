@@ -8,23 +8,13 @@
 #include <string>
 #include <string_view>
 
-#include <openssl/x509.h>
-
+#include "transport/http/client_tls.h"
 #include "transport/security/dados_certificado.h"
 #include "transport/security/ssl_enums.h"
 
 namespace velnor {
 
 class TDFeSSL;
-
-// What the HTTPS transport needs of the loaded certificate: its OpenSSL objects,
-// owned by the back-end and valid until it unloads. Null when none.
-struct TCertContext {
-  X509* Certificate = nullptr;
-  EVP_PKEY* PrivateKey = nullptr;
-  STACK_OF(X509)* Chain = nullptr;  // the other certificates of the PFX
-  explicit operator bool() const { return Certificate != nullptr; }
-};
 
 class TDFeSSLCryptClass {
  public:

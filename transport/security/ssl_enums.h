@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "transport/http/client_tls.h"
+
 namespace velnor {
 
 // Settings-level choice of the three back-ends.
@@ -15,8 +17,6 @@ enum TSSLDgst { dgstMD2, dgstMD4, dgstMD5, dgstRMD160, dgstSHA, dgstSHA1, dgstSH
 enum TSSLHashOutput { outHexa, outBase64, outBinary };
 enum TSSLStoreLocation { slMemory, slLocalMachine, slCurrentUser, slActiveDirectory, slSmartCard };
 enum TSSLTipoCertificado { tpcDesconhecido, tpcA1, tpcA3 };
-// TLS version the HTTP back-end asks for.
-enum TSSLType { LT_all, LT_SSLv2, LT_SSLv3, LT_TLSv1, LT_TLSv1_1, LT_TLSv1_2, LT_TLSv1_3, LT_SSHv2 };
 
 // The value's name as declared ("dgstSHA256").
 std::string_view DigestName(TSSLDgst digest);

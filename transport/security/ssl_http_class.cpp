@@ -59,9 +59,13 @@ std::string TDFeSSLHttpClass::Enviar(const std::string& ConteudoXML, const std::
     if (AValidateReturnCode && code != 200 && code != 201 && code != 202)
       throw std::runtime_error("HTTP");
   } catch (const std::exception&) {
-    throw EKespDFeException("Erro Interno: " + std::to_string(FpInternalErrorCode) +
-                            "\r\nErro HTTP: " + std::to_string(FpHTTPResultCode) +
-                            "\r\nURL: " + AURL + "\r\n" + DescribeLastError() + "\r\n" + FDataResp);
+    // The reason and the answer's body on lines of their own when there are any:
+    // the text never ends with a line break.
+    std::string text = "Erro Interno: " + std::to_string(FpInternalErrorCode) +
+                       "\r\nErro HTTP: " + std::to_string(FpHTTPResultCode) + "\r\nURL: " + AURL;
+    for (const std::string& part : {DescribeLastError(), FDataResp})
+      if (!part.empty()) text += "\r\n" + part;
+    throw EKespDFeException(text);
   }
   return result;
 }

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "transport/security/openssl_ptr.h"
+#include "platform/openssl_ptr.h"
 #include "transport/security/pkcs11_tokens.h"
 #include "transport/security/ssl_crypt_class.h"
 

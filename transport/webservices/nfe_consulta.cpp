@@ -73,15 +73,10 @@ TNFeConsulta::~TNFeConsulta() = default;
 
 void TNFeConsulta::Clear() {
   TNFeWebService::Clear();
-  FverAplic.clear();
-  FXMotivo.clear();
+  ClearAnswerHeader(FPConfiguracoesNFe.WebServices());
   FProtocolo.clear();
-  Fversao.clear();
   FRetNFeDFe.clear();
-  FcStat = 0;
   FDhRecbto = 0;
-  FTpAmb = FPConfiguracoesNFe.WebServices().Ambiente();
-  FcUF = FPConfiguracoesNFe.WebServices().UFCodigo();
   FprotNFe = std::make_unique<TProcNFe>();
   FretCancNFe = std::make_unique<TRetCancNFe>();
   FprocEventoNFe = std::make_unique<TRetEventoNFeCollection>();
@@ -100,17 +95,17 @@ void TNFeConsulta::DefinirURL() {
   FPServico.clear();
   FPSoapAction.clear();
   const TpcnModeloDF modelo = ExtrairModeloChaveAcesso(FNFeChave);
-  FcUF = GetUFCodeFromAccessKey(FNFeChave);
+  FHeader.cUF = GetUFCodeFromAccessKey(FNFeChave);
   double versao = ConvertVersaoDFToNumber(FPConfiguracoesNFe.Geral().VersaoDF());
-  FTpAmb = FNotasFiscais.Count() > 0 ? FNotasFiscais.Items(0).NFe().Ide.tpAmb
+  FHeader.tpAmb = FNotasFiscais.Count() > 0 ? FNotasFiscais.Items(0).NFe().Ide.tpAmb
                                      : FPConfiguracoesNFe.WebServices().Ambiente();
   std::string uf;
   switch (FPConfiguracoesNFe.Geral().FormaEmissao()) {
     case teSVCAN: uf = "SVC-AN"; break;
     case teSVCRS: uf = "SVC-RS"; break;
-    default: uf = UFCodeToAcronym(FcUF);
+    default: uf = UFCodeToAcronym(FHeader.cUF);
   }
-  KespNFe().LerServicoDeParams(TpcnModeloDFToPrefix(modelo), uf, FTpAmb, TLayOutToStr(FPLayout), versao, FPURL,
+  KespNFe().LerServicoDeParams(TpcnModeloDFToPrefix(modelo), uf, FHeader.tpAmb, TLayOutToStr(FPLayout), versao, FPURL,
                                FPServico, FPSoapAction);
   FPVersaoServico = VersaoComDuasCasas(versao);
 }
@@ -129,7 +124,7 @@ void TNFeConsulta::DefinirServicoEAction() {
 
 void TNFeConsulta::DefinirDadosMsg() {
   TConsSitNFe mensagem;
-  mensagem.tpAmb = FTpAmb;
+  mensagem.tpAmb = FHeader.tpAmb;
   mensagem.chNFe = FNFeChave;
   mensagem.Versao = FPVersaoServico;
   ApplyWriterOptions(mensagem.Gerador.Opcoes);
@@ -137,18 +132,13 @@ void TNFeConsulta::DefinirDadosMsg() {
   FPDadosMsg = mensagem.Gerador.ArquivoFormatoXML;
 }
 
-std::string TNFeConsulta::GenerateUfSoap() { return "<cUF>" + std::to_string(FcUF) + "</cUF>"; }
+std::string TNFeConsulta::GenerateUfSoap() { return "<cUF>" + std::to_string(FHeader.cUF) + "</cUF>"; }
 
 std::string TNFeConsulta::GetFilePrefix() { return FNFeChave; }
 
 void TNFeConsulta::CopiarResposta(TRetConsSitNFe& resposta) {
-  Fversao = resposta.versao;
-  FTpAmb = resposta.tpAmb;
-  FverAplic = resposta.verAplic;
-  FcStat = resposta.cStat;
-  FXMotivo = resposta.xMotivo;
-  FcUF = resposta.cUF;
-  FPMsg = FXMotivo;
+  TakeAnswerHeader(resposta);
+  FPMsg = FHeader.xMotivo;
 
   bool encontrado = false;
   if (resposta.retCancNFe.cStat > 0) {
@@ -188,7 +178,7 @@ bool TNFeConsulta::TratarResposta() {
   resposta.LerXml();
   CopiarResposta(resposta);
 
-  if (!TKespNFe::CstatProcessado(FcStat) && !TKespNFe::CstatCancelada(FcStat)) return false;
+  if (!TKespNFe::CstatProcessado(FHeader.cStat) && !TKespNFe::CstatCancelada(FHeader.cStat)) return false;
 
   // The events of the answer: from the first procEventoNFe to the end of the answer's element.
   std::string eventos;
@@ -210,7 +200,7 @@ bool TNFeConsulta::TratarResposta() {
 void TNFeConsulta::AtualizarNota(NotaFiscal& nota, const TRetConsSitNFe& resposta, const std::string& eventos) {
   TGeralConfNFe& geral = FPConfiguracoesNFe.Geral();
   const TProcNFe& protocolo = *FprotNFe;
-  const bool cancelada = TKespNFe::CstatCancelada(FcStat);
+  const bool cancelada = TKespNFe::CstatCancelada(FHeader.cStat);
   bool atualizar = !resposta.XMLprotNFe.empty();
   if (atualizar && cancelada && !geral.AtualizarXMLCancelado()) atualizar = false;
   if (!atualizar && TKespNFe::CstatProcessado(protocolo.cStat)) atualizar = true;
@@ -221,13 +211,13 @@ void TNFeConsulta::AtualizarNota(NotaFiscal& nota, const TRetConsSitNFe& respost
     throw EKespNFeException("DigestValue do documento " + nota.NumID() + " não confere.");
 
   TProcNFe& procNFe = nota.NFe().procNFe;
-  procNFe.cStat = FcStat;
+  procNFe.cStat = FHeader.cStat;
   if (atualizar) {
     if (cancelada && geral.AtualizarXMLCancelado()) {
-      procNFe.tpAmb = FTpAmb;
-      procNFe.verAplic = FverAplic;
+      procNFe.tpAmb = FHeader.tpAmb;
+      procNFe.verAplic = FHeader.verAplic;
       procNFe.chNFe = FNFeChave;
-      procNFe.xMotivo = FXMotivo;
+      procNFe.xMotivo = FHeader.xMotivo;
       procNFe.dhRecbto = FDhRecbto;
       procNFe.nProt = FProtocolo;
       procNFe.digVal = protocolo.digVal;
@@ -260,7 +250,7 @@ void TNFeConsulta::AtualizarNota(NotaFiscal& nota, const TRetConsSitNFe& respost
 
   FRetNFeDFe.clear();
   if (!eventos.empty()) {
-    const std::string versao = "versao=\"" + Fversao + "\"";
+    const std::string versao = "versao=\"" + FHeader.versao + "\"";
     FRetNFeDFe = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFeDFe><procNFe " + versao + ">" +
                  ExtractXmlTagContent(nota.XMLOriginal(), "nfeProc") + "</procNFe><procEventoNFe " + versao + ">" +
                  eventos + "</procEventoNFe></NFeDFe>";
@@ -293,13 +283,13 @@ void TNFeConsulta::SalvarEventos(const std::string& eventos) {
 }
 
 std::string TNFeConsulta::GetLogText() {
-  return LogText({{"Versão Layout", Fversao},
+  return LogText({{"Versão Layout", FHeader.versao},
                   {"Identificador", FNFeChave},
-                  {"Ambiente", TpcnTipoAmbienteToStr(FTpAmb)},
-                  {"Versão Aplicativo", FverAplic},
-                  {"Status Código", std::to_string(FcStat)},
-                  {"Status Descrição", FXMotivo},
-                  {"UF", UFCodeToAcronym(FcUF)},
+                  {"Ambiente", TpcnTipoAmbienteToStr(FHeader.tpAmb)},
+                  {"Versão Aplicativo", FHeader.verAplic},
+                  {"Status Código", std::to_string(FHeader.cStat)},
+                  {"Status Descrição", FHeader.xMotivo},
+                  {"UF", UFCodeToAcronym(FHeader.cUF)},
                   {"Chave Acesso", FNFeChave},
                   {"Recebimento", DataHoraDoLog(FDhRecbto)},
                   {"Protocolo", FProtocolo},

@@ -14,13 +14,14 @@
 #include "nfe/messages/note_query.h"
 #include "nfe/model/proc_nfe.h"
 #include "platform/datetime.h"
+#include "transport/webservices/answer_header.h"
 #include "transport/webservices/nfe_web_service.h"
 
 namespace velnor {
 
 class NotaFiscal;
 
-class TNFeConsulta : public TNFeWebService {
+class TNFeConsulta : public TNFeWebService, public AnswerHeader {
  public:
   TNFeConsulta(TKespNFe& AOwner, TNotasFiscais& ANotasFiscais);
   ~TNFeConsulta() override;
@@ -36,12 +37,8 @@ class TNFeConsulta : public TNFeWebService {
   // Cancellation, cancellation event or authorisation, in that precedence.
   const std::string& Protocolo() const { return FProtocolo; }
   TDateTime DhRecbto() const { return FDhRecbto; }
-  const std::string& XMotivo() const { return FXMotivo; }
-  const std::string& versao() const { return Fversao; }
-  TpcnTipoAmbiente TpAmb() const { return FTpAmb; }
-  const std::string& verAplic() const { return FverAplic; }
-  int cStat() const { return FcStat; }
-  int cUF() const { return FcUF; }
+  const std::string& XMotivo() const { return FHeader.xMotivo; }
+  TpcnTipoAmbiente TpAmb() const { return FHeader.tpAmb; }
   // nfeProc and the events as one NFeDFe document; empty without events.
   const std::string& RetNFeDFe() const { return FRetNFeDFe; }
   const TProcNFe& protNFe() const { return *FprotNFe; }
@@ -70,12 +67,6 @@ class TNFeConsulta : public TNFeWebService {
   bool FExtrairEventos = false;
   std::string FProtocolo;
   TDateTime FDhRecbto = 0;
-  std::string FXMotivo;
-  std::string Fversao;
-  TpcnTipoAmbiente FTpAmb = taProducao;
-  std::string FverAplic;
-  int FcStat = 0;
-  int FcUF = 0;
   std::string FRetNFeDFe;
   std::unique_ptr<TProcNFe> FprotNFe;
   std::unique_ptr<TRetCancNFe> FretCancNFe;

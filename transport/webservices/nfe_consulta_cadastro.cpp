@@ -15,12 +15,8 @@ TNFeConsultaCadastro::~TNFeConsultaCadastro() = default;
 
 void TNFeConsultaCadastro::Clear() {
   TNFeWebService::Clear();
-  FverAplic.clear();
-  FxMotivo.clear();
-  Fversao.clear();
-  FcStat = 0;
+  ClearAnswerHeader(FPConfiguracoesNFe.WebServices());
   FdhCons = 0;
-  FcUF = FPConfiguracoesNFe.WebServices().UFCodigo();
   FRetConsCad = std::make_unique<TRetConsCad>();
 }
 
@@ -105,22 +101,18 @@ bool TNFeConsultaCadastro::TratarResposta() {
   CheckResponseReceived();
   FRetConsCad->Leitor.Arquivo = FPRetWS;
   FRetConsCad->LerXML();
-  Fversao = FRetConsCad->versao;
-  FverAplic = FRetConsCad->verAplic;
-  FcStat = FRetConsCad->cStat;
-  FxMotivo = FRetConsCad->xMotivo;
+  TakeAnswerHeader(*FRetConsCad);
   FdhCons = FRetConsCad->dhCons;
-  FcUF = FRetConsCad->cUF;
-  FPMsg = FxMotivo;
-  return FcStat == 111 || FcStat == 112;
+  FPMsg = FHeader.xMotivo;
+  return FHeader.cStat == 111 || FHeader.cStat == 112;
 }
 
 std::string TNFeConsultaCadastro::GetLogText() {
-  return LogText({{"Versão Layout", Fversao},
-                  {"Versão Aplicativo", FverAplic},
-                  {"Status Código", std::to_string(FcStat)},
-                  {"Status Descrição", FxMotivo},
-                  {"UF", UFCodeToAcronym(FcUF)},
+  return LogText({{"Versão Layout", FHeader.versao},
+                  {"Versão Aplicativo", FHeader.verAplic},
+                  {"Status Código", std::to_string(FHeader.cStat)},
+                  {"Status Descrição", FHeader.xMotivo},
+                  {"UF", UFCodeToAcronym(FHeader.cUF)},
                   {"Consulta", DataHoraDoLog(FdhCons)}});
 }
 

@@ -8,11 +8,12 @@
 
 #include "nfe/messages/registry_query.h"
 #include "platform/datetime.h"
+#include "transport/webservices/answer_header.h"
 #include "transport/webservices/nfe_web_service.h"
 
 namespace velnor {
 
-class TNFeConsultaCadastro : public TNFeWebService {
+class TNFeConsultaCadastro : public TNFeWebService, public AnswerHeader {
  public:
   explicit TNFeConsultaCadastro(TKespNFe& AOwner);
   ~TNFeConsultaCadastro() override;
@@ -30,12 +31,8 @@ class TNFeConsultaCadastro : public TNFeWebService {
   const std::string& CPF() const { return FCPF; }
   void SetCPF(const std::string& value);
 
-  const std::string& versao() const { return Fversao; }
-  const std::string& verAplic() const { return FverAplic; }
   // 111 or 112: found.
-  int cStat() const { return FcStat; }
-  const std::string& xMotivo() const { return FxMotivo; }
-  int cUF() const { return FcUF; }
+  const std::string& xMotivo() const { return FHeader.xMotivo; }
   TDateTime dhCons() const { return FdhCons; }
   TRetConsCad& RetConsCad() const { return *FRetConsCad; }
 
@@ -54,15 +51,10 @@ class TNFeConsultaCadastro : public TNFeWebService {
   bool MensagemEnvolvida() const;
 
   std::string FOldBodyElement;
-  std::string Fversao;
-  std::string FverAplic;
-  int FcStat = 0;
-  std::string FxMotivo;
   std::string FUF;
   std::string FIE;
   std::string FCNPJ;
   std::string FCPF;
-  int FcUF = 0;
   TDateTime FdhCons = 0;
   std::unique_ptr<TRetConsCad> FRetConsCad;
 };

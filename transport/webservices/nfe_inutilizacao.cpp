@@ -24,15 +24,10 @@ TNFeInutilizacao::TNFeInutilizacao(TKespNFe& AOwner) : TNFeWebService(AOwner, op
 
 void TNFeInutilizacao::Clear() {
   TNFeWebService::Clear();
-  FverAplic.clear();
-  FxMotivo.clear();
-  Fversao.clear();
+  ClearAnswerHeader(FPConfiguracoesNFe.WebServices());
   FProtocolo.clear();
   FXML_ProcInutNFe.clear();
-  FcStat = 0;
   FdhRecbto = 0;
-  FTpAmb = FPConfiguracoesNFe.WebServices().Ambiente();
-  FcUF = FPConfiguracoesNFe.WebServices().UFCodigo();
 }
 
 void TNFeInutilizacao::SetJustificativa(const std::string& value) {
@@ -110,18 +105,13 @@ bool TNFeInutilizacao::TratarResposta() {
   TRetInutNFe resposta;
   resposta.Leitor.Arquivo = FPRetWS;
   resposta.LerXml();
-  Fversao = resposta.versao;
-  FTpAmb = resposta.tpAmb;
-  FverAplic = resposta.verAplic;
-  FcStat = resposta.cStat;
-  FxMotivo = resposta.xMotivo;
-  FcUF = resposta.cUF;
+  TakeAnswerHeader(resposta);
   FdhRecbto = resposta.dhRecbto;
   FProtocolo = resposta.nProt;
-  FPMsg = FxMotivo;
+  FPMsg = FHeader.xMotivo;
 
   // Voided now (102) or before (563): the request with its answer.
-  if (FcStat == 102 || FcStat == 563) {
+  if (FHeader.cStat == 102 || FHeader.cStat == 563) {
     FXML_ProcInutNFe = std::string(kUtf8XmlDeclaration) + "<ProcInutNFe versao=\"" + FPVersaoServico +
                        "\" xmlns=\"" + std::string(kNFeNamespace) + "\">" + RemoveXmlDeclaration(FPDadosMsg, true) +
                        RemoveXmlDeclaration(FPRetWS, true) + "</ProcInutNFe>";
@@ -130,16 +120,16 @@ bool TNFeInutilizacao::TratarResposta() {
     FNomeArquivo = AppendPathDelimiter(pasta) + nome;
     if (FPConfiguracoesNFe.Arquivos().Salvar()) KespNFe().Gravar(nome, FXML_ProcInutNFe, pasta);
   }
-  return FcStat == 102;
+  return FHeader.cStat == 102;
 }
 
 std::string TNFeInutilizacao::GetLogText() {
-  return LogText({{"Versão Layout", Fversao},
-                  {"Ambiente", TpcnTipoAmbienteToStr(FTpAmb)},
-                  {"Versão Aplicativo", FverAplic},
-                  {"Status Código", std::to_string(FcStat)},
-                  {"Status Descrição", FxMotivo},
-                  {"UF", UFCodeToAcronym(FcUF)},
+  return LogText({{"Versão Layout", FHeader.versao},
+                  {"Ambiente", TpcnTipoAmbienteToStr(FHeader.tpAmb)},
+                  {"Versão Aplicativo", FHeader.verAplic},
+                  {"Status Código", std::to_string(FHeader.cStat)},
+                  {"Status Descrição", FHeader.xMotivo},
+                  {"UF", UFCodeToAcronym(FHeader.cUF)},
                   {"Recebimento", DataHoraDoLog(FdhRecbto)}});
 }
 

@@ -8,11 +8,12 @@
 
 #include "fiscal/codes/document_codes.h"
 #include "platform/datetime.h"
+#include "transport/webservices/answer_header.h"
 #include "transport/webservices/nfe_web_service.h"
 
 namespace velnor {
 
-class TNFeInutilizacao : public TNFeWebService {
+class TNFeInutilizacao : public TNFeWebService, public AnswerHeader {
  public:
   explicit TNFeInutilizacao(TKespNFe& AOwner);
 
@@ -36,13 +37,9 @@ class TNFeInutilizacao : public TNFeWebService {
   // Trimmed; empty or shorter than 15 characters is refused.
   void SetJustificativa(const std::string& value);
 
-  const std::string& versao() const { return Fversao; }
-  TpcnTipoAmbiente TpAmb() const { return FTpAmb; }
-  const std::string& verAplic() const { return FverAplic; }
+  TpcnTipoAmbiente TpAmb() const { return FHeader.tpAmb; }
   // 102: voided.
-  int cStat() const { return FcStat; }
-  const std::string& xMotivo() const { return FxMotivo; }
-  int cUF() const { return FcUF; }
+  const std::string& xMotivo() const { return FHeader.xMotivo; }
   TDateTime dhRecbto() const { return FdhRecbto; }
   const std::string& NomeArquivo() const { return FNomeArquivo; }
   const std::string& XML_ProcInutNFe() const { return FXML_ProcInutNFe; }
@@ -68,12 +65,6 @@ class TNFeInutilizacao : public TNFeWebService {
   int FNumeroInicial = 0;
   int FNumeroFinal = 0;
   std::string FJustificativa;
-  std::string Fversao;
-  TpcnTipoAmbiente FTpAmb = taProducao;
-  std::string FverAplic;
-  int FcStat = 0;
-  std::string FxMotivo;
-  int FcUF = 0;
   TDateTime FdhRecbto = 0;
   std::string FNomeArquivo;
   std::string FXML_ProcInutNFe;

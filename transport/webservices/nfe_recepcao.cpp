@@ -73,23 +73,18 @@ std::string TNFeRecepcao::Recibo() const { return text::Trim(FRecibo); }
 
 void TNFeRecepcao::Clear() {
   TNFeWebService::Clear();
-  Fversao.clear();
-  FverAplic.clear();
-  FxMotivo.clear();
+  ClearAnswerHeader(FPConfiguracoesNFe.WebServices());
   FRecibo.clear();
   FProtocolo.clear();
   FTMed = 0;
-  FcStat = 0;
   FdhRecbto = 0;
-  FTpAmb = FPConfiguracoesNFe.WebServices().Ambiente();
-  FcUF = FPConfiguracoesNFe.WebServices().UFCodigo();
   FNFeRetornoSincrono = std::make_unique<TRetConsSitNFe>();
   FNFeRetorno = std::make_unique<TretEnvNFe>();
 }
 
 void TNFeRecepcao::AssumirProtocolo(int cStat, const std::string& xMotivo, const std::string& protocolo) {
-  FcStat = cStat;
-  FxMotivo = xMotivo;
+  FHeader.cStat = cStat;
+  FHeader.xMotivo = xMotivo;
   FPMsg = xMotivo;
   FProtocolo = protocolo;
 }
@@ -111,7 +106,7 @@ void TNFeRecepcao::InitializeService() {
 }
 
 void TNFeRecepcao::DefinirURL() {
-  DefinirURLDoLote(FNotasFiscais, FVersaoDF, LayNfeAutorizacao, LayNfeRecepcao, FcUF, FTpAmb);
+  DefinirURLDoLote(FNotasFiscais, FVersaoDF, LayNfeAutorizacao, LayNfeRecepcao, FHeader.cUF, FHeader.tpAmb);
 }
 
 void TNFeRecepcao::DefinirServicoEAction() {
@@ -160,17 +155,12 @@ bool TNFeRecepcao::TratarRespostaAssincrona(const std::string& texto) {
   TretEnvNFe& resposta = *FNFeRetorno;
   resposta.Leitor.Arquivo = texto;
   resposta.LerXml();
-  Fversao = resposta.versao;
-  FTpAmb = resposta.tpAmb;
-  FverAplic = resposta.verAplic;
-  FcStat = resposta.cStat;
-  FxMotivo = resposta.xMotivo;
+  TakeAnswerHeader(resposta);
   FdhRecbto = resposta.infRec.dhRecbto;
   FTMed = resposta.infRec.tMed;
-  FcUF = resposta.cUF;
-  FPMsg = FxMotivo;
+  FPMsg = FHeader.xMotivo;
   FRecibo = resposta.infRec.nRec;
-  return FcStat == 103;
+  return FHeader.cStat == 103;
 }
 
 bool TNFeRecepcao::TratarRespostaSincrona(std::string texto) {
@@ -187,14 +177,11 @@ bool TNFeRecepcao::TratarRespostaSincrona(std::string texto) {
   if (resposta.cStat == 103) return TratarRespostaAssincrona(original);
 
   const TProcNFe& protocolo = resposta.protNFe;
-  Fversao = resposta.versao;
-  FTpAmb = resposta.tpAmb;
-  FverAplic = resposta.verAplic;
+  TakeAnswerHeader(resposta);
   FRecibo = resposta.nRec;
-  FcUF = resposta.cUF;
-  FcStat = protocolo.cStat > 0 ? protocolo.cStat : resposta.cStat;
-  FxMotivo = !protocolo.xMotivo.empty() ? protocolo.xMotivo : resposta.xMotivo;
-  FPMsg = FxMotivo;
+  FHeader.cStat = protocolo.cStat > 0 ? protocolo.cStat : resposta.cStat;
+  FHeader.xMotivo = !protocolo.xMotivo.empty() ? protocolo.xMotivo : resposta.xMotivo;
+  FPMsg = FHeader.xMotivo;
   if (resposta.cStat != 104 || !TKespNFe::CstatProcessado(protocolo.cStat)) return false;
 
   FProtocolo = protocolo.nProt;
@@ -214,7 +201,7 @@ bool TNFeRecepcao::TratarRespostaSincrona(std::string texto) {
 }
 
 std::string TNFeRecepcao::GetLogText() {
-  const std::string ambiente = TpcnTipoAmbienteToStr(FTpAmb);
+  const std::string ambiente = TpcnTipoAmbienteToStr(FHeader.tpAmb);
   if (LeituraSincrona() && FNFeRetornoSincrono->cStat != 103) {
     const TRetConsSitNFe& resposta = *FNFeRetornoSincrono;
     return "Versão Layout: " + resposta.versao + " \r\nAmbiente: " + TpcnTipoAmbienteToStr(resposta.tpAmb) +
@@ -223,9 +210,9 @@ std::string TNFeRecepcao::GetLogText() {
            " \r\nUF: " + UFCodeToAcronym(resposta.cUF) + " \r\ndhRecbto: " + DataHoraDoLog(resposta.dhRecbto) +
            " \r\nchNFe: " + resposta.chNfe + " \r\n";
   }
-  return "Versão Layout: " + Fversao + " \r\nAmbiente: " + ambiente + " \r\nVersão Aplicativo: " + FverAplic +
-         " \r\nStatus Código: " + std::to_string(FcStat) + " \r\nStatus Descrição: " + FxMotivo +
-         " \r\nUF: " + UFCodeToAcronym(FcUF) + " \r\nRecibo: " + FRecibo + " \r\nRecebimento: " +
+  return "Versão Layout: " + FHeader.versao + " \r\nAmbiente: " + ambiente + " \r\nVersão Aplicativo: " + FHeader.verAplic +
+         " \r\nStatus Código: " + std::to_string(FHeader.cStat) + " \r\nStatus Descrição: " + FHeader.xMotivo +
+         " \r\nUF: " + UFCodeToAcronym(FHeader.cUF) + " \r\nRecibo: " + FRecibo + " \r\nRecebimento: " +
          DataHoraDoLog(FdhRecbto) + " \r\nTempo Médio: " + std::to_string(FTMed) + " \r\n";
 }
 

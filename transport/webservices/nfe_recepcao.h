@@ -12,6 +12,7 @@
 #include "nfe/messages/note_query.h"
 #include "nfe/model/nfe_codes.h"
 #include "platform/datetime.h"
+#include "transport/webservices/answer_header.h"
 #include "transport/webservices/nfe_web_service.h"
 
 namespace velnor {
@@ -20,7 +21,7 @@ class TNotasFiscais;
 class NotaFiscal;
 class TProtocolFields;
 
-class TNFeRecepcao : public TNFeWebService {
+class TNFeRecepcao : public TNFeWebService, public AnswerHeader {
  public:
   TNFeRecepcao(TKespNFe& AOwner, TNotasFiscais& ANotasFiscais);
   ~TNFeRecepcao() override;
@@ -36,13 +37,9 @@ class TNFeRecepcao : public TNFeWebService {
   void SetZipado(bool value) { FZipado = value; }
 
   std::string Recibo() const;
-  const std::string& versao() const { return Fversao; }
-  TpcnTipoAmbiente TpAmb() const { return FTpAmb; }
-  const std::string& verAplic() const { return FverAplic; }
+  TpcnTipoAmbiente TpAmb() const { return FHeader.tpAmb; }
   // The protocol's status after a synchronous answer, else the batch's.
-  int cStat() const { return FcStat; }
-  int cUF() const { return FcUF; }
-  const std::string& xMotivo() const { return FxMotivo; }
+  const std::string& xMotivo() const { return FHeader.xMotivo; }
   TDateTime dhRecbto() const { return FdhRecbto; }
   int TMed() const { return FTMed; }
   const std::string& Protocolo() const { return FProtocolo; }
@@ -72,12 +69,6 @@ class TNFeRecepcao : public TNFeWebService {
   std::string FLote;
   std::string FRecibo;
   TNotasFiscais& FNotasFiscais;
-  std::string Fversao;
-  TpcnTipoAmbiente FTpAmb = taProducao;
-  std::string FverAplic;
-  int FcStat = 0;
-  int FcUF = 0;
-  std::string FxMotivo;
   TDateTime FdhRecbto = 0;
   int FTMed = 0;
   std::string FProtocolo;

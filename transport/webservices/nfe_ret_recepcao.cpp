@@ -24,14 +24,9 @@ std::string TNFeConsultaRecibo::Recibo() const { return text::Trim(FRecibo); }
 void TNFeConsultaRecibo::Clear() {
   TNFeWebService::Clear();
   FNFeRetorno = std::make_unique<TRetConsReciDFe>("NFe");
-  FverAplic.clear();
-  FxMotivo.clear();
-  Fversao.clear();
+  ClearAnswerHeader(FPConfiguracoesNFe.WebServices());
   FxMsg.clear();
-  FcStat = 0;
   FcMsg = 0;
-  FTpAmb = FPConfiguracoesNFe.WebServices().Ambiente();
-  FcUF = FPConfiguracoesNFe.WebServices().UFCodigo();
 }
 
 void TNFeConsultaRecibo::InitializeService() {
@@ -41,7 +36,7 @@ void TNFeConsultaRecibo::InitializeService() {
 }
 
 void TNFeConsultaRecibo::DefinirURL() {
-  DefinirURLDoLote(FNotasFiscais, FVersaoDF, LayNfeRetAutorizacao, LayNfeRetRecepcao, FcUF, FTpAmb);
+  DefinirURLDoLote(FNotasFiscais, FVersaoDF, LayNfeRetAutorizacao, LayNfeRetRecepcao, FHeader.cUF, FHeader.tpAmb);
 }
 
 void TNFeConsultaRecibo::DefinirServicoEAction() {
@@ -58,7 +53,7 @@ void TNFeConsultaRecibo::DefinirServicoEAction() {
 
 void TNFeConsultaRecibo::DefinirDadosMsg() {
   TConsReciDFe mensagem(FPVersaoServico, kNFeNamespaceAttribute, "NFe");
-  mensagem.tpAmb = FTpAmb;
+  mensagem.tpAmb = FHeader.tpAmb;
   mensagem.nRec = FRecibo;
   ApplyWriterOptions(mensagem.Gerador.Opcoes);
   mensagem.GerarXML();
@@ -72,23 +67,18 @@ bool TNFeConsultaRecibo::LerResposta() {
   TRetConsReciDFe& resposta = *FNFeRetorno;
   resposta.Leitor.Arquivo = FPRetWS;
   resposta.LerXML();
-  Fversao = resposta.versao;
-  FTpAmb = resposta.tpAmb;
-  FverAplic = resposta.verAplic;
-  FcStat = resposta.cStat;
-  FcUF = resposta.cUF;
-  FxMotivo = resposta.xMotivo;
-  FPMsg = FxMotivo;
+  TakeAnswerHeader(resposta);
+  FPMsg = FHeader.xMotivo;
   FcMsg = resposta.cMsg;
   FxMsg = resposta.xMsg;
-  return FcStat == 105;
+  return FHeader.cStat == 105;
 }
 
 std::string TNFeConsultaRecibo::TextoDoLog(bool comMensagem) const {
-  std::string texto = "Versão Layout: " + Fversao + " \r\nAmbiente: " + TpcnTipoAmbienteToStr(FTpAmb) +
-                      " \r\nVersão Aplicativo: " + FverAplic + " \r\nRecibo: " + FNFeRetorno->nRec +
-                      " \r\nStatus Código: " + std::to_string(FcStat) + " \r\nStatus Descrição: " + FxMotivo +
-                      " \r\nUF: " + UFCodeToAcronym(FcUF) + " \r\n";
+  std::string texto = "Versão Layout: " + FHeader.versao + " \r\nAmbiente: " + TpcnTipoAmbienteToStr(FHeader.tpAmb) +
+                      " \r\nVersão Aplicativo: " + FHeader.verAplic + " \r\nRecibo: " + FNFeRetorno->nRec +
+                      " \r\nStatus Código: " + std::to_string(FHeader.cStat) + " \r\nStatus Descrição: " + FHeader.xMotivo +
+                      " \r\nUF: " + UFCodeToAcronym(FHeader.cUF) + " \r\n";
   if (comMensagem) texto += "cMsg: " + std::to_string(FcMsg) + " \r\nxMsg: " + FxMsg + " \r\n";
   return texto;
 }
@@ -130,7 +120,7 @@ bool TNFeRetRecepcao::Executar() {
     throw;
   }
   KespNFe().SetStatus(stIdle);
-  return FcStat == 104 && TratarProtocolos();
+  return FHeader.cStat == 104 && TratarProtocolos();
 }
 
 bool TNFeRetRecepcao::TratarResposta() { return LerResposta(); }
@@ -145,8 +135,8 @@ std::string TNFeRetRecepcao::GetFilePrefix() { return Recibo(); }
 bool TNFeRetRecepcao::TratarProtocolos() {
   const TProtDFeCollection& protocolos = FNFeRetorno->ProtDFe;
   if (protocolos.Count() > 0) {
-    FxMotivo = protocolos.GetItem(0)->xMotivo;
-    FPMsg = FxMotivo;
+    FHeader.xMotivo = protocolos.GetItem(0)->xMotivo;
+    FPMsg = FHeader.xMotivo;
   }
 
   TGeradorOpcoes opcoes;
@@ -189,7 +179,7 @@ bool TNFeRetRecepcao::TratarProtocolos() {
     const TProtDFeCollectionItem& primeiro = *protocolos.GetItem(0);
     FChaveNFe = primeiro.chDFe;
     FProtocolo = primeiro.nProt;
-    FcStat = primeiro.cStat;
+    FHeader.cStat = primeiro.cStat;
   }
   return confirmada;
 }
@@ -199,7 +189,7 @@ TNFeRecibo::TNFeRecibo(TKespNFe& AOwner, TNotasFiscais& ANotasFiscais)
 
 bool TNFeRecibo::TratarResposta() {
   LerResposta();
-  return FcStat == 104;
+  return FHeader.cStat == 104;
 }
 
 std::string TNFeRecibo::GetLogText() { return TextoDoLog(false); }

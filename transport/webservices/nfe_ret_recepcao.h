@@ -10,6 +10,7 @@
 #include "fiscal/codes/document_codes.h"
 #include "nfe/messages/batch_receipt.h"
 #include "nfe/model/nfe_codes.h"
+#include "transport/webservices/answer_header.h"
 #include "transport/webservices/nfe_web_service.h"
 
 namespace velnor {
@@ -18,7 +19,7 @@ class TNotasFiscais;
 
 // What both receipt queries share: the batch's version and address, the
 // request and the reading of the answer.
-class TNFeConsultaRecibo : public TNFeWebService {
+class TNFeConsultaRecibo : public TNFeWebService, public AnswerHeader {
  public:
   TNFeConsultaRecibo(TKespNFe& AOwner, TNotasFiscais& ANotasFiscais, TNFeOperacao AOperacao);
   ~TNFeConsultaRecibo() override;
@@ -27,12 +28,8 @@ class TNFeConsultaRecibo : public TNFeWebService {
 
   std::string Recibo() const;
   void SetRecibo(const std::string& value) { FRecibo = value; }
-  const std::string& versao() const { return Fversao; }
-  TpcnTipoAmbiente TpAmb() const { return FTpAmb; }
-  const std::string& verAplic() const { return FverAplic; }
-  int cStat() const { return FcStat; }
-  int cUF() const { return FcUF; }
-  const std::string& xMotivo() const { return FxMotivo; }
+  TpcnTipoAmbiente TpAmb() const { return FHeader.tpAmb; }
+  const std::string& xMotivo() const { return FHeader.xMotivo; }
   int cMsg() const { return FcMsg; }
   const std::string& xMsg() const { return FxMsg; }
   TpcnVersaoDF VersaoDF() const { return FVersaoDF; }
@@ -50,12 +47,6 @@ class TNFeConsultaRecibo : public TNFeWebService {
 
   TNotasFiscais& FNotasFiscais;
   std::string FRecibo;
-  std::string Fversao;
-  TpcnTipoAmbiente FTpAmb = taProducao;
-  std::string FverAplic;
-  int FcStat = 0;
-  int FcUF = 0;
-  std::string FxMotivo;
   int FcMsg = 0;
   std::string FxMsg;
   TpcnVersaoDF FVersaoDF = ve400;

@@ -14,16 +14,11 @@ TNFeStatusServico::TNFeStatusServico(TKespNFe& AOwner) : TNFeWebService(AOwner, 
 
 void TNFeStatusServico::Clear() {
   TNFeWebService::Clear();
-  Fversao.clear();
-  FverAplic.clear();
-  FcStat = 0;
-  FxMotivo.clear();
+  ClearAnswerHeader(FPConfiguracoesNFe.WebServices());
   FdhRecbto = 0;
   FTMed = 0;
   FdhRetorno = 0;
   FxObs.clear();
-  FtpAmb = FPConfiguracoesNFe.WebServices().Ambiente();
-  FcUF = FPConfiguracoesNFe.WebServices().UFCodigo();
 }
 
 void TNFeStatusServico::DefinirServicoEAction() {
@@ -74,28 +69,23 @@ bool TNFeStatusServico::TratarResposta() {
   TRetConsStatServ resposta;
   resposta.Leitor.Arquivo = FPRetWS;
   resposta.LerXml();
-  Fversao = resposta.versao;
-  FtpAmb = resposta.tpAmb;
-  FverAplic = resposta.verAplic;
-  FcStat = resposta.cStat;
-  FxMotivo = resposta.xMotivo;
-  FcUF = resposta.cUF;
+  TakeAnswerHeader(resposta);
   FdhRecbto = CorrigirRecebimentoSVRS(FPURL, HostSVRS(), resposta.dhRecbto, Now(), UFCodeToAcronym(resposta.cUF));
   FTMed = resposta.tMed;
   FdhRetorno = resposta.dhRetorno;
   FxObs = resposta.xObs;
-  FPMsg = FxMotivo + "\r\n" + FxObs;
+  FPMsg = FHeader.xMotivo + "\r\n" + FxObs;
 
   TWebServicesConf& webServices = FPConfiguracoesNFe.WebServices();
   if (webServices.AjustaAguardaConsultaRet())
     webServices.SetAguardarConsultaRet(static_cast<std::uint32_t>(FTMed > 0 ? FTMed : 0) * 1000);
-  return FcStat == 107;
+  return FHeader.cStat == 107;
 }
 
 std::string TNFeStatusServico::GetLogText() {
-  return "Versão Layout: " + Fversao + " \r\nAmbiente: " + TpcnTipoAmbienteToStr(FtpAmb) +
-         "\r\nVersão Aplicativo: " + FverAplic + " \r\nStatus Código: " + std::to_string(FcStat) +
-         "\r\nStatus Descrição: " + FxMotivo + "\r\nUF: " + UFCodeToAcronym(FcUF) +
+  return "Versão Layout: " + FHeader.versao + " \r\nAmbiente: " + TpcnTipoAmbienteToStr(FHeader.tpAmb) +
+         "\r\nVersão Aplicativo: " + FHeader.verAplic + " \r\nStatus Código: " + std::to_string(FHeader.cStat) +
+         "\r\nStatus Descrição: " + FHeader.xMotivo + "\r\nUF: " + UFCodeToAcronym(FHeader.cUF) +
          "\r\nRecebimento: " + DataHoraDoLog(FdhRecbto) + "\r\nTempo Médio: " + std::to_string(FTMed) +
          "\r\nRetorno: " + DataHoraDoLog(FdhRetorno) + "\r\nObservação: " + FxObs + "\r\n";
 }

@@ -8,23 +8,20 @@
 
 #include "fiscal/codes/document_codes.h"
 #include "platform/datetime.h"
+#include "transport/webservices/answer_header.h"
 #include "transport/webservices/nfe_web_service.h"
 
 namespace velnor {
 
-class TNFeStatusServico : public TNFeWebService {
+class TNFeStatusServico : public TNFeWebService, public AnswerHeader {
  public:
   explicit TNFeStatusServico(TKespNFe& AOwner);
 
   void Clear() override;
 
-  const std::string& versao() const { return Fversao; }
-  TpcnTipoAmbiente tpAmb() const { return FtpAmb; }
-  const std::string& verAplic() const { return FverAplic; }
+  TpcnTipoAmbiente tpAmb() const { return FHeader.tpAmb; }
   // 107: in operation.
-  int cStat() const { return FcStat; }
-  const std::string& xMotivo() const { return FxMotivo; }
-  int cUF() const { return FcUF; }
+  const std::string& xMotivo() const { return FHeader.xMotivo; }
   TDateTime dhRecbto() const { return FdhRecbto; }
   // Seconds.
   int TMed() const { return FTMed; }
@@ -44,12 +41,6 @@ class TNFeStatusServico : public TNFeWebService {
   // address table has none.
   std::string HostSVRS();
 
-  std::string Fversao;
-  TpcnTipoAmbiente FtpAmb = taProducao;
-  std::string FverAplic;
-  int FcStat = 0;
-  std::string FxMotivo;
-  int FcUF = 0;
   TDateTime FdhRecbto = 0;
   int FTMed = 0;
   TDateTime FdhRetorno = 0;

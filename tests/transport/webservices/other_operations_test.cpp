@@ -140,7 +140,8 @@ TEST_F(OtherOperationsTest, ClosedPortGivesTheTransportTextBehindTheOperationsOw
   for (const Case& c : cases) {
     const std::string message = ExceptionMessage(c.run);
     SCOPED_TRACE(c.name + std::string(": ") + message);
-    EXPECT_EQ(message.rfind(c.own + "\r\n", 0), 0u);
+    // An operation without a text of its own gives the transport's alone.
+    EXPECT_EQ(message.rfind(c.own.empty() ? "Erro Interno: " : c.own + "\r\nErro Interno: ", 0), 0u);
     EXPECT_NE(message.find("127.0.0.1"), std::string::npos);
     EXPECT_EQ(componente.Status(), stIdle);
   }

@@ -73,7 +73,8 @@ TEST_P(TransportFailures, TheOperationsErrorTextPrecedesTheCause) {
   StartAuthority();
   (this->*c.setUp)();
   const std::string message = Fail(c.batch);
-  const std::string prefix = c.batch ? std::string("\r\n") : std::string(kStatusError) + "\r\n";
+  // The batch has no text of its own: the cause alone, not after an empty line.
+  const std::string prefix = c.batch ? std::string() : std::string(kStatusError) + "\r\n";
   ASSERT_EQ(message.rfind(prefix, 0), 0u) << message;
   EXPECT_TRUE(std::regex_search(message.substr(prefix.size()), std::regex(c.expected))) << message;
   ExpectLeftAsFound();

@@ -1,0 +1,114 @@
+#include "operations/registered_event.h"
+
+#include <exception>
+#include <string_view>
+#include <vector>
+
+#include "fiscal/validators/text_utils.h"
+#include "nfe/dfe/unreadable_answer.h"
+#include "nfe/messages/ret_env_evento.h"
+#include "operations/operation_input.h"
+#include "operations/protocol_check.h"
+#include "platform/text/string_basics.h"
+#include "shell/application.h"
+#include "shell/frm_principal.h"
+#include "shell/return_file.h"
+#include "transport/component/kesp_dfe.h"
+#include "transport/component/notas_fiscais.h"
+#include "transport/webservices/nfe_consulta.h"
+#include "transport/webservices/nfe_web_services.h"
+
+namespace velnor {
+namespace {
+
+// A registration the component files as the event's document.
+bool Registered(int cStat) { return cStat == 135 || cStat == 136 || cStat == 155; }
+
+std::string Sequence(int sequence) { return std::to_string(sequence); }
+
+std::string EventName(const std::string& key, TpcnTpEvento type, int sequence) {
+  return "Evento " + TpcnTpEventoToStr(type) + " nº " + Sequence(sequence) + " da nota " + key;
+}
+
+// The first event of an envEvento or procEventoNFe text, with its registration.
+TRetEventoNFe ReadEvent(const std::string& xml) {
+  TRetEventoNFe read;
+  read.Leitor.Arquivo = xml;
+  read.LerXml();
+  return read;
+}
+
+// Whether the procEventoNFe is of the event wanted.
+bool SameEvent(const TInfEvento& event, const std::string& key, TpcnTpEvento type, int sequence) {
+  return KeepDigitsOnly(event.chNFe) == key && event.tpEvento == type && event.nSeqEvento == sequence;
+}
+
+// Empty when the event read holds as the one sent, registered, else why not.
+std::string RegistrationFault(const TRetEventoNFe& read, const std::string& key, TpcnTpEvento type, int sequence,
+                              const TInfEvento& sent) {
+  if (read.retEvento.Count() == 0) return "o evento consultado não traz o seu registro";
+  const TRetInfEvento& answer = read.retEvento.GetItem(0)->RetInfEvento;
+  if ((!answer.chNFe.empty() && answer.chNFe != key) ||
+      (answer.tpEvento != teNaoMapeado && answer.tpEvento != type) ||
+      (answer.nSeqEvento != 0 && answer.nSeqEvento != sequence))
+    return "o registro do evento consultado é de outro evento";
+  if (!Registered(answer.cStat))
+    return "o evento consultado tem a situação " + std::to_string(answer.cStat) + " - " + AnswerText(answer.xMotivo);
+  if (!IsProtocolNumber(answer.nProt)) return "número de protocolo inválido '" + AnswerText(answer.nProt) + "'";
+  // A letter of the same sequence with another text is not the one sent.
+  if (read.InfEvento.detEvento.xCorrecao != sent.detEvento.xCorrecao)
+    return "o evento registrado tem outro texto de correção: '" + AnswerText(read.InfEvento.detEvento.xCorrecao) +
+           "'";
+  return "";
+}
+
+}  // namespace
+
+std::optional<TRetInfEvento> RecoverRegisteredEvent(TFrmPrincipal& form, const std::string& key, TpcnTpEvento type,
+                                                    int sequence, const std::filesystem::path& eventFile) {
+  std::string why, document;
+  std::optional<TRetInfEvento> registration;
+  try {
+    const TInfEvento sent = ReadEvent(form.KespNFe1.WebServices().EnvEvento().DadosMsg()).InfEvento;
+    TNFeConsulta& consulta = form.KespNFe1.WebServices().Consulta();
+    form.KespNFe1.NotasFiscais().Clear();
+    consulta.SetNFeChave(key);
+    form.KespNFe1.Configuracoes().Geral().SetValidarDigest(false);
+    consulta.Executar();
+    for (const std::string& element : ProcEventosDoTexto(consulta.RetWS())) {
+      const TRetEventoNFe read = ReadEvent(element);
+      if (!SameEvent(read.InfEvento, key, type, sequence)) continue;
+      why = RegistrationFault(read, key, type, sequence, sent);
+      if (why.empty()) {
+        document = element;
+        registration = read.retEvento.GetItem(0)->RetInfEvento;
+      }
+      break;
+    }
+    if (!registration && why.empty())
+      why = "a consulta da nota não traz o evento (" + std::to_string(consulta.cStat()) + " - " +
+            AnswerText(consulta.XMotivo()) + ")";
+  } catch (const EUnreadableAnswer& e) {
+    why = e.Reason();
+  } catch (const std::exception& e) {
+    why = e.what();
+  }
+  if (!registration) {
+    Application().RaiseExitStatus(kExitSituationUnknown);
+    form.GravaLog(EventName(key, type, sequence) + " não recuperado pela consulta da nota: " +
+                  text::Trim(SingleLine(why)));
+    return std::nullopt;
+  }
+
+  // Saved as the component saves an event of a query's answer.
+  form.KespNFe1.Gravar(eventFile.filename().string(), document, eventFile.parent_path().string());
+  const std::string recovered = EventName(key, type, sequence) + " já registrado na SEFAZ (" +
+                                std::to_string(kDuplicateEvent) + "): recuperado pela consulta da nota, protocolo " +
+                                registration->nProt;
+  form.GravaLog(recovered);
+  AppendToJournal(recovered);
+  DeleteWorkingFiles(WorkingXmlFolder(), {key + "-ped-sit.xml", key + "-sit.xml"});
+  return registration;
+}
+
+}  // namespace velnor

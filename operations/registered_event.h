@@ -1,0 +1,30 @@
+#pragma once
+
+// An event the authority answers as a duplicate (573) was registered by an
+// earlier send of it, whose run ended before filing it: the note is queried and
+// the registered event of that type and sequence taken from the answer.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "fiscal/codes/event_types.h"
+#include "nfe/messages/event_model.h"
+
+namespace velnor {
+
+class TFrmPrincipal;
+
+inline constexpr int kDuplicateEvent = 573;
+
+// Queries the note of `key` for the event of `type` and `sequence` registered
+// for it, carrying the correction text of the event just sent. When the answer
+// holds it, writes its procEventoNFe as `eventFile`, as the component writes an
+// event it sent, says in the log and the journal that it was recovered, and
+// returns the authority's registration of it. Otherwise the log says why and
+// the run's exit status becomes kExitSituationUnknown. Raises only when the
+// event file cannot be written.
+std::optional<TRetInfEvento> RecoverRegisteredEvent(TFrmPrincipal& form, const std::string& key, TpcnTpEvento type,
+                                                    int sequence, const std::filesystem::path& eventFile);
+
+}  // namespace velnor

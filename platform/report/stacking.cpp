@@ -1,0 +1,69 @@
+#include "platform/report/stacking.h"
+
+#include <QString>
+#include <algorithm>
+
+#include "platform/report/fonts.h"
+
+namespace velnor::report {
+namespace {
+
+Control* Named(std::vector<Control>& controls, const std::string& name) {
+  for (Control& c : controls)
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
+// A QR code is square: as wide as it is high, centred in its slot.
+bool IsSquare(const Control& c) { return c.kind == ControlKind::QRMatrix || c.kind == ControlKind::QRCode; }
+
+}  // namespace
+
+double PrintedHeight(const Control& c) {
+  switch (c.kind) {
+    case ControlKind::Memo:
+      return static_cast<double>(WrapText(c.font, QString::fromStdString(c.text), c.width, c.wordWrap).size()) *
+             LineHeight(c.font);
+    case ControlKind::Label:
+    case ControlKind::SystemInfo:
+      return LineHeight(c.font);
+    default:
+      return c.height;
+  }
+}
+
+double StackBand(Band& band, double width) {
+  const Stack& stack = band.stack;
+  double content = 0;
+  for (const StackColumn& column : stack.columns) {
+    const double columnWidth = column.width > 0 ? column.width : width - column.left;
+    std::vector<std::vector<StackSlot>> everyControl;
+    if (column.rows.empty())
+      for (const Control& c : band.controls) everyControl.push_back({{c.name}});
+    double y = 0;
+    for (const auto& row : column.rows.empty() ? everyControl : column.rows) {
+      double rowHeight = 0;
+      for (const StackSlot& slot : row) {
+        Control* c = Named(band.controls, slot.name);
+        if (c == nullptr || !c->visible) continue;
+        const double x0 = slot.left >= 0 ? slot.left : columnWidth + slot.left;
+        c->left = column.left + x0;
+        c->width = std::max(0.0, columnWidth - slot.right - x0);
+        if (IsSquare(*c)) {
+          c->width = std::min(c->width, c->height);
+          c->left = column.left + x0 + (columnWidth - slot.right - x0 - c->width) / 2;
+        }
+        c->top = y;
+        const double h = PrintedHeight(*c);
+        if (c->kind == ControlKind::Memo) c->height = h;
+        rowHeight = std::max(rowHeight, h);
+      }
+      y += rowHeight;
+    }
+    content = std::max(content, y);
+  }
+  band.height = stack.height > 0 ? stack.height : content;
+  return content;
+}
+
+}  // namespace velnor::report

@@ -1,0 +1,18 @@
+#pragma once
+
+// The rows of a stacked band (Band::stack), placed as the band prints.
+
+#include "platform/report/report_model.h"
+
+namespace velnor::report {
+
+// Height of a control as it prints: its wrapped lines for a memo, one line
+// for a label, its box for the rest.
+double PrintedHeight(const Control& control);
+
+// Places the visible controls of the band's rows across `width` pixels and
+// sets the band's height (the stack's, else its content's); gives the
+// content's height.
+double StackBand(Band& band, double width);
+
+}  // namespace velnor::report

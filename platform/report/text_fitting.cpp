@@ -1,0 +1,101 @@
+// A text that does not fit takes a smaller font, never cut inside a word nor
+// drawn over the box's border. What does not fit at the smallest size is
+// wrapped whole: a memo of a band printed on every page goes on in its box on
+// the next page (the engine carries it).
+
+#include "platform/report/text_fitting.h"
+
+#include <QString>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/report/fonts.h"
+
+namespace velnor::report {
+namespace {
+
+constexpr double kStep = 0.5;     // points
+constexpr double kSmallest = kSmallestFontSize;
+constexpr double kTolerance = 0.01;  // design pixels
+
+QString OneLine(const std::string& text) {
+  QString one = QString::fromStdString(text);
+  one.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QChar('\n'), QChar(' '));
+  return one;
+}
+
+bool FitsOnOneLine(const FontSpec& font, const QString& text, double width) {
+  return TextWidth(font, text) <= width + kTolerance;
+}
+
+// Whether the text wrapped at blanks fits the box: every word within the width,
+// every line within the height.
+bool FitsWrapped(const FontSpec& font, const QString& text, const Control& box) {
+  QString words = text;
+  words.replace(QChar('\r'), QChar(' ')).replace(QChar('\n'), QChar(' '));
+  for (const QString& word : words.split(QChar(' '), Qt::SkipEmptyParts))
+    if (!FitsOnOneLine(font, word, box.width)) return false;
+  const auto lines = WrapText(font, text, box.width, true);
+  return static_cast<double>(lines.size()) * LineHeight(font) <= box.height + kTolerance;
+}
+
+void FitLabel(Control& c) {
+  const QString line = OneLine(c.text);
+  if (FitsOnOneLine(c.font, line, c.width)) return;
+  const QString text = QString::fromStdString(c.text);
+  FontSpec font = c.font;
+  for (;; font.size = std::max(kSmallest, font.size - kStep)) {
+    if (FitsOnOneLine(font, line, c.width)) break;
+    // At the smallest size a text still too wide is wrapped rather than cut.
+    if (FitsWrapped(font, text, c) || font.size <= kSmallest) {
+      c.kind = ControlKind::Memo;
+      c.wordWrap = true;
+      break;
+    }
+  }
+  c.font.size = font.size;
+}
+
+void FitMemo(Control& c) {
+  if (!c.wordWrap) return;  // its lines are the designer's
+  const QString text = QString::fromStdString(c.text);
+  FontSpec font = c.font;
+  bool fits = FitsWrapped(font, text, c);
+  while (!fits && font.size > kSmallest) {
+    font.size = std::max(kSmallest, font.size - kStep);
+    fits = FitsWrapped(font, text, c);
+  }
+  c.font.size = font.size;
+  c.carryOver = !fits;
+}
+
+bool IsText(const Control& c) {
+  return c.kind == ControlKind::Label || c.kind == ControlKind::Memo || c.kind == ControlKind::SystemInfo;
+}
+
+}  // namespace
+
+void RaiseToSmallestFont(Control& c) {
+  if (IsText(c)) c.font.size = std::max(c.font.size, kSmallest);
+}
+
+void FitTextToBox(Control& c) {
+  RaiseToSmallestFont(c);
+  if (c.kind == ControlKind::SystemInfo) return;
+  if (!IsText(c) || !c.visible || c.autoSize || c.angle != 0 || c.width <= 0 || c.text.empty()) return;
+  if (c.kind == ControlKind::Label) {
+    FitLabel(c);
+  } else {
+    FitMemo(c);
+  }
+}
+
+void FitTextsToBoxes(std::vector<Control>& controls) {
+  for (Control& c : controls) {
+    FitTextsToBoxes(c.children);
+    FitTextToBox(c);
+  }
+}
+
+}  // namespace velnor::report

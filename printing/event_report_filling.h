@@ -1,0 +1,38 @@
+#pragma once
+
+// What the event and voiding reports' handlers share: the font rules they
+// apply before filling, and the texts of the environment and addresses.
+
+#include <string>
+#include <vector>
+
+#include "platform/report/report_model.h"
+
+#include "fiscal/codes/document_codes.h"
+
+namespace velnor {
+
+class TKespNFeDANFeRL;
+class TAddressFields;
+
+namespace form_filling {
+
+// The role of value labels, as their Tag.
+inline constexpr int kTagValue = 70;
+
+// Every control of every band takes the face of the component's font (Courier
+// New one point smaller); with `boldValues`, value labels follow Negrito.
+void ApplyComponentFont(report::ReportLayout& layout, const TKespNFeDANFeRL& danfe, bool boldValues);
+
+// "PRODUÇÃO", or "HOMOLOGAÇÃO - SEM VALOR FISCAL".
+std::string AmbienteText(TpcnTipoAmbiente tpAmb);
+// Street, number and, when there is one, the complement.
+std::string AddressLine(const TAddressFields& address);
+
+// The characters `from` to `to` (counted from 1) of the text, as far as it has them.
+std::string Characters(const std::string& text, std::size_t from, std::size_t to);
+// The non-empty parts joined with the separator.
+std::string JoinPresent(const std::vector<std::string>& parts, const std::string& separator);
+
+}  // namespace form_filling
+}  // namespace velnor

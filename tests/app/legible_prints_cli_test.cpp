@@ -1,0 +1,268 @@
+// Every word of a print legible and whole, read back from the PDFs of code 3
+// and of danfepdf: long additional information continued at 5 pt or more,
+// texts as long as the schema allows whole and apart, the key grouped and its
+// bar code read at 200 dpi, a DANFCe for a note filed without its QR code, and
+// item grids whose captions no rule crosses.
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/app/program_runner.h"
+#include "tests/platform_report/pdf_tools.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_paths.h"
+
+namespace velnor {
+namespace {
+
+constexpr const char* kNfeKey = "43180906929383000163550010000000261000010301";
+constexpr const char* kNfceKey = "29181033657677000156650010001654399001654399";
+
+// Height poppler gives a word of 5 pt in the fonts the prints use (their
+// ascent and descent span more than 1.1 em); 4.5 pt gives less.
+constexpr double kSmallestWordHeight = 5.0 * 1.1 - 0.05;
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const auto at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// Blanks and line ends as single blanks.
+std::string Squeezed(const std::string& text) {
+  return std::regex_replace(text, std::regex("\\s+"), " ");
+}
+
+// Words thinner than `below` across their line. A turned word's box is as wide
+// as its line is thick, a level word's as high: of a word of four characters or
+// more (wider along its line than thick) the box's smaller side is taken.
+std::string ThinWords(const std::vector<test::PdfWord>& words, double below) {
+  std::string thin;
+  for (const test::PdfWord& w : words) {
+    if (w.text.size() < 4) continue;
+    const double across = std::min(w.xMax - w.xMin, w.yMax - w.yMin);
+    if (across < below) thin += w.text + " (" + std::to_string(across) + ") ";
+  }
+  return thin;
+}
+
+// A grey page rendered by pdftoppm, one byte per pixel.
+struct GreyPage {
+  int width = 0, height = 0;
+  std::string pixels;
+  bool Dark(int x, int y) const {
+    return x >= 0 && y >= 0 && x < width && y < height && static_cast<unsigned char>(pixels[y * width + x]) < 128;
+  }
+};
+
+GreyPage Render(const std::filesystem::path& pdf, int page, int dpi) {
+  const std::string base = pdf.string() + "-grey";
+  test::RunCommand("pdftoppm -gray -r " + std::to_string(dpi) + " -singlefile -f " + std::to_string(page) +
+                   " -l " + std::to_string(page) + " " + test::Quoted(pdf) + " '" + base + "'");
+  GreyPage g;
+  std::ifstream in(base + ".pgm", std::ios::binary);
+  std::string magic;
+  int max = 0;
+  in >> magic >> g.width >> g.height >> max;
+  in.get();
+  g.pixels.assign(static_cast<std::size_t>(g.width) * g.height, '\0');
+  in.read(g.pixels.data(), static_cast<std::streamsize>(g.pixels.size()));
+  std::filesystem::remove(base + ".pgm");
+  return g;
+}
+
+// Whether a dark column runs through the word's whole height and beyond it:
+// a rule, not a stroke of a letter.
+bool CrossedByARule(const std::filesystem::path& pdf, const test::PdfWord& word) {
+  constexpr int kDpi = 150;
+  const GreyPage g = Render(pdf, word.page, kDpi);
+  auto px = [](double pt) { return static_cast<int>(pt * kDpi / 72.0); };
+  for (int x = px(word.xMin) + 1; x < px(word.xMax) - 1; ++x) {
+    bool through = true;
+    for (int y = px(word.yMin) - 1; y <= px(word.yMax) + 1 && through; ++y) through = g.Dark(x, y);
+    if (through) return true;
+  }
+  return false;
+}
+
+class LegiblePrintsCliTest : public ::testing::Test, public test::ProgramRunner {
+ protected:
+  // Files a note under its month folder.
+  void FileNote(const std::string& xml, const std::string& key) {
+    const auto folder = program_ / "xml_notas" / ("20" + key.substr(2, 4)) / "NFe";
+    std::filesystem::create_directories(folder);
+    test::WriteBytes(folder / (key + "-ProcNFE.xml"), xml);
+  }
+  std::filesystem::path Pdf(const std::string& key) { return program_ / "xmlsalvo" / (key + ".pdf"); }
+
+  // The note printed by code 3 in mode 4, with the editable layout ("0") or
+  // the DANFE components ("1"); `extra` follows the print mode in record 14.
+  std::filesystem::path PrintWithCode3(const std::string& key, const std::string& modelo2,
+                                       const std::string& extra = "NN2") {
+    test::WriteBytes(program_ / "VELNOR.INI", "[Danfe]\r\nModelo 2=" + modelo2 + "\r\n");
+    test::WriteBytes(work_ / "in.txt", "14" + key + "4" + extra + "\r\n");
+    // Each print makes the missing PDF folder.
+    std::filesystem::remove_all(Pdf(key).parent_path());
+    const test::RunResult r = RunVelnor("in.txt 3", "QT_QPA_PLATFORM=offscreen");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(work_ / "recibo.txt")) << test::ReadBytes(work_ / "recibo.txt");
+    return Pdf(key);
+  }
+
+  // The note printed by danfepdf with a layout of the DANFE components.
+  std::filesystem::path PrintWithDanfepdf(const std::string& xml, const std::string& layout) {
+    const auto note = work_ / "nota.xml";
+    const auto pdf = work_ / (layout + ".pdf");
+    test::WriteBytes(note, xml);
+    const std::string command = "QT_QPA_PLATFORM=offscreen '" + std::string(DANFEPDF_EXECUTABLE) + "' " +
+                                test::Quoted(note) + " " + test::Quoted(pdf) + " " + layout + " 2>&1";
+    const std::string out = test::RunCommand(command);
+    EXPECT_TRUE(std::filesystem::exists(pdf)) << out;
+    return pdf;
+  }
+
+  // Every word of the PDF at 5 pt or more, and no two drawn over each other.
+  static void ExpectLegibleAndApart(const std::filesystem::path& pdf, const std::string& what) {
+    const auto words = test::PdfWords(pdf);
+    ASSERT_FALSE(words.empty()) << what;
+    EXPECT_EQ(ThinWords(words, kSmallestWordHeight), "") << what;
+    EXPECT_EQ(test::OverlappingWords(words), "") << what;
+  }
+
+  // A note of the production environment: the homologation notice of the
+  // DANFE components lies over the additional data on purpose.
+  std::string sample_ = std::regex_replace(test::ReadBytes(test::SamplesDir() / "nfe_layout4_com_prot.xml"),
+                                           std::regex("<tpAmb>2</tpAmb>"), "<tpAmb>1</tpAmb>");
+};
+
+TEST_F(LegiblePrintsCliTest, FiveThousandCharactersOfAdditionalInformationPrintWholeOverThePages) {
+  std::string info;
+  int tokens = 0;
+  while (info.size() + 9 <= 5000) {
+    char token[16];
+    std::snprintf(token, sizeof token, "INFO%04d ", ++tokens);
+    info += token;
+  }
+  info.pop_back();
+  const std::string xml = Replaced(sample_, "</pag>", "</pag><infAdic><infCpl>" + info + "</infCpl></infAdic>");
+  FileNote(xml, kNfeKey);
+  // Code 3 with the editable layout and with the portrait form; danfepdf with the landscape form.
+  for (const std::string print : {"0", "1", "paisagem"}) {
+    SCOPED_TRACE(print);
+    const auto pdf = print == "paisagem" ? PrintWithDanfepdf(xml, print) : PrintWithCode3(kNfeKey, print);
+    EXPECT_GT(test::PdfPageCount(pdf), 1);
+    // Every word, once, in order.
+    const std::string text = test::PdfRawText(pdf);
+    std::size_t at = 0;
+    for (int i = 1; i <= tokens; ++i) {
+      char token[16];
+      std::snprintf(token, sizeof token, "INFO%04d", i);
+      const std::size_t found = text.find(token, at);
+      ASSERT_NE(found, std::string::npos) << token << " missing or out of order";
+      EXPECT_EQ(text.find(token, found + 1), std::string::npos) << token << " printed twice";
+      at = found;
+    }
+    ExpectLegibleAndApart(pdf, print);
+  }
+}
+
+TEST_F(LegiblePrintsCliTest, TransportTextsAsLongAsTheSchemaAllowsPrintWholeAndApart) {
+  const std::string especie = "CAIXA DE PAPELAO ONDULADO DUPLA FACE REFORCADA P/ EXPORTACAO";
+  const std::string marca = "MARCAPROPRIA INDUSTRIA E COMERCIO DE EMBALAGENS DO SUL LTDA.";
+  const std::string numeracao = "LOTE 2018/09 CAIXAS NUMERADAS DE 000001 ATE 001200 SERIE AB-";
+  const std::string nome = "TRANSPORTADORA RODOVIARIA DE CARGAS FRACIONADAS DO SUL LTDA ";
+  const std::string municipio = "SAO JOSE DOS CAMPOS DO SUL DA SERRA GAUCHA DO LITORAL NORTE";
+  for (const std::string* t : {&especie, &marca, &numeracao, &nome}) ASSERT_EQ(t->size(), 60u);
+  const std::string transport =
+      "<transp><modFrete>0</modFrete><transporta><CNPJ>06929383000163</CNPJ><xNome>" + nome +
+      "</xNome><IE>1234567890</IE><xEnder>" + nome + "</xEnder><xMun>" + municipio +
+      "</xMun><UF>RS</UF></transporta><vol><qVol>999999999999999</qVol><esp>" + especie + "</esp><marca>" +
+      marca + "</marca><nVol>" + numeracao +
+      "</nVol><pesoL>999999999999.999</pesoL><pesoB>999999999999.999</pesoB></vol></transp>";
+  const std::string xml =
+      std::regex_replace(sample_, std::regex("<transp>[\\s\\S]*?</transp>"), transport);
+  FileNote(xml, kNfeKey);
+  std::vector<std::pair<std::string, std::filesystem::path>> prints = {
+      {"editável", PrintWithCode3(kNfeKey, "0")}};
+  std::filesystem::copy_file(Pdf(kNfeKey), work_ / "editavel.pdf");
+  prints[0].second = work_ / "editavel.pdf";
+  for (const char* layout : {"retrato", "paisagem"}) prints.emplace_back(layout, PrintWithDanfepdf(xml, layout));
+  for (const auto& [what, pdf] : prints) {
+    SCOPED_TRACE(what);
+    const std::string text = Squeezed(test::PdfRawText(pdf));
+    for (const std::string* t : {&especie, &marca, &numeracao})
+      EXPECT_NE(text.find(Squeezed(*t)), std::string::npos) << *t << "\n" << text;
+    ExpectLegibleAndApart(pdf, what);
+  }
+}
+
+TEST_F(LegiblePrintsCliTest, EditableDanfeGroupsTheKeyAndItsBarCodeReadsAt200Dpi) {
+  FileNote(sample_, kNfeKey);
+  const auto pdf = PrintWithCode3(kNfeKey, "0");
+  std::string grouped;
+  for (int i = 0; i < 44; i += 4) grouped += std::string(kNfeKey).substr(i, 4) + (i < 40 ? " " : "");
+  EXPECT_NE(test::PdfText(pdf).find(grouped), std::string::npos) << test::PdfText(pdf);
+  const std::string png = pdf.string() + "-200";
+  test::RunCommand("pdftoppm -r 200 -png -singlefile -f 1 -l 1 " + test::Quoted(pdf) + " '" + png + "'");
+  EXPECT_NE(test::RunCommand("zbarimg --quiet '" + png + ".png' 2>/dev/null").find(std::string("CODE-128:") + kNfeKey),
+            std::string::npos);
+  ExpectLegibleAndApart(pdf, "editável");
+}
+
+TEST_F(LegiblePrintsCliTest, NfceFiledWithoutItsQrCodeGetsItsDanfceOnEveryLayout) {
+  std::string xml = test::ReadBytes(test::SamplesDir() / "nfce_com_qrcode.xml");
+  xml = std::regex_replace(xml, std::regex("<infNFeSupl>[\\s\\S]*?</infNFeSupl>\\s*"), "");
+  ASSERT_EQ(xml.find("infNFeSupl"), std::string::npos);
+  FileNote(xml, kNfceKey);
+  const std::string csc = "000001" + std::string("CSC0123456789ABCDEF0123456789ABCDEF").substr(0, 36);
+  for (const std::string modelo2 : {"0", "1"}) {
+    for (const std::string layout : {"1", "2"}) {
+      SCOPED_TRACE("Modelo 2=" + modelo2 + ", layout " + layout);
+      // The record's CSC makes the QR code, as for a note being sent.
+      auto pdf = PrintWithCode3(kNfceKey, modelo2, "NN" + layout + csc);
+      std::string symbols = test::DecodeBarcodes(pdf);
+      EXPECT_NE(symbols.find(std::string("QR-Code:")), std::string::npos) << symbols;
+      EXPECT_NE(symbols.find(kNfceKey), std::string::npos) << symbols;
+      EXPECT_EQ(test::PdfText(pdf).find("QR Code indisponível"), std::string::npos);
+      ExpectLegibleAndApart(pdf, "DANFCe");
+      // Without a CSC the DANFCe says where its code would be.
+      pdf = PrintWithCode3(kNfceKey, modelo2, "NN" + layout);
+      EXPECT_EQ(test::DecodeBarcodes(pdf).find("QR-Code:"), std::string::npos);
+      EXPECT_NE(test::PdfText(pdf).find("QR Code indisponível"), std::string::npos) << test::PdfText(pdf);
+    }
+  }
+}
+
+TEST_F(LegiblePrintsCliTest, RatesCaptionIsCrossedByNoRuleOnAnyPage) {
+  const auto start = sample_.find("<det ");
+  const auto end = sample_.find("</det>", start) + 6;
+  std::string items;
+  for (int i = 1; i <= 60; ++i)
+    items += Replaced(sample_.substr(start, end - start), "nItem=\"1\"", "nItem=\"" + std::to_string(i) + "\"");
+  const std::string xml = sample_.substr(0, start) + items + sample_.substr(end);
+  for (const char* layout : {"retrato", "paisagem"}) {
+    SCOPED_TRACE(layout);
+    const auto pdf = PrintWithDanfepdf(xml, layout);
+    const int pages = test::PdfPageCount(pdf);
+    ASSERT_GT(pages, 1);
+    int seen = 0;
+    for (const test::PdfWord& w : test::PdfWords(pdf)) {
+      if (w.text != "ALÍQUOTAS") continue;
+      ++seen;
+      EXPECT_FALSE(CrossedByARule(pdf, w)) << "page " << w.page;
+    }
+    EXPECT_EQ(seen, pages);
+    ExpectLegibleAndApart(pdf, layout);
+  }
+}
+
+}  // namespace
+}  // namespace velnor

@@ -1,0 +1,220 @@
+// What the program leaves alone in the folders it writes, which others may
+// write too: files of the user's that look like backups or temporary files
+// survive every operation, and a link another user plants at a name the
+// program writes is replaced, never written through.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/temporary_files.h"
+#include "tests/app/authority_operations_fixture.h"
+#include "tests/support/crlf_lines.h"
+#include "tests/support/ended_process.h"
+#include "tests/support/example_send_input.h"
+
+namespace velnor {
+namespace {
+
+namespace fs = std::filesystem;
+using test::FixedWidthLine;
+using test::ReadBytes;
+using test::RunResult;
+using test::WriteBytes;
+
+constexpr const char* kUsers = "do usuário\r\n";
+
+// The key of note number `number` of the same series, issuer, month and code
+// as `key`, with its check digit.
+std::string KeyOfNumber(std::string key, int number) {
+  const std::string digits = std::to_string(number);
+  key.replace(25, 9, std::string(9 - digits.size(), '0') + digits);
+  int sum = 0, weight = 2;
+  for (int i = 42; i >= 0; --i) {
+    sum += (key[static_cast<std::size_t>(i)] - '0') * weight;
+    weight = weight == 9 ? 2 : weight + 1;
+  }
+  const int rest = sum % 11;
+  key[43] = static_cast<char>('0' + (rest < 2 ? 0 : 11 - rest));
+  return key;
+}
+
+// The authority keeps its own clock: the example notes are issued today.
+class UsersFilesCliTest : public test::AuthorityOperationsTest {
+ protected:
+  UsersFilesCliTest() {
+    authority_ = std::make_unique<test::FakeAuthority>();
+    WriteBytes(work_ / "NFeServicos.ini", ReadBytes(authority_->ServicesIni()));
+    Settings({"TimeOut=30000", "Modo Sincrono NF-e=1", "[Configuracoes]", "Gravar Log=1"});
+  }
+
+  // Sends note `number`; the return file's lines.
+  std::vector<std::string> Send(int number) {
+    WriteBytes(work_ / "envio.txt",
+               test::SendFileText({test::ExampleBlock({.number = number}, test::TestPki().cnpj)}));
+    const RunResult r = RunVelnor("envio.txt 1");
+    EXPECT_EQ(r.status, 0) << r.err;
+    return test::CrLfLines(AnswerText());
+  }
+  // The working folder's copy of the note of `key`, where the send writes it.
+  fs::path WorkingCopy(const std::string& key) const {
+    for (const auto& entry : fs::recursive_directory_iterator(work_ / "xml"))
+      if (entry.path().filename() == key + "-nfe.xml") return entry.path();
+    ADD_FAILURE() << "no working copy of " << key;
+    return {};
+  }
+};
+
+// Names a user's files have: backups, editors' and office suites' leftovers,
+// and names earlier versions of the program took for their own.
+std::vector<std::string> OrdinaryNames() {
+  const std::string ended = std::to_string(test::EndedProcess());
+  return {"contrato.copia-99999",
+          ".planilha.backup",
+          ".orcamento.xlsx.2024.final1",
+          "nota.xml.copia-" + ended,
+          ".recibo.txt." + ended + ".AbCdEf",
+          ".3510-nfe.xml.fgQxUR",
+          ".bashrc",
+          ".nota.xml.swp",
+          "~$planilha.xlsx",
+          ".~lock.notas.ods#",
+          "recibo.txt.bak",
+          "recibo.txt~",
+          ".velnor-tmp",
+          ".velnor-tmp-" + ended + "-abc",
+          "velnor-tmp-" + ended + "-AbCdEf"};
+}
+
+TEST_F(UsersFilesCliTest, OrdinaryFilesInEveryFolderSurviveEveryOperation) {
+  const std::vector<std::string> first = Send(801);
+  ASSERT_EQ(first.size(), 4u);
+  ASSERT_EQ(first[1], "100");
+  const std::string key = first[0], nProt = first[2], cnpj = test::TestPki().cnpj;
+
+  // Two days old, in every folder under the program's and the working folder.
+  const auto twoDaysAgo = fs::file_time_type::clock::now() - std::chrono::hours(48);
+  std::vector<fs::path> folders{program_.path(), work_.path()};
+  for (const fs::path& top : {program_.path(), work_.path()})
+    for (const auto& entry : fs::recursive_directory_iterator(top))
+      // The authorities' roots are the installer's, not a folder the program writes.
+      if (entry.is_directory() && !entry.is_symlink() && entry.path().filename() != "ICP-Brasil")
+        folders.push_back(entry.path());
+  std::vector<fs::path> planted;
+  for (const fs::path& folder : folders) {
+    for (const std::string& name : OrdinaryNames()) {
+      WriteBytes(folder / name, kUsers);
+      fs::last_write_time(folder / name, twoDaysAgo);
+      planted.push_back(folder / name);
+    }
+  }
+
+  const std::string today = test::BrasiliaToday();
+  struct Operation {
+    int code;
+    std::vector<std::string> input;
+  };
+  const std::vector<Operation> operations{
+      {2, {FixedWidthLine("13").At(3, key).At(47, "SP").At(49, cnpj)}},
+      {3, {FixedWidthLine("14").At(3, key).At(47, "4NN2")}},
+      {7, {FixedWidthLine("40").At(3, "SP").At(5, key).At(49, "1").At(51, today).At(189, cnpj),
+           FixedWidthLine("41").At(3, "Peso bruto: 12 kg")}},
+      {8, {FixedWidthLine("42").At(3, key).At(47, "01").At(50, "4")}},
+      {5, {FixedWidthLine("15").At(3, key).At(47, nProt).At(62, "SP").At(64, "Pedido cancelado pelo cliente")
+               .At(448, cnpj)}},
+      {6, {FixedWidthLine("16").At(3, cnpj).At(17, today.substr(8, 2) + "SP55").At(23, "1").At(26, "900")
+               .At(35, "901").At(44, "Numeros pulados pelo sistema")}},
+      {9, {}},
+      {11, {"01VERSAO"}},
+      {12, {"01"}},
+      {21, {"01CEP01310100"}},
+      {22, {"01LOGRADOUROSão Paulo", "03LOGRADOUROAugusta", "04LOGRADOUROSP"}},
+      {31, {FixedWidthLine("42").At(3, cnpj).At(17, key).At(61, "91").At(63, "0")}},
+  };
+  const auto missing = [&] {
+    std::vector<std::string> gone;
+    for (const fs::path& path : planted)
+      if (ReadBytes(path) != kUsers) gone.push_back(path.string());
+    return gone;
+  };
+  EXPECT_EQ(Send(802).at(1), "100");
+  EXPECT_EQ(missing(), std::vector<std::string>{}) << "after code 1";
+  for (const Operation& operation : operations) {
+    SCOPED_TRACE(operation.code);
+    Input(operation.input);
+    // The postal-code service is out of reach at once.
+    const RunResult r = operation.code == 9 ? RunVelnor("SP 9")
+                                            : RunVelnor("entrada.txt " + std::to_string(operation.code),
+                                                        "http_proxy=http://127.0.0.1:9 QT_QPA_PLATFORM=offscreen");
+    EXPECT_NE(r.status, 2) << r.err;
+    EXPECT_EQ(missing(), std::vector<std::string>{});
+  }
+  // The program's own temporary files are gone with their runs.
+  for (const fs::path& top : {program_.path(), work_.path()})
+    for (const auto& entry : fs::recursive_directory_iterator(top))
+      EXPECT_LT(TemporaryFileWriter(entry.path().filename().string()), 0) << entry.path();
+}
+
+// Another user with write access to the shared folders plants links while a
+// send waits for a slow authority: at the return file, at the journal and at
+// the next note's working copy. Nothing is written through them.
+TEST_F(UsersFilesCliTest, LinksPlantedDuringASlowExchangeAreReplacedNeverFollowed) {
+  const std::vector<std::string> first = Send(811);
+  ASSERT_EQ(first.size(), 4u);
+  const std::string key = KeyOfNumber(first[0], 812);
+  const fs::path working = WorkingCopy(first[0]).parent_path() / (key + "-nfe.xml");
+
+  test::TempDir elsewhere;
+  const fs::path victims[] = {elsewhere / "segredo-recibo.txt", elsewhere / "segredo-diario.txt",
+                              elsewhere / "segredo-nota.xml"};
+  for (const fs::path& victim : victims) {
+    WriteBytes(victim, "segredo\r\n");
+    ::chmod(victim.c_str(), 0600);
+  }
+  // As root, the links are another user's, as they would be.
+  const auto plant = [](const fs::path& at, const fs::path& victim) {
+    std::error_code ignored;
+    fs::remove(at, ignored);
+    fs::create_symlink(victim, at);
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::lchown(at.c_str(), 65534, 65534), 0);
+    }
+  };
+  plant(program_ / "retorno.txt", victims[1]);
+  plant(working, victims[2]);
+
+  authority_->Control("delay 3000");
+  const int connections = authority_->Connections();
+  WriteBytes(work_ / "envio.txt", test::SendFileText({test::ExampleBlock({.number = 812}, test::TestPki().cnpj)}));
+  std::future<RunResult> run = std::async(std::launch::async, [&] { return RunVelnor("envio.txt 1"); });
+  // Once the run waits for the authority, its earlier answer is gone.
+  while (authority_->Connections() == connections &&
+         run.wait_for(std::chrono::milliseconds(20)) == std::future_status::timeout) {
+  }
+  plant(Answer(), victims[0]);
+  plant(program_ / "retorno.txt", victims[1]);
+  const RunResult r = run.get();
+  authority_->Control("delay 0");
+
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const fs::path& victim : victims) EXPECT_EQ(ReadBytes(victim), "segredo\r\n") << victim;
+  for (const fs::path& name : {Answer(), program_ / "retorno.txt", working}) {
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(name))) << name;
+  }
+  const std::vector<std::string> answer = test::CrLfLines(AnswerText());
+  ASSERT_EQ(answer.size(), 4u) << AnswerText();
+  EXPECT_EQ(answer[0], key);
+  EXPECT_EQ(answer[1], "100");
+  EXPECT_NE(Journal().back().find("Transmissão Finalizada"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velnor

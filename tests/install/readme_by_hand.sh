@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Follows the README's section "Trying it by hand" word for word: its ```sh
+# blocks, in order, in one shell started in the clone's folder (here one that
+# holds the sources' examples and the build folder as "build"), with a home
+# folder of its own. Fails when the section has no commands, when a command fails, or
+# when the example is not authorised, printed, cancelled and the status answered.
+#
+# readme_by_hand.sh <source folder> <build folder> <scratch folder>
+set -euo pipefail
+source=$1 build=$2 scratch=$3
+
+fail() {
+  echo "readme_by_hand: $*" >&2
+  exit 1
+}
+
+rm -rf "$scratch"
+mkdir -p "$scratch/home" "$scratch/velnor"
+ln -s "$source/examples" "$scratch/velnor/examples"
+ln -s "$build" "$scratch/velnor/build"
+
+# The section's commands: its fenced sh blocks, up to the next section.
+LC_ALL=C awk '
+  /^## / { inside = ($0 == "## Trying it by hand"); next }
+  inside && /^```sh$/ { code = 1; next }
+  inside && code && /^```$/ { code = 0; next }
+  inside && code { print }' "$source/README.md" >"$scratch/commands.sh"
+[ -s "$scratch/commands.sh" ] || fail "README.md has no commands under \"## Trying it by hand\""
+
+# One shell, as a reader's terminal: a command that fails stops it. Whatever
+# it left running in the background is stopped at the end.
+status=0
+(
+  cd "$scratch/velnor"
+  export HOME=$scratch/home
+  unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
+  bash -euo pipefail -c 'trap "kill \$(jobs -p) 2>/dev/null || true" EXIT; . "$0"' "$scratch/commands.sh"
+) >"$scratch/output.txt" 2>&1 || status=$?
+cat "$scratch/output.txt"
+[ "$status" -eq 0 ] || fail "the commands stopped with status $status"
+
+# What the commands left: two notes filed, the first cancelled and printed, and
+# the status query's answer as the last return file.
+program=$scratch/home/velnor-teste/programa
+erp=$scratch/home/velnor-teste/erp
+filed=$(find "$program/xml_notas" -name '*-ProcNFE.xml' | wc -l)
+[ "$filed" -eq 2 ] || fail "$filed authorised notes filed, not 2"
+cancelled=$(find "$program/xml_notas" -name '*-ProcCAN.xml')
+[ "$(echo "$cancelled" | grep -c .)" -eq 1 ] || fail "not one cancellation filed: $cancelled"
+key=$(basename "$cancelled" -ProcCAN.xml)
+[ "$(head -c 4 "$program/xmlsalvo/$key.pdf" 2>/dev/null)" = "%PDF" ] || fail "no DANFE of $key as PDF"
+grep -q "^135 - Cancelamento de NFe Homologado" "$scratch/output.txt" || fail "the cancellation's answer is not shown"
+answer=$(iconv -f WINDOWS-1252 -t UTF-8 "$erp/retorno/recibo.txt" | od -An -c | tr -s ' \n' ' ')
+expected=$(printf '107 - Serviço em Operação\r\n' | od -An -c | tr -s ' \n' ' ')
+[ "$answer" = "$expected" ] || fail "the status query answered: $answer"
+rm -rf "$scratch"

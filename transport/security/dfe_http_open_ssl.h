@@ -1,0 +1,48 @@
+#pragma once
+
+// The HTTP back-end of the "OpenSSL" choice: the libcurl client authenticating
+// with the certificate's PFX bytes and the facade's password.
+
+#include <memory>
+#include <string>
+
+#include "fiscal/base/http_client.h"
+#include "platform/openssl_ptr.h"
+#include "transport/http/tls_client_setup.h"
+#include "transport/security/ssl_enums.h"
+#include "transport/security/ssl_http_class.h"
+
+namespace velnor {
+
+class TDFeHttpOpenSSL : public TDFeSSLHttpClass {
+ public:
+  static constexpr const char* kUserAgent = "Synapse OpenSSL Kesp/1.0";
+
+  explicit TDFeHttpOpenSSL(TDFeSSL& ADFeSSL);
+
+  std::string ClassName() const override { return "TDFeHttpOpenSSL"; }
+  std::unique_ptr<TDFeSSLHttpClass> NewOfSameClass(TDFeSSL& ADFeSSL) const override;
+
+  void Execute() override;
+  void Abortar() override;
+  HttpClient& HTTP() { return FHTTP; }
+
+ protected:
+  void PrepareConnection() override;
+  std::string DescribeLastError() override;
+
+ private:
+  // The libcurl TLS version for the type; raises "%s, não suporta %s" without one.
+  TlsVersion CheckSSLMethod(TSSLType SSLType);
+  [[noreturn]] void RaiseHttpError(const std::string& Msg);
+
+  HttpClient FHTTP;
+  std::string FLastErrorMsg;
+  TlsClientSetup FTls;
+  // The client certificate, and the PFX bytes and the digest of the password
+  // it was read from.
+  LoadedCertificate FClientCertificate;
+  std::string FClientSource;
+};
+
+}  // namespace velnor
