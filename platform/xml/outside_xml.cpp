@@ -3,6 +3,8 @@
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <utility>
 #include <vector>
@@ -167,19 +169,26 @@ bool HasElementChild(const xmlNode* node) {
 bool HoldsDoctype(std::string_view xml) {
   constexpr std::string_view kDoctype = "<!DOCTYPE";
   if (xml.find(kDoctype) != std::string_view::npos) return true;
-  // The same characters in UTF-16 and UTF-32, either byte order.
-  for (const std::size_t width : {2, 4}) {
-    for (const bool bigEndian : {false, true}) {
-      std::string wide;
-      for (const char c : kDoctype) {
-        std::string unit(width, '\0');
-        unit[bigEndian ? width - 1 : 0] = c;
-        wide += unit;
+  // The same characters in UTF-16 and UTF-32, either byte order: each holds
+  // zero bytes, so a text without one holds none of them.
+  if (xml.find('\0') == std::string_view::npos) return false;
+  static const std::array<std::string, 4> kWide = [&] {
+    std::array<std::string, 4> wide;
+    std::size_t k = 0;
+    for (const std::size_t width : {2, 4}) {
+      for (const bool bigEndian : {false, true}) {
+        for (const char c : kDoctype) {
+          std::string unit(width, '\0');
+          unit[bigEndian ? width - 1 : 0] = c;
+          wide[k] += unit;
+        }
+        ++k;
       }
-      if (xml.find(wide) != std::string_view::npos) return true;
     }
-  }
-  return false;
+    return wide;
+  }();
+  return std::any_of(kWide.begin(), kWide.end(),
+                     [&](const std::string& wide) { return xml.find(wide) != std::string_view::npos; });
 }
 
 ParsedXml ParseOutsideXml(std::string_view xml, const std::string& url) {
