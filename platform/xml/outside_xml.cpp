@@ -149,6 +149,100 @@ std::string DeclaredEncoding(std::string_view xml) {
   return close == std::string::npos ? std::string() : declaration.substr(open + 1, close - open - 1);
 }
 
+// What a quick reading has found so far. Element depths count from 1 at the root.
+struct QuickReading : FirstError {
+  struct Search {
+    const ValueAt* wanted;
+    std::size_t matched = 0;  // steps of the path found
+    bool over = false;        // the element of the last step found has closed
+    bool capturing = false;   // inside the element whose text is wanted
+  };
+
+  std::vector<Search> searches;
+  std::vector<std::string> namespaces;  // of the open elements, outermost first
+  QuickValues found;
+  bool rootSeen = false;
+  bool plain = true;
+  bool doctype = false;
+};
+
+QuickReading& ReadingOf(void* context) {
+  auto* parser = static_cast<xmlParserCtxt*>(context);
+  return *static_cast<QuickReading*>(static_cast<FirstError*>(parser->_private));
+}
+
+std::string_view Text(const xmlChar* text) { return text ? View(text) : std::string_view(); }
+
+void OnStartElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
+                    int, const xmlChar**, int attributeCount, int defaulted, const xmlChar** attributes) {
+  QuickReading& r = ReadingOf(context);
+  if ((prefix != nullptr && uri == nullptr) || defaulted > 0) r.plain = false;
+  const std::string_view name = Text(localName);
+  const std::size_t depth = r.namespaces.size() + 1;
+  if (depth == 1 && !r.rootSeen) {
+    r.rootSeen = true;
+    r.found.root = name;
+  }
+  const std::string_view parentNamespace = depth > 1 ? std::string_view(r.namespaces.back()) : std::string_view();
+  const std::string_view ownNamespace = Text(uri);
+  for (std::size_t k = 0; k < r.searches.size(); ++k) {
+    QuickReading::Search& search = r.searches[k];
+    if (search.capturing) r.plain = false;  // an element inside the text wanted
+    const std::size_t steps = search.wanted->path.size();
+    if (depth == 1 || search.over || search.matched == steps || depth != search.matched + 2) continue;
+    if (name != search.wanted->path.begin()[search.matched]) continue;
+    if (!parentNamespace.empty() && !dom::SameNamespace(ownNamespace, parentNamespace)) continue;
+    if (++search.matched < steps) continue;
+    std::string& value = r.found.values[k].emplace();
+    const std::string_view attribute = search.wanted->attribute;
+    if (attribute.empty()) {
+      search.capturing = true;
+      continue;
+    }
+    for (int a = 0; a < attributeCount; ++a) {
+      const xmlChar** at = attributes + 5 * a;
+      if (at[1] != nullptr && at[2] == nullptr) r.plain = false;
+      if (Text(at[0]) != attribute) continue;
+      const std::string_view text(reinterpret_cast<const char*>(at[3]), static_cast<std::size_t>(at[4] - at[3]));
+      if (text.find('&') != std::string_view::npos) r.plain = false;
+      value = text;
+      break;
+    }
+  }
+  r.namespaces.emplace_back(ownNamespace);
+}
+
+void OnEndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+  QuickReading& r = ReadingOf(context);
+  const std::size_t depth = r.namespaces.size();
+  for (QuickReading::Search& search : r.searches) {
+    // The element of the last step found closes: the rest of the path is not in it.
+    if (search.matched > 0 && depth == search.matched + 1) {
+      search.over = true;
+      search.capturing = false;
+    }
+  }
+  r.namespaces.pop_back();
+}
+
+void OnCharacters(void* context, const xmlChar* text, int length) {
+  QuickReading& r = ReadingOf(context);
+  for (std::size_t k = 0; k < r.searches.size(); ++k)
+    if (r.searches[k].capturing) r.found.values[k]->append(reinterpret_cast<const char*>(text), length);
+}
+
+// Markup other than elements and text: inside a text wanted, only the tree can
+// tell what that text is.
+void OnOtherNode(QuickReading& r) {
+  for (const QuickReading::Search& search : r.searches)
+    if (search.capturing) r.plain = false;
+}
+void OnCdata(void* context, const xmlChar*, int) { OnOtherNode(ReadingOf(context)); }
+void OnComment(void* context, const xmlChar*) { OnOtherNode(ReadingOf(context)); }
+void OnInstruction(void* context, const xmlChar*, const xmlChar*) { OnOtherNode(ReadingOf(context)); }
+void OnReference(void* context, const xmlChar*) { ReadingOf(context).plain = false; }
+void OnSubset(void* context, const xmlChar*, const xmlChar*, const xmlChar*) { ReadingOf(context).doctype = true; }
+
 const xmlNode* FindElement(const xmlNode* node, std::string_view name) {
   for (; node != nullptr; node = node->next) {
     if (node->type != XML_ELEMENT_NODE) continue;
@@ -209,6 +303,41 @@ ParsedXml ParseOutsideXml(std::string_view xml, const std::string& url) {
   if (doc->intSubset != nullptr || doc->extSubset != nullptr)
     throw EDOMParseError(std::string(kDoctypeRefused), 0, "");
   return doc;
+}
+
+std::optional<QuickValues> ReadValuesQuickly(std::string_view xml, std::span<const ValueAt> wanted) {
+  if (HoldsDoctype(xml)) throw EDOMParseError(std::string(kDoctypeRefused), 0, "");
+  if (xml.size() > INT_MAX) throw EDOMParseError("Documento grande demais", 0, "");
+  std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> context(xmlNewParserCtxt(), xmlFreeParserCtxt);
+  if (!context) throw EDOMParseError("Memória insuficiente para ler o XML", 0, "");
+  QuickReading reading;
+  for (const ValueAt& value : wanted) reading.searches.push_back({&value});
+  reading.found.values.resize(wanted.size());
+  context->_private = static_cast<FirstError*>(&reading);
+  // Nothing of a tree: the handlers keep only what is looked for.
+  xmlSAXHandler& sax = *context->sax;
+  sax = xmlSAXHandler{};
+  sax.initialized = XML_SAX2_MAGIC;
+  sax.serror = KeepFirstError;
+  sax.startElementNs = OnStartElement;
+  sax.endElementNs = OnEndElement;
+  sax.characters = OnCharacters;
+  sax.ignorableWhitespace = OnCharacters;
+  sax.cdataBlock = OnCdata;
+  sax.comment = OnComment;
+  sax.processingInstruction = OnInstruction;
+  sax.reference = OnReference;
+  sax.internalSubset = OnSubset;
+  sax.externalSubset = OnSubset;
+  // No network, no DTD loading, no entity substitution.
+  xmlDoc* doc = xmlCtxtReadMemory(context.get(), xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (doc != nullptr) xmlFreeDoc(doc);
+  if (!context->wellFormed || !reading.rootSeen)
+    throw EDOMParseError(reading.reason, reading.line, SourceLine(xml, reading.line));
+  if (reading.doctype) throw EDOMParseError(std::string(kDoctypeRefused), 0, "");
+  if (!reading.plain) return std::nullopt;
+  return std::move(reading.found);
 }
 
 std::string PlainXml(const xmlNode* first) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/xml/outside_xml.h"
 #include "platform/xml/xml_errors.h"
@@ -129,4 +131,42 @@ TEST(OutsideXml, ADtdIsRefusedInEveryEncodingTheParserReads) {
 }
 
 }  // namespace
+// The quick reading gives what the tree gives, or leaves the document to it.
+TEST(OutsideXml, AQuickReadingFindsWhatTheTreeFindsOrLeavesItToTheTree) {
+  const ValueAt wanted[] = {{{"a", "b"}, "Id"}, {{"a", "b", "c"}, ""}};
+  struct Case {
+    const char* name;
+    std::string xml;
+    std::optional<std::vector<std::optional<std::string>>> values;  // nullopt: left to the tree
+  };
+  using Values = std::vector<std::optional<std::string>>;
+  const std::string ns = " xmlns=\"urn:x\"";
+  const std::vector<Case> cases{
+      {"plain", "<r" + ns + "><a><b Id=\"7\"><c>1 &amp; 2</c></b></a></r>", Values{"7", "1 & 2"}},
+      {"absent", "<r><a><x/></a></r>", Values{std::nullopt, std::nullopt}},
+      {"empty text, no attribute", "<r><a><b><c/></b></a></r>", Values{"", ""}},
+      {"the first b counts", "<r><a><b/><b Id=\"2\"><c>2</c></b></a></r>", Values{"", std::nullopt}},
+      {"only a's own b", "<r><a/><x><b Id=\"1\"/></x></r>", Values{std::nullopt, std::nullopt}},
+      {"b of another namespace is skipped",
+       "<r" + ns + "><a><b xmlns=\"urn:y\" Id=\"1\"/><b Id=\"2\"><c>2</c></b></a></r>", Values{"2", "2"}},
+      {"prefixed names", "<p:r xmlns:p=\"urn:x\"><p:a><p:b Id=\"3\"><p:c>3</p:c></p:b></p:a></p:r>",
+       Values{"3", "3"}},
+      {"element in the text", "<r><a><b><c>1<d/></c></b></a></r>", std::nullopt},
+      {"comment in the text", "<r><a><b><c>1<!--x--></c></b></a></r>", std::nullopt},
+      {"CDATA in the text", "<r><a><b><c><![CDATA[1]]></c></b></a></r>", std::nullopt},
+      {"reference in the attribute", "<r><a><b Id=\"a&amp;b\"/></a></r>", std::nullopt},
+      {"prefix without namespace", "<r><a><q:b/></a></r>", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<QuickValues> quick = ReadValuesQuickly(c.xml, wanted);
+    ASSERT_EQ(quick.has_value(), c.values.has_value());
+    if (!quick) continue;
+    EXPECT_EQ(quick->root, "r");
+    EXPECT_EQ(quick->values, *c.values);
+  }
+  for (const std::string bad : {"<r><a></r>", "", "<!DOCTYPE r><r/>", "<r>&x;</r>"})
+    EXPECT_THROW(ReadValuesQuickly(bad, wanted), EDOMParseError) << bad;
+}
+
 }  // namespace velnor::xml
