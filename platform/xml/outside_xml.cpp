@@ -305,37 +305,137 @@ ParsedXml ParseOutsideXml(std::string_view xml, const std::string& url) {
   return doc;
 }
 
-std::optional<QuickValues> ReadValuesQuickly(std::string_view xml, std::span<const ValueAt> wanted) {
+namespace {
+
+// The text parsed as ParseOutsideXml parses it, through handlers that build no
+// tree; `state` (a FirstError) is what they get as the context's _private.
+// EDOMParseError as ParseOutsideXml raises it.
+void ParseWithoutTree(std::string_view xml, xmlSAXHandler handlers, FirstError& state, const bool& doctype) {
   if (HoldsDoctype(xml)) throw EDOMParseError(std::string(kDoctypeRefused), 0, "");
   if (xml.size() > INT_MAX) throw EDOMParseError("Documento grande demais", 0, "");
   std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> context(xmlNewParserCtxt(), xmlFreeParserCtxt);
   if (!context) throw EDOMParseError("Memória insuficiente para ler o XML", 0, "");
-  QuickReading reading;
-  for (const ValueAt& value : wanted) reading.searches.push_back({&value});
-  reading.found.values.resize(wanted.size());
-  context->_private = static_cast<FirstError*>(&reading);
-  // Nothing of a tree: the handlers keep only what is looked for.
-  xmlSAXHandler& sax = *context->sax;
-  sax = xmlSAXHandler{};
-  sax.initialized = XML_SAX2_MAGIC;
-  sax.serror = KeepFirstError;
-  sax.startElementNs = OnStartElement;
-  sax.endElementNs = OnEndElement;
-  sax.characters = OnCharacters;
-  sax.ignorableWhitespace = OnCharacters;
-  sax.cdataBlock = OnCdata;
-  sax.comment = OnComment;
-  sax.processingInstruction = OnInstruction;
-  sax.reference = OnReference;
-  sax.internalSubset = OnSubset;
-  sax.externalSubset = OnSubset;
+  context->_private = &state;
+  handlers.initialized = XML_SAX2_MAGIC;
+  handlers.serror = KeepFirstError;
+  *context->sax = handlers;
   // No network, no DTD loading, no entity substitution.
   xmlDoc* doc = xmlCtxtReadMemory(context.get(), xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
                                   XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
   if (doc != nullptr) xmlFreeDoc(doc);
-  if (!context->wellFormed || !reading.rootSeen)
-    throw EDOMParseError(reading.reason, reading.line, SourceLine(xml, reading.line));
-  if (reading.doctype) throw EDOMParseError(std::string(kDoctypeRefused), 0, "");
+  if (!context->wellFormed) throw EDOMParseError(state.reason, state.line, SourceLine(xml, state.line));
+  if (doctype) throw EDOMParseError(std::string(kDoctypeRefused), 0, "");
+}
+
+// What the writer without a tree has written so far.
+struct QuickWriting : FirstError {
+  std::string out;
+  std::vector<std::string> names;  // of the open elements, innermost last
+  bool plain = true;
+  bool doctype = false;
+};
+
+QuickWriting& WritingOf(void* context) {
+  auto* parser = static_cast<xmlParserCtxt*>(context);
+  return *static_cast<QuickWriting*>(static_cast<FirstError*>(parser->_private));
+}
+
+std::string QualifiedName(const xmlChar* prefix, const xmlChar* localName) {
+  std::string name;
+  if (prefix != nullptr) {
+    name = View(prefix);
+    name += ':';
+  }
+  name += View(localName);
+  return name;
+}
+
+// As WriteNodes writes an element of the tree: in a whole document every prefix
+// is declared on the element or one written before it.
+void WriteStart(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
+                int namespaceCount, const xmlChar** namespaces, int attributeCount, int defaulted,
+                const xmlChar** attributes) {
+  QuickWriting& w = WritingOf(context);
+  if ((prefix != nullptr && uri == nullptr) || defaulted > 0) w.plain = false;
+  std::string& name = w.names.emplace_back(QualifiedName(prefix, localName));
+  w.out += '<';
+  w.out += name;
+  for (int k = 0; k < namespaceCount; ++k) {
+    const std::string_view declared = Text(namespaces[2 * k]);
+    if (declared == "xml") w.plain = false;  // the tree keeps no declaration of it
+    AppendDeclaration(w.out, declared, Text(namespaces[2 * k + 1]));
+  }
+  for (int a = 0; a < attributeCount; ++a) {
+    const xmlChar** at = attributes + 5 * a;
+    if (at[1] != nullptr && at[2] == nullptr) w.plain = false;
+    const std::string_view value(reinterpret_cast<const char*>(at[3]), static_cast<std::size_t>(at[4] - at[3]));
+    // A value with references reaches the handler half decoded.
+    if (value.find('&') != std::string_view::npos) w.plain = false;
+    w.out += ' ';
+    w.out += QualifiedName(at[1], at[0]);
+    w.out += "=\"";
+    AppendEscaped(w.out, value, true);
+    w.out += '"';
+  }
+  w.out += '>';
+}
+
+void WriteEnd(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+  QuickWriting& w = WritingOf(context);
+  w.out += "</";
+  w.out += w.names.back();
+  w.out += '>';
+  w.names.pop_back();
+}
+
+void WriteText(void* context, const xmlChar* text, int length) {
+  AppendEscaped(WritingOf(context).out, std::string_view(reinterpret_cast<const char*>(text), length), false);
+}
+
+void WriteNothing(void* context, const xmlChar*) { WritingOf(context).plain = false; }
+void RefuseSubset(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+  WritingOf(context).doctype = true;
+}
+
+// PlainXml of the text with no tree built; nullopt when only the tree can tell
+// what to write.
+std::optional<std::string> WrittenWithoutTree(std::string_view xml) {
+  QuickWriting writing;
+  writing.out.reserve(xml.size());
+  xmlSAXHandler handlers{};
+  handlers.startElementNs = WriteStart;
+  handlers.endElementNs = WriteEnd;
+  handlers.characters = WriteText;
+  handlers.ignorableWhitespace = WriteText;
+  handlers.cdataBlock = WriteText;
+  handlers.reference = WriteNothing;
+  handlers.internalSubset = RefuseSubset;
+  handlers.externalSubset = RefuseSubset;
+  ParseWithoutTree(xml, handlers, writing, writing.doctype);
+  if (!writing.plain) return std::nullopt;
+  return std::move(writing.out);
+}
+
+}  // namespace
+
+std::optional<QuickValues> ReadValuesQuickly(std::string_view xml, std::span<const ValueAt> wanted) {
+  QuickReading reading;
+  for (const ValueAt& value : wanted) reading.searches.push_back({&value});
+  reading.found.values.resize(wanted.size());
+  // Nothing of a tree: the handlers keep only what is looked for.
+  xmlSAXHandler handlers{};
+  handlers.startElementNs = OnStartElement;
+  handlers.endElementNs = OnEndElement;
+  handlers.characters = OnCharacters;
+  handlers.ignorableWhitespace = OnCharacters;
+  handlers.cdataBlock = OnCdata;
+  handlers.comment = OnComment;
+  handlers.processingInstruction = OnInstruction;
+  handlers.reference = OnReference;
+  handlers.internalSubset = OnSubset;
+  handlers.externalSubset = OnSubset;
+  ParseWithoutTree(xml, handlers, reading, reading.doctype);
+  if (!reading.rootSeen) throw EDOMParseError(reading.reason, reading.line, SourceLine(xml, reading.line));
   if (!reading.plain) return std::nullopt;
   return std::move(reading.found);
 }
@@ -348,6 +448,7 @@ std::string PlainXml(const xmlNode* first) {
 }
 
 std::string PlainXml(std::string_view xml) {
+  if (std::optional<std::string> written = WrittenWithoutTree(xml)) return std::move(*written);
   const ParsedXml doc = ParseOutsideXml(xml);
   return PlainXml(doc->children);
 }

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/xml/outside_xml.h"
 #include "platform/xml/xml_errors.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_paths.h"
 
 namespace velnor::xml {
 namespace {
@@ -167,6 +170,33 @@ TEST(OutsideXml, AQuickReadingFindsWhatTheTreeFindsOrLeavesItToTheTree) {
   }
   for (const std::string bad : {"<r><a></r>", "", "<!DOCTYPE r><r/>", "<r>&x;</r>"})
     EXPECT_THROW(ReadValuesQuickly(bad, wanted), EDOMParseError) << bad;
+}
+
+// Written without a tree, a document reads as written from its tree: the
+// samples, and the cases the writer without a tree leaves to the tree.
+TEST(OutsideXml, WrittenWithoutATreeAsFromTheTree) {
+  std::vector<std::string> documents{
+      "<r xmlns=\"urn:x\" xmlns:p=\"urn:p\" a=\"1\t2\"><p:a p:b=\"q\" xml:lang=\"pt\">x&lt;y&#13;"
+      "<![CDATA[<z>]]><!--c--><?pi x?></p:a><b/>\n</r>",
+      "<r xmlns:xml=\"http://www.w3.org/XML/1998/namespace\"><a xml:lang=\"pt\"/></r>",
+      "<r a=\"x&amp;y\">&#x1F600;</r>",
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>\xE7\xE3o</r>",
+  };
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(test::SamplesDir()))
+    if (entry.path().extension() == ".xml") documents.push_back(test::ReadBytes(entry.path()));
+  int written = 0;
+  for (const std::string& document : documents) {
+    std::string fromTree;
+    try {
+      fromTree = PlainXml(ParseOutsideXml(document)->children);
+    } catch (const EDOMParseError&) {
+      EXPECT_THROW(PlainXml(std::string_view(document)), EDOMParseError);
+      continue;
+    }
+    EXPECT_EQ(PlainXml(std::string_view(document)), fromTree) << document.substr(0, 200);
+    ++written;
+  }
+  EXPECT_GT(written, 10);
 }
 
 }  // namespace velnor::xml
