@@ -12,9 +12,9 @@
 #include "platform/core_dumps.h"
 #include "platform/dialogs.h"
 #include "shell/application.h"
-#include "shell/printing_library.h"
 #include "shell/program_entry.h"
 #include "shell/screens.h"
+#include "shell/windows_library.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<ScreenService> screens;
   if (DisplayAvailable()) {
     try {
-      PrintingLibrary& windows = LoadedPrintingLibrary();
+      WindowsLibrary& windows = LoadedWindowsLibrary();
       dialogs = windows.MakeDialogs(std::string(kApplicationTitle));
       screens = windows.MakeScreens();
     } catch (const std::exception& e) {

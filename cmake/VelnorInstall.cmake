@@ -7,7 +7,7 @@ if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
 endif()
 
 # Programs and shared libraries that belong beside velnor go in this one list.
-set(VELNOR_INSTALLED_TARGETS velnor velnor_printing_module)
+set(VELNOR_INSTALLED_TARGETS velnor velnor_printing_module velnor_windows_module)
 
 # They find their libraries beside them, in the build folder as installed: a
 # build run path that differs from the installed one is padded with empty

@@ -8,6 +8,7 @@
 #include "operations/archive.h"
 #include "operations/protocol_check.h"
 #include "platform/files.h"
+#include "platform/xml/outside_xml.h"
 #include "platform/xml/xml_document.h"
 #include "platform/xml/xml_node.h"
 #include "shell/frm_principal.h"
@@ -21,27 +22,66 @@ std::string Field(const xml::IXMLNode& parent, std::string_view tag) {
   return parent->ChildValue(tag).value_or("");
 }
 
-std::string ProtocolledNoteFault(const xml::IXMLNode& root, std::string_view key) {
-  if (root->LocalName() != "nfeProc") return "o documento não é uma nfeProc (sem o protocolo de autorização)";
-  const xml::IXMLNode infNFe = xml::NodeAt(root, {"NFe", "infNFe"});
-  if ((infNFe ? infNFe->AttributeValue("Id").value_or("") : "") != "NFe" + std::string(key))
-    return "a NF-e do documento não é a da chave " + std::string(key);
-  const xml::IXMLNode infProt = xml::NodeAt(root, {"protNFe", "infProt"});
-  if (!infProt) return "o documento não traz o protocolo de autorização";
-  const std::string cStat = Field(infProt, "cStat");
-  if (std::string fault = ProtocolFault(key, Field(infProt, "chNFe"), cStat, Field(infProt, "nProt"));
-      !fault.empty())
-    return fault;
-  if (cStat != "100" && cStat != "150") return "o protocolo do documento não autoriza o uso (" + cStat + ")";
+// What the document says, as its tree or a quick reading gives it.
+struct ProtocolledNote {
+  std::string root;
+  std::string noteId;
+  bool hasProtocol = false;
+  std::string chNFe, cStat, nProt;
+};
+
+std::string FaultOf(const ProtocolledNote& note, std::string_view key) {
+  if (note.root != "nfeProc") return "o documento não é uma nfeProc (sem o protocolo de autorização)";
+  if (note.noteId != "NFe" + std::string(key)) return "a NF-e do documento não é a da chave " + std::string(key);
+  if (!note.hasProtocol) return "o documento não traz o protocolo de autorização";
+  if (std::string fault = ProtocolFault(key, note.chNFe, note.cStat, note.nProt); !fault.empty()) return fault;
+  if (note.cStat != "100" && note.cStat != "150")
+    return "o protocolo do documento não autoriza o uso (" + note.cStat + ")";
   return "";
+}
+
+// The fields are read only as far as the checks before them pass: a field
+// holding markup makes the document unreadable only when it is looked at.
+std::string TreeFault(const xml::IXMLNode& root, std::string_view key) {
+  ProtocolledNote note;
+  note.root = root->LocalName();
+  if (note.root == "nfeProc") {
+    const xml::IXMLNode infNFe = xml::NodeAt(root, {"NFe", "infNFe"});
+    note.noteId = infNFe ? infNFe->AttributeValue("Id").value_or("") : "";
+  }
+  if (note.root == "nfeProc" && note.noteId == "NFe" + std::string(key)) {
+    if (const xml::IXMLNode infProt = xml::NodeAt(root, {"protNFe", "infProt"})) {
+      note.hasProtocol = true;
+      note.chNFe = Field(infProt, "chNFe");
+      note.cStat = Field(infProt, "cStat");
+      note.nProt = Field(infProt, "nProt");
+    }
+  }
+  return FaultOf(note, key);
+}
+
+// The note's fields in one pass of the parser; nullopt when only the tree can
+// tell them.
+std::optional<ProtocolledNote> QuickNote(std::string_view document) {
+  const xml::ValueAt wanted[] = {
+      {{"NFe", "infNFe"}, "Id"},           {{"protNFe", "infProt"}, "Id"},
+      {{"protNFe", "infProt", "chNFe"}, ""}, {{"protNFe", "infProt", "cStat"}, ""},
+      {{"protNFe", "infProt", "nProt"}, ""},
+  };
+  std::optional<xml::QuickValues> quick = xml::ReadValuesQuickly(document, wanted);
+  if (!quick) return std::nullopt;
+  auto value = [&](std::size_t k) { return quick->values[k].value_or(""); };
+  return ProtocolledNote{std::move(quick->root), value(0), quick->values[1].has_value(), value(2), value(3),
+                         value(4)};
 }
 
 }  // namespace
 
 std::string ProtocolledNoteFault(std::string_view document, std::string_view key) {
   try {
+    if (const std::optional<ProtocolledNote> note = QuickNote(document)) return FaultOf(*note, key);
     const xml::IXMLNode root = xml::TXMLDocument::LoadFromXML(document)->DocumentElement();
-    return root ? ProtocolledNoteFault(root, key) : std::string(kUnreadableDocument);
+    return root ? TreeFault(root, key) : std::string(kUnreadableDocument);
   } catch (const xml::EDOMParseError&) {
     return std::string(kUnreadableDocument);
   } catch (const xml::EXMLDocError&) {

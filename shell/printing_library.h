@@ -1,18 +1,15 @@
 #pragma once
 
-// Printing, e-mail and the program's windows build into a library of their own
-// that is loaded when an operation first needs it, so that runs that print or
-// show nothing never load the window toolkit. The main form's print methods
-// forward to it.
+// Printing and e-mail build into a library of their own that is loaded when an
+// operation first needs it, so that runs that print nothing never load Qt. The
+// main form's print methods forward to it. (The windows are a library of their
+// own: shell/windows_library.h.)
 
-#include <memory>
 #include <string>
 #include <string_view>
 
 namespace velnor {
 
-class DialogService;
-class ScreenService;
 class TFrmPrincipal;
 class TKespNFe;
 
@@ -21,8 +18,9 @@ class PrintingLibrary {
   virtual ~PrintingLibrary() = default;
 
   // What the first print of a run needs, prepared on another thread while the
-  // run goes on: the built-in layouts and, with `fonts`, the font configuration
-  // that laying out a page needs. Failures are left to the print.
+  // run goes on: the NF-e DANFE's built-in layout (others are read when first
+  // printed with) and, with `fonts`, the font configuration that laying out a
+  // page needs. Failures are left to the print.
   virtual void PrepareFirstPrint(bool fonts) = 0;
   virtual void PrintDanfe(TFrmPrincipal& form, const std::string& fileName, std::string_view modelo) = 0;
   virtual void EmailDocument(TFrmPrincipal& form, const std::string& xmlAttachment,
@@ -32,9 +30,6 @@ class PrintingLibrary {
   virtual void DesignLayout(TFrmPrincipal& form, const std::string& file, std::string_view reportName) = 0;
   // Previews a received note with a DANFE component of its own; raises on failure.
   virtual void PreviewReceivedNote(TKespNFe& nfe, const std::string& xml) = 0;
-  // The windowed dialogs and screens, for a run with a display.
-  virtual std::unique_ptr<DialogService> MakeDialogs(std::string applicationName) = 0;
-  virtual std::unique_ptr<ScreenService> MakeScreens() = 0;
 };
 
 // The library, loaded on first use; raises std::runtime_error with a

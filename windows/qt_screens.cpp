@@ -21,7 +21,7 @@ QtScreens::~QtScreens() = default;
 
 bool QtScreens::EnsureApplication() {
   const bool created = QApplication::instance() != nullptr;
-  EnsureQtApplication();
+  EnsureWidgetApplication();
   if (!created) QApplication::setApplicationDisplayName(QString::fromStdString(std::string(kApplicationTitle)));
   return windowsOffscreen_ || QtHasDisplay();
 }

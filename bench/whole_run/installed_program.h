@@ -36,9 +36,11 @@ class InstalledProgram {
     const char* other = std::getenv("VELNOR_BENCH_EXECUTABLE");
     const std::filesystem::path executable = other != nullptr && *other != '\0' ? other : VELNOR_EXECUTABLE;
     std::filesystem::copy_file(executable, program_ / "velnor");
-    // The printing library the program loads from its folder, when it has one.
-    const std::filesystem::path library = executable.parent_path() / "libvelnor_printing.so";
-    if (std::filesystem::exists(library)) std::filesystem::copy_file(library, program_ / "libvelnor_printing.so");
+    // The libraries the program loads from its folder, those it has.
+    for (const char* name : {"libvelnor_printing.so", "libvelnor_windows.so"}) {
+      const std::filesystem::path library = executable.parent_path() / name;
+      if (std::filesystem::exists(library)) std::filesystem::copy_file(library, program_ / name);
+    }
     std::filesystem::create_directory_symlink(
         std::filesystem::path(VELNOR_EXECUTABLE).parent_path() / "Schemas", program_ / "Schemas");
     std::filesystem::create_directory(program_ / "ICP-Brasil");
@@ -59,9 +61,11 @@ class InstalledProgram {
   const velnor::test::TempDir& work() const { return work_; }
 
   // One run; the return file's bytes. The run's own CPU time (user and system)
-  // is kept in LastCpuSeconds(), apart from any peer it talked to.
-  std::string Run(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv{(program_ / "velnor").string()};
+  // is kept in LastCpuSeconds(), apart from any peer it talked to. `under`
+  // names a program (and its options) that runs the program, as valgrind does.
+  std::string Run(const std::vector<std::string>& arguments, const std::vector<std::string>& under = {}) {
+    std::vector<std::string> argv = under;
+    argv.push_back((program_ / "velnor").string());
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<char*> raw;
     for (std::string& a : argv) raw.push_back(a.data());
@@ -73,9 +77,9 @@ class InstalledProgram {
     pid_t pid = 0;
     timespec started{};
     clock_gettime(CLOCK_MONOTONIC, &started);
-    const int spawned = posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
+    const int spawned = posix_spawnp(&pid, raw[0], &actions, nullptr, raw.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) throw std::runtime_error("velnor não iniciou");
+    if (spawned != 0) throw std::runtime_error(std::string(raw[0]) + " não iniciou");
     int status = 0;
     struct rusage usage {};
     wait4(pid, &status, 0, &usage);

@@ -13,61 +13,17 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/whole_run/installed_program.h"
-#include "tests/support/example_send_input.h"
+#include "bench/whole_run/send_inputs.h"
 #include "tests/support/fake_authority.h"
 #include "tests/support/test_pki.h"
 
 namespace {
 
+using velnor::bench::AuthorisedNotes;
 using velnor::bench::InstalledProgram;
+using velnor::bench::PrintedAsPdf;
 using velnor::test::ReadBytes;
 using velnor::test::WriteBytes;
-
-// The example's item lines (records "04" to the last before "31") repeated to
-// `items` items, with the totals of record "08" to match.
-velnor::test::SendLines WithItems(velnor::test::SendLines block, int items) {
-  if (items <= 1) return block;
-  velnor::test::SendLines out;
-  velnor::test::SendLines item;
-  for (const std::string& line : block) {
-    const bool inItem = line.starts_with("04") || (!item.empty() && !line.starts_with("31") &&
-                                                   !line.starts_with("08") && !line.starts_with("09"));
-    if (inItem) {
-      item.push_back(line);
-      continue;
-    }
-    if (!item.empty()) {
-      for (int i = 0; i < items; ++i) out.insert(out.end(), item.begin(), item.end());
-      item.clear();
-    }
-    out.push_back(line);
-  }
-  // Each item is 5 x 12.00 = 60.00: the products and the note total.
-  const std::string one = "          60.00";
-  const std::string all = std::to_string(60 * items) + ".00";
-  for (std::string& line : out)
-    if (line.starts_with("08"))
-      for (std::size_t at; (at = line.find(one)) != std::string::npos;)
-        line.replace(at, one.size(), std::string(one.size() - all.size(), ' ') + all);
-  return out;
-}
-
-// `count` notes of `items` items numbered from `first` (each run sends new
-// numbers: the authority refuses a number twice). Each block ends with the
-// first example's record "33", as every block but the last must.
-std::string Input(int first, int count, const std::string& form, int items = 1) {
-  std::string technician;
-  for (const std::string& line : velnor::test::ExampleBlock({.block = 1}, velnor::test::TestPki().cnpj))
-    if (line.starts_with("33")) technician = line;
-  std::vector<velnor::test::SendLines> notes;
-  for (int n = 0; n < count; ++n) {
-    notes.push_back(WithItems(velnor::test::ExampleBlock({.block = 2, .number = first + n, .form = form},
-                                                         velnor::test::TestPki().cnpj),
-                              items));
-    notes.back().push_back(technician);
-  }
-  return velnor::test::SendFileText(notes);
-}
 
 // Numbers of their own per run, so that runs never meet in the authority.
 int NextNumbers(int count) {
@@ -81,11 +37,9 @@ int NextNumbers(int count) {
 // unless every note was authorised.
 bool SendOnce(benchmark::State& state, InstalledProgram& program, int notes, const std::string& form,
               int items) {
-  WriteBytes(program.work() / "envio.txt", Input(NextNumbers(notes), notes, form, items));
+  WriteBytes(program.work() / "envio.txt", velnor::bench::SendInput(NextNumbers(notes), notes, form, items));
   const std::string answer = program.Run({"envio.txt", "1"});
-  std::size_t found = 0;
-  for (std::size_t at = 0; (at = answer.find("\r\n100\r\n", at)) != std::string::npos; ++at) ++found;
-  if (found == static_cast<std::size_t>(notes)) return true;
+  if (AuthorisedNotes(answer) == static_cast<std::size_t>(notes)) return true;
   state.SkipWithError(("o envio não autorizou todas as notas: " + answer.substr(0, 300)).c_str());
   return false;
 }
@@ -99,14 +53,12 @@ void RunSends(benchmark::State& state, int notes, const std::string& form) {
   double cpu = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    WriteBytes(program.work() / "envio.txt", Input(NextNumbers(notes), notes, form));
+    WriteBytes(program.work() / "envio.txt", velnor::bench::SendInput(NextNumbers(notes), notes, form));
     state.ResumeTiming();
     const std::string answer = program.Run({"envio.txt", "1"});
     state.PauseTiming();
     cpu += program.LastCpuSeconds();
-    std::size_t found = 0;
-    for (std::size_t at = 0; (at = answer.find("\r\n100\r\n", at)) != std::string::npos; ++at) ++found;
-    if (found != static_cast<std::size_t>(notes)) {
+    if (AuthorisedNotes(answer) != static_cast<std::size_t>(notes)) {
       state.SkipWithError(("o envio não autorizou todas as notas: " + answer.substr(0, 300)).c_str());
       break;
     }
@@ -155,17 +107,6 @@ BENCHMARK(BM_WholeRunSendFiftyNotes)->Unit(benchmark::kMillisecond)->UseRealTime
 void BM_WholeRunSendFiftyNotesOffline(benchmark::State& state) { RunSends(state, 50, "2"); }
 BENCHMARK(BM_WholeRunSendFiftyNotesOffline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-// The note's print choices (record "02", characters 531-532): printed, as PDF.
-std::string PrintedAsPdf(std::string input) {
-  for (std::size_t at = 0; at < input.size();) {
-    if (input.compare(at, 2, "02") == 0) input.replace(at + 530, 2, "S4");
-    const std::size_t end = input.find("\r\n", at);
-    if (end == std::string::npos) break;
-    at = end + 2;
-  }
-  return input;
-}
-
 double Median(std::vector<double> values) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
@@ -186,7 +127,7 @@ void BM_WholeRunOneNotePrintedBesideCode11(benchmark::State& state) {
   bool sendFirst = true;
   for (auto _ : state) {
     state.PauseTiming();
-    WriteBytes(program.work() / "envio.txt", PrintedAsPdf(Input(NextNumbers(1), 1, "1")));
+    WriteBytes(program.work() / "envio.txt", PrintedAsPdf(velnor::bench::SendInput(NextNumbers(1), 1, "1")));
     state.ResumeTiming();
     double send = 0;
     double version = 0;

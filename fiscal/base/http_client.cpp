@@ -142,7 +142,7 @@ CURLcode Perform(CurlHandles& handles, Clock::time_point deadline, const std::at
 
 }  // namespace
 
-HttpClient::HttpClient() : fOwn(std::make_unique<CurlHandles>()) {}
+HttpClient::HttpClient() = default;
 HttpClient::~HttpClient() = default;
 
 void HttpClient::Abort() {
@@ -152,6 +152,18 @@ void HttpClient::Abort() {
 }
 
 std::string HttpClient::KeptKey(std::string_view url) const {
+  // Parsing a URL costs more than the rest of the key: the last one's origin is
+  // kept, as the requests of a run go to a few URLs over and over.
+  if (url != fOriginOf) {
+    fOriginOf = url;
+    fOrigin = UrlOrigin(url);
+  }
+  std::string key = KeepAliveKey;
+  for (const std::string& field : {fOrigin, ProxyHost, ProxyPort, ProxyUser, ProxyPass}) key += '\n' + field;
+  return key + '\n' + std::to_string(static_cast<int>(Tls)) + (TlsExact ? "=" : "+");
+}
+
+std::string HttpClient::UrlOrigin(std::string_view url) {
   std::string origin(url);
   if (CURLU* parts = curl_url()) {
     const std::string text(url);
@@ -166,9 +178,7 @@ std::string HttpClient::KeptKey(std::string_view url) const {
     }
     curl_url_cleanup(parts);
   }
-  std::string key = KeepAliveKey;
-  for (const std::string& field : {origin, ProxyHost, ProxyPort, ProxyUser, ProxyPass}) key += '\n' + field;
-  return key + '\n' + std::to_string(static_cast<int>(Tls)) + (TlsExact ? "=" : "+");
+  return origin;
 }
 
 void HttpClient::Clear() {
@@ -181,6 +191,8 @@ bool HttpClient::HTTPMethod(std::string_view method, std::string_view url) {
   const bool kept = SslContextSetup && !KeepAliveKey.empty();
   const std::string key = kept ? KeptKey(url) : std::string();
   std::unique_ptr<CurlHandles> borrowed = kept ? BorrowKeptHandles(key) : nullptr;
+  // Made with the first request: a client that never sends never loads libcurl.
+  if (!kept && !fOwn) fOwn = std::make_unique<CurlHandles>();
   CurlHandles& handles = kept ? *borrowed : *fOwn;
   CURL* curl = handles.Easy();
   // Nothing of an earlier request stays: options, headers and body are set anew.

@@ -97,8 +97,11 @@ class HttpClient {
  private:
   // The key of the kept connection the exchange goes through.
   std::string KeptKey(std::string_view url) const;
+  // Scheme, host and port of the URL, each followed by a blank; the URL itself
+  // when it does not parse.
+  static std::string UrlOrigin(std::string_view url);
 
-  std::unique_ptr<CurlHandles> fOwn;
+  std::unique_ptr<CurlHandles> fOwn;  // made with the first request not kept
   std::mutex fRunningMutex;
   CurlHandles* fRunning = nullptr;  // the handles of the exchange under way
   THttpHeader fHeaders;
@@ -108,6 +111,8 @@ class HttpClient {
   int fSockLastError = 0;
   std::string fSockLastErrorDesc;
   long fSslVerifyResult = 0;
+  mutable std::string fOriginOf;  // the URL whose origin fOrigin holds
+  mutable std::string fOrigin;
   std::atomic<bool> fAbort{false};
 };
 

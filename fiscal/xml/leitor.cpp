@@ -312,6 +312,7 @@ std::string TLeitor::rExtrai(std::int32_t nivel, std::string_view TagInicio,
   std::string fim(text::TrimView(TagFim));
   if (fim.empty()) fim = inicio;
   Grupo.clear();
+  FGrupoLevel = 0;
 
   // Level 0 is Arquivo itself.
   const bool indexed = nivel == 1 && Arquivo.size() >= kIndexedDocumentSize &&
@@ -324,9 +325,30 @@ std::string TLeitor::rExtrai(std::int32_t nivel, std::string_view TagInicio,
   if (group.empty()) return {};
 
   std::string result = text::TrimRight(group);
-  FNivel[static_cast<std::size_t>(nivel)] = result;
+  const auto level = static_cast<std::size_t>(nivel);
+  // A group of level 2 or more is a part of its parent's text.
+  FLevelTagsValid[level] = level > 1 && FLevelTagsValid[level - 1];
+  if (FLevelTagsValid[level]) {
+    const std::string& parent = FNivel[level - 1];
+    FLevelTags[level].Narrow(FLevelTags[level - 1], static_cast<std::size_t>(group.data() - parent.data()),
+                             result);
+  }
+  FNivel[level] = result;
   Grupo = result;
+  FGrupoLevel = level;
   return result;
+}
+
+const TagIndex& TLeitor::TagsOfGrupo() const {
+  if (FGrupoLevel > 0 && Grupo == FNivel[FGrupoLevel]) {
+    if (!FLevelTagsValid[FGrupoLevel]) {
+      FLevelTags[FGrupoLevel].Refresh(Grupo);
+      FLevelTagsValid[FGrupoLevel] = true;
+    }
+    return FLevelTags[FGrupoLevel];
+  }
+  FTagIndex.Refresh(Grupo);
+  return FTagIndex;
 }
 
 std::string_view TLeitor::CutIndexedGroup(std::string_view inicio, std::string_view fim,
@@ -361,8 +383,7 @@ FieldValue TLeitor::rCampo(TpcnTipoCampo Tipo, std::string_view TAG,
   const std::string tag = upper(tagAsGiven);
   // Tags are compared without case, as in an upper-cased copy of Grupo.
   const bool indexed = ascii && Grupo.size() <= kIndexedGroupLimit;
-  if (indexed) FTagIndex.Refresh(Grupo);
-  const CaseFoldedSearch search(Grupo, ascii, indexed ? &FTagIndex : nullptr);
+  const CaseFoldedSearch search(Grupo, ascii, indexed ? &TagsOfGrupo() : nullptr);
   std::string content;
   // Without a closing tag there is no content: neither the start nor the stop
   // is looked for. The pattern is "</TAG>", then "<TAG>".

@@ -70,9 +70,19 @@ class TLeitor {
   static constexpr std::size_t kLevels = 11;
   // rExtrai's cut of a level-1 group out of a large Arquivo, through its tags.
   std::string_view CutIndexedGroup(std::string_view inicio, std::string_view fim, std::int32_t item);
+  // The tags of Grupo for rCampo: those of its level when it is the group
+  // rExtrai cut last, else those of FTagIndex.
+  const TagIndex& TagsOfGrupo() const;
+
   std::array<std::string, kLevels> FNivel;
   std::vector<std::string> FGroup;
-  // The tags of the last group rCampo searched.
+  // The tags of each level's group, where FLevelTagsValid says they are its:
+  // a group cut out of an indexed one takes its tags from it.
+  mutable std::array<TagIndex, kLevels> FLevelTags;
+  mutable std::array<bool, kLevels> FLevelTagsValid{};
+  // The level rExtrai last stored Grupo at; 0 when none.
+  std::size_t FGrupoLevel = 0;
+  // The tags of the last other group rCampo searched.
   mutable TagIndex FTagIndex;
   // The tags of the last large Arquivo rExtrai cut a group from.
   TagPositions FArquivoTags;

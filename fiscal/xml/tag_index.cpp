@@ -30,6 +30,19 @@ void TagIndex::Refresh(std::string_view text) {
   }
 }
 
+void TagIndex::Narrow(const TagIndex& whole, std::size_t offset, std::string_view text) {
+  text_.assign(text);
+  indexed_ = true;
+  entries_.clear();
+  const std::size_t end = offset + text.size();
+  for (const Entry& entry : whole.entries_) {
+    if (entry.position < offset) continue;
+    // A tag whose ">" lies past the part ends the part's tags, as in Refresh.
+    if (entry.position + 1 + entry.length >= end) break;
+    entries_.push_back({entry.hash, static_cast<std::uint32_t>(entry.position - offset), entry.length});
+  }
+}
+
 std::size_t TagIndex::Find(std::string_view name) const {
   if (name.find('>') != std::string_view::npos) return std::string_view::npos;
   const std::uint64_t hash = HashIgnoringCase(name);

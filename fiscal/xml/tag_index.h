@@ -16,6 +16,9 @@ class TagIndex {
  public:
   // Indexes `text`, unless it is the text indexed last.
   void Refresh(std::string_view text);
+  // Indexes `text`, the part of the text `whole` indexes that starts at
+  // `offset`: its tags are taken from `whole` rather than searched again.
+  void Narrow(const TagIndex& whole, std::size_t offset, std::string_view text);
 
   // Position of the first "<" + name + ">" in the text, `name` in ASCII upper
   // case ("CPROD", "/CPROD"); npos when absent. A name holding ">" is never found.

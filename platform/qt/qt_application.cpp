@@ -1,6 +1,6 @@
 #include "platform/qt/qt_application.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 
 #include <fontconfig/fontconfig.h>
 
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/background_work.h"
+#include "platform/dialogs.h"
 #include "platform/private_folder.h"
 
 namespace velnor {
@@ -26,15 +27,37 @@ void EnsureRuntimeFolder() {
   }
 }
 
+// A configuration that names no cache folder would have its fonts scanned at
+// every run; fontconfig's own start-up adds one then.
+bool HasCacheFolder(FcConfig* config) {
+  FcStrList* folders = FcConfigGetCacheDirs(config);
+  if (folders == nullptr) return false;
+  const bool any = FcStrListNext(folders) != nullptr;
+  FcStrListDone(folders);
+  return any;
+}
+
 }  // namespace
 
 void LoadFontConfiguration() {
   static std::once_flag once;
-  std::call_once(once, [] { FcInit(); });
+  std::call_once(once, [] {
+    // FcInit() would also read every template of the configuration folder, for
+    // the tools that list them: the system's configuration and its fonts are
+    // all a report needs. Made current here, it is the one Qt then finds.
+    FcConfig* config = FcConfigCreate();
+    if (config != nullptr && FcConfigParseAndLoad(config, nullptr, FcTrue) && HasCacheFolder(config) &&
+        FcConfigSetCurrent(config)) {
+      FcConfigDestroy(config);  // the current configuration keeps its own reference
+      return;
+    }
+    // Without a configuration of its own, fontconfig's defaults.
+    if (config != nullptr) FcConfigDestroy(config);
+    FcInit();
+  });
 }
 
-void EnsureQtApplication() {
-  if (QCoreApplication::instance()) return;
+QtArguments PrepareQtApplication() {
   // The environment changes below; nothing started early may read it meanwhile.
   WaitForBackgroundWork();
   // A display that cannot be reached falls back to "offscreen" instead of aborting.
@@ -49,8 +72,17 @@ void EnsureQtApplication() {
   static int argc = 1;
   static char name[] = "velnor";
   static char* argv[] = {name, nullptr};
+  return {&argc, argv};
+}
+
+void EnsureQtApplication() {
+  if (QCoreApplication::instance()) return;
+  // Before Qt's fonts ask fontconfig for the configuration.
+  LoadFontConfiguration();
+  if (DisplayAvailable()) return EnsureWidgetApplication();
+  const QtArguments arguments = PrepareQtApplication();
   // Never destroyed: objects kept in statics (fonts, metrics) would outlive it.
-  new QApplication(argc, argv);
+  new QGuiApplication(*arguments.argc, arguments.argv);
 }
 
 bool QtHasDisplay() {

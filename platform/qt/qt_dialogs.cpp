@@ -64,7 +64,7 @@ QtDialogs::~QtDialogs() = default;
 
 bool QtDialogs::EnsureApplication() {
   const bool created = QApplication::instance() != nullptr;
-  EnsureQtApplication();
+  EnsureWidgetApplication();
   if (!created) QApplication::setApplicationDisplayName(ToQt(applicationName_));
   if (windowsOffscreen_) return true;
   return QtHasDisplay();

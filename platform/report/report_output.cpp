@@ -5,15 +5,12 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <iostream>
 
 #include "platform/files.h"
 #include "platform/qt/qt_application.h"
 #include "platform/report/page_painter.h"
+#include "platform/report/printer_output.h"
 #include "platform/report/report_error.h"
 
 namespace velnor::report {
@@ -44,9 +41,9 @@ void PaintAll(QPagedPaintDevice& device, const std::vector<PreparedPage>& pages,
   painter.end();
 }
 
-void RenderOnPrinter(QPrinter& printer, const std::vector<PreparedPage>& pages) {
-  printer.setFullPage(true);
-  PaintAll(printer, pages, [&] { return printer.newPage(); });
+// Paints the pages on the printer's device.
+PageRenderer RendererOf(const std::vector<PreparedPage>& pages) {
+  return [&pages](QPagedPaintDevice& device) { PaintAll(device, pages, [&] { return device.newPage(); }); };
 }
 
 }  // namespace
@@ -89,26 +86,7 @@ void WritePdf(const std::vector<PreparedPage>& pages, const PdfInfo& info, std::
 
 bool PrintPages(const std::vector<PreparedPage>& pages, const PrintOptions& options) {
   EnsureQtApplication();
-  QPrinter printer(QPrinter::HighResolution);
-  if (!options.printer.empty()) {
-    const QString name = QString::fromStdString(options.printer);
-    if (!QPrinterInfo::availablePrinterNames().contains(name))
-      throw EReportError("Impressora não encontrada: " + options.printer);
-    printer.setPrinterName(name);
-  } else if (QPrinterInfo::defaultPrinter().isNull()) {
-    throw EReportError("Impressora não encontrada: nenhuma impressora padrão definida");
-  }
-  if (options.duplexOff) printer.setDuplex(QPrinter::DuplexNone);
-  if (options.copies > 0) printer.setCopyCount(options.copies);
-  printer.setDocName(QString::fromStdString(options.jobName));
-  if (options.showDialog && QtHasDisplay()) {
-    QPrintDialog dialog(&printer);
-    if (dialog.exec() != QDialog::Accepted) return false;
-  }
-  RenderOnPrinter(printer, pages);
-  if (printer.printerState() == QPrinter::Error)
-    throw EReportError("Erro ao imprimir na impressora " + printer.printerName().toStdString());
-  return true;
+  return PrintOnPrinter(options, RendererOf(pages));
 }
 
 void PreviewPages(const std::vector<PreparedPage>& pages, const std::string& caption,
@@ -118,14 +96,7 @@ void PreviewPages(const std::vector<PreparedPage>& pages, const std::string& cap
               << " página(s)); sem tela, nada exibido.\n";
     return;
   }
-  QPrinter printer(QPrinter::HighResolution);
-  if (!options.printer.empty()) printer.setPrinterName(QString::fromStdString(options.printer));
-  printer.setDocName(QString::fromStdString(options.jobName));
-  QPrintPreviewDialog dialog(&printer);
-  dialog.setWindowTitle(QString::fromStdString(caption));
-  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
-                   [&pages](QPrinter* target) { RenderOnPrinter(*target, pages); });
-  dialog.exec();
+  PreviewOnScreen(caption, options, RendererOf(pages));
 }
 
 bool PrintReport(Report& report) { return PrintPages(PrepareChain(report), report.Printer()); }

@@ -9,6 +9,9 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 
 #include "platform/report/fonts.h"
 
@@ -70,6 +73,57 @@ void FitMemo(Control& c) {
   c.carryOver = !fits;
 }
 
+// What fitting made of a label or memo: its font size, whether a label became
+// a wrapped memo, whether a memo carries over.
+struct Fitting {
+  double size;
+  bool wrapped;
+  bool carryOver;
+};
+
+// A label or memo of the same kind, box, font and text fits the same way:
+// pages repeat the same captions and values, note after note, and measuring
+// them is most of the fitting's cost. The key holds everything the fitting
+// reads.
+class FittingCache {
+ public:
+  static std::string Key(const Control& c) {
+    std::string key;
+    key.reserve(c.text.size() + c.font.name.size() + 40);
+    const double numbers[] = {c.width, c.height, c.font.size};
+    key.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
+    key.push_back(static_cast<char>(c.kind));
+    key.push_back(static_cast<char>(c.wordWrap | c.font.bold << 1 | c.font.italic << 2));
+    key.append(c.font.name).push_back('\0');
+    key.append(c.text);
+    return key;
+  }
+
+  bool Find(const std::string& key, Fitting& fitting) {
+    std::lock_guard lock(mutex_);
+    const auto found = fittings_.find(key);
+    if (found == fittings_.end()) return false;
+    fitting = found->second;
+    return true;
+  }
+
+  void Keep(std::string key, const Fitting& fitting) {
+    constexpr std::size_t kMostFittings = 1 << 14;
+    std::lock_guard lock(mutex_);
+    if (fittings_.size() >= kMostFittings) fittings_.clear();
+    fittings_.emplace(std::move(key), fitting);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::unordered_map<std::string, Fitting> fittings_;
+};
+
+FittingCache& Fittings() {
+  static FittingCache cache;
+  return cache;
+}
+
 bool IsText(const Control& c) {
   return c.kind == ControlKind::Label || c.kind == ControlKind::Memo || c.kind == ControlKind::SystemInfo;
 }
@@ -84,10 +138,33 @@ void FitTextToBox(Control& c) {
   RaiseToSmallestFont(c);
   if (c.kind == ControlKind::SystemInfo) return;
   if (!IsText(c) || !c.visible || c.autoSize || c.angle != 0 || c.width <= 0 || c.text.empty()) return;
+  if (c.kind == ControlKind::Memo && !c.wordWrap) return;  // its lines are the designer's
+  std::string key = FittingCache::Key(c);
+  Fitting fitting{};
+  if (!Fittings().Find(key, fitting)) {
+    Control fitted;  // what the key holds, and nothing else
+    fitted.kind = c.kind;
+    fitted.width = c.width;
+    fitted.height = c.height;
+    fitted.wordWrap = c.wordWrap;
+    fitted.font = c.font;
+    fitted.text = c.text;
+    if (c.kind == ControlKind::Label) {
+      FitLabel(fitted);
+    } else {
+      FitMemo(fitted);
+    }
+    fitting = {fitted.font.size, fitted.kind != c.kind, fitted.carryOver};
+    Fittings().Keep(std::move(key), fitting);
+  }
+  c.font.size = fitting.size;
   if (c.kind == ControlKind::Label) {
-    FitLabel(c);
+    if (fitting.wrapped) {
+      c.kind = ControlKind::Memo;
+      c.wordWrap = true;
+    }
   } else {
-    FitMemo(c);
+    c.carryOver = fitting.carryOver;
   }
 }
 

@@ -3,6 +3,8 @@
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <utility>
 #include <vector>
@@ -147,6 +149,100 @@ std::string DeclaredEncoding(std::string_view xml) {
   return close == std::string::npos ? std::string() : declaration.substr(open + 1, close - open - 1);
 }
 
+// What a quick reading has found so far. Element depths count from 1 at the root.
+struct QuickReading : FirstError {
+  struct Search {
+    const ValueAt* wanted;
+    std::size_t matched = 0;  // steps of the path found
+    bool over = false;        // the element of the last step found has closed
+    bool capturing = false;   // inside the element whose text is wanted
+  };
+
+  std::vector<Search> searches;
+  std::vector<std::string> namespaces;  // of the open elements, outermost first
+  QuickValues found;
+  bool rootSeen = false;
+  bool plain = true;
+  bool doctype = false;
+};
+
+QuickReading& ReadingOf(void* context) {
+  auto* parser = static_cast<xmlParserCtxt*>(context);
+  return *static_cast<QuickReading*>(static_cast<FirstError*>(parser->_private));
+}
+
+std::string_view Text(const xmlChar* text) { return text ? View(text) : std::string_view(); }
+
+void OnStartElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
+                    int, const xmlChar**, int attributeCount, int defaulted, const xmlChar** attributes) {
+  QuickReading& r = ReadingOf(context);
+  if ((prefix != nullptr && uri == nullptr) || defaulted > 0) r.plain = false;
+  const std::string_view name = Text(localName);
+  const std::size_t depth = r.namespaces.size() + 1;
+  if (depth == 1 && !r.rootSeen) {
+    r.rootSeen = true;
+    r.found.root = name;
+  }
+  const std::string_view parentNamespace = depth > 1 ? std::string_view(r.namespaces.back()) : std::string_view();
+  const std::string_view ownNamespace = Text(uri);
+  for (std::size_t k = 0; k < r.searches.size(); ++k) {
+    QuickReading::Search& search = r.searches[k];
+    if (search.capturing) r.plain = false;  // an element inside the text wanted
+    const std::size_t steps = search.wanted->path.size();
+    if (depth == 1 || search.over || search.matched == steps || depth != search.matched + 2) continue;
+    if (name != search.wanted->path.begin()[search.matched]) continue;
+    if (!parentNamespace.empty() && !dom::SameNamespace(ownNamespace, parentNamespace)) continue;
+    if (++search.matched < steps) continue;
+    std::string& value = r.found.values[k].emplace();
+    const std::string_view attribute = search.wanted->attribute;
+    if (attribute.empty()) {
+      search.capturing = true;
+      continue;
+    }
+    for (int a = 0; a < attributeCount; ++a) {
+      const xmlChar** at = attributes + 5 * a;
+      if (at[1] != nullptr && at[2] == nullptr) r.plain = false;
+      if (Text(at[0]) != attribute) continue;
+      const std::string_view text(reinterpret_cast<const char*>(at[3]), static_cast<std::size_t>(at[4] - at[3]));
+      if (text.find('&') != std::string_view::npos) r.plain = false;
+      value = text;
+      break;
+    }
+  }
+  r.namespaces.emplace_back(ownNamespace);
+}
+
+void OnEndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+  QuickReading& r = ReadingOf(context);
+  const std::size_t depth = r.namespaces.size();
+  for (QuickReading::Search& search : r.searches) {
+    // The element of the last step found closes: the rest of the path is not in it.
+    if (search.matched > 0 && depth == search.matched + 1) {
+      search.over = true;
+      search.capturing = false;
+    }
+  }
+  r.namespaces.pop_back();
+}
+
+void OnCharacters(void* context, const xmlChar* text, int length) {
+  QuickReading& r = ReadingOf(context);
+  for (std::size_t k = 0; k < r.searches.size(); ++k)
+    if (r.searches[k].capturing) r.found.values[k]->append(reinterpret_cast<const char*>(text), length);
+}
+
+// Markup other than elements and text: inside a text wanted, only the tree can
+// tell what that text is.
+void OnOtherNode(QuickReading& r) {
+  for (const QuickReading::Search& search : r.searches)
+    if (search.capturing) r.plain = false;
+}
+void OnCdata(void* context, const xmlChar*, int) { OnOtherNode(ReadingOf(context)); }
+void OnComment(void* context, const xmlChar*) { OnOtherNode(ReadingOf(context)); }
+void OnInstruction(void* context, const xmlChar*, const xmlChar*) { OnOtherNode(ReadingOf(context)); }
+void OnReference(void* context, const xmlChar*) { ReadingOf(context).plain = false; }
+void OnSubset(void* context, const xmlChar*, const xmlChar*, const xmlChar*) { ReadingOf(context).doctype = true; }
+
 const xmlNode* FindElement(const xmlNode* node, std::string_view name) {
   for (; node != nullptr; node = node->next) {
     if (node->type != XML_ELEMENT_NODE) continue;
@@ -167,19 +263,26 @@ bool HasElementChild(const xmlNode* node) {
 bool HoldsDoctype(std::string_view xml) {
   constexpr std::string_view kDoctype = "<!DOCTYPE";
   if (xml.find(kDoctype) != std::string_view::npos) return true;
-  // The same characters in UTF-16 and UTF-32, either byte order.
-  for (const std::size_t width : {2, 4}) {
-    for (const bool bigEndian : {false, true}) {
-      std::string wide;
-      for (const char c : kDoctype) {
-        std::string unit(width, '\0');
-        unit[bigEndian ? width - 1 : 0] = c;
-        wide += unit;
+  // The same characters in UTF-16 and UTF-32, either byte order: each holds
+  // zero bytes, so a text without one holds none of them.
+  if (xml.find('\0') == std::string_view::npos) return false;
+  static const std::array<std::string, 4> kWide = [&] {
+    std::array<std::string, 4> wide;
+    std::size_t k = 0;
+    for (const std::size_t width : {2, 4}) {
+      for (const bool bigEndian : {false, true}) {
+        for (const char c : kDoctype) {
+          std::string unit(width, '\0');
+          unit[bigEndian ? width - 1 : 0] = c;
+          wide[k] += unit;
+        }
+        ++k;
       }
-      if (xml.find(wide) != std::string_view::npos) return true;
     }
-  }
-  return false;
+    return wide;
+  }();
+  return std::any_of(kWide.begin(), kWide.end(),
+                     [&](const std::string& wide) { return xml.find(wide) != std::string_view::npos; });
 }
 
 ParsedXml ParseOutsideXml(std::string_view xml, const std::string& url) {
@@ -202,6 +305,141 @@ ParsedXml ParseOutsideXml(std::string_view xml, const std::string& url) {
   return doc;
 }
 
+namespace {
+
+// The text parsed as ParseOutsideXml parses it, through handlers that build no
+// tree; `state` (a FirstError) is what they get as the context's _private.
+// EDOMParseError as ParseOutsideXml raises it.
+void ParseWithoutTree(std::string_view xml, xmlSAXHandler handlers, FirstError& state, const bool& doctype) {
+  if (HoldsDoctype(xml)) throw EDOMParseError(std::string(kDoctypeRefused), 0, "");
+  if (xml.size() > INT_MAX) throw EDOMParseError("Documento grande demais", 0, "");
+  std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> context(xmlNewParserCtxt(), xmlFreeParserCtxt);
+  if (!context) throw EDOMParseError("Memória insuficiente para ler o XML", 0, "");
+  context->_private = &state;
+  handlers.initialized = XML_SAX2_MAGIC;
+  handlers.serror = KeepFirstError;
+  *context->sax = handlers;
+  // No network, no DTD loading, no entity substitution.
+  xmlDoc* doc = xmlCtxtReadMemory(context.get(), xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (doc != nullptr) xmlFreeDoc(doc);
+  if (!context->wellFormed) throw EDOMParseError(state.reason, state.line, SourceLine(xml, state.line));
+  if (doctype) throw EDOMParseError(std::string(kDoctypeRefused), 0, "");
+}
+
+// What the writer without a tree has written so far.
+struct QuickWriting : FirstError {
+  std::string out;
+  std::vector<std::string> names;  // of the open elements, innermost last
+  bool plain = true;
+  bool doctype = false;
+};
+
+QuickWriting& WritingOf(void* context) {
+  auto* parser = static_cast<xmlParserCtxt*>(context);
+  return *static_cast<QuickWriting*>(static_cast<FirstError*>(parser->_private));
+}
+
+std::string QualifiedName(const xmlChar* prefix, const xmlChar* localName) {
+  std::string name;
+  if (prefix != nullptr) {
+    name = View(prefix);
+    name += ':';
+  }
+  name += View(localName);
+  return name;
+}
+
+// As WriteNodes writes an element of the tree: in a whole document every prefix
+// is declared on the element or one written before it.
+void WriteStart(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
+                int namespaceCount, const xmlChar** namespaces, int attributeCount, int defaulted,
+                const xmlChar** attributes) {
+  QuickWriting& w = WritingOf(context);
+  if ((prefix != nullptr && uri == nullptr) || defaulted > 0) w.plain = false;
+  std::string& name = w.names.emplace_back(QualifiedName(prefix, localName));
+  w.out += '<';
+  w.out += name;
+  for (int k = 0; k < namespaceCount; ++k) {
+    const std::string_view declared = Text(namespaces[2 * k]);
+    if (declared == "xml") w.plain = false;  // the tree keeps no declaration of it
+    AppendDeclaration(w.out, declared, Text(namespaces[2 * k + 1]));
+  }
+  for (int a = 0; a < attributeCount; ++a) {
+    const xmlChar** at = attributes + 5 * a;
+    if (at[1] != nullptr && at[2] == nullptr) w.plain = false;
+    const std::string_view value(reinterpret_cast<const char*>(at[3]), static_cast<std::size_t>(at[4] - at[3]));
+    // A value with references reaches the handler half decoded.
+    if (value.find('&') != std::string_view::npos) w.plain = false;
+    w.out += ' ';
+    w.out += QualifiedName(at[1], at[0]);
+    w.out += "=\"";
+    AppendEscaped(w.out, value, true);
+    w.out += '"';
+  }
+  w.out += '>';
+}
+
+void WriteEnd(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+  QuickWriting& w = WritingOf(context);
+  w.out += "</";
+  w.out += w.names.back();
+  w.out += '>';
+  w.names.pop_back();
+}
+
+void WriteText(void* context, const xmlChar* text, int length) {
+  AppendEscaped(WritingOf(context).out, std::string_view(reinterpret_cast<const char*>(text), length), false);
+}
+
+void WriteNothing(void* context, const xmlChar*) { WritingOf(context).plain = false; }
+void RefuseSubset(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+  WritingOf(context).doctype = true;
+}
+
+// PlainXml of the text with no tree built; nullopt when only the tree can tell
+// what to write.
+std::optional<std::string> WrittenWithoutTree(std::string_view xml) {
+  QuickWriting writing;
+  writing.out.reserve(xml.size());
+  xmlSAXHandler handlers{};
+  handlers.startElementNs = WriteStart;
+  handlers.endElementNs = WriteEnd;
+  handlers.characters = WriteText;
+  handlers.ignorableWhitespace = WriteText;
+  handlers.cdataBlock = WriteText;
+  handlers.reference = WriteNothing;
+  handlers.internalSubset = RefuseSubset;
+  handlers.externalSubset = RefuseSubset;
+  ParseWithoutTree(xml, handlers, writing, writing.doctype);
+  if (!writing.plain) return std::nullopt;
+  return std::move(writing.out);
+}
+
+}  // namespace
+
+std::optional<QuickValues> ReadValuesQuickly(std::string_view xml, std::span<const ValueAt> wanted) {
+  QuickReading reading;
+  for (const ValueAt& value : wanted) reading.searches.push_back({&value});
+  reading.found.values.resize(wanted.size());
+  // Nothing of a tree: the handlers keep only what is looked for.
+  xmlSAXHandler handlers{};
+  handlers.startElementNs = OnStartElement;
+  handlers.endElementNs = OnEndElement;
+  handlers.characters = OnCharacters;
+  handlers.ignorableWhitespace = OnCharacters;
+  handlers.cdataBlock = OnCdata;
+  handlers.comment = OnComment;
+  handlers.processingInstruction = OnInstruction;
+  handlers.reference = OnReference;
+  handlers.internalSubset = OnSubset;
+  handlers.externalSubset = OnSubset;
+  ParseWithoutTree(xml, handlers, reading, reading.doctype);
+  if (!reading.rootSeen) throw EDOMParseError(reading.reason, reading.line, SourceLine(xml, reading.line));
+  if (!reading.plain) return std::nullopt;
+  return std::move(reading.found);
+}
+
 std::string PlainXml(const xmlNode* first) {
   std::string out;
   WrittenScope scope;
@@ -210,6 +448,7 @@ std::string PlainXml(const xmlNode* first) {
 }
 
 std::string PlainXml(std::string_view xml) {
+  if (std::optional<std::string> written = WrittenWithoutTree(xml)) return std::move(*written);
   const ParsedXml doc = ParseOutsideXml(xml);
   return PlainXml(doc->children);
 }

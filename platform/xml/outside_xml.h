@@ -10,8 +10,11 @@
 
 #include <initializer_list>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velnor::xml {
 
@@ -37,6 +40,30 @@ ParsedXml ParseOutsideXml(std::string_view xml, const std::string& url = {});
 // "&#xD;"), CDATA sections as escaped text, no comment, processing instruction
 // or self-closing element.
 std::string PlainXml(const xmlNode* first);
+
+// A value a quick reading looks for: the element reached from the root by
+// `path`, each step the first child element of that local name in its parent's
+// namespace (any namespace when the parent has none), as TXMLNode::FindNode
+// takes it; then its `attribute`, or its text when `attribute` is empty.
+struct ValueAt {
+  std::initializer_list<std::string_view> path;
+  std::string_view attribute;
+};
+
+struct QuickValues {
+  std::string root;  // the root element's local name
+  // One per value looked for; nullopt when its element is absent. An absent
+  // attribute reads as empty.
+  std::vector<std::optional<std::string>> values;
+};
+
+// The root's name and the values, read in one pass of the parser with no tree
+// built: the document is parsed whole, as strictly as ParseOutsideXml does,
+// and EDOMParseError is raised as it raises it. nullopt when the document holds
+// what only its tree can settle: an element whose text is looked for holding
+// anything but text, a value holding a reference, a prefix bound to no
+// namespace.
+std::optional<QuickValues> ReadValuesQuickly(std::string_view xml, std::span<const ValueAt> wanted);
 
 // The text parsed and written back by PlainXml, without its declaration.
 // EDOMParseError as ParseOutsideXml.

@@ -29,9 +29,13 @@ report::ReportLayout EditableReport::BuiltIn(std::string_view reportName) {
   return report::CompiledLayout(LayoutText(reportName));
 }
 
-void EditableReport::ReadBuiltInLayouts() {
-  for (std::string_view text : {kppReport1Layout, kppImpNFCeLayout, kppImpNfCeRedLayout, kppReport2Layout})
-    report::CompiledLayout(text);
+void EditableReport::ReadBuiltInLayout(std::string_view reportName) {
+  report::CompiledLayout(LayoutText(reportName));
+}
+
+report::ReportLayout& EditableReport::Layout() {
+  if (!layout_) layout_ = BuiltIn(name);
+  return *layout_;
 }
 
 }  // namespace velnor

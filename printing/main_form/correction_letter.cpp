@@ -157,7 +157,7 @@ void TFrmPrincipal::PrintCorrectionLetterHere(const std::string& eventFile) {
     EditableReport& r = EditableReportsOf(*this).ppReport2;
     mLayoutCCe = PrintSetting("Diretórios", "LayoutCCe", "CCe.rtm");
     if (!mLayoutCCe.empty() && std::filesystem::is_regular_file(mLayoutCCe)) r.LoadTemplate(mLayoutCCe);
-    report::Report finder(r.layout);
+    report::Report finder(r.Layout());
     if (report::Control* mark = finder.FindControl("ppLabel143")) mark->visible = tpAmb == "2";
     if (report::Control* dest = finder.FindControl("ppDBText89")) {
       const std::string id = tbCCe.FieldByName("DestCNPJCPF").AsString();
@@ -165,7 +165,7 @@ void TFrmPrincipal::PrintCorrectionLetterHere(const std::string& eventFile) {
         dest->text = "{DestCNPJCPF:" +
                      std::string(id.size() < 14 ? "999\\.999\\.999\\-99;0}" : "99\\.999\\.999\\/9999\\-99;0}");
     }
-    r.layout = finder.Layout();
+    r.SetLayout(finder.Layout());
     if (!printer.empty()) r.PrinterName = printer;
     const FieldRow row = CurrentRow(tbCCe);
     auto print = [&](const std::string& device, bool dialog, const std::string& file) {

@@ -36,7 +36,6 @@ std::string ApplyDisplayFormat(std::string_view value, std::string_view mask);
 // One editable report: its built-in layout or a template, and its devices.
 struct EditableReport {
   std::string name;
-  report::ReportLayout layout;
   std::string DeviceType = "Screen";  // "Screen", "Printer" or "PDF"
   bool ShowPrintDialog = false;
   std::string TextFileName;
@@ -44,8 +43,12 @@ struct EditableReport {
 
   // The built-in layout of a report name (compiled in).
   static report::ReportLayout BuiltIn(std::string_view reportName);
-  // Reads every built-in layout ahead of the first print (any thread).
-  static void ReadBuiltInLayouts();
+  // Reads the built-in layout of a report name ahead of its first print (any thread).
+  static void ReadBuiltInLayout(std::string_view reportName);
+  // The layout: the built-in one of the report's name, read on first use, until
+  // another is set. A run reads only the layouts it prints with.
+  report::ReportLayout& Layout();
+  void SetLayout(report::ReportLayout layout) { layout_ = std::move(layout); }
   // Loads a template in our format; another file keeps the built-in layout
   // with a warning.
   void LoadTemplate(const std::string& fileName);
@@ -54,6 +57,9 @@ struct EditableReport {
   // The pages of the note, then their output on the device.
   std::vector<report::PreparedPage> Prepare(const FieldRow& note, const std::vector<FieldRow>& items);
   void Output(const std::vector<report::PreparedPage>& pages);
+
+ private:
+  std::optional<report::ReportLayout> layout_;
 };
 
 class EditableReports {

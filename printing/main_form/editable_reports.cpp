@@ -132,10 +132,10 @@ void CollectBands(std::vector<report::Band>& bands, std::vector<report::Band*>& 
 
 void EditableReport::LoadTemplate(const std::string& fileName) {
   try {
-    layout = report::LoadLayoutFile(fileName);
+    SetLayout(report::LoadLayoutFile(fileName));
   } catch (const std::exception& e) {
     LogWarning("Modelo \"" + fileName + "\" não lido, impresso o layout interno: " + e.what());
-    layout = BuiltIn(name);
+    SetLayout(BuiltIn(name));
   }
 }
 
@@ -145,7 +145,7 @@ void EditableReport::Print(const FieldRow& note, const std::vector<FieldRow>& it
 
 std::vector<report::PreparedPage> EditableReport::Prepare(const FieldRow& note,
                                                           const std::vector<FieldRow>& items) {
-  report::Report r(layout);
+  report::Report r(Layout());
   std::vector<report::Band*> bands;
   CollectBands(r.Layout().bands, bands);
   int current = 0;
@@ -202,8 +202,6 @@ EditableReports::EditableReports() {
   ppImpNFCe.name = "ppImpNFCe";
   ppImpNfCeRed.name = "ppImpNfCeRed";
   ppReport2.name = "ppReport2";
-  for (EditableReport* r : {&ppReport1, &ppImpNFCe, &ppImpNfCeRed, &ppReport2})
-    r->layout = EditableReport::BuiltIn(r->name);
 }
 
 void EditableReports::LoadTemplates(TFrmPrincipal& form) {
@@ -217,7 +215,7 @@ void EditableReports::LoadTemplates(TFrmPrincipal& form) {
 
 void EditableReports::ShowHomologationCaptions() {
   // The layout is lent to the report and taken back, not copied twice.
-  report::Report r(std::move(ppReport1.layout));
+  report::Report r(std::move(ppReport1.Layout()));
   const char* captions[] = {"NFE EMITIDA EM", "  AMBIENTE DE", "HOMOLOGAÇÃO"};
   const double tops[] = {19.84, 24.6, 29.36};
   const char* names[] = {"ppLabel1", "ppLabel2", "ppLabel3"};
@@ -231,7 +229,7 @@ void EditableReports::ShowHomologationCaptions() {
     c->top = report::MmToPixels(tops[i]);
     c->visible = true;
   }
-  ppReport1.layout = std::move(r.Layout());
+  ppReport1.SetLayout(std::move(r.Layout()));
 }
 
 namespace {
@@ -359,7 +357,7 @@ void EditableReports::Print(TFrmPrincipal& form, bool nfe, const std::string& mo
   }
   // The fields the layout names are read, and those the code below looks up.
   FieldNames wanted{"Nota", "NumeroNota"};
-  CollectFieldNames(r.layout.bands, wanted);
+  CollectFieldNames(r.Layout().bands, wanted);
   FieldRow note = RecordFields(form.TbNotas, &wanted);
   if (form.TbParcelas.RecordCount() > 0) {
     form.TbParcelas.First();

@@ -1,15 +1,13 @@
-// The printing library's object: the main form's print bodies, the received
-// notes' preview and the windowed dialogs and screens.
+// The printing library's object: the main form's print bodies and the received
+// notes' preview.
 
 #include "shell/printing_library.h"
 
 #include "platform/qt/qt_application.h"
-#include "platform/qt/qt_dialogs.h"
 #include "printing/kesp_nfe_danfe_rl.h"
 #include "printing/main_form/editable_printing.h"
 #include "shell/frm_principal.h"
 #include "transport/component/notas_fiscais.h"
-#include "windows/qt_screens.h"
 
 namespace velnor {
 namespace {
@@ -18,9 +16,9 @@ class MainFormPrinting final : public PrintingLibrary {
  public:
   void PrepareFirstPrint(bool fonts) override {
     // Fonts first: a second preparation, started for the fonts once they are
-    // known to be needed, then reads them beside the first one's layouts.
+    // known to be needed, then reads them beside the first one's layout.
     if (fonts) LoadFontConfiguration();
-    EditableReport::ReadBuiltInLayouts();
+    EditableReport::ReadBuiltInLayout("ppReport1");
   }
   void PrintDanfe(TFrmPrincipal& form, const std::string& fileName, std::string_view modelo) override {
     form.PrintDanfeHere(fileName, modelo);
@@ -62,11 +60,6 @@ class MainFormPrinting final : public PrintingLibrary {
     }
     nfe.SetDANFE(nullptr);
   }
-
-  std::unique_ptr<DialogService> MakeDialogs(std::string applicationName) override {
-    return std::make_unique<QtDialogs>(std::move(applicationName));
-  }
-  std::unique_ptr<ScreenService> MakeScreens() override { return std::make_unique<QtScreens>(); }
 };
 
 }  // namespace

@@ -22,7 +22,7 @@ struct NfceControls {
 };
 
 void Prepare(TFrmPrincipal& form, EditableReport& target, const NfceControls& names, bool roll) {
-  report::Report r(target.layout);
+  report::Report r(target.Layout());
   const std::string qrText = form.TbNotas.FieldByName("URLQrCode").AsString();
   // Drawn in memory from the text; without one the box says so.
   if (report::Control* qr = r.FindControl(names.qr)) danfce::MostrarQRCode(*qr, qrText, report::ControlKind::QRCode);
@@ -36,9 +36,9 @@ void Prepare(TFrmPrincipal& form, EditableReport& target, const NfceControls& na
   if (report::Control* c = r.FindControl(names.address))
     c->text = TFrmPrincipal::DizWebService(form.TbNotas.FieldByName("EmitUF").AsString(),
                                            homologation ? "2" : "1");
-  target.layout = r.Layout();
+  target.SetLayout(r.Layout());
   if (roll) {
-    report::PageSetup& page = target.layout.page;
+    report::PageSetup& page = target.Layout().page;
     page.widthMm = 79;
     page.marginTopMm = 4;
     page.marginBottomMm = page.marginLeftMm = page.marginRightMm = 0;

@@ -33,14 +33,16 @@ struct RunResult {
   std::string err;
 };
 
+// The libraries the program loads from its folder: printing, and the windows.
+inline constexpr const char* kProgramLibraries[] = {"libvelnor_printing.so", "libvelnor_windows.so"};
+
 class ProgramRunner {
  public:
   ProgramRunner() {
     std::filesystem::copy_file(VELNOR_EXECUTABLE, program_ / "velnor");
-    // The printing library the program loads from its folder.
-    const std::filesystem::path library =
-        std::filesystem::path(VELNOR_EXECUTABLE).parent_path() / "libvelnor_printing.so";
-    std::filesystem::copy_file(library, program_ / "libvelnor_printing.so");
+    for (const char* library : kProgramLibraries)
+      std::filesystem::copy_file(std::filesystem::path(VELNOR_EXECUTABLE).parent_path() / library,
+                                 program_ / library);
     std::filesystem::create_directory(work_ / "config");
   }
 

@@ -41,11 +41,13 @@ bool IsElf(const fs::path& file) {
 
 const fs::path kProgram = VELNOR_EXECUTABLE;
 const fs::path kPrintingLibrary = kProgram.parent_path() / "libvelnor_printing.so";
+const fs::path kWindowsLibrary = kProgram.parent_path() / "libvelnor_windows.so";
 
-TEST(RunPathsCliTest, TheProgramAndItsPrintingLibraryFindLibrariesBesideThemOnly) {
-  const test::RunResult listing = RunPathsOf({kProgram, kPrintingLibrary});
+TEST(RunPathsCliTest, TheProgramAndItsLibrariesFindLibrariesBesideThemOnly) {
+  const test::RunResult listing = RunPathsOf({kProgram, kPrintingLibrary, kWindowsLibrary});
   EXPECT_EQ(listing.status, 0) << listing.err;
-  EXPECT_EQ(listing.out, kProgram.string() + "\t$ORIGIN\n" + kPrintingLibrary.string() + "\t$ORIGIN\n");
+  EXPECT_EQ(listing.out, kProgram.string() + "\t$ORIGIN\n" + kPrintingLibrary.string() + "\t$ORIGIN\n" +
+                             kWindowsLibrary.string() + "\t$ORIGIN\n");
 }
 
 TEST(RunPathsCliTest, NoBinaryOfTheBuildHasAnEmptyOrRelativeEntry) {

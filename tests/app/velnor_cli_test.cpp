@@ -68,9 +68,9 @@ TEST_F(VelnorCliTest, CodesWithoutAnOperationEndWithTheirLineAndNoFile) {
     EXPECT_EQ(r.out, "") << c.arguments;
     EXPECT_EQ(r.err, "Nenhuma operação para o tipo de transmissão " + std::string(c.code) + "\n") << c.arguments;
   }
-  // The installation only: the program, its printing library and the settings.
+  // The installation only: the program, its libraries and the settings.
   EXPECT_EQ(test::FileNames(program_.path()),
-            (std::vector<std::string>{"VELNOR.INI", "libvelnor_printing.so", "velnor"}));
+            (std::vector<std::string>{"VELNOR.INI", "libvelnor_printing.so", "libvelnor_windows.so", "velnor"}));
   EXPECT_EQ(test::FileNames(work_.path()), (std::vector<std::string>{"config", "recibo.txt"}));
   EXPECT_EQ(test::ReadBytes(work_ / "recibo.txt"), kEarlierAnswer);
 }

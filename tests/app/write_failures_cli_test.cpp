@@ -114,13 +114,14 @@ class WriteFailuresTest : public ::testing::Test, public test::ProgramRunner {
   bool OnSmallDisk(Place place, std::size_t pages) {
     place_ = place;
     if (place == Place::Program) {
-      // The program and its library take their pages too.
-      const fs::path library = fs::path(VELNOR_EXECUTABLE).parent_path() / "libvelnor_printing.so";
-      const std::size_t program = (fs::file_size(VELNOR_EXECUTABLE) + fs::file_size(library)) / 4096 + 16;
+      // The program and its libraries take their pages too.
+      const fs::path build = fs::path(VELNOR_EXECUTABLE).parent_path();
+      std::size_t program = fs::file_size(VELNOR_EXECUTABLE) / 4096 + 16;
+      for (const char* library : test::kProgramLibraries) program += fs::file_size(build / library) / 4096 + 1;
       disk_.emplace(program_.path(), program + pages);
       if (!disk_->Mounted()) return false;
       fs::copy_file(VELNOR_EXECUTABLE, program_ / "velnor");
-      fs::copy_file(library, program_ / "libvelnor_printing.so");
+      for (const char* library : test::kProgramLibraries) fs::copy_file(build / library, program_ / library);
       InstallSchemasAndTestCa();
     } else {
       disk_.emplace(work_ / "disco", pages);

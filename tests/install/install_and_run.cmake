@@ -13,7 +13,7 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
 
-foreach(path velnor libvelnor_printing.so Schemas/nfe_v4.00.xsd Schemas/procNFe_v4.00.xsd Schemas/nfe_v3.10.xsd)
+foreach(path velnor libvelnor_printing.so libvelnor_windows.so Schemas/nfe_v4.00.xsd Schemas/procNFe_v4.00.xsd Schemas/nfe_v3.10.xsd)
   if(NOT EXISTS "${prefix}/${path}")
     message(FATAL_ERROR "missing after install: ${path}")
   endif()
@@ -29,8 +29,9 @@ endif()
 # The installed binaries look for libraries beside them only, never in the
 # caller's folder.
 execute_process(COMMAND "${RUNPATHS}" "${prefix}/velnor" "${prefix}/libvelnor_printing.so"
-  RESULT_VARIABLE result OUTPUT_VARIABLE entries ERROR_VARIABLE errors)
-if(NOT result EQUAL 0 OR NOT entries STREQUAL "${prefix}/velnor\t$ORIGIN\n${prefix}/libvelnor_printing.so\t$ORIGIN\n")
+  "${prefix}/libvelnor_windows.so" RESULT_VARIABLE result OUTPUT_VARIABLE entries ERROR_VARIABLE errors)
+if(NOT result EQUAL 0 OR NOT entries STREQUAL
+   "${prefix}/velnor\t$ORIGIN\n${prefix}/libvelnor_printing.so\t$ORIGIN\n${prefix}/libvelnor_windows.so\t$ORIGIN\n")
   message(FATAL_ERROR "run paths of the installed binaries (${result}): ${entries}${errors}")
 endif()
 

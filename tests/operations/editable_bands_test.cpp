@@ -38,7 +38,7 @@ TEST(EditableLayoutBands, UnnamedBandsEachPrintTheirOwnFields) {
         {"left": 0, "top": 0, "width": 400, "height": 14, "text": "RODAPE SERIE {serie}"}]}
     ]})";
   EditableReport editable;
-  editable.layout = report::ReadLayoutJson(kLayout);
+  editable.SetLayout(report::ReadLayoutJson(kLayout));
   const FieldRow note{{"NumeroNota", "000000026"}, {"EmitRazaoSocial", "EMITENTE LTDA"},
                       {"TotValNota", "1234.5"}, {"serie", "7"}};
   const std::vector<FieldRow> items{{{"Descricao", "PARAFUSO"}}, {{"Descricao", "ARRUELA"}}};

@@ -98,7 +98,7 @@ TEST_F(PrintDanfeTest, TemplatesReplaceTheBuiltInLayoutOnlyWhenReadable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    form_.Reports().Editable.ppReport1.layout = EditableReport::BuiltIn("ppReport1");
+    form_.Reports().Editable.ppReport1.SetLayout(EditableReport::BuiltIn("ppReport1"));
     form_.mLayoutDanfe = (program_ / (std::string(c.name) + ".rtm")).string();
     if (!c.content.empty()) test::WriteBytes(form_.mLayoutDanfe, c.content);
     std::string warnings;

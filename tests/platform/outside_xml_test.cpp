@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/xml/outside_xml.h"
 #include "platform/xml/xml_errors.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_paths.h"
 
 namespace velnor::xml {
 namespace {
@@ -129,4 +134,69 @@ TEST(OutsideXml, ADtdIsRefusedInEveryEncodingTheParserReads) {
 }
 
 }  // namespace
+// The quick reading gives what the tree gives, or leaves the document to it.
+TEST(OutsideXml, AQuickReadingFindsWhatTheTreeFindsOrLeavesItToTheTree) {
+  const ValueAt wanted[] = {{{"a", "b"}, "Id"}, {{"a", "b", "c"}, ""}};
+  struct Case {
+    const char* name;
+    std::string xml;
+    std::optional<std::vector<std::optional<std::string>>> values;  // nullopt: left to the tree
+  };
+  using Values = std::vector<std::optional<std::string>>;
+  const std::string ns = " xmlns=\"urn:x\"";
+  const std::vector<Case> cases{
+      {"plain", "<r" + ns + "><a><b Id=\"7\"><c>1 &amp; 2</c></b></a></r>", Values{"7", "1 & 2"}},
+      {"absent", "<r><a><x/></a></r>", Values{std::nullopt, std::nullopt}},
+      {"empty text, no attribute", "<r><a><b><c/></b></a></r>", Values{"", ""}},
+      {"the first b counts", "<r><a><b/><b Id=\"2\"><c>2</c></b></a></r>", Values{"", std::nullopt}},
+      {"only a's own b", "<r><a/><x><b Id=\"1\"/></x></r>", Values{std::nullopt, std::nullopt}},
+      {"b of another namespace is skipped",
+       "<r" + ns + "><a><b xmlns=\"urn:y\" Id=\"1\"/><b Id=\"2\"><c>2</c></b></a></r>", Values{"2", "2"}},
+      {"prefixed names", "<p:r xmlns:p=\"urn:x\"><p:a><p:b Id=\"3\"><p:c>3</p:c></p:b></p:a></p:r>",
+       Values{"3", "3"}},
+      {"element in the text", "<r><a><b><c>1<d/></c></b></a></r>", std::nullopt},
+      {"comment in the text", "<r><a><b><c>1<!--x--></c></b></a></r>", std::nullopt},
+      {"CDATA in the text", "<r><a><b><c><![CDATA[1]]></c></b></a></r>", std::nullopt},
+      {"reference in the attribute", "<r><a><b Id=\"a&amp;b\"/></a></r>", std::nullopt},
+      {"prefix without namespace", "<r><a><q:b/></a></r>", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<QuickValues> quick = ReadValuesQuickly(c.xml, wanted);
+    ASSERT_EQ(quick.has_value(), c.values.has_value());
+    if (!quick) continue;
+    EXPECT_EQ(quick->root, "r");
+    EXPECT_EQ(quick->values, *c.values);
+  }
+  for (const std::string bad : {"<r><a></r>", "", "<!DOCTYPE r><r/>", "<r>&x;</r>"})
+    EXPECT_THROW(ReadValuesQuickly(bad, wanted), EDOMParseError) << bad;
+}
+
+// Written without a tree, a document reads as written from its tree: the
+// samples, and the cases the writer without a tree leaves to the tree.
+TEST(OutsideXml, WrittenWithoutATreeAsFromTheTree) {
+  std::vector<std::string> documents{
+      "<r xmlns=\"urn:x\" xmlns:p=\"urn:p\" a=\"1\t2\"><p:a p:b=\"q\" xml:lang=\"pt\">x&lt;y&#13;"
+      "<![CDATA[<z>]]><!--c--><?pi x?></p:a><b/>\n</r>",
+      "<r xmlns:xml=\"http://www.w3.org/XML/1998/namespace\"><a xml:lang=\"pt\"/></r>",
+      "<r a=\"x&amp;y\">&#x1F600;</r>",
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>\xE7\xE3o</r>",
+  };
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(test::SamplesDir()))
+    if (entry.path().extension() == ".xml") documents.push_back(test::ReadBytes(entry.path()));
+  int written = 0;
+  for (const std::string& document : documents) {
+    std::string fromTree;
+    try {
+      fromTree = PlainXml(ParseOutsideXml(document)->children);
+    } catch (const EDOMParseError&) {
+      EXPECT_THROW(PlainXml(std::string_view(document)), EDOMParseError);
+      continue;
+    }
+    EXPECT_EQ(PlainXml(std::string_view(document)), fromTree) << document.substr(0, 200);
+    ++written;
+  }
+  EXPECT_GT(written, 10);
+}
+
 }  // namespace velnor::xml

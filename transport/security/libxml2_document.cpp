@@ -2,14 +2,18 @@
 
 #include <libxml/c14n.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 
+#include <exception>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "nfe/dfe/kesp_exceptions.h"
+#include "platform/files.h"
 
 namespace velnor::xmlsign {
 
@@ -122,12 +126,51 @@ class ElementAsDocument {
 
 }  // namespace
 
+namespace {
+
+thread_local LoadedFileFilter::Filter fileFilter = nullptr;
+
+// Files past this size are left to the library (the read raises).
+constexpr std::size_t kLargestFilteredFile = 64 << 20;
+
+// A local file named by an absolute path, through the thread's filter; the
+// library's loader without the network for everything else.
+xmlParserInputPtr LoadExternal(const char* url, const char* id, xmlParserCtxtPtr context) {
+  if (fileFilter != nullptr && context != nullptr && url != nullptr && url[0] == '/') {
+    std::optional<std::string> bytes;
+    try {
+      bytes = ReadFileBytes(url, kLargestFilteredFile, "Arquivo");
+    } catch (const std::exception&) {
+    }
+    if (bytes && bytes->size() < kLargestFilteredFile) {
+      const std::string text = fileFilter(std::move(*bytes));
+      // The buffer takes a copy of the text.
+      xmlParserInputBufferPtr buffer =
+          xmlParserInputBufferCreateMem(text.data(), static_cast<int>(text.size()), XML_CHAR_ENCODING_NONE);
+      if (buffer != nullptr) {
+        if (xmlParserInputPtr input = xmlNewIOInputStream(context, buffer, XML_CHAR_ENCODING_NONE)) {
+          // Named as the file: includes and imports are found beside it.
+          input->filename = reinterpret_cast<char*>(xmlStrdup(reinterpret_cast<const xmlChar*>(url)));
+          return input;
+        }
+        xmlFreeParserInputBuffer(buffer);
+      }
+    }
+  }
+  return xmlNoNetExternalEntityLoader(url, id, context);
+}
+
+}  // namespace
+
+LoadedFileFilter::LoadedFileFilter(Filter filter) : previous_(fileFilter) { fileFilter = filter; }
+LoadedFileFilter::~LoadedFileFilter() { fileFilter = previous_; }
+
 void EnsureLibraryReady() {
   static std::once_flag once;
   std::call_once(once, [] {
     xmlInitParser();
     // Schemas include and import local files only.
-    xmlSetExternalEntityLoader(xmlNoNetExternalEntityLoader);
+    xmlSetExternalEntityLoader(LoadExternal);
   });
 }
 

@@ -25,6 +25,22 @@ using OwnedNode = std::unique_ptr<xmlNode, NodeDeleter>;
 // Sets the library up once per process: no network for documents and schemas.
 void EnsureLibraryReady();
 
+// While one is alive on a thread, the local files that the thread's parses
+// load by name (a schema, its includes and imports) reach the parser through
+// `filter`: their bytes in, the bytes to parse out. A file it cannot read is
+// left to the library.
+class LoadedFileFilter {
+ public:
+  using Filter = std::string (*)(std::string bytes);
+  explicit LoadedFileFilter(Filter filter);
+  ~LoadedFileFilter();
+  LoadedFileFilter(const LoadedFileFilter&) = delete;
+  LoadedFileFilter& operator=(const LoadedFileFilter&) = delete;
+
+ private:
+  Filter previous_;
+};
+
 // Parses bytes without expanding entities, loading DTDs, adding default
 // attributes or touching the network. Null when the text does not parse.
 Document ParseDocument(std::string_view bytes);

@@ -9,6 +9,7 @@
 
 #include "platform/background_work.h"
 #include "transport/security/libxml2_document.h"
+#include "transport/security/schema_text.h"
 
 namespace velnor::xmlsign {
 
@@ -75,6 +76,8 @@ xmlSchema* SchemaOf(const std::string& path, std::string& MsgErro) {
   ResetLastError();
   // The library's messages go to the detail, not to stderr.
   const QuietGenericErrors quiet;
+  // The files are read without their documentation.
+  const LoadedFileFilter withoutDocumentation(SchemaWithoutDocumentation);
   const std::unique_ptr<xmlSchemaParserCtxt, ParserContextDeleter> parser(
       xmlSchemaNewParserCtxt(path.c_str()));
   if (!parser) {

@@ -1,0 +1,125 @@
+// Instructions a send executes, counted by callgrind (the host's counters may
+// be missing; the count does not depend on the host's speed): code 11, and
+// sends of one and of eleven notes against the fake tax authority, synchronous,
+// notes of 10 items with the print flag on and no display, first as the example
+// input has it (a preview: the pages are laid out, nothing is shown), then
+// printed as PDF. Prints each run's total, the dynamic linker's own share (the
+// instructions of its object's functions) and the instructions that each note
+// past the first adds.
+//
+//   send_instructions_bench [--keep <folder>]
+//
+// --keep leaves the callgrind profiles (<case>.out) in the folder, for
+// callgrind_annotate.
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/instructions/callgrind_profile.h"
+#include "bench/whole_run/installed_program.h"
+#include "bench/whole_run/send_inputs.h"
+#include "tests/support/fake_authority.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using velnor::bench::CallgrindProfile;
+using velnor::bench::InstalledProgram;
+
+constexpr int kItems = 10;
+
+struct Case {
+  const char* name;
+  const char* file;
+  int notes;  // 0: code 11
+  bool pdf;
+};
+
+constexpr Case kCode11{"code 11", "code11", 0, false};
+// One note and eleven, for the cost of a note past the first.
+constexpr Case kSends[][2] = {
+    {{"one note, preview", "one_note", 1, false}, {"eleven notes, preview", "eleven_notes", 11, false}},
+    {{"one note, PDF", "one_note_pdf", 1, true}, {"eleven notes, PDF", "eleven_notes_pdf", 11, true}},
+};
+
+double Millions(std::uint64_t count) { return static_cast<double>(count) / 1e6; }
+
+class Runs {
+ public:
+  explicit Runs(fs::path folder) : folder_(std::move(folder)) {
+    velnor::test::WriteBytes(program_.work() / "NFeServicos.ini",
+                             velnor::test::ReadBytes(authority_.ServicesIni()));
+    // A first send, not counted: the runs measured find an installation in use.
+    Send(1, false, {});
+  }
+
+  // One run of the case under callgrind; its profile.
+  CallgrindProfile Measure(const Case& c) {
+    const fs::path profile = folder_ / (std::string(c.file) + ".out");
+    const std::vector<std::string> callgrind{"valgrind", "--tool=callgrind",
+                                             "--callgrind-out-file=" + profile.string()};
+    if (c.notes == 0) {
+      if (program_.Run({"entrada.txt", "11"}, callgrind).find('.') == std::string::npos)
+        throw std::runtime_error("a versão não veio no retorno");
+    } else {
+      Send(c.notes, c.pdf, callgrind);
+    }
+    return velnor::bench::ReadCallgrindProfile(profile);
+  }
+
+ private:
+  void Send(int notes, bool pdf, const std::vector<std::string>& under) {
+    std::string input = velnor::bench::SendInput(nextNumber_, notes, "1", kItems);
+    nextNumber_ += notes;
+    if (pdf) input = velnor::bench::PrintedAsPdf(std::move(input));
+    velnor::test::WriteBytes(program_.work() / "envio.txt", input);
+    const std::string answer = program_.Run({"envio.txt", "1"}, under);
+    if (velnor::bench::AuthorisedNotes(answer) != static_cast<std::size_t>(notes))
+      throw std::runtime_error("o envio não autorizou todas as notas: " + answer.substr(0, 300));
+  }
+
+  fs::path folder_;
+  InstalledProgram program_{"Modo Sincrono NF-e=1\r\n"};
+  velnor::test::FakeAuthority authority_;
+  int nextNumber_ = 1000;
+};
+
+void PrintLine(const char* name, const CallgrindProfile& p) {
+  std::printf("%-24s %12.1f M %22.1f M\n", name, Millions(p.total), Millions(p.SelfOf("ld-linux")));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    velnor::test::TempDir scratch;
+    fs::path folder = scratch.path();
+    if (argc == 3 && std::string(argv[1]) == "--keep") {
+      folder = argv[2];
+      fs::create_directories(folder);
+    } else if (argc != 1) {
+      std::fprintf(stderr, "uso: %s [--keep <pasta>]\n", argv[0]);
+      return 2;
+    }
+    Runs runs(folder);
+    std::printf("%-24s %14s %24s\n", "run", "instructions", "dynamic linker (own)");
+    PrintLine(kCode11.name, runs.Measure(kCode11));
+    for (const auto& [one, eleven] : kSends) {
+      const CallgrindProfile first = runs.Measure(one);
+      PrintLine(one.name, first);
+      const CallgrindProfile all = runs.Measure(eleven);
+      PrintLine(eleven.name, all);
+      std::printf("%-24s %12.1f M\n", "  per extra note",
+                  (Millions(all.total) - Millions(first.total)) / (eleven.notes - one.notes));
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+}
