@@ -88,10 +88,6 @@ int IntegerOf(std::string_view text) {
   return value;
 }
 
-void LogNotInThisVersion(const TFrmPrincipal& form, std::string_view what) {
-  form.GravaLog(std::string(what) + " ainda não disponível nesta versão");
-}
-
 void DeleteWorkingFiles(const std::string& folder, const std::vector<std::string>& names) {
   for (const std::string& name : names) {
     std::error_code ignored;

@@ -53,9 +53,6 @@ bool CheckFirstRecord(TFrmPrincipal& form, std::string_view line, std::string_vi
 // The text as an integer; EConvertError "'<text>' não é um valor inteiro válido".
 int IntegerOf(std::string_view text);
 
-// Logs that `what` is not part of this version; the run goes on.
-void LogNotInThisVersion(const TFrmPrincipal& form, std::string_view what);
-
 // Deletes each file of `folder` named in `names`, where it exists.
 void DeleteWorkingFiles(const std::string& folder, const std::vector<std::string>& names);
 

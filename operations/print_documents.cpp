@@ -14,6 +14,7 @@
 #include "platform/program_folder.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
+#include "shell/printing_library.h"
 #include "shell/return_file.h"
 #include "shell/text_routines.h"
 
@@ -59,10 +60,10 @@ void TFrmPrincipal::PrintDocuments() {
       // The print says so in the return file and goes on with the next record.
       if (stored.empty() || !std::filesystem::is_regular_file(stored))
         Application().RaiseExitStatus(kExitInputRefused);
-      PrintDanfe(stored, modelo);
+      (this->*LoadedPrintingLibrary().PrintDanfe)(stored, modelo);
       if (TrimBlanks(ReadPrintEmailFlag(line)) == "S" && MailEnabled() && !key.empty()) {
         Arquivo = key + "-ProcNFE.Xml";
-        EmailDocument(stored, mDiretorioXml + key + ".pdf", 3);
+        (this->*LoadedPrintingLibrary().EmailDocument)(stored, mDiretorioXml + key + ".pdf", 3);
       }
       // The end of the file reads as an empty line.
       mRegistro = next < lines.size() ? Chars(lines[next], 1, 2) : std::string();

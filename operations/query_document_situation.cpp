@@ -20,6 +20,7 @@
 #include "platform/files.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
+#include "shell/printing_library.h"
 #include "shell/return_file.h"
 #include "shell/settings_file.h"
 #include "shell/text_routines.h"
@@ -149,14 +150,14 @@ void TFrmPrincipal::QueryDocumentSituation() {
       const std::filesystem::path stored = ArchivedNote(key);
       RunAfterAnswer(*this, [&] {
         if (!ReadFileBytes(stored)) throw EFileError(FileErrorMessage("abrir", stored, ENOENT));
-        if (mImprimir) PrintDanfe(stored.string(), key.substr(20, 2));
+        if (mImprimir) (this->*LoadedPrintingLibrary().PrintDanfe)(stored.string(), key.substr(20, 2));
       });
       RunAfterAnswer(*this, [&] { DeleteWorkingFiles(xmlFolder, {key + "-ped-sit.xml", key + "-sit.xml", WorkingCopyName(key)}); });
       if (MailEnabled() && mEnviaEmail) {
         RunAfterAnswer(*this, [&] {
           if (!ReadFileBytes(stored)) throw EFileError(FileErrorMessage("abrir", stored, ENOENT));
           Arquivo = key + "-ProcNFE.Xml";
-          EmailDocument(stored.string(), mDiretorioXml + key + ".pdf", 2);
+          (this->*LoadedPrintingLibrary().EmailDocument)(stored.string(), mDiretorioXml + key + ".pdf", 2);
         });
       }
     }

@@ -17,6 +17,7 @@
 #include "platform/errors.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
+#include "shell/printing_library.h"
 #include "shell/return_file.h"
 #include "shell/txt/field_rules.h"
 #include "transport/webservices/nfe_web_services.h"
@@ -134,7 +135,7 @@ void TFrmPrincipal::SendCorrectionLetter() {
   // A letter filed before under the same name stays.
   if (std::filesystem::exists(source) && !std::filesystem::exists(filed)) FileDocument(source, filed);
   RewriteReturnFile(*this, lines5);
-  PrintCorrectionLetter(xmlFolder + "Evento/CCe/" + eventFile);
+  (this->*LoadedPrintingLibrary().PrintCorrectionLetter)(xmlFolder + "Evento/CCe/" + eventFile);
   DeleteWorkingFiles(xmlFolder, {eventFile, std::to_string(batch) + "-eve.xml", "0-ped-eve.xml"});
   EndOperation(*this);
 }

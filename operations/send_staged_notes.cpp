@@ -28,6 +28,7 @@
 #include "platform/xml/xml_node.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
+#include "shell/printing_library.h"
 #include "shell/return_file.h"
 #include "transport/component/kesp_dfe.h"
 #include "transport/component/notas_fiscais.h"
@@ -386,7 +387,7 @@ class StagedNotesSend {
       if (!std::filesystem::is_regular_file(archived))
         throw std::runtime_error("Arquivo XML da NFe não encontrado, impossível imprimir: " + archived.string());
       const StagedRowsKept kept{&f.TbParcelas, &f.TbPagamentos};
-      f.PrintDanfe(archived.string(), modelo == "65" ? "65" : "55");
+      (f.*LoadedPrintingLibrary().PrintDanfe)(archived.string(), modelo == "65" ? "65" : "55");
     });
     RunAfterAnswer(f, [&] {
       const std::string batch = std::to_string(std::stoll(numeroNota));
@@ -396,7 +397,7 @@ class StagedNotesSend {
     if (f.mEnviaEmail && MailEnabled()) {
       RunAfterAnswer(f, [&] {
         f.Arquivo = result.key + "-ProcNFE.Xml";
-        f.EmailDocument(archived.string(), f.mDiretorioXml + result.key + ".pdf", 1);
+        (f.*LoadedPrintingLibrary().EmailDocument)(archived.string(), f.mDiretorioXml + result.key + ".pdf", 1);
       });
     }
   }

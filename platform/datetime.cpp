@@ -126,14 +126,6 @@ int DayOfWeek(TDateTime dt) {
   return static_cast<int>(((days + 6) % 7 + 7) % 7) + 1;
 }
 
-TDateTime UnixSecondsToDateTime(std::int64_t seconds) {
-  return kUnixEpoch + static_cast<double>(seconds) / 86400.0;
-}
-
-std::int64_t DateTimeToUnixSeconds(TDateTime dt) {
-  return std::llround((dt - kUnixEpoch) * 86400.0);
-}
-
 namespace {
 
 // Reads an unsigned number at `pos`; false when there is no digit.

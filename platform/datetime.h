@@ -41,9 +41,6 @@ int DaysBetween(TDateTime a, TDateTime b);
 // 1 = Sunday .. 7 = Saturday.
 int DayOfWeek(TDateTime dt);
 
-TDateTime UnixSecondsToDateTime(std::int64_t seconds);
-std::int64_t DateTimeToUnixSeconds(TDateTime dt);
-
 // Reads a date, a time or both as the settings' short date format orders them
 // (day, month and year by the order of d, m and y in ShortDateFormat), with the
 // settings' separators: "15/03/2019", "15/03/2019 10:20:30.123", "10:20", "15/03".

@@ -199,6 +199,9 @@ class TFrmPrincipal : public StagingTables {
   void PostCertificateRow();
 
   // ---- Printing and e-mail (printing/main_form/) ----------------------------------
+  // These are defined in the printing library: code of the program below it
+  // calls PrintDanfe, EmailDocument, PrintCorrectionLetter and DesignLayout
+  // through LoadedPrintingLibrary() (shell/printing_library.h).
 
   // Prints, previews or files as PDF the stored authorised note `fileName`
   // (model "55"; any other code prints a DANFCe) in mode mTpImpressao.
@@ -221,15 +224,6 @@ class TFrmPrincipal : public StagingTables {
   static std::string StringToHex(std::string_view text);
   // The DANFE components, made on first use.
   MainFormReports& Reports();
-  // The bodies of PrintDanfe, EmailDocument, PrintCorrectionLetter,
-  // ReprintCorrectionLetter and DesignLayout, in the printing library: those
-  // methods load it on first use and call these.
-  void PrintDanfeHere(const std::string& fileName, std::string_view modelo);
-  void EmailDocumentHere(const std::string& xmlAttachment, const std::string& pdfAttachment,
-                         int operation);
-  void PrintCorrectionLetterHere(const std::string& eventFile);
-  void ReprintCorrectionLetterHere();
-  void DesignLayoutHere(const std::string& file, std::string_view reportName);
   std::string mNumProtocolo;     // of the last printed note
   std::string mDataAutorizacao;
   std::string mTpAmb;            // "1" homologation, "2" production

@@ -7,6 +7,7 @@
 #include "shell/application.h"
 #include "shell/frm_principal.h"
 #include "shell/log.h"
+#include "shell/printing_library.h"
 #include "shell/settings_file.h"
 
 namespace velnor {
@@ -90,7 +91,7 @@ void TFrmPrincipal::EditarLayoutClick(LayoutKind layout) {
   }
   *field = *edit;
   try {
-    DesignLayout(*field, report);
+    (this->*LoadedPrintingLibrary().DesignLayout)(*field, report);
   } catch (const std::exception& e) {
     ShowInformation(e.what());
   }

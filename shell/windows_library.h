@@ -29,8 +29,9 @@ class WindowsLibrary {
                                const report::PageRenderer& render) = 0;
 };
 
-// The library, loaded on first use; raises std::runtime_error with a
-// Portuguese message when it cannot be loaded.
+// The library: the one linked into the program when it is (tests, tools),
+// else libvelnor_windows.so beside the executable, loaded on first use.
+// Raises std::runtime_error with a Portuguese message when it cannot be loaded.
 WindowsLibrary& LoadedWindowsLibrary();
 
 // The library's own object (defined in the library).
@@ -38,7 +39,7 @@ WindowsLibrary& ProgramWindowsLibrary();
 
 // File name of the library beside the executable.
 inline constexpr const char* kWindowsLibraryFile = "libvelnor_windows.so";
-// Name of its entry point: extern "C" velnor::WindowsLibrary* velnor_windows_library().
+// Name of its entry point, extern "C" (app/windows_library_entry.cpp).
 inline constexpr const char* kWindowsLibraryEntry = "velnor_windows_library";
 
 }  // namespace velnor

@@ -20,10 +20,6 @@ std::int32_t ReadInt(const TLeitor& leitor, std::string_view tag) {
   return static_cast<std::int32_t>(leitor.rCampo(tcInt, tag).AsInt64());
 }
 
-std::int64_t ReadInt64(const TLeitor& leitor, std::string_view tag) {
-  return leitor.rCampo(tcInt64, tag).AsInt64();
-}
-
 TDateTime ReadDateTime(const TLeitor& leitor, std::string_view tag) {
   return leitor.rCampo(tcDatHor, tag).AsDateTime();
 }

@@ -27,7 +27,6 @@ std::string RootTag(std::string_view name, std::string_view namespaceText,
 // when the element is absent).
 std::string ReadText(const TLeitor& leitor, std::string_view tag);
 std::int32_t ReadInt(const TLeitor& leitor, std::string_view tag);
-std::int64_t ReadInt64(const TLeitor& leitor, std::string_view tag);
 TDateTime ReadDateTime(const TLeitor& leitor, std::string_view tag);
 TDateTime ReadDate(const TLeitor& leitor, std::string_view tag);
 // An unknown code gives taProducao.

@@ -99,8 +99,6 @@ class TNFeW {
 
   // ICMS group of item i (zero-based).
   void GerarDetImpostoICMS(int i);
-  // Suffix of the inner ICMS group's name for a CST ("00", "Part", "ST", ...).
-  std::string CSTICMSSufixo(TpcnCSTIcms CST) const;
   bool DeveGerarTagRejeicao938() const;
   bool DeveGerarTagRejeicao906() const;
 

@@ -1,7 +1,6 @@
 // ICMS group of an item: the branch, the inner group and its elements come from
 // the tables of icms_group_tables.cpp.
 
-#include "nfe/writer/icms_group_tables.h"
 #include "nfe/writer/icms_group_writer.h"
 #include "nfe/writer/nfe_writer.h"
 
@@ -15,10 +14,6 @@ void TNFeW::GerarDetImpostoICMS(int i) {
   context.rule938 = DeveGerarTagRejeicao938();
   context.rule906 = DeveGerarTagRejeicao906();
   WriteIcmsGroup(Gerador, FNFe.Det.GetItem(i)->Imposto.ICMS, context);
-}
-
-std::string TNFeW::CSTICMSSufixo(TpcnCSTIcms CST) const {
-  return std::string(IcmsGroupSuffix(CST, FNFe.infNFe.Versao()));
 }
 
 bool TNFeW::DeveGerarTagRejeicao938() const {

@@ -67,12 +67,4 @@ ModuleMatrix EncodeQRCodeZxing(std::string_view utf8) {
   return m;
 }
 
-QImage ModuleImage(const ModuleMatrix& matrix) {
-  QImage image(matrix.width, matrix.height, QImage::Format_Mono);
-  image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
-  for (int y = 0; y < matrix.height; ++y)
-    for (int x = 0; x < matrix.width; ++x) image.setPixel(x, y, matrix.At(x, y) ? 1 : 0);
-  return image;
-}
-
 }  // namespace velnor::report

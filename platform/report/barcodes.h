@@ -4,7 +4,6 @@
 // and QR by zxing-cpp for the receipts (UTF-8 without BOM, quiet zone of one
 // module, error correction L).
 
-#include <QImage>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -23,8 +22,5 @@ struct ModuleMatrix {
 ModuleMatrix EncodeCode128(std::string_view data);
 ModuleMatrix EncodeQRCodeZint(std::string_view utf8);
 ModuleMatrix EncodeQRCodeZxing(std::string_view utf8);
-
-// One pixel per module, black on white.
-QImage ModuleImage(const ModuleMatrix& matrix);
 
 }  // namespace velnor::report

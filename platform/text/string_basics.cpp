@@ -24,7 +24,6 @@ std::string_view TrimRightView(std::string_view s) {
 
 std::string_view TrimView(std::string_view s) { return TrimRightView(TrimLeftView(s)); }
 std::string Trim(std::string_view s) { return std::string(TrimView(s)); }
-std::string TrimLeft(std::string_view s) { return std::string(TrimLeftView(s)); }
 std::string TrimRight(std::string_view s) { return std::string(TrimRightView(s)); }
 
 std::size_t Find(std::string_view s, std::string_view pattern, std::size_t from) {

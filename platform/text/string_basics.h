@@ -12,7 +12,6 @@ std::string_view TrimView(std::string_view s);
 std::string_view TrimLeftView(std::string_view s);
 std::string_view TrimRightView(std::string_view s);
 std::string Trim(std::string_view s);
-std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
 
 // Position of `pattern` in `s` from `from` on; npos when absent. Long texts with

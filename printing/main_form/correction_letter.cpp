@@ -8,14 +8,13 @@
 #include "fiscal/xml/file_utils.h"
 #include "nfe/dfe/file_name_key.h"
 #include "operations/archive.h"
-#include "operations/operation_input.h"
 #include "operations/print_settings.h"
+#include "operations/stored_correction_letter.h"
 #include "platform/dialogs.h"
 #include "platform/xml/xml_document.h"
 #include "platform/xml/xml_node.h"
 #include "printing/main_form/editable_printing.h"
 #include "printing/main_form/main_form_reports.h"
-#include "shell/application.h"
 #include "shell/frm_principal.h"
 #include "shell/return_file.h"
 #include "shell/text_routines.h"
@@ -25,20 +24,6 @@ namespace velnor {
 namespace {
 
 constexpr const char* kMissingLetter = "Arquivo XML da CCe não encontrado, impossível imprimir.";
-constexpr std::string_view kWrongFirstRecord = "O primeiro registro informado deve ser o Registro 42. Verifique.";
-
-constexpr const char* kLetterMismatch = "Carta de Correção armazenada não corresponde à chave informada";
-
-// A sequence number's digits without leading zeros; empty when it is not a number.
-std::string_view SequenceDigits(std::string_view sequence) {
-  if (sequence.empty() || sequence.find_first_not_of("0123456789") != std::string_view::npos) return {};
-  const std::size_t first = sequence.find_first_not_of('0');
-  return first == std::string_view::npos ? std::string_view("0") : sequence.substr(first);
-}
-
-bool SameSequence(std::string_view a, std::string_view b) {
-  return !SequenceDigits(a).empty() && SequenceDigits(a) == SequenceDigits(b);
-}
 
 std::string Path(const std::shared_ptr<xml::TXMLNode>& root, std::initializer_list<std::string_view> path,
                  bool* exists = nullptr) {
@@ -108,7 +93,7 @@ std::string FillLetterRow(TFrmPrincipal& form, const std::string& eventFile) {
 
 }  // namespace
 
-void TFrmPrincipal::PrintCorrectionLetterHere(const std::string& eventFile) {
+void TFrmPrincipal::PrintCorrectionLetter(const std::string& eventFile) {
   if (!std::filesystem::is_regular_file(eventFile)) {
     Dialogs().ShowMessage({"", kMissingLetter, MessageKind::Warning});
     RewriteReturnFile(*this, std::string("Retorno: ") + kMissingLetter);
@@ -185,43 +170,6 @@ void TFrmPrincipal::PrintCorrectionLetterHere(const std::string& eventFile) {
                                  ProcCCeFileName(key, sequence)).string();
     EmailCorrectionLetter(xmlFile, mailPdf);
   }
-}
-
-void TFrmPrincipal::ReprintCorrectionLetterHere() {
-  std::string line;
-  try {
-    GravaLog("Reimpressão da Carta de Correção Eletrônica " + Arquivo, Arquivo);
-    line = ReadFirstInputLine(Arquivo);
-  } catch (const std::exception& e) {
-    ShowUnexpectedError(e.what());
-    RefuseInput(*this, "Retorno: " + std::string(e.what()));
-    return;
-  }
-  if (!CheckFirstRecord(*this, line, "42", kWrongFirstRecord, "Retorno: " + std::string(kWrongFirstRecord), true))
-    return;
-  try {
-    mChaveProc = Sub(line, 3, 44);
-    std::string sequence = TrimBlanks(Sub(line, 47, 2));
-    if (sequence.size() == 2 && sequence[0] == '0') sequence = sequence.substr(1);
-    mEnviaEmail = Sub(line, 49, 1) == "S";
-    mTpImpressao = Sub(line, 50, 1);
-    if (TrimBlanks(mTpImpressao).empty()) mTpImpressao = "1";
-    if (!IsStrictAccessKey(mChaveProc)) throw std::runtime_error("Chave \"" + mChaveProc + "\" inválida.");
-    const std::string eventFile = (ArchiveFolder() / MonthFolderOfKey(mChaveProc) / "CCe" /
-                                   ProcCCeFileName(mChaveProc, sequence)).string();
-    if (!std::filesystem::is_regular_file(eventFile))
-      throw std::runtime_error("Arquivo " + eventFile + " não encontrado.");
-    // Every name the print makes comes from the stored letter: it must be the
-    // letter of this record's key and sequence.
-    const auto root = xml::TXMLDocument::LoadFromFile(eventFile)->DocumentElement();
-    if (Path(root, {"evento", "infEvento", "chNFe"}) != mChaveProc ||
-        !SameSequence(Path(root, {"evento", "infEvento", "nSeqEvento"}), sequence))
-      throw std::runtime_error(kLetterMismatch);
-    PrintCorrectionLetter(eventFile);
-  } catch (const std::exception& e) {
-    ReportPrintFailure(*this, e.what());
-  }
-  Application().Terminate();
 }
 
 }  // namespace velnor

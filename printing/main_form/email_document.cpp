@@ -23,8 +23,8 @@ std::vector<std::string> MessageLines() {
 
 }  // namespace
 
-void TFrmPrincipal::EmailDocumentHere(const std::string& xmlAttachment, const std::string& pdfAttachment,
-                                      int operation) {
+void TFrmPrincipal::EmailDocument(const std::string& xmlAttachment, const std::string& pdfAttachment,
+                                  int operation) {
   auto root = procNFe_v310::LoadNfeProcV310(xmlAttachment);
   xml::IXMLNode nfeNode = root->FindNode("NFe");
   xml::IXMLNode infNFe = nfeNode ? nfeNode->FindNode("infNFe") : nullptr;

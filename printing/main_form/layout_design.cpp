@@ -29,7 +29,7 @@ void OpenInDesktopEditor(const std::string& file) {
 
 }  // namespace
 
-void TFrmPrincipal::DesignLayoutHere(const std::string& file, std::string_view reportName) {
+void TFrmPrincipal::DesignLayout(const std::string& file, std::string_view reportName) {
   if (file.empty()) return;
   if (!std::filesystem::exists(file)) report::SaveLayoutFile(EditableReport::BuiltIn(reportName), file);
   if (DisplayAvailable()) {

@@ -83,7 +83,7 @@ void PrintWithComponent(TFrmPrincipal& form, bool nfe, const std::string& pdf) {
 
 }  // namespace
 
-void TFrmPrincipal::PrintDanfeHere(const std::string& fileName, std::string_view modelo) {
+void TFrmPrincipal::PrintDanfe(const std::string& fileName, std::string_view modelo) {
   if (!std::filesystem::is_regular_file(fileName)) {
     Dialogs().ShowMessage({"", kMissingNote, MessageKind::Warning});
     RewriteReturnFile(*this, std::string("Retorno: ") + kMissingNote);

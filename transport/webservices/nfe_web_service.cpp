@@ -53,10 +53,6 @@ TNFeWebService::TNFeWebService(TKespNFe& AOwner, TNFeOperacao AOperacao)
       FPKespNFe(AOwner),
       FOperacao(AOperacao) {}
 
-void TNFeWebService::NaoImplementado(const std::string& operacao) const {
-  throw EKespNFeException(operacao + " não implementado para: " + ClassName());
-}
-
 std::string TNFeWebService::ClassName() const { return DadosDaOperacao(FOperacao).classe; }
 
 void TNFeWebService::Clear() {

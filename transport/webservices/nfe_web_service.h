@@ -76,8 +76,6 @@ class TNFeWebService : public TDFeWebService {
   std::string GerarVersaoDadosSoap() override;
 
   TKespNFe& KespNFe() const { return FPKespNFe; }
-  // For operations not built yet: "<operacao> não implementado para: <class>".
-  [[noreturn]] void NaoImplementado(const std::string& operacao) const;
   // Status, layout and suffixes of the operation's row.
   void DefinirOperacao(TNFeOperacao AOperacao);
   // The TLS type and header element saved when the call started.

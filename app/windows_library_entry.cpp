@@ -1,4 +1,5 @@
-// The entry point of the windows library that the program loads on first use.
+// The entry point of the windows library: in libvelnor_windows.so, which the
+// program loads on first use, and in the programs that link the windows in.
 
 #include "shell/windows_library.h"
 
