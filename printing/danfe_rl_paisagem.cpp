@@ -246,49 +246,28 @@ void TfrlDANFeRLPaisagem::AlturaDasLinhas() {
     Control& box = C("RLDrawFaturareal");
     box.height = H + 4;
     C("RLDraw8").height = box.height;
-    for (const char* caption : {"RLLabelPag", "RLLabelNUmero", "RLLabelValor", "RLLabelDupl", "RLLabelLIQ"})
-      C(caption).top = box.top + 1;
     Control& sombra = C("RLDraw27");
-    sombra.top = box.top + 1 + C("RLLabelPag").height;
+    LinhaDaFatura(box, sombra, H);
     Control& cinza = C("RLLabel5");
     cinza.top = 1;
     cinza.height = sombra.top - 1;
-    for (const char* value :
-         {"RlbDadoPagamento", "RlbDadoNumero", "RlbDadoValorOriginal", "RlbDadoValorDesconto", "RlbDadoValorLiquido"}) {
-      Control& v = C(value);
-      v.top = std::max(box.top + H + 1 - v.height, sombra.top + 1);
-    }
     B("rlbFaturaReal").height = box.Bottom() + 2;
     titulos("rlbFaturaReal", box);
   }
   {
     Control& box = C("RLDraw29");
-    box.height = 2 * H + 1;
+    QuadroDosImpostos(
+        box, {"rliDivImpostoR2_1", "rliDivImpostoR2_2", "rliDivImpostoR2_3", "rliDivImpostoR2_4", "rliDivImpostoR2_5"},
+        H);
     C("rliDivImposto0").height = box.height;
-    C("RLDraw30").top = box.top + H;
-    PosicionarLinhas(box.top,
-                     LinhasDoImposto({"rliDivImpostoR2_1", "rliDivImpostoR2_2", "rliDivImpostoR2_3",
-                                      "rliDivImpostoR2_4", "rliDivImpostoR2_5"}),
-                     H);
-    Control& total = C("RLLabel25");
-    total.top = box.top + H + 1;
-    total.height = H - 1;
     B("rlbImposto").height = 2 * H + 2;
     titulos("rlbImposto", box);
   }
   {
     Control& box = C("rliTransp");
-    const int volumes = fpNFe->Transp.Vol.Count();
-    box.height = 3 * H + 2 + (volumes > 1 ? (volumes - 1) * C("rllTransQTDE").height : 0);
+    box.height = 3 * H + 2 + AlturaDosVolumesExtras();
     C("rliTransp5").height = C("rliTransp6").height = box.height;
-    C("rliTransp1").top = box.top + H;
-    C("rliTransp2").top = box.top + 2 * H;
-    PosicionarLinhas(box.top, LinhasDoTransporte(), H);
-    for (const char* v : {"rliTranspR3_1", "rliTranspR3_2", "rliTranspR3_3", "rliTranspR3_4", "rliTranspR3_5"}) {
-      Control& line = C(v);
-      line.top = box.top + 2 * H;
-      line.height = box.height - line.top;
-    }
+    LinhasDoQuadroDeTransporte(box, H);
     B("rlbTransp").height = box.height + 2;
     titulos("rlbTransp", box);
   }

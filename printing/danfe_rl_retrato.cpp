@@ -320,50 +320,63 @@ void TfrlDANFeRLRetrato::AlturaDasLinhas() {
   {
     Control& box = C("RLDraw12");
     box.height = H + 1;
-    for (const char* caption : {"RLLabelPag", "RLLabelNUmero", "RLLabelValor", "RLLabelDupl", "RLLabelLIQ"})
-      C(caption).top = box.top + 1;
     Control& sombra = C("RLDraw7");
-    sombra.top = box.top + 1 + C("RLLabelPag").height;
+    LinhaDaFatura(box, sombra, H);
     C("RLLabel254").height = sombra.top - box.top - 2;
-    for (const char* value :
-         {"RlbDadoPagamento", "RlbDadoNumero", "RlbDadoValorOriginal", "RlbDadoValorDesconto", "RlbDadoValorLiquido"}) {
-      Control& v = C(value);
-      v.top = std::max(box.top + H + 1 - v.height, sombra.top + 1);
-    }
     B("rlbFaturaReal").height = box.top + box.height + 2;
   }
   // Tax totals.
   {
     Control& box = C("RLDraw29");
     box.top = C("RLLabel20").height + 1;
-    box.height = 2 * H + 1;
-    C("RLDraw30").top = box.top + H;
-    PosicionarLinhas(box.top,
-                     LinhasDoImposto({"rliDivImposto6", "rliDivImposto7", "rliDivImposto8",
-                                      "rliDivImposto9", "rliDivImposto10"}),
-                     H);
-    Control& total = C("RLLabel25");
-    total.top = box.top + H + 1;
-    total.height = H - 1;
+    QuadroDosImpostos(box, {"rliDivImposto6", "rliDivImposto7", "rliDivImposto8", "rliDivImposto9", "rliDivImposto10"},
+                      H);
     B("rlbImposto").height = box.top + box.height + 2;
   }
   // Transport.
   {
     Control& box = C("rliTransp");
     box.top = C("RLLabel21").height + 1;
-    const int volumes = fpNFe->Transp.Vol.Count();
-    const double extra = volumes > 1 ? (volumes - 1) * C("rllTransQTDE").height : 0;
-    box.height = 3 * H + 1 + extra;
-    C("rliTransp1").top = box.top + H;
-    C("rliTransp2").top = box.top + 2 * H;
-    PosicionarLinhas(box.top, LinhasDoTransporte(), H);
-    for (const char* v : {"rliTranspR3_1", "rliTranspR3_2", "rliTranspR3_3", "rliTranspR3_4", "rliTranspR3_5"}) {
-      Control& line = C(v);
-      line.top = box.top + 2 * H;
-      line.height = box.Bottom() - line.top;
-    }
+    box.height = 3 * H + 1 + AlturaDosVolumesExtras();
+    LinhasDoQuadroDeTransporte(box, H);
     B("rlbTransp").height = box.top + box.height + 2;
   }
+}
+
+void TfrlDANFeRLRetrato::LinhaDaFatura(const Control& caixa, Control& sombra, double H) {
+  for (const char* caption : {"RLLabelPag", "RLLabelNUmero", "RLLabelValor", "RLLabelDupl", "RLLabelLIQ"})
+    C(caption).top = caixa.top + 1;
+  sombra.top = caixa.top + 1 + C("RLLabelPag").height;
+  for (const char* value :
+       {"RlbDadoPagamento", "RlbDadoNumero", "RlbDadoValorOriginal", "RlbDadoValorDesconto", "RlbDadoValorLiquido"}) {
+    Control& v = C(value);
+    v.top = std::max(caixa.top + H + 1 - v.height, sombra.top + 1);
+  }
+}
+
+void TfrlDANFeRLRetrato::QuadroDosImpostos(Control& caixa, std::vector<const char*> verticaisDaSegunda, double H) {
+  caixa.height = 2 * H + 1;
+  C("RLDraw30").top = caixa.top + H;
+  PosicionarLinhas(caixa.top, LinhasDoImposto(std::move(verticaisDaSegunda)), H);
+  Control& total = C("RLLabel25");
+  total.top = caixa.top + H + 1;
+  total.height = H - 1;
+}
+
+void TfrlDANFeRLRetrato::LinhasDoQuadroDeTransporte(const Control& caixa, double H) {
+  C("rliTransp1").top = caixa.top + H;
+  C("rliTransp2").top = caixa.top + 2 * H;
+  PosicionarLinhas(caixa.top, LinhasDoTransporte(), H);
+  for (const char* v : {"rliTranspR3_1", "rliTranspR3_2", "rliTranspR3_3", "rliTranspR3_4", "rliTranspR3_5"}) {
+    Control& line = C(v);
+    line.top = caixa.top + 2 * H;
+    line.height = caixa.Bottom() - line.top;
+  }
+}
+
+double TfrlDANFeRLRetrato::AlturaDosVolumesExtras() {
+  const int volumes = fpNFe->Transp.Vol.Count();
+  return volumes > 1 ? (volumes - 1) * C("rllTransQTDE").height : 0;
 }
 
 void TfrlDANFeRLRetrato::LayoutCanhoto() {

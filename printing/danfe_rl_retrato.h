@@ -63,6 +63,15 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
   static const std::vector<LinhaDeCaixa>& LinhasDoDestinatario();
   static const std::vector<LinhaDeCaixa>& LinhasDoTransporte();
   static std::vector<LinhaDeCaixa> LinhasDoImposto(std::vector<const char*> verticaisDaSegunda);
+  // What both forms place alike in three boxes whose top is set, `H` the
+  // common row height: the invoice row's captions and values around its
+  // shading; the tax totals' height, rows and total, the second row's rules
+  // named; the transport's rows, below each other in a box `H` high each.
+  void LinhaDaFatura(const report::Control& caixa, report::Control& sombra, double H);
+  void QuadroDosImpostos(report::Control& caixa, std::vector<const char*> verticaisDaSegunda, double H);
+  void LinhasDoQuadroDeTransporte(const report::Control& caixa, double H);
+  // The height the volumes past the first add to the transport's box.
+  double AlturaDosVolumesExtras();
   virtual void DadosAdicionaisAuxiliar();
   virtual void IdentificacaoEChave();
   virtual void Emitente();
