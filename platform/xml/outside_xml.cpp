@@ -285,13 +285,26 @@ bool HoldsDoctype(std::string_view xml) {
                      [&](const std::string& wide) { return xml.find(wide) != std::string_view::npos; });
 }
 
-ParsedXml ParseOutsideXml(std::string_view xml, const std::string& url) {
+namespace {
+
+using ParserContext = std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)>;
+
+// A parser context for the text, keeping its first error in `state`; a text
+// holding a DTD or too long for the parser is refused first.
+ParserContext StrictContext(std::string_view xml, FirstError& state) {
   if (HoldsDoctype(xml)) throw EDOMParseError(std::string(kDoctypeRefused), 0, "");
   if (xml.size() > INT_MAX) throw EDOMParseError("Documento grande demais", 0, "");
-  std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> context(xmlNewParserCtxt(), xmlFreeParserCtxt);
+  ParserContext context(xmlNewParserCtxt(), xmlFreeParserCtxt);
   if (!context) throw EDOMParseError("Memória insuficiente para ler o XML", 0, "");
+  context->_private = &state;
+  return context;
+}
+
+}  // namespace
+
+ParsedXml ParseOutsideXml(std::string_view xml, const std::string& url) {
   FirstError firstError;
-  context->_private = &firstError;
+  const ParserContext context = StrictContext(xml, firstError);
   context->sax->serror = KeepFirstError;
   // No network, no DTD loading, no entity substitution.
   ParsedXml doc(xmlCtxtReadMemory(context.get(), xml.data(), static_cast<int>(xml.size()),
@@ -311,11 +324,7 @@ namespace {
 // tree; `state` (a FirstError) is what they get as the context's _private.
 // EDOMParseError as ParseOutsideXml raises it.
 void ParseWithoutTree(std::string_view xml, xmlSAXHandler handlers, FirstError& state, const bool& doctype) {
-  if (HoldsDoctype(xml)) throw EDOMParseError(std::string(kDoctypeRefused), 0, "");
-  if (xml.size() > INT_MAX) throw EDOMParseError("Documento grande demais", 0, "");
-  std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> context(xmlNewParserCtxt(), xmlFreeParserCtxt);
-  if (!context) throw EDOMParseError("Memória insuficiente para ler o XML", 0, "");
-  context->_private = &state;
+  const ParserContext context = StrictContext(xml, state);
   handlers.initialized = XML_SAX2_MAGIC;
   handlers.serror = KeepFirstError;
   *context->sax = handlers;
