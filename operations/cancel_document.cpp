@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "nfe/dfe/kesp_exceptions.h"
@@ -77,11 +78,14 @@ void TFrmPrincipal::CancelDocument() {
     const std::string eventFile = "110111" + key + "01-procEventoNFe.xml";
     const std::filesystem::path source = WorkingXmlFolder() + "Evento/Cancelamento/" + eventFile;
     const auto& answers = KespNFe1.WebServices().EnvEvento().EventoRetorno().retEvento;
-    const TRetInfEvento& answer = answers.GetItem(0)->RetInfEvento;
-    // A duplicate: an earlier run's cancellation may be registered.
-    const bool recovered = answer.cStat == kDuplicateEvent &&
-                           RecoverRegisteredEvent(*this, key, teCancelamento, kSequence, source).has_value();
-    if (!recovered && !Cancelled(answer.cStat)) {
+    const TRetInfEvento& sentAnswer = answers.GetItem(0)->RetInfEvento;
+    // A duplicate: an earlier run's cancellation may be registered, and its
+    // registration is then the answer.
+    std::optional<TRetInfEvento> recovered;
+    if (sentAnswer.cStat == kDuplicateEvent)
+      recovered = RecoverRegisteredEvent(*this, key, teCancelamento, kSequence, source);
+    const TRetInfEvento& answer = recovered ? *recovered : sentAnswer;
+    if (!Cancelled(answer.cStat)) {
       const std::string outcome = std::to_string(answer.cStat) + " - " + AnswerText(answer.xMotivo);
       ShowErrorBoxIfEnabled("Erro na chamada do WS (cancelamento)...\r\r" + outcome);
       RewriteReturnFile(*this, outcome);
