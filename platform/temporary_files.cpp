@@ -11,6 +11,7 @@
 #include <charconv>
 #include <chrono>
 #include <ctime>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -67,21 +68,23 @@ long TemporaryFileWriter(std::string_view name) {
 
 void RemoveStaleTemporaries(const fs::path& folder) {
   const std::string path = folder.empty() ? std::string(".") : folder.string();
-  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  DIR* listing = fd.get() < 0 ? nullptr : ::fdopendir(::dup(fd.get()));
-  if (listing == nullptr) return;
+  struct CloseListing {
+    void operator()(DIR* listing) const { ::closedir(listing); }
+  };
+  const std::unique_ptr<DIR, CloseListing> listing(::opendir(path.c_str()));
+  if (!listing) return;
+  const int fd = ::dirfd(listing.get());
   const uid_t user = ::geteuid();
-  while (const dirent* entry = ::readdir(listing)) {
+  while (const dirent* entry = ::readdir(listing.get())) {
     const long writer = TemporaryFileWriter(entry->d_name);
     if (writer < 0 || Alive(writer)) continue;
     // Neither a link nor another user's file; and one made before this run.
     struct stat info {};
-    if (::fstatat(fd.get(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+    if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
         info.st_uid != user || info.st_mtime >= kRunStart)
       continue;
-    ::unlinkat(fd.get(), entry->d_name, 0);
+    ::unlinkat(fd, entry->d_name, 0);
   }
-  ::closedir(listing);
 }
 
 void RemoveStaleTemporariesOnce(const fs::path& folder) {

@@ -127,8 +127,9 @@ bool CopyFileTo(std::string_view source, std::string_view target, bool failIfExi
   try {
     const std::optional<std::string> bytes = ReadFileBytes(from);
     if (!bytes) return false;
-    // Written beside and renamed over: never through a link found at the target.
-    PlaceFileContent(to, *bytes, info.st_mode & 0777);
+    // Written beside and renamed over: never through a link found at the
+    // target; a read-only target stays as it is and the copy fails.
+    ReplaceFileContent(to, *bytes, info.st_mode & 0777);
     return true;
   } catch (const std::exception&) {
     return false;

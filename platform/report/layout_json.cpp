@@ -274,7 +274,18 @@ struct ReadContext {
   const json* styles = nullptr;  // the layout's "styles", by name
   // In a stacked band a text left without a height is one line high.
   bool stacked = false;
+  // The controls "repeat" has made so far in the whole file, children counted.
+  std::size_t* repeated = nullptr;
 };
+
+// Repeats inside repeats multiply: past this many copies a file is refused.
+constexpr std::size_t kMostRepeatedControls = 100000;
+
+std::size_t ControlsIn(const Control& c) {
+  std::size_t n = 1;
+  for (const Control& child : c.children) n += ControlsIn(child);
+  return n;
+}
 
 bool IsText(ControlKind kind) {
   return kind == ControlKind::Label || kind == ControlKind::Memo || kind == ControlKind::SystemInfo;
@@ -330,7 +341,7 @@ Control ReadControl(const json& j, const ReadContext& context) {
 
 // A control with "repeat" stands for `count` copies named after it with
 // their numbers, in rows of `across` copies `dx` apart, rows `dy` apart.
-void Repeat(const json& spec, const Control& control, std::vector<Control>& out) {
+void Repeat(const json& spec, const Control& control, const ReadContext& context, std::vector<Control>& out) {
   if (!spec.is_object()) Fail("\"repeat\" deve ser um objeto");
   int count = 0, across = 1, first = 1;
   double dx = 0, dy = 0;
@@ -340,6 +351,11 @@ void Repeat(const json& spec, const Control& control, std::vector<Control>& out)
   Get(spec, "dx", dx);
   Get(spec, "dy", dy);
   if (count < 0 || count > 10000 || across < 1) Fail("repetição inválida no controle \"" + control.name + "\"");
+  if (context.repeated != nullptr) {
+    *context.repeated += static_cast<std::size_t>(count) * ControlsIn(control);
+    if (*context.repeated > kMostRepeatedControls)
+      Fail("repetições demais: mais de " + std::to_string(kMostRepeatedControls) + " controles repetidos");
+  }
   for (int i = 0; i < count; ++i) {
     Control copy = control;
     copy.name += std::to_string(first + i);
@@ -354,7 +370,7 @@ void ReadControls(const json& list, const char* key, const ReadContext& context,
   for (const json& j : list) {
     Control c = ReadControl(j, context);
     if (auto repeat = j.find("repeat"); repeat != j.end())
-      Repeat(*repeat, c, out);
+      Repeat(*repeat, c, context, out);
     else
       out.push_back(std::move(c));
   }
@@ -566,7 +582,9 @@ ReportLayout ReadLayoutJson(std::string_view text, const LayoutResolver& resolve
   Get(root, "bandWidth", layout.bandWidth);
   if (layout.bandWidth < 0) Fail("\"bandWidth\" negativo");
   if (auto it = root.find("font"); it != root.end()) layout.font = ReadFont(*it, layout.font);
+  std::size_t repeated = 0;
   ReadContext context{layout.font};
+  context.repeated = &repeated;
   if (auto it = root.find("styles"); it != root.end()) {
     if (!it->is_object()) Fail("\"styles\" deve ser um objeto");
     context.styles = &*it;

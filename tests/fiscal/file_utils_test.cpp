@@ -146,6 +146,11 @@ TEST_F(FileUtilsTest, CopyFileTo) {
   EXPECT_TRUE(CopyFileTo(Path("origem"), Path("destino"), false));
   EXPECT_EQ(Read(Path("destino")), "novos");
   EXPECT_FALSE(CopyFileTo(Path("ausente"), Path("outro"), false));
+  // A read-only target is not replaced.
+  std::filesystem::permissions(Path("destino"), std::filesystem::perms::owner_read);
+  Write(Path("origem"), "outros");
+  EXPECT_FALSE(CopyFileTo(Path("origem"), Path("destino"), false));
+  EXPECT_EQ(Read(Path("destino")), "novos");
 }
 
 TEST(FilePaths, FolderAndNames) {

@@ -189,6 +189,10 @@ TEST(LayoutJsonTest, BadTextIsRefusedInPortuguese) {
        "Layout de relatório inválido: estilo \"valor\" desconhecido"},
       {R"({"format":"velnor-report","version":"1.1","bands":[{"controls":[{"repeat":{"count":3,"across":0}}]}]})",
        "Layout de relatório inválido: repetição inválida no controle \"\""},
+      // Repeats inside repeats: 1000 panels of 1000 labels.
+      {R"({"format":"velnor-report","version":"1.1","bands":[{"controls":[{"kind":"panel","repeat":{"count":1000},)"
+       R"("children":[{"repeat":{"count":1000}}]}]}]})",
+       "Layout de relatório inválido: repetições demais: mais de 100000 controles repetidos"},
       {R"({"format":"velnor-report","version":"1.1","extends":"danfe_retrato"})",
        "Layout de relatório inválido: layout base \"danfe_retrato\" desconhecido"},
       {R"({"format":"velnor-report","version":"1.1","bands":[{"stack":{"rows":[["a", 1]]}}]})",

@@ -152,7 +152,8 @@ std::string TArquivosConf::GetPath(const std::string& APath, const std::string& 
     switch (FOrdenacaoPath.Items(i).Item()) {
       case opCNPJ: {
         std::string digits = KeepDigitsOnly(CNPJ);
-        if (digits.empty() && owner) digits = KeepDigitsOnly(owner->SSLIfCreated()->CertCNPJ());
+        if (digits.empty())
+          if (TDFeSSL* ssl = OwnersFacade()) digits = KeepDigitsOnly(ssl->CertCNPJ());
         append(digits);
         break;
       }
