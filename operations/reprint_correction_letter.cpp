@@ -17,6 +17,7 @@
 #include "shell/printing_library.h"
 #include "shell/return_file.h"
 #include "shell/text_routines.h"
+#include "shell/txt/field_rules.h"
 
 namespace velnor {
 namespace {
@@ -25,10 +26,6 @@ constexpr std::string_view kWrongFirstRecord = "O primeiro registro informado de
 
 bool SameSequence(std::string_view a, std::string_view b) {
   return !SequenceDigits(a).empty() && SequenceDigits(a) == SequenceDigits(b);
-}
-
-std::string Sub(const std::string& s, std::size_t from, std::size_t count) {
-  return from - 1 < s.size() ? s.substr(from - 1, count) : "";
 }
 
 // The text of `tag` in the letter's evento/infEvento; empty when missing.
@@ -52,14 +49,14 @@ void TFrmPrincipal::ReprintCorrectionLetter() {
   if (!CheckFirstRecord(*this, line, "42", kWrongFirstRecord, "Retorno: " + std::string(kWrongFirstRecord), true))
     return;
   try {
-    mChaveProc = Sub(line, 3, 44);
-    std::string sequence = TrimBlanks(Sub(line, 47, 2));
+    mChaveProc = LineField(line, 3, 44);
+    std::string sequence = TrimBlanks(LineField(line, 47, 2));
     if (sequence.size() == 2 && sequence[0] == '0') sequence = sequence.substr(1);
-    mEnviaEmail = Sub(line, 49, 1) == "S";
-    mTpImpressao = Sub(line, 50, 1);
+    mEnviaEmail = LineField(line, 49, 1) == "S";
+    mTpImpressao = LineField(line, 50, 1);
     if (TrimBlanks(mTpImpressao).empty()) mTpImpressao = "1";
     if (!IsStrictAccessKey(mChaveProc)) throw std::runtime_error("Chave \"" + mChaveProc + "\" inválida.");
-    const std::string eventFile = (ArchiveFolder() / MonthFolderOfKey(mChaveProc) / "CCe" /
+    const std::string eventFile = (ArchiveFolder() / MonthFolderOfKey(mChaveProc) / std::string(ShelfName(ArchiveShelf::CCe)) /
                                    ProcCCeFileName(mChaveProc, sequence)).string();
     if (!std::filesystem::is_regular_file(eventFile))
       throw std::runtime_error("Arquivo " + eventFile + " não encontrado.");

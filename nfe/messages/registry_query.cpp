@@ -40,13 +40,11 @@ bool TRetConsCad::LerXML() {
     versao = Leitor.rAtributo("versao").AsText();
     if (Leitor.rExtrai(1, "infCons").empty()) return false;
     ReadCNPJAndCPF();
-    verAplic = ReadText(Leitor, "verAplic");
-    cStat = ReadInt(Leitor, "cStat");
-    xMotivo = ReadText(Leitor, "xMotivo");
+    // The group has no tpAmb: it stays as it reads absent.
+    ReadAnswerStatus(Leitor, *this);
     UF = ReadText(Leitor, "UF");
     IE = ReadText(Leitor, "IE");
     dhCons = ReadDateTime(Leitor, "dhCons");
-    cUF = ReadInt(Leitor, "cUF");
 
     int i = 1;
     for (; !Leitor.rExtrai(2, "infCad", "", i).empty(); ++i) ReadEntry(*InfCad.New());

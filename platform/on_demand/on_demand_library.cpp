@@ -2,8 +2,9 @@
 
 #include <dlfcn.h>
 
-#include <stdexcept>
 #include <string>
+
+#include "platform/errors.h"
 
 namespace velnor {
 
@@ -14,14 +15,14 @@ void* OnDemandLibrary::Function(const char* name) {
     handle = ::dlopen(soname_, RTLD_LAZY | RTLD_LOCAL);
     if (handle == nullptr) {
       const char* reason = ::dlerror();
-      throw std::runtime_error(std::string("Não foi possível carregar a biblioteca ") + soname_ + ": " +
+      throw EPlatformError(std::string("Não foi possível carregar a biblioteca ") + soname_ + ": " +
                                (reason ? reason : "erro desconhecido"));
     }
     handle_.store(handle, std::memory_order_release);
   }
   void* function = ::dlsym(handle, name);
   if (function == nullptr)
-    throw std::runtime_error(std::string("A biblioteca ") + soname_ + " não tem a função " + name);
+    throw EPlatformError(std::string("A biblioteca ") + soname_ + " não tem a função " + name);
   return function;
 }
 

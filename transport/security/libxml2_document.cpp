@@ -130,19 +130,17 @@ namespace {
 
 thread_local LoadedFileFilter::Filter fileFilter = nullptr;
 
-// Files past this size are left to the library (the read raises).
-constexpr std::size_t kLargestFilteredFile = 64 << 20;
-
 // A local file named by an absolute path, through the thread's filter; the
 // library's loader without the network for everything else.
 xmlParserInputPtr LoadExternal(const char* url, const char* id, xmlParserCtxtPtr context) {
   if (fileFilter != nullptr && context != nullptr && url != nullptr && url[0] == '/') {
     std::optional<std::string> bytes;
     try {
-      bytes = ReadFileBytes(url, kLargestFilteredFile, "Arquivo");
+      bytes = ReadFileBytes(url);
     } catch (const std::exception&) {
     }
-    if (bytes && bytes->size() < kLargestFilteredFile) {
+    // A file the read refuses (too long, not a regular file) is left to the library.
+    if (bytes) {
       const std::string text = fileFilter(std::move(*bytes));
       // The buffer takes a copy of the text.
       xmlParserInputBufferPtr buffer =
