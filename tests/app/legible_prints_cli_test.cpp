@@ -72,6 +72,7 @@ GreyPage Render(const std::filesystem::path& pdf, int page, int dpi) {
   std::string magic;
   int max = 0;
   in >> magic >> g.width >> g.height >> max;
+  EXPECT_GT(g.width, 0) << "pdftoppm não desenhou a página " << page << " de " << pdf;
   in.get();
   g.pixels.assign(static_cast<std::size_t>(g.width) * g.height, '\0');
   in.read(g.pixels.data(), static_cast<std::streamsize>(g.pixels.size()));
@@ -210,10 +211,7 @@ TEST_F(LegiblePrintsCliTest, EditableDanfeGroupsTheKeyAndItsBarCodeReadsAt200Dpi
   std::string grouped;
   for (int i = 0; i < 44; i += 4) grouped += std::string(kNfeKey).substr(i, 4) + (i < 40 ? " " : "");
   EXPECT_NE(test::PdfText(pdf).find(grouped), std::string::npos) << test::PdfText(pdf);
-  const std::string png = pdf.string() + "-200";
-  test::RunCommand("pdftoppm -r 200 -png -singlefile -f 1 -l 1 " + test::Quoted(pdf) + " '" + png + "'");
-  EXPECT_NE(test::RunCommand("zbarimg --quiet '" + png + ".png' 2>/dev/null").find(std::string("CODE-128:") + kNfeKey),
-            std::string::npos);
+  EXPECT_NE(test::DecodeBarcodes(pdf, 1, 200).find(std::string("CODE-128:") + kNfeKey), std::string::npos);
   ExpectLegibleAndApart(pdf, "editável");
 }
 

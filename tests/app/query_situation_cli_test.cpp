@@ -8,6 +8,7 @@
 
 #include "tests/app/authority_operations_fixture.h"
 #include "tests/fake_authority/xml_signer.h"
+#include "tests/support/access_key_digit.h"
 
 namespace velnor {
 namespace {
@@ -115,14 +116,7 @@ TEST_F(QuerySituationCliTest, UnknownNoteIsReportedAndNothingIsFiled) {
 
 // The key of `key` with model 65 and its check digit.
 std::string NFCeKey(const std::string& key) {
-  std::string body = key.substr(0, 20) + "65" + key.substr(22, 21);
-  int sum = 0, weight = 2;
-  for (auto it = body.rbegin(); it != body.rend(); ++it) {
-    sum += (*it - '0') * weight;
-    weight = weight == 9 ? 2 : weight + 1;
-  }
-  const int digit = 11 - sum % 11;
-  return body + std::to_string(digit >= 10 ? 0 : digit);
+  return test::WithCheckDigit(key.substr(0, 20) + "65" + key.substr(22, 21));
 }
 
 TEST_F(QuerySituationCliTest, NFCeWorkingCopyIsRestoredFromItsShelfFirst) {

@@ -24,6 +24,7 @@
 #include "tests/support/test_paths.h"
 #include "tests/support/test_pki.h"
 #include "tests/support/xml_schema.h"
+#include "tests/support/access_key_digit.h"
 
 namespace velnor {
 namespace {
@@ -357,10 +358,8 @@ TEST_F(SendNoNoteLostTest, TwoRunsOnOneReturnFileTakeTurns) {
 // A dated copy of the note in the XML folder gives the protocol reported.
 TEST_F(SendNoNoteLostTest, TheDatedCopysProtocolIsReported) {
   const std::string today = test::BrasiliaToday();
-  std::string key = "35" + today.substr(8, 2) + today.substr(3, 2) + test::TestPki().cnpj + "55001000000581150607080";
-  int sum = 0;
-  for (std::size_t i = 0; i < key.size(); ++i) sum += (key[key.size() - 1 - i] - '0') * static_cast<int>(2 + i % 8);
-  key += std::to_string(sum % 11 < 2 ? 0 : 11 - sum % 11);
+  const std::string key = test::WithCheckDigit("35" + today.substr(8, 2) + today.substr(3, 2) + test::TestPki().cnpj +
+                                               "55001000000581150607080");
   const fs::path dated = work_ / "xml" / (today.substr(6, 4) + today.substr(3, 2)) / "NFe" / (key + "-nfe.xml");
   fs::create_directories(dated.parent_path());
   WriteBytes(dated, "<nfeProc><NFe/><protNFe><infProt><nProt>135999999999999</nProt></infProt></protNFe></nfeProc>");

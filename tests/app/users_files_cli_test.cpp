@@ -20,6 +20,7 @@
 #include "tests/support/crlf_lines.h"
 #include "tests/support/ended_process.h"
 #include "tests/support/example_send_input.h"
+#include "tests/support/access_key_digit.h"
 
 namespace velnor {
 namespace {
@@ -37,14 +38,7 @@ constexpr const char* kUsers = "do usuário\r\n";
 std::string KeyOfNumber(std::string key, int number) {
   const std::string digits = std::to_string(number);
   key.replace(25, 9, std::string(9 - digits.size(), '0') + digits);
-  int sum = 0, weight = 2;
-  for (int i = 42; i >= 0; --i) {
-    sum += (key[static_cast<std::size_t>(i)] - '0') * weight;
-    weight = weight == 9 ? 2 : weight + 1;
-  }
-  const int rest = sum % 11;
-  key[43] = static_cast<char>('0' + (rest < 2 ? 0 : 11 - rest));
-  return key;
+  return test::WithCheckDigit(std::string_view(key).substr(0, 43));
 }
 
 // The authority keeps its own clock: the example notes are issued today.

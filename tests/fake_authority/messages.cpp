@@ -9,22 +9,13 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/test_pki.h"
+#include "tests/support/access_key_digit.h"
 
 namespace velnor::test {
 namespace {
 
 std::string Pad(const std::string& text, std::size_t width) {
   return std::string(width > text.size() ? width - text.size() : 0, '0') + text;
-}
-
-int Modulus11(const std::string& digits) {
-  int sum = 0, weight = 2;
-  for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-    sum += (*it - '0') * weight;
-    weight = weight == 9 ? 2 : weight + 1;
-  }
-  int digit = 11 - sum % 11;
-  return digit >= 10 ? 0 : digit;
 }
 
 std::string Company(const std::string& cnpj) { return cnpj.empty() ? TestPki().cnpj : cnpj; }
@@ -70,7 +61,7 @@ std::string NoteKey(const NoteFields& fields) {
   std::string body = fields.cUF + yearMonth + Company(fields.cnpj) + fields.model +
                      Pad(std::to_string(fields.series), 3) +
                      Pad(std::to_string(fields.number), 9) + "1" + fields.code;
-  return body + std::to_string(Modulus11(body));
+  return test::WithCheckDigit(body);
 }
 
 std::string UnsignedNote(const NoteFields& fields) {

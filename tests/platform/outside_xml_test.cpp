@@ -133,7 +133,6 @@ TEST(OutsideXml, ADtdIsRefusedInEveryEncodingTheParserReads) {
   }
 }
 
-}  // namespace
 // The quick reading gives what the tree gives, or leaves the document to it.
 TEST(OutsideXml, AQuickReadingFindsWhatTheTreeFindsOrLeavesItToTheTree) {
   const ValueAt wanted[] = {{{"a", "b"}, "Id"}, {{"a", "b", "c"}, ""}};
@@ -199,4 +198,5 @@ TEST(OutsideXml, WrittenWithoutATreeAsFromTheTree) {
   EXPECT_GT(written, 10);
 }
 
+}  // namespace
 }  // namespace velnor::xml

@@ -97,12 +97,12 @@ inline std::string PdfInfoField(const std::filesystem::path& pdf, const std::str
   return meta.substr(pos, meta.find('\n', pos) - pos);
 }
 
-// The symbols zbarimg finds on page `page` rendered at 300 dpi, one
+// The symbols zbarimg finds on page `page` rendered at `dpi`, one
 // "TYPE:data" per line.
-inline std::string DecodeBarcodes(const std::filesystem::path& pdf, int page = 1) {
+inline std::string DecodeBarcodes(const std::filesystem::path& pdf, int page = 1, int dpi = 300) {
   const std::string png = pdf.string() + "-page";
-  RunCommand("pdftoppm -r 300 -png -singlefile -f " + std::to_string(page) + " -l " + std::to_string(page) +
-             " " + Quoted(pdf) + " '" + png + "'");
+  RunCommand("pdftoppm -r " + std::to_string(dpi) + " -png -singlefile -f " + std::to_string(page) + " -l " +
+             std::to_string(page) + " " + Quoted(pdf) + " '" + png + "'");
   return RunCommand("zbarimg --quiet '" + png + ".png' 2>/dev/null");
 }
 

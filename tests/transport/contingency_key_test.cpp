@@ -8,20 +8,12 @@
 #include "nfe/model/nfe.h"
 #include "platform/datetime.h"
 #include "transport/component/kesp_nfe.h"
+#include "tests/support/access_key_digit.h"
 
 namespace velnor {
 namespace {
 
-std::string WithCheckDigit(const std::string& digits) {
-  int sum = 0;
-  int weight = 2;
-  for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-    sum += (*it - '0') * weight;
-    weight = weight == 9 ? 2 : weight + 1;
-  }
-  const int rest = sum % 11;
-  return digits + std::to_string(rest < 2 ? 0 : 11 - rest);
-}
+using test::WithCheckDigit;
 
 struct KeyCase {
   const char* name;
