@@ -34,12 +34,7 @@ class HostileServerCliTest : public test::AuthorityOperationsTest {
     server_.UseTls(test::TestPki().server_cert.string(), test::TestPki().server_key.string());
     server_.Start();
     // The authority's address table, every service pointing at the test server.
-    test::FakeAuthority authority;
-    std::string table = test::ReadBytes(authority.ServicesIni());
-    const std::string base = "https://127.0.0.1:" + std::to_string(authority.Port()) + "/";
-    for (std::size_t at; (at = table.find(base)) != std::string::npos;)
-      table.replace(at, base.size(), server_.Url("/"));
-    test::WriteBytes(work_ / "NFeServicos.ini", table);
+    test::WriteBytes(work_ / "NFeServicos.ini", test::FakeAuthority().ServicesIniWith(server_.Url("/")));
     Settings({"TimeOut=" + std::to_string(kTimeOut), "[Mensagens]", "MostraErros=F"});
   }
 

@@ -35,11 +35,9 @@ class ProtocolQueryProxy {
 
   // The authority's address table with its note query pointing here.
   std::string AddressTable() const {
-    std::string table = ReadBytes(authority_.ServicesIni());
-    const std::string own = "127.0.0.1:" + std::to_string(authority_.Port()) + "/homologacao/" + kService;
-    const std::string here = "127.0.0.1:" + std::to_string(server_.Port()) + "/homologacao/" + kService;
-    for (std::size_t at; (at = table.find(own)) != std::string::npos;) table.replace(at, own.size(), here);
-    return table;
+    return authority_.ServicesIniWith(
+        "127.0.0.1:" + std::to_string(authority_.Port()) + "/homologacao/" + kService,
+        "127.0.0.1:" + std::to_string(server_.Port()) + "/homologacao/" + kService);
   }
 
  private:

@@ -223,11 +223,8 @@ TEST_F(SharedPlacesCliTest, TheCscIsNowhereInTheLogAndOnlyTheUserReadsIt) {
 
 TEST_F(SharedPlacesCliTest, TheHelloToTheAuthorityOffersTls12OrLaterWithEcdheAeadSuitesOnly) {
   test::ClientHelloRecorder recorder;
-  const std::string from = "https://127.0.0.1:" + std::to_string(authority_->Port()) + "/";
-  std::string table = ReadBytes(authority_->ServicesIni());
-  for (std::size_t at; (at = table.find(from)) != std::string::npos;)
-    table.replace(at, from.size(), "https://127.0.0.1:" + std::to_string(recorder.Port()) + "/");
-  WriteBytes(work_ / "NFeServicos.ini", table);
+  WriteBytes(work_ / "NFeServicos.ini",
+             authority_->ServicesIniWith("https://127.0.0.1:" + std::to_string(recorder.Port()) + "/"));
   for (const char* type : {"all", "TLSv1", "SSLv3"}) {
     SCOPED_TRACE(type);
     Settings({});
@@ -245,11 +242,8 @@ TEST_F(SharedPlacesCliTest, TheHelloToTheAuthorityOffersTls12OrLaterWithEcdheAea
 
 TEST_F(SharedPlacesCliTest, AnAuthorityAddressWithoutHttpsIsRefusedWithoutAConnection) {
   test::ClientHelloRecorder recorder;
-  const std::string from = "https://127.0.0.1:" + std::to_string(authority_->Port()) + "/";
   const std::string to = "http://127.0.0.1:" + std::to_string(recorder.Port()) + "/";
-  std::string table = ReadBytes(authority_->ServicesIni());
-  for (std::size_t at; (at = table.find(from)) != std::string::npos;) table.replace(at, from.size(), to);
-  WriteBytes(work_ / "NFeServicos.ini", table);
+  WriteBytes(work_ / "NFeServicos.ini", authority_->ServicesIniWith(to));
 
   const RunResult status = Status();
   EXPECT_EQ(status.status, 0) << status.err;
@@ -273,10 +267,7 @@ TEST_F(SharedPlacesCliTest, ARedirectThatLeavesHttpsIsRefusedByBothBackEnds) {
   redirecting.UseTls(test::TestPki().server_cert.string(), test::TestPki().server_key.string());
   redirecting.SetFallback([&](const test::RecordedRequest&) { return test::CannedResponse::Redirect(307, clear); });
   redirecting.Start();
-  const std::string from = "https://127.0.0.1:" + std::to_string(authority_->Port()) + "/";
-  std::string table = ReadBytes(authority_->ServicesIni());
-  for (std::size_t at; (at = table.find(from)) != std::string::npos;) table.replace(at, from.size(), redirecting.Url("/"));
-  WriteBytes(work_ / "NFeServicos.ini", table);
+  WriteBytes(work_ / "NFeServicos.ini", authority_->ServicesIniWith(redirecting.Url("/")));
   // The store back-end finds the company's certificate by its serial number.
   fs::create_directories(work_ / "data" / "velnor" / "certs");
   fs::copy_file(test::TestPki().company_pfx, work_ / "data" / "velnor" / "certs" / "empresa.pfx");

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "tests/support/spawn_process.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_pki.h"
 
 namespace velnor::test {
@@ -48,6 +49,17 @@ FakeAuthority::FakeAuthority(FakeAuthorityOptions options) {
 }
 
 FakeAuthority::~FakeAuthority() { Stop(); }
+
+std::string FakeAuthority::ServicesIniWith(std::string_view to) const {
+  return ServicesIniWith("https://127.0.0.1:" + std::to_string(fPort) + "/", to);
+}
+
+std::string FakeAuthority::ServicesIniWith(std::string_view from, std::string_view to) const {
+  std::string table = ReadBytes(ServicesIni());
+  for (std::size_t at = 0; (at = table.find(from, at)) != std::string::npos; at += to.size())
+    table.replace(at, from.size(), to);
+  return table;
+}
 
 std::string FakeAuthority::Url(std::string_view service, bool production) const {
   return "https://127.0.0.1:" + std::to_string(fPort) + (production ? "/producao/" : "/homologacao/") +

@@ -45,6 +45,10 @@ class FakeAuthority {
   void Control(const std::string& command);
 
   std::filesystem::path ServicesIni() const { return fFolder / "NFeServicos.ini"; }
+  // Its address table with `from` replaced by `to` wherever it stands; `from`
+  // is at first its own base, "https://127.0.0.1:<port>/".
+  std::string ServicesIniWith(std::string_view to) const;
+  std::string ServicesIniWith(std::string_view from, std::string_view to) const;
   std::filesystem::path RecordFolder() const { return fFolder / "record"; }
   std::vector<AuthorityRecord> Records() const;
   // Connections it accepted so far.
