@@ -287,10 +287,6 @@ std::size_t ControlsIn(const Control& c) {
   return n;
 }
 
-bool IsText(ControlKind kind) {
-  return kind == ControlKind::Label || kind == ControlKind::Memo || kind == ControlKind::SystemInfo;
-}
-
 void ReadControls(const json& list, const char* key, const ReadContext& context, std::vector<Control>& out);
 
 // The style the control names, or none.
@@ -335,7 +331,7 @@ Control ReadControl(const json& j, const ReadContext& context) {
   if (auto it = j.find("children"); it != j.end()) ReadControls(*it, "children", context, c.children);
   if (c.width < 0 || c.height < 0) Fail("tamanho negativo no controle \"" + c.name + "\"");
   const bool heightGiven = j.contains("height") || (style != nullptr && style->contains("height"));
-  if (context.stacked && IsText(c.kind) && !heightGiven) c.height = LineHeight(c.font);
+  if (context.stacked && IsTextKind(c.kind) && !heightGiven) c.height = LineHeight(c.font);
   return c;
 }
 

@@ -80,9 +80,7 @@ double AutoSize(std::vector<Control>& controls) {
 void RaiseSmallTexts(std::vector<Control>& controls) {
   for (Control& c : controls) {
     RaiseSmallTexts(c.children);
-    if (c.font.size < kSmallestFontSize &&
-        (c.kind == ControlKind::Label || c.kind == ControlKind::Memo || c.kind == ControlKind::SystemInfo))
-      FitTextToBox(c);
+    if (c.font.size < kSmallestFontSize && IsTextKind(c.kind)) FitTextToBox(c);
   }
 }
 

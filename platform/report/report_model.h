@@ -46,6 +46,11 @@ enum class ControlKind : std::uint8_t {
   SystemInfo,  // page number, last page number, date or time after the text
 };
 
+// The kinds that print a text in a font.
+inline bool IsTextKind(ControlKind kind) {
+  return kind == ControlKind::Label || kind == ControlKind::Memo || kind == ControlKind::SystemInfo;
+}
+
 enum class Alignment : std::uint8_t { Left, Center, Right, Justify };
 enum class VerticalAlignment : std::uint8_t { Top, Middle, Bottom };
 enum class LineDirection : std::uint8_t { Horizontal, Vertical, Diagonal, AntiDiagonal };

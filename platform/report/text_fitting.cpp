@@ -124,20 +124,16 @@ FittingCache& Fittings() {
   return cache;
 }
 
-bool IsText(const Control& c) {
-  return c.kind == ControlKind::Label || c.kind == ControlKind::Memo || c.kind == ControlKind::SystemInfo;
-}
-
 }  // namespace
 
 void RaiseToSmallestFont(Control& c) {
-  if (IsText(c)) c.font.size = std::max(c.font.size, kSmallest);
+  if (IsTextKind(c.kind)) c.font.size = std::max(c.font.size, kSmallest);
 }
 
 void FitTextToBox(Control& c) {
   RaiseToSmallestFont(c);
   if (c.kind == ControlKind::SystemInfo) return;
-  if (!IsText(c) || !c.visible || c.autoSize || c.angle != 0 || c.width <= 0 || c.text.empty()) return;
+  if (!IsTextKind(c.kind) || !c.visible || c.autoSize || c.angle != 0 || c.width <= 0 || c.text.empty()) return;
   if (c.kind == ControlKind::Memo && !c.wordWrap) return;  // its lines are the designer's
   std::string key = FittingCache::Key(c);
   Fitting fitting{};
