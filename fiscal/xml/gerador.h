@@ -39,6 +39,8 @@ struct TGeradorOpcoes {
   std::string FormatoAlerta = "TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%.";
   // Put in place of every line break inside field contents.
   std::string QuebraLinha;
+
+  bool operator==(const TGeradorOpcoes&) const = default;
 };
 
 class TGerador {

@@ -31,6 +31,17 @@ class TModelList : public TKespObjectList<T> {
   // The entry at a zero-based index; EListError outside 0..Count-1.
   T* GetItem(int index) const { return this->Items(index); }
 
+  // Entries equal one by one (T needs operator==).
+  bool operator==(const TModelList& other) const {
+    if (this->Count() != other.Count()) return false;
+    for (int i = 0; i < this->Count(); ++i) {
+      const T* mine = this->Items(i);
+      const T* theirs = other.Items(i);
+      if (mine == nullptr || theirs == nullptr ? mine != theirs : !(*mine == *theirs)) return false;
+    }
+    return true;
+  }
+
   // Cleared, then one new entry per entry of `source`, copied by its Assign.
   void Assign(const TModelList& source) {
     if (&source == this) return;

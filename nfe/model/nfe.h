@@ -29,6 +29,8 @@ class TNFe {
   // Makes this an independent copy of `source`, signature values and protocol
   // included; the element writers of the signature and the protocol stay.
   void Assign(const TNFe& source);
+  // Every value equal, signature and protocol included.
+  bool operator==(const TNFe&) const = default;
 
   // Reads the XML of a note into this model: UTF-8 bytes, or Windows-1252 when
   // they are not valid UTF-8. Raises what the reader raises, leaving the model

@@ -17,6 +17,8 @@ namespace velnor {
 // Fields shared by the taxpayer's and the tax office's observations.
 class TObservationFields {
  public:
+  bool operator==(const TObservationFields&) const = default;
+
   std::string xCampo;
   std::string xTexto;
 };
@@ -24,12 +26,14 @@ class TObservationFields {
 class TobsContCollectionItem : public TObservationFields {
  public:
   void Assign(const TobsContCollectionItem& source) { *this = source; }
+  bool operator==(const TobsContCollectionItem&) const = default;
 };
 using TobsContCollection = TModelList<TobsContCollectionItem>;
 
 class TobsFiscoCollectionItem : public TObservationFields {
  public:
   void Assign(const TobsFiscoCollectionItem& source) { *this = source; }
+  bool operator==(const TobsFiscoCollectionItem&) const = default;
 };
 using TobsFiscoCollection = TModelList<TobsFiscoCollectionItem>;
 
@@ -40,6 +44,7 @@ class TprocRefCollectionItem {
   TtpAto tpAto = taNenhum;
 
   void Assign(const TprocRefCollectionItem& source) { *this = source; }
+  bool operator==(const TprocRefCollectionItem&) const = default;
 };
 using TprocRefCollection = TModelList<TprocRefCollectionItem>;
 
@@ -52,6 +57,7 @@ class TInfAdic {
   TprocRefCollection procRef;
 
   void Assign(const TInfAdic& source) { *this = source; }
+  bool operator==(const TInfAdic&) const = default;
 };
 
 class TExporta {
@@ -64,6 +70,7 @@ class TExporta {
   std::string xLocDespacho;
 
   void Assign(const TExporta& source) { *this = source; }
+  bool operator==(const TExporta&) const = default;
 };
 
 class TCompra {
@@ -73,6 +80,7 @@ class TCompra {
   std::string xCont;
 
   void Assign(const TCompra& source) { *this = source; }
+  bool operator==(const TCompra&) const = default;
 };
 
 // One day's supply (forDia).
@@ -82,6 +90,7 @@ class TForDiaCollectionItem {
   Currency qtde;
 
   void Assign(const TForDiaCollectionItem& source) { *this = source; }
+  bool operator==(const TForDiaCollectionItem&) const = default;
 };
 using TForDiaCollection = TModelList<TForDiaCollectionItem>;
 
@@ -91,6 +100,7 @@ class TDeducCollectionItem {
   Currency vDed;
 
   void Assign(const TDeducCollectionItem& source) { *this = source; }
+  bool operator==(const TDeducCollectionItem&) const = default;
 };
 using TDeducCollection = TModelList<TDeducCollectionItem>;
 
@@ -108,6 +118,7 @@ class TCana {
   Currency vLiqFor;
 
   void Assign(const TCana& source) { *this = source; }
+  bool operator==(const TCana&) const = default;
 };
 
 class TinfNFeSupl {
@@ -116,6 +127,7 @@ class TinfNFeSupl {
   std::string urlChave;
 
   void Assign(const TinfNFeSupl& source) { *this = source; }
+  bool operator==(const TinfNFeSupl&) const = default;
 };
 
 }  // namespace velnor

@@ -25,6 +25,7 @@ class TInfNFe {
   std::string VersaoStr() const;
 
   void Assign(const TInfNFe& source) { *this = source; }
+  bool operator==(const TInfNFe&) const = default;
 
  private:
   double FVersao = 0;
@@ -41,6 +42,7 @@ class TRefNF {
   std::int32_t nNF = 0;
 
   void Assign(const TRefNF& source) { *this = source; }
+  bool operator==(const TRefNF&) const = default;
 };
 
 // Referenced rural producer's note.
@@ -55,6 +57,7 @@ class TRefNFP {
   std::int32_t nNF = 0;
 
   void Assign(const TRefNFP& source) { *this = source; }
+  bool operator==(const TRefNFP&) const = default;
 };
 
 // Referenced fiscal-printer coupon.
@@ -65,6 +68,7 @@ class TRefECF {
   std::string nCOO;
 
   void Assign(const TRefECF& source) { *this = source; }
+  bool operator==(const TRefECF&) const = default;
 };
 
 // One referenced document; an entry uses one of its alternatives.
@@ -78,6 +82,7 @@ class TNFrefCollectionItem {
   TRefECF RefECF;
 
   void Assign(const TNFrefCollectionItem& source) { *this = source; }
+  bool operator==(const TNFrefCollectionItem&) const = default;
 };
 using TNFrefCollection = TModelList<TNFrefCollectionItem>;
 
@@ -112,6 +117,7 @@ class TIde {
   std::string xJust;
 
   void Assign(const TIde& source) { *this = source; }
+  bool operator==(const TIde&) const = default;
 };
 
 }  // namespace velnor

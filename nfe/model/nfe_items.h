@@ -59,6 +59,7 @@ class TProd {
   std::string cBenef;
 
   void Assign(const TProd& source) { *this = source; }
+  bool operator==(const TProd&) const = default;
 };
 
 // An observation of the item (obsCont, obsFisco).
@@ -68,6 +69,7 @@ class TobsItem {
   std::string xTexto;
 
   void Assign(const TobsItem& source) { *this = source; }
+  bool operator==(const TobsItem&) const = default;
 };
 
 class TDetCollectionItem {
@@ -82,6 +84,7 @@ class TDetCollectionItem {
   TobsItem obsFisco;
 
   void Assign(const TDetCollectionItem& source) { *this = source; }
+  bool operator==(const TDetCollectionItem&) const = default;
 };
 using TDetCollection = TModelList<TDetCollectionItem>;
 

@@ -18,6 +18,8 @@ namespace velnor {
 // Fields of an address: the issuer's, the recipient's, a pick-up or delivery place.
 class TAddressFields {
  public:
+  bool operator==(const TAddressFields&) const = default;
+
   std::string xLgr;
   std::string nro;
   std::string xCpl;
@@ -35,11 +37,13 @@ class TAddressFields {
 class TenderEmit : public TAddressFields {
  public:
   void Assign(const TenderEmit& source) { *this = source; }
+  bool operator==(const TenderEmit&) const = default;
 };
 
 class TenderDest : public TAddressFields {
  public:
   void Assign(const TenderDest& source) { *this = source; }
+  bool operator==(const TenderDest&) const = default;
 };
 
 class TEmit {
@@ -56,6 +60,7 @@ class TEmit {
   TpcnCRT CRT = crtRegimeNormal;
 
   void Assign(const TEmit& source) { *this = source; }
+  bool operator==(const TEmit&) const = default;
 };
 
 class TAvulsa {
@@ -73,6 +78,7 @@ class TAvulsa {
   TDateTime dPag = 0;
 
   void Assign(const TAvulsa& source) { *this = source; }
+  bool operator==(const TAvulsa&) const = default;
 };
 
 class TDest {
@@ -88,11 +94,14 @@ class TDest {
   std::string Email;
 
   void Assign(const TDest& source) { *this = source; }
+  bool operator==(const TDest&) const = default;
 };
 
 // Fields of the pick-up and the delivery place: an address with its party.
 class TPlaceFields : public TAddressFields {
  public:
+  bool operator==(const TPlaceFields&) const = default;
+
   std::string CNPJCPF;
   std::string xNome;
   std::string Email;
@@ -102,11 +111,13 @@ class TPlaceFields : public TAddressFields {
 class TRetirada : public TPlaceFields {
  public:
   void Assign(const TRetirada& source) { *this = source; }
+  bool operator==(const TRetirada&) const = default;
 };
 
 class TEntrega : public TPlaceFields {
  public:
   void Assign(const TEntrega& source) { *this = source; }
+  bool operator==(const TEntrega&) const = default;
 };
 
 class TautXMLCollectionItem {
@@ -114,6 +125,7 @@ class TautXMLCollectionItem {
   std::string CNPJCPF;
 
   void Assign(const TautXMLCollectionItem& source) { *this = source; }
+  bool operator==(const TautXMLCollectionItem&) const = default;
 };
 using TautXMLCollection = TModelList<TautXMLCollectionItem>;
 
@@ -123,6 +135,7 @@ class TinfIntermed {
   std::string idCadIntTran;
 
   void Assign(const TinfIntermed& source) { *this = source; }
+  bool operator==(const TinfIntermed&) const = default;
 };
 
 class TinfRespTec {
@@ -135,6 +148,7 @@ class TinfRespTec {
   std::string hashCSRT;
 
   void Assign(const TinfRespTec& source) { *this = source; }
+  bool operator==(const TinfRespTec&) const = default;
 };
 
 }  // namespace velnor

@@ -21,6 +21,7 @@ class TFat {
   Currency vLiq;
 
   void Assign(const TFat& source) { *this = source; }
+  bool operator==(const TFat&) const = default;
 };
 
 class TDupCollectionItem {
@@ -30,6 +31,7 @@ class TDupCollectionItem {
   Currency vDup;
 
   void Assign(const TDupCollectionItem& source) { *this = source; }
+  bool operator==(const TDupCollectionItem&) const = default;
 };
 using TDupCollection = TModelList<TDupCollectionItem>;
 
@@ -39,6 +41,7 @@ class TCobr {
   TDupCollection Dup;
 
   void Assign(const TCobr& source) { *this = source; }
+  bool operator==(const TCobr&) const = default;
 };
 
 // One payment (detPag).
@@ -55,6 +58,7 @@ class TpagCollectionItem {
   std::string cAut;
 
   void Assign(const TpagCollectionItem& source) { *this = source; }
+  bool operator==(const TpagCollectionItem&) const = default;
 };
 
 // The payments and the change; Clear keeps the change.
@@ -64,6 +68,7 @@ class TpagCollection : public TModelList<TpagCollectionItem> {
 
   // The change, then copies of the entries.
   void Assign(const TpagCollection& source) { *this = source; }
+  bool operator==(const TpagCollection&) const = default;
 };
 
 }  // namespace velnor

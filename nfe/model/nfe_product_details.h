@@ -20,6 +20,7 @@ class TNVECollectionItem {
   std::string NVE;
 
   void Assign(const TNVECollectionItem& source) { *this = source; }
+  bool operator==(const TNVECollectionItem&) const = default;
 };
 using TNVECollection = TModelList<TNVECollectionItem>;
 
@@ -33,6 +34,7 @@ class TAdiCollectionItem {
   std::string nDraw;
 
   void Assign(const TAdiCollectionItem& source) { *this = source; }
+  bool operator==(const TAdiCollectionItem&) const = default;
 };
 using TAdiCollection = TModelList<TAdiCollectionItem>;
 
@@ -53,6 +55,7 @@ class TDICollectionItem {
   TAdiCollection adi;
 
   void Assign(const TDICollectionItem& source) { *this = source; }
+  bool operator==(const TDICollectionItem&) const = default;
 };
 using TDICollection = TModelList<TDICollectionItem>;
 
@@ -64,6 +67,7 @@ class TdetExportCollectionItem {
   Currency qExport;
 
   void Assign(const TdetExportCollectionItem& source) { *this = source; }
+  bool operator==(const TdetExportCollectionItem&) const = default;
 };
 using TdetExportCollection = TModelList<TdetExportCollectionItem>;
 
@@ -76,6 +80,7 @@ class TRastroCollectionItem {
   std::string cAgreg;
 
   void Assign(const TRastroCollectionItem& source) { *this = source; }
+  bool operator==(const TRastroCollectionItem&) const = default;
 };
 using TRastroCollection = TModelList<TRastroCollectionItem>;
 
@@ -90,6 +95,7 @@ class TmedCollectionItem {
   Currency vPMC;
 
   void Assign(const TmedCollectionItem& source) { *this = source; }
+  bool operator==(const TmedCollectionItem&) const = default;
 };
 using TmedCollection = TModelList<TmedCollectionItem>;
 
@@ -101,6 +107,7 @@ class TarmaCollectionItem {
   std::string descr;
 
   void Assign(const TarmaCollectionItem& source) { *this = source; }
+  bool operator==(const TarmaCollectionItem&) const = default;
 };
 using TarmaCollection = TModelList<TarmaCollectionItem>;
 
@@ -136,6 +143,7 @@ class TveicProd {
   std::string CombDescricao() const;
 
   void Assign(const TveicProd& source) { *this = source; }
+  bool operator==(const TveicProd&) const = default;
 };
 
 class TCIDE {
@@ -145,6 +153,7 @@ class TCIDE {
   Currency vCIDE;
 
   void Assign(const TCIDE& source) { *this = source; }
+  bool operator==(const TCIDE&) const = default;
 };
 
 // Fuel ICMS of layout 2.00.
@@ -156,6 +165,7 @@ class TICMSComb {
   Currency vICMSST;
 
   void Assign(const TICMSComb& source) { *this = source; }
+  bool operator==(const TICMSComb&) const = default;
 };
 
 class TICMSInter {
@@ -164,6 +174,7 @@ class TICMSInter {
   Currency vICMSSTDest;
 
   void Assign(const TICMSInter& source) { *this = source; }
+  bool operator==(const TICMSInter&) const = default;
 };
 
 class TICMSCons {
@@ -173,6 +184,7 @@ class TICMSCons {
   std::string UFcons;
 
   void Assign(const TICMSCons& source) { *this = source; }
+  bool operator==(const TICMSCons&) const = default;
 };
 
 // Pump meter readings.
@@ -185,6 +197,7 @@ class Tencerrante {
   Currency vEncFin;
 
   void Assign(const Tencerrante& source) { *this = source; }
+  bool operator==(const Tencerrante&) const = default;
 };
 
 class TorigCombCollectionItem {
@@ -194,6 +207,7 @@ class TorigCombCollectionItem {
   Currency pOrig;
 
   void Assign(const TorigCombCollectionItem& source) { *this = source; }
+  bool operator==(const TorigCombCollectionItem&) const = default;
 };
 using TorigCombCollection = TModelList<TorigCombCollectionItem>;
 
@@ -218,6 +232,7 @@ class TComb {
   TorigCombCollection origComb;
 
   void Assign(const TComb& source) { *this = source; }
+  bool operator==(const TComb&) const = default;
 };
 
 }  // namespace velnor

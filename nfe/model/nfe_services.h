@@ -132,6 +132,7 @@ enum TLayOut : std::uint8_t {
 };
 
 struct LayOutRow {
+  bool operator==(const LayOutRow&) const = default;
   TLayOut value;
   std::string_view code;  // service name
   TSchemaNFe schema;

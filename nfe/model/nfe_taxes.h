@@ -79,6 +79,7 @@ class TICMS {
   Currency qBCMonoRet;
 
   void Assign(const TICMS& source) { *this = source; }
+  bool operator==(const TICMS&) const = default;
 };
 
 class TIPI {
@@ -96,6 +97,7 @@ class TIPI {
   Currency vIPI;
 
   void Assign(const TIPI& source) { *this = source; }
+  bool operator==(const TIPI&) const = default;
 };
 
 // Import tax.
@@ -107,6 +109,7 @@ class TII {
   Currency vIOF;
 
   void Assign(const TII& source) { *this = source; }
+  bool operator==(const TII&) const = default;
 };
 
 class TPIS {
@@ -119,6 +122,7 @@ class TPIS {
   Currency vAliqProd;
 
   void Assign(const TPIS& source) { *this = source; }
+  bool operator==(const TPIS&) const = default;
 };
 
 class TPISST {
@@ -131,6 +135,7 @@ class TPISST {
   TIndSomaPISST indSomaPISST{};
 
   void Assign(const TPISST& source) { *this = source; }
+  bool operator==(const TPISST&) const = default;
 };
 
 class TCOFINS {
@@ -145,6 +150,7 @@ class TCOFINS {
   Currency qBCProd;
 
   void Assign(const TCOFINS& source) { *this = source; }
+  bool operator==(const TCOFINS&) const = default;
 };
 
 class TCOFINSST {
@@ -157,6 +163,7 @@ class TCOFINSST {
   TIndSomaCOFINSST indSomaCOFINSST{};
 
   void Assign(const TCOFINSST& source) { *this = source; }
+  bool operator==(const TCOFINSST&) const = default;
 };
 
 class TISSQN {
@@ -181,6 +188,7 @@ class TISSQN {
   TpcnindIncentivo indIncentivo{};
 
   void Assign(const TISSQN& source) { *this = source; }
+  bool operator==(const TISSQN&) const = default;
 };
 
 // Interstate ICMS sharing for a final consumer.
@@ -197,6 +205,7 @@ class TICMSUFDest {
   Currency vICMSUFRemet;
 
   void Assign(const TICMSUFDest& source) { *this = source; }
+  bool operator==(const TICMSUFDest&) const = default;
 };
 
 class TImposto {
@@ -214,6 +223,7 @@ class TImposto {
   TICMSUFDest ICMSUFDest;
 
   void Assign(const TImposto& source) { *this = source; }
+  bool operator==(const TImposto&) const = default;
 };
 
 }  // namespace velnor

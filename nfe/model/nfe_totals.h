@@ -41,6 +41,7 @@ class TICMSTot {
   Currency qBCMonoRet;
 
   void Assign(const TICMSTot& source) { *this = source; }
+  bool operator==(const TICMSTot&) const = default;
 };
 
 class TISSQNtot {
@@ -59,6 +60,7 @@ class TISSQNtot {
   TpcnRegTribISSQN cRegTrib{};
 
   void Assign(const TISSQNtot& source) { *this = source; }
+  bool operator==(const TISSQNtot&) const = default;
 };
 
 class TretTrib {
@@ -72,6 +74,7 @@ class TretTrib {
   Currency vRetPrev;
 
   void Assign(const TretTrib& source) { *this = source; }
+  bool operator==(const TretTrib&) const = default;
 };
 
 class TTotal {
@@ -81,6 +84,7 @@ class TTotal {
   TretTrib retTrib;
 
   void Assign(const TTotal& source) { *this = source; }
+  bool operator==(const TTotal&) const = default;
 };
 
 }  // namespace velnor

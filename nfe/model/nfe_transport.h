@@ -22,6 +22,7 @@ class TTransporta {
   std::string UF;
 
   void Assign(const TTransporta& source) { *this = source; }
+  bool operator==(const TTransporta&) const = default;
 };
 
 class TretTransp {
@@ -34,11 +35,14 @@ class TretTransp {
   std::int32_t cMunFG = 0;
 
   void Assign(const TretTransp& source) { *this = source; }
+  bool operator==(const TretTransp&) const = default;
 };
 
 // Fields shared by the towing vehicle and a trailer.
 class TVehicleFields {
  public:
+  bool operator==(const TVehicleFields&) const = default;
+
   std::string placa;
   std::string UF;
   std::string RNTC;
@@ -47,11 +51,13 @@ class TVehicleFields {
 class TveicTransp : public TVehicleFields {
  public:
   void Assign(const TveicTransp& source) { *this = source; }
+  bool operator==(const TveicTransp&) const = default;
 };
 
 class TreboqueCollectionItem : public TVehicleFields {
  public:
   void Assign(const TreboqueCollectionItem& source) { *this = source; }
+  bool operator==(const TreboqueCollectionItem&) const = default;
 };
 using TreboqueCollection = TModelList<TreboqueCollectionItem>;
 
@@ -60,6 +66,7 @@ class TLacresCollectionItem {
   std::string nLacre;
 
   void Assign(const TLacresCollectionItem& source) { *this = source; }
+  bool operator==(const TLacresCollectionItem&) const = default;
 };
 using TLacresCollection = TModelList<TLacresCollectionItem>;
 
@@ -75,6 +82,7 @@ class TVolCollectionItem {
   TLacresCollection Lacres;
 
   void Assign(const TVolCollectionItem& source) { *this = source; }
+  bool operator==(const TVolCollectionItem&) const = default;
 };
 using TVolCollection = TModelList<TVolCollectionItem>;
 
@@ -90,6 +98,7 @@ class TTransp {
   std::string balsa;
 
   void Assign(const TTransp& source) { *this = source; }
+  bool operator==(const TTransp&) const = default;
 };
 
 }  // namespace velnor

@@ -19,6 +19,8 @@ inline constexpr std::string_view kNFeNamespace = "http://www.portalfiscal.inf.b
 // The values TProcNFe copies in Assign: everything but its element writer.
 class TProtocolFields {
  public:
+  bool operator==(const TProtocolFields&) const = default;
+
   // Sources of the file mode: the NF-e, and a receipt-query or a note-query answer.
   std::string PathNFe;
   std::string PathRetConsReciNFe;
@@ -50,6 +52,8 @@ class TProcNFe : public TProtocolFields {
   TProcNFe& operator=(const TProcNFe&) = delete;
 
   void Assign(const TProcNFe& source) { TProtocolFields::operator=(source); }
+  // The fields; the writer is not compared.
+  bool operator==(const TProcNFe& other) const { return TProtocolFields::operator==(other); }
 
   // Builds nfeProc into Gerador.ArquivoFormatoXML, the writer started over first. With
   // XML_NFe and XML_prot both empty, the NF-e is read from PathNFe and the

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <tuple>
 
 #include "nfe/model/writer_restart.h"
 
@@ -10,6 +11,12 @@ namespace {
 
 std::string WithAlgorithm(std::string_view element, std::string_view algorithm) {
   return std::string(element) + " Algorithm=\"" + std::string(algorithm) + "\"/";
+}
+
+// The values of a signature, in one place for copying and comparing.
+template <typename Signature>
+auto Values(Signature& s) {
+  return std::tie(s.URI, s.DigestValue, s.SignatureValue, s.X509Certificate, s.SignatureMethod, s.DigestMethod);
 }
 
 }  // namespace
@@ -23,14 +30,9 @@ void TSignature::Clear() {
   DigestMethod = kSha1DigestAlgorithm;
 }
 
-void TSignature::Assign(const TSignature& source) {
-  URI = source.URI;
-  DigestValue = source.DigestValue;
-  SignatureValue = source.SignatureValue;
-  X509Certificate = source.X509Certificate;
-  SignatureMethod = source.SignatureMethod;
-  DigestMethod = source.DigestMethod;
-}
+void TSignature::Assign(const TSignature& source) { Values(*this) = Values(source); }
+
+bool TSignature::operator==(const TSignature& other) const { return Values(*this) == Values(other); }
 
 bool TSignature::GerarXML() {
   RestartWriter(Gerador);

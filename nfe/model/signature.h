@@ -22,6 +22,8 @@ class TSignature {
   // Empties the four values and puts the algorithms back to RSA-SHA1 and SHA-1.
   void Clear();
   void Assign(const TSignature& source);
+  // The values; the writer is not compared.
+  bool operator==(const TSignature& other) const;
 
   // Writes the element into Gerador.ArquivoFormatoXML, starting from an empty
   // writer that keeps its options. True when no field raised an alert.

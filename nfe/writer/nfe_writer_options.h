@@ -27,6 +27,8 @@ class TGeradorOpcoes {
   TForcarGeracaoTag ForcarGerarTagRejeicao938 = fgtNunca;
   TForcarGeracaoTag ForcarGerarTagRejeicao906 = fgtNunca;
 
+  bool operator==(const TGeradorOpcoes&) const = default;
+
  private:
   bool FGerarTagIPIparaNaoTributado = true;
   bool FValidarInscricoes = false;

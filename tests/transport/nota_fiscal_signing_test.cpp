@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "nfe/dfe/kesp_exceptions.h"
@@ -159,6 +160,95 @@ TEST(NoteSigning, OnlyProcessedNotesSavedMeansNoFileWhenSigning) {
   kesp.Configuracoes().Arquivos().SetPathNFe(dir.path().string());
   kesp.AddNote().Assinar();
   EXPECT_TRUE(test::FileNames(dir.path()).empty());
+}
+
+struct AgainCase {
+  const char* name;
+  int modelo;
+  double versao;
+  bool identar;
+};
+
+class SigningAgain : public ::testing::TestWithParam<AgainCase> {};
+
+// A note signed and left as it was is not written again: its text is the one
+// writing it again and signing would give.
+TEST_P(SigningAgain, AnUnchangedNoteKeepsTheTextWritingAndSigningAgainGives) {
+  const AgainCase& c = GetParam();
+  TestNFeComponent kesp(c.modelo, c.versao);
+  kesp.UseTestCertificate();
+  kesp.Configuracoes().Geral().SetIdentarXML(c.identar);
+  NotaFiscal& nota = kesp.AddNote();
+  nota.Assinar();
+  const std::string primeiro = nota.XMLAssinado();
+
+  nota.Assinar();
+  EXPECT_EQ(nota.XMLAssinado(), primeiro);
+  EXPECT_EQ(nota.XMLOriginal(), primeiro);
+
+  // Written again from the signed model, then signed: the same bytes.
+  nota.GerarXML();
+  nota.Assinar();
+  EXPECT_EQ(nota.XMLAssinado(), primeiro);
+  EXPECT_TRUE(test::VerifiedByXmlsec(nota.XMLAssinado()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, SigningAgain,
+                         ::testing::Values(AgainCase{"NFe400", 55, 4.00, false},
+                                           AgainCase{"NFe400Indented", 55, 4.00, true},
+                                           AgainCase{"NFCe310", 65, 3.10, false},
+                                           AgainCase{"NFCe400", 65, 4.00, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ChangeCase {
+  const char* name;
+  int modelo;
+  // Changes the note or what signing it depends on, after the first signing.
+  std::function<void(TestNFeComponent&, NotaFiscal&)> change;
+  // What the text signed again holds.
+  std::string expected;
+};
+
+TEST(SigningAgain, WhatChangedAfterSigningIsWrittenAndSignedAgain) {
+  const ChangeCase cases[] = {
+      {"an item", 55, [](TestNFeComponent&, NotaFiscal& n) { n.NFe().Det.Items(0)->Prod.xProd = "OUTRO PRODUTO"; },
+       "<xProd>OUTRO PRODUTO</xProd>"},
+      {"the additional information", 55,
+       [](TestNFeComponent&, NotaFiscal& n) { n.NFe().InfAdic.infCpl = "ENTREGA NA PORTARIA"; },
+       "<infCpl>ENTREGA NA PORTARIA</infCpl>"},
+      {"the writer's settings", 55,
+       [](TestNFeComponent& k, NotaFiscal&) { k.Configuracoes().Geral().SetIdentarXML(true); }, ">   <infNFe"},
+      {"the digest algorithm", 55, [](TestNFeComponent& k, NotaFiscal&) { k.SSL().SetSSLDgst(dgstSHA256); },
+       "xmlenc#sha256"},
+      {"the security code of the QR code", 65,
+       [](TestNFeComponent& k, NotaFiscal&) { k.Configuracoes().Geral().SetIdCSC("000002"); }, "|2|2|2|"},
+  };
+  for (const ChangeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestNFeComponent kesp(c.modelo, 4.00);
+    kesp.UseTestCertificate();
+    NotaFiscal& nota = kesp.AddNote();
+    nota.Assinar();
+    const std::string primeiro = nota.XMLAssinado();
+    ASSERT_EQ(primeiro.find(c.expected), std::string::npos);
+
+    c.change(kesp, nota);
+    nota.Assinar();
+    EXPECT_NE(nota.XMLAssinado().find(c.expected), std::string::npos) << nota.XMLAssinado();
+    EXPECT_TRUE(test::VerifiedByXmlsec(nota.XMLAssinado()));
+  }
+}
+
+TEST(SigningAgain, AHookAssignedAfterSigningIsCalled) {
+  TestNFeComponent kesp;
+  kesp.UseTestCertificate();
+  NotaFiscal& nota = kesp.AddNote();
+  nota.Assinar();
+  int chamadas = 0;
+  kesp.SetOnAntesDeAssinar([&](std::string&, std::string&, std::string&, std::string&, std::string&,
+                               std::string&) { ++chamadas; });
+  nota.Assinar();
+  EXPECT_EQ(chamadas, 1);
 }
 
 }  // namespace

@@ -168,8 +168,19 @@ void NotaFiscal::Assinar() {
   if (!ssl.AntesDeAssinar()) ssl.ValidarCNPJCertificado(nfe.Emit.CNPJCPF);
   if (nfe.Ide.modelo == 65) ChecarCSC();
 
+  // A note signed and not changed since is not written and signed again.
+  if (!LastSigningHolds()) SignAfresh();
+
+  const TArquivosConfNFe& arquivos = FConfiguracoes.Arquivos();
+  if (arquivos.Salvar() && !arquivos.SalvarApenasNFeProcessadas())
+    componente.Gravar(FNomeArq.empty() ? CalcularNomeArquivoCompleto() : FNomeArq, FXMLAssinado, "", true);
+}
+
+void NotaFiscal::SignAfresh() {
+  FUltimaAssinatura.reset();
+  TNFe& nfe = *FNFe;
   GerarXML();
-  const std::string assinado = ssl.Assinar(ConvertXmlToUtf8(FXMLOriginal), "NFe", "infNFe");
+  const std::string assinado = Componente().SSL().Assinar(ConvertXmlToUtf8(FXMLOriginal), "NFe", "infNFe");
   FXMLAssinado = assinado;
   FXMLOriginal = assinado;
 
@@ -187,21 +198,53 @@ void NotaFiscal::Assinar() {
     nfe.signature.DigestMethod = metodo;
 
   if (nfe.Ide.modelo == 65) {
-    const std::string destinatario = !text::Trim(nfe.Dest.idEstrangeiro).empty()
-                                         ? text::Trim(nfe.Dest.idEstrangeiro)
-                                         : text::Trim(nfe.Dest.CNPJCPF);
-    nfe.infNFeSupl.qrCode = componente.GetURLQRCode(
-        nfe.Ide.cUF, nfe.Ide.tpAmb, NumID(), destinatario, nfe.Ide.dEmi, nfe.Total.ICMSTot.vNF,
-        nfe.Total.ICMSTot.vICMS, nfe.signature.DigestValue, nfe.infNFe.Versao());
-    if (nfe.infNFe.Versao() >= 4)
-      nfe.infNFeSupl.urlChave = componente.GetURLConsultaNFCe(nfe.Ide.cUF, nfe.Ide.tpAmb, nfe.infNFe.Versao());
+    auto [qrCode, urlChave] = QrCodeTexts();
+    nfe.infNFeSupl.qrCode = std::move(qrCode);
+    if (nfe.infNFe.Versao() >= 4) nfe.infNFeSupl.urlChave = std::move(urlChave);
     // infNFeSupl lies outside infNFe: the signature stays valid.
     GerarXML();
   }
 
-  const TArquivosConfNFe& arquivos = FConfiguracoes.Arquivos();
-  if (arquivos.Salvar() && !arquivos.SalvarApenasNFeProcessadas())
-    componente.Gravar(FNomeArq.empty() ? CalcularNomeArquivoCompleto() : FNomeArq, FXMLAssinado, "", true);
+  auto model = std::make_unique<TNFe>();
+  model->Assign(nfe);
+  FUltimaAssinatura = Signing{std::move(model), CurrentWriterSettings(), assinado, FXMLAssinado};
+}
+
+std::pair<std::string, std::string> NotaFiscal::QrCodeTexts() const {
+  const TNFe& nfe = *FNFe;
+  TKespNFe& componente = Componente();
+  const std::string destinatario = !text::Trim(nfe.Dest.idEstrangeiro).empty() ? text::Trim(nfe.Dest.idEstrangeiro)
+                                                                                : text::Trim(nfe.Dest.CNPJCPF);
+  std::string qrCode = componente.GetURLQRCode(nfe.Ide.cUF, nfe.Ide.tpAmb, NumID(), destinatario, nfe.Ide.dEmi,
+                                               nfe.Total.ICMSTot.vNF, nfe.Total.ICMSTot.vICMS,
+                                               nfe.signature.DigestValue, nfe.infNFe.Versao());
+  std::string urlChave = nfe.infNFe.Versao() >= 4
+                             ? componente.GetURLConsultaNFCe(nfe.Ide.cUF, nfe.Ide.tpAmb, nfe.infNFe.Versao())
+                             : std::string();
+  return {std::move(qrCode), std::move(urlChave)};
+}
+
+NotaFiscal::WriterSettings NotaFiscal::CurrentWriterSettings() const {
+  const TTimeZoneConf& timeZone = GetTimeZoneConf();
+  return {FNFeW->Gerador.Opcoes, FNFeW->Opcoes, FNFeW->IdCSRT, FNFeW->CSRT, timeZone.ModoDeteccao(),
+          timeZone.TimeZoneStr()};
+}
+
+bool NotaFiscal::LastSigningHolds() {
+  if (!FUltimaAssinatura) return false;
+  const Signing& last = *FUltimaAssinatura;
+  if (FXMLAssinado != last.xml || FXMLOriginal != last.xml) return false;
+  PrepararGerador(false);
+  // The city table is a file, which may have changed since.
+  if (FNFeW->Opcoes.NormatizarMunicipios || !(CurrentWriterSettings() == last.writer)) return false;
+  const TNFe& nfe = *FNFe;
+  if (!(nfe == *last.model)) return false;
+  if (nfe.Ide.modelo == 65) {
+    const auto [qrCode, urlChave] = QrCodeTexts();
+    if (qrCode != nfe.infNFeSupl.qrCode || (nfe.infNFe.Versao() >= 4 && urlChave != nfe.infNFeSupl.urlChave))
+      return false;
+  }
+  return Componente().SSL().LastSignatureHolds(last.signedByFacade, "NFe", "infNFe");
 }
 
 bool NotaFiscal::ChecarElementoNFe(

@@ -6,10 +6,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "fiscal/xml/time_zones.h"
 #include "nfe/model/nfe.h"
 #include "nfe/reader/nfe_reader.h"
 #include "nfe/writer/nfe_writer.h"
@@ -105,6 +108,34 @@ class NotaFiscal {
   bool ChecarElementoNFe(const std::function<bool(const std::string& elemento, std::string& mensagem)>& checar,
                          std::string& mensagem) const;
   void ChecarCSC() const;
+  // Writes, signs and, for an NFC-e, adds the QR code and writes again.
+  void SignAfresh();
+  // The QR code and the consultation address of an NFC-e, from the model and the settings.
+  std::pair<std::string, std::string> QrCodeTexts() const;
+  // True when signing again would give the signed text as it stands: the text,
+  // the model, the writer's settings, the QR code and the facade's last signature
+  // are those the last signing left.
+  bool LastSigningHolds();
+
+  // What the writer reads besides the model, as PrepararGerador leaves it.
+  struct WriterSettings {
+    TGeradorOpcoes gerador;
+    TNFeW::TGeradorOpcoes nfe;
+    std::int32_t IdCSRT = 0;
+    std::string CSRT;
+    TTimeZoneModoDeteccao timeZoneMode{};
+    std::string timeZone;
+    bool operator==(const WriterSettings&) const = default;
+  };
+  WriterSettings CurrentWriterSettings() const;
+
+  struct Signing {
+    std::unique_ptr<TNFe> model;
+    WriterSettings writer;
+    // The facade's result, and the signed text the signing left.
+    std::string signedByFacade;
+    std::string xml;
+  };
 
   TNotasFiscais& FCollection;
   std::unique_ptr<TNFe> FNFe;
@@ -118,6 +149,7 @@ class NotaFiscal {
   std::string FErroValidacaoCompleto;
   std::string FErroRegrasdeNegocios;
   std::string FNomeArq;
+  std::optional<Signing> FUltimaAssinatura;
 };
 
 }  // namespace velnor

@@ -204,9 +204,7 @@ std::string TDFeSSL::Assinar(const std::string& ConteudoXML, const std::string& 
   }
   // Signing is deterministic: the same text under the same certificate and
   // choices is not signed twice.
-  std::string choices = docElement + '\0' + infElement + '\0' + SignatureNode + '\0' + SelectionNamespaces +
-                        '\0' + IdSignature + '\0' + IdAttr + '\0';
-  choices += {static_cast<char>(FSSLDgst), static_cast<char>(FSSLXmlSignLib), static_cast<char>(FSSLCryptLib)};
+  std::string choices = SigningChoices(docElement, infElement, SignatureNode, SelectionNamespaces, IdSignature, IdAttr);
   LastSigning& last = FUltimaAssinatura;
   const bool useLast = !FAntesDeAssinar;
   if (useLast && !last.output.empty() && last.choices == choices &&
@@ -228,6 +226,23 @@ std::string TDFeSSL::Assinar(const std::string& ConteudoXML, const std::string& 
   if (useLast && !DadosCertificado().DERBase64().empty())
     last = {std::move(choices), DadosCertificado().DERBase64(), ConteudoXML, result};
   return result;
+}
+
+bool TDFeSSL::LastSignatureHolds(const std::string& signedXml, const std::string& docElement,
+                                 const std::string& infElement) {
+  const LastSigning& last = FUltimaAssinatura;
+  return !FAntesDeAssinar && !last.output.empty() && last.output == signedXml &&
+         last.choices == SigningChoices(docElement, infElement, "", "", "", "") &&
+         last.certificate == DadosCertificado().DERBase64();
+}
+
+std::string TDFeSSL::SigningChoices(const std::string& docElement, const std::string& infElement,
+                                    const std::string& SignatureNode, const std::string& SelectionNamespaces,
+                                    const std::string& IdSignature, const std::string& IdAttr) const {
+  std::string choices = docElement + '\0' + infElement + '\0' + SignatureNode + '\0' + SelectionNamespaces +
+                        '\0' + IdSignature + '\0' + IdAttr + '\0';
+  choices += {static_cast<char>(FSSLDgst), static_cast<char>(FSSLXmlSignLib), static_cast<char>(FSSLCryptLib)};
+  return choices;
 }
 
 std::string TDFeSSL::Enviar(std::string& ConteudoXML, const std::string& AURL,

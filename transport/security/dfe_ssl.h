@@ -44,6 +44,11 @@ class TDFeSSL {
                       const std::string& infElement, const std::string& SignatureNode = "",
                       const std::string& SelectionNamespaces = "",
                       const std::string& IdSignature = "", const std::string& IdAttr = "");
+  // True when Assinar, with these element names and the other names empty, last
+  // gave `signedXml` and would give it again for its own text: no hook, the same
+  // certificate and choices.
+  bool LastSignatureHolds(const std::string& signedXml, const std::string& docElement,
+                          const std::string& infElement);
   std::string Enviar(std::string& ConteudoXML, const std::string& AURL,
                      const std::string& ASoapAction, std::string AMimeType = "",
                      const std::string& AAuthorizationHeader = "",
@@ -201,6 +206,10 @@ class TDFeSSL {
   struct LastSigning {
     std::string choices, certificate, input, output;
   } FUltimaAssinatura;
+  // The names and back-ends a signing depends on, as one text.
+  std::string SigningChoices(const std::string& docElement, const std::string& infElement,
+                             const std::string& SignatureNode, const std::string& SelectionNamespaces,
+                             const std::string& IdSignature, const std::string& IdAttr) const;
 };
 
 }  // namespace velnor
