@@ -1,6 +1,5 @@
 #include "platform/xml/plain_form.h"
 
-#include <array>
 #include <cstdint>
 
 namespace velnor::xml {
@@ -24,29 +23,11 @@ constexpr Escape kEscapes[] = {
     {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}, {"&quot;", "\""}, {"&apos;", "'"},
 };
 
-constexpr bool Letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-constexpr bool Digit(char c) { return c >= '0' && c <= '9'; }
+bool Letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool Digit(char c) { return c >= '0' && c <= '9'; }
 bool Blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// Byte classes, looked up once per byte.
-enum : unsigned char { kNameStart = 1, kNameChar = 2, kPlainText = 4 };
-constexpr auto kClasses = [] {
-  std::array<unsigned char, 256> classes{};
-  for (int c = 0; c < 256; ++c) {
-    const char ch = static_cast<char>(c);
-    if (Letter(ch) || ch == '_') classes[c] |= kNameStart | kNameChar;
-    if (Digit(ch) || ch == '-' || ch == '.') classes[c] |= kNameChar;
-    // Text that stands for itself: ASCII but markup, escapes, "]" (of "]]>")
-    // and controls other than tab and line feed.
-    if ((c >= 0x20 && c < 0x80 && ch != '<' && ch != '&' && ch != ']') || ch == '\t' || ch == '\n')
-      classes[c] |= kPlainText;
-  }
-  return classes;
-}();
-
-bool Is(char c, unsigned char kind) { return (kClasses[static_cast<unsigned char>(c)] & kind) != 0; }
-bool NameStart(char c) { return Is(c, kNameStart); }
-bool NameChar(char c) { return Is(c, kNameChar); }
+bool PlainText(char c) { return detail::Is(c, detail::kPlainText); }
 
 void SkipBlanks(std::string_view s, std::size_t& at) {
   while (at < s.size() && Blank(s[at])) ++at;
@@ -55,9 +36,9 @@ void SkipBlanks(std::string_view s, std::size_t& at) {
 // An ASCII name without prefix from `at`; empty when none.
 std::string_view NameAt(std::string_view s, std::size_t& at) {
   const std::size_t from = at;
-  if (at >= s.size() || !NameStart(s[at])) return {};
+  if (at >= s.size() || !AsciiNameStart(s[at])) return {};
   ++at;
-  while (at < s.size() && NameChar(s[at])) ++at;
+  while (at < s.size() && AsciiNameChar(s[at])) ++at;
   if (at < s.size() && s[at] == ':') return {};  // a prefix
   if (at - from > kMaxName) return {};
   return s.substr(from, at - from);
@@ -94,7 +75,7 @@ bool Text(std::string_view s, std::size_t& at, DocumentEvents& events) {
   std::size_t run = at;
   while (at < s.size()) {
     const char b = s[at];
-    if (Is(b, kPlainText)) {
+    if (PlainText(b)) {
       ++at;
     } else if (b == '<') {
       break;
@@ -179,7 +160,7 @@ bool PlainFormReader::Read(std::string_view xml, DocumentEvents& events) {
     const std::string_view name = open_.back().name;
     if (!xml.substr(at).starts_with(name)) return false;
     at += name.size();
-    if (at < xml.size() && (NameChar(xml[at]) || xml[at] == ':')) return false;
+    if (at < xml.size() && (AsciiNameChar(xml[at]) || xml[at] == ':')) return false;
     SkipBlanks(xml, at);
     if (at >= xml.size() || xml[at] != '>') return false;
     ++at;

@@ -9,6 +9,7 @@
 // markup) is left to the parser, so that whatever is read here is exactly
 // what the parser reads.
 
+#include <array>
 #include <cstddef>
 #include <deque>
 #include <span>
@@ -51,6 +52,29 @@ class DocumentEvents {
   virtual void Text(std::string_view text) = 0;
   virtual void End(std::string_view prefix, std::string_view localName) = 0;
 };
+
+namespace detail {
+enum : unsigned char { kNameStart = 1, kNameChar = 2, kPlainText = 4 };
+// Byte classes, looked up once per byte.
+inline constexpr auto kByteClasses = [] {
+  std::array<unsigned char, 256> classes{};
+  for (int c = 0; c < 256; ++c) {
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (letter || c == '_') classes[c] |= kNameStart | kNameChar;
+    if ((c >= '0' && c <= '9') || c == '-' || c == '.') classes[c] |= kNameChar;
+    // Text that stands for itself: ASCII but markup, escapes, "]" (of "]]>")
+    // and controls other than tab and line feed.
+    if ((c >= 0x20 && c < 0x80 && c != '<' && c != '&' && c != ']') || c == '\t' || c == '\n')
+      classes[c] |= kPlainText;
+  }
+  return classes;
+}();
+inline bool Is(char c, unsigned char kind) { return (kByteClasses[static_cast<unsigned char>(c)] & kind) != 0; }
+}  // namespace detail
+
+// The bytes of ASCII names: a letter or "_" first, then also digits, "-" and ".".
+inline bool AsciiNameStart(char c) { return detail::Is(c, detail::kNameStart); }
+inline bool AsciiNameChar(char c) { return detail::Is(c, detail::kNameChar); }
 
 // One XML character from `at`, advancing past it: a valid UTF-8 sequence of a
 // character XML allows, or a byte other than a control but tab. False for
