@@ -7,10 +7,29 @@
 
 namespace velnor {
 
+namespace {
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Where `lower` (ASCII, lower case) starts in `text` from `from` on, ASCII
+// letters compared in either case; npos when nowhere.
+std::size_t FindIgnoringAsciiCase(std::string_view text, std::string_view lower, std::size_t from) {
+  for (std::size_t at = from; at + lower.size() <= text.size(); ++at) {
+    std::size_t k = 0;
+    while (k < lower.size() && AsciiLower(text[at + k]) == lower[k]) ++k;
+    if (k == lower.size()) return at;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
 bool IsXmlDeclaredUtf8(std::string_view xml) {
-  const std::string head = text::LowerCase(text::LeftChars(xml, 50));
-  const std::size_t encoding = head.find("encoding");
-  return encoding != std::string::npos && head.find("utf-8", encoding) != std::string::npos;
+  // Lower case changes no other character into ASCII: comparing the ASCII
+  // letters in either case finds what a search of the lower-cased text finds.
+  const std::string_view head = text::LeftChars(xml, 50);
+  const std::size_t encoding = FindIgnoringAsciiCase(head, "encoding", 0);
+  return encoding != std::string_view::npos && FindIgnoringAsciiCase(head, "utf-8", encoding) != std::string_view::npos;
 }
 
 std::string ConvertXmlToUtf8(std::string_view xml) {
@@ -21,7 +40,11 @@ std::string ConvertXmlToUtf8(std::string_view xml) {
   const std::size_t end = hasDeclaration ? body.find("?>") : std::string_view::npos;
   if (end == std::string_view::npos) body = xml;
   else body.remove_prefix(end + 2);
-  return std::string(kUtf8XmlDeclaration) + std::string(body);
+  std::string converted;
+  converted.reserve(kUtf8XmlDeclaration.size() + body.size());
+  converted += kUtf8XmlDeclaration;
+  converted += body;
+  return converted;
 }
 
 std::string ConvertXmlFromUtf8(std::string_view xml) {

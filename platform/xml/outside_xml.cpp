@@ -13,6 +13,7 @@
 #include "platform/text/utf8.h"
 #include "platform/text/windows1252.h"
 #include "platform/xml/dom_names.h"
+#include "platform/xml/plain_form.h"
 #include "platform/xml/xml_errors.h"
 
 namespace velnor::xml {
@@ -57,18 +58,25 @@ void KeepFirstError(void* userData, xmlErrorPtr error) {
 }
 
 void AppendEscaped(std::string& out, std::string_view text, bool attribute) {
-  for (const char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '\r': out += "&#xD;"; break;
-      case '"': out += attribute ? "&quot;" : "\""; break;
-      case '\t': out += attribute ? "&#x9;" : "\t"; break;
-      case '\n': out += attribute ? "&#xA;" : "\n"; break;
-      default: out += c;
+  std::size_t run = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    std::string_view escape;
+    switch (text[at]) {
+      case '&': escape = "&amp;"; break;
+      case '<': escape = "&lt;"; break;
+      case '>': escape = "&gt;"; break;
+      case '\r': escape = "&#xD;"; break;
+      case '"': if (attribute) escape = "&quot;"; break;
+      case '\t': if (attribute) escape = "&#x9;"; break;
+      case '\n': if (attribute) escape = "&#xA;"; break;
+      default: break;
     }
+    if (escape.empty()) continue;
+    out.append(text.substr(run, at - run));
+    out += escape;
+    run = at + 1;
   }
+  out.append(text.substr(run));
 }
 
 std::string_view PrefixOf(const xmlNs* ns) { return ns ? View(ns->prefix) : std::string_view(); }
@@ -149,8 +157,79 @@ std::string DeclaredEncoding(std::string_view xml) {
   return close == std::string::npos ? std::string() : declaration.substr(open + 1, close - open - 1);
 }
 
+std::string_view Text(const xmlChar* text) { return text ? View(text) : std::string_view(); }
+
+// Events that some documents leave to the tree.
+struct QuickEvents : DocumentEvents {
+  bool plain = true;  // nothing only the tree can settle seen
+};
+
+// A reading through the parser's handlers: its first error, and the events
+// it passes on.
+struct SaxReading : FirstError {
+  explicit SaxReading(QuickEvents& to) : events(to) {}
+  QuickEvents& events;
+  bool doctype = false;
+  std::vector<NamespaceDeclaration> declarations;
+  std::vector<AttributeEvent> attributes;
+};
+
+SaxReading& SaxOf(void* context) {
+  auto* parser = static_cast<xmlParserCtxt*>(context);
+  return *static_cast<SaxReading*>(static_cast<FirstError*>(parser->_private));
+}
+
+void SaxStart(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
+              int namespaceCount, const xmlChar** namespaces, int attributeCount, int defaulted,
+              const xmlChar** attributes) {
+  SaxReading& r = SaxOf(context);
+  r.declarations.clear();
+  for (int k = 0; k < namespaceCount; ++k)
+    r.declarations.push_back({Text(namespaces[2 * k]), Text(namespaces[2 * k + 1])});
+  r.attributes.clear();
+  for (int a = 0; a < attributeCount; ++a) {
+    const xmlChar** at = attributes + 5 * a;
+    const std::string_view value(reinterpret_cast<const char*>(at[3]), static_cast<std::size_t>(at[4] - at[3]));
+    // A value with references reaches the handler half decoded.
+    r.attributes.push_back({Text(at[1]), Text(at[0]), value, !(at[1] != nullptr && at[2] == nullptr),
+                            value.find('&') == std::string_view::npos});
+  }
+  ElementEvent element;
+  element.prefix = Text(prefix);
+  element.localName = Text(localName);
+  element.uri = Text(uri);
+  element.settled = !((prefix != nullptr && uri == nullptr) || defaulted > 0);
+  element.declarations = r.declarations;
+  element.attributes = r.attributes;
+  r.events.Start(element);
+}
+
+void SaxEnd(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar*) {
+  SaxOf(context).events.End(Text(prefix), Text(localName));
+}
+
+void SaxText(void* context, const xmlChar* text, int length) {
+  SaxOf(context).events.Text(std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)));
+}
+
+void SaxReference(void* context, const xmlChar*) { SaxOf(context).events.plain = false; }
+void SaxSubset(void* context, const xmlChar*, const xmlChar*, const xmlChar*) { SaxOf(context).doctype = true; }
+
+// The handlers every reading through the parser has.
+xmlSAXHandler SaxHandlers() {
+  xmlSAXHandler handlers{};
+  handlers.startElementNs = SaxStart;
+  handlers.endElementNs = SaxEnd;
+  handlers.characters = SaxText;
+  handlers.ignorableWhitespace = SaxText;
+  handlers.reference = SaxReference;
+  handlers.internalSubset = SaxSubset;
+  handlers.externalSubset = SaxSubset;
+  return handlers;
+}
+
 // What a quick reading has found so far. Element depths count from 1 at the root.
-struct QuickReading : FirstError {
+struct QuickReading : QuickEvents {
   struct Search {
     const ValueAt* wanted;
     std::size_t matched = 0;  // steps of the path found
@@ -158,90 +237,79 @@ struct QuickReading : FirstError {
     bool capturing = false;   // inside the element whose text is wanted
   };
 
+  explicit QuickReading(std::span<const ValueAt> wanted) {
+    for (const ValueAt& value : wanted) searches.push_back({&value});
+    found.values.resize(wanted.size());
+  }
+
+  void Start(const ElementEvent& element) override {
+    if (!element.settled) plain = false;
+    const std::string_view name = element.localName;
+    const std::size_t depth = namespaces.size() + 1;
+    if (depth == 1 && !rootSeen) {
+      rootSeen = true;
+      found.root = name;
+    }
+    const std::string_view parentNamespace = depth > 1 ? namespaces.back() : std::string_view();
+    for (std::size_t k = 0; k < searches.size(); ++k) {
+      Search& search = searches[k];
+      if (search.capturing) plain = false;  // an element inside the text wanted
+      const std::size_t steps = search.wanted->path.size();
+      if (depth == 1 || search.over || search.matched == steps || depth != search.matched + 2) continue;
+      if (name != search.wanted->path.begin()[search.matched]) continue;
+      if (!parentNamespace.empty() && !dom::SameNamespace(element.uri, parentNamespace)) continue;
+      if (++search.matched < steps) continue;
+      std::string& value = found.values[k].emplace();
+      const std::string_view attribute = search.wanted->attribute;
+      if (attribute.empty()) {
+        search.capturing = true;
+        continue;
+      }
+      for (const AttributeEvent& a : element.attributes) {
+        if (!a.bound) plain = false;
+        if (a.localName != attribute) continue;
+        if (!a.exact) plain = false;
+        value = a.value;
+        break;
+      }
+    }
+    namespaces.push_back(element.uri);
+  }
+
+  void End(std::string_view, std::string_view) override {
+    const std::size_t depth = namespaces.size();
+    for (Search& search : searches) {
+      // The element of the last step found closes: the rest of the path is not in it.
+      if (search.matched > 0 && depth == search.matched + 1) {
+        search.over = true;
+        search.capturing = false;
+      }
+    }
+    namespaces.pop_back();
+  }
+
+  void Text(std::string_view text) override {
+    for (std::size_t k = 0; k < searches.size(); ++k)
+      if (searches[k].capturing) found.values[k]->append(text);
+  }
+
+  // Markup other than elements and text: inside a text wanted, only the tree
+  // can tell what that text is.
+  void OtherNode() {
+    for (const Search& search : searches)
+      if (search.capturing) plain = false;
+  }
+
   std::vector<Search> searches;
-  std::vector<std::string> namespaces;  // of the open elements, outermost first
+  std::vector<std::string_view> namespaces;  // of the open elements, outermost first
   QuickValues found;
   bool rootSeen = false;
-  bool plain = true;
-  bool doctype = false;
 };
 
-QuickReading& ReadingOf(void* context) {
-  auto* parser = static_cast<xmlParserCtxt*>(context);
-  return *static_cast<QuickReading*>(static_cast<FirstError*>(parser->_private));
-}
-
-std::string_view Text(const xmlChar* text) { return text ? View(text) : std::string_view(); }
-
-void OnStartElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
-                    int, const xmlChar**, int attributeCount, int defaulted, const xmlChar** attributes) {
-  QuickReading& r = ReadingOf(context);
-  if ((prefix != nullptr && uri == nullptr) || defaulted > 0) r.plain = false;
-  const std::string_view name = Text(localName);
-  const std::size_t depth = r.namespaces.size() + 1;
-  if (depth == 1 && !r.rootSeen) {
-    r.rootSeen = true;
-    r.found.root = name;
-  }
-  const std::string_view parentNamespace = depth > 1 ? std::string_view(r.namespaces.back()) : std::string_view();
-  const std::string_view ownNamespace = Text(uri);
-  for (std::size_t k = 0; k < r.searches.size(); ++k) {
-    QuickReading::Search& search = r.searches[k];
-    if (search.capturing) r.plain = false;  // an element inside the text wanted
-    const std::size_t steps = search.wanted->path.size();
-    if (depth == 1 || search.over || search.matched == steps || depth != search.matched + 2) continue;
-    if (name != search.wanted->path.begin()[search.matched]) continue;
-    if (!parentNamespace.empty() && !dom::SameNamespace(ownNamespace, parentNamespace)) continue;
-    if (++search.matched < steps) continue;
-    std::string& value = r.found.values[k].emplace();
-    const std::string_view attribute = search.wanted->attribute;
-    if (attribute.empty()) {
-      search.capturing = true;
-      continue;
-    }
-    for (int a = 0; a < attributeCount; ++a) {
-      const xmlChar** at = attributes + 5 * a;
-      if (at[1] != nullptr && at[2] == nullptr) r.plain = false;
-      if (Text(at[0]) != attribute) continue;
-      const std::string_view text(reinterpret_cast<const char*>(at[3]), static_cast<std::size_t>(at[4] - at[3]));
-      if (text.find('&') != std::string_view::npos) r.plain = false;
-      value = text;
-      break;
-    }
-  }
-  r.namespaces.emplace_back(ownNamespace);
-}
-
-void OnEndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
-  QuickReading& r = ReadingOf(context);
-  const std::size_t depth = r.namespaces.size();
-  for (QuickReading::Search& search : r.searches) {
-    // The element of the last step found closes: the rest of the path is not in it.
-    if (search.matched > 0 && depth == search.matched + 1) {
-      search.over = true;
-      search.capturing = false;
-    }
-  }
-  r.namespaces.pop_back();
-}
-
-void OnCharacters(void* context, const xmlChar* text, int length) {
-  QuickReading& r = ReadingOf(context);
-  for (std::size_t k = 0; k < r.searches.size(); ++k)
-    if (r.searches[k].capturing) r.found.values[k]->append(reinterpret_cast<const char*>(text), length);
-}
-
-// Markup other than elements and text: inside a text wanted, only the tree can
-// tell what that text is.
-void OnOtherNode(QuickReading& r) {
-  for (const QuickReading::Search& search : r.searches)
-    if (search.capturing) r.plain = false;
-}
-void OnCdata(void* context, const xmlChar*, int) { OnOtherNode(ReadingOf(context)); }
-void OnComment(void* context, const xmlChar*) { OnOtherNode(ReadingOf(context)); }
-void OnInstruction(void* context, const xmlChar*, const xmlChar*) { OnOtherNode(ReadingOf(context)); }
-void OnReference(void* context, const xmlChar*) { ReadingOf(context).plain = false; }
-void OnSubset(void* context, const xmlChar*, const xmlChar*, const xmlChar*) { ReadingOf(context).doctype = true; }
+QuickReading& ReadingOf(void* context) { return static_cast<QuickReading&>(SaxOf(context).events); }
+void OnCdata(void* context, const xmlChar*, int) { ReadingOf(context).OtherNode(); }
+void OnComment(void* context, const xmlChar*) { ReadingOf(context).OtherNode(); }
+void OnInstruction(void* context, const xmlChar*, const xmlChar*) { ReadingOf(context).OtherNode(); }
 
 const xmlNode* FindElement(const xmlNode* node, std::string_view name) {
   for (; node != nullptr; node = node->next) {
@@ -321,9 +389,9 @@ ParsedXml ParseOutsideXml(std::string_view xml, const std::string& url) {
 namespace {
 
 // The text parsed as ParseOutsideXml parses it, through handlers that build no
-// tree; `state` (a FirstError) is what they get as the context's _private.
+// tree; `state` is what they get as the context's _private.
 // EDOMParseError as ParseOutsideXml raises it.
-void ParseWithoutTree(std::string_view xml, xmlSAXHandler handlers, FirstError& state, const bool& doctype) {
+void ParseWithoutTree(std::string_view xml, xmlSAXHandler handlers, SaxReading& state) {
   const ParserContext context = StrictContext(xml, state);
   handlers.initialized = XML_SAX2_MAGIC;
   handlers.serror = KeepFirstError;
@@ -333,94 +401,64 @@ void ParseWithoutTree(std::string_view xml, xmlSAXHandler handlers, FirstError& 
                                   XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
   if (doc != nullptr) xmlFreeDoc(doc);
   if (!context->wellFormed) throw EDOMParseError(state.reason, state.line, SourceLine(xml, state.line));
-  if (doctype) throw EDOMParseError(std::string(kDoctypeRefused), 0, "");
+  if (state.doctype) throw EDOMParseError(std::string(kDoctypeRefused), 0, "");
 }
 
-// What the writer without a tree has written so far.
-struct QuickWriting : FirstError {
+void AppendQualifiedName(std::string& out, std::string_view prefix, std::string_view localName) {
+  if (!prefix.empty()) {
+    out += prefix;
+    out += ':';
+  }
+  out += localName;
+}
+
+// PlainXml without a tree: as WriteNodes writes an element of the tree, for in
+// a whole document every prefix is declared on the element or one written before it.
+struct QuickWriting : QuickEvents {
   std::string out;
-  std::vector<std::string> names;  // of the open elements, innermost last
-  bool plain = true;
-  bool doctype = false;
+
+  void Start(const ElementEvent& element) override {
+    if (!element.settled) plain = false;
+    out += '<';
+    AppendQualifiedName(out, element.prefix, element.localName);
+    for (const NamespaceDeclaration& declaration : element.declarations) {
+      if (declaration.prefix == "xml") plain = false;  // the tree keeps no declaration of it
+      AppendDeclaration(out, declaration.prefix, declaration.uri);
+    }
+    for (const AttributeEvent& attribute : element.attributes) {
+      if (!attribute.bound || !attribute.exact) plain = false;
+      out += ' ';
+      AppendQualifiedName(out, attribute.prefix, attribute.localName);
+      out += "=\"";
+      AppendEscaped(out, attribute.value, true);
+      out += '"';
+    }
+    out += '>';
+  }
+
+  void End(std::string_view prefix, std::string_view localName) override {
+    out += "</";
+    AppendQualifiedName(out, prefix, localName);
+    out += '>';
+  }
+
+  void Text(std::string_view text) override { AppendEscaped(out, text, false); }
 };
-
-QuickWriting& WritingOf(void* context) {
-  auto* parser = static_cast<xmlParserCtxt*>(context);
-  return *static_cast<QuickWriting*>(static_cast<FirstError*>(parser->_private));
-}
-
-std::string QualifiedName(const xmlChar* prefix, const xmlChar* localName) {
-  std::string name;
-  if (prefix != nullptr) {
-    name = View(prefix);
-    name += ':';
-  }
-  name += View(localName);
-  return name;
-}
-
-// As WriteNodes writes an element of the tree: in a whole document every prefix
-// is declared on the element or one written before it.
-void WriteStart(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
-                int namespaceCount, const xmlChar** namespaces, int attributeCount, int defaulted,
-                const xmlChar** attributes) {
-  QuickWriting& w = WritingOf(context);
-  if ((prefix != nullptr && uri == nullptr) || defaulted > 0) w.plain = false;
-  std::string& name = w.names.emplace_back(QualifiedName(prefix, localName));
-  w.out += '<';
-  w.out += name;
-  for (int k = 0; k < namespaceCount; ++k) {
-    const std::string_view declared = Text(namespaces[2 * k]);
-    if (declared == "xml") w.plain = false;  // the tree keeps no declaration of it
-    AppendDeclaration(w.out, declared, Text(namespaces[2 * k + 1]));
-  }
-  for (int a = 0; a < attributeCount; ++a) {
-    const xmlChar** at = attributes + 5 * a;
-    if (at[1] != nullptr && at[2] == nullptr) w.plain = false;
-    const std::string_view value(reinterpret_cast<const char*>(at[3]), static_cast<std::size_t>(at[4] - at[3]));
-    // A value with references reaches the handler half decoded.
-    if (value.find('&') != std::string_view::npos) w.plain = false;
-    w.out += ' ';
-    w.out += QualifiedName(at[1], at[0]);
-    w.out += "=\"";
-    AppendEscaped(w.out, value, true);
-    w.out += '"';
-  }
-  w.out += '>';
-}
-
-void WriteEnd(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
-  QuickWriting& w = WritingOf(context);
-  w.out += "</";
-  w.out += w.names.back();
-  w.out += '>';
-  w.names.pop_back();
-}
-
-void WriteText(void* context, const xmlChar* text, int length) {
-  AppendEscaped(WritingOf(context).out, std::string_view(reinterpret_cast<const char*>(text), length), false);
-}
-
-void WriteNothing(void* context, const xmlChar*) { WritingOf(context).plain = false; }
-void RefuseSubset(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
-  WritingOf(context).doctype = true;
-}
 
 // PlainXml of the text with no tree built; nullopt when only the tree can tell
 // what to write.
 std::optional<std::string> WrittenWithoutTree(std::string_view xml) {
+  {
+    QuickWriting writing;
+    writing.out.reserve(xml.size());
+    if (PlainFormReader().Read(xml, writing) && writing.plain) return std::move(writing.out);
+  }
   QuickWriting writing;
   writing.out.reserve(xml.size());
-  xmlSAXHandler handlers{};
-  handlers.startElementNs = WriteStart;
-  handlers.endElementNs = WriteEnd;
-  handlers.characters = WriteText;
-  handlers.ignorableWhitespace = WriteText;
-  handlers.cdataBlock = WriteText;
-  handlers.reference = WriteNothing;
-  handlers.internalSubset = RefuseSubset;
-  handlers.externalSubset = RefuseSubset;
-  ParseWithoutTree(xml, handlers, writing, writing.doctype);
+  SaxReading state(writing);
+  xmlSAXHandler handlers = SaxHandlers();
+  handlers.cdataBlock = SaxText;
+  ParseWithoutTree(xml, handlers, state);
   if (!writing.plain) return std::nullopt;
   return std::move(writing.out);
 }
@@ -428,23 +466,22 @@ std::optional<std::string> WrittenWithoutTree(std::string_view xml) {
 }  // namespace
 
 std::optional<QuickValues> ReadValuesQuickly(std::string_view xml, std::span<const ValueAt> wanted) {
-  QuickReading reading;
-  for (const ValueAt& value : wanted) reading.searches.push_back({&value});
-  reading.found.values.resize(wanted.size());
+  {
+    QuickReading reading(wanted);
+    if (PlainFormReader().Read(xml, reading)) {
+      if (!reading.plain) return std::nullopt;
+      return std::move(reading.found);
+    }
+  }
+  QuickReading reading(wanted);
+  SaxReading state(reading);
   // Nothing of a tree: the handlers keep only what is looked for.
-  xmlSAXHandler handlers{};
-  handlers.startElementNs = OnStartElement;
-  handlers.endElementNs = OnEndElement;
-  handlers.characters = OnCharacters;
-  handlers.ignorableWhitespace = OnCharacters;
+  xmlSAXHandler handlers = SaxHandlers();
   handlers.cdataBlock = OnCdata;
   handlers.comment = OnComment;
   handlers.processingInstruction = OnInstruction;
-  handlers.reference = OnReference;
-  handlers.internalSubset = OnSubset;
-  handlers.externalSubset = OnSubset;
-  ParseWithoutTree(xml, handlers, reading, reading.doctype);
-  if (!reading.rootSeen) throw EDOMParseError(reading.reason, reading.line, SourceLine(xml, reading.line));
+  ParseWithoutTree(xml, handlers, state);
+  if (!reading.rootSeen) throw EDOMParseError(state.reason, state.line, SourceLine(xml, state.line));
   if (!reading.plain) return std::nullopt;
   return std::move(reading.found);
 }

@@ -5,6 +5,7 @@
 #include "fiscal/xml/xml_declaration.h"
 #include "fiscal/xml/xml_entities.h"
 #include "fiscal/xml/xml_tag_content.h"
+#include "platform/text/utf8.h"
 
 namespace velnor {
 namespace {
@@ -37,6 +38,30 @@ TEST(XmlDeclaration, DeclaredUtf8LooksAtTheFirst50Characters) {
   EXPECT_FALSE(IsXmlDeclaredUtf8(std::string(40, ' ') + "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
   // Characters, not bytes: 20 accented letters still leave "encoding" inside.
   EXPECT_TRUE(IsXmlDeclaredUtf8(std::string("<!--ççççççççççç-->") + "encoding=\"utf-8\""));
+}
+
+// Compared letter by letter in either ASCII case, the head finds what a search
+// of its lower-cased copy finds, whatever else it holds.
+TEST(XmlDeclaration, DeclaredUtf8AsTheLowerCasedHeadSaysIt) {
+  const auto lowerCased = [](std::string_view xml) {
+    const std::string head = text::LowerCase(text::LeftChars(xml, 50));
+    const std::size_t encoding = head.find("encoding");
+    return encoding != std::string::npos && head.find("utf-8", encoding) != std::string::npos;
+  };
+  const std::string cases[] = {
+      "<?xml version=\"1.0\" EnCoDiNg=\"Utf-8\"?>",
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"",
+      "utf-8 encoding",
+      "encodingutf-8",
+      "ENCODING\xC3\x87UTF-8",
+      "\xC3\x89NCODING=UTF-8",
+      "\x80\xFF" "encoding=\xE2\x84\xAA utf-8",
+      "\xE2\x84\xAA\xC4\xB0" "encoding utf\xE2\x80\x90" "8",
+      std::string(45, 'x') + "encoding utf-8",
+      std::string(40, '\xC3') + "encoding utf-8",
+      "",
+  };
+  for (const std::string& xml : cases) EXPECT_EQ(IsXmlDeclaredUtf8(xml), lowerCased(xml)) << xml;
 }
 
 TEST(XmlDeclaration, ConvertToUtf8ChangesOnlyTheDeclaration) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "platform/background_work.h"
 #include "tests/support/exception_message.h"
@@ -76,6 +77,93 @@ TEST(SchemaValidation, ASchemaPreparedAheadValidatesAsItsOwnParseWould) {
   WaitForBackgroundWork();
   EXPECT_FALSE(facade.ssl.Validar(Note(), (dir / "broken.xsd").string(), message));
   EXPECT_EQ(message.rfind("Erro: Schema inválido", 0), 0u) << message;
+}
+
+// The verdict and text of a validation through the tree, as a document was
+// validated before it could be validated while parsed.
+std::string ThroughTheTree(const std::string& xml, const std::string& schema) {
+  xmlsign::ResetLastError();
+  const xmlsign::Document doc = xmlsign::ParseDocumentToRead(xml);
+  if (!doc || xmlDocGetRootElement(doc.get()) == nullptr)
+    return "false Erro: Falha ao interpretar o XML \"xmlParseDoc\"" + xmlsign::LastErrorDetail();
+  const xmlsign::SchemaVerdict verdict = xmlsign::ValidateDocument(doc.get(), schema);
+  std::string message = verdict.schemaError;
+  if (message.empty() && !verdict.valid)
+    message = verdict.lastDetail.empty() ? "Erro indefinido, ao validar o Documento com o Schema" : verdict.lastDetail;
+  return (verdict.valid ? "true " : "false ") + message;
+}
+
+std::string Validated(const std::string& xml, const std::string& schema) {
+  std::string message;
+  const bool valid = xmlsign::ValidateWithSchema(xml, schema, message);
+  return (valid ? "true " : "false ") + message;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+// Validated while parsed, every document gets the verdict and the text the
+// tree gave it: valid, invalid in many ways, malformed, or only settled by the tree.
+TEST(SchemaValidation, ValidationWhileParsingSaysWhatTheTreeSaid) {
+  const std::string note = Note();
+  const std::string body = note.substr(note.find("?>") + 2);
+  const std::string ns = "http://www.portalfiscal.inf.br/nfe";
+  const std::string det = note.substr(note.find("<det nItem=\"1\">"),
+                                      note.find("</det>") + 6 - note.find("<det nItem=\"1\">"));
+  const std::vector<std::string> documents{
+      note,
+      body,
+      std::regex_replace(note, std::regex("\n"), "\r\n"),
+      std::regex_replace(note, std::regex(">\\s+<"), "><"),
+      Replaced(note, "<cUF>29</cUF>", ""),
+      Replaced(note, "<cUF>29</cUF>", "<cUF>29</cUF><novo>1</novo>"),
+      Replaced(note, "<cUF>29</cUF>", "<cUF>2<!-- c -->9</cUF>"),
+      Replaced(note, "<cUF>29</cUF>", "<cUF><![CDATA[29]]></cUF>"),
+      Replaced(note, "<cUF>29</cUF>", "<cUF> 29 </cUF>"),
+      Replaced(note, "<cUF>29</cUF>", "<cUF>2&#57;</cUF>"),
+      Replaced(note, "<cUF>29</cUF>", "<cUF>X&amp;Y&lt;</cUF>"),
+      Replaced(note, "versao=\"4.00\"", "versao=\"4.00\" outro=\"1\""),
+      Replaced(note, "Id=\"NFe", "Id=\"N&amp;e"),
+      Replaced(note, "Id=\"NFe", "Id=\"N&lt;&#38;&quot;"),
+      Replaced(note, "<det nItem=\"1\">", det + "<det nItem=\"1\">"),
+      Replaced(note, "<cUF>29</cUF>", "<cUF>29</cUF><p:x/>"),
+      Replaced(note, "<cUF>29</cUF>", "<cUF p:a=\"1\">29</cUF>"),
+      Replaced(note, "<cUF>29</cUF>", "<cUF xmlns:p=\"\">29</cUF>"),
+      Replaced(note, "<cUF>29</cUF>", "<cUF xmlns=\"urn:outro\">29</cUF>"),
+      Replaced(note, "<cUF>29</cUF>", "<cUF xml:lang=\"pt\">29</cUF>"),
+      Replaced(Replaced(note, "<NFe xmlns=", "<n:NFe xmlns:n="), "</NFe>", "</n:NFe>"),
+      Replaced(note, "<NFe xmlns=\"" + ns, "<NFe xmlns=\"urn:outro"),
+      Replaced(note, "encoding=\"UTF-8\"", "encoding=\"ISO-8859-1\""),
+      Replaced(note, "<cUF>29</cUF>", "<cUF>29</cUF><xNome>\xE7</xNome>"),
+      note.substr(0, note.size() / 2),
+      Replaced(note, "</cUF>", "</cUX>"),
+      Replaced(note, "<cUF>29</cUF>", "<cUF>&nada;</cUF>"),
+      Replaced(note, "<cUF>29</cUF>", "<cUF>29</cUF><cUF>29</cUF>&nada;"),
+      note + "<depois/>",
+      "<!DOCTYPE NFe><NFe xmlns=\"" + ns + "\"/>",
+      "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY e \"29\">]><NFe xmlns=\"" + ns + "\">&e;</NFe>",
+      "",
+      "  ",
+      "\xEF\xBB\xBF" + body,
+      "<outro/>",
+  };
+  const std::string schema = NfeSchema();
+  for (const std::string& document : documents)
+    EXPECT_EQ(Validated(document, schema), ThroughTheTree(document, schema)) << document.substr(0, 300);
+
+  // Bytes changed here and there through the note.
+  const std::string inserts[] = {"<", ">", "&", "\"", "x", "</a>", "\xC3"};
+  for (std::size_t at = 0; at < note.size(); at += 97) {
+    for (const std::string& insert : inserts) {
+      const std::string changed = note.substr(0, at) + insert + note.substr(at);
+      EXPECT_EQ(Validated(changed, schema), ThroughTheTree(changed, schema)) << at << " " << insert;
+    }
+    const std::string cut = note.substr(0, at) + note.substr(at + 1);
+    EXPECT_EQ(Validated(cut, schema), ThroughTheTree(cut, schema)) << at;
+  }
 }
 
 TEST(SchemaValidation, EntitiesNeverReadLocalFilesOrTheNetwork) {

@@ -177,7 +177,7 @@ namespace {
 Document Parse(std::string_view bytes, int options) {
   EnsureLibraryReady();
   return Document(xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
-                                XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR | options));
+                                kParseOptions | options));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // parsing, inclusive Canonical XML 1.0 of an element, serialising without
 // formatting, element searches and the library's error detail.
 
+#include <libxml/parser.h>
 #include <libxml/tree.h>
 
 #include <memory>
@@ -40,6 +41,9 @@ class LoadedFileFilter {
  private:
   Filter previous_;
 };
+
+// The options of every parse: no network, no error text of the library's own.
+inline constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR;
 
 // Parses bytes without expanding entities, loading DTDs, adding default
 // attributes or touching the network. Null when the text does not parse.

@@ -1,13 +1,17 @@
 #include "transport/security/schema_cache.h"
 
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/xmlschemas.h>
 
+#include <climits>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "platform/background_work.h"
+#include "platform/xml/outside_xml.h"
 #include "transport/security/libxml2_document.h"
 #include "transport/security/schema_text.h"
 
@@ -23,6 +27,9 @@ struct ParserContextDeleter {
 };
 struct ValidContextDeleter {
   void operator()(xmlSchemaValidCtxt* context) const { xmlSchemaFreeValidCtxt(context); }
+};
+struct DocumentParserDeleter {
+  void operator()(xmlParserCtxt* context) const { xmlFreeParserCtxt(context); }
 };
 using Schema = std::unique_ptr<xmlSchema, SchemaDeleter>;
 
@@ -94,22 +101,67 @@ xmlSchema* SchemaOf(const std::string& path, std::string& MsgErro) {
   return schemas.emplace(path, std::move(schema)).first->second.get();
 }
 
+constexpr char kUnreadable[] = "Erro: Falha ao interpretar o XML \"xmlParseDoc\"";
+
+std::string InvalidMessage(const std::string& lastDetail) {
+  return lastDetail.empty() ? "Erro indefinido, ao validar o Documento com o Schema" : lastDetail;
+}
+
+// The text validated while it is parsed, through the validator's own parser
+// handlers: no tree is built. What only the tree settles as the validator sees
+// it (an empty text, a DTD, a prefix bound to no namespace), a text that does
+// not parse and a schema that cannot be used are left to the tree: nullopt.
+std::optional<bool> ValidateWhileParsing(std::string_view xml, const std::string& arqSchema, std::string& MsgErro) {
+  if (xml.empty() || xml.size() > INT_MAX || xml::HoldsDoctype(xml)) return std::nullopt;
+  const std::lock_guard lock(schemasMutex);
+  std::string schemaError;
+  xmlSchema* schema = SchemaOf(arqSchema, schemaError);
+  if (schema == nullptr) return std::nullopt;
+  const std::unique_ptr<xmlSchemaValidCtxt, ValidContextDeleter> validator(xmlSchemaNewValidCtxt(schema));
+  const std::unique_ptr<xmlParserCtxt, DocumentParserDeleter> parser(
+      xmlCreateMemoryParserCtxt(xml.data(), static_cast<int>(xml.size())));
+  if (!validator || !parser) return std::nullopt;
+  ErrorSink sink;
+  xmlSchemaSetValidStructuredErrors(validator.get(), ErrorSink::Collect, &sink);
+  xmlCtxtUseOptions(parser.get(), kParseOptions);
+  // The validator's handlers alone, which report nothing of the parser's errors.
+  xmlSAXHandler* const own = parser->sax;
+  parser->sax = nullptr;
+  xmlSchemaSAXPlugPtr plug = xmlSchemaSAXPlug(validator.get(), &parser->sax, &parser->userData);
+  if (plug == nullptr) {
+    parser->sax = own;
+    return std::nullopt;
+  }
+  xmlParseDocument(parser.get());
+  const bool valid = xmlSchemaIsValid(validator.get()) == 1;
+  xmlSchemaSAXUnplug(plug);
+  parser->sax = own;
+  // A text that does not parse gets its text from the parse alone, without
+  // the validator's errors; the tree names an element of an unbound prefix by
+  // its whole name.
+  if (!parser->wellFormed || !parser->nsWellFormed) return std::nullopt;
+  if (!valid) MsgErro = InvalidMessage(sink.detail);
+  return valid;
+}
+
 }  // namespace
 
 bool ValidateWithSchema(std::string_view xml, const std::string& arqSchema, std::string& MsgErro) {
   MsgErro.clear();
   EnsureLibraryReady();
+  if (const std::optional<bool> valid = ValidateWhileParsing(xml, arqSchema, MsgErro)) return *valid;
+  MsgErro.clear();
   ResetLastError();
   const Document doc = ParseDocumentToRead(xml);
   if (!doc || xmlDocGetRootElement(doc.get()) == nullptr) {
-    MsgErro = "Erro: Falha ao interpretar o XML \"xmlParseDoc\"" + LastErrorDetail();
+    MsgErro = kUnreadable + LastErrorDetail();
     return false;
   }
   const SchemaVerdict verdict = ValidateDocument(doc.get(), arqSchema);
   if (!verdict.schemaError.empty())
     MsgErro = verdict.schemaError;
   else if (!verdict.valid)
-    MsgErro = verdict.lastDetail.empty() ? "Erro indefinido, ao validar o Documento com o Schema" : verdict.lastDetail;
+    MsgErro = InvalidMessage(verdict.lastDetail);
   return verdict.valid;
 }
 

@@ -1,10 +1,10 @@
 #include "transport/security/tree_free_signing.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <vector>
 
 #include "nfe/model/signature.h"
+#include "platform/xml/plain_form.h"
 #include "transport/security/signature_template.h"
 
 namespace velnor::xmlsign {
@@ -26,8 +26,8 @@ struct Element {
   std::string_view name;
 };
 
-bool NameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool NameChar(char c) { return NameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+bool NameStart(char c) { return xml::AsciiNameStart(c); }
+bool NameChar(char c) { return xml::AsciiNameChar(c); }
 
 // A name without prefix from `at`; empty when none.
 std::string_view NameAt(std::string_view s, std::size_t& at) {
@@ -39,40 +39,7 @@ std::string_view NameAt(std::string_view s, std::size_t& at) {
 
 // One UTF-8 character of XML text from `at` (a multi-byte one, or a plain
 // byte other than a control); false for anything the library would refuse.
-bool CharAt(std::string_view s, std::size_t& at) {
-  const auto b = static_cast<unsigned char>(s[at]);
-  if (b < 0x80) {
-    if (b < 0x20 && b != '\t') return false;
-    ++at;
-    return true;
-  }
-  int more = 0;
-  std::uint32_t code = 0;
-  if ((b & 0xE0) == 0xC0) {
-    more = 1;
-    code = b & 0x1F;
-  } else if ((b & 0xF0) == 0xE0) {
-    more = 2;
-    code = b & 0x0F;
-  } else if ((b & 0xF8) == 0xF0) {
-    more = 3;
-    code = b & 0x07;
-  } else {
-    return false;
-  }
-  if (at + more >= s.size()) return false;
-  for (int i = 1; i <= more; ++i) {
-    const auto c = static_cast<unsigned char>(s[at + i]);
-    if ((c & 0xC0) != 0x80) return false;
-    code = (code << 6) | (c & 0x3F);
-  }
-  static constexpr std::uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-  if (code < kLeast[more] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE ||
-      code == 0xFFFF)
-    return false;
-  at += static_cast<std::size_t>(more) + 1;
-  return true;
-}
+bool CharAt(std::string_view s, std::size_t& at) { return xml::XmlCharAt(s, at); }
 
 // The escapes the library writes back as they stand.
 bool EscapeAt(std::string_view s, std::size_t at, bool attribute) {
@@ -171,10 +138,15 @@ class WrittenForm {
  private:
   static bool Text(std::string_view s, std::size_t& at) {
     while (at < s.size() && s[at] != '<') {
-      if (s[at] == '&') {
+      const auto b = static_cast<unsigned char>(s[at]);
+      if (b == '&') {
         if (!EscapeAt(s, at, false)) return false;
         at += EscapeLength(s, at);
-      } else if (s[at] == '>' || !CharAt(s, at)) {
+      } else if (b == '>') {
+        return false;
+      } else if (b >= 0x20 && b < 0x80) {
+        ++at;
+      } else if (!CharAt(s, at)) {
         return false;
       }
     }
@@ -253,22 +225,22 @@ std::string Canonical(std::string_view s, std::size_t from, std::size_t to, std:
   out.reserve(to - from + 64);
   bool first = true;
   std::size_t at = from;
+  std::size_t copied = from;  // the text before it is in `out`
   std::vector<Attribute> attributes;
   while (at < to) {
     const std::size_t lt = s.find('<', at);
-    if (lt != at) {
-      out.append(s.substr(at, lt - at));
-      at = lt;
+    if (s[lt + 1] == '/') {
+      at = s.find('>', lt) + 1;
       continue;
     }
-    if (s[at + 1] == '/') {
-      const std::size_t gt = s.find('>', at);
-      out.append(s.substr(at, gt + 1 - at));
-      at = gt + 1;
-      continue;
-    }
-    ++at;
+    at = lt + 1;
     const std::string_view name = NameAt(s, at);
+    // Text, end tags and start tags without attributes but the first stand as written.
+    if (s[at] == '>' && !first) {
+      ++at;
+      continue;
+    }
+    out.append(s.substr(copied, lt - copied));
     attributes.clear();
     while (s[at] == ' ') {
       ++at;
@@ -281,6 +253,7 @@ std::string Canonical(std::string_view s, std::size_t from, std::size_t to, std:
       attributes.push_back(a);
     }
     ++at;  // ">"
+    copied = at;
     out += '<';
     out += name;
     std::string_view declared;
@@ -313,6 +286,7 @@ std::string Canonical(std::string_view s, std::size_t from, std::size_t to, std:
     out += '>';
     first = false;
   }
+  out.append(s.substr(copied, to - copied));
   return out;
 }
 

@@ -3,6 +3,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -44,11 +45,23 @@ std::string WithoutDeclaration(std::string_view xml) {
   return std::string(xml.substr(0, start)) + std::string(xml.substr(end + 2));
 }
 
+// The text without its line breaks, copied in the runs between them.
 std::string WithoutLineBreaks(std::string_view text) {
   std::string result;
   result.reserve(text.size());
-  for (char c : text)
-    if (c != '\r' && c != '\n') result += c;
+  std::size_t lf = text.find('\n');
+  std::size_t cr = text.find('\r');
+  std::size_t at = 0;
+  while (lf != std::string_view::npos || cr != std::string_view::npos) {
+    const std::size_t lineBreak = std::min(lf, cr);
+    result.append(text.substr(at, lineBreak - at));
+    at = lineBreak + 1;
+    if (lineBreak == lf)
+      lf = text.find('\n', at);
+    else
+      cr = text.find('\r', at);
+  }
+  result.append(text.substr(at));
   return result;
 }
 
@@ -153,8 +166,8 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(const std::string& ConteudoXML,
 
   // Line breaks go before parsing, so the digest covers the bytes sent.
   const bool utf8 = DeclaresUtf8(ConteudoXML);
-  const std::string text = WithoutLineBreaks(
-      utf8 ? ConteudoXML : std::string(kUtf8Declaration) + WithoutDeclaration(ConteudoXML));
+  const std::string text = utf8 ? WithoutLineBreaks(ConteudoXML)
+                                : WithoutLineBreaks(std::string(kUtf8Declaration) + WithoutDeclaration(ConteudoXML));
   const std::string uri = ExtractReferenceUri(text, docElement, IdAttr);
 
   // A text in the form the library writes is signed without a tree.

@@ -1,0 +1,106 @@
+#pragma once
+
+// A document in the plain form writers of XML give, read by hand with the
+// events libxml2's parser gives for it: UTF-8, at most a version 1.0
+// declaration naming UTF-8, elements and attributes without prefixes, an
+// absolute URI as default namespace, text with the five predefined escapes.
+// Anything else (a DTD, comments, instructions, CDATA sections, character
+// references, carriage returns, prefixes, names beyond ASCII, malformed
+// markup) is left to the parser, so that whatever is read here is exactly
+// what the parser reads.
+
+#include <array>
+#include <cstddef>
+#include <deque>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velnor::xml {
+
+struct NamespaceDeclaration {
+  std::string_view prefix;  // empty for the default namespace
+  std::string_view uri;
+};
+
+struct AttributeEvent {
+  std::string_view prefix;
+  std::string_view localName;
+  std::string_view value;
+  bool bound = true;  // its prefix bound to a namespace
+  // False when the value was written with references: the quick readers leave
+  // such a value to the tree.
+  bool exact = true;
+};
+
+struct ElementEvent {
+  std::string_view prefix;
+  std::string_view localName;
+  std::string_view uri;  // of the element's namespace; empty when none
+  bool settled = true;   // its prefix bound, no attribute defaulted
+  std::span<const NamespaceDeclaration> declarations;
+  std::span<const AttributeEvent> attributes;
+};
+
+// What a reading of a document reports, in document order.
+class DocumentEvents {
+ public:
+  virtual ~DocumentEvents() = default;
+  virtual void Start(const ElementEvent& element) = 0;
+  // Text of the open element, escapes decoded, maybe in several pieces.
+  virtual void Text(std::string_view text) = 0;
+  virtual void End(std::string_view prefix, std::string_view localName) = 0;
+};
+
+namespace detail {
+enum : unsigned char { kNameStart = 1, kNameChar = 2, kPlainText = 4 };
+// Byte classes, looked up once per byte.
+inline constexpr auto kByteClasses = [] {
+  std::array<unsigned char, 256> classes{};
+  for (int c = 0; c < 256; ++c) {
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (letter || c == '_') classes[c] |= kNameStart | kNameChar;
+    if ((c >= '0' && c <= '9') || c == '-' || c == '.') classes[c] |= kNameChar;
+    // Text that stands for itself: ASCII but markup, escapes, "]" (of "]]>")
+    // and controls other than tab and line feed.
+    if ((c >= 0x20 && c < 0x80 && c != '<' && c != '&' && c != ']') || c == '\t' || c == '\n')
+      classes[c] |= kPlainText;
+  }
+  return classes;
+}();
+inline bool Is(char c, unsigned char kind) { return (kByteClasses[static_cast<unsigned char>(c)] & kind) != 0; }
+}  // namespace detail
+
+// The bytes of ASCII names: a letter or "_" first, then also digits, "-" and ".".
+inline bool AsciiNameStart(char c) { return detail::Is(c, detail::kNameStart); }
+inline bool AsciiNameChar(char c) { return detail::Is(c, detail::kNameChar); }
+
+// One XML character from `at`, advancing past it: a valid UTF-8 sequence of a
+// character XML allows, or a byte other than a control but tab. False for
+// anything the parser would refuse.
+bool XmlCharAt(std::string_view s, std::size_t& at);
+
+// Reads documents in the plain form.
+class PlainFormReader {
+ public:
+  // True when the whole text is in the plain form: `events` then got all of
+  // it. False as soon as it is not, leaving what `events` got void.
+  bool Read(std::string_view xml, DocumentEvents& events);
+
+ private:
+  struct Open {
+    std::string_view name;
+    std::string_view uri;
+  };
+  bool Element(std::string_view s, std::size_t& at, DocumentEvents& events);
+  bool Attribute(std::string_view s, std::size_t& at);
+
+  std::vector<Open> open_;
+  std::vector<AttributeEvent> attributes_;
+  NamespaceDeclaration declaration_;
+  bool declares_ = false;
+  std::deque<std::string> decoded_;  // attribute values holding escapes
+};
+
+}  // namespace velnor::xml

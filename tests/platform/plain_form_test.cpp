@@ -1,0 +1,206 @@
+// The plain-form reader reads exactly what the parser reads, or leaves the
+// document to the parser.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/xml/dom_names.h"
+#include "platform/xml/outside_xml.h"
+#include "platform/xml/plain_form.h"
+#include "platform/xml/xml_errors.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_paths.h"
+
+namespace velnor::xml {
+namespace {
+
+std::string Join(std::string_view prefix, std::string_view name) {
+  return prefix.empty() ? std::string(name) : std::string(prefix) + ":" + std::string(name);
+}
+
+// The events as one line each, texts joined.
+class Recorder : public DocumentEvents {
+ public:
+  void Start(const ElementEvent& element) override {
+    Flush();
+    lines += "<" + Join(element.prefix, element.localName) + " {" + std::string(element.uri) + "}";
+    for (const NamespaceDeclaration& d : element.declarations)
+      lines += " ns " + std::string(d.prefix) + "=" + std::string(d.uri);
+    for (const AttributeEvent& a : element.attributes)
+      lines += " " + Join(a.prefix, a.localName) + "=[" + std::string(a.value) + "]";
+    lines += "\n";
+  }
+  void Text(std::string_view piece) override { text += piece; }
+  void End(std::string_view prefix, std::string_view name) override {
+    Flush();
+    lines += "</" + Join(prefix, name) + "\n";
+  }
+  void Flush() {
+    if (!text.empty()) lines += "text [" + text + "]\n";
+    text.clear();
+  }
+
+  std::string lines;
+  std::string text;
+};
+
+// The same lines from the parser's tree.
+void Walk(const xmlNode* node, Recorder& out) {
+  for (; node != nullptr; node = node->next) {
+    if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
+      out.Text(dom::View(node->content));
+      continue;
+    }
+    if (node->type != XML_ELEMENT_NODE) continue;
+    std::vector<NamespaceDeclaration> declarations;
+    for (const xmlNs* ns = node->nsDef; ns != nullptr; ns = ns->next)
+      declarations.push_back({dom::View(ns->prefix), dom::View(ns->href)});
+    std::vector<std::string> values;
+    for (const xmlAttr* a = node->properties; a != nullptr; a = a->next) values.push_back(dom::AttributeValue(a));
+    std::vector<AttributeEvent> attributes;
+    std::size_t k = 0;
+    for (const xmlAttr* a = node->properties; a != nullptr; a = a->next)
+      attributes.push_back({a->ns ? dom::View(a->ns->prefix) : "", dom::View(a->name), values[k++]});
+    ElementEvent element;
+    element.prefix = node->ns ? dom::View(node->ns->prefix) : "";
+    element.localName = dom::View(node->name);
+    element.uri = dom::NamespaceOf(node->ns);
+    element.declarations = declarations;
+    element.attributes = attributes;
+    out.Start(element);
+    Walk(node->children, out);
+    out.End(element.prefix, element.localName);
+  }
+}
+
+// The reader's lines, or nullopt when it leaves the document to the parser.
+std::optional<std::string> ReadByHand(std::string_view xml) {
+  Recorder recorder;
+  if (!PlainFormReader().Read(xml, recorder)) return std::nullopt;
+  recorder.Flush();
+  return recorder.lines;
+}
+
+// The tree's lines, or the parser's refusal.
+std::string ReadByParser(std::string_view xml) {
+  try {
+    const ParsedXml doc = ParseOutsideXml(xml);
+    Recorder recorder;
+    Walk(doc->children, recorder);
+    recorder.Flush();
+    return recorder.lines;
+  } catch (const EDOMParseError& e) {
+    return "refused: " + e.Reason();
+  }
+}
+
+const std::string kNote =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" "
+    "versao=\"4.00\"><NFe><infNFe Id=\"NFe35\" versao='4.00'><xNome>Caf\xC3\xA9 &amp; P\xC3\xA3o &lt;1&gt; "
+    "&quot;x&quot; &apos;y&apos; ]] > a\tb\nc</xNome><vazio/><vazio a=\"&lt;&amp;&gt;&quot;'\" /></infNFe>"
+    "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><DigestValue>ab+/=</DigestValue></Signature>"
+    "</NFe>\n<protNFe versao=\"4.00\"><infProt><cStat>100</cStat></infProt></protNFe></nfeProc>\n";
+
+TEST(PlainForm, WhatItReadsIsWhatTheParserReads) {
+  const std::vector<std::string> read{
+      kNote,
+      "<r/>",
+      "  <r></r>  ",
+      "<?xml version=\"1.0\"?>\n<r a = \"1\"\tb='2'\r\n/>",
+      "<r xmlns=\"urn:x\"><a xmlns=\"http://b.example/c#d\"/><b>\xF0\x9F\x98\x80\xEF\xBF\xBD</b></r >",
+  };
+  for (const std::string& xml : read) {
+    SCOPED_TRACE(xml);
+    const std::optional<std::string> byHand = ReadByHand(xml);
+    ASSERT_TRUE(byHand.has_value());
+    EXPECT_EQ(*byHand, ReadByParser(xml));
+  }
+}
+
+TEST(PlainForm, WhatOnlyTheParserSettlesIsLeftToIt) {
+  const char* left[] = {
+      "",
+      "\xEF\xBB\xBF<r/>",
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r/>",
+      " <?xml version=\"1.0\"?><r/>",
+      "<!DOCTYPE r><r/>",
+      "<r><!--c--></r>",
+      "<r><?pi x?></r>",
+      "<r><![CDATA[x]]></r>",
+      "<r>&#65;</r>",
+      "<r>&eacute;</r>",
+      "<r>a\rb</r>",
+      "<r>a]]>b</r>",
+      "<r a=\"1\tb\"/>",
+      "<r a=\"1\nb\"/>",
+      "<r a=\"&#38;\"/>",
+      "<r a=\"1\" a=\"2\"/>",
+      "<r xmlns=\"urn:a\" xmlns=\"urn:b\"/>",
+      "<r xmlns=\"\"/>",
+      "<r xmlns=\"nfe\"/>",
+      "<r xmlns=\"http://a.example/b c\"/>",
+      "<r xmlns=\"http://a.example/&amp;\"/>",
+      "<r xmlns=\"http://www.w3.org/XML/1998/namespace\"/>",
+      "<r xmlns:p=\"urn:p\"><p:a/></r>",
+      "<r xml:lang=\"pt\"/>",
+      "<r a=\"1\"b=\"2\"/>",
+      "<r><a></r>",
+      "<r></r><r/>",
+      "<r>\xC3</r>",
+      "<r>\xC0\x80</r>",
+      "<r>\xED\xA0\x80</r>",
+      "<r>\x01</r>",
+      "<\xC3\xA7/>",
+  };
+  for (const char* xml : left) EXPECT_EQ(ReadByHand(xml), std::nullopt) << xml;
+}
+
+// Every one-byte change of a small note: whatever the reader still reads, the
+// parser reads the same.
+TEST(PlainForm, ChangedNotesReadAsTheParserReadsThem) {
+  const std::string inserts[] = {"<", ">", "&", "\"", "'", " ", "\r", "]]>", "\xC3", "/", "=", ":", "x", "&lt;"};
+  int readByHand = 0;
+  const auto check = [&](const std::string& xml) {
+    const std::optional<std::string> byHand = ReadByHand(xml);
+    if (!byHand) return;
+    ++readByHand;
+    EXPECT_EQ(*byHand, ReadByParser(xml)) << xml;
+  };
+  for (std::size_t at = 0; at <= kNote.size(); ++at) {
+    if (at < kNote.size()) check(kNote.substr(0, at) + kNote.substr(at + 1));
+    for (const std::string& insert : inserts) check(kNote.substr(0, at) + insert + kNote.substr(at));
+  }
+  EXPECT_GT(readByHand, 1000);
+}
+
+// PlainXml and the quick reading give with the reader what they gave without it.
+TEST(PlainForm, PlainXmlOfTheSamplesAsFromTheTree) {
+  std::vector<std::string> documents{kNote};
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(test::SamplesDir()))
+    if (entry.path().extension() == ".xml") documents.push_back(test::ReadBytes(entry.path()));
+  const ValueAt wanted[] = {{{"NFe", "infNFe"}, "Id"}, {{"NFe", "infNFe", "xNome"}, ""},
+                            {{"protNFe", "infProt", "cStat"}, ""}};
+  int read = 0;
+  for (const std::string& document : documents) {
+    if (!ReadByHand(document)) continue;
+    ++read;
+    const ParsedXml doc = ParseOutsideXml(document);
+    EXPECT_EQ(PlainXml(std::string_view(document)), PlainXml(doc->children));
+    const std::optional<QuickValues> quick = ReadValuesQuickly(document, wanted);
+    ASSERT_TRUE(quick.has_value());
+    EXPECT_EQ(quick->root, dom::View(xmlDocGetRootElement(doc.get())->name));
+  }
+  EXPECT_GT(read, 5);
+  const std::optional<QuickValues> note = ReadValuesQuickly(kNote, wanted);
+  ASSERT_TRUE(note.has_value());
+  EXPECT_EQ(note->values[0], "NFe35");
+  EXPECT_EQ(note->values[1], "Caf\xC3\xA9 & P\xC3\xA3o <1> \"x\" 'y' ]] > a\tb\nc");
+  EXPECT_EQ(note->values[2], "100");
+}
+
+}  // namespace
+}  // namespace velnor::xml
