@@ -152,24 +152,23 @@ std::vector<report::PreparedPage> EditableReport::Prepare(const FieldRow& note,
   auto itemOf = [&](int index) -> const FieldRow* {
     return index >= 0 && index < static_cast<int>(items.size()) ? &items[index] : nullptr;
   };
-  // Each band fills its own controls, whatever its name (a layout may leave names out).
-  for (report::Band* band : bands) {
-    const bool detail = band->type == report::BandType::Detail;
-    r.SetBeforePrint(*band, [&, detail, original = band->controls](report::Band& b, bool&) {
-      b.controls = original;
-      ResolveControls(b.controls, note, detail ? itemOf(current) : nullptr);
-      report::FitTextsToBoxes(b.controls);
-    });
-  }
   // A report with a title band prints its page header from the second page on.
   const bool hasTitle = std::any_of(bands.begin(), bands.end(),
                                     [](const report::Band* b) { return b->type == report::BandType::Title; });
+  // Each band fills its own controls, whatever its name (a layout may leave
+  // names out): its handler keeps the layout's and gives the band a copy.
+  r.HandlersFillBands = true;
   for (report::Band* band : bands) {
-    if (band->type != report::BandType::Header || !hasTitle) continue;
-    r.SetBeforePrint(*band, [&, original = band->controls, shown = 0](report::Band& b, bool& print) mutable {
-      print = shown++ > 0;
+    const bool detail = band->type == report::BandType::Detail;
+    const bool notOnFirstPage = hasTitle && band->type == report::BandType::Header;
+    r.SetBeforePrint(*band, [&, detail, notOnFirstPage, shown = false, original = std::move(band->controls)](
+                                report::Band& b, bool& print) mutable {
+      if (notOnFirstPage && !std::exchange(shown, true)) {
+        print = false;
+        return;
+      }
       b.controls = original;
-      ResolveControls(b.controls, note, nullptr);
+      ResolveControls(b.controls, note, detail ? itemOf(current) : nullptr);
       report::FitTextsToBoxes(b.controls);
     });
   }
@@ -240,7 +239,7 @@ void CollectFieldNames(const std::vector<report::Control>& controls, FieldNames&
   for (const report::Control& c : controls) {
     if (c.text.find('{') != std::string::npos)
       ForEachPlaceholder(c.text, [](std::string_view) {}, [&](std::string_view name, std::string_view) {
-        names.emplace(name);
+        if (!names.contains(name)) names.emplace(name);
       });
     CollectFieldNames(c.children, names);
   }
