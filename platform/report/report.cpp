@@ -53,6 +53,8 @@ Band* FindBandIn(std::vector<Band>& bands, std::string_view name) {
 double AutoSize(std::vector<Control>& controls) {
   double bottom = 0;
   std::map<std::string_view, double> moved;  // by name: how far its bottom went down
+  const bool anyFollows =
+      std::any_of(controls.begin(), controls.end(), [](const Control& c) { return !c.shiftRelativeTo.empty(); });
   for (Control& c : controls) {
     const double designBottom = c.Bottom();
     if (!c.shiftRelativeTo.empty()) {
@@ -70,7 +72,7 @@ double AutoSize(std::vector<Control>& controls) {
         c.left += (c.width - width) / 2;
       c.width = width;
     }
-    if (!c.name.empty()) moved[c.name] = c.Bottom() - designBottom;
+    if (anyFollows && !c.name.empty()) moved[c.name] = c.Bottom() - designBottom;
     if (c.visible) bottom = std::max(bottom, c.Bottom());
   }
   return bottom;
