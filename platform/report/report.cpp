@@ -3,6 +3,7 @@
 #include <QString>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <string_view>
 #include <utility>
@@ -52,6 +53,8 @@ Band* FindBandIn(std::vector<Band>& bands, std::string_view name) {
 double AutoSize(std::vector<Control>& controls) {
   double bottom = 0;
   std::map<std::string_view, double> moved;  // by name: how far its bottom went down
+  const bool anyFollows =
+      std::any_of(controls.begin(), controls.end(), [](const Control& c) { return !c.shiftRelativeTo.empty(); });
   for (Control& c : controls) {
     const double designBottom = c.Bottom();
     if (!c.shiftRelativeTo.empty()) {
@@ -69,7 +72,7 @@ double AutoSize(std::vector<Control>& controls) {
         c.left += (c.width - width) / 2;
       c.width = width;
     }
-    if (!c.name.empty()) moved[c.name] = c.Bottom() - designBottom;
+    if (anyFollows && !c.name.empty()) moved[c.name] = c.Bottom() - designBottom;
     if (c.visible) bottom = std::max(bottom, c.Bottom());
   }
   return bottom;
@@ -224,12 +227,10 @@ class PageBuilder {
     bool print = true;
     CallBeforePrint(copy, print, &band);
     if (!print) return 0;
-    std::vector<Control> controls;
-    return Measure(copy, controls);
+    return Measure(copy, copy.controls);
   }
 
   void FinishPage() {
-    PreparedPage& page = pages_.back();
     double y = height_ > 0 ? height_ - bottomMargin_ - footerHeight_ : y_;
     ExtendLines(y);
     for (Band& band : layout_.bands) {
@@ -241,20 +242,26 @@ class PageBuilder {
       if (!print) continue;
       double h = band.height;
       if (band.autoSize)
-        h = Measure(Band(copy), copy.controls);
+        h = Measure(copy, copy.controls);
       else
         RaiseSmallTexts(copy.controls);
       Continue(band, copy.controls);
       Offset(copy.controls, left_, y);
-      std::move(copy.controls.begin(), copy.controls.end(), std::back_inserter(page.controls));
+      pieces_.push_back(std::move(copy.controls));
       y += h;
     }
+    PreparedPage& page = pages_.back();
     page.height = height_ > 0 ? height_ : y + bottomMargin_;
     // The page's background goes under everything else.
     std::vector<Control> background = layout_.background;
     RaiseSmallTexts(background);
     Offset(background, left_, top_);
-    page.controls.insert(page.controls.begin(), background.begin(), background.end());
+    std::size_t count = background.size();
+    for (const auto& piece : pieces_) count += piece.size();
+    page.controls.reserve(count);
+    std::move(background.begin(), background.end(), std::back_inserter(page.controls));
+    for (auto& piece : pieces_) std::move(piece.begin(), piece.end(), std::back_inserter(page.controls));
+    pieces_.clear();
   }
 
   // `layoutBand` is the band of the layout when `band` is a copy of it. A
@@ -300,7 +307,7 @@ class PageBuilder {
     bool print = true;
     CallBeforePrint(band, print);
     if (!print || !band.visible) return;
-    std::vector<Control> controls;
+    std::vector<Control> controls = ControlsToPrint(band);
     double h = Measure(band, controls);
     if (!heading) {
       bool broke = false;
@@ -315,6 +322,7 @@ class PageBuilder {
       // The new page's headers may have moved what the band follows.
       if (broke && band.refreshAfterBreak) {
         CallBeforePrint(band, print);
+        controls = ControlsToPrint(band);
         h = Measure(band, controls);
       }
       hasBody_ = true;
@@ -327,24 +335,31 @@ class PageBuilder {
       for (const Control& c : controls)
         if (c.autoSize && c.kind == ControlKind::Line && c.direction == LineDirection::Vertical && c.visible)
           openLines_.push_back(c);
-    PreparedPage& page = pages_.back();
-    std::move(controls.begin(), controls.end(), std::back_inserter(page.controls));
+    pieces_.push_back(std::move(controls));
     y_ += h;
   }
 
   // The column rules of the last record placed run on down to `y`.
   void ExtendLines(double y) {
+    std::vector<Control> lines;
     for (Control& line : openLines_) {
       line.top = line.Bottom();
       line.height = y - line.top;
-      if (line.height > 0) pages_.back().controls.push_back(std::move(line));
+      if (line.height > 0) lines.push_back(std::move(line));
     }
     openLines_.clear();
+    if (!lines.empty()) pieces_.push_back(std::move(lines));
   }
 
-  // The band's controls as they print, and its height.
+  // The band's controls, taken from it when its handler gives it new ones
+  // before every print.
+  std::vector<Control> ControlsToPrint(Band& band) const {
+    if (report_.HandlersFillBands) return std::exchange(band.controls, {});
+    return band.controls;
+  }
+
+  // Adjusts the band's controls as they print, and gives its height.
   static double Measure(const Band& band, std::vector<Control>& controls) {
-    controls = band.controls;
     RaiseSmallTexts(controls);
     const double bottom = AutoSize(controls);
     const double h = band.autoSize ? std::max(band.height, bottom) : band.height;
@@ -389,6 +404,8 @@ class PageBuilder {
   bool hasBody_ = false;
   std::vector<std::vector<Band>*> openSubReports_;
   std::vector<PreparedPage> pages_;
+  // The controls of the page being laid out, a band at a time, in print order.
+  std::vector<std::vector<Control>> pieces_;
   // Text the memos of a page band could not hold, by band and control.
   std::map<std::pair<const Band*, std::size_t>, std::string> carried_;
   int continued_ = 0;  // memos that took over a page's leftover

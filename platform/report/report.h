@@ -62,6 +62,9 @@ class Report {
   // How the report prints; the first report of a chain decides for the job.
   PrintOptions& Printer() { return printer_; }
   const PrintOptions& Printer() const { return printer_; }
+  // Every band's handler gives the band its controls anew before each print:
+  // the engine then takes them rather than copying them.
+  bool HandlersFillBands = false;
   // The engine's progress window (nothing is shown without a display).
   bool ShowProgress = true;
   // Caption of the preview window.

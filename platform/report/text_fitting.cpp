@@ -35,12 +35,20 @@ bool FitsOnOneLine(const FontSpec& font, const QString& text, double width) {
 // Whether the text wrapped at blanks fits the box: every word within the width,
 // every line within the height.
 bool FitsWrapped(const FontSpec& font, const QString& text, const Control& box) {
+  // Wrapping gives one line at least, so a box with room for one line only
+  // holds no paragraph wider than it: such a paragraph takes two lines or more,
+  // or is one word too wide (unless blanks end it, as the wrapping drops them).
+  const double lineHeight = LineHeight(font);
+  if (lineHeight > box.height + kTolerance) return false;
+  if (2 * lineHeight > box.height + kTolerance && !text.contains(QChar('\n')) && !text.contains(QChar('\r')) &&
+      !text.endsWith(QChar(' ')) && !FitsOnOneLine(font, text, box.width))
+    return false;
   QString words = text;
   words.replace(QChar('\r'), QChar(' ')).replace(QChar('\n'), QChar(' '));
   for (const QString& word : words.split(QChar(' '), Qt::SkipEmptyParts))
     if (!FitsOnOneLine(font, word, box.width)) return false;
   const auto lines = WrapText(font, text, box.width, true);
-  return static_cast<double>(lines.size()) * LineHeight(font) <= box.height + kTolerance;
+  return static_cast<double>(lines.size()) * lineHeight <= box.height + kTolerance;
 }
 
 void FitLabel(Control& c) {

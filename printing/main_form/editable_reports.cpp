@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <set>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "operations/print_settings.h"
 #include "platform/currency.h"
@@ -128,6 +130,22 @@ void CollectBands(std::vector<report::Band>& bands, std::vector<report::Band*>& 
   }
 }
 
+// A copy of the layout whose bands have no controls: the bands' controls are
+// set aside while it is made, and put back whatever happens.
+report::ReportLayout WithoutBandControls(report::ReportLayout& layout) {
+  struct SetAside {
+    std::vector<report::Band*> bands;
+    std::vector<std::vector<report::Control>> controls;
+    ~SetAside() {
+      for (std::size_t i = 0; i < controls.size(); ++i) bands[i]->controls.swap(controls[i]);
+    }
+  } aside;
+  CollectBands(layout.bands, aside.bands);
+  aside.controls.resize(aside.bands.size());
+  for (std::size_t i = 0; i < aside.bands.size(); ++i) aside.bands[i]->controls.swap(aside.controls[i]);
+  return layout;
+}
+
 }  // namespace
 
 void EditableReport::LoadTemplate(const std::string& fileName) {
@@ -145,31 +163,33 @@ void EditableReport::Print(const FieldRow& note, const std::vector<FieldRow>& it
 
 std::vector<report::PreparedPage> EditableReport::Prepare(const FieldRow& note,
                                                           const std::vector<FieldRow>& items) {
-  report::Report r(Layout());
-  std::vector<report::Band*> bands;
+  // The report's bands get their controls from their handlers, each a copy of
+  // the same band's controls in the layout.
+  std::vector<report::Band*> originals, bands;
+  CollectBands(Layout().bands, originals);
+  report::Report r(WithoutBandControls(Layout()));
   CollectBands(r.Layout().bands, bands);
   int current = 0;
   auto itemOf = [&](int index) -> const FieldRow* {
     return index >= 0 && index < static_cast<int>(items.size()) ? &items[index] : nullptr;
   };
-  // Each band fills its own controls, whatever its name (a layout may leave names out).
-  for (report::Band* band : bands) {
-    const bool detail = band->type == report::BandType::Detail;
-    r.SetBeforePrint(*band, [&, detail, original = band->controls](report::Band& b, bool&) {
-      b.controls = original;
-      ResolveControls(b.controls, note, detail ? itemOf(current) : nullptr);
-      report::FitTextsToBoxes(b.controls);
-    });
-  }
   // A report with a title band prints its page header from the second page on.
   const bool hasTitle = std::any_of(bands.begin(), bands.end(),
                                     [](const report::Band* b) { return b->type == report::BandType::Title; });
-  for (report::Band* band : bands) {
-    if (band->type != report::BandType::Header || !hasTitle) continue;
-    r.SetBeforePrint(*band, [&, original = band->controls, shown = 0](report::Band& b, bool& print) mutable {
-      print = shown++ > 0;
-      b.controls = original;
-      ResolveControls(b.controls, note, nullptr);
+  // Each band fills its own controls, whatever its name (a layout may leave names out).
+  r.HandlersFillBands = true;
+  for (std::size_t i = 0; i < bands.size(); ++i) {
+    const report::Band& band = *bands[i];
+    const bool detail = band.type == report::BandType::Detail;
+    const bool notOnFirstPage = hasTitle && band.type == report::BandType::Header;
+    const std::vector<report::Control>* original = &originals[i]->controls;
+    r.SetBeforePrint(band, [&, original, detail, notOnFirstPage, shown = false](report::Band& b, bool& print) mutable {
+      if (notOnFirstPage && !std::exchange(shown, true)) {
+        print = false;
+        return;
+      }
+      b.controls = *original;
+      ResolveControls(b.controls, note, detail ? itemOf(current) : nullptr);
       report::FitTextsToBoxes(b.controls);
     });
   }
@@ -234,24 +254,33 @@ void EditableReports::ShowHomologationCaptions() {
 
 namespace {
 
-using FieldNames = std::set<std::string, std::less<>>;
+// Field names in name order, each once, viewing the layout's texts.
+using FieldNames = std::vector<std::string_view>;
 
 void CollectFieldNames(const std::vector<report::Control>& controls, FieldNames& names) {
   for (const report::Control& c : controls) {
     if (c.text.find('{') != std::string::npos)
       ForEachPlaceholder(c.text, [](std::string_view) {}, [&](std::string_view name, std::string_view) {
-        names.emplace(name);
+        names.push_back(name);
       });
     CollectFieldNames(c.children, names);
   }
 }
 
-// The field names the layout's bands name in their texts.
 void CollectFieldNames(const std::vector<report::Band>& bands, FieldNames& names) {
   for (const report::Band& b : bands) {
     CollectFieldNames(b.controls, names);
     for (const report::SubReport& s : b.subReports) CollectFieldNames(s.bands, names);
   }
+}
+
+// The field names the layout's bands name in their texts, and `more`.
+FieldNames WantedFields(const report::ReportLayout& layout, std::initializer_list<std::string_view> more) {
+  FieldNames names(more);
+  CollectFieldNames(layout.bands, names);
+  std::ranges::sort(names);
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
 }
 
 // Numbers as the layouts print them: "," decimals.
@@ -356,8 +385,7 @@ void EditableReports::Print(TFrmPrincipal& form, bool nfe, const std::string& mo
     return;
   }
   // The fields the layout names are read, and those the code below looks up.
-  FieldNames wanted{"Nota", "NumeroNota"};
-  CollectFieldNames(r.Layout().bands, wanted);
+  const FieldNames wanted = WantedFields(r.Layout(), {"Nota", "NumeroNota"});
   FieldRow note = RecordFields(form.TbNotas, &wanted);
   if (form.TbParcelas.RecordCount() > 0) {
     form.TbParcelas.First();

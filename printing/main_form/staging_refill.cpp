@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "fiscal/codes/payment_transport_codes.h"
 #include "fiscal/codes/tax_codes.h"
@@ -29,9 +30,9 @@
 namespace velnor {
 namespace {
 
-// Writes a text into a field of any type; a field the table lacks is skipped.
-void Put(MemTable& table, std::string_view name, const std::string& text) {
-  const int index = table.FieldIndex(name);
+// Writes a text into the field at `index`, of any type; a field the table
+// lacks (-1) is skipped.
+void PutAt(MemTable& table, int index, const std::string& text) {
   if (index < 0) return;
   TableField field = table.Field(index);
   switch (field.Def().type) {
@@ -49,6 +50,10 @@ void Put(MemTable& table, std::string_view name, const std::string& text) {
     default:
       field.SetAsString(text);
   }
+}
+
+void Put(MemTable& table, std::string_view name, const std::string& text) {
+  PutAt(table, table.FieldIndex(name), text);
 }
 
 const TFormatSettings kPointDecimals = TFormatSettings::PointDecimals();
@@ -145,15 +150,36 @@ std::string MappedText(const assembly::ColumnMapping<M>& row, M& model) {
   return {};
 }
 
-// Writes each column from the field its row of the assembly's table names.
+// A column of the table (its index, -1 when it lacks it) and the row of the
+// assembly's table that names its field, found once for every item.
 template <typename M>
-void PutMapped(MemTable& table, std::span<const assembly::ColumnMapping<M>> rows, M& model,
-               std::span<const std::string_view> columns) {
+struct MappedColumn {
+  const assembly::ColumnMapping<M>* row;
+  int index;
+};
+
+template <typename M>
+std::vector<MappedColumn<M>> MapColumns(const MemTable& table, std::span<const assembly::ColumnMapping<M>> rows,
+                                        std::span<const std::string_view> columns) {
+  std::vector<MappedColumn<M>> mapped;
   for (const std::string_view column : columns) {
     const auto row = std::ranges::find(rows, column, &assembly::ColumnMapping<M>::column);
     if (row == rows.end()) throw std::logic_error("coluna sem linha na montagem: " + std::string(column));
-    Put(table, column, MappedText(*row, model));
+    mapped.push_back({&*row, table.FieldIndex(column)});
   }
+  return mapped;
+}
+
+// Writes each column from the field its row of the assembly's table names.
+template <typename M>
+void PutMapped(MemTable& table, const std::vector<MappedColumn<M>>& columns, M& model) {
+  for (const MappedColumn<M>& column : columns) PutAt(table, column.index, MappedText(*column.row, model));
+}
+
+template <typename M>
+void PutMapped(MemTable& table, std::span<const assembly::ColumnMapping<M>> rows, M& model,
+               std::span<const std::string_view> columns) {
+  PutMapped(table, MapColumns(table, rows, columns), model);
 }
 
 }  // namespace
@@ -262,6 +288,15 @@ void RefillStagingTables(TFrmPrincipal& form, bool nfe) {
   const bool anyItem = n.Det.Count() > 0;
   const std::string quantityMask = anyItem ? TFrmPrincipal::DefineMascara(decimals("CasasDecQtde")) : "";
   const std::string unitValueMask = anyItem ? TFrmPrincipal::DefineMascara(decimals("CasasDecVlUnit")) : "";
+  // The items' columns are found once for all the items.
+  const int nota = itens.FieldIndex("Nota"), numItem = itens.FieldIndex("NumItem"),
+            quantidade = itens.FieldIndex("Quantidade"), valorUnit = itens.FieldIndex("ValorUnit"),
+            valorLiquido = itens.FieldIndex("ValorLiquido"), origem = itens.FieldIndex("Origem"),
+            cst = itens.FieldIndex("CST"), vIPIDevol = itens.FieldIndex("vIPIDevol"),
+            totNumItens = t.FieldIndex("TotNumItens");
+  const auto productColumns = MapColumns(itens, assembly::ProductMappings(), kProductColumns);
+  const auto ownIcmsColumns = MapColumns(itens, assembly::OwnIcmsMappings(), kOwnIcmsColumns);
+  const auto ipiColumns = MapColumns(itens, assembly::IpiMappings(), kIpiColumns);
   for (int i = 0; i < n.Det.Count(); ++i) {
     auto& det = *n.Det.Items(i);
     if (editItems && !itens.Eof()) {
@@ -269,12 +304,12 @@ void RefillStagingTables(TFrmPrincipal& form, bool nfe) {
     } else {
       itens.Append();
     }
-    Put(itens, "Nota", form.mNumeroNota);
-    Put(itens, "NumItem", std::to_string(i + 1));
-    PutMapped(itens, assembly::ProductMappings(), det, kProductColumns);
-    Put(itens, "Quantidade", FormatFloat(quantityMask, det.Prod.qCom.ToDouble(), kPointDecimals));
-    Put(itens, "ValorUnit", FormatFloat(unitValueMask, det.Prod.vUnCom, kPointDecimals));
-    Put(itens, "ValorLiquido", Money(det.Prod.vProd - det.Prod.vDesc));
+    PutAt(itens, nota, form.mNumeroNota);
+    PutAt(itens, numItem, std::to_string(i + 1));
+    PutMapped(itens, productColumns, det);
+    PutAt(itens, quantidade, FormatFloat(quantityMask, det.Prod.qCom.ToDouble(), kPointDecimals));
+    PutAt(itens, valorUnit, FormatFloat(unitValueMask, det.Prod.vUnCom, kPointDecimals));
+    PutAt(itens, valorLiquido, Money(det.Prod.vProd - det.Prod.vDesc));
     ++form.mTotItens;
     if (det.Imposto.ISSQN.vBC.ToDouble() != 0) {  // a service item: no ICMS or IPI
       itens.Post();
@@ -282,19 +317,19 @@ void RefillStagingTables(TFrmPrincipal& form, bool nfe) {
       continue;
     }
     auto& icms = det.Imposto.ICMS;
-    Put(itens, "Origem", TpcnOrigemMercadoriaToStr(icms.orig));
-    Put(itens, "CST", normalRegime ? TpcnCSTIcmsToStr(icms.CST) : TpcnCSOSNIcmsToStr(icms.CSOSN));
-    PutMapped(itens, assembly::OwnIcmsMappings(), icms, kOwnIcmsColumns);
+    PutAt(itens, origem, TpcnOrigemMercadoriaToStr(icms.orig));
+    PutAt(itens, cst, normalRegime ? TpcnCSTIcmsToStr(icms.CST) : TpcnCSOSNIcmsToStr(icms.CSOSN));
+    PutMapped(itens, ownIcmsColumns, icms);
     if (n.Emit.CRT == crtSimplesNacional) {
       lastCreditRate = FloatToStrGeneral(icms.pCredSN.ToDouble(), 15, kPointDecimals);
       creditSum = creditSum + icms.vCredICMSSN;
     }
-    PutMapped(itens, assembly::IpiMappings(), det.Imposto, kIpiColumns);
-    Put(itens, "vIPIDevol", Money(det.vIPIDevol));
+    PutMapped(itens, ipiColumns, det.Imposto);
+    PutAt(itens, vIPIDevol, Money(det.vIPIDevol));
     itens.Post();
     if (editItems) itens.Next();
     t.Edit();
-    Put(t, "TotNumItens", std::to_string(form.mTotItens));
+    PutAt(t, totNumItens, std::to_string(form.mTotItens));
     t.Post();
   }
   t.Edit();

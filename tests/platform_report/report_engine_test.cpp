@@ -249,6 +249,62 @@ TEST(ReportLayoutTest, BoxedMemoOfAPageBandGoesOnInTheNextPagesBox) {
   }
 }
 
+// Every page and control as printed, in order, as one text.
+std::string Printed(const std::vector<PreparedPage>& pages) {
+  std::ostringstream out;
+  for (const PreparedPage& page : pages) {
+    out << "page " << page.number << "/" << page.lastNumber << " " << page.height << "\n";
+    for (const Control& c : page.controls)
+      out << c.name << "|" << c.text << "|" << c.left << "," << c.top << "," << c.width << "," << c.height << "|"
+          << c.font.size << "|" << static_cast<int>(c.kind) << "\n";
+  }
+  return out.str();
+}
+
+TEST(ReportLayoutTest, BandsRefilledByTheirHandlersPrintAlikeWhenTheEngineTakesTheirControls) {
+  std::string text;
+  for (int i = 1; i <= 120; ++i) text += "palavra" + std::to_string(i) + " ";
+  Control mark;
+  mark.name = "fundo";
+  mark.text = "FUNDO";
+  mark.width = 50;
+  mark.height = 12;
+  const struct {
+    ReportLayout layout;
+    std::string source;
+  } cases[] = {{ItemsAndFooterMemo(text), ""},
+               {ItemsAndFooterMemo(text, BandType::Header), ""},
+               {GrowingLayout("Dinheiro\nCheque\nCartão de Crédito"), "itens"}};
+  for (const auto& c : cases) {
+    std::string printed[2];
+    for (const bool take : {false, true}) {
+      Report report(c.layout);
+      report.Layout().background = {mark};
+      report.HandlersFillBands = take;
+      int record = 0;
+      std::vector<Band*> bands;
+      for (Band& band : report.Layout().bands) {
+        bands.push_back(&band);
+        for (SubReport& sub : band.subReports)
+          for (Band& inner : sub.bands) bands.push_back(&inner);
+      }
+      for (Band* band : bands)
+        report.SetBeforePrint(*band, [&record, original = band->controls](Band& b, bool&) {
+          b.controls = original;
+          for (Control& control : b.controls)
+            if (control.kind == ControlKind::Label) control.text += " " + std::to_string(record);
+        });
+      report.SetDataRecord(c.source, [&record](int recNo) {
+        record = recNo;
+        return recNo <= 25;
+      });
+      printed[take] = Printed(report.Prepare());
+    }
+    EXPECT_EQ(printed[true], printed[false]);
+    EXPECT_GT(std::count(printed[true].begin(), printed[true].end(), '\n'), 60);
+  }
+}
+
 TEST(ReportLayoutTest, ColumnRulesRunDownToTheFooterAndNoTextIsBelowFivePoints) {
   Report report(ItemsAndFooterMemo("nota"));
   report.SetDataRecord("", [](int recNo) { return recNo <= 2; });
