@@ -373,8 +373,7 @@ void TGerador::FormatDecimal(int decimals, std::string_view ID, std::string_view
     if (Opcoes.SuprimirDecimais && whole) text = std::to_string(money.Raw() / Currency::kScale);
   } else {
     if (valor.TryAsDouble(number)) {
-      text = FormatFloatWithDecimalChar(number, separator, BuildDecimalMask(decimals, false),
-                                        TFormatSettings::Invariant());
+      text = FormatFixedDecimals(number, decimals, separator);
     } else {
       number = 0;
       text = std::string("0") + separator + "00";
