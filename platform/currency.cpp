@@ -93,14 +93,22 @@ std::string Currency::ToString(int decimals, char decimalSeparator) const {
   magnitude = (magnitude + static_cast<std::uint64_t>(step) / 2) / step;
   std::uint64_t scale = 1;
   for (int i = 0; i < decimals; ++i) scale *= 10;
-  std::string out = negative && magnitude != 0 ? "-" : "";
-  out += std::to_string(magnitude / scale);
+  // Written from the right: fraction digits, separator, whole digits, sign.
+  char buffer[32];
+  char* const end = buffer + sizeof buffer;
+  char* at = end;
   if (decimals > 0) {
-    std::string frac = std::to_string(magnitude % scale);
-    out += decimalSeparator;
-    out += std::string(decimals - frac.size(), '0') + frac;
+    std::uint64_t fraction = magnitude % scale;
+    for (int i = 0; i < decimals; ++i, fraction /= 10) *--at = static_cast<char>('0' + fraction % 10);
+    *--at = decimalSeparator;
   }
-  return out;
+  std::uint64_t whole = magnitude / scale;
+  do {
+    *--at = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  if (negative && magnitude != 0) *--at = '-';
+  return std::string(at, end);
 }
 
 bool TryTextToCurrency(std::string_view text, char decimalSeparator, Currency& out) {

@@ -1,6 +1,7 @@
 #include "fiscal/codes/number_utils.h"
 
 #include <array>
+#include <cmath>
 
 #include "fiscal/validators/text_utils.h"
 #include "platform/number_format.h"
@@ -72,6 +73,21 @@ std::string FormatFloatWithMaskIndex(double value, int maskIndex) {
 std::string BuildDecimalMask(std::int16_t decimals, bool grouping) {
   if (decimals <= 0) return "0";
   return std::string(grouping ? "," : "") + "0." + std::string(decimals, '0');
+}
+
+std::string FormatFixedDecimals(double value, int decimals, char decimalChar) {
+  if (!std::isfinite(value) || decimals <= 0)
+    return FormatFloatWithDecimalChar(value, decimalChar,
+                                      BuildDecimalMask(static_cast<std::int16_t>(decimals), false),
+                                      TFormatSettings::Invariant());
+  const DecimalDigits d = RoundDecimal(value, decimals);
+  std::string out;
+  out.reserve(d.integer.size() + d.fraction.size() + 3);
+  if (d.negative) out += '-';
+  out += d.integer.empty() ? std::string_view("0") : std::string_view(d.integer);
+  out += decimalChar;
+  out += d.fraction;
+  return out;
 }
 
 std::string FormatFloatWithDecimalChar(double value, char decimalChar, std::string_view mask,

@@ -34,6 +34,10 @@ std::string BuildDecimalMask(std::int16_t decimals, bool grouping);
 // empty mask gives up to 15 significant digits.
 std::string FormatFloatWithDecimalChar(double value, char decimalChar, std::string_view mask,
                                        const TFormatSettings& fs = FormatSettings());
+// The same as FormatFloatWithDecimalChar with BuildDecimalMask(decimals, false)
+// and the invariant settings, without a mask to read: the rounded value with
+// "0" for no whole part and exactly `decimals` fraction digits.
+std::string FormatFixedDecimals(double value, int decimals, char decimalChar);
 
 bool IsEmptyText(std::string_view text);
 bool IsNotEmptyText(std::string_view text);

@@ -47,6 +47,8 @@ class FieldValue {
 
   Kind kind() const { return static_cast<Kind>(value_.index()); }
   bool IsEmpty() const { return kind() == Kind::Empty; }
+  // The text of a Text value, without a copy; null for the other kinds.
+  const std::string* StoredText() const { return std::get_if<std::string>(&value_); }
 
   // Numbers with "." and no grouping, money without trailing decimal zeros,
   // date-times as "yyyy-mm-dd" and " hh:nn:ss" when the time is not midnight,

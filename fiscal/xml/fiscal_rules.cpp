@@ -238,25 +238,32 @@ bool IsValidStateRegistration(std::string_view registration, std::string_view uf
 
 namespace {
 
-// Printable ASCII with nothing to escape, no line break, no space at either
-// end and, when spaces are collapsed, no doubled space: every step below
-// leaves such a text as it is.
-bool PassesUnchanged(std::string_view text, bool retirarEspacos) {
-  if (!text.empty() && (text.front() == ' ' || text.back() == ' ')) return false;
-  char previous = 0;
-  for (const char c : text) {
-    if (c < ' ' || c > '~' || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'') return false;
-    if (retirarEspacos && c == ' ' && previous == ' ') return false;
-    previous = c;
+// Characters that PrepareTextForXml leaves as they are: printable ASCII but the
+// five escaped ones.
+constexpr std::array<bool, 256> kUnchangedChars = [] {
+  std::array<bool, 256> table{};
+  for (int c = ' '; c <= '~'; ++c) table[c] = true;
+  for (const unsigned char c : std::string_view("&<>\"'")) table[c] = false;
+  return table;
+}();
+
+}  // namespace
+
+bool IsReadyForXml(std::string_view text, bool retirarEspacos) {
+  if (text.empty()) return true;
+  if (text.front() == ' ' || text.back() == ' ') return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (!kUnchangedChars[static_cast<unsigned char>(c)]) return false;
+    // The first character is no space, so text[i - 1] exists.
+    if (c == ' ' && retirarEspacos && text[i - 1] == ' ') return false;
   }
   return true;
 }
 
-}  // namespace
-
 std::string PrepareTextForXml(bool retirarEspacos, std::string_view text, bool retirarAcentos,
                               bool replaceLineBreaks, std::string_view quebraLinha) {
-  if (PassesUnchanged(text, retirarEspacos)) return std::string(text);
+  if (IsReadyForXml(text, retirarEspacos)) return std::string(text);
   std::string out = retirarAcentos ? RemoveAccents(text) : std::string(text);
   out = ConvertXmlEntities(EncodeAnsiBytes(out), false, false);
   if (retirarEspacos) {

@@ -53,6 +53,10 @@ bool IsValidStateRegistration(std::string_view registration, std::string_view uf
 std::string PrepareTextForXml(bool retirarEspacos, std::string_view text, bool retirarAcentos,
                               bool replaceLineBreaks = false,
                               std::string_view quebraLinha = ";");
+// True for printable ASCII with nothing to escape, no line break, no space at
+// either end and, when spaces are collapsed, no doubled space: PrepareTextForXml
+// returns such a text as it is.
+bool IsReadyForXml(std::string_view text, bool retirarEspacos);
 
 // The decimal value padded with "0" and cut to its last `width` characters.
 std::string PadIntWithZeros(std::int64_t value, int width);

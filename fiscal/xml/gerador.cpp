@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <utility>
 #include <unordered_set>
 
 #include "fiscal/codes/number_utils.h"
@@ -27,25 +29,40 @@ int CharLength(std::string_view text) { return static_cast<int>(text::CharCount(
 
 // "0" in front up to `width` characters; a longer text stays whole. With
 // `afterSign` the zeros go after a leading "-", so -5 at width 3 gives -05.
-std::string ZeroPadded(std::string text, int width, bool afterSign = false) {
-  const int missing = width - CharLength(text);
+// `length` is the text's length in characters.
+std::string ZeroPadded(std::string text, int length, int width, bool afterSign = false) {
+  const int missing = width - length;
   if (missing <= 0) return text;
   const std::size_t at = afterSign && !text.empty() && text.front() == '-' ? 1 : 0;
   text.insert(at, static_cast<std::size_t>(missing), '0');
   return text;
 }
 
-// True when `tagText` begins with one of the non-empty entries of a "|a|b|" list.
-bool MatchesTagList(std::string_view tagText, std::string_view list) {
-  std::size_t from = 0;
-  while (from <= list.size()) {
-    std::size_t bar = list.find('|', from);
-    if (bar == std::string_view::npos) bar = list.size();
-    const std::string_view entry = list.substr(from, bar - from);
-    if (!entry.empty() && tagText.starts_with(entry)) return true;
-    from = bar + 1;
-  }
-  return false;
+std::size_t PartSize(char) { return 1; }
+std::size_t PartSize(std::string_view part) { return part.size(); }
+
+void PutPart(char*& next, char c) { *next++ = c; }
+void PutPart(char*& next, std::string_view part) {
+  if (part.empty()) return;
+  std::memcpy(next, part.data(), part.size());
+  next += part.size();
+}
+
+// Appends the parts, characters or texts, with a single growth of `out`.
+template <typename... Parts>
+void AppendAll(std::string& out, const Parts&... parts) {
+  const std::size_t at = out.size();
+  out.resize(at + (PartSize(parts) + ...));
+  char* next = out.data() + at;
+  (PutPart(next, parts), ...);
+}
+
+// Leading and trailing blanks cut; most texts have none to cut.
+std::string_view Trimmed(std::string_view text) {
+  if (text.empty() || (static_cast<unsigned char>(text.front()) > ' ' &&
+                       static_cast<unsigned char>(text.back()) > ' '))
+    return text;
+  return text::TrimView(text);
 }
 
 // Masks of the date and time types; the compact forms drop the separators.
@@ -119,28 +136,54 @@ std::string StripRecordPrefix(std::string_view line) {
 
 }  // namespace
 
+bool TGerador::TagList::Matches(std::string_view tagText, const std::string& list) {
+  if (list.empty()) return false;
+  if (list != source_) {
+    source_ = list;
+    entries_.clear();
+    std::size_t from = 0;
+    while (from <= source_.size()) {
+      const std::size_t bar = std::min(source_.find('|', from), source_.size());
+      if (bar > from) entries_.emplace_back(from, bar - from);
+      from = bar + 1;
+    }
+  }
+  for (const auto& [at, size] : entries_)
+    if (tagText.size() >= size && tagText.front() == source_[at] &&
+        tagText.compare(0, size, source_, at, size) == 0)
+      return true;
+  return false;
+}
+
 void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar) {
   const bool closing = TAG.starts_with('/');
-  std::string tagText;
-  tagText.reserve(Prefixo.size() + TAG.size());
-  if (closing) tagText += '/';
-  tagText.append(Prefixo).append(closing ? TAG.substr(1) : TAG);
+  // With no prefix the tag text is TAG itself.
+  std::string prefixed;
+  std::string_view tagText = TAG;
+  if (!Prefixo.empty()) {
+    prefixed.reserve(Prefixo.size() + TAG.size());
+    if (closing) prefixed += '/';
+    prefixed.append(Prefixo).append(closing ? TAG.substr(1) : TAG);
+    tagText = prefixed;
+  }
   gtNivel(ID);
   if (!closing && !LayoutArquivoTXT.empty()) TxtAttribute(tagText);
-  if (!MatchesTagList(tagText, IgnorarTagNivel)) UpdateTagPath(tagText, closing);
+  if (!FTagNivelIgnorada.Matches(tagText, IgnorarTagNivel)) UpdateTagPath(tagText, closing);
 
   if (closing && Identar) --FNivelIdentacao;
-  if (MatchesTagList(tagText, IgnorarTagIdentacao)) --FNivelIdentacao;
-  AppendElement({"<", tagText, ">"});
+  if (FTagIdentacaoIgnorada.Matches(tagText, IgnorarTagIdentacao)) --FNivelIdentacao;
+  StartLine();
+  AppendAll(ArquivoFormatoXML, '<', tagText, '>');
+  EndLine();
   if (!closing && Identar) ++FNivelIdentacao;
 }
 
-void TGerador::UpdateTagPath(const std::string& tagText, bool closing) {
+void TGerador::UpdateTagPath(std::string_view tagText, bool closing) {
   if (!closing) {
-    FTagNivel.append("<").append(tagText).append(">");
+    AppendAll(FTagNivel, '<', tagText, '>');
     return;
   }
-  const std::string_view name = std::string_view(tagText).substr(1);
+  const std::string_view name = tagText.substr(1);
   if (name.starts_with("det")) {
     const std::size_t at = FTagNivel.find("<det");
     FTagNivel.resize(at == std::string::npos ? 0 : at);
@@ -156,12 +199,29 @@ void TGerador::UpdateTagPath(const std::string& tagText, bool closing) {
   }
 }
 
-void TGerador::AppendElement(std::initializer_list<std::string_view> parts) {
-  const std::int64_t blanks =
-      Opcoes.IdentarXML ? static_cast<std::int64_t>(Opcoes.TamanhoIdentacao) * FNivelIdentacao : 0;
+void TGerador::StartLine() {
+  if (!Opcoes.IdentarXML) return;
+  const std::int64_t blanks = static_cast<std::int64_t>(Opcoes.TamanhoIdentacao) * FNivelIdentacao;
   if (blanks > 0) ArquivoFormatoXML.append(static_cast<std::size_t>(blanks), ' ');
-  for (const std::string_view part : parts) ArquivoFormatoXML += part;
+}
+
+void TGerador::EndLine() {
   if (Opcoes.IdentarXML) ArquivoFormatoXML += "\r\n";
+}
+
+void TGerador::AppendField(std::string_view tag, std::string_view atributo,
+                           std::string_view content, bool shortForm) {
+  StartLine();
+  std::string& out = ArquivoFormatoXML;
+  if (shortForm && atributo.empty())
+    AppendAll(out, '<', tag, '/', '>');
+  else if (shortForm)
+    AppendAll(out, '<', tag, ' ', atributo, '/', '>');
+  else if (atributo.empty())
+    AppendAll(out, '<', tag, '>', content, '<', '/', tag, '>');
+  else
+    AppendAll(out, '<', tag, ' ', atributo, '>', content, '<', '/', tag, '>');
+  EndLine();
 }
 
 void TGerador::wCampo(TpcnTipoCampo Tipo, std::string_view ID, std::string_view TAG,
@@ -169,61 +229,75 @@ void TGerador::wCampo(TpcnTipoCampo Tipo, std::string_view ID, std::string_view 
                       const FieldValue& valor, std::string_view Descricao, bool ParseTextoXML,
                       std::string_view Atributo) {
   if (ocorrencias < 0) return;
-  const std::string_view id = text::TrimView(ID);
+  const std::string_view id = Trimmed(ID);
   std::string prefixedTag;
-  std::string_view tag = text::TrimView(TAG);
+  std::string_view tag = Trimmed(TAG);
   if (!Prefixo.empty()) tag = prefixedTag = Prefixo + std::string(tag);
-  const std::string_view atributo = text::TrimView(Atributo);
+  const std::string_view atributo = Trimmed(Atributo);
 
-  const Content content = FormatContent(Tipo, id, tag, min, max, ocorrencias, valor, Descricao);
+  Content content(min, max);
+  FormatContent(Tipo, id, tag, ocorrencias, valor, Descricao, content);
+  const std::string_view text = content.text;
 
+  const bool ready = content.plain || IsReadyForXml(text, Opcoes.RetirarEspacos);
   // Sizes count the characters of the content as formatted, before it is prepared
-  // for XML.
-  const int length = CharLength(content.text);
-  std::string alerta;
+  // for XML. A ready text is ASCII: one byte a character.
+  const int length = ready ? static_cast<int>(text.size()) : CharLength(text);
+  std::string_view alerta;
   if (ocorrencias == 1 && content.empty && content.minimum > 0)
     alerta = kNenhumValor;
-  else if (!content.text.empty() && length < content.minimum)
+  else if (!text.empty() && length < content.minimum)
     alerta = "Tamanho menor que o mínimo permitido";
   if (length > content.maximum) alerta = "Tamanho maior que o máximo permitido";
-  if (!alerta.empty() && alerta != kNenhumValor && !content.empty)
-    alerta += " [" + valor.AsText() + "]";
-  wAlerta(id, tag, Descricao, alerta);
+  if (!alerta.empty()) {
+    if (alerta != kNenhumValor && !content.empty)
+      wAlerta(id, tag, Descricao, std::string(alerta) + " [" + valor.AsText() + "]");
+    else
+      wAlerta(id, tag, Descricao, alerta);
+  }
 
   if (Opcoes.SomenteValidar) return;
 
-  if (!LayoutArquivoTXT.empty()) gtCampo(tag, content.empty ? std::string_view() : content.text);
+  if (!LayoutArquivoTXT.empty()) gtCampo(tag, content.empty ? std::string_view() : text);
 
-  const std::string_view space = atributo.empty() ? "" : " ";
   if (ocorrencias == 1 && content.empty) {
-    if (Opcoes.TagVaziaNoFormatoResumido)
-      AppendElement({"<", tag, space, atributo, "/>"});
-    else
-      AppendElement({"<", tag, space, atributo, "></", tag, ">"});
+    AppendField(tag, atributo, {}, Opcoes.TagVaziaNoFormatoResumido);
   } else if (ocorrencias == 1 || !content.empty) {
-    const std::string prepared =
-        ParseTextoXML ? PrepareTextForXml(Opcoes.RetirarEspacos, content.text, Opcoes.RetirarAcentos, true,
-                                          Opcoes.QuebraLinha)
-                      : std::string();
-    AppendElement({"<", tag, space, atributo, ">", ParseTextoXML ? prepared : content.text, "</", tag, ">"});
+    if (!ParseTextoXML || ready) {
+      AppendField(tag, atributo, text, false);
+    } else {
+      AppendField(tag, atributo,
+                  PrepareTextForXml(Opcoes.RetirarEspacos, text, Opcoes.RetirarAcentos, true,
+                                    Opcoes.QuebraLinha),
+                  false);
+    }
   }
 }
 
-TGerador::Content TGerador::FormatContent(TpcnTipoCampo Tipo, std::string_view ID,
-                                          std::string_view TAG, int min, int max,
-                                          int ocorrencias, const FieldValue& valor,
-                                          std::string_view Descricao) {
-  Content c{{}, false, min, max};
+void TGerador::FormatContent(TpcnTipoCampo Tipo, std::string_view ID, std::string_view TAG,
+                             int ocorrencias, const FieldValue& valor,
+                             std::string_view Descricao, Content& c) {
   switch (Tipo) {
     case tcStr:
     case tcStrOrig:
     case tcNumStr:
-    case tcEsp:
-      c.text = Tipo == tcStrOrig ? valor.AsText() : text::Trim(valor.AsText());
+    case tcEsp: {
+      std::string_view value;
+      if (const std::string* stored = valor.StoredText()) {
+        value = *stored;
+      } else {
+        c.Own(valor.AsText());
+        value = c.text;
+      }
+      c.text = Tipo == tcStrOrig ? value : text::TrimView(value);
       c.empty = c.text.empty();
-      if (Tipo == tcNumStr) c.text = ZeroPadded(std::move(c.text), min);
+      if (Tipo == tcNumStr) {
+        const int length = CharLength(c.text);
+        if (length < c.minimum) c.Own(ZeroPadded(std::string(c.text), length, c.minimum));
+      }
       if (Tipo == tcEsp && !IsDigitsOnly(c.text)) wAlerta(ID, TAG, Descricao, kConteudoInvalido);
       break;
+    }
 
     case tcInt:
     case tcInt64: {
@@ -233,7 +307,10 @@ TGerador::Content TGerador::FormatContent(TpcnTipoCampo Tipo, std::string_view I
                                               value <= std::numeric_limits<std::int32_t>::max()));
       if (!whole) value = 0;
       c.empty = value == 0 && ocorrencias == 0;
-      c.text = ZeroPadded(std::to_string(value), min, true);
+      std::string digits = std::to_string(value);
+      const int length = static_cast<int>(digits.size());
+      c.Own(ZeroPadded(std::move(digits), length, c.minimum, true));
+      c.plain = true;
       break;
     }
 
@@ -252,13 +329,15 @@ TGerador::Content TGerador::FormatContent(TpcnTipoCampo Tipo, std::string_view I
         c.empty = DateOf(dateTime) == 0;
       }
       if (c.empty) break;
-      c.text = FormatDateTime(DateTimeMask(Tipo), dateTime);
-      if (IsCompactDateTime(Tipo)) c.text = KeepDigitsOnly(c.text);
+      c.Own(FormatDateTime(DateTimeMask(Tipo), dateTime));
+      if (IsCompactDateTime(Tipo)) c.Own(KeepDigitsOnly(c.owned));
+      c.plain = true;
       break;
     }
 
     case tcBoolStr:
       c.text = valor.AsBool() ? "true" : "false";
+      c.plain = true;
       break;
 
     case tcDatBol:
@@ -266,16 +345,13 @@ TGerador::Content TGerador::FormatContent(TpcnTipoCampo Tipo, std::string_view I
       break;
 
     default:  // the decimal types
-      return FormatDecimal(DecimalPlacesOf(Tipo), ID, TAG, min, max, ocorrencias, valor, Descricao);
+      FormatDecimal(DecimalPlacesOf(Tipo), ID, TAG, ocorrencias, valor, Descricao, c);
   }
-  return c;
 }
 
-TGerador::Content TGerador::FormatDecimal(int decimals, std::string_view ID,
-                                          std::string_view TAG, int min, int max,
-                                          int ocorrencias, const FieldValue& valor,
-                                          std::string_view Descricao) {
-  Content c{{}, false, min, max};
+void TGerador::FormatDecimal(int decimals, std::string_view ID, std::string_view TAG,
+                             int ocorrencias, const FieldValue& valor,
+                             std::string_view Descricao, Content& c) {
   // The separator does not count against the layout's size.
   if (!Opcoes.SuprimirDecimais) {
     ++c.minimum;
@@ -286,30 +362,33 @@ TGerador::Content TGerador::FormatDecimal(int decimals, std::string_view ID,
   bool whole = false;
   Currency money;
   double number = 0;
+  std::string text;
   if (valor.kind() == FieldValue::Kind::Money && valor.TryAsCurrency(money)) {
     // Money is formatted from its exact digits.
     const int shown = decimals < 4 ? decimals : 4;
-    c.text = money.ToString(shown, separator) + std::string(decimals - shown, '0');
+    text = money.ToString(shown, separator);
+    text.append(static_cast<std::size_t>(decimals - shown), '0');
     zero = money.Raw() == 0;
     whole = money.Raw() % Currency::kScale == 0;
-    if (Opcoes.SuprimirDecimais && whole) c.text = std::to_string(money.Raw() / Currency::kScale);
+    if (Opcoes.SuprimirDecimais && whole) text = std::to_string(money.Raw() / Currency::kScale);
   } else {
     if (valor.TryAsDouble(number)) {
-      c.text = FormatFloatWithDecimalChar(number, separator, BuildDecimalMask(decimals, false),
-                                          TFormatSettings::Invariant());
+      text = FormatFixedDecimals(number, decimals, separator);
     } else {
       number = 0;
-      c.text = std::string("0") + separator + "00";
+      text = std::string("0") + separator + "00";
       wAlerta(ID, TAG, Descricao, kConteudoInvalido);
     }
     zero = number == 0;
     whole = number == std::trunc(number);
     if (Opcoes.SuprimirDecimais && whole)
-      c.text = FormatFloat("0", number, TFormatSettings::Invariant());
+      text = FormatFloat("0", number, TFormatSettings::Invariant());
   }
   c.empty = zero && ocorrencias == 0;
-  c.text = ZeroPadded(std::move(c.text), c.minimum, true);
-  return c;
+  // Digits, a sign and the separator.
+  c.plain = IsReadyForXml(std::string_view(&separator, 1), Opcoes.RetirarEspacos);
+  const int length = c.plain ? static_cast<int>(text.size()) : CharLength(text);
+  c.Own(ZeroPadded(std::move(text), length, c.minimum, true));
 }
 
 void TGerador::wCampoCNPJCPF(std::string_view ID1, std::string_view ID2,
@@ -402,7 +481,18 @@ void TGerador::LoadTxtLayout(std::string_view layout) {
 }
 
 void TGerador::gtNivel(std::string_view ID) {
-  IDNivel = text::UpperCase(ID);
+  // Closing tags have no ID; the others mostly ASCII codes.
+  if (ID.empty())
+    IDNivel.clear();
+  else
+    IDNivel.assign(ID);
+  for (char& c : IDNivel) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      IDNivel = text::UpperCase(ID);
+      break;
+    }
+    c = AsciiUpper(c);
+  }
   if (LayoutArquivoTXT.empty() || ID.empty()) return;
   const std::string key = "<" + std::string(ID) + ">";
   const std::size_t begin = ArquivoFormatoTXT.size();

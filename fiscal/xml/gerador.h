@@ -9,9 +9,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fiscal/codes/enums_without_codes.h"
@@ -116,27 +116,43 @@ class TGerador {
   std::string IgnorarTagIdentacao;
 
  private:
+  // The formatted content of a field: a view of the value's own text where it
+  // serves as it is, else of `owned`. Neither copied nor moved, so the view
+  // stays valid.
   struct Content {
-    std::string text;
+    Content(int min, int max) : minimum(min), maximum(max) {}
+    Content(const Content&) = delete;
+    Content& operator=(const Content&) = delete;
+    void Own(std::string value) {
+      owned = std::move(value);
+      text = owned;
+    }
+    std::string owned;
+    std::string_view text;
     bool empty = false;
+    // Nothing in the text that its preparation for XML would change.
+    bool plain = false;
     int minimum = 0;
     int maximum = 0;
   };
-  Content FormatContent(TpcnTipoCampo Tipo, std::string_view ID, std::string_view TAG,
-                        int min, int max, int ocorrencias, const FieldValue& valor,
-                        std::string_view Descricao);
-  Content FormatDecimal(int decimals, std::string_view ID, std::string_view TAG, int min,
-                        int max, int ocorrencias, const FieldValue& valor,
-                        std::string_view Descricao);
+  void FormatContent(TpcnTipoCampo Tipo, std::string_view ID, std::string_view TAG,
+                     int ocorrencias, const FieldValue& valor, std::string_view Descricao,
+                     Content& c);
+  void FormatDecimal(int decimals, std::string_view ID, std::string_view TAG, int ocorrencias,
+                     const FieldValue& valor, std::string_view Descricao, Content& c);
   // A CNPJ or CPF of `digits` digits, checked by `isValid`, for the country 1058;
   // an empty element for any other.
   void WriteBrazilianDocument(std::string_view ID, std::string_view TAG, std::string_view number,
                               std::int16_t digits, std::string_view Descricao,
                               bool (*isValid)(std::string_view), std::int32_t cPais,
                               bool obrigatorio);
-  void UpdateTagPath(const std::string& tagText, bool closing);
-  // The element, indented and followed by CR LF with IdentarXML.
-  void AppendElement(std::initializer_list<std::string_view> parts);
+  void UpdateTagPath(std::string_view tagText, bool closing);
+  // With IdentarXML: the indentation before an element and CR LF after it.
+  void StartLine();
+  void EndLine();
+  // "<tag atributo>content</tag>" on its own line; shortForm: "<tag atributo/>".
+  void AppendField(std::string_view tag, std::string_view atributo, std::string_view content,
+                   bool shortForm);
   // The first attribute of a group's tag text, to the TXT output.
   void TxtAttribute(std::string_view tagText);
 
@@ -148,6 +164,20 @@ class TGerador {
     std::size_t end = 0;
   };
   std::vector<TxtRecordLines> FRegistrosTXT;
+
+  // The entries of a "|a|b|" list, split again only when the list text changes.
+  class TagList {
+   public:
+    // True when `tagText` begins with one of the non-empty entries of `list`.
+    bool Matches(std::string_view tagText, const std::string& list);
+
+   private:
+    std::string source_;
+    // Offset and length of each non-empty entry in source_.
+    std::vector<std::pair<std::size_t, std::size_t>> entries_;
+  };
+  TagList FTagNivelIgnorada;
+  TagList FTagIdentacaoIgnorada;
 
   // Path of the open groups, "<tag>" after "<tag>", shown in alerts.
   std::string FTagNivel;

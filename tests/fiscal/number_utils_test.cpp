@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
+#include <string>
 
 #include "fiscal/codes/math_utils.h"
 #include "platform/errors.h"
@@ -107,6 +109,26 @@ TEST(NumberUtils, FormatFloatWithDecimalChar) {
     EXPECT_EQ(FormatFloatWithDecimalChar(1234.5, '.', "0.00", *fs), "1234.50");
     EXPECT_EQ(FormatFloatWithDecimalChar(1234.5, '.', ",0.00", *fs), "1234.50");
     EXPECT_EQ(FormatFloatWithDecimalChar(0.1 + 0.2, '.', "", *fs), "0.3");
+  }
+}
+
+// The fixed-decimals writer must give what the mask formatting gives.
+TEST(NumberUtils, FormatFixedDecimalsMatchesTheMaskFormatting) {
+  const double values[] = {0.0,          -0.0,        1.0,          -1.0,        0.5,
+                           0.005,        -0.005,      0.0049999,    9.995,       99.99999999995,
+                           -0.00000000001, 1234567.891, -98765.4321, 1e15,       123456789012.5,
+                           0.1 + 0.2,    2.675,       1e-20,        7.0 / 3.0,   -1e-11,
+                           std::numeric_limits<double>::infinity(), std::nan("")};
+  for (const double value : values) {
+    for (const int decimals : {0, 1, 2, 3, 4, 10}) {
+      for (const char separator : {'.', ','}) {
+        SCOPED_TRACE(std::to_string(value) + " " + std::to_string(decimals) + separator);
+        EXPECT_EQ(FormatFixedDecimals(value, decimals, separator),
+                  FormatFloatWithDecimalChar(value, separator,
+                                             BuildDecimalMask(static_cast<std::int16_t>(decimals), false),
+                                             TFormatSettings::Invariant()));
+      }
+    }
   }
 }
 
