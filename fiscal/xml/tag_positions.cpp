@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
+#include <limits>
 
 #include "platform/text/fnv_hash.h"
 
@@ -13,15 +13,29 @@ constexpr std::size_t npos = std::string_view::npos;
 
 bool EndsName(char c) { return c == '>' || c == ' ' || c == ':'; }
 
-std::uint32_t HashOf(std::string_view s) { return static_cast<std::uint32_t>(text::Fnv1a(s)); }
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Names that differ only in letter case share a hash, so that one table serves
+// lookups with and without case.
+std::uint32_t HashOf(std::string_view name) {
+  return static_cast<std::uint32_t>(text::Fnv1a(name, AsciiUpper));
+}
+
+bool SameIgnoringCase(const char* text, std::string_view name) {
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (AsciiUpper(text[i]) != AsciiUpper(name[i])) return false;
+  return true;
+}
 
 }  // namespace
 
 void TagPositions::Refresh(std::string_view text) {
-  if (indexed_ && text == text_) return;
+  if (Holds(text)) return;
   text_.assign(text);
-  indexed_ = true;
+  refreshed_ = true;
   occurrences_.clear();
+  indexed_ = text_.size() <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
+  if (!indexed_) return;
   const std::size_t buckets = std::bit_ceil(std::max<std::size_t>(64, text_.size() / 16));
   firstInBucket_.assign(buckets, -1);
   lastInBucket_.assign(buckets, -1);
@@ -35,13 +49,15 @@ void TagPositions::Refresh(std::string_view text) {
       while (end < s.size() && !EndsName(s[end])) ++end;
     }
     if (end == s.size()) break;
-    const std::string_view name = s.substr(open + 1, end - open - 1);
+    const bool closing = open + 1 < end && s[open + 1] == '/';
+    const std::size_t nameStart = open + (closing ? 2 : 1);
+    const std::string_view name = s.substr(nameStart, end - nameStart);
     if (name.empty()) continue;
     const std::uint32_t hash = HashOf(name);
     const std::size_t bucket = hash & (buckets - 1);
     const auto added = static_cast<std::int32_t>(occurrences_.size());
-    occurrences_.push_back(
-        {static_cast<std::uint32_t>(open), static_cast<std::uint32_t>(name.size()), hash, -1, s[end]});
+    occurrences_.push_back({static_cast<std::uint32_t>(open), static_cast<std::uint32_t>(name.size()),
+                            hash, -1, s[end], closing});
     if (lastInBucket_[bucket] < 0)
       firstInBucket_[bucket] = added;
     else
@@ -56,16 +72,36 @@ bool TagPositions::Indexable(std::string_view name) {
 
 std::size_t TagPositions::First(std::string_view name, std::string_view endings, std::size_t from,
                                 std::size_t to) const {
+  const bool closing = name.starts_with('/');
+  if (closing) name.remove_prefix(1);
+  for (const char ending : endings) {
+    const std::size_t at = Find(name, closing, false, ending, from, to);
+    if (at != npos) return at;
+  }
+  return npos;
+}
+
+std::size_t TagPositions::FirstIgnoringCase(std::string_view name, bool closing, std::size_t from,
+                                            std::size_t to) const {
+  return Find(name, closing, true, '>', from, to);
+}
+
+std::size_t TagPositions::Find(std::string_view name, bool closing, bool ignoreCase, char ending,
+                               std::size_t from, std::size_t to) const {
   if (!indexed_ || name.empty()) return npos;
   const std::uint32_t hash = HashOf(name);
-  const std::int32_t head = firstInBucket_[hash & (firstInBucket_.size() - 1)];
-  for (const char ending : endings) {
-    for (std::int32_t at = head; at >= 0; at = occurrences_[static_cast<std::size_t>(at)].next) {
-      const Occurrence& o = occurrences_[static_cast<std::size_t>(at)];
-      if (o.position + 1 + name.size() >= to) break;
-      if (o.position < from || o.ending != ending || o.hash != hash || o.length != name.size()) continue;
-      if (std::memcmp(text_.data() + o.position + 1, name.data(), name.size()) == 0) return o.position;
-    }
+  // From a tag's "<" to the character that ends its name.
+  const std::size_t span = (closing ? 2 : 1) + name.size();
+  for (std::int32_t at = firstInBucket_[hash & (firstInBucket_.size() - 1)]; at >= 0;) {
+    const Occurrence& o = occurrences_[static_cast<std::size_t>(at)];
+    at = o.next;
+    if (o.position + span >= to) break;
+    if (o.position < from || o.hash != hash || o.length != name.size() || o.ending != ending ||
+        o.closing != closing)
+      continue;
+    const char* written = text_.data() + o.position + span - name.size();
+    if (ignoreCase ? SameIgnoringCase(written, name) : name.compare(0, npos, written, name.size()) == 0)
+      return o.position;
   }
   return npos;
 }

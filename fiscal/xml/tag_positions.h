@@ -1,10 +1,11 @@
 #pragma once
 
-// Where the tags of a whole XML text lie, by name, so that groups can be cut
-// out of a large document without searching it from its start for each one.
+// Where the tags of an XML text lie, by name, so that groups can be cut out of
+// it and fields looked up in it without searching the text again for each.
 // After every "<" the name runs to the first ">", blank or ":"; each tag is
-// kept with the position of its "<" and the character that ends its name.
-// Names are compared as written (a closing tag's name begins with "/").
+// kept with the position of its "<" and the character that ends its name (a
+// closing tag's name begins with "/"). Lookups take a range, so a part of the
+// text is served by the whole text's tags.
 
 #include <cstdint>
 #include <string>
@@ -15,8 +16,14 @@ namespace velnor {
 
 class TagPositions {
  public:
-  // Indexes `text`, unless it is the text indexed last.
+  // Indexes a copy of `text`, unless it is the text indexed last.
   void Refresh(std::string_view text);
+  // The text indexed last.
+  const std::string& Text() const { return text_; }
+  // True when `text` is the text indexed last.
+  bool Holds(std::string_view text) const { return refreshed_ && text == text_; }
+  // False when the text is too large to index: nothing is then found.
+  bool Indexed() const { return indexed_; }
 
   // True when `name` can be looked up: not empty, and none of its characters
   // ends a name.
@@ -24,22 +31,33 @@ class TagPositions {
 
   // Position of the first "<" + name + e in the text, its last character before
   // `to` and its "<" at or after `from`, for e the first of `endings` (each a
-  // character that ends names) that occurs so; npos when none does.
+  // character that ends names) that occurs so; npos when none does. Names are
+  // compared as written.
   std::size_t First(std::string_view name, std::string_view endings, std::size_t from,
                     std::size_t to) const;
+  // Position of the first "<" + name + ">" (closing: "</" + name + ">") within
+  // the same bounds, ASCII letter case ignored; npos when none.
+  std::size_t FirstIgnoringCase(std::string_view name, bool closing, std::size_t from,
+                                std::size_t to) const;
 
  private:
-  // The tags in text order; those whose names hash to the same bucket are
-  // chained, each to the next in the text.
+  // The tags in text order, the "/" of a closing tag apart from its name;
+  // those whose names hash to the same bucket are chained, each to the next in
+  // the text.
   struct Occurrence {
     std::uint32_t position;
     std::uint32_t length;
     std::uint32_t hash;
     std::int32_t next;
     char ending;
+    bool closing;
   };
 
+  std::size_t Find(std::string_view name, bool closing, bool ignoreCase, char ending,
+                   std::size_t from, std::size_t to) const;
+
   std::string text_;
+  bool refreshed_ = false;
   bool indexed_ = false;
   std::vector<Occurrence> occurrences_;
   std::vector<std::int32_t> firstInBucket_;
