@@ -72,11 +72,12 @@ class TagSearch {
   }
 
   // 1-based position of "<" + name + ">" (closing: "</" + name + ">") within the
-  // first `size` bytes, 0 when absent.
-  std::size_t Pos(std::string_view name, bool closing, std::size_t size = npos) const {
+  // first `size` bytes, 0 when absent. The tags are searched for the name's key.
+  std::size_t Pos(std::string_view name, const std::optional<TagPositions::Key>& key, bool closing,
+                  std::size_t size = npos) const {
     size = std::min(size, text_.size());
-    if (tags_ != nullptr && TagPositions::Indexable(name)) {
-      const std::size_t at = tags_->FirstIgnoringCase(name, closing, offset_, offset_ + size);
+    if (tags_ != nullptr && key) {
+      const std::size_t at = tags_->FirstIgnoringCase(*key, closing, offset_, offset_ + size);
       return at == npos ? 0 : at - offset_ + 1;
     }
     std::string pattern = closing ? "</" : "<";
@@ -326,7 +327,8 @@ std::string ImpliedDecimalText(std::string_view content, int decimals) {
 }  // namespace
 
 std::string DecodeXmlText(std::string_view text) {
-  if (text.find('&') == npos && text::Find(text, "<![CDATA[") == npos) return text::Trim(text);
+  // No "&" and no "<" to begin a CDATA section: nothing to decode.
+  if (text.find('&') == npos && text.find('<') == npos) return text::Trim(text);
   std::string s(text);
   const std::size_t cdata = s.find("<![CDATA[");
   if (cdata != npos) {
@@ -362,11 +364,16 @@ std::string_view TLeitor::Level::Text() const {
 }
 
 TLeitor::Level TLeitor::WholeArquivo() const {
-  if (!FArquivoTags || !FArquivoTags->Holds(Arquivo)) {
-    if (!FArquivoTags || FArquivoTags.use_count() > 1) FArquivoTags = std::make_shared<TagPositions>();
-    FArquivoTags->Refresh(Arquivo);
-  }
-  return {FArquivoTags, 0, Arquivo.size()};
+  for (const std::shared_ptr<TagPositions>& tags : FArquivoTags)
+    if (tags && tags->Holds(Arquivo)) return {tags, 0, Arquivo.size()};
+  // The smaller text gives way.
+  std::shared_ptr<TagPositions>& tags =
+      !FArquivoTags[1] || (FArquivoTags[0] && FArquivoTags[1]->Text().size() < FArquivoTags[0]->Text().size())
+          ? FArquivoTags[1]
+          : FArquivoTags[0];
+  if (!tags || tags.use_count() > 1) tags = std::make_shared<TagPositions>();
+  tags->Refresh(Arquivo);
+  return {tags, 0, Arquivo.size()};
 }
 
 std::string TLeitor::rExtrai(std::int32_t nivel, std::string_view TagInicio,
@@ -407,21 +414,26 @@ FieldValue TLeitor::rCampo(TpcnTipoCampo Tipo, std::string_view TAG,
                            std::string_view TAGparada) const {
   const std::string_view tag = text::TrimView(TAG);
   const std::string_view stop = text::TrimView(TAGparada);
-  const bool ascii = IsAscii(tag) && IsAscii(stop);
-  // Tags are compared without case, as in an upper-cased copy of Grupo.
-  const GroupTags tags = ascii ? TagsOfGrupo() : GroupTags{};
+  const std::optional<TagPositions::Key> tagKey = TagPositions::AsciiKeyOf(tag);
+  const std::optional<TagPositions::Key> stopKey =
+      stop.empty() ? std::nullopt : TagPositions::AsciiKeyOf(stop);
+  // Tags are compared without case, as in an upper-cased copy of Grupo: through
+  // Grupo's tags when both names can be looked up there.
+  const bool byTags = tagKey && (stop.empty() || stopKey);
+  const bool ascii = byTags || (IsAscii(tag) && IsAscii(stop));
+  const GroupTags tags = byTags ? TagsOfGrupo() : GroupTags{};
   const TagSearch search(Grupo, ascii, tags.tags != nullptr && tags.tags->Indexed() ? tags.tags : nullptr,
                          tags.offset);
   std::string_view content;
   // Without a closing tag there is no content: neither the start nor the stop
   // is looked for.
-  if (const std::size_t closing = search.Pos(tag, true); closing > 0) {
+  if (const std::size_t closing = search.Pos(tag, tagKey, true); closing > 0) {
     const std::size_t openingSize = (ascii ? tag.size() : search.Upper(tag).size()) + 2;
-    std::size_t start = search.Pos(tag, false, closing - 1 + openingSize);
-    if (start == 0) start = search.Pos(tag, false);
+    std::size_t start = search.Pos(tag, tagKey, false, closing - 1 + openingSize);
+    if (start == 0) start = search.Pos(tag, tagKey, false);
     std::size_t limit = closing;
     if (!stop.empty()) {
-      limit = search.Pos(stop, false);
+      limit = search.Pos(stop, stopKey, false);
       if (limit == 0) limit = start;
     }
     if (limit >= start) {

@@ -98,9 +98,10 @@ class TLeitor {
   std::vector<std::string> FGroup;
   // The level rExtrai last stored Grupo at; 0 when none.
   std::size_t FGrupoLevel = 0;
-  // The tags of the last Arquivo read; replaced rather than changed while a
-  // level still holds them.
-  mutable std::shared_ptr<TagPositions> FArquivoTags;
+  // The tags of the last two Arquivo texts read, the larger one kept, so that a
+  // reader that reads parts of a document in turn comes back to its tags. Each
+  // is replaced rather than changed while a level still holds it.
+  mutable std::array<std::shared_ptr<TagPositions>, 2> FArquivoTags;
   // The tags of the last other group rCampo searched.
   mutable TagPositions FGrupoTags;
 };

@@ -4,7 +4,6 @@
 #include <bit>
 #include <limits>
 
-#include "platform/text/fnv_hash.h"
 
 namespace velnor {
 namespace {
@@ -15,10 +14,17 @@ bool EndsName(char c) { return c == '>' || c == ' ' || c == ':'; }
 
 char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// Names that differ only in letter case share a hash, so that one table serves
-// lookups with and without case.
+// Letter case ignored, so that one table serves lookups with and without case.
+// The length and a few characters tell the names of a document apart well
+// enough: names of equal hash are compared whole.
 std::uint32_t HashOf(std::string_view name) {
-  return static_cast<std::uint32_t>(text::Fnv1a(name, AsciiUpper));
+  const std::size_t n = name.size();
+  std::uint32_t hash = static_cast<std::uint32_t>(n);
+  for (const std::size_t i : {std::size_t{0}, n / 2, n - 1})
+    hash = hash * 31 + static_cast<unsigned char>(AsciiUpper(name[i]));
+  // Spreads the bits over the low ones, which choose the bucket.
+  hash *= 0x9E3779B1u;
+  return hash ^ (hash >> 16);
 }
 
 bool SameIgnoringCase(const char* text, std::string_view name) {
@@ -36,7 +42,7 @@ void TagPositions::Refresh(std::string_view text) {
   occurrences_.clear();
   indexed_ = text_.size() <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
   if (!indexed_) return;
-  const std::size_t buckets = std::bit_ceil(std::max<std::size_t>(64, text_.size() / 16));
+  const std::size_t buckets = std::bit_ceil(std::max<std::size_t>(64, text_.size() / 8));
   firstInBucket_.assign(buckets, -1);
   lastInBucket_.assign(buckets, -1);
   const std::string_view s = text_;
@@ -70,26 +76,35 @@ bool TagPositions::Indexable(std::string_view name) {
   return !name.empty() && std::none_of(name.begin(), name.end(), EndsName);
 }
 
+std::optional<TagPositions::Key> TagPositions::AsciiKeyOf(std::string_view name) {
+  if (name.empty()) return std::nullopt;
+  for (const char c : name)
+    if (static_cast<unsigned char>(c) >= 0x80 || EndsName(c)) return std::nullopt;
+  return Key{name, HashOf(name)};
+}
+
 std::size_t TagPositions::First(std::string_view name, std::string_view endings, std::size_t from,
                                 std::size_t to) const {
   const bool closing = name.starts_with('/');
   if (closing) name.remove_prefix(1);
+  if (name.empty()) return npos;
+  const Key key{name, HashOf(name)};
   for (const char ending : endings) {
-    const std::size_t at = Find(name, closing, false, ending, from, to);
+    const std::size_t at = Find(key, closing, false, ending, from, to);
     if (at != npos) return at;
   }
   return npos;
 }
 
-std::size_t TagPositions::FirstIgnoringCase(std::string_view name, bool closing, std::size_t from,
+std::size_t TagPositions::FirstIgnoringCase(const Key& key, bool closing, std::size_t from,
                                             std::size_t to) const {
-  return Find(name, closing, true, '>', from, to);
+  return Find(key, closing, true, '>', from, to);
 }
 
-std::size_t TagPositions::Find(std::string_view name, bool closing, bool ignoreCase, char ending,
+std::size_t TagPositions::Find(const Key& key, bool closing, bool ignoreCase, char ending,
                                std::size_t from, std::size_t to) const {
+  const auto [name, hash] = key;
   if (!indexed_ || name.empty()) return npos;
-  const std::uint32_t hash = HashOf(name);
   // From a tag's "<" to the character that ends its name.
   const std::size_t span = (closing ? 2 : 1) + name.size();
   for (std::int32_t at = firstInBucket_[hash & (firstInBucket_.size() - 1)]; at >= 0;) {

@@ -8,6 +8,7 @@
 // text is served by the whole text's tags.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,14 @@ class TagPositions {
   // ends a name.
   static bool Indexable(std::string_view name);
 
+  // A name ready for lookups without case, hashed once for all of them.
+  struct Key {
+    std::string_view name;
+    std::uint32_t hash;
+  };
+  // The key of an Indexable ASCII name; nullopt for any other.
+  static std::optional<Key> AsciiKeyOf(std::string_view name);
+
   // Position of the first "<" + name + e in the text, its last character before
   // `to` and its "<" at or after `from`, for e the first of `endings` (each a
   // character that ends names) that occurs so; npos when none does. Names are
@@ -37,7 +46,7 @@ class TagPositions {
                     std::size_t to) const;
   // Position of the first "<" + name + ">" (closing: "</" + name + ">") within
   // the same bounds, ASCII letter case ignored; npos when none.
-  std::size_t FirstIgnoringCase(std::string_view name, bool closing, std::size_t from,
+  std::size_t FirstIgnoringCase(const Key& key, bool closing, std::size_t from,
                                 std::size_t to) const;
 
  private:
@@ -53,8 +62,8 @@ class TagPositions {
     bool closing;
   };
 
-  std::size_t Find(std::string_view name, bool closing, bool ignoreCase, char ending,
-                   std::size_t from, std::size_t to) const;
+  std::size_t Find(const Key& key, bool closing, bool ignoreCase, char ending, std::size_t from,
+                   std::size_t to) const;
 
   std::string text_;
   bool refreshed_ = false;

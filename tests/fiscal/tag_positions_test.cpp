@@ -47,7 +47,7 @@ TEST(TagPositions, FindsANameByTheFirstEndingThatOccurs) {
 TEST(TagPositions, FindsTheFirstTagOfANameWhateverItsCase) {
   TagPositions tags;
   const auto first = [&](std::string_view name, bool closing = false) {
-    return tags.FirstIgnoringCase(name, closing, 0, tags.Text().size());
+    return tags.FirstIgnoringCase(*TagPositions::AsciiKeyOf(name), closing, 0, tags.Text().size());
   };
   tags.Refresh("<ICMS><icms00><vBC>1</vBC><VBC>2</VBC></icms00></ICMS>");
   EXPECT_EQ(first("ICMS"), 0u);
@@ -73,6 +73,9 @@ TEST(TagPositions, FindsTheFirstTagOfANameWhateverItsCase) {
   tags.Refresh("<b>1</b>");
   EXPECT_EQ(first("A"), npos);
   EXPECT_EQ(first("B"), 0u);
+
+  for (const char* name : {"", "det nItem", "ds:Signature", "a>b", "ação"})
+    EXPECT_FALSE(TagPositions::AsciiKeyOf(name)) << name;
 }
 
 // A part looked up through the whole text's tags finds what its own tags find.
@@ -87,8 +90,9 @@ TEST(TagPositions, APartFindsWhatItsOwnTagsFind) {
     own.Refresh(std::string_view(whole).substr(offset, size));
     for (const char* name : {"R", "A", "B", "c", "D", "E</D", "/B"}) {
       for (const bool closing : {false, true}) {
-        const std::size_t inPart = all.FirstIgnoringCase(name, closing, offset, offset + size);
-        EXPECT_EQ(inPart == npos ? npos : inPart - offset, own.FirstIgnoringCase(name, closing, 0, size))
+        const TagPositions::Key key = *TagPositions::AsciiKeyOf(name);
+        const std::size_t inPart = all.FirstIgnoringCase(key, closing, offset, offset + size);
+        EXPECT_EQ(inPart == npos ? npos : inPart - offset, own.FirstIgnoringCase(key, closing, 0, size))
             << name << (closing ? " closing" : "");
       }
     }
