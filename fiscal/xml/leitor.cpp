@@ -50,6 +50,14 @@ std::string_view Copy(std::string_view s, std::size_t from, std::size_t count) {
 
 char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// The name without blanks around it; names are mostly given without any.
+std::string_view TrimmedName(std::string_view name) {
+  if (name.empty() || (static_cast<unsigned char>(name.front()) > ' ' &&
+                       static_cast<unsigned char>(name.back()) > ' '))
+    return name;
+  return text::TrimView(name);
+}
+
 bool IsAscii(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
@@ -412,8 +420,8 @@ TLeitor::GroupTags TLeitor::TagsOfGrupo() const {
 
 FieldValue TLeitor::rCampo(TpcnTipoCampo Tipo, std::string_view TAG,
                            std::string_view TAGparada) const {
-  const std::string_view tag = text::TrimView(TAG);
-  const std::string_view stop = text::TrimView(TAGparada);
+  const std::string_view tag = TrimmedName(TAG);
+  const std::string_view stop = TrimmedName(TAGparada);
   const std::optional<TagPositions::Key> tagKey = TagPositions::AsciiKeyOf(tag);
   const std::optional<TagPositions::Key> stopKey =
       stop.empty() ? std::nullopt : TagPositions::AsciiKeyOf(stop);

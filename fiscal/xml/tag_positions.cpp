@@ -19,9 +19,10 @@ char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a
 // enough: names of equal hash are compared whole.
 std::uint32_t HashOf(std::string_view name) {
   const std::size_t n = name.size();
-  std::uint32_t hash = static_cast<std::uint32_t>(n);
-  for (const std::size_t i : {std::size_t{0}, n / 2, n - 1})
-    hash = hash * 31 + static_cast<unsigned char>(AsciiUpper(name[i]));
+  const auto at = [name](std::size_t i) -> std::uint32_t {
+    return static_cast<unsigned char>(AsciiUpper(name[i]));
+  };
+  std::uint32_t hash = static_cast<std::uint32_t>(n) << 24 ^ at(0) << 16 ^ at(n / 2) << 8 ^ at(n - 1);
   // Spreads the bits over the low ones, which choose the bucket.
   hash *= 0x9E3779B1u;
   return hash ^ (hash >> 16);
@@ -73,11 +74,12 @@ void TagPositions::Refresh(std::string_view text) {
 }
 
 bool TagPositions::Indexable(std::string_view name) {
-  return !name.empty() && std::none_of(name.begin(), name.end(), EndsName);
+  const std::size_t start = name.starts_with('/') ? 1 : 0;
+  return name.size() > start && !EndsName(name[start]);
 }
 
 std::optional<TagPositions::Key> TagPositions::AsciiKeyOf(std::string_view name) {
-  if (name.empty()) return std::nullopt;
+  if (!Indexable(name)) return std::nullopt;
   for (const char c : name)
     if (static_cast<unsigned char>(c) >= 0x80 || EndsName(c)) return std::nullopt;
   return Key{name, HashOf(name)};
@@ -85,13 +87,29 @@ std::optional<TagPositions::Key> TagPositions::AsciiKeyOf(std::string_view name)
 
 std::size_t TagPositions::First(std::string_view name, std::string_view endings, std::size_t from,
                                 std::size_t to) const {
+  if (!Indexable(name)) return npos;
   const bool closing = name.starts_with('/');
   if (closing) name.remove_prefix(1);
-  if (name.empty()) return npos;
-  const Key key{name, HashOf(name)};
+  // The tags are indexed by the name up to its first ending character; the rest
+  // of a longer name is compared in the text.
+  const std::size_t headSize =
+      static_cast<std::size_t>(std::find_if(name.begin(), name.end(), EndsName) - name.begin());
+  const std::string_view head = name.substr(0, headSize);
+  const Key key{head, HashOf(head)};
+  // From the "<" to the ending after the whole name.
+  const std::size_t span = (closing ? 2 : 1) + name.size();
   for (const char ending : endings) {
-    const std::size_t at = Find(key, closing, false, ending, from, to);
-    if (at != npos) return at;
+    if (headSize == name.size()) {
+      const std::size_t at = Find(key, closing, false, ending, from, to);
+      if (at != npos) return at;
+      continue;
+    }
+    for (std::size_t at = Find(key, closing, false, name[headSize], from, to); at != npos;
+         at = Find(key, closing, false, name[headSize], at + 1, to)) {
+      if (at + span >= to) break;
+      if (text_.compare(at + span - name.size(), name.size(), name) == 0 && text_[at + span] == ending)
+        return at;
+    }
   }
   return npos;
 }

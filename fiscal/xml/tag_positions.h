@@ -26,8 +26,8 @@ class TagPositions {
   // False when the text is too large to index: nothing is then found.
   bool Indexed() const { return indexed_; }
 
-  // True when `name` can be looked up: not empty, and none of its characters
-  // ends a name.
+  // True when `name` can be looked up: not empty, and not beginning (after a
+  // closing tag's "/") with a character that ends names.
   static bool Indexable(std::string_view name);
 
   // A name ready for lookups without case, hashed once for all of them.
@@ -41,7 +41,8 @@ class TagPositions {
   // Position of the first "<" + name + e in the text, its last character before
   // `to` and its "<" at or after `from`, for e the first of `endings` (each a
   // character that ends names) that occurs so; npos when none does. Names are
-  // compared as written.
+  // compared as written; one holding an ending character ("det nItem") is
+  // looked up by what precedes it.
   std::size_t First(std::string_view name, std::string_view endings, std::size_t from,
                     std::size_t to) const;
   // Position of the first "<" + name + ">" (closing: "</" + name + ">") within

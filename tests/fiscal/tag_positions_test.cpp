@@ -39,8 +39,19 @@ TEST(TagPositions, FindsANameByTheFirstEndingThatOccurs) {
   EXPECT_EQ(tags.First("e", ">", 0, 10), npos);
   EXPECT_EQ(tags.First("f", ">", 0, 10), 2u);
 
+  // A name holding an ending character is found through what precedes it.
+  tags.Refresh("<g k='2'>1</g><g k='1' >2</g><g k='1'>3</g><g:z k='1'>4</g:z>");
+  EXPECT_EQ(tags.First("g k='1'", "> :", 0, 61), 29u);
+  EXPECT_EQ(tags.First("g k='1'", " ", 0, 61), 14u);
+  EXPECT_EQ(tags.First("g k='1'", ">", 0, 37), npos);
+  EXPECT_EQ(tags.First("g k='1'", ">", 0, 38), 29u);
+  EXPECT_EQ(tags.First("g k='1'", ">", 15, 61), 29u);
+  EXPECT_EQ(tags.First("g:z k='1'", ">", 0, 61), 43u);
+  EXPECT_EQ(tags.First("/g:z", ">", 0, 61), 55u);
+
   EXPECT_TRUE(TagPositions::Indexable("det"));
-  for (const char* name : {"", "det nItem", "ds:Signature", "a>b"})
+  EXPECT_TRUE(TagPositions::Indexable("det nItem"));
+  for (const char* name : {"", "/", " det", ":x", ">", "/>"})
     EXPECT_FALSE(TagPositions::Indexable(name)) << name;
 }
 
