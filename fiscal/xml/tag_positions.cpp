@@ -1,6 +1,7 @@
 #include "fiscal/xml/tag_positions.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <limits>
 
@@ -10,17 +11,31 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
-bool EndsName(char c) { return c == '>' || c == ' ' || c == ':'; }
+// The characters that end names, and those that keep a name from serving as a
+// key (bytes past ASCII too), by byte.
+constexpr std::array<bool, 256> kEndsName = [] {
+  std::array<bool, 256> table{};
+  for (const char c : {'>', ' ', ':'}) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
+constexpr std::array<bool, 256> kNotInKey = [] {
+  std::array<bool, 256> table = kEndsName;
+  for (std::size_t c = 0x80; c < 256; ++c) table[c] = true;
+  return table;
+}();
+
+bool EndsName(char c) { return kEndsName[static_cast<unsigned char>(c)]; }
 
 char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// Letter case ignored, so that one table serves lookups with and without case.
-// The length and a few characters tell the names of a document apart well
-// enough: names of equal hash are compared whole.
-std::uint32_t HashOf(std::string_view name) {
+// Letter case ignored (ASCII letters differ in case by the bit 0x20 alone), so
+// that one table serves lookups with and without case. The length and a few
+// characters tell the names of a document apart well enough: names of equal
+// hash are compared whole.
+inline std::uint32_t HashOf(std::string_view name) {
   const std::size_t n = name.size();
   const auto at = [name](std::size_t i) -> std::uint32_t {
-    return static_cast<unsigned char>(AsciiUpper(name[i]));
+    return static_cast<unsigned char>(name[i]) | 0x20u;
   };
   std::uint32_t hash = static_cast<std::uint32_t>(n) << 24 ^ at(0) << 16 ^ at(n / 2) << 8 ^ at(n - 1);
   // Spreads the bits over the low ones, which choose the bucket.
@@ -30,7 +45,7 @@ std::uint32_t HashOf(std::string_view name) {
 
 bool SameIgnoringCase(const char* text, std::string_view name) {
   for (std::size_t i = 0; i < name.size(); ++i)
-    if (AsciiUpper(text[i]) != AsciiUpper(name[i])) return false;
+    if (text[i] != name[i] && AsciiUpper(text[i]) != AsciiUpper(name[i])) return false;
   return true;
 }
 
@@ -44,6 +59,8 @@ void TagPositions::Refresh(std::string_view text) {
   indexed_ = text_.size() <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
   if (!indexed_) return;
   const std::size_t buckets = std::bit_ceil(std::max<std::size_t>(64, text_.size() / 8));
+  // About one tag in each 16 characters of a document.
+  occurrences_.reserve(text_.size() / 16);
   firstInBucket_.assign(buckets, -1);
   lastInBucket_.assign(buckets, -1);
   const std::string_view s = text_;
@@ -81,7 +98,7 @@ bool TagPositions::Indexable(std::string_view name) {
 std::optional<TagPositions::Key> TagPositions::AsciiKeyOf(std::string_view name) {
   if (!Indexable(name)) return std::nullopt;
   for (const char c : name)
-    if (static_cast<unsigned char>(c) >= 0x80 || EndsName(c)) return std::nullopt;
+    if (kNotInKey[static_cast<unsigned char>(c)]) return std::nullopt;
   return Key{name, HashOf(name)};
 }
 
