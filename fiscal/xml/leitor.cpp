@@ -384,6 +384,22 @@ TLeitor::Level TLeitor::WholeArquivo() const {
   return {tags, 0, Arquivo.size()};
 }
 
+void TLeitor::LoadPart(std::string_view prefix, std::string_view text, std::size_t from, std::size_t to) {
+  to = std::min(to, text.size());
+  from = std::min(from, to);
+  Arquivo.assign(prefix);
+  Arquivo.append(text.substr(from, to - from));
+  for (std::size_t i = 0; i < FArquivoTags.size(); ++i) {
+    const std::shared_ptr<TagPositions>& whole = FArquivoTags[i];
+    if (!whole || !whole->Holds(text)) continue;
+    // The part's tags take the other place.
+    std::shared_ptr<TagPositions>& part = FArquivoTags[1 - i];
+    if (!part || part.use_count() > 1) part = std::make_shared<TagPositions>();
+    part->RefreshFromPart(prefix, *whole, from, to);
+    return;
+  }
+}
+
 std::string TLeitor::rExtrai(std::int32_t nivel, std::string_view TagInicio,
                              std::string_view TagFim, std::int32_t item) {
   if (nivel < 1 || nivel >= static_cast<std::int32_t>(kLevels)) RaiseListIndexError(nivel);

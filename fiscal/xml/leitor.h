@@ -39,6 +39,10 @@ class TLeitor {
   // The stream's whole text.
   bool CarregarArquivo(std::istream& Stream);
 
+  // Arquivo := prefix + text[from, to). When `text` is an Arquivo read before,
+  // whose tags are still kept, the part's tags are taken from them.
+  void LoadPart(std::string_view prefix, std::string_view text, std::size_t from, std::size_t to);
+
   // The item-th group from "<TagInicio" (followed by ">", a blank or ":") to the
   // end of "</TagFim>" (TagFim empty: TagInicio), taken from the group of level
   // nivel - 1 (level 0 is Arquivo). Tags are case-sensitive; occurrences are

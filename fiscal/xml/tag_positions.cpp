@@ -51,18 +51,21 @@ bool SameIgnoringCase(const char* text, std::string_view name) {
 
 }  // namespace
 
+inline void TagPositions::Add(const Occurrence& occurrence) {
+  const std::size_t bucket = occurrence.hash & (firstInBucket_.size() - 1);
+  const auto added = static_cast<std::int32_t>(occurrences_.size());
+  occurrences_.push_back(occurrence);
+  if (lastInBucket_[bucket] < 0)
+    firstInBucket_[bucket] = added;
+  else
+    occurrences_[static_cast<std::size_t>(lastInBucket_[bucket])].next = added;
+  lastInBucket_[bucket] = added;
+}
+
 void TagPositions::Refresh(std::string_view text) {
   if (Holds(text)) return;
   text_.assign(text);
-  refreshed_ = true;
-  occurrences_.clear();
-  indexed_ = text_.size() <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
-  if (!indexed_) return;
-  const std::size_t buckets = std::bit_ceil(std::max<std::size_t>(64, text_.size() / 8));
-  // About one tag in each 16 characters of a document.
-  occurrences_.reserve(text_.size() / 16);
-  firstInBucket_.assign(buckets, -1);
-  lastInBucket_.assign(buckets, -1);
+  if (!Restart()) return;
   const std::string_view s = text_;
   // A "<" inside a name shares the end of the name around it: the end only
   // moves forward, so the text is walked once.
@@ -77,17 +80,46 @@ void TagPositions::Refresh(std::string_view text) {
     const std::size_t nameStart = open + (closing ? 2 : 1);
     const std::string_view name = s.substr(nameStart, end - nameStart);
     if (name.empty()) continue;
-    const std::uint32_t hash = HashOf(name);
-    const std::size_t bucket = hash & (buckets - 1);
-    const auto added = static_cast<std::int32_t>(occurrences_.size());
-    occurrences_.push_back({static_cast<std::uint32_t>(open), static_cast<std::uint32_t>(name.size()),
-                            hash, -1, s[end], closing});
-    if (lastInBucket_[bucket] < 0)
-      firstInBucket_[bucket] = added;
-    else
-      occurrences_[static_cast<std::size_t>(lastInBucket_[bucket])].next = added;
-    lastInBucket_[bucket] = added;
+    Add({static_cast<std::uint32_t>(open), static_cast<std::uint32_t>(name.size()), HashOf(name), -1,
+         s[end], closing});
   }
+}
+
+void TagPositions::RefreshFromPart(std::string_view prefix, const TagPositions& whole, std::size_t from,
+                                   std::size_t to) {
+  to = std::min(to, whole.text_.size());
+  from = std::min(from, to);
+  if (!whole.indexed_ || prefix.find('<') != npos) {
+    std::string text(prefix);
+    text.append(std::string_view(whole.text_).substr(from, to - from));
+    Refresh(text);
+    return;
+  }
+  text_.assign(prefix);
+  text_.append(whole.text_, from, to - from);
+  if (!Restart()) return;
+  // The part's tags are those of the whole that lie in it, names and all: a
+  // name running past the part ends its tags, as the part's own search would.
+  const auto first = std::partition_point(whole.occurrences_.begin(), whole.occurrences_.end(),
+                                          [from](const Occurrence& o) { return o.position < from; });
+  for (auto o = first; o != whole.occurrences_.end(); ++o) {
+    if (o->position + (o->closing ? 2 : 1) + o->length >= to) break;
+    Add({static_cast<std::uint32_t>(o->position - from + prefix.size()), o->length, o->hash, -1, o->ending,
+         o->closing});
+  }
+}
+
+bool TagPositions::Restart() {
+  refreshed_ = true;
+  occurrences_.clear();
+  indexed_ = text_.size() <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
+  if (!indexed_) return false;
+  const std::size_t buckets = std::bit_ceil(std::max<std::size_t>(64, text_.size() / 8));
+  // About one tag in each 16 characters of a document.
+  occurrences_.reserve(text_.size() / 16);
+  firstInBucket_.assign(buckets, -1);
+  lastInBucket_.assign(buckets, -1);
+  return true;
 }
 
 bool TagPositions::Indexable(std::string_view name) {

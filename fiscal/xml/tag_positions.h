@@ -19,6 +19,11 @@ class TagPositions {
  public:
   // Indexes a copy of `text`, unless it is the text indexed last.
   void Refresh(std::string_view text);
+  // Indexes prefix + the part [from, to) of the text `whole` indexes, the
+  // part's tags taken from `whole` rather than searched again (a prefix holding
+  // "<" is searched).
+  void RefreshFromPart(std::string_view prefix, const TagPositions& whole, std::size_t from,
+                       std::size_t to);
   // The text indexed last.
   const std::string& Text() const { return text_; }
   // True when `text` is the text indexed last.
@@ -63,6 +68,9 @@ class TagPositions {
     bool closing;
   };
 
+  // Empties the table for text_; false when text_ is too large to index.
+  bool Restart();
+  void Add(const Occurrence& occurrence);
   std::size_t Find(const Key& key, bool closing, bool ignoreCase, char ending, std::size_t from,
                    std::size_t to) const;
 

@@ -382,5 +382,28 @@ TEST(Leitor, LevelsKeepTheTextTheyWereCutFrom) {
   EXPECT_EQ(r.rCampo(tcInt, "d").AsInt64(), 0);
 }
 
+// A part of a document read before reads as the same text given whole.
+TEST(Leitor, APartOfADocumentReadsAsItsText) {
+  TLeitor whole = ReaderOf(kNota);
+  ASSERT_FALSE(whole.rExtrai(1, "infNFe").empty());
+  for (std::size_t from = kNota.find("<det"); from != std::string::npos; from = kNota.find("<det", from + 1)) {
+    const std::size_t to = kNota.find("</det>", from) + 6;
+    SCOPED_TRACE(kNota.substr(from, to - from));
+    TLeitor given;
+    given.Arquivo = "Item " + kNota.substr(from, to - from);
+    whole.LoadPart("Item ", kNota, from, to);
+    EXPECT_EQ(whole.Arquivo, given.Arquivo);
+    for (TLeitor* r : {&whole, &given}) {
+      ASSERT_FALSE(r->rExtrai(1, "det").empty());
+      ASSERT_FALSE(r->rExtrai(2, "prod").empty());
+    }
+    EXPECT_EQ(whole.Grupo, given.Grupo);
+    EXPECT_EQ(whole.rCampo(tcStr, "cProd").AsText(), given.rCampo(tcStr, "cProd").AsText());
+    EXPECT_EQ(whole.rExtrai(1, "total"), "");
+  }
+  whole.Arquivo = kNota;
+  EXPECT_EQ(whole.rExtrai(1, "total"), "<total><ICMSTot><vProd>1264.06</vProd></ICMSTot></total>");
+}
+
 }  // namespace
 }  // namespace velnor

@@ -97,8 +97,14 @@ TEST(TagPositions, APartFindsWhatItsOwnTagsFind) {
   for (const auto& [offset, size] :
        {std::pair{3u, 30u}, {12u, 8u}, {13u, 7u}, {12u, 9u}, {33u, 9u}, {0u, 42u}, {20u, 4u}}) {
     SCOPED_TRACE(whole.substr(offset, size));
-    TagPositions own;
+    TagPositions own, taken, ownWithPrefix;
     own.Refresh(std::string_view(whole).substr(offset, size));
+    // A part given a prefix of its own takes its tags from the whole.
+    taken.RefreshFromPart("Item ", all, offset, offset + size);
+    ownWithPrefix.Refresh("Item " + whole.substr(offset, size));
+    EXPECT_EQ(taken.Text(), ownWithPrefix.Text());
+    for (const char* name : {"r", "a", "a x='1'", "/a", "b", "C", "/c", "d", "e</d", "/d", "/r"})
+      EXPECT_EQ(taken.First(name, "> :", 0, size + 5), ownWithPrefix.First(name, "> :", 0, size + 5)) << name;
     for (const char* name : {"R", "A", "B", "c", "D", "E</D", "/B"}) {
       for (const bool closing : {false, true}) {
         const TagPositions::Key key = *TagPositions::AsciiKeyOf(name);
