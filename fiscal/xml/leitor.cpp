@@ -100,6 +100,30 @@ class TagSearch {
     return 0;
   }
 
+  // 1-based positions of the first closing tag of `name` and of its first start
+  // tag, the one before the closing tag when there is one; 0 for an absent
+  // closing tag, and then no start tag is looked for.
+  struct Element {
+    std::size_t closing = 0;
+    std::size_t start = 0;
+  };
+  Element FindElement(std::string_view name, const std::optional<TagPositions::Key>& key) const {
+    Element element;
+    if (tags_ != nullptr && key) {
+      const TagPositions::Element found =
+          tags_->FirstElementIgnoringCase(*key, offset_, offset_ + text_.size());
+      if (found.closing == npos) return element;
+      element.closing = found.closing - offset_ + 1;
+      element.start = found.start == npos ? 0 : found.start - offset_ + 1;
+    } else {
+      element.closing = Pos(name, key, true);
+      if (element.closing == 0) return element;
+      element.start = Pos(name, key, false, element.closing - 1 + Upper(name).size() + 2);
+    }
+    if (element.start == 0) element.start = Pos(name, key, false);
+    return element;
+  }
+
   // The name as the group is searched for it.
   std::string Upper(std::string_view name) const {
     return ascii_ ? text::AsciiUpperCase(name) : text::UpperCase(name);
@@ -389,13 +413,16 @@ void TLeitor::LoadPart(std::string_view prefix, std::string_view text, std::size
   from = std::min(from, to);
   Arquivo.assign(prefix);
   Arquivo.append(text.substr(from, to - from));
+  const std::string_view part = text.substr(from, to - from);
   for (std::size_t i = 0; i < FArquivoTags.size(); ++i) {
+    // The part's tags depend on its own characters only.
     const std::shared_ptr<TagPositions>& whole = FArquivoTags[i];
-    if (!whole || !whole->Holds(text)) continue;
+    if (!whole || whole->Text().size() < to || std::string_view(whole->Text()).substr(from, to - from) != part)
+      continue;
     // The part's tags take the other place.
-    std::shared_ptr<TagPositions>& part = FArquivoTags[1 - i];
-    if (!part || part.use_count() > 1) part = std::make_shared<TagPositions>();
-    part->RefreshFromPart(prefix, *whole, from, to);
+    std::shared_ptr<TagPositions>& tags = FArquivoTags[1 - i];
+    if (!tags || tags.use_count() > 1) tags = std::make_shared<TagPositions>();
+    tags->RefreshFromPart(prefix, *whole, from, to);
     return;
   }
 }
@@ -451,10 +478,8 @@ FieldValue TLeitor::rCampo(TpcnTipoCampo Tipo, std::string_view TAG,
   std::string_view content;
   // Without a closing tag there is no content: neither the start nor the stop
   // is looked for.
-  if (const std::size_t closing = search.Pos(tag, tagKey, true); closing > 0) {
+  if (const auto [closing, start] = search.FindElement(tag, tagKey); closing > 0) {
     const std::size_t openingSize = (ascii ? tag.size() : search.Upper(tag).size()) + 2;
-    std::size_t start = search.Pos(tag, tagKey, false, closing - 1 + openingSize);
-    if (start == 0) start = search.Pos(tag, tagKey, false);
     std::size_t limit = closing;
     if (!stop.empty()) {
       limit = search.Pos(stop, stopKey, false);

@@ -39,8 +39,9 @@ class TLeitor {
   // The stream's whole text.
   bool CarregarArquivo(std::istream& Stream);
 
-  // Arquivo := prefix + text[from, to). When `text` is an Arquivo read before,
-  // whose tags are still kept, the part's tags are taken from them.
+  // Arquivo := prefix + text[from, to). When an Arquivo read before, whose
+  // tags are still kept, holds the same part at the same place, the part's tags
+  // are taken from its tags.
   void LoadPart(std::string_view prefix, std::string_view text, std::size_t from, std::size_t to);
 
   // The item-th group from "<TagInicio" (followed by ">", a blank or ":") to the

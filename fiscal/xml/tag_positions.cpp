@@ -115,8 +115,8 @@ bool TagPositions::Restart() {
   indexed_ = text_.size() <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
   if (!indexed_) return false;
   const std::size_t buckets = std::bit_ceil(std::max<std::size_t>(64, text_.size() / 8));
-  // About one tag in each 16 characters of a document.
-  occurrences_.reserve(text_.size() / 16);
+  // Room for one tag in each 8 characters of a document.
+  occurrences_.reserve(text_.size() / 8);
   firstInBucket_.assign(buckets, -1);
   lastInBucket_.assign(buckets, -1);
   return true;
@@ -166,6 +166,30 @@ std::size_t TagPositions::First(std::string_view name, std::string_view endings,
 std::size_t TagPositions::FirstIgnoringCase(const Key& key, bool closing, std::size_t from,
                                             std::size_t to) const {
   return Find(key, closing, true, '>', from, to);
+}
+
+TagPositions::Element TagPositions::FirstElementIgnoringCase(const Key& key, std::size_t from,
+                                                            std::size_t to) const {
+  Element element{npos, npos};
+  const auto [name, hash] = key;
+  if (!indexed_ || name.empty()) return element;
+  // The chain is in text order: start tags met before the closing one precede it.
+  for (std::int32_t at = firstInBucket_[hash & (firstInBucket_.size() - 1)]; at >= 0;) {
+    const Occurrence& o = occurrences_[static_cast<std::size_t>(at)];
+    at = o.next;
+    const std::size_t span = (o.closing ? 2 : 1) + name.size();
+    // Neither tag fits past a closing tag that does not.
+    if (o.position + span >= to) break;
+    if (o.position < from || o.hash != hash || o.length != name.size() || o.ending != '>') continue;
+    if (!SameIgnoringCase(text_.data() + o.position + span - name.size(), name)) continue;
+    if (o.closing) {
+      element.closing = o.position;
+      return element;
+    }
+    if (element.start == npos) element.start = o.position;
+  }
+  element.start = npos;
+  return element;
 }
 
 std::size_t TagPositions::Find(const Key& key, bool closing, bool ignoreCase, char ending,

@@ -54,6 +54,13 @@ class TagPositions {
   // the same bounds, ASCII letter case ignored; npos when none.
   std::size_t FirstIgnoringCase(const Key& key, bool closing, std::size_t from,
                                 std::size_t to) const;
+  // The first closing tag of the name within the same bounds and the first
+  // start tag before it, found together; npos for each that is not there.
+  struct Element {
+    std::size_t start;
+    std::size_t closing;
+  };
+  Element FirstElementIgnoringCase(const Key& key, std::size_t from, std::size_t to) const;
 
  private:
   // The tags in text order, the "/" of a closing tag apart from its name;

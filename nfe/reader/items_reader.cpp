@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "nfe/reader/group_readers.h"
+#include "platform/text/string_basics.h"
 
 namespace velnor {
 namespace {
@@ -19,8 +20,8 @@ struct ItemsText {
 };
 
 ItemsText ItemsTextOf(std::string_view document) {
-  const std::size_t first = document.find(kItemStart);
-  const std::size_t total = document.find("<total");
+  const std::size_t first = text::Find(document, kItemStart);
+  const std::size_t total = text::Find(document, "<total");
   ItemsText items;
   if (first == std::string_view::npos || total == std::string_view::npos || total < first)
     return items;
@@ -45,9 +46,9 @@ class ItemCutter {
   explicit ItemCutter(std::string_view items) : items_(items) {}
 
   bool Next(std::string_view& item) {
-    const std::size_t start = items_.find(kItemStart, position_);
+    const std::size_t start = text::Find(items_, kItemStart, position_);
     if (start == std::string_view::npos) return false;
-    const std::size_t end = items_.find(kItemEnd, start);
+    const std::size_t end = text::Find(items_, kItemEnd, start);
     if (end == std::string_view::npos) return false;
     position_ = end + kItemEnd.size();
     item = items_.substr(start, position_ - start);
