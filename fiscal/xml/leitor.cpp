@@ -50,12 +50,12 @@ std::string_view Copy(std::string_view s, std::size_t from, std::size_t count) {
 
 char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// The name without blanks around it; names are mostly given without any.
-std::string_view TrimmedName(std::string_view name) {
-  if (name.empty() || (static_cast<unsigned char>(name.front()) > ' ' &&
-                       static_cast<unsigned char>(name.back()) > ' '))
-    return name;
-  return text::TrimView(name);
+// The text without blanks around it; names and numbers mostly have none.
+std::string_view Trimmed(std::string_view text) {
+  if (text.empty() || (static_cast<unsigned char>(text.front()) > ' ' &&
+                       static_cast<unsigned char>(text.back()) > ' '))
+    return text;
+  return text::TrimView(text);
 }
 
 bool IsAscii(std::string_view s) {
@@ -342,7 +342,7 @@ std::size_t FractionDigits(std::string_view text) {
 // digits exactly; a double otherwise. Not a number: 0.
 FieldValue DecimalValue(std::string_view text) {
   Currency money;
-  if (FractionDigits(text::TrimView(text)) <= 4 && Currency::TryParseAnySeparator(text, money))
+  if (FractionDigits(Trimmed(text)) <= 4 && Currency::TryParseAnySeparator(text, money))
     return money;
   return ParseFloatOrDefault(text, 0, TFormatSettings::Invariant());
 }
@@ -463,8 +463,8 @@ TLeitor::GroupTags TLeitor::TagsOfGrupo() const {
 
 FieldValue TLeitor::rCampo(TpcnTipoCampo Tipo, std::string_view TAG,
                            std::string_view TAGparada) const {
-  const std::string_view tag = TrimmedName(TAG);
-  const std::string_view stop = TrimmedName(TAGparada);
+  const std::string_view tag = Trimmed(TAG);
+  const std::string_view stop = Trimmed(TAGparada);
   const std::optional<TagPositions::Key> tagKey = TagPositions::AsciiKeyOf(tag);
   const std::optional<TagPositions::Key> stopKey =
       stop.empty() ? std::nullopt : TagPositions::AsciiKeyOf(stop);

@@ -128,7 +128,7 @@ bool TagPositions::Indexable(std::string_view name) {
 }
 
 std::optional<TagPositions::Key> TagPositions::AsciiKeyOf(std::string_view name) {
-  if (!Indexable(name)) return std::nullopt;
+  if (name.empty()) return std::nullopt;
   for (const char c : name)
     if (kNotInKey[static_cast<unsigned char>(c)]) return std::nullopt;
   return Key{name, HashOf(name)};
