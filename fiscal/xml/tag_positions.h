@@ -40,7 +40,8 @@ class TagPositions {
     std::string_view name;
     std::uint32_t hash;
   };
-  // The key of an Indexable ASCII name; nullopt for any other.
+  // The key of a non-empty ASCII name holding no character that ends names;
+  // nullopt for any other.
   static std::optional<Key> AsciiKeyOf(std::string_view name);
 
   // Position of the first "<" + name + e in the text, its last character before
