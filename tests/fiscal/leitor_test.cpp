@@ -307,5 +307,103 @@ TEST(Leitor, ReadsWhatTheWriterWrote) {
   EXPECT_EQ(r.rCampo(tcInt, "nItem").AsInt64(), 7);
 }
 
+// The reader's levels: a group cut out of another reads its fields as the same
+// text given as Grupo does.
+TEST(Leitor, AGroupCutOutOfAnotherReadsAsItsText) {
+  TLeitor r;
+  r.Arquivo = "<det><prod><cProd>7</cProd><vProd>1.00</vProd></prod><imposto><ICMS><CST>00</CST></ICMS>"
+              "<vTotTrib>2</vTotTrib></imposto></det>";
+  ASSERT_FALSE(r.rExtrai(1, "det").empty());
+  EXPECT_EQ(r.rCampo(tcStr, "cProd").AsText(), "7");
+  ASSERT_FALSE(r.rExtrai(2, "prod").empty());
+  EXPECT_EQ(r.rCampo(tcStr, "vProd").AsText(), "1.00");
+  EXPECT_EQ(r.rCampo(tcStr, "CST").AsText(), "");
+  ASSERT_FALSE(r.rExtrai(2, "imposto").empty());
+  EXPECT_EQ(r.rCampo(tcStr, "vTotTrib").AsText(), "2");
+  ASSERT_FALSE(r.rExtrai(3, "ICMS").empty());
+  EXPECT_EQ(r.rCampo(tcStr, "CST").AsText(), "00");
+  EXPECT_EQ(r.rCampo(tcStr, "vTotTrib").AsText(), "");
+  r.Grupo = "<CST>10</CST>";
+  EXPECT_EQ(r.rCampo(tcStr, "CST").AsText(), "10") << "a group given by hand";
+}
+
+// The reader's field search, over groups that take each of its search paths.
+TEST(Leitor, FieldsReadTheSameThroughEverySearch) {
+  TLeitor r;
+  r.Grupo = "<a>1</a>";
+  EXPECT_EQ(r.rCampo(tcStr, "a").AsText(), "1");
+  r.Grupo = "<a>2</a>";
+  EXPECT_EQ(r.rCampo(tcStr, "A").AsText(), "2") << "a group changed in place";
+
+  r.Grupo = "<a k='1'>x</a><a>y</a>";
+  EXPECT_EQ(r.rCampo(tcStr, "a").AsText(), "") << "the bare start tag comes after the end";
+  r.Grupo = "<a k='1'>x</a>";
+  EXPECT_EQ(r.rCampo(tcStr, "a").AsText(), "x");
+
+  r.Grupo = "<ação>v</AÇÃO>";
+  EXPECT_EQ(r.rCampo(tcStr, "Ação").AsText(), "v");
+
+  const std::string filler(70000, ' ');
+  r.Grupo = "<doc>" + filler + "<Tag>w</TAG><x>1</x></doc>";
+  EXPECT_EQ(r.rCampo(tcStr, "tag").AsText(), "w");
+  EXPECT_EQ(r.rCampo(tcStr, "absent").AsText(), "");
+}
+
+// Each level keeps the text it was cut from: a changed Arquivo is read from the
+// next cut of level 1 on, and a Grupo changed by hand is read as it is.
+TEST(Leitor, LevelsKeepTheTextTheyWereCutFrom) {
+  TLeitor r;
+  r.Arquivo = "<a><b><c>1</c></b><d>2</d></a>";
+  ASSERT_FALSE(r.rExtrai(1, "a").empty());
+  ASSERT_FALSE(r.rExtrai(2, "b").empty());
+  r.Arquivo = "<a><b><c>3</c></b><d>4</d></a>";
+  EXPECT_EQ(r.rExtrai(3, "c"), "<c>1</c>");
+  EXPECT_EQ(r.rExtrai(2, "d"), "<d>2</d>");
+  EXPECT_EQ(r.rCampo(tcStr, "d").AsText(), "2");
+  EXPECT_EQ(r.rExtrai(1, "d"), "<d>4</d>");
+  EXPECT_EQ(r.rExtrai(2, "c"), "");
+  EXPECT_EQ(r.rExtrai(1, "x"), "");
+  EXPECT_EQ(r.rExtrai(2, "d"), "<d>4</d>") << "an absent group leaves its level as it was";
+
+  r.Arquivo[9] = '9';
+  EXPECT_EQ(r.rExtrai(1, "c"), "<c>9</c>") << "Arquivo changed in place";
+  r.Grupo[3] = '8';
+  EXPECT_EQ(r.rCampo(tcInt, "c").AsInt64(), 8) << "Grupo changed in place";
+  r.Grupo = r.Arquivo;
+  EXPECT_EQ(r.rCampo(tcInt, "d").AsInt64(), 4);
+  r.Grupo = "<d>5</d>";
+  EXPECT_EQ(r.rCampo(tcInt, "d").AsInt64(), 5);
+
+  r.rExtrai(1, "b");
+  r.GroupStore();
+  r.rExtrai(1, "d");
+  r.GroupRestore();
+  EXPECT_EQ(r.rCampo(tcInt, "c").AsInt64(), 9);
+  EXPECT_EQ(r.rCampo(tcInt, "d").AsInt64(), 0);
+}
+
+// A part of a document read before reads as the same text given whole.
+TEST(Leitor, APartOfADocumentReadsAsItsText) {
+  TLeitor whole = ReaderOf(kNota);
+  ASSERT_FALSE(whole.rExtrai(1, "infNFe").empty());
+  for (std::size_t from = kNota.find("<det"); from != std::string::npos; from = kNota.find("<det", from + 1)) {
+    const std::size_t to = kNota.find("</det>", from) + 6;
+    SCOPED_TRACE(kNota.substr(from, to - from));
+    TLeitor given;
+    given.Arquivo = "Item " + kNota.substr(from, to - from);
+    whole.LoadPart("Item ", kNota, from, to);
+    EXPECT_EQ(whole.Arquivo, given.Arquivo);
+    for (TLeitor* r : {&whole, &given}) {
+      ASSERT_FALSE(r->rExtrai(1, "det").empty());
+      ASSERT_FALSE(r->rExtrai(2, "prod").empty());
+    }
+    EXPECT_EQ(whole.Grupo, given.Grupo);
+    EXPECT_EQ(whole.rCampo(tcStr, "cProd").AsText(), given.rCampo(tcStr, "cProd").AsText());
+    EXPECT_EQ(whole.rExtrai(1, "total"), "");
+  }
+  whole.Arquivo = kNota;
+  EXPECT_EQ(whole.rExtrai(1, "total"), "<total><ICMSTot><vProd>1264.06</vProd></ICMSTot></total>");
+}
+
 }  // namespace
 }  // namespace velnor
