@@ -50,83 +50,40 @@ std::string_view Copy(std::string_view s, std::size_t from, std::size_t count) {
 
 char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// The text without blanks around it; names and numbers mostly have none.
-std::string_view Trimmed(std::string_view text) {
-  if (text.empty() || (static_cast<unsigned char>(text.front()) > ' ' &&
-                       static_cast<unsigned char>(text.back()) > ' '))
-    return text;
-  return text::TrimView(text);
-}
-
 bool IsAscii(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Finds the tags of a group as if the group and the names were upper-cased:
-// through the tags of the text the group lies in when they are given (ASCII
-// names only), else by text search. For ASCII names the search compares ASCII
-// letters without case (an upper-cased character keeps its UTF-8 length, and no
-// multi-byte character holds an ASCII byte), which spares a copy of the group;
-// other names search an upper-cased copy.
-class TagSearch {
+// Finds upper-case patterns in a group as if the group were upper-cased. For
+// ASCII patterns that is a search with ASCII letters compared without case (an
+// upper-cased character keeps its UTF-8 length, and no multi-byte character
+// holds an ASCII byte), which spares a copy of the group; other patterns search
+// an upper-cased copy.
+class CaseFoldedSearch {
  public:
-  // `tags`, when given, are those of a text holding the group at `offset`.
-  TagSearch(std::string_view group, bool ascii, const TagPositions* tags, std::size_t offset)
-      : text_(group), ascii_(ascii), tags_(tags), offset_(offset) {
-    if (!ascii) {
+  // `tags`, when given, indexes the group's tags.
+  CaseFoldedSearch(std::string_view group, bool asciiPatterns, const TagIndex* tags)
+      : text_(group), tags_(tags) {
+    if (!asciiPatterns) {
       upper_ = text::UpperCase(group);
       text_ = upper_;
     }
   }
 
-  // 1-based position of "<" + name + ">" (closing: "</" + name + ">") within the
-  // first `size` bytes, 0 when absent. The tags are searched for the name's key.
-  std::size_t Pos(std::string_view name, const std::optional<TagPositions::Key>& key, bool closing,
-                  std::size_t size = npos) const {
-    size = std::min(size, text_.size());
-    if (tags_ != nullptr && key) {
-      const std::size_t at = tags_->FirstIgnoringCase(*key, closing, offset_, offset_ + size);
-      return at == npos ? 0 : at - offset_ + 1;
+  // 1-based position of `pattern` within the first `size` bytes, 0 when absent.
+  std::size_t Pos(std::string_view pattern, std::size_t size = npos) const {
+    if (tags_ != nullptr && pattern.size() >= 2 && pattern.front() == '<' && pattern.back() == '>') {
+      const std::size_t at = tags_->Find(pattern.substr(1, pattern.size() - 2));
+      return at == npos || at + pattern.size() > size ? 0 : at + 1;
     }
-    std::string pattern = closing ? "</" : "<";
-    pattern.append(Upper(name)).push_back('>');
     const std::string_view text = text_.substr(0, size);
-    if (!ascii_) return velnor::Pos(pattern, text);
+    if (!upper_.empty() || pattern.empty()) return velnor::Pos(pattern, text);
     if (text.size() > kLongText && pattern.size() < 256) return SkippingPos(text, pattern);
     const char first = pattern.front();
     for (std::size_t at = 0; at + pattern.size() <= text.size(); ++at) {
       if (AsciiUpper(text[at]) == first && MatchesAt(text, at, pattern)) return at + 1;
     }
     return 0;
-  }
-
-  // 1-based positions of the first closing tag of `name` and of its first start
-  // tag, the one before the closing tag when there is one; 0 for an absent
-  // closing tag, and then no start tag is looked for.
-  struct Element {
-    std::size_t closing = 0;
-    std::size_t start = 0;
-  };
-  Element FindElement(std::string_view name, const std::optional<TagPositions::Key>& key) const {
-    Element element;
-    if (tags_ != nullptr && key) {
-      const TagPositions::Element found =
-          tags_->FirstElementIgnoringCase(*key, offset_, offset_ + text_.size());
-      if (found.closing == npos) return element;
-      element.closing = found.closing - offset_ + 1;
-      element.start = found.start == npos ? 0 : found.start - offset_ + 1;
-    } else {
-      element.closing = Pos(name, key, true);
-      if (element.closing == 0) return element;
-      element.start = Pos(name, key, false, element.closing - 1 + Upper(name).size() + 2);
-    }
-    if (element.start == 0) element.start = Pos(name, key, false);
-    return element;
-  }
-
-  // The name as the group is searched for it.
-  std::string Upper(std::string_view name) const {
-    return ascii_ ? text::AsciiUpperCase(name) : text::UpperCase(name);
   }
 
   // The searched text: positions found in it hold in the group.
@@ -162,18 +119,19 @@ class TagSearch {
 
   std::string_view text_;
   std::string upper_;
-  bool ascii_;
-  const TagPositions* tags_;
-  std::size_t offset_;
+  const TagIndex* tags_;
 };
 
-// Groups given by hand up to this size have their tags indexed for rCampo.
+// Groups up to this size have their tags indexed for rCampo.
 constexpr std::size_t kIndexedGroupLimit = 64 * 1024;
+// Documents from this size on have their tags indexed for cutting groups of
+// level 1 out of them.
+constexpr std::size_t kIndexedDocumentSize = 4 * 1024;
 
-}  // namespace
-
-std::string_view CutGroupByText(std::string_view source, std::string_view inicio,
-                                std::string_view fim, std::int32_t item) {
+// The item-th group from "<inicio" to the end of "</fim>" in `source` (see
+// rExtrai); empty when absent.
+std::string_view CutGroup(std::string_view source, std::string_view inicio, std::string_view fim,
+                          std::int32_t item) {
   const std::string closing = "</" + std::string(fim) + ">";
   // "</fim>", else "</fim:".
   const auto findClosing = [&](std::string_view s) {
@@ -195,48 +153,6 @@ std::string_view CutGroupByText(std::string_view source, std::string_view inicio
   const std::size_t end = findClosing(group);
   if (end == npos) return {};
   return group.substr(0, end + closing.size());
-}
-
-namespace {
-
-// The bounds of a group within its text.
-struct Range {
-  std::size_t begin;
-  std::size_t end;
-};
-
-// CutGroupByText through the tags of the text that holds `source` at
-// [from, to): the same group, found without searching the text.
-std::optional<Range> CutGroupByTags(const TagPositions& tags, std::size_t from, std::size_t to,
-                                    std::string_view inicio, std::string_view fim, std::int32_t item) {
-  std::string closingName = "/";
-  closingName.append(fim);
-  const std::size_t closingSize = closingName.size() + 2;
-  for (std::int32_t i = 1; i < item && from != npos; ++i) {
-    const std::size_t at = tags.First(closingName, ">", from, to);
-    from = at == npos ? npos : at + closingSize;
-  }
-  if (from == npos) return std::nullopt;
-  const std::size_t close = tags.First(closingName, ">:", from, to);
-  if (close == npos) return std::nullopt;
-  to = std::min(to, close + closingSize + 1);
-  const std::size_t start = tags.First(inicio, "> :", from, to);
-  if (start == npos) return std::nullopt;
-  const std::size_t end = tags.First(closingName, ">:", start, to);
-  if (end == npos) return std::nullopt;
-  return Range{start, std::min(end + closingSize, to)};
-}
-
-// The group rExtrai cuts out of the text of `tags` at [from, to).
-std::optional<Range> CutGroupOf(const TagPositions& tags, std::size_t from, std::size_t to,
-                                std::string_view inicio, std::string_view fim, std::int32_t item) {
-  if (tags.Indexed() && TagPositions::Indexable(inicio) && TagPositions::Indexable(fim))
-    return CutGroupByTags(tags, from, to, inicio, fim, item);
-  const std::string_view text = tags.Text();
-  const std::string_view group = CutGroupByText(text.substr(from, to - from), inicio, fim, item);
-  if (group.empty()) return std::nullopt;
-  const auto begin = static_cast<std::size_t>(group.data() - text.data());
-  return Range{begin, begin + group.size()};
 }
 
 std::string TextOfBytes(std::string bytes) {
@@ -342,7 +258,7 @@ std::size_t FractionDigits(std::string_view text) {
 // digits exactly; a double otherwise. Not a number: 0.
 FieldValue DecimalValue(std::string_view text) {
   Currency money;
-  if (FractionDigits(Trimmed(text)) <= 4 && Currency::TryParseAnySeparator(text, money))
+  if (FractionDigits(text::TrimView(text)) <= 4 && Currency::TryParseAnySeparator(text, money))
     return money;
   return ParseFloatOrDefault(text, 0, TFormatSettings::Invariant());
 }
@@ -359,8 +275,7 @@ std::string ImpliedDecimalText(std::string_view content, int decimals) {
 }  // namespace
 
 std::string DecodeXmlText(std::string_view text) {
-  // No "&" and no "<" to begin a CDATA section: nothing to decode.
-  if (text.find('&') == npos && text.find('<') == npos) return text::Trim(text);
+  if (text.find('&') == npos && text::Find(text, "<![CDATA[") == npos) return text::Trim(text);
   std::string s(text);
   const std::size_t cdata = s.find("<![CDATA[");
   if (cdata != npos) {
@@ -390,108 +305,107 @@ bool TLeitor::CarregarArquivo(std::istream& Stream) {
   return true;
 }
 
-std::string_view TLeitor::Level::Text() const {
-  if (!tags) return {};
-  return std::string_view(tags->Text()).substr(begin, end - begin);
-}
-
-TLeitor::Level TLeitor::WholeArquivo() const {
-  for (const std::shared_ptr<TagPositions>& tags : FArquivoTags)
-    if (tags && tags->Holds(Arquivo)) return {tags, 0, Arquivo.size()};
-  // The smaller text gives way.
-  std::shared_ptr<TagPositions>& tags =
-      !FArquivoTags[1] || (FArquivoTags[0] && FArquivoTags[1]->Text().size() < FArquivoTags[0]->Text().size())
-          ? FArquivoTags[1]
-          : FArquivoTags[0];
-  if (!tags || tags.use_count() > 1) tags = std::make_shared<TagPositions>();
-  tags->Refresh(Arquivo);
-  return {tags, 0, Arquivo.size()};
-}
-
-void TLeitor::LoadPart(std::string_view prefix, std::string_view text, std::size_t from, std::size_t to) {
-  to = std::min(to, text.size());
-  from = std::min(from, to);
-  Arquivo.assign(prefix);
-  Arquivo.append(text.substr(from, to - from));
-  const std::string_view part = text.substr(from, to - from);
-  for (std::size_t i = 0; i < FArquivoTags.size(); ++i) {
-    // The part's tags depend on its own characters only.
-    const std::shared_ptr<TagPositions>& whole = FArquivoTags[i];
-    if (!whole || whole->Text().size() < to || std::string_view(whole->Text()).substr(from, to - from) != part)
-      continue;
-    // The part's tags take the other place.
-    std::shared_ptr<TagPositions>& tags = FArquivoTags[1 - i];
-    if (!tags || tags.use_count() > 1) tags = std::make_shared<TagPositions>();
-    tags->RefreshFromPart(prefix, *whole, from, to);
-    return;
-  }
-}
-
 std::string TLeitor::rExtrai(std::int32_t nivel, std::string_view TagInicio,
                              std::string_view TagFim, std::int32_t item) {
   if (nivel < 1 || nivel >= static_cast<std::int32_t>(kLevels)) RaiseListIndexError(nivel);
-  const std::string_view inicio = text::TrimView(TagInicio);
-  std::string_view fim = text::TrimView(TagFim);
+  const std::string inicio(text::TrimView(TagInicio));
+  std::string fim(text::TrimView(TagFim));
   if (fim.empty()) fim = inicio;
   Grupo.clear();
   FGrupoLevel = 0;
 
-  // Level 0 is Arquivo itself; a level never cut is empty.
+  // Level 0 is Arquivo itself.
+  const bool indexed = nivel == 1 && Arquivo.size() >= kIndexedDocumentSize &&
+                       Arquivo.size() <= std::numeric_limits<std::int32_t>::max() &&
+                       TagPositions::Indexable(inicio) && TagPositions::Indexable(fim);
+  const std::string_view group =
+      indexed ? CutIndexedGroup(inicio, fim, item)
+              : CutGroup(nivel == 1 ? std::string_view(Arquivo) : FNivel[static_cast<std::size_t>(nivel) - 1],
+                         inicio, fim, item);
+  if (group.empty()) return {};
+
+  std::string result = text::TrimRight(group);
   const auto level = static_cast<std::size_t>(nivel);
-  Level group = level == 1 ? WholeArquivo() : FNivel[level - 1];
-  if (!group.tags) return {};
-  const std::optional<Range> cut = CutGroupOf(*group.tags, group.begin, group.end, inicio, fim, item);
-  if (!cut) return {};
-  group.begin = cut->begin;
-  group.end = cut->begin + text::TrimRightView(group.Text().substr(0, cut->end - cut->begin)).size();
-  FNivel[level] = std::move(group);
-  Grupo.assign(FNivel[level].Text());
+  // A group of level 2 or more is a part of its parent's text.
+  FLevelTagsValid[level] = level > 1 && FLevelTagsValid[level - 1];
+  if (FLevelTagsValid[level]) {
+    const std::string& parent = FNivel[level - 1];
+    FLevelTags[level].Narrow(FLevelTags[level - 1], static_cast<std::size_t>(group.data() - parent.data()),
+                             result);
+  }
+  FNivel[level] = result;
+  Grupo = result;
   FGrupoLevel = level;
-  return Grupo;
+  return result;
 }
 
-TLeitor::GroupTags TLeitor::TagsOfGrupo() const {
-  if (FGrupoLevel > 0) {
-    const Level& level = FNivel[FGrupoLevel];
-    if (Grupo == level.Text()) return {level.tags.get(), level.begin};
+const TagIndex& TLeitor::TagsOfGrupo() const {
+  if (FGrupoLevel > 0 && Grupo == FNivel[FGrupoLevel]) {
+    if (!FLevelTagsValid[FGrupoLevel]) {
+      FLevelTags[FGrupoLevel].Refresh(Grupo);
+      FLevelTagsValid[FGrupoLevel] = true;
+    }
+    return FLevelTags[FGrupoLevel];
   }
-  if (Grupo == Arquivo) return {WholeArquivo().tags.get(), 0};
-  if (Grupo.size() > kIndexedGroupLimit) return {};
-  FGrupoTags.Refresh(Grupo);
-  return {&FGrupoTags, 0};
+  FTagIndex.Refresh(Grupo);
+  return FTagIndex;
+}
+
+std::string_view TLeitor::CutIndexedGroup(std::string_view inicio, std::string_view fim,
+                                          std::int32_t item) {
+  FArquivoTags.Refresh(Arquivo);
+  const std::string closingName = "/" + std::string(fim);
+  const std::size_t closingSize = closingName.size() + 2;
+  std::size_t from = 0;
+  for (std::int32_t i = 1; i < item && from != npos; ++i) {
+    const std::size_t at = FArquivoTags.First(closingName, ">", from, Arquivo.size());
+    from = at == npos ? npos : at + closingSize;
+  }
+  if (from == npos) return {};
+  const std::size_t close = FArquivoTags.First(closingName, ">:", from, Arquivo.size());
+  if (close == npos) return {};
+  const std::size_t to = std::min(Arquivo.size(), close + closingSize + 1);
+  const std::size_t start = FArquivoTags.First(inicio, "> :", from, to);
+  if (start == npos) return {};
+  const std::size_t end = FArquivoTags.First(closingName, ">:", start, to);
+  if (end == npos) return {};
+  return std::string_view(Arquivo).substr(start, std::min(end + closingSize, to) - start);
 }
 
 FieldValue TLeitor::rCampo(TpcnTipoCampo Tipo, std::string_view TAG,
                            std::string_view TAGparada) const {
-  const std::string_view tag = Trimmed(TAG);
-  const std::string_view stop = Trimmed(TAGparada);
-  const std::optional<TagPositions::Key> tagKey = TagPositions::AsciiKeyOf(tag);
-  const std::optional<TagPositions::Key> stopKey =
-      stop.empty() ? std::nullopt : TagPositions::AsciiKeyOf(stop);
-  // Tags are compared without case, as in an upper-cased copy of Grupo: through
-  // Grupo's tags when both names can be looked up there.
-  const bool byTags = tagKey && (stop.empty() || stopKey);
-  const bool ascii = byTags || (IsAscii(tag) && IsAscii(stop));
-  const GroupTags tags = byTags ? TagsOfGrupo() : GroupTags{};
-  const TagSearch search(Grupo, ascii, tags.tags != nullptr && tags.tags->Indexed() ? tags.tags : nullptr,
-                         tags.offset);
-  std::string_view content;
+  const std::string_view tagAsGiven = text::TrimView(TAG);
+  const std::string_view stopAsGiven = text::TrimView(TAGparada);
+  const bool ascii = IsAscii(tagAsGiven) && IsAscii(stopAsGiven);
+  const auto upper = [ascii](std::string_view s) {
+    return ascii ? text::AsciiUpperCase(s) : text::UpperCase(s);
+  };
+  const std::string tag = upper(tagAsGiven);
+  // Tags are compared without case, as in an upper-cased copy of Grupo.
+  const bool indexed = ascii && Grupo.size() <= kIndexedGroupLimit;
+  const CaseFoldedSearch search(Grupo, ascii, indexed ? &TagsOfGrupo() : nullptr);
+  std::string content;
   // Without a closing tag there is no content: neither the start nor the stop
-  // is looked for.
-  if (const auto [closing, start] = search.FindElement(tag, tagKey); closing > 0) {
-    const std::size_t openingSize = (ascii ? tag.size() : search.Upper(tag).size()) + 2;
+  // is looked for. The pattern is "</TAG>", then "<TAG>".
+  std::string pattern = "</";
+  pattern.append(tag).push_back('>');
+  if (const std::size_t closing = search.Pos(pattern); closing > 0) {
+    pattern.erase(1, 1);
+    const std::string_view opening = pattern;
+    std::size_t start = search.Pos(opening, closing - 1 + opening.size());
+    if (start == 0) start = search.Pos(opening);
     std::size_t limit = closing;
-    if (!stop.empty()) {
-      limit = search.Pos(stop, stopKey, false);
+    if (const std::string stop = upper(stopAsGiven); !stop.empty()) {
+      limit = search.Pos("<" + stop + ">");
       if (limit == 0) limit = start;
     }
     if (limit >= start) {
       // A start tag with attributes is not found whole: the content then begins
       // after the last ">" before the limit.
       const std::string_view beforeLimit = Copy(search.Text(), 1, limit > 0 ? limit - 1 : 0);
-      const std::size_t begin = start > 0 ? start + openingSize
+      const std::size_t begin = start > 0 ? start + opening.size()
                                           : static_cast<std::size_t>(PosLast(">", beforeLimit)) + 1;
-      if (closing > begin) content = text::TrimView(Copy(Grupo, begin, closing - begin));
+      if (closing > begin) content = text::Trim(Copy(Grupo, begin, closing - begin));
     }
   }
 
@@ -499,7 +413,7 @@ FieldValue TLeitor::rCampo(TpcnTipoCampo Tipo, std::string_view TAG,
     case tcStr:
       return DecodeXmlText(content);
     case tcEsp:
-      return std::string(content);
+      return content;
     case tcInt:
     case tcInt64: {
       const std::string digits = KeepDigitsOnly(content);
@@ -519,14 +433,13 @@ FieldValue TLeitor::rCampo(TpcnTipoCampo Tipo, std::string_view TAG,
     case tcDe8:
     case tcDe10:
       if (content.empty()) return 0.0;
-      if (FloatIsIntString) return DecimalValue(ImpliedDecimalText(content, DecimalPlacesOf(Tipo)));
-      return DecimalValue(content);
+      return DecimalValue(FloatIsIntString ? ImpliedDecimalText(content, DecimalPlacesOf(Tipo))
+                                           : content);
     case tcBoolStr:
     case tcStrOrig:
     case tcNumStr:
     case tcDe1:
-      throw EConvertError("Tag <" + search.Upper(tag) + "> com conteúdo inválido. " +
-                          std::string(content));
+      throw EConvertError("Tag <" + tag + "> com conteúdo inválido. " + content);
     default:
       break;
   }

@@ -8,13 +8,13 @@
 #include <array>
 #include <cstdint>
 #include <istream>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "fiscal/codes/enums_without_codes.h"
 #include "fiscal/xml/field_value.h"
+#include "fiscal/xml/tag_index.h"
 #include "fiscal/xml/tag_positions.h"
 
 namespace velnor {
@@ -25,11 +25,6 @@ namespace velnor {
 // none). The result is trimmed.
 std::string DecodeXmlText(std::string_view text);
 
-// The item-th group from "<inicio" to the end of "</fim>" in `source`, found by
-// plain text search, as TLeitor::rExtrai cuts it; empty when absent.
-std::string_view CutGroupByText(std::string_view source, std::string_view inicio,
-                                std::string_view fim, std::int32_t item);
-
 class TLeitor {
  public:
   // Loads a text file (UTF-8, or Windows-1252 when not valid UTF-8), its lines
@@ -38,11 +33,6 @@ class TLeitor {
   bool CarregarArquivo(std::string_view CaminhoArquivo);
   // The stream's whole text.
   bool CarregarArquivo(std::istream& Stream);
-
-  // Arquivo := prefix + text[from, to). When an Arquivo read before, whose
-  // tags are still kept, holds the same part at the same place, the part's tags
-  // are taken from its tags.
-  void LoadPart(std::string_view prefix, std::string_view text, std::size_t from, std::size_t to);
 
   // The item-th group from "<TagInicio" (followed by ">", a blank or ":") to the
   // end of "</TagFim>" (TagFim empty: TagInicio), taken from the group of level
@@ -78,37 +68,24 @@ class TLeitor {
 
  private:
   static constexpr std::size_t kLevels = 11;
-  // A stored group: a range of an indexed text, which the groups cut out of it
-  // share.
-  struct Level {
-    std::shared_ptr<const TagPositions> tags;
-    std::size_t begin = 0;
-    std::size_t end = 0;
+  // rExtrai's cut of a level-1 group out of a large Arquivo, through its tags.
+  std::string_view CutIndexedGroup(std::string_view inicio, std::string_view fim, std::int32_t item);
+  // The tags of Grupo for rCampo: those of its level when it is the group
+  // rExtrai cut last, else those of FTagIndex.
+  const TagIndex& TagsOfGrupo() const;
 
-    std::string_view Text() const;
-  };
-  // The tags of Grupo for rCampo: those of the text it lies in, from `offset`.
-  struct GroupTags {
-    const TagPositions* tags = nullptr;
-    std::size_t offset = 0;
-  };
-
-  // Arquivo as the group of level 0, its tags indexed.
-  Level WholeArquivo() const;
-  // Those of the group rExtrai stored last when Grupo is still its text, of
-  // Arquivo when Grupo is Arquivo, else of Grupo itself; none for a large Grupo.
-  GroupTags TagsOfGrupo() const;
-
-  std::array<Level, kLevels> FNivel;
+  std::array<std::string, kLevels> FNivel;
   std::vector<std::string> FGroup;
+  // The tags of each level's group, where FLevelTagsValid says they are its:
+  // a group cut out of an indexed one takes its tags from it.
+  mutable std::array<TagIndex, kLevels> FLevelTags;
+  mutable std::array<bool, kLevels> FLevelTagsValid{};
   // The level rExtrai last stored Grupo at; 0 when none.
   std::size_t FGrupoLevel = 0;
-  // The tags of the last two Arquivo texts read, the larger one kept, so that a
-  // reader that reads parts of a document in turn comes back to its tags. Each
-  // is replaced rather than changed while a level still holds it.
-  mutable std::array<std::shared_ptr<TagPositions>, 2> FArquivoTags;
   // The tags of the last other group rCampo searched.
-  mutable TagPositions FGrupoTags;
+  mutable TagIndex FTagIndex;
+  // The tags of the last large Arquivo rExtrai cut a group from.
+  TagPositions FArquivoTags;
 };
 
 }  // namespace velnor

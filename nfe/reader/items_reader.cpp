@@ -2,7 +2,6 @@
 #include <string_view>
 
 #include "nfe/reader/group_readers.h"
-#include "platform/text/string_basics.h"
 
 namespace velnor {
 namespace {
@@ -11,31 +10,22 @@ constexpr std::string_view kItemStart = "<det nItem=";
 constexpr std::string_view kItemEnd = "</det>";
 
 // The document's items: from the first det to the start of total, without CR LF
-// pairs, and where they begin in the document. Empty when either is missing.
-struct ItemsText {
-  std::string text;
-  std::size_t offset = 0;
-  // No CR LF pair was removed: the text is the document's.
-  bool asWritten = false;
-};
-
-ItemsText ItemsTextOf(std::string_view document) {
-  const std::size_t first = text::Find(document, kItemStart);
-  const std::size_t total = text::Find(document, "<total");
-  ItemsText items;
+// pairs. Empty when either is missing.
+std::string ItemsText(std::string_view document) {
+  const std::size_t first = document.find(kItemStart);
+  const std::size_t total = document.find("<total");
+  std::string items;
   if (first == std::string_view::npos || total == std::string_view::npos || total < first)
     return items;
   const std::string_view part = document.substr(first, total - first);
-  items.text.reserve(part.size());
+  items.reserve(part.size());
   std::size_t from = 0;
   for (std::size_t at = part.find("\r\n"); at != std::string_view::npos;
        at = part.find("\r\n", from)) {
-    items.text.append(part.substr(from, at - from));
+    items.append(part.substr(from, at - from));
     from = at + 2;
   }
-  items.text.append(part.substr(from));
-  items.offset = first;
-  items.asWritten = items.text.size() == part.size();
+  items.append(part.substr(from));
   return items;
 }
 
@@ -46,9 +36,9 @@ class ItemCutter {
   explicit ItemCutter(std::string_view items) : items_(items) {}
 
   bool Next(std::string_view& item) {
-    const std::size_t start = text::Find(items_, kItemStart, position_);
+    const std::size_t start = items_.find(kItemStart, position_);
     if (start == std::string_view::npos) return false;
-    const std::size_t end = text::Find(items_, kItemEnd, start);
+    const std::size_t end = items_.find(kItemEnd, start);
     if (end == std::string_view::npos) return false;
     position_ = end + kItemEnd.size();
     item = items_.substr(start, position_ - start);
@@ -135,17 +125,14 @@ void ReadItem(const FieldReader& r, TDetCollectionItem& det, const TNFe& nfe,
 void ReadItems(const FieldReader& r, TNFe& nfe, char quote) {
   TLeitor& leitor = r.Leitor();
   std::string document = std::move(leitor.Arquivo);
-  const ItemsText items = ItemsTextOf(document);
-  ItemCutter cutter(items.text);
+  const std::string items = ItemsText(document);
+  ItemCutter cutter(items);
 
   nfe.Det.Clear();
   std::string_view item;
   while (cutter.Next(item)) {
-    // An item as written is a part of the document, whose tags it takes.
-    const std::string_view source = items.asWritten ? std::string_view(document) : items.text;
-    const std::size_t from = (items.asWritten ? items.offset : 0) +
-                             static_cast<std::size_t>(item.data() - items.text.data());
-    leitor.LoadPart("Item ", source, from, from + item.size());
+    leitor.Arquivo.assign("Item ");
+    leitor.Arquivo.append(item);
     const std::string_view numberText = ItemNumberText(item, quote);
     const std::int32_t number = StrToInt(numberText);
     TDetCollectionItem& det = *nfe.Det.New();

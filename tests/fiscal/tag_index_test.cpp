@@ -1,0 +1,104 @@
+#include "fiscal/xml/tag_index.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+#include "fiscal/xml/leitor.h"
+
+namespace velnor {
+namespace {
+
+constexpr std::size_t npos = std::string::npos;
+
+TEST(TagIndex, FindsTheFirstTagOfANameWhateverItsCase) {
+  TagIndex index;
+  index.Refresh("<ICMS><icms00><vBC>1</vBC><VBC>2</VBC></icms00></ICMS>");
+  EXPECT_EQ(index.Find("ICMS"), 0u);
+  EXPECT_EQ(index.Find("ICMS00"), 6u);
+  EXPECT_EQ(index.Find("VBC"), 14u);
+  EXPECT_EQ(index.Find("/VBC"), 20u);
+  EXPECT_EQ(index.Find("/ICMS"), 47u);
+  EXPECT_EQ(index.Find("VICMS"), npos);
+  // A start tag with attributes is no tag of the bare name.
+  index.Refresh("<det nItem=\"1\"></det>");
+  EXPECT_EQ(index.Find("DET"), npos);
+  EXPECT_EQ(index.Find("DET NITEM=\"1\""), 0u);
+  EXPECT_EQ(index.Find("/DET"), 15u);
+  EXPECT_EQ(index.Find("A>B"), npos);
+  // Each "<" before a ">" starts a name of its own.
+  index.Refresh("<<<a>x</a>");
+  EXPECT_EQ(index.Find("A"), 2u);
+  EXPECT_EQ(index.Find("<A"), 1u);
+  EXPECT_EQ(index.Find("<<A"), 0u);
+  EXPECT_EQ(index.Find("/A"), 6u);
+}
+
+TEST(TagIndex, ATextOfTheSameLengthIsIndexedAgain) {
+  TagIndex index;
+  index.Refresh("<a>1</a>");
+  index.Refresh("<b>1</b>");
+  EXPECT_EQ(index.Find("A"), npos);
+  EXPECT_EQ(index.Find("B"), 0u);
+}
+
+// A part's tags taken from the whole's are those the part's own search finds.
+TEST(TagIndex, APartTakesTheTagsItsOwnSearchFinds) {
+  const std::string whole = "<r><a x='1'><b>1</b><c>2</c></a><d>3<e</d>";
+  TagIndex all;
+  all.Refresh(whole);
+  for (const auto& [offset, size] : {std::pair{3u, 30u}, {12u, 8u}, {13u, 7u}, {12u, 9u}, {33u, 9u}, {0u, 42u}}) {
+    SCOPED_TRACE(whole.substr(offset, size));
+    TagIndex part, own;
+    part.Narrow(all, offset, std::string_view(whole).substr(offset, size));
+    own.Refresh(std::string_view(whole).substr(offset, size));
+    for (const char* name : {"R", "A X='1'", "B", "/B", "C", "/C", "/A", "D", "E</D", "/D", "/R"})
+      EXPECT_EQ(part.Find(name), own.Find(name)) << name;
+  }
+}
+
+// The reader's levels: a group cut out of another reads its fields as the same
+// text given as Grupo does.
+TEST(TagIndex, AGroupCutOutOfAnotherReadsAsItsText) {
+  TLeitor r;
+  r.Arquivo = "<det><prod><cProd>7</cProd><vProd>1.00</vProd></prod><imposto><ICMS><CST>00</CST></ICMS>"
+              "<vTotTrib>2</vTotTrib></imposto></det>";
+  ASSERT_FALSE(r.rExtrai(1, "det").empty());
+  EXPECT_EQ(r.rCampo(tcStr, "cProd").AsText(), "7");
+  ASSERT_FALSE(r.rExtrai(2, "prod").empty());
+  EXPECT_EQ(r.rCampo(tcStr, "vProd").AsText(), "1.00");
+  EXPECT_EQ(r.rCampo(tcStr, "CST").AsText(), "");
+  ASSERT_FALSE(r.rExtrai(2, "imposto").empty());
+  EXPECT_EQ(r.rCampo(tcStr, "vTotTrib").AsText(), "2");
+  ASSERT_FALSE(r.rExtrai(3, "ICMS").empty());
+  EXPECT_EQ(r.rCampo(tcStr, "CST").AsText(), "00");
+  EXPECT_EQ(r.rCampo(tcStr, "vTotTrib").AsText(), "");
+  r.Grupo = "<CST>10</CST>";
+  EXPECT_EQ(r.rCampo(tcStr, "CST").AsText(), "10") << "a group given by hand";
+}
+
+// The reader's field search, over groups that take each of its search paths.
+TEST(TagIndex, FieldsReadTheSameThroughEverySearch) {
+  TLeitor r;
+  r.Grupo = "<a>1</a>";
+  EXPECT_EQ(r.rCampo(tcStr, "a").AsText(), "1");
+  r.Grupo = "<a>2</a>";
+  EXPECT_EQ(r.rCampo(tcStr, "A").AsText(), "2") << "a group changed in place";
+
+  r.Grupo = "<a k='1'>x</a><a>y</a>";
+  EXPECT_EQ(r.rCampo(tcStr, "a").AsText(), "") << "the bare start tag comes after the end";
+  r.Grupo = "<a k='1'>x</a>";
+  EXPECT_EQ(r.rCampo(tcStr, "a").AsText(), "x");
+
+  r.Grupo = "<ação>v</AÇÃO>";
+  EXPECT_EQ(r.rCampo(tcStr, "Ação").AsText(), "v");
+
+  const std::string filler(70000, ' ');
+  r.Grupo = "<doc>" + filler + "<Tag>w</TAG><x>1</x></doc>";
+  EXPECT_EQ(r.rCampo(tcStr, "tag").AsText(), "w");
+  EXPECT_EQ(r.rCampo(tcStr, "absent").AsText(), "");
+}
+
+}  // namespace
+}  // namespace velnor
