@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "nfe/dfe/kesp_exceptions.h"
@@ -237,6 +240,44 @@ TEST(SigningAgain, WhatChangedAfterSigningIsWrittenAndSignedAgain) {
     EXPECT_NE(nota.XMLAssinado().find(c.expected), std::string::npos) << nota.XMLAssinado();
     EXPECT_TRUE(test::VerifiedByXmlsec(nota.XMLAssinado()));
   }
+}
+
+// Sets the machine's zone for the test's life.
+class MachineZone {
+ public:
+  explicit MachineZone(const char* zone) {
+    if (const char* saved = std::getenv("TZ")) saved_ = saved;
+    Set(zone);
+  }
+  ~MachineZone() {
+    if (saved_)
+      Set(saved_->c_str());
+    else
+      ::unsetenv("TZ");
+    ::tzset();
+  }
+  static void Set(const char* zone) {
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+  }
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+TEST(SigningAgain, TheMachinesOffsetChangedAfterSigningIsWrittenAgain) {
+  const MachineZone zone("UTC+3");  // POSIX sign: three hours west
+  TestNFeComponent kesp;
+  kesp.UseTestCertificate();
+  kesp.Configuracoes().WebServices().TimeZoneConf().SetModoDeteccao(tzSistema);
+  NotaFiscal& nota = kesp.AddNote();
+  nota.Assinar();
+  ASSERT_NE(nota.XMLAssinado().find("-03:00</dhEmi>"), std::string::npos) << nota.XMLAssinado();
+
+  MachineZone::Set("UTC-5:30");
+  nota.Assinar();
+  EXPECT_NE(nota.XMLAssinado().find("+05:30</dhEmi>"), std::string::npos) << nota.XMLAssinado();
+  EXPECT_TRUE(test::VerifiedByXmlsec(nota.XMLAssinado()));
 }
 
 TEST(SigningAgain, AHookAssignedAfterSigningIsCalled) {

@@ -226,8 +226,10 @@ std::pair<std::string, std::string> NotaFiscal::QrCodeTexts() const {
 
 NotaFiscal::WriterSettings NotaFiscal::CurrentWriterSettings() const {
   const TTimeZoneConf& timeZone = GetTimeZoneConf();
+  // The machine's offset, which the writer takes in the system mode, changes
+  // with daylight saving or the machine's zone.
   return {FNFeW->Gerador.Opcoes, FNFeW->Opcoes, FNFeW->IdCSRT, FNFeW->CSRT, timeZone.ModoDeteccao(),
-          timeZone.TimeZoneStr()};
+          timeZone.ModoDeteccao() == tzSistema ? GetSystemTimeZoneOffset() : timeZone.TimeZoneStr()};
 }
 
 bool NotaFiscal::LastSigningHolds() {

@@ -124,6 +124,7 @@ class NotaFiscal {
     std::int32_t IdCSRT = 0;
     std::string CSRT;
     TTimeZoneModoDeteccao timeZoneMode{};
+    // The offset in effect.
     std::string timeZone;
     bool operator==(const WriterSettings&) const = default;
   };
