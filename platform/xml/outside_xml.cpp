@@ -451,7 +451,11 @@ std::optional<std::string> WrittenWithoutTree(std::string_view xml) {
   {
     QuickWriting writing;
     writing.out.reserve(xml.size());
-    if (PlainFormReader().Read(xml, writing) && writing.plain) return std::move(writing.out);
+    // A document read by hand that only the tree can write is not parsed twice more.
+    if (PlainFormReader().Read(xml, writing)) {
+      if (!writing.plain) return std::nullopt;
+      return std::move(writing.out);
+    }
   }
   QuickWriting writing;
   writing.out.reserve(xml.size());
