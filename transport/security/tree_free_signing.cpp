@@ -26,20 +26,13 @@ struct Element {
   std::string_view name;
 };
 
-bool NameStart(char c) { return xml::AsciiNameStart(c); }
-bool NameChar(char c) { return xml::AsciiNameChar(c); }
-
 // A name without prefix from `at`; empty when none.
 std::string_view NameAt(std::string_view s, std::size_t& at) {
   const std::size_t from = at;
-  if (at >= s.size() || !NameStart(s[at])) return {};
-  while (at < s.size() && NameChar(s[at])) ++at;
+  if (at >= s.size() || !xml::AsciiNameStart(s[at])) return {};
+  while (at < s.size() && xml::AsciiNameChar(s[at])) ++at;
   return s.substr(from, at - from);
 }
-
-// One UTF-8 character of XML text from `at` (a multi-byte one, or a plain
-// byte other than a control); false for anything the library would refuse.
-bool CharAt(std::string_view s, std::size_t& at) { return xml::XmlCharAt(s, at); }
 
 // The escapes the library writes back as they stand.
 bool EscapeAt(std::string_view s, std::size_t at, bool attribute) {
@@ -146,7 +139,7 @@ class WrittenForm {
         return false;
       } else if (b >= 0x20 && b < 0x80) {
         ++at;
-      } else if (!CharAt(s, at)) {
+      } else if (!xml::XmlCharAt(s, at)) {
         return false;
       }
     }
@@ -174,7 +167,7 @@ class WrittenForm {
         if (s[at] == '&') {
           if (!EscapeAt(s, at, true)) return false;
           at += EscapeLength(s, at);
-        } else if (s[at] == '<' || s[at] == '>' || s[at] == '\t' || !CharAt(s, at)) {
+        } else if (s[at] == '<' || s[at] == '>' || s[at] == '\t' || !xml::XmlCharAt(s, at)) {
           return false;
         }
       }
@@ -191,11 +184,11 @@ class WrittenForm {
   // A namespace name that the canonical form accepts: empty or with a scheme.
   static bool AbsoluteOrEmpty(std::string_view uri) {
     if (uri.empty()) return true;
-    if (uri.find('&') != std::string_view::npos || !NameStart(uri[0])) return false;
+    if (uri.find('&') != std::string_view::npos || !xml::AsciiNameStart(uri[0])) return false;
     const std::size_t colon = uri.find(':');
     if (colon == std::string_view::npos) return false;
     return std::all_of(uri.begin(), uri.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
-      return NameChar(c) || c == '+';
+      return xml::AsciiNameChar(c) || c == '+';
     }) && uri.find('_') > colon;
   }
 
@@ -315,7 +308,7 @@ void Fill(std::string& text, std::string_view element, const std::string& value)
 }
 
 bool PlainUri(std::string_view uri) {
-  return std::all_of(uri.begin(), uri.end(), [](char c) { return NameChar(c); });
+  return std::all_of(uri.begin(), uri.end(), [](char c) { return xml::AsciiNameChar(c); });
 }
 
 }  // namespace
