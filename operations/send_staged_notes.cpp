@@ -369,6 +369,8 @@ class StagedNotesSend {
     } else {
       ShowErrorBoxIfEnabled(std::string(kRefusedBox) + "\r\r" + result.status + " - " + result.reason);
     }
+    // What this run filed is printed from memory; an earlier run's filing is read.
+    const bool filedHere = result.contingency || !alreadyArchived;
     result.reason = AnswerText(result.reason);
     WriteLines(result.key, result.status, result.protocol, result.reason);
     last = result;
@@ -387,7 +389,8 @@ class StagedNotesSend {
       if (!std::filesystem::is_regular_file(archived))
         throw std::runtime_error("Arquivo XML da NFe não encontrado, impossível imprimir: " + archived.string());
       const StagedRowsKept kept{&f.TbParcelas, &f.TbPagamentos};
-      (f.*LoadedPrintingLibrary().PrintDanfe)(archived.string(), modelo == "65" ? "65" : "55");
+      (f.*LoadedPrintingLibrary().PrintDanfe)(archived.string(), modelo == "65" ? "65" : "55",
+                                              filedHere ? result.document : std::string());
     });
     RunAfterAnswer(f, [&] {
       const std::string batch = std::to_string(std::stoll(numeroNota));

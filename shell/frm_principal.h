@@ -205,7 +205,9 @@ class TFrmPrincipal : public StagingTables {
 
   // Prints, previews or files as PDF the stored authorised note `fileName`
   // (model "55"; any other code prints a DANFCe) in mode mTpImpressao.
-  void PrintDanfe(const std::string& fileName, std::string_view modelo);
+  // `filed`, when not empty, is the file's content, which the caller has just
+  // written there: it is printed without reading the file back.
+  void PrintDanfe(const std::string& fileName, std::string_view modelo, const std::string& filed = {});
   // Mails a note: `operation` 1, 2 or 3 chooses the recipients and the protocol
   // line; the stored document is `xmlAttachment`.
   void EmailDocument(const std::string& xmlAttachment, const std::string& pdfAttachment,

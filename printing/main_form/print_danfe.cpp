@@ -83,8 +83,8 @@ void PrintWithComponent(TFrmPrincipal& form, bool nfe, const std::string& pdf) {
 
 }  // namespace
 
-void TFrmPrincipal::PrintDanfe(const std::string& fileName, std::string_view modelo) {
-  if (!std::filesystem::is_regular_file(fileName)) {
+void TFrmPrincipal::PrintDanfe(const std::string& fileName, std::string_view modelo, const std::string& filed) {
+  if (filed.empty() && !std::filesystem::is_regular_file(fileName)) {
     Dialogs().ShowMessage({"", kMissingNote, MessageKind::Warning});
     RewriteReturnFile(*this, std::string("Retorno: ") + kMissingNote);
     return;
@@ -96,7 +96,10 @@ void TFrmPrincipal::PrintDanfe(const std::string& fileName, std::string_view mod
     KespNFe1.Configuracoes().Geral().SetCSC(mCSC);
   }
   KespNFe1.NotasFiscais().Clear();
-  KespNFe1.NotasFiscais().LoadFromFile(fileName);
+  if (filed.empty())
+    KespNFe1.NotasFiscais().LoadFromFile(fileName);
+  else
+    KespNFe1.NotasFiscais().LoadFromFileBytes(fileName, filed);
   const bool nfe = modelo == "55";
   RefillStagingTables(*this, nfe);
   EditableReports& editable = EditableReportsOf(*this);

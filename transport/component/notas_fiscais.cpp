@@ -142,8 +142,12 @@ void TNotasFiscais::ImprimirResumidoPDF(std::ostream& AStream) {
 bool TNotasFiscais::LoadFromFile(const std::string& CaminhoArquivo, bool AGerarNFe) {
   const std::optional<std::string> bytes = ReadFileBytes(CaminhoArquivo);
   if (!bytes) throw EFileError(FileErrorMessage("ler", CaminhoArquivo, ENOENT));
+  return LoadFromFileBytes(CaminhoArquivo, *bytes, AGerarNFe);
+}
+
+bool TNotasFiscais::LoadFromFileBytes(const std::string& CaminhoArquivo, const std::string& bytes, bool AGerarNFe) {
   const int antes = Count();
-  const bool resultado = LoadFromString(AddXmlDeclarationIfMissing(*bytes, kUtf8XmlDeclaration), AGerarNFe);
+  const bool resultado = LoadFromString(AddXmlDeclarationIfMissing(bytes, kUtf8XmlDeclaration), AGerarNFe);
   for (int i = antes; i < Count(); ++i) Items(i).SetNomeArq(CaminhoArquivo);
   return resultado;
 }

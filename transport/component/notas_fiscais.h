@@ -48,6 +48,8 @@ class TNotasFiscais {
   // True when this call added a document. A file without XML declaration is
   // read as UTF-8; the documents it adds take its name.
   bool LoadFromFile(const std::string& CaminhoArquivo, bool AGerarNFe = false);
+  // The same for the file's bytes the caller holds already.
+  bool LoadFromFileBytes(const std::string& CaminhoArquivo, const std::string& bytes, bool AGerarNFe = false);
   bool LoadFromStream(std::istream& AStream, bool AGerarNFe = false);
   // One document per NFe, nfeProc or procNFe element, each up to its own
   // closing tag.
