@@ -5,8 +5,10 @@
 #include <cmath>
 #include <iterator>
 #include <map>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/report/fonts.h"
 #include "platform/report/report_error.h"
@@ -20,6 +22,8 @@ namespace {
 constexpr int kMaxRecords = 1'000'000;
 // A safety stop for memos that never end.
 constexpr int kMaxContinuationPages = 10'000;
+// How far a band may reach past the page's bottom, in design pixels: rounding.
+constexpr double kFitTolerance = 0.01;
 
 Control* FindControlIn(std::vector<Control>& controls, std::string_view name) {
   for (Control& c : controls) {
@@ -206,18 +210,36 @@ class PageBuilder {
     left_ = MmToPixels(layout_.page.marginLeftMm);
     y_ = top_;
     hasBody_ = false;
+    // Where each heading ends, to be checked once the footers are known.
+    std::vector<std::pair<const Band*, double>> ends;
     for (Band& band : layout_.bands) {
       if (band.type == BandType::Header || band.type == BandType::ColumnHeader ||
-          (band.type == BandType::Title && pages_.size() == 1))
+          (band.type == BandType::Title && pages_.size() == 1)) {
         Place(band, /*heading=*/true);
+        ends.emplace_back(&band, y_);
+      }
     }
     for (std::vector<Band>* sub : openSubReports_)
       for (Band& band : *sub)
-        if (band.type == BandType::ColumnHeader) Place(band, true);
+        if (band.type == BandType::ColumnHeader) {
+          Place(band, true);
+          ends.emplace_back(&band, y_);
+        }
     // The headers' handlers may have hidden footers of this page.
     footerHeight_ = 0;
     for (Band& b : layout_.bands)
       if (b.type == BandType::Footer && b.visible) footerHeight_ += FooterHeight(b);
+    for (const auto& [band, end] : ends)
+      if (end > Bottom() + kFitTolerance) DoesNotFit(*band);
+  }
+
+  // A band that would cross the page's bottom: the job stops, so that no page
+  // prints without what the band holds.
+  [[noreturn]] void DoesNotFit(const Band& band) const {
+    const std::string name = band.name.empty() ? "sem nome" : band.name;
+    std::string report = layout_.name.empty() ? "" : " do relatório " + layout_.name;
+    throw EReportError("A banda " + name + report + " não cabe na página " + std::to_string(pages_.size()) +
+                       "; nada foi impresso");
   }
 
   // A footer that grows is measured as it will print.
@@ -325,6 +347,7 @@ class PageBuilder {
         controls = ControlsToPrint(band);
         h = Measure(band, controls);
       }
+      if (y_ + h > Bottom() + kFitTolerance) DoesNotFit(band);
       hasBody_ = true;
       ExtendLines(y_);
     }

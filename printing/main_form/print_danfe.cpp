@@ -7,8 +7,10 @@
 #include <system_error>
 
 #include "fiscal/xml/file_utils.h"
+#include "nfe/dfe/kesp_exceptions.h"
 #include "operations/print_settings.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "printing/main_form/editable_printing.h"
 #include "printing/main_form/main_form_reports.h"
 #include "shell/frm_principal.h"
@@ -44,6 +46,8 @@ TKespDFeDANFeReport& ComponentOf(TFrmPrincipal& form, bool nfe) {
     roll.ImprimeQRCodeLateral = options.danfe_NFCe_Fortes.ImprimeQRCodeLateral;
     ApplyOptions(roll, options.danfe_NFCe_Fortes);
     roll.SetTipoDANFE(tiNFCe);
+    // The roll is as long as the receipt.
+    roll.SetFormularioContinuo(true);
     return roll;
   }
   ApplyOptions(reports.danfe_NFCe_A4_Fortes, options.danfe_NFCe_A4_Fortes);
@@ -96,10 +100,9 @@ void TFrmPrincipal::PrintDanfe(const std::string& fileName, std::string_view mod
     KespNFe1.Configuracoes().Geral().SetCSC(mCSC);
   }
   KespNFe1.NotasFiscais().Clear();
-  if (filed.empty())
-    KespNFe1.NotasFiscais().LoadFromFile(fileName);
-  else
-    KespNFe1.NotasFiscais().LoadFromFileBytes(fileName, filed);
+  const bool loaded = filed.empty() ? KespNFe1.NotasFiscais().LoadFromFile(fileName)
+                                    : KespNFe1.NotasFiscais().LoadFromFileBytes(fileName, filed);
+  if (!loaded) throw EKespNFeException(MotivoSemNFe(filed.empty() ? ReadFileBytes(fileName).value_or("") : filed));
   const bool nfe = modelo == "55";
   RefillStagingTables(*this, nfe);
   EditableReports& editable = EditableReportsOf(*this);

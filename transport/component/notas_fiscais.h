@@ -15,6 +15,11 @@ namespace velnor {
 class TKespNFe;
 class TConfiguracoesNFe;
 
+// Why a text from which no NF-e could be read is refused: "O arquivo não
+// contém uma NF-e: " and its root's name when it is XML (a send batch, an
+// event), else "XML da NF-e ilegível: " and the parser's reason.
+std::string MotivoSemNFe(const std::string& texto);
+
 class TNotasFiscais {
  public:
   explicit TNotasFiscais(TKespNFe& AOwner);
