@@ -45,9 +45,8 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
   virtual void LinhasRodape();
   virtual void MarcasDeSituacao();
   virtual void CabecalhoColunasItens();
-  // The code column's width: LarguraCodProd, or wider, up to
-  // kLarguraMaximaDoCodigo, when a code of the note does not fit it whole at
-  // the smallest size.
+  // The code column's width: LarguraCodProd, or wider, up to 90 pixels, when
+  // a code of the note does not fit it whole at the smallest size.
   int LarguraDoCodigo();
   virtual void ColunaDesconto();
   virtual void FormularioContinuo();

@@ -21,8 +21,9 @@ using namespace report;
 
 namespace {
 
-// Pixels: the code column grows for a long code up to this width, where its
-// header turns to one line; a code wider still is broken at its edge.
+// Pixels: the code column grows for a long code up to this width, the widest
+// at which its header keeps its two lines; a code wider still is broken at
+// the column's edge.
 constexpr int kLarguraMaximaDoCodigo = 90;
 
 }  // namespace

@@ -101,8 +101,9 @@ void PaintModules(QPainter& p, const ModuleMatrix& m, const QRectF& r, bool squa
 // centred in the box; a narrower box spreads them over its width.
 QRectF WholeModuleBars(const QRectF& r, int modules) {
   constexpr double kGrid = kDesignDpi / 100;
+  if (modules <= 0) return r;
   const double steps = std::floor(r.width() / modules / kGrid);
-  if (modules <= 0 || steps < 1) return r;
+  if (steps < 1) return r;
   const double width = steps * kGrid * modules;
   return QRectF(r.left() + (r.width() - width) / 2, r.top(), width, r.height());
 }
