@@ -11,6 +11,7 @@
 #include "tests/printing/danfe_sample.h"
 #include "tests/support/access_key_digit.h"
 #include "tests/support/temp_dir.h"
+#include "transport/component/kesp_nfe.h"
 
 namespace velnor {
 namespace {
@@ -68,6 +69,21 @@ TEST_F(DanfeCodes, EveryKeyReadsAt200DpiOnEveryForm) {
       const std::string pdf = Pdf(*nfe, std::string(form.name) + std::to_string(i) + ".pdf");
       const std::string codes = test::DecodeBarcodes(pdf, 1, 200);
       EXPECT_NE(codes.find("CODE-128:" + keys[i] + "\n"), std::string::npos) << form.name << " " << keys[i];
+    }
+  }
+  // The contingency copy's second code, of the contingency key.
+  for (const TpcnTipoImpressao tipo : {tiRetrato, tiPaisagem}) {
+    danfe.SetTipoDANFE(tipo);
+    for (std::size_t i = 0; i < 3; ++i) {
+      auto nfe = test::LoadSampleNote();
+      nfe->infNFe.ID = "NFe" + keys[i];
+      nfe->Ide.tpEmis = teFSDA;
+      nfe->Total.ICMSTot.vNF = Currency::FromDouble(1234.56 * static_cast<double>(i + 1));
+      const std::string contingencia = TKespNFe::GerarChaveContingencia(*nfe);
+      const std::string pdf = Pdf(*nfe, "fsda" + std::to_string(tipo) + std::to_string(i) + ".pdf");
+      const std::string codes = test::DecodeBarcodes(pdf, 1, 200);
+      EXPECT_NE(codes.find("CODE-128:" + keys[i] + "\n"), std::string::npos) << tipo << " " << keys[i];
+      EXPECT_NE(codes.find("CODE-128:" + contingencia + "\n"), std::string::npos) << tipo << " " << contingencia;
     }
   }
 }
