@@ -83,11 +83,13 @@ double AutoSize(std::vector<Control>& controls) {
 }
 
 // No text prints below the smallest size: a text designed smaller takes it,
-// fitted to its box.
-void RaiseSmallTexts(std::vector<Control>& controls) {
+// fitted to its box. A word wider than its memo takes a smaller font before
+// it is broken.
+void FitPrintedTexts(std::vector<Control>& controls) {
   for (Control& c : controls) {
-    RaiseSmallTexts(c.children);
+    FitPrintedTexts(c.children);
     if (c.font.size < kSmallestFontSize && IsTextKind(c.kind)) FitTextToBox(c);
+    if (c.visible && c.kind == ControlKind::Memo) FitWordsToWidth(c);
   }
 }
 
@@ -266,7 +268,7 @@ class PageBuilder {
       if (band.autoSize)
         h = Measure(copy, copy.controls);
       else
-        RaiseSmallTexts(copy.controls);
+        FitPrintedTexts(copy.controls);
       Continue(band, copy.controls);
       Offset(copy.controls, left_, y);
       pieces_.push_back(std::move(copy.controls));
@@ -276,7 +278,7 @@ class PageBuilder {
     page.height = height_ > 0 ? height_ : y + bottomMargin_;
     // The page's background goes under everything else.
     std::vector<Control> background = layout_.background;
-    RaiseSmallTexts(background);
+    FitPrintedTexts(background);
     Offset(background, left_, top_);
     std::size_t count = background.size();
     for (const auto& piece : pieces_) count += piece.size();
@@ -383,7 +385,7 @@ class PageBuilder {
 
   // Adjusts the band's controls as they print, and gives its height.
   static double Measure(const Band& band, std::vector<Control>& controls) {
-    RaiseSmallTexts(controls);
+    FitPrintedTexts(controls);
     const double bottom = AutoSize(controls);
     const double h = band.autoSize ? std::max(band.height, bottom) : band.height;
     // Auto-sized vertical lines run down to the band's bottom, as column rules do.
