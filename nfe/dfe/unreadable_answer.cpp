@@ -6,7 +6,7 @@
 namespace velnor {
 
 EUnreadableAnswer::EUnreadableAnswer(std::string_view reason)
-    : EKespDFeException(std::string(kUnreadableAnswerPrefix) + std::string(reason), 0), reason_(reason) {}
+    : EAnswerLost(std::string(kUnreadableAnswerPrefix) + std::string(reason), 0), reason_(reason) {}
 
 std::string AnswerDocument(std::string_view answer, std::initializer_list<std::string_view> names) {
   try {

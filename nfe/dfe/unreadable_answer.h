@@ -7,14 +7,15 @@
 #include <string>
 #include <string_view>
 
-#include "nfe/dfe/kesp_exceptions.h"
+#include "nfe/dfe/answer_lost.h"
 
 namespace velnor {
 
 inline constexpr std::string_view kUnreadableAnswerPrefix = "Retorno da SEFAZ ilegível: ";
 
-// Its message is kUnreadableAnswerPrefix + the parser's reason.
-class EUnreadableAnswer : public EKespDFeException {
+// Its message is kUnreadableAnswerPrefix + the parser's reason. An answer that
+// cannot be read is one lost.
+class EUnreadableAnswer : public EAnswerLost {
  public:
   explicit EUnreadableAnswer(std::string_view reason);
   const std::string& Reason() const { return reason_; }

@@ -84,6 +84,8 @@ void TDFeHttpOpenSSL::Execute() {
   }
   FpHTTPResultCode = FHTTP.ResultCode();
   FpInternalErrorCode = WinInetCodeOf({FHTTP.SockLastError(), FHTTP.SslVerifyResult(), FTls.AlertReceived()});
+  FpRequestSent = FHTTP.RequestSent();
+  FpSentAgain = FHTTP.SentAgain();
   if (!ok)
     RaiseHttpError("Erro Interno: " + std::to_string(FpInternalErrorCode) + "\r\nErro HTTP: " +
                    std::to_string(FpHTTPResultCode) + "\r\nURL: " + FURL + "\r\n" + DescribeLastError());

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "nfe/dfe/answer_lost.h"
 #include "nfe/dfe/kesp_exceptions.h"
 
 namespace velnor {
@@ -19,6 +20,8 @@ void TDFeSSLHttpClass::Clear() {
   FHeaderResp.Clear();
   FpHTTPResultCode = 0;
   FpInternalErrorCode = 0;
+  FpRequestSent = false;
+  FpSentAgain = false;
   FURL.clear();
   FMethod.clear();
   FSoapAction.clear();
@@ -29,6 +32,8 @@ void TDFeSSLHttpClass::PrepareConnection() {
   FDataResp.clear();
   FpHTTPResultCode = 0;
   FpInternalErrorCode = 0;
+  FpRequestSent = false;
+  FpSentAgain = false;
 }
 
 void TDFeSSLHttpClass::Execute() { PrepareConnection(); }
@@ -65,6 +70,10 @@ std::string TDFeSSLHttpClass::Enviar(const std::string& ConteudoXML, const std::
                        "\r\nErro HTTP: " + std::to_string(FpHTTPResultCode) + "\r\nURL: " + AURL;
     for (const std::string& part : {DescribeLastError(), FDataResp})
       if (!part.empty()) text += "\r\n" + part;
+    // A request refused by its status (4xx) was not acted on; any other failure
+    // after it was written leaves the server's doing unknown.
+    const bool refused = FpHTTPResultCode >= 400 && FpHTTPResultCode < 500;
+    if (FpRequestSent && !refused) throw EAnswerLost(text);
     throw EKespDFeException(text);
   }
   return result;
