@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
+#include "platform/text/single_line.h"
 #include "platform/text/string_basics.h"
 #include "transport/component/kesp_dfe.h"
 #include "transport/security/signature_template.h"
@@ -221,8 +222,13 @@ void TDFeWebService::SendRequest() {
 void TDFeWebService::CheckResponseReceived() {
   if (!FPRetWS.empty()) return;
   std::string message = "Erro ao obter resposta do webservice.";
-  if (!FPRetornoWS.empty()) message += "\r\n" + FPRetornoWS;
+  // What the server sent, on one line.
+  if (!FPRetornoWS.empty()) message += "\r\n" + text::SingleLine(FPRetornoWS);
   throw EKespDFeException(message);
+}
+
+void TDFeWebService::RequireReadableStatus(int cStat) {
+  if (cStat <= 0) throw EUnreadableAnswer(kNoStatusInAnswer);
 }
 
 void TDFeWebService::SignMessage(const std::string& ConteudoXML, const std::string& docElement,
