@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
+#include "platform/text/single_line.h"
 #include "platform/text/string_basics.h"
 #include "platform/warnings.h"
 #include "transport/component/kesp_dfe.h"
@@ -226,7 +227,8 @@ void TDFeWebService::SendRequest() {
 void TDFeWebService::CheckResponseReceived() {
   if (!FPRetWS.empty()) return;
   std::string message = "Erro ao obter resposta do webservice.";
-  if (!FPRetornoWS.empty()) message += "\r\n" + FPRetornoWS;
+  // What the server sent, on one line.
+  if (!FPRetornoWS.empty()) message += "\r\n" + text::SingleLine(FPRetornoWS);
   // The request went out and what came back is no answer of the service.
   throw EAnswerLost(message);
 }
@@ -240,6 +242,10 @@ void TDFeWebService::TellSentAgain() noexcept {
   } catch (...) {
     // Telling it must not change the exchange's outcome.
   }
+}
+
+void TDFeWebService::RequireReadableStatus(int cStat) {
+  if (cStat <= 0) throw EUnreadableAnswer(kNoStatusInAnswer);
 }
 
 void TDFeWebService::SignMessage(const std::string& ConteudoXML, const std::string& docElement,
