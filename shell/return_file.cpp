@@ -78,9 +78,15 @@ void WriteReturnFile(Write write) {
   }
 }
 
+// A file removed and another made at once may take the same inode: its owner,
+// size and change time tell them apart too.
 struct FileIdentity {
   dev_t device = 0;
   ino_t inode = 0;
+  uid_t owner = 0;
+  off_t size = 0;
+  time_t changedSeconds = 0;
+  long changedNanoseconds = 0;
   bool operator==(const FileIdentity&) const = default;
 };
 
@@ -88,7 +94,7 @@ struct FileIdentity {
 std::optional<FileIdentity> IdentityOf(const std::string& path) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) return std::nullopt;
-  return FileIdentity{info.st_dev, info.st_ino};
+  return FileIdentity{info.st_dev, info.st_ino, info.st_uid, info.st_size, info.st_ctim.tv_sec, info.st_ctim.tv_nsec};
 }
 
 // What the run wrote to its return file since it removed the earlier one: the
@@ -132,7 +138,9 @@ void AppendToReturnFile(TFrmPrincipal& form, std::string_view text) {
     WrittenAnswer* written = WrittenAnswerOf(path);
     if (written != nullptr && !HoldsRunsFile(*written, path)) return PlaceAnswer(*written, path, written->bytes + bytes);
     AppendWholeLines(path, bytes);
-    if (written != nullptr) written->bytes += bytes;
+    if (written == nullptr) return;
+    written->bytes += bytes;
+    written->file = IdentityOf(path);
   });
 }
 
