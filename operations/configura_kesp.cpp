@@ -179,7 +179,7 @@ void TFrmPrincipal::ConfiguraKESP() {
       } catch (const std::exception& e) {
         const std::string line = std::string(kCertificateErrorPrefix) + e.what();
         ShowErrorBoxIfEnabled(line);
-        AppendToReturnFile(*this, line + "\r\n");
+        AppendToReturnFile(Run, line + "\r\n");
         Application().Terminate();
         return;
       }

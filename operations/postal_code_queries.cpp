@@ -58,7 +58,7 @@ void AnswerAddresses(TFrmPrincipal& form, std::string_view title,
   } catch (const std::exception& e) {
     answer = std::string("Erro: ") + e.what();
   }
-  AnswerAndEnd(form, answer);
+  AnswerAndEnd(form.Run, answer);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ void TFrmPrincipal::PrintDocuments() {
     lines = ReadInputLines(Arquivo);
   } catch (const std::exception& e) {
     GravaLog("Erro na abertura do arquivo para Impressao: " + std::string(e.what()));
-    RefuseInput(*this, "Retorno: " + std::string(e.what()));
+    RefuseInput(Run, "Retorno: " + std::string(e.what()));
     return;
   }
   const std::string first = lines.empty() ? std::string() : lines.front();

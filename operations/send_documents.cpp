@@ -43,7 +43,7 @@ void TFrmPrincipal::SendDocuments() {
   // leaves the caller without an answer.
   const auto answer = [this](const std::string& line) {
     try {
-      AppendToReturnFile(*this, line + "\r\n");
+      AppendToReturnFile(Run, line + "\r\n");
     } catch (const std::exception& e) {
       std::cerr << e.what() << '\n' << std::flush;
     }

@@ -151,7 +151,7 @@ class StagedNotesSend {
       }
       AppendToJournal(last.status + " - " + last.reason);
       AppendToJournal("Transmissão Finalizada");
-      EndOperation(f);
+      EndOperation(f.Run);
     } catch (const AnswerNotWritten& e) {
       StopWithoutAnswer(e.what());
     } catch (const std::exception& e) {
@@ -183,7 +183,7 @@ class StagedNotesSend {
       for (const std::string& reason : send.unsaved) files += (files.empty() ? "" : "; ") + reason;
       send.unsaved.clear();
       try {
-        ReportAfterAnswer(send.f, "Arquivos da nota " + send.key + " não gravados: " + files);
+        ReportAfterAnswer(send.f.Run, "Arquivos da nota " + send.key + " não gravados: " + files);
       } catch (...) {
         // Telling it must not end the run.
       }
@@ -376,26 +376,26 @@ class StagedNotesSend {
     if (!result.Authorised()) return;
     if (!filingError.empty()) {
       Application().RaiseExitStatus(kExitNoteNotFiled);
-      ReportAfterAnswer(f, filingError);
+      ReportAfterAnswer(f.Run, filingError);
       return;
     }
 
     // The print decides by its mode whether anything is printed; it also makes
     // the PDF the e-mail attaches.
     const std::filesystem::path archived = ArchivedNote(result.key);
-    RunAfterAnswer(f, [&] {
+    RunAfterAnswer(f.Run, [&] {
       if (!std::filesystem::is_regular_file(archived))
         throw std::runtime_error("Arquivo XML da NFe não encontrado, impossível imprimir: " + archived.string());
       const StagedRowsKept kept{&f.TbParcelas, &f.TbPagamentos};
       (f.*LoadedPrintingLibrary().PrintDanfe)(archived.string(), modelo == "65" ? "65" : "55");
     });
-    RunAfterAnswer(f, [&] {
+    RunAfterAnswer(f.Run, [&] {
       const std::string batch = std::to_string(std::stoll(numeroNota));
       DeleteWorkingFiles(xmlFolder, {batch + "-env-lot.xml", batch + "-pro-lot.xml", key + "-nfe.xml"});
       DropEarlierWorkingCopies(xmlFolder, key);
     });
     if (f.mEnviaEmail && MailEnabled()) {
-      RunAfterAnswer(f, [&] {
+      RunAfterAnswer(f.Run, [&] {
         f.Arquivo = result.key + "-ProcNFE.Xml";
         (f.*LoadedPrintingLibrary().EmailDocument)(archived.string(), f.mDiretorioXml + result.key + ".pdf", 1);
       });
@@ -406,7 +406,7 @@ class StagedNotesSend {
   template <typename... Values>
   void WriteLines(const Values&... values) {
     try {
-      AppendToReturnFile(f, ReturnLines({std::string_view(values)...}));
+      AppendToReturnFile(f.Run, ReturnLines({std::string_view(values)...}));
     } catch (const std::exception& e) {
       throw AnswerNotWritten(e.what());
     }
@@ -434,11 +434,11 @@ class StagedNotesSend {
       reason = AnswerText(synchronous ? ws.Enviar().xMotivo() : ws.Retorno().xMotivo());
     }
     try {
-      AppendToReturnFile(f, ReturnLines({status, reason}));
+      AppendToReturnFile(f.Run, ReturnLines({status, reason}));
     } catch (const std::exception&) {
       // The writer set the exit status; the box has told the user.
     }
-    EndOperation(f);
+    EndOperation(f.Run);
   }
 
   // This operation's copy of the note beside the component's.

@@ -40,7 +40,7 @@ void TFrmPrincipal::QueryServiceStatus() {
   } catch (const std::exception& e) {
     answer = std::string("999 - ") + e.what();
   }
-  AnswerAndEnd(*this, answer);
+  AnswerAndEnd(Run, answer);
 }
 
 void TFrmPrincipal::QueryProgramVersion() {
@@ -65,7 +65,7 @@ void TFrmPrincipal::AnswerFromInputFile(std::string_view title,
   } catch (const std::exception& e) {
     answer = std::string("Erro: ") + e.what();
   }
-  AnswerAndEnd(*this, answer);
+  AnswerAndEnd(Run, answer);
 }
 
 }  // namespace velnor

@@ -14,6 +14,7 @@
 
 #include "platform/datetime.h"
 #include "shell/danfe_options.h"
+#include "shell/run_context.h"
 #include "shell/settings_screen_fields.h"
 #include "shell/txt/staging_tables.h"
 #include "shell/txt/txt_input_file.h"
@@ -40,17 +41,36 @@ class TFrmPrincipal : public StagingTables {
   // Closing the main window asks the application to terminate.
   void FormClose();
 
-  // Command-line argument `index` (1-based); empty when missing.
-  std::string ParamStr(int index) const;
+  // The run's context and, under the names the operations know them by, its fields.
+  RunContext Run;
+  std::string& Arquivo = Run.Arquivo;
+  int& TipoTransmissao = Run.TipoTransmissao;
+  std::string& ArqRecibo = Run.ArqRecibo;
+  std::string& mVersao = Run.mVersao;
+  std::string& mDiretorioXml = Run.mDiretorioXml;
+  std::string& mDiretorioXmlNotas = Run.mDiretorioXmlNotas;
+  std::string& mArquivoLogo = Run.mArquivoLogo;
+  std::string& mLayoutDanfe = Run.mLayoutDanfe;
+  std::string& mLayoutDanfeNFCe = Run.mLayoutDanfeNFCe;
+  std::string& mLayoutDanfeNFCeRed = Run.mLayoutDanfeNFCeRed;
+  std::string& mVersaoVelnor = Run.mVersaoVelnor;
+  std::string& DirRecibo = Run.DirRecibo;
+  std::string& mUF = Run.mUF;
+  std::string& mCNPJEmit = Run.mCNPJEmit;
+  std::string& mPedEmail = Run.mPedEmail;
+  int& mNumNotas = Run.mNumNotas;
+
+  std::string ParamStr(int index) const { return Run.ParamStr(index); }
 
   // "major.minor.release" of an executable's file version; empty for a file that
   // carries no version.
   static std::string GetVersion(const std::string& fileName);
 
-  // Appends a line (and the lines of `attachedFile`, when named and present) to
-  // the log when the log switch is on. A log that cannot be written is told once
-  // on stderr; an attachment that cannot be read raises.
-  void GravaLog(std::string_view description, std::string_view attachedFile = {}) const;
+  // The log (RunContext::GravaLog).
+  void GravaLog(std::string_view description, std::string_view attachedFile = {}) const {
+    Run.GravaLog(description, attachedFile);
+  }
+  std::string ReturnFilePath() const { return Run.ReturnFilePath(); }
 
   // Form utilities.
   // "###########0." and n zeros for n of 2 to 10, else "###########0.00".
@@ -233,32 +253,6 @@ class TFrmPrincipal : public StagingTables {
   // Reports an error that no operation caught: on stderr and in the log.
   void ReportUncaughtError(std::string_view message) const;
 
-  // Filled by start-up.
-  std::string Arquivo;          // argument 1
-  int TipoTransmissao = 0;      // the operation code
-  std::string ArqRecibo;        // return-file name
-  std::string mVersao;          // environment: "1" production, else homologation
-  std::string mDiretorioXml;
-  std::string mDiretorioXmlNotas;
-  std::string mArquivoLogo;
-  std::string mLayoutDanfe;
-  std::string mLayoutDanfeNFCe;
-  std::string mLayoutDanfeNFCeRed;
-  std::string mVersaoVelnor;    // "major.minor.release"
-
-  // Filled by the operations.
-  std::string DirRecibo;        // folder of the return file ("Recibo" of "Diretórios")
-  std::string mUF;
-  std::string mCNPJEmit;
-  std::string mTpEmiss;         // emission type
-  bool mImprimir = false;       // print the note
-  std::string mTpImpressao;     // print mode
-  std::string mPedEmail;        // ask for the recipient's address
-  int mNumNotas = 0;            // notes staged by a send
-
-  // The return file: DirRecibo followed by ArqRecibo.
-  std::string ReturnFilePath() const { return DirRecibo + ArqRecibo; }
-
   // ---- Field readers of the other operations' records ----------------------------
   // (shell/operation_record_fields.cpp) Each takes the whole line (Windows-1252
   // bytes) and returns one field; none checks the record type or the line's length.
@@ -357,6 +351,9 @@ class TFrmPrincipal : public StagingTables {
   std::string mFormaEmissao;    // "1" send, "2" offline contingency
   std::string mModeloDanfeNFCe; // NFC-e DANFE model
   bool mEnviaEmail = false;     // e-mail the note
+  std::string mTpEmiss;         // emission type
+  bool mImprimir = false;       // print the note
+  std::string mTpImpressao;     // print mode
 
   // ---- Record readers of the send input ----------------------------------------
   // Each reads one record from its line (Windows-1252 bytes, see field_rules.h) into
@@ -428,8 +425,6 @@ class TFrmPrincipal : public StagingTables {
  private:
   // The settings the form's definition gives its components (operations/).
   void DefineComponents();
-  // Reads the settings every operation needs into the fields above.
-  void ReadStartupSettings();
   // Codes 11 and 12 (operations/service_queries.cpp): the title and the input
   // file logged, the input read to its end, the engine configuration, then the
   // answer, or "Erro: " + the error text, as the return file's one line.
@@ -444,7 +439,6 @@ class TFrmPrincipal : public StagingTables {
   void EndIssuerWithoutHeader();
   void NoteRecordsAfterBlankLine();
 
-  std::vector<std::string> arguments_;
   std::unique_ptr<MainFormReports, void (*)(MainFormReports*)> reports_{nullptr, nullptr};
   int certificateRow_ = -1;  // current row of the certificate grid
   const OperationTable* operations_ = nullptr;

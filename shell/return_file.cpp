@@ -20,7 +20,7 @@
 #include "platform/text/utf8.h"
 #include "platform/text/windows1252.h"
 #include "shell/application.h"
-#include "shell/frm_principal.h"
+#include "shell/run_context.h"
 #include "shell/settings_file.h"
 
 namespace velnor {
@@ -58,9 +58,9 @@ std::string ReturnLines(std::initializer_list<std::string_view> values) {
   return lines;
 }
 
-std::string ReturnFileOf(TFrmPrincipal& form) {
-  form.DirRecibo = OpenSettingsFile().ReadString(kSectionDiretorios, "Recibo", "");
-  return form.ReturnFilePath();
+std::string ReturnFileOf(RunContext& run) {
+  run.DirRecibo = OpenSettingsFile().ReadString(kSectionDiretorios, "Recibo", "");
+  return run.ReturnFilePath();
 }
 
 namespace {
@@ -79,16 +79,16 @@ void WriteReturnFile(Write write) {
 
 }  // namespace
 
-void AppendToReturnFile(TFrmPrincipal& form, std::string_view text) {
-  WriteReturnFile([&] { AppendWholeLines(ReturnFileOf(form), text::Utf8ToAnsi(WithCrLfLineEnds(text))); });
+void AppendToReturnFile(RunContext& run, std::string_view text) {
+  WriteReturnFile([&] { AppendWholeLines(ReturnFileOf(run), text::Utf8ToAnsi(WithCrLfLineEnds(text))); });
 }
 
-void RewriteReturnFile(TFrmPrincipal& form, std::string_view text) {
-  WriteReturnFile([&] { ReplaceFileContent(ReturnFileOf(form), text::Utf8ToAnsi(WithCrLfLineEnds(text))); });
+void RewriteReturnFile(RunContext& run, std::string_view text) {
+  WriteReturnFile([&] { ReplaceFileContent(ReturnFileOf(run), text::Utf8ToAnsi(WithCrLfLineEnds(text))); });
 }
 
-void DeleteReturnFile(TFrmPrincipal& form) {
-  const std::string path = ReturnFileOf(form);
+void DeleteReturnFile(RunContext& run) {
+  const std::string path = ReturnFileOf(run);
   std::error_code error;
   if (!std::filesystem::remove(path, error) && error)
     throw EFileError(FileErrorMessage("excluir", path, error.value()));
@@ -112,7 +112,7 @@ void AppendToJournal(std::string_view text) {
   }
 }
 
-bool CheckJournal(TFrmPrincipal& form) {
+bool CheckJournal(RunContext& run) {
   const std::string journal = JournalFile();
   std::error_code error;
   const bool exists = std::filesystem::exists(journal, error);
@@ -121,7 +121,7 @@ bool CheckJournal(TFrmPrincipal& form) {
   const int reason = errno;
   std::cerr << FileErrorMessage("gravar", journal, reason) << '\n' << std::flush;
   // No earlier answer stands for this run's.
-  std::filesystem::remove(ReturnFileOf(form), error);
+  std::filesystem::remove(ReturnFileOf(run), error);
   Application().RaiseExitStatus(kExitNoAnswer);
   return false;
 }
@@ -143,8 +143,8 @@ void ReportNoAnswer(const std::string& reason) {
 
 }  // namespace
 
-bool CheckReturnFolder(TFrmPrincipal& form) {
-  const std::string folder = ReturnFolderOf(ReturnFileOf(form));
+bool CheckReturnFolder(RunContext& run) {
+  const std::string folder = ReturnFolderOf(ReturnFileOf(run));
   std::error_code error;
   if (std::filesystem::is_directory(folder, error) && ::access(folder.c_str(), W_OK | X_OK) == 0)
     return true;
@@ -152,9 +152,9 @@ bool CheckReturnFolder(TFrmPrincipal& form) {
   return false;
 }
 
-bool RemoveEarlierAnswer(TFrmPrincipal& form) {
+bool RemoveEarlierAnswer(RunContext& run) {
   try {
-    DeleteReturnFile(form);
+    DeleteReturnFile(run);
     return true;
   } catch (const std::exception& e) {
     ReportNoAnswer(e.what());
@@ -173,10 +173,10 @@ std::string ReturnLockNameOf(const std::string& returnFile) {
   return name;
 }
 
-bool LockReturnFile(TFrmPrincipal& form, std::optional<FileLock>& lock) {
+bool LockReturnFile(RunContext& run, std::optional<FileLock>& lock) {
   try {
     const PrivateFolder folder = PrivateFolder::Open();
-    lock.emplace(folder, ReturnLockNameOf(ReturnFileOf(form)));
+    lock.emplace(folder, ReturnLockNameOf(ReturnFileOf(run)));
     return true;
   } catch (const std::exception& e) {
     ReportNoAnswer(std::string(kReturnLockFailure) + e.what());
@@ -196,29 +196,29 @@ void ShowUnexpectedError(std::string_view text) {
   ShowError(std::string(kUnexpectedErrorPrefix) + std::string(text));
 }
 
-void ReportAfterAnswer(TFrmPrincipal& form, std::string_view error) {
+void ReportAfterAnswer(RunContext& run, std::string_view error) {
   try {
-    form.GravaLog(std::string(error));
+    run.GravaLog(std::string(error));
   } catch (const std::exception&) {
     // The box below still tells the user.
   }
   ShowUnexpectedError(error);
 }
 
-void RefuseInput(TFrmPrincipal& form, std::string_view answer) {
+void RefuseInput(RunContext& run, std::string_view answer) {
   Application().RaiseExitStatus(kExitInputRefused);
-  RewriteReturnFile(form, answer);
-  EndOperation(form);
+  RewriteReturnFile(run, answer);
+  EndOperation(run);
 }
 
-void AnswerAndEnd(TFrmPrincipal& form, const std::string& answer) {
-  DeleteReturnFile(form);
-  AppendToReturnFile(form, answer + "\r\n");
-  EndOperation(form);
+void AnswerAndEnd(RunContext& run, const std::string& answer) {
+  DeleteReturnFile(run);
+  AppendToReturnFile(run, answer + "\r\n");
+  EndOperation(run);
 }
 
-void EndOperation(TFrmPrincipal& form) {
-  form.GravaLog(form.ReturnFilePath(), form.ReturnFilePath());
+void EndOperation(RunContext& run) {
+  run.GravaLog(run.ReturnFilePath(), run.ReturnFilePath());
   Application().Terminate();
 }
 

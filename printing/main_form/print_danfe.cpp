@@ -86,7 +86,7 @@ void PrintWithComponent(TFrmPrincipal& form, bool nfe, const std::string& pdf) {
 void TFrmPrincipal::PrintDanfe(const std::string& fileName, std::string_view modelo) {
   if (!std::filesystem::is_regular_file(fileName)) {
     Dialogs().ShowMessage({"", kMissingNote, MessageKind::Warning});
-    RewriteReturnFile(*this, std::string("Retorno: ") + kMissingNote);
+    RewriteReturnFile(Run, std::string("Retorno: ") + kMissingNote);
     return;
   }
   ConfiguraDanfeNovo();

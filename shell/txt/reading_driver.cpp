@@ -24,14 +24,14 @@ std::string_view Bytes(std::string_view line, std::size_t position, std::size_t 
 
 std::string Quoted(std::string_view ansi) { return "\"" + text::AnsiToUtf8(ansi) + "\""; }
 
-void Run(const TxtRecordReaders::LineReader& read, TFrmPrincipal& form, std::string_view line) {
+void ReadWith(const TxtRecordReaders::LineReader& read, TFrmPrincipal& form, std::string_view line) {
   if (read) read(form, line);
 }
-void Run(const TxtRecordReaders::NumberedReader& read, TFrmPrincipal& form, int number,
+void ReadWith(const TxtRecordReaders::NumberedReader& read, TFrmPrincipal& form, int number,
          std::string_view line) {
   if (read) read(form, number, line);
 }
-void Run(const TxtRecordReaders::CountedReader& read, TFrmPrincipal& form, int item, int count,
+void ReadWith(const TxtRecordReaders::CountedReader& read, TFrmPrincipal& form, int item, int count,
          std::string_view line) {
   if (read) read(form, item, count, line);
 }
@@ -156,7 +156,7 @@ void TFrmPrincipal::ExtrairEmitente(std::string_view line) {
   const TxtRecordReaders& r = Readers();
   TbNotas.Open();
   TbNotas.Append();
-  Run(r.issuer, *this, line);
+  ReadWith(r.issuer, *this, line);
   if (TbNotas.GetState() == MemTable::State::Insert) TbNotas.Post();
   issuerAwaitingHeader_ = true;
   issuerLineNumber_ = f.LineNumber();
@@ -181,18 +181,18 @@ std::string TFrmPrincipal::PreencheNFE(std::string line) {
 
   const auto optional = [&](std::string_view record, const TxtRecordReaders::LineReader& read) {
     if (mRegistro != record) return;
-    Run(read, *this, currentLine_);
+    ReadWith(read, *this, currentLine_);
     NextLine();
   };
   const auto repeated = [&](std::string_view record, const TxtRecordReaders::LineReader& read) {
     while (mRegistro == record) {
-      Run(read, *this, currentLine_);
+      ReadWith(read, *this, currentLine_);
       NextLine();
     }
   };
 
-  Run(r.noteEmission, *this, currentLine_);
-  Run(r.noteHeader, *this, currentLine_);
+  ReadWith(r.noteEmission, *this, currentLine_);
+  ReadWith(r.noteHeader, *this, currentLine_);
   NextLine();
   repeated("22", r.referencedCoupon);
   repeated("23", r.referencedKeys);
@@ -215,12 +215,12 @@ std::string TFrmPrincipal::PreencheNFE(std::string line) {
     optional("19", r.transportVehicle);
     repeated("20", r.volumes);
     for (int n = 1; n <= kMaxInstallments && mRegistro == "17"; ++n) {
-      Run(r.installment, *this, n, currentLine_);
+      ReadWith(r.installment, *this, n, currentLine_);
       NextLine();
     }
     while (mRegistro == "10") {
       const bool observation = currentLine_.starts_with("10CONT10");
-      Run(observation ? r.taxpayerObservation : r.additionalInfo, *this, currentLine_);
+      ReadWith(observation ? r.taxpayerObservation : r.additionalInfo, *this, currentLine_);
       NextLine();
     }
     optional("24", r.exportBoarding);
@@ -239,12 +239,12 @@ bool TFrmPrincipal::ReadItem() {
 
   const auto optional = [&](std::string_view record, const TxtRecordReaders::NumberedReader& read) {
     if (mRegistro != record) return;
-    Run(read, *this, item, currentLine_);
+    ReadWith(read, *this, item, currentLine_);
     NextLine();
   };
   const auto counted = [&](std::string_view record, const TxtRecordReaders::CountedReader& read) {
     for (int count = 1; mRegistro == record; ++count) {
-      Run(read, *this, item, count, currentLine_);
+      ReadWith(read, *this, item, count, currentLine_);
       NextLine();
     }
   };
@@ -256,7 +256,7 @@ bool TFrmPrincipal::ReadItem() {
   TbItensNota.Append();
   TbItensNota.FieldByName("NumItem").SetAsInteger(item);
   TbItensNota.FieldByName("Nota").SetAsString(mNumeroNota);
-  Run(r.product, *this, item, currentLine_);
+  ReadWith(r.product, *this, item, currentLine_);
   if (TbItensNota.GetState() == MemTable::State::Insert) TbItensNota.Post();
   NextLine();
 
@@ -266,11 +266,11 @@ bool TFrmPrincipal::ReadItem() {
   optional("29", r.fuel);
   counted("05", r.medicine);
   while (mRegistro == "32") {
-    Run(r.batch, *this, item, currentLine_);
+    ReadWith(r.batch, *this, item, currentLine_);
     NextLine();
   }
   if (is06(3, "TRIB")) {
-    Run(r.totalTax, *this, item, currentLine_);
+    ReadWith(r.totalTax, *this, item, currentLine_);
     NextLine();
   }
   if (mRegistro == "06") {
@@ -283,19 +283,19 @@ bool TFrmPrincipal::ReadItem() {
                          std::to_string(f.LineNumber()) + "; o restante da nota foi ignorado");
       return false;
     }
-    Run(route->read, *this, item, currentLine_);
+    ReadWith(route->read, *this, item, currentLine_);
     NextLine();
   }
   if (is06(3, "IPI")) {
-    Run(is06(3, "IPINT") ? r.ipiNotTaxed : r.ipi, *this, item, currentLine_);
+    ReadWith(is06(3, "IPINT") ? r.ipiNotTaxed : r.ipi, *this, item, currentLine_);
     NextLine();
   }
   if (is06(1, "06II")) {
-    Run(r.importTax, *this, item, currentLine_);
+    ReadWith(r.importTax, *this, item, currentLine_);
     NextLine();
   }
   if (is06(3, "ICMSUFDEST")) {
-    Run(r.icmsUfDest, *this, item, currentLine_);
+    ReadWith(r.icmsUfDest, *this, item, currentLine_);
     NextLine();
   }
   ReadContributionLines("11", true, item);
@@ -312,10 +312,10 @@ void TFrmPrincipal::ReadContributionLines(std::string_view record, bool pis, int
   const TxtRecordReaders::NumberedReader& read = pis ? r.pis : r.cofins;
   if (mRegistro != record) return;
   mRegistro = std::string(Bytes(currentLine_, 3, 2));
-  Run(read, *this, item, currentLine_);
+  ReadWith(read, *this, item, currentLine_);
   NextLine();
   if (mRegistro != record) return;
-  if (Bytes(currentLine_, 3, 2) == "05") Run(read, *this, item, currentLine_);
+  if (Bytes(currentLine_, 3, 2) == "05") ReadWith(read, *this, item, currentLine_);
   NextLine();
 }
 

@@ -72,15 +72,15 @@ TEST_F(ReturnFileTest, WritersWriteTheTextAsGivenInWindows1252) {
   Settings("[Diretórios]\r\nRecibo=" + program_.folder() + "\r\n");
   TFrmPrincipal form({"x", "5", "r.txt"});
   form.ArqRecibo = "r.txt";
-  AppendToReturnFile(form, "Cancelamento não homologado");
-  AppendToReturnFile(form, "\r\nsegunda\r\n");
+  AppendToReturnFile(form.Run, "Cancelamento não homologado");
+  AppendToReturnFile(form.Run, "\r\nsegunda\r\n");
   EXPECT_EQ(form.DirRecibo, program_.folder());
   EXPECT_EQ(ReadBytes(program_ / "r.txt"), "Cancelamento n\xE3o homologado\r\nsegunda\r\n");
-  RewriteReturnFile(form, "Retorno: falha");
+  RewriteReturnFile(form.Run, "Retorno: falha");
   EXPECT_EQ(ReadBytes(program_ / "r.txt"), "Retorno: falha");
-  DeleteReturnFile(form);
+  DeleteReturnFile(form.Run);
   EXPECT_FALSE(std::filesystem::exists(program_ / "r.txt"));
-  DeleteReturnFile(form);  // none: nothing to do
+  DeleteReturnFile(form.Run);  // none: nothing to do
 }
 
 TEST_F(ReturnFileTest, JournalLinesCarryTheDateAndTimeExceptAtMidnight) {
