@@ -198,7 +198,7 @@ class StagedNotesSend {
       bool& tolerating;
       ~EndTolerance() { tolerating = false; }
     } const endTolerance{toleratingSaves};
-    f.RestoreNoteChoices();
+    choices = NoteChoices::OfNote(f.TbNotas);
     numeroNota = f.TbNotas.FieldByName("NumeroNota").AsString();
     modelo = f.TbNotas.FieldByName("Modelo").AsString();
     emissao = f.TbNotas.FieldByName("Emissao").AsString();
@@ -210,17 +210,17 @@ class StagedNotesSend {
     heldNumber.clear();
     try {
       if (!fault.empty()) throw NoteNotSent(std::string(kNotSentPrefix) + numeroNota + ": " + fault);
-      f.ConfiguraKESP();
+      f.ConfiguraKESP(choices.mTpEmiss);
       synchronous = modelo == "55" ? f.mSincronoNFe : f.mSincronoNFCe;
       TConfiguracoesNFe& c = f.KespNFe1.Configuracoes();
       if (modelo == "65") {
         c.Geral().SetModeloDF(moNFCe);
-        c.Geral().SetIdCSC(f.mIdToken);
-        c.Geral().SetCSC(f.mCSC);
+        c.Geral().SetIdCSC(choices.mIdToken);
+        c.Geral().SetCSC(choices.mCSC);
       } else {
         c.Geral().SetModeloDF(moNFe);
       }
-      f.GerarNfe(numeroNota);
+      f.GerarNfe(numeroNota, choices);
       NotaFiscal& nota = f.KespNFe1.NotasFiscais().Items(0);
       heldNumber = std::to_string(nota.NFe().Ide.nNF);
       xmlFolder = WorkingXmlFolder();
@@ -235,13 +235,13 @@ class StagedNotesSend {
       // No note leaves without its signed copy where a later run looks for it.
       ReplaceWorkingCopy(XmlFileBytes(nota.XMLOriginal()), xmlFolder, key);
 
-      if (f.mFormaEmissao == "1") {
+      if (choices.mFormaEmissao == "1") {
         ws.StatusServico().Executar();
         exchanged = true;
         toleratingSaves = true;
         f.KespNFe1.Enviar(std::stoll(numeroNota), false, synchronous, false);
-      } else if (f.mFormaEmissao != "2") {
-        throw NoteNotSent(std::string(kInvalidEmissionForm) + f.mFormaEmissao);
+      } else if (choices.mFormaEmissao != "2") {
+        throw NoteNotSent(std::string(kInvalidEmissionForm) + choices.mFormaEmissao);
       }
       return Results();
     } catch (const NoteNotSent& e) {
@@ -266,7 +266,7 @@ class StagedNotesSend {
   // The results of the held note; an answer whose protocol does not hold raises.
   NoteResult Results() {
     const NotaFiscal& nota = f.KespNFe1.NotasFiscais().Items(0);
-    if (f.mFormaEmissao == "2")
+    if (choices.mFormaEmissao == "2")
       return {key, "100", nota.NFe().procNFe.nProt, std::string(kOfflineReason), XmlFileBytes(nota.XMLOriginal()),
               true};
     const bool sync = synchronous;
@@ -387,14 +387,14 @@ class StagedNotesSend {
       if (!std::filesystem::is_regular_file(archived))
         throw std::runtime_error("Arquivo XML da NFe não encontrado, impossível imprimir: " + archived.string());
       const StagedRowsKept kept{&f.TbParcelas, &f.TbPagamentos};
-      (f.*LoadedPrintingLibrary().PrintDanfe)(archived.string(), modelo == "65" ? "65" : "55");
+      (f.*LoadedPrintingLibrary().PrintDanfe)(archived.string(), modelo == "65" ? "65" : "55", choices);
     });
     RunAfterAnswer(f.Run, [&] {
       const std::string batch = std::to_string(std::stoll(numeroNota));
       DeleteWorkingFiles(xmlFolder, {batch + "-env-lot.xml", batch + "-pro-lot.xml", key + "-nfe.xml"});
       DropEarlierWorkingCopies(xmlFolder, key);
     });
-    if (f.mEnviaEmail && MailEnabled()) {
+    if (choices.mEnviaEmail && MailEnabled()) {
       RunAfterAnswer(f.Run, [&] {
         f.Arquivo = result.key + "-ProcNFE.Xml";
         (f.*LoadedPrintingLibrary().EmailDocument)(archived.string(), f.mDiretorioXml + result.key + ".pdf", 1);
@@ -455,6 +455,7 @@ class StagedNotesSend {
   TFrmPrincipal& f;
   TWebServices& ws;
   std::string numeroNota, modelo, emissao, xmlFolder, key;
+  NoteChoices choices;  // the note's, read from its row once
   std::string heldNumber;        // nNF of the note assembled
   bool synchronous = false;      // the results come from the synchronous answer
   bool exchanged = false;        // the note reached the authority

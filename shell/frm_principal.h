@@ -14,6 +14,7 @@
 
 #include "platform/datetime.h"
 #include "shell/danfe_options.h"
+#include "shell/note_choices.h"
 #include "shell/run_context.h"
 #include "shell/settings_screen_fields.h"
 #include "shell/txt/staging_tables.h"
@@ -111,6 +112,8 @@ class TFrmPrincipal : public StagingTables {
   // is ",". A column that does not convert raises EConvertError and leaves the
   // partly filled note in the collection.
   void GerarNfe(std::string_view numeroNota);
+  // The same with the note's choices as the send read them from its row.
+  void GerarNfe(std::string_view numeroNota, const NoteChoices& choices);
   // The access key of a note: state code, year and month, CNPJ digits, model
   // (55 when not a number), series (0 when not a number), number, emission type,
   // numeric code and check digit. A value longer than its width is written whole.
@@ -150,6 +153,8 @@ class TFrmPrincipal : public StagingTables {
   // A failed certificate picker writes "Erro no certificado digital: " + its
   // message to the return file, asks for the end and skips the rest.
   void ConfiguraKESP();
+  // The same for a note of emission type `tpEmiss` (the send's, from the note's row).
+  void ConfiguraKESP(std::string_view tpEmiss);
   // Section "Danfe": mDanfeModelo2 and, when it is on, the DANFE components' options.
   void ConfiguraDanfeNovo();
   // The certificate picker: the chosen certificate's serial number, empty when
@@ -224,8 +229,10 @@ class TFrmPrincipal : public StagingTables {
   // through LoadedPrintingLibrary() (shell/printing_library.h).
 
   // Prints, previews or files as PDF the stored authorised note `fileName`
-  // (model "55"; any other code prints a DANFCe) in mode mTpImpressao.
-  void PrintDanfe(const std::string& fileName, std::string_view modelo);
+  // (model "55"; any other code prints a DANFCe) as the note's `choices` say
+  // (mImprimir, mTpImpressao, mModeloDanfeNFCe, the NFC-e's CSC); a print
+  // operation's note is always printed, in mode "1" when none is given.
+  void PrintDanfe(const std::string& fileName, std::string_view modelo, NoteChoices& choices);
   // Mails a note: `operation` 1, 2 or 3 chooses the recipients and the protocol
   // line; the stored document is `xmlAttachment`.
   void EmailDocument(const std::string& xmlAttachment, const std::string& pdfAttachment,
@@ -321,11 +328,6 @@ class TFrmPrincipal : public StagingTables {
   // A note that could not be read whole: the reason goes into its `Notas` row
   // (hidden field `_Falha`, the first reason stays); such a note is not sent.
   void MarkNoteFaulty(int noteSequence, std::string_view reason);
-  // The choices of the note just read (mIdToken, mCSC, mTpEmiss, ...) into its
-  // `Notas` row, and back from the current `Notas` row into the form's fields
-  // (before a note is assembled).
-  void SaveNoteChoices();
-  void RestoreNoteChoices();
 
   // Replaces the record readers (tests); null restores the program's own.
   void SetTxtRecordReaders(const TxtRecordReaders* readers);
@@ -344,16 +346,19 @@ class TFrmPrincipal : public StagingTables {
   std::string mRegistro;        // record type (positions 1-2) or sub-code being dispatched
   int mNumProdutos = 0;         // number of the current item within the note, from 1
   std::string mNumeroNota;      // number of the note being read (record 02)
-  std::string mTipoOperacao;    // "INTERNA", "INTERESTADUAL" or "EX" (records 03, 04)
-  // Choices of records 01 and 02; each note keeps its own in its `Notas` row.
-  std::string mIdToken;         // NFC-e security-code identifier
-  std::string mCSC;             // NFC-e security code
-  std::string mFormaEmissao;    // "1" send, "2" offline contingency
-  std::string mModeloDanfeNFCe; // NFC-e DANFE model
-  bool mEnviaEmail = false;     // e-mail the note
-  std::string mTpEmiss;         // emission type
-  bool mImprimir = false;       // print the note
-  std::string mTpImpressao;     // print mode
+  // The choices of the note being read (records 01 and 02, which each note
+  // keeps in its `Notas` row) or of the stored note an operation prints, under
+  // their names.
+  NoteChoices Choices;
+  std::string& mIdToken = Choices.mIdToken;
+  std::string& mCSC = Choices.mCSC;
+  std::string& mTpEmiss = Choices.mTpEmiss;
+  std::string& mFormaEmissao = Choices.mFormaEmissao;
+  std::string& mTpImpressao = Choices.mTpImpressao;
+  std::string& mModeloDanfeNFCe = Choices.mModeloDanfeNFCe;
+  std::string& mTipoOperacao = Choices.mTipoOperacao;
+  bool& mImprimir = Choices.mImprimir;
+  bool& mEnviaEmail = Choices.mEnviaEmail;
 
   // ---- Record readers of the send input ----------------------------------------
   // Each reads one record from its line (Windows-1252 bytes, see field_rules.h) into

@@ -36,32 +36,6 @@ void ReadWith(const TxtRecordReaders::CountedReader& read, TFrmPrincipal& form, 
   if (read) read(form, item, count, line);
 }
 
-// The form fields kept per note, each in the hidden `Notas` field "_" + its name.
-struct TextChoice {
-  std::string_view field;
-  std::string TFrmPrincipal::*member;
-};
-struct FlagChoice {
-  std::string_view field;
-  bool TFrmPrincipal::*member;
-};
-
-const TextChoice kTextChoices[] = {
-    {kNoteChoiceTextFields[0], &TFrmPrincipal::mIdToken},
-    {kNoteChoiceTextFields[1], &TFrmPrincipal::mCSC},
-    {kNoteChoiceTextFields[2], &TFrmPrincipal::mTpEmiss},
-    {kNoteChoiceTextFields[3], &TFrmPrincipal::mFormaEmissao},
-    {kNoteChoiceTextFields[4], &TFrmPrincipal::mTpImpressao},
-    {kNoteChoiceTextFields[5], &TFrmPrincipal::mModeloDanfeNFCe},
-    {kNoteChoiceTextFields[6], &TFrmPrincipal::mTipoOperacao},
-};
-const FlagChoice kFlagChoices[] = {
-    {kNoteChoiceFlagFields[0], &TFrmPrincipal::mImprimir},
-    {kNoteChoiceFlagFields[1], &TFrmPrincipal::mEnviaEmail},
-};
-static_assert(std::size(kTextChoices) == kNoteChoiceTextFields.size());
-static_assert(std::size(kFlagChoices) == kNoteChoiceFlagFields.size());
-
 constexpr int kMaxInstallments = 20;
 
 // Makes the note's `Notas` row current; false when there is none.
@@ -227,7 +201,7 @@ std::string TFrmPrincipal::PreencheNFE(std::string line) {
     optional("33", r.technician);
   }
 
-  SaveNoteChoices();
+  if (GoToNote(TbNotas, CurrentNoteSequence())) Choices.KeepIn(TbNotas);
   return currentLine_;
 }
 
@@ -326,23 +300,6 @@ void TFrmPrincipal::MarkNoteFaulty(int noteSequence, std::string_view reason) {
   TbNotas.Edit();
   fault.SetAsString(reason);
   TbNotas.Post();
-}
-
-void TFrmPrincipal::SaveNoteChoices() {
-  if (!GoToNote(TbNotas, CurrentNoteSequence())) return;
-  TbNotas.Edit();
-  for (const TextChoice& choice : kTextChoices)
-    TbNotas.FieldByName(choice.field).SetAsString(this->*choice.member);
-  for (const FlagChoice& choice : kFlagChoices)
-    TbNotas.FieldByName(choice.field).SetAsBoolean(this->*choice.member);
-  TbNotas.Post();
-}
-
-void TFrmPrincipal::RestoreNoteChoices() {
-  for (const TextChoice& choice : kTextChoices)
-    this->*choice.member = TbNotas.FieldByName(choice.field).AsString();
-  for (const FlagChoice& choice : kFlagChoices)
-    this->*choice.member = TbNotas.FieldByName(choice.field).AsBoolean();
 }
 
 }  // namespace velnor

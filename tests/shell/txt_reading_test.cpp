@@ -234,17 +234,17 @@ TEST_F(TxtReadingTest, EachNoteKeepsItsOwnChoices) {
   EXPECT_EQ(form_.mFormaEmissao, "2");  // the form's fields hold the last note's
   MemTable& notas = form_.TbNotas;
   notas.First();
-  form_.RestoreNoteChoices();
-  EXPECT_EQ(form_.mFormaEmissao, "1");
-  EXPECT_TRUE(form_.mEnviaEmail);
-  EXPECT_EQ(form_.mCSC, "CSC-A");
-  EXPECT_EQ(form_.mTipoOperacao, "EX");
+  const NoteChoices first = NoteChoices::OfNote(notas);
+  EXPECT_EQ(first.mFormaEmissao, "1");
+  EXPECT_TRUE(first.mEnviaEmail);
+  EXPECT_EQ(first.mCSC, "CSC-A");
+  EXPECT_EQ(first.mTipoOperacao, "EX");
   notas.Next();
-  form_.RestoreNoteChoices();
-  EXPECT_EQ(form_.mFormaEmissao, "2");
-  EXPECT_FALSE(form_.mEnviaEmail);
-  EXPECT_EQ(form_.mCSC, "CSC-B");
-  EXPECT_EQ(form_.mTipoOperacao, "EX");  // not cleared between notes
+  const NoteChoices second = NoteChoices::OfNote(notas);
+  EXPECT_EQ(second.mFormaEmissao, "2");
+  EXPECT_FALSE(second.mEnviaEmail);
+  EXPECT_EQ(second.mCSC, "CSC-B");
+  EXPECT_EQ(second.mTipoOperacao, "EX");  // not cleared between notes
 }
 
 TEST_F(TxtReadingTest, AValueThatDoesNotFitEndsTheReadingWithTheRowUnposted) {
