@@ -85,7 +85,7 @@ void TFrmPrincipal::SendDocuments() {
     Application().RaiseExitStatus(kExitInputRefused);
     LogWarning(text);
   };
-  if (const int blankLine = BlankLineBeforeUnreadRecords())
+  if (const int blankLine = Txt.BlankLineBeforeUnreadRecords())
     tellInputFault("Linha em branco na linha " + std::to_string(blankLine) +
                    ": as linhas seguintes do arquivo não foram lidas");
   if (!TbNotas.Active() || TbNotas.IsEmpty()) tellInputFault(std::string(kNoNotePrefix) + Arquivo);

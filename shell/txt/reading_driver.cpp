@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/text/windows1252.h"
-#include "shell/frm_principal.h"
+#include "shell/txt/txt_reader.h"
 #include "shell/txt/record_readers.h"
 
 namespace velnor {
@@ -24,14 +24,14 @@ std::string_view Bytes(std::string_view line, std::size_t position, std::size_t 
 
 std::string Quoted(std::string_view ansi) { return "\"" + text::AnsiToUtf8(ansi) + "\""; }
 
-void ReadWith(const TxtRecordReaders::LineReader& read, TFrmPrincipal& form, std::string_view line) {
+void ReadWith(const TxtRecordReaders::LineReader& read, TxtReader& form, std::string_view line) {
   if (read) read(form, line);
 }
-void ReadWith(const TxtRecordReaders::NumberedReader& read, TFrmPrincipal& form, int number,
+void ReadWith(const TxtRecordReaders::NumberedReader& read, TxtReader& form, int number,
          std::string_view line) {
   if (read) read(form, number, line);
 }
-void ReadWith(const TxtRecordReaders::CountedReader& read, TFrmPrincipal& form, int item, int count,
+void ReadWith(const TxtRecordReaders::CountedReader& read, TxtReader& form, int item, int count,
          std::string_view line) {
   if (read) read(form, item, count, line);
 }
@@ -48,29 +48,29 @@ bool GoToNote(MemTable& notas, int noteSequence) {
 
 }  // namespace
 
-void TFrmPrincipal::SetTxtRecordReaders(const TxtRecordReaders* readers) { readers_ = readers; }
+void TxtReader::SetTxtRecordReaders(const TxtRecordReaders* readers) { readers_ = readers; }
 
-const TxtRecordReaders& TFrmPrincipal::Readers() const {
+const TxtRecordReaders& TxtReader::Readers() const {
   return readers_ ? *readers_ : ProgramTxtRecordReaders();
 }
 
-void TFrmPrincipal::StageSendFile() {
-  PrepareSendTables();
-  OpenSendFile();
+void TxtReader::StageSendFile(const std::string& file) {
+  Tables.PrepareSendTables();
+  OpenSendFile(file);
   ReadSendFileNotes();
 }
 
-void TFrmPrincipal::OpenSendFile() {
-  f.Open(Arquivo);
+void TxtReader::OpenSendFile(const std::string& file) {
+  f.Open(file);
   currentLine_ = f.ReadLine();
 }
 
-void TFrmPrincipal::NextLine() {
+void TxtReader::NextLine() {
   currentLine_ = f.ReadLine();
   mRegistro = RecordType(currentLine_);
 }
 
-void TFrmPrincipal::ReadSendFileNotes() {
+void TxtReader::ReadSendFileNotes() {
   issuerAwaitingHeader_ = false;
   blankLineBeforeUnreadRecords_ = 0;
   for (;;) {
@@ -97,7 +97,7 @@ void TFrmPrincipal::ReadSendFileNotes() {
 // An empty line ends the input; records after it are not read, and the run is
 // to say so. Lines of blanks and control characters alone, and a "99" first
 // after them, lose nothing.
-void TFrmPrincipal::NoteRecordsAfterBlankLine() {
+void TxtReader::NoteRecordsAfterBlankLine() {
   const int blankLine = f.LineNumber();
   while (!f.Eof()) {
     const std::string line = f.ReadLine();
@@ -110,33 +110,33 @@ void TFrmPrincipal::NoteRecordsAfterBlankLine() {
 // A line between notes: skipped. A note's record among them is a record the note
 // before it lost (cut short by an out-of-place line, or standing outside any note's
 // order), so that note is not sent.
-void TFrmPrincipal::SkipFileLevelLine() {
-  if (CurrentNoteSequence() == 0 || !IsNoteRecordType(mRegistro)) return;
-  MarkNoteFaulty(CurrentNoteSequence(),
+void TxtReader::SkipFileLevelLine() {
+  if (Tables.CurrentNoteSequence() == 0 || !IsNoteRecordType(mRegistro)) return;
+  MarkNoteFaulty(Tables.CurrentNoteSequence(),
                  "Registro " + Quoted(mRegistro) + " fora de ordem na linha " +
                      std::to_string(f.LineNumber()) + "; o restante da nota foi ignorado");
 }
 
 // An "01" row whose "02" never came holds no note.
-void TFrmPrincipal::EndIssuerWithoutHeader() {
+void TxtReader::EndIssuerWithoutHeader() {
   if (!issuerAwaitingHeader_) return;
   issuerAwaitingHeader_ = false;
-  MarkNoteFaulty(CurrentNoteSequence(), "Registro \"01\" da linha " +
+  MarkNoteFaulty(Tables.CurrentNoteSequence(), "Registro \"01\" da linha " +
                                             std::to_string(issuerLineNumber_) +
                                             " sem o registro \"02\" da nota");
 }
 
-void TFrmPrincipal::ExtrairEmitente(std::string_view line) {
+void TxtReader::ExtrairEmitente(std::string_view line) {
   const TxtRecordReaders& r = Readers();
-  TbNotas.Open();
-  TbNotas.Append();
+  Tables.TbNotas.Open();
+  Tables.TbNotas.Append();
   ReadWith(r.issuer, *this, line);
-  if (TbNotas.GetState() == MemTable::State::Insert) TbNotas.Post();
+  if (Tables.TbNotas.GetState() == MemTable::State::Insert) Tables.TbNotas.Post();
   issuerAwaitingHeader_ = true;
   issuerLineNumber_ = f.LineNumber();
 }
 
-std::string TFrmPrincipal::PreencheNFE(std::string line) {
+std::string TxtReader::PreencheNFE(std::string line) {
   const TxtRecordReaders& r = Readers();
   currentLine_ = std::move(line);
   mRegistro = RecordType(currentLine_);
@@ -144,10 +144,10 @@ std::string TFrmPrincipal::PreencheNFE(std::string line) {
   // A "02" without its own "01" gets a row of its own, so that it cannot write over
   // the note before it; it is not sent.
   if (!issuerAwaitingHeader_) {
-    TbNotas.Open();
-    TbNotas.Append();
-    TbNotas.Post();
-    MarkNoteFaulty(CurrentNoteSequence(), "Registro \"02\" da linha " +
+    Tables.TbNotas.Open();
+    Tables.TbNotas.Append();
+    Tables.TbNotas.Post();
+    MarkNoteFaulty(Tables.CurrentNoteSequence(), "Registro \"02\" da linha " +
                                               std::to_string(f.LineNumber()) +
                                               " sem o registro \"01\" do emitente");
   }
@@ -201,13 +201,13 @@ std::string TFrmPrincipal::PreencheNFE(std::string line) {
     optional("33", r.technician);
   }
 
-  if (GoToNote(TbNotas, CurrentNoteSequence())) Choices.KeepIn(TbNotas);
+  if (GoToNote(Tables.TbNotas, Tables.CurrentNoteSequence())) Choices.KeepIn(Tables.TbNotas);
   return currentLine_;
 }
 
 // One item, from its "04" line; false when an ICMS sub-code that no reader knows
 // ended the note's item list.
-bool TFrmPrincipal::ReadItem() {
+bool TxtReader::ReadItem() {
   const TxtRecordReaders& r = Readers();
   const int item = ++mNumProdutos;
 
@@ -226,12 +226,12 @@ bool TFrmPrincipal::ReadItem() {
     return mRegistro == "06" && Bytes(currentLine_, position, tag.size()) == tag;
   };
 
-  TbItensNota.Open();
-  TbItensNota.Append();
-  TbItensNota.FieldByName("NumItem").SetAsInteger(item);
-  TbItensNota.FieldByName("Nota").SetAsString(mNumeroNota);
+  Tables.TbItensNota.Open();
+  Tables.TbItensNota.Append();
+  Tables.TbItensNota.FieldByName("NumItem").SetAsInteger(item);
+  Tables.TbItensNota.FieldByName("Nota").SetAsString(mNumeroNota);
   ReadWith(r.product, *this, item, currentLine_);
-  if (TbItensNota.GetState() == MemTable::State::Insert) TbItensNota.Post();
+  if (Tables.TbItensNota.GetState() == MemTable::State::Insert) Tables.TbItensNota.Post();
   NextLine();
 
   optional("27", r.importDeclaration);
@@ -252,7 +252,7 @@ bool TFrmPrincipal::ReadItem() {
     mRegistro = std::string(Bytes(currentLine_, 3, simples ? 8 : 3));
     const TxtRecordReaders::CodeRoute* route = TxtRecordReaders::Find(r.icms, mRegistro);
     if (!route) {
-      MarkNoteFaulty(CurrentNoteSequence(),
+      MarkNoteFaulty(Tables.CurrentNoteSequence(),
                      "Código de ICMS " + Quoted(mRegistro) + " não reconhecido na linha " +
                          std::to_string(f.LineNumber()) + "; o restante da nota foi ignorado");
       return false;
@@ -281,7 +281,7 @@ bool TFrmPrincipal::ReadItem() {
 // The item's PIS ("11") or COFINS ("12") line, by its CST, and a second line of the
 // same tax right after it: consumed always, read only when its CST is "05", whose
 // values then replace the first line's.
-void TFrmPrincipal::ReadContributionLines(std::string_view record, bool pis, int item) {
+void TxtReader::ReadContributionLines(std::string_view record, bool pis, int item) {
   const TxtRecordReaders& r = Readers();
   const TxtRecordReaders::NumberedReader& read = pis ? r.pis : r.cofins;
   if (mRegistro != record) return;
@@ -293,13 +293,13 @@ void TFrmPrincipal::ReadContributionLines(std::string_view record, bool pis, int
   NextLine();
 }
 
-void TFrmPrincipal::MarkNoteFaulty(int noteSequence, std::string_view reason) {
-  if (!GoToNote(TbNotas, noteSequence)) return;
-  TableField fault = TbNotas.FieldByName(kNoteFaultField);
+void TxtReader::MarkNoteFaulty(int noteSequence, std::string_view reason) {
+  if (!GoToNote(Tables.TbNotas, noteSequence)) return;
+  TableField fault = Tables.TbNotas.FieldByName(kNoteFaultField);
   if (!fault.IsNull()) return;
-  TbNotas.Edit();
+  Tables.TbNotas.Edit();
   fault.SetAsString(reason);
-  TbNotas.Post();
+  Tables.TbNotas.Post();
 }
 
 }  // namespace velnor
