@@ -26,16 +26,32 @@ std::string_view ShelfName(ArchiveShelf shelf) {
   return kShelfNames[static_cast<std::size_t>(shelf)];
 }
 
-std::filesystem::path ArchiveFolder() {
+namespace {
+
+// The archive folder; `fallback` true when it is the one beside the program.
+std::filesystem::path ArchiveFolderPath(bool& fallback) {
   const std::string program = ProgramFolder();
   std::string configured = OpenSettingsFile().ReadString(
       kSectionDiretorios, "Xml_Notas", program + std::string(kArchiveFolderName));
   std::error_code error;
-  if (!configured.empty() && std::filesystem::is_directory(configured, error))
-    return std::filesystem::path(configured + "/").lexically_normal();
-  const std::filesystem::path fallback = program + std::string(kArchiveFolderName) + "/";
-  CreateFolder(fallback);
-  return fallback;
+  fallback = configured.empty() || !std::filesystem::is_directory(configured, error);
+  if (!fallback) return std::filesystem::path(configured + "/").lexically_normal();
+  return program + std::string(kArchiveFolderName) + "/";
+}
+
+}  // namespace
+
+std::filesystem::path ArchiveFolder() {
+  bool fallback = false;
+  std::filesystem::path folder = ArchiveFolderPath(fallback);
+  if (fallback) CreateFolder(folder);
+  return folder;
+}
+
+std::filesystem::path FiledDocument(ArchiveShelf shelf, std::string_view monthFolder, std::string_view fileName) {
+  bool fallback = false;
+  return ArchiveFolderPath(fallback) / std::string(monthFolder) / std::string(ShelfName(shelf)) /
+         std::string(fileName);
 }
 
 std::string MonthFolderOfKey(std::string_view key) {
@@ -63,9 +79,14 @@ std::filesystem::path ArchivedNote(std::string_view key) {
   return ShelfFolder(ArchiveShelf::NFe, MonthFolderOfKey(key)) / ProcNFeFileName(key);
 }
 
+std::filesystem::path FiledNote(std::string_view key) {
+  return FiledDocument(ArchiveShelf::NFe, MonthFolderOfKey(key), ProcNFeFileName(key));
+}
+
 std::filesystem::path FiledInAnyMonth(ArchiveShelf shelf, std::string_view fileName) {
   std::error_code error;
-  for (std::filesystem::directory_iterator month(ArchiveFolder(), error), end; !error && month != end;
+  bool fallback = false;
+  for (std::filesystem::directory_iterator month(ArchiveFolderPath(fallback), error), end; !error && month != end;
        month.increment(error)) {
     const std::filesystem::path filed = month->path() / std::string(ShelfName(shelf)) / std::string(fileName);
     std::error_code missing;

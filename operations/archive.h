@@ -33,8 +33,15 @@ std::string ProcDenFileName(std::string_view key);   // key + "-ProcDen.xml"
 std::string ProcCanFileName(std::string_view key);   // key + "-ProcCAN.xml"
 std::string ProcCCeFileName(std::string_view key, std::string_view sequence);  // key-seq-Proc-CCe.xml
 
-// The filed authorised note of a key: its "NFe" shelf + ProcNFeFileName.
+// The filed authorised note of a key: its "NFe" shelf + ProcNFeFileName. For
+// filing: the folders are created.
 std::filesystem::path ArchivedNote(std::string_view key);
+
+// Where a document lies in the archive, for reading: nothing is created (a
+// run that finds nothing to read makes no folder).
+std::filesystem::path FiledDocument(ArchiveShelf shelf, std::string_view monthFolder, std::string_view fileName);
+// FiledDocument of a key's authorised note.
+std::filesystem::path FiledNote(std::string_view key);
 
 // The file of that name on the shelf of any month folder; empty when none holds
 // it. Creates nothing.

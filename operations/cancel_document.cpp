@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "nfe/dfe/answer_lost.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/messages/env_evento.h"
 #include "operations/archive.h"
@@ -73,18 +74,28 @@ void TFrmPrincipal::CancelDocument() {
     evento.tpEvento = teCancelamento;
     evento.detEvento.nProt = protocol;
     evento.detEvento.xJust = justification;
-    KespNFe1.EnviarEvento(batch);
-
     const std::string eventFile = "110111" + key + "01-procEventoNFe.xml";
     const std::filesystem::path source = WorkingXmlFolder() + "Evento/Cancelamento/" + eventFile;
-    const auto& answers = KespNFe1.WebServices().EnvEvento().EventoRetorno().retEvento;
-    const TRetInfEvento& sentAnswer = answers.GetItem(0)->RetInfEvento;
-    // A duplicate: an earlier run's cancellation may be registered, and its
-    // registration is then the answer.
-    std::optional<TRetInfEvento> recovered;
-    if (sentAnswer.cStat == kDuplicateEvent)
-      recovered = RecoverRegisteredEvent(*this, key, teCancelamento, kSequence, source);
-    const TRetInfEvento& answer = recovered ? *recovered : sentAnswer;
+    std::optional<TRetInfEvento> registered;
+    try {
+      KespNFe1.EnviarEvento(batch);
+    } catch (const EAnswerLost&) {
+      // The authority may have registered it: the note's query tells; without
+      // it the error stands.
+      registered =
+          RecoverRegisteredEvent(*this, key, teCancelamento, kSequence, source, EventRecoveryCause::kAnswerLost);
+      if (!registered) throw;
+    }
+    if (!registered) {
+      const TRetInfEvento& sentAnswer =
+          KespNFe1.WebServices().EnvEvento().EventoRetorno().retEvento.GetItem(0)->RetInfEvento;
+      // A duplicate: an earlier run's cancellation may be registered, and its
+      // registration is then the answer.
+      if (sentAnswer.cStat == kDuplicateEvent)
+        registered = RecoverRegisteredEvent(*this, key, teCancelamento, kSequence, source);
+      if (!registered) registered = sentAnswer;
+    }
+    const TRetInfEvento& answer = *registered;
     if (!Cancelled(answer.cStat)) {
       const std::string outcome = std::to_string(answer.cStat) + " - " + AnswerText(answer.xMotivo);
       ShowErrorBoxIfEnabled("Erro na chamada do WS (cancelamento)...\r\r" + outcome);

@@ -75,6 +75,8 @@ std::string SignedNoteOf(const std::string& xml) {
 
 }  // namespace
 
+bool IsDenial(int cStat) { return cStat == 110 || cStat == 205 || cStat == 301 || cStat == 302 || cStat == 303; }
+
 void KeepEarlierWorkingCopy(const std::string& xmlFolder, const std::string& key) {
   const fs::path working = WorkingCopyOf(xmlFolder, key);
   std::error_code error;
@@ -131,15 +133,18 @@ void ReplaceWorkingCopy(const std::string& document, const std::string& xmlFolde
 }
 
 std::optional<EarlierSend> RecoverEarlierSend(TFrmPrincipal& form, const std::string& xmlFolder,
-                                              const std::string& key, std::string& why) {
+                                              const std::string& key, std::string& why, int& queried) {
   TNFeConsulta& consulta = form.KespNFe1.WebServices().Consulta();
   form.KespNFe1.NotasFiscais().Clear();
   consulta.SetNFeChave(key);
   form.KespNFe1.Configuracoes().Geral().SetValidarDigest(false);
+  queried = 0;
   consulta.Executar();
+  queried = consulta.cStat();
   const std::string status = std::to_string(consulta.cStat());
   const std::string protocol = consulta.protNFe().nProt;
-  if (status != "100" && status != "150") {
+  const bool authorised = status == "100" || status == "150";
+  if (!authorised && !IsDenial(consulta.cStat())) {
     why = "situação consultada " + status + " - " + AnswerText(consulta.XMotivo());
     return std::nullopt;
   }
@@ -150,7 +155,7 @@ std::optional<EarlierSend> RecoverEarlierSend(TFrmPrincipal& form, const std::st
   EarlierSend result{status, protocol, consulta.XMotivo(), false, ""};
   // A file there that is not the note's authorised document is replaced.
   const fs::path archived = ArchivedNote(key);
-  const std::optional<std::string> filed = BytesIfReadable(archived);
+  const std::optional<std::string> filed = authorised ? BytesIfReadable(archived) : std::nullopt;
   result.archived = filed && ProtocolledNoteFault(*filed, key).empty();
   if (result.archived) return result;
 
@@ -175,12 +180,12 @@ std::optional<EarlierSend> RecoverEarlierSend(TFrmPrincipal& form, const std::st
   form.KespNFe1.NotasFiscais().LoadFromString(AddXmlDeclarationIfMissing(signedNote, kUtf8XmlDeclaration), false);
   form.KespNFe1.Configuracoes().Geral().SetValidarDigest(true);
   consulta.Executar();
-  const std::string& authorised = form.KespNFe1.NotasFiscais().Items(0).XMLOriginal();
-  if (authorised.find("<nProt>" + protocol + "</nProt>") == std::string::npos) {
-    why = "o documento autorizado da nota não pôde ser montado com o protocolo " + protocol;
+  const std::string& protocolled = form.KespNFe1.NotasFiscais().Items(0).XMLOriginal();
+  if (protocolled.find("<nProt>" + protocol + "</nProt>") == std::string::npos) {
+    why = "o documento da nota não pôde ser montado com o protocolo " + protocol;
     return std::nullopt;
   }
-  result.document = XmlFileBytes(authorised);
+  result.document = XmlFileBytes(protocolled);
   return result;
 }
 

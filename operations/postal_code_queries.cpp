@@ -9,6 +9,7 @@
 
 #include "fiscal/lookups/kesp_cep.h"
 #include "operations/operation_input.h"
+#include "platform/text/string_basics.h"
 #include "shell/frm_principal.h"
 #include "shell/return_file.h"
 #include "shell/txt/field_rules.h"
@@ -31,11 +32,12 @@ constexpr std::array<StreetField, 5> kStreetFields{{
     {"05LOGRADOURO", 200},  // district
 }};
 
+// Ten lines, whatever the service's texts hold.
 std::string AddressBlock(const TKespCEPEndereco& a) {
-  return "CEP: " + a.CEP + "\r\nTipo Logradouro: " + a.Tipo_Logradouro + "\r\nLogradouro: " +
-         a.Logradouro + "\r\nComplemento: " + a.Complemento + "\r\nBairro: " + a.Bairro +
-         "\r\nMunicipio: " + a.Municipio + "\r\nIBGE Municipio: " + a.IBGE_Municipio +
-         "\r\nUF: " + a.UF + "\r\nIBGE UF: " + a.IBGE_UF() + "\r\n" + std::string(80, '-') + "\r\n";
+  return ReturnLines({"CEP: " + a.CEP, "Tipo Logradouro: " + a.Tipo_Logradouro, "Logradouro: " + a.Logradouro,
+                      "Complemento: " + a.Complemento, "Bairro: " + a.Bairro, "Municipio: " + a.Municipio,
+                      "IBGE Municipio: " + a.IBGE_Municipio, "UF: " + a.UF, "IBGE UF: " + a.IBGE_UF(),
+                      std::string(80, '-')});
 }
 
 // The form's lookup: ViaCep, with the cities' IBGE codes, through the proxy
@@ -56,7 +58,8 @@ void AnswerAddresses(TFrmPrincipal& form, std::string_view title,
     for (const TKespCEPEndereco* address : lookup.Enderecos()) answer += AddressBlock(*address);
     if (answer.empty()) answer = "Erro: " + std::string(kNothingFound);
   } catch (const std::exception& e) {
-    answer = std::string("Erro: ") + e.what();
+    // One line, whatever the service or its failure brought.
+    answer = "Erro: " + text::Trim(SingleLine(e.what()));
   }
   AnswerAndEnd(form.Run, answer);
 }

@@ -56,11 +56,11 @@ void TFrmPrincipal::PrintDocuments() {
       const std::string key = IsWholeAccessKey(mChaveProc) ? mChaveProc : std::string();
       const std::string modelo = Chars(mChaveProc, 21, 2);
       // A key that is not 44 digits names no file: the note is missing.
-      const std::string stored = key.empty() ? std::string() : ArchivedNote(key).string();
+      const std::string stored = key.empty() ? std::string() : FiledNote(key).string();
       // The print says so in the return file and goes on with the next record.
       if (stored.empty() || !std::filesystem::is_regular_file(stored))
         Application().RaiseExitStatus(kExitInputRefused);
-      (this->*LoadedPrintingLibrary().PrintDanfe)(stored, modelo, Choices);
+      (this->*LoadedPrintingLibrary().PrintDanfe)(stored, modelo, Choices, {});
       if (TrimBlanks(ReadPrintEmailFlag(line)) == "S" && MailEnabled() && !key.empty()) {
         Arquivo = key + "-ProcNFE.Xml";
         (this->*LoadedPrintingLibrary().EmailDocument)(stored, mDiretorioXml + key + ".pdf", 3);

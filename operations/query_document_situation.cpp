@@ -150,7 +150,7 @@ void TFrmPrincipal::QueryDocumentSituation() {
       const std::filesystem::path stored = ArchivedNote(key);
       RunAfterAnswer(Run, [&] {
         if (!ReadFileBytes(stored)) throw EFileError(FileErrorMessage("abrir", stored, ENOENT));
-        if (mImprimir) (this->*LoadedPrintingLibrary().PrintDanfe)(stored.string(), key.substr(20, 2), Choices);
+        if (mImprimir) (this->*LoadedPrintingLibrary().PrintDanfe)(stored.string(), key.substr(20, 2), Choices, {});
       });
       RunAfterAnswer(Run, [&] { DeleteWorkingFiles(xmlFolder, {key + "-ped-sit.xml", key + "-sit.xml", WorkingCopyName(key)}); });
       if (MailEnabled() && mEnviaEmail) {

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "fiscal/validators/text_utils.h"
+#include "nfe/dfe/answer_lost.h"
 #include "nfe/messages/env_evento.h"
 #include "operations/operation_input.h"
+#include "operations/registered_event.h"
 #include "platform/clock.h"
 #include "shell/frm_principal.h"
 #include "shell/return_file.h"
@@ -26,6 +29,13 @@ TpcnTpEvento KindOf(const std::string& kind) {
   const int value = IntegerOf(kind);
   return value >= 0 && value < static_cast<int>(kKinds.size()) ? kKinds[static_cast<std::size_t>(value)]
                                                                : teNaoMapeado;
+}
+
+// The registration of the batch's first event, the one the answer reports,
+// from its note's query; neither file nor journal keeps it.
+std::optional<TRetInfEvento> RecoverFirst(TFrmPrincipal& form, EventRecoveryCause cause) {
+  const TInfEvento& first = form.KespNFe1.EventoNFe().Evento.GetItem(0)->InfEvento;
+  return RecoverRegisteredEvent(form, KeepDigitsOnly(first.chNFe), first.tpEvento, first.nSeqEvento, {}, cause);
 }
 
 }  // namespace
@@ -52,10 +62,22 @@ void TFrmPrincipal::SendRecipientManifestations() {
       evento.dhEvento = Now();
     }
     const std::int64_t batch = BatchNumberFromClock("yymmddhhnn");
-    KespNFe1.EnviarEvento(batch);
+    std::optional<TRetInfEvento> registered;
+    try {
+      KespNFe1.EnviarEvento(batch);
+    } catch (const EAnswerLost&) {
+      // The authority may have registered the first event: its note's query
+      // tells; without it the error stands.
+      registered = RecoverFirst(*this, EventRecoveryCause::kAnswerLost);
+      if (!registered) throw;
+    }
     const TInfEventoCollectionItem& first = *eventos.Evento.GetItem(0);
-    answer = first.InfEvento.chNFe + "\r\n" + first.InfEvento.DescEvento() + "\r\n" +
-             std::to_string(first.RetInfEvento.cStat) + "\r\n" + AnswerText(first.RetInfEvento.xMotivo);
+    // A duplicate: an earlier run's manifestation was registered.
+    if (!registered && first.RetInfEvento.cStat == kDuplicateEvent)
+      registered = RecoverFirst(*this, EventRecoveryCause::kDuplicate);
+    const TRetInfEvento& reply = registered ? *registered : first.RetInfEvento;
+    answer = first.InfEvento.chNFe + "\r\n" + first.InfEvento.DescEvento() + "\r\n" + std::to_string(reply.cStat) +
+             "\r\n" + AnswerText(reply.xMotivo);
   } catch (const std::exception& e) {
     answer = std::string("Erro: ") + e.what();
   }

@@ -65,7 +65,9 @@ std::string RegistrationFault(const TRetEventoNFe& read, const std::string& key,
 }  // namespace
 
 std::optional<TRetInfEvento> RecoverRegisteredEvent(TFrmPrincipal& form, const std::string& key, TpcnTpEvento type,
-                                                    int sequence, const std::filesystem::path& eventFile) {
+                                                    int sequence, const std::filesystem::path& eventFile,
+                                                    EventRecoveryCause cause) {
+  const bool lost = cause == EventRecoveryCause::kAnswerLost;
   std::string why, document;
   std::optional<TRetInfEvento> registration;
   try {
@@ -95,18 +97,24 @@ std::optional<TRetInfEvento> RecoverRegisteredEvent(TFrmPrincipal& form, const s
   }
   if (!registration) {
     Application().RaiseExitStatus(kExitSituationUnknown);
-    form.GravaLog(EventName(key, type, sequence) + " não recuperado pela consulta da nota: " +
-                  text::Trim(SingleLine(why)));
+    why = text::Trim(SingleLine(why));
+    form.GravaLog(EventName(key, type, sequence) +
+                  (lost ? " sem resposta da SEFAZ e não encontrado pela consulta da nota (" + why +
+                              "): a SEFAZ pode ter registrado o evento."
+                        : " não recuperado pela consulta da nota: " + why));
     return std::nullopt;
   }
 
   // Saved as the component saves an event of a query's answer.
-  form.KespNFe1.Gravar(eventFile.filename().string(), document, eventFile.parent_path().string());
-  const std::string recovered = EventName(key, type, sequence) + " já registrado na SEFAZ (" +
-                                std::to_string(kDuplicateEvent) + "): recuperado pela consulta da nota, protocolo " +
-                                registration->nProt;
+  if (!eventFile.empty())
+    form.KespNFe1.Gravar(eventFile.filename().string(), document, eventFile.parent_path().string());
+  const std::string recovered =
+      EventName(key, type, sequence) +
+      (lost ? " registrado na SEFAZ, com a resposta perdida"
+            : " já registrado na SEFAZ (" + std::to_string(kDuplicateEvent) + ")") +
+      ": recuperado pela consulta da nota, protocolo " + registration->nProt;
   form.GravaLog(recovered);
-  AppendToJournal(recovered);
+  if (!eventFile.empty()) AppendToJournal(recovered);
   DeleteWorkingFiles(WorkingXmlFolder(), {key + "-ped-sit.xml", key + "-sit.xml"});
   return registration;
 }

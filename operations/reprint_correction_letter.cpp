@@ -56,8 +56,8 @@ void TFrmPrincipal::ReprintCorrectionLetter() {
     mTpImpressao = LineField(line, 50, 1);
     if (TrimBlanks(mTpImpressao).empty()) mTpImpressao = "1";
     if (!IsStrictAccessKey(mChaveProc)) throw std::runtime_error("Chave \"" + mChaveProc + "\" inválida.");
-    const std::string eventFile = (ArchiveFolder() / MonthFolderOfKey(mChaveProc) / std::string(ShelfName(ArchiveShelf::CCe)) /
-                                   ProcCCeFileName(mChaveProc, sequence)).string();
+    const std::string eventFile =
+        FiledDocument(ArchiveShelf::CCe, MonthFolderOfKey(mChaveProc), ProcCCeFileName(mChaveProc, sequence)).string();
     if (!std::filesystem::is_regular_file(eventFile))
       throw std::runtime_error("Arquivo " + eventFile + " não encontrado.");
     // Every name the print makes comes from the stored letter: it must be the

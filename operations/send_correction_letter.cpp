@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "nfe/dfe/answer_lost.h"
 #include "nfe/messages/env_evento.h"
 #include "operations/archive.h"
 #include "operations/early_preparation.h"
@@ -83,6 +84,10 @@ void TFrmPrincipal::SendCorrectionLetter() {
     PreparePrintingInBackground(mTpImpressao.size() == 1 && mTpImpressao >= "1" && mTpImpressao <= "4");
   }
   std::int64_t batch = 0;
+  const std::string eventFile = "110110" + key + TwoDigits(sequence) + "-procEventoNFe.xml";
+  const std::string xmlFolder = WorkingXmlFolder();
+  const std::filesystem::path source = xmlFolder + "Evento/CCe/" + eventFile;
+  std::optional<TRetInfEvento> registered;
   try {
     ConfiguraKESP();
     RequireWholeAccessKey(key);
@@ -102,7 +107,14 @@ void TFrmPrincipal::SendCorrectionLetter() {
     letter.detEvento.descEvento = "Carta de Correção";
     letter.detEvento.xCorrecao = correction;
     letter.detEvento.SetxCondUso("");
-    KespNFe1.EnviarCartaCorrecao(batch);
+    try {
+      KespNFe1.EnviarCartaCorrecao(batch);
+    } catch (const EAnswerLost&) {
+      // The authority may have registered it: the note's query tells; without
+      // it the error stands.
+      registered = RecoverRegisteredEvent(*this, key, teCCe, sequence, source, EventRecoveryCause::kAnswerLost);
+      if (!registered) throw;
+    }
   } catch (const std::exception& e) {
     ShowErrorBoxIfEnabled(std::string("Erro na chamada do WS (carta correção)..\r\r") + e.what());
     RewriteReturnFile(Run, e.what());
@@ -110,15 +122,14 @@ void TFrmPrincipal::SendCorrectionLetter() {
     return;
   }
 
-  const std::string eventFile = "110110" + key + TwoDigits(sequence) + "-procEventoNFe.xml";
-  const std::string xmlFolder = WorkingXmlFolder();
-  const std::filesystem::path source = xmlFolder + "Evento/CCe/" + eventFile;
-  const TRetInfEvento& sentAnswer =
-      KespNFe1.WebServices().EnvEvento().EventoRetorno().retEvento.GetItem(0)->RetInfEvento;
-  // A duplicate: an earlier run's letter may be registered.
-  std::optional<TRetInfEvento> recovered;
-  if (sentAnswer.cStat == kDuplicateEvent) recovered = RecoverRegisteredEvent(*this, key, teCCe, sequence, source);
-  const TRetInfEvento& answer = recovered ? *recovered : sentAnswer;
+  if (!registered) {
+    const TRetInfEvento& sentAnswer =
+        KespNFe1.WebServices().EnvEvento().EventoRetorno().retEvento.GetItem(0)->RetInfEvento;
+    // A duplicate: an earlier run's letter may be registered.
+    if (sentAnswer.cStat == kDuplicateEvent) registered = RecoverRegisteredEvent(*this, key, teCCe, sequence, source);
+    if (!registered) registered = sentAnswer;
+  }
+  const TRetInfEvento& answer = *registered;
   const std::string lines5 = ReturnLines({kTitle, AnswerText(answer.chNFe), std::to_string(answer.cStat),
                                           AnswerText(answer.nProt), AnswerText(answer.xMotivo)});
   if (answer.cStat != 135) {

@@ -44,6 +44,8 @@ constexpr std::string_view kOfflineReason = "EMISSÃO EM CONTINGENCIA OFFLINE";
 constexpr std::string_view kInvalidEmissionForm = "Forma de emissão inválida: ";
 constexpr std::string_view kNotSentPrefix = "Nota não enviada: ";
 constexpr std::string_view kQueryFailed = ": a consulta do protocolo falhou: ";
+constexpr std::string_view kMayHoldNote =
+    ". A SEFAZ pode ter recebido a nota: consulte a situação da nota antes de reenviar.";
 constexpr std::array<std::string_view, 2> kRefusalPrefixes{"Rejeição: ", "Rejeicao: "};
 
 // A note refused before any exchange: its failure line is the text alone.
@@ -246,9 +248,10 @@ class StagedNotesSend {
       return Results();
     } catch (const NoteNotSent& e) {
       ReportFailure(e.what(), false);
-    } catch (const EUnreadableAnswer& e) {
-      // Once the note went out, the authority may hold it whatever its answer said.
-      ReportFailure(exchanged ? UnreadableAnswerText(e.Reason()) : SingleLine(e.what()), synchronous);
+    } catch (const EAnswerLost& e) {
+      // Once the note went out, the authority may hold it whatever became of its answer.
+      if (exchanged) return AfterLostAnswer(e.what());
+      ReportFailure(SingleLine(e.what()), synchronous);
     } catch (const std::exception& e) {
       if (!Duplicate()) {
         ReportFailure(exchanged ? AnswerText(e.what()) : SingleLine(e.what()), synchronous);
@@ -291,11 +294,20 @@ class StagedNotesSend {
   // After a duplicate: the authority's result of the earlier send when that
   // send was authorised; otherwise nothing, with the reason in `why`.
   std::optional<NoteResult> EarlierResult(std::string& why) {
+    int queried = 0;
+    std::optional<NoteResult> held = HeldResult(why, queried);
+    if (!held) f.GravaLog("Nota " + key + " já recebida pela SEFAZ e não recuperada: " + why);
+    return held;
+  }
+
+  // The result the authority holds for the note, by its protocol query; nothing
+  // when it holds none that can be reported, with the reason in `why` and the
+  // status queried in `queried` (0 when none came).
+  std::optional<NoteResult> HeldResult(std::string& why, int& queried) {
     try {
-      if (std::optional<EarlierSend> earlier = RecoverEarlierSend(f, xmlFolder, key, why)) {
-        alreadyArchived = earlier->archived;
-        return NoteResult{key, earlier->status, earlier->protocol, earlier->reason,
-                          std::move(earlier->document), false};
+      if (std::optional<EarlierSend> held = RecoverEarlierSend(f, xmlFolder, key, why, queried)) {
+        alreadyArchived = held->archived;
+        return NoteResult{key, held->status, held->protocol, held->reason, std::move(held->document), false};
       }
     } catch (const EUnreadableAnswer& e) {
       why = e.Reason();
@@ -304,7 +316,42 @@ class StagedNotesSend {
     }
     why = text::Trim(SingleLine(why));
     while (why.ends_with('.')) why.pop_back();
-    f.GravaLog("Nota " + key + " já recebida pela SEFAZ e não recuperada: " + why);
+    return std::nullopt;
+  }
+
+  // The note went out and its answer was lost or could not be read: the
+  // authority is asked what it holds, an asynchronous batch it received by its
+  // receipt again, then the note by its protocol query. A note it does not
+  // hold was not sent; with no answer at all its situation is unknown.
+  std::optional<NoteResult> AfterLostAnswer(const std::string& error) {
+    const std::string lost = AnswerText(error);
+    const std::string told = "Nota " + key + ": resposta do envio perdida (" + lost + ")";
+    if (!synchronous && !ws.Enviar().Recibo().empty()) {
+      try {
+        if (ws.Retorno().Executar()) {
+          NoteResult result = Results();
+          f.GravaLog(told + "; recibo consultado de novo: " + result.status + " - " + AnswerText(result.reason));
+          return result;
+        }
+      } catch (const std::exception&) {
+        // The note's own query tells.
+      }
+    }
+    std::string why;
+    int queried = 0;
+    if (std::optional<NoteResult> held = HeldResult(why, queried)) {
+      f.GravaLog(told + "; situação consultada: " + held->status + " - " + AnswerText(held->reason));
+      return held;
+    }
+    if (queried == kNoteNotHeld) {
+      // Status 0 is then true: nothing of the note reached the authority.
+      f.GravaLog(told + "; a SEFAZ não a recebeu: " + why);
+      ReportFailure(lost, synchronous, 0);
+      return std::nullopt;
+    }
+    Application().RaiseExitStatus(kExitSituationUnknown);
+    f.GravaLog(told + " e a consulta da nota falhou: " + why + "; a SEFAZ pode ter recebido a nota.");
+    ReportFailure(lost + std::string(kMayHoldNote), synchronous, 0);
     return std::nullopt;
   }
 
@@ -318,7 +365,8 @@ class StagedNotesSend {
   }
 
   // The box, the two lines, the journal's error and end lines and the log.
-  void ReportFailure(const std::string& error, bool withExchange) {
+  // `status` replaces the authority's in the failure line.
+  void ReportFailure(const std::string& error, bool withExchange, std::optional<int> status = std::nullopt) {
     ShowErrorBoxIfEnabled(std::string(kFailedBox) + "\r\r" + error);
     const TNFe* note = f.KespNFe1.NotasFiscais().Count() > 0 ? &f.KespNFe1.NotasFiscais().Items(0).NFe() : nullptr;
     std::string failureKey = note ? KeyOfId(note->infNFe.ID) : key;
@@ -327,7 +375,7 @@ class StagedNotesSend {
     if (withExchange) {
       // (The recovery of a duplicate may have cleared the held note.)
       const std::string nNF = note ? std::to_string(note->Ide.nNF) : heldNumber.empty() ? numeroNota : heldNumber;
-      const int cStat = exchanged ? ws.Enviar().cStat() : 0;
+      const int cStat = status ? *status : exchanged ? ws.Enviar().cStat() : 0;
       failureLine = nNF + "->" + std::to_string(cStat) + "-" + error;
     }
     WriteLines(std::string(kFailureKeyPrefix) + failureKey + "]", failureLine);
@@ -368,12 +416,23 @@ class StagedNotesSend {
       }
     } else {
       ShowErrorBoxIfEnabled(std::string(kRefusedBox) + "\r\r" + result.status + " - " + result.reason);
+      // A denial the note's query gave comes with its document, filed as the query files it.
+      if (!result.document.empty()) {
+        try {
+          PlaceFileContent(ShelfFolder(ArchiveShelf::Den, MonthFolderOfKey(key)) / ProcDenFileName(key),
+                           result.document);
+        } catch (const std::exception& e) {
+          filingError = "Nota " + result.key + " denegada, mas não arquivada: " + std::string(e.what());
+        }
+      }
     }
+    // What this run filed is printed from memory; an earlier run's filing is read.
+    const bool filedHere = result.contingency || !alreadyArchived;
     result.reason = AnswerText(result.reason);
     WriteLines(result.key, result.status, result.protocol, result.reason);
     last = result;
     alreadyArchived = false;
-    if (!result.Authorised()) return;
+    if (!result.Authorised() && filingError.empty()) return;
     if (!filingError.empty()) {
       Application().RaiseExitStatus(kExitNoteNotFiled);
       ReportAfterAnswer(f.Run, filingError);
@@ -387,7 +446,8 @@ class StagedNotesSend {
       if (!std::filesystem::is_regular_file(archived))
         throw std::runtime_error("Arquivo XML da NFe não encontrado, impossível imprimir: " + archived.string());
       const StagedRowsKept kept{&f.TbParcelas, &f.TbPagamentos};
-      (f.*LoadedPrintingLibrary().PrintDanfe)(archived.string(), modelo == "65" ? "65" : "55", choices);
+      (f.*LoadedPrintingLibrary().PrintDanfe)(archived.string(), modelo == "65" ? "65" : "55", choices,
+                                              filedHere ? result.document : std::string());
     });
     RunAfterAnswer(f.Run, [&] {
       const std::string batch = std::to_string(std::stoll(numeroNota));

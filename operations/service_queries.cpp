@@ -5,10 +5,12 @@
 #include <functional>
 #include <string>
 
+#include "nfe/dfe/unreadable_answer.h"
 #include "operations/early_preparation.h"
 #include "operations/operation_input.h"
 #include "platform/background_work.h"
 #include "platform/text/utf8.h"
+#include "shell/application.h"
 #include "shell/frm_principal.h"
 #include "shell/return_file.h"
 #include "transport/webservices/nfe_web_services.h"
@@ -37,6 +39,10 @@ void TFrmPrincipal::QueryServiceStatus() {
     TNFeStatusServico& status = KespNFe1.WebServices().StatusServico();
     status.Executar();
     answer = std::to_string(status.cStat()) + " - " + AnswerText(status.xMotivo());
+  } catch (const EUnreadableAnswer& e) {
+    // An answer came that tells no status: not one to be taken for "in operation" or not.
+    Application().RaiseExitStatus(kExitSituationUnknown);
+    answer = std::string("999 - ") + e.what();
   } catch (const std::exception& e) {
     answer = std::string("999 - ") + e.what();
   }

@@ -4,14 +4,19 @@
 
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "nfe/dfe/answer_lost.h"
+#include "nfe/messages/number_voiding.h"
 #include "operations/archive.h"
 #include "operations/early_preparation.h"
 #include "operations/operation_input.h"
 #include "platform/background_work.h"
 #include "platform/datetime.h"
+#include "platform/files.h"
 #include "platform/text/string_basics.h"
+#include "platform/xml/xml_document.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
 #include "shell/prompt_dialogs.h"
@@ -26,7 +31,8 @@ constexpr std::string_view kFirstRecordMessage =
     "O primeiro registro informado deve ser a Inutilização de Numeração. Verifique.";
 constexpr std::string_view kCommunicationError = "Ocorreu um erro na Comunicação. ";
 
-// The authority's answer for a range it voided before.
+// The authority's answers for a range voided now, and voided before.
+constexpr int kVoided = 102;
 constexpr int kAlreadyVoided = 563;
 
 // The voiding's identifier without its "ID": the stem of its files.
@@ -42,14 +48,53 @@ void AnswerUnexpectedError(TFrmPrincipal& form, const std::string& error) {
   EndOperation(form.Run);
 }
 
-// A range the authority holds as voided before and the archive lacks: an
-// earlier run may have voided it and ended before filing it.
-void TellIfVoidedBefore(TFrmPrincipal& form, const TNFeInutilizacao& voiding) {
+// A range the authority holds as voided before and the archive lacks (an
+// earlier run may have voided it and ended before filing it), or one whose
+// answer was lost: the range may be voided.
+void TellIfVoidedBefore(TFrmPrincipal& form, const TNFeInutilizacao& voiding, bool answerLost) {
   const std::string stem = VoidingStem(voiding);
   if (!FiledInAnyMonth(ArchiveShelf::Inu, stem + "-procInutNFe.xml").empty()) return;
   Application().RaiseExitStatus(kExitSituationUnknown);
-  form.GravaLog("Inutilização " + stem + " recusada com " + std::to_string(kAlreadyVoided) +
-                " e ausente do arquivo: a faixa pode já estar inutilizada por uma execução anterior.");
+  form.GravaLog("Inutilização " + stem +
+                (answerLost ? " sem resposta da SEFAZ: a faixa pode já estar inutilizada."
+                            : " recusada com " + std::to_string(kAlreadyVoided) +
+                                  " e ausente do arquivo: a faixa pode já estar inutilizada por uma execução "
+                                  "anterior."));
+}
+
+// The answer the authority gave when it voided the range, from the archive:
+// "102-<reason>", with the filed document in `filed`. Nothing when the archive
+// holds no voiding of the range that reads as one.
+std::optional<std::string> FiledVoidingAnswer(const TinutNFe& range, std::filesystem::path& filed) {
+  const std::string stem = range.ID.substr(std::min<std::size_t>(2, range.ID.size()));
+  filed = FiledInAnyMonth(ArchiveShelf::Inu, stem + "-procInutNFe.xml");
+  if (filed.empty()) return std::nullopt;
+  try {
+    const std::optional<std::string> bytes = ReadFileBytes(filed, Links::kRefuse);
+    // Read through the parser first: a filed document is checked as any other.
+    if (!bytes || !xml::TXMLDocument::LoadFromXML(*bytes)->DocumentElement()) return std::nullopt;
+    TRetInutNFe answer;
+    answer.Leitor.Arquivo = *bytes;
+    if (!answer.LerXml() || answer.Id != range.ID || answer.cStat != kVoided) return std::nullopt;
+    return std::to_string(answer.cStat) + "-" + AnswerText(answer.xMotivo);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+// The range of the record as the voiding request names it.
+TinutNFe RangeOf(const TFrmPrincipal& form, const std::string& year, const std::string& model,
+                 const std::string& series, const std::string& first, const std::string& last) {
+  TinutNFe range;
+  range.cUF = form.KespNFe1.Configuracoes().WebServices().UFCodigo();
+  range.ano = IntegerOf(year);
+  range.CNPJ = form.mCNPJEmit;
+  range.modelo = IntegerOf(model);
+  range.serie = IntegerOf(series);
+  range.nNFIni = IntegerOf(first);
+  range.nNFFin = IntegerOf(last);
+  range.GerarXML();
+  return range;
 }
 
 }  // namespace
@@ -90,14 +135,30 @@ void TFrmPrincipal::VoidNumberRange() {
   try {
     KespNFe1.Configuracoes().Geral().SetModeloDF(ModelOfCode(model));
     TNFeInutilizacao& voiding = KespNFe1.WebServices().Inutilizacao();
+    std::filesystem::path filed;
+    std::optional<std::string> filedAnswer;
     try {
-      KespNFe1.WebServices().Inutiliza(mCNPJEmit, justification, IntegerOf(year), IntegerOf(model),
-                                       IntegerOf(series), IntegerOf(first), IntegerOf(last));
+      // A range voided and filed before is answered as the authority answered it then.
+      filedAnswer = FiledVoidingAnswer(RangeOf(*this, year, model, series, first, last), filed);
+      if (!filedAnswer)
+        KespNFe1.WebServices().Inutiliza(mCNPJEmit, justification, IntegerOf(year), IntegerOf(model),
+                                         IntegerOf(series), IntegerOf(first), IntegerOf(last));
     } catch (const std::exception& e) {
       ShowErrorBoxIfEnabled(std::string("Erro na chamada do WS (inutilização)..\r\r") + e.what());
       RewriteReturnFile(Run, e.what());
-      if (voiding.cStat() == kAlreadyVoided) TellIfVoidedBefore(*this, voiding);
+      const bool lost = dynamic_cast<const EAnswerLost*>(&e) != nullptr;
+      if (lost || voiding.cStat() == kAlreadyVoided) TellIfVoidedBefore(*this, voiding, lost);
       AppendToJournal(e.what());
+      AppendToJournal("Transmissão Finalizada");
+      EndOperation(Run);
+      return;
+    }
+    if (filedAnswer) {
+      GravaLog("Inutilização respondida pelo arquivo, sem nova consulta à SEFAZ: " + filed.string());
+      RewriteReturnFile(Run, *filedAnswer);
+      answered = true;
+      if (ShowsErrorBoxes()) TfrmMensagem::ShowFor(*filedAnswer);
+      AppendToJournal(*filedAnswer);
       AppendToJournal("Transmissão Finalizada");
       EndOperation(Run);
       return;

@@ -122,6 +122,15 @@ void WriteBeside(const std::filesystem::path& target, std::string_view bytes, mo
   }
 }
 
+// The mode of a file written over `existing`: its permission bits when it is a
+// regular file of the running user's own, never set-ID or sticky; else
+// `newFileMode` less the umask. Another user's bits, in a folder shared with
+// them, are theirs to choose, not the program's to copy.
+mode_t KeptMode(bool exists, const struct stat& existing, mode_t newFileMode) {
+  if (exists && S_ISREG(existing.st_mode) && existing.st_uid == ::geteuid()) return existing.st_mode & 0777;
+  return newFileMode & ~CurrentUmask();
+}
+
 void Replace(const std::filesystem::path& path, std::string_view bytes, mode_t newFileMode,
              bool keepSameContent, Links links) {
   struct stat existing {};
@@ -141,7 +150,7 @@ void Replace(const std::filesystem::path& path, std::string_view bytes, mode_t n
     }
     if (current && *current == bytes) return;
   }
-  WriteBeside(path, bytes, regular ? (existing.st_mode & 07777) : (newFileMode & ~CurrentUmask()), path);
+  WriteBeside(path, bytes, KeptMode(exists, existing, newFileMode), path);
 }
 
 }  // namespace

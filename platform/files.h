@@ -47,32 +47,33 @@ std::optional<std::string> ReadRegularFileAt(int folder, const std::string& name
 // points to is left as it is.
 
 // Replaces the file's content in one step (a temporary file renamed over it), so
-// that a failed write leaves the old content whole. A new file, or one replacing
-// a link, gets `newFileMode` (less the umask); an existing regular file keeps its
-// mode. A read-only file (one without any write permission, or one this user may
+// that a failed write leaves the old content whole. A regular file of the
+// running user's own keeps its permission bits (not set-ID or sticky bits);
+// a new file, or one replacing a link or another user's file, gets
+// `newFileMode` (less the umask). A read-only file (one without any write permission, or one this user may
 // not write) or folder is an error; with Links::kRefuse a link at the name is one
 // too.
 void ReplaceFileContent(const std::filesystem::path& path, std::string_view bytes,
-                        mode_t newFileMode = 0644, Links links = Links::kFollow);
+                        mode_t newFileMode = 0666, Links links = Links::kFollow);
 
 // As ReplaceFileContent, but a regular file that already holds `bytes` is left
 // untouched (the same checks and errors first).
 void ReplaceChangedFileContent(const std::filesystem::path& path, std::string_view bytes,
-                               mode_t newFileMode = 0644);
+                               mode_t newFileMode = 0666);
 
 // Writes the bytes to a new temporary file beside `destination` and returns its
 // path; a failure raises naming the destination, and leaves nothing.
 std::filesystem::path WriteTemporaryBeside(const std::filesystem::path& destination, std::string_view bytes,
-                                           mode_t newFileMode = 0644);
+                                           mode_t newFileMode = 0666);
 
 // Writes the bytes beside the file and renames them over it, whatever its mode:
 // an earlier file there stays whole until its replacement is. A new file gets
 // `newFileMode` less the umask.
-void PlaceFileContent(const std::filesystem::path& path, std::string_view bytes, mode_t newFileMode = 0644);
+void PlaceFileContent(const std::filesystem::path& path, std::string_view bytes, mode_t newFileMode = 0666);
 
 // Appends in one write, creating the file when missing with `newFileMode` (less
 // the umask).
-void AppendToFile(const std::filesystem::path& path, std::string_view bytes, mode_t newFileMode = 0644);
+void AppendToFile(const std::filesystem::path& path, std::string_view bytes, mode_t newFileMode = 0666);
 
 // Appends lines so that the file holds whole lines only: in one write, under a
 // lock that other runs appending this way respect; a write that fails part-way
@@ -80,7 +81,7 @@ void AppendToFile(const std::filesystem::path& path, std::string_view bytes, mod
 // `endCutLine`, a file whose last line an earlier program left without its
 // end gets a CR LF first. A new file gets `newFileMode` less the umask.
 void AppendWholeLines(const std::filesystem::path& path, std::string_view bytes, bool endCutLine = false,
-                      mode_t newFileMode = 0644);
+                      mode_t newFileMode = 0666);
 
 // The message of a failed file operation: `action` is "ler", "gravar", ...
 std::string FileErrorMessage(std::string_view action, const std::filesystem::path& path,

@@ -26,9 +26,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Taken when the program is loaded: what a run finds older than this, it did
-// not make.
-const std::time_t kRunStart = std::time(nullptr);
+// Taken when the program is loaded, to the nanosecond: a run killed in the
+// same second as this one started left files older than this.
+const timespec kRunStart = [] {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return now;
+}();
+
+bool Before(const timespec& a, const timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
 
 constexpr std::string_view kMarker = ".velnor-tmp-";
 constexpr std::size_t kRandomLength = 6;
@@ -53,6 +61,8 @@ bool FirstVisit(const fs::path& folder) {
 }
 
 }  // namespace
+
+timespec RunStart() { return kRunStart; }
 
 long TemporaryFileWriter(std::string_view name) {
   if (!name.starts_with(kMarker) || name.size() < kMarker.size() + kRandomLength + 2) return -1;
@@ -81,7 +91,7 @@ void RemoveStaleTemporaries(const fs::path& folder) {
     // Neither a link nor another user's file; and one made before this run.
     struct stat info {};
     if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
-        info.st_uid != user || info.st_mtime >= kRunStart)
+        info.st_uid != user || !Before(info.st_mtim, kRunStart))
       continue;
     ::unlinkat(fd, entry->d_name, 0);
   }

@@ -10,6 +10,7 @@
 // that shape, whose process is gone and that are older than the run's start.
 // Nothing else in a folder is ever removed by it.
 
+#include <ctime>
 #include <filesystem>
 #include <string_view>
 
@@ -34,9 +35,12 @@ long TemporaryFileWriter(std::string_view name);
 // Starts RemoveStaleTemporaries of `folder` in the background, once a run.
 void RemoveStaleTemporariesOnce(const std::filesystem::path& folder);
 
+// When this run started, to the nanosecond.
+timespec RunStart();
+
 // Removes the temporary files of `folder` that a run of this user no longer
-// alive left and that are older than this run's start; a file that cannot be
-// removed stays.
+// alive left and that are older than this run's start (compared to the
+// nanosecond); a file that cannot be removed stays.
 void RemoveStaleTemporaries(const std::filesystem::path& folder);
 
 }  // namespace velnor

@@ -132,7 +132,7 @@ void TfrlDANFeRLPaisagem::MarcasDeSituacao() {
 }
 
 void TfrlDANFeRLPaisagem::CabecalhoColunasItens() {
-  const int largura = fpDANFe->LarguraCodProd;
+  const int largura = LarguraDoCodigo();
   Control& codigo = C("rlmCodProd");
   C("txtCodigo").width = codigo.width = largura;
   Control& divisor = C("rlsProd");
@@ -209,16 +209,16 @@ void TfrlDANFeRLPaisagem::AplicarFontes() {
   C("rlmEndereco").font.size = fonte.TamanhoFonteEndereco > 0 ? fonte.TamanhoFonteEndereco : 7;
 }
 
+void TfrlDANFeRLPaisagem::TitulosGirados(const char* banda, const Control& caixa) {
+  for (Control& c : B(banda).controls)
+    if (c.angle != 0) {
+      c.top = caixa.top + 1;
+      c.height = caixa.height - 3;
+    }
+}
+
 void TfrlDANFeRLPaisagem::AlturaDasLinhas() {
   const double H = fpDANFe->AltLinhaComun;
-  // Rotated titles fill their box's height.
-  auto titulos = [this](const char* banda, const Control& caixa) {
-    for (Control& c : B(banda).controls)
-      if (c.angle != 0) {
-        c.top = caixa.top + 1;
-        c.height = caixa.height - 3;
-      }
-  };
   {
     Control& box = C("rliNatOpe");
     box.height = 2 * H + 1;
@@ -240,7 +240,7 @@ void TfrlDANFeRLPaisagem::AlturaDasLinhas() {
     C("RLDrawDestL2").top = box.top + 2 * H;
     PosicionarLinhas(box.top, LinhasDoDestinatario(), H);
     B("rlbDestinatario").height = box.height + 2;
-    titulos("rlbDestinatario", box);
+    TitulosGirados("rlbDestinatario", box);
   }
   {
     Control& box = C("RLDrawFaturareal");
@@ -252,7 +252,7 @@ void TfrlDANFeRLPaisagem::AlturaDasLinhas() {
     cinza.top = 1;
     cinza.height = sombra.top - 1;
     B("rlbFaturaReal").height = box.Bottom() + 2;
-    titulos("rlbFaturaReal", box);
+    TitulosGirados("rlbFaturaReal", box);
   }
   {
     Control& box = C("RLDraw29");
@@ -261,16 +261,19 @@ void TfrlDANFeRLPaisagem::AlturaDasLinhas() {
         H);
     C("rliDivImposto0").height = box.height;
     B("rlbImposto").height = 2 * H + 2;
-    titulos("rlbImposto", box);
+    TitulosGirados("rlbImposto", box);
   }
-  {
-    Control& box = C("rliTransp");
-    box.height = 3 * H + 2 + AlturaDosVolumesExtras();
-    C("rliTransp5").height = C("rliTransp6").height = box.height;
-    LinhasDoQuadroDeTransporte(box, H);
-    B("rlbTransp").height = box.height + 2;
-    titulos("rlbTransp", box);
-  }
+  QuadroDoTransporte();
+}
+
+void TfrlDANFeRLPaisagem::QuadroDoTransporte() {
+  const double H = fpDANFe->AltLinhaComun;
+  Control& box = C("rliTransp");
+  box.height = 3 * H + 2 + AlturaDosVolumesExtras();
+  C("rliTransp5").height = C("rliTransp6").height = box.height;
+  LinhasDoQuadroDeTransporte(box, H);
+  B("rlbTransp").height = box.height + 2;
+  TitulosGirados("rlbTransp", box);
 }
 
 void TfrlDANFeRLPaisagem::IdentificacaoEChave() {

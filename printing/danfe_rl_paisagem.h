@@ -26,6 +26,9 @@ class TfrlDANFeRLPaisagem : public TfrlDANFeRLRetrato {
   void LogoExpandida() override;
   void AplicarFontes() override;
   void AlturaDasLinhas() override;
+  void QuadroDoTransporte() override;
+  // The turned titles of a band fill its box's height.
+  void TitulosGirados(const char* banda, const report::Control& caixa);
   void IdentificacaoEChave() override;
   void LocaisEntregaRetirada() override;
   void Impostos() override;

@@ -333,14 +333,16 @@ void TfrlDANFeRLRetrato::AlturaDasLinhas() {
                       H);
     B("rlbImposto").height = box.top + box.height + 2;
   }
-  // Transport.
-  {
-    Control& box = C("rliTransp");
-    box.top = C("RLLabel21").height + 1;
-    box.height = 3 * H + 1 + AlturaDosVolumesExtras();
-    LinhasDoQuadroDeTransporte(box, H);
-    B("rlbTransp").height = box.top + box.height + 2;
-  }
+  QuadroDoTransporte();
+}
+
+void TfrlDANFeRLRetrato::QuadroDoTransporte() {
+  const double H = fpDANFe->AltLinhaComun;
+  Control& box = C("rliTransp");
+  box.top = C("RLLabel21").height + 1;
+  box.height = 3 * H + 1 + AlturaDosVolumesExtras();
+  LinhasDoQuadroDeTransporte(box, H);
+  B("rlbTransp").height = box.top + box.height + 2;
 }
 
 void TfrlDANFeRLRetrato::LinhaDaFatura(const Control& caixa, Control& sombra, double H) {
@@ -375,8 +377,12 @@ void TfrlDANFeRLRetrato::LinhasDoQuadroDeTransporte(const Control& caixa, double
 }
 
 double TfrlDANFeRLRetrato::AlturaDosVolumesExtras() {
-  const int volumes = fpNFe->Transp.Vol.Count();
-  return volumes > 1 ? (volumes - 1) * C("rllTransQTDE").height : 0;
+  double altura = 0;
+  for (int k = 1; k < fpNFe->Transp.Vol.Count(); ++k) {
+    const Control* linha = RLNFe.FindControl("rllTransQTDE" + std::to_string(k));
+    altura += (linha != nullptr ? *linha : C("rllTransQTDE")).height;
+  }
+  return altura;
 }
 
 void TfrlDANFeRLRetrato::LayoutCanhoto() {

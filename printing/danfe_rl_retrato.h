@@ -45,6 +45,9 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
   virtual void LinhasRodape();
   virtual void MarcasDeSituacao();
   virtual void CabecalhoColunasItens();
+  // The code column's width: LarguraCodProd, or wider, up to 90 pixels, when
+  // a code of the note does not fit it whole at the smallest size.
+  int LarguraDoCodigo();
   virtual void ColunaDesconto();
   virtual void FormularioContinuo();
   virtual void LogoExpandida();
@@ -70,8 +73,11 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
   void LinhaDaFatura(const report::Control& caixa, report::Control& sombra, double H);
   void QuadroDosImpostos(report::Control& caixa, std::vector<const char*> verticaisDaSegunda, double H);
   void LinhasDoQuadroDeTransporte(const report::Control& caixa, double H);
-  // The height the volumes past the first add to the transport's box.
+  // The height the volumes past the first add to the transport's box: their
+  // rows once placed, else a line each.
   double AlturaDosVolumesExtras();
+  // The transport's box, its rows and its band, around the volumes' rows.
+  virtual void QuadroDoTransporte();
   virtual void DadosAdicionaisAuxiliar();
   virtual void IdentificacaoEChave();
   virtual void Emitente();

@@ -1,12 +1,16 @@
 // The portrait DANFE's item list, additional data and its continuation.
 
 #include <QString>
+#include <QStringList>
 #include <algorithm>
+#include <cmath>
 
 #include "fiscal/codes/tax_codes.h"
 #include "nfe/model/nfe.h"
 #include "platform/text/string_basics.h"
+#include "platform/report/fonts.h"
 #include "platform/report/stacking.h"
+#include "platform/report/text_fitting.h"
 #include "printing/danfe_rl_retrato.h"
 #include "printing/danfe_texts.h"
 #include "printing/kesp_nfe_danfe_rl.h"
@@ -15,8 +19,32 @@ namespace velnor {
 
 using namespace report;
 
-void TfrlDANFeRLRetrato::CabecalhoColunasItens() {
+namespace {
+
+// Pixels: the code column grows for a long code up to this width, the widest
+// at which its header keeps its two lines; a code wider still is broken at
+// the column's edge.
+constexpr int kLarguraMaximaDoCodigo = 90;
+
+}  // namespace
+
+int TfrlDANFeRLRetrato::LarguraDoCodigo() {
   const int largura = fpDANFe->LarguraCodProd;
+  if (largura >= kLarguraMaximaDoCodigo) return largura;
+  FontSpec fonte = C("txtCodigo").font;
+  fonte.size = kSmallestFontSize;
+  double maior = largura;
+  for (int i = 0; i < fpNFe->Det.Count(); ++i) {
+    const TProd& prod = fpNFe->Det.Items(i)->Prod;
+    const QString codigo = QString::fromStdString(fpDANFe->ManterCodigo(prod.cEAN, prod.cProd));
+    for (const QString& palavra : codigo.split(QChar(' '), Qt::SkipEmptyParts))
+      maior = std::max(maior, TextWidth(fonte, palavra));
+  }
+  return std::min(kLarguraMaximaDoCodigo, std::max(largura, static_cast<int>(std::ceil(maior))));
+}
+
+void TfrlDANFeRLRetrato::CabecalhoColunasItens() {
+  const int largura = LarguraDoCodigo();
   C("txtCodigo").width = largura;
   Control& codigo = C("rlmCodProd");
   codigo.width = largura;

@@ -12,6 +12,7 @@
 #include "nfe/model/danfe_texts.h"
 #include "nfe/model/nfe.h"
 #include "platform/report/fonts.h"
+#include "platform/report/stacking.h"
 #include "platform/report/text_fitting.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/utf8.h"
@@ -323,27 +324,40 @@ void TfrlDANFeRLRetrato::Transporte() {
   }
   std::array<Control*, 6> primeira{};
   for (std::size_t i = 0; i < 6; ++i) primeira[i] = &C(kColunasVolume[i]);
+  std::array<Control, 6> modelos;
+  for (std::size_t i = 0; i < 6; ++i) modelos[i] = *primeira[i];
   PreencherVolume(*tr.Vol.Items(0), primeira);
-  // Each further volume gets labels of its own under the first ones.
+  // Texts as long as the schema allows fit their cells.
+  for (const LinhaDeCaixa& linha : LinhasDoTransporte())
+    for (const auto& [caption, value] : linha.celulas) FitValueToCell(C(value), C(caption));
+  if (tr.Vol.Count() < 2) return;
+  // Each further volume gets cells of its own, in a row under the one before
+  // as high as its wrapped texts need; the cells of a row share its bottom.
   std::vector<Control>& controles = B("rlbTransp").controls;
+  double topo = modelos[0].Bottom();
   for (int k = 1; k < tr.Vol.Count(); ++k) {
-    std::array<Control, 6> novas;
-    for (std::size_t i = 0; i < 6; ++i) {
-      novas[i] = C(kColunasVolume[i]);
-      novas[i].name += std::to_string(k);
-      novas[i].top += k * novas[i].height;
-      novas[i].text.clear();
+    std::array<Control, 6> novas = modelos;
+    for (Control& c : novas) {
+      c.name += std::to_string(k);
+      c.text.clear();
     }
     std::array<Control*, 6> celulas{};
     for (std::size_t i = 0; i < 6; ++i) celulas[i] = &novas[i];
     PreencherVolume(*tr.Vol.Items(k), celulas);
-    for (Control& c : novas) controles.push_back(std::move(c));
+    double altura = novas[0].height;
+    for (Control& c : novas) {
+      FitTextToBox(c);
+      altura = std::max(altura, PrintedHeight(c));
+    }
+    for (Control& c : novas) {
+      c.top = topo;
+      c.height = altura;
+      c.layout = VerticalAlignment::Bottom;
+      controles.push_back(std::move(c));
+    }
+    topo += altura;
   }
-  // Texts as long as the schema allows fit their cells.
-  for (const LinhaDeCaixa& linha : LinhasDoTransporte())
-    for (const auto& [caption, value] : linha.celulas) FitValueToCell(C(value), C(caption));
-  for (int k = 1; k < tr.Vol.Count(); ++k)
-    for (const char* n : kColunasVolume) report::FitTextToBox(C(n + std::to_string(k)));
+  QuadroDoTransporte();
 }
 
 void TfrlDANFeRLRetrato::FaturaReal() {

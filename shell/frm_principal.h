@@ -1,8 +1,10 @@
 #pragma once
 
-// The main form: one object per run that holds the command line and the start-up
-// settings, dispatches the operation code and owns what the operations share.
-// Its methods are defined in the folders of the subsystems that own them.
+// The main form: one object per run that dispatches the operation code. Its
+// state lives in parts of their own (the run's context, the staging tables, the
+// TXT reader, the choices of the note an operation prints), whose fields it
+// names as the operations know them. Its operations and print methods are
+// defined in the folders of the subsystems that own them.
 
 #include <array>
 #include <cstdint>
@@ -243,7 +245,10 @@ class TFrmPrincipal {
   // (model "55"; any other code prints a DANFCe) as the note's `choices` say
   // (mImprimir, mTpImpressao, mModeloDanfeNFCe, the NFC-e's CSC); a print
   // operation's note is always printed, in mode "1" when none is given.
-  void PrintDanfe(const std::string& fileName, std::string_view modelo, NoteChoices& choices);
+  // `filed`, when not empty, is the file's content, which the caller has just
+  // written there: it is printed without reading the file back.
+  void PrintDanfe(const std::string& fileName, std::string_view modelo, NoteChoices& choices,
+                  const std::string& filed = {});
   // Mails a note: `operation` 1, 2 or 3 chooses the recipients and the protocol
   // line; the stored document is `xmlAttachment`.
   void EmailDocument(const std::string& xmlAttachment, const std::string& pdfAttachment,

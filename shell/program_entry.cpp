@@ -4,6 +4,7 @@
 
 #include "platform/background_work.h"
 #include "shell/application.h"
+#include "shell/return_file.h"
 
 namespace velnor {
 
@@ -21,6 +22,7 @@ int RunProgram(std::vector<std::string> arguments,
     form.ReportUncaughtError("erro desconhecido");
     Application().RaiseExitStatus(1);
   }
+  KeepAnswerInPlace(form.Run);
   // Nothing started early may outlive the run's objects.
   WaitForBackgroundWork();
   return Application().ExitStatus();

@@ -1,5 +1,6 @@
 #include "shell/return_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,6 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <map>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -44,8 +47,6 @@ std::string ReplacingLineBreaks(std::string_view value, std::string_view lineBre
 
 }  // namespace
 
-std::string SingleLine(std::string_view value) { return ReplacingLineBreaks(value, " "); }
-
 std::string WithCrLfLineEnds(std::string_view text) { return ReplacingLineBreaks(text, "\r\n"); }
 
 std::string AnswerText(std::string_view value) {
@@ -77,21 +78,83 @@ void WriteReturnFile(Write write) {
   }
 }
 
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The file at the name, whatever it is; nullopt when there is none.
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileIdentity{info.st_dev, info.st_ino};
+}
+
+// What the run wrote to its return file since it removed the earlier one: the
+// file it made (none yet, or none left) and its bytes. Another hand may put a
+// file at the name meanwhile (a folder shared with other users): such a file
+// is never taken for the run's answer, nor appended to.
+struct WrittenAnswer {
+  std::optional<FileIdentity> file;
+  std::string bytes;
+};
+
+// By return file; only runs that removed the earlier answer keep one.
+std::map<std::string, WrittenAnswer>& WrittenAnswers() {
+  static std::map<std::string, WrittenAnswer> answers;
+  return answers;
+}
+
+WrittenAnswer* WrittenAnswerOf(const std::string& path) {
+  const auto found = WrittenAnswers().find(path);
+  return found == WrittenAnswers().end() ? nullptr : &found->second;
+}
+
+// Whether the file at the name is the one the run made.
+bool HoldsRunsFile(const WrittenAnswer& written, const std::string& path) {
+  return written.file && IdentityOf(path) == written.file;
+}
+
+// The run's whole answer, written anew over whatever stands at the name.
+void PlaceAnswer(WrittenAnswer& written, const std::string& path, std::string bytes) {
+  PlaceFileContent(path, bytes);
+  written.file = IdentityOf(path);
+  written.bytes = std::move(bytes);
+}
+
 }  // namespace
 
 void AppendToReturnFile(RunContext& run, std::string_view text) {
-  WriteReturnFile([&] { AppendWholeLines(ReturnFileOf(run), text::Utf8ToAnsi(WithCrLfLineEnds(text))); });
+  const std::string path = ReturnFileOf(run);
+  const std::string bytes = text::Utf8ToAnsi(WithCrLfLineEnds(text));
+  WriteReturnFile([&] {
+    WrittenAnswer* written = WrittenAnswerOf(path);
+    if (written != nullptr && !HoldsRunsFile(*written, path)) return PlaceAnswer(*written, path, written->bytes + bytes);
+    AppendWholeLines(path, bytes);
+    if (written != nullptr) written->bytes += bytes;
+  });
 }
 
 void RewriteReturnFile(RunContext& run, std::string_view text) {
-  WriteReturnFile([&] { ReplaceFileContent(ReturnFileOf(run), text::Utf8ToAnsi(WithCrLfLineEnds(text))); });
+  const std::string path = ReturnFileOf(run);
+  const std::string bytes = text::Utf8ToAnsi(WithCrLfLineEnds(text));
+  WriteReturnFile([&] {
+    WrittenAnswer* written = WrittenAnswerOf(path);
+    if (written != nullptr && !HoldsRunsFile(*written, path)) return PlaceAnswer(*written, path, bytes);
+    ReplaceFileContent(path, bytes);
+    if (written != nullptr) *written = {IdentityOf(path), bytes};
+  });
 }
 
 void DeleteReturnFile(RunContext& run) {
   const std::string path = ReturnFileOf(run);
   std::error_code error;
-  if (!std::filesystem::remove(path, error) && error)
+  if (!std::filesystem::remove(path, error) && error) {
+    Application().RaiseExitStatus(kExitNoAnswer);
     throw EFileError(FileErrorMessage("excluir", path, error.value()));
+  }
+  if (WrittenAnswer* written = WrittenAnswerOf(path)) *written = {};
 }
 
 std::string JournalDateTime(TDateTime moment) { return DateTimeToStr(moment); }
@@ -155,10 +218,40 @@ bool CheckReturnFolder(RunContext& run) {
 bool RemoveEarlierAnswer(RunContext& run) {
   try {
     DeleteReturnFile(run);
+    WrittenAnswers()[ReturnFileOf(run)] = {};
     return true;
   } catch (const std::exception& e) {
     ReportNoAnswer(e.what());
     return false;
+  }
+}
+
+void KeepAnswerInPlace(RunContext& run) {
+  // The next run keeps its own.
+  struct Forget {
+    ~Forget() { WrittenAnswers().clear(); }
+  } forget;
+  if (Application().ExitStatus() >= kExitNoAnswer) return;
+  const std::string path = run.ReturnFilePath();
+  WrittenAnswer* written = WrittenAnswerOf(path);
+  if (written == nullptr || (written->file ? HoldsRunsFile(*written, path) : !IdentityOf(path))) return;
+  // Another hand put a file at the name since the run's last write.
+  try {
+    if (written->file) {
+      PlaceAnswer(*written, path, written->bytes);
+    } else {
+      std::error_code error;
+      if (!std::filesystem::remove(path, error) && error)
+        throw EFileError(FileErrorMessage("excluir", path, error.value()));
+    }
+  } catch (const std::exception& e) {
+    const std::string reason = std::string(kReturnFileTaken) + e.what();
+    try {
+      run.GravaLog(reason);
+    } catch (const std::exception&) {
+      // stderr and the journal still tell it.
+    }
+    ReportNoAnswer(reason);
   }
 }
 

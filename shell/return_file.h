@@ -15,6 +15,7 @@
 #include "fiscal/base/kesp_exception.h"
 #include "platform/datetime.h"
 #include "platform/file_lock.h"
+#include "platform/text/single_line.h"
 
 namespace velnor {
 
@@ -26,8 +27,10 @@ inline constexpr std::string_view kUnexpectedErrorPrefix = "Ocorreu um erro: ";
 // Longest text of an authority's answer copied into a line.
 inline constexpr std::size_t kAnswerTextLimit = 1000;
 
-// One value as a line holds it: each line break (CR LF, CR or LF) becomes one blank.
-std::string SingleLine(std::string_view value);
+// One value as a line holds it: line breaks and other control characters
+// become blanks (text::SingleLine). Every value from outside (the authority, a
+// postal service, a filed document) reaches a return file's line through it.
+using text::SingleLine;
 // `text` with every line break (CR LF, a bare CR or a bare LF) written CR LF.
 std::string WithCrLfLineEnds(std::string_view text);
 // A text copied from an authority's answer: one line of at most kAnswerTextLimit characters.
@@ -48,11 +51,14 @@ class AnswerNotWritten : public EKespException {
 
 // Appends `text` to the return file, creating it when missing, whole or not at
 // all (a write that fails part-way is cut back); its line breaks are written CR LF. Either writer that fails sets
-// the run's exit status to kExitNoAnswer, then raises.
+// the run's exit status to kExitNoAnswer, then raises. In a run that removed
+// the earlier answer (RemoveEarlierAnswer), a file at the name that the run did
+// not make is never written to: the run's whole answer replaces it.
 void AppendToReturnFile(RunContext& run, std::string_view text);
 // Replaces the return file's content with `text` in one step, line breaks CR LF.
 void RewriteReturnFile(RunContext& run, std::string_view text);
-// Deletes the return file when it exists (a file that cannot be deleted raises).
+// Deletes the return file when it exists; a file that cannot be deleted sets
+// the exit status to kExitNoAnswer and raises.
 void DeleteReturnFile(RunContext& run);
 
 // "dd/mm/yyyy hh:nn:ss"; the time is left out at exactly midnight.
@@ -100,6 +106,15 @@ bool CheckReturnFolder(RunContext& run);
 // cannot be deleted ends the run before anything is done: the reason goes to
 // stderr and the journal, the exit status is kExitNoAnswer, and false.
 bool RemoveEarlierAnswer(RunContext& run);
+inline constexpr std::string_view kReturnFileTaken =
+    "O arquivo de retorno foi trocado por outro durante a execução e não pôde ser refeito: ";
+// At the end of a run that removed the earlier answer: when the file at the
+// return file's name is not what the run left there (another hand put a file
+// there meanwhile), the run's answer is written again, or the file removed when
+// the run answered nothing. When that cannot be done, kReturnFileTaken and the
+// reason go to stderr, the log and the journal, and the exit status is
+// kExitNoAnswer: an exit status of 0 or 1 means the answer is in place.
+void KeepAnswerInPlace(RunContext& run);
 // The name of a return file's lock file: one per return file's absolute path.
 std::string ReturnLockNameOf(const std::string& returnFile);
 inline constexpr std::string_view kReturnLockFailure = "Não foi possível obter a trava do arquivo de retorno: ";

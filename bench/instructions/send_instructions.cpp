@@ -1,11 +1,11 @@
 // Instructions a send executes, counted by callgrind (the host's counters may
 // be missing; the count does not depend on the host's speed): code 11, and
 // sends of one and of eleven notes against the fake tax authority, synchronous,
-// notes of 10 items with the print flag on and no display, first as the example
-// input has it (a preview: the pages are laid out, nothing is shown), then
+// notes of 10 items with true totals (bench/send_file_generator.h) and no
+// display, first previewed (the pages are laid out, nothing is shown), then
 // printed as PDF. Prints each run's total, the dynamic linker's own share (the
 // instructions of its object's functions) and the instructions that each note
-// past the first adds.
+// past the first adds, previewed and as PDF.
 //
 //   send_instructions_bench [--keep <folder>]
 //
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/instructions/callgrind_profile.h"
+#include "bench/send_file_generator.h"
 #include "bench/whole_run/installed_program.h"
 #include "bench/whole_run/send_inputs.h"
 #include "tests/support/fake_authority.h"
@@ -74,10 +75,10 @@ class Runs {
 
  private:
   void Send(int notes, bool pdf, const std::vector<std::string>& under) {
-    std::string input = velnor::bench::SendInput(nextNumber_, notes, "1", kItems);
+    velnor::test::WriteBytes(program_.work() / "envio.txt",
+                             velnor::bench::SendFile(notes, kItems, nextNumber_, pdf ? "S4" : "S",
+                                                     velnor::test::TestPki().cnpj));
     nextNumber_ += notes;
-    if (pdf) input = velnor::bench::PrintedAsPdf(std::move(input));
-    velnor::test::WriteBytes(program_.work() / "envio.txt", input);
     const std::string answer = program_.Run({"envio.txt", "1"}, under);
     if (velnor::bench::AuthorisedNotes(answer) != static_cast<std::size_t>(notes))
       throw std::runtime_error("o envio não autorizou todas as notas: " + answer.substr(0, 300));
@@ -114,7 +115,7 @@ int main(int argc, char** argv) {
       PrintLine(one.name, first);
       const CallgrindProfile all = runs.Measure(eleven);
       PrintLine(eleven.name, all);
-      std::printf("%-24s %12.1f M\n", "  per extra note",
+      std::printf("%-24s %12.1f M\n", one.pdf ? "  per extra note, PDF" : "  per extra note, preview",
                   (Millions(all.total) - Millions(first.total)) / (eleven.notes - one.notes));
     }
     return 0;

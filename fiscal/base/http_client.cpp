@@ -94,11 +94,26 @@ std::size_t OnBodyBytes(char* data, std::size_t size, std::size_t count, void* u
   return size * count;
 }
 
+// The connections and requests of one exchange, as libcurl makes them.
+struct Attempts {
+  int requests = 0;          // requests begun, each on a connection made or kept
+  bool reconnected = false;  // a connection made after a request began: libcurl's retry
+};
+
 // Kept sockets must not outlive the process in programs it starts.
-int OnSocket(void*, curl_socket_t socket, curlsocktype) {
+int OnSocket(void* user, curl_socket_t socket, curlsocktype) {
+  auto* attempts = static_cast<Attempts*>(user);
+  if (attempts->requests > 0) attempts->reconnected = true;
   const int flags = fcntl(socket, F_GETFD);
   if (flags >= 0) fcntl(socket, F_SETFD, flags | FD_CLOEXEC);
   return CURL_SOCKOPT_OK;
+}
+
+// Called once the connection (and its TLS handshake) is ready, before each
+// request is written.
+int OnRequestStart(void* user, char*, char*, int, int) {
+  ++static_cast<Attempts*>(user)->requests;
+  return CURL_PREREQFUNC_OK;
 }
 
 CURLcode OnSslContext(CURL*, void* sslContext, void* user) {
@@ -230,7 +245,11 @@ bool HttpClient::HTTPMethod(std::string_view method, std::string_view url) {
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &answer);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBodyBytes);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
+  Attempts attempts;
   curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, OnSocket);
+  curl_easy_setopt(curl, CURLOPT_SOCKOPTDATA, &attempts);
+  curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, OnRequestStart);
+  curl_easy_setopt(curl, CURLOPT_PREREQDATA, &attempts);
   curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxAnswerBytes));
   if (SslContextSetup) {
     curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
@@ -294,6 +313,13 @@ bool HttpClient::HTTPMethod(std::string_view method, std::string_view url) {
   if (curl_easy_getinfo(curl, CURLINFO_SSL_VERIFYRESULT, &verifyResult) == CURLE_OK) fSslVerifyResult = verifyResult;
   long status = 0;
   if (result == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  curl_off_t uploaded = 0;
+  curl_easy_getinfo(curl, CURLINFO_SIZE_UPLOAD_T, &uploaded);
+  // A request that went out again was written before, on the connection that
+  // ended; a single one counts once its body was written whole.
+  fSentAgain = attempts.requests > 1;
+  fRequestSent = result == CURLE_OK || attempts.requests > 1 || attempts.reconnected ||
+                 (attempts.requests == 1 && uploaded >= static_cast<curl_off_t>(body.size()));
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
   if (kept) {

@@ -57,6 +57,14 @@ class HttpClient {
   // libcurl's code and text of the last failure; 0 and empty after a success.
   int SockLastError() const { return fSockLastError; }
   const std::string& SockLastErrorDesc() const { return fSockLastErrorDesc; }
+  // Whether the last exchange wrote its request on a connection, so that the
+  // server may have acted on it even when no answer came. False when no
+  // connection was made, the TLS handshake failed or the request was not
+  // written whole.
+  bool RequestSent() const { return fRequestSent; }
+  // Whether the request went out a second time, on a new connection: libcurl
+  // does so, once, when a kept connection ends before any byte of the answer.
+  bool SentAgain() const { return fSentAgain; }
 
   // No proxy when ProxyHost is empty (the environment's proxy variables are not
   // used).
@@ -110,6 +118,8 @@ class HttpClient {
   std::string fResultString;
   int fSockLastError = 0;
   std::string fSockLastErrorDesc;
+  bool fRequestSent = false;
+  bool fSentAgain = false;
   long fSslVerifyResult = 0;
   mutable std::string fOriginOf;  // the URL whose origin fOrigin holds
   mutable std::string fOrigin;

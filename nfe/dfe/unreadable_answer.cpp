@@ -1,16 +1,21 @@
 #include "nfe/dfe/unreadable_answer.h"
 
+#include "nfe/model/proc_nfe.h"
+#include "platform/text/single_line.h"
 #include "platform/xml/outside_xml.h"
 #include "platform/xml/xml_errors.h"
 
 namespace velnor {
 
+// The reason may quote the answer: it stays on one line.
 EUnreadableAnswer::EUnreadableAnswer(std::string_view reason)
-    : EKespDFeException(std::string(kUnreadableAnswerPrefix) + std::string(reason), 0), reason_(reason) {}
+    : EAnswerLost(std::string(kUnreadableAnswerPrefix) + text::SingleLine(reason), 0),
+      reason_(text::SingleLine(reason)) {}
 
 std::string AnswerDocument(std::string_view answer, std::initializer_list<std::string_view> names) {
   try {
-    return xml::SoapResultXml(answer, names);
+    // The NF-e elements by their namespace, whatever prefix the answer gives them.
+    return xml::SoapResultXml(answer, names, kNFeNamespace);
   } catch (const xml::EDOMParseError& e) {
     throw EUnreadableAnswer(e.Reason());
   }

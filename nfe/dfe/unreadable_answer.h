@@ -7,14 +7,17 @@
 #include <string>
 #include <string_view>
 
-#include "nfe/dfe/kesp_exceptions.h"
+#include "nfe/dfe/answer_lost.h"
 
 namespace velnor {
 
 inline constexpr std::string_view kUnreadableAnswerPrefix = "Retorno da SEFAZ ilegível: ";
+// The reason of an answer in which no status code (cStat) of the NF-e was read.
+inline constexpr std::string_view kNoStatusInAnswer = "nenhum código de situação (cStat) da NF-e no retorno";
 
-// Its message is kUnreadableAnswerPrefix + the parser's reason.
-class EUnreadableAnswer : public EKespDFeException {
+// Its message is kUnreadableAnswerPrefix + the parser's reason. An answer that
+// cannot be read is one lost.
+class EUnreadableAnswer : public EAnswerLost {
  public:
   explicit EUnreadableAnswer(std::string_view reason);
   const std::string& Reason() const { return reason_; }
@@ -25,7 +28,8 @@ class EUnreadableAnswer : public EKespDFeException {
 
 // The document of the SOAP answer's first result element among `names`, taken
 // through the XML parser and written back with its texts escaped, never
-// decoded into markup (xml::SoapResultXml); empty when the answer has none.
+// decoded into markup (xml::SoapResultXml), the elements of the NF-e namespace
+// without prefix; empty when the answer has none.
 // EUnreadableAnswer when the answer does not parse or holds a DTD.
 std::string AnswerDocument(std::string_view answer, std::initializer_list<std::string_view> names);
 

@@ -94,6 +94,20 @@ void PaintModules(QPainter& p, const ModuleMatrix& m, const QRectF& r, bool squa
   p.setBrush(Qt::NoBrush);
 }
 
+// A bar code's module is a whole number of hundredths of an inch when its box
+// holds one at least: whole pixels at 100, 200, 300 and 600 dpi, so that every
+// bar of a width prints as wide as the others (a module of 2.1 pixels gives
+// bars of 2 and 3 pixels that a reader at 200 dpi misreads). The bars are
+// centred in the box; a narrower box spreads them over its width.
+QRectF WholeModuleBars(const QRectF& r, int modules) {
+  constexpr double kGrid = kDesignDpi / 100;
+  if (modules <= 0) return r;
+  const double steps = std::floor(r.width() / modules / kGrid);
+  if (steps < 1) return r;
+  const double width = steps * kGrid * modules;
+  return QRectF(r.left() + (r.width() - width) / 2, r.top(), width, r.height());
+}
+
 std::optional<QImage> LoadImage(const Control& c) {
   std::string fileBytes;
   if (c.imageBytes.empty() && !c.imageFile.empty()) {
@@ -190,8 +204,10 @@ void PaintControl(QPainter& p, const Control& c, QPointF origin, const PreparedP
       for (const Control& child : c.children) PaintControl(p, child, r.topLeft(), page, dpi);
       break;
     case ControlKind::Barcode128:
-      if (!c.text.empty())
-        PaintModules(p, EncodeCode128(c.text), r.adjusted(c.quietZone, 0, -c.quietZone, 0), false);
+      if (!c.text.empty()) {
+        const ModuleMatrix bars = EncodeCode128(c.text);
+        PaintModules(p, bars, WholeModuleBars(r.adjusted(c.quietZone, 0, -c.quietZone, 0), bars.width), false);
+      }
       break;
     case ControlKind::QRCode:
       if (!c.text.empty()) PaintModules(p, EncodeQRCodeZint(c.text), r, true);

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <iterator>
 #include <map>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/report/fonts.h"
 #include "platform/report/report_error.h"
@@ -20,6 +22,8 @@ namespace {
 constexpr int kMaxRecords = 1'000'000;
 // A safety stop for memos that never end.
 constexpr int kMaxContinuationPages = 10'000;
+// How far a band may reach past the page's bottom, in design pixels: rounding.
+constexpr double kFitTolerance = 0.01;
 
 Control* FindControlIn(std::vector<Control>& controls, std::string_view name) {
   for (Control& c : controls) {
@@ -79,11 +83,13 @@ double AutoSize(std::vector<Control>& controls) {
 }
 
 // No text prints below the smallest size: a text designed smaller takes it,
-// fitted to its box.
-void RaiseSmallTexts(std::vector<Control>& controls) {
+// fitted to its box. A word wider than its memo takes a smaller font before
+// it is broken.
+void FitPrintedTexts(std::vector<Control>& controls) {
   for (Control& c : controls) {
-    RaiseSmallTexts(c.children);
+    FitPrintedTexts(c.children);
     if (c.font.size < kSmallestFontSize && IsTextKind(c.kind)) FitTextToBox(c);
+    if (c.visible && c.kind == ControlKind::Memo) FitWordsToWidth(c);
   }
 }
 
@@ -206,18 +212,36 @@ class PageBuilder {
     left_ = MmToPixels(layout_.page.marginLeftMm);
     y_ = top_;
     hasBody_ = false;
+    // Where each heading ends, to be checked once the footers are known.
+    std::vector<std::pair<const Band*, double>> ends;
     for (Band& band : layout_.bands) {
       if (band.type == BandType::Header || band.type == BandType::ColumnHeader ||
-          (band.type == BandType::Title && pages_.size() == 1))
+          (band.type == BandType::Title && pages_.size() == 1)) {
         Place(band, /*heading=*/true);
+        ends.emplace_back(&band, y_);
+      }
     }
     for (std::vector<Band>* sub : openSubReports_)
       for (Band& band : *sub)
-        if (band.type == BandType::ColumnHeader) Place(band, true);
+        if (band.type == BandType::ColumnHeader) {
+          Place(band, true);
+          ends.emplace_back(&band, y_);
+        }
     // The headers' handlers may have hidden footers of this page.
     footerHeight_ = 0;
     for (Band& b : layout_.bands)
       if (b.type == BandType::Footer && b.visible) footerHeight_ += FooterHeight(b);
+    for (const auto& [band, end] : ends)
+      if (end > Bottom() + kFitTolerance) DoesNotFit(*band);
+  }
+
+  // A band that would cross the page's bottom: the job stops, so that no page
+  // prints without what the band holds.
+  [[noreturn]] void DoesNotFit(const Band& band) const {
+    const std::string name = band.name.empty() ? "sem nome" : band.name;
+    std::string report = layout_.name.empty() ? "" : " do relatório " + layout_.name;
+    throw EReportError("A banda " + name + report + " não cabe na página " + std::to_string(pages_.size()) +
+                       "; nada foi impresso");
   }
 
   // A footer that grows is measured as it will print.
@@ -244,7 +268,7 @@ class PageBuilder {
       if (band.autoSize)
         h = Measure(copy, copy.controls);
       else
-        RaiseSmallTexts(copy.controls);
+        FitPrintedTexts(copy.controls);
       Continue(band, copy.controls);
       Offset(copy.controls, left_, y);
       pieces_.push_back(std::move(copy.controls));
@@ -254,7 +278,7 @@ class PageBuilder {
     page.height = height_ > 0 ? height_ : y + bottomMargin_;
     // The page's background goes under everything else.
     std::vector<Control> background = layout_.background;
-    RaiseSmallTexts(background);
+    FitPrintedTexts(background);
     Offset(background, left_, top_);
     std::size_t count = background.size();
     for (const auto& piece : pieces_) count += piece.size();
@@ -325,6 +349,7 @@ class PageBuilder {
         controls = ControlsToPrint(band);
         h = Measure(band, controls);
       }
+      if (y_ + h > Bottom() + kFitTolerance) DoesNotFit(band);
       hasBody_ = true;
       ExtendLines(y_);
     }
@@ -360,7 +385,7 @@ class PageBuilder {
 
   // Adjusts the band's controls as they print, and gives its height.
   static double Measure(const Band& band, std::vector<Control>& controls) {
-    RaiseSmallTexts(controls);
+    FitPrintedTexts(controls);
     const double bottom = AutoSize(controls);
     const double h = band.autoSize ? std::max(band.height, bottom) : band.height;
     // Auto-sized vertical lines run down to the band's bottom, as column rules do.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/report/fonts.h"
+#include "platform/report/text_fitting.h"
 
 namespace velnor::report {
 namespace {
@@ -21,9 +22,11 @@ bool IsSquare(const Control& c) { return c.kind == ControlKind::QRMatrix || c.ki
 
 double PrintedHeight(const Control& c) {
   switch (c.kind) {
-    case ControlKind::Memo:
-      return static_cast<double>(WrapText(c.font, QString::fromStdString(c.text), c.width, c.wordWrap).size()) *
-             LineHeight(c.font);
+    case ControlKind::Memo: {
+      const FontSpec font = WordFittingFont(c);
+      return static_cast<double>(WrapText(font, QString::fromStdString(c.text), c.width, c.wordWrap).size()) *
+             LineHeight(font);
+    }
     case ControlKind::Label:
     case ControlKind::SystemInfo:
       return LineHeight(c.font);
@@ -54,6 +57,7 @@ double StackBand(Band& band, double width) {
           c->left = column.left + x0 + (columnWidth - slot.right - x0 - c->width) / 2;
         }
         c->top = y;
+        FitWordsToWidth(*c);
         const double h = PrintedHeight(*c);
         if (c->kind == ControlKind::Memo) c->height = h;
         rowHeight = std::max(rowHeight, h);

@@ -6,8 +6,9 @@
 
 namespace velnor::report {
 
-// Height of a control as it prints: its wrapped lines for a memo, one line
-// for a label, its box for the rest.
+// Height of a control as it prints: its wrapped lines for a memo (in the font
+// that keeps its words whole, WordFittingFont), one line for a label, its box
+// for the rest.
 double PrintedHeight(const Control& control);
 
 // Places the visible controls of the band's rows across `width` pixels and

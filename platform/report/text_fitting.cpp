@@ -172,6 +172,24 @@ void FitTextToBox(Control& c) {
   }
 }
 
+FontSpec WordFittingFont(const Control& c) {
+  FontSpec font = c.font;
+  if (c.kind != ControlKind::Memo || !c.wordWrap || c.angle != 0 || c.width <= 0 || c.text.empty()) return font;
+  QString words = QString::fromStdString(c.text);
+  words.replace(QChar('\r'), QChar(' ')).replace(QChar('\n'), QChar(' '));
+  const QStringList list = words.split(QChar(' '), Qt::SkipEmptyParts);
+  auto widest = [&list](const FontSpec& f) {
+    double w = 0;
+    for (const QString& word : list) w = std::max(w, TextWidth(f, word));
+    return w;
+  };
+  while (font.size > kSmallest && widest(font) > c.width + kTolerance)
+    font.size = std::max(kSmallest, font.size - kStep);
+  return font;
+}
+
+void FitWordsToWidth(Control& c) { c.font = WordFittingFont(c); }
+
 void FitTextsToBoxes(std::vector<Control>& controls) {
   for (Control& c : controls) {
     FitTextsToBoxes(c.children);

@@ -21,4 +21,10 @@ void FitTextToBox(Control& control);
 // Every label and memo of the controls, those inside panels too.
 void FitTextsToBoxes(std::vector<Control>& controls);
 
+// The font a wrapping memo prints with: a word wider than the memo (a product
+// code, a long number) takes a smaller font, down to kSmallestFontSize, and is
+// broken only when it does not fit at that size, where the memo ends.
+FontSpec WordFittingFont(const Control& memo);
+void FitWordsToWidth(Control& memo);
+
 }  // namespace velnor::report

@@ -112,22 +112,72 @@ void DeclareMissingPrefix(std::string& out, const xmlNs* ns, WrittenScope& scope
   scope.Add(prefix);
 }
 
-void WriteNodes(std::string& out, const xmlNode* node, WrittenScope& scope) {
+// How the writers name elements: those of `unprefixed` (when not empty) lose
+// their prefix, so that readers that search the text by name find them as the
+// elements they are; every element written without a prefix gets the default
+// namespace it needs to stay in its own namespace.
+class DefaultNamespace {
+ public:
+  DefaultNamespace(std::string_view unprefixed, std::string_view inScope)
+      : unprefixed_(unprefixed), inScope_(inScope) {}
+
+  // Whether an element of `prefix` and `uri` is written without its prefix.
+  bool Drops(std::string_view prefix, std::string_view uri) const {
+    return !prefix.empty() && !unprefixed_.empty() && dom::SameNamespace(uri, unprefixed_);
+  }
+  // Writes, through `write`, the declarations `forEach` gives (each a prefix
+  // and a URI), the default one changed to the namespace an element written
+  // without prefix is in, and that one added when missing. Returns the default
+  // namespace before the element, for Restore after it. Every URI outlives the
+  // writing.
+  template <typename ForEach, typename Write>
+  std::string_view Declare(bool withoutPrefix, std::string_view uri, ForEach forEach, Write write) {
+    const std::string_view before = inScope_;
+    bool declared = false;
+    forEach([&](std::string_view prefix, std::string_view href) {
+      if (prefix.empty()) {
+        declared = true;
+        inScope_ = withoutPrefix ? uri : href;
+        href = inScope_;
+      }
+      write(prefix, href);
+    });
+    if (withoutPrefix && !declared && !dom::SameNamespace(inScope_, uri)) {
+      inScope_ = uri;
+      write(std::string_view(), uri);
+    }
+    return before;
+  }
+  void Restore(std::string_view before) { inScope_ = before; }
+
+ private:
+  std::string_view unprefixed_;
+  std::string_view inScope_;  // as written
+};
+
+void WriteNodes(std::string& out, const xmlNode* node, WrittenScope& scope, DefaultNamespace& defaults) {
   for (; node != nullptr; node = node->next) {
     if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
       AppendEscaped(out, View(node->content), false);
       continue;
     }
     if (node->type != XML_ELEMENT_NODE) continue;
-    const std::string name = dom::QualifiedName(node->name, node->ns);
+    const std::string_view uri = dom::NamespaceOf(node->ns);
+    const bool withoutPrefix = PrefixOf(node->ns).empty() || defaults.Drops(PrefixOf(node->ns), uri);
+    const std::string name = withoutPrefix ? std::string(View(node->name)) : dom::QualifiedName(node->name, node->ns);
     const std::size_t mark = scope.Mark();
     out += '<';
     out += name;
-    for (const xmlNs* ns = node->nsDef; ns != nullptr; ns = ns->next) {
-      AppendDeclaration(out, PrefixOf(ns), View(ns->href));
-      scope.Add(PrefixOf(ns));
-    }
-    DeclareMissingPrefix(out, node->ns, scope);
+    const std::string_view before = defaults.Declare(
+        withoutPrefix, uri,
+        [node](auto each) {
+          for (const xmlNs* ns = node->nsDef; ns != nullptr; ns = ns->next) each(PrefixOf(ns), View(ns->href));
+        },
+        [&](std::string_view prefix, std::string_view href) {
+          AppendDeclaration(out, prefix, href);
+          scope.Add(prefix);
+        });
+    if (!withoutPrefix) DeclareMissingPrefix(out, node->ns, scope);
     for (const xmlAttr* attribute = node->properties; attribute != nullptr; attribute = attribute->next) {
       DeclareMissingPrefix(out, attribute->ns, scope);
       out += ' ';
@@ -137,11 +187,12 @@ void WriteNodes(std::string& out, const xmlNode* node, WrittenScope& scope) {
       out += '"';
     }
     out += '>';
-    WriteNodes(out, node->children, scope);
+    WriteNodes(out, node->children, scope, defaults);
     out += "</";
     out += name;
     out += '>';
     scope.Back(mark);
+    defaults.Restore(before);
   }
 }
 
@@ -415,16 +466,30 @@ void AppendQualifiedName(std::string& out, std::string_view prefix, std::string_
 // PlainXml without a tree: as WriteNodes writes an element of the tree, for in
 // a whole document every prefix is declared on the element or one written before it.
 struct QuickWriting : QuickEvents {
+  explicit QuickWriting(std::string_view unprefixed) : defaults(unprefixed, {}) {}
+
   std::string out;
+  DefaultNamespace defaults;
+  // Per open element: written without its prefix, and the default namespace before it.
+  std::vector<std::pair<bool, std::string_view>> open;
 
   void Start(const ElementEvent& element) override {
     if (!element.settled) plain = false;
+    const bool withoutPrefix = element.prefix.empty() || defaults.Drops(element.prefix, element.uri);
     out += '<';
-    AppendQualifiedName(out, element.prefix, element.localName);
-    for (const NamespaceDeclaration& declaration : element.declarations) {
-      if (declaration.prefix == "xml") plain = false;  // the tree keeps no declaration of it
-      AppendDeclaration(out, declaration.prefix, declaration.uri);
-    }
+    AppendQualifiedName(out, withoutPrefix ? std::string_view() : element.prefix, element.localName);
+    open.emplace_back(withoutPrefix, defaults.Declare(
+                                         withoutPrefix, element.uri,
+                                         [&](auto each) {
+                                           for (const NamespaceDeclaration& declaration : element.declarations) {
+                                             // the tree keeps no declaration of it
+                                             if (declaration.prefix == "xml") plain = false;
+                                             each(declaration.prefix, declaration.uri);
+                                           }
+                                         },
+                                         [&](std::string_view prefix, std::string_view uri) {
+                                           AppendDeclaration(out, prefix, uri);
+                                         }));
     for (const AttributeEvent& attribute : element.attributes) {
       if (!attribute.bound || !attribute.exact) plain = false;
       out += ' ';
@@ -438,8 +503,10 @@ struct QuickWriting : QuickEvents {
 
   void End(std::string_view prefix, std::string_view localName) override {
     out += "</";
-    AppendQualifiedName(out, prefix, localName);
+    AppendQualifiedName(out, open.back().first ? std::string_view() : prefix, localName);
     out += '>';
+    defaults.Restore(open.back().second);
+    open.pop_back();
   }
 
   void Text(std::string_view text) override { AppendEscaped(out, text, false); }
@@ -447,9 +514,9 @@ struct QuickWriting : QuickEvents {
 
 // PlainXml of the text with no tree built; nullopt when only the tree can tell
 // what to write.
-std::optional<std::string> WrittenWithoutTree(std::string_view xml) {
+std::optional<std::string> WrittenWithoutTree(std::string_view xml, std::string_view unprefixed) {
   {
-    QuickWriting writing;
+    QuickWriting writing(unprefixed);
     writing.out.reserve(xml.size());
     // A document read by hand that only the tree can write is not parsed twice more.
     if (PlainFormReader().Read(xml, writing)) {
@@ -457,7 +524,7 @@ std::optional<std::string> WrittenWithoutTree(std::string_view xml) {
       return std::move(writing.out);
     }
   }
-  QuickWriting writing;
+  QuickWriting writing(unprefixed);
   writing.out.reserve(xml.size());
   SaxReading state(writing);
   xmlSAXHandler handlers = SaxHandlers();
@@ -490,20 +557,26 @@ std::optional<QuickValues> ReadValuesQuickly(std::string_view xml, std::span<con
   return std::move(reading.found);
 }
 
-std::string PlainXml(const xmlNode* first) {
+std::string PlainXml(const xmlNode* first, std::string_view unprefixed) {
   std::string out;
   WrittenScope scope;
-  WriteNodes(out, first, scope);
+  // The default namespace its first node is in, as the writing starts from it.
+  const xmlNs* inScope = first != nullptr && first->parent != nullptr && first->parent->type == XML_ELEMENT_NODE
+                             ? xmlSearchNs(first->doc, first->parent, nullptr)
+                             : nullptr;
+  DefaultNamespace defaults(unprefixed, dom::NamespaceOf(inScope));
+  WriteNodes(out, first, scope, defaults);
   return out;
 }
 
-std::string PlainXml(std::string_view xml) {
-  if (std::optional<std::string> written = WrittenWithoutTree(xml)) return std::move(*written);
+std::string PlainXml(std::string_view xml, std::string_view unprefixed) {
+  if (std::optional<std::string> written = WrittenWithoutTree(xml, unprefixed)) return std::move(*written);
   const ParsedXml doc = ParseOutsideXml(xml);
-  return PlainXml(doc->children);
+  return PlainXml(doc->children, unprefixed);
 }
 
-std::string SoapResultXml(std::string_view answer, std::initializer_list<std::string_view> names) {
+std::string SoapResultXml(std::string_view answer, std::initializer_list<std::string_view> names,
+                          std::string_view unprefixed) {
   if (text::TrimView(answer).empty()) return {};
   std::string converted;
   if (!text::IsValidUtf8(answer)) {
@@ -514,12 +587,12 @@ std::string SoapResultXml(std::string_view answer, std::initializer_list<std::st
   for (const std::string_view name : names) {
     const xmlNode* result = FindElement(doc->children, name);
     if (result == nullptr) continue;
-    if (HasElementChild(result)) return PlainXml(result->children);
+    if (HasElementChild(result)) return PlainXml(result->children, unprefixed);
     xmlChar* content = xmlNodeGetContent(result);
     const std::string inner = content ? std::string(View(content)) : std::string();
     xmlFree(content);
     // An answer sent as escaped text inside the element.
-    if (const std::string_view document = text::TrimView(inner); !document.empty()) return PlainXml(document);
+    if (const std::string_view document = text::TrimView(inner); !document.empty()) return PlainXml(document, unprefixed);
   }
   return {};
 }

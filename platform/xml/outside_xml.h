@@ -38,8 +38,10 @@ ParsedXml ParseOutsideXml(std::string_view xml, const std::string& url = {});
 // namespace declarations (and those of prefixes declared outside them) and
 // attributes, text escaped ("&amp;", "&lt;", "&gt;", a carriage return as
 // "&#xD;"), CDATA sections as escaped text, no comment, processing instruction
-// or self-closing element.
-std::string PlainXml(const xmlNode* first);
+// or self-closing element. Elements of the namespace `unprefixed` are written
+// without their prefix, each element in its own namespace still: readers that
+// search the text by name then read them by namespace, not by prefix.
+std::string PlainXml(const xmlNode* first, std::string_view unprefixed = {});
 
 // A value a quick reading looks for: the element reached from the root by
 // `path`, each step the first child element of that local name in its parent's
@@ -67,7 +69,7 @@ std::optional<QuickValues> ReadValuesQuickly(std::string_view xml, std::span<con
 
 // The text parsed and written back by PlainXml, without its declaration.
 // EDOMParseError as ParseOutsideXml.
-std::string PlainXml(std::string_view xml);
+std::string PlainXml(std::string_view xml, std::string_view unprefixed = {});
 
 // The document inside a SOAP answer: the first element named by `names` (tried
 // in order, any prefix) that has content; its children written by PlainXml, or,
@@ -76,6 +78,8 @@ std::string PlainXml(std::string_view xml);
 // EDOMParseError when the answer or that text does not parse or holds a DTD.
 // Bytes that are not UTF-8 in an answer declared UTF-8, or with no encoding,
 // are read as Windows-1252.
-std::string SoapResultXml(std::string_view answer, std::initializer_list<std::string_view> names);
+// Elements of `unprefixed` are written as PlainXml writes them.
+std::string SoapResultXml(std::string_view answer, std::initializer_list<std::string_view> names,
+                          std::string_view unprefixed = {});
 
 }  // namespace velnor::xml

@@ -46,7 +46,7 @@ std::string Sub(const std::string& s, std::size_t from, std::size_t count) {
 // leaves it out; "" when the note is not filed or cannot be read.
 std::string RecipientOfFiledNote(const std::string& key) {
   if (!IsWholeAccessKey(key)) return "";
-  const std::filesystem::path note = ArchivedNote(key);
+  const std::filesystem::path note = FiledNote(key);
   std::error_code error;
   if (!std::filesystem::is_regular_file(note, error)) return "";
   try {
@@ -166,8 +166,8 @@ void TFrmPrincipal::PrintCorrectionLetter(const std::string& eventFile) {
     if (mail) print("PDF", false, mailPdf);
   }
   if (mail && (TipoTransmissao != 8 || mEnviaEmail)) {
-    const std::string xmlFile = (ShelfFolder(ArchiveShelf::CCe, MonthFolderOfKey(key)) /
-                                 ProcCCeFileName(key, sequence)).string();
+    const std::string xmlFile =
+        FiledDocument(ArchiveShelf::CCe, MonthFolderOfKey(key), ProcCCeFileName(key, sequence)).string();
     EmailCorrectionLetter(xmlFile, mailPdf);
   }
 }

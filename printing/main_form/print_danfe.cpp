@@ -7,8 +7,10 @@
 #include <system_error>
 
 #include "fiscal/xml/file_utils.h"
+#include "nfe/dfe/kesp_exceptions.h"
 #include "operations/print_settings.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "printing/main_form/editable_printing.h"
 #include "printing/main_form/main_form_reports.h"
 #include "shell/frm_principal.h"
@@ -44,6 +46,8 @@ TKespDFeDANFeReport& ComponentOf(TFrmPrincipal& form, const NoteChoices& choices
     roll.ImprimeQRCodeLateral = options.danfe_NFCe_Fortes.ImprimeQRCodeLateral;
     ApplyOptions(roll, options.danfe_NFCe_Fortes);
     roll.SetTipoDANFE(tiNFCe);
+    // The roll is as long as the receipt.
+    roll.SetFormularioContinuo(true);
     return roll;
   }
   ApplyOptions(reports.danfe_NFCe_A4_Fortes, options.danfe_NFCe_A4_Fortes);
@@ -83,8 +87,9 @@ void PrintWithComponent(TFrmPrincipal& form, const NoteChoices& choices, bool nf
 
 }  // namespace
 
-void TFrmPrincipal::PrintDanfe(const std::string& fileName, std::string_view modelo, NoteChoices& choices) {
-  if (!std::filesystem::is_regular_file(fileName)) {
+void TFrmPrincipal::PrintDanfe(const std::string& fileName, std::string_view modelo, NoteChoices& choices,
+                               const std::string& filed) {
+  if (filed.empty() && !std::filesystem::is_regular_file(fileName)) {
     Dialogs().ShowMessage({"", kMissingNote, MessageKind::Warning});
     RewriteReturnFile(Run, std::string("Retorno: ") + kMissingNote);
     return;
@@ -96,7 +101,9 @@ void TFrmPrincipal::PrintDanfe(const std::string& fileName, std::string_view mod
     KespNFe1.Configuracoes().Geral().SetCSC(choices.mCSC);
   }
   KespNFe1.NotasFiscais().Clear();
-  KespNFe1.NotasFiscais().LoadFromFile(fileName);
+  const bool loaded = filed.empty() ? KespNFe1.NotasFiscais().LoadFromFile(fileName)
+                                    : KespNFe1.NotasFiscais().LoadFromFileBytes(fileName, filed);
+  if (!loaded) throw EKespNFeException(MotivoSemNFe(filed.empty() ? ReadFileBytes(fileName).value_or("") : filed));
   const bool nfe = modelo == "55";
   RefillStagingTables(*this, choices, nfe);
   EditableReports& editable = EditableReportsOf(*this);

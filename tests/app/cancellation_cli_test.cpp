@@ -147,10 +147,11 @@ TEST_F(CancellationCliTest, FailuresAndRefusals) {
        "Erro na chamada do WS (cancelamento)..."},
       {"chave curta", Record("3526031234", nProt_), nullptr, "Chave \"3526031234" + std::string(34, ' ') + "\" inválida.",
        {"Transmissão Iniciada..."}, "Ocorreu um erro: Chave"},
+      // Written and not answered (the note's query neither): the authority may hold the event.
       {"conexão cortada", Record(key_, nProt_), "fault drop 9",
        "Erro Interno: 12031\r\nErro HTTP: 0\r\nURL: " + authority_->Url("NFeRecepcaoEvento4") +
            "\r\nErro: 12031 - A conexão com o servidor foi redefinida",
-       {"Transmissão Iniciada..."}, "Ocorreu um erro: "},
+       {"Transmissão Iniciada..."}, "Ocorreu um erro: ", 1},
   };
   for (Case c : cases) {
     SCOPED_TRACE(c.name);

@@ -141,13 +141,15 @@ TEST_F(CorrectionLetterCliTest, RefusalsAndFailures) {
        "'x' não é um valor inteiro válido", "Ocorreu um erro: 'x'", 1},
       {"data ilegível", {Record(key_, "1", "32/13/2026"), Text(sent)}, nullptr,
        "'32/13/2026' não é uma data válida", "Ocorreu um erro: '32/13/2026'", 1},
+      // Written and not answered (the note's query neither): the authority may hold the letter.
       {"conexão cortada", {Record(key_, "1"), Text(sent)}, "fault drop 9",
        "Erro Interno: 12031\r\nErro HTTP: 0\r\nURL: " + authority_->Url("NFeRecepcaoEvento4") +
            "\r\nErro: 12031 - A conexão com o servidor foi redefinida",
-       "Erro na chamada do WS (carta correção)..\r\r"},
+       "Erro na chamada do WS (carta correção)..\r\r", 1},
+      // An answer that cannot be read, and a note's query without the letter.
       {"resposta com DTD", {Record(key_, "1"), Text(sent)}, "garble doctype",
        "Retorno da SEFAZ ilegível: documento com DTD (<!DOCTYPE) não é aceito",
-       "Erro na chamada do WS (carta correção)..\r\rRetorno da SEFAZ ilegível"},
+       "Erro na chamada do WS (carta correção)..\r\rRetorno da SEFAZ ilegível", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -70,11 +70,24 @@ TEST_F(ManifestationCliTest, OneBatchAnsweredForItsFirstEvent) {
   EXPECT_EQ(Journal(), std::vector<std::string>{});
   EXPECT_EQ(Archived(), std::vector<std::string>{});
 
-  // Without "99" the file is read to its end; a refused first event is an answer.
+  // Without "99" the file is read to its end. The same event again: the
+  // authority holds it (573), and the note's query answers it as registered.
+  Input({Record("0")});
+  ASSERT_EQ(Run(31).status, 0);
+  EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())),
+            key_ + "\r\nCiencia da Operacao\r\n135\r\nEvento registrado e vinculado a NF-e\r\n");
+
+  // A refused first event is an answer: awareness of a note confirmed already.
+  test::NoteFields confirmed = fields_;
+  confirmed.number = fields_.number + 1;
+  key_ = test::NoteKey(confirmed);
+  Authorise(confirmed);
+  Input({Record("1")});
+  ASSERT_EQ(Run(31).status, 0);
   Input({Record("0")});
   ASSERT_EQ(Run(31).status, 0);
   const std::string answer = text::AnsiToUtf8(ReadBytes(Answer()));
-  EXPECT_TRUE(answer.starts_with(key_ + "\r\nCiencia da Operacao\r\n573\r\n")) << answer;
+  EXPECT_TRUE(answer.starts_with(key_ + "\r\nCiencia da Operacao\r\n655\r\n")) << answer;
 }
 
 TEST_F(ManifestationCliTest, ErrorsBecomeTheAnswer) {
@@ -84,6 +97,7 @@ TEST_F(ManifestationCliTest, ErrorsBecomeTheAnswer) {
     std::vector<std::string> input;
     const char* control;
     std::string answer;
+    int status = 0;
   };
   const std::vector<Case> cases{
       {"sem registros", {"99"}, nullptr, "Erro: ERRO: Nenhum Evento adicionado ao Lote\r\n"},
@@ -91,9 +105,10 @@ TEST_F(ManifestationCliTest, ErrorsBecomeTheAnswer) {
        "Erro: ERRO: Conjunto de Eventos transmitidos (máximo de 20) excedido. Quantidade atual: 21\r\n"},
       {"tipo não numérico", {Record("x")}, nullptr, "Erro: 'x' não é um valor inteiro válido\r\n"},
       {"órgão não numérico", {Record("0", "AN")}, nullptr, "Erro: 'AN' não é um valor inteiro válido\r\n"},
+      // Written and not answered (the note's query neither): the authority may hold the event.
       {"conexão cortada", {Record("0")}, "fault drop 9",
        "Erro: Erro Interno: 12031\r\nErro HTTP: 0\r\nURL: " + authority_->Url("NFeRecepcaoEvento4") +
-           "\r\nErro: 12031 - A conexão com o servidor foi redefinida\r\n"},
+           "\r\nErro: 12031 - A conexão com o servidor foi redefinida\r\n", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -101,7 +116,7 @@ TEST_F(ManifestationCliTest, ErrorsBecomeTheAnswer) {
     WriteBytes(Answer(), "resposta anterior\r\n");
     Input(c.input);
     const test::RunResult r = Run(31);
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())), c.answer);
     EXPECT_EQ(r.err, "");
     if (c.control != nullptr) authority_->Control("fault off");

@@ -41,6 +41,8 @@ class PostalCodeCliTest : public ::testing::Test, public test::ProgramRunner {
         answer.body = test::ViaCepAddressXml(kPaulista);
       else if (request.target.ends_with("/ws/01310999/xml"))
         answer.body = test::ViaCepAddressXml(marked_);
+      else if (request.target.ends_with("/ws/01310997/xml"))
+        answer.body = test::ViaCepAddressXml(broken_);
       else if (request.target.ends_with("/ws/01310998/xml"))
         answer.body = "<xmlcep><cep>01310-998</cep><bairro>Bela Vista</xmlcep>";
       else if (request.target.find("/ws/sp/") != std::string::npos)
@@ -74,6 +76,10 @@ class PostalCodeCliTest : public ::testing::Test, public test::ProgramRunner {
                                   "lado &lt;/complemento&gt;&lt;bairro&gt;Falso&lt;/bairro&gt;", "Bela Vista",
                                   "São Paulo", "SP", "3550308"};
   std::vector<test::FakeViaCepAddress> street_{kAugusta, kPaulista, kAugusta};
+  // Line breaks and other controls in its texts, as anyone on the way could put there.
+  test::FakeViaCepAddress broken_{"01310-997", "Avenida&#13;&#10;CEP: 99999-999&#13;Paulista",
+                                  "&#10;&#10;lado par&#9;", "Bela&#13;&#10;&#13;&#10;Vista", "São Paulo&#x85;", "SP",
+                                  "3550308"};
 };
 
 TEST_F(PostalCodeCliTest, LastPostalCodeLineIsLookedUp) {
@@ -115,6 +121,23 @@ TEST_F(PostalCodeCliTest, AnswersAreReadThroughTheParser) {
   EXPECT_TRUE(Run(21, {"01CEP01310998"}).starts_with("Erro: Retorno ilegível: ")) << Run(21, {"01CEP01310998"});
 }
 
+// Whatever the service's texts hold, an address is ten lines: its line breaks
+// and other controls become blanks.
+TEST_F(PostalCodeCliTest, AnAddressIsTenLinesWhateverItsTextsHold) {
+  const std::string answer = Run(21, {"01CEP01310997"});
+  EXPECT_TRUE(test::WellFormedAnswer(answer)) << answer;
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = answer.find("\r\n", at)) != std::string::npos; at = end + 2)
+    lines.push_back(answer.substr(at, end - at));
+  ASSERT_EQ(lines.size(), 11u) << answer;
+  EXPECT_EQ(lines[0], "CEP: 01310-997");
+  EXPECT_EQ(lines[2], "Logradouro: Avenida CEP: 99999-999 Paulista");
+  EXPECT_EQ(lines[3], "Complemento:   lado par ");
+  EXPECT_EQ(lines[4], "Bairro: Bela  Vista");
+  EXPECT_EQ(lines[9], std::string(80, '-'));
+  EXPECT_EQ(lines[10], "");
+}
+
 TEST_F(PostalCodeCliTest, UnreadableInputOrServiceDown) {
   WriteBytes(work_ / "ret" / "recibo.txt", "resposta anterior\r\n");
   // The input refused: exit status 1.
@@ -129,9 +152,10 @@ TEST_F(PostalCodeCliTest, UnreadableInputOrServiceDown) {
     SCOPED_TRACE(code);
     WriteBytes(work_ / "entrada.txt", input);
     ASSERT_EQ(RunVelnor("entrada.txt " + std::to_string(code), "http_proxy=" + proxy).status, 0);
+    // One line.
     const std::string answer = ReadBytes(work_ / "ret" / "recibo.txt");
-    EXPECT_TRUE(answer.starts_with("Erro: ")) << answer;
-    EXPECT_GT(answer.find("\r\n"), std::string("Erro: ").size()) << answer;
+    EXPECT_TRUE(answer.starts_with("Erro: Erro HTTP: ")) << answer;
+    EXPECT_EQ(answer.find("\r\n"), answer.size() - 2) << answer;
     EXPECT_TRUE(test::WellFormedAnswer(answer)) << answer;
   }
 }

@@ -1,5 +1,7 @@
 // Code 3 on an archived note, run as the business application runs it.
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 
@@ -7,6 +9,7 @@
 
 #include "tests/app/program_runner.h"
 #include "tests/platform_report/pdf_tools.h"
+#include "tests/support/second_user.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
 
@@ -57,6 +60,8 @@ TEST_F(PrintOperationCliTest, MissingNoteOrBadKeyWritesTheMissingFileLine) {
     EXPECT_EQ(test::ReadBytes(work_ / "recibo.txt"),
               "Retorno: Arquivo XML da NFe n\xE3o encontrado, imposs\xEDvel imprimir.") << key;
   }
+  // Finding nothing to read, the runs made no folder.
+  EXPECT_FALSE(std::filesystem::exists(program_ / "xml_notas"));
   FileNote();
   const std::string missing = "43180906929383000163550010000000271000010307";
   test::WriteBytes(work_ / "in.txt", "14" + missing + "4NN2\r\n14" + kKey + "\r\n");
@@ -65,6 +70,60 @@ TEST_F(PrintOperationCliTest, MissingNoteOrBadKeyWritesTheMissingFileLine) {
   EXPECT_TRUE(std::filesystem::exists(program_ / "xmlsalvo" / (std::string(kKey) + ".pdf")));
   EXPECT_EQ(test::ReadBytes(work_ / "recibo.txt"),
             "Retorno: Arquivo XML da NFe n\xE3o encontrado, imposs\xEDvel imprimir.");
+}
+
+// As root or as another user, in a shared folder with or without the sticky
+// bit: a set-ID file of another user at the DANFE's name gives way to the run's
+// own file, with a new file's mode; only where the folder keeps another user's
+// file from being replaced (sticky, the run not root) does the print fail,
+// leaving it as it was.
+TEST_F(PrintOperationCliTest, AnotherUsersSetIdFileAtTheDanfesNameGivesWayToTheRunsOwnFile) {
+  if (!test::CanRunAsNobody()) GTEST_SKIP() << "needs root and setpriv to run as nobody";
+  FileNote();
+  const std::filesystem::path shared = program_ / "xmlsalvo";
+  const std::filesystem::path pdf = shared / (std::string(kKey) + ".pdf");
+  test::WriteBytes(work_ / "in.txt", std::string("14") + kKey + "4NN2\r\n");
+  constexpr uid_t kOther = 12345;
+  const struct {
+    const char* name;
+    bool asNobody;
+    mode_t folder;
+    uid_t other;
+    int status;
+  } cases[] = {
+      {"nobody, 0777", true, 0777, kOther, 0},
+      {"nobody, 1777", true, 01777, kOther, 1},
+      {"root, 0777", false, 0777, test::kNobody, 0},
+      {"root, 1777", false, 01777, test::kNobody, 0},
+  };
+  const mode_t umask = ::umask(022);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::GiveToNobody(program_.path());
+    test::GiveToNobody(work_.path());
+    ASSERT_EQ(::chown(shared.c_str(), 0, 0), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), c.folder), 0);
+    test::WriteBytes(pdf, "do outro");
+    ASSERT_EQ(::chown(pdf.c_str(), c.other, c.other), 0);
+    ASSERT_EQ(::chmod(pdf.c_str(), 06777), 0);
+    const test::RunResult r =
+        RunVelnor("in.txt 3", std::string("QT_QPA_PLATFORM=offscreen") + (c.asNobody ? std::string(" ") + test::kAsNobody : ""));
+    EXPECT_EQ(r.status, c.status) << r.err;
+    struct stat info {};
+    ASSERT_EQ(::lstat(pdf.c_str(), &info), 0);
+    if (c.status == 0) {
+      EXPECT_EQ(info.st_uid, c.asNobody ? test::kNobody : 0u);
+      EXPECT_EQ(info.st_mode & 07777, 0644u);
+      EXPECT_TRUE(test::ReadBytes(pdf).starts_with("%PDF"));
+    } else {
+      EXPECT_EQ(info.st_uid, c.other);
+      EXPECT_EQ(info.st_mode & 07777, 06777u);
+      EXPECT_EQ(test::ReadBytes(pdf), "do outro");
+      EXPECT_TRUE(test::ReadBytes(work_ / "recibo.txt").starts_with("Retorno: ")) << test::ReadBytes(work_ / "recibo.txt");
+    }
+    std::filesystem::remove(pdf);
+  }
+  ::umask(umask);
 }
 
 TEST_F(PrintOperationCliTest, AnotherFirstRecordPrintsNothingAndIsRefused) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 
 #include "platform/text/windows1252.h"
 #include "tests/app/program_runner.h"
+#include "tests/platform_report/pdf_tools.h"
 #include "tests/support/example_send_input.h"
 #include "tests/support/fake_authority.h"
 #include "tests/support/temp_dir.h"
@@ -284,6 +286,39 @@ TEST_F(SendCliTest, ANoteSentAfterAPrintedOneKeepsItsPaymentsAndInstallments) {
   ASSERT_EQ(lines.size(), 8u) << AnswerText();
   EXPECT_EQ(lines[5], "100");
   EXPECT_EQ(groups(ReadBytes(Filed(lines[4]))), alone);
+}
+
+TEST_F(SendCliTest, ANotePrintedInTheSendShowsItsFiledDocumentAsCodeThreeDoes) {
+  test::FakeAuthority authority;
+  AddressTable(authority);
+  // As PDF; the issuer's street holds blanks that the note's XML does not keep.
+  std::vector<test::SendLines> notes{Note({.block = 1, .number = 345}), Note({.block = 2, .number = 346})};
+  for (test::SendLines& note : notes)
+    for (std::string& line : note)
+      if (line.starts_with("02")) test::PutField(line, 531, "S4");
+  const RunResult sent = Send(notes);
+  ASSERT_EQ(sent.status, 0) << sent.err;
+  const std::vector<std::string> lines = AnswerLines();
+  ASSERT_EQ(lines.size(), 8u) << AnswerText();
+  for (const std::string& key : {lines[0], lines[4]}) {
+    SCOPED_TRACE(key);
+    const std::filesystem::path inTheSend = XmlFolder() / (key + "-envio.pdf");
+    std::filesystem::rename(XmlFolder() / (key + ".pdf"), inTheSend);
+    WriteBytes(work_ / "imprimir.txt", "14" + key + "4NN2\r\n");
+    const RunResult printed = RunVelnor("imprimir.txt 3", "QT_QPA_PLATFORM=offscreen");
+    ASSERT_EQ(printed.status, 0) << printed.err;
+
+    const std::vector<test::PdfWord> expected = test::PdfWords(XmlFolder() / (key + ".pdf"));
+    const std::vector<test::PdfWord> actual = test::PdfWords(inTheSend);
+    ASSERT_GT(expected.size(), 100u);
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      const test::PdfWord &a = actual[i], &e = expected[i];
+      EXPECT_EQ(std::tie(a.page, a.text, a.xMin, a.yMin, a.xMax, a.yMax),
+                std::tie(e.page, e.text, e.xMin, e.yMin, e.xMax, e.yMax))
+          << i << ": " << a.text << " / " << e.text;
+    }
+  }
 }
 
 TEST_F(SendCliTest, TwoNotesOfWhichTheFirstFailsReportBoth) {

@@ -174,45 +174,24 @@ TEST_F(SendNoNoteLostTest, WithoutAReturnFolderNothingIsSent) {
   EXPECT_FALSE(fs::exists(work_ / "sumiu"));
 }
 
-TEST_F(SendNoNoteLostTest, AnAnswerWhoseProtocolDoesNotHoldIsNoResult) {
-  struct Case {
-    const char* fault;
-    int number;
-    std::string reason;  // after the key
-  };
-  for (const Case& c : {Case{"nprot-vazio", 531, ""}, Case{"chave-outra", 532, ""}}) {
-    SCOPED_TRACE(c.fault);
-    authority_.Control(std::string("garble ") + c.fault);
-    const RunResult r = Send({Note(c.number)});
+// An answer that cannot be read (a protocol that does not hold, a DTD) is no
+// result, and the authority may hold the note: its query in the same run tells,
+// and the note is reported and filed as the authority holds it.
+TEST_F(SendNoNoteLostTest, AnUnreadableAnswerIsFollowedByTheNotesQuery) {
+  int number = 530;
+  for (const char* fault : {"nprot-vazio", "chave-outra", "doctype"}) {
+    SCOPED_TRACE(fault);
+    authority_.Control(std::string("garble ") + fault);
+    const RunResult r = Send({Note(++number)});
     EXPECT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = AnswerLines();
-    ASSERT_EQ(lines.size(), 2u) << AnswerText();
-    const std::string key = lines[0].substr(27, 44);
-    EXPECT_EQ(lines[0], "Erro envio da NF-e: [chNFe:" + key + "]");
-    const std::string reason = std::string(c.fault) == "nprot-vazio"
-                                   ? "protocolo 100 sem número (nProt vazio)"
-                                   : "a resposta não traz o protocolo da nota " + key;
-    // The shape of every failure of a synchronous send: number, status, text.
-    EXPECT_EQ(lines[1], std::to_string(c.number) + "->100-Retorno da SEFAZ ilegível: " + reason +
-                            ". Consulte a situação da nota antes de reenviar.");
-    EXPECT_EQ(Archived(), std::vector<std::string>{});
-    EXPECT_TRUE(fs::exists(work_ / "xml" / (std::to_string(c.number) + "-pro-lot.xml")));
+    ASSERT_EQ(lines.size(), 4u) << AnswerText();
+    EXPECT_EQ(lines[0].substr(25, 9), "000000" + std::to_string(number));
+    EXPECT_EQ(lines[1], "100");
+    EXPECT_EQ(lines[3], kAuthorised);
+    ExpectValidFiled(lines[0], lines[2]);
   }
-}
-
-// An answer with a DTD is refused before it is parsed: nothing is filed, and the
-// note is to be queried, since the authority may hold it.
-TEST_F(SendNoNoteLostTest, AnAnswerHoldingADtdIsUnreadable) {
-  authority_.Control("garble doctype");
-  const RunResult r = Send({Note(535)});
-  EXPECT_EQ(r.status, 0) << r.err;
-  const std::vector<std::string> lines = AnswerLines();
-  ASSERT_EQ(lines.size(), 2u) << AnswerText();
-  EXPECT_TRUE(lines[0].starts_with("Erro envio da NF-e: [chNFe:")) << lines[0];
-  EXPECT_EQ(lines[1], "535->0-Retorno da SEFAZ ilegível: documento com DTD (<!DOCTYPE) não é aceito. "
-                      "Consulte a situação da nota antes de reenviar.");
-  EXPECT_EQ(Archived(), std::vector<std::string>{});
-  EXPECT_EQ(Journal().back(), "Transmissão Finalizada");
+  EXPECT_EQ(Archived().size(), 3u);
 }
 
 TEST_F(SendNoNoteLostTest, AReasonBrokenOverLinesStaysOnItsLine) {

@@ -1,6 +1,8 @@
 // The built program answering codes 9, 11 and 12 from its own program folder,
 // against the fake tax authority on loopback.
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -154,13 +156,18 @@ TEST_F(ServiceQueriesCliTest, AStatusWhoseCertificateCannotBeOpenedAnswersTheLoa
   };
   std::vector<std::string> wrongPassword = PfxSettings(test::TestPki().company_pfx);
   wrongPassword[1] = "Senha_Arq_PFX=errada";
+  ::mkfifo((work_ / "fila.pfx").c_str(), 0600);
   for (const Case& c : {Case{"wrong password", wrongPassword}, Case{"not a PFX", PfxSettings(work_ / "not.pfx")},
-                        Case{"missing file", PfxSettings(work_ / "missing.pfx")}}) {
+                        Case{"missing file", PfxSettings(work_ / "missing.pfx")},
+                        Case{"FIFO", PfxSettings(work_ / "fila.pfx")}}) {
     SCOPED_TRACE(c.name);
     Settings(c.settings);
     ASSERT_EQ(RunVelnor("cert.txt 12").status, 0);
     const std::string load = AnswerText();
     ASSERT_TRUE(load.starts_with("Erro: ")) << load;
+    if (std::string(c.name) == "FIFO") {
+      EXPECT_EQ(load, "Erro: Arquivo do certificado não é um arquivo comum: " + (work_ / "fila.pfx").string() + "\r\n");
+    }
     ASSERT_EQ(RunVelnor("SP 9").status, 0);
     const std::string status = AnswerText();
     EXPECT_TRUE(status.starts_with("999 - ")) << status;

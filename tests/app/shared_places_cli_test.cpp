@@ -24,6 +24,7 @@
 #include "tests/support/client_hello_recorder.h"
 #include "tests/support/example_send_input.h"
 #include "tests/support/fake_http_server.h"
+#include "tests/support/second_user.h"
 #include "tests/support/test_token.h"
 
 namespace velnor {
@@ -35,7 +36,7 @@ using test::RunResult;
 using test::WriteBytes;
 
 constexpr const char* kLockFailure = "Não foi possível obter a trava do arquivo de retorno: ";
-constexpr uid_t kNobody = 65534;
+using test::kNobody;
 
 class SharedPlacesCliTest : public test::AuthorityOperationsTest {
  protected:
@@ -47,11 +48,6 @@ class SharedPlacesCliTest : public test::AuthorityOperationsTest {
   RunResult Status() {
     WriteBytes(Answer(), "resposta anterior\r\n");
     return RunVelnor("SP 9", Environment());
-  }
-  // Whether runs can be made as the user "nobody" here.
-  static bool CanRunAsNobody() {
-    return ::geteuid() == 0 &&
-           std::system("setpriv --reuid=65534 --regid=65534 --clear-groups true >/dev/null 2>&1") == 0;
   }
   static mode_t Mode(const fs::path& path) {
     struct stat info {};
@@ -160,7 +156,7 @@ TEST_F(SharedPlacesCliTest, RunsOnManyReturnFilesLeaveNoLockFiles) {
 }
 
 TEST_F(SharedPlacesCliTest, WithoutHomeNothingButTheLockFolderIsWrittenUnderTheTemporaryFolder) {
-  if (!CanRunAsNobody()) GTEST_SKIP() << "needs root and setpriv to run as nobody";
+  if (!test::CanRunAsNobody()) GTEST_SKIP() << "needs root and setpriv to run as nobody";
   const passwd* nobody = ::getpwuid(kNobody);
   ASSERT_NE(nobody, nullptr);
   const fs::path home = nobody->pw_dir;
@@ -168,15 +164,10 @@ TEST_F(SharedPlacesCliTest, WithoutHomeNothingButTheLockFolderIsWrittenUnderTheT
   Settings({"[Configuracoes]", "Gravar Log=1"});
   Input({"01VERSAO"});
   ::chmod(temp_.path().c_str(), 01777);
-  for (const fs::path& folder : {program_.path(), work_.path()}) {
-    ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-      ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
-  }
-  const RunResult r =
-      RunVelnor("entrada.txt 11", Environment() +
-                                      " setpriv --reuid=65534 --regid=65534 --clear-groups env -u HOME -u "
-                                      "XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_RUNTIME_DIR");
+  for (const fs::path& folder : {program_.path(), work_.path()}) test::GiveToNobody(folder);
+  const RunResult r = RunVelnor("entrada.txt 11", Environment() + " " + test::kAsNobody +
+                                                      " env -u HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u "
+                                                      "XDG_RUNTIME_DIR");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(AnswerText(), "");
   EXPECT_EQ(test::FileNames(temp_.path()), std::vector<std::string>{"velnor-65534"});
@@ -295,6 +286,67 @@ TEST_F(SharedPlacesCliTest, ARedirectThatLeavesHttpsIsRefusedByBothBackEnds) {
     EXPECT_EQ(redirecting.RequestCount(), 1u);
   }
   EXPECT_EQ(plain.Connections(), 0);
+}
+
+// A status answer is read by its elements' namespace, not their prefix; one
+// that holds no status of the NF-e is unreadable (exit status 1), never a
+// status 0 answered with exit status 0.
+TEST_F(SharedPlacesCliTest, AStatusAnswerIsReadByNamespaceNotByPrefix) {
+  const std::string nfe = "http://www.portalfiscal.inf.br/nfe";
+  const auto fields = [](const std::string& p) {
+    return "<" + p + "tpAmb>2</" + p + "tpAmb><" + p + "verAplic>SP_NFE_PL</" + p + "verAplic><" + p +
+           "cStat>107</" + p + "cStat><" + p + "xMotivo>Servi\xC3\xA7o em Opera\xC3\xA7\xC3\xA3o</" + p +
+           "xMotivo><" + p + "cUF>35</" + p + "cUF><" + p + "dhRecbto>2026-12-13T10:00:00-03:00</" + p +
+           "dhRecbto><" + p + "tMed>1</" + p + "tMed>";
+  };
+  const std::string unreadable = "999 - Retorno da SEFAZ ilegível: nenhum código de situação (cStat) da NF-e no retorno\r\n";
+  const struct {
+    const char* name;
+    std::string document, answer;
+    int status;
+  } cases[] = {
+      {"every element prefixed",
+       "<n:retConsStatServ xmlns:n=\"" + nfe + "\" versao=\"4.00\">" + fields("n:") + "</n:retConsStatServ>",
+       "107 - Serviço em Operação\r\n", 0},
+      // Its children in no namespace, or in another: no status of the NF-e there.
+      {"root alone prefixed",
+       "<n:retConsStatServ xmlns:n=\"" + nfe + "\" versao=\"4.00\">" + fields("") + "</n:retConsStatServ>", "", -1},
+      {"children of another namespace",
+       "<n:retConsStatServ xmlns:n=\"" + nfe + "\" xmlns:o=\"urn:outro\" versao=\"4.00\">" + fields("o:") +
+           "</n:retConsStatServ>",
+       unreadable, 1},
+      {"root of another namespace",
+       "<o:retConsStatServ xmlns:o=\"urn:outro\" versao=\"4.00\">" + fields("o:") + "</o:retConsStatServ>",
+       unreadable, 1},
+  };
+  test::FakeHttpServer server;
+  server.UseTls(test::TestPki().server_cert.string(), test::TestPki().server_key.string());
+  std::string document;
+  server.SetFallback([&](const test::RecordedRequest&) {
+    return test::CannedResponse::Text(
+        200,
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\">"
+        "<soap:Body><nfeResultMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4\">" +
+            document + "</nfeResultMsg></soap:Body></soap:Envelope>",
+        "application/soap+xml; charset=utf-8");
+  });
+  server.Start();
+  WriteBytes(work_ / "NFeServicos.ini", authority_->ServicesIniWith(server.Url("/")));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    document = c.document;
+    const RunResult r = Status();
+    const std::string answer = AnswerText();
+    EXPECT_FALSE(answer.starts_with("0 - ")) << answer;
+    if (c.status < 0) {
+      // Either reading holds: the children as the status, or no status at all.
+      EXPECT_TRUE((r.status == 0 && answer == "107 - Serviço em Operação\r\n") || (r.status == 1 && answer == unreadable))
+          << r.status << " " << answer;
+      continue;
+    }
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(answer, c.answer);
+  }
 }
 
 // The address table a user may put in the working folder is read only when it

@@ -1,7 +1,8 @@
 // Codes 2, 5, 6, 7, 9 and 31 against an authority that does not answer, and
 // codes 5, 6 and 9 against one that is not there: each run ends within the
 // configured time-out with its error as the answer, which starts with no empty
-// line and holds no line end but CR LF.
+// line and holds no line end but CR LF. A request the silent authority received
+// may have been acted on: the runs that change what it holds end with 1.
 
 #include <chrono>
 #include <string>
@@ -46,13 +47,13 @@ TEST_F(SilentAuthorityCliTest, EveryOperationEndsWithinTheTimeOut) {
       {9, {}, "999 - WebService Consulta Status serviço:\r\n- Inativo ou Inoperante tente novamente.\r\nErro Interno: "},
       {31, {FixedWidthLine("42").At(3, cnpj).At(17, key).At(61, "91").At(63, "0")}, "Erro: Erro Interno: "},
   };
-  const auto run = [&](const Case& c) {
+  const auto run = [&](const Case& c, int status) {
     WriteBytes(Answer(), "resposta anterior\r\n");
     if (!c.input.empty()) Input(c.input);
     const auto start = std::chrono::steady_clock::now();
     const test::RunResult r = c.input.empty() ? RunVelnor("SP 9") : Run(c.code);
     EXPECT_LT(std::chrono::steady_clock::now() - start, bound);
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, status) << r.err;
     const std::string answer = text::AnsiToUtf8(ReadBytes(Answer()));
     EXPECT_TRUE(answer.starts_with(c.answerStart)) << answer;
     EXPECT_NE(answer.find("Erro Interno: "), std::string::npos) << answer;
@@ -60,7 +61,7 @@ TEST_F(SilentAuthorityCliTest, EveryOperationEndsWithinTheTimeOut) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    run(c);
+    run(c, c.code == 2 || c.code == 9 ? 0 : 1);
   }
   EXPECT_EQ(Archived(), std::vector<std::string>{});
 
@@ -69,7 +70,7 @@ TEST_F(SilentAuthorityCliTest, EveryOperationEndsWithinTheTimeOut) {
   for (const Case& c : cases) {
     if (c.code != 5 && c.code != 6 && c.code != 9) continue;
     SCOPED_TRACE("sem autoridade " + std::to_string(c.code));
-    run(c);
+    run(c, 0);
   }
 }
 

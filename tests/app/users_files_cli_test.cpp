@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <future>
 #include <string>
@@ -19,6 +20,7 @@
 #include "tests/app/authority_operations_fixture.h"
 #include "tests/support/crlf_lines.h"
 #include "tests/support/ended_process.h"
+#include "tests/support/second_user.h"
 #include "tests/support/example_send_input.h"
 #include "tests/support/access_key_digit.h"
 
@@ -208,6 +210,92 @@ TEST_F(UsersFilesCliTest, LinksPlantedDuringASlowExchangeAreReplacedNeverFollowe
   EXPECT_EQ(answer[0], key);
   EXPECT_EQ(answer[1], "100");
   EXPECT_NE(Journal().back().find("Transmissão Finalizada"), std::string::npos);
+}
+
+// Another user plants a forged answer at the return file's name while the
+// run waits for the authority, in a shared return folder with or without the
+// sticky bit. The run replaces it with its own answer, or, where it cannot
+// (sticky, the run not root), ends with exit status 2 and says why on stderr:
+// never 0 or 1 with another hand's answer in place.
+TEST_F(UsersFilesCliTest, AReturnFilePlantedDuringTheExchangeIsReplacedOrTheRunEndsWith2) {
+  if (!test::CanRunAsNobody()) GTEST_SKIP() << "needs root and setpriv to run as nobody";
+  // The company's certificate where the second user reads it.
+  fs::copy_file(test::TestPki().company_pfx, work_ / "empresa.pfx");
+  std::string settings = ReadBytes(program_ / "VELNOR.INI");
+  const std::string pfx = test::TestPki().company_pfx.string();
+  settings.replace(settings.find(pfx), pfx.size(), (work_ / "empresa.pfx").string());
+  WriteBytes(program_ / "VELNOR.INI", settings);
+  constexpr const char* kForged = "107 - FORJADO\r\n";
+  const struct {
+    const char* name;
+    bool asNobody;
+    mode_t folder;
+    std::string operation;
+    int status;
+  } cases[] = {
+      {"status as root, 1777", false, 01777, "SP 9", 0},
+      {"status as nobody, 0777", true, 0777, "SP 9", 0},
+      {"status as nobody, 1777", true, 01777, "SP 9", 2},
+      {"send as nobody, 1777", true, 01777, "envio.txt 1", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(work_ / "envio.txt", test::SendFileText({test::ExampleBlock({.number = 831}, test::TestPki().cnpj)}));
+    test::GiveToNobody(program_.path());
+    test::GiveToNobody(work_.path());
+    const fs::path shared = work_ / "ret";
+    ASSERT_EQ(::chown(shared.c_str(), 0, 0), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), c.folder), 0);
+    fs::remove(Answer());
+
+    authority_->Control("delay 2000");
+    const int connections = authority_->Connections();
+    std::future<RunResult> run = std::async(std::launch::async, [&] {
+      return RunVelnor(c.operation, c.asNobody ? test::kAsNobody : "");
+    });
+    while (authority_->Connections() == connections &&
+           run.wait_for(std::chrono::milliseconds(20)) == std::future_status::timeout) {
+    }
+    // The other user: root for a run as nobody, nobody for a run as root.
+    WriteBytes(Answer(), kForged);
+    if (!c.asNobody) {
+      ASSERT_EQ(::chown(Answer().c_str(), test::kNobody, test::kNobody), 0);
+    }
+    const RunResult r = run.get();
+    authority_->Control("delay 0");
+
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (c.status == 2) {
+      EXPECT_NE(r.err.find("Operation not permitted"), std::string::npos) << r.err;
+      EXPECT_EQ(AnswerText(), kForged);
+    } else {
+      EXPECT_EQ(AnswerText(), "107 - Serviço em Operação\r\n");
+      struct stat info {};
+      ASSERT_EQ(::lstat(Answer().c_str(), &info), 0);
+      EXPECT_EQ(info.st_uid, c.asNobody ? test::kNobody : 0u);
+    }
+  }
+}
+
+// A run killed in the same second as the next one started leaves a temporary
+// file the next run's clean-up removes; one of a run still alive stays.
+TEST_F(UsersFilesCliTest, ATemporaryOfARunKilledInTheSameSecondIsRemovedByTheNext) {
+  const fs::path killed = work_ / "ret" / (".velnor-tmp-" + std::to_string(test::EndedProcess()) + "-MoRtO1");
+  const fs::path alive = work_ / "ret" / (".velnor-tmp-" + std::to_string(::getpid()) + "-ViVo01");
+  Input({"01VERSAO"});
+  // Early in a second, so that the run starts in the same one.
+  timespec now{};
+  do {
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    if (now.tv_nsec > 300000000) std::this_thread::sleep_for(std::chrono::nanoseconds(1000000000 - now.tv_nsec));
+    ::clock_gettime(CLOCK_REALTIME, &now);
+  } while (now.tv_nsec > 300000000);
+  WriteBytes(killed, "");
+  WriteBytes(alive, "");
+  const RunResult r = Run(11);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(fs::exists(killed));
+  EXPECT_TRUE(fs::exists(alive));
 }
 
 }  // namespace

@@ -114,9 +114,9 @@ TEST_F(VoidingCliTest, RefusalsAndFailures) {
        "O primeiro registro informado deve ser a Inutilização de Numeração. Verifique.", 1},
       {"faixa já inutilizada", Record("6", "7"), nullptr, "Rejeição: Uma NF-e da faixa já está inutilizada na Base de dados da SEFAZ",
        {"Transmissão Iniciada...", "", "Transmissão Finalizada"}, "Erro na chamada do WS (inutilização)..\r\r"},
-      // The same range again: the archive holds it, nothing is in doubt.
-      {"mesma faixa, arquivada", Record("5", "6"), nullptr, std::string(kAlreadyVoided),
-       {"Transmissão Iniciada...", "", "Transmissão Finalizada"}, "Erro na chamada do WS (inutilização)..\r\r"},
+      // The same range again: the archive holds it and answers as the authority did.
+      {"mesma faixa, arquivada", Record("5", "6"), nullptr, kVoided,
+       {"Transmissão Iniciada...", "", "Transmissão Finalizada"}, kVoided},
       {"número não numérico", Record("x", "7"), nullptr, "'x' não é um valor inteiro válido",
        {"Transmissão Iniciada...", "", "Transmissão Finalizada"}, "Erro na chamada do WS (inutilização).."},
       {"CNPJ inválido", Record("8", "9", "55", "11111111111111"), nullptr, "CNPJ: 11111111111111, inválido.",
@@ -125,7 +125,8 @@ TEST_F(VoidingCliTest, RefusalsAndFailures) {
        "Erro Interno: 12031\r\nErro HTTP: 0\r\nURL: " + authority_->Url("NFeInutilizacao4") +
            "\r\nErro: 12031 - A conexão com o servidor foi redefinida",
        // The journal's line of the error holds it whole, its line breaks made blanks.
-       {"Transmissão Iniciada...", "", "Transmissão Finalizada"}, "Erro na chamada do WS (inutilização).."},
+       // Written and not answered: the range may be voided.
+       {"Transmissão Iniciada...", "", "Transmissão Finalizada"}, "Erro na chamada do WS (inutilização)..", 1},
   };
   for (Case c : cases) {
     SCOPED_TRACE(c.name);

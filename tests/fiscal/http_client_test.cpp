@@ -7,9 +7,11 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "fiscal/base/http_client.h"
 #include "tests/support/fake_http_server.h"
+#include "tests/support/loopback_port.h"
 
 namespace velnor {
 namespace {
@@ -81,6 +83,37 @@ TEST_F(HttpClientBoundsTest, AnAnswerPastSixteenMegabytesIsRefused) {
   server_.Serve("/grande", Chunked(limit - 2 * 1024 * 1024));
   ASSERT_TRUE(client_.HTTPMethod("GET", server_.Url("/grande"))) << client_.SockLastErrorDesc();
   EXPECT_EQ(client_.Document().size(), limit - 2 * 1024 * 1024);
+}
+
+// Whether the server may have acted on a request: once it was written, a lost
+// answer does not say "nothing was sent".
+TEST_F(HttpClientBoundsTest, ARequestWrittenIsToldFromOneThatNeverLeft) {
+  CannedResponse unanswered;
+  unanswered.unanswered = true;
+  CannedResponse cut = CannedResponse::Text(200, std::string(1000, 'a'));
+  cut.bodyCutAt = 500;
+  server_.Serve("/sem-resposta", unanswered);
+  server_.Serve("/cortada", cut);
+  server_.Serve("/erro", CannedResponse::Text(500, "falha"));
+  server_.Serve("/resposta", CannedResponse::Text(200, "ok"));
+  struct Case {
+    std::string url;
+    bool answered, sent;
+  };
+  const std::vector<Case> cases{
+      {"http://127.0.0.1:" + std::to_string(test::UnusedLoopbackPort()) + "/", false, false},
+      {server_.Url("/sem-resposta"), false, true},
+      {server_.Url("/cortada"), false, true},
+      {server_.Url("/erro"), true, true},
+      {server_.Url("/resposta"), true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    client_.Document() = "<pedido/>";
+    EXPECT_EQ(client_.HTTPMethod("POST", c.url), c.answered);
+    EXPECT_EQ(client_.RequestSent(), c.sent);
+    EXPECT_FALSE(client_.SentAgain());
+  }
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 # blocks, in order, in one shell started in the clone's folder (here one that
 # holds the sources' examples and the build folder as "build"), with a home
 # folder of its own. Fails when the section has no commands, when a command fails, or
-# when the example is not authorised, printed, cancelled and the status answered.
+# when the example is not authorised, printed, cancelled and the status answered,
+# or when the settings are left readable by others.
 #
 # readme_by_hand.sh <source folder> <build folder> <scratch folder>
 set -euo pipefail
@@ -48,6 +49,8 @@ filed=$(find "$program/xml_notas" -name '*-ProcNFE.xml' | wc -l)
 cancelled=$(find "$program/xml_notas" -name '*-ProcCAN.xml')
 [ "$(echo "$cancelled" | grep -c .)" -eq 1 ] || fail "not one cancellation filed: $cancelled"
 key=$(basename "$cancelled" -ProcCAN.xml)
+# The settings hold the PFX password: only their owner reads them.
+[ "$(stat -c %a "$program/VELNOR.INI")" = 600 ] || fail "VELNOR.INI has mode $(stat -c %a "$program/VELNOR.INI"), not 600"
 [ "$(head -c 4 "$program/xmlsalvo/$key.pdf" 2>/dev/null)" = "%PDF" ] || fail "no DANFE of $key as PDF"
 grep -q "^135 - Cancelamento de NFe Homologado" "$scratch/output.txt" || fail "the cancellation's answer is not shown"
 answer=$(iconv -f WINDOWS-1252 -t UTF-8 "$erp/retorno/recibo.txt" | od -An -c | tr -s ' \n' ' ')

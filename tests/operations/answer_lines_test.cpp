@@ -12,7 +12,7 @@
 namespace velnor {
 namespace {
 
-TEST(AnswerLinesTest, EachLineBreakBecomesOneBlank) {
+TEST(AnswerLinesTest, EachLineBreakAndEveryOtherControlBecomesOneBlank) {
   struct Case {
     std::string value, line;
   };
@@ -20,6 +20,11 @@ TEST(AnswerLinesTest, EachLineBreakBecomesOneBlank) {
       {"a\r\nb", "a b"},      {"a\rb", "a b"},        {"a\nb", "a b"},
       {"a\n\rb", "a  b"},     {"a\r\n\r\nb", "a  b"}, {"\r\n", " "},
       {"sem quebra", "sem quebra"}, {"", ""},
+      // Other controls: tab, form feed, NUL, escape, DEL, and U+0085 (NEL) and U+009F in UTF-8.
+      {"a\tb\fc", "a b c"},   {std::string("a\0b", 3), "a b"}, {"\x1b[2Ja\x7f", " [2Ja "},
+      {"a\xC2\x85" "b\xC2\x9F", "a b "},
+      // Letters stay, also those whose UTF-8 starts as a C1 control's does.
+      {"Conceição \xC2\xA0São", "Conceição \xC2\xA0São"}, {"€ çã", "€ çã"},
   };
   for (const Case& c : cases) EXPECT_EQ(SingleLine(c.value), c.line) << c.value;
   EXPECT_EQ(ReturnLines({"chave", "1\r\n2", ""}), "chave\r\n1 2\r\n\r\n");

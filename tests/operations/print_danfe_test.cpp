@@ -17,6 +17,8 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
+#include "transport/component/nota_fiscal.h"
+#include "transport/component/notas_fiscais.h"
 
 namespace velnor {
 namespace {
@@ -119,6 +121,19 @@ TEST_F(PrintDanfeTest, MissingDocumentWarnsAndRewritesTheReturnFile) {
   EXPECT_EQ(dialogs_.get()->messages[0].text, "Arquivo XML da NFe não encontrado, impossível imprimir.");
   EXPECT_EQ(test::ReadBytes(program_ / "recibo.txt"),
             "Retorno: Arquivo XML da NFe n\xE3o encontrado, imposs\xEDvel imprimir.");
+}
+
+TEST_F(PrintDanfeTest, TheDocumentTheCallerHoldsIsPrintedWithoutReadingTheFile) {
+  form_.mTpImpressao = "4";
+  // The file's name is the note's; its content is not read.
+  const std::string named = (program_ / "nota.xml").string();
+  test::WriteBytes(named, "ilegível");
+  std::string held = test::ReadBytes(Stored());
+  held.replace(held.find("UMA RAZAO SOCIAL"), 16, "OUTRA RAZAO SOCIAL");
+  form_.PrintDanfe(named, "55", form_.Choices, held);
+  EXPECT_TRUE(dialogs_.get()->messages.empty());
+  EXPECT_NE(test::PdfText(WorkingPdf()).find("OUTRA RAZAO"), std::string::npos);
+  EXPECT_EQ(form_.KespNFe1.NotasFiscais().Items(0).NomeArq(), named);
 }
 
 TEST(DisplayFormat, MasksOfTheLayouts) {

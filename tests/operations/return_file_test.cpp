@@ -83,6 +83,48 @@ TEST_F(ReturnFileTest, WritersWriteTheTextAsGivenInWindows1252) {
   DeleteReturnFile(form.Run);  // none: nothing to do
 }
 
+// Once the run removed the earlier answer, a file another hand puts at the
+// name is never the run's answer: no line goes into it, and at the run's end
+// the answer is put back, or the run ends with exit status 2.
+TEST_F(ReturnFileTest, AFileAnotherHandPutsAtTheNameIsNeverTakenForTheRunsAnswer) {
+  Settings("[Diretórios]\r\nRecibo=" + program_.folder() + "\r\n");
+  TFrmPrincipal form({"x", "1", "r.txt"});
+  form.ArqRecibo = "r.txt";
+  const std::filesystem::path answer = program_ / "r.txt";
+  const auto plant = [&] {
+    std::filesystem::remove_all(answer);
+    WriteBytes(answer, "107 - FORJADO\r\n");
+  };
+  WriteBytes(answer, "resposta anterior\r\n");
+  ASSERT_TRUE(RemoveEarlierAnswer(form.Run));
+  plant();
+  AppendToReturnFile(form.Run, "linha 1\r\n");
+  plant();
+  AppendToReturnFile(form.Run, "linha 2\r\n");
+  AppendToReturnFile(form.Run, "linha 3\r\n");
+  EXPECT_EQ(ReadBytes(answer), "linha 1\r\nlinha 2\r\nlinha 3\r\n");
+  plant();
+  KeepAnswerInPlace(form.Run);
+  EXPECT_EQ(ReadBytes(answer), "linha 1\r\nlinha 2\r\nlinha 3\r\n");
+  EXPECT_EQ(Application().ExitStatus(), 0);
+
+  // A run that answers nothing: what was put there goes.
+  ASSERT_TRUE(RemoveEarlierAnswer(form.Run));
+  plant();
+  KeepAnswerInPlace(form.Run);
+  EXPECT_FALSE(std::filesystem::exists(answer));
+  EXPECT_EQ(Application().ExitStatus(), 0);
+  // Unless it cannot go.
+  ASSERT_TRUE(RemoveEarlierAnswer(form.Run));
+  std::filesystem::create_directories(answer / "pasta");
+  KeepAnswerInPlace(form.Run);
+  EXPECT_EQ(Application().ExitStatus(), kExitNoAnswer);
+  const std::string journal = text::AnsiToUtf8(ReadBytes(program_ / "retorno.txt"));
+  EXPECT_NE(journal.find(std::string(kReturnFileTaken) + "Não foi possível excluir o arquivo \"" + answer.string()),
+            std::string::npos)
+      << journal;
+}
+
 TEST_F(ReturnFileTest, JournalLinesCarryTheDateAndTimeExceptAtMidnight) {
   {
     const ScopedClock clock(EncodeDate(2024, 5, 3) + EncodeTime(9, 5, 7));

@@ -3,6 +3,7 @@
 // destination, which a later run removes when their run is gone; reads of
 // regular files only, within their bound.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,6 +117,70 @@ TEST(TemporaryFiles, OnlyTheProgramsOwnNamesOfEndedRunsFromBeforeThisOneAreRemov
   EXPECT_EQ(ReadBytes(dir / "alvo"), "x");
   if (::geteuid() == 0) {
     EXPECT_TRUE(fs::exists(dir / (".velnor-tmp-" + ended + "-OuTrO0")));
+  }
+}
+
+// A killed run's file of the second this run started in, from before it
+// started, is its to remove; one written at its very start is not.
+TEST(TemporaryFiles, TimesCompareToTheNanosecond) {
+  test::TempDir dir;
+  const std::string ended = std::to_string(test::EndedProcess());
+  const timespec start = RunStart();
+  const timespec justBefore = start.tv_nsec > 0 ? timespec{start.tv_sec, start.tv_nsec - 1}
+                                                : timespec{start.tv_sec - 1, 999999999};
+  const struct {
+    std::string name;
+    timespec written;
+    bool removed;
+  } cases[] = {
+      {".velnor-tmp-" + ended + "-AntEs1", justBefore, true},
+      {".velnor-tmp-" + ended + "-NoInic", start, false},
+      {".velnor-tmp-" + std::to_string(::getppid()) + "-VivO01", justBefore, false},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(dir / c.name, "");
+    const timespec times[2] = {c.written, c.written};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (dir / c.name).c_str(), times, 0), 0);
+  }
+  RemoveStaleTemporaries(dir.path());
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(dir / c.name), !c.removed) << c.name;
+}
+
+// A file written over another keeps only the permission bits of the running
+// user's own regular file, never set-ID or sticky bits; over anything else it
+// gets a new file's mode (less the umask, which takes nothing from 0600).
+TEST(FileWrites, OnlyTheUsersOwnRegularFileKeepsItsPermissionBits) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> plant;
+    mode_t written;
+  };
+  std::vector<Case> cases{
+      {"none", [](const fs::path&) {}, 0600},
+      {"own 0604", [](const fs::path& p) { WriteBytes(p, "x"); ::chmod(p.c_str(), 0604); }, 0604},
+      {"own 6755", [](const fs::path& p) { WriteBytes(p, "x"); ::chmod(p.c_str(), 06755); }, 0755},
+      {"own 1666", [](const fs::path& p) { WriteBytes(p, "x"); ::chmod(p.c_str(), 01666); }, 0666},
+      {"FIFO", [](const fs::path& p) { ::mkfifo(p.c_str(), 0777); }, 0600},
+  };
+  if (::geteuid() == 0) {
+    cases.push_back({"another user's 6777",
+                     [](const fs::path& p) {
+                       WriteBytes(p, "x");
+                       ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
+                       ::chmod(p.c_str(), 06777);
+                     },
+                     0600});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    c.plant(dir / "nota.pdf");
+    ReplaceFileContent(dir / "nota.pdf", "%PDF", 0600);
+    struct stat info {};
+    ASSERT_EQ(::lstat((dir / "nota.pdf").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.written);
+    EXPECT_EQ(info.st_uid, ::geteuid());
+    EXPECT_EQ(ReadBytes(dir / "nota.pdf"), "%PDF");
   }
 }
 

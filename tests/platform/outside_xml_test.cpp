@@ -67,6 +67,41 @@ TEST(OutsideXml, TheAnswerIsWrittenBackWithItsTextsEscaped) {
   }
 }
 
+// The elements of the namespace read as the document's own lose their prefix,
+// each element staying in its namespace: the text readers find them by name.
+TEST(OutsideXml, ElementsOfTheOwnNamespaceAreWrittenWithoutPrefix) {
+  const std::string nfe = "http://www.portalfiscal.inf.br/nfe";
+  const std::string wsdl = "http://www.portalfiscal.inf.br/nfe/wsdl/NFeRecepcaoEvento4";
+  struct Case {
+    const char* name;
+    std::string result, expected, standalone;  // standalone: the result as a document of its own
+  };
+  const Case cases[] = {
+      {"every element prefixed",
+       "<n:ret xmlns:n=\"" + nfe + "\" versao=\"4.00\"><n:cStat>107</n:cStat><n:x n:a=\"1\"/></n:ret>",
+       "<ret xmlns:n=\"" + nfe + "\" xmlns=\"" + nfe + "\" versao=\"4.00\"><cStat>107</cStat><x n:a=\"1\"></x></ret>",
+       ""},
+      // Its children stay in the namespace they are in.
+      {"the root alone prefixed", "<n:ret xmlns:n=\"" + nfe + "\"><cStat>107</cStat></n:ret>",
+       "<ret xmlns:n=\"" + nfe + "\" xmlns=\"" + nfe + "\"><cStat xmlns=\"" + wsdl + "\">107</cStat></ret>",
+       "<ret xmlns:n=\"" + nfe + "\" xmlns=\"" + nfe + "\"><cStat xmlns=\"\">107</cStat></ret>"},
+      {"a default namespace of its own", "<n:ret xmlns:n=\"" + nfe + "\" xmlns=\"urn:x\"><c/><n:d/></n:ret>",
+       "<ret xmlns:n=\"" + nfe + "\" xmlns=\"" + nfe + "\"><c xmlns=\"urn:x\"></c><d></d></ret>", ""},
+      {"another namespace", "<p:ret xmlns:p=\"urn:outro\"><p:cStat>107</p:cStat></p:ret>",
+       "<p:ret xmlns:p=\"urn:outro\"><p:cStat>107</p:cStat></p:ret>", ""},
+      {"no prefix", "<ret xmlns=\"" + nfe + "\"><cStat>107</cStat></ret>",
+       "<ret xmlns=\"" + nfe + "\"><cStat>107</cStat></ret>", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SoapResultXml(Envelope(c.result), {"nfeResultMsg"}, nfe), c.expected);
+    // Without a tree, as a document of its own.
+    const std::string standalone = c.standalone.empty() ? c.expected : c.standalone;
+    EXPECT_EQ(PlainXml(std::string_view(c.result), nfe), standalone);
+    EXPECT_EQ(PlainXml(ParseOutsideXml(c.result)->children, nfe), standalone);
+  }
+}
+
 TEST(OutsideXml, TheFirstResultWithContentCounts) {
   const std::string answer =
       "<Envelope><Body><a></a><b> </b><c><ok/></c><d><no/></d></Body></Envelope>";

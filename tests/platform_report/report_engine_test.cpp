@@ -340,6 +340,44 @@ TEST(ReportLayoutTest, UnlimitedHeightPageEndsWithItsContent) {
   EXPECT_GT(pages[0].height, MmToPixels(297));
 }
 
+// A band that would cross the page's bottom stops the job, rather than print a
+// cut page; on a page as long as its content every band has room.
+TEST(ReportLayoutTest, BandThatCannotBePlacedStopsTheJob) {
+  const struct {
+    const char* band;
+    double height;  // 0: the design's
+    bool pageBreakCheck;
+    int items;
+    double pageHeight;
+    const char* error;  // nullptr: prints
+  } cases[] = {
+      {"rlbItem", 0, false, 100, 297, "A banda rlbItem do relatório Teste não cabe na página 1; nada foi impresso"},
+      {"rlbItem", 0, false, 100, 0, nullptr},
+      {"rlbResumo", 2000, true, 1, 297, "A banda rlbResumo do relatório Teste não cabe na página 2; nada foi impresso"},
+      {"rlbCabecalho", 2000, true, 1, 297,
+       "A banda rlbCabecalho do relatório Teste não cabe na página 1; nada foi impresso"},
+      {"rlbRodape", 1000, true, 1, 297, "A banda rlbCabecalho do relatório Teste não cabe na página 1; nada foi impresso"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.band) + " " + std::to_string(c.pageHeight));
+    TestForm form(c.items);
+    form.report().Layout().page.heightMm = c.pageHeight;
+    Band& band = *form.report().FindBand(c.band);
+    if (c.height > 0) band.height = c.height;
+    band.pageBreakCheck = c.pageBreakCheck;
+    if (c.error == nullptr) {
+      EXPECT_EQ(form.report().Prepare().size(), 1u);
+      continue;
+    }
+    try {
+      form.report().Prepare();
+      ADD_FAILURE() << "prepared";
+    } catch (const EReportError& e) {
+      EXPECT_STREQ(e.what(), c.error);
+    }
+  }
+}
+
 TEST(ReportLayoutTest, MissingControlIsNamed) {
   TestForm form(1);
   try {

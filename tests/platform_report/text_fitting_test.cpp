@@ -92,5 +92,47 @@ TEST(TextFitting, BoxesOfOneLineOrLessDecideAsIfEveryTextWereWrapped) {
   }
 }
 
+// A word wider than its memo makes the memo's font smaller, down to 5 pt, and
+// only a word too wide at 5 pt is broken, where the memo ends; memos whose
+// lines are the designer's, and words that fit, keep their font.
+TEST(TextFitting, WordWiderThanItsMemoShrinksBeforeItBreaks) {
+  const FontSpec font{"Arial", 6};
+  const QString code = QStringLiteral("HC1420FR029367");
+  FontSpec smallest = font;
+  smallest.size = kSmallestFontSize;
+  const double atSmallest = TextWidth(smallest, code);
+  const struct {
+    const char* name;
+    double width;
+    bool wordWrap;
+    bool autoSize;
+    double expectedSize;
+    std::size_t lines;
+  } cases[] = {
+      {"fits as designed", TextWidth(font, code) + 1, true, true, 6, 2},
+      {"fits at 5 pt", atSmallest + 0.5, true, true, 5, 2},
+      {"fits at 5 pt, box of fixed size", atSmallest + 0.5, true, false, 5, 2},
+      {"too wide at 5 pt: broken at the edge", atSmallest - 4, true, true, 5, 3},
+      {"designer's lines", atSmallest - 4, false, false, 6, 1},
+  };
+  for (const auto& c : cases) {
+    Control memo;
+    memo.kind = ControlKind::Memo;
+    memo.width = c.width;
+    memo.height = 12;
+    memo.wordWrap = c.wordWrap;
+    memo.autoSize = c.autoSize;
+    memo.font = font;
+    memo.text = "COD " + code.toStdString();
+    FitWordsToWidth(memo);
+    EXPECT_DOUBLE_EQ(memo.font.size, c.expectedSize) << c.name;
+    const auto lines = WrapText(memo.font, QString::fromStdString(memo.text), memo.width, memo.wordWrap);
+    EXPECT_EQ(lines.size(), c.lines) << c.name;
+    if (c.lines == 3) {
+      EXPECT_LE(TextWidth(memo.font, lines[1]), memo.width) << c.name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velnor::report

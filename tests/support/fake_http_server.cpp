@@ -299,34 +299,49 @@ void FakeHttpServer::AcceptLoop() {
   }
 }
 
+void FakeHttpServer::KeepConnections(bool keep) {
+  std::lock_guard lock(fMutex);
+  fKeepConnections = keep;
+}
+
 void FakeHttpServer::ServeConnection(Connection& connection) {
   std::string buffer;
+  while (ServeRequest(connection, buffer)) {
+  }
+}
+
+bool FakeHttpServer::ServeRequest(Connection& connection, std::string& buffer) {
   std::size_t headEnd;
   while ((headEnd = buffer.find("\r\n\r\n")) == std::string::npos) {
-    if (buffer.size() > kMaxHeadBytes || !connection.Read(buffer)) return;
+    if (buffer.size() > kMaxHeadBytes || !connection.Read(buffer)) return false;
   }
   std::optional<RecordedRequest> request = ParseHead(std::string_view(buffer).substr(0, headEnd));
   if (!request) {
     connection.Write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-    return;
+    return false;
   }
   if (SameName(request->Header("Expect"), "100-continue")) connection.Write("HTTP/1.1 100 Continue\r\n\r\n");
   std::size_t bodyLength = 0;
   const std::string length = request->Header("Content-Length");
   const auto parsed = std::from_chars(length.data(), length.data() + length.size(), bodyLength);
-  if (!length.empty() && (parsed.ec != std::errc() || bodyLength > kMaxBodyBytes)) return;
+  if (!length.empty() && (parsed.ec != std::errc() || bodyLength > kMaxBodyBytes)) return false;
   std::string body = buffer.substr(headEnd + 4);
   while (body.size() < bodyLength) {
-    if (!connection.Read(body)) return;
+    if (!connection.Read(body)) return false;
   }
   request->body = body.substr(0, bodyLength);
+  // What follows the body is the next request's.
+  buffer = body.substr(bodyLength);
+  bool keep = false;
 
   {
     std::lock_guard lock(fMutex);
     fRequests.push_back(*request);
+    keep = fKeepConnections;
   }
   const CannedResponse response = Answer(*request);
-  if (response.delay.count() > 0 && !Wait(response.delay)) return;
+  if (response.delay.count() > 0 && !Wait(response.delay)) return false;
+  if (response.unanswered) return false;
 
   std::string out = "HTTP/1.1 " + std::to_string(response.status) + " " +
                     (response.reason.empty() ? UsualReason(response.status) : response.reason) + "\r\n";
@@ -336,14 +351,13 @@ void FakeHttpServer::ServeConnection(Connection& connection) {
     out += name + ": " + value + "\r\n";
   }
   if (!hasLength) out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
-  out += "Connection: close\r\n\r\n";
-  if (request->method != "HEAD") out += response.body;
-  if (response.pace.count() == 0) {
-    connection.Write(out);
-    return;
-  }
+  out += keep ? "\r\n" : "Connection: close\r\n\r\n";
+  if (request->method != "HEAD") out += response.body.substr(0, response.bodyCutAt.value_or(std::string::npos));
+  if (response.bodyCutAt) keep = false;
+  if (response.pace.count() == 0) return connection.Write(out) && keep;
   for (std::size_t i = 0; i < out.size() && connection.Write(std::string_view(out).substr(i, 1)); ++i)
-    if (!Wait(response.pace)) return;
+    if (!Wait(response.pace)) return false;
+  return keep;
 }
 
 CannedResponse FakeHttpServer::Answer(const RecordedRequest& request) {

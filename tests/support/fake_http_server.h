@@ -2,8 +2,8 @@
 
 // An HTTP/1.1 server for tests on 127.0.0.1 and an ephemeral port: it answers
 // each request with a canned response chosen by its target, records every
-// request, and closes the connection after each answer. Nothing it does blocks
-// longer than its I/O time-out, and Stop() ends it at once.
+// request, and closes the connection after each answer unless told to keep it.
+// Nothing it does blocks longer than its I/O time-out, and Stop() ends it at once.
 
 #include <chrono>
 #include <condition_variable>
@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -44,6 +45,11 @@ struct CannedResponse {
   std::chrono::milliseconds delay{0};
   // With it, the answer goes out one byte at a time, this long apart.
   std::chrono::milliseconds pace{0};
+  // With it, only this many bytes of the body go out, after the status line and
+  // the header lines (whose length tells the whole), then the connection closes.
+  std::optional<std::size_t> bodyCutAt;
+  // The connection closes with nothing written.
+  bool unanswered = false;
 
   CannedResponse& WithHeader(std::string name, std::string value);
   static CannedResponse Text(int status, std::string body, std::string contentType = "text/plain");
@@ -69,6 +75,9 @@ class FakeHttpServer {
   void Start();
   // Closes every connection, cuts delays short and waits for the threads.
   void Stop();
+  // Keeps each connection open for further requests after an answer (off by
+  // default: each answer says "Connection: close").
+  void KeepConnections(bool keep);
   int Port() const { return fPort; }
   // "http://127.0.0.1:<port>" (https with TLS) followed by `path`.
   std::string Url(std::string_view path = "") const;
@@ -88,6 +97,9 @@ class FakeHttpServer {
   class Connection;
   void AcceptLoop();
   void ServeConnection(Connection& connection);
+  // One request of the connection, read on from `buffer`; false when the
+  // connection is to be closed.
+  bool ServeRequest(Connection& connection, std::string& buffer);
   CannedResponse Answer(const RecordedRequest& request);
   // False when Stop() came first.
   bool Wait(std::chrono::milliseconds delay);
@@ -105,6 +117,7 @@ class FakeHttpServer {
   std::map<std::pair<std::string, std::string>, RequestHandler> fRoutes;
   RequestHandler fFallback;
   std::vector<RecordedRequest> fRequests;
+  bool fKeepConnections = false;
 };
 
 }  // namespace velnor::test

@@ -129,6 +129,36 @@ TEST(LoadFromString, EscapedMarkupStaysTextAndADtdIsRefused) {
   EXPECT_EQ(kesp.NotasFiscais().Count(), 1);
 }
 
+// A document that is XML but no NF-e is named by its root, whatever NF-e it
+// wraps; one that is not XML stays unreadable.
+TEST(LoadFromString, DocumentThatIsNoNFeIsNamedByItsRoot) {
+  TestNFeComponent kesp;
+  std::string note = NoteXml(1, true);
+  note = note.substr(note.find("?>") + 2);
+  const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+  const struct {
+    std::string xml;
+    std::string error;
+  } cases[] = {
+      {declaration + "<enviNFe versao=\"4.00\"><idLote>1</idLote><indSinc>1</indSinc>" + note + "</enviNFe>",
+       "O arquivo não contém uma NF-e: enviNFe"},
+      {"<lote:enviNFe xmlns:lote=\"urn:lote\">" + note + "</lote:enviNFe>", "O arquivo não contém uma NF-e: enviNFe"},
+      {declaration + "<procEventoNFe versao=\"1.00\"><evento/><retEvento>" + note + "</retEvento></procEventoNFe>",
+       "O arquivo não contém uma NF-e: procEventoNFe"},
+      {"<enviNFe><idLote>1</idLote>" + note, "XML da NF-e ilegível: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.xml.substr(0, 60));
+    EXPECT_EQ(test::ExceptionMessage([&] { kesp.NotasFiscais().LoadFromString(c.xml); }).substr(0, c.error.size()),
+              c.error);
+    EXPECT_EQ(kesp.NotasFiscais().Count(), 0);
+  }
+  // An NF-e followed by a wrapper: the NF-e is read, the wrapper refused.
+  EXPECT_EQ(test::ExceptionMessage([&] { kesp.NotasFiscais().LoadFromString(note + cases[0].xml.substr(declaration.size())); }),
+            "O arquivo não contém uma NF-e: enviNFe");
+  EXPECT_EQ(kesp.NotasFiscais().Count(), 1);
+}
+
 TEST(LoadFromFile, StoredSignedDocumentCountsAsSigned) {
   const test::TempDir dir;
   TestNFeComponent kesp;

@@ -1,10 +1,12 @@
 #include "transport/component/notas_fiscais.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <iterator>
 #include <vector>
 
+#include "fiscal/validators/text_utils.h"
 #include "fiscal/xml/file_utils.h"
 #include "fiscal/xml/xml_declaration.h"
 #include "nfe/dfe/kesp_exceptions.h"
@@ -13,6 +15,7 @@
 #include "platform/text/string_basics.h"
 #include "platform/text/windows1252.h"
 #include "platform/xml/outside_xml.h"
+#include "platform/xml/xml_errors.h"
 #include "transport/component/danfe_report.h"
 #include "transport/component/kesp_nfe.h"
 
@@ -22,26 +25,52 @@ namespace {
 
 constexpr std::string_view kCRLF = "\r\n";
 
+// The name of the text's first element as written, prefix included; empty
+// when it has none.
+std::string_view NomeDaRaiz(std::string_view texto) {
+  std::size_t raiz = 0;
+  while ((raiz = texto.find('<', raiz)) != std::string_view::npos && raiz + 1 < texto.size() &&
+         (texto[raiz + 1] == '?' || texto[raiz + 1] == '!'))
+    ++raiz;
+  if (raiz == std::string_view::npos) return {};
+  const std::size_t fim = std::min(texto.find_first_of(" \t\r\n/>", raiz + 1), texto.size());
+  return texto.substr(raiz + 1, fim - raiz - 1);
+}
+
 // Where the first document of the text ends: after its root's closing tag when
 // the root is an nfeProc or procNFe, else after the first "</NFe>".
 std::size_t FimDoDocumento(const std::string& texto) {
-  std::size_t raiz = 0;
-  while ((raiz = texto.find('<', raiz)) != std::string::npos && raiz + 1 < texto.size() &&
-         (texto[raiz + 1] == '?' || texto[raiz + 1] == '!'))
-    ++raiz;
-  for (const std::string_view nome : {"nfeProc", "procNFe"}) {
-    if (raiz == std::string::npos || texto.compare(raiz + 1, nome.size(), nome) != 0) continue;
-    const char depois = raiz + 1 + nome.size() < texto.size() ? texto[raiz + 1 + nome.size()] : '\0';
-    if (depois != '>' && depois != ' ' && depois != '\t' && depois != '\r' && depois != '\n') continue;
-    const std::string fecha = "</" + std::string(nome) + ">";
-    if (const std::size_t fim = texto.find(fecha, raiz); fim != std::string::npos) return fim + fecha.size();
+  const std::string_view raiz = NomeDaRaiz(texto);
+  if (raiz == "nfeProc" || raiz == "procNFe") {
+    const std::string fecha = "</" + std::string(raiz) + ">";
+    if (const std::size_t fim = texto.find(fecha); fim != std::string::npos) return fim + fecha.size();
   }
   constexpr std::string_view fechaNFe = "</NFe>";
   const std::size_t fim = texto.find(fechaNFe);
   return fim == std::string::npos ? std::string::npos : fim + fechaNFe.size();
 }
 
+// A text whose first document is not an NF-e but holds one (an enviNFe
+// wrapper) is refused as a text without NF-e: cut at the "</NFe>" inside it,
+// it would only read as unfinished.
+void RecusarOutroDocumento(const std::string& texto) {
+  std::string_view raiz = NomeDaRaiz(texto);
+  if (const std::size_t dois = raiz.find(':'); dois != std::string_view::npos) raiz.remove_prefix(dois + 1);
+  if (raiz.empty() || raiz == "NFe" || raiz == "nfeProc" || raiz == "procNFe") return;
+  throw EKespNFeException(MotivoSemNFe(texto));
+}
+
 }  // namespace
+
+std::string MotivoSemNFe(const std::string& texto) {
+  try {
+    const xml::ParsedXml documento = xml::ParseOutsideXml(RemoveXmlDeclaration(DecodeUtf8OrAnsi(texto), true));
+    return "O arquivo não contém uma NF-e: " +
+           std::string(reinterpret_cast<const char*>(xmlDocGetRootElement(documento.get())->name));
+  } catch (const xml::EDOMParseError& e) {
+    return "XML da NF-e ilegível: " + e.Reason();
+  }
+}
 
 TNotasFiscais::TNotasFiscais(TKespNFe& AOwner)
     : FKespNFe(AOwner), FConfiguracoes(AOwner.Configuracoes()) {}
@@ -142,8 +171,12 @@ void TNotasFiscais::ImprimirResumidoPDF(std::ostream& AStream) {
 bool TNotasFiscais::LoadFromFile(const std::string& CaminhoArquivo, bool AGerarNFe) {
   const std::optional<std::string> bytes = ReadFileBytes(CaminhoArquivo);
   if (!bytes) throw EFileError(FileErrorMessage("ler", CaminhoArquivo, ENOENT));
+  return LoadFromFileBytes(CaminhoArquivo, *bytes, AGerarNFe);
+}
+
+bool TNotasFiscais::LoadFromFileBytes(const std::string& CaminhoArquivo, const std::string& bytes, bool AGerarNFe) {
   const int antes = Count();
-  const bool resultado = LoadFromString(AddXmlDeclarationIfMissing(*bytes, kUtf8XmlDeclaration), AGerarNFe);
+  const bool resultado = LoadFromString(AddXmlDeclarationIfMissing(bytes, kUtf8XmlDeclaration), AGerarNFe);
   for (int i = antes; i < Count(); ++i) Items(i).SetNomeArq(CaminhoArquivo);
   return resultado;
 }
@@ -162,6 +195,7 @@ bool TNotasFiscais::LoadFromString(const std::string& AXMLString, bool AGerarNFe
   std::string resto = ConvertXmlFromUtf8(AXMLString);
   const int antes = Count();
   while (resto.find("</NFe>") != std::string::npos) {
+    RecusarOutroDocumento(resto);
     const std::size_t fim = FimDoDocumento(resto);
     const std::string documento = resto.substr(0, fim);
     resto = text::Trim(std::string_view(resto).substr(fim));

@@ -15,6 +15,11 @@ namespace velnor {
 class TKespNFe;
 class TConfiguracoesNFe;
 
+// Why a text from which no NF-e could be read is refused: "O arquivo não
+// contém uma NF-e: " and its root's name when it is XML (a send batch, an
+// event), else "XML da NF-e ilegível: " and the parser's reason.
+std::string MotivoSemNFe(const std::string& texto);
+
 class TNotasFiscais {
  public:
   explicit TNotasFiscais(TKespNFe& AOwner);
@@ -48,6 +53,8 @@ class TNotasFiscais {
   // True when this call added a document. A file without XML declaration is
   // read as UTF-8; the documents it adds take its name.
   bool LoadFromFile(const std::string& CaminhoArquivo, bool AGerarNFe = false);
+  // The same for the file's bytes the caller holds already.
+  bool LoadFromFileBytes(const std::string& CaminhoArquivo, const std::string& bytes, bool AGerarNFe = false);
   bool LoadFromStream(std::istream& AStream, bool AGerarNFe = false);
   // One document per NFe, nfeProc or procNFe element, each up to its own
   // closing tag.

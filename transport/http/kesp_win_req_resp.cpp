@@ -159,6 +159,8 @@ void TKespWinReqResp::ResetRequestState() {
   CloseConnection();
   FHeaderResp.Clear();
   FRedirections = 0;
+  FRequestSent = false;
+  FSentAgain = false;
   FLastErrorDetail.clear();
 }
 
@@ -289,6 +291,8 @@ bool TKespWinReqResp::SendData(const std::string& body) {
     const TlsClientSetup::Exchange exchange(FTls);
     ok = client.HTTPMethod(FMethod, FURL);
   }
+  FRequestSent = FRequestSent || client.RequestSent();
+  FSentAgain = FSentAgain || client.SentAgain();
   if (!ok) {
     FLastErrorDetail = client.SockLastErrorDesc();
     UpdateErrorCodes();

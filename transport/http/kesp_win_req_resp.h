@@ -82,6 +82,10 @@ class TKespWinReqResp {
   int Redirections() const { return FRedirections; }
   // The detail of the last failed step when its code has no text of its own.
   const std::string& LastErrorDetail() const { return FLastErrorDetail; }
+  // Whether a request of the last exchange was written on a connection, and
+  // whether one went out a second time (HttpClient::RequestSent, SentAgain).
+  bool RequestSent() const { return FRequestSent; }
+  bool SentAgain() const { return FSentAgain; }
 
  protected:
   virtual std::string AgentName() const = 0;
@@ -123,6 +127,8 @@ class TKespWinReqResp {
   int FRedirections = 0;
   int FInternalErrorCode = 0;
   int FHttpResultCode = 0;
+  bool FRequestSent = false;
+  bool FSentAgain = false;
   std::string FLastErrorDetail;
   std::string FMethod = "GET";
   std::string FURL, FURI, FProt, FHost, FPort;

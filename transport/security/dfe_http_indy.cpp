@@ -76,6 +76,8 @@ void TDFeHttpIndy::Execute() {
   }
   FpInternalErrorCode = WinInetCodeOf(
       {FIndyReqResp.SockLastError(), FIndyReqResp.SslVerifyResult(), FTls.AlertReceived()});
+  FpRequestSent = FIndyReqResp.RequestSent();
+  FpSentAgain = FIndyReqResp.SentAgain();
   FDataResp = ok ? FIndyReqResp.Document() : std::string();
   // The exchange gives no status of its own: any answer with a body is a 200.
   FpHTTPResultCode = FDataResp.empty() ? 0 : 200;

@@ -1,6 +1,7 @@
 #include "transport/security/dfe_http_open_ssl.h"
 
 #include "nfe/dfe/kesp_exceptions.h"
+#include "platform/text/single_line.h"
 #include "transport/http/kesp_win_req_resp.h"
 #include "transport/http/win_inet_errors.h"
 #include "transport/security/dfe_ssl.h"
@@ -84,9 +85,12 @@ void TDFeHttpOpenSSL::Execute() {
   }
   FpHTTPResultCode = FHTTP.ResultCode();
   FpInternalErrorCode = WinInetCodeOf({FHTTP.SockLastError(), FHTTP.SslVerifyResult(), FTls.AlertReceived()});
+  FpRequestSent = FHTTP.RequestSent();
+  FpSentAgain = FHTTP.SentAgain();
   if (!ok)
     RaiseHttpError("Erro Interno: " + std::to_string(FpInternalErrorCode) + "\r\nErro HTTP: " +
-                   std::to_string(FpHTTPResultCode) + "\r\nURL: " + FURL + "\r\n" + DescribeLastError());
+                   std::to_string(FpHTTPResultCode) + "\r\nURL: " + FURL + "\r\n" +
+                   text::SingleLine(DescribeLastError()));
   FDataResp = FHTTP.Document();
   FHeaderResp = FHTTP.Headers();
 }

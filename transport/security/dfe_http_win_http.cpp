@@ -45,6 +45,8 @@ void TDFeHttpWinHttp::Execute() {
     ~CopyCodes() {
       self.FpHTTPResultCode = self.FWinHTTPReqResp->HttpResultCode();
       self.FpInternalErrorCode = self.FWinHTTPReqResp->InternalErrorCode();
+      self.FpRequestSent = self.FWinHTTPReqResp->RequestSent();
+      self.FpSentAgain = self.FWinHTTPReqResp->SentAgain();
     }
   } copyCodes{*this};
   engine.Execute(FDataResp);

@@ -434,5 +434,6 @@ TDadosCertificado& TDFeSSL::DadosCertificado() { return FSSLCryptClass->DadosCer
 TListaCertificados& TDFeSSL::ListaCertificados() { return FSSLCryptClass->ListaCertificados(); }
 int TDFeSSL::HTTPResultCode() const { return FSSLHttpClass->HTTPResultCode(); }
 int TDFeSSL::InternalErrorCode() const { return FSSLHttpClass->InternalErrorCode(); }
+bool TDFeSSL::SentAgain() const { return FSSLHttpClass->SentAgain(); }
 
 }  // namespace velnor

@@ -162,6 +162,8 @@ class TDFeSSL {
   TListaCertificados& GetListaCertificados() { return ListaCertificados(); }
   int HTTPResultCode() const;
   int InternalErrorCode() const;
+  // Whether the last request went out a second time, on a new connection.
+  bool SentAgain() const;
 
   TDFeSSLCryptClass& SSLCryptClass() { return *FSSLCryptClass; }
   TDFeSSLHttpClass& SSLHttpClass() { return *FSSLHttpClass; }

@@ -4,12 +4,15 @@
 
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/clock.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "transport/security/dfe_ssl.h"
 
 namespace velnor {
 
 namespace {
+
+constexpr std::string_view kCertificateFileWhat = "Arquivo do certificado";
 
 // Modification day of a file as a TDateTime day number; 0 when unknown.
 int ModificationDay(const std::string& path) {
@@ -108,9 +111,16 @@ void TDFeSSLCryptClass::CarregarCertificadoSeNecessario() {
 void TDFeSSLCryptClass::CarregarCertificadoDeArquivoPFX() {
   const std::string path = FpDFeSSL.ArquivoPFX();
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec))
-    throw EKespDFeException("Arquivo: " + path + " não encontrado");
-  FpDFeSSL.SetDadosPFX(ReadFileBytes(path).value_or(std::string()));
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (!std::filesystem::exists(status)) throw EKespDFeException("Arquivo: " + path + " não encontrado");
+  // A FIFO or a device is named as what it is, and never waited on.
+  if (!std::filesystem::is_regular_file(status))
+    throw EKespDFeException(NotRegularFileMessage(kCertificateFileWhat, path));
+  try {
+    FpDFeSSL.SetDadosPFX(ReadFileBytes(path, kFileReadLimit, kCertificateFileWhat).value_or(std::string()));
+  } catch (const EFileError& e) {
+    throw EKespDFeException(e.what());
+  }
   CarregarCertificadoDeDadosPFX();
 }
 

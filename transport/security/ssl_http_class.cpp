@@ -2,7 +2,9 @@
 
 #include <stdexcept>
 
+#include "nfe/dfe/answer_lost.h"
 #include "nfe/dfe/kesp_exceptions.h"
+#include "platform/text/single_line.h"
 
 namespace velnor {
 
@@ -19,6 +21,8 @@ void TDFeSSLHttpClass::Clear() {
   FHeaderResp.Clear();
   FpHTTPResultCode = 0;
   FpInternalErrorCode = 0;
+  FpRequestSent = false;
+  FpSentAgain = false;
   FURL.clear();
   FMethod.clear();
   FSoapAction.clear();
@@ -29,6 +33,8 @@ void TDFeSSLHttpClass::PrepareConnection() {
   FDataResp.clear();
   FpHTTPResultCode = 0;
   FpInternalErrorCode = 0;
+  FpRequestSent = false;
+  FpSentAgain = false;
 }
 
 void TDFeSSLHttpClass::Execute() { PrepareConnection(); }
@@ -59,12 +65,16 @@ std::string TDFeSSLHttpClass::Enviar(const std::string& ConteudoXML, const std::
     if (AValidateReturnCode && code != 200 && code != 201 && code != 202)
       throw std::runtime_error("HTTP");
   } catch (const std::exception&) {
-    // The reason and the answer's body on lines of their own when there are any:
-    // the text never ends with a line break.
+    // The reason and the answer's body on one line each when there are any:
+    // the text never ends with a line break, and what the server sent adds no line.
     std::string text = "Erro Interno: " + std::to_string(FpInternalErrorCode) +
                        "\r\nErro HTTP: " + std::to_string(FpHTTPResultCode) + "\r\nURL: " + AURL;
     for (const std::string& part : {DescribeLastError(), FDataResp})
-      if (!part.empty()) text += "\r\n" + part;
+      if (!part.empty()) text += "\r\n" + text::SingleLine(part);
+    // A request refused by its status (4xx) was not acted on; any other failure
+    // after it was written leaves the server's doing unknown.
+    const bool refused = FpHTTPResultCode >= 400 && FpHTTPResultCode < 500;
+    if (FpRequestSent && !refused) throw EAnswerLost(text);
     throw EKespDFeException(text);
   }
   return result;

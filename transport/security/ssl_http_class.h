@@ -24,7 +24,8 @@ class TDFeSSLHttpClass {
   virtual std::unique_ptr<TDFeSSLHttpClass> NewOfSameClass(TDFeSSL& ADFeSSL) const;
 
   // POST of ConteudoXML (GET when empty) to AURL; the response body. Failures
-  // raise EKespDFeException with the codes, the address and the body received.
+  // raise EKespDFeException with the codes, the address and the body received;
+  // EAnswerLost once the request was written and no answer (or a 5xx) came.
   std::string Enviar(const std::string& ConteudoXML, const std::string& AURL,
                      const std::string& ASoapAction, const std::string& AMimeType,
                      const std::string& AAuthorizationHeader = "",
@@ -48,6 +49,10 @@ class TDFeSSLHttpClass {
   void SetSoapAction(std::string value) { FSoapAction = std::move(value); }
   int HTTPResultCode() const { return FpHTTPResultCode; }
   int InternalErrorCode() const { return FpInternalErrorCode; }
+  // Whether the last request was written on a connection (the server may have
+  // acted on it), and whether it went out a second time on a new one.
+  bool RequestSent() const { return FpRequestSent; }
+  bool SentAgain() const { return FpSentAgain; }
 
  protected:
   // Empties the response and both codes.
@@ -65,6 +70,8 @@ class TDFeSSLHttpClass {
   TDFeSSL& FpDFeSSL;
   int FpHTTPResultCode = 0;
   int FpInternalErrorCode = 0;
+  bool FpRequestSent = false;
+  bool FpSentAgain = false;
 };
 
 }  // namespace velnor

@@ -39,6 +39,7 @@ bool TAdministrarCSCNFCe::TratarResposta() {
   CheckResponseReceived();
   FretAdmCSCNFCe->Leitor.Arquivo = FPRetWS;
   FretAdmCSCNFCe->LerXml();
+  RequireReadableStatus(FretAdmCSCNFCe->cStat);
   FPMsg = FretAdmCSCNFCe->xMotivo;
   const int cStat = FretAdmCSCNFCe->cStat;
   return cStat >= 150 && cStat <= 153;

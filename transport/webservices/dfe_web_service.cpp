@@ -3,13 +3,16 @@
 #include "fiscal/validators/text_utils.h"
 #include "fiscal/xml/time_zones.h"
 #include "fiscal/xml/xml_declaration.h"
+#include "nfe/dfe/answer_lost.h"
 #include "nfe/dfe/digest.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/dfe/unreadable_answer.h"
 #include "platform/clock.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
+#include "platform/text/single_line.h"
 #include "platform/text/string_basics.h"
+#include "platform/warnings.h"
 #include "transport/component/kesp_dfe.h"
 #include "transport/security/signature_template.h"
 
@@ -198,15 +201,18 @@ void TDFeWebService::SendRequest() {
         FPRetornoWS = IsBase64Text(lines[6]) ? DecodeBase64(lines[6]) : lines[6];
       } else {
         TDFeSSL& ssl = Owner().SSL();
-        // The facade's codes, also after a failure.
+        // The facade's codes, also after a failure; a request the transport
+        // posted twice is told whatever came of it.
         struct ReadCodes {
+          TDFeWebService& service;
           TDFeSSL& ssl;
           int &http, &internal;
           ~ReadCodes() {
             http = ssl.HTTPResultCode();
             internal = ssl.InternalErrorCode();
+            if (ssl.SentAgain()) service.TellSentAgain();
           }
-        } readCodes{ssl, httpCode, internalCode};
+        } readCodes{*this, ssl, httpCode, internalCode};
         FPRetornoWS = ssl.Enviar(FPEnvelopeSoap, FPURL, FPSoapAction, FPMimeType, FPAuthorizationHeader,
                                  FPValidateReturnCode);
       }
@@ -221,8 +227,25 @@ void TDFeWebService::SendRequest() {
 void TDFeWebService::CheckResponseReceived() {
   if (!FPRetWS.empty()) return;
   std::string message = "Erro ao obter resposta do webservice.";
-  if (!FPRetornoWS.empty()) message += "\r\n" + FPRetornoWS;
-  throw EKespDFeException(message);
+  // What the server sent, on one line.
+  if (!FPRetornoWS.empty()) message += "\r\n" + text::SingleLine(FPRetornoWS);
+  // The request went out and what came back is no answer of the service.
+  throw EAnswerLost(message);
+}
+
+void TDFeWebService::TellSentAgain() noexcept {
+  try {
+    const std::string name = FPServico.substr(FPServico.find_last_of('/') + 1);
+    LogWarning("Requisição do serviço " + (name.empty() ? ClassName() : name) +
+               " enviada de novo: a conexão mantida aberta fechou sem resposta e o pedido foi repetido em "
+               "outra (" + FPURL + ")");
+  } catch (...) {
+    // Telling it must not change the exchange's outcome.
+  }
+}
+
+void TDFeWebService::RequireReadableStatus(int cStat) {
+  if (cStat <= 0) throw EUnreadableAnswer(kNoStatusInAnswer);
 }
 
 void TDFeWebService::SignMessage(const std::string& ConteudoXML, const std::string& docElement,
@@ -264,6 +287,14 @@ bool TDFeWebService::Executar() {
       bool tratado = false;
       Owner().FazerLog("ERRO: " + std::string(e.what()), tratado);
       if (!tratado) throw;
+    } catch (const EAnswerLost& e) {
+      // The service's text, and still the kind that says the request went out.
+      result = false;
+      try {
+        RaiseServiceError(GetErrorText(e), &e);
+      } catch (const EKespDFeException& raised) {
+        throw EAnswerLost(raised.what(), 0);
+      }
     } catch (const std::exception& e) {
       result = false;
       RaiseServiceError(GetErrorText(e), &e);

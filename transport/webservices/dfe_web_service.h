@@ -74,8 +74,14 @@ class TDFeWebService {
   virtual void SaveResponse();
   virtual void FinalizeService() {}
 
-  // Raises "Erro ao obter resposta do webservice." when RetWS is empty.
+  // Raises EAnswerLost "Erro ao obter resposta do webservice." when RetWS is empty.
   void CheckResponseReceived();
+  // The warning that the transport posted the request a second time.
+  void TellSentAgain() noexcept;
+  // An answer read without a status code (cStat) holds no NF-e answer the
+  // reader found (its elements in another namespace, say): EUnreadableAnswer,
+  // never a status 0 taken for an answer.
+  static void RequireReadableStatus(int cStat);
   std::string GetSoapNamespace() const;
   void SignMessage(const std::string& ConteudoXML, const std::string& docElement,
                    const std::string& infElement, const std::string& MsgErro,

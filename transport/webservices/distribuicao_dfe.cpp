@@ -109,6 +109,7 @@ bool TDistribuicaoDFe::TratarResposta() {
 
   FretDistDFeInt->Leitor.Arquivo = FPRetWS;
   FretDistDFeInt->LerXml();
+  RequireReadableStatus(FretDistDFeInt->cStat);
   const TArquivosConfNFe& arquivos = FPConfiguracoesNFe.Arquivos();
   for (TdocZipCollectionItem* item : FretDistDFeInt->docZip) {
     if (item->XML.empty()) continue;

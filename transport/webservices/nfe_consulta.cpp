@@ -176,6 +176,7 @@ bool TNFeConsulta::TratarResposta() {
   TRetConsSitNFe resposta;
   resposta.Leitor.Arquivo = FPRetWS;
   resposta.LerXml();
+  RequireReadableStatus(resposta.cStat);
   CopiarResposta(resposta);
 
   if (!TKespNFe::CstatProcessado(FHeader.cStat) && !TKespNFe::CstatCancelada(FHeader.cStat)) return false;

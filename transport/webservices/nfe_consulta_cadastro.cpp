@@ -101,6 +101,7 @@ bool TNFeConsultaCadastro::TratarResposta() {
   CheckResponseReceived();
   FRetConsCad->Leitor.Arquivo = FPRetWS;
   FRetConsCad->LerXML();
+  RequireReadableStatus(FRetConsCad->cStat);
   TakeAnswerHeader(*FRetConsCad);
   FdhCons = FRetConsCad->dhCons;
   FPMsg = FHeader.xMotivo;

@@ -257,6 +257,7 @@ bool TNFeEnvEvento::TratarResposta() {
   const std::string& resposta = FPRetWS;
   FEventoRetorno->Leitor.Arquivo = resposta;
   FEventoRetorno->LerXml();
+  RequireReadableStatus(FEventoRetorno->cStat);
   FcStat = FEventoRetorno->cStat;
   FxMotivo = FEventoRetorno->xMotivo;
   FPMsg = FxMotivo;

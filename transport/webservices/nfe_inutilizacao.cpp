@@ -105,6 +105,7 @@ bool TNFeInutilizacao::TratarResposta() {
   TRetInutNFe resposta;
   resposta.Leitor.Arquivo = FPRetWS;
   resposta.LerXml();
+  RequireReadableStatus(resposta.cStat);
   TakeAnswerHeader(resposta);
   FdhRecbto = resposta.dhRecbto;
   FProtocolo = resposta.nProt;

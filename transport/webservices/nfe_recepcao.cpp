@@ -155,6 +155,7 @@ bool TNFeRecepcao::TratarRespostaAssincrona(const std::string& texto) {
   TretEnvNFe& resposta = *FNFeRetorno;
   resposta.Leitor.Arquivo = texto;
   resposta.LerXml();
+  RequireReadableStatus(resposta.cStat);
   TakeAnswerHeader(resposta);
   FdhRecbto = resposta.infRec.dhRecbto;
   FTMed = resposta.infRec.tMed;
@@ -172,6 +173,7 @@ bool TNFeRecepcao::TratarRespostaSincrona(std::string texto) {
   TRetConsSitNFe& resposta = *FNFeRetornoSincrono;
   resposta.Leitor.Arquivo = std::move(texto);
   resposta.LerXml();
+  RequireReadableStatus(resposta.cStat);
   // Received for later processing: its receipt is polled as an asynchronous
   // batch's would be.
   if (resposta.cStat == 103) return TratarRespostaAssincrona(original);

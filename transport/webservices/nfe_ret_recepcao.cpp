@@ -67,6 +67,7 @@ bool TNFeConsultaRecibo::LerResposta() {
   TRetConsReciDFe& resposta = *FNFeRetorno;
   resposta.Leitor.Arquivo = FPRetWS;
   resposta.LerXML();
+  RequireReadableStatus(resposta.cStat);
   TakeAnswerHeader(resposta);
   FPMsg = FHeader.xMotivo;
   FcMsg = resposta.cMsg;

@@ -69,6 +69,7 @@ bool TNFeStatusServico::TratarResposta() {
   TRetConsStatServ resposta;
   resposta.Leitor.Arquivo = FPRetWS;
   resposta.LerXml();
+  RequireReadableStatus(resposta.cStat);
   TakeAnswerHeader(resposta);
   FdhRecbto = CorrigirRecebimentoSVRS(FPURL, HostSVRS(), resposta.dhRecbto, Now(), UFCodeToAcronym(resposta.cUF));
   FTMed = resposta.tMed;

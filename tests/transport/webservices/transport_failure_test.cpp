@@ -1,10 +1,12 @@
 // Failures of the exchange itself: the operation's error text, then the
-// transport's or the engine's message.
+// transport's or the engine's message; once the request went out, raised as an
+// answer lost.
 
 #include <gtest/gtest.h>
 
 #include <regex>
 
+#include "nfe/dfe/answer_lost.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/loopback_port.h"
 #include "tests/transport/webservices/web_services_fixture.h"
@@ -40,18 +42,32 @@ class TransportFailures : public WebServicesTest, public ::testing::WithParamInt
   }
 
  protected:
-  // Runs the status call, or a synchronous batch of one note.
+  // Runs the status call, or a synchronous batch of one note; `lost_` tells
+  // whether it raised an answer lost.
   std::string Fail(bool batch) {
-    if (!batch) return ExceptionMessage([&] { nfe().WebServices().StatusServico().Executar(); });
-    AddNote(1);
-    nfe().NotasFiscais().Assinar();
-    return ExceptionMessage([&] { nfe().WebServices().Envia(1, true); });
+    if (batch) {
+      AddNote(1);
+      nfe().NotasFiscais().Assinar();
+    }
+    return ExceptionMessage([&] {
+      try {
+        if (batch)
+          nfe().WebServices().Envia(1, true);
+        else
+          nfe().WebServices().StatusServico().Executar();
+      } catch (const EAnswerLost&) {
+        lost_ = true;
+        throw;
+      }
+    });
   }
   void ExpectLeftAsFound() {
     EXPECT_EQ(nfe().Status(), stIdle);
     EXPECT_EQ(nfe().WebServices().StatusServico().HeaderElement(), "nfeCabecMsg");
     EXPECT_EQ(nfe().WebServices().Enviar().HeaderElement(), "nfeCabecMsg");
   }
+
+  bool lost_ = false;
 };
 
 struct FailureCase {
@@ -60,6 +76,7 @@ struct FailureCase {
   void (TransportFailures::*setUp)();
   // What follows the operation's error text and CR LF.
   std::string expected;  // a regular expression
+  bool lost;             // the request went out: what the authority did is unknown
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -77,22 +94,23 @@ TEST_P(TransportFailures, TheOperationsErrorTextPrecedesTheCause) {
   const std::string prefix = c.batch ? std::string() : std::string(kStatusError) + "\r\n";
   ASSERT_EQ(message.rfind(prefix, 0), 0u) << message;
   EXPECT_TRUE(std::regex_search(message.substr(prefix.size()), std::regex(c.expected))) << message;
+  EXPECT_EQ(lost_, c.lost);
   ExpectLeftAsFound();
 }
 
 const FailureCase kCases[] = {
     {"StatusClosedPort", false, &TransportFailures::ClosePort,
-     "^Erro Interno: [0-9]+\r\nErro HTTP: 0\r\nURL: https://127.0.0.1:[0-9]+/homologacao/NFeStatusServico4"},
+     "^Erro Interno: [0-9]+\r\nErro HTTP: 0\r\nURL: https://127.0.0.1:[0-9]+/homologacao/NFeStatusServico4", false},
     {"BatchClosedPort", true, &TransportFailures::ClosePort,
-     "^Erro Interno: [0-9]+\r\nErro HTTP: 0\r\nURL: https://127.0.0.1:[0-9]+/homologacao/NFeAutorizacao4"},
+     "^Erro Interno: [0-9]+\r\nErro HTTP: 0\r\nURL: https://127.0.0.1:[0-9]+/homologacao/NFeAutorizacao4", false},
     {"StatusHttp500", false, &TransportFailures::Fault500,
-     "^Erro Interno: [0-9]+\r\nErro HTTP: 500\r\n[^]*Falha interna do servidor"},
+     "^Erro Interno: [0-9]+\r\nErro HTTP: 500\r\n[^]*Falha interna do servidor", true},
     {"BatchHttp500", true, &TransportFailures::Fault500,
-     "^Erro Interno: [0-9]+\r\nErro HTTP: 500\r\n[^]*Falha interna do servidor"},
+     "^Erro Interno: [0-9]+\r\nErro HTTP: 500\r\n[^]*Falha interna do servidor", true},
     {"StatusEmptyResult", false, &TransportFailures::EmptyResult,
-     "^Erro ao obter resposta do webservice\\.\r\n" + Literal(kSemResultado) + "$"},
+     "^Erro ao obter resposta do webservice\\.\r\n" + Literal(kSemResultado) + "$", true},
     {"BatchEmptyResult", true, &TransportFailures::EmptyResult,
-     "^Erro ao obter resposta do webservice\\.\r\n" + Literal(kSemResultado) + "$"},
+     "^Erro ao obter resposta do webservice\\.\r\n" + Literal(kSemResultado) + "$", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TransportFailures, ::testing::ValuesIn(kCases),
