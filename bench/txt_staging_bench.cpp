@@ -23,10 +23,10 @@ const std::string& SendFilePath() {
 void Stage(benchmark::State& state, const velnor::TxtRecordReaders* readers) {
   TFrmPrincipal form({SendFilePath(), "1"});
   form.Arquivo = SendFilePath();
-  form.SetTxtRecordReaders(readers);
+  form.Txt.SetTxtRecordReaders(readers);
   for (auto _ : state) {
     form.StageSendFile();
-    benchmark::DoNotOptimize(form.TbItensNota.RecordCount());
+    benchmark::DoNotOptimize(form.Tables.TbItensNota.RecordCount());
   }
 }
 
@@ -52,12 +52,12 @@ void BM_StageSendFileStoringFields(benchmark::State& state) {
     table.Post();
   };
   TxtRecordReaders readers;
-  readers.issuer = [&](TFrmPrincipal& form, std::string_view line) { store(form.TbNotas, line); };
+  readers.issuer = [&](TxtReader& form, std::string_view line) { store(form.Tables.TbNotas, line); };
   readers.noteHeader = readers.issuer;
   readers.recipient = readers.issuer;
   readers.totals = readers.issuer;
-  readers.product = [&](TFrmPrincipal& form, int, std::string_view line) {
-    store(form.TbItensNota, line);
+  readers.product = [&](TxtReader& form, int, std::string_view line) {
+    store(form.Tables.TbItensNota, line);
   };
   readers.totalTax = readers.product;
   readers.icms = {{"000", readers.product}};

@@ -46,7 +46,7 @@ void TFrmPrincipal::CancelDocument() {
     GravaLog(std::string("Erro na abertura do arquivo para Cancelamento: ") + e.what());
     GravaLog(std::string("Erro Cancelamento: ") + e.what());
     ShowUnexpectedError(e.what());
-    RefuseInput(*this, e.what());
+    RefuseInput(Run, e.what());
     return;
   }
   if (!CheckFirstRecord(*this, line, "15", kFirstRecordMessage, kFirstRecordMessage)) return;
@@ -99,10 +99,10 @@ void TFrmPrincipal::CancelDocument() {
     if (!Cancelled(answer.cStat)) {
       const std::string outcome = std::to_string(answer.cStat) + " - " + AnswerText(answer.xMotivo);
       ShowErrorBoxIfEnabled("Erro na chamada do WS (cancelamento)...\r\r" + outcome);
-      RewriteReturnFile(*this, outcome);
+      RewriteReturnFile(Run, outcome);
       AppendToJournal(outcome);
       AppendToJournal("Transmissão Finalizada");
-      EndOperation(*this);
+      EndOperation(Run);
       return;
     }
 
@@ -114,13 +114,13 @@ void TFrmPrincipal::CancelDocument() {
     const std::string batchText = std::to_string(batch);
     DeleteWorkingFiles(WorkingXmlFolder(), {batchText + "-eve.xml", batchText + "-ped-eve.xml"});
     if (ShowsErrorBoxes()) TfrmMensagem::ShowFor(kCancelled);
-    RewriteReturnFile(*this, kCancelled);
+    RewriteReturnFile(Run, kCancelled);
     AppendToJournal(kCancelled);
     AppendToJournal("Transmissão Finalizada");
-    EndOperation(*this);
+    EndOperation(Run);
   } catch (const std::exception& e) {
     // No earlier outcome may stand once the record was read.
-    RewriteReturnFile(*this, e.what());
+    RewriteReturnFile(Run, e.what());
     GravaLog(std::string("Erro Cancelamento: ") + e.what());
     ShowUnexpectedError(e.what());
     Application().Terminate();

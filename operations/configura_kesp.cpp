@@ -147,7 +147,9 @@ void TFrmPrincipal::DefineComponents() {
   c.WebServices().SetQuebradeLinha("|");
 }
 
-void TFrmPrincipal::ConfiguraKESP() {
+void TFrmPrincipal::ConfiguraKESP() { ConfiguraKESP(mTpEmiss); }
+
+void TFrmPrincipal::ConfiguraKESP(std::string_view tpEmiss) {
   const MemIniFile ini = OpenSettingsFile().Snapshot();
   TConfiguracoesNFe& c = KespNFe1.Configuracoes();
 
@@ -179,7 +181,7 @@ void TFrmPrincipal::ConfiguraKESP() {
       } catch (const std::exception& e) {
         const std::string line = std::string(kCertificateErrorPrefix) + e.what();
         ShowErrorBoxIfEnabled(line);
-        AppendToReturnFile(*this, line + "\r\n");
+        AppendToReturnFile(Run, line + "\r\n");
         Application().Terminate();
         return;
       }
@@ -190,7 +192,7 @@ void TFrmPrincipal::ConfiguraKESP() {
   }
 
   c.WebServices().SetAmbiente(mVersao == "1" ? taProducao : taHomologacao);
-  c.Geral().SetFormaEmissao(EmissionTypeOf(mTpEmiss));
+  c.Geral().SetFormaEmissao(EmissionTypeOf(tpEmiss));
   c.Arquivos().SetPathSchemas(EngineSchemaFolder());
   c.WebServices().SetUF(mUF);
 

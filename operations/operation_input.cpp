@@ -42,7 +42,7 @@ std::optional<std::vector<std::string>> ReadInputLinesOrRefuse(TFrmPrincipal& fo
     form.GravaLog(std::string(title) + form.Arquivo, form.Arquivo);
     return ReadInputLines(form.Arquivo);
   } catch (const std::exception& e) {
-    RefuseInput(form, std::string("Erro: ") + e.what() + "\r\n");
+    RefuseInput(form.Run, std::string("Erro: ") + e.what() + "\r\n");
     return std::nullopt;
   }
 }
@@ -77,7 +77,7 @@ bool CheckFirstRecord(TFrmPrincipal& form, std::string_view line, std::string_vi
     ShowError(message);
   else
     ShowInformation(message);
-  RefuseInput(form, answer);
+  RefuseInput(form.Run, answer);
   return false;
 }
 

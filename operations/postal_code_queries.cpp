@@ -61,7 +61,7 @@ void AnswerAddresses(TFrmPrincipal& form, std::string_view title,
     // One line, whatever the service or its failure brought.
     answer = "Erro: " + text::Trim(SingleLine(e.what()));
   }
-  AnswerAndEnd(form, answer);
+  AnswerAndEnd(form.Run, answer);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ void TFrmPrincipal::PrintDocuments() {
     lines = ReadInputLines(Arquivo);
   } catch (const std::exception& e) {
     GravaLog("Erro na abertura do arquivo para Impressao: " + std::string(e.what()));
-    RefuseInput(*this, "Retorno: " + std::string(e.what()));
+    RefuseInput(Run, "Retorno: " + std::string(e.what()));
     return;
   }
   const std::string first = lines.empty() ? std::string() : lines.front();
@@ -60,7 +60,7 @@ void TFrmPrincipal::PrintDocuments() {
       // The print says so in the return file and goes on with the next record.
       if (stored.empty() || !std::filesystem::is_regular_file(stored))
         Application().RaiseExitStatus(kExitInputRefused);
-      (this->*LoadedPrintingLibrary().PrintDanfe)(stored, modelo, {});
+      (this->*LoadedPrintingLibrary().PrintDanfe)(stored, modelo, Choices, {});
       if (TrimBlanks(ReadPrintEmailFlag(line)) == "S" && MailEnabled() && !key.empty()) {
         Arquivo = key + "-ProcNFE.Xml";
         (this->*LoadedPrintingLibrary().EmailDocument)(stored, mDiretorioXml + key + ".pdf", 3);

@@ -29,7 +29,7 @@ void ReportPrintFailure(TFrmPrincipal& form, std::string_view message) {
   // The run failed, as a failed start-up does: the caller sees it in the status too.
   Application().RaiseExitStatus(1);
   ShowUnexpectedError(message);
-  RewriteReturnFile(form, "Retorno: " + std::string(message));
+  RewriteReturnFile(form.Run, "Retorno: " + std::string(message));
   form.GravaLog(form.ReturnFilePath(), form.ReturnFilePath());
 }
 

@@ -68,7 +68,7 @@ void TFrmPrincipal::QueryDocumentSituation() {
     GravaLog(std::string("Erro na abertura do arquivo para Consulta de Recibo: ") + e.what());
     if (ShowsErrorBoxes()) ShowUnexpectedError(e.what());
     // With no key read, the refusal is the answer's one line.
-    RefuseInput(*this, ReturnLines({e.what()}));
+    RefuseInput(Run, ReturnLines({e.what()}));
     return;
   }
   if (!CheckFirstRecord(*this, line, "13", kFirstRecordMessage, ReturnLines({kFirstRecordMessage}))) return;
@@ -137,7 +137,7 @@ void TFrmPrincipal::QueryDocumentSituation() {
     }
 
     try {
-      RewriteReturnFile(*this, ReturnLines({key, std::to_string(cStat), nProt, xMotivo}));
+      RewriteReturnFile(Run, ReturnLines({key, std::to_string(cStat), nProt, xMotivo}));
     } catch (const std::exception& e) {
       throw AnswerNotWritten(e.what());
     }
@@ -145,16 +145,16 @@ void TFrmPrincipal::QueryDocumentSituation() {
 
     if (!filingError.empty()) {
       Application().RaiseExitStatus(kExitNoteNotFiled);
-      ReportAfterAnswer(*this, filingError);
+      ReportAfterAnswer(Run, filingError);
     } else if (Authorised(cStat)) {
       const std::filesystem::path stored = ArchivedNote(key);
-      RunAfterAnswer(*this, [&] {
+      RunAfterAnswer(Run, [&] {
         if (!ReadFileBytes(stored)) throw EFileError(FileErrorMessage("abrir", stored, ENOENT));
-        if (mImprimir) (this->*LoadedPrintingLibrary().PrintDanfe)(stored.string(), key.substr(20, 2), {});
+        if (mImprimir) (this->*LoadedPrintingLibrary().PrintDanfe)(stored.string(), key.substr(20, 2), Choices, {});
       });
-      RunAfterAnswer(*this, [&] { DeleteWorkingFiles(xmlFolder, {key + "-ped-sit.xml", key + "-sit.xml", WorkingCopyName(key)}); });
+      RunAfterAnswer(Run, [&] { DeleteWorkingFiles(xmlFolder, {key + "-ped-sit.xml", key + "-sit.xml", WorkingCopyName(key)}); });
       if (MailEnabled() && mEnviaEmail) {
-        RunAfterAnswer(*this, [&] {
+        RunAfterAnswer(Run, [&] {
           if (!ReadFileBytes(stored)) throw EFileError(FileErrorMessage("abrir", stored, ENOENT));
           Arquivo = key + "-ProcNFE.Xml";
           (this->*LoadedPrintingLibrary().EmailDocument)(stored.string(), mDiretorioXml + key + ".pdf", 2);
@@ -167,14 +167,14 @@ void TFrmPrincipal::QueryDocumentSituation() {
     AppendToJournal(e.what());
   } catch (const std::exception& e) {
     try {
-      AppendToReturnFile(*this, ReturnLines({key, AnswerText(e.what())}));
+      AppendToReturnFile(Run, ReturnLines({key, AnswerText(e.what())}));
     } catch (const std::exception& written) {
       std::cerr << written.what() << '\n' << std::flush;
     }
     ShowErrorBoxIfEnabled(std::string(kCommunicationError) + "\n" + e.what());
   }
   AppendToJournal("Transmissão Finalizada");
-  EndOperation(*this);
+  EndOperation(Run);
 }
 
 }  // namespace velnor

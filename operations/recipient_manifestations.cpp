@@ -81,7 +81,7 @@ void TFrmPrincipal::SendRecipientManifestations() {
   } catch (const std::exception& e) {
     answer = std::string("Erro: ") + e.what();
   }
-  AnswerAndEnd(*this, answer);
+  AnswerAndEnd(Run, answer);
 }
 
 }  // namespace velnor

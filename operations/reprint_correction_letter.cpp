@@ -43,7 +43,7 @@ void TFrmPrincipal::ReprintCorrectionLetter() {
     line = ReadFirstInputLine(Arquivo);
   } catch (const std::exception& e) {
     ShowUnexpectedError(e.what());
-    RefuseInput(*this, "Retorno: " + std::string(e.what()));
+    RefuseInput(Run, "Retorno: " + std::string(e.what()));
     return;
   }
   if (!CheckFirstRecord(*this, line, "42", kWrongFirstRecord, "Retorno: " + std::string(kWrongFirstRecord), true))

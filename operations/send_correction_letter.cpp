@@ -52,7 +52,7 @@ void TFrmPrincipal::SendCorrectionLetter() {
   } catch (const std::exception& e) {
     GravaLog(std::string("Erro na abertura do arquivo para Carta de Correção Eletrônica: ") +
              e.what());
-    RefuseInput(*this, e.what());
+    RefuseInput(Run, e.what());
     return;
   }
   lines.resize(std::max<std::size_t>(lines.size(), 3));
@@ -74,7 +74,7 @@ void TFrmPrincipal::SendCorrectionLetter() {
     moment = EventMoment(date);
   } catch (const std::exception& e) {
     ShowUnexpectedError(e.what());
-    RefuseInput(*this, e.what());
+    RefuseInput(Run, e.what());
     return;
   }
 
@@ -117,8 +117,8 @@ void TFrmPrincipal::SendCorrectionLetter() {
     }
   } catch (const std::exception& e) {
     ShowErrorBoxIfEnabled(std::string("Erro na chamada do WS (carta correção)..\r\r") + e.what());
-    RewriteReturnFile(*this, e.what());
-    EndOperation(*this);
+    RewriteReturnFile(Run, e.what());
+    EndOperation(Run);
     return;
   }
 
@@ -135,8 +135,8 @@ void TFrmPrincipal::SendCorrectionLetter() {
   if (answer.cStat != 135) {
     ShowErrorBoxIfEnabled("Erro na chamada do WS (carta correção)...\r\r" +
                           std::to_string(answer.cStat) + " - " + answer.xMotivo);
-    RewriteReturnFile(*this, lines5);
-    EndOperation(*this);
+    RewriteReturnFile(Run, lines5);
+    EndOperation(Run);
     return;
   }
 
@@ -145,10 +145,10 @@ void TFrmPrincipal::SendCorrectionLetter() {
                                       ProcCCeFileName(key, std::to_string(sequence));
   // A letter filed before under the same name stays.
   if (std::filesystem::exists(source) && !std::filesystem::exists(filed)) FileDocument(source, filed);
-  RewriteReturnFile(*this, lines5);
+  RewriteReturnFile(Run, lines5);
   (this->*LoadedPrintingLibrary().PrintCorrectionLetter)(xmlFolder + "Evento/CCe/" + eventFile);
   DeleteWorkingFiles(xmlFolder, {eventFile, std::to_string(batch) + "-eve.xml", "0-ped-eve.xml"});
-  EndOperation(*this);
+  EndOperation(Run);
 }
 
 }  // namespace velnor

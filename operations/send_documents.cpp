@@ -43,7 +43,7 @@ void TFrmPrincipal::SendDocuments() {
   // leaves the caller without an answer.
   const auto answer = [this](const std::string& line) {
     try {
-      AppendToReturnFile(*this, line + "\r\n");
+      AppendToReturnFile(Run, line + "\r\n");
     } catch (const std::exception& e) {
       std::cerr << e.what() << '\n' << std::flush;
     }
@@ -85,7 +85,7 @@ void TFrmPrincipal::SendDocuments() {
     Application().RaiseExitStatus(kExitInputRefused);
     LogWarning(text);
   };
-  if (const int blankLine = BlankLineBeforeUnreadRecords())
+  if (const int blankLine = Txt.BlankLineBeforeUnreadRecords())
     tellInputFault("Linha em branco na linha " + std::to_string(blankLine) +
                    ": as linhas seguintes do arquivo não foram lidas");
   if (!TbNotas.Active() || TbNotas.IsEmpty()) tellInputFault(std::string(kNoNotePrefix) + Arquivo);

@@ -153,7 +153,7 @@ class StagedNotesSend {
       }
       AppendToJournal(last.status + " - " + last.reason);
       AppendToJournal("Transmissão Finalizada");
-      EndOperation(f);
+      EndOperation(f.Run);
     } catch (const AnswerNotWritten& e) {
       StopWithoutAnswer(e.what());
     } catch (const std::exception& e) {
@@ -185,7 +185,7 @@ class StagedNotesSend {
       for (const std::string& reason : send.unsaved) files += (files.empty() ? "" : "; ") + reason;
       send.unsaved.clear();
       try {
-        ReportAfterAnswer(send.f, "Arquivos da nota " + send.key + " não gravados: " + files);
+        ReportAfterAnswer(send.f.Run, "Arquivos da nota " + send.key + " não gravados: " + files);
       } catch (...) {
         // Telling it must not end the run.
       }
@@ -200,7 +200,7 @@ class StagedNotesSend {
       bool& tolerating;
       ~EndTolerance() { tolerating = false; }
     } const endTolerance{toleratingSaves};
-    f.RestoreNoteChoices();
+    choices = NoteChoices::OfNote(f.TbNotas);
     numeroNota = f.TbNotas.FieldByName("NumeroNota").AsString();
     modelo = f.TbNotas.FieldByName("Modelo").AsString();
     emissao = f.TbNotas.FieldByName("Emissao").AsString();
@@ -212,17 +212,17 @@ class StagedNotesSend {
     heldNumber.clear();
     try {
       if (!fault.empty()) throw NoteNotSent(std::string(kNotSentPrefix) + numeroNota + ": " + fault);
-      f.ConfiguraKESP();
+      f.ConfiguraKESP(choices.mTpEmiss);
       synchronous = modelo == "55" ? f.mSincronoNFe : f.mSincronoNFCe;
       TConfiguracoesNFe& c = f.KespNFe1.Configuracoes();
       if (modelo == "65") {
         c.Geral().SetModeloDF(moNFCe);
-        c.Geral().SetIdCSC(f.mIdToken);
-        c.Geral().SetCSC(f.mCSC);
+        c.Geral().SetIdCSC(choices.mIdToken);
+        c.Geral().SetCSC(choices.mCSC);
       } else {
         c.Geral().SetModeloDF(moNFe);
       }
-      f.GerarNfe(numeroNota);
+      f.GerarNfe(numeroNota, choices);
       NotaFiscal& nota = f.KespNFe1.NotasFiscais().Items(0);
       heldNumber = std::to_string(nota.NFe().Ide.nNF);
       xmlFolder = WorkingXmlFolder();
@@ -237,13 +237,13 @@ class StagedNotesSend {
       // No note leaves without its signed copy where a later run looks for it.
       ReplaceWorkingCopy(XmlFileBytes(nota.XMLOriginal()), xmlFolder, key);
 
-      if (f.mFormaEmissao == "1") {
+      if (choices.mFormaEmissao == "1") {
         ws.StatusServico().Executar();
         exchanged = true;
         toleratingSaves = true;
         f.KespNFe1.Enviar(std::stoll(numeroNota), false, synchronous, false);
-      } else if (f.mFormaEmissao != "2") {
-        throw NoteNotSent(std::string(kInvalidEmissionForm) + f.mFormaEmissao);
+      } else if (choices.mFormaEmissao != "2") {
+        throw NoteNotSent(std::string(kInvalidEmissionForm) + choices.mFormaEmissao);
       }
       return Results();
     } catch (const NoteNotSent& e) {
@@ -269,7 +269,7 @@ class StagedNotesSend {
   // The results of the held note; an answer whose protocol does not hold raises.
   NoteResult Results() {
     const NotaFiscal& nota = f.KespNFe1.NotasFiscais().Items(0);
-    if (f.mFormaEmissao == "2")
+    if (choices.mFormaEmissao == "2")
       return {key, "100", nota.NFe().procNFe.nProt, std::string(kOfflineReason), XmlFileBytes(nota.XMLOriginal()),
               true};
     const bool sync = synchronous;
@@ -435,27 +435,27 @@ class StagedNotesSend {
     if (!result.Authorised() && filingError.empty()) return;
     if (!filingError.empty()) {
       Application().RaiseExitStatus(kExitNoteNotFiled);
-      ReportAfterAnswer(f, filingError);
+      ReportAfterAnswer(f.Run, filingError);
       return;
     }
 
     // The print decides by its mode whether anything is printed; it also makes
     // the PDF the e-mail attaches.
     const std::filesystem::path archived = ArchivedNote(result.key);
-    RunAfterAnswer(f, [&] {
+    RunAfterAnswer(f.Run, [&] {
       if (!std::filesystem::is_regular_file(archived))
         throw std::runtime_error("Arquivo XML da NFe não encontrado, impossível imprimir: " + archived.string());
       const StagedRowsKept kept{&f.TbParcelas, &f.TbPagamentos};
-      (f.*LoadedPrintingLibrary().PrintDanfe)(archived.string(), modelo == "65" ? "65" : "55",
+      (f.*LoadedPrintingLibrary().PrintDanfe)(archived.string(), modelo == "65" ? "65" : "55", choices,
                                               filedHere ? result.document : std::string());
     });
-    RunAfterAnswer(f, [&] {
+    RunAfterAnswer(f.Run, [&] {
       const std::string batch = std::to_string(std::stoll(numeroNota));
       DeleteWorkingFiles(xmlFolder, {batch + "-env-lot.xml", batch + "-pro-lot.xml", key + "-nfe.xml"});
       DropEarlierWorkingCopies(xmlFolder, key);
     });
-    if (f.mEnviaEmail && MailEnabled()) {
-      RunAfterAnswer(f, [&] {
+    if (choices.mEnviaEmail && MailEnabled()) {
+      RunAfterAnswer(f.Run, [&] {
         f.Arquivo = result.key + "-ProcNFE.Xml";
         (f.*LoadedPrintingLibrary().EmailDocument)(archived.string(), f.mDiretorioXml + result.key + ".pdf", 1);
       });
@@ -466,7 +466,7 @@ class StagedNotesSend {
   template <typename... Values>
   void WriteLines(const Values&... values) {
     try {
-      AppendToReturnFile(f, ReturnLines({std::string_view(values)...}));
+      AppendToReturnFile(f.Run, ReturnLines({std::string_view(values)...}));
     } catch (const std::exception& e) {
       throw AnswerNotWritten(e.what());
     }
@@ -494,11 +494,11 @@ class StagedNotesSend {
       reason = AnswerText(synchronous ? ws.Enviar().xMotivo() : ws.Retorno().xMotivo());
     }
     try {
-      AppendToReturnFile(f, ReturnLines({status, reason}));
+      AppendToReturnFile(f.Run, ReturnLines({status, reason}));
     } catch (const std::exception&) {
       // The writer set the exit status; the box has told the user.
     }
-    EndOperation(f);
+    EndOperation(f.Run);
   }
 
   // This operation's copy of the note beside the component's.
@@ -515,6 +515,7 @@ class StagedNotesSend {
   TFrmPrincipal& f;
   TWebServices& ws;
   std::string numeroNota, modelo, emissao, xmlFolder, key;
+  NoteChoices choices;  // the note's, read from its row once
   std::string heldNumber;        // nNF of the note assembled
   bool synchronous = false;      // the results come from the synchronous answer
   bool exchanged = false;        // the note reached the authority

@@ -46,7 +46,7 @@ void TFrmPrincipal::QueryServiceStatus() {
   } catch (const std::exception& e) {
     answer = std::string("999 - ") + e.what();
   }
-  AnswerAndEnd(*this, answer);
+  AnswerAndEnd(Run, answer);
 }
 
 void TFrmPrincipal::QueryProgramVersion() {
@@ -71,7 +71,7 @@ void TFrmPrincipal::AnswerFromInputFile(std::string_view title,
   } catch (const std::exception& e) {
     answer = std::string("Erro: ") + e.what();
   }
-  AnswerAndEnd(*this, answer);
+  AnswerAndEnd(Run, answer);
 }
 
 }  // namespace velnor

@@ -44,8 +44,8 @@ std::string VoidingStem(const TNFeInutilizacao& voiding) {
 // "Retorno: " + the error as the answer.
 void AnswerUnexpectedError(TFrmPrincipal& form, const std::string& error) {
   ShowUnexpectedError(error);
-  RewriteReturnFile(form, "Retorno: " + error);
-  EndOperation(form);
+  RewriteReturnFile(form.Run, "Retorno: " + error);
+  EndOperation(form.Run);
 }
 
 // A range the authority holds as voided before and the archive lacks (an
@@ -107,7 +107,7 @@ void TFrmPrincipal::VoidNumberRange() {
     line = ReadFirstInputLine(Arquivo);
   } catch (const std::exception& e) {
     ShowUnexpectedError(e.what());
-    RefuseInput(*this, "Retorno: " + std::string(e.what()));
+    RefuseInput(Run, "Retorno: " + std::string(e.what()));
     return;
   }
   if (!CheckFirstRecord(*this, line, "16", kFirstRecordMessage, "Retorno: " + std::string(kFirstRecordMessage)))
@@ -145,22 +145,22 @@ void TFrmPrincipal::VoidNumberRange() {
                                          IntegerOf(series), IntegerOf(first), IntegerOf(last));
     } catch (const std::exception& e) {
       ShowErrorBoxIfEnabled(std::string("Erro na chamada do WS (inutilização)..\r\r") + e.what());
-      RewriteReturnFile(*this, e.what());
+      RewriteReturnFile(Run, e.what());
       const bool lost = dynamic_cast<const EAnswerLost*>(&e) != nullptr;
       if (lost || voiding.cStat() == kAlreadyVoided) TellIfVoidedBefore(*this, voiding, lost);
       AppendToJournal(e.what());
       AppendToJournal("Transmissão Finalizada");
-      EndOperation(*this);
+      EndOperation(Run);
       return;
     }
     if (filedAnswer) {
       GravaLog("Inutilização respondida pelo arquivo, sem nova consulta à SEFAZ: " + filed.string());
-      RewriteReturnFile(*this, *filedAnswer);
+      RewriteReturnFile(Run, *filedAnswer);
       answered = true;
       if (ShowsErrorBoxes()) TfrmMensagem::ShowFor(*filedAnswer);
       AppendToJournal(*filedAnswer);
       AppendToJournal("Transmissão Finalizada");
-      EndOperation(*this);
+      EndOperation(Run);
       return;
     }
 
@@ -173,17 +173,17 @@ void TFrmPrincipal::VoidNumberRange() {
     const std::filesystem::path shelf =
         ShelfFolder(ArchiveShelf::Inu, FormatDateTime("yyyymm", voiding.dhRecbto()));
     if (std::filesystem::exists(source)) FileDocument(source, shelf / fileName);
-    RewriteReturnFile(*this, outcome);
+    RewriteReturnFile(Run, outcome);
     answered = true;
     DeleteWorkingFiles(xmlFolder, {stem + "-inu.xml", stem + "-ped-inu.xml", stem + "-ProcInutNFe.xml"});
     if (ShowsErrorBoxes()) TfrmMensagem::ShowFor(outcome);
     AppendToJournal(outcome);
     AppendToJournal("Transmissão Finalizada");
-    EndOperation(*this);
+    EndOperation(Run);
   } catch (const std::exception& e) {
     // Once the range is reported voided, a later failure must not undo that.
     const std::string text = std::string(kCommunicationError) + "\r\n" + e.what();
-    if (!answered) RewriteReturnFile(*this, text);
+    if (!answered) RewriteReturnFile(Run, text);
     GravaLog(text);
     Application().Terminate();
   }

@@ -1,8 +1,10 @@
 #pragma once
 
-// The main form: one object per run that holds the command line and the start-up
-// settings, dispatches the operation code and owns what the operations share.
-// Its methods are defined in the folders of the subsystems that own them.
+// The main form: one object per run that dispatches the operation code. Its
+// state lives in parts of their own (the run's context, the staging tables, the
+// TXT reader, the choices of the note an operation prints), whose fields it
+// names as the operations know them. Its operations and print methods are
+// defined in the folders of the subsystems that own them.
 
 #include <array>
 #include <cstdint>
@@ -10,23 +12,23 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/datetime.h"
 #include "shell/danfe_options.h"
+#include "shell/note_choices.h"
+#include "shell/run_context.h"
 #include "shell/settings_screen_fields.h"
 #include "shell/txt/staging_tables.h"
-#include "shell/txt/txt_input_file.h"
+#include "shell/txt/txt_reader.h"
 #include "transport/component/kesp_nfe.h"
 
 namespace velnor {
 
-struct TxtRecordReaders;
-struct IcmsCode;
 struct MainFormReports;
 
-// The staging tables are components of the form (TbNotas, TbItensNota, ...).
-class TFrmPrincipal : public StagingTables {
+class TFrmPrincipal {
  public:
   // `arguments` are the command-line arguments after the program's name.
   explicit TFrmPrincipal(std::vector<std::string> arguments);
@@ -40,17 +42,49 @@ class TFrmPrincipal : public StagingTables {
   // Closing the main window asks the application to terminate.
   void FormClose();
 
-  // Command-line argument `index` (1-based); empty when missing.
-  std::string ParamStr(int index) const;
+  // The run's context and, under the names the operations know them by, its fields.
+  RunContext Run;
+  std::string& Arquivo = Run.Arquivo;
+  int& TipoTransmissao = Run.TipoTransmissao;
+  std::string& ArqRecibo = Run.ArqRecibo;
+  std::string& mVersao = Run.mVersao;
+  std::string& mDiretorioXml = Run.mDiretorioXml;
+  std::string& mDiretorioXmlNotas = Run.mDiretorioXmlNotas;
+  std::string& mArquivoLogo = Run.mArquivoLogo;
+  std::string& mLayoutDanfe = Run.mLayoutDanfe;
+  std::string& mLayoutDanfeNFCe = Run.mLayoutDanfeNFCe;
+  std::string& mLayoutDanfeNFCeRed = Run.mLayoutDanfeNFCeRed;
+  std::string& mVersaoVelnor = Run.mVersaoVelnor;
+  std::string& DirRecibo = Run.DirRecibo;
+  std::string& mUF = Run.mUF;
+  std::string& mCNPJEmit = Run.mCNPJEmit;
+  std::string& mPedEmail = Run.mPedEmail;
+  int& mNumNotas = Run.mNumNotas;
+
+  std::string ParamStr(int index) const { return Run.ParamStr(index); }
+
+  // The choices of the stored note a query or a print operation works on, under
+  // their names (a send's notes keep theirs in their `Notas` rows).
+  NoteChoices Choices;
+  std::string& mIdToken = Choices.mIdToken;
+  std::string& mCSC = Choices.mCSC;
+  std::string& mTpEmiss = Choices.mTpEmiss;
+  std::string& mFormaEmissao = Choices.mFormaEmissao;
+  std::string& mTpImpressao = Choices.mTpImpressao;
+  std::string& mModeloDanfeNFCe = Choices.mModeloDanfeNFCe;
+  std::string& mTipoOperacao = Choices.mTipoOperacao;
+  bool& mImprimir = Choices.mImprimir;
+  bool& mEnviaEmail = Choices.mEnviaEmail;
 
   // "major.minor.release" of an executable's file version; empty for a file that
   // carries no version.
   static std::string GetVersion(const std::string& fileName);
 
-  // Appends a line (and the lines of `attachedFile`, when named and present) to
-  // the log when the log switch is on. A log that cannot be written is told once
-  // on stderr; an attachment that cannot be read raises.
-  void GravaLog(std::string_view description, std::string_view attachedFile = {}) const;
+  // The log (RunContext::GravaLog).
+  void GravaLog(std::string_view description, std::string_view attachedFile = {}) const {
+    Run.GravaLog(description, attachedFile);
+  }
+  std::string ReturnFilePath() const { return Run.ReturnFilePath(); }
 
   // Form utilities.
   // "###########0." and n zeros for n of 2 to 10, else "###########0.00".
@@ -91,6 +125,8 @@ class TFrmPrincipal : public StagingTables {
   // is ",". A column that does not convert raises EConvertError and leaves the
   // partly filled note in the collection.
   void GerarNfe(std::string_view numeroNota);
+  // The same with the note's choices as the send read them from its row.
+  void GerarNfe(std::string_view numeroNota, const NoteChoices& choices);
   // The access key of a note: state code, year and month, CNPJ digits, model
   // (55 when not a number), series (0 when not a number), number, emission type,
   // numeric code and check digit. A value longer than its width is written whole.
@@ -130,6 +166,8 @@ class TFrmPrincipal : public StagingTables {
   // A failed certificate picker writes "Erro no certificado digital: " + its
   // message to the return file, asks for the end and skips the rest.
   void ConfiguraKESP();
+  // The same for a note of emission type `tpEmiss` (the send's, from the note's row).
+  void ConfiguraKESP(std::string_view tpEmiss);
   // Section "Danfe": mDanfeModelo2 and, when it is on, the DANFE components' options.
   void ConfiguraDanfeNovo();
   // The certificate picker: the chosen certificate's serial number, empty when
@@ -204,10 +242,13 @@ class TFrmPrincipal : public StagingTables {
   // through LoadedPrintingLibrary() (shell/printing_library.h).
 
   // Prints, previews or files as PDF the stored authorised note `fileName`
-  // (model "55"; any other code prints a DANFCe) in mode mTpImpressao.
+  // (model "55"; any other code prints a DANFCe) as the note's `choices` say
+  // (mImprimir, mTpImpressao, mModeloDanfeNFCe, the NFC-e's CSC); a print
+  // operation's note is always printed, in mode "1" when none is given.
   // `filed`, when not empty, is the file's content, which the caller has just
   // written there: it is printed without reading the file back.
-  void PrintDanfe(const std::string& fileName, std::string_view modelo, const std::string& filed = {});
+  void PrintDanfe(const std::string& fileName, std::string_view modelo, NoteChoices& choices,
+                  const std::string& filed = {});
   // Mails a note: `operation` 1, 2 or 3 chooses the recipients and the protocol
   // line; the stored document is `xmlAttachment`.
   void EmailDocument(const std::string& xmlAttachment, const std::string& pdfAttachment,
@@ -234,32 +275,6 @@ class TFrmPrincipal : public StagingTables {
 
   // Reports an error that no operation caught: on stderr and in the log.
   void ReportUncaughtError(std::string_view message) const;
-
-  // Filled by start-up.
-  std::string Arquivo;          // argument 1
-  int TipoTransmissao = 0;      // the operation code
-  std::string ArqRecibo;        // return-file name
-  std::string mVersao;          // environment: "1" production, else homologation
-  std::string mDiretorioXml;
-  std::string mDiretorioXmlNotas;
-  std::string mArquivoLogo;
-  std::string mLayoutDanfe;
-  std::string mLayoutDanfeNFCe;
-  std::string mLayoutDanfeNFCeRed;
-  std::string mVersaoVelnor;    // "major.minor.release"
-
-  // Filled by the operations.
-  std::string DirRecibo;        // folder of the return file ("Recibo" of "Diretórios")
-  std::string mUF;
-  std::string mCNPJEmit;
-  std::string mTpEmiss;         // emission type
-  bool mImprimir = false;       // print the note
-  std::string mTpImpressao;     // print mode
-  std::string mPedEmail;        // ask for the recipient's address
-  int mNumNotas = 0;            // notes staged by a send
-
-  // The return file: DirRecibo followed by ArqRecibo.
-  std::string ReturnFilePath() const { return DirRecibo + ArqRecibo; }
 
   // ---- Field readers of the other operations' records ----------------------------
   // (shell/operation_record_fields.cpp) Each takes the whole line (Windows-1252
@@ -304,160 +319,63 @@ class TFrmPrincipal : public StagingTables {
   // trailing blanks (blanks between words stay wherever they fall).
   static std::string ReadCorrectionText(std::string_view line);
 
-  // ---- Reading the send input (shell/txt/) -------------------------------------
+  // ---- Staging tables (shell/txt/staging_tables.h) -------------------------------
 
-  // Stages the input file `Arquivo` as the send does, without its log, return
-  // file and sending: prepares the tables, opens the file and reads every note.
-  void StageSendFile();
-  // Opens `Arquivo` on `f` and reads its first line; raises when it cannot.
-  void OpenSendFile();
-  // The reading loop, from the line OpenSendFile read: "01" lines go to
-  // ExtrairEmitente, "02" lines to PreencheNFE, whose returned line is examined
-  // next; other lines are skipped; "99", an empty line or the end of the file stop.
-  void ReadSendFileNotes();
-  // After ReadSendFileNotes: the number of the empty line that stopped the reading
-  // when a record other than "99" follows it, unread; 0 when nothing was left unread.
-  int BlankLineBeforeUnreadRecords() const { return blankLineBeforeUnreadRecords_; }
-  // Record "01": appends the note's `Notas` row, lets the issuer reader fill it and
-  // posts it. Reads no further line.
-  void ExtrairEmitente(std::string_view line);
-  // Record "02" and every following line of the same note, each through the reader
-  // of its record; returns the first line that does not belong to the note (empty
-  // at the end of the file), read from `f` but not processed.
-  std::string PreencheNFE(std::string line);
+  // The tables, and each under its name.
+  StagingTables Tables;
+  MemTable& TbNotas = Tables.TbNotas;
+  MemTable& TbItensNota = Tables.TbItensNota;
+  MemTable& TbParcelas = Tables.TbParcelas;
+  MemTable& TbPagamentos = Tables.TbPagamentos;
+  MemTable& TbRastro = Tables.TbRastro;
+  MemTable& TbDetVeiculos = Tables.TbDetVeiculos;
+  MemTable& tbDetImportacao = Tables.tbDetImportacao;
+  MemTable& tbDetDIImportacao = Tables.tbDetDIImportacao;
+  MemTable& tbDetComb = Tables.tbDetComb;
+  MemTable& TbDocReferenciado = Tables.TbDocReferenciado;
+  MemTable& TbInfAdicObsCont = Tables.TbInfAdicObsCont;
+  MemTable& tbCCe = Tables.tbCCe;
+  MemTable& tbCertificados = Tables.tbCertificados;
+  std::array<MemTable*, 13> AllTables() { return Tables.AllTables(); }
+  void PrepareSendTables() { Tables.PrepareSendTables(); }
+  int CurrentNoteSequence() const { return Tables.CurrentNoteSequence(); }
 
-  // A note that could not be read whole: the reason goes into its `Notas` row
-  // (hidden field `_Falha`, the first reason stays); such a note is not sent.
-  void MarkNoteFaulty(int noteSequence, std::string_view reason);
-  // The choices of the note just read (mIdToken, mCSC, mTpEmiss, ...) into its
-  // `Notas` row, and back from the current `Notas` row into the form's fields
-  // (before a note is assembled).
-  void SaveNoteChoices();
-  void RestoreNoteChoices();
+  // ---- Reading the send input (shell/txt/txt_reader.h) --------------------------
 
-  // Replaces the record readers (tests); null restores the program's own.
-  void SetTxtRecordReaders(const TxtRecordReaders* readers);
+  // The TXT reader, over the form's staging tables, and under their names its
+  // cursor and the steps of the reading.
+  TxtReader Txt{Tables};
+  TxtInputFile& f = Txt.f;
+  std::string& mRegistro = Txt.mRegistro;
+  int& mNumProdutos = Txt.mNumProdutos;
+  std::string& mNumeroNota = Txt.mNumeroNota;
+  // Stages the input file `Arquivo` as the send does (TxtReader::StageSendFile).
+  void StageSendFile() { Txt.StageSendFile(Arquivo); }
+  void OpenSendFile() { Txt.OpenSendFile(Arquivo); }
+  void ReadSendFileNotes() { Txt.ReadSendFileNotes(); }
+  void ExtrairEmitente(std::string_view line) { Txt.ExtrairEmitente(line); }
+  std::string PreencheNFE(std::string line) { return Txt.PreencheNFE(std::move(line)); }
 
-  // Text clean-ups of the field readers.
-  // The 28 accented letters "àâêôûãõáéíóúçüÀÂÊÔÛÃÕÁÉÍÓÚÇÜ" to their plain letters.
-  static std::string RemoveAccents(std::string_view text);
-  // The same letters and "°ªº€" to "oaoe", then runs of blanks shortened.
-  static std::string RemoveAccentsAndExtraBlanks(std::string_view text);
-  // Accents removed, "°ªº*€" dropped, runs of blanks shortened; an apostrophe
-  // stays one character, which the XML writer escapes.
-  static std::string CleanUpDescription(std::string_view text);
-
-  // Reading state shared by the driver and the record readers.
-  TxtInputFile f;               // the open input file
-  std::string mRegistro;        // record type (positions 1-2) or sub-code being dispatched
-  int mNumProdutos = 0;         // number of the current item within the note, from 1
-  std::string mNumeroNota;      // number of the note being read (record 02)
-  std::string mTipoOperacao;    // "INTERNA", "INTERESTADUAL" or "EX" (records 03, 04)
-  // Choices of records 01 and 02; each note keeps its own in its `Notas` row.
-  std::string mIdToken;         // NFC-e security-code identifier
-  std::string mCSC;             // NFC-e security code
-  std::string mFormaEmissao;    // "1" send, "2" offline contingency
-  std::string mModeloDanfeNFCe; // NFC-e DANFE model
-  bool mEnviaEmail = false;     // e-mail the note
-
-  // ---- Record readers of the send input ----------------------------------------
-  // Each reads one record from its line (Windows-1252 bytes, see field_rules.h) into
-  // the staging tables. Readers of an item's records get the item number. A reader
-  // takes effect once listed in shell/txt/record_readers.cpp; until then the
-  // driver passes its lines over.
-
-  // Issuer and note-header records (shell/txt/issuer_records.cpp).
-  // "01": writes the issuer's fields into the `Notas` row that ExtrairEmitente
-  // appended (in insert mode; ExtrairEmitente posts it if the reader has not).
-  void ReadIssuerRecord(std::string_view line);
-  void ReadNoteEmissionRecord(std::string_view line);  // "02", first
-  void ReadNoteHeaderRecord(std::string_view line);    // "02", second
-
-  // Recipient, delivery and reference records (shell/txt/recipient_records.cpp).
-  void ReadReferencedCouponRecord(std::string_view line);     // "22"
-  void ReadReferencedKeysRecord(std::string_view line);       // "23"
-  void ReadProducerNoteRecord(std::string_view line);         // "26"
-  void ReadReferencedPaperNoteRecord(std::string_view line);  // "30"
-  void ReadRecipientRecord(std::string_view line);            // "03"
-  void ReadDeliveryRecord(std::string_view line);             // "25"
-
-  // Item records (shell/txt/item_records.cpp).
-  // "04": writes the product's fields into the `ItensNota` row the driver appended
-  // (in insert mode, `NumItem` and `Nota` set; the driver posts it if the reader
-  // has not).
-  void ReadProductRecord(int item, std::string_view line);
-  void ReadImportDeclarationRecord(int item, std::string_view line);        // "27"
-  void ReadImportAdditionRecord(int item, int count, std::string_view line); // "28"
-  void ReadVehicleRecord(int item, std::string_view line);                  // "21"
-  void ReadFuelRecord(int item, std::string_view line);                     // "29"
-  void ReadMedicineRecord(int item, int count, std::string_view line);      // "05"
-  void ReadBatchRecord(int item, std::string_view line);                    // "32"
-
-  // PIS and COFINS records (shell/txt/pis_cofins_records.cpp), by CST.
-  void ReadPisRecord(int item, std::string_view line);     // "11", by its CST
-  void ReadCofinsRecord(int item, std::string_view line);  // "12", by its CST
-
-  // Other item tax records (shell/txt/item_tax_records.cpp).
-  void ReadTotalTaxRecord(int item, std::string_view line);     // 06TRIB
-  void ReadIssqnRecord(int item, std::string_view line);        // 06ISS
-  void ReadIpiRecord(int item, std::string_view line);          // 06IPI
-  void ReadIpiNotTaxedRecord(int item, std::string_view line);  // 06IPINT
-  void ReadImportTaxRecord(int item, std::string_view line);    // 06II
-  void ReadIcmsUfDestRecord(int item, std::string_view line);   // 06ICMSUFDEST
-
-  // An item's ICMS line of one sub-code: by tax situation code
-  // (shell/txt/icms_records.cpp) or of the Simples Nacional regime
-  // (shell/txt/icms_sn_records.cpp).
-  void ReadIcmsRecord(const IcmsCode& code, std::string_view line);
-
-  // Totals, payments, installments and additional information
-  // (shell/txt/totals_records.cpp).
-  void ReadProductTextRecord(int item, std::string_view line);       // "07"
-  void ReadPaymentRecord(std::string_view line);                     // "31"
-  void ReadTotalsRecord(std::string_view line);                      // "08"
-  void ReadInstallmentRecord(int installment, std::string_view line); // "17", n-th of the note
-  void ReadAdditionalInfoRecord(std::string_view line);              // "10"
-  void ReadTaxpayerObservationRecord(std::string_view line);         // "10CONT10"
-  void ReadTechnicianRecord(std::string_view line);                  // "33"
-
-  // Transport records (shell/txt/transport_records.cpp).
-  void ReadCarrierRecord(std::string_view line);           // "09"
-  void ReadFreightRetentionRecord(std::string_view line);  // "18"
-  void ReadTransportVehicleRecord(std::string_view line);  // "19"
-  void ReadVolumesRecord(std::string_view line);           // "20"
-  void ReadExportBoardingRecord(std::string_view line);    // "24"
+  // Text clean-ups of the field readers (shell/txt/txt_reader.h).
+  static std::string RemoveAccents(std::string_view text) { return TxtReader::RemoveAccents(text); }
+  static std::string RemoveAccentsAndExtraBlanks(std::string_view text) {
+    return TxtReader::RemoveAccentsAndExtraBlanks(text);
+  }
+  static std::string CleanUpDescription(std::string_view text) { return TxtReader::CleanUpDescription(text); }
 
  private:
   // The settings the form's definition gives its components (operations/).
   void DefineComponents();
-  // Reads the settings every operation needs into the fields above.
-  void ReadStartupSettings();
   // Codes 11 and 12 (operations/service_queries.cpp): the title and the input
   // file logged, the input read to its end, the engine configuration, then the
   // answer, or "Erro: " + the error text, as the return file's one line.
   void AnswerFromInputFile(std::string_view title, const std::function<std::string()>& answerOf);
 
-  // The reading driver's steps (shell/txt/reading_driver.cpp).
-  const TxtRecordReaders& Readers() const;
-  void NextLine();
-  bool ReadItem();
-  void ReadContributionLines(std::string_view record, bool pis, int item);
-  void SkipFileLevelLine();
-  void EndIssuerWithoutHeader();
-  void NoteRecordsAfterBlankLine();
-
-  std::vector<std::string> arguments_;
   std::unique_ptr<MainFormReports, void (*)(MainFormReports*)> reports_{nullptr, nullptr};
   int certificateRow_ = -1;  // current row of the certificate grid
   const OperationTable* operations_ = nullptr;
   bool dispatched_ = false;
   bool routesWarnings_ = false;  // FormCreate sent the warnings to the log
-
-  const TxtRecordReaders* readers_ = nullptr;  // null: the program's own
-  std::string currentLine_;       // the line the reading loop or the note reader examines
-  bool issuerAwaitingHeader_ = false;  // an "01" row still waits for its "02"
-  int issuerLineNumber_ = 0;
-  int blankLineBeforeUnreadRecords_ = 0;
 };
 
 }  // namespace velnor

@@ -8,7 +8,7 @@
 #include "platform/program_folder.h"
 #include "platform/text/windows1252.h"
 #include "shell/application.h"
-#include "shell/frm_principal.h"
+#include "shell/run_context.h"
 #include "shell/txt/input_file_text.h"
 
 namespace velnor {
@@ -101,7 +101,7 @@ std::string LogLines(TDateTime now, std::string_view version, std::string_view d
   return out;
 }
 
-void TFrmPrincipal::GravaLog(std::string_view description, std::string_view attachedFile) const {
+void RunContext::GravaLog(std::string_view description, std::string_view attachedFile) const {
   if (!LogEnabled()) return;
   const std::string path = ProgramFolder() + std::string(kLogFileName);
   const TDateTime now = Now();

@@ -5,7 +5,7 @@
 // library hands over the main form's print and e-mail methods, which it
 // defines (printing/main_form/), and two routines of its own; the program's
 // code calls them through this table:
-//   (form.*LoadedPrintingLibrary().PrintDanfe)(fileName, modelo, {});
+//   (form.*LoadedPrintingLibrary().PrintDanfe)(fileName, modelo, choices, {});
 // (The windows are a library of their own: shell/windows_library.h.)
 
 #include <string>
@@ -15,6 +15,7 @@ namespace velnor {
 
 class TFrmPrincipal;
 class TKespNFe;
+struct NoteChoices;
 
 struct PrintingLibrary {
   // What the first print of a run needs, prepared on another thread while the
@@ -24,7 +25,8 @@ struct PrintingLibrary {
   void (*PrepareFirstPrint)(bool fonts);
   // Previews a received note with a DANFE component of its own; raises on failure.
   void (*PreviewReceivedNote)(TKespNFe& nfe, const std::string& xml);
-  void (TFrmPrincipal::*PrintDanfe)(const std::string& fileName, std::string_view modelo, const std::string& filed);
+  void (TFrmPrincipal::*PrintDanfe)(const std::string& fileName, std::string_view modelo, NoteChoices& choices,
+                                    const std::string& filed);
   void (TFrmPrincipal::*EmailDocument)(const std::string& xmlAttachment, const std::string& pdfAttachment,
                                        int operation);
   void (TFrmPrincipal::*PrintCorrectionLetter)(const std::string& eventFile);

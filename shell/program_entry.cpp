@@ -22,7 +22,7 @@ int RunProgram(std::vector<std::string> arguments,
     form.ReportUncaughtError("erro desconhecido");
     Application().RaiseExitStatus(1);
   }
-  KeepAnswerInPlace(form);
+  KeepAnswerInPlace(form.Run);
   // Nothing started early may outlive the run's objects.
   WaitForBackgroundWork();
   return Application().ExitStatus();

@@ -23,7 +23,7 @@
 #include "platform/text/utf8.h"
 #include "platform/text/windows1252.h"
 #include "shell/application.h"
-#include "shell/frm_principal.h"
+#include "shell/run_context.h"
 #include "shell/settings_file.h"
 
 namespace velnor {
@@ -59,9 +59,9 @@ std::string ReturnLines(std::initializer_list<std::string_view> values) {
   return lines;
 }
 
-std::string ReturnFileOf(TFrmPrincipal& form) {
-  form.DirRecibo = OpenSettingsFile().ReadString(kSectionDiretorios, "Recibo", "");
-  return form.ReturnFilePath();
+std::string ReturnFileOf(RunContext& run) {
+  run.DirRecibo = OpenSettingsFile().ReadString(kSectionDiretorios, "Recibo", "");
+  return run.ReturnFilePath();
 }
 
 namespace {
@@ -131,8 +131,8 @@ void PlaceAnswer(WrittenAnswer& written, const std::string& path, std::string by
 
 }  // namespace
 
-void AppendToReturnFile(TFrmPrincipal& form, std::string_view text) {
-  const std::string path = ReturnFileOf(form);
+void AppendToReturnFile(RunContext& run, std::string_view text) {
+  const std::string path = ReturnFileOf(run);
   const std::string bytes = text::Utf8ToAnsi(WithCrLfLineEnds(text));
   WriteReturnFile([&] {
     WrittenAnswer* written = WrittenAnswerOf(path);
@@ -144,8 +144,8 @@ void AppendToReturnFile(TFrmPrincipal& form, std::string_view text) {
   });
 }
 
-void RewriteReturnFile(TFrmPrincipal& form, std::string_view text) {
-  const std::string path = ReturnFileOf(form);
+void RewriteReturnFile(RunContext& run, std::string_view text) {
+  const std::string path = ReturnFileOf(run);
   const std::string bytes = text::Utf8ToAnsi(WithCrLfLineEnds(text));
   WriteReturnFile([&] {
     WrittenAnswer* written = WrittenAnswerOf(path);
@@ -155,8 +155,8 @@ void RewriteReturnFile(TFrmPrincipal& form, std::string_view text) {
   });
 }
 
-void DeleteReturnFile(TFrmPrincipal& form) {
-  const std::string path = ReturnFileOf(form);
+void DeleteReturnFile(RunContext& run) {
+  const std::string path = ReturnFileOf(run);
   std::error_code error;
   if (!std::filesystem::remove(path, error) && error) {
     Application().RaiseExitStatus(kExitNoAnswer);
@@ -183,7 +183,7 @@ void AppendToJournal(std::string_view text) {
   }
 }
 
-bool CheckJournal(TFrmPrincipal& form) {
+bool CheckJournal(RunContext& run) {
   const std::string journal = JournalFile();
   std::error_code error;
   const bool exists = std::filesystem::exists(journal, error);
@@ -192,7 +192,7 @@ bool CheckJournal(TFrmPrincipal& form) {
   const int reason = errno;
   std::cerr << FileErrorMessage("gravar", journal, reason) << '\n' << std::flush;
   // No earlier answer stands for this run's.
-  std::filesystem::remove(ReturnFileOf(form), error);
+  std::filesystem::remove(ReturnFileOf(run), error);
   Application().RaiseExitStatus(kExitNoAnswer);
   return false;
 }
@@ -214,8 +214,8 @@ void ReportNoAnswer(const std::string& reason) {
 
 }  // namespace
 
-bool CheckReturnFolder(TFrmPrincipal& form) {
-  const std::string folder = ReturnFolderOf(ReturnFileOf(form));
+bool CheckReturnFolder(RunContext& run) {
+  const std::string folder = ReturnFolderOf(ReturnFileOf(run));
   std::error_code error;
   if (std::filesystem::is_directory(folder, error) && ::access(folder.c_str(), W_OK | X_OK) == 0)
     return true;
@@ -223,10 +223,10 @@ bool CheckReturnFolder(TFrmPrincipal& form) {
   return false;
 }
 
-bool RemoveEarlierAnswer(TFrmPrincipal& form) {
+bool RemoveEarlierAnswer(RunContext& run) {
   try {
-    DeleteReturnFile(form);
-    WrittenAnswers()[ReturnFileOf(form)] = {};
+    DeleteReturnFile(run);
+    WrittenAnswers()[ReturnFileOf(run)] = {};
     return true;
   } catch (const std::exception& e) {
     ReportNoAnswer(e.what());
@@ -234,13 +234,13 @@ bool RemoveEarlierAnswer(TFrmPrincipal& form) {
   }
 }
 
-void KeepAnswerInPlace(TFrmPrincipal& form) {
+void KeepAnswerInPlace(RunContext& run) {
   // The next run keeps its own.
   struct Forget {
     ~Forget() { WrittenAnswers().clear(); }
   } forget;
   if (Application().ExitStatus() >= kExitNoAnswer) return;
-  const std::string path = form.ReturnFilePath();
+  const std::string path = run.ReturnFilePath();
   WrittenAnswer* written = WrittenAnswerOf(path);
   if (written == nullptr || (written->file ? HoldsRunsFile(*written, path) : !IdentityOf(path))) return;
   // Another hand put a file at the name since the run's last write.
@@ -255,7 +255,7 @@ void KeepAnswerInPlace(TFrmPrincipal& form) {
   } catch (const std::exception& e) {
     const std::string reason = std::string(kReturnFileTaken) + e.what();
     try {
-      form.GravaLog(reason);
+      run.GravaLog(reason);
     } catch (const std::exception&) {
       // stderr and the journal still tell it.
     }
@@ -274,10 +274,10 @@ std::string ReturnLockNameOf(const std::string& returnFile) {
   return name;
 }
 
-bool LockReturnFile(TFrmPrincipal& form, std::optional<FileLock>& lock) {
+bool LockReturnFile(RunContext& run, std::optional<FileLock>& lock) {
   try {
     const PrivateFolder folder = PrivateFolder::Open();
-    lock.emplace(folder, ReturnLockNameOf(ReturnFileOf(form)));
+    lock.emplace(folder, ReturnLockNameOf(ReturnFileOf(run)));
     return true;
   } catch (const std::exception& e) {
     ReportNoAnswer(std::string(kReturnLockFailure) + e.what());
@@ -297,29 +297,29 @@ void ShowUnexpectedError(std::string_view text) {
   ShowError(std::string(kUnexpectedErrorPrefix) + std::string(text));
 }
 
-void ReportAfterAnswer(TFrmPrincipal& form, std::string_view error) {
+void ReportAfterAnswer(RunContext& run, std::string_view error) {
   try {
-    form.GravaLog(std::string(error));
+    run.GravaLog(std::string(error));
   } catch (const std::exception&) {
     // The box below still tells the user.
   }
   ShowUnexpectedError(error);
 }
 
-void RefuseInput(TFrmPrincipal& form, std::string_view answer) {
+void RefuseInput(RunContext& run, std::string_view answer) {
   Application().RaiseExitStatus(kExitInputRefused);
-  RewriteReturnFile(form, answer);
-  EndOperation(form);
+  RewriteReturnFile(run, answer);
+  EndOperation(run);
 }
 
-void AnswerAndEnd(TFrmPrincipal& form, const std::string& answer) {
-  DeleteReturnFile(form);
-  AppendToReturnFile(form, answer + "\r\n");
-  EndOperation(form);
+void AnswerAndEnd(RunContext& run, const std::string& answer) {
+  DeleteReturnFile(run);
+  AppendToReturnFile(run, answer + "\r\n");
+  EndOperation(run);
 }
 
-void EndOperation(TFrmPrincipal& form) {
-  form.GravaLog(form.ReturnFilePath(), form.ReturnFilePath());
+void EndOperation(RunContext& run) {
+  run.GravaLog(run.ReturnFilePath(), run.ReturnFilePath());
   Application().Terminate();
 }
 

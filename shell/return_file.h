@@ -19,7 +19,7 @@
 
 namespace velnor {
 
-class TFrmPrincipal;
+class RunContext;
 
 inline constexpr std::string_view kJournalFileName = "retorno.txt";
 inline constexpr std::string_view kUnexpectedErrorPrefix = "Ocorreu um erro: ";
@@ -38,9 +38,9 @@ std::string AnswerText(std::string_view value);
 // The values as lines, each made single and ended by CR LF.
 std::string ReturnLines(std::initializer_list<std::string_view> values);
 
-// Re-reads "Recibo" of "Diretórios" into the form's DirRecibo and returns the
+// Re-reads "Recibo" of "Diretórios" into the run's DirRecibo and returns the
 // return file: DirRecibo followed by ArqRecibo, with no separator added.
-std::string ReturnFileOf(TFrmPrincipal& form);
+std::string ReturnFileOf(RunContext& run);
 
 // The return file refused an answer's lines (the writer's reason is the
 // message): the operation stops there, for nothing may follow a lost answer.
@@ -54,12 +54,12 @@ class AnswerNotWritten : public EKespException {
 // the run's exit status to kExitNoAnswer, then raises. In a run that removed
 // the earlier answer (RemoveEarlierAnswer), a file at the name that the run did
 // not make is never written to: the run's whole answer replaces it.
-void AppendToReturnFile(TFrmPrincipal& form, std::string_view text);
+void AppendToReturnFile(RunContext& run, std::string_view text);
 // Replaces the return file's content with `text` in one step, line breaks CR LF.
-void RewriteReturnFile(TFrmPrincipal& form, std::string_view text);
+void RewriteReturnFile(RunContext& run, std::string_view text);
 // Deletes the return file when it exists; a file that cannot be deleted sets
 // the exit status to kExitNoAnswer and raises.
-void DeleteReturnFile(TFrmPrincipal& form);
+void DeleteReturnFile(RunContext& run);
 
 // "dd/mm/yyyy hh:nn:ss"; the time is left out at exactly midnight.
 std::string JournalDateTime(TDateTime moment);
@@ -72,7 +72,7 @@ void AppendToJournal(std::string_view text);
 // missing, may be written). When it does not, nothing is to be done: stderr
 // names the journal and the reason, an earlier return file is deleted and the
 // run's exit status is kExitNoAnswer.
-bool CheckJournal(TFrmPrincipal& form);
+bool CheckJournal(RunContext& run);
 
 // Whether "MostraErros" of "Mensagens" (default "T") is exactly "T".
 bool ShowsErrorBoxes();
@@ -84,14 +84,14 @@ void ShowUnexpectedError(std::string_view text);
 
 // A failure after the operation's answer was written (print, e-mail, clean-up,
 // filing): to the log and the box only, never to the return file.
-void ReportAfterAnswer(TFrmPrincipal& form, std::string_view error);
+void ReportAfterAnswer(RunContext& run, std::string_view error);
 // Runs such a step; its failure is reported by ReportAfterAnswer.
 template <typename Step>
-void RunAfterAnswer(TFrmPrincipal& form, Step step) {
+void RunAfterAnswer(RunContext& run, Step step) {
   try {
     step();
   } catch (const std::exception& e) {
-    ReportAfterAnswer(form, e.what());
+    ReportAfterAnswer(run, e.what());
   }
 }
 
@@ -100,12 +100,12 @@ std::string ReturnFolderOf(const std::string& returnFile);
 // Whether the return file's folder exists and takes new files; when it does
 // not, the reason goes to stderr and the journal and the run's exit status is
 // kExitNoAnswer.
-bool CheckReturnFolder(TFrmPrincipal& form);
+bool CheckReturnFolder(RunContext& run);
 // Deletes the return file of an earlier run, before the operation reads its
 // input, so that no earlier answer can be read as this run's. A file that
 // cannot be deleted ends the run before anything is done: the reason goes to
 // stderr and the journal, the exit status is kExitNoAnswer, and false.
-bool RemoveEarlierAnswer(TFrmPrincipal& form);
+bool RemoveEarlierAnswer(RunContext& run);
 inline constexpr std::string_view kReturnFileTaken =
     "O arquivo de retorno foi trocado por outro durante a execução e não pôde ser refeito: ";
 // At the end of a run that removed the earlier answer: when the file at the
@@ -114,7 +114,7 @@ inline constexpr std::string_view kReturnFileTaken =
 // the run answered nothing. When that cannot be done, kReturnFileTaken and the
 // reason go to stderr, the log and the journal, and the exit status is
 // kExitNoAnswer: an exit status of 0 or 1 means the answer is in place.
-void KeepAnswerInPlace(TFrmPrincipal& form);
+void KeepAnswerInPlace(RunContext& run);
 // The name of a return file's lock file: one per return file's absolute path.
 std::string ReturnLockNameOf(const std::string& returnFile);
 inline constexpr std::string_view kReturnLockFailure = "Não foi possível obter a trava do arquivo de retorno: ";
@@ -122,20 +122,20 @@ inline constexpr std::string_view kReturnLockFailure = "Não foi possível obter
 // run that holds it; the lock file lies in the user's private folder. When the
 // lock cannot be made or held, the reason goes to stderr and the journal, the
 // run's exit status is kExitNoAnswer and the result is false.
-bool LockReturnFile(TFrmPrincipal& form, std::optional<FileLock>& lock);
+bool LockReturnFile(RunContext& run, std::optional<FileLock>& lock);
 
 // An input the operation refuses (missing, unreadable or too long, a wrong first
 // record, a record it cannot read): `answer`, the refusal in the operation's
 // error shape, becomes the return file, the exit status kExitInputRefused, then
 // EndOperation.
-void RefuseInput(TFrmPrincipal& form, std::string_view answer);
+void RefuseInput(RunContext& run, std::string_view answer);
 
 // The answer of a small query: any earlier return file deleted, then `answer`
 // and one line end; then EndOperation.
-void AnswerAndEnd(TFrmPrincipal& form, const std::string& answer);
+void AnswerAndEnd(RunContext& run, const std::string& answer);
 
 // The end of an operation: logs the return file's name and lines, then asks the
 // application to end.
-void EndOperation(TFrmPrincipal& form);
+void EndOperation(RunContext& run);
 
 }  // namespace velnor

@@ -43,17 +43,12 @@ constexpr bool AnswersInReturnFile(int code) { return code != 4 && code != 30; }
 }  // namespace
 
 TFrmPrincipal::TFrmPrincipal(std::vector<std::string> arguments)
-    : arguments_(std::move(arguments)) {
+    : Run(std::move(arguments)) {
   DefineComponents();
 }
 
 TFrmPrincipal::~TFrmPrincipal() {
   if (routesWarnings_) SetWarningSink({});
-}
-
-std::string TFrmPrincipal::ParamStr(int index) const {
-  if (index < 1 || static_cast<std::size_t>(index) > arguments_.size()) return {};
-  return arguments_[static_cast<std::size_t>(index) - 1];
 }
 
 std::string TFrmPrincipal::GetVersion(const std::string& fileName) {
@@ -64,20 +59,6 @@ std::string TFrmPrincipal::GetVersion(const std::string& fileName) {
 TFrmPrincipal::Operation TFrmPrincipal::OperationOfCode(int code) const {
   if (operations_ == nullptr || code < 0 || code >= kOperationCount) return nullptr;
   return (*operations_)[static_cast<std::size_t>(code)];
-}
-
-void TFrmPrincipal::ReadStartupSettings() {
-  const MemIniFile ini = OpenSettingsFile().Snapshot();
-  const std::string folder = ProgramFolder();
-  const std::string_view d = kSectionDiretorios;
-  mDiretorioXml = ini.ReadString(d, "Xml", folder + "xmlsalvo") + "/";
-  mDiretorioXmlNotas = ini.ReadString(d, "Xml_Notas", folder + "xml_notas") + "/";
-  mArquivoLogo = ini.ReadString(d, "Logo", "LOGO.bmp");
-  mLayoutDanfe = ini.ReadString(d, "Layout", folder + "Danfe.rtm");
-  mLayoutDanfeNFCe = ini.ReadString(d, "LayoutNFCe", folder + "DanfeNFCe.rtm");
-  mLayoutDanfeNFCeRed = ini.ReadString(d, "LayoutNFCeRed", folder + "DanfeNFCeRed.rtm");
-  mVersao = ini.ReadString(kSectionWebServices, "Ambiente", "2");
-  SetLogEnabled(ini.ReadBool(kSectionConfiguracoes, "Gravar Log", false));
 }
 
 void TFrmPrincipal::FormCreate() {
@@ -103,7 +84,7 @@ void TFrmPrincipal::FormCreate() {
     ShowInformation(kMissingInputMessage);
     told = true;
   } else {
-    ReadStartupSettings();
+    Run.ReadStartupSettings();
     // The registry is left as it is; the run goes on with the defaults.
     if (registryFailure) GravaLog(std::string(kRegistryNotWritten) + *registryFailure);
     Arquivo = ParamStr(1);
@@ -127,24 +108,24 @@ void TFrmPrincipal::FormCreate() {
     Application().RaiseExitStatus(kExitNoAnswer);
   } else {
     // The send and the query reach the authority: with nowhere to answer, nothing is sent.
-    if ((TipoTransmissao == 1 || TipoTransmissao == 2) && !CheckReturnFolder(*this)) {
+    if ((TipoTransmissao == 1 || TipoTransmissao == 2) && !CheckReturnFolder(Run)) {
       Application().Terminate();
       return;
     }
     // Runs given one return file take turns, each for its whole run; without
     // the lock nothing is done.
     std::optional<FileLock> lock;
-    if (!ArqRecibo.empty() && !LockReturnFile(*this, lock)) {
+    if (!ArqRecibo.empty() && !LockReturnFile(Run, lock)) {
       Application().Terminate();
       return;
     }
     // No earlier run's answer may be read as this run's, whatever this run ends with.
-    if (AnswersInReturnFile(TipoTransmissao) && !RemoveEarlierAnswer(*this)) {
+    if (AnswersInReturnFile(TipoTransmissao) && !RemoveEarlierAnswer(Run)) {
       Application().Terminate();
       return;
     }
     // An operation that keeps the journal does nothing when the journal cannot take its lines.
-    if (WritesJournal(TipoTransmissao) && !CheckJournal(*this)) {
+    if (WritesJournal(TipoTransmissao) && !CheckJournal(Run)) {
       Application().Terminate();
       return;
     }

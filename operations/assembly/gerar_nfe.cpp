@@ -5,10 +5,12 @@
 
 namespace velnor {
 
-void TFrmPrincipal::GerarNfe(std::string_view /*numeroNota*/) {
-  // The note's own choices, whichever note was read last.
-  RestoreNoteChoices();
-  assembly::NoteAssembly a{*this, AddNoteToCollection(), assembly::StagedRow(TbNotas),
+void TFrmPrincipal::GerarNfe(std::string_view numeroNota) {
+  GerarNfe(numeroNota, NoteChoices::OfNote(TbNotas));
+}
+
+void TFrmPrincipal::GerarNfe(std::string_view /*numeroNota*/, const NoteChoices& choices) {
+  assembly::NoteAssembly a{*this, choices, AddNoteToCollection(), assembly::StagedRow(TbNotas),
                            TbNotas.FieldByName(kNoteSequenceField).AsInteger(),
                            TbNotas.FieldByName("Modelo").AsString() == "65"};
   assembly::AssembleHeader(a);

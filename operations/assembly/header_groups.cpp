@@ -128,7 +128,7 @@ void AssembleIdentification(NoteAssembly& a) {
   ide.serie = note.Whole("serie");
   ide.nNF = note.Whole("NumeroNota");
   MapCode(note, "tpNF", kTpcnTipoNFeCodes, ide.tpNF, tnEntrada);
-  const TpcnTipoEmissao* tpEmis = FindCode(a.form.mTpEmiss, kTpEmis);
+  const TpcnTipoEmissao* tpEmis = FindCode(a.choices.mTpEmiss, kTpEmis);
   ide.tpEmis = tpEmis != nullptr ? *tpEmis : teNormal;
   ide.procEmi = peAplicativoContribuinte;
   if (!note.Empty("JustConting")) {
@@ -139,7 +139,7 @@ void AssembleIdentification(NoteAssembly& a) {
   ide.verProc = "Velnor " + a.form.mVersaoVelnor;
   ide.cUF = UFAcronymToCode(note.Text("EmitUF"));
   ide.cMunFG = note.Whole("EmitCodMunicipio");
-  if (const TpcnDestinoOperacao* idDest = FindCode(a.form.mTipoOperacao, kIdDest))
+  if (const TpcnDestinoOperacao* idDest = FindCode(a.choices.mTipoOperacao, kIdDest))
     ide.idDest = *idDest;
   MapCode(note, "FinNFe", kTpcnFinalidadeNFeCodes, ide.finNFe);
 }

@@ -15,6 +15,7 @@ namespace velnor::assembly {
 
 struct NoteAssembly {
   TFrmPrincipal& form;
+  const NoteChoices& choices;  // the note's, from its row
   TNFe& nfe;
   StagedRow note;        // the current `Notas` row
   int sequence = 0;      // the note's `_NotaSeq`

@@ -96,7 +96,7 @@ std::string FillLetterRow(TFrmPrincipal& form, const std::string& eventFile) {
 void TFrmPrincipal::PrintCorrectionLetter(const std::string& eventFile) {
   if (!std::filesystem::is_regular_file(eventFile)) {
     Dialogs().ShowMessage({"", kMissingLetter, MessageKind::Warning});
-    RewriteReturnFile(*this, std::string("Retorno: ") + kMissingLetter);
+    RewriteReturnFile(Run, std::string("Retorno: ") + kMissingLetter);
     return;
   }
   const std::string tpAmb = FillLetterRow(*this, eventFile);

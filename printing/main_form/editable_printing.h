@@ -16,11 +16,12 @@ namespace velnor {
 
 class MemTable;
 class TFrmPrincipal;
+struct NoteChoices;
 
 // Copies the loaded note (item 0 of KespNFe1) into TbNotas, TbItensNota,
 // TbParcelas and TbPagamentos and records the protocol fields of the form. The
 // tables have no filters: a print selects the note's rows by its number.
-void RefillStagingTables(TFrmPrincipal& form, bool nfe);
+void RefillStagingTables(TFrmPrincipal& form, NoteChoices& choices, bool nfe);
 
 using FieldRow = std::map<std::string, std::string, std::less<>>;
 
@@ -71,7 +72,8 @@ class EditableReports {
   void ShowHomologationCaptions();
   // Prints the staged note in `mode` ("1".."4"; "4" writes `pdf`). The pages
   // are laid out once and serve every later print until ForgetPages().
-  void Print(TFrmPrincipal& form, bool nfe, const std::string& mode, const std::string& pdf);
+  void Print(TFrmPrincipal& form, const NoteChoices& choices, bool nfe, const std::string& mode,
+             const std::string& pdf);
   void ForgetPages() { prepared_.reset(); }
 
  private:

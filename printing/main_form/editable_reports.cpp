@@ -357,9 +357,9 @@ void AddPaymentLines(MemTable& payments, FieldRow& note) {
 
 FieldRow CurrentRow(MemTable& table) { return RecordFields(table, nullptr); }
 
-void EditableReports::Print(TFrmPrincipal& form, bool nfe, const std::string& mode,
+void EditableReports::Print(TFrmPrincipal& form, const NoteChoices& choices, bool nfe, const std::string& mode,
                             const std::string& pdf) {
-  EditableReport& r = nfe ? ppReport1 : (form.mModeloDanfeNFCe == "2" ? ppImpNfCeRed : ppImpNFCe);
+  EditableReport& r = nfe ? ppReport1 : (choices.mModeloDanfeNFCe == "2" ? ppImpNfCeRed : ppImpNFCe);
   const std::string printer = PrintSetting("Danfe", nfe ? "ImpPadraoA4" : "ImpPadraoRed");
   if (mode == "4") {
     r.DeviceType = "PDF";

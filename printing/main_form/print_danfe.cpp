@@ -32,7 +32,7 @@ void ApplyOptions(TKespDFeDANFeReport& danfe, const DanfeComponentOptions& optio
 }
 
 // The component of the model, its options applied and its layout chosen.
-TKespDFeDANFeReport& ComponentOf(TFrmPrincipal& form, bool nfe) {
+TKespDFeDANFeReport& ComponentOf(TFrmPrincipal& form, const NoteChoices& choices, bool nfe) {
   MainFormReports& reports = form.Reports();
   const DanfeComponentsOptions& options = form.DanfeComponents;
   if (nfe) {
@@ -40,7 +40,7 @@ TKespDFeDANFeReport& ComponentOf(TFrmPrincipal& form, bool nfe) {
     ApplyOptions(reports.danfe_NFe_A4_Fortes, options.danfe_NFe_A4_Fortes);
     return reports.danfe_NFe_A4_Fortes;
   }
-  if (form.mModeloDanfeNFCe == "2") {
+  if (choices.mModeloDanfeNFCe == "2") {
     TKespNFeDANFCeFortes& roll = reports.danfe_NFCe_Fortes;
     roll.ImprimeLogoLateral = options.danfe_NFCe_Fortes.ImprimeLogoLateral;
     roll.ImprimeQRCodeLateral = options.danfe_NFCe_Fortes.ImprimeQRCodeLateral;
@@ -68,11 +68,11 @@ void ComponentPdf(TFrmPrincipal& form, TKespDFeDANFeReport& danfe, const std::st
   std::filesystem::remove(made, ec);
 }
 
-void PrintWithComponent(TFrmPrincipal& form, bool nfe, const std::string& pdf) {
-  TKespDFeDANFeReport& danfe = ComponentOf(form, nfe);
+void PrintWithComponent(TFrmPrincipal& form, const NoteChoices& choices, bool nfe, const std::string& pdf) {
+  TKespDFeDANFeReport& danfe = ComponentOf(form, choices, nfe);
   const std::string printer = PrintSetting("Danfe", nfe ? "ImpPadraoA4" : "ImpPadraoRed");
   NotaFiscal& nota = form.KespNFe1.NotasFiscais().Items(0);
-  const std::string& mode = form.mTpImpressao;
+  const std::string& mode = choices.mTpImpressao;
   if (mode == "4") {
     ComponentPdf(form, danfe, pdf);
     return;
@@ -87,46 +87,47 @@ void PrintWithComponent(TFrmPrincipal& form, bool nfe, const std::string& pdf) {
 
 }  // namespace
 
-void TFrmPrincipal::PrintDanfe(const std::string& fileName, std::string_view modelo, const std::string& filed) {
+void TFrmPrincipal::PrintDanfe(const std::string& fileName, std::string_view modelo, NoteChoices& choices,
+                               const std::string& filed) {
   if (filed.empty() && !std::filesystem::is_regular_file(fileName)) {
     Dialogs().ShowMessage({"", kMissingNote, MessageKind::Warning});
-    RewriteReturnFile(*this, std::string("Retorno: ") + kMissingNote);
+    RewriteReturnFile(Run, std::string("Retorno: ") + kMissingNote);
     return;
   }
   ConfiguraDanfeNovo();
   // The record's CSC, else the settings', makes the QR code a note was filed without.
-  if (modelo == "65" && !TrimBlanks(mCSC).empty()) {
-    KespNFe1.Configuracoes().Geral().SetIdCSC(mIdToken);
-    KespNFe1.Configuracoes().Geral().SetCSC(mCSC);
+  if (modelo == "65" && !TrimBlanks(choices.mCSC).empty()) {
+    KespNFe1.Configuracoes().Geral().SetIdCSC(choices.mIdToken);
+    KespNFe1.Configuracoes().Geral().SetCSC(choices.mCSC);
   }
   KespNFe1.NotasFiscais().Clear();
   const bool loaded = filed.empty() ? KespNFe1.NotasFiscais().LoadFromFile(fileName)
                                     : KespNFe1.NotasFiscais().LoadFromFileBytes(fileName, filed);
   if (!loaded) throw EKespNFeException(MotivoSemNFe(filed.empty() ? ReadFileBytes(fileName).value_or("") : filed));
   const bool nfe = modelo == "55";
-  RefillStagingTables(*this, nfe);
+  RefillStagingTables(*this, choices, nfe);
   EditableReports& editable = EditableReportsOf(*this);
   editable.ForgetPages();
   editable.LoadTemplates(*this);
   if (mTpAmb == "1" && nfe) editable.ShowHomologationCaptions();
 
-  if (TipoTransmissao == 3) mImprimir = true;
-  if (TrimBlanks(mTpImpressao).empty()) mTpImpressao = "1";
+  if (TipoTransmissao == 3) choices.mImprimir = true;
+  if (TrimBlanks(choices.mTpImpressao).empty()) choices.mTpImpressao = "1";
   const std::string key = KespNFe1.NotasFiscais().Items(0).NumID();
   const std::string pdf = mDiretorioXml + key + ".pdf";
 
   auto makePdf = [&] {
     if (mDanfeModelo2) {
-      ComponentPdf(*this, ComponentOf(*this, nfe), pdf);
+      ComponentPdf(*this, ComponentOf(*this, choices, nfe), pdf);
     } else {
-      editable.Print(*this, nfe, "4", pdf);
+      editable.Print(*this, choices, nfe, "4", pdf);
     }
   };
-  if (mImprimir) {
+  if (choices.mImprimir) {
     if (mDanfeModelo2) {
-      PrintWithComponent(*this, nfe, pdf);
+      PrintWithComponent(*this, choices, nfe, pdf);
     } else {
-      editable.Print(*this, nfe, mTpImpressao, pdf);
+      editable.Print(*this, choices, nfe, choices.mTpImpressao, pdf);
     }
   }
   if (MailEnabled()) makePdf();

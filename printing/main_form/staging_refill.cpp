@@ -184,7 +184,7 @@ void PutMapped(MemTable& table, std::span<const assembly::ColumnMapping<M>> rows
 
 }  // namespace
 
-void RefillStagingTables(TFrmPrincipal& form, bool nfe) {
+void RefillStagingTables(TFrmPrincipal& form, NoteChoices& choices, bool nfe) {
   TNFe& n = form.KespNFe1.NotasFiscais().Items(0).NFe();
   form.mNumProtocolo = n.procNFe.nProt;
   form.mDataAutorizacao = n.procNFe.dhRecbto == 0 ? "" : DateTimeText(n.procNFe.dhRecbto);
@@ -234,11 +234,11 @@ void RefillStagingTables(TFrmPrincipal& form, bool nfe) {
     Put(t, "URLQrCode", danfce::TextoQRCode(n, &form.KespNFe1));
     // The issue date-time, for the NFC-e layouts (Emissao holds the date alone).
     Put(t, "_DataHoraEmissao", DateTimeText(n.Ide.dEmi));
-    if (!form.mIdToken.empty()) {
+    if (!choices.mIdToken.empty()) {
       int token = 0;
-      if (!TryStrToInt(form.mIdToken, token))
-        throw EConvertError("'" + form.mIdToken + "' não é um valor inteiro válido");
-      form.mIdToken = Padded(token, 6);
+      if (!TryStrToInt(choices.mIdToken, token))
+        throw EConvertError("'" + choices.mIdToken + "' não é um valor inteiro válido");
+      choices.mIdToken = Padded(token, 6);
     }
   }
   t.Post();

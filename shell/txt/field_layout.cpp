@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/text/utf8.h"
-#include "shell/frm_principal.h"
+#include "shell/txt/txt_reader.h"
 #include "shell/text_routines.h"
 #include "shell/txt/field_rules.h"
 
@@ -53,10 +53,10 @@ void WriteField(TableField field, const FieldReading& reading, const std::string
       return;
     case Kind::Cleaned:
       field.SetAsString(DefaultWhenEmpty(
-          TFrmPrincipal::RemoveAccentsAndExtraBlanks(TrimRightBlanks(text)), reading.text));
+          TxtReader::RemoveAccentsAndExtraBlanks(TrimRightBlanks(text)), reading.text));
       return;
     case Kind::CleanedTrimmed:
-      field.SetAsString(TrimBlanks(TFrmPrincipal::RemoveAccentsAndExtraBlanks(TrimRightBlanks(text))));
+      field.SetAsString(TrimBlanks(TxtReader::RemoveAccentsAndExtraBlanks(TrimRightBlanks(text))));
       return;
     case Kind::UpperCased:
       field.SetAsString(text::UpperCase(text));
@@ -74,7 +74,7 @@ void WriteField(TableField field, const FieldReading& reading, const std::string
       field.SetAsString(text);
       return;
     case Kind::WithoutAccents:
-      field.SetAsString(TFrmPrincipal::RemoveAccents(TrimRightBlanks(text)));
+      field.SetAsString(TxtReader::RemoveAccents(TrimRightBlanks(text)));
       return;
   }
 }

@@ -2,7 +2,7 @@
 // the fields of its group. Each code writes its fixed two-digit CST and the fields
 // of its layouts into the current item row.
 
-#include "shell/frm_principal.h"
+#include "shell/txt/txt_reader.h"
 #include "shell/txt/icms_record_reader.h"
 
 namespace velnor {
@@ -184,8 +184,8 @@ std::span<const IcmsCode> IcmsCodesByCst() {
   return kCodes;
 }
 
-void TFrmPrincipal::ReadIcmsRecord(const IcmsCode& code, std::string_view line) {
-  ReadIcmsLine(TbItensNota, code, line);
+void TxtReader::ReadIcmsRecord(const IcmsCode& code, std::string_view line) {
+  ReadIcmsLine(Tables.TbItensNota, code, line);
 }
 
 }  // namespace velnor

@@ -7,7 +7,7 @@
 #include "platform/clock.h"
 #include "platform/datetime.h"
 #include "platform/text/utf8.h"
-#include "shell/frm_principal.h"
+#include "shell/txt/txt_reader.h"
 #include "shell/text_routines.h"
 #include "shell/txt/field_layout.h"
 #include "shell/txt/field_rules.h"
@@ -91,37 +91,37 @@ std::string BlankAsOne(std::string_view character) {
 
 }  // namespace
 
-void TFrmPrincipal::ReadIssuerRecord(std::string_view line) {
-  WriteLayoutFields(TbNotas, kIssuer, line);
-  mIdToken = TbNotas.FieldByName("IdCSC").AsString();
-  mCSC = TbNotas.FieldByName("CSC").AsString();
+void TxtReader::ReadIssuerRecord(std::string_view line) {
+  WriteLayoutFields(Tables.TbNotas, kIssuer, line);
+  Choices.mIdToken = Tables.TbNotas.FieldByName("IdCSC").AsString();
+  Choices.mCSC = Tables.TbNotas.FieldByName("CSC").AsString();
 }
 
-void TFrmPrincipal::ReadNoteEmissionRecord(std::string_view line) {
-  mTpEmiss = EmissionType(Character(line, 109));
-  TbNotas.Edit();
-  TbNotas.FieldByName("TpEmiss").SetAsString(mTpEmiss);
-  WriteLayoutFields(TbNotas, kEmission, line);
-  TbNotas.Post();
-  mFormaEmissao = DefaultWhenEmpty(Character(line, 549), "1");
+void TxtReader::ReadNoteEmissionRecord(std::string_view line) {
+  Choices.mTpEmiss = EmissionType(Character(line, 109));
+  Tables.TbNotas.Edit();
+  Tables.TbNotas.FieldByName("TpEmiss").SetAsString(Choices.mTpEmiss);
+  WriteLayoutFields(Tables.TbNotas, kEmission, line);
+  Tables.TbNotas.Post();
+  Choices.mFormaEmissao = DefaultWhenEmpty(Character(line, 549), "1");
 }
 
-void TFrmPrincipal::ReadNoteHeaderRecord(std::string_view line) {
+void TxtReader::ReadNoteHeaderRecord(std::string_view line) {
   mNumeroNota = NoteNumber(line);
   const std::string saida = LineField(line, 97, 10);
-  TbNotas.Edit();
-  WriteLayoutFields(TbNotas, kHeader, line);
-  TbNotas.FieldByName("CodigoNumerico").SetAsString(NumericCode(line));
-  TbNotas.FieldByName("NumeroNota").SetAsString(mNumeroNota);
-  TbNotas.FieldByName("Saida").SetAsString(IsBlankDate(saida) ? std::string() : saida);
-  TbNotas.FieldByName("Hora").SetAsString(FormatDateTime("hh:nn:ss", Now()));
-  TbNotas.FieldByName("Hora_Saida").SetAsString(DepartureTime(line));
-  TbNotas.Post();
+  Tables.TbNotas.Edit();
+  WriteLayoutFields(Tables.TbNotas, kHeader, line);
+  Tables.TbNotas.FieldByName("CodigoNumerico").SetAsString(NumericCode(line));
+  Tables.TbNotas.FieldByName("NumeroNota").SetAsString(mNumeroNota);
+  Tables.TbNotas.FieldByName("Saida").SetAsString(IsBlankDate(saida) ? std::string() : saida);
+  Tables.TbNotas.FieldByName("Hora").SetAsString(FormatDateTime("hh:nn:ss", Now()));
+  Tables.TbNotas.FieldByName("Hora_Saida").SetAsString(DepartureTime(line));
+  Tables.TbNotas.Post();
 
-  mImprimir = Character(line, 531) != "N";
-  mTpImpressao = BlankAsOne(Character(line, 532));
-  mModeloDanfeNFCe = BlankAsOne(Character(line, 533));
-  mEnviaEmail = Character(line, 534) == "S";
+  Choices.mImprimir = Character(line, 531) != "N";
+  Choices.mTpImpressao = BlankAsOne(Character(line, 532));
+  Choices.mModeloDanfeNFCe = BlankAsOne(Character(line, 533));
+  Choices.mEnviaEmail = Character(line, 534) == "S";
 }
 
 }  // namespace velnor

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "fiscal/validators/text_utils.h"
-#include "shell/frm_principal.h"
+#include "shell/txt/txt_reader.h"
 #include "shell/text_routines.h"
 #include "shell/txt/field_layout.h"
 #include "shell/txt/field_rules.h"
@@ -131,7 +131,7 @@ constexpr std::array<FieldLayout, 5> kBatch{{
 // Right-trimmed, cleaned up, cut to the field, then trimmed.
 std::string Description(std::string_view line) {
   const std::string cleaned =
-      TFrmPrincipal::CleanUpDescription(TrimRightBlanks(LineField(line, 77, kDescriptionSize)));
+      TxtReader::CleanUpDescription(TrimRightBlanks(LineField(line, 77, kDescriptionSize)));
   return TrimBlanks(LeftChars(cleaned, kDescriptionSize));
 }
 
@@ -184,8 +184,8 @@ void AddItemDetail(MemTable& table, MemTable& items, ItemLink link, std::string_
 
 }  // namespace
 
-void TFrmPrincipal::ReadProductRecord(int, std::string_view line) {
-  MemTable& items = TbItensNota;
+void TxtReader::ReadProductRecord(int, std::string_view line) {
+  MemTable& items = Tables.TbItensNota;
   WriteLayoutFields(items, kProduct, line);
   items.FieldByName("Descricao").SetAsString(Description(line));
   items.FieldByName("IndTot").SetAsString(CountsInTotal(line));
@@ -200,33 +200,33 @@ void TFrmPrincipal::ReadProductRecord(int, std::string_view line) {
   items.Post();
 
   const std::string_view destination = DestinationOfCfop(items.FieldByName("CFOP").AsString());
-  if (!destination.empty()) mTipoOperacao = destination;
+  if (!destination.empty()) Choices.mTipoOperacao = destination;
 }
 
-void TFrmPrincipal::ReadImportDeclarationRecord(int, std::string_view line) {
-  AddItemDetail(tbDetImportacao, TbItensNota, ItemLink::CodeAndNumber, line, kImportDeclaration);
+void TxtReader::ReadImportDeclarationRecord(int, std::string_view line) {
+  AddItemDetail(Tables.tbDetImportacao, Tables.TbItensNota, ItemLink::CodeAndNumber, line, kImportDeclaration);
 }
 
-void TFrmPrincipal::ReadImportAdditionRecord(int, int, std::string_view line) {
-  AddItemDetail(tbDetDIImportacao, TbItensNota, ItemLink::CodeAndNumber, line, kImportAddition);
+void TxtReader::ReadImportAdditionRecord(int, int, std::string_view line) {
+  AddItemDetail(Tables.tbDetDIImportacao, Tables.TbItensNota, ItemLink::CodeAndNumber, line, kImportAddition);
 }
 
-void TFrmPrincipal::ReadVehicleRecord(int, std::string_view line) {
-  AddItemDetail(TbDetVeiculos, TbItensNota, ItemLink::Code, line, kVehicle);
+void TxtReader::ReadVehicleRecord(int, std::string_view line) {
+  AddItemDetail(Tables.TbDetVeiculos, Tables.TbItensNota, ItemLink::Code, line, kVehicle);
 }
 
-void TFrmPrincipal::ReadFuelRecord(int, std::string_view line) {
-  AddItemDetail(tbDetComb, TbItensNota, ItemLink::Code, line, kFuel);
+void TxtReader::ReadFuelRecord(int, std::string_view line) {
+  AddItemDetail(Tables.tbDetComb, Tables.TbItensNota, ItemLink::Code, line, kFuel);
 }
 
-void TFrmPrincipal::ReadMedicineRecord(int, int, std::string_view line) {
-  TbItensNota.Edit();
-  WriteLayoutFields(TbItensNota, kMedicine, line);
-  TbItensNota.Post();
+void TxtReader::ReadMedicineRecord(int, int, std::string_view line) {
+  Tables.TbItensNota.Edit();
+  WriteLayoutFields(Tables.TbItensNota, kMedicine, line);
+  Tables.TbItensNota.Post();
 }
 
-void TFrmPrincipal::ReadBatchRecord(int, std::string_view line) {
-  AddItemDetail(TbRastro, TbItensNota, ItemLink::Number, line, kBatch);
+void TxtReader::ReadBatchRecord(int, std::string_view line) {
+  AddItemDetail(Tables.TbRastro, Tables.TbItensNota, ItemLink::Number, line, kBatch);
 }
 
 }  // namespace velnor

@@ -5,7 +5,7 @@
 
 #include <span>
 
-#include "shell/frm_principal.h"
+#include "shell/txt/txt_reader.h"
 #include "shell/txt/field_layout.h"
 
 namespace velnor {
@@ -63,26 +63,26 @@ constexpr FieldLayout kIcmsUfDest[] = {
 
 }  // namespace
 
-void TFrmPrincipal::ReadTotalTaxRecord(int, std::string_view line) {
-  EditRowWithLayout(TbItensNota, kTotalTax, line);
+void TxtReader::ReadTotalTaxRecord(int, std::string_view line) {
+  EditRowWithLayout(Tables.TbItensNota, kTotalTax, line);
 }
 
-void TFrmPrincipal::ReadIssqnRecord(int, std::string_view line) {
-  EditRowWithLayout(TbItensNota, kIssqn, line);
+void TxtReader::ReadIssqnRecord(int, std::string_view line) {
+  EditRowWithLayout(Tables.TbItensNota, kIssqn, line);
 }
 
-void TFrmPrincipal::ReadIpiRecord(int, std::string_view line) { EditRowWithLayout(TbItensNota, kIpi, line); }
+void TxtReader::ReadIpiRecord(int, std::string_view line) { EditRowWithLayout(Tables.TbItensNota, kIpi, line); }
 
-void TFrmPrincipal::ReadIpiNotTaxedRecord(int, std::string_view line) {
-  EditRowWithLayout(TbItensNota, kIpiNotTaxed, line);
+void TxtReader::ReadIpiNotTaxedRecord(int, std::string_view line) {
+  EditRowWithLayout(Tables.TbItensNota, kIpiNotTaxed, line);
 }
 
-void TFrmPrincipal::ReadImportTaxRecord(int, std::string_view line) {
-  EditRowWithLayout(TbItensNota, kImportTax, line);
+void TxtReader::ReadImportTaxRecord(int, std::string_view line) {
+  EditRowWithLayout(Tables.TbItensNota, kImportTax, line);
 }
 
-void TFrmPrincipal::ReadIcmsUfDestRecord(int, std::string_view line) {
-  EditRowWithLayout(TbItensNota, kIcmsUfDest, line);
+void TxtReader::ReadIcmsUfDestRecord(int, std::string_view line) {
+  EditRowWithLayout(Tables.TbItensNota, kIcmsUfDest, line);
 }
 
 }  // namespace velnor

@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "shell/frm_principal.h"
+#include "shell/txt/txt_reader.h"
 #include "shell/txt/field_layout.h"
 #include "shell/txt/field_rules.h"
 
@@ -98,12 +98,12 @@ void ReadContributionLine(MemTable& items, const ContributionFields& fields,
 
 }  // namespace
 
-void TFrmPrincipal::ReadPisRecord(int, std::string_view line) {
-  ReadContributionLine(TbItensNota, kPis, line);
+void TxtReader::ReadPisRecord(int, std::string_view line) {
+  ReadContributionLine(Tables.TbItensNota, kPis, line);
 }
 
-void TFrmPrincipal::ReadCofinsRecord(int, std::string_view line) {
-  ReadContributionLine(TbItensNota, kCofins, line);
+void TxtReader::ReadCofinsRecord(int, std::string_view line) {
+  ReadContributionLine(Tables.TbItensNota, kCofins, line);
 }
 
 }  // namespace velnor

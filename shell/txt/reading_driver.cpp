@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/text/windows1252.h"
-#include "shell/frm_principal.h"
+#include "shell/txt/txt_reader.h"
 #include "shell/txt/record_readers.h"
 
 namespace velnor {
@@ -24,43 +24,17 @@ std::string_view Bytes(std::string_view line, std::size_t position, std::size_t 
 
 std::string Quoted(std::string_view ansi) { return "\"" + text::AnsiToUtf8(ansi) + "\""; }
 
-void Run(const TxtRecordReaders::LineReader& read, TFrmPrincipal& form, std::string_view line) {
+void ReadWith(const TxtRecordReaders::LineReader& read, TxtReader& form, std::string_view line) {
   if (read) read(form, line);
 }
-void Run(const TxtRecordReaders::NumberedReader& read, TFrmPrincipal& form, int number,
+void ReadWith(const TxtRecordReaders::NumberedReader& read, TxtReader& form, int number,
          std::string_view line) {
   if (read) read(form, number, line);
 }
-void Run(const TxtRecordReaders::CountedReader& read, TFrmPrincipal& form, int item, int count,
+void ReadWith(const TxtRecordReaders::CountedReader& read, TxtReader& form, int item, int count,
          std::string_view line) {
   if (read) read(form, item, count, line);
 }
-
-// The form fields kept per note, each in the hidden `Notas` field "_" + its name.
-struct TextChoice {
-  std::string_view field;
-  std::string TFrmPrincipal::*member;
-};
-struct FlagChoice {
-  std::string_view field;
-  bool TFrmPrincipal::*member;
-};
-
-const TextChoice kTextChoices[] = {
-    {kNoteChoiceTextFields[0], &TFrmPrincipal::mIdToken},
-    {kNoteChoiceTextFields[1], &TFrmPrincipal::mCSC},
-    {kNoteChoiceTextFields[2], &TFrmPrincipal::mTpEmiss},
-    {kNoteChoiceTextFields[3], &TFrmPrincipal::mFormaEmissao},
-    {kNoteChoiceTextFields[4], &TFrmPrincipal::mTpImpressao},
-    {kNoteChoiceTextFields[5], &TFrmPrincipal::mModeloDanfeNFCe},
-    {kNoteChoiceTextFields[6], &TFrmPrincipal::mTipoOperacao},
-};
-const FlagChoice kFlagChoices[] = {
-    {kNoteChoiceFlagFields[0], &TFrmPrincipal::mImprimir},
-    {kNoteChoiceFlagFields[1], &TFrmPrincipal::mEnviaEmail},
-};
-static_assert(std::size(kTextChoices) == kNoteChoiceTextFields.size());
-static_assert(std::size(kFlagChoices) == kNoteChoiceFlagFields.size());
 
 constexpr int kMaxInstallments = 20;
 
@@ -74,29 +48,29 @@ bool GoToNote(MemTable& notas, int noteSequence) {
 
 }  // namespace
 
-void TFrmPrincipal::SetTxtRecordReaders(const TxtRecordReaders* readers) { readers_ = readers; }
+void TxtReader::SetTxtRecordReaders(const TxtRecordReaders* readers) { readers_ = readers; }
 
-const TxtRecordReaders& TFrmPrincipal::Readers() const {
+const TxtRecordReaders& TxtReader::Readers() const {
   return readers_ ? *readers_ : ProgramTxtRecordReaders();
 }
 
-void TFrmPrincipal::StageSendFile() {
-  PrepareSendTables();
-  OpenSendFile();
+void TxtReader::StageSendFile(const std::string& file) {
+  Tables.PrepareSendTables();
+  OpenSendFile(file);
   ReadSendFileNotes();
 }
 
-void TFrmPrincipal::OpenSendFile() {
-  f.Open(Arquivo);
+void TxtReader::OpenSendFile(const std::string& file) {
+  f.Open(file);
   currentLine_ = f.ReadLine();
 }
 
-void TFrmPrincipal::NextLine() {
+void TxtReader::NextLine() {
   currentLine_ = f.ReadLine();
   mRegistro = RecordType(currentLine_);
 }
 
-void TFrmPrincipal::ReadSendFileNotes() {
+void TxtReader::ReadSendFileNotes() {
   issuerAwaitingHeader_ = false;
   blankLineBeforeUnreadRecords_ = 0;
   for (;;) {
@@ -123,7 +97,7 @@ void TFrmPrincipal::ReadSendFileNotes() {
 // An empty line ends the input; records after it are not read, and the run is
 // to say so. Lines of blanks and control characters alone, and a "99" first
 // after them, lose nothing.
-void TFrmPrincipal::NoteRecordsAfterBlankLine() {
+void TxtReader::NoteRecordsAfterBlankLine() {
   const int blankLine = f.LineNumber();
   while (!f.Eof()) {
     const std::string line = f.ReadLine();
@@ -136,33 +110,33 @@ void TFrmPrincipal::NoteRecordsAfterBlankLine() {
 // A line between notes: skipped. A note's record among them is a record the note
 // before it lost (cut short by an out-of-place line, or standing outside any note's
 // order), so that note is not sent.
-void TFrmPrincipal::SkipFileLevelLine() {
-  if (CurrentNoteSequence() == 0 || !IsNoteRecordType(mRegistro)) return;
-  MarkNoteFaulty(CurrentNoteSequence(),
+void TxtReader::SkipFileLevelLine() {
+  if (Tables.CurrentNoteSequence() == 0 || !IsNoteRecordType(mRegistro)) return;
+  MarkNoteFaulty(Tables.CurrentNoteSequence(),
                  "Registro " + Quoted(mRegistro) + " fora de ordem na linha " +
                      std::to_string(f.LineNumber()) + "; o restante da nota foi ignorado");
 }
 
 // An "01" row whose "02" never came holds no note.
-void TFrmPrincipal::EndIssuerWithoutHeader() {
+void TxtReader::EndIssuerWithoutHeader() {
   if (!issuerAwaitingHeader_) return;
   issuerAwaitingHeader_ = false;
-  MarkNoteFaulty(CurrentNoteSequence(), "Registro \"01\" da linha " +
+  MarkNoteFaulty(Tables.CurrentNoteSequence(), "Registro \"01\" da linha " +
                                             std::to_string(issuerLineNumber_) +
                                             " sem o registro \"02\" da nota");
 }
 
-void TFrmPrincipal::ExtrairEmitente(std::string_view line) {
+void TxtReader::ExtrairEmitente(std::string_view line) {
   const TxtRecordReaders& r = Readers();
-  TbNotas.Open();
-  TbNotas.Append();
-  Run(r.issuer, *this, line);
-  if (TbNotas.GetState() == MemTable::State::Insert) TbNotas.Post();
+  Tables.TbNotas.Open();
+  Tables.TbNotas.Append();
+  ReadWith(r.issuer, *this, line);
+  if (Tables.TbNotas.GetState() == MemTable::State::Insert) Tables.TbNotas.Post();
   issuerAwaitingHeader_ = true;
   issuerLineNumber_ = f.LineNumber();
 }
 
-std::string TFrmPrincipal::PreencheNFE(std::string line) {
+std::string TxtReader::PreencheNFE(std::string line) {
   const TxtRecordReaders& r = Readers();
   currentLine_ = std::move(line);
   mRegistro = RecordType(currentLine_);
@@ -170,10 +144,10 @@ std::string TFrmPrincipal::PreencheNFE(std::string line) {
   // A "02" without its own "01" gets a row of its own, so that it cannot write over
   // the note before it; it is not sent.
   if (!issuerAwaitingHeader_) {
-    TbNotas.Open();
-    TbNotas.Append();
-    TbNotas.Post();
-    MarkNoteFaulty(CurrentNoteSequence(), "Registro \"02\" da linha " +
+    Tables.TbNotas.Open();
+    Tables.TbNotas.Append();
+    Tables.TbNotas.Post();
+    MarkNoteFaulty(Tables.CurrentNoteSequence(), "Registro \"02\" da linha " +
                                               std::to_string(f.LineNumber()) +
                                               " sem o registro \"01\" do emitente");
   }
@@ -181,18 +155,18 @@ std::string TFrmPrincipal::PreencheNFE(std::string line) {
 
   const auto optional = [&](std::string_view record, const TxtRecordReaders::LineReader& read) {
     if (mRegistro != record) return;
-    Run(read, *this, currentLine_);
+    ReadWith(read, *this, currentLine_);
     NextLine();
   };
   const auto repeated = [&](std::string_view record, const TxtRecordReaders::LineReader& read) {
     while (mRegistro == record) {
-      Run(read, *this, currentLine_);
+      ReadWith(read, *this, currentLine_);
       NextLine();
     }
   };
 
-  Run(r.noteEmission, *this, currentLine_);
-  Run(r.noteHeader, *this, currentLine_);
+  ReadWith(r.noteEmission, *this, currentLine_);
+  ReadWith(r.noteHeader, *this, currentLine_);
   NextLine();
   repeated("22", r.referencedCoupon);
   repeated("23", r.referencedKeys);
@@ -215,36 +189,36 @@ std::string TFrmPrincipal::PreencheNFE(std::string line) {
     optional("19", r.transportVehicle);
     repeated("20", r.volumes);
     for (int n = 1; n <= kMaxInstallments && mRegistro == "17"; ++n) {
-      Run(r.installment, *this, n, currentLine_);
+      ReadWith(r.installment, *this, n, currentLine_);
       NextLine();
     }
     while (mRegistro == "10") {
       const bool observation = currentLine_.starts_with("10CONT10");
-      Run(observation ? r.taxpayerObservation : r.additionalInfo, *this, currentLine_);
+      ReadWith(observation ? r.taxpayerObservation : r.additionalInfo, *this, currentLine_);
       NextLine();
     }
     optional("24", r.exportBoarding);
     optional("33", r.technician);
   }
 
-  SaveNoteChoices();
+  if (GoToNote(Tables.TbNotas, Tables.CurrentNoteSequence())) Choices.KeepIn(Tables.TbNotas);
   return currentLine_;
 }
 
 // One item, from its "04" line; false when an ICMS sub-code that no reader knows
 // ended the note's item list.
-bool TFrmPrincipal::ReadItem() {
+bool TxtReader::ReadItem() {
   const TxtRecordReaders& r = Readers();
   const int item = ++mNumProdutos;
 
   const auto optional = [&](std::string_view record, const TxtRecordReaders::NumberedReader& read) {
     if (mRegistro != record) return;
-    Run(read, *this, item, currentLine_);
+    ReadWith(read, *this, item, currentLine_);
     NextLine();
   };
   const auto counted = [&](std::string_view record, const TxtRecordReaders::CountedReader& read) {
     for (int count = 1; mRegistro == record; ++count) {
-      Run(read, *this, item, count, currentLine_);
+      ReadWith(read, *this, item, count, currentLine_);
       NextLine();
     }
   };
@@ -252,12 +226,12 @@ bool TFrmPrincipal::ReadItem() {
     return mRegistro == "06" && Bytes(currentLine_, position, tag.size()) == tag;
   };
 
-  TbItensNota.Open();
-  TbItensNota.Append();
-  TbItensNota.FieldByName("NumItem").SetAsInteger(item);
-  TbItensNota.FieldByName("Nota").SetAsString(mNumeroNota);
-  Run(r.product, *this, item, currentLine_);
-  if (TbItensNota.GetState() == MemTable::State::Insert) TbItensNota.Post();
+  Tables.TbItensNota.Open();
+  Tables.TbItensNota.Append();
+  Tables.TbItensNota.FieldByName("NumItem").SetAsInteger(item);
+  Tables.TbItensNota.FieldByName("Nota").SetAsString(mNumeroNota);
+  ReadWith(r.product, *this, item, currentLine_);
+  if (Tables.TbItensNota.GetState() == MemTable::State::Insert) Tables.TbItensNota.Post();
   NextLine();
 
   optional("27", r.importDeclaration);
@@ -266,11 +240,11 @@ bool TFrmPrincipal::ReadItem() {
   optional("29", r.fuel);
   counted("05", r.medicine);
   while (mRegistro == "32") {
-    Run(r.batch, *this, item, currentLine_);
+    ReadWith(r.batch, *this, item, currentLine_);
     NextLine();
   }
   if (is06(3, "TRIB")) {
-    Run(r.totalTax, *this, item, currentLine_);
+    ReadWith(r.totalTax, *this, item, currentLine_);
     NextLine();
   }
   if (mRegistro == "06") {
@@ -278,24 +252,24 @@ bool TFrmPrincipal::ReadItem() {
     mRegistro = std::string(Bytes(currentLine_, 3, simples ? 8 : 3));
     const TxtRecordReaders::CodeRoute* route = TxtRecordReaders::Find(r.icms, mRegistro);
     if (!route) {
-      MarkNoteFaulty(CurrentNoteSequence(),
+      MarkNoteFaulty(Tables.CurrentNoteSequence(),
                      "Código de ICMS " + Quoted(mRegistro) + " não reconhecido na linha " +
                          std::to_string(f.LineNumber()) + "; o restante da nota foi ignorado");
       return false;
     }
-    Run(route->read, *this, item, currentLine_);
+    ReadWith(route->read, *this, item, currentLine_);
     NextLine();
   }
   if (is06(3, "IPI")) {
-    Run(is06(3, "IPINT") ? r.ipiNotTaxed : r.ipi, *this, item, currentLine_);
+    ReadWith(is06(3, "IPINT") ? r.ipiNotTaxed : r.ipi, *this, item, currentLine_);
     NextLine();
   }
   if (is06(1, "06II")) {
-    Run(r.importTax, *this, item, currentLine_);
+    ReadWith(r.importTax, *this, item, currentLine_);
     NextLine();
   }
   if (is06(3, "ICMSUFDEST")) {
-    Run(r.icmsUfDest, *this, item, currentLine_);
+    ReadWith(r.icmsUfDest, *this, item, currentLine_);
     NextLine();
   }
   ReadContributionLines("11", true, item);
@@ -307,42 +281,25 @@ bool TFrmPrincipal::ReadItem() {
 // The item's PIS ("11") or COFINS ("12") line, by its CST, and a second line of the
 // same tax right after it: consumed always, read only when its CST is "05", whose
 // values then replace the first line's.
-void TFrmPrincipal::ReadContributionLines(std::string_view record, bool pis, int item) {
+void TxtReader::ReadContributionLines(std::string_view record, bool pis, int item) {
   const TxtRecordReaders& r = Readers();
   const TxtRecordReaders::NumberedReader& read = pis ? r.pis : r.cofins;
   if (mRegistro != record) return;
   mRegistro = std::string(Bytes(currentLine_, 3, 2));
-  Run(read, *this, item, currentLine_);
+  ReadWith(read, *this, item, currentLine_);
   NextLine();
   if (mRegistro != record) return;
-  if (Bytes(currentLine_, 3, 2) == "05") Run(read, *this, item, currentLine_);
+  if (Bytes(currentLine_, 3, 2) == "05") ReadWith(read, *this, item, currentLine_);
   NextLine();
 }
 
-void TFrmPrincipal::MarkNoteFaulty(int noteSequence, std::string_view reason) {
-  if (!GoToNote(TbNotas, noteSequence)) return;
-  TableField fault = TbNotas.FieldByName(kNoteFaultField);
+void TxtReader::MarkNoteFaulty(int noteSequence, std::string_view reason) {
+  if (!GoToNote(Tables.TbNotas, noteSequence)) return;
+  TableField fault = Tables.TbNotas.FieldByName(kNoteFaultField);
   if (!fault.IsNull()) return;
-  TbNotas.Edit();
+  Tables.TbNotas.Edit();
   fault.SetAsString(reason);
-  TbNotas.Post();
-}
-
-void TFrmPrincipal::SaveNoteChoices() {
-  if (!GoToNote(TbNotas, CurrentNoteSequence())) return;
-  TbNotas.Edit();
-  for (const TextChoice& choice : kTextChoices)
-    TbNotas.FieldByName(choice.field).SetAsString(this->*choice.member);
-  for (const FlagChoice& choice : kFlagChoices)
-    TbNotas.FieldByName(choice.field).SetAsBoolean(this->*choice.member);
-  TbNotas.Post();
-}
-
-void TFrmPrincipal::RestoreNoteChoices() {
-  for (const TextChoice& choice : kTextChoices)
-    this->*choice.member = TbNotas.FieldByName(choice.field).AsString();
-  for (const FlagChoice& choice : kFlagChoices)
-    this->*choice.member = TbNotas.FieldByName(choice.field).AsBoolean();
+  Tables.TbNotas.Post();
 }
 
 }  // namespace velnor

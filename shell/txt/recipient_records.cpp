@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/text/string_basics.h"
-#include "shell/frm_principal.h"
+#include "shell/txt/txt_reader.h"
 #include "shell/text_routines.h"
 #include "shell/txt/field_layout.h"
 #include "shell/txt/field_rules.h"
@@ -81,7 +81,7 @@ constexpr int kKeyLength = 44;
 
 }  // namespace
 
-void TFrmPrincipal::ReadRecipientRecord(std::string_view line) {
+void TxtReader::ReadRecipientRecord(std::string_view line) {
   // "F" takes the CPF; any other type is a company with a CNPJ.
   const bool person = LineField(line, 298, 1) == "F";
   const std::string number =
@@ -89,51 +89,51 @@ void TFrmPrincipal::ReadRecipientRecord(std::string_view line) {
   std::string phone = StripNonDigits(LineField(line, 444, 14));
   if (phone.empty()) phone = StripNonDigits(LineField(line, 310, 10));
 
-  TbNotas.Edit();
-  WriteLayoutFields(TbNotas, kRecipient, line);
-  TbNotas.FieldByName("DestTipo").SetAsString(person ? "F" : "J");
-  TbNotas.FieldByName("DestCNPJCPF").SetAsString(number);
-  TbNotas.FieldByName("DestFone").SetAsString(phone);
-  TbNotas.Post();
-  if (TbNotas.FieldByName("DestUF").AsString() == "EX") mTipoOperacao = "EX";
+  Tables.TbNotas.Edit();
+  WriteLayoutFields(Tables.TbNotas, kRecipient, line);
+  Tables.TbNotas.FieldByName("DestTipo").SetAsString(person ? "F" : "J");
+  Tables.TbNotas.FieldByName("DestCNPJCPF").SetAsString(number);
+  Tables.TbNotas.FieldByName("DestFone").SetAsString(phone);
+  Tables.TbNotas.Post();
+  if (Tables.TbNotas.FieldByName("DestUF").AsString() == "EX") Choices.mTipoOperacao = "EX";
 }
 
-void TFrmPrincipal::ReadDeliveryRecord(std::string_view line) {
-  TbNotas.Edit();
-  WriteLayoutFields(TbNotas, kDelivery, line);
-  TbNotas.FieldByName("EntregaUF")
+void TxtReader::ReadDeliveryRecord(std::string_view line) {
+  Tables.TbNotas.Edit();
+  WriteLayoutFields(Tables.TbNotas, kDelivery, line);
+  Tables.TbNotas.FieldByName("EntregaUF")
       .SetAsString(text::AsciiUpperCase(TrimRightBlanks(LineField(line, 264, 2))));
-  TbNotas.Post();
+  Tables.TbNotas.Post();
 }
 
-void TFrmPrincipal::ReadReferencedCouponRecord(std::string_view line) {
-  EditRowWithLayout(TbNotas, kCoupon, line);
+void TxtReader::ReadReferencedCouponRecord(std::string_view line) {
+  EditRowWithLayout(Tables.TbNotas, kCoupon, line);
 }
 
 // A key left blank refers to nothing and makes no row.
-void TFrmPrincipal::ReadReferencedKeysRecord(std::string_view line) {
-  TbDocReferenciado.Open();
+void TxtReader::ReadReferencedKeysRecord(std::string_view line) {
+  Tables.TbDocReferenciado.Open();
   for (int key = 0; key < kReferencedKeys; ++key) {
     const std::string text = LineField(line, 3 + key * kKeyLength, kKeyLength);
     if (TrimBlanks(text).empty()) continue;
-    TbDocReferenciado.Append();
-    TbDocReferenciado.FieldByName("NFref_refNFe").SetAsString(text);
-    TbDocReferenciado.Post();
+    Tables.TbDocReferenciado.Append();
+    Tables.TbDocReferenciado.FieldByName("NFref_refNFe").SetAsString(text);
+    Tables.TbDocReferenciado.Post();
   }
 }
 
 // A CPF given replaces a CNPJ given; neither given keeps the number there was.
-void TFrmPrincipal::ReadProducerNoteRecord(std::string_view line) {
-  TbNotas.Edit();
-  WriteLayoutFields(TbNotas, kProducerNote, line);
+void TxtReader::ReadProducerNoteRecord(std::string_view line) {
+  Tables.TbNotas.Edit();
+  WriteLayoutFields(Tables.TbNotas, kProducerNote, line);
   for (const std::string& number :
        {TrimRightBlanks(LineField(line, 9, 14)), TrimRightBlanks(LineField(line, 23, 11))})
-    if (!number.empty()) TbNotas.FieldByName("NfpCNPJCPF").SetAsString(number);
-  TbNotas.Post();
+    if (!number.empty()) Tables.TbNotas.FieldByName("NfpCNPJCPF").SetAsString(number);
+  Tables.TbNotas.Post();
 }
 
-void TFrmPrincipal::ReadReferencedPaperNoteRecord(std::string_view line) {
-  EditRowWithLayout(TbNotas, kPaperNote, line);
+void TxtReader::ReadReferencedPaperNoteRecord(std::string_view line) {
+  EditRowWithLayout(Tables.TbNotas, kPaperNote, line);
 }
 
 }  // namespace velnor

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "shell/frm_principal.h"
+#include "shell/txt/txt_reader.h"
 #include "shell/txt/icms_record_reader.h"
 
 namespace velnor {
@@ -11,66 +11,66 @@ namespace {
 
 // Sub-codes and CSTs the driver knows, each with its reader once it exists.
 // To add a reader: define the method (its file is named in shell/frm_principal.h)
-// and put `&TFrmPrincipal::Method` in its place below.
+// and put `&TxtReader::Method` in its place below.
 TxtRecordReaders MakeProgramReaders() {
   TxtRecordReaders r;
 
   // Issuer and note-header records.
-  r.issuer = &TFrmPrincipal::ReadIssuerRecord;
-  r.noteEmission = &TFrmPrincipal::ReadNoteEmissionRecord;
-  r.noteHeader = &TFrmPrincipal::ReadNoteHeaderRecord;
+  r.issuer = &TxtReader::ReadIssuerRecord;
+  r.noteEmission = &TxtReader::ReadNoteEmissionRecord;
+  r.noteHeader = &TxtReader::ReadNoteHeaderRecord;
 
   // Recipient, delivery and reference records.
-  r.referencedCoupon = &TFrmPrincipal::ReadReferencedCouponRecord;
-  r.referencedKeys = &TFrmPrincipal::ReadReferencedKeysRecord;
-  r.producerNote = &TFrmPrincipal::ReadProducerNoteRecord;
-  r.paperNote = &TFrmPrincipal::ReadReferencedPaperNoteRecord;
-  r.recipient = &TFrmPrincipal::ReadRecipientRecord;
-  r.delivery = &TFrmPrincipal::ReadDeliveryRecord;
+  r.referencedCoupon = &TxtReader::ReadReferencedCouponRecord;
+  r.referencedKeys = &TxtReader::ReadReferencedKeysRecord;
+  r.producerNote = &TxtReader::ReadProducerNoteRecord;
+  r.paperNote = &TxtReader::ReadReferencedPaperNoteRecord;
+  r.recipient = &TxtReader::ReadRecipientRecord;
+  r.delivery = &TxtReader::ReadDeliveryRecord;
 
   // Item records.
-  r.product = &TFrmPrincipal::ReadProductRecord;
-  r.importDeclaration = &TFrmPrincipal::ReadImportDeclarationRecord;
-  r.importAddition = &TFrmPrincipal::ReadImportAdditionRecord;
-  r.vehicle = &TFrmPrincipal::ReadVehicleRecord;
-  r.fuel = &TFrmPrincipal::ReadFuelRecord;
-  r.medicine = &TFrmPrincipal::ReadMedicineRecord;
-  r.batch = &TFrmPrincipal::ReadBatchRecord;
+  r.product = &TxtReader::ReadProductRecord;
+  r.importDeclaration = &TxtReader::ReadImportDeclarationRecord;
+  r.importAddition = &TxtReader::ReadImportAdditionRecord;
+  r.vehicle = &TxtReader::ReadVehicleRecord;
+  r.fuel = &TxtReader::ReadFuelRecord;
+  r.medicine = &TxtReader::ReadMedicineRecord;
+  r.batch = &TxtReader::ReadBatchRecord;
 
   // PIS and COFINS records, each by its CST.
-  r.pis = &TFrmPrincipal::ReadPisRecord;
-  r.cofins = &TFrmPrincipal::ReadCofinsRecord;
+  r.pis = &TxtReader::ReadPisRecord;
+  r.cofins = &TxtReader::ReadCofinsRecord;
 
   // Other item tax records.
-  r.totalTax = &TFrmPrincipal::ReadTotalTaxRecord;
-  r.ipi = &TFrmPrincipal::ReadIpiRecord;
-  r.ipiNotTaxed = &TFrmPrincipal::ReadIpiNotTaxedRecord;
-  r.importTax = &TFrmPrincipal::ReadImportTaxRecord;
-  r.icmsUfDest = &TFrmPrincipal::ReadIcmsUfDestRecord;
+  r.totalTax = &TxtReader::ReadTotalTaxRecord;
+  r.ipi = &TxtReader::ReadIpiRecord;
+  r.ipiNotTaxed = &TxtReader::ReadIpiNotTaxedRecord;
+  r.importTax = &TxtReader::ReadImportTaxRecord;
+  r.icmsUfDest = &TxtReader::ReadIcmsUfDestRecord;
 
   // Item ICMS records, by sub-code, and the ISS record read in their place.
   for (const auto codes : {IcmsCodesByCst(), IcmsCodesOfSimplesNacional()})
     for (const IcmsCode& code : codes)
-      r.icms.push_back({std::string(code.subCode), [&code](TFrmPrincipal& form, int, std::string_view line) {
+      r.icms.push_back({std::string(code.subCode), [&code](TxtReader& form, int, std::string_view line) {
                           form.ReadIcmsRecord(code, line);
                         }});
-  r.icms.push_back({"ISS", &TFrmPrincipal::ReadIssqnRecord});
+  r.icms.push_back({"ISS", &TxtReader::ReadIssqnRecord});
 
   // Totals, payments, installments and additional information.
-  r.productText = &TFrmPrincipal::ReadProductTextRecord;
-  r.payment = &TFrmPrincipal::ReadPaymentRecord;
-  r.totals = &TFrmPrincipal::ReadTotalsRecord;
-  r.installment = &TFrmPrincipal::ReadInstallmentRecord;
-  r.additionalInfo = &TFrmPrincipal::ReadAdditionalInfoRecord;
-  r.taxpayerObservation = &TFrmPrincipal::ReadTaxpayerObservationRecord;
-  r.technician = &TFrmPrincipal::ReadTechnicianRecord;
+  r.productText = &TxtReader::ReadProductTextRecord;
+  r.payment = &TxtReader::ReadPaymentRecord;
+  r.totals = &TxtReader::ReadTotalsRecord;
+  r.installment = &TxtReader::ReadInstallmentRecord;
+  r.additionalInfo = &TxtReader::ReadAdditionalInfoRecord;
+  r.taxpayerObservation = &TxtReader::ReadTaxpayerObservationRecord;
+  r.technician = &TxtReader::ReadTechnicianRecord;
 
   // Transport records.
-  r.carrier = &TFrmPrincipal::ReadCarrierRecord;
-  r.freightRetention = &TFrmPrincipal::ReadFreightRetentionRecord;
-  r.transportVehicle = &TFrmPrincipal::ReadTransportVehicleRecord;
-  r.volumes = &TFrmPrincipal::ReadVolumesRecord;
-  r.exportBoarding = &TFrmPrincipal::ReadExportBoardingRecord;
+  r.carrier = &TxtReader::ReadCarrierRecord;
+  r.freightRetention = &TxtReader::ReadFreightRetentionRecord;
+  r.transportVehicle = &TxtReader::ReadTransportVehicleRecord;
+  r.volumes = &TxtReader::ReadVolumesRecord;
+  r.exportBoarding = &TxtReader::ReadExportBoardingRecord;
 
   return r;
 }

@@ -15,15 +15,15 @@
 
 namespace velnor {
 
-class TFrmPrincipal;
+class TxtReader;
 
 struct TxtRecordReaders {
-  using LineReader = std::function<void(TFrmPrincipal&, std::string_view line)>;
+  using LineReader = std::function<void(TxtReader&, std::string_view line)>;
   // Gets the item number (or, for "17", the installment number).
-  using NumberedReader = std::function<void(TFrmPrincipal&, int number, std::string_view line)>;
+  using NumberedReader = std::function<void(TxtReader&, int number, std::string_view line)>;
   // Gets the item number and the count of the record within the item, from 1.
   using CountedReader =
-      std::function<void(TFrmPrincipal&, int item, int count, std::string_view line)>;
+      std::function<void(TxtReader&, int item, int count, std::string_view line)>;
 
   struct CodeRoute {
     std::string code;

@@ -10,7 +10,7 @@
 // row belongs to, set when the row is added. So the rows of payments, references
 // and observations, lots, vehicles and fuel, which have no note key of their own,
 // never mix between the notes of one file. `Notas` also keeps the reason a note
-// could not be read whole and the choices the form holds per note.
+// could not be read whole and the note's choices (shell/note_choices.h).
 
 #include <array>
 #include <string_view>
@@ -22,8 +22,8 @@ namespace velnor {
 // Hidden fields (names beginning with "_").
 inline constexpr std::string_view kNoteSequenceField = "_NotaSeq";
 inline constexpr std::string_view kNoteFaultField = "_Falha";
-// Hidden fields of `Notas` holding the choices the form keeps per note, each named
-// "_" followed by the form field's name.
+// Hidden fields of `Notas` holding the note's choices, each named "_" followed by
+// the choice's name.
 inline constexpr std::array<std::string_view, 7> kNoteChoiceTextFields{
     "_mIdToken", "_mCSC", "_mTpEmiss", "_mFormaEmissao", "_mTpImpressao", "_mModeloDanfeNFCe",
     "_mTipoOperacao"};

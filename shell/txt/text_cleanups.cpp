@@ -6,7 +6,7 @@
 
 #include "platform/text/string_basics.h"
 #include "platform/text/utf8.h"
-#include "shell/frm_principal.h"
+#include "shell/txt/txt_reader.h"
 
 namespace velnor {
 namespace {
@@ -57,15 +57,15 @@ std::string ShortenBlankRuns(std::string text) {
 
 }  // namespace
 
-std::string TFrmPrincipal::RemoveAccents(std::string_view text) {
+std::string TxtReader::RemoveAccents(std::string_view text) {
   return ReplaceChars(text, kAccented, kPlain);
 }
 
-std::string TFrmPrincipal::RemoveAccentsAndExtraBlanks(std::string_view text) {
+std::string TxtReader::RemoveAccentsAndExtraBlanks(std::string_view text) {
   return ShortenBlankRuns(ReplaceChars(text, kAccentedAndSigns, kPlainAndSigns));
 }
 
-std::string TFrmPrincipal::CleanUpDescription(std::string_view text) {
+std::string TxtReader::CleanUpDescription(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t pos = 0; pos < text.size();) {

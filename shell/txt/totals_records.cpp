@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/frm_principal.h"
+#include "shell/txt/txt_reader.h"
 #include "shell/txt/field_layout.h"
 #include "shell/txt/field_rules.h"
 
@@ -114,39 +114,39 @@ Currency AmountAt(std::string_view line, int position) {
 
 }  // namespace
 
-void TFrmPrincipal::ReadPaymentRecord(std::string_view line) {
-  TbPagamentos.Open();
-  TbPagamentos.Append();
-  WriteLayoutFields(TbPagamentos, kPayment, line);
-  TbPagamentos.FieldByName("DescFormaPg").SetAsString(PaymentKindName(LineField(line, 3, 2)));
-  TbPagamentos.FieldByName("ValorPg").SetAsCurrency(AmountAt(line, 5));
-  TbPagamentos.Post();
+void TxtReader::ReadPaymentRecord(std::string_view line) {
+  Tables.TbPagamentos.Open();
+  Tables.TbPagamentos.Append();
+  WriteLayoutFields(Tables.TbPagamentos, kPayment, line);
+  Tables.TbPagamentos.FieldByName("DescFormaPg").SetAsString(PaymentKindName(LineField(line, 3, 2)));
+  Tables.TbPagamentos.FieldByName("ValorPg").SetAsCurrency(AmountAt(line, 5));
+  Tables.TbPagamentos.Post();
 }
 
-void TFrmPrincipal::ReadTotalsRecord(std::string_view line) {
-  TbNotas.Edit();
-  WriteLayoutFields(TbNotas, kTotals, line);
+void TxtReader::ReadTotalsRecord(std::string_view line) {
+  Tables.TbNotas.Edit();
+  WriteLayoutFields(Tables.TbNotas, kTotals, line);
   // A discount is stored as a positive amount.
   Currency discount = AmountAt(line, kDiscountPosition);
   if (discount < Currency()) discount = -discount;
-  TbNotas.FieldByName("TotValDesc").SetAsString(MaskedNumber(kAmount, discount));
+  Tables.TbNotas.FieldByName("TotValDesc").SetAsString(MaskedNumber(kAmount, discount));
   if (AmountAt(line, kServiceTotals[0].position) != Currency())
-    WriteLayoutFields(TbNotas, kServiceTotals, line);
-  WriteLayoutFields(TbNotas, kInvoiceAndOtherTotals, line);
+    WriteLayoutFields(Tables.TbNotas, kServiceTotals, line);
+  WriteLayoutFields(Tables.TbNotas, kInvoiceAndOtherTotals, line);
 
-  TableField invoiceNumber = TbNotas.FieldByName("nFat_fat");
+  TableField invoiceNumber = Tables.TbNotas.FieldByName("nFat_fat");
   if (invoiceNumber.AsString().empty())
-    invoiceNumber.SetAsString(TbNotas.FieldByName("NumeroNota").AsString());
-  const TableField noteTotal = TbNotas.FieldByName("TotValNota");
+    invoiceNumber.SetAsString(Tables.TbNotas.FieldByName("NumeroNota").AsString());
+  const TableField noteTotal = Tables.TbNotas.FieldByName("TotValNota");
   for (std::string_view name : kInvoiceAmounts) {
-    TableField amount = TbNotas.FieldByName(name);
+    TableField amount = Tables.TbNotas.FieldByName(name);
     if (amount.AsCurrency() == Currency()) amount.SetValue(noteTotal.Value());
   }
-  TbNotas.Post();
+  Tables.TbNotas.Post();
 }
 
 // The n-th line of the note fills installment n; the first adds the note's row.
-void TFrmPrincipal::ReadInstallmentRecord(int installment, std::string_view line) {
+void TxtReader::ReadInstallmentRecord(int installment, std::string_view line) {
   if (installment < 1 || installment > kMaxInstallments) return;
   const std::string prefix = "Parc" + std::to_string(installment);
   const std::string number = prefix + "Numero", date = prefix + "Data", value = prefix + "Valor";
@@ -155,39 +155,39 @@ void TFrmPrincipal::ReadInstallmentRecord(int installment, std::string_view line
       {date, 63, 10, AsIs()},
       {value, 73, 15, Money(kAmount)},
   };
-  TbParcelas.Open();
+  Tables.TbParcelas.Open();
   if (installment == 1) {
-    TbParcelas.Append();
-    TbParcelas.FieldByName("NumeroNota").SetAsString(mNumeroNota);
+    Tables.TbParcelas.Append();
+    Tables.TbParcelas.FieldByName("NumeroNota").SetAsString(mNumeroNota);
   } else {
-    TbParcelas.Edit();
+    Tables.TbParcelas.Edit();
   }
-  WriteLayoutFields(TbParcelas, fields, line);
-  TbParcelas.Post();
+  WriteLayoutFields(Tables.TbParcelas, fields, line);
+  Tables.TbParcelas.Post();
 }
 
 // Each line is added to the note's additional information with its own line break.
-void TFrmPrincipal::ReadAdditionalInfoRecord(std::string_view line) {
-  TbNotas.Edit();
-  TableField info = TbNotas.FieldByName("InfAdic");
+void TxtReader::ReadAdditionalInfoRecord(std::string_view line) {
+  Tables.TbNotas.Edit();
+  TableField info = Tables.TbNotas.FieldByName("InfAdic");
   info.SetAsString(info.AsString() + RemoveAccents(LineField(line, 3, 500)) + "\r\n");
-  TbNotas.Post();
+  Tables.TbNotas.Post();
 }
 
-void TFrmPrincipal::ReadTaxpayerObservationRecord(std::string_view line) {
-  TbInfAdicObsCont.Open();
-  TbInfAdicObsCont.Append();
-  WriteLayoutFields(TbInfAdicObsCont, kTaxpayerObservation, line);
-  TbInfAdicObsCont.Post();
+void TxtReader::ReadTaxpayerObservationRecord(std::string_view line) {
+  Tables.TbInfAdicObsCont.Open();
+  Tables.TbInfAdicObsCont.Append();
+  WriteLayoutFields(Tables.TbInfAdicObsCont, kTaxpayerObservation, line);
+  Tables.TbInfAdicObsCont.Post();
 }
 
-void TFrmPrincipal::ReadTechnicianRecord(std::string_view line) {
-  EditRowWithLayout(TbNotas, kTechnician, line);
+void TxtReader::ReadTechnicianRecord(std::string_view line) {
+  EditRowWithLayout(Tables.TbNotas, kTechnician, line);
 }
 
 // Edits the current item's row, the one the item's "04" line added.
-void TFrmPrincipal::ReadProductTextRecord(int /*item*/, std::string_view line) {
-  EditRowWithLayout(TbItensNota, kProductText, line);
+void TxtReader::ReadProductTextRecord(int /*item*/, std::string_view line) {
+  EditRowWithLayout(Tables.TbItensNota, kProductText, line);
 }
 
 }  // namespace velnor

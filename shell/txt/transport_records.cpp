@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/frm_principal.h"
+#include "shell/txt/txt_reader.h"
 #include "shell/text_routines.h"
 #include "shell/txt/field_layout.h"
 #include "shell/txt/field_rules.h"
@@ -76,47 +76,47 @@ std::string CarrierNumber(std::string_view line, int position, int length) {
 
 // The CNPJ goes before the CPF; a carrier with a CPF has no state registration,
 // one with a CNPJ has its own or "ISENTO". Without either number neither is written.
-void TFrmPrincipal::ReadCarrierRecord(std::string_view line) {
+void TxtReader::ReadCarrierRecord(std::string_view line) {
   const std::string cnpj = CarrierNumber(line, 4, 14);
   const std::string cpf = CarrierNumber(line, 214, 11);
-  TbNotas.Edit();
-  WriteLayoutFields(TbNotas, kCarrier, line);
+  Tables.TbNotas.Edit();
+  WriteLayoutFields(Tables.TbNotas, kCarrier, line);
   // The address loses the blank its clean-up may leave in front.
-  TableField address = TbNotas.FieldByName("TranspEndereco");
+  TableField address = Tables.TbNotas.FieldByName("TranspEndereco");
   address.SetAsString(TrimBlanks(address.AsString()));
   if (!cnpj.empty() || !cpf.empty()) {
-    TbNotas.FieldByName("TranspCNPJCPF").SetAsString(cnpj.empty() ? cpf : cnpj);
-    if (cpf.empty()) WriteLayoutFields(TbNotas, kCarrierRegistration, line);
+    Tables.TbNotas.FieldByName("TranspCNPJCPF").SetAsString(cnpj.empty() ? cpf : cnpj);
+    if (cpf.empty()) WriteLayoutFields(Tables.TbNotas, kCarrierRegistration, line);
   }
-  TbNotas.Post();
+  Tables.TbNotas.Post();
 }
 
-void TFrmPrincipal::ReadFreightRetentionRecord(std::string_view line) {
-  EditRowWithLayout(TbNotas, kFreightRetention, line);
+void TxtReader::ReadFreightRetentionRecord(std::string_view line) {
+  EditRowWithLayout(Tables.TbNotas, kFreightRetention, line);
 }
 
 // A blank plate leaves its vehicle's plate, UF and RNTC as they were.
-void TFrmPrincipal::ReadTransportVehicleRecord(std::string_view line) {
-  TbNotas.Edit();
+void TxtReader::ReadTransportVehicleRecord(std::string_view line) {
+  Tables.TbNotas.Edit();
   for (const VehicleFields& vehicle : kVehicles) {
     const int at = vehicle.offset;
     const std::string plate =
         TrimRightBlanks(LineField(line, at + 3, 3)) + TrimRightBlanks(LineField(line, at + 7, 4));
     if (IsBlankDate(plate)) continue;
-    TbNotas.FieldByName(vehicle.plate).SetAsString(plate);
-    TbNotas.FieldByName(vehicle.uf).SetAsString(TrimRightBlanks(LineField(line, at + 11, 2)));
+    Tables.TbNotas.FieldByName(vehicle.plate).SetAsString(plate);
+    Tables.TbNotas.FieldByName(vehicle.uf).SetAsString(TrimRightBlanks(LineField(line, at + 11, 2)));
     if (const std::string rntc = TrimRightBlanks(LineField(line, at + 13, 20)); !IsBlankDate(rntc))
-      TbNotas.FieldByName(vehicle.rntc).SetAsString(rntc);
+      Tables.TbNotas.FieldByName(vehicle.rntc).SetAsString(rntc);
   }
-  TbNotas.Post();
+  Tables.TbNotas.Post();
 }
 
-void TFrmPrincipal::ReadVolumesRecord(std::string_view line) {
-  EditRowWithLayout(TbNotas, kVolumes, line);
+void TxtReader::ReadVolumesRecord(std::string_view line) {
+  EditRowWithLayout(Tables.TbNotas, kVolumes, line);
 }
 
-void TFrmPrincipal::ReadExportBoardingRecord(std::string_view line) {
-  EditRowWithLayout(TbNotas, kExportBoarding, line);
+void TxtReader::ReadExportBoardingRecord(std::string_view line) {
+  EditRowWithLayout(Tables.TbNotas, kExportBoarding, line);
 }
 
 }  // namespace velnor

@@ -49,7 +49,7 @@ class BuiltInLayoutsTest : public ::testing::Test {
   // Prints the note to PDF with the editable layout of its model.
   std::filesystem::path Print(const std::string& xml, const char* modelo, const char* key) {
     test::WriteBytes(program_ / "nota.xml", xml);
-    form_.PrintDanfe((program_ / "nota.xml").string(), modelo);
+    form_.PrintDanfe((program_ / "nota.xml").string(), modelo, form_.Choices);
     return program_ / "xmlsalvo" / (std::string(key) + ".pdf");
   }
   static std::string Sample(const char* name) { return test::ReadBytes(test::SamplesDir() / name); }

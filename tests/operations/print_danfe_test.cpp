@@ -55,7 +55,7 @@ TEST_F(PrintDanfeTest, AnUnknownModePrintsNothingButMakesTheMailAndArchivePdfsOn
   for (const std::string modelo2 : {"N", "S"}) {
     Settings("[Email]\r\nUtilizaEmail=S\r\n[Diretórios]\r\nSalvarPDF=S\r\n[Danfe]\r\nModelo 2=" + modelo2 + "\r\n");
     form_.mTpImpressao = "5";
-    form_.PrintDanfe(Stored(), "55");
+    form_.PrintDanfe(Stored(), "55", form_.Choices);
     EXPECT_TRUE(std::filesystem::exists(WorkingPdf())) << modelo2;
     EXPECT_TRUE(std::filesystem::exists(FiledPdf())) << modelo2;
     // The component's own "-nfe.pdf" is gone once copied.
@@ -68,7 +68,7 @@ TEST_F(PrintDanfeTest, AnUnknownModePrintsNothingButMakesTheMailAndArchivePdfsOn
 TEST_F(PrintDanfeTest, PrintOperationForcesPrintingAndTheEditableLayoutShowsHomologation) {
   form_.mImprimir = false;
   form_.mTpImpressao = "4";
-  form_.PrintDanfe(Stored(), "55");
+  form_.PrintDanfe(Stored(), "55", form_.Choices);
   EXPECT_TRUE(form_.mImprimir);
   const std::string text = test::PdfText(WorkingPdf());
   for (const char* caption : {"NFE EMITIDA EM", "AMBIENTE DE", "HOMOLOGAÇÃO", "DANFE", "000000026"})
@@ -106,7 +106,7 @@ TEST_F(PrintDanfeTest, TemplatesReplaceTheBuiltInLayoutOnlyWhenReadable) {
     std::string warnings;
     {
       ScopedWarningSink sink([&](std::string_view w) { warnings += w; });
-      form_.PrintDanfe(Stored(), "55");
+      form_.PrintDanfe(Stored(), "55", form_.Choices);
     }
     EXPECT_NE(test::PdfText(WorkingPdf()).find(c.expected), std::string::npos);
     EXPECT_EQ(!warnings.empty(), c.warns) << warnings;
@@ -116,7 +116,7 @@ TEST_F(PrintDanfeTest, TemplatesReplaceTheBuiltInLayoutOnlyWhenReadable) {
 TEST_F(PrintDanfeTest, MissingDocumentWarnsAndRewritesTheReturnFile) {
   Settings("[Diretórios]\r\nRecibo=" + program_.folder() + "\r\n");
   test::WriteBytes(program_ / "recibo.txt", "antes\r\n");
-  form_.PrintDanfe((program_ / "nada.xml").string(), "55");
+  form_.PrintDanfe((program_ / "nada.xml").string(), "55", form_.Choices);
   ASSERT_EQ(dialogs_.get()->messages.size(), 1u);
   EXPECT_EQ(dialogs_.get()->messages[0].text, "Arquivo XML da NFe não encontrado, impossível imprimir.");
   EXPECT_EQ(test::ReadBytes(program_ / "recibo.txt"),
@@ -130,7 +130,7 @@ TEST_F(PrintDanfeTest, TheDocumentTheCallerHoldsIsPrintedWithoutReadingTheFile) 
   test::WriteBytes(named, "ilegível");
   std::string held = test::ReadBytes(Stored());
   held.replace(held.find("UMA RAZAO SOCIAL"), 16, "OUTRA RAZAO SOCIAL");
-  form_.PrintDanfe(named, "55", held);
+  form_.PrintDanfe(named, "55", form_.Choices, held);
   EXPECT_TRUE(dialogs_.get()->messages.empty());
   EXPECT_NE(test::PdfText(WorkingPdf()).find("OUTRA RAZAO"), std::string::npos);
   EXPECT_EQ(form_.KespNFe1.NotasFiscais().Items(0).NomeArq(), named);

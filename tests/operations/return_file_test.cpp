@@ -72,15 +72,15 @@ TEST_F(ReturnFileTest, WritersWriteTheTextAsGivenInWindows1252) {
   Settings("[Diretórios]\r\nRecibo=" + program_.folder() + "\r\n");
   TFrmPrincipal form({"x", "5", "r.txt"});
   form.ArqRecibo = "r.txt";
-  AppendToReturnFile(form, "Cancelamento não homologado");
-  AppendToReturnFile(form, "\r\nsegunda\r\n");
+  AppendToReturnFile(form.Run, "Cancelamento não homologado");
+  AppendToReturnFile(form.Run, "\r\nsegunda\r\n");
   EXPECT_EQ(form.DirRecibo, program_.folder());
   EXPECT_EQ(ReadBytes(program_ / "r.txt"), "Cancelamento n\xE3o homologado\r\nsegunda\r\n");
-  RewriteReturnFile(form, "Retorno: falha");
+  RewriteReturnFile(form.Run, "Retorno: falha");
   EXPECT_EQ(ReadBytes(program_ / "r.txt"), "Retorno: falha");
-  DeleteReturnFile(form);
+  DeleteReturnFile(form.Run);
   EXPECT_FALSE(std::filesystem::exists(program_ / "r.txt"));
-  DeleteReturnFile(form);  // none: nothing to do
+  DeleteReturnFile(form.Run);  // none: nothing to do
 }
 
 // Once the run removed the earlier answer, a file another hand puts at the
@@ -96,28 +96,28 @@ TEST_F(ReturnFileTest, AFileAnotherHandPutsAtTheNameIsNeverTakenForTheRunsAnswer
     WriteBytes(answer, "107 - FORJADO\r\n");
   };
   WriteBytes(answer, "resposta anterior\r\n");
-  ASSERT_TRUE(RemoveEarlierAnswer(form));
+  ASSERT_TRUE(RemoveEarlierAnswer(form.Run));
   plant();
-  AppendToReturnFile(form, "linha 1\r\n");
+  AppendToReturnFile(form.Run, "linha 1\r\n");
   plant();
-  AppendToReturnFile(form, "linha 2\r\n");
-  AppendToReturnFile(form, "linha 3\r\n");
+  AppendToReturnFile(form.Run, "linha 2\r\n");
+  AppendToReturnFile(form.Run, "linha 3\r\n");
   EXPECT_EQ(ReadBytes(answer), "linha 1\r\nlinha 2\r\nlinha 3\r\n");
   plant();
-  KeepAnswerInPlace(form);
+  KeepAnswerInPlace(form.Run);
   EXPECT_EQ(ReadBytes(answer), "linha 1\r\nlinha 2\r\nlinha 3\r\n");
   EXPECT_EQ(Application().ExitStatus(), 0);
 
   // A run that answers nothing: what was put there goes.
-  ASSERT_TRUE(RemoveEarlierAnswer(form));
+  ASSERT_TRUE(RemoveEarlierAnswer(form.Run));
   plant();
-  KeepAnswerInPlace(form);
+  KeepAnswerInPlace(form.Run);
   EXPECT_FALSE(std::filesystem::exists(answer));
   EXPECT_EQ(Application().ExitStatus(), 0);
   // Unless it cannot go.
-  ASSERT_TRUE(RemoveEarlierAnswer(form));
+  ASSERT_TRUE(RemoveEarlierAnswer(form.Run));
   std::filesystem::create_directories(answer / "pasta");
-  KeepAnswerInPlace(form);
+  KeepAnswerInPlace(form.Run);
   EXPECT_EQ(Application().ExitStatus(), kExitNoAnswer);
   const std::string journal = text::AnsiToUtf8(ReadBytes(program_ / "retorno.txt"));
   EXPECT_NE(journal.find(std::string(kReturnFileTaken) + "Não foi possível excluir o arquivo \"" + answer.string()),

@@ -32,7 +32,7 @@ class StagingRefillTest : public ::testing::Test {
     test::WriteBytes(program_ / "nota.xml", xml);
     form_.KespNFe1.NotasFiscais().Clear();
     form_.KespNFe1.NotasFiscais().LoadFromFile((program_ / "nota.xml").string());
-    RefillStagingTables(form_, nfe);
+    RefillStagingTables(form_, form_.Choices, nfe);
   }
   std::string Note(std::string_view field) { return form_.TbNotas.FieldByName(field).AsString(); }
 

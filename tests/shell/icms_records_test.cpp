@@ -67,7 +67,7 @@ class IcmsRecordsTest : public ::testing::Test {
       ADD_FAILURE() << "no reader of " << reader;
       return;
     }
-    route->read(form_, 1, line);
+    route->read(form_.Txt, 1, line);
   }
 
   Fields Read(Reader reader, const std::string& line) {
@@ -396,7 +396,7 @@ class IcmsDispatchTest : public ::testing::Test {
  protected:
   IcmsDispatchTest() {
     readers_.icms = ProgramTxtRecordReaders().icms;
-    form_.SetTxtRecordReaders(&readers_);
+    form_.Txt.SetTxtRecordReaders(&readers_);
   }
 
   test::TempDir dir_;

@@ -39,12 +39,12 @@ TEST_F(IssuerRecordsTest, TheSmallestNoteStagesItsIssuerAndHeader) {
   };
   for (const auto& [field, value] : expected) EXPECT_EQ(Nota(field), value) << field;
   EXPECT_EQ(form_.mNumeroNota, "45");
-  EXPECT_EQ(form_.mTpEmiss, "1");
-  EXPECT_EQ(form_.mFormaEmissao, "1");
-  EXPECT_FALSE(form_.mImprimir);
-  EXPECT_FALSE(form_.mEnviaEmail);
-  EXPECT_EQ(form_.mTpImpressao, "1");
-  EXPECT_EQ(form_.mModeloDanfeNFCe, "1");
+  EXPECT_EQ(form_.Txt.Choices.mTpEmiss, "1");
+  EXPECT_EQ(form_.Txt.Choices.mFormaEmissao, "1");
+  EXPECT_FALSE(form_.Txt.Choices.mImprimir);
+  EXPECT_FALSE(form_.Txt.Choices.mEnviaEmail);
+  EXPECT_EQ(form_.Txt.Choices.mTpImpressao, "1");
+  EXPECT_EQ(form_.Txt.Choices.mModeloDanfeNFCe, "1");
   EXPECT_EQ(Nota(kNoteFaultField), "");
 }
 
@@ -84,8 +84,8 @@ TEST_F(IssuerRecordsTest, TheComplementKeepsItsBlanksAndTheCscReachesTheForm) {
   Stage({IssuerLine().At(439, "000001").At(445, "ABCDEF  ").At(481, "Sala 1").PadTo(540),
          NoteLine()});
   EXPECT_EQ(Nota("EmitComplemento"), "Sala 1" + std::string(54, ' '));
-  EXPECT_EQ(form_.mIdToken, "000001");
-  EXPECT_EQ(form_.mCSC, "ABCDEF");
+  EXPECT_EQ(form_.Txt.Choices.mIdToken, "000001");
+  EXPECT_EQ(form_.Txt.Choices.mCSC, "ABCDEF");
 }
 
 TEST_F(IssuerRecordsTest, HeaderFieldsAndTheirDefaults) {
@@ -175,11 +175,11 @@ TEST_F(IssuerRecordsTest, PrintEmailAndEmissionChoices) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Stage({IssuerLine(), c.line});
-    EXPECT_EQ(form_.mImprimir, c.imprimir);
-    EXPECT_EQ(form_.mTpImpressao, c.tpImpressao);
-    EXPECT_EQ(form_.mModeloDanfeNFCe, c.modeloDanfe);
-    EXPECT_EQ(form_.mEnviaEmail, c.enviaEmail);
-    EXPECT_EQ(form_.mFormaEmissao, c.formaEmissao);
+    EXPECT_EQ(form_.Txt.Choices.mImprimir, c.imprimir);
+    EXPECT_EQ(form_.Txt.Choices.mTpImpressao, c.tpImpressao);
+    EXPECT_EQ(form_.Txt.Choices.mModeloDanfeNFCe, c.modeloDanfe);
+    EXPECT_EQ(form_.Txt.Choices.mEnviaEmail, c.enviaEmail);
+    EXPECT_EQ(form_.Txt.Choices.mFormaEmissao, c.formaEmissao);
   }
   Stage({IssuerLine(), NoteLine().CutAt(530)});
   EXPECT_EQ(Nota("autXML_CNPJ_CPF"), "");

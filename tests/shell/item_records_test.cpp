@@ -49,7 +49,7 @@ TEST_F(ItemRecordsTest, TheSmallestItemTakesItsTaxableValuesFromTheCommercialOne
   };
   for (const auto& [field, value] : expected) EXPECT_EQ(Item(field), value) << field;
   EXPECT_TRUE(IsNullField(form_.TbItensNota, "vIPIDevol"));
-  EXPECT_EQ(form_.mTipoOperacao, "INTERNA");
+  EXPECT_EQ(form_.Txt.Choices.mTipoOperacao, "INTERNA");
 }
 
 TEST_F(ItemRecordsTest, ProductFields) {
@@ -175,11 +175,11 @@ TEST_F(ItemRecordsTest, TheLastItemsCfopGivesTheNotesDestination) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.cfops));
-    form_.mTipoOperacao.clear();
+    form_.Txt.Choices.mTipoOperacao.clear();
     Strings lines;
     for (const std::string& cfop : c.cfops) lines.push_back(ProductLine("P", cfop));
     StageNote(lines);
-    EXPECT_EQ(form_.mTipoOperacao, c.destination);
+    EXPECT_EQ(form_.Txt.Choices.mTipoOperacao, c.destination);
   }
 }
 

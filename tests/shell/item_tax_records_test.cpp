@@ -11,7 +11,7 @@ namespace velnor {
 namespace {
 
 using test::LineOfFields;
-using Reader = void (TFrmPrincipal::*)(int, std::string_view);
+using Reader = void (TxtReader::*)(int, std::string_view);
 using Stored = std::vector<std::pair<std::string, std::string>>;  // field, text
 
 using ItemTaxRecordsTest = test::ItemRowTest;
@@ -24,12 +24,12 @@ TEST_F(ItemTaxRecordsTest, EveryLayoutAndDefault) {
     Stored stored;
   };
   const std::vector<Case> cases = {
-      {"06TRIB", &TFrmPrincipal::ReadTotalTaxRecord,
+      {"06TRIB", &TxtReader::ReadTotalTaxRecord,
        LineOfFields({{1, "06TRIB"}, {7, "000000000012.345"}}),  // 16th character cut
        {{"ValorTributos", "12.34"}}},
-      {"06TRIB ending at position 6", &TFrmPrincipal::ReadTotalTaxRecord, "06TRIB",
+      {"06TRIB ending at position 6", &TxtReader::ReadTotalTaxRecord, "06TRIB",
        {{"ValorTributos", "0.00"}}},
-      {"06ISS", &TFrmPrincipal::ReadIssqnRecord,
+      {"06ISS", &TxtReader::ReadIssqnRecord,
        LineOfFields({{1, "06ISS"},
                        {6, "99"},  // not read
                        {8, "000000000100.00"},
@@ -45,7 +45,7 @@ TEST_F(ItemTaxRecordsTest, EveryLayoutAndDefault) {
         {"CodListServ", "1.01"},
         {"CSTISS", "N"}}},
       {"06ISS with a blank situation and a rate that is no number",
-       &TFrmPrincipal::ReadIssqnRecord,
+       &TxtReader::ReadIssqnRecord,
        LineOfFields({{1, "06ISS"}, {23, "2,5"}, {43, " 35503 "}, {50, "   7 "}, {55, " "}}),
        {{"VlBaseISS", "0.00"},
         {"AliqISS", "0.00"},
@@ -53,9 +53,9 @@ TEST_F(ItemTaxRecordsTest, EveryLayoutAndDefault) {
         {"CodMunFG", "35503"},
         {"CodListServ", "7"},
         {"CSTISS", "I"}}},
-      {"06ISS cut before the situation", &TFrmPrincipal::ReadIssqnRecord, "06ISS",
+      {"06ISS cut before the situation", &TxtReader::ReadIssqnRecord, "06ISS",
        {{"VlBaseISS", "0.00"}, {"CodMunFG", ""}, {"CodListServ", ""}, {"CSTISS", "I"}}},
-      {"06IPI", &TFrmPrincipal::ReadIpiRecord,
+      {"06IPI", &TxtReader::ReadIpiRecord,
        LineOfFields({{1, "06IPI"},
                        {6, "  1"},
                        {9, "99"},
@@ -67,21 +67,21 @@ TEST_F(ItemTaxRecordsTest, EveryLayoutAndDefault) {
         {"VlBaseIPI", "100.00"},
         {"AliqIPI", "10.50"},
         {"ValorIPI", "10.50"}}},
-      {"06IPI with blank codes", &TFrmPrincipal::ReadIpiRecord,
+      {"06IPI with blank codes", &TxtReader::ReadIpiRecord,
        LineOfFields({{1, "06IPI"}, {6, "     "}, {26, "5"}}),
        {{"cEnqIPI", "999"},
         {"CstIPI", "50"},
         {"VlBaseIPI", "0.00"},
         {"AliqIPI", "5.00"},
         {"ValorIPI", "0.00"}}},
-      {"06IPI that ends after its tag", &TFrmPrincipal::ReadIpiRecord, "06IPI",
+      {"06IPI that ends after its tag", &TxtReader::ReadIpiRecord, "06IPI",
        {{"cEnqIPI", "999"}, {"CstIPI", "50"}, {"ValorIPI", "0.00"}}},
-      {"06IPINT", &TFrmPrincipal::ReadIpiNotTaxedRecord,
+      {"06IPINT", &TxtReader::ReadIpiNotTaxedRecord,
        LineOfFields({{1, "06IPINT"}, {8, "301"}, {11, "52"}, {13, "000000000100.00"}}),
        {{"cEnqIPI", "301"}, {"CstIPI", "52"}, {"VlBaseIPI", ""}, {"ValorIPI", ""}}},
-      {"06IPINT with blank codes", &TFrmPrincipal::ReadIpiNotTaxedRecord, "06IPINT     ",
+      {"06IPINT with blank codes", &TxtReader::ReadIpiNotTaxedRecord, "06IPINT     ",
        {{"cEnqIPI", "999"}, {"CstIPI", "53"}}},
-      {"06II", &TFrmPrincipal::ReadImportTaxRecord,
+      {"06II", &TxtReader::ReadImportTaxRecord,
        LineOfFields({{1, "06II"},
                        {5, "000000001000.00"},
                        {20, "000000000050.5"},
@@ -91,11 +91,11 @@ TEST_F(ItemTaxRecordsTest, EveryLayoutAndDefault) {
         {"VlDespAdII", "50.50"},
         {"VlII", "60.00"},
         {"VlIOFII", "7.13"}}},
-      {"06II cut inside its second amount", &TFrmPrincipal::ReadImportTaxRecord,
+      {"06II cut inside its second amount", &TxtReader::ReadImportTaxRecord,
        "06II000000001000.00  5",
        {{"VlBCII", "1000.00"}, {"VlDespAdII", "5.00"}, {"VlII", "0.00"}, {"VlIOFII", "0.00"}}},
       {"06ICMSUFDEST: as they stand, one base in both base fields",
-       &TFrmPrincipal::ReadIcmsUfDestRecord,
+       &TxtReader::ReadIcmsUfDestRecord,
        LineOfFields({{1, "06ICMSUFDEST"},
                        {13, "    100.00     "},
                        {28, "  2.00"},
@@ -114,13 +114,13 @@ TEST_F(ItemTaxRecordsTest, EveryLayoutAndDefault) {
         {"vFCPUFDest", "2.00           "},
         {"vICMSUFDest", "6.00           "},
         {"vICMSUFRemet", "0.00           "}}},
-      {"06ICMSUFDEST cut short", &TFrmPrincipal::ReadIcmsUfDestRecord, "06ICMSUFDEST  1",
+      {"06ICMSUFDEST cut short", &TxtReader::ReadIcmsUfDestRecord, "06ICMSUFDEST  1",
        {{"vBCUFDest", "  1"}, {"vBCFCPUFDest", "  1"}, {"pFCPUFDest", ""}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     NewItem();
-    (form_.*c.read)(1, c.line);
+    (form_.Txt.*c.read)(1, c.line);
     EXPECT_EQ(form_.TbItensNota.GetState(), MemTable::State::Browse);
     for (const auto& [field, text] : c.stored) EXPECT_EQ(Field(field), text) << field;
   }
@@ -128,8 +128,8 @@ TEST_F(ItemTaxRecordsTest, EveryLayoutAndDefault) {
 
 TEST_F(ItemTaxRecordsTest, IpiNotTaxedKeepsTheAmountsOfTheItem) {
   NewItem();
-  form_.ReadIpiRecord(1, LineOfFields({{1, "06IPI"}, {11, "100"}, {26, "10"}, {33, "10"}}));
-  form_.ReadIpiNotTaxedRecord(1, "06IPINT");
+  form_.Txt.ReadIpiRecord(1, LineOfFields({{1, "06IPI"}, {11, "100"}, {26, "10"}, {33, "10"}}));
+  form_.Txt.ReadIpiNotTaxedRecord(1, "06IPINT");
   EXPECT_EQ(Field("cEnqIPI"), "999");
   EXPECT_EQ(Field("CstIPI"), "53");
   EXPECT_EQ(Field("VlBaseIPI"), "100.00");
@@ -139,7 +139,7 @@ TEST_F(ItemTaxRecordsTest, IpiNotTaxedKeepsTheAmountsOfTheItem) {
 
 TEST_F(ItemTaxRecordsTest, AmountsAreReadAndStoredWithTheDot) {
   NewItem();
-  form_.ReadTotalTaxRecord(1, "06TRIB1.5");
+  form_.Txt.ReadTotalTaxRecord(1, "06TRIB1.5");
   EXPECT_EQ(Field("ValorTributos"), "1.50");
 }
 

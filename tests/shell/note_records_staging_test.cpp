@@ -15,13 +15,13 @@ class NoteRecordsStagingTest : public NoteRecordsTest {
  protected:
   NoteRecordsStagingTest() : readers_(ProgramTxtRecordReaders()) {
     // The note's number, as the header record gives it (positions 3-11 here).
-    readers_.noteHeader = [](TFrmPrincipal& form, std::string_view line) {
+    readers_.noteHeader = [](TxtReader& form, std::string_view line) {
       form.mNumeroNota = TrimBlanks(line.substr(2, 9));
-      form.TbNotas.Edit();
-      form.TbNotas.FieldByName("NumeroNota").SetAsString(form.mNumeroNota);
-      form.TbNotas.Post();
+      form.Tables.TbNotas.Edit();
+      form.Tables.TbNotas.FieldByName("NumeroNota").SetAsString(form.mNumeroNota);
+      form.Tables.TbNotas.Post();
     };
-    form_.SetTxtRecordReaders(&readers_);
+    form_.Txt.SetTxtRecordReaders(&readers_);
   }
 
   void Stage(const std::vector<std::string>& lines) { StageLines(form_, dir_, lines); }

@@ -30,7 +30,7 @@ class PisCofinsRecordsTest : public test::ItemRowTest {
     const TxtRecordReaders& r = ProgramTxtRecordReaders();
     const TxtRecordReaders::NumberedReader& read = &tax == &kPis ? r.pis : r.cofins;
     ASSERT_TRUE(read);
-    read(form_, 1, line);
+    read(form_.Txt, 1, line);
   }
 
   std::vector<std::string> Fields(const Tax& tax) {

@@ -10,7 +10,7 @@ namespace {
 using RecipientRecordsTest = NoteRecordsTest;
 
 TEST_F(RecipientRecordsTest, RecipientFieldsComeFromTheirPositions) {
-  form_.ReadRecipientRecord(FixedWidthLine("03")
+  form_.Txt.ReadRecipientRecord(FixedWidthLine("03")
                                 .At(3, "12345678000195")
                                 .At(17, "SP")
                                 .At(19, "4314-02")
@@ -74,7 +74,7 @@ TEST_F(RecipientRecordsTest, TheTypeChoosesTheNumberAndThePhoneFallsBack) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line.Bytes());
-    form_.ReadRecipientRecord(c.line);
+    form_.Txt.ReadRecipientRecord(c.line);
     EXPECT_EQ(Note("DestTipo"), c.type);
     EXPECT_EQ(Note("DestCNPJCPF"), c.number);
     EXPECT_EQ(Note("DestFone"), c.phone);
@@ -82,31 +82,31 @@ TEST_F(RecipientRecordsTest, TheTypeChoosesTheNumberAndThePhoneFallsBack) {
 }
 
 TEST_F(RecipientRecordsTest, ARecipientLineEndingEarlyTakesTheDefaults) {
-  form_.ReadRecipientRecord(FixedWidthLine("03").At(3, "11222333000181"));
+  form_.Txt.ReadRecipientRecord(FixedWidthLine("03").At(3, "11222333000181"));
   EXPECT_EQ(Note("DestUF"), "RS");
   EXPECT_EQ(Note("DestNumero"), "SN");
   EXPECT_EQ(Note("DestBairro"), "SEM BAIRRO");
   EXPECT_EQ(Note("DestTipo"), "J");
   EXPECT_EQ(Note("DestNome"), "");
 
-  form_.ReadRecipientRecord(FixedWidthLine("03").At(17, "MG").At(146, "S/N").At(156, "   "));
+  form_.Txt.ReadRecipientRecord(FixedWidthLine("03").At(17, "MG").At(146, "S/N").At(156, "   "));
   EXPECT_EQ(Note("DestUF"), "MG");
   EXPECT_EQ(Note("DestNumero"), "SN");
   EXPECT_EQ(Note("DestBairro"), "SEM BAIRRO");
 }
 
 TEST_F(RecipientRecordsTest, OnlyAForeignRecipientSetsTheOperation) {
-  form_.mTipoOperacao = "INTERNA";
-  form_.ReadRecipientRecord(FixedWidthLine("03").At(17, "SP"));
-  EXPECT_EQ(form_.mTipoOperacao, "INTERNA");
-  form_.ReadRecipientRecord(FixedWidthLine("03").At(17, "EX"));
-  EXPECT_EQ(form_.mTipoOperacao, "EX");
-  form_.ReadRecipientRecord(FixedWidthLine("03").At(17, "SP"));
-  EXPECT_EQ(form_.mTipoOperacao, "EX");  // never set back
+  form_.Txt.Choices.mTipoOperacao = "INTERNA";
+  form_.Txt.ReadRecipientRecord(FixedWidthLine("03").At(17, "SP"));
+  EXPECT_EQ(form_.Txt.Choices.mTipoOperacao, "INTERNA");
+  form_.Txt.ReadRecipientRecord(FixedWidthLine("03").At(17, "EX"));
+  EXPECT_EQ(form_.Txt.Choices.mTipoOperacao, "EX");
+  form_.Txt.ReadRecipientRecord(FixedWidthLine("03").At(17, "SP"));
+  EXPECT_EQ(form_.Txt.Choices.mTipoOperacao, "EX");  // never set back
 }
 
 TEST_F(RecipientRecordsTest, DeliveryPlace) {
-  form_.ReadDeliveryRecord(FixedWidthLine("25")
+  form_.Txt.ReadDeliveryRecord(FixedWidthLine("25")
                                .At(3, "12345678000195")
                                .At(17, "Rua Um  ")
                                .At(77, "123456789012345678901234")
@@ -135,20 +135,20 @@ TEST_F(RecipientRecordsTest, DeliveryPlace) {
       {"EntregaEmail", "entrega@exemplo.com"},
   });
 
-  form_.ReadDeliveryRecord(FixedWidthLine("25").At(264, "sp").At(300, "x"));
+  form_.Txt.ReadDeliveryRecord(FixedWidthLine("25").At(264, "sp").At(300, "x"));
   EXPECT_EQ(Note("EntregaUF"), "SP");
   EXPECT_EQ(Note("EntregaCEP"), "0");  // the line ends before the CEP
   EXPECT_EQ(Note("EntregaEmail"), "");
 }
 
 TEST_F(RecipientRecordsTest, ReferencedCouponAndNotesShareTheNoteRow) {
-  form_.ReadReferencedCouponRecord(FixedWidthLine("22").At(3, "2D").At(5, "1  ").At(8, "123456"));
+  form_.Txt.ReadReferencedCouponRecord(FixedWidthLine("22").At(3, "2D").At(5, "1  ").At(8, "123456"));
   EXPECT_EQ(Note("CupomModDoc"), "2D");
   EXPECT_EQ(Note("CupomSeqECF"), "1");
   EXPECT_EQ(Note("CupomCOO"), "123456");
 
   // A CNPJ alone stays; a CPF replaces it; neither keeps the number there was.
-  form_.ReadProducerNoteRecord(FixedWidthLine("26")
+  form_.Txt.ReadProducerNoteRecord(FixedWidthLine("26")
                                    .At(3, "43")
                                    .At(5, "2403")
                                    .At(9, "11222333000181")
@@ -163,11 +163,11 @@ TEST_F(RecipientRecordsTest, ReferencedCouponAndNotesShareTheNoteRow) {
   EXPECT_EQ(Note("NfpMod"), "04");
   EXPECT_EQ(Note("NfpSerie"), "1");
   EXPECT_EQ(Note("NfpNumNota"), "1234");
-  form_.ReadProducerNoteRecord(
+  form_.Txt.ReadProducerNoteRecord(
       FixedWidthLine("26").At(9, "11222333000181").At(23, "12345678909").At(53, "99"));
   EXPECT_EQ(Note("NfpCNPJCPF"), "12345678909");
   EXPECT_EQ(Note("NfpNumNota"), "99");
-  form_.ReadProducerNoteRecord(FixedWidthLine("26").At(53, "100"));
+  form_.Txt.ReadProducerNoteRecord(FixedWidthLine("26").At(53, "100"));
   EXPECT_EQ(Note("NfpCNPJCPF"), "12345678909");
   EXPECT_EQ(Note("NfpIE"), "");
 
@@ -175,7 +175,7 @@ TEST_F(RecipientRecordsTest, ReferencedCouponAndNotesShareTheNoteRow) {
   form_.TbNotas.Edit();
   form_.TbNotas.FieldByName("NfpIE").SetAsString("123");
   form_.TbNotas.Post();
-  form_.ReadReferencedPaperNoteRecord(FixedWidthLine("30")
+  form_.Txt.ReadReferencedPaperNoteRecord(FixedWidthLine("30")
                                           .At(3, "35")
                                           .At(5, "2312")
                                           .At(9, "11222333000181")
@@ -210,7 +210,7 @@ TEST_F(RecipientRecordsTest, EachKeyGivenMakesAReferenceRowAndBlankKeysNone) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line.Bytes());
     form_.TbDocReferenciado.EmptyTable();
-    form_.ReadReferencedKeysRecord(c.line);
+    form_.Txt.ReadReferencedKeysRecord(c.line);
     EXPECT_EQ(Column(form_.TbDocReferenciado, "NFref_refNFe"), c.keys);
   }
 }

@@ -92,11 +92,11 @@ TEST_F(SendDocumentsTest, StagesEveryNoteThenHandsOver) {
 
 TEST_F(SendDocumentsTest, AReadingErrorIsShownAndWrittenToTheReturnFile) {
   TxtRecordReaders readers;
-  readers.noteHeader = [](TFrmPrincipal& form, std::string_view) {
-    form.TbNotas.Edit();
-    form.TbNotas.FieldByName("vTroco").SetAsString("x");
+  readers.noteHeader = [](TxtReader& form, std::string_view) {
+    form.Tables.TbNotas.Edit();
+    form.Tables.TbNotas.FieldByName("vTroco").SetAsString("x");
   };
-  form_.SetTxtRecordReaders(&readers);
+  form_.Txt.SetTxtRecordReaders(&readers);
   WriteBytes(dir_ / "envio.txt", "01\r\n02\r\n99\r\n");
   Send();
   const std::string line =

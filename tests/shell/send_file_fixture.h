@@ -54,16 +54,15 @@ class SendFileTest : public ::testing::Test {
     }
   }
 
-  // The choices each staged note keeps, as the form gets them back before the note
+  // The choices each staged note keeps, as the send reads them before the note
   // is assembled: CSC, emission type, print, e-mail, emission form and destination.
   std::vector<std::string> NoteChoices() {
     std::vector<std::string> choices;
     MemTable& notas = form_.TbNotas;
     for (notas.First(); !notas.Eof(); notas.Next()) {
-      form_.RestoreNoteChoices();
-      choices.push_back(form_.mCSC + " " + form_.mTpEmiss + " " + (form_.mImprimir ? "S" : "N") +
-                        (form_.mEnviaEmail ? "S" : "N") + " " + form_.mFormaEmissao + " " +
-                        form_.mTipoOperacao);
+      const velnor::NoteChoices c = velnor::NoteChoices::OfNote(notas);
+      choices.push_back(c.mCSC + " " + c.mTpEmiss + " " + (c.mImprimir ? "S" : "N") +
+                        (c.mEnviaEmail ? "S" : "N") + " " + c.mFormaEmissao + " " + c.mTipoOperacao);
     }
     return choices;
   }

@@ -22,14 +22,14 @@ TEST_F(TotalsRecordsTest, PaymentLinesNameTheirKind) {
       {"1", "Outros"},             {"", "Outros"},
   };
   for (const auto& c : cases) {
-    form_.ReadPaymentRecord(FixedWidthLine("31").At(3, c.code));
+    form_.Txt.ReadPaymentRecord(FixedWidthLine("31").At(3, c.code));
     EXPECT_EQ(Stored(form_.TbPagamentos, "DescFormaPg"), c.name) << '"' << c.code << '"';
   }
   EXPECT_EQ(form_.TbPagamentos.RecordCount(), static_cast<int>(std::size(cases)));
 }
 
 TEST_F(TotalsRecordsTest, PaymentLineFields) {
-  form_.ReadPaymentRecord(FixedWidthLine("31")
+  form_.Txt.ReadPaymentRecord(FixedWidthLine("31")
                               .At(3, "03")
                               .At(5, "12.3456")
                               .At(20, "0")
@@ -46,9 +46,9 @@ TEST_F(TotalsRecordsTest, PaymentLineFields) {
   EXPECT_EQ(Stored(pg, "tBand"), "01");
   EXPECT_EQ(Stored(pg, "cAut"), "AUT123");
 
-  form_.ReadPaymentRecord(FixedWidthLine("31").At(3, "01").PadTo(19));
+  form_.Txt.ReadPaymentRecord(FixedWidthLine("31").At(3, "01").PadTo(19));
   EXPECT_EQ(Stored(pg, "ValorPg"), "0");
-  form_.ReadPaymentRecord(FixedWidthLine("31").At(3, "01").At(5, "1.23456"));
+  form_.Txt.ReadPaymentRecord(FixedWidthLine("31").At(3, "01").At(5, "1.23456"));
   EXPECT_EQ(Stored(pg, "ValorPg"), "1.2346");
 }
 
@@ -60,7 +60,7 @@ FixedWidthLine TotalsLine(std::initializer_list<std::pair<int, const char*>> amo
 }
 
 TEST_F(TotalsRecordsTest, TotalsAreWrittenWithTwoDecimals) {
-  form_.ReadTotalsRecord(TotalsLine({{3, "100"},      {18, "18.005"},  {33, "1"},
+  form_.Txt.ReadTotalsRecord(TotalsLine({{3, "100"},      {18, "18.005"},  {33, "1"},
                                      {48, "2"},       {63, "100.00"},  {78, "3"},
                                      {93, "4"},       {108, "-5.00"},  {123, "6"},
                                      {138, "7"},      {153, "8"},      {168, "9"},
@@ -106,7 +106,7 @@ TEST_F(TotalsRecordsTest, ServiceTotalsAndTaxTotalUnderTheirConditions) {
     SCOPED_TRACE(c.service);
     form_.TbNotas.EmptyTable();
     StartNote("7");
-    form_.ReadTotalsRecord(
+    form_.Txt.ReadTotalsRecord(
         TotalsLine({{213, c.service}, {228, c.base}, {243, c.iss}, {393, c.taxes}}).PadTo(407));
     EXPECT_EQ((Strings{Note("TotValServ"), Note("TotBCISS"), Note("TotValISS"), Note("TotPisServ"),
                        Note("TotCofServ"), Note("TotValTributos")}),
@@ -115,7 +115,7 @@ TEST_F(TotalsRecordsTest, ServiceTotalsAndTaxTotalUnderTheirConditions) {
 }
 
 TEST_F(TotalsRecordsTest, AmountsAfterTheTotalsAreStoredAsWritten) {
-  form_.ReadTotalsRecord(TotalsLine({{198, "200"}})
+  form_.Txt.ReadTotalsRecord(TotalsLine({{198, "200"}})
                              .At(408, "  1.5")
                              .At(423, "2.25 ")
                              .At(438, "3")
@@ -140,7 +140,7 @@ TEST_F(TotalsRecordsTest, AmountsAfterTheTotalsAreStoredAsWritten) {
 
   // Blank amounts: the destination-state ones, read untrimmed, stay empty too; a
   // blank or zero invoice amount takes the note's total, a blank number the note's.
-  form_.ReadTotalsRecord(TotalsLine({{198, "99.90"}}).At(528, "0.00").PadTo(662));
+  form_.Txt.ReadTotalsRecord(TotalsLine({{198, "99.90"}}).At(528, "0.00").PadTo(662));
   for (const char* field : {"vFCPUFDest", "vICMSUFDest", "vICMSUFRemet", "vTroco", "vDesc_fat",
                             "vFCP", "vICMSMonoRet"})
     EXPECT_EQ(Note(field), "null") << field;
@@ -152,16 +152,16 @@ TEST_F(TotalsRecordsTest, AmountsAfterTheTotalsAreStoredAsWritten) {
 
 TEST_F(TotalsRecordsTest, AnAmountThatIsNoNumberStopsTheReading) {
   EXPECT_EQ(ExceptionMessage([&] {
-              form_.ReadTotalsRecord(TotalsLine({{198, "10"}}).At(453, "1,50"));
+              form_.Txt.ReadTotalsRecord(TotalsLine({{198, "10"}}).At(453, "1,50"));
             }),
             "'1,50' não é um valor numérico válido para o campo 'vTroco'");
   EXPECT_EQ(form_.TbNotas.GetState(), MemTable::State::Edit);  // left unposted
 }
 
 TEST_F(TotalsRecordsTest, InstallmentsFillOneRowOfTheNote) {
-  form_.ReadInstallmentRecord(1, FixedWidthLine("17").At(3, "  001/3  ").At(63, "10/04/2024").At(73, "33.333"));
-  form_.ReadInstallmentRecord(2, FixedWidthLine("17").PadTo(62).At(63, "10/05/2024").At(73, "33.33"));
-  form_.ReadInstallmentRecord(3, FixedWidthLine("17").PadTo(72));
+  form_.Txt.ReadInstallmentRecord(1, FixedWidthLine("17").At(3, "  001/3  ").At(63, "10/04/2024").At(73, "33.333"));
+  form_.Txt.ReadInstallmentRecord(2, FixedWidthLine("17").PadTo(62).At(63, "10/05/2024").At(73, "33.33"));
+  form_.Txt.ReadInstallmentRecord(3, FixedWidthLine("17").PadTo(72));
   MemTable& parcelas = form_.TbParcelas;
   ASSERT_EQ(parcelas.RecordCount(), 1);
   EXPECT_EQ(Stored(parcelas, "NumeroNota"), "123");
@@ -175,7 +175,7 @@ TEST_F(TotalsRecordsTest, InstallmentsFillOneRowOfTheNote) {
   EXPECT_EQ(Stored(parcelas, "Parc3Valor"), "0");
 
   for (int n = 4; n <= 20; ++n)
-    form_.ReadInstallmentRecord(
+    form_.Txt.ReadInstallmentRecord(
         n, FixedWidthLine("17").At(3, std::to_string(n)).At(63, "01/01/2025").At(73, "1.5"));
   EXPECT_EQ(parcelas.RecordCount(), 1);
   EXPECT_EQ(Stored(parcelas, "Parc12Numero"), "12");
@@ -185,27 +185,27 @@ TEST_F(TotalsRecordsTest, InstallmentsFillOneRowOfTheNote) {
 
   // The next note's first installment adds that note's row.
   StartNote("124");
-  form_.ReadInstallmentRecord(1, FixedWidthLine("17").At(73, "9"));
+  form_.Txt.ReadInstallmentRecord(1, FixedWidthLine("17").At(73, "9"));
   EXPECT_EQ(Column(parcelas, "NumeroNota"), (Strings{"123", "124"}));
   EXPECT_EQ(Column(parcelas, "Parc1Valor"), (Strings{"33.33", "9"}));
 }
 
 TEST_F(TotalsRecordsTest, AdditionalInformationKeepsOneLinePerRecord) {
-  form_.ReadAdditionalInfoRecord(FixedWidthLine("10").At(3, "Linha um"));
-  form_.ReadAdditionalInfoRecord(FixedWidthLine("10").At(3, "Linha dois"));
+  form_.Txt.ReadAdditionalInfoRecord(FixedWidthLine("10").At(3, "Linha um"));
+  form_.Txt.ReadAdditionalInfoRecord(FixedWidthLine("10").At(3, "Linha dois"));
   EXPECT_EQ(Note("InfAdic"), "Linha um\r\nLinha dois\r\n");
-  form_.ReadAdditionalInfoRecord(FixedWidthLine("10").At(3, " Atenção  ").At(600, "x"));
+  form_.Txt.ReadAdditionalInfoRecord(FixedWidthLine("10").At(3, " Atenção  ").At(600, "x"));
   EXPECT_EQ(Note("InfAdic"), "Linha um\r\nLinha dois\r\n Atencao  " + std::string(490, ' ') + "\r\n");
 }
 
 TEST_F(TotalsRecordsTest, TaxpayerObservationsAndTechnician) {
-  form_.ReadTaxpayerObservationRecord(FixedWidthLine("10CONT10").At(9, "Pedido").At(29, "A-123"));
-  form_.ReadTaxpayerObservationRecord(FixedWidthLine("10CONT10").At(9, "Vendedor"));
+  form_.Txt.ReadTaxpayerObservationRecord(FixedWidthLine("10CONT10").At(9, "Pedido").At(29, "A-123"));
+  form_.Txt.ReadTaxpayerObservationRecord(FixedWidthLine("10CONT10").At(9, "Vendedor"));
   EXPECT_EQ(Column(form_.TbInfAdicObsCont, "xCampo"),
             (Strings{"Pedido" + std::string(14, ' '), "Vendedor"}));
   EXPECT_EQ(Column(form_.TbInfAdicObsCont, "xTexto"), (Strings{"A-123", ""}));
 
-  form_.ReadTechnicianRecord(FixedWidthLine("33")
+  form_.Txt.ReadTechnicianRecord(FixedWidthLine("33")
                                  .At(3, "11222333000181")
                                  .At(17, "Fulano")
                                  .At(77, "suporte@exemplo.com")
@@ -229,7 +229,7 @@ TEST_F(TotalsRecordsTest, ProductTextGoesToTheCurrentItem) {
     itens.FieldByName("NumItem").SetAsInteger(item);
     itens.Post();
   }
-  form_.ReadProductTextRecord(2, FixedWidthLine("07").At(3, "Cor: azul, tamanho único   "));
+  form_.Txt.ReadProductTextRecord(2, FixedWidthLine("07").At(3, "Cor: azul, tamanho único   "));
   EXPECT_EQ(Column(itens, "DescAdicional"), (Strings{"null", "Cor: azul, tamanho unico"}));
 }
 

@@ -10,7 +10,7 @@ namespace {
 using TransportRecordsTest = NoteRecordsTest;
 
 TEST_F(TransportRecordsTest, CarrierNameAndAddressAreAlwaysWritten) {
-  form_.ReadCarrierRecord(FixedWidthLine("09")
+  form_.Txt.ReadCarrierRecord(FixedWidthLine("09")
                               .At(3, "1")
                               .At(4, "12.345.678/000")
                               .At(18, "Transportes  São João  ")
@@ -53,7 +53,7 @@ TEST_F(TransportRecordsTest, CarrierNumberAndStateRegistration) {
     SCOPED_TRACE(std::string(c.cnpj) + "|" + c.ie + "|" + c.cpf);
     form_.TbNotas.EmptyTable();
     StartNote("1");
-    form_.ReadCarrierRecord(
+    form_.Txt.ReadCarrierRecord(
         FixedWidthLine("09").At(3, "9").At(4, c.cnpj).At(78, c.ie).At(212, "SC").At(214, c.cpf));
     EXPECT_EQ(Note("TranspCNPJCPF"), c.number);
     EXPECT_EQ(Note("TranspIE"), c.registration);
@@ -63,7 +63,7 @@ TEST_F(TransportRecordsTest, CarrierNumberAndStateRegistration) {
 }
 
 TEST_F(TransportRecordsTest, VehicleAndTrailersWithTheirPlates) {
-  form_.ReadTransportVehicleRecord(FixedWidthLine("19")
+  form_.Txt.ReadTransportVehicleRecord(FixedWidthLine("19")
                                        .At(3, "ABC-1234")
                                        .At(11, "RS")
                                        .At(13, "RNTC1")
@@ -83,7 +83,7 @@ TEST_F(TransportRecordsTest, VehicleAndTrailersWithTheirPlates) {
   EXPECT_EQ(Note("TranspReb2RNTC"), "RNTC3");
 
   // A blank plate leaves its vehicle as it was; a blank RNTC keeps the one there was.
-  form_.ReadTransportVehicleRecord(
+  form_.Txt.ReadTransportVehicleRecord(
       FixedWidthLine("19").At(11, "SP").At(13, "X").At(33, "JKL-9999").At(41, "MG").PadTo(92));
   EXPECT_EQ(Note("TranspPlaca"), "ABC1234");
   EXPECT_EQ(Note("TranspPlacaUF"), "RS");
@@ -96,7 +96,7 @@ TEST_F(TransportRecordsTest, VehicleAndTrailersWithTheirPlates) {
 
 TEST_F(TransportRecordsTest, VolumesAndWeights) {
   const std::string brand = "PAPELARIA EXEMPLO " + std::string(42, 'Z');  // all 60 positions
-  form_.ReadVolumesRecord(FixedWidthLine("20")
+  form_.Txt.ReadVolumesRecord(FixedWidthLine("20")
                               .At(3, "1.200 ")
                               .At(18, "CAIXAS DE PAPELAO GRANDES")
                               .At(78, brand)
@@ -110,7 +110,7 @@ TEST_F(TransportRecordsTest, VolumesAndWeights) {
   EXPECT_EQ(Note("TranspPesoL"), "12.500");
   EXPECT_EQ(Note("TranspPesoB"), "13.001");
 
-  form_.ReadVolumesRecord(FixedWidthLine("20").At(3, "2").At(198, "abc"));
+  form_.Txt.ReadVolumesRecord(FixedWidthLine("20").At(3, "2").At(198, "abc"));
   EXPECT_EQ(Note("TranspVolumes"), "2");
   EXPECT_EQ(Note("TranspEspecie"), "");
   EXPECT_EQ(Note("TranspPesoL"), "0.000");
@@ -118,7 +118,7 @@ TEST_F(TransportRecordsTest, VolumesAndWeights) {
 }
 
 TEST_F(TransportRecordsTest, FreightRetention) {
-  form_.ReadFreightRetentionRecord(FixedWidthLine("18")
+  form_.Txt.ReadFreightRetentionRecord(FixedWidthLine("18")
                                        .At(3, "150.5")
                                        .At(18, "150.50")
                                        .At(33, "18")
@@ -132,7 +132,7 @@ TEST_F(TransportRecordsTest, FreightRetention) {
   EXPECT_EQ(Note("FreteCodMunicipio"), "431490");
   EXPECT_EQ(Note("FreteCFOP"), "5353");
 
-  form_.ReadFreightRetentionRecord(FixedWidthLine("18").At(3, "x").PadTo(59));
+  form_.Txt.ReadFreightRetentionRecord(FixedWidthLine("18").At(3, "x").PadTo(59));
   EXPECT_EQ(Note("FreteVlFrete"), "0.00");
   EXPECT_EQ(Note("FreteAliqICMS"), "0.00");
   EXPECT_EQ(Note("FreteCodMunicipio"), "9999999");
@@ -140,7 +140,7 @@ TEST_F(TransportRecordsTest, FreightRetention) {
 }
 
 TEST_F(TransportRecordsTest, ExportBoardingPlace) {
-  form_.ReadExportBoardingRecord(FixedWidthLine("24").At(3, "SP").At(5, "Porto  de  São Sebastião  "));
+  form_.Txt.ReadExportBoardingRecord(FixedWidthLine("24").At(3, "SP").At(5, "Porto  de  São Sebastião  "));
   EXPECT_EQ(Note("EmbarqUF"), "SP");
   EXPECT_EQ(Note("EmbarqLocal"), "Porto de Sao Sebastiao");
 }

@@ -65,17 +65,17 @@ class RecordingReaders {
 
  private:
   TxtRecordReaders::LineReader Line(std::string name) {
-    return [this, name](TFrmPrincipal&, std::string_view line) {
+    return [this, name](TxtReader&, std::string_view line) {
       calls.push_back(name + " " + std::string(line));
     };
   }
   TxtRecordReaders::NumberedReader Numbered(std::string name) {
-    return [this, name](TFrmPrincipal&, int number, std::string_view line) {
+    return [this, name](TxtReader&, int number, std::string_view line) {
       calls.push_back(name + "#" + std::to_string(number) + " " + std::string(line));
     };
   }
   TxtRecordReaders::CountedReader Counted(std::string name) {
-    return [this, name](TFrmPrincipal&, int item, int count, std::string_view line) {
+    return [this, name](TxtReader&, int item, int count, std::string_view line) {
       calls.push_back(name + "#" + std::to_string(item) + "." + std::to_string(count) + " " +
                       std::string(line));
     };
@@ -84,7 +84,7 @@ class RecordingReaders {
 
 class TxtReadingTest : public ::testing::Test {
  protected:
-  TxtReadingTest() { form_.SetTxtRecordReaders(&recording_.readers); }
+  TxtReadingTest() { form_.Txt.SetTxtRecordReaders(&recording_.readers); }
 
   // Stages the lines (joined with `end`) as the send does.
   void Stage(const std::vector<std::string>& lines, const std::string& end = "\r\n") {
@@ -196,17 +196,17 @@ TEST_F(TxtReadingTest, WhereTheInputAndEachNoteEnd) {
     SCOPED_TRACE(c.name);
     Stage(c.lines);
     EXPECT_EQ(Faults(), c.faults);
-    EXPECT_EQ(form_.BlankLineBeforeUnreadRecords(), c.blankLine);
+    EXPECT_EQ(form_.Txt.BlankLineBeforeUnreadRecords(), c.blankLine);
   }
 }
 
 TEST_F(TxtReadingTest, RowsOfEachNoteCarryItsSequence) {
-  recording_.readers.payment = [](TFrmPrincipal& form, std::string_view line) {
-    form.TbPagamentos.Append();
-    form.TbPagamentos.FieldByName("CodFormaPg").SetAsString(line.substr(2, 2));
-    form.TbPagamentos.Post();
+  recording_.readers.payment = [](TxtReader& form, std::string_view line) {
+    form.Tables.TbPagamentos.Append();
+    form.Tables.TbPagamentos.FieldByName("CodFormaPg").SetAsString(line.substr(2, 2));
+    form.Tables.TbPagamentos.Post();
   };
-  recording_.readers.noteHeader = [](TFrmPrincipal& form, std::string_view line) {
+  recording_.readers.noteHeader = [](TxtReader& form, std::string_view line) {
     form.mNumeroNota = std::string(line.substr(2));
   };
   Stage({"01", "0210", "04", "04", "3101", "3103", "01", "029", "04", "3199", "99"});
@@ -220,39 +220,39 @@ TEST_F(TxtReadingTest, RowsOfEachNoteCarryItsSequence) {
 
 TEST_F(TxtReadingTest, EachNoteKeepsItsOwnChoices) {
   // Position 3 sets the emission form, 4 the e-mail switch; the issuer sets the CSC.
-  recording_.readers.noteHeader = [](TFrmPrincipal& form, std::string_view line) {
-    form.mFormaEmissao = std::string(line.substr(2, 1));
-    form.mEnviaEmail = line.substr(3, 1) == "S";
+  recording_.readers.noteHeader = [](TxtReader& form, std::string_view line) {
+    form.Choices.mFormaEmissao = std::string(line.substr(2, 1));
+    form.Choices.mEnviaEmail = line.substr(3, 1) == "S";
   };
-  recording_.readers.issuer = [](TFrmPrincipal& form, std::string_view line) {
-    form.mCSC = std::string(line.substr(2));
+  recording_.readers.issuer = [](TxtReader& form, std::string_view line) {
+    form.Choices.mCSC = std::string(line.substr(2));
   };
-  recording_.readers.recipient = [](TFrmPrincipal& form, std::string_view) {
-    form.mTipoOperacao = "EX";
+  recording_.readers.recipient = [](TxtReader& form, std::string_view) {
+    form.Choices.mTipoOperacao = "EX";
   };
   Stage({"01CSC-A", "021S", "03", "01CSC-B", "022N", "99"});
-  EXPECT_EQ(form_.mFormaEmissao, "2");  // the form's fields hold the last note's
+  EXPECT_EQ(form_.Txt.Choices.mFormaEmissao, "2");  // the form's fields hold the last note's
   MemTable& notas = form_.TbNotas;
   notas.First();
-  form_.RestoreNoteChoices();
-  EXPECT_EQ(form_.mFormaEmissao, "1");
-  EXPECT_TRUE(form_.mEnviaEmail);
-  EXPECT_EQ(form_.mCSC, "CSC-A");
-  EXPECT_EQ(form_.mTipoOperacao, "EX");
+  const NoteChoices first = NoteChoices::OfNote(notas);
+  EXPECT_EQ(first.mFormaEmissao, "1");
+  EXPECT_TRUE(first.mEnviaEmail);
+  EXPECT_EQ(first.mCSC, "CSC-A");
+  EXPECT_EQ(first.mTipoOperacao, "EX");
   notas.Next();
-  form_.RestoreNoteChoices();
-  EXPECT_EQ(form_.mFormaEmissao, "2");
-  EXPECT_FALSE(form_.mEnviaEmail);
-  EXPECT_EQ(form_.mCSC, "CSC-B");
-  EXPECT_EQ(form_.mTipoOperacao, "EX");  // not cleared between notes
+  const NoteChoices second = NoteChoices::OfNote(notas);
+  EXPECT_EQ(second.mFormaEmissao, "2");
+  EXPECT_FALSE(second.mEnviaEmail);
+  EXPECT_EQ(second.mCSC, "CSC-B");
+  EXPECT_EQ(second.mTipoOperacao, "EX");  // not cleared between notes
 }
 
 TEST_F(TxtReadingTest, AValueThatDoesNotFitEndsTheReadingWithTheRowUnposted) {
-  recording_.readers.totals = [](TFrmPrincipal& form, std::string_view) {
-    form.TbNotas.Edit();
-    form.TbNotas.FieldByName("NaturezaOperacao").SetAsString("Venda");
-    form.TbNotas.FieldByName("TotValNota").SetAsString("   ");
-    form.TbNotas.Post();
+  recording_.readers.totals = [](TxtReader& form, std::string_view) {
+    form.Tables.TbNotas.Edit();
+    form.Tables.TbNotas.FieldByName("NaturezaOperacao").SetAsString("Venda");
+    form.Tables.TbNotas.FieldByName("TotValNota").SetAsString("   ");
+    form.Tables.TbNotas.Post();
   };
   try {
     Stage({"01", "02", "08", "01", "02"});

@@ -46,15 +46,15 @@ Json StagingJson(TFrmPrincipal& form, const std::string& error, bool nulls) {
   fields["mRegistro"] = text::AnsiToUtf8(form.mRegistro);
   fields["mNumProdutos"] = form.mNumProdutos;
   fields["mNumeroNota"] = form.mNumeroNota;
-  fields["mTipoOperacao"] = form.mTipoOperacao;
-  fields["mIdToken"] = form.mIdToken;
-  fields["mCSC"] = form.mCSC;
-  fields["mTpEmiss"] = form.mTpEmiss;
-  fields["mFormaEmissao"] = form.mFormaEmissao;
-  fields["mImprimir"] = form.mImprimir;
-  fields["mTpImpressao"] = form.mTpImpressao;
-  fields["mModeloDanfeNFCe"] = form.mModeloDanfeNFCe;
-  fields["mEnviaEmail"] = form.mEnviaEmail;
+  fields["mTipoOperacao"] = form.Txt.Choices.mTipoOperacao;
+  fields["mIdToken"] = form.Txt.Choices.mIdToken;
+  fields["mCSC"] = form.Txt.Choices.mCSC;
+  fields["mTpEmiss"] = form.Txt.Choices.mTpEmiss;
+  fields["mFormaEmissao"] = form.Txt.Choices.mFormaEmissao;
+  fields["mImprimir"] = form.Txt.Choices.mImprimir;
+  fields["mTpImpressao"] = form.Txt.Choices.mTpImpressao;
+  fields["mModeloDanfeNFCe"] = form.Txt.Choices.mModeloDanfeNFCe;
+  fields["mEnviaEmail"] = form.Txt.Choices.mEnviaEmail;
   fields["mUF"] = form.mUF;
   fields["mCNPJEmit"] = form.mCNPJEmit;
 

@@ -1,0 +1,57 @@
+#pragma once
+
+// The run's context: the command line, the settings every operation reads at
+// start-up, the return file and the issuer the operation works for. One per run,
+// held by the main form; the operations and the return file read it.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velnor {
+
+class RunContext {
+ public:
+  // `arguments` are the command-line arguments after the program's name.
+  explicit RunContext(std::vector<std::string> arguments);
+
+  // Command-line argument `index` (1-based); empty when missing.
+  std::string ParamStr(int index) const;
+
+  // Reads the settings every operation needs into the fields below and sets the
+  // log switch.
+  void ReadStartupSettings();
+
+  // Appends a line (and the lines of `attachedFile`, when named and present) to
+  // the log when the log switch is on. A log that cannot be written is told once
+  // on stderr; an attachment that cannot be read raises.
+  void GravaLog(std::string_view description, std::string_view attachedFile = {}) const;
+
+  // The return file: DirRecibo followed by ArqRecibo.
+  std::string ReturnFilePath() const { return DirRecibo + ArqRecibo; }
+
+  // Filled by start-up.
+  std::string Arquivo;          // argument 1
+  int TipoTransmissao = 0;      // the operation code
+  std::string ArqRecibo;        // return-file name
+  std::string mVersao;          // environment: "1" production, else homologation
+  std::string mDiretorioXml;
+  std::string mDiretorioXmlNotas;
+  std::string mArquivoLogo;
+  std::string mLayoutDanfe;
+  std::string mLayoutDanfeNFCe;
+  std::string mLayoutDanfeNFCeRed;
+  std::string mVersaoVelnor;    // "major.minor.release"
+
+  // Filled by the operations.
+  std::string DirRecibo;        // folder of the return file ("Recibo" of "Diretórios")
+  std::string mUF;              // the issuer's state
+  std::string mCNPJEmit;
+  std::string mPedEmail;        // ask for the recipient's address
+  int mNumNotas = 0;            // notes staged by a send
+
+ private:
+  std::vector<std::string> arguments_;
+};
+
+}  // namespace velnor
