@@ -41,18 +41,7 @@ std::vector<std::string> RealShapedKeys(int count) {
   return keys;
 }
 
-class DanfeCodes : public ::testing::Test {
- protected:
-  std::string Pdf(TNFe& nfe, const std::string& name) {
-    const std::string file = dir.folder() + name;
-    danfe.SetNomeDocumento(file);
-    danfe.ImprimirDANFEPDF(&nfe);
-    return file;
-  }
-
-  test::TempDir dir;
-  TKespNFeDANFeRL danfe;
-};
+class DanfeCodes : public test::DanfePdfTest {};
 
 TEST_F(DanfeCodes, EveryKeyReadsAt200DpiOnEveryForm) {
   const auto keys = RealShapedKeys(20);

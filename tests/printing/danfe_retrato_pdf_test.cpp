@@ -11,18 +11,7 @@
 namespace velnor {
 namespace {
 
-class DanfeRetratoPdf : public ::testing::Test {
- protected:
-  std::string Pdf(TNFe& nfe, const std::string& name = "danfe.pdf") {
-    const std::string file = dir.folder() + name;
-    danfe.SetNomeDocumento(file);
-    danfe.ImprimirDANFEPDF(&nfe);
-    return file;
-  }
-
-  test::TempDir dir;
-  TKespNFeDANFeRL danfe;
-};
+class DanfeRetratoPdf : public test::DanfePdfTest {};
 
 TEST_F(DanfeRetratoPdf, SampleReadsBackWithItsKeyNumberPartiesAndItem) {
   auto nfe = test::LoadSampleNote();

@@ -2,12 +2,16 @@
 
 // The shared sample notes for the DANFE layouts' tests, and PDF helpers.
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 
 #include "nfe/model/nfe.h"
 #include "platform/files.h"
+#include "printing/kesp_nfe_danfe_rl.h"
 #include "tests/platform_report/pdf_tools.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
 
 namespace velnor::test {
@@ -29,5 +33,19 @@ inline std::size_t Occurrences(const std::string& text, const std::string& what)
   for (std::size_t pos = 0; (pos = text.find(what, pos)) != std::string::npos; pos += what.size()) ++n;
   return n;
 }
+
+// A DANFE component that writes its PDFs into a folder of the test's own.
+class DanfePdfTest : public ::testing::Test {
+ protected:
+  std::string Pdf(TNFe& nfe, const std::string& name = "danfe.pdf") {
+    const std::string file = dir.folder() + name;
+    danfe.SetNomeDocumento(file);
+    danfe.ImprimirDANFEPDF(&nfe);
+    return file;
+  }
+
+  TempDir dir;
+  TKespNFeDANFeRL danfe;
+};
 
 }  // namespace velnor::test
