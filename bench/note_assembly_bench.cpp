@@ -6,6 +6,7 @@
 #include "nfe/writer/nfe_writer.h"
 #include "platform/format_settings.h"
 #include "shell/frm_principal.h"
+#include "transport/component/kesp_nfe.h"
 #include "transport/component/nota_fiscal.h"
 #include "transport/component/notas_fiscais.h"
 

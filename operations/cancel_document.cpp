@@ -10,6 +10,7 @@
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/messages/env_evento.h"
 #include "operations/archive.h"
+#include "operations/configura_kesp.h"
 #include "operations/early_preparation.h"
 #include "operations/operation_input.h"
 #include "operations/registered_event.h"
@@ -20,6 +21,7 @@
 #include "shell/prompt_dialogs.h"
 #include "shell/return_file.h"
 #include "shell/txt/field_rules.h"
+#include "transport/component/kesp_nfe.h"
 #include "transport/webservices/nfe_web_services.h"
 
 namespace velnor {
@@ -60,7 +62,7 @@ void TFrmPrincipal::CancelDocument() {
     if (IsWholeAccessKey(key)) PrepareCertificateInBackground(SettingsScreen);
     AppendToJournal("Transmissão Iniciada...");
 
-    ConfiguraKESP();
+    ConfiguraKESP(Run, Engine, SettingsScreen, mTpEmiss);
     RequireWholeAccessKey(key);
     KespNFe1.Configuracoes().Geral().SetModeloDF(ModelOfKey(key));
     const std::int64_t batch = BatchNumberFromClock("mmddhhnn");

@@ -9,14 +9,17 @@
 #include <system_error>
 
 #include "nfe/dfe/kesp_exceptions.h"
+#include "operations/configura_kesp.h"
 #include "operations/engine_settings.h"
 #include "platform/files.h"
 #include "platform/program_folder.h"
 #include "shell/application.h"
-#include "shell/config.h"
-#include "shell/frm_principal.h"
+#include "shell/nfe_engine.h"
+#include "shell/run_context.h"
+#include "shell/settings_screen_fields.h"
 #include "shell/return_file.h"
 #include "shell/settings_file.h"
+#include "transport/component/kesp_nfe.h"
 
 namespace velnor {
 namespace {
@@ -134,23 +137,10 @@ std::string ConfiguredLayoutVersion(const MemIniFile& ini) {
 
 std::string EngineSchemaFolder() { return ProgramFolder() + "Schemas/"; }
 
-void TFrmPrincipal::DefineComponents() {
-  TConfiguracoesNFe& c = KespNFe1.Configuracoes();
-  c.Geral().SetFormatoAlerta(kFormatoAlertaPadrao);
-  c.Arquivos().SetIniServicos("NFeServicos.ini");
-  c.Arquivos().SetAdicionarLiteral(true);
-  c.Arquivos().SetSepararPorCNPJ(false);
-  c.Arquivos().SetSepararPorModelo(false);
-  c.Arquivos().SetSepararPorMes(false);
-  c.Arquivos().SetEmissaoPathNFe(true);
-  c.WebServices().SetAjustaAguardaConsultaRet(true);
-  c.WebServices().SetQuebradeLinha("|");
-}
-
-void TFrmPrincipal::ConfiguraKESP() { ConfiguraKESP(mTpEmiss); }
-
-void TFrmPrincipal::ConfiguraKESP(std::string_view tpEmiss) {
+void ConfiguraKESP(RunContext& run, NfeEngine& engine, const SettingsScreenFields& screen,
+                   std::string_view tpEmiss) {
   const MemIniFile ini = OpenSettingsFile().Snapshot();
+  TKespNFe& KespNFe1 = engine.KespNFe1;
   TConfiguracoesNFe& c = KespNFe1.Configuracoes();
 
   // A value the settings screen does not offer is named before anything is tried.
@@ -177,28 +167,28 @@ void TFrmPrincipal::ConfiguraKESP(std::string_view tpEmiss) {
   if (sslLib != kOpenSSL) {
     if (PicksStoreCertificate(ini)) {
       try {
-        c.Certificados().SetNumeroSerie(SelecionaCertificado());
+        c.Certificados().SetNumeroSerie(engine.SelecionaCertificado());
       } catch (const std::exception& e) {
         const std::string line = std::string(kCertificateErrorPrefix) + e.what();
         ShowErrorBoxIfEnabled(line);
-        AppendToReturnFile(Run, line + "\r\n");
+        AppendToReturnFile(run, line + "\r\n");
         Application().Terminate();
         return;
       }
-    } else if (const auto chosen = ConfiguredCertificate(ini, mCNPJEmit, SettingsScreen)) {
+    } else if (const auto chosen = ConfiguredCertificate(ini, run.mCNPJEmit, screen)) {
       c.Certificados().SetNumeroSerie(chosen->serial);
       c.Certificados().SetSenha(chosen->password);
     }
   }
 
-  c.WebServices().SetAmbiente(mVersao == "1" ? taProducao : taHomologacao);
+  c.WebServices().SetAmbiente(run.mVersao == "1" ? taProducao : taHomologacao);
   c.Geral().SetFormaEmissao(EmissionTypeOf(tpEmiss));
   c.Arquivos().SetPathSchemas(EngineSchemaFolder());
-  c.WebServices().SetUF(mUF);
+  c.WebServices().SetUF(run.mUF);
 
   const std::string xmlFolder =
       ini.ReadString(kSectionDiretorios, "Xml",
-                     !SettingsScreen.EdDirXML.empty() ? SettingsScreen.EdDirXML
+                     !screen.EdDirXML.empty() ? screen.EdDirXML
                                                       : ProgramFolder() + "xmlsalvo");
   c.Arquivos().SetPathSalvar(xmlFolder);
   c.Arquivos().SetSalvar(true);
@@ -213,8 +203,8 @@ void TFrmPrincipal::ConfiguraKESP(std::string_view tpEmiss) {
   c.WebServices().SetIntervaloTentativas(Milliseconds(ini, "IntervaloTentativas", 1000));
   c.WebServices().SetAguardarConsultaRet(Milliseconds(ini, "AguardarConsultaRet", 1000));
 
-  mVersaoLayout = ConfiguredLayoutVersion(ini);
-  c.Geral().SetVersaoDF(mVersaoLayout == "3.10" ? ve310 : ve400);
+  engine.mVersaoLayout = ConfiguredLayoutVersion(ini);
+  c.Geral().SetVersaoDF(engine.mVersaoLayout == "3.10" ? ve310 : ve400);
 
   if (!c.Arquivos().PathNFe().empty()) {
     std::error_code ignored;
@@ -226,31 +216,10 @@ void TFrmPrincipal::ConfiguraKESP(std::string_view tpEmiss) {
   if (tag938 >= 0 && tag938 < static_cast<int>(kTag938.size()))
     c.Geral().SetForcarGerarTagRejeicao938(kTag938[static_cast<std::size_t>(tag938)]);
 
-  mSincronoNFe = ini.ReadBool(kSectionWebServices, "Modo Sincrono NF-e", false);
-  mSincronoNFCe = ini.ReadBool(kSectionWebServices, "Modo Sincrono NFC-e", true);
+  engine.mSincronoNFe = ini.ReadBool(kSectionWebServices, "Modo Sincrono NF-e", false);
+  engine.mSincronoNFCe = ini.ReadBool(kSectionWebServices, "Modo Sincrono NFC-e", true);
 
-  ConfiguraDanfeNovo();
-}
-
-void TFrmPrincipal::ConfiguraDanfeNovo() {
-  TConfig config;
-  config.CarregaConfig();
-  mDanfeModelo2 = config.Danfe.Modelo_2;
-  if (!mDanfeModelo2) return;
-  const DanfeDecimals decimals{config.Danfe.CasasDecQtde, config.Danfe.CasasDecVlUnit};
-  DanfeNFeA4Options& nfe = DanfeComponents.danfe_NFe_A4_Fortes;
-  nfe.Logo = config.Danfe.Logo_DANFE;
-  nfe.CasasDecimais = decimals;
-  nfe.LogoEmCima = config.Danfe.Mod_2_NFe_Logo_Em_Cima;
-  for (DanfeComponentOptions* nfce :
-       {static_cast<DanfeComponentOptions*>(&DanfeComponents.danfe_NFCe_Fortes),
-        &DanfeComponents.danfe_NFCe_A4_Fortes}) {
-    nfce->Logo = config.Danfe.Logo_DANFE_NFC_e;
-    nfce->CasasDecimais = decimals;
-  }
-  DanfeComponents.danfe_NFCe_Fortes.ImprimeLogoLateral = config.Danfe.Mod_2_NFCe_Logo_Lateral;
-  DanfeComponents.danfe_NFCe_Fortes.ImprimeQRCodeLateral =
-      config.Danfe.Mod_2_NFCe_QrCode_Lateral;
+  engine.ConfiguraDanfeNovo();
 }
 
 }  // namespace velnor

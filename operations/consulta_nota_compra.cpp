@@ -13,6 +13,7 @@
 #include "fiscal/validators/text_utils.h"
 #include "nfe/messages/distribution_answer.h"
 #include "nfe/messages/ret_env_evento.h"
+#include "operations/configura_kesp.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -25,6 +26,7 @@
 #include "shell/screens.h"
 #include "shell/settings_file.h"
 #include "shell/txt/input_file_text.h"
+#include "transport/component/kesp_nfe.h"
 #include "transport/component/notas_fiscais.h"
 #include "transport/webservices/distribuicao_dfe.h"
 #include "transport/webservices/nfe_env_evento.h"
@@ -132,7 +134,7 @@ std::string TFrmConsultaNotaCompra::RecipientDigits() const { return KeepDigitsO
 
 void TFrmConsultaNotaCompra::FormShow() {
   owner_.Configura();
-  owner_.ConfiguraKESP();
+  ConfiguraKESP(owner_.Run, owner_.Engine, owner_.SettingsScreen, owner_.mTpEmiss);
   TbManifestoNotas.Close();
   TbManifestoNotas.Open();
   Last();

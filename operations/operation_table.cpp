@@ -7,21 +7,21 @@ using F = TFrmPrincipal;
 
 constexpr F::OperationTable MakeOperations() {
   F::OperationTable table{};
-  table[1] = &F::SendDocuments;
-  table[2] = &F::QueryDocumentSituation;
-  table[3] = &F::PrintDocuments;
-  table[4] = &F::Configura;
-  table[5] = &F::CancelDocument;
-  table[6] = &F::VoidNumberRange;
-  table[7] = &F::SendCorrectionLetter;
-  table[8] = &F::ReprintCorrectionLetter;
-  table[9] = &F::QueryServiceStatus;
-  table[11] = &F::QueryProgramVersion;
-  table[12] = &F::QueryCertificateExpiry;
-  table[21] = &F::QueryPostalCode;
-  table[22] = &F::QueryStreet;
-  table[30] = &F::ShowPurchaseNotesForm;
-  table[31] = &F::SendRecipientManifestations;
+  table[1] = {"SendDocuments", [](F& f) { f.SendDocuments(); }};
+  table[2] = {"QueryDocumentSituation", [](F& f) { f.QueryDocumentSituation(); }};
+  table[3] = {"PrintDocuments", [](F& f) { f.PrintDocuments(); }};
+  table[4] = {"Configura", [](F& f) { f.Configura(); }};
+  table[5] = {"CancelDocument", [](F& f) { f.CancelDocument(); }};
+  table[6] = {"VoidNumberRange", [](F& f) { f.VoidNumberRange(); }};
+  table[7] = {"SendCorrectionLetter", [](F& f) { f.SendCorrectionLetter(); }};
+  table[8] = {"ReprintCorrectionLetter", [](F& f) { f.ReprintCorrectionLetter(); }};
+  table[9] = {"QueryServiceStatus", [](F& f) { f.QueryServiceStatus(); }};
+  table[11] = {"QueryProgramVersion", [](F& f) { f.QueryProgramVersion(); }};
+  table[12] = {"QueryCertificateExpiry", [](F& f) { f.QueryCertificateExpiry(); }};
+  table[21] = {"QueryPostalCode", [](F& f) { f.QueryPostalCode(); }};
+  table[22] = {"QueryStreet", [](F& f) { f.QueryStreet(); }};
+  table[30] = {"ShowPurchaseNotesForm", [](F& f) { f.ShowPurchaseNotesForm(); }};
+  table[31] = {"SendRecipientManifestations", [](F& f) { f.SendRecipientManifestations(); }};
   return table;
 }
 

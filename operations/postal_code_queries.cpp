@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fiscal/lookups/kesp_cep.h"
+#include "operations/configura_kesp.h"
 #include "operations/operation_input.h"
 #include "platform/text/string_basics.h"
 #include "shell/frm_principal.h"
@@ -49,7 +50,7 @@ void AnswerAddresses(TFrmPrincipal& form, std::string_view title,
   if (!lines) return;
   std::string answer;
   try {
-    form.ConfiguraKESP();
+    ConfiguraKESP(form.Run, form.Engine, form.SettingsScreen, form.mTpEmiss);
     TKespCEP lookup;
     lookup.SetWebService(wsViaCep);
     lookup.SetPesquisarIBGE(true);

@@ -60,10 +60,10 @@ void TFrmPrincipal::PrintDocuments() {
       // The print says so in the return file and goes on with the next record.
       if (stored.empty() || !std::filesystem::is_regular_file(stored))
         Application().RaiseExitStatus(kExitInputRefused);
-      (this->*LoadedPrintingLibrary().PrintDanfe)(stored, modelo, Choices, {});
+      Printing.PrintDanfe(stored, modelo, Choices, {});
       if (TrimBlanks(ReadPrintEmailFlag(line)) == "S" && MailEnabled() && !key.empty()) {
         Arquivo = key + "-ProcNFE.Xml";
-        (this->*LoadedPrintingLibrary().EmailDocument)(stored, mDiretorioXml + key + ".pdf", 3);
+        Printing.EmailDocument(stored, mDiretorioXml + key + ".pdf", 3);
       }
       // The end of the file reads as an empty line.
       mRegistro = next < lines.size() ? Chars(lines[next], 1, 2) : std::string();

@@ -11,6 +11,7 @@
 #include "nfe/dfe/kesp_exceptions.h"
 #include "operations/archive.h"
 #include "operations/authorised_note_filing.h"
+#include "operations/configura_kesp.h"
 #include "operations/early_preparation.h"
 #include "operations/operation_input.h"
 #include "operations/print_settings.h"
@@ -26,6 +27,7 @@
 #include "shell/text_routines.h"
 #include "shell/txt/field_rules.h"
 #include "transport/component/kesp_dfe.h"
+#include "transport/component/kesp_nfe.h"
 #include "transport/component/notas_fiscais.h"
 #include "transport/webservices/nfe_web_services.h"
 
@@ -93,7 +95,7 @@ void TFrmPrincipal::QueryDocumentSituation() {
   if (IsWholeAccessKey(key)) RestoreWorkingCopy(key, xmlFolder);
 
   try {
-    ConfiguraKESP();
+    ConfiguraKESP(Run, Engine, SettingsScreen, mTpEmiss);
     KespNFe1.Configuracoes().Geral().SetModeloDF(ModelOfKey(key));
     KespNFe1.NotasFiscais().Clear();
     const std::string working = xmlFolder + WorkingCopyName(key);
@@ -150,14 +152,14 @@ void TFrmPrincipal::QueryDocumentSituation() {
       const std::filesystem::path stored = ArchivedNote(key);
       RunAfterAnswer(Run, [&] {
         if (!ReadFileBytes(stored)) throw EFileError(FileErrorMessage("abrir", stored, ENOENT));
-        if (mImprimir) (this->*LoadedPrintingLibrary().PrintDanfe)(stored.string(), key.substr(20, 2), Choices, {});
+        if (mImprimir) Printing.PrintDanfe(stored.string(), key.substr(20, 2), Choices, {});
       });
       RunAfterAnswer(Run, [&] { DeleteWorkingFiles(xmlFolder, {key + "-ped-sit.xml", key + "-sit.xml", WorkingCopyName(key)}); });
       if (MailEnabled() && mEnviaEmail) {
         RunAfterAnswer(Run, [&] {
           if (!ReadFileBytes(stored)) throw EFileError(FileErrorMessage("abrir", stored, ENOENT));
           Arquivo = key + "-ProcNFE.Xml";
-          (this->*LoadedPrintingLibrary().EmailDocument)(stored.string(), mDiretorioXml + key + ".pdf", 2);
+          Printing.EmailDocument(stored.string(), mDiretorioXml + key + ".pdf", 2);
         });
       }
     }

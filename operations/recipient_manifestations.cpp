@@ -10,12 +10,14 @@
 #include "fiscal/validators/text_utils.h"
 #include "nfe/dfe/answer_lost.h"
 #include "nfe/messages/env_evento.h"
+#include "operations/configura_kesp.h"
 #include "operations/operation_input.h"
 #include "operations/registered_event.h"
 #include "platform/clock.h"
 #include "shell/frm_principal.h"
 #include "shell/return_file.h"
 #include "shell/txt/field_rules.h"
+#include "transport/component/kesp_nfe.h"
 
 namespace velnor {
 namespace {
@@ -46,7 +48,7 @@ void TFrmPrincipal::SendRecipientManifestations() {
   if (!lines) return;
   std::string answer;
   try {
-    ConfiguraKESP();
+    ConfiguraKESP(Run, Engine, SettingsScreen, mTpEmiss);
     TEventoNFe& eventos = KespNFe1.EventoNFe();
     eventos.Evento.Clear();
     for (const std::string& line : *lines) {

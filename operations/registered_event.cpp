@@ -14,6 +14,7 @@
 #include "shell/frm_principal.h"
 #include "shell/return_file.h"
 #include "transport/component/kesp_dfe.h"
+#include "transport/component/kesp_nfe.h"
 #include "transport/component/notas_fiscais.h"
 #include "transport/webservices/nfe_consulta.h"
 #include "transport/webservices/nfe_web_services.h"

@@ -65,7 +65,7 @@ void TFrmPrincipal::ReprintCorrectionLetter() {
     const xml::IXMLNode root = xml::TXMLDocument::LoadFromFile(eventFile)->DocumentElement();
     if (EventField(root, "chNFe") != mChaveProc || !SameSequence(EventField(root, "nSeqEvento"), sequence))
       throw std::runtime_error(kLetterMismatch);
-    (this->*LoadedPrintingLibrary().PrintCorrectionLetter)(eventFile);
+    Printing.PrintCorrectionLetter(eventFile, Choices);
   } catch (const std::exception& e) {
     ReportPrintFailure(*this, e.what());
   }

@@ -9,6 +9,7 @@
 #include "nfe/dfe/answer_lost.h"
 #include "nfe/messages/env_evento.h"
 #include "operations/archive.h"
+#include "operations/configura_kesp.h"
 #include "operations/early_preparation.h"
 #include "operations/operation_input.h"
 #include "operations/registered_event.h"
@@ -21,6 +22,7 @@
 #include "shell/printing_library.h"
 #include "shell/return_file.h"
 #include "shell/txt/field_rules.h"
+#include "transport/component/kesp_nfe.h"
 #include "transport/webservices/nfe_web_services.h"
 
 namespace velnor {
@@ -89,7 +91,7 @@ void TFrmPrincipal::SendCorrectionLetter() {
   const std::filesystem::path source = xmlFolder + "Evento/CCe/" + eventFile;
   std::optional<TRetInfEvento> registered;
   try {
-    ConfiguraKESP();
+    ConfiguraKESP(Run, Engine, SettingsScreen, mTpEmiss);
     RequireWholeAccessKey(key);
     KespNFe1.Configuracoes().Geral().SetModeloDF(ModelOfKey(key));
     batch = BatchNumberFromClock("mmddhhnn");
@@ -146,7 +148,7 @@ void TFrmPrincipal::SendCorrectionLetter() {
   // A letter filed before under the same name stays.
   if (std::filesystem::exists(source) && !std::filesystem::exists(filed)) FileDocument(source, filed);
   RewriteReturnFile(Run, lines5);
-  (this->*LoadedPrintingLibrary().PrintCorrectionLetter)(xmlFolder + "Evento/CCe/" + eventFile);
+  Printing.PrintCorrectionLetter(xmlFolder + "Evento/CCe/" + eventFile, Choices);
   DeleteWorkingFiles(xmlFolder, {eventFile, std::to_string(batch) + "-eve.xml", "0-ped-eve.xml"});
   EndOperation(Run);
 }

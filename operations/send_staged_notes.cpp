@@ -18,6 +18,7 @@
 #include "fiscal/base/kesp_exception.h"
 #include "operations/archive.h"
 #include "operations/authorised_note_filing.h"
+#include "operations/configura_kesp.h"
 #include "operations/earlier_send.h"
 #include "operations/operation_input.h"
 #include "operations/print_settings.h"
@@ -31,6 +32,7 @@
 #include "shell/printing_library.h"
 #include "shell/return_file.h"
 #include "transport/component/kesp_dfe.h"
+#include "transport/component/kesp_nfe.h"
 #include "transport/component/notas_fiscais.h"
 #include "transport/webservices/nfe_web_services.h"
 
@@ -212,7 +214,7 @@ class StagedNotesSend {
     heldNumber.clear();
     try {
       if (!fault.empty()) throw NoteNotSent(std::string(kNotSentPrefix) + numeroNota + ": " + fault);
-      f.ConfiguraKESP(choices.mTpEmiss);
+      ConfiguraKESP(f.Run, f.Engine, f.SettingsScreen, choices.mTpEmiss);
       synchronous = modelo == "55" ? f.mSincronoNFe : f.mSincronoNFCe;
       TConfiguracoesNFe& c = f.KespNFe1.Configuracoes();
       if (modelo == "65") {
@@ -446,7 +448,7 @@ class StagedNotesSend {
       if (!std::filesystem::is_regular_file(archived))
         throw std::runtime_error("Arquivo XML da NFe não encontrado, impossível imprimir: " + archived.string());
       const StagedRowsKept kept{&f.TbParcelas, &f.TbPagamentos};
-      (f.*LoadedPrintingLibrary().PrintDanfe)(archived.string(), modelo == "65" ? "65" : "55", choices,
+      f.Printing.PrintDanfe(archived.string(), modelo == "65" ? "65" : "55", choices,
                                               filedHere ? result.document : std::string());
     });
     RunAfterAnswer(f.Run, [&] {
@@ -457,7 +459,7 @@ class StagedNotesSend {
     if (choices.mEnviaEmail && MailEnabled()) {
       RunAfterAnswer(f.Run, [&] {
         f.Arquivo = result.key + "-ProcNFE.Xml";
-        (f.*LoadedPrintingLibrary().EmailDocument)(archived.string(), f.mDiretorioXml + result.key + ".pdf", 1);
+        f.Printing.EmailDocument(archived.string(), f.mDiretorioXml + result.key + ".pdf", 1);
       });
     }
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "nfe/dfe/unreadable_answer.h"
+#include "operations/configura_kesp.h"
 #include "operations/early_preparation.h"
 #include "operations/operation_input.h"
 #include "platform/background_work.h"
@@ -13,6 +14,7 @@
 #include "shell/application.h"
 #include "shell/frm_principal.h"
 #include "shell/return_file.h"
+#include "transport/component/kesp_nfe.h"
 #include "transport/webservices/nfe_web_services.h"
 
 namespace velnor {
@@ -30,7 +32,7 @@ void TFrmPrincipal::QueryServiceStatus() {
   std::string answer;
   try {
     // A setting the configuration refuses is the answer too.
-    ConfiguraKESP();
+    ConfiguraKESP(Run, Engine, SettingsScreen, mTpEmiss);
     const std::string argument = Arquivo;
     const std::string uf = text::UpperCase(text::LeftChars(argument, 2));
     const bool nfce = text::UpperCase(text::MidChars(argument, 3, 5)) == kNFCe;
@@ -66,7 +68,7 @@ void TFrmPrincipal::AnswerFromInputFile(std::string_view title,
   if (!ReadInputLinesOrRefuse(*this, title)) return;
   std::string answer;
   try {
-    ConfiguraKESP();
+    ConfiguraKESP(Run, Engine, SettingsScreen, mTpEmiss);
     answer = answerOf();
   } catch (const std::exception& e) {
     answer = std::string("Erro: ") + e.what();

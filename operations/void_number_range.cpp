@@ -10,6 +10,7 @@
 #include "nfe/dfe/answer_lost.h"
 #include "nfe/messages/number_voiding.h"
 #include "operations/archive.h"
+#include "operations/configura_kesp.h"
 #include "operations/early_preparation.h"
 #include "operations/operation_input.h"
 #include "platform/background_work.h"
@@ -22,6 +23,7 @@
 #include "shell/prompt_dialogs.h"
 #include "shell/return_file.h"
 #include "shell/txt/field_rules.h"
+#include "transport/component/kesp_nfe.h"
 #include "transport/webservices/nfe_web_services.h"
 
 namespace velnor {
@@ -125,7 +127,7 @@ void TFrmPrincipal::VoidNumberRange() {
     justification = ReadVoidingJustification(line);
     PrepareCertificateInBackground(SettingsScreen);
     AppendToJournal("Transmissão Iniciada...");
-    ConfiguraKESP();
+    ConfiguraKESP(Run, Engine, SettingsScreen, mTpEmiss);
   } catch (const std::exception& e) {
     AnswerUnexpectedError(*this, e.what());
     return;

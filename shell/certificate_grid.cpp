@@ -83,7 +83,7 @@ void TFrmPrincipal::CertificateCellClick() {
     return;
   }
   tbCertificados.Edit();
-  tbCertificados.FieldByName("Certificado").SetAsString(SelecionaCertificado());
+  tbCertificados.FieldByName("Certificado").SetAsString(Engine.SelecionaCertificado());
   PostCertificateRow();
 }
 

@@ -2,8 +2,10 @@
 
 #include "platform/datetime.h"
 #include "platform/format_settings.h"
-#include "shell/frm_principal.h"
+#include "shell/nfe_engine.h"
+#include "shell/screens.h"
 #include "shell/settings_file.h"
+#include "transport/component/kesp_nfe.h"
 #include "transport/security/dados_certificado.h"
 #include "transport/security/dfe_ssl.h"
 
@@ -23,7 +25,7 @@ std::vector<CertificatePickerRow> CertificatePickerRows(const TListaCertificados
   return rows;
 }
 
-std::string TFrmPrincipal::SelecionaCertificado() {
+std::string NfeEngine::SelecionaCertificado() {
   TDFeSSL& ssl = KespNFe1.SSL();
   ssl.SetModulosPKCS11(OpenSettingsFile().ReadString(kSectionSSL, kKeyModulosPKCS11, ""));
   ssl.LerCertificadosStore();

@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "platform/datetime.h"
-#include "shell/danfe_options.h"
+#include "shell/nfe_engine.h"
 #include "shell/note_choices.h"
+#include "shell/printing_session.h"
 #include "shell/run_context.h"
 #include "shell/settings_screen_fields.h"
 #include "shell/txt/staging_tables.h"
 #include "shell/txt/txt_reader.h"
-#include "transport/component/kesp_nfe.h"
 
 namespace velnor {
 
@@ -54,6 +54,7 @@ class TFrmPrincipal {
   std::string& mLayoutDanfe = Run.mLayoutDanfe;
   std::string& mLayoutDanfeNFCe = Run.mLayoutDanfeNFCe;
   std::string& mLayoutDanfeNFCeRed = Run.mLayoutDanfeNFCeRed;
+  std::string& mLayoutCCe = Run.mLayoutCCe;
   std::string& mVersaoVelnor = Run.mVersaoVelnor;
   std::string& DirRecibo = Run.DirRecibo;
   std::string& mUF = Run.mUF;
@@ -134,11 +135,6 @@ class TFrmPrincipal {
                                           TDateTime emissao, std::string_view modelo,
                                           std::string_view serie, std::int64_t numero,
                                           std::int64_t tpEmis, std::int64_t codigoNumerico);
-  // The collection's two entry points (operations/assembled_notes_seam.cpp):
-  // KespNFe1's NotasFiscais and its Configuracoes.Geral.ModeloDF.
-  TNFe& AddNoteToCollection();
-  void SetCollectionModel(TpcnModeloDF model);
-
   // The back half of the send: assembles and sends the staged notes, writes the
   // return file and ends the run.
   void SendStagedNotes();
@@ -148,36 +144,32 @@ class TFrmPrincipal {
   // Loads the per-issuer certificate list into the certificates table.
   void PreencheMultCertificados();
 
-  using Operation = void (TFrmPrincipal::*)();
+  // An operation: its name, and what runs it over the form's parts.
+  struct Operation {
+    std::string_view name;
+    void (*run)(TFrmPrincipal& form) = nullptr;
+  };
   static constexpr int kOperationCount = 32;
-  // The operation of each code, null where a code has none. The operations are
-  // defined above the shell, which is given their table (MainFormOperations()).
+  // The operation of each code, without `run` where a code has none. The
+  // operations are defined above the shell, which is given their table
+  // (MainFormOperations()).
   using OperationTable = std::array<Operation, kOperationCount>;
   void UseOperations(const OperationTable& table) { operations_ = &table; }
   // The operation of a code; null for 0, free entries, negative codes, codes
   // above 31, and when no table was given.
-  Operation OperationOfCode(int code) const;
+  const Operation* OperationOfCode(int code) const;
 
-  // ---- Engine configuration (operations/configura_kesp.cpp) -----------------------
+  // ---- The NF-e engine (shell/nfe_engine.h) ---------------------------------------
 
-  // The NF-e component; made with the form's own fixed settings.
-  TKespNFe KespNFe1;
-  // Applies "VELNOR.INI" to KespNFe1 before a web operation, then ConfiguraDanfeNovo.
-  // A failed certificate picker writes "Erro no certificado digital: " + its
-  // message to the return file, asks for the end and skips the rest.
-  void ConfiguraKESP();
-  // The same for a note of emission type `tpEmiss` (the send's, from the note's row).
-  void ConfiguraKESP(std::string_view tpEmiss);
-  // Section "Danfe": mDanfeModelo2 and, when it is on, the DANFE components' options.
-  void ConfiguraDanfeNovo();
-  // The certificate picker: the chosen certificate's serial number, empty when
-  // cancelled; errors of the certificate store reach the caller.
-  std::string SelecionaCertificado();
-  std::string mVersaoLayout;     // "VersaoLeiaute" as read
-  bool mSincronoNFe = false;
-  bool mSincronoNFCe = true;
-  bool mDanfeModelo2 = false;    // print with the DANFE components
-  DanfeComponentsOptions DanfeComponents;
+  // The NF-e component and what the engine configuration read for it, under
+  // their names (operations/configura_kesp.h configures it).
+  NfeEngine Engine;
+  TKespNFe& KespNFe1 = Engine.KespNFe1;
+  std::string& mVersaoLayout = Engine.mVersaoLayout;
+  bool& mSincronoNFe = Engine.mSincronoNFe;
+  bool& mSincronoNFCe = Engine.mSincronoNFCe;
+  bool& mDanfeModelo2 = Engine.mDanfeModelo2;
+  DanfeComponentsOptions& DanfeComponents = Engine.DanfeComponents;
   // Controls of the settings screen that Configura loads.
   SettingsScreenFields SettingsScreen;
 
@@ -209,7 +201,6 @@ class TFrmPrincipal {
   // Rewrites section "Certificados" from the certificates table: complete rows
   // only, numbered from 1.
   void GravaMultCertificados();
-  std::string mLayoutCCe;
 
   // ---- Per-issuer certificate grid (shell/certificate_grid.cpp) -------------------
   // The grid edits tbCertificados row by row; a row stays in editing until the
@@ -237,6 +228,10 @@ class TFrmPrincipal {
   void PostCertificateRow();
 
   // ---- Printing and e-mail (printing/main_form/) ----------------------------------
+
+  // The run's printing: operations print and mail through it.
+  PrintingSession Printing{*this};
+
   // These are defined in the printing library: code of the program below it
   // calls PrintDanfe, EmailDocument, PrintCorrectionLetter and DesignLayout
   // through LoadedPrintingLibrary() (shell/printing_library.h).
@@ -364,8 +359,6 @@ class TFrmPrincipal {
   static std::string CleanUpDescription(std::string_view text) { return TxtReader::CleanUpDescription(text); }
 
  private:
-  // The settings the form's definition gives its components (operations/).
-  void DefineComponents();
   // Codes 11 and 12 (operations/service_queries.cpp): the title and the input
   // file logged, the input read to its end, the engine configuration, then the
   // answer, or "Erro: " + the error text, as the return file's one line.

@@ -41,6 +41,7 @@ class RunContext {
   std::string mLayoutDanfe;
   std::string mLayoutDanfeNFCe;
   std::string mLayoutDanfeNFCeRed;
+  std::string mLayoutCCe;       // chosen on the settings screen
   std::string mVersaoVelnor;    // "major.minor.release"
 
   // Filled by the operations.

@@ -69,7 +69,7 @@ void TFrmPrincipal::BtnSelecionarCertificadoClick() {
     ShowInformation(kChooseDefaultFirst);
     return;
   }
-  SettingsScreen.EdCertificado = SelecionaCertificado();
+  SettingsScreen.EdCertificado = Engine.SelecionaCertificado();
   OpenSettingsFile().WriteString(kSectionDiretorios, "Certificado_Digital",
                                  SettingsScreen.EdCertificado);
 }
@@ -91,7 +91,7 @@ void TFrmPrincipal::EditarLayoutClick(LayoutKind layout) {
   }
   *field = *edit;
   try {
-    (this->*LoadedPrintingLibrary().DesignLayout)(*field, report);
+    Printing.DesignLayout(*field, report);
   } catch (const std::exception& e) {
     ShowInformation(e.what());
   }

@@ -43,9 +43,7 @@ constexpr bool AnswersInReturnFile(int code) { return code != 4 && code != 30; }
 }  // namespace
 
 TFrmPrincipal::TFrmPrincipal(std::vector<std::string> arguments)
-    : Run(std::move(arguments)) {
-  DefineComponents();
-}
+    : Run(std::move(arguments)) {}
 
 TFrmPrincipal::~TFrmPrincipal() {
   if (routesWarnings_) SetWarningSink({});
@@ -56,9 +54,10 @@ std::string TFrmPrincipal::GetVersion(const std::string& fileName) {
   return version ? VersionText(*version) : std::string();
 }
 
-TFrmPrincipal::Operation TFrmPrincipal::OperationOfCode(int code) const {
+const TFrmPrincipal::Operation* TFrmPrincipal::OperationOfCode(int code) const {
   if (operations_ == nullptr || code < 0 || code >= kOperationCount) return nullptr;
-  return (*operations_)[static_cast<std::size_t>(code)];
+  const Operation& operation = (*operations_)[static_cast<std::size_t>(code)];
+  return operation.run ? &operation : nullptr;
 }
 
 void TFrmPrincipal::FormCreate() {
@@ -102,7 +101,7 @@ void TFrmPrincipal::FormCreate() {
 
   // A run without input reads no settings, so it has no certificate list to load.
   if (!ParamStr(1).empty()) PreencheMultCertificados();
-  const Operation operation = OperationOfCode(TipoTransmissao);
+  const Operation* operation = OperationOfCode(TipoTransmissao);
   if (!operation) {
     if (!told) std::cerr << kNoOperationForCodePrefix << TipoTransmissao << '\n' << std::flush;
     Application().RaiseExitStatus(kExitNoAnswer);
@@ -130,7 +129,7 @@ void TFrmPrincipal::FormCreate() {
       return;
     }
     dispatched_ = true;
-    (this->*operation)();
+    operation->run(*this);
   }
   Application().Terminate();
 }

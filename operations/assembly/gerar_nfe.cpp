@@ -10,7 +10,7 @@ void TFrmPrincipal::GerarNfe(std::string_view numeroNota) {
 }
 
 void TFrmPrincipal::GerarNfe(std::string_view /*numeroNota*/, const NoteChoices& choices) {
-  assembly::NoteAssembly a{*this, choices, AddNoteToCollection(), assembly::StagedRow(TbNotas),
+  assembly::NoteAssembly a{*this, choices, Engine.AddNoteToCollection(), assembly::StagedRow(TbNotas),
                            TbNotas.FieldByName(kNoteSequenceField).AsInteger(),
                            TbNotas.FieldByName("Modelo").AsString() == "65"};
   assembly::AssembleHeader(a);

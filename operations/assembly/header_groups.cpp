@@ -101,7 +101,7 @@ bool HasExitDate(const StagedRow& note) {
 
 void AssembleModel(NoteAssembly& a) {
   TIde& ide = a.nfe.Ide;
-  a.form.SetCollectionModel(a.nfce ? moNFCe : moNFe);
+  a.form.Engine.SetCollectionModel(a.nfce ? moNFCe : moNFe);
   ide.modelo = a.nfce ? 65 : 55;
   if (a.nfce) ide.finNFe = fnNormal;
   ide.dEmi = a.note.DateWithTime("Emissao", "Hora");

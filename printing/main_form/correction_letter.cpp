@@ -18,6 +18,7 @@
 #include "shell/frm_principal.h"
 #include "shell/return_file.h"
 #include "shell/text_routines.h"
+#include "transport/component/kesp_nfe.h"
 #include "transport/component/notas_fiscais.h"
 
 namespace velnor {
@@ -105,7 +106,7 @@ void TFrmPrincipal::PrintCorrectionLetter(const std::string& eventFile) {
   const std::string key = tbCCe.FieldByName("ChaveDeAcesso").AsString();
   const std::string sequence(SequenceDigits(tbCCe.FieldByName("NumeroCCe").AsString()));
   if (!IsStrictAccessKey(key) || sequence.empty()) throw std::runtime_error(kLetterMismatch);
-  ConfiguraDanfeNovo();
+  Engine.ConfiguraDanfeNovo();
   const std::string mailPdf = mDiretorioXml + key + "-" + sequence + ".pdf";
   const bool mail = MailEnabled();
   const std::string printer = PrintSetting("Danfe", "ImpPadraoA4");

@@ -16,6 +16,7 @@
 #include "shell/frm_principal.h"
 #include "shell/return_file.h"
 #include "shell/text_routines.h"
+#include "transport/component/kesp_nfe.h"
 #include "transport/component/nota_fiscal.h"
 #include "transport/component/notas_fiscais.h"
 #include "transport/settings/configuracoes_nfe.h"
@@ -94,7 +95,7 @@ void TFrmPrincipal::PrintDanfe(const std::string& fileName, std::string_view mod
     RewriteReturnFile(Run, std::string("Retorno: ") + kMissingNote);
     return;
   }
-  ConfiguraDanfeNovo();
+  Engine.ConfiguraDanfeNovo();
   // The record's CSC, else the settings', makes the QR code a note was filed without.
   if (modelo == "65" && !TrimBlanks(choices.mCSC).empty()) {
     KespNFe1.Configuracoes().Geral().SetIdCSC(choices.mIdToken);

@@ -24,6 +24,7 @@
 #include "printing/danfce_common.h"
 #include "printing/main_form/editable_printing.h"
 #include "shell/frm_principal.h"
+#include "transport/component/kesp_nfe.h"
 #include "transport/component/nota_fiscal.h"
 #include "transport/component/notas_fiscais.h"
 

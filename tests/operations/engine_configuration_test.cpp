@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "operations/configura_kesp.h"
 #include "platform/program_folder.h"
 #include "platform/text/windows1252.h"
 #include "shell/application.h"
@@ -18,6 +19,7 @@
 #include "tests/support/exception_message.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_pki.h"
+#include "transport/component/kesp_nfe.h"
 
 namespace velnor {
 namespace {
@@ -50,7 +52,7 @@ class EngineConfigurationTest : public ::testing::Test {
     TDFeSSL& ssl = form_.KespNFe1.SSL();
     ssl.GetListaCertificados().Clear();
     ssl.SetStoreName(store_.string());
-    form_.ConfiguraKESP();
+    ConfiguraKESP(form_.Run, form_.Engine, form_.SettingsScreen, form_.mTpEmiss);
     return ssl.GetListaCertificados().Count() > 0;
   }
   TConfiguracoesNFe& Conf() { return form_.KespNFe1.Configuracoes(); }
@@ -236,7 +238,7 @@ TEST_F(EngineConfigurationTest, SettingsTable) {
     if (c.prepare) c.prepare(form);
     TDFeSSL& ssl = form.KespNFe1.SSL();
     ssl.SetStoreName(store_.string());
-    form.ConfiguraKESP();
+    ConfiguraKESP(form.Run, form.Engine, form.SettingsScreen, form.mTpEmiss);
     c.check(form, ssl.GetListaCertificados().Count() > 0);
     EXPECT_FALSE(Application().Terminated());
   }
@@ -348,7 +350,7 @@ TEST_F(EngineConfigurationTest, PickerFailureIsReportedAndStopsTheConfiguration)
     form.ArqRecibo = "recibo.txt";
     form.SettingsScreen.EdDirXML = program_.folder() + "nao-configurado";
     if (!c.store.empty()) form.KespNFe1.SSL().SetStoreName(c.store);
-    form.ConfiguraKESP();
+    ConfiguraKESP(form.Run, form.Engine, form.SettingsScreen, form.mTpEmiss);
 
     const std::string answer = text::AnsiToUtf8(ReturnFile());
     ASSERT_TRUE(answer.starts_with(kCertificateError)) << answer;

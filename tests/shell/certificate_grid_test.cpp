@@ -16,6 +16,7 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/test_pki.h"
 #include "tests/support/test_token.h"
+#include "transport/component/kesp_nfe.h"
 #include "transport/security/dados_certificado.h"
 #include "transport/security/dfe_ssl.h"
 
@@ -67,7 +68,7 @@ class CertificateGridTest : public test::SettingsScreenFixture, public ::testing
 
 TEST_F(CertificateGridTest, PickerListsCertificatesWithACnpjInStoreOrder) {
   picker_->answers = {1};
-  const std::string serial = form_.SelecionaCertificado();
+  const std::string serial = form_.Engine.SelecionaCertificado();
   ASSERT_EQ(picker_->shown.size(), 1u);
   const auto& rows = picker_->shown[0];
   ASSERT_EQ(rows.size(), 2u);
@@ -81,13 +82,13 @@ TEST_F(CertificateGridTest, PickerListsCertificatesWithACnpjInStoreOrder) {
   EXPECT_EQ(rows[1].validade, FormatDateTime("dd/mm/yyyy", Now() + 10));
 
   picker_->answers = {-1};
-  EXPECT_EQ(form_.SelecionaCertificado(), "");
+  EXPECT_EQ(form_.Engine.SelecionaCertificado(), "");
 }
 
 TEST_F(CertificateGridTest, PickerListsTokenCertificatesAfterTheFolders) {
   WriteSettings("[SSL]\r\nModulosPKCS11=" + test::TestToken().module + "\r\n");
   picker_->answers = {2};
-  EXPECT_EQ(form_.SelecionaCertificado(), test::TestToken().serial);
+  EXPECT_EQ(form_.Engine.SelecionaCertificado(), test::TestToken().serial);
   ASSERT_EQ(picker_->shown.size(), 1u);
   const auto& rows = picker_->shown[0];
   ASSERT_EQ(rows.size(), 3u);
@@ -97,7 +98,7 @@ TEST_F(CertificateGridTest, PickerListsTokenCertificatesAfterTheFolders) {
 
 TEST_F(CertificateGridTest, AModuleThatDoesNotLoadIsReportedToTheCaller) {
   WriteSettings("[SSL]\r\nModulosPKCS11=" + (dir_ / "sem-modulo.so").string() + "\r\n");
-  EXPECT_EQ(test::ExceptionMessage([&] { form_.SelecionaCertificado(); }),
+  EXPECT_EQ(test::ExceptionMessage([&] { form_.Engine.SelecionaCertificado(); }),
             "Falha ao carregar o módulo PKCS #11 \"" + (dir_ / "sem-modulo.so").string() + "\"");
   EXPECT_TRUE(picker_->shown.empty());
 }
@@ -116,7 +117,7 @@ TEST_F(CertificateGridTest, ExpiryIsDayMonthYearWithSlashes) {
 
 TEST_F(CertificateGridTest, StoreErrorsReachTheCaller) {
   form_.KespNFe1.SSL().SetStoreName((dir_ / "sem_loja").string());
-  EXPECT_THROW(form_.SelecionaCertificado(), std::exception);
+  EXPECT_THROW(form_.Engine.SelecionaCertificado(), std::exception);
   EXPECT_TRUE(picker_->shown.empty());
 }
 

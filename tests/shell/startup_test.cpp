@@ -156,18 +156,19 @@ TEST_F(StartupTest, DispatchTableHas32Entries) {
   F form({});
   EXPECT_EQ(form.OperationOfCode(1), nullptr);  // no table given
   form.UseOperations(MainFormOperations());
-  const std::map<int, F::Operation> expected = {
-      {1, &F::SendDocuments},           {2, &F::QueryDocumentSituation},
-      {3, &F::PrintDocuments},          {4, &F::Configura},
-      {5, &F::CancelDocument},          {6, &F::VoidNumberRange},
-      {7, &F::SendCorrectionLetter},    {8, &F::ReprintCorrectionLetter},
-      {9, &F::QueryServiceStatus},      {11, &F::QueryProgramVersion},
-      {12, &F::QueryCertificateExpiry}, {21, &F::QueryPostalCode},
-      {22, &F::QueryStreet},            {30, &F::ShowPurchaseNotesForm},
-      {31, &F::SendRecipientManifestations}};
+  const std::map<int, std::string_view> expected = {
+      {1, "SendDocuments"},           {2, "QueryDocumentSituation"},
+      {3, "PrintDocuments"},          {4, "Configura"},
+      {5, "CancelDocument"},          {6, "VoidNumberRange"},
+      {7, "SendCorrectionLetter"},    {8, "ReprintCorrectionLetter"},
+      {9, "QueryServiceStatus"},      {11, "QueryProgramVersion"},
+      {12, "QueryCertificateExpiry"}, {21, "QueryPostalCode"},
+      {22, "QueryStreet"},            {30, "ShowPurchaseNotesForm"},
+      {31, "SendRecipientManifestations"}};
   for (int code = -2; code <= 33; ++code) {
     const auto it = expected.find(code);
-    EXPECT_EQ(form.OperationOfCode(code), it == expected.end() ? nullptr : it->second) << code;
+    const F::Operation* operation = form.OperationOfCode(code);
+    EXPECT_EQ(operation ? operation->name : "", it == expected.end() ? "" : it->second) << code;
   }
 }
 

@@ -1,3 +1,4 @@
+#include "transport/component/kesp_nfe.h"
 #include "windows/settings_screen_window.h"
 
 #include <QCheckBox>

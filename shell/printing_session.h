@@ -1,0 +1,40 @@
+#pragma once
+
+// The main form's printing and e-mail for one run, through the printing
+// library (shell/printing_library.h), which is loaded on the first call.
+
+#include <string>
+#include <string_view>
+
+namespace velnor {
+
+class TFrmPrincipal;
+struct NoteChoices;
+
+class PrintingSession {
+ public:
+  explicit PrintingSession(TFrmPrincipal& form) : form_(form) {}
+
+  // Prints, previews or files as PDF the stored authorised note `fileName`
+  // (model "55"; any other code prints a DANFCe) as the note's `choices` say
+  // (mImprimir, mTpImpressao, mModeloDanfeNFCe, the NFC-e's CSC); a print
+  // operation's note is always printed, in mode "1" when none is given.
+  // `filed`, when not empty, is the file's content, which the caller has just
+  // written there: it is printed without reading the file back.
+  void PrintDanfe(const std::string& fileName, std::string_view modelo, NoteChoices& choices,
+                  const std::string& filed = {});
+  // Mails a note: `operation` 1, 2 or 3 chooses the recipients and the protocol
+  // line; the stored document is `xmlAttachment`.
+  void EmailDocument(const std::string& xmlAttachment, const std::string& pdfAttachment, int operation);
+  // Prints the stored correction-letter event `eventFile` as `choices` say
+  // (mTpImpressao, mEnviaEmail), then mails it.
+  void PrintCorrectionLetter(const std::string& eventFile, const NoteChoices& choices);
+  // The design action of a layout: a missing template file gets the built-in
+  // layout of `reportName`; then the file opens in the desktop's editor.
+  void DesignLayout(const std::string& file, std::string_view reportName);
+
+ private:
+  TFrmPrincipal& form_;
+};
+
+}  // namespace velnor
