@@ -11,7 +11,7 @@
 #include "platform/xml/outside_xml.h"
 #include "platform/xml/xml_document.h"
 #include "platform/xml/xml_node.h"
-#include "shell/frm_principal.h"
+#include "shell/run_context.h"
 
 namespace velnor {
 namespace {
@@ -90,7 +90,7 @@ std::string ProtocolledNoteFault(std::string_view document, std::string_view key
   }
 }
 
-void FileAuthorisedNote(const TFrmPrincipal& form, const std::string& document, std::string_view key) {
+void FileAuthorisedNote(const RunContext& run, const std::string& document, std::string_view key) {
   if (const std::string fault = ProtocolledNoteFault(document, key); !fault.empty())
     throw std::runtime_error("documento autorizado não confere: " + fault);
   const std::filesystem::path filed = ArchivedNote(key);
@@ -103,7 +103,7 @@ void FileAuthorisedNote(const TFrmPrincipal& form, const std::string& document, 
   }
   PlaceFileContent(filed, document);
   if (!earlierFault.empty())
-    form.GravaLog("Documento arquivado " + filed.string() + " substituído pelo da nota autorizada: " + earlierFault);
+    run.GravaLog("Documento arquivado " + filed.string() + " substituído pelo da nota autorizada: " + earlierFault);
 }
 
 }  // namespace velnor

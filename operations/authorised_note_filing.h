@@ -9,7 +9,7 @@
 
 namespace velnor {
 
-class TFrmPrincipal;
+class RunContext;
 
 // Empty when `document` is such an nfeProc of `key`, else the reason in Portuguese.
 std::string ProtocolledNoteFault(std::string_view document, std::string_view key);
@@ -18,6 +18,6 @@ std::string ProtocolledNoteFault(std::string_view document, std::string_view key
 // A document that is not the note's protocolled nfeProc is not filed: it
 // raises with the reason, as does a write that fails. A file found there that
 // was not the note's document is replaced, and the log says so.
-void FileAuthorisedNote(const TFrmPrincipal& form, const std::string& document, std::string_view key);
+void FileAuthorisedNote(const RunContext& run, const std::string& document, std::string_view key);
 
 }  // namespace velnor

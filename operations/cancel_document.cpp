@@ -51,7 +51,7 @@ void TFrmPrincipal::CancelDocument() {
     RefuseInput(Run, e.what());
     return;
   }
-  if (!CheckFirstRecord(*this, line, "15", kFirstRecordMessage, kFirstRecordMessage)) return;
+  if (!CheckFirstRecord(Run, Txt, line, "15", kFirstRecordMessage, kFirstRecordMessage)) return;
 
   try {
     const std::string key = ReadCancelAccessKey(line);
@@ -85,7 +85,7 @@ void TFrmPrincipal::CancelDocument() {
       // The authority may have registered it: the note's query tells; without
       // it the error stands.
       registered =
-          RecoverRegisteredEvent(*this, key, teCancelamento, kSequence, source, EventRecoveryCause::kAnswerLost);
+          RecoverRegisteredEvent(Run, Engine, key, teCancelamento, kSequence, source, EventRecoveryCause::kAnswerLost);
       if (!registered) throw;
     }
     if (!registered) {
@@ -94,7 +94,7 @@ void TFrmPrincipal::CancelDocument() {
       // A duplicate: an earlier run's cancellation may be registered, and its
       // registration is then the answer.
       if (sentAnswer.cStat == kDuplicateEvent)
-        registered = RecoverRegisteredEvent(*this, key, teCancelamento, kSequence, source);
+        registered = RecoverRegisteredEvent(Run, Engine, key, teCancelamento, kSequence, source);
       if (!registered) registered = sentAnswer;
     }
     const TRetInfEvento& answer = *registered;

@@ -12,7 +12,7 @@
 #include "operations/protocol_check.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "shell/frm_principal.h"
+#include "shell/nfe_engine.h"
 #include "shell/return_file.h"
 #include "transport/component/kesp_dfe.h"
 #include "transport/component/kesp_nfe.h"
@@ -133,12 +133,12 @@ void ReplaceWorkingCopy(const std::string& document, const std::string& xmlFolde
   if (!aside.empty()) fs::remove(aside, error);
 }
 
-std::optional<EarlierSend> RecoverEarlierSend(TFrmPrincipal& form, const std::string& xmlFolder,
+std::optional<EarlierSend> RecoverEarlierSend(NfeEngine& engine, const std::string& xmlFolder,
                                               const std::string& key, std::string& why, int& queried) {
-  TNFeConsulta& consulta = form.KespNFe1.WebServices().Consulta();
-  form.KespNFe1.NotasFiscais().Clear();
+  TNFeConsulta& consulta = engine.KespNFe1.WebServices().Consulta();
+  engine.KespNFe1.NotasFiscais().Clear();
   consulta.SetNFeChave(key);
-  form.KespNFe1.Configuracoes().Geral().SetValidarDigest(false);
+  engine.KespNFe1.Configuracoes().Geral().SetValidarDigest(false);
   queried = 0;
   consulta.Executar();
   queried = consulta.cStat();
@@ -177,11 +177,11 @@ std::optional<EarlierSend> RecoverEarlierSend(TFrmPrincipal& form, const std::st
   }
 
   // The component attaches the protocol to the loaded copy, checking its digest.
-  form.KespNFe1.NotasFiscais().Clear();
-  form.KespNFe1.NotasFiscais().LoadFromString(AddXmlDeclarationIfMissing(signedNote, kUtf8XmlDeclaration), false);
-  form.KespNFe1.Configuracoes().Geral().SetValidarDigest(true);
+  engine.KespNFe1.NotasFiscais().Clear();
+  engine.KespNFe1.NotasFiscais().LoadFromString(AddXmlDeclarationIfMissing(signedNote, kUtf8XmlDeclaration), false);
+  engine.KespNFe1.Configuracoes().Geral().SetValidarDigest(true);
   consulta.Executar();
-  const std::string& protocolled = form.KespNFe1.NotasFiscais().Items(0).XMLOriginal();
+  const std::string& protocolled = engine.KespNFe1.NotasFiscais().Items(0).XMLOriginal();
   if (protocolled.find("<nProt>" + protocol + "</nProt>") == std::string::npos) {
     why = "o documento da nota não pôde ser montado com o protocolo " + protocol;
     return std::nullopt;

@@ -11,7 +11,7 @@
 
 namespace velnor {
 
-class TFrmPrincipal;
+class NfeEngine;
 
 // The result the authority holds for the note.
 struct EarlierSend {
@@ -44,7 +44,7 @@ void ReplaceWorkingCopy(const std::string& document, const std::string& xmlFolde
 // nullopt otherwise, with the reason in `why` and the status queried in
 // `queried` (0 when the query gave none). Writes no file of its own; raises what
 // the query raises.
-std::optional<EarlierSend> RecoverEarlierSend(TFrmPrincipal& form, const std::string& xmlFolder,
+std::optional<EarlierSend> RecoverEarlierSend(NfeEngine& engine, const std::string& xmlFolder,
                                               const std::string& key, std::string& why, int& queried);
 
 }  // namespace velnor

@@ -10,11 +10,12 @@
 #include "platform/number_format.h"
 #include "platform/program_folder.h"
 #include "shell/application.h"
-#include "shell/frm_principal.h"
+#include "shell/run_context.h"
 #include "shell/return_file.h"
 #include "shell/settings_file.h"
 #include "shell/txt/field_rules.h"
 #include "shell/txt/input_file_text.h"
+#include "shell/txt/txt_reader.h"
 
 namespace velnor {
 
@@ -37,12 +38,12 @@ std::string ReadFirstInputLine(const std::string& path) {
   return lines.empty() ? std::string() : std::move(lines.front());
 }
 
-std::optional<std::vector<std::string>> ReadInputLinesOrRefuse(TFrmPrincipal& form, std::string_view title) {
+std::optional<std::vector<std::string>> ReadInputLinesOrRefuse(RunContext& run, std::string_view title) {
   try {
-    form.GravaLog(std::string(title) + form.Arquivo, form.Arquivo);
-    return ReadInputLines(form.Arquivo);
+    run.GravaLog(std::string(title) + run.Arquivo, run.Arquivo);
+    return ReadInputLines(run.Arquivo);
   } catch (const std::exception& e) {
-    RefuseInput(form.Run, std::string("Erro: ") + e.what() + "\r\n");
+    RefuseInput(run, std::string("Erro: ") + e.what() + "\r\n");
     return std::nullopt;
   }
 }
@@ -69,15 +70,15 @@ std::int64_t BatchNumberFromClock(std::string_view format) {
   return std::stoll(FormatDateTime(format, Now()));
 }
 
-bool CheckFirstRecord(TFrmPrincipal& form, std::string_view line, std::string_view record,
+bool CheckFirstRecord(RunContext& run, TxtReader& txt, std::string_view line, std::string_view record,
                       std::string_view message, std::string_view answer, bool errorBox) {
-  form.mRegistro = LineField(line, 1, 2);
-  if (form.mRegistro == record) return true;
+  txt.mRegistro = LineField(line, 1, 2);
+  if (txt.mRegistro == record) return true;
   if (errorBox)
     ShowError(message);
   else
     ShowInformation(message);
-  RefuseInput(form.Run, answer);
+  RefuseInput(run, answer);
   return false;
 }
 

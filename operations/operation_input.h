@@ -15,7 +15,8 @@
 
 namespace velnor {
 
-class TFrmPrincipal;
+class RunContext;
+class TxtReader;
 
 // The input file's lines (Windows-1252 bytes, ReadInputFile) without their line
 // ends, read to its end. A file that cannot be read, or is too long, raises
@@ -27,7 +28,7 @@ std::string ReadFirstInputLine(const std::string& path);
 // input file with the file attached and reads its lines; an input that cannot
 // be read is refused (RefuseInput) with "Erro: " + the reason and a line end,
 // and nothing is returned.
-std::optional<std::vector<std::string>> ReadInputLinesOrRefuse(TFrmPrincipal& form, std::string_view title);
+std::optional<std::vector<std::string>> ReadInputLinesOrRefuse(RunContext& run, std::string_view title);
 
 // "Xml" of "Diretórios" (default "xmlsalvo" beside the program) with a final "/".
 std::string WorkingXmlFolder();
@@ -43,11 +44,11 @@ void RequireWholeAccessKey(std::string_view key);
 // The clock read through `format` ("mmddhhnn", "yymmddhhnn") as a number.
 std::int64_t BatchNumberFromClock(std::string_view format);
 
-// Sets the form's mRegistro from characters 1-2 of the first line. When they
+// Sets the reader's mRegistro from characters 1-2 of the first line. When they
 // are not `record`: `message` in an information box (an error box with
 // `errorBox`) whatever "MostraErros" says, the input refused with `answer`
 // (RefuseInput), and false.
-bool CheckFirstRecord(TFrmPrincipal& form, std::string_view line, std::string_view record,
+bool CheckFirstRecord(RunContext& run, TxtReader& txt, std::string_view line, std::string_view record,
                       std::string_view message, std::string_view answer, bool errorBox = false);
 
 // The text as an integer; EConvertError "'<text>' não é um valor inteiro válido".

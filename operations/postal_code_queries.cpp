@@ -46,7 +46,7 @@ std::string AddressBlock(const TKespCEPEndereco& a) {
 void AnswerAddresses(TFrmPrincipal& form, std::string_view title,
                      const std::function<void(TKespCEP&, const std::vector<std::string>&)>& search) {
   form.Configura();
-  const std::optional<std::vector<std::string>> lines = ReadInputLinesOrRefuse(form, title);
+  const std::optional<std::vector<std::string>> lines = ReadInputLinesOrRefuse(form.Run, title);
   if (!lines) return;
   std::string answer;
   try {

@@ -41,7 +41,7 @@ void TFrmPrincipal::PrintDocuments() {
     return;
   }
   const std::string first = lines.empty() ? std::string() : lines.front();
-  if (!CheckFirstRecord(*this, first, "14", kFirstRecordMessage, "Retorno: " + std::string(kFirstRecordMessage)))
+  if (!CheckFirstRecord(Run, Txt, first, "14", kFirstRecordMessage, "Retorno: " + std::string(kFirstRecordMessage)))
     return;
   mTpImpressao = ReadPrintMode(first);
   mPedEmail = ReadPrintAskEmailFlag(first);
@@ -69,7 +69,7 @@ void TFrmPrincipal::PrintDocuments() {
       mRegistro = next < lines.size() ? Chars(lines[next], 1, 2) : std::string();
     }
   } catch (const std::exception& e) {
-    ReportPrintFailure(*this, e.what());
+    ReportPrintFailure(Run, e.what());
   }
   Application().Terminate();
 }

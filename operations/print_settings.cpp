@@ -5,7 +5,7 @@
 #include "fiscal/xml/file_utils.h"
 #include "operations/archive.h"
 #include "shell/application.h"
-#include "shell/frm_principal.h"
+#include "shell/run_context.h"
 #include "shell/return_file.h"
 #include "shell/settings_file.h"
 
@@ -25,12 +25,12 @@ void FilePdfInArchive(const std::string& workingPdf, std::string_view key) {
   CopyFileTo(workingPdf, (folder / (std::string(key) + ".pdf")).string(), false);
 }
 
-void ReportPrintFailure(TFrmPrincipal& form, std::string_view message) {
+void ReportPrintFailure(RunContext& run, std::string_view message) {
   // The run failed, as a failed start-up does: the caller sees it in the status too.
   Application().RaiseExitStatus(1);
   ShowUnexpectedError(message);
-  RewriteReturnFile(form.Run, "Retorno: " + std::string(message));
-  form.GravaLog(form.ReturnFilePath(), form.ReturnFilePath());
+  RewriteReturnFile(run, "Retorno: " + std::string(message));
+  run.GravaLog(run.ReturnFilePath(), run.ReturnFilePath());
 }
 
 }  // namespace velnor

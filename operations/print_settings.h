@@ -8,7 +8,7 @@
 
 namespace velnor {
 
-class TFrmPrincipal;
+class RunContext;
 
 std::string PrintSetting(std::string_view section, std::string_view key,
                          std::string_view fallback = {});
@@ -23,6 +23,6 @@ void FilePdfInArchive(const std::string& workingPdf, std::string_view key);
 // A print operation that failed: "Ocorreu um erro: " + the message, the
 // return file's single line "Retorno: " + the message, the log, and exit
 // status 1.
-void ReportPrintFailure(TFrmPrincipal& form, std::string_view message);
+void ReportPrintFailure(RunContext& run, std::string_view message);
 
 }  // namespace velnor

@@ -73,7 +73,7 @@ void TFrmPrincipal::QueryDocumentSituation() {
     RefuseInput(Run, ReturnLines({e.what()}));
     return;
   }
-  if (!CheckFirstRecord(*this, line, "13", kFirstRecordMessage, ReturnLines({kFirstRecordMessage}))) return;
+  if (!CheckFirstRecord(Run, Txt, line, "13", kFirstRecordMessage, ReturnLines({kFirstRecordMessage}))) return;
 
   const std::string key = ReadQueryAccessKey(line);
   mUF = ReadQueryUf(line);
@@ -125,7 +125,7 @@ void TFrmPrincipal::QueryDocumentSituation() {
             filingError = "Nota " + key + " autorizada, mas sem documento para arquivar em " + filed.string() + ".";
         } else {
           // The document the query made of the working copy, as a file holds it.
-          FileAuthorisedNote(*this, XmlFileBytes(KespNFe1.NotasFiscais().Items(0).XMLOriginal()), key);
+          FileAuthorisedNote(Run, XmlFileBytes(KespNFe1.NotasFiscais().Items(0).XMLOriginal()), key);
         }
       } catch (const std::exception& e) {
         filingError = "Nota " + key + " autorizada, mas não arquivada: " + std::string(e.what()) + "; a cópia " +

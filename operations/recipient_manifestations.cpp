@@ -37,14 +37,14 @@ TpcnTpEvento KindOf(const std::string& kind) {
 // from its note's query; neither file nor journal keeps it.
 std::optional<TRetInfEvento> RecoverFirst(TFrmPrincipal& form, EventRecoveryCause cause) {
   const TInfEvento& first = form.KespNFe1.EventoNFe().Evento.GetItem(0)->InfEvento;
-  return RecoverRegisteredEvent(form, KeepDigitsOnly(first.chNFe), first.tpEvento, first.nSeqEvento, {}, cause);
+  return RecoverRegisteredEvent(form.Run, form.Engine, KeepDigitsOnly(first.chNFe), first.tpEvento, first.nSeqEvento, {}, cause);
 }
 
 }  // namespace
 
 void TFrmPrincipal::SendRecipientManifestations() {
   Configura();
-  const std::optional<std::vector<std::string>> lines = ReadInputLinesOrRefuse(*this, "Manifesto Destinatario ");
+  const std::optional<std::vector<std::string>> lines = ReadInputLinesOrRefuse(Run, "Manifesto Destinatario ");
   if (!lines) return;
   std::string answer;
   try {

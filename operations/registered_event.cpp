@@ -11,7 +11,8 @@
 #include "operations/protocol_check.h"
 #include "platform/text/string_basics.h"
 #include "shell/application.h"
-#include "shell/frm_principal.h"
+#include "shell/nfe_engine.h"
+#include "shell/run_context.h"
 #include "shell/return_file.h"
 #include "transport/component/kesp_dfe.h"
 #include "transport/component/kesp_nfe.h"
@@ -65,18 +66,18 @@ std::string RegistrationFault(const TRetEventoNFe& read, const std::string& key,
 
 }  // namespace
 
-std::optional<TRetInfEvento> RecoverRegisteredEvent(TFrmPrincipal& form, const std::string& key, TpcnTpEvento type,
+std::optional<TRetInfEvento> RecoverRegisteredEvent(const RunContext& run, NfeEngine& engine, const std::string& key, TpcnTpEvento type,
                                                     int sequence, const std::filesystem::path& eventFile,
                                                     EventRecoveryCause cause) {
   const bool lost = cause == EventRecoveryCause::kAnswerLost;
   std::string why, document;
   std::optional<TRetInfEvento> registration;
   try {
-    const TInfEvento sent = ReadEvent(form.KespNFe1.WebServices().EnvEvento().DadosMsg()).InfEvento;
-    TNFeConsulta& consulta = form.KespNFe1.WebServices().Consulta();
-    form.KespNFe1.NotasFiscais().Clear();
+    const TInfEvento sent = ReadEvent(engine.KespNFe1.WebServices().EnvEvento().DadosMsg()).InfEvento;
+    TNFeConsulta& consulta = engine.KespNFe1.WebServices().Consulta();
+    engine.KespNFe1.NotasFiscais().Clear();
     consulta.SetNFeChave(key);
-    form.KespNFe1.Configuracoes().Geral().SetValidarDigest(false);
+    engine.KespNFe1.Configuracoes().Geral().SetValidarDigest(false);
     consulta.Executar();
     for (const std::string& element : ProcEventosDoTexto(consulta.RetWS())) {
       const TRetEventoNFe read = ReadEvent(element);
@@ -99,7 +100,7 @@ std::optional<TRetInfEvento> RecoverRegisteredEvent(TFrmPrincipal& form, const s
   if (!registration) {
     Application().RaiseExitStatus(kExitSituationUnknown);
     why = text::Trim(SingleLine(why));
-    form.GravaLog(EventName(key, type, sequence) +
+    run.GravaLog(EventName(key, type, sequence) +
                   (lost ? " sem resposta da SEFAZ e não encontrado pela consulta da nota (" + why +
                               "): a SEFAZ pode ter registrado o evento."
                         : " não recuperado pela consulta da nota: " + why));
@@ -108,13 +109,13 @@ std::optional<TRetInfEvento> RecoverRegisteredEvent(TFrmPrincipal& form, const s
 
   // Saved as the component saves an event of a query's answer.
   if (!eventFile.empty())
-    form.KespNFe1.Gravar(eventFile.filename().string(), document, eventFile.parent_path().string());
+    engine.KespNFe1.Gravar(eventFile.filename().string(), document, eventFile.parent_path().string());
   const std::string recovered =
       EventName(key, type, sequence) +
       (lost ? " registrado na SEFAZ, com a resposta perdida"
             : " já registrado na SEFAZ (" + std::to_string(kDuplicateEvent) + ")") +
       ": recuperado pela consulta da nota, protocolo " + registration->nProt;
-  form.GravaLog(recovered);
+  run.GravaLog(recovered);
   if (!eventFile.empty()) AppendToJournal(recovered);
   DeleteWorkingFiles(WorkingXmlFolder(), {key + "-ped-sit.xml", key + "-sit.xml"});
   return registration;

@@ -15,7 +15,8 @@
 
 namespace velnor {
 
-class TFrmPrincipal;
+class NfeEngine;
+class RunContext;
 
 inline constexpr int kDuplicateEvent = 573;
 
@@ -31,7 +32,7 @@ enum class EventRecoveryCause { kDuplicate, kAnswerLost };
 // becomes kExitSituationUnknown. An empty `eventFile` is for the operation that
 // keeps neither files nor journal lines of its events (the manifestation).
 // Raises only when the event file cannot be written.
-std::optional<TRetInfEvento> RecoverRegisteredEvent(TFrmPrincipal& form, const std::string& key, TpcnTpEvento type,
+std::optional<TRetInfEvento> RecoverRegisteredEvent(const RunContext& run, NfeEngine& engine, const std::string& key, TpcnTpEvento type,
                                                     int sequence, const std::filesystem::path& eventFile,
                                                     EventRecoveryCause cause = EventRecoveryCause::kDuplicate);
 

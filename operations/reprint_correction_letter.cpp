@@ -46,7 +46,7 @@ void TFrmPrincipal::ReprintCorrectionLetter() {
     RefuseInput(Run, "Retorno: " + std::string(e.what()));
     return;
   }
-  if (!CheckFirstRecord(*this, line, "42", kWrongFirstRecord, "Retorno: " + std::string(kWrongFirstRecord), true))
+  if (!CheckFirstRecord(Run, Txt, line, "42", kWrongFirstRecord, "Retorno: " + std::string(kWrongFirstRecord), true))
     return;
   try {
     mChaveProc = LineField(line, 3, 44);
@@ -67,7 +67,7 @@ void TFrmPrincipal::ReprintCorrectionLetter() {
       throw std::runtime_error(kLetterMismatch);
     Printing.PrintCorrectionLetter(eventFile, Choices);
   } catch (const std::exception& e) {
-    ReportPrintFailure(*this, e.what());
+    ReportPrintFailure(Run, e.what());
   }
   Application().Terminate();
 }

@@ -58,7 +58,7 @@ void TFrmPrincipal::SendCorrectionLetter() {
     return;
   }
   lines.resize(std::max<std::size_t>(lines.size(), 3));
-  if (!CheckFirstRecord(*this, lines[0], "40", kFirstRecordMessage, kFirstRecordMessage, true)) return;
+  if (!CheckFirstRecord(Run, Txt, lines[0], "40", kFirstRecordMessage, kFirstRecordMessage, true)) return;
   const std::string& record = lines[0];
   mUF = ReadCorrectionUf(record);
   const std::string key = ReadCorrectionAccessKey(record);
@@ -114,7 +114,7 @@ void TFrmPrincipal::SendCorrectionLetter() {
     } catch (const EAnswerLost&) {
       // The authority may have registered it: the note's query tells; without
       // it the error stands.
-      registered = RecoverRegisteredEvent(*this, key, teCCe, sequence, source, EventRecoveryCause::kAnswerLost);
+      registered = RecoverRegisteredEvent(Run, Engine, key, teCCe, sequence, source, EventRecoveryCause::kAnswerLost);
       if (!registered) throw;
     }
   } catch (const std::exception& e) {
@@ -128,7 +128,7 @@ void TFrmPrincipal::SendCorrectionLetter() {
     const TRetInfEvento& sentAnswer =
         KespNFe1.WebServices().EnvEvento().EventoRetorno().retEvento.GetItem(0)->RetInfEvento;
     // A duplicate: an earlier run's letter may be registered.
-    if (sentAnswer.cStat == kDuplicateEvent) registered = RecoverRegisteredEvent(*this, key, teCCe, sequence, source);
+    if (sentAnswer.cStat == kDuplicateEvent) registered = RecoverRegisteredEvent(Run, Engine, key, teCCe, sequence, source);
     if (!registered) registered = sentAnswer;
   }
   const TRetInfEvento& answer = *registered;

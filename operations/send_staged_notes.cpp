@@ -307,7 +307,7 @@ class StagedNotesSend {
   // status queried in `queried` (0 when none came).
   std::optional<NoteResult> HeldResult(std::string& why, int& queried) {
     try {
-      if (std::optional<EarlierSend> held = RecoverEarlierSend(f, xmlFolder, key, why, queried)) {
+      if (std::optional<EarlierSend> held = RecoverEarlierSend(f.Engine, xmlFolder, key, why, queried)) {
         alreadyArchived = held->archived;
         return NoteResult{key, held->status, held->protocol, held->reason, std::move(held->document), false};
       }
@@ -410,7 +410,7 @@ class StagedNotesSend {
         if (result.contingency)
           PlaceFileContent(ArchivedNote(key), result.document);
         else if (!alreadyArchived)
-          FileAuthorisedNote(f, result.document, key);
+          FileAuthorisedNote(f.Run, result.document, key);
       } catch (const std::exception& e) {
         filingError = "Nota " + result.key + " autorizada, mas não arquivada: " + std::string(e.what()) +
                       (copied ? "; a cópia " + WorkingCopy().string() + " foi mantida."

@@ -65,7 +65,7 @@ void TFrmPrincipal::QueryCertificateExpiry() {
 void TFrmPrincipal::AnswerFromInputFile(std::string_view title,
                                         const std::function<std::string()>& answerOf) {
   Configura();
-  if (!ReadInputLinesOrRefuse(*this, title)) return;
+  if (!ReadInputLinesOrRefuse(Run, title)) return;
   std::string answer;
   try {
     ConfiguraKESP(Run, Engine, SettingsScreen, mTpEmiss);

@@ -112,7 +112,7 @@ void TFrmPrincipal::VoidNumberRange() {
     RefuseInput(Run, "Retorno: " + std::string(e.what()));
     return;
   }
-  if (!CheckFirstRecord(*this, line, "16", kFirstRecordMessage, "Retorno: " + std::string(kFirstRecordMessage)))
+  if (!CheckFirstRecord(Run, Txt, line, "16", kFirstRecordMessage, "Retorno: " + std::string(kFirstRecordMessage)))
     return;
 
   std::string year, model, series, first, last, justification;

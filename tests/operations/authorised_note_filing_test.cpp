@@ -86,17 +86,17 @@ class AuthorisedNoteFilingTest : public ::testing::Test {
 TEST_F(AuthorisedNoteFilingTest, ADocumentInItsPlaceThatIsNotTheNotesIsReplacedAndLogged) {
   const std::filesystem::path filed = ArchivedNote(kKey);
   // Nothing but the note's own nfeProc is filed.
-  EXPECT_THROW(FileAuthorisedNote(form_, Bare(), kKey), std::exception);
+  EXPECT_THROW(FileAuthorisedNote(form_.Run, Bare(), kKey), std::exception);
   EXPECT_FALSE(std::filesystem::exists(filed));
 
   WriteBytes(filed, Bare());
-  FileAuthorisedNote(form_, Authorised(), kKey);
+  FileAuthorisedNote(form_.Run, Authorised(), kKey);
   EXPECT_EQ(ReadBytes(filed), Authorised());
   const std::string log = ReadBytes(program_ / "LOG_VELNOR.TXT");
   EXPECT_NE(log.find("Documento arquivado " + filed.string() + " substitu"), std::string::npos) << log;
 
   // The note's document filed again: nothing to log.
-  FileAuthorisedNote(form_, Authorised(), kKey);
+  FileAuthorisedNote(form_.Run, Authorised(), kKey);
   EXPECT_EQ(ReadBytes(program_ / "LOG_VELNOR.TXT"), log);
   EXPECT_EQ(test::FileNames(filed.parent_path()), std::vector<std::string>{filed.filename().string()});
 }
