@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "fiscal/base/kesp_exception.h"
 #include "fiscal/validators/document_formatters.h"
 #include "fiscal/validators/text_utils.h"
 #include "fiscal/xml/file_utils.h"
@@ -24,7 +25,7 @@ namespace velnor::danfce {
 TNFe& EscolherDocumento(TNFe* ANFe, TKespNFe* AKespNFe, const std::string& mensagem) {
   if (ANFe != nullptr) return *ANFe;
   if (AKespNFe != nullptr) return AKespNFe->NotasFiscais().Items(0).NFe();
-  throw std::runtime_error(mensagem);
+  throw EKespException(mensagem);
 }
 
 int LarguraPapelMm(int larguraPx, double ppi) {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "fiscal/base/kesp_exception.h"
 #include "fiscal/validators/text_utils.h"
 #include "fiscal/xml/file_utils.h"
 #include "platform/files.h"
@@ -39,13 +40,13 @@ void TDFeReportFortes::AjustarMargem(report::Report& FReport, const TKespDFeRepo
 
 std::string TDFeReportFortes::PrepararArquivoPDF(const std::string& AFile) {
   std::string name = text::Trim(AFile);
-  if (name.empty()) throw std::runtime_error("Erro ao gerar PDF. Arquivo não informado");
+  if (name.empty()) throw EKespException("Erro ao gerar PDF. Arquivo não informado");
   std::string folder = std::filesystem::path(name).parent_path().string();
   if (folder.empty()) return GetApplicationFolder() + name;
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error || !std::filesystem::is_directory(folder))
-    throw std::runtime_error("Erro ao gerar PDF. Diretório: " + folder + " não pode ser criado");
+    throw EKespException("Erro ao gerar PDF. Diretório: " + folder + " não pode ser criado");
   return name;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "fiscal/base/kesp_exception.h"
 #include "fiscal/validators/text_utils.h"
 #include "fiscal/xml/file_utils.h"
 #include "fiscal/xml/library_loading.h"
@@ -106,7 +107,7 @@ bool TKespPosPrinterHook::BibliotecaPresente(const char* name) {
 }
 
 void TKespPosPrinterHook::ErroDePorta(std::string_view format) const {
-  throw std::runtime_error(FormatarMensagemHook(format, {fpPort, fpPrinterName}));
+  throw EKespException(FormatarMensagemHook(format, {fpPort, fpPrinterName}));
 }
 
 void TKespPosPrinterHook::AbrirPorta(const std::string& APort,

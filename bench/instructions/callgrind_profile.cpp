@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "fiscal/base/kesp_exception.h"
+
 namespace velnor::bench {
 
 namespace {
@@ -33,7 +35,7 @@ std::uint64_t CallgrindProfile::SelfOf(const std::string& prefix) const {
 
 CallgrindProfile ReadCallgrindProfile(const std::filesystem::path& file) {
   std::ifstream in(file);
-  if (!in) throw std::runtime_error("sem o perfil " + file.string());
+  if (!in) throw EKespException("sem o perfil " + file.string());
   CallgrindProfile profile;
   std::map<std::string, std::string> names;
   std::string object;
@@ -61,7 +63,7 @@ CallgrindProfile ReadCallgrindProfile(const std::filesystem::path& file) {
       if (fields >> position >> count) profile.selfByObject[object] += count;
     }
   }
-  if (!totalSeen && profile.total == 0) throw std::runtime_error("perfil sem total: " + file.string());
+  if (!totalSeen && profile.total == 0) throw EKespException("perfil sem total: " + file.string());
   return profile;
 }
 

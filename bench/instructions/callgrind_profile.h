@@ -21,7 +21,7 @@ struct CallgrindProfile {
 };
 
 // Reads a file written with callgrind's default events (Ir only); raises
-// std::runtime_error when it cannot.
+// EKespException when it cannot.
 CallgrindProfile ReadCallgrindProfile(const std::filesystem::path& file);
 
 }  // namespace velnor::bench

@@ -23,6 +23,7 @@
 #include "bench/send_file_generator.h"
 #include "bench/whole_run/installed_program.h"
 #include "bench/whole_run/send_inputs.h"
+#include "fiscal/base/kesp_exception.h"
 #include "tests/support/fake_authority.h"
 #include "tests/support/temp_dir.h"
 
@@ -66,7 +67,7 @@ class Runs {
                                              "--callgrind-out-file=" + profile.string()};
     if (c.notes == 0) {
       if (program_.Run({"entrada.txt", "11"}, callgrind).find('.') == std::string::npos)
-        throw std::runtime_error("a versão não veio no retorno");
+        throw velnor::EKespException("a versão não veio no retorno");
     } else {
       Send(c.notes, c.pdf, callgrind);
     }
@@ -81,7 +82,7 @@ class Runs {
     nextNumber_ += notes;
     const std::string answer = program_.Run({"envio.txt", "1"}, under);
     if (velnor::bench::AuthorisedNotes(answer) != static_cast<std::size_t>(notes))
-      throw std::runtime_error("o envio não autorizou todas as notas: " + answer.substr(0, 300));
+      throw velnor::EKespException("o envio não autorizou todas as notas: " + answer.substr(0, 300));
   }
 
   fs::path folder_;

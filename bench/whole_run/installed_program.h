@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "fiscal/base/kesp_exception.h"
 #include "platform/text/windows1252.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_pki.h"
@@ -79,7 +80,7 @@ class InstalledProgram {
     clock_gettime(CLOCK_MONOTONIC, &started);
     const int spawned = posix_spawnp(&pid, raw[0], &actions, nullptr, raw.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) throw std::runtime_error(std::string(raw[0]) + " não iniciou");
+    if (spawned != 0) throw EKespException(std::string(raw[0]) + " não iniciou");
     int status = 0;
     struct rusage usage {};
     wait4(pid, &status, 0, &usage);

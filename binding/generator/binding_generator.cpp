@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "binding/generator/binding_table.h"
+#include "platform/errors.h"
 
 namespace velnor::binding {
 namespace {
@@ -58,7 +59,7 @@ Unit SelectLayout(const BindingTables& tables, const std::string& name, const st
   std::set<std::string> classNames;
   for (const TableClass& table : tables.classes) {
     if (!table.layouts.Has(layout)) continue;
-    if (!classNames.insert(table.name).second) throw std::runtime_error(table.source + ": " + table.name + " twice");
+    if (!classNames.insert(table.name).second) throw EPlatformError(table.source + ": " + table.name + " twice");
     TableClass selected = table;
     selected.rows.clear();
     for (const TableRow& row : table.rows)
@@ -70,12 +71,12 @@ Unit SelectLayout(const BindingTables& tables, const std::string& name, const st
     for (const TableRow& row : table.rows) {
       bool bindsClass = row.kind == RowKind::kChild || row.kind == RowKind::kList || row.kind == RowKind::kItems;
       if (bindsClass && !classNames.contains(row.className))
-        throw std::runtime_error(table.source + ": " + row.className + " is not a class of " + layout);
+        throw EPlatformError(table.source + ": " + row.className + " is not a class of " + layout);
       if (row.kind != RowKind::kList && row.kind != RowKind::kTextList) continue;
       ListClass list{ListClassOf(row), row.kind == RowKind::kList ? row.className : "", table.naming};
       auto [at, added] = lists.emplace(list.name, list);
       if (!added && at->second.itemClass != list.itemClass)
-        throw std::runtime_error(table.source + ": " + list.name + " with two item classes");
+        throw EPlatformError(table.source + ": " + list.name + " with two item classes");
       if (added) unit.lists.push_back(list);
     }
   }
@@ -346,7 +347,7 @@ void WriteRows(const Unit& unit, std::ostream& out) {
 void Write(const std::filesystem::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
-  if (!out) throw std::runtime_error("cannot write " + path.string());
+  if (!out) throw EPlatformError("cannot write " + path.string());
 }
 
 }  // namespace

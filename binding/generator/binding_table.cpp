@@ -5,6 +5,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/errors.h"
+
 namespace velnor::binding {
 namespace {
 
@@ -36,7 +38,7 @@ BindingTables ReadBindingTables(const std::vector<std::filesystem::path>& files)
   BindingTables tables;
   for (const auto& file : files) {
     std::ifstream in(file);
-    if (!in) throw std::runtime_error("cannot read " + file.string());
+    if (!in) throw EPlatformError("cannot read " + file.string());
     std::string naming = "Get_";
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
@@ -52,7 +54,7 @@ BindingTables ReadBindingTables(const std::vector<std::filesystem::path>& files)
       std::vector<std::string> word;
       for (std::string w; words >> w;) word.push_back(w);
       if (word.empty()) continue;
-      auto fail = [&](const std::string& what) { throw std::runtime_error(where + ": " + what); };
+      auto fail = [&](const std::string& what) { throw EPlatformError(where + ": " + what); };
       bool indented = line[0] == ' ';
       if (!indented && word[0] == "naming") {
         if (word.size() != 2 || (word[1] != "Get_" && word[1] != "Get")) fail("naming Get_ or Get");

@@ -46,7 +46,7 @@ struct BindingTables {
   std::vector<TableRoot> roots;
 };
 
-// Reads the files in order; std::runtime_error with file and line on a fault.
+// Reads the files in order; EPlatformError with file and line on a fault.
 BindingTables ReadBindingTables(const std::vector<std::filesystem::path>& files);
 
 // "versao" -> "Versao"; a tag that begins in upper case stays as it is.

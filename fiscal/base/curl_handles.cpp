@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "fiscal/base/http_client.h"
+#include "fiscal/base/kesp_exception.h"
 
 namespace velnor {
 namespace {
@@ -14,7 +15,7 @@ constexpr std::size_t kMaxKeptKeys = 16;
 
 void InitCurlOnce() {
   static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
-  if (result != CURLE_OK) throw std::runtime_error("Não foi possível iniciar a biblioteca HTTP (libcurl).");
+  if (result != CURLE_OK) throw EKespException("Não foi possível iniciar a biblioteca HTTP (libcurl).");
 }
 
 // Handles lent and not yet returned are not here: they are their borrower's.
@@ -82,7 +83,7 @@ CurlHandles::CurlHandles(long maxConnections) : fMaxConnections(maxConnections) 
   if (fEasy == nullptr || fMulti == nullptr) {
     if (fMulti != nullptr) curl_multi_cleanup(fMulti);
     if (fEasy != nullptr) curl_easy_cleanup(fEasy);
-    throw std::runtime_error("Não foi possível criar o cliente HTTP (libcurl).");
+    throw EKespException("Não foi possível criar o cliente HTTP (libcurl).");
   }
 }
 

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "fiscal/base/kesp_exception.h"
 #include "platform/errors.h"
 
 namespace velnor {
@@ -102,7 +103,7 @@ class TKespObjectList {
   // index where the item would go.
   template <typename Item, typename Comparer>
   int FindObject(const Item* item, Comparer comparer, bool nearest = false) const {
-    if (!fIsSorted) throw std::runtime_error(kObjectListNotSortedMessage);
+    if (!fIsSorted) throw EKespException(kObjectListNotSortedMessage);
     int low = 0;
     int high = Count() - 1;
     int result = -1;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "fiscal/base/kesp_exception.h"
 #include "fiscal/codes/code_table.h"
 #include "platform/text/string_basics.h"
 
@@ -16,7 +17,7 @@ TSchemaDFe StrToTSchemaDFe(std::string_view schema) {
   for (const SchemaDFeName& row : kTSchemaDFeNames) {
     if (text::SameTextAscii(name, row.name)) return row.value;
   }
-  throw std::runtime_error("\"" + name + "\" não é um valor TSchemaDFe válido.");
+  throw EKespException("\"" + name + "\" não é um valor TSchemaDFe válido.");
 }
 
 }  // namespace velnor

@@ -50,7 +50,7 @@ inline constexpr auto kTSchemaDFeNames = std::to_array<SchemaDFeName>({
 
 // The schema attribute of a delivered document ("resNFe_v1.01.xsd"): the text
 // before the first "_", with "sch" put in front unless it begins with exactly
-// "sch", names the value (ASCII letter case ignored). Raises std::runtime_error
+// "sch", names the value (ASCII letter case ignored). Raises EKespException
 // when no value has that name.
 TSchemaDFe StrToTSchemaDFe(std::string_view schema);
 

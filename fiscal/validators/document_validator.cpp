@@ -3,6 +3,7 @@
 #include <array>
 #include <stdexcept>
 
+#include "fiscal/base/kesp_exception.h"
 #include "fiscal/validators/document_formatters.h"
 #include "fiscal/validators/text_utils.h"
 #include "platform/text/string_basics.h"
@@ -71,7 +72,7 @@ bool TKespValidador::Validar() {
   if (msgErro_.empty()) return true;
 
   if (OnMsgErro) OnMsgErro(MsgErro());
-  if (RaiseExcept) throw std::runtime_error(MsgErro());
+  if (RaiseExcept) throw EKespException(MsgErro());
   return false;
 }
 

@@ -41,7 +41,7 @@ class TKespValidador : public TKespComponent {
   TKespValidador() = default;
 
   // True when the document is valid; otherwise MsgErro holds the reason,
-  // OnMsgErro is called and, with RaiseExcept, std::runtime_error is thrown.
+  // OnMsgErro is called and, with RaiseExcept, EKespException is thrown.
   bool Validar();
   // The document in its printed form.
   std::string Formatar() const;

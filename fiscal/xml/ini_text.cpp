@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "fiscal/base/kesp_exception.h"
 #include "fiscal/codes/math_utils.h"
 #include "fiscal/validators/text_utils.h"
 #include "fiscal/xml/text_lines.h"
@@ -26,11 +27,11 @@ bool IsPlausibleFileName(std::string_view text) {
 
 std::vector<std::string> ReadIniLinesFromTextOrFile(std::string_view textOrFile) {
   if (IsIniContent(textOrFile)) return SplitLines(DecodeAnsiBytes(DecodeHexEscapes(textOrFile)));
-  if (!IsPlausibleFileName(textOrFile)) throw std::runtime_error("String INI informada não é válida.");
+  if (!IsPlausibleFileName(textOrFile)) throw EKespException("String INI informada não é válida.");
   const std::string fileName(textOrFile);
   std::error_code error;
   if (!std::filesystem::is_regular_file(fileName, error))
-    throw std::runtime_error("Arquivo: " + fileName + " não encontrado.");
+    throw EKespException("Arquivo: " + fileName + " não encontrado.");
   return SplitLines(ReadTextFile(fileName));
 }
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "fiscal/base/kesp_exception.h"
+
 namespace velnor {
 
 std::string Sha1Digest(std::string_view bytes) {
@@ -44,8 +46,8 @@ constexpr std::array<std::int8_t, 256> kDecodingTable = MakeDecodingTable();
 bool IsLayoutBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 [[noreturn]] void RaiseInvalid(std::size_t position) {
-  throw std::runtime_error("Conteúdo Base64 inválido na posição " + std::to_string(position + 1) +
-                           ".");
+  throw EKespException("Conteúdo Base64 inválido na posição " + std::to_string(position + 1) +
+                       ".");
 }
 
 }  // namespace
@@ -82,7 +84,7 @@ std::string DecodeBase64(std::string_view text) {
       count = 0;
     }
   }
-  if (count != 0 && !finished) throw std::runtime_error("Conteúdo Base64 incompleto.");
+  if (count != 0 && !finished) throw EKespException("Conteúdo Base64 incompleto.");
   return bytes;
 }
 

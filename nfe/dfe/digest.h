@@ -15,7 +15,7 @@ std::string EncodeBase64(std::string_view bytes);
 
 // The bytes of a standard-alphabet Base64 text. Blanks and line breaks between
 // the characters are allowed; "=" only as the padding of the last group.
-// Raises std::runtime_error, with the position in its message, for any other
+// Raises EKespException, with the position in its message, for any other
 // character or a text that does not end on a whole group.
 std::string DecodeBase64(std::string_view text);
 

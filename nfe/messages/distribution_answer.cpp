@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "fiscal/base/compression.h"
+#include "fiscal/base/kesp_exception.h"
 #include "fiscal/validators/text_utils.h"
 #include "fiscal/xml/xml_declaration.h"
 #include "nfe/dfe/digest.h"
@@ -65,7 +66,7 @@ bool TRetDistDFeInt::LerXml() {
   } catch (const EUnreadableAnswer&) {
     throw;
   } catch (const std::exception& e) {
-    throw std::runtime_error(e.what());
+    throw EKespException(e.what());
   }
 }
 

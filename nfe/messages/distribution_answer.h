@@ -150,7 +150,7 @@ class TRetDistDFeInt {
 
   // Reads Leitor.Arquivo; false when retDistDFeInt is absent. A docZip that
   // cannot be read (bad Base64, a stream that does not unpack, an unknown
-  // schema) raises std::runtime_error with the message of the failure.
+  // schema) raises EKespException with the message of the failure.
   bool LerXml();
   // Loads the file's text into Leitor and reads it. Raises EFileError when the
   // file cannot be read.

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "fiscal/base/kesp_exception.h"
 #include "nfe/reader/group_readers.h"
 #include "platform/format_settings.h"
 #include "platform/number_format.h"
@@ -28,11 +29,11 @@ bool TNFeR::LerXml() {
   const char quote = Leitor.Arquivo.find("versao=\"") != std::string::npos ? '"' : '\'';
 
   NFe.infNFe.ID = Leitor.rAtributo("Id=", "infNFe").AsText();
-  if (!HasDigit(NFe.infNFe.ID)) throw std::runtime_error("Não encontrei o atributo: Id");
+  if (!HasDigit(NFe.infNFe.ID)) throw EKespException("Não encontrei o atributo: Id");
 
   double versao = 0;
   if (!TryParseVersion(Leitor.rAtributo("versao=", "infNFe").AsText(), versao))
-    throw std::runtime_error("Não encontrei o atributo: versao");
+    throw EKespException("Não encontrei o atributo: versao");
   NFe.infNFe.SetVersao(versao);
 
   const FieldReader reader(Leitor);

@@ -18,7 +18,7 @@ class TNFeR {
   TNFeR(const TNFeR&) = delete;
   TNFeR& operator=(const TNFeR&) = delete;
 
-  // Reads Leitor.Arquivo into NFe and returns true. Raises std::runtime_error
+  // Reads Leitor.Arquivo into NFe and returns true. Raises EKespException
   // when infNFe lacks its Id digits or a numeric versao, and EConvertError for a
   // malformed date, item number or whole number; what was read before stays.
   bool LerXml();

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "fiscal/base/kesp_exception.h"
+
 namespace fake_authority {
 namespace {
 
@@ -23,7 +25,7 @@ std::string Find(const std::map<std::string, std::string>& rows, const std::stri
 
 PublishedAddresses PublishedAddresses::Read(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("não foi possível ler a tabela de endereços publicados " + file.string());
+  if (!in) throw velnor::EKespException("não foi possível ler a tabela de endereços publicados " + file.string());
   PublishedAddresses table;
   std::string line;
   bool header = true;

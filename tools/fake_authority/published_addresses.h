@@ -13,7 +13,7 @@ namespace fake_authority {
 class PublishedAddresses {
  public:
   PublishedAddresses() = default;
-  // Throws std::runtime_error, in Portuguese, when the file cannot be read.
+  // Throws EKespException, in Portuguese, when the file cannot be read.
   static PublishedAddresses Read(const std::filesystem::path& file);
 
   // By state acronym and environment "1" or "2"; empty when the table has none.

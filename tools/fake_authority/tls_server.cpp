@@ -1,5 +1,6 @@
 #include "tools/fake_authority/tls_server.h"
 
+#include "fiscal/base/kesp_exception.h"
 #include "tools/fake_authority/certificate_cnpj.h"
 #include "tools/fake_authority/http_request_reader.h"
 
@@ -77,14 +78,14 @@ const char* Reason(int status) {
 
 TlsServer::TlsServer(const TlsFiles& files, RequestHandler handler) : fHandler(std::move(handler)) {
   fContext = SSL_CTX_new(TLS_server_method());
-  if (!fContext) throw std::runtime_error(OpenSslError("SSL_CTX_new"));
+  if (!fContext) throw velnor::EKespException(OpenSslError("SSL_CTX_new"));
   SSL_CTX_set_min_proto_version(fContext, TLS1_2_VERSION);
   if (SSL_CTX_use_certificate_chain_file(fContext, files.certificate.c_str()) != 1)
-    throw std::runtime_error(OpenSslError("server certificate " + files.certificate));
+    throw velnor::EKespException(OpenSslError("server certificate " + files.certificate));
   if (SSL_CTX_use_PrivateKey_file(fContext, files.privateKey.c_str(), SSL_FILETYPE_PEM) != 1)
-    throw std::runtime_error(OpenSslError("server key " + files.privateKey));
+    throw velnor::EKespException(OpenSslError("server key " + files.privateKey));
   if (SSL_CTX_load_verify_locations(fContext, files.trustedRoot.c_str(), nullptr) != 1)
-    throw std::runtime_error(OpenSslError("trusted root " + files.trustedRoot));
+    throw velnor::EKespException(OpenSslError("trusted root " + files.trustedRoot));
   STACK_OF(X509_NAME)* authorities = SSL_load_client_CA_file(files.trustedRoot.c_str());
   if (authorities) SSL_CTX_set_client_CA_list(fContext, authorities);
   SSL_CTX_set_verify(fContext, SSL_VERIFY_PEER, AcceptAnyCertificate);
@@ -102,7 +103,7 @@ TlsServer::~TlsServer() {
 
 void TlsServer::Listen(int port) {
   fListener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fListener < 0) throw std::runtime_error("socket");
+  if (fListener < 0) throw velnor::EKespException("socket");
   int yes = 1;
   setsockopt(fListener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   sockaddr_in address{};
@@ -110,8 +111,8 @@ void TlsServer::Listen(int port) {
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = htons(static_cast<uint16_t>(port));
   if (bind(fListener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-    throw std::runtime_error(std::string("bind: ") + std::strerror(errno));
-  if (listen(fListener, 64) != 0) throw std::runtime_error("listen");
+    throw velnor::EKespException(std::string("bind: ") + std::strerror(errno));
+  if (listen(fListener, 64) != 0) throw velnor::EKespException("listen");
   socklen_t size = sizeof address;
   getsockname(fListener, reinterpret_cast<sockaddr*>(&address), &size);
   fPort = ntohs(address.sin_port);

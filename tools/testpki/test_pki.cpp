@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "fiscal/base/kesp_exception.h"
+
 namespace velnor::testpki {
 namespace {
 
@@ -38,7 +40,7 @@ using NamesPtr = std::unique_ptr<GENERAL_NAMES, Deleter<GENERAL_NAMES_free>>;
     reason = std::string(": ") + text;
   }
   ERR_clear_error();
-  throw std::runtime_error("test PKI: " + what + reason);
+  throw EKespException("test PKI: " + what + reason);
 }
 
 void Check(bool ok, const char* what) {

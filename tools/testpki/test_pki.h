@@ -36,7 +36,7 @@ inline constexpr const char* kExpiringPfx = "expiring.pfx";     // expires at Te
 }  // namespace files
 
 // Writes the whole PKI into options.folder (created when missing); throws
-// std::runtime_error with OpenSSL's reason on failure.
+// EKespException with OpenSSL's reason on failure.
 void WriteTestPki(const TestPkiOptions& options);
 
 }  // namespace velnor::testpki

@@ -6,6 +6,7 @@
 #include <openssl/err.h>
 #include <openssl/rsa.h>
 
+#include "fiscal/base/kesp_exception.h"
 #include "platform/openssl_ptr.h"
 #include "transport/security/byte_text.h"
 
@@ -14,14 +15,14 @@ namespace velnor {
 namespace {
 
 void Check(int result, const char* step) {
-  if (result <= 0) throw std::runtime_error(step);
+  if (result <= 0) throw EKespException(step);
 }
 
 }  // namespace
 
 std::string DigestOrSignStream(std::istream& stream, const EVP_MD* md, EVP_PKEY* key) {
   EvpMdCtxPtr ctx(EVP_MD_CTX_new());
-  if (!ctx) throw std::runtime_error("EVP_MD_CTX_new");
+  if (!ctx) throw EKespException("EVP_MD_CTX_new");
   if (key) {
     EVP_PKEY_CTX* keyCtx = nullptr;
     Check(EVP_DigestSignInit(ctx.get(), &keyCtx, md, nullptr, key), "EVP_DigestSignInit");
@@ -51,7 +52,7 @@ bool VerifyStreamSignature(std::istream& stream, const EVP_MD* md, EVP_PKEY* key
                            std::string_view signature) {
   EvpMdCtxPtr ctx(EVP_MD_CTX_new());
   EVP_PKEY_CTX* keyCtx = nullptr;
-  if (!ctx) throw std::runtime_error("EVP_MD_CTX_new");
+  if (!ctx) throw EKespException("EVP_MD_CTX_new");
   Check(EVP_DigestVerifyInit(ctx.get(), &keyCtx, md, nullptr, key), "EVP_DigestVerifyInit");
   ForEachBlock(stream, [&](const char* data, std::size_t size) {
     Check(EVP_DigestVerifyUpdate(ctx.get(), data, size), "EVP_DigestVerifyUpdate");

@@ -11,7 +11,7 @@
 namespace velnor {
 
 // The digest of the stream or, with a key, its signature (most significant
-// byte first, always the modulus' length). Raises std::runtime_error naming the
+// byte first, always the modulus' length). Raises EKespException naming the
 // OpenSSL step that failed.
 std::string DigestOrSignStream(std::istream& stream, const EVP_MD* md, EVP_PKEY* key);
 

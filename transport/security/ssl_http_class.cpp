@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "fiscal/base/kesp_exception.h"
 #include "nfe/dfe/answer_lost.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/text/single_line.h"
@@ -63,7 +64,7 @@ std::string TDFeSSLHttpClass::Enviar(const std::string& ConteudoXML, const std::
     result = FDataResp;
     const int code = FpHTTPResultCode;
     if (AValidateReturnCode && code != 200 && code != 201 && code != 202)
-      throw std::runtime_error("HTTP");
+      throw EKespException("HTTP");
   } catch (const std::exception&) {
     // The reason and the answer's body on one line each when there are any:
     // the text never ends with a line break, and what the server sent adds no line.

@@ -6,6 +6,7 @@
 #include <openssl/crypto.h>
 #include <openssl/err.h>
 
+#include "fiscal/base/kesp_exception.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
@@ -251,13 +252,13 @@ std::string TDFeWinCrypt::CalcHash(std::istream& AStream, TSSLDgst Digest, bool 
     if (Assina) {
       CarregarCertificadoSeNecessario();
       if (!FpCertificado.certificate)
-        throw std::runtime_error("Certificado não pode ser carregado po MS CryptoAPI");
+        throw EKespException("Certificado não pode ser carregado po MS CryptoAPI");
       key = ChavePrivada();
       if (!key && FpTokenObject && FpTokenKeyError == kCkrKeyHandleInvalid)
-        throw std::runtime_error("O recipiente da chave não pôde ser aberto");
+        throw EKespException("O recipiente da chave não pôde ser aberto");
       if (!key)
-        throw std::runtime_error("Falha em obter Provedor de Criptografia do Certificado. Erro: " +
-                                 Hex8(FpTokenObject ? FpTokenKeyError : ERR_peek_last_error()));
+        throw EKespException("Falha em obter Provedor de Criptografia do Certificado. Erro: " +
+                             Hex8(FpTokenObject ? FpTokenKeyError : ERR_peek_last_error()));
     }
     return DigestOrSignStream(AStream, md, key);
   });

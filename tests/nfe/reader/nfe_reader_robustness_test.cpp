@@ -5,6 +5,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "fiscal/base/kesp_exception.h"
 #include "platform/errors.h"
 #include "tests/nfe/reader/reader_test_support.h"
 
@@ -24,7 +25,7 @@ std::string ReadingProblem(const std::string& xml) {
     if (std::string(e.what()).empty()) return "a conversion error without message";
   } catch (const std::runtime_error& e) {
     const std::string message = e.what();
-    if (typeid(e) != typeid(std::runtime_error) ||
+    if (typeid(e) != typeid(EKespException) ||
         message.rfind("Não encontrei o atributo: ", 0) != 0)
       return std::string("unexpected ") + typeid(e).name() + ": " + message;
   } catch (const std::exception& e) {
