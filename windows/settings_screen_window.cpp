@@ -600,7 +600,8 @@ void SettingsScreenWindow::RefreshGrid() {
     grid_->setItem(r, 1, certificate);
     grid_->setItem(r, 2, new QTableWidgetItem(ToQt(row.senha)));
   }
-  if (certificates_.CurrentCertificateRow() >= 0) grid_->setCurrentCell(certificates_.CurrentCertificateRow(), 0);
+  const int current = certificates_.CurrentCertificateRow();
+  if (current >= 0) grid_->setCurrentCell(current, 0);
   refreshing_ = was;
 }
 
