@@ -10,7 +10,7 @@ constexpr F::OperationTable MakeOperations() {
   table[1] = {"SendDocuments", [](F& f) { f.SendDocuments(); }};
   table[2] = {"QueryDocumentSituation", [](F& f) { f.QueryDocumentSituation(); }};
   table[3] = {"PrintDocuments", [](F& f) { f.PrintDocuments(); }};
-  table[4] = {"Configura", [](F& f) { f.Configura(); }};
+  table[4] = {"Configura", [](F& f) { f.Screen.Configura(); }};
   table[5] = {"CancelDocument", [](F& f) { f.CancelDocument(); }};
   table[6] = {"VoidNumberRange", [](F& f) { f.VoidNumberRange(); }};
   table[7] = {"SendCorrectionLetter", [](F& f) { f.SendCorrectionLetter(); }};

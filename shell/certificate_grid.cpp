@@ -1,7 +1,12 @@
-// The per-issuer certificate grid of the settings screen over tbCertificados.
+// The settings screen's grid over the certificates table.
 
+#include "shell/certificate_grid.h"
+
+#include <algorithm>
+
+#include "platform/tables/mem_table.h"
 #include "shell/application.h"
-#include "shell/frm_principal.h"
+#include "shell/nfe_engine.h"
 #include "shell/text_routines.h"
 
 namespace velnor {
@@ -21,22 +26,22 @@ std::string TextOf(const TableValue& value) {
 
 }  // namespace
 
-std::vector<TFrmPrincipal::CertificateGridRow> TFrmPrincipal::CertificateGridRows() {
+std::vector<CertificateGrid::CertificateGridRow> CertificateGrid::CertificateGridRows() {
   std::vector<CertificateGridRow> rows;
-  if (!tbCertificados.Active()) return rows;
-  const int cnpj = tbCertificados.FieldIndex("CNPJ");
-  const int certificado = tbCertificados.FieldIndex("Certificado");
-  const int senha = tbCertificados.FieldIndex("Senha");
-  for (int i = 0; i < tbCertificados.RecordCount(); ++i) {
-    const MemTable::Row& row = tbCertificados.RowAt(i);
+  if (!tbCertificados_.Active()) return rows;
+  const int cnpj = tbCertificados_.FieldIndex("CNPJ");
+  const int certificado = tbCertificados_.FieldIndex("Certificado");
+  const int senha = tbCertificados_.FieldIndex("Senha");
+  for (int i = 0; i < tbCertificados_.RecordCount(); ++i) {
+    const MemTable::Row& row = tbCertificados_.RowAt(i);
     rows.push_back({TextOf(row[cnpj]), TextOf(row[certificado]), TextOf(row[senha])});
   }
   // The row being edited or added shows its unposted values.
-  if (Editing(tbCertificados)) {
-    CertificateGridRow current{tbCertificados.FieldByName("CNPJ").AsString(),
-                               tbCertificados.FieldByName("Certificado").AsString(),
-                               tbCertificados.FieldByName("Senha").AsString()};
-    if (tbCertificados.GetState() == MemTable::State::Insert)
+  if (Editing(tbCertificados_)) {
+    CertificateGridRow current{tbCertificados_.FieldByName("CNPJ").AsString(),
+                               tbCertificados_.FieldByName("Certificado").AsString(),
+                               tbCertificados_.FieldByName("Senha").AsString()};
+    if (tbCertificados_.GetState() == MemTable::State::Insert)
       rows.push_back(std::move(current));
     else if (certificateRow_ >= 0 && certificateRow_ < static_cast<int>(rows.size()))
       rows[static_cast<std::size_t>(certificateRow_)] = std::move(current);
@@ -44,64 +49,64 @@ std::vector<TFrmPrincipal::CertificateGridRow> TFrmPrincipal::CertificateGridRow
   return rows;
 }
 
-void TFrmPrincipal::PostCertificateRow() {
-  if (!Editing(tbCertificados)) return;
-  if (IsBlankDate(tbCertificados.FieldByName("Certificado").AsString()))
-    tbCertificados.FieldByName("CNPJ").SetAsString("");
-  tbCertificados.Post();
+void CertificateGrid::PostCertificateRow() {
+  if (!Editing(tbCertificados_)) return;
+  if (IsBlankDate(tbCertificados_.FieldByName("Certificado").AsString()))
+    tbCertificados_.FieldByName("CNPJ").SetAsString("");
+  tbCertificados_.Post();
 }
 
-void TFrmPrincipal::SelectCertificateRow(int row) {
-  if (row == certificateRow_ && Editing(tbCertificados)) return;
+void CertificateGrid::SelectCertificateRow(int row) {
+  if (row == certificateRow_ && Editing(tbCertificados_)) return;
   PostCertificateRow();
-  if (row < 0 || row >= tbCertificados.RecordCount()) return;
-  tbCertificados.First();
-  for (int i = 0; i < row; ++i) tbCertificados.Next();
+  if (row < 0 || row >= tbCertificados_.RecordCount()) return;
+  tbCertificados_.First();
+  for (int i = 0; i < row; ++i) tbCertificados_.Next();
   certificateRow_ = row;
 }
 
-void TFrmPrincipal::SetCertificateCnpj(std::string_view typed) {
-  if (!tbCertificados.Active()) return;
-  tbCertificados.Edit();
-  if (tbCertificados.GetState() == MemTable::State::Insert && certificateRow_ < 0)
-    certificateRow_ = tbCertificados.RecordCount();
-  tbCertificados.FieldByName("CNPJ").SetAsString(StripNonDigits(typed));
+void CertificateGrid::SetCertificateCnpj(std::string_view typed) {
+  if (!tbCertificados_.Active()) return;
+  tbCertificados_.Edit();
+  if (tbCertificados_.GetState() == MemTable::State::Insert && certificateRow_ < 0)
+    certificateRow_ = tbCertificados_.RecordCount();
+  tbCertificados_.FieldByName("CNPJ").SetAsString(StripNonDigits(typed));
 }
 
-void TFrmPrincipal::SetCertificateSenha(std::string_view senha) {
-  if (!tbCertificados.Active()) return;
-  tbCertificados.Edit();
-  if (tbCertificados.GetState() == MemTable::State::Insert && certificateRow_ < 0)
-    certificateRow_ = tbCertificados.RecordCount();
-  tbCertificados.FieldByName("Senha").SetAsString(senha);
+void CertificateGrid::SetCertificateSenha(std::string_view senha) {
+  if (!tbCertificados_.Active()) return;
+  tbCertificados_.Edit();
+  if (tbCertificados_.GetState() == MemTable::State::Insert && certificateRow_ < 0)
+    certificateRow_ = tbCertificados_.RecordCount();
+  tbCertificados_.FieldByName("Senha").SetAsString(senha);
 }
 
-void TFrmPrincipal::CertificateCellClick() {
-  if (!tbCertificados.Active() || certificateRow_ < 0 ||
-      IsBlankDate(tbCertificados.FieldByName("CNPJ").AsString())) {
+void CertificateGrid::CertificateCellClick() {
+  if (!tbCertificados_.Active() || certificateRow_ < 0 ||
+      IsBlankDate(tbCertificados_.FieldByName("CNPJ").AsString())) {
     ShowInformation(kFillCnpjFirst);
     return;
   }
-  tbCertificados.Edit();
-  tbCertificados.FieldByName("Certificado").SetAsString(Engine.SelecionaCertificado());
+  tbCertificados_.Edit();
+  tbCertificados_.FieldByName("Certificado").SetAsString(engine_.SelecionaCertificado());
   PostCertificateRow();
 }
 
-void TFrmPrincipal::BtnIncluirCertificadoClick() {
-  if (!tbCertificados.Active()) return;
+void CertificateGrid::BtnIncluirCertificadoClick() {
+  if (!tbCertificados_.Active()) return;
   PostCertificateRow();
-  tbCertificados.Append();
-  certificateRow_ = tbCertificados.RecordCount();
+  tbCertificados_.Append();
+  certificateRow_ = tbCertificados_.RecordCount();
 }
 
-void TFrmPrincipal::BtnExcluirCertificadoClick() {
-  if (!tbCertificados.Active()) return;
-  if (tbCertificados.GetState() == MemTable::State::Insert) {
-    tbCertificados.Cancel();
-  } else if (!tbCertificados.IsEmpty() && certificateRow_ >= 0) {
-    tbCertificados.Delete();
+void CertificateGrid::BtnExcluirCertificadoClick() {
+  if (!tbCertificados_.Active()) return;
+  if (tbCertificados_.GetState() == MemTable::State::Insert) {
+    tbCertificados_.Cancel();
+  } else if (!tbCertificados_.IsEmpty() && certificateRow_ >= 0) {
+    tbCertificados_.Delete();
   }
-  const int count = tbCertificados.RecordCount();
+  const int count = tbCertificados_.RecordCount();
   certificateRow_ = count == 0 ? -1 : std::min(certificateRow_, count - 1);
   if (certificateRow_ >= 0) SelectCertificateRow(certificateRow_);
 }

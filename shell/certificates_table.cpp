@@ -2,19 +2,20 @@
 
 #include <string>
 
-#include "shell/frm_principal.h"
+#include "platform/tables/mem_table.h"
+#include "shell/certificate_grid.h"
 #include "shell/settings_file.h"
 
 namespace velnor {
 
-void TFrmPrincipal::PreencheMultCertificados() {
-  if (!tbCertificados.Exists()) {
-    tbCertificados.CreateTable();
-    tbCertificados.Open();
+void CertificateGrid::PreencheMultCertificados() {
+  if (!tbCertificados_.Exists()) {
+    tbCertificados_.CreateTable();
+    tbCertificados_.Open();
   }
-  tbCertificados.Close();
-  tbCertificados.EmptyTable();
-  tbCertificados.Open();
+  tbCertificados_.Close();
+  tbCertificados_.EmptyTable();
+  tbCertificados_.Open();
 
   // Entries numbered below the number of keys of the section.
   const MemIniFile ini = OpenSettingsFile().Snapshot();
@@ -23,23 +24,20 @@ void TFrmPrincipal::PreencheMultCertificados() {
     const std::string number = std::to_string(n);
     const std::string cnpj = ini.ReadString(kSectionCertificados, "CertCNPJ" + number, "");
     if (cnpj.empty()) continue;
-    tbCertificados.Append();
-    tbCertificados.FieldByName("CNPJ").SetAsString(cnpj);
-    tbCertificados.FieldByName("Certificado")
+    tbCertificados_.Append();
+    tbCertificados_.FieldByName("CNPJ").SetAsString(cnpj);
+    tbCertificados_.FieldByName("Certificado")
         .SetAsString(ini.ReadString(kSectionCertificados, "CertNSerie" + number, ""));
-    tbCertificados.FieldByName("Senha")
+    tbCertificados_.FieldByName("Senha")
         .SetAsString(ini.ReadString(kSectionCertificados, "CertSenha" + number, ""));
-    tbCertificados.Post();
+    tbCertificados_.Post();
   }
+  certificateRow_ = -1;
 }
 
-}  // namespace velnor
-
-namespace velnor {
-
-void TFrmPrincipal::GravaMultCertificados() {
+void CertificateGrid::GravaMultCertificados() {
   // A list that was never loaded leaves the section as it is.
-  if (!tbCertificados.Active()) return;
+  if (!tbCertificados_.Active()) return;
   PostCertificateRow();
   IniFile ini = OpenSettingsFile();
   ini.EraseSection(kSectionCertificados);

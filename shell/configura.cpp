@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "shell/config.h"
-#include "shell/frm_principal.h"
 #include "shell/log.h"
+#include "shell/run_context.h"
+#include "shell/settings_screen_controller.h"
 
 namespace velnor {
 namespace {
@@ -21,11 +22,11 @@ int ClampToRange(int value, SpinRange range) {
   return std::clamp(value, range.minimum, range.maximum);
 }
 
-void TFrmPrincipal::Configura() {
-  GravaLog("Configuracao");
+void SettingsScreenController::Configura() {
+  run_.GravaLog("Configuracao");
   TConfig config;
   config.CarregaConfig();
-  SettingsScreenFields& s = SettingsScreen;
+  SettingsScreenFields& s = Fields;
 
   const Config::TDiretorios& d = config.Diretorios;
   s.EdDirXML = d.XML;

@@ -20,7 +20,7 @@
 #include "shell/note_choices.h"
 #include "shell/printing_session.h"
 #include "shell/run_context.h"
-#include "shell/settings_screen_fields.h"
+#include "shell/settings_screen_controller.h"
 #include "shell/txt/staging_tables.h"
 #include "shell/txt/txt_reader.h"
 
@@ -139,11 +139,6 @@ class TFrmPrincipal {
   // return file and ends the run.
   void SendStagedNotes();
 
-  // Shows the form as the settings screen, modally (code 4, before the dispatch).
-  void ShowSettingsScreen();
-  // Loads the per-issuer certificate list into the certificates table.
-  void PreencheMultCertificados();
-
   // An operation: its name, and what runs it over the form's parts.
   struct Operation {
     std::string_view name;
@@ -170,62 +165,6 @@ class TFrmPrincipal {
   bool& mSincronoNFCe = Engine.mSincronoNFCe;
   bool& mDanfeModelo2 = Engine.mDanfeModelo2;
   DanfeComponentsOptions& DanfeComponents = Engine.DanfeComponents;
-  // Controls of the settings screen that Configura loads.
-  SettingsScreenFields SettingsScreen;
-
-  // ---- Settings screen handlers (shell/settings_screen*.cpp) ----------------------
-  // Each runs after the screen has put the user's change into SettingsScreen.
-
-  // The screen's show handler: layout controls, certificate list, environment,
-  // version panel, then Configura.
-  void FormShow();
-
-  // mVersao and status panel 0 from the environment's item.
-  void RdgAmbienteClick();
-  // The layout controls are enabled exactly when "Modelo 2" is off.
-  void ChkDanfeModelo2Click();
-  // "OpenSSL" chosen: tells what that back-end needs.
-  void CbSSLLibChange();
-  // "N" empties the certificate edit.
-  void EdUtilizaCertPadraoChange();
-  // "&Selecionar": runs the picker and writes "Certificado_Digital" at once.
-  void BtnSelecionarCertificadoClick();
-  // An "Editar" button: its edit's text into the form's layout field.
-  enum class LayoutKind { Danfe, DanfeNFCe, DanfeNFCeRed, CCe };
-  void EditarLayoutClick(LayoutKind layout);
-  // OK: writes every setting in order and asks for the end; a failed write is
-  // shown as an error (the keys written before it stay) and the run ends too.
-  void BitBtn1Click();
-  // Cancel: writes nothing and asks for the end.
-  void BitBtn2Click();
-  // Rewrites section "Certificados" from the certificates table: complete rows
-  // only, numbered from 1.
-  void GravaMultCertificados();
-
-  // ---- Per-issuer certificate grid (shell/certificate_grid.cpp) -------------------
-  // The grid edits tbCertificados row by row; a row stays in editing until the
-  // grid leaves it, a certificate is chosen for it or OK saves.
-
-  struct CertificateGridRow {
-    std::string cnpj;         // 14 digits
-    std::string certificado;  // serial number
-    std::string senha;
-  };
-  // Every row as the grid shows it, the one being edited or added included.
-  std::vector<CertificateGridRow> CertificateGridRows();
-  // The grid's current row (-1 on an empty table).
-  int CurrentCertificateRow() const { return certificateRow_; }
-  // Moves to a row, posting the one being edited first.
-  void SelectCertificateRow(int row);
-  // The CNPJ as typed in the mask: its digits are stored.
-  void SetCertificateCnpj(std::string_view typed);
-  void SetCertificateSenha(std::string_view senha);
-  // The certificate cell: the picker for a row that has a CNPJ.
-  void CertificateCellClick();
-  void BtnIncluirCertificadoClick();  // "&Incluir"
-  void BtnExcluirCertificadoClick();  // "&Excluir"
-  // Posts the row being edited or added; a blank certificate empties its CNPJ.
-  void PostCertificateRow();
 
   // ---- Printing and e-mail (printing/main_form/) ----------------------------------
 
@@ -335,6 +274,15 @@ class TFrmPrincipal {
   void PrepareSendTables() { Tables.PrepareSendTables(); }
   int CurrentNoteSequence() const { return Tables.CurrentNoteSequence(); }
 
+  // ---- Settings screen (shell/settings_screen_controller.h) ---------------------
+
+  // The per-issuer certificate grid over tbCertificados, and the settings screen
+  // (code 4, shown before the dispatch) with its controls, which Configura loads
+  // and the engine configuration also reads.
+  CertificateGrid Certificates{Tables.tbCertificados, Engine};
+  SettingsScreenController Screen{Run, Engine, Certificates, Printing};
+  SettingsScreenFields& SettingsScreen = Screen.Fields;
+
   // ---- Reading the send input (shell/txt/txt_reader.h) --------------------------
 
   // The TXT reader, over the form's staging tables, and under their names its
@@ -365,7 +313,6 @@ class TFrmPrincipal {
   void AnswerFromInputFile(std::string_view title, const std::function<std::string()>& answerOf);
 
   std::unique_ptr<MainFormReports, void (*)(MainFormReports*)> reports_{nullptr, nullptr};
-  int certificateRow_ = -1;  // current row of the certificate grid
   const OperationTable* operations_ = nullptr;
   bool dispatched_ = false;
   bool routesWarnings_ = false;  // FormCreate sent the warnings to the log

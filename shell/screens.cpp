@@ -16,7 +16,9 @@ void SayNotShown(const char* window) {
 
 }  // namespace
 
-void ScreenService::ShowSettingsScreen(TFrmPrincipal&) { SayNotShown("A tela de configurações"); }
+void ScreenService::ShowSettingsScreen(SettingsScreenController&) {
+  SayNotShown("A tela de configurações");
+}
 
 // Answers as Cancel, silently: the operation that asked goes on without one.
 int ScreenService::ShowCertificatePicker(const std::vector<CertificatePickerRow>&) { return -1; }

@@ -10,7 +10,7 @@
 
 namespace velnor {
 
-class TFrmPrincipal;
+class SettingsScreenController;
 class TFrmConsultaNotaCompra;
 
 // The rows of the certificate picker, one per certificate with a CNPJ.
@@ -34,10 +34,9 @@ struct SaveFileRequest {
 class ScreenService {
  public:
   virtual ~ScreenService() = default;
-  // Runs the form's show handler and shows it as the settings screen, modally,
-  // over its controls; returns
-  // once OK, Cancel or the close box has asked the run to end.
-  virtual void ShowSettingsScreen(TFrmPrincipal& form);
+  // Runs the screen's show handler and shows it, modally, over its controls;
+  // returns once OK, Cancel or the close box has asked the run to end.
+  virtual void ShowSettingsScreen(SettingsScreenController& screen);
   // The picker, modally; the chosen row, or -1 when cancelled or closed. With no
   // rows, OK gives 0 (the empty data row).
   virtual int ShowCertificatePicker(const std::vector<CertificatePickerRow>& rows);

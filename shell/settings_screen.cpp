@@ -5,10 +5,12 @@
 
 #include "platform/ini/ini_file.h"
 #include "shell/application.h"
-#include "shell/frm_principal.h"
 #include "shell/log.h"
-#include "shell/printing_library.h"
+#include "shell/nfe_engine.h"
+#include "shell/printing_session.h"
+#include "shell/run_context.h"
 #include "shell/settings_file.h"
+#include "shell/settings_screen_controller.h"
 
 namespace velnor {
 namespace {
@@ -24,84 +26,86 @@ constexpr std::string_view kChooseDefaultFirst = "Selecione Utilizar Certificado
 
 }  // namespace
 
-void TFrmPrincipal::FormShow() {
+void SettingsScreenController::FormShow() {
   ChkDanfeModelo2Click();
-  PreencheMultCertificados();
-  certificateRow_ = -1;
-  SelectCertificateRow(0);
-  if (mVersao != "1") {
-    SettingsScreen.StatusPanel0 = "  " + std::string(kHomologacao);
-    if (SettingsScreen.rdgAmbiente != 1) {
-      SettingsScreen.rdgAmbiente = 1;
+  certificates_.PreencheMultCertificados();
+  certificates_.SelectCertificateRow(0);
+  if (run_.mVersao != "1") {
+    Fields.StatusPanel0 = "  " + std::string(kHomologacao);
+    if (Fields.rdgAmbiente != 1) {
+      Fields.rdgAmbiente = 1;
       RdgAmbienteClick();
     }
   } else {
-    SettingsScreen.StatusPanel0 = "  " + std::string(kProducao);
+    Fields.StatusPanel0 = "  " + std::string(kProducao);
   }
-  SettingsScreen.StatusPanel1 = "Versão " + mVersaoVelnor;
+  Fields.StatusPanel1 = "Versão " + run_.mVersaoVelnor;
   Configura();
 }
 
-void TFrmPrincipal::RdgAmbienteClick() {
-  if (SettingsScreen.rdgAmbiente == 1) {
-    mVersao = "2";
-    SettingsScreen.StatusPanel0 = kHomologacao;
-  } else if (SettingsScreen.rdgAmbiente == 0) {
-    mVersao = "1";
-    SettingsScreen.StatusPanel0 = kProducao;
+void SettingsScreenController::RdgAmbienteClick() {
+  if (Fields.rdgAmbiente == 1) {
+    run_.mVersao = "2";
+    Fields.StatusPanel0 = kHomologacao;
+  } else if (Fields.rdgAmbiente == 0) {
+    run_.mVersao = "1";
+    Fields.StatusPanel0 = kProducao;
   }
 }
 
-void TFrmPrincipal::ChkDanfeModelo2Click() {
-  SettingsScreen.layoutControlsEnabled = !SettingsScreen.chkDanfeModelo2;
+void SettingsScreenController::ChkDanfeModelo2Click() {
+  Fields.layoutControlsEnabled = !Fields.chkDanfeModelo2;
 }
 
-void TFrmPrincipal::CbSSLLibChange() {
-  if (SettingsScreen.CbSSLLib == "OpenSSL") ShowInformation(kOpenSslMessage);
+void SettingsScreenController::CbSSLLibChange() {
+  if (Fields.CbSSLLib == "OpenSSL") ShowInformation(kOpenSslMessage);
 }
 
-void TFrmPrincipal::EdUtilizaCertPadraoChange() {
-  if (SettingsScreen.EdUtilizaCertPadrao == "N") SettingsScreen.EdCertificado.clear();
+void SettingsScreenController::EdUtilizaCertPadraoChange() {
+  if (Fields.EdUtilizaCertPadrao == "N") Fields.EdCertificado.clear();
 }
 
-void TFrmPrincipal::BtnSelecionarCertificadoClick() {
-  if (SettingsScreen.EdUtilizaCertPadrao == "N") {
+void SettingsScreenController::BtnSelecionarCertificadoClick() {
+  if (Fields.EdUtilizaCertPadrao == "N") {
     ShowInformation(kChooseDefaultFirst);
     return;
   }
-  SettingsScreen.EdCertificado = Engine.SelecionaCertificado();
-  OpenSettingsFile().WriteString(kSectionDiretorios, "Certificado_Digital",
-                                 SettingsScreen.EdCertificado);
+  Fields.EdCertificado = engine_.SelecionaCertificado();
+  OpenSettingsFile().WriteString(kSectionDiretorios, "Certificado_Digital", Fields.EdCertificado);
 }
 
-void TFrmPrincipal::EditarLayoutClick(LayoutKind layout) {
-  const SettingsScreenFields& s = SettingsScreen;
+void SettingsScreenController::EditarLayoutClick(LayoutKind layout) {
+  const SettingsScreenFields& s = Fields;
   const std::string* edit = nullptr;
   std::string* field = nullptr;
   const char* report = "";
   switch (layout) {
-    case LayoutKind::Danfe: edit = &s.EdLayoutDanfe, field = &mLayoutDanfe, report = "ppReport1"; break;
+    case LayoutKind::Danfe:
+      edit = &s.EdLayoutDanfe, field = &run_.mLayoutDanfe, report = "ppReport1";
+      break;
     case LayoutKind::DanfeNFCe:
-      edit = &s.EdLayoutDanfeNFCe, field = &mLayoutDanfeNFCe, report = "ppImpNFCe";
+      edit = &s.EdLayoutDanfeNFCe, field = &run_.mLayoutDanfeNFCe, report = "ppImpNFCe";
       break;
     case LayoutKind::DanfeNFCeRed:
-      edit = &s.EdLayoutDanfeNFCeRed, field = &mLayoutDanfeNFCeRed, report = "ppImpNfCeRed";
+      edit = &s.EdLayoutDanfeNFCeRed, field = &run_.mLayoutDanfeNFCeRed,
+      report = "ppImpNfCeRed";
       break;
-    case LayoutKind::CCe: edit = &s.edLayoutCCe, field = &mLayoutCCe, report = "ppReport2"; break;
+    case LayoutKind::CCe:
+      edit = &s.edLayoutCCe, field = &run_.mLayoutCCe, report = "ppReport2";
+      break;
   }
   *field = *edit;
   try {
-    Printing.DesignLayout(*field, report);
+    printing_.DesignLayout(*field, report);
   } catch (const std::exception& e) {
     ShowInformation(e.what());
   }
 }
 
-void TFrmPrincipal::BitBtn1Click() {
+void SettingsScreenController::BitBtn1Click() {
   try {
-    SettingsScreenFields& s = SettingsScreen;
-    if (tbCertificados.Active() && tbCertificados.GetState() != MemTable::State::Browse)
-      PostCertificateRow();
+    SettingsScreenFields& s = Fields;
+    certificates_.PostCertificateRow();
     IniFile ini = OpenSettingsFile();
     const std::string_view d = kSectionDiretorios;
     ini.WriteString(d, "Xml", s.EdDirXML);
@@ -129,7 +133,7 @@ void TFrmPrincipal::BitBtn1Click() {
     for (std::size_t i = 0; i < s.EdMensagem.size(); ++i)
       ini.WriteString(e, "Mensagem" + std::to_string(i), s.EdMensagem[i]);
 
-    GravaMultCertificados();
+    certificates_.GravaMultCertificados();
 
     if (!s.EdDirRecibo.empty() && s.EdDirRecibo.back() != '/') s.EdDirRecibo += '/';
     ini.WriteString(d, "Recibo", s.EdDirRecibo);
@@ -146,7 +150,7 @@ void TFrmPrincipal::BitBtn1Click() {
     ini.WriteString(w, "Tentativas", std::to_string(s.EdTentativas));
     ini.WriteString(w, "IntervaloTentativas", std::to_string(s.EdIntervaloTentativas));
     ini.WriteString(w, "AguardarConsultaRet", std::to_string(s.EdAguardaConsRet));
-    ini.WriteString(w, "Ambiente", mVersao);
+    ini.WriteString(w, "Ambiente", run_.mVersao);
     ini.WriteString(w, "VersaoLeiaute", s.rdgVersaoLeiauteNFe == 1 ? "4.00" : "3.10");
 
     ini.WriteBool(p, "Modelo 2", s.chkDanfeModelo2);
@@ -173,6 +177,6 @@ void TFrmPrincipal::BitBtn1Click() {
   Application().Terminate();
 }
 
-void TFrmPrincipal::BitBtn2Click() { Application().Terminate(); }
+void SettingsScreenController::BitBtn2Click() { Application().Terminate(); }
 
 }  // namespace velnor

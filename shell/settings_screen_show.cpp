@@ -1,11 +1,11 @@
-// Operation 4: the main form shown as the settings screen.
+// Operation 4: the settings screen shown, modally.
 
-#include "shell/frm_principal.h"
 #include "shell/screens.h"
+#include "shell/settings_screen_controller.h"
 
 namespace velnor {
 
-void TFrmPrincipal::ShowSettingsScreen() {
+void SettingsScreenController::ShowSettingsScreen() {
   Screens().ShowSettingsScreen(*this);
   // A screen that could not be shown ends the run as Cancel does.
   BitBtn2Click();

@@ -95,12 +95,12 @@ void TFrmPrincipal::FormCreate() {
       TipoTransmissao = code;
       ArqRecibo = TrimBlanks(ParamStr(3));
       if (ArqRecibo.empty()) ArqRecibo = "recibo.txt";
-      if (TipoTransmissao == 4) ShowSettingsScreen();
+      if (TipoTransmissao == 4) Screen.ShowSettingsScreen();
     }
   }
 
   // A run without input reads no settings, so it has no certificate list to load.
-  if (!ParamStr(1).empty()) PreencheMultCertificados();
+  if (!ParamStr(1).empty()) Certificates.PreencheMultCertificados();
   const Operation* operation = OperationOfCode(TipoTransmissao);
   if (!operation) {
     if (!told) std::cerr << kNoOperationForCodePrefix << TipoTransmissao << '\n' << std::flush;
@@ -135,6 +135,8 @@ void TFrmPrincipal::FormCreate() {
 }
 
 void TFrmPrincipal::FormClose() { Application().Terminate(); }
+
+void TFrmPrincipal::Configura() { Screen.Configura(); }
 
 void TFrmPrincipal::ReportUncaughtError(std::string_view message) const {
   // The return file holds only what the operation wrote; the error goes to the log.

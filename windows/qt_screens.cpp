@@ -7,7 +7,7 @@
 #include "operations/consulta_nota_compra.h"
 #include "platform/qt/qt_application.h"
 #include "shell/application.h"
-#include "shell/frm_principal.h"
+#include "shell/settings_screen_controller.h"
 #include "windows/certificate_picker_window.h"
 #include "windows/consulta_nota_compra_window.h"
 #include "windows/qt_support.h"
@@ -26,10 +26,10 @@ bool QtScreens::EnsureApplication() {
   return windowsOffscreen_ || QtHasDisplay();
 }
 
-void QtScreens::ShowSettingsScreen(TFrmPrincipal& form) {
-  if (!EnsureApplication()) return ScreenService::ShowSettingsScreen(form);
-  form.FormShow();
-  SettingsScreenWindow window(form);
+void QtScreens::ShowSettingsScreen(SettingsScreenController& screen) {
+  if (!EnsureApplication()) return ScreenService::ShowSettingsScreen(screen);
+  screen.FormShow();
+  SettingsScreenWindow window(screen);
   window.exec();
 }
 

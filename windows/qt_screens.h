@@ -14,7 +14,7 @@ class QtScreens : public ScreenService {
   explicit QtScreens(bool windowsOffscreen = false);
   ~QtScreens() override;
 
-  void ShowSettingsScreen(TFrmPrincipal& form) override;
+  void ShowSettingsScreen(SettingsScreenController& screen) override;
   int ShowCertificatePicker(const std::vector<CertificatePickerRow>& rows) override;
   std::string ChooseSaveFile(const SaveFileRequest& request) override;
   void ShowPurchaseNotes(TFrmConsultaNotaCompra& window) override;

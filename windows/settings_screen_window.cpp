@@ -29,7 +29,7 @@
 
 #include "platform/program_folder.h"
 #include "shell/application.h"
-#include "shell/frm_principal.h"
+#include "shell/settings_screen_controller.h"
 #include "windows/qt_support.h"
 
 namespace velnor {
@@ -78,7 +78,7 @@ QGroupBox* Group(const char* title, QWidget* parent) {
 }  // namespace
 
 // ---- Control builders ---------------------------------------------------------
-// Each makes one control over a value of the form, registers how to show the
+// Each makes one control over a value of the screen, registers how to show the
 // value again and copies each user change back before running the handler.
 
 namespace {
@@ -266,11 +266,12 @@ QWidget* Labelled(const char* caption, QWidget* control, QWidget* parent) {
 
 }  // namespace
 
-SettingsScreenWindow::SettingsScreenWindow(TFrmPrincipal& form, QWidget* parent)
+SettingsScreenWindow::SettingsScreenWindow(SettingsScreenController& screen, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::CustomizeWindowHint),
-      form_(form) {
+      screen_(screen),
+      certificates_(screen.Certificates()) {
   setObjectName("FrmPrincipal");
   setWindowTitle(ToQt(kMainWindowCaption));
   setFixedSize(593, 589);
@@ -308,11 +309,11 @@ SettingsScreenWindow::SettingsScreenWindow(TFrmPrincipal& form, QWidget* parent)
   auto* cancel = new QPushButton(QStringLiteral("&Cancelar"), this);
   cancel->setObjectName("BitBtn2");
   connect(ok, &QPushButton::clicked, this, [this] {
-    form_.BitBtn1Click();
+    screen_.BitBtn1Click();
     accept();
   });
   connect(cancel, &QPushButton::clicked, this, [this] {
-    form_.BitBtn2Click();
+    screen_.BitBtn2Click();
     reject();
   });
   auto* bottom = new QHBoxLayout;
@@ -353,14 +354,15 @@ SettingsScreenWindow::SettingsScreenWindow(TFrmPrincipal& form, QWidget* parent)
 }
 
 void SettingsScreenWindow::closeEvent(QCloseEvent* event) {
-  form_.FormClose();
+  // The close box ends the run, as closing the main form does.
+  Application().Terminate();
   QDialog::closeEvent(event);
 }
 
 void SettingsScreenWindow::Refresh() {
   refreshing_ = true;
   for (const auto& refresher : refreshers_) refresher();
-  const SettingsScreenFields& s = form_.SettingsScreen;
+  const SettingsScreenFields& s = screen_.Fields;
   for (const char* name : {"EdLayoutDanfe", "BitBtn3", "EdLayoutDanfeNFCe", "BitBtn8",
                            "EdLayoutDanfeNFCeRed", "BitBtn9", "edLayoutCCe", "BitBtn5"})
     if (QWidget* control = findChild<QWidget*>(QString::fromUtf8(name)))
@@ -373,7 +375,7 @@ void SettingsScreenWindow::Refresh() {
 
 QWidget* SettingsScreenWindow::DirectoriesTab() {
   Builder b{&refreshers_, &refreshing_, [this] { Refresh(); }};
-  SettingsScreenFields& s = form_.SettingsScreen;
+  SettingsScreenFields& s = screen_.Fields;
   auto* page = new QWidget;
   page->setObjectName("TabSheet5");
   QVBoxLayout* layout = Column(page);
@@ -391,7 +393,7 @@ QWidget* SettingsScreenWindow::DirectoriesTab() {
       [&s] { return s.rdgAmbiente; },
       [this, &s](int item) {
         s.rdgAmbiente = item;
-        form_.RdgAmbienteClick();
+        screen_.RdgAmbienteClick();
       }));
   layout->addWidget(b.Radio(
       page, "rdgVersaoLeiauteNFe", "Versão Leiaute NF-e / NFC-e", {"Versão 3.10", "Versão 4.00"},
@@ -402,7 +404,7 @@ QWidget* SettingsScreenWindow::DirectoriesTab() {
 
 QWidget* SettingsScreenWindow::DanfeTab() {
   Builder b{&refreshers_, &refreshing_, [this] { Refresh(); }};
-  SettingsScreenFields& s = form_.SettingsScreen;
+  SettingsScreenFields& s = screen_.Fields;
   auto* page = new QWidget;
   page->setObjectName("TabSheet9");
   QVBoxLayout* layout = Column(page);
@@ -414,9 +416,9 @@ QWidget* SettingsScreenWindow::DanfeTab() {
     const char* edit;
     const char* button;
     std::string* field;
-    TFrmPrincipal::LayoutKind kind;
+    SettingsScreenController::LayoutKind kind;
   };
-  using K = TFrmPrincipal::LayoutKind;
+  using K = SettingsScreenController::LayoutKind;
   const LayoutRow rows[] = {
       {"Nome do Layout do DANFE A4 - NF-e", "EdLayoutDanfe", "BitBtn3", &s.EdLayoutDanfe, K::Danfe},
       {"Nome do Layout do DANFE A4 - NFC-e", "EdLayoutDanfeNFCe", "BitBtn8", &s.EdLayoutDanfeNFCe,
@@ -436,7 +438,7 @@ QWidget* SettingsScreenWindow::DanfeTab() {
     edit->setObjectName(row.button);
     const K kind = row.kind;
     connect(edit, &QPushButton::clicked, this, [this, kind] {
-      RunHandler([&] { form_.EditarLayoutClick(kind); });
+      RunHandler([&] { screen_.EditarLayoutClick(kind); });
     });
     boxLayout->addWidget(edit);
     model1Layout->addWidget(box);
@@ -447,7 +449,7 @@ QWidget* SettingsScreenWindow::DanfeTab() {
   auto* model2Layout = new QGridLayout(model2);
   model2Layout->addWidget(b.Check(model2, "chkDanfeModelo2",
                                   "Utilizar DANFE Modelo 2 (NF-e / NFC-e / CC-e)",
-                                  s.chkDanfeModelo2, [this] { form_.ChkDanfeModelo2Click(); }),
+                                  s.chkDanfeModelo2, [this] { screen_.ChkDanfeModelo2Click(); }),
                           0, 0, 1, 3);
   model2Layout->addWidget(new QLabel(QStringLiteral("Logo DANFE - NF-e / CC-e"), model2), 1, 0);
   model2Layout->addWidget(
@@ -472,7 +474,7 @@ QWidget* SettingsScreenWindow::DanfeTab() {
 
 QWidget* SettingsScreenWindow::CertificateTab() {
   Builder b{&refreshers_, &refreshing_, [this] { Refresh(); }};
-  SettingsScreenFields& s = form_.SettingsScreen;
+  SettingsScreenFields& s = screen_.Fields;
   auto* page = new QWidget;
   page->setObjectName("TabSheet6");
   QVBoxLayout* layout = Column(page);
@@ -483,7 +485,7 @@ QWidget* SettingsScreenWindow::CertificateTab() {
   QVBoxLayout* singleLayout = Column(single);
   singleLayout->addWidget(b.ValueRadio(single, "EdUtilizaCertPadrao", "Utilizar Certificado Padrão",
                                        kNoSim, kNS, s.EdUtilizaCertPadrao,
-                                       [this] { form_.EdUtilizaCertPadraoChange(); }));
+                                       [this] { screen_.EdUtilizaCertPadraoChange(); }));
   auto* certificateRow = new QWidget(single);
   auto* certificateLayout = new QHBoxLayout(certificateRow);
   certificateLayout->setContentsMargins(0, 0, 0, 0);
@@ -492,7 +494,7 @@ QWidget* SettingsScreenWindow::CertificateTab() {
   auto* select = new QPushButton(QStringLiteral("&Selecionar"), certificateRow);
   select->setObjectName("BtnSelecionar");
   connect(select, &QPushButton::clicked, this, [this] {
-    RunHandler([&] { form_.BtnSelecionarCertificadoClick(); });
+    RunHandler([&] { screen_.BtnSelecionarCertificadoClick(); });
     Refresh();
   });
   certificateLayout->addWidget(certificate);
@@ -502,7 +504,7 @@ QWidget* SettingsScreenWindow::CertificateTab() {
   singleLayout->addWidget(Labelled("Senha (Caso o certificado solicite senha)", password, single));
   singleLayout->addStretch();
   inner->addTab(single, QStringLiteral("Certificado Padrão"));
-  inner->addTab(CertificateGrid(), QStringLiteral("Múltiplos Certificados"));
+  inner->addTab(CertificateGridPage(), QStringLiteral("Múltiplos Certificados"));
   layout->addWidget(inner, 1);
 
   QGroupBox* pfx = Group("Certificado A1 - Arquivo PFX (Usar com SSLLib = OpenSSL)", page);
@@ -516,7 +518,7 @@ QWidget* SettingsScreenWindow::CertificateTab() {
   return page;
 }
 
-QWidget* SettingsScreenWindow::CertificateGrid() {
+QWidget* SettingsScreenWindow::CertificateGridPage() {
   auto* page = new QWidget;
   QVBoxLayout* layout = Column(page);
   grid_ = new QTableWidget(0, 3, page);
@@ -533,23 +535,23 @@ QWidget* SettingsScreenWindow::CertificateGrid() {
                          QAbstractItemView::AnyKeyPressed);
   connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
     if (refreshing_ || row == previous || row < 0) return;
-    RunHandler([&] { form_.SelectCertificateRow(row); });
+    RunHandler([&] { certificates_.SelectCertificateRow(row); });
     Refresh();
   });
   connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
     if (refreshing_) return;
     RunHandler([&] {
-      form_.SelectCertificateRow(item->row());
-      if (item->column() == 0) form_.SetCertificateCnpj(FromQt(item->text()));
-      if (item->column() == 2) form_.SetCertificateSenha(FromQt(item->text()));
+      certificates_.SelectCertificateRow(item->row());
+      if (item->column() == 0) certificates_.SetCertificateCnpj(FromQt(item->text()));
+      if (item->column() == 2) certificates_.SetCertificateSenha(FromQt(item->text()));
     });
     Refresh();
   });
   connect(grid_, &QTableWidget::cellClicked, this, [this](int row, int column) {
     if (column != 1) return;
     RunHandler([&] {
-      form_.SelectCertificateRow(row);
-      form_.CertificateCellClick();
+      certificates_.SelectCertificateRow(row);
+      certificates_.CertificateCellClick();
     });
     if (column == 1) grid_->setFocus();
     Refresh();
@@ -562,11 +564,11 @@ QWidget* SettingsScreenWindow::CertificateGrid() {
   auto* add = new QPushButton(QStringLiteral("&Incluir"), page);
   add->setObjectName("BtnIncluir");
   connect(remove, &QPushButton::clicked, this, [this] {
-    RunHandler([&] { form_.BtnExcluirCertificadoClick(); });
+    RunHandler([&] { certificates_.BtnExcluirCertificadoClick(); });
     Refresh();
   });
   connect(add, &QPushButton::clicked, this, [this] {
-    RunHandler([&] { form_.BtnIncluirCertificadoClick(); });
+    RunHandler([&] { certificates_.BtnIncluirCertificadoClick(); });
     Refresh();
   });
   buttons->addStretch();
@@ -588,7 +590,7 @@ void SettingsScreenWindow::RefreshGrid() {
   if (!grid_) return;
   const bool was = refreshing_;
   refreshing_ = true;
-  const auto rows = form_.CertificateGridRows();
+  const auto rows = certificates_.CertificateGridRows();
   grid_->setRowCount(static_cast<int>(rows.size()));
   for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
     const auto& row = rows[static_cast<std::size_t>(r)];
@@ -598,13 +600,14 @@ void SettingsScreenWindow::RefreshGrid() {
     grid_->setItem(r, 1, certificate);
     grid_->setItem(r, 2, new QTableWidgetItem(ToQt(row.senha)));
   }
-  if (form_.CurrentCertificateRow() >= 0) grid_->setCurrentCell(form_.CurrentCertificateRow(), 0);
+  const int current = certificates_.CurrentCertificateRow();
+  if (current >= 0) grid_->setCurrentCell(current, 0);
   refreshing_ = was;
 }
 
 QWidget* SettingsScreenWindow::EmailTab() {
   Builder b{&refreshers_, &refreshing_, [this] { Refresh(); }};
-  SettingsScreenFields& s = form_.SettingsScreen;
+  SettingsScreenFields& s = screen_.Fields;
   auto* page = new QWidget;
   page->setObjectName("TabSheet7");
   QVBoxLayout* layout = Column(page);
@@ -648,7 +651,7 @@ QWidget* SettingsScreenWindow::EmailTab() {
 
 QWidget* SettingsScreenWindow::OtherTab() {
   Builder b{&refreshers_, &refreshing_, [this] { Refresh(); }};
-  SettingsScreenFields& s = form_.SettingsScreen;
+  SettingsScreenFields& s = screen_.Fields;
   auto* page = new QWidget;
   page->setObjectName("TabSheet8");
   QVBoxLayout* layout = Column(page);
@@ -712,7 +715,7 @@ QWidget* SettingsScreenWindow::OtherTab() {
   QGroupBox* ssl = Group("SSL / Comunicação DLL", page);
   auto* sslLayout = new QFormLayout(ssl);
   sslLayout->addRow(QStringLiteral("SSLLib"), b.Combo(ssl, "CbSSLLib", kSslLibItems, s.CbSSLLib,
-                                                      [this] { form_.CbSSLLibChange(); }));
+                                                      [this] { screen_.CbSSLLibChange(); }));
   sslLayout->addRow(QStringLiteral("SSLType"), b.Combo(ssl, "CbSSLType", kSslTypeItems, s.CbSSLType));
   right->addWidget(ssl);
 

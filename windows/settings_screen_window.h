@@ -1,8 +1,8 @@
 #pragma once
 
-// The main form shown as the settings screen: five tabs over the form's settings
-// controls. Each change goes at once into the form's SettingsScreen and runs
-// the form's handler; OK and Cancel are the form's.
+// The settings screen's window: five tabs over the screen's controls. Each
+// change goes at once into the screen's fields and runs its handler; OK and
+// Cancel are the screen's.
 
 #include <QDialog>
 
@@ -14,11 +14,12 @@ class QTableWidget;
 
 namespace velnor {
 
-class TFrmPrincipal;
+class CertificateGrid;
+class SettingsScreenController;
 
 class SettingsScreenWindow : public QDialog {
  public:
-  explicit SettingsScreenWindow(TFrmPrincipal& form, QWidget* parent = nullptr);
+  explicit SettingsScreenWindow(SettingsScreenController& screen, QWidget* parent = nullptr);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -29,18 +30,19 @@ class SettingsScreenWindow : public QDialog {
   QWidget* CertificateTab();
   QWidget* EmailTab();
   QWidget* OtherTab();
-  QWidget* CertificateGrid();
+  QWidget* CertificateGridPage();
 
-  // Shows the form's values again after a handler changed them.
+  // Shows the screen's values again after a handler changed them.
   void Refresh();
   void RefreshGrid();
 
-  TFrmPrincipal& form_;
+  SettingsScreenController& screen_;
+  CertificateGrid& certificates_;
   QLabel* panel0_ = nullptr;
   QLabel* panel1_ = nullptr;
   QTableWidget* grid_ = nullptr;
   bool refreshing_ = false;
-  // Each puts one value of the form into its widget.
+  // Each puts one value of the screen into its widget.
   std::vector<std::function<void()>> refreshers_;
 };
 

@@ -23,7 +23,7 @@
 namespace velnor {
 namespace {
 
-using Row = TFrmPrincipal::CertificateGridRow;
+using Row = CertificateGrid::CertificateGridRow;
 
 // The test server's certificate and key as a PFX: a certificate without a CNPJ.
 void WriteServerPfx(const std::filesystem::path& target, const std::string& password) {
@@ -61,7 +61,7 @@ class CertificateGridTest : public test::SettingsScreenFixture, public ::testing
     form_.KespNFe1.SSL().SetSenha(pki.password);
   }
 
-  std::vector<Row> Rows() { return form_.CertificateGridRows(); }
+  std::vector<Row> Rows() { return form_.Certificates.CertificateGridRows(); }
 
   test::ScopedEnv data_{"XDG_DATA_HOME", (dir_ / "data").string()};
 };
@@ -123,7 +123,7 @@ TEST_F(CertificateGridTest, StoreErrorsReachTheCaller) {
 
 TEST_F(CertificateGridTest, SixKeysLoadBothEntries) {
   WriteSettings(test::kFullSettings);
-  form_.FormShow();
+  form_.Screen.FormShow();
   const auto rows = Rows();
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].cnpj, "11222333000181");
@@ -131,41 +131,41 @@ TEST_F(CertificateGridTest, SixKeysLoadBothEntries) {
 }
 
 TEST_F(CertificateGridTest, SavingSkipsIncompleteRowsAndNumbersFromOne) {
-  form_.FormShow();
+  form_.Screen.FormShow();
   // Row 1: no CNPJ; row 2: CNPJ without certificate (cancelled picker);
   // row 3: complete.
-  form_.BtnIncluirCertificadoClick();
-  form_.SetCertificateSenha("x");
-  form_.BtnIncluirCertificadoClick();
-  form_.SetCertificateCnpj("11.222.333/0001-81");
+  form_.Certificates.BtnIncluirCertificadoClick();
+  form_.Certificates.SetCertificateSenha("x");
+  form_.Certificates.BtnIncluirCertificadoClick();
+  form_.Certificates.SetCertificateCnpj("11.222.333/0001-81");
   picker_->answers = {-1};
-  form_.CertificateCellClick();
-  form_.BtnIncluirCertificadoClick();
-  form_.SetCertificateCnpj("44.555.666/0001-81");
-  form_.SetCertificateSenha("senha3");
+  form_.Certificates.CertificateCellClick();
+  form_.Certificates.BtnIncluirCertificadoClick();
+  form_.Certificates.SetCertificateCnpj("44.555.666/0001-81");
+  form_.Certificates.SetCertificateSenha("senha3");
   picker_->answers = {0};
-  form_.CertificateCellClick();
+  form_.Certificates.CertificateCellClick();
   const auto rows = Rows();
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[1].cnpj, "");  // emptied by the blank certificate
   EXPECT_EQ(rows[2].cnpj, "44555666000181");
   EXPECT_FALSE(rows[2].certificado.empty());
 
-  form_.BitBtn1Click();
+  form_.Screen.BitBtn1Click();
   const MemIniFile ini = OpenSettingsFile().Snapshot();
   EXPECT_EQ(ini.ReadSection(kSectionCertificados),
             (std::vector<std::string>{"CertCNPJ1", "CertNSerie1", "CertSenha1"}));
   EXPECT_EQ(Setting(kSectionCertificados, "CertCNPJ1"), "44555666000181");
   EXPECT_EQ(Setting(kSectionCertificados, "CertSenha1"), "senha3");
-  form_.PreencheMultCertificados();
+  form_.Certificates.PreencheMultCertificados();
   ASSERT_EQ(Rows().size(), 1u);
   EXPECT_EQ(Rows()[0].certificado, rows[2].certificado);
 }
 
 TEST_F(CertificateGridTest, CertificateCellNeedsTheCnpjFirst) {
-  form_.FormShow();
-  form_.BtnIncluirCertificadoClick();
-  form_.CertificateCellClick();
+  form_.Screen.FormShow();
+  form_.Certificates.BtnIncluirCertificadoClick();
+  form_.Certificates.CertificateCellClick();
   ASSERT_EQ(dialogs_.get()->messages.size(), 1u);
   EXPECT_EQ(dialogs_.get()->messages[0].text, "Primeiro preencha o CNPJ do emitente");
   EXPECT_TRUE(picker_->shown.empty());
@@ -175,41 +175,41 @@ TEST_F(CertificateGridTest, CertificateCellNeedsTheCnpjFirst) {
 
 TEST_F(CertificateGridTest, ExcluirRemovesTheCurrentRow) {
   WriteSettings(test::kFullSettings);
-  form_.FormShow();
-  form_.SelectCertificateRow(0);
-  form_.BtnExcluirCertificadoClick();
+  form_.Screen.FormShow();
+  form_.Certificates.SelectCertificateRow(0);
+  form_.Certificates.BtnExcluirCertificadoClick();
   ASSERT_EQ(Rows().size(), 1u);
   EXPECT_EQ(Rows()[0].certificado, "BB22");
-  form_.BtnExcluirCertificadoClick();
+  form_.Certificates.BtnExcluirCertificadoClick();
   EXPECT_TRUE(Rows().empty());
-  form_.BtnExcluirCertificadoClick();  // empty table: nothing happens
+  form_.Certificates.BtnExcluirCertificadoClick();  // empty table: nothing happens
   EXPECT_TRUE(Rows().empty());
 }
 
 TEST_F(CertificateGridTest, SelecionarWritesTheDefaultCertificateAtOnce) {
-  form_.FormShow();
+  form_.Screen.FormShow();
   form_.SettingsScreen.EdUtilizaCertPadrao = "N";
-  form_.BtnSelecionarCertificadoClick();
+  form_.Screen.BtnSelecionarCertificadoClick();
   ASSERT_EQ(dialogs_.get()->messages.size(), 1u);
   EXPECT_EQ(dialogs_.get()->messages[0].text, "Selecione Utilizar Certificado Padrão = Sim");
   EXPECT_EQ(Setting(kSectionDiretorios, "Certificado_Digital"), "<none>");
 
   form_.SettingsScreen.EdUtilizaCertPadrao = "S";
   picker_->answers = {0};
-  form_.BtnSelecionarCertificadoClick();
+  form_.Screen.BtnSelecionarCertificadoClick();
   const std::string serial = picker_->shown.back()[0].numeroSerie;
   EXPECT_EQ(form_.SettingsScreen.EdCertificado, serial);
-  form_.BitBtn2Click();  // a later Cancel keeps it
+  form_.Screen.BitBtn2Click();  // a later Cancel keeps it
   EXPECT_EQ(Setting(kSectionDiretorios, "Certificado_Digital"), serial);
 }
 
 TEST_F(CertificateGridTest, ChoosingNoDefaultEmptiesTheCertificate) {
   form_.SettingsScreen.EdUtilizaCertPadrao = "S";
   form_.SettingsScreen.EdCertificado = "AA";
-  form_.EdUtilizaCertPadraoChange();
+  form_.Screen.EdUtilizaCertPadraoChange();
   EXPECT_EQ(form_.SettingsScreen.EdCertificado, "AA");
   form_.SettingsScreen.EdUtilizaCertPadrao = "N";
-  form_.EdUtilizaCertPadraoChange();
+  form_.Screen.EdUtilizaCertPadraoChange();
   EXPECT_EQ(form_.SettingsScreen.EdCertificado, "");
 }
 

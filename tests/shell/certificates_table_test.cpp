@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/program_folder.h"
-#include "shell/frm_principal.h"
+#include "shell/certificate_grid.h"
+#include "shell/nfe_engine.h"
+#include "shell/txt/staging_tables.h"
 #include "tests/support/temp_dir.h"
 
 namespace velnor {
@@ -12,9 +14,9 @@ class CertificatesTableTest : public ::testing::Test {
   // (CNPJ, certificate, password) of every row.
   std::vector<std::string> Load(const std::string& section) {
     test::WriteBytes(dir_ / "VELNOR.INI", "[Certificados]\r\n" + section);
-    form_.PreencheMultCertificados();
+    grid_.PreencheMultCertificados();
     std::vector<std::string> rows;
-    MemTable& t = form_.tbCertificados;
+    MemTable& t = tables_.tbCertificados;
     for (t.First(); !t.Eof(); t.Next())
       rows.push_back(t.FieldByName("CNPJ").AsString() + "|" +
                      t.FieldByName("Certificado").AsString() + "|" +
@@ -24,7 +26,9 @@ class CertificatesTableTest : public ::testing::Test {
 
   test::TempDir dir_;
   ScopedProgramFolder folder_{dir_.folder()};
-  TFrmPrincipal form_{{"x", "4"}};
+  StagingTables tables_;
+  NfeEngine engine_;
+  CertificateGrid grid_{tables_.tbCertificados, engine_};
 };
 
 TEST_F(CertificatesTableTest, EntriesNumberedBelowTheKeyCountAreLoaded) {

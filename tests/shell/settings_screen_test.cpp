@@ -68,11 +68,11 @@ TEST_F(SettingsScreenTest, ConfiguraShowsEverySetting) {
 
 TEST_F(SettingsScreenTest, OkWritesBackWhatConfiguraLoaded) {
   WriteSettings(test::kFullSettings);
-  form_.FormShow();
-  form_.BitBtn1Click();
+  form_.Screen.FormShow();
+  form_.Screen.BitBtn1Click();
   EXPECT_TRUE(Application().Terminated());
   TFrmPrincipal reloaded({"entrada.txt", "4"});
-  reloaded.FormShow();
+  reloaded.Screen.FormShow();
   EXPECT_EQ(Setting(kSectionWebServices, "Ambiente"), "1");
   EXPECT_EQ(Setting(kSectionWebServices, "VersaoLeiaute"), "3.10");
   EXPECT_EQ(Setting(kSectionDanfe, "Modelo 2"), "1");
@@ -90,15 +90,15 @@ TEST_F(SettingsScreenTest, OkWritesBackWhatConfiguraLoaded) {
   EXPECT_EQ(a.EdArquivoPFX, b.EdArquivoPFX);
   EXPECT_EQ(a.ChkDanfeMod2QrCodeLateral, b.ChkDanfeMod2QrCodeLateral);
   EXPECT_EQ(a.EdCasasDecQdte, b.EdCasasDecQdte);
-  EXPECT_EQ(form_.CertificateGridRows().size(), 2u);
+  EXPECT_EQ(form_.Certificates.CertificateGridRows().size(), 2u);
 }
 
 TEST_F(SettingsScreenTest, OkKeepsTheTokenModulesItDoesNotShow) {
   const std::string modules = "/usr/lib/x86_64-linux-gnu/opensc-pkcs11.so; /opt/cartão/libcartao.so";
   WriteSettings(std::string(test::kFullSettings) + "[Outra]\r\nChave=1\r\n");
   OpenSettingsFile().WriteString(kSectionSSL, kKeyModulosPKCS11, modules);
-  form_.FormShow();
-  form_.BitBtn1Click();
+  form_.Screen.FormShow();
+  form_.Screen.BitBtn1Click();
   EXPECT_EQ(Setting(kSectionSSL, kKeyModulosPKCS11), modules);
   EXPECT_EQ(Setting(kSectionSSL, "SSLLib"), "OpenSSL");
 }
@@ -109,9 +109,9 @@ TEST_F(SettingsScreenTest, ReturnFileFolderGetsOneFinalSlash) {
     const char* stored;
   } cases[] = {{"/dados/recibo", "/dados/recibo/"}, {"/dados/recibo/", "/dados/recibo/"}, {"", ""}};
   for (const auto& c : cases) {
-    form_.FormShow();
+    form_.Screen.FormShow();
     form_.SettingsScreen.EdDirRecibo = c.typed;
-    form_.BitBtn1Click();
+    form_.Screen.BitBtn1Click();
     EXPECT_EQ(Setting(kSectionDiretorios, "Recibo"), c.stored) << c.typed;
     EXPECT_EQ(form_.SettingsScreen.EdDirRecibo, c.stored);
   }
@@ -119,42 +119,42 @@ TEST_F(SettingsScreenTest, ReturnFileFolderGetsOneFinalSlash) {
 
 TEST_F(SettingsScreenTest, WithoutDefaultCertificateOkStoresAnEmptyOne) {
   WriteSettings(test::kFullSettings);
-  form_.FormShow();
+  form_.Screen.FormShow();
   form_.SettingsScreen.EdUtilizaCertPadrao = "N";  // as if loaded: no handler ran
-  form_.BitBtn1Click();
+  form_.Screen.BitBtn1Click();
   EXPECT_EQ(Setting(kSectionDiretorios, "UtilizaCertPadrao"), "N");
   EXPECT_EQ(Setting(kSectionDiretorios, "Certificado_Digital"), "");
 }
 
 TEST_F(SettingsScreenTest, MemoLinesAreCountedAndOlderLinesStay) {
   WriteSettings("[Email]\r\nNumLinhasMsg=3\r\nMensagem0=a\r\nMensagem1=b\r\nMensagem2=c\r\n");
-  form_.FormShow();
+  form_.Screen.FormShow();
   ASSERT_EQ(form_.SettingsScreen.EdMensagem.size(), 3u);
-  form_.BitBtn1Click();
+  form_.Screen.BitBtn1Click();
   EXPECT_EQ(Setting(kSectionEmail, "NumLinhasMsg"), "3");
   EXPECT_EQ(Setting(kSectionEmail, "Mensagem2"), "c");
 
   form_.SettingsScreen.EdMensagem.clear();
-  form_.BitBtn1Click();
+  form_.Screen.BitBtn1Click();
   EXPECT_EQ(Setting(kSectionEmail, "NumLinhasMsg"), "0");
   EXPECT_EQ(Setting(kSectionEmail, "Mensagem0"), "a");
 }
 
 TEST_F(SettingsScreenTest, LayoutVersionItemsStoreTheirVersion) {
-  form_.FormShow();
+  form_.Screen.FormShow();
   form_.SettingsScreen.rdgVersaoLeiauteNFe = 0;
-  form_.BitBtn1Click();
+  form_.Screen.BitBtn1Click();
   EXPECT_EQ(Setting(kSectionWebServices, "VersaoLeiaute"), "3.10");
   form_.SettingsScreen.rdgVersaoLeiauteNFe = 1;
-  form_.BitBtn1Click();
+  form_.Screen.BitBtn1Click();
   EXPECT_EQ(Setting(kSectionWebServices, "VersaoLeiaute"), "4.00");
 }
 
 TEST_F(SettingsScreenTest, LogSwitchTakesEffectAtOnce) {
-  form_.FormShow();
+  form_.Screen.FormShow();
   EXPECT_FALSE(LogEnabled());
   form_.SettingsScreen.RadioGroupLog = 0;
-  form_.BitBtn1Click();
+  form_.Screen.BitBtn1Click();
   EXPECT_EQ(Setting(kSectionConfiguracoes, "Gravar Log"), "1");
   EXPECT_TRUE(LogEnabled());
   form_.Configura();
@@ -167,18 +167,18 @@ TEST_F(SettingsScreenTest, EnvironmentShownAndChanged) {
     WriteSettings(std::string("[WebServices]\r\nAmbiente=") + ambiente + "\r\n");
     TFrmPrincipal form({"entrada.txt", "4"});
     form.mVersao = ambiente;
-    form.FormShow();
+    form.Screen.FormShow();
     EXPECT_EQ(form.SettingsScreen.rdgAmbiente, 1) << ambiente;
     EXPECT_EQ(form.SettingsScreen.StatusPanel0, "Ambiente de HOMOLOGAÇÃO");
     EXPECT_EQ(form.mVersao, "2");
   }
   form_.mVersao = "2";
-  form_.FormShow();
+  form_.Screen.FormShow();
   form_.SettingsScreen.rdgAmbiente = 0;
-  form_.RdgAmbienteClick();
+  form_.Screen.RdgAmbienteClick();
   EXPECT_EQ(form_.mVersao, "1");
   EXPECT_EQ(form_.SettingsScreen.StatusPanel0, "Ambiente de PRODUÇÃO");
-  form_.BitBtn1Click();
+  form_.Screen.BitBtn1Click();
   EXPECT_EQ(Setting(kSectionWebServices, "Ambiente"), "1");
 }
 
@@ -186,30 +186,30 @@ TEST_F(SettingsScreenTest, ProductionKeepsTheShowHandlersPanelText) {
   WriteSettings("[WebServices]\r\nAmbiente=1\r\n");
   form_.mVersao = "1";
   form_.mVersaoVelnor = "4.0.7";
-  form_.FormShow();
+  form_.Screen.FormShow();
   EXPECT_EQ(form_.SettingsScreen.rdgAmbiente, 0);
   EXPECT_EQ(form_.SettingsScreen.StatusPanel0, "  Ambiente de PRODUÇÃO");
   EXPECT_EQ(form_.SettingsScreen.StatusPanel1, "Versão 4.0.7");
 }
 
 TEST_F(SettingsScreenTest, ModelTwoDisablesTheLayoutControls) {
-  form_.FormShow();
+  form_.Screen.FormShow();
   EXPECT_TRUE(form_.SettingsScreen.layoutControlsEnabled);
   form_.SettingsScreen.chkDanfeModelo2 = true;
-  form_.ChkDanfeModelo2Click();
+  form_.Screen.ChkDanfeModelo2Click();
   EXPECT_FALSE(form_.SettingsScreen.layoutControlsEnabled);
   WriteSettings("[Danfe]\r\nModelo 2=1\r\n");
   TFrmPrincipal loaded({"entrada.txt", "4"});
-  loaded.FormShow();
+  loaded.Screen.FormShow();
   EXPECT_FALSE(loaded.SettingsScreen.layoutControlsEnabled);
 }
 
 TEST_F(SettingsScreenTest, OpenSslChoiceExplainsWhatItNeeds) {
   form_.SettingsScreen.CbSSLLib = "WinCrypt";
-  form_.CbSSLLibChange();
+  form_.Screen.CbSSLLibChange();
   EXPECT_TRUE(dialogs_.get()->messages.empty());
   form_.SettingsScreen.CbSSLLib = "OpenSSL";
-  form_.CbSSLLibChange();
+  form_.Screen.CbSSLLibChange();
   ASSERT_EQ(dialogs_.get()->messages.size(), 1u);
   EXPECT_EQ(dialogs_.get()->messages[0].text,
             "A OpenSSL só funciona com certificados A1!\r\n"
@@ -230,28 +230,28 @@ TEST_F(SettingsScreenTest, OutOfRangeValuesLoadAsTheControlsAllow) {
 }
 
 TEST_F(SettingsScreenTest, PortIsStoredAsTyped) {
-  form_.FormShow();
+  form_.Screen.FormShow();
   form_.SettingsScreen.edPorta = "abc";
-  form_.BitBtn1Click();
+  form_.Screen.BitBtn1Click();
   EXPECT_EQ(Setting(kSectionEmail, "Porta"), "abc");
 }
 
 TEST_F(SettingsScreenTest, CancelWritesNothing) {
   WriteSettings(test::kFullSettings);
   const std::string before = test::ReadBytes(Ini());
-  form_.FormShow();
+  form_.Screen.FormShow();
   form_.SettingsScreen.EdHost = "outro.host";
-  form_.BitBtn2Click();
+  form_.Screen.BitBtn2Click();
   EXPECT_TRUE(Application().Terminated());
   EXPECT_EQ(test::ReadBytes(Ini()), before);
 }
 
 TEST_F(SettingsScreenTest, ReadOnlySettingsFileShowsTheErrorAndKeepsEarlierKeys) {
   WriteSettings(test::kFullSettings);
-  form_.FormShow();
+  form_.Screen.FormShow();
   form_.SettingsScreen.EdDirXML = "/novo/xml";
   ::chmod(Ini().c_str(), 0444);
-  form_.BitBtn1Click();
+  form_.Screen.BitBtn1Click();
   ::chmod(Ini().c_str(), 0600);
   EXPECT_TRUE(Application().Terminated());
   ASSERT_EQ(dialogs_.get()->messages.size(), 1u);
@@ -262,16 +262,16 @@ TEST_F(SettingsScreenTest, ReadOnlySettingsFileShowsTheErrorAndKeepsEarlierKeys)
 TEST_F(SettingsScreenTest, EditarWritesTheBuiltInLayoutToAMissingTemplate) {
   const std::string file = (dir_ / "minha.rtm").string();
   form_.SettingsScreen.edLayoutCCe = file;
-  form_.EditarLayoutClick(TFrmPrincipal::LayoutKind::CCe);
+  form_.Screen.EditarLayoutClick(SettingsScreenController::LayoutKind::CCe);
   EXPECT_EQ(form_.mLayoutCCe, file);
   EXPECT_NE(test::ReadBytes(file).find("Carta de Correção Eletrônica - CC-e"), std::string::npos);
   // An existing template is left as it is; a folder that cannot hold it is told.
   test::WriteBytes(file, "meu");
-  form_.EditarLayoutClick(TFrmPrincipal::LayoutKind::CCe);
+  form_.Screen.EditarLayoutClick(SettingsScreenController::LayoutKind::CCe);
   EXPECT_EQ(test::ReadBytes(file), "meu");
   EXPECT_TRUE(dialogs_.get()->messages.empty());
   form_.SettingsScreen.edLayoutCCe = "/nao/existe/x.rtm";
-  form_.EditarLayoutClick(TFrmPrincipal::LayoutKind::CCe);
+  form_.Screen.EditarLayoutClick(SettingsScreenController::LayoutKind::CCe);
   EXPECT_EQ(dialogs_.get()->messages.size(), 1u);
 }
 

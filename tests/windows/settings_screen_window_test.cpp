@@ -28,8 +28,8 @@ class SettingsScreenWindowTest : public test::SettingsScreenFixture, public ::te
  protected:
   // The screen as operation 4 shows it.
   std::unique_ptr<SettingsScreenWindow> Show() {
-    form_.FormShow();
-    auto window = std::make_unique<SettingsScreenWindow>(form_);
+    form_.Screen.FormShow();
+    auto window = std::make_unique<SettingsScreenWindow>(form_.Screen);
     window->show();
     return window;
   }
@@ -166,7 +166,7 @@ TEST_F(SettingsScreenWindowTest, CertificateGridRules) {
   EXPECT_EQ(dialogs_.get()->messages[0].text, "Primeiro preencha o CNPJ do emitente");
   // A CNPJ and a cancelled picker: the row loses its CNPJ.
   grid->item(0, 0)->setText("11.222.333/0001-81");
-  EXPECT_EQ(form_.CertificateGridRows()[0].cnpj, "11222333000181");
+  EXPECT_EQ(form_.Certificates.CertificateGridRows()[0].cnpj, "11222333000181");
   picker_->answers = {-1};
   Q_EMIT grid->cellClicked(0, 1);
   EXPECT_EQ(picker_->shown.size(), 1u);
