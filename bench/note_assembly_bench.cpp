@@ -4,36 +4,40 @@
 
 #include "bench/send_file_generator.h"
 #include "nfe/writer/nfe_writer.h"
+#include "operations/assembly/gerar_nfe.h"
 #include "platform/format_settings.h"
-#include "shell/frm_principal.h"
+#include "shell/nfe_engine.h"
+#include "shell/run_context.h"
+#include "shell/txt/staging_tables.h"
+#include "shell/txt/txt_reader.h"
 #include "transport/component/kesp_nfe.h"
 #include "transport/component/nota_fiscal.h"
 #include "transport/component/notas_fiscais.h"
 
 namespace {
 
-using velnor::TFrmPrincipal;
-
-// A form with one staged note of 10 items.
+// One staged note of 10 items, and the engine it is assembled into.
 class StagedNote {
  public:
-  StagedNote() : file_("assembly", 1, 10), form_({file_.path(), "1"}) {
-    form_.Arquivo = file_.path();
-    form_.mVersao = "2";
-    form_.mVersaoVelnor = "1.0.0";
-    form_.StageSendFile();
+  StagedNote() : file_("assembly", 1, 10), run_({file_.path(), "1"}) {
+    run_.mVersao = "2";
+    run_.mVersaoVelnor = "1.0.0";
+    txt_.StageSendFile(file_.path());
   }
 
   velnor::TNFe& Assemble() {
-    form_.KespNFe1.NotasFiscais().Clear();
-    form_.TbNotas.First();
-    form_.GerarNfe("");
-    return form_.KespNFe1.NotasFiscais().Items(0).NFe();
+    engine_.KespNFe1.NotasFiscais().Clear();
+    tables_.TbNotas.First();
+    velnor::GerarNfe(run_, tables_, engine_, "");
+    return engine_.KespNFe1.NotasFiscais().Items(0).NFe();
   }
 
  private:
   velnor::bench::GeneratedSendFile file_;
-  TFrmPrincipal form_;
+  velnor::RunContext run_;
+  velnor::StagingTables tables_;
+  velnor::TxtReader txt_{tables_};
+  velnor::NfeEngine engine_;
 };
 
 void BM_AssembleNote10Items(benchmark::State& state) {

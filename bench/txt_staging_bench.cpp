@@ -6,14 +6,13 @@
 
 #include "bench/send_file_generator.h"
 #include "platform/format_settings.h"
-#include "shell/frm_principal.h"
 #include "shell/text_routines.h"
 #include "shell/txt/field_rules.h"
 #include "shell/txt/record_readers.h"
+#include "shell/txt/staging_tables.h"
+#include "shell/txt/txt_reader.h"
 
 namespace {
-
-using velnor::TFrmPrincipal;
 
 const std::string& SendFilePath() {
   static const velnor::bench::GeneratedSendFile file("staging", 1000, 10);
@@ -21,12 +20,12 @@ const std::string& SendFilePath() {
 }
 
 void Stage(benchmark::State& state, const velnor::TxtRecordReaders* readers) {
-  TFrmPrincipal form({SendFilePath(), "1"});
-  form.Arquivo = SendFilePath();
-  form.Txt.SetTxtRecordReaders(readers);
+  velnor::StagingTables tables;
+  velnor::TxtReader txt(tables);
+  txt.SetTxtRecordReaders(readers);
   for (auto _ : state) {
-    form.StageSendFile();
-    benchmark::DoNotOptimize(form.Tables.TbItensNota.RecordCount());
+    txt.StageSendFile(SendFilePath());
+    benchmark::DoNotOptimize(tables.TbItensNota.RecordCount());
   }
 }
 
@@ -44,7 +43,7 @@ void BM_StageSendFileStoringFields(benchmark::State& state) {
     int stored = 0;
     for (int f = 0; stored < 10; ++f) {
       if (table.FieldDefs()[static_cast<std::size_t>(f)].type != FieldType::String) continue;
-      const std::string text = TFrmPrincipal::RemoveAccentsAndExtraBlanks(
+      const std::string text = TxtReader::RemoveAccentsAndExtraBlanks(
           TrimRightBlanks(LineField(line, 3 + 15 * stored, 15)));
       table.Field(f).SetAsString(MaskedNumber("###########0.00", MoneyAmount(text)));
       ++stored;

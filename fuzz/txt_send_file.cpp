@@ -10,7 +10,8 @@
 #include <string>
 
 #include "platform/format_settings.h"
-#include "shell/frm_principal.h"
+#include "shell/txt/staging_tables.h"
+#include "shell/txt/txt_reader.h"
 
 namespace {
 
@@ -30,10 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream out(InputPath(), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  velnor::TFrmPrincipal form({InputPath(), "1"});
-  form.Arquivo = InputPath();
+  velnor::StagingTables tables;
+  velnor::TxtReader txt(tables);
   try {
-    form.StageSendFile();
+    txt.StageSendFile(InputPath());
   } catch (const std::exception&) {
   }
   return 0;

@@ -1,16 +1,14 @@
-// The main form's own composer of a note's access key.
+#include "operations/access_key_composer.h"
 
 #include "platform/number_format.h"
-#include "shell/frm_principal.h"
+#include "shell/form_utilities.h"
 #include "shell/text_routines.h"
 
 namespace velnor {
 
-std::string TFrmPrincipal::FormarChaveAcessoNFe(std::string_view uf, std::string_view cnpj,
-                                                TDateTime emissao, std::string_view modelo,
-                                                std::string_view serie, std::int64_t numero,
-                                                std::int64_t tpEmis,
-                                                std::int64_t codigoNumerico) {
+std::string FormarChaveAcessoNFe(std::string_view uf, std::string_view cnpj, TDateTime emissao,
+                                 std::string_view modelo, std::string_view serie, std::int64_t numero,
+                                 std::int64_t tpEmis, std::int64_t codigoNumerico) {
   const CivilDateTime date = DecodeDateTime(emissao);
   std::string key = DizEstado(uf);
   key += FormatIntegerWithLeadingZeros(date.year % 100, 2);

@@ -21,8 +21,10 @@
 #include "platform/text/windows1252.h"
 #include "shell/application.h"
 #include "shell/config.h"
-#include "shell/frm_principal.h"
+#include "shell/nfe_engine.h"
+#include "shell/note_choices.h"
 #include "shell/printing_library.h"
+#include "shell/run_context.h"
 #include "shell/screens.h"
 #include "shell/settings_file.h"
 #include "shell/txt/input_file_text.h"
@@ -58,42 +60,41 @@ bool Confirm(const std::string& text) {
   return Dialogs().ShowMessage(request) == DialogButton::Yes;
 }
 
-// The KespNFe1 of the main form.
+// The engine's KespNFe1.
 class KespAuthority : public ReceivedDocumentsAuthority {
  public:
-  explicit KespAuthority(TFrmPrincipal& form) : form_(form) {}
+  explicit KespAuthority(TKespNFe& nfe) : nfe_(nfe) {}
   const TRetDistDFeInt& FetchAfter(int cUF, const std::string& cnpj,
                                    const std::string& ultNSU) override {
-    form_.KespNFe1.DistribuicaoDFePorUltNSU(cUF, cnpj, ultNSU);
-    return form_.KespNFe1.WebServices().DistribuicaoDFe().retDistDFeInt();
+    nfe_.DistribuicaoDFePorUltNSU(cUF, cnpj, ultNSU);
+    return nfe_.WebServices().DistribuicaoDFe().retDistDFeInt();
   }
   const TRetDistDFeInt& FetchByKey(int cUF, const std::string& cnpj,
                                    const std::string& chave) override {
-    form_.KespNFe1.DistribuicaoDFePorChaveNFe(cUF, cnpj, chave);
-    return form_.KespNFe1.WebServices().DistribuicaoDFe().retDistDFeInt();
+    nfe_.DistribuicaoDFePorChaveNFe(cUF, cnpj, chave);
+    return nfe_.WebServices().DistribuicaoDFe().retDistDFeInt();
   }
   const TRetDistDFeInt& LastAnswer() override {
-    return form_.KespNFe1.WebServices().DistribuicaoDFe().retDistDFeInt();
+    return nfe_.WebServices().DistribuicaoDFe().retDistDFeInt();
   }
   EventResult SendAwareness(const std::string& chave, const std::string& cnpj) override {
-    TKespNFe& nfe = form_.KespNFe1;
-    nfe.NotasFiscais().Clear();
-    nfe.EventoNFe().Evento.Clear();
-    TInfEvento& evento = nfe.EventoNFe().Evento.Add()->InfEvento;
+    nfe_.NotasFiscais().Clear();
+    nfe_.EventoNFe().Evento.Clear();
+    TInfEvento& evento = nfe_.EventoNFe().Evento.Add()->InfEvento;
     evento.chNFe = chave;
     evento.CNPJ = cnpj;
     evento.dhEvento = Now();
     evento.SetcOrgao(91);
     evento.tpEvento = teManifDestCiencia;
-    nfe.EnviarEvento(1);
-    const TRetEventoNFe& answer = nfe.WebServices().EnvEvento().EventoRetorno();
+    nfe_.EnviarEvento(1);
+    const TRetEventoNFe& answer = nfe_.WebServices().EnvEvento().EventoRetorno();
     if (answer.retEvento.Count() == 0) return {answer.cStat, answer.xMotivo};
     const TRetInfEvento& result = answer.retEvento.Items(0)->RetInfEvento;
     return {result.cStat, result.xMotivo};
   }
 
  private:
-  TFrmPrincipal& form_;
+  TKespNFe& nfe_;
 };
 
 }  // namespace
@@ -105,8 +106,14 @@ std::string ReceivedXmlFileName(const std::string& nomeEmitente, const std::stri
   return name + " - " + chave + ".xml";
 }
 
-TFrmConsultaNotaCompra::TFrmConsultaNotaCompra(TFrmPrincipal& owner)
-    : owner_(owner), authority_(std::make_unique<KespAuthority>(owner)) {
+TFrmConsultaNotaCompra::TFrmConsultaNotaCompra(RunContext& run, NfeEngine& engine, const SettingsScreenFields& screen,
+                                               const NoteChoices& choices, std::function<void()> configura)
+    : run_(run),
+      engine_(engine),
+      screen_(screen),
+      choices_(choices),
+      configura_(std::move(configura)),
+      authority_(std::make_unique<KespAuthority>(engine.KespNFe1)) {
   Sleep = [](int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
   };
@@ -115,7 +122,7 @@ TFrmConsultaNotaCompra::TFrmConsultaNotaCompra(TFrmPrincipal& owner)
 TFrmConsultaNotaCompra::~TFrmConsultaNotaCompra() = default;
 
 void TFrmConsultaNotaCompra::SetAuthority(std::unique_ptr<ReceivedDocumentsAuthority> authority) {
-  authority_ = authority ? std::move(authority) : std::make_unique<KespAuthority>(owner_);
+  authority_ = authority ? std::move(authority) : std::make_unique<KespAuthority>(engine_.KespNFe1);
 }
 
 std::optional<ManifestoNota> TFrmConsultaNotaCompra::Current() const {
@@ -133,8 +140,8 @@ std::string TFrmConsultaNotaCompra::RecipientDigits() const { return KeepDigitsO
 // ---- Life of the window ---------------------------------------------------------
 
 void TFrmConsultaNotaCompra::FormShow() {
-  owner_.Configura();
-  ConfiguraKESP(owner_.Run, owner_.Engine, owner_.SettingsScreen, owner_.mTpEmiss);
+  configura_();
+  ConfiguraKESP(run_, engine_, screen_, choices_.mTpEmiss);
   TbManifestoNotas.Close();
   TbManifestoNotas.Open();
   Last();
@@ -143,10 +150,10 @@ void TFrmConsultaNotaCompra::FormShow() {
   try {
     ReadRecipientFromInput();
   } catch (const std::exception&) {
-    owner_.GravaLog("ConsultaNotaCompra", owner_.Arquivo);
+    run_.GravaLog("ConsultaNotaCompra", run_.Arquivo);
     throw;
   }
-  owner_.GravaLog("ConsultaNotaCompra", owner_.Arquivo);
+  run_.GravaLog("ConsultaNotaCompra", run_.Arquivo);
   EdPesqNroNota.clear();
   TConfig config;
   config.CarregaConfig();
@@ -167,7 +174,7 @@ void TFrmConsultaNotaCompra::FormClose() {
 void TFrmConsultaNotaCompra::CheckBoxSalvarXMLClick() { EditPastaXMLEnabled = CheckBoxSalvarXML; }
 
 void TFrmConsultaNotaCompra::ReadRecipientFromInput() {
-  const std::string bytes = ReadInputFile(owner_.Arquivo);
+  const std::string bytes = ReadInputFile(run_.Arquivo);
   std::string_view line = bytes;
   line = line.substr(0, line.find_first_of("\r\n"));
   // Positions count bytes of the Windows-1252 line.
@@ -327,7 +334,7 @@ void TFrmConsultaNotaCompra::BtnImprimirDanfeClick() {
   if (!XmlAvailable(row)) return;
   // The window's own DANFE component, previewed.
   try {
-    LoadedPrintingLibrary().PreviewReceivedNote(owner_.KespNFe1, row.XML);
+    LoadedPrintingLibrary().PreviewReceivedNote(engine_.KespNFe1, row.XML);
   } catch (const std::exception& e) {
     ShowInformation(e.what());
   }

@@ -15,11 +15,14 @@
 
 namespace velnor {
 
-class TFrmPrincipal;
+class NfeEngine;
+class RunContext;
 class TRetDistDFeInt;
 class TdocZipCollectionItem;
+struct NoteChoices;
+struct SettingsScreenFields;
 
-// What the window asks of the authority; by default the main form's KespNFe1.
+// What the window asks of the authority; by default the engine's KespNFe1.
 class ReceivedDocumentsAuthority {
  public:
   virtual ~ReceivedDocumentsAuthority() = default;
@@ -40,7 +43,11 @@ class ReceivedDocumentsAuthority {
 
 class TFrmConsultaNotaCompra {
  public:
-  explicit TFrmConsultaNotaCompra(TFrmPrincipal& owner);
+  // Over the run (input file, log) and the engine, which the show handler
+  // configures from the settings that `configura` loads into `screen` and the
+  // emission type of `choices`.
+  TFrmConsultaNotaCompra(RunContext& run, NfeEngine& engine, const SettingsScreenFields& screen,
+                         const NoteChoices& choices, std::function<void()> configura);
   ~TFrmConsultaNotaCompra();
 
   // Controls.
@@ -79,7 +86,7 @@ class TFrmConsultaNotaCompra {
 
   // Seams of the platform: the authority, the waits between passes, the
   // processing of pending window messages and the closing of the window.
-  // Null restores the main form's KespNFe1.
+  // Null restores the engine's KespNFe1.
   void SetAuthority(std::unique_ptr<ReceivedDocumentsAuthority> authority);
   std::function<void(int milliseconds)> Sleep;
   std::function<void()> ProcessMessages = [] {};
@@ -99,7 +106,11 @@ class TFrmConsultaNotaCompra {
   bool XmlAvailable(const ManifestoNota& row) const;
   std::string RecipientDigits() const;
 
-  TFrmPrincipal& owner_;
+  RunContext& run_;
+  NfeEngine& engine_;
+  const SettingsScreenFields& screen_;
+  const NoteChoices& choices_;
+  std::function<void()> configura_;
   std::unique_ptr<ReceivedDocumentsAuthority> authority_;
   std::string current_;
 };

@@ -1,5 +1,9 @@
 #include "operations/operation_table.h"
 
+#include "operations/print_documents.h"
+#include "operations/send_documents.h"
+#include "operations/show_purchase_notes.h"
+
 namespace velnor {
 namespace {
 
@@ -7,9 +11,9 @@ using F = TFrmPrincipal;
 
 constexpr F::OperationTable MakeOperations() {
   F::OperationTable table{};
-  table[1] = {"SendDocuments", [](F& f) { f.SendDocuments(); }};
+  table[1] = {"SendDocuments", [](F& f) { SendDocuments(f.Run, f.Txt, f.Engine, f.SettingsScreen, f.Printing); }};
   table[2] = {"QueryDocumentSituation", [](F& f) { f.QueryDocumentSituation(); }};
-  table[3] = {"PrintDocuments", [](F& f) { f.PrintDocuments(); }};
+  table[3] = {"PrintDocuments", [](F& f) { PrintDocuments(f.Run, f.Txt, f.Choices, f.Printing); }};
   table[4] = {"Configura", [](F& f) { f.Screen.Configura(); }};
   table[5] = {"CancelDocument", [](F& f) { f.CancelDocument(); }};
   table[6] = {"VoidNumberRange", [](F& f) { f.VoidNumberRange(); }};
@@ -20,7 +24,9 @@ constexpr F::OperationTable MakeOperations() {
   table[12] = {"QueryCertificateExpiry", [](F& f) { f.QueryCertificateExpiry(); }};
   table[21] = {"QueryPostalCode", [](F& f) { f.QueryPostalCode(); }};
   table[22] = {"QueryStreet", [](F& f) { f.QueryStreet(); }};
-  table[30] = {"ShowPurchaseNotesForm", [](F& f) { f.ShowPurchaseNotesForm(); }};
+  table[30] = {"ShowPurchaseNotesForm", [](F& f) {
+    ShowPurchaseNotesForm(f.Run, f.Engine, f.SettingsScreen, f.Choices, [&f] { f.Screen.Configura(); });
+  }};
   table[31] = {"SendRecipientManifestations", [](F& f) { f.SendRecipientManifestations(); }};
   return table;
 }

@@ -1,5 +1,7 @@
 // Code 3: reprints the archived notes named by records "14".
 
+#include "operations/print_documents.h"
+
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -14,9 +16,13 @@
 #include "platform/program_folder.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
+#include "shell/note_choices.h"
 #include "shell/printing_library.h"
+#include "shell/printing_session.h"
 #include "shell/return_file.h"
+#include "shell/run_context.h"
 #include "shell/text_routines.h"
+#include "shell/txt/txt_reader.h"
 
 namespace velnor {
 namespace {
@@ -29,30 +35,30 @@ std::string Chars(std::string_view line, std::size_t from, std::size_t count) {
 
 }  // namespace
 
-void TFrmPrincipal::PrintDocuments() {
+void PrintDocuments(RunContext& run, TxtReader& txt, NoteChoices& choices, PrintingSession& printing) {
   const BackgroundWorkScope early;
   std::vector<std::string> lines;
   try {
-    GravaLog("Impressao " + Arquivo, Arquivo);
-    lines = ReadInputLines(Arquivo);
+    run.GravaLog("Impressao " + run.Arquivo, run.Arquivo);
+    lines = ReadInputLines(run.Arquivo);
   } catch (const std::exception& e) {
-    GravaLog("Erro na abertura do arquivo para Impressao: " + std::string(e.what()));
-    RefuseInput(Run, "Retorno: " + std::string(e.what()));
+    run.GravaLog("Erro na abertura do arquivo para Impressao: " + std::string(e.what()));
+    RefuseInput(run, "Retorno: " + std::string(e.what()));
     return;
   }
   const std::string first = lines.empty() ? std::string() : lines.front();
-  if (!CheckFirstRecord(Run, Txt, first, "14", kFirstRecordMessage, "Retorno: " + std::string(kFirstRecordMessage)))
+  if (!CheckFirstRecord(run, txt, first, "14", kFirstRecordMessage, "Retorno: " + std::string(kFirstRecordMessage)))
     return;
-  mTpImpressao = ReadPrintMode(first);
-  mPedEmail = ReadPrintAskEmailFlag(first);
-  mModeloDanfeNFCe = Chars(first, 50, 1);
-  mIdToken = TrimBlanks(Chars(first, 51, 6));
-  mCSC = TrimBlanks(Chars(first, 57, 36));
+  choices.mTpImpressao = TFrmPrincipal::ReadPrintMode(first);
+  run.mPedEmail = TFrmPrincipal::ReadPrintAskEmailFlag(first);
+  choices.mModeloDanfeNFCe = Chars(first, 50, 1);
+  choices.mIdToken = TrimBlanks(Chars(first, 51, 6));
+  choices.mCSC = TrimBlanks(Chars(first, 57, 36));
   PreparePrintingInBackground(true);
   try {
-    for (std::size_t next = 1; mRegistro == "14"; ++next) {
+    for (std::size_t next = 1; txt.mRegistro == "14"; ++next) {
       const std::string& line = lines[next - 1];
-      mChaveProc = Chars(line, 3, 44);
+      const std::string mChaveProc = Chars(line, 3, 44);
       const std::string key = IsWholeAccessKey(mChaveProc) ? mChaveProc : std::string();
       const std::string modelo = Chars(mChaveProc, 21, 2);
       // A key that is not 44 digits names no file: the note is missing.
@@ -60,16 +66,16 @@ void TFrmPrincipal::PrintDocuments() {
       // The print says so in the return file and goes on with the next record.
       if (stored.empty() || !std::filesystem::is_regular_file(stored))
         Application().RaiseExitStatus(kExitInputRefused);
-      Printing.PrintDanfe(stored, modelo, Choices, {});
-      if (TrimBlanks(ReadPrintEmailFlag(line)) == "S" && MailEnabled() && !key.empty()) {
-        Arquivo = key + "-ProcNFE.Xml";
-        Printing.EmailDocument(stored, mDiretorioXml + key + ".pdf", 3);
+      printing.PrintDanfe(stored, modelo, choices, {});
+      if (TrimBlanks(TFrmPrincipal::ReadPrintEmailFlag(line)) == "S" && MailEnabled() && !key.empty()) {
+        run.Arquivo = key + "-ProcNFE.Xml";
+        printing.EmailDocument(stored, run.mDiretorioXml + key + ".pdf", 3);
       }
       // The end of the file reads as an empty line.
-      mRegistro = next < lines.size() ? Chars(lines[next], 1, 2) : std::string();
+      txt.mRegistro = next < lines.size() ? Chars(lines[next], 1, 2) : std::string();
     }
   } catch (const std::exception& e) {
-    ReportPrintFailure(Run, e.what());
+    ReportPrintFailure(run, e.what());
   }
   Application().Terminate();
 }

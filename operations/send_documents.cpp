@@ -2,6 +2,8 @@
 // the return file and the reading of every note. The second half, which
 // assembles and sends the staged notes, is SendStagedNotes.
 
+#include "operations/send_documents.h"
+
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -9,13 +11,16 @@
 #include <system_error>
 
 #include "operations/early_preparation.h"
+#include "operations/send_staged_notes.h"
 #include "platform/background_work.h"
 #include "platform/errors.h"
 #include "platform/warnings.h"
 #include "shell/application.h"
-#include "shell/frm_principal.h"
 #include "shell/return_file.h"
+#include "shell/run_context.h"
 #include "shell/settings_file.h"
+#include "shell/txt/staging_tables.h"
+#include "shell/txt/txt_reader.h"
 
 namespace velnor {
 namespace {
@@ -26,24 +31,26 @@ constexpr std::string_view kNoNotePrefix = "O arquivo de envio não contém nenh
 
 }  // namespace
 
-void TFrmPrincipal::SendDocuments() {
+void SendDocuments(RunContext& run, TxtReader& txt, NfeEngine& engine, const SettingsScreenFields& screen,
+                   PrintingSession& printing) {
+  StagingTables& tables = txt.Tables;
   const BackgroundWorkScope early;
-  PrepareSendInBackground(SettingsScreen);
-  PrepareSendTables();
-  mNumNotas = 0;
+  PrepareSendInBackground(screen);
+  tables.PrepareSendTables();
+  run.mNumNotas = 0;
 
-  const auto prepareReturnFile = [this] {
-    DirRecibo = OpenSettingsFile().ReadString(kSectionDiretorios, "Recibo", "");
-    if (ArqRecibo.empty()) return;
+  const auto prepareReturnFile = [&run] {
+    run.DirRecibo = OpenSettingsFile().ReadString(kSectionDiretorios, "Recibo", "");
+    if (run.ArqRecibo.empty()) return;
     std::error_code ignored;
-    std::filesystem::remove(ReturnFilePath(), ignored);
+    std::filesystem::remove(run.ReturnFilePath(), ignored);
   };
 
   // A refusal's one line, whole or not at all; a return file that refuses it
   // leaves the caller without an answer.
-  const auto answer = [this](const std::string& line) {
+  const auto answer = [&run](const std::string& line) {
     try {
-      AppendToReturnFile(Run, line + "\r\n");
+      AppendToReturnFile(run, line + "\r\n");
     } catch (const std::exception& e) {
       std::cerr << e.what() << '\n' << std::flush;
     }
@@ -52,15 +59,15 @@ void TFrmPrincipal::SendDocuments() {
   try {
     // Copying the input into the log is the first read of it: an input that
     // cannot be read fails here as it does with the log off.
-    GravaLog("Envio de Nota " + Arquivo, Arquivo);
-    OpenSendFile();
+    run.GravaLog("Envio de Nota " + run.Arquivo, run.Arquivo);
+    txt.OpenSendFile(run.Arquivo);
   } catch (const std::exception& e) {
     // The caller finds the reason in a fresh return file, not an old run's result.
     const std::string line = std::string(kOpenErrorPrefix) + e.what();
     Application().RaiseExitStatus(kExitInputRefused);
     prepareReturnFile();
     answer(line);
-    GravaLog(line);
+    run.GravaLog(line);
     Application().Terminate();
     return;
   }
@@ -69,13 +76,13 @@ void TFrmPrincipal::SendDocuments() {
   PreparePrintingInBackground(false);
 
   try {
-    ReadSendFileNotes();
+    txt.ReadSendFileNotes();
   } catch (const std::exception& e) {
     const std::string line = std::string(kErrorPrefix) + e.what();
     Application().RaiseExitStatus(kExitInputRefused);
     ShowError(line);
     answer(line);
-    GravaLog(ReturnFilePath(), ReturnFilePath());
+    run.GravaLog(run.ReturnFilePath(), run.ReturnFilePath());
     Application().Terminate();
     return;
   }
@@ -85,12 +92,13 @@ void TFrmPrincipal::SendDocuments() {
     Application().RaiseExitStatus(kExitInputRefused);
     LogWarning(text);
   };
-  if (const int blankLine = Txt.BlankLineBeforeUnreadRecords())
+  if (const int blankLine = txt.BlankLineBeforeUnreadRecords())
     tellInputFault("Linha em branco na linha " + std::to_string(blankLine) +
                    ": as linhas seguintes do arquivo não foram lidas");
-  if (!TbNotas.Active() || TbNotas.IsEmpty()) tellInputFault(std::string(kNoNotePrefix) + Arquivo);
-  if (StagedPagesWillBeLaidOut(TbNotas)) PreparePrintingInBackground(true);
-  SendStagedNotes();
+  if (!tables.TbNotas.Active() || tables.TbNotas.IsEmpty())
+    tellInputFault(std::string(kNoNotePrefix) + run.Arquivo);
+  if (StagedPagesWillBeLaidOut(tables.TbNotas)) PreparePrintingInBackground(true);
+  SendStagedNotes(run, tables, engine, screen, printing);
 }
 
 }  // namespace velnor

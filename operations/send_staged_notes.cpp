@@ -3,6 +3,8 @@
 // lines of the return file; the journal gets the start, the status of the last
 // note and the end.
 
+#include "operations/send_staged_notes.h"
+
 #include <array>
 #include <exception>
 #include <filesystem>
@@ -17,6 +19,7 @@
 
 #include "fiscal/base/kesp_exception.h"
 #include "operations/archive.h"
+#include "operations/assembly/gerar_nfe.h"
 #include "operations/authorised_note_filing.h"
 #include "operations/configura_kesp.h"
 #include "operations/earlier_send.h"
@@ -28,9 +31,14 @@
 #include "platform/xml/xml_document.h"
 #include "platform/xml/xml_node.h"
 #include "shell/application.h"
-#include "shell/frm_principal.h"
+#include "shell/nfe_engine.h"
+#include "shell/note_choices.h"
 #include "shell/printing_library.h"
+#include "shell/printing_session.h"
 #include "shell/return_file.h"
+#include "shell/run_context.h"
+#include "shell/settings_screen_fields.h"
+#include "shell/txt/staging_tables.h"
 #include "transport/component/kesp_dfe.h"
 #include "transport/component/kesp_nfe.h"
 #include "transport/component/notas_fiscais.h"
@@ -117,11 +125,19 @@ std::optional<std::string> ProtocolOfDatedCopy(const std::filesystem::path& path
 // signature, status query and send), then its results, filing and lines.
 class StagedNotesSend {
  public:
-  explicit StagedNotesSend(TFrmPrincipal& form)
-      : f(form), ws(form.KespNFe1.WebServices()), earlierLogHandler(form.KespNFe1.OnGerarLog()) {
+  StagedNotesSend(RunContext& run, StagingTables& tables, NfeEngine& engine, const SettingsScreenFields& screen,
+                  PrintingSession& printing)
+      : run(run),
+        tables(tables),
+        engine(engine),
+        screen(screen),
+        printing(printing),
+        KespNFe1(engine.KespNFe1),
+        ws(KespNFe1.WebServices()),
+        earlierLogHandler(KespNFe1.OnGerarLog()) {
     // Once a note is sent, a file the component cannot save costs it nothing:
     // its answer is held in memory.
-    form.KespNFe1.SetOnGerarLog([this](const std::string& line, bool& handled) {
+    KespNFe1.SetOnGerarLog([this](const std::string& line, bool& handled) {
       if (earlierLogHandler) earlierLogHandler(line, handled);
       if (!toleratingSaves || !IsSaveFailureLog(line)) return;
       handled = true;
@@ -129,7 +145,7 @@ class StagedNotesSend {
       unsaved.push_back(SingleLine(reason == std::string::npos ? line : line.substr(reason + 1)));
     });
   }
-  ~StagedNotesSend() { f.KespNFe1.SetOnGerarLog(earlierLogHandler); }
+  ~StagedNotesSend() { KespNFe1.SetOnGerarLog(earlierLogHandler); }
   StagedNotesSend(const StagedNotesSend&) = delete;
   StagedNotesSend& operator=(const StagedNotesSend&) = delete;
 
@@ -137,25 +153,25 @@ class StagedNotesSend {
     try {
       AppendToJournal("Transmissão Iniciada...");
       const std::vector<std::int32_t> order = NotesInOrder();
-      f.mNumNotas = static_cast<int>(order.size());
+      run.mNumNotas = static_cast<int>(order.size());
       for (std::size_t i = 0; i < order.size(); ++i) {
-        f.TbNotas.Locate(kNoteSequenceField, {order[i]});
+        tables.TbNotas.Locate(kNoteSequenceField, {order[i]});
         std::optional<NoteResult> result = SendNote();
         const ReportUnsavedAtEnd reportUnsaved{*this};
         if (!result) {
           // With one note, or the last one, the run ends at its failure.
-          if (f.mNumNotas < 2 || i + 1 == order.size()) {
+          if (run.mNumNotas < 2 || i + 1 == order.size()) {
             Application().Terminate();
             return;
           }
         } else {
           Report(*result);
         }
-        f.KespNFe1.NotasFiscais().Clear();
+        KespNFe1.NotasFiscais().Clear();
       }
       AppendToJournal(last.status + " - " + last.reason);
       AppendToJournal("Transmissão Finalizada");
-      EndOperation(f.Run);
+      EndOperation(run);
     } catch (const AnswerNotWritten& e) {
       StopWithoutAnswer(e.what());
     } catch (const std::exception& e) {
@@ -168,12 +184,12 @@ class StagedNotesSend {
   // to the tables can make the loop skip or repeat one.
   std::vector<std::int32_t> NotesInOrder() {
     std::vector<std::int32_t> order;
-    if (f.TbNotas.Active()) {
-      f.TbNotas.SetIndexFieldNames("NumeroNota");
-      for (f.TbNotas.First(); !f.TbNotas.Eof(); f.TbNotas.Next())
-        order.push_back(f.TbNotas.FieldByName(kNoteSequenceField).AsInteger());
+    if (tables.TbNotas.Active()) {
+      tables.TbNotas.SetIndexFieldNames("NumeroNota");
+      for (tables.TbNotas.First(); !tables.TbNotas.Eof(); tables.TbNotas.Next())
+        order.push_back(tables.TbNotas.FieldByName(kNoteSequenceField).AsInteger());
     }
-    if (f.TbParcelas.Active()) f.TbParcelas.SetIndexFieldNames("NumeroNota");
+    if (tables.TbParcelas.Active()) tables.TbParcelas.SetIndexFieldNames("NumeroNota");
     return order;
   }
 
@@ -187,7 +203,7 @@ class StagedNotesSend {
       for (const std::string& reason : send.unsaved) files += (files.empty() ? "" : "; ") + reason;
       send.unsaved.clear();
       try {
-        ReportAfterAnswer(send.f.Run, "Arquivos da nota " + send.key + " não gravados: " + files);
+        ReportAfterAnswer(send.run, "Arquivos da nota " + send.key + " não gravados: " + files);
       } catch (...) {
         // Telling it must not end the run.
       }
@@ -202,21 +218,21 @@ class StagedNotesSend {
       bool& tolerating;
       ~EndTolerance() { tolerating = false; }
     } const endTolerance{toleratingSaves};
-    choices = NoteChoices::OfNote(f.TbNotas);
-    numeroNota = f.TbNotas.FieldByName("NumeroNota").AsString();
-    modelo = f.TbNotas.FieldByName("Modelo").AsString();
-    emissao = f.TbNotas.FieldByName("Emissao").AsString();
-    f.mCNPJEmit = f.TbNotas.FieldByName("EmitCNPJ").AsString();
-    f.mUF = f.TbNotas.FieldByName("EmitUF").AsString();
-    const std::string fault = f.TbNotas.FieldByName(kNoteFaultField).AsString();
+    choices = NoteChoices::OfNote(tables.TbNotas);
+    numeroNota = tables.TbNotas.FieldByName("NumeroNota").AsString();
+    modelo = tables.TbNotas.FieldByName("Modelo").AsString();
+    emissao = tables.TbNotas.FieldByName("Emissao").AsString();
+    run.mCNPJEmit = tables.TbNotas.FieldByName("EmitCNPJ").AsString();
+    run.mUF = tables.TbNotas.FieldByName("EmitUF").AsString();
+    const std::string fault = tables.TbNotas.FieldByName(kNoteFaultField).AsString();
     exchanged = false;
     key.clear();
     heldNumber.clear();
     try {
       if (!fault.empty()) throw NoteNotSent(std::string(kNotSentPrefix) + numeroNota + ": " + fault);
-      ConfiguraKESP(f.Run, f.Engine, f.SettingsScreen, choices.mTpEmiss);
-      synchronous = modelo == "55" ? f.mSincronoNFe : f.mSincronoNFCe;
-      TConfiguracoesNFe& c = f.KespNFe1.Configuracoes();
+      ConfiguraKESP(run, engine, screen, choices.mTpEmiss);
+      synchronous = modelo == "55" ? engine.mSincronoNFe : engine.mSincronoNFCe;
+      TConfiguracoesNFe& c = KespNFe1.Configuracoes();
       if (modelo == "65") {
         c.Geral().SetModeloDF(moNFCe);
         c.Geral().SetIdCSC(choices.mIdToken);
@@ -224,8 +240,8 @@ class StagedNotesSend {
       } else {
         c.Geral().SetModeloDF(moNFe);
       }
-      f.GerarNfe(numeroNota, choices);
-      NotaFiscal& nota = f.KespNFe1.NotasFiscais().Items(0);
+      GerarNfe(run, tables, engine, numeroNota, choices);
+      NotaFiscal& nota = KespNFe1.NotasFiscais().Items(0);
       heldNumber = std::to_string(nota.NFe().Ide.nNF);
       xmlFolder = WorkingXmlFolder();
 
@@ -243,7 +259,7 @@ class StagedNotesSend {
         ws.StatusServico().Executar();
         exchanged = true;
         toleratingSaves = true;
-        f.KespNFe1.Enviar(std::stoll(numeroNota), false, synchronous, false);
+        KespNFe1.Enviar(std::stoll(numeroNota), false, synchronous, false);
       } else if (choices.mFormaEmissao != "2") {
         throw NoteNotSent(std::string(kInvalidEmissionForm) + choices.mFormaEmissao);
       }
@@ -270,7 +286,7 @@ class StagedNotesSend {
 
   // The results of the held note; an answer whose protocol does not hold raises.
   NoteResult Results() {
-    const NotaFiscal& nota = f.KespNFe1.NotasFiscais().Items(0);
+    const NotaFiscal& nota = KespNFe1.NotasFiscais().Items(0);
     if (choices.mFormaEmissao == "2")
       return {key, "100", nota.NFe().procNFe.nProt, std::string(kOfflineReason), XmlFileBytes(nota.XMLOriginal()),
               true};
@@ -298,7 +314,7 @@ class StagedNotesSend {
   std::optional<NoteResult> EarlierResult(std::string& why) {
     int queried = 0;
     std::optional<NoteResult> held = HeldResult(why, queried);
-    if (!held) f.GravaLog("Nota " + key + " já recebida pela SEFAZ e não recuperada: " + why);
+    if (!held) run.GravaLog("Nota " + key + " já recebida pela SEFAZ e não recuperada: " + why);
     return held;
   }
 
@@ -307,7 +323,7 @@ class StagedNotesSend {
   // status queried in `queried` (0 when none came).
   std::optional<NoteResult> HeldResult(std::string& why, int& queried) {
     try {
-      if (std::optional<EarlierSend> held = RecoverEarlierSend(f.Engine, xmlFolder, key, why, queried)) {
+      if (std::optional<EarlierSend> held = RecoverEarlierSend(engine, xmlFolder, key, why, queried)) {
         alreadyArchived = held->archived;
         return NoteResult{key, held->status, held->protocol, held->reason, std::move(held->document), false};
       }
@@ -332,7 +348,7 @@ class StagedNotesSend {
       try {
         if (ws.Retorno().Executar()) {
           NoteResult result = Results();
-          f.GravaLog(told + "; recibo consultado de novo: " + result.status + " - " + AnswerText(result.reason));
+          run.GravaLog(told + "; recibo consultado de novo: " + result.status + " - " + AnswerText(result.reason));
           return result;
         }
       } catch (const std::exception&) {
@@ -342,17 +358,17 @@ class StagedNotesSend {
     std::string why;
     int queried = 0;
     if (std::optional<NoteResult> held = HeldResult(why, queried)) {
-      f.GravaLog(told + "; situação consultada: " + held->status + " - " + AnswerText(held->reason));
+      run.GravaLog(told + "; situação consultada: " + held->status + " - " + AnswerText(held->reason));
       return held;
     }
     if (queried == kNoteNotHeld) {
       // Status 0 is then true: nothing of the note reached the authority.
-      f.GravaLog(told + "; a SEFAZ não a recebeu: " + why);
+      run.GravaLog(told + "; a SEFAZ não a recebeu: " + why);
       ReportFailure(lost, synchronous, 0);
       return std::nullopt;
     }
     Application().RaiseExitStatus(kExitSituationUnknown);
-    f.GravaLog(told + " e a consulta da nota falhou: " + why + "; a SEFAZ pode ter recebido a nota.");
+    run.GravaLog(told + " e a consulta da nota falhou: " + why + "; a SEFAZ pode ter recebido a nota.");
     ReportFailure(lost + std::string(kMayHoldNote), synchronous, 0);
     return std::nullopt;
   }
@@ -370,7 +386,7 @@ class StagedNotesSend {
   // `status` replaces the authority's in the failure line.
   void ReportFailure(const std::string& error, bool withExchange, std::optional<int> status = std::nullopt) {
     ShowErrorBoxIfEnabled(std::string(kFailedBox) + "\r\r" + error);
-    const TNFe* note = f.KespNFe1.NotasFiscais().Count() > 0 ? &f.KespNFe1.NotasFiscais().Items(0).NFe() : nullptr;
+    const TNFe* note = KespNFe1.NotasFiscais().Count() > 0 ? &KespNFe1.NotasFiscais().Items(0).NFe() : nullptr;
     std::string failureKey = note ? KeyOfId(note->infNFe.ID) : key;
     if (failureKey.empty()) failureKey = key;
     std::string failureLine = error;
@@ -383,7 +399,7 @@ class StagedNotesSend {
     WriteLines(std::string(kFailureKeyPrefix) + failureKey + "]", failureLine);
     AppendToJournal(error);
     AppendToJournal("Transmissão Finalizada");
-    f.GravaLog(f.ReturnFilePath(), f.ReturnFilePath());
+    run.GravaLog(run.ReturnFilePath(), run.ReturnFilePath());
     last = NoteResult{failureKey, SingleLine(failureLine), "", "", "", false};
   }
 
@@ -410,7 +426,7 @@ class StagedNotesSend {
         if (result.contingency)
           PlaceFileContent(ArchivedNote(key), result.document);
         else if (!alreadyArchived)
-          FileAuthorisedNote(f.Run, result.document, key);
+          FileAuthorisedNote(run, result.document, key);
       } catch (const std::exception& e) {
         filingError = "Nota " + result.key + " autorizada, mas não arquivada: " + std::string(e.what()) +
                       (copied ? "; a cópia " + WorkingCopy().string() + " foi mantida."
@@ -437,29 +453,29 @@ class StagedNotesSend {
     if (!result.Authorised() && filingError.empty()) return;
     if (!filingError.empty()) {
       Application().RaiseExitStatus(kExitNoteNotFiled);
-      ReportAfterAnswer(f.Run, filingError);
+      ReportAfterAnswer(run, filingError);
       return;
     }
 
     // The print decides by its mode whether anything is printed; it also makes
     // the PDF the e-mail attaches.
     const std::filesystem::path archived = ArchivedNote(result.key);
-    RunAfterAnswer(f.Run, [&] {
+    RunAfterAnswer(run, [&] {
       if (!std::filesystem::is_regular_file(archived))
         throw std::runtime_error("Arquivo XML da NFe não encontrado, impossível imprimir: " + archived.string());
-      const StagedRowsKept kept{&f.TbParcelas, &f.TbPagamentos};
-      f.Printing.PrintDanfe(archived.string(), modelo == "65" ? "65" : "55", choices,
-                                              filedHere ? result.document : std::string());
+      const StagedRowsKept kept{&tables.TbParcelas, &tables.TbPagamentos};
+      printing.PrintDanfe(archived.string(), modelo == "65" ? "65" : "55", choices,
+                          filedHere ? result.document : std::string());
     });
-    RunAfterAnswer(f.Run, [&] {
+    RunAfterAnswer(run, [&] {
       const std::string batch = std::to_string(std::stoll(numeroNota));
       DeleteWorkingFiles(xmlFolder, {batch + "-env-lot.xml", batch + "-pro-lot.xml", key + "-nfe.xml"});
       DropEarlierWorkingCopies(xmlFolder, key);
     });
     if (choices.mEnviaEmail && MailEnabled()) {
-      RunAfterAnswer(f.Run, [&] {
-        f.Arquivo = result.key + "-ProcNFE.Xml";
-        f.Printing.EmailDocument(archived.string(), f.mDiretorioXml + result.key + ".pdf", 1);
+      RunAfterAnswer(run, [&] {
+        run.Arquivo = result.key + "-ProcNFE.Xml";
+        printing.EmailDocument(archived.string(), run.mDiretorioXml + result.key + ".pdf", 1);
       });
     }
   }
@@ -468,7 +484,7 @@ class StagedNotesSend {
   template <typename... Values>
   void WriteLines(const Values&... values) {
     try {
-      AppendToReturnFile(f.Run, ReturnLines({std::string_view(values)...}));
+      AppendToReturnFile(run, ReturnLines({std::string_view(values)...}));
     } catch (const std::exception& e) {
       throw AnswerNotWritten(e.what());
     }
@@ -480,7 +496,7 @@ class StagedNotesSend {
     ShowUnexpectedError(error);
     AppendToJournal(error);
     AppendToJournal("Transmissão Finalizada");
-    f.GravaLog(error);
+    run.GravaLog(error);
     Application().Terminate();
   }
 
@@ -496,11 +512,11 @@ class StagedNotesSend {
       reason = AnswerText(synchronous ? ws.Enviar().xMotivo() : ws.Retorno().xMotivo());
     }
     try {
-      AppendToReturnFile(f.Run, ReturnLines({status, reason}));
+      AppendToReturnFile(run, ReturnLines({status, reason}));
     } catch (const std::exception&) {
       // The writer set the exit status; the box has told the user.
     }
-    EndOperation(f.Run);
+    EndOperation(run);
   }
 
   // This operation's copy of the note beside the component's.
@@ -514,7 +530,12 @@ class StagedNotesSend {
 
   static constexpr int kDuplicate = 204;
 
-  TFrmPrincipal& f;
+  RunContext& run;
+  StagingTables& tables;
+  NfeEngine& engine;
+  const SettingsScreenFields& screen;
+  PrintingSession& printing;
+  TKespNFe& KespNFe1;
   TWebServices& ws;
   std::string numeroNota, modelo, emissao, xmlFolder, key;
   NoteChoices choices;  // the note's, read from its row once
@@ -530,6 +551,9 @@ class StagedNotesSend {
 
 }  // namespace
 
-void TFrmPrincipal::SendStagedNotes() { StagedNotesSend(*this).Run(); }
+void SendStagedNotes(RunContext& run, StagingTables& tables, NfeEngine& engine, const SettingsScreenFields& screen,
+                     PrintingSession& printing) {
+  StagedNotesSend(run, tables, engine, screen, printing).Run();
+}
 
 }  // namespace velnor

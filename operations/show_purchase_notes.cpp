@@ -1,17 +1,19 @@
 // Operation 30: the window of the documents issued to the company.
 
+#include "operations/show_purchase_notes.h"
+
 #include <exception>
 
 #include "operations/consulta_nota_compra.h"
 #include "shell/application.h"
-#include "shell/frm_principal.h"
 #include "shell/screens.h"
 
 namespace velnor {
 
-void TFrmPrincipal::ShowPurchaseNotesForm() {
+void ShowPurchaseNotesForm(RunContext& run, NfeEngine& engine, const SettingsScreenFields& screen,
+                           const NoteChoices& choices, const std::function<void()>& configura) {
   try {
-    TFrmConsultaNotaCompra window(*this);
+    TFrmConsultaNotaCompra window(run, engine, screen, choices, configura);
     Screens().ShowPurchaseNotes(window);
   } catch (const std::exception& e) {
     ShowError(e.what());

@@ -3,6 +3,7 @@
 
 #include "fiscal/codes/uf_table.h"
 #include "platform/text/utf8.h"
+#include "shell/form_utilities.h"
 #include "shell/frm_principal.h"
 
 namespace velnor {
@@ -48,7 +49,7 @@ std::string TFrmPrincipal::DefineMascara(int decimals) {
   return "###########0." + std::string(static_cast<std::size_t>(decimals), '0');
 }
 
-std::string TFrmPrincipal::DigitoChave(std::string_view key) {
+std::string DigitoChave(std::string_view key) {
   const std::u32string chars = text::DecodeUtf8Lenient(key);
   int sum = 0;
   for (int p = 1; p <= kKeyDigits; ++p) {
@@ -60,10 +61,14 @@ std::string TFrmPrincipal::DigitoChave(std::string_view key) {
   return std::to_string(remainder <= 1 ? 0 : 11 - remainder);
 }
 
-std::string TFrmPrincipal::DizEstado(std::string_view uf) {
+std::string TFrmPrincipal::DigitoChave(std::string_view key) { return velnor::DigitoChave(key); }
+
+std::string DizEstado(std::string_view uf) {
   const int code = UFAcronymToCode(uf);
   return code < 0 ? "99" : std::to_string(code);
 }
+
+std::string TFrmPrincipal::DizEstado(std::string_view uf) { return velnor::DizEstado(uf); }
 
 std::string TFrmPrincipal::DizWebService(std::string_view uf, std::string_view ambiente,
                                          std::string_view otherwise) {

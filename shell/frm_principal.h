@@ -101,9 +101,7 @@ class TFrmPrincipal {
 
   // Operations of the dispatch table: each writes its results and asks the
   // application to terminate.
-  void SendDocuments();                // 1
   void QueryDocumentSituation();       // 2
-  void PrintDocuments();               // 3
   void Configura();                    // 4 (also loads the settings screen)
   void CancelDocument();               // 5
   void VoidNumberRange();              // 6
@@ -114,30 +112,8 @@ class TFrmPrincipal {
   void QueryCertificateExpiry();       // 12
   void QueryPostalCode();              // 21
   void QueryStreet();                  // 22
-  void ShowPurchaseNotesForm();        // 30
   void SendRecipientManifestations();  // 31
 
-  // ---- Note assembly (operations/assembly/) -------------------------------------
-
-  // Appends a note to the collection and fills its model from the current
-  // `Notas` row and the note's own rows of the other staging tables; sets the
-  // collection's model. The argument is not consulted. Numbers are read with "."
-  // as the decimal separator; on return the format settings' decimal separator
-  // is ",". A column that does not convert raises EConvertError and leaves the
-  // partly filled note in the collection.
-  void GerarNfe(std::string_view numeroNota);
-  // The same with the note's choices as the send read them from its row.
-  void GerarNfe(std::string_view numeroNota, const NoteChoices& choices);
-  // The access key of a note: state code, year and month, CNPJ digits, model
-  // (55 when not a number), series (0 when not a number), number, emission type,
-  // numeric code and check digit. A value longer than its width is written whole.
-  static std::string FormarChaveAcessoNFe(std::string_view uf, std::string_view cnpj,
-                                          TDateTime emissao, std::string_view modelo,
-                                          std::string_view serie, std::int64_t numero,
-                                          std::int64_t tpEmis, std::int64_t codigoNumerico);
-  // The back half of the send: assembles and sends the staged notes, writes the
-  // return file and ends the run.
-  void SendStagedNotes();
 
   // An operation: its name, and what runs it over the form's parts.
   struct Operation {

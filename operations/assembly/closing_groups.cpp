@@ -169,7 +169,7 @@ void AssembleTransport(NoteAssembly& a) {
 
 void AssemblePayments(NoteAssembly& a) {
   TpagCollection& pag = a.nfe.pag;
-  MemTable& table = a.form.TbPagamentos;
+  MemTable& table = a.tables.TbPagamentos;
   const StagedRow row(table);
   ForEachNoteRow(table, a.sequence, [&] {
     TpagCollectionItem& entry = *pag.New();
@@ -193,7 +193,7 @@ void AssemblePayments(NoteAssembly& a) {
 
 // The note's own installment row only: another note's row gives no billing.
 void AssembleBilling(NoteAssembly& a) {
-  MemTable& table = a.form.TbParcelas;
+  MemTable& table = a.tables.TbParcelas;
   if (!table.Exists()) return;
   if (!table.Active()) table.Open();
   table.SetIndexFieldNames("NumeroNota");
@@ -224,7 +224,7 @@ void AssembleBilling(NoteAssembly& a) {
 
 void AssembleAdditionalInformation(NoteAssembly& a) {
   a.nfe.InfAdic.infAdFisco.clear();
-  MemTable& table = a.form.TbInfAdicObsCont;
+  MemTable& table = a.tables.TbInfAdicObsCont;
   const StagedRow row(table);
   ForEachNoteRow(table, a.sequence, [&] {
     TobsContCollectionItem& obs = *a.nfe.InfAdic.obsCont.New();

@@ -1,18 +1,27 @@
 // The assembly of one note from the staging tables, group by group.
 
+#include "operations/assembly/gerar_nfe.h"
+
 #include "operations/assembly/note_assembly.h"
 #include "shell/txt/staging_tables.h"
 
 namespace velnor {
 
-void TFrmPrincipal::GerarNfe(std::string_view numeroNota) {
-  GerarNfe(numeroNota, NoteChoices::OfNote(TbNotas));
+void GerarNfe(const RunContext& run, StagingTables& tables, NfeEngine& engine, std::string_view numeroNota) {
+  GerarNfe(run, tables, engine, numeroNota, NoteChoices::OfNote(tables.TbNotas));
 }
 
-void TFrmPrincipal::GerarNfe(std::string_view /*numeroNota*/, const NoteChoices& choices) {
-  assembly::NoteAssembly a{*this, choices, Engine.AddNoteToCollection(), assembly::StagedRow(TbNotas),
-                           TbNotas.FieldByName(kNoteSequenceField).AsInteger(),
-                           TbNotas.FieldByName("Modelo").AsString() == "65"};
+void GerarNfe(const RunContext& run, StagingTables& tables, NfeEngine& engine, std::string_view /*numeroNota*/,
+              const NoteChoices& choices) {
+  MemTable& notas = tables.TbNotas;
+  assembly::NoteAssembly a{run,
+                           tables,
+                           engine,
+                           choices,
+                           engine.AddNoteToCollection(),
+                           assembly::StagedRow(notas),
+                           notas.FieldByName(kNoteSequenceField).AsInteger(),
+                           notas.FieldByName("Modelo").AsString() == "65"};
   assembly::AssembleHeader(a);
   assembly::AssembleItems(a);
   assembly::AssembleClosing(a);

@@ -101,7 +101,7 @@ bool HasExitDate(const StagedRow& note) {
 
 void AssembleModel(NoteAssembly& a) {
   TIde& ide = a.nfe.Ide;
-  a.form.Engine.SetCollectionModel(a.nfce ? moNFCe : moNFe);
+  a.engine.SetCollectionModel(a.nfce ? moNFCe : moNFe);
   ide.modelo = a.nfce ? 65 : 55;
   if (a.nfce) ide.finNFe = fnNormal;
   ide.dEmi = a.note.DateWithTime("Emissao", "Hora");
@@ -135,8 +135,8 @@ void AssembleIdentification(NoteAssembly& a) {
     ide.dhCont = note.DateWithTime("DataConting", "HoraConting");
     ide.xJust = note.Text("JustConting");
   }
-  ide.tpAmb = a.form.mVersao == "1" ? taProducao : taHomologacao;
-  ide.verProc = "Velnor " + a.form.mVersaoVelnor;
+  ide.tpAmb = a.run.mVersao == "1" ? taProducao : taHomologacao;
+  ide.verProc = "Velnor " + a.run.mVersaoVelnor;
   ide.cUF = UFAcronymToCode(note.Text("EmitUF"));
   ide.cMunFG = note.Whole("EmitCodMunicipio");
   if (const TpcnDestinoOperacao* idDest = FindCode(a.choices.mTipoOperacao, kIdDest))
@@ -146,7 +146,7 @@ void AssembleIdentification(NoteAssembly& a) {
 
 void AssembleReferences(NoteAssembly& a) {
   TNFrefCollection& refs = a.nfe.Ide.NFref;
-  MemTable& table = a.form.TbDocReferenciado;
+  MemTable& table = a.tables.TbDocReferenciado;
   const StagedRow row(table);
   ForEachNoteRow(table, a.sequence, [&] { refs.New()->refNFe = row.Text("NFref_refNFe"); });
 

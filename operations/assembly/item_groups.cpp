@@ -144,9 +144,9 @@ void AssembleProduct(const StagedRow& item, TDetCollectionItem& det) {
 }
 
 void AssembleImportDeclaration(NoteAssembly& a, const ItemKey& key, TProd& prod) {
-  MemTable& declarations = a.form.tbDetImportacao;
+  MemTable& declarations = a.tables.tbDetImportacao;
   if (declarations.IsEmpty()) return;
-  MemTable& additions = a.form.tbDetDIImportacao;
+  MemTable& additions = a.tables.tbDetDIImportacao;
   const std::vector<TableValue> values{key.code, key.number};
   const bool found = LocateNoteRow(declarations, a.sequence, "CodItem;NumItem", values);
   const bool addition = LocateNoteRow(additions, a.sequence, "CodItem;NumItem", values);
@@ -160,7 +160,7 @@ void AssembleImportDeclaration(NoteAssembly& a, const ItemKey& key, TProd& prod)
 }
 
 void AssembleVehicle(NoteAssembly& a, const ItemKey& key, TProd& prod) {
-  MemTable& vehicles = a.form.TbDetVeiculos;
+  MemTable& vehicles = a.tables.TbDetVeiculos;
   if (vehicles.IsEmpty() || !LocateNoteRow(vehicles, a.sequence, "CodItem", {key.code})) return;
   const StagedRow row(vehicles);
   MapCode(row, "TipoOp", kTpcnTipoOperacaoCodes, prod.veicProd.tpOP);
@@ -169,7 +169,7 @@ void AssembleVehicle(NoteAssembly& a, const ItemKey& key, TProd& prod) {
 }
 
 void AssembleBatches(NoteAssembly& a, const ItemKey& key, TProd& prod) {
-  MemTable& batches = a.form.TbRastro;
+  MemTable& batches = a.tables.TbRastro;
   const StagedRow row(batches);
   ForEachNoteRow(batches, a.sequence, [&] {
     if (row.Whole("NumItem") == key.number) ApplyMappings(row, *prod.rastro.New(), kBatch);
@@ -177,7 +177,7 @@ void AssembleBatches(NoteAssembly& a, const ItemKey& key, TProd& prod) {
 }
 
 void AssembleFuel(NoteAssembly& a, const ItemKey& key, TProd& prod) {
-  MemTable& fuel = a.form.tbDetComb;
+  MemTable& fuel = a.tables.tbDetComb;
   if (fuel.IsEmpty() || !LocateNoteRow(fuel, a.sequence, "CodItem", {key.code})) return;
   ApplyMappings(StagedRow(fuel), prod.comb, kFuel);
 }
@@ -199,11 +199,11 @@ void AssembleItem(NoteAssembly& a, const StagedRow& item) {
 std::span<const ColumnMapping<TDetCollectionItem>> ProductMappings() { return kProduct; }
 
 void AssembleItems(NoteAssembly& a) {
-  MemTable& items = a.form.TbItensNota;
+  MemTable& items = a.tables.TbItensNota;
   if (!items.Active()) items.Open();
   items.SetIndexFieldNames("Nota;NumItem");
-  for (MemTable* details : {&a.form.tbDetImportacao, &a.form.tbDetDIImportacao,
-                            &a.form.TbDetVeiculos, &a.form.tbDetComb})
+  for (MemTable* details : {&a.tables.tbDetImportacao, &a.tables.tbDetDIImportacao,
+                            &a.tables.TbDetVeiculos, &a.tables.tbDetComb})
     if (!details->IsEmpty()) details->SetIndexFieldNames("CodItem");
   const std::string number = a.note.Text("NumeroNota");
   const StagedRow item(items);

@@ -1,20 +1,25 @@
 #pragma once
 
-// The steps of TFrmPrincipal::GerarNfe, one file per family of groups. Each
-// reads the note's own rows: the current `Notas` row and, in the other staging
-// tables, the rows whose hidden `_NotaSeq` link names the same note.
+// The steps of GerarNfe (operations/assembly/gerar_nfe.h), one file per family
+// of groups. Each reads the note's own rows: the current `Notas` row and, in the
+// other staging tables, the rows whose hidden `_NotaSeq` link names the same note.
 
 #include <functional>
 #include <string>
 
 #include "nfe/model/nfe.h"
 #include "operations/assembly/staged_row.h"
-#include "shell/frm_principal.h"
+#include "shell/nfe_engine.h"
+#include "shell/note_choices.h"
+#include "shell/run_context.h"
+#include "shell/txt/staging_tables.h"
 
 namespace velnor::assembly {
 
 struct NoteAssembly {
-  TFrmPrincipal& form;
+  const RunContext& run;       // the environment and the program's version
+  StagingTables& tables;
+  NfeEngine& engine;           // the collection the note goes into
   const NoteChoices& choices;  // the note's, from its row
   TNFe& nfe;
   StagedRow note;        // the current `Notas` row

@@ -1,23 +1,24 @@
-// The main form's composer of access keys.
+// The composer of access keys.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "fiscal/xml/fiscal_rules.h"
+#include "operations/access_key_composer.h"
 #include "platform/datetime.h"
-#include "shell/frm_principal.h"
+#include "shell/form_utilities.h"
 
 namespace velnor {
 namespace {
 
 TEST(FormarChaveAcessoNFe, ComposesTheKeyAndItsCheckDigit) {
-  const std::string key = TFrmPrincipal::FormarChaveAcessoNFe(
+  const std::string key = FormarChaveAcessoNFe(
       "SP", "11.222.333/0001-81", EncodeDate(2024, 3, 15) + 0.25, "55", "1", 123, 1, 4567);
   const std::string body = "35" "24" "03" "11222333000181" "55" "001" "000000123" "1" "00004567";
   ASSERT_EQ(key.size(), 44u);
   EXPECT_EQ(key.substr(0, 43), body);
-  EXPECT_EQ(key.substr(43), TFrmPrincipal::DigitoChave(body));
+  EXPECT_EQ(key.substr(43), DigitoChave(body));
   EXPECT_TRUE(IsValidAccessKey(key));
 }
 
@@ -40,10 +41,10 @@ TEST(FormarChaveAcessoNFe, Cases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string key =
-        TFrmPrincipal::FormarChaveAcessoNFe(c.uf, c.cnpj, date, c.modelo, c.serie, c.numero, 1, 0);
+        FormarChaveAcessoNFe(c.uf, c.cnpj, date, c.modelo, c.serie, c.numero, 1, 0);
     EXPECT_EQ(key.substr(0, c.wantStart.size()), c.wantStart);
     EXPECT_EQ(key.size(), c.length);
-    EXPECT_EQ(key.back(), TFrmPrincipal::DigitoChave(key)[0]);
+    EXPECT_EQ(key.back(), DigitoChave(key)[0]);
   }
 }
 

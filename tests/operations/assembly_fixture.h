@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "nfe/writer/nfe_writer.h"
+#include "operations/assembly/gerar_nfe.h"
 #include "platform/clock.h"
 #include "platform/datetime.h"
 #include "platform/format_settings.h"
@@ -43,13 +44,15 @@ class AssemblyTest : public ::testing::Test {
     form_.StageSendFile();
   }
 
+  // Assembles the current `Notas` row into the form's collection.
+  void GerarNfe(std::string_view numeroNota) { velnor::GerarNfe(form_.Run, form_.Tables, form_.Engine, numeroNota); }
   // Assembles every staged note, in staging order; the models stay in the
   // form's collection.
   void AssembleAll() {
     MemTable& notas = form_.TbNotas;
     notas.First();
     for (int row = 0; !notas.Eof(); ++row) {
-      form_.GerarNfe(notas.FieldByName("NumeroNota").AsString());
+      GerarNfe(notas.FieldByName("NumeroNota").AsString());
       // GerarNfe moves no cursor of `Notas`; walk it by position.
       notas.First();
       for (int skip = 0; skip <= row && !notas.Eof(); ++skip) notas.Next();
@@ -58,7 +61,7 @@ class AssemblyTest : public ::testing::Test {
   // Assembles the first staged note alone.
   TNFe& AssembleFirst() {
     form_.TbNotas.First();
-    form_.GerarNfe("");
+    GerarNfe("");
     return Note(NoteCount() - 1);
   }
   // The form's note collection, as the tests see it.

@@ -24,7 +24,7 @@ TEST_F(ClosingAssembly, TotalsAreCopiedNotSummed) {
   EXPECT_EQ(total.retTrib.vRetPrev, Units(1));
 
   SetNote({{"TotValTributos", "2.5"}});  // a second note reads the input's "." as the first
-  form_.GerarNfe("");
+  GerarNfe("");
   EXPECT_EQ(Note(1).Total.ICMSTot.vTotTrib, Currency::FromRaw(25000));
 }
 
@@ -135,7 +135,7 @@ TEST_F(ClosingAssembly, InstallmentsOneAlwaysTheRestAboveZero) {
 
   // An NFC-e has no billing, whatever its installments.
   SetNote({{"Modelo", "65"}, {"Saida", "10/03/2024"}});
-  form_.GerarNfe("");
+  GerarNfe("");
   EXPECT_EQ(Note(1).Cobr.Dup.Count(), 0);
   EXPECT_EQ(Note(1).Cobr.Fat.nFat, "");
 }

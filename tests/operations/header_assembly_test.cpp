@@ -90,7 +90,7 @@ TEST_F(HeaderAssembly, NfceBranch) {
   // The note's purpose replaces the NFC-e's normal one.
   SetNote({{"FinNFe", "4"}});
   form_.TbNotas.First();
-  form_.GerarNfe("");
+  GerarNfe("");
   EXPECT_EQ(Note(1).Ide.finNFe, fnDevolucao);
 }
 
@@ -100,12 +100,12 @@ TEST_F(HeaderAssembly, ExitDateOnlyWhenTheNfeHasOne) {
   EXPECT_EQ(AssembleFirst().Ide.dSaiEnt, 0);
 
   SetNote({{"Saida", "12/03/2024"}, {"Hora_Saida", "07:00:00"}});
-  form_.GerarNfe("");
+  GerarNfe("");
   EXPECT_EQ(Note(1).Ide.dSaiEnt, EncodeDate(2024, 3, 12) + EncodeTime(7, 0, 0));
 
   // The NFC-e always converts it.
   SetNote({{"Saida", ""}, {"Modelo", "65"}});
-  EXPECT_THAT(test::ExceptionMessage([&] { form_.GerarNfe(""); }),
+  EXPECT_THAT(test::ExceptionMessage([&] { GerarNfe(""); }),
               testing::HasSubstr("Notas.Saida"));
 }
 
@@ -114,7 +114,7 @@ TEST_F(HeaderAssembly, ContingencyOnlyWithItsJustification) {
   SetNote({{"DataConting", "10/03/2024"}, {"HoraConting", "09:00:00"}});
   EXPECT_EQ(AssembleFirst().Ide.dhCont, 0);
   SetNote({{"JustConting", "Falha de comunicação com a SEFAZ"}});
-  form_.GerarNfe("");
+  GerarNfe("");
   EXPECT_EQ(Note(1).Ide.dhCont, EncodeDate(2024, 3, 10) + EncodeTime(9, 0, 0));
   EXPECT_EQ(Note(1).Ide.xJust, "Falha de comunicação com a SEFAZ");
 }
@@ -126,7 +126,7 @@ TEST_F(HeaderAssembly, PositionBeyondItsEnumerationNamesColumnAndValue) {
     StageNote();
     SetNote({{column, value}});
     form_.TbNotas.First();
-    const std::string message = test::ExceptionMessage([&] { form_.GerarNfe(""); });
+    const std::string message = test::ExceptionMessage([&] { GerarNfe(""); });
     EXPECT_THAT(message, testing::HasSubstr("Notas." + column));
     EXPECT_THAT(message, testing::HasSubstr("'" + value + "'"));
   }
@@ -230,7 +230,7 @@ TEST_F(HeaderAssembly, ReferencesInTheirOrder) {
 
   // A paper note of model 01.
   SetNote({{"NfpMod", "01"}, {"CupomModDoc", "2C"}});
-  form_.GerarNfe("");
+  GerarNfe("");
   const TNFrefCollection& again = Note(1).Ide.NFref;
   EXPECT_EQ(again.GetItem(2)->RefNF.modelo, 1);
   EXPECT_EQ(again.GetItem(2)->RefNF.CNPJ, "12345678909");
@@ -247,7 +247,7 @@ TEST_F(HeaderAssembly, DeliveryPlaceAndAuthorisedReader) {
   SetNote({{"EntregaCNPJCPF", "11444777000161"}, {"EntregaCEP", "01310100"},
            {"EntregaCodMunicipio", "3550308"}, {"EntregaNome", "Depósito"},
            {"autXML_CNPJ_CPF", "12345678909"}});
-  form_.GerarNfe("");
+  GerarNfe("");
   const TNFe& nfe = Note(1);
   EXPECT_EQ(nfe.Entrega.CNPJCPF, "11444777000161");
   EXPECT_EQ(nfe.Entrega.CEP, 1310100);
@@ -261,7 +261,7 @@ TEST_F(HeaderAssembly, DeliveryPlaceAndAuthorisedReader) {
 TEST_F(HeaderAssembly, TheArgumentIsNotConsulted) {
   StageNote();
   form_.TbNotas.First();
-  form_.GerarNfe("999");
+  GerarNfe("999");
   EXPECT_EQ(Note(0).Ide.nNF, 45);
 }
 

@@ -153,7 +153,7 @@ TEST_F(ItemAssembly, CodesOutsideTheirRangeNameColumnAndValue) {
             {"DataDesemb", "02/03/2024"}, {"tpViaTransp", "1"}, {"tpIntermedio", "1"},
             {column, value}});
     form_.TbNotas.First();
-    const std::string message = test::ExceptionMessage([&] { form_.GerarNfe(""); });
+    const std::string message = test::ExceptionMessage([&] { GerarNfe(""); });
     EXPECT_THAT(message, testing::HasSubstr("DetImportacao." + column));
     EXPECT_THAT(message, testing::HasSubstr("'" + value + "'"));
   }
@@ -188,14 +188,14 @@ TEST_F(ItemAssembly, EmptyAlwaysConvertedColumnsGiveAClearError) {
     else
       SetItem(0, {{c.column, ""}});
     form_.TbNotas.First();
-    EXPECT_EQ(test::ExceptionMessage([&] { form_.GerarNfe(""); }), c.message);
+    EXPECT_EQ(test::ExceptionMessage([&] { GerarNfe(""); }), c.message);
     // The partly filled note stays.
     EXPECT_EQ(NoteCount(), 1);
   }
   StageNote();
   SetItem(0, {{"Quantidade", "1,5"}});
   form_.TbNotas.First();
-  EXPECT_THROW(form_.GerarNfe(""), EConvertError);
+  EXPECT_THROW(GerarNfe(""), EConvertError);
 }
 
 }  // namespace

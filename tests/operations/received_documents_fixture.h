@@ -151,7 +151,8 @@ class ReceivedDocumentsFixture {
   ScriptedSaveScreens* screens_ = nullptr;
   std::unique_ptr<ScopedScreens> scopedScreens_;
   TFrmPrincipal form_{{(dir_ / "entrada.txt").string(), "30"}};
-  TFrmConsultaNotaCompra window_{form_};
+  TFrmConsultaNotaCompra window_{form_.Run, form_.Engine, form_.SettingsScreen, form_.Choices,
+                                 [this] { form_.Configura(); }};
   ScriptedAuthority* authority_ = nullptr;
 };
 

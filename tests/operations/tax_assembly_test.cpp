@@ -120,7 +120,7 @@ TEST_F(TaxAssembly, IpiImportTaxAndDestinationState) {
               {"pICMSUFDest", "18"}, {"pICMSInter", "12"}, {"pICMSInterPart", "100"},
               {"vFCPUFDest", "2"}, {"vICMSUFRemet", "0"}});
   form_.TbNotas.First();
-  form_.GerarNfe("");
+  GerarNfe("");
   const TImposto& second = Note(1).Det.GetItem(0)->Imposto;
   EXPECT_EQ(second.IPI.CST, ipi50);
   EXPECT_EQ(second.IPI.vIPI, Units(5));
@@ -167,7 +167,7 @@ TEST_F(TaxAssembly, ServiceItem) {
   // The service branch converts its PIS values always.
   SetItem(0, {{"ValorPIS", ""}});
   form_.TbNotas.First();
-  EXPECT_THROW(form_.GerarNfe(""), EConvertError);
+  EXPECT_THROW(GerarNfe(""), EConvertError);
 }
 
 TEST_F(TaxAssembly, ServiceItemWithSituation05KeepsTheGoodsSituation) {
@@ -183,7 +183,7 @@ TEST_F(TaxAssembly, ServiceItemWithSituation05KeepsTheGoodsSituation) {
   // Without the goods branch the situation stays the model's default.
   SetItem(0, {{"CST", ""}});
   form_.TbNotas.First();
-  form_.GerarNfe("");
+  GerarNfe("");
   const TImposto& service = Note(1).Det.GetItem(0)->Imposto;
   EXPECT_EQ(service.PIS.CST, TPIS().CST);
   EXPECT_EQ(service.PISST.vBc, Units(10));

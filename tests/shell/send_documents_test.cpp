@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "operations/send_documents.h"
 #include "platform/program_folder.h"
 #include "platform/text/windows1252.h"
 #include "shell/application.h"
@@ -42,7 +43,7 @@ class SendDocumentsTest : public ::testing::Test {
   // Runs the operation with stderr captured; returns it.
   std::string Send() {
     testing::internal::CaptureStderr();
-    form_.SendDocuments();
+    SendDocuments(form_.Run, form_.Txt, form_.Engine, form_.SettingsScreen, form_.Printing);
     return testing::internal::GetCapturedStderr();
   }
 

@@ -21,7 +21,9 @@
 #include "platform/clock.h"
 #include "platform/datetime.h"
 #include "platform/format_settings.h"
-#include "shell/frm_principal.h"
+#include "shell/run_context.h"
+#include "shell/txt/staging_tables.h"
+#include "shell/txt/txt_reader.h"
 #include "tools/txtdump/operation_fields.h"
 #include "tools/txtdump/staging_json.h"
 
@@ -73,14 +75,15 @@ int main(int argc, char** argv) {
   std::unique_ptr<ScopedClock> clock;
   if (now) clock = std::make_unique<ScopedClock>(*now);
 
-  auto form = std::make_unique<TFrmPrincipal>(std::vector<std::string>{input, "1"});
-  form->Arquivo = input;
+  const RunContext run({input, "1"});
+  StagingTables tables;
+  TxtReader txt(tables);
   std::string error;
   try {
-    form->StageSendFile();
+    txt.StageSendFile(input);
   } catch (const std::exception& e) {
     error = e.what();
   }
-  std::cout << StagingJson(*form, error, nulls).dump(1) << '\n';
+  std::cout << StagingJson(txt, run, error, nulls).dump(1) << '\n';
   return error.empty() ? 0 : 1;
 }

@@ -3,7 +3,9 @@
 #include <variant>
 
 #include "platform/text/windows1252.h"
-#include "shell/frm_principal.h"
+#include "shell/run_context.h"
+#include "shell/txt/staging_tables.h"
+#include "shell/txt/txt_reader.h"
 
 namespace velnor {
 namespace {
@@ -38,25 +40,25 @@ Json TableJson(const MemTable& table, bool nulls) {
 
 }  // namespace
 
-Json StagingJson(TFrmPrincipal& form, const std::string& error, bool nulls) {
+Json StagingJson(TxtReader& txt, const RunContext& run, const std::string& error, bool nulls) {
   Json tables = Json::object();
-  for (MemTable* table : form.AllTables()) tables[table->TableName()] = TableJson(*table, nulls);
+  for (MemTable* table : txt.Tables.AllTables()) tables[table->TableName()] = TableJson(*table, nulls);
 
   Json fields = Json::object();
-  fields["mRegistro"] = text::AnsiToUtf8(form.mRegistro);
-  fields["mNumProdutos"] = form.mNumProdutos;
-  fields["mNumeroNota"] = form.mNumeroNota;
-  fields["mTipoOperacao"] = form.Txt.Choices.mTipoOperacao;
-  fields["mIdToken"] = form.Txt.Choices.mIdToken;
-  fields["mCSC"] = form.Txt.Choices.mCSC;
-  fields["mTpEmiss"] = form.Txt.Choices.mTpEmiss;
-  fields["mFormaEmissao"] = form.Txt.Choices.mFormaEmissao;
-  fields["mImprimir"] = form.Txt.Choices.mImprimir;
-  fields["mTpImpressao"] = form.Txt.Choices.mTpImpressao;
-  fields["mModeloDanfeNFCe"] = form.Txt.Choices.mModeloDanfeNFCe;
-  fields["mEnviaEmail"] = form.Txt.Choices.mEnviaEmail;
-  fields["mUF"] = form.mUF;
-  fields["mCNPJEmit"] = form.mCNPJEmit;
+  fields["mRegistro"] = text::AnsiToUtf8(txt.mRegistro);
+  fields["mNumProdutos"] = txt.mNumProdutos;
+  fields["mNumeroNota"] = txt.mNumeroNota;
+  fields["mTipoOperacao"] = txt.Choices.mTipoOperacao;
+  fields["mIdToken"] = txt.Choices.mIdToken;
+  fields["mCSC"] = txt.Choices.mCSC;
+  fields["mTpEmiss"] = txt.Choices.mTpEmiss;
+  fields["mFormaEmissao"] = txt.Choices.mFormaEmissao;
+  fields["mImprimir"] = txt.Choices.mImprimir;
+  fields["mTpImpressao"] = txt.Choices.mTpImpressao;
+  fields["mModeloDanfeNFCe"] = txt.Choices.mModeloDanfeNFCe;
+  fields["mEnviaEmail"] = txt.Choices.mEnviaEmail;
+  fields["mUF"] = run.mUF;
+  fields["mCNPJEmit"] = run.mCNPJEmit;
 
   Json out = Json::object();
   out["tabelas"] = std::move(tables);

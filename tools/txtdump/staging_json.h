@@ -1,8 +1,8 @@
 #pragma once
 
-// The staging tables and the reading state of the main form as JSON: every row of
-// every table in the order of addition, fields in their order (hidden ones
-// included) with null for unset fields, texts exactly as stored.
+// The staging tables, the reading state of the TXT reader and the run's issuer as
+// JSON: every row of every table in the order of addition, fields in their order
+// (hidden ones included) with null for unset fields, texts exactly as stored.
 
 #include <string>
 
@@ -10,12 +10,13 @@
 
 namespace velnor {
 
-class TFrmPrincipal;
+class RunContext;
+class TxtReader;
 
 // {"tabelas": {"Notas": [{...}, ...], ...}, "campos": {"mRegistro": ..., ...},
 //  "erro": null or the message of the error that ended the reading}
 // Without `nulls`, the rows leave out their null fields (for reading by eye).
-nlohmann::ordered_json StagingJson(TFrmPrincipal& form, const std::string& error,
+nlohmann::ordered_json StagingJson(TxtReader& txt, const RunContext& run, const std::string& error,
                                    bool nulls = true);
 
 }  // namespace velnor
