@@ -1,5 +1,14 @@
 #include "operations/operation_table.h"
 
+#include "operations/cancel_document.h"
+#include "operations/postal_code_queries.h"
+#include "operations/query_document_situation.h"
+#include "operations/recipient_manifestations.h"
+#include "operations/reprint_correction_letter.h"
+#include "operations/send_correction_letter.h"
+#include "operations/service_queries.h"
+#include "operations/void_number_range.h"
+
 namespace velnor {
 namespace {
 
@@ -8,20 +17,40 @@ using F = TFrmPrincipal;
 constexpr F::OperationTable MakeOperations() {
   F::OperationTable table{};
   table[1] = {"SendDocuments", [](F& f) { f.SendDocuments(); }};
-  table[2] = {"QueryDocumentSituation", [](F& f) { f.QueryDocumentSituation(); }};
+  table[2] = {"QueryDocumentSituation",
+               [](F& f) { QueryDocumentSituation(f.Run, f.Txt, f.Engine, f.SettingsScreen, f.Choices, f.Printing); }};
   table[3] = {"PrintDocuments", [](F& f) { f.PrintDocuments(); }};
   table[4] = {"Configura", [](F& f) { f.Configura(); }};
-  table[5] = {"CancelDocument", [](F& f) { f.CancelDocument(); }};
-  table[6] = {"VoidNumberRange", [](F& f) { f.VoidNumberRange(); }};
-  table[7] = {"SendCorrectionLetter", [](F& f) { f.SendCorrectionLetter(); }};
-  table[8] = {"ReprintCorrectionLetter", [](F& f) { f.ReprintCorrectionLetter(); }};
-  table[9] = {"QueryServiceStatus", [](F& f) { f.QueryServiceStatus(); }};
-  table[11] = {"QueryProgramVersion", [](F& f) { f.QueryProgramVersion(); }};
-  table[12] = {"QueryCertificateExpiry", [](F& f) { f.QueryCertificateExpiry(); }};
-  table[21] = {"QueryPostalCode", [](F& f) { f.QueryPostalCode(); }};
-  table[22] = {"QueryStreet", [](F& f) { f.QueryStreet(); }};
+  table[5] = {"CancelDocument", [](F& f) { CancelDocument(f.Run, f.Txt, f.Engine, f.SettingsScreen, f.Choices); }};
+  table[6] = {"VoidNumberRange", [](F& f) { VoidNumberRange(f.Run, f.Txt, f.Engine, f.SettingsScreen, f.Choices); }};
+  table[7] = {"SendCorrectionLetter",
+               [](F& f) { SendCorrectionLetter(f.Run, f.Txt, f.Engine, f.SettingsScreen, f.Choices, f.Printing); }};
+  table[8] = {"ReprintCorrectionLetter", [](F& f) { ReprintCorrectionLetter(f.Run, f.Txt, f.Choices, f.Printing); }};
+  table[9] = {"QueryServiceStatus", [](F& f) {
+    f.Configura();
+    QueryServiceStatus(f.Run, f.Engine, f.SettingsScreen, f.Choices);
+  }};
+  table[11] = {"QueryProgramVersion", [](F& f) {
+    f.Configura();
+    QueryProgramVersion(f.Run, f.Engine, f.SettingsScreen, f.Choices);
+  }};
+  table[12] = {"QueryCertificateExpiry", [](F& f) {
+    f.Configura();
+    QueryCertificateExpiry(f.Run, f.Engine, f.SettingsScreen, f.Choices);
+  }};
+  table[21] = {"QueryPostalCode", [](F& f) {
+    f.Configura();
+    QueryPostalCode(f.Run, f.Engine, f.SettingsScreen, f.Choices);
+  }};
+  table[22] = {"QueryStreet", [](F& f) {
+    f.Configura();
+    QueryStreet(f.Run, f.Engine, f.SettingsScreen, f.Choices);
+  }};
   table[30] = {"ShowPurchaseNotesForm", [](F& f) { f.ShowPurchaseNotesForm(); }};
-  table[31] = {"SendRecipientManifestations", [](F& f) { f.SendRecipientManifestations(); }};
+  table[31] = {"SendRecipientManifestations", [](F& f) {
+    f.Configura();
+    SendRecipientManifestations(f.Run, f.Engine, f.SettingsScreen, f.Choices);
+  }};
   return table;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/program_folder.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
+#include "shell/operation_record_fields.h"
 #include "shell/printing_library.h"
 #include "shell/return_file.h"
 #include "shell/text_routines.h"
