@@ -14,6 +14,13 @@ namespace {
 
 using F = TFrmPrincipal;
 
+// An operation that runs once the settings are loaded into the screen's fields.
+template <void (*kOperation)(RunContext&, NfeEngine&, const SettingsScreenFields&, const NoteChoices&)>
+void AfterConfigura(F& f) {
+  f.Configura();
+  kOperation(f.Run, f.Engine, f.SettingsScreen, f.Choices);
+}
+
 constexpr F::OperationTable MakeOperations() {
   F::OperationTable table{};
   table[1] = {"SendDocuments", [](F& f) { f.SendDocuments(); }};
@@ -26,31 +33,13 @@ constexpr F::OperationTable MakeOperations() {
   table[7] = {"SendCorrectionLetter",
                [](F& f) { SendCorrectionLetter(f.Run, f.Txt, f.Engine, f.SettingsScreen, f.Choices, f.Printing); }};
   table[8] = {"ReprintCorrectionLetter", [](F& f) { ReprintCorrectionLetter(f.Run, f.Txt, f.Choices, f.Printing); }};
-  table[9] = {"QueryServiceStatus", [](F& f) {
-    f.Configura();
-    QueryServiceStatus(f.Run, f.Engine, f.SettingsScreen, f.Choices);
-  }};
-  table[11] = {"QueryProgramVersion", [](F& f) {
-    f.Configura();
-    QueryProgramVersion(f.Run, f.Engine, f.SettingsScreen, f.Choices);
-  }};
-  table[12] = {"QueryCertificateExpiry", [](F& f) {
-    f.Configura();
-    QueryCertificateExpiry(f.Run, f.Engine, f.SettingsScreen, f.Choices);
-  }};
-  table[21] = {"QueryPostalCode", [](F& f) {
-    f.Configura();
-    QueryPostalCode(f.Run, f.Engine, f.SettingsScreen, f.Choices);
-  }};
-  table[22] = {"QueryStreet", [](F& f) {
-    f.Configura();
-    QueryStreet(f.Run, f.Engine, f.SettingsScreen, f.Choices);
-  }};
+  table[9] = {"QueryServiceStatus", AfterConfigura<QueryServiceStatus>};
+  table[11] = {"QueryProgramVersion", AfterConfigura<QueryProgramVersion>};
+  table[12] = {"QueryCertificateExpiry", AfterConfigura<QueryCertificateExpiry>};
+  table[21] = {"QueryPostalCode", AfterConfigura<QueryPostalCode>};
+  table[22] = {"QueryStreet", AfterConfigura<QueryStreet>};
   table[30] = {"ShowPurchaseNotesForm", [](F& f) { f.ShowPurchaseNotesForm(); }};
-  table[31] = {"SendRecipientManifestations", [](F& f) {
-    f.Configura();
-    SendRecipientManifestations(f.Run, f.Engine, f.SettingsScreen, f.Choices);
-  }};
+  table[31] = {"SendRecipientManifestations", AfterConfigura<SendRecipientManifestations>};
   return table;
 }
 
