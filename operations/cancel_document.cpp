@@ -10,6 +10,7 @@
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/messages/env_evento.h"
 #include "operations/archive.h"
+#include "operations/cancel_document.h"
 #include "operations/configura_kesp.h"
 #include "operations/early_preparation.h"
 #include "operations/operation_input.h"
@@ -17,10 +18,14 @@
 #include "platform/background_work.h"
 #include "platform/clock.h"
 #include "shell/application.h"
-#include "shell/frm_principal.h"
+#include "shell/nfe_engine.h"
+#include "shell/note_choices.h"
+#include "shell/operation_record_fields.h"
 #include "shell/prompt_dialogs.h"
 #include "shell/return_file.h"
+#include "shell/run_context.h"
 #include "shell/txt/field_rules.h"
+#include "shell/txt/txt_reader.h"
 #include "transport/component/kesp_nfe.h"
 #include "transport/webservices/nfe_web_services.h"
 
@@ -38,31 +43,33 @@ bool Cancelled(int cStat) { return cStat == 135 || cStat == 151 || cStat == 155;
 
 }  // namespace
 
-void TFrmPrincipal::CancelDocument() {
+void CancelDocument(RunContext& run, TxtReader& txt, NfeEngine& engine, const SettingsScreenFields& screen,
+                    const NoteChoices& choices) {
   const BackgroundWorkScope early;
+  TKespNFe& KespNFe1 = engine.KespNFe1;
   std::string line;
   try {
-    GravaLog("Cancelamento " + Arquivo, Arquivo);
-    line = ReadFirstInputLine(Arquivo);
+    run.GravaLog("Cancelamento " + run.Arquivo, run.Arquivo);
+    line = ReadFirstInputLine(run.Arquivo);
   } catch (const std::exception& e) {
-    GravaLog(std::string("Erro na abertura do arquivo para Cancelamento: ") + e.what());
-    GravaLog(std::string("Erro Cancelamento: ") + e.what());
+    run.GravaLog(std::string("Erro na abertura do arquivo para Cancelamento: ") + e.what());
+    run.GravaLog(std::string("Erro Cancelamento: ") + e.what());
     ShowUnexpectedError(e.what());
-    RefuseInput(Run, e.what());
+    RefuseInput(run, e.what());
     return;
   }
-  if (!CheckFirstRecord(Run, Txt, line, "15", kFirstRecordMessage, kFirstRecordMessage)) return;
+  if (!CheckFirstRecord(run, txt, line, "15", kFirstRecordMessage, kFirstRecordMessage)) return;
 
   try {
     const std::string key = ReadCancelAccessKey(line);
     const std::string protocol = ReadCancelProtocol(line);
-    mUF = ReadCancelUf(line);
+    run.mUF = ReadCancelUf(line);
     const std::string justification = ReadCancelJustification(line);
-    mCNPJEmit = ReadCancelIssuerCnpj(line);
-    if (IsWholeAccessKey(key)) PrepareCertificateInBackground(SettingsScreen);
+    run.mCNPJEmit = ReadCancelIssuerCnpj(line);
+    if (IsWholeAccessKey(key)) PrepareCertificateInBackground(screen);
     AppendToJournal("Transmissão Iniciada...");
 
-    ConfiguraKESP(Run, Engine, SettingsScreen, mTpEmiss);
+    ConfiguraKESP(run, engine, screen, choices.mTpEmiss);
     RequireWholeAccessKey(key);
     KespNFe1.Configuracoes().Geral().SetModeloDF(ModelOfKey(key));
     const std::int64_t batch = BatchNumberFromClock("mmddhhnn");
@@ -71,7 +78,7 @@ void TFrmPrincipal::CancelDocument() {
     eventos.idLote = batch;
     TInfEvento& evento = eventos.Evento.New()->InfEvento;
     evento.chNFe = key;
-    evento.CNPJ = mCNPJEmit;
+    evento.CNPJ = run.mCNPJEmit;
     evento.dhEvento = Now();
     evento.tpEvento = teCancelamento;
     evento.detEvento.nProt = protocol;
@@ -85,7 +92,7 @@ void TFrmPrincipal::CancelDocument() {
       // The authority may have registered it: the note's query tells; without
       // it the error stands.
       registered =
-          RecoverRegisteredEvent(Run, Engine, key, teCancelamento, kSequence, source, EventRecoveryCause::kAnswerLost);
+          RecoverRegisteredEvent(run, engine, key, teCancelamento, kSequence, source, EventRecoveryCause::kAnswerLost);
       if (!registered) throw;
     }
     if (!registered) {
@@ -94,21 +101,21 @@ void TFrmPrincipal::CancelDocument() {
       // A duplicate: an earlier run's cancellation may be registered, and its
       // registration is then the answer.
       if (sentAnswer.cStat == kDuplicateEvent)
-        registered = RecoverRegisteredEvent(Run, Engine, key, teCancelamento, kSequence, source);
+        registered = RecoverRegisteredEvent(run, engine, key, teCancelamento, kSequence, source);
       if (!registered) registered = sentAnswer;
     }
     const TRetInfEvento& answer = *registered;
     if (!Cancelled(answer.cStat)) {
       const std::string outcome = std::to_string(answer.cStat) + " - " + AnswerText(answer.xMotivo);
       ShowErrorBoxIfEnabled("Erro na chamada do WS (cancelamento)...\r\r" + outcome);
-      RewriteReturnFile(Run, outcome);
+      RewriteReturnFile(run, outcome);
       AppendToJournal(outcome);
       AppendToJournal("Transmissão Finalizada");
-      EndOperation(Run);
+      EndOperation(run);
       return;
     }
 
-    Arquivo = eventFile;
+    run.Arquivo = eventFile;
     const std::filesystem::path filed =
         ShelfFolder(ArchiveShelf::Can, MonthFolderOfKey(key)) / ProcCanFileName(key);
     // A second cancellation keeps the document filed first.
@@ -116,14 +123,14 @@ void TFrmPrincipal::CancelDocument() {
     const std::string batchText = std::to_string(batch);
     DeleteWorkingFiles(WorkingXmlFolder(), {batchText + "-eve.xml", batchText + "-ped-eve.xml"});
     if (ShowsErrorBoxes()) TfrmMensagem::ShowFor(kCancelled);
-    RewriteReturnFile(Run, kCancelled);
+    RewriteReturnFile(run, kCancelled);
     AppendToJournal(kCancelled);
     AppendToJournal("Transmissão Finalizada");
-    EndOperation(Run);
+    EndOperation(run);
   } catch (const std::exception& e) {
     // No earlier outcome may stand once the record was read.
-    RewriteReturnFile(Run, e.what());
-    GravaLog(std::string("Erro Cancelamento: ") + e.what());
+    RewriteReturnFile(run, e.what());
+    run.GravaLog(std::string("Erro Cancelamento: ") + e.what());
     ShowUnexpectedError(e.what());
     Application().Terminate();
   }

@@ -10,9 +10,11 @@
 #include "fiscal/lookups/kesp_cep.h"
 #include "operations/configura_kesp.h"
 #include "operations/operation_input.h"
+#include "operations/postal_code_queries.h"
 #include "platform/text/string_basics.h"
-#include "shell/frm_principal.h"
+#include "shell/note_choices.h"
 #include "shell/return_file.h"
+#include "shell/run_context.h"
 #include "shell/txt/field_rules.h"
 
 namespace velnor {
@@ -41,16 +43,16 @@ std::string AddressBlock(const TKespCEPEndereco& a) {
                       std::string(80, '-')});
 }
 
-// The form's lookup: ViaCep, with the cities' IBGE codes, through the proxy
+// The lookup: ViaCep, with the cities' IBGE codes, through the proxy
 // of the environment when one is set.
-void AnswerAddresses(TFrmPrincipal& form, std::string_view title,
+void AnswerAddresses(RunContext& run, NfeEngine& engine, const SettingsScreenFields& screen,
+                     const NoteChoices& choices, std::string_view title,
                      const std::function<void(TKespCEP&, const std::vector<std::string>&)>& search) {
-  form.Configura();
-  const std::optional<std::vector<std::string>> lines = ReadInputLinesOrRefuse(form.Run, title);
+  const std::optional<std::vector<std::string>> lines = ReadInputLinesOrRefuse(run, title);
   if (!lines) return;
   std::string answer;
   try {
-    ConfiguraKESP(form.Run, form.Engine, form.SettingsScreen, form.mTpEmiss);
+    ConfiguraKESP(run, engine, screen, choices.mTpEmiss);
     TKespCEP lookup;
     lookup.SetWebService(wsViaCep);
     lookup.SetPesquisarIBGE(true);
@@ -62,22 +64,24 @@ void AnswerAddresses(TFrmPrincipal& form, std::string_view title,
     // One line, whatever the service or its failure brought.
     answer = "Erro: " + text::Trim(SingleLine(e.what()));
   }
-  AnswerAndEnd(form.Run, answer);
+  AnswerAndEnd(run, answer);
 }
 
 }  // namespace
 
-void TFrmPrincipal::QueryPostalCode() {
-  AnswerAddresses(*this, "Consulta CEP ", [](TKespCEP& lookup, const std::vector<std::string>& lines) {
-    std::string cep;
-    for (const std::string& line : lines)
-      if (line.starts_with("01CEP")) cep = LineField(line, 6, 8);
-    lookup.BuscarPorCEP(cep);
-  });
+void QueryPostalCode(RunContext& run, NfeEngine& engine, const SettingsScreenFields& screen,
+                     const NoteChoices& choices) {
+  AnswerAddresses(run, engine, screen, choices, "Consulta CEP ",
+                  [](TKespCEP& lookup, const std::vector<std::string>& lines) {
+                    std::string cep;
+                    for (const std::string& line : lines)
+                      if (line.starts_with("01CEP")) cep = LineField(line, 6, 8);
+                    lookup.BuscarPorCEP(cep);
+                  });
 }
 
-void TFrmPrincipal::QueryStreet() {
-  AnswerAddresses(*this, "Consulta Logradouro ",
+void QueryStreet(RunContext& run, NfeEngine& engine, const SettingsScreenFields& screen, const NoteChoices& choices) {
+  AnswerAddresses(run, engine, screen, choices, "Consulta Logradouro ",
                   [](TKespCEP& lookup, const std::vector<std::string>& lines) {
                     std::array<std::string, kStreetFields.size()> values;
                     for (const std::string& line : lines)

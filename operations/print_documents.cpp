@@ -15,9 +15,8 @@
 #include "platform/dialogs.h"
 #include "platform/program_folder.h"
 #include "shell/application.h"
-#include "shell/frm_principal.h"
 #include "shell/note_choices.h"
-#include "shell/printing_library.h"
+#include "shell/operation_record_fields.h"
 #include "shell/printing_session.h"
 #include "shell/return_file.h"
 #include "shell/run_context.h"
@@ -49,8 +48,8 @@ void PrintDocuments(RunContext& run, TxtReader& txt, NoteChoices& choices, Print
   const std::string first = lines.empty() ? std::string() : lines.front();
   if (!CheckFirstRecord(run, txt, first, "14", kFirstRecordMessage, "Retorno: " + std::string(kFirstRecordMessage)))
     return;
-  choices.mTpImpressao = TFrmPrincipal::ReadPrintMode(first);
-  run.mPedEmail = TFrmPrincipal::ReadPrintAskEmailFlag(first);
+  choices.mTpImpressao = ReadPrintMode(first);
+  run.mPedEmail = ReadPrintAskEmailFlag(first);
   choices.mModeloDanfeNFCe = Chars(first, 50, 1);
   choices.mIdToken = TrimBlanks(Chars(first, 51, 6));
   choices.mCSC = TrimBlanks(Chars(first, 57, 36));
@@ -67,7 +66,7 @@ void PrintDocuments(RunContext& run, TxtReader& txt, NoteChoices& choices, Print
       if (stored.empty() || !std::filesystem::is_regular_file(stored))
         Application().RaiseExitStatus(kExitInputRefused);
       printing.PrintDanfe(stored, modelo, choices, {});
-      if (TrimBlanks(TFrmPrincipal::ReadPrintEmailFlag(line)) == "S" && MailEnabled() && !key.empty()) {
+      if (TrimBlanks(ReadPrintEmailFlag(line)) == "S" && MailEnabled() && !key.empty()) {
         run.Arquivo = key + "-ProcNFE.Xml";
         printing.EmailDocument(stored, run.mDiretorioXml + key + ".pdf", 3);
       }

@@ -16,16 +16,21 @@
 #include "operations/operation_input.h"
 #include "operations/print_settings.h"
 #include "operations/protocol_check.h"
+#include "operations/query_document_situation.h"
 #include "platform/background_work.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "shell/application.h"
-#include "shell/frm_principal.h"
-#include "shell/printing_library.h"
+#include "shell/nfe_engine.h"
+#include "shell/note_choices.h"
+#include "shell/operation_record_fields.h"
+#include "shell/printing_session.h"
 #include "shell/return_file.h"
+#include "shell/run_context.h"
 #include "shell/settings_file.h"
 #include "shell/text_routines.h"
 #include "shell/txt/field_rules.h"
+#include "shell/txt/txt_reader.h"
 #include "transport/component/kesp_dfe.h"
 #include "transport/component/kesp_nfe.h"
 #include "transport/component/notas_fiscais.h"
@@ -60,42 +65,44 @@ void RestoreWorkingCopy(std::string_view key, const std::string& xmlFolder) {
 
 }  // namespace
 
-void TFrmPrincipal::QueryDocumentSituation() {
+void QueryDocumentSituation(RunContext& run, TxtReader& txt, NfeEngine& engine, const SettingsScreenFields& screen,
+                            NoteChoices& choices, PrintingSession& printing) {
   const BackgroundWorkScope early;
+  TKespNFe& KespNFe1 = engine.KespNFe1;
   std::string line;
   try {
-    GravaLog("Consulta de Recibo " + Arquivo, Arquivo);
-    line = ReadFirstInputLine(Arquivo);
+    run.GravaLog("Consulta de Recibo " + run.Arquivo, run.Arquivo);
+    line = ReadFirstInputLine(run.Arquivo);
   } catch (const std::exception& e) {
-    GravaLog(std::string("Erro na abertura do arquivo para Consulta de Recibo: ") + e.what());
+    run.GravaLog(std::string("Erro na abertura do arquivo para Consulta de Recibo: ") + e.what());
     if (ShowsErrorBoxes()) ShowUnexpectedError(e.what());
     // With no key read, the refusal is the answer's one line.
-    RefuseInput(Run, ReturnLines({e.what()}));
+    RefuseInput(run, ReturnLines({e.what()}));
     return;
   }
-  if (!CheckFirstRecord(Run, Txt, line, "13", kFirstRecordMessage, ReturnLines({kFirstRecordMessage}))) return;
+  if (!CheckFirstRecord(run, txt, line, "13", kFirstRecordMessage, ReturnLines({kFirstRecordMessage}))) return;
 
   const std::string key = ReadQueryAccessKey(line);
-  mUF = ReadQueryUf(line);
-  mCNPJEmit = ReadQueryIssuerCnpj(line);
-  mTpEmiss = ReadQueryEmissionType(line);
-  mImprimir = ReadQueryPrintFlag(line);
-  mTpImpressao = ReadQueryPrintMode(line);
-  mModeloDanfeNFCe = LineField(line, 66, 1);
-  mEnviaEmail = LineField(line, 67, 1) == "S";
-  mIdToken = TrimBlanks(LineField(line, 68, 6));
-  mCSC = TrimBlanks(LineField(line, 74, 36));
-  mPedEmail = ReadQueryAskEmailFlag(line);
-  PrepareCertificateInBackground(SettingsScreen);
+  run.mUF = ReadQueryUf(line);
+  run.mCNPJEmit = ReadQueryIssuerCnpj(line);
+  choices.mTpEmiss = ReadQueryEmissionType(line);
+  choices.mImprimir = ReadQueryPrintFlag(line);
+  choices.mTpImpressao = ReadQueryPrintMode(line);
+  choices.mModeloDanfeNFCe = LineField(line, 66, 1);
+  choices.mEnviaEmail = LineField(line, 67, 1) == "S";
+  choices.mIdToken = TrimBlanks(LineField(line, 68, 6));
+  choices.mCSC = TrimBlanks(LineField(line, 74, 36));
+  run.mPedEmail = ReadQueryAskEmailFlag(line);
+  PrepareCertificateInBackground(screen);
   // An authorised note is printed, and its pages made for the e-mail.
-  if (mImprimir || (MailEnabled() && mEnviaEmail)) PreparePrintingInBackground(true);
+  if (choices.mImprimir || (MailEnabled() && choices.mEnviaEmail)) PreparePrintingInBackground(true);
 
   AppendToJournal("Transmissão Iniciada...");
   const std::string xmlFolder = WorkingXmlFolder();
   if (IsWholeAccessKey(key)) RestoreWorkingCopy(key, xmlFolder);
 
   try {
-    ConfiguraKESP(Run, Engine, SettingsScreen, mTpEmiss);
+    ConfiguraKESP(run, engine, screen, choices.mTpEmiss);
     KespNFe1.Configuracoes().Geral().SetModeloDF(ModelOfKey(key));
     KespNFe1.NotasFiscais().Clear();
     const std::string working = xmlFolder + WorkingCopyName(key);
@@ -125,7 +132,7 @@ void TFrmPrincipal::QueryDocumentSituation() {
             filingError = "Nota " + key + " autorizada, mas sem documento para arquivar em " + filed.string() + ".";
         } else {
           // The document the query made of the working copy, as a file holds it.
-          FileAuthorisedNote(Run, XmlFileBytes(KespNFe1.NotasFiscais().Items(0).XMLOriginal()), key);
+          FileAuthorisedNote(run, XmlFileBytes(KespNFe1.NotasFiscais().Items(0).XMLOriginal()), key);
         }
       } catch (const std::exception& e) {
         filingError = "Nota " + key + " autorizada, mas não arquivada: " + std::string(e.what()) + "; a cópia " +
@@ -139,7 +146,7 @@ void TFrmPrincipal::QueryDocumentSituation() {
     }
 
     try {
-      RewriteReturnFile(Run, ReturnLines({key, std::to_string(cStat), nProt, xMotivo}));
+      RewriteReturnFile(run, ReturnLines({key, std::to_string(cStat), nProt, xMotivo}));
     } catch (const std::exception& e) {
       throw AnswerNotWritten(e.what());
     }
@@ -147,19 +154,19 @@ void TFrmPrincipal::QueryDocumentSituation() {
 
     if (!filingError.empty()) {
       Application().RaiseExitStatus(kExitNoteNotFiled);
-      ReportAfterAnswer(Run, filingError);
+      ReportAfterAnswer(run, filingError);
     } else if (Authorised(cStat)) {
       const std::filesystem::path stored = ArchivedNote(key);
-      RunAfterAnswer(Run, [&] {
+      RunAfterAnswer(run, [&] {
         if (!ReadFileBytes(stored)) throw EFileError(FileErrorMessage("abrir", stored, ENOENT));
-        if (mImprimir) Printing.PrintDanfe(stored.string(), key.substr(20, 2), Choices, {});
+        if (choices.mImprimir) printing.PrintDanfe(stored.string(), key.substr(20, 2), choices, {});
       });
-      RunAfterAnswer(Run, [&] { DeleteWorkingFiles(xmlFolder, {key + "-ped-sit.xml", key + "-sit.xml", WorkingCopyName(key)}); });
-      if (MailEnabled() && mEnviaEmail) {
-        RunAfterAnswer(Run, [&] {
+      RunAfterAnswer(run, [&] { DeleteWorkingFiles(xmlFolder, {key + "-ped-sit.xml", key + "-sit.xml", WorkingCopyName(key)}); });
+      if (MailEnabled() && choices.mEnviaEmail) {
+        RunAfterAnswer(run, [&] {
           if (!ReadFileBytes(stored)) throw EFileError(FileErrorMessage("abrir", stored, ENOENT));
-          Arquivo = key + "-ProcNFE.Xml";
-          Printing.EmailDocument(stored.string(), mDiretorioXml + key + ".pdf", 2);
+          run.Arquivo = key + "-ProcNFE.Xml";
+          printing.EmailDocument(stored.string(), run.mDiretorioXml + key + ".pdf", 2);
         });
       }
     }
@@ -169,14 +176,14 @@ void TFrmPrincipal::QueryDocumentSituation() {
     AppendToJournal(e.what());
   } catch (const std::exception& e) {
     try {
-      AppendToReturnFile(Run, ReturnLines({key, AnswerText(e.what())}));
+      AppendToReturnFile(run, ReturnLines({key, AnswerText(e.what())}));
     } catch (const std::exception& written) {
       std::cerr << written.what() << '\n' << std::flush;
     }
     ShowErrorBoxIfEnabled(std::string(kCommunicationError) + "\n" + e.what());
   }
   AppendToJournal("Transmissão Finalizada");
-  EndOperation(Run);
+  EndOperation(run);
 }
 
 }  // namespace velnor

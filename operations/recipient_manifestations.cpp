@@ -12,10 +12,13 @@
 #include "nfe/messages/env_evento.h"
 #include "operations/configura_kesp.h"
 #include "operations/operation_input.h"
+#include "operations/recipient_manifestations.h"
 #include "operations/registered_event.h"
 #include "platform/clock.h"
-#include "shell/frm_principal.h"
+#include "shell/nfe_engine.h"
+#include "shell/note_choices.h"
 #include "shell/return_file.h"
+#include "shell/run_context.h"
 #include "shell/txt/field_rules.h"
 #include "transport/component/kesp_nfe.h"
 
@@ -35,20 +38,21 @@ TpcnTpEvento KindOf(const std::string& kind) {
 
 // The registration of the batch's first event, the one the answer reports,
 // from its note's query; neither file nor journal keeps it.
-std::optional<TRetInfEvento> RecoverFirst(TFrmPrincipal& form, EventRecoveryCause cause) {
-  const TInfEvento& first = form.KespNFe1.EventoNFe().Evento.GetItem(0)->InfEvento;
-  return RecoverRegisteredEvent(form.Run, form.Engine, KeepDigitsOnly(first.chNFe), first.tpEvento, first.nSeqEvento, {}, cause);
+std::optional<TRetInfEvento> RecoverFirst(const RunContext& run, NfeEngine& engine, EventRecoveryCause cause) {
+  const TInfEvento& first = engine.KespNFe1.EventoNFe().Evento.GetItem(0)->InfEvento;
+  return RecoverRegisteredEvent(run, engine, KeepDigitsOnly(first.chNFe), first.tpEvento, first.nSeqEvento, {}, cause);
 }
 
 }  // namespace
 
-void TFrmPrincipal::SendRecipientManifestations() {
-  Configura();
-  const std::optional<std::vector<std::string>> lines = ReadInputLinesOrRefuse(Run, "Manifesto Destinatario ");
+void SendRecipientManifestations(RunContext& run, NfeEngine& engine, const SettingsScreenFields& screen,
+                                 const NoteChoices& choices) {
+  TKespNFe& KespNFe1 = engine.KespNFe1;
+  const std::optional<std::vector<std::string>> lines = ReadInputLinesOrRefuse(run, "Manifesto Destinatario ");
   if (!lines) return;
   std::string answer;
   try {
-    ConfiguraKESP(Run, Engine, SettingsScreen, mTpEmiss);
+    ConfiguraKESP(run, engine, screen, choices.mTpEmiss);
     TEventoNFe& eventos = KespNFe1.EventoNFe();
     eventos.Evento.Clear();
     for (const std::string& line : *lines) {
@@ -70,20 +74,20 @@ void TFrmPrincipal::SendRecipientManifestations() {
     } catch (const EAnswerLost&) {
       // The authority may have registered the first event: its note's query
       // tells; without it the error stands.
-      registered = RecoverFirst(*this, EventRecoveryCause::kAnswerLost);
+      registered = RecoverFirst(run, engine, EventRecoveryCause::kAnswerLost);
       if (!registered) throw;
     }
     const TInfEventoCollectionItem& first = *eventos.Evento.GetItem(0);
     // A duplicate: an earlier run's manifestation was registered.
     if (!registered && first.RetInfEvento.cStat == kDuplicateEvent)
-      registered = RecoverFirst(*this, EventRecoveryCause::kDuplicate);
+      registered = RecoverFirst(run, engine, EventRecoveryCause::kDuplicate);
     const TRetInfEvento& reply = registered ? *registered : first.RetInfEvento;
     answer = first.InfEvento.chNFe + "\r\n" + first.InfEvento.DescEvento() + "\r\n" + std::to_string(reply.cStat) +
              "\r\n" + AnswerText(reply.xMotivo);
   } catch (const std::exception& e) {
     answer = std::string("Erro: ") + e.what();
   }
-  AnswerAndEnd(Run, answer);
+  AnswerAndEnd(run, answer);
 }
 
 }  // namespace velnor

@@ -9,15 +9,18 @@
 #include "operations/archive.h"
 #include "operations/operation_input.h"
 #include "operations/print_settings.h"
+#include "operations/reprint_correction_letter.h"
 #include "operations/stored_correction_letter.h"
 #include "platform/xml/xml_document.h"
 #include "platform/xml/xml_node.h"
 #include "shell/application.h"
-#include "shell/frm_principal.h"
-#include "shell/printing_library.h"
+#include "shell/note_choices.h"
+#include "shell/printing_session.h"
 #include "shell/return_file.h"
+#include "shell/run_context.h"
 #include "shell/text_routines.h"
 #include "shell/txt/field_rules.h"
+#include "shell/txt/txt_reader.h"
 
 namespace velnor {
 namespace {
@@ -36,38 +39,38 @@ std::string EventField(const xml::IXMLNode& root, std::string_view tag) {
 
 }  // namespace
 
-void TFrmPrincipal::ReprintCorrectionLetter() {
+void ReprintCorrectionLetter(RunContext& run, TxtReader& txt, NoteChoices& choices, PrintingSession& printing) {
   std::string line;
   try {
-    GravaLog("Reimpressão da Carta de Correção Eletrônica " + Arquivo, Arquivo);
-    line = ReadFirstInputLine(Arquivo);
+    run.GravaLog("Reimpressão da Carta de Correção Eletrônica " + run.Arquivo, run.Arquivo);
+    line = ReadFirstInputLine(run.Arquivo);
   } catch (const std::exception& e) {
     ShowUnexpectedError(e.what());
-    RefuseInput(Run, "Retorno: " + std::string(e.what()));
+    RefuseInput(run, "Retorno: " + std::string(e.what()));
     return;
   }
-  if (!CheckFirstRecord(Run, Txt, line, "42", kWrongFirstRecord, "Retorno: " + std::string(kWrongFirstRecord), true))
+  if (!CheckFirstRecord(run, txt, line, "42", kWrongFirstRecord, "Retorno: " + std::string(kWrongFirstRecord), true))
     return;
   try {
-    mChaveProc = LineField(line, 3, 44);
+    const std::string key = LineField(line, 3, 44);
     std::string sequence = TrimBlanks(LineField(line, 47, 2));
     if (sequence.size() == 2 && sequence[0] == '0') sequence = sequence.substr(1);
-    mEnviaEmail = LineField(line, 49, 1) == "S";
-    mTpImpressao = LineField(line, 50, 1);
-    if (TrimBlanks(mTpImpressao).empty()) mTpImpressao = "1";
-    if (!IsStrictAccessKey(mChaveProc)) throw std::runtime_error("Chave \"" + mChaveProc + "\" inválida.");
+    choices.mEnviaEmail = LineField(line, 49, 1) == "S";
+    choices.mTpImpressao = LineField(line, 50, 1);
+    if (TrimBlanks(choices.mTpImpressao).empty()) choices.mTpImpressao = "1";
+    if (!IsStrictAccessKey(key)) throw std::runtime_error("Chave \"" + key + "\" inválida.");
     const std::string eventFile =
-        FiledDocument(ArchiveShelf::CCe, MonthFolderOfKey(mChaveProc), ProcCCeFileName(mChaveProc, sequence)).string();
+        FiledDocument(ArchiveShelf::CCe, MonthFolderOfKey(key), ProcCCeFileName(key, sequence)).string();
     if (!std::filesystem::is_regular_file(eventFile))
       throw std::runtime_error("Arquivo " + eventFile + " não encontrado.");
     // Every name the print makes comes from the stored letter: it must be the
     // letter of this record's key and sequence.
     const xml::IXMLNode root = xml::TXMLDocument::LoadFromFile(eventFile)->DocumentElement();
-    if (EventField(root, "chNFe") != mChaveProc || !SameSequence(EventField(root, "nSeqEvento"), sequence))
+    if (EventField(root, "chNFe") != key || !SameSequence(EventField(root, "nSeqEvento"), sequence))
       throw std::runtime_error(kLetterMismatch);
-    Printing.PrintCorrectionLetter(eventFile, Choices);
+    printing.PrintCorrectionLetter(eventFile, choices);
   } catch (const std::exception& e) {
-    ReportPrintFailure(Run, e.what());
+    ReportPrintFailure(run, e.what());
   }
   Application().Terminate();
 }

@@ -13,15 +13,20 @@
 #include "operations/early_preparation.h"
 #include "operations/operation_input.h"
 #include "operations/registered_event.h"
+#include "operations/send_correction_letter.h"
 #include "platform/background_work.h"
 #include "platform/clock.h"
 #include "platform/datetime.h"
 #include "platform/errors.h"
 #include "shell/application.h"
-#include "shell/frm_principal.h"
-#include "shell/printing_library.h"
+#include "shell/nfe_engine.h"
+#include "shell/note_choices.h"
+#include "shell/operation_record_fields.h"
+#include "shell/printing_session.h"
 #include "shell/return_file.h"
+#include "shell/run_context.h"
 #include "shell/txt/field_rules.h"
+#include "shell/txt/txt_reader.h"
 #include "transport/component/kesp_nfe.h"
 #include "transport/webservices/nfe_web_services.h"
 
@@ -45,29 +50,31 @@ std::string TwoDigits(int sequence) {
 
 }  // namespace
 
-void TFrmPrincipal::SendCorrectionLetter() {
+void SendCorrectionLetter(RunContext& run, TxtReader& txt, NfeEngine& engine, const SettingsScreenFields& screen,
+                          NoteChoices& choices, PrintingSession& printing) {
   const BackgroundWorkScope early;
+  TKespNFe& KespNFe1 = engine.KespNFe1;
   std::vector<std::string> lines;
   try {
-    GravaLog("Carta de Correção Eletrônica " + Arquivo, Arquivo);
-    lines = ReadInputLines(Arquivo);
+    run.GravaLog("Carta de Correção Eletrônica " + run.Arquivo, run.Arquivo);
+    lines = ReadInputLines(run.Arquivo);
   } catch (const std::exception& e) {
-    GravaLog(std::string("Erro na abertura do arquivo para Carta de Correção Eletrônica: ") +
+    run.GravaLog(std::string("Erro na abertura do arquivo para Carta de Correção Eletrônica: ") +
              e.what());
-    RefuseInput(Run, e.what());
+    RefuseInput(run, e.what());
     return;
   }
   lines.resize(std::max<std::size_t>(lines.size(), 3));
-  if (!CheckFirstRecord(Run, Txt, lines[0], "40", kFirstRecordMessage, kFirstRecordMessage, true)) return;
+  if (!CheckFirstRecord(run, txt, lines[0], "40", kFirstRecordMessage, kFirstRecordMessage, true)) return;
   const std::string& record = lines[0];
-  mUF = ReadCorrectionUf(record);
+  run.mUF = ReadCorrectionUf(record);
   const std::string key = ReadCorrectionAccessKey(record);
   const std::string sequenceText = ReadCorrectionSequence(record);
   const std::string date = ReadCorrectionDate(record);
-  mCNPJEmit = ReadCorrectionIssuerCnpj(record);
-  mTpImpressao = ReadCorrectionPrintMode(record);
+  run.mCNPJEmit = ReadCorrectionIssuerCnpj(record);
+  choices.mTpImpressao = ReadCorrectionPrintMode(record);
   const std::string correction = ReadCorrectionText(lines[1]);
-  mRegistro = LineField(lines[2], 1, 2);
+  txt.mRegistro = LineField(lines[2], 1, 2);
 
   int sequence = 0;
   TDateTime moment = 0;
@@ -76,14 +83,15 @@ void TFrmPrincipal::SendCorrectionLetter() {
     moment = EventMoment(date);
   } catch (const std::exception& e) {
     ShowUnexpectedError(e.what());
-    RefuseInput(Run, e.what());
+    RefuseInput(run, e.what());
     return;
   }
 
   if (IsWholeAccessKey(key)) {
-    PrepareCertificateInBackground(SettingsScreen);
+    PrepareCertificateInBackground(screen);
     // A letter the authority registers is printed.
-    PreparePrintingInBackground(mTpImpressao.size() == 1 && mTpImpressao >= "1" && mTpImpressao <= "4");
+    PreparePrintingInBackground(choices.mTpImpressao.size() == 1 && choices.mTpImpressao >= "1" &&
+                                choices.mTpImpressao <= "4");
   }
   std::int64_t batch = 0;
   const std::string eventFile = "110110" + key + TwoDigits(sequence) + "-procEventoNFe.xml";
@@ -91,7 +99,7 @@ void TFrmPrincipal::SendCorrectionLetter() {
   const std::filesystem::path source = xmlFolder + "Evento/CCe/" + eventFile;
   std::optional<TRetInfEvento> registered;
   try {
-    ConfiguraKESP(Run, Engine, SettingsScreen, mTpEmiss);
+    ConfiguraKESP(run, engine, screen, choices.mTpEmiss);
     RequireWholeAccessKey(key);
     KespNFe1.Configuracoes().Geral().SetModeloDF(ModelOfKey(key));
     batch = BatchNumberFromClock("mmddhhnn");
@@ -101,7 +109,7 @@ void TFrmPrincipal::SendCorrectionLetter() {
     TInfEvento& letter = letters.Evento.New()->InfEvento;
     letter.chNFe = key;
     letter.SetcOrgao(IntegerOf(key.substr(0, 2)));
-    letter.CNPJ = mCNPJEmit;
+    letter.CNPJ = run.mCNPJEmit;
     letter.dhEvento = moment;
     letter.tpEvento = teCCe;
     letter.nSeqEvento = sequence;
@@ -114,13 +122,13 @@ void TFrmPrincipal::SendCorrectionLetter() {
     } catch (const EAnswerLost&) {
       // The authority may have registered it: the note's query tells; without
       // it the error stands.
-      registered = RecoverRegisteredEvent(Run, Engine, key, teCCe, sequence, source, EventRecoveryCause::kAnswerLost);
+      registered = RecoverRegisteredEvent(run, engine, key, teCCe, sequence, source, EventRecoveryCause::kAnswerLost);
       if (!registered) throw;
     }
   } catch (const std::exception& e) {
     ShowErrorBoxIfEnabled(std::string("Erro na chamada do WS (carta correção)..\r\r") + e.what());
-    RewriteReturnFile(Run, e.what());
-    EndOperation(Run);
+    RewriteReturnFile(run, e.what());
+    EndOperation(run);
     return;
   }
 
@@ -128,7 +136,7 @@ void TFrmPrincipal::SendCorrectionLetter() {
     const TRetInfEvento& sentAnswer =
         KespNFe1.WebServices().EnvEvento().EventoRetorno().retEvento.GetItem(0)->RetInfEvento;
     // A duplicate: an earlier run's letter may be registered.
-    if (sentAnswer.cStat == kDuplicateEvent) registered = RecoverRegisteredEvent(Run, Engine, key, teCCe, sequence, source);
+    if (sentAnswer.cStat == kDuplicateEvent) registered = RecoverRegisteredEvent(run, engine, key, teCCe, sequence, source);
     if (!registered) registered = sentAnswer;
   }
   const TRetInfEvento& answer = *registered;
@@ -137,20 +145,20 @@ void TFrmPrincipal::SendCorrectionLetter() {
   if (answer.cStat != 135) {
     ShowErrorBoxIfEnabled("Erro na chamada do WS (carta correção)...\r\r" +
                           std::to_string(answer.cStat) + " - " + answer.xMotivo);
-    RewriteReturnFile(Run, lines5);
-    EndOperation(Run);
+    RewriteReturnFile(run, lines5);
+    EndOperation(run);
     return;
   }
 
-  Arquivo = eventFile;
+  run.Arquivo = eventFile;
   const std::filesystem::path filed = ShelfFolder(ArchiveShelf::CCe, MonthFolderOfKey(key)) /
                                       ProcCCeFileName(key, std::to_string(sequence));
   // A letter filed before under the same name stays.
   if (std::filesystem::exists(source) && !std::filesystem::exists(filed)) FileDocument(source, filed);
-  RewriteReturnFile(Run, lines5);
-  Printing.PrintCorrectionLetter(xmlFolder + "Evento/CCe/" + eventFile, Choices);
+  RewriteReturnFile(run, lines5);
+  printing.PrintCorrectionLetter(xmlFolder + "Evento/CCe/" + eventFile, choices);
   DeleteWorkingFiles(xmlFolder, {eventFile, std::to_string(batch) + "-eve.xml", "0-ped-eve.xml"});
-  EndOperation(Run);
+  EndOperation(run);
 }
 
 }  // namespace velnor

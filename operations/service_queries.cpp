@@ -9,11 +9,14 @@
 #include "operations/configura_kesp.h"
 #include "operations/early_preparation.h"
 #include "operations/operation_input.h"
+#include "operations/service_queries.h"
 #include "platform/background_work.h"
 #include "platform/text/utf8.h"
 #include "shell/application.h"
-#include "shell/frm_principal.h"
+#include "shell/nfe_engine.h"
+#include "shell/note_choices.h"
 #include "shell/return_file.h"
+#include "shell/run_context.h"
 #include "transport/component/kesp_nfe.h"
 #include "transport/webservices/nfe_web_services.h"
 
@@ -22,20 +25,38 @@ namespace {
 
 constexpr std::string_view kNFCe = "NFC-E";
 
+// Codes 11 and 12: the title and the input file logged, the input read to its
+// end, the engine configuration, then the answer, or "Erro: " + the error text,
+// as the return file's one line.
+void AnswerFromInputFile(RunContext& run, NfeEngine& engine, const SettingsScreenFields& screen,
+                         const NoteChoices& choices, std::string_view title,
+                         const std::function<std::string()>& answerOf) {
+  if (!ReadInputLinesOrRefuse(run, title)) return;
+  std::string answer;
+  try {
+    ConfiguraKESP(run, engine, screen, choices.mTpEmiss);
+    answer = answerOf();
+  } catch (const std::exception& e) {
+    answer = std::string("Erro: ") + e.what();
+  }
+  AnswerAndEnd(run, answer);
+}
+
 }  // namespace
 
-void TFrmPrincipal::QueryServiceStatus() {
+void QueryServiceStatus(RunContext& run, NfeEngine& engine, const SettingsScreenFields& screen,
+                        const NoteChoices& choices) {
   const BackgroundWorkScope early;
-  Configura();
-  PrepareCertificateInBackground(SettingsScreen);
-  GravaLog("Consulta Status do Serviço NF-e/NFC-e");
+  PrepareCertificateInBackground(screen);
+  run.GravaLog("Consulta Status do Serviço NF-e/NFC-e");
   std::string answer;
   try {
     // A setting the configuration refuses is the answer too.
-    ConfiguraKESP(Run, Engine, SettingsScreen, mTpEmiss);
-    const std::string argument = Arquivo;
+    ConfiguraKESP(run, engine, screen, choices.mTpEmiss);
+    const std::string argument = run.Arquivo;
     const std::string uf = text::UpperCase(text::LeftChars(argument, 2));
     const bool nfce = text::UpperCase(text::MidChars(argument, 3, 5)) == kNFCe;
+    TKespNFe& KespNFe1 = engine.KespNFe1;
     KespNFe1.Configuracoes().Geral().SetModeloDF(nfce ? moNFCe : moNFe);
     KespNFe1.Configuracoes().WebServices().SetUF(uf);
     TNFeStatusServico& status = KespNFe1.WebServices().StatusServico();
@@ -48,32 +69,20 @@ void TFrmPrincipal::QueryServiceStatus() {
   } catch (const std::exception& e) {
     answer = std::string("999 - ") + e.what();
   }
-  AnswerAndEnd(Run, answer);
+  AnswerAndEnd(run, answer);
 }
 
-void TFrmPrincipal::QueryProgramVersion() {
-  AnswerFromInputFile("Consulta Versao Velnor ", [this] { return mVersaoVelnor; });
+void QueryProgramVersion(RunContext& run, NfeEngine& engine, const SettingsScreenFields& screen,
+                         const NoteChoices& choices) {
+  AnswerFromInputFile(run, engine, screen, choices, "Consulta Versao Velnor ", [&run] { return run.mVersaoVelnor; });
 }
 
-void TFrmPrincipal::QueryCertificateExpiry() {
+void QueryCertificateExpiry(RunContext& run, NfeEngine& engine, const SettingsScreenFields& screen,
+                            const NoteChoices& choices) {
   // The "01" lines name a CNPJ (characters 3-16); the certificate reported is
   // the one the engine configuration chose.
-  AnswerFromInputFile("Consulta Validade Certificado Digital ",
-                      [this] { return JournalDateTime(KespNFe1.SSL().GetCertDataVenc()); });
-}
-
-void TFrmPrincipal::AnswerFromInputFile(std::string_view title,
-                                        const std::function<std::string()>& answerOf) {
-  Configura();
-  if (!ReadInputLinesOrRefuse(Run, title)) return;
-  std::string answer;
-  try {
-    ConfiguraKESP(Run, Engine, SettingsScreen, mTpEmiss);
-    answer = answerOf();
-  } catch (const std::exception& e) {
-    answer = std::string("Erro: ") + e.what();
-  }
-  AnswerAndEnd(Run, answer);
+  AnswerFromInputFile(run, engine, screen, choices, "Consulta Validade Certificado Digital ",
+                      [&engine] { return JournalDateTime(engine.KespNFe1.SSL().GetCertDataVenc()); });
 }
 
 }  // namespace velnor

@@ -13,16 +13,21 @@
 #include "operations/configura_kesp.h"
 #include "operations/early_preparation.h"
 #include "operations/operation_input.h"
+#include "operations/void_number_range.h"
 #include "platform/background_work.h"
 #include "platform/datetime.h"
 #include "platform/files.h"
 #include "platform/text/string_basics.h"
 #include "platform/xml/xml_document.h"
 #include "shell/application.h"
-#include "shell/frm_principal.h"
+#include "shell/nfe_engine.h"
+#include "shell/note_choices.h"
+#include "shell/operation_record_fields.h"
 #include "shell/prompt_dialogs.h"
 #include "shell/return_file.h"
+#include "shell/run_context.h"
 #include "shell/txt/field_rules.h"
+#include "shell/txt/txt_reader.h"
 #include "transport/component/kesp_nfe.h"
 #include "transport/webservices/nfe_web_services.h"
 
@@ -44,20 +49,20 @@ std::string VoidingStem(const TNFeInutilizacao& voiding) {
 
 // Failures before the voiding call: the box whatever "MostraErros" says and
 // "Retorno: " + the error as the answer.
-void AnswerUnexpectedError(TFrmPrincipal& form, const std::string& error) {
+void AnswerUnexpectedError(RunContext& run, const std::string& error) {
   ShowUnexpectedError(error);
-  RewriteReturnFile(form.Run, "Retorno: " + error);
-  EndOperation(form.Run);
+  RewriteReturnFile(run, "Retorno: " + error);
+  EndOperation(run);
 }
 
 // A range the authority holds as voided before and the archive lacks (an
 // earlier run may have voided it and ended before filing it), or one whose
 // answer was lost: the range may be voided.
-void TellIfVoidedBefore(TFrmPrincipal& form, const TNFeInutilizacao& voiding, bool answerLost) {
+void TellIfVoidedBefore(const RunContext& run, const TNFeInutilizacao& voiding, bool answerLost) {
   const std::string stem = VoidingStem(voiding);
   if (!FiledInAnyMonth(ArchiveShelf::Inu, stem + "-procInutNFe.xml").empty()) return;
   Application().RaiseExitStatus(kExitSituationUnknown);
-  form.GravaLog("Inutilização " + stem +
+  run.GravaLog("Inutilização " + stem +
                 (answerLost ? " sem resposta da SEFAZ: a faixa pode já estar inutilizada."
                             : " recusada com " + std::to_string(kAlreadyVoided) +
                                   " e ausente do arquivo: a faixa pode já estar inutilizada por uma execução "
@@ -85,12 +90,12 @@ std::optional<std::string> FiledVoidingAnswer(const TinutNFe& range, std::filesy
 }
 
 // The range of the record as the voiding request names it.
-TinutNFe RangeOf(const TFrmPrincipal& form, const std::string& year, const std::string& model,
+TinutNFe RangeOf(const NfeEngine& engine, const RunContext& run, const std::string& year, const std::string& model,
                  const std::string& series, const std::string& first, const std::string& last) {
   TinutNFe range;
-  range.cUF = form.KespNFe1.Configuracoes().WebServices().UFCodigo();
+  range.cUF = engine.KespNFe1.Configuracoes().WebServices().UFCodigo();
   range.ano = IntegerOf(year);
-  range.CNPJ = form.mCNPJEmit;
+  range.CNPJ = run.mCNPJEmit;
   range.modelo = IntegerOf(model);
   range.serie = IntegerOf(series);
   range.nNFIni = IntegerOf(first);
@@ -101,35 +106,37 @@ TinutNFe RangeOf(const TFrmPrincipal& form, const std::string& year, const std::
 
 }  // namespace
 
-void TFrmPrincipal::VoidNumberRange() {
+void VoidNumberRange(RunContext& run, TxtReader& txt, NfeEngine& engine, const SettingsScreenFields& screen,
+                     const NoteChoices& choices) {
   const BackgroundWorkScope early;
+  TKespNFe& KespNFe1 = engine.KespNFe1;
   std::string line;
   try {
-    GravaLog("Inutilização de Números " + Arquivo, Arquivo);
-    line = ReadFirstInputLine(Arquivo);
+    run.GravaLog("Inutilização de Números " + run.Arquivo, run.Arquivo);
+    line = ReadFirstInputLine(run.Arquivo);
   } catch (const std::exception& e) {
     ShowUnexpectedError(e.what());
-    RefuseInput(Run, "Retorno: " + std::string(e.what()));
+    RefuseInput(run, "Retorno: " + std::string(e.what()));
     return;
   }
-  if (!CheckFirstRecord(Run, Txt, line, "16", kFirstRecordMessage, "Retorno: " + std::string(kFirstRecordMessage)))
+  if (!CheckFirstRecord(run, txt, line, "16", kFirstRecordMessage, "Retorno: " + std::string(kFirstRecordMessage)))
     return;
 
   std::string year, model, series, first, last, justification;
   try {
-    mCNPJEmit = ReadVoidingIssuerCnpj(line);
+    run.mCNPJEmit = ReadVoidingIssuerCnpj(line);
     year = ReadVoidingYear(line);
-    mUF = ReadVoidingUf(line);
+    run.mUF = ReadVoidingUf(line);
     model = ReadVoidingModel(line);
     series = ReadVoidingSeries(line);
     first = ReadVoidingFirstNumber(line);
     last = ReadVoidingLastNumber(line);
     justification = ReadVoidingJustification(line);
-    PrepareCertificateInBackground(SettingsScreen);
+    PrepareCertificateInBackground(screen);
     AppendToJournal("Transmissão Iniciada...");
-    ConfiguraKESP(Run, Engine, SettingsScreen, mTpEmiss);
+    ConfiguraKESP(run, engine, screen, choices.mTpEmiss);
   } catch (const std::exception& e) {
-    AnswerUnexpectedError(*this, e.what());
+    AnswerUnexpectedError(run, e.what());
     return;
   }
 
@@ -141,52 +148,52 @@ void TFrmPrincipal::VoidNumberRange() {
     std::optional<std::string> filedAnswer;
     try {
       // A range voided and filed before is answered as the authority answered it then.
-      filedAnswer = FiledVoidingAnswer(RangeOf(*this, year, model, series, first, last), filed);
+      filedAnswer = FiledVoidingAnswer(RangeOf(engine, run, year, model, series, first, last), filed);
       if (!filedAnswer)
-        KespNFe1.WebServices().Inutiliza(mCNPJEmit, justification, IntegerOf(year), IntegerOf(model),
+        KespNFe1.WebServices().Inutiliza(run.mCNPJEmit, justification, IntegerOf(year), IntegerOf(model),
                                          IntegerOf(series), IntegerOf(first), IntegerOf(last));
     } catch (const std::exception& e) {
       ShowErrorBoxIfEnabled(std::string("Erro na chamada do WS (inutilização)..\r\r") + e.what());
-      RewriteReturnFile(Run, e.what());
+      RewriteReturnFile(run, e.what());
       const bool lost = dynamic_cast<const EAnswerLost*>(&e) != nullptr;
-      if (lost || voiding.cStat() == kAlreadyVoided) TellIfVoidedBefore(*this, voiding, lost);
+      if (lost || voiding.cStat() == kAlreadyVoided) TellIfVoidedBefore(run, voiding, lost);
       AppendToJournal(e.what());
       AppendToJournal("Transmissão Finalizada");
-      EndOperation(Run);
+      EndOperation(run);
       return;
     }
     if (filedAnswer) {
-      GravaLog("Inutilização respondida pelo arquivo, sem nova consulta à SEFAZ: " + filed.string());
-      RewriteReturnFile(Run, *filedAnswer);
+      run.GravaLog("Inutilização respondida pelo arquivo, sem nova consulta à SEFAZ: " + filed.string());
+      RewriteReturnFile(run, *filedAnswer);
       answered = true;
       if (ShowsErrorBoxes()) TfrmMensagem::ShowFor(*filedAnswer);
       AppendToJournal(*filedAnswer);
       AppendToJournal("Transmissão Finalizada");
-      EndOperation(Run);
+      EndOperation(run);
       return;
     }
 
     const std::string outcome = std::to_string(voiding.cStat()) + "-" + AnswerText(voiding.xMotivo());
     const std::string stem = VoidingStem(voiding);
     const std::string fileName = stem + "-procInutNFe.xml";
-    Arquivo = fileName;
+    run.Arquivo = fileName;
     const std::string xmlFolder = WorkingXmlFolder();
     const std::filesystem::path source = xmlFolder + "Inu/" + fileName;
     const std::filesystem::path shelf =
         ShelfFolder(ArchiveShelf::Inu, FormatDateTime("yyyymm", voiding.dhRecbto()));
     if (std::filesystem::exists(source)) FileDocument(source, shelf / fileName);
-    RewriteReturnFile(Run, outcome);
+    RewriteReturnFile(run, outcome);
     answered = true;
     DeleteWorkingFiles(xmlFolder, {stem + "-inu.xml", stem + "-ped-inu.xml", stem + "-ProcInutNFe.xml"});
     if (ShowsErrorBoxes()) TfrmMensagem::ShowFor(outcome);
     AppendToJournal(outcome);
     AppendToJournal("Transmissão Finalizada");
-    EndOperation(Run);
+    EndOperation(run);
   } catch (const std::exception& e) {
     // Once the range is reported voided, a later failure must not undo that.
     const std::string text = std::string(kCommunicationError) + "\r\n" + e.what();
-    if (!answered) RewriteReturnFile(Run, text);
-    GravaLog(text);
+    if (!answered) RewriteReturnFile(run, text);
+    run.GravaLog(text);
     Application().Terminate();
   }
 }

@@ -99,21 +99,6 @@ class TFrmPrincipal {
   static std::string DizWebService(std::string_view uf, std::string_view ambiente,
                                    std::string_view otherwise = {});
 
-  // Operations of the dispatch table: each writes its results and asks the
-  // application to terminate.
-  void QueryDocumentSituation();       // 2
-  void Configura();                    // 4 (also loads the settings screen)
-  void CancelDocument();               // 5
-  void VoidNumberRange();              // 6
-  void SendCorrectionLetter();         // 7
-  void ReprintCorrectionLetter();      // 8
-  void QueryServiceStatus();           // 9
-  void QueryProgramVersion();          // 11
-  void QueryCertificateExpiry();       // 12
-  void QueryPostalCode();              // 21
-  void QueryStreet();                  // 22
-  void SendRecipientManifestations();  // 31
-
 
   // An operation: its name, and what runs it over the form's parts.
   struct Operation {
@@ -186,49 +171,6 @@ class TFrmPrincipal {
   // Reports an error that no operation caught: on stderr and in the log.
   void ReportUncaughtError(std::string_view message) const;
 
-  // ---- Field readers of the other operations' records ----------------------------
-  // (shell/operation_record_fields.cpp) Each takes the whole line (Windows-1252
-  // bytes) and returns one field; none checks the record type or the line's length.
-
-  // "13": query of a sent note.
-  static std::string ReadQueryAccessKey(std::string_view line);
-  static std::string ReadQueryUf(std::string_view line);
-  static std::string ReadQueryIssuerCnpj(std::string_view line);
-  static std::string ReadQueryEmissionType(std::string_view line);
-  static bool ReadQueryPrintFlag(std::string_view line);          // "S"
-  static std::string ReadQueryPrintMode(std::string_view line);   // "1" to "4", else "1"
-  static std::string ReadQueryAskEmailFlag(std::string_view line);
-  // "14": print archived notes.
-  static std::string ReadPrintMode(std::string_view line);        // "1" to "4", else "1"
-  static std::string ReadPrintEmailFlag(std::string_view line);
-  static std::string ReadPrintAskEmailFlag(std::string_view line);
-  // "15": cancellation.
-  static std::string ReadCancelAccessKey(std::string_view line);
-  static std::string ReadCancelProtocol(std::string_view line);
-  static std::string ReadCancelUf(std::string_view line);
-  static std::string ReadCancelJustification(std::string_view line);
-  static std::string ReadCancelExtraFlag(std::string_view line);
-  static std::string ReadCancelIssuerCnpj(std::string_view line);
-  // "16": voiding of a number range.
-  static std::string ReadVoidingIssuerCnpj(std::string_view line);
-  static std::string ReadVoidingYear(std::string_view line);
-  static std::string ReadVoidingUf(std::string_view line);
-  static std::string ReadVoidingModel(std::string_view line);
-  static std::string ReadVoidingSeries(std::string_view line);
-  static std::string ReadVoidingFirstNumber(std::string_view line);
-  static std::string ReadVoidingLastNumber(std::string_view line);
-  static std::string ReadVoidingJustification(std::string_view line);
-  // "40": correction letter.
-  static std::string ReadCorrectionUf(std::string_view line);
-  static std::string ReadCorrectionAccessKey(std::string_view line);
-  static std::string ReadCorrectionSequence(std::string_view line);
-  static std::string ReadCorrectionDate(std::string_view line);
-  static std::string ReadCorrectionIssuerCnpj(std::string_view line);
-  static std::string ReadCorrectionPrintMode(std::string_view line);  // "1" when empty
-  // The line after "40": the correction, positions 3-1002 as one text without its
-  // trailing blanks (blanks between words stay wherever they fall).
-  static std::string ReadCorrectionText(std::string_view line);
-
   // ---- Staging tables (shell/txt/staging_tables.h) -------------------------------
 
   // The tables, and each under its name.
@@ -283,11 +225,6 @@ class TFrmPrincipal {
   static std::string CleanUpDescription(std::string_view text) { return TxtReader::CleanUpDescription(text); }
 
  private:
-  // Codes 11 and 12 (operations/service_queries.cpp): the title and the input
-  // file logged, the input read to its end, the engine configuration, then the
-  // answer, or "Erro: " + the error text, as the return file's one line.
-  void AnswerFromInputFile(std::string_view title, const std::function<std::string()>& answerOf);
-
   std::unique_ptr<MainFormReports, void (*)(MainFormReports*)> reports_{nullptr, nullptr};
   const OperationTable* operations_ = nullptr;
   bool dispatched_ = false;

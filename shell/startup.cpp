@@ -136,8 +136,6 @@ void TFrmPrincipal::FormCreate() {
 
 void TFrmPrincipal::FormClose() { Application().Terminate(); }
 
-void TFrmPrincipal::Configura() { Screen.Configura(); }
-
 void TFrmPrincipal::ReportUncaughtError(std::string_view message) const {
   // The return file holds only what the operation wrote; the error goes to the log.
   const std::string line = "Ocorreu um erro: " + std::string(message);

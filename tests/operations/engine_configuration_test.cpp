@@ -375,7 +375,7 @@ TEST_F(EngineConfigurationTest, ConfiguraFillsTheScreenFieldsThatServeAsFallback
   Settings({"[Diretórios]", "Certificado_Digital=ab cd", "Certificado_Senha=x",
             "[Configuracoes]", "Gravar Log=0"});
   SetLogEnabled(true);
-  form_.Configura();
+  form_.Screen.Configura();
   EXPECT_FALSE(LogEnabled());
   EXPECT_EQ(form_.SettingsScreen.EdCertificado, "ab cd");
   EXPECT_EQ(form_.SettingsScreen.EdSenhaCert, "x");

@@ -152,7 +152,7 @@ class ReceivedDocumentsFixture {
   std::unique_ptr<ScopedScreens> scopedScreens_;
   TFrmPrincipal form_{{(dir_ / "entrada.txt").string(), "30"}};
   TFrmConsultaNotaCompra window_{form_.Run, form_.Engine, form_.SettingsScreen, form_.Choices,
-                                 [this] { form_.Configura(); }};
+                                 [this] { form_.Screen.Configura(); }};
   ScriptedAuthority* authority_ = nullptr;
 };
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/frm_principal.h"
+#include "shell/operation_record_fields.h"
 #include "tests/support/fixed_width_line.h"
 
 namespace velnor {
@@ -38,16 +38,16 @@ TEST(OperationRecordFields, QueryRecord13) {
                                            {65, "4"},
                                            {238, "N  "}});
   Check({
-      {"access key", &TFrmPrincipal::ReadQueryAccessKey, line, kKey},
-      {"state", &TFrmPrincipal::ReadQueryUf, line, "SP"},
-      {"issuer CNPJ", &TFrmPrincipal::ReadQueryIssuerCnpj, line, "12345678000195"},
-      {"emission type", &TFrmPrincipal::ReadQueryEmissionType, line, "9"},
-      {"print mode 4 makes a PDF", &TFrmPrincipal::ReadQueryPrintMode, line, "4"},
-      {"ask for e-mail", &TFrmPrincipal::ReadQueryAskEmailFlag, line, "N"},
-      {"as is: blanks stay", &TFrmPrincipal::ReadQueryUf, "13" + std::string(44, '0') + " P", " P"},
-      {"a line shorter than 238 asks nothing", &TFrmPrincipal::ReadQueryAskEmailFlag,
+      {"access key", &ReadQueryAccessKey, line, kKey},
+      {"state", &ReadQueryUf, line, "SP"},
+      {"issuer CNPJ", &ReadQueryIssuerCnpj, line, "12345678000195"},
+      {"emission type", &ReadQueryEmissionType, line, "9"},
+      {"print mode 4 makes a PDF", &ReadQueryPrintMode, line, "4"},
+      {"ask for e-mail", &ReadQueryAskEmailFlag, line, "N"},
+      {"as is: blanks stay", &ReadQueryUf, "13" + std::string(44, '0') + " P", " P"},
+      {"a line shorter than 238 asks nothing", &ReadQueryAskEmailFlag,
        line.substr(0, 237), ""},
-      {"a blank flag", &TFrmPrincipal::ReadQueryAskEmailFlag, LineOfFields({{238, " "}}), ""},
+      {"a blank flag", &ReadQueryAskEmailFlag, LineOfFields({{238, " "}}), ""},
   });
   for (const auto& [mode, expected] :
        std::vector<std::pair<std::string, std::string>>{
@@ -55,23 +55,23 @@ TEST(OperationRecordFields, QueryRecord13) {
            {"x", "1"}, {"", "1"}}) {
     SCOPED_TRACE("mode '" + mode + "'");
     std::string modeLine = line.substr(0, 64) + mode;
-    EXPECT_EQ(TFrmPrincipal::ReadQueryPrintMode(modeLine), expected);
+    EXPECT_EQ(ReadQueryPrintMode(modeLine), expected);
   }
-  EXPECT_TRUE(TFrmPrincipal::ReadQueryPrintFlag(line));
+  EXPECT_TRUE(ReadQueryPrintFlag(line));
   for (const char* flag : {"N", "s", " ", ""})
-    EXPECT_FALSE(TFrmPrincipal::ReadQueryPrintFlag(line.substr(0, 63) + flag)) << flag;
+    EXPECT_FALSE(ReadQueryPrintFlag(line.substr(0, 63) + flag)) << flag;
 }
 
 TEST(OperationRecordFields, PrintRecord14) {
   const std::string line = LineOfFields({{1, "14"}, {3, kKey}, {47, "3"}, {48, "S"}, {49, "N"}});
   Check({
-      {"print mode", &TFrmPrincipal::ReadPrintMode, line, "3"},
-      {"print mode out of range", &TFrmPrincipal::ReadPrintMode, line.substr(0, 46) + "7", "1"},
-      {"print mode missing", &TFrmPrincipal::ReadPrintMode, line.substr(0, 46), "1"},
-      {"e-mail this note", &TFrmPrincipal::ReadPrintEmailFlag, line, "S"},
-      {"blank e-mail flag", &TFrmPrincipal::ReadPrintEmailFlag, line.substr(0, 47) + " N", ""},
-      {"ask for e-mail", &TFrmPrincipal::ReadPrintAskEmailFlag, line, "N"},
-      {"ask for e-mail, as is", &TFrmPrincipal::ReadPrintAskEmailFlag, line.substr(0, 48) + " ",
+      {"print mode", &ReadPrintMode, line, "3"},
+      {"print mode out of range", &ReadPrintMode, line.substr(0, 46) + "7", "1"},
+      {"print mode missing", &ReadPrintMode, line.substr(0, 46), "1"},
+      {"e-mail this note", &ReadPrintEmailFlag, line, "S"},
+      {"blank e-mail flag", &ReadPrintEmailFlag, line.substr(0, 47) + " N", ""},
+      {"ask for e-mail", &ReadPrintAskEmailFlag, line, "N"},
+      {"ask for e-mail, as is", &ReadPrintAskEmailFlag, line.substr(0, 48) + " ",
        " "},
   });
 }
@@ -85,14 +85,14 @@ TEST(OperationRecordFields, CancellationRecord15) {
                                            {447, "X"},
                                            {448, "12345678000195"}});
   Check({
-      {"access key", &TFrmPrincipal::ReadCancelAccessKey, line, kKey},
-      {"protocol", &TFrmPrincipal::ReadCancelProtocol, line, "135240000012345"},
-      {"state", &TFrmPrincipal::ReadCancelUf, line, "SP"},
+      {"access key", &ReadCancelAccessKey, line, kKey},
+      {"protocol", &ReadCancelProtocol, line, "135240000012345"},
+      {"state", &ReadCancelUf, line, "SP"},
       {"justification: accents and blanks, right-trimmed",
-       &TFrmPrincipal::ReadCancelJustification, line, "Emissao em duplicidade, no 5"},
-      {"extra flag", &TFrmPrincipal::ReadCancelExtraFlag, line, "X"},
-      {"issuer CNPJ", &TFrmPrincipal::ReadCancelIssuerCnpj, line, "12345678000195"},
-      {"issuer CNPJ of a short line", &TFrmPrincipal::ReadCancelIssuerCnpj, line.substr(0, 450),
+       &ReadCancelJustification, line, "Emissao em duplicidade, no 5"},
+      {"extra flag", &ReadCancelExtraFlag, line, "X"},
+      {"issuer CNPJ", &ReadCancelIssuerCnpj, line, "12345678000195"},
+      {"issuer CNPJ of a short line", &ReadCancelIssuerCnpj, line.substr(0, 450),
        "123"},
   });
 }
@@ -108,19 +108,19 @@ TEST(OperationRecordFields, VoidingRecord16) {
                                            {35, "000000125"},
                                            {44, "Falha  no sistema   "}});
   Check({
-      {"issuer CNPJ", &TFrmPrincipal::ReadVoidingIssuerCnpj, line, "12345678000195"},
-      {"a formatted CNPJ is cut to 14 positions first", &TFrmPrincipal::ReadVoidingIssuerCnpj,
+      {"issuer CNPJ", &ReadVoidingIssuerCnpj, line, "12345678000195"},
+      {"a formatted CNPJ is cut to 14 positions first", &ReadVoidingIssuerCnpj,
        "1612.345.678/0001-95", "12345678000"},
-      {"year", &TFrmPrincipal::ReadVoidingYear, line, "24"},
-      {"year with a blank", &TFrmPrincipal::ReadVoidingYear, line.substr(0, 16) + " 4", "4"},
-      {"state", &TFrmPrincipal::ReadVoidingUf, line, "SP"},
-      {"model", &TFrmPrincipal::ReadVoidingModel, line, "65"},
-      {"series", &TFrmPrincipal::ReadVoidingSeries, line, "1"},
-      {"series with an accent", &TFrmPrincipal::ReadVoidingSeries,
+      {"year", &ReadVoidingYear, line, "24"},
+      {"year with a blank", &ReadVoidingYear, line.substr(0, 16) + " 4", "4"},
+      {"state", &ReadVoidingUf, line, "SP"},
+      {"model", &ReadVoidingModel, line, "65"},
+      {"series", &ReadVoidingSeries, line, "1"},
+      {"series with an accent", &ReadVoidingSeries,
        line.substr(0, 22) + "\xC1 1", "A 1"},
-      {"first number, right-aligned", &TFrmPrincipal::ReadVoidingFirstNumber, line, "123"},
-      {"last number keeps its zeros", &TFrmPrincipal::ReadVoidingLastNumber, line, "000000125"},
-      {"justification, right-trimmed only", &TFrmPrincipal::ReadVoidingJustification, line,
+      {"first number, right-aligned", &ReadVoidingFirstNumber, line, "123"},
+      {"last number keeps its zeros", &ReadVoidingLastNumber, line, "000000125"},
+      {"justification, right-trimmed only", &ReadVoidingJustification, line,
        "Falha  no sistema"},
   });
 }
@@ -134,16 +134,16 @@ TEST(OperationRecordFields, CorrectionLetterRecord40) {
                                            {189, "12345678000195"},
                                            {203, "2"}});
   Check({
-      {"state", &TFrmPrincipal::ReadCorrectionUf, line, "SP"},
-      {"access key", &TFrmPrincipal::ReadCorrectionAccessKey, line, kKey},
-      {"sequence", &TFrmPrincipal::ReadCorrectionSequence, line, "2"},
-      {"date", &TFrmPrincipal::ReadCorrectionDate, line, "15/03/2024"},
-      {"issuer CNPJ", &TFrmPrincipal::ReadCorrectionIssuerCnpj, line, "12345678000195"},
-      {"print mode", &TFrmPrincipal::ReadCorrectionPrintMode, line, "2"},
-      {"blank print mode", &TFrmPrincipal::ReadCorrectionPrintMode, line.substr(0, 202) + " ",
+      {"state", &ReadCorrectionUf, line, "SP"},
+      {"access key", &ReadCorrectionAccessKey, line, kKey},
+      {"sequence", &ReadCorrectionSequence, line, "2"},
+      {"date", &ReadCorrectionDate, line, "15/03/2024"},
+      {"issuer CNPJ", &ReadCorrectionIssuerCnpj, line, "12345678000195"},
+      {"print mode", &ReadCorrectionPrintMode, line, "2"},
+      {"blank print mode", &ReadCorrectionPrintMode, line.substr(0, 202) + " ",
        "1"},
-      {"missing print mode", &TFrmPrincipal::ReadCorrectionPrintMode, line.substr(0, 202), "1"},
-      {"print mode kept as given", &TFrmPrincipal::ReadCorrectionPrintMode,
+      {"missing print mode", &ReadCorrectionPrintMode, line.substr(0, 202), "1"},
+      {"print mode kept as given", &ReadCorrectionPrintMode,
        line.substr(0, 202) + "9", "9"},
   });
 }
@@ -160,16 +160,16 @@ TEST(OperationRecordFields, CorrectionTextIsOneField) {
 
   const std::string text300(300, 'c');
   Check({
-      {"short text, right-trimmed", &TFrmPrincipal::ReadCorrectionText, "41" + words + "   ",
+      {"short text, right-trimmed", &ReadCorrectionText, "41" + words + "   ",
        "Onde se lê quantidade 10, leia-se quantidade 12"},
-      {"the first two characters are not examined", &TFrmPrincipal::ReadCorrectionText,
+      {"the first two characters are not examined", &ReadCorrectionText,
        "  ab", "ab"},
-      {"300 characters", &TFrmPrincipal::ReadCorrectionText, "40" + text300, text300},
-      {"blanks where the blocks meet stay", &TFrmPrincipal::ReadCorrectionText, crossing,
+      {"300 characters", &ReadCorrectionText, "40" + text300, text300},
+      {"blanks where the blocks meet stay", &ReadCorrectionText, crossing,
        crossing.substr(2)},
-      {"positions after 1002 are not read", &TFrmPrincipal::ReadCorrectionText,
+      {"positions after 1002 are not read", &ReadCorrectionText,
        "40" + std::string(1000, 'd') + "overflow", std::string(1000, 'd')},
-      {"blank line", &TFrmPrincipal::ReadCorrectionText, "40", ""},
+      {"blank line", &ReadCorrectionText, "40", ""},
   });
 }
 

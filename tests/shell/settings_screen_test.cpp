@@ -14,7 +14,7 @@ class SettingsScreenTest : public test::SettingsScreenFixture, public ::testing:
 
 TEST_F(SettingsScreenTest, ConfiguraShowsEverySetting) {
   WriteSettings(test::kFullSettings);
-  form_.Configura();
+  form_.Screen.Configura();
   const SettingsScreenFields& s = form_.SettingsScreen;
   EXPECT_EQ(s.EdDirXML, "/dados/xml");
   EXPECT_EQ(s.edDirXmlNotas, "/dados/notas");
@@ -157,7 +157,7 @@ TEST_F(SettingsScreenTest, LogSwitchTakesEffectAtOnce) {
   form_.Screen.BitBtn1Click();
   EXPECT_EQ(Setting(kSectionConfiguracoes, "Gravar Log"), "1");
   EXPECT_TRUE(LogEnabled());
-  form_.Configura();
+  form_.Screen.Configura();
   EXPECT_TRUE(std::filesystem::exists(dir_ / "LOG_VELNOR.TXT"));
 }
 
@@ -221,7 +221,7 @@ TEST_F(SettingsScreenTest, OutOfRangeValuesLoadAsTheControlsAllow) {
   WriteSettings(
       "[Danfe]\r\nCasasDecQtde=9\r\nCasasDecVlUnit=1\r\n[WebServices]\r\nTimeOut=100\r\n"
       "[Mensagens]\r\nMostraErros=X\r\n[Configuracoes]\r\nTagsRejeicao938=7\r\n");
-  form_.Configura();
+  form_.Screen.Configura();
   EXPECT_EQ(form_.SettingsScreen.EdCasasDecQdte, 4);
   EXPECT_EQ(form_.SettingsScreen.EdCasasDecVlUnit, 2);
   EXPECT_EQ(form_.SettingsScreen.EdTimeOut, 1000);

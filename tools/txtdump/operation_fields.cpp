@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/text/windows1252.h"
-#include "shell/frm_principal.h"
+#include "shell/operation_record_fields.h"
 #include "shell/txt/txt_input_file.h"
 
 namespace velnor {
@@ -23,7 +23,7 @@ NamedReader Named(const char* name, Result (*read)(std::string_view)) {
   return {name, [read](std::string_view line) { return Json(read(line)); }};
 }
 
-#define VELNOR_READER(method) Named(#method, &TFrmPrincipal::method)
+#define VELNOR_READER(reader) Named(#reader, &reader)
 
 const std::vector<NamedReader>& ReadersOf(std::string_view record) {
   static const std::vector<NamedReader> none;
