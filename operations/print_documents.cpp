@@ -52,7 +52,7 @@ void TFrmPrincipal::PrintDocuments() {
   try {
     for (std::size_t next = 1; mRegistro == "14"; ++next) {
       const std::string& line = lines[next - 1];
-      mChaveProc = Chars(line, 3, 44);
+      const std::string mChaveProc = Chars(line, 3, 44);
       const std::string key = IsWholeAccessKey(mChaveProc) ? mChaveProc : std::string();
       const std::string modelo = Chars(mChaveProc, 21, 2);
       // A key that is not 44 digits names no file: the note is missing.

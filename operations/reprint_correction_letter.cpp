@@ -49,7 +49,7 @@ void TFrmPrincipal::ReprintCorrectionLetter() {
   if (!CheckFirstRecord(Run, Txt, line, "42", kWrongFirstRecord, "Retorno: " + std::string(kWrongFirstRecord), true))
     return;
   try {
-    mChaveProc = LineField(line, 3, 44);
+    const std::string mChaveProc = LineField(line, 3, 44);
     std::string sequence = TrimBlanks(LineField(line, 47, 2));
     if (sequence.size() == 2 && sequence[0] == '0') sequence = sequence.substr(1);
     mEnviaEmail = LineField(line, 49, 1) == "S";

@@ -3,6 +3,7 @@
 
 #include "fiscal/codes/uf_table.h"
 #include "platform/text/utf8.h"
+#include "shell/form_utilities.h"
 #include "shell/frm_principal.h"
 
 namespace velnor {
@@ -43,10 +44,12 @@ constexpr int kKeyDigits = 43;
 
 }  // namespace
 
-std::string TFrmPrincipal::DefineMascara(int decimals) {
+std::string DefineMascara(int decimals) {
   if (decimals < 2 || decimals > 10) return "###########0.00";
   return "###########0." + std::string(static_cast<std::size_t>(decimals), '0');
 }
+
+std::string TFrmPrincipal::DefineMascara(int decimals) { return velnor::DefineMascara(decimals); }
 
 std::string TFrmPrincipal::DigitoChave(std::string_view key) {
   const std::u32string chars = text::DecodeUtf8Lenient(key);
@@ -65,11 +68,15 @@ std::string TFrmPrincipal::DizEstado(std::string_view uf) {
   return code < 0 ? "99" : std::to_string(code);
 }
 
-std::string TFrmPrincipal::DizWebService(std::string_view uf, std::string_view ambiente,
-                                         std::string_view otherwise) {
+std::string DizWebService(std::string_view uf, std::string_view ambiente, std::string_view otherwise) {
   for (const QueryPage& page : kQueryPages)
     if (page.uf == uf) return std::string(ambiente == "1" ? page.production : page.homologation);
   return std::string(otherwise);
+}
+
+std::string TFrmPrincipal::DizWebService(std::string_view uf, std::string_view ambiente,
+                                         std::string_view otherwise) {
+  return velnor::DizWebService(uf, ambiente, otherwise);
 }
 
 }  // namespace velnor
