@@ -4,9 +4,6 @@
 
 namespace velnor {
 
-// The printer is the library's, and so is its deletion (printer_'s deleter).
-PrintingSession::~PrintingSession() = default;
-
 MainFormPrinter& PrintingSession::Printer() {
   if (!printer_) {
     const PrintingLibrary& library = LoadedPrintingLibrary();

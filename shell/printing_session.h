@@ -28,9 +28,6 @@ struct PrintParts {
 class PrintingSession {
  public:
   explicit PrintingSession(PrintParts parts) : parts_(parts) {}
-  ~PrintingSession();
-  PrintingSession(const PrintingSession&) = delete;
-  PrintingSession& operator=(const PrintingSession&) = delete;
 
   // Prints, previews or files as PDF the stored authorised note `fileName`
   // (model "55"; any other code prints a DANFCe) as the note's `choices` say
@@ -55,6 +52,7 @@ class PrintingSession {
   MainFormPrinter& Printer();
 
   PrintParts parts_;
+  // Deleted by the library that made it.
   std::unique_ptr<MainFormPrinter, void (*)(MainFormPrinter*)> printer_{nullptr, nullptr};
 };
 
