@@ -1,19 +1,30 @@
 // The entry point of the printing library: in libvelnor_printing.so, which the
 // program loads on first use, and in the programs that link printing in.
 
+#include "printing/main_form/layout_design.h"
+#include "printing/main_form/main_form_printer.h"
 #include "printing/main_form/main_form_printing.h"
-#include "shell/frm_principal.h"
 #include "shell/printing_library.h"
 
 extern "C" __attribute__((visibility("default"))) const velnor::PrintingLibrary* velnor_printing_library() {
-  using velnor::TFrmPrincipal;
+  using velnor::MainFormPrinter;
+  using velnor::NoteChoices;
   static constexpr velnor::PrintingLibrary library{
       .PrepareFirstPrint = &velnor::PrepareFirstPrint,
       .PreviewReceivedNote = &velnor::PreviewReceivedNote,
-      .PrintDanfe = &TFrmPrincipal::PrintDanfe,
-      .EmailDocument = &TFrmPrincipal::EmailDocument,
-      .PrintCorrectionLetter = &TFrmPrincipal::PrintCorrectionLetter,
-      .DesignLayout = &TFrmPrincipal::DesignLayout,
+      .MakePrinter = [](const velnor::PrintParts& parts) { return new MainFormPrinter(parts); },
+      .DeletePrinter = [](MainFormPrinter* printer) { delete printer; },
+      .PrintDanfe = [](MainFormPrinter& printer, const std::string& fileName, std::string_view modelo,
+                       NoteChoices& choices, const std::string& filed) {
+        printer.PrintDanfe(fileName, modelo, choices, filed);
+      },
+      .EmailDocument = [](MainFormPrinter& printer, const std::string& xmlAttachment,
+                          const std::string& pdfAttachment, int operation) {
+        printer.EmailDocument(xmlAttachment, pdfAttachment, operation);
+      },
+      .PrintCorrectionLetter = [](MainFormPrinter& printer, const std::string& eventFile,
+                                  const NoteChoices& choices) { printer.PrintCorrectionLetter(eventFile, choices); },
+      .DesignLayout = &velnor::DesignLayout,
   };
   return &library;
 }

@@ -1,10 +1,10 @@
+#include "shell/form_utilities.h"
+
 #include <string>
 #include <string_view>
 
 #include "fiscal/codes/uf_table.h"
 #include "platform/text/utf8.h"
-#include "shell/form_utilities.h"
-#include "shell/frm_principal.h"
 
 namespace velnor {
 namespace {
@@ -44,7 +44,7 @@ constexpr int kKeyDigits = 43;
 
 }  // namespace
 
-std::string TFrmPrincipal::DefineMascara(int decimals) {
+std::string DefineMascara(int decimals) {
   if (decimals < 2 || decimals > 10) return "###########0.00";
   return "###########0." + std::string(static_cast<std::size_t>(decimals), '0');
 }
@@ -61,17 +61,12 @@ std::string DigitoChave(std::string_view key) {
   return std::to_string(remainder <= 1 ? 0 : 11 - remainder);
 }
 
-std::string TFrmPrincipal::DigitoChave(std::string_view key) { return velnor::DigitoChave(key); }
-
 std::string DizEstado(std::string_view uf) {
   const int code = UFAcronymToCode(uf);
   return code < 0 ? "99" : std::to_string(code);
 }
 
-std::string TFrmPrincipal::DizEstado(std::string_view uf) { return velnor::DizEstado(uf); }
-
-std::string TFrmPrincipal::DizWebService(std::string_view uf, std::string_view ambiente,
-                                         std::string_view otherwise) {
+std::string DizWebService(std::string_view uf, std::string_view ambiente, std::string_view otherwise) {
   for (const QueryPage& page : kQueryPages)
     if (page.uf == uf) return std::string(ambiente == "1" ? page.production : page.homologation);
   return std::string(otherwise);

@@ -26,8 +26,6 @@
 
 namespace velnor {
 
-struct MainFormReports;
-
 class TFrmPrincipal {
  public:
   // `arguments` are the command-line arguments after the program's name.
@@ -87,19 +85,6 @@ class TFrmPrincipal {
   }
   std::string ReturnFilePath() const { return Run.ReturnFilePath(); }
 
-  // Form utilities.
-  // "###########0." and n zeros for n of 2 to 10, else "###########0.00".
-  static std::string DefineMascara(int decimals);
-  // Modulo-11 check digit of the first 43 characters of an access key.
-  static std::string DigitoChave(std::string_view key);
-  // Two-digit code of a state acronym (exact letters); "99" for anything else.
-  static std::string DizEstado(std::string_view uf);
-  // The state's NFC-e query page for environment "1" (production) or any other
-  // text (homologation); `otherwise` for a state without one.
-  static std::string DizWebService(std::string_view uf, std::string_view ambiente,
-                                   std::string_view otherwise = {});
-
-
   // An operation: its name, and what runs it over the form's parts.
   struct Operation {
     std::string_view name;
@@ -130,43 +115,7 @@ class TFrmPrincipal {
   // ---- Printing and e-mail (printing/main_form/) ----------------------------------
 
   // The run's printing: operations print and mail through it.
-  PrintingSession Printing{*this};
-
-  // These are defined in the printing library: code of the program below it
-  // calls PrintDanfe, EmailDocument, PrintCorrectionLetter and DesignLayout
-  // through LoadedPrintingLibrary() (shell/printing_library.h).
-
-  // Prints, previews or files as PDF the stored authorised note `fileName`
-  // (model "55"; any other code prints a DANFCe) as the note's `choices` say
-  // (mImprimir, mTpImpressao, mModeloDanfeNFCe, the NFC-e's CSC); a print
-  // operation's note is always printed, in mode "1" when none is given.
-  // `filed`, when not empty, is the file's content, which the caller has just
-  // written there: it is printed without reading the file back.
-  void PrintDanfe(const std::string& fileName, std::string_view modelo, NoteChoices& choices,
-                  const std::string& filed = {});
-  // Mails a note: `operation` 1, 2 or 3 chooses the recipients and the protocol
-  // line; the stored document is `xmlAttachment`.
-  void EmailDocument(const std::string& xmlAttachment, const std::string& pdfAttachment,
-                     int operation);
-  // Mails the correction letter of the current tbCCe row.
-  void EmailCorrectionLetter(const std::string& xmlAttachment, const std::string& pdfAttachment);
-  // Prints the stored correction-letter event `eventFile`, then mails it.
-  void PrintCorrectionLetter(const std::string& eventFile);
-  // Before an NFC-e layout prints: QR code and texts (page and roll layouts).
-  void PrepareNfceReport();
-  void PrepareNfceReducedReport();
-  // The design action of a layout: a missing template file gets the built-in
-  // layout of `reportName`; then the file opens in the desktop's editor.
-  void DesignLayout(const std::string& file, std::string_view reportName);
-  // Upper-case hexadecimal of each UTF-16 code unit, two digits at least.
-  static std::string StringToHex(std::string_view text);
-  // The DANFE components, made on first use.
-  MainFormReports& Reports();
-  std::string mNumProtocolo;     // of the last printed note
-  std::string mDataAutorizacao;
-  std::string mTpAmb;            // "1" homologation, "2" production
-  std::string mChaveProc;        // key of the record being printed
-  int mTotItens = 0;
+  PrintingSession Printing{{Run, Engine, Tables}};
 
   // Reports an error that no operation caught: on stderr and in the log.
   void ReportUncaughtError(std::string_view message) const;
@@ -225,7 +174,6 @@ class TFrmPrincipal {
   static std::string CleanUpDescription(std::string_view text) { return TxtReader::CleanUpDescription(text); }
 
  private:
-  std::unique_ptr<MainFormReports, void (*)(MainFormReports*)> reports_{nullptr, nullptr};
   const OperationTable* operations_ = nullptr;
   bool dispatched_ = false;
   bool routesWarnings_ = false;  // FormCreate sent the warnings to the log

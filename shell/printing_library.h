@@ -2,10 +2,10 @@
 
 // Printing and e-mail build into a library of their own that is loaded when an
 // operation first needs it, so that runs that print nothing never load Qt. The
-// library hands over the main form's print and e-mail methods, which it
-// defines (printing/main_form/), and two routines of its own; the program's
-// code calls them through this table:
-//   (form.*LoadedPrintingLibrary().PrintDanfe)(fileName, modelo, choices, {});
+// library hands over a printer over the run's parts (printing/main_form/), its
+// print and e-mail functions, and routines of its own; the program's code calls
+// them through this table (shell/printing_session.h holds a run's printer):
+//   LoadedPrintingLibrary().PrintDanfe(printer, fileName, modelo, choices, {});
 // (The windows are a library of their own: shell/windows_library.h.)
 
 #include <string>
@@ -13,9 +13,10 @@
 
 namespace velnor {
 
-class TFrmPrincipal;
+class MainFormPrinter;
 class TKespNFe;
 struct NoteChoices;
+struct PrintParts;
 
 struct PrintingLibrary {
   // What the first print of a run needs, prepared on another thread while the
@@ -25,12 +26,18 @@ struct PrintingLibrary {
   void (*PrepareFirstPrint)(bool fonts);
   // Previews a received note with a DANFE component of its own; raises on failure.
   void (*PreviewReceivedNote)(TKespNFe& nfe, const std::string& xml);
-  void (TFrmPrincipal::*PrintDanfe)(const std::string& fileName, std::string_view modelo, NoteChoices& choices,
-                                    const std::string& filed);
-  void (TFrmPrincipal::*EmailDocument)(const std::string& xmlAttachment, const std::string& pdfAttachment,
-                                       int operation);
-  void (TFrmPrincipal::*PrintCorrectionLetter)(const std::string& eventFile);
-  void (TFrmPrincipal::*DesignLayout)(const std::string& file, std::string_view reportName);
+  // A printer over a run's parts, and its deletion.
+  MainFormPrinter* (*MakePrinter)(const PrintParts& parts);
+  void (*DeletePrinter)(MainFormPrinter* printer);
+  // The printer's print and e-mail (printing/main_form/main_form_printer.h).
+  void (*PrintDanfe)(MainFormPrinter& printer, const std::string& fileName, std::string_view modelo,
+                     NoteChoices& choices, const std::string& filed);
+  void (*EmailDocument)(MainFormPrinter& printer, const std::string& xmlAttachment,
+                        const std::string& pdfAttachment, int operation);
+  void (*PrintCorrectionLetter)(MainFormPrinter& printer, const std::string& eventFile,
+                                const NoteChoices& choices);
+  // A layout's design action; no printer needed.
+  void (*DesignLayout)(const std::string& file, std::string_view reportName);
 };
 
 // The library: the one linked into the program when it is (tests, tools),

@@ -1,26 +1,36 @@
 #include "shell/printing_session.h"
 
-#include "shell/frm_principal.h"
 #include "shell/printing_library.h"
 
 namespace velnor {
 
+MainFormPrinter& PrintingSession::Printer() {
+  if (!printer_) {
+    const PrintingLibrary& library = LoadedPrintingLibrary();
+    printer_ = {library.MakePrinter(parts_), library.DeletePrinter};
+  }
+  return *printer_;
+}
+
 void PrintingSession::PrintDanfe(const std::string& fileName, std::string_view modelo, NoteChoices& choices,
                                  const std::string& filed) {
-  (form_.*LoadedPrintingLibrary().PrintDanfe)(fileName, modelo, choices, filed);
+  MainFormPrinter& printer = Printer();
+  LoadedPrintingLibrary().PrintDanfe(printer, fileName, modelo, choices, filed);
 }
 
 void PrintingSession::EmailDocument(const std::string& xmlAttachment, const std::string& pdfAttachment,
                                     int operation) {
-  (form_.*LoadedPrintingLibrary().EmailDocument)(xmlAttachment, pdfAttachment, operation);
+  MainFormPrinter& printer = Printer();
+  LoadedPrintingLibrary().EmailDocument(printer, xmlAttachment, pdfAttachment, operation);
 }
 
-void PrintingSession::PrintCorrectionLetter(const std::string& eventFile, const NoteChoices&) {
-  (form_.*LoadedPrintingLibrary().PrintCorrectionLetter)(eventFile);
+void PrintingSession::PrintCorrectionLetter(const std::string& eventFile, const NoteChoices& choices) {
+  MainFormPrinter& printer = Printer();
+  LoadedPrintingLibrary().PrintCorrectionLetter(printer, eventFile, choices);
 }
 
 void PrintingSession::DesignLayout(const std::string& file, std::string_view reportName) {
-  (form_.*LoadedPrintingLibrary().DesignLayout)(file, reportName);
+  LoadedPrintingLibrary().DesignLayout(file, reportName);
 }
 
 }  // namespace velnor

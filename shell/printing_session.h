@@ -1,19 +1,33 @@
 #pragma once
 
-// The main form's printing and e-mail for one run, through the printing
-// library (shell/printing_library.h), which is loaded on the first call.
+// The run's printing and e-mail, through the printing library
+// (shell/printing_library.h), which is loaded on the first call: runs that
+// print nothing never load it.
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace velnor {
 
-class TFrmPrincipal;
+class RunContext;
+class NfeEngine;
+class StagingTables;
 struct NoteChoices;
+class MainFormPrinter;
+
+// What printing reads and writes of a run: its context (folders, layouts,
+// operation code, return file, log), the NF-e engine (the loaded document,
+// the DANFE settings) and the staging tables the editable layouts print from.
+struct PrintParts {
+  RunContext& Run;
+  NfeEngine& Engine;
+  StagingTables& Tables;
+};
 
 class PrintingSession {
  public:
-  explicit PrintingSession(TFrmPrincipal& form) : form_(form) {}
+  explicit PrintingSession(PrintParts parts) : parts_(parts) {}
 
   // Prints, previews or files as PDF the stored authorised note `fileName`
   // (model "55"; any other code prints a DANFCe) as the note's `choices` say
@@ -34,7 +48,12 @@ class PrintingSession {
   void DesignLayout(const std::string& file, std::string_view reportName);
 
  private:
-  TFrmPrincipal& form_;
+  // The library's printer over the parts, made on first use.
+  MainFormPrinter& Printer();
+
+  PrintParts parts_;
+  // Deleted by the library that made it.
+  std::unique_ptr<MainFormPrinter, void (*)(MainFormPrinter*)> printer_{nullptr, nullptr};
 };
 
 }  // namespace velnor

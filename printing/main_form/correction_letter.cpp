@@ -14,10 +14,14 @@
 #include "platform/xml/xml_document.h"
 #include "platform/xml/xml_node.h"
 #include "printing/main_form/editable_printing.h"
+#include "printing/main_form/main_form_printer.h"
 #include "printing/main_form/main_form_reports.h"
-#include "shell/frm_principal.h"
+#include "shell/nfe_engine.h"
+#include "shell/note_choices.h"
 #include "shell/return_file.h"
+#include "shell/run_context.h"
 #include "shell/text_routines.h"
+#include "shell/txt/staging_tables.h"
 #include "transport/component/kesp_nfe.h"
 #include "transport/component/notas_fiscais.h"
 
@@ -60,8 +64,7 @@ std::string RecipientOfFiledNote(const std::string& key) {
 }
 
 // Fills the single tbCCe row from the event; returns the letter's tpAmb.
-std::string FillLetterRow(TFrmPrincipal& form, const std::string& eventFile) {
-  MemTable& t = form.tbCCe;
+std::string FillLetterRow(MemTable& t, const std::string& eventFile) {
   if (!t.Exists()) t.CreateTable();
   t.Close();
   t.Open();
@@ -94,13 +97,17 @@ std::string FillLetterRow(TFrmPrincipal& form, const std::string& eventFile) {
 
 }  // namespace
 
-void TFrmPrincipal::PrintCorrectionLetter(const std::string& eventFile) {
+void MainFormPrinter::PrintCorrectionLetter(const std::string& eventFile, const NoteChoices& choices) {
+  TKespNFe& KespNFe1 = Engine.KespNFe1;
+  MemTable& tbCCe = Tables.tbCCe;
+  const std::string& mTpImpressao = choices.mTpImpressao;
+  const std::string& mDiretorioXml = Run.mDiretorioXml;
   if (!std::filesystem::is_regular_file(eventFile)) {
     Dialogs().ShowMessage({"", kMissingLetter, MessageKind::Warning});
     RewriteReturnFile(Run, std::string("Retorno: ") + kMissingLetter);
     return;
   }
-  const std::string tpAmb = FillLetterRow(*this, eventFile);
+  const std::string tpAmb = FillLetterRow(tbCCe, eventFile);
   // Names are made of the letter's key and sequence only when they are a key and
   // a number (code 8 has checked them against its record).
   const std::string key = tbCCe.FieldByName("ChaveDeAcesso").AsString();
@@ -110,7 +117,7 @@ void TFrmPrincipal::PrintCorrectionLetter(const std::string& eventFile) {
   const std::string mailPdf = mDiretorioXml + key + "-" + sequence + ".pdf";
   const bool mail = MailEnabled();
   const std::string printer = PrintSetting("Danfe", "ImpPadraoA4");
-  if (mDanfeModelo2) {
+  if (Engine.mDanfeModelo2) {
     TKespNFeDANFeRL& danfe = Reports().danfe_NFe_A4_Fortes;
     KespNFe1.NotasFiscais().Clear();
     KespNFe1.EventoNFe().Evento.Clear();
@@ -140,9 +147,9 @@ void TFrmPrincipal::PrintCorrectionLetter(const std::string& eventFile) {
       std::filesystem::remove(made, ec);
     }
   } else {
-    EditableReport& r = EditableReportsOf(*this).ppReport2;
-    mLayoutCCe = PrintSetting("Diretórios", "LayoutCCe", "CCe.rtm");
-    if (!mLayoutCCe.empty() && std::filesystem::is_regular_file(mLayoutCCe)) r.LoadTemplate(mLayoutCCe);
+    EditableReport& r = Reports().Editable.ppReport2;
+    Run.mLayoutCCe = PrintSetting("Diretórios", "LayoutCCe", "CCe.rtm");
+    if (!Run.mLayoutCCe.empty() && std::filesystem::is_regular_file(Run.mLayoutCCe)) r.LoadTemplate(Run.mLayoutCCe);
     report::Report finder(r.Layout());
     if (report::Control* mark = finder.FindControl("ppLabel143")) mark->visible = tpAmb == "2";
     if (report::Control* dest = finder.FindControl("ppDBText89")) {
@@ -166,7 +173,7 @@ void TFrmPrincipal::PrintCorrectionLetter(const std::string& eventFile) {
     if (mTpImpressao == "4") print("PDF", false, mDiretorioXml + key + "-" + sequence + "-CCe.pdf");
     if (mail) print("PDF", false, mailPdf);
   }
-  if (mail && (TipoTransmissao != 8 || mEnviaEmail)) {
+  if (mail && (Run.TipoTransmissao != 8 || choices.mEnviaEmail)) {
     const std::string xmlFile =
         FiledDocument(ArchiveShelf::CCe, MonthFolderOfKey(key), ProcCCeFileName(key, sequence)).string();
     EmailCorrectionLetter(xmlFile, mailPdf);

@@ -14,14 +14,16 @@
 
 namespace velnor {
 
+class MainFormPrinter;
 class MemTable;
-class TFrmPrincipal;
+class RunContext;
+class StagingTables;
 struct NoteChoices;
 
 // Copies the loaded note (item 0 of KespNFe1) into TbNotas, TbItensNota,
-// TbParcelas and TbPagamentos and records the protocol fields of the form. The
-// tables have no filters: a print selects the note's rows by its number.
-void RefillStagingTables(TFrmPrincipal& form, NoteChoices& choices, bool nfe);
+// TbParcelas and TbPagamentos and records the protocol fields in the printer.
+// The tables have no filters: a print selects the note's rows by its number.
+void RefillStagingTables(MainFormPrinter& printer, NoteChoices& choices, bool nfe);
 
 using FieldRow = std::map<std::string, std::string, std::less<>>;
 
@@ -68,12 +70,13 @@ class EditableReports {
   EditableReports();
   EditableReport ppReport1, ppImpNFCe, ppImpNfCeRed, ppReport2;
 
-  void LoadTemplates(TFrmPrincipal& form);
+  // The DANFE layouts' templates the run's settings name, where readable.
+  void LoadTemplates(const RunContext& run);
   void ShowHomologationCaptions();
   // Prints the staged note in `mode` ("1".."4"; "4" writes `pdf`). The pages
   // are laid out once and serve every later print until ForgetPages().
-  void Print(TFrmPrincipal& form, const NoteChoices& choices, bool nfe, const std::string& mode,
-             const std::string& pdf);
+  void Print(StagingTables& tables, const RunContext& run, const NoteChoices& choices, bool nfe,
+             const std::string& mode, const std::string& pdf);
   void ForgetPages() { prepared_.reset(); }
 
  private:
@@ -84,6 +87,9 @@ class EditableReports {
   std::optional<Prepared> prepared_;
 };
 
-EditableReports& EditableReportsOf(TFrmPrincipal& form);
+// Before an NFC-e layout prints: QR code and texts of the staged note (page and
+// roll layouts).
+void PrepareNfceReport(EditableReport& ppImpNFCe, StagingTables& tables, const RunContext& run);
+void PrepareNfceReducedReport(EditableReport& ppImpNfCeRed, StagingTables& tables, const RunContext& run);
 
 }  // namespace velnor

@@ -19,7 +19,9 @@
 #include "platform/warnings.h"
 #include "printing/dfe_report_fortes.h"
 #include "printing/main_form/editable_printing.h"
-#include "shell/frm_principal.h"
+#include "shell/note_choices.h"
+#include "shell/run_context.h"
+#include "shell/txt/staging_tables.h"
 
 namespace velnor {
 namespace {
@@ -224,11 +226,11 @@ EditableReports::EditableReports() {
   ppReport2.name = "ppReport2";
 }
 
-void EditableReports::LoadTemplates(TFrmPrincipal& form) {
+void EditableReports::LoadTemplates(const RunContext& run) {
   const std::pair<EditableReport*, const std::string*> reports[] = {
-      {&ppReport1, &form.mLayoutDanfe},
-      {&ppImpNFCe, &form.mLayoutDanfeNFCe},
-      {&ppImpNfCeRed, &form.mLayoutDanfeNFCeRed}};
+      {&ppReport1, &run.mLayoutDanfe},
+      {&ppImpNFCe, &run.mLayoutDanfeNFCe},
+      {&ppImpNfCeRed, &run.mLayoutDanfeNFCeRed}};
   for (const auto& [r, file] : reports)
     if (!file->empty() && std::filesystem::is_regular_file(*file)) r->LoadTemplate(*file);
 }
@@ -357,8 +359,8 @@ void AddPaymentLines(MemTable& payments, FieldRow& note) {
 
 FieldRow CurrentRow(MemTable& table) { return RecordFields(table, nullptr); }
 
-void EditableReports::Print(TFrmPrincipal& form, const NoteChoices& choices, bool nfe, const std::string& mode,
-                            const std::string& pdf) {
+void EditableReports::Print(StagingTables& tables, const RunContext& run, const NoteChoices& choices, bool nfe,
+                            const std::string& mode, const std::string& pdf) {
   EditableReport& r = nfe ? ppReport1 : (choices.mModeloDanfeNFCe == "2" ? ppImpNfCeRed : ppImpNFCe);
   const std::string printer = PrintSetting("Danfe", nfe ? "ImpPadraoA4" : "ImpPadraoRed");
   if (mode == "4") {
@@ -374,9 +376,9 @@ void EditableReports::Print(TFrmPrincipal& form, const NoteChoices& choices, boo
   }
   if (!nfe) {
     if (&r == &ppImpNfCeRed) {
-      form.PrepareNfceReducedReport();
+      PrepareNfceReducedReport(r, tables, run);
     } else {
-      form.PrepareNfceReport();
+      PrepareNfceReport(r, tables, run);
     }
   }
   // The note's pages are laid out once per print call, whatever the devices.
@@ -386,13 +388,13 @@ void EditableReports::Print(TFrmPrincipal& form, const NoteChoices& choices, boo
   }
   // The fields the layout names are read, and those the code below looks up.
   const FieldNames wanted = WantedFields(r.Layout(), {"Nota", "NumeroNota"});
-  FieldRow note = RecordFields(form.TbNotas, &wanted);
-  if (form.TbParcelas.RecordCount() > 0) {
-    form.TbParcelas.First();
-    for (const auto& [k, v] : RecordFields(form.TbParcelas, &wanted)) note.emplace(k, v);
+  FieldRow note = RecordFields(tables.TbNotas, &wanted);
+  if (tables.TbParcelas.RecordCount() > 0) {
+    tables.TbParcelas.First();
+    for (const auto& [k, v] : RecordFields(tables.TbParcelas, &wanted)) note.emplace(k, v);
   }
-  AddPaymentLines(form.TbPagamentos, note);
-  prepared_ = Prepared{&r, r.Prepare(note, NoteItems(form.TbItensNota, note["NumeroNota"], wanted))};
+  AddPaymentLines(tables.TbPagamentos, note);
+  prepared_ = Prepared{&r, r.Prepare(note, NoteItems(tables.TbItensNota, note["NumeroNota"], wanted))};
   r.Output(prepared_->pages);
 }
 

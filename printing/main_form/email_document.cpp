@@ -6,9 +6,11 @@
 #include "operations/print_settings.h"
 #include "printing/main_form/mail_bodies.h"
 #include "printing/main_form/mail_sender.h"
+#include "printing/main_form/main_form_printer.h"
 #include "shell/config.h"
-#include "shell/frm_principal.h"
 #include "shell/prompt_dialogs.h"
+#include "shell/run_context.h"
+#include "shell/txt/staging_tables.h"
 
 namespace velnor {
 namespace {
@@ -23,14 +25,14 @@ std::vector<std::string> MessageLines() {
 
 }  // namespace
 
-void TFrmPrincipal::EmailDocument(const std::string& xmlAttachment, const std::string& pdfAttachment,
-                                  int operation) {
+void MainFormPrinter::EmailDocument(const std::string& xmlAttachment, const std::string& pdfAttachment,
+                                    int operation) {
   auto root = procNFe_v310::LoadNfeProcV310(xmlAttachment);
   xml::IXMLNode nfeNode = root->FindNode("NFe");
   xml::IXMLNode infNFe = nfeNode ? nfeNode->FindNode("infNFe") : nullptr;
   NoteMailFacts facts;
   facts.messageLines = MessageLines();
-  facts.key = Arquivo.substr(0, 44);
+  facts.key = Run.Arquivo.substr(0, 44);
   facts.protocolLine = operation == 1 || operation == 2;
   facts.protocol = mNumProtocolo;
   facts.authorizedAt = mDataAutorizacao;
@@ -40,20 +42,19 @@ void TFrmPrincipal::EmailDocument(const std::string& xmlAttachment, const std::s
   xml::IXMLNode dest = infNFe ? infNFe->FindNode("dest") : nullptr;
   const std::string documentAddress = dest ? dest->ChildValue("email").value_or("") : "";
   if (operation == 3) {
-    mail.recipients = mPedEmail != "N" ? TfrmEmail::AskAddress(documentAddress) : documentAddress;
+    mail.recipients = Run.mPedEmail != "N" ? TfrmEmail::AskAddress(documentAddress) : documentAddress;
   } else if (!documentAddress.empty()) {
     mail.recipients = documentAddress;
-  } else if (mPedEmail != "N") {
+  } else if (Run.mPedEmail != "N") {
     mail.recipients = TfrmEmail::AskAddress();
   }
   mail.attachments = {xmlAttachment, pdfAttachment};
-  mail.log = [this](const std::string& line) { GravaLog(line); };
+  mail.log = [this](const std::string& line) { Run.GravaLog(line); };
   SendFormMail(mail);
 }
 
-void TFrmPrincipal::EmailCorrectionLetter(const std::string& xmlAttachment,
-                                          const std::string& pdfAttachment) {
-  auto field = [this](std::string_view name) { return tbCCe.FieldByName(name).AsString(); };
+void MainFormPrinter::EmailCorrectionLetter(const std::string& xmlAttachment, const std::string& pdfAttachment) {
+  auto field = [this](std::string_view name) { return Tables.tbCCe.FieldByName(name).AsString(); };
   CorrectionLetterFacts facts{field("EmitCNPJ"),  field("ChaveDeAcesso"), field("NroNFe"),
                               field("SerieNFe"),  field("NumeroCCe"),     field("DataEmissao"),
                               field("DestCNPJCPF")};
@@ -63,7 +64,7 @@ void TFrmPrincipal::EmailCorrectionLetter(const std::string& xmlAttachment,
   const std::string address = field("DestEmail");
   mail.recipients = address.empty() ? TfrmEmail::AskAddress() : address;
   mail.attachments = {xmlAttachment, pdfAttachment};
-  mail.log = [this](const std::string& line) { GravaLog(line); };
+  mail.log = [this](const std::string& line) { Run.GravaLog(line); };
   SendFormMail(mail);
 }
 

@@ -2,6 +2,8 @@
 // template file is opened in the desktop's editor, written first from the
 // built-in layout when it does not exist.
 
+#include "printing/main_form/layout_design.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -12,7 +14,6 @@
 #include "platform/dialogs.h"
 #include "platform/report/layout_json.h"
 #include "printing/main_form/editable_printing.h"
-#include "shell/frm_principal.h"
 
 extern char** environ;
 
@@ -29,7 +30,7 @@ void OpenInDesktopEditor(const std::string& file) {
 
 }  // namespace
 
-void TFrmPrincipal::DesignLayout(const std::string& file, std::string_view reportName) {
+void DesignLayout(const std::string& file, std::string_view reportName) {
   if (file.empty()) return;
   if (!std::filesystem::exists(file)) report::SaveLayoutFile(EditableReport::BuiltIn(reportName), file);
   if (DisplayAvailable()) {

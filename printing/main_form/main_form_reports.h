@@ -1,6 +1,7 @@
 #pragma once
 
-// The main form's DANFE components, made on first use and owned by the form.
+// The main form's DANFE components and editable reports, made on first use and
+// owned by its printer (main_form_printer.h).
 
 #include "printing/danfce_fortes.h"
 #include "printing/danfce_fortes_a4.h"

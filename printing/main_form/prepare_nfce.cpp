@@ -5,8 +5,9 @@
 #include "platform/report/report.h"
 #include "printing/danfce_common.h"
 #include "printing/main_form/editable_printing.h"
-#include "printing/main_form/main_form_reports.h"
-#include "shell/frm_principal.h"
+#include "shell/form_utilities.h"
+#include "shell/run_context.h"
+#include "shell/txt/staging_tables.h"
 
 namespace velnor {
 namespace {
@@ -21,21 +22,21 @@ struct NfceControls {
   const char* address;
 };
 
-void Prepare(TFrmPrincipal& form, EditableReport& target, const NfceControls& names, bool roll) {
+void Prepare(EditableReport& target, StagingTables& tables, const RunContext& run, const NfceControls& names,
+             bool roll) {
   report::Report r(target.Layout());
-  const std::string qrText = form.TbNotas.FieldByName("URLQrCode").AsString();
+  const std::string qrText = tables.TbNotas.FieldByName("URLQrCode").AsString();
   // Drawn in memory from the text; without one the box says so.
   if (report::Control* qr = r.FindControl(names.qr)) danfce::MostrarQRCode(*qr, qrText, report::ControlKind::QRCode);
-  const std::string id = form.TbNotas.FieldByName("DestCNPJCPF").AsString();
+  const std::string id = tables.TbNotas.FieldByName("DestCNPJCPF").AsString();
   if (report::Control* c = r.FindControl(names.document)) c->text = id.size() < 13 ? "CPF: " : "CNPJ: ";
-  const bool homologation = form.mVersao != "1";
+  const bool homologation = run.mVersao != "1";
   if (report::Control* c = r.FindControl(names.message)) {
     c->text = homologation ? kHomologationMessage : kFiscalArea;
     if (roll) c->font.size = homologation ? 6 : 7;
   }
   if (report::Control* c = r.FindControl(names.address))
-    c->text = TFrmPrincipal::DizWebService(form.TbNotas.FieldByName("EmitUF").AsString(),
-                                           homologation ? "2" : "1");
+    c->text = DizWebService(tables.TbNotas.FieldByName("EmitUF").AsString(), homologation ? "2" : "1");
   target.SetLayout(r.Layout());
   if (roll) {
     report::PageSetup& page = target.Layout().page;
@@ -47,14 +48,12 @@ void Prepare(TFrmPrincipal& form, EditableReport& target, const NfceControls& na
 
 }  // namespace
 
-void TFrmPrincipal::PrepareNfceReport() {
-  Prepare(*this, EditableReportsOf(*this).ppImpNFCe,
-          {"ppQrCode", "ppLabelCNPJ", "pplabelMsgFiscal", "ppLabelWebService"}, false);
+void PrepareNfceReport(EditableReport& ppImpNFCe, StagingTables& tables, const RunContext& run) {
+  Prepare(ppImpNFCe, tables, run, {"ppQrCode", "ppLabelCNPJ", "pplabelMsgFiscal", "ppLabelWebService"}, false);
 }
 
-void TFrmPrincipal::PrepareNfceReducedReport() {
-  Prepare(*this, EditableReportsOf(*this).ppImpNfCeRed,
-          {"ppQrCodeRed", "ppLabel184", "ppLabel188", "ppLabel194"}, true);
+void PrepareNfceReducedReport(EditableReport& ppImpNfCeRed, StagingTables& tables, const RunContext& run) {
+  Prepare(ppImpNfCeRed, tables, run, {"ppQrCodeRed", "ppLabel184", "ppLabel188", "ppLabel194"}, true);
 }
 
 }  // namespace velnor

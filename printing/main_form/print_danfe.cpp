@@ -12,9 +12,12 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "printing/main_form/editable_printing.h"
+#include "printing/main_form/main_form_printer.h"
 #include "printing/main_form/main_form_reports.h"
-#include "shell/frm_principal.h"
+#include "shell/nfe_engine.h"
+#include "shell/note_choices.h"
 #include "shell/return_file.h"
+#include "shell/run_context.h"
 #include "shell/text_routines.h"
 #include "transport/component/kesp_nfe.h"
 #include "transport/component/nota_fiscal.h"
@@ -33,9 +36,9 @@ void ApplyOptions(TKespDFeDANFeReport& danfe, const DanfeComponentOptions& optio
 }
 
 // The component of the model, its options applied and its layout chosen.
-TKespDFeDANFeReport& ComponentOf(TFrmPrincipal& form, const NoteChoices& choices, bool nfe) {
-  MainFormReports& reports = form.Reports();
-  const DanfeComponentsOptions& options = form.DanfeComponents;
+TKespDFeDANFeReport& ComponentOf(MainFormPrinter& printer, const NoteChoices& choices, bool nfe) {
+  MainFormReports& reports = printer.Reports();
+  const DanfeComponentsOptions& options = printer.Engine.DanfeComponents;
   if (nfe) {
     reports.danfe_NFe_A4_Fortes.LogoemCima = options.danfe_NFe_A4_Fortes.LogoEmCima;
     ApplyOptions(reports.danfe_NFe_A4_Fortes, options.danfe_NFe_A4_Fortes);
@@ -57,11 +60,12 @@ TKespDFeDANFeReport& ComponentOf(TFrmPrincipal& form, const NoteChoices& choices
 }
 
 // The component's PDF of the loaded note, moved to the working folder as key + ".pdf".
-void ComponentPdf(TFrmPrincipal& form, TKespDFeDANFeReport& danfe, const std::string& target) {
-  danfe.SetPathPDF(form.mDiretorioXml);
-  form.KespNFe1.SetDANFE(&danfe);
+void ComponentPdf(MainFormPrinter& printer, TKespDFeDANFeReport& danfe, const std::string& target) {
+  TKespNFe& KespNFe1 = printer.Engine.KespNFe1;
+  danfe.SetPathPDF(printer.Run.mDiretorioXml);
+  KespNFe1.SetDANFE(&danfe);
   danfe.SetMostraPreview(false);
-  form.KespNFe1.NotasFiscais().Items(0).ImprimirPDF();
+  KespNFe1.NotasFiscais().Items(0).ImprimirPDF();
   const std::string made = danfe.ArquivoPDF().substr(0, danfe.ArquivoPDF().find('\r'));
   if (made.empty() || made == target) return;
   CopyFileTo(made, target, false);
@@ -69,18 +73,19 @@ void ComponentPdf(TFrmPrincipal& form, TKespDFeDANFeReport& danfe, const std::st
   std::filesystem::remove(made, ec);
 }
 
-void PrintWithComponent(TFrmPrincipal& form, const NoteChoices& choices, bool nfe, const std::string& pdf) {
-  TKespDFeDANFeReport& danfe = ComponentOf(form, choices, nfe);
-  const std::string printer = PrintSetting("Danfe", nfe ? "ImpPadraoA4" : "ImpPadraoRed");
-  NotaFiscal& nota = form.KespNFe1.NotasFiscais().Items(0);
+void PrintWithComponent(MainFormPrinter& printer, const NoteChoices& choices, bool nfe, const std::string& pdf) {
+  TKespDFeDANFeReport& danfe = ComponentOf(printer, choices, nfe);
+  const std::string printerName = PrintSetting("Danfe", nfe ? "ImpPadraoA4" : "ImpPadraoRed");
+  TKespNFe& KespNFe1 = printer.Engine.KespNFe1;
+  NotaFiscal& nota = KespNFe1.NotasFiscais().Items(0);
   const std::string& mode = choices.mTpImpressao;
   if (mode == "4") {
-    ComponentPdf(form, danfe, pdf);
+    ComponentPdf(printer, danfe, pdf);
     return;
   }
   if (mode != "1" && mode != "2" && mode != "3") return;
-  danfe.SetImpressora(mode == "2" ? std::string() : printer);
-  form.KespNFe1.SetDANFE(&danfe);
+  danfe.SetImpressora(mode == "2" ? std::string() : printerName);
+  KespNFe1.SetDANFE(&danfe);
   danfe.SetMostraPreview(mode == "1");
   danfe.SetMostraSetup(mode == "2");
   nota.Imprimir();
@@ -88,8 +93,9 @@ void PrintWithComponent(TFrmPrincipal& form, const NoteChoices& choices, bool nf
 
 }  // namespace
 
-void TFrmPrincipal::PrintDanfe(const std::string& fileName, std::string_view modelo, NoteChoices& choices,
-                               const std::string& filed) {
+void MainFormPrinter::PrintDanfe(const std::string& fileName, std::string_view modelo, NoteChoices& choices,
+                                 const std::string& filed) {
+  TKespNFe& KespNFe1 = Engine.KespNFe1;
   if (filed.empty() && !std::filesystem::is_regular_file(fileName)) {
     Dialogs().ShowMessage({"", kMissingNote, MessageKind::Warning});
     RewriteReturnFile(Run, std::string("Retorno: ") + kMissingNote);
@@ -107,28 +113,28 @@ void TFrmPrincipal::PrintDanfe(const std::string& fileName, std::string_view mod
   if (!loaded) throw EKespNFeException(MotivoSemNFe(filed.empty() ? ReadFileBytes(fileName).value_or("") : filed));
   const bool nfe = modelo == "55";
   RefillStagingTables(*this, choices, nfe);
-  EditableReports& editable = EditableReportsOf(*this);
+  EditableReports& editable = Reports().Editable;
   editable.ForgetPages();
-  editable.LoadTemplates(*this);
+  editable.LoadTemplates(Run);
   if (mTpAmb == "1" && nfe) editable.ShowHomologationCaptions();
 
-  if (TipoTransmissao == 3) choices.mImprimir = true;
+  if (Run.TipoTransmissao == 3) choices.mImprimir = true;
   if (TrimBlanks(choices.mTpImpressao).empty()) choices.mTpImpressao = "1";
   const std::string key = KespNFe1.NotasFiscais().Items(0).NumID();
-  const std::string pdf = mDiretorioXml + key + ".pdf";
+  const std::string pdf = Run.mDiretorioXml + key + ".pdf";
 
   auto makePdf = [&] {
-    if (mDanfeModelo2) {
+    if (Engine.mDanfeModelo2) {
       ComponentPdf(*this, ComponentOf(*this, choices, nfe), pdf);
     } else {
-      editable.Print(*this, choices, nfe, "4", pdf);
+      editable.Print(Tables, Run, choices, nfe, "4", pdf);
     }
   };
   if (choices.mImprimir) {
-    if (mDanfeModelo2) {
+    if (Engine.mDanfeModelo2) {
       PrintWithComponent(*this, choices, nfe, pdf);
     } else {
-      editable.Print(*this, choices, nfe, choices.mTpImpressao, pdf);
+      editable.Print(Tables, Run, choices, nfe, choices.mTpImpressao, pdf);
     }
   }
   if (MailEnabled()) makePdf();

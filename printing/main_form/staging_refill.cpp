@@ -23,7 +23,12 @@
 #include "platform/number_format.h"
 #include "printing/danfce_common.h"
 #include "printing/main_form/editable_printing.h"
-#include "shell/frm_principal.h"
+#include "printing/main_form/main_form_printer.h"
+#include "shell/form_utilities.h"
+#include "shell/nfe_engine.h"
+#include "shell/note_choices.h"
+#include "shell/run_context.h"
+#include "shell/txt/staging_tables.h"
 #include "transport/component/kesp_nfe.h"
 #include "transport/component/nota_fiscal.h"
 #include "transport/component/notas_fiscais.h"
@@ -185,22 +190,24 @@ void PutMapped(MemTable& table, std::span<const assembly::ColumnMapping<M>> rows
 
 }  // namespace
 
-void RefillStagingTables(TFrmPrincipal& form, NoteChoices& choices, bool nfe) {
-  TNFe& n = form.KespNFe1.NotasFiscais().Items(0).NFe();
-  form.mNumProtocolo = n.procNFe.nProt;
-  form.mDataAutorizacao = n.procNFe.dhRecbto == 0 ? "" : DateTimeText(n.procNFe.dhRecbto);
-  form.mTotItens = 0;
-  form.mTpAmb = n.Ide.tpAmb == taHomologacao ? "1" : "2";
-  form.mNumeroNota = Padded(n.Ide.nNF, 9);
-  for (MemTable* table : {&form.TbNotas, &form.TbItensNota, &form.TbParcelas, &form.TbPagamentos}) {
+void RefillStagingTables(MainFormPrinter& printer, NoteChoices& choices, bool nfe) {
+  TKespNFe& KespNFe1 = printer.Engine.KespNFe1;
+  StagingTables& tables = printer.Tables;
+  TNFe& n = KespNFe1.NotasFiscais().Items(0).NFe();
+  printer.mNumProtocolo = n.procNFe.nProt;
+  printer.mDataAutorizacao = n.procNFe.dhRecbto == 0 ? "" : DateTimeText(n.procNFe.dhRecbto);
+  printer.mTotItens = 0;
+  printer.mTpAmb = n.Ide.tpAmb == taHomologacao ? "1" : "2";
+  printer.mNumeroNota = Padded(n.Ide.nNF, 9);
+  for (MemTable* table : {&tables.TbNotas, &tables.TbItensNota, &tables.TbParcelas, &tables.TbPagamentos}) {
     if (!table->Exists()) table->CreateTable();
     if (!table->Active()) table->Open();
   }
-  for (MemTable* table : {&form.TbParcelas, &form.TbPagamentos}) table->EmptyTable();
+  for (MemTable* table : {&tables.TbParcelas, &tables.TbPagamentos}) table->EmptyTable();
 
-  MemTable& t = form.TbNotas;
-  MemTable& itens = form.TbItensNota;
-  const bool send = form.TipoTransmissao == 1 && !t.IsEmpty();
+  MemTable& t = tables.TbNotas;
+  MemTable& itens = tables.TbItensNota;
+  const bool send = printer.Run.TipoTransmissao == 1 && !t.IsEmpty();
   bool editItems = false;
   if (send) {
     // The staged rows of this note are rewritten in place.
@@ -208,15 +215,15 @@ void RefillStagingTables(TFrmPrincipal& form, NoteChoices& choices, bool nfe) {
     editItems = itens.Locate("Nota", {t.FieldByName("NumeroNota").AsString()});
     t.Edit();
   } else {
-    DeleteRows(t, "NumeroNota", form.mNumeroNota);
-    DeleteRows(itens, "Nota", form.mNumeroNota);
+    DeleteRows(t, "NumeroNota", printer.mNumeroNota);
+    DeleteRows(itens, "Nota", printer.mNumeroNota);
     t.Append();
   }
   const bool contingency = n.procNFe.nProt.empty();
   Put(t, "NumProtocolo", contingency ? "CONTINGÊNCIA" : n.procNFe.nProt);
   Put(t, "DataAutorizacao", contingency ? DateTimeText(n.Ide.dEmi) : DateTimeText(n.procNFe.dhRecbto));
   if (contingency) Put(t, "DataConting", DateTimeText(n.Ide.dhCont));
-  Put(t, "NumeroNota", form.mNumeroNota);
+  Put(t, "NumeroNota", printer.mNumeroNota);
   for (const NoteColumn& c : kNoteColumns) Put(t, c.column, c.text(n));
   PutMapped(t, assembly::IssuerMappings(), n, kIssuerColumns);
   PutMapped(t, assembly::RecipientMappings(), n, kRecipientColumns);
@@ -232,7 +239,7 @@ void RefillStagingTables(TFrmPrincipal& form, NoteChoices& choices, bool nfe) {
   if (!nfe) {
     Put(t, "DigestValue", n.procNFe.digVal);
     // A note filed without its QR code gets one from the CSC, as when sent.
-    Put(t, "URLQrCode", danfce::TextoQRCode(n, &form.KespNFe1));
+    Put(t, "URLQrCode", danfce::TextoQRCode(n, &KespNFe1));
     // The issue date-time, for the NFC-e layouts (Emissao holds the date alone).
     Put(t, "_DataHoraEmissao", DateTimeText(n.Ide.dEmi));
     if (!choices.mIdToken.empty()) {
@@ -244,7 +251,7 @@ void RefillStagingTables(TFrmPrincipal& form, NoteChoices& choices, bool nfe) {
   }
   t.Post();
 
-  MemTable& pagamentos = form.TbPagamentos;
+  MemTable& pagamentos = tables.TbPagamentos;
   for (int i = 0; i < n.pag.Count(); ++i) {
     const auto& p = *n.pag.Items(i);
     pagamentos.Append();
@@ -260,11 +267,11 @@ void RefillStagingTables(TFrmPrincipal& form, NoteChoices& choices, bool nfe) {
     pagamentos.Post();
   }
 
-  MemTable& parcelas = form.TbParcelas;
+  MemTable& parcelas = tables.TbParcelas;
   const int dups = std::min(n.Cobr.Dup.Count(), 20);
   if (dups > 0) {
     parcelas.Append();
-    Put(parcelas, "NumeroNota", form.mNumeroNota);
+    Put(parcelas, "NumeroNota", printer.mNumeroNota);
     for (int i = 0; i < dups; ++i) {
       const auto& dup = *n.Cobr.Dup.Items(i);
       const std::string p = "Parc" + std::to_string(i + 1);
@@ -287,8 +294,8 @@ void RefillStagingTables(TFrmPrincipal& form, NoteChoices& choices, bool nfe) {
   };
   // The settings are read once for all the items.
   const bool anyItem = n.Det.Count() > 0;
-  const std::string quantityMask = anyItem ? TFrmPrincipal::DefineMascara(decimals("CasasDecQtde")) : "";
-  const std::string unitValueMask = anyItem ? TFrmPrincipal::DefineMascara(decimals("CasasDecVlUnit")) : "";
+  const std::string quantityMask = anyItem ? DefineMascara(decimals("CasasDecQtde")) : "";
+  const std::string unitValueMask = anyItem ? DefineMascara(decimals("CasasDecVlUnit")) : "";
   // The items' columns are found once for all the items.
   const int nota = itens.FieldIndex("Nota"), numItem = itens.FieldIndex("NumItem"),
             quantidade = itens.FieldIndex("Quantidade"), valorUnit = itens.FieldIndex("ValorUnit"),
@@ -305,13 +312,13 @@ void RefillStagingTables(TFrmPrincipal& form, NoteChoices& choices, bool nfe) {
     } else {
       itens.Append();
     }
-    PutAt(itens, nota, form.mNumeroNota);
+    PutAt(itens, nota, printer.mNumeroNota);
     PutAt(itens, numItem, std::to_string(i + 1));
     PutMapped(itens, productColumns, det);
     PutAt(itens, quantidade, FormatFloat(quantityMask, det.Prod.qCom.ToDouble(), kPointDecimals));
     PutAt(itens, valorUnit, FormatFloat(unitValueMask, det.Prod.vUnCom, kPointDecimals));
     PutAt(itens, valorLiquido, Money(det.Prod.vProd - det.Prod.vDesc));
-    ++form.mTotItens;
+    ++printer.mTotItens;
     if (det.Imposto.ISSQN.vBC.ToDouble() != 0) {  // a service item: no ICMS or IPI
       itens.Post();
       if (editItems) itens.Next();
@@ -330,7 +337,7 @@ void RefillStagingTables(TFrmPrincipal& form, NoteChoices& choices, bool nfe) {
     itens.Post();
     if (editItems) itens.Next();
     t.Edit();
-    PutAt(t, totNumItens, std::to_string(form.mTotItens));
+    PutAt(t, totNumItens, std::to_string(printer.mTotItens));
     t.Post();
   }
   t.Edit();

@@ -1,12 +1,13 @@
+#include "printing/main_form/string_to_hex.h"
+
 #include <cstdio>
 #include <string>
 
 #include "platform/text/utf8.h"
-#include "shell/frm_principal.h"
 
 namespace velnor {
 
-std::string TFrmPrincipal::StringToHex(std::string_view text) {
+std::string StringToHex(std::string_view text) {
   std::string hex;
   for (const char32_t c : text::DecodeUtf8Lenient(text)) {
     char buffer[16];

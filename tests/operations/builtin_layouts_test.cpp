@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/program_folder.h"
+#include "printing/main_form/main_form_printer.h"
 #include "shell/application.h"
+#include "shell/form_utilities.h"
 #include "shell/frm_principal.h"
 #include "tests/platform_report/pdf_tools.h"
 #include "tests/shell/recording_dialogs.h"
@@ -49,7 +51,7 @@ class BuiltInLayoutsTest : public ::testing::Test {
   // Prints the note to PDF with the editable layout of its model.
   std::filesystem::path Print(const std::string& xml, const char* modelo, const char* key) {
     test::WriteBytes(program_ / "nota.xml", xml);
-    form_.PrintDanfe((program_ / "nota.xml").string(), modelo, form_.Choices);
+    printer_.PrintDanfe((program_ / "nota.xml").string(), modelo, form_.Choices);
     return program_ / "xmlsalvo" / (std::string(key) + ".pdf");
   }
   static std::string Sample(const char* name) { return test::ReadBytes(test::SamplesDir() / name); }
@@ -60,6 +62,7 @@ class BuiltInLayoutsTest : public ::testing::Test {
   const test::ScopedEnv config_{"XDG_CONFIG_HOME", program_.folder() + "config"};
   test::ScopedRecordingDialogs dialogs_;
   TFrmPrincipal form_{{}};
+  MainFormPrinter printer_{{form_.Run, form_.Engine, form_.Tables}};
 };
 
 TEST_F(BuiltInLayoutsTest, NfeFirstPageHoldsEveryCellWithTheCarrierAndALongAddress) {
@@ -188,7 +191,7 @@ TEST_F(BuiltInLayoutsTest, NfcePageAndRollShowEveryPaymentTheConsumerAndTheTexts
                 homologation);
       EXPECT_EQ(Has(WithoutBlanks(text), WithoutBlanks("ÁREA DE MENSAGEM FISCAL")), !homologation);
       // The consultation address whole, however it is wrapped.
-      const std::string address = TFrmPrincipal::DizWebService("SP", homologation ? "2" : "1");
+      const std::string address = DizWebService("SP", homologation ? "2" : "1");
       ASSERT_FALSE(address.empty());
       EXPECT_TRUE(Has(WithoutBlanks(text), WithoutBlanks(address))) << address;
       EXPECT_TRUE(Has(WithoutBlanks(text), WithoutBlanks("2918 1033 6576 7700 0156 6500 1000 1654 3990 0165 4399")));
@@ -226,7 +229,7 @@ TEST_F(BuiltInLayoutsTest, CorrectionLetterShowsTheRecipientInItsMask) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
     test::WriteBytes(program_ / "cce.xml", letter(c.recipient));
-    form_.PrintCorrectionLetter((program_ / "cce.xml").string());
+    printer_.PrintCorrectionLetter((program_ / "cce.xml").string(), form_.Choices);
     const auto pdf = program_ / "xmlsalvo" / (std::string(kNfeKey) + "-1-CCe.pdf");
     const std::string text = test::PdfText(pdf);
     EXPECT_TRUE(Has(text, "CNPJ Destinatário")) << text;

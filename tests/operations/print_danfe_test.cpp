@@ -10,6 +10,7 @@
 #include "platform/report/layout_json.h"
 #include "platform/warnings.h"
 #include "printing/main_form/main_form_reports.h"
+#include "printing/main_form/main_form_printer.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
 #include "tests/platform_report/pdf_tools.h"
@@ -50,13 +51,14 @@ class PrintDanfeTest : public ::testing::Test {
   const test::ScopedEnv config_{"XDG_CONFIG_HOME", program_.folder() + "config"};
   test::ScopedRecordingDialogs dialogs_;
   TFrmPrincipal form_{{}};
+  MainFormPrinter printer_{{form_.Run, form_.Engine, form_.Tables}};
 };
 
 TEST_F(PrintDanfeTest, AnUnknownModePrintsNothingButMakesTheMailAndArchivePdfsOnBothPaths) {
   for (const std::string modelo2 : {"N", "S"}) {
     Settings("[Email]\r\nUtilizaEmail=S\r\n[Diretórios]\r\nSalvarPDF=S\r\n[Danfe]\r\nModelo 2=" + modelo2 + "\r\n");
     form_.mTpImpressao = "5";
-    form_.PrintDanfe(Stored(), "55", form_.Choices);
+    printer_.PrintDanfe(Stored(), "55", form_.Choices);
     EXPECT_TRUE(std::filesystem::exists(WorkingPdf())) << modelo2;
     EXPECT_TRUE(std::filesystem::exists(FiledPdf())) << modelo2;
     // The component's own "-nfe.pdf" is gone once copied.
@@ -69,7 +71,7 @@ TEST_F(PrintDanfeTest, AnUnknownModePrintsNothingButMakesTheMailAndArchivePdfsOn
 TEST_F(PrintDanfeTest, PrintOperationForcesPrintingAndTheEditableLayoutShowsHomologation) {
   form_.mImprimir = false;
   form_.mTpImpressao = "4";
-  form_.PrintDanfe(Stored(), "55", form_.Choices);
+  printer_.PrintDanfe(Stored(), "55", form_.Choices);
   EXPECT_TRUE(form_.mImprimir);
   const std::string text = test::PdfText(WorkingPdf());
   for (const char* caption : {"NFE EMITIDA EM", "AMBIENTE DE", "HOMOLOGAÇÃO", "DANFE", "000000026"})
@@ -101,13 +103,13 @@ TEST_F(PrintDanfeTest, TemplatesReplaceTheBuiltInLayoutOnlyWhenReadable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    form_.Reports().Editable.ppReport1.SetLayout(EditableReport::BuiltIn("ppReport1"));
+    printer_.Reports().Editable.ppReport1.SetLayout(EditableReport::BuiltIn("ppReport1"));
     form_.mLayoutDanfe = (program_ / (std::string(c.name) + ".rtm")).string();
     if (!c.content.empty()) test::WriteBytes(form_.mLayoutDanfe, c.content);
     std::string warnings;
     {
       ScopedWarningSink sink([&](std::string_view w) { warnings += w; });
-      form_.PrintDanfe(Stored(), "55", form_.Choices);
+      printer_.PrintDanfe(Stored(), "55", form_.Choices);
     }
     EXPECT_NE(test::PdfText(WorkingPdf()).find(c.expected), std::string::npos);
     EXPECT_EQ(!warnings.empty(), c.warns) << warnings;
@@ -117,7 +119,7 @@ TEST_F(PrintDanfeTest, TemplatesReplaceTheBuiltInLayoutOnlyWhenReadable) {
 TEST_F(PrintDanfeTest, MissingDocumentWarnsAndRewritesTheReturnFile) {
   Settings("[Diretórios]\r\nRecibo=" + program_.folder() + "\r\n");
   test::WriteBytes(program_ / "recibo.txt", "antes\r\n");
-  form_.PrintDanfe((program_ / "nada.xml").string(), "55", form_.Choices);
+  printer_.PrintDanfe((program_ / "nada.xml").string(), "55", form_.Choices);
   ASSERT_EQ(dialogs_.get()->messages.size(), 1u);
   EXPECT_EQ(dialogs_.get()->messages[0].text, "Arquivo XML da NFe não encontrado, impossível imprimir.");
   EXPECT_EQ(test::ReadBytes(program_ / "recibo.txt"),
@@ -131,7 +133,7 @@ TEST_F(PrintDanfeTest, TheDocumentTheCallerHoldsIsPrintedWithoutReadingTheFile) 
   test::WriteBytes(named, "ilegível");
   std::string held = test::ReadBytes(Stored());
   held.replace(held.find("UMA RAZAO SOCIAL"), 16, "OUTRA RAZAO SOCIAL");
-  form_.PrintDanfe(named, "55", form_.Choices, held);
+  printer_.PrintDanfe(named, "55", form_.Choices, held);
   EXPECT_TRUE(dialogs_.get()->messages.empty());
   EXPECT_NE(test::PdfText(WorkingPdf()).find("OUTRA RAZAO"), std::string::npos);
   EXPECT_EQ(form_.KespNFe1.NotasFiscais().Items(0).NomeArq(), named);

@@ -11,6 +11,8 @@
 #include "platform/text/windows1252.h"
 #include "platform/xml/xml_document.h"
 #include "printing/main_form/mail_bodies.h"
+#include "printing/main_form/main_form_printer.h"
+#include "printing/main_form/string_to_hex.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
 #include "tests/shell/recording_dialogs.h"
@@ -54,10 +56,11 @@ TEST_F(PrintingMailTest, PrintOperationMailsBodyXmlThenPdfWithTheCopy) {
   test::SmtpSink sink({"--mode", "plain"});
   Settings(MailSettings(sink.Port(), "NumLinhasMsg=2\r\nMensagem0=Linha A\r\nMensagem1=Linha B\r\n"));
   TFrmPrincipal form({});
+  MainFormPrinter printer({form.Run, form.Engine, form.Tables});
   form.mPedEmail = "S";
   form.Arquivo = std::string(kKey) + "-ProcNFE.Xml";
   dialogs_.get()->promptReply = {DialogButton::Ok, "cliente@exemplo.com.br"};
-  form.EmailDocument(Note(), Pdf(), 3);
+  printer.EmailDocument(Note(), Pdf(), 3);
   ASSERT_EQ(sink.Sessions(), 1);
   const std::string commands = sink.Commands(1);
   EXPECT_NE(commands.find("RCPT TO:<cliente@exemplo.com.br>"), std::string::npos) << commands;
@@ -75,24 +78,25 @@ TEST_F(PrintingMailTest, NoAddressSendsNothingAndAnUnreachableServerShowsTheNoti
   test::SmtpSink sink({"--mode", "plain"});
   Settings(MailSettings(sink.Port()));
   TFrmPrincipal form({});
+  MainFormPrinter printer({form.Run, form.Engine, form.Tables});
   form.Arquivo = std::string(kKey) + "-ProcNFE.Xml";
   form.mPedEmail = "N";
-  form.EmailDocument(Note(), Pdf(), 3);
+  printer.EmailDocument(Note(), Pdf(), 3);
   form.mPedEmail = "S";
   dialogs_.get()->promptReply = {DialogButton::Cancel, "cliente@exemplo.com.br"};
-  form.EmailDocument(Note(), Pdf(), 1);
+  printer.EmailDocument(Note(), Pdf(), 1);
   EXPECT_EQ(sink.Sessions(), 0);
   EXPECT_TRUE(dialogs_.get()->timed.empty());
 
   Settings(MailSettings(1));  // nothing listens on port 1
   dialogs_.get()->promptReply = {DialogButton::Ok, "cliente@exemplo.com.br"};
-  EXPECT_NO_THROW(form.EmailDocument(Note(), Pdf(), 3));
+  EXPECT_NO_THROW(printer.EmailDocument(Note(), Pdf(), 3));
   ASSERT_EQ(dialogs_.get()->timed.size(), 1u);
   EXPECT_EQ(dialogs_.get()->timed[0].text.rfind("Erro ao Enviar o Email - ", 0), 0u);
   EXPECT_EQ(dialogs_.get()->timed[0].milliseconds, 4000);
 
   Settings("[Email]\r\nHost=127.0.0.1\r\nPorta=abc\r\n");
-  EXPECT_ANY_THROW(form.EmailDocument(Note(), Pdf(), 3));
+  EXPECT_ANY_THROW(printer.EmailDocument(Note(), Pdf(), 3));
 }
 
 // "ConexaoSegura" "S": implicit TLS on port 465, STARTTLS on any other; without
@@ -125,11 +129,12 @@ TEST_F(PrintingMailTest, SecureConnectionByPort) {
     }
     Settings(MailSettings(sink->Port(), std::string("Senha=segredo\r\nConexaoSegura=") + c.secure + "\r\n"));
     TFrmPrincipal form({});
+    MainFormPrinter printer({form.Run, form.Engine, form.Tables});
     form.mPedEmail = "S";
     form.Arquivo = std::string(kKey) + "-ProcNFE.Xml";
     dialogs_.get()->promptReply = {DialogButton::Ok, "cliente@exemplo.com.br"};
     dialogs_.get()->timed.clear();
-    form.EmailDocument(Note(), Pdf(), 3);
+    printer.EmailDocument(Note(), Pdf(), 3);
     EXPECT_TRUE(dialogs_.get()->timed.empty()) << dialogs_.get()->timed[0].text;
     ASSERT_EQ(sink->Sessions(), 1) << c.sink[1];
     const std::string commands = sink->Commands(1);
@@ -190,10 +195,10 @@ TEST(NoteMailBody, CorrectionLetterBody) {
 }
 
 TEST(StringToHex, Utf16CodeUnits) {
-  EXPECT_EQ(TFrmPrincipal::StringToHex(""), "");
-  EXPECT_EQ(TFrmPrincipal::StringToHex("A\n"), "410A");
-  EXPECT_EQ(TFrmPrincipal::StringToHex("ç€"), "E720AC");
-  EXPECT_EQ(TFrmPrincipal::StringToHex("\xF0\x9F\x98\x80"), "D83DDE00");
+  EXPECT_EQ(StringToHex(""), "");
+  EXPECT_EQ(StringToHex("A\n"), "410A");
+  EXPECT_EQ(StringToHex("ç€"), "E720AC");
+  EXPECT_EQ(StringToHex("\xF0\x9F\x98\x80"), "D83DDE00");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "platform/program_folder.h"
 #include "printing/main_form/editable_printing.h"
+#include "printing/main_form/main_form_printer.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
 #include "tests/shell/recording_dialogs.h"
@@ -33,7 +34,7 @@ class StagingRefillTest : public ::testing::Test {
     test::WriteBytes(program_ / "nota.xml", xml);
     form_.KespNFe1.NotasFiscais().Clear();
     form_.KespNFe1.NotasFiscais().LoadFromFile((program_ / "nota.xml").string());
-    RefillStagingTables(form_, form_.Choices, nfe);
+    RefillStagingTables(printer_, form_.Choices, nfe);
   }
   std::string Note(std::string_view field) { return form_.TbNotas.FieldByName(field).AsString(); }
 
@@ -42,6 +43,7 @@ class StagingRefillTest : public ::testing::Test {
   const test::ScopedEnv config_{"XDG_CONFIG_HOME", program_.folder() + "config"};
   test::ScopedRecordingDialogs dialogs_;
   TFrmPrincipal form_{{}};
+  MainFormPrinter printer_{{form_.Run, form_.Engine, form_.Tables}};
 };
 
 std::string Same(std::string xml) { return xml; }
@@ -57,9 +59,9 @@ TEST_F(StagingRefillTest, AuthorisedNoteFillsTheNoteItemAndPaymentRows) {
   EXPECT_EQ(Note("Hora"), "15:14:00");
   EXPECT_EQ(Note("tpNF"), "1");
   EXPECT_EQ(Note("AliqCredICMS"), "0%");
-  EXPECT_EQ(form_.mNumProtocolo, "143180006932433");
-  EXPECT_EQ(form_.mTpAmb, "1");
-  EXPECT_EQ(form_.mTotItens, 1);
+  EXPECT_EQ(printer_.mNumProtocolo, "143180006932433");
+  EXPECT_EQ(printer_.mTpAmb, "1");
+  EXPECT_EQ(printer_.mTotItens, 1);
   form_.TbItensNota.First();
   EXPECT_EQ(form_.TbItensNota.FieldByName("Quantidade").AsString(), "10.000");
   EXPECT_EQ(form_.TbItensNota.FieldByName("CST").AsString(), "202");

@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
-#include "shell/frm_principal.h"
+#include "shell/form_utilities.h"
 #include "shell/text_routines.h"
 
 namespace velnor {
 namespace {
 
 TEST(DefineMascara, ZerosForTwoToTenDecimals) {
-  EXPECT_EQ(TFrmPrincipal::DefineMascara(2), "###########0.00");
-  EXPECT_EQ(TFrmPrincipal::DefineMascara(8), "###########0.00000000");
-  EXPECT_EQ(TFrmPrincipal::DefineMascara(9), "###########0.000000000");
-  EXPECT_EQ(TFrmPrincipal::DefineMascara(10), "###########0.0000000000");
-  for (int n : {11, 1, 0, -3}) EXPECT_EQ(TFrmPrincipal::DefineMascara(n), "###########0.00") << n;
+  EXPECT_EQ(DefineMascara(2), "###########0.00");
+  EXPECT_EQ(DefineMascara(8), "###########0.00000000");
+  EXPECT_EQ(DefineMascara(9), "###########0.000000000");
+  EXPECT_EQ(DefineMascara(10), "###########0.0000000000");
+  for (int n : {11, 1, 0, -3}) EXPECT_EQ(DefineMascara(n), "###########0.00") << n;
 }
 
 // A key of zeros whose last digit (weight 2) is `last`.
@@ -37,36 +37,36 @@ TEST(DigitoChave, Modulo11OverTheFirst43Characters) {
       {"8", "1"},                 // padded with zeros: 8 x 4 = 32, remainder 10
       {"", "0"},
   };
-  for (const Case& c : cases) EXPECT_EQ(TFrmPrincipal::DigitoChave(c.key), c.digit) << c.key;
+  for (const Case& c : cases) EXPECT_EQ(DigitoChave(c.key), c.digit) << c.key;
 }
 
 TEST(DizEstado, ExactAcronymsOnly) {
-  EXPECT_EQ(TFrmPrincipal::DizEstado("SP"), "35");
-  EXPECT_EQ(TFrmPrincipal::DizEstado("RO"), "11");
-  EXPECT_EQ(TFrmPrincipal::DizEstado("DF"), "53");
-  EXPECT_EQ(TFrmPrincipal::DizEstado("GO"), "52");
+  EXPECT_EQ(DizEstado("SP"), "35");
+  EXPECT_EQ(DizEstado("RO"), "11");
+  EXPECT_EQ(DizEstado("DF"), "53");
+  EXPECT_EQ(DizEstado("GO"), "52");
   for (const char* other : {"sp", "SP ", "", "EX", "XX"})
-    EXPECT_EQ(TFrmPrincipal::DizEstado(other), "99") << other;
+    EXPECT_EQ(DizEstado(other), "99") << other;
 }
 
 TEST(DizWebService, QueryPagesByStateAndEnvironment) {
-  EXPECT_EQ(TFrmPrincipal::DizWebService("PR", "1", "as passed"), "as passed");
-  EXPECT_EQ(TFrmPrincipal::DizWebService("PR", "1"), "");
-  const std::string spProduction = TFrmPrincipal::DizWebService("SP", "1");
-  const std::string spHomologation = TFrmPrincipal::DizWebService("SP", "2");
+  EXPECT_EQ(DizWebService("PR", "1", "as passed"), "as passed");
+  EXPECT_EQ(DizWebService("PR", "1"), "");
+  const std::string spProduction = DizWebService("SP", "1");
+  const std::string spHomologation = DizWebService("SP", "2");
   EXPECT_TRUE(spHomologation.starts_with("https://"));
   EXPECT_TRUE(spHomologation.ends_with("/NFCeConsultaPublica/Paginas/ConsultaQRCode.aspx"));
   EXPECT_NE(spProduction, spHomologation);
   // Any text other than "1" is homologation.
-  EXPECT_EQ(TFrmPrincipal::DizWebService("SP", "x"), spHomologation);
+  EXPECT_EQ(DizWebService("SP", "x"), spHomologation);
   // One address serves both environments in RS, RJ and AL.
   for (const char* uf : {"RS", "RJ", "AL"})
-    EXPECT_EQ(TFrmPrincipal::DizWebService(uf, "1"), TFrmPrincipal::DizWebService(uf, "2")) << uf;
-  EXPECT_TRUE(TFrmPrincipal::DizWebService("RS", "1").ends_with("/NFCE/NFCE-COM.aspx?"));
-  EXPECT_TRUE(TFrmPrincipal::DizWebService("AC", "1").ends_with("/nfe/NFe.jsp?opc=3"));
-  EXPECT_TRUE(TFrmPrincipal::DizWebService("MA", "2").ends_with("/portal/consultarNFCe.jsp"));
-  EXPECT_TRUE(TFrmPrincipal::DizWebService("MT", "1").ends_with("/nfe/portal/consultanfce"));
-  EXPECT_TRUE(TFrmPrincipal::DizWebService("MT", "2").ends_with("/nfce/consultanfce"));
+    EXPECT_EQ(DizWebService(uf, "1"), DizWebService(uf, "2")) << uf;
+  EXPECT_TRUE(DizWebService("RS", "1").ends_with("/NFCE/NFCE-COM.aspx?"));
+  EXPECT_TRUE(DizWebService("AC", "1").ends_with("/nfe/NFe.jsp?opc=3"));
+  EXPECT_TRUE(DizWebService("MA", "2").ends_with("/portal/consultarNFCe.jsp"));
+  EXPECT_TRUE(DizWebService("MT", "1").ends_with("/nfe/portal/consultanfce"));
+  EXPECT_TRUE(DizWebService("MT", "2").ends_with("/nfce/consultanfce"));
 }
 
 TEST(TextRoutines, BlanksAreSpacesOnly) {

@@ -1,0 +1,59 @@
+#pragma once
+
+// The main form's printing and e-mail over the parts of a run: the DANFE of a
+// stored note with the editable layouts or the DANFE components, the
+// correction letter, the e-mails of both, and what the last print recorded.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "shell/printing_session.h"
+
+namespace velnor {
+
+struct MainFormReports;
+
+class MainFormPrinter {
+ public:
+  explicit MainFormPrinter(const PrintParts& parts);
+  ~MainFormPrinter();
+  MainFormPrinter(const MainFormPrinter&) = delete;
+  MainFormPrinter& operator=(const MainFormPrinter&) = delete;
+
+  // Prints, previews or files as PDF the stored authorised note `fileName`
+  // (model "55"; any other code prints a DANFCe) as the note's `choices` say
+  // (mImprimir, mTpImpressao, mModeloDanfeNFCe, the NFC-e's CSC); a print
+  // operation's note is always printed, in mode "1" when none is given.
+  // `filed`, when not empty, is the file's content, which the caller has just
+  // written there: it is printed without reading the file back.
+  void PrintDanfe(const std::string& fileName, std::string_view modelo, NoteChoices& choices,
+                  const std::string& filed = {});
+  // Mails a note: `operation` 1, 2 or 3 chooses the recipients and the protocol
+  // line; the stored document is `xmlAttachment`.
+  void EmailDocument(const std::string& xmlAttachment, const std::string& pdfAttachment, int operation);
+  // Mails the correction letter of the current tbCCe row.
+  void EmailCorrectionLetter(const std::string& xmlAttachment, const std::string& pdfAttachment);
+  // Prints the stored correction-letter event `eventFile` as `choices` say
+  // (mTpImpressao, mEnviaEmail), then mails it.
+  void PrintCorrectionLetter(const std::string& eventFile, const NoteChoices& choices);
+  // The DANFE components and the editable reports, made on first use.
+  MainFormReports& Reports();
+
+  // The parts of the run it prints for.
+  RunContext& Run;
+  NfeEngine& Engine;
+  StagingTables& Tables;
+
+  // Recorded by the staging refill of the last printed note.
+  std::string mNumProtocolo;
+  std::string mDataAutorizacao;
+  std::string mTpAmb;        // "1" homologation, "2" production
+  std::string mNumeroNota;   // 9 digits
+  int mTotItens = 0;
+
+ private:
+  std::unique_ptr<MainFormReports> reports_;
+};
+
+}  // namespace velnor
