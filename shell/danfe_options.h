@@ -1,8 +1,8 @@
 #pragma once
 
 // What the engine configuration sets on the three DANFE components of the main
-// form when "Modelo 2" of "Danfe" is on. The printing's components read these
-// values; until they are members of the form, the values wait here.
+// form when "Modelo 2" of "Danfe" is on. The engine (shell/nfe_engine.h) keeps
+// them; the printer applies them to its components.
 
 #include <string>
 

@@ -1,21 +1,18 @@
 #pragma once
 
-// The main form: one object per run that dispatches the operation code. Its
-// state lives in parts of their own (the run's context, the staging tables, the
-// TXT reader, the choices of the note an operation prints), whose fields it
-// names as the operations know them. Its operations and print methods are
-// defined in the folders of the subsystems that own them.
+// The main form: one object per run that holds the run's parts and dispatches
+// the operation code. Its state lives in the parts (the run's context, the
+// stored note's choices, the NF-e engine, the staging tables, the printing, the
+// settings screen and certificate grid, the TXT reader), whose fields it names
+// as the operations know them. The operations are functions of operations/,
+// given the parts they use by the dispatch table (operations/operation_table.h).
 
 #include <array>
-#include <cstdint>
-#include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "platform/datetime.h"
 #include "shell/nfe_engine.h"
 #include "shell/note_choices.h"
 #include "shell/printing_session.h"
@@ -39,6 +36,8 @@ class TFrmPrincipal {
   void FormCreate();
   // Closing the main window asks the application to terminate.
   void FormClose();
+  // Reports an error that no operation caught: on stderr and in the log.
+  void ReportUncaughtError(std::string_view message) const;
 
   // The run's context and, under the names the operations know them by, its fields.
   RunContext Run;
@@ -112,14 +111,6 @@ class TFrmPrincipal {
   bool& mDanfeModelo2 = Engine.mDanfeModelo2;
   DanfeComponentsOptions& DanfeComponents = Engine.DanfeComponents;
 
-  // ---- Printing and e-mail (printing/main_form/) ----------------------------------
-
-  // The run's printing: operations print and mail through it.
-  PrintingSession Printing{{Run, Engine, Tables}};
-
-  // Reports an error that no operation caught: on stderr and in the log.
-  void ReportUncaughtError(std::string_view message) const;
-
   // ---- Staging tables (shell/txt/staging_tables.h) -------------------------------
 
   // The tables, and each under its name.
@@ -140,6 +131,12 @@ class TFrmPrincipal {
   std::array<MemTable*, 13> AllTables() { return Tables.AllTables(); }
   void PrepareSendTables() { Tables.PrepareSendTables(); }
   int CurrentNoteSequence() const { return Tables.CurrentNoteSequence(); }
+
+  // ---- Printing and e-mail (shell/printing_session.h) ----------------------------
+
+  // The run's printing, through the printing library, loaded on first use:
+  // operations print and mail through it.
+  PrintingSession Printing{{Run, Engine, Tables}};
 
   // ---- Settings screen (shell/settings_screen_controller.h) ---------------------
 

@@ -10,7 +10,7 @@ namespace velnor {
 namespace {
 
 // Sub-codes and CSTs the driver knows, each with its reader once it exists.
-// To add a reader: define the method (its file is named in shell/frm_principal.h)
+// To add a reader: define the method (its file is named in shell/txt/txt_reader.h)
 // and put `&TxtReader::Method` in its place below.
 TxtRecordReaders MakeProgramReaders() {
   TxtRecordReaders r;
