@@ -8,11 +8,12 @@
 #include "fiscal/codes/tax_codes.h"
 #include "fiscal/validators/text_utils.h"
 #include "fiscal/xml/date_time_text.h"
+#include "nfe/model/danfe_texts.h"
 #include "nfe/model/nfe.h"
+#include "platform/report/stacking.h"
 #include "platform/report/text_fitting.h"
 #include "platform/text/utf8.h"
-#include "platform/report/stacking.h"
-#include "printing/danfe_texts.h"
+#include "printing/design_roles.h"
 #include "printing/dfe_report_fortes.h"
 #include "printing/kesp_nfe_danfe_rl.h"
 
@@ -59,40 +60,15 @@ void TfrlDANFeRLPaisagem::Preparar() {
   });
 }
 
-void TfrlDANFeRLPaisagem::RLNFeBeforePrint() {
-  RestaurarDesenho();
+void TfrlDANFeRLPaisagem::MargensEFaixa() {
   FLarguraDada = false;
-  TDFeReportFortes::AjustarMargem(RLNFe, *fpDANFe);
+  TfrlDANFeRLRetrato::MargensEFaixa();
   FMargemEsquerda = RLNFe.Layout().page.marginLeftMm;
-  B("rlbCanceladaDenegada").visible = false;
-  CarregarLogoEMarcaDagua();
-  ResumoCanhoto();
-  LinhasRodape();
-  MarcasDeSituacao();
-  CabecalhoColunasItens();
-  ColunaDesconto();
-  AjustarAlturaItens();
-  LayoutCanhoto();
+}
+
+void TfrlDANFeRLPaisagem::CarregarLogoEMarcaDagua() {
+  TfrlDANFeRLRetrato::CarregarLogoEMarcaDagua();
   CentralizarMarcaDagua();
-  TfrlDANFeRLRetrato::FormularioContinuo();
-  LogoExpandida();
-  AplicarFontes();
-  AlturaDasLinhas();
-  DadosAdicionaisAuxiliar();
-  IdentificacaoEChave();
-  Emitente();
-  Destinatario();
-  LocaisEntregaRetirada();
-  Impostos();
-  ISSQN();
-  Transporte();
-  FaturaDuplicatasPagamentos();
-  LegendasCST();
-  DividirDadosAdicionais();
-  MolduraContinuacao();
-  fpQuantItens = fpNFe->Det.Count();
-  DadosAdicionaisExpansiveis();
-  RLNFe.Layout().name = KeepDigitsOnly(fpNFe->infNFe.ID);
 }
 
 void TfrlDANFeRLPaisagem::AjustarAlturaItens() {
@@ -179,19 +155,20 @@ void TfrlDANFeRLPaisagem::AplicarFontes() {
   const std::string familia = TFonte::FamilyName(fonte.Nome);
   const bool courier = fonte.Nome == nfCourierNew;
   auto visitar = [&](const std::string& banda, Control& c) {
-    const bool rotulo = c.tag == 3 || c.tag == 70;
+    const bool rotulo = c.role == papel::kEndereco || c.role == papel::kValor;
+    const bool informacoes = c.role == papel::kInformacoes;
     if (rotulo || (banda == "rlbFatura" && c.font.size > fonte.TamanhoFonteDemaisCampos + 1)) {
       c.font.bold = fonte.Negrito;
       c.font.size = fonte.TamanhoFonteDemaisCampos + 1;
     }
-    if (c.tag == 20) c.font.size = fonte.TamanhoFonteInformacoesComplementares;
+    if (informacoes) c.font.size = fonte.TamanhoFonteInformacoesComplementares;
     for (Control& filho : c.children) {
       filho.font.name = familia;
-      if (courier && filho.tag == 0) filho.font.size -= 1;
+      if (courier && filho.role.empty()) filho.font.size -= 1;
     }
-    if (courier || c.tag != 20) c.font.name = familia;
-    if (c.tag == 3 || (courier && c.tag == 0)) c.font.size -= 1;
-    if (courier && c.tag == 40) c.top -= 1;
+    if (courier || !informacoes) c.font.name = familia;
+    if (c.role == papel::kEndereco || (courier && c.role.empty())) c.font.size -= 1;
+    if (courier && c.role == papel::kCampoItem) c.top -= 1;
     if (rotulo && c.alignment == Alignment::Left) c.width -= fpAuxDiferencaPDF;
   };
   for (Band& band : RLNFe.Layout().bands) {

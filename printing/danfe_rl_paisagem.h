@@ -11,15 +11,15 @@ class TfrlDANFeRLPaisagem : public TfrlDANFeRLRetrato {
  public:
   TfrlDANFeRLPaisagem();
 
-  void RLNFeBeforePrint() override;
-
   int fNumItem = 0;
   int fTamanhoBandInf = 0;
 
  protected:
   void Preparar() override;
 
+  void MargensEFaixa() override;
   void AjustarAlturaItens() override;
+  void CarregarLogoEMarcaDagua() override;
   void ResumoCanhoto() override;
   void MarcasDeSituacao() override;
   void CabecalhoColunasItens() override;
@@ -36,6 +36,8 @@ class TfrlDANFeRLPaisagem : public TfrlDANFeRLRetrato {
   void LegendasCST() override;
   void LayoutCanhoto() override;
   void DadosAdicionaisExpansiveis() override;
+  // No logo on top on this page.
+  void LogoEmCima() override {}
 
   void rlbEmitenteBeforePrint(report::Band& band) override;
   void rlbDadosAdicionaisBeforePrint(report::Band& band) override;

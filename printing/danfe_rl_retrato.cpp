@@ -9,12 +9,13 @@
 
 #include "fiscal/validators/text_utils.h"
 #include "fiscal/xml/date_time_text.h"
+#include "nfe/model/danfe_texts.h"
 #include "nfe/model/nfe.h"
 #include "platform/clock.h"
 #include "platform/report/fonts.h"
 #include "platform/report/report_error.h"
 #include "platform/report/stacking.h"
-#include "printing/danfe_texts.h"
+#include "printing/design_roles.h"
 #include "printing/dfe_report_fortes.h"
 #include "printing/fixed_designs.h"
 #include "printing/kesp_nfe_danfe_rl.h"
@@ -62,41 +63,56 @@ void TfrlDANFeRLRetrato::RestaurarDesenho() {
   if (FRecebemoDe.empty()) FRecebemoDe = C("rllRecebemosDe").text;
 }
 
+// The preparation steps of every pass, in their order; each form says what a
+// step does on its page.
+const std::vector<void (TfrlDANFeRLRetrato::*)()>& TfrlDANFeRLRetrato::Passos() {
+  static const std::vector<void (TfrlDANFeRLRetrato::*)()> passos = {
+      &TfrlDANFeRLRetrato::MargensEFaixa,
+      &TfrlDANFeRLRetrato::AjustarAlturaItens,
+      &TfrlDANFeRLRetrato::CarregarLogoEMarcaDagua,
+      &TfrlDANFeRLRetrato::ResumoCanhoto,
+      &TfrlDANFeRLRetrato::LinhasRodape,
+      &TfrlDANFeRLRetrato::MarcasDeSituacao,
+      &TfrlDANFeRLRetrato::CabecalhoColunasItens,
+      &TfrlDANFeRLRetrato::ColunaDesconto,
+      &TfrlDANFeRLRetrato::FormularioContinuo,
+      &TfrlDANFeRLRetrato::LogoExpandida,
+      &TfrlDANFeRLRetrato::AplicarFontes,
+      &TfrlDANFeRLRetrato::AlturaDasLinhas,
+      &TfrlDANFeRLRetrato::DadosAdicionaisAuxiliar,
+      &TfrlDANFeRLRetrato::IdentificacaoEChave,
+      &TfrlDANFeRLRetrato::Emitente,
+      &TfrlDANFeRLRetrato::Destinatario,
+      &TfrlDANFeRLRetrato::Impostos,
+      &TfrlDANFeRLRetrato::ISSQN,
+      &TfrlDANFeRLRetrato::Transporte,
+      &TfrlDANFeRLRetrato::LocaisEntregaRetirada,
+      &TfrlDANFeRLRetrato::FaturaDuplicatasPagamentos,
+      &TfrlDANFeRLRetrato::LegendasCST,
+      &TfrlDANFeRLRetrato::DividirDadosAdicionais,
+      &TfrlDANFeRLRetrato::LayoutCanhoto,
+      &TfrlDANFeRLRetrato::MolduraContinuacao,
+      &TfrlDANFeRLRetrato::QuantidadeDeItens,
+      &TfrlDANFeRLRetrato::DadosAdicionaisExpansiveis,
+      &TfrlDANFeRLRetrato::TituloDoRelatorio,
+      &TfrlDANFeRLRetrato::LogoEmCima,
+  };
+  return passos;
+}
+
 void TfrlDANFeRLRetrato::RLNFeBeforePrint() {
   RestaurarDesenho();
+  for (const auto passo : Passos()) (this->*passo)();
+}
 
+void TfrlDANFeRLRetrato::MargensEFaixa() {
   TDFeReportFortes::AjustarMargem(RLNFe, *fpDANFe);
   B("rlbCanceladaDenegada").visible = false;
-  AjustarAlturaItens();
-  CarregarLogoEMarcaDagua();
-  ResumoCanhoto();
-  LinhasRodape();
-  MarcasDeSituacao();
-  CabecalhoColunasItens();
-  ColunaDesconto();
-  FormularioContinuo();
-  LogoExpandida();
-  AplicarFontes();
-  AlturaDasLinhas();
-  DadosAdicionaisAuxiliar();
-  IdentificacaoEChave();
-  Emitente();
-  Destinatario();
-  Impostos();
-  ISSQN();
-  Transporte();
-  LocaisEntregaRetirada();
-  FaturaDuplicatasPagamentos();
-  LegendasCST();
-  DividirDadosAdicionais();
-  LayoutCanhoto();
-  MolduraContinuacao();
-  fpQuantItens = fpNFe->Det.Count();
-  DadosAdicionaisExpansiveis();
-
-  RLNFe.Layout().name = KeepDigitsOnly(fpNFe->infNFe.ID);
-  if (fpDANFe->LogoemCima) LogoEmCima();
 }
+
+void TfrlDANFeRLRetrato::QuantidadeDeItens() { fpQuantItens = fpNFe->Det.Count(); }
+
+void TfrlDANFeRLRetrato::TituloDoRelatorio() { RLNFe.Layout().name = KeepDigitsOnly(fpNFe->infNFe.ID); }
 
 void TfrlDANFeRLRetrato::AjustarAlturaItens() {
   FAlturaItem = std::max(fpDANFe->EspacoEntreProdutos, 12);
@@ -162,6 +178,7 @@ void TfrlDANFeRLRetrato::LogoExpandida() {
 }
 
 void TfrlDANFeRLRetrato::LogoEmCima() {
+  if (!fpDANFe->LogoemCima) return;
   auto place = [this](const char* name, double top, double left, double height, double width) {
     Control& c = C(name);
     c.top = top;
@@ -180,20 +197,23 @@ void TfrlDANFeRLRetrato::AplicarFontes() {
   const std::string familia = TFonte::FamilyName(fonte.Nome);
   for (Band& band : RLNFe.Layout().bands)
     for (Control& c : band.controls) {
-      if (c.tag == 703) {
+      const bool valor = c.role == papel::kValor;
+      const bool informacoes = c.role == papel::kInformacoes;
+      const bool campoItem = c.role == papel::kCampoItem;
+      if (valor) {
         c.font.bold = fonte.Negrito;
         c.font.size = fonte.TamanhoFonteDemaisCampos;
       }
-      if (c.tag == 20) c.font.size = fonte.TamanhoFonteInformacoesComplementares;
+      if (informacoes) c.font.size = fonte.TamanhoFonteInformacoesComplementares;
       if (fonte.Nome == nfCourierNew) {
         c.font.name = familia;
-        if (c.tag == 0 || (c.tag >= 703 && c.tag <= 705)) c.font.size -= 1;
-        if (c.tag == 705) c.top -= 1;
+        if (c.role.empty() || valor || campoItem) c.font.size -= 1;
+        if (campoItem) c.top -= 1;
       } else {
-        if (c.tag != 20) c.font.name = familia;
-        if (c.tag == 3) c.font.size -= 1;
+        if (!informacoes) c.font.name = familia;
+        if (c.role == papel::kEndereco) c.font.size -= 1;
       }
-      if (c.tag == 703 && c.alignment == Alignment::Left) c.width -= fpAuxDiferencaPDF;
+      if (valor && c.alignment == Alignment::Left) c.width -= fpAuxDiferencaPDF;
     }
   if (fonte.Nome == nfCourierNew) {
     Control& numero = C("rllNumNF1");

@@ -22,7 +22,7 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
 
   // The preparation, the report title and the logo on top; run by the engine
   // at the start of every pass.
-  virtual void RLNFeBeforePrint();
+  void RLNFeBeforePrint();
 
   int FNumItem = 0;
   std::string FRecebemoDe;
@@ -38,7 +38,11 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
   // Restores the design at the start of a pass (the first pass keeps it).
   void RestaurarDesenho();
 
-  // Preparation steps, in their order.
+  // The preparation steps, in their order (Passos lists them); each is a
+  // hook the landscape words for its page.
+  static const std::vector<void (TfrlDANFeRLRetrato::*)()>& Passos();
+  // The component's margins; the cancelled / denied banner hidden.
+  virtual void MargensEFaixa();
   virtual void AjustarAlturaItens();
   virtual void CarregarLogoEMarcaDagua();
   virtual void ResumoCanhoto();
@@ -97,7 +101,11 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
   virtual void DividirDadosAdicionais();
   virtual void LayoutCanhoto();
   virtual void MolduraContinuacao();
+  void QuantidadeDeItens();
   virtual void DadosAdicionaisExpansiveis();
+  // The report's title: the digits of the access key.
+  void TituloDoRelatorio();
+  // With LogoemCima: the logo above the issuer's texts.
   virtual void LogoEmCima();
 
   // Band handlers.

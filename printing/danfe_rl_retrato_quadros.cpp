@@ -17,7 +17,6 @@
 #include "platform/text/string_basics.h"
 #include "platform/text/utf8.h"
 #include "printing/danfe_rl_retrato.h"
-#include "printing/danfe_texts.h"
 #include "printing/kesp_nfe_danfe_rl.h"
 #include "transport/component/kesp_nfe.h"
 
