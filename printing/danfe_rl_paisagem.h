@@ -23,7 +23,6 @@ class TfrlDANFeRLPaisagem : public TfrlDANFeRLRetrato {
   void ResumoCanhoto() override;
   void MarcasDeSituacao() override;
   void CabecalhoColunasItens() override;
-  void LogoExpandida() override;
   void AplicarFontes() override;
   void AlturaDasLinhas() override;
   void QuadroDoTransporte() override;
@@ -32,7 +31,6 @@ class TfrlDANFeRLPaisagem : public TfrlDANFeRLRetrato {
   void IdentificacaoEChave() override;
   void LocaisEntregaRetirada() override;
   void Impostos() override;
-  void FaturaDuplicatasPagamentos() override;
   void LegendasCST() override;
   void LayoutCanhoto() override;
   void DadosAdicionaisExpansiveis() override;
@@ -45,8 +43,6 @@ class TfrlDANFeRLPaisagem : public TfrlDANFeRLRetrato {
 
  private:
   void CentralizarMarcaDagua();
-  void Grade(const char* banda, const std::string& moldura, const char* titulo, const char* curto, const char* longo,
-             int primeiraLinha, int preenchidas);
   bool FLarguraDada = false;
   // Left margin of the bands while the stub strip stands left of them.
   double FMargemEsquerda = 0;

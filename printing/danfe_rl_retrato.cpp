@@ -170,25 +170,22 @@ void TfrlDANFeRLRetrato::LogoExpandida() {
   C("rlmEmitente").visible = false;
   C("rlmEndereco").visible = false;
   Control& logo = C("rliLogo");
-  logo.height = 101;
-  logo.width = 268;
-  logo.top = 14;
-  logo.left = 2;
+  Arranjar(logo, C("rliLogoExpandida"));
   TDFeReportFortes::AjustarLogo(logo, fpDANFe->ExpandeLogoMarcaConfig());
 }
 
 void TfrlDANFeRLRetrato::LogoEmCima() {
   if (!fpDANFe->LogoemCima) return;
-  auto place = [this](const char* name, double top, double left, double height, double width) {
-    Control& c = C(name);
-    c.top = top;
-    c.left = left;
-    c.height = height;
-    c.width = width;
-  };
-  place("rliLogo", 16, 8, 42, 258);
-  place("rlmEmitente", 58, 8, 28, 255);
-  place("rlmEndereco", 80, 8, 25, 255);
+  Arranjar(C("rliLogo"), C("rliLogoEmCima"));
+  Arranjar(C("rlmEmitente"), C("rlmEmitenteEmCima"));
+  Arranjar(C("rlmEndereco"), C("rlmEnderecoEmCima"));
+}
+
+void TfrlDANFeRLRetrato::Arranjar(Control& controle, const Control& caixa) {
+  controle.left = caixa.left;
+  controle.top = caixa.top;
+  controle.width = caixa.width;
+  controle.height = caixa.height;
 }
 
 void TfrlDANFeRLRetrato::AplicarFontes() {
@@ -407,15 +404,17 @@ double TfrlDANFeRLRetrato::AlturaDosVolumesExtras() {
 
 void TfrlDANFeRLRetrato::LayoutCanhoto() {
   const bool resumo = fpDANFe->ExibeResumoCanhoto;
-  // The standard stub's separator and the captions below it.
+  // The standard stub's separator, higher without the summary; the captions
+  // keep their distance below it.
   {
     Control& linha = C("rliCanhoto1");
-    linha.top = resumo ? 25 : 15;
+    const double desenho = linha.top;
+    if (!resumo) Arranjar(linha, C("rliCanhoto1SemResumo"));
     Control& vertical = C("rliCanhoto2");
     vertical.top = linha.top;
     vertical.height = C("rliCanhoto").height - linha.top;
-    C("rllDataRecebimento").top = linha.top + 3;
-    C("rllIdentificacao").top = linha.top + 3;
+    C("rllDataRecebimento").top += linha.top - desenho;
+    C("rllIdentificacao").top += linha.top - desenho;
   }
   Band* stub = nullptr;
   if (fpDANFe->PosCanhotoLayout == prlPadrao) {
@@ -430,9 +429,7 @@ void TfrlDANFeRLRetrato::LayoutCanhoto() {
     const Control& recebemos = C("rllRecebemosDe");
     Control& frase = C("RLBarraRecebemosDe");
     Control& sumario = C("RLBarraResumo");
-    // The texts stand left of the title row.
-    frase.width = sumario.width = 440;
-    frase.top = 1;
+    // The texts stand, as designed, left of the title row.
     frase.font = recebemos.font;
     frase.text = recebemos.text;
     frase.height = report::PrintedHeight(frase);
@@ -451,33 +448,26 @@ void TfrlDANFeRLRetrato::LayoutCanhoto() {
       separador.top = sumario.Bottom() + 10;
       titulos = 1;
     }
-    separador.width = 740;
     C("rllBarraDataRecebimento").top = separador.top + 1;
     C("rllBarraIdentificacao").top = separador.top + 1;
     Control& v2 = C("rlBarraiCanhoto2");
     v2.top = separador.top;
     v2.height = band.height - separador.top;
     Control& v3 = C("rlBarraiCanhoto3");
-    v3.left = 447;
     v3.top = separador.top;
     v3.height = band.height - separador.top;
     Control& codigo = C("RLBarraBarcode");
     codigo.text = C("rlbCodigoBarras").text;
     codigo.height = C("rlbCodigoBarras").height;
-    codigo.left = 454;
     codigo.top = separador.top + 3;
-    codigo.width = 740 - 454 - 4;
     Control& nfe = C("rllBarraNFe");
-    nfe.left = 450;
     nfe.top = titulos;
     Control& numero = C("rllBarraNumNF");
-    numero.left = 490;
     numero.top = titulos;
     numero.font = nfe.font;
     numero.font.bold = true;
     numero.text = C("rllNumNF0").text;
     Control& serie = C("rllBarraSERIE");
-    serie.left = 600;
     serie.top = titulos;
     serie.font = nfe.font;
     serie.text = C("rllSERIE0").text;
@@ -583,10 +573,10 @@ void TfrlDANFeRLRetrato::DadosAdicionaisExpansiveis() {
   memo.height = std::max(memo.height, report::PrintedHeight(memo));
   Control& caixa = C("RLDraw50");
   const Control& legenda = C("RLLabel77");
-  caixa.height = memo.Bottom() - legenda.top + 10;
+  caixa.height = memo.Bottom() - legenda.top + FRodapeExpansivel.folga;
   C("RLDraw51").height = caixa.height;
-  C("rllSistema").top = caixa.Bottom();
-  C("rllUsuario").top = caixa.Bottom();
+  C("rllSistema").top = caixa.Bottom() + FRodapeExpansivel.linhasAbaixo;
+  C("rllUsuario").top = caixa.Bottom() + FRodapeExpansivel.linhasAbaixo;
   band.height = std::max(band.height, caixa.Bottom() + C("rllSistema").height + 2);
 }
 

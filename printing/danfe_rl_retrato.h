@@ -54,7 +54,7 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
   int LarguraDoCodigo();
   virtual void ColunaDesconto();
   virtual void FormularioContinuo();
-  virtual void LogoExpandida();
+  void LogoExpandida();
   virtual void AplicarFontes();
   virtual void AlturaDasLinhas();
   // One row of a box: its vertical lines and its caption / value pairs.
@@ -90,7 +90,7 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
   virtual void ISSQN();
   virtual void Transporte();
   virtual void LocaisEntregaRetirada();
-  virtual void FaturaDuplicatasPagamentos();
+  void FaturaDuplicatasPagamentos();
   // Unit, quantity and unit value of an item by ImprimeValor.
   void UnidadeQuantidadeValor(const TProd& prod);
   // ICMS and IPI cells of an item.
@@ -107,6 +107,10 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
   void TituloDoRelatorio();
   // With LogoemCima: the logo above the issuer's texts.
   virtual void LogoEmCima();
+  // Gives the control the box of `caixa`, a hidden control by which the
+  // design says where the control goes in a case of its own (the logo
+  // expanded or on top, the stub without its summary).
+  static void Arranjar(report::Control& controle, const report::Control& caixa);
 
   // Band handlers.
   virtual void rlbEmitenteBeforePrint(report::Band& band);
@@ -161,6 +165,32 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
     const char* inferior;
   };
   LinhasInfAd FLinhasInfAd{"RLDInfAdEsquerda", "RLDInfAdDireita", "RLDInfAdInferior"};
+  // The duplicates' and payments' grids: cells, rows of `porLinha` cells
+  // `passo` apart, the band `margem` taller than the frame; the vertical
+  // lines named after the frame; the title that words itself by the cells
+  // filled, if any.
+  struct DesenhoGrade {
+    int celulas, primeiraLinha, linhas;
+    const char* titulo;
+    const char* curto;
+    const char* longo;
+  };
+  struct DesenhoGrades {
+    int porLinha;
+    double passo, margem;
+    // The first duplicate's number takes its text's width.
+    bool numeroAjustavel;
+    DesenhoGrade duplicatas, pagamentos;
+  };
+  DesenhoGrades FGrades{4, 13, 17, true, {60, 1, 3, nullptr, nullptr, nullptr}, {16, 1, 3, nullptr, nullptr, nullptr}};
+  void Grade(report::Band& band, const std::string& moldura, const DesenhoGrade& grade, int preenchidas);
+  const char* FPagamentoAVista = "PAGAMENTO A VISTA";
+  // The growing additional-data box: room below its memo, and how far below
+  // it the print lines stand.
+  struct DesenhoRodapeExpansivel {
+    double folga, linhasAbaixo;
+  };
+  DesenhoRodapeExpansivel FRodapeExpansivel{10, 0};
   // Height of an item row before its texts grow it.
   double FAlturaItem = 12;
 };
