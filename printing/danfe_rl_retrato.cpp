@@ -181,12 +181,6 @@ void TfrlDANFeRLRetrato::LogoEmCima() {
   Arranjar(C("rlmEndereco"), C("rlmEnderecoEmCima"));
 }
 
-void TfrlDANFeRLRetrato::Arranjar(Control& controle, const Control& caixa) {
-  controle.left = caixa.left;
-  controle.top = caixa.top;
-  controle.width = caixa.width;
-  controle.height = caixa.height;
-}
 
 void TfrlDANFeRLRetrato::AplicarFontes() {
   const TFonte& fonte = fpDANFe->Fonte;

@@ -107,10 +107,6 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
   void TituloDoRelatorio();
   // With LogoemCima: the logo above the issuer's texts.
   virtual void LogoEmCima();
-  // Gives the control the box of `caixa`, a hidden control by which the
-  // design says where the control goes in a case of its own (the logo
-  // expanded or on top, the stub without its summary).
-  static void Arranjar(report::Control& controle, const report::Control& caixa);
 
   // Band handlers.
   virtual void rlbEmitenteBeforePrint(report::Band& band);

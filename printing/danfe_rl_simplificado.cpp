@@ -100,10 +100,7 @@ void TfrlDANFeRLSimplificado::RLb02_EmitenteBeforePrint(Band& band) {
   Control& logo = C("rliLogo");
   Control& memo = C("rlmEmitente");
   if (fpDANFe->ExpandeLogoMarca()) {
-    logo.top = 13;
-    logo.left = 2;
-    logo.height = 108;
-    logo.width = 284;
+    Arranjar(logo, C("rliLogoExpandida"));
     TDFeReportFortes::AjustarLogo(logo, fpDANFe->ExpandeLogoMarcaConfig());
     band.height = 188;
     memo.top = logo.Bottom() + 3;
