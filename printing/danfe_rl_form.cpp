@@ -26,6 +26,13 @@ TfrlDANFeRL::TfrlDANFeRL() {
 
 void TfrlDANFeRL::FormCreate() { fpCorDestaqueProdutos = 0xE5E5E5; }
 
+void TfrlDANFeRL::Arranjar(report::Control& controle, const report::Control& caixa) {
+  controle.left = caixa.left;
+  controle.top = caixa.top;
+  controle.width = caixa.width;
+  controle.height = caixa.height;
+}
+
 report::PdfInfo TfrlDANFeRL::InformacoesPDF(const TNFe& ANFe) {
   const std::string numero = FormatFloat("000,000,000", ANFe.Ide.nNF);
   report::PdfInfo info;

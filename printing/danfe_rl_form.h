@@ -70,6 +70,10 @@ class TfrlDANFeRL {
   virtual void Preparar() {}
   // Called before a PDF is written, with the document information it carries.
   virtual void AntesDeSalvarPDF(report::PdfInfo& /*info*/) {}
+  // Gives the control the box of `caixa`, a hidden control by which the
+  // design says where the control goes in a case of its own (the logo
+  // expanded or on top, the stub without its summary).
+  static void Arranjar(report::Control& controle, const report::Control& caixa);
 
  private:
   void FormCreate();

@@ -4,15 +4,12 @@
 
 #include <algorithm>
 
-#include "fiscal/codes/payment_transport_codes.h"
 #include "fiscal/codes/tax_codes.h"
-#include "fiscal/validators/text_utils.h"
-#include "fiscal/xml/date_time_text.h"
+#include "nfe/model/danfe_texts.h"
 #include "nfe/model/nfe.h"
-#include "platform/report/text_fitting.h"
-#include "platform/text/utf8.h"
 #include "platform/report/stacking.h"
-#include "printing/danfe_texts.h"
+#include "platform/report/text_fitting.h"
+#include "printing/design_roles.h"
 #include "printing/dfe_report_fortes.h"
 #include "printing/kesp_nfe_danfe_rl.h"
 
@@ -21,8 +18,7 @@ namespace velnor {
 using namespace report;
 
 namespace {
-// Width of the stub strip and of the cutting strip beside it.
-constexpr double kFaixaCanhoto = 73;
+// Width of the bands.
 constexpr double kLargura = 998;
 }  // namespace
 
@@ -48,6 +44,10 @@ TfrlDANFeRLPaisagem::TfrlDANFeRLPaisagem() : TfrlDANFeRLRetrato("danfe_paisagem"
   FBandaRetirada = "rlbQuandoRetirada";
   FBandaEntrega = "rlbQuandoEntrega";
   FSeparadorCEP = " CEP:";
+  FPagamentoAVista = "PAGAMENTO À VISTA";
+  FRodapeExpansivel = {2, 1};
+  FGrades = {5, 12, 1, false, {15, 1, 5, "rllFatura", "DUPL", "DUPLICATA"},
+             {15, 0, 5, "rllPagamento", "PAGT", "PAGAMENTO"}};
   FLinhasInfAd = {"RLDInfAdEsquerda", "RLDrawFinal", "RLDInfAdcBarra"};
 }
 
@@ -59,40 +59,15 @@ void TfrlDANFeRLPaisagem::Preparar() {
   });
 }
 
-void TfrlDANFeRLPaisagem::RLNFeBeforePrint() {
-  RestaurarDesenho();
+void TfrlDANFeRLPaisagem::MargensEFaixa() {
   FLarguraDada = false;
-  TDFeReportFortes::AjustarMargem(RLNFe, *fpDANFe);
+  TfrlDANFeRLRetrato::MargensEFaixa();
   FMargemEsquerda = RLNFe.Layout().page.marginLeftMm;
-  B("rlbCanceladaDenegada").visible = false;
-  CarregarLogoEMarcaDagua();
-  ResumoCanhoto();
-  LinhasRodape();
-  MarcasDeSituacao();
-  CabecalhoColunasItens();
-  ColunaDesconto();
-  AjustarAlturaItens();
-  LayoutCanhoto();
+}
+
+void TfrlDANFeRLPaisagem::CarregarLogoEMarcaDagua() {
+  TfrlDANFeRLRetrato::CarregarLogoEMarcaDagua();
   CentralizarMarcaDagua();
-  TfrlDANFeRLRetrato::FormularioContinuo();
-  LogoExpandida();
-  AplicarFontes();
-  AlturaDasLinhas();
-  DadosAdicionaisAuxiliar();
-  IdentificacaoEChave();
-  Emitente();
-  Destinatario();
-  LocaisEntregaRetirada();
-  Impostos();
-  ISSQN();
-  Transporte();
-  FaturaDuplicatasPagamentos();
-  LegendasCST();
-  DividirDadosAdicionais();
-  MolduraContinuacao();
-  fpQuantItens = fpNFe->Det.Count();
-  DadosAdicionaisExpansiveis();
-  RLNFe.Layout().name = KeepDigitsOnly(fpNFe->infNFe.ID);
 }
 
 void TfrlDANFeRLPaisagem::AjustarAlturaItens() {
@@ -109,14 +84,16 @@ void TfrlDANFeRLPaisagem::AjustarAlturaItens() {
 
 void TfrlDANFeRLPaisagem::ResumoCanhoto() {
   TfrlDANFeRLRetrato::ResumoCanhoto();
-  const double x = fpDANFe->ExibeResumoCanhoto ? 25 : 15;
+  // The separator nearer the edge without the summary; the captions keep
+  // their distance right of it.
   Control& separador = C("rliCanhoto1");
-  separador.left = x;
+  const double desenho = separador.left;
+  if (!fpDANFe->ExibeResumoCanhoto) Arranjar(separador, C("rliCanhoto1SemResumo"));
   Control& linha = C("rliCanhoto2");
-  linha.left = x;
-  linha.width = C("pnlCanhoto").width - x;
-  C("rllIdentificacao").left = x + 3;
-  C("rllDataRecebimento").left = x + 3;
+  linha.left = separador.left;
+  linha.width = C("pnlCanhoto").width - separador.left;
+  C("rllIdentificacao").left += separador.left - desenho;
+  C("rllDataRecebimento").left += separador.left - desenho;
 }
 
 void TfrlDANFeRLPaisagem::MarcasDeSituacao() {
@@ -165,33 +142,25 @@ void TfrlDANFeRLPaisagem::CabecalhoColunasItens() {
   descricao.text = descricao.width > 72 ? "DESCRIÇÃO DO PRODUTO / SERVIÇO" : "DESCR. PROD. / SERV.";
 }
 
-void TfrlDANFeRLPaisagem::LogoExpandida() {
-  if (!fpDANFe->ExpandeLogoMarca()) return;
-  C("rlmEmitente").visible = false;
-  C("rlmEndereco").visible = false;
-  Control& logo = C("rliLogo");
-  logo.width = 450;
-  TDFeReportFortes::AjustarLogo(logo, fpDANFe->ExpandeLogoMarcaConfig());
-}
-
 void TfrlDANFeRLPaisagem::AplicarFontes() {
   const TFonte& fonte = fpDANFe->Fonte;
   const std::string familia = TFonte::FamilyName(fonte.Nome);
   const bool courier = fonte.Nome == nfCourierNew;
   auto visitar = [&](const std::string& banda, Control& c) {
-    const bool rotulo = c.tag == 3 || c.tag == 70;
+    const bool rotulo = c.role == papel::kEndereco || c.role == papel::kValor;
+    const bool informacoes = c.role == papel::kInformacoes;
     if (rotulo || (banda == "rlbFatura" && c.font.size > fonte.TamanhoFonteDemaisCampos + 1)) {
       c.font.bold = fonte.Negrito;
       c.font.size = fonte.TamanhoFonteDemaisCampos + 1;
     }
-    if (c.tag == 20) c.font.size = fonte.TamanhoFonteInformacoesComplementares;
+    if (informacoes) c.font.size = fonte.TamanhoFonteInformacoesComplementares;
     for (Control& filho : c.children) {
       filho.font.name = familia;
-      if (courier && filho.tag == 0) filho.font.size -= 1;
+      if (courier && filho.role.empty()) filho.font.size -= 1;
     }
-    if (courier || c.tag != 20) c.font.name = familia;
-    if (c.tag == 3 || (courier && c.tag == 0)) c.font.size -= 1;
-    if (courier && c.tag == 40) c.top -= 1;
+    if (courier || !informacoes) c.font.name = familia;
+    if (c.role == papel::kEndereco || (courier && c.role.empty())) c.font.size -= 1;
+    if (courier && c.role == papel::kCampoItem) c.top -= 1;
     if (rotulo && c.alignment == Alignment::Left) c.width -= fpAuxDiferencaPDF;
   };
   for (Band& band : RLNFe.Layout().bands) {
@@ -300,55 +269,6 @@ void TfrlDANFeRLPaisagem::Impostos() {
   base.width = C("rliDivImposto1").left - zero - 10;
 }
 
-void TfrlDANFeRLPaisagem::Grade(const char* banda, const std::string& moldura, const char* titulo, const char* curto,
-                                const char* longo, int primeiraLinha, int preenchidas) {
-  Band& band = B(banda);
-  const int linhas = preenchidas / 5 + (preenchidas % 5 != 0 ? 1 : 0);
-  Control& frame = C(moldura);
-  frame.height = linhas <= 1 ? 27 : 27 + 12.0 * (linhas - 1);
-  band.height = frame.height + 1;
-  for (int i = primeiraLinha; i < primeiraLinha + 5; ++i) {
-    Control& l = C(moldura + std::to_string(i));
-    l.top = frame.top;
-    l.height = frame.height;
-  }
-  Control& t = C(titulo);
-  t.text = preenchidas < 6 ? curto : longo;
-  t.height = std::min(t.height, band.height - 2);
-  t.top = static_cast<int>(band.height - t.height) / 2;
-}
-
-void TfrlDANFeRLPaisagem::FaturaDuplicatasPagamentos() {
-  const TNFe& nfe = *fpNFe;
-  FaturaReal();
-  if (nfe.infNFe.Versao() < 4.0 && nfe.Ide.indPag == ipVista) C("RlbDadoPagamento").text = "PAGAMENTO À VISTA";
-  B("rlbFatura").visible = nfe.Cobr.Dup.Count() > 0;
-  for (int i = 1; i <= 15; ++i)
-    for (const char* p : {"rllFatNum", "rllFatData", "rllFatValor"}) C(p + std::to_string(i)).text.clear();
-  const int dups = std::min(nfe.Cobr.Dup.Count(), 15);
-  for (int i = 0; i < dups; ++i) {
-    const TDupCollectionItem& d = *nfe.Cobr.Dup.Items(i);
-    const std::string n = std::to_string(i + 1);
-    C("rllFatNum" + n).text = d.nDup;
-    C("rllFatData" + n).text = FormatDateWithSlashes(d.dVenc);
-    C("rllFatValor" + n).text = danfe::Money(d.vDup);
-  }
-  if (dups > 0) Grade("rlbFatura", "rliFatura", "rllFatura", "DUPL", "DUPLICATA", 1, dups);
-
-  B("rlbPagamentoReal").visible = fpDANFe->ExibeCampoDePagamento == eipQuadro && nfe.pag.Count() > 0;
-  for (int i = 0; i < 15; ++i)
-    C("RLPagDescricao" + std::to_string(i)).text = C("RLPagValor" + std::to_string(i)).text = "";
-  const int pags = std::min(nfe.pag.Count(), 15);
-  for (int i = 0; i < pags; ++i) {
-    const TpagCollectionItem& p = *nfe.pag.Items(i);
-    const std::string n = std::to_string(i);
-    C("RLPagDescricao" + n).text =
-        std::string(text::LeftChars(TpcnFormaPagamentoAndXPagToDescription(p.tPag, p.xPag), 22));
-    C("RLPagValor" + n).text = danfe::Money(p.vPag);
-  }
-  if (pags > 0) Grade("rlbPagamentoReal", "rliPagamentoReal", "rllPagamento", "PAGT", "PAGAMENTO", 0, pags);
-}
-
 void TfrlDANFeRLPaisagem::LegendasCST() {
   const bool simples = fpNFe->Emit.CRT == crtSimplesNacional;
   Control& cst1 = C("lblCST1");
@@ -378,10 +298,9 @@ void TfrlDANFeRLPaisagem::LayoutCanhoto() {
     divisao.left = kLargura;
     canhoto.left = divisao.Right();
   } else {
-    // Header or left: the strips stand left of the bands, which move right.
-    canhoto.left = -kFaixaCanhoto;
-    divisao.left = canhoto.Right();
-    page.marginLeftMm = FMargemEsquerda + PixelsToMm(kFaixaCanhoto);
+    // Header or left: the strips stand, as designed, left of the bands, which
+    // move right by their width.
+    page.marginLeftMm = FMargemEsquerda + PixelsToMm(canhoto.width + divisao.width);
   }
 }
 
@@ -391,22 +310,17 @@ void TfrlDANFeRLPaisagem::CentralizarMarcaDagua() {
 }
 
 void TfrlDANFeRLPaisagem::DadosAdicionaisExpansiveis() {
+  TfrlDANFeRLRetrato::DadosAdicionaisExpansiveis();
   if (!fpDANFe->ExpandirDadosAdicionaisAuto) return;
-  Band& band = B("rlbDadosAdicionais");
-  Control& memo = C("rlmDadosAdicionais");
-  memo.height = std::max(memo.height, report::PrintedHeight(memo));
-  Control& caixa = C("RLDraw50");
-  caixa.height = memo.Bottom() - C("RLLabel77").top + 2;
-  C("RLDraw51").height = C("RLDraw5").height = caixa.height;
-  Control& dados = C("rllTituloDados1");
-  Control& adic = C("rllTituloDados2");
-  adic.text = "ADIC.";
-  for (Control* t : {&dados, &adic}) {
-    t->top = caixa.top + 2;
-    t->height = caixa.height - 4;
+  // The title column's line and its turned titles follow the box.
+  const Control& caixa = C("RLDraw50");
+  C("RLDraw5").height = caixa.height;
+  C("rllTituloDados2").text = "ADIC.";
+  for (const char* titulo : {"rllTituloDados1", "rllTituloDados2"}) {
+    Control& t = C(titulo);
+    t.top = caixa.top + 2;
+    t.height = caixa.height - 4;
   }
-  C("rllSistema").top = C("rllUsuario").top = caixa.Bottom() + 1;
-  band.height = std::max(band.height, caixa.Bottom() + 12);
 }
 
 void TfrlDANFeRLPaisagem::rlbEmitenteBeforePrint(Band& band) {

@@ -11,19 +11,18 @@ class TfrlDANFeRLPaisagem : public TfrlDANFeRLRetrato {
  public:
   TfrlDANFeRLPaisagem();
 
-  void RLNFeBeforePrint() override;
-
   int fNumItem = 0;
   int fTamanhoBandInf = 0;
 
  protected:
   void Preparar() override;
 
+  void MargensEFaixa() override;
   void AjustarAlturaItens() override;
+  void CarregarLogoEMarcaDagua() override;
   void ResumoCanhoto() override;
   void MarcasDeSituacao() override;
   void CabecalhoColunasItens() override;
-  void LogoExpandida() override;
   void AplicarFontes() override;
   void AlturaDasLinhas() override;
   void QuadroDoTransporte() override;
@@ -32,10 +31,11 @@ class TfrlDANFeRLPaisagem : public TfrlDANFeRLRetrato {
   void IdentificacaoEChave() override;
   void LocaisEntregaRetirada() override;
   void Impostos() override;
-  void FaturaDuplicatasPagamentos() override;
   void LegendasCST() override;
   void LayoutCanhoto() override;
   void DadosAdicionaisExpansiveis() override;
+  // No logo on top on this page.
+  void LogoEmCima() override {}
 
   void rlbEmitenteBeforePrint(report::Band& band) override;
   void rlbDadosAdicionaisBeforePrint(report::Band& band) override;
@@ -43,8 +43,6 @@ class TfrlDANFeRLPaisagem : public TfrlDANFeRLRetrato {
 
  private:
   void CentralizarMarcaDagua();
-  void Grade(const char* banda, const std::string& moldura, const char* titulo, const char* curto, const char* longo,
-             int primeiraLinha, int preenchidas);
   bool FLarguraDada = false;
   // Left margin of the bands while the stub strip stands left of them.
   double FMargemEsquerda = 0;

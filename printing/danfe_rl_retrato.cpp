@@ -9,12 +9,13 @@
 
 #include "fiscal/validators/text_utils.h"
 #include "fiscal/xml/date_time_text.h"
+#include "nfe/model/danfe_texts.h"
 #include "nfe/model/nfe.h"
 #include "platform/clock.h"
 #include "platform/report/fonts.h"
 #include "platform/report/report_error.h"
 #include "platform/report/stacking.h"
-#include "printing/danfe_texts.h"
+#include "printing/design_roles.h"
 #include "printing/dfe_report_fortes.h"
 #include "printing/fixed_designs.h"
 #include "printing/kesp_nfe_danfe_rl.h"
@@ -62,41 +63,56 @@ void TfrlDANFeRLRetrato::RestaurarDesenho() {
   if (FRecebemoDe.empty()) FRecebemoDe = C("rllRecebemosDe").text;
 }
 
+// The preparation steps of every pass, in their order; each form says what a
+// step does on its page.
+const std::vector<void (TfrlDANFeRLRetrato::*)()>& TfrlDANFeRLRetrato::Passos() {
+  static const std::vector<void (TfrlDANFeRLRetrato::*)()> passos = {
+      &TfrlDANFeRLRetrato::MargensEFaixa,
+      &TfrlDANFeRLRetrato::AjustarAlturaItens,
+      &TfrlDANFeRLRetrato::CarregarLogoEMarcaDagua,
+      &TfrlDANFeRLRetrato::ResumoCanhoto,
+      &TfrlDANFeRLRetrato::LinhasRodape,
+      &TfrlDANFeRLRetrato::MarcasDeSituacao,
+      &TfrlDANFeRLRetrato::CabecalhoColunasItens,
+      &TfrlDANFeRLRetrato::ColunaDesconto,
+      &TfrlDANFeRLRetrato::FormularioContinuo,
+      &TfrlDANFeRLRetrato::LogoExpandida,
+      &TfrlDANFeRLRetrato::AplicarFontes,
+      &TfrlDANFeRLRetrato::AlturaDasLinhas,
+      &TfrlDANFeRLRetrato::DadosAdicionaisAuxiliar,
+      &TfrlDANFeRLRetrato::IdentificacaoEChave,
+      &TfrlDANFeRLRetrato::Emitente,
+      &TfrlDANFeRLRetrato::Destinatario,
+      &TfrlDANFeRLRetrato::Impostos,
+      &TfrlDANFeRLRetrato::ISSQN,
+      &TfrlDANFeRLRetrato::Transporte,
+      &TfrlDANFeRLRetrato::LocaisEntregaRetirada,
+      &TfrlDANFeRLRetrato::FaturaDuplicatasPagamentos,
+      &TfrlDANFeRLRetrato::LegendasCST,
+      &TfrlDANFeRLRetrato::DividirDadosAdicionais,
+      &TfrlDANFeRLRetrato::LayoutCanhoto,
+      &TfrlDANFeRLRetrato::MolduraContinuacao,
+      &TfrlDANFeRLRetrato::QuantidadeDeItens,
+      &TfrlDANFeRLRetrato::DadosAdicionaisExpansiveis,
+      &TfrlDANFeRLRetrato::TituloDoRelatorio,
+      &TfrlDANFeRLRetrato::LogoEmCima,
+  };
+  return passos;
+}
+
 void TfrlDANFeRLRetrato::RLNFeBeforePrint() {
   RestaurarDesenho();
+  for (const auto passo : Passos()) (this->*passo)();
+}
 
+void TfrlDANFeRLRetrato::MargensEFaixa() {
   TDFeReportFortes::AjustarMargem(RLNFe, *fpDANFe);
   B("rlbCanceladaDenegada").visible = false;
-  AjustarAlturaItens();
-  CarregarLogoEMarcaDagua();
-  ResumoCanhoto();
-  LinhasRodape();
-  MarcasDeSituacao();
-  CabecalhoColunasItens();
-  ColunaDesconto();
-  FormularioContinuo();
-  LogoExpandida();
-  AplicarFontes();
-  AlturaDasLinhas();
-  DadosAdicionaisAuxiliar();
-  IdentificacaoEChave();
-  Emitente();
-  Destinatario();
-  Impostos();
-  ISSQN();
-  Transporte();
-  LocaisEntregaRetirada();
-  FaturaDuplicatasPagamentos();
-  LegendasCST();
-  DividirDadosAdicionais();
-  LayoutCanhoto();
-  MolduraContinuacao();
-  fpQuantItens = fpNFe->Det.Count();
-  DadosAdicionaisExpansiveis();
-
-  RLNFe.Layout().name = KeepDigitsOnly(fpNFe->infNFe.ID);
-  if (fpDANFe->LogoemCima) LogoEmCima();
 }
+
+void TfrlDANFeRLRetrato::QuantidadeDeItens() { fpQuantItens = fpNFe->Det.Count(); }
+
+void TfrlDANFeRLRetrato::TituloDoRelatorio() { RLNFe.Layout().name = KeepDigitsOnly(fpNFe->infNFe.ID); }
 
 void TfrlDANFeRLRetrato::AjustarAlturaItens() {
   FAlturaItem = std::max(fpDANFe->EspacoEntreProdutos, 12);
@@ -154,25 +170,17 @@ void TfrlDANFeRLRetrato::LogoExpandida() {
   C("rlmEmitente").visible = false;
   C("rlmEndereco").visible = false;
   Control& logo = C("rliLogo");
-  logo.height = 101;
-  logo.width = 268;
-  logo.top = 14;
-  logo.left = 2;
+  Arranjar(logo, C("rliLogoExpandida"));
   TDFeReportFortes::AjustarLogo(logo, fpDANFe->ExpandeLogoMarcaConfig());
 }
 
 void TfrlDANFeRLRetrato::LogoEmCima() {
-  auto place = [this](const char* name, double top, double left, double height, double width) {
-    Control& c = C(name);
-    c.top = top;
-    c.left = left;
-    c.height = height;
-    c.width = width;
-  };
-  place("rliLogo", 16, 8, 42, 258);
-  place("rlmEmitente", 58, 8, 28, 255);
-  place("rlmEndereco", 80, 8, 25, 255);
+  if (!fpDANFe->LogoemCima) return;
+  Arranjar(C("rliLogo"), C("rliLogoEmCima"));
+  Arranjar(C("rlmEmitente"), C("rlmEmitenteEmCima"));
+  Arranjar(C("rlmEndereco"), C("rlmEnderecoEmCima"));
 }
+
 
 void TfrlDANFeRLRetrato::AplicarFontes() {
   const TFonte& fonte = fpDANFe->Fonte;
@@ -180,20 +188,23 @@ void TfrlDANFeRLRetrato::AplicarFontes() {
   const std::string familia = TFonte::FamilyName(fonte.Nome);
   for (Band& band : RLNFe.Layout().bands)
     for (Control& c : band.controls) {
-      if (c.tag == 703) {
+      const bool valor = c.role == papel::kValor;
+      const bool informacoes = c.role == papel::kInformacoes;
+      const bool campoItem = c.role == papel::kCampoItem;
+      if (valor) {
         c.font.bold = fonte.Negrito;
         c.font.size = fonte.TamanhoFonteDemaisCampos;
       }
-      if (c.tag == 20) c.font.size = fonte.TamanhoFonteInformacoesComplementares;
+      if (informacoes) c.font.size = fonte.TamanhoFonteInformacoesComplementares;
       if (fonte.Nome == nfCourierNew) {
         c.font.name = familia;
-        if (c.tag == 0 || (c.tag >= 703 && c.tag <= 705)) c.font.size -= 1;
-        if (c.tag == 705) c.top -= 1;
+        if (c.role.empty() || valor || campoItem) c.font.size -= 1;
+        if (campoItem) c.top -= 1;
       } else {
-        if (c.tag != 20) c.font.name = familia;
-        if (c.tag == 3) c.font.size -= 1;
+        if (!informacoes) c.font.name = familia;
+        if (c.role == papel::kEndereco) c.font.size -= 1;
       }
-      if (c.tag == 703 && c.alignment == Alignment::Left) c.width -= fpAuxDiferencaPDF;
+      if (valor && c.alignment == Alignment::Left) c.width -= fpAuxDiferencaPDF;
     }
   if (fonte.Nome == nfCourierNew) {
     Control& numero = C("rllNumNF1");
@@ -387,15 +398,17 @@ double TfrlDANFeRLRetrato::AlturaDosVolumesExtras() {
 
 void TfrlDANFeRLRetrato::LayoutCanhoto() {
   const bool resumo = fpDANFe->ExibeResumoCanhoto;
-  // The standard stub's separator and the captions below it.
+  // The standard stub's separator, higher without the summary; the captions
+  // keep their distance below it.
   {
     Control& linha = C("rliCanhoto1");
-    linha.top = resumo ? 25 : 15;
+    const double desenho = linha.top;
+    if (!resumo) Arranjar(linha, C("rliCanhoto1SemResumo"));
     Control& vertical = C("rliCanhoto2");
     vertical.top = linha.top;
     vertical.height = C("rliCanhoto").height - linha.top;
-    C("rllDataRecebimento").top = linha.top + 3;
-    C("rllIdentificacao").top = linha.top + 3;
+    C("rllDataRecebimento").top += linha.top - desenho;
+    C("rllIdentificacao").top += linha.top - desenho;
   }
   Band* stub = nullptr;
   if (fpDANFe->PosCanhotoLayout == prlPadrao) {
@@ -410,9 +423,7 @@ void TfrlDANFeRLRetrato::LayoutCanhoto() {
     const Control& recebemos = C("rllRecebemosDe");
     Control& frase = C("RLBarraRecebemosDe");
     Control& sumario = C("RLBarraResumo");
-    // The texts stand left of the title row.
-    frase.width = sumario.width = 440;
-    frase.top = 1;
+    // The texts stand, as designed, left of the title row.
     frase.font = recebemos.font;
     frase.text = recebemos.text;
     frase.height = report::PrintedHeight(frase);
@@ -431,33 +442,26 @@ void TfrlDANFeRLRetrato::LayoutCanhoto() {
       separador.top = sumario.Bottom() + 10;
       titulos = 1;
     }
-    separador.width = 740;
     C("rllBarraDataRecebimento").top = separador.top + 1;
     C("rllBarraIdentificacao").top = separador.top + 1;
     Control& v2 = C("rlBarraiCanhoto2");
     v2.top = separador.top;
     v2.height = band.height - separador.top;
     Control& v3 = C("rlBarraiCanhoto3");
-    v3.left = 447;
     v3.top = separador.top;
     v3.height = band.height - separador.top;
     Control& codigo = C("RLBarraBarcode");
     codigo.text = C("rlbCodigoBarras").text;
     codigo.height = C("rlbCodigoBarras").height;
-    codigo.left = 454;
     codigo.top = separador.top + 3;
-    codigo.width = 740 - 454 - 4;
     Control& nfe = C("rllBarraNFe");
-    nfe.left = 450;
     nfe.top = titulos;
     Control& numero = C("rllBarraNumNF");
-    numero.left = 490;
     numero.top = titulos;
     numero.font = nfe.font;
     numero.font.bold = true;
     numero.text = C("rllNumNF0").text;
     Control& serie = C("rllBarraSERIE");
-    serie.left = 600;
     serie.top = titulos;
     serie.font = nfe.font;
     serie.text = C("rllSERIE0").text;
@@ -563,10 +567,10 @@ void TfrlDANFeRLRetrato::DadosAdicionaisExpansiveis() {
   memo.height = std::max(memo.height, report::PrintedHeight(memo));
   Control& caixa = C("RLDraw50");
   const Control& legenda = C("RLLabel77");
-  caixa.height = memo.Bottom() - legenda.top + 10;
+  caixa.height = memo.Bottom() - legenda.top + FRodapeExpansivel.folga;
   C("RLDraw51").height = caixa.height;
-  C("rllSistema").top = caixa.Bottom();
-  C("rllUsuario").top = caixa.Bottom();
+  C("rllSistema").top = caixa.Bottom() + FRodapeExpansivel.linhasAbaixo;
+  C("rllUsuario").top = caixa.Bottom() + FRodapeExpansivel.linhasAbaixo;
   band.height = std::max(band.height, caixa.Bottom() + C("rllSistema").height + 2);
 }
 

@@ -22,7 +22,7 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
 
   // The preparation, the report title and the logo on top; run by the engine
   // at the start of every pass.
-  virtual void RLNFeBeforePrint();
+  void RLNFeBeforePrint();
 
   int FNumItem = 0;
   std::string FRecebemoDe;
@@ -38,7 +38,11 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
   // Restores the design at the start of a pass (the first pass keeps it).
   void RestaurarDesenho();
 
-  // Preparation steps, in their order.
+  // The preparation steps, in their order (Passos lists them); each is a
+  // hook the landscape words for its page.
+  static const std::vector<void (TfrlDANFeRLRetrato::*)()>& Passos();
+  // The component's margins; the cancelled / denied banner hidden.
+  virtual void MargensEFaixa();
   virtual void AjustarAlturaItens();
   virtual void CarregarLogoEMarcaDagua();
   virtual void ResumoCanhoto();
@@ -50,7 +54,7 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
   int LarguraDoCodigo();
   virtual void ColunaDesconto();
   virtual void FormularioContinuo();
-  virtual void LogoExpandida();
+  void LogoExpandida();
   virtual void AplicarFontes();
   virtual void AlturaDasLinhas();
   // One row of a box: its vertical lines and its caption / value pairs.
@@ -86,7 +90,7 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
   virtual void ISSQN();
   virtual void Transporte();
   virtual void LocaisEntregaRetirada();
-  virtual void FaturaDuplicatasPagamentos();
+  void FaturaDuplicatasPagamentos();
   // Unit, quantity and unit value of an item by ImprimeValor.
   void UnidadeQuantidadeValor(const TProd& prod);
   // ICMS and IPI cells of an item.
@@ -97,7 +101,11 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
   virtual void DividirDadosAdicionais();
   virtual void LayoutCanhoto();
   virtual void MolduraContinuacao();
+  void QuantidadeDeItens();
   virtual void DadosAdicionaisExpansiveis();
+  // The report's title: the digits of the access key.
+  void TituloDoRelatorio();
+  // With LogoemCima: the logo above the issuer's texts.
   virtual void LogoEmCima();
 
   // Band handlers.
@@ -153,6 +161,32 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
     const char* inferior;
   };
   LinhasInfAd FLinhasInfAd{"RLDInfAdEsquerda", "RLDInfAdDireita", "RLDInfAdInferior"};
+  // The duplicates' and payments' grids: cells, rows of `porLinha` cells
+  // `passo` apart, the band `margem` taller than the frame; the vertical
+  // lines named after the frame; the title that words itself by the cells
+  // filled, if any.
+  struct DesenhoGrade {
+    int celulas, primeiraLinha, linhas;
+    const char* titulo;
+    const char* curto;
+    const char* longo;
+  };
+  struct DesenhoGrades {
+    int porLinha;
+    double passo, margem;
+    // The first duplicate's number takes its text's width.
+    bool numeroAjustavel;
+    DesenhoGrade duplicatas, pagamentos;
+  };
+  DesenhoGrades FGrades{4, 13, 17, true, {60, 1, 3, nullptr, nullptr, nullptr}, {16, 1, 3, nullptr, nullptr, nullptr}};
+  void Grade(report::Band& band, const std::string& moldura, const DesenhoGrade& grade, int preenchidas);
+  const char* FPagamentoAVista = "PAGAMENTO A VISTA";
+  // The growing additional-data box: room below its memo, and how far below
+  // it the print lines stand.
+  struct DesenhoRodapeExpansivel {
+    double folga, linhasAbaixo;
+  };
+  DesenhoRodapeExpansivel FRodapeExpansivel{10, 0};
   // Height of an item row before its texts grow it.
   double FAlturaItem = 12;
 };

@@ -6,13 +6,13 @@
 #include <cmath>
 
 #include "fiscal/codes/tax_codes.h"
+#include "nfe/model/danfe_texts.h"
 #include "nfe/model/nfe.h"
-#include "platform/text/string_basics.h"
 #include "platform/report/fonts.h"
 #include "platform/report/stacking.h"
 #include "platform/report/text_fitting.h"
+#include "platform/text/string_basics.h"
 #include "printing/danfe_rl_retrato.h"
-#include "printing/danfe_texts.h"
 #include "printing/kesp_nfe_danfe_rl.h"
 
 namespace velnor {

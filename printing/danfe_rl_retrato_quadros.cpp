@@ -17,7 +17,6 @@
 #include "platform/text/string_basics.h"
 #include "platform/text/utf8.h"
 #include "printing/danfe_rl_retrato.h"
-#include "printing/danfe_texts.h"
 #include "printing/kesp_nfe_danfe_rl.h"
 #include "transport/component/kesp_nfe.h"
 
@@ -371,7 +370,7 @@ void TfrlDANFeRLRetrato::FaturaReal() {
     C("RlbDadoPagamento").text = "DADOS DA FATURA";
     real.visible = comFatura;
   } else if (nfe.Ide.indPag != ipNenhum) {
-    const char* textos[] = {"PAGAMENTO A VISTA", "PAGAMENTO A PRAZO", "OUTROS"};
+    const char* textos[] = {FPagamentoAVista, "PAGAMENTO A PRAZO", "OUTROS"};
     C("RlbDadoPagamento").text = textos[nfe.Ide.indPag];
     real.visible = comFatura;
   }
@@ -394,27 +393,34 @@ void TfrlDANFeRLRetrato::FaturaReal() {
   }
 }
 
+void TfrlDANFeRLRetrato::Grade(Band& band, const std::string& moldura, const DesenhoGrade& grade, int preenchidas) {
+  const DesenhoGrades& g = FGrades;
+  const int linhas = preenchidas / g.porLinha + (preenchidas % g.porLinha != 0 ? 1 : 0);
+  Control& frame = C(moldura);
+  frame.height = linhas <= 1 ? 27 : 27 + g.passo * (linhas - 1);
+  band.height = frame.height + g.margem;
+  for (int i = grade.primeiraLinha; i < grade.primeiraLinha + grade.linhas; ++i) {
+    Control& l = C(moldura + std::to_string(i));
+    l.top = frame.top;
+    l.height = frame.height;
+  }
+  if (grade.titulo == nullptr) return;
+  Control& t = C(grade.titulo);
+  t.text = preenchidas < 6 ? grade.curto : grade.longo;
+  t.height = std::min(t.height, band.height - 2);
+  t.top = static_cast<int>(band.height - t.height) / 2;
+}
+
 void TfrlDANFeRLRetrato::FaturaDuplicatasPagamentos() {
   const TNFe& nfe = *fpNFe;
   FaturaReal();
   // Grids: the frame and the band follow the rows filled.
-  auto grade = [this](Band& band, const std::string& moldura, int preenchidas) {
-    const int linhas = preenchidas / 4 + (preenchidas % 4 != 0 ? 1 : 0);
-    Control& frame = C(moldura);
-    frame.height = linhas <= 1 ? 27 : 27 + 13.0 * (linhas - 1);
-    band.height = frame.height + 17;
-    for (int i = 1; i <= 3; ++i) {
-      Control& l = C(moldura + std::to_string(i));
-      l.top = frame.top;
-      l.height = frame.height;
-    }
-  };
   Band& duplicatas = B("rlbFatura");
   duplicatas.visible = nfe.Cobr.Dup.Count() > 0;
-  for (int i = 1; i <= 60; ++i)
+  for (int i = 1; i <= FGrades.duplicatas.celulas; ++i)
     for (const char* p : {"rllFatNum", "rllFatData", "rllFatValor"}) C(p + std::to_string(i)).text.clear();
-  C("rllFatNum1").autoSize = true;
-  const int dups = std::min(nfe.Cobr.Dup.Count(), 60);
+  if (FGrades.numeroAjustavel) C("rllFatNum1").autoSize = true;
+  const int dups = std::min(nfe.Cobr.Dup.Count(), FGrades.duplicatas.celulas);
   for (int i = 0; i < dups; ++i) {
     const TDupCollectionItem& d = *nfe.Cobr.Dup.Items(i);
     const std::string n = std::to_string(i + 1);
@@ -422,13 +428,13 @@ void TfrlDANFeRLRetrato::FaturaDuplicatasPagamentos() {
     C("rllFatData" + n).text = FormatDateWithSlashes(d.dVenc);
     C("rllFatValor" + n).text = Money(d.vDup);
   }
-  if (duplicatas.visible) grade(duplicatas, "rliFatura", dups);
+  if (duplicatas.visible) Grade(duplicatas, "rliFatura", FGrades.duplicatas, dups);
 
   Band& pagamentos = B("rlbPagamentoReal");
   pagamentos.visible = fpDANFe->ExibeCampoDePagamento == eipQuadro && nfe.pag.Count() > 0;
-  for (int i = 0; i < 16; ++i)
+  for (int i = 0; i < FGrades.pagamentos.celulas; ++i)
     C("RLPagDescricao" + std::to_string(i)).text = C("RLPagValor" + std::to_string(i)).text = "";
-  const int pags = std::min(nfe.pag.Count(), 16);
+  const int pags = std::min(nfe.pag.Count(), FGrades.pagamentos.celulas);
   for (int i = 0; i < pags; ++i) {
     const TpagCollectionItem& p = *nfe.pag.Items(i);
     const std::string n = std::to_string(i);
@@ -436,7 +442,7 @@ void TfrlDANFeRLRetrato::FaturaDuplicatasPagamentos() {
         std::string(text::LeftChars(TpcnFormaPagamentoAndXPagToDescription(p.tPag, p.xPag), 22));
     C("RLPagValor" + n).text = Money(p.vPag);
   }
-  if (pagamentos.visible) grade(pagamentos, "rliPagamentoReal", pags);
+  if (pagamentos.visible) Grade(pagamentos, "rliPagamentoReal", FGrades.pagamentos, pags);
 }
 
 }  // namespace velnor

@@ -7,10 +7,10 @@
 #include "fiscal/validators/text_utils.h"
 #include "fiscal/xml/date_time_text.h"
 #include "nfe/dfe/access_key.h"
+#include "nfe/model/danfe_texts.h"
 #include "nfe/model/nfe.h"
 #include "platform/number_format.h"
 #include "platform/report/stacking.h"
-#include "printing/danfe_texts.h"
 #include "printing/dfe_report_fortes.h"
 #include "printing/fixed_designs.h"
 #include "printing/kesp_nfe_danfe_rl.h"
@@ -100,10 +100,7 @@ void TfrlDANFeRLSimplificado::RLb02_EmitenteBeforePrint(Band& band) {
   Control& logo = C("rliLogo");
   Control& memo = C("rlmEmitente");
   if (fpDANFe->ExpandeLogoMarca()) {
-    logo.top = 13;
-    logo.left = 2;
-    logo.height = 108;
-    logo.width = 284;
+    Arranjar(logo, C("rliLogoExpandida"));
     TDFeReportFortes::AjustarLogo(logo, fpDANFe->ExpandeLogoMarcaConfig());
     band.height = 188;
     memo.top = logo.Bottom() + 3;

@@ -1,6 +1,7 @@
 #include "printing/event_report_filling.h"
 
 #include "nfe/model/nfe_parties.h"
+#include "printing/design_roles.h"
 #include "printing/kesp_nfe_danfe_rl.h"
 
 namespace velnor::form_filling {
@@ -21,7 +22,7 @@ void ApplyFont(std::vector<Control>& controls, const TFonte& fonte, bool boldVal
   for (Control& c : controls) {
     c.font.name = TFonte::FamilyName(fonte.Nome);
     if (fonte.Nome == nfCourierNew) c.font.size -= 1;
-    if (boldValues && c.tag == kTagValue) {
+    if (boldValues && c.role == papel::kValor) {
       c.font.bold = fonte.Negrito;
       if (!fonte.Negrito) c.font.italic = c.font.underline = false;
     }

@@ -17,9 +17,6 @@ class TAddressFields;
 
 namespace form_filling {
 
-// The role of value labels, as their Tag.
-inline constexpr int kTagValue = 70;
-
 // Every control of every band takes the face of the component's font (Courier
 // New one point smaller); with `boldValues`, value labels follow Negrito.
 void ApplyComponentFont(report::ReportLayout& layout, const TKespNFeDANFeRL& danfe, bool boldValues);

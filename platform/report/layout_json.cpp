@@ -228,6 +228,7 @@ const std::vector<ControlField>& ControlFields() {
       Plain("name", &Control::name),
       Plain("visible", &Control::visible),
       Plain("tag", &Control::tag),
+      Plain("role", &Control::role),
       Plain("text", &Control::text),
       Enum("alignment", &Control::alignment, kAlignments),
       Enum("layout", &Control::layout, kVerticalAlignments),
@@ -521,7 +522,7 @@ std::vector<Band> ReadBands(const json& list, const ReadContext& context) {
 // Layouts that use what version 1.0 did not have say version 1.1.
 bool NeedsVersion11(const std::vector<Control>& controls) {
   return std::any_of(controls.begin(), controls.end(),
-                     [](const Control& c) { return c.dotted || NeedsVersion11(c.children); });
+                     [](const Control& c) { return c.dotted || !c.role.empty() || NeedsVersion11(c.children); });
 }
 
 bool NeedsVersion11(const std::vector<Band>& bands) {

@@ -73,6 +73,9 @@ struct Control {
   double left = 0, top = 0, width = 0, height = 0;
   bool visible = true;
   int tag = 0;
+  // What the control is to the code that fills the form (a value, a caption,
+  // ...): the rules of a form apply to the controls of a role.
+  std::string role;
   std::string text;  // caption, memo lines (joined by "\n"), bar-code data, info prefix
   FontSpec font;
   Alignment alignment = Alignment::Left;

@@ -74,6 +74,13 @@ TEST(LayoutJsonTest, VersionOneOneWrittenOnlyForWhatOneZeroLacked) {
   EXPECT_EQ(stack.columns[0].rows[1][1].name, "rliUltima");
   EXPECT_DOUBLE_EQ(stack.columns[0].rows[1][1].left, -50);
   EXPECT_DOUBLE_EQ(stack.columns[0].rows[1][0].right, 60);
+
+  // A role alone is what 1.0 lacked too, and reads back.
+  ReportLayout withRole = test::TestFormLayout();
+  withRole.bands[0].controls[0].role = "valor";
+  const std::string roleText = WriteLayoutJson(withRole);
+  EXPECT_NE(roleText.find("\"version\": \"1.1\""), std::string::npos) << roleText;
+  EXPECT_EQ(ReadLayoutJson(roleText).bands[0].controls[0].role, "valor");
 }
 
 // Styles, repeated controls and a layout that starts from another, as the
@@ -82,7 +89,7 @@ TEST(LayoutJsonTest, StylesRepeatsAndExtendsExpandAsTheyRead) {
   const std::string base = R"({"format": "velnor-report", "version": "1.1", "name": "base",
     "page": {"width": 210, "height": 297, "marginTop": 7},
     "font": {"name": "Arial", "size": 9},
-    "styles": {"valor": {"kind": "label", "height": 14, "font": {"size": 8, "bold": true}, "tag": 703},
+    "styles": {"valor": {"kind": "label", "height": 14, "font": {"size": 8, "bold": true}, "tag": 703, "role": "valor"},
                "vertical": {"kind": "line", "width": 1, "direction": "vertical"}},
     "bands": [
       {"name": "cabecalho", "type": "header", "height": 40, "controls": [
@@ -102,6 +109,7 @@ TEST(LayoutJsonTest, StylesRepeatsAndExtendsExpandAsTheyRead) {
   EXPECT_EQ(nome.kind, ControlKind::Label);
   EXPECT_DOUBLE_EQ(nome.height, 14);
   EXPECT_EQ(nome.tag, 703);
+  EXPECT_EQ(nome.role, "valor");
   EXPECT_EQ(nome.alignment, Alignment::Center);
   EXPECT_EQ(nome.font, (FontSpec{"Arial", 8, true}));
   EXPECT_EQ(header[1].direction, LineDirection::Vertical);
@@ -113,7 +121,7 @@ TEST(LayoutJsonTest, StylesRepeatsAndExtendsExpandAsTheyRead) {
 
   const std::string derived = R"({"format": "velnor-report", "version": "1.1", "extends": "base", "name": "derivado",
     "page": {"width": 297, "height": 210},
-    "styles": {"valor": {"kind": "label", "height": 14, "font": {"size": 7}, "tag": 70}},
+    "styles": {"valor": {"kind": "label", "height": 14, "font": {"size": 7}, "tag": 70, "role": "valorPaisagem"}},
     "bands": [
       {"name": "rodape", "height": 30},
       {"name": "cabecalho", "controls": [
@@ -142,6 +150,7 @@ TEST(LayoutJsonTest, StylesRepeatsAndExtendsExpandAsTheyRead) {
   EXPECT_DOUBLE_EQ(moved.top, 20);
   EXPECT_EQ(moved.alignment, Alignment::Center);
   EXPECT_EQ(moved.tag, 70);
+  EXPECT_EQ(moved.role, "valorPaisagem") << "the derived style's role over the base's";
   EXPECT_EQ(moved.font, (FontSpec{"Arial", 7, false}));
   EXPECT_EQ(controls[3].name, "rllNovo");
   EXPECT_EQ(controls[3].tag, 70);

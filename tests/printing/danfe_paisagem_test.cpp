@@ -183,6 +183,32 @@ TEST_F(DanfePaisagem, TaxDividersAndStubPlaces) {
   EXPECT_EQ(C("pnlCanhoto").left, 1014);
 }
 
+// The stub without its summary and the expanded logo take the boxes the design
+// holds for them; a later pass starts from the design again.
+TEST_F(DanfePaisagem, StubWithoutSummaryAndExpandedLogo) {
+  danfe.ExibeResumoCanhoto = false;
+  danfe.SetExpandeLogoMarca(true);
+  Preparar();
+  EXPECT_EQ(C("rliCanhoto1").left, 15);
+  EXPECT_EQ(C("rliCanhoto2").left, 15);
+  EXPECT_EQ(C("rliCanhoto2").width, 57 - 15);
+  EXPECT_EQ(C("rllIdentificacao").left, 18);
+  EXPECT_EQ(C("rllDataRecebimento").left, 18);
+  const Control& logo = C("rliLogo");
+  EXPECT_EQ(logo.width, 450);
+  EXPECT_EQ(logo.left, 8);
+  EXPECT_EQ(logo.top, 16);
+  EXPECT_EQ(logo.height, 81);
+  EXPECT_FALSE(C("rlmEmitente").visible);
+
+  danfe.ExibeResumoCanhoto = true;
+  danfe.SetExpandeLogoMarca(false);
+  Preparar();
+  EXPECT_EQ(C("rliCanhoto1").left, 25);
+  EXPECT_EQ(C("rllIdentificacao").left, 28);
+  EXPECT_EQ(C("rliLogo").width, 89);
+}
+
 }  // namespace
 }  // namespace velnor
 
