@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "fiscal/base/compression.h"
-#include "fiscal/base/replace_text_fast.h"
-#include "fiscal/xml/xml_entities.h"
+#include "fiscal/files/compression.h"
+#include "fiscal/text/replace_text_fast.h"
+#include "fiscal/text/xml_entities.h"
 
 namespace {
 

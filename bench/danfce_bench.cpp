@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "nfe/model/nfe.h"
-#include "printing/danfce_fortes.h"
+#include "printing/danfce/kesp_nfe_danfce_fortes.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "nfe/model/nfe.h"
 #include "platform/files.h"
 #include "platform/report/layout_json.h"
-#include "printing/fixed_designs.h"
-#include "printing/kesp_nfe_danfe_rl.h"
+#include "printing/danfe/kesp_nfe_danfe_rl.h"
+#include "printing/reports/fixed_designs.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "fiscal/base/compression.h"
+#include "fiscal/files/compression.h"
 #include "nfe/dfe/digest.h"
 #include "nfe/messages/distribution_answer.h"
 #include "nfe/model/nfe_event_codes.h"

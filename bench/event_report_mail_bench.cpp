@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "nfe/messages/env_evento.h"
-#include "printing/event_report.h"
-#include "printing/kesp_mail.h"
-#include "printing/kesp_nfe_danfe_rl.h"
+#include "printing/danfe/frl_danfe_evento_rl.h"
+#include "printing/danfe/kesp_nfe_danfe_rl.h"
+#include "printing/mail/kesp_mail.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "exchange/business_rules.h"
-#include "fiscal/validators/text_utils.h"
+#include "fiscal/text/text_utils.h"
 #include "platform/currency.h"
 #include "platform/text/string_basics.h"
 

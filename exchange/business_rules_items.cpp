@@ -5,7 +5,7 @@
 
 #include "exchange/business_rule_table.h"
 #include "fiscal/codes/math_utils.h"
-#include "fiscal/xml/fiscal_rules.h"
+#include "fiscal/validators/fiscal_rules.h"
 
 namespace velnor::business_rules {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "exchange/business_rule_table.h"
-#include "fiscal/xml/fiscal_rules.h"
+#include "fiscal/validators/fiscal_rules.h"
 
 namespace velnor::business_rules {
 

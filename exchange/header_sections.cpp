@@ -2,7 +2,7 @@
 
 #include "exchange/ini_values.h"
 #include "exchange/nfe_ini_groups.h"
-#include "fiscal/xml/fiscal_rules.h"
+#include "fiscal/validators/fiscal_rules.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/text/string_basics.h"
 

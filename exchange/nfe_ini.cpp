@@ -2,8 +2,8 @@
 
 #include "exchange/ini_sections.h"
 #include "exchange/nfe_ini_groups.h"
-#include "fiscal/xml/fiscal_rules.h"
-#include "fiscal/xml/ini_text.h"
+#include "fiscal/files/ini_text.h"
+#include "fiscal/validators/fiscal_rules.h"
 #include "nfe/dfe/kesp_exceptions.h"
 
 namespace velnor::exchange {

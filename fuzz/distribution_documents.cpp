@@ -6,7 +6,7 @@
 #include <exception>
 #include <string>
 
-#include "fiscal/base/compression.h"
+#include "fiscal/files/compression.h"
 #include "nfe/dfe/digest.h"
 #include "nfe/messages/distribution_answer.h"
 #include "transport/component/kesp_nfe.h"

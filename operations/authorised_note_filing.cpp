@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "fiscal/base/kesp_exception.h"
 #include "operations/archive.h"
 #include "operations/protocol_check.h"
 #include "platform/files.h"
@@ -92,7 +93,7 @@ std::string ProtocolledNoteFault(std::string_view document, std::string_view key
 
 void FileAuthorisedNote(const RunContext& run, const std::string& document, std::string_view key) {
   if (const std::string fault = ProtocolledNoteFault(document, key); !fault.empty())
-    throw std::runtime_error("documento autorizado não confere: " + fault);
+    throw EKespException("documento autorizado não confere: " + fault);
   const std::filesystem::path filed = ArchivedNote(key);
   std::string earlierFault;
   try {

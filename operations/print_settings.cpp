@@ -2,11 +2,11 @@
 
 #include <system_error>
 
-#include "fiscal/xml/file_utils.h"
+#include "fiscal/files/file_utils.h"
 #include "operations/archive.h"
 #include "shell/application.h"
-#include "shell/run_context.h"
 #include "shell/return_file.h"
+#include "shell/run_context.h"
 #include "shell/settings_file.h"
 
 namespace velnor {

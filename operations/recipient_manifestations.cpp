@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fiscal/validators/text_utils.h"
+#include "fiscal/text/text_utils.h"
 #include "nfe/dfe/answer_lost.h"
 #include "nfe/messages/env_evento.h"
 #include "operations/configura_kesp.h"

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fiscal/validators/text_utils.h"
+#include "fiscal/text/text_utils.h"
 #include "nfe/dfe/unreadable_answer.h"
 #include "nfe/messages/ret_env_evento.h"
 #include "operations/operation_input.h"
@@ -12,8 +12,8 @@
 #include "platform/text/string_basics.h"
 #include "shell/application.h"
 #include "shell/nfe_engine.h"
-#include "shell/run_context.h"
 #include "shell/return_file.h"
+#include "shell/run_context.h"
 #include "transport/component/kesp_dfe.h"
 #include "transport/component/kesp_nfe.h"
 #include "transport/component/notas_fiscais.h"

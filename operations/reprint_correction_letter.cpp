@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "fiscal/base/kesp_exception.h"
 #include "nfe/dfe/file_name_key.h"
 #include "operations/archive.h"
 #include "operations/operation_input.h"
@@ -58,16 +59,16 @@ void ReprintCorrectionLetter(RunContext& run, TxtReader& txt, NoteChoices& choic
     choices.mEnviaEmail = LineField(line, 49, 1) == "S";
     choices.mTpImpressao = LineField(line, 50, 1);
     if (TrimBlanks(choices.mTpImpressao).empty()) choices.mTpImpressao = "1";
-    if (!IsStrictAccessKey(key)) throw std::runtime_error("Chave \"" + key + "\" inválida.");
+    if (!IsStrictAccessKey(key)) throw EKespException("Chave \"" + key + "\" inválida.");
     const std::string eventFile =
         FiledDocument(ArchiveShelf::CCe, MonthFolderOfKey(key), ProcCCeFileName(key, sequence)).string();
     if (!std::filesystem::is_regular_file(eventFile))
-      throw std::runtime_error("Arquivo " + eventFile + " não encontrado.");
+      throw EKespException("Arquivo " + eventFile + " não encontrado.");
     // Every name the print makes comes from the stored letter: it must be the
     // letter of this record's key and sequence.
     const xml::IXMLNode root = xml::TXMLDocument::LoadFromFile(eventFile)->DocumentElement();
     if (EventField(root, "chNFe") != key || !SameSequence(EventField(root, "nSeqEvento"), sequence))
-      throw std::runtime_error(kLetterMismatch);
+      throw EKespException(kLetterMismatch);
     printing.PrintCorrectionLetter(eventFile, choices);
   } catch (const std::exception& e) {
     ReportPrintFailure(run, e.what());

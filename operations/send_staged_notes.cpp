@@ -462,7 +462,7 @@ class StagedNotesSend {
     const std::filesystem::path archived = ArchivedNote(result.key);
     RunAfterAnswer(run, [&] {
       if (!std::filesystem::is_regular_file(archived))
-        throw std::runtime_error("Arquivo XML da NFe não encontrado, impossível imprimir: " + archived.string());
+        throw EKespException("Arquivo XML da NFe não encontrado, impossível imprimir: " + archived.string());
       const StagedRowsKept kept{&tables.TbParcelas, &tables.TbPagamentos};
       printing.PrintDanfe(archived.string(), modelo == "65" ? "65" : "55", choices,
                           filedHere ? result.document : std::string());

@@ -4,7 +4,7 @@
 
 #include <exception>
 
-#include "operations/consulta_nota_compra.h"
+#include "operations/frm_consulta_nota_compra.h"
 #include "shell/application.h"
 #include "shell/screens.h"
 

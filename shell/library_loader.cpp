@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "fiscal/base/kesp_exception.h"
 #include "platform/program_folder.h"
 #include "shell/printing_library.h"
 #include "shell/windows_library.h"
@@ -40,13 +41,13 @@ Library& Loaded(Library* (*linked)(), const char* file, const char* entryName, c
   void* handle = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* reason = ::dlerror();
-    throw std::runtime_error(std::string("Não foi possível carregar a ") + what + " \"" + path +
-                             "\": " + (reason ? reason : "erro desconhecido"));
+    throw EKespException(std::string("Não foi possível carregar a ") + what + " \"" + path +
+                         "\": " + (reason ? reason : "erro desconhecido"));
   }
   auto entry = reinterpret_cast<Library* (*)()>(::dlsym(handle, entryName));
   if (entry == nullptr)
-    throw std::runtime_error(std::string("A ") + what + " \"" + path + "\" não tem o ponto de entrada " +
-                             entryName);
+    throw EKespException(std::string("A ") + what + " \"" + path + "\" não tem o ponto de entrada " +
+                         entryName);
   library = entry();
   return *library;
 }

@@ -1,6 +1,6 @@
 #include "shell/text_routines.h"
 
-#include "fiscal/validators/text_utils.h"
+#include "fiscal/text/text_utils.h"
 
 namespace velnor {
 

@@ -17,7 +17,7 @@
 #include <array>
 #include <functional>
 
-#include "operations/consulta_nota_compra.h"
+#include "operations/frm_consulta_nota_compra.h"
 #include "platform/datetime.h"
 #include "platform/number_format.h"
 #include "windows/qt_support.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "operations/consulta_nota_compra.h"
+#include "operations/frm_consulta_nota_compra.h"
 #include "platform/qt/qt_application.h"
 #include "shell/application.h"
 #include "shell/settings_screen_controller.h"

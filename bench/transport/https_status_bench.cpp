@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "fiscal/base/http_client.h"
+#include "fiscal/http/http_client.h"
 #include "platform/files.h"
 #include "platform/program_folder.h"
 #include "tests/support/fake_authority.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-#include "fiscal/validators/text_utils.h"
+#include "fiscal/text/text_utils.h"
 #include "platform/number_format.h"
 #include "platform/text/string_basics.h"
 

@@ -1,7 +1,7 @@
 #include "fiscal/lookups/kesp_cep.h"
 
 #include "fiscal/lookups/kesp_cep_services.h"
-#include "fiscal/validators/text_utils.h"
+#include "fiscal/text/text_utils.h"
 #include "platform/text/string_basics.h"
 
 namespace velnor {

@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "fiscal/base/kesp_exception.h"
-#include "fiscal/base/kesp_http.h"
 #include "fiscal/base/kesp_object_list.h"
+#include "fiscal/http/kesp_http.h"
 
 namespace velnor {
 

@@ -6,7 +6,7 @@
 
 #include "fiscal/lookups/kesp_cep_services.h"
 #include "fiscal/lookups/kesp_json.h"
-#include "fiscal/xml/xml_entities.h"
+#include "fiscal/text/xml_entities.h"
 
 namespace velnor {
 namespace {

@@ -2,8 +2,8 @@
 // pairs), CepLivre (CSV) and ByJG (pieces separated by "|").
 
 #include "fiscal/lookups/kesp_cep_services.h"
-#include "fiscal/validators/text_utils.h"
-#include "fiscal/xml/text_lines.h"
+#include "fiscal/text/text_lines.h"
+#include "fiscal/text/text_utils.h"
 #include "platform/number_format.h"
 #include "platform/text/string_basics.h"
 

@@ -1,8 +1,8 @@
 // The postal-code services that answer in XML (or SOAP).
 
 #include "fiscal/lookups/kesp_cep_services.h"
-#include "fiscal/validators/text_utils.h"
-#include "fiscal/xml/xml_entities.h"
+#include "fiscal/text/text_utils.h"
+#include "fiscal/text/xml_entities.h"
 #include "platform/number_format.h"
 #include "platform/text/string_basics.h"
 

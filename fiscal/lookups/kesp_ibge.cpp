@@ -5,11 +5,11 @@
 #include <sstream>
 #include <unordered_set>
 
-#include "fiscal/base/compression.h"
-#include "fiscal/validators/text_utils.h"
-#include "fiscal/xml/file_utils.h"
-#include "fiscal/xml/file_writing.h"
-#include "fiscal/xml/text_lines.h"
+#include "fiscal/files/compression.h"
+#include "fiscal/files/file_utils.h"
+#include "fiscal/files/file_writing.h"
+#include "fiscal/text/text_lines.h"
+#include "fiscal/text/text_utils.h"
 #include "platform/clock.h"
 #include "platform/number_format.h"
 #include "platform/text/string_basics.h"

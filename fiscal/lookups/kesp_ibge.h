@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fiscal/base/kesp_http.h"
+#include "fiscal/http/kesp_http.h"
 #include "fiscal/lookups/kesp_ibge_lists.h"
 
 namespace velnor {

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "fiscal/codes/number_utils.h"
-#include "fiscal/validators/text_utils.h"
-#include "fiscal/xml/text_lines.h"
+#include "fiscal/text/text_lines.h"
+#include "fiscal/text/text_utils.h"
 #include "platform/errors.h"
 #include "platform/number_format.h"
 #include "platform/text/string_basics.h"

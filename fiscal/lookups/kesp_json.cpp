@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "fiscal/xml/date_time_text.h"
+#include "fiscal/time/date_time_text.h"
 #include "platform/errors.h"
 #include "platform/number_format.h"
 

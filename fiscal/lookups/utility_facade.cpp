@@ -1,8 +1,8 @@
 #include "fiscal/lookups/utility_facade.h"
 
-#include "fiscal/validators/text_utils.h"
-#include "fiscal/xml/date_time_text.h"
-#include "fiscal/xml/file_utils.h"
+#include "fiscal/files/file_utils.h"
+#include "fiscal/text/text_utils.h"
+#include "fiscal/time/date_time_text.h"
 
 namespace velnor::KespUtil {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "fiscal/validators/text_utils.h"
+#include "fiscal/text/text_utils.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/utf8.h"
 

@@ -4,11 +4,11 @@
 #include <array>
 #include <utility>
 
-#include "fiscal/validators/document_validator.h"
 #include "fiscal/codes/uf_table.h"
+#include "fiscal/text/text_utils.h"
+#include "fiscal/validators/document_validator.h"
 #include "fiscal/validators/gtin_prefix_table.h"
 #include "fiscal/validators/state_registration.h"
-#include "fiscal/validators/text_utils.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/utf8.h"
 

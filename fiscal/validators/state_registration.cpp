@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "fiscal/text/text_utils.h"
 #include "fiscal/validators/document_validator.h"
-#include "fiscal/validators/text_utils.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/utf8.h"
 

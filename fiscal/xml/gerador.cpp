@@ -8,9 +8,9 @@
 #include <unordered_set>
 
 #include "fiscal/codes/number_utils.h"
-#include "fiscal/validators/text_utils.h"
-#include "fiscal/xml/fiscal_rules.h"
-#include "fiscal/xml/file_writing.h"
+#include "fiscal/files/file_writing.h"
+#include "fiscal/text/text_utils.h"
+#include "fiscal/validators/fiscal_rules.h"
 #include "platform/errors.h"
 #include "platform/number_format.h"
 #include "platform/text/string_basics.h"

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "fiscal/codes/number_utils.h"
-#include "fiscal/validators/text_utils.h"
-#include "fiscal/xml/text_lines.h"
+#include "fiscal/text/text_lines.h"
+#include "fiscal/text/text_utils.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/text/string_basics.h"

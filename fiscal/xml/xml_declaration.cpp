@@ -1,7 +1,7 @@
 #include "fiscal/xml/xml_declaration.h"
 
-#include "fiscal/base/replace_text_fast.h"
-#include "fiscal/validators/text_utils.h"
+#include "fiscal/text/replace_text_fast.h"
+#include "fiscal/text/text_utils.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/utf8.h"
 

@@ -4,10 +4,10 @@
 #include <random>
 #include <stdexcept>
 
+#include "fiscal/text/text_utils.h"
+#include "fiscal/time/time_zones.h"
 #include "fiscal/validators/document_validator.h"
-#include "fiscal/validators/text_utils.h"
-#include "fiscal/xml/fiscal_rules.h"
-#include "fiscal/xml/time_zones.h"
+#include "fiscal/validators/fiscal_rules.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/utf8.h"
 

@@ -1,6 +1,6 @@
 #include "nfe/dfe/file_name_key.h"
 
-#include "fiscal/xml/fiscal_rules.h"
+#include "fiscal/validators/fiscal_rules.h"
 
 namespace velnor {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "fiscal/text/text_utils.h"
 #include "fiscal/validators/document_validator.h"
-#include "fiscal/validators/text_utils.h"
 #include "platform/clock.h"
 
 namespace velnor {

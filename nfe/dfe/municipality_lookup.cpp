@@ -3,8 +3,8 @@
 #include <exception>
 #include <filesystem>
 
-#include "fiscal/xml/file_utils.h"
-#include "fiscal/xml/fiscal_rules.h"
+#include "fiscal/files/file_utils.h"
+#include "fiscal/validators/fiscal_rules.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/number_format.h"
 #include "platform/text/string_basics.h"

@@ -1,6 +1,6 @@
 #include "nfe/dfe/namespace_wrapper.h"
 
-#include "fiscal/validators/text_utils.h"
+#include "fiscal/text/text_utils.h"
 #include "fiscal/xml/xml_declaration.h"
 #include "fiscal/xml/xml_tag_content.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "fiscal/xml/date_time_text.h"
+#include "fiscal/time/date_time_text.h"
 #include "platform/clock.h"
 
 namespace velnor {

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "fiscal/xml/time_zones.h"
+#include "fiscal/time/time_zones.h"
 #include "platform/datetime.h"
 
 namespace velnor {

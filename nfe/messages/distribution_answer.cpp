@@ -4,9 +4,9 @@
 #include <exception>
 #include <stdexcept>
 
-#include "fiscal/base/compression.h"
 #include "fiscal/base/kesp_exception.h"
-#include "fiscal/validators/text_utils.h"
+#include "fiscal/files/compression.h"
+#include "fiscal/text/text_utils.h"
 #include "fiscal/xml/xml_declaration.h"
 #include "nfe/dfe/digest.h"
 #include "nfe/dfe/unreadable_answer.h"

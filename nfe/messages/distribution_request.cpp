@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "fiscal/xml/fiscal_rules.h"
+#include "fiscal/validators/fiscal_rules.h"
 #include "nfe/messages/message_io.h"
 #include "nfe/model/writer_restart.h"
 #include "platform/text/string_basics.h"

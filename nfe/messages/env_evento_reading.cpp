@@ -3,10 +3,10 @@
 #include <string_view>
 #include <utility>
 
-#include "fiscal/validators/text_utils.h"
-#include "fiscal/xml/date_time_text.h"
+#include "fiscal/files/ini_text.h"
+#include "fiscal/text/text_utils.h"
+#include "fiscal/time/date_time_text.h"
 #include "fiscal/xml/field_value.h"
-#include "fiscal/xml/ini_text.h"
 #include "fiscal/xml/leitor.h"
 #include "nfe/messages/env_evento.h"
 #include "nfe/messages/ret_env_evento.h"

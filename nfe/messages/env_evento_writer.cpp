@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "fiscal/validators/text_utils.h"
-#include "fiscal/xml/fiscal_rules.h"
-#include "fiscal/xml/time_zones.h"
+#include "fiscal/text/text_utils.h"
+#include "fiscal/time/time_zones.h"
+#include "fiscal/validators/fiscal_rules.h"
 #include "nfe/messages/env_evento.h"
 #include "nfe/model/proc_nfe.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "fiscal/validators/text_utils.h"
+#include "fiscal/text/text_utils.h"
 #include "nfe/messages/message_io.h"
 #include "nfe/model/writer_restart.h"
 

@@ -1,6 +1,6 @@
 #include "nfe/messages/registry_query.h"
 
-#include "fiscal/validators/text_utils.h"
+#include "fiscal/text/text_utils.h"
 #include "nfe/messages/message_io.h"
 #include "nfe/model/writer_restart.h"
 #include "platform/text/string_basics.h"

@@ -3,12 +3,12 @@
 #include <optional>
 #include <string_view>
 
-#include "fiscal/validators/text_utils.h"
-#include "fiscal/xml/fiscal_rules.h"
+#include "fiscal/text/text_utils.h"
+#include "fiscal/text/xml_entities.h"
+#include "fiscal/time/time_zones.h"
+#include "fiscal/validators/fiscal_rules.h"
 #include "fiscal/xml/leitor.h"
-#include "fiscal/xml/time_zones.h"
 #include "fiscal/xml/xml_declaration.h"
-#include "fiscal/xml/xml_entities.h"
 #include "nfe/model/writer_restart.h"
 #include "platform/files.h"
 #include "platform/text/string_basics.h"

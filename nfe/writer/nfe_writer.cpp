@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "fiscal/xml/fiscal_rules.h"
-#include "fiscal/xml/time_zones.h"
-#include "fiscal/validators/text_utils.h"
-#include "fiscal/xml/xml_entities.h"
+#include "fiscal/text/text_utils.h"
+#include "fiscal/text/xml_entities.h"
+#include "fiscal/time/time_zones.h"
+#include "fiscal/validators/fiscal_rules.h"
 #include "nfe/dfe/access_key.h"
 #include "nfe/model/proc_nfe.h"
 #include "nfe/model/writer_restart.h"

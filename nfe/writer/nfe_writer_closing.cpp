@@ -1,8 +1,8 @@
 // Closing groups and the address normaliser.
 
-#include "fiscal/validators/text_utils.h"
-#include "fiscal/xml/fiscal_rules.h"
-#include "fiscal/xml/xml_entities.h"
+#include "fiscal/text/text_utils.h"
+#include "fiscal/text/xml_entities.h"
+#include "fiscal/validators/fiscal_rules.h"
 #include "nfe/dfe/csrt_hash.h"
 #include "nfe/dfe/municipality_lookup.h"
 #include "nfe/writer/nfe_writer.h"

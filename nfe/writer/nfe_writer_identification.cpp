@@ -1,9 +1,9 @@
 // Identification group and referenced documents.
 
 #include "fiscal/codes/document_codes.h"
-#include "fiscal/validators/text_utils.h"
-#include "fiscal/xml/fiscal_rules.h"
-#include "fiscal/xml/time_zones.h"
+#include "fiscal/text/text_utils.h"
+#include "fiscal/time/time_zones.h"
+#include "fiscal/validators/fiscal_rules.h"
 #include "nfe/model/nfe_codes.h"
 #include "nfe/writer/nfe_writer.h"
 #include "nfe/writer/writer_common.h"

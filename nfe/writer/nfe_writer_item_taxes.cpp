@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "fiscal/xml/fiscal_rules.h"
-#include "fiscal/xml/xml_entities.h"
+#include "fiscal/text/xml_entities.h"
+#include "fiscal/validators/fiscal_rules.h"
 #include "nfe/writer/contribution_layouts.h"
 #include "nfe/writer/nfe_writer.h"
 #include "nfe/writer/tax_field_writers.h"

@@ -2,9 +2,9 @@
 
 #include "fiscal/codes/payment_transport_codes.h"
 #include "fiscal/codes/tax_codes.h"
+#include "fiscal/text/text_utils.h"
 #include "fiscal/validators/document_validator.h"
-#include "fiscal/validators/text_utils.h"
-#include "fiscal/xml/fiscal_rules.h"
+#include "fiscal/validators/fiscal_rules.h"
 #include "nfe/dfe/item_code_validators.h"
 #include "nfe/writer/nfe_writer.h"
 #include "nfe/writer/writer_common.h"

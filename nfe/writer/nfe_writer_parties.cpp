@@ -1,8 +1,8 @@
 // Parties and authorised downloaders.
 
+#include "fiscal/text/text_utils.h"
 #include "fiscal/validators/document_validator.h"
-#include "fiscal/validators/text_utils.h"
-#include "fiscal/xml/fiscal_rules.h"
+#include "fiscal/validators/fiscal_rules.h"
 #include "nfe/writer/nfe_writer.h"
 #include "nfe/writer/writer_common.h"
 

@@ -1,7 +1,7 @@
 // Vehicle, medicine, weapon and fuel details of a product.
 
-#include "fiscal/validators/text_utils.h"
-#include "fiscal/xml/fiscal_rules.h"
+#include "fiscal/text/text_utils.h"
+#include "fiscal/validators/fiscal_rules.h"
 #include "nfe/model/nfe_codes.h"
 #include "nfe/writer/nfe_writer.h"
 #include "nfe/writer/writer_common.h"

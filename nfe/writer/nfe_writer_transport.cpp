@@ -4,8 +4,8 @@
 #include <array>
 #include <string>
 
-#include "fiscal/validators/text_utils.h"
-#include "fiscal/xml/fiscal_rules.h"
+#include "fiscal/text/text_utils.h"
+#include "fiscal/validators/fiscal_rules.h"
 #include "nfe/writer/nfe_writer.h"
 #include "nfe/writer/tax_field_writers.h"
 #include "nfe/writer/writer_common.h"

@@ -5,7 +5,8 @@
 #include <string>
 #include <system_error>
 
-#include "fiscal/xml/file_utils.h"
+#include "fiscal/base/kesp_exception.h"
+#include "fiscal/files/file_utils.h"
 #include "nfe/dfe/file_name_key.h"
 #include "operations/archive.h"
 #include "operations/print_settings.h"
@@ -112,7 +113,7 @@ void MainFormPrinter::PrintCorrectionLetter(const std::string& eventFile, const 
   // a number (code 8 has checked them against its record).
   const std::string key = tbCCe.FieldByName("ChaveDeAcesso").AsString();
   const std::string sequence(SequenceDigits(tbCCe.FieldByName("NumeroCCe").AsString()));
-  if (!IsStrictAccessKey(key) || sequence.empty()) throw std::runtime_error(kLetterMismatch);
+  if (!IsStrictAccessKey(key) || sequence.empty()) throw EKespException(kLetterMismatch);
   Engine.ConfiguraDanfeNovo();
   const std::string mailPdf = mDiretorioXml + key + "-" + sequence + ".pdf";
   const bool mail = MailEnabled();

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "fiscal/base/kesp_exception.h"
 #include "operations/print_settings.h"
 #include "platform/files.h"
 #include "platform/mail/mail_address.h"
@@ -39,7 +40,7 @@ std::vector<std::string> SplitAddresses(const std::string& text) {
 
 std::string ReadAttachment(const std::string& fileName) {
   std::optional<std::string> bytes = ReadFileBytes(fileName);
-  if (!bytes) throw std::runtime_error("Arquivo " + fileName + " não encontrado.");
+  if (!bytes) throw EKespException("Arquivo " + fileName + " não encontrado.");
   return std::move(*bytes);
 }
 
@@ -113,7 +114,7 @@ void SendFormMail(const FormMail& m) {
   if (to.empty() && cc.empty()) return;
   try {
     if (mail::ValidAddresses({settings.username}, m.log).empty())
-      throw std::runtime_error(mail::InvalidAddressLine(settings.username));
+      throw EKespException(mail::InvalidAddressLine(settings.username));
     Send(settings, settings.username, to, cc, m);
   } catch (const std::exception& e) {
     TfrmMensagem::ShowFor(std::string("Erro ao Enviar o Email - ") + e.what());

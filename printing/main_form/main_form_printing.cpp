@@ -4,7 +4,7 @@
 #include "printing/main_form/main_form_printing.h"
 
 #include "platform/qt/qt_application.h"
-#include "printing/kesp_nfe_danfe_rl.h"
+#include "printing/danfe/kesp_nfe_danfe_rl.h"
 #include "printing/main_form/editable_printing.h"
 #include "transport/component/kesp_nfe.h"
 #include "transport/component/notas_fiscais.h"

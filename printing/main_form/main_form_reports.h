@@ -3,9 +3,9 @@
 // The main form's DANFE components and editable reports, made on first use and
 // owned by its printer (main_form_printer.h).
 
-#include "printing/danfce_fortes.h"
-#include "printing/danfce_fortes_a4.h"
-#include "printing/kesp_nfe_danfe_rl.h"
+#include "printing/danfce/kesp_nfe_danfce_fortes.h"
+#include "printing/danfce/kesp_nfe_danfce_fortes_a4.h"
+#include "printing/danfe/kesp_nfe_danfe_rl.h"
 #include "printing/main_form/editable_printing.h"
 
 namespace velnor {

@@ -3,7 +3,7 @@
 // environment; the roll layout also gets its paper.
 
 #include "platform/report/report.h"
-#include "printing/danfce_common.h"
+#include "printing/danfce/danfce_common.h"
 #include "printing/main_form/editable_printing.h"
 #include "shell/form_utilities.h"
 #include "shell/run_context.h"

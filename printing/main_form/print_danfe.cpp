@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "fiscal/xml/file_utils.h"
+#include "fiscal/files/file_utils.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "operations/print_settings.h"
 #include "platform/dialogs.h"

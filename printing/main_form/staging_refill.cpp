@@ -21,7 +21,7 @@
 #include "platform/datetime.h"
 #include "platform/errors.h"
 #include "platform/number_format.h"
-#include "printing/danfce_common.h"
+#include "printing/danfce/danfce_common.h"
 #include "printing/main_form/editable_printing.h"
 #include "printing/main_form/main_form_printer.h"
 #include "shell/form_utilities.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "fiscal/validators/text_utils.h"
-#include "shell/txt/txt_reader.h"
+#include "fiscal/text/text_utils.h"
 #include "shell/text_routines.h"
 #include "shell/txt/field_layout.h"
 #include "shell/txt/field_rules.h"
+#include "shell/txt/txt_reader.h"
 
 namespace velnor {
 namespace {

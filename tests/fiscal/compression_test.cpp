@@ -1,4 +1,4 @@
-#include "fiscal/base/compression.h"
+#include "fiscal/files/compression.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

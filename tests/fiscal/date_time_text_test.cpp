@@ -1,4 +1,4 @@
-#include "fiscal/xml/date_time_text.h"
+#include "fiscal/time/date_time_text.h"
 
 #include <gtest/gtest.h>
 

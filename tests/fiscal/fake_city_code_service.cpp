@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "fiscal/base/compression.h"
 #include "fiscal/codes/uf_table.h"
+#include "fiscal/files/compression.h"
 
 namespace velnor::test {
 namespace {

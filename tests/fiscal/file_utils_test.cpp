@@ -10,12 +10,12 @@
 #include <iterator>
 #include <sstream>
 
-#include "fiscal/base/compression.h"
-#include "fiscal/xml/file_utils.h"
-#include "fiscal/xml/file_writing.h"
-#include "fiscal/xml/ini_text.h"
-#include "fiscal/xml/library_loading.h"
-#include "fiscal/xml/xor_scramble.h"
+#include "fiscal/files/compression.h"
+#include "fiscal/files/file_utils.h"
+#include "fiscal/files/file_writing.h"
+#include "fiscal/files/ini_text.h"
+#include "fiscal/files/library_loading.h"
+#include "fiscal/text/xor_scramble.h"
 #include "platform/errors.h"
 
 namespace velnor {

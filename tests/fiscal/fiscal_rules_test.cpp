@@ -1,4 +1,4 @@
-#include "fiscal/xml/fiscal_rules.h"
+#include "fiscal/validators/fiscal_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "fiscal/base/http_header.h"
+#include "fiscal/http/http_header.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "fiscal/base/compression.h"
-#include "fiscal/base/kesp_http.h"
+#include "fiscal/files/compression.h"
+#include "fiscal/http/kesp_http.h"
 #include "tests/support/fake_http_server.h"
 #include "tests/support/scoped_env.h"
 

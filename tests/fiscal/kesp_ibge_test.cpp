@@ -5,8 +5,8 @@
 #include <set>
 #include <sstream>
 
+#include "fiscal/files/file_utils.h"
 #include "fiscal/lookups/kesp_ibge.h"
-#include "fiscal/xml/file_utils.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/warnings.h"

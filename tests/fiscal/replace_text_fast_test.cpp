@@ -1,10 +1,10 @@
-#include "fiscal/base/replace_text_fast.h"
+#include "fiscal/text/replace_text_fast.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "fiscal/base/iso_country_codes.h"
+#include "fiscal/codes/iso_country_codes.h"
 
 namespace velnor {
 namespace {

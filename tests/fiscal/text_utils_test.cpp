@@ -1,4 +1,4 @@
-#include "fiscal/validators/text_utils.h"
+#include "fiscal/text/text_utils.h"
 
 #include <gtest/gtest.h>
 

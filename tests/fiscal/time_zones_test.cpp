@@ -1,4 +1,4 @@
-#include "fiscal/xml/time_zones.h"
+#include "fiscal/time/time_zones.h"
 
 #include <gtest/gtest.h>
 

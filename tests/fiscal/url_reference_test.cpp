@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "fiscal/base/url_reference.h"
+#include "fiscal/http/url_reference.h"
 
 namespace velnor {
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "fiscal/xml/text_lines.h"
-#include "fiscal/xml/version_compare.h"
+#include "fiscal/text/text_lines.h"
+#include "fiscal/text/version_compare.h"
+#include "fiscal/text/xml_entities.h"
 #include "fiscal/xml/xml_declaration.h"
-#include "fiscal/xml/xml_entities.h"
 #include "fiscal/xml/xml_tag_content.h"
 #include "platform/text/utf8.h"
 

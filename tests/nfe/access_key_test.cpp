@@ -5,7 +5,7 @@
 #include <deque>
 #include <string>
 
-#include "fiscal/xml/fiscal_rules.h"
+#include "fiscal/validators/fiscal_rules.h"
 #include "platform/datetime.h"
 
 namespace velnor {

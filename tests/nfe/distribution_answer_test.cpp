@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "fiscal/base/compression.h"
+#include "fiscal/files/compression.h"
 #include "nfe/dfe/digest.h"
 #include "nfe/model/nfe_event_codes.h"
 #include "platform/datetime.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "fiscal/xml/date_time_text.h"
-#include "fiscal/xml/time_zones.h"
+#include "fiscal/time/date_time_text.h"
+#include "fiscal/time/time_zones.h"
 #include "nfe/dfe/namespace_wrapper.h"
 #include "nfe/dfe/uf_now.h"
 #include "platform/clock.h"

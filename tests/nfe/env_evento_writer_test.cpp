@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "fiscal/xml/time_zones.h"
+#include "fiscal/time/time_zones.h"
 #include "nfe/messages/env_evento.h"
 #include "tests/nfe/event_fixtures.h"
 #include "tests/support/test_paths.h"

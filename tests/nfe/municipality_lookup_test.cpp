@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fiscal/codes/uf_table.h"
-#include "fiscal/xml/file_utils.h"
+#include "fiscal/files/file_utils.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "tests/support/temp_dir.h"
 

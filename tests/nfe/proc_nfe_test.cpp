@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "fiscal/xml/time_zones.h"
+#include "fiscal/time/time_zones.h"
 #include "platform/datetime.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "fiscal/xml/fiscal_rules.h"
+#include "fiscal/validators/fiscal_rules.h"
 #include "operations/access_key_composer.h"
 #include "platform/datetime.h"
 #include "shell/form_utilities.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "nfe/messages/distribution_answer.h"
-#include "operations/consulta_nota_compra.h"
+#include "operations/frm_consulta_nota_compra.h"
 #include "platform/clock.h"
 #include "platform/format_settings.h"
 #include "platform/program_folder.h"

@@ -1,7 +1,7 @@
 // The A4 DANFCe of the shared NFC-e sample and of an authorised copy, and the
 // page's texts of the issuer's address and the approximate taxes.
 
-#include "printing/danfce_fortes_a4.h"
+#include "printing/danfce/kesp_nfe_danfce_fortes_a4.h"
 
 #include <gtest/gtest.h>
 

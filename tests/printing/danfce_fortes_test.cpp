@@ -1,7 +1,7 @@
 // The roll DANFCe of the shared NFC-e sample and of an authorised copy: PDF
 // text, paper size, QR code, file names and the entry points' choices.
 
-#include "printing/danfce_fortes.h"
+#include "printing/danfce/kesp_nfe_danfce_fortes.h"
 
 #include <gtest/gtest.h>
 

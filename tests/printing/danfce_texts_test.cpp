@@ -8,9 +8,9 @@
 
 #include "nfe/model/nfe.h"
 #include "platform/report/fonts.h"
-#include "printing/danfce_common.h"
-#include "printing/danfce_fortes.h"
-#include "printing/danfce_fortes_form.h"
+#include "printing/danfce/danfce_common.h"
+#include "printing/danfce/kesp_nfe_danfce_fortes.h"
+#include "printing/danfce/kesp_nfe_danfce_fortes_fr.h"
 #include "tests/printing/danfce_sample.h"
 
 namespace velnor {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "printing/kesp_nfe_danfe_rl.h"
+#include "printing/danfe/kesp_nfe_danfe_rl.h"
 #include "tests/printing/danfe_sample.h"
 #include "tests/support/access_key_digit.h"
 #include "tests/support/temp_dir.h"

@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "printing/kesp_nfe_danfe_rl.h"
+#include "printing/danfe/kesp_nfe_danfe_rl.h"
 #include "tests/platform_report/pdf_tools.h"
 #include "tests/printing/test_danfe_form.h"
 #include "tests/support/exception_message.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/report/report_error.h"
-#include "printing/kesp_nfe_danfe_rl.h"
+#include "printing/danfe/kesp_nfe_danfe_rl.h"
 #include "tests/platform_report/pdf_tools.h"
 #include "tests/printing/private_cups.h"
 #include "tests/printing/test_danfe_form.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/text/utf8.h"
-#include "printing/danfe_rl_retrato.h"
-#include "printing/kesp_nfe_danfe_rl.h"
+#include "printing/danfe/frl_danfe_rl_retrato.h"
+#include "printing/danfe/kesp_nfe_danfe_rl.h"
 #include "tests/printing/danfe_sample.h"
 
 namespace velnor {

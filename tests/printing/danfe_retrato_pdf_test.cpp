@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "nfe/dfe/access_key.h"
-#include "printing/kesp_nfe_danfe_rl.h"
+#include "printing/danfe/kesp_nfe_danfe_rl.h"
 #include "tests/printing/danfe_sample.h"
 #include "tests/support/temp_dir.h"
 #include "transport/component/kesp_nfe.h"

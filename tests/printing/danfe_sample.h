@@ -9,7 +9,7 @@
 
 #include "nfe/model/nfe.h"
 #include "platform/files.h"
-#include "printing/kesp_nfe_danfe_rl.h"
+#include "printing/danfe/kesp_nfe_danfe_rl.h"
 #include "tests/platform_report/pdf_tools.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"

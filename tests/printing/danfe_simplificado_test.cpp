@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "printing/danfe_rl_simplificado.h"
-#include "printing/kesp_nfe_danfe_rl.h"
+#include "printing/danfe/frl_danfe_rl_simplificado.h"
+#include "printing/danfe/kesp_nfe_danfe_rl.h"
 #include "tests/printing/danfe_sample.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,12 +1,12 @@
 // Settings of a report component applied to the report engine.
 
-#include "printing/dfe_report_fortes.h"
+#include "printing/reports/dfe_report_fortes.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <gtest/gtest.h>
 
-#include "fiscal/xml/file_utils.h"
+#include "fiscal/files/file_utils.h"
 #include "platform/program_folder.h"
 #include "platform/report/fonts.h"
 #include "tests/support/exception_message.h"

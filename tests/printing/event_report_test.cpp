@@ -5,11 +5,11 @@
 
 #include <sstream>
 
-#include "fiscal/xml/date_time_text.h"
+#include "fiscal/time/date_time_text.h"
 #include "nfe/messages/env_evento.h"
 #include "nfe/model/nfe.h"
-#include "printing/event_report.h"
-#include "printing/kesp_nfe_danfe_rl.h"
+#include "printing/danfe/frl_danfe_evento_rl.h"
+#include "printing/danfe/kesp_nfe_danfe_rl.h"
 #include "tests/platform_report/pdf_tools.h"
 #include "tests/printing/test_danfe_form.h"
 #include "tests/support/temp_dir.h"

@@ -18,17 +18,17 @@
 #include <string>
 #include <vector>
 
-#include "fiscal/xml/date_time_text.h"
+#include "fiscal/time/date_time_text.h"
 #include "nfe/messages/env_evento.h"
 #include "nfe/messages/number_voiding.h"
 #include "nfe/model/nfe.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "printing/danfce_fortes.h"
-#include "printing/danfce_fortes_a4.h"
-#include "printing/event_report.h"
-#include "printing/kesp_nfe_danfe_rl.h"
-#include "printing/voiding_report.h"
+#include "printing/danfce/kesp_nfe_danfce_fortes.h"
+#include "printing/danfce/kesp_nfe_danfce_fortes_a4.h"
+#include "printing/danfe/frl_danfe_evento_rl.h"
+#include "printing/danfe/frm_nfe_da_inut_rl.h"
+#include "printing/danfe/kesp_nfe_danfe_rl.h"
 #include "tests/platform_report/pdf_tools.h"
 #include "tests/printing/danfce_sample.h"
 #include "tests/printing/danfe_sample.h"

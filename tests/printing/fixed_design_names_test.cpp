@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "printing/fixed_designs.h"
+#include "printing/reports/fixed_designs.h"
 #include "tests/support/test_paths.h"
 
 namespace velnor {
@@ -142,14 +142,17 @@ TEST(FixedDesignNames, EveryNameAHandlerSpellsStandsInItsDesign) {
     std::vector<std::string> files;
   } forms[] = {
       {"danfe_retrato",
-       {"danfe_rl_retrato.h", "danfe_rl_retrato.cpp", "danfe_rl_retrato_itens.cpp", "danfe_rl_retrato_quadros.cpp"}},
-      {"danfe_paisagem", {"danfe_rl_paisagem.cpp"}},
-      {"danfe_simplificado", {"danfe_rl_simplificado.cpp"}},
-      {"evento_retrato", {"event_report_portrait.cpp"}},
-      {"inutilizacao_retrato", {"voiding_report_portrait.cpp"}},
-      {"danfce_venda", {"danfce_fortes_form.h", "danfce_fortes_form.cpp", "danfce_sale_receipt.cpp"}},
-      {"danfce_cancelamento", {"danfce_cancellation_receipt.cpp"}},
-      {"danfce_a4", {"danfce_a4_form.cpp"}},
+       {"danfe/frl_danfe_rl_retrato.h", "danfe/frl_danfe_rl_retrato.cpp", "danfe/frl_danfe_rl_retrato_itens.cpp",
+        "danfe/frl_danfe_rl_retrato_quadros.cpp"}},
+      {"danfe_paisagem", {"danfe/frl_danfe_rl_paisagem.cpp"}},
+      {"danfe_simplificado", {"danfe/frl_danfe_rl_simplificado.cpp"}},
+      {"evento_retrato", {"danfe/frl_danfe_evento_rl_retrato.cpp"}},
+      {"inutilizacao_retrato", {"danfe/frm_nfe_da_inut_rl_retrato.cpp"}},
+      {"danfce_venda",
+       {"danfce/kesp_nfe_danfce_fortes_fr.h", "danfce/kesp_nfe_danfce_fortes_fr.cpp",
+        "danfce/danfce_sale_receipt.cpp"}},
+      {"danfce_cancelamento", {"danfce/danfce_cancellation_receipt.cpp"}},
+      {"danfce_a4", {"danfce/frm_kesp_danfce_fortes_fr_a4.cpp"}},
   };
   for (const auto& form : forms) {
     const std::set<std::string> names = DesignNames(form.design);
@@ -167,12 +170,13 @@ TEST(FixedDesignNames, EveryNameAHandlerSpellsStandsInItsDesign) {
 TEST(FixedDesignNames, TheLandscapeHasWhatThePortraitsHandlersItKeepsName) {
   std::set<std::string> replaced;
   const std::regex override(R"((\w+)\([^)]*\)\s*(const\s*)?override)");
-  const std::string header = Code(Source("danfe_rl_paisagem.h"));
+  const std::string header = Code(Source("danfe/frl_danfe_rl_paisagem.h"));
   for (auto it = std::sregex_iterator(header.begin(), header.end(), override); it != std::sregex_iterator(); ++it)
     replaced.insert((*it)[1]);
   ASSERT_TRUE(replaced.count("AlturaDasLinhas") != 0);
   const std::set<std::string> names = DesignNames("danfe_paisagem");
-  for (const char* file : {"danfe_rl_retrato.cpp", "danfe_rl_retrato_itens.cpp", "danfe_rl_retrato_quadros.cpp"}) {
+  for (const char* file : {"danfe/frl_danfe_rl_retrato.cpp", "danfe/frl_danfe_rl_retrato_itens.cpp",
+                           "danfe/frl_danfe_rl_retrato_quadros.cpp"}) {
     const std::string code = WithoutMethods(Code(Source(file)), "TfrlDANFeRLRetrato", replaced);
     EXPECT_EQ(Joined(Missing(names, NameLiterals(code))), "") << "danfe_paisagem lacks what " << file << " names";
   }

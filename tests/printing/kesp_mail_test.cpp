@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "platform/program_folder.h"
-#include "printing/kesp_mail.h"
-#include "printing/kesp_mail_thread.h"
+#include "printing/mail/kesp_mail.h"
+#include "printing/mail/kesp_mail_thread.h"
 #include "tests/support/client_hello_recorder.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/smtp_sink.h"

@@ -1,7 +1,7 @@
 // The NF-e DANFE component through a test layout: PDF files and streams, their
 // names and information, and the choice of the layout.
 
-#include "printing/kesp_nfe_danfe_rl.h"
+#include "printing/danfe/kesp_nfe_danfe_rl.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The NF-e DANFE's item details and additional-information texts, and the
 // NFC-e settings.
 
-#include "printing/nfe_danfe_class.h"
+#include "printing/reports/kesp_nfe_danfe_class.h"
 
 #include <gtest/gtest.h>
 

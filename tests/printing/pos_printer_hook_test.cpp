@@ -1,7 +1,7 @@
 // The receipt-printer hooks against stand-ins of the makers' libraries copied
 // into a program folder of the test's own.
 
-#include "printing/pos_printer_hook.h"
+#include "printing/pos/kesp_pos_printer_hook.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -10,8 +10,8 @@
 #include <filesystem>
 
 #include "platform/program_folder.h"
-#include "printing/pos_printer_hook_elgin.h"
-#include "printing/pos_printer_hook_epson.h"
+#include "printing/pos/elgin_usb_printer.h"
+#include "printing/pos/epson_usb_printer.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/temp_dir.h"
 

@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "fiscal/validators/text_utils.h"
+#include "fiscal/text/text_utils.h"
 #include "nfe/messages/env_evento.h"
 #include "nfe/messages/number_voiding.h"
 #include "nfe/model/nfe.h"
-#include "printing/danfe_rl_form.h"
-#include "printing/kesp_nfe_danfe_rl.h"
+#include "printing/danfe/frl_danfe_rl.h"
+#include "printing/danfe/kesp_nfe_danfe_rl.h"
 
 namespace velnor::test {
 

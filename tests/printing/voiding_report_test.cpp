@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "fiscal/xml/date_time_text.h"
+#include "fiscal/time/date_time_text.h"
 #include "nfe/messages/number_voiding.h"
 #include "nfe/model/nfe.h"
-#include "printing/kesp_nfe_danfe_rl.h"
-#include "printing/voiding_report.h"
+#include "printing/danfe/frm_nfe_da_inut_rl.h"
+#include "printing/danfe/kesp_nfe_danfe_rl.h"
 #include "tests/platform_report/pdf_tools.h"
 #include "tests/printing/test_danfe_form.h"
 #include "tests/support/temp_dir.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "fiscal/xml/text_lines.h"
+#include "fiscal/text/text_lines.h"
 #include "platform/ini/ini_file.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/temp_dir.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fiscal/xml/file_utils.h"
+#include "fiscal/files/file_utils.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/model/nfe.h"
 #include "platform/program_folder.h"

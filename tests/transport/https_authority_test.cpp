@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fiscal/base/http_client.h"
+#include "fiscal/http/http_client.h"
 #include "nfe/dfe/digest.h"
 #include "platform/program_folder.h"
 #include "tests/support/client_hello_recorder.h"

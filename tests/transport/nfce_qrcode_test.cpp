@@ -7,7 +7,7 @@
 #include <cctype>
 #include <string>
 
-#include "fiscal/xml/time_zones.h"
+#include "fiscal/time/time_zones.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/datetime.h"
 #include "tests/support/exception_message.h"

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "nfe/model/nfe.h"
-#include "printing/kesp_nfe_danfe_rl.h"
+#include "printing/danfe/kesp_nfe_danfe_rl.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {

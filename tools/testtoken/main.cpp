@@ -27,6 +27,8 @@
 #include <openssl/err.h>
 #include <openssl/pem.h>
 
+#include "fiscal/base/kesp_exception.h"
+
 extern char** environ;
 
 namespace {
@@ -43,15 +45,15 @@ void Run(std::vector<std::string> arguments) {
   pid_t pid = -1;
   const int started = posix_spawnp(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&quiet);
-  if (started != 0) throw std::runtime_error("cannot start " + arguments[0]);
+  if (started != 0) throw velnor::EKespException("cannot start " + arguments[0]);
   int status = 0;
   if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    throw std::runtime_error(arguments[0] + " failed");
+    throw velnor::EKespException(arguments[0] + " failed");
 }
 
 template <typename T>
 T* Check(T* value, const std::string& what) {
-  if (!value) throw std::runtime_error("cannot read " + what);
+  if (!value) throw velnor::EKespException("cannot read " + what);
   return value;
 }
 
@@ -59,7 +61,7 @@ void Check(int result, const std::string& what) {
   if (result != 0) {
     char reason[256];
     ERR_error_string_n(ERR_get_error(), reason, sizeof reason);
-    throw std::runtime_error(what + ": " + reason);
+    throw velnor::EKespException(what + ": " + reason);
   }
 }
 
@@ -90,7 +92,7 @@ void MakeToken(const std::filesystem::path& folder, const std::string& keyFile,
   for (unsigned int i = 0; i < count && !slot; ++i)
     if (slots[i].token && slots[i].token->initialized && slots[i].token->label == label)
       slot = &slots[i];
-  if (!slot) throw std::runtime_error("the new token is not listed");
+  if (!slot) throw velnor::EKespException("the new token is not listed");
   Check(PKCS11_open_session(slot, 1), "opening a session");
   Check(PKCS11_login(slot, 0, pin.c_str()), "logging in");
   unsigned char id[] = {0x01};

@@ -1,6 +1,6 @@
 #include "transport/component/danfe_report.h"
 
-#include "fiscal/validators/text_utils.h"
+#include "fiscal/text/text_utils.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/model/danfe_texts.h"
 #include "nfe/model/nfe.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "fiscal/codes/number_utils.h"
-#include "fiscal/xml/file_utils.h"
+#include "fiscal/files/file_utils.h"
 #include "platform/number_format.h"
 #include "platform/text/string_basics.h"
 #include "transport/component/danfe_report.h"

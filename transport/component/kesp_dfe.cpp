@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "fiscal/xml/file_utils.h"
-#include "fiscal/xml/text_lines.h"
+#include "fiscal/files/file_utils.h"
+#include "fiscal/text/text_lines.h"
 #include "fiscal/xml/xml_declaration.h"
 #include "fiscal/xml/xml_tag_content.h"
 #include "nfe/dfe/kesp_exceptions.h"

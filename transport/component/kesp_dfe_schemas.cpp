@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "fiscal/xml/file_utils.h"
+#include "fiscal/files/file_utils.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/number_format.h"
 #include "platform/text/string_basics.h"

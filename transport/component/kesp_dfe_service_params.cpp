@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "fiscal/xml/text_lines.h"
+#include "fiscal/text/text_lines.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/number_format.h"
 #include "platform/text/string_basics.h"

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "fiscal/validators/text_utils.h"
+#include "fiscal/text/text_utils.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/model/proc_nfe.h"
 #include "transport/component/danfe_report.h"

@@ -7,8 +7,8 @@
 
 #include "fiscal/codes/math_utils.h"
 #include "fiscal/codes/uf_table.h"
-#include "fiscal/validators/text_utils.h"
-#include "fiscal/xml/time_zones.h"
+#include "fiscal/text/text_utils.h"
+#include "fiscal/time/time_zones.h"
 #include "nfe/dfe/digest.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/model/nfe.h"

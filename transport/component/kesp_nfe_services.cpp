@@ -1,6 +1,6 @@
 // The NF-e component's choice of services, schema files and addresses.
 
-#include "fiscal/xml/file_utils.h"
+#include "fiscal/files/file_utils.h"
 #include "platform/number_format.h"
 #include "platform/text/string_basics.h"
 #include "transport/component/kesp_nfe.h"

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <functional>
 
-#include "fiscal/validators/text_utils.h"
-#include "fiscal/xml/file_utils.h"
+#include "fiscal/files/file_utils.h"
+#include "fiscal/text/text_utils.h"
+#include "fiscal/time/time_zones.h"
 #include "fiscal/xml/leitor.h"
-#include "fiscal/xml/time_zones.h"
 #include "fiscal/xml/xml_declaration.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/dfe/namespace_wrapper.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "fiscal/xml/time_zones.h"
+#include "fiscal/time/time_zones.h"
 #include "nfe/model/nfe.h"
 #include "nfe/reader/nfe_reader.h"
 #include "nfe/writer/nfe_writer.h"

@@ -6,8 +6,8 @@
 #include <iterator>
 #include <vector>
 
-#include "fiscal/validators/text_utils.h"
-#include "fiscal/xml/file_utils.h"
+#include "fiscal/files/file_utils.h"
+#include "fiscal/text/text_utils.h"
 #include "fiscal/xml/xml_declaration.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/errors.h"

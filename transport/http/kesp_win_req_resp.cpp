@@ -7,8 +7,8 @@
 #include <charconv>
 #include <chrono>
 
-#include "fiscal/base/url_reference.h"
-#include "fiscal/xml/file_writing.h"
+#include "fiscal/files/file_writing.h"
+#include "fiscal/http/url_reference.h"
 #include "platform/clock.h"
 #include "platform/datetime.h"
 #include "platform/text/string_basics.h"

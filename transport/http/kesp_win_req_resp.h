@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "fiscal/base/http_client.h"
-#include "fiscal/base/http_header.h"
+#include "fiscal/http/http_client.h"
+#include "fiscal/http/http_header.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "transport/http/client_tls.h"
 #include "transport/http/tls_client_setup.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "fiscal/xml/file_utils.h"
+#include "fiscal/files/file_utils.h"
 #include "nfe/messages/message_io.h"
 #include "platform/clock.h"
 #include "platform/files.h"

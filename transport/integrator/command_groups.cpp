@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "fiscal/xml/xml_entities.h"
+#include "fiscal/text/xml_entities.h"
 
 namespace velnor {
 namespace {

@@ -3,7 +3,7 @@
 #include <exception>
 #include <filesystem>
 
-#include "fiscal/validators/text_utils.h"
+#include "fiscal/text/text_utils.h"
 #include "fiscal/xml/xml_declaration.h"
 #include "platform/files.h"
 #include "platform/text/windows1252.h"

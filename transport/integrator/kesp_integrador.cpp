@@ -3,7 +3,7 @@
 #include <mutex>
 #include <random>
 
-#include "fiscal/validators/text_utils.h"
+#include "fiscal/text/text_utils.h"
 #include "nfe/model/writer_restart.h"
 #include "platform/clock.h"
 #include "platform/files.h"

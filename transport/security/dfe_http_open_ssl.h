@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "fiscal/base/http_client.h"
+#include "fiscal/http/http_client.h"
 #include "platform/openssl_ptr.h"
 #include "transport/http/tls_client_setup.h"
 #include "transport/security/ssl_enums.h"

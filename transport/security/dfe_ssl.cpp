@@ -6,9 +6,9 @@
 #include <fstream>
 #include <thread>
 
+#include "fiscal/text/text_utils.h"
+#include "fiscal/text/xor_scramble.h"
 #include "fiscal/validators/document_validator.h"
-#include "fiscal/validators/text_utils.h"
-#include "fiscal/xml/xor_scramble.h"
 #include "nfe/dfe/digest.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/clock.h"

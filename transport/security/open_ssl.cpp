@@ -6,7 +6,7 @@
 #include <openssl/crypto.h>
 #include <openssl/err.h>
 
-#include "fiscal/xml/version_compare.h"
+#include "fiscal/text/version_compare.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/text/string_basics.h"
 #include "transport/security/certificate_fields.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "fiscal/base/http_header.h"
+#include "fiscal/http/http_header.h"
 
 namespace velnor {
 

@@ -1,7 +1,7 @@
 #include "transport/settings/arquivos_conf.h"
 
-#include "fiscal/validators/text_utils.h"
-#include "fiscal/xml/file_utils.h"
+#include "fiscal/files/file_utils.h"
+#include "fiscal/text/text_utils.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/program_folder.h"

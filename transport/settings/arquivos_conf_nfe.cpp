@@ -1,6 +1,6 @@
 #include "transport/settings/arquivos_conf_nfe.h"
 
-#include "fiscal/xml/file_utils.h"
+#include "fiscal/files/file_utils.h"
 #include "transport/settings/configuracoes.h"
 #include "transport/settings/force_folder.h"
 

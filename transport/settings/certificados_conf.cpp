@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "fiscal/xml/xor_scramble.h"
+#include "fiscal/text/xor_scramble.h"
 #include "nfe/dfe/digest.h"
 #include "platform/clock.h"
 #include "platform/datetime.h"

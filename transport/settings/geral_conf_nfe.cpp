@@ -1,6 +1,6 @@
 #include "transport/settings/geral_conf_nfe.h"
 
-#include "fiscal/validators/text_utils.h"
+#include "fiscal/text/text_utils.h"
 #include "platform/number_format.h"
 #include "platform/text/string_basics.h"
 #include "transport/settings/configuracoes.h"

@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "fiscal/codes/uf_table.h"
-#include "fiscal/xml/text_lines.h"
-#include "fiscal/xml/xor_scramble.h"
+#include "fiscal/text/text_lines.h"
+#include "fiscal/text/xor_scramble.h"
 #include "nfe/dfe/digest.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/errors.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fiscal/codes/document_codes.h"
-#include "fiscal/xml/time_zones.h"
+#include "fiscal/time/time_zones.h"
 #include "transport/security/ssl_enums.h"
 #include "transport/settings/settings_group.h"
 

@@ -1,6 +1,6 @@
 #include "transport/webservices/batch_message.h"
 
-#include "fiscal/base/compression.h"
+#include "fiscal/files/compression.h"
 #include "fiscal/xml/xml_declaration.h"
 #include "nfe/dfe/digest.h"
 #include "nfe/model/proc_nfe.h"

@@ -1,7 +1,7 @@
 #include "transport/webservices/dfe_web_service.h"
 
-#include "fiscal/validators/text_utils.h"
-#include "fiscal/xml/time_zones.h"
+#include "fiscal/text/text_utils.h"
+#include "fiscal/time/time_zones.h"
 #include "fiscal/xml/xml_declaration.h"
 #include "nfe/dfe/answer_lost.h"
 #include "nfe/dfe/digest.h"

@@ -1,7 +1,7 @@
 #include "transport/webservices/distribuicao_dfe.h"
 
-#include "fiscal/validators/text_utils.h"
-#include "fiscal/xml/file_utils.h"
+#include "fiscal/files/file_utils.h"
+#include "fiscal/text/text_utils.h"
 #include "nfe/dfe/file_name_key.h"
 #include "nfe/dfe/unreadable_answer.h"
 #include "nfe/messages/distribution_request.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "fiscal/codes/uf_table.h"
-#include "fiscal/validators/text_utils.h"
-#include "fiscal/xml/fiscal_rules.h"
+#include "fiscal/text/text_utils.h"
+#include "fiscal/validators/fiscal_rules.h"
 #include "fiscal/xml/xml_declaration.h"
 #include "fiscal/xml/xml_tag_content.h"
 #include "nfe/dfe/file_name_key.h"

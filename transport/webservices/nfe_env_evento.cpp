@@ -5,9 +5,9 @@
 #include <charconv>
 
 #include "fiscal/codes/uf_table.h"
-#include "fiscal/validators/text_utils.h"
-#include "fiscal/xml/file_utils.h"
-#include "fiscal/xml/fiscal_rules.h"
+#include "fiscal/files/file_utils.h"
+#include "fiscal/text/text_utils.h"
+#include "fiscal/validators/fiscal_rules.h"
 #include "fiscal/xml/xml_declaration.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/dfe/unreadable_answer.h"

@@ -1,8 +1,8 @@
 #include "transport/webservices/nfe_inutilizacao.h"
 
 #include "fiscal/codes/uf_table.h"
-#include "fiscal/validators/text_utils.h"
-#include "fiscal/xml/file_utils.h"
+#include "fiscal/files/file_utils.h"
+#include "fiscal/text/text_utils.h"
 #include "fiscal/xml/xml_declaration.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/dfe/unreadable_answer.h"

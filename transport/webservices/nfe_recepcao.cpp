@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "fiscal/base/replace_text_fast.h"
 #include "fiscal/codes/uf_table.h"
-#include "fiscal/validators/text_utils.h"
+#include "fiscal/text/replace_text_fast.h"
+#include "fiscal/text/text_utils.h"
 #include "fiscal/xml/xml_declaration.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/dfe/unreadable_answer.h"

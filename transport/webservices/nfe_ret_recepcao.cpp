@@ -1,7 +1,7 @@
 #include "transport/webservices/nfe_ret_recepcao.h"
 
 #include "fiscal/codes/uf_table.h"
-#include "fiscal/validators/text_utils.h"
+#include "fiscal/text/text_utils.h"
 #include "nfe/dfe/unreadable_answer.h"
 #include "nfe/messages/message_io.h"
 #include "platform/text/string_basics.h"

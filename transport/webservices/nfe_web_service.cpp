@@ -3,7 +3,7 @@
 #include <array>
 
 #include "fiscal/codes/uf_table.h"
-#include "fiscal/xml/fiscal_rules.h"
+#include "fiscal/validators/fiscal_rules.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/number_format.h"
 #include "platform/text/string_basics.h"

@@ -1,7 +1,7 @@
 #include "transport/webservices/nfe_web_services.h"
 
-#include "fiscal/validators/text_utils.h"
-#include "fiscal/xml/fiscal_rules.h"
+#include "fiscal/text/text_utils.h"
+#include "fiscal/validators/fiscal_rules.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "transport/component/kesp_nfe.h"
 

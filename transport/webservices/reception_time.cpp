@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "fiscal/xml/time_zones.h"
+#include "fiscal/time/time_zones.h"
 #include "platform/text/string_basics.h"
 
 namespace velnor {

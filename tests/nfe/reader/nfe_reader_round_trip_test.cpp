@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "fiscal/xml/fiscal_rules.h"
+#include "fiscal/validators/fiscal_rules.h"
 #include "nfe/writer/nfe_writer.h"
 #include "tests/nfe/reader/reader_test_support.h"
 #include "tests/support/xml_schema.h"

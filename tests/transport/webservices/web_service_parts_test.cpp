@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "fiscal/base/compression.h"
+#include "fiscal/files/compression.h"
 #include "nfe/dfe/digest.h"
 #include "platform/datetime.h"
 #include "platform/wait.h"

@@ -1,0 +1,249 @@
+// The A4 page of the DANFCe (rlReportA4).
+
+#include "fiscal/codes/number_utils.h"
+#include "fiscal/text/text_utils.h"
+#include "fiscal/time/date_time_text.h"
+#include "fiscal/validators/document_formatters.h"
+#include "nfe/model/nfe.h"
+#include "platform/datetime.h"
+#include "platform/number_format.h"
+#include "platform/text/string_basics.h"
+#include "platform/text/utf8.h"
+#include "printing/danfce/kesp_nfe_danfce_fortes_a4.h"
+#include "printing/reports/dfe_report_fortes.h"
+#include "printing/reports/fixed_designs.h"
+
+namespace velnor {
+
+using report::Band;
+using report::Control;
+
+namespace {
+
+std::string Mascara(double v, const char* mask) { return FormatFloatCommaDecimal(v, mask); }
+
+}  // namespace
+
+TfrmKespDANFCeFortesFrA4::TfrmKespDANFCeFortesFrA4(TKespNFeDANFCeFortesA4& AOwner)
+    : FKespNFeDANFCeFortesA4(&AOwner) {
+  RLPDFFilter1.info.creator = "Projeto Kesp";
+  rlReportA4.Layout() = FixedDesign("danfce_a4");
+  TDFeReportFortes::AjustarMargem(rlReportA4, AOwner);
+  FRecebemoDe = rlReportA4.ControlNamed("rllRecebemosDe").text;
+  Handlers();
+}
+
+const TNFe& TfrmKespDANFCeFortesFrA4::Nota() const { return *FKespNFeDANFCeFortesA4->FpNFe; }
+
+std::string TfrmKespDANFCeFortesFrA4::ValorReais(double AValor) { return Mascara(AValor, "R$ ,0.00;R$ -,0.00"); }
+
+std::string TfrmKespDANFCeFortesFrA4::BuildIssuerAddress() const {
+  const TenderEmit& e = Nota().Emit.EnderEmit;
+  std::string out = e.xLgr;
+  if (!e.nro.empty()) out += ", " + e.nro;
+  for (const std::string* part : {&e.xCpl, &e.xBairro, &e.xMun, &e.UF})
+    if (!part->empty()) out += " - " + *part;
+  if (e.CEP != 0) {
+    const std::string cep = IntToZeroPaddedStr(e.CEP, 8);
+    out += " - " + cep.substr(0, 5) + "-" + cep.substr(5, 3);
+  }
+  if (!e.fone.empty()) out += " - TEL: " + FormatPhone(e.fone);
+  return out;
+}
+
+std::string TfrmKespDANFCeFortesFrA4::BuildTaxesText(Currency AFederal, Currency AEstadual, Currency AMunicipal) {
+  if (AFederal + AEstadual + AMunicipal <= Currency()) return "";
+  const bool ambos = AEstadual > Currency() && AMunicipal > Currency();
+  const struct {
+    Currency valor;
+    const char* palavras;
+  } partes[] = {{AFederal, ambos ? " Federal, " : " Federal e "},
+                {AEstadual, ambos ? " Estadual e " : " Estadual"},
+                {AMunicipal, " municipal"}};
+  std::string out = "Tributos aproxidamente R$:";
+  for (const auto& parte : partes)
+    if (parte.valor > Currency()) out += " " + Mascara(parte.valor.ToDouble(), ",0.00") + parte.palavras;
+  return out;
+}
+
+std::string TfrmKespDANFCeFortesFrA4::TextoPelos(Currency AFederal, Currency AEstadual, Currency AMunicipal,
+                                                 const std::string& ADesign) {
+  const Currency zero;
+  if (AFederal > zero && AEstadual > zero && AMunicipal > zero) return "pelos produtos/serviços :";
+  if (AFederal > zero && AMunicipal > zero && AEstadual == zero) return "pelos serviços :";
+  if (AFederal > zero && AEstadual > zero && AMunicipal == zero) return "pelos produtos :";
+  return ADesign;
+}
+
+void TfrmKespDANFCeFortesFrA4::Handlers() {
+  report::Report& r = rlReportA4;
+  rlReportA4.SetDataRecord("subItens", [this](int recNo) {
+    FNumItem = recNo - 1;
+    return recNo <= Nota().Det.Count();
+  });
+  rlReportA4.SetDataRecord("RLSubDetail1", [this](int recNo) {
+    FNumPag = recNo - 1;
+    return recNo <= Nota().pag.Count();
+  });
+  rlReportA4.SetBeforePrint("rlbReciboHeader", [this, &r](Band&, bool& print) {
+    const TNFe& nfe = Nota();
+    print = !text::Trim(nfe.Dest.xNome).empty();
+    r.ControlNamed("rllRecebemosDe").text = text::ReplaceAll(FRecebemoDe, "%s", nfe.Emit.xNome);
+    r.ControlNamed("rllResumo").text = "EMISSÃO: " + FormatDateWithSlashes(nfe.Ide.dEmi) + "  -  " +
+                                       "DEST. / REM.: " + nfe.Dest.xNome + "  -  " + "VALOR TOTAL: R$ " +
+                                       Mascara(nfe.Total.ICMSTot.vNF.ToDouble(), ",0.00");
+    r.ControlNamed("rllNumNF0").text = "Nº " + FormatFloat(",0", nfe.Ide.nNF);
+    r.ControlNamed("rllSERIE0").text = " Série " + FormatFloat("000", nfe.Ide.serie);
+  });
+  rlReportA4.SetBeforePrint("rlbDivisaoRecibo",
+                            [this](Band&, bool& print) { print = !text::Trim(Nota().Dest.xNome).empty(); });
+  rlReportA4.SetBeforePrint("RLBand1", [this, &r](Band&, bool&) {
+    const TKespNFeDANFCeFortesA4& d = *FKespNFeDANFCeFortesA4;
+    const TEmit& emitente = Nota().Emit;
+    Control& logo = r.ControlNamed("imgLogo");
+    logo.visible = !d.Logo().empty() && TDFeReportFortes::CarregarLogo(logo, d.Logo());
+    Control& fantasia = r.ControlNamed("lNomeFantasia");
+    fantasia.visible = d.ImprimeNomeFantasia();
+    fantasia.text = d.ImprimeNomeFantasia() ? emitente.xFant : "";
+    r.ControlNamed("RLLabel1").text = emitente.xNome;
+    r.ControlNamed("RLLabel2").text = "CNPJ: " + FormatCNPJ(emitente.CNPJCPF);
+    r.ControlNamed("RLLabel4").visible = !text::Trim(emitente.IM).empty();
+    r.ControlNamed("RLLabel4").text = "Inscrição Municipal: " + emitente.IM;
+    r.ControlNamed("RLLabel5").visible = !text::Trim(emitente.IE).empty();
+    r.ControlNamed("RLLabel5").text = "Inscrição Estadual: " + emitente.IE;
+    r.ControlNamed("RLMemo3").text = BuildIssuerAddress();
+  });
+  rlReportA4.SetBeforePrint("RLBand3", [this, &r](Band&, bool&) {
+    const bool colunas = FKespNFeDANFCeFortesA4->ImprimeDescAcrescItem;
+    r.ControlNamed("RLLabel14").visible = colunas;
+    r.ControlNamed("RLLabel15").visible = colunas;
+  });
+  rlReportA4.SetBeforePrint("RLBand4", [this, &r](Band&, bool&) {
+    const TKespNFeDANFCeFortesA4& d = *FKespNFeDANFCeFortesA4;
+    const TDetCollectionItem& det = *Nota().Det.Items(FNumItem);
+    const TProd& prod = det.Prod;
+    r.ControlNamed("RLLabel13").text = prod.cProd;
+    r.ControlNamed("RLMemo1").text =
+        det.infAdProd.empty() ? prod.xProd : prod.xProd + " - " + danfce::QuebrarNoPontoEVirgula(det.infAdProd);
+    r.ControlNamed("RLLabel16").text = d.FormatarQuantidade(prod.qCom.ToDouble(), true) + " " + prod.uCom;
+    r.ControlNamed("RLLabel17").text = "R$ " + d.FormatarValorUnitario(prod.vUnCom);
+    r.ControlNamed("RLLabel18").text = Mascara(prod.vDesc.ToDouble(), ",0.00");
+    r.ControlNamed("RLLabel19").text = Mascara((prod.vFrete + prod.vSeg + prod.vOutro).ToDouble(), ",0.00");
+    r.ControlNamed("RLLabel18").visible = r.ControlNamed("RLLabel19").visible = d.ImprimeDescAcrescItem;
+    r.ControlNamed("RLLabel20").text = Mascara(prod.vProd.ToDouble(), "R$ ,0.00");
+  });
+  auto total = [this](const std::string& band, const std::string& label, auto regra) {
+    rlReportA4.SetBeforePrint(band, [this, label, regra](Band&, bool& print) {
+      const TICMSTot& t = Nota().Total.ICMSTot;
+      Currency valor;
+      print = regra(t, valor);
+      rlReportA4.ControlNamed(label).text = ValorReais(valor.ToDouble());
+    });
+  };
+  rlReportA4.SetBeforePrint("RLBand5", [this, &r](Band&, bool&) {
+    r.ControlNamed("RLLabel22").text = FormatFloat(",0", Nota().Det.Count());
+    r.ControlNamed("RLLabel23").text = ValorReais(Nota().Total.ICMSTot.vProd.ToDouble());
+  });
+  total("RLBand12", "RLLabel39", [](const TICMSTot& t, Currency& v) { v = t.vDesc; return t.vDesc > Currency(); });
+  total("RLBand13", "RLLabel3", [](const TICMSTot& t, Currency& v) {
+    v = t.vSeg + t.vOutro;
+    return (t.vFrete + t.vSeg + t.vOutro) > Currency();
+  });
+  total("RLBand17", "RLLabel52", [](const TICMSTot& t, Currency& v) { v = t.vFrete; return t.vFrete > Currency(); });
+  total("RLBand14", "RLLabel41", [](const TICMSTot& t, Currency& v) { v = t.vNF; return true; });
+  rlReportA4.SetBeforePrint("RLBand7", [this, &r](Band&, bool& print) {
+    print = FNumPag < Nota().pag.Count();
+    if (!print) return;
+    const TpagCollectionItem& pagto = *Nota().pag.Items(FNumPag);
+    r.ControlNamed("RLLabel27").text = TpcnFormaPagamentoAndXPagToDescription(pagto.tPag, pagto.xPag);
+    r.ControlNamed("RLLabel28").text = Mascara(pagto.vPag.ToDouble(), "R$ ,0.00");
+  });
+  rlReportA4.SetBeforePrint("RLBand8", [this, &r](Band&, bool& print) {
+    Currency troco = Nota().pag.vTroco;
+    if (troco == Currency()) troco = FKespNFeDANFCeFortesA4->vTroco;
+    print = troco > Currency();
+    r.ControlNamed("RLLabel30").text = Mascara(troco.ToDouble(), "R$ ,0.00");
+  });
+  rlReportA4.SetBeforePrint("RLBand9", [this, &r](Band&, bool& print) {
+    const TKespNFeDANFCeFortesA4& d = *FKespNFeDANFCeFortesA4;
+    print = d.ImprimeTributos() != trbNenhum;
+    r.ControlNamed("RLLabel31").text = d.ImprimeTributos() == trbSeparadamente ? "Você pagou aproximadamente : "
+                                       : d.ImprimeTributos() == trbNormal
+                                           ? BuildTaxesText(d.vTribFed, d.vTribEst, d.vTribMun)
+                                           : "";
+  });
+  rlReportA4.SetBeforePrint("RLBand15", [this, &r](Band&, bool& print) {
+    const TKespNFeDANFCeFortesA4& d = *FKespNFeDANFCeFortesA4;
+    print = d.ImprimeTributos() == trbSeparadamente;
+    r.ControlNamed("RLLabel45").text = Mascara(d.vTribFed.ToDouble(), "R$ ,0.00");
+    r.ControlNamed("RLLabel47").text = Mascara(d.vTribEst.ToDouble(), "R$ ,0.00");
+    r.ControlNamed("RLLabel49").text = Mascara(d.vTribMun.ToDouble(), "R$ ,0.00");
+    const TICMSTot& t = Nota().Total.ICMSTot;
+    r.ControlNamed("RlPelosProdutos").text = Mascara(
+        ((t.vProd - t.vDesc + t.vOutro + t.vFrete) - (d.vTribFed + d.vTribEst + d.vTribMun)).ToDouble(), "R$ ,0.00");
+    r.ControlNamed("RLLabel51").text =
+        TextoPelos(d.vTribFed, d.vTribEst, d.vTribMun, "pelos produtos/serviços :");
+  });
+  rlReportA4.SetBeforePrint("RLBand16", [this, &r](Band&, bool&) {
+    const TKespNFeDANFCeFortesA4& d = *FKespNFeDANFCeFortesA4;
+    const Currency vTotTrib = Nota().Total.ICMSTot.vTotTrib;
+    std::string texto;
+    if (vTotTrib > Currency())
+      texto = "Informação dos Tributos Totais (Lei Federal 12.741/2012 ) " + Mascara(vTotTrib.ToDouble(), "R$ ,0.00");
+    if (!text::Trim(d.FonteTributos).empty()) texto += "Fonte : " + d.FonteTributos + "  " + d.ChaveTributos + " ";
+    r.ControlNamed("RLLabel50").text = texto;
+  });
+  rlReportA4.SetBeforePrint("RLBand10", [this, &r](Band&, bool& print) {
+    const TNFe& nfe = Nota();
+    const std::string infCpl = danfce::QuebrarNoPontoEVirgula(nfe.InfAdic.infCpl);
+    std::string texto;
+    if (FKespNFeDANFCeFortesA4->ImprimeInfContr())
+      for (const auto* obs : nfe.InfAdic.obsCont)
+        texto += obs->xCampo + ": " + danfce::QuebrarNoPontoEVirgula(obs->xTexto) + "\r";
+    texto += infCpl + "\r";
+    // The taxpayer's observations print also without complementary information.
+    print = !text::Trim(infCpl).empty() || !text::Trim(texto).empty();
+    r.ControlNamed("RLMemo2").text = text::TrimRight(texto);
+  });
+  rlReportA4.SetBeforePrint("RLBand11", [this, &r](Band&, bool&) {
+    const TKespNFeDANFCeFortesA4& d = *FKespNFeDANFCeFortesA4;
+    const TNFe& nfe = Nota();
+    const bool contingencia = nfe.Ide.tpEmis != teNormal;
+    Control& titulo = r.ControlNamed("RLLabel32");
+    if (nfe.Ide.tpAmb == taHomologacao)
+      titulo.text = contingencia ? "EMITIDA EM CONTINGÊNCIA - AMBIENTE DE HOMOLOGAÇÃO -  SEM VALOR FISCAL"
+                                 : "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL";
+    else if (contingencia)
+      titulo.text = "EMITIDA EM CONTINGÊNCIA";
+    r.ControlNamed("RLLabel33").text = "Número " + FormatFloat(",0", nfe.Ide.nNF) + " Série " +
+                                       FormatFloat("000", nfe.Ide.serie) + " Emissão " +
+                                       FormatDateTime("dd/mm/yyyy hh:nn:ss", nfe.Ide.dEmi);
+    r.ControlNamed("RLLabel35").text = "Consulte pela Chave de Acesso em " + danfce::URLConsulta(nfe, d.KespNFe());
+    Control& chave = r.ControlNamed("RLLabel37");
+    chave.text = danfce::TextoChaveAcesso(nfe);
+    chave.font.color = report::kBlack;
+    if (!contingencia && nfe.procNFe.cStat == 0) {
+      chave.text = "NFC-E NÃO ENVIADA PARA SEFAZ";
+      chave.font.color = 0xFF0000;
+    }
+    r.ControlNamed("lCancelada").text = d.Cancelada ? "NF-e CANCELADA" : "";
+    r.ControlNamed("rllFisco").text = nfe.procNFe.xMsg;
+  });
+  rlReportA4.SetBeforePrint("rlbConsumidor", [this, &r](Band&, bool&) {
+    const TDest& dest = Nota().Dest;
+    const std::string id = danfce::IdentificacaoConsumidorA4(dest);
+    r.ControlNamed("lCPF_CNPJ_ID").text = id;
+    r.ControlNamed("lEnderecoConsumidor").text = danfce::EnderecoConsumidor(dest);
+  });
+  rlReportA4.SetBeforePrint("rlbRodape", [this, &r](Band&, bool&) {
+    const TKespNFeDANFCeFortesA4& d = *FKespNFeDANFCeFortesA4;
+    const TNFe& nfe = Nota();
+    danfce::MostrarQRCode(r.ControlNamed("imgQRCode"), danfce::TextoQRCode(nfe, d.KespNFe()));
+    r.ControlNamed("lProtocolo").text =
+        "Protocolo de Autorização: " + nfe.procNFe.nProt + " " +
+        (nfe.procNFe.dhRecbto != 0 ? danfce::DataHora(nfe.procNFe.dhRecbto) : "");
+    if (!text::Trim(d.Sistema()).empty()) r.ControlNamed("lSistema").text = d.Sistema();
+  });
+}
+
+}  // namespace velnor

@@ -1,0 +1,79 @@
+#include "printing/danfce/kesp_nfe_danfce_fortes_fr.h"
+
+#include <QString>
+
+#include "fiscal/text/text_utils.h"
+#include "fiscal/validators/document_formatters.h"
+#include "nfe/model/nfe.h"
+#include "platform/report/fonts.h"
+#include "platform/text/string_basics.h"
+#include "printing/danfce/kesp_nfe_danfce_fortes.h"
+#include "printing/reports/fixed_designs.h"
+
+namespace velnor {
+
+using report::Control;
+
+TKespNFeDANFCeFortesFr::TKespNFeDANFCeFortesFr(TKespNFeDANFCeFortes& AOwner) : fKespNFeDANFCeFortes(&AOwner) {
+  RLPDFFilter1.info.creator = "Projeto Kesp";
+  rlVenda.Layout() = FixedDesign("danfce_venda");
+  rlCancelamento.Layout() = FixedDesign("danfce_cancelamento");
+  // The item's lines and the logo as the component sets them.
+  for (const char* name : kLinhasDoItem) {
+    Control& linha = rlVenda.ControlNamed(name);
+    linha.font = AOwner.FonteLinhaItem;
+    linha.height = report::LineHeight(linha.font);
+  }
+  rlVenda.ControlNamed("imgLogo").height = AOwner.TamanhoLogoHeight;
+  HandlersVenda();
+  HandlersCancelamento();
+}
+
+const TNFe& TKespNFeDANFCeFortesFr::Nota() const { return *fKespNFeDANFCeFortes->FpNFe; }
+
+std::string TKespNFeDANFCeFortesFr::BuildIssuerAddress() const {
+  const TEmit& emitente = Nota().Emit;
+  const TenderEmit& e = emitente.EnderEmit;
+  std::string out = e.xLgr;
+  if (!e.nro.empty()) out += ", " + e.nro;
+  if (!e.xCpl.empty()) out += " " + e.xCpl;
+  if (!e.xBairro.empty()) out += " " + e.xBairro;
+  if (!e.xMun.empty()) out += " - " + e.xMun;
+  if (!e.UF.empty()) out += " - " + e.UF;
+  if (e.CEP > 0) out += " " + FormatCEPFromInteger(e.CEP);
+  if (!e.fone.empty()) out += " Fone: " + FormatPhone(e.fone);
+  if (!emitente.IE.empty()) out += " I.E.: " + FormatStateRegistration(emitente.IE, e.UF);
+  return out;
+}
+
+std::string TKespNFeDANFCeFortesFr::BuildIssuerRegistrations() const {
+  const TEmit& emitente = Nota().Emit;
+  std::string out = "CNPJ:" + emitente.CNPJCPF;
+  if (!emitente.IE.empty()) out += " IE:" + emitente.IE;
+  if (!emitente.IM.empty()) out += " IM:" + emitente.IM;
+  return out;
+}
+
+std::string TKespNFeDANFCeFortesFr::FitItemDescription(const std::string& ALinha, const std::string& ADescricao,
+                                                       double ALimite, const report::FontSpec& AFonte) {
+  if (ALimite <= 0) return "";
+  const std::string descricao = text::Trim(ADescricao);
+  constexpr const char* kMarcador = "[DesProd]";
+  std::string linha;
+  // Blanks always widen the line, so the limit is reached; the cap guards
+  // against a font that measures nothing.
+  for (int tamanho = 10; tamanho < 10000; ++tamanho) {
+    linha = text::ReplaceAll(ALinha, kMarcador, PadRight(descricao, tamanho));
+    if (report::TextWidth(AFonte, QString::fromStdString(linha)) >= ALimite) break;
+  }
+  return linha;
+}
+
+void TKespNFeDANFCeFortesFr::CreditoSistema(report::Report& report, const std::string& label,
+                                            const std::string& design) {
+  report.ControlNamed(label).text = design;
+  const std::string& sistema = fKespNFeDANFCeFortes->Sistema();
+  if (!sistema.empty()) report.ControlNamed(label).text = sistema + "        ";
+}
+
+}  // namespace velnor

@@ -1,0 +1,54 @@
+#include "printing/danfe/event_report_filling.h"
+
+#include "nfe/model/nfe_parties.h"
+#include "printing/danfe/kesp_nfe_danfe_rl.h"
+#include "printing/reports/design_roles.h"
+
+namespace velnor::form_filling {
+
+using report::Control;
+
+std::string AmbienteText(TpcnTipoAmbiente tpAmb) {
+  return tpAmb == taProducao ? "PRODUÇÃO" : "HOMOLOGAÇÃO - SEM VALOR FISCAL";
+}
+
+std::string AddressLine(const TAddressFields& address) {
+  return address.xLgr + ", " + address.nro + (address.xCpl.empty() ? "" : " " + address.xCpl);
+}
+
+namespace {
+
+void ApplyFont(std::vector<Control>& controls, const TFonte& fonte, bool boldValues) {
+  for (Control& c : controls) {
+    c.font.name = TFonte::FamilyName(fonte.Nome);
+    if (fonte.Nome == nfCourierNew) c.font.size -= 1;
+    if (boldValues && c.role == papel::kValor) {
+      c.font.bold = fonte.Negrito;
+      if (!fonte.Negrito) c.font.italic = c.font.underline = false;
+    }
+    ApplyFont(c.children, fonte, boldValues);
+  }
+}
+
+}  // namespace
+
+void ApplyComponentFont(report::ReportLayout& layout, const TKespNFeDANFeRL& danfe, bool boldValues) {
+  for (report::Band& band : layout.bands) ApplyFont(band.controls, danfe.Fonte, boldValues);
+}
+
+std::string Characters(const std::string& text, std::size_t from, std::size_t to) {
+  if (from < 1 || from > text.size() || to < from) return "";
+  return text.substr(from - 1, to - from + 1);
+}
+
+std::string JoinPresent(const std::vector<std::string>& parts, const std::string& separator) {
+  std::string joined;
+  for (const std::string& part : parts) {
+    if (part.empty()) continue;
+    if (!joined.empty()) joined += separator;
+    joined += part;
+  }
+  return joined;
+}
+
+}  // namespace velnor::form_filling

@@ -1,0 +1,115 @@
+#include "printing/danfe/frl_danfe_rl.h"
+
+#include "fiscal/codes/number_utils.h"
+#include "fiscal/time/date_time_text.h"
+#include "nfe/model/nfe.h"
+#include "platform/number_format.h"
+#include "printing/danfe/kesp_nfe_danfe_rl.h"
+#include "printing/reports/dfe_report_fortes.h"
+
+namespace velnor {
+
+namespace {
+constexpr const char* kAutorPDF = "Velnor";
+constexpr const char* kCriadorPDF = "Velnor - DANFE";
+}  // namespace
+
+TfrlDANFeRL::TfrlDANFeRL() {
+  report::ReportLayout& layout = RLNFe.Layout();
+  layout.page.widthMm = report::PixelsToMm(794);
+  layout.page.heightMm = report::PixelsToMm(1123);
+  layout.font = {"Arial", 13 * 72.0 / report::kDesignDpi};
+  RLNFe.PreviewCaption = "DANFe";
+  RLNFe.ShowProgress = false;
+  FormCreate();
+}
+
+void TfrlDANFeRL::FormCreate() { fpCorDestaqueProdutos = 0xE5E5E5; }
+
+void TfrlDANFeRL::Arranjar(report::Control& controle, const report::Control& caixa) {
+  controle.left = caixa.left;
+  controle.top = caixa.top;
+  controle.width = caixa.width;
+  controle.height = caixa.height;
+}
+
+report::PdfInfo TfrlDANFeRL::InformacoesPDF(const TNFe& ANFe) {
+  const std::string numero = FormatFloat("000,000,000", ANFe.Ide.nNF);
+  report::PdfInfo info;
+  info.title = "DANFE - Nota fiscal nº " + numero;
+  info.keywords = "Número:" + numero + "; Data de emissão: " + FormatDateWithSlashes(ANFe.Ide.dEmi) +
+                  "; Destinatário: " + ANFe.Dest.xNome + "; CNPJ: " + ANFe.Dest.CNPJCPF +
+                  "; Valor total: " + FormatFloatCommaDecimal(ANFe.Total.ICMSTot.vNF.ToDouble());
+  info.author = kAutorPDF;
+  info.creator = kCriadorPDF;
+  return info;
+}
+
+report::PdfInfo TfrlDANFeRL::InformacoesPDF(const TDocumentoRL& ADocumento) {
+  if (ADocumento.NFe == nullptr || ADocumento.Evento != nullptr || ADocumento.Inutilizacao != nullptr) {
+    report::PdfInfo info;
+    info.author = kAutorPDF;
+    info.creator = kCriadorPDF;
+    return info;
+  }
+  return InformacoesPDF(*ADocumento.NFe);
+}
+
+std::unique_ptr<TfrlDANFeRL> TfrlDANFeRL::PrepararFormulario(const TFormClass& AFormClass,
+                                                             const TDocumentoRL& ADocumento,
+                                                             TKespNFeDANFeRL& ADANFe, bool AjustarReport) {
+  std::unique_ptr<TfrlDANFeRL> form = AFormClass();
+  form->fpNFe = ADocumento.NFe;
+  form->fpEvento = ADocumento.Evento;
+  form->fpInutNFe = ADocumento.Inutilizacao;
+  form->fpDANFe = &ADANFe;
+  if (ADANFe.AlterarEscalaPadrao())
+    report::Rescale(form->RLNFe.Layout(), ADANFe.NovaEscala() / report::kDesignDpi);
+  form->Preparar();
+  if (AjustarReport) TDFeReportFortes::AjustarReport(form->RLNFe, ADANFe);
+  return form;
+}
+
+void TfrlDANFeRL::Imprimir(const TFormClass& AFormClass, TKespNFeDANFeRL& ADANFe,
+                           const std::vector<TDocumentoRL>& ADocumentos) {
+  std::vector<std::unique_ptr<TfrlDANFeRL>> forms;
+  for (const TDocumentoRL& documento : ADocumentos) {
+    auto form = PrepararFormulario(AFormClass, documento, ADANFe, false);
+    form->fpAuxDiferencaPDF = 0;
+    if (!forms.empty()) {
+      report::Report* last = &forms.front()->RLNFe;
+      while (last->NextReport != nullptr) last = last->NextReport;
+      last->NextReport = &form->RLNFe;
+    }
+    forms.push_back(std::move(form));
+  }
+  if (forms.empty()) return;
+  report::Report& first = forms.front()->RLNFe;
+  TDFeReportFortes::AjustarReport(first, ADANFe);
+  if (ADANFe.MostraPreview())
+    report::PreviewReport(first);
+  else
+    report::PrintReport(first);
+}
+
+void TfrlDANFeRL::SalvarPDF(const TFormClass& AFormClass, const TDocumentoRL& ADocumento,
+                            TKespNFeDANFeRL& ADANFe, const std::string& AFile) {
+  auto form = PrepararFormulario(AFormClass, ADocumento, ADANFe, true);
+  TDFeReportFortes::AjustarFiltroPDF(form->RLPDFFilter1, ADANFe, AFile);
+  form->RLPDFFilter1.info = InformacoesPDF(ADocumento);
+  form->fpAuxDiferencaPDF = 10;
+  form->AntesDeSalvarPDF(form->RLPDFFilter1.info);
+  report::SavePdf(form->RLNFe, form->RLPDFFilter1);
+}
+
+void TfrlDANFeRL::SalvarPDF(const TFormClass& AFormClass, const TDocumentoRL& ADocumento,
+                            TKespNFeDANFeRL& ADANFe, std::ostream& AStream) {
+  auto form = PrepararFormulario(AFormClass, ADocumento, ADANFe, true);
+  TDFeReportFortes::AjustarFiltroStream(form->RLPDFFilter1, ADANFe);
+  form->fpAuxDiferencaPDF = 10;
+  report::PdfInfo info = InformacoesPDF(ADocumento);
+  form->AntesDeSalvarPDF(info);
+  report::SavePdf(form->RLNFe, info, AStream);
+}
+
+}  // namespace velnor

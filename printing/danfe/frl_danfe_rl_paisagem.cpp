@@ -1,0 +1,411 @@
+// The landscape DANFE's preparation: where it differs from the portrait.
+
+#include "printing/danfe/frl_danfe_rl_paisagem.h"
+
+#include <algorithm>
+
+#include "fiscal/codes/tax_codes.h"
+#include "nfe/model/danfe_texts.h"
+#include "nfe/model/nfe.h"
+#include "platform/report/stacking.h"
+#include "platform/report/text_fitting.h"
+#include "printing/danfe/kesp_nfe_danfe_rl.h"
+#include "printing/reports/design_roles.h"
+#include "printing/reports/dfe_report_fortes.h"
+
+namespace velnor {
+
+using namespace report;
+
+namespace {
+// Width of the bands.
+constexpr double kLargura = 998;
+}  // namespace
+
+TfrlDANFeRLPaisagem::TfrlDANFeRLPaisagem() : TfrlDANFeRLRetrato("danfe_paisagem") {
+  FColunaDesconto = {"rlsDesconto",
+                     "rlsValorUnitario",
+                     "rlsValorTotal",
+                     "lblValorUnit",
+                     "lblValorUnitarioInf",
+                     "lblValorTotalSup",
+                     "lblValorTotal",
+                     "lblqtd",
+                     51,
+                     180,
+                     182,
+                     62,
+                     244,
+                     247,
+                     43,
+                     8,
+                     10};
+  FImpostos = {638, 151, 189, 1};
+  FBandaRetirada = "rlbQuandoRetirada";
+  FBandaEntrega = "rlbQuandoEntrega";
+  FSeparadorCEP = " CEP:";
+  FPagamentoAVista = "PAGAMENTO À VISTA";
+  FRodapeExpansivel = {2, 1};
+  FGrades = {5, 12, 1, false, {15, 1, 5, "rllFatura", "DUPL", "DUPLICATA"},
+             {15, 0, 5, "rllPagamento", "PAGT", "PAGAMENTO"}};
+  FLinhasInfAd = {"RLDInfAdEsquerda", "RLDrawFinal", "RLDInfAdcBarra"};
+}
+
+void TfrlDANFeRLPaisagem::Preparar() {
+  TfrlDANFeRLRetrato::Preparar();
+  RLNFe.SetBeforePrint("rlbCabecalhoItens", [this](Band&, bool&) {
+    Control& esquerda = C("pnlCabecalho");
+    C("pnlCabecalho1").left = esquerda.width + 1;
+  });
+}
+
+void TfrlDANFeRLPaisagem::MargensEFaixa() {
+  FLarguraDada = false;
+  TfrlDANFeRLRetrato::MargensEFaixa();
+  FMargemEsquerda = RLNFe.Layout().page.marginLeftMm;
+}
+
+void TfrlDANFeRLPaisagem::CarregarLogoEMarcaDagua() {
+  TfrlDANFeRLRetrato::CarregarLogoEMarcaDagua();
+  CentralizarMarcaDagua();
+}
+
+void TfrlDANFeRLPaisagem::AjustarAlturaItens() {
+  const int base = fpDANFe->Fonte.Nome == nfCourierNew ? 10 : 11;
+  // A spacing of base + 2 already counts, as the rows of 13 and 14 px show.
+  const int altura = fpDANFe->EspacoEntreProdutos >= base + 2 ? fpDANFe->EspacoEntreProdutos : base;
+  FAlturaItem = altura;
+  B("rlbItens").height = altura;
+  C("pnlItens").height = C("pnlItens1").height = altura;
+  for (const char* painel : {"pnlItens", "pnlItens1"})
+    for (Control& c : C(painel).children)
+      if (c.kind != ControlKind::Line) c.top = 0;
+}
+
+void TfrlDANFeRLPaisagem::ResumoCanhoto() {
+  TfrlDANFeRLRetrato::ResumoCanhoto();
+  // The separator nearer the edge without the summary; the captions keep
+  // their distance right of it.
+  Control& separador = C("rliCanhoto1");
+  const double desenho = separador.left;
+  if (!fpDANFe->ExibeResumoCanhoto) Arranjar(separador, C("rliCanhoto1SemResumo"));
+  Control& linha = C("rliCanhoto2");
+  linha.left = separador.left;
+  linha.width = C("pnlCanhoto").width - separador.left;
+  C("rllIdentificacao").left += separador.left - desenho;
+  C("rllDataRecebimento").left += separador.left - desenho;
+}
+
+void TfrlDANFeRLPaisagem::MarcasDeSituacao() {
+  TfrlDANFeRLRetrato::MarcasDeSituacao();
+  const int cStat = fpNFe->procNFe.cStat;
+  if (!fpDANFe->Cancelada && (cStat == 101 || cStat == 135 || cStat == 151 || cStat == 155))
+    B("rlbCanceladaDenegada").visible = false;
+  if (cStat <= 0) {
+    Control& homologacao = C("rllHomologacao");
+    homologacao.visible = fpNFe->Ide.tpAmb == taHomologacao;
+    homologacao.text = homologacao.visible ? "AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL" : "";
+  }
+}
+
+void TfrlDANFeRLPaisagem::CabecalhoColunasItens() {
+  const int largura = LarguraDoCodigo();
+  Control& codigo = C("rlmCodProd");
+  C("txtCodigo").width = codigo.width = largura;
+  Control& divisor = C("rlsProd");
+  divisor.left = largura + 2;
+  Control& linha = C("LinhaDescricao");
+  linha.left = divisor.left;
+  const bool ean = fpDANFe->ExibeEAN();
+  for (const char* n : {"rllEAN", "txtEAN", "rlsProdEAN", "LinhaProdEAN"}) C(n).visible = ean;
+  double ultimoDivisor = divisor.left, ultimaLinha = linha.left;
+  if (ean) {
+    C("rllEAN").left = divisor.left + 2;
+    C("txtEAN").left = linha.left + 2;
+    C("rlsProdEAN").left = C("rllEAN").Right() + 2;
+    C("LinhaProdEAN").left = C("txtEAN").Right() + 2;
+    ultimoDivisor = C("rlsProdEAN").left;
+    ultimaLinha = C("LinhaProdEAN").left;
+  }
+  Control& descricao = C("rlmDescricaoProduto");
+  descricao.left = ultimoDivisor + 2;
+  descricao.width = C("rlsMcm").left - 3 - descricao.left;
+  Control& memo = C("rlmDescricao");
+  memo.left = ultimaLinha + 2;
+  memo.width = C("LinhaNCM").left - 24 - memo.left;
+  codigo.top = 3;
+  codigo.height = codigo.width > 90 ? 7 : 14;
+  codigo.text = codigo.width > 113 ? "CÓDIGO DO PRODUTO / SERVIÇO" : "CÓDIGO DO PROD. / SERV.";
+  const bool umaLinha = descricao.width > 128;
+  descricao.top = umaLinha ? 8 : 3;
+  descricao.height = umaLinha ? 7 : 14;
+  descricao.text = descricao.width > 72 ? "DESCRIÇÃO DO PRODUTO / SERVIÇO" : "DESCR. PROD. / SERV.";
+}
+
+void TfrlDANFeRLPaisagem::AplicarFontes() {
+  const TFonte& fonte = fpDANFe->Fonte;
+  const std::string familia = TFonte::FamilyName(fonte.Nome);
+  const bool courier = fonte.Nome == nfCourierNew;
+  auto visitar = [&](const std::string& banda, Control& c) {
+    const bool rotulo = c.role == papel::kEndereco || c.role == papel::kValor;
+    const bool informacoes = c.role == papel::kInformacoes;
+    if (rotulo || (banda == "rlbFatura" && c.font.size > fonte.TamanhoFonteDemaisCampos + 1)) {
+      c.font.bold = fonte.Negrito;
+      c.font.size = fonte.TamanhoFonteDemaisCampos + 1;
+    }
+    if (informacoes) c.font.size = fonte.TamanhoFonteInformacoesComplementares;
+    for (Control& filho : c.children) {
+      filho.font.name = familia;
+      if (courier && filho.role.empty()) filho.font.size -= 1;
+    }
+    if (courier || !informacoes) c.font.name = familia;
+    if (c.role == papel::kEndereco || (courier && c.role.empty())) c.font.size -= 1;
+    if (courier && c.role == papel::kCampoItem) c.top -= 1;
+    if (rotulo && c.alignment == Alignment::Left) c.width -= fpAuxDiferencaPDF;
+  };
+  for (Band& band : RLNFe.Layout().bands) {
+    for (Control& c : band.controls) visitar(band.name, c);
+    for (SubReport& sub : band.subReports)
+      for (Band& b : sub.bands)
+        for (Control& c : b.controls) visitar(b.name, c);
+  }
+  if (courier) {
+    Control& numero = C("rllNumNF1");
+    numero.font.size -= 2;
+    numero.top += 1;
+  }
+  C("rlmEmitente").font.size = fonte.TamanhoFonteRazaoSocial;
+  C("rlmEndereco").font.size = fonte.TamanhoFonteEndereco > 0 ? fonte.TamanhoFonteEndereco : 7;
+}
+
+void TfrlDANFeRLPaisagem::TitulosGirados(const char* banda, const Control& caixa) {
+  for (Control& c : B(banda).controls)
+    if (c.angle != 0) {
+      c.top = caixa.top + 1;
+      c.height = caixa.height - 3;
+    }
+}
+
+void TfrlDANFeRLPaisagem::AlturaDasLinhas() {
+  const double H = fpDANFe->AltLinhaComun;
+  {
+    Control& box = C("rliNatOpe");
+    box.height = 2 * H + 1;
+    C("rliNatOpe1").top = box.top + H;
+    PosicionarLinhas(
+        box.top,
+        {{{"rliNatOpeV1"},
+          {{"RLLabel28", "rllNatOperacao"}, {"rllDadosVariaveis3_Descricao", "rllDadosVariaveis3"}}},
+         {{"rliNatOpeV2_1", "rliNatOpeV2_2"},
+          {{"RLLabel29", "rllInscricaoEstadual"}, {"RLLabel30", "rllInscrEstSubst"}, {"RLLabel31", "rllCNPJ"}}}},
+        H + 1);
+    B("rlbEmitente").height = box.height + C("rliEmitente").height + 2;
+  }
+  {
+    Control& box = C("quadroDestinatarioExterno");
+    box.height = 3 * H + 1;
+    C("RLDraw13").height = box.height;
+    C("RLDrawDestL1").top = box.top + H;
+    C("RLDrawDestL2").top = box.top + 2 * H;
+    PosicionarLinhas(box.top, LinhasDoDestinatario(), H);
+    B("rlbDestinatario").height = box.height + 2;
+    TitulosGirados("rlbDestinatario", box);
+  }
+  {
+    Control& box = C("RLDrawFaturareal");
+    box.height = H + 4;
+    C("RLDraw8").height = box.height;
+    Control& sombra = C("RLDraw27");
+    LinhaDaFatura(box, sombra, H);
+    Control& cinza = C("RLLabel5");
+    cinza.top = 1;
+    cinza.height = sombra.top - 1;
+    B("rlbFaturaReal").height = box.Bottom() + 2;
+    TitulosGirados("rlbFaturaReal", box);
+  }
+  {
+    Control& box = C("RLDraw29");
+    QuadroDosImpostos(
+        box, {"rliDivImpostoR2_1", "rliDivImpostoR2_2", "rliDivImpostoR2_3", "rliDivImpostoR2_4", "rliDivImpostoR2_5"},
+        H);
+    C("rliDivImposto0").height = box.height;
+    B("rlbImposto").height = 2 * H + 2;
+    TitulosGirados("rlbImposto", box);
+  }
+  QuadroDoTransporte();
+}
+
+void TfrlDANFeRLPaisagem::QuadroDoTransporte() {
+  const double H = fpDANFe->AltLinhaComun;
+  Control& box = C("rliTransp");
+  box.height = 3 * H + 2 + AlturaDosVolumesExtras();
+  C("rliTransp5").height = C("rliTransp6").height = box.height;
+  LinhasDoQuadroDeTransporte(box, H);
+  B("rlbTransp").height = box.height + 2;
+  TitulosGirados("rlbTransp", box);
+}
+
+void TfrlDANFeRLPaisagem::IdentificacaoEChave() {
+  TfrlDANFeRLRetrato::IdentificacaoEChave();
+  C("rllSERIE0").text = C("rllSERIE1").text = "SÉRIE " + std::to_string(fpNFe->Ide.serie);
+}
+
+void TfrlDANFeRLPaisagem::LocaisEntregaRetirada() {
+  TfrlDANFeRLRetrato::LocaisEntregaRetirada();
+  const FontSpec fonte = C("rllDestNome").font;
+  for (const char* banda : {"rlbQuandoRetirada", "rlbQuandoEntrega"})
+    for (Control& c : B(banda).controls)
+      if (c.name.rfind("RLLquadro", 0) == 0) c.font = fonte;
+}
+
+void TfrlDANFeRLPaisagem::Impostos() {
+  TfrlDANFeRLRetrato::Impostos();
+  // The first cell follows the title column's line.
+  const double zero = C("rliDivImposto0").left;
+  Control& legenda = C("RLLabel1");
+  legenda.left = zero + 3;
+  Control& base = C("rllBaseICMS");
+  base.left = legenda.left + 4;
+  base.width = C("rliDivImposto1").left - zero - 10;
+}
+
+void TfrlDANFeRLPaisagem::LegendasCST() {
+  const bool simples = fpNFe->Emit.CRT == crtSimplesNacional;
+  Control& cst1 = C("lblCST1");
+  Control& cst2 = C("lblCST2");
+  cst1.text = simples ? "CSOSN" : "CST";
+  cst2.text = simples ? "/ CST" : "";
+  // The smallest legible size, the second line below the first.
+  cst1.font.size = cst2.font.size = report::kSmallestFontSize;
+  cst2.top = cst1.top + 9;
+  if (fpDANFe->ImprimeDescPorPercentual) {
+    C("lblPercValorDesc").text = "PERC.(%)";
+    fpDANFe->SetImprimeTotalLiquido(false);
+  } else {
+    C("lblPercValorDesc").text = "VALOR";
+  }
+  if (fpDANFe->ImprimeTotalLiquido()) {
+    C("lblValorTotal").text = "DESCONTO";
+    C("lblPercValorDesc1").text = "LÍQUIDO";
+  }
+}
+
+void TfrlDANFeRLPaisagem::LayoutCanhoto() {
+  Control& canhoto = C("pnlCanhoto");
+  Control& divisao = C("pnlDivisao");
+  PageSetup& page = RLNFe.Layout().page;
+  if (fpDANFe->PosCanhoto == prRodape) {
+    divisao.left = kLargura;
+    canhoto.left = divisao.Right();
+  } else {
+    // Header or left: the strips stand, as designed, left of the bands, which
+    // move right by their width.
+    page.marginLeftMm = FMargemEsquerda + PixelsToMm(canhoto.width + divisao.width);
+  }
+}
+
+void TfrlDANFeRLPaisagem::CentralizarMarcaDagua() {
+  Control& marca = C("rliMarcaDagua1");
+  marca.left = static_cast<int>(kLargura) / 2 - static_cast<int>(marca.width) / 2;
+}
+
+void TfrlDANFeRLPaisagem::DadosAdicionaisExpansiveis() {
+  TfrlDANFeRLRetrato::DadosAdicionaisExpansiveis();
+  if (!fpDANFe->ExpandirDadosAdicionaisAuto) return;
+  // The title column's line and its turned titles follow the box.
+  const Control& caixa = C("RLDraw50");
+  C("RLDraw5").height = caixa.height;
+  C("rllTituloDados2").text = "ADIC.";
+  for (const char* titulo : {"rllTituloDados1", "rllTituloDados2"}) {
+    Control& t = C(titulo);
+    t.top = caixa.top + 2;
+    t.height = caixa.height - 4;
+  }
+}
+
+void TfrlDANFeRLPaisagem::rlbEmitenteBeforePrint(Band& band) {
+  TfrlDANFeRLRetrato::rlbEmitenteBeforePrint(band);
+  if (RLNFe.PageNumber() <= 1) return;
+  Band& itens = B("rlbCabecalhoItens");
+  itens.height = 35;
+  itens.autoSize = false;
+  if (FLarguraDada) return;
+  // From page 2 on the stub strip is gone and its width goes to the frames.
+  FLarguraDada = true;
+  Control& canhoto = C("pnlCanhoto");
+  Control& divisao = C("pnlDivisao");
+  canhoto.visible = divisao.visible = false;
+  const double w = canhoto.width + divisao.width;
+  // The rule under each item widens with the columns it underlines.
+  for (const char* n : {"rliChave", "rliChave2", "rliChave3", "rliNatOpe", "rliNatOpe1", "LinhaDCSuperior",
+                        "LinhaDCInferior", "rllborda", "rllCinza", "pnlCabecalho", "rlmDescricaoProduto",
+                        "LinhaFimItens"})
+    C(n).width += w;
+  C("LinhaDCDireita").left += w;
+  C("pnlCabecalho1").left += w;
+  for (const char* n : {"rllDadosVariaveis1a", "rllDadosVariaveis1b", "rlbCodigoBarras", "rllXmotivo"})
+    C(n).left += static_cast<int>(w) / 2;
+  Control& inf = C("RLDInfAdcBarra");
+  fTamanhoBandInf = static_cast<int>(inf.width);
+  inf.width = w + fTamanhoBandInf;
+  C("RLDrawFinal").left = inf.width - 1;
+}
+
+void TfrlDANFeRLPaisagem::rlbDadosAdicionaisBeforePrint(Band&) {
+  // The bands of the following pages start where the stub strip stood.
+  RLNFe.Layout().page.marginLeftMm = FMargemEsquerda;
+}
+
+void TfrlDANFeRLPaisagem::rlbItensBeforePrint(Band& band, bool&) {
+  const int item = FNumItem;
+  fNumItem = item;
+  const TDetCollectionItem& det = *fpNFe->Det.Items(item);
+  const TProd& prod = det.Prod;
+  Control& esquerda = C("pnlItens");
+  Control& direita = C("pnlItens1");
+  esquerda.width = C("pnlCabecalho").width;
+  direita.left = C("pnlCabecalho1").left;
+  C("LinhaNCM").left = esquerda.width - 1;
+  C("txtCodigo").text = prod.cProd;
+  C("txtEAN").text = prod.cEAN;
+  C("rlmDescricao").text = fpDANFe->ManterXProd(*fpNFe, item);
+  C("txtNCM").text = prod.NCM;
+  const TICMS& icms = det.Imposto.ICMS;
+  C("txtCST").text = TpcnOrigemMercadoriaToStr(icms.orig) + fpDANFe->ManterCst(fpNFe->Emit.CRT, icms.CSOSN, icms.CST);
+  C("txtCFOP").text = prod.CFOP;
+  UnidadeQuantidadeValor(prod);
+  const double desconto = fpDANFe->ManterVDesc(prod.vDesc.ToDouble(), prod.vUnCom, prod.qCom.ToDouble());
+  if (fpDANFe->ImprimeTotalLiquido()) {
+    C("txtValorTotal").text = danfe::Money(desconto);
+    C("txtValorDesconto").text = danfe::Money(prod.vProd.ToDouble() - desconto);
+  } else {
+    C("txtValorTotal").text = danfe::Money(prod.vProd);
+    C("txtValorDesconto").text = FormatFloatCommaDecimal(desconto, BuildDecimalMask(2, true));
+  }
+  ValoresDoItem(det);
+  C("txtBaseICMSST").text = danfe::Money(icms.vBCST);
+  C("txtValorICMSST").text = danfe::Money(icms.vICMSST);
+  // The row grows with its longest text.
+  double altura = FAlturaItem;
+  for (const Control* painel : {&esquerda, &direita})
+    for (const Control& c : painel->children)
+      if (c.kind == ControlKind::Memo && c.visible) altura = std::max(altura, c.top + report::PrintedHeight(c));
+  band.height = altura;
+  for (Control* painel : {&esquerda, &direita}) {
+    painel->height = altura;
+    for (Control& c : painel->children) {
+      if (c.kind == ControlKind::Line) c.height = altura;
+      if (c.name.rfind("FundoItem", 0) == 0) c.height = altura;
+    }
+  }
+  C("LinhaFimItens").top = altura - 1;
+  // Highlight every other row: the first plain, the second shaded, and so on
+  // (by the item's place, so that telling the row again changes nothing).
+  Control& fundo = C("FundoItem");
+  Control& fundo1 = C("FundoItem1");
+  fundo.background = fundo1.background = fpCorDestaqueProdutos;
+  fundo.visible = fpDANFe->AlternaCoresProdutos && item % 2 == 1;
+  fundo1.visible = fundo.visible;
+}
+
+}  // namespace velnor

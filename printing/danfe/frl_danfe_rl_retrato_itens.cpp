@@ -1,0 +1,242 @@
+// The portrait DANFE's item list, additional data and its continuation.
+
+#include <QString>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+#include "fiscal/codes/tax_codes.h"
+#include "nfe/model/danfe_texts.h"
+#include "nfe/model/nfe.h"
+#include "platform/report/fonts.h"
+#include "platform/report/stacking.h"
+#include "platform/report/text_fitting.h"
+#include "platform/text/string_basics.h"
+#include "printing/danfe/frl_danfe_rl_retrato.h"
+#include "printing/danfe/kesp_nfe_danfe_rl.h"
+
+namespace velnor {
+
+using namespace report;
+
+namespace {
+
+// Pixels: the code column grows for a long code up to this width, the widest
+// at which its header keeps its two lines; a code wider still is broken at
+// the column's edge.
+constexpr int kLarguraMaximaDoCodigo = 90;
+
+}  // namespace
+
+int TfrlDANFeRLRetrato::LarguraDoCodigo() {
+  const int largura = fpDANFe->LarguraCodProd;
+  if (largura >= kLarguraMaximaDoCodigo) return largura;
+  FontSpec fonte = C("txtCodigo").font;
+  fonte.size = kSmallestFontSize;
+  double maior = largura;
+  for (int i = 0; i < fpNFe->Det.Count(); ++i) {
+    const TProd& prod = fpNFe->Det.Items(i)->Prod;
+    const QString codigo = QString::fromStdString(fpDANFe->ManterCodigo(prod.cEAN, prod.cProd));
+    for (const QString& palavra : codigo.split(QChar(' '), Qt::SkipEmptyParts))
+      maior = std::max(maior, TextWidth(fonte, palavra));
+  }
+  return std::min(kLarguraMaximaDoCodigo, std::max(largura, static_cast<int>(std::ceil(maior))));
+}
+
+void TfrlDANFeRLRetrato::CabecalhoColunasItens() {
+  const int largura = LarguraDoCodigo();
+  C("txtCodigo").width = largura;
+  Control& codigo = C("rlmCodProd");
+  codigo.width = largura;
+  Control& divisor = C("rlsDivProd");
+  divisor.left = largura + 2;
+  C("LinhaDescricao").left = divisor.left;
+  Control& descricao = C("rlmDescricaoProduto");
+  descricao.left = divisor.left + 2;
+  descricao.width = C("rlsDivProd2").left - 3 - descricao.left;
+  Control& memo = C("rlmDescricao");
+  memo.left = C("LinhaDescricao").left + 2;
+  memo.width = C("LinhaNCM").left - 24 - memo.left;
+  auto linhas = [](Control& c, bool umaLinha) {
+    c.top = umaLinha ? 18 : 14;
+    c.height = umaLinha ? 7 : 14;
+  };
+  linhas(codigo, codigo.width > 90);
+  codigo.text = codigo.width > 113 ? "CÓDIGO DO PRODUTO / SERVIÇO" : "CÓDIGO DO PROD. / SERV.";
+  linhas(descricao, descricao.width > 128);
+  descricao.text = descricao.width > 72 ? "DESCRIÇÃO DO PRODUTO / SERVIÇO" : "DESCR. PROD. / SERV.";
+}
+
+void TfrlDANFeRLRetrato::ColunaDesconto() {
+  const DesenhoColunaDesconto& d = FColunaDesconto;
+  const bool mostra = fpDANFe->ManterColunaDesconto(fpNFe->Total.ICMSTot.vDesc.ToDouble());
+  for (const char* n :
+       {"txtValorDesconto", "lblPercValorDesc", "lblPercValorDesc1", "LinhaDesconto", d.divisorDesconto})
+    C(n).visible = mostra;
+  Control& quantidade = C("txtQuantidade");
+  Control& unitario = C("txtValorUnitario");
+  Control& total = C("txtValorTotal");
+  auto coluna = [this](const char* linha, const char* divisor, double x) { C(linha).left = C(divisor).left = x; };
+  auto campos = [this](std::initializer_list<const char*> nomes, double left, double width) {
+    for (const char* n : nomes) {
+      Control& c = C(n);
+      c.left = left;
+      c.width = width;
+    }
+  };
+  if (mostra) {
+    quantidade.width = d.quantidade;
+    coluna("LinhaValorUnitario", d.divisorUnitario, d.linhaUnitario);
+    campos({d.unitarioSup, d.unitarioInf, "txtValorUnitario"}, d.campoUnitario, d.larguraUnitario);
+    coluna("LinhaValorTotal", d.divisorTotal, d.linhaTotal);
+    campos({d.totalSup, d.totalInf, "txtValorTotal"}, d.campoTotal, d.larguraTotal);
+  } else {
+    // A third each of the span from the quantity to the discount's right edge.
+    const double q = quantidade.left;
+    const double fim = C("txtValorDesconto").Right();
+    const double p = static_cast<int>((fim - q - 12) / 3);
+    quantidade.width = p;
+    coluna("LinhaValorUnitario", d.divisorUnitario, q + p + 2);
+    const double u = q + p + 4;
+    campos({d.unitarioSup, d.unitarioInf, "txtValorUnitario"}, u, p);
+    coluna("LinhaValorTotal", d.divisorTotal, u + p + 2);
+    campos({d.totalSup, d.totalInf, "txtValorTotal"}, u + p + 4, fim - (u + p + 4));
+  }
+  Control& lq = C(d.legendaQuantidade);
+  lq.left = quantidade.left;
+  lq.width = quantidade.width;
+  lq.text = quantidade.width > 47 ? "QUANTIDADE" : "QUANT.";
+  auto legenda = [&](const char* sup, const char* inf, double largura, double limite, const char* junto,
+                     const char* baixo) {
+    Control& s = C(sup);
+    Control& i = C(inf);
+    s.visible = largura <= limite;
+    if (s.visible) s.text = "VALOR";
+    i.text = s.visible ? baixo : junto;
+    i.top = s.visible ? d.topoDuasLinhas : d.topoUmaLinha;
+  };
+  legenda(d.unitarioSup, d.unitarioInf, unitario.width, 61, "VALOR UNITÁRIO", "UNITÁRIO");
+  legenda(d.totalSup, d.totalInf, total.width, 52, "VALOR TOTAL", "TOTAL");
+}
+
+void TfrlDANFeRLRetrato::LegendasCST() {
+  const bool simples = fpNFe->Emit.CRT == crtSimplesNacional;
+  C("lblCST1").text = simples ? "CSOSN" : "CST";
+  C("lblCST2").text = simples ? "/ CST" : "";
+  C("lblPercValorDesc").text = "DESCONTO";
+  C("lblPercValorDesc1").text = "";
+}
+
+void TfrlDANFeRLRetrato::DadosAdicionaisAuxiliar() {
+  C("rlmDadosAdicionaisAuxiliar").text = fpDANFe->ManterInformacoesDadosAdicionais(*fpNFe);
+}
+
+void TfrlDANFeRLRetrato::DividirDadosAdicionais() {
+  Control& auxiliar = C("rlmDadosAdicionaisAuxiliar");
+  Control& dados = C("rlmDadosAdicionais");
+  Band& continuacao = B("rlbContinuacaoInformacoesComplementares");
+  Control& resto = C("rlmContinuacaoDadosAdicionais");
+  auto cabe = [&](const QString& texto) {
+    Control medida = auxiliar;
+    medida.text = texto.toStdString();
+    return report::PrintedHeight(medida) <= dados.height;
+  };
+  const QString todo = QString::fromStdString(auxiliar.text);
+  if (fpDANFe->ExpandirDadosAdicionaisAuto || cabe(todo)) {
+    continuacao.visible = false;
+  } else {
+    continuacao.visible = true;
+    // Cut at the last blank, CR or LF whose text before it fits; a longer
+    // prefix never takes fewer lines, so the cuts are searched by halves.
+    std::vector<qsizetype> cortes;
+    for (qsizetype i = 0; i < todo.size(); ++i)
+      if (todo[i] == QChar(' ') || todo[i] == QChar('\r') || todo[i] == QChar('\n')) cortes.push_back(i);
+    qsizetype baixo = 0, alto = static_cast<qsizetype>(cortes.size());
+    while (baixo < alto) {
+      const qsizetype meio = (baixo + alto + 1) / 2;
+      if (cabe(todo.left(cortes[meio - 1])))
+        baixo = meio;
+      else
+        alto = meio - 1;
+    }
+    const qsizetype corte = baixo == 0 ? -1 : cortes[baixo - 1];
+    auxiliar.text = corte < 0 ? "" : todo.left(corte).toStdString();
+    resto.text = todo.mid(corte + 1).toStdString();
+  }
+  dados.text = auxiliar.text;
+  C("rlmDadosFisco").text = fpNFe->procNFe.xMsg;
+}
+
+void TfrlDANFeRLRetrato::UnidadeQuantidadeValor(const TProd& prod) {
+  std::string unidade, quantidade, unitario;
+  const bool tributavel = fpDANFe->ImprimeValor == iuTributavel;
+  if (fpDANFe->ImprimeValor == iuComercialETributavel && prod.uCom != prod.uTrib) {
+    unidade = fpDANFe->ManterUnidades(prod.uCom, prod.uTrib);
+    quantidade = fpDANFe->ManterQuantidades(prod.qCom.ToDouble(), prod.qTrib.ToDouble());
+    unitario = fpDANFe->ManterValoresUnitarios(prod.vUnCom, prod.vUnTrib);
+  } else {
+    unidade = tributavel ? prod.uTrib : prod.uCom;
+    quantidade = fpDANFe->FormatarQuantidade(tributavel ? prod.qTrib.ToDouble() : prod.qCom.ToDouble(), true);
+    unitario = fpDANFe->FormatarValorUnitario(tributavel ? prod.vUnTrib : prod.vUnCom);
+  }
+  C("txtUnidade").text = unidade;
+  C("txtQuantidade").text = quantidade;
+  C("txtValorUnitario").text = unitario;
+}
+
+void TfrlDANFeRLRetrato::ValoresDoItem(const TDetCollectionItem& det) {
+  const TICMS& icms = det.Imposto.ICMS;
+  C("txtBaseICMS").text = danfe::Money(icms.vBC);
+  C("txtValorICMS").text = danfe::Money(icms.vICMS);
+  C("txtValorIPI").text = danfe::Money(det.Imposto.IPI.vIPI);
+  C("txtAliqICMS").text = danfe::Money(icms.pICMS);
+  C("txtAliqIPI").text = danfe::Money(det.Imposto.IPI.pIPI);
+}
+
+void TfrlDANFeRLRetrato::rlbItensBeforePrint(Band& band, bool&) {
+  const int item = FNumItem;
+  const TDetCollectionItem& det = *fpNFe->Det.Items(item);
+  const TProd& prod = det.Prod;
+  C("txtCodigo").text = fpDANFe->ManterCodigo(prod.cEAN, prod.cProd);
+  C("rlmDescricao").text = fpDANFe->ManterXProd(*fpNFe, item);
+  C("txtNCM").text = prod.NCM;
+  const TICMS& icms = det.Imposto.ICMS;
+  C("txtCST").text =
+      !det.Imposto.ISSQN.cListServ.empty()
+          ? ""
+          : TpcnOrigemMercadoriaToStr(icms.orig) + fpDANFe->ManterCst(fpNFe->Emit.CRT, icms.CSOSN, icms.CST);
+  C("txtCFOP").text = prod.CFOP;
+  UnidadeQuantidadeValor(prod);
+  C("txtValorTotal").text = danfe::Money(prod.vProd);
+  C("txtValorDesconto").text = danfe::Money(prod.vDesc);
+  ValoresDoItem(det);
+  // The row grows with its longest text; its lines follow it.
+  double altura = FAlturaItem;
+  for (const Control& c : band.controls)
+    if (c.kind == ControlKind::Memo && c.visible) altura = std::max(altura, c.top + report::PrintedHeight(c));
+  band.height = altura;
+  for (Control& c : band.controls)
+    if (c.kind == ControlKind::Line && c.direction == LineDirection::Vertical) c.height = altura;
+  C("LinhaFimItens").top = altura - 1;
+  Control& fundo = C("FundoItem");
+  fundo.visible = false;
+  if (fpDANFe->AlternaCoresProdutos) {
+    fundo.height = altura;
+    fundo.background = fpCorDestaqueProdutos;
+    fundo.visible = item % 2 == 1;
+  }
+}
+
+void TfrlDANFeRLRetrato::RLBandInfAdBeforePrint(Band& band, bool& print) {
+  const TDetCollectionItem& det = *fpNFe->Det.Items(FNumItem);
+  Control& memo = C("RLMemoInfAd");
+  memo.text = text::ReplaceAll(text::Trim(det.infAdProd), ";", "\n");
+  print = !memo.text.empty() && fpDANFe->ExibeInforAdicProduto() == infSeparadamente;
+  if (!print) return;
+  const double altura = std::max(14.0, report::PrintedHeight(memo) + 2);
+  band.height = altura;
+  C(FLinhasInfAd.esquerda).height = C(FLinhasInfAd.direita).height = altura;
+  C(FLinhasInfAd.inferior).top = altura - 1;
+}
+
+}  // namespace velnor

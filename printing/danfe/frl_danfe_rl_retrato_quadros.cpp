@@ -1,0 +1,448 @@
+// The portrait DANFE's header and document boxes: status marks, key block,
+// issuer, recipient, places, taxes, ISSQN, transport, invoice, duplicates and
+// payments.
+
+#include <algorithm>
+
+#include "fiscal/codes/payment_transport_codes.h"
+#include "fiscal/text/text_utils.h"
+#include "fiscal/time/date_time_text.h"
+#include "fiscal/validators/document_formatters.h"
+#include "nfe/dfe/access_key.h"
+#include "nfe/model/danfe_texts.h"
+#include "nfe/model/nfe.h"
+#include "platform/report/fonts.h"
+#include "platform/report/stacking.h"
+#include "platform/report/text_fitting.h"
+#include "platform/text/string_basics.h"
+#include "platform/text/utf8.h"
+#include "printing/danfe/frl_danfe_rl_retrato.h"
+#include "printing/danfe/kesp_nfe_danfe_rl.h"
+#include "transport/component/kesp_nfe.h"
+
+namespace velnor {
+
+using namespace report;
+using danfe::Money;
+
+namespace {
+
+// A cell's value that its line cannot hold takes smaller type, down to the
+// smallest size, then wraps into the room between its caption and the cell's
+// bottom; a value that fits stays as designed.
+void FitValueToCell(Control& value, const Control& caption) {
+  if (value.text.empty() || TextWidth(value.font, QString::fromStdString(value.text)) <= value.width) return;
+  Control room = value;
+  room.top = std::min(value.top, caption.Bottom());
+  room.height = value.Bottom() - room.top;
+  room.layout = VerticalAlignment::Bottom;
+  FitTextToBox(room);
+  value = std::move(room);
+}
+
+}  // namespace
+
+void TfrlDANFeRLRetrato::MarcasDeSituacao() {
+  const TNFe& nfe = *fpNFe;
+  Control& homologacao = C("rllHomologacao");
+  homologacao.visible = nfe.Ide.tpAmb == taHomologacao;
+  if (homologacao.visible) homologacao.text = "AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL";
+  Control& descricao = C("rllDadosVariaveis3_Descricao");
+  Control& protocolo = C("rllDadosVariaveis3");
+  Control& motivo = C("rllXmotivo");
+  descricao.visible = protocolo.visible = motivo.visible = true;
+  Band& faixa = B("rlbCanceladaDenegada");
+  Control& aviso = C("RLLCanceladaDenegada");
+  faixa.visible = fpDANFe->Cancelada;
+  auto marcar = [&](const char* texto) {
+    motivo.text = texto;
+    faixa.visible = true;
+    aviso.text = texto;
+  };
+  if (fpDANFe->Cancelada) {
+    marcar("NF-e CANCELADA");
+    return;
+  }
+  const int cStat = nfe.procNFe.cStat;
+  if (cStat <= 0) {
+    if (nfe.Ide.tpEmis == teNormal || nfe.Ide.tpEmis == teSCAN) {
+      motivo.text = "NF-E NÃO ENVIADA PARA SEFAZ";
+      descricao.visible = protocolo.visible = false;
+      homologacao.visible = true;
+      homologacao.text = "NF-e NÃO PROTOCOLADA NA SEFAZ - SEM VALOR FISCAL";
+    }
+  } else if (cStat == 100) {
+    motivo.visible = false;
+  } else if (cStat == 101 || cStat == 135 || cStat == 151 || cStat == 155) {
+    marcar("NF-e CANCELADA");
+  } else if (cStat == 110 || cStat == 205 || cStat == 301 || cStat == 302) {
+    marcar("NF-e DENEGADA");
+  } else {
+    motivo.text = nfe.procNFe.xMotivo;
+    descricao.visible = protocolo.visible = false;
+  }
+}
+
+void TfrlDANFeRLRetrato::IdentificacaoEChave() {
+  const TNFe& nfe = *fpNFe;
+  const std::string chave = KeepDigitsOnly(nfe.infNFe.ID);
+  // The key shrinks until it fits its frame with 10 px to spare, never below the smallest size.
+  Control& rotulo = C("rllChave");
+  const Control& moldura = C("rliChave");
+  const double centro = rotulo.left + rotulo.width / 2;
+  rotulo.text = FormatAccessKey(chave);
+  auto ajustar = [&] {
+    rotulo.width = TextWidth(rotulo.font, QString::fromStdString(rotulo.text));
+    rotulo.left = centro - rotulo.width / 2;
+  };
+  ajustar();
+  while (rotulo.left - moldura.left + rotulo.width + 10 > moldura.width &&
+         rotulo.font.size > report::kSmallestFontSize) {
+    rotulo.font.size = std::max(report::kSmallestFontSize, rotulo.font.size - 1);
+    ajustar();
+  }
+  Control& codigo = C("rlbCodigoBarras");
+  codigo.visible = true;
+  codigo.text = chave;
+
+  const std::string numero = "Nº " + FormatDocumentNumber(std::to_string(nfe.Ide.nNF));
+  std::string serie = std::to_string(nfe.Ide.serie);
+  if (serie.size() < 3) serie.insert(0, 3 - serie.size(), '0');
+  C("rllNumNF0").text = C("rllNumNF1").text = numero;
+  C("rllSERIE0").text = C("rllSERIE1").text = "SÉRIE " + serie;
+  C("rllNatOperacao").text = nfe.Ide.natOp;
+  C("rllEntradaSaida").text = TpcnTipoNFeToStr(nfe.Ide.tpNF);
+
+  C("rllEmissao").text = FormatDateWithSlashes(nfe.Ide.dEmi);
+  C("rllSaida").text = nfe.Ide.dSaiEnt == 0 ? "" : FormatDateWithSlashes(nfe.Ide.dSaiEnt);
+  bool ok = false;
+  const TpcnVersaoDF versao = ConvertNumberToVersaoDF(ok, nfe.infNFe.Versao());
+  C("rllHoraSaida").text = ok && versao == ve200 ? danfe::TimeText(nfe.Ide.hSaiEnt) : danfe::TimeText(nfe.Ide.dSaiEnt);
+  Control& descricao = C("rllDadosVariaveis3_Descricao");
+  Control& protocolo = C("rllDadosVariaveis3");
+  descricao.text = "PROTOCOLO DE AUTORIZAÇÃO DE USO";
+
+  const TpcnTipoEmissao tpEmis = nfe.Ide.tpEmis;
+  Control& codigoFS = C("rlbCodigoBarrasFS");
+  codigoFS.visible = tpEmis == teContingencia || tpEmis == teFSDA;
+  Band& aviso = B("rlbAvisoContingencia");
+  aviso.visible = tpEmis != teNormal;
+  C("rllAvisoContingencia").text = "DANFE em Contingência - Impresso em decorrência de problemas técnicos";
+  Control& portal1 = C("rllDadosVariaveis1a");
+  Control& portal2 = C("rllDadosVariaveis1b");
+  // The landscape has no third portal line.
+  Control sem;
+  Control* terceira = RLNFe.FindControl("rllDadosVariaveis1c");
+  Control& portal3 = terceira != nullptr ? *terceira : sem;
+  portal1.visible = portal2.visible = portal3.visible = false;
+  const TProcNFe& prot = nfe.procNFe;
+  const std::string protocoloDoc =
+      prot.nProt + " " + (prot.dhRecbto == 0 ? "" : FormatDateTimeWithSlashes(prot.dhRecbto));
+  switch (tpEmis) {
+    case teNormal:
+    case teSCAN:
+    case teSVCAN:
+    case teSVCRS:
+    case teSVCSP:
+      portal1.visible = portal2.visible = portal3.visible = prot.cStat > 0;
+      protocolo.text = !fpDANFe->Protocolo.empty() ? fpDANFe->Protocolo : protocoloDoc;
+      break;
+    case teContingencia:
+    case teFSDA: {
+      descricao.text = "DADOS DA NF-E";
+      const std::string contingencia = TKespNFe::GerarChaveContingencia(nfe);
+      codigoFS.text = contingencia;
+      protocolo.text = FormatAccessKey(contingencia);
+      break;
+    }
+    case teDPEC:
+      portal1.visible = portal2.visible = true;
+      aviso.visible = prot.nProt.empty();
+      if (aviso.visible) {
+        C("rllAvisoContingencia").text =
+            "DANFE impresso em contingência - DPEC regularmente recebida pela Receita Federal do Brasil";
+        descricao.text = "NÚMERO DE REGISTRO DO EPEC";
+        if (!fpDANFe->Protocolo.empty()) protocolo.text = fpDANFe->Protocolo;
+      } else {
+        protocolo.text = protocoloDoc;
+      }
+      break;
+    case teOffLine:
+      break;
+  }
+  if (nfe.Ide.dhCont > 0 && !nfe.Ide.xJust.empty())
+    C("rllContingencia").text = "Data / Hora da entrada em contingência: " + FormatDateTimeWithSlashes(nfe.Ide.dhCont) +
+                                " Motivo contingência: " + nfe.Ide.xJust;
+}
+
+void TfrlDANFeRLRetrato::Emitente() {
+  const TEmit& emitente = fpNFe->Emit;
+  C("rllRecebemosDe").text = danfe::FormatOne(FRecebemoDe, emitente.xNome);
+  C("rllInscricaoEstadual").text = emitente.IE;
+  C("rllInscrEstSubst").text = emitente.IEST;
+  C("rllCNPJ").text = FormatCNPJOrCPF(emitente.CNPJCPF);
+  Control& nome = C("rlmEmitente");
+  nome.autoSize = false;
+  nome.text = fpDANFe->ManterNomeImpresso(emitente.xNome, emitente.xFant);
+  Control& endereco = C("rlmEndereco");
+  endereco.autoSize = false;
+  endereco.top = nome.Bottom();
+  const TenderEmit& e = emitente.EnderEmit;
+  std::string linha = danfe::StreetAndNumber(text::Trim(e.xLgr), e.nro) + " ";
+  if (!text::Trim(e.xCpl).empty()) linha += text::Trim(e.xCpl);
+  linha += " - " + text::Trim(e.xBairro) + FSeparadorCEP + FormatCEPFromInteger(e.CEP) + " - " + e.xMun + " - " + e.UF;
+  std::string texto = linha + "\n" + "TEL: " + FormatPhone(e.fone);
+  if (!fpDANFe->Site().empty()) texto += "\n" + fpDANFe->Site();
+  if (!fpDANFe->Email().empty()) texto += "\n" + fpDANFe->Email();
+  endereco.text = texto;
+  endereco.height = C("rliEmitente").height - endereco.top - 15;
+}
+
+void TfrlDANFeRLRetrato::Destinatario() {
+  const TDest& dest = fpNFe->Dest;
+  C("rllDestCNPJ").text = !dest.idEstrangeiro.empty() ? dest.idEstrangeiro : FormatCNPJOrCPF(dest.CNPJCPF);
+  C("rllDestIE").text = dest.IE;
+  C("rllDestNome").text = dest.xNome;
+  const TenderDest& e = dest.EnderDest;
+  C("rllDestEndereco").text = danfe::StreetAndNumber(e.xLgr, e.nro) + (e.xCpl.empty() ? "" : " " + e.xCpl);
+  C("rllDestBairro").text = e.xBairro;
+  C("rllDestCidade").text = e.xMun;
+  C("rllDestUF").text = e.UF;
+  C("rllDestCEP").text = FormatCEPFromInteger(e.CEP);
+  C("rllDestFone").text = FormatPhone(e.fone);
+}
+
+void TfrlDANFeRLRetrato::LocaisEntregaRetirada() {
+  auto preencher = [this](const TPlaceFields& local, const std::string& banda, const std::string& p, const char* cep) {
+    B(banda).visible = !local.xLgr.empty();
+    C("RLLquadro" + p + "Nome").text = local.xNome;
+    C("RLLquadro" + p + "Documento").text = FormatCNPJOrCPF(local.CNPJCPF);
+    C("RLLquadro" + p + "IE").text = local.IE;
+    C("RLLquadro" + p + "Endereco").text =
+        danfe::StreetAndNumber(local.xLgr, local.nro) + (local.xCpl.empty() ? "" : " - " + local.xCpl);
+    C("RLLquadro" + p + "Bairro").text = local.xBairro;
+    C("RLLquadro" + p + cep).text = FormatCEPFromInteger(local.CEP);
+    C("RLLquadro" + p + "Municipio").text = local.xMun;
+    C("RLLquadro" + p + "UF").text = local.UF;
+    C("RLLquadro" + p + "Telefone").text = FormatPhone(local.fone);
+  };
+  preencher(fpNFe->Entrega, FBandaEntrega, "Entrega", "Cep");
+  preencher(fpNFe->Retirada, FBandaRetirada, "Retirada", "CEP");
+}
+
+void TfrlDANFeRLRetrato::Impostos() {
+  const TICMSTot& t = fpNFe->Total.ICMSTot;
+  const std::pair<const char*, const Currency*> valores[] = {
+      {"rllBaseICMS", &t.vBC},     {"rllValorICMS", &t.vICMS},     {"rllBaseICMSST", &t.vBCST},
+      {"rllValorICMSST", &t.vST},  {"rllTotalProdutos", &t.vProd}, {"rllValorFrete", &t.vFrete},
+      {"rllValorSeguro", &t.vSeg}, {"rllDescontos", &t.vDesc},     {"rllAcessorias", &t.vOutro},
+      {"rllValorIPI", &t.vIPI},    {"rllTotalNF", &t.vNF},         {"rllTotalTributos", &t.vTotTrib}};
+  for (const auto& [name, value] : valores) C(name).text = Money(*value);
+
+  const bool tributos = t.vTotTrib.ToDouble() > 0 && fpDANFe->ImprimeTributos() == trbNormal;
+  const double fim = C("rliDivImposto5").left;
+  // Dividers from the right: the one next to the anchor lies W (portrait) or
+  // W + 1 (landscape) left of it, the further ones W + 1 apart.
+  const DesenhoImpostos& d = FImpostos;
+  C("rliDivImposto4").visible = C("RLLabelTributos").visible = C("rllTotalTributos").visible = tributos;
+  if (tributos) C("rliDivImposto4").left = d.divisorTributos;
+  const double W = tributos ? d.passoComTributos : d.passoSemTributos;
+  double x = (tributos ? d.divisorTributos : fim) - W - d.primeiroPassoExtra;
+  for (const char* d : {"rliDivImposto3", "rliDivImposto2", "rliDivImposto1"}) {
+    C(d).left = x;
+    x -= W + 1;
+  }
+  // Captions and values follow their dividers.
+  struct Coluna {
+    const char* divisor;
+    const char* legenda;
+    const char* valor;
+  };
+  std::vector<Coluna> colunas = {{"rliDivImposto1", "RLLabel2", "rllValorICMS"},
+                                 {"rliDivImposto2", "RLLabel3", "rllBaseICMSST"},
+                                 {"rliDivImposto3", "RLLabel4", "rllValorICMSST"}};
+  if (tributos) colunas.push_back({"rliDivImposto4", "RLLabelTributos", "rllTotalTributos"});
+  colunas.push_back({"rliDivImposto5", "RLLabel5", "rllTotalProdutos"});
+  for (std::size_t i = 0; i + 1 < colunas.size(); ++i) {
+    const double left = C(colunas[i].divisor).left;
+    const double next = C(colunas[i + 1].divisor).left;
+    C(colunas[i].legenda).left = left + 3;
+    Control& v = C(colunas[i].valor);
+    v.left = left + 7;
+    v.width = next - left - 10;
+  }
+  C("rllBaseICMS").width = C("rliDivImposto1").left - 10;
+}
+
+void TfrlDANFeRLRetrato::ISSQN() {
+  const TISSQNtot& t = fpNFe->Total.ISSQNtot;
+  Band& band = B("rlbISSQN");
+  band.visible = fpDANFe->ExibeDadosISSQN ||
+                 ((t.vServ.ToDouble() + t.vBC.ToDouble() + t.vISS.ToDouble()) > 0 && !fpNFe->Emit.IM.empty());
+  if (!band.visible) return;
+  C("rllISSQNInscricao").text = fpNFe->Emit.IM;
+  C("rllISSQNValorServicos").text = Money(t.vServ);
+  C("rllISSQNBaseCalculo").text = Money(t.vBC);
+  C("rllISSQNValorISSQN").text = Money(t.vISS);
+}
+
+namespace {
+
+constexpr const char* kColunasVolume[] = {"rllTransQTDE",      "rllTransEspecie",   "rllTransMarca",
+                                          "rllTransNumeracao", "rllTransPesoBruto", "rllTransPesoLiq"};
+
+// Fills the six cells of one volume; a value not printed keeps the cell's text.
+void PreencherVolume(const TVolCollectionItem& vol, const std::array<Control*, 6>& celulas) {
+  if (vol.qVol > 0) celulas[0]->text = std::to_string(vol.qVol);
+  celulas[1]->text = vol.esp;
+  celulas[2]->text = vol.marca;
+  celulas[3]->text = vol.nVol;
+  if (vol.pesoB.ToDouble() > 0) celulas[4]->text = danfe::Weight(vol.pesoB);
+  if (vol.pesoL.ToDouble() > 0) celulas[5]->text = danfe::Weight(vol.pesoL);
+}
+
+}  // namespace
+
+void TfrlDANFeRLRetrato::Transporte() {
+  const TTransp& tr = fpNFe->Transp;
+  bool ok = false;
+  C("rllTransModFrete").text =
+      DescribeModalidadeFrete(tr.modFrete, ConvertNumberToVersaoDF(ok, fpNFe->infNFe.Versao()));
+  C("rllTransCNPJ").text = FormatCNPJOrCPF(tr.Transporta.CNPJCPF);
+  C("rllTransNome").text = tr.Transporta.xNome;
+  C("rllTransIE").text = tr.Transporta.IE;
+  C("rllTransEndereco").text = tr.Transporta.xEnder;
+  C("rllTransCidade").text = tr.Transporta.xMun;
+  C("rllTransUF").text = tr.Transporta.UF;
+  C("rllTransCodigoANTT").text = tr.veicTransp.RNTC;
+  C("rllTransPlaca").text = tr.veicTransp.placa;
+  C("rllTransUFPlaca").text = tr.veicTransp.UF;
+  if (tr.Vol.Count() == 0) {
+    for (const char* n : kColunasVolume) C(n).text.clear();
+    return;
+  }
+  std::array<Control*, 6> primeira{};
+  for (std::size_t i = 0; i < 6; ++i) primeira[i] = &C(kColunasVolume[i]);
+  std::array<Control, 6> modelos;
+  for (std::size_t i = 0; i < 6; ++i) modelos[i] = *primeira[i];
+  PreencherVolume(*tr.Vol.Items(0), primeira);
+  // Texts as long as the schema allows fit their cells.
+  for (const LinhaDeCaixa& linha : LinhasDoTransporte())
+    for (const auto& [caption, value] : linha.celulas) FitValueToCell(C(value), C(caption));
+  if (tr.Vol.Count() < 2) return;
+  // Each further volume gets cells of its own, in a row under the one before
+  // as high as its wrapped texts need; the cells of a row share its bottom.
+  std::vector<Control>& controles = B("rlbTransp").controls;
+  double topo = modelos[0].Bottom();
+  for (int k = 1; k < tr.Vol.Count(); ++k) {
+    std::array<Control, 6> novas = modelos;
+    for (Control& c : novas) {
+      c.name += std::to_string(k);
+      c.text.clear();
+    }
+    std::array<Control*, 6> celulas{};
+    for (std::size_t i = 0; i < 6; ++i) celulas[i] = &novas[i];
+    PreencherVolume(*tr.Vol.Items(k), celulas);
+    double altura = novas[0].height;
+    for (Control& c : novas) {
+      FitTextToBox(c);
+      altura = std::max(altura, PrintedHeight(c));
+    }
+    for (Control& c : novas) {
+      c.top = topo;
+      c.height = altura;
+      c.layout = VerticalAlignment::Bottom;
+      controles.push_back(std::move(c));
+    }
+    topo += altura;
+  }
+  QuadroDoTransporte();
+}
+
+void TfrlDANFeRLRetrato::FaturaReal() {
+  const TNFe& nfe = *fpNFe;
+  const TFat& fat = nfe.Cobr.Fat;
+  Band& real = B("rlbFaturaReal");
+  real.visible = fpDANFe->ExibeCampoFatura;
+  const bool comFatura = !fat.nFat.empty() && fpDANFe->ExibeCampoFatura;
+  if (nfe.infNFe.Versao() >= 4.0) {
+    C("RLLabelPag").text.clear();
+    C("RlbDadoPagamento").text = "DADOS DA FATURA";
+    real.visible = comFatura;
+  } else if (nfe.Ide.indPag != ipNenhum) {
+    const char* textos[] = {FPagamentoAVista, "PAGAMENTO A PRAZO", "OUTROS"};
+    C("RlbDadoPagamento").text = textos[nfe.Ide.indPag];
+    real.visible = comFatura;
+  }
+  const char* legendas[] = {"RLLabelNUmero", "RLLabelValor", "RLLabelDupl", "RLLabelLIQ"};
+  const char* valores[] = {"RlbDadoNumero", "RlbDadoValorOriginal", "RlbDadoValorDesconto", "RlbDadoValorLiquido"};
+  if (!fat.nFat.empty()) {
+    const char* textos[] = {"NÚMERO", "VALOR ORIGINAL", "VALOR DESCONTO", "VALOR LÍQUIDO"};
+    const double xs[] = {264, 439, 541, 652};
+    for (int i = 0; i < 4; ++i) {
+      Control& l = C(legendas[i]);
+      l.text = textos[i];
+      l.left = xs[i];
+    }
+    C(valores[0]).text = fat.nFat;
+    C(valores[1]).text = Money(fat.vOrig);
+    C(valores[2]).text = Money(fat.vDesc);
+    C(valores[3]).text = Money(fat.vLiq);
+  } else {
+    for (int i = 0; i < 4; ++i) C(legendas[i]).text = C(valores[i]).text = "";
+  }
+}
+
+void TfrlDANFeRLRetrato::Grade(Band& band, const std::string& moldura, const DesenhoGrade& grade, int preenchidas) {
+  const DesenhoGrades& g = FGrades;
+  const int linhas = preenchidas / g.porLinha + (preenchidas % g.porLinha != 0 ? 1 : 0);
+  Control& frame = C(moldura);
+  frame.height = linhas <= 1 ? 27 : 27 + g.passo * (linhas - 1);
+  band.height = frame.height + g.margem;
+  for (int i = grade.primeiraLinha; i < grade.primeiraLinha + grade.linhas; ++i) {
+    Control& l = C(moldura + std::to_string(i));
+    l.top = frame.top;
+    l.height = frame.height;
+  }
+  if (grade.titulo == nullptr) return;
+  Control& t = C(grade.titulo);
+  t.text = preenchidas < 6 ? grade.curto : grade.longo;
+  t.height = std::min(t.height, band.height - 2);
+  t.top = static_cast<int>(band.height - t.height) / 2;
+}
+
+void TfrlDANFeRLRetrato::FaturaDuplicatasPagamentos() {
+  const TNFe& nfe = *fpNFe;
+  FaturaReal();
+  // Grids: the frame and the band follow the rows filled.
+  Band& duplicatas = B("rlbFatura");
+  duplicatas.visible = nfe.Cobr.Dup.Count() > 0;
+  for (int i = 1; i <= FGrades.duplicatas.celulas; ++i)
+    for (const char* p : {"rllFatNum", "rllFatData", "rllFatValor"}) C(p + std::to_string(i)).text.clear();
+  if (FGrades.numeroAjustavel) C("rllFatNum1").autoSize = true;
+  const int dups = std::min(nfe.Cobr.Dup.Count(), FGrades.duplicatas.celulas);
+  for (int i = 0; i < dups; ++i) {
+    const TDupCollectionItem& d = *nfe.Cobr.Dup.Items(i);
+    const std::string n = std::to_string(i + 1);
+    C("rllFatNum" + n).text = d.nDup;
+    C("rllFatData" + n).text = FormatDateWithSlashes(d.dVenc);
+    C("rllFatValor" + n).text = Money(d.vDup);
+  }
+  if (duplicatas.visible) Grade(duplicatas, "rliFatura", FGrades.duplicatas, dups);
+
+  Band& pagamentos = B("rlbPagamentoReal");
+  pagamentos.visible = fpDANFe->ExibeCampoDePagamento == eipQuadro && nfe.pag.Count() > 0;
+  for (int i = 0; i < FGrades.pagamentos.celulas; ++i)
+    C("RLPagDescricao" + std::to_string(i)).text = C("RLPagValor" + std::to_string(i)).text = "";
+  const int pags = std::min(nfe.pag.Count(), FGrades.pagamentos.celulas);
+  for (int i = 0; i < pags; ++i) {
+    const TpagCollectionItem& p = *nfe.pag.Items(i);
+    const std::string n = std::to_string(i);
+    C("RLPagDescricao" + n).text =
+        std::string(text::LeftChars(TpcnFormaPagamentoAndXPagToDescription(p.tPag, p.xPag), 22));
+    C("RLPagValor" + n).text = Money(p.vPag);
+  }
+  if (pagamentos.visible) Grade(pagamentos, "rliPagamentoReal", FGrades.pagamentos, pags);
+}
+
+}  // namespace velnor

@@ -1,0 +1,227 @@
+#include "printing/danfe/frl_danfe_rl_simplificado.h"
+
+#include <algorithm>
+
+#include "fiscal/codes/tax_codes.h"
+#include "fiscal/text/text_utils.h"
+#include "fiscal/time/date_time_text.h"
+#include "fiscal/validators/document_formatters.h"
+#include "nfe/dfe/access_key.h"
+#include "nfe/model/danfe_texts.h"
+#include "nfe/model/nfe.h"
+#include "platform/number_format.h"
+#include "platform/report/stacking.h"
+#include "printing/danfe/kesp_nfe_danfe_rl.h"
+#include "printing/reports/dfe_report_fortes.h"
+#include "printing/reports/fixed_designs.h"
+
+namespace velnor {
+
+using namespace report;
+
+namespace {
+
+// The width of the roll's bands.
+constexpr double kLargura = 264;
+
+// Addresses of the issuer and the recipient.
+std::string Endereco(const TAddressFields& e) {
+  std::string texto = danfe::StreetAndNumber(e.xLgr, e.nro);
+  if (!e.xCpl.empty()) texto += ", " + e.xCpl;
+  if (!e.xBairro.empty()) texto += ", " + e.xBairro;
+  return texto + ", " + e.xMun + "/ " + e.UF;
+}
+
+std::string Numero(int nNF) { return FormatFloat("000,000,000", nNF); }
+
+}  // namespace
+
+TfrlDANFeRLSimplificado::TfrlDANFeRLSimplificado() { RLNFe.Layout() = FixedDesign("danfe_simplificado"); }
+
+void TfrlDANFeRLSimplificado::Preparar() {
+  RLNFe.SetBeforePrintReport([this] { RLNFeBeforePrint(); });
+  RLNFe.SetDataRecord("", [](int recNo) { return recNo <= 1; });
+  RLNFe.SetDataRecord("subItens", [this](int recNo) {
+    FNumItem = recNo - 1;
+    return recNo <= fpNFe->Det.Count();
+  });
+  RLNFe.SetBeforePrint("rlb01_Chave", [this](Band&, bool& print) {
+    print = RLNFe.PageNumber() == 1;
+    rlb01_ChaveBeforePrint();
+  });
+  RLNFe.SetBeforePrint("rlb02_Emitente", [this](Band& band, bool&) { RLb02_EmitenteBeforePrint(band); });
+  RLNFe.SetBeforePrint("rlb03_DadosGerais", [this](Band&, bool&) { RLb03_DadosGeraisBeforePrint(); });
+  RLNFe.SetBeforePrint("rlb04_Destinatario", [this](Band&, bool&) { RLb04_DestinatarioBeforePrint(); });
+  RLNFe.SetBeforePrint("rlb05b_Desc_Itens", [this](Band&, bool&) { rlb05b_Desc_ItensBeforePrint(); });
+  RLNFe.SetBeforePrint("rlb06a_Totais", [this](Band&, bool&) { RLb06a_TotaisBeforePrint(); });
+  RLNFe.SetBeforePrint("rlb06b_Tributos", [this](Band&, bool&) { RLb06b_TributosBeforePrint(); });
+}
+
+void TfrlDANFeRLSimplificado::RLNFeBeforePrint() {
+  RLNFe.Layout().name = "NF-e: " + Numero(fpNFe->Ide.nNF);
+  TDFeReportFortes::AjustarMargem(RLNFe, *fpDANFe);
+  Control& codigo = C("rlmProdutoCodigo");
+  codigo.width = fpDANFe->LarguraCodProd;
+  Control& descricao = C("rlmProdutoDescricao");
+  descricao.left = codigo.Right() + 2;
+  descricao.width = kLargura - descricao.left;
+  Control& cabecalho = C("rllDescricaoProduto");
+  cabecalho.left = descricao.left;
+  cabecalho.width = descricao.width;
+  FaturaReal();
+  Duplicatas();
+}
+
+void TfrlDANFeRLSimplificado::ProtocoloNFE(const std::string& sProtocolo) { fpDANFe->Protocolo = sProtocolo; }
+
+void TfrlDANFeRLSimplificado::rlb01_ChaveBeforePrint() {
+  const TNFe& nfe = *fpNFe;
+  const std::string chave = KeepDigitsOnly(nfe.infNFe.ID);
+  C("RLBarcode1").text = chave;
+  C("rllChave").text = FormatAccessKey(chave);
+  if (nfe.Ide.tpEmis == teNormal || nfe.Ide.tpEmis == teSCAN) {
+    const int cStat = nfe.procNFe.cStat;
+    Control& descricao = C("rllDescricao");
+    if (cStat == 100)
+      descricao.text = "Protocolo de Autorização";
+    else if (cStat == 101 || cStat == 151 || cStat == 155)
+      descricao.text = "Protocolo de Homologação de Cancelamento";
+    else if (cStat == 110)
+      descricao.text = "Protocolo de Denegação de Uso";
+  }
+  const TProcNFe& prot = nfe.procNFe;
+  C("rllProtocolo").text =
+      !fpDANFe->Protocolo.empty()
+          ? fpDANFe->Protocolo
+          : prot.nProt + " " + (prot.dhRecbto == 0 ? "" : FormatDateTimeWithSlashes(prot.dhRecbto));
+}
+
+void TfrlDANFeRLSimplificado::RLb02_EmitenteBeforePrint(Band& band) {
+  Control& logo = C("rliLogo");
+  Control& memo = C("rlmEmitente");
+  if (fpDANFe->ExpandeLogoMarca()) {
+    Arranjar(logo, C("rliLogoExpandida"));
+    TDFeReportFortes::AjustarLogo(logo, fpDANFe->ExpandeLogoMarcaConfig());
+    band.height = 188;
+    memo.top = logo.Bottom() + 3;
+  }
+  if (!TDFeReportFortes::CarregarLogo(logo, fpDANFe->Logo())) {
+    band.height = 80;
+    memo.top = logo.top;
+  }
+  const TEmit& emitente = fpNFe->Emit;
+  memo.text = fpDANFe->ManterNomeImpresso(emitente.xNome, emitente.xFant) + "\n" + Endereco(emitente.EnderEmit) + "\n" +
+              "CNPJ: " + FormatCNPJOrCPF(emitente.CNPJCPF) + " IE: " + emitente.IE;
+}
+
+void TfrlDANFeRLSimplificado::RLb03_DadosGeraisBeforePrint() {
+  const TIde& ide = fpNFe->Ide;
+  if (ide.tpEmis == teContingencia || ide.tpEmis == teFSDA) C("rllTipoEmissao").text = "CONTINGENCIA FS-DA";
+  C("rllEntradaSaida").text = TpcnTipoNFeToStr(ide.tpNF);
+  C("lblNumero").text = "Número: " + Numero(ide.nNF) + " - Série: " + FormatFloat("000", ide.serie);
+  C("rllEmissao").text = "Emissão: " + FormatDateTimeWithSlashes(ide.dEmi);
+}
+
+void TfrlDANFeRLSimplificado::RLb04_DestinatarioBeforePrint() {
+  const TDest& dest = fpNFe->Dest;
+  C("rlmDestinatario").text = dest.xNome + "\n" + Endereco(dest.EnderDest) + "\n" +
+                              "CPF/CNPJ: " + FormatCNPJOrCPF(dest.CNPJCPF) + " IE: " + dest.IE;
+  Control& mensagem = C("rllMsgTipoEmissao");
+  mensagem.visible = false;
+  auto mostrar = [&](const std::string& texto) {
+    mensagem.visible = true;
+    mensagem.text = texto;
+  };
+  if (fpNFe->Ide.tpAmb == taHomologacao) mostrar("HOMOLOGAÇÂO - SEM VALOR FISCAL");
+  const int cStat = fpNFe->procNFe.cStat;
+  if (cStat > 0) {
+    if (fpDANFe->Cancelada || cStat == 101 || cStat == 151 || cStat == 155) mostrar("NF-e CANCELADA");
+    if (cStat == 110) mostrar("NF-e DENEGADA");
+    if (cStat != 100 && cStat != 101 && cStat != 110 && cStat != 151 && cStat != 155) mostrar(fpNFe->procNFe.xMotivo);
+  }
+  if (fpNFe->Ide.tpEmis == teContingencia || fpNFe->Ide.tpEmis == teFSDA)
+    mostrar("DANFE em Contingencia - impresso em decorrencia de problemas tecnicos");
+  // A status line of two lines pushes the recipient down.
+  C("rlmDestinatario").top =
+      mensagem.visible ? std::max(32.0, mensagem.top + report::PrintedHeight(mensagem) + 2) : 32.0;
+}
+
+void TfrlDANFeRLSimplificado::rlb05b_Desc_ItensBeforePrint() {
+  const TDetCollectionItem& det = *fpNFe->Det.Items(FNumItem);
+  const TProd& prod = det.Prod;
+  C("rlmProdutoItem").text = FormatFloat("000", FNumItem + 1);
+  C("rlmProdutoCodigo").text = fpDANFe->ManterCodigo(prod.cEAN, prod.cProd);
+  C("rlmProdutoDescricao").text = prod.xProd + (det.infAdProd.empty() ? "" : "\n\n InfAd: " + det.infAdProd);
+  C("rlmProdutoQTDE").text = fpDANFe->FormatarQuantidade(prod.qCom.ToDouble(), true);
+  C("rlmProdutoCFOP").text = prod.CFOP;
+  const TICMS& icms = det.Imposto.ICMS;
+  if (fpNFe->Emit.CRT == crtSimplesNacional) {
+    C("rlmProdutoCST").text = TpcnOrigemMercadoriaToStr(icms.orig) + TpcnCSOSNIcmsToStr(icms.CSOSN);
+    C("rlCST").text = "Csosn/Cst";
+  } else {
+    C("rlmProdutoCST").text = TpcnOrigemMercadoriaToStr(icms.orig) + TpcnCSTIcmsToStr(icms.CST);
+    C("rlCST").text = "Cst";
+  }
+  C("rlmProdutoValor").text = fpDANFe->FormatarValorUnitario(prod.vUnCom);
+  C("rlmProdutoUnidade").text = prod.uCom;
+  C("rlmProdutoTotal").text = danfe::Money(prod.vProd);
+}
+
+void TfrlDANFeRLSimplificado::RLb06a_TotaisBeforePrint() {
+  C("rlmPagDesc").text = "Qtde Total de Itens\nValor Total";
+  C("rlmPagValor").text = std::to_string(fpNFe->Det.Count()) + "\n" + danfe::Money(fpNFe->Total.ICMSTot.vNF);
+}
+
+void TfrlDANFeRLSimplificado::RLb06b_TributosBeforePrint() {
+  const TICMSTot& t = fpNFe->Total.ICMSTot;
+  const double percentual = t.vNF.ToDouble() > 0 ? t.vTotTrib.ToDouble() / t.vNF.ToDouble() * 100 : 0;
+  C("rllTributos").text =
+      "Valor aprox. dos tributos: " + danfe::Money(t.vTotTrib) + "(" + danfe::Money(percentual) + "%)(Fonte: IBPT)";
+}
+
+void TfrlDANFeRLSimplificado::FaturaReal() {
+  const TNFe& nfe = *fpNFe;
+  const TFat& fat = nfe.Cobr.Fat;
+  Band& band = *RLNFe.FindBand("rlbFaturaReal");
+  band.visible = fpDANFe->ExibeCampoFatura;
+  const bool comFatura = !fat.nFat.empty() && fpDANFe->ExibeCampoFatura;
+  if (nfe.infNFe.Versao() >= 4.0) {
+    C("RlbDadoPagamento").text = "Fatura";
+    band.visible = comFatura;
+  } else if (nfe.Ide.indPag != ipNenhum) {
+    const char* textos[] = {"PAGAMENTO A VISTA", "PAGAMENTO A PRAZO", "OUTROS"};
+    C("RlbDadoPagamento").text = textos[nfe.Ide.indPag];
+    band.visible = comFatura;
+  }
+  if (!fat.nFat.empty()) {
+    C("RlbDadoNumero").text = fat.nFat;
+    C("RlbDadoValorOriginal").text = danfe::Money(fat.vOrig);
+    C("RlbDadoValorDesconto").text = danfe::Money(fat.vDesc);
+    C("RlbDadoValorLiquido").text = danfe::Money(fat.vLiq);
+  } else {
+    for (const char* n : {"RLLabelNUmero", "RLLabelValor", "RLLabelLIQ", "RlbDadoNumero", "RlbDadoValorOriginal",
+                          "RlbDadoValorDesconto", "RlbDadoValorLiquido"})
+      C(n).text.clear();
+  }
+}
+
+void TfrlDANFeRLSimplificado::Duplicatas() {
+  const TDupCollection& dups = fpNFe->Cobr.Dup;
+  Band& band = *RLNFe.FindBand("rlbFatura");
+  band.visible = dups.Count() > 0;
+  for (int i = 1; i <= 15; ++i)
+    for (const char* p : {"rllFatNum", "rllFatData", "rllFatValor"}) C(p + std::to_string(i)).text.clear();
+  C("rllFatNum1").autoSize = true;
+  const int linhas = std::min(dups.Count(), 15);
+  for (int i = 0; i < linhas; ++i) {
+    const TDupCollectionItem& d = *dups.Items(i);
+    const std::string n = std::to_string(i + 1);
+    C("rllFatNum" + n).text = d.nDup;
+    C("rllFatData" + n).text = FormatDateWithSlashes(d.dVenc);
+    C("rllFatValor" + n).text = danfe::Money(d.vDup);
+  }
+  // Rows start at 26 and are 13 apart: one or two rows need more than 22 each.
+  band.height = std::max(22.0 * linhas, 26.0 + 13.0 * linhas);
+}
+
+}  // namespace velnor

@@ -1,0 +1,65 @@
+#include "printing/danfe/frm_nfe_da_inut_rl_retrato.h"
+
+#include "fiscal/time/date_time_text.h"
+#include "fiscal/validators/document_formatters.h"
+#include "nfe/messages/number_voiding.h"
+#include "nfe/model/nfe.h"
+#include "platform/clock.h"
+#include "platform/text/string_basics.h"
+#include "printing/danfe/event_report_filling.h"
+#include "printing/danfe/kesp_nfe_danfe_rl.h"
+#include "printing/reports/dfe_report_fortes.h"
+#include "printing/reports/fixed_designs.h"
+
+namespace velnor {
+
+using namespace form_filling;
+
+TfrmNFeDAInutRLRetrato::TfrmNFeDAInutRLRetrato() { RLNFeInut.Layout() = FixedDesign("inutilizacao_retrato"); }
+
+TfrlDANFeRL::TFormClass TfrmNFeDAInutRLRetrato::Classe() {
+  return [] { return std::unique_ptr<TfrlDANFeRL>(new TfrmNFeDAInutRLRetrato()); };
+}
+
+void TfrmNFeDAInutRLRetrato::Preparar() { RLInutBeforePrint(); }
+
+void TfrmNFeDAInutRLRetrato::SetText(const char* name, const std::string& text) {
+  RLNFeInut.ControlNamed(name).text = text;
+}
+
+void TfrmNFeDAInutRLRetrato::RLInutBeforePrint() {
+  TDFeReportFortes::AjustarMargem(RLNFeInut, *fpDANFe);
+  ApplyComponentFont(RLNFeInut.Layout(), *fpDANFe, false);
+
+  RLNFeInut.Printer().jobName = "Inutilização";
+  if (fpNFe != nullptr) {
+    const TEmit& emit = fpNFe->Emit;
+    const TenderEmit& endereco = emit.EnderEmit;
+    SetText("rllRazaoEmitente", emit.xNome);
+    SetText("rllCNPJ", FormatCNPJOrCPF(emit.CNPJCPF));
+    SetText("rllEndereco", AddressLine(endereco));
+    SetText("rllBairro", endereco.xBairro);
+    SetText("rllCEP", FormatCEPFromInteger(endereco.CEP));
+    SetText("rllMunicipio", endereco.xMun);
+    SetText("rllFone", FormatPhone(endereco.fone));
+    SetText("rllInscEstadual", emit.IE);
+  }
+
+  const TRetInutNFe& retorno = fpInutNFe->RetInutNFe;
+  SetText("rllOrgao", std::to_string(retorno.cUF));
+  SetText("rllTipoAmbiente", AmbienteText(retorno.tpAmb));
+  SetText("rllAno", std::to_string(retorno.ano));
+  SetText("rllModelo", std::to_string(retorno.Modelo));
+  SetText("rllSerie", std::to_string(retorno.Serie));
+  SetText("rllNumeracao", std::to_string(retorno.nNFIni) + " a " + std::to_string(retorno.nNFFin));
+  SetText("rllStatus", std::to_string(retorno.cStat) + " - " + retorno.xMotivo);
+  SetText("rllProtocolo", retorno.nProt + " " + FormatDateTimeWithSlashes(retorno.dhRecbto));
+  SetText("rllJustificativa", retorno.xJust);
+
+  SetText("rllDataHoraImpressao", "DATA E HORA DA IMPRESSÃO: " + FormatDateTimeWithSlashes(Now()));
+  std::string sistema = text::Trim(fpDANFe->Sistema());
+  if (!fpDANFe->Usuario().empty()) sistema += (sistema.empty() ? "" : " - ") + fpDANFe->Usuario();
+  SetText("rllblSistema", sistema.empty() ? kCreditos : sistema);
+}
+
+}  // namespace velnor

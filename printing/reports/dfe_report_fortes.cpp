@@ -1,0 +1,122 @@
+#include "printing/reports/dfe_report_fortes.h"
+
+#include <QImage>
+#include <QString>
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+#include "fiscal/base/kesp_exception.h"
+#include "fiscal/files/file_utils.h"
+#include "fiscal/text/text_utils.h"
+#include "platform/files.h"
+#include "platform/report/fonts.h"
+#include "platform/text/string_basics.h"
+#include "platform/text/utf8.h"
+#include "platform/text/windows1252.h"
+
+namespace velnor {
+
+void TDFeReportFortes::AjustarReport(report::Report& FReport, const TKespDFeReport& AConfig) {
+  FReport.ShowProgress = AConfig.MostraStatus();
+  report::PrintOptions& printer = FReport.Printer();
+  printer.showDialog = AConfig.MostraSetup() && !AConfig.MostraPreview();
+  if (AConfig.NumCopias() > 0) {
+    if (!AConfig.Impressora().empty() && AConfig.Impressora() != printer.printer)
+      printer.printer = AConfig.Impressora();
+    printer.duplexOff = true;
+    if (printer.copies != AConfig.NumCopias()) printer.copies = AConfig.NumCopias();
+  }
+}
+
+void TDFeReportFortes::AjustarMargem(report::Report& FReport, const TKespDFeReport& AConfig) {
+  report::PageSetup& page = FReport.Layout().page;
+  page.marginTopMm = AConfig.MargemSuperior();
+  page.marginBottomMm = AConfig.MargemInferior();
+  page.marginLeftMm = AConfig.MargemEsquerda();
+  page.marginRightMm = AConfig.MargemDireita();
+}
+
+std::string TDFeReportFortes::PrepararArquivoPDF(const std::string& AFile) {
+  std::string name = text::Trim(AFile);
+  if (name.empty()) throw EKespException("Erro ao gerar PDF. Arquivo não informado");
+  std::string folder = std::filesystem::path(name).parent_path().string();
+  if (folder.empty()) return GetApplicationFolder() + name;
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error || !std::filesystem::is_directory(folder))
+    throw EKespException("Erro ao gerar PDF. Diretório: " + folder + " não pode ser criado");
+  return name;
+}
+
+void TDFeReportFortes::AjustarFiltroPDF(report::PdfFilter& PDFFilter, const TKespDFeReport& AConfig,
+                                        const std::string& AFile) {
+  const std::string name = PrepararArquivoPDF(AFile);
+  PDFFilter.showProgress = AConfig.MostraStatus();
+  PDFFilter.fileName = name;
+}
+
+void TDFeReportFortes::AjustarFiltroStream(report::PdfFilter& PDFFilter, const TKespDFeReport& AConfig) {
+  PDFFilter.showProgress = AConfig.MostraStatus();
+}
+
+bool TDFeReportFortes::CarregarLogo(report::Control& ALogoImage, const std::string& ALogo) {
+  ALogoImage.imageFile.clear();
+  ALogoImage.imageBytes.clear();
+  if (text::Trim(ALogo).empty()) return false;
+  std::string bytes;
+  std::error_code error;
+  if (std::filesystem::is_regular_file(ALogo, error)) {
+    try {
+      bytes = ReadFileBytes(ALogo).value_or("");
+    } catch (const std::exception&) {
+      bytes.clear();
+    }
+  } else {
+    bytes = text::IsValidUtf8(ALogo) ? text::Utf8ToAnsi(ALogo) : ALogo;
+  }
+  const QImage image =
+      QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
+  if (image.isNull()) return false;
+  ALogoImage.imageBytes = std::move(bytes);
+  return true;
+}
+
+void TDFeReportFortes::AjustarLogo(report::Control& ALogoImage, const TExpandeLogoMarcaConfig& AConfig) {
+  using report::ImageFit;
+  ALogoImage.fit = AConfig.Dimensionar ? ImageFit::Proportional
+                   : AConfig.Esticar   ? ImageFit::Stretch
+                                       : ImageFit::Normal;
+  if (AConfig.Altura > 0 || AConfig.Esquerda > 0 || AConfig.Topo > 0 || AConfig.Largura > 0) {
+    ALogoImage.top = AConfig.Topo;
+    ALogoImage.left = AConfig.Esquerda;
+    ALogoImage.height = AConfig.Altura;
+    ALogoImage.width = AConfig.Largura;
+  }
+}
+
+void TDFeReportFortes::DiminuirFonteSeNecessario(report::Control& ARLMemo, int TamanhoMinimo) {
+  const int minimo = std::max(TamanhoMinimo, 1);
+  report::FontSpec font = ARLMemo.font;
+  QString whole = QString::fromStdString(ARLMemo.text);
+  whole.replace(QLatin1String("\r\n"), QLatin1String("")).replace(QChar('\n'), QString());
+  while (font.size > minimo && report::TextWidth(font, whole) > ARLMemo.width) font.size -= 1;
+  ARLMemo.font.size = font.size;
+}
+
+std::string TDFeReportFortes::EspacejarTextoGrafico(const std::string& AText, int AWidth,
+                                                    const report::FontSpec& AFont) {
+  int length = static_cast<int>(text::CharCount(AText));
+  std::string justified = AText;
+  while (report::TextWidth(AFont, QString::fromStdString(justified)) < AWidth) {
+    ++length;
+    justified = JustifyAtSeparator(AText, length, U'|', U' ', true);
+    // A text that cannot widen (no separator) stops here.
+    if (static_cast<int>(text::CharCount(justified)) < length) break;
+  }
+  return JustifyAtSeparator(AText, std::max(length - 1, static_cast<int>(text::CharCount(AText))), U'|', U' ',
+                            true);
+}
+
+}  // namespace velnor
