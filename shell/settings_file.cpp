@@ -3,6 +3,13 @@
 #include "platform/program_folder.h"
 
 namespace velnor {
+namespace {
+
+std::string NumberedKey(SettingKey prefix, std::size_t number) {
+  return std::string(prefix.key) + std::to_string(number);
+}
+
+}  // namespace
 
 std::string SettingsFilePath() { return ProgramFolder() + std::string(kSettingsFileName); }
 
@@ -31,14 +38,6 @@ void WriteInteger(CustomIniFile& ini, SettingKey key, int value) {
 void WriteBool(CustomIniFile& ini, SettingKey key, bool value) {
   ini.WriteBool(key.section, key.key, value);
 }
-
-namespace {
-
-std::string NumberedKey(SettingKey prefix, std::size_t number) {
-  return std::string(prefix.key) + std::to_string(number);
-}
-
-}  // namespace
 
 std::string ReadNumbered(const CustomIniFile& ini, SettingKey prefix, std::size_t number) {
   return ini.ReadString(prefix.section, NumberedKey(prefix, number), "");
