@@ -31,8 +31,8 @@ namespace {
 // The archive folder; `fallback` true when it is the one beside the program.
 std::filesystem::path ArchiveFolderPath(bool& fallback) {
   const std::string program = ProgramFolder();
-  std::string configured = OpenSettingsFile().ReadString(
-      kSectionDiretorios, "Xml_Notas", program + std::string(kArchiveFolderName));
+  std::string configured =
+      ReadString(OpenSettingsFile(), kKeyXmlNotas, program + std::string(kArchiveFolderName));
   std::error_code error;
   fallback = configured.empty() || !std::filesystem::is_directory(configured, error);
   if (!fallback) return std::filesystem::path(configured + "/").lexically_normal();

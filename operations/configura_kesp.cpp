@@ -68,9 +68,9 @@ const Row* RowOf(const std::array<Row, N>& rows, std::string_view text) {
   return nullptr;
 }
 
-// A key of section "SSL"; an empty value is the default, as a missing key.
-std::string SecuritySetting(const MemIniFile& ini, std::string_view key, std::string_view fallback) {
-  const std::string value = ini.ReadString(kSectionSSL, key, std::string(fallback));
+// An empty value is the default, as a missing key.
+std::string SecuritySetting(const MemIniFile& ini, SettingKey key, std::string_view fallback) {
+  const std::string value = ReadString(ini, key, fallback);
   return value.empty() ? std::string(fallback) : value;
 }
 
@@ -97,21 +97,23 @@ TpcnTipoEmissao EmissionTypeOf(std::string_view tpEmiss) {
 }
 
 // A wait read from the settings; a negative number is no wait.
-std::uint32_t Milliseconds(const MemIniFile& ini, std::string_view key, int fallback) {
-  const int value = ini.ReadInteger(kSectionWebServices, key, fallback);
+std::uint32_t Milliseconds(const MemIniFile& ini, SettingKey key, int fallback) {
+  const int value = ReadInteger(ini, key, fallback);
   return value < 0 ? 0u : static_cast<std::uint32_t>(value);
 }
 
 }  // namespace
 
-bool UsesPfxFile(const MemIniFile& ini) { return SecuritySetting(ini, "SSLLib", kDefaultSslLib) == kOpenSSL; }
+bool UsesPfxFile(const MemIniFile& ini) {
+  return SecuritySetting(ini, kKeySSLLib, kDefaultSslLib) == kOpenSSL;
+}
 
 PfxFileChoice ConfiguredPfxFile(const MemIniFile& ini) {
-  return {ini.ReadString(kSectionDiretorios, "Arquivo_PFX", ""), ini.ReadString(kSectionDiretorios, "Senha_Arq_PFX", "")};
+  return {ReadString(ini, kKeyArquivoPFX, ""), ReadString(ini, kKeySenhaArqPFX, "")};
 }
 
 bool PicksStoreCertificate(const MemIniFile& ini) {
-  return ini.ReadString(kSectionDiretorios, "UtilizaCertPadrao", "N") == "N";
+  return ReadString(ini, kKeyUtilizaCertPadrao, "N") == "N";
 }
 
 std::optional<CertificateChoice> ConfiguredCertificate(const MemIniFile& ini, const std::string& issuerCnpj,
@@ -119,20 +121,19 @@ std::optional<CertificateChoice> ConfiguredCertificate(const MemIniFile& ini, co
   const std::size_t keys = ini.ReadSection(kSectionCertificados).size();
   if (keys == 0 || issuerCnpj.empty())
     return CertificateChoice{
-        ini.ReadString(kSectionDiretorios, "Certificado_Digital", screen.EdCertificado),
-        ini.ReadString(kSectionDiretorios, "Certificado_Senha", screen.EdSenhaCert)};
+        ReadString(ini, kKeyCertificadoDigital, screen.EdCertificado),
+        ReadString(ini, kKeyCertificadoSenha, screen.EdSenhaCert)};
   std::optional<CertificateChoice> chosen;
   for (std::size_t n = 0; n < keys; ++n) {
-    const std::string number = std::to_string(n);
-    if (ini.ReadString(kSectionCertificados, "CertCNPJ" + number, "") != issuerCnpj) continue;
-    chosen = CertificateChoice{ini.ReadString(kSectionCertificados, "CertNSerie" + number, ""),
-                               ini.ReadString(kSectionCertificados, "CertSenha" + number, "")};
+    if (ReadNumbered(ini, kKeyCertCNPJPrefix, n) != issuerCnpj) continue;
+    chosen = CertificateChoice{ReadNumbered(ini, kKeyCertNSeriePrefix, n),
+                               ReadNumbered(ini, kKeyCertSenhaPrefix, n)};
   }
   return chosen;
 }
 
 std::string ConfiguredLayoutVersion(const MemIniFile& ini) {
-  return ini.ReadString(kSectionWebServices, "VersaoLeiaute", "3.10");
+  return ReadString(ini, kKeyVersaoLeiaute, "3.10");
 }
 
 std::string EngineSchemaFolder() { return ProgramFolder() + "Schemas/"; }
@@ -144,10 +145,10 @@ void ConfiguraKESP(RunContext& run, NfeEngine& engine, const SettingsScreenField
   TConfiguracoesNFe& c = KespNFe1.Configuracoes();
 
   // A value the settings screen does not offer is named before anything is tried.
-  const std::string sslLib = SecuritySetting(ini, "SSLLib", kDefaultSslLib);
+  const std::string sslLib = SecuritySetting(ini, kKeySSLLib, kDefaultSslLib);
   const SecurityRow* security = RowOf(kSecurityRows, sslLib);
   if (!security) throw EKespDFeException("SSLLib desconhecido: " + sslLib);
-  const std::string sslType = SecuritySetting(ini, "SSLType", kDefaultSslType);
+  const std::string sslType = SecuritySetting(ini, kKeySSLType, kDefaultSslType);
   const TlsRow* tls = RowOf(kTlsRows, sslType);
   if (!tls) throw EKespDFeException("SSLType desconhecido: " + sslType);
 
@@ -161,7 +162,7 @@ void ConfiguraKESP(RunContext& run, NfeEngine& engine, const SettingsScreenField
     KespNFe1.SSL().SetSenha(pfx.password);
   }
 
-  KespNFe1.SSL().SetModulosPKCS11(ini.ReadString(kSectionSSL, kKeyModulosPKCS11, ""));
+  KespNFe1.SSL().SetModulosPKCS11(ReadString(ini, kKeyModulosPKCS11, ""));
   c.WebServices().SetSSLType(tls->type);
 
   if (sslLib != kOpenSSL) {
@@ -187,9 +188,8 @@ void ConfiguraKESP(RunContext& run, NfeEngine& engine, const SettingsScreenField
   c.WebServices().SetUF(run.mUF);
 
   const std::string xmlFolder =
-      ini.ReadString(kSectionDiretorios, "Xml",
-                     !screen.EdDirXML.empty() ? screen.EdDirXML
-                                                      : ProgramFolder() + "xmlsalvo");
+      ReadString(ini, kKeyXml,
+                 !screen.EdDirXML.empty() ? screen.EdDirXML : ProgramFolder() + "xmlsalvo");
   c.Arquivos().SetPathSalvar(xmlFolder);
   c.Arquivos().SetSalvar(true);
   c.Arquivos().SetPathNFe(xmlFolder);
@@ -197,11 +197,11 @@ void ConfiguraKESP(RunContext& run, NfeEngine& engine, const SettingsScreenField
   c.Arquivos().SetPathEvento(xmlFolder);
 
   // No time-out at all would let a silent server hold the run for ever.
-  const int timeOut = ini.ReadInteger(kSectionWebServices, "TimeOut", kDefaultTimeOut);
+  const int timeOut = ReadInteger(ini, kKeyTimeOut, kDefaultTimeOut);
   c.WebServices().SetTimeOut(timeOut > 0 ? timeOut : kDefaultTimeOut);
-  c.WebServices().SetTentativas(ini.ReadInteger(kSectionWebServices, "Tentativas", 5));
-  c.WebServices().SetIntervaloTentativas(Milliseconds(ini, "IntervaloTentativas", 1000));
-  c.WebServices().SetAguardarConsultaRet(Milliseconds(ini, "AguardarConsultaRet", 1000));
+  c.WebServices().SetTentativas(ReadInteger(ini, kKeyTentativas, 5));
+  c.WebServices().SetIntervaloTentativas(Milliseconds(ini, kKeyIntervaloTentativas, 1000));
+  c.WebServices().SetAguardarConsultaRet(Milliseconds(ini, kKeyAguardarConsultaRet, 1000));
 
   engine.mVersaoLayout = ConfiguredLayoutVersion(ini);
   c.Geral().SetVersaoDF(engine.mVersaoLayout == "3.10" ? ve310 : ve400);
@@ -212,12 +212,12 @@ void ConfiguraKESP(RunContext& run, NfeEngine& engine, const SettingsScreenField
   }
   c.Geral().SetValidarDigest(true);
 
-  const int tag938 = ini.ReadInteger(kSectionConfiguracoes, "TagsRejeicao938", 0);
+  const int tag938 = ReadInteger(ini, kKeyTagsRejeicao938, 0);
   if (tag938 >= 0 && tag938 < static_cast<int>(kTag938.size()))
     c.Geral().SetForcarGerarTagRejeicao938(kTag938[static_cast<std::size_t>(tag938)]);
 
-  engine.mSincronoNFe = ini.ReadBool(kSectionWebServices, "Modo Sincrono NF-e", false);
-  engine.mSincronoNFCe = ini.ReadBool(kSectionWebServices, "Modo Sincrono NFC-e", true);
+  engine.mSincronoNFe = ReadBool(ini, kKeyModoSincronoNFe, false);
+  engine.mSincronoNFCe = ReadBool(ini, kKeyModoSincronoNFCe, true);
 
   engine.ConfiguraDanfeNovo();
 }

@@ -41,8 +41,6 @@ namespace {
 constexpr std::string_view kNothingMore = "Não existe mais Notas Eletrônicas a ser buscadas no Sefaz.";
 constexpr int kPassWaitMs = 5000;
 constexpr int kMinutesBetweenFetches = 60;
-constexpr std::string_view kLastNsuKey = "Ultimo_NSU";
-constexpr std::string_view kLastQueryKey = "Data_Hora_Ultima_Consulta_NSU";
 
 bool IsNoteDocument(TSchemaDFe schema) { return schema == schresNFe || schema == schprocNFe; }
 
@@ -196,7 +194,7 @@ void TFrmConsultaNotaCompra::FetchReceivedDocuments() {
   ProcessMessages();
   bool completed = false;
   try {
-    completed = DistributeFromNsu(OpenSettingsFile().ReadString(kSectionNotasCompra, kLastNsuKey, "0"));
+    completed = DistributeFromNsu(ReadString(OpenSettingsFile(), kKeyUltimoNSU, "0"));
   } catch (...) {
     WaitVisible = false;
     throw;
@@ -210,7 +208,7 @@ bool TFrmConsultaNotaCompra::DistributeFromNsu(std::string nsu) {
     IniFile ini = OpenSettingsFile();
     const TDateTime now = Now();
     TDateTime last = now - 2.0 / 24;
-    const std::string lastText = ini.ReadString(kSectionNotasCompra, kLastQueryKey, "");
+    const std::string lastText = ReadString(ini, kKeyUltimaConsultaNSU, "");
     if (!lastText.empty() && !TryStrToDateTime(lastText, last)) last = now - 2.0 / 24;
     const double minutes = std::floor(std::abs(now - last) * 24 * 60 + 1e-7);
     if (minutes <= kMinutesBetweenFetches) {
@@ -231,11 +229,11 @@ bool TFrmConsultaNotaCompra::DistributeFromNsu(std::string nsu) {
 
     switch (answer->cStat) {
       case 656:
-        ini.WriteString(kSectionNotasCompra, kLastQueryKey, DateTimeToStr(Now()));
+        WriteString(ini, kKeyUltimaConsultaNSU, DateTimeToStr(Now()));
         return true;
       case 137:
-        ini.WriteString(kSectionNotasCompra, kLastNsuKey, answer->ultNSU);
-        ini.WriteString(kSectionNotasCompra, kLastQueryKey, DateTimeToStr(Now()));
+        WriteString(ini, kKeyUltimoNSU, answer->ultNSU);
+        WriteString(ini, kKeyUltimaConsultaNSU, DateTimeToStr(Now()));
         ShowInformation("Busca Concluída! " + std::string(kNothingMore) + "\r\n\r\nÚltimo NSU: " +
                         answer->ultNSU + "\r\nMáx. NSU  : " + answer->maxNSU);
         return true;
@@ -246,7 +244,7 @@ bool TFrmConsultaNotaCompra::DistributeFromNsu(std::string nsu) {
           if (IsNoteDocument(item->schema)) StoreDocument(*item, true);
           ProcessMessages();
         }
-        ini.WriteString(kSectionNotasCompra, kLastNsuKey, ultNSU);
+        WriteString(ini, kKeyUltimoNSU, ultNSU);
         Sleep(kPassWaitMs);
         nsu = ultNSU;
         break;

@@ -50,7 +50,7 @@ std::optional<std::vector<std::string>> ReadInputLinesOrRefuse(RunContext& run, 
 
 std::string WorkingXmlFolder() {
   std::string folder =
-      OpenSettingsFile().ReadString(kSectionDiretorios, "Xml", ProgramFolder() + "xmlsalvo");
+      ReadString(OpenSettingsFile(), kKeyXml, ProgramFolder() + "xmlsalvo");
   if (!folder.ends_with('/')) folder += '/';
   return folder;
 }

@@ -11,14 +11,13 @@
 
 namespace velnor {
 
-std::string PrintSetting(std::string_view section, std::string_view key,
-                         std::string_view fallback) {
-  return OpenSettingsFile().ReadString(section, key, std::string(fallback));
+std::string PrintSetting(SettingKey key, std::string_view fallback) {
+  return ReadString(OpenSettingsFile(), key, fallback);
 }
 
-bool MailEnabled() { return PrintSetting("Email", "UtilizaEmail", "N") == "S"; }
+bool MailEnabled() { return PrintSetting(kKeyUtilizaEmail, "N") == "S"; }
 
-bool ArchivesPdf() { return PrintSetting("Diretórios", "SalvarPDF", "N") == "S"; }
+bool ArchivesPdf() { return PrintSetting(kKeySalvarPDF, "N") == "S"; }
 
 void FilePdfInArchive(const std::string& workingPdf, std::string_view key) {
   const std::filesystem::path folder = ShelfFolder(ArchiveShelf::PDF, MonthFolderOfKey(key));

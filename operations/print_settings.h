@@ -6,12 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "shell/settings_keys.h"
+
 namespace velnor {
 
 class RunContext;
 
-std::string PrintSetting(std::string_view section, std::string_view key,
-                         std::string_view fallback = {});
+std::string PrintSetting(SettingKey key, std::string_view fallback = {});
 // "UtilizaEmail" of "Email" is "S".
 bool MailEnabled();
 // "SalvarPDF" of "Diretórios" is "S": each note printed gets its PDF made and archived.

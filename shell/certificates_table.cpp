@@ -21,15 +21,14 @@ void CertificateGrid::PreencheMultCertificados() {
   const MemIniFile ini = OpenSettingsFile().Snapshot();
   const std::size_t keys = ini.ReadSection(kSectionCertificados).size();
   for (std::size_t n = 0; n < keys; ++n) {
-    const std::string number = std::to_string(n);
-    const std::string cnpj = ini.ReadString(kSectionCertificados, "CertCNPJ" + number, "");
+    const std::string cnpj = ReadNumbered(ini, kKeyCertCNPJPrefix, n);
     if (cnpj.empty()) continue;
     tbCertificados_.Append();
     tbCertificados_.FieldByName("CNPJ").SetAsString(cnpj);
     tbCertificados_.FieldByName("Certificado")
-        .SetAsString(ini.ReadString(kSectionCertificados, "CertNSerie" + number, ""));
+        .SetAsString(ReadNumbered(ini, kKeyCertNSeriePrefix, n));
     tbCertificados_.FieldByName("Senha")
-        .SetAsString(ini.ReadString(kSectionCertificados, "CertSenha" + number, ""));
+        .SetAsString(ReadNumbered(ini, kKeyCertSenhaPrefix, n));
     tbCertificados_.Post();
   }
   certificateRow_ = -1;
@@ -41,13 +40,13 @@ void CertificateGrid::GravaMultCertificados() {
   PostCertificateRow();
   IniFile ini = OpenSettingsFile();
   ini.EraseSection(kSectionCertificados);
-  int counter = 1;
+  std::size_t number = 1;
   for (const CertificateGridRow& row : CertificateGridRows()) {
     if (row.cnpj.empty() || row.certificado.empty()) continue;
-    const std::string number = std::to_string(counter++);
-    ini.WriteString(kSectionCertificados, "CertCNPJ" + number, row.cnpj);
-    ini.WriteString(kSectionCertificados, "CertNSerie" + number, row.certificado);
-    ini.WriteString(kSectionCertificados, "CertSenha" + number, row.senha);
+    WriteNumbered(ini, kKeyCertCNPJPrefix, number, row.cnpj);
+    WriteNumbered(ini, kKeyCertNSeriePrefix, number, row.certificado);
+    WriteNumbered(ini, kKeyCertSenhaPrefix, number, row.senha);
+    ++number;
   }
 }
 

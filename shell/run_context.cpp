@@ -16,15 +16,14 @@ std::string RunContext::ParamStr(int index) const {
 void RunContext::ReadStartupSettings() {
   const MemIniFile ini = OpenSettingsFile().Snapshot();
   const std::string folder = ProgramFolder();
-  const std::string_view d = kSectionDiretorios;
-  mDiretorioXml = ini.ReadString(d, "Xml", folder + "xmlsalvo") + "/";
-  mDiretorioXmlNotas = ini.ReadString(d, "Xml_Notas", folder + "xml_notas") + "/";
-  mArquivoLogo = ini.ReadString(d, "Logo", "LOGO.bmp");
-  mLayoutDanfe = ini.ReadString(d, "Layout", folder + "Danfe.rtm");
-  mLayoutDanfeNFCe = ini.ReadString(d, "LayoutNFCe", folder + "DanfeNFCe.rtm");
-  mLayoutDanfeNFCeRed = ini.ReadString(d, "LayoutNFCeRed", folder + "DanfeNFCeRed.rtm");
-  mVersao = ini.ReadString(kSectionWebServices, "Ambiente", "2");
-  SetLogEnabled(ini.ReadBool(kSectionConfiguracoes, "Gravar Log", false));
+  mDiretorioXml = ReadString(ini, kKeyXml, folder + "xmlsalvo") + "/";
+  mDiretorioXmlNotas = ReadString(ini, kKeyXmlNotas, folder + "xml_notas") + "/";
+  mArquivoLogo = ReadString(ini, kKeyLogo, "LOGO.bmp");
+  mLayoutDanfe = ReadString(ini, kKeyLayout, folder + "Danfe.rtm");
+  mLayoutDanfeNFCe = ReadString(ini, kKeyLayoutNFCe, folder + "DanfeNFCe.rtm");
+  mLayoutDanfeNFCeRed = ReadString(ini, kKeyLayoutNFCeRed, folder + "DanfeNFCeRed.rtm");
+  mVersao = ReadString(ini, kKeyAmbiente, "2");
+  SetLogEnabled(ReadBool(ini, kKeyGravarLog, false));
 }
 
 }  // namespace velnor

@@ -1,33 +1,34 @@
 #pragma once
 
-// "VELNOR.INI" beside the program: its name and section names.
+// "VELNOR.INI" beside the program: its name and access to its keys.
 
 #include <string>
 #include <string_view>
 
 #include "platform/ini/ini_file.h"
+#include "shell/settings_keys.h"
 
 namespace velnor {
 
 inline constexpr std::string_view kSettingsFileName = "VELNOR.INI";
-
-inline constexpr std::string_view kSectionDiretorios = "Diretórios";
-inline constexpr std::string_view kSectionEmail = "Email";
-inline constexpr std::string_view kSectionMensagens = "Mensagens";
-inline constexpr std::string_view kSectionDanfe = "Danfe";
-inline constexpr std::string_view kSectionWebServices = "WebServices";
-inline constexpr std::string_view kSectionSSL = "SSL";
-inline constexpr std::string_view kSectionConfiguracoes = "Configuracoes";
-inline constexpr std::string_view kSectionNotasCompra = "Notas_Compra";
-inline constexpr std::string_view kSectionCertificados = "Certificados";
-
-// Key of "SSL": the PKCS #11 modules of tokens and smart cards, separated by ";".
-inline constexpr std::string_view kKeyModulosPKCS11 = "ModulosPKCS11";
 
 // The settings file's path: the program folder followed by "VELNOR.INI".
 std::string SettingsFilePath();
 
 // The settings file; every read reads it anew and every write reaches it at once.
 IniFile OpenSettingsFile();
+
+// Single keys of the settings file (any snapshot of it), by their constants.
+std::string ReadString(const CustomIniFile& ini, SettingKey key, std::string_view fallback);
+int ReadInteger(const CustomIniFile& ini, SettingKey key, int fallback);
+bool ReadBool(const CustomIniFile& ini, SettingKey key, bool fallback);
+void WriteString(CustomIniFile& ini, SettingKey key, std::string_view value);
+void WriteInteger(CustomIniFile& ini, SettingKey key, int value);
+void WriteBool(CustomIniFile& ini, SettingKey key, bool value);
+
+// Numbered keys: `prefix`'s text followed by `number` ("Mensagem0", "CertCNPJ1");
+// a missing one reads as "".
+std::string ReadNumbered(const CustomIniFile& ini, SettingKey prefix, std::size_t number);
+void WriteNumbered(CustomIniFile& ini, SettingKey prefix, std::size_t number, std::string_view value);
 
 }  // namespace velnor

@@ -71,7 +71,8 @@ void SettingsScreenController::BtnSelecionarCertificadoClick() {
     return;
   }
   Fields.EdCertificado = engine_.SelecionaCertificado();
-  OpenSettingsFile().WriteString(kSectionDiretorios, "Certificado_Digital", Fields.EdCertificado);
+  IniFile ini = OpenSettingsFile();
+  WriteString(ini, kKeyCertificadoDigital, Fields.EdCertificado);
 }
 
 void SettingsScreenController::EditarLayoutClick(LayoutKind layout) {
@@ -107,70 +108,65 @@ void SettingsScreenController::BitBtn1Click() {
     SettingsScreenFields& s = Fields;
     certificates_.PostCertificateRow();
     IniFile ini = OpenSettingsFile();
-    const std::string_view d = kSectionDiretorios;
-    ini.WriteString(d, "Xml", s.EdDirXML);
-    ini.WriteString(d, "Layout", s.EdLayoutDanfe);
-    ini.WriteString(d, "LayoutCCe", s.edLayoutCCe);
-    ini.WriteString(d, "LayoutNFCe", s.EdLayoutDanfeNFCe);
-    ini.WriteString(d, "LayoutNFCeRed", s.EdLayoutDanfeNFCeRed);
-    ini.WriteString(d, "Xml_Notas", s.edDirXmlNotas);
-    ini.WriteString(d, "UtilizaCertPadrao", s.EdUtilizaCertPadrao);
+    WriteString(ini, kKeyXml, s.EdDirXML);
+    WriteString(ini, kKeyLayout, s.EdLayoutDanfe);
+    WriteString(ini, kKeyLayoutCCe, s.edLayoutCCe);
+    WriteString(ini, kKeyLayoutNFCe, s.EdLayoutDanfeNFCe);
+    WriteString(ini, kKeyLayoutNFCeRed, s.EdLayoutDanfeNFCeRed);
+    WriteString(ini, kKeyXmlNotas, s.edDirXmlNotas);
+    WriteString(ini, kKeyUtilizaCertPadrao, s.EdUtilizaCertPadrao);
     if (s.EdUtilizaCertPadrao == "N") s.EdCertificado.clear();
-    ini.WriteString(d, "Certificado_Digital", s.EdCertificado);
-    ini.WriteString(d, "Certificado_Senha", s.EdSenhaCert);
+    WriteString(ini, kKeyCertificadoDigital, s.EdCertificado);
+    WriteString(ini, kKeyCertificadoSenha, s.EdSenhaCert);
 
-    const std::string_view e = kSectionEmail;
-    ini.WriteString(e, "UtilizaEmail", s.edUtilizaEmail);
-    ini.WriteString(e, "Email", s.edEmail);
-    ini.WriteString(e, "Senha", s.EdSenha);
-    ini.WriteString(e, "Porta", s.edPorta);
-    ini.WriteString(e, "ConexaoSegura", s.edConexaoSegura);
-    ini.WriteString(e, "Host", s.EdHost);
-    ini.WriteString(e, "Assunto", s.EdAssunto);
-    ini.WriteString(e, "CC", s.EdCCEmail);
-    ini.WriteString(kSectionMensagens, "MostraErros", s.edMensagens);
-    ini.WriteInteger(e, "NumLinhasMsg", static_cast<int>(s.EdMensagem.size()));
+    WriteString(ini, kKeyUtilizaEmail, s.edUtilizaEmail);
+    WriteString(ini, kKeyEmail, s.edEmail);
+    WriteString(ini, kKeySenha, s.EdSenha);
+    WriteString(ini, kKeyPorta, s.edPorta);
+    WriteString(ini, kKeyConexaoSegura, s.edConexaoSegura);
+    WriteString(ini, kKeyHost, s.EdHost);
+    WriteString(ini, kKeyAssunto, s.EdAssunto);
+    WriteString(ini, kKeyCC, s.EdCCEmail);
+    WriteString(ini, kKeyMostraErros, s.edMensagens);
+    WriteInteger(ini, kKeyNumLinhasMsg, static_cast<int>(s.EdMensagem.size()));
     for (std::size_t i = 0; i < s.EdMensagem.size(); ++i)
-      ini.WriteString(e, "Mensagem" + std::to_string(i), s.EdMensagem[i]);
+      WriteNumbered(ini, kKeyMensagemPrefix, i, s.EdMensagem[i]);
 
     certificates_.GravaMultCertificados();
 
     if (!s.EdDirRecibo.empty() && s.EdDirRecibo.back() != '/') s.EdDirRecibo += '/';
-    ini.WriteString(d, "Recibo", s.EdDirRecibo);
+    WriteString(ini, kKeyRecibo, s.EdDirRecibo);
 
-    const std::string_view p = kSectionDanfe;
-    ini.WriteString(p, "CasasDecQtde", std::to_string(s.EdCasasDecQdte));
-    ini.WriteString(p, "CasasDecVlUnit", std::to_string(s.EdCasasDecVlUnit));
-    ini.WriteString(p, "ImpPadraoA4", s.EdImpA4);
-    ini.WriteString(p, "ImpPadraoRed", s.EdImpRed);
-    ini.WriteString(d, "SalvarPDF", s.edPdfNotas);
+    WriteString(ini, kKeyCasasDecQtde, std::to_string(s.EdCasasDecQdte));
+    WriteString(ini, kKeyCasasDecVlUnit, std::to_string(s.EdCasasDecVlUnit));
+    WriteString(ini, kKeyImpPadraoA4, s.EdImpA4);
+    WriteString(ini, kKeyImpPadraoRed, s.EdImpRed);
+    WriteString(ini, kKeySalvarPDF, s.edPdfNotas);
 
-    const std::string_view w = kSectionWebServices;
-    ini.WriteString(w, "TimeOut", std::to_string(s.EdTimeOut));
-    ini.WriteString(w, "Tentativas", std::to_string(s.EdTentativas));
-    ini.WriteString(w, "IntervaloTentativas", std::to_string(s.EdIntervaloTentativas));
-    ini.WriteString(w, "AguardarConsultaRet", std::to_string(s.EdAguardaConsRet));
-    ini.WriteString(w, "Ambiente", run_.mVersao);
-    ini.WriteString(w, "VersaoLeiaute", s.rdgVersaoLeiauteNFe == 1 ? "4.00" : "3.10");
+    WriteString(ini, kKeyTimeOut, std::to_string(s.EdTimeOut));
+    WriteString(ini, kKeyTentativas, std::to_string(s.EdTentativas));
+    WriteString(ini, kKeyIntervaloTentativas, std::to_string(s.EdIntervaloTentativas));
+    WriteString(ini, kKeyAguardarConsultaRet, std::to_string(s.EdAguardaConsRet));
+    WriteString(ini, kKeyAmbiente, run_.mVersao);
+    WriteString(ini, kKeyVersaoLeiaute, s.rdgVersaoLeiauteNFe == 1 ? "4.00" : "3.10");
 
-    ini.WriteBool(p, "Modelo 2", s.chkDanfeModelo2);
-    ini.WriteString(p, "Logo DANFE", s.edtLogoDANFE);
-    ini.WriteString(p, "Logo DANFE NFC-e", s.edtLogoDanfeNFCe);
-    ini.WriteString(kSectionSSL, "SSLLib", s.CbSSLLib);
-    ini.WriteString(kSectionSSL, "SSLType", s.CbSSLType);
+    WriteBool(ini, kKeyModelo2, s.chkDanfeModelo2);
+    WriteString(ini, kKeyLogoDanfe, s.edtLogoDANFE);
+    WriteString(ini, kKeyLogoDanfeNFCe, s.edtLogoDanfeNFCe);
+    WriteString(ini, kKeySSLLib, s.CbSSLLib);
+    WriteString(ini, kKeySSLType, s.CbSSLType);
 
-    const std::string_view c = kSectionConfiguracoes;
-    ini.WriteInteger(c, "TagsRejeicao938", s.CbTagsRejeicao938);
+    WriteInteger(ini, kKeyTagsRejeicao938, s.CbTagsRejeicao938);
     SetLogEnabled(s.RadioGroupLog == 0);
-    ini.WriteBool(c, "Gravar Log", LogEnabled());
+    WriteBool(ini, kKeyGravarLog, LogEnabled());
 
-    ini.WriteString(d, "Arquivo_PFX", s.EdArquivoPFX);
-    ini.WriteString(d, "Senha_Arq_PFX", s.EdSenhaArquivoPFX);
-    ini.WriteBool(w, "Modo Sincrono NF-e", s.CheckBoxSincronoNFe);
-    ini.WriteBool(w, "Modo Sincrono NFC-e", s.CheckBoxSincronoNFCe);
-    ini.WriteBool(p, "Modelo_2_NFCe_Logo_Lateral", s.ChkDanfeMod2LogoLateral);
-    ini.WriteBool(p, "Modelo_2_NFCe_QrCode_Lateral", s.ChkDanfeMod2QrCodeLateral);
-    ini.WriteBool(p, "Modelo_2_NFe_Logo_Em_Cima", s.ChkDanfeMod2NFeLogoEmCima);
+    WriteString(ini, kKeyArquivoPFX, s.EdArquivoPFX);
+    WriteString(ini, kKeySenhaArqPFX, s.EdSenhaArquivoPFX);
+    WriteBool(ini, kKeyModoSincronoNFe, s.CheckBoxSincronoNFe);
+    WriteBool(ini, kKeyModoSincronoNFCe, s.CheckBoxSincronoNFCe);
+    WriteBool(ini, kKeyMod2NFCeLogoLateral, s.ChkDanfeMod2LogoLateral);
+    WriteBool(ini, kKeyMod2NFCeQrCodeLateral, s.ChkDanfeMod2QrCodeLateral);
+    WriteBool(ini, kKeyMod2NFeLogoEmCima, s.ChkDanfeMod2NFeLogoEmCima);
   } catch (const std::exception& e) {
     ShowError(e.what());
   }

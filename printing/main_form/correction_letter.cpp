@@ -117,7 +117,7 @@ void MainFormPrinter::PrintCorrectionLetter(const std::string& eventFile, const 
   Engine.ConfiguraDanfeNovo();
   const std::string mailPdf = mDiretorioXml + key + "-" + sequence + ".pdf";
   const bool mail = MailEnabled();
-  const std::string printer = PrintSetting("Danfe", "ImpPadraoA4");
+  const std::string printer = PrintSetting(kKeyImpPadraoA4);
   if (Engine.mDanfeModelo2) {
     TKespNFeDANFeRL& danfe = Reports().danfe_NFe_A4_Fortes;
     KespNFe1.NotasFiscais().Clear();
@@ -149,7 +149,7 @@ void MainFormPrinter::PrintCorrectionLetter(const std::string& eventFile, const 
     }
   } else {
     EditableReport& r = Reports().Editable.ppReport2;
-    Run.mLayoutCCe = PrintSetting("Diretórios", "LayoutCCe", "CCe.rtm");
+    Run.mLayoutCCe = PrintSetting(kKeyLayoutCCe, "CCe.rtm");
     if (!Run.mLayoutCCe.empty() && std::filesystem::is_regular_file(Run.mLayoutCCe)) r.LoadTemplate(Run.mLayoutCCe);
     report::Report finder(r.Layout());
     if (report::Control* mark = finder.FindControl("ppLabel143")) mark->visible = tpAmb == "2";

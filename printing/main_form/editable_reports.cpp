@@ -362,7 +362,7 @@ FieldRow CurrentRow(MemTable& table) { return RecordFields(table, nullptr); }
 void EditableReports::Print(StagingTables& tables, const RunContext& run, const NoteChoices& choices, bool nfe,
                             const std::string& mode, const std::string& pdf) {
   EditableReport& r = nfe ? ppReport1 : (choices.mModeloDanfeNFCe == "2" ? ppImpNfCeRed : ppImpNFCe);
-  const std::string printer = PrintSetting("Danfe", nfe ? "ImpPadraoA4" : "ImpPadraoRed");
+  const std::string printer = PrintSetting(nfe ? kKeyImpPadraoA4 : kKeyImpPadraoRed);
   if (mode == "4") {
     r.DeviceType = "PDF";
     r.TextFileName = pdf;

@@ -37,7 +37,7 @@ void MainFormPrinter::EmailDocument(const std::string& xmlAttachment, const std:
   facts.protocol = mNumProtocolo;
   facts.authorizedAt = mDataAutorizacao;
   FormMail mail;
-  mail.subject = PrintSetting("Email", "Assunto");
+  mail.subject = PrintSetting(kKeyAssunto);
   mail.body = NoteMailBody(infNFe, facts);
   xml::IXMLNode dest = infNFe ? infNFe->FindNode("dest") : nullptr;
   const std::string documentAddress = dest ? dest->ChildValue("email").value_or("") : "";

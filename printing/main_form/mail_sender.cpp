@@ -90,10 +90,10 @@ void Send(const mail::SmtpSettings& settings, const std::string& from, const std
 
 void SendFormMail(const FormMail& m) {
   mail::SmtpSettings settings;
-  settings.username = PrintSetting("Email", "Email");
-  settings.password = PrintSetting("Email", "Senha");
-  settings.host = PrintSetting("Email", "Host");
-  const std::string port = PrintSetting("Email", "Porta");
+  settings.username = PrintSetting(kKeyEmail);
+  settings.password = PrintSetting(kKeySenha);
+  settings.host = PrintSetting(kKeyHost);
+  const std::string port = PrintSetting(kKeyPorta);
   int number = 0;
   const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), number);
   if (ec != std::errc() || end != port.data() + port.size())
@@ -101,7 +101,7 @@ void SendFormMail(const FormMail& m) {
   settings.port = std::to_string(number);
   // "S": implicit TLS on port 465, STARTTLS on any other; otherwise STARTTLS
   // when the server offers it.
-  if (PrintSetting("Email", "ConexaoSegura", "N") == "S")
+  if (PrintSetting(kKeyConexaoSegura, "N") == "S")
     settings.security = number == kImplicitTlsPort ? mail::SmtpSecurity::ImplicitTls : mail::SmtpSecurity::StartTls;
   else
     settings.security = mail::SmtpSecurity::None;
@@ -110,7 +110,7 @@ void SendFormMail(const FormMail& m) {
   if (typed.empty()) return;
   const std::vector<std::string> to = mail::ValidAddresses(typed, m.log);
   std::vector<std::string> cc;
-  if (const std::string copy = PrintSetting("Email", "CC"); !copy.empty()) cc = mail::ValidAddresses({copy}, m.log);
+  if (const std::string copy = PrintSetting(kKeyCC); !copy.empty()) cc = mail::ValidAddresses({copy}, m.log);
   if (to.empty() && cc.empty()) return;
   try {
     if (mail::ValidAddresses({settings.username}, m.log).empty())

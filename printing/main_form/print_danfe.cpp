@@ -75,7 +75,7 @@ void ComponentPdf(MainFormPrinter& printer, TKespDFeDANFeReport& danfe, const st
 
 void PrintWithComponent(MainFormPrinter& printer, const NoteChoices& choices, bool nfe, const std::string& pdf) {
   TKespDFeDANFeReport& danfe = ComponentOf(printer, choices, nfe);
-  const std::string printerName = PrintSetting("Danfe", nfe ? "ImpPadraoA4" : "ImpPadraoRed");
+  const std::string printerName = PrintSetting(nfe ? kKeyImpPadraoA4 : kKeyImpPadraoRed);
   TKespNFe& KespNFe1 = printer.Engine.KespNFe1;
   NotaFiscal& nota = KespNFe1.NotasFiscais().Items(0);
   const std::string& mode = choices.mTpImpressao;

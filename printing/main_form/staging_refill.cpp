@@ -285,17 +285,17 @@ void RefillStagingTables(MainFormPrinter& printer, NoteChoices& choices, bool nf
   Currency creditSum;
   std::string lastCreditRate = "0";
   const bool normalRegime = n.Emit.CRT == crtSimplesExcessoReceita || n.Emit.CRT == crtRegimeNormal;
-  const auto decimals = [](std::string_view key) {
+  const auto decimals = [](SettingKey key) {
     try {
-      return std::stoi(PrintSetting("Danfe", key, "2"));
+      return std::stoi(PrintSetting(key, "2"));
     } catch (const std::exception&) {
       return 2;
     }
   };
   // The settings are read once for all the items.
   const bool anyItem = n.Det.Count() > 0;
-  const std::string quantityMask = anyItem ? DefineMascara(decimals("CasasDecQtde")) : "";
-  const std::string unitValueMask = anyItem ? DefineMascara(decimals("CasasDecVlUnit")) : "";
+  const std::string quantityMask = anyItem ? DefineMascara(decimals(kKeyCasasDecQtde)) : "";
+  const std::string unitValueMask = anyItem ? DefineMascara(decimals(kKeyCasasDecVlUnit)) : "";
   // The items' columns are found once for all the items.
   const int nota = itens.FieldIndex("Nota"), numItem = itens.FieldIndex("NumItem"),
             quantidade = itens.FieldIndex("Quantidade"), valorUnit = itens.FieldIndex("ValorUnit"),
