@@ -10,7 +10,6 @@
 #include <array>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "shell/nfe_engine.h"
@@ -150,7 +149,7 @@ class TFrmPrincipal {
   // ---- Reading the send input (shell/txt/txt_reader.h) --------------------------
 
   // The TXT reader, over the form's staging tables, and under their names its
-  // cursor and the steps of the reading.
+  // cursor.
   TxtReader Txt{Tables};
   TxtInputFile& f = Txt.f;
   std::string& mRegistro = Txt.mRegistro;
@@ -158,17 +157,6 @@ class TFrmPrincipal {
   std::string& mNumeroNota = Txt.mNumeroNota;
   // Stages the input file `Arquivo` as the send does (TxtReader::StageSendFile).
   void StageSendFile() { Txt.StageSendFile(Arquivo); }
-  void OpenSendFile() { Txt.OpenSendFile(Arquivo); }
-  void ReadSendFileNotes() { Txt.ReadSendFileNotes(); }
-  void ExtrairEmitente(std::string_view line) { Txt.ExtrairEmitente(line); }
-  std::string PreencheNFE(std::string line) { return Txt.PreencheNFE(std::move(line)); }
-
-  // Text clean-ups of the field readers (shell/txt/txt_reader.h).
-  static std::string RemoveAccents(std::string_view text) { return TxtReader::RemoveAccents(text); }
-  static std::string RemoveAccentsAndExtraBlanks(std::string_view text) {
-    return TxtReader::RemoveAccentsAndExtraBlanks(text);
-  }
-  static std::string CleanUpDescription(std::string_view text) { return TxtReader::CleanUpDescription(text); }
 
  private:
   const OperationTable* operations_ = nullptr;

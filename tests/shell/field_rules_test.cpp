@@ -5,7 +5,7 @@
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/format_settings.h"
-#include "shell/frm_principal.h"
+#include "shell/txt/txt_reader.h"
 
 namespace velnor {
 namespace {
@@ -106,20 +106,20 @@ TEST_F(FieldRulesTest, NumbersIntoCurrencyFields) {
 }
 
 TEST(TextCleanups, AccentsSignsAndBlanks) {
-  EXPECT_EQ(TFrmPrincipal::RemoveAccents("Ação"), "Acao");
-  EXPECT_EQ(TFrmPrincipal::RemoveAccents("àâêôûãõáéíóúçüÀÂÊÔÛÃÕÁÉÍÓÚÇÜ"),
+  EXPECT_EQ(TxtReader::RemoveAccents("Ação"), "Acao");
+  EXPECT_EQ(TxtReader::RemoveAccents("àâêôûãõáéíóúçüÀÂÊÔÛÃÕÁÉÍÓÚÇÜ"),
             "aaeouaoaeioucuAAEOUAOAEIOUCU");
-  EXPECT_EQ(TFrmPrincipal::RemoveAccents("è ñ º  x"), "è ñ º  x");
+  EXPECT_EQ(TxtReader::RemoveAccents("è ñ º  x"), "è ñ º  x");
 
-  EXPECT_EQ(TFrmPrincipal::RemoveAccentsAndExtraBlanks("São  Paulo    º"), "Sao Paulo o");
-  EXPECT_EQ(TFrmPrincipal::RemoveAccentsAndExtraBlanks("1° andar, 2ª sala, 3º, 5€"),
+  EXPECT_EQ(TxtReader::RemoveAccentsAndExtraBlanks("São  Paulo    º"), "Sao Paulo o");
+  EXPECT_EQ(TxtReader::RemoveAccentsAndExtraBlanks("1° andar, 2ª sala, 3º, 5€"),
             "1o andar, 2a sala, 3o, 5e");
-  EXPECT_EQ(TFrmPrincipal::RemoveAccentsAndExtraBlanks(" a" + std::string(30, ' ') + "b "),
+  EXPECT_EQ(TxtReader::RemoveAccentsAndExtraBlanks(" a" + std::string(30, ' ') + "b "),
             " a b ");
 
-  EXPECT_EQ(TFrmPrincipal::CleanUpDescription("Caixa d'água 10*"), "Caixa d'agua 10");
-  EXPECT_EQ(TFrmPrincipal::CleanUpDescription("°°A"), "A");
-  EXPECT_EQ(TFrmPrincipal::CleanUpDescription("Nº  1  ª  €"), "N 1 ");
+  EXPECT_EQ(TxtReader::CleanUpDescription("Caixa d'água 10*"), "Caixa d'agua 10");
+  EXPECT_EQ(TxtReader::CleanUpDescription("°°A"), "A");
+  EXPECT_EQ(TxtReader::CleanUpDescription("Nº  1  ª  €"), "N 1 ");
 }
 
 }  // namespace
