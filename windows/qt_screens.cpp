@@ -9,8 +9,8 @@
 #include "shell/application.h"
 #include "shell/settings_screen_controller.h"
 #include "windows/certificate_picker_window.h"
-#include "windows/consulta_nota_compra_window.h"
 #include "windows/qt_support.h"
+#include "windows/received_documents_window.h"
 #include "windows/settings_screen_window.h"
 
 namespace velnor {
@@ -47,7 +47,7 @@ std::string QtScreens::ChooseSaveFile(const SaveFileRequest& request) {
 void QtScreens::ShowPurchaseNotes(TFrmConsultaNotaCompra& window) {
   if (!EnsureApplication()) return ScreenService::ShowPurchaseNotes(window);
   window.FormShow();
-  ConsultaNotaCompraWindow shown(window);
+  ReceivedDocumentsWindow shown(window);
   shown.exec();
   window.FormClose();
 }

@@ -1,4 +1,4 @@
-#include "windows/consulta_nota_compra_window.h"
+#include "windows/received_documents_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -71,7 +71,7 @@ QPushButton* Button(const char* text, const char* name, QWidget* parent) {
 
 }  // namespace
 
-ConsultaNotaCompraWindow::ConsultaNotaCompraWindow(TFrmConsultaNotaCompra& window, QWidget* parent)
+ReceivedDocumentsWindow::ReceivedDocumentsWindow(TFrmConsultaNotaCompra& window, QWidget* parent)
     : QDialog(parent), window_(window) {
   setObjectName("FrmConsultaNotaCompra");
   setWindowTitle(QStringLiteral("Consulta Nota de Compra - Manifestação do Destinatário"));
@@ -196,18 +196,18 @@ ConsultaNotaCompraWindow::ConsultaNotaCompraWindow(TFrmConsultaNotaCompra& windo
   CentreOnScreen(*this);
 }
 
-void ConsultaNotaCompraWindow::Act(void (TFrmConsultaNotaCompra::*handler)()) {
+void ReceivedDocumentsWindow::Act(void (TFrmConsultaNotaCompra::*handler)()) {
   RunHandler(std::bind(handler, &window_));
   SyncWait();
   Refresh();
 }
 
-void ConsultaNotaCompraWindow::SyncWait() {
+void ReceivedDocumentsWindow::SyncWait() {
   waitLabel_->setText(ToQt(window_.WaitLabel));
   wait_->setVisible(window_.WaitVisible);
 }
 
-void ConsultaNotaCompraWindow::Move(int step) {
+void ReceivedDocumentsWindow::Move(int step) {
   const std::vector<ManifestoNota> rows = window_.Rows();
   if (rows.empty()) return;
   int at = 0;
@@ -219,7 +219,7 @@ void ConsultaNotaCompraWindow::Move(int step) {
   window_.SetCurrent(rows[static_cast<std::size_t>(at)].Chave);
 }
 
-void ConsultaNotaCompraWindow::Refresh() {
+void ReceivedDocumentsWindow::Refresh() {
   refreshing_ = true;
   const std::vector<ManifestoNota> rows = window_.Rows();
   const auto current = window_.Current();

@@ -1,4 +1,4 @@
-#include "windows/consulta_nota_compra_window.h"
+#include "windows/received_documents_window.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -20,18 +20,18 @@ namespace {
 using test::Control;
 using test::KeyOfNumber;
 
-class ConsultaNotaCompraWindowTest : public test::ReceivedDocumentsFixture,
+class ReceivedDocumentsWindowTest : public test::ReceivedDocumentsFixture,
                                      public ::testing::Test {
  protected:
-  std::unique_ptr<ConsultaNotaCompraWindow> Show() {
+  std::unique_ptr<ReceivedDocumentsWindow> Show() {
     window_.FormShow();
-    auto shown = std::make_unique<ConsultaNotaCompraWindow>(window_);
+    auto shown = std::make_unique<ReceivedDocumentsWindow>(window_);
     shown->show();
     return shown;
   }
 };
 
-TEST_F(ConsultaNotaCompraWindowTest, LayoutAndColumns) {
+TEST_F(ReceivedDocumentsWindowTest, LayoutAndColumns) {
   auto shown = Show();
   QWidget& w = *shown;
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Consulta Nota de Compra - Manifestação do Destinatário"));
@@ -54,7 +54,7 @@ TEST_F(ConsultaNotaCompraWindowTest, LayoutAndColumns) {
   EXPECT_TRUE(window_.CheckBoxSalvarXML);
 }
 
-TEST_F(ConsultaNotaCompraWindowTest, FetchFillsTheGridAndSearchMovesToTheNote) {
+TEST_F(ReceivedDocumentsWindowTest, FetchFillsTheGridAndSearchMovesToTheNote) {
   auto shown = Show();
   QWidget& w = *shown;
   auto answer = Answer(138, "000000000000003");

@@ -16,9 +16,9 @@ namespace velnor {
 
 class TFrmConsultaNotaCompra;
 
-class ConsultaNotaCompraWindow : public QDialog {
+class ReceivedDocumentsWindow : public QDialog {
  public:
-  explicit ConsultaNotaCompraWindow(TFrmConsultaNotaCompra& window, QWidget* parent = nullptr);
+  explicit ReceivedDocumentsWindow(TFrmConsultaNotaCompra& window, QWidget* parent = nullptr);
 
  private:
   // Runs a handler and shows the window's values again.
