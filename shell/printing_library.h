@@ -42,7 +42,7 @@ struct PrintingLibrary {
 
 // The library: the one linked into the program when it is (tests, tools),
 // else libvelnor_printing.so beside the executable, loaded on first use.
-// Raises std::runtime_error with a Portuguese message when it cannot be loaded.
+// Raises EKespException with a Portuguese message when it cannot be loaded.
 const PrintingLibrary& LoadedPrintingLibrary();
 
 // File name of the library beside the executable.

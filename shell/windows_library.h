@@ -31,7 +31,7 @@ class WindowsLibrary {
 
 // The library: the one linked into the program when it is (tests, tools),
 // else libvelnor_windows.so beside the executable, loaded on first use.
-// Raises std::runtime_error with a Portuguese message when it cannot be loaded.
+// Raises EKespException with a Portuguese message when it cannot be loaded.
 WindowsLibrary& LoadedWindowsLibrary();
 
 // The library's own object (defined in the library).

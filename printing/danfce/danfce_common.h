@@ -26,7 +26,7 @@ enum TKespNFeDANFCeFiltro : std::uint8_t { fiNenhum, fiPDF };
 namespace danfce {
 
 // The document given; else the first one loaded in the linked component;
-// else std::runtime_error with `mensagem`.
+// else EKespException with `mensagem`.
 TNFe& EscolherDocumento(TNFe* ANFe, TKespNFe* AKespNFe, const std::string& mensagem);
 
 // Millimetres of a roll `larguraPx` screen pixels wide at `ppi`, to the

@@ -1,4 +1,4 @@
-// The printing library's routines beside the main form's print methods: the
+// The printing library's routines beside the main form's printer: the
 // preparation of the first print and the received notes' preview.
 
 #include "printing/main_form/main_form_printing.h"

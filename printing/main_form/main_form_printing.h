@@ -1,6 +1,6 @@
 #pragma once
 
-// The printing library's two routines beside the main form's print methods
+// The printing library's two routines beside the main form's printer
 // (see shell/printing_library.h).
 
 #include <string>
