@@ -6,14 +6,12 @@
 #include <system_error>
 
 #include "platform/files.h"
-#include "platform/program_folder.h"
 #include "shell/settings_file.h"
 
 namespace velnor {
 namespace {
 
 constexpr std::array<std::string_view, 6> kShelfNames{"NFe", "Den", "Can", "CCe", "Inu", "PDF"};
-constexpr std::string_view kArchiveFolderName = "xml_notas";
 
 void CreateFolder(const std::filesystem::path& folder) {
   std::error_code ignored;
@@ -30,13 +28,11 @@ namespace {
 
 // The archive folder; `fallback` true when it is the one beside the program.
 std::filesystem::path ArchiveFolderPath(bool& fallback) {
-  const std::string program = ProgramFolder();
-  std::string configured =
-      ReadString(OpenSettingsFile(), kKeyXmlNotas, program + std::string(kArchiveFolderName));
+  std::string configured = ReadString(OpenSettingsFile(), kKeyXmlNotas);
   std::error_code error;
   fallback = configured.empty() || !std::filesystem::is_directory(configured, error);
   if (!fallback) return std::filesystem::path(configured + "/").lexically_normal();
-  return program + std::string(kArchiveFolderName) + "/";
+  return DefaultText(kKeyXmlNotas) + "/";
 }
 
 }  // namespace

@@ -26,8 +26,6 @@ namespace {
 
 constexpr std::string_view kCertificateErrorPrefix = "Erro no certificado digital: ";
 constexpr std::string_view kOpenSSL = "OpenSSL";
-constexpr std::string_view kDefaultSslLib = "WinCrypt";
-constexpr int kDefaultTimeOut = 5000;
 
 // "SSLLib" texts, compared exactly, and the four back-ends each one chooses.
 struct SecurityRow {
@@ -58,8 +56,6 @@ constexpr std::array<TlsRow, 7> kTlsRows{{
     {"SSHv2", LT_SSHv2},
 }};
 
-constexpr std::string_view kDefaultSslType = "all";
-
 // The row whose text is exactly `text`; none when the settings screen offers no such value.
 template <typename Row, std::size_t N>
 const Row* RowOf(const std::array<Row, N>& rows, std::string_view text) {
@@ -69,9 +65,9 @@ const Row* RowOf(const std::array<Row, N>& rows, std::string_view text) {
 }
 
 // An empty value is the default, as a missing key.
-std::string SecuritySetting(const MemIniFile& ini, SettingKey key, std::string_view fallback) {
-  const std::string value = ReadString(ini, key, fallback);
-  return value.empty() ? std::string(fallback) : value;
+std::string SecuritySetting(const MemIniFile& ini, const TextSetting& key) {
+  const std::string value = ReadString(ini, key);
+  return value.empty() ? DefaultText(key) : value;
 }
 
 // "TagsRejeicao938" by its integer value.
@@ -97,23 +93,23 @@ TpcnTipoEmissao EmissionTypeOf(std::string_view tpEmiss) {
 }
 
 // A wait read from the settings; a negative number is no wait.
-std::uint32_t Milliseconds(const MemIniFile& ini, SettingKey key, int fallback) {
-  const int value = ReadInteger(ini, key, fallback);
+std::uint32_t Milliseconds(const MemIniFile& ini, const NumberSetting& key) {
+  const int value = ReadInteger(ini, key);
   return value < 0 ? 0u : static_cast<std::uint32_t>(value);
 }
 
 }  // namespace
 
 bool UsesPfxFile(const MemIniFile& ini) {
-  return SecuritySetting(ini, kKeySSLLib, kDefaultSslLib) == kOpenSSL;
+  return SecuritySetting(ini, kKeySSLLib) == kOpenSSL;
 }
 
 PfxFileChoice ConfiguredPfxFile(const MemIniFile& ini) {
-  return {ReadString(ini, kKeyArquivoPFX, ""), ReadString(ini, kKeySenhaArqPFX, "")};
+  return {ReadString(ini, kKeyArquivoPFX), ReadString(ini, kKeySenhaArqPFX)};
 }
 
 bool PicksStoreCertificate(const MemIniFile& ini) {
-  return ReadString(ini, kKeyUtilizaCertPadrao, "N") == "N";
+  return ReadString(ini, kKeyUtilizaCertPadrao) == "N";
 }
 
 std::optional<CertificateChoice> ConfiguredCertificate(const MemIniFile& ini, const std::string& issuerCnpj,
@@ -133,7 +129,7 @@ std::optional<CertificateChoice> ConfiguredCertificate(const MemIniFile& ini, co
 }
 
 std::string ConfiguredLayoutVersion(const MemIniFile& ini) {
-  return ReadString(ini, kKeyVersaoLeiaute, "3.10");
+  return ReadString(ini, kKeyVersaoLeiaute, kEngineVersaoLeiaute);
 }
 
 std::string EngineSchemaFolder() { return ProgramFolder() + "Schemas/"; }
@@ -145,10 +141,10 @@ void ConfiguraKESP(RunContext& run, NfeEngine& engine, const SettingsScreenField
   TConfiguracoesNFe& c = KespNFe1.Configuracoes();
 
   // A value the settings screen does not offer is named before anything is tried.
-  const std::string sslLib = SecuritySetting(ini, kKeySSLLib, kDefaultSslLib);
+  const std::string sslLib = SecuritySetting(ini, kKeySSLLib);
   const SecurityRow* security = RowOf(kSecurityRows, sslLib);
   if (!security) throw EKespDFeException("SSLLib desconhecido: " + sslLib);
-  const std::string sslType = SecuritySetting(ini, kKeySSLType, kDefaultSslType);
+  const std::string sslType = SecuritySetting(ini, kKeySSLType);
   const TlsRow* tls = RowOf(kTlsRows, sslType);
   if (!tls) throw EKespDFeException("SSLType desconhecido: " + sslType);
 
@@ -162,7 +158,7 @@ void ConfiguraKESP(RunContext& run, NfeEngine& engine, const SettingsScreenField
     KespNFe1.SSL().SetSenha(pfx.password);
   }
 
-  KespNFe1.SSL().SetModulosPKCS11(ReadString(ini, kKeyModulosPKCS11, ""));
+  KespNFe1.SSL().SetModulosPKCS11(ReadString(ini, kKeyModulosPKCS11));
   c.WebServices().SetSSLType(tls->type);
 
   if (sslLib != kOpenSSL) {
@@ -188,8 +184,7 @@ void ConfiguraKESP(RunContext& run, NfeEngine& engine, const SettingsScreenField
   c.WebServices().SetUF(run.mUF);
 
   const std::string xmlFolder =
-      ReadString(ini, kKeyXml,
-                 !screen.EdDirXML.empty() ? screen.EdDirXML : ProgramFolder() + "xmlsalvo");
+      ReadString(ini, kKeyXml, !screen.EdDirXML.empty() ? screen.EdDirXML : DefaultText(kKeyXml));
   c.Arquivos().SetPathSalvar(xmlFolder);
   c.Arquivos().SetSalvar(true);
   c.Arquivos().SetPathNFe(xmlFolder);
@@ -197,11 +192,11 @@ void ConfiguraKESP(RunContext& run, NfeEngine& engine, const SettingsScreenField
   c.Arquivos().SetPathEvento(xmlFolder);
 
   // No time-out at all would let a silent server hold the run for ever.
-  const int timeOut = ReadInteger(ini, kKeyTimeOut, kDefaultTimeOut);
-  c.WebServices().SetTimeOut(timeOut > 0 ? timeOut : kDefaultTimeOut);
-  c.WebServices().SetTentativas(ReadInteger(ini, kKeyTentativas, 5));
-  c.WebServices().SetIntervaloTentativas(Milliseconds(ini, kKeyIntervaloTentativas, 1000));
-  c.WebServices().SetAguardarConsultaRet(Milliseconds(ini, kKeyAguardarConsultaRet, 1000));
+  const int timeOut = ReadInteger(ini, kKeyTimeOut);
+  c.WebServices().SetTimeOut(timeOut > 0 ? timeOut : kKeyTimeOut.fallback);
+  c.WebServices().SetTentativas(ReadInteger(ini, kKeyTentativas));
+  c.WebServices().SetIntervaloTentativas(Milliseconds(ini, kKeyIntervaloTentativas));
+  c.WebServices().SetAguardarConsultaRet(Milliseconds(ini, kKeyAguardarConsultaRet));
 
   engine.mVersaoLayout = ConfiguredLayoutVersion(ini);
   c.Geral().SetVersaoDF(engine.mVersaoLayout == "3.10" ? ve310 : ve400);
@@ -212,12 +207,12 @@ void ConfiguraKESP(RunContext& run, NfeEngine& engine, const SettingsScreenField
   }
   c.Geral().SetValidarDigest(true);
 
-  const int tag938 = ReadInteger(ini, kKeyTagsRejeicao938, 0);
+  const int tag938 = ReadInteger(ini, kKeyTagsRejeicao938);
   if (tag938 >= 0 && tag938 < static_cast<int>(kTag938.size()))
     c.Geral().SetForcarGerarTagRejeicao938(kTag938[static_cast<std::size_t>(tag938)]);
 
-  engine.mSincronoNFe = ReadBool(ini, kKeyModoSincronoNFe, false);
-  engine.mSincronoNFCe = ReadBool(ini, kKeyModoSincronoNFCe, true);
+  engine.mSincronoNFe = ReadBool(ini, kKeyModoSincronoNFe);
+  engine.mSincronoNFCe = ReadBool(ini, kKeyModoSincronoNFCe);
 
   engine.ConfiguraDanfeNovo();
 }

@@ -194,7 +194,7 @@ void TFrmConsultaNotaCompra::FetchReceivedDocuments() {
   ProcessMessages();
   bool completed = false;
   try {
-    completed = DistributeFromNsu(ReadString(OpenSettingsFile(), kKeyUltimoNSU, "0"));
+    completed = DistributeFromNsu(ReadString(OpenSettingsFile(), kKeyUltimoNSU));
   } catch (...) {
     WaitVisible = false;
     throw;
@@ -208,7 +208,7 @@ bool TFrmConsultaNotaCompra::DistributeFromNsu(std::string nsu) {
     IniFile ini = OpenSettingsFile();
     const TDateTime now = Now();
     TDateTime last = now - 2.0 / 24;
-    const std::string lastText = ReadString(ini, kKeyUltimaConsultaNSU, "");
+    const std::string lastText = ReadString(ini, kKeyUltimaConsultaNSU);
     if (!lastText.empty() && !TryStrToDateTime(lastText, last)) last = now - 2.0 / 24;
     const double minutes = std::floor(std::abs(now - last) * 24 * 60 + 1e-7);
     if (minutes <= kMinutesBetweenFetches) {

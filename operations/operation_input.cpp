@@ -8,7 +8,6 @@
 #include "platform/datetime.h"
 #include "platform/errors.h"
 #include "platform/number_format.h"
-#include "platform/program_folder.h"
 #include "shell/application.h"
 #include "shell/run_context.h"
 #include "shell/return_file.h"
@@ -49,8 +48,7 @@ std::optional<std::vector<std::string>> ReadInputLinesOrRefuse(RunContext& run, 
 }
 
 std::string WorkingXmlFolder() {
-  std::string folder =
-      ReadString(OpenSettingsFile(), kKeyXml, ProgramFolder() + "xmlsalvo");
+  std::string folder = ReadString(OpenSettingsFile(), kKeyXml);
   if (!folder.ends_with('/')) folder += '/';
   return folder;
 }

@@ -11,13 +11,17 @@
 
 namespace velnor {
 
+std::string PrintSetting(const TextSetting& key) { return ReadString(OpenSettingsFile(), key); }
+
+std::string PrintSetting(const NumberSetting& key) { return ReadString(OpenSettingsFile(), key); }
+
 std::string PrintSetting(SettingKey key, std::string_view fallback) {
   return ReadString(OpenSettingsFile(), key, fallback);
 }
 
-bool MailEnabled() { return PrintSetting(kKeyUtilizaEmail, "N") == "S"; }
+bool MailEnabled() { return PrintSetting(kKeyUtilizaEmail) == "S"; }
 
-bool ArchivesPdf() { return PrintSetting(kKeySalvarPDF, "N") == "S"; }
+bool ArchivesPdf() { return PrintSetting(kKeySalvarPDF) == "S"; }
 
 void FilePdfInArchive(const std::string& workingPdf, std::string_view key) {
   const std::filesystem::path folder = ShelfFolder(ArchiveShelf::PDF, MonthFolderOfKey(key));

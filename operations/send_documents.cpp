@@ -40,7 +40,7 @@ void SendDocuments(RunContext& run, TxtReader& txt, NfeEngine& engine, const Set
   run.mNumNotas = 0;
 
   const auto prepareReturnFile = [&run] {
-    run.DirRecibo = ReadString(OpenSettingsFile(), kKeyRecibo, "");
+    run.DirRecibo = ReadString(OpenSettingsFile(), kKeyRecibo);
     if (run.ArqRecibo.empty()) return;
     std::error_code ignored;
     std::filesystem::remove(run.ReturnFilePath(), ignored);

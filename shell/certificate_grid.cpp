@@ -6,6 +6,7 @@
 
 #include "platform/tables/mem_table.h"
 #include "shell/application.h"
+#include "shell/certificate_fields.h"
 #include "shell/nfe_engine.h"
 #include "shell/text_routines.h"
 
@@ -29,18 +30,18 @@ std::string TextOf(const TableValue& value) {
 std::vector<CertificateGrid::CertificateGridRow> CertificateGrid::CertificateGridRows() {
   std::vector<CertificateGridRow> rows;
   if (!tbCertificados_.Active()) return rows;
-  const int cnpj = tbCertificados_.FieldIndex("CNPJ");
-  const int certificado = tbCertificados_.FieldIndex("Certificado");
-  const int senha = tbCertificados_.FieldIndex("Senha");
+  const int cnpj = tbCertificados_.FieldIndex(kCertificateCnpjField);
+  const int certificado = tbCertificados_.FieldIndex(kCertificateField);
+  const int senha = tbCertificados_.FieldIndex(kCertificatePasswordField);
   for (int i = 0; i < tbCertificados_.RecordCount(); ++i) {
     const MemTable::Row& row = tbCertificados_.RowAt(i);
     rows.push_back({TextOf(row[cnpj]), TextOf(row[certificado]), TextOf(row[senha])});
   }
   // The row being edited or added shows its unposted values.
   if (Editing(tbCertificados_)) {
-    CertificateGridRow current{tbCertificados_.FieldByName("CNPJ").AsString(),
-                               tbCertificados_.FieldByName("Certificado").AsString(),
-                               tbCertificados_.FieldByName("Senha").AsString()};
+    CertificateGridRow current{tbCertificados_.FieldByName(kCertificateCnpjField).AsString(),
+                               tbCertificados_.FieldByName(kCertificateField).AsString(),
+                               tbCertificados_.FieldByName(kCertificatePasswordField).AsString()};
     if (tbCertificados_.GetState() == MemTable::State::Insert)
       rows.push_back(std::move(current));
     else if (certificateRow_ >= 0 && certificateRow_ < static_cast<int>(rows.size()))
@@ -51,8 +52,8 @@ std::vector<CertificateGrid::CertificateGridRow> CertificateGrid::CertificateGri
 
 void CertificateGrid::PostCertificateRow() {
   if (!Editing(tbCertificados_)) return;
-  if (IsBlankDate(tbCertificados_.FieldByName("Certificado").AsString()))
-    tbCertificados_.FieldByName("CNPJ").SetAsString("");
+  if (IsBlankDate(tbCertificados_.FieldByName(kCertificateField).AsString()))
+    tbCertificados_.FieldByName(kCertificateCnpjField).SetAsString("");
   tbCertificados_.Post();
 }
 
@@ -70,7 +71,7 @@ void CertificateGrid::SetCertificateCnpj(std::string_view typed) {
   tbCertificados_.Edit();
   if (tbCertificados_.GetState() == MemTable::State::Insert && certificateRow_ < 0)
     certificateRow_ = tbCertificados_.RecordCount();
-  tbCertificados_.FieldByName("CNPJ").SetAsString(StripNonDigits(typed));
+  tbCertificados_.FieldByName(kCertificateCnpjField).SetAsString(StripNonDigits(typed));
 }
 
 void CertificateGrid::SetCertificateSenha(std::string_view senha) {
@@ -78,17 +79,17 @@ void CertificateGrid::SetCertificateSenha(std::string_view senha) {
   tbCertificados_.Edit();
   if (tbCertificados_.GetState() == MemTable::State::Insert && certificateRow_ < 0)
     certificateRow_ = tbCertificados_.RecordCount();
-  tbCertificados_.FieldByName("Senha").SetAsString(senha);
+  tbCertificados_.FieldByName(kCertificatePasswordField).SetAsString(senha);
 }
 
 void CertificateGrid::CertificateCellClick() {
   if (!tbCertificados_.Active() || certificateRow_ < 0 ||
-      IsBlankDate(tbCertificados_.FieldByName("CNPJ").AsString())) {
+      IsBlankDate(tbCertificados_.FieldByName(kCertificateCnpjField).AsString())) {
     ShowInformation(kFillCnpjFirst);
     return;
   }
   tbCertificados_.Edit();
-  tbCertificados_.FieldByName("Certificado").SetAsString(engine_.SelecionaCertificado());
+  tbCertificados_.FieldByName(kCertificateField).SetAsString(engine_.SelecionaCertificado());
   PostCertificateRow();
 }
 

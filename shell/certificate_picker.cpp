@@ -27,7 +27,7 @@ std::vector<CertificatePickerRow> CertificatePickerRows(const TListaCertificados
 
 std::string NfeEngine::SelecionaCertificado() {
   TDFeSSL& ssl = KespNFe1.SSL();
-  ssl.SetModulosPKCS11(ReadString(OpenSettingsFile(), kKeyModulosPKCS11, ""));
+  ssl.SetModulosPKCS11(ReadString(OpenSettingsFile(), kKeyModulosPKCS11));
   ssl.LerCertificadosStore();
   const std::vector<CertificatePickerRow> rows = CertificatePickerRows(ssl.ListaCertificados());
   const int chosen = Screens().ShowCertificatePicker(rows);

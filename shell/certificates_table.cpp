@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/tables/mem_table.h"
+#include "shell/certificate_fields.h"
 #include "shell/certificate_grid.h"
 #include "shell/settings_file.h"
 
@@ -24,10 +25,10 @@ void CertificateGrid::PreencheMultCertificados() {
     const std::string cnpj = ReadNumbered(ini, kKeyCertCNPJPrefix, n);
     if (cnpj.empty()) continue;
     tbCertificados_.Append();
-    tbCertificados_.FieldByName("CNPJ").SetAsString(cnpj);
-    tbCertificados_.FieldByName("Certificado")
+    tbCertificados_.FieldByName(kCertificateCnpjField).SetAsString(cnpj);
+    tbCertificados_.FieldByName(kCertificateField)
         .SetAsString(ReadNumbered(ini, kKeyCertNSeriePrefix, n));
-    tbCertificados_.FieldByName("Senha")
+    tbCertificados_.FieldByName(kCertificatePasswordField)
         .SetAsString(ReadNumbered(ini, kKeyCertSenhaPrefix, n));
     tbCertificados_.Post();
   }

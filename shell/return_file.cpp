@@ -60,7 +60,7 @@ std::string ReturnLines(std::initializer_list<std::string_view> values) {
 }
 
 std::string ReturnFileOf(RunContext& run) {
-  run.DirRecibo = ReadString(OpenSettingsFile(), kKeyRecibo, "");
+  run.DirRecibo = ReadString(OpenSettingsFile(), kKeyRecibo);
   return run.ReturnFilePath();
 }
 
@@ -286,7 +286,7 @@ bool LockReturnFile(RunContext& run, std::optional<FileLock>& lock) {
 }
 
 bool ShowsErrorBoxes() {
-  return ReadString(OpenSettingsFile(), kKeyMostraErros, "T") == "T";
+  return ReadString(OpenSettingsFile(), kKeyMostraErros) == "T";
 }
 
 void ShowErrorBoxIfEnabled(std::string_view text) {

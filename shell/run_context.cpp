@@ -1,6 +1,5 @@
 #include "shell/run_context.h"
 
-#include "platform/program_folder.h"
 #include "shell/log.h"
 #include "shell/settings_file.h"
 
@@ -15,15 +14,14 @@ std::string RunContext::ParamStr(int index) const {
 
 void RunContext::ReadStartupSettings() {
   const MemIniFile ini = OpenSettingsFile().Snapshot();
-  const std::string folder = ProgramFolder();
-  mDiretorioXml = ReadString(ini, kKeyXml, folder + "xmlsalvo") + "/";
-  mDiretorioXmlNotas = ReadString(ini, kKeyXmlNotas, folder + "xml_notas") + "/";
-  mArquivoLogo = ReadString(ini, kKeyLogo, "LOGO.bmp");
-  mLayoutDanfe = ReadString(ini, kKeyLayout, folder + "Danfe.rtm");
-  mLayoutDanfeNFCe = ReadString(ini, kKeyLayoutNFCe, folder + "DanfeNFCe.rtm");
-  mLayoutDanfeNFCeRed = ReadString(ini, kKeyLayoutNFCeRed, folder + "DanfeNFCeRed.rtm");
-  mVersao = ReadString(ini, kKeyAmbiente, "2");
-  SetLogEnabled(ReadBool(ini, kKeyGravarLog, false));
+  mDiretorioXml = ReadString(ini, kKeyXml) + "/";
+  mDiretorioXmlNotas = ReadString(ini, kKeyXmlNotas) + "/";
+  mArquivoLogo = ReadString(ini, kKeyLogo);
+  mLayoutDanfe = ReadString(ini, kKeyLayout);
+  mLayoutDanfeNFCe = ReadString(ini, kKeyLayoutNFCe);
+  mLayoutDanfeNFCeRed = ReadString(ini, kKeyLayoutNFCeRed);
+  mVersao = ReadString(ini, kKeyAmbiente);
+  SetLogEnabled(ReadBool(ini, kKeyGravarLog));
 }
 
 }  // namespace velnor

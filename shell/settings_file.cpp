@@ -15,16 +15,31 @@ std::string SettingsFilePath() { return ProgramFolder() + std::string(kSettingsF
 
 IniFile OpenSettingsFile() { return IniFile(SettingsFilePath()); }
 
+std::string DefaultText(const TextSetting& key) {
+  if (key.place == DefaultPlace::InProgramFolder) return ProgramFolder() + std::string(key.fallback);
+  return std::string(key.fallback);
+}
+
+std::string DefaultText(const NumberSetting& key) { return std::to_string(key.fallback); }
+
+std::string ReadString(const CustomIniFile& ini, const TextSetting& key) {
+  return ini.ReadString(key.section, key.key, DefaultText(key));
+}
+
+std::string ReadString(const CustomIniFile& ini, const NumberSetting& key) {
+  return ini.ReadString(key.section, key.key, DefaultText(key));
+}
+
+int ReadInteger(const CustomIniFile& ini, const NumberSetting& key) {
+  return ini.ReadInteger(key.section, key.key, key.fallback);
+}
+
+bool ReadBool(const CustomIniFile& ini, const FlagSetting& key) {
+  return ini.ReadBool(key.section, key.key, key.fallback);
+}
+
 std::string ReadString(const CustomIniFile& ini, SettingKey key, std::string_view fallback) {
   return ini.ReadString(key.section, key.key, fallback);
-}
-
-int ReadInteger(const CustomIniFile& ini, SettingKey key, int fallback) {
-  return ini.ReadInteger(key.section, key.key, fallback);
-}
-
-bool ReadBool(const CustomIniFile& ini, SettingKey key, bool fallback) {
-  return ini.ReadBool(key.section, key.key, fallback);
 }
 
 void WriteString(CustomIniFile& ini, SettingKey key, std::string_view value) {

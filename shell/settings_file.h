@@ -18,10 +18,20 @@ std::string SettingsFilePath();
 // The settings file; every read reads it anew and every write reaches it at once.
 IniFile OpenSettingsFile();
 
-// Single keys of the settings file (any snapshot of it), by their constants.
+// A key's default as text: inside the program folder when declared there; a
+// number in decimal.
+std::string DefaultText(const TextSetting& key);
+std::string DefaultText(const NumberSetting& key);
+
+// Single keys of the settings file (any snapshot of it), by their constants;
+// a missing key reads as its declared default.
+std::string ReadString(const CustomIniFile& ini, const TextSetting& key);
+// A number key read as the text it holds.
+std::string ReadString(const CustomIniFile& ini, const NumberSetting& key);
+int ReadInteger(const CustomIniFile& ini, const NumberSetting& key);
+bool ReadBool(const CustomIniFile& ini, const FlagSetting& key);
+// For a reader whose own default is declared beside the key.
 std::string ReadString(const CustomIniFile& ini, SettingKey key, std::string_view fallback);
-int ReadInteger(const CustomIniFile& ini, SettingKey key, int fallback);
-bool ReadBool(const CustomIniFile& ini, SettingKey key, bool fallback);
 void WriteString(CustomIniFile& ini, SettingKey key, std::string_view value);
 void WriteInteger(CustomIniFile& ini, SettingKey key, int value);
 void WriteBool(CustomIniFile& ini, SettingKey key, bool value);

@@ -1,8 +1,8 @@
 #pragma once
 
-// Every section and key of "VELNOR.INI", each written here once; readers and
-// writers name them by these constants. Defaults stay with each reader, as
-// some readers differ.
+// Every section and key of "VELNOR.INI" with its default, each written here
+// once; readers and writers name them by these constants. A reader that reads
+// a missing key otherwise has its own default declared beside the key.
 
 #include <string_view>
 
@@ -24,75 +24,109 @@ struct SettingKey {
   std::string_view key;
 };
 
-// "Diretórios".
-inline constexpr SettingKey kKeyXml{kSectionDiretorios, "Xml"};
-inline constexpr SettingKey kKeyXmlNotas{kSectionDiretorios, "Xml_Notas"};
-inline constexpr SettingKey kKeyLogo{kSectionDiretorios, "Logo"};
-inline constexpr SettingKey kKeyLayout{kSectionDiretorios, "Layout"};
-inline constexpr SettingKey kKeyLayoutNFCe{kSectionDiretorios, "LayoutNFCe"};
-inline constexpr SettingKey kKeyLayoutNFCeRed{kSectionDiretorios, "LayoutNFCeRed"};
-inline constexpr SettingKey kKeyLayoutCCe{kSectionDiretorios, "LayoutCCe"};
-inline constexpr SettingKey kKeyUtilizaCertPadrao{kSectionDiretorios, "UtilizaCertPadrao"};
-inline constexpr SettingKey kKeyCertificadoDigital{kSectionDiretorios, "Certificado_Digital"};
-inline constexpr SettingKey kKeyCertificadoSenha{kSectionDiretorios, "Certificado_Senha"};
-inline constexpr SettingKey kKeyRecibo{kSectionDiretorios, "Recibo"};
-inline constexpr SettingKey kKeySalvarPDF{kSectionDiretorios, "SalvarPDF"};
-inline constexpr SettingKey kKeyArquivoPFX{kSectionDiretorios, "Arquivo_PFX"};
-inline constexpr SettingKey kKeySenhaArqPFX{kSectionDiretorios, "Senha_Arq_PFX"};
+// Where a text default lies: as written, or inside the program folder.
+enum class DefaultPlace { AsWritten, InProgramFolder };
+
+// A key read as text and its value when the file lacks it.
+struct TextSetting : SettingKey {
+  std::string_view fallback;
+  DefaultPlace place = DefaultPlace::AsWritten;
+};
+
+// A key read as a whole number and its value when the file lacks it.
+struct NumberSetting : SettingKey {
+  int fallback;
+};
+
+// A key read as a flag and its value when the file lacks it.
+struct FlagSetting : SettingKey {
+  bool fallback;
+};
+
+inline constexpr DefaultPlace kInProgramFolder = DefaultPlace::InProgramFolder;
+
+// "Diretórios". The engine configuration reads a missing "Xml" as the
+// settings screen's folder when that is filled.
+inline constexpr TextSetting kKeyXml{{kSectionDiretorios, "Xml"}, "xmlsalvo", kInProgramFolder};
+inline constexpr TextSetting kKeyXmlNotas{{kSectionDiretorios, "Xml_Notas"}, "xml_notas", kInProgramFolder};
+inline constexpr TextSetting kKeyLogo{{kSectionDiretorios, "Logo"}, "LOGO.bmp"};
+inline constexpr TextSetting kKeyLayout{{kSectionDiretorios, "Layout"}, "Danfe.rtm", kInProgramFolder};
+inline constexpr TextSetting kKeyLayoutNFCe{{kSectionDiretorios, "LayoutNFCe"}, "DanfeNFCe.rtm", kInProgramFolder};
+inline constexpr TextSetting kKeyLayoutNFCeRed{{kSectionDiretorios, "LayoutNFCeRed"}, "DanfeNFCeRed.rtm",
+                                               kInProgramFolder};
+inline constexpr TextSetting kKeyLayoutCCe{{kSectionDiretorios, "LayoutCCe"}, "CCe.rtm", kInProgramFolder};
+// The correction letter's print takes a missing layout from the working folder.
+inline constexpr std::string_view kCorrectionLetterLayoutCCe = "CCe.rtm";
+inline constexpr TextSetting kKeyUtilizaCertPadrao{{kSectionDiretorios, "UtilizaCertPadrao"}, "N"};
+// The engine configuration reads a missing certificate or its password as the
+// settings screen's field.
+inline constexpr TextSetting kKeyCertificadoDigital{{kSectionDiretorios, "Certificado_Digital"}, ""};
+inline constexpr TextSetting kKeyCertificadoSenha{{kSectionDiretorios, "Certificado_Senha"}, ""};
+inline constexpr TextSetting kKeyRecibo{{kSectionDiretorios, "Recibo"}, ""};
+inline constexpr TextSetting kKeySalvarPDF{{kSectionDiretorios, "SalvarPDF"}, "N"};
+inline constexpr TextSetting kKeyArquivoPFX{{kSectionDiretorios, "Arquivo_PFX"}, ""};
+inline constexpr TextSetting kKeySenhaArqPFX{{kSectionDiretorios, "Senha_Arq_PFX"}, ""};
 
 // "Email"; the body lines are "Mensagem" followed by their number from 0.
-inline constexpr SettingKey kKeyEmail{kSectionEmail, "Email"};
-inline constexpr SettingKey kKeySenha{kSectionEmail, "Senha"};
-inline constexpr SettingKey kKeyHost{kSectionEmail, "Host"};
-inline constexpr SettingKey kKeyPorta{kSectionEmail, "Porta"};
-inline constexpr SettingKey kKeyAssunto{kSectionEmail, "Assunto"};
-inline constexpr SettingKey kKeyUtilizaEmail{kSectionEmail, "UtilizaEmail"};
-inline constexpr SettingKey kKeyConexaoSegura{kSectionEmail, "ConexaoSegura"};
-inline constexpr SettingKey kKeyNumLinhasMsg{kSectionEmail, "NumLinhasMsg"};
+inline constexpr TextSetting kKeyEmail{{kSectionEmail, "Email"}, ""};
+inline constexpr TextSetting kKeySenha{{kSectionEmail, "Senha"}, ""};
+inline constexpr TextSetting kKeyHost{{kSectionEmail, "Host"}, ""};
+inline constexpr NumberSetting kKeyPorta{{kSectionEmail, "Porta"}, 25};
+// The mail sender reads a missing port as no port, which it refuses as no number.
+inline constexpr std::string_view kMailSenderPorta = "";
+inline constexpr TextSetting kKeyAssunto{{kSectionEmail, "Assunto"}, ""};
+inline constexpr TextSetting kKeyUtilizaEmail{{kSectionEmail, "UtilizaEmail"}, "N"};
+inline constexpr TextSetting kKeyConexaoSegura{{kSectionEmail, "ConexaoSegura"}, "N"};
+inline constexpr NumberSetting kKeyNumLinhasMsg{{kSectionEmail, "NumLinhasMsg"}, 0};
 inline constexpr SettingKey kKeyMensagemPrefix{kSectionEmail, "Mensagem"};
-inline constexpr SettingKey kKeyCC{kSectionEmail, "CC"};
+inline constexpr TextSetting kKeyCC{{kSectionEmail, "CC"}, ""};
 
 // "Mensagens".
-inline constexpr SettingKey kKeyMostraErros{kSectionMensagens, "MostraErros"};
+inline constexpr TextSetting kKeyMostraErros{{kSectionMensagens, "MostraErros"}, "T"};
 
 // "Danfe".
-inline constexpr SettingKey kKeyCasasDecQtde{kSectionDanfe, "CasasDecQtde"};
-inline constexpr SettingKey kKeyCasasDecVlUnit{kSectionDanfe, "CasasDecVlUnit"};
-inline constexpr SettingKey kKeyImpPadraoA4{kSectionDanfe, "ImpPadraoA4"};
-inline constexpr SettingKey kKeyImpPadraoRed{kSectionDanfe, "ImpPadraoRed"};
-inline constexpr SettingKey kKeyLogoDanfe{kSectionDanfe, "Logo DANFE"};
-inline constexpr SettingKey kKeyModelo2{kSectionDanfe, "Modelo 2"};
-inline constexpr SettingKey kKeyLogoDanfeNFCe{kSectionDanfe, "Logo DANFE NFC-e"};
-inline constexpr SettingKey kKeyMod2NFCeLogoLateral{kSectionDanfe, "Modelo_2_NFCe_Logo_Lateral"};
-inline constexpr SettingKey kKeyMod2NFCeQrCodeLateral{kSectionDanfe, "Modelo_2_NFCe_QrCode_Lateral"};
-inline constexpr SettingKey kKeyMod2NFeLogoEmCima{kSectionDanfe, "Modelo_2_NFe_Logo_Em_Cima"};
+inline constexpr NumberSetting kKeyCasasDecQtde{{kSectionDanfe, "CasasDecQtde"}, 2};
+inline constexpr NumberSetting kKeyCasasDecVlUnit{{kSectionDanfe, "CasasDecVlUnit"}, 2};
+inline constexpr TextSetting kKeyImpPadraoA4{{kSectionDanfe, "ImpPadraoA4"}, ""};
+inline constexpr TextSetting kKeyImpPadraoRed{{kSectionDanfe, "ImpPadraoRed"}, ""};
+inline constexpr TextSetting kKeyLogoDanfe{{kSectionDanfe, "Logo DANFE"}, "Logo_Danfe_NFE.jpg", kInProgramFolder};
+inline constexpr FlagSetting kKeyModelo2{{kSectionDanfe, "Modelo 2"}, false};
+inline constexpr TextSetting kKeyLogoDanfeNFCe{{kSectionDanfe, "Logo DANFE NFC-e"}, "Logo_Danfe_NFCe.jpg",
+                                               kInProgramFolder};
+inline constexpr FlagSetting kKeyMod2NFCeLogoLateral{{kSectionDanfe, "Modelo_2_NFCe_Logo_Lateral"}, false};
+inline constexpr FlagSetting kKeyMod2NFCeQrCodeLateral{{kSectionDanfe, "Modelo_2_NFCe_QrCode_Lateral"}, false};
+inline constexpr FlagSetting kKeyMod2NFeLogoEmCima{{kSectionDanfe, "Modelo_2_NFe_Logo_Em_Cima"}, false};
 
 // "WebServices".
-inline constexpr SettingKey kKeyTimeOut{kSectionWebServices, "TimeOut"};
-inline constexpr SettingKey kKeyTentativas{kSectionWebServices, "Tentativas"};
-inline constexpr SettingKey kKeyIntervaloTentativas{kSectionWebServices, "IntervaloTentativas"};
-inline constexpr SettingKey kKeyAmbiente{kSectionWebServices, "Ambiente"};
-inline constexpr SettingKey kKeyVersaoLeiaute{kSectionWebServices, "VersaoLeiaute"};
-inline constexpr SettingKey kKeyAguardarConsultaRet{kSectionWebServices, "AguardarConsultaRet"};
-inline constexpr SettingKey kKeyModoSincronoNFe{kSectionWebServices, "Modo Sincrono NF-e"};
-inline constexpr SettingKey kKeyModoSincronoNFCe{kSectionWebServices, "Modo Sincrono NFC-e"};
+inline constexpr NumberSetting kKeyTimeOut{{kSectionWebServices, "TimeOut"}, 5000};
+inline constexpr NumberSetting kKeyTentativas{{kSectionWebServices, "Tentativas"}, 5};
+inline constexpr NumberSetting kKeyIntervaloTentativas{{kSectionWebServices, "IntervaloTentativas"}, 1000};
+inline constexpr NumberSetting kKeyAmbiente{{kSectionWebServices, "Ambiente"}, 2};
+inline constexpr TextSetting kKeyVersaoLeiaute{{kSectionWebServices, "VersaoLeiaute"}, "4.00"};
+// The engine configuration reads a missing layout version as the older layout.
+inline constexpr std::string_view kEngineVersaoLeiaute = "3.10";
+inline constexpr NumberSetting kKeyAguardarConsultaRet{{kSectionWebServices, "AguardarConsultaRet"}, 1000};
+inline constexpr FlagSetting kKeyModoSincronoNFe{{kSectionWebServices, "Modo Sincrono NF-e"}, false};
+inline constexpr FlagSetting kKeyModoSincronoNFCe{{kSectionWebServices, "Modo Sincrono NFC-e"}, true};
 
 // "SSL"; "ModulosPKCS11" holds the PKCS #11 modules of tokens and smart cards, separated by ";".
-inline constexpr SettingKey kKeySSLLib{kSectionSSL, "SSLLib"};
-inline constexpr SettingKey kKeySSLType{kSectionSSL, "SSLType"};
-inline constexpr SettingKey kKeyModulosPKCS11{kSectionSSL, "ModulosPKCS11"};
+inline constexpr TextSetting kKeySSLLib{{kSectionSSL, "SSLLib"}, "WinCrypt"};
+inline constexpr TextSetting kKeySSLType{{kSectionSSL, "SSLType"}, "all"};
+inline constexpr TextSetting kKeyModulosPKCS11{{kSectionSSL, "ModulosPKCS11"}, ""};
 
 // "Configuracoes".
-inline constexpr SettingKey kKeyTagsRejeicao938{kSectionConfiguracoes, "TagsRejeicao938"};
-inline constexpr SettingKey kKeyGravarLog{kSectionConfiguracoes, "Gravar Log"};
+inline constexpr NumberSetting kKeyTagsRejeicao938{{kSectionConfiguracoes, "TagsRejeicao938"}, 0};
+inline constexpr FlagSetting kKeyGravarLog{{kSectionConfiguracoes, "Gravar Log"}, false};
 
 // "Notas_Compra".
-inline constexpr SettingKey kKeyUltimoNSU{kSectionNotasCompra, "Ultimo_NSU"};
-inline constexpr SettingKey kKeyUltimaConsultaNSU{kSectionNotasCompra, "Data_Hora_Ultima_Consulta_NSU"};
-inline constexpr SettingKey kKeySalvarXmlDisponivel{kSectionNotasCompra, "Salvar_XML_Disponivel"};
-inline constexpr SettingKey kKeyPastaXmlDisponivel{kSectionNotasCompra, "Pasta_XML_Disponivel"};
+inline constexpr TextSetting kKeyUltimoNSU{{kSectionNotasCompra, "Ultimo_NSU"}, "0"};
+inline constexpr TextSetting kKeyUltimaConsultaNSU{{kSectionNotasCompra, "Data_Hora_Ultima_Consulta_NSU"}, ""};
+inline constexpr FlagSetting kKeySalvarXmlDisponivel{{kSectionNotasCompra, "Salvar_XML_Disponivel"}, false};
+inline constexpr TextSetting kKeyPastaXmlDisponivel{{kSectionNotasCompra, "Pasta_XML_Disponivel"}, "",
+                                                    kInProgramFolder};
 
-// "Certificados": one entry per number from 0, each key followed by it.
+// "Certificados": one entry per number from 0, each key followed by it; a
+// missing one reads as "".
 inline constexpr SettingKey kKeyCertCNPJPrefix{kSectionCertificados, "CertCNPJ"};
 inline constexpr SettingKey kKeyCertNSeriePrefix{kSectionCertificados, "CertNSerie"};
 inline constexpr SettingKey kKeyCertSenhaPrefix{kSectionCertificados, "CertSenha"};

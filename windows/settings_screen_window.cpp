@@ -26,10 +26,13 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/program_folder.h"
 #include "shell/application.h"
+#include "shell/certificate_fields.h"
 #include "shell/settings_screen_controller.h"
+#include "shell/settings_keys.h"
 #include "windows/qt_support.h"
 
 namespace velnor {
@@ -71,8 +74,8 @@ int IndexOf(const std::vector<std::string>& values, const std::string& value) {
   return found == values.end() ? -1 : static_cast<int>(found - values.begin());
 }
 
-QGroupBox* Group(const char* title, QWidget* parent) {
-  return new QGroupBox(QString::fromUtf8(title), parent);
+QGroupBox* Group(std::string_view title, QWidget* parent) {
+  return new QGroupBox(ToQt(title), parent);
 }
 
 }  // namespace
@@ -253,12 +256,12 @@ QWidget* InGroup(const char* title, QWidget* content, QWidget* parent) {
 }
 
 // A label above a control.
-QWidget* Labelled(const char* caption, QWidget* control, QWidget* parent) {
+QWidget* Labelled(std::string_view caption, QWidget* control, QWidget* parent) {
   auto* holder = new QWidget(parent);
   auto* layout = new QVBoxLayout(holder);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(1);
-  layout->addWidget(new QLabel(QString::fromUtf8(caption), holder));
+  layout->addWidget(new QLabel(ToQt(caption), holder));
   control->setParent(holder);
   layout->addWidget(control);
   return holder;
@@ -299,7 +302,7 @@ SettingsScreenWindow::SettingsScreenWindow(SettingsScreenController& screen, QWi
   pages->addTab(DirectoriesTab(), QStringLiteral("Diretórios / Ambiente"));
   pages->addTab(DanfeTab(), QStringLiteral("DANFE"));
   pages->addTab(CertificateTab(), QStringLiteral("Certificado Digital"));
-  pages->addTab(EmailTab(), QStringLiteral("Email"));
+  pages->addTab(EmailTab(), ToQt(kSectionEmail));
   pages->addTab(OtherTab(), QStringLiteral("Outras Configurações"));
   pages->setCurrentIndex(0);
 
@@ -524,7 +527,7 @@ QWidget* SettingsScreenWindow::CertificateGridPage() {
   grid_ = new QTableWidget(0, 3, page);
   grid_->setObjectName("DBGridCertificados");
   grid_->setHorizontalHeaderLabels(
-      {QStringLiteral("CNPJ"), QStringLiteral("Certificado"), QStringLiteral("Senha")});
+      {ToQt(kCertificateCnpjField), ToQt(kCertificateField), ToQt(kCertificatePasswordField)});
   grid_->setColumnWidth(0, 140);
   grid_->setColumnWidth(1, 250);
   grid_->horizontalHeader()->setStretchLastSection(true);
@@ -615,11 +618,11 @@ QWidget* SettingsScreenWindow::EmailTab() {
                                  kNoSim, kNS, s.edUtilizaEmail));
   auto* fields = new QGridLayout;
   fields->addWidget(Labelled("E-mail do Emitente", b.Edit(page, "edEmail", s.edEmail), page), 0, 0);
-  fields->addWidget(Labelled("Senha", b.Edit(page, "EdSenha", s.EdSenha, true), page), 0, 1);
+  fields->addWidget(Labelled(kKeySenha.key, b.Edit(page, "EdSenha", s.EdSenha, true), page), 0, 1);
   fields->addWidget(
       Labelled("Host SMTP (ex.: smtp.gmail.com)", b.Edit(page, "EdHost", s.EdHost), page), 1, 0);
-  fields->addWidget(Labelled("Porta", b.Edit(page, "edPorta", s.edPorta), page), 1, 1);
-  fields->addWidget(Labelled("Assunto", b.Edit(page, "EdAssunto", s.EdAssunto), page), 2, 0, 1, 2);
+  fields->addWidget(Labelled(kKeyPorta.key, b.Edit(page, "edPorta", s.edPorta), page), 1, 1);
+  fields->addWidget(Labelled(kKeyAssunto.key, b.Edit(page, "EdAssunto", s.EdAssunto), page), 2, 0, 1, 2);
   layout->addLayout(fields);
 
   auto* memo = new QPlainTextEdit(page);
@@ -637,7 +640,7 @@ QWidget* SettingsScreenWindow::EmailTab() {
     if (text.isEmpty()) return;
     for (const QString& line : text.split(QLatin1Char('\n'))) s.EdMensagem.push_back(FromQt(line));
   });
-  layout->addWidget(Labelled("Mensagem", memo, page), 1);
+  layout->addWidget(Labelled(kKeyMensagemPrefix.key, memo, page), 1);
   layout->addWidget(b.ValueRadio(page, "edConexaoSegura", "Conexão Segura (TSL/SSL)", kNoSim, kNS,
                                  s.edConexaoSegura));
   QGroupBox* copy = Group("Cópia do E-mail (Cc)", page);
@@ -677,11 +680,11 @@ QWidget* SettingsScreenWindow::OtherTab() {
   decimalsLayout->addWidget(b.Spin(decimals, "EdCasasDecQdte", s.EdCasasDecQdte, kCasasDecQdteRange));
   left->addWidget(decimals);
 
-  QGroupBox* web = Group("WebServices", page);
+  QGroupBox* web = Group(kSectionWebServices, page);
   auto* webLayout = new QFormLayout(web);
   webLayout->addRow(QStringLiteral("TimeOut (milisseg.)"),
                     b.Spin(web, "EdTimeOut", s.EdTimeOut, kTimeOutRange));
-  webLayout->addRow(QStringLiteral("Tentativas"),
+  webLayout->addRow(ToQt(kKeyTentativas.key),
                     b.Spin(web, "EdTentativas", s.EdTentativas, kTentativasRange));
   webLayout->addRow(QStringLiteral("Interv.Tentativas (milisseg.)"),
                     b.Spin(web, "EdIntervaloTentativas", s.EdIntervaloTentativas,
@@ -714,9 +717,9 @@ QWidget* SettingsScreenWindow::OtherTab() {
 
   QGroupBox* ssl = Group("SSL / Comunicação DLL", page);
   auto* sslLayout = new QFormLayout(ssl);
-  sslLayout->addRow(QStringLiteral("SSLLib"), b.Combo(ssl, "CbSSLLib", kSslLibItems, s.CbSSLLib,
-                                                      [this] { screen_.CbSSLLibChange(); }));
-  sslLayout->addRow(QStringLiteral("SSLType"), b.Combo(ssl, "CbSSLType", kSslTypeItems, s.CbSSLType));
+  sslLayout->addRow(ToQt(kKeySSLLib.key), b.Combo(ssl, "CbSSLLib", kSslLibItems, s.CbSSLLib,
+                                                   [this] { screen_.CbSSLLibChange(); }));
+  sslLayout->addRow(ToQt(kKeySSLType.key), b.Combo(ssl, "CbSSLType", kSslTypeItems, s.CbSSLType));
   right->addWidget(ssl);
 
   right->addWidget(b.ValueRadio(page, "edPdfNotas", "Salvar PDF das Notas", kNoSim, kNS, s.edPdfNotas));

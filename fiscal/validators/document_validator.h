@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "fiscal/base/kesp_component.h"
-#include "fiscal/validators/check_digit.h"
+#include "fiscal/validators/kesp_calc_digito.h"
 
 namespace velnor {
 

@@ -93,7 +93,7 @@ void SendFormMail(const FormMail& m) {
   settings.username = PrintSetting(kKeyEmail);
   settings.password = PrintSetting(kKeySenha);
   settings.host = PrintSetting(kKeyHost);
-  const std::string port = PrintSetting(kKeyPorta);
+  const std::string port = PrintSetting(kKeyPorta, kMailSenderPorta);
   int number = 0;
   const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), number);
   if (ec != std::errc() || end != port.data() + port.size())
@@ -101,7 +101,7 @@ void SendFormMail(const FormMail& m) {
   settings.port = std::to_string(number);
   // "S": implicit TLS on port 465, STARTTLS on any other; otherwise STARTTLS
   // when the server offers it.
-  if (PrintSetting(kKeyConexaoSegura, "N") == "S")
+  if (PrintSetting(kKeyConexaoSegura) == "S")
     settings.security = number == kImplicitTlsPort ? mail::SmtpSecurity::ImplicitTls : mail::SmtpSecurity::StartTls;
   else
     settings.security = mail::SmtpSecurity::None;

@@ -285,11 +285,11 @@ void RefillStagingTables(MainFormPrinter& printer, NoteChoices& choices, bool nf
   Currency creditSum;
   std::string lastCreditRate = "0";
   const bool normalRegime = n.Emit.CRT == crtSimplesExcessoReceita || n.Emit.CRT == crtRegimeNormal;
-  const auto decimals = [](SettingKey key) {
+  const auto decimals = [](const NumberSetting& key) {
     try {
-      return std::stoi(PrintSetting(key, "2"));
+      return std::stoi(PrintSetting(key));
     } catch (const std::exception&) {
-      return 2;
+      return key.fallback;
     }
   };
   // The settings are read once for all the items.

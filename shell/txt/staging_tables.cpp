@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/certificate_fields.h"
+
 namespace velnor {
 namespace {
 
@@ -237,8 +239,9 @@ TableDef CCeTableDef() {
 
 TableDef CertificadosTableDef() {
   // The password is kept whole, whatever its length.
-  Fields f{S("CNPJ", 20), S("Certificado", 500), MemoField("Senha")};
-  return {"Certificados", std::move(f), {{"tbCertificadosDBISA1", ""}}};
+  Fields f{S(std::string(kCertificateCnpjField), 20), S(std::string(kCertificateField), 500),
+           MemoField(std::string(kCertificatePasswordField))};
+  return {std::string(kCertificatesTable), std::move(f), {{"tbCertificadosDBISA1", ""}}};
 }
 
 StagingTables::StagingTables() {

@@ -6,6 +6,7 @@
 
 #include "platform/errors.h"
 #include "platform/program_folder.h"
+#include "shell/settings_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace velnor {
@@ -81,6 +82,23 @@ TEST_F(ConfigTest, EmptyFileGivesEveryDefault) {
   EXPECT_EQ(c.Notas_Compra.Ultimo_NSU, "0");
   EXPECT_FALSE(c.Notas_Compra.Salvar_XML_Disponivel);
   EXPECT_EQ(c.Notas_Compra.Pasta_XML_Disponivel, f);
+}
+
+TEST_F(ConfigTest, SingleKeysReadTheirDeclaredDefaultOnlyWhenMissing) {
+  WriteBytes(Ini(), "[WebServices]\r\nTimeOut=\r\nTentativas=9\r\n[Danfe]\r\nImpPadraoA4=\r\n");
+  const MemIniFile ini = OpenSettingsFile().Snapshot();
+  // Missing: the default, in the program folder where it is declared there.
+  EXPECT_EQ(ReadString(ini, kKeyXml), Folder() + "xmlsalvo");
+  EXPECT_EQ(ReadString(ini, kKeyLogo), "LOGO.bmp");
+  EXPECT_EQ(ReadString(ini, kKeyAmbiente), "2");
+  EXPECT_EQ(ReadInteger(ini, kKeyAmbiente), 2);
+  EXPECT_TRUE(ReadBool(ini, kKeyModoSincronoNFCe));
+  // A reader's own default stands in for the key's.
+  EXPECT_EQ(ReadString(ini, kKeyVersaoLeiaute, kEngineVersaoLeiaute), "3.10");
+  // Present, even empty: the file's value.
+  EXPECT_EQ(ReadString(ini, kKeyImpPadraoA4), "");
+  EXPECT_EQ(ReadString(ini, kKeyTimeOut), "");
+  EXPECT_EQ(ReadInteger(ini, kKeyTentativas), 9);
 }
 
 TEST_F(ConfigTest, LoadThenSaveWritesEveryKeyInOrder) {

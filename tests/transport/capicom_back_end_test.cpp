@@ -11,8 +11,8 @@
 #include "tests/support/exception_message.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_pki.h"
-#include "transport/security/capicom.h"
 #include "transport/security/certificate_fields.h"
+#include "transport/security/dfe_capicom.h"
 #include "transport/security/dfe_ssl.h"
 #include "transport/security/pkcs12_reader.h"
 

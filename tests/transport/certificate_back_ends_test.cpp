@@ -16,8 +16,8 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_pki.h"
 #include "transport/security/certificate_fields.h"
+#include "transport/security/dfe_open_ssl.h"
 #include "transport/security/dfe_ssl.h"
-#include "transport/security/open_ssl.h"
 #include "transport/security/pkcs12_reader.h"
 
 namespace velnor {

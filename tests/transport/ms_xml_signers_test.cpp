@@ -12,8 +12,8 @@
 #include "tests/support/test_pki.h"
 #include "tests/transport/webservices/web_services_fixture.h"
 #include "transport/security/dfe_ssl.h"
+#include "transport/security/dfe_ssl_xml_sign_ms_xml.h"
 #include "transport/security/signature_template.h"
-#include "transport/security/xml_sign_ms_xml.h"
 
 namespace velnor {
 namespace {

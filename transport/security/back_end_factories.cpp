@@ -2,15 +2,15 @@
 
 #include <map>
 
-#include "transport/security/capicom.h"
+#include "transport/security/dfe_capicom.h"
 #include "transport/security/dfe_http_indy.h"
 #include "transport/security/dfe_http_open_ssl.h"
 #include "transport/security/dfe_http_win_http.h"
-#include "transport/security/open_ssl.h"
-#include "transport/security/win_crypt.h"
-#include "transport/security/xml_sign_libxml2.h"
-#include "transport/security/xml_sign_ms_xml.h"
-#include "transport/security/xml_sign_ms_xml_capicom.h"
+#include "transport/security/dfe_open_ssl.h"
+#include "transport/security/dfe_ssl_xml_sign_lib_xml2.h"
+#include "transport/security/dfe_ssl_xml_sign_ms_xml.h"
+#include "transport/security/dfe_ssl_xml_sign_ms_xml_capicom.h"
+#include "transport/security/dfe_win_crypt.h"
 
 namespace velnor {
 

@@ -47,10 +47,10 @@ bool TAdministrarCSCNFCe::TratarResposta() {
 
 std::string TAdministrarCSCNFCe::GetLogText() {
   const TRetAdmCSCNFCe& resposta = *FretAdmCSCNFCe;
-  return LogText({{"Versão Layout", resposta.versao},
-                  {"Ambiente", TpcnTipoAmbienteToStr(resposta.tpAmb)},
-                  {"Status Código", std::to_string(resposta.cStat)},
-                  {"Status Descrição", resposta.xMotivo}});
+  return LogText({{kLogVersaoLayout, resposta.versao},
+                  {kLogAmbiente, TpcnTipoAmbienteToStr(resposta.tpAmb)},
+                  {kLogStatusCodigo, std::to_string(resposta.cStat)},
+                  {kLogStatusDescricao, resposta.xMotivo}});
 }
 
 std::string TAdministrarCSCNFCe::GetErrorText(const std::exception&) {

@@ -148,11 +148,11 @@ std::string TDistribuicaoDFe::PathDocZip(const TdocZipCollectionItem& item) {
 
 std::string TDistribuicaoDFe::GetLogText() {
   const TRetDistDFeInt& resposta = *FretDistDFeInt;
-  return LogText({{"Versão Layout", resposta.versao},
-                  {"Ambiente", TpcnTipoAmbienteToStr(resposta.tpAmb)},
-                  {"Versão Aplicativo", resposta.verAplic},
-                  {"Status Código", std::to_string(resposta.cStat)},
-                  {"Status Descrição", resposta.xMotivo},
+  return LogText({{kLogVersaoLayout, resposta.versao},
+                  {kLogAmbiente, TpcnTipoAmbienteToStr(resposta.tpAmb)},
+                  {kLogVersaoAplicativo, resposta.verAplic},
+                  {kLogStatusCodigo, std::to_string(resposta.cStat)},
+                  {kLogStatusDescricao, resposta.xMotivo},
                   {"Resposta", DataHoraDoLog(resposta.dhResp)},
                   {"Último NSU", resposta.ultNSU},
                   {"Máximo NSU", resposta.maxNSU}});

@@ -284,12 +284,12 @@ void TNFeConsulta::SalvarEventos(const std::string& eventos) {
 }
 
 std::string TNFeConsulta::GetLogText() {
-  return LogText({{"Versão Layout", FHeader.versao},
+  return LogText({{kLogVersaoLayout, FHeader.versao},
                   {"Identificador", FNFeChave},
-                  {"Ambiente", TpcnTipoAmbienteToStr(FHeader.tpAmb)},
-                  {"Versão Aplicativo", FHeader.verAplic},
-                  {"Status Código", std::to_string(FHeader.cStat)},
-                  {"Status Descrição", FHeader.xMotivo},
+                  {kLogAmbiente, TpcnTipoAmbienteToStr(FHeader.tpAmb)},
+                  {kLogVersaoAplicativo, FHeader.verAplic},
+                  {kLogStatusCodigo, std::to_string(FHeader.cStat)},
+                  {kLogStatusDescricao, FHeader.xMotivo},
                   {"UF", UFCodeToAcronym(FHeader.cUF)},
                   {"Chave Acesso", FNFeChave},
                   {"Recebimento", DataHoraDoLog(FDhRecbto)},

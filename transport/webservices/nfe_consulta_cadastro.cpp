@@ -109,10 +109,10 @@ bool TNFeConsultaCadastro::TratarResposta() {
 }
 
 std::string TNFeConsultaCadastro::GetLogText() {
-  return LogText({{"Versão Layout", FHeader.versao},
-                  {"Versão Aplicativo", FHeader.verAplic},
-                  {"Status Código", std::to_string(FHeader.cStat)},
-                  {"Status Descrição", FHeader.xMotivo},
+  return LogText({{kLogVersaoLayout, FHeader.versao},
+                  {kLogVersaoAplicativo, FHeader.verAplic},
+                  {kLogStatusCodigo, std::to_string(FHeader.cStat)},
+                  {kLogStatusDescricao, FHeader.xMotivo},
                   {"UF", UFCodeToAcronym(FHeader.cUF)},
                   {"Consulta", DataHoraDoLog(FdhCons)}});
 }

@@ -313,11 +313,11 @@ void TNFeEnvEvento::TratarEvento(int i, TRetInfEvento& retorno, const std::strin
 }
 
 std::string TNFeEnvEvento::GetLogText() {
-  std::string texto = LogText({{"Versão Layout", FEventoRetorno->versao},
-                               {"Ambiente", TpcnTipoAmbienteToStr(FEventoRetorno->tpAmb)},
-                               {"Versão Aplicativo", FEventoRetorno->verAplic},
-                               {"Status Código", std::to_string(FEventoRetorno->cStat)},
-                               {"Status Descrição", FEventoRetorno->xMotivo}});
+  std::string texto = LogText({{kLogVersaoLayout, FEventoRetorno->versao},
+                               {kLogAmbiente, TpcnTipoAmbienteToStr(FEventoRetorno->tpAmb)},
+                               {kLogVersaoAplicativo, FEventoRetorno->verAplic},
+                               {kLogStatusCodigo, std::to_string(FEventoRetorno->cStat)},
+                               {kLogStatusDescricao, FEventoRetorno->xMotivo}});
   if (FEventoRetorno->retEvento.Count() > 0)
     texto += LogText({{"Recebimento", DataHoraDoLog(FEventoRetorno->retEvento.Items(0)->RetInfEvento.dhRegEvento)}});
   return texto;

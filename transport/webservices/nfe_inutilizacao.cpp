@@ -125,11 +125,11 @@ bool TNFeInutilizacao::TratarResposta() {
 }
 
 std::string TNFeInutilizacao::GetLogText() {
-  return LogText({{"Versão Layout", FHeader.versao},
-                  {"Ambiente", TpcnTipoAmbienteToStr(FHeader.tpAmb)},
-                  {"Versão Aplicativo", FHeader.verAplic},
-                  {"Status Código", std::to_string(FHeader.cStat)},
-                  {"Status Descrição", FHeader.xMotivo},
+  return LogText({{kLogVersaoLayout, FHeader.versao},
+                  {kLogAmbiente, TpcnTipoAmbienteToStr(FHeader.tpAmb)},
+                  {kLogVersaoAplicativo, FHeader.verAplic},
+                  {kLogStatusCodigo, std::to_string(FHeader.cStat)},
+                  {kLogStatusDescricao, FHeader.xMotivo},
                   {"UF", UFCodeToAcronym(FHeader.cUF)},
                   {"Recebimento", DataHoraDoLog(FdhRecbto)}});
 }

@@ -1,4 +1,4 @@
-#include "transport/security/xml_sign_libxml2.h"
+#include "transport/security/dfe_ssl_xml_sign_lib_xml2.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>

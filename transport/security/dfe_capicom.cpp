@@ -1,4 +1,4 @@
-#include "transport/security/capicom.h"
+#include "transport/security/dfe_capicom.h"
 
 #include "nfe/dfe/kesp_exceptions.h"
 #include "transport/security/certificate_fields.h"

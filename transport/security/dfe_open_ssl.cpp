@@ -1,4 +1,4 @@
-#include "transport/security/open_ssl.h"
+#include "transport/security/dfe_open_ssl.h"
 
 #include <array>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "fiscal/validators/check_digit.h"
+#include "fiscal/validators/kesp_calc_digito.h"
 
 #include <algorithm>
 

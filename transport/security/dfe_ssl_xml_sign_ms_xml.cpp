@@ -1,4 +1,4 @@
-#include "transport/security/xml_sign_ms_xml.h"
+#include "transport/security/dfe_ssl_xml_sign_ms_xml.h"
 
 #include <libxml/tree.h>
 #include <libxml/xpath.h>

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "transport/security/xml_sign_ms_xml.h"
+#include "transport/security/dfe_ssl_xml_sign_ms_xml.h"
 
 namespace velnor {
 

@@ -1,4 +1,4 @@
-#include "fiscal/lookups/utility_facade.h"
+#include "fiscal/lookups/kesp_util.h"
 
 #include "fiscal/files/file_utils.h"
 #include "fiscal/text/text_utils.h"

@@ -1,4 +1,4 @@
-#include "transport/security/win_crypt.h"
+#include "transport/security/dfe_win_crypt.h"
 
 #include <cstdio>
 #include <set>

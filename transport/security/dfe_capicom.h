@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/openssl_ptr.h"
-#include "transport/security/win_crypt.h"
+#include "transport/security/dfe_win_crypt.h"
 
 namespace velnor {
 

@@ -1,7 +1,7 @@
-#include "transport/security/xml_sign_ms_xml_capicom.h"
+#include "transport/security/dfe_ssl_xml_sign_ms_xml_capicom.h"
 
 #include "nfe/dfe/kesp_exceptions.h"
-#include "transport/security/capicom.h"
+#include "transport/security/dfe_capicom.h"
 #include "transport/security/dfe_ssl.h"
 
 namespace velnor {
