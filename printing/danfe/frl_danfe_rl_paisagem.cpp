@@ -17,11 +17,6 @@ namespace velnor {
 
 using namespace report;
 
-namespace {
-// Width of the bands.
-constexpr double kLargura = 998;
-}  // namespace
-
 TfrlDANFeRLPaisagem::TfrlDANFeRLPaisagem() : TfrlDANFeRLRetrato("danfe_paisagem") {
   FColunaDesconto = {"rlsDesconto",
                      "rlsValorUnitario",
@@ -293,9 +288,10 @@ void TfrlDANFeRLPaisagem::LegendasCST() {
 void TfrlDANFeRLPaisagem::LayoutCanhoto() {
   Control& canhoto = C("pnlCanhoto");
   Control& divisao = C("pnlDivisao");
-  PageSetup& page = RLNFe.Layout().page;
+  ReportLayout& layout = RLNFe.Layout();
+  PageSetup& page = layout.page;
   if (fpDANFe->PosCanhoto == prRodape) {
-    divisao.left = kLargura;
+    divisao.left = layout.bandWidth;
     canhoto.left = divisao.Right();
   } else {
     // Header or left: the strips stand, as designed, left of the bands, which
@@ -306,7 +302,7 @@ void TfrlDANFeRLPaisagem::LayoutCanhoto() {
 
 void TfrlDANFeRLPaisagem::CentralizarMarcaDagua() {
   Control& marca = C("rliMarcaDagua1");
-  marca.left = static_cast<int>(kLargura) / 2 - static_cast<int>(marca.width) / 2;
+  marca.left = static_cast<int>(RLNFe.Layout().bandWidth) / 2 - static_cast<int>(marca.width) / 2;
 }
 
 void TfrlDANFeRLPaisagem::DadosAdicionaisExpansiveis() {
@@ -325,11 +321,7 @@ void TfrlDANFeRLPaisagem::DadosAdicionaisExpansiveis() {
 
 void TfrlDANFeRLPaisagem::rlbEmitenteBeforePrint(Band& band) {
   TfrlDANFeRLRetrato::rlbEmitenteBeforePrint(band);
-  if (RLNFe.PageNumber() <= 1) return;
-  Band& itens = B("rlbCabecalhoItens");
-  itens.height = 35;
-  itens.autoSize = false;
-  if (FLarguraDada) return;
+  if (RLNFe.PageNumber() <= 1 || FLarguraDada) return;
   // From page 2 on the stub strip is gone and its width goes to the frames.
   FLarguraDada = true;
   Control& canhoto = C("pnlCanhoto");

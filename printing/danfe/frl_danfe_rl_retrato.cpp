@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <array>
 #include <filesystem>
 
 #include "fiscal/text/text_utils.h"
@@ -417,57 +418,69 @@ void TfrlDANFeRLRetrato::LayoutCanhoto() {
   } else if (fpDANFe->PosCanhotoLayout == prlBarra) {
     B("rlbReciboHeader").visible = false;
     Band& band = B("rlbReciboHeaderBarra");
-    band.height = 65 + (resumo ? 20 : 0);
     Control& frame = C("rlBarraiCanhoto");
-    frame.height = band.height;
     const Control& recebemos = C("rllRecebemosDe");
     Control& frase = C("RLBarraRecebemosDe");
     Control& sumario = C("RLBarraResumo");
-    // The texts stand, as designed, left of the title row.
+    Control& separador = C("rlBarraiCanhoto1");
+    Control& nfe = C("rllBarraNFe");
+    Control& numero = C("rllBarraNumNF");
+    Control& serie = C("rllBarraSERIE");
+    Control& codigo = C("RLBarraBarcode");
+    Control& v2 = C("rlBarraiCanhoto2");
+    Control& v3 = C("rlBarraiCanhoto3");
+    const std::array<Control*, 2> legendas = {&C("rllBarraDataRecebimento"), &C("rllBarraIdentificacao")};
+    // The distances as designed: the summary below the sentence and the
+    // separator below the summary; the title row above the separator's middle;
+    // the captions and the bar code below the separator; the band's bottom
+    // below the bar code.
+    const double abaixoDaFrase = sumario.top - frase.Bottom();
+    const double abaixoDoSumario = separador.top - sumario.Bottom();
+    const double acimaDoMeio = static_cast<int>(separador.top / 2) - nfe.top;
+    const std::array<double, 2> abaixoDoSeparador = {legendas[0]->top - separador.top,
+                                                     legendas[1]->top - separador.top};
+    const double codigoAbaixo = codigo.top - separador.top;
+    const double margem = band.height - codigo.Bottom();
+    band.height = C(resumo ? "rlBarraiCanhotoMinimo" : "rlBarraiCanhotoMinimoSemResumo").height;
+    frame.height = band.height;
+    // The texts stand, as designed, left of the title row; the sentence and
+    // the summary take the height of their lines.
     frase.font = recebemos.font;
     frase.text = recebemos.text;
     frase.height = report::PrintedHeight(frase);
-    Control& separador = C("rlBarraiCanhoto1");
     double titulos = 0;
     if (resumo) {
       const Control& r = C("rllResumo");
-      sumario.top = frase.Bottom() + 15;
+      sumario.top = frase.Bottom() + abaixoDaFrase;
       sumario.font = r.font;
       sumario.text = r.text;
       sumario.height = report::PrintedHeight(sumario);
-      separador.top = sumario.Bottom() + 20;
-      titulos = static_cast<int>(separador.top / 2) - 5;
+      separador.top = sumario.Bottom() + abaixoDoSumario;
+      titulos = static_cast<int>(separador.top / 2) - acimaDoMeio;
     } else {
       sumario.text.clear();
-      separador.top = sumario.Bottom() + 10;
-      titulos = 1;
+      separador.top = C("rlBarraiCanhoto1SemResumo").top;
+      titulos = C("rllBarraNFeSemResumo").top;
     }
-    C("rllBarraDataRecebimento").top = separador.top + 1;
-    C("rllBarraIdentificacao").top = separador.top + 1;
-    Control& v2 = C("rlBarraiCanhoto2");
+    for (std::size_t i = 0; i < legendas.size(); ++i) legendas[i]->top = separador.top + abaixoDoSeparador[i];
     v2.top = separador.top;
     v2.height = band.height - separador.top;
-    Control& v3 = C("rlBarraiCanhoto3");
     v3.top = separador.top;
     v3.height = band.height - separador.top;
-    Control& codigo = C("RLBarraBarcode");
     codigo.text = C("rlbCodigoBarras").text;
     codigo.height = C("rlbCodigoBarras").height;
-    codigo.top = separador.top + 3;
-    Control& nfe = C("rllBarraNFe");
+    codigo.top = separador.top + codigoAbaixo;
     nfe.top = titulos;
-    Control& numero = C("rllBarraNumNF");
     numero.top = titulos;
     numero.font = nfe.font;
     numero.font.bold = true;
     numero.text = C("rllNumNF0").text;
-    Control& serie = C("rllBarraSERIE");
     serie.top = titulos;
     serie.font = nfe.font;
     serie.text = C("rllSERIE0").text;
     // A band too short for the bar code under the separator grows to hold it.
-    if (codigo.Bottom() + 2 > band.height) {
-      band.height = codigo.Bottom() + 2;
+    if (codigo.Bottom() + margem > band.height) {
+      band.height = codigo.Bottom() + margem;
       frame.height = band.height;
       v2.height = v3.height = band.height - separador.top;
     }
@@ -585,7 +598,7 @@ void TfrlDANFeRLRetrato::rlbEmitenteBeforePrint(Band& band) {
   if (fpQuantItens > 0) {
     cabecalho.visible = true;
     C("lblDadosDoProduto").text = "CONTINUAÇÃO DOS DADOS DO PRODUTO / SERVIÇOS";
-    C("rliMarcaDagua1").top = 300;
+    C("rliMarcaDagua1").top = C("rliMarcaDagua1Continuacao").top;
   } else {
     cabecalho.visible = false;
   }
