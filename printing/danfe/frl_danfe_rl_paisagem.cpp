@@ -41,8 +41,9 @@ TfrlDANFeRLPaisagem::TfrlDANFeRLPaisagem() : TfrlDANFeRLRetrato("danfe_paisagem"
   FSeparadorCEP = " CEP:";
   FPagamentoAVista = "PAGAMENTO À VISTA";
   FRodapeExpansivel = {2, 1};
-  FGrades = {5, 12, 1, false, {15, 1, 5, "rllFatura", "DUPL", "DUPLICATA"},
-             {15, 0, 5, "rllPagamento", "PAGT", "PAGAMENTO"}};
+  FGrades = {false,
+             {"rllFatNum", 1, "rliFatura", "rllFatura", "DUPL", "DUPLICATA"},
+             {"RLPagDescricao", 0, "rliPagamentoReal", "rllPagamento", "PAGT", "PAGAMENTO"}};
   FLinhasInfAd = {"RLDInfAdEsquerda", "RLDrawFinal", "RLDInfAdcBarra"};
 }
 
@@ -66,11 +67,13 @@ void TfrlDANFeRLPaisagem::CarregarLogoEMarcaDagua() {
 }
 
 void TfrlDANFeRLPaisagem::AjustarAlturaItens() {
-  const int base = fpDANFe->Fonte.Nome == nfCourierNew ? 10 : 11;
-  // A spacing of base + 2 already counts, as the rows of 13 and 14 px show.
+  // The row as designed, a pixel shorter in Courier; a spacing of the row
+  // and 2 or more replaces it.
+  Band& itens = B("rlbItens");
+  const int base = static_cast<int>(itens.height) - (fpDANFe->Fonte.Nome == nfCourierNew ? 1 : 0);
   const int altura = fpDANFe->EspacoEntreProdutos >= base + 2 ? fpDANFe->EspacoEntreProdutos : base;
   FAlturaItem = altura;
-  B("rlbItens").height = altura;
+  itens.height = altura;
   C("pnlItens").height = C("pnlItens1").height = altura;
   for (const char* painel : {"pnlItens", "pnlItens1"})
     for (Control& c : C(painel).children)

@@ -116,8 +116,10 @@ void TfrlDANFeRLRetrato::QuantidadeDeItens() { fpQuantItens = fpNFe->Det.Count()
 void TfrlDANFeRLRetrato::TituloDoRelatorio() { RLNFe.Layout().name = KeepDigitsOnly(fpNFe->infNFe.ID); }
 
 void TfrlDANFeRLRetrato::AjustarAlturaItens() {
-  FAlturaItem = std::max(fpDANFe->EspacoEntreProdutos, 12);
-  B("rlbItens").height = FAlturaItem;
+  // The row as designed, or higher as the spacing asks.
+  Band& itens = B("rlbItens");
+  FAlturaItem = std::max(static_cast<double>(fpDANFe->EspacoEntreProdutos), itens.height);
+  itens.height = FAlturaItem;
 }
 
 void TfrlDANFeRLRetrato::CarregarLogoEMarcaDagua() {

@@ -161,25 +161,31 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
     const char* inferior;
   };
   LinhasInfAd FLinhasInfAd{"RLDInfAdEsquerda", "RLDInfAdDireita", "RLDInfAdInferior"};
-  // The duplicates' and payments' grids: cells, rows of `porLinha` cells
-  // `passo` apart, the band `margem` taller than the frame; the vertical
-  // lines named after the frame; the title that words itself by the cells
-  // filled, if any.
+  // The duplicates' and payments' grids: the name of their cells' first
+  // column and its first number, the frame, whose vertical lines are named
+  // after it; the title that words itself by the cells filled, if any.
   struct DesenhoGrade {
-    int celulas, primeiraLinha, linhas;
+    const char* celula;
+    int primeira;
+    const char* moldura;
     const char* titulo;
     const char* curto;
     const char* longo;
   };
   struct DesenhoGrades {
-    int porLinha;
-    double passo, margem;
     // The first duplicate's number takes its text's width.
     bool numeroAjustavel;
     DesenhoGrade duplicatas, pagamentos;
   };
-  DesenhoGrades FGrades{4, 13, 17, true, {60, 1, 3, nullptr, nullptr, nullptr}, {16, 1, 3, nullptr, nullptr, nullptr}};
-  void Grade(report::Band& band, const std::string& moldura, const DesenhoGrade& grade, int preenchidas);
+  DesenhoGrades FGrades{true,
+                        {"rllFatNum", 1, "rliFatura", nullptr, nullptr, nullptr},
+                        {"RLPagDescricao", 0, "rliPagamentoReal", nullptr, nullptr, nullptr}};
+  // The cells of a grid as designed.
+  int Celulas(const DesenhoGrade& grade);
+  // The frame and the band follow the rows filled, the frame as high as the
+  // designed one less the rows left empty, the band as much taller than it as
+  // designed.
+  void Grade(report::Band& band, const DesenhoGrade& grade, int preenchidas);
   const char* FPagamentoAVista = "PAGAMENTO A VISTA";
   // The growing additional-data box: room below its memo, and how far below
   // it the print lines stand.
@@ -187,8 +193,8 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
     double folga, linhasAbaixo;
   };
   DesenhoRodapeExpansivel FRodapeExpansivel{10, 0};
-  // Height of an item row before its texts grow it.
-  double FAlturaItem = 12;
+  // Height of an item row before its texts grow it, set at every pass.
+  double FAlturaItem = 0;
 };
 
 }  // namespace velnor

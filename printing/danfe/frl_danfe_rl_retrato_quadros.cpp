@@ -186,6 +186,10 @@ void TfrlDANFeRLRetrato::Emitente() {
   nome.text = fpDANFe->ManterNomeImpresso(emitente.xNome, emitente.xFant);
   Control& endereco = C("rlmEndereco");
   endereco.autoSize = false;
+  // The address follows the name, down to its designed distance above the
+  // frame's bottom.
+  const Control& moldura = C("rliEmitente");
+  const double abaixo = moldura.height - endereco.Bottom();
   endereco.top = nome.Bottom();
   const TenderEmit& e = emitente.EnderEmit;
   std::string linha = danfe::StreetAndNumber(text::Trim(e.xLgr), e.nro) + " ";
@@ -195,7 +199,7 @@ void TfrlDANFeRLRetrato::Emitente() {
   if (!fpDANFe->Site().empty()) texto += "\n" + fpDANFe->Site();
   if (!fpDANFe->Email().empty()) texto += "\n" + fpDANFe->Email();
   endereco.text = texto;
-  endereco.height = C("rliEmitente").height - endereco.top - 15;
+  endereco.height = moldura.height - endereco.top - abaixo;
 }
 
 void TfrlDANFeRLRetrato::Destinatario() {
@@ -378,12 +382,7 @@ void TfrlDANFeRLRetrato::FaturaReal() {
   const char* valores[] = {"RlbDadoNumero", "RlbDadoValorOriginal", "RlbDadoValorDesconto", "RlbDadoValorLiquido"};
   if (!fat.nFat.empty()) {
     const char* textos[] = {"NÚMERO", "VALOR ORIGINAL", "VALOR DESCONTO", "VALOR LÍQUIDO"};
-    const double xs[] = {264, 439, 541, 652};
-    for (int i = 0; i < 4; ++i) {
-      Control& l = C(legendas[i]);
-      l.text = textos[i];
-      l.left = xs[i];
-    }
+    for (int i = 0; i < 4; ++i) C(legendas[i]).text = textos[i];
     C(valores[0]).text = fat.nFat;
     C(valores[1]).text = Money(fat.vOrig);
     C(valores[2]).text = Money(fat.vDesc);
@@ -393,16 +392,38 @@ void TfrlDANFeRLRetrato::FaturaReal() {
   }
 }
 
-void TfrlDANFeRLRetrato::Grade(Band& band, const std::string& moldura, const DesenhoGrade& grade, int preenchidas) {
-  const DesenhoGrades& g = FGrades;
-  const int linhas = preenchidas / g.porLinha + (preenchidas % g.porLinha != 0 ? 1 : 0);
-  Control& frame = C(moldura);
-  frame.height = linhas <= 1 ? 27 : 27 + g.passo * (linhas - 1);
-  band.height = frame.height + g.margem;
-  for (int i = grade.primeiraLinha; i < grade.primeiraLinha + grade.linhas; ++i) {
-    Control& l = C(moldura + std::to_string(i));
-    l.top = frame.top;
-    l.height = frame.height;
+int TfrlDANFeRLRetrato::Celulas(const DesenhoGrade& grade) {
+  int celulas = 0;
+  while (RLNFe.FindControl(grade.celula + std::to_string(grade.primeira + celulas)) != nullptr) ++celulas;
+  return celulas;
+}
+
+void TfrlDANFeRLRetrato::Grade(Band& band, const DesenhoGrade& grade, int preenchidas) {
+  // The design's grid: rows of the cells that share the first one's top,
+  // each the next row's distance below the one before.
+  const std::string celula = grade.celula;
+  const Control& primeira = C(celula + std::to_string(grade.primeira));
+  const int celulas = Celulas(grade);
+  int porLinha = 1;
+  while (porLinha < celulas && C(celula + std::to_string(grade.primeira + porLinha)).top == primeira.top) ++porLinha;
+  const double passo = porLinha < celulas ? C(celula + std::to_string(grade.primeira + porLinha)).top - primeira.top : 0;
+  const int linhasDesenhadas = celulas / porLinha + (celulas % porLinha != 0 ? 1 : 0);
+  Control& frame = C(grade.moldura);
+  const double umaLinha = frame.height - passo * (linhasDesenhadas - 1);
+  const double margem = band.height - frame.height;
+
+  const int linhas = preenchidas / porLinha + (preenchidas % porLinha != 0 ? 1 : 0);
+  frame.height = linhas <= 1 ? umaLinha : umaLinha + passo * (linhas - 1);
+  band.height = frame.height + margem;
+  const std::string moldura = grade.moldura;
+  for (int i = 0;; ++i) {
+    Control* l = RLNFe.FindControl(moldura + std::to_string(i));
+    if (l == nullptr) {
+      if (i == 0) continue;
+      break;
+    }
+    l->top = frame.top;
+    l->height = frame.height;
   }
   if (grade.titulo == nullptr) return;
   Control& t = C(grade.titulo);
@@ -414,13 +435,13 @@ void TfrlDANFeRLRetrato::Grade(Band& band, const std::string& moldura, const Des
 void TfrlDANFeRLRetrato::FaturaDuplicatasPagamentos() {
   const TNFe& nfe = *fpNFe;
   FaturaReal();
-  // Grids: the frame and the band follow the rows filled.
   Band& duplicatas = B("rlbFatura");
   duplicatas.visible = nfe.Cobr.Dup.Count() > 0;
-  for (int i = 1; i <= FGrades.duplicatas.celulas; ++i)
+  const int celulasDuplicatas = Celulas(FGrades.duplicatas);
+  for (int i = 1; i <= celulasDuplicatas; ++i)
     for (const char* p : {"rllFatNum", "rllFatData", "rllFatValor"}) C(p + std::to_string(i)).text.clear();
   if (FGrades.numeroAjustavel) C("rllFatNum1").autoSize = true;
-  const int dups = std::min(nfe.Cobr.Dup.Count(), FGrades.duplicatas.celulas);
+  const int dups = std::min(nfe.Cobr.Dup.Count(), celulasDuplicatas);
   for (int i = 0; i < dups; ++i) {
     const TDupCollectionItem& d = *nfe.Cobr.Dup.Items(i);
     const std::string n = std::to_string(i + 1);
@@ -428,13 +449,14 @@ void TfrlDANFeRLRetrato::FaturaDuplicatasPagamentos() {
     C("rllFatData" + n).text = FormatDateWithSlashes(d.dVenc);
     C("rllFatValor" + n).text = Money(d.vDup);
   }
-  if (duplicatas.visible) Grade(duplicatas, "rliFatura", FGrades.duplicatas, dups);
+  if (duplicatas.visible) Grade(duplicatas, FGrades.duplicatas, dups);
 
   Band& pagamentos = B("rlbPagamentoReal");
   pagamentos.visible = fpDANFe->ExibeCampoDePagamento == eipQuadro && nfe.pag.Count() > 0;
-  for (int i = 0; i < FGrades.pagamentos.celulas; ++i)
+  const int celulasPagamentos = Celulas(FGrades.pagamentos);
+  for (int i = 0; i < celulasPagamentos; ++i)
     C("RLPagDescricao" + std::to_string(i)).text = C("RLPagValor" + std::to_string(i)).text = "";
-  const int pags = std::min(nfe.pag.Count(), FGrades.pagamentos.celulas);
+  const int pags = std::min(nfe.pag.Count(), celulasPagamentos);
   for (int i = 0; i < pags; ++i) {
     const TpagCollectionItem& p = *nfe.pag.Items(i);
     const std::string n = std::to_string(i);
@@ -442,7 +464,7 @@ void TfrlDANFeRLRetrato::FaturaDuplicatasPagamentos() {
         std::string(text::LeftChars(TpcnFormaPagamentoAndXPagToDescription(p.tPag, p.xPag), 22));
     C("RLPagValor" + n).text = Money(p.vPag);
   }
-  if (pagamentos.visible) Grade(pagamentos, "rliPagamentoReal", FGrades.pagamentos, pags);
+  if (pagamentos.visible) Grade(pagamentos, FGrades.pagamentos, pags);
 }
 
 }  // namespace velnor
