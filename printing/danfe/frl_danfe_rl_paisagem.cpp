@@ -18,23 +18,8 @@ namespace velnor {
 using namespace report;
 
 TfrlDANFeRLPaisagem::TfrlDANFeRLPaisagem() : TfrlDANFeRLRetrato("danfe_paisagem") {
-  FColunaDesconto = {"rlsDesconto",
-                     "rlsValorUnitario",
-                     "rlsValorTotal",
-                     "lblValorUnit",
-                     "lblValorUnitarioInf",
-                     "lblValorTotalSup",
-                     "lblValorTotal",
-                     "lblqtd",
-                     51,
-                     180,
-                     182,
-                     62,
-                     244,
-                     247,
-                     43,
-                     8,
-                     10};
+  FColunaDesconto = {"rlsDesconto",   "rlsValorUnitario", "rlsValorTotal", "lblValorUnit",
+                     "lblValorUnitarioInf", "lblValorTotalSup", "lblValorTotal", "lblqtd"};
   FImpostos = {638, 151, 189, 1};
   FBandaRetirada = "rlbQuandoRetirada";
   FBandaEntrega = "rlbQuandoEntrega";

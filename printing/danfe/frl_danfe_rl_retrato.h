@@ -115,7 +115,10 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
   virtual void RLBandInfAdBeforePrint(report::Band& band, bool& print);
 
   std::optional<report::ReportLayout> FDesenho;
-  // Names and design numbers of the columns around the discount.
+  // Names of the columns around the discount; the design holds, as controls
+  // named after the item's fields with "ComDesconto" added, where the
+  // quantity, unit value and total columns and their lines stand when the
+  // discount column shows.
   struct DesenhoColunaDesconto {
     const char* divisorDesconto;
     const char* divisorUnitario;
@@ -125,26 +128,10 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
     const char* totalSup;
     const char* totalInf;
     const char* legendaQuantidade;
-    double quantidade, linhaUnitario, campoUnitario, larguraUnitario, linhaTotal, campoTotal, larguraTotal;
-    double topoUmaLinha, topoDuasLinhas;
   };
-  DesenhoColunaDesconto FColunaDesconto{"rlsDivProd14",
-                                        "rlsDivProd7",
-                                        "rlsDivProd8",
-                                        "lblValorUnitarioSup",
-                                        "lblValorUnitarioInf",
-                                        "lblValorTotalSup",
-                                        "lblValorTotal",
-                                        "lblQuantidade",
-                                        45,
-                                        404,
-                                        405,
-                                        50,
-                                        455,
-                                        455,
-                                        52,
-                                        18,
-                                        21};
+  DesenhoColunaDesconto FColunaDesconto{"rlsDivProd14",        "rlsDivProd7",      "rlsDivProd8",
+                                        "lblValorUnitarioSup", "lblValorUnitarioInf", "lblValorTotalSup",
+                                        "lblValorTotal",       "lblQuantidade"};
   // Design numbers of the tax box's first row.
   struct DesenhoImpostos {
     double divisorTributos, passoComTributos, passoSemTributos, primeiroPassoExtra;

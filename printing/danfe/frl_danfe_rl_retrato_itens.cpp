@@ -85,11 +85,13 @@ void TfrlDANFeRLRetrato::ColunaDesconto() {
     }
   };
   if (mostra) {
-    quantidade.width = d.quantidade;
-    coluna("LinhaValorUnitario", d.divisorUnitario, d.linhaUnitario);
-    campos({d.unitarioSup, d.unitarioInf, "txtValorUnitario"}, d.campoUnitario, d.larguraUnitario);
-    coluna("LinhaValorTotal", d.divisorTotal, d.linhaTotal);
-    campos({d.totalSup, d.totalInf, "txtValorTotal"}, d.campoTotal, d.larguraTotal);
+    quantidade.width = C("txtQuantidadeComDesconto").width;
+    coluna("LinhaValorUnitario", d.divisorUnitario, C("LinhaValorUnitarioComDesconto").left);
+    const Control& unitarioComDesconto = C("txtValorUnitarioComDesconto");
+    campos({d.unitarioSup, d.unitarioInf, "txtValorUnitario"}, unitarioComDesconto.left, unitarioComDesconto.width);
+    coluna("LinhaValorTotal", d.divisorTotal, C("LinhaValorTotalComDesconto").left);
+    const Control& totalComDesconto = C("txtValorTotalComDesconto");
+    campos({d.totalSup, d.totalInf, "txtValorTotal"}, totalComDesconto.left, totalComDesconto.width);
   } else {
     // A third each of the span from the quantity to the discount's right edge.
     const double q = quantidade.left;
@@ -106,6 +108,8 @@ void TfrlDANFeRLRetrato::ColunaDesconto() {
   lq.left = quantidade.left;
   lq.width = quantidade.width;
   lq.text = quantidade.width > 47 ? "QUANTIDADE" : "QUANT.";
+  // A value's caption on one line stands as the quantity's; on two, its
+  // second line stands where designed.
   auto legenda = [&](const char* sup, const char* inf, double largura, double limite, const char* junto,
                      const char* baixo) {
     Control& s = C(sup);
@@ -113,7 +117,7 @@ void TfrlDANFeRLRetrato::ColunaDesconto() {
     s.visible = largura <= limite;
     if (s.visible) s.text = "VALOR";
     i.text = s.visible ? baixo : junto;
-    i.top = s.visible ? d.topoDuasLinhas : d.topoUmaLinha;
+    if (!s.visible) i.top = lq.top;
   };
   legenda(d.unitarioSup, d.unitarioInf, unitario.width, 61, "VALOR UNITÁRIO", "UNITÁRIO");
   legenda(d.totalSup, d.totalInf, total.width, 52, "VALOR TOTAL", "TOTAL");
