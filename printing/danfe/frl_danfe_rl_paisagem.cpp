@@ -20,7 +20,6 @@ using namespace report;
 TfrlDANFeRLPaisagem::TfrlDANFeRLPaisagem() : TfrlDANFeRLRetrato("danfe_paisagem") {
   FColunaDesconto = {"rlsDesconto",   "rlsValorUnitario", "rlsValorTotal", "lblValorUnit",
                      "lblValorUnitarioInf", "lblValorTotalSup", "lblValorTotal", "lblqtd"};
-  FImpostos = {638, 151, 189, 1};
   FBandaRetirada = "rlbQuandoRetirada";
   FBandaEntrega = "rlbQuandoEntrega";
   FSeparadorCEP = " CEP:";
@@ -239,17 +238,6 @@ void TfrlDANFeRLPaisagem::LocaisEntregaRetirada() {
   for (const char* banda : {"rlbQuandoRetirada", "rlbQuandoEntrega"})
     for (Control& c : B(banda).controls)
       if (c.name.rfind("RLLquadro", 0) == 0) c.font = fonte;
-}
-
-void TfrlDANFeRLPaisagem::Impostos() {
-  TfrlDANFeRLRetrato::Impostos();
-  // The first cell follows the title column's line.
-  const double zero = C("rliDivImposto0").left;
-  Control& legenda = C("RLLabel1");
-  legenda.left = zero + 3;
-  Control& base = C("rllBaseICMS");
-  base.left = legenda.left + 4;
-  base.width = C("rliDivImposto1").left - zero - 10;
 }
 
 void TfrlDANFeRLPaisagem::LegendasCST() {

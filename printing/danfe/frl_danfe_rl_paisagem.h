@@ -30,7 +30,6 @@ class TfrlDANFeRLPaisagem : public TfrlDANFeRLRetrato {
   void TitulosGirados(const char* banda, const report::Control& caixa);
   void IdentificacaoEChave() override;
   void LocaisEntregaRetirada() override;
-  void Impostos() override;
   void LegendasCST() override;
   void LayoutCanhoto() override;
   void DadosAdicionaisExpansiveis() override;

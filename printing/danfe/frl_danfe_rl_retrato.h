@@ -132,11 +132,6 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
   DesenhoColunaDesconto FColunaDesconto{"rlsDivProd14",        "rlsDivProd7",      "rlsDivProd8",
                                         "lblValorUnitarioSup", "lblValorUnitarioInf", "lblValorTotalSup",
                                         "lblValorTotal",       "lblQuantidade"};
-  // Design numbers of the tax box's first row.
-  struct DesenhoImpostos {
-    double divisorTributos, passoComTributos, passoSemTributos, primeiroPassoExtra;
-  };
-  DesenhoImpostos FImpostos{460, 115, 143, 0};
   // Names and texts the landscape words otherwise.
   std::string FBandaRetirada = "rlbRetirada";
   std::string FBandaEntrega = "rlbEntrega";

@@ -244,38 +244,50 @@ void TfrlDANFeRLRetrato::Impostos() {
   for (const auto& [name, value] : valores) C(name).text = Money(*value);
 
   const bool tributos = t.vTotTrib.ToDouble() > 0 && fpDANFe->ImprimeTributos() == trbNormal;
-  const double fim = C("rliDivImposto5").left;
-  // Dividers from the right: the one next to the anchor lies W (portrait) or
-  // W + 1 (landscape) left of it, the further ones W + 1 apart.
-  const DesenhoImpostos& d = FImpostos;
-  C("rliDivImposto4").visible = C("RLLabelTributos").visible = C("rllTotalTributos").visible = tributos;
-  if (tributos) C("rliDivImposto4").left = d.divisorTributos;
-  const double W = tributos ? d.passoComTributos : d.passoSemTributos;
-  double x = (tributos ? d.divisorTributos : fim) - W - d.primeiroPassoExtra;
-  for (const char* d : {"rliDivImposto3", "rliDivImposto2", "rliDivImposto1"}) {
-    C(d).left = x;
-    x -= W + 1;
-  }
-  // Captions and values follow their dividers.
+  // The columns as designed, with the approximate taxes; without them the
+  // first three dividers take the design's places for that case. Each
+  // caption and value keeps its designed distance from its divider, each
+  // value its designed room short of the next divider, the first value its
+  // designed room short of the first divider.
   struct Coluna {
     const char* divisor;
     const char* legenda;
     const char* valor;
+    double aLegenda = 0, aValor = 0, folga = 0;
   };
   std::vector<Coluna> colunas = {{"rliDivImposto1", "RLLabel2", "rllValorICMS"},
                                  {"rliDivImposto2", "RLLabel3", "rllBaseICMSST"},
-                                 {"rliDivImposto3", "RLLabel4", "rllValorICMSST"}};
-  if (tributos) colunas.push_back({"rliDivImposto4", "RLLabelTributos", "rllTotalTributos"});
-  colunas.push_back({"rliDivImposto5", "RLLabel5", "rllTotalProdutos"});
+                                 {"rliDivImposto3", "RLLabel4", "rllValorICMSST"},
+                                 {"rliDivImposto4", "RLLabelTributos", "rllTotalTributos"},
+                                 {"rliDivImposto5", "RLLabel5", "rllTotalProdutos"}};
   for (std::size_t i = 0; i + 1 < colunas.size(); ++i) {
-    const double left = C(colunas[i].divisor).left;
-    const double next = C(colunas[i + 1].divisor).left;
-    C(colunas[i].legenda).left = left + 3;
-    Control& v = C(colunas[i].valor);
-    v.left = left + 7;
-    v.width = next - left - 10;
+    Coluna& c = colunas[i];
+    const double divisor = C(c.divisor).left;
+    const Control& valor = C(c.valor);
+    c.aLegenda = C(c.legenda).left - divisor;
+    c.aValor = valor.left - divisor;
+    c.folga = C(colunas[i + 1].divisor).left - divisor - valor.width;
   }
-  C("rllBaseICMS").width = C("rliDivImposto1").left - 10;
+  Control& base = C("rllBaseICMS");
+  const double antesDoPrimeiro = C("rliDivImposto1").left - base.width;
+  C("rliDivImposto4").visible = C("RLLabelTributos").visible = C("rllTotalTributos").visible = tributos;
+  if (!tributos) {
+    for (const auto& [divisor, semTributos] : {std::pair{"rliDivImposto1", "rliDivImposto1SemTributos"},
+                                               {"rliDivImposto2", "rliDivImposto2SemTributos"},
+                                               {"rliDivImposto3", "rliDivImposto3SemTributos"}})
+      C(divisor).left = C(semTributos).left;
+    colunas.erase(colunas.begin() + 3);
+  }
+  for (std::size_t i = 0; i + 1 < colunas.size(); ++i) {
+    const Coluna& c = colunas[i];
+    const double left = C(c.divisor).left;
+    const double next = C(colunas[i + 1].divisor).left;
+    C(c.legenda).left = left + c.aLegenda;
+    Control& v = C(c.valor);
+    v.left = left + c.aValor;
+    v.width = next - left - c.folga;
+  }
+  base.width = C("rliDivImposto1").left - antesDoPrimeiro;
 }
 
 void TfrlDANFeRLRetrato::ISSQN() {
