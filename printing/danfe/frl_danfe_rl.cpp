@@ -33,6 +33,11 @@ void TfrlDANFeRL::Arranjar(report::Control& controle, const report::Control& cai
   controle.height = caixa.height;
 }
 
+void TfrlDANFeRL::AlturaDe(report::Control& controle, const report::Control& caixa) {
+  controle.top = caixa.top;
+  controle.height = caixa.height;
+}
+
 report::PdfInfo TfrlDANFeRL::InformacoesPDF(const TNFe& ANFe) {
   const std::string numero = FormatFloat("000,000,000", ANFe.Ide.nNF);
   report::PdfInfo info;

@@ -74,6 +74,8 @@ class TfrlDANFeRL {
   // design says where the control goes in a case of its own (the logo
   // expanded or on top, the stub without its summary).
   static void Arranjar(report::Control& controle, const report::Control& caixa);
+  // Gives the control the top and height of `caixa`, keeping its left and width.
+  static void AlturaDe(report::Control& controle, const report::Control& caixa);
 
  private:
   void FormCreate();

@@ -93,34 +93,49 @@ void TfrlDANFeRLPaisagem::MarcasDeSituacao() {
 void TfrlDANFeRLPaisagem::CabecalhoColunasItens() {
   const int largura = LarguraDoCodigo();
   Control& codigo = C("rlmCodProd");
-  C("txtCodigo").width = codigo.width = largura;
   Control& divisor = C("rlsProd");
-  divisor.left = largura + 2;
   Control& linha = C("LinhaDescricao");
-  linha.left = divisor.left;
-  const bool ean = fpDANFe->ExibeEAN();
-  for (const char* n : {"rllEAN", "txtEAN", "rlsProdEAN", "LinhaProdEAN"}) C(n).visible = ean;
-  double ultimoDivisor = divisor.left, ultimaLinha = linha.left;
-  if (ean) {
-    C("rllEAN").left = divisor.left + 2;
-    C("txtEAN").left = linha.left + 2;
-    C("rlsProdEAN").left = C("rllEAN").Right() + 2;
-    C("LinhaProdEAN").left = C("txtEAN").Right() + 2;
-    ultimoDivisor = C("rlsProdEAN").left;
-    ultimaLinha = C("LinhaProdEAN").left;
-  }
+  Control& rotuloEan = C("rllEAN");
+  Control& ean = C("txtEAN");
+  Control& divisorEan = C("rlsProdEAN");
+  Control& linhaEan = C("LinhaProdEAN");
   Control& descricao = C("rlmDescricaoProduto");
-  descricao.left = ultimoDivisor + 2;
-  descricao.width = C("rlsMcm").left - 3 - descricao.left;
   Control& memo = C("rlmDescricao");
-  memo.left = ultimaLinha + 2;
-  memo.width = C("LinhaNCM").left - 24 - memo.left;
-  codigo.top = 3;
-  codigo.height = codigo.width > 90 ? 7 : 14;
+  const Control& ncm = C("rlsMcm");
+  const Control& linhaNcm = C("LinhaNCM");
+  // The columns follow the code column at the distances the design gives
+  // them, with the EAN's column; without it the description closes up.
+  const double aposCodigo = divisor.left - codigo.Right();
+  const double antesDoEan = rotuloEan.left - divisor.left;
+  const double antesDaCelulaEan = ean.left - linha.left;
+  const double aposEan = divisorEan.left - rotuloEan.Right();
+  const double aposCelulaEan = linhaEan.left - ean.Right();
+  const double aposDivisor = descricao.left - divisorEan.left;
+  const double antesDoNcm = ncm.left - descricao.Right();
+  const double aposLinha = memo.left - linhaEan.left;
+  const double antesDaLinhaNcm = linhaNcm.left - memo.Right();
+  C("txtCodigo").width = codigo.width = largura;
+  divisor.left = codigo.Right() + aposCodigo;
+  linha.left = divisor.left;
+  const bool comEan = fpDANFe->ExibeEAN();
+  for (Control* c : {&rotuloEan, &ean, &divisorEan, &linhaEan}) c->visible = comEan;
+  double ultimoDivisor = divisor.left, ultimaLinha = linha.left;
+  if (comEan) {
+    rotuloEan.left = divisor.left + antesDoEan;
+    ean.left = linha.left + antesDaCelulaEan;
+    divisorEan.left = rotuloEan.Right() + aposEan;
+    linhaEan.left = ean.Right() + aposCelulaEan;
+    ultimoDivisor = divisorEan.left;
+    ultimaLinha = linhaEan.left;
+  }
+  descricao.left = ultimoDivisor + aposDivisor;
+  descricao.width = ncm.left - antesDoNcm - descricao.left;
+  memo.left = ultimaLinha + aposLinha;
+  memo.width = linhaNcm.left - antesDaLinhaNcm - memo.left;
+  // A header on one line or on two takes the design's box for that case.
+  if (codigo.width > 90) AlturaDe(codigo, C("rlmCodProdUmaLinha"));
   codigo.text = codigo.width > 113 ? "CÓDIGO DO PRODUTO / SERVIÇO" : "CÓDIGO DO PROD. / SERV.";
-  const bool umaLinha = descricao.width > 128;
-  descricao.top = umaLinha ? 8 : 3;
-  descricao.height = umaLinha ? 7 : 14;
+  if (descricao.width <= 128) AlturaDe(descricao, C("rlmDescricaoProdutoDuasLinhas"));
   descricao.text = descricao.width > 72 ? "DESCRIÇÃO DO PRODUTO / SERVIÇO" : "DESCR. PROD. / SERV.";
 }
 

@@ -45,25 +45,32 @@ int TfrlDANFeRLRetrato::LarguraDoCodigo() {
 
 void TfrlDANFeRLRetrato::CabecalhoColunasItens() {
   const int largura = LarguraDoCodigo();
-  C("txtCodigo").width = largura;
   Control& codigo = C("rlmCodProd");
-  codigo.width = largura;
   Control& divisor = C("rlsDivProd");
-  divisor.left = largura + 2;
-  C("LinhaDescricao").left = divisor.left;
+  Control& linha = C("LinhaDescricao");
   Control& descricao = C("rlmDescricaoProduto");
-  descricao.left = divisor.left + 2;
-  descricao.width = C("rlsDivProd2").left - 3 - descricao.left;
   Control& memo = C("rlmDescricao");
-  memo.left = C("LinhaDescricao").left + 2;
-  memo.width = C("LinhaNCM").left - 24 - memo.left;
-  auto linhas = [](Control& c, bool umaLinha) {
-    c.top = umaLinha ? 18 : 14;
-    c.height = umaLinha ? 7 : 14;
-  };
-  linhas(codigo, codigo.width > 90);
+  const Control& ncm = C("rlsDivProd2");
+  const Control& linhaNcm = C("LinhaNCM");
+  // The description's header and cell follow the code column at the
+  // distances the design gives them.
+  const double aposCodigo = divisor.left - codigo.Right();
+  const double aposDivisor = descricao.left - divisor.left;
+  const double antesDoNcm = ncm.left - descricao.Right();
+  const double aposLinha = memo.left - linha.left;
+  const double antesDaLinhaNcm = linhaNcm.left - memo.Right();
+  C("txtCodigo").width = largura;
+  codigo.width = largura;
+  divisor.left = codigo.Right() + aposCodigo;
+  linha.left = divisor.left;
+  descricao.left = divisor.left + aposDivisor;
+  descricao.width = ncm.left - antesDoNcm - descricao.left;
+  memo.left = linha.left + aposLinha;
+  memo.width = linhaNcm.left - antesDaLinhaNcm - memo.left;
+  // A header on one line or on two takes the design's box for that case.
+  if (codigo.width > 90) AlturaDe(codigo, C("rlmCodProdUmaLinha"));
   codigo.text = codigo.width > 113 ? "CÓDIGO DO PRODUTO / SERVIÇO" : "CÓDIGO DO PROD. / SERV.";
-  linhas(descricao, descricao.width > 128);
+  if (descricao.width <= 128) AlturaDe(descricao, C("rlmDescricaoProdutoDuasLinhas"));
   descricao.text = descricao.width > 72 ? "DESCRIÇÃO DO PRODUTO / SERVIÇO" : "DESCR. PROD. / SERV.";
 }
 
