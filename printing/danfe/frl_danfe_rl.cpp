@@ -33,6 +33,12 @@ void TfrlDANFeRL::Arranjar(report::Control& controle, const report::Control& cai
   controle.height = caixa.height;
 }
 
+int TfrlDANFeRL::Copias(const std::string& nome, int primeira) {
+  int copias = 0;
+  while (RLNFe.FindControl(nome + std::to_string(primeira + copias)) != nullptr) ++copias;
+  return copias;
+}
+
 void TfrlDANFeRL::AlturaDe(report::Control& controle, const report::Control& caixa) {
   controle.top = caixa.top;
   controle.height = caixa.height;

@@ -59,9 +59,6 @@ void TfrlDANFeRLPaisagem::AjustarAlturaItens() {
   FAlturaItem = altura;
   itens.height = altura;
   C("pnlItens").height = C("pnlItens1").height = altura;
-  for (const char* painel : {"pnlItens", "pnlItens1"})
-    for (Control& c : C(painel).children)
-      if (c.kind != ControlKind::Line) c.top = 0;
 }
 
 void TfrlDANFeRLPaisagem::ResumoCanhoto() {
@@ -215,8 +212,7 @@ void TfrlDANFeRLPaisagem::AlturaDasLinhas() {
     Control& sombra = C("RLDraw27");
     LinhaDaFatura(box, sombra, H);
     Control& cinza = C("RLLabel5");
-    cinza.top = 1;
-    cinza.height = sombra.top - 1;
+    cinza.height = sombra.top - cinza.top;
     B("rlbFaturaReal").height = box.Bottom() + 2;
     TitulosGirados("rlbFaturaReal", box);
   }
@@ -261,9 +257,8 @@ void TfrlDANFeRLPaisagem::LegendasCST() {
   Control& cst2 = C("lblCST2");
   cst1.text = simples ? "CSOSN" : "CST";
   cst2.text = simples ? "/ CST" : "";
-  // The smallest legible size, the second line below the first.
+  // The smallest legible size.
   cst1.font.size = cst2.font.size = report::kSmallestFontSize;
-  cst2.top = cst1.top + 9;
   if (fpDANFe->ImprimeDescPorPercentual) {
     C("lblPercValorDesc").text = "PERC.(%)";
     fpDANFe->SetImprimeTotalLiquido(false);
@@ -331,7 +326,8 @@ void TfrlDANFeRLPaisagem::rlbEmitenteBeforePrint(Band& band) {
   Control& inf = C("RLDInfAdcBarra");
   fTamanhoBandInf = static_cast<int>(inf.width);
   inf.width = w + fTamanhoBandInf;
-  C("RLDrawFinal").left = inf.width - 1;
+  Control& direita = C("RLDrawFinal");
+  direita.left = inf.width - direita.width;
 }
 
 void TfrlDANFeRLPaisagem::rlbDadosAdicionaisBeforePrint(Band&) {
@@ -348,7 +344,8 @@ void TfrlDANFeRLPaisagem::rlbItensBeforePrint(Band& band, bool&) {
   Control& direita = C("pnlItens1");
   esquerda.width = C("pnlCabecalho").width;
   direita.left = C("pnlCabecalho1").left;
-  C("LinhaNCM").left = esquerda.width - 1;
+  Control& linhaNcm = C("LinhaNCM");
+  linhaNcm.left = esquerda.width - linhaNcm.width;
   C("txtCodigo").text = prod.cProd;
   C("txtEAN").text = prod.cEAN;
   C("rlmDescricao").text = fpDANFe->ManterXProd(*fpNFe, item);
@@ -381,7 +378,8 @@ void TfrlDANFeRLPaisagem::rlbItensBeforePrint(Band& band, bool&) {
       if (c.name.rfind("FundoItem", 0) == 0) c.height = altura;
     }
   }
-  C("LinhaFimItens").top = altura - 1;
+  Control& fim = C("LinhaFimItens");
+  fim.top = altura - fim.height;
   // Highlight every other row: the first plain, the second shaded, and so on
   // (by the item's place, so that telling the row again changes nothing).
   Control& fundo = C("FundoItem");

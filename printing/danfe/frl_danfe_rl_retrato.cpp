@@ -62,6 +62,7 @@ void TfrlDANFeRLRetrato::RestaurarDesenho() {
   else
     RLNFe.Layout() = *FDesenho;
   if (FRecebemoDe.empty()) FRecebemoDe = C("rllRecebemosDe").text;
+  FAlturaInfAd = B("RLBandInfAd").height;
 }
 
 // The preparation steps of every pass, in their order; each form says what a
@@ -316,8 +317,7 @@ void TfrlDANFeRLRetrato::AlturaDasLinhas() {
   }
   // Recipient.
   {
-    Control& titulo = C("RLLabel18");
-    titulo.top = 0;
+    const Control& titulo = C("RLLabel18");
     Control& box = C("RLDraw15");
     box.top = titulo.height + 1;
     box.height = 3 * H + 2;
@@ -519,17 +519,18 @@ Control& Named(Band& band, std::string_view name) {
   throw EReportError("Controle não encontrado no relatório: " + std::string(name));
 }
 
-// The frame of a continuation band follows its memo.
-void Emoldurar(Band& band) {
+// The frame of a continuation band follows its memo, its bottom rule
+// `abaixo` below it and its sides down to the rule's bottom.
+void Emoldurar(Band& band, double abaixo) {
   Control& memo = Named(band, "rlmContinuacaoDadosAdicionais");
   memo.height = std::max(memo.height, report::PrintedHeight(memo));
   Control& inferior = Named(band, "LinhaDCInferior");
-  inferior.top = memo.Bottom() + 2;
+  inferior.top = memo.Bottom() + abaixo;
   const double topo = Named(band, "LinhaDCSuperior").top;
   for (const char* lado : {"LinhaDCEsquerda", "LinhaDCDireita"}) {
     Control& l = Named(band, lado);
     l.top = topo;
-    l.height = inferior.top - topo + 1;
+    l.height = inferior.top - topo + inferior.height;
   }
   band.height = std::max(band.height, inferior.Bottom());
 }
@@ -547,6 +548,7 @@ void TfrlDANFeRLRetrato::MolduraContinuacao() {
   for (const char* faixa : {"rlbCanceladaDenegada", "rlbAvisoContingencia"})
     if (B(faixa).visible) corpo -= B(faixa).height;
   Control& memo = Named(band, "rlmContinuacaoDadosAdicionais");
+  const double abaixo = Named(band, "LinhaDCInferior").top - memo.Bottom();
   const std::vector<QString> linhas =
       WrapText(memo.font, QString::fromStdString(memo.text), memo.width, memo.wordWrap);
   const auto porBanda = static_cast<std::size_t>(std::max(1.0, (corpo - memo.top - 4) / LineHeight(memo.font)));
@@ -562,12 +564,12 @@ void TfrlDANFeRLRetrato::MolduraContinuacao() {
       Band copia = desenho;
       copia.name += std::to_string(copias.size() + 2);
       Named(copia, "rlmContinuacaoDadosAdicionais").text = juntar(de, std::min(linhas.size(), de + porBanda));
-      Emoldurar(copia);
+      Emoldurar(copia, abaixo);
       copias.push_back(std::move(copia));
     }
     memo.text = juntar(0, porBanda);
   }
-  Emoldurar(band);
+  Emoldurar(band, abaixo);
   std::vector<Band>& bands = RLNFe.Layout().bands;
   auto depois = std::find_if(bands.begin(), bands.end(), [](const Band& b) {
                   return b.name == "rlbContinuacaoInformacoesComplementares";

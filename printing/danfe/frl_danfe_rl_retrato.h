@@ -177,6 +177,8 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
   DesenhoRodapeExpansivel FRodapeExpansivel{10, 0};
   // Height of an item row before its texts grow it, set at every pass.
   double FAlturaItem = 0;
+  // Height of an item's additional-information row as designed.
+  double FAlturaInfAd = 0;
 };
 
 }  // namespace velnor

@@ -228,7 +228,8 @@ void TfrlDANFeRLRetrato::rlbItensBeforePrint(Band& band, bool&) {
   band.height = altura;
   for (Control& c : band.controls)
     if (c.kind == ControlKind::Line && c.direction == LineDirection::Vertical) c.height = altura;
-  C("LinhaFimItens").top = altura - 1;
+  Control& fim = C("LinhaFimItens");
+  fim.top = altura - fim.height;
   Control& fundo = C("FundoItem");
   fundo.visible = false;
   if (fpDANFe->AlternaCoresProdutos) {
@@ -244,10 +245,12 @@ void TfrlDANFeRLRetrato::RLBandInfAdBeforePrint(Band& band, bool& print) {
   memo.text = text::ReplaceAll(text::Trim(det.infAdProd), ";", "\n");
   print = !memo.text.empty() && fpDANFe->ExibeInforAdicProduto() == infSeparadamente;
   if (!print) return;
-  const double altura = std::max(14.0, report::PrintedHeight(memo) + 2);
+  // As high as designed, or as its text and the designed room below it.
+  const double altura = std::max(FAlturaInfAd, report::PrintedHeight(memo) + (FAlturaInfAd - memo.Bottom()));
   band.height = altura;
   C(FLinhasInfAd.esquerda).height = C(FLinhasInfAd.direita).height = altura;
-  C(FLinhasInfAd.inferior).top = altura - 1;
+  Control& inferior = C(FLinhasInfAd.inferior);
+  inferior.top = altura - inferior.height;
 }
 
 }  // namespace velnor

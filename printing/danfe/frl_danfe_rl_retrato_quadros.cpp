@@ -404,11 +404,7 @@ void TfrlDANFeRLRetrato::FaturaReal() {
   }
 }
 
-int TfrlDANFeRLRetrato::Celulas(const DesenhoGrade& grade) {
-  int celulas = 0;
-  while (RLNFe.FindControl(grade.celula + std::to_string(grade.primeira + celulas)) != nullptr) ++celulas;
-  return celulas;
-}
+int TfrlDANFeRLRetrato::Celulas(const DesenhoGrade& grade) { return Copias(grade.celula, grade.primeira); }
 
 void TfrlDANFeRLRetrato::Grade(Band& band, const DesenhoGrade& grade, int preenchidas) {
   // The design's grid: rows of the cells that share the first one's top,

@@ -217,10 +217,11 @@ void TfrlDANFeRLSimplificado::Duplicatas() {
   const TDupCollection& dups = fpNFe->Cobr.Dup;
   Band& band = *RLNFe.FindBand("rlbFatura");
   band.visible = dups.Count() > 0;
-  for (int i = 1; i <= 15; ++i)
+  const int celulas = Copias("rllFatNum", 1);
+  for (int i = 1; i <= celulas; ++i)
     for (const char* p : {"rllFatNum", "rllFatData", "rllFatValor"}) C(p + std::to_string(i)).text.clear();
   C("rllFatNum1").autoSize = true;
-  const int linhas = std::min(dups.Count(), 15);
+  const int linhas = std::min(dups.Count(), celulas);
   for (int i = 0; i < linhas; ++i) {
     const TDupCollectionItem& d = *dups.Items(i);
     const std::string n = std::to_string(i + 1);
@@ -228,8 +229,11 @@ void TfrlDANFeRLSimplificado::Duplicatas() {
     C("rllFatData" + n).text = FormatDateWithSlashes(d.dVenc);
     C("rllFatValor" + n).text = danfe::Money(d.vDup);
   }
-  // Rows start at 26 and are 13 apart: one or two rows need more than 22 each.
-  band.height = std::max(22.0 * linhas, 26.0 + 13.0 * linhas);
+  // The band takes the design's height per row, or, for one or two rows, the
+  // room down to the end of the last row.
+  const double primeira = C("rllFatNum1").top;
+  const double passo = C("rllFatNum2").top - primeira;
+  band.height = std::max(C("rlbFaturaPorLinha").height * linhas, primeira + passo * linhas);
 }
 
 }  // namespace velnor
