@@ -35,12 +35,13 @@ void TfrlDANFeRLPaisagem::Preparar() {
   TfrlDANFeRLRetrato::Preparar();
   RLNFe.SetBeforePrint("rlbCabecalhoItens", [this](Band&, bool&) {
     Control& esquerda = C("pnlCabecalho");
-    C("pnlCabecalho1").left = esquerda.width + 1;
+    C("pnlCabecalho1").left = esquerda.Right() + FEntrePaineis;
   });
 }
 
 void TfrlDANFeRLPaisagem::MargensEFaixa() {
   FLarguraDada = false;
+  FEntrePaineis = C("pnlCabecalho1").left - C("pnlCabecalho").Right();
   TfrlDANFeRLRetrato::MargensEFaixa();
   FMargemEsquerda = RLNFe.Layout().page.marginLeftMm;
 }

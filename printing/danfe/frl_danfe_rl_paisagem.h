@@ -43,6 +43,8 @@ class TfrlDANFeRLPaisagem : public TfrlDANFeRLRetrato {
  private:
   void CentralizarMarcaDagua();
   bool FLarguraDada = false;
+  // The room between the items header's two panels, as designed.
+  double FEntrePaineis = 0;
   // Left margin of the bands while the stub strip stands left of them.
   double FMargemEsquerda = 0;
 };
