@@ -20,6 +20,7 @@ using namespace report;
 TfrlDANFeRLPaisagem::TfrlDANFeRLPaisagem() : TfrlDANFeRLRetrato("danfe_paisagem") {
   FColunaDesconto = {"rlsDesconto",   "rlsValorUnitario", "rlsValorTotal", "lblValorUnit",
                      "lblValorUnitarioInf", "lblValorTotalSup", "lblValorTotal", "lblqtd"};
+  FCabecalhoItens = {"rlsProd", "rlsMcm", "rllEAN", "txtEAN", "rlsProdEAN", "LinhaProdEAN"};
   FBandaRetirada = "rlbQuandoRetirada";
   FBandaEntrega = "rlbQuandoEntrega";
   FSeparadorCEP = " CEP:";
@@ -86,55 +87,6 @@ void TfrlDANFeRLPaisagem::MarcasDeSituacao() {
     homologacao.visible = fpNFe->Ide.tpAmb == taHomologacao;
     homologacao.text = homologacao.visible ? "AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL" : "";
   }
-}
-
-void TfrlDANFeRLPaisagem::CabecalhoColunasItens() {
-  const int largura = LarguraDoCodigo();
-  Control& codigo = C("rlmCodProd");
-  Control& divisor = C("rlsProd");
-  Control& linha = C("LinhaDescricao");
-  Control& rotuloEan = C("rllEAN");
-  Control& ean = C("txtEAN");
-  Control& divisorEan = C("rlsProdEAN");
-  Control& linhaEan = C("LinhaProdEAN");
-  Control& descricao = C("rlmDescricaoProduto");
-  Control& memo = C("rlmDescricao");
-  const Control& ncm = C("rlsMcm");
-  const Control& linhaNcm = C("LinhaNCM");
-  // The columns follow the code column at the distances the design gives
-  // them, with the EAN's column; without it the description closes up.
-  const double aposCodigo = divisor.left - codigo.Right();
-  const double antesDoEan = rotuloEan.left - divisor.left;
-  const double antesDaCelulaEan = ean.left - linha.left;
-  const double aposEan = divisorEan.left - rotuloEan.Right();
-  const double aposCelulaEan = linhaEan.left - ean.Right();
-  const double aposDivisor = descricao.left - divisorEan.left;
-  const double antesDoNcm = ncm.left - descricao.Right();
-  const double aposLinha = memo.left - linhaEan.left;
-  const double antesDaLinhaNcm = linhaNcm.left - memo.Right();
-  C("txtCodigo").width = codigo.width = largura;
-  divisor.left = codigo.Right() + aposCodigo;
-  linha.left = divisor.left;
-  const bool comEan = fpDANFe->ExibeEAN();
-  for (Control* c : {&rotuloEan, &ean, &divisorEan, &linhaEan}) c->visible = comEan;
-  double ultimoDivisor = divisor.left, ultimaLinha = linha.left;
-  if (comEan) {
-    rotuloEan.left = divisor.left + antesDoEan;
-    ean.left = linha.left + antesDaCelulaEan;
-    divisorEan.left = rotuloEan.Right() + aposEan;
-    linhaEan.left = ean.Right() + aposCelulaEan;
-    ultimoDivisor = divisorEan.left;
-    ultimaLinha = linhaEan.left;
-  }
-  descricao.left = ultimoDivisor + aposDivisor;
-  descricao.width = ncm.left - antesDoNcm - descricao.left;
-  memo.left = ultimaLinha + aposLinha;
-  memo.width = linhaNcm.left - antesDaLinhaNcm - memo.left;
-  // A header on one line or on two takes the design's box for that case.
-  if (codigo.width > 90) AlturaDe(codigo, C("rlmCodProdUmaLinha"));
-  codigo.text = codigo.width > 113 ? "CÓDIGO DO PRODUTO / SERVIÇO" : "CÓDIGO DO PROD. / SERV.";
-  if (descricao.width <= 128) AlturaDe(descricao, C("rlmDescricaoProdutoDuasLinhas"));
-  descricao.text = descricao.width > 72 ? "DESCRIÇÃO DO PRODUTO / SERVIÇO" : "DESCR. PROD. / SERV.";
 }
 
 void TfrlDANFeRLPaisagem::AplicarFontes() {

@@ -22,7 +22,6 @@ class TfrlDANFeRLPaisagem : public TfrlDANFeRLRetrato {
   void CarregarLogoEMarcaDagua() override;
   void ResumoCanhoto() override;
   void MarcasDeSituacao() override;
-  void CabecalhoColunasItens() override;
   void AplicarFontes() override;
   void AlturaDasLinhas() override;
   void QuadroDoTransporte() override;

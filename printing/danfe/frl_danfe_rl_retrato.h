@@ -48,7 +48,7 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
   virtual void ResumoCanhoto();
   virtual void LinhasRodape();
   virtual void MarcasDeSituacao();
-  virtual void CabecalhoColunasItens();
+  void CabecalhoColunasItens();
   // The code column's width: LarguraCodProd, or wider, up to 90 pixels, when
   // a code of the note does not fit it whole at the smallest size.
   int LarguraDoCodigo();
@@ -115,6 +115,18 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
   virtual void RLBandInfAdBeforePrint(report::Band& band, bool& print);
 
   std::optional<report::ReportLayout> FDesenho;
+  // Names of the item header's divider after the code column and of the one
+  // before the NCM; the EAN's caption, cell and their lines on the forms that
+  // have them.
+  struct DesenhoCabecalhoItens {
+    const char* divisor;
+    const char* ncm;
+    const char* rotuloEan = nullptr;
+    const char* ean = nullptr;
+    const char* divisorEan = nullptr;
+    const char* linhaEan = nullptr;
+  };
+  DesenhoCabecalhoItens FCabecalhoItens{"rlsDivProd", "rlsDivProd2"};
   // Names of the columns around the discount; the design holds, as controls
   // named after the item's fields with "ComDesconto" added, where the
   // quantity, unit value and total columns and their lines stand when the

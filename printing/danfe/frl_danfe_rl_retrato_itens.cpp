@@ -44,28 +44,51 @@ int TfrlDANFeRLRetrato::LarguraDoCodigo() {
 }
 
 void TfrlDANFeRLRetrato::CabecalhoColunasItens() {
+  const DesenhoCabecalhoItens& d = FCabecalhoItens;
   const int largura = LarguraDoCodigo();
   Control& codigo = C("rlmCodProd");
-  Control& divisor = C("rlsDivProd");
+  Control& divisor = C(d.divisor);
   Control& linha = C("LinhaDescricao");
   Control& descricao = C("rlmDescricaoProduto");
   Control& memo = C("rlmDescricao");
-  const Control& ncm = C("rlsDivProd2");
+  const Control& ncm = C(d.ncm);
   const Control& linhaNcm = C("LinhaNCM");
-  // The description's header and cell follow the code column at the
-  // distances the design gives them.
+  // The columns follow the code column at the distances the design gives
+  // them, with the EAN's column where the form has one and shows it; without
+  // it the description closes up.
+  const bool comEan = d.rotuloEan != nullptr && fpDANFe->ExibeEAN();
+  Control nenhum;
+  Control& rotuloEan = d.rotuloEan != nullptr ? C(d.rotuloEan) : nenhum;
+  Control& ean = d.ean != nullptr ? C(d.ean) : nenhum;
+  Control& divisorEan = d.divisorEan != nullptr ? C(d.divisorEan) : nenhum;
+  Control& linhaEan = d.linhaEan != nullptr ? C(d.linhaEan) : nenhum;
   const double aposCodigo = divisor.left - codigo.Right();
-  const double aposDivisor = descricao.left - divisor.left;
+  const double antesDoEan = rotuloEan.left - divisor.left;
+  const double antesDaCelulaEan = ean.left - linha.left;
+  const double aposEan = divisorEan.left - rotuloEan.Right();
+  const double aposCelulaEan = linhaEan.left - ean.Right();
+  const Control& antesDaDescricao = d.divisorEan != nullptr ? divisorEan : divisor;
+  const Control& antesDoMemo = d.linhaEan != nullptr ? linhaEan : linha;
+  const double aposDivisor = descricao.left - antesDaDescricao.left;
   const double antesDoNcm = ncm.left - descricao.Right();
-  const double aposLinha = memo.left - linha.left;
+  const double aposLinha = memo.left - antesDoMemo.left;
   const double antesDaLinhaNcm = linhaNcm.left - memo.Right();
-  C("txtCodigo").width = largura;
-  codigo.width = largura;
+  C("txtCodigo").width = codigo.width = largura;
   divisor.left = codigo.Right() + aposCodigo;
   linha.left = divisor.left;
-  descricao.left = divisor.left + aposDivisor;
+  for (Control* c : {&rotuloEan, &ean, &divisorEan, &linhaEan}) c->visible = comEan;
+  double ultimoDivisor = divisor.left, ultimaLinha = linha.left;
+  if (comEan) {
+    rotuloEan.left = divisor.left + antesDoEan;
+    ean.left = linha.left + antesDaCelulaEan;
+    divisorEan.left = rotuloEan.Right() + aposEan;
+    linhaEan.left = ean.Right() + aposCelulaEan;
+    ultimoDivisor = divisorEan.left;
+    ultimaLinha = linhaEan.left;
+  }
+  descricao.left = ultimoDivisor + aposDivisor;
   descricao.width = ncm.left - antesDoNcm - descricao.left;
-  memo.left = linha.left + aposLinha;
+  memo.left = ultimaLinha + aposLinha;
   memo.width = linhaNcm.left - antesDaLinhaNcm - memo.left;
   // A header on one line or on two takes the design's box for that case.
   if (codigo.width > 90) AlturaDe(codigo, C("rlmCodProdUmaLinha"));
