@@ -18,7 +18,7 @@ namespace velnor {
 using namespace report;
 
 TfrlDANFeRLPaisagem::TfrlDANFeRLPaisagem() : TfrlDANFeRLRetrato("danfe_paisagem") {
-  FColunaDesconto = {"rlsDesconto",   "rlsValorUnitario", "rlsValorTotal", "lblValorUnit",
+  FColunaDesconto = {"rlsDesconto",         "rlsValorUnitario", "rlsValorTotal", "lblValorUnit",
                      "lblValorUnitarioInf", "lblValorTotalSup", "lblValorTotal", "lblqtd"};
   FCabecalhoItens = {"rlsProd", "rlsMcm", "rllEAN", "txtEAN", "rlsProdEAN", "LinhaProdEAN"};
   FBandaRetirada = "rlbQuandoRetirada";
