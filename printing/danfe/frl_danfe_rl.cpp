@@ -33,6 +33,17 @@ void TfrlDANFeRL::Arranjar(report::Control& controle, const report::Control& cai
   controle.height = caixa.height;
 }
 
+int TfrlDANFeRL::Copias(const std::string& nome, int primeira) {
+  int copias = 0;
+  while (RLNFe.FindControl(nome + std::to_string(primeira + copias)) != nullptr) ++copias;
+  return copias;
+}
+
+void TfrlDANFeRL::AlturaDe(report::Control& controle, const report::Control& caixa) {
+  controle.top = caixa.top;
+  controle.height = caixa.height;
+}
+
 report::PdfInfo TfrlDANFeRL::InformacoesPDF(const TNFe& ANFe) {
   const std::string numero = FormatFloat("000,000,000", ANFe.Ide.nNF);
   report::PdfInfo info;

@@ -74,6 +74,11 @@ class TfrlDANFeRL {
   // design says where the control goes in a case of its own (the logo
   // expanded or on top, the stub without its summary).
   static void Arranjar(report::Control& controle, const report::Control& caixa);
+  // The copies of a repeated control in the report, named `nome` followed by
+  // `primeira`, `primeira` + 1 and so on.
+  int Copias(const std::string& nome, int primeira);
+  // Gives the control the top and height of `caixa`, keeping its left and width.
+  static void AlturaDe(report::Control& controle, const report::Control& caixa);
 
  private:
   void FormCreate();

@@ -17,37 +17,18 @@ namespace velnor {
 
 using namespace report;
 
-namespace {
-// Width of the bands.
-constexpr double kLargura = 998;
-}  // namespace
-
 TfrlDANFeRLPaisagem::TfrlDANFeRLPaisagem() : TfrlDANFeRLRetrato("danfe_paisagem") {
-  FColunaDesconto = {"rlsDesconto",
-                     "rlsValorUnitario",
-                     "rlsValorTotal",
-                     "lblValorUnit",
-                     "lblValorUnitarioInf",
-                     "lblValorTotalSup",
-                     "lblValorTotal",
-                     "lblqtd",
-                     51,
-                     180,
-                     182,
-                     62,
-                     244,
-                     247,
-                     43,
-                     8,
-                     10};
-  FImpostos = {638, 151, 189, 1};
+  FColunaDesconto = {"rlsDesconto",         "rlsValorUnitario", "rlsValorTotal", "lblValorUnit",
+                     "lblValorUnitarioInf", "lblValorTotalSup", "lblValorTotal", "lblqtd"};
+  FCabecalhoItens = {"rlsProd", "rlsMcm", "rllEAN", "txtEAN", "rlsProdEAN", "LinhaProdEAN"};
   FBandaRetirada = "rlbQuandoRetirada";
   FBandaEntrega = "rlbQuandoEntrega";
   FSeparadorCEP = " CEP:";
   FPagamentoAVista = "PAGAMENTO À VISTA";
   FRodapeExpansivel = {2, 1};
-  FGrades = {5, 12, 1, false, {15, 1, 5, "rllFatura", "DUPL", "DUPLICATA"},
-             {15, 0, 5, "rllPagamento", "PAGT", "PAGAMENTO"}};
+  FGrades = {false,
+             {"rllFatNum", 1, "rliFatura", "rllFatura", "DUPL", "DUPLICATA"},
+             {"RLPagDescricao", 0, "rliPagamentoReal", "rllPagamento", "PAGT", "PAGAMENTO"}};
   FLinhasInfAd = {"RLDInfAdEsquerda", "RLDrawFinal", "RLDInfAdcBarra"};
 }
 
@@ -55,12 +36,13 @@ void TfrlDANFeRLPaisagem::Preparar() {
   TfrlDANFeRLRetrato::Preparar();
   RLNFe.SetBeforePrint("rlbCabecalhoItens", [this](Band&, bool&) {
     Control& esquerda = C("pnlCabecalho");
-    C("pnlCabecalho1").left = esquerda.width + 1;
+    C("pnlCabecalho1").left = esquerda.Right() + FEntrePaineis;
   });
 }
 
 void TfrlDANFeRLPaisagem::MargensEFaixa() {
   FLarguraDada = false;
+  FEntrePaineis = C("pnlCabecalho1").left - C("pnlCabecalho").Right();
   TfrlDANFeRLRetrato::MargensEFaixa();
   FMargemEsquerda = RLNFe.Layout().page.marginLeftMm;
 }
@@ -71,15 +53,14 @@ void TfrlDANFeRLPaisagem::CarregarLogoEMarcaDagua() {
 }
 
 void TfrlDANFeRLPaisagem::AjustarAlturaItens() {
-  const int base = fpDANFe->Fonte.Nome == nfCourierNew ? 10 : 11;
-  // A spacing of base + 2 already counts, as the rows of 13 and 14 px show.
+  // The row as designed, a pixel shorter in Courier; a spacing of the row
+  // and 2 or more replaces it.
+  Band& itens = B("rlbItens");
+  const int base = static_cast<int>(itens.height) - (fpDANFe->Fonte.Nome == nfCourierNew ? 1 : 0);
   const int altura = fpDANFe->EspacoEntreProdutos >= base + 2 ? fpDANFe->EspacoEntreProdutos : base;
   FAlturaItem = altura;
-  B("rlbItens").height = altura;
+  itens.height = altura;
   C("pnlItens").height = C("pnlItens1").height = altura;
-  for (const char* painel : {"pnlItens", "pnlItens1"})
-    for (Control& c : C(painel).children)
-      if (c.kind != ControlKind::Line) c.top = 0;
 }
 
 void TfrlDANFeRLPaisagem::ResumoCanhoto() {
@@ -106,40 +87,6 @@ void TfrlDANFeRLPaisagem::MarcasDeSituacao() {
     homologacao.visible = fpNFe->Ide.tpAmb == taHomologacao;
     homologacao.text = homologacao.visible ? "AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL" : "";
   }
-}
-
-void TfrlDANFeRLPaisagem::CabecalhoColunasItens() {
-  const int largura = LarguraDoCodigo();
-  Control& codigo = C("rlmCodProd");
-  C("txtCodigo").width = codigo.width = largura;
-  Control& divisor = C("rlsProd");
-  divisor.left = largura + 2;
-  Control& linha = C("LinhaDescricao");
-  linha.left = divisor.left;
-  const bool ean = fpDANFe->ExibeEAN();
-  for (const char* n : {"rllEAN", "txtEAN", "rlsProdEAN", "LinhaProdEAN"}) C(n).visible = ean;
-  double ultimoDivisor = divisor.left, ultimaLinha = linha.left;
-  if (ean) {
-    C("rllEAN").left = divisor.left + 2;
-    C("txtEAN").left = linha.left + 2;
-    C("rlsProdEAN").left = C("rllEAN").Right() + 2;
-    C("LinhaProdEAN").left = C("txtEAN").Right() + 2;
-    ultimoDivisor = C("rlsProdEAN").left;
-    ultimaLinha = C("LinhaProdEAN").left;
-  }
-  Control& descricao = C("rlmDescricaoProduto");
-  descricao.left = ultimoDivisor + 2;
-  descricao.width = C("rlsMcm").left - 3 - descricao.left;
-  Control& memo = C("rlmDescricao");
-  memo.left = ultimaLinha + 2;
-  memo.width = C("LinhaNCM").left - 24 - memo.left;
-  codigo.top = 3;
-  codigo.height = codigo.width > 90 ? 7 : 14;
-  codigo.text = codigo.width > 113 ? "CÓDIGO DO PRODUTO / SERVIÇO" : "CÓDIGO DO PROD. / SERV.";
-  const bool umaLinha = descricao.width > 128;
-  descricao.top = umaLinha ? 8 : 3;
-  descricao.height = umaLinha ? 7 : 14;
-  descricao.text = descricao.width > 72 ? "DESCRIÇÃO DO PRODUTO / SERVIÇO" : "DESCR. PROD. / SERV.";
 }
 
 void TfrlDANFeRLPaisagem::AplicarFontes() {
@@ -218,8 +165,7 @@ void TfrlDANFeRLPaisagem::AlturaDasLinhas() {
     Control& sombra = C("RLDraw27");
     LinhaDaFatura(box, sombra, H);
     Control& cinza = C("RLLabel5");
-    cinza.top = 1;
-    cinza.height = sombra.top - 1;
+    cinza.height = sombra.top - cinza.top;
     B("rlbFaturaReal").height = box.Bottom() + 2;
     TitulosGirados("rlbFaturaReal", box);
   }
@@ -258,26 +204,14 @@ void TfrlDANFeRLPaisagem::LocaisEntregaRetirada() {
       if (c.name.rfind("RLLquadro", 0) == 0) c.font = fonte;
 }
 
-void TfrlDANFeRLPaisagem::Impostos() {
-  TfrlDANFeRLRetrato::Impostos();
-  // The first cell follows the title column's line.
-  const double zero = C("rliDivImposto0").left;
-  Control& legenda = C("RLLabel1");
-  legenda.left = zero + 3;
-  Control& base = C("rllBaseICMS");
-  base.left = legenda.left + 4;
-  base.width = C("rliDivImposto1").left - zero - 10;
-}
-
 void TfrlDANFeRLPaisagem::LegendasCST() {
   const bool simples = fpNFe->Emit.CRT == crtSimplesNacional;
   Control& cst1 = C("lblCST1");
   Control& cst2 = C("lblCST2");
   cst1.text = simples ? "CSOSN" : "CST";
   cst2.text = simples ? "/ CST" : "";
-  // The smallest legible size, the second line below the first.
+  // The smallest legible size.
   cst1.font.size = cst2.font.size = report::kSmallestFontSize;
-  cst2.top = cst1.top + 9;
   if (fpDANFe->ImprimeDescPorPercentual) {
     C("lblPercValorDesc").text = "PERC.(%)";
     fpDANFe->SetImprimeTotalLiquido(false);
@@ -293,9 +227,10 @@ void TfrlDANFeRLPaisagem::LegendasCST() {
 void TfrlDANFeRLPaisagem::LayoutCanhoto() {
   Control& canhoto = C("pnlCanhoto");
   Control& divisao = C("pnlDivisao");
-  PageSetup& page = RLNFe.Layout().page;
+  ReportLayout& layout = RLNFe.Layout();
+  PageSetup& page = layout.page;
   if (fpDANFe->PosCanhoto == prRodape) {
-    divisao.left = kLargura;
+    divisao.left = layout.bandWidth;
     canhoto.left = divisao.Right();
   } else {
     // Header or left: the strips stand, as designed, left of the bands, which
@@ -306,7 +241,7 @@ void TfrlDANFeRLPaisagem::LayoutCanhoto() {
 
 void TfrlDANFeRLPaisagem::CentralizarMarcaDagua() {
   Control& marca = C("rliMarcaDagua1");
-  marca.left = static_cast<int>(kLargura) / 2 - static_cast<int>(marca.width) / 2;
+  marca.left = static_cast<int>(RLNFe.Layout().bandWidth) / 2 - static_cast<int>(marca.width) / 2;
 }
 
 void TfrlDANFeRLPaisagem::DadosAdicionaisExpansiveis() {
@@ -325,11 +260,7 @@ void TfrlDANFeRLPaisagem::DadosAdicionaisExpansiveis() {
 
 void TfrlDANFeRLPaisagem::rlbEmitenteBeforePrint(Band& band) {
   TfrlDANFeRLRetrato::rlbEmitenteBeforePrint(band);
-  if (RLNFe.PageNumber() <= 1) return;
-  Band& itens = B("rlbCabecalhoItens");
-  itens.height = 35;
-  itens.autoSize = false;
-  if (FLarguraDada) return;
+  if (RLNFe.PageNumber() <= 1 || FLarguraDada) return;
   // From page 2 on the stub strip is gone and its width goes to the frames.
   FLarguraDada = true;
   Control& canhoto = C("pnlCanhoto");
@@ -348,7 +279,8 @@ void TfrlDANFeRLPaisagem::rlbEmitenteBeforePrint(Band& band) {
   Control& inf = C("RLDInfAdcBarra");
   fTamanhoBandInf = static_cast<int>(inf.width);
   inf.width = w + fTamanhoBandInf;
-  C("RLDrawFinal").left = inf.width - 1;
+  Control& direita = C("RLDrawFinal");
+  direita.left = inf.width - direita.width;
 }
 
 void TfrlDANFeRLPaisagem::rlbDadosAdicionaisBeforePrint(Band&) {
@@ -365,7 +297,8 @@ void TfrlDANFeRLPaisagem::rlbItensBeforePrint(Band& band, bool&) {
   Control& direita = C("pnlItens1");
   esquerda.width = C("pnlCabecalho").width;
   direita.left = C("pnlCabecalho1").left;
-  C("LinhaNCM").left = esquerda.width - 1;
+  Control& linhaNcm = C("LinhaNCM");
+  linhaNcm.left = esquerda.width - linhaNcm.width;
   C("txtCodigo").text = prod.cProd;
   C("txtEAN").text = prod.cEAN;
   C("rlmDescricao").text = fpDANFe->ManterXProd(*fpNFe, item);
@@ -398,7 +331,8 @@ void TfrlDANFeRLPaisagem::rlbItensBeforePrint(Band& band, bool&) {
       if (c.name.rfind("FundoItem", 0) == 0) c.height = altura;
     }
   }
-  C("LinhaFimItens").top = altura - 1;
+  Control& fim = C("LinhaFimItens");
+  fim.top = altura - fim.height;
   // Highlight every other row: the first plain, the second shaded, and so on
   // (by the item's place, so that telling the row again changes nothing).
   Control& fundo = C("FundoItem");

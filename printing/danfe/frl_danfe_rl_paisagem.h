@@ -22,7 +22,6 @@ class TfrlDANFeRLPaisagem : public TfrlDANFeRLRetrato {
   void CarregarLogoEMarcaDagua() override;
   void ResumoCanhoto() override;
   void MarcasDeSituacao() override;
-  void CabecalhoColunasItens() override;
   void AplicarFontes() override;
   void AlturaDasLinhas() override;
   void QuadroDoTransporte() override;
@@ -30,7 +29,6 @@ class TfrlDANFeRLPaisagem : public TfrlDANFeRLRetrato {
   void TitulosGirados(const char* banda, const report::Control& caixa);
   void IdentificacaoEChave() override;
   void LocaisEntregaRetirada() override;
-  void Impostos() override;
   void LegendasCST() override;
   void LayoutCanhoto() override;
   void DadosAdicionaisExpansiveis() override;
@@ -44,6 +42,8 @@ class TfrlDANFeRLPaisagem : public TfrlDANFeRLRetrato {
  private:
   void CentralizarMarcaDagua();
   bool FLarguraDada = false;
+  // The room between the items header's two panels, as designed.
+  double FEntrePaineis = 0;
   // Left margin of the bands while the stub strip stands left of them.
   double FMargemEsquerda = 0;
 };

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <array>
 #include <filesystem>
 
 #include "fiscal/text/text_utils.h"
@@ -61,6 +62,7 @@ void TfrlDANFeRLRetrato::RestaurarDesenho() {
   else
     RLNFe.Layout() = *FDesenho;
   if (FRecebemoDe.empty()) FRecebemoDe = C("rllRecebemosDe").text;
+  FAlturaInfAd = B("RLBandInfAd").height;
 }
 
 // The preparation steps of every pass, in their order; each form says what a
@@ -115,8 +117,10 @@ void TfrlDANFeRLRetrato::QuantidadeDeItens() { fpQuantItens = fpNFe->Det.Count()
 void TfrlDANFeRLRetrato::TituloDoRelatorio() { RLNFe.Layout().name = KeepDigitsOnly(fpNFe->infNFe.ID); }
 
 void TfrlDANFeRLRetrato::AjustarAlturaItens() {
-  FAlturaItem = std::max(fpDANFe->EspacoEntreProdutos, 12);
-  B("rlbItens").height = FAlturaItem;
+  // The row as designed, or higher as the spacing asks.
+  Band& itens = B("rlbItens");
+  FAlturaItem = std::max(static_cast<double>(fpDANFe->EspacoEntreProdutos), itens.height);
+  itens.height = FAlturaItem;
 }
 
 void TfrlDANFeRLRetrato::CarregarLogoEMarcaDagua() {
@@ -313,8 +317,7 @@ void TfrlDANFeRLRetrato::AlturaDasLinhas() {
   }
   // Recipient.
   {
-    Control& titulo = C("RLLabel18");
-    titulo.top = 0;
+    const Control& titulo = C("RLLabel18");
     Control& box = C("RLDraw15");
     box.top = titulo.height + 1;
     box.height = 3 * H + 2;
@@ -417,57 +420,69 @@ void TfrlDANFeRLRetrato::LayoutCanhoto() {
   } else if (fpDANFe->PosCanhotoLayout == prlBarra) {
     B("rlbReciboHeader").visible = false;
     Band& band = B("rlbReciboHeaderBarra");
-    band.height = 65 + (resumo ? 20 : 0);
     Control& frame = C("rlBarraiCanhoto");
-    frame.height = band.height;
     const Control& recebemos = C("rllRecebemosDe");
     Control& frase = C("RLBarraRecebemosDe");
     Control& sumario = C("RLBarraResumo");
-    // The texts stand, as designed, left of the title row.
+    Control& separador = C("rlBarraiCanhoto1");
+    Control& nfe = C("rllBarraNFe");
+    Control& numero = C("rllBarraNumNF");
+    Control& serie = C("rllBarraSERIE");
+    Control& codigo = C("RLBarraBarcode");
+    Control& v2 = C("rlBarraiCanhoto2");
+    Control& v3 = C("rlBarraiCanhoto3");
+    const std::array<Control*, 2> legendas = {&C("rllBarraDataRecebimento"), &C("rllBarraIdentificacao")};
+    // The distances as designed: the summary below the sentence and the
+    // separator below the summary; the title row above the separator's middle;
+    // the captions and the bar code below the separator; the band's bottom
+    // below the bar code.
+    const double abaixoDaFrase = sumario.top - frase.Bottom();
+    const double abaixoDoSumario = separador.top - sumario.Bottom();
+    const double acimaDoMeio = static_cast<int>(separador.top / 2) - nfe.top;
+    const std::array<double, 2> abaixoDoSeparador = {legendas[0]->top - separador.top,
+                                                     legendas[1]->top - separador.top};
+    const double codigoAbaixo = codigo.top - separador.top;
+    const double margem = band.height - codigo.Bottom();
+    band.height = C(resumo ? "rlBarraiCanhotoMinimo" : "rlBarraiCanhotoMinimoSemResumo").height;
+    frame.height = band.height;
+    // The texts stand, as designed, left of the title row; the sentence and
+    // the summary take the height of their lines.
     frase.font = recebemos.font;
     frase.text = recebemos.text;
     frase.height = report::PrintedHeight(frase);
-    Control& separador = C("rlBarraiCanhoto1");
     double titulos = 0;
     if (resumo) {
       const Control& r = C("rllResumo");
-      sumario.top = frase.Bottom() + 15;
+      sumario.top = frase.Bottom() + abaixoDaFrase;
       sumario.font = r.font;
       sumario.text = r.text;
       sumario.height = report::PrintedHeight(sumario);
-      separador.top = sumario.Bottom() + 20;
-      titulos = static_cast<int>(separador.top / 2) - 5;
+      separador.top = sumario.Bottom() + abaixoDoSumario;
+      titulos = static_cast<int>(separador.top / 2) - acimaDoMeio;
     } else {
       sumario.text.clear();
-      separador.top = sumario.Bottom() + 10;
-      titulos = 1;
+      separador.top = C("rlBarraiCanhoto1SemResumo").top;
+      titulos = C("rllBarraNFeSemResumo").top;
     }
-    C("rllBarraDataRecebimento").top = separador.top + 1;
-    C("rllBarraIdentificacao").top = separador.top + 1;
-    Control& v2 = C("rlBarraiCanhoto2");
+    for (std::size_t i = 0; i < legendas.size(); ++i) legendas[i]->top = separador.top + abaixoDoSeparador[i];
     v2.top = separador.top;
     v2.height = band.height - separador.top;
-    Control& v3 = C("rlBarraiCanhoto3");
     v3.top = separador.top;
     v3.height = band.height - separador.top;
-    Control& codigo = C("RLBarraBarcode");
     codigo.text = C("rlbCodigoBarras").text;
     codigo.height = C("rlbCodigoBarras").height;
-    codigo.top = separador.top + 3;
-    Control& nfe = C("rllBarraNFe");
+    codigo.top = separador.top + codigoAbaixo;
     nfe.top = titulos;
-    Control& numero = C("rllBarraNumNF");
     numero.top = titulos;
     numero.font = nfe.font;
     numero.font.bold = true;
     numero.text = C("rllNumNF0").text;
-    Control& serie = C("rllBarraSERIE");
     serie.top = titulos;
     serie.font = nfe.font;
     serie.text = C("rllSERIE0").text;
     // A band too short for the bar code under the separator grows to hold it.
-    if (codigo.Bottom() + 2 > band.height) {
-      band.height = codigo.Bottom() + 2;
+    if (codigo.Bottom() + margem > band.height) {
+      band.height = codigo.Bottom() + margem;
       frame.height = band.height;
       v2.height = v3.height = band.height - separador.top;
     }
@@ -504,17 +519,18 @@ Control& Named(Band& band, std::string_view name) {
   throw EReportError("Controle não encontrado no relatório: " + std::string(name));
 }
 
-// The frame of a continuation band follows its memo.
-void Emoldurar(Band& band) {
+// The frame of a continuation band follows its memo, its bottom rule
+// `abaixo` below it and its sides down to the rule's bottom.
+void Emoldurar(Band& band, double abaixo) {
   Control& memo = Named(band, "rlmContinuacaoDadosAdicionais");
   memo.height = std::max(memo.height, report::PrintedHeight(memo));
   Control& inferior = Named(band, "LinhaDCInferior");
-  inferior.top = memo.Bottom() + 2;
+  inferior.top = memo.Bottom() + abaixo;
   const double topo = Named(band, "LinhaDCSuperior").top;
   for (const char* lado : {"LinhaDCEsquerda", "LinhaDCDireita"}) {
     Control& l = Named(band, lado);
     l.top = topo;
-    l.height = inferior.top - topo + 1;
+    l.height = inferior.top - topo + inferior.height;
   }
   band.height = std::max(band.height, inferior.Bottom());
 }
@@ -532,6 +548,7 @@ void TfrlDANFeRLRetrato::MolduraContinuacao() {
   for (const char* faixa : {"rlbCanceladaDenegada", "rlbAvisoContingencia"})
     if (B(faixa).visible) corpo -= B(faixa).height;
   Control& memo = Named(band, "rlmContinuacaoDadosAdicionais");
+  const double abaixo = Named(band, "LinhaDCInferior").top - memo.Bottom();
   const std::vector<QString> linhas =
       WrapText(memo.font, QString::fromStdString(memo.text), memo.width, memo.wordWrap);
   const auto porBanda = static_cast<std::size_t>(std::max(1.0, (corpo - memo.top - 4) / LineHeight(memo.font)));
@@ -547,12 +564,12 @@ void TfrlDANFeRLRetrato::MolduraContinuacao() {
       Band copia = desenho;
       copia.name += std::to_string(copias.size() + 2);
       Named(copia, "rlmContinuacaoDadosAdicionais").text = juntar(de, std::min(linhas.size(), de + porBanda));
-      Emoldurar(copia);
+      Emoldurar(copia, abaixo);
       copias.push_back(std::move(copia));
     }
     memo.text = juntar(0, porBanda);
   }
-  Emoldurar(band);
+  Emoldurar(band, abaixo);
   std::vector<Band>& bands = RLNFe.Layout().bands;
   auto depois = std::find_if(bands.begin(), bands.end(), [](const Band& b) {
                   return b.name == "rlbContinuacaoInformacoesComplementares";
@@ -585,7 +602,7 @@ void TfrlDANFeRLRetrato::rlbEmitenteBeforePrint(Band& band) {
   if (fpQuantItens > 0) {
     cabecalho.visible = true;
     C("lblDadosDoProduto").text = "CONTINUAÇÃO DOS DADOS DO PRODUTO / SERVIÇOS";
-    C("rliMarcaDagua1").top = 300;
+    C("rliMarcaDagua1").top = C("rliMarcaDagua1Continuacao").top;
   } else {
     cabecalho.visible = false;
   }

@@ -48,7 +48,7 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
   virtual void ResumoCanhoto();
   virtual void LinhasRodape();
   virtual void MarcasDeSituacao();
-  virtual void CabecalhoColunasItens();
+  void CabecalhoColunasItens();
   // The code column's width: LarguraCodProd, or wider, up to 90 pixels, when
   // a code of the note does not fit it whole at the smallest size.
   int LarguraDoCodigo();
@@ -115,7 +115,22 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
   virtual void RLBandInfAdBeforePrint(report::Band& band, bool& print);
 
   std::optional<report::ReportLayout> FDesenho;
-  // Names and design numbers of the columns around the discount.
+  // Names of the item header's divider after the code column and of the one
+  // before the NCM; the EAN's caption, cell and their lines on the forms that
+  // have them.
+  struct DesenhoCabecalhoItens {
+    const char* divisor;
+    const char* ncm;
+    const char* rotuloEan = nullptr;
+    const char* ean = nullptr;
+    const char* divisorEan = nullptr;
+    const char* linhaEan = nullptr;
+  };
+  DesenhoCabecalhoItens FCabecalhoItens{"rlsDivProd", "rlsDivProd2"};
+  // Names of the columns around the discount; the design holds, as controls
+  // named after the item's fields with "ComDesconto" added, where the
+  // quantity, unit value and total columns and their lines stand when the
+  // discount column shows.
   struct DesenhoColunaDesconto {
     const char* divisorDesconto;
     const char* divisorUnitario;
@@ -125,31 +140,10 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
     const char* totalSup;
     const char* totalInf;
     const char* legendaQuantidade;
-    double quantidade, linhaUnitario, campoUnitario, larguraUnitario, linhaTotal, campoTotal, larguraTotal;
-    double topoUmaLinha, topoDuasLinhas;
   };
-  DesenhoColunaDesconto FColunaDesconto{"rlsDivProd14",
-                                        "rlsDivProd7",
-                                        "rlsDivProd8",
-                                        "lblValorUnitarioSup",
-                                        "lblValorUnitarioInf",
-                                        "lblValorTotalSup",
-                                        "lblValorTotal",
-                                        "lblQuantidade",
-                                        45,
-                                        404,
-                                        405,
-                                        50,
-                                        455,
-                                        455,
-                                        52,
-                                        18,
-                                        21};
-  // Design numbers of the tax box's first row.
-  struct DesenhoImpostos {
-    double divisorTributos, passoComTributos, passoSemTributos, primeiroPassoExtra;
-  };
-  DesenhoImpostos FImpostos{460, 115, 143, 0};
+  DesenhoColunaDesconto FColunaDesconto{"rlsDivProd14",        "rlsDivProd7",      "rlsDivProd8",
+                                        "lblValorUnitarioSup", "lblValorUnitarioInf", "lblValorTotalSup",
+                                        "lblValorTotal",       "lblQuantidade"};
   // Names and texts the landscape words otherwise.
   std::string FBandaRetirada = "rlbRetirada";
   std::string FBandaEntrega = "rlbEntrega";
@@ -161,25 +155,31 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
     const char* inferior;
   };
   LinhasInfAd FLinhasInfAd{"RLDInfAdEsquerda", "RLDInfAdDireita", "RLDInfAdInferior"};
-  // The duplicates' and payments' grids: cells, rows of `porLinha` cells
-  // `passo` apart, the band `margem` taller than the frame; the vertical
-  // lines named after the frame; the title that words itself by the cells
-  // filled, if any.
+  // The duplicates' and payments' grids: the name of their cells' first
+  // column and its first number, the frame, whose vertical lines are named
+  // after it; the title that words itself by the cells filled, if any.
   struct DesenhoGrade {
-    int celulas, primeiraLinha, linhas;
+    const char* celula;
+    int primeira;
+    const char* moldura;
     const char* titulo;
     const char* curto;
     const char* longo;
   };
   struct DesenhoGrades {
-    int porLinha;
-    double passo, margem;
     // The first duplicate's number takes its text's width.
     bool numeroAjustavel;
     DesenhoGrade duplicatas, pagamentos;
   };
-  DesenhoGrades FGrades{4, 13, 17, true, {60, 1, 3, nullptr, nullptr, nullptr}, {16, 1, 3, nullptr, nullptr, nullptr}};
-  void Grade(report::Band& band, const std::string& moldura, const DesenhoGrade& grade, int preenchidas);
+  DesenhoGrades FGrades{true,
+                        {"rllFatNum", 1, "rliFatura", nullptr, nullptr, nullptr},
+                        {"RLPagDescricao", 0, "rliPagamentoReal", nullptr, nullptr, nullptr}};
+  // The cells of a grid as designed.
+  int Celulas(const DesenhoGrade& grade);
+  // The frame and the band follow the rows filled, the frame as high as the
+  // designed one less the rows left empty, the band as much taller than it as
+  // designed.
+  void Grade(report::Band& band, const DesenhoGrade& grade, int preenchidas);
   const char* FPagamentoAVista = "PAGAMENTO A VISTA";
   // The growing additional-data box: room below its memo, and how far below
   // it the print lines stand.
@@ -187,8 +187,10 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
     double folga, linhasAbaixo;
   };
   DesenhoRodapeExpansivel FRodapeExpansivel{10, 0};
-  // Height of an item row before its texts grow it.
-  double FAlturaItem = 12;
+  // Height of an item row before its texts grow it, set at every pass.
+  double FAlturaItem = 0;
+  // Height of an item's additional-information row as designed.
+  double FAlturaInfAd = 0;
 };
 
 }  // namespace velnor

@@ -44,26 +44,56 @@ int TfrlDANFeRLRetrato::LarguraDoCodigo() {
 }
 
 void TfrlDANFeRLRetrato::CabecalhoColunasItens() {
+  const DesenhoCabecalhoItens& d = FCabecalhoItens;
   const int largura = LarguraDoCodigo();
-  C("txtCodigo").width = largura;
   Control& codigo = C("rlmCodProd");
-  codigo.width = largura;
-  Control& divisor = C("rlsDivProd");
-  divisor.left = largura + 2;
-  C("LinhaDescricao").left = divisor.left;
+  Control& divisor = C(d.divisor);
+  Control& linha = C("LinhaDescricao");
   Control& descricao = C("rlmDescricaoProduto");
-  descricao.left = divisor.left + 2;
-  descricao.width = C("rlsDivProd2").left - 3 - descricao.left;
   Control& memo = C("rlmDescricao");
-  memo.left = C("LinhaDescricao").left + 2;
-  memo.width = C("LinhaNCM").left - 24 - memo.left;
-  auto linhas = [](Control& c, bool umaLinha) {
-    c.top = umaLinha ? 18 : 14;
-    c.height = umaLinha ? 7 : 14;
-  };
-  linhas(codigo, codigo.width > 90);
+  const Control& ncm = C(d.ncm);
+  const Control& linhaNcm = C("LinhaNCM");
+  // The columns follow the code column at the distances the design gives
+  // them, with the EAN's column where the form has one and shows it; without
+  // it the description closes up.
+  const bool comEan = d.rotuloEan != nullptr && fpDANFe->ExibeEAN();
+  Control nenhum;
+  Control& rotuloEan = d.rotuloEan != nullptr ? C(d.rotuloEan) : nenhum;
+  Control& ean = d.ean != nullptr ? C(d.ean) : nenhum;
+  Control& divisorEan = d.divisorEan != nullptr ? C(d.divisorEan) : nenhum;
+  Control& linhaEan = d.linhaEan != nullptr ? C(d.linhaEan) : nenhum;
+  const double aposCodigo = divisor.left - codigo.Right();
+  const double antesDoEan = rotuloEan.left - divisor.left;
+  const double antesDaCelulaEan = ean.left - linha.left;
+  const double aposEan = divisorEan.left - rotuloEan.Right();
+  const double aposCelulaEan = linhaEan.left - ean.Right();
+  const Control& antesDaDescricao = d.divisorEan != nullptr ? divisorEan : divisor;
+  const Control& antesDoMemo = d.linhaEan != nullptr ? linhaEan : linha;
+  const double aposDivisor = descricao.left - antesDaDescricao.left;
+  const double antesDoNcm = ncm.left - descricao.Right();
+  const double aposLinha = memo.left - antesDoMemo.left;
+  const double antesDaLinhaNcm = linhaNcm.left - memo.Right();
+  C("txtCodigo").width = codigo.width = largura;
+  divisor.left = codigo.Right() + aposCodigo;
+  linha.left = divisor.left;
+  for (Control* c : {&rotuloEan, &ean, &divisorEan, &linhaEan}) c->visible = comEan;
+  double ultimoDivisor = divisor.left, ultimaLinha = linha.left;
+  if (comEan) {
+    rotuloEan.left = divisor.left + antesDoEan;
+    ean.left = linha.left + antesDaCelulaEan;
+    divisorEan.left = rotuloEan.Right() + aposEan;
+    linhaEan.left = ean.Right() + aposCelulaEan;
+    ultimoDivisor = divisorEan.left;
+    ultimaLinha = linhaEan.left;
+  }
+  descricao.left = ultimoDivisor + aposDivisor;
+  descricao.width = ncm.left - antesDoNcm - descricao.left;
+  memo.left = ultimaLinha + aposLinha;
+  memo.width = linhaNcm.left - antesDaLinhaNcm - memo.left;
+  // A header on one line or on two takes the design's box for that case.
+  if (codigo.width > 90) AlturaDe(codigo, C("rlmCodProdUmaLinha"));
   codigo.text = codigo.width > 113 ? "CÓDIGO DO PRODUTO / SERVIÇO" : "CÓDIGO DO PROD. / SERV.";
-  linhas(descricao, descricao.width > 128);
+  if (descricao.width <= 128) AlturaDe(descricao, C("rlmDescricaoProdutoDuasLinhas"));
   descricao.text = descricao.width > 72 ? "DESCRIÇÃO DO PRODUTO / SERVIÇO" : "DESCR. PROD. / SERV.";
 }
 
@@ -85,11 +115,13 @@ void TfrlDANFeRLRetrato::ColunaDesconto() {
     }
   };
   if (mostra) {
-    quantidade.width = d.quantidade;
-    coluna("LinhaValorUnitario", d.divisorUnitario, d.linhaUnitario);
-    campos({d.unitarioSup, d.unitarioInf, "txtValorUnitario"}, d.campoUnitario, d.larguraUnitario);
-    coluna("LinhaValorTotal", d.divisorTotal, d.linhaTotal);
-    campos({d.totalSup, d.totalInf, "txtValorTotal"}, d.campoTotal, d.larguraTotal);
+    quantidade.width = C("txtQuantidadeComDesconto").width;
+    coluna("LinhaValorUnitario", d.divisorUnitario, C("LinhaValorUnitarioComDesconto").left);
+    const Control& unitarioComDesconto = C("txtValorUnitarioComDesconto");
+    campos({d.unitarioSup, d.unitarioInf, "txtValorUnitario"}, unitarioComDesconto.left, unitarioComDesconto.width);
+    coluna("LinhaValorTotal", d.divisorTotal, C("LinhaValorTotalComDesconto").left);
+    const Control& totalComDesconto = C("txtValorTotalComDesconto");
+    campos({d.totalSup, d.totalInf, "txtValorTotal"}, totalComDesconto.left, totalComDesconto.width);
   } else {
     // A third each of the span from the quantity to the discount's right edge.
     const double q = quantidade.left;
@@ -106,6 +138,8 @@ void TfrlDANFeRLRetrato::ColunaDesconto() {
   lq.left = quantidade.left;
   lq.width = quantidade.width;
   lq.text = quantidade.width > 47 ? "QUANTIDADE" : "QUANT.";
+  // A value's caption on one line stands as the quantity's; on two, its
+  // second line stands where designed.
   auto legenda = [&](const char* sup, const char* inf, double largura, double limite, const char* junto,
                      const char* baixo) {
     Control& s = C(sup);
@@ -113,7 +147,7 @@ void TfrlDANFeRLRetrato::ColunaDesconto() {
     s.visible = largura <= limite;
     if (s.visible) s.text = "VALOR";
     i.text = s.visible ? baixo : junto;
-    i.top = s.visible ? d.topoDuasLinhas : d.topoUmaLinha;
+    if (!s.visible) i.top = lq.top;
   };
   legenda(d.unitarioSup, d.unitarioInf, unitario.width, 61, "VALOR UNITÁRIO", "UNITÁRIO");
   legenda(d.totalSup, d.totalInf, total.width, 52, "VALOR TOTAL", "TOTAL");
@@ -217,7 +251,8 @@ void TfrlDANFeRLRetrato::rlbItensBeforePrint(Band& band, bool&) {
   band.height = altura;
   for (Control& c : band.controls)
     if (c.kind == ControlKind::Line && c.direction == LineDirection::Vertical) c.height = altura;
-  C("LinhaFimItens").top = altura - 1;
+  Control& fim = C("LinhaFimItens");
+  fim.top = altura - fim.height;
   Control& fundo = C("FundoItem");
   fundo.visible = false;
   if (fpDANFe->AlternaCoresProdutos) {
@@ -233,10 +268,12 @@ void TfrlDANFeRLRetrato::RLBandInfAdBeforePrint(Band& band, bool& print) {
   memo.text = text::ReplaceAll(text::Trim(det.infAdProd), ";", "\n");
   print = !memo.text.empty() && fpDANFe->ExibeInforAdicProduto() == infSeparadamente;
   if (!print) return;
-  const double altura = std::max(14.0, report::PrintedHeight(memo) + 2);
+  // As high as designed, or as its text and the designed room below it.
+  const double altura = std::max(FAlturaInfAd, report::PrintedHeight(memo) + (FAlturaInfAd - memo.Bottom()));
   band.height = altura;
   C(FLinhasInfAd.esquerda).height = C(FLinhasInfAd.direita).height = altura;
-  C(FLinhasInfAd.inferior).top = altura - 1;
+  Control& inferior = C(FLinhasInfAd.inferior);
+  inferior.top = altura - inferior.height;
 }
 
 }  // namespace velnor

@@ -186,6 +186,10 @@ void TfrlDANFeRLRetrato::Emitente() {
   nome.text = fpDANFe->ManterNomeImpresso(emitente.xNome, emitente.xFant);
   Control& endereco = C("rlmEndereco");
   endereco.autoSize = false;
+  // The address follows the name, down to its designed distance above the
+  // frame's bottom.
+  const Control& moldura = C("rliEmitente");
+  const double abaixo = moldura.height - endereco.Bottom();
   endereco.top = nome.Bottom();
   const TenderEmit& e = emitente.EnderEmit;
   std::string linha = danfe::StreetAndNumber(text::Trim(e.xLgr), e.nro) + " ";
@@ -195,7 +199,7 @@ void TfrlDANFeRLRetrato::Emitente() {
   if (!fpDANFe->Site().empty()) texto += "\n" + fpDANFe->Site();
   if (!fpDANFe->Email().empty()) texto += "\n" + fpDANFe->Email();
   endereco.text = texto;
-  endereco.height = C("rliEmitente").height - endereco.top - 15;
+  endereco.height = moldura.height - endereco.top - abaixo;
 }
 
 void TfrlDANFeRLRetrato::Destinatario() {
@@ -240,38 +244,50 @@ void TfrlDANFeRLRetrato::Impostos() {
   for (const auto& [name, value] : valores) C(name).text = Money(*value);
 
   const bool tributos = t.vTotTrib.ToDouble() > 0 && fpDANFe->ImprimeTributos() == trbNormal;
-  const double fim = C("rliDivImposto5").left;
-  // Dividers from the right: the one next to the anchor lies W (portrait) or
-  // W + 1 (landscape) left of it, the further ones W + 1 apart.
-  const DesenhoImpostos& d = FImpostos;
-  C("rliDivImposto4").visible = C("RLLabelTributos").visible = C("rllTotalTributos").visible = tributos;
-  if (tributos) C("rliDivImposto4").left = d.divisorTributos;
-  const double W = tributos ? d.passoComTributos : d.passoSemTributos;
-  double x = (tributos ? d.divisorTributos : fim) - W - d.primeiroPassoExtra;
-  for (const char* d : {"rliDivImposto3", "rliDivImposto2", "rliDivImposto1"}) {
-    C(d).left = x;
-    x -= W + 1;
-  }
-  // Captions and values follow their dividers.
+  // The columns as designed, with the approximate taxes; without them the
+  // first three dividers take the design's places for that case. Each
+  // caption and value keeps its designed distance from its divider, each
+  // value its designed room short of the next divider, the first value its
+  // designed room short of the first divider.
   struct Coluna {
     const char* divisor;
     const char* legenda;
     const char* valor;
+    double aLegenda = 0, aValor = 0, folga = 0;
   };
   std::vector<Coluna> colunas = {{"rliDivImposto1", "RLLabel2", "rllValorICMS"},
                                  {"rliDivImposto2", "RLLabel3", "rllBaseICMSST"},
-                                 {"rliDivImposto3", "RLLabel4", "rllValorICMSST"}};
-  if (tributos) colunas.push_back({"rliDivImposto4", "RLLabelTributos", "rllTotalTributos"});
-  colunas.push_back({"rliDivImposto5", "RLLabel5", "rllTotalProdutos"});
+                                 {"rliDivImposto3", "RLLabel4", "rllValorICMSST"},
+                                 {"rliDivImposto4", "RLLabelTributos", "rllTotalTributos"},
+                                 {"rliDivImposto5", "RLLabel5", "rllTotalProdutos"}};
   for (std::size_t i = 0; i + 1 < colunas.size(); ++i) {
-    const double left = C(colunas[i].divisor).left;
-    const double next = C(colunas[i + 1].divisor).left;
-    C(colunas[i].legenda).left = left + 3;
-    Control& v = C(colunas[i].valor);
-    v.left = left + 7;
-    v.width = next - left - 10;
+    Coluna& c = colunas[i];
+    const double divisor = C(c.divisor).left;
+    const Control& valor = C(c.valor);
+    c.aLegenda = C(c.legenda).left - divisor;
+    c.aValor = valor.left - divisor;
+    c.folga = C(colunas[i + 1].divisor).left - divisor - valor.width;
   }
-  C("rllBaseICMS").width = C("rliDivImposto1").left - 10;
+  Control& base = C("rllBaseICMS");
+  const double antesDoPrimeiro = C("rliDivImposto1").left - base.width;
+  C("rliDivImposto4").visible = C("RLLabelTributos").visible = C("rllTotalTributos").visible = tributos;
+  if (!tributos) {
+    for (const auto& [divisor, semTributos] : {std::pair{"rliDivImposto1", "rliDivImposto1SemTributos"},
+                                               {"rliDivImposto2", "rliDivImposto2SemTributos"},
+                                               {"rliDivImposto3", "rliDivImposto3SemTributos"}})
+      C(divisor).left = C(semTributos).left;
+    colunas.erase(colunas.begin() + 3);
+  }
+  for (std::size_t i = 0; i + 1 < colunas.size(); ++i) {
+    const Coluna& c = colunas[i];
+    const double left = C(c.divisor).left;
+    const double next = C(colunas[i + 1].divisor).left;
+    C(c.legenda).left = left + c.aLegenda;
+    Control& v = C(c.valor);
+    v.left = left + c.aValor;
+    v.width = next - left - c.folga;
+  }
+  base.width = C("rliDivImposto1").left - antesDoPrimeiro;
 }
 
 void TfrlDANFeRLRetrato::ISSQN() {
@@ -378,12 +394,7 @@ void TfrlDANFeRLRetrato::FaturaReal() {
   const char* valores[] = {"RlbDadoNumero", "RlbDadoValorOriginal", "RlbDadoValorDesconto", "RlbDadoValorLiquido"};
   if (!fat.nFat.empty()) {
     const char* textos[] = {"NÚMERO", "VALOR ORIGINAL", "VALOR DESCONTO", "VALOR LÍQUIDO"};
-    const double xs[] = {264, 439, 541, 652};
-    for (int i = 0; i < 4; ++i) {
-      Control& l = C(legendas[i]);
-      l.text = textos[i];
-      l.left = xs[i];
-    }
+    for (int i = 0; i < 4; ++i) C(legendas[i]).text = textos[i];
     C(valores[0]).text = fat.nFat;
     C(valores[1]).text = Money(fat.vOrig);
     C(valores[2]).text = Money(fat.vDesc);
@@ -393,16 +404,34 @@ void TfrlDANFeRLRetrato::FaturaReal() {
   }
 }
 
-void TfrlDANFeRLRetrato::Grade(Band& band, const std::string& moldura, const DesenhoGrade& grade, int preenchidas) {
-  const DesenhoGrades& g = FGrades;
-  const int linhas = preenchidas / g.porLinha + (preenchidas % g.porLinha != 0 ? 1 : 0);
-  Control& frame = C(moldura);
-  frame.height = linhas <= 1 ? 27 : 27 + g.passo * (linhas - 1);
-  band.height = frame.height + g.margem;
-  for (int i = grade.primeiraLinha; i < grade.primeiraLinha + grade.linhas; ++i) {
-    Control& l = C(moldura + std::to_string(i));
-    l.top = frame.top;
-    l.height = frame.height;
+int TfrlDANFeRLRetrato::Celulas(const DesenhoGrade& grade) { return Copias(grade.celula, grade.primeira); }
+
+void TfrlDANFeRLRetrato::Grade(Band& band, const DesenhoGrade& grade, int preenchidas) {
+  // The design's grid: rows of the cells that share the first one's top,
+  // each the next row's distance below the one before.
+  const std::string celula = grade.celula;
+  const Control& primeira = C(celula + std::to_string(grade.primeira));
+  const int celulas = Celulas(grade);
+  int porLinha = 1;
+  while (porLinha < celulas && C(celula + std::to_string(grade.primeira + porLinha)).top == primeira.top) ++porLinha;
+  const double passo = porLinha < celulas ? C(celula + std::to_string(grade.primeira + porLinha)).top - primeira.top : 0;
+  const int linhasDesenhadas = celulas / porLinha + (celulas % porLinha != 0 ? 1 : 0);
+  Control& frame = C(grade.moldura);
+  const double umaLinha = frame.height - passo * (linhasDesenhadas - 1);
+  const double margem = band.height - frame.height;
+
+  const int linhas = preenchidas / porLinha + (preenchidas % porLinha != 0 ? 1 : 0);
+  frame.height = linhas <= 1 ? umaLinha : umaLinha + passo * (linhas - 1);
+  band.height = frame.height + margem;
+  const std::string moldura = grade.moldura;
+  for (int i = 0;; ++i) {
+    Control* l = RLNFe.FindControl(moldura + std::to_string(i));
+    if (l == nullptr) {
+      if (i == 0) continue;
+      break;
+    }
+    l->top = frame.top;
+    l->height = frame.height;
   }
   if (grade.titulo == nullptr) return;
   Control& t = C(grade.titulo);
@@ -414,13 +443,13 @@ void TfrlDANFeRLRetrato::Grade(Band& band, const std::string& moldura, const Des
 void TfrlDANFeRLRetrato::FaturaDuplicatasPagamentos() {
   const TNFe& nfe = *fpNFe;
   FaturaReal();
-  // Grids: the frame and the band follow the rows filled.
   Band& duplicatas = B("rlbFatura");
   duplicatas.visible = nfe.Cobr.Dup.Count() > 0;
-  for (int i = 1; i <= FGrades.duplicatas.celulas; ++i)
+  const int celulasDuplicatas = Celulas(FGrades.duplicatas);
+  for (int i = 1; i <= celulasDuplicatas; ++i)
     for (const char* p : {"rllFatNum", "rllFatData", "rllFatValor"}) C(p + std::to_string(i)).text.clear();
   if (FGrades.numeroAjustavel) C("rllFatNum1").autoSize = true;
-  const int dups = std::min(nfe.Cobr.Dup.Count(), FGrades.duplicatas.celulas);
+  const int dups = std::min(nfe.Cobr.Dup.Count(), celulasDuplicatas);
   for (int i = 0; i < dups; ++i) {
     const TDupCollectionItem& d = *nfe.Cobr.Dup.Items(i);
     const std::string n = std::to_string(i + 1);
@@ -428,13 +457,14 @@ void TfrlDANFeRLRetrato::FaturaDuplicatasPagamentos() {
     C("rllFatData" + n).text = FormatDateWithSlashes(d.dVenc);
     C("rllFatValor" + n).text = Money(d.vDup);
   }
-  if (duplicatas.visible) Grade(duplicatas, "rliFatura", FGrades.duplicatas, dups);
+  if (duplicatas.visible) Grade(duplicatas, FGrades.duplicatas, dups);
 
   Band& pagamentos = B("rlbPagamentoReal");
   pagamentos.visible = fpDANFe->ExibeCampoDePagamento == eipQuadro && nfe.pag.Count() > 0;
-  for (int i = 0; i < FGrades.pagamentos.celulas; ++i)
+  const int celulasPagamentos = Celulas(FGrades.pagamentos);
+  for (int i = 0; i < celulasPagamentos; ++i)
     C("RLPagDescricao" + std::to_string(i)).text = C("RLPagValor" + std::to_string(i)).text = "";
-  const int pags = std::min(nfe.pag.Count(), FGrades.pagamentos.celulas);
+  const int pags = std::min(nfe.pag.Count(), celulasPagamentos);
   for (int i = 0; i < pags; ++i) {
     const TpagCollectionItem& p = *nfe.pag.Items(i);
     const std::string n = std::to_string(i);
@@ -442,7 +472,7 @@ void TfrlDANFeRLRetrato::FaturaDuplicatasPagamentos() {
         std::string(text::LeftChars(TpcnFormaPagamentoAndXPagToDescription(p.tPag, p.xPag), 22));
     C("RLPagValor" + n).text = Money(p.vPag);
   }
-  if (pagamentos.visible) Grade(pagamentos, "rliPagamentoReal", FGrades.pagamentos, pags);
+  if (pagamentos.visible) Grade(pagamentos, FGrades.pagamentos, pags);
 }
 
 }  // namespace velnor

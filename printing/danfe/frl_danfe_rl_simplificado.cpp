@@ -21,9 +21,6 @@ using namespace report;
 
 namespace {
 
-// The width of the roll's bands.
-constexpr double kLargura = 264;
-
 // Addresses of the issuer and the recipient.
 std::string Endereco(const TAddressFields& e) {
   std::string texto = danfe::StreetAndNumber(e.xLgr, e.nro);
@@ -36,7 +33,16 @@ std::string Numero(int nNF) { return FormatFloat("000,000,000", nNF); }
 
 }  // namespace
 
-TfrlDANFeRLSimplificado::TfrlDANFeRLSimplificado() { RLNFe.Layout() = FixedDesign("danfe_simplificado"); }
+TfrlDANFeRLSimplificado::TfrlDANFeRLSimplificado() {
+  RLNFe.Layout() = FixedDesign("danfe_simplificado");
+  // The distances the handlers keep as designed, read before they move the
+  // controls.
+  FAbaixoDoLogo = C("rlmEmitente").top - C("rliLogo").Bottom();
+  FEntreColunas = C("rlmProdutoDescricao").left - C("rlmProdutoCodigo").Right();
+  const Control& mensagem = C("rllMsgTipoEmissao");
+  FTopoDestinatario = C("rlmDestinatario").top;
+  FAbaixoDaMensagem = FTopoDestinatario - mensagem.Bottom();
+}
 
 void TfrlDANFeRLSimplificado::Preparar() {
   RLNFe.SetBeforePrintReport([this] { RLNFeBeforePrint(); });
@@ -63,8 +69,8 @@ void TfrlDANFeRLSimplificado::RLNFeBeforePrint() {
   Control& codigo = C("rlmProdutoCodigo");
   codigo.width = fpDANFe->LarguraCodProd;
   Control& descricao = C("rlmProdutoDescricao");
-  descricao.left = codigo.Right() + 2;
-  descricao.width = kLargura - descricao.left;
+  descricao.left = codigo.Right() + FEntreColunas;
+  descricao.width = RLNFe.Layout().bandWidth - descricao.left;
   Control& cabecalho = C("rllDescricaoProduto");
   cabecalho.left = descricao.left;
   cabecalho.width = descricao.width;
@@ -102,11 +108,11 @@ void TfrlDANFeRLSimplificado::RLb02_EmitenteBeforePrint(Band& band) {
   if (fpDANFe->ExpandeLogoMarca()) {
     Arranjar(logo, C("rliLogoExpandida"));
     TDFeReportFortes::AjustarLogo(logo, fpDANFe->ExpandeLogoMarcaConfig());
-    band.height = 188;
-    memo.top = logo.Bottom() + 3;
+    band.height = C("rlb02_EmitenteLogoExpandida").height;
+    memo.top = logo.Bottom() + FAbaixoDoLogo;
   }
   if (!TDFeReportFortes::CarregarLogo(logo, fpDANFe->Logo())) {
-    band.height = 80;
+    band.height = C("rlb02_EmitenteSemLogo").height;
     memo.top = logo.top;
   }
   const TEmit& emitente = fpNFe->Emit;
@@ -143,7 +149,9 @@ void TfrlDANFeRLSimplificado::RLb04_DestinatarioBeforePrint() {
     mostrar("DANFE em Contingencia - impresso em decorrencia de problemas tecnicos");
   // A status line of two lines pushes the recipient down.
   C("rlmDestinatario").top =
-      mensagem.visible ? std::max(32.0, mensagem.top + report::PrintedHeight(mensagem) + 2) : 32.0;
+      mensagem.visible
+          ? std::max(FTopoDestinatario, mensagem.top + report::PrintedHeight(mensagem) + FAbaixoDaMensagem)
+          : FTopoDestinatario;
 }
 
 void TfrlDANFeRLSimplificado::rlb05b_Desc_ItensBeforePrint() {
@@ -209,10 +217,11 @@ void TfrlDANFeRLSimplificado::Duplicatas() {
   const TDupCollection& dups = fpNFe->Cobr.Dup;
   Band& band = *RLNFe.FindBand("rlbFatura");
   band.visible = dups.Count() > 0;
-  for (int i = 1; i <= 15; ++i)
+  const int celulas = Copias("rllFatNum", 1);
+  for (int i = 1; i <= celulas; ++i)
     for (const char* p : {"rllFatNum", "rllFatData", "rllFatValor"}) C(p + std::to_string(i)).text.clear();
   C("rllFatNum1").autoSize = true;
-  const int linhas = std::min(dups.Count(), 15);
+  const int linhas = std::min(dups.Count(), celulas);
   for (int i = 0; i < linhas; ++i) {
     const TDupCollectionItem& d = *dups.Items(i);
     const std::string n = std::to_string(i + 1);
@@ -220,8 +229,11 @@ void TfrlDANFeRLSimplificado::Duplicatas() {
     C("rllFatData" + n).text = FormatDateWithSlashes(d.dVenc);
     C("rllFatValor" + n).text = danfe::Money(d.vDup);
   }
-  // Rows start at 26 and are 13 apart: one or two rows need more than 22 each.
-  band.height = std::max(22.0 * linhas, 26.0 + 13.0 * linhas);
+  // The band takes the design's height per row, or, for one or two rows, the
+  // room down to the end of the last row.
+  const double primeira = C("rllFatNum1").top;
+  const double passo = C("rllFatNum2").top - primeira;
+  band.height = std::max(C("rlbFaturaPorLinha").height * linhas, primeira + passo * linhas);
 }
 
 }  // namespace velnor

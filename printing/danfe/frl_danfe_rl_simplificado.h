@@ -35,6 +35,14 @@ class TfrlDANFeRLSimplificado : public TfrlDANFeRL {
   void RLb06b_TributosBeforePrint();
   void FaturaReal();
   void Duplicatas();
+
+  // As designed: the issuer's memo below the logo, the description column
+  // right of the code column, the recipient's top and its distance below the
+  // status line.
+  double FAbaixoDoLogo = 0;
+  double FEntreColunas = 0;
+  double FTopoDestinatario = 0;
+  double FAbaixoDaMensagem = 0;
 };
 
 }  // namespace velnor

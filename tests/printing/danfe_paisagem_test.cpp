@@ -183,6 +183,27 @@ TEST_F(DanfePaisagem, TaxDividersAndStubPlaces) {
   EXPECT_EQ(C("pnlCanhoto").left, 1014);
 }
 
+// The watermark stands centred over the bands, 998 px wide, and on every later
+// page 300 px below the top of the page's body.
+TEST_F(DanfePaisagem, WatermarkCentredOverTheBands) {
+  const TDetCollectionItem& model = *nfe->Det.Items(0);
+  for (int i = 2; i <= 60; ++i) nfe->Det.New()->Assign(model);
+  Preparar();
+  const Control& marca = C("rliMarcaDagua1");
+  EXPECT_EQ(marca.left, 499 - static_cast<int>(marca.width) / 2);
+  form.Preparar();
+  const std::vector<report::PreparedPage> pages = form.RLNFe.Prepare();
+  ASSERT_GE(pages.size(), 2u);
+  for (std::size_t page = 1; page < pages.size(); ++page) {
+    double marcaTopo = -1, corpo = -1;
+    for (const Control& c : pages[page].controls) {
+      if (c.name == "rliMarcaDagua1") marcaTopo = c.top;
+      if (c.name == "rliEmitente") corpo = c.top;
+    }
+    EXPECT_EQ(marcaTopo, corpo + 300) << page;
+  }
+}
+
 // The stub without its summary and the expanded logo take the boxes the design
 // holds for them; a later pass starts from the design again.
 TEST_F(DanfePaisagem, StubWithoutSummaryAndExpandedLogo) {

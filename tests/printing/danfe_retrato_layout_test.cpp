@@ -155,6 +155,74 @@ TEST_F(DanfeRetratoLayout, StubSummaryAndPlaces) {
   EXPECT_EQ(C("rllBarraNumNF").text, "Nº 000.000.026");
 }
 
+// The bar stub's texts stand below each other by fixed distances from their
+// measured heights; the band is at least 85 high with the summary, 65 without,
+// and grows to hold the bar code 2 px above its bottom.
+TEST_F(DanfeRetratoLayout, BarStubStacksItsTextsAndHoldsItsBarCode) {
+  struct Case {
+    bool resumo;
+    double codigo;  // the key's bar code height
+    double menor;   // the band's least height
+  } const cases[] = {{true, 40, 85}, {true, 10, 85}, {false, 40, 65}, {false, 10, 65}};
+  for (const Case& c : cases) {
+    TfrlDANFeRLRetrato barra;
+    barra.RLNFe.ControlNamed("rlbCodigoBarras").height = c.codigo;
+    danfe.PosCanhotoLayout = prlBarra;
+    danfe.ExibeResumoCanhoto = c.resumo;
+    barra.fpNFe = nfe.get();
+    barra.fpDANFe = &danfe;
+    barra.RLNFeBeforePrint();
+    auto at = [&](const char* name) -> const Control& { return barra.RLNFe.ControlNamed(name); };
+    const report::Band& band = *barra.RLNFe.FindBand("rlbReciboHeaderBarra");
+    const double separador = at("rlBarraiCanhoto1").top;
+    if (c.resumo) {
+      EXPECT_EQ(at("RLBarraResumo").top, at("RLBarraRecebemosDe").Bottom() + 15);
+      EXPECT_EQ(separador, at("RLBarraResumo").Bottom() + 20);
+      EXPECT_EQ(at("rllBarraNFe").top, static_cast<int>(separador / 2) - 5);
+    } else {
+      EXPECT_EQ(at("RLBarraResumo").text, "");
+      EXPECT_EQ(separador, 38);
+      EXPECT_EQ(at("rllBarraNFe").top, 1);
+    }
+    EXPECT_EQ(at("rllBarraNumNF").top, at("rllBarraNFe").top);
+    EXPECT_EQ(at("rllBarraSERIE").top, at("rllBarraNFe").top);
+    EXPECT_EQ(at("rllBarraDataRecebimento").top, separador + 1);
+    EXPECT_EQ(at("rllBarraIdentificacao").top, separador + 1);
+    EXPECT_EQ(at("RLBarraBarcode").top, separador + 3);
+    EXPECT_EQ(at("RLBarraBarcode").height, c.codigo);
+    EXPECT_EQ(band.height, std::max(c.menor, at("RLBarraBarcode").Bottom() + 2)) << c.resumo << " " << c.codigo;
+    EXPECT_EQ(at("rlBarraiCanhoto").height, band.height);
+    for (const char* vertical : {"rlBarraiCanhoto2", "rlBarraiCanhoto3"}) {
+      EXPECT_EQ(at(vertical).top, separador);
+      EXPECT_EQ(at(vertical).Bottom(), band.height);
+    }
+  }
+}
+
+// On every page after the first the watermark stands 300 px below the top of
+// the page's body.
+TEST_F(DanfeRetratoLayout, WatermarkOfLaterPagesStandsAtItsOwnTop) {
+  const TDetCollectionItem& model = *nfe->Det.Items(0);
+  for (int i = 2; i <= 60; ++i) nfe->Det.New()->Assign(model);
+  struct Formulario : TfrlDANFeRLRetrato {
+    using TfrlDANFeRLRetrato::Preparar;
+  } paginas;
+  paginas.fpNFe = nfe.get();
+  paginas.fpDANFe = &danfe;
+  paginas.Preparar();
+  const std::vector<report::PreparedPage> pages = paginas.RLNFe.Prepare();
+  ASSERT_GE(pages.size(), 2u);
+  auto top = [&](std::size_t page, const char* name) {
+    for (const Control& c : pages[page].controls)
+      if (c.name == name) return c.top;
+    return -1.0;
+  };
+  // The issuer's frame opens the body of every page.
+  EXPECT_NE(top(0, "rliMarcaDagua1"), top(0, "rliEmitente") + 300);
+  for (std::size_t page = 1; page < pages.size(); ++page)
+    EXPECT_EQ(top(page, "rliMarcaDagua1"), top(page, "rliEmitente") + 300) << page;
+}
+
 TEST_F(DanfeRetratoLayout, GridsGrowByTheirRows) {
   struct Case {
     int duplicatas;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include "platform/report/stacking.h"
 #include "printing/danfe/frl_danfe_rl_simplificado.h"
 #include "printing/danfe/kesp_nfe_danfe_rl.h"
 #include "tests/printing/danfe_sample.h"
@@ -29,6 +32,20 @@ class DanfeSimplificado : public ::testing::Test {
     form_.reset(static_cast<TfrlDANFeRLSimplificado*>(form.release()));
     form_->RLNFe.SetBeforePrintReport([this] { form_->RLNFeBeforePrint(); });
     form_->RLNFe.Prepare();
+    return *form_;
+  }
+
+  // The form after one pass with its own band handlers.
+  TfrlDANFeRLSimplificado& Impresso() {
+    struct ComHandlers : TfrlDANFeRLSimplificado {
+      using TfrlDANFeRLSimplificado::Preparar;
+    };
+    auto form = std::make_unique<ComHandlers>();
+    form->fpNFe = nfe.get();
+    form->fpDANFe = &danfe;
+    form->Preparar();
+    form->RLNFe.Prepare();
+    form_ = std::move(form);
     return *form_;
   }
 
@@ -69,6 +86,53 @@ TEST_F(DanfeSimplificado, StatusLineLastRuleWins) {
   EXPECT_NE(text.find("problemas tecnicos"), std::string::npos);
   EXPECT_EQ(text.find("HOMOLOGAÇÂO - SEM VALOR FISCAL"), std::string::npos);
   EXPECT_NE(text.find("CONTINGENCIA FS-DA"), std::string::npos);
+}
+
+// The issuer's band: 150 high with a logo, 188 with an expanded one (the
+// issuer's memo 3 px below it), 80 without one (the memo where the logo was).
+TEST_F(DanfeSimplificado, IssuerBandFollowsItsLogo) {
+  test::TempDir pasta;
+  QImage imagem(40, 30, QImage::Format_RGB32);
+  imagem.fill(Qt::blue);
+  const std::string logo = pasta.folder() + "logo.png";
+  ASSERT_TRUE(imagem.save(QString::fromStdString(logo)));
+  struct Case {
+    bool comLogo, expandida;
+    double banda;
+  } const cases[] = {{true, false, 150}, {true, true, 188}, {false, false, 80}, {false, true, 80}};
+  for (const Case& c : cases) {
+    danfe.SetLogo(c.comLogo ? logo : "");
+    danfe.SetExpandeLogoMarca(c.expandida);
+    TfrlDANFeRLSimplificado& form = Impresso();
+    const report::Control& marca = form.RLNFe.ControlNamed("rliLogo");
+    const report::Control& emitente = form.RLNFe.ControlNamed("rlmEmitente");
+    EXPECT_EQ(form.RLNFe.FindBand("rlb02_Emitente")->height, c.banda) << c.comLogo << c.expandida;
+    if (!c.comLogo)
+      EXPECT_EQ(emitente.top, marca.top);
+    else if (c.expandida)
+      EXPECT_EQ(emitente.top, marca.Bottom() + 3);
+    else
+      EXPECT_EQ(emitente.top, 70);
+  }
+}
+
+// The description column takes what the code column leaves of the 264 px band;
+// a status line pushes the recipient down to 2 px below it, never above 32.
+TEST_F(DanfeSimplificado, ColumnsAndRecipientFollowWhatPrecedesThem) {
+  danfe.LarguraCodProd = 70;
+  nfe->Ide.tpAmb = taProducao;
+  TfrlDANFeRLSimplificado& form = Impresso();
+  const report::Control& descricao = form.RLNFe.ControlNamed("rlmProdutoDescricao");
+  EXPECT_EQ(descricao.left, 32 + 70 + 2);
+  EXPECT_EQ(descricao.Right(), 264);
+  EXPECT_EQ(form.RLNFe.ControlNamed("rllDescricaoProduto").left, descricao.left);
+  EXPECT_EQ(form.RLNFe.ControlNamed("rlmDestinatario").top, 32);
+  nfe->Ide.tpEmis = teFSDA;
+  TfrlDANFeRLSimplificado& contingencia = Impresso();
+  const report::Control& mensagem = contingencia.RLNFe.ControlNamed("rllMsgTipoEmissao");
+  const double abaixo = mensagem.top + report::PrintedHeight(mensagem) + 2;
+  EXPECT_GT(abaixo, 32);
+  EXPECT_EQ(contingencia.RLNFe.ControlNamed("rlmDestinatario").top, abaixo);
 }
 
 TEST_F(DanfeSimplificado, DuplicatesBandHoldsItsRows) {
