@@ -7,12 +7,11 @@
 namespace velnor::report {
 
 void AppendPdfNumber(std::string& out, double value) {
-  if (std::isnan(value)) {
-    out += "0 ";
-    return;
-  }
+  char text[32];
+  char* p = text;
+  if (std::isnan(value)) value = 0;
   if (value < 0) {
-    out += '-';
+    *p++ = '-';
     value = -value;
   }
   unsigned int whole = static_cast<unsigned int>(value);
@@ -29,23 +28,26 @@ void AppendPdfNumber(std::string& out, double value) {
   }
   int factor = 100000000;
   if (count == 0) {
-    out += '0';
+    *p++ = '0';
   } else {
     while (count != 0) {
-      out += digits[--count];
+      *p++ = digits[--count];
       factor /= 10;
       fraction /= 10;
     }
   }
   if (fraction != 0) {
-    out += '.';
-    for (; factor != 0; factor /= 10) out += static_cast<char>('0' + (fraction / factor) % 10);
+    *p++ = '.';
+    for (; factor != 0; factor /= 10) *p++ = static_cast<char>('0' + (fraction / factor) % 10);
+    // Zeros at the end of the fraction do not change the number a reader takes.
+    while (p[-1] == '0') --p;
   }
-  out += ' ';
+  *p++ = ' ';
+  out.append(text, static_cast<std::size_t>(p - text));
 }
 
 std::string Deflate(std::string_view bytes) {
-  const QByteArray packed = qCompress(reinterpret_cast<const uchar*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+  const QByteArray packed = qCompress(reinterpret_cast<const uchar*>(bytes.data()), static_cast<qsizetype>(bytes.size()), 1);
   // qCompress puts the length before the zlib stream.
   return packed.size() > 4 ? std::string(packed.constData() + 4, static_cast<std::size_t>(packed.size() - 4))
                            : std::string();

@@ -12,9 +12,8 @@
 
 namespace velnor::report {
 
-// Appends a number as the PDF pages of this program write them: the integer
-// part, then the fraction cut (not rounded) to nine significant digits, and a
-// blank after it.
+// Appends a number as Qt's PDF pages give it: the integer part, then the
+// fraction cut (not rounded) to nine significant digits, and a blank after it.
 void AppendPdfNumber(std::string& out, double value);
 
 // The zlib stream of the bytes, as /FlateDecode reads it.

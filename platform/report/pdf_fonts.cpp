@@ -6,35 +6,18 @@
 #include <array>
 #include <cmath>
 #include <string_view>
-#include <tuple>
 
 #include "platform/qt/qt_application.h"
 #include "platform/report/fonts.h"
 #include "platform/report/pdf_document.h"
+#include "platform/report/sfnt_bytes.h"
 
 namespace velnor::report {
 namespace {
 
-// Big-endian reads that answer 0 past the end: a short table then reads as empty.
-std::uint32_t U16(std::string_view s, std::size_t at) {
-  if (at + 2 > s.size()) return 0;
-  return (static_cast<std::uint8_t>(s[at]) << 8) | static_cast<std::uint8_t>(s[at + 1]);
-}
-int S16(std::string_view s, std::size_t at) { return static_cast<std::int16_t>(U16(s, at)); }
-std::uint32_t U32(std::string_view s, std::size_t at) { return (U16(s, at) << 16) | U16(s, at + 2); }
-
-void Put16(std::string& s, std::size_t at, std::uint32_t v) {
-  s[at] = static_cast<char>(v >> 8);
-  s[at + 1] = static_cast<char>(v);
-}
-void Append16(std::string& s, std::uint32_t v) {
-  s += static_cast<char>(v >> 8);
-  s += static_cast<char>(v);
-}
-void Append32(std::string& s, std::uint32_t v) {
-  Append16(s, v >> 16);
-  Append16(s, v & 0xFFFF);
-}
+using sfnt::S16;
+using sfnt::U16;
+using sfnt::U32;
 
 // FreeType's fixed-point arithmetic, which gives Qt's advances.
 std::int64_t DivFix(std::int64_t a, std::int64_t b) { return ((a << 16) + b / 2) / b; }
@@ -275,96 +258,6 @@ std::string PdfFontFace::DescriptorMetrics() const {
   out += "/StemV ";
   AppendPdfNumber(out, underlineThickness_ * scale);
   return out;
-}
-
-std::string PdfFontFace::Subset(const std::set<std::uint16_t>& shown) const {
-  const std::string_view loca = tables_.at("loca"), glyf = tables_.at("glyf");
-  auto offset = [&](std::size_t g) -> std::size_t { return longLoca_ ? U32(loca, 4 * g) : 2 * U16(loca, 2 * g); };
-  // The glyphs shown, .notdef and the components of composite glyphs.
-  std::set<std::uint16_t> kept(shown);
-  kept.insert(0);
-  std::vector<std::uint16_t> pending(kept.begin(), kept.end());
-  while (!pending.empty()) {
-    const std::uint16_t g = pending.back();
-    pending.pop_back();
-    const std::size_t start = offset(g), end = offset(g + 1u);
-    if (end <= start || end > glyf.size() || S16(glyf, start) >= 0) continue;
-    for (std::size_t at = start + 10; at + 4 <= end;) {
-      const std::uint32_t flags = U16(glyf, at);
-      const std::uint32_t component = U16(glyf, at + 2);
-      if (component < static_cast<std::uint32_t>(glyphCount_) && kept.insert(static_cast<std::uint16_t>(component)).second)
-        pending.push_back(static_cast<std::uint16_t>(component));
-      at += 4 + ((flags & 0x1) ? 4 : 2);
-      if (flags & 0x8) at += 2;
-      else if (flags & 0x40) at += 4;
-      else if (flags & 0x80) at += 8;
-      if (!(flags & 0x20)) break;
-    }
-  }
-  std::string newGlyf, newLoca;
-  std::string hmtx = tables_.at("hmtx");
-  const std::size_t metrics = U16(tables_.at("hhea"), 34);
-  for (std::size_t g = 0; g < static_cast<std::size_t>(glyphCount_); ++g) {
-    Append32(newLoca, static_cast<std::uint32_t>(newGlyf.size()));
-    const std::size_t start = offset(g), end = offset(g + 1);
-    if (kept.count(static_cast<std::uint16_t>(g))) {
-      if (end > start && end <= glyf.size()) {
-        newGlyf.append(glyf.substr(start, end - start));
-        while (newGlyf.size() % 4 != 0) newGlyf += '\0';
-      }
-    } else {
-      // The metrics of a glyph left out are of no use: zeros pack well.
-      const std::size_t at = g < metrics ? 4 * g : 4 * metrics + 2 * (g - metrics);
-      const std::size_t length = g < metrics ? 4 : 2;
-      if (at + length <= hmtx.size()) hmtx.replace(at, length, length, '\0');
-    }
-  }
-  Append32(newLoca, static_cast<std::uint32_t>(newGlyf.size()));
-  std::string head = tables_.at("head");
-  if (head.size() >= 54) {
-    Put16(head, 8, 0), Put16(head, 10, 0);  // checksum adjustment
-    Put16(head, 50, 1);                     // long offsets
-  }
-  std::map<std::string, std::string_view> out{
-      {"glyf", newGlyf}, {"head", head}, {"hhea", tables_.at("hhea")}, {"hmtx", hmtx}, {"loca", newLoca},
-      {"maxp", tables_.at("maxp")}};
-  for (const char* tag : {"cvt ", "fpgm", "prep"})
-    if (auto it = tables_.find(tag); it != tables_.end()) out.emplace(tag, it->second);
-  std::string file;
-  const std::size_t count = out.size();
-  std::size_t power = 1, log = 0;
-  while (power * 2 <= count) power *= 2, ++log;
-  Append32(file, 0x00010000);
-  Append16(file, static_cast<std::uint32_t>(count));
-  Append16(file, static_cast<std::uint32_t>(power * 16));
-  Append16(file, static_cast<std::uint32_t>(log));
-  Append16(file, static_cast<std::uint32_t>(count * 16 - power * 16));
-  std::size_t at = 12 + 16 * count;
-  std::string bodies;
-  for (const auto& [tag, body] : out) {
-    std::uint32_t sum = 0;
-    for (std::size_t i = 0; i < body.size(); i += 4) {
-      std::uint32_t word = 0;
-      for (std::size_t k = 0; k < 4; ++k)
-        word = (word << 8) | (i + k < body.size() ? static_cast<std::uint8_t>(body[i + k]) : 0u);
-      sum += word;
-    }
-    file += tag;
-    Append32(file, sum);
-    Append32(file, static_cast<std::uint32_t>(at));
-    Append32(file, static_cast<std::uint32_t>(body.size()));
-    bodies += body;
-    while (bodies.size() % 4 != 0) bodies += '\0';
-    at = 12 + 16 * count + bodies.size();
-  }
-  return file + bodies;
-}
-
-int PdfDocumentFonts::Use(const std::shared_ptr<const PdfFontFace>& face) {
-  for (std::size_t i = 0; i < faces_.size(); ++i)
-    if (faces_[i].face == face) return static_cast<int>(i);
-  faces_.push_back({face, {}});
-  return static_cast<int>(faces_.size() - 1);
 }
 
 }  // namespace velnor::report

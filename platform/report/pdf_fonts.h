@@ -9,7 +9,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -38,8 +37,21 @@ class PdfFontFace {
   char16_t UnicodeOf(std::uint16_t glyph) const;
   // Width of a glyph in thousandths of the size.
   int WidthOf(std::uint16_t glyph) const;
-  // A TrueType font file with the glyphs (and their components) only.
-  std::string Subset(const std::set<std::uint16_t>& glyphs) const;
+  // A TrueType font file with the glyphs (and their components) only; the
+  // glyphs are sorted, each once.
+  std::string Subset(const std::vector<std::uint16_t>& glyphs) const;
+
+  // What a document embeds of the face for the glyphs it shows, deflated:
+  // prepared once per run for each set of glyphs (the notes of a form show
+  // much the same).
+  struct Embedding {
+    std::string tag;        // "ABCDEF+": marks the subset
+    std::string fontFile;   // deflated
+    std::size_t fontFileLength = 0;
+    std::string widths;     // the W array
+    std::string toUnicode;  // deflated CMap
+  };
+  std::shared_ptr<const Embedding> EmbeddingOf(const std::vector<std::uint16_t>& glyphs) const;
   // The FontDescriptor entries after the font's name (bounding box, ascent, ...).
   std::string DescriptorMetrics() const;
   const std::string& PostscriptName() const { return postscriptName_; }
@@ -61,6 +73,8 @@ class PdfFontFace {
   std::vector<char16_t> unicodes_;           // by glyph
   mutable std::mutex sizesMutex_;
   mutable std::map<int, std::vector<std::int32_t>> advancesBySize_;
+  mutable std::mutex embeddingsMutex_;
+  mutable std::map<std::vector<std::uint16_t>, std::shared_ptr<const Embedding>> embeddings_;
 };
 
 // The faces a document uses and the glyphs it shows of each.
@@ -68,12 +82,17 @@ class PdfDocumentFonts {
  public:
   // The resource number of the face in the document.
   int Use(const std::shared_ptr<const PdfFontFace>& face);
-  void AddGlyph(int font, std::uint16_t glyph) { faces_[static_cast<std::size_t>(font)].glyphs.insert(glyph); }
-  std::size_t Count() const { return faces_.size(); }
+  void AddGlyph(int font, std::uint16_t glyph) {
+    std::vector<bool>& shown = faces_[static_cast<std::size_t>(font)].shown;
+    if (glyph >= shown.size()) shown.resize(glyph + 1u);
+    shown[glyph] = true;
+  }
 
   struct Used {
     std::shared_ptr<const PdfFontFace> face;
-    std::set<std::uint16_t> glyphs;
+    std::vector<bool> shown;  // by glyph
+    // The glyphs shown, sorted.
+    std::vector<std::uint16_t> Glyphs() const;
   };
   const std::vector<Used>& Faces() const { return faces_; }
 

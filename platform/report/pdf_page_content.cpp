@@ -124,6 +124,37 @@ class ContentWriter {
     out_ += "f\n";
   }
 
+  // The outline of a path: moves, lines and curves, each subpath closed.
+  void WritePath(const QPainterPath& path) {
+    for (int i = 0; i < path.elementCount(); ++i) {
+      const QPainterPath::Element e = path.elementAt(i);
+      if (e.type == QPainterPath::MoveToElement && i > 0) out_ += "h\n";
+      Number(e.x);
+      Number(e.y);
+      if (e.type == QPainterPath::MoveToElement) {
+        out_ += "m\n";
+      } else if (e.type == QPainterPath::LineToElement) {
+        out_ += "l\n";
+      } else if (e.type == QPainterPath::CurveToDataElement &&
+                 (i + 1 == path.elementCount() || path.elementAt(i + 1).type != QPainterPath::CurveToDataElement)) {
+        // The curve's end point, after its two control points.
+        out_ += "c\n";
+      }
+    }
+    out_ += "h\n";
+  }
+
+  // A rounded frame outlined: the band between the frame's outer and inner edges.
+  void OutlinedRoundedFrame(const QRectF& r, double radius, report::Color c) {
+    const double h = OutlineWidth() / 2;
+    QPainterPath band;
+    band.addRoundedRect(r.adjusted(-h, -h, h, h), radius + h, radius + h);
+    band.addRoundedRect(r.adjusted(h, h, -h, -h), std::max(radius - h, 0.0), std::max(radius - h, 0.0));
+    SetColor(c, fill_, "rg");
+    WritePath(band);
+    out_ += "f*\n";
+  }
+
   // A rectangle's frame as Qt outlines it: bevelled outside, square inside.
   void OutlinedFrame(const QRectF& r, report::Color c) {
     const double h = OutlineWidth() / 2;
@@ -220,7 +251,6 @@ class ContentWriter {
       int x = x0;
       int last = 0;
       bool first = true;
-      char hex[8];
       for (std::uint16_t g : glyphs) {
         fonts_.AddGlyph(font, g);
         Number(static_cast<double>(x - last) / 64);
@@ -230,10 +260,10 @@ class ContentWriter {
         } else {
           out_ += "0 ";
         }
-        std::snprintf(hex, sizeof hex, "%04X", g);
-        out_ += "Td <";
-        out_ += hex;
-        out_ += "> Tj\n";
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        const char tail[] = {'T', 'd', ' ', '<', kHex[g >> 12], kHex[(g >> 8) & 0xF], kHex[(g >> 4) & 0xF],
+                             kHex[g & 0xF], '>', ' ', 'T', 'j', '\n'};
+        out_.append(tail, sizeof tail);
         last = x;
         x += advances[g];
       }
@@ -272,45 +302,29 @@ class ContentWriter {
     out_ += "cm /Im" + std::to_string(index + 1) + " Do\nQ\n";
   }
 
-  bool Rectangle(const Control& c, const QRectF& r) {
+  void Rectangle(const Control& c, const QRectF& r) {
     const bool pen = c.penWidth > 0;
     UsePen(pen ? PdfPen{false, c.penColor, c.penWidth} : PdfPen{true});
-    if (!pen && !c.filled) return true;
+    if (!pen && !c.filled) return;
     if (pens_.outlined && pen) {
-      // Qt's outline of a rounded frame is not drawn here.
-      if (c.radius > 0) return false;
       if (c.filled) FillRect(r, c.background);
-      OutlinedFrame(r, c.penColor);
-      return true;
+      if (c.radius > 0)
+        OutlinedRoundedFrame(r, c.radius, c.penColor);
+      else
+        OutlinedFrame(r, c.penColor);
+      return;
     }
     if (pen) Pen(c.penColor, c.penWidth, false);
     if (c.filled) SetColor(c.background, fill_, "rg");
     if (c.radius > 0) {
       QPainterPath path;
       path.addRoundedRect(r, c.radius, c.radius);
-      for (int i = 0; i < path.elementCount(); ++i) {
-        const QPainterPath::Element e = path.elementAt(i);
-        Number(e.x);
-        Number(e.y);
-        if (e.type == QPainterPath::MoveToElement) {
-          if (i > 0) out_ += "h\n";
-          out_ += "m\n";
-        } else if (e.type == QPainterPath::LineToElement) {
-          out_ += "l\n";
-        } else if (e.type == QPainterPath::CurveToDataElement && i + 1 < path.elementCount() &&
-                   path.elementAt(i + 1).type == QPainterPath::CurveToDataElement) {
-          // The control points of a curve: the end point follows.
-        } else {
-          out_ += "c\n";
-        }
-      }
-      out_ += "h\n";
+      WritePath(path);
       out_ += pen && c.filled ? "B*\n" : pen ? "S\n" : "f*\n";
-      return true;
+      return;
     }
     Rect(r);
     out_ += pen && c.filled ? "B\n" : pen ? "S\n" : "f\n";
-    return true;
   }
 
   bool Draw(const Control& c, QPointF origin) {
@@ -330,7 +344,7 @@ class ContentWriter {
         Line(LineAcross(c, r), c.penColor, c.penWidth, c.dotted);
         break;
       case ControlKind::Rectangle:
-        if (!Rectangle(c, r)) return false;
+        Rectangle(c, r);
         break;
       case ControlKind::Panel:
       case ControlKind::Holder:

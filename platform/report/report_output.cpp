@@ -46,9 +46,10 @@ PageRenderer RendererOf(const std::vector<PreparedPage>& pages) {
   return [&pages](QPagedPaintDevice& device) { PaintAll(device, pages, [&] { return device.newPage(); }); };
 }
 
-// The PDF as Qt's writer paints it: for the texts only Qt's shaping and
-// fallback fonts draw.
+}  // namespace
+
 std::string RenderPdfWithQt(const std::vector<PreparedPage>& pages, const PdfInfo& info) {
+  EnsureQtApplication();
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
   {
@@ -67,8 +68,6 @@ std::string RenderPdfWithQt(const std::vector<PreparedPage>& pages, const PdfInf
   AppendPdfInfo(pdf, info);
   return pdf;
 }
-
-}  // namespace
 
 std::string RenderPdf(const std::vector<PreparedPage>& pages, const PdfInfo& info) {
   EnsureQtApplication();
