@@ -42,17 +42,7 @@ std::optional<std::string> Reference(std::string_view trailer, std::string_view 
 
 }  // namespace
 
-void AppendPdfInfo(std::string& pdf, const PdfInfo& info) {
-  const std::size_t start = pdf.rfind("startxref");
-  const std::size_t trailerPos = pdf.rfind("trailer");
-  if (start == std::string::npos || trailerPos == std::string::npos || trailerPos > start) return;
-  const auto previous = NumberAfter(pdf, start + 9);
-  const std::string_view trailer(pdf.data() + trailerPos, start - trailerPos);
-  const auto size = NumberAfter(trailer, trailer.find("/Size") + 5);
-  const auto root = Reference(trailer, "/Root");
-  if (!previous || trailer.find("/Size") == std::string_view::npos || !size || !root) return;
-
-  const long object = *size;
+std::string PdfInfoDictionary(const PdfInfo& info) {
   std::string dictionary = "<<";
   auto add = [&](const char* key, const std::string& value) {
     if (!value.empty()) dictionary += std::string("\n/") + key + " " + PdfText(value);
@@ -70,6 +60,21 @@ void AppendPdfInfo(std::string& pdf, const PdfInfo& info) {
                 std::abs(offsetMinutes) / 60, std::abs(offsetMinutes) % 60);
   dictionary +=
       "\n/CreationDate (D:" + now.toString(QStringLiteral("yyyyMMddhhmmss")).toStdString() + zone + ")\n>>";
+  return dictionary;
+}
+
+void AppendPdfInfo(std::string& pdf, const PdfInfo& info) {
+  const std::size_t start = pdf.rfind("startxref");
+  const std::size_t trailerPos = pdf.rfind("trailer");
+  if (start == std::string::npos || trailerPos == std::string::npos || trailerPos > start) return;
+  const auto previous = NumberAfter(pdf, start + 9);
+  const std::string_view trailer(pdf.data() + trailerPos, start - trailerPos);
+  const auto size = NumberAfter(trailer, trailer.find("/Size") + 5);
+  const auto root = Reference(trailer, "/Root");
+  if (!previous || trailer.find("/Size") == std::string_view::npos || !size || !root) return;
+
+  const long object = *size;
+  const std::string dictionary = PdfInfoDictionary(info);
 
   if (pdf.empty() || pdf.back() != '\n') pdf += '\n';
   const std::size_t objectOffset = pdf.size();

@@ -15,6 +15,9 @@ struct PdfInfo {
   std::string creator;
 };
 
+// The Info dictionary with every field of `info`, the producer and the time.
+std::string PdfInfoDictionary(const PdfInfo& info);
+
 // Appends an Info dictionary with every field of `info` to a complete PDF.
 // The bytes stay unchanged when their trailer cannot be read.
 void AppendPdfInfo(std::string& pdf, const PdfInfo& info);

@@ -10,13 +10,13 @@
 #include "platform/files.h"
 #include "platform/qt/qt_application.h"
 #include "platform/report/page_painter.h"
+#include "platform/report/pdf_page_content.h"
+#include "platform/report/pdf_writer.h"
 #include "platform/report/printer_output.h"
 #include "platform/report/report_error.h"
 
 namespace velnor::report {
 namespace {
-
-constexpr int kPdfResolution = 1200;
 
 QPageSize PageSizeOf(const PreparedPage& page) {
   return QPageSize(QSizeF(PixelsToMm(page.width), PixelsToMm(page.height)), QPageSize::Millimeter, QString(),
@@ -48,7 +48,7 @@ PageRenderer RendererOf(const std::vector<PreparedPage>& pages) {
 
 }  // namespace
 
-std::string RenderPdf(const std::vector<PreparedPage>& pages, const PdfInfo& info) {
+std::string RenderPdfWithQt(const std::vector<PreparedPage>& pages, const PdfInfo& info) {
   EnsureQtApplication();
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
@@ -67,6 +67,13 @@ std::string RenderPdf(const std::vector<PreparedPage>& pages, const PdfInfo& inf
   std::string pdf = buffer.data().toStdString();
   AppendPdfInfo(pdf, info);
   return pdf;
+}
+
+std::string RenderPdf(const std::vector<PreparedPage>& pages, const PdfInfo& info) {
+  EnsureQtApplication();
+  if (!pages.empty())
+    if (auto pdf = WritePdfDocument(pages, info)) return std::move(*pdf);
+  return RenderPdfWithQt(pages, info);
 }
 
 void WritePdfFile(const std::vector<PreparedPage>& pages, const PdfInfo& info, const std::string& fileName) {

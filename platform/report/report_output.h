@@ -18,8 +18,11 @@ struct PdfFilter {
   PdfInfo info;
 };
 
-// The PDF of the pages.
+// The PDF of the pages: by this program's own writer, or by Qt's when a text
+// needs Qt's shaping or a fallback font.
 std::string RenderPdf(const std::vector<PreparedPage>& pages, const PdfInfo& info);
+// The PDF as Qt's writer paints it.
+std::string RenderPdfWithQt(const std::vector<PreparedPage>& pages, const PdfInfo& info);
 
 // Writes the PDF under a temporary name in the file's folder and renames it
 // when whole; a failure leaves no file behind and raises EReportError.

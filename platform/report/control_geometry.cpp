@@ -1,0 +1,184 @@
+#include "platform/report/control_geometry.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/files.h"
+#include "platform/report/fonts.h"
+
+namespace velnor::report {
+
+std::string ShownText(const Control& c, const PreparedPage& page) {
+  if (c.kind != ControlKind::SystemInfo) return c.text;
+  switch (c.info) {
+    case SystemInfoKind::PageNumber:
+      return c.text + std::to_string(page.number);
+    case SystemInfoKind::LastPageNumber:
+      return c.text + std::to_string(page.lastNumber);
+    case SystemInfoKind::Date:
+      return c.text + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")).toStdString();
+    case SystemInfoKind::Time:
+      return c.text + QTime::currentTime().toString(QStringLiteral("hh:mm:ss")).toStdString();
+  }
+  return c.text;
+}
+
+QRectF ControlBox(const Control& c, QPointF origin) {
+  return QRectF(origin.x() + c.left, origin.y() + c.top, c.width, c.height);
+}
+
+QLineF LineAcross(const Control& c, const QRectF& r) {
+  switch (c.direction) {
+    case LineDirection::Horizontal: {
+      const double y = r.top() + r.height() / 2;
+      return QLineF(QPointF(r.left(), y), QPointF(r.right(), y));
+    }
+    case LineDirection::Vertical: {
+      const double x = r.left() + r.width() / 2;
+      return QLineF(QPointF(x, r.top()), QPointF(x, r.bottom()));
+    }
+    case LineDirection::Diagonal:
+      return QLineF(r.topLeft(), r.bottomRight());
+    case LineDirection::AntiDiagonal:
+      return QLineF(r.bottomLeft(), r.topRight());
+  }
+  return QLineF();
+}
+
+std::vector<QLineF> BorderLines(const Control& c, const QRectF& r) {
+  std::vector<QLineF> lines;
+  if (c.borders & kBorderLeft) lines.emplace_back(r.topLeft(), r.bottomLeft());
+  if (c.borders & kBorderTop) lines.emplace_back(r.topLeft(), r.topRight());
+  if (c.borders & kBorderRight) lines.emplace_back(r.topRight(), r.bottomRight());
+  if (c.borders & kBorderBottom) lines.emplace_back(r.bottomLeft(), r.bottomRight());
+  return lines;
+}
+
+PlacedText PlaceText(const Control& c, const QRectF& box, const QString& text) {
+  // A turned text is laid out in the box turned back, then painted turned.
+  PlacedText placed;
+  QRectF r = box;
+  if (c.angle != 0) {
+    placed.center = box.center();
+    placed.angle = c.angle;
+    const bool across = std::abs(std::remainder(c.angle, 180.0)) > 45;
+    const QSizeF size = across ? QSizeF(box.height(), box.width()) : box.size();
+    r = QRectF(QPointF(-size.width() / 2, -size.height() / 2), size);
+  }
+  std::vector<QString> lines;
+  if (c.kind == ControlKind::Memo) {
+    lines = WrapText(c.font, text, r.width(), c.wordWrap);
+  } else {
+    QString one = text;
+    one.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QChar('\n'), QChar(' '));
+    lines.push_back(one);
+  }
+  const double lineHeight = LineHeight(c.font);
+  const double total = lineHeight * static_cast<double>(lines.size());
+  double y = r.top();
+  if (c.layout == VerticalAlignment::Middle)
+    y += (r.height() - total) / 2;
+  else if (c.layout == VerticalAlignment::Bottom)
+    y += r.height() - total;
+  const double ascent = Ascent(c.font);
+  for (QString& line : lines) {
+    const double w = TextWidth(c.font, line);
+    double x = r.left();
+    if (c.alignment == Alignment::Center)
+      x += (r.width() - w) / 2;
+    else if (c.alignment == Alignment::Right)
+      x += r.width() - w;
+    placed.lines.push_back({std::move(line), QPointF(x, y + ascent)});
+    y += lineHeight;
+  }
+  return placed;
+}
+
+// Whole pixels at 100, 200, 300 and 600 dpi, so that every bar of a width
+// prints as wide as the others (a module of 2.1 pixels gives bars of 2 and 3
+// pixels that a reader at 200 dpi misreads). A narrower box spreads the bars
+// over its width.
+QRectF WholeModuleBars(const QRectF& r, int modules) {
+  constexpr double kGrid = kDesignDpi / 100;
+  if (modules <= 0) return r;
+  const double steps = std::floor(r.width() / modules / kGrid);
+  if (steps < 1) return r;
+  const double width = steps * kGrid * modules;
+  return QRectF(r.left() + (r.width() - width) / 2, r.top(), width, r.height());
+}
+
+void ForEachDarkRun(const ModuleMatrix& m, const QRectF& r, bool square,
+                    const std::function<void(const QRectF&)>& fill) {
+  if (m.width == 0 || m.height == 0) return;
+  double mw = r.width() / m.width;
+  double mh = r.height() / m.height;
+  if (square) mw = mh = std::min(mw, mh);
+  for (int y = 0; y < m.height; ++y) {
+    for (int x = 0; x < m.width;) {
+      if (!m.At(x, y)) {
+        ++x;
+        continue;
+      }
+      int run = 1;
+      while (x + run < m.width && m.At(x + run, y)) ++run;
+      fill(QRectF(r.left() + x * mw, r.top() + y * mh, run * mw, mh));
+      x += run;
+    }
+  }
+}
+
+std::optional<PlacedModules> PlaceModules(const Control& c, const QRectF& r) {
+  if (c.text.empty()) return std::nullopt;
+  switch (c.kind) {
+    case ControlKind::Barcode128: {
+      ModuleMatrix bars = EncodeCode128(c.text);
+      const QRectF box = WholeModuleBars(r.adjusted(c.quietZone, 0, -c.quietZone, 0), bars.width);
+      return PlacedModules{std::move(bars), box, false};
+    }
+    case ControlKind::QRCode:
+      return PlacedModules{EncodeQRCodeZint(c.text), r, true};
+    case ControlKind::QRMatrix:
+      return PlacedModules{EncodeQRCodeZxing(c.text), r, true};
+    default:
+      return std::nullopt;
+  }
+}
+
+std::string ImageBytes(const Control& c) {
+  if (!c.imageBytes.empty() || c.imageFile.empty()) return c.imageBytes;
+  // A regular file only, read with the bound: a FIFO or a device named there
+  // prints no image rather than holding the print.
+  try {
+    return ReadFileBytes(c.imageFile).value_or(std::string());
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+std::optional<QImage> LoadImage(const Control& c) {
+  const std::string bytes = ImageBytes(c);
+  const QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
+  if (image.isNull()) return std::nullopt;
+  return image;
+}
+
+QRectF ImageTarget(const Control& c, const QRectF& r, QSizeF natural) {
+  switch (c.fit) {
+    case ImageFit::Stretch:
+      return r;
+    case ImageFit::Proportional: {
+      const QSizeF s = natural.scaled(r.size(), Qt::KeepAspectRatio);
+      return QRectF(r.left() + (r.width() - s.width()) / 2, r.top() + (r.height() - s.height()) / 2, s.width(),
+                    s.height());
+    }
+    case ImageFit::Center:
+      return QRectF(r.left() + (r.width() - natural.width()) / 2, r.top() + (r.height() - natural.height()) / 2,
+                    natural.width(), natural.height());
+    case ImageFit::Normal:
+      return QRectF(r.topLeft(), natural);
+  }
+  return r;
+}
+
+}  // namespace velnor::report

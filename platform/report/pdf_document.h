@@ -1,0 +1,38 @@
+#pragma once
+
+// The objects of a PDF file and their cross-reference table: numbers are
+// given out first, bodies set in any order, and the file is laid out whole.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/report/pdf_info.h"
+
+namespace velnor::report {
+
+// Appends a number as Qt's PDF pages give it: the integer part, then the
+// fraction cut (not rounded) to nine significant digits, and a blank after it.
+void AppendPdfNumber(std::string& out, double value);
+
+// The zlib stream of the bytes, as /FlateDecode reads it.
+std::string Deflate(std::string_view bytes);
+
+class PdfDocument {
+ public:
+  // A new object's number.
+  int Reserve();
+  // The object's body (a dictionary, an array, ...).
+  void Set(int object, std::string body);
+  // A stream object: `dictionary` holds the entries other than /Length and
+  // /Filter, without the brackets; `compress` deflates `data` first.
+  void SetStream(int object, std::string_view dictionary, std::string_view data, bool compress);
+  // The whole file, with its catalog `root` and the information dictionary.
+  std::string Finish(int root, const PdfInfo& info);
+
+ private:
+  std::vector<std::string> bodies_;  // by object number - 1
+};
+
+}  // namespace velnor::report

@@ -1,0 +1,53 @@
+#include "platform/report/pdf_images.h"
+
+#include <QImage>
+#include <map>
+#include <mutex>
+
+#include "platform/report/pdf_document.h"
+
+namespace velnor::report {
+namespace {
+
+std::shared_ptr<const PdfImage> Decode(const std::string& bytes) {
+  QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
+  if (image.isNull()) return nullptr;
+  auto out = std::make_shared<PdfImage>();
+  out->width = image.width();
+  out->height = image.height();
+  out->gray = image.allGray();
+  const bool opaque = !image.hasAlphaChannel();
+  const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+  std::string samples, alpha;
+  samples.reserve(static_cast<std::size_t>(out->width) * out->height * (out->gray ? 1 : 3));
+  for (int y = 0; y < rgba.height(); ++y) {
+    const uchar* p = rgba.constScanLine(y);
+    for (int x = 0; x < rgba.width(); ++x, p += 4) {
+      samples += static_cast<char>(p[0]);
+      if (!out->gray) {
+        samples += static_cast<char>(p[1]);
+        samples += static_cast<char>(p[2]);
+      }
+      if (!opaque) alpha += static_cast<char>(p[3]);
+    }
+  }
+  out->samples = Deflate(samples);
+  if (!opaque) out->alpha = Deflate(alpha);
+  return out;
+}
+
+}  // namespace
+
+std::shared_ptr<const PdfImage> PdfImageOf(const std::string& bytes) {
+  static std::mutex mutex;
+  static std::map<std::string, std::shared_ptr<const PdfImage>> cache;
+  constexpr std::size_t kMostKept = 16;
+  std::lock_guard lock(mutex);
+  if (auto it = cache.find(bytes); it != cache.end()) return it->second;
+  auto image = Decode(bytes);
+  if (cache.size() >= kMostKept) cache.clear();
+  cache.emplace(bytes, image);
+  return image;
+}
+
+}  // namespace velnor::report

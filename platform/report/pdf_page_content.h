@@ -1,0 +1,60 @@
+#pragma once
+
+// The content stream of one page: the controls as PDF drawing operators, at the
+// places Qt's painter gives them, so that a reader finds the same words in the
+// same boxes.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/report/pdf_fonts.h"
+#include "platform/report/pdf_images.h"
+#include "platform/report/report.h"
+
+namespace velnor::report {
+
+// The resolution of the PDF pages' device: design pixels are drawn scaled by
+// kPdfResolution / 96 and the page by 72 / kPdfResolution.
+inline constexpr int kPdfResolution = 1200;
+
+// The page's size in points, whole as the PDF pages give it.
+int PagePoints(double designPixels);
+
+// The images of a document, each once.
+class PdfDocumentImages {
+ public:
+  int Use(const std::shared_ptr<const PdfImage>& image);
+  const std::vector<std::shared_ptr<const PdfImage>>& Images() const { return images_; }
+
+ private:
+  std::vector<std::shared_ptr<const PdfImage>> images_;
+};
+
+// A pen as the painter compares pens.
+struct PdfPen {
+  bool none = false;
+  Color color = kBlack;
+  double width = 1;
+  bool dotted = false;
+  bool flat = false;  // flat caps (underlines); square otherwise
+
+  bool operator==(const PdfPen&) const = default;
+};
+
+// How the pages' pens reach the PDF: the writer Qt paints with strokes its
+// lines as filled outlines until the first pen change reaches it (as thin as a
+// tenth of a device pixel before a text is drawn), so the lines of a document's
+// first controls look as they are drawn here.
+struct PdfPenHistory {
+  bool outlined = true;
+  double outlineWidth = 0;
+  PdfPen painterPen;
+};
+
+// The page's content stream; false when a text of it cannot be drawn as Qt
+// draws it (a character its font lacks, a script that is shaped).
+bool WritePageContent(const PreparedPage& page, PdfDocumentFonts& fonts, PdfDocumentImages& images,
+                      PdfPenHistory& pens, std::string& out);
+
+}  // namespace velnor::report
