@@ -336,8 +336,8 @@ std::string TLeitor::rExtrai(std::int32_t nivel, std::string_view TagInicio,
 
   std::string result = text::TrimRight(group);
   // Where the group starts in its parent's text.
-  const std::size_t offset = FInLevelOne[level]
-                                 ? FLevelOneOffset[level] - (nivel == 1 ? 0 : FLevelOneOffset[level - 1])
+  const std::size_t offset = nivel > 1 && FInLevelOne[level]
+                                 ? FLevelOneOffset[level] - FLevelOneOffset[level - 1]
                                  : static_cast<std::size_t>(group.data() - parent.data());
   // A group of level 2 or more is a part of its parent's text.
   FLevelTagsValid[level] = level > 1 && FLevelTagsValid[level - 1];

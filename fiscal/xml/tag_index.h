@@ -31,18 +31,10 @@ class TagIndex {
     std::uint32_t length;
   };
 
-  // The slots of a table from name to its first entry, built on the first
-  // lookup of a text with many tags.
-  void BuildSlots() const;
-
   std::string text_;
   bool indexed_ = false;
   // In text order, so the first match is the first occurrence.
   std::vector<Entry> entries_;
-  // Open addressing: each slot holds 1 + the index of the first entry of its
-  // hash and length, 0 when empty.
-  mutable std::vector<std::uint32_t> slots_;
-  mutable bool slotsBuilt_ = false;
 };
 
 }  // namespace velnor

@@ -38,8 +38,8 @@ TEST(TagIndex, FindsTheFirstTagOfANameWhateverItsCase) {
   EXPECT_EQ(index.Find("/A"), 6u);
 }
 
-// Texts with many tags are looked up through a table: each name still finds
-// the first tag of its name, in any case, as a walk through the tags does.
+// A text of many tags, names repeated in either case: each name finds the
+// first tag of its name.
 TEST(TagIndex, ManyTagsFindTheFirstOfEachName) {
   std::string text = "<<<a>x</a><A>y</A><det nItem=\"1\"><b></b><a/>";
   for (int k = 0; k < 40; ++k) {

@@ -60,16 +60,20 @@ std::set<std::string> NamesIn(const std::string& text) {
   return names;
 }
 
+// Tags a plain search finds in odd places, padded with `pad` to `size` bytes.
+std::string TrickyText(std::size_t size, const std::string& pad) {
+  std::string tricky =
+      "<r><a:x>1</a:x><a >2</a><a>3</a><ab>4</ab><c>5</c:y><d><d>6</d></d><e<e>7</e>"
+      "</f><f>8</f><g>9</g><g k='1'>10</g><g>11</g></g:z><h>unclosed<i></i ><j:k>12</j:k>";
+  while (tricky.size() < size) tricky += pad;
+  return tricky + "</r>";
+}
+
 // Cutting groups of level 1 out of a large document through its tags gives
 // what the plain search of level 2 gives from the same text, for every name in
 // it and some absent, first to fourth occurrence.
 TEST(TagPositions, LargeDocumentsCutTheGroupsAPlainSearchCuts) {
-  std::string tricky =
-      "<r><a:x>1</a:x><a >2</a><a>3</a><ab>4</ab><c>5</c:y><d><d>6</d></d><e<e>7</e>"
-      "</f><f>8</f><g>9</g><g k='1'>10</g><g>11</g></g:z><h>unclosed<i></i ><j:k>12</j:k>";
-  while (tricky.size() < 6000) tricky += "<pad>" + std::string(100, 'x') + "</pad>";
-  tricky += "</r>";
-  std::vector<std::string> documents{tricky};
+  std::vector<std::string> documents{TrickyText(6000, "<pad>" + std::string(100, 'x') + "</pad>")};
   for (const char* sample : {"nfe_layout4_com_prot.xml", "2017protocoled.xml", "nfce_com_qrcode.xml"})
     documents.push_back(*ReadFileBytes(test::SamplesDir() / sample));
 
@@ -101,12 +105,8 @@ TEST(TagPositions, LargeDocumentsCutTheGroupsAPlainSearchCuts) {
 // were cut or missed, gives the groups and fields a plain search of each
 // parent's text gives.
 TEST(TagPositions, DeeperGroupsCutAsAPlainSearchOfTheirParentCuts) {
-  std::string tricky =
-      "<r><a:x>1</a:x><a >2</a><a>3</a><ab>4</ab><c>5</c:y><d><d>6</d></d><e<e>7</e>"
-      "</f><f>8</f><g>9</g><g k='1'>10</g><g>11</g></g:z><h>unclosed<i></i ><j:k>12</j:k>";
-  while (tricky.size() < 1500) tricky += "<pad><a>x</a>" + std::string(40, 'x') + "</pad>";
-  tricky += "</r>";
-  std::vector<std::string> documents{"<top>" + tricky + "</top>"};
+  std::vector<std::string> documents{"<top>" + TrickyText(1500, "<pad><a>x</a>" + std::string(40, 'x') + "</pad>") +
+                                     "</top>"};
   for (const char* sample : {"nfe_layout4_com_prot.xml", "nfce_com_qrcode.xml"})
     documents.push_back(*ReadFileBytes(test::SamplesDir() / sample));
 
