@@ -15,13 +15,14 @@ namespace velnor {
 namespace {
 
 constexpr std::string_view kErrorLogPrefix = "ERRO: ";
-constexpr std::string_view kEmptyMarker = "<-><->";
+// A mark that saving drops from a document.
+constexpr std::string_view kDroppedMark = "<-><->";
 
-// Whether the text holds the marker. A document's "-"s are few, so they are
+// Whether the text holds the mark. A document's "-"s are few, so they are
 // looked for first rather than its "<"s.
-bool HoldsEmptyMarker(std::string_view xml) {
+bool HoldsDroppedMark(std::string_view xml) {
   for (std::size_t dash = xml.find('-', 1); dash != std::string_view::npos; dash = xml.find('-', dash + 1))
-    if (xml.substr(dash - 1, kEmptyMarker.size()) == kEmptyMarker) return true;
+    if (xml.substr(dash - 1, kDroppedMark.size()) == kDroppedMark) return true;
   return false;
 }
 
@@ -30,8 +31,8 @@ bool HoldsEmptyMarker(std::string_view xml) {
 std::string XmlFileBytes(const std::string& ConteudoXML, bool ConteudoEhUTF8) {
   std::string unmarked;
   std::string_view xml = ConteudoXML;
-  if (HoldsEmptyMarker(xml)) {
-    unmarked = text::ReplaceAll(xml, kEmptyMarker, "");
+  if (HoldsDroppedMark(xml)) {
+    unmarked = text::ReplaceAll(xml, kDroppedMark, "");
     xml = unmarked;
   }
   if (!ConteudoEhUTF8 || IsXmlDeclaredUtf8(xml)) return ConvertXmlToUtf8(xml);
