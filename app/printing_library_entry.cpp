@@ -19,8 +19,8 @@ extern "C" __attribute__((visibility("default"))) const velnor::PrintingLibrary*
         printer.PrintDanfe(fileName, modelo, choices, filed);
       },
       .EmailDocument = [](MainFormPrinter& printer, const std::string& xmlAttachment,
-                          const std::string& pdfAttachment, int operation) {
-        printer.EmailDocument(xmlAttachment, pdfAttachment, operation);
+                          const std::string& pdfAttachment, int operation, const std::string& filed) {
+        printer.EmailDocument(xmlAttachment, pdfAttachment, operation, filed);
       },
       .PrintCorrectionLetter = [](MainFormPrinter& printer, const std::string& eventFile,
                                   const NoteChoices& choices) { printer.PrintCorrectionLetter(eventFile, choices); },

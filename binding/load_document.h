@@ -14,12 +14,22 @@ namespace velnor::binding {
 xml::IXMLNode OpenBoundElement(const std::string& fileName, std::string_view tag,
                                xml::NodeFactory factory, std::string_view ns);
 
+// The same on the file's content `xml`, already in memory: the file is not read.
+xml::IXMLNode OpenBoundElementOfText(std::string_view xml, const std::string& fileName, std::string_view tag,
+                                     xml::NodeFactory factory, std::string_view ns);
+
 // The same, returned through `Root`: another element raises EIntfCastError
 // and its document is released.
 template <class Root>
 xml::Ref<Root> LoadBoundDocument(const std::string& fileName, std::string_view tag,
                                  std::string_view ns) {
   return xml::Cast<Root>(OpenBoundElement(fileName, tag, &xml::MakeNode<Root>, ns));
+}
+
+template <class Root>
+xml::Ref<Root> LoadBoundDocumentText(std::string_view xml, const std::string& fileName, std::string_view tag,
+                                     std::string_view ns) {
+  return xml::Cast<Root>(OpenBoundElementOfText(xml, fileName, tag, &xml::MakeNode<Root>, ns));
 }
 
 }  // namespace velnor::binding

@@ -475,7 +475,8 @@ class StagedNotesSend {
     if (choices.mEnviaEmail && MailEnabled()) {
       RunAfterAnswer(run, [&] {
         run.Arquivo = result.key + "-ProcNFE.Xml";
-        printing.EmailDocument(archived.string(), run.mDiretorioXml + result.key + ".pdf", 1);
+        printing.EmailDocument(archived.string(), run.mDiretorioXml + result.key + ".pdf", 1,
+                               filedHere ? result.document : std::string());
       });
     }
   }

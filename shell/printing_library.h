@@ -33,7 +33,7 @@ struct PrintingLibrary {
   void (*PrintDanfe)(MainFormPrinter& printer, const std::string& fileName, std::string_view modelo,
                      NoteChoices& choices, const std::string& filed);
   void (*EmailDocument)(MainFormPrinter& printer, const std::string& xmlAttachment,
-                        const std::string& pdfAttachment, int operation);
+                        const std::string& pdfAttachment, int operation, const std::string& filed);
   void (*PrintCorrectionLetter)(MainFormPrinter& printer, const std::string& eventFile,
                                 const NoteChoices& choices);
   // A layout's design action; no printer needed.

@@ -19,9 +19,9 @@ void PrintingSession::PrintDanfe(const std::string& fileName, std::string_view m
 }
 
 void PrintingSession::EmailDocument(const std::string& xmlAttachment, const std::string& pdfAttachment,
-                                    int operation) {
+                                    int operation, const std::string& filed) {
   MainFormPrinter& printer = Printer();
-  LoadedPrintingLibrary().EmailDocument(printer, xmlAttachment, pdfAttachment, operation);
+  LoadedPrintingLibrary().EmailDocument(printer, xmlAttachment, pdfAttachment, operation, filed);
 }
 
 void PrintingSession::PrintCorrectionLetter(const std::string& eventFile, const NoteChoices& choices) {

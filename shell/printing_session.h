@@ -38,8 +38,10 @@ class PrintingSession {
   void PrintDanfe(const std::string& fileName, std::string_view modelo, NoteChoices& choices,
                   const std::string& filed = {});
   // Mails a note: `operation` 1, 2 or 3 chooses the recipients and the protocol
-  // line; the stored document is `xmlAttachment`.
-  void EmailDocument(const std::string& xmlAttachment, const std::string& pdfAttachment, int operation);
+  // line; the stored document is `xmlAttachment`. `filed`, when not empty, is
+  // its content, just written there: the mail's text is read from it.
+  void EmailDocument(const std::string& xmlAttachment, const std::string& pdfAttachment, int operation,
+                     const std::string& filed = {});
   // Prints the stored correction-letter event `eventFile` as `choices` say
   // (mTpImpressao, mEnviaEmail), then mails it.
   void PrintCorrectionLetter(const std::string& eventFile, const NoteChoices& choices);

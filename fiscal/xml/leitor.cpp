@@ -127,6 +127,9 @@ constexpr std::size_t kIndexedGroupLimit = 64 * 1024;
 // Documents from this size on have their tags indexed for cutting groups of
 // level 1 out of them.
 constexpr std::size_t kIndexedDocumentSize = 4 * 1024;
+// Level-1 groups from this size on have their tags indexed for cutting the
+// groups of the levels below out of them.
+constexpr std::size_t kIndexedGroupSize = 512;
 
 // The item-th group from "<inicio" to the end of "</fim>" in `source` (see
 // rExtrai); empty when absent.
@@ -313,30 +316,66 @@ std::string TLeitor::rExtrai(std::int32_t nivel, std::string_view TagInicio,
   if (fim.empty()) fim = inicio;
   Grupo.clear();
   FGrupoLevel = 0;
+  const auto level = static_cast<std::size_t>(nivel);
 
   // Level 0 is Arquivo itself.
   const bool indexed = nivel == 1 && Arquivo.size() >= kIndexedDocumentSize &&
                        Arquivo.size() <= std::numeric_limits<std::int32_t>::max() &&
                        TagPositions::Indexable(inicio) && TagPositions::Indexable(fim);
-  const std::string_view group =
-      indexed ? CutIndexedGroup(inicio, fim, item)
-              : CutGroup(nivel == 1 ? std::string_view(Arquivo) : FNivel[static_cast<std::size_t>(nivel) - 1],
-                         inicio, fim, item);
+  const std::string_view parent = nivel == 1 ? std::string_view(Arquivo) : FNivel[level - 1];
+  std::string_view group;
+  if (indexed) {
+    group = CutIndexedGroup(inicio, fim, item);
+  } else if (const std::optional<std::string_view> cut =
+                 nivel == 1 ? std::nullopt : CutGroupInLevelOne(level, inicio, fim, item)) {
+    group = *cut;
+  } else {
+    group = CutGroup(parent, inicio, fim, item);
+  }
   if (group.empty()) return {};
 
   std::string result = text::TrimRight(group);
-  const auto level = static_cast<std::size_t>(nivel);
+  // Where the group starts in its parent's text.
+  const std::size_t offset = nivel > 1 && FInLevelOne[level]
+                                 ? FLevelOneOffset[level] - FLevelOneOffset[level - 1]
+                                 : static_cast<std::size_t>(group.data() - parent.data());
   // A group of level 2 or more is a part of its parent's text.
   FLevelTagsValid[level] = level > 1 && FLevelTagsValid[level - 1];
-  if (FLevelTagsValid[level]) {
-    const std::string& parent = FNivel[level - 1];
-    FLevelTags[level].Narrow(FLevelTags[level - 1], static_cast<std::size_t>(group.data() - parent.data()),
-                             result);
+  if (FLevelTagsValid[level]) FLevelTags[level].Narrow(FLevelTags[level - 1], offset, result);
+  if (nivel == 1) {
+    // The deeper levels were cut from another level-1 group.
+    FInLevelOne.fill(false);
+    FInLevelOne[1] = true;
+    FLevelOneOffset[1] = 0;
+    FLevelOneTagsValid = false;
+  } else if (!FInLevelOne[level]) {
+    FInLevelOne[level] = FInLevelOne[level - 1];
+    FLevelOneOffset[level] = FLevelOneOffset[level - 1] + offset;
   }
   FNivel[level] = result;
   Grupo = result;
   FGrupoLevel = level;
   return result;
+}
+
+std::optional<std::string_view> TLeitor::CutGroupInLevelOne(std::size_t level, std::string_view inicio,
+                                                            std::string_view fim, std::int32_t item) {
+  FInLevelOne[level] = false;
+  const std::size_t parent = level - 1;
+  if (!FInLevelOne[parent] || FNivel[1].size() < kIndexedGroupSize ||
+      FNivel[1].size() > std::numeric_limits<std::int32_t>::max() || !TagPositions::Indexable(inicio) ||
+      !TagPositions::Indexable(fim))
+    return std::nullopt;
+  if (!FLevelOneTagsValid) {
+    FLevelOneTags.Refresh(FNivel[1]);
+    FLevelOneTagsValid = true;
+  }
+  const std::size_t from = FLevelOneOffset[parent];
+  const auto [start, size] = FLevelOneTags.CutGroup(inicio, fim, item, from, from + FNivel[parent].size());
+  if (size == 0) return std::string_view();
+  FInLevelOne[level] = true;
+  FLevelOneOffset[level] = start;
+  return FLevelOneTags.Text().substr(start, size);
 }
 
 const TagIndex& TLeitor::TagsOfGrupo() const {
@@ -354,22 +393,8 @@ const TagIndex& TLeitor::TagsOfGrupo() const {
 std::string_view TLeitor::CutIndexedGroup(std::string_view inicio, std::string_view fim,
                                           std::int32_t item) {
   FArquivoTags.Refresh(Arquivo);
-  const std::string closingName = "/" + std::string(fim);
-  const std::size_t closingSize = closingName.size() + 2;
-  std::size_t from = 0;
-  for (std::int32_t i = 1; i < item && from != npos; ++i) {
-    const std::size_t at = FArquivoTags.First(closingName, ">", from, Arquivo.size());
-    from = at == npos ? npos : at + closingSize;
-  }
-  if (from == npos) return {};
-  const std::size_t close = FArquivoTags.First(closingName, ">:", from, Arquivo.size());
-  if (close == npos) return {};
-  const std::size_t to = std::min(Arquivo.size(), close + closingSize + 1);
-  const std::size_t start = FArquivoTags.First(inicio, "> :", from, to);
-  if (start == npos) return {};
-  const std::size_t end = FArquivoTags.First(closingName, ">:", start, to);
-  if (end == npos) return {};
-  return std::string_view(Arquivo).substr(start, std::min(end + closingSize, to) - start);
+  const auto [start, size] = FArquivoTags.CutGroup(inicio, fim, item, 0, Arquivo.size());
+  return std::string_view(Arquivo).substr(start, size);
 }
 
 FieldValue TLeitor::rCampo(TpcnTipoCampo Tipo, std::string_view TAG,

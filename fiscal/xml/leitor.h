@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <istream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,7 +75,19 @@ class TLeitor {
   // rExtrai cut last, else those of FTagIndex.
   const TagIndex& TagsOfGrupo() const;
 
+  // rExtrai's cut of a group of level 2 or more through the tags of the level-1
+  // group it lies in; nullopt when its parent's place there is unknown.
+  std::optional<std::string_view> CutGroupInLevelOne(std::size_t level, std::string_view inicio,
+                                                     std::string_view fim, std::int32_t item);
+
   std::array<std::string, kLevels> FNivel;
+  // Where each level's group starts in the level-1 group, when FInLevelOne
+  // says it was cut from the level-1 group that stands now.
+  std::array<std::size_t, kLevels> FLevelOneOffset{};
+  std::array<bool, kLevels> FInLevelOne{};
+  // The tags of the level-1 group, indexed when a group is first cut from it.
+  TagPositions FLevelOneTags;
+  bool FLevelOneTagsValid = false;
   std::vector<std::string> FGroup;
   // The tags of each level's group, where FLevelTagsValid says they are its:
   // a group cut out of an indexed one takes its tags from it.

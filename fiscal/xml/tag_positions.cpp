@@ -70,4 +70,24 @@ std::size_t TagPositions::First(std::string_view name, std::string_view endings,
   return npos;
 }
 
+std::pair<std::size_t, std::size_t> TagPositions::CutGroup(std::string_view inicio, std::string_view fim,
+                                                         std::int32_t item, std::size_t from,
+                                                         std::size_t to) const {
+  const std::string closingName = "/" + std::string(fim);
+  const std::size_t closingSize = closingName.size() + 2;
+  for (std::int32_t i = 1; i < item && from != npos; ++i) {
+    const std::size_t at = First(closingName, ">", from, to);
+    from = at == npos ? npos : at + closingSize;
+  }
+  if (from == npos) return {0, 0};
+  const std::size_t close = First(closingName, ">:", from, to);
+  if (close == npos) return {0, 0};
+  const std::size_t limit = std::min(to, close + closingSize + 1);
+  const std::size_t start = First(inicio, "> :", from, limit);
+  if (start == npos) return {0, 0};
+  const std::size_t end = First(closingName, ">:", start, limit);
+  if (end == npos) return {0, 0};
+  return {start, std::min(end + closingSize, limit) - start};
+}
+
 }  // namespace velnor

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace velnor {
@@ -27,6 +28,14 @@ class TagPositions {
   // character that ends names) that occurs so; npos when none does.
   std::size_t First(std::string_view name, std::string_view endings, std::size_t from,
                     std::size_t to) const;
+
+  // The item-th group from "<" + inicio to the end of "</" + fim + ">" within
+  // the text's part [from, to), as a text search of that part would cut it:
+  // its start and size, size 0 when absent. Both names must be Indexable.
+  std::pair<std::size_t, std::size_t> CutGroup(std::string_view inicio, std::string_view fim,
+                                               std::int32_t item, std::size_t from, std::size_t to) const;
+
+  std::string_view Text() const { return text_; }
 
  private:
   // The tags in text order; those whose names hash to the same bucket are

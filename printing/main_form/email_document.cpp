@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "binding/load_document.h"
 #include "binding/procNFe_v310.h"
+#include "nfe/model/proc_nfe.h"
 #include "operations/print_settings.h"
 #include "printing/main_form/mail_bodies.h"
 #include "printing/main_form/mail_sender.h"
@@ -26,8 +28,10 @@ std::vector<std::string> MessageLines() {
 }  // namespace
 
 void MainFormPrinter::EmailDocument(const std::string& xmlAttachment, const std::string& pdfAttachment,
-                                    int operation) {
-  auto root = procNFe_v310::LoadNfeProcV310(xmlAttachment);
+                                    int operation, const std::string& filed) {
+  auto root = filed.empty() ? procNFe_v310::LoadNfeProcV310(xmlAttachment)
+                            : binding::LoadBoundDocumentText<procNFe_v310::TXMLTNfeProc>(
+                                  filed, xmlAttachment, "nfeProc", kNFeNamespace);
   xml::IXMLNode nfeNode = root->FindNode("NFe");
   xml::IXMLNode infNFe = nfeNode ? nfeNode->FindNode("infNFe") : nullptr;
   NoteMailFacts facts;

@@ -30,8 +30,10 @@ class MainFormPrinter {
   void PrintDanfe(const std::string& fileName, std::string_view modelo, NoteChoices& choices,
                   const std::string& filed = {});
   // Mails a note: `operation` 1, 2 or 3 chooses the recipients and the protocol
-  // line; the stored document is `xmlAttachment`.
-  void EmailDocument(const std::string& xmlAttachment, const std::string& pdfAttachment, int operation);
+  // line; the stored document is `xmlAttachment`. `filed`, when not empty, is
+  // its content, just written there: the mail's text is read from it.
+  void EmailDocument(const std::string& xmlAttachment, const std::string& pdfAttachment, int operation,
+                     const std::string& filed = {});
   // Mails the correction letter of the current tbCCe row.
   void EmailCorrectionLetter(const std::string& xmlAttachment, const std::string& pdfAttachment);
   // Prints the stored correction-letter event `eventFile` as `choices` say

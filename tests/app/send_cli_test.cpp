@@ -288,35 +288,57 @@ TEST_F(SendCliTest, ANoteSentAfterAPrintedOneKeepsItsPaymentsAndInstallments) {
   EXPECT_EQ(groups(ReadBytes(Filed(lines[4]))), alone);
 }
 
+// On every road of the send the note's PDF is made from the document just
+// filed, held in memory: the same words in the same boxes as code 3 prints
+// from the archive.
 TEST_F(SendCliTest, ANotePrintedInTheSendShowsItsFiledDocumentAsCodeThreeDoes) {
   test::FakeAuthority authority;
   AddressTable(authority);
-  // As PDF; the issuer's street holds blanks that the note's XML does not keep.
-  std::vector<test::SendLines> notes{Note({.block = 1, .number = 345}), Note({.block = 2, .number = 346})};
-  for (test::SendLines& note : notes)
-    for (std::string& line : note)
-      if (line.starts_with("02")) test::PutField(line, 531, "S4");
-  const RunResult sent = Send(notes);
-  ASSERT_EQ(sent.status, 0) << sent.err;
-  const std::vector<std::string> lines = AnswerLines();
-  ASSERT_EQ(lines.size(), 8u) << AnswerText();
-  for (const std::string& key : {lines[0], lines[4]}) {
-    SCOPED_TRACE(key);
-    const std::filesystem::path inTheSend = XmlFolder() / (key + "-envio.pdf");
-    std::filesystem::rename(XmlFolder() / (key + ".pdf"), inTheSend);
-    WriteBytes(work_ / "imprimir.txt", "14" + key + "4NN2\r\n");
-    const RunResult printed = RunVelnor("imprimir.txt 3", "QT_QPA_PLATFORM=offscreen");
-    ASSERT_EQ(printed.status, 0) << printed.err;
+  struct Case {
+    const char* name;
+    std::string settings;
+    std::vector<test::SendLines> notes;
+  };
+  const auto nfce = [](int number) {
+    return Note({.number = number, .model = "65", .idCsc = "000001", .csc = "0123456789ABCDEF0123456789ABCDEF"});
+  };
+  // The issuer's street holds blanks that the note's XML does not keep.
+  const std::vector<Case> cases{
+      {"NF-e by receipt", "Modo Sincrono NF-e=0", {Note({.block = 1, .number = 345}), Note({.block = 2, .number = 346})}},
+      {"NF-e synchronous", "Modo Sincrono NF-e=1", {Note({.block = 2, .number = 347})}},
+      {"NFC-e", "", {nfce(348), nfce(349)}},
+  };
+  for (Case c : cases) {
+    SCOPED_TRACE(c.name);
+    Settings({c.settings});
+    // As PDF, the DANFCe on its first layout.
+    for (test::SendLines& note : c.notes)
+      for (std::string& line : note)
+        if (line.starts_with("02")) test::PutField(line, 531, "S41");
+    const RunResult sent = Send(c.notes);
+    ASSERT_EQ(sent.status, 0) << sent.err;
+    const std::vector<std::string> lines = AnswerLines();
+    ASSERT_EQ(lines.size(), 4 * c.notes.size()) << AnswerText();
+    for (std::size_t n = 0; n < c.notes.size(); ++n) {
+      const std::string key = lines[4 * n];
+      SCOPED_TRACE(key);
+      ASSERT_EQ(lines[4 * n + 1], "100");
+      const std::filesystem::path inTheSend = XmlFolder() / (key + "-envio.pdf");
+      std::filesystem::rename(XmlFolder() / (key + ".pdf"), inTheSend);
+      WriteBytes(work_ / "imprimir.txt", "14" + key + "4NN1\r\n");
+      const RunResult printed = RunVelnor("imprimir.txt 3", "QT_QPA_PLATFORM=offscreen");
+      ASSERT_EQ(printed.status, 0) << printed.err;
 
-    const std::vector<test::PdfWord> expected = test::PdfWords(XmlFolder() / (key + ".pdf"));
-    const std::vector<test::PdfWord> actual = test::PdfWords(inTheSend);
-    ASSERT_GT(expected.size(), 100u);
-    ASSERT_EQ(actual.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-      const test::PdfWord &a = actual[i], &e = expected[i];
-      EXPECT_EQ(std::tie(a.page, a.text, a.xMin, a.yMin, a.xMax, a.yMax),
-                std::tie(e.page, e.text, e.xMin, e.yMin, e.xMax, e.yMax))
-          << i << ": " << a.text << " / " << e.text;
+      const std::vector<test::PdfWord> expected = test::PdfWords(XmlFolder() / (key + ".pdf"));
+      const std::vector<test::PdfWord> actual = test::PdfWords(inTheSend);
+      ASSERT_GT(expected.size(), 100u);
+      ASSERT_EQ(actual.size(), expected.size());
+      for (std::size_t i = 0; i < expected.size(); ++i) {
+        const test::PdfWord &a = actual[i], &e = expected[i];
+        EXPECT_EQ(std::tie(a.page, a.text, a.xMin, a.yMin, a.xMax, a.yMax),
+                  std::tie(e.page, e.text, e.xMin, e.yMin, e.xMax, e.yMax))
+            << i << ": " << a.text << " / " << e.text;
+      }
     }
   }
 }

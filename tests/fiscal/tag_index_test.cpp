@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
+#include <vector>
 #include <utility>
 
 #include "fiscal/xml/leitor.h"
@@ -33,6 +36,35 @@ TEST(TagIndex, FindsTheFirstTagOfANameWhateverItsCase) {
   EXPECT_EQ(index.Find("<A"), 1u);
   EXPECT_EQ(index.Find("<<A"), 0u);
   EXPECT_EQ(index.Find("/A"), 6u);
+}
+
+// A text of many tags, names repeated in either case: each name finds the
+// first tag of its name.
+TEST(TagIndex, ManyTagsFindTheFirstOfEachName) {
+  std::string text = "<<<a>x</a><A>y</A><det nItem=\"1\"><b></b><a/>";
+  for (int k = 0; k < 40; ++k) {
+    const std::string name = std::string(1, static_cast<char>('c' + k % 7)) + std::to_string(k % 5);
+    text += "<" + name + ">" + std::to_string(k) + "</" + (k % 2 ? name : std::string(1, 'C' + k % 7) + std::to_string(k % 5)) + ">";
+  }
+  text += "<unclosed";
+  // The first "<" whose text up to the next ">" is the name, case ignored.
+  const auto walk = [&](std::string_view name) {
+    for (std::size_t open = text.find('<'); open != npos; open = text.find('<', open + 1)) {
+      const std::size_t close = text.find('>', open + 1);
+      if (close == npos) return npos;
+      const std::string_view candidate = std::string_view(text).substr(open + 1, close - open - 1);
+      if (candidate.size() == name.size() &&
+          std::equal(name.begin(), name.end(), candidate.begin(), [](char n, char c) { return n == std::toupper(c); }))
+        return open;
+    }
+    return npos;
+  };
+  TagIndex index;
+  index.Refresh(text);
+  std::vector<std::string> names{"A", "/A", "<A", "<<A", "DET NITEM=\"1\"", "B", "/B", "A/", "UNCLOSED", "Z9", ""};
+  for (char c = 'C'; c < 'C' + 7; ++c)
+    for (int d = 0; d < 5; ++d) names.insert(names.end(), {c + std::to_string(d), "/" + (c + std::to_string(d))});
+  for (const std::string& name : names) EXPECT_EQ(index.Find(name), walk(name)) << name;
 }
 
 TEST(TagIndex, ATextOfTheSameLengthIsIndexedAgain) {

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <iterator>
+#include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "fiscal/xml/leitor.h"
 #include "platform/files.h"
@@ -56,16 +60,20 @@ std::set<std::string> NamesIn(const std::string& text) {
   return names;
 }
 
+// Tags a plain search finds in odd places, padded with `pad` to `size` bytes.
+std::string TrickyText(std::size_t size, const std::string& pad) {
+  std::string tricky =
+      "<r><a:x>1</a:x><a >2</a><a>3</a><ab>4</ab><c>5</c:y><d><d>6</d></d><e<e>7</e>"
+      "</f><f>8</f><g>9</g><g k='1'>10</g><g>11</g></g:z><h>unclosed<i></i ><j:k>12</j:k>";
+  while (tricky.size() < size) tricky += pad;
+  return tricky + "</r>";
+}
+
 // Cutting groups of level 1 out of a large document through its tags gives
 // what the plain search of level 2 gives from the same text, for every name in
 // it and some absent, first to fourth occurrence.
 TEST(TagPositions, LargeDocumentsCutTheGroupsAPlainSearchCuts) {
-  std::string tricky =
-      "<r><a:x>1</a:x><a >2</a><a>3</a><ab>4</ab><c>5</c:y><d><d>6</d></d><e<e>7</e>"
-      "</f><f>8</f><g>9</g><g k='1'>10</g><g>11</g></g:z><h>unclosed<i></i ><j:k>12</j:k>";
-  while (tricky.size() < 6000) tricky += "<pad>" + std::string(100, 'x') + "</pad>";
-  tricky += "</r>";
-  std::vector<std::string> documents{tricky};
+  std::vector<std::string> documents{TrickyText(6000, "<pad>" + std::string(100, 'x') + "</pad>")};
   for (const char* sample : {"nfe_layout4_com_prot.xml", "2017protocoled.xml", "nfce_com_qrcode.xml"})
     documents.push_back(*ReadFileBytes(test::SamplesDir() / sample));
 
@@ -90,6 +98,91 @@ TEST(TagPositions, LargeDocumentsCutTheGroupsAPlainSearchCuts) {
       }
     }
   }
+}
+
+// Groups of the levels below 1 are cut through the tags of the level-1 group
+// they lie in. Any run of cuts, at any level, after groups of other levels
+// were cut or missed, gives the groups and fields a plain search of each
+// parent's text gives.
+TEST(TagPositions, DeeperGroupsCutAsAPlainSearchOfTheirParentCuts) {
+  std::vector<std::string> documents{"<top>" + TrickyText(1500, "<pad><a>x</a>" + std::string(40, 'x') + "</pad>") +
+                                     "</top>"};
+  for (const char* sample : {"nfe_layout4_com_prot.xml", "nfce_com_qrcode.xml"})
+    documents.push_back(*ReadFileBytes(test::SamplesDir() / sample));
+
+  // What a search of `parent`'s own text cuts.
+  const auto plainCut = [](const std::string& parent, const std::string& name, const std::string& closing,
+                           int item) {
+    TLeitor plain;
+    plain.Arquivo = parent;
+    return plain.rExtrai(1, name, closing, item);
+  };
+  std::mt19937 random(88);
+  for (const std::string& document : documents) {
+    const std::set<std::string> found = NamesIn(document);
+    std::vector<std::string> names(found.begin(), found.end());
+    // Names the tags cannot look up: the plain search cuts them.
+    names.insert(names.end(), {"absent", "g k='1'", "a:x", "det nItem=\"2\""});
+    const auto any = [&] { return names[random() % names.size()]; };
+    TLeitor r;
+    r.Arquivo = document;
+    // The text each level holds, as the reader should hold it.
+    std::array<std::string, 6> levels{document};
+    for (int step = 0; step < 3000; ++step) {
+      // Mostly deeper levels, and now and then a new group of level 1.
+      const int level = step % 40 == 0 ? 1 : 2 + static_cast<int>(random() % 4);
+      // Mostly a name its parent holds.
+      const std::set<std::string> inParent = NamesIn(levels[level - 1]);
+      std::string name = any();
+      if (level > 1 && !inParent.empty() && random() % 8 != 0)
+        name = *std::next(inParent.begin(), static_cast<long>(random() % inParent.size()));
+      const std::string closing = random() % 4 == 0 ? any() : std::string();
+      const int item = 1 + static_cast<int>(random() % 3);
+      SCOPED_TRACE(std::to_string(step) + ": " + std::to_string(level) + " " + name + " / " + closing + " #" +
+                   std::to_string(item));
+      const std::string expected = plainCut(levels[level - 1], name, closing, item);
+      ASSERT_EQ(r.rExtrai(level, name, closing, item), expected);
+      ASSERT_EQ(r.Grupo, expected);
+      if (expected.empty()) continue;
+      levels[level] = expected;
+      TLeitor given;
+      given.Grupo = expected;
+      std::set<std::string> fields = NamesIn(expected);
+      fields.insert(any());
+      for (const std::string& field : fields)
+        ASSERT_EQ(r.rCampo(tcStr, field).AsText(), given.rCampo(tcStr, field).AsText()) << field;
+    }
+  }
+}
+
+// A group whose start tag has a blank is cut by the plain search; the groups
+// cut from it still lie where that search puts them.
+TEST(TagPositions, GroupsBelowOneThePlainSearchCutStayInPlace) {
+  TLeitor r;
+  r.Arquivo = *ReadFileBytes(test::SamplesDir() / "nfce_com_qrcode.xml");
+  // Each level's fields read first, so that the next level takes its tags.
+  ASSERT_FALSE(r.rExtrai(1, "NFe").empty());
+  EXPECT_EQ(r.rCampo(tcStr, "cUF").AsText(), "29");
+  ASSERT_FALSE(r.rExtrai(2, "infNFe").empty());
+  EXPECT_EQ(r.rCampo(tcStr, "nNF").AsText(), "165439");
+  const std::string det = r.rExtrai(3, "det nItem=\"2\"", "det", 2);
+  ASSERT_FALSE(det.empty());
+  EXPECT_EQ(r.rCampo(tcStr, "cUF").AsText(), "");
+  TLeitor plain;
+  plain.Arquivo = det;
+  for (const char* name : {"prod", "imposto"}) {
+    const std::string expected = plain.rExtrai(1, name);
+    ASSERT_FALSE(expected.empty()) << name;
+    EXPECT_EQ(r.rExtrai(4, name), expected);
+    TLeitor given;
+    given.Grupo = expected;
+    for (const std::set<std::string> fields = NamesIn(expected); const std::string& field : fields)
+      EXPECT_EQ(r.rCampo(tcStr, field).AsText(), given.rCampo(tcStr, field).AsText()) << field;
+  }
+  plain.Arquivo = r.rExtrai(4, "imposto");
+  const std::string icms = plain.rExtrai(1, "ICMS");
+  ASSERT_FALSE(icms.empty());
+  EXPECT_EQ(r.rExtrai(5, "ICMS"), icms);
 }
 
 }  // namespace

@@ -74,6 +74,28 @@ TEST_F(PrintingMailTest, PrintOperationMailsBodyXmlThenPdfWithTheCopy) {
   EXPECT_EQ(dialogs_.get()->prompts[0].initialText, "");  // the document has no e-mail
 }
 
+// The send mails the document it has just filed from memory: the recipient and
+// the text come from those bytes, the attachment is the filed file.
+TEST_F(PrintingMailTest, TheSendsMailReadsTheDocumentItJustFiled) {
+  test::SmtpSink sink({"--mode", "plain"});
+  Settings(MailSettings(sink.Port()));
+  TFrmPrincipal form({});
+  MainFormPrinter printer({form.Run, form.Engine, form.Tables});
+  form.mPedEmail = "N";
+  form.Arquivo = std::string(kKey) + "-ProcNFE.Xml";
+  std::string filed = test::ReadBytes(Note());
+  const std::size_t ie = filed.find("<IE>112006603110</IE>");
+  ASSERT_NE(ie, std::string::npos);
+  filed.insert(ie + 21, "<email>memoria@exemplo.com.br</email>");
+  printer.EmailDocument(Note(), Pdf(), 1, filed);
+  ASSERT_EQ(sink.Sessions(), 1);
+  EXPECT_NE(sink.Commands(1).find("RCPT TO:<memoria@exemplo.com.br>"), std::string::npos) << sink.Commands(1);
+  EXPECT_NE(sink.Message(1).find("filename=nfe_layout4_com_prot.xml"), std::string::npos);
+  // Without those bytes the file is read: it names no recipient and nobody is asked.
+  printer.EmailDocument(Note(), Pdf(), 1);
+  EXPECT_EQ(sink.Sessions(), 1);
+}
+
 TEST_F(PrintingMailTest, NoAddressSendsNothingAndAnUnreachableServerShowsTheNotice) {
   test::SmtpSink sink({"--mode", "plain"});
   Settings(MailSettings(sink.Port()));

@@ -15,12 +15,30 @@ namespace velnor {
 namespace {
 
 constexpr std::string_view kErrorLogPrefix = "ERRO: ";
+// A mark that saving drops from a document.
+constexpr std::string_view kDroppedMark = "<-><->";
+
+// Whether the text holds the mark. A document's "-"s are few, so they are
+// looked for first rather than its "<"s.
+bool HoldsDroppedMark(std::string_view xml) {
+  for (std::size_t dash = xml.find('-', 1); dash != std::string_view::npos; dash = xml.find('-', dash + 1))
+    if (xml.substr(dash - 1, kDroppedMark.size()) == kDroppedMark) return true;
+  return false;
+}
 
 }  // namespace
 
 std::string XmlFileBytes(const std::string& ConteudoXML, bool ConteudoEhUTF8) {
-  const std::string xml = text::ReplaceAll(ConteudoXML, "<-><->", "");
-  return !ConteudoEhUTF8 || IsXmlDeclaredUtf8(xml) ? ConvertXmlToUtf8(xml) : std::string(kUtf8XmlDeclaration) + xml;
+  std::string unmarked;
+  std::string_view xml = ConteudoXML;
+  if (HoldsDroppedMark(xml)) {
+    unmarked = text::ReplaceAll(xml, kDroppedMark, "");
+    xml = unmarked;
+  }
+  if (!ConteudoEhUTF8 || IsXmlDeclaredUtf8(xml)) return ConvertXmlToUtf8(xml);
+  std::string bytes(kUtf8XmlDeclaration);
+  bytes += xml;
+  return bytes;
 }
 
 bool IsSaveFailureLog(std::string_view logLine) {
