@@ -6,7 +6,7 @@
 #include <string>
 
 #include "exchange/nfe_ini.h"
-#include "nfe/writer/nfe_writer.h"
+#include "nfe/writer/nfe_w.h"
 #include "tests/exchange/rich_note.h"
 
 namespace velnor {

@@ -2,7 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "nfe/writer/nfe_writer.h"
+#include "nfe/writer/nfe_w.h"
 #include "tests/nfe/writer/nfe_writer_fixture.h"
 
 namespace velnor {

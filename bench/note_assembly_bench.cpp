@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/send_file_generator.h"
-#include "nfe/writer/nfe_writer.h"
+#include "nfe/writer/nfe_w.h"
 #include "operations/assembly/gerar_nfe.h"
 #include "platform/format_settings.h"
 #include "shell/nfe_engine.h"

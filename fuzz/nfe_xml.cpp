@@ -5,7 +5,7 @@
 #include <string>
 
 #include "nfe/model/nfe.h"
-#include "nfe/reader/nfe_reader.h"
+#include "nfe/reader/nfe_r.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   velnor::TNFe nfe;

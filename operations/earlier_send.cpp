@@ -17,7 +17,7 @@
 #include "transport/component/kesp_dfe.h"
 #include "transport/component/kesp_nfe.h"
 #include "transport/component/notas_fiscais.h"
-#include "transport/webservices/nfe_web_services.h"
+#include "transport/webservices/web_services.h"
 
 namespace velnor {
 namespace {

@@ -33,7 +33,7 @@
 #include "transport/component/notas_fiscais.h"
 #include "transport/webservices/distribuicao_dfe.h"
 #include "transport/webservices/nfe_env_evento.h"
-#include "transport/webservices/nfe_web_services.h"
+#include "transport/webservices/web_services.h"
 
 namespace velnor {
 namespace {

@@ -28,7 +28,7 @@
 #include "shell/txt/field_rules.h"
 #include "shell/txt/txt_reader.h"
 #include "transport/component/kesp_nfe.h"
-#include "transport/webservices/nfe_web_services.h"
+#include "transport/webservices/web_services.h"
 
 namespace velnor {
 namespace {

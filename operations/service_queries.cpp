@@ -18,7 +18,7 @@
 #include "shell/return_file.h"
 #include "shell/run_context.h"
 #include "transport/component/kesp_nfe.h"
-#include "transport/webservices/nfe_web_services.h"
+#include "transport/webservices/web_services.h"
 
 namespace velnor {
 namespace {

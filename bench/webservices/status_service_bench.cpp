@@ -12,7 +12,7 @@
 #include "tests/support/test_paths.h"
 #include "tests/support/test_pki.h"
 #include "transport/component/kesp_nfe.h"
-#include "transport/webservices/nfe_web_services.h"
+#include "transport/webservices/web_services.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "fiscal/codes/uf_table.h"
 #include "fiscal/text/text_utils.h"
 #include "fiscal/text/xml_entities.h"
-#include "fiscal/validators/document_validator.h"
+#include "fiscal/validators/kesp_validador.h"
 #include "platform/text/string_basics.h"
 
 namespace velnor {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fiscal/text/text_utils.h"
-#include "fiscal/validators/document_validator.h"
+#include "fiscal/validators/kesp_validador.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/utf8.h"
 

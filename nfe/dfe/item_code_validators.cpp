@@ -3,7 +3,7 @@
 #include <string>
 
 #include "fiscal/text/text_utils.h"
-#include "fiscal/validators/document_validator.h"
+#include "fiscal/validators/kesp_validador.h"
 #include "platform/clock.h"
 
 namespace velnor {

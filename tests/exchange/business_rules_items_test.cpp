@@ -1,6 +1,6 @@
 // Rules of each item.
 
-#include "fiscal/validators/document_validator.h"
+#include "fiscal/validators/kesp_validador.h"
 #include "tests/exchange/business_rules_fixture.h"
 
 namespace velnor::test {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "exchange/nfe_ini.h"
-#include "nfe/writer/nfe_writer.h"
+#include "nfe/writer/nfe_w.h"
 #include "tests/exchange/rich_note.h"
 #include "tests/nfe/reader/reader_test_support.h"
 #include "tests/support/xml_schema.h"

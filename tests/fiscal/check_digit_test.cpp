@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fiscal/validators/document_validator.h"
+#include "fiscal/validators/kesp_validador.h"
 
 namespace velnor {
 namespace {

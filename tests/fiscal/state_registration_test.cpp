@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "fiscal/validators/document_validator.h"
+#include "fiscal/validators/kesp_validador.h"
 #include "fiscal/validators/state_registration.h"
 
 namespace velnor {

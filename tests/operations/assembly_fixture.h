@@ -10,7 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "nfe/writer/nfe_writer.h"
+#include "nfe/writer/nfe_w.h"
 #include "operations/assembly/gerar_nfe.h"
 #include "platform/clock.h"
 #include "platform/datetime.h"

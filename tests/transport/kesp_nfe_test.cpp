@@ -10,8 +10,8 @@
 #include "nfe/dfe/kesp_exceptions.h"
 #include "tests/support/exception_message.h"
 #include "tests/transport/nfe_component_fixture.h"
-#include "transport/component/danfe_report.h"
-#include "transport/webservices/nfe_web_services.h"
+#include "transport/component/kesp_dfe_danfe_report.h"
+#include "transport/webservices/web_services.h"
 
 namespace velnor {
 namespace {

@@ -11,7 +11,7 @@
 #include "tests/support/exception_message.h"
 #include "tests/support/temp_dir.h"
 #include "tests/transport/nfe_component_fixture.h"
-#include "transport/component/danfe_report.h"
+#include "transport/component/kesp_dfe_danfe_report.h"
 #include "transport/component/mail_link.h"
 
 namespace velnor {

@@ -9,7 +9,7 @@
 #include "nfe/messages/env_evento.h"
 #include "platform/datetime.h"
 #include "transport/component/kesp_nfe.h"
-#include "transport/webservices/nfe_web_services.h"
+#include "transport/webservices/web_services.h"
 
 namespace velnor::addresses {
 namespace {

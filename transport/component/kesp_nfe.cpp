@@ -5,7 +5,7 @@
 #include "fiscal/text/text_utils.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/model/proc_nfe.h"
-#include "transport/component/danfe_report.h"
+#include "transport/component/kesp_dfe_danfe_report.h"
 
 namespace velnor {
 

@@ -18,7 +18,7 @@
 #include "platform/text/string_basics.h"
 #include "platform/xml/outside_xml.h"
 #include "platform/xml/xml_errors.h"
-#include "transport/component/danfe_report.h"
+#include "transport/component/kesp_dfe_danfe_report.h"
 #include "transport/component/kesp_nfe.h"
 #include "transport/component/notas_fiscais.h"
 #include "transport/security/signature_template.h"

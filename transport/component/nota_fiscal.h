@@ -14,8 +14,8 @@
 
 #include "fiscal/time/time_zones.h"
 #include "nfe/model/nfe.h"
-#include "nfe/reader/nfe_reader.h"
-#include "nfe/writer/nfe_writer.h"
+#include "nfe/reader/nfe_r.h"
+#include "nfe/writer/nfe_w.h"
 
 namespace velnor {
 

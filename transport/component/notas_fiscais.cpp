@@ -16,7 +16,7 @@
 #include "platform/text/windows1252.h"
 #include "platform/xml/outside_xml.h"
 #include "platform/xml/xml_errors.h"
-#include "transport/component/danfe_report.h"
+#include "transport/component/kesp_dfe_danfe_report.h"
 #include "transport/component/kesp_nfe.h"
 
 namespace velnor {

@@ -1,7 +1,7 @@
 #include "transport/security/dados_certificado.h"
 
 #include "fiscal/text/text_utils.h"
-#include "fiscal/validators/document_validator.h"
+#include "fiscal/validators/kesp_validador.h"
 #include "platform/text/string_basics.h"
 
 namespace velnor {

@@ -10,7 +10,7 @@
 
 #include "fiscal/http/http_client.h"
 #include "transport/http/tls_client_setup.h"
-#include "transport/security/ssl_http_class.h"
+#include "transport/security/dfe_ssl_http_class.h"
 
 namespace velnor {
 

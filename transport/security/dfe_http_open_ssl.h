@@ -9,8 +9,8 @@
 #include "fiscal/http/http_client.h"
 #include "platform/openssl_ptr.h"
 #include "transport/http/tls_client_setup.h"
+#include "transport/security/dfe_ssl_http_class.h"
 #include "transport/security/ssl_enums.h"
-#include "transport/security/ssl_http_class.h"
 
 namespace velnor {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "transport/http/kesp_win_req_resp.h"
+#include "transport/security/dfe_ssl_http_class.h"
 #include "transport/security/ssl_enums.h"
-#include "transport/security/ssl_http_class.h"
 
 namespace velnor {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "transport/security/ssl_http_class.h"
+#include "transport/security/dfe_ssl_http_class.h"
 
 namespace velnor {
 

@@ -8,7 +8,7 @@
 
 #include "fiscal/text/text_utils.h"
 #include "fiscal/text/xor_scramble.h"
-#include "fiscal/validators/document_validator.h"
+#include "fiscal/validators/kesp_validador.h"
 #include "nfe/dfe/digest.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/clock.h"

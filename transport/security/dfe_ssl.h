@@ -13,10 +13,10 @@
 
 #include "platform/datetime.h"
 #include "transport/security/dados_certificado.h"
-#include "transport/security/ssl_crypt_class.h"
+#include "transport/security/dfe_ssl_crypt_class.h"
+#include "transport/security/dfe_ssl_http_class.h"
+#include "transport/security/dfe_ssl_xml_sign_class.h"
 #include "transport/security/ssl_enums.h"
-#include "transport/security/ssl_http_class.h"
-#include "transport/security/ssl_xml_sign_class.h"
 
 namespace velnor {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "transport/security/ssl_xml_sign_class.h"
+#include "transport/security/dfe_ssl_xml_sign_class.h"
 
 namespace velnor {
 

@@ -11,7 +11,7 @@
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 
-#include "transport/security/ssl_xml_sign_class.h"
+#include "transport/security/dfe_ssl_xml_sign_class.h"
 
 namespace velnor {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/openssl_ptr.h"
+#include "transport/security/dfe_ssl_crypt_class.h"
 #include "transport/security/pkcs11_tokens.h"
-#include "transport/security/ssl_crypt_class.h"
 
 namespace velnor {
 

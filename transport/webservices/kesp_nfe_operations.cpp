@@ -11,7 +11,7 @@
 #include "transport/component/kesp_nfe.h"
 #include "transport/component/nota_fiscal.h"
 #include "transport/component/notas_fiscais.h"
-#include "transport/webservices/nfe_web_services.h"
+#include "transport/webservices/web_services.h"
 
 namespace velnor {
 

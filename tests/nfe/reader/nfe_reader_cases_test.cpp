@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "nfe/reader/nfe_reader.h"
+#include "nfe/reader/nfe_r.h"
 #include "platform/errors.h"
 #include "tests/nfe/reader/reader_test_support.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fiscal/validators/fiscal_rules.h"
-#include "nfe/writer/nfe_writer.h"
+#include "nfe/writer/nfe_w.h"
 #include "tests/nfe/reader/reader_test_support.h"
 #include "tests/support/xml_schema.h"
 

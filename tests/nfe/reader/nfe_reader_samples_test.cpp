@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "nfe/reader/nfe_reader.h"
+#include "nfe/reader/nfe_r.h"
 #include "tests/nfe/reader/reader_test_support.h"
 
 namespace velnor {

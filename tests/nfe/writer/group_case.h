@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "nfe/writer/nfe_writer.h"
+#include "nfe/writer/nfe_w.h"
 #include "tests/nfe/writer/nfe_writer_fixture.h"
 #include "tests/nfe/writer/note_schema_helpers.h"
 #include "tests/support/xml_schema.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "nfe/writer/nfe_writer.h"
+#include "nfe/writer/nfe_w.h"
 #include "tests/nfe/writer/nfe_writer_fixture.h"
 
 namespace velnor {

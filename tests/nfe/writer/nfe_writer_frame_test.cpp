@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "nfe/writer/nfe_writer.h"
+#include "nfe/writer/nfe_w.h"
 #include "tests/nfe/writer/nfe_writer_fixture.h"
 #include "tests/nfe/writer/writer_test_helpers.h"
 

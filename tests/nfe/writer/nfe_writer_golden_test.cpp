@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "nfe/writer/nfe_writer.h"
+#include "nfe/writer/nfe_w.h"
 #include "tests/nfe/writer/nfe_writer_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"

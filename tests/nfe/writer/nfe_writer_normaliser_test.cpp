@@ -8,7 +8,7 @@
 #include "fiscal/codes/uf_table.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/dfe/municipality_lookup.h"
-#include "nfe/writer/nfe_writer.h"
+#include "nfe/writer/nfe_w.h"
 #include "tests/fiscal/fake_city_code_service.h"
 #include "tests/nfe/writer/nfe_writer_fixture.h"
 #include "tests/nfe/writer/writer_test_helpers.h"

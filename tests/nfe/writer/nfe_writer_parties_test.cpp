@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "nfe/writer/nfe_writer.h"
+#include "nfe/writer/nfe_w.h"
 #include "tests/nfe/writer/nfe_writer_fixture.h"
 #include "tests/nfe/writer/writer_test_helpers.h"
 

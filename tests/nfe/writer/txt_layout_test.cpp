@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "nfe/writer/nfe_writer.h"
+#include "nfe/writer/nfe_w.h"
 #include "nfe/writer/txt_layout.h"
 #include "tests/nfe/writer/nfe_writer_fixture.h"
 #include "tests/support/temp_dir.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "nfe/writer/nfe_writer.h"
+#include "nfe/writer/nfe_w.h"
 #include "tests/nfe/writer/note_schema_helpers.h"
 
 namespace velnor::test {

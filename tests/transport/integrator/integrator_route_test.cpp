@@ -9,7 +9,7 @@
 #include "nfe/dfe/digest.h"
 #include "tests/transport/integrator/fake_integrator.h"
 #include "tests/transport/webservices/web_services_fixture.h"
-#include "transport/webservices/nfe_web_services.h"
+#include "transport/webservices/web_services.h"
 
 namespace velnor::test {
 namespace {

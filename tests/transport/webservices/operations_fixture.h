@@ -8,7 +8,7 @@
 
 #include "nfe/messages/event_model.h"
 #include "tests/transport/webservices/web_services_fixture.h"
-#include "transport/webservices/nfe_web_services.h"
+#include "transport/webservices/web_services.h"
 
 namespace velnor::test {
 

@@ -6,7 +6,7 @@
 #include "platform/datetime.h"
 #include "tests/support/temp_dir.h"
 #include "tests/transport/webservices/web_services_fixture.h"
-#include "transport/webservices/nfe_web_services.h"
+#include "transport/webservices/web_services.h"
 
 namespace velnor::test {
 namespace {

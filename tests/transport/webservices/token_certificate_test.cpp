@@ -13,7 +13,7 @@
 #include "tests/transport/webservices/web_services_fixture.h"
 #include "transport/component/notas_fiscais.h"
 #include "transport/security/dfe_ssl.h"
-#include "transport/webservices/nfe_web_services.h"
+#include "transport/webservices/web_services.h"
 
 namespace velnor::test {
 namespace {

@@ -11,7 +11,7 @@
 #include "tests/support/loopback_port.h"
 #include "tests/transport/webservices/web_services_fixture.h"
 #include "transport/component/notas_fiscais.h"
-#include "transport/webservices/nfe_web_services.h"
+#include "transport/webservices/web_services.h"
 
 namespace velnor::test {
 namespace {

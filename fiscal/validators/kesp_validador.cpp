@@ -1,4 +1,4 @@
-#include "fiscal/validators/document_validator.h"
+#include "fiscal/validators/kesp_validador.h"
 
 #include <array>
 #include <stdexcept>

@@ -5,7 +5,7 @@
 #include "fiscal/time/time_zones.h"
 #include "fiscal/validators/fiscal_rules.h"
 #include "nfe/model/nfe_codes.h"
-#include "nfe/writer/nfe_writer.h"
+#include "nfe/writer/nfe_w.h"
 #include "nfe/writer/writer_common.h"
 #include "platform/number_format.h"
 

@@ -5,7 +5,7 @@
 #include "fiscal/validators/fiscal_rules.h"
 #include "nfe/dfe/csrt_hash.h"
 #include "nfe/dfe/municipality_lookup.h"
-#include "nfe/writer/nfe_writer.h"
+#include "nfe/writer/nfe_w.h"
 #include "nfe/writer/writer_common.h"
 
 namespace velnor {

@@ -2,7 +2,7 @@
 // the tables of icms_group_tables.cpp.
 
 #include "nfe/writer/icms_group_writer.h"
-#include "nfe/writer/nfe_writer.h"
+#include "nfe/writer/nfe_w.h"
 
 namespace velnor {
 

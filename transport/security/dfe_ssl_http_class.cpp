@@ -1,4 +1,4 @@
-#include "transport/security/ssl_http_class.h"
+#include "transport/security/dfe_ssl_http_class.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "nfe/reader/nfe_reader.h"
+#include "nfe/reader/nfe_r.h"
 
 #include <algorithm>
 #include <stdexcept>

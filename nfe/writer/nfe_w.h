@@ -13,7 +13,7 @@
 #include "fiscal/codes/tax_codes.h"
 #include "fiscal/xml/gerador.h"
 #include "nfe/model/nfe.h"
-#include "nfe/writer/nfe_writer_options.h"
+#include "nfe/writer/gerador_opcoes.h"
 
 namespace velnor {
 

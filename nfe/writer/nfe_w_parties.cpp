@@ -1,9 +1,9 @@
 // Parties and authorised downloaders.
 
 #include "fiscal/text/text_utils.h"
-#include "fiscal/validators/document_validator.h"
 #include "fiscal/validators/fiscal_rules.h"
-#include "nfe/writer/nfe_writer.h"
+#include "fiscal/validators/kesp_validador.h"
+#include "nfe/writer/nfe_w.h"
 #include "nfe/writer/writer_common.h"
 
 namespace velnor {

@@ -1,4 +1,4 @@
-#include "transport/component/danfe_report.h"
+#include "transport/component/kesp_dfe_danfe_report.h"
 
 #include "fiscal/text/text_utils.h"
 #include "nfe/dfe/kesp_exceptions.h"

@@ -1,4 +1,4 @@
-#include "transport/webservices/nfe_web_services.h"
+#include "transport/webservices/web_services.h"
 
 #include "fiscal/text/text_utils.h"
 #include "fiscal/validators/fiscal_rules.h"

@@ -6,8 +6,8 @@
 
 #include "fiscal/codes/uf_table.h"
 #include "fiscal/text/text_utils.h"
-#include "fiscal/validators/document_validator.h"
 #include "fiscal/validators/gtin_prefix_table.h"
+#include "fiscal/validators/kesp_validador.h"
 #include "fiscal/validators/state_registration.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/utf8.h"

@@ -3,7 +3,7 @@
 #include "fiscal/text/text_utils.h"
 #include "fiscal/validators/fiscal_rules.h"
 #include "nfe/model/nfe_codes.h"
-#include "nfe/writer/nfe_writer.h"
+#include "nfe/writer/nfe_w.h"
 #include "nfe/writer/writer_common.h"
 
 namespace velnor {

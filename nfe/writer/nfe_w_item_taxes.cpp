@@ -6,7 +6,7 @@
 #include "fiscal/text/xml_entities.h"
 #include "fiscal/validators/fiscal_rules.h"
 #include "nfe/writer/contribution_layouts.h"
-#include "nfe/writer/nfe_writer.h"
+#include "nfe/writer/nfe_w.h"
 #include "nfe/writer/tax_field_writers.h"
 #include "nfe/writer/writer_common.h"
 #include "platform/number_format.h"

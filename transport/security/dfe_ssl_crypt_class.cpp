@@ -1,4 +1,4 @@
-#include "transport/security/ssl_crypt_class.h"
+#include "transport/security/dfe_ssl_crypt_class.h"
 
 #include <filesystem>
 

@@ -6,7 +6,7 @@
 
 #include "fiscal/text/text_utils.h"
 #include "fiscal/validators/fiscal_rules.h"
-#include "nfe/writer/nfe_writer.h"
+#include "nfe/writer/nfe_w.h"
 #include "nfe/writer/tax_field_writers.h"
 #include "nfe/writer/writer_common.h"
 

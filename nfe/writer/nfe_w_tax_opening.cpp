@@ -1,6 +1,6 @@
 // Opening of an item's taxes: which tax groups the item gets.
 
-#include "nfe/writer/nfe_writer.h"
+#include "nfe/writer/nfe_w.h"
 
 namespace velnor {
 

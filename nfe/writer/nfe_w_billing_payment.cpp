@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "nfe/writer/nfe_writer.h"
+#include "nfe/writer/nfe_w.h"
 #include "nfe/writer/tax_field_writers.h"
 #include "nfe/writer/writer_common.h"
 

@@ -1,4 +1,4 @@
-#include "transport/security/ssl_xml_sign_class.h"
+#include "transport/security/dfe_ssl_xml_sign_class.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
 // Frame of the NF-e writer: access key, envelope, order of the groups, the
 // supplementary QR-code group, the signature and the protocol.
 
-#include "nfe/writer/nfe_writer.h"
+#include "nfe/writer/nfe_w.h"
 
 #include <string>
 
