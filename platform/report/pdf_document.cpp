@@ -1,6 +1,7 @@
 #include "platform/report/pdf_document.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -9,11 +10,13 @@ namespace velnor::report {
 void AppendPdfNumber(std::string& out, double value) {
   char text[32];
   char* p = text;
-  if (std::isnan(value)) value = 0;
+  if (!std::isfinite(value)) value = 0;
   if (value < 0) {
     *p++ = '-';
     value = -value;
   }
+  // Far past any page: kept within what the whole part's digits hold.
+  value = std::min(value, 4.0e9);
   unsigned int whole = static_cast<unsigned int>(value);
   int fraction = static_cast<int>((value - static_cast<double>(whole)) * 1000000000);
   if (fraction == 1000000000) {

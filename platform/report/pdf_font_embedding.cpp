@@ -20,6 +20,16 @@ using sfnt::S16;
 using sfnt::U16;
 using sfnt::U32;
 
+// The bytes of a composite glyph's component record with these flags: flags,
+// glyph id, its two offsets and its scale.
+std::size_t ComponentRecordSize(std::uint32_t flags) {
+  std::size_t size = 4 + ((flags & 0x1) ? 4 : 2);
+  if (flags & 0x8) size += 2;
+  else if (flags & 0x40) size += 4;
+  else if (flags & 0x80) size += 8;
+  return size;
+}
+
 // A glyph's outline without its hinting instructions: readers draw the PDF's
 // fonts unhinted, and the glyphs take half the room.
 void AppendWithoutInstructions(std::string& out, std::string_view glyph) {
@@ -42,10 +52,7 @@ void AppendWithoutInstructions(std::string& out, std::string_view glyph) {
   while (at + 4 <= glyph.size()) {
     const std::uint32_t flags = U16(glyph, at);
     lastFlags = at;
-    at += 4 + ((flags & 0x1) ? 4 : 2);
-    if (flags & 0x8) at += 2;
-    else if (flags & 0x40) at += 4;
-    else if (flags & 0x80) at += 8;
+    at += ComponentRecordSize(flags);
     if (!(flags & 0x20)) break;
   }
   if (at > glyph.size() || !(U16(glyph, lastFlags) & 0x100)) {
@@ -129,10 +136,7 @@ std::string PdfFontFace::Subset(const std::vector<std::uint16_t>& shown) const {
       const std::uint32_t flags = U16(glyf, at);
       const std::uint32_t component = U16(glyf, at + 2);
       if (component < kept.size() && !kept[component]) pending.push_back(static_cast<std::uint16_t>(component));
-      at += 4 + ((flags & 0x1) ? 4 : 2);
-      if (flags & 0x8) at += 2;
-      else if (flags & 0x40) at += 4;
-      else if (flags & 0x80) at += 8;
+      at += ComponentRecordSize(flags);
       if (!(flags & 0x20)) break;
     }
   }
@@ -171,7 +175,6 @@ std::string PdfFontFace::Subset(const std::vector<std::uint16_t>& shown) const {
       Append32(newLoca, static_cast<std::uint32_t>(o));
   }
   std::string head = tables_.at("head"), hhea = tables_.at("hhea"), maxp = tables_.at("maxp");
-  if (head.size() < 54 || hhea.size() < 36 || maxp.size() < 6) return {};
   Put16(head, 8, 0), Put16(head, 10, 0);  // checksum adjustment
   Put16(head, 50, shortLoca ? 0 : 1);
   Put16(hhea, 34, static_cast<std::uint32_t>(newMetrics));

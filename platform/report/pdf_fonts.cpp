@@ -168,6 +168,8 @@ bool PdfFontFace::Load(const FontSpec& spec) {
   }
   for (const char* needed : {"head", "hhea", "maxp", "hmtx", "cmap", "loca", "glyf"})
     if (!tables_.count(needed)) return false;
+  // Shorter fixed tables than their formats' are of a damaged face: Qt's writer takes it.
+  if (tables_["head"].size() < 54 || tables_["hhea"].size() < 36 || tables_["maxp"].size() < 6) return false;
   if (ChangesLatinText(tables_["GSUB"], false) || ChangesLatinText(tables_["GPOS"], true)) return false;
   const std::string_view head = tables_["head"], hhea = tables_["hhea"], hmtx = tables_["hmtx"];
   unitsPerEm_ = static_cast<int>(U16(head, 18));

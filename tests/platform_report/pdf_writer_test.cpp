@@ -8,9 +8,11 @@
 #include <QImage>
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "platform/report/pdf_document.h"
 #include "platform/report/pdf_fonts.h"
 #include "platform/report/pdf_images.h"
 #include "platform/report/pdf_writer.h"
@@ -203,6 +205,31 @@ TEST(PdfWriterTest, FacesAndPicturesArePreparedOncePerRun) {
   EXPECT_EQ(picture->width, 30);
   EXPECT_EQ(PdfImageOf(std::string(bytes)), picture);
   EXPECT_EQ(PdfImageOf("not a picture"), nullptr);
+}
+
+// Numbers as the pages' operators carry them: nine decimals cut, no trailing
+// zeros, and a value no page holds (not a number, endless, past four
+// thousand million) written as a number a reader still takes.
+TEST(PdfWriterTest, NumbersOfTheOperators) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0, "0 "},
+      {1.5, "1.5 "},
+      {-2.25, "-2.25 "},
+      {12.0000000001, "12 "},
+      {0.1, "0.1 "},
+      {1e20, "4000000000 "},
+      {-1e20, "-4000000000 "},
+      {std::numeric_limits<double>::quiet_NaN(), "0 "},
+      {std::numeric_limits<double>::infinity(), "0 "},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    AppendPdfNumber(out, c.value);
+    EXPECT_EQ(out, c.text) << c.value;
+  }
 }
 
 }  // namespace
