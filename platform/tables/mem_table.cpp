@@ -37,16 +37,18 @@ unsigned char FoldedLetter(char c) {
   return static_cast<unsigned char>(u - 'A') < 26 ? static_cast<unsigned char>(u | 0x20) : u;
 }
 
-// Field names are told apart by their length and a few letters, letter case aside;
-// the comparison that follows settles the rest.
+// Field names are told apart by their length and a few letters; a letter and
+// its capital hash alike (as do a few other pairs, which the comparison that
+// follows tells apart).
 std::size_t FoldedNameHash(std::string_view name) {
   const std::size_t size = name.size();
   if (size == 0) return 0;
+  const auto at = [&](std::size_t i) -> std::size_t { return static_cast<unsigned char>(name[i]) | 0x20u; };
   std::size_t hash = size;
-  hash = hash * 131 + FoldedLetter(name[0]);
-  hash = hash * 131 + FoldedLetter(name[size > 1 ? 1 : 0]);
-  hash = hash * 131 + FoldedLetter(name[size / 2]);
-  hash = hash * 131 + FoldedLetter(name[size - 1]);
+  hash = hash * 131 + at(0);
+  hash = hash * 131 + at(size > 1 ? 1 : 0);
+  hash = hash * 131 + at(size / 2);
+  hash = hash * 131 + at(size - 1);
   return (hash * 0x9E3779B97F4A7C15ull) >> 32;
 }
 

@@ -1,5 +1,7 @@
 #include "shell/txt/field_rules.h"
 
+#include <cmath>
+
 #include "platform/clock.h"
 #include "platform/datetime.h"
 #include "platform/format_settings.h"
@@ -44,10 +46,6 @@ Currency MoneyAmount(std::string_view text) {
   return TryTextToCurrency(text, '.', value) ? value : Currency();
 }
 
-std::string MaskedNumber(std::string_view mask, double value) {
-  return FormatFloat(mask, value, TFormatSettings::PointDecimals());
-}
-
 namespace {
 
 // The decimals of a mask of the form "#...#0" or "#...#0.0...0"; -1 for another.
@@ -61,19 +59,35 @@ int PlainMaskDecimals(std::string_view mask) {
   return mask.find_first_not_of('0', at) == std::string_view::npos ? static_cast<int>(decimals) : -1;
 }
 
-}  // namespace
+// Money of up to 15 digits becomes the double whose shortest decimal form is
+// the money's own digits, which a plain mask writes rounded: the digits give
+// the same text without the conversion.
+constexpr std::int64_t kExactDigits = 1'000'000'000'000'000;
 
-// Money of up to 15 digits becomes a double whose shortest decimal form is the
-// money's own digits, so that the mask writes those digits rounded: the exact
-// digits give the same text without the conversion.
-std::string MaskedNumber(std::string_view mask, Currency value) {
-  constexpr std::int64_t kExactDigits = 1'000'000'000'000'000;
-  const int decimals = PlainMaskDecimals(mask);
-  if (decimals < 0 || value.Raw() >= kExactDigits || value.Raw() <= -kExactDigits)
-    return MaskedNumber(mask, value.ToDouble());
+std::string PlainMasked(Currency value, int decimals) {
   std::string text = value.ToString(decimals, '.');
   if (decimals > 4) text.append(static_cast<std::size_t>(decimals - 4), '0');
   return text;
+}
+
+}  // namespace
+
+// A double that is the money of its own four decimals is masked as that money.
+std::string MaskedNumber(std::string_view mask, double value) {
+  const int decimals = PlainMaskDecimals(mask);
+  if (decimals >= 0 && std::isfinite(value) && std::fabs(value) < 1e11) {
+    const std::int64_t raw = std::llround(value * Currency::kScale);
+    if (static_cast<double>(raw) / Currency::kScale == value)
+      return PlainMasked(Currency::FromRaw(raw), decimals);
+  }
+  return FormatFloat(mask, value, TFormatSettings::PointDecimals());
+}
+
+std::string MaskedNumber(std::string_view mask, Currency value) {
+  const int decimals = PlainMaskDecimals(mask);
+  if (decimals >= 0 && value.Raw() < kExactDigits && value.Raw() > -kExactDigits)
+    return PlainMasked(value, decimals);
+  return FormatFloat(mask, value.ToDouble(), TFormatSettings::PointDecimals());
 }
 
 std::string DateOrToday(std::string_view text) {

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/format_settings.h"
+#include "platform/number_format.h"
 #include "shell/txt/txt_reader.h"
 
 namespace velnor {
@@ -65,6 +68,7 @@ TEST_F(FieldRulesTest, AmountsReadWithADotAndZeroForAnythingElse) {
 }
 
 // Money is masked from its own digits: the text is the one its double gets,
+// and a number that is money of four decimals is masked as that money:
 // rounding halves, signs of amounts that round to zero, the largest amounts and
 // masks of other forms included.
 TEST_F(FieldRulesTest, MoneyIsMaskedAsItsDouble) {
@@ -80,6 +84,17 @@ TEST_F(FieldRulesTest, MoneyIsMaskedAsItsDouble) {
     }
   EXPECT_EQ(MaskedNumber("###########0.00", Currency::FromRaw(-50)), "-0.01");
   EXPECT_EQ(MaskedNumber("###########0.00", Currency::FromRaw(-49)), "0.00");
+
+  // Numbers that are money of four decimals and numbers that are not.
+  const double numbers[] = {0.0, -0.0, 0.1, 0.125, 2.675, 1.005, -1.005, 0.00005, -0.00005, 0.00004999,
+                            1e-5, 1.0 / 3, 123456789.1234, 99999999999.9999, 1e11, -1e11, 1e15 + 0.5,
+                            5e-324, 1e300, std::nan(""), HUGE_VAL, -HUGE_VAL, 0.1 + 0.2, 1234.5675};
+  for (const double number : numbers)
+    for (const char* mask : masks)
+      EXPECT_EQ(MaskedNumber(mask, number), FormatFloat(mask, number, TFormatSettings::PointDecimals()))
+          << number << " " << mask;
+  EXPECT_EQ(MaskedNumber("#0.00", 2.675), "2.68");
+  EXPECT_EQ(MaskedNumber("#0.00", 0.1 + 0.2), "0.30");
 }
 
 TEST_F(FieldRulesTest, AmountsReadOnlyTheDotAsDecimalSeparator) {
