@@ -54,9 +54,15 @@ const char* TypeName(FieldType type) {
   throw EDatabaseError("O campo '" + field.name + "' não pode ser lido como " + as);
 }
 
+// A text of no more bytes than the field's size has no more characters either.
+bool LongerThanField(const FieldDef& field, std::string_view text) {
+  const auto size = static_cast<std::size_t>(field.size);
+  return field.type == FieldType::String && field.size > 0 && text.size() > size &&
+         text::CharCount(text) > size;
+}
+
 std::string CutToSize(const FieldDef& field, std::string text) {
-  if (field.type == FieldType::String && field.size > 0 &&
-      text::CharCount(text) > static_cast<std::size_t>(field.size))
+  if (LongerThanField(field, text))
     text = std::string(text::LeftChars(text, static_cast<std::size_t>(field.size)));
   return text;
 }
@@ -190,6 +196,12 @@ TableValue FromBoolean(const FieldDef& field, bool value) {
 }
 
 }  // namespace
+
+std::string TextForField(const FieldDef& field, std::string_view text) {
+  if (LongerThanField(field, text))
+    return std::string(text::LeftChars(text, static_cast<std::size_t>(field.size)));
+  return std::string(text);
+}
 
 std::string CurrencyToText(Currency value, char decimalSeparator) {
   std::string text = value.ToString(4, decimalSeparator);

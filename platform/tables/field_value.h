@@ -61,6 +61,10 @@ inline FieldDef BooleanField(std::string name) { return {std::move(name), FieldT
 // campo 'F'", ...).
 TableValue ConvertForField(const FieldDef& field, TableValue value, const TFormatSettings& fs);
 
+// A text as a String or Memo field stores it: cut to a String field's size in
+// characters (ConvertForField's rule for texts).
+std::string TextForField(const FieldDef& field, std::string_view text);
+
 // The stored value read as each type; null reads as "", 0, false. Texts are
 // read and written in the format `fs`. A conversion that cannot be made raises
 // EDatabaseError (EConvertError for a bad date text).

@@ -32,11 +32,32 @@ It LowerBoundFromStart(It first, It last, const T& value, Less less) {
   return last;
 }
 
-std::string FoldName(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return folded;
+unsigned char FoldedLetter(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return static_cast<unsigned char>(u - 'A') < 26 ? static_cast<unsigned char>(u | 0x20) : u;
+}
+
+// Field names are told apart by their length and a few letters; a letter and
+// its capital hash alike (as do a few other pairs, which the comparison that
+// follows tells apart).
+std::size_t FoldedNameHash(std::string_view name) {
+  const std::size_t size = name.size();
+  if (size == 0) return 0;
+  const auto at = [&](std::size_t i) -> std::size_t { return static_cast<unsigned char>(name[i]) | 0x20u; };
+  std::size_t hash = size;
+  hash = hash * 131 + at(0);
+  hash = hash * 131 + at(size > 1 ? 1 : 0);
+  hash = hash * 131 + at(size / 2);
+  hash = hash * 131 + at(size - 1);
+  return (hash * 0x9E3779B97F4A7C15ull) >> 32;
+}
+
+bool SameFoldedName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  if (a == b) return true;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (FoldedLetter(a[i]) != FoldedLetter(b[i])) return false;
+  return true;
 }
 
 std::vector<std::string_view> SplitNames(std::string_view names) {
@@ -77,12 +98,21 @@ TDateTime TableField::AsDateTime() const {
 }
 bool TableField::AsBoolean() const { return ValueAsBoolean(Def(), Value()); }
 void TableField::SetValue(TableValue value) { table_->SetCurrentValue(index_, std::move(value)); }
+void TableField::SetAsString(std::string_view text) { table_->SetCurrentText(index_, text); }
 
 // ---- MemTable ---------------------------------------------------------------
 
 MemTable::MemTable(TableDef def) : def_(std::move(def)) {
+  std::size_t slots = 16;
+  while (slots < def_.fields.size() * 4) slots *= 2;
+  nameSlots_.assign(slots, 0);
   for (std::size_t i = 0; i < def_.fields.size(); ++i) {
-    fieldIndex_.emplace(FoldName(def_.fields[i].name), static_cast<int>(i));
+    const std::string& name = def_.fields[i].name;
+    if (FieldIndex(name) < 0) {
+      std::size_t slot = FoldedNameHash(name) & (slots - 1);
+      while (nameSlots_[slot] != 0) slot = (slot + 1) & (slots - 1);
+      nameSlots_[slot] = static_cast<int>(i) + 1;
+    }
     fieldsByName_.push_back(static_cast<int>(i));
   }
   std::sort(fieldsByName_.begin(), fieldsByName_.end(), [this](int a, int b) {
@@ -97,8 +127,12 @@ void MemTable::Fail(const std::string& message) const {
 }
 
 int MemTable::FieldIndex(std::string_view name) const {
-  const auto it = fieldIndex_.find(FoldName(name));
-  return it == fieldIndex_.end() ? -1 : it->second;
+  const std::size_t mask = nameSlots_.size() - 1;
+  for (std::size_t slot = FoldedNameHash(name) & mask; nameSlots_[slot] != 0; slot = (slot + 1) & mask) {
+    const int field = nameSlots_[slot] - 1;
+    if (SameFoldedName(def_.fields[static_cast<std::size_t>(field)].name, name)) return field;
+  }
+  return -1;
 }
 
 TableField MemTable::FieldByName(std::string_view name) {
@@ -198,11 +232,29 @@ const TableValue& MemTable::CurrentValue(int field) const {
   return rows_[PhysicalAt(position_)][f];
 }
 
-void MemTable::SetCurrentValue(int field, TableValue value) {
+void MemTable::RequireEditing() const {
   if (state_ != State::Edit && state_ != State::Insert)
     Fail("a tabela não está em modo de edição ou inclusão");
+}
+
+void MemTable::SetCurrentValue(int field, TableValue value) {
+  RequireEditing();
   const auto f = static_cast<std::size_t>(field);
-  TableValue converted = ConvertForField(def_.fields[f], std::move(value), textFormat_);
+  StoreCurrent(field, ConvertForField(def_.fields[f], std::move(value), textFormat_));
+}
+
+void MemTable::SetCurrentText(int field, std::string_view text) {
+  const FieldDef& def = def_.fields[static_cast<std::size_t>(field)];
+  if (def.type != FieldType::String && def.type != FieldType::Memo) {
+    SetCurrentValue(field, std::string(text));
+    return;
+  }
+  RequireEditing();
+  StoreCurrent(field, TableValue(std::in_place_type<std::string>, TextForField(def, text)));
+}
+
+void MemTable::StoreCurrent(int field, TableValue converted) {
+  const auto f = static_cast<std::size_t>(field);
   if (state_ == State::Insert) {
     buffer_[f] = std::move(converted);
     return;

@@ -55,7 +55,7 @@ class TableField {
   // Writes need edit or insert mode; each value is converted as the field stores it
   // (see ConvertForField).
   void SetValue(TableValue value);
-  void SetAsString(std::string_view text) { SetValue(std::string(text)); }
+  void SetAsString(std::string_view text);
   void SetAsInteger(std::int32_t value) { SetValue(value); }
   void SetAsFloat(double value) { SetValue(value); }
   void SetAsCurrency(Currency value) { SetValue(value); }
@@ -166,6 +166,12 @@ class MemTable {
 
   const TableValue& CurrentValue(int field) const;
   void SetCurrentValue(int field, TableValue value);
+  // A text written to the current record; a text field takes it without the
+  // conversions a value of another type needs.
+  void SetCurrentText(int field, std::string_view text);
+  void RequireEditing() const;
+  // Puts a value converted for its field into the record being edited or inserted.
+  void StoreCurrent(int field, TableValue converted);
 
   [[noreturn]] void Fail(const std::string& message) const;
   void RequireActive() const;
@@ -186,7 +192,9 @@ class MemTable {
 
   TableDef def_;
   TFormatSettings textFormat_ = TFormatSettings::Brazilian();
-  std::unordered_map<std::string, int> fieldIndex_;
+  // Field indexes by name, open addressing: each slot holds a field index + 1,
+  // 0 when free; a name some field before it has, letter case aside, gets none.
+  std::vector<int> nameSlots_;
   std::vector<int> fieldsByName_;
   bool exists_ = false;
   State state_ = State::Inactive;

@@ -1,5 +1,6 @@
 #include "shell/txt/field_layout.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/text/utf8.h"
@@ -14,29 +15,43 @@ bool AllBlanks(std::string_view text) {
   return !text.empty() && text.find_first_not_of(' ') == std::string_view::npos;
 }
 
-void WriteField(TableField field, const FieldReading& reading, const std::string& text) {
+std::string_view WithoutTrailingBlanks(std::string_view text) {
+  const std::size_t last = text.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+}
+
+std::string_view WithoutBlanksAround(std::string_view text) {
+  text = WithoutTrailingBlanks(text);
+  return text.substr(std::min(text.find_first_not_of(' '), text.size()));
+}
+
+std::string_view OrWhenEmpty(std::string_view text, std::string_view fallback) {
+  return text.empty() ? fallback : text;
+}
+
+void WriteField(TableField field, const FieldReading& reading, std::string_view text) {
   using Kind = FieldReading::Kind;
   switch (reading.kind) {
     case Kind::AsIs:
-      field.SetAsString(text.empty() ? reading.text : std::string_view(text));
+      field.SetAsString(OrWhenEmpty(text, reading.text));
       return;
     case Kind::RightTrimmed:
-      field.SetAsString(DefaultWhenEmpty(TrimRightBlanks(text), reading.text));
+      field.SetAsString(OrWhenEmpty(WithoutTrailingBlanks(text), reading.text));
       return;
     case Kind::BlankAs:
-      field.SetAsString(AllBlanks(text) ? reading.text : std::string_view(text));
+      field.SetAsString(AllBlanks(text) ? reading.text : text);
       return;
     case Kind::CodeInRange:
       field.SetAsString(CodeInRange(text, reading.low, reading.high, reading.text));
       return;
     case Kind::Decimal: {
-      const double value = DecimalAmount(TrimRightBlanks(text));
+      const double value = DecimalAmount(WithoutTrailingBlanks(text));
       if (reading.onlyWhenNotZero && value == 0) return;
       field.SetAsString(MaskedNumber(reading.text, value));
       return;
     }
     case Kind::Money: {
-      const Currency value = MoneyAmount(TrimRightBlanks(text));
+      const Currency value = MoneyAmount(WithoutTrailingBlanks(text));
       if (reading.onlyWhenNotZero && value == Currency()) return;
       field.SetAsString(MaskedNumber(reading.text, value));
       return;
@@ -46,17 +61,18 @@ void WriteField(TableField field, const FieldReading& reading, const std::string
       StoreNumberText(field, text);
       return;
     case Kind::Trimmed:
-      field.SetAsString(DefaultWhenEmpty(TrimBlanks(text), reading.text));
+      field.SetAsString(OrWhenEmpty(WithoutBlanksAround(text), reading.text));
       return;
     case Kind::Digits:
       field.SetAsString(DefaultWhenEmpty(StripNonDigits(text), reading.text));
       return;
     case Kind::Cleaned:
       field.SetAsString(DefaultWhenEmpty(
-          TxtReader::RemoveAccentsAndExtraBlanks(TrimRightBlanks(text)), reading.text));
+          TxtReader::RemoveAccentsAndExtraBlanks(WithoutTrailingBlanks(text)), reading.text));
       return;
     case Kind::CleanedTrimmed:
-      field.SetAsString(TrimBlanks(TxtReader::RemoveAccentsAndExtraBlanks(TrimRightBlanks(text))));
+      field.SetAsString(
+          WithoutBlanksAround(TxtReader::RemoveAccentsAndExtraBlanks(WithoutTrailingBlanks(text))));
       return;
     case Kind::UpperCased:
       field.SetAsString(text::UpperCase(text));
@@ -68,13 +84,13 @@ void WriteField(TableField field, const FieldReading& reading, const std::string
       field.SetAsString(TimeOrNow(text));
       return;
     case Kind::MoneyValue:
-      field.SetAsCurrency(MoneyAmount(TrimRightBlanks(text)));
+      field.SetAsCurrency(MoneyAmount(WithoutTrailingBlanks(text)));
       return;
     case Kind::DateText:
       field.SetAsString(text);
       return;
     case Kind::WithoutAccents:
-      field.SetAsString(TxtReader::RemoveAccents(TrimRightBlanks(text)));
+      field.SetAsString(TxtReader::RemoveAccents(WithoutTrailingBlanks(text)));
       return;
   }
 }
@@ -83,9 +99,10 @@ void WriteField(TableField field, const FieldReading& reading, const std::string
 
 void WriteLayoutFields(MemTable& table, std::span<const FieldLayout> layout,
                        std::string_view line) {
+  std::string converted;
   for (const FieldLayout& row : layout)
     WriteField(table.FieldByName(row.field), row.reading,
-               LineField(line, row.position, row.length));
+               LineFieldText(line, row.position, row.length, converted));
 }
 
 void EditRowWithLayout(MemTable& table, std::span<const FieldLayout> layout, std::string_view line) {

@@ -1,9 +1,12 @@
 #include "shell/txt/field_rules.h"
 
+#include <cmath>
+
 #include "platform/clock.h"
 #include "platform/datetime.h"
 #include "platform/format_settings.h"
 #include "platform/number_format.h"
+#include "platform/text/utf8.h"
 #include "platform/text/windows1252.h"
 
 namespace velnor {
@@ -13,6 +16,17 @@ std::string LineField(std::string_view line, int position, int length) {
   const auto start = static_cast<std::size_t>(position - 1);
   if (start >= line.size()) return {};
   return text::AnsiToUtf8(line.substr(start, static_cast<std::size_t>(length)));
+}
+
+std::string_view LineFieldText(std::string_view line, int position, int length,
+                               std::string& converted) {
+  if (position < 1 || length <= 0) return {};
+  const auto start = static_cast<std::size_t>(position - 1);
+  if (start >= line.size()) return {};
+  const std::string_view bytes = line.substr(start, static_cast<std::size_t>(length));
+  if (text::AsciiRun(bytes, 0) == bytes.size()) return bytes;
+  converted = text::AnsiToUtf8(bytes);
+  return converted;
 }
 
 int IntegerOrDefault(std::string_view text, int fallback) { return StrToIntDef(text, fallback); }
@@ -32,12 +46,48 @@ Currency MoneyAmount(std::string_view text) {
   return TryTextToCurrency(text, '.', value) ? value : Currency();
 }
 
+namespace {
+
+// The decimals of a mask of the form "#...#0" or "#...#0.0...0"; -1 for another.
+int PlainMaskDecimals(std::string_view mask) {
+  std::size_t at = 0;
+  while (at < mask.size() && mask[at] == '#') ++at;
+  if (at == mask.size() || mask[at++] != '0') return -1;
+  if (at == mask.size()) return 0;
+  if (mask[at++] != '.' || at == mask.size()) return -1;
+  const std::size_t decimals = mask.size() - at;
+  return mask.find_first_not_of('0', at) == std::string_view::npos ? static_cast<int>(decimals) : -1;
+}
+
+// Money of up to 15 digits becomes the double whose shortest decimal form is
+// the money's own digits, which a plain mask writes rounded: the digits give
+// the same text without the conversion.
+constexpr std::int64_t kExactDigits = 1'000'000'000'000'000;
+
+std::string PlainMasked(Currency value, int decimals) {
+  std::string text = value.ToString(decimals, '.');
+  if (decimals > 4) text.append(static_cast<std::size_t>(decimals - 4), '0');
+  return text;
+}
+
+}  // namespace
+
+// A double that is the money of its own four decimals is masked as that money.
 std::string MaskedNumber(std::string_view mask, double value) {
+  const int decimals = PlainMaskDecimals(mask);
+  if (decimals >= 0 && std::isfinite(value) && std::fabs(value) < 1e11) {
+    const std::int64_t raw = std::llround(value * Currency::kScale);
+    if (static_cast<double>(raw) / Currency::kScale == value)
+      return PlainMasked(Currency::FromRaw(raw), decimals);
+  }
   return FormatFloat(mask, value, TFormatSettings::PointDecimals());
 }
 
 std::string MaskedNumber(std::string_view mask, Currency value) {
-  return MaskedNumber(mask, value.ToDouble());
+  const int decimals = PlainMaskDecimals(mask);
+  if (decimals >= 0 && value.Raw() < kExactDigits && value.Raw() > -kExactDigits)
+    return PlainMasked(value, decimals);
+  return FormatFloat(mask, value.ToDouble(), TFormatSettings::PointDecimals());
 }
 
 std::string DateOrToday(std::string_view text) {

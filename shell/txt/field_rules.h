@@ -17,6 +17,10 @@ namespace velnor {
 // The `length` bytes from `position` (from 1) as text; a line that ends before the
 // field's end gives what is there, possibly nothing.
 std::string LineField(std::string_view line, int position, int length);
+// The same without a copy when the bytes are ASCII, which read the same in both;
+// otherwise converted into `converted`, which the result then views.
+std::string_view LineFieldText(std::string_view line, int position, int length,
+                               std::string& converted);
 
 // "integer, default d": the text read as a decimal integer (leading blanks and a
 // sign allowed); `fallback` when it is not one.

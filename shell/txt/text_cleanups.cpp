@@ -16,7 +16,7 @@ constexpr std::u32string_view kPlain = U"aaeouaoaeioucuAAEOUAOAEIOUCU";
 // With the signs that RemoveAccentsAndExtraBlanks also replaces.
 constexpr std::u32string_view kAccentedAndSigns = U"àâêôûãõáéíóúçüÀÂÊÔÛÃÕÁÉÍÓÚÇÜ°ªº€";
 constexpr std::u32string_view kPlainAndSigns = U"aaeouaoaeioucuAAEOUAOAEIOUCUoaoe";
-// Dropped from descriptions.
+// Dropped from descriptions; "*" is the only ASCII one.
 constexpr std::u32string_view kDescriptionSigns = U"°ªº*€";
 
 static_assert(kAccented.size() == kPlain.size());
@@ -69,6 +69,13 @@ std::string TxtReader::CleanUpDescription(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t pos = 0; pos < text.size();) {
+    // Of the ASCII characters only "*" is dropped; the others stay as they are.
+    if (const std::size_t run = text::AsciiRun(text, pos); run > 0) {
+      for (const char c : text.substr(pos, run))
+        if (c != '*') out += c;
+      pos += run;
+      continue;
+    }
     const std::size_t start = pos;
     const char32_t c = text::NextChar(text, pos);
     // An apostrophe stays one: the XML writer escapes it.

@@ -1,6 +1,7 @@
 #include "platform/tables/mem_table.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <random>
 
@@ -207,6 +208,37 @@ TEST_F(MemTableTest, ClosedOrMissingTablesRefuseWork) {
            {"numitem", 1}, {"NUMITEM", 1}, {"NumIte", -1}, {"NumItem ", -1}, {"", -1}, {"nOTA", 0}})
     EXPECT_EQ(t.FieldIndex(name), index) << name;
   EXPECT_EQ(MemTable({"T", {StringField("b", 1), StringField("a", 1), StringField("B", 2)}, {}}).FieldIndex("b"), 0);
+}
+
+// Names alike in length and in most of their letters, and letters outside
+// A..Z, which keep their case: each name finds its own field, as a walk through
+// the fields comparing names without letter case finds it.
+TEST_F(MemTableTest, FieldsAreFoundByNameAmongManyAlikeNames) {
+  std::vector<FieldDef> fields;
+  std::vector<std::string> names;
+  for (char a = '0'; a <= '9'; ++a)
+    for (char b = 'a'; b <= 'l'; ++b) names.push_back(std::string("aa") + a + "a" + b + "a");
+  names.insert(names.end(), {"AA0AAA", "Ação", "AÇÃO", "aÇão", "x", "X", "_NotaSeq"});
+  for (const std::string& name : names) fields.push_back(StringField(name, 1));
+  const MemTable t({"T", fields, {}});
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  const auto firstOf = [&](std::string_view name) {
+    for (std::size_t i = 0; i < names.size(); ++i)
+      if (names[i].size() == name.size() &&
+          std::equal(name.begin(), name.end(), names[i].begin(),
+                     [&](char x, char y) { return lower(x) == lower(y); }))
+        return static_cast<int>(i);
+    return -1;
+  };
+  std::vector<std::string> asked = names;
+  for (std::string name : names) {
+    for (char& c : name) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    asked.push_back(name);
+  }
+  asked.insert(asked.end(), {"aa0aza", "aa0aa", "aa0aaaa", "ação", "AÇãO", "_notaseq", "", "y"});
+  for (const std::string& name : asked) EXPECT_EQ(t.FieldIndex(name), firstOf(name)) << name;
+  EXPECT_EQ(t.FieldIndex("AA0AAA"), 0);
+  EXPECT_EQ(t.FieldIndex("AÇÃO"), static_cast<int>(names.size()) - 5);
 }
 
 TEST_F(MemTableTest, EditOnAnEmptyTableAddsARow) {

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/format_settings.h"
+#include "platform/number_format.h"
 #include "shell/txt/txt_reader.h"
 
 namespace velnor {
@@ -64,6 +67,36 @@ TEST_F(FieldRulesTest, AmountsReadWithADotAndZeroForAnythingElse) {
   EXPECT_EQ(MoneyAmount("12.34567"), Currency::FromRaw(123457));
 }
 
+// Money is masked from its own digits: the text is the one its double gets,
+// and a number that is money of four decimals is masked as that money:
+// rounding halves, signs of amounts that round to zero, the largest amounts and
+// masks of other forms included.
+TEST_F(FieldRulesTest, MoneyIsMaskedAsItsDouble) {
+  const std::int64_t raws[] = {0, 1, -1, 49, 50, -50, -49, 4999, 5000, -5000, 12345678, -12345678,
+                               99995, 999999999999999, -999999999999999, 1000000000000000,
+                               -1000000000000000, 922337203685477580, -922337203685477580};
+  const char* masks[] = {"###########0.00", "###0.0000", "#0.000", "0", "#0.0", "##########0.0000000000",
+                         "0.00##", "#,##0.00", "0.", "#.00", "00.00", "0.00;(0.00)"};
+  for (const std::int64_t raw : raws)
+    for (const char* mask : masks) {
+      const Currency money = Currency::FromRaw(raw);
+      EXPECT_EQ(MaskedNumber(mask, money), MaskedNumber(mask, money.ToDouble())) << raw << " " << mask;
+    }
+  EXPECT_EQ(MaskedNumber("###########0.00", Currency::FromRaw(-50)), "-0.01");
+  EXPECT_EQ(MaskedNumber("###########0.00", Currency::FromRaw(-49)), "0.00");
+
+  // Numbers that are money of four decimals and numbers that are not.
+  const double numbers[] = {0.0, -0.0, 0.1, 0.125, 2.675, 1.005, -1.005, 0.00005, -0.00005, 0.00004999,
+                            1e-5, 1.0 / 3, 123456789.1234, 99999999999.9999, 1e11, -1e11, 1e15 + 0.5,
+                            5e-324, 1e300, std::nan(""), HUGE_VAL, -HUGE_VAL, 0.1 + 0.2, 1234.5675};
+  for (const double number : numbers)
+    for (const char* mask : masks)
+      EXPECT_EQ(MaskedNumber(mask, number), FormatFloat(mask, number, TFormatSettings::PointDecimals()))
+          << number << " " << mask;
+  EXPECT_EQ(MaskedNumber("#0.00", 2.675), "2.68");
+  EXPECT_EQ(MaskedNumber("#0.00", 0.1 + 0.2), "0.30");
+}
+
 TEST_F(FieldRulesTest, AmountsReadOnlyTheDotAsDecimalSeparator) {
   EXPECT_EQ(DecimalAmount("1,5"), 0.0);
   EXPECT_EQ(MoneyAmount("1,5"), Currency());
@@ -120,6 +153,8 @@ TEST(TextCleanups, AccentsSignsAndBlanks) {
   EXPECT_EQ(TxtReader::CleanUpDescription("Caixa d'água 10*"), "Caixa d'agua 10");
   EXPECT_EQ(TxtReader::CleanUpDescription("°°A"), "A");
   EXPECT_EQ(TxtReader::CleanUpDescription("Nº  1  ª  €"), "N 1 ");
+  EXPECT_EQ(TxtReader::CleanUpDescription("**Parafuso*  3/8\t*"), "Parafuso 3/8\t");
+  EXPECT_EQ(TxtReader::CleanUpDescription("12345678*ção*12345678"), "12345678cao12345678");
 }
 
 }  // namespace
