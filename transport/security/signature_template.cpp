@@ -95,17 +95,17 @@ std::string ExtractReferenceUri(std::string_view xml, std::string_view element,
 bool IsXmlSigned(std::string_view xml) {
   // Only element starts are compared, without a lower-case copy. The signature
   // closes its document, so the search runs from the end.
+  // An ASCII letter and no other byte folds to a lower-case letter with 0x20.
   constexpr std::string_view kName = "signature";
-  const auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+  const auto same = [](char a, char b) { return static_cast<char>(a | 0x20) == b; };
   for (std::size_t end = xml.size(); end > 0;) {
     const void* found = memrchr(xml.data(), '<', end);
     if (found == nullptr) break;
     const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(found) - xml.data());
     end = at;
+    if (at + kName.size() >= xml.size() || !same(xml[at + 1], 's')) continue;
     const std::string_view name = xml.substr(at + 1, kName.size());
-    if (name.size() == kName.size() &&
-        std::equal(name.begin(), name.end(), kName.begin(), [&](char a, char b) { return lower(a) == b; }))
-      return true;
+    if (std::equal(name.begin(), name.end(), kName.begin(), same)) return true;
   }
   return false;
 }
