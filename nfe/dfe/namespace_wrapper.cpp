@@ -24,25 +24,12 @@ std::string WrapElementWithNamespace(std::string_view xml, std::string_view elem
   return result.empty() ? result : GetXmlDeclaration(xml) + result;
 }
 
-namespace {
-
-// Where the first "</name>" at or after `from` starts; npos when there is none.
-// A document's "<"s are many: the name's first letter is looked for instead.
-std::size_t FirstEndTag(std::string_view xml, std::string_view name, std::size_t from) {
-  if (name.empty()) return xml.find("</>", from);
-  for (std::size_t at = xml.find(name, from + 2); at != std::string_view::npos; at = xml.find(name, at + 1))
-    if (xml.substr(at - 2, 2) == "</" && xml.substr(at + name.size()).starts_with('>')) return at - 2;
-  return std::string_view::npos;
-}
-
-}  // namespace
-
 bool WrappingGivesTextBack(std::string_view xml, std::string_view element) {
   const std::string open = "<" + std::string(element) + " xmlns";
   const std::size_t start = xml.find(open);
   if (start == std::string_view::npos) return false;
   const std::size_t content = start + open.size();
-  const std::size_t end = FirstEndTag(xml, element, content);
+  const std::size_t end = FindEndTag(xml, element, content);
   // Empty content leaves the own declaration aside.
   if (end == std::string_view::npos || end == content || end + element.size() + 3 != xml.size()) return false;
   // The declaration, found as GetXmlDeclaration finds it, must be all that comes before.
