@@ -392,7 +392,9 @@ bool HasElementChild(const xmlNode* node) {
 
 bool HoldsDoctype(std::string_view xml) {
   constexpr std::string_view kDoctype = "<!DOCTYPE";
-  if (xml.find(kDoctype) != std::string_view::npos) return true;
+  // Looked for by its "!", far rarer in a document than "<".
+  for (std::size_t at = xml.find('!', 1); at != std::string_view::npos; at = xml.find('!', at + 1))
+    if (xml.substr(at - 1).starts_with(kDoctype)) return true;
   // The same characters in UTF-16 and UTF-32, either byte order: each holds
   // zero bytes, so a text without one holds none of them.
   if (xml.find('\0') == std::string_view::npos) return false;

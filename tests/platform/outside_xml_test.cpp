@@ -148,6 +148,14 @@ std::string Wide(std::string_view text, std::size_t width, bool bigEndian, bool 
   return out;
 }
 
+TEST(OutsideXml, ADoctypeIsFoundWhereverItStands) {
+  for (const std::string_view xml : {"<!DOCTYPE r><r/>", "<r/><!DOCTYPE", "<!--!--><r>!</r><!DOCTYPE r>",
+                                     "!<!DOCTYPE", "<!<!DOCTYPE r>", "<r>!!</r>", "<!DOCTYP", "<!doctype r>",
+                                     "!", "", "<!ENTITY x>"}) {
+    EXPECT_EQ(HoldsDoctype(xml), xml.find("<!DOCTYPE") != std::string_view::npos) << xml;
+  }
+}
+
 TEST(OutsideXml, ADtdIsRefusedInEveryEncodingTheParserReads) {
   const std::string dtd = std::string(kDoctypeRefused);
   for (const std::size_t width : {2, 4}) {
