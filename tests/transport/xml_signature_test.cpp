@@ -179,6 +179,9 @@ TEST(XmlSigning, WrittenFormSignsAsTheTreeDoes) {
       {"  <lote " + ns + "><x></x><NFe><infNFe Id=\"NFe2\" versao=\"4.00\"><b>1</b></infNFe></NFe></lote>", "",
        "infNFe"},
       {"<doc z=\"1\" a=\"2\"><a>1</a></doc>", "", ""},
+      {"<lote " + ns + " v=\"1\"><x q=\"1\"></x><NFe><infNFe Id=\"NFe3\"><b c=\"2\" a=\"&gt;\">1</b><d></d>"
+       "<e><f g=\"3\"></f></e></infNFe><y r=\"4\"></y></NFe></lote>",
+       "", "infNFe"},
   };
   for (const Case& c : cases) {
     SigningFacade facade(c.digest);
