@@ -284,10 +284,11 @@ TEST(SignatureTemplate, ReferenceUriAndSignedTest) {
             "Não encontrei inicio do URI: aspas final");
   // Any element named signature in any case, wherever it stands.
   for (const std::string_view xml : {"<a><SIGNATURE/></a>", "<Signature>x</Signature><a><b/></a>",
-                                     "<a><ds:x/><b/><sigNature Id=\"s\"/></a>", "<signature"})
+                                     "<a><ds:x/><b/><sigNature Id=\"s\"/></a>", "<signature",
+                                     "<siGnature/><a>gg</a>", "<a>Gg<g><SignatureG/></a>"})
     EXPECT_TRUE(IsXmlSigned(xml)) << xml;
   for (const std::string_view xml : {"<a><Sign/></a>", "", "<", "<a>signature</a><", "<a><signatur",
-                                     "<a><ds:Signature/></a>", "Signature<a/>"})
+                                     "<a><ds:Signature/></a>", "Signature<a/>", "g", "<g>G</g>", "<sig<signat"})
     EXPECT_FALSE(IsXmlSigned(xml)) << xml;
 }
 
