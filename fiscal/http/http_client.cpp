@@ -167,14 +167,17 @@ void HttpClient::Abort() {
 }
 
 std::string HttpClient::KeptKey(std::string_view url) const {
-  // Parsing a URL costs more than the rest of the key: the last one's origin is
-  // kept, as the requests of a run go to a few URLs over and over.
-  if (url != fOriginOf) {
-    fOriginOf = url;
-    fOrigin = UrlOrigin(url);
+  // Parsing a URL costs more than the rest of the key: the origins of the last
+  // few URLs are kept by their whole text, as the requests of a run go to a
+  // few URLs over and over (a note's status query, then its send).
+  auto known = std::find_if(fOrigins.begin(), fOrigins.end(), [&](const auto& kept) { return kept.first == url; });
+  if (known == fOrigins.end()) {
+    if (fOrigins.size() >= kKeptOrigins) fOrigins.erase(fOrigins.begin());
+    fOrigins.emplace_back(std::string(url), UrlOrigin(url));
+    known = fOrigins.end() - 1;
   }
   std::string key = KeepAliveKey;
-  for (const std::string& field : {fOrigin, ProxyHost, ProxyPort, ProxyUser, ProxyPass}) key += '\n' + field;
+  for (const std::string& field : {known->second, ProxyHost, ProxyPort, ProxyUser, ProxyPass}) key += '\n' + field;
   return key + '\n' + std::to_string(static_cast<int>(Tls)) + (TlsExact ? "=" : "+");
 }
 

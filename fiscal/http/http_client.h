@@ -10,6 +10,8 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "fiscal/http/http_header.h"
 
@@ -121,8 +123,8 @@ class HttpClient {
   bool fRequestSent = false;
   bool fSentAgain = false;
   long fSslVerifyResult = 0;
-  mutable std::string fOriginOf;  // the URL whose origin fOrigin holds
-  mutable std::string fOrigin;
+  static constexpr std::size_t kKeptOrigins = 8;
+  mutable std::vector<std::pair<std::string, std::string>> fOrigins;  // URL and its origin, oldest first
   std::atomic<bool> fAbort{false};
 };
 

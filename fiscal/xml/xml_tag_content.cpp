@@ -66,6 +66,16 @@ std::string ExtractXmlTagContent(std::string_view xml, std::string_view tag, boo
   return ExtractXmlTagContent(xml, prefixed, wholeElement, ignoreCase, false);
 }
 
+std::size_t FindEndTag(std::string_view xml, std::string_view tag, std::size_t from) {
+  if (tag.empty()) return xml.find("</>", from);
+  if (from > xml.size()) return std::string_view::npos;
+  for (std::size_t at = xml.find(tag, from + 2); at != std::string_view::npos; at = xml.find(tag, at + 1)) {
+    const std::size_t after = at + tag.size();
+    if (xml.substr(at - 2, 2) == "</" && after < xml.size() && xml[after] == '>') return at - 2;
+  }
+  return std::string_view::npos;
+}
+
 std::string ExtractFirstXmlTagContent(const std::vector<std::string>& tags, std::string_view xml,
                                       bool wholeElement, bool ignoreCase, bool retryWithPrefix) {
   for (const std::string& tag : tags) {

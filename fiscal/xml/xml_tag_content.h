@@ -19,6 +19,11 @@ std::string ExtractXmlTagContent(std::string_view xml, std::string_view tag,
                                  bool wholeElement = false, bool ignoreCase = false,
                                  bool retryWithPrefix = false);
 
+// Where the first "</" + tag + ">" at or after `from` starts, as
+// xml.find("</" + tag + ">", from) gives it, found by the tag's name: in a
+// document its first letter is rarer than "<". npos when there is none.
+std::size_t FindEndTag(std::string_view xml, std::string_view tag, std::size_t from = 0);
+
 // The first non-empty result, trimmed, of ExtractXmlTagContent over `tags` in order.
 std::string ExtractFirstXmlTagContent(const std::vector<std::string>& tags, std::string_view xml,
                                       bool wholeElement = false, bool ignoreCase = false,

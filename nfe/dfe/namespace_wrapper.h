@@ -16,4 +16,9 @@ namespace velnor {
 std::string WrapElementWithNamespace(std::string_view xml, std::string_view element,
                                      std::string_view namespaceUri);
 
+// Whether WrapElementWithNamespace(xml, element, ...) gives `xml` back as it
+// stands, not empty (its declaration, then the element declaring its own
+// namespace, its first end tag closing the text), found without the copy.
+bool WrappingGivesTextBack(std::string_view xml, std::string_view element);
+
 }  // namespace velnor

@@ -9,6 +9,7 @@
 #include "fiscal/validators/fiscal_rules.h"
 #include "fiscal/xml/leitor.h"
 #include "fiscal/xml/xml_declaration.h"
+#include "fiscal/xml/xml_tag_content.h"
 #include "nfe/model/writer_restart.h"
 #include "platform/files.h"
 #include "platform/text/string_basics.h"
@@ -53,7 +54,7 @@ std::string ExtractNFeElement(std::string_view xml) {
     if (next >= xml.size()) break;
     const char c = xml[next];
     if (c != '>' && c != ' ' && c != '\t' && c != '\r' && c != '\n') continue;
-    const std::size_t end = xml.find(kEnd, next);
+    const std::size_t end = FindEndTag(xml, "NFe", next);
     if (end == std::string_view::npos) break;
     return std::string(xml.substr(at, end + kEnd.size() - at));
   }

@@ -14,8 +14,10 @@ bool NameMatches(const xmlChar* local, const xmlNs* ns, std::string_view name) {
 }
 
 bool SameNamespace(std::string_view a, std::string_view b) {
-  // The view of a missing namespace holds no pointer at all.
-  return a.size() == b.size() && (a.empty() || strncasecmp(a.data(), b.data(), a.size()) == 0);
+  // The view of a missing namespace holds no pointer at all; views of the same
+  // bytes (an element's and its parent's) are the same without a comparison.
+  return a.size() == b.size() &&
+         (a.empty() || a.data() == b.data() || strncasecmp(a.data(), b.data(), a.size()) == 0);
 }
 
 std::string QualifiedName(const xmlChar* local, const xmlNs* ns) {

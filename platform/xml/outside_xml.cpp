@@ -289,7 +289,10 @@ struct QuickReading : QuickEvents {
   };
 
   explicit QuickReading(std::span<const ValueAt> wanted) {
-    for (const ValueAt& value : wanted) searches.push_back({&value});
+    for (const ValueAt& value : wanted) {
+      searches.push_back({&value});
+      deepestStep = std::max(deepestStep, value.path.size() + 1);
+    }
     found.values.resize(wanted.size());
   }
 
@@ -300,6 +303,13 @@ struct QuickReading : QuickEvents {
     if (depth == 1 && !rootSeen) {
       rootSeen = true;
       found.root = name;
+    }
+    if (depth > deepestStep) {
+      // No path has a step this deep: only an element inside a text wanted matters.
+      for (const Search& search : searches)
+        if (search.capturing) plain = false;
+      namespaces.push_back(element.uri);
+      return;
     }
     const std::string_view parentNamespace = depth > 1 ? namespaces.back() : std::string_view();
     for (std::size_t k = 0; k < searches.size(); ++k) {
@@ -352,6 +362,7 @@ struct QuickReading : QuickEvents {
   }
 
   std::vector<Search> searches;
+  std::size_t deepestStep = 1;               // the depth of the deepest step of a path
   std::vector<std::string_view> namespaces;  // of the open elements, outermost first
   QuickValues found;
   bool rootSeen = false;
@@ -381,7 +392,9 @@ bool HasElementChild(const xmlNode* node) {
 
 bool HoldsDoctype(std::string_view xml) {
   constexpr std::string_view kDoctype = "<!DOCTYPE";
-  if (xml.find(kDoctype) != std::string_view::npos) return true;
+  // Looked for by its "!", far rarer in a document than "<".
+  for (std::size_t at = xml.find('!', 1); at != std::string_view::npos; at = xml.find('!', at + 1))
+    if (xml.substr(at - 1).starts_with(kDoctype)) return true;
   // The same characters in UTF-16 and UTF-32, either byte order: each holds
   // zero bytes, so a text without one holds none of them.
   if (xml.find('\0') == std::string_view::npos) return false;

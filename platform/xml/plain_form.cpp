@@ -74,6 +74,11 @@ bool PlainNamespaceName(std::string_view uri) {
 bool Text(std::string_view s, std::size_t& at, DocumentEvents& events) {
   std::size_t run = at;
   while (at < s.size()) {
+    // Plain text four bytes a step, then byte by byte.
+    while (at + 4 <= s.size() && PlainText(s[at]) && PlainText(s[at + 1]) && PlainText(s[at + 2]) &&
+           PlainText(s[at + 3]))
+      at += 4;
+    if (at >= s.size()) break;
     const char b = s[at];
     if (PlainText(b)) {
       ++at;
@@ -229,7 +234,11 @@ bool PlainFormReader::Attribute(std::string_view s, std::size_t& at) {
     // Blanks other than the space are turned into spaces by the parser.
     if (c == '<' || c == '\t' || c == '\n' || c == '\r') return false;
     if (c != '&') {
-      if (!XmlCharAt(s, at)) return false;
+      const auto b = static_cast<unsigned char>(c);
+      if (b >= 0x20 && b < 0x80)
+        ++at;
+      else if (!XmlCharAt(s, at))
+        return false;
       continue;
     }
     const Escape* escape = EscapeAt(s, at);

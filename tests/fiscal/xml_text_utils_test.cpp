@@ -134,6 +134,31 @@ TEST(XmlTagContent, FirstNonEmptyOfSeveralTags) {
   EXPECT_EQ(ExtractFirstXmlTagContent({}, xml), "");
 }
 
+// The search by the tag's name finds what a search for the whole end tag finds.
+TEST(XmlTagContent, FindEndTagAsTheTextSearch) {
+  const struct {
+    std::string_view xml;
+    std::string_view tag;
+    std::size_t from;
+  } cases[] = {
+      {"<NFe><a>NFe></a><refNFe>1</refNFe></NFex></NFe ></NFe></NFe>", "NFe", 0},
+      {"<NFe><a>NFe></a><refNFe>1</refNFe></NFex></NFe ></NFe></NFe>", "NFe", 42},
+      {"<NFe><a>NFe></a><refNFe>1</refNFe></NFex></NFe ></NFe></NFe>", "NFe", 43},
+      {"</NFe>", "NFe", 0},
+      {"</NFe>", "NFe", 1},
+      {"</NFe>", "NFe", 6},
+      {"</NFe>", "NFe", 7},
+      {"NFe></NF", "NFe", 0},
+      {"<a></></a>", "", 0},
+      {"<a></a>", "a", 0},
+      {"", "a", 0},
+  };
+  for (const auto& c : cases) {
+    const std::string end = "</" + std::string(c.tag) + ">";
+    EXPECT_EQ(FindEndTag(c.xml, c.tag, c.from), c.xml.find(end, c.from)) << c.xml << " " << c.from;
+  }
+}
+
 TEST(MarkupTags, RemoveMarkupTags) {
   const struct {
     const char* in;

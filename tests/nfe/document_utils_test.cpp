@@ -42,6 +42,43 @@ TEST(WrapElementWithNamespace, KeepsOrAddsTheNamespace) {
   }
 }
 
+// The shortcut that spares the copy agrees with the wrapping itself on texts
+// that come close to the wrapped form.
+TEST(WrappingGivesTextBack, AgreesWithTheWrapping) {
+  const std::string d = kDeclaration;
+  const std::string own = "<NFe xmlns=\"" + std::string(kNs) + "\">";
+  const std::string body = "<infNFe Id=\"NFe1\"><refNFe>1</refNFe><x>NFe></x></infNFe>";
+  struct Case {
+    std::string xml;
+    bool givesBack;
+  } const cases[] = {
+      {d + own + body + "</NFe>", true},
+      {own + body + "</NFe>", true},
+      {d + own + body + "</NFe> ", false},
+      {" " + d + own + body + "</NFe>", false},
+      {d + "<nfeProc>" + own + body + "</NFe></nfeProc>", false},
+      {d + own + body + "</NFe>" + own + body + "</NFe>", false},
+      {d + own + "<a>&lt;/NFe></a></NFe>", true},
+      {d + own + "<?pi x?></NFe>", true},
+      {own + "<?pi x?></NFe>", false},
+      {own + "<?pi x</NFe>", true},
+      {"<?pi x" + own + body + "</NFe>", false},
+      {d + "<NFe xmlns></NFe>", true},
+      {d + "<NFe xmlns</NFe>", false},
+      {d + "<NFe xmlns=\"u\"></NFe>", true},
+      {d + own + body + "</NFe >", false},
+      {d + own + body + "</NFex></NFe>", true},
+      {d + own + body + "</nfe>", false},
+      {d + "<NFe>" + body + "</NFe>", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    const std::string wrapped = WrapElementWithNamespace(c.xml, "NFe", kNs);
+    EXPECT_EQ(!wrapped.empty() && wrapped == c.xml, c.givesBack) << c.xml;
+    EXPECT_EQ(WrappingGivesTextBack(c.xml, "NFe"), c.givesBack) << c.xml;
+  }
+}
+
 // Minutes to add to the local time to reach UTC, for an offset text such as "-03:00".
 double DaysOfOffset(const std::string& offset) {
   return GetTimeZoneOffsetMinutes("2024-01-01T00:00:00" + offset) / 1440.0;

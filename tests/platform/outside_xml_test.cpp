@@ -148,6 +148,14 @@ std::string Wide(std::string_view text, std::size_t width, bool bigEndian, bool 
   return out;
 }
 
+TEST(OutsideXml, ADoctypeIsFoundWhereverItStands) {
+  for (const std::string_view xml : {"<!DOCTYPE r><r/>", "<r/><!DOCTYPE", "<!--!--><r>!</r><!DOCTYPE r>",
+                                     "!<!DOCTYPE", "<!<!DOCTYPE r>", "<r>!!</r>", "<!DOCTYP", "<!doctype r>",
+                                     "!", "", "<!ENTITY x>"}) {
+    EXPECT_EQ(HoldsDoctype(xml), xml.find("<!DOCTYPE") != std::string_view::npos) << xml;
+  }
+}
+
 TEST(OutsideXml, ADtdIsRefusedInEveryEncodingTheParserReads) {
   const std::string dtd = std::string(kDoctypeRefused);
   for (const std::size_t width : {2, 4}) {
@@ -193,6 +201,11 @@ TEST(OutsideXml, AQuickReadingFindsWhatTheTreeFindsOrLeavesItToTheTree) {
       {"CDATA in the text", "<r><a><b><c><![CDATA[1]]></c></b></a></r>", std::nullopt},
       {"reference in the attribute", "<r><a><b Id=\"a&amp;b\"/></a></r>", std::nullopt},
       {"prefix without namespace", "<r><a><q:b/></a></r>", std::nullopt},
+      {"prefix without namespace below the paths", "<r><a><b><c>1</c><x><y><q:z/></y></x></b></a></r>",
+       std::nullopt},
+      {"element deep in the text", "<r><a><b><c>1<d><e/></d></c></b></a></r>", std::nullopt},
+      {"elements below the paths", "<r><a><b Id=\"4\"><x><y><z>9</z></y></x><c>4</c></b></a></r>",
+       Values{"4", "4"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

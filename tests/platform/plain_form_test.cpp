@@ -112,6 +112,9 @@ TEST(PlainForm, WhatItReadsIsWhatTheParserReads) {
       "  <r></r>  ",
       "<?xml version=\"1.0\"?>\n<r a = \"1\"\tb='2'\r\n/>",
       "<r xmlns=\"urn:x\"><a xmlns=\"http://b.example/c#d\"/><b>\xF0\x9F\x98\x80\xEF\xBF\xBD</b></r >",
+      // Long texts, read eight bytes at a time where they are plain.
+      "<r>abcdefgh\tijklmnop\nqrstuvwx&amp;yz0123456789]abcdefgh\xC3\xA9ijklmnopqrstuvw>xyz</r>",
+      "<r>0123456789012345<a>67890123456789&gt;</a>0123456789abcdef</r>",
   };
   for (const std::string& xml : read) {
     SCOPED_TRACE(xml);
@@ -154,6 +157,11 @@ TEST(PlainForm, WhatOnlyTheParserSettlesIsLeftToIt) {
       "<r>\xC0\x80</r>",
       "<r>\xED\xA0\x80</r>",
       "<r>\x01</r>",
+      "<r>abcdefghijklmn\x01opq</r>",
+      "<r>abcdefghijk]]>lmnopqrstu</r>",
+      "<r>abcdefghijklmnop\rqrstuvwxyz</r>",
+      "<r>abcdefghijklmno\xC3</r>",
+      "<r>abcdefghijklmnopqrstuv\x7F&#65;</r>",
       "<\xC3\xA7/>",
   };
   for (const char* xml : left) EXPECT_EQ(ReadByHand(xml), std::nullopt) << xml;

@@ -62,6 +62,8 @@ TEST_F(Gravar, UTF8DeclarationRule) {
       {"other declaration, not utf8", latin, false, std::string(kDeclaration) + "<a>ç</a>"},
       {"no declaration, not utf8", "<a/>", false, std::string(kDeclaration) + "<a/>"},
       {"markers removed", "<a><-><->x<-><-></a>", true, std::string(kDeclaration) + "<a>x</a>"},
+      {"declared utf8, markers removed", std::string(kDeclaration) + "<a><-><->x</a>", false,
+       std::string(kDeclaration) + "<a>x</a>"},
       {"marker first, after dashes", "<-><-><a>-<-<-><->-></a>", true, std::string(kDeclaration) + "<a>-<--></a>"},
       {"dashes without a marker", "<a>2026-12-14 <-> -<-</a>", true, std::string(kDeclaration) + "<a>2026-12-14 <-> -<-</a>"},
   };

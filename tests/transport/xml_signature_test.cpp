@@ -179,6 +179,9 @@ TEST(XmlSigning, WrittenFormSignsAsTheTreeDoes) {
       {"  <lote " + ns + "><x></x><NFe><infNFe Id=\"NFe2\" versao=\"4.00\"><b>1</b></infNFe></NFe></lote>", "",
        "infNFe"},
       {"<doc z=\"1\" a=\"2\"><a>1</a></doc>", "", ""},
+      {"<lote " + ns + " v=\"1\"><x q=\"1\"></x><NFe><infNFe Id=\"NFe3\"><b c=\"2\" a=\"&gt;\">1</b><d></d>"
+       "<e><f g=\"3\"></f></e></infNFe><y r=\"4\"></y></NFe></lote>",
+       "", "infNFe"},
   };
   for (const Case& c : cases) {
     SigningFacade facade(c.digest);
@@ -281,10 +284,11 @@ TEST(SignatureTemplate, ReferenceUriAndSignedTest) {
             "Não encontrei inicio do URI: aspas final");
   // Any element named signature in any case, wherever it stands.
   for (const std::string_view xml : {"<a><SIGNATURE/></a>", "<Signature>x</Signature><a><b/></a>",
-                                     "<a><ds:x/><b/><sigNature Id=\"s\"/></a>", "<signature"})
+                                     "<a><ds:x/><b/><sigNature Id=\"s\"/></a>", "<signature",
+                                     "<siGnature/><a>gg</a>", "<a>Gg<g><SignatureG/></a>"})
     EXPECT_TRUE(IsXmlSigned(xml)) << xml;
   for (const std::string_view xml : {"<a><Sign/></a>", "", "<", "<a>signature</a><", "<a><signatur",
-                                     "<a><ds:Signature/></a>", "Signature<a/>"})
+                                     "<a><ds:Signature/></a>", "Signature<a/>", "g", "<g>G</g>", "<sig<signat"})
     EXPECT_FALSE(IsXmlSigned(xml)) << xml;
 }
 

@@ -41,6 +41,12 @@ std::string XmlFileBytes(const std::string& ConteudoXML, bool ConteudoEhUTF8) {
   return bytes;
 }
 
+std::string_view XmlFileBytes(const std::string& ConteudoXML, bool ConteudoEhUTF8, std::string& made) {
+  if (IsXmlDeclaredUtf8(ConteudoXML) && !HoldsDroppedMark(ConteudoXML)) return ConteudoXML;
+  made = XmlFileBytes(ConteudoXML, ConteudoEhUTF8);
+  return made;
+}
+
 bool IsSaveFailureLog(std::string_view logLine) {
   return logLine.starts_with(kErrorLogPrefix) && logLine.substr(kErrorLogPrefix.size()).starts_with(kSaveFailureText);
 }
@@ -129,7 +135,8 @@ bool TKespDFe::Gravar(const std::string& NomeArquivo, const std::string& Conteud
     if (folder.empty()) folder = FPConfiguracoes->Arquivos().PathSalvar();
     folder = AppendPathDelimiter(folder);
 
-    const std::string bytes = XmlFileBytes(ConteudoXML, ConteudoEhUTF8);
+    std::string made;
+    const std::string_view bytes = XmlFileBytes(ConteudoXML, ConteudoEhUTF8, made);
 
     ForceFolder(folder);
     const std::filesystem::path target{folder + fileName};

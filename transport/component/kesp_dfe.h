@@ -44,6 +44,9 @@ bool IsSaveFailureLog(std::string_view logLine);
 // The bytes Gravar writes for an XML text: the removal marks taken out, in
 // UTF-8 with its declaration.
 std::string XmlFileBytes(const std::string& ConteudoXML, bool ConteudoEhUTF8 = true);
+// The same bytes without a copy when they are the text as it stands; otherwise
+// they are made in `made`.
+std::string_view XmlFileBytes(const std::string& ConteudoXML, bool ConteudoEhUTF8, std::string& made);
 
 class TKespDFe : public TKespComponent, public SettingsOwner, private FreeNotificationSink {
  public:

@@ -179,8 +179,9 @@ void NotaFiscal::Assinar() {
 void NotaFiscal::SignAfresh() {
   FUltimaAssinatura.reset();
   TNFe& nfe = *FNFe;
-  GerarXML();
-  const std::string assinado = Componente().SSL().Assinar(ConvertXmlToUtf8(FXMLOriginal), "NFe", "infNFe");
+  // The written text is in UTF-8 with its declaration already.
+  Gerar(false);
+  std::string assinado = Componente().SSL().Assinar(FXMLOriginal, "NFe", "infNFe");
   FXMLAssinado = assinado;
   FXMLOriginal = assinado;
 
@@ -202,12 +203,12 @@ void NotaFiscal::SignAfresh() {
     nfe.infNFeSupl.qrCode = std::move(qrCode);
     if (nfe.infNFe.Versao() >= 4) nfe.infNFeSupl.urlChave = std::move(urlChave);
     // infNFeSupl lies outside infNFe: the signature stays valid.
-    GerarXML();
+    Gerar(false);
   }
 
   auto model = std::make_unique<TNFe>();
   model->Assign(nfe);
-  FUltimaAssinatura = Signing{std::move(model), CurrentWriterSettings(), assinado, FXMLAssinado};
+  FUltimaAssinatura = Signing{std::move(model), CurrentWriterSettings(), std::move(assinado), FXMLAssinado};
 }
 
 std::pair<std::string, std::string> NotaFiscal::QrCodeTexts() const {
@@ -253,8 +254,10 @@ bool NotaFiscal::ChecarElementoNFe(
     const std::function<bool(const std::string& elemento, std::string& mensagem)>& checar,
     std::string& mensagem) const {
   const std::string& texto = FXMLAssinado.empty() ? FXMLOriginal : FXMLAssinado;
-  const std::string elemento = WrapElementWithNamespace(texto, "NFe", kNFeNamespace);
   mensagem.clear();
+  // A note already in the wrapped form is checked as it stands, not copied.
+  if (WrappingGivesTextBack(texto, "NFe")) return checar(texto, mensagem);
+  const std::string elemento = WrapElementWithNamespace(texto, "NFe", kNFeNamespace);
   if (!elemento.empty()) return checar(elemento, mensagem);
   mensagem = "NFe não encontrada no XML";
   return false;

@@ -93,19 +93,23 @@ std::string ExtractReferenceUri(std::string_view xml, std::string_view element,
 }
 
 bool IsXmlSigned(std::string_view xml) {
-  // Only element starts are compared, without a lower-case copy. The signature
+  // Element starts "<signature" in any case, found by their "g", far rarer in
+  // a document than "<", and compared without a lower-case copy. The signature
   // closes its document, so the search runs from the end.
+  // An ASCII letter and no other byte folds to a lower-case letter with 0x20.
   constexpr std::string_view kName = "signature";
-  const auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
-  for (std::size_t end = xml.size(); end > 0;) {
-    const void* found = memrchr(xml.data(), '<', end);
-    if (found == nullptr) break;
-    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(found) - xml.data());
-    end = at;
-    const std::string_view name = xml.substr(at + 1, kName.size());
-    if (name.size() == kName.size() &&
-        std::equal(name.begin(), name.end(), kName.begin(), [&](char a, char b) { return lower(a) == b; }))
-      return true;
+  constexpr std::size_t kG = 3;  // where the "g" stands in "<signature"
+  const auto same = [](char a, char b) { return static_cast<char>(a | 0x20) == b; };
+  for (const char g : {'g', 'G'}) {
+    for (std::size_t end = xml.size(); end > kG;) {
+      const void* found = memrchr(xml.data() + kG, g, end - kG);
+      if (found == nullptr) break;
+      end = static_cast<std::size_t>(static_cast<const char*>(found) - xml.data());
+      const std::size_t at = end - kG;
+      if (xml[at] != '<' || at + kName.size() >= xml.size()) continue;
+      const std::string_view name = xml.substr(at + 1, kName.size());
+      if (std::equal(name.begin(), name.end(), kName.begin(), same)) return true;
+    }
   }
   return false;
 }

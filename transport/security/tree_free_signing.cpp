@@ -51,6 +51,7 @@ class WrittenForm {
  public:
   bool Read(std::string_view s, std::size_t from, std::string_view wanted) {
     std::vector<std::string_view> open;
+    std::vector<Attribute> attributes;
     std::size_t at = from;
     while (at < s.size() && s[at] == ' ') ++at;
     if (at >= s.size() || s[at] != '<') return false;
@@ -91,10 +92,11 @@ class WrittenForm {
       ++at;
       element.name = NameAt(s, at);
       if (element.name.empty()) return false;
-      std::vector<Attribute> attributes;
+      attributes.clear();
       const bool signature = element.name == "Signature";
       if (!Attributes(s, at, attributes, open.empty() || signature)) return false;
       element.startEnd = at;
+      if (!attributes.empty()) withAttributes.push_back(element.start);
       if (signature) {
         // One earlier signature, a child of the root in the signature namespace.
         if (hasSignature_ || open.size() != 1 || attributes.size() != 1 || attributes[0].name != "xmlns" ||
@@ -127,6 +129,7 @@ class WrittenForm {
   Element signature;  // an earlier signature, replaced by the new one
   std::vector<Attribute> rootAttributes;
   Element target;
+  std::vector<std::size_t> withAttributes;  // where the start tags with attributes begin, in order
 
  private:
   static bool Text(std::string_view s, std::size_t& at) {
@@ -213,26 +216,19 @@ void AppendCanonicalValue(std::string& out, std::string_view written) {
 // Canonical XML 1.0 of the element [from, to) of the written text: each start
 // tag with its namespace declaration (the root's default namespace on the
 // first), then its attributes in name order; text and end tags as written.
-std::string Canonical(std::string_view s, std::size_t from, std::size_t to, std::string_view ns) {
+// `withAttributes`: where the text's start tags with attributes begin, in
+// order; the text between them stands as written.
+std::string Canonical(std::string_view s, std::size_t from, std::size_t to, std::string_view ns,
+                      const std::vector<std::size_t>& withAttributes) {
   std::string out;
   out.reserve(to - from + 64);
   bool first = true;
-  std::size_t at = from;
   std::size_t copied = from;  // the text before it is in `out`
   std::vector<Attribute> attributes;
-  while (at < to) {
-    const std::size_t lt = s.find('<', at);
-    if (s[lt + 1] == '/') {
-      at = s.find('>', lt) + 1;
-      continue;
-    }
-    at = lt + 1;
+  auto next = std::upper_bound(withAttributes.begin(), withAttributes.end(), from);
+  for (std::size_t lt = from; lt < to;) {
+    std::size_t at = lt + 1;
     const std::string_view name = NameAt(s, at);
-    // Text, end tags and start tags without attributes but the first stand as written.
-    if (s[at] == '>' && !first) {
-      ++at;
-      continue;
-    }
     out.append(s.substr(copied, lt - copied));
     attributes.clear();
     while (s[at] == ' ') {
@@ -278,6 +274,7 @@ std::string Canonical(std::string_view s, std::size_t from, std::size_t to, std:
     }
     out += '>';
     first = false;
+    lt = next == withAttributes.end() ? to : *next++;
   }
   out.append(s.substr(copied, to - copied));
   return out;
@@ -338,7 +335,7 @@ std::optional<std::string> SignWithoutTree(std::string_view text, bool keepDecla
   for (const Attribute& a : form.rootAttributes)
     if (a.name == "xmlns") ns = a.value;
   const Element& signedElement = uri.empty() ? form.root : form.target;
-  const std::string canonical = Canonical(text, signedElement.start, signedElement.end, ns);
+  const std::string canonical = Canonical(text, signedElement.start, signedElement.end, ns, form.withAttributes);
 
   std::string signature = WrittenTemplate(BuildSignatureTemplate(uri, true, "", digest));
   Fill(signature, "DigestValue", signer.digest(canonical));
