@@ -5,12 +5,16 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <utility>
 
 #include "platform/qt/qt_application.h"
+#include "platform/report/pdf_fonts.h"
 
 namespace velnor::report {
 namespace {
@@ -44,10 +48,14 @@ struct MeasureKey {
 };
 
 // One metrics object per family and style, at the measuring size, with the
-// widths it measured: layouts measure the same texts over and over.
+// widths it measured: layouts measure the same texts over and over. A text the
+// face draws one glyph after the other is summed from the face's own advances,
+// as Qt sums them, without shaping it again.
 struct Measuring {
   QFontMetricsF metrics;
   QHash<QString, qreal> widths;
+  std::shared_ptr<const PdfFontFace> face;  // none: Qt measures every text
+  const std::vector<std::int32_t>* advances = nullptr;  // by glyph, 1/64 pixel
 };
 
 std::mutex measuringMutex;
@@ -61,9 +69,28 @@ Measuring& MeasuringOf(const FontSpec& spec) {
     plain.underline = false;
     QFont font = BaseFont(plain);
     font.setPixelSize(kMeasureSize);
-    it = cache.emplace(key, Measuring{QFontMetricsF(font), {}}).first;
+    Measuring measuring{QFontMetricsF(font), {}, PdfFontFace::Of(plain)};
+    if (measuring.face) measuring.advances = &measuring.face->Advances(kMeasureSize);
+    it = cache.emplace(key, std::move(measuring)).first;
   }
   return it->second;
+}
+
+// The advance of a text of plain characters: the sum of their glyphs'
+// advances, in 1/64 pixel as Qt adds them. False when a character needs
+// shaping or another font, or when Qt's sum would not hold in 32 bits.
+bool PlainAdvance(const Measuring& measuring, const QString& text, qreal& advance) {
+  if (!measuring.face) return false;
+  const PdfFontFace& face = *measuring.face;
+  std::int64_t sum = 0;
+  for (const QChar ch : text) {
+    const char32_t c = ch.unicode();
+    if (!face.DrawsPlainly(c)) return false;
+    sum += (*measuring.advances)[face.GlyphOf(c)];
+  }
+  if (sum > std::numeric_limits<std::int32_t>::max()) return false;
+  advance = static_cast<qreal>(sum) / 64;
+  return true;
 }
 
 const QFontMetricsF& Metrics(const FontSpec& spec) {
@@ -76,6 +103,7 @@ qreal Advance(const FontSpec& spec, const QString& text) {
   EnsureQtApplication();
   std::lock_guard lock(measuringMutex);
   Measuring& measuring = MeasuringOf(spec);
+  if (qreal advance = 0; PlainAdvance(measuring, text, advance)) return advance;
   // Long texts are the prefixes of a wrapping paragraph, seldom measured twice.
   constexpr qsizetype kLongestKept = 512;
   if (text.size() > kLongestKept) return measuring.metrics.horizontalAdvance(text);
