@@ -42,6 +42,35 @@ TEST(FormatFloat, MaskCases) {
   for (const Case& c : cases) EXPECT_EQ(FormatFloat(c.mask, c.value, kBrazil), c.expected) << c.mask;
 }
 
+// Rounding on the shortest decimal form: carries that run through the point
+// and add a digit, points far left or right of the digits, signs of values
+// that round to zero.
+TEST(RoundDecimal, DigitsCases) {
+  struct Case {
+    double value;
+    int decimals;
+    const char* integer;
+    const char* fraction;
+    bool negative;
+  };
+  const Case cases[] = {
+      {9.995, 2, "10", "00", false},         {0.9996, 3, "1", "000", false},
+      {-99.5, 0, "100", "", true},           {0.125, 2, "", "13", false},
+      {0.0004, 3, "", "000", false},         {-0.0004, 3, "", "000", false},
+      {-0.0005, 3, "", "001", true},         {0.00049999, 3, "", "000", false},
+      {1.5e-10, 12, "", "000000000150", false}, {1e20, 2, "100000000000000000000", "00", false},
+      {123, 0, "123", "", false},            {2.5, -1, "3", "", false},
+      {0.0, 2, "", "00", false},             {5e-324, 2, "", "00", false},
+      {0.1 + 0.2, 20, "", "30000000000000004000", false}, {999999.9999999, 6, "1000000", "000000", false},
+  };
+  for (const Case& c : cases) {
+    const DecimalDigits d = RoundDecimal(c.value, c.decimals);
+    EXPECT_EQ(d.integer, c.integer) << c.value << " " << c.decimals;
+    EXPECT_EQ(d.fraction, c.fraction) << c.value << " " << c.decimals;
+    EXPECT_EQ(d.negative, c.negative) << c.value << " " << c.decimals;
+  }
+}
+
 // Masks are parsed once and kept: hundreds of them, and the same one after them,
 // each format as their own.
 TEST(FormatFloat, ManyMasksInTurn) {
