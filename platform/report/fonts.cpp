@@ -79,7 +79,7 @@ Measuring& MeasuringOf(const FontSpec& spec) {
 // The advance of a text of plain characters: the sum of their glyphs'
 // advances, in 1/64 pixel as Qt adds them. False when a character needs
 // shaping or another font, or when Qt's sum would not hold in 32 bits.
-bool PlainAdvance(const Measuring& measuring, const QString& text, qreal& advance) {
+bool PlainAdvance(const Measuring& measuring, QStringView text, qreal& advance) {
   if (!measuring.face) return false;
   const PdfFontFace& face = *measuring.face;
   std::int64_t sum = 0;
@@ -99,10 +99,8 @@ const QFontMetricsF& Metrics(const FontSpec& spec) {
   return MeasuringOf(spec).metrics;
 }
 
-qreal Advance(const FontSpec& spec, const QString& text) {
-  EnsureQtApplication();
-  std::lock_guard lock(measuringMutex);
-  Measuring& measuring = MeasuringOf(spec);
+// The advance of a text in the face of `measuring`, under measuringMutex.
+qreal AdvanceIn(Measuring& measuring, const QString& text) {
   if (qreal advance = 0; PlainAdvance(measuring, text, advance)) return advance;
   // Long texts are the prefixes of a wrapping paragraph, seldom measured twice.
   constexpr qsizetype kLongestKept = 512;
@@ -113,6 +111,31 @@ qreal Advance(const FontSpec& spec, const QString& text) {
   const qreal width = measuring.metrics.horizontalAdvance(text);
   measuring.widths.insert(text, width);
   return width;
+}
+
+qreal Advance(const FontSpec& spec, const QString& text) {
+  EnsureQtApplication();
+  std::lock_guard lock(measuringMutex);
+  return AdvanceIn(MeasuringOf(spec), text);
+}
+
+// The largest advance of the words of a text.
+qreal WidestAdvance(const FontSpec& spec, const QString& text) {
+  EnsureQtApplication();
+  std::lock_guard lock(measuringMutex);
+  Measuring& measuring = MeasuringOf(spec);
+  qreal widest = 0;
+  const auto blank = [](QChar c) { return c == QChar(' ') || c == QChar('\r') || c == QChar('\n'); };
+  for (qsizetype start = 0, end = 0; start < text.size(); start = end) {
+    while (start < text.size() && blank(text[start])) ++start;
+    for (end = start; end < text.size() && !blank(text[end]);) ++end;
+    if (start == end) break;
+    const QStringView word = QStringView(text).sliced(start, end - start);
+    qreal advance = 0;
+    if (!PlainAdvance(measuring, word, advance)) advance = AdvanceIn(measuring, word.toString());
+    widest = std::max(widest, advance);
+  }
+  return widest;
 }
 
 double PixelSize(const FontSpec& spec) { return spec.size * kDesignDpi / 72.0; }
@@ -136,6 +159,12 @@ QFont PaintFont(const FontSpec& spec, double deviceDpi) {
 
 double TextWidth(const FontSpec& spec, const QString& text) {
   return Advance(spec, text) * Scale(spec);
+}
+
+// Widths grow with advances whatever the scale, so the widest word's width is
+// the widest advance scaled, to the last bit.
+double WidestWordWidth(const FontSpec& spec, const QString& text) {
+  return WidestAdvance(spec, text) * Scale(spec);
 }
 
 double LineHeight(const FontSpec& spec) { return Metrics(spec).lineSpacing() * Scale(spec); }
