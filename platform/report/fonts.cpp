@@ -56,6 +56,8 @@ struct Measuring {
   QHash<QString, qreal> widths;
   std::shared_ptr<const PdfFontFace> face;  // none: Qt measures every text
   const std::vector<std::int32_t>* advances = nullptr;  // by glyph, 1/64 pixel
+  // The advances of the first characters, -1 for those not drawn plainly.
+  std::array<std::int32_t, 0x180> firstAdvances{};
 };
 
 std::mutex measuringMutex;
@@ -70,7 +72,12 @@ Measuring& MeasuringOf(const FontSpec& spec) {
     QFont font = BaseFont(plain);
     font.setPixelSize(kMeasureSize);
     Measuring measuring{QFontMetricsF(font), {}, PdfFontFace::Of(plain)};
-    if (measuring.face) measuring.advances = &measuring.face->Advances(kMeasureSize);
+    if (measuring.face) {
+      measuring.advances = &measuring.face->Advances(kMeasureSize);
+      for (char32_t c = 0; c < measuring.firstAdvances.size(); ++c)
+        measuring.firstAdvances[c] =
+            measuring.face->DrawsPlainly(c) ? (*measuring.advances)[measuring.face->GlyphOf(c)] : -1;
+    }
     it = cache.emplace(key, std::move(measuring)).first;
   }
   return it->second;
@@ -85,8 +92,13 @@ bool PlainAdvance(const Measuring& measuring, QStringView text, qreal& advance) 
   std::int64_t sum = 0;
   for (const QChar ch : text) {
     const char32_t c = ch.unicode();
-    if (!face.DrawsPlainly(c)) return false;
-    sum += (*measuring.advances)[face.GlyphOf(c)];
+    if (c < measuring.firstAdvances.size()) {
+      if (measuring.firstAdvances[c] < 0) return false;
+      sum += measuring.firstAdvances[c];
+    } else {
+      if (!face.DrawsPlainly(c)) return false;
+      sum += (*measuring.advances)[face.GlyphOf(c)];
+    }
   }
   if (sum > std::numeric_limits<std::int32_t>::max()) return false;
   advance = static_cast<qreal>(sum) / 64;

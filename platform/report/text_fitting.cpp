@@ -93,12 +93,14 @@ class FittingCache {
  public:
   // Written over `key`, whose room serves call after call.
   static void WriteKey(const Control& c, std::string& key) {
-    key.clear();
-    const double numbers[] = {c.width, c.height, c.font.size};
-    key.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
-    key.push_back(static_cast<char>(c.kind));
-    key.push_back(static_cast<char>(c.wordWrap | c.font.bold << 1 | c.font.italic << 2));
-    key.append(c.font.name).push_back('\0');
+    struct {
+      double numbers[3];
+      char kind, flags;
+    } head{{c.width, c.height, c.font.size},
+           static_cast<char>(c.kind),
+           static_cast<char>(c.wordWrap | c.font.bold << 1 | c.font.italic << 2)};
+    key.assign(reinterpret_cast<const char*>(&head), sizeof head.numbers + 2);
+    key.append(c.font.name.c_str(), c.font.name.size() + 1);
     key.append(c.text);
   }
 
@@ -138,7 +140,8 @@ void FitTextToBox(Control& c) {
   if (c.kind == ControlKind::SystemInfo) return;
   if (!IsTextKind(c.kind) || !c.visible || c.autoSize || c.angle != 0 || c.width <= 0 || c.text.empty()) return;
   if (c.kind == ControlKind::Memo && !c.wordWrap) return;  // its lines are the designer's
-  thread_local std::string key;
+  thread_local std::string buffer;
+  std::string& key = buffer;
   FittingCache::WriteKey(c, key);
   Fitting fitting{};
   if (!Fittings().Find(key, fitting)) {
