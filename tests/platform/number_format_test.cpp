@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/currency.h"
 #include "platform/errors.h"
 
 namespace velnor {
@@ -68,6 +69,20 @@ TEST(RoundDecimal, DigitsCases) {
     EXPECT_EQ(d.integer, c.integer) << c.value << " " << c.decimals;
     EXPECT_EQ(d.fraction, c.fraction) << c.value << " " << c.decimals;
     EXPECT_EQ(d.negative, c.negative) << c.value << " " << c.decimals;
+  }
+}
+
+// A Currency of up to 15 digits formats from its double as from its own
+// digits: halves round away from zero, and a value that rounds to zero has no
+// sign.
+TEST(FormatFloat, CurrencyDoublesKeepTheirDigits) {
+  const std::int64_t raws[] = {0,           1,           -1,          49,          50,          -50,
+                               -49,         150,         -150,        12345,       -12355,      99950,
+                               -99950,      99949,       250000,      123456789,   999999999999995,
+                               -999999999999995,         999999999999994,        -999999999999999};
+  for (const std::int64_t raw : raws) {
+    const Currency value = Currency::FromRaw(raw);
+    EXPECT_EQ(value.ToString(2, '.'), FormatFloat("0.00", value.ToDouble(), kDot)) << raw;
   }
 }
 
