@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -161,9 +162,49 @@ std::string FormatSection(std::string_view section, double value, bool withSign,
 
 }  // namespace
 
-DecimalDigits RoundDecimal(double value, int decimals) {
+namespace {
+
+// Whether `magnitude` is the double of a decimal of at most four places and 15
+// digits, and that decimal in ten-thousandths. Two such decimals never give the
+// same double, so the decimal is the double's shortest form.
+bool IsFourPlaceDecimal(double magnitude, std::int64_t& tenThousandths) {
+  if (!(magnitude < 1e11)) return false;
+  const auto scaled = static_cast<std::int64_t>(std::round(magnitude * 10000));
+  if (static_cast<double>(scaled) / 10000 != magnitude) return false;
+  tenThousandths = scaled;
+  return true;
+}
+
+// RoundDecimal() of a decimal given in ten-thousandths.
+DecimalDigits RoundTenThousandths(std::int64_t tenThousandths, int decimals) {
+  constexpr std::int64_t kPowers[] = {1, 10, 100, 1000, 10000};
+  std::int64_t units = tenThousandths;
+  int places = 4;
+  if (decimals < 4) {
+    const std::int64_t step = kPowers[4 - decimals];
+    units = (tenThousandths + step / 2) / step;  // half away from zero
+    places = decimals;
+  }
   DecimalDigits result;
+  char buf[24];
+  if (const std::int64_t whole = units / kPowers[places]; whole != 0)
+    result.integer.assign(buf, std::to_chars(buf, buf + sizeof buf, whole).ptr);
+  result.fraction.assign(static_cast<std::size_t>(decimals), '0');
+  for (std::int64_t i = places - 1, rest = units % kPowers[places]; i >= 0; --i, rest /= 10)
+    result.fraction[i] = static_cast<char>('0' + rest % 10);
+  return result;
+}
+
+}  // namespace
+
+DecimalDigits RoundDecimal(double value, int decimals) {
   if (decimals < 0) decimals = 0;
+  if (std::int64_t tenThousandths = 0; IsFourPlaceDecimal(std::fabs(value), tenThousandths)) {
+    DecimalDigits result = RoundTenThousandths(tenThousandths, decimals);
+    result.negative = value < 0 && !result.IsZero();
+    return result;
+  }
+  DecimalDigits result;
   char buf[64];
   const auto conv = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
                                   std::chars_format::scientific);
