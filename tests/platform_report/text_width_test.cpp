@@ -18,25 +18,25 @@ namespace {
 
 // Qt's own measure of a line, with the metrics every output breaks lines by:
 // unhinted outlines at 1000 pixels, no kerning, scaled to the font's size.
-double QtWidth(const FontSpec& spec, const QString& text) {
+double QtWidth(const FontSpec& style, const QString& text) {
   EnsureQtApplication();
-  QFont font(QString::fromStdString(SubstituteFamily(spec.name)));
-  font.setBold(spec.bold);
-  font.setItalic(spec.italic);
+  QFont font(QString::fromStdString(SubstituteFamily(style.name)));
+  font.setBold(style.bold);
+  font.setItalic(style.italic);
   font.setHintingPreference(QFont::PreferNoHinting);
   font.setStyleStrategy(QFont::StyleStrategy(QFont::ForceOutline | QFont::NoSubpixelAntialias));
   font.setKerning(false);
   font.setPixelSize(1000);
-  return QFontMetricsF(font).horizontalAdvance(text) * (spec.size * kDesignDpi / 72.0 / 1000);
+  return QFontMetricsF(font).horizontalAdvance(text) * (style.size * kDesignDpi / 72.0 / 1000);
 }
 
 FontSpec Font(const std::string& name, bool bold = false, bool italic = false, double size = 8) {
-  FontSpec spec;
-  spec.name = name;
-  spec.bold = bold;
-  spec.italic = italic;
-  spec.size = size;
-  return spec;
+  FontSpec style;
+  style.name = name;
+  style.bold = bold;
+  style.italic = italic;
+  style.size = size;
+  return style;
 }
 
 QString Characters(char32_t first, char32_t last) {
