@@ -302,8 +302,8 @@ std::vector<int> FieldsNamed(MemTable& table, const FieldNames& wanted) {
   return fields;
 }
 
-// The current record's `fields`, in name order: each goes at the map's end;
-// of a repeated name, the last field's value is kept.
+// The current record's `fields`, in name order: each goes at the map's end
+// (a name the map holds already keeps its value).
 FieldRow RecordFields(MemTable& table, const std::vector<int>& fields) {
   FieldRow row;
   for (const int i : fields) {
