@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -123,7 +124,7 @@ std::string FormatSection(std::string_view section, double value, bool withSign,
   DecimalDigits d = RoundDecimal(value, m.fractionSlots);
   while (static_cast<int>(d.fraction.size()) > m.minFraction && d.fraction.back() == '0')
     d.fraction.pop_back();
-  std::string digits = d.integer;
+  std::string& digits = d.integer;
   if (static_cast<int>(digits.size()) < m.minInteger)
     digits.insert(0, m.minInteger - digits.size(), '0');
 
@@ -161,43 +162,86 @@ std::string FormatSection(std::string_view section, double value, bool withSign,
 
 }  // namespace
 
-DecimalDigits RoundDecimal(double value, int decimals) {
+namespace {
+
+// Whether `magnitude` is the double of a decimal of at most four places and 15
+// digits, and that decimal in ten-thousandths. Two such decimals never give the
+// same double, so the decimal is the double's shortest form.
+bool IsFourPlaceDecimal(double magnitude, std::int64_t& tenThousandths) {
+  if (!(magnitude < 1e11)) return false;
+  const auto scaled = static_cast<std::int64_t>(std::round(magnitude * 10000));
+  if (static_cast<double>(scaled) / 10000 != magnitude) return false;
+  tenThousandths = scaled;
+  return true;
+}
+
+// RoundDecimal() of a decimal given in ten-thousandths.
+DecimalDigits RoundTenThousandths(std::int64_t tenThousandths, int decimals) {
+  constexpr std::int64_t kPowers[] = {1, 10, 100, 1000, 10000};
+  std::int64_t units = tenThousandths;
+  int places = 4;
+  if (decimals < 4) {
+    const std::int64_t step = kPowers[4 - decimals];
+    units = (tenThousandths + step / 2) / step;  // half away from zero
+    places = decimals;
+  }
   DecimalDigits result;
+  char buf[24];
+  if (const std::int64_t whole = units / kPowers[places]; whole != 0)
+    result.integer.assign(buf, std::to_chars(buf, buf + sizeof buf, whole).ptr);
+  result.fraction.assign(static_cast<std::size_t>(decimals), '0');
+  for (std::int64_t i = places - 1, rest = units % kPowers[places]; i >= 0; --i, rest /= 10)
+    result.fraction[i] = static_cast<char>('0' + rest % 10);
+  return result;
+}
+
+}  // namespace
+
+DecimalDigits RoundDecimal(double value, int decimals) {
   if (decimals < 0) decimals = 0;
+  if (std::int64_t tenThousandths = 0; IsFourPlaceDecimal(std::fabs(value), tenThousandths)) {
+    DecimalDigits result = RoundTenThousandths(tenThousandths, decimals);
+    result.negative = value < 0 && !result.IsZero();
+    return result;
+  }
+  DecimalDigits result;
   char buf[64];
   const auto conv = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
                                   std::chars_format::scientific);
   const std::string_view sci(buf, conv.ptr - buf);
   const std::size_t e = sci.find('e');
-  std::string mantissa;
+  char mantissa[sizeof buf];
+  std::size_t length = 0;
   for (char c : sci.substr(0, e))
-    if (c != '.') mantissa += c;
+    if (c != '.') mantissa[length++] = c;
+  const std::string_view digits(mantissa, length);
   int exponent = 0;
-  std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+'), sci.data() + sci.size(), exponent);
+  if (e != std::string_view::npos)
+    std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+'), sci.data() + sci.size(), exponent);
 
+  // The digits after the point: those of the mantissa past the integer part,
+  // or as many zeros as the point is left of them, then all of them.
   const int integerLength = exponent + 1;
+  std::size_t leadingZeros = 0;
+  std::string_view after = digits;
   if (integerLength > 0) {
-    result.integer = mantissa.substr(0, std::min<std::size_t>(integerLength, mantissa.size()));
-    result.integer.append(integerLength - result.integer.size(), '0');
-    result.fraction = mantissa.size() > static_cast<std::size_t>(integerLength)
-                          ? mantissa.substr(integerLength)
-                          : std::string();
+    const std::size_t kept = std::min<std::size_t>(integerLength, length);
+    result.integer.assign(digits.substr(0, kept));
+    result.integer.append(integerLength - kept, '0');
+    after = digits.substr(kept);
   } else {
-    result.fraction = std::string(-integerLength, '0') + mantissa;
+    leadingZeros = static_cast<std::size_t>(-integerLength);
   }
-
-  bool roundUp = false;
-  if (static_cast<int>(result.fraction.size()) > decimals) {
-    roundUp = result.fraction[decimals] >= '5';
-    result.fraction.resize(decimals);
-  }
-  result.fraction.append(decimals - result.fraction.size(), '0');
-  if (roundUp) {
-    std::string all = result.integer + result.fraction;
-    if (!IncrementDigits(all)) all.insert(0, "1");
-    result.integer = all.substr(0, all.size() - decimals);
-    result.fraction = all.substr(all.size() - decimals);
-  }
+  const std::size_t afterLength = leadingZeros + after.size();
+  const auto digitAfter = [&](std::size_t k) { return k < leadingZeros ? '0' : after[k - leadingZeros]; };
+  const std::size_t places = static_cast<std::size_t>(decimals);
+  result.fraction.reserve(places);
+  for (std::size_t k = 0; k < std::min(places, afterLength); ++k) result.fraction += digitAfter(k);
+  result.fraction.append(places - result.fraction.size(), '0');
+  // Half away from zero: a carry out of the fraction goes on into the integer part.
+  if (afterLength > places && digitAfter(places) >= '5' && !IncrementDigits(result.fraction) &&
+      !IncrementDigits(result.integer))
+    result.integer.insert(0, "1");
   result.integer.erase(0, result.integer.find_first_not_of('0'));
   result.negative = value < 0 && !result.IsZero();
   return result;

@@ -5,12 +5,16 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <utility>
 
 #include "platform/qt/qt_application.h"
+#include "platform/report/pdf_fonts.h"
 
 namespace velnor::report {
 namespace {
@@ -44,10 +48,16 @@ struct MeasureKey {
 };
 
 // One metrics object per family and style, at the measuring size, with the
-// widths it measured: layouts measure the same texts over and over.
+// widths it measured: layouts measure the same texts over and over. A text the
+// face draws one glyph after the other is summed from the face's own advances,
+// as Qt sums them, without shaping it again.
 struct Measuring {
   QFontMetricsF metrics;
   QHash<QString, qreal> widths;
+  std::shared_ptr<const PdfFontFace> face;  // none: Qt measures every text
+  const std::vector<std::int32_t>* advances = nullptr;  // by glyph, 1/64 pixel
+  // The advances of the first characters, -1 for those not drawn plainly.
+  std::array<std::int32_t, 0x180> firstAdvances{};
 };
 
 std::mutex measuringMutex;
@@ -61,9 +71,38 @@ Measuring& MeasuringOf(const FontSpec& spec) {
     plain.underline = false;
     QFont font = BaseFont(plain);
     font.setPixelSize(kMeasureSize);
-    it = cache.emplace(key, Measuring{QFontMetricsF(font), {}}).first;
+    Measuring measuring{QFontMetricsF(font), {}, PdfFontFace::Of(plain)};
+    if (measuring.face) {
+      measuring.advances = &measuring.face->Advances(kMeasureSize);
+      for (char32_t c = 0; c < measuring.firstAdvances.size(); ++c)
+        measuring.firstAdvances[c] =
+            measuring.face->DrawsPlainly(c) ? (*measuring.advances)[measuring.face->GlyphOf(c)] : -1;
+    }
+    it = cache.emplace(key, std::move(measuring)).first;
   }
   return it->second;
+}
+
+// The advance of a text of plain characters: the sum of their glyphs'
+// advances, in 1/64 pixel as Qt adds them. False when a character needs
+// shaping or another font, or when Qt's sum would not hold in 32 bits.
+bool PlainAdvance(const Measuring& measuring, QStringView text, qreal& advance) {
+  if (!measuring.face) return false;
+  const PdfFontFace& face = *measuring.face;
+  std::int64_t sum = 0;
+  for (const QChar ch : text) {
+    const char32_t c = ch.unicode();
+    if (c < measuring.firstAdvances.size()) {
+      if (measuring.firstAdvances[c] < 0) return false;
+      sum += measuring.firstAdvances[c];
+    } else {
+      if (!face.DrawsPlainly(c)) return false;
+      sum += (*measuring.advances)[face.GlyphOf(c)];
+    }
+  }
+  if (sum > std::numeric_limits<std::int32_t>::max()) return false;
+  advance = static_cast<qreal>(sum) / 64;
+  return true;
 }
 
 const QFontMetricsF& Metrics(const FontSpec& spec) {
@@ -72,10 +111,9 @@ const QFontMetricsF& Metrics(const FontSpec& spec) {
   return MeasuringOf(spec).metrics;
 }
 
-qreal Advance(const FontSpec& spec, const QString& text) {
-  EnsureQtApplication();
-  std::lock_guard lock(measuringMutex);
-  Measuring& measuring = MeasuringOf(spec);
+// The advance of a text in the face of `measuring`, under measuringMutex.
+qreal AdvanceIn(Measuring& measuring, const QString& text) {
+  if (qreal advance = 0; PlainAdvance(measuring, text, advance)) return advance;
   // Long texts are the prefixes of a wrapping paragraph, seldom measured twice.
   constexpr qsizetype kLongestKept = 512;
   if (text.size() > kLongestKept) return measuring.metrics.horizontalAdvance(text);
@@ -85,6 +123,31 @@ qreal Advance(const FontSpec& spec, const QString& text) {
   const qreal width = measuring.metrics.horizontalAdvance(text);
   measuring.widths.insert(text, width);
   return width;
+}
+
+qreal Advance(const FontSpec& spec, const QString& text) {
+  EnsureQtApplication();
+  std::lock_guard lock(measuringMutex);
+  return AdvanceIn(MeasuringOf(spec), text);
+}
+
+// The largest advance of the words of a text.
+qreal WidestAdvance(const FontSpec& spec, const QString& text) {
+  EnsureQtApplication();
+  std::lock_guard lock(measuringMutex);
+  Measuring& measuring = MeasuringOf(spec);
+  qreal widest = 0;
+  const auto blank = [](QChar c) { return c == QChar(' ') || c == QChar('\r') || c == QChar('\n'); };
+  for (qsizetype start = 0, end = 0; start < text.size(); start = end) {
+    while (start < text.size() && blank(text[start])) ++start;
+    for (end = start; end < text.size() && !blank(text[end]);) ++end;
+    if (start == end) break;
+    const QStringView word = QStringView(text).sliced(start, end - start);
+    qreal advance = 0;
+    if (!PlainAdvance(measuring, word, advance)) advance = AdvanceIn(measuring, word.toString());
+    widest = std::max(widest, advance);
+  }
+  return widest;
 }
 
 double PixelSize(const FontSpec& spec) { return spec.size * kDesignDpi / 72.0; }
@@ -108,6 +171,12 @@ QFont PaintFont(const FontSpec& spec, double deviceDpi) {
 
 double TextWidth(const FontSpec& spec, const QString& text) {
   return Advance(spec, text) * Scale(spec);
+}
+
+// Widths grow with advances whatever the scale, so the widest word's width is
+// the widest advance scaled, to the last bit.
+double WidestWordWidth(const FontSpec& spec, const QString& text) {
+  return WidestAdvance(spec, text) * Scale(spec);
 }
 
 double LineHeight(const FontSpec& spec) { return Metrics(spec).lineSpacing() * Scale(spec); }

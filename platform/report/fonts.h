@@ -22,6 +22,9 @@ QFont PaintFont(const FontSpec& spec, double deviceDpi);
 
 // Width in design pixels of one line of text.
 double TextWidth(const FontSpec& spec, const QString& text);
+// The largest TextWidth() of the words of a text (those that blanks, line feeds
+// and carriage returns separate); 0 without words.
+double WidestWordWidth(const FontSpec& spec, const QString& text);
 // Height in design pixels of one line (ascent + descent + leading).
 double LineHeight(const FontSpec& spec);
 double Ascent(const FontSpec& spec);

@@ -6,7 +6,6 @@
 #include "platform/report/text_fitting.h"
 
 #include <QString>
-#include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -43,10 +42,7 @@ bool FitsWrapped(const FontSpec& font, const QString& text, const Control& box) 
   if (2 * lineHeight > box.height + kTolerance && !text.contains(QChar('\n')) && !text.contains(QChar('\r')) &&
       !text.endsWith(QChar(' ')) && !FitsOnOneLine(font, text, box.width))
     return false;
-  QString words = text;
-  words.replace(QChar('\r'), QChar(' ')).replace(QChar('\n'), QChar(' '));
-  for (const QString& word : words.split(QChar(' '), Qt::SkipEmptyParts))
-    if (!FitsOnOneLine(font, word, box.width)) return false;
+  if (WidestWordWidth(font, text) > box.width + kTolerance) return false;
   const auto lines = WrapText(font, text, box.width, true);
   return static_cast<double>(lines.size()) * lineHeight <= box.height + kTolerance;
 }
@@ -95,16 +91,17 @@ struct Fitting {
 // reads.
 class FittingCache {
  public:
-  static std::string Key(const Control& c) {
-    std::string key;
-    key.reserve(c.text.size() + c.font.name.size() + 40);
-    const double numbers[] = {c.width, c.height, c.font.size};
-    key.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
-    key.push_back(static_cast<char>(c.kind));
-    key.push_back(static_cast<char>(c.wordWrap | c.font.bold << 1 | c.font.italic << 2));
-    key.append(c.font.name).push_back('\0');
+  // Written over `key`, whose room serves call after call.
+  static void WriteKey(const Control& c, std::string& key) {
+    struct {
+      double numbers[3];
+      char kind, flags;
+    } head{{c.width, c.height, c.font.size},
+           static_cast<char>(c.kind),
+           static_cast<char>(c.wordWrap | c.font.bold << 1 | c.font.italic << 2)};
+    key.assign(reinterpret_cast<const char*>(&head), sizeof head.numbers + 2);
+    key.append(c.font.name.c_str(), c.font.name.size() + 1);
     key.append(c.text);
-    return key;
   }
 
   bool Find(const std::string& key, Fitting& fitting) {
@@ -115,11 +112,11 @@ class FittingCache {
     return true;
   }
 
-  void Keep(std::string key, const Fitting& fitting) {
+  void Keep(const std::string& key, const Fitting& fitting) {
     constexpr std::size_t kMostFittings = 1 << 14;
     std::lock_guard lock(mutex_);
     if (fittings_.size() >= kMostFittings) fittings_.clear();
-    fittings_.emplace(std::move(key), fitting);
+    fittings_.emplace(key, fitting);
   }
 
  private:
@@ -143,7 +140,9 @@ void FitTextToBox(Control& c) {
   if (c.kind == ControlKind::SystemInfo) return;
   if (!IsTextKind(c.kind) || !c.visible || c.autoSize || c.angle != 0 || c.width <= 0 || c.text.empty()) return;
   if (c.kind == ControlKind::Memo && !c.wordWrap) return;  // its lines are the designer's
-  std::string key = FittingCache::Key(c);
+  thread_local std::string buffer;
+  std::string& key = buffer;
+  FittingCache::WriteKey(c, key);
   Fitting fitting{};
   if (!Fittings().Find(key, fitting)) {
     Control fitted;  // what the key holds, and nothing else
@@ -159,7 +158,7 @@ void FitTextToBox(Control& c) {
       FitMemo(fitted);
     }
     fitting = {fitted.font.size, fitted.kind != c.kind, fitted.carryOver};
-    Fittings().Keep(std::move(key), fitting);
+    Fittings().Keep(key, fitting);
   }
   c.font.size = fitting.size;
   if (c.kind == ControlKind::Label) {
@@ -175,15 +174,8 @@ void FitTextToBox(Control& c) {
 FontSpec WordFittingFont(const Control& c) {
   FontSpec font = c.font;
   if (c.kind != ControlKind::Memo || !c.wordWrap || c.angle != 0 || c.width <= 0 || c.text.empty()) return font;
-  QString words = QString::fromStdString(c.text);
-  words.replace(QChar('\r'), QChar(' ')).replace(QChar('\n'), QChar(' '));
-  const QStringList list = words.split(QChar(' '), Qt::SkipEmptyParts);
-  auto widest = [&list](const FontSpec& f) {
-    double w = 0;
-    for (const QString& word : list) w = std::max(w, TextWidth(f, word));
-    return w;
-  };
-  while (font.size > kSmallest && widest(font) > c.width + kTolerance)
+  const QString text = QString::fromStdString(c.text);
+  while (font.size > kSmallest && WidestWordWidth(font, text) > c.width + kTolerance)
     font.size = std::max(kSmallest, font.size - kStep);
   return font;
 }

@@ -288,23 +288,33 @@ FieldNames WantedFields(const report::ReportLayout& layout, std::initializer_lis
 // Numbers as the layouts print them: "," decimals.
 const TFormatSettings kPrintedNumbers = TFormatSettings::Brazilian();
 
-// The current record's fields, or only those named in `wanted`. Both go in
-// name order: the names are matched in one walk, and each field goes at the
-// map's end; of a repeated name, the last field's value is kept.
-FieldRow RecordFields(MemTable& table, const FieldNames* wanted) {
-  FieldRow row;
-  auto next = wanted != nullptr ? wanted->begin() : FieldNames::const_iterator();
+// The fields of the table named in `wanted`, in name order: the names are
+// matched in one walk, once for every row read.
+std::vector<int> FieldsNamed(MemTable& table, const FieldNames& wanted) {
+  std::vector<int> fields;
+  auto next = wanted.begin();
   for (const int i : table.FieldsInNameOrder()) {
+    const std::string& name = table.Field(i).FieldName();
+    while (next != wanted.end() && *next < name) ++next;
+    if (next == wanted.end()) break;
+    if (*next == name) fields.push_back(i);
+  }
+  return fields;
+}
+
+// The current record's `fields`, in name order: each goes at the map's end
+// (a name the map holds already keeps its value).
+FieldRow RecordFields(MemTable& table, const std::vector<int>& fields) {
+  FieldRow row;
+  for (const int i : fields) {
     TableField f = table.Field(i);
-    const std::string& name = f.FieldName();
-    if (wanted != nullptr) {
-      while (next != wanted->end() && *next < name) ++next;
-      if (next == wanted->end()) break;
-      if (*next != name) continue;
-    }
-    row.emplace_hint(row.end(), name, f.IsNull() ? std::string() : f.AsString(kPrintedNumbers));
+    row.emplace_hint(row.end(), f.FieldName(), f.IsNull() ? std::string() : f.AsString(kPrintedNumbers));
   }
   return row;
+}
+
+FieldRow RecordFields(MemTable& table, const FieldNames& wanted) {
+  return RecordFields(table, FieldsNamed(table, wanted));
 }
 
 // The item rows of note `number`, in the table's order, with the `wanted`
@@ -312,23 +322,24 @@ FieldRow RecordFields(MemTable& table, const FieldNames* wanted) {
 // other is read whole.
 std::vector<FieldRow> NoteItems(MemTable& table, const std::string& number, const FieldNames& wanted) {
   std::vector<FieldRow> items;
+  const std::vector<int> fields = FieldsNamed(table, wanted);
   const int nota = table.FieldIndex("Nota");
   auto ofNote = [&] {
     const TableField field = table.Field(nota);
     return (field.IsNull() ? std::string() : field.AsString()) == number;
   };
   if (nota < 0) {
-    for (table.First(); !table.Eof(); table.Next()) items.push_back(RecordFields(table, &wanted));
+    for (table.First(); !table.Eof(); table.Next()) items.push_back(RecordFields(table, fields));
     std::erase_if(items, [&](FieldRow& item) { return item["Nota"] != number; });
     return items;
   }
   if (table.IndexLeadsWith("Nota")) {
     if (!number.empty() && table.Locate("Nota", {number}))
-      for (; !table.Eof() && ofNote(); table.Next()) items.push_back(RecordFields(table, &wanted));
+      for (; !table.Eof() && ofNote(); table.Next()) items.push_back(RecordFields(table, fields));
     if (!number.empty()) return items;
   }
   for (table.First(); !table.Eof(); table.Next())
-    if (ofNote()) items.push_back(RecordFields(table, &wanted));
+    if (ofNote()) items.push_back(RecordFields(table, fields));
   return items;
 }
 
@@ -357,7 +368,7 @@ void AddPaymentLines(MemTable& payments, FieldRow& note) {
 
 }  // namespace
 
-FieldRow CurrentRow(MemTable& table) { return RecordFields(table, nullptr); }
+FieldRow CurrentRow(MemTable& table) { return RecordFields(table, table.FieldsInNameOrder()); }
 
 void EditableReports::Print(StagingTables& tables, const RunContext& run, const NoteChoices& choices, bool nfe,
                             const std::string& mode, const std::string& pdf) {
@@ -388,10 +399,10 @@ void EditableReports::Print(StagingTables& tables, const RunContext& run, const 
   }
   // The fields the layout names are read, and those the code below looks up.
   const FieldNames wanted = WantedFields(r.Layout(), {"Nota", "NumeroNota"});
-  FieldRow note = RecordFields(tables.TbNotas, &wanted);
+  FieldRow note = RecordFields(tables.TbNotas, wanted);
   if (tables.TbParcelas.RecordCount() > 0) {
     tables.TbParcelas.First();
-    for (const auto& [k, v] : RecordFields(tables.TbParcelas, &wanted)) note.emplace(k, v);
+    for (const auto& [k, v] : RecordFields(tables.TbParcelas, wanted)) note.emplace(k, v);
   }
   AddPaymentLines(tables.TbPagamentos, note);
   prepared_ = Prepared{&r, r.Prepare(note, NoteItems(tables.TbItensNota, note["NumeroNota"], wanted))};

@@ -64,7 +64,13 @@ void Put(MemTable& table, std::string_view name, const std::string& text) {
 
 const TFormatSettings kPointDecimals = TFormatSettings::PointDecimals();
 
-std::string Money(Currency value) { return FormatFloat("0.00", value.ToDouble(), kPointDecimals); }
+// Two decimals after a point. A value of at most 15 digits converts to the
+// double whose shortest form is those digits, so they are rounded as they stand.
+std::string Money(Currency value) {
+  constexpr std::int64_t kExact = 1'000'000'000'000'000;
+  if (value.Raw() > -kExact && value.Raw() < kExact) return value.ToString(2, '.');
+  return FormatFloat("0.00", value.ToDouble(), kPointDecimals);
+}
 
 std::string Padded(long long value, int width) {
   char buffer[32];
