@@ -129,8 +129,11 @@ class CaseFoldedSearch {
   std::optional<TagsOfPart> tags_;
 };
 
-// Groups up to this size have their tags indexed for rCampo.
+// Groups rExtrai cut up to this size have their tags indexed for rCampo.
 constexpr std::size_t kIndexedGroupLimit = 64 * 1024;
+// Other groups are indexed below this size: a large one given by hand (the
+// whole document) is read for a few fields, which a search finds sooner.
+constexpr std::size_t kIndexedOtherGroupLimit = 4 * 1024;
 // Documents from this size on have their tags indexed for cutting groups of
 // level 1 out of them.
 constexpr std::size_t kIndexedDocumentSize = 4 * 1024;
@@ -396,9 +399,11 @@ std::optional<std::string_view> TLeitor::CutGroupInLevelOne(std::size_t level, s
   return FLevelOneTags.Text().substr(start, size);
 }
 
-TagsOfPart TLeitor::TagsOfGrupo() const {
+bool TLeitor::GrupoIsCut() const { return FGrupoLevel > 0 && Grupo == FNivel[FGrupoLevel]; }
+
+TagsOfPart TLeitor::TagsOfGrupo(bool cut) const {
   const std::size_t level = FGrupoLevel;
-  if (level > 0 && Grupo == FNivel[level]) {
+  if (cut) {
     if (!FLevelTagsValid[level]) {
       FLevelTags[level].Refresh(Grupo);
       FLevelTagsValid[level] = true;
@@ -424,14 +429,15 @@ std::string_view TLeitor::FieldContent(std::string_view TAG, std::string_view TA
   const std::string_view stopAsGiven = text::TrimView(TAGparada);
   const bool ascii = IsAscii(tagAsGiven) && IsAscii(stopAsGiven);
   // Tags are compared without case, as in an upper-cased copy of Grupo.
-  const bool indexed = ascii && Grupo.size() <= kIndexedGroupLimit;
+  const bool cut = GrupoIsCut();
+  const bool indexed = ascii && Grupo.size() <= (cut ? kIndexedGroupLimit : kIndexedOtherGroupLimit);
   if (indexed && stopAsGiven.empty() && tagAsGiven.size() < kShortTag) {
     // "/" + TAG in upper case; TAG is its tail.
     std::array<char, kShortTag + 1> name;
     name[0] = '/';
     std::transform(tagAsGiven.begin(), tagAsGiven.end(), name.begin() + 1, AsciiUpper);
     const std::string_view closingName(name.data(), tagAsGiven.size() + 1);
-    const TagsOfPart tags = TagsOfGrupo();
+    const TagsOfPart tags = TagsOfGrupo(cut);
     const std::size_t closing = tags.Find(closingName);
     if (closing == npos) return {};
     const std::size_t start = tags.Find(closingName.substr(1));
@@ -448,7 +454,7 @@ std::string_view TLeitor::FieldContent(std::string_view TAG, std::string_view TA
   };
   const std::string tag = upper(tagAsGiven);
   const CaseFoldedSearch search(Grupo, ascii,
-                                indexed ? std::optional<TagsOfPart>(TagsOfGrupo()) : std::nullopt);
+                                indexed ? std::optional<TagsOfPart>(TagsOfGrupo(cut)) : std::nullopt);
   // Without a closing tag there is no content: neither the start nor the stop
   // is looked for. The pattern is "</TAG>", then "<TAG>".
   std::string pattern = "</";

@@ -89,9 +89,11 @@ class TLeitor {
   std::string_view FieldContent(std::string_view TAG, std::string_view TAGparada) const;
   // rExtrai's cut of a level-1 group out of a large Arquivo, through its tags.
   std::string_view CutIndexedGroup(std::string_view inicio, std::string_view fim, std::int32_t item);
-  // The tags of Grupo for rCampo: those of the part of an indexed text Grupo
-  // is, when it is the group rExtrai cut last; else those of FTagIndex.
-  TagsOfPart TagsOfGrupo() const;
+  // The tags of Grupo for rCampo: with `cut` (GrupoIsCut), those of the part
+  // of an indexed text Grupo is; else those of FTagIndex.
+  TagsOfPart TagsOfGrupo(bool cut) const;
+  // True when Grupo is the group rExtrai cut last.
+  bool GrupoIsCut() const;
 
   // rExtrai's cut of a group of level 2 or more through the tags of the level-1
   // group it lies in; nullopt when its parent's place there is unknown.

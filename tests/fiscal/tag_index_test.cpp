@@ -192,6 +192,10 @@ TEST(TagIndex, FieldsOfCutGroupsReadAsASearchOfTheirText) {
         EXPECT_EQ(r.rCampo(tcEsp, field).AsText(), FieldBySearch(group, field)) << field;
       }
     }
+    // The whole document given by hand.
+    r.Grupo = r.Arquivo;
+    for (const std::string& field : c.fields)
+      EXPECT_EQ(r.rCampo(tcEsp, field).AsText(), FieldBySearch(r.Arquivo, field)) << field;
   }
 }
 
@@ -200,7 +204,7 @@ TEST(TagIndex, FieldsOfCutGroupsReadAsASearchOfTheirText) {
 TEST(TagIndex, GroupsCutFromAStaleLevelReadTheirOwnText) {
   TLeitor r;
   const std::string filler = "<f>" + std::string(600, 'x') + "</f>";
-  r.Arquivo = "<a>" + filler + "<b><c><v>1</v></c></b></a><z>" + filler + "<b><c><v>2</v></c></b></z>";
+  r.Arquivo = "<a>" + filler + "<b><c><v>1</v></c></b></a><z>" + filler + "<y>0</y><b><c><v>2</v></c></b></z>";
   ASSERT_FALSE(r.rExtrai(1, "a").empty());
   EXPECT_EQ(r.rCampo(tcStr, "v").AsText(), "1");
   ASSERT_FALSE(r.rExtrai(2, "b").empty());
