@@ -63,7 +63,8 @@ void TagIndex::ChainNames() {
 }
 
 std::size_t TagIndex::Find(std::string_view name, std::size_t from, std::size_t to) const {
-  if (!indexed_ || name.find('>') != std::string_view::npos) return std::string_view::npos;
+  // No tag's name holds ">": a name that does matches none below.
+  if (!indexed_) return std::string_view::npos;
   const std::uint64_t hash = HashIgnoringCase(name);
   const std::size_t mask = names_.size() - 1;
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
