@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "fiscal/codes/number_utils.h"
 #include "platform/errors.h"
@@ -49,7 +50,12 @@ FieldValue FieldValue::FromDateTime(TDateTime value) {
   return result;
 }
 
-std::string FieldValue::AsText() const {
+std::string FieldValue::AsText() && {
+  if (std::string* text = std::get_if<std::string>(&value_)) return std::move(*text);
+  return std::as_const(*this).AsText();
+}
+
+std::string FieldValue::AsText() const& {
   switch (kind()) {
     case Kind::Empty:
       return {};

@@ -53,7 +53,9 @@ class FieldValue {
   // Numbers with "." and no grouping, money without trailing decimal zeros,
   // date-times as "yyyy-mm-dd" and " hh:nn:ss" when the time is not midnight,
   // Booleans as "True" / "False".
-  std::string AsText() const;
+  std::string AsText() const&;
+  // The same, a Text value's string moved out.
+  std::string AsText() &&;
 
   // False when the value is not a whole number in range (text: sign and digits,
   // blanks around them allowed).

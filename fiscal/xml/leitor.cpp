@@ -54,6 +54,13 @@ bool IsAscii(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// The trimmed tag in upper case, as rCampo compares it: ASCII letters alone
+// when the tag and the stop tag are ASCII.
+std::string UpperTag(std::string_view tag, std::string_view stop) {
+  tag = text::TrimView(tag);
+  return IsAscii(tag) && IsAscii(text::TrimView(stop)) ? text::AsciiUpperCase(tag) : text::UpperCase(tag);
+}
+
 // Finds upper-case patterns in a group as if the group were upper-cased. For
 // ASCII patterns that is a search with ASCII letters compared without case (an
 // upper-cased character keeps its UTF-8 length, and no multi-byte character
@@ -62,7 +69,7 @@ bool IsAscii(std::string_view s) {
 class CaseFoldedSearch {
  public:
   // `tags`, when given, indexes the group's tags.
-  CaseFoldedSearch(std::string_view group, bool asciiPatterns, const TagIndex* tags)
+  CaseFoldedSearch(std::string_view group, bool asciiPatterns, std::optional<TagsOfPart> tags)
       : text_(group), tags_(tags) {
     if (!asciiPatterns) {
       upper_ = text::UpperCase(group);
@@ -72,7 +79,7 @@ class CaseFoldedSearch {
 
   // 1-based position of `pattern` within the first `size` bytes, 0 when absent.
   std::size_t Pos(std::string_view pattern, std::size_t size = npos) const {
-    if (tags_ != nullptr && pattern.size() >= 2 && pattern.front() == '<' && pattern.back() == '>') {
+    if (tags_ && pattern.size() >= 2 && pattern.front() == '<' && pattern.back() == '>') {
       const std::size_t at = tags_->Find(pattern.substr(1, pattern.size() - 2));
       return at == npos || at + pattern.size() > size ? 0 : at + 1;
     }
@@ -119,11 +126,14 @@ class CaseFoldedSearch {
 
   std::string_view text_;
   std::string upper_;
-  const TagIndex* tags_;
+  std::optional<TagsOfPart> tags_;
 };
 
-// Groups up to this size have their tags indexed for rCampo.
+// Groups rExtrai cut up to this size have their tags indexed for rCampo.
 constexpr std::size_t kIndexedGroupLimit = 64 * 1024;
+// Other groups are indexed below this size: a large one given by hand (the
+// whole document) is read for a few fields, which a search finds sooner.
+constexpr std::size_t kIndexedOtherGroupLimit = 4 * 1024;
 // Documents from this size on have their tags indexed for cutting groups of
 // level 1 out of them.
 constexpr std::size_t kIndexedDocumentSize = 4 * 1024;
@@ -310,6 +320,11 @@ bool TLeitor::CarregarArquivo(std::istream& Stream) {
 
 std::string TLeitor::rExtrai(std::int32_t nivel, std::string_view TagInicio,
                              std::string_view TagFim, std::int32_t item) {
+  return ExtraiGrupo(nivel, TagInicio, TagFim, item) ? Grupo : std::string();
+}
+
+bool TLeitor::ExtraiGrupo(std::int32_t nivel, std::string_view TagInicio, std::string_view TagFim,
+                          std::int32_t item) {
   if (nivel < 1 || nivel >= static_cast<std::int32_t>(kLevels)) RaiseListIndexError(nivel);
   const std::string inicio(text::TrimView(TagInicio));
   std::string fim(text::TrimView(TagFim));
@@ -332,16 +347,22 @@ std::string TLeitor::rExtrai(std::int32_t nivel, std::string_view TagInicio,
   } else {
     group = CutGroup(parent, inicio, fim, item);
   }
-  if (group.empty()) return {};
+  if (group.empty()) return false;
 
-  std::string result = text::TrimRight(group);
+  const std::string_view result = text::TrimRightView(group);
   // Where the group starts in its parent's text.
   const std::size_t offset = nivel > 1 && FInLevelOne[level]
                                  ? FLevelOneOffset[level] - FLevelOneOffset[level - 1]
                                  : static_cast<std::size_t>(group.data() - parent.data());
   // A group of level 2 or more is a part of its parent's text.
-  FLevelTagsValid[level] = level > 1 && FLevelTagsValid[level - 1];
-  if (FLevelTagsValid[level]) FLevelTags[level].Narrow(FLevelTags[level - 1], offset, result);
+  const bool partOfIndexed = level > 1 && FLevelTagsValid[level - 1];
+  // The deeper levels' groups are no part of this one's text.
+  std::fill(FLevelTagsValid.begin() + static_cast<std::ptrdiff_t>(level), FLevelTagsValid.end(), false);
+  if (partOfIndexed) {
+    FLevelTagsValid[level] = true;
+    FLevelTagsOf[level] = FLevelTagsOf[level - 1];
+    FLevelTagsFrom[level] = FLevelTagsFrom[level - 1] + offset;
+  }
   if (nivel == 1) {
     // The deeper levels were cut from another level-1 group.
     FInLevelOne.fill(false);
@@ -352,10 +373,10 @@ std::string TLeitor::rExtrai(std::int32_t nivel, std::string_view TagInicio,
     FInLevelOne[level] = FInLevelOne[level - 1];
     FLevelOneOffset[level] = FLevelOneOffset[level - 1] + offset;
   }
-  FNivel[level] = result;
-  Grupo = result;
+  FNivel[level].assign(result);
+  Grupo.assign(result);
   FGrupoLevel = level;
-  return result;
+  return true;
 }
 
 std::optional<std::string_view> TLeitor::CutGroupInLevelOne(std::size_t level, std::string_view inicio,
@@ -378,16 +399,22 @@ std::optional<std::string_view> TLeitor::CutGroupInLevelOne(std::size_t level, s
   return FLevelOneTags.Text().substr(start, size);
 }
 
-const TagIndex& TLeitor::TagsOfGrupo() const {
-  if (FGrupoLevel > 0 && Grupo == FNivel[FGrupoLevel]) {
-    if (!FLevelTagsValid[FGrupoLevel]) {
-      FLevelTags[FGrupoLevel].Refresh(Grupo);
-      FLevelTagsValid[FGrupoLevel] = true;
+bool TLeitor::GrupoIsCut() const { return FGrupoLevel > 0 && Grupo == FNivel[FGrupoLevel]; }
+
+TagsOfPart TLeitor::TagsOfGrupo(bool cut) const {
+  const std::size_t level = FGrupoLevel;
+  if (cut) {
+    if (!FLevelTagsValid[level]) {
+      FLevelTags[level].Refresh(Grupo);
+      FLevelTagsValid[level] = true;
+      FLevelTagsOf[level] = level;
+      FLevelTagsFrom[level] = 0;
     }
-    return FLevelTags[FGrupoLevel];
+    const std::size_t from = FLevelTagsFrom[level];
+    return {&FLevelTags[FLevelTagsOf[level]], from, from + Grupo.size()};
   }
   FTagIndex.Refresh(Grupo);
-  return FTagIndex;
+  return {&FTagIndex, 0, Grupo.size()};
 }
 
 std::string_view TLeitor::CutIndexedGroup(std::string_view inicio, std::string_view fim,
@@ -397,42 +424,65 @@ std::string_view TLeitor::CutIndexedGroup(std::string_view inicio, std::string_v
   return std::string_view(Arquivo).substr(start, size);
 }
 
-FieldValue TLeitor::rCampo(TpcnTipoCampo Tipo, std::string_view TAG,
-                           std::string_view TAGparada) const {
+std::string_view TLeitor::FieldContent(std::string_view TAG, std::string_view TAGparada) const {
   const std::string_view tagAsGiven = text::TrimView(TAG);
   const std::string_view stopAsGiven = text::TrimView(TAGparada);
   const bool ascii = IsAscii(tagAsGiven) && IsAscii(stopAsGiven);
+  // Tags are compared without case, as in an upper-cased copy of Grupo.
+  const bool cut = GrupoIsCut();
+  const bool indexed = ascii && Grupo.size() <= (cut ? kIndexedGroupLimit : kIndexedOtherGroupLimit);
+  if (indexed && stopAsGiven.empty() && tagAsGiven.size() < kShortTag) {
+    // "/" + TAG in upper case; TAG is its tail.
+    std::array<char, kShortTag + 1> name;
+    name[0] = '/';
+    std::transform(tagAsGiven.begin(), tagAsGiven.end(), name.begin() + 1, AsciiUpper);
+    const std::string_view closingName(name.data(), tagAsGiven.size() + 1);
+    const TagsOfPart tags = TagsOfGrupo(cut);
+    const std::size_t closing = tags.Find(closingName);
+    if (closing == npos) return {};
+    const std::size_t start = tags.Find(closingName.substr(1));
+    // A start tag with attributes is not found whole: the content then begins
+    // after the last ">" before the closing tag.
+    const std::size_t begin =
+        start != npos ? start + tagAsGiven.size() + 2
+                      : static_cast<std::size_t>(PosLast(">", std::string_view(Grupo).substr(0, closing)));
+    if (closing <= begin || (start != npos && start > closing)) return {};
+    return text::TrimView(std::string_view(Grupo).substr(begin, closing - begin));
+  }
   const auto upper = [ascii](std::string_view s) {
     return ascii ? text::AsciiUpperCase(s) : text::UpperCase(s);
   };
   const std::string tag = upper(tagAsGiven);
-  // Tags are compared without case, as in an upper-cased copy of Grupo.
-  const bool indexed = ascii && Grupo.size() <= kIndexedGroupLimit;
-  const CaseFoldedSearch search(Grupo, ascii, indexed ? &TagsOfGrupo() : nullptr);
-  std::string content;
+  const CaseFoldedSearch search(Grupo, ascii,
+                                indexed ? std::optional<TagsOfPart>(TagsOfGrupo(cut)) : std::nullopt);
   // Without a closing tag there is no content: neither the start nor the stop
   // is looked for. The pattern is "</TAG>", then "<TAG>".
   std::string pattern = "</";
   pattern.append(tag).push_back('>');
-  if (const std::size_t closing = search.Pos(pattern); closing > 0) {
-    pattern.erase(1, 1);
-    const std::string_view opening = pattern;
-    std::size_t start = search.Pos(opening, closing - 1 + opening.size());
-    if (start == 0) start = search.Pos(opening);
-    std::size_t limit = closing;
-    if (const std::string stop = upper(stopAsGiven); !stop.empty()) {
-      limit = search.Pos("<" + stop + ">");
-      if (limit == 0) limit = start;
-    }
-    if (limit >= start) {
-      // A start tag with attributes is not found whole: the content then begins
-      // after the last ">" before the limit.
-      const std::string_view beforeLimit = Copy(search.Text(), 1, limit > 0 ? limit - 1 : 0);
-      const std::size_t begin = start > 0 ? start + opening.size()
-                                          : static_cast<std::size_t>(PosLast(">", beforeLimit)) + 1;
-      if (closing > begin) content = text::Trim(Copy(Grupo, begin, closing - begin));
-    }
+  const std::size_t closing = search.Pos(pattern);
+  if (closing == 0) return {};
+  pattern.erase(1, 1);
+  const std::string_view opening = pattern;
+  std::size_t start = search.Pos(opening, closing - 1 + opening.size());
+  if (start == 0) start = search.Pos(opening);
+  std::size_t limit = closing;
+  if (const std::string stop = upper(stopAsGiven); !stop.empty()) {
+    limit = search.Pos("<" + stop + ">");
+    if (limit == 0) limit = start;
   }
+  if (limit < start) return {};
+  // A start tag with attributes is not found whole: the content then begins
+  // after the last ">" before the limit.
+  const std::string_view beforeLimit = Copy(search.Text(), 1, limit > 0 ? limit - 1 : 0);
+  const std::size_t begin = start > 0 ? start + opening.size()
+                                      : static_cast<std::size_t>(PosLast(">", beforeLimit)) + 1;
+  if (closing <= begin) return {};
+  return text::TrimView(Copy(Grupo, begin, closing - begin));
+}
+
+FieldValue TLeitor::rCampo(TpcnTipoCampo Tipo, std::string_view TAG,
+                           std::string_view TAGparada) const {
+  const std::string_view content = FieldContent(TAG, TAGparada);
 
   switch (Tipo) {
     case tcStr:
@@ -464,7 +514,8 @@ FieldValue TLeitor::rCampo(TpcnTipoCampo Tipo, std::string_view TAG,
     case tcStrOrig:
     case tcNumStr:
     case tcDe1:
-      throw EConvertError("Tag <" + tag + "> com conteúdo inválido. " + content);
+      throw EConvertError("Tag <" + UpperTag(TAG, TAGparada) + "> com conteúdo inválido. " +
+                          std::string(content));
     default:
       break;
   }

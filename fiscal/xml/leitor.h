@@ -26,6 +26,16 @@ namespace velnor {
 // none). The result is trimmed.
 std::string DecodeXmlText(std::string_view text);
 
+// A part [from, to) of the text of a tag index.
+struct TagsOfPart {
+  const TagIndex* index;
+  std::size_t from;
+  std::size_t to;
+
+  // See TagIndex::Find; the position counts from the part's start.
+  std::size_t Find(std::string_view name) const { return index->Find(name, from, to); }
+};
+
 class TLeitor {
  public:
   // Loads a text file (UTF-8, or Windows-1252 when not valid UTF-8), its lines
@@ -43,6 +53,10 @@ class TLeitor {
   // a level outside 1 to 10.
   std::string rExtrai(std::int32_t nivel, std::string_view TagInicio, std::string_view TagFim = "",
                       std::int32_t item = 1);
+
+  // rExtrai without the copy of the group it returns: true when found.
+  bool ExtraiGrupo(std::int32_t nivel, std::string_view TagInicio, std::string_view TagFim = "",
+                   std::int32_t item = 1);
 
   // The element TAG of Grupo (tag letter case ignored) converted by Tipo; with
   // TAGparada, empty unless TAG occurs before "<TAGparada>". Raises EConvertError
@@ -69,11 +83,17 @@ class TLeitor {
 
  private:
   static constexpr std::size_t kLevels = 11;
+  // Tags shorter than this are read without building search patterns.
+  static constexpr std::size_t kShortTag = 64;
+  // The trimmed content rCampo converts, a part of Grupo; empty when absent.
+  std::string_view FieldContent(std::string_view TAG, std::string_view TAGparada) const;
   // rExtrai's cut of a level-1 group out of a large Arquivo, through its tags.
   std::string_view CutIndexedGroup(std::string_view inicio, std::string_view fim, std::int32_t item);
-  // The tags of Grupo for rCampo: those of its level when it is the group
-  // rExtrai cut last, else those of FTagIndex.
-  const TagIndex& TagsOfGrupo() const;
+  // The tags of Grupo for rCampo: with `cut` (GrupoIsCut), those of the part
+  // of an indexed text Grupo is; else those of FTagIndex.
+  TagsOfPart TagsOfGrupo(bool cut) const;
+  // True when Grupo is the group rExtrai cut last.
+  bool GrupoIsCut() const;
 
   // rExtrai's cut of a group of level 2 or more through the tags of the level-1
   // group it lies in; nullopt when its parent's place there is unknown.
@@ -89,10 +109,13 @@ class TLeitor {
   TagPositions FLevelOneTags;
   bool FLevelOneTagsValid = false;
   std::vector<std::string> FGroup;
-  // The tags of each level's group, where FLevelTagsValid says they are its:
-  // a group cut out of an indexed one takes its tags from it.
+  // Where FLevelTagsValid says so, each level's group is the part of the text
+  // of FLevelTags[FLevelTagsOf[level]] that starts at FLevelTagsFrom[level]:
+  // a group cut out of an indexed one searches its tags.
   mutable std::array<TagIndex, kLevels> FLevelTags;
   mutable std::array<bool, kLevels> FLevelTagsValid{};
+  mutable std::array<std::size_t, kLevels> FLevelTagsOf{};
+  mutable std::array<std::size_t, kLevels> FLevelTagsFrom{};
   // The level rExtrai last stored Grupo at; 0 when none.
   std::size_t FGrupoLevel = 0;
   // The tags of the last other group rCampo searched.

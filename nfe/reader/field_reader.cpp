@@ -6,11 +6,11 @@
 namespace velnor {
 
 bool FieldReader::Group(int level, std::string_view tag, int item) const {
-  return !leitor_.rExtrai(level, tag, "", item).empty();
+  return leitor_.ExtraiGrupo(level, tag, "", item);
 }
 
 bool FieldReader::Group(int level, std::string_view startTag, std::string_view closingName) const {
-  return !leitor_.rExtrai(level, startTag, closingName).empty();
+  return leitor_.ExtraiGrupo(level, startTag, closingName);
 }
 
 std::string FieldReader::Str(std::string_view tag) const {

@@ -82,11 +82,10 @@ TEST(TagIndex, APartTakesTheTagsItsOwnSearchFinds) {
   all.Refresh(whole);
   for (const auto& [offset, size] : {std::pair{3u, 30u}, {12u, 8u}, {13u, 7u}, {12u, 9u}, {33u, 9u}, {0u, 42u}}) {
     SCOPED_TRACE(whole.substr(offset, size));
-    TagIndex part, own;
-    part.Narrow(all, offset, std::string_view(whole).substr(offset, size));
+    TagIndex own;
     own.Refresh(std::string_view(whole).substr(offset, size));
     for (const char* name : {"R", "A X='1'", "B", "/B", "C", "/C", "/A", "D", "E</D", "/D", "/R"})
-      EXPECT_EQ(part.Find(name), own.Find(name)) << name;
+      EXPECT_EQ(all.Find(name, offset, offset + size), own.Find(name)) << name;
   }
 }
 
@@ -130,6 +129,95 @@ TEST(TagIndex, FieldsReadTheSameThroughEverySearch) {
   r.Grupo = "<doc>" + filler + "<Tag>w</TAG><x>1</x></doc>";
   EXPECT_EQ(r.rCampo(tcStr, "tag").AsText(), "w");
   EXPECT_EQ(r.rCampo(tcStr, "absent").AsText(), "");
+}
+
+// A field as a plain search of the upper-cased group finds it: the content
+// after the first "<TAG>" up to the first "</TAG>", after the last ">" before
+// "</TAG>" when "<TAG>" is absent; empty when "<TAG>" comes after "</TAG>".
+std::string FieldBySearch(const std::string& group, std::string tag) {
+  std::string upper = group;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : tag) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::size_t closing = upper.find("</" + tag + ">");
+  if (closing == npos) return "";
+  const std::size_t start = upper.find("<" + tag + ">");
+  if (start != npos && start > closing) return "";
+  std::size_t begin = start + tag.size() + 2;
+  if (start == npos) {
+    const std::size_t last = upper.rfind('>', closing == 0 ? 0 : closing - 1);
+    begin = last == npos || closing == 0 ? 0 : last + 1;
+  }
+  if (closing <= begin) return "";
+  const std::string content = group.substr(begin, closing - begin);
+  const std::size_t first = content.find_first_not_of(" \t\r\n");
+  if (first == npos) return "";
+  return content.substr(first, content.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// Groups cut level by level out of documents the tag index could misread
+// (nested groups of one name, tags inside CDATA and comments, letter case,
+// names that begin with another name, broken tags): every field reads as a
+// search of the group's own text finds it. The filler makes the document and
+// its first group large enough to be cut through their tags.
+TEST(TagIndex, FieldsOfCutGroupsReadAsASearchOfTheirText) {
+  const std::string filler = "<filler>" + std::string(5000, 'x') + "</filler>";
+  struct Case {
+    std::string body;
+    std::vector<std::string> groups;  // cut at levels 1, 2, ...
+    std::vector<std::string> fields;
+  };
+  const std::vector<Case> cases{
+      {"<a><b><a>inner</a><x>1</x></b><x>2</x></a>", {"a", "b"}, {"a", "x", "b"}},
+      {"<obs><xTexto><![CDATA[<vBC>9</vBC>]]></xTexto><vBC>1</vBC></obs>", {"obs", "xTexto"}, {"vBC", "xTexto"}},
+      {"<g><h><!-- <vBC>5</vBC> --><vBC>1</vBC></h></g>", {"g", "h"}, {"vBC"}},
+      {"<g><h><VBC>1</vbc><vBc>2</VBC><Cst>3</CST></h></g>", {"g", "h"}, {"vBC", "vbc", "CST"}},
+      {"<pag><detPag><vPag>1</vPag></detPag><det><vPag>2</vPag></det></pag>", {"pag", "det"}, {"vPag", "detPag"}},
+      {"<pag><detPag><vPag>1</vPag></detPag><det><vPag>2</vPag></det></pag>", {"pag", "detPag"}, {"vPag"}},
+      {"<g><h><vBC>1</vBC<x>2</x><vBC>3</vBC></h></g>", {"g", "h"}, {"vBC", "x"}},
+      {"<g><h><a x='>'>1</a><b k=\"2\">2</b></h></g>", {"g", "h"}, {"a", "b"}},
+      {"<g><h><a>1</g></h><a>2</a></g>", {"g", "h"}, {"a", "g"}},
+      {"<g><h><i><c>1</c></i><c>2</c></h><c>3</c></g>", {"g", "h", "i"}, {"c"}},
+      {"<g><h><c>1</c><</h><c>2</c></g>", {"g", "h"}, {"c"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    TLeitor r;
+    r.Arquivo = "<doc>" + filler + c.body + filler + "</doc>";
+    for (std::size_t level = 1; level <= c.groups.size(); ++level) {
+      SCOPED_TRACE(c.groups[level - 1]);
+      const std::string group = r.rExtrai(static_cast<int>(level), c.groups[level - 1]);
+      if (level == 1) r.rExtrai(1, c.groups[0]);  // the same group again, now indexed
+      for (const std::string& field : c.fields) {
+        EXPECT_EQ(r.rCampo(tcEsp, field).AsText(), FieldBySearch(r.Grupo, field)) << field;
+        EXPECT_EQ(r.rCampo(tcEsp, field).AsText(), FieldBySearch(group, field)) << field;
+      }
+    }
+    // The whole document given by hand.
+    r.Grupo = r.Arquivo;
+    for (const std::string& field : c.fields)
+      EXPECT_EQ(r.rCampo(tcEsp, field).AsText(), FieldBySearch(r.Arquivo, field)) << field;
+  }
+}
+
+// A level cut again makes the groups cut below it stale: a group cut out of
+// such a stale group still reads its own text.
+TEST(TagIndex, GroupsCutFromAStaleLevelReadTheirOwnText) {
+  TLeitor r;
+  const std::string filler = "<f>" + std::string(600, 'x') + "</f>";
+  r.Arquivo = "<a>" + filler + "<b><c><v>1</v></c></b></a><z>" + filler + "<y>0</y><b><c><v>2</v></c></b></z>";
+  ASSERT_FALSE(r.rExtrai(1, "a").empty());
+  EXPECT_EQ(r.rCampo(tcStr, "v").AsText(), "1");
+  ASSERT_FALSE(r.rExtrai(2, "b").empty());
+  ASSERT_FALSE(r.rExtrai(1, "z").empty());
+  EXPECT_EQ(r.rCampo(tcStr, "v").AsText(), "2");
+  // Level 3 from the level 2 of the first group.
+  ASSERT_FALSE(r.rExtrai(3, "c").empty());
+  EXPECT_EQ(r.rCampo(tcStr, "v").AsText(), "1");
+  ASSERT_FALSE(r.rExtrai(2, "b").empty());
+  EXPECT_EQ(r.rCampo(tcStr, "v").AsText(), "2");
+  EXPECT_TRUE(r.rExtrai(1, "absent").empty());
+  ASSERT_FALSE(r.rExtrai(3, "c").empty());
+  EXPECT_EQ(r.rCampo(tcStr, "v").AsText(), "2");
 }
 
 }  // namespace
