@@ -36,7 +36,7 @@ class StagedRow {
   MemTable& Table() const { return *table_; }
 
  private:
-  [[noreturn]] void Fail(std::string_view column, const std::string& text,
+  [[noreturn]] void Fail(std::string_view column, std::string_view text,
                          std::string_view what) const;
 
   MemTable* table_;
