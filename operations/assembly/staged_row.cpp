@@ -41,54 +41,52 @@ void StagedRow::Fail(std::string_view column, std::string_view text,
   throw EConvertError("'" + std::string(text) + "' não é " + std::string(what) + " (campo " + where + ").");
 }
 
-std::string StagedRow::Text(std::string_view column) const {
-  return table_->FieldByName(column).AsString();
-}
+std::string StagedRow::Text(const Column& column) const { return column.field.AsString(); }
 
-bool StagedRow::Empty(std::string_view column) const {
-  const TableField field = table_->FieldByName(column);
+bool StagedRow::Empty(const Column& column) const {
+  const TableField& field = column.field;
   if (field.IsNull()) return true;
   std::string converted;
   return IsTextField(field) && TextOf(field, converted).empty();
 }
 
-std::int32_t StagedRow::Whole(std::string_view column) const {
-  const TableField field = table_->FieldByName(column);
+std::int32_t StagedRow::Whole(const Column& column) const {
+  const TableField& field = column.field;
   if (field.Def().type == FieldType::Integer && !field.IsNull()) return field.AsInteger();
   std::string converted;
   const std::string_view text = TextOf(field, converted);
   int value = 0;
-  if (!TryStrToInt(text, value)) Fail(column, text, "um número inteiro válido");
+  if (!TryStrToInt(text, value)) Fail(column.name, text, "um número inteiro válido");
   return value;
 }
 
-Currency StagedRow::Number(std::string_view column) const {
-  const TableField field = table_->FieldByName(column);
+Currency StagedRow::Number(const Column& column) const {
+  const TableField& field = column.field;
   if (!IsTextField(field)) return field.AsCurrency();
   std::string converted;
   const std::string_view text = TextOf(field, converted);
   Currency value;
-  if (!TryTextToCurrency(text, '.', value)) Fail(column, text, "um número válido");
+  if (!TryTextToCurrency(text, '.', value)) Fail(column.name, text, "um número válido");
   return value;
 }
 
-double StagedRow::Float(std::string_view column) const {
-  const TableField field = table_->FieldByName(column);
+double StagedRow::Float(const Column& column) const {
+  const TableField& field = column.field;
   if (!IsTextField(field)) return field.AsFloat();
   std::string converted;
   const std::string_view text = TextOf(field, converted);
   double value = 0;
-  if (!TryTextToFloat(text, value, InputSettings())) Fail(column, text, "um número válido");
+  if (!TryTextToFloat(text, value, InputSettings())) Fail(column.name, text, "um número válido");
   return value;
 }
 
-TDateTime StagedRow::Date(std::string_view column) const {
-  const TableField field = table_->FieldByName(column);
+TDateTime StagedRow::Date(const Column& column) const {
+  const TableField& field = column.field;
   if (!IsTextField(field)) return field.AsDateTime();
   std::string converted;
   const std::string_view text = TextOf(field, converted);
   TDateTime value = 0;
-  if (!TryStrToDate(text, value, InputSettings())) Fail(column, text, "uma data válida");
+  if (!TryStrToDate(text, value, InputSettings())) Fail(column.name, text, "uma data válida");
   return value;
 }
 
@@ -100,13 +98,13 @@ TDateTime StagedRow::Time(std::string_view column) const {
   return value;
 }
 
-TDateTime StagedRow::DateAndTime(std::string_view column) const {
-  const TableField field = table_->FieldByName(column);
+TDateTime StagedRow::DateAndTime(const Column& column) const {
+  const TableField& field = column.field;
   if (!IsTextField(field)) return field.AsDateTime();
   std::string converted;
   const std::string_view text = TextOf(field, converted);
   TDateTime value = 0;
-  if (!TryStrToDateTime(text, value, InputSettings())) Fail(column, text, "uma data e hora válida");
+  if (!TryStrToDateTime(text, value, InputSettings())) Fail(column.name, text, "uma data e hora válida");
   return value;
 }
 
