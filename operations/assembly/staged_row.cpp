@@ -38,7 +38,8 @@ void StagedRow::Fail(std::string_view column, std::string_view text,
   const std::string where = table_->TableName() + "." + std::string(column);
   if (text.empty())
     throw EConvertError("Campo " + where + " vazio: deve conter " + std::string(what) + ".");
-  throw EConvertError("'" + std::string(text) + "' não é " + std::string(what) + " (campo " + where + ").");
+  throw EConvertError("'" + std::string(text) + "' não é " + std::string(what) + " (campo " +
+                      where + ").");
 }
 
 std::string StagedRow::Text(const Column& column) const { return column.field.AsString(); }
@@ -104,7 +105,8 @@ TDateTime StagedRow::DateAndTime(const Column& column) const {
   std::string converted;
   const std::string_view text = TextOf(field, converted);
   TDateTime value = 0;
-  if (!TryStrToDateTime(text, value, InputSettings())) Fail(column.name, text, "uma data e hora válida");
+  if (!TryStrToDateTime(text, value, InputSettings()))
+    Fail(column.name, text, "uma data e hora válida");
   return value;
 }
 
