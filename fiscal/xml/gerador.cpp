@@ -27,15 +27,14 @@ constexpr std::string_view kTxtMarker = "\u00A8";
 
 int CharLength(std::string_view text) { return static_cast<int>(text::CharCount(text)); }
 
-// "0" in front up to `width` characters; a longer text stays whole. With
-// `afterSign` the zeros go after a leading "-", so -5 at width 3 gives -05.
-// `length` is the text's length in characters.
-std::string ZeroPadded(std::string text, int length, int width, bool afterSign = false) {
+// "0" put in front of `text` up to `width` characters; a longer text stays
+// whole. With `afterSign` the zeros go after a leading "-", so -5 at width 3
+// gives -05. `length` is the text's length in characters.
+void PadWithZeros(std::string& text, int length, int width, bool afterSign = false) {
   const int missing = width - length;
-  if (missing <= 0) return text;
+  if (missing <= 0) return;
   const std::size_t at = afterSign && !text.empty() && text.front() == '-' ? 1 : 0;
   text.insert(at, static_cast<std::size_t>(missing), '0');
-  return text;
 }
 
 std::size_t PartSize(char) { return 1; }
@@ -293,7 +292,11 @@ void TGerador::FormatContent(TpcnTipoCampo Tipo, std::string_view ID, std::strin
       c.empty = c.text.empty();
       if (Tipo == tcNumStr) {
         const int length = CharLength(c.text);
-        if (length < c.minimum) c.Own(ZeroPadded(std::string(c.text), length, c.minimum));
+        if (length < c.minimum) {
+          std::string padded(c.text);
+          PadWithZeros(padded, length, c.minimum);
+          c.Own(std::move(padded));
+        }
       }
       if (Tipo == tcEsp && !IsDigitsOnly(c.text)) wAlerta(ID, TAG, Descricao, kConteudoInvalido);
       break;
@@ -307,9 +310,9 @@ void TGerador::FormatContent(TpcnTipoCampo Tipo, std::string_view ID, std::strin
                                               value <= std::numeric_limits<std::int32_t>::max()));
       if (!whole) value = 0;
       c.empty = value == 0 && ocorrencias == 0;
-      std::string digits = std::to_string(value);
-      const int length = static_cast<int>(digits.size());
-      c.Own(ZeroPadded(std::move(digits), length, c.minimum, true));
+      c.owned = std::to_string(value);
+      PadWithZeros(c.owned, static_cast<int>(c.owned.size()), c.minimum, true);
+      c.text = c.owned;
       c.plain = true;
       break;
     }
@@ -362,7 +365,8 @@ void TGerador::FormatDecimal(int decimals, std::string_view ID, std::string_view
   bool whole = false;
   Currency money;
   double number = 0;
-  std::string text;
+  // Formatted straight into the content's own text.
+  std::string& text = c.owned;
   if (valor.kind() == FieldValue::Kind::Money && valor.TryAsCurrency(money)) {
     // Money is formatted from its exact digits.
     const int shown = decimals < 4 ? decimals : 4;
@@ -388,7 +392,8 @@ void TGerador::FormatDecimal(int decimals, std::string_view ID, std::string_view
   // Digits, a sign and the separator.
   c.plain = IsReadyForXml(std::string_view(&separator, 1), Opcoes.RetirarEspacos);
   const int length = c.plain ? static_cast<int>(text.size()) : CharLength(text);
-  c.Own(ZeroPadded(std::move(text), length, c.minimum, true));
+  PadWithZeros(text, length, c.minimum, true);
+  c.text = text;
 }
 
 void TGerador::wCampoCNPJCPF(std::string_view ID1, std::string_view ID2,

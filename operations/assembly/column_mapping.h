@@ -59,25 +59,26 @@ struct MappingsOf {
 template <typename M>
 void ApplyMappings(const StagedRow& row, M& model, std::span<const ColumnMapping<M>> table) {
   for (const ColumnMapping<M>& m : table) {
-    if (m.when == When::NotEmpty && row.Empty(m.column)) continue;
+    const StagedRow::Column column = row.At(m.column);
+    if (m.when == When::NotEmpty && row.Empty(column)) continue;
     switch (m.conversion) {
       case Conversion::Text:
-        std::get<0>(m.target)(model) = row.Text(m.column);
+        std::get<0>(m.target)(model) = row.Text(column);
         break;
       case Conversion::Whole:
-        std::get<1>(m.target)(model) = row.Whole(m.column);
+        std::get<1>(m.target)(model) = row.Whole(column);
         break;
       case Conversion::Number:
-        std::get<2>(m.target)(model) = row.Number(m.column);
+        std::get<2>(m.target)(model) = row.Number(column);
         break;
       case Conversion::Float:
-        std::get<3>(m.target)(model) = row.Float(m.column);
+        std::get<3>(m.target)(model) = row.Float(column);
         break;
       case Conversion::Date:
-        std::get<3>(m.target)(model) = row.Date(m.column);
+        std::get<3>(m.target)(model) = row.Date(column);
         break;
       case Conversion::DateAndTime:
-        std::get<3>(m.target)(model) = row.DateAndTime(m.column);
+        std::get<3>(m.target)(model) = row.DateAndTime(column);
         break;
     }
   }

@@ -233,7 +233,8 @@ void AssembleContribution(const StagedRow& item, const Contribution& c,
                           const ContributionFields& f, bool serviceBranch) {
   const std::string code = item.Text(c.cst);
   if (!(serviceBranch && code == "05")) MapCode(item, c.cst, codes, cst);
-  const auto take = [&](std::string_view column, Currency* target) {
+  const auto take = [&](std::string_view name, Currency* target) {
+    const StagedRow::Column column = item.At(name);
     if (serviceBranch || !item.Empty(column)) *target = item.Number(column);
   };
   take(c.base, f.vBC);

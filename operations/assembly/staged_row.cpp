@@ -1,5 +1,7 @@
 #include "operations/assembly/staged_row.h"
 
+#include <variant>
+
 #include "platform/errors.h"
 #include "platform/format_settings.h"
 #include "platform/number_format.h"
@@ -19,74 +21,92 @@ bool IsTextField(const TableField& field) {
   return type == FieldType::String || type == FieldType::Memo;
 }
 
+// The field's text as AsString gives it; a view of the stored text, or of
+// `converted` for a value of another kind.
+std::string_view TextOf(const TableField& field, std::string& converted) {
+  const TableValue& value = field.Value();
+  if (const auto* stored = std::get_if<std::string>(&value)) return *stored;
+  if (IsNull(value)) return {};
+  converted = field.AsString();
+  return converted;
+}
+
 }  // namespace
 
-void StagedRow::Fail(std::string_view column, const std::string& text,
+void StagedRow::Fail(std::string_view column, std::string_view text,
                      std::string_view what) const {
   const std::string where = table_->TableName() + "." + std::string(column);
   if (text.empty())
     throw EConvertError("Campo " + where + " vazio: deve conter " + std::string(what) + ".");
-  throw EConvertError("'" + text + "' não é " + std::string(what) + " (campo " + where + ").");
+  throw EConvertError("'" + std::string(text) + "' não é " + std::string(what) + " (campo " +
+                      where + ").");
 }
 
-std::string StagedRow::Text(std::string_view column) const {
-  return table_->FieldByName(column).AsString();
+std::string StagedRow::Text(const Column& column) const { return column.field.AsString(); }
+
+bool StagedRow::Empty(const Column& column) const {
+  const TableField& field = column.field;
+  if (field.IsNull()) return true;
+  std::string converted;
+  return IsTextField(field) && TextOf(field, converted).empty();
 }
 
-bool StagedRow::Empty(std::string_view column) const {
-  const TableField field = table_->FieldByName(column);
-  return field.IsNull() || (IsTextField(field) && field.AsString().empty());
-}
-
-std::int32_t StagedRow::Whole(std::string_view column) const {
-  const TableField field = table_->FieldByName(column);
+std::int32_t StagedRow::Whole(const Column& column) const {
+  const TableField& field = column.field;
   if (field.Def().type == FieldType::Integer && !field.IsNull()) return field.AsInteger();
-  const std::string text = field.AsString();
+  std::string converted;
+  const std::string_view text = TextOf(field, converted);
   int value = 0;
-  if (!TryStrToInt(text, value)) Fail(column, text, "um número inteiro válido");
+  if (!TryStrToInt(text, value)) Fail(column.name, text, "um número inteiro válido");
   return value;
 }
 
-Currency StagedRow::Number(std::string_view column) const {
-  const TableField field = table_->FieldByName(column);
+Currency StagedRow::Number(const Column& column) const {
+  const TableField& field = column.field;
   if (!IsTextField(field)) return field.AsCurrency();
-  const std::string text = field.AsString();
+  std::string converted;
+  const std::string_view text = TextOf(field, converted);
   Currency value;
-  if (!TryTextToCurrency(text, '.', value)) Fail(column, text, "um número válido");
+  if (!TryTextToCurrency(text, '.', value)) Fail(column.name, text, "um número válido");
   return value;
 }
 
-double StagedRow::Float(std::string_view column) const {
-  const TableField field = table_->FieldByName(column);
+double StagedRow::Float(const Column& column) const {
+  const TableField& field = column.field;
   if (!IsTextField(field)) return field.AsFloat();
-  const std::string text = field.AsString();
+  std::string converted;
+  const std::string_view text = TextOf(field, converted);
   double value = 0;
-  if (!TryTextToFloat(text, value, InputSettings())) Fail(column, text, "um número válido");
+  if (!TryTextToFloat(text, value, InputSettings())) Fail(column.name, text, "um número válido");
   return value;
 }
 
-TDateTime StagedRow::Date(std::string_view column) const {
-  const TableField field = table_->FieldByName(column);
+TDateTime StagedRow::Date(const Column& column) const {
+  const TableField& field = column.field;
   if (!IsTextField(field)) return field.AsDateTime();
-  const std::string text = field.AsString();
+  std::string converted;
+  const std::string_view text = TextOf(field, converted);
   TDateTime value = 0;
-  if (!TryStrToDate(text, value, InputSettings())) Fail(column, text, "uma data válida");
+  if (!TryStrToDate(text, value, InputSettings())) Fail(column.name, text, "uma data válida");
   return value;
 }
 
 TDateTime StagedRow::Time(std::string_view column) const {
-  const std::string text = Text(column);
+  std::string converted;
+  const std::string_view text = TextOf(table_->FieldByName(column), converted);
   TDateTime value = 0;
   if (!TryStrToTime(text, value, InputSettings())) Fail(column, text, "uma hora válida");
   return value;
 }
 
-TDateTime StagedRow::DateAndTime(std::string_view column) const {
-  const TableField field = table_->FieldByName(column);
+TDateTime StagedRow::DateAndTime(const Column& column) const {
+  const TableField& field = column.field;
   if (!IsTextField(field)) return field.AsDateTime();
-  const std::string text = field.AsString();
+  std::string converted;
+  const std::string_view text = TextOf(field, converted);
   TDateTime value = 0;
-  if (!TryStrToDateTime(text, value, InputSettings())) Fail(column, text, "uma data e hora válida");
+  if (!TryStrToDateTime(text, value, InputSettings()))
+    Fail(column.name, text, "uma data e hora válida");
   return value;
 }
 

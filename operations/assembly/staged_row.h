@@ -19,24 +19,39 @@ class StagedRow {
  public:
   explicit StagedRow(MemTable& table) : table_(&table) {}
 
-  std::string Text(std::string_view column) const;
-  bool Empty(std::string_view column) const;
-  std::int32_t Whole(std::string_view column) const;
+  // A column found once for several reads of the current row.
+  struct Column {
+    TableField field;
+    std::string_view name;
+  };
+  Column At(std::string_view column) const { return {table_->FieldByName(column), column}; }
+
+  std::string Text(std::string_view column) const { return Text(At(column)); }
+  bool Empty(std::string_view column) const { return Empty(At(column)); }
+  std::int32_t Whole(std::string_view column) const { return Whole(At(column)); }
+  Currency Number(std::string_view column) const { return Number(At(column)); }
+  double Float(std::string_view column) const { return Float(At(column)); }
+  TDateTime Date(std::string_view column) const { return Date(At(column)); }
+  TDateTime DateAndTime(std::string_view column) const { return DateAndTime(At(column)); }
+
+  std::string Text(const Column& column) const;
+  bool Empty(const Column& column) const;
+  std::int32_t Whole(const Column& column) const;
   // Money and float columns as stored (null is 0); text columns parsed.
-  Currency Number(std::string_view column) const;
-  double Float(std::string_view column) const;
+  Currency Number(const Column& column) const;
+  double Float(const Column& column) const;
   // Date columns as stored; text columns parsed as a date, a time of day, or a
   // date and time.
-  TDateTime Date(std::string_view column) const;
+  TDateTime Date(const Column& column) const;
+  TDateTime DateAndTime(const Column& column) const;
   TDateTime Time(std::string_view column) const;
-  TDateTime DateAndTime(std::string_view column) const;
   // The date of one column and the time of another.
   TDateTime DateWithTime(std::string_view dateColumn, std::string_view timeColumn) const;
 
   MemTable& Table() const { return *table_; }
 
  private:
-  [[noreturn]] void Fail(std::string_view column, const std::string& text,
+  [[noreturn]] void Fail(std::string_view column, std::string_view text,
                          std::string_view what) const;
 
   MemTable* table_;

@@ -106,6 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"DecimalFromInteger", tcDe2, 1, 15, 1, 7, "<x>7.00</x>", {}},
         FieldCase{"MoneyRoundsItsOwnDigits", tcDe2, 1, 15, 1, Currency::FromRaw(100050),
                   "<x>10.01</x>", {}},
+        FieldCase{"NegativeMoneyPaddedAfterSign", tcDe2, 6, 15, 1, Currency::FromRaw(-15000),
+                  "<x>-001.50</x>", {}},
         FieldCase{"MoneyWithMoreDecimals", tcDe6, 1, 15, 1, Currency::FromRaw(-123456789),
                   "<x>-12345.678900</x>", {}},
         FieldCase{"OptionalZeroMoney", tcDe2, 1, 15, 0, Currency(), "", {}},
