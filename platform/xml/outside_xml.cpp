@@ -57,21 +57,9 @@ void KeepFirstError(void* userData, xmlErrorPtr error) {
     first->reason.pop_back();
 }
 
-// The bytes AppendEscaped writes as references: kInText ones in text and in
-// attribute values, kInAttribute ones in attribute values only.
-enum : unsigned char { kInText = 1, kInAttribute = 2 };
-constexpr auto kEscapedBytes = [] {
-  std::array<unsigned char, 256> bytes{};
-  for (const char c : {'&', '<', '>', '\r'}) bytes[static_cast<unsigned char>(c)] = kInText | kInAttribute;
-  for (const char c : {'"', '\t', '\n'}) bytes[static_cast<unsigned char>(c)] = kInAttribute;
-  return bytes;
-}();
-
 void AppendEscaped(std::string& out, std::string_view text, bool attribute) {
-  const unsigned char escaped = attribute ? kInAttribute : kInText;
   std::size_t run = 0;
   for (std::size_t at = 0; at < text.size(); ++at) {
-    if ((kEscapedBytes[static_cast<unsigned char>(text[at])] & escaped) == 0) continue;
     std::string_view escape;
     switch (text[at]) {
       case '&': escape = "&amp;"; break;
