@@ -1,6 +1,8 @@
 #include "shell/nfe_engine.h"
 
-#include "shell/config.h"
+#include "platform/ini/ini_file.h"
+#include "shell/settings_file.h"
+#include "shell/settings_keys.h"
 
 #include "transport/component/kesp_nfe.h"
 #include "transport/component/nota_fiscal.h"
@@ -35,24 +37,24 @@ TNFe& NfeEngine::AddNoteToCollection() { return KespNFe1.NotasFiscais().Add().NF
 void NfeEngine::SetCollectionModel(TpcnModeloDF model) { KespNFe1.Configuracoes().Geral().SetModeloDF(model); }
 
 void NfeEngine::ConfiguraDanfeNovo() {
-  TConfig config;
-  config.CarregaConfig();
-  mDanfeModelo2 = config.Danfe.Modelo_2;
+  // Only the section's keys: the whole configuration is not loaded for each note.
+  const MemIniFile ini = OpenSettingsFile().Snapshot();
+  mDanfeModelo2 = ReadBool(ini, kKeyModelo2);
   if (!mDanfeModelo2) return;
-  const DanfeDecimals decimals{config.Danfe.CasasDecQtde, config.Danfe.CasasDecVlUnit};
+  const DanfeDecimals decimals{ReadInteger(ini, kKeyCasasDecQtde), ReadInteger(ini, kKeyCasasDecVlUnit)};
   DanfeNFeA4Options& nfe = DanfeComponents.danfe_NFe_A4_Fortes;
-  nfe.Logo = config.Danfe.Logo_DANFE;
+  nfe.Logo = ReadString(ini, kKeyLogoDanfe);
   nfe.CasasDecimais = decimals;
-  nfe.LogoEmCima = config.Danfe.Mod_2_NFe_Logo_Em_Cima;
+  nfe.LogoEmCima = ReadBool(ini, kKeyMod2NFeLogoEmCima);
+  const std::string nfceLogo = ReadString(ini, kKeyLogoDanfeNFCe);
   for (DanfeComponentOptions* nfce :
        {static_cast<DanfeComponentOptions*>(&DanfeComponents.danfe_NFCe_Fortes),
         &DanfeComponents.danfe_NFCe_A4_Fortes}) {
-    nfce->Logo = config.Danfe.Logo_DANFE_NFC_e;
+    nfce->Logo = nfceLogo;
     nfce->CasasDecimais = decimals;
   }
-  DanfeComponents.danfe_NFCe_Fortes.ImprimeLogoLateral = config.Danfe.Mod_2_NFCe_Logo_Lateral;
-  DanfeComponents.danfe_NFCe_Fortes.ImprimeQRCodeLateral =
-      config.Danfe.Mod_2_NFCe_QrCode_Lateral;
+  DanfeComponents.danfe_NFCe_Fortes.ImprimeLogoLateral = ReadBool(ini, kKeyMod2NFCeLogoLateral);
+  DanfeComponents.danfe_NFCe_Fortes.ImprimeQRCodeLateral = ReadBool(ini, kKeyMod2NFCeQrCodeLateral);
 }
 
 }  // namespace velnor

@@ -58,6 +58,9 @@ TEST(OutsideXml, TheAnswerIsWrittenBackWithItsTextsEscaped) {
        "<r><x>&lt;cStat&gt;100&lt;/cStat&gt; &amp; </x></r>"},
       {"character references", "<r a=\"1&#9;&quot;&#13;\">&#231;&#13;&#x3C;</r>",
        "<r a=\"1&#x9;&quot;&#xD;\">\xC3\xA7&#xD;&lt;</r>"},
+      {"each byte escaped where it must be",
+       "<r a=\"&lt;&gt;&amp;'&#9;&#10;&#13;&quot;\">&quot;'&#9;&#10;&gt;&#13;</r>",
+       "<r a=\"&lt;&gt;&amp;'&#x9;&#xA;&#xD;&quot;\">\"'\t\n&gt;&#xD;</r>"},
       {"prefix declared on the envelope", "<soap:r><x soap:a=\"1\"/></soap:r>",
        "<soap:r xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><x soap:a=\"1\"></x></soap:r>"},
   };

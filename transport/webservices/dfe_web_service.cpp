@@ -139,8 +139,13 @@ void TDFeWebService::BuildSoapEnvelope() {
     envelope += "<" + p + ":Header><" + FPHeaderElement + xmlns + GetSoapHeaderContent() + "</" +
                 FPHeaderElement + "></" + p + ":Header>";
   }
-  envelope += "<" + p + ":Body><" + FPBodyElement + xmlns + FPDadosMsg + "</" + FPBodyElement + "></" + p +
-              ":Body></" + p + ":Envelope>";
+  // The message is long: copied once, into room made for the whole envelope.
+  const std::string open = "<" + p + ":Body><" + FPBodyElement + xmlns;
+  const std::string close = "</" + FPBodyElement + "></" + p + ":Body></" + p + ":Envelope>";
+  envelope.reserve(envelope.size() + open.size() + FPDadosMsg.size() + close.size());
+  envelope += open;
+  envelope += FPDadosMsg;
+  envelope += close;
   FPEnvelopeSoap = std::move(envelope);
 }
 

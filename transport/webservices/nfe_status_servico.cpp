@@ -71,7 +71,11 @@ bool TNFeStatusServico::TratarResposta() {
   resposta.LerXml();
   RequireReadableStatus(resposta.cStat);
   TakeAnswerHeader(resposta);
-  FdhRecbto = CorrigirRecebimentoSVRS(FPURL, HostSVRS(), resposta.dhRecbto, Now(), UFCodeToAcronym(resposta.cUF));
+  // The SVRS address is looked up only for a time the correction could change.
+  const TDateTime agora = Now();
+  FdhRecbto = ReceptionTimeOutsideTolerance(resposta.dhRecbto, agora)
+                  ? CorrigirRecebimentoSVRS(FPURL, HostSVRS(), resposta.dhRecbto, agora, UFCodeToAcronym(resposta.cUF))
+                  : resposta.dhRecbto;
   FTMed = resposta.tMed;
   FdhRetorno = resposta.dhRetorno;
   FxObs = resposta.xObs;

@@ -30,10 +30,14 @@ std::string HostDaURL(std::string_view url) {
   return std::string(autoridade);
 }
 
+bool ReceptionTimeOutsideTolerance(TDateTime dhRecbto, TDateTime agora) {
+  return MinutosEntre(dhRecbto, agora) > kMinutosTolerados;
+}
+
 TDateTime CorrigirRecebimentoSVRS(std::string_view url, std::string_view hostSVRS, TDateTime dhRecbto,
                                   TDateTime agora, std::string_view uf) {
   if (hostSVRS.empty() || !text::SameTextAscii(HostDaURL(url), hostSVRS)) return dhRecbto;
-  if (MinutosEntre(dhRecbto, agora) <= kMinutosTolerados) return dhRecbto;
+  if (!ReceptionTimeOutsideTolerance(dhRecbto, agora)) return dhRecbto;
   if (IsDaylightSavingTime(uf, agora)) return dhRecbto;
   return dhRecbto - 1.0 / 24.0;
 }

@@ -104,7 +104,13 @@ TEST(ReceptionTime, TheSvrsClockIsPutBackOneHourOutsideDaylightSaving) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_NEAR(CorrigirRecebimentoSVRS(c.url, c.host, c.recebido, c.agora, "SP"), c.esperado, 1e-9);
+    // Within the tolerance no host can change the time.
+    if (!ReceptionTimeOutsideTolerance(c.recebido, c.agora)) {
+      EXPECT_NEAR(c.esperado, c.recebido, 1e-9);
+    }
   }
+  EXPECT_FALSE(ReceptionTimeOutsideTolerance(agora - 50 * minuto, agora));
+  EXPECT_TRUE(ReceptionTimeOutsideTolerance(agora - 51 * minuto, agora));
   EXPECT_EQ(HostDaURL("https://user@Host.example:8443/a?b"), "Host.example");
   EXPECT_EQ(HostDaURL("host.example/x"), "host.example");
 }
