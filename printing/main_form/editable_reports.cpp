@@ -383,11 +383,11 @@ ItemColumns NoteItems(MemTable& table, const std::string& number, const FieldNam
   if (nota < 0) {
     // Without the column every row is of the note without a number, and
     // prints an empty "Nota".
-    if (!number.empty()) return items;
     const auto at = std::lower_bound(items.names.begin(), items.names.end(), std::string_view("Nota"));
     const auto column = at - items.names.begin();
     items.names.insert(at, "Nota");
     for (table.First(); !table.Eof(); table.Next()) {
+      if (!number.empty()) continue;
       rows.push_back(RecordValues(table, fields));
       rows.back().insert(rows.back().begin() + column, std::string());
     }
