@@ -57,8 +57,12 @@ Band* FindBandIn(std::vector<Band>& bands, std::string_view name) {
 double AutoSize(std::vector<Control>& controls) {
   double bottom = 0;
   std::map<std::string_view, double> moved;  // by name: how far its bottom went down
-  const bool anyFollows =
-      std::any_of(controls.begin(), controls.end(), [](const Control& c) { return !c.shiftRelativeTo.empty(); });
+  // The names some control follows: only theirs are kept.
+  std::vector<std::string_view> followed;
+  for (const Control& c : controls)
+    if (!c.shiftRelativeTo.empty()) followed.push_back(c.shiftRelativeTo);
+  const bool anyFollows = !followed.empty();
+  auto isFollowed = [&](std::string_view name) { return std::ranges::find(followed, name) != followed.end(); };
   for (Control& c : controls) {
     const double designBottom = c.Bottom();
     if (!c.shiftRelativeTo.empty()) {
@@ -76,7 +80,7 @@ double AutoSize(std::vector<Control>& controls) {
         c.left += (c.width - width) / 2;
       c.width = width;
     }
-    if (anyFollows && !c.name.empty()) moved[c.name] = c.Bottom() - designBottom;
+    if (anyFollows && !c.name.empty() && isFollowed(c.name)) moved[c.name] = c.Bottom() - designBottom;
     if (c.visible) bottom = std::max(bottom, c.Bottom());
   }
   return bottom;

@@ -36,6 +36,13 @@ FieldRow CurrentRow(MemTable& table);
 std::string ResolveFields(std::string_view text, const FieldRow& row);
 std::string ApplyDisplayFormat(std::string_view value, std::string_view mask);
 
+// Item rows read by column: each row holds a value for every one of `names`,
+// in the same order (name order).
+struct ItemColumns {
+  std::vector<std::string_view> names;
+  std::vector<std::vector<std::string>> rows;
+};
+
 // One editable report: its built-in layout or a template, and its devices.
 struct EditableReport {
   std::string name;
@@ -59,6 +66,7 @@ struct EditableReport {
   void Print(const FieldRow& note, const std::vector<FieldRow>& items);
   // The pages of the note, then their output on the device.
   std::vector<report::PreparedPage> Prepare(const FieldRow& note, const std::vector<FieldRow>& items);
+  std::vector<report::PreparedPage> Prepare(const FieldRow& note, const ItemColumns& items);
   void Output(const std::vector<report::PreparedPage>& pages);
 
  private:

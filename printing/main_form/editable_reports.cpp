@@ -61,12 +61,40 @@ std::string ApplyDisplayFormat(std::string_view value, std::string_view mask) {
 
 namespace {
 
-// The value of a field: the item row's, else the note's ("" when neither has it).
-std::string_view FieldValue(std::string_view name, const FieldRow& note, const FieldRow* item) {
-  if (item != nullptr) {
-    const auto it = item->find(name);
-    if (it != item->end()) return it->second;
+// The item rows a report prints, as maps or by column.
+struct ItemSource {
+  const std::vector<FieldRow>* maps = nullptr;
+  const ItemColumns* columns = nullptr;
+
+  int Count() const {
+    return static_cast<int>(maps != nullptr ? maps->size() : columns != nullptr ? columns->rows.size() : 0);
   }
+
+  // The value of `name` in row `row` (from 0), nullptr when the row has no such field.
+  const std::string* Find(int row, std::string_view name) const {
+    if (row < 0 || row >= Count()) return nullptr;
+    if (maps != nullptr) {
+      const FieldRow& item = (*maps)[static_cast<std::size_t>(row)];
+      const auto it = item.find(name);
+      return it == item.end() ? nullptr : &it->second;
+    }
+    const auto& names = columns->names;
+    const auto it = std::lower_bound(names.begin(), names.end(), name);
+    if (it == names.end() || *it != name) return nullptr;
+    return &columns->rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(it - names.begin())];
+  }
+};
+
+// The item row being printed: none (-1) for bands other than the detail's.
+struct CurrentItem {
+  const ItemSource* items = nullptr;
+  int row = -1;
+};
+
+// The value of a field: the item row's, else the note's ("" when neither has it).
+std::string_view FieldValue(std::string_view name, const FieldRow& note, const CurrentItem& item) {
+  if (item.items != nullptr)
+    if (const std::string* value = item.items->Find(item.row, name)) return *value;
   const auto it = note.find(name);
   return it == note.end() ? std::string_view() : std::string_view(it->second);
 }
@@ -91,7 +119,7 @@ void ForEachPlaceholder(std::string_view text, Literal&& literal, Field&& field)
   }
 }
 
-std::string ResolveFieldsOf(std::string_view text, const FieldRow& note, const FieldRow* item) {
+std::string ResolveFieldsOf(std::string_view text, const FieldRow& note, const CurrentItem& item) {
   std::string out;
   ForEachPlaceholder(
       text, [&](std::string_view part) { out += part; },
@@ -105,8 +133,8 @@ std::string ResolveFieldsOf(std::string_view text, const FieldRow& note, const F
   return out;
 }
 
-// `item` (may be null) wins over `note` for a field both have.
-void ResolveControls(std::vector<report::Control>& controls, const FieldRow& note, const FieldRow* item) {
+// The item's value wins over the note's for a field both have.
+void ResolveControls(std::vector<report::Control>& controls, const FieldRow& note, const CurrentItem& item) {
   for (report::Control& c : controls) {
     if (c.text.find('{') != std::string::npos) {
       c.text = ResolveFieldsOf(c.text, note, item);
@@ -120,7 +148,7 @@ void ResolveControls(std::vector<report::Control>& controls, const FieldRow& not
 }  // namespace
 
 std::string ResolveFields(std::string_view text, const FieldRow& row) {
-  return ResolveFieldsOf(text, row, nullptr);
+  return ResolveFieldsOf(text, row, CurrentItem{});
 }
 
 namespace {
@@ -163,18 +191,18 @@ void EditableReport::Print(const FieldRow& note, const std::vector<FieldRow>& it
   Output(Prepare(note, items));
 }
 
-std::vector<report::PreparedPage> EditableReport::Prepare(const FieldRow& note,
-                                                          const std::vector<FieldRow>& items) {
+namespace {
+
+std::vector<report::PreparedPage> PrepareBands(report::ReportLayout& layout, const FieldRow& note,
+                                               const ItemSource& items) {
   // The report's bands get their controls from their handlers, each a copy of
   // the same band's controls in the layout.
   std::vector<report::Band*> originals, bands;
-  CollectBands(Layout().bands, originals);
-  report::Report r(WithoutBandControls(Layout()));
+  CollectBands(layout.bands, originals);
+  report::Report r(WithoutBandControls(layout));
   CollectBands(r.Layout().bands, bands);
   int current = 0;
-  auto itemOf = [&](int index) -> const FieldRow* {
-    return index >= 0 && index < static_cast<int>(items.size()) ? &items[index] : nullptr;
-  };
+  auto itemOf = [&](int index) { return CurrentItem{&items, index}; };
   // A report with a title band prints its page header from the second page on.
   const bool hasTitle = std::any_of(bands.begin(), bands.end(),
                                     [](const report::Band* b) { return b->type == report::BandType::Title; });
@@ -191,18 +219,29 @@ std::vector<report::PreparedPage> EditableReport::Prepare(const FieldRow& note,
         return;
       }
       b.controls = *original;
-      ResolveControls(b.controls, note, detail ? itemOf(current) : nullptr);
+      ResolveControls(b.controls, note, detail ? itemOf(current) : CurrentItem{});
       report::FitTextsToBoxes(b.controls);
     });
   }
   auto records = [&](int recNo) {
     current = recNo - 1;
-    return recNo <= static_cast<int>(items.size());
+    return recNo <= items.Count();
   };
   r.SetDataRecord("", records);
   for (report::Band* band : bands)
     for (report::SubReport& s : band->subReports) r.SetDataRecord(s.name, records);
   return report::PrepareChain(r);
+}
+
+}  // namespace
+
+std::vector<report::PreparedPage> EditableReport::Prepare(const FieldRow& note,
+                                                          const std::vector<FieldRow>& items) {
+  return PrepareBands(Layout(), note, ItemSource{&items, nullptr});
+}
+
+std::vector<report::PreparedPage> EditableReport::Prepare(const FieldRow& note, const ItemColumns& items) {
+  return PrepareBands(Layout(), note, ItemSource{nullptr, &items});
 }
 
 void EditableReport::Output(const std::vector<report::PreparedPage>& pages) {
@@ -317,29 +356,50 @@ FieldRow RecordFields(MemTable& table, const FieldNames& wanted) {
   return RecordFields(table, FieldsNamed(table, wanted));
 }
 
+// The current record's `fields`, as texts in their order.
+std::vector<std::string> RecordValues(MemTable& table, const std::vector<int>& fields) {
+  std::vector<std::string> values;
+  values.reserve(fields.size());
+  for (const int i : fields) {
+    TableField f = table.Field(i);
+    values.push_back(f.IsNull() ? std::string() : f.AsString(kPrintedNumbers));
+  }
+  return values;
+}
+
 // The item rows of note `number`, in the table's order, with the `wanted`
 // fields. An order led by the note's number gives them as one run of rows; any
 // other is read whole.
-std::vector<FieldRow> NoteItems(MemTable& table, const std::string& number, const FieldNames& wanted) {
-  std::vector<FieldRow> items;
+ItemColumns NoteItems(MemTable& table, const std::string& number, const FieldNames& wanted) {
+  ItemColumns items;
   const std::vector<int> fields = FieldsNamed(table, wanted);
+  for (const int i : fields) items.names.push_back(table.Field(i).FieldName());
+  auto& rows = items.rows;
   const int nota = table.FieldIndex("Nota");
   auto ofNote = [&] {
     const TableField field = table.Field(nota);
     return (field.IsNull() ? std::string() : field.AsString()) == number;
   };
   if (nota < 0) {
-    for (table.First(); !table.Eof(); table.Next()) items.push_back(RecordFields(table, fields));
-    std::erase_if(items, [&](FieldRow& item) { return item["Nota"] != number; });
+    // Without the column every row is of the note without a number, and
+    // prints an empty "Nota".
+    const auto at = std::lower_bound(items.names.begin(), items.names.end(), std::string_view("Nota"));
+    const auto column = at - items.names.begin();
+    items.names.insert(at, "Nota");
+    for (table.First(); !table.Eof(); table.Next()) {
+      if (!number.empty()) continue;
+      rows.push_back(RecordValues(table, fields));
+      rows.back().insert(rows.back().begin() + column, std::string());
+    }
     return items;
   }
   if (table.IndexLeadsWith("Nota")) {
     if (!number.empty() && table.Locate("Nota", {number}))
-      for (; !table.Eof() && ofNote(); table.Next()) items.push_back(RecordFields(table, fields));
+      for (; !table.Eof() && ofNote(); table.Next()) rows.push_back(RecordValues(table, fields));
     if (!number.empty()) return items;
   }
   for (table.First(); !table.Eof(); table.Next())
-    if (ofNote()) items.push_back(RecordFields(table, fields));
+    if (ofNote()) rows.push_back(RecordValues(table, fields));
   return items;
 }
 

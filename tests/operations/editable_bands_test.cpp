@@ -73,5 +73,27 @@ TEST(EditableLayoutBands, UnnamedBandsEachPrintTheirOwnFields) {
       << text;
 }
 
+TEST(EditableLayoutBands, ItemRowsByColumnWinOverTheNoteOnlyForTheirColumns) {
+  const char* kLayout = R"({
+    "format": "velnor-report", "version": "1.0",
+    "bands": [
+      {"type": "detail", "height": 20, "controls": [
+        {"left": 0, "top": 0, "width": 400, "height": 14, "text": "{Descricao}|{NumeroNota}|{Qtd:###,##0.00}"}]}
+    ]})";
+  EditableReport editable;
+  editable.SetLayout(report::ReadLayoutJson(kLayout));
+  const FieldRow note{{"NumeroNota", "26"}, {"Descricao", "NOTA"}, {"Qtd", "9"}};
+  const std::vector<std::string> names{"Descricao", "Qtd"};
+  ItemColumns items;
+  items.names.assign(names.begin(), names.end());
+  items.rows = {{"PARAFUSO", "1.5"}, {"ARRUELA", ""}, {"", "1234.5"}};
+  std::vector<std::string> printed;
+  for (const report::PreparedPage& page : editable.Prepare(note, items))
+    for (const report::Control& c : page.controls) printed.push_back(c.text);
+  // An empty value of the item's is its own; a name it lacks is the note's.
+  const std::vector<std::string> expected{"PARAFUSO|26|1,50", "ARRUELA|26|", "|26|1.234,50"};
+  EXPECT_EQ(printed, expected);
+}
+
 }  // namespace
 }  // namespace velnor
