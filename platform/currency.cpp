@@ -68,9 +68,12 @@ bool Currency::TryParse(std::string_view text, char decimalSeparator, Currency& 
 }
 
 bool Currency::TryParseAnySeparator(std::string_view text, Currency& out) {
-  std::string t(text::TrimView(text));
-  const std::size_t last = t.find_last_of(".,");
-  if (last == std::string::npos) return TryParse(t, '.', out);
+  const std::string_view trimmed = text::TrimView(text);
+  const std::size_t last = trimmed.find_last_of(".,");
+  if (last == std::string::npos) return TryParse(trimmed, '.', out);
+  // One separator alone is the decimal one: nothing to clean.
+  if (trimmed.find_first_of(".,") == last) return TryParse(trimmed, trimmed[last], out);
+  const std::string t(trimmed);
   std::string cleaned;
   for (std::size_t i = 0; i < t.size(); ++i) {
     if (i == last)

@@ -39,6 +39,26 @@ TEST(Currency, AnySeparatorTakesTheLastAsDecimal) {
   EXPECT_EQ(v, Currency::FromInteger(1));
 }
 
+// A text with one separator is read without a cleaned copy; the answers must be
+// those of the cleaning, sign, blanks, empty sides and rounding included.
+TEST(Currency, AnySeparatorWithOneSeparatorReadsAsCleaned) {
+  const struct {
+    const char* text;
+    bool ok;
+    std::int64_t raw;
+  } cases[] = {
+      {"12,5", true, 125000},    {" -0,0149 ", true, -149}, {"+3.", true, 30000},
+      {",5", true, 5000},        {"1,23456", true, 12346},  {"1,,2", true, 12000},
+      {"7", true, 70000},        {",", false, 0},           {"-,", false, 0},
+      {"1,2x", false, 0},        {"1 ,5", false, 0},        {"1,-5", false, 0},
+  };
+  for (const auto& c : cases) {
+    Currency v = Currency::FromRaw(-7);
+    EXPECT_EQ(Currency::TryParseAnySeparator(c.text, v), c.ok) << c.text;
+    EXPECT_EQ(v.Raw(), c.ok ? c.raw : -7) << c.text;
+  }
+}
+
 TEST(Currency, FormatsAndConverts) {
   EXPECT_EQ(Currency::FromRaw(26750).ToString(2), "2.68");
   EXPECT_EQ(Currency::FromRaw(-26750).ToString(2, ','), "-2,68");
