@@ -25,17 +25,20 @@ ClosingTags::ClosingTags(std::string_view group) {
       return;
     }
     const std::string_view name(from, static_cast<std::size_t>(close - from));
-    names_[count_++] = name;
+    names_[count_] = name;
+    ++count_;
     if (!name.empty()) {
-      const std::uint16_t bit = SketchBit(name);
-      sketch_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+      // Chained in front: the order of a key's names does not matter.
+      std::uint8_t& first = firstWithKey_[SketchBit(name)];
+      nextWithKey_[count_ - 1] = first;
+      first = static_cast<std::uint8_t>(count_);
     }
   }
 }
 
-bool ClosingTags::HasName(std::string_view tag) const {
-  for (std::size_t k = 0; k < count_; ++k) {
-    const std::string_view name = names_[k];
+bool ClosingTags::HasName(std::string_view tag, std::uint16_t key) const {
+  for (std::size_t k = firstWithKey_[key]; k != 0; k = nextWithKey_[k - 1]) {
+    const std::string_view name = names_[k - 1];
     if (name.size() != tag.size()) continue;
     std::size_t i = 0;
     while (i < tag.size() && AsciiUpper(name[i]) == AsciiUpper(tag[i])) ++i;

@@ -12,7 +12,7 @@ namespace velnor {
 
 class ClosingTags {
  public:
-  // A tag's sketch bit (see Key); kUnjudged for a tag other than ASCII letters,
+  // A tag's key (see SketchBit); kUnjudged for a tag other than ASCII letters,
   // digits, "_", "-", "." and ":", which may match in ways a name cannot show.
   static constexpr std::uint16_t kUnjudged = 256;
 
@@ -33,8 +33,7 @@ class ClosingTags {
   // cannot judge. `key` is Key(tag).
   bool MayHold(std::string_view tag, std::uint16_t key) const {
     if (unknown_ || key == kUnjudged) return true;
-    if ((sketch_[key / 64] & (std::uint64_t{1} << (key % 64))) == 0) return false;
-    return HasName(tag);
+    return firstWithKey_[key] != 0 && HasName(tag, key);
   }
   bool MayHold(std::string_view tag) const { return MayHold(tag, Key(tag)); }
 
@@ -46,8 +45,8 @@ class ClosingTags {
   static constexpr char AsciiUpper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
   }
-  // A bit per name's length and outer letters, case ignored: most absent tags
-  // find theirs clear and are answered without comparing names.
+  // A key of a name's length and outer letters, case ignored: most absent
+  // tags find no name of their key and are answered without comparing names.
   static constexpr std::uint16_t SketchBit(std::string_view name) {
     const auto letter = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(AsciiUpper(c))); };
     return static_cast<std::uint16_t>(
@@ -55,10 +54,13 @@ class ClosingTags {
          letter(name[name.size() / 2])) %
         256);
   }
-  bool HasName(std::string_view tag) const;
+  bool HasName(std::string_view tag, std::uint16_t key) const;
 
   std::array<std::string_view, kMostNames> names_;
-  std::array<std::uint64_t, 4> sketch_{};
+  // 1 + the index of the first name of each key, 0 when none; each name
+  // chains to the next of its key the same way.
+  std::array<std::uint8_t, 256> firstWithKey_{};
+  std::array<std::uint8_t, kMostNames> nextWithKey_{};
   std::size_t count_ = 0;
   // Too many names, or a text too large: every tag may be there.
   bool unknown_ = false;

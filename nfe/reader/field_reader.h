@@ -62,6 +62,20 @@ class FieldReader {
     bool ok = false;
     return convert(ok, std::to_string(Int(tag)));
   }
+  // The same, a field that `closings` rules out converting as absent, unread.
+  template <typename E>
+  E Code(const ClosingTags& closings, std::string_view tag, E (*convert)(bool&, std::string_view)) const {
+    if (closings.MayHold(tag)) return Code(tag, convert);
+    bool ok = false;
+    return convert(ok, "");
+  }
+  template <typename E>
+  E NumberCode(const ClosingTags& closings, std::string_view tag,
+               E (*convert)(bool&, std::string_view)) const {
+    if (closings.MayHold(tag)) return NumberCode(tag, convert);
+    bool ok = false;
+    return convert(ok, "0");
+  }
   // A code held as a decimal number: its plain text ("1", "0") is converted.
   template <typename E>
   E DecimalCode(std::string_view tag, E (*convert)(bool&, std::string_view)) const {
