@@ -56,7 +56,14 @@ class ClosingTags {
   }
   bool HasName(std::string_view tag, std::uint16_t key) const;
 
-  std::array<std::string_view, kMostNames> names_;
+  // Where each name lies in the text; left unset past count_.
+  struct Name {
+    std::uint16_t from;
+    std::uint16_t size;
+  };
+
+  std::string_view text_;
+  std::array<Name, kMostNames> names_;
   // 1 + the index of the first name of each key, 0 when none; each name
   // chains to the next of its key the same way.
   std::array<std::uint8_t, 256> firstWithKey_{};
