@@ -15,6 +15,15 @@ constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 // Integer and fraction digit runs to ten-thousandths; false out of range.
 bool Compose(std::string_view integer, std::string_view fraction, bool negative,
              std::int64_t& raw) {
+  // Up to 18 digits (the rounding digit not counted) fit without checks.
+  if (integer.size() <= 14) {
+    std::int64_t small = 0;
+    for (char c : integer) small = small * 10 + (c - '0');
+    for (std::size_t i = 0; i < 4; ++i) small = small * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
+    if (fraction.size() > 4 && fraction[4] >= '5') ++small;
+    raw = negative ? -small : small;
+    return true;
+  }
   __int128 value = 0;
   for (char c : integer) {
     value = value * 10 + (c - '0');
@@ -69,10 +78,16 @@ bool Currency::TryParse(std::string_view text, char decimalSeparator, Currency& 
 
 bool Currency::TryParseAnySeparator(std::string_view text, Currency& out) {
   const std::string_view trimmed = text::TrimView(text);
-  const std::size_t last = trimmed.find_last_of(".,");
+  std::size_t first = std::string::npos;
+  std::size_t last = std::string::npos;
+  for (std::size_t i = 0; i < trimmed.size(); ++i) {
+    if (trimmed[i] != '.' && trimmed[i] != ',') continue;
+    if (first == std::string::npos) first = i;
+    last = i;
+  }
   if (last == std::string::npos) return TryParse(trimmed, '.', out);
   // One separator alone is the decimal one: nothing to clean.
-  if (trimmed.find_first_of(".,") == last) return TryParse(trimmed, trimmed[last], out);
+  if (first == last) return TryParse(trimmed, trimmed[last], out);
   const std::string t(trimmed);
   std::string cleaned;
   for (std::size_t i = 0; i < t.size(); ++i) {

@@ -53,16 +53,33 @@ constexpr CodeTable<E, N> CodeTableInDeclarationOrder(
   return table;
 }
 
+// text::SameText, with plain ASCII compared in place: a byte above 0x7F
+// before the first difference leaves the answer to text::SameText.
+inline bool SameCode(std::string_view text, std::string_view code) {
+  if (text.size() != code.size()) return false;
+  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char x = text[i];
+    const char y = code[i];
+    if (((x | y) & 0x80) != 0) return text::SameText(text, code);
+    if (x != y && upper(x) != upper(y)) return false;
+  }
+  return true;
+}
+
+// The last equal row wins: the rows are searched from the end.
 template <typename Row, std::size_t N>
 auto StrToEnumValue(bool& ok, std::string_view text, const std::array<Row, N>& table,
                     std::string_view Row::*column = &Row::code) {
   static_assert(N > 0, "a code table needs at least one row");
-  const Row* found = nullptr;
-  for (const Row& row : table) {
-    if (text::SameText(text, row.*column)) found = &row;
+  for (std::size_t i = N; i-- > 0;) {
+    if (SameCode(text, table[i].*column)) {
+      ok = true;
+      return table[i].value;
+    }
   }
-  ok = found != nullptr;
-  return found != nullptr ? found->value : table.front().value;
+  ok = false;
+  return table.front().value;
 }
 
 template <typename Row, std::size_t N>

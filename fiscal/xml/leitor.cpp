@@ -263,8 +263,9 @@ TDateTime DateTimeFrom(std::string_view s) {
 
 // Digits after the last "," or ".".
 std::size_t FractionDigits(std::string_view text) {
-  const std::size_t separator = text.find_last_of(".,");
-  return separator == npos ? 0 : text.size() - separator - 1;
+  for (std::size_t i = text.size(); i-- > 0;)
+    if (text[i] == '.' || text[i] == ',') return text.size() - i - 1;
+  return 0;
 }
 
 // Money when the number has at most four decimals, so that AsCurrency reads its
@@ -288,7 +289,8 @@ std::string ImpliedDecimalText(std::string_view content, int decimals) {
 }  // namespace
 
 std::string DecodeXmlText(std::string_view text) {
-  if (text.find('&') == npos && text::Find(text, "<![CDATA[") == npos) return text::Trim(text);
+  if (text.find('&') == npos && (text.find('<') == npos || text::Find(text, "<![CDATA[") == npos))
+    return text::Trim(text);
   std::string s(text);
   const std::size_t cdata = s.find("<![CDATA[");
   if (cdata != npos) {

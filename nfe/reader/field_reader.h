@@ -13,6 +13,7 @@
 
 #include "fiscal/xml/leitor.h"
 #include "nfe/model/model_list.h"
+#include "nfe/reader/closing_tags.h"
 #include "platform/currency.h"
 #include "platform/datetime.h"
 
@@ -61,6 +62,20 @@ class FieldReader {
     bool ok = false;
     return convert(ok, std::to_string(Int(tag)));
   }
+  // The same, a field that `closings` rules out converting as absent, unread.
+  template <typename E>
+  E Code(const ClosingTags& closings, std::string_view tag, E (*convert)(bool&, std::string_view)) const {
+    if (closings.MayHold(tag)) return Code(tag, convert);
+    bool ok = false;
+    return convert(ok, "");
+  }
+  template <typename E>
+  E NumberCode(const ClosingTags& closings, std::string_view tag,
+               E (*convert)(bool&, std::string_view)) const {
+    if (closings.MayHold(tag)) return NumberCode(tag, convert);
+    bool ok = false;
+    return convert(ok, "0");
+  }
   // A code held as a decimal number: its plain text ("1", "0") is converted.
   template <typename E>
   E DecimalCode(std::string_view tag, E (*convert)(bool&, std::string_view)) const {
@@ -91,28 +106,34 @@ enum class FieldKind : std::uint8_t { Str, Esp, Int, Money, Decimal, Date, DateT
 template <typename T>
 struct FieldRule {
   constexpr FieldRule(std::string_view t, std::string T::*m, FieldKind k = FieldKind::Str)
-      : tag(t), member(m), kind(k) {}
+      : tag(t), member(m), kind(k), key(ClosingTags::Key(t)) {}
   constexpr FieldRule(std::string_view t, std::int32_t T::*m)
-      : tag(t), member(m), kind(FieldKind::Int) {}
+      : tag(t), member(m), kind(FieldKind::Int), key(ClosingTags::Key(t)) {}
   constexpr FieldRule(std::string_view t, Currency T::*m)
-      : tag(t), member(m), kind(FieldKind::Money) {}
+      : tag(t), member(m), kind(FieldKind::Money), key(ClosingTags::Key(t)) {}
   constexpr FieldRule(std::string_view t, double T::*m, FieldKind k = FieldKind::Decimal)
-      : tag(t), member(m), kind(k) {}
+      : tag(t), member(m), kind(k), key(ClosingTags::Key(t)) {}
 
   std::string_view tag;
   std::variant<std::string T::*, std::int32_t T::*, Currency T::*, double T::*> member;
   FieldKind kind;
+  // ClosingTags::Key of the tag.
+  std::uint16_t key;
 };
 
-// Reads every field of the table from the current group into `target`.
+// Reads every field of the table from the current group into `target`; a
+// field whose closing tag `closings` lacks takes its empty value unread.
 template <typename T, std::size_t N>
-void ReadFields(const FieldReader& r, T& target, const FieldRule<T> (&rules)[N]) {
+void ReadFields(const FieldReader& r, const ClosingTags& closings, T& target,
+                const FieldRule<T> (&rules)[N]) {
   for (const FieldRule<T>& rule : rules) {
     std::visit(
         [&](auto member) {
           auto& field = target.*member;
           using Field = std::remove_reference_t<decltype(field)>;
-          if constexpr (std::is_same_v<Field, std::string>) {
+          if (!closings.MayHold(rule.tag, rule.key)) {
+            field = Field{};
+          } else if constexpr (std::is_same_v<Field, std::string>) {
             field = rule.kind == FieldKind::Esp ? r.Esp(rule.tag) : r.Str(rule.tag);
           } else if constexpr (std::is_same_v<Field, std::int32_t>) {
             field = r.Int(rule.tag);
@@ -130,6 +151,11 @@ void ReadFields(const FieldReader& r, T& target, const FieldRule<T> (&rules)[N])
         },
         rule.member);
   }
+}
+
+template <typename T, std::size_t N>
+void ReadFields(const FieldReader& r, T& target, const FieldRule<T> (&rules)[N]) {
+  ReadFields(r, ClosingTags(r.Leitor().Grupo), target, rules);
 }
 
 // A whole number written in decimal; raises EConvertError otherwise.

@@ -127,15 +127,16 @@ constexpr FieldRule<TISSQN> kISSQNFields[] = {
 // Every field by name from the whole ICMS group, whichever situation element
 // holds it; the element is looked at only for the sharing and repass variants.
 void ReadICMS(const FieldReader& r, TICMS& icms) {
-  icms.orig = r.Code("orig", StrToTpcnOrigemMercadoria);
-  icms.CST = r.Code("CST", StrToTpcnCSTIcms);
-  icms.CSOSN = r.NumberCode("CSOSN", StrToTpcnCSOSNIcms);
-  icms.modBC = r.Code("modBC", StrToTpcnDeterminacaoBaseIcms);
-  icms.modBCST = r.Code("modBCST", StrToTpcnDeterminacaoBaseIcmsST);
-  icms.motDesICMS = r.Code("motDesICMS", StrToTpcnMotivoDesoneracaoICMS);
-  icms.motDesICMSST = r.Code("motDesICMSST", StrToTpcnMotivoDesoneracaoICMS);
-  icms.motRedAdRem = r.Code("motRedAdRem", StrToTmotRedAdRem);
-  ReadFields(r, icms, kICMSFields);
+  const ClosingTags closings(r.Leitor().Grupo);
+  icms.orig = r.Code(closings, "orig", StrToTpcnOrigemMercadoria);
+  icms.CST = r.Code(closings, "CST", StrToTpcnCSTIcms);
+  icms.CSOSN = r.NumberCode(closings, "CSOSN", StrToTpcnCSOSNIcms);
+  icms.modBC = r.Code(closings, "modBC", StrToTpcnDeterminacaoBaseIcms);
+  icms.modBCST = r.Code(closings, "modBCST", StrToTpcnDeterminacaoBaseIcmsST);
+  icms.motDesICMS = r.Code(closings, "motDesICMS", StrToTpcnMotivoDesoneracaoICMS);
+  icms.motDesICMSST = r.Code(closings, "motDesICMSST", StrToTpcnMotivoDesoneracaoICMS);
+  icms.motRedAdRem = r.Code(closings, "motRedAdRem", StrToTmotRedAdRem);
+  ReadFields(r, closings, icms, kICMSFields);
 
   if (r.Group(4, "ICMSPart")) {
     if (icms.CST == cst10) icms.CST = cstPart10;

@@ -90,10 +90,11 @@ constexpr FieldRule<TProd> kProdFieldsFrom4[] = {{"CNPJFab", &TProd::CNPJFab},
                                                  {"cBenef", &TProd::cBenef}};
 
 void ReadProd(const FieldReader& r, TProd& prod, double versao) {
-  ReadFields(r, prod, kProdFields);
+  const ClosingTags closings(r.Leitor().Grupo);
+  ReadFields(r, closings, prod, kProdFields);
   if (versao >= 4) {
-    ReadFields(r, prod, kProdFieldsFrom4);
-    prod.indEscala = r.Code("indEscala", StrToTpcnIndEscala);
+    ReadFields(r, closings, prod, kProdFieldsFrom4);
+    prod.indEscala = r.Code(closings, "indEscala", StrToTpcnIndEscala);
   }
   prod.IndTot = r.DecimalCode("indTot", StrToTpcnIndicadorTotal);
 }

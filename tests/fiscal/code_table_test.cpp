@@ -6,9 +6,11 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "fiscal/codes/event_converter_registry.h"
 #include "fiscal/codes/schema_dfe.h"
+#include "fiscal/codes/tax_codes.h"
 #include "fiscal/codes/uf_table.h"
 
 namespace velnor {
@@ -63,6 +65,62 @@ TEST(CodeTable, LowerCaseTextMatchesUpperCaseCode) {
   EXPECT_TRUE(ok);
   EXPECT_EQ(StrToEnumValue(ok, "10PART", table), green);
   EXPECT_TRUE(ok);
+}
+
+// Texts whose letter case is compared in place, through the platform's
+// upper case, or not at all: ASCII, Latin letters in UTF-8, Windows-1252 bytes
+// that are no UTF-8, and letters whose upper case is ASCII.
+const std::vector<std::string> kCaseTexts = {
+    "", "a", "A", "b", "10", "1O", "10part", "10PART", "10Part", "SN", "sn", " sn", "sn ", "s n",
+    "ação", "AÇÃO", "Ação", "açao", "aÇão", "ç", "Ç", "é", "É", "\xE7", "\xC7", "a\xE7", "A\xC7",
+    "\xC3", "\xC3" "a", "\xC3" "A", "ı", "I ", "ſ", "S ", "ß", "SS", "x\xFF" "y", "X\xFF" "Y", "Ã1", "ã1", "ã2",
+};
+
+TEST(CodeTable, SameCodeAgreesWithSameTextOnEveryPair) {
+  for (const std::string& a : kCaseTexts)
+    for (const std::string& b : kCaseTexts)
+      EXPECT_EQ(SameCode(a, b), text::SameText(a, b)) << '"' << a << "\" / \"" << b << '"';
+}
+
+// The conversion as a plain search: every row compared, the last equal one kept.
+template <typename Row, std::size_t N>
+auto PlainStrToEnumValue(bool& ok, std::string_view text, const std::array<Row, N>& table,
+                         std::string_view Row::*column = &Row::code) {
+  const Row* found = nullptr;
+  for (const Row& row : table)
+    if (text::SameText(text, row.*column)) found = &row;
+  ok = found != nullptr;
+  return found != nullptr ? found->value : table.front().value;
+}
+
+// Each row's text as written, in both letter cases and with a blank, through
+// both conversions.
+template <typename Row, std::size_t N>
+void ExpectSameAsPlainSearch(const std::array<Row, N>& table, std::string_view Row::*column) {
+  std::vector<std::string> texts = kCaseTexts;
+  for (const Row& row : table) {
+    const std::string text(row.*column);
+    std::string upper = text, lower = text;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    texts.insert(texts.end(), {text, upper, lower, text + " ", " " + text});
+  }
+  for (const std::string& text : texts) {
+    bool ok = false;
+    bool plainOk = true;
+    EXPECT_EQ(StrToEnumValue(ok, text, table, column), PlainStrToEnumValue(plainOk, text, table, column))
+        << '"' << text << '"';
+    EXPECT_EQ(ok, plainOk) << '"' << text << '"';
+  }
+}
+
+TEST(CodeTable, TextToValueAgreesWithAPlainSearch) {
+  ExpectSameAsPlainSearch(kColours, &CodeEntry<Colour>::code);
+  constexpr auto accented = std::to_array<CodeEntry<Colour>>(
+      {{red, "ação"}, {green, "AÇÃO"}, {blue, "\xE7"}, {black, "10part"}, {blue, "10PART"}});
+  ExpectSameAsPlainSearch(accented, &CodeEntry<Colour>::code);
+  ExpectSameAsPlainSearch(kTpcnCSTIcmsRows, &CstIcmsRow::read);
+  ExpectSameAsPlainSearch(kTpcnCSOSNIcmsRows, &CsosnIcmsRow::code);
 }
 
 TEST(UFTable, BothDirectionsOverEveryRow) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
 namespace velnor {
 namespace {
@@ -27,6 +28,51 @@ TEST(Currency, ParsesDecimalTextExactly) {
   Currency v;
   for (const char* bad : {"", "-", "1.2.3", "1,5", "abc", "1e3", "99999999999999999999"})
     EXPECT_FALSE(Currency::TryParse(bad, '.', v)) << bad;
+}
+
+// Every digit through 128 bits, then the range check: the plain reading of
+// sign, integer and fraction digits.
+bool PlainRaw(const std::string& integer, const std::string& fraction, bool negative, std::int64_t& raw) {
+  __int128 value = 0;
+  for (char c : integer) {
+    value = value * 10 + (c - '0');
+    if (value > INT64_MAX) return false;
+  }
+  for (std::size_t i = 0; i < 4; ++i) value = value * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
+  if (fraction.size() > 4 && fraction[4] >= '5') ++value;
+  if (value > INT64_MAX) return false;
+  raw = static_cast<std::int64_t>(negative ? -value : value);
+  return true;
+}
+
+// Amounts around the digit counts where the reading changes its arithmetic
+// and around the limits of the range.
+TEST(Currency, ParsesEveryDigitCountAsThePlainReading) {
+  const char* integers[] = {"", "0", "7", "99999999999999", "12345678901234", "123456789012345",
+                            "999999999999999", "922337203685477", "922337203685478",
+                            "0000000000000000001", "00000000000000922337203685477",
+                            "9223372036854775807", "92233720368547758070"};
+  const char* fractions[] = {"", "5", "4999", "49995", "99995", "00005", "12344", "5807", "58074",
+                             "58075", "5808", "000000000000000000009"};
+  int read = 0;
+  for (const char* integer : integers) {
+    for (const char* fraction : fractions) {
+      for (const bool negative : {false, true}) {
+        for (const bool separator : {false, true}) {
+          if (!separator && *fraction != '\0') continue;
+          const std::string text = std::string(negative ? "-" : "") + integer + (separator ? "." : "") + fraction;
+          if (*integer == '\0' && *fraction == '\0') continue;
+          std::int64_t expected = 0;
+          const bool ok = PlainRaw(integer, fraction, negative, expected);
+          Currency v = Currency::FromRaw(-7);
+          EXPECT_EQ(Currency::TryParse(text, '.', v), ok) << text;
+          EXPECT_EQ(v.Raw(), ok ? expected : -7) << text;
+          read += ok;
+        }
+      }
+    }
+  }
+  EXPECT_GT(read, 100);
 }
 
 TEST(Currency, AnySeparatorTakesTheLastAsDecimal) {
