@@ -256,11 +256,12 @@ void SaxStart(void* context, const xmlChar* localName, const xmlChar* prefix, co
 }
 
 void SaxEnd(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar*) {
-  SaxOf(context).events.End(Text(prefix), Text(localName));
+  SaxOf(context).events.End(Text(prefix), Text(localName), {});
 }
 
 void SaxText(void* context, const xmlChar* text, int length) {
-  SaxOf(context).events.Text(std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)));
+  SaxOf(context).events.Text(std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)),
+                             {});
 }
 
 void SaxReference(void* context, const xmlChar*) { SaxOf(context).events.plain = false; }
@@ -337,7 +338,7 @@ struct QuickReading : QuickEvents {
     namespaces.push_back(element.uri);
   }
 
-  void End(std::string_view, std::string_view) override {
+  void End(std::string_view, std::string_view, SourceBytes) override {
     const std::size_t depth = namespaces.size();
     for (Search& search : searches) {
       // The element of the last step found closes: the rest of the path is not in it.
@@ -349,7 +350,7 @@ struct QuickReading : QuickEvents {
     namespaces.pop_back();
   }
 
-  void Text(std::string_view text) override {
+  void Text(std::string_view text, SourceBytes) override {
     for (std::size_t k = 0; k < searches.size(); ++k)
       if (searches[k].capturing) found.values[k]->append(text);
   }
@@ -478,6 +479,7 @@ void AppendQualifiedName(std::string& out, std::string_view prefix, std::string_
 
 // PlainXml without a tree: as WriteNodes writes an element of the tree, for in
 // a whole document every prefix is declared on the element or one written before it.
+// What the reading by hand found already written so is copied as it stands.
 struct QuickWriting : QuickEvents {
   explicit QuickWriting(std::string_view unprefixed) : defaults(unprefixed, {}) {}
 
@@ -485,12 +487,38 @@ struct QuickWriting : QuickEvents {
   DefaultNamespace defaults;
   // Per open element: written without its prefix, and the default namespace before it.
   std::vector<std::pair<bool, std::string_view>> open;
+  // Bytes read that are written as they stand, not copied yet.
+  std::string_view kept;
+
+  // Whether the event is written as its source bytes: they are then kept,
+  // else what is kept is copied before the event is written.
+  bool Keep(SourceBytes source) {
+    if (!source.asWritten) {
+      Flush();
+      return false;
+    }
+    if (!kept.empty() && kept.data() + kept.size() == source.bytes.data()) {
+      kept = std::string_view(kept.data(), kept.size() + source.bytes.size());
+    } else {
+      Flush();
+      kept = source.bytes;
+    }
+    return true;
+  }
+
+  void Flush() {
+    out += kept;
+    kept = {};
+  }
 
   void Start(const ElementEvent& element) override {
     if (!element.settled) plain = false;
     const bool withoutPrefix = element.prefix.empty() || defaults.Drops(element.prefix, element.uri);
-    out += '<';
-    AppendQualifiedName(out, withoutPrefix ? std::string_view() : element.prefix, element.localName);
+    const bool write = !Keep(element.source);
+    if (write) {
+      out += '<';
+      AppendQualifiedName(out, withoutPrefix ? std::string_view() : element.prefix, element.localName);
+    }
     open.emplace_back(withoutPrefix, defaults.Declare(
                                          withoutPrefix, element.uri,
                                          [&](auto each) {
@@ -501,28 +529,33 @@ struct QuickWriting : QuickEvents {
                                            }
                                          },
                                          [&](std::string_view prefix, std::string_view uri) {
-                                           AppendDeclaration(out, prefix, uri);
+                                           if (write) AppendDeclaration(out, prefix, uri);
                                          }));
     for (const AttributeEvent& attribute : element.attributes) {
       if (!attribute.bound || !attribute.exact) plain = false;
+      if (!write) continue;
       out += ' ';
       AppendQualifiedName(out, attribute.prefix, attribute.localName);
       out += "=\"";
       AppendEscaped(out, attribute.value, true);
       out += '"';
     }
-    out += '>';
+    if (write) out += '>';
   }
 
-  void End(std::string_view prefix, std::string_view localName) override {
-    out += "</";
-    AppendQualifiedName(out, open.back().first ? std::string_view() : prefix, localName);
-    out += '>';
+  void End(std::string_view prefix, std::string_view localName, SourceBytes source) override {
+    if (!Keep(source)) {
+      out += "</";
+      AppendQualifiedName(out, open.back().first ? std::string_view() : prefix, localName);
+      out += '>';
+    }
     defaults.Restore(open.back().second);
     open.pop_back();
   }
 
-  void Text(std::string_view text) override { AppendEscaped(out, text, false); }
+  void Text(std::string_view text, SourceBytes source) override {
+    if (!Keep(source)) AppendEscaped(out, text, false);
+  }
 };
 
 // PlainXml of the text with no tree built; nullopt when only the tree can tell
@@ -534,6 +567,7 @@ std::optional<std::string> WrittenWithoutTree(std::string_view xml, std::string_
     // A document read by hand that only the tree can write is not parsed twice more.
     if (PlainFormReader().Read(xml, writing)) {
       if (!writing.plain) return std::nullopt;
+      writing.Flush();
       return std::move(writing.out);
     }
   }
@@ -544,6 +578,7 @@ std::optional<std::string> WrittenWithoutTree(std::string_view xml, std::string_
   handlers.cdataBlock = SaxText;
   ParseWithoutTree(xml, handlers, state);
   if (!writing.plain) return std::nullopt;
+  writing.Flush();
   return std::move(writing.out);
 }
 
