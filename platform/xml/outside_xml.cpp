@@ -558,9 +558,41 @@ struct QuickWriting : QuickEvents {
   }
 };
 
+// Events passed on to two readers.
+struct BothEvents : DocumentEvents {
+  BothEvents(DocumentEvents& first, DocumentEvents& second) : first(first), second(second) {}
+  void Start(const ElementEvent& element) override {
+    first.Start(element);
+    second.Start(element);
+  }
+  void Text(std::string_view text, SourceBytes source) override {
+    first.Text(text, source);
+    second.Text(text, source);
+  }
+  void End(std::string_view prefix, std::string_view localName, SourceBytes source) override {
+    first.End(prefix, localName, source);
+    second.End(prefix, localName, source);
+  }
+  DocumentEvents& first;
+  DocumentEvents& second;
+};
+
+// PlainXml of a text written ahead, in a reading the text had anyway: the
+// next PlainXml of the same text takes it.
+struct WrittenAhead {
+  std::string body;  // PlainFormReader::Body of the text
+  std::string written;
+};
+thread_local WrittenAhead writtenAhead;
+
 // PlainXml of the text with no tree built; nullopt when only the tree can tell
 // what to write.
 std::optional<std::string> WrittenWithoutTree(std::string_view xml, std::string_view unprefixed) {
+  if (!writtenAhead.body.empty() && unprefixed.empty() && PlainFormReader::Body(xml) == writtenAhead.body) {
+    std::string written = std::move(writtenAhead.written);
+    writtenAhead = {};
+    return written;
+  }
   {
     QuickWriting writing(unprefixed);
     writing.out.reserve(xml.size());
@@ -584,10 +616,19 @@ std::optional<std::string> WrittenWithoutTree(std::string_view xml, std::string_
 
 }  // namespace
 
-std::optional<QuickValues> ReadValuesQuickly(std::string_view xml, std::span<const ValueAt> wanted) {
+namespace {
+
+std::optional<QuickValues> ReadValues(std::string_view xml, std::span<const ValueAt> wanted, bool writeAhead) {
   {
     QuickReading reading(wanted);
-    if (PlainFormReader().Read(xml, reading)) {
+    QuickWriting writing({});
+    BothEvents both(reading, writing);
+    if (writeAhead) writing.out.reserve(xml.size());
+    if (PlainFormReader().Read(xml, writeAhead ? static_cast<DocumentEvents&>(both) : reading)) {
+      if (writeAhead && writing.plain) {
+        writing.Flush();
+        writtenAhead = {std::string(PlainFormReader::Body(xml)), std::move(writing.out)};
+      }
       if (!reading.plain) return std::nullopt;
       return std::move(reading.found);
     }
@@ -603,6 +644,16 @@ std::optional<QuickValues> ReadValuesQuickly(std::string_view xml, std::span<con
   if (!reading.rootSeen) throw EDOMParseError(state.reason, state.line, SourceLine(xml, state.line));
   if (!reading.plain) return std::nullopt;
   return std::move(reading.found);
+}
+
+}  // namespace
+
+std::optional<QuickValues> ReadValuesQuickly(std::string_view xml, std::span<const ValueAt> wanted) {
+  return ReadValues(xml, wanted, false);
+}
+
+std::optional<QuickValues> ReadValuesWritingAhead(std::string_view xml, std::span<const ValueAt> wanted) {
+  return ReadValues(xml, wanted, true);
 }
 
 std::string PlainXml(const xmlNode* first, std::string_view unprefixed) {

@@ -148,9 +148,8 @@ bool XmlCharAt(std::string_view s, std::size_t& at) {
   return true;
 }
 
-bool PlainFormReader::Read(std::string_view xml, DocumentEvents& events) {
-  if (xml.size() > kMaxText) return false;
-  open_.clear();
+std::string_view PlainFormReader::Body(std::string_view xml) {
+  if (xml.size() > kMaxText) return {};
   std::size_t at = 0;
   for (const std::string_view declaration : kDeclarations) {
     if (xml.starts_with(declaration)) {
@@ -159,6 +158,15 @@ bool PlainFormReader::Read(std::string_view xml, DocumentEvents& events) {
     }
   }
   SkipBlanks(xml, at);
+  std::size_t end = xml.size();
+  while (end > at && Blank(xml[end - 1])) --end;
+  return xml.substr(at, end - at);
+}
+
+bool PlainFormReader::Read(std::string_view text, DocumentEvents& events) {
+  const std::string_view xml = Body(text);
+  open_.clear();
+  std::size_t at = 0;
   if (at + 1 >= xml.size() || xml[at] != '<') return false;
   ++at;
   if (!Element(xml, at, events)) return false;
@@ -184,7 +192,6 @@ bool PlainFormReader::Read(std::string_view xml, DocumentEvents& events) {
     open_.pop_back();
     events.End({}, name, {xml.substr(tag, at - tag), asWritten});
   }
-  SkipBlanks(xml, at);
   return at == xml.size();
 }
 

@@ -100,6 +100,9 @@ class PlainFormReader {
   // True when the whole text is in the plain form: `events` then got all of
   // it. False as soon as it is not, leaving what `events` got void.
   bool Read(std::string_view xml, DocumentEvents& events);
+  // What of `xml` a reading reads: the text without the declaration it passes
+  // over and the blanks around the root. Empty for a text too long to read.
+  static std::string_view Body(std::string_view xml);
 
  private:
   struct Open {

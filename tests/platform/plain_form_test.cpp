@@ -222,6 +222,55 @@ TEST(PlainForm, ChangedNotesWrittenAsFromTheTree) {
   EXPECT_GT(readByHand, 4000);
 }
 
+// A plain form written ahead goes only to the same text: texts that differ from
+// the one read by a byte, by their declaration or by what follows the root get
+// their own writing.
+TEST(PlainForm, WrittenAheadOnlyForTheSameText) {
+  const std::string body =
+      "<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><NFe><infNFe Id=\"NFe35\">"
+      "<xNome>a &amp; b</xNome></infNFe></NFe><protNFe><infProt><cStat>100</cStat></infProt></protNFe></nfeProc>";
+  const std::string read = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + body + "\n";
+  std::string changed = body;
+  changed[changed.find("a &amp;")] = 'z';
+  const std::string texts[] = {
+      body,
+      read,
+      body + " \r\n",
+      changed,
+      body.substr(0, body.size() - 1),
+      body + "<r/>",
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + body,
+      "<?xml version=\"1.0\"?>" + body,
+      "\xEF\xBB\xBF" + body,
+  };
+  const ValueAt wanted[] = {{{"NFe", "infNFe"}, "Id"}};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    for (const std::string_view unprefixed : {"", "http://www.portalfiscal.inf.br/nfe"}) {
+      std::string fromTree;
+      try {
+        fromTree = PlainXml(ParseOutsideXml(text)->children, unprefixed);
+      } catch (const EDOMParseError&) {
+        fromTree = "refused";
+      }
+      const std::optional<QuickValues> values = ReadValuesWritingAhead(read, wanted);
+      ASSERT_TRUE(values.has_value());
+      EXPECT_EQ(values->values[0], "NFe35");
+      std::string written;
+      try {
+        written = PlainXml(std::string_view(text), unprefixed);
+      } catch (const EDOMParseError&) {
+        written = "refused";
+      }
+      EXPECT_EQ(written, fromTree);
+      // Taken once: the next writing is a reading again.
+      if (fromTree != "refused") {
+        EXPECT_EQ(PlainXml(std::string_view(text), unprefixed), fromTree);
+      }
+    }
+  }
+}
+
 // PlainXml and the quick reading give with the reader what they gave without it.
 TEST(PlainForm, PlainXmlOfTheSamplesAsFromTheTree) {
   std::vector<std::string> documents{kNote};
