@@ -307,8 +307,7 @@ struct QuickReading : QuickEvents {
     }
     if (depth > deepestStep) {
       // No path has a step this deep: only an element inside a text wanted matters.
-      for (const Search& search : searches)
-        if (search.capturing) plain = false;
+      if (capturing > 0) plain = false;
       namespaces.push_back(element.uri);
       return;
     }
@@ -325,6 +324,7 @@ struct QuickReading : QuickEvents {
       const std::string_view attribute = search.wanted->attribute;
       if (attribute.empty()) {
         search.capturing = true;
+        ++capturing;
         continue;
       }
       for (const AttributeEvent& a : element.attributes) {
@@ -340,10 +340,12 @@ struct QuickReading : QuickEvents {
 
   void End(std::string_view, std::string_view, SourceBytes) override {
     const std::size_t depth = namespaces.size();
-    for (Search& search : searches) {
+    // (No element of a step closes deeper.)
+    for (Search& search : depth <= deepestStep ? std::span<Search>(searches) : std::span<Search>()) {
       // The element of the last step found closes: the rest of the path is not in it.
       if (search.matched > 0 && depth == search.matched + 1) {
         search.over = true;
+        if (search.capturing) --capturing;
         search.capturing = false;
       }
     }
@@ -351,6 +353,7 @@ struct QuickReading : QuickEvents {
   }
 
   void Text(std::string_view text, SourceBytes) override {
+    if (capturing == 0) return;
     for (std::size_t k = 0; k < searches.size(); ++k)
       if (searches[k].capturing) found.values[k]->append(text);
   }
@@ -358,11 +361,11 @@ struct QuickReading : QuickEvents {
   // Markup other than elements and text: inside a text wanted, only the tree
   // can tell what that text is.
   void OtherNode() {
-    for (const Search& search : searches)
-      if (search.capturing) plain = false;
+    if (capturing > 0) plain = false;
   }
 
   std::vector<Search> searches;
+  std::size_t capturing = 0;                 // searches capturing
   std::size_t deepestStep = 1;               // the depth of the deepest step of a path
   std::vector<std::string_view> namespaces;  // of the open elements, outermost first
   QuickValues found;
