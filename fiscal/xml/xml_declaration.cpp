@@ -22,6 +22,20 @@ std::size_t FindIgnoringAsciiCase(std::string_view text, std::string_view lower,
   return std::string_view::npos;
 }
 
+// Where "<?" and "?>" first stand from `from` on, looked for by their "?", far
+// rarer in a document than "<" and ">".
+std::size_t FindInstructionStart(std::string_view xml, std::size_t from) {
+  for (std::size_t at = xml.find('?', from + 1); at != std::string_view::npos; at = xml.find('?', at + 1))
+    if (xml[at - 1] == '<') return at - 1;
+  return std::string_view::npos;
+}
+
+std::size_t FindInstructionEnd(std::string_view xml, std::size_t from) {
+  for (std::size_t at = xml.find('?', from); at != std::string_view::npos; at = xml.find('?', at + 1))
+    if (at + 1 < xml.size() && xml[at + 1] == '>') return at;
+  return std::string_view::npos;
+}
+
 }  // namespace
 
 bool IsXmlDeclaredUtf8(std::string_view xml) {
@@ -48,14 +62,26 @@ std::string ConvertXmlToUtf8(std::string_view xml) {
 }
 
 std::string ConvertXmlFromUtf8(std::string_view xml) {
-  if (!IsXmlDeclaredUtf8(xml)) return std::string(xml);
-  return RemoveXmlDeclaration(DecodeUtf8OrAnsi(xml));
+  std::string converted;
+  const std::string_view text = ConvertXmlFromUtf8(xml, converted);
+  return text.data() == converted.data() ? std::move(converted) : std::string(text);
+}
+
+std::string_view ConvertXmlFromUtf8(std::string_view xml, std::string& converted) {
+  if (!IsXmlDeclaredUtf8(xml)) return xml;
+  // Valid UTF-8 whose declaration comes first loses only that.
+  if (xml.starts_with("<?") && text::IsValidUtf8(xml)) {
+    const std::size_t end = FindInstructionEnd(xml, 2);
+    if (end != std::string_view::npos) return xml.substr(end + 2);
+  }
+  converted = RemoveXmlDeclaration(DecodeUtf8OrAnsi(xml));
+  return converted;
 }
 
 std::string GetXmlDeclaration(std::string_view xml) {
-  const std::size_t start = xml.find("<?");
+  const std::size_t start = FindInstructionStart(xml, 0);
   if (start == std::string_view::npos) return "";
-  const std::size_t end = xml.find("?>", start + 2);
+  const std::size_t end = FindInstructionEnd(xml, start + 2);
   if (end == std::string_view::npos) return "";
   return std::string(xml.substr(start, end + 2 - start));
 }

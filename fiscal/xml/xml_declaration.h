@@ -20,6 +20,8 @@ std::string ConvertXmlToUtf8(std::string_view xml);
 // For a text declared UTF-8: the text without its first declaration (bytes that
 // are not valid UTF-8 are read as Windows-1252). Any other text unchanged.
 std::string ConvertXmlFromUtf8(std::string_view xml);
+// The same, as a view of `xml` when it is a part of it, else of `converted`.
+std::string_view ConvertXmlFromUtf8(std::string_view xml, std::string& converted);
 
 // From the first "<?" through the next "?>"; empty when either is missing.
 std::string GetXmlDeclaration(std::string_view xml);

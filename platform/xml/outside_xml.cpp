@@ -256,11 +256,12 @@ void SaxStart(void* context, const xmlChar* localName, const xmlChar* prefix, co
 }
 
 void SaxEnd(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar*) {
-  SaxOf(context).events.End(Text(prefix), Text(localName));
+  SaxOf(context).events.End(Text(prefix), Text(localName), {});
 }
 
 void SaxText(void* context, const xmlChar* text, int length) {
-  SaxOf(context).events.Text(std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)));
+  SaxOf(context).events.Text(std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)),
+                             {});
 }
 
 void SaxReference(void* context, const xmlChar*) { SaxOf(context).events.plain = false; }
@@ -306,8 +307,7 @@ struct QuickReading : QuickEvents {
     }
     if (depth > deepestStep) {
       // No path has a step this deep: only an element inside a text wanted matters.
-      for (const Search& search : searches)
-        if (search.capturing) plain = false;
+      if (capturing > 0) plain = false;
       namespaces.push_back(element.uri);
       return;
     }
@@ -324,6 +324,7 @@ struct QuickReading : QuickEvents {
       const std::string_view attribute = search.wanted->attribute;
       if (attribute.empty()) {
         search.capturing = true;
+        ++capturing;
         continue;
       }
       for (const AttributeEvent& a : element.attributes) {
@@ -337,19 +338,22 @@ struct QuickReading : QuickEvents {
     namespaces.push_back(element.uri);
   }
 
-  void End(std::string_view, std::string_view) override {
+  void End(std::string_view, std::string_view, SourceBytes) override {
     const std::size_t depth = namespaces.size();
-    for (Search& search : searches) {
+    // (No element of a step closes deeper.)
+    for (Search& search : depth <= deepestStep ? std::span<Search>(searches) : std::span<Search>()) {
       // The element of the last step found closes: the rest of the path is not in it.
       if (search.matched > 0 && depth == search.matched + 1) {
         search.over = true;
+        if (search.capturing) --capturing;
         search.capturing = false;
       }
     }
     namespaces.pop_back();
   }
 
-  void Text(std::string_view text) override {
+  void Text(std::string_view text, SourceBytes) override {
+    if (capturing == 0) return;
     for (std::size_t k = 0; k < searches.size(); ++k)
       if (searches[k].capturing) found.values[k]->append(text);
   }
@@ -357,11 +361,11 @@ struct QuickReading : QuickEvents {
   // Markup other than elements and text: inside a text wanted, only the tree
   // can tell what that text is.
   void OtherNode() {
-    for (const Search& search : searches)
-      if (search.capturing) plain = false;
+    if (capturing > 0) plain = false;
   }
 
   std::vector<Search> searches;
+  std::size_t capturing = 0;                 // searches capturing
   std::size_t deepestStep = 1;               // the depth of the deepest step of a path
   std::vector<std::string_view> namespaces;  // of the open elements, outermost first
   QuickValues found;
@@ -478,6 +482,7 @@ void AppendQualifiedName(std::string& out, std::string_view prefix, std::string_
 
 // PlainXml without a tree: as WriteNodes writes an element of the tree, for in
 // a whole document every prefix is declared on the element or one written before it.
+// What the reading by hand found already written so is copied as it stands.
 struct QuickWriting : QuickEvents {
   explicit QuickWriting(std::string_view unprefixed) : defaults(unprefixed, {}) {}
 
@@ -485,12 +490,38 @@ struct QuickWriting : QuickEvents {
   DefaultNamespace defaults;
   // Per open element: written without its prefix, and the default namespace before it.
   std::vector<std::pair<bool, std::string_view>> open;
+  // Bytes read that are written as they stand, not copied yet.
+  std::string_view kept;
+
+  // Whether the event is written as its source bytes: they are then kept,
+  // else what is kept is copied before the event is written.
+  bool Keep(SourceBytes source) {
+    if (!source.asWritten) {
+      Flush();
+      return false;
+    }
+    if (!kept.empty() && kept.data() + kept.size() == source.bytes.data()) {
+      kept = std::string_view(kept.data(), kept.size() + source.bytes.size());
+    } else {
+      Flush();
+      kept = source.bytes;
+    }
+    return true;
+  }
+
+  void Flush() {
+    out += kept;
+    kept = {};
+  }
 
   void Start(const ElementEvent& element) override {
     if (!element.settled) plain = false;
     const bool withoutPrefix = element.prefix.empty() || defaults.Drops(element.prefix, element.uri);
-    out += '<';
-    AppendQualifiedName(out, withoutPrefix ? std::string_view() : element.prefix, element.localName);
+    const bool write = !Keep(element.source);
+    if (write) {
+      out += '<';
+      AppendQualifiedName(out, withoutPrefix ? std::string_view() : element.prefix, element.localName);
+    }
     open.emplace_back(withoutPrefix, defaults.Declare(
                                          withoutPrefix, element.uri,
                                          [&](auto each) {
@@ -501,39 +532,77 @@ struct QuickWriting : QuickEvents {
                                            }
                                          },
                                          [&](std::string_view prefix, std::string_view uri) {
-                                           AppendDeclaration(out, prefix, uri);
+                                           if (write) AppendDeclaration(out, prefix, uri);
                                          }));
     for (const AttributeEvent& attribute : element.attributes) {
       if (!attribute.bound || !attribute.exact) plain = false;
+      if (!write) continue;
       out += ' ';
       AppendQualifiedName(out, attribute.prefix, attribute.localName);
       out += "=\"";
       AppendEscaped(out, attribute.value, true);
       out += '"';
     }
-    out += '>';
+    if (write) out += '>';
   }
 
-  void End(std::string_view prefix, std::string_view localName) override {
-    out += "</";
-    AppendQualifiedName(out, open.back().first ? std::string_view() : prefix, localName);
-    out += '>';
+  void End(std::string_view prefix, std::string_view localName, SourceBytes source) override {
+    if (!Keep(source)) {
+      out += "</";
+      AppendQualifiedName(out, open.back().first ? std::string_view() : prefix, localName);
+      out += '>';
+    }
     defaults.Restore(open.back().second);
     open.pop_back();
   }
 
-  void Text(std::string_view text) override { AppendEscaped(out, text, false); }
+  void Text(std::string_view text, SourceBytes source) override {
+    if (!Keep(source)) AppendEscaped(out, text, false);
+  }
 };
+
+// Events passed on to two readers.
+struct BothEvents : DocumentEvents {
+  BothEvents(DocumentEvents& first, DocumentEvents& second) : first(first), second(second) {}
+  void Start(const ElementEvent& element) override {
+    first.Start(element);
+    second.Start(element);
+  }
+  void Text(std::string_view text, SourceBytes source) override {
+    first.Text(text, source);
+    second.Text(text, source);
+  }
+  void End(std::string_view prefix, std::string_view localName, SourceBytes source) override {
+    first.End(prefix, localName, source);
+    second.End(prefix, localName, source);
+  }
+  DocumentEvents& first;
+  DocumentEvents& second;
+};
+
+// PlainXml of a text written ahead, in a reading the text had anyway: the
+// next PlainXml of the same text takes it.
+struct WrittenAhead {
+  std::string body;  // PlainFormReader::Body of the text
+  std::string written;
+};
+thread_local WrittenAhead writtenAhead;
 
 // PlainXml of the text with no tree built; nullopt when only the tree can tell
 // what to write.
 std::optional<std::string> WrittenWithoutTree(std::string_view xml, std::string_view unprefixed) {
+  if (!writtenAhead.body.empty() && unprefixed.empty() && PlainFormReader::Body(xml) == writtenAhead.body) {
+    std::string written = std::move(writtenAhead.written);
+    writtenAhead = {};
+    return written;
+  }
   {
     QuickWriting writing(unprefixed);
     writing.out.reserve(xml.size());
     // A document read by hand that only the tree can write is not parsed twice more.
     if (PlainFormReader().Read(xml, writing)) {
       if (!writing.plain) return std::nullopt;
+      writing.Flush();
       return std::move(writing.out);
     }
   }
@@ -544,15 +613,25 @@ std::optional<std::string> WrittenWithoutTree(std::string_view xml, std::string_
   handlers.cdataBlock = SaxText;
   ParseWithoutTree(xml, handlers, state);
   if (!writing.plain) return std::nullopt;
+  writing.Flush();
   return std::move(writing.out);
 }
 
 }  // namespace
 
-std::optional<QuickValues> ReadValuesQuickly(std::string_view xml, std::span<const ValueAt> wanted) {
+namespace {
+
+std::optional<QuickValues> ReadValues(std::string_view xml, std::span<const ValueAt> wanted, bool writeAhead) {
   {
     QuickReading reading(wanted);
-    if (PlainFormReader().Read(xml, reading)) {
+    QuickWriting writing({});
+    BothEvents both(reading, writing);
+    if (writeAhead) writing.out.reserve(xml.size());
+    if (PlainFormReader().Read(xml, writeAhead ? static_cast<DocumentEvents&>(both) : reading)) {
+      if (writeAhead && writing.plain) {
+        writing.Flush();
+        writtenAhead = {std::string(PlainFormReader::Body(xml)), std::move(writing.out)};
+      }
       if (!reading.plain) return std::nullopt;
       return std::move(reading.found);
     }
@@ -568,6 +647,16 @@ std::optional<QuickValues> ReadValuesQuickly(std::string_view xml, std::span<con
   if (!reading.rootSeen) throw EDOMParseError(state.reason, state.line, SourceLine(xml, state.line));
   if (!reading.plain) return std::nullopt;
   return std::move(reading.found);
+}
+
+}  // namespace
+
+std::optional<QuickValues> ReadValuesQuickly(std::string_view xml, std::span<const ValueAt> wanted) {
+  return ReadValues(xml, wanted, false);
+}
+
+std::optional<QuickValues> ReadValuesWritingAhead(std::string_view xml, std::span<const ValueAt> wanted) {
+  return ReadValues(xml, wanted, true);
 }
 
 std::string PlainXml(const xmlNode* first, std::string_view unprefixed) {

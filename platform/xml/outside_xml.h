@@ -67,6 +67,11 @@ struct QuickValues {
 // namespace.
 std::optional<QuickValues> ReadValuesQuickly(std::string_view xml, std::span<const ValueAt> wanted);
 
+// ReadValuesQuickly, writing in the same reading what PlainXml writes of the
+// text, for the next PlainXml of that same text (of the thread) to take: for a
+// text read again in a moment, as a note filed and then printed.
+std::optional<QuickValues> ReadValuesWritingAhead(std::string_view xml, std::span<const ValueAt> wanted);
+
 // The text parsed and written back by PlainXml, without its declaration.
 // EDOMParseError as ParseOutsideXml.
 std::string PlainXml(std::string_view xml, std::string_view unprefixed = {});

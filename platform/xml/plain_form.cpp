@@ -18,9 +18,10 @@ constexpr std::string_view kDeclarations[] = {
 struct Escape {
   std::string_view written;
   std::string_view character;
+  bool asWritten;  // PlainXml writes the character as this escape
 };
 constexpr Escape kEscapes[] = {
-    {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}, {"&quot;", "\""}, {"&apos;", "'"},
+    {"&lt;", "<", true}, {"&gt;", ">", true}, {"&amp;", "&", true}, {"&quot;", "\"", false}, {"&apos;", "'", false},
 };
 
 bool Letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -73,6 +74,9 @@ bool PlainNamespaceName(std::string_view uri) {
 // Text from `at` up to the next "<", given to `events` with its escapes decoded.
 bool Text(std::string_view s, std::size_t& at, DocumentEvents& events) {
   std::size_t run = at;
+  const auto pass = [&] {
+    if (at > run) events.Text(s.substr(run, at - run), {s.substr(run, at - run), true});
+  };
   while (at < s.size()) {
     // Plain text four bytes a step, then byte by byte.
     while (at + 4 <= s.size() && PlainText(s[at]) && PlainText(s[at + 1]) && PlainText(s[at + 2]) &&
@@ -87,18 +91,23 @@ bool Text(std::string_view s, std::size_t& at, DocumentEvents& events) {
     } else if (b == ']') {
       if (s.substr(at).starts_with("]]>")) return false;
       ++at;
+    } else if (b == '>') {
+      // Written escaped.
+      pass();
+      events.Text(s.substr(at, 1), {s.substr(at, 1), false});
+      run = ++at;
     } else if (b == '&') {
       const Escape* escape = EscapeAt(s, at);
       if (escape == nullptr) return false;
-      if (at > run) events.Text(s.substr(run, at - run));
-      events.Text(escape->character);
+      pass();
+      events.Text(escape->character, {s.substr(at, escape->written.size()), escape->asWritten});
       at += escape->written.size();
       run = at;
     } else if (!XmlCharAt(s, at)) {
       return false;
     }
   }
-  if (at > run) events.Text(s.substr(run, at - run));
+  pass();
   return true;
 }
 
@@ -139,9 +148,8 @@ bool XmlCharAt(std::string_view s, std::size_t& at) {
   return true;
 }
 
-bool PlainFormReader::Read(std::string_view xml, DocumentEvents& events) {
-  if (xml.size() > kMaxText) return false;
-  open_.clear();
+std::string_view PlainFormReader::Body(std::string_view xml) {
+  if (xml.size() > kMaxText) return {};
   std::size_t at = 0;
   for (const std::string_view declaration : kDeclarations) {
     if (xml.starts_with(declaration)) {
@@ -150,6 +158,15 @@ bool PlainFormReader::Read(std::string_view xml, DocumentEvents& events) {
     }
   }
   SkipBlanks(xml, at);
+  std::size_t end = xml.size();
+  while (end > at && Blank(xml[end - 1])) --end;
+  return xml.substr(at, end - at);
+}
+
+bool PlainFormReader::Read(std::string_view text, DocumentEvents& events) {
+  const std::string_view xml = Body(text);
+  open_.clear();
+  std::size_t at = 0;
   if (at + 1 >= xml.size() || xml[at] != '<') return false;
   ++at;
   if (!Element(xml, at, events)) return false;
@@ -160,35 +177,40 @@ bool PlainFormReader::Read(std::string_view xml, DocumentEvents& events) {
       if (!Element(xml, at, events)) return false;
       continue;
     }
+    const std::size_t tag = at - 1;
     ++at;
     // The end tag names the open element.
     const std::string_view name = open_.back().name;
     if (!xml.substr(at).starts_with(name)) return false;
     at += name.size();
     if (at < xml.size() && (AsciiNameChar(xml[at]) || xml[at] == ':')) return false;
+    const std::size_t nameEnd = at;
     SkipBlanks(xml, at);
     if (at >= xml.size() || xml[at] != '>') return false;
+    const bool asWritten = at == nameEnd;
     ++at;
     open_.pop_back();
-    events.End({}, name);
+    events.End({}, name, {xml.substr(tag, at - tag), asWritten});
   }
-  SkipBlanks(xml, at);
   return at == xml.size();
 }
 
 // The start tag after its "<"; an empty element ends here too.
 bool PlainFormReader::Element(std::string_view s, std::size_t& at, DocumentEvents& events) {
+  const std::size_t tag = at - 1;
   const std::string_view name = NameAt(s, at);
   if (name.empty()) return false;
   attributes_.clear();
   if (!decoded_.empty()) decoded_.clear();
   declares_ = false;
+  asWritten_ = true;
   bool empty = false;
   while (true) {
     const std::size_t before = at;
     SkipBlanks(s, at);
     if (at >= s.size()) return false;
     if (s[at] == '>') {
+      asWritten_ = asWritten_ && at == before;
       ++at;
       break;
     }
@@ -196,9 +218,11 @@ bool PlainFormReader::Element(std::string_view s, std::size_t& at, DocumentEvent
       if (at + 1 >= s.size() || s[at + 1] != '>') return false;
       at += 2;
       empty = true;
+      asWritten_ = false;
       break;
     }
     // Attributes are set apart by blanks.
+    if (at != before + 1 || s[before] != ' ') asWritten_ = false;
     if (at == before || !Attribute(s, at)) return false;
   }
   if (open_.size() >= kMaxDepth) return false;
@@ -208,9 +232,10 @@ bool PlainFormReader::Element(std::string_view s, std::size_t& at, DocumentEvent
   element.uri = uri;
   element.declarations = std::span<const NamespaceDeclaration>(&declaration_, declares_ ? 1 : 0);
   element.attributes = attributes_;
+  element.source = {s.substr(tag, at - tag), asWritten_};
   events.Start(element);
   if (empty)
-    events.End({}, name);
+    events.End({}, name, {});
   else
     open_.push_back({name, uri});
   return true;
@@ -220,11 +245,13 @@ bool PlainFormReader::Element(std::string_view s, std::size_t& at, DocumentEvent
 bool PlainFormReader::Attribute(std::string_view s, std::size_t& at) {
   const std::string_view name = NameAt(s, at);
   if (name.empty()) return false;
+  const std::size_t nameEnd = at;
   SkipBlanks(s, at);
   if (at >= s.size() || s[at] != '=') return false;
   ++at;
   SkipBlanks(s, at);
   if (at >= s.size() || (s[at] != '"' && s[at] != '\'')) return false;
+  if (at != nameEnd + 1 || s[at] != '"') asWritten_ = false;
   const char quote = s[at++];
   const std::size_t from = at;
   std::string* decoded = nullptr;
@@ -233,6 +260,7 @@ bool PlainFormReader::Attribute(std::string_view s, std::size_t& at) {
     const char c = s[at];
     // Blanks other than the space are turned into spaces by the parser.
     if (c == '<' || c == '\t' || c == '\n' || c == '\r') return false;
+    if (c == '>') asWritten_ = false;  // written escaped
     if (c != '&') {
       const auto b = static_cast<unsigned char>(c);
       if (b >= 0x20 && b < 0x80)
@@ -243,7 +271,10 @@ bool PlainFormReader::Attribute(std::string_view s, std::size_t& at) {
     }
     const Escape* escape = EscapeAt(s, at);
     if (escape == nullptr) return false;
-    if (decoded == nullptr) decoded = &decoded_.emplace_back();
+    if (decoded == nullptr) {
+      decoded = &decoded_.emplace_back();
+      asWritten_ = false;
+    }
     decoded->append(s.substr(run, at - run));
     decoded->append(escape->character);
     at += escape->written.size();
@@ -261,6 +292,8 @@ bool PlainFormReader::Attribute(std::string_view s, std::size_t& at) {
     if (other.localName == name) return false;
   if (name == "xmlns") {
     if (decoded != nullptr || !PlainNamespaceName(value)) return false;
+    // Written before the attributes.
+    if (!attributes_.empty()) asWritten_ = false;
     declaration_ = {{}, value};
     declares_ = true;
     return true;

@@ -34,6 +34,17 @@ struct AttributeEvent {
   bool exact = true;
 };
 
+// The bytes of the text read that an event comes from, and whether PlainXml
+// writes the event as those very bytes: a start tag `<name xmlns="..."
+// a="...">` (the namespace first, one space before each attribute, none
+// around "=", double quotes, no escape in a value and no ">"), an end tag
+// `</name>`, a text holding no ">", an escape "&lt;", "&gt;" or "&amp;".
+// Events the parser gives have none.
+struct SourceBytes {
+  std::string_view bytes;
+  bool asWritten = false;
+};
+
 struct ElementEvent {
   std::string_view prefix;
   std::string_view localName;
@@ -41,6 +52,7 @@ struct ElementEvent {
   bool settled = true;   // its prefix bound, no attribute defaulted
   std::span<const NamespaceDeclaration> declarations;
   std::span<const AttributeEvent> attributes;
+  SourceBytes source;  // of the start tag
 };
 
 // What a reading of a document reports, in document order.
@@ -49,8 +61,9 @@ class DocumentEvents {
   virtual ~DocumentEvents() = default;
   virtual void Start(const ElementEvent& element) = 0;
   // Text of the open element, escapes decoded, maybe in several pieces.
-  virtual void Text(std::string_view text) = 0;
-  virtual void End(std::string_view prefix, std::string_view localName) = 0;
+  virtual void Text(std::string_view text, SourceBytes source) = 0;
+  // `source` is empty for an element written as empty ("<a/>").
+  virtual void End(std::string_view prefix, std::string_view localName, SourceBytes source) = 0;
 };
 
 namespace detail {
@@ -62,9 +75,9 @@ inline constexpr auto kByteClasses = [] {
     const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     if (letter || c == '_') classes[c] |= kNameStart | kNameChar;
     if ((c >= '0' && c <= '9') || c == '-' || c == '.') classes[c] |= kNameChar;
-    // Text that stands for itself: ASCII but markup, escapes, "]" (of "]]>")
-    // and controls other than tab and line feed.
-    if ((c >= 0x20 && c < 0x80 && c != '<' && c != '&' && c != ']') || c == '\t' || c == '\n')
+    // Text that stands for itself and is written as it stands: ASCII but
+    // markup, escapes, "]" (of "]]>") and controls other than tab and line feed.
+    if ((c >= 0x20 && c < 0x80 && c != '<' && c != '>' && c != '&' && c != ']') || c == '\t' || c == '\n')
       classes[c] |= kPlainText;
   }
   return classes;
@@ -87,6 +100,9 @@ class PlainFormReader {
   // True when the whole text is in the plain form: `events` then got all of
   // it. False as soon as it is not, leaving what `events` got void.
   bool Read(std::string_view xml, DocumentEvents& events);
+  // What of `xml` a reading reads: the text without the declaration it passes
+  // over and the blanks around the root. Empty for a text too long to read.
+  static std::string_view Body(std::string_view xml);
 
  private:
   struct Open {
@@ -100,6 +116,7 @@ class PlainFormReader {
   std::vector<AttributeEvent> attributes_;
   NamespaceDeclaration declaration_;
   bool declares_ = false;
+  bool asWritten_ = true;  // of the start tag being read
   std::deque<std::string> decoded_;  // attribute values holding escapes
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fiscal/text/text_lines.h"
+#include "fiscal/text/text_utils.h"
 #include "fiscal/text/version_compare.h"
 #include "fiscal/text/xml_entities.h"
 #include "fiscal/xml/xml_declaration.h"
@@ -82,12 +83,41 @@ TEST(XmlDeclaration, ConvertFromUtf8RemovesTheDeclaration) {
   EXPECT_EQ(ConvertXmlFromUtf8("<?xml version=\"1.0\"?><a>ç</a>"), "<?xml version=\"1.0\"?><a>ç</a>");
 }
 
+// The view is what removing the declaration from the decoded text gives.
+TEST(XmlDeclaration, ConvertFromUtf8AsAView) {
+  const std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+  const std::string texts[] = {
+      decl + "<a>\xC3\xA7</a>",
+      decl + "<a>\xE7</a>",
+      decl,
+      decl + "\r\n<a>" + decl + "</a>",
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?><a/>",
+      "<?pi x?>" + decl + "<a/>",
+      " " + decl + "<a/>",
+      "<a/>" + decl,
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"",
+      "<?xml version=\"1.0\"?><a/>",
+      "<a>\xE7</a>",
+      "",
+  };
+  for (const std::string& text : texts) {
+    std::string converted;
+    const std::string expected = IsXmlDeclaredUtf8(text) ? RemoveXmlDeclaration(DecodeUtf8OrAnsi(text)) : text;
+    EXPECT_EQ(ConvertXmlFromUtf8(text, converted), expected) << text;
+    EXPECT_EQ(ConvertXmlFromUtf8(text), expected) << text;
+  }
+}
+
 TEST(XmlDeclaration, GetRemoveAndAdd) {
   const std::string decl = "<?xml version=\"1.0\"?>";
   EXPECT_EQ(GetXmlDeclaration(decl + "<a/>"), decl);
   EXPECT_EQ(GetXmlDeclaration("<a/><?pi x?>"), "<?pi x?>");
   EXPECT_EQ(GetXmlDeclaration("<a/>"), "");
   EXPECT_EQ(GetXmlDeclaration("<?xml version=\"1.0\""), "");
+  EXPECT_EQ(GetXmlDeclaration("?<a>?<?pi?<b>?" "?>"), "<?pi?<b>?" "?>");
+  EXPECT_EQ(GetXmlDeclaration("<?>?>"), "<?>?>");
+  EXPECT_EQ(GetXmlDeclaration("a<?"), "");
+  EXPECT_EQ(GetXmlDeclaration("a<?b?"), "");
   EXPECT_EQ(RemoveXmlDeclaration(decl + "<a>" + decl + "</a>"), "<a>" + decl + "</a>");
   EXPECT_EQ(RemoveXmlDeclaration(decl + "<a>" + decl + "</a>", true), "<a></a>");
   EXPECT_EQ(RemoveXmlDeclaration("<a/>"), "<a/>");

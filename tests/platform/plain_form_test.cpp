@@ -34,8 +34,8 @@ class Recorder : public DocumentEvents {
       lines += " " + Join(a.prefix, a.localName) + "=[" + std::string(a.value) + "]";
     lines += "\n";
   }
-  void Text(std::string_view piece) override { text += piece; }
-  void End(std::string_view prefix, std::string_view name) override {
+  void Text(std::string_view piece, SourceBytes) override { text += piece; }
+  void End(std::string_view prefix, std::string_view name, SourceBytes) override {
     Flush();
     lines += "</" + Join(prefix, name) + "\n";
   }
@@ -52,7 +52,7 @@ class Recorder : public DocumentEvents {
 void Walk(const xmlNode* node, Recorder& out) {
   for (; node != nullptr; node = node->next) {
     if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
-      out.Text(dom::View(node->content));
+      out.Text(dom::View(node->content), {});
       continue;
     }
     if (node->type != XML_ELEMENT_NODE) continue;
@@ -73,7 +73,7 @@ void Walk(const xmlNode* node, Recorder& out) {
     element.attributes = attributes;
     out.Start(element);
     Walk(node->children, out);
-    out.End(element.prefix, element.localName);
+    out.End(element.prefix, element.localName, {});
   }
 }
 
@@ -183,6 +183,92 @@ TEST(PlainForm, ChangedNotesReadAsTheParserReadsThem) {
     for (const std::string& insert : inserts) check(kNote.substr(0, at) + insert + kNote.substr(at));
   }
   EXPECT_GT(readByHand, 1000);
+}
+
+// Every one-byte change (a byte dropped, replaced or added) of a note written
+// as the writers write it, and of one
+// that is not: PlainXml, which copies what the reader found already written
+// its way, writes what it writes from the tree.
+TEST(PlainForm, ChangedNotesWrittenAsFromTheTree) {
+  const std::string written =
+      "<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><NFe xmlns=\"http://www.portalfiscal"
+      ".inf.br/nfe\"><infNFe versao=\"4.00\" Id=\"NFe35\"><xNome>Caf\xC3\xA9 &amp; P\xC3\xA3o &lt;1&gt; 'a'</xNome>"
+      "<vazio></vazio><x a=\"'\" b=\"\"></x></infNFe><Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\">"
+      "<DigestValue>ab+/=</DigestValue></Signature></NFe>\n<protNFe versao=\"4.00\"><infProt><cStat>100</cStat>"
+      "</infProt></protNFe></nfeProc>";
+  const std::string inserts[] = {"<", ">", "&", "\"", "'", " ", "\t", "\n", "\r", "/", "=", "x", "&lt;", "&quot;",
+                                 "&apos;", "&gt;"};
+  int readByHand = 0;
+  const auto check = [&](const std::string& xml) {
+    std::string fromTree;
+    try {
+      fromTree = PlainXml(ParseOutsideXml(xml)->children);
+    } catch (const EDOMParseError&) {
+      EXPECT_THROW(PlainXml(std::string_view(xml)), EDOMParseError) << xml;
+      return;
+    }
+    if (ReadByHand(xml)) ++readByHand;
+    EXPECT_EQ(PlainXml(std::string_view(xml)), fromTree) << xml;
+  };
+  for (const std::string& note : {written, kNote}) {
+    for (std::size_t at = 0; at <= note.size(); ++at) {
+      if (at < note.size()) check(note.substr(0, at) + note.substr(at + 1));
+      for (const std::string& insert : inserts) {
+        check(note.substr(0, at) + insert + note.substr(at));
+        if (at < note.size()) check(note.substr(0, at) + insert + note.substr(at + 1));
+      }
+    }
+  }
+  EXPECT_GT(readByHand, 4000);
+}
+
+// A plain form written ahead goes only to the same text: texts that differ from
+// the one read by a byte, by their declaration or by what follows the root get
+// their own writing.
+TEST(PlainForm, WrittenAheadOnlyForTheSameText) {
+  const std::string body =
+      "<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><NFe><infNFe Id=\"NFe35\">"
+      "<xNome>a &amp; b</xNome></infNFe></NFe><protNFe><infProt><cStat>100</cStat></infProt></protNFe></nfeProc>";
+  const std::string read = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + body + "\n";
+  std::string changed = body;
+  changed[changed.find("a &amp;")] = 'z';
+  const std::string texts[] = {
+      body,
+      read,
+      body + " \r\n",
+      changed,
+      body.substr(0, body.size() - 1),
+      body + "<r/>",
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + body,
+      "<?xml version=\"1.0\"?>" + body,
+      "\xEF\xBB\xBF" + body,
+  };
+  const ValueAt wanted[] = {{{"NFe", "infNFe"}, "Id"}};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    for (const std::string_view unprefixed : {"", "http://www.portalfiscal.inf.br/nfe"}) {
+      std::string fromTree;
+      try {
+        fromTree = PlainXml(ParseOutsideXml(text)->children, unprefixed);
+      } catch (const EDOMParseError&) {
+        fromTree = "refused";
+      }
+      const std::optional<QuickValues> values = ReadValuesWritingAhead(read, wanted);
+      ASSERT_TRUE(values.has_value());
+      EXPECT_EQ(values->values[0], "NFe35");
+      std::string written;
+      try {
+        written = PlainXml(std::string_view(text), unprefixed);
+      } catch (const EDOMParseError&) {
+        written = "refused";
+      }
+      EXPECT_EQ(written, fromTree);
+      // Taken once: the next writing is a reading again.
+      if (fromTree != "refused") {
+        EXPECT_EQ(PlainXml(std::string_view(text), unprefixed), fromTree);
+      }
+    }
+  }
 }
 
 // PlainXml and the quick reading give with the reader what they gave without it.

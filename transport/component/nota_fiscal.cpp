@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/number_format.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/utf8.h"
 #include "platform/xml/outside_xml.h"
 #include "platform/xml/xml_errors.h"
 #include "transport/component/kesp_dfe_danfe_report.h"
@@ -41,7 +42,7 @@ std::string_view SignatureElementOf(std::string_view xml) {
 }
 
 std::string RemoverTodos(std::string texto, std::string_view alvo) {
-  for (std::size_t at = texto.find(alvo); at != std::string::npos; at = texto.find(alvo, at))
+  for (std::size_t at = text::Find(texto, alvo); at != std::string::npos; at = text::Find(texto, alvo, at))
     texto.erase(at, alvo.size());
   return texto;
 }
@@ -306,7 +307,12 @@ bool NotaFiscal::LerXML(const std::string& AXML) {
   // document with a DTD is refused.
   std::string texto;
   try {
-    texto = xml::PlainXml(RemoveXmlDeclaration(DecodeUtf8OrAnsi(AXML), true));
+    // Valid UTF-8 without a declaration is read as it stands.
+    std::string convertido;
+    std::string_view legivel = AXML;
+    if (AXML.empty() || !text::IsValidUtf8(AXML) || !GetXmlDeclaration(AXML).empty())
+      legivel = convertido = RemoveXmlDeclaration(DecodeUtf8OrAnsi(AXML), true);
+    texto = xml::PlainXml(legivel);
   } catch (const xml::EDOMParseError& e) {
     throw EKespNFeException("XML da NF-e ilegível: " + e.Reason());
   }

@@ -39,25 +39,25 @@ std::string_view NomeDaRaiz(std::string_view texto) {
 
 // Where the first document of the text ends: after its root's closing tag when
 // the root is an nfeProc or procNFe, else after the first "</NFe>".
-std::size_t FimDoDocumento(const std::string& texto) {
+std::size_t FimDoDocumento(std::string_view texto) {
   const std::string_view raiz = NomeDaRaiz(texto);
   if (raiz == "nfeProc" || raiz == "procNFe") {
     const std::string fecha = "</" + std::string(raiz) + ">";
-    if (const std::size_t fim = texto.find(fecha); fim != std::string::npos) return fim + fecha.size();
+    if (const std::size_t fim = text::Find(texto, fecha); fim != std::string_view::npos) return fim + fecha.size();
   }
   constexpr std::string_view fechaNFe = "</NFe>";
-  const std::size_t fim = texto.find(fechaNFe);
-  return fim == std::string::npos ? std::string::npos : fim + fechaNFe.size();
+  const std::size_t fim = text::Find(texto, fechaNFe);
+  return fim == std::string_view::npos ? std::string_view::npos : fim + fechaNFe.size();
 }
 
 // A text whose first document is not an NF-e but holds one (an enviNFe
 // wrapper) is refused as a text without NF-e: cut at the "</NFe>" inside it,
 // it would only read as unfinished.
-void RecusarOutroDocumento(const std::string& texto) {
+void RecusarOutroDocumento(std::string_view texto) {
   std::string_view raiz = NomeDaRaiz(texto);
   if (const std::size_t dois = raiz.find(':'); dois != std::string_view::npos) raiz.remove_prefix(dois + 1);
   if (raiz.empty() || raiz == "NFe" || raiz == "nfeProc" || raiz == "procNFe") return;
-  throw EKespNFeException(MotivoSemNFe(texto));
+  throw EKespNFeException(MotivoSemNFe(std::string(texto)));
 }
 
 }  // namespace
@@ -176,7 +176,9 @@ bool TNotasFiscais::LoadFromFile(const std::string& CaminhoArquivo, bool AGerarN
 
 bool TNotasFiscais::LoadFromFileBytes(const std::string& CaminhoArquivo, const std::string& bytes, bool AGerarNFe) {
   const int antes = Count();
-  const bool resultado = LoadFromString(AddXmlDeclarationIfMissing(bytes, kUtf8XmlDeclaration), AGerarNFe);
+  const bool resultado = GetXmlDeclaration(bytes).empty()
+                             ? LoadFromString(AddXmlDeclarationIfMissing(bytes, kUtf8XmlDeclaration), AGerarNFe)
+                             : LoadFromString(bytes, AGerarNFe);
   for (int i = antes; i < Count(); ++i) Items(i).SetNomeArq(CaminhoArquivo);
   return resultado;
 }
@@ -192,13 +194,14 @@ bool TNotasFiscais::LoadFromString(const std::string& AXMLString, bool AGerarNFe
   // Also in an encoding whose notes the search below would not see.
   if (xml::HoldsDoctype(AXMLString))
     throw EKespNFeException("XML da NF-e ilegível: " + std::string(xml::kDoctypeRefused));
-  std::string resto = ConvertXmlFromUtf8(AXMLString);
+  std::string convertido;
+  std::string_view resto = ConvertXmlFromUtf8(AXMLString, convertido);
   const int antes = Count();
-  while (resto.find("</NFe>") != std::string::npos) {
+  while (text::Find(resto, "</NFe>") != std::string_view::npos) {
     RecusarOutroDocumento(resto);
     const std::size_t fim = FimDoDocumento(resto);
-    const std::string documento = resto.substr(0, fim);
-    resto = text::Trim(std::string_view(resto).substr(fim));
+    const std::string documento(resto.substr(0, fim));
+    resto = text::TrimView(resto.substr(fim));
 
     NotaFiscal& nota = Add();
     try {

@@ -131,7 +131,14 @@ void TNFeRecepcao::DefinirDadosMsg() {
   const bool comIndSinc = FPLayout == LayNfeAutorizacao || FPConfiguracoesNFe.Geral().ModeloDF() == moNFCe ||
                           FVersaoDF >= ve310;
   std::string notas;
-  for (int i = 0; i < FNotasFiscais.Count(); ++i) notas += ExtractNFeElement(FNotasFiscais.Items(i).XMLAssinado());
+  for (int i = 0; i < FNotasFiscais.Count(); ++i) {
+    std::string nota = ExtractNFeElement(FNotasFiscais.Items(i).XMLAssinado());
+    // (The first note is taken, not copied.)
+    if (notas.empty())
+      notas = std::move(nota);
+    else
+      notas += nota;
+  }
   FPDadosMsg = MontarEnviNFe(FPVersaoServico, FLote, comIndSinc ? ElementoIndSinc(FSincrono) : "", notas);
   if (FZipado) FPDadosMsg = CompactarLote(FPDadosMsg);
   if (const std::string erro = ErroTamanhoDadosMsg(FPDadosMsg.size()); !erro.empty()) RaiseServiceError(erro);
