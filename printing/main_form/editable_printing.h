@@ -11,6 +11,7 @@
 
 #include "platform/report/report_model.h"
 #include "platform/report/report_output.h"
+#include "printing/main_form/layout_plan.h"
 
 namespace velnor {
 
@@ -68,9 +69,14 @@ struct EditableReport {
   std::vector<report::PreparedPage> Prepare(const FieldRow& note, const std::vector<FieldRow>& items);
   std::vector<report::PreparedPage> Prepare(const FieldRow& note, const ItemColumns& items);
   void Output(const std::vector<report::PreparedPage>& pages);
+  // The plan of the layout as it is now.
+  const LayoutPlan& Plan();
+  // As Prepare, with the plan the last Plan() made: the layout has not changed since.
+  std::vector<report::PreparedPage> PrepareWithPlan(const FieldRow& note, const ItemColumns& items);
 
  private:
   std::optional<report::ReportLayout> layout_;
+  LayoutPlan plan_;
 };
 
 class EditableReports {

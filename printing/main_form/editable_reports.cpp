@@ -2,6 +2,7 @@
 // the templates that replace the built-in layouts.
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -18,6 +19,7 @@
 #include "platform/report/text_fitting.h"
 #include "platform/warnings.h"
 #include "printing/main_form/editable_printing.h"
+#include "printing/main_form/layout_plan.h"
 #include "printing/reports/dfe_report_fortes.h"
 #include "shell/note_choices.h"
 #include "shell/run_context.h"
@@ -99,26 +101,6 @@ std::string_view FieldValue(std::string_view name, const FieldRow& note, const C
   return it == note.end() ? std::string_view() : std::string_view(it->second);
 }
 
-// Calls `literal(part)` for the text between placeholders and `field(name, mask)`
-// for each "{name}" (empty mask) or "{name:mask}".
-template <class Literal, class Field>
-void ForEachPlaceholder(std::string_view text, Literal&& literal, Field&& field) {
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::size_t open = text.find('{', pos);
-    const std::size_t close = open == std::string_view::npos ? open : text.find('}', open);
-    if (close == std::string_view::npos) {
-      literal(text.substr(pos));
-      return;
-    }
-    literal(text.substr(pos, open - pos));
-    const std::string_view inner = text.substr(open + 1, close - open - 1);
-    const std::size_t colon = inner.find(':');
-    field(inner.substr(0, colon), colon == std::string_view::npos ? std::string_view() : inner.substr(colon + 1));
-    pos = close + 1;
-  }
-}
-
 std::string ResolveFieldsOf(std::string_view text, const FieldRow& note, const CurrentItem& item) {
   std::string out;
   ForEachPlaceholder(
@@ -133,16 +115,68 @@ std::string ResolveFieldsOf(std::string_view text, const FieldRow& note, const C
   return out;
 }
 
-// The item's value wins over the note's for a field both have.
-void ResolveControls(std::vector<report::Control>& controls, const FieldRow& note, const CurrentItem& item) {
-  for (report::Control& c : controls) {
-    if (c.text.find('{') != std::string::npos) {
-      c.text = ResolveFieldsOf(c.text, note, item);
-      // A stretching memo whose fields are all empty takes no room.
-      if (c.text.empty() && c.kind == report::ControlKind::Memo && c.autoSize) c.visible = false;
+// The values of a note's fields, by the index of their names in a plan's: the
+// note's, and the item column of each name the items have.
+class NoteValues {
+ public:
+  NoteValues(const std::vector<std::string>& names, const FieldRow& note, const ItemSource& items)
+      : names_(names), items_(items), note_(names.size()) {
+    auto field = note.begin();
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      while (field != note.end() && field->first < names[k]) ++field;
+      if (field != note.end() && field->first == names[k]) note_[k] = field->second;
     }
-    ResolveControls(c.children, note, item);
+    if (items.columns == nullptr) return;
+    const auto& columns = items.columns->names;
+    itemColumns_.assign(names.size(), -1);
+    auto column = columns.begin();
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      while (column != columns.end() && *column < names[k]) ++column;
+      if (column != columns.end() && *column == names[k]) itemColumns_[k] = static_cast<int>(column - columns.begin());
+    }
   }
+
+  // The item row's value, else the note's ("" when neither has it).
+  std::string_view Value(int field, const CurrentItem& item) const {
+    const auto k = static_cast<std::size_t>(field);
+    if (item.items != nullptr && item.row >= 0 && item.row < items_.Count()) {
+      if (items_.maps != nullptr) {
+        if (const std::string* value = items_.Find(item.row, names_[k])) return *value;
+      } else if (itemColumns_[k] >= 0) {
+        return items_.columns->rows[static_cast<std::size_t>(item.row)][static_cast<std::size_t>(itemColumns_[k])];
+      }
+    }
+    return note_[k];
+  }
+
+ private:
+  const std::vector<std::string>& names_;
+  const ItemSource& items_;
+  std::vector<std::string_view> note_;
+  std::vector<int> itemColumns_;
+};
+
+report::Control& ControlAt(std::vector<report::Control>& controls, const std::vector<std::uint32_t>& path) {
+  report::Control* at = &controls[path.front()];
+  for (std::size_t i = 1; i < path.size(); ++i) at = &at->children[path[i]];
+  return *at;
+}
+
+// The text of a control with fields, fitted to its box; the item's value wins
+// over the note's for a field both have.
+void FillText(report::Control& c, const FieldText& text, const NoteValues& values, const CurrentItem& item) {
+  for (const TextPiece& piece : text.pieces) {
+    c.text += piece.literal;
+    if (piece.field < 0) continue;
+    const std::string_view value = values.Value(piece.field, item);
+    if (piece.mask.empty())
+      c.text += value;
+    else
+      c.text += ApplyDisplayFormat(value, piece.mask);
+  }
+  // A stretching memo whose fields are all empty takes no room.
+  if (c.text.empty() && c.kind == report::ControlKind::Memo && c.autoSize) c.visible = false;
+  report::FitTextToBox(c);
 }
 
 }  // namespace
@@ -193,14 +227,14 @@ void EditableReport::Print(const FieldRow& note, const std::vector<FieldRow>& it
 
 namespace {
 
-std::vector<report::PreparedPage> PrepareBands(report::ReportLayout& layout, const FieldRow& note,
-                                               const ItemSource& items) {
+std::vector<report::PreparedPage> PrepareBands(report::ReportLayout& layout, const LayoutPlan& plan,
+                                               const FieldRow& note, const ItemSource& items) {
   // The report's bands get their controls from their handlers, each a copy of
-  // the same band's controls in the layout.
-  std::vector<report::Band*> originals, bands;
-  CollectBands(layout.bands, originals);
+  // the same band's controls in the plan, their fields filled in.
+  std::vector<report::Band*> bands;
   report::Report r(WithoutBandControls(layout));
   CollectBands(r.Layout().bands, bands);
+  const NoteValues values(plan.Names(), note, items);
   int current = 0;
   auto itemOf = [&](int index) { return CurrentItem{&items, index}; };
   // A report with a title band prints its page header from the second page on.
@@ -212,15 +246,15 @@ std::vector<report::PreparedPage> PrepareBands(report::ReportLayout& layout, con
     const report::Band& band = *bands[i];
     const bool detail = band.type == report::BandType::Detail;
     const bool notOnFirstPage = hasTitle && band.type == report::BandType::Header;
-    const std::vector<report::Control>* original = &originals[i]->controls;
-    r.SetBeforePrint(band, [&, original, detail, notOnFirstPage, shown = false](report::Band& b, bool& print) mutable {
+    const BandPlan* planned = &plan.Band(i);
+    r.SetBeforePrint(band, [&, planned, detail, notOnFirstPage, shown = false](report::Band& b, bool& print) mutable {
       if (notOnFirstPage && !std::exchange(shown, true)) {
         print = false;
         return;
       }
-      b.controls = *original;
-      ResolveControls(b.controls, note, detail ? itemOf(current) : CurrentItem{});
-      report::FitTextsToBoxes(b.controls);
+      b.controls = planned->prepared;
+      const CurrentItem item = detail ? itemOf(current) : CurrentItem{};
+      for (const FieldText& text : planned->texts) FillText(ControlAt(b.controls, text.path), text, values, item);
     });
   }
   auto records = [&](int recNo) {
@@ -235,13 +269,25 @@ std::vector<report::PreparedPage> PrepareBands(report::ReportLayout& layout, con
 
 }  // namespace
 
+const LayoutPlan& EditableReport::Plan() {
+  std::vector<report::Band*> bands;
+  CollectBands(Layout().bands, bands);
+  plan_.Refresh({bands.begin(), bands.end()});
+  return plan_;
+}
+
 std::vector<report::PreparedPage> EditableReport::Prepare(const FieldRow& note,
                                                           const std::vector<FieldRow>& items) {
-  return PrepareBands(Layout(), note, ItemSource{&items, nullptr});
+  return PrepareBands(Layout(), Plan(), note, ItemSource{&items, nullptr});
 }
 
 std::vector<report::PreparedPage> EditableReport::Prepare(const FieldRow& note, const ItemColumns& items) {
-  return PrepareBands(Layout(), note, ItemSource{nullptr, &items});
+  Plan();
+  return PrepareWithPlan(note, items);
+}
+
+std::vector<report::PreparedPage> EditableReport::PrepareWithPlan(const FieldRow& note, const ItemColumns& items) {
+  return PrepareBands(Layout(), plan_, note, ItemSource{nullptr, &items});
 }
 
 void EditableReport::Output(const std::vector<report::PreparedPage>& pages) {
@@ -295,32 +341,16 @@ void EditableReports::ShowHomologationCaptions() {
 
 namespace {
 
-// Field names in name order, each once, viewing the layout's texts.
+// Field names in name order, each once, viewing the plan's names.
 using FieldNames = std::vector<std::string_view>;
 
-void CollectFieldNames(const std::vector<report::Control>& controls, FieldNames& names) {
-  for (const report::Control& c : controls) {
-    if (c.text.find('{') != std::string::npos)
-      ForEachPlaceholder(c.text, [](std::string_view) {}, [&](std::string_view name, std::string_view) {
-        names.push_back(name);
-      });
-    CollectFieldNames(c.children, names);
+// The field names the layout's texts hold, and `more`.
+FieldNames WantedFields(const LayoutPlan& plan, std::initializer_list<std::string_view> more) {
+  FieldNames names(plan.Names().begin(), plan.Names().end());
+  for (const std::string_view name : more) {
+    const auto at = std::ranges::lower_bound(names, name);
+    if (at == names.end() || *at != name) names.insert(at, name);
   }
-}
-
-void CollectFieldNames(const std::vector<report::Band>& bands, FieldNames& names) {
-  for (const report::Band& b : bands) {
-    CollectFieldNames(b.controls, names);
-    for (const report::SubReport& s : b.subReports) CollectFieldNames(s.bands, names);
-  }
-}
-
-// The field names the layout's bands name in their texts, and `more`.
-FieldNames WantedFields(const report::ReportLayout& layout, std::initializer_list<std::string_view> more) {
-  FieldNames names(more);
-  CollectFieldNames(layout.bands, names);
-  std::ranges::sort(names);
-  names.erase(std::unique(names.begin(), names.end()), names.end());
   return names;
 }
 
@@ -458,14 +488,15 @@ void EditableReports::Print(StagingTables& tables, const RunContext& run, const 
     return;
   }
   // The fields the layout names are read, and those the code below looks up.
-  const FieldNames wanted = WantedFields(r.Layout(), {"Nota", "NumeroNota"});
+  // The layout is compared with its plan once for the note.
+  const FieldNames wanted = WantedFields(r.Plan(), {"Nota", "NumeroNota"});
   FieldRow note = RecordFields(tables.TbNotas, wanted);
   if (tables.TbParcelas.RecordCount() > 0) {
     tables.TbParcelas.First();
     for (const auto& [k, v] : RecordFields(tables.TbParcelas, wanted)) note.emplace(k, v);
   }
   AddPaymentLines(tables.TbPagamentos, note);
-  prepared_ = Prepared{&r, r.Prepare(note, NoteItems(tables.TbItensNota, note["NumeroNota"], wanted))};
+  prepared_ = Prepared{&r, r.PrepareWithPlan(note, NoteItems(tables.TbItensNota, note["NumeroNota"], wanted))};
   r.Output(prepared_->pages);
 }
 
