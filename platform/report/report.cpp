@@ -286,9 +286,15 @@ class PageBuilder {
     Offset(background, left_, top_);
     std::size_t count = background.size();
     for (const auto& piece : pieces_) count += piece.size();
-    page.controls.reserve(count);
-    std::move(background.begin(), background.end(), std::back_inserter(page.controls));
-    for (auto& piece : pieces_) std::move(piece.begin(), piece.end(), std::back_inserter(page.controls));
+    // The first band's controls stay where they are when they have room for the others.
+    auto rest = pieces_.begin();
+    if (background.empty() && rest != pieces_.end() && rest->capacity() >= count) {
+      page.controls = std::move(*rest++);
+    } else {
+      page.controls.reserve(count);
+      std::move(background.begin(), background.end(), std::back_inserter(page.controls));
+    }
+    for (; rest != pieces_.end(); ++rest) std::move(rest->begin(), rest->end(), std::back_inserter(page.controls));
     pieces_.clear();
   }
 
@@ -333,6 +339,8 @@ class PageBuilder {
   void Place(Band& band, bool heading = false) {
     if (!band.visible) return;
     bool print = true;
+    if (pieces_.empty() && report_.HandlersFillBands && layout_.background.empty())
+      band.controls.reserve(report_.ControlsPerPage);
     CallBeforePrint(band, print);
     if (!print || !band.visible) return;
     std::vector<Control> controls = ControlsToPrint(band);
