@@ -119,7 +119,9 @@ std::string ResolveFieldsOf(std::string_view text, const FieldRow& note, const C
 // note's, and the item column of each name the items have.
 class NoteValues {
  public:
-  NoteValues(const std::vector<std::string>& names, const FieldRow& note, const ItemSource& items)
+  // `note`: (name, value) pairs in name order, each name once.
+  template <class NoteFields>
+  NoteValues(const std::vector<std::string>& names, const NoteFields& note, const ItemSource& items)
       : names_(names), items_(items), note_(names.size()) {
     auto field = note.begin();
     for (std::size_t k = 0; k < names.size(); ++k) {
@@ -227,8 +229,9 @@ void EditableReport::Print(const FieldRow& note, const std::vector<FieldRow>& it
 
 namespace {
 
+template <class NoteFields>
 std::vector<report::PreparedPage> PrepareBands(report::ReportLayout& layout, const LayoutPlan& plan,
-                                               const FieldRow& note, const ItemSource& items) {
+                                               const NoteFields& note, const ItemSource& items) {
   // The report's bands get their controls from their handlers, each a copy of
   // the same band's controls in the plan, their fields filled in.
   std::vector<report::Band*> bands;
@@ -286,11 +289,10 @@ std::vector<report::PreparedPage> EditableReport::Prepare(const FieldRow& note,
 }
 
 std::vector<report::PreparedPage> EditableReport::Prepare(const FieldRow& note, const ItemColumns& items) {
-  Plan();
-  return PrepareWithPlan(note, items);
+  return PrepareBands(Layout(), Plan(), note, ItemSource{nullptr, &items});
 }
 
-std::vector<report::PreparedPage> EditableReport::PrepareWithPlan(const FieldRow& note, const ItemColumns& items) {
+std::vector<report::PreparedPage> EditableReport::PrepareWithPlan(const NoteFields& note, const ItemColumns& items) {
   return PrepareBands(Layout(), plan_, note, ItemSource{nullptr, &items});
 }
 
@@ -386,8 +388,28 @@ FieldRow RecordFields(MemTable& table, const std::vector<int>& fields) {
   return row;
 }
 
-FieldRow RecordFields(MemTable& table, const FieldNames& wanted) {
-  return RecordFields(table, FieldsNamed(table, wanted));
+// The current record's fields named in `wanted` join `note`, in name order; a
+// name `note` holds keeps its value.
+void AddRecordFields(MemTable& table, const FieldNames& wanted, NoteFields& note) {
+  NoteFields joined;
+  joined.reserve(note.size() + wanted.size());
+  auto held = note.begin();
+  for (const int i : FieldsNamed(table, wanted)) {
+    TableField f = table.Field(i);
+    const std::string_view name = f.FieldName();
+    for (; held != note.end() && held->first < name; ++held) joined.push_back(std::move(*held));
+    if ((held != note.end() && held->first == name) || (!joined.empty() && joined.back().first == name)) continue;
+    joined.emplace_back(name, f.IsNull() ? std::string() : f.AsString(kPrintedNumbers));
+  }
+  std::move(held, note.end(), std::back_inserter(joined));
+  note = std::move(joined);
+}
+
+// The value of `name` in `note`, added when missing.
+std::string& FieldNamed(NoteFields& note, std::string_view name) {
+  const auto at = std::ranges::lower_bound(note, name, {}, &NoteFields::value_type::first);
+  if (at != note.end() && at->first == name) return at->second;
+  return note.emplace(at, name, std::string())->second;
 }
 
 // The current record's `fields`, as texts in their order.
@@ -441,7 +463,7 @@ ItemColumns NoteItems(MemTable& table, const std::string& number, const FieldNam
 // line per payment (means and value), "DbPagamentosForma" and
 // "DbPagamentosValor" the same lines split in two columns. Without payment rows
 // the note's total is paid as "Dinheiro".
-void AddPaymentLines(MemTable& payments, FieldRow& note) {
+void AddPaymentLines(MemTable& payments, NoteFields& note) {
   std::string lines, means, values;
   auto add = [&](const std::string& mean, const std::string& value) {
     const std::string shown = ApplyDisplayFormat(value, "###,##0.00");
@@ -454,10 +476,10 @@ void AddPaymentLines(MemTable& payments, FieldRow& note) {
     FieldRow p = CurrentRow(payments);
     add(p["DescFormaPg"], p["ValorPg"]);
   }
-  if (lines.empty()) add("Dinheiro", note["TotValNota"]);
-  note["DbPagamentos"] = lines;
-  note["DbPagamentosForma"] = means;
-  note["DbPagamentosValor"] = values;
+  if (lines.empty()) add("Dinheiro", FieldNamed(note, "TotValNota"));
+  FieldNamed(note, "DbPagamentos") = lines;
+  FieldNamed(note, "DbPagamentosForma") = means;
+  FieldNamed(note, "DbPagamentosValor") = values;
 }
 
 }  // namespace
@@ -493,14 +515,19 @@ void EditableReports::Print(StagingTables& tables, const RunContext& run, const 
   }
   // The fields the layout names are read, and those the code below looks up.
   // The layout is compared with its plan once for the note.
-  const FieldNames wanted = WantedFields(r.Plan(), {"Nota", "NumeroNota"});
-  FieldRow note = RecordFields(tables.TbNotas, wanted);
+  const LayoutPlan& plan = r.Plan();
+  const FieldNames wanted = WantedFields(plan, {"Nota", "NumeroNota"});
+  NoteFields note;
+  AddRecordFields(tables.TbNotas, wanted, note);
   if (tables.TbParcelas.RecordCount() > 0) {
     tables.TbParcelas.First();
-    for (const auto& [k, v] : RecordFields(tables.TbParcelas, wanted)) note.emplace(k, v);
+    AddRecordFields(tables.TbParcelas, wanted, note);
   }
-  AddPaymentLines(tables.TbPagamentos, note);
-  prepared_ = Prepared{&r, r.PrepareWithPlan(note, NoteItems(tables.TbItensNota, note["NumeroNota"], wanted))};
+  // The payment lines only for a layout that prints them.
+  if (std::ranges::any_of(plan.Names(), [](std::string_view name) { return name.starts_with("DbPagamentos"); }))
+    AddPaymentLines(tables.TbPagamentos, note);
+  const std::string number = FieldNamed(note, "NumeroNota");
+  prepared_ = Prepared{&r, r.PrepareWithPlan(note, NoteItems(tables.TbItensNota, number, wanted))};
   r.Output(prepared_->pages);
 }
 
