@@ -178,7 +178,16 @@ void FillText(report::Control& c, const FieldText& text, const NoteValues& value
   }
   // A stretching memo whose fields are all empty takes no room.
   if (c.text.empty() && c.kind == report::ControlKind::Memo && c.autoSize) c.visible = false;
+  FieldText::Fitted& last = text.last;
+  if (last.known && last.visible == c.visible && last.text == c.text) {
+    c.kind = last.kind;
+    c.font.size = last.size;
+    c.wordWrap = last.wordWrap;
+    c.carryOver = last.carryOver;
+    return;
+  }
   report::FitTextToBox(c);
+  last = {true, c.text, c.visible, c.kind, c.font.size, c.wordWrap, c.carryOver};
 }
 
 }  // namespace

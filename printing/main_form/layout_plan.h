@@ -28,6 +28,19 @@ struct FieldText {
   // Where it is: an index among the band's controls, then among the children.
   std::vector<std::uint32_t> path;
   std::vector<TextPiece> pieces;
+
+  // How the control's last text fitted: the same text, shown or hidden alike,
+  // fits the same way in the same box and font.
+  struct Fitted {
+    bool known = false;
+    std::string text;
+    bool visible = true;
+    report::ControlKind kind = report::ControlKind::Label;
+    double size = 0;
+    bool wordWrap = true;
+    bool carryOver = false;
+  };
+  mutable Fitted last;
 };
 
 struct BandPlan {

@@ -91,6 +91,31 @@ TEST(EditableLayoutPlan, AChangedLayoutPrintsAsAReportThatNeverPrinted) {
   }
 }
 
+TEST(EditableLayoutPlan, EachNoteFitsItsOwnValues) {
+  // One report prints notes whose values fit their boxes in different ways, one
+  // after the other, back and forth: each prints as on a report of its own.
+  const std::string wide(60, 'W');
+  const FieldRow notes[] = {
+      {{"EmitRazaoSocial", "CURTA"}, {"TotValNota", "1"}},
+      {{"EmitRazaoSocial", "RAZAO SOCIAL LONGA " + wide}, {"TotValNota", "123456789.5"}},
+      {{"EmitRazaoSocial", "CURTA"}, {"TotValNota", "1"}},
+      {{"EmitRazaoSocial", ""}, {"TotValNota", ""}},
+      {{"EmitRazaoSocial", "RAZAO SOCIAL LONGA " + wide}, {"TotValNota", "123456789.5"}},
+  };
+  ItemColumns items;
+  const std::vector<std::string> names{"Descricao"};
+  items.names.assign(names.begin(), names.end());
+  items.rows = {{"CURTA"}, {wide + " " + wide}, {"CURTA"}, {""}, {wide}};
+  EditableReport kept;
+  kept.SetLayout(report::ReadLayoutJson(kDesign));
+  for (std::size_t i = 0; i < std::size(notes); ++i) {
+    SCOPED_TRACE(i);
+    EditableReport fresh;
+    fresh.SetLayout(report::ReadLayoutJson(kDesign));
+    ExpectSamePages(kept.Prepare(notes[i], items), fresh.Prepare(notes[i], items));
+  }
+}
+
 TEST(EditableLayoutPlan, TheFixedCaptionsFitTheirOwnFont) {
   // The same caption in two fonts, one print after the other: each takes the
   // size its own font needs.
