@@ -254,10 +254,12 @@ std::vector<report::PreparedPage> PrepareBands(report::ReportLayout& layout, con
                                     [](const report::Band* b) { return b->type == report::BandType::Title; });
   // Each band fills its own controls, whatever its name (a layout may leave names out).
   r.HandlersFillBands = true;
-  // A page holds at most every band once and the detail once for every item.
+  // A page holds every band once and the detail once for each item, up to the
+  // items a page has room for (a guess: a page holding more moves its controls).
+  constexpr int kItemsOnAPage = 40;
   for (std::size_t i = 0; i < bands.size(); ++i)
     r.ControlsPerPage += plan.Band(i).prepared.size() *
-                         (bands[i]->type == report::BandType::Detail ? std::min(items.Count(), 200) : 1);
+                         (bands[i]->type == report::BandType::Detail ? std::min(items.Count(), kItemsOnAPage) : 1);
   for (std::size_t i = 0; i < bands.size(); ++i) {
     const report::Band& band = *bands[i];
     const bool detail = band.type == report::BandType::Detail;

@@ -1,3 +1,5 @@
+// The plan of an editable layout, made again band by band as the layout changes.
+
 #include "printing/main_form/layout_plan.h"
 
 #include <algorithm>
