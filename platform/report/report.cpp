@@ -286,9 +286,15 @@ class PageBuilder {
     Offset(background, left_, top_);
     std::size_t count = background.size();
     for (const auto& piece : pieces_) count += piece.size();
-    page.controls.reserve(count);
-    std::move(background.begin(), background.end(), std::back_inserter(page.controls));
-    for (auto& piece : pieces_) std::move(piece.begin(), piece.end(), std::back_inserter(page.controls));
+    // The first band's controls stay where they are when they have room for the others.
+    auto rest = pieces_.begin();
+    if (background.empty() && rest != pieces_.end() && rest->capacity() >= count) {
+      page.controls = std::move(*rest++);
+    } else {
+      page.controls.reserve(count);
+      std::move(background.begin(), background.end(), std::back_inserter(page.controls));
+    }
+    for (; rest != pieces_.end(); ++rest) std::move(rest->begin(), rest->end(), std::back_inserter(page.controls));
     pieces_.clear();
   }
 
@@ -333,6 +339,8 @@ class PageBuilder {
   void Place(Band& band, bool heading = false) {
     if (!band.visible) return;
     bool print = true;
+    if (pieces_.empty() && report_.HandlersFillBands && layout_.background.empty())
+      band.controls.reserve(report_.ControlsPerPage);
     CallBeforePrint(band, print);
     if (!print || !band.visible) return;
     std::vector<Control> controls = ControlsToPrint(band);
@@ -361,9 +369,11 @@ class PageBuilder {
     band.top = y_;
     Offset(controls, left_, y_);
     if (!heading && band.type == BandType::Detail && band.extendLines)
-      for (const Control& c : controls)
+      for (std::size_t i = 0; i < controls.size(); ++i) {
+        const Control& c = controls[i];
         if (c.autoSize && c.kind == ControlKind::Line && c.direction == LineDirection::Vertical && c.visible)
-          openLines_.push_back(c);
+          openLines_.emplace_back(pieces_.size(), i);
+      }
     pieces_.push_back(std::move(controls));
     y_ += h;
   }
@@ -371,10 +381,12 @@ class PageBuilder {
   // The column rules of the last record placed run on down to `y`.
   void ExtendLines(double y) {
     std::vector<Control> lines;
-    for (Control& line : openLines_) {
-      line.top = line.Bottom();
+    for (const auto& [piece, index] : openLines_) {
+      const Control& rule = pieces_[piece][index];
+      if (!(y - rule.Bottom() > 0)) continue;
+      Control& line = lines.emplace_back(rule);
+      line.top = rule.Bottom();
       line.height = y - line.top;
-      if (line.height > 0) lines.push_back(std::move(line));
     }
     openLines_.clear();
     if (!lines.empty()) pieces_.push_back(std::move(lines));
@@ -438,7 +450,8 @@ class PageBuilder {
   // Text the memos of a page band could not hold, by band and control.
   std::map<std::pair<const Band*, std::size_t>, std::string> carried_;
   int continued_ = 0;  // memos that took over a page's leftover
-  std::vector<Control> openLines_;  // column rules of the last record placed
+  // Column rules of the last record placed: their pieces and places there.
+  std::vector<std::pair<std::size_t, std::size_t>> openLines_;
 };
 
 Report::Report(ReportLayout layout) : layout_(std::move(layout)) {}

@@ -65,6 +65,10 @@ class Report {
   // Every band's handler gives the band its controls anew before each print:
   // the engine then takes them rather than copying them.
   bool HandlersFillBands = false;
+  // About how many controls a page holds (0: no guess): the first band of a
+  // page filled by its handler makes room for them, and the page then takes
+  // that band's controls where they are.
+  std::size_t ControlsPerPage = 0;
   // The engine's progress window (nothing is shown without a display).
   bool ShowProgress = true;
   // Caption of the preview window.

@@ -117,6 +117,8 @@ struct Control {
 
   double Right() const { return left + width; }
   double Bottom() const { return top + height; }
+
+  bool operator==(const Control&) const = default;
 };
 
 enum class BandType : std::uint8_t { Header, Title, ColumnHeader, Detail, Summary, Footer };

@@ -7,10 +7,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/report/report_model.h"
 #include "platform/report/report_output.h"
+#include "printing/main_form/layout_plan.h"
 
 namespace velnor {
 
@@ -35,6 +37,9 @@ FieldRow CurrentRow(MemTable& table);
 
 std::string ResolveFields(std::string_view text, const FieldRow& row);
 std::string ApplyDisplayFormat(std::string_view value, std::string_view mask);
+
+// A note's fields in name order, each once.
+using NoteFields = std::vector<std::pair<std::string_view, std::string>>;
 
 // Item rows read by column: each row holds a value for every one of `names`,
 // in the same order (name order).
@@ -68,9 +73,14 @@ struct EditableReport {
   std::vector<report::PreparedPage> Prepare(const FieldRow& note, const std::vector<FieldRow>& items);
   std::vector<report::PreparedPage> Prepare(const FieldRow& note, const ItemColumns& items);
   void Output(const std::vector<report::PreparedPage>& pages);
+  // The plan of the layout as it is now.
+  const LayoutPlan& Plan();
+  // As Prepare, with the plan the last Plan() made: the layout has not changed since.
+  std::vector<report::PreparedPage> PrepareWithPlan(const NoteFields& note, const ItemColumns& items);
 
  private:
   std::optional<report::ReportLayout> layout_;
+  LayoutPlan plan_;
 };
 
 class EditableReports {

@@ -2,6 +2,7 @@
 // the templates that replace the built-in layouts.
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -18,6 +19,7 @@
 #include "platform/report/text_fitting.h"
 #include "platform/warnings.h"
 #include "printing/main_form/editable_printing.h"
+#include "printing/main_form/layout_plan.h"
 #include "printing/reports/dfe_report_fortes.h"
 #include "shell/note_choices.h"
 #include "shell/run_context.h"
@@ -99,26 +101,6 @@ std::string_view FieldValue(std::string_view name, const FieldRow& note, const C
   return it == note.end() ? std::string_view() : std::string_view(it->second);
 }
 
-// Calls `literal(part)` for the text between placeholders and `field(name, mask)`
-// for each "{name}" (empty mask) or "{name:mask}".
-template <class Literal, class Field>
-void ForEachPlaceholder(std::string_view text, Literal&& literal, Field&& field) {
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::size_t open = text.find('{', pos);
-    const std::size_t close = open == std::string_view::npos ? open : text.find('}', open);
-    if (close == std::string_view::npos) {
-      literal(text.substr(pos));
-      return;
-    }
-    literal(text.substr(pos, open - pos));
-    const std::string_view inner = text.substr(open + 1, close - open - 1);
-    const std::size_t colon = inner.find(':');
-    field(inner.substr(0, colon), colon == std::string_view::npos ? std::string_view() : inner.substr(colon + 1));
-    pos = close + 1;
-  }
-}
-
 std::string ResolveFieldsOf(std::string_view text, const FieldRow& note, const CurrentItem& item) {
   std::string out;
   ForEachPlaceholder(
@@ -133,16 +115,79 @@ std::string ResolveFieldsOf(std::string_view text, const FieldRow& note, const C
   return out;
 }
 
-// The item's value wins over the note's for a field both have.
-void ResolveControls(std::vector<report::Control>& controls, const FieldRow& note, const CurrentItem& item) {
-  for (report::Control& c : controls) {
-    if (c.text.find('{') != std::string::npos) {
-      c.text = ResolveFieldsOf(c.text, note, item);
-      // A stretching memo whose fields are all empty takes no room.
-      if (c.text.empty() && c.kind == report::ControlKind::Memo && c.autoSize) c.visible = false;
+// The values of a note's fields, by the index of their names in a plan's: the
+// note's, and the item column of each name the items have.
+class NoteValues {
+ public:
+  // `note`: (name, value) pairs in name order, each name once.
+  template <class NoteFields>
+  NoteValues(const std::vector<std::string>& names, const NoteFields& note, const ItemSource& items)
+      : names_(names), items_(items), note_(names.size()) {
+    auto field = note.begin();
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      while (field != note.end() && field->first < names[k]) ++field;
+      if (field != note.end() && field->first == names[k]) note_[k] = field->second;
     }
-    ResolveControls(c.children, note, item);
+    if (items.columns == nullptr) return;
+    const auto& columns = items.columns->names;
+    itemColumns_.assign(names.size(), -1);
+    auto column = columns.begin();
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      while (column != columns.end() && *column < names[k]) ++column;
+      if (column != columns.end() && *column == names[k]) itemColumns_[k] = static_cast<int>(column - columns.begin());
+    }
   }
+
+  // The item row's value, else the note's ("" when neither has it).
+  std::string_view Value(int field, const CurrentItem& item) const {
+    const auto k = static_cast<std::size_t>(field);
+    if (item.items != nullptr && item.row >= 0 && item.row < items_.Count()) {
+      if (items_.maps != nullptr) {
+        if (const std::string* value = items_.Find(item.row, names_[k])) return *value;
+      } else if (itemColumns_[k] >= 0) {
+        return items_.columns->rows[static_cast<std::size_t>(item.row)][static_cast<std::size_t>(itemColumns_[k])];
+      }
+    }
+    return note_[k];
+  }
+
+ private:
+  const std::vector<std::string>& names_;
+  const ItemSource& items_;
+  std::vector<std::string_view> note_;
+  std::vector<int> itemColumns_;
+};
+
+report::Control& ControlAt(std::vector<report::Control>& controls, const std::vector<std::uint32_t>& path) {
+  report::Control* at = &controls[path.front()];
+  for (std::size_t i = 1; i < path.size(); ++i) at = &at->children[path[i]];
+  return *at;
+}
+
+// The text of a control with fields, fitted to its box; the item's value wins
+// over the note's for a field both have.
+void FillText(report::Control& c, const FieldText& text, const NoteValues& values, const CurrentItem& item) {
+  for (const TextPiece& piece : text.pieces) {
+    c.text += piece.literal;
+    if (piece.field < 0) continue;
+    const std::string_view value = values.Value(piece.field, item);
+    if (piece.mask.empty())
+      c.text += value;
+    else
+      c.text += ApplyDisplayFormat(value, piece.mask);
+  }
+  // A stretching memo whose fields are all empty takes no room.
+  if (c.text.empty() && c.kind == report::ControlKind::Memo && c.autoSize) c.visible = false;
+  FieldText::Fitted& last = text.last;
+  if (last.known && last.visible == c.visible && last.text == c.text) {
+    c.kind = last.kind;
+    c.font.size = last.size;
+    c.wordWrap = last.wordWrap;
+    c.carryOver = last.carryOver;
+    return;
+  }
+  report::FitTextToBox(c);
+  last = {true, c.text, c.visible, c.kind, c.font.size, c.wordWrap, c.carryOver};
 }
 
 }  // namespace
@@ -193,14 +238,15 @@ void EditableReport::Print(const FieldRow& note, const std::vector<FieldRow>& it
 
 namespace {
 
-std::vector<report::PreparedPage> PrepareBands(report::ReportLayout& layout, const FieldRow& note,
-                                               const ItemSource& items) {
+template <class NoteFields>
+std::vector<report::PreparedPage> PrepareBands(report::ReportLayout& layout, const LayoutPlan& plan,
+                                               const NoteFields& note, const ItemSource& items) {
   // The report's bands get their controls from their handlers, each a copy of
-  // the same band's controls in the layout.
-  std::vector<report::Band*> originals, bands;
-  CollectBands(layout.bands, originals);
+  // the same band's controls in the plan, their fields filled in.
+  std::vector<report::Band*> bands;
   report::Report r(WithoutBandControls(layout));
   CollectBands(r.Layout().bands, bands);
+  const NoteValues values(plan.Names(), note, items);
   int current = 0;
   auto itemOf = [&](int index) { return CurrentItem{&items, index}; };
   // A report with a title band prints its page header from the second page on.
@@ -208,19 +254,25 @@ std::vector<report::PreparedPage> PrepareBands(report::ReportLayout& layout, con
                                     [](const report::Band* b) { return b->type == report::BandType::Title; });
   // Each band fills its own controls, whatever its name (a layout may leave names out).
   r.HandlersFillBands = true;
+  // A page holds every band once and the detail once for each item, up to the
+  // items a page has room for (a guess: a page holding more moves its controls).
+  constexpr int kItemsOnAPage = 40;
+  for (std::size_t i = 0; i < bands.size(); ++i)
+    r.ControlsPerPage += plan.Band(i).prepared.size() *
+                         (bands[i]->type == report::BandType::Detail ? std::min(items.Count(), kItemsOnAPage) : 1);
   for (std::size_t i = 0; i < bands.size(); ++i) {
     const report::Band& band = *bands[i];
     const bool detail = band.type == report::BandType::Detail;
     const bool notOnFirstPage = hasTitle && band.type == report::BandType::Header;
-    const std::vector<report::Control>* original = &originals[i]->controls;
-    r.SetBeforePrint(band, [&, original, detail, notOnFirstPage, shown = false](report::Band& b, bool& print) mutable {
+    const BandPlan* planned = &plan.Band(i);
+    r.SetBeforePrint(band, [&, planned, detail, notOnFirstPage, shown = false](report::Band& b, bool& print) mutable {
       if (notOnFirstPage && !std::exchange(shown, true)) {
         print = false;
         return;
       }
-      b.controls = *original;
-      ResolveControls(b.controls, note, detail ? itemOf(current) : CurrentItem{});
-      report::FitTextsToBoxes(b.controls);
+      b.controls = planned->prepared;
+      const CurrentItem item = detail ? itemOf(current) : CurrentItem{};
+      for (const FieldText& text : planned->texts) FillText(ControlAt(b.controls, text.path), text, values, item);
     });
   }
   auto records = [&](int recNo) {
@@ -235,13 +287,24 @@ std::vector<report::PreparedPage> PrepareBands(report::ReportLayout& layout, con
 
 }  // namespace
 
+const LayoutPlan& EditableReport::Plan() {
+  std::vector<report::Band*> bands;
+  CollectBands(Layout().bands, bands);
+  plan_.Refresh({bands.begin(), bands.end()});
+  return plan_;
+}
+
 std::vector<report::PreparedPage> EditableReport::Prepare(const FieldRow& note,
                                                           const std::vector<FieldRow>& items) {
-  return PrepareBands(Layout(), note, ItemSource{&items, nullptr});
+  return PrepareBands(Layout(), Plan(), note, ItemSource{&items, nullptr});
 }
 
 std::vector<report::PreparedPage> EditableReport::Prepare(const FieldRow& note, const ItemColumns& items) {
-  return PrepareBands(Layout(), note, ItemSource{nullptr, &items});
+  return PrepareBands(Layout(), Plan(), note, ItemSource{nullptr, &items});
+}
+
+std::vector<report::PreparedPage> EditableReport::PrepareWithPlan(const NoteFields& note, const ItemColumns& items) {
+  return PrepareBands(Layout(), plan_, note, ItemSource{nullptr, &items});
 }
 
 void EditableReport::Output(const std::vector<report::PreparedPage>& pages) {
@@ -295,32 +358,16 @@ void EditableReports::ShowHomologationCaptions() {
 
 namespace {
 
-// Field names in name order, each once, viewing the layout's texts.
+// Field names in name order, each once, viewing the plan's names.
 using FieldNames = std::vector<std::string_view>;
 
-void CollectFieldNames(const std::vector<report::Control>& controls, FieldNames& names) {
-  for (const report::Control& c : controls) {
-    if (c.text.find('{') != std::string::npos)
-      ForEachPlaceholder(c.text, [](std::string_view) {}, [&](std::string_view name, std::string_view) {
-        names.push_back(name);
-      });
-    CollectFieldNames(c.children, names);
+// The field names the layout's texts hold, and `more`.
+FieldNames WantedFields(const LayoutPlan& plan, std::initializer_list<std::string_view> more) {
+  FieldNames names(plan.Names().begin(), plan.Names().end());
+  for (const std::string_view name : more) {
+    const auto at = std::ranges::lower_bound(names, name);
+    if (at == names.end() || *at != name) names.insert(at, name);
   }
-}
-
-void CollectFieldNames(const std::vector<report::Band>& bands, FieldNames& names) {
-  for (const report::Band& b : bands) {
-    CollectFieldNames(b.controls, names);
-    for (const report::SubReport& s : b.subReports) CollectFieldNames(s.bands, names);
-  }
-}
-
-// The field names the layout's bands name in their texts, and `more`.
-FieldNames WantedFields(const report::ReportLayout& layout, std::initializer_list<std::string_view> more) {
-  FieldNames names(more);
-  CollectFieldNames(layout.bands, names);
-  std::ranges::sort(names);
-  names.erase(std::unique(names.begin(), names.end()), names.end());
   return names;
 }
 
@@ -352,8 +399,28 @@ FieldRow RecordFields(MemTable& table, const std::vector<int>& fields) {
   return row;
 }
 
-FieldRow RecordFields(MemTable& table, const FieldNames& wanted) {
-  return RecordFields(table, FieldsNamed(table, wanted));
+// The current record's fields named in `wanted` join `note`, in name order; a
+// name `note` holds keeps its value.
+void AddRecordFields(MemTable& table, const FieldNames& wanted, NoteFields& note) {
+  NoteFields joined;
+  joined.reserve(note.size() + wanted.size());
+  auto held = note.begin();
+  for (const int i : FieldsNamed(table, wanted)) {
+    TableField f = table.Field(i);
+    const std::string_view name = f.FieldName();
+    for (; held != note.end() && held->first < name; ++held) joined.push_back(std::move(*held));
+    if ((held != note.end() && held->first == name) || (!joined.empty() && joined.back().first == name)) continue;
+    joined.emplace_back(name, f.IsNull() ? std::string() : f.AsString(kPrintedNumbers));
+  }
+  std::move(held, note.end(), std::back_inserter(joined));
+  note = std::move(joined);
+}
+
+// The value of `name` in `note`, added when missing.
+std::string& FieldNamed(NoteFields& note, std::string_view name) {
+  const auto at = std::ranges::lower_bound(note, name, {}, &NoteFields::value_type::first);
+  if (at != note.end() && at->first == name) return at->second;
+  return note.emplace(at, name, std::string())->second;
 }
 
 // The current record's `fields`, as texts in their order.
@@ -407,7 +474,7 @@ ItemColumns NoteItems(MemTable& table, const std::string& number, const FieldNam
 // line per payment (means and value), "DbPagamentosForma" and
 // "DbPagamentosValor" the same lines split in two columns. Without payment rows
 // the note's total is paid as "Dinheiro".
-void AddPaymentLines(MemTable& payments, FieldRow& note) {
+void AddPaymentLines(MemTable& payments, NoteFields& note) {
   std::string lines, means, values;
   auto add = [&](const std::string& mean, const std::string& value) {
     const std::string shown = ApplyDisplayFormat(value, "###,##0.00");
@@ -420,10 +487,10 @@ void AddPaymentLines(MemTable& payments, FieldRow& note) {
     FieldRow p = CurrentRow(payments);
     add(p["DescFormaPg"], p["ValorPg"]);
   }
-  if (lines.empty()) add("Dinheiro", note["TotValNota"]);
-  note["DbPagamentos"] = lines;
-  note["DbPagamentosForma"] = means;
-  note["DbPagamentosValor"] = values;
+  if (lines.empty()) add("Dinheiro", FieldNamed(note, "TotValNota"));
+  FieldNamed(note, "DbPagamentos") = lines;
+  FieldNamed(note, "DbPagamentosForma") = means;
+  FieldNamed(note, "DbPagamentosValor") = values;
 }
 
 }  // namespace
@@ -458,14 +525,20 @@ void EditableReports::Print(StagingTables& tables, const RunContext& run, const 
     return;
   }
   // The fields the layout names are read, and those the code below looks up.
-  const FieldNames wanted = WantedFields(r.Layout(), {"Nota", "NumeroNota"});
-  FieldRow note = RecordFields(tables.TbNotas, wanted);
+  // The layout is compared with its plan once for the note.
+  const LayoutPlan& plan = r.Plan();
+  const FieldNames wanted = WantedFields(plan, {"Nota", "NumeroNota"});
+  NoteFields note;
+  AddRecordFields(tables.TbNotas, wanted, note);
   if (tables.TbParcelas.RecordCount() > 0) {
     tables.TbParcelas.First();
-    for (const auto& [k, v] : RecordFields(tables.TbParcelas, wanted)) note.emplace(k, v);
+    AddRecordFields(tables.TbParcelas, wanted, note);
   }
-  AddPaymentLines(tables.TbPagamentos, note);
-  prepared_ = Prepared{&r, r.Prepare(note, NoteItems(tables.TbItensNota, note["NumeroNota"], wanted))};
+  // The payment lines only for a layout that prints them.
+  if (std::ranges::any_of(plan.Names(), [](std::string_view name) { return name.starts_with("DbPagamentos"); }))
+    AddPaymentLines(tables.TbPagamentos, note);
+  const std::string number = FieldNamed(note, "NumeroNota");
+  prepared_ = Prepared{&r, r.PrepareWithPlan(note, NoteItems(tables.TbItensNota, number, wanted))};
   r.Output(prepared_->pages);
 }
 

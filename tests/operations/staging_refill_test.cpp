@@ -11,8 +11,10 @@
 #include "platform/program_folder.h"
 #include "printing/main_form/editable_printing.h"
 #include "printing/main_form/main_form_printer.h"
+#include "printing/main_form/main_form_reports.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
+#include "tests/platform_report/pdf_tools.h"
 #include "tests/shell/recording_dialogs.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
@@ -160,6 +162,46 @@ TEST_F(StagingRefillTest, EdgeCasesOfTheStoredNote) {
     SCOPED_TRACE(c.name);
     Refill(c.edit);
     c.check();
+  }
+}
+
+TEST_F(StagingRefillTest, PaymentLinesPrintOnlyWhatTheLayoutNames) {
+  // Without payments the note's total is paid in cash, as the layout shows it:
+  // a layout that does not name the total prints none. (The PDF's text shows
+  // two blanks as one.)
+  auto withoutPayments = [](std::string x) { return ReplaceSpan(x, "<pag>", "</pag>", "<pag></pag>"); };
+  struct Case {
+    const char* name;
+    std::function<std::string(std::string)> edit;
+    const char* layoutText;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"one payment", Same, "[{DbPagamentos}] [{DbPagamentosForma}] [{DbPagamentosValor}]",
+       "[Dinheiro 500,00] [Dinheiro] [500,00]"},
+      {"no payment, the total named", withoutPayments, "[{DbPagamentos}] {TotValNota:###0.00}",
+       "[Dinheiro 500,00] 500,00"},
+      {"no payment, no total", withoutPayments, "[{DbPagamentos}]", "[Dinheiro ]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Refill(c.edit);
+    report::ReportLayout layout;
+    report::Band band;
+    band.type = report::BandType::Title;
+    band.height = 20;
+    report::Control line;
+    line.width = 600;
+    line.height = 14;
+    line.text = c.layoutText;
+    band.controls = {line};
+    layout.bands = {band};
+    EditableReports& editable = printer_.Reports().Editable;
+    editable.ppReport1.SetLayout(layout);
+    editable.ForgetPages();
+    const auto pdf = program_ / "pagamentos.pdf";
+    editable.Print(form_.Tables, form_.Run, form_.Choices, true, "4", pdf.string());
+    EXPECT_NE(test::PdfText(pdf).find(c.expected), std::string::npos) << test::PdfText(pdf);
   }
 }
 

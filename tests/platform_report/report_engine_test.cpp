@@ -275,33 +275,44 @@ TEST(ReportLayoutTest, BandsRefilledByTheirHandlersPrintAlikeWhenTheEngineTakesT
   } cases[] = {{ItemsAndFooterMemo(text), ""},
                {ItemsAndFooterMemo(text, BandType::Header), ""},
                {GrowingLayout("Dinheiro\nCheque\nCartão de Crédito"), "itens"}};
+  // Taken with room made on each page for as many controls as a guess says
+  // (too few, enough), with and without a page background.
+  const struct {
+    bool take;
+    std::size_t room;
+  } ways[] = {{false, 0}, {true, 0}, {true, 3}, {true, 1000}};
   for (const auto& c : cases) {
-    std::string printed[2];
-    for (const bool take : {false, true}) {
-      Report report(c.layout);
-      report.Layout().background = {mark};
-      report.HandlersFillBands = take;
-      int record = 0;
-      std::vector<Band*> bands;
-      for (Band& band : report.Layout().bands) {
-        bands.push_back(&band);
-        for (SubReport& sub : band.subReports)
-          for (Band& inner : sub.bands) bands.push_back(&inner);
-      }
-      for (Band* band : bands)
-        report.SetBeforePrint(*band, [&record, original = band->controls](Band& b, bool&) {
-          b.controls = original;
-          for (Control& control : b.controls)
-            if (control.kind == ControlKind::Label) control.text += " " + std::to_string(record);
+    for (const bool withBackground : {true, false}) {
+      std::string printed[std::size(ways)];
+      for (std::size_t way = 0; way < std::size(ways); ++way) {
+        const bool take = ways[way].take;
+        Report report(c.layout);
+        if (withBackground) report.Layout().background = {mark};
+        report.HandlersFillBands = take;
+        report.ControlsPerPage = ways[way].room;
+        int record = 0;
+        std::vector<Band*> bands;
+        for (Band& band : report.Layout().bands) {
+          bands.push_back(&band);
+          for (SubReport& sub : band.subReports)
+            for (Band& inner : sub.bands) bands.push_back(&inner);
+        }
+        for (Band* band : bands)
+          report.SetBeforePrint(*band, [&record, original = band->controls](Band& b, bool&) {
+            b.controls = original;
+            for (Control& control : b.controls)
+              if (control.kind == ControlKind::Label) control.text += " " + std::to_string(record);
+          });
+        report.SetDataRecord(c.source, [&record](int recNo) {
+          record = recNo;
+          return recNo <= 25;
         });
-      report.SetDataRecord(c.source, [&record](int recNo) {
-        record = recNo;
-        return recNo <= 25;
-      });
-      printed[take] = Printed(report.Prepare());
+        printed[way] = Printed(report.Prepare());
+      }
+      for (std::size_t way = 1; way < std::size(ways); ++way)
+        EXPECT_EQ(printed[way], printed[0]) << "way " << way << (withBackground ? ", with background" : "");
+      EXPECT_GT(std::count(printed[0].begin(), printed[0].end(), '\n'), 60);
     }
-    EXPECT_EQ(printed[true], printed[false]);
-    EXPECT_GT(std::count(printed[true].begin(), printed[true].end(), '\n'), 60);
   }
 }
 

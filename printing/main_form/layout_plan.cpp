@@ -1,0 +1,69 @@
+// The plan of an editable layout, made again band by band as the layout changes.
+
+#include "printing/main_form/layout_plan.h"
+
+#include <algorithm>
+
+#include "platform/report/text_fitting.h"
+
+namespace velnor {
+namespace {
+
+// Splits the texts with fields of `controls` into pieces, empties them, and fits
+// the other texts to their boxes.
+void PlanControls(std::vector<report::Control>& controls, std::vector<std::uint32_t>& path,
+                  std::vector<FieldText>& texts) {
+  for (std::uint32_t i = 0; i < controls.size(); ++i) {
+    report::Control& c = controls[i];
+    path.push_back(i);
+    PlanControls(c.children, path, texts);
+    if (c.text.find('{') != std::string::npos) {
+      FieldText& text = texts.emplace_back();
+      text.path = path;
+      ForEachPlaceholder(
+          c.text, [&](std::string_view part) { text.pieces.push_back({std::string(part), {}, {}}); },
+          [&](std::string_view name, std::string_view mask) {
+            if (text.pieces.empty() || text.pieces.back().field >= 0) text.pieces.emplace_back();
+            text.pieces.back().name = name;
+            text.pieces.back().mask = mask;
+            text.pieces.back().field = 0;
+          });
+      c.text.clear();
+    } else {
+      report::FitTextToBox(c);
+    }
+    path.pop_back();
+  }
+}
+
+}  // namespace
+
+void LayoutPlan::Refresh(const std::vector<const report::Band*>& bands) {
+  bool changed = bands.size() != bands_.size();
+  bands_.resize(bands.size());
+  for (std::size_t i = 0; i < bands.size(); ++i) {
+    BandPlan& plan = bands_[i];
+    if (plan.source == bands[i]->controls) continue;
+    changed = true;
+    plan.source = bands[i]->controls;
+    plan.prepared = plan.source;
+    plan.texts.clear();
+    std::vector<std::uint32_t> path;
+    PlanControls(plan.prepared, path, plan.texts);
+  }
+  if (!changed) return;
+  names_.clear();
+  for (const BandPlan& band : bands_)
+    for (const FieldText& text : band.texts)
+      for (const TextPiece& piece : text.pieces)
+        if (piece.field >= 0) names_.push_back(piece.name);
+  std::ranges::sort(names_);
+  names_.erase(std::unique(names_.begin(), names_.end()), names_.end());
+  for (BandPlan& band : bands_)
+    for (FieldText& text : band.texts)
+      for (TextPiece& piece : text.pieces)
+        if (piece.field >= 0)
+          piece.field = static_cast<int>(std::ranges::lower_bound(names_, piece.name) - names_.begin());
+}
+
+}  // namespace velnor
