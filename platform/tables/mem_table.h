@@ -172,6 +172,9 @@ class MemTable {
   void RequireEditing() const;
   // Puts a value converted for its field into the record being edited or inserted.
   void StoreCurrent(int field, TableValue converted);
+  // The field's value in the record being inserted, or its change in the record
+  // being edited; null when the edit has not changed it yet.
+  TableValue* ValueBeingEdited(int field);
 
   [[noreturn]] void Fail(const std::string& message) const;
   void RequireActive() const;
