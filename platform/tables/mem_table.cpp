@@ -151,6 +151,22 @@ void MemTable::Fail(const std::string& message) const {
 }
 
 int MemTable::FieldIndex(std::string_view name) const {
+  // Names mostly come from the same few texts: the field found last for the
+  // text at this address, once the field's name is seen to be its very bytes
+  // (the first field of a name is the first of every name alike to it).
+  const std::uint64_t address = reinterpret_cast<std::uintptr_t>(name.data());
+  NameHint& hint = nameHints_[(address * 0x9E3779B97F4A7C15ull) >> (64 - kNameHintBits)];
+  if (hint.data == name.data() && hint.size == name.size() && hint.data != nullptr) {
+    const std::string& found = def_.fields[static_cast<std::size_t>(hint.field)].name;
+    if (found.size() == name.size() && SameBytes(found.data(), name.data(), name.size())) return hint.field;
+  }
+  const int field = FieldIndexByHash(name);
+  if (field >= 0 && name.size() <= UINT32_MAX)
+    hint = {name.data(), static_cast<std::uint32_t>(name.size()), field};
+  return field;
+}
+
+int MemTable::FieldIndexByHash(std::string_view name) const {
   const std::size_t mask = nameSlots_.size() - 1;
   const int* const slots = nameSlots_.data();
   for (std::size_t slot = FoldedNameHash(name) & mask; slots[slot] != 0; slot = (slot + 1) & mask) {

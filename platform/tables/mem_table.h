@@ -7,7 +7,9 @@
 // with Next, in the order in which they were added or in the order of the active
 // index; Locate finds the first row with the given key values.
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -87,6 +89,7 @@ class MemTable {
   // Field indexes by name in byte order; of two fields of one name, the later first.
   const std::vector<int>& FieldsInNameOrder() const { return fieldsByName_; }
   // Field names ignore letter case, as the platform's do. -1 when missing.
+  // Remembers where it found a name (a table serves one thread at a time).
   int FieldIndex(std::string_view name) const;
   // Raises EDatabaseError for a name the table does not have.
   TableField FieldByName(std::string_view name);
@@ -176,6 +179,7 @@ class MemTable {
   // being edited; null when the edit has not changed it yet.
   TableValue* ValueBeingEdited(int field);
 
+  int FieldIndexByHash(std::string_view name) const;
   [[noreturn]] void Fail(const std::string& message) const;
   void RequireActive() const;
   // Posts a pending change (the platform's browse-mode check before moving).
@@ -199,6 +203,14 @@ class MemTable {
   // 0 when free; a name some field before it has, letter case aside, gets none.
   std::vector<int> nameSlots_;
   std::vector<int> fieldsByName_;
+  // The field last found for the name text at an address, by that address.
+  struct NameHint {
+    const char* data = nullptr;
+    std::uint32_t size = 0;
+    int field = -1;
+  };
+  static constexpr int kNameHintBits = 9;
+  mutable std::array<NameHint, std::size_t{1} << kNameHintBits> nameHints_{};
   bool exists_ = false;
   State state_ = State::Inactive;
   std::vector<Row> rows_;

@@ -282,6 +282,19 @@ TEST_F(MemTableTest, FieldsAreFoundByNameAmongManyAlikeNames) {
                              "nome1234y", "aliquota_icms_z", "aliquota_icms_st_3", "aliquotaYicms_st_1",
                              "aliquota_icms_Yt_1", "vBCSTRetido_do_item_Ya_nota"});
   for (const std::string& name : asked) EXPECT_EQ(t.FieldIndex(name), firstOf(name)) << name;
+  // Every name again from one buffer, so that each lookup asks at the address
+  // of the one before it, in turn and in reverse.
+  std::string probe;
+  probe.reserve(64);
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& name : asked) {
+      probe.assign(name);
+      EXPECT_EQ(t.FieldIndex(probe), firstOf(name)) << name;
+      const std::size_t second = std::min<std::size_t>(1, name.size());
+      EXPECT_EQ(t.FieldIndex(std::string_view(probe).substr(second)), firstOf(name.substr(second))) << name;
+    }
+    std::reverse(asked.begin(), asked.end());
+  }
   EXPECT_EQ(t.FieldIndex("AA0AAA"), 0);
   EXPECT_EQ(t.FieldIndex("AÇÃO"), 122);
 }
