@@ -96,16 +96,17 @@ std::vector<std::string_view> SplitNames(std::string_view names) {
   return parts;
 }
 
-const TableValue kNull;
+
 
 }  // namespace
+
+const TableValue MemTable::kNull;
 
 // ---- TableField -------------------------------------------------------------
 
 const FieldDef& TableField::Def() const {
   return table_->def_.fields[static_cast<std::size_t>(index_)];
 }
-const TableValue& TableField::Value() const { return table_->CurrentValue(index_); }
 std::string TableField::AsString() const { return AsString(table_->TextFormat()); }
 std::string TableField::AsString(const TFormatSettings& fs) const {
   return ValueAsString(Def(), Value(), fs);
@@ -176,10 +177,8 @@ int MemTable::FieldIndexByHash(std::string_view name) const {
   return -1;
 }
 
-TableField MemTable::FieldByName(std::string_view name) {
-  const int index = FieldIndex(name);
-  if (index < 0) Fail("campo '" + std::string(name) + "' não encontrado");
-  return TableField(*this, index);
+void MemTable::FailMissingField(std::string_view name) const {
+  Fail("campo '" + std::string(name) + "' não encontrado");
 }
 
 void MemTable::RequireActive() const {
@@ -263,9 +262,8 @@ std::size_t MemTable::PhysicalAt(std::ptrdiff_t position) const {
                               : order_[static_cast<std::size_t>(position)];
 }
 
-const TableValue& MemTable::CurrentValue(int field) const {
+const TableValue& MemTable::PendingOrStoredValue(int field) const {
   const auto f = static_cast<std::size_t>(field);
-  if (state_ == State::Insert) return buffer_[f];
   if (state_ == State::Edit)
     for (const auto& [changed, value] : changes_)
       if (changed == field) return value;

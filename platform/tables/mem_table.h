@@ -92,7 +92,11 @@ class MemTable {
   // Remembers where it found a name (a table serves one thread at a time).
   int FieldIndex(std::string_view name) const;
   // Raises EDatabaseError for a name the table does not have.
-  TableField FieldByName(std::string_view name);
+  TableField FieldByName(std::string_view name) {
+    const int index = FieldIndex(name);
+    if (index < 0) FailMissingField(name);
+    return TableField(*this, index);
+  }
   TableField Field(int index) { return TableField(*this, index); }
 
   // A table exists once created; every table is missing when the process starts.
@@ -167,7 +171,14 @@ class MemTable {
  private:
   friend class TableField;
 
-  const TableValue& CurrentValue(int field) const;
+  // The value of the record being inserted, else the edit's change or the stored one.
+  const TableValue& CurrentValue(int field) const {
+    if (state_ == State::Insert) return buffer_[static_cast<std::size_t>(field)];
+    return PendingOrStoredValue(field);
+  }
+  const TableValue& PendingOrStoredValue(int field) const;
+  [[noreturn]] void FailMissingField(std::string_view name) const;
+  static const TableValue kNull;
   void SetCurrentValue(int field, TableValue value);
   // A text written to the current record; a text field takes it without the
   // conversions a value of another type needs.
@@ -228,5 +239,7 @@ class MemTable {
   bool groupsValid_ = false;
   std::unordered_map<std::int32_t, std::vector<std::size_t>> groups_;
 };
+
+inline const TableValue& TableField::Value() const { return table_->CurrentValue(index_); }
 
 }  // namespace velnor
