@@ -96,8 +96,6 @@ std::vector<std::string_view> SplitNames(std::string_view names) {
   return parts;
 }
 
-
-
 }  // namespace
 
 const TableValue MemTable::kNull;
