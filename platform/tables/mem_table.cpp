@@ -1,6 +1,8 @@
 #include "platform/tables/mem_table.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/errors.h"
 #include "platform/text/string_basics.h"
@@ -40,21 +42,43 @@ unsigned char FoldedLetter(char c) {
 // Field names are told apart by their length and a few letters; a letter and
 // its capital hash alike (as do a few other pairs, which the comparison that
 // follows tells apart).
-std::size_t FoldedNameHash(std::string_view name) {
+inline std::size_t FoldedNameHash(std::string_view name) {
   const std::size_t size = name.size();
   if (size == 0) return 0;
-  const auto at = [&](std::size_t i) -> std::size_t { return static_cast<unsigned char>(name[i]) | 0x20u; };
-  std::size_t hash = size;
-  hash = hash * 131 + at(0);
-  hash = hash * 131 + at(size > 1 ? 1 : 0);
-  hash = hash * 131 + at(size / 2);
-  hash = hash * 131 + at(size - 1);
-  return (hash * 0x9E3779B97F4A7C15ull) >> 32;
+  const auto at = [&](std::size_t i) -> std::uint64_t { return static_cast<unsigned char>(name[i]); };
+  const std::uint64_t letters =
+      (at(0) | at(size > 1 ? 1 : 0) << 8 | at(size / 2) << 16 | at(size - 1) << 24) | 0x20202020u;
+  return static_cast<std::size_t>(((letters << 8 | size) * 0x9E3779B97F4A7C15ull) >> 32);
 }
 
-bool SameFoldedName(std::string_view a, std::string_view b) {
+std::uint64_t Load8(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+std::uint32_t Load4(const char* p) {
+  std::uint32_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// The same bytes, `size` of each; names are short, so a word at a time.
+inline bool SameBytes(const char* a, const char* b, std::size_t size) {
+  if (size >= 8) {
+    const std::size_t last = size - 8;
+    for (std::size_t i = 0; i < last; i += 8)
+      if (Load8(a + i) != Load8(b + i)) return false;
+    return Load8(a + last) == Load8(b + last);
+  }
+  if (size >= 4) return Load4(a) == Load4(b) && Load4(a + size - 4) == Load4(b + size - 4);
+  for (std::size_t i = 0; i < size; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+inline bool SameFoldedName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  if (a == b) return true;
+  if (SameBytes(a.data(), b.data(), a.size())) return true;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (FoldedLetter(a[i]) != FoldedLetter(b[i])) return false;
   return true;
@@ -72,16 +96,15 @@ std::vector<std::string_view> SplitNames(std::string_view names) {
   return parts;
 }
 
-const TableValue kNull;
-
 }  // namespace
+
+const TableValue MemTable::kNull;
 
 // ---- TableField -------------------------------------------------------------
 
 const FieldDef& TableField::Def() const {
   return table_->def_.fields[static_cast<std::size_t>(index_)];
 }
-const TableValue& TableField::Value() const { return table_->CurrentValue(index_); }
 std::string TableField::AsString() const { return AsString(table_->TextFormat()); }
 std::string TableField::AsString(const TFormatSettings& fs) const {
   return ValueAsString(Def(), Value(), fs);
@@ -127,18 +150,33 @@ void MemTable::Fail(const std::string& message) const {
 }
 
 int MemTable::FieldIndex(std::string_view name) const {
+  // Names mostly come from the same few texts: the field found last for the
+  // text at this address, once the field's name is seen to be its very bytes
+  // (the first field of a name is the first of every name alike to it).
+  const std::uint64_t address = reinterpret_cast<std::uintptr_t>(name.data());
+  NameHint& hint = nameHints_[(address * 0x9E3779B97F4A7C15ull) >> (64 - kNameHintBits)];
+  if (hint.data == name.data() && hint.size == name.size() && hint.data != nullptr) {
+    const std::string& found = def_.fields[static_cast<std::size_t>(hint.field)].name;
+    if (found.size() == name.size() && SameBytes(found.data(), name.data(), name.size())) return hint.field;
+  }
+  const int field = FieldIndexByHash(name);
+  if (field >= 0 && name.size() <= UINT32_MAX)
+    hint = {name.data(), static_cast<std::uint32_t>(name.size()), field};
+  return field;
+}
+
+int MemTable::FieldIndexByHash(std::string_view name) const {
   const std::size_t mask = nameSlots_.size() - 1;
-  for (std::size_t slot = FoldedNameHash(name) & mask; nameSlots_[slot] != 0; slot = (slot + 1) & mask) {
-    const int field = nameSlots_[slot] - 1;
+  const int* const slots = nameSlots_.data();
+  for (std::size_t slot = FoldedNameHash(name) & mask; slots[slot] != 0; slot = (slot + 1) & mask) {
+    const int field = slots[slot] - 1;
     if (SameFoldedName(def_.fields[static_cast<std::size_t>(field)].name, name)) return field;
   }
   return -1;
 }
 
-TableField MemTable::FieldByName(std::string_view name) {
-  const int index = FieldIndex(name);
-  if (index < 0) Fail("campo '" + std::string(name) + "' não encontrado");
-  return TableField(*this, index);
+void MemTable::FailMissingField(std::string_view name) const {
+  Fail("campo '" + std::string(name) + "' não encontrado");
 }
 
 void MemTable::RequireActive() const {
@@ -222,9 +260,8 @@ std::size_t MemTable::PhysicalAt(std::ptrdiff_t position) const {
                               : order_[static_cast<std::size_t>(position)];
 }
 
-const TableValue& MemTable::CurrentValue(int field) const {
+const TableValue& MemTable::PendingOrStoredValue(int field) const {
   const auto f = static_cast<std::size_t>(field);
-  if (state_ == State::Insert) return buffer_[f];
   if (state_ == State::Edit)
     for (const auto& [changed, value] : changes_)
       if (changed == field) return value;
@@ -250,22 +287,33 @@ void MemTable::SetCurrentText(int field, std::string_view text) {
     return;
   }
   RequireEditing();
-  StoreCurrent(field, TableValue(std::in_place_type<std::string>, TextForField(def, text)));
+  if (def.type == FieldType::String && def.size > 0 && text.size() > static_cast<std::size_t>(def.size)) {
+    StoreCurrent(field, TableValue(std::in_place_type<std::string>, TextForField(def, text)));
+    return;
+  }
+  // Written over the stored value: no text or value made on the way.
+  TableValue* stored = ValueBeingEdited(field);
+  if (stored == nullptr) {
+    changes_.emplace_back(field, TableValue(std::in_place_type<std::string>, text));
+  } else if (auto* storedText = std::get_if<std::string>(stored)) {
+    storedText->assign(text.data(), text.size());
+  } else {
+    stored->emplace<std::string>(text);
+  }
+}
+
+TableValue* MemTable::ValueBeingEdited(int field) {
+  if (state_ == State::Insert) return &buffer_[static_cast<std::size_t>(field)];
+  for (auto& [changed, stored] : changes_)
+    if (changed == field) return &stored;
+  return nullptr;
 }
 
 void MemTable::StoreCurrent(int field, TableValue converted) {
-  const auto f = static_cast<std::size_t>(field);
-  if (state_ == State::Insert) {
-    buffer_[f] = std::move(converted);
-    return;
-  }
-  for (auto& [changed, stored] : changes_) {
-    if (changed == field) {
-      stored = std::move(converted);
-      return;
-    }
-  }
-  changes_.emplace_back(field, std::move(converted));
+  if (TableValue* stored = ValueBeingEdited(field))
+    *stored = std::move(converted);
+  else
+    changes_.emplace_back(field, std::move(converted));
 }
 
 void MemTable::EnsureBrowse() {

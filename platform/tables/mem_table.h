@@ -7,7 +7,9 @@
 // with Next, in the order in which they were added or in the order of the active
 // index; Locate finds the first row with the given key values.
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -87,9 +89,14 @@ class MemTable {
   // Field indexes by name in byte order; of two fields of one name, the later first.
   const std::vector<int>& FieldsInNameOrder() const { return fieldsByName_; }
   // Field names ignore letter case, as the platform's do. -1 when missing.
+  // Remembers where it found a name (a table serves one thread at a time).
   int FieldIndex(std::string_view name) const;
   // Raises EDatabaseError for a name the table does not have.
-  TableField FieldByName(std::string_view name);
+  TableField FieldByName(std::string_view name) {
+    const int index = FieldIndex(name);
+    if (index < 0) FailMissingField(name);
+    return TableField(*this, index);
+  }
   TableField Field(int index) { return TableField(*this, index); }
 
   // A table exists once created; every table is missing when the process starts.
@@ -164,7 +171,14 @@ class MemTable {
  private:
   friend class TableField;
 
-  const TableValue& CurrentValue(int field) const;
+  // The value of the record being inserted, else the edit's change or the stored one.
+  const TableValue& CurrentValue(int field) const {
+    if (state_ == State::Insert) return buffer_[static_cast<std::size_t>(field)];
+    return PendingOrStoredValue(field);
+  }
+  const TableValue& PendingOrStoredValue(int field) const;
+  [[noreturn]] void FailMissingField(std::string_view name) const;
+  static const TableValue kNull;
   void SetCurrentValue(int field, TableValue value);
   // A text written to the current record; a text field takes it without the
   // conversions a value of another type needs.
@@ -172,7 +186,11 @@ class MemTable {
   void RequireEditing() const;
   // Puts a value converted for its field into the record being edited or inserted.
   void StoreCurrent(int field, TableValue converted);
+  // The field's value in the record being inserted, or its change in the record
+  // being edited; null when the edit has not changed it yet.
+  TableValue* ValueBeingEdited(int field);
 
+  int FieldIndexByHash(std::string_view name) const;
   [[noreturn]] void Fail(const std::string& message) const;
   void RequireActive() const;
   // Posts a pending change (the platform's browse-mode check before moving).
@@ -196,6 +214,14 @@ class MemTable {
   // 0 when free; a name some field before it has, letter case aside, gets none.
   std::vector<int> nameSlots_;
   std::vector<int> fieldsByName_;
+  // The field last found for the name text at an address, by that address.
+  struct NameHint {
+    const char* data = nullptr;
+    std::uint32_t size = 0;
+    int field = -1;
+  };
+  static constexpr int kNameHintBits = 9;
+  mutable std::array<NameHint, std::size_t{1} << kNameHintBits> nameHints_{};
   bool exists_ = false;
   State state_ = State::Inactive;
   std::vector<Row> rows_;
@@ -213,5 +239,7 @@ class MemTable {
   bool groupsValid_ = false;
   std::unordered_map<std::int32_t, std::vector<std::size_t>> groups_;
 };
+
+inline const TableValue& TableField::Value() const { return table_->CurrentValue(index_); }
 
 }  // namespace velnor

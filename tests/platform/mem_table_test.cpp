@@ -194,6 +194,40 @@ TEST_F(MemTableTest, PostWritesTheRowAndCancelOrCloseDropIt) {
   EXPECT_THROW(t.Post(), EDatabaseError);
 }
 
+// Texts written again over a pending value, from a view of a pending value of
+// the same or another field, or in place of a number, are stored whole and cut
+// as a first write would.
+TEST_F(MemTableTest, TextsWrittenOverPendingValuesAreStoredAsFirstWrites) {
+  MemTable t(Items());
+  Fill(t, {{"1", 1}});
+  for (const bool editing : {true, false}) {
+    SCOPED_TRACE(editing ? "edit" : "insert");
+    editing ? t.Edit() : t.Append();
+    TableField nota = t.FieldByName("Nota");
+    TableField livre = t.FieldByName("Livre");
+    TableField texto = t.FieldByName("Texto");
+    nota.SetAsString("curto");
+    nota.SetAsString("um texto longo");  // past the small-string size, cut to 9
+    EXPECT_EQ(nota.AsString(), "um texto ");
+    texto.SetAsString(std::string(40, 'm'));
+    // The other fields' changes may move while this one is added.
+    livre.SetAsString(std::get<std::string>(texto.Value()));
+    EXPECT_EQ(livre.AsString(), std::string(kDefaultStringSize, 'm'));
+    texto.SetAsString(std::string_view(std::get<std::string>(texto.Value())).substr(30));
+    EXPECT_EQ(texto.AsString(), std::string(10, 'm'));
+    livre.SetAsString("");
+    EXPECT_FALSE(livre.IsNull());
+    EXPECT_EQ(livre.AsString(), "");
+    t.FieldByName("Codigo").SetAsString("Ação!");
+    EXPECT_EQ(t.FieldByName("Codigo").AsString(), "Açã");
+    t.Post();
+    EXPECT_EQ(nota.AsString(), "um texto ");
+    EXPECT_EQ(texto.AsString(), std::string(10, 'm'));
+    EXPECT_EQ(t.FieldByName("Codigo").AsString(), "Açã");
+  }
+  EXPECT_EQ(t.RecordCount(), 2);
+}
+
 TEST_F(MemTableTest, ClosedOrMissingTablesRefuseWork) {
   MemTable t(Items());
   EXPECT_FALSE(t.Exists());
@@ -219,6 +253,14 @@ TEST_F(MemTableTest, FieldsAreFoundByNameAmongManyAlikeNames) {
   for (char a = '0'; a <= '9'; ++a)
     for (char b = 'a'; b <= 'l'; ++b) names.push_back(std::string("aa") + a + "a" + b + "a");
   names.insert(names.end(), {"AA0AAA", "Ação", "AÇÃO", "aÇão", "x", "X", "_NotaSeq"});
+  // Names of every length class, alike but for one byte at the start, in the
+  // middle or at the end; those alike in their first two, middle and last
+  // letters share their place in the lookup.
+  names.insert(names.end(), {"abc", "abd", "a@c", "abcd", "abce", "bbcd", "ab_d", "ab1defg",
+                             "nome1234", "nome1235", "noXe1234", "Nome1234x", "aliquota_icms_x",
+                             "aliquota_icms_y", "aliquota_icms_st_1", "aliquota_icms_st_2",
+                             "aliquotaXicms_st_1", "aliquota_icms_Xt_1", "vBCSTRetido_do_item_na_nota",
+                             "vBCSTRetido_do_item_Xa_nota"});
   for (const std::string& name : names) fields.push_back(StringField(name, 1));
   const MemTable t({"T", fields, {}});
   const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
@@ -235,10 +277,26 @@ TEST_F(MemTableTest, FieldsAreFoundByNameAmongManyAlikeNames) {
     for (char& c : name) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
     asked.push_back(name);
   }
-  asked.insert(asked.end(), {"aa0aza", "aa0aa", "aa0aaaa", "ação", "AÇãO", "_notaseq", "", "y"});
+  asked.insert(asked.end(), {"aa0aza", "aa0aa", "aa0aaaa", "ação", "AÇãO", "_notaseq", "", "y",
+                             "abe", "abcf", "abXd", "a`c", "ab2defg", "nome1236", "noYe1234",
+                             "nome1234y", "aliquota_icms_z", "aliquota_icms_st_3", "aliquotaYicms_st_1",
+                             "aliquota_icms_Yt_1", "vBCSTRetido_do_item_Ya_nota"});
   for (const std::string& name : asked) EXPECT_EQ(t.FieldIndex(name), firstOf(name)) << name;
+  // Every name again from one buffer, so that each lookup asks at the address
+  // of the one before it, in turn and in reverse.
+  std::string probe;
+  probe.reserve(64);
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& name : asked) {
+      probe.assign(name);
+      EXPECT_EQ(t.FieldIndex(probe), firstOf(name)) << name;
+      const std::size_t second = std::min<std::size_t>(1, name.size());
+      EXPECT_EQ(t.FieldIndex(std::string_view(probe).substr(second)), firstOf(name.substr(second))) << name;
+    }
+    std::reverse(asked.begin(), asked.end());
+  }
   EXPECT_EQ(t.FieldIndex("AA0AAA"), 0);
-  EXPECT_EQ(t.FieldIndex("AÇÃO"), static_cast<int>(names.size()) - 5);
+  EXPECT_EQ(t.FieldIndex("AÇÃO"), 122);
 }
 
 TEST_F(MemTableTest, EditOnAnEmptyTableAddsARow) {
