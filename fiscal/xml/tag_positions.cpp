@@ -44,6 +44,8 @@ void TagPositions::Refresh(std::string_view text) {
   text_.assign(text);
   indexed_ = true;
   tags_.clear();
+  // About one tag in ten bytes.
+  tags_.reserve(text_.size() / 8);
   const std::string_view s = text_;
   // A "<" inside a name or a tag shares the end of the one around it: the ends
   // only move forward, so the text is walked once.
@@ -73,8 +75,8 @@ void TagPositions::ChainNames() {
   // More slots than tags, so more than names: most names come twice or more.
   const std::size_t slots = std::bit_ceil(std::max<std::size_t>(16, tags_.size() + 1));
   const std::size_t mask = slots - 1;
-  byName_.assign(slots, Chain{-1, -1});
-  byTag_.assign(slots, Chain{-1, -1});
+  byName_.assign(slots, Chain{-1, -1, -1});
+  byTag_.assign(slots, Chain{-1, -1, -1});
   const char* text = text_.data();
   // Appends tag k to the chain of its name in `table`; `same` compares names.
   const auto chain = [&](std::vector<Chain>& table, std::size_t k, std::uint32_t hash, std::int32_t Tag::*next,
@@ -83,7 +85,7 @@ void TagPositions::ChainNames() {
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
       Chain& c = table[slot];
       if (c.first < 0) {
-        c = {added, added};
+        c = {added, added, added};
         return;
       }
       if (same(tags_[static_cast<std::size_t>(c.first)], tags_[k])) {
@@ -109,7 +111,9 @@ void TagPositions::ChainNames() {
 }
 
 bool TagPositions::Indexable(std::string_view name) {
-  return !name.empty() && std::none_of(name.begin(), name.end(), EndsName);
+  for (const char c : name)
+    if (EndsName(c)) return false;
+  return !name.empty();
 }
 
 std::size_t TagPositions::First(std::string_view name, std::string_view endings, std::size_t from,
@@ -118,17 +122,23 @@ std::size_t TagPositions::First(std::string_view name, std::string_view endings,
   const std::uint32_t hash = HashOf(name);
   const std::size_t mask = byName_.size() - 1;
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    const std::int32_t head = byName_[slot].first;
+    Chain& chain = byName_[slot];
+    const std::int32_t head = chain.first;
     if (head < 0) return npos;
     const Tag& first = tags_[static_cast<std::size_t>(head)];
     if (first.nameHash != hash || first.nameLength != name.size() ||
         std::memcmp(text_.data() + first.position + 1, name.data(), name.size()) != 0)
       continue;
+    const std::int32_t start = WalkStart(chain, from);
     for (const char ending : endings) {
-      for (std::int32_t at = head; at >= 0; at = tags_[static_cast<std::size_t>(at)].nextOfName) {
+      for (std::int32_t at = start; at >= 0; at = tags_[static_cast<std::size_t>(at)].nextOfName) {
         const Tag& tag = tags_[static_cast<std::size_t>(at)];
         if (tag.position + 1 + name.size() >= to) break;
-        if (tag.position >= from && tag.ending == ending) return tag.position;
+        if (tag.position < from) {
+          chain.skip = at;
+          continue;
+        }
+        if (tag.ending == ending) return tag.position;
       }
     }
     return npos;
@@ -163,7 +173,8 @@ std::size_t TagPositions::Find(std::string_view name, std::size_t from, std::siz
   const std::uint32_t hash = TagHash(nameHash, name.size());
   const std::size_t mask = byTag_.size() - 1;
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    const std::int32_t head = byTag_[slot].first;
+    Chain& chain = byTag_[slot];
+    const std::int32_t head = chain.first;
     if (head < 0) return npos;
     const Tag& first = tags_[static_cast<std::size_t>(head)];
     if (first.tagHash != hash || first.tagLength != name.size()) continue;
@@ -172,9 +183,12 @@ std::size_t TagPositions::Find(std::string_view name, std::size_t from, std::siz
     for (std::size_t i = 0; same && i < name.size(); ++i) same = AsciiUpper(candidate[i]) == name[i];
     if (!same) continue;
     // The first tag of the name in the part: its ">" must lie in the part too.
-    for (std::int32_t at = head; at >= 0; at = tags_[static_cast<std::size_t>(at)].nextOfTag) {
+    for (std::int32_t at = WalkStart(chain, from); at >= 0; at = tags_[static_cast<std::size_t>(at)].nextOfTag) {
       const Tag& tag = tags_[static_cast<std::size_t>(at)];
-      if (tag.position < from) continue;
+      if (tag.position < from) {
+        chain.skip = at;
+        continue;
+      }
       if (tag.position + 1 + tag.tagLength >= to) return npos;
       return tag.position - from;
     }

@@ -65,22 +65,29 @@ class TagPositions {
     char ending;
   };
   // Open addressing by hash: the first and last tag of each name; first is -1
-  // in an empty slot.
+  // in an empty slot. Groups are mostly read front to back: `skip` is a tag
+  // of the chain a lookup from a later place may start its walk at.
   struct Chain {
     std::int32_t first;
     std::int32_t last;
+    std::int32_t skip;
   };
   static constexpr std::uint32_t kNoClose = 0xFFFFFFFFu;
 
   // Chains each tag to the tags of its name under both rules.
   void ChainNames();
+  // The tag of the chain a walk to the first tag at or after `from` starts at.
+  std::int32_t WalkStart(Chain& chain, std::size_t from) const {
+    const std::int32_t skip = chain.skip;
+    return tags_[static_cast<std::size_t>(skip)].position <= from ? skip : chain.first;
+  }
 
   std::string text_;
   bool indexed_ = false;
   // In text order.
   std::vector<Tag> tags_;
-  std::vector<Chain> byName_;
-  std::vector<Chain> byTag_;
+  mutable std::vector<Chain> byName_;
+  mutable std::vector<Chain> byTag_;
 };
 
 }  // namespace velnor
