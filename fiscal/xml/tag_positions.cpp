@@ -111,14 +111,17 @@ void TagPositions::ChainNames() {
 }
 
 bool TagPositions::Indexable(std::string_view name) {
-  for (const char c : name)
-    if (EndsName(c)) return false;
-  return !name.empty();
+  return !name.empty() && !EndsName(name.front());
 }
 
 std::size_t TagPositions::First(std::string_view name, std::string_view endings, std::size_t from,
                                 std::size_t to) const {
   if (!indexed_ || name.empty()) return npos;
+  // The tag's name, and what must follow it: its ending and more.
+  std::size_t nameSize = 0;
+  while (nameSize < name.size() && !EndsName(name[nameSize])) ++nameSize;
+  const std::string_view rest = name.substr(nameSize);
+  name = name.substr(0, nameSize);
   const std::uint32_t hash = HashOf(name);
   const std::size_t mask = byName_.size() - 1;
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
@@ -130,15 +133,20 @@ std::size_t TagPositions::First(std::string_view name, std::string_view endings,
         std::memcmp(text_.data() + first.position + 1, name.data(), name.size()) != 0)
       continue;
     const std::int32_t start = WalkStart(chain, from);
+    const std::size_t size = name.size() + rest.size();
     for (const char ending : endings) {
       for (std::int32_t at = start; at >= 0; at = tags_[static_cast<std::size_t>(at)].nextOfName) {
         const Tag& tag = tags_[static_cast<std::size_t>(at)];
-        if (tag.position + 1 + name.size() >= to) break;
+        if (tag.position + 1 + size >= to) break;
         if (tag.position < from) {
           chain.skip = at;
           continue;
         }
-        if (tag.ending == ending) return tag.position;
+        const char* after = text_.data() + tag.position + 1 + name.size();
+        if (rest.empty() ? tag.ending == ending
+                         : tag.ending == rest.front() && after[rest.size()] == ending &&
+                               std::equal(rest.begin(), rest.end(), after))
+          return tag.position;
       }
     }
     return npos;

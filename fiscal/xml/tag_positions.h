@@ -23,13 +23,14 @@ class TagPositions {
   // Indexes `text`, unless it is the text indexed last.
   void Refresh(std::string_view text);
 
-  // True when `name` can be looked up by First and CutGroup: not empty, and
-  // none of its characters ends a name.
+  // True when `name` can be looked up by First and CutGroup: it begins with
+  // a name (a character that ends none), whatever follows it ("det nItem=").
   static bool Indexable(std::string_view name);
 
   // Position of the first "<" + name + e in the text, its last character before
   // `to` and its "<" at or after `from`, for e the first of `endings` (each a
-  // character that ends names) that occurs so; npos when none does.
+  // character that ends names) that occurs so; npos when none does. `name`
+  // must be Indexable.
   std::size_t First(std::string_view name, std::string_view endings, std::size_t from,
                     std::size_t to) const;
 

@@ -43,9 +43,20 @@ TEST(TagPositions, FindsANameByTheFirstEndingThatOccurs) {
   EXPECT_EQ(tags.First("e", ">", 0, 10), npos);
   EXPECT_EQ(tags.First("f", ">", 0, 10), 2u);
 
-  EXPECT_TRUE(TagPositions::Indexable("det"));
-  for (const char* name : {"", "det nItem", "ds:Signature", "a>b"})
-    EXPECT_FALSE(TagPositions::Indexable(name)) << name;
+  // A name followed by more of the tag: the text after the name must follow.
+  tags.Refresh(text);
+  EXPECT_EQ(tags.First("a k='2'", "> :", 0, text.size()), 12u);
+  EXPECT_EQ(tags.First("a k='2'", ">", 13, text.size()), npos);
+  EXPECT_EQ(tags.First("a k='2'", ">", 0, 20), npos);
+  EXPECT_EQ(tags.First("a k='2'", ">", 0, 21), 12u);
+  EXPECT_EQ(tags.First("a k='2", "> :", 0, text.size()), npos);
+  EXPECT_EQ(tags.First("a k", "> :", 0, text.size()), npos);
+  EXPECT_EQ(tags.First("a:x", ">", 0, text.size()), 0u);
+  EXPECT_EQ(tags.First("/a:x", ">", 0, text.size()), 6u);
+
+  for (const char* name : {"det", "det nItem", "ds:Signature", "a>b"})
+    EXPECT_TRUE(TagPositions::Indexable(name)) << name;
+  for (const char* name : {"", " det", ":a", ">"}) EXPECT_FALSE(TagPositions::Indexable(name)) << name;
 }
 
 // The names that follow a "<" in `text`, closing tags' names without the "/".
