@@ -487,7 +487,6 @@ std::string_view TLeitor::FieldContent(std::string_view TAG, std::string_view TA
   return text::TrimView(Copy(Grupo, begin, closing - begin));
 }
 
-
 FieldValue TLeitor::rCampo(TpcnTipoCampo Tipo, std::string_view TAG,
                            std::string_view TAGparada) const {
   const std::string_view content = FieldContent(TAG, TAGparada);

@@ -44,8 +44,9 @@ void TagPositions::Refresh(std::string_view text) {
   text_.assign(text);
   indexed_ = true;
   tags_.clear();
-  // About one tag in ten bytes.
-  tags_.reserve(text_.size() / 8);
+  // Documents hold about a tag in ten bytes; a large text of few tags
+  // reserves no more than a document's worth.
+  tags_.reserve(std::min<std::size_t>(text_.size() / 8, 1 << 16));
   const std::string_view s = text_;
   // A "<" inside a name or a tag shares the end of the one around it: the ends
   // only move forward, so the text is walked once.
