@@ -54,6 +54,24 @@ bool IsAscii(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// The name without blanks around it; most names have none.
+std::string_view TrimmedName(std::string_view name) {
+  if (!name.empty() && static_cast<unsigned char>(name.front()) > 0x20 &&
+      static_cast<unsigned char>(name.back()) > 0x20)
+    return name;
+  return text::TrimView(name);
+}
+
+// Writes `s` in ASCII upper case to `out`; false, and `out` unfinished, when
+// `s` is not ASCII.
+bool AsciiUpperInto(std::string_view s, char* out) {
+  for (const char c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+    *out++ = AsciiUpper(c);
+  }
+  return true;
+}
+
 // The trimmed tag in upper case, as rCampo compares it: ASCII letters alone
 // when the tag and the stop tag are ASCII.
 std::string UpperTag(std::string_view tag, std::string_view stop) {
@@ -137,6 +155,8 @@ constexpr std::size_t kIndexedOtherGroupLimit = 4 * 1024;
 // Documents from this size on have their tags indexed for cutting groups of
 // level 1 out of them.
 constexpr std::size_t kIndexedDocumentSize = 4 * 1024;
+// Texts up to this size can be indexed: tags lie at 32-bit positions.
+constexpr std::size_t kMaxIndexed = std::numeric_limits<std::int32_t>::max();
 // Level-1 groups from this size on have their tags indexed for cutting the
 // groups of the levels below out of them.
 constexpr std::size_t kIndexedGroupSize = 512;
@@ -336,113 +356,101 @@ bool TLeitor::ExtraiGrupo(std::int32_t nivel, std::string_view TagInicio, std::s
   const auto level = static_cast<std::size_t>(nivel);
 
   // Level 0 is Arquivo itself.
-  const bool indexed = nivel == 1 && Arquivo.size() >= kIndexedDocumentSize &&
-                       Arquivo.size() <= std::numeric_limits<std::int32_t>::max() &&
-                       TagPositions::Indexable(inicio) && TagPositions::Indexable(fim);
-  const std::string_view parent = nivel == 1 ? std::string_view(Arquivo) : FNivel[level - 1];
+  const std::string_view parent = level == 1 ? std::string_view(Arquivo) : FNivel[level - 1];
+  const bool indexable = TagPositions::Indexable(inicio) && TagPositions::Indexable(fim);
+  // The parent's text from its `skipped`-th byte on lies at `from`.
+  std::size_t skipped = 0;
+  const Place from = level == 1 ? PlaceOfArquivo(indexable, skipped) : PlaceOfParent(level, indexable);
+  // This level and the deeper ones no longer lie where they did.
+  std::fill(FPlace.begin() + static_cast<std::ptrdiff_t>(level), FPlace.end(), Place{});
   std::string_view group;
-  if (indexed) {
-    group = CutIndexedGroup(inicio, fim, item);
-  } else if (const std::optional<std::string_view> cut =
-                 nivel == 1 ? std::nullopt : CutGroupInLevelOne(level, inicio, fim, item)) {
-    group = *cut;
+  if (from.in != kNowhere && indexable) {
+    const TagPositions& tags = TagsOf(from);
+    const auto [start, size] =
+        tags.CutGroup(inicio, fim, item, from.from, from.from + parent.size() - skipped);
+    if (size == 0) return false;
+    group = tags.Text().substr(start, size);
+    FPlace[level] = {from.in, start};
   } else {
     group = CutGroup(parent, inicio, fim, item);
+    if (group.empty()) return false;
+    if (const auto offset = static_cast<std::size_t>(group.data() - parent.data());
+        from.in != kNowhere && offset >= skipped)
+      FPlace[level] = {from.in, from.from + offset - skipped};
   }
-  if (group.empty()) return false;
-
-  const std::string_view result = text::TrimRightView(group);
-  // Where the group starts in its parent's text.
-  const std::size_t offset = nivel > 1 && FInLevelOne[level]
-                                 ? FLevelOneOffset[level] - FLevelOneOffset[level - 1]
-                                 : static_cast<std::size_t>(group.data() - parent.data());
-  // A group of level 2 or more is a part of its parent's text.
-  const bool partOfIndexed = level > 1 && FLevelTagsValid[level - 1];
-  // The deeper levels' groups are no part of this one's text.
-  std::fill(FLevelTagsValid.begin() + static_cast<std::ptrdiff_t>(level), FLevelTagsValid.end(), false);
-  if (partOfIndexed) {
-    FLevelTagsValid[level] = true;
-    FLevelTagsOf[level] = FLevelTagsOf[level - 1];
-    FLevelTagsFrom[level] = FLevelTagsFrom[level - 1] + offset;
-  }
-  if (nivel == 1) {
-    // The deeper levels were cut from another level-1 group.
-    FInLevelOne.fill(false);
-    FInLevelOne[1] = true;
-    FLevelOneOffset[1] = 0;
-    FLevelOneTagsValid = false;
-  } else if (!FInLevelOne[level]) {
-    FInLevelOne[level] = FInLevelOne[level - 1];
-    FLevelOneOffset[level] = FLevelOneOffset[level - 1] + offset;
-  }
-  FNivel[level].assign(result);
-  Grupo.assign(result);
+  // A group ends with its closing tag's ">": there is nothing to trim.
+  FNivel[level].assign(group);
+  Grupo.assign(group);
   FGrupoLevel = level;
   return true;
 }
 
-std::optional<std::string_view> TLeitor::CutGroupInLevelOne(std::size_t level, std::string_view inicio,
-                                                            std::string_view fim, std::int32_t item) {
-  FInLevelOne[level] = false;
-  const std::size_t parent = level - 1;
-  if (!FInLevelOne[parent] || FNivel[1].size() < kIndexedGroupSize ||
-      FNivel[1].size() > std::numeric_limits<std::int32_t>::max() || !TagPositions::Indexable(inicio) ||
-      !TagPositions::Indexable(fim))
-    return std::nullopt;
-  if (!FLevelOneTagsValid) {
-    FLevelOneTags.Refresh(FNivel[1]);
-    FLevelOneTagsValid = true;
+TLeitor::Place TLeitor::PlaceOfArquivo(bool indexable, std::size_t& skipped) {
+  if (indexable && Arquivo.size() >= kIndexedDocumentSize && Arquivo.size() <= kMaxIndexed) {
+    FArquivoTags.Refresh(Arquivo);
+    return {kInArquivo, 0};
   }
-  const std::size_t from = FLevelOneOffset[parent];
-  const auto [start, size] = FLevelOneTags.CutGroup(inicio, fim, item, from, from + FNivel[parent].size());
-  if (size == 0) return std::string_view();
-  FInLevelOne[level] = true;
-  FLevelOneOffset[level] = start;
-  return FLevelOneTags.Text().substr(start, size);
+  if (!FArquivoAt) return {};
+  const std::string_view indexed = FArquivoTags.Text();
+  const std::size_t at = *FArquivoAt;
+  if (Arquivo.size() < FSkipped || at > indexed.size() || Arquivo.size() - FSkipped > indexed.size() - at ||
+      std::string_view(Arquivo).substr(0, FSkipped).find('<') != npos ||
+      indexed.substr(at, Arquivo.size() - FSkipped) != std::string_view(Arquivo).substr(FSkipped))
+    return {};
+  skipped = FSkipped;
+  return {kInArquivo, at};
+}
+
+TLeitor::Place TLeitor::PlaceOfParent(std::size_t level, bool indexable) {
+  const Place parent = FPlace[level - 1];
+  if (parent.in != kNowhere || !indexable) return parent;
+  if (level - 1 == 1 && FNivel[1].size() >= kIndexedGroupSize && FNivel[1].size() <= kMaxIndexed)
+    return IndexOwnGroup(1);
+  return {};
+}
+
+void TLeitor::ArquivoLiesIn(std::size_t skipped, std::size_t at) {
+  FSkipped = skipped;
+  FArquivoAt = at;
+}
+
+TLeitor::Place TLeitor::IndexOwnGroup(std::size_t level) const {
+  FLevelTags[level].Refresh(FNivel[level]);
+  FPlace[level] = {level, 0};
+  return FPlace[level];
 }
 
 bool TLeitor::GrupoIsCut() const { return FGrupoLevel > 0 && Grupo == FNivel[FGrupoLevel]; }
 
-TagsOfPart TLeitor::TagsOfGrupo(bool cut) const {
-  const std::size_t level = FGrupoLevel;
-  if (cut) {
-    if (!FLevelTagsValid[level]) {
-      FLevelTags[level].Refresh(Grupo);
-      FLevelTagsValid[level] = true;
-      FLevelTagsOf[level] = level;
-      FLevelTagsFrom[level] = 0;
-    }
-    const std::size_t from = FLevelTagsFrom[level];
-    return {&FLevelTags[FLevelTagsOf[level]], from, from + Grupo.size()};
+std::optional<TagsOfPart> TLeitor::TagsOfGrupo() const {
+  if (GrupoIsCut()) {
+    if (Grupo.size() > kIndexedGroupLimit) return std::nullopt;
+    const Place place = FPlace[FGrupoLevel].in != kNowhere ? FPlace[FGrupoLevel] : IndexOwnGroup(FGrupoLevel);
+    return TagsOfPart{&TagsOf(place), place.from, place.from + Grupo.size()};
   }
-  FTagIndex.Refresh(Grupo);
-  return {&FTagIndex, 0, Grupo.size()};
-}
-
-std::string_view TLeitor::CutIndexedGroup(std::string_view inicio, std::string_view fim,
-                                          std::int32_t item) {
-  FArquivoTags.Refresh(Arquivo);
-  const auto [start, size] = FArquivoTags.CutGroup(inicio, fim, item, 0, Arquivo.size());
-  return std::string_view(Arquivo).substr(start, size);
+  // The whole document given by hand after groups were cut from it.
+  if (Grupo.size() == FArquivoTags.Text().size() && Grupo == FArquivoTags.Text())
+    return TagsOfPart{&FArquivoTags, 0, Grupo.size()};
+  if (Grupo.size() > kIndexedOtherGroupLimit) return std::nullopt;
+  FGivenTags.Refresh(Grupo);
+  return TagsOfPart{&FGivenTags, 0, Grupo.size()};
 }
 
 std::string_view TLeitor::FieldContent(std::string_view TAG, std::string_view TAGparada) const {
-  const std::string_view tagAsGiven = text::TrimView(TAG);
-  const std::string_view stopAsGiven = text::TrimView(TAGparada);
-  const bool ascii = IsAscii(tagAsGiven) && IsAscii(stopAsGiven);
+  const std::string_view tagAsGiven = TrimmedName(TAG);
+  const std::string_view stopAsGiven = TrimmedName(TAGparada);
+  // "/" + TAG in upper case when TAG is short and ASCII; TAG is its tail.
+  std::array<char, kShortTag + 1> name;
+  const bool shortAscii = tagAsGiven.size() < kShortTag && AsciiUpperInto(tagAsGiven, name.data() + 1);
+  const bool ascii = (shortAscii || (tagAsGiven.size() >= kShortTag && IsAscii(tagAsGiven))) && IsAscii(stopAsGiven);
   // Tags are compared without case, as in an upper-cased copy of Grupo.
-  const bool cut = GrupoIsCut();
-  const bool indexed = ascii && Grupo.size() <= (cut ? kIndexedGroupLimit : kIndexedOtherGroupLimit);
-  if (indexed && stopAsGiven.empty() && tagAsGiven.size() < kShortTag) {
-    // "/" + TAG in upper case; TAG is its tail.
-    std::array<char, kShortTag + 1> name;
+  const std::optional<TagsOfPart> tags = ascii ? TagsOfGrupo() : std::nullopt;
+  if (tags && stopAsGiven.empty() && shortAscii) {
     name[0] = '/';
-    std::transform(tagAsGiven.begin(), tagAsGiven.end(), name.begin() + 1, AsciiUpper);
     const std::string_view closingName(name.data(), tagAsGiven.size() + 1);
-    const TagsOfPart tags = TagsOfGrupo(cut);
-    const std::size_t closing = tags.Find(closingName);
+    const std::size_t closing = tags->Find(closingName);
     if (closing == npos) return {};
-    const std::size_t start = tags.Find(closingName.substr(1));
+    const std::size_t start = tags->Find(closingName.substr(1));
     // A start tag with attributes is not found whole: the content then begins
     // after the last ">" before the closing tag.
     const std::size_t begin =
@@ -455,8 +463,7 @@ std::string_view TLeitor::FieldContent(std::string_view TAG, std::string_view TA
     return ascii ? text::AsciiUpperCase(s) : text::UpperCase(s);
   };
   const std::string tag = upper(tagAsGiven);
-  const CaseFoldedSearch search(Grupo, ascii,
-                                indexed ? std::optional<TagsOfPart>(TagsOfGrupo(cut)) : std::nullopt);
+  const CaseFoldedSearch search(Grupo, ascii, tags);
   // Without a closing tag there is no content: neither the start nor the stop
   // is looked for. The pattern is "</TAG>", then "<TAG>".
   std::string pattern = "</";

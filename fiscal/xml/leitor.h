@@ -15,7 +15,6 @@
 
 #include "fiscal/codes/enums_without_codes.h"
 #include "fiscal/xml/field_value.h"
-#include "fiscal/xml/tag_index.h"
 #include "fiscal/xml/tag_positions.h"
 
 namespace velnor {
@@ -28,11 +27,11 @@ std::string DecodeXmlText(std::string_view text);
 
 // A part [from, to) of the text of a tag index.
 struct TagsOfPart {
-  const TagIndex* index;
+  const TagPositions* index;
   std::size_t from;
   std::size_t to;
 
-  // See TagIndex::Find; the position counts from the part's start.
+  // See TagPositions::Find; the position counts from the part's start.
   std::size_t Find(std::string_view name) const { return index->Find(name, from, to); }
 };
 
@@ -72,6 +71,12 @@ class TLeitor {
   // 1-based position of the last SubStr in S; 0 when none.
   static std::int32_t PosLast(std::string_view SubStr, std::string_view S);
 
+  // Tells rExtrai that Arquivo, past its first `skipped` bytes (no "<" among
+  // them), is the text at `at` of the last large Arquivo it cut groups from,
+  // whose tags it then looks up instead of searching. Checked when used: a
+  // wrong hint costs time, never a different group.
+  void ArquivoLiesIn(std::size_t skipped, std::size_t at);
+
   void GroupStore();
   // Grupo := the last stored group (Arquivo when none), removed with ARemoveLast.
   void GroupRestore(bool ARemoveLast = true);
@@ -87,41 +92,48 @@ class TLeitor {
   static constexpr std::size_t kShortTag = 64;
   // The trimmed content rCampo converts, a part of Grupo; empty when absent.
   std::string_view FieldContent(std::string_view TAG, std::string_view TAGparada) const;
-  // rExtrai's cut of a level-1 group out of a large Arquivo, through its tags.
-  std::string_view CutIndexedGroup(std::string_view inicio, std::string_view fim, std::int32_t item);
-  // The tags of Grupo for rCampo: with `cut` (GrupoIsCut), those of the part
-  // of an indexed text Grupo is; else those of FTagIndex.
-  TagsOfPart TagsOfGrupo(bool cut) const;
   // True when Grupo is the group rExtrai cut last.
   bool GrupoIsCut() const;
+  // The tags of Grupo for rCampo; none when a search finds its fields sooner.
+  std::optional<TagsOfPart> TagsOfGrupo() const;
 
-  // rExtrai's cut of a group of level 2 or more through the tags of the level-1
-  // group it lies in; nullopt when its parent's place there is unknown.
-  std::optional<std::string_view> CutGroupInLevelOne(std::size_t level, std::string_view inicio,
-                                                     std::string_view fim, std::int32_t item);
+  // Where a level's group lies in an indexed text: which text (kNowhere when
+  // none, kInArquivo, else the level whose own group it is) and the group's
+  // start in it. A group cut through the tags of its parent's text lies in
+  // that same text.
+  static constexpr std::size_t kNowhere = 0;
+  static constexpr std::size_t kInArquivo = kLevels;
+  struct Place {
+    std::size_t in = kNowhere;
+    std::size_t from = 0;
+  };
+  const TagPositions& TagsOf(const Place& place) const {
+    return place.in == kInArquivo ? FArquivoTags : FLevelTags[place.in];
+  }
+  // The place of the text a group of `level` is cut from, for cutting
+  // `indexable` names; none when it is searched instead.
+  Place PlaceOfParent(std::size_t level, bool indexable);
+  // Where Arquivo lies in the text of FArquivoTags, and how many of its first
+  // bytes lie before that place; none when it lies there nowhere.
+  Place PlaceOfArquivo(bool indexable, std::size_t& skipped);
+  // Indexes the group of `level` itself and makes that its place.
+  Place IndexOwnGroup(std::size_t level) const;
 
   std::array<std::string, kLevels> FNivel;
-  // Where each level's group starts in the level-1 group, when FInLevelOne
-  // says it was cut from the level-1 group that stands now.
-  std::array<std::size_t, kLevels> FLevelOneOffset{};
-  std::array<bool, kLevels> FInLevelOne{};
-  // The tags of the level-1 group, indexed when a group is first cut from it.
-  TagPositions FLevelOneTags;
-  bool FLevelOneTagsValid = false;
+  // Valid for the levels cut since the levels above them were last cut.
+  mutable std::array<Place, kLevels> FPlace{};
+  // The tags of the last large Arquivo a group of level 1 was cut from.
+  TagPositions FArquivoTags;
+  // ArquivoLiesIn's hint.
+  std::size_t FSkipped = 0;
+  std::optional<std::size_t> FArquivoAt;
+  // Each level's own group, indexed when it lies in no indexed text.
+  mutable std::array<TagPositions, kLevels> FLevelTags;
+  // The tags of the last group given by hand that rCampo searched.
+  mutable TagPositions FGivenTags;
   std::vector<std::string> FGroup;
-  // Where FLevelTagsValid says so, each level's group is the part of the text
-  // of FLevelTags[FLevelTagsOf[level]] that starts at FLevelTagsFrom[level]:
-  // a group cut out of an indexed one searches its tags.
-  mutable std::array<TagIndex, kLevels> FLevelTags;
-  mutable std::array<bool, kLevels> FLevelTagsValid{};
-  mutable std::array<std::size_t, kLevels> FLevelTagsOf{};
-  mutable std::array<std::size_t, kLevels> FLevelTagsFrom{};
   // The level rExtrai last stored Grupo at; 0 when none.
   std::size_t FGrupoLevel = 0;
-  // The tags of the last other group rCampo searched.
-  mutable TagIndex FTagIndex;
-  // The tags of the last large Arquivo rExtrai cut a group from.
-  TagPositions FArquivoTags;
 };
 
 }  // namespace velnor

@@ -4,8 +4,6 @@
 #include <bit>
 #include <cstring>
 
-#include "platform/text/fnv_hash.h"
-
 namespace velnor {
 namespace {
 
@@ -13,7 +11,31 @@ constexpr std::size_t npos = std::string_view::npos;
 
 bool EndsName(char c) { return c == '>' || c == ' ' || c == ':'; }
 
-std::uint32_t HashOf(std::string_view s) { return static_cast<std::uint32_t>(text::Fnv1a(s)); }
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// FNV-1a over the bytes of `s`, the two cases of a letter alike (some other
+// characters fall together too: names are compared whole after the hash).
+constexpr std::uint32_t kHashStart = 2166136261u;
+std::uint32_t Hash(std::uint32_t hash, char c) {
+  return (hash ^ static_cast<unsigned char>(c | 0x20)) * 16777619u;
+}
+std::uint32_t HashOf(std::string_view s) {
+  std::uint32_t hash = kHashStart;
+  for (const char c : s) hash = Hash(hash, c);
+  return hash;
+}
+
+// The hash of a whole tag text: its name's, and its size. A name with
+// attributes shares it only with tags of the same name and size.
+std::uint32_t TagHash(std::uint32_t nameHash, std::size_t size) {
+  return nameHash + static_cast<std::uint32_t>(size) * 0x9E3779B1u;
+}
+
+bool SameIgnoringCase(const char* a, const char* b, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i)
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+  return true;
+}
 
 }  // namespace
 
@@ -21,53 +43,115 @@ void TagPositions::Refresh(std::string_view text) {
   if (indexed_ && text == text_) return;
   text_.assign(text);
   indexed_ = true;
-  occurrences_.clear();
-  const std::size_t buckets = std::bit_ceil(std::max<std::size_t>(64, text_.size() / 16));
-  firstInBucket_.assign(buckets, -1);
-  lastInBucket_.assign(buckets, -1);
+  tags_.clear();
+  // Documents hold about a tag in ten bytes; a large text of few tags
+  // reserves no more than a document's worth.
+  tags_.reserve(std::min<std::size_t>(text_.size() / 8, 1 << 16));
   const std::string_view s = text_;
-  // A "<" inside a name shares the end of the name around it: the end only
-  // moves forward, so the text is walked once.
-  std::size_t end = 0;
+  // A "<" inside a name or a tag shares the end of the one around it: the ends
+  // only move forward, so the text is walked once.
+  std::size_t nameEnd = 0;
+  std::size_t tagEnd = 0;
   for (std::size_t open = s.find('<'); open != npos; open = s.find('<', open + 1)) {
-    if (end <= open) {
-      end = open + 1;
-      while (end < s.size() && !EndsName(s[end])) ++end;
+    std::uint32_t nameHash = kHashStart;
+    if (nameEnd <= open) {
+      nameEnd = open + 1;
+      for (; nameEnd < s.size() && !EndsName(s[nameEnd]); ++nameEnd) nameHash = Hash(nameHash, s[nameEnd]);
+    } else {
+      nameHash = HashOf(s.substr(open + 1, nameEnd - open - 1));
     }
-    if (end == s.size()) break;
-    const std::string_view name = s.substr(open + 1, end - open - 1);
-    if (name.empty()) continue;
-    const std::uint32_t hash = HashOf(name);
-    const std::size_t bucket = hash & (buckets - 1);
-    const auto added = static_cast<std::int32_t>(occurrences_.size());
-    occurrences_.push_back(
-        {static_cast<std::uint32_t>(open), static_cast<std::uint32_t>(name.size()), hash, -1, s[end]});
-    if (lastInBucket_[bucket] < 0)
-      firstInBucket_[bucket] = added;
-    else
-      occurrences_[static_cast<std::size_t>(lastInBucket_[bucket])].next = added;
-    lastInBucket_[bucket] = added;
+    // No ">" follows: nor does any name or tag end.
+    if (nameEnd == s.size()) break;
+    // The first ">" after the "<" ends the name, or comes after it.
+    if (tagEnd <= open) tagEnd = s[nameEnd] == '>' ? nameEnd : s.find('>', nameEnd + 1);
+    const bool closed = tagEnd != npos;
+    tags_.push_back({static_cast<std::uint32_t>(open), static_cast<std::uint32_t>(nameEnd - open - 1),
+                     closed ? static_cast<std::uint32_t>(tagEnd - open - 1) : kNoClose, nameHash,
+                     closed ? TagHash(nameHash, tagEnd - open - 1) : 0, -1, -1, s[nameEnd]});
+  }
+  ChainNames();
+}
+
+void TagPositions::ChainNames() {
+  // More slots than tags, so more than names: most names come twice or more.
+  const std::size_t slots = std::bit_ceil(std::max<std::size_t>(16, tags_.size() + 1));
+  const std::size_t mask = slots - 1;
+  byName_.assign(slots, Chain{-1, -1, -1});
+  byTag_.assign(slots, Chain{-1, -1, -1});
+  const char* text = text_.data();
+  // Appends tag k to the chain of its name in `table`; `same` compares names.
+  const auto chain = [&](std::vector<Chain>& table, std::size_t k, std::uint32_t hash, std::int32_t Tag::*next,
+                         auto same) {
+    const auto added = static_cast<std::int32_t>(k);
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+      Chain& c = table[slot];
+      if (c.first < 0) {
+        c = {added, added, added};
+        return;
+      }
+      if (same(tags_[static_cast<std::size_t>(c.first)], tags_[k])) {
+        tags_[static_cast<std::size_t>(c.last)].*next = added;
+        c.last = added;
+        return;
+      }
+    }
+  };
+  for (std::size_t k = 0; k < tags_.size(); ++k) {
+    const Tag& tag = tags_[k];
+    if (tag.nameLength > 0)
+      chain(byName_, k, tag.nameHash, &Tag::nextOfName, [&](const Tag& a, const Tag& b) {
+        return a.nameHash == b.nameHash && a.nameLength == b.nameLength &&
+               std::equal(text + a.position + 1, text + a.position + 1 + a.nameLength, text + b.position + 1);
+      });
+    if (tag.tagLength != kNoClose)
+      chain(byTag_, k, tag.tagHash, &Tag::nextOfTag, [&](const Tag& a, const Tag& b) {
+        return a.tagHash == b.tagHash && a.tagLength == b.tagLength &&
+               SameIgnoringCase(text + a.position + 1, text + b.position + 1, a.tagLength);
+      });
   }
 }
 
 bool TagPositions::Indexable(std::string_view name) {
-  return !name.empty() && std::none_of(name.begin(), name.end(), EndsName);
+  return !name.empty() && !EndsName(name.front());
 }
 
 std::size_t TagPositions::First(std::string_view name, std::string_view endings, std::size_t from,
                                 std::size_t to) const {
   if (!indexed_ || name.empty()) return npos;
+  // The tag's name, and what must follow it: its ending and more.
+  std::size_t nameSize = 0;
+  while (nameSize < name.size() && !EndsName(name[nameSize])) ++nameSize;
+  const std::string_view rest = name.substr(nameSize);
+  name = name.substr(0, nameSize);
   const std::uint32_t hash = HashOf(name);
-  const std::int32_t head = firstInBucket_[hash & (firstInBucket_.size() - 1)];
-  for (const char ending : endings) {
-    for (std::int32_t at = head; at >= 0; at = occurrences_[static_cast<std::size_t>(at)].next) {
-      const Occurrence& o = occurrences_[static_cast<std::size_t>(at)];
-      if (o.position + 1 + name.size() >= to) break;
-      if (o.position < from || o.ending != ending || o.hash != hash || o.length != name.size()) continue;
-      if (std::memcmp(text_.data() + o.position + 1, name.data(), name.size()) == 0) return o.position;
+  const std::size_t mask = byName_.size() - 1;
+  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    Chain& chain = byName_[slot];
+    const std::int32_t head = chain.first;
+    if (head < 0) return npos;
+    const Tag& first = tags_[static_cast<std::size_t>(head)];
+    if (first.nameHash != hash || first.nameLength != name.size() ||
+        std::memcmp(text_.data() + first.position + 1, name.data(), name.size()) != 0)
+      continue;
+    const std::int32_t start = WalkStart(chain, from);
+    const std::size_t size = name.size() + rest.size();
+    for (const char ending : endings) {
+      for (std::int32_t at = start; at >= 0; at = tags_[static_cast<std::size_t>(at)].nextOfName) {
+        const Tag& tag = tags_[static_cast<std::size_t>(at)];
+        if (tag.position + 1 + size >= to) break;
+        if (tag.position < from) {
+          chain.skip = at;
+          continue;
+        }
+        const char* after = text_.data() + tag.position + 1 + name.size();
+        if (rest.empty() ? tag.ending == ending
+                         : tag.ending == rest.front() && after[rest.size()] == ending &&
+                               std::equal(rest.begin(), rest.end(), after))
+          return tag.position;
+      }
     }
+    return npos;
   }
-  return npos;
 }
 
 std::pair<std::size_t, std::size_t> TagPositions::CutGroup(std::string_view inicio, std::string_view fim,
@@ -88,6 +172,37 @@ std::pair<std::size_t, std::size_t> TagPositions::CutGroup(std::string_view inic
   const std::size_t end = First(closingName, ">:", start, limit);
   if (end == npos) return {0, 0};
   return {start, std::min(end + closingSize, limit) - start};
+}
+
+std::size_t TagPositions::Find(std::string_view name, std::size_t from, std::size_t to) const {
+  // No tag's text holds ">": a name that does matches none below.
+  if (!indexed_) return npos;
+  std::uint32_t nameHash = kHashStart;
+  for (std::size_t i = 0; i < name.size() && !EndsName(name[i]); ++i) nameHash = Hash(nameHash, name[i]);
+  const std::uint32_t hash = TagHash(nameHash, name.size());
+  const std::size_t mask = byTag_.size() - 1;
+  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    Chain& chain = byTag_[slot];
+    const std::int32_t head = chain.first;
+    if (head < 0) return npos;
+    const Tag& first = tags_[static_cast<std::size_t>(head)];
+    if (first.tagHash != hash || first.tagLength != name.size()) continue;
+    const char* candidate = text_.data() + first.position + 1;
+    bool same = true;
+    for (std::size_t i = 0; same && i < name.size(); ++i) same = AsciiUpper(candidate[i]) == name[i];
+    if (!same) continue;
+    // The first tag of the name in the part: its ">" must lie in the part too.
+    for (std::int32_t at = WalkStart(chain, from); at >= 0; at = tags_[static_cast<std::size_t>(at)].nextOfTag) {
+      const Tag& tag = tags_[static_cast<std::size_t>(at)];
+      if (tag.position < from) {
+        chain.skip = at;
+        continue;
+      }
+      if (tag.position + 1 + tag.tagLength >= to) return npos;
+      return tag.position - from;
+    }
+    return npos;
+  }
 }
 
 }  // namespace velnor

@@ -1,10 +1,14 @@
 #pragma once
 
-// Where the tags of a whole XML text lie, by name, so that groups can be cut
-// out of a large document without searching it from its start for each one.
-// After every "<" the name runs to the first ">", blank or ":"; each tag is
-// kept with the position of its "<" and the character that ends its name.
-// Names are compared as written (a closing tag's name begins with "/").
+// Where the tags of an XML text lie, by name, found in one walk of the text
+// and looked up under two rules:
+// - for cutting groups, the name after a "<" runs to the first ">", blank or
+//   ":", kept as written (a closing tag's name begins with "/") with the
+//   character that ends it;
+// - for reading fields, the whole text between a "<" and the next ">", ASCII
+//   letter case ignored.
+// A part of the text (a group cut out of it) looks its tags up by range, as if
+// that part alone had been indexed.
 
 #include <cstdint>
 #include <string>
@@ -19,13 +23,14 @@ class TagPositions {
   // Indexes `text`, unless it is the text indexed last.
   void Refresh(std::string_view text);
 
-  // True when `name` can be looked up: not empty, and none of its characters
-  // ends a name.
+  // True when `name` can be looked up by First and CutGroup: it begins with
+  // a name (a character that ends none), whatever follows it ("det nItem=").
   static bool Indexable(std::string_view name);
 
   // Position of the first "<" + name + e in the text, its last character before
   // `to` and its "<" at or after `from`, for e the first of `endings` (each a
-  // character that ends names) that occurs so; npos when none does.
+  // character that ends names) that occurs so; npos when none does. `name`
+  // must be Indexable.
   std::size_t First(std::string_view name, std::string_view endings, std::size_t from,
                     std::size_t to) const;
 
@@ -35,24 +40,55 @@ class TagPositions {
   std::pair<std::size_t, std::size_t> CutGroup(std::string_view inicio, std::string_view fim,
                                                std::int32_t item, std::size_t from, std::size_t to) const;
 
+  // Position of the first "<" + name + ">" in the text, `name` in ASCII upper
+  // case ("CPROD", "/CPROD"), letter case of the text ignored; npos when
+  // absent. A name holding ">" is never found.
+  std::size_t Find(std::string_view name) const { return Find(name, 0, text_.size()); }
+  // The same within the part [from, to) of the text, as if that part alone
+  // were indexed: the position counts from `from`.
+  std::size_t Find(std::string_view name, std::size_t from, std::size_t to) const;
+
   std::string_view Text() const { return text_; }
 
  private:
-  // The tags in text order; those whose names hash to the same bucket are
-  // chained, each to the next in the text.
-  struct Occurrence {
+  struct Tag {
     std::uint32_t position;
-    std::uint32_t length;
-    std::uint32_t hash;
-    std::int32_t next;
+    // Up to the first ">", blank or ":", which `ending` holds; 0 for none.
+    std::uint32_t nameLength;
+    // Up to the next ">"; kNoClose when the text holds none.
+    std::uint32_t tagLength;
+    std::uint32_t nameHash;
+    std::uint32_t tagHash;
+    // The next tag of the same name, and of the same whole text; -1 after
+    // the last.
+    std::int32_t nextOfName;
+    std::int32_t nextOfTag;
     char ending;
   };
+  // Open addressing by hash: the first and last tag of each name; first is -1
+  // in an empty slot. Groups are mostly read front to back: `skip` is a tag
+  // of the chain a lookup from a later place may start its walk at.
+  struct Chain {
+    std::int32_t first;
+    std::int32_t last;
+    std::int32_t skip;
+  };
+  static constexpr std::uint32_t kNoClose = 0xFFFFFFFFu;
+
+  // Chains each tag to the tags of its name under both rules.
+  void ChainNames();
+  // The tag of the chain a walk to the first tag at or after `from` starts at.
+  std::int32_t WalkStart(Chain& chain, std::size_t from) const {
+    const std::int32_t skip = chain.skip;
+    return tags_[static_cast<std::size_t>(skip)].position <= from ? skip : chain.first;
+  }
 
   std::string text_;
   bool indexed_ = false;
-  std::vector<Occurrence> occurrences_;
-  std::vector<std::int32_t> firstInBucket_;
-  std::vector<std::int32_t> lastInBucket_;
+  // In text order.
+  std::vector<Tag> tags_;
+  mutable std::vector<Chain> byName_;
+  mutable std::vector<Chain> byTag_;
 };
 
 }  // namespace velnor

@@ -8,20 +8,24 @@ namespace {
 
 constexpr std::string_view kItemStart = "<det nItem=";
 constexpr std::string_view kItemEnd = "</det>";
+// Each item is read as a text of its own that begins so.
+constexpr std::string_view kItemPrefix = "Item ";
 
-// The document's items: from the first det to the start of total, without CR LF
-// pairs. Empty when either is missing.
-std::string ItemsText(std::string_view document) {
+// The document's items: from the first det to the start of total. Empty when
+// either is missing.
+std::string_view ItemsPart(std::string_view document) {
   const std::size_t first = document.find(kItemStart);
   const std::size_t total = document.find("<total");
+  if (first == std::string_view::npos || total == std::string_view::npos || total < first) return {};
+  return document.substr(first, total - first);
+}
+
+// The text without CR LF pairs.
+std::string WithoutLineBreaks(std::string_view part) {
   std::string items;
-  if (first == std::string_view::npos || total == std::string_view::npos || total < first)
-    return items;
-  const std::string_view part = document.substr(first, total - first);
   items.reserve(part.size());
   std::size_t from = 0;
-  for (std::size_t at = part.find("\r\n"); at != std::string_view::npos;
-       at = part.find("\r\n", from)) {
+  for (std::size_t at = part.find("\r\n"); at != std::string_view::npos; at = part.find("\r\n", from)) {
     items.append(part.substr(from, at - from));
     from = at + 2;
   }
@@ -126,14 +130,19 @@ void ReadItem(const FieldReader& r, TDetCollectionItem& det, const TNFe& nfe,
 void ReadItems(const FieldReader& r, TNFe& nfe, char quote) {
   TLeitor& leitor = r.Leitor();
   std::string document = std::move(leitor.Arquivo);
-  const std::string items = ItemsText(document);
-  ItemCutter cutter(items);
+  const std::string_view part = ItemsPart(document);
+  // Items written without line breaks are read where they lie in the document.
+  const bool asWritten = part.find("\r\n") == std::string_view::npos;
+  const std::string joined = asWritten ? std::string() : WithoutLineBreaks(part);
+  ItemCutter cutter(asWritten ? part : std::string_view(joined));
 
   nfe.Det.Clear();
   std::string_view item;
   while (cutter.Next(item)) {
-    leitor.Arquivo.assign("Item ");
+    leitor.Arquivo.assign(kItemPrefix);
     leitor.Arquivo.append(item);
+    if (asWritten)
+      leitor.ArquivoLiesIn(kItemPrefix.size(), static_cast<std::size_t>(item.data() - document.data()));
     const std::string_view numberText = ItemNumberText(item, quote);
     const std::int32_t number = StrToInt(numberText);
     TDetCollectionItem& det = *nfe.Det.New();

@@ -43,9 +43,20 @@ TEST(TagPositions, FindsANameByTheFirstEndingThatOccurs) {
   EXPECT_EQ(tags.First("e", ">", 0, 10), npos);
   EXPECT_EQ(tags.First("f", ">", 0, 10), 2u);
 
-  EXPECT_TRUE(TagPositions::Indexable("det"));
-  for (const char* name : {"", "det nItem", "ds:Signature", "a>b"})
-    EXPECT_FALSE(TagPositions::Indexable(name)) << name;
+  // A name followed by more of the tag: the text after the name must follow.
+  tags.Refresh(text);
+  EXPECT_EQ(tags.First("a k='2'", "> :", 0, text.size()), 12u);
+  EXPECT_EQ(tags.First("a k='2'", ">", 13, text.size()), npos);
+  EXPECT_EQ(tags.First("a k='2'", ">", 0, 20), npos);
+  EXPECT_EQ(tags.First("a k='2'", ">", 0, 21), 12u);
+  EXPECT_EQ(tags.First("a k='2", "> :", 0, text.size()), npos);
+  EXPECT_EQ(tags.First("a k", "> :", 0, text.size()), npos);
+  EXPECT_EQ(tags.First("a:x", ">", 0, text.size()), 0u);
+  EXPECT_EQ(tags.First("/a:x", ">", 0, text.size()), 6u);
+
+  for (const char* name : {"det", "det nItem", "ds:Signature", "a>b"})
+    EXPECT_TRUE(TagPositions::Indexable(name)) << name;
+  for (const char* name : {"", " det", ":a", ">"}) EXPECT_FALSE(TagPositions::Indexable(name)) << name;
 }
 
 // The names that follow a "<" in `text`, closing tags' names without the "/".
@@ -183,6 +194,73 @@ TEST(TagPositions, GroupsBelowOneThePlainSearchCutStayInPlace) {
   const std::string icms = plain.rExtrai(1, "ICMS");
   ASSERT_FALSE(icms.empty());
   EXPECT_EQ(r.rExtrai(5, "ICMS"), icms);
+}
+
+// The groups and fields a run of cuts gives, level by level: what each cut
+// and each field read returned, one per line.
+std::string ReadItemAsText(TLeitor& r) {
+  std::string out;
+  const auto cut = [&](int level, const std::string& name, const std::string& closing = "") {
+    out += std::to_string(level) + " " + name + ": " + r.rExtrai(level, name, closing) + "\n";
+    for (const char* field : {"cProd", "vProd", "CST", "vBC", "pICMS", "infAdProd", "nItem"})
+      out += std::string(field) + "=" + r.rCampo(tcStr, field).AsText() + "\n";
+  };
+  cut(1, "det nItem=\"2\"", "det");
+  cut(2, "prod");
+  cut(2, "imposto");
+  cut(3, "ICMS");
+  cut(4, "ICMS60");
+  cut(3, "PIS");
+  cut(1, "det");
+  cut(2, "prod");
+  cut(1, "prod");
+  cut(2, "cProd");
+  return out;
+}
+
+// An Arquivo said to lie in the document cut last reads as its own text
+// would, whether the hint is right or wrong: a wrong one, or an Arquivo changed
+// after it, only costs the search.
+TEST(TagPositions, AnArquivoInTheDocumentReadsAsItsOwnText) {
+  const std::string document = *ReadFileBytes(test::SamplesDir() / "nfce_com_qrcode.xml");
+  const std::size_t at = document.find("<det nItem=\"2\"");
+  ASSERT_NE(at, npos);
+  const std::size_t end = document.find("</det>", at) + 6;
+  const std::string item = document.substr(at, end - at);
+  std::string changed = item;
+  changed[changed.find("<prod>") + 1] = 'P';
+  struct Case {
+    std::string arquivo;
+    std::size_t skipped;
+    std::size_t at;
+  };
+  const Case cases[] = {
+      {"Item " + item, 5, at},
+      {item, 0, at},
+      {"Item " + item + "</det>", 5, at},
+      {"Item " + item, 5, at + 1},
+      {"Item " + item, 5, at - 1},
+      {"Item " + item, 4, at},
+      {"<tem " + item, 5, at},
+      {"Item<" + item.substr(1), 5, at + 1},
+      {"Item " + changed, 5, at},
+      {"Item " + item, 5000000, at},
+      {"Item " + item, 5, document.size()},
+      {"Item " + item, 5, npos},
+      {"Item " + document.substr(at), 5, at},
+      {"Item " + document.substr(at) + "x", 5, at},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arquivo.substr(0, 40) + " / " + std::to_string(c.skipped) + " @ " + std::to_string(c.at));
+    TLeitor plain;
+    plain.Arquivo = c.arquivo;
+    TLeitor hinted;
+    hinted.Arquivo = document;
+    ASSERT_FALSE(hinted.rExtrai(1, "ide").empty());
+    hinted.Arquivo = c.arquivo;
+    hinted.ArquivoLiesIn(c.skipped, c.at);
+    EXPECT_EQ(ReadItemAsText(hinted), ReadItemAsText(plain));
+  }
 }
 
 }  // namespace

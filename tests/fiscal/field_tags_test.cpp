@@ -1,4 +1,4 @@
-#include "fiscal/xml/tag_index.h"
+#include "fiscal/xml/tag_positions.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@ namespace {
 
 constexpr std::size_t npos = std::string::npos;
 
-TEST(TagIndex, FindsTheFirstTagOfANameWhateverItsCase) {
-  TagIndex index;
+TEST(FieldTags, FindsTheFirstTagOfANameWhateverItsCase) {
+  TagPositions index;
   index.Refresh("<ICMS><icms00><vBC>1</vBC><VBC>2</VBC></icms00></ICMS>");
   EXPECT_EQ(index.Find("ICMS"), 0u);
   EXPECT_EQ(index.Find("ICMS00"), 6u);
@@ -40,7 +40,7 @@ TEST(TagIndex, FindsTheFirstTagOfANameWhateverItsCase) {
 
 // A text of many tags, names repeated in either case: each name finds the
 // first tag of its name.
-TEST(TagIndex, ManyTagsFindTheFirstOfEachName) {
+TEST(FieldTags, ManyTagsFindTheFirstOfEachName) {
   std::string text = "<<<a>x</a><A>y</A><det nItem=\"1\"><b></b><a/>";
   for (int k = 0; k < 40; ++k) {
     const std::string name = std::string(1, static_cast<char>('c' + k % 7)) + std::to_string(k % 5);
@@ -59,7 +59,7 @@ TEST(TagIndex, ManyTagsFindTheFirstOfEachName) {
     }
     return npos;
   };
-  TagIndex index;
+  TagPositions index;
   index.Refresh(text);
   std::vector<std::string> names{"A", "/A", "<A", "<<A", "DET NITEM=\"1\"", "B", "/B", "A/", "UNCLOSED", "Z9", ""};
   for (char c = 'C'; c < 'C' + 7; ++c)
@@ -67,8 +67,8 @@ TEST(TagIndex, ManyTagsFindTheFirstOfEachName) {
   for (const std::string& name : names) EXPECT_EQ(index.Find(name), walk(name)) << name;
 }
 
-TEST(TagIndex, ATextOfTheSameLengthIsIndexedAgain) {
-  TagIndex index;
+TEST(FieldTags, ATextOfTheSameLengthIsIndexedAgain) {
+  TagPositions index;
   index.Refresh("<a>1</a>");
   index.Refresh("<b>1</b>");
   EXPECT_EQ(index.Find("A"), npos);
@@ -76,13 +76,13 @@ TEST(TagIndex, ATextOfTheSameLengthIsIndexedAgain) {
 }
 
 // A part's tags taken from the whole's are those the part's own search finds.
-TEST(TagIndex, APartTakesTheTagsItsOwnSearchFinds) {
+TEST(FieldTags, APartTakesTheTagsItsOwnSearchFinds) {
   const std::string whole = "<r><a x='1'><b>1</b><c>2</c></a><d>3<e</d>";
-  TagIndex all;
+  TagPositions all;
   all.Refresh(whole);
   for (const auto& [offset, size] : {std::pair{3u, 30u}, {12u, 8u}, {13u, 7u}, {12u, 9u}, {33u, 9u}, {0u, 42u}}) {
     SCOPED_TRACE(whole.substr(offset, size));
-    TagIndex own;
+    TagPositions own;
     own.Refresh(std::string_view(whole).substr(offset, size));
     for (const char* name : {"R", "A X='1'", "B", "/B", "C", "/C", "/A", "D", "E</D", "/D", "/R"})
       EXPECT_EQ(all.Find(name, offset, offset + size), own.Find(name)) << name;
@@ -91,7 +91,7 @@ TEST(TagIndex, APartTakesTheTagsItsOwnSearchFinds) {
 
 // The reader's levels: a group cut out of another reads its fields as the same
 // text given as Grupo does.
-TEST(TagIndex, AGroupCutOutOfAnotherReadsAsItsText) {
+TEST(FieldTags, AGroupCutOutOfAnotherReadsAsItsText) {
   TLeitor r;
   r.Arquivo = "<det><prod><cProd>7</cProd><vProd>1.00</vProd></prod><imposto><ICMS><CST>00</CST></ICMS>"
               "<vTotTrib>2</vTotTrib></imposto></det>";
@@ -110,7 +110,7 @@ TEST(TagIndex, AGroupCutOutOfAnotherReadsAsItsText) {
 }
 
 // The reader's field search, over groups that take each of its search paths.
-TEST(TagIndex, FieldsReadTheSameThroughEverySearch) {
+TEST(FieldTags, FieldsReadTheSameThroughEverySearch) {
   TLeitor r;
   r.Grupo = "<a>1</a>";
   EXPECT_EQ(r.rCampo(tcStr, "a").AsText(), "1");
@@ -159,7 +159,7 @@ std::string FieldBySearch(const std::string& group, std::string tag) {
 // names that begin with another name, broken tags): every field reads as a
 // search of the group's own text finds it. The filler makes the document and
 // its first group large enough to be cut through their tags.
-TEST(TagIndex, FieldsOfCutGroupsReadAsASearchOfTheirText) {
+TEST(FieldTags, FieldsOfCutGroupsReadAsASearchOfTheirText) {
   const std::string filler = "<filler>" + std::string(5000, 'x') + "</filler>";
   struct Case {
     std::string body;
@@ -201,7 +201,7 @@ TEST(TagIndex, FieldsOfCutGroupsReadAsASearchOfTheirText) {
 
 // A level cut again makes the groups cut below it stale: a group cut out of
 // such a stale group still reads its own text.
-TEST(TagIndex, GroupsCutFromAStaleLevelReadTheirOwnText) {
+TEST(FieldTags, GroupsCutFromAStaleLevelReadTheirOwnText) {
   TLeitor r;
   const std::string filler = "<f>" + std::string(600, 'x') + "</f>";
   r.Arquivo = "<a>" + filler + "<b><c><v>1</v></c></b></a><z>" + filler + "<y>0</y><b><c><v>2</v></c></b></z>";
