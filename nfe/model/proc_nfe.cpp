@@ -45,7 +45,7 @@ bool IsCancellationStatus(std::string_view cStat) {
 
 }  // namespace
 
-std::string ExtractNFeElement(std::string_view xml) {
+std::string_view ExtractNFeElement(std::string_view xml) {
   constexpr std::string_view kStart = "<NFe";
   constexpr std::string_view kEnd = "</NFe>";
   for (std::size_t at = xml.find(kStart); at != std::string_view::npos;
@@ -56,7 +56,7 @@ std::string ExtractNFeElement(std::string_view xml) {
     if (c != '>' && c != ' ' && c != '\t' && c != '\r' && c != '\n') continue;
     const std::size_t end = FindEndTag(xml, "NFe", next);
     if (end == std::string_view::npos) break;
-    return std::string(xml.substr(at, end + kEnd.size() - at));
+    return xml.substr(at, end + kEnd.size() - at);
   }
   return {};
 }
@@ -178,7 +178,7 @@ std::string TProcNFe::ProtocolFromFields() const {
 // protocol is one.
 void TProcNFe::WriteNfeProc() {
   if (!Gerador.ListaDeAlertas.empty()) return;
-  const std::string nfe = ExtractNFeElement(XML_NFe);
+  const std::string_view nfe = ExtractNFeElement(XML_NFe);
   if (nfe.empty()) Gerador.wAlerta("XR04", "NFE", "NFE", "Elemento NFe não encontrado");
   if (IsBlank(XML_prot))
     Gerador.wAlerta("XR06", "PROTOCOLO", "PROTOCOLO", "Protocolo de autorização não informado");

@@ -74,7 +74,7 @@ class TProcNFe : public TProtocolFields {
 };
 
 // The first NFe element of the text, from "<NFe" (followed by a blank or ">") to
-// the end of the next "</NFe>"; empty when there is none.
-std::string ExtractNFeElement(std::string_view xml);
+// the end of the next "</NFe>", within the text; empty when there is none.
+std::string_view ExtractNFeElement(std::string_view xml);
 
 }  // namespace velnor

@@ -250,6 +250,43 @@ TEST_F(AddressTable, ReportsWhatIsMissing) {
   EXPECT_EQ(Look("NFe", "ZZ", taHomologacao, "NfeStatusServico", 4.00).url, "https://z/status");
 }
 
+// The quiet lookup gives what the raising one gives, and empty where that one
+// raises over the table.
+TEST_F(AddressTable, TheQuietLookupAgreesWithTheRaisingOne) {
+  UseTable(
+      "[NFe_XX_H]\nUsar=NFe_YY_H\n"
+      "[NFe_YY_H]\nUsar=NFe_XX_H\n"
+      "[NFe_ZZ_H]\nUsar=ZZ\nNfeStatusServico_5.00=https://z/later\n"
+      "[ZZ]\nNfeStatusServico_4.00=https://z/status\nNfeStatusServico_3.10=\n"
+      "[NFe_WW_H]\nUsar=NFe_Nada_H\n"
+      "[NFe_VV_H]\nNfeAutorizacao_4.00=https://v/aut\nNfeStatusServico=https://v/bare\n"
+      "[NFe_UU_H]\nNfeAutorizacao_4.00=https://u/aut\n");
+  struct Case {
+    std::string model, uf, service;
+    double version;
+  };
+  const Case cases[] = {
+      {"", "XX", "NfeStatusServico", 4.00},      {"NFe", "", "NfeStatusServico", 4.00},
+      {"NFe", "XX", "NfeStatusServico", 4.00},   {"NFe", "WW", "NfeStatusServico", 4.00},
+      {"NFe", "QQ", "NfeStatusServico", 4.00},   {"NFe", "ZZ", "NfeStatusServico", 4.00},
+      {"NFe", "ZZ", "NfeStatusServico", 3.10},   {"NFe", "ZZ", "NfeStatusServico", 5.00},
+      {"NFe", "VV", "NfeStatusServico", 4.00},   {"NFe", "VV", "NfeAutorizacao", 4.00},
+      {"NFe", "UU", "NfeStatusServico", 4.00},   {"NFe", "UU", "NfeAutorizacao", 3.10},
+  };
+  for (const Case& c : cases) {
+    std::string raising;
+    try {
+      raising = component.LerURLDeParams(c.model, c.uf, taHomologacao, c.service, c.version);
+    } catch (const std::exception&) {
+      raising.clear();
+    }
+    EXPECT_EQ(component.LerURLDeParamsSeHouver(c.model, c.uf, taHomologacao, c.service, c.version), raising)
+        << c.model << "_" << c.uf << " " << c.service << " " << c.version;
+  }
+  EXPECT_EQ(component.LerURLDeParamsSeHouver("NFe", "ZZ", taHomologacao, "NfeStatusServico", 4.00),
+            "https://z/status");
+}
+
 TEST_F(AddressTable, TheServicesFileReplacesTheBuiltInTableUnlessEmpty) {
   test::WriteBytes(dir / "NFeServicos.ini", "");
   EXPECT_EQ(Look("NFe", "SP", taProducao, "NfeStatusServico", 4.00).url,

@@ -102,6 +102,13 @@ class TKespDFe : public TKespComponent, public SettingsOwner, private FreeNotifi
   virtual std::string LerURLDeParams(const std::string& ModeloDFe, const std::string& UF,
                                      TpcnTipoAmbiente TipoAmbiente, const std::string& NomeServico,
                                      double VersaoBase);
+  // The address LerURLDeParams gives, or empty where the table has none for it
+  // (no model or state, a missing section, no address nor "Usar", a circular
+  // "Usar"): those raise nothing here. The table's loading and the schema
+  // folder still raise as they do for LerURLDeParams.
+  std::string LerURLDeParamsSeHouver(const std::string& ModeloDFe, const std::string& UF,
+                                     TpcnTipoAmbiente TipoAmbiente, const std::string& NomeServico,
+                                     double VersaoBase);
   // Inside one section: the key NomeServico_<Versao> with a value, else the
   // highest version below it with a value, else the bare NomeServico key. Versao
   // becomes the version found, 0 for none; a missing section leaves it as it is.
@@ -161,6 +168,17 @@ class TKespDFe : public TKespComponent, public SettingsOwner, private FreeNotifi
   const std::string& SeparadorVersaoSchema() const { return FPSeparadorVersaoSchema; }
 
  private:
+  // Why a section chain gave no address.
+  enum class AddressMiss { kNone, kCircular, kNoSection, kNoAddress };
+  static std::string SectionOfParams(const std::string& ModeloDFe, const std::string& UF,
+                                     TpcnTipoAmbiente TipoAmbiente);
+  // Reads NomeServico's address from section, following "Usar" until one gives
+  // it; section is left at the last one read, work at its version.
+  AddressMiss FollowToAddress(std::string& section, const std::string& NomeServico, double Versao,
+                              double& work, std::string& URL);
+  // The version the schema folder settles on for NomeServico, into work.
+  void SettleVersionOnSchema(const std::string& NomeServico, double Versao, double& work);
+
   void Notification(TKespLinkable& going) override;
 
   MailSender* FMAIL = nullptr;

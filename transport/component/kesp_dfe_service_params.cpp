@@ -1,6 +1,7 @@
 // The web-service address table of a fiscal-document component: loading and
 // the lookups of addresses, versions, namespaces and SOAP actions.
 
+#include <utility>
 #include <vector>
 
 #include "fiscal/text/text_lines.h"
@@ -73,6 +74,38 @@ void TKespDFe::LerDeParams(const std::string& NomeSessao, const std::string& Nom
   LerServicoChaveDeParams(NomeSessao, NomeServico, Versao, Servico);
 }
 
+std::string TKespDFe::SectionOfParams(const std::string& ModeloDFe, const std::string& UF,
+                                      TpcnTipoAmbiente TipoAmbiente) {
+  return ModeloDFe + "_" + UF + "_" + (TipoAmbiente == taProducao ? "P" : "H");
+}
+
+TKespDFe::AddressMiss TKespDFe::FollowToAddress(std::string& section, const std::string& NomeServico,
+                                                double Versao, double& work, std::string& URL) {
+  work = Versao;
+  LerServicoChaveDeParams(section, NomeServico, work, URL);
+  std::vector<std::string> visited;
+  while (URL.empty()) {
+    if (AlreadyVisited(visited, section)) return AddressMiss::kCircular;
+    visited.push_back(section);
+    if (!FPIniParams.SectionExists(section)) return AddressMiss::kNoSection;
+    std::string next = FPIniParams.ReadString(section, "Usar", "");
+    if (next.empty()) return AddressMiss::kNoAddress;
+    section = std::move(next);
+    work = Versao;
+    LerServicoChaveDeParams(section, NomeServico, work, URL);
+  }
+  return AddressMiss::kNone;
+}
+
+void TKespDFe::SettleVersionOnSchema(const std::string& NomeServico, double Versao, double& work) {
+  const std::string schema = GetSchemaNameForLayout(NomeServico);
+  if (schema.empty()) return;
+  double schemaVersion = Versao;
+  std::string schemaFile;
+  FindSchemaFile(schema, schemaVersion, schemaFile);
+  if (schemaVersion > 0) work = schemaVersion;
+}
+
 void TKespDFe::LerServicoDeParams(const std::string& ModeloDFe, const std::string& UF,
                                   TpcnTipoAmbiente TipoAmbiente, const std::string& NomeServico,
                                   double& Versao, std::string& URL, std::string& Servico,
@@ -80,41 +113,28 @@ void TKespDFe::LerServicoDeParams(const std::string& ModeloDFe, const std::strin
   if (ModeloDFe.empty()) throw EKespDFeException("ModeloDFe não pode ser vazio");
   if (UF.empty()) throw EKespDFeException("UF não pode ser vazia");
 
-  std::string section = ModeloDFe + "_" + UF + "_" + (TipoAmbiente == taProducao ? "P" : "H");
+  std::string section = SectionOfParams(ModeloDFe, UF, TipoAmbiente);
   double work = Versao;
-  // The address, then the namespace and the action from the sections this one names.
-  const auto lookUp = [&] {
-    LerServicoChaveDeParams(section, NomeServico, work, URL);
-    LerDeParams(FPIniParams.ReadString(section, "WSDL", ""), NomeServico, work, Servico);
-    LerDeParams(FPIniParams.ReadString(section, "SoapAction", ""), NomeServico, work, SoapAction);
-  };
-  lookUp();
+  const AddressMiss miss = FollowToAddress(section, NomeServico, Versao, work, URL);
+  // The namespace and the action from the sections the last one read names.
+  LerDeParams(FPIniParams.ReadString(section, "WSDL", ""), NomeServico, work, Servico);
+  LerDeParams(FPIniParams.ReadString(section, "SoapAction", ""), NomeServico, work, SoapAction);
 
   const std::string& resource = FPConfiguracoes->WebServices().ResourceName();
-  std::vector<std::string> visited;
-  while (URL.empty()) {
-    if (AlreadyVisited(visited, section))
+  switch (miss) {
+    case AddressMiss::kCircular:
       throw EKespDFeException("Redirecionamento circular detectado: Sessão " + Quoted(section) +
                               " no arquivo " + Quoted(resource));
-    visited.push_back(section);
-    if (!FPIniParams.SectionExists(section))
+    case AddressMiss::kNoSection:
       throw EKespDFeException("Sessão " + Quoted(section) + ", não encontrada no arquivo " + Quoted(resource));
-    const std::string next = FPIniParams.ReadString(section, "Usar", "");
-    if (next.empty())
+    case AddressMiss::kNoAddress:
       throw EKespDFeException("URL para o serviço " + Quoted(NomeServico) + " não encontrada na sessão " +
                               Quoted(section) + " no arquivo " + Quoted(resource));
-    section = next;
-    work = Versao;
-    lookUp();
+    case AddressMiss::kNone:
+      break;
   }
 
-  const std::string schema = GetSchemaNameForLayout(NomeServico);
-  if (!schema.empty()) {
-    double schemaVersion = Versao;
-    std::string schemaFile;
-    FindSchemaFile(schema, schemaVersion, schemaFile);
-    if (schemaVersion > 0) work = schemaVersion;
-  }
+  SettleVersionOnSchema(NomeServico, Versao, work);
   if (work > 0) Versao = work;
 }
 
@@ -138,6 +158,18 @@ std::string TKespDFe::LerURLDeParams(const std::string& ModeloDFe, const std::st
                                      double VersaoBase) {
   std::string url;
   LerServicoDeParams(ModeloDFe, UF, TipoAmbiente, NomeServico, VersaoBase, url);
+  return url;
+}
+
+std::string TKespDFe::LerURLDeParamsSeHouver(const std::string& ModeloDFe, const std::string& UF,
+                                             TpcnTipoAmbiente TipoAmbiente, const std::string& NomeServico,
+                                             double VersaoBase) {
+  if (ModeloDFe.empty() || UF.empty()) return {};
+  std::string section = SectionOfParams(ModeloDFe, UF, TipoAmbiente);
+  double work = VersaoBase;
+  std::string url;
+  if (FollowToAddress(section, NomeServico, VersaoBase, work, url) != AddressMiss::kNone) return {};
+  SettleVersionOnSchema(NomeServico, VersaoBase, work);
   return url;
 }
 

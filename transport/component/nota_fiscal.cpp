@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <functional>
+#include <utility>
 
 #include "fiscal/files/file_utils.h"
 #include "fiscal/text/text_utils.h"
@@ -85,6 +86,19 @@ TKespNFe& NotaFiscal::Componente() const { return FCollection.KespNFe(); }
 
 void NotaFiscal::SetXMLOriginal(const std::string& value) {
   FXMLOriginal = ConvertXmlToUtf8(value);
+  KeepSignedForm();
+}
+
+void NotaFiscal::SetXMLOriginal(std::string&& value) {
+  // A text already in its UTF-8 form is taken as it is.
+  if (IsXmlDeclaredUtf8(value))
+    FXMLOriginal = std::move(value);
+  else
+    FXMLOriginal = ConvertXmlToUtf8(value);
+  KeepSignedForm();
+}
+
+void NotaFiscal::KeepSignedForm() {
   if (IsXmlSigned(FXMLOriginal))
     FXMLAssinado = FXMLOriginal;
   else

@@ -43,6 +43,7 @@ class NotaFiscal {
   const std::string& XMLOriginal() const { return FXMLOriginal; }
   // Stored in its UTF-8 form; a text holding a signature is also the signed one.
   void SetXMLOriginal(const std::string& value);
+  void SetXMLOriginal(std::string&& value);
   // An unsigned document is signed first.
   const std::string& XMLAssinado();
   void SetXMLAssinado(const std::string& value) { FXMLAssinado = value; }
@@ -92,6 +93,8 @@ class NotaFiscal {
 
  private:
   TKespNFe& Componente() const;
+  // The signed text is the original when that holds a signature, else none yet.
+  void KeepSignedForm();
   // The linked DANFE, or "Componente DANFe não associado." (DANFCe for an NFC-e).
   TKespDFeDANFeReport& DANFE() const;
   // Copies the configuration's options into the writer; with the time-zone and

@@ -1,6 +1,8 @@
 #include "transport/webservices/nfe_recepcao.h"
 
 #include <filesystem>
+#include <string_view>
+#include <utility>
 
 #include "fiscal/codes/uf_table.h"
 #include "fiscal/text/replace_text_fast.h"
@@ -50,7 +52,7 @@ void AnexarProtocolo(TKespNFe& componente, NotaFiscal& nota, const TProtocolFiel
   processo.Gerador.Opcoes = opcoes;
   // A refused builder leaves the signed note and its files as they were.
   if (!processo.GerarXML() || processo.Gerador.ArquivoFormatoXML.empty()) return;
-  nota.SetXMLOriginal(processo.Gerador.ArquivoFormatoXML);
+  nota.SetXMLOriginal(std::move(processo.Gerador.ArquivoFormatoXML));
 
   const TArquivosConfNFe& arquivos = configuracoes.Arquivos();
   if (!arquivos.Salvar() || (arquivos.SalvarApenasNFeProcessadas() && !nota.Processada())) return;
@@ -130,14 +132,18 @@ void TNFeRecepcao::DefinirServicoEAction() {
 void TNFeRecepcao::DefinirDadosMsg() {
   const bool comIndSinc = FPLayout == LayNfeAutorizacao || FPConfiguracoesNFe.Geral().ModeloDF() == moNFCe ||
                           FVersaoDF >= ve310;
-  std::string notas;
+  // A lone note goes in as it stands in its signed document, with no copy.
+  std::string_view notas;
+  std::string juntas;
   for (int i = 0; i < FNotasFiscais.Count(); ++i) {
-    std::string nota = ExtractNFeElement(FNotasFiscais.Items(i).XMLAssinado());
-    // (The first note is taken, not copied.)
-    if (notas.empty())
-      notas = std::move(nota);
-    else
-      notas += nota;
+    const std::string_view nota = ExtractNFeElement(FNotasFiscais.Items(i).XMLAssinado());
+    if (notas.empty()) {
+      notas = nota;
+      continue;
+    }
+    if (juntas.empty()) juntas = notas;
+    juntas += nota;
+    notas = juntas;
   }
   FPDadosMsg = MontarEnviNFe(FPVersaoServico, FLote, comIndSinc ? ElementoIndSinc(FSincrono) : "", notas);
   if (FZipado) FPDadosMsg = CompactarLote(FPDadosMsg);

@@ -54,9 +54,9 @@ void TNFeStatusServico::SetIntegratorParameters() {
 
 std::string TNFeStatusServico::HostSVRS() {
   try {
-    return HostDaURL(KespNFe().LerURLDeParams("NFe", "SVRS", FPConfiguracoesNFe.WebServices().Ambiente(),
-                                              TLayOutToStr(LayNfeStatusServico),
-                                              ConvertVersaoDFToNumber(FPConfiguracoesNFe.Geral().VersaoDF())));
+    return HostDaURL(KespNFe().LerURLDeParamsSeHouver("NFe", "SVRS", FPConfiguracoesNFe.WebServices().Ambiente(),
+                                                      TLayOutToStr(LayNfeStatusServico),
+                                                      ConvertVersaoDFToNumber(FPConfiguracoesNFe.Geral().VersaoDF())));
   } catch (const std::exception&) {
     return {};
   }
