@@ -1,5 +1,6 @@
 #include "platform/currency.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -127,6 +128,14 @@ std::string Currency::ToString(int decimals, char decimalSeparator) const {
   } while (whole != 0);
   if (negative && magnitude != 0) *--at = '-';
   return std::string(at, end);
+}
+
+Currency Currency::Rounded(int decimals) const {
+  std::int64_t step = 1;
+  for (int i = std::clamp(decimals, 0, 4); i < 4; ++i) step *= 10;
+  const std::int64_t magnitude = (raw_ < 0 ? -raw_ : raw_) + step / 2;
+  const std::int64_t rounded = magnitude - magnitude % step;
+  return Currency(raw_ < 0 ? -rounded : rounded);
 }
 
 bool TryTextToCurrency(std::string_view text, char decimalSeparator, Currency& out) {

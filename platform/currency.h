@@ -34,6 +34,9 @@ class Currency {
   double ToDouble() const { return static_cast<double>(raw_) / kScale; }
   // Rounded half away from zero to `decimals` (0 to 4), without grouping.
   std::string ToString(int decimals = 2, char decimalSeparator = '.') const;
+  // The value ToString(decimals) writes, for a magnitude below 9e14 (rounding
+  // the largest ones would leave the range).
+  Currency Rounded(int decimals) const;
 
   constexpr Currency operator-() const { return Currency(-raw_); }
   constexpr Currency operator+(Currency o) const { return Currency(raw_ + o.raw_); }

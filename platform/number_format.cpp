@@ -1,5 +1,6 @@
 #include "platform/number_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -44,6 +45,7 @@ struct ParsedMask {
   int fractionSlots = 0;
   int minInteger = 0;   // placeholders from the first integer "0" to the point
   int minFraction = 0;  // up to the last fraction "0"
+  std::size_t literalLength = 0;  // the characters of all the literals
 };
 
 ParsedMask ParseMask(std::string_view mask) {
@@ -76,6 +78,7 @@ ParsedMask ParseMask(std::string_view mask) {
       m.tokens.push_back({MaskToken::Literal, 0, std::string(1, c)});
     }
   }
+  for (const MaskToken& t : m.tokens) m.literalLength += t.literal.size();
   if (firstZero >= 0) m.minInteger = m.integerSlots - firstZero;
   if (m.integerSlots == 0) {  // the integer digits still need a place: before the point
     std::size_t at = 0;
@@ -129,24 +132,27 @@ std::string FormatSection(std::string_view section, double value, bool withSign,
     digits.insert(0, m.minInteger - digits.size(), '0');
 
   const int length = static_cast<int>(digits.size());
-  std::string out;
-  if (withSign && d.negative) out += '-';
+  // Written into room for the most the mask can give: a sign, every digit with
+  // its separators, the point and the literals.
+  std::string out(1 + digits.size() + digits.size() / 3 + 1 + d.fraction.size() + m.literalLength, '\0');
+  char* at = out.data();
+  if (withSign && d.negative) *at++ = '-';
   const auto emitDigit = [&](int i) {
-    out += digits[i];
+    *at++ = digits[i];
     const int fromRight = length - 1 - i;
-    if (m.grouping && fromRight > 0 && fromRight % 3 == 0) out += fs.ThousandSeparator;
+    if (m.grouping && fromRight > 0 && fromRight % 3 == 0) *at++ = fs.ThousandSeparator;
   };
   int integerSlot = 0;
   int fractionSlot = 0;
   bool afterPoint = false;
   for (const MaskToken& t : m.tokens) {
     if (t.kind == MaskToken::Literal) {
-      out += t.literal;
+      at = std::copy(t.literal.begin(), t.literal.end(), at);
     } else if (t.kind == MaskToken::Point) {
       afterPoint = true;
-      if (!d.fraction.empty()) out += fs.DecimalSeparator;
+      if (!d.fraction.empty()) *at++ = fs.DecimalSeparator;
     } else if (afterPoint) {
-      if (fractionSlot < static_cast<int>(d.fraction.size())) out += d.fraction[fractionSlot];
+      if (fractionSlot < static_cast<int>(d.fraction.size())) *at++ = d.fraction[fractionSlot];
       ++fractionSlot;
     } else {
       // The leftmost slot takes every digit the slots to its right cannot hold.
@@ -157,6 +163,7 @@ std::string FormatSection(std::string_view section, double value, bool withSign,
       ++integerSlot;
     }
   }
+  out.resize(static_cast<std::size_t>(at - out.data()));
   return out;
 }
 

@@ -263,8 +263,7 @@ std::size_t MemTable::PhysicalAt(std::ptrdiff_t position) const {
 const TableValue& MemTable::PendingOrStoredValue(int field) const {
   const auto f = static_cast<std::size_t>(field);
   if (state_ == State::Edit)
-    for (const auto& [changed, value] : changes_)
-      if (changed == field) return value;
+    if (const int change = changeOf_[f]; change >= 0) return changes_[static_cast<std::size_t>(change)].second;
   if (state_ == State::Inactive || position_ < 0) return kNull;
   return rows_[PhysicalAt(position_)][f];
 }
@@ -294,7 +293,7 @@ void MemTable::SetCurrentText(int field, std::string_view text) {
   // Written over the stored value: no text or value made on the way.
   TableValue* stored = ValueBeingEdited(field);
   if (stored == nullptr) {
-    changes_.emplace_back(field, TableValue(std::in_place_type<std::string>, text));
+    AddChange(field, TableValue(std::in_place_type<std::string>, text));
   } else if (auto* storedText = std::get_if<std::string>(stored)) {
     storedText->assign(text.data(), text.size());
   } else {
@@ -304,16 +303,20 @@ void MemTable::SetCurrentText(int field, std::string_view text) {
 
 TableValue* MemTable::ValueBeingEdited(int field) {
   if (state_ == State::Insert) return &buffer_[static_cast<std::size_t>(field)];
-  for (auto& [changed, stored] : changes_)
-    if (changed == field) return &stored;
-  return nullptr;
+  const int change = changeOf_[static_cast<std::size_t>(field)];
+  return change < 0 ? nullptr : &changes_[static_cast<std::size_t>(change)].second;
+}
+
+void MemTable::AddChange(int field, TableValue value) {
+  changeOf_[static_cast<std::size_t>(field)] = static_cast<int>(changes_.size());
+  changes_.emplace_back(field, std::move(value));
 }
 
 void MemTable::StoreCurrent(int field, TableValue converted) {
   if (TableValue* stored = ValueBeingEdited(field))
     *stored = std::move(converted);
   else
-    changes_.emplace_back(field, std::move(converted));
+    AddChange(field, std::move(converted));
 }
 
 void MemTable::EnsureBrowse() {
@@ -339,6 +342,7 @@ void MemTable::Edit() {
     return;
   }
   changes_.clear();
+  changeOf_.assign(def_.fields.size(), -1);
   state_ = State::Edit;
 }
 
@@ -361,10 +365,11 @@ void MemTable::Post() {
     bool keyChanged = false;
     for (auto& [field, value] : changes_) {
       TableValue& stored = rows_[row][static_cast<std::size_t>(field)];
-      // A field written with the value it holds moves the row nowhere.
-      if (CompareFieldValues(stored, value) != 0) {
-        keyChanged = keyChanged ||
-                     std::find(indexFields_.begin(), indexFields_.end(), field) != indexFields_.end();
+      // A field written with the value it holds moves the row nowhere; only
+      // the index's fields and the grouping field are compared.
+      const bool indexField = std::find(indexFields_.begin(), indexFields_.end(), field) != indexFields_.end();
+      if ((indexField || field == groupField_) && CompareFieldValues(stored, value) != 0) {
+        keyChanged = keyChanged || indexField;
         if (field == groupField_) groupsValid_ = false;
       }
       stored = std::move(value);

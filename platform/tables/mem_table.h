@@ -189,6 +189,8 @@ class MemTable {
   // The field's value in the record being inserted, or its change in the record
   // being edited; null when the edit has not changed it yet.
   TableValue* ValueBeingEdited(int field);
+  // Records a change of `field` in edit mode.
+  void AddChange(int field, TableValue value);
 
   int FieldIndexByHash(std::string_view name) const;
   [[noreturn]] void Fail(const std::string& message) const;
@@ -227,6 +229,8 @@ class MemTable {
   std::vector<Row> rows_;
   Row buffer_;                                      // the new row in insert mode
   std::vector<std::pair<int, TableValue>> changes_;  // the changed fields in edit mode
+  // Each field's place in changes_ (-1: unchanged), set anew by Edit().
+  std::vector<int> changeOf_;
   std::vector<int> indexFields_;      // active index; empty for the order of addition
   std::vector<std::size_t> order_;    // physical rows in index order (with an index)
   // The inverse of order_, built when asked for and dropped by every change of order_.

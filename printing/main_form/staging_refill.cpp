@@ -64,12 +64,24 @@ void Put(MemTable& table, std::string_view name, const std::string& text) {
 
 const TFormatSettings kPointDecimals = TFormatSettings::PointDecimals();
 
+constexpr std::int64_t kExact = 1'000'000'000'000'000;
+
+bool WithinExactDigits(Currency value) { return value.Raw() > -kExact && value.Raw() < kExact; }
+
 // Two decimals after a point. A value of at most 15 digits converts to the
 // double whose shortest form is those digits, so they are rounded as they stand.
 std::string Money(Currency value) {
-  constexpr std::int64_t kExact = 1'000'000'000'000'000;
-  if (value.Raw() > -kExact && value.Raw() < kExact) return value.ToString(2, '.');
+  if (WithinExactDigits(value)) return value.ToString(2, '.');
   return FormatFloat("0.00", value.ToDouble(), kPointDecimals);
+}
+
+// PutAt(Money(value)); a money field takes the rounded value without the text.
+void PutMoneyAt(MemTable& table, int index, Currency value) {
+  if (index >= 0 && WithinExactDigits(value) && table.Field(index).Def().type == FieldType::Currency) {
+    table.Field(index).SetAsCurrency(value.Rounded(2));
+    return;
+  }
+  PutAt(table, index, Money(value));
 }
 
 std::string Padded(long long value, int width) {
@@ -185,7 +197,12 @@ std::vector<MappedColumn<M>> MapColumns(const MemTable& table, std::span<const a
 // Writes each column from the field its row of the assembly's table names.
 template <typename M>
 void PutMapped(MemTable& table, const std::vector<MappedColumn<M>>& columns, M& model) {
-  for (const MappedColumn<M>& column : columns) PutAt(table, column.index, MappedText(*column.row, model));
+  for (const MappedColumn<M>& column : columns) {
+    if (column.row->conversion == assembly::Conversion::Number)
+      PutMoneyAt(table, column.index, std::get<2>(column.row->target)(model));
+    else
+      PutAt(table, column.index, MappedText(*column.row, model));
+  }
 }
 
 template <typename M>
@@ -311,6 +328,8 @@ void RefillStagingTables(MainFormPrinter& printer, NoteChoices& choices, bool nf
   const auto productColumns = MapColumns(itens, assembly::ProductMappings(), kProductColumns);
   const auto ownIcmsColumns = MapColumns(itens, assembly::OwnIcmsMappings(), kOwnIcmsColumns);
   const auto ipiColumns = MapColumns(itens, assembly::IpiMappings(), kIpiColumns);
+  // The items counted up to the last one with ICMS (a service item after it is not).
+  int countedItems = 0;
   for (int i = 0; i < n.Det.Count(); ++i) {
     auto& det = *n.Det.Items(i);
     if (editItems && !itens.Eof()) {
@@ -323,7 +342,7 @@ void RefillStagingTables(MainFormPrinter& printer, NoteChoices& choices, bool nf
     PutMapped(itens, productColumns, det);
     PutAt(itens, quantidade, FormatFloat(quantityMask, det.Prod.qCom.ToDouble(), kPointDecimals));
     PutAt(itens, valorUnit, FormatFloat(unitValueMask, det.Prod.vUnCom, kPointDecimals));
-    PutAt(itens, valorLiquido, Money(det.Prod.vProd - det.Prod.vDesc));
+    PutMoneyAt(itens, valorLiquido, det.Prod.vProd - det.Prod.vDesc);
     ++printer.mTotItens;
     if (det.Imposto.ISSQN.vBC.ToDouble() != 0) {  // a service item: no ICMS or IPI
       itens.Post();
@@ -339,14 +358,13 @@ void RefillStagingTables(MainFormPrinter& printer, NoteChoices& choices, bool nf
       creditSum = creditSum + icms.vCredICMSSN;
     }
     PutMapped(itens, ipiColumns, det.Imposto);
-    PutAt(itens, vIPIDevol, Money(det.vIPIDevol));
+    PutMoneyAt(itens, vIPIDevol, det.vIPIDevol);
     itens.Post();
     if (editItems) itens.Next();
-    t.Edit();
-    PutAt(t, totNumItens, std::to_string(printer.mTotItens));
-    t.Post();
+    countedItems = printer.mTotItens;
   }
   t.Edit();
+  if (countedItems > 0) PutAt(t, totNumItens, std::to_string(countedItems));
   Put(t, "AliqCredICMS", lastCreditRate + "%");
   Put(t, "TotValCredICMS", Money(creditSum));
   t.Post();

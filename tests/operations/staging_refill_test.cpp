@@ -1,5 +1,6 @@
 // The staging refill the editable layouts print from, over variants of a stored note.
 
+#include <cstdint>
 #include <initializer_list>
 #include <regex>
 #include <string>
@@ -156,6 +157,18 @@ TEST_F(StagingRefillTest, EdgeCasesOfTheStoredNote) {
        [&] {
          EXPECT_EQ(Note("AliqCredICMS"), "1.25%");
          EXPECT_EQ(form_.TbNotas.FieldByName("TotValCredICMS").AsCurrency().ToDouble(), 5.0);
+       }},
+      {"item amounts past the cent",
+       [](std::string x) {
+         return std::regex_replace(x, std::regex("<vProd>500.00</vProd>"), "<vProd>12.3449</vProd>",
+                                   std::regex_constants::format_first_only);
+       },
+       [&] {
+         form_.TbItensNota.First();
+         for (const auto& [field, raw] : std::initializer_list<std::pair<std::string_view, std::int64_t>>{
+                  {"ValorTotal", 123400}, {"ValorDesc", 0}, {"ValorLiquido", 123400}})
+           EXPECT_EQ(form_.TbItensNota.FieldByName(field).AsCurrency().Raw(), raw) << field;
+         EXPECT_EQ(Note("TotNumItens"), "1");
        }},
   };
   for (const Case& c : cases) {

@@ -116,6 +116,20 @@ TEST(Currency, FormatsAndConverts) {
   EXPECT_EQ(Currency::FromInteger(3) + Currency::FromRaw(5), Currency::FromRaw(30005));
 }
 
+// Rounding without text gives what the written text reads back as.
+TEST(Currency, RoundedIsItsTextReadBack) {
+  const std::int64_t raws[] = {0,     1,      -1,     49,        50,         -50,       4999,
+                               5000,  -5000,  26750,  -26749,    99995,      -99995,    123456789,
+                               -5,    15,     -15,    8999999999999999, -8999999999999999};
+  for (const std::int64_t raw : raws)
+    for (int decimals = 0; decimals <= 4; ++decimals) {
+      const Currency value = Currency::FromRaw(raw);
+      Currency read;
+      ASSERT_TRUE(Currency::TryParseAnySeparator(value.ToString(decimals), read)) << raw;
+      EXPECT_EQ(value.Rounded(decimals), read) << raw << " to " << decimals;
+    }
+}
+
 TEST(Currency, DoublesOutsideTheRangeRaise) {
   EXPECT_EQ(Currency::FromDouble(-922337203685477.0).Raw(), -9223372036854770000);
   for (double bad : {1e20, -1e20, std::nan(""), HUGE_VAL})

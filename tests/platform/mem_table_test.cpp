@@ -228,6 +228,31 @@ TEST_F(MemTableTest, TextsWrittenOverPendingValuesAreStoredAsFirstWrites) {
   EXPECT_EQ(t.RecordCount(), 2);
 }
 
+// Each edit sees its own changes and the stored values, never an earlier
+// edit's changes, whether that one was posted or cancelled.
+TEST_F(MemTableTest, EachEditKeepsItsOwnChanges) {
+  for (const bool post : {true, false}) {
+    SCOPED_TRACE(post ? "posted" : "cancelled");
+    MemTable t(Items());
+    Fill(t, {{"1", 1}});
+    t.Edit();
+    t.FieldByName("Texto").SetAsString("antes");
+    t.FieldByName("Nota").SetAsString("2");
+    post ? t.Post() : t.Cancel();
+    t.Edit();
+    t.FieldByName("Codigo").SetAsString("B");
+    t.FieldByName("Livre").SetAsString("x");
+    EXPECT_EQ(t.FieldByName("Nota").AsString(), post ? "2" : "1");
+    EXPECT_EQ(t.FieldByName("Texto").AsString(), post ? "antes" : "");
+    EXPECT_EQ(t.FieldByName("Codigo").AsString(), "B");
+    t.FieldByName("Texto").SetAsString("depois");
+    t.Post();
+    EXPECT_EQ(t.FieldByName("Texto").AsString(), "depois");
+    EXPECT_EQ(t.FieldByName("Livre").AsString(), "x");
+    EXPECT_EQ(t.FieldByName("Nota").AsString(), post ? "2" : "1");
+  }
+}
+
 TEST_F(MemTableTest, ClosedOrMissingTablesRefuseWork) {
   MemTable t(Items());
   EXPECT_FALSE(t.Exists());

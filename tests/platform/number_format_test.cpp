@@ -46,6 +46,8 @@ TEST(FormatFloat, MaskCases) {
       {"0.00;(0.00)", -3.5, "(3,50)"},
       {"0.00;(0.00);zero", 0, "zero"},
       {"\"R$ \"0.00", 7, "R$ 7,00"},
+      {"\"<\"#,##0.00\">\"", -1234567890123.45, "-<1.234.567.890.123,45>"},
+      {"#,##0", 1e20, "100.000.000.000.000.000.000"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatFloat(c.mask, c.value, kBrazil), c.expected) << c.mask;
 }
