@@ -76,6 +76,11 @@ std::string_view DateTimeMask(TpcnTipoCampo tipo) {
   }
 }
 
+// The types written from the value's text.
+bool IsTextType(TpcnTipoCampo tipo) {
+  return tipo == tcStr || tipo == tcStrOrig || tipo == tcNumStr || tipo == tcEsp;
+}
+
 bool IsCompactDateTime(TpcnTipoCampo tipo) {
   return tipo == tcDatCFe || tipo == tcHorCFe || tipo == tcDatHorCFe;
 }
@@ -140,13 +145,19 @@ bool TGerador::TagList::Matches(std::string_view tagText, const std::string& lis
   if (list != source_) {
     source_ = list;
     entries_.clear();
+    firstBytes_.reset();
     std::size_t from = 0;
     while (from <= source_.size()) {
       const std::size_t bar = std::min(source_.find('|', from), source_.size());
-      if (bar > from) entries_.emplace_back(from, bar - from);
+      if (bar > from) {
+        entries_.emplace_back(from, bar - from);
+        firstBytes_.set(static_cast<unsigned char>(source_[from]));
+      }
       from = bar + 1;
     }
   }
+  if (tagText.empty() || !firstBytes_.test(static_cast<unsigned char>(tagText.front())))
+    return false;
   for (const auto& [at, size] : entries_)
     if (tagText.size() >= size && tagText.front() == source_[at] &&
         tagText.compare(0, size, source_, at, size) == 0)
@@ -227,6 +238,27 @@ void TGerador::wCampo(TpcnTipoCampo Tipo, std::string_view ID, std::string_view 
                       std::int16_t min, std::int16_t max, std::int16_t ocorrencias,
                       const FieldValue& valor, std::string_view Descricao, bool ParseTextoXML,
                       std::string_view Atributo) {
+  WriteField(Tipo, ID, TAG, min, max, ocorrencias, &valor, nullptr, Descricao, ParseTextoXML,
+             Atributo);
+}
+
+void TGerador::WriteText(TpcnTipoCampo Tipo, std::string_view ID, std::string_view TAG,
+                         std::int16_t min, std::int16_t max, std::int16_t ocorrencias,
+                         const std::string& valor, std::string_view Descricao,
+                         bool ParseTextoXML, std::string_view Atributo) {
+  if (IsTextType(Tipo))
+    WriteField(Tipo, ID, TAG, min, max, ocorrencias, nullptr, &valor, Descricao, ParseTextoXML,
+               Atributo);
+  else
+    wCampo(Tipo, ID, TAG, min, max, ocorrencias, FieldValue(valor), Descricao, ParseTextoXML,
+           Atributo);
+}
+
+void TGerador::WriteField(TpcnTipoCampo Tipo, std::string_view ID, std::string_view TAG,
+                          std::int16_t min, std::int16_t max, std::int16_t ocorrencias,
+                          const FieldValue* valor, const std::string* texto,
+                          std::string_view Descricao, bool ParseTextoXML,
+                          std::string_view Atributo) {
   if (ocorrencias < 0) return;
   const std::string_view id = Trimmed(ID);
   std::string prefixedTag;
@@ -235,7 +267,7 @@ void TGerador::wCampo(TpcnTipoCampo Tipo, std::string_view ID, std::string_view 
   const std::string_view atributo = Trimmed(Atributo);
 
   Content content(min, max);
-  FormatContent(Tipo, id, tag, ocorrencias, valor, Descricao, content);
+  FormatContent(Tipo, id, tag, ocorrencias, valor, texto, Descricao, content);
   const std::string_view text = content.text;
 
   const bool ready = content.plain || IsReadyForXml(text, Opcoes.RetirarEspacos);
@@ -250,7 +282,8 @@ void TGerador::wCampo(TpcnTipoCampo Tipo, std::string_view ID, std::string_view 
   if (length > content.maximum) alerta = "Tamanho maior que o máximo permitido";
   if (!alerta.empty()) {
     if (alerta != kNenhumValor && !content.empty)
-      wAlerta(id, tag, Descricao, std::string(alerta) + " [" + valor.AsText() + "]");
+      wAlerta(id, tag, Descricao,
+              std::string(alerta) + " [" + (texto ? *texto : valor->AsText()) + "]");
     else
       wAlerta(id, tag, Descricao, alerta);
   }
@@ -274,34 +307,33 @@ void TGerador::wCampo(TpcnTipoCampo Tipo, std::string_view ID, std::string_view 
 }
 
 void TGerador::FormatContent(TpcnTipoCampo Tipo, std::string_view ID, std::string_view TAG,
-                             int ocorrencias, const FieldValue& valor,
-                             std::string_view Descricao, Content& c) {
-  switch (Tipo) {
-    case tcStr:
-    case tcStrOrig:
-    case tcNumStr:
-    case tcEsp: {
-      std::string_view value;
-      if (const std::string* stored = valor.StoredText()) {
-        value = *stored;
-      } else {
-        c.Own(valor.AsText());
-        value = c.text;
-      }
-      c.text = Tipo == tcStrOrig ? value : text::TrimView(value);
-      c.empty = c.text.empty();
-      if (Tipo == tcNumStr) {
-        const int length = CharLength(c.text);
-        if (length < c.minimum) {
-          std::string padded(c.text);
-          PadWithZeros(padded, length, c.minimum);
-          c.Own(std::move(padded));
-        }
-      }
-      if (Tipo == tcEsp && !IsDigitsOnly(c.text)) wAlerta(ID, TAG, Descricao, kConteudoInvalido);
-      break;
+                             int ocorrencias, const FieldValue* field,
+                             const std::string* texto, std::string_view Descricao, Content& c) {
+  if (IsTextType(Tipo)) {
+    std::string_view text;
+    if (texto) {
+      text = *texto;
+    } else if (const std::string* stored = field->StoredText()) {
+      text = *stored;
+    } else {
+      c.Own(field->AsText());
+      text = c.text;
     }
-
+    c.text = Tipo == tcStrOrig ? text : Trimmed(text);
+    c.empty = c.text.empty();
+    if (Tipo == tcNumStr) {
+      const int length = CharLength(c.text);
+      if (length < c.minimum) {
+        std::string padded(c.text);
+        PadWithZeros(padded, length, c.minimum);
+        c.Own(std::move(padded));
+      }
+    }
+    if (Tipo == tcEsp && !IsDigitsOnly(c.text)) wAlerta(ID, TAG, Descricao, kConteudoInvalido);
+    return;
+  }
+  const FieldValue& valor = *field;
+  switch (Tipo) {
     case tcInt:
     case tcInt64: {
       std::int64_t value = 0;
@@ -368,11 +400,20 @@ void TGerador::FormatDecimal(int decimals, std::string_view ID, std::string_view
   // Formatted straight into the content's own text.
   std::string& text = c.owned;
   if (valor.kind() == FieldValue::Kind::Money && valor.TryAsCurrency(money)) {
-    // Money is formatted from its exact digits.
-    const int shown = decimals < 4 ? decimals : 4;
-    text = money.ToString(shown, separator);
-    text.append(static_cast<std::size_t>(decimals - shown), '0');
     zero = money.Raw() == 0;
+    if (zero) {
+      // Many amounts are zero: "0", the separator and as many zeros as places.
+      text.assign(1, '0');
+      if (decimals > 0) {
+        text += separator;
+        text.append(static_cast<std::size_t>(decimals), '0');
+      }
+    } else {
+      // Money is formatted from its exact digits.
+      const int shown = decimals < 4 ? decimals : 4;
+      text = money.ToString(shown, separator);
+      if (decimals > shown) text.append(static_cast<std::size_t>(decimals - shown), '0');
+    }
     whole = money.Raw() % Currency::kScale == 0;
     if (Opcoes.SuprimirDecimais && whole) text = std::to_string(money.Raw() / Currency::kScale);
   } else {
@@ -390,7 +431,8 @@ void TGerador::FormatDecimal(int decimals, std::string_view ID, std::string_view
   }
   c.empty = zero && ocorrencias == 0;
   // Digits, a sign and the separator.
-  c.plain = IsReadyForXml(std::string_view(&separator, 1), Opcoes.RetirarEspacos);
+  c.plain = separator == '.' || separator == ',' ||
+            IsReadyForXml(std::string_view(&separator, 1), Opcoes.RetirarEspacos);
   const int length = c.plain ? static_cast<int>(text.size()) : CharLength(text);
   PadWithZeros(text, length, c.minimum, true);
   c.text = text;

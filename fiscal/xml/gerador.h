@@ -7,6 +7,8 @@
 // raises; only a date, time or Boolean field given a value of another kind does
 // (EConvertError).
 
+#include <bitset>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -56,6 +58,15 @@ class TGerador {
               std::int16_t max, std::int16_t ocorrencias, const FieldValue& valor,
               std::string_view Descricao = "", bool ParseTextoXML = true,
               std::string_view Atributo = "");
+  // The same for a text the caller holds: the text types write it without a copy.
+  template <typename Text>
+    requires std::same_as<Text, std::string>
+  void wCampo(TpcnTipoCampo Tipo, std::string_view ID, std::string_view TAG, std::int16_t min,
+              std::int16_t max, std::int16_t ocorrencias, const Text& valor,
+              std::string_view Descricao = "", bool ParseTextoXML = true,
+              std::string_view Atributo = "") {
+    WriteText(Tipo, ID, TAG, min, max, ocorrencias, valor, Descricao, ParseTextoXML, Atributo);
+  }
 
   // A CNPJ (ID1) or a CPF (ID2) element, chosen by the number of digits.
   void wCampoCNPJCPF(std::string_view ID1, std::string_view ID2, std::string_view CNPJCPF,
@@ -135,9 +146,17 @@ class TGerador {
     int minimum = 0;
     int maximum = 0;
   };
+  void WriteText(TpcnTipoCampo Tipo, std::string_view ID, std::string_view TAG, std::int16_t min,
+                 std::int16_t max, std::int16_t ocorrencias, const std::string& valor,
+                 std::string_view Descricao, bool ParseTextoXML, std::string_view Atributo);
+  // wCampo's work; the value is `texto` when given (text types only), else `valor`.
+  void WriteField(TpcnTipoCampo Tipo, std::string_view ID, std::string_view TAG,
+                  std::int16_t min, std::int16_t max, std::int16_t ocorrencias,
+                  const FieldValue* valor, const std::string* texto, std::string_view Descricao,
+                  bool ParseTextoXML, std::string_view Atributo);
   void FormatContent(TpcnTipoCampo Tipo, std::string_view ID, std::string_view TAG,
-                     int ocorrencias, const FieldValue& valor, std::string_view Descricao,
-                     Content& c);
+                     int ocorrencias, const FieldValue* field, const std::string* texto,
+                     std::string_view Descricao, Content& c);
   void FormatDecimal(int decimals, std::string_view ID, std::string_view TAG, int ocorrencias,
                      const FieldValue& valor, std::string_view Descricao, Content& c);
   // A CNPJ or CPF of `digits` digits, checked by `isValid`, for the country 1058;
@@ -175,6 +194,8 @@ class TGerador {
     std::string source_;
     // Offset and length of each non-empty entry in source_.
     std::vector<std::pair<std::size_t, std::size_t>> entries_;
+    // The first bytes of the entries: most tags begin with none of them.
+    std::bitset<256> firstBytes_;
   };
   TagList FTagNivelIgnorada;
   TagList FTagIdentacaoIgnorada;

@@ -166,6 +166,50 @@ TEST(Gerador, DecimalCharAndSuppressedDecimals) {
             Alerts{"TAG: ID:/f() - Tamanho maior que o máximo permitido [12.5]."});
 }
 
+// Zero money and zero as a number give the same element for every number of
+// places, separator and suppression of decimals.
+TEST(Gerador, ZeroMoneyWritesAsZeroNumber) {
+  const TpcnTipoCampo types[] = {tcDe1, tcDe2, tcDe3, tcDe4, tcDe5, tcDe6, tcDe7, tcDe8, tcDe10};
+  for (const char separator : {'.', ',', ';'}) {
+    for (const bool suppress : {false, true}) {
+      for (const TpcnTipoCampo tipo : types) {
+        for (const std::int16_t min : {0, 1, 9}) {
+          TGerador money;
+          TGerador number;
+          for (TGerador* g : {&money, &number}) {
+            g->Opcoes.DecimalChar = separator;
+            g->Opcoes.SuprimirDecimais = suppress;
+          }
+          money.wCampo(tipo, "", "v", min, 15, 1, Currency());
+          number.wCampo(tipo, "", "v", min, 15, 1, 0.0);
+          EXPECT_EQ(money.ArquivoFormatoXML, number.ArquivoFormatoXML)
+              << separator << suppress << tipo << min;
+          EXPECT_EQ(money.ListaDeAlertas, number.ListaDeAlertas);
+        }
+      }
+    }
+  }
+}
+
+// A text passed as it is held writes what the same text as a value writes.
+TEST(Gerador, HeldTextWritesAsTextValue) {
+  const TpcnTipoCampo types[] = {tcStr, tcStrOrig, tcNumStr, tcEsp, tcInt, tcDe2};
+  const std::string texts[] = {"",      "  ",     " 12 ",  "Ação", "a&b  c",
+                               "1.234,5", "abc", "0123456789012345678901234567890"};
+  for (const TpcnTipoCampo tipo : types) {
+    for (const std::string& text : texts) {
+      for (const std::int16_t ocorrencias : {0, 1}) {
+        TGerador held;
+        TGerador value;
+        held.wCampo(tipo, "X01", "x", 3, 8, ocorrencias, text, "d");
+        value.wCampo(tipo, "X01", "x", 3, 8, ocorrencias, FieldValue(text), "d");
+        EXPECT_EQ(held.ArquivoFormatoXML, value.ArquivoFormatoXML) << tipo << "[" << text << "]";
+        EXPECT_EQ(held.ListaDeAlertas, value.ListaDeAlertas) << tipo << "[" << text << "]";
+      }
+    }
+  }
+}
+
 TEST(Gerador, ElementForms) {
   TGerador g;
   g.wCampo(tcStr, "", "a", 0, 10, 1, "v", "", true, " x=\"1\" ");
@@ -257,6 +301,53 @@ TEST(Gerador, TagPathRemovesWholeNames) {
   g.wGrupo("/ICMSTot");
   g.wAlerta("", "", "", "2");
   EXPECT_EQ(g.ListaDeAlertas, (Alerts{"<ICMSTot>", "<ICMS>"}));
+}
+
+// A group stays out of the path when its tag text begins with an entry of the
+// list; the list changes between the cases on the same writer.
+TEST(Gerador, IgnoredTagsMatchTheBeginningOfAnEntry) {
+  struct Case {
+    std::string list;
+    std::string tag;
+  };
+  const Case cases[] = {
+      {"|?xml version|NFe xmlns|infNFe versao|obsCont|", "infNFe versao=\"4.00\""},
+      {"|?xml version|NFe xmlns|infNFe versao|obsCont|", "infAdic"},
+      {"|?xml version|NFe xmlns|infNFe versao|obsCont|", "ide"},
+      {"|?xml version|NFe xmlns|infNFe versao|obsCont|", "obsCont xCampo=\"a\""},
+      {"|?xml version|NFe xmlns|infNFe versao|obsCont|", "NFe"},
+      {"|NFe|", "NFe xmlns=\"x\""},
+      {"||a|", "abc"},
+      {"|ab|", "a"},
+      {"|Ção|", "Ção x"},
+      {"|Ção|", "Çao"},
+      {"|", "emit"},
+      {"emit", "emit"},
+      {"|emit|", "Emit"},
+      {"|x|y|emit|", "emit"},
+  };
+  const auto plainMatch = [](const std::string& list, const std::string& tag) {
+    std::size_t from = 0;
+    while (from <= list.size()) {
+      const std::size_t bar = std::min(list.find('|', from), list.size());
+      const std::string entry = list.substr(from, bar - from);
+      if (!entry.empty() && tag.starts_with(entry)) return true;
+      from = bar + 1;
+    }
+    return false;
+  };
+  TGerador g;
+  g.Opcoes.FormatoAlerta = "%TAGNIVEL%";
+  for (const Case& c : cases) {
+    g.IgnorarTagNivel = c.list;
+    g.ListaDeAlertas.clear();
+    g.wGrupo(c.tag);
+    g.wAlerta("", "", "", "x");
+    EXPECT_EQ(g.ListaDeAlertas, Alerts{plainMatch(c.list, c.tag) ? "" : "<" + c.tag + ">"})
+        << c.list << " " << c.tag;
+    g.IgnorarTagNivel.clear();
+    g.wGrupo("/" + c.tag);
+  }
 }
 
 TEST(Gerador, AlertTemplateReplacesEveryField) {
