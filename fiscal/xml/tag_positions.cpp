@@ -124,34 +124,30 @@ std::size_t TagPositions::First(std::string_view name, std::string_view endings,
   const std::string_view rest = name.substr(nameSize);
   name = name.substr(0, nameSize);
   const std::uint32_t hash = HashOf(name);
-  const std::size_t mask = byName_.size() - 1;
-  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    Chain& chain = byName_[slot];
-    const std::int32_t head = chain.first;
-    if (head < 0) return npos;
+  Chain* const chain = ChainOf(byName_, hash, [&](std::int32_t head) {
     const Tag& first = tags_[static_cast<std::size_t>(head)];
-    if (first.nameHash != hash || first.nameLength != name.size() ||
-        std::memcmp(text_.data() + first.position + 1, name.data(), name.size()) != 0)
-      continue;
-    const std::int32_t start = WalkStart(chain, from);
-    const std::size_t size = name.size() + rest.size();
-    for (const char ending : endings) {
-      for (std::int32_t at = start; at >= 0; at = tags_[static_cast<std::size_t>(at)].nextOfName) {
-        const Tag& tag = tags_[static_cast<std::size_t>(at)];
-        if (tag.position + 1 + size >= to) break;
-        if (tag.position < from) {
-          chain.skip = at;
-          continue;
-        }
-        const char* after = text_.data() + tag.position + 1 + name.size();
-        if (rest.empty() ? tag.ending == ending
-                         : tag.ending == rest.front() && after[rest.size()] == ending &&
-                               std::equal(rest.begin(), rest.end(), after))
-          return tag.position;
+    return first.nameHash == hash && first.nameLength == name.size() &&
+           std::memcmp(text_.data() + first.position + 1, name.data(), name.size()) == 0;
+  });
+  if (chain == nullptr) return npos;
+  const std::int32_t start = WalkStart(*chain, from);
+  const std::size_t size = name.size() + rest.size();
+  for (const char ending : endings) {
+    for (std::int32_t at = start; at >= 0; at = tags_[static_cast<std::size_t>(at)].nextOfName) {
+      const Tag& tag = tags_[static_cast<std::size_t>(at)];
+      if (tag.position + 1 + size >= to) break;
+      if (tag.position < from) {
+        chain->skip = at;
+        continue;
       }
+      const char* after = text_.data() + tag.position + 1 + name.size();
+      if (rest.empty() ? tag.ending == ending
+                       : tag.ending == rest.front() && after[rest.size()] == ending &&
+                             std::equal(rest.begin(), rest.end(), after))
+        return tag.position;
     }
-    return npos;
   }
+  return npos;
 }
 
 std::pair<std::size_t, std::size_t> TagPositions::CutGroup(std::string_view inicio, std::string_view fim,
@@ -180,29 +176,26 @@ std::size_t TagPositions::Find(std::string_view name, std::size_t from, std::siz
   std::uint32_t nameHash = kHashStart;
   for (std::size_t i = 0; i < name.size() && !EndsName(name[i]); ++i) nameHash = Hash(nameHash, name[i]);
   const std::uint32_t hash = TagHash(nameHash, name.size());
-  const std::size_t mask = byTag_.size() - 1;
-  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    Chain& chain = byTag_[slot];
-    const std::int32_t head = chain.first;
-    if (head < 0) return npos;
+  Chain* const chain = ChainOf(byTag_, hash, [&](std::int32_t head) {
     const Tag& first = tags_[static_cast<std::size_t>(head)];
-    if (first.tagHash != hash || first.tagLength != name.size()) continue;
+    if (first.tagHash != hash || first.tagLength != name.size()) return false;
     const char* candidate = text_.data() + first.position + 1;
-    bool same = true;
-    for (std::size_t i = 0; same && i < name.size(); ++i) same = AsciiUpper(candidate[i]) == name[i];
-    if (!same) continue;
-    // The first tag of the name in the part: its ">" must lie in the part too.
-    for (std::int32_t at = WalkStart(chain, from); at >= 0; at = tags_[static_cast<std::size_t>(at)].nextOfTag) {
-      const Tag& tag = tags_[static_cast<std::size_t>(at)];
-      if (tag.position < from) {
-        chain.skip = at;
-        continue;
-      }
-      if (tag.position + 1 + tag.tagLength >= to) return npos;
-      return tag.position - from;
+    for (std::size_t i = 0; i < name.size(); ++i)
+      if (AsciiUpper(candidate[i]) != name[i]) return false;
+    return true;
+  });
+  if (chain == nullptr) return npos;
+  // The first tag of the name in the part: its ">" must lie in the part too.
+  for (std::int32_t at = WalkStart(*chain, from); at >= 0; at = tags_[static_cast<std::size_t>(at)].nextOfTag) {
+    const Tag& tag = tags_[static_cast<std::size_t>(at)];
+    if (tag.position < from) {
+      chain->skip = at;
+      continue;
     }
-    return npos;
+    if (tag.position + 1 + tag.tagLength >= to) return npos;
+    return tag.position - from;
   }
+  return npos;
 }
 
 }  // namespace velnor

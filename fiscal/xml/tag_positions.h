@@ -78,6 +78,17 @@ class TagPositions {
   // Chains each tag to the tags of its name under both rules.
   void ChainNames();
   // The tag of the chain a walk to the first tag at or after `from` starts at.
+  // The chain in `table` whose first tag `matches`, probed from `hash`; null
+  // when none.
+  template <typename Matches>
+  static Chain* ChainOf(std::vector<Chain>& table, std::uint32_t hash, Matches matches) {
+    const std::size_t mask = table.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+      Chain& chain = table[slot];
+      if (chain.first < 0) return nullptr;
+      if (matches(chain.first)) return &chain;
+    }
+  }
   std::int32_t WalkStart(Chain& chain, std::size_t from) const {
     const std::int32_t skip = chain.skip;
     return tags_[static_cast<std::size_t>(skip)].position <= from ? skip : chain.first;
