@@ -57,7 +57,7 @@ std::string ApplyDisplayFormat(std::string_view value, std::string_view mask) {
   if (!IsNumberMask(mask)) return EditMask(value, mask);
   Currency number;
   if (!Currency::TryParseAnySeparator(value, number)) return std::string(value);
-  TFormatSettings fs;  // "," decimals, "." thousands
+  static const TFormatSettings fs;  // "," decimals, "." thousands
   return FormatFloat(mask, number.ToDouble(), fs);
 }
 
@@ -158,8 +158,10 @@ class NoteValues {
   std::vector<int> itemColumns_;
 };
 
-report::Control& ControlAt(std::vector<report::Control>& controls, const std::vector<std::uint32_t>& path) {
-  report::Control* at = &controls[path.front()];
+// The control at `path` among the controls from `base` on.
+report::Control& ControlAt(std::vector<report::Control>& controls, std::size_t base,
+                           const std::vector<std::uint32_t>& path) {
+  report::Control* at = &controls[base + path.front()];
   for (std::size_t i = 1; i < path.size(); ++i) at = &at->children[path[i]];
   return *at;
 }
@@ -252,8 +254,9 @@ std::vector<report::PreparedPage> PrepareBands(report::ReportLayout& layout, con
   // A report with a title band prints its page header from the second page on.
   const bool hasTitle = std::any_of(bands.begin(), bands.end(),
                                     [](const report::Band* b) { return b->type == report::BandType::Title; });
-  // Each band fills its own controls, whatever its name (a layout may leave names out).
-  r.HandlersFillBands = true;
+  // Each band adds its own controls to the page, whatever its name (a layout
+  // may leave names out).
+  r.HandlersAppendControls = true;
   // A page holds every band once and the detail once for each item, up to the
   // items a page has room for (a guess: a page holding more moves its controls).
   constexpr int kItemsOnAPage = 40;
@@ -270,9 +273,11 @@ std::vector<report::PreparedPage> PrepareBands(report::ReportLayout& layout, con
         print = false;
         return;
       }
-      b.controls = planned->prepared;
+      const std::size_t base = b.controls.size();
+      b.controls.insert(b.controls.end(), planned->prepared.begin(), planned->prepared.end());
       const CurrentItem item = detail ? itemOf(current) : CurrentItem{};
-      for (const FieldText& text : planned->texts) FillText(ControlAt(b.controls, text.path), text, values, item);
+      for (const FieldText& text : planned->texts)
+        FillText(ControlAt(b.controls, base, text.path), text, values, item);
     });
   }
   auto records = [&](int recNo) {
