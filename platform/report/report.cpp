@@ -458,6 +458,7 @@ class PageBuilder {
   // among the page's controls at `at`. Gives how many went.
   std::size_t ExtendLines(double y, std::size_t at) {
     std::vector<Control> lines;
+    lines.reserve(openLines_.size());
     for (const std::size_t index : openLines_) {
       const Control& rule = page_[index];
       if (!(y - rule.Bottom() > 0)) continue;

@@ -189,7 +189,13 @@ void FillText(report::Control& c, const FieldText& text, const NoteValues& value
     return;
   }
   report::FitTextToBox(c);
-  last = {true, c.text, c.visible, c.kind, c.font.size, c.wordWrap, c.carryOver};
+  last.text = c.text;  // into the room the last text had
+  last.known = true;
+  last.visible = c.visible;
+  last.kind = c.kind;
+  last.size = c.font.size;
+  last.wordWrap = c.wordWrap;
+  last.carryOver = c.carryOver;
 }
 
 }  // namespace
@@ -386,9 +392,10 @@ std::vector<int> FieldsNamed(MemTable& table, const FieldNames& wanted) {
   auto next = wanted.begin();
   for (const int i : table.FieldsInNameOrder()) {
     const std::string& name = table.Field(i).FieldName();
-    while (next != wanted.end() && *next < name) ++next;
+    int order = 0;  // of the next wanted name against the field's, compared once
+    while (next != wanted.end() && (order = next->compare(name)) < 0) ++next;
     if (next == wanted.end()) break;
-    if (*next == name) fields.push_back(i);
+    if (order == 0) fields.push_back(i);
   }
   return fields;
 }
