@@ -301,7 +301,10 @@ std::vector<report::PreparedPage> PrepareBands(report::ReportLayout& layout, con
 const LayoutPlan& EditableReport::Plan() {
   std::vector<report::Band*> bands;
   CollectBands(Layout().bands, bands);
-  plan_.Refresh({bands.begin(), bands.end()});
+  if (plan_.Refresh({bands.begin(), bands.end()})) {
+    readNames_.reset();
+    readFields_.clear();
+  }
   return plan_;
 }
 
@@ -369,9 +372,6 @@ void EditableReports::ShowHomologationCaptions() {
 
 namespace {
 
-// Field names in name order, each once, viewing the plan's names.
-using FieldNames = std::vector<std::string_view>;
-
 // The field names the layout's texts hold, and `more`.
 FieldNames WantedFields(const LayoutPlan& plan, std::initializer_list<std::string_view> more) {
   FieldNames names(plan.Names().begin(), plan.Names().end());
@@ -411,13 +411,13 @@ FieldRow RecordFields(MemTable& table, const std::vector<int>& fields) {
   return row;
 }
 
-// The current record's fields named in `wanted` join `note`, in name order; a
+// The current record's `fields` (in name order) join `note`, in name order; a
 // name `note` holds keeps its value.
-void AddRecordFields(MemTable& table, const FieldNames& wanted, NoteFields& note) {
+void AddRecordFields(MemTable& table, const std::vector<int>& fields, NoteFields& note) {
   NoteFields joined;
-  joined.reserve(note.size() + wanted.size());
+  joined.reserve(note.size() + fields.size());
   auto held = note.begin();
-  for (const int i : FieldsNamed(table, wanted)) {
+  for (const int i : fields) {
     TableField f = table.Field(i);
     const std::string_view name = f.FieldName();
     for (; held != note.end() && held->first < name; ++held) joined.push_back(std::move(*held));
@@ -446,12 +446,11 @@ std::vector<std::string> RecordValues(MemTable& table, const std::vector<int>& f
   return values;
 }
 
-// The item rows of note `number`, in the table's order, with the `wanted`
-// fields. An order led by the note's number gives them as one run of rows; any
-// other is read whole.
-ItemColumns NoteItems(MemTable& table, const std::string& number, const FieldNames& wanted) {
+// The item rows of note `number`, in the table's order, with the `fields` (in
+// name order). An order led by the note's number gives them as one run of rows;
+// any other is read whole.
+ItemColumns NoteItems(MemTable& table, const std::string& number, const std::vector<int>& fields) {
   ItemColumns items;
-  const std::vector<int> fields = FieldsNamed(table, wanted);
   for (const int i : fields) items.names.push_back(table.Field(i).FieldName());
   auto& rows = items.rows;
   const int nota = table.FieldIndex("Nota");
@@ -509,6 +508,20 @@ void AddPaymentLines(MemTable& payments, NoteFields& note) {
 
 FieldRow CurrentRow(MemTable& table) { return RecordFields(table, table.FieldsInNameOrder()); }
 
+const FieldNames& EditableReport::ReadNames() {
+  if (!readNames_) readNames_ = WantedFields(plan_, {"Nota", "NumeroNota"});
+  return *readNames_;
+}
+
+const std::vector<int>& EditableReport::ReadFieldsOf(MemTable& table) {
+  for (const auto& [serial, fields] : readFields_)
+    if (serial == table.Serial()) return fields;
+  // A print reads a few tables: one reading many keeps the latest.
+  constexpr std::size_t kMostTables = 8;
+  if (readFields_.size() >= kMostTables) readFields_.clear();
+  return readFields_.emplace_back(table.Serial(), FieldsNamed(table, ReadNames())).second;
+}
+
 void EditableReports::Print(StagingTables& tables, const RunContext& run, const NoteChoices& choices, bool nfe,
                             const std::string& mode, const std::string& pdf) {
   EditableReport& r = nfe ? ppReport1 : (choices.mModeloDanfeNFCe == "2" ? ppImpNfCeRed : ppImpNFCe);
@@ -539,18 +552,18 @@ void EditableReports::Print(StagingTables& tables, const RunContext& run, const 
   // The fields the layout names are read, and those the code below looks up.
   // The layout is compared with its plan once for the note.
   const LayoutPlan& plan = r.Plan();
-  const FieldNames wanted = WantedFields(plan, {"Nota", "NumeroNota"});
   NoteFields note;
-  AddRecordFields(tables.TbNotas, wanted, note);
+  AddRecordFields(tables.TbNotas, r.ReadFieldsOf(tables.TbNotas), note);
   if (tables.TbParcelas.RecordCount() > 0) {
     tables.TbParcelas.First();
-    AddRecordFields(tables.TbParcelas, wanted, note);
+    AddRecordFields(tables.TbParcelas, r.ReadFieldsOf(tables.TbParcelas), note);
   }
   // The payment lines only for a layout that prints them.
   if (std::ranges::any_of(plan.Names(), [](std::string_view name) { return name.starts_with("DbPagamentos"); }))
     AddPaymentLines(tables.TbPagamentos, note);
   const std::string number = FieldNamed(note, "NumeroNota");
-  prepared_ = Prepared{&r, r.PrepareWithPlan(note, NoteItems(tables.TbItensNota, number, wanted))};
+  prepared_ = Prepared{&r, r.PrepareWithPlan(note, NoteItems(tables.TbItensNota, number,
+                                                             r.ReadFieldsOf(tables.TbItensNota)))};
   r.Output(prepared_->pages);
 }
 
