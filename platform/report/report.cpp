@@ -71,8 +71,8 @@ double AutoSize(std::span<Control> controls) {
       if (it != moved.end()) c.top += it->second;
     }
     if (c.visible && c.autoSize && c.kind == ControlKind::Memo) {
-      const auto lines = WrapText(c.font, QString::fromStdString(c.text), c.width, c.wordWrap);
-      c.height = std::max(c.height, static_cast<double>(lines.size()) * LineHeight(c.font));
+      const auto lines = WrappedLineCount(c.font, QString::fromStdString(c.text), c.width, c.wordWrap);
+      c.height = std::max(c.height, static_cast<double>(lines) * LineHeight(c.font));
     } else if (c.visible && c.autoSize && c.kind == ControlKind::Label) {
       const double width = TextWidth(c.font, QString::fromStdString(c.text));
       if (c.alignment == Alignment::Right)
