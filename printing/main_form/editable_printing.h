@@ -83,7 +83,7 @@ struct EditableReport {
   std::vector<report::PreparedPage> PrepareWithPlan(const NoteFields& note, const ItemColumns& items);
   // The names of the fields a print reads, with the plan the last Plan() made:
   // those its texts hold, "Nota" and "NumeroNota".
-  const FieldNames& ReadNames();
+  FieldNames ReadNames() const;
   // The fields of `table` of those names, in name order (of two fields of one
   // name, the later first): found once for each table while the plan's names
   // stay. Valid until the next call.
@@ -92,7 +92,6 @@ struct EditableReport {
  private:
   std::optional<report::ReportLayout> layout_;
   LayoutPlan plan_;
-  std::optional<FieldNames> readNames_;
   // By table (its serial).
   std::vector<std::pair<std::uint64_t, std::vector<int>>> readFields_;
 };

@@ -301,10 +301,7 @@ std::vector<report::PreparedPage> PrepareBands(report::ReportLayout& layout, con
 const LayoutPlan& EditableReport::Plan() {
   std::vector<report::Band*> bands;
   CollectBands(Layout().bands, bands);
-  if (plan_.Refresh({bands.begin(), bands.end()})) {
-    readNames_.reset();
-    readFields_.clear();
-  }
+  if (plan_.Refresh({bands.begin(), bands.end()})) readFields_.clear();
   return plan_;
 }
 
@@ -508,10 +505,7 @@ void AddPaymentLines(MemTable& payments, NoteFields& note) {
 
 FieldRow CurrentRow(MemTable& table) { return RecordFields(table, table.FieldsInNameOrder()); }
 
-const FieldNames& EditableReport::ReadNames() {
-  if (!readNames_) readNames_ = WantedFields(plan_, {"Nota", "NumeroNota"});
-  return *readNames_;
-}
+FieldNames EditableReport::ReadNames() const { return WantedFields(plan_, {"Nota", "NumeroNota"}); }
 
 const std::vector<int>& EditableReport::ReadFieldsOf(MemTable& table) {
   for (const auto& [serial, fields] : readFields_)
