@@ -292,4 +292,11 @@ std::vector<QString> WrapText(const FontSpec& spec, const QString& text, double 
   return lines;
 }
 
+std::size_t WrappedLineCount(const FontSpec& spec, const QString& text, double width, bool wordWrap) {
+  // One paragraph that needs no wrapping is one line, with nothing to copy.
+  const bool oneParagraph = !text.contains(QChar('\n')) && !text.contains(QChar('\r'));
+  if (oneParagraph && (!wordWrap || width <= 0 || Fits(spec, QString(), text, width))) return 1;
+  return WrapText(spec, text, width, wordWrap).size();
+}
+
 }  // namespace velnor::report

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QString>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -32,5 +33,7 @@ double Ascent(const FontSpec& spec);
 // The lines a memo of `width` shows: its own lines, each broken at blanks (or
 // inside a word longer than the width) when `wordWrap` is on.
 std::vector<QString> WrapText(const FontSpec& spec, const QString& text, double width, bool wordWrap);
+// How many lines WrapText() gives.
+std::size_t WrappedLineCount(const FontSpec& spec, const QString& text, double width, bool wordWrap);
 
 }  // namespace velnor::report

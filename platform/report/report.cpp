@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iterator>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -54,7 +55,7 @@ Band* FindBandIn(std::vector<Band>& bands, std::string_view name) {
 // Grows auto-sized labels to their text and auto-sized memos to their lines,
 // and moves each control that follows another down by what that one grew and
 // moved; gives the lowest bottom reached.
-double AutoSize(std::vector<Control>& controls) {
+double AutoSize(std::span<Control> controls) {
   double bottom = 0;
   std::map<std::string_view, double> moved;  // by name: how far its bottom went down
   // The names some control follows: only theirs are kept.
@@ -70,8 +71,8 @@ double AutoSize(std::vector<Control>& controls) {
       if (it != moved.end()) c.top += it->second;
     }
     if (c.visible && c.autoSize && c.kind == ControlKind::Memo) {
-      const auto lines = WrapText(c.font, QString::fromStdString(c.text), c.width, c.wordWrap);
-      c.height = std::max(c.height, static_cast<double>(lines.size()) * LineHeight(c.font));
+      const auto lines = WrappedLineCount(c.font, QString::fromStdString(c.text), c.width, c.wordWrap);
+      c.height = std::max(c.height, static_cast<double>(lines) * LineHeight(c.font));
     } else if (c.visible && c.autoSize && c.kind == ControlKind::Label) {
       const double width = TextWidth(c.font, QString::fromStdString(c.text));
       if (c.alignment == Alignment::Right)
@@ -89,7 +90,7 @@ double AutoSize(std::vector<Control>& controls) {
 // No text prints below the smallest size: a text designed smaller takes it,
 // fitted to its box. A word wider than its memo takes a smaller font before
 // it is broken.
-void FitPrintedTexts(std::vector<Control>& controls) {
+void FitPrintedTexts(std::span<Control> controls) {
   for (Control& c : controls) {
     FitPrintedTexts(c.children);
     if (c.font.size < kSmallestFontSize && IsTextKind(c.kind)) FitTextToBox(c);
@@ -97,7 +98,7 @@ void FitPrintedTexts(std::vector<Control>& controls) {
   }
 }
 
-void Offset(std::vector<Control>& controls, double dx, double dy) {
+void Offset(std::span<Control> controls, double dx, double dy) {
   for (Control& c : controls) {
     c.left += dx;
     c.top += dy;
@@ -122,7 +123,7 @@ bool CarriesOver(const Control& c) {
 }
 
 // Every control of a band, those inside panels after their panel.
-void Flatten(std::vector<Control>& controls, std::vector<Control*>& out) {
+void Flatten(std::span<Control> controls, std::vector<Control*>& out) {
   for (Control& c : controls) {
     out.push_back(&c);
     Flatten(c.children, out);
@@ -212,6 +213,7 @@ class PageBuilder {
     pages_.emplace_back();
     pages_.back().width = width_;
     report_.pageNumber_ = static_cast<int>(pages_.size());
+    if (report_.HandlersAppendControls) page_.reserve(report_.ControlsPerPage);
     // A handler of the page before may have moved the left margin.
     left_ = MmToPixels(layout_.page.marginLeftMm);
     y_ = top_;
@@ -252,6 +254,7 @@ class PageBuilder {
   double FooterHeight(Band& band) {
     if (!band.autoSize) return band.height;
     Band copy = band;
+    if (report_.HandlersAppendControls) copy.controls.clear();
     bool print = true;
     CallBeforePrint(copy, print, &band);
     if (!print) return 0;
@@ -260,47 +263,79 @@ class PageBuilder {
 
   void FinishPage() {
     double y = height_ > 0 ? height_ - bottomMargin_ - footerHeight_ : y_;
-    ExtendLines(y);
+    ExtendLines(y, page_.size());
     for (Band& band : layout_.bands) {
       if (band.type != BandType::Footer || !band.visible) continue;
       band.top = y;
       Band copy = band;
       bool print = true;
-      CallBeforePrint(copy, print, &band);
-      if (!print) continue;
+      const std::size_t base = page_.size();
+      CallHandler(copy, print, &band);
+      if (!print) {
+        Drop(base);
+        continue;
+      }
+      TakeControls(copy, /*owned=*/true);
+      const std::span<Control> controls = BandControls(base);
       double h = band.height;
       if (band.autoSize)
-        h = Measure(copy, copy.controls);
+        h = Measure(copy, controls);
       else
-        FitPrintedTexts(copy.controls);
-      Continue(band, copy.controls);
-      Offset(copy.controls, left_, y);
-      pieces_.push_back(std::move(copy.controls));
+        FitPrintedTexts(controls);
+      Continue(band, controls);
+      Offset(controls, left_, y);
       y += h;
     }
     PreparedPage& page = pages_.back();
     page.height = height_ > 0 ? height_ : y + bottomMargin_;
     // The page's background goes under everything else.
+    if (layout_.background.empty()) {
+      page.controls = std::exchange(page_, {});
+      return;
+    }
     std::vector<Control> background = layout_.background;
     FitPrintedTexts(background);
     Offset(background, left_, top_);
-    std::size_t count = background.size();
-    for (const auto& piece : pieces_) count += piece.size();
-    // The first band's controls stay where they are when they have room for the others.
-    auto rest = pieces_.begin();
-    if (background.empty() && rest != pieces_.end() && rest->capacity() >= count) {
-      page.controls = std::move(*rest++);
-    } else {
-      page.controls.reserve(count);
-      std::move(background.begin(), background.end(), std::back_inserter(page.controls));
-    }
-    for (; rest != pieces_.end(); ++rest) std::move(rest->begin(), rest->end(), std::back_inserter(page.controls));
-    pieces_.clear();
+    background.reserve(background.size() + page_.size());
+    std::move(page_.begin(), page_.end(), std::back_inserter(background));
+    page.controls = std::move(background);
+    page_.clear();
   }
 
-  // `layoutBand` is the band of the layout when `band` is a copy of it. A
-  // stacked band's rows are placed once its handler has filled them.
-  void CallBeforePrint(Band& band, bool& print, const Band* layoutBand = nullptr) {
+  // Tells the band's handler. `layoutBand` is the band of the layout when
+  // `band` is a copy of it. A handler that adds its controls after the page's
+  // gets the page's to hold meanwhile: they are the page's again whatever happens.
+  void CallHandler(Band& band, bool& print, const Band* layoutBand = nullptr) {
+    if (!report_.HandlersAppendControls) {
+      if (page_.empty() && report_.HandlersFillBands && layout_.background.empty())
+        band.controls.reserve(report_.ControlsPerPage);
+      CallBeforePrint(band, print, layoutBand);
+      return;
+    }
+    struct Lent {
+      std::vector<Control>& page;
+      Band& band;
+      ~Lent() {
+        page = std::move(band.controls);
+        band.controls.clear();
+      }
+    } lent{page_, band};
+    const std::size_t base = page_.size();
+    band.controls = std::move(page_);
+    CallBeforePrint(band, print, layoutBand, base);
+  }
+
+  // The controls the band's handler left in it go at the page's end (a handler
+  // that adds them there has put them there already); `owned`: the band is a
+  // copy of the layout's.
+  void TakeControls(Band& band, bool owned = false) {
+    if (report_.HandlersAppendControls) return;
+    Append(owned ? std::move(band.controls) : ControlsToPrint(band));
+  }
+
+  // A stacked band's rows are placed once its handler has filled them;
+  // `base`: where the band's own controls start among its controls.
+  void CallBeforePrint(Band& band, bool& print, const Band* layoutBand = nullptr, std::size_t base = 0) {
     const auto own = report_.bandBeforePrint_.find(layoutBand != nullptr ? layoutBand : &band);
     if (own != report_.bandBeforePrint_.end() && own->second) {
       own->second(band, print);
@@ -308,7 +343,18 @@ class PageBuilder {
       auto it = report_.beforePrint_.find(band.name);
       if (it != report_.beforePrint_.end() && it->second) it->second(band, print);
     }
-    if (print && !band.stack.columns.empty()) StackBand(band, BandWidth());
+    if (!print || band.stack.columns.empty()) return;
+    if (base == 0) {
+      StackBand(band, BandWidth());
+      return;
+    }
+    // The rows hold the band's own controls only.
+    const auto start = band.controls.begin() + static_cast<std::ptrdiff_t>(base);
+    std::vector<Control> earlier(std::make_move_iterator(band.controls.begin()), std::make_move_iterator(start));
+    band.controls.erase(band.controls.begin(), start);
+    StackBand(band, BandWidth());
+    band.controls.insert(band.controls.begin(), std::make_move_iterator(earlier.begin()),
+                         std::make_move_iterator(earlier.end()));
   }
 
   double BandWidth() const {
@@ -339,32 +385,36 @@ class PageBuilder {
   void Place(Band& band, bool heading = false) {
     if (!band.visible) return;
     bool print = true;
-    if (pieces_.empty() && report_.HandlersFillBands && layout_.background.empty())
-      band.controls.reserve(report_.ControlsPerPage);
-    CallBeforePrint(band, print);
-    if (!print || !band.visible) return;
-    std::vector<Control> controls = ControlsToPrint(band);
-    double h = Measure(band, controls);
+    std::size_t base = page_.size();
+    CallHandler(band, print);
+    if (!print || !band.visible) {
+      Drop(base);
+      return;
+    }
+    TakeControls(band);
+    double h = Measure(band, BandControls(base));
     if (!heading) {
       bool broke = false;
       if (band.newPageBefore && hasBody_) {
-        NewPage();
+        base = ToNextPage(base);
         broke = true;
       }
       if (band.pageBreakCheck && hasBody_ && y_ + h > Bottom()) {
-        NewPage();
+        base = ToNextPage(base);
         broke = true;
       }
       // The new page's headers may have moved what the band follows.
       if (broke && band.refreshAfterBreak) {
-        CallBeforePrint(band, print);
-        controls = ControlsToPrint(band);
-        h = Measure(band, controls);
+        Drop(base);
+        CallHandler(band, print);
+        TakeControls(band);
+        h = Measure(band, BandControls(base));
       }
       if (y_ + h > Bottom() + kFitTolerance) DoesNotFit(band);
       hasBody_ = true;
-      ExtendLines(y_);
+      base += ExtendLines(y_, base);
     }
+    const std::span<Control> controls = BandControls(base);
     if (RepeatsOnEveryPage(band.type)) Continue(band, controls);
     band.top = y_;
     Offset(controls, left_, y_);
@@ -372,24 +422,54 @@ class PageBuilder {
       for (std::size_t i = 0; i < controls.size(); ++i) {
         const Control& c = controls[i];
         if (c.autoSize && c.kind == ControlKind::Line && c.direction == LineDirection::Vertical && c.visible)
-          openLines_.emplace_back(pieces_.size(), i);
+          openLines_.push_back(base + i);
       }
-    pieces_.push_back(std::move(controls));
     y_ += h;
   }
 
-  // The column rules of the last record placed run on down to `y`.
-  void ExtendLines(double y) {
+  // The controls of the band being placed: the page's from `base` on.
+  std::span<Control> BandControls(std::size_t base) { return std::span<Control>(page_).subspan(base); }
+
+  // Takes the page's controls from `base` on away.
+  void Drop(std::size_t base) { page_.erase(page_.begin() + static_cast<std::ptrdiff_t>(base), page_.end()); }
+
+  // The page's controls from `base` on (the band's) go on a new page; gives
+  // where they start there.
+  std::size_t ToNextPage(std::size_t base) {
+    std::vector<Control> controls(std::make_move_iterator(page_.begin() + static_cast<std::ptrdiff_t>(base)),
+                                  std::make_move_iterator(page_.end()));
+    Drop(base);
+    NewPage();
+    const std::size_t start = page_.size();
+    Append(std::move(controls));
+    return start;
+  }
+
+  void Append(std::vector<Control>&& controls) {
+    if (page_.empty() && page_.capacity() <= controls.capacity()) {
+      page_.swap(controls);
+      return;
+    }
+    page_.reserve(page_.size() + controls.size());
+    std::move(controls.begin(), controls.end(), std::back_inserter(page_));
+  }
+
+  // The column rules of the last record placed run on down to `y`: they go
+  // among the page's controls at `at`. Gives how many went.
+  std::size_t ExtendLines(double y, std::size_t at) {
     std::vector<Control> lines;
-    for (const auto& [piece, index] : openLines_) {
-      const Control& rule = pieces_[piece][index];
+    lines.reserve(openLines_.size());
+    for (const std::size_t index : openLines_) {
+      const Control& rule = page_[index];
       if (!(y - rule.Bottom() > 0)) continue;
       Control& line = lines.emplace_back(rule);
       line.top = rule.Bottom();
       line.height = y - line.top;
     }
     openLines_.clear();
-    if (!lines.empty()) pieces_.push_back(std::move(lines));
+    page_.insert(page_.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(lines.begin()),
+                 std::make_move_iterator(lines.end()));
+    return lines.size();
   }
 
   // The band's controls, taken from it when its handler gives it new ones
@@ -400,7 +480,7 @@ class PageBuilder {
   }
 
   // Adjusts the band's controls as they print, and gives its height.
-  static double Measure(const Band& band, std::vector<Control>& controls) {
+  static double Measure(const Band& band, std::span<Control> controls) {
     FitPrintedTexts(controls);
     const double bottom = AutoSize(controls);
     const double h = band.autoSize ? std::max(band.height, bottom) : band.height;
@@ -419,7 +499,7 @@ class PageBuilder {
   // The memos of a band printed on every page that carry over: the text the
   // page before left over takes the place of the memo's own, and what the box
   // cannot hold is left for the next page.
-  void Continue(const Band& band, std::vector<Control>& controls) {
+  void Continue(const Band& band, std::span<Control> controls) {
     std::vector<Control*> all;
     Flatten(controls, all);
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -445,13 +525,13 @@ class PageBuilder {
   bool hasBody_ = false;
   std::vector<std::vector<Band>*> openSubReports_;
   std::vector<PreparedPage> pages_;
-  // The controls of the page being laid out, a band at a time, in print order.
-  std::vector<std::vector<Control>> pieces_;
+  // The controls of the page being laid out, in print order, without its background.
+  std::vector<Control> page_;
   // Text the memos of a page band could not hold, by band and control.
   std::map<std::pair<const Band*, std::size_t>, std::string> carried_;
   int continued_ = 0;  // memos that took over a page's leftover
-  // Column rules of the last record placed: their pieces and places there.
-  std::vector<std::pair<std::size_t, std::size_t>> openLines_;
+  // Column rules of the last record placed: their places among the page's controls.
+  std::vector<std::size_t> openLines_;
 };
 
 Report::Report(ReportLayout layout) : layout_(std::move(layout)) {}

@@ -65,9 +65,14 @@ class Report {
   // Every band's handler gives the band its controls anew before each print:
   // the engine then takes them rather than copying them.
   bool HandlersFillBands = false;
-  // About how many controls a page holds (0: no guess): the first band of a
-  // page filled by its handler makes room for them, and the page then takes
-  // that band's controls where they are.
+  // Every band's handler adds the band's controls after those the band holds
+  // when it is told, which are the page's so far (the layout's own controls of
+  // the band do not print): they are laid out where they are.
+  bool HandlersAppendControls = false;
+  // About how many controls a page holds (0: no guess): a page whose handlers
+  // add their controls makes room for them; else the first band of a page
+  // filled by its handler does, and the page then takes that band's controls
+  // where they are.
   std::size_t ControlsPerPage = 0;
   // The engine's progress window (nothing is shown without a display).
   bool ShowProgress = true;

@@ -24,7 +24,7 @@ double PrintedHeight(const Control& c) {
   switch (c.kind) {
     case ControlKind::Memo: {
       const FontSpec font = WordFittingFont(c);
-      return static_cast<double>(WrapText(font, QString::fromStdString(c.text), c.width, c.wordWrap).size()) *
+      return static_cast<double>(WrappedLineCount(font, QString::fromStdString(c.text), c.width, c.wordWrap)) *
              LineHeight(font);
     }
     case ControlKind::Label:

@@ -171,16 +171,31 @@ void FitTextToBox(Control& c) {
   }
 }
 
+namespace {
+
+// The size at which no word of the memo is wider than its box: its own unless
+// a word is too wide.
+double WordFittingSize(const Control& c) {
+  if (c.kind != ControlKind::Memo || !c.wordWrap || c.angle != 0 || c.width <= 0 || c.text.empty())
+    return c.font.size;
+  const QString text = QString::fromStdString(c.text);
+  if (!(c.font.size > kSmallest && WidestWordWidth(c.font, text) > c.width + kTolerance)) return c.font.size;
+  FontSpec font = c.font;
+  do {
+    font.size = std::max(kSmallest, font.size - kStep);
+  } while (font.size > kSmallest && WidestWordWidth(font, text) > c.width + kTolerance);
+  return font.size;
+}
+
+}  // namespace
+
 FontSpec WordFittingFont(const Control& c) {
   FontSpec font = c.font;
-  if (c.kind != ControlKind::Memo || !c.wordWrap || c.angle != 0 || c.width <= 0 || c.text.empty()) return font;
-  const QString text = QString::fromStdString(c.text);
-  while (font.size > kSmallest && WidestWordWidth(font, text) > c.width + kTolerance)
-    font.size = std::max(kSmallest, font.size - kStep);
+  font.size = WordFittingSize(c);
   return font;
 }
 
-void FitWordsToWidth(Control& c) { c.font = WordFittingFont(c); }
+void FitWordsToWidth(Control& c) { c.font.size = WordFittingSize(c); }
 
 void FitTextsToBoxes(std::vector<Control>& controls) {
   for (Control& c : controls) {

@@ -1,6 +1,7 @@
 #include "platform/tables/mem_table.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -126,6 +127,8 @@ void TableField::SetAsString(std::string_view text) { table_->SetCurrentText(ind
 // ---- MemTable ---------------------------------------------------------------
 
 MemTable::MemTable(TableDef def) : def_(std::move(def)) {
+  static std::atomic<std::uint64_t> tables{0};
+  serial_ = ++tables;
   std::size_t slots = 16;
   while (slots < def_.fields.size() * 4) slots *= 2;
   nameSlots_.assign(slots, 0);

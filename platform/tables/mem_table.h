@@ -85,6 +85,9 @@ class MemTable {
   const TFormatSettings& TextFormat() const { return textFormat_; }
   void SetTextFormat(const TFormatSettings& fs) { textFormat_ = fs; }
   const TableDef& Definition() const { return def_; }
+  // A number no other table of the process has had: what depends on the
+  // table's definition alone can be kept by it.
+  std::uint64_t Serial() const { return serial_; }
   const std::vector<FieldDef>& FieldDefs() const { return def_.fields; }
   // Field indexes by name in byte order; of two fields of one name, the later first.
   const std::vector<int>& FieldsInNameOrder() const { return fieldsByName_; }
@@ -211,6 +214,7 @@ class MemTable {
   void StartInsert();
 
   TableDef def_;
+  std::uint64_t serial_;
   TFormatSettings textFormat_ = TFormatSettings::Brazilian();
   // Field indexes by name, open addressing: each slot holds a field index + 1,
   // 0 when free; a name some field before it has, letter case aside, gets none.

@@ -3,6 +3,7 @@
 // The main form's editable layouts: the staging refill they print from and the
 // four reports (ppReport1, ppImpNFCe, ppImpNfCeRed, ppReport2).
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -37,6 +38,9 @@ FieldRow CurrentRow(MemTable& table);
 
 std::string ResolveFields(std::string_view text, const FieldRow& row);
 std::string ApplyDisplayFormat(std::string_view value, std::string_view mask);
+
+// Field names in name order, each once.
+using FieldNames = std::vector<std::string_view>;
 
 // A note's fields in name order, each once.
 using NoteFields = std::vector<std::pair<std::string_view, std::string>>;
@@ -77,10 +81,19 @@ struct EditableReport {
   const LayoutPlan& Plan();
   // As Prepare, with the plan the last Plan() made: the layout has not changed since.
   std::vector<report::PreparedPage> PrepareWithPlan(const NoteFields& note, const ItemColumns& items);
+  // The names of the fields a print reads, with the plan the last Plan() made:
+  // those its texts hold, "Nota" and "NumeroNota".
+  FieldNames ReadNames() const;
+  // The fields of `table` of those names, in name order (of two fields of one
+  // name, the later first): found once for each table while the plan's names
+  // stay. Valid until the next call.
+  const std::vector<int>& ReadFieldsOf(MemTable& table);
 
  private:
   std::optional<report::ReportLayout> layout_;
   LayoutPlan plan_;
+  // By table (its serial).
+  std::vector<std::pair<std::uint64_t, std::vector<int>>> readFields_;
 };
 
 class EditableReports {

@@ -57,7 +57,7 @@ std::string ApplyDisplayFormat(std::string_view value, std::string_view mask) {
   if (!IsNumberMask(mask)) return EditMask(value, mask);
   Currency number;
   if (!Currency::TryParseAnySeparator(value, number)) return std::string(value);
-  TFormatSettings fs;  // "," decimals, "." thousands
+  static const TFormatSettings fs;  // "," decimals, "." thousands
   return FormatFloat(mask, number.ToDouble(), fs);
 }
 
@@ -158,8 +158,10 @@ class NoteValues {
   std::vector<int> itemColumns_;
 };
 
-report::Control& ControlAt(std::vector<report::Control>& controls, const std::vector<std::uint32_t>& path) {
-  report::Control* at = &controls[path.front()];
+// The control at `path` among the controls from `base` on.
+report::Control& ControlAt(std::vector<report::Control>& controls, std::size_t base,
+                           const std::vector<std::uint32_t>& path) {
+  report::Control* at = &controls[base + path.front()];
   for (std::size_t i = 1; i < path.size(); ++i) at = &at->children[path[i]];
   return *at;
 }
@@ -187,7 +189,13 @@ void FillText(report::Control& c, const FieldText& text, const NoteValues& value
     return;
   }
   report::FitTextToBox(c);
-  last = {true, c.text, c.visible, c.kind, c.font.size, c.wordWrap, c.carryOver};
+  last.text = c.text;  // into the room the last text had
+  last.known = true;
+  last.visible = c.visible;
+  last.kind = c.kind;
+  last.size = c.font.size;
+  last.wordWrap = c.wordWrap;
+  last.carryOver = c.carryOver;
 }
 
 }  // namespace
@@ -252,8 +260,9 @@ std::vector<report::PreparedPage> PrepareBands(report::ReportLayout& layout, con
   // A report with a title band prints its page header from the second page on.
   const bool hasTitle = std::any_of(bands.begin(), bands.end(),
                                     [](const report::Band* b) { return b->type == report::BandType::Title; });
-  // Each band fills its own controls, whatever its name (a layout may leave names out).
-  r.HandlersFillBands = true;
+  // Each band adds its own controls to the page, whatever its name (a layout
+  // may leave names out).
+  r.HandlersAppendControls = true;
   // A page holds every band once and the detail once for each item, up to the
   // items a page has room for (a guess: a page holding more moves its controls).
   constexpr int kItemsOnAPage = 40;
@@ -270,9 +279,11 @@ std::vector<report::PreparedPage> PrepareBands(report::ReportLayout& layout, con
         print = false;
         return;
       }
-      b.controls = planned->prepared;
+      const std::size_t base = b.controls.size();
+      b.controls.insert(b.controls.end(), planned->prepared.begin(), planned->prepared.end());
       const CurrentItem item = detail ? itemOf(current) : CurrentItem{};
-      for (const FieldText& text : planned->texts) FillText(ControlAt(b.controls, text.path), text, values, item);
+      for (const FieldText& text : planned->texts)
+        FillText(ControlAt(b.controls, base, text.path), text, values, item);
     });
   }
   auto records = [&](int recNo) {
@@ -290,7 +301,7 @@ std::vector<report::PreparedPage> PrepareBands(report::ReportLayout& layout, con
 const LayoutPlan& EditableReport::Plan() {
   std::vector<report::Band*> bands;
   CollectBands(Layout().bands, bands);
-  plan_.Refresh({bands.begin(), bands.end()});
+  if (plan_.Refresh({bands.begin(), bands.end()})) readFields_.clear();
   return plan_;
 }
 
@@ -358,9 +369,6 @@ void EditableReports::ShowHomologationCaptions() {
 
 namespace {
 
-// Field names in name order, each once, viewing the plan's names.
-using FieldNames = std::vector<std::string_view>;
-
 // The field names the layout's texts hold, and `more`.
 FieldNames WantedFields(const LayoutPlan& plan, std::initializer_list<std::string_view> more) {
   FieldNames names(plan.Names().begin(), plan.Names().end());
@@ -381,9 +389,10 @@ std::vector<int> FieldsNamed(MemTable& table, const FieldNames& wanted) {
   auto next = wanted.begin();
   for (const int i : table.FieldsInNameOrder()) {
     const std::string& name = table.Field(i).FieldName();
-    while (next != wanted.end() && *next < name) ++next;
+    int order = 0;  // of the next wanted name against the field's, compared once
+    while (next != wanted.end() && (order = next->compare(name)) < 0) ++next;
     if (next == wanted.end()) break;
-    if (*next == name) fields.push_back(i);
+    if (order == 0) fields.push_back(i);
   }
   return fields;
 }
@@ -399,13 +408,13 @@ FieldRow RecordFields(MemTable& table, const std::vector<int>& fields) {
   return row;
 }
 
-// The current record's fields named in `wanted` join `note`, in name order; a
+// The current record's `fields` (in name order) join `note`, in name order; a
 // name `note` holds keeps its value.
-void AddRecordFields(MemTable& table, const FieldNames& wanted, NoteFields& note) {
+void AddRecordFields(MemTable& table, const std::vector<int>& fields, NoteFields& note) {
   NoteFields joined;
-  joined.reserve(note.size() + wanted.size());
+  joined.reserve(note.size() + fields.size());
   auto held = note.begin();
-  for (const int i : FieldsNamed(table, wanted)) {
+  for (const int i : fields) {
     TableField f = table.Field(i);
     const std::string_view name = f.FieldName();
     for (; held != note.end() && held->first < name; ++held) joined.push_back(std::move(*held));
@@ -434,12 +443,11 @@ std::vector<std::string> RecordValues(MemTable& table, const std::vector<int>& f
   return values;
 }
 
-// The item rows of note `number`, in the table's order, with the `wanted`
-// fields. An order led by the note's number gives them as one run of rows; any
-// other is read whole.
-ItemColumns NoteItems(MemTable& table, const std::string& number, const FieldNames& wanted) {
+// The item rows of note `number`, in the table's order, with the `fields` (in
+// name order). An order led by the note's number gives them as one run of rows;
+// any other is read whole.
+ItemColumns NoteItems(MemTable& table, const std::string& number, const std::vector<int>& fields) {
   ItemColumns items;
-  const std::vector<int> fields = FieldsNamed(table, wanted);
   for (const int i : fields) items.names.push_back(table.Field(i).FieldName());
   auto& rows = items.rows;
   const int nota = table.FieldIndex("Nota");
@@ -497,6 +505,17 @@ void AddPaymentLines(MemTable& payments, NoteFields& note) {
 
 FieldRow CurrentRow(MemTable& table) { return RecordFields(table, table.FieldsInNameOrder()); }
 
+FieldNames EditableReport::ReadNames() const { return WantedFields(plan_, {"Nota", "NumeroNota"}); }
+
+const std::vector<int>& EditableReport::ReadFieldsOf(MemTable& table) {
+  for (const auto& [serial, fields] : readFields_)
+    if (serial == table.Serial()) return fields;
+  // A print reads a few tables: one reading many keeps the latest.
+  constexpr std::size_t kMostTables = 8;
+  if (readFields_.size() >= kMostTables) readFields_.clear();
+  return readFields_.emplace_back(table.Serial(), FieldsNamed(table, ReadNames())).second;
+}
+
 void EditableReports::Print(StagingTables& tables, const RunContext& run, const NoteChoices& choices, bool nfe,
                             const std::string& mode, const std::string& pdf) {
   EditableReport& r = nfe ? ppReport1 : (choices.mModeloDanfeNFCe == "2" ? ppImpNfCeRed : ppImpNFCe);
@@ -527,18 +546,18 @@ void EditableReports::Print(StagingTables& tables, const RunContext& run, const 
   // The fields the layout names are read, and those the code below looks up.
   // The layout is compared with its plan once for the note.
   const LayoutPlan& plan = r.Plan();
-  const FieldNames wanted = WantedFields(plan, {"Nota", "NumeroNota"});
   NoteFields note;
-  AddRecordFields(tables.TbNotas, wanted, note);
+  AddRecordFields(tables.TbNotas, r.ReadFieldsOf(tables.TbNotas), note);
   if (tables.TbParcelas.RecordCount() > 0) {
     tables.TbParcelas.First();
-    AddRecordFields(tables.TbParcelas, wanted, note);
+    AddRecordFields(tables.TbParcelas, r.ReadFieldsOf(tables.TbParcelas), note);
   }
   // The payment lines only for a layout that prints them.
   if (std::ranges::any_of(plan.Names(), [](std::string_view name) { return name.starts_with("DbPagamentos"); }))
     AddPaymentLines(tables.TbPagamentos, note);
   const std::string number = FieldNamed(note, "NumeroNota");
-  prepared_ = Prepared{&r, r.PrepareWithPlan(note, NoteItems(tables.TbItensNota, number, wanted))};
+  prepared_ = Prepared{&r, r.PrepareWithPlan(note, NoteItems(tables.TbItensNota, number,
+                                                             r.ReadFieldsOf(tables.TbItensNota)))};
   r.Output(prepared_->pages);
 }
 

@@ -38,7 +38,7 @@ void PlanControls(std::vector<report::Control>& controls, std::vector<std::uint3
 
 }  // namespace
 
-void LayoutPlan::Refresh(const std::vector<const report::Band*>& bands) {
+bool LayoutPlan::Refresh(const std::vector<const report::Band*>& bands) {
   bool changed = bands.size() != bands_.size();
   bands_.resize(bands.size());
   for (std::size_t i = 0; i < bands.size(); ++i) {
@@ -51,7 +51,7 @@ void LayoutPlan::Refresh(const std::vector<const report::Band*>& bands) {
     std::vector<std::uint32_t> path;
     PlanControls(plan.prepared, path, plan.texts);
   }
-  if (!changed) return;
+  if (!changed) return false;
   names_.clear();
   for (const BandPlan& band : bands_)
     for (const FieldText& text : band.texts)
@@ -64,6 +64,7 @@ void LayoutPlan::Refresh(const std::vector<const report::Band*>& bands) {
       for (TextPiece& piece : text.pieces)
         if (piece.field >= 0)
           piece.field = static_cast<int>(std::ranges::lower_bound(names_, piece.name) - names_.begin());
+  return true;
 }
 
 }  // namespace velnor

@@ -53,7 +53,8 @@ class LayoutPlan {
  public:
   // Made again for each band whose controls are not those it was made of:
   // `bands` are every band of a layout, sub-reports' bands after their band.
-  void Refresh(const std::vector<const report::Band*>& bands);
+  // Gives whether the names were made again.
+  bool Refresh(const std::vector<const report::Band*>& bands);
 
   // Every field name the bands' texts hold, in name order, each once.
   const std::vector<std::string>& Names() const { return names_; }

@@ -1,13 +1,16 @@
 // An editable report works its layout out once and keeps it between prints: a
 // layout changed in any way prints as a report that never printed before.
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/report/layout_json.h"
+#include "platform/tables/mem_table.h"
 #include "printing/main_form/editable_printing.h"
 
 namespace velnor {
@@ -131,6 +134,45 @@ TEST(EditableLayoutPlan, TheFixedCaptionsFitTheirOwnFont) {
   EXPECT_EQ(sizes[0], 8) << "fits in Arial";
   EXPECT_LT(sizes[1], 8) << "too wide in Courier New";
   EXPECT_EQ(sizes[2], sizes[0]);
+}
+
+TEST(EditableLayoutPlan, EachTableGivesTheFieldsItsOwnDefinitionNames) {
+  // The fields of the names a print reads, searched plainly.
+  auto named = [](MemTable& table, const FieldNames& names) {
+    std::vector<int> fields;
+    for (const int i : table.FieldsInNameOrder())
+      if (std::ranges::find(names, table.Field(i).FieldName()) != names.end()) fields.push_back(i);
+    return fields;
+  };
+  auto definition = [](std::initializer_list<const char*> names) {
+    TableDef def;
+    for (const char* name : names) def.fields.push_back(StringField(name));
+    return def;
+  };
+  const TableDef notes = definition({"TotValNota", "Outro", "NumeroNota", "EmitRazaoSocial"});
+  // Another definition, a name twice, the plan's other names.
+  const TableDef items = definition({"Qtd", "Descricao", "Nota", "Descricao", "TotValNota"});
+  EditableReport report;
+  report.SetLayout(report::ReadLayoutJson(kDesign));
+  report.Plan();
+  const std::vector<std::string_view> expected{"Descricao", "EmitRazaoSocial", "Nota", "NumeroNota", "TotValNota"};
+  EXPECT_EQ(report.ReadNames(), expected);
+  // Tables one after the other in the same place, and two at once.
+  std::optional<MemTable> table;
+  table.emplace(notes);
+  EXPECT_EQ(report.ReadFieldsOf(*table), named(*table, report.ReadNames())) << "the notes' table";
+  table.reset();
+  table.emplace(items);
+  EXPECT_EQ(report.ReadFieldsOf(*table), named(*table, report.ReadNames())) << "a new table where it was";
+  MemTable other(notes);
+  EXPECT_EQ(report.ReadFieldsOf(other), named(other, report.ReadNames())) << "another table beside it";
+  EXPECT_EQ(report.ReadFieldsOf(*table), named(*table, report.ReadNames())) << "the items' table again";
+  // A layout naming other fields reads them from the same tables.
+  report.SetLayout(report::ReadLayoutJson(kOtherDesign));
+  report.Plan();
+  EXPECT_EQ(report.ReadNames(), (std::vector<std::string_view>{"Descricao", "Nota", "NumeroNota", "Qtd"}));
+  EXPECT_EQ(report.ReadFieldsOf(*table), named(*table, report.ReadNames())) << "the items' table, other layout";
+  EXPECT_EQ(report.ReadFieldsOf(other), named(other, report.ReadNames())) << "the notes' table, other layout";
 }
 
 }  // namespace

@@ -269,26 +269,37 @@ TEST(ReportLayoutTest, BandsRefilledByTheirHandlersPrintAlikeWhenTheEngineTakesT
   mark.text = "FUNDO";
   mark.width = 50;
   mark.height = 12;
+  // The items stacked in rows after the page's heading, and told again
+  // after each page break.
+  ReportLayout stacked = ItemsAndFooterMemo(text, BandType::Header);
+  stacked.bands[1].stack.columns.emplace_back();
+  ReportLayout refreshed = ItemsAndFooterMemo(text);
+  refreshed.bands[1].refreshAfterBreak = true;
   const struct {
     ReportLayout layout;
     std::string source;
   } cases[] = {{ItemsAndFooterMemo(text), ""},
                {ItemsAndFooterMemo(text, BandType::Header), ""},
-               {GrowingLayout("Dinheiro\nCheque\nCartão de Crédito"), "itens"}};
-  // Taken with room made on each page for as many controls as a guess says
-  // (too few, enough), with and without a page background.
+               {GrowingLayout("Dinheiro\nCheque\nCartão de Crédito"), "itens"},
+               {stacked, ""},
+               {refreshed, ""}};
+  // Taken, or added by the handlers after the page's, with room made on each
+  // page for as many controls as a guess says (too few, enough), with and
+  // without a page background.
+  enum class Way { Copied, Taken, Added };
   const struct {
-    bool take;
+    Way way;
     std::size_t room;
-  } ways[] = {{false, 0}, {true, 0}, {true, 3}, {true, 1000}};
+  } ways[] = {{Way::Copied, 0}, {Way::Taken, 0}, {Way::Taken, 3},  {Way::Taken, 1000},
+              {Way::Added, 0},  {Way::Added, 3}, {Way::Added, 1000}};
   for (const auto& c : cases) {
     for (const bool withBackground : {true, false}) {
       std::string printed[std::size(ways)];
       for (std::size_t way = 0; way < std::size(ways); ++way) {
-        const bool take = ways[way].take;
         Report report(c.layout);
         if (withBackground) report.Layout().background = {mark};
-        report.HandlersFillBands = take;
+        report.HandlersFillBands = ways[way].way == Way::Taken;
+        report.HandlersAppendControls = ways[way].way == Way::Added;
         report.ControlsPerPage = ways[way].room;
         int record = 0;
         std::vector<Band*> bands;
@@ -298,10 +309,15 @@ TEST(ReportLayoutTest, BandsRefilledByTheirHandlersPrintAlikeWhenTheEngineTakesT
             for (Band& inner : sub.bands) bands.push_back(&inner);
         }
         for (Band* band : bands)
-          report.SetBeforePrint(*band, [&record, original = band->controls](Band& b, bool&) {
-            b.controls = original;
-            for (Control& control : b.controls)
-              if (control.kind == ControlKind::Label) control.text += " " + std::to_string(record);
+          report.SetBeforePrint(*band, [&record, added = ways[way].way == Way::Added,
+                                        original = band->controls](Band& b, bool&) {
+            const std::size_t base = added ? b.controls.size() : 0;
+            if (added)
+              b.controls.insert(b.controls.end(), original.begin(), original.end());
+            else
+              b.controls = original;
+            for (std::size_t i = base; i < b.controls.size(); ++i)
+              if (b.controls[i].kind == ControlKind::Label) b.controls[i].text += " " + std::to_string(record);
           });
         report.SetDataRecord(c.source, [&record](int recNo) {
           record = recNo;

@@ -96,5 +96,25 @@ TEST(TextWidth, AWidthMeasuredBeforeIsNeverAnotherTextsOrFonts) {
       EXPECT_EQ(TextWidth(font, text), QtWidth(font, text)) << font.name << " " << text.toStdString();
 }
 
+TEST(WrappedLines, CountedAsTheWrappingGivesThem) {
+  const FontSpec font = Font("Arial");
+  const double narrow = TextWidth(font, "Caneta esferográfica") + 1;
+  const QString oneLine = QString::fromUtf8("Caneta esferográfica azul nº 1");
+  const QString wider = oneLine + " com tampa e clipe de metal";
+  const struct {
+    QString text;
+    double width;
+    bool wordWrap;
+  } cases[] = {
+      {oneLine, 400, true},       {wider, narrow, true},   {wider, narrow, false},
+      {wider, 0, true},           {"", narrow, true},      {"\n", narrow, true},
+      {"a\r\nb", narrow, true}, {"a\rb", 400, true},    {oneLine + "\n" + wider, narrow, true},
+      {QString(60, 'W'), narrow, true},                    {"   ", 1, true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(WrappedLineCount(font, c.text, c.width, c.wordWrap), WrapText(font, c.text, c.width, c.wordWrap).size())
+        << c.text.toStdString() << " in " << c.width;
+}
+
 }  // namespace
 }  // namespace velnor::report
