@@ -42,10 +42,18 @@ std::size_t DecodeAt(std::string_view s, std::size_t pos, char32_t& cp) {
 }  // namespace
 
 std::size_t AsciiRun(std::string_view s, std::size_t pos) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
   const std::size_t start = pos;
-  for (std::uint64_t word; pos + sizeof word <= s.size(); pos += sizeof word) {
+  std::uint64_t word;
+  for (; pos + sizeof word <= s.size(); pos += sizeof word) {
     std::memcpy(&word, s.data() + pos, sizeof word);
-    if ((word & 0x8080808080808080ull) != 0) break;
+    if ((word & kHighBits) != 0) break;
+  }
+  // Past a clean last full word, the bytes left are read as the text's last
+  // eight, some of them read again.
+  if (pos + sizeof word > s.size() && pos < s.size() && s.size() >= sizeof word) {
+    std::memcpy(&word, s.data() + s.size() - sizeof word, sizeof word);
+    if ((word & kHighBits) == 0) return s.size() - start;
   }
   while (pos < s.size() && static_cast<unsigned char>(s[pos]) < 0x80) ++pos;
   return pos - start;

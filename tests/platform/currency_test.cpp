@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace velnor {
 namespace {
@@ -73,6 +76,57 @@ TEST(Currency, ParsesEveryDigitCountAsThePlainReading) {
     }
   }
   EXPECT_GT(read, 100);
+}
+
+// The reading with every character checked before the digits are composed:
+// blanks around, a sign, the first separator, digits on both sides.
+bool CheckedThenRead(std::string_view text, char separator, std::int64_t& raw) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
+  bool negative = false;
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  const std::size_t at = text.find(separator);
+  const std::string integer(text.substr(0, at));
+  const std::string fraction(at == std::string_view::npos ? std::string_view() : text.substr(at + 1));
+  if (integer.empty() && fraction.empty()) return false;
+  for (const std::string* digits : {&integer, &fraction})
+    for (char c : *digits)
+      if (c < '0' || c > '9') return false;
+  return PlainRaw(integer, fraction, negative, raw);
+}
+
+// Digits are checked while they are composed: any text, hostile ones included,
+// reads as when every character was checked first.
+TEST(Currency, ParsesAnyTextAsWhenCheckedFirst) {
+  std::vector<std::string> texts = {
+      "1x",          "x1",         "1.2x",        "1.2345x",      "1.23456x",   "1.2345 6",
+      "12345678901234x.5",         "123456789012345x",            "99999999999999999999x",
+      "1.5.",        "1..5",       "\xC3\xA7" "1", "1\xFF",       "\t-1.5\n",   "- 1",
+      "+-1",         "1-",         "0x10",        "١",            "1/2",        ":",
+  };
+  // Characters on either side of the digits, and the two separators.
+  std::mt19937 random(88);
+  const std::string_view alphabet = "0123456789012345678901234567890123456789.,-+ /:\t\x80";
+  for (int n = 0; n < 20000; ++n) {
+    std::string text(random() % 24, ' ');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    texts.push_back(std::move(text));
+  }
+  int read = 0;
+  for (const std::string& text : texts) {
+    for (const char separator : {'.', ','}) {
+      std::int64_t expected = 0;
+      const bool ok = CheckedThenRead(text, separator, expected);
+      Currency v = Currency::FromRaw(-7);
+      ASSERT_EQ(Currency::TryParse(text, separator, v), ok) << text;
+      ASSERT_EQ(v.Raw(), ok ? expected : -7) << text;
+      read += ok;
+    }
+  }
+  EXPECT_GT(read, 1000);
 }
 
 TEST(Currency, AnySeparatorTakesTheLastAsDecimal) {
