@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -57,6 +58,19 @@ bool Compose(std::string_view integer, std::string_view fraction, bool negative,
   if (value > kMax) return false;
   raw = static_cast<std::int64_t>(negative ? -value : value);
   return true;
+}
+
+// "00" to "99", so that digits are written two at a time.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Puts the two digits of `value` (below 100) before `at`; returns their start.
+char* PutTwoDigits(char* at, std::uint64_t value) {
+  at -= 2;
+  std::memcpy(at, kDigitPairs + 2 * value, 2);
+  return at;
 }
 
 // Ten-thousandths of a double; false for NaN, an infinity or a value out of range.
@@ -130,14 +144,17 @@ std::string Currency::ToString(int decimals, char decimalSeparator) const {
   char* at = end;
   if (decimals > 0) {
     std::uint64_t fraction = magnitude % scale;
-    for (int i = 0; i < decimals; ++i, fraction /= 10) *--at = static_cast<char>('0' + fraction % 10);
+    int left = decimals;
+    for (; left >= 2; left -= 2, fraction /= 100) at = PutTwoDigits(at, fraction % 100);
+    if (left > 0) *--at = static_cast<char>('0' + fraction % 10);
     *--at = decimalSeparator;
   }
   std::uint64_t whole = magnitude / scale;
-  do {
-    *--at = static_cast<char>('0' + whole % 10);
-    whole /= 10;
-  } while (whole != 0);
+  for (; whole >= 100; whole /= 100) at = PutTwoDigits(at, whole % 100);
+  if (whole >= 10)
+    at = PutTwoDigits(at, whole);
+  else
+    *--at = static_cast<char>('0' + whole);
   if (negative && magnitude != 0) *--at = '-';
   return std::string(at, end);
 }

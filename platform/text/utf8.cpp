@@ -45,6 +45,11 @@ std::size_t AsciiRun(std::string_view s, std::size_t pos) {
   constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
   const std::size_t start = pos;
   std::uint64_t word;
+  // Four words a test over long texts, then a word a test.
+  for (std::uint64_t words[4]; pos + sizeof words <= s.size(); pos += sizeof words) {
+    std::memcpy(words, s.data() + pos, sizeof words);
+    if (((words[0] | words[1] | words[2] | words[3]) & kHighBits) != 0) break;
+  }
   for (; pos + sizeof word <= s.size(); pos += sizeof word) {
     std::memcpy(&word, s.data() + pos, sizeof word);
     if ((word & kHighBits) != 0) break;

@@ -170,6 +170,32 @@ TEST(Currency, FormatsAndConverts) {
   EXPECT_EQ(Currency::FromInteger(3) + Currency::FromRaw(5), Currency::FromRaw(30005));
 }
 
+// Digits are written two at a time: every digit count of both parts, and the
+// limits of the range, must read as a plain decimal writing gives them.
+TEST(Currency, WritesEveryDigitCountAsThePlainWriting) {
+  std::vector<std::int64_t> raws = {0, 1, -1, 5, -5, 49, 50, -50, 9999, 10000, -10000, 99995,
+                                    INT64_MAX, INT64_MIN, INT64_MIN + 1};
+  for (std::int64_t power = 1; power <= INT64_MAX / 10; power *= 10)
+    for (const std::int64_t raw : {power - 1, power, power + 1, 7 * power + 3})
+      for (const std::int64_t sign : {1, -1}) raws.push_back(sign * raw);
+  for (const std::int64_t raw : raws)
+    for (int decimals = 0; decimals <= 4; ++decimals) {
+      const auto magnitude = static_cast<unsigned __int128>(raw < 0 ? -static_cast<__int128>(raw) : raw);
+      std::uint64_t step = 1;
+      for (int i = decimals; i < 4; ++i) step *= 10;
+      const auto rounded = static_cast<std::uint64_t>((magnitude + step / 2) / step);
+      std::uint64_t scale = 1;
+      for (int i = 0; i < decimals; ++i) scale *= 10;
+      std::string expected = std::to_string(rounded / scale);
+      if (decimals > 0) {
+        const std::string fraction = std::to_string(rounded % scale);
+        expected += ',' + std::string(decimals - fraction.size(), '0') + fraction;
+      }
+      if (raw < 0 && rounded != 0) expected.insert(0, "-");
+      EXPECT_EQ(Currency::FromRaw(raw).ToString(decimals, ','), expected) << raw << " to " << decimals;
+    }
+}
+
 // Rounding without text gives what the written text reads back as.
 TEST(Currency, RoundedIsItsTextReadBack) {
   const std::int64_t raws[] = {0,     1,      -1,     49,        50,         -50,       4999,

@@ -70,11 +70,11 @@ TEST(Utf8, LettersAtEveryOffsetOfLongAsciiRuns) {
   EXPECT_TRUE(IsValidUtf8(std::string(17, 'a')));
 }
 
-// The run is read a word at a time and its last bytes as the text's last
-// word: it must count what a byte-by-byte count gives, from any start, with a
+// The run is read four words at a time, then a word at a time, and its last
+// bytes as the text's last word: it must count what a byte-by-byte count gives, from any start, with a
 // byte that is not ASCII anywhere, before the start included.
 TEST(Utf8, AsciiRunCountsAsByteByByte) {
-  for (std::size_t length = 0; length <= 20; ++length)
+  for (std::size_t length = 0; length <= 70; ++length)
     for (std::size_t odd = 0; odd <= length; ++odd) {
       std::string s(length, 'a');
       if (odd < length) s[odd] = '\xC3';
