@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "shell/text_routines.h"
 #include "shell/txt/field_rules.h"
 #include "shell/txt/txt_reader.h"
 
@@ -28,16 +29,6 @@ void WriteRow(MemTable& table, std::span<const FieldLayout> layout, std::string_
   table.Post();
 }
 
-std::string_view WithoutTrailing(std::string_view text) {
-  const std::size_t last = text.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
-}
-
-std::string_view WithoutAround(std::string_view text) {
-  text = WithoutTrailing(text);
-  return text.substr(std::min(text.find_first_not_of(' '), text.size()));
-}
-
 // Texts the clean-up leaves alone are written without it; every text must come
 // out as the clean-up writes it.
 TEST(FieldLayout, CleanedFieldsAreWhatTheCleanUpWrites) {
@@ -55,9 +46,9 @@ TEST(FieldLayout, CleanedFieldsAreWhatTheCleanUpWrites) {
     MemTable table(MemoColumns({"Limpo", "Aparado"}));
     WriteRow(table, kLayout, line);
     const std::string text = LineField(line, 1, 60);
-    const std::string cleaned = TxtReader::RemoveAccentsAndExtraBlanks(WithoutTrailing(text));
+    const std::string cleaned = TxtReader::RemoveAccentsAndExtraBlanks(TrimRightBlanks(text));
     EXPECT_EQ(table.FieldByName("Limpo").AsString(), DefaultWhenEmpty(cleaned, "SN")) << line;
-    EXPECT_EQ(table.FieldByName("Aparado").AsString(), WithoutAround(cleaned)) << line;
+    EXPECT_EQ(table.FieldByName("Aparado").AsString(), TrimBlanks(cleaned)) << line;
   }
 }
 
@@ -74,7 +65,7 @@ TEST(FieldLayout, MaskedAmountsAreThoseOfTheirMasks) {
     for (const char* amount : amounts) {
       MemTable table(MemoColumns({"Dinheiro", "Decimal"}));
       WriteRow(table, layout, amount);
-      const std::string_view text = WithoutTrailing(amount);
+      const std::string text = TrimRightBlanks(amount);
       EXPECT_EQ(table.FieldByName("Dinheiro").AsString(), MaskedNumber(mask, MoneyAmount(text)))
           << mask << " " << amount;
       EXPECT_EQ(table.FieldByName("Decimal").AsString(), MaskedNumber(mask, DecimalAmount(text)))
