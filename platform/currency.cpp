@@ -35,7 +35,7 @@ bool Compose(std::string_view integer, std::string_view fraction, bool negative,
     if (DigitValue(fraction[i]) > 9) return false;
   // The fifth decimal rounds half away from zero.
   if (fraction.size() > 4 && fraction[4] >= '5') ++tenThousandths;
-  // Up to 14 integer digits fit without checks.
+  // Up to 14 integer digits cannot leave the range.
   if (integer.size() <= 14) {
     std::int64_t small = 0;
     for (char c : integer) {
