@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -13,34 +14,63 @@ namespace {
 
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 
-// Integer and fraction digit runs to ten-thousandths; false out of range.
+constexpr std::int64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000};
+
+// The value of a decimal digit; above 9 for any other character.
+unsigned DigitValue(char c) { return static_cast<unsigned char>(c) - static_cast<unsigned>('0'); }
+
+// Integer and fraction digit runs to ten-thousandths; false when a run holds
+// anything but digits, or out of range.
 bool Compose(std::string_view integer, std::string_view fraction, bool negative,
              std::int64_t& raw) {
-  // Up to 18 digits (the rounding digit not counted) fit without checks.
+  const std::size_t kept = std::min<std::size_t>(fraction.size(), 4);
+  std::int64_t tenThousandths = 0;
+  for (std::size_t i = 0; i < kept; ++i) {
+    const unsigned digit = DigitValue(fraction[i]);
+    if (digit > 9) return false;
+    tenThousandths = tenThousandths * 10 + digit;
+  }
+  tenThousandths *= kPowersOfTen[4 - kept];
+  for (std::size_t i = kept; i < fraction.size(); ++i)
+    if (DigitValue(fraction[i]) > 9) return false;
+  // The fifth decimal rounds half away from zero.
+  if (fraction.size() > 4 && fraction[4] >= '5') ++tenThousandths;
+  // Up to 14 integer digits cannot leave the range.
   if (integer.size() <= 14) {
     std::int64_t small = 0;
-    for (char c : integer) small = small * 10 + (c - '0');
-    for (std::size_t i = 0; i < 4; ++i) small = small * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
-    if (fraction.size() > 4 && fraction[4] >= '5') ++small;
+    for (char c : integer) {
+      const unsigned digit = DigitValue(c);
+      if (digit > 9) return false;
+      small = small * 10 + digit;
+    }
+    small = small * Currency::kScale + tenThousandths;
     raw = negative ? -small : small;
     return true;
   }
   __int128 value = 0;
   for (char c : integer) {
-    value = value * 10 + (c - '0');
+    const unsigned digit = DigitValue(c);
+    if (digit > 9) return false;
+    value = value * 10 + digit;
     if (value > kMax) return false;
   }
-  for (std::size_t i = 0; i < 4; ++i) value = value * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
-  if (fraction.size() > 4 && fraction[4] >= '5') ++value;
+  value = value * Currency::kScale + tenThousandths;
   if (value > kMax) return false;
   raw = static_cast<std::int64_t>(negative ? -value : value);
   return true;
 }
 
-bool AllDigits(std::string_view s) {
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  return true;
+// "00" to "99", so that digits are written two at a time.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Puts the two digits of `value` (below 100) before `at`; returns their start.
+char* PutTwoDigits(char* at, std::uint64_t value) {
+  at -= 2;
+  std::memcpy(at, kDigitPairs + 2 * value, 2);
+  return at;
 }
 
 // Ten-thousandths of a double; false for NaN, an infinity or a value out of range.
@@ -70,7 +100,6 @@ bool Currency::TryParse(std::string_view text, char decimalSeparator, Currency& 
   const std::string_view fraction =
       sep == std::string_view::npos ? std::string_view() : t.substr(sep + 1);
   if (integer.empty() && fraction.empty()) return false;
-  if (!AllDigits(integer) || !AllDigits(fraction)) return false;
   std::int64_t raw = 0;
   if (!Compose(integer, fraction, negative, raw)) return false;
   out = Currency(raw);
@@ -101,38 +130,37 @@ bool Currency::TryParseAnySeparator(std::string_view text, Currency& out) {
 }
 
 std::string Currency::ToString(int decimals, char decimalSeparator) const {
-  if (decimals < 0) decimals = 0;
-  if (decimals > 4) decimals = 4;
-  std::int64_t step = 1;
-  for (int i = decimals; i < 4; ++i) step *= 10;
+  decimals = std::clamp(decimals, 0, 4);
+  const auto step = static_cast<std::uint64_t>(kPowersOfTen[4 - decimals]);
   const bool negative = raw_ < 0;
   // Magnitude as unsigned, so the most negative value does not overflow.
   std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(raw_)
                                      : static_cast<std::uint64_t>(raw_);
-  magnitude = (magnitude + static_cast<std::uint64_t>(step) / 2) / step;
-  std::uint64_t scale = 1;
-  for (int i = 0; i < decimals; ++i) scale *= 10;
+  magnitude = (magnitude + step / 2) / step;
+  const auto scale = static_cast<std::uint64_t>(kPowersOfTen[decimals]);
   // Written from the right: fraction digits, separator, whole digits, sign.
   char buffer[32];
   char* const end = buffer + sizeof buffer;
   char* at = end;
   if (decimals > 0) {
     std::uint64_t fraction = magnitude % scale;
-    for (int i = 0; i < decimals; ++i, fraction /= 10) *--at = static_cast<char>('0' + fraction % 10);
+    int left = decimals;
+    for (; left >= 2; left -= 2, fraction /= 100) at = PutTwoDigits(at, fraction % 100);
+    if (left > 0) *--at = static_cast<char>('0' + fraction % 10);
     *--at = decimalSeparator;
   }
   std::uint64_t whole = magnitude / scale;
-  do {
-    *--at = static_cast<char>('0' + whole % 10);
-    whole /= 10;
-  } while (whole != 0);
+  for (; whole >= 100; whole /= 100) at = PutTwoDigits(at, whole % 100);
+  if (whole >= 10)
+    at = PutTwoDigits(at, whole);
+  else
+    *--at = static_cast<char>('0' + whole);
   if (negative && magnitude != 0) *--at = '-';
   return std::string(at, end);
 }
 
 Currency Currency::Rounded(int decimals) const {
-  std::int64_t step = 1;
-  for (int i = std::clamp(decimals, 0, 4); i < 4; ++i) step *= 10;
+  const std::int64_t step = kPowersOfTen[4 - std::clamp(decimals, 0, 4)];
   const std::int64_t magnitude = (raw_ < 0 ? -raw_ : raw_) + step / 2;
   const std::int64_t rounded = magnitude - magnitude % step;
   return Currency(raw_ < 0 ? -rounded : rounded);

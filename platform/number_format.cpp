@@ -1,6 +1,7 @@
 #include "platform/number_format.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -97,9 +98,29 @@ const ParsedMask& ParsedMaskOf(std::string_view mask) {
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
   };
   thread_local std::unordered_map<std::string, ParsedMask, TextHash, std::equal_to<>> parsed;
-  if (const auto it = parsed.find(mask); it != parsed.end()) return it->second;
-  if (parsed.size() >= 256) parsed.clear();
-  return parsed.emplace(std::string(mask), ParseMask(mask)).first->second;
+  // The last masks asked for, found again without hashing their text: a
+  // report's columns take turns with a few masks. Entries of the map stay
+  // where they are until it is emptied.
+  struct Recent {
+    std::string text;
+    const ParsedMask* mask = nullptr;
+  };
+  thread_local std::array<Recent, 4> recent;
+  thread_local std::size_t nextRecent = 0;
+  for (const Recent& r : recent)
+    if (r.mask != nullptr && r.text == mask) return *r.mask;
+  auto it = parsed.find(mask);
+  if (it == parsed.end()) {
+    if (parsed.size() >= 256) {
+      parsed.clear();
+      recent = {};
+    }
+    it = parsed.emplace(std::string(mask), ParseMask(mask)).first;
+  }
+  Recent& slot = recent[nextRecent++ % recent.size()];
+  slot.text = it->first;
+  slot.mask = &it->second;
+  return it->second;
 }
 
 std::vector<std::string_view> SplitSections(std::string_view mask) {

@@ -56,14 +56,6 @@ void AppendAll(std::string& out, const Parts&... parts) {
   (PutPart(next, parts), ...);
 }
 
-// Leading and trailing blanks cut; most texts have none to cut.
-std::string_view Trimmed(std::string_view text) {
-  if (text.empty() || (static_cast<unsigned char>(text.front()) > ' ' &&
-                       static_cast<unsigned char>(text.back()) > ' '))
-    return text;
-  return text::TrimView(text);
-}
-
 // Masks of the date and time types; the compact forms drop the separators.
 std::string_view DateTimeMask(TpcnTipoCampo tipo) {
   switch (tipo) {
@@ -260,11 +252,11 @@ void TGerador::WriteField(TpcnTipoCampo Tipo, std::string_view ID, std::string_v
                           std::string_view Descricao, bool ParseTextoXML,
                           std::string_view Atributo) {
   if (ocorrencias < 0) return;
-  const std::string_view id = Trimmed(ID);
+  const std::string_view id = text::TrimView(ID);
   std::string prefixedTag;
-  std::string_view tag = Trimmed(TAG);
+  std::string_view tag = text::TrimView(TAG);
   if (!Prefixo.empty()) tag = prefixedTag = Prefixo + std::string(tag);
-  const std::string_view atributo = Trimmed(Atributo);
+  const std::string_view atributo = text::TrimView(Atributo);
 
   Content content(min, max);
   FormatContent(Tipo, id, tag, ocorrencias, valor, texto, Descricao, content);
@@ -319,7 +311,7 @@ void TGerador::FormatContent(TpcnTipoCampo Tipo, std::string_view ID, std::strin
       c.Own(field->AsText());
       text = c.text;
     }
-    c.text = Tipo == tcStrOrig ? text : Trimmed(text);
+    c.text = Tipo == tcStrOrig ? text : text::TrimView(text);
     c.empty = c.text.empty();
     if (Tipo == tcNumStr) {
       const int length = CharLength(c.text);

@@ -6,23 +6,6 @@
 #include "platform/text/utf8.h"
 
 namespace velnor::text {
-namespace {
-bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= 0x20; }
-}  // namespace
-
-std::string_view TrimLeftView(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size() && IsTrimmed(s[i])) ++i;
-  return s.substr(i);
-}
-
-std::string_view TrimRightView(std::string_view s) {
-  std::size_t n = s.size();
-  while (n > 0 && IsTrimmed(s[n - 1])) --n;
-  return s.substr(0, n);
-}
-
-std::string_view TrimView(std::string_view s) { return TrimRightView(TrimLeftView(s)); }
 std::string Trim(std::string_view s) { return std::string(TrimView(s)); }
 std::string TrimRight(std::string_view s) { return std::string(TrimRightView(s)); }
 

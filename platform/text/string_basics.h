@@ -8,9 +8,26 @@
 
 namespace velnor::text {
 
-std::string_view TrimView(std::string_view s);
-std::string_view TrimLeftView(std::string_view s);
-std::string_view TrimRightView(std::string_view s);
+// Inline: most texts have nothing to trim, and callers trim often.
+inline bool IsTrimmedByte(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+
+inline std::string_view TrimLeftView(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size() && IsTrimmedByte(s[i])) ++i;
+  return s.substr(i);
+}
+
+inline std::string_view TrimRightView(std::string_view s) {
+  std::size_t n = s.size();
+  while (n > 0 && IsTrimmedByte(s[n - 1])) --n;
+  return s.substr(0, n);
+}
+
+inline std::string_view TrimView(std::string_view s) {
+  if (s.empty() || (!IsTrimmedByte(s.front()) && !IsTrimmedByte(s.back()))) return s;
+  return TrimRightView(TrimLeftView(s));
+}
+
 std::string Trim(std::string_view s);
 std::string TrimRight(std::string_view s);
 

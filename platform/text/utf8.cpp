@@ -42,10 +42,23 @@ std::size_t DecodeAt(std::string_view s, std::size_t pos, char32_t& cp) {
 }  // namespace
 
 std::size_t AsciiRun(std::string_view s, std::size_t pos) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
   const std::size_t start = pos;
-  for (std::uint64_t word; pos + sizeof word <= s.size(); pos += sizeof word) {
+  std::uint64_t word;
+  // Four words a test over long texts, then a word a test.
+  for (std::uint64_t words[4]; pos + sizeof words <= s.size(); pos += sizeof words) {
+    std::memcpy(words, s.data() + pos, sizeof words);
+    if (((words[0] | words[1] | words[2] | words[3]) & kHighBits) != 0) break;
+  }
+  for (; pos + sizeof word <= s.size(); pos += sizeof word) {
     std::memcpy(&word, s.data() + pos, sizeof word);
-    if ((word & 0x8080808080808080ull) != 0) break;
+    if ((word & kHighBits) != 0) break;
+  }
+  // Past a clean last full word, the bytes left are read as the text's last
+  // eight, some of them read again.
+  if (pos + sizeof word > s.size() && pos < s.size() && s.size() >= sizeof word) {
+    std::memcpy(&word, s.data() + s.size() - sizeof word, sizeof word);
+    if ((word & kHighBits) == 0) return s.size() - start;
   }
   while (pos < s.size() && static_cast<unsigned char>(s[pos]) < 0x80) ++pos;
   return pos - start;

@@ -29,6 +29,12 @@ std::string_view OrWhenEmpty(std::string_view text, std::string_view fallback) {
   return text.empty() ? fallback : text;
 }
 
+// ASCII with no run of blanks: RemoveAccentsAndExtraBlanks would give it back
+// unchanged, so it is written without the clean-up's copies.
+bool CleanAlready(std::string_view text) {
+  return text::AsciiRun(text, 0) == text.size() && text.find("  ") == std::string_view::npos;
+}
+
 void WriteField(TableField field, const FieldReading& reading, std::string_view text) {
   using Kind = FieldReading::Kind;
   switch (reading.kind) {
@@ -47,13 +53,13 @@ void WriteField(TableField field, const FieldReading& reading, std::string_view 
     case Kind::Decimal: {
       const double value = DecimalAmount(WithoutTrailingBlanks(text));
       if (reading.onlyWhenNotZero && value == 0) return;
-      field.SetAsString(MaskedNumber(reading.text, value));
+      field.SetAsString(MaskedNumber(reading.text, reading.maskDecimals, value));
       return;
     }
     case Kind::Money: {
       const Currency value = MoneyAmount(WithoutTrailingBlanks(text));
       if (reading.onlyWhenNotZero && value == Currency()) return;
-      field.SetAsString(MaskedNumber(reading.text, value));
+      field.SetAsString(MaskedNumber(reading.text, reading.maskDecimals, value));
       return;
     }
     case Kind::NumberText:
@@ -66,14 +72,23 @@ void WriteField(TableField field, const FieldReading& reading, std::string_view 
     case Kind::Digits:
       field.SetAsString(DefaultWhenEmpty(StripNonDigits(text), reading.text));
       return;
-    case Kind::Cleaned:
-      field.SetAsString(DefaultWhenEmpty(
-          TxtReader::RemoveAccentsAndExtraBlanks(WithoutTrailingBlanks(text)), reading.text));
+    case Kind::Cleaned: {
+      const std::string_view kept = WithoutTrailingBlanks(text);
+      if (CleanAlready(kept))
+        field.SetAsString(OrWhenEmpty(kept, reading.text));
+      else
+        field.SetAsString(
+            DefaultWhenEmpty(TxtReader::RemoveAccentsAndExtraBlanks(kept), reading.text));
       return;
-    case Kind::CleanedTrimmed:
-      field.SetAsString(
-          WithoutBlanksAround(TxtReader::RemoveAccentsAndExtraBlanks(WithoutTrailingBlanks(text))));
+    }
+    case Kind::CleanedTrimmed: {
+      const std::string_view kept = WithoutTrailingBlanks(text);
+      if (CleanAlready(kept))
+        field.SetAsString(WithoutBlanksAround(kept));
+      else
+        field.SetAsString(WithoutBlanksAround(TxtReader::RemoveAccentsAndExtraBlanks(kept)));
       return;
+    }
     case Kind::UpperCased:
       field.SetAsString(text::UpperCase(text));
       return;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/tables/mem_table.h"
+#include "shell/txt/field_rules.h"
 
 namespace velnor {
 
@@ -37,6 +38,8 @@ struct FieldReading {
   int high = 0;
   // Decimal and Money: a 0 is not written, the field keeps what it holds.
   bool onlyWhenNotZero = false;
+  // Decimal and Money: PlainMaskDecimals of the mask `text`.
+  int maskDecimals = -1;
 };
 
 constexpr FieldReading AsIs(std::string_view whenEmpty = {}) {
@@ -52,14 +55,16 @@ constexpr FieldReading CodeIn(int low, int high, std::string_view fallback) {
   return {FieldReading::Kind::CodeInRange, fallback, low, high};
 }
 constexpr FieldReading Decimal(std::string_view mask) {
-  return {FieldReading::Kind::Decimal, mask};
+  return {FieldReading::Kind::Decimal, mask, 0, 0, false, PlainMaskDecimals(mask)};
 }
 constexpr FieldReading DecimalWhenNotZero(std::string_view mask) {
-  return {FieldReading::Kind::Decimal, mask, 0, 0, true};
+  return {FieldReading::Kind::Decimal, mask, 0, 0, true, PlainMaskDecimals(mask)};
 }
-constexpr FieldReading Money(std::string_view mask) { return {FieldReading::Kind::Money, mask}; }
+constexpr FieldReading Money(std::string_view mask) {
+  return {FieldReading::Kind::Money, mask, 0, 0, false, PlainMaskDecimals(mask)};
+}
 constexpr FieldReading MoneyWhenNotZero(std::string_view mask) {
-  return {FieldReading::Kind::Money, mask, 0, 0, true};
+  return {FieldReading::Kind::Money, mask, 0, 0, true, PlainMaskDecimals(mask)};
 }
 constexpr FieldReading NumberText() { return {FieldReading::Kind::NumberText, {}}; }
 constexpr FieldReading Trimmed(std::string_view whenEmpty = {}) {

@@ -48,17 +48,6 @@ Currency MoneyAmount(std::string_view text) {
 
 namespace {
 
-// The decimals of a mask of the form "#...#0" or "#...#0.0...0"; -1 for another.
-int PlainMaskDecimals(std::string_view mask) {
-  std::size_t at = 0;
-  while (at < mask.size() && mask[at] == '#') ++at;
-  if (at == mask.size() || mask[at++] != '0') return -1;
-  if (at == mask.size()) return 0;
-  if (mask[at++] != '.' || at == mask.size()) return -1;
-  const std::size_t decimals = mask.size() - at;
-  return mask.find_first_not_of('0', at) == std::string_view::npos ? static_cast<int>(decimals) : -1;
-}
-
 // Money of up to 15 digits becomes the double whose shortest decimal form is
 // the money's own digits, which a plain mask writes rounded: the digits give
 // the same text without the conversion.
@@ -74,7 +63,10 @@ std::string PlainMasked(Currency value, int decimals) {
 
 // A double that is the money of its own four decimals is masked as that money.
 std::string MaskedNumber(std::string_view mask, double value) {
-  const int decimals = PlainMaskDecimals(mask);
+  return MaskedNumber(mask, PlainMaskDecimals(mask), value);
+}
+
+std::string MaskedNumber(std::string_view mask, int decimals, double value) {
   if (decimals >= 0 && std::isfinite(value) && std::fabs(value) < 1e11) {
     const std::int64_t raw = std::llround(value * Currency::kScale);
     if (static_cast<double>(raw) / Currency::kScale == value)
@@ -84,7 +76,10 @@ std::string MaskedNumber(std::string_view mask, double value) {
 }
 
 std::string MaskedNumber(std::string_view mask, Currency value) {
-  const int decimals = PlainMaskDecimals(mask);
+  return MaskedNumber(mask, PlainMaskDecimals(mask), value);
+}
+
+std::string MaskedNumber(std::string_view mask, int decimals, Currency value) {
   if (decimals >= 0 && value.Raw() < kExactDigits && value.Raw() > -kExactDigits)
     return PlainMasked(value, decimals);
   return FormatFloat(mask, value.ToDouble(), TFormatSettings::PointDecimals());
@@ -110,7 +105,8 @@ void StoreNumberText(TableField field, std::string_view text) {
 }
 
 std::string DefaultWhenEmpty(std::string text, std::string_view fallback) {
-  return text.empty() ? std::string(fallback) : text;
+  if (text.empty()) return std::string(fallback);
+  return text;
 }
 
 }  // namespace velnor

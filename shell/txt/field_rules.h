@@ -43,6 +43,20 @@ Currency MoneyAmount(std::string_view text);
 std::string MaskedNumber(std::string_view mask, double value);
 std::string MaskedNumber(std::string_view mask, Currency value);
 
+// The decimals of a plain mask, "#...#0" or "#...#0.0...0"; -1 for any other.
+constexpr int PlainMaskDecimals(std::string_view mask) {
+  std::size_t at = 0;
+  while (at < mask.size() && mask[at] == '#') ++at;
+  if (at == mask.size() || mask[at++] != '0') return -1;
+  if (at == mask.size()) return 0;
+  if (mask[at++] != '.' || at == mask.size()) return -1;
+  const std::size_t decimals = mask.size() - at;
+  return mask.find_first_not_of('0', at) == std::string_view::npos ? static_cast<int>(decimals) : -1;
+}
+// The same for a mask whose PlainMaskDecimals the caller has already.
+std::string MaskedNumber(std::string_view mask, int plainDecimals, double value);
+std::string MaskedNumber(std::string_view mask, int plainDecimals, Currency value);
+
 // "date": the text read as a date in the short date format, written back in it;
 // the current date when it is not a date.
 std::string DateOrToday(std::string_view text);

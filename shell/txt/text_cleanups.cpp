@@ -71,8 +71,11 @@ std::string TxtReader::CleanUpDescription(std::string_view text) {
   for (std::size_t pos = 0; pos < text.size();) {
     // Of the ASCII characters only "*" is dropped; the others stay as they are.
     if (const std::size_t run = text::AsciiRun(text, pos); run > 0) {
-      for (const char c : text.substr(pos, run))
-        if (c != '*') out += c;
+      std::string_view ascii = text.substr(pos, run);
+      for (std::size_t star; (star = ascii.find('*')) != std::string_view::npos;
+           ascii.remove_prefix(star + 1))
+        out.append(ascii.substr(0, star));
+      out.append(ascii);
       pos += run;
       continue;
     }

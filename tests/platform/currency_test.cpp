@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace velnor {
 namespace {
@@ -75,6 +78,57 @@ TEST(Currency, ParsesEveryDigitCountAsThePlainReading) {
   EXPECT_GT(read, 100);
 }
 
+// The reading with every character checked before the digits are composed:
+// blanks around, a sign, the first separator, digits on both sides.
+bool CheckedThenRead(std::string_view text, char separator, std::int64_t& raw) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
+  bool negative = false;
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  const std::size_t at = text.find(separator);
+  const std::string integer(text.substr(0, at));
+  const std::string fraction(at == std::string_view::npos ? std::string_view() : text.substr(at + 1));
+  if (integer.empty() && fraction.empty()) return false;
+  for (const std::string* digits : {&integer, &fraction})
+    for (char c : *digits)
+      if (c < '0' || c > '9') return false;
+  return PlainRaw(integer, fraction, negative, raw);
+}
+
+// Digits are checked while they are composed: any text, hostile ones included,
+// reads as when every character was checked first.
+TEST(Currency, ParsesAnyTextAsWhenCheckedFirst) {
+  std::vector<std::string> texts = {
+      "1x",          "x1",         "1.2x",        "1.2345x",      "1.23456x",   "1.2345 6",
+      "12345678901234x.5",         "123456789012345x",            "99999999999999999999x",
+      "1.5.",        "1..5",       "\xC3\xA7" "1", "1\xFF",       "\t-1.5\n",   "- 1",
+      "+-1",         "1-",         "0x10",        "١",            "1/2",        ":",
+  };
+  // Characters on either side of the digits, and the two separators.
+  std::mt19937 random(88);
+  const std::string_view alphabet = "0123456789012345678901234567890123456789.,-+ /:\t\x80";
+  for (int n = 0; n < 20000; ++n) {
+    std::string text(random() % 24, ' ');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    texts.push_back(std::move(text));
+  }
+  int read = 0;
+  for (const std::string& text : texts) {
+    for (const char separator : {'.', ','}) {
+      std::int64_t expected = 0;
+      const bool ok = CheckedThenRead(text, separator, expected);
+      Currency v = Currency::FromRaw(-7);
+      ASSERT_EQ(Currency::TryParse(text, separator, v), ok) << text;
+      ASSERT_EQ(v.Raw(), ok ? expected : -7) << text;
+      read += ok;
+    }
+  }
+  EXPECT_GT(read, 1000);
+}
+
 TEST(Currency, AnySeparatorTakesTheLastAsDecimal) {
   Currency v;
   ASSERT_TRUE(Currency::TryParseAnySeparator("1.234,56", v));
@@ -114,6 +168,32 @@ TEST(Currency, FormatsAndConverts) {
   EXPECT_EQ(Currency::FromDouble(0.1 + 0.2).Raw(), 3000);
   EXPECT_EQ(Currency::FromDouble(-2.67495).Raw(), -26750);
   EXPECT_EQ(Currency::FromInteger(3) + Currency::FromRaw(5), Currency::FromRaw(30005));
+}
+
+// Digits are written two at a time: every digit count of both parts, and the
+// limits of the range, must read as a plain decimal writing gives them.
+TEST(Currency, WritesEveryDigitCountAsThePlainWriting) {
+  std::vector<std::int64_t> raws = {0, 1, -1, 5, -5, 49, 50, -50, 9999, 10000, -10000, 99995,
+                                    INT64_MAX, INT64_MIN, INT64_MIN + 1};
+  for (std::int64_t power = 1; power <= INT64_MAX / 10; power *= 10)
+    for (const std::int64_t raw : {power - 1, power, power + 1, 7 * power + 3})
+      for (const std::int64_t sign : {1, -1}) raws.push_back(sign * raw);
+  for (const std::int64_t raw : raws)
+    for (int decimals = 0; decimals <= 4; ++decimals) {
+      const auto magnitude = static_cast<unsigned __int128>(raw < 0 ? -static_cast<__int128>(raw) : raw);
+      std::uint64_t step = 1;
+      for (int i = decimals; i < 4; ++i) step *= 10;
+      const auto rounded = static_cast<std::uint64_t>((magnitude + step / 2) / step);
+      std::uint64_t scale = 1;
+      for (int i = 0; i < decimals; ++i) scale *= 10;
+      std::string expected = std::to_string(rounded / scale);
+      if (decimals > 0) {
+        const std::string fraction = std::to_string(rounded % scale);
+        expected += ',' + std::string(decimals - fraction.size(), '0') + fraction;
+      }
+      if (raw < 0 && rounded != 0) expected.insert(0, "-");
+      EXPECT_EQ(Currency::FromRaw(raw).ToString(decimals, ','), expected) << raw << " to " << decimals;
+    }
 }
 
 // Rounding without text gives what the written text reads back as.

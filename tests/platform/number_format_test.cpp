@@ -174,6 +174,24 @@ TEST(FormatFloat, ManyMasksInTurn) {
   }
 }
 
+// The last masks are found again by their text: masks of one length taking
+// turns in any order, more of them than are kept, written into one reused
+// text, each format as their own.
+TEST(FormatFloat, MasksTakingTurnsFormatAsTheirOwn) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"0.00", "1234,57"},   {"#0.0", "1234,6"},      {"0.000", "1234,568"},
+      {"#,##0", "1.235"},    {"00.0000", "1234,5678"}, {"0,0.000", "1.234,568"},
+  };
+  const std::size_t count = std::size(cases);
+  std::string mask;
+  for (std::size_t stride : {1, 5, 2, 3, 1})
+    for (std::size_t k = 0; k < count; ++k) {
+      const auto& [text, expected] = cases[(k * stride) % count];
+      mask = text;
+      EXPECT_EQ(FormatFloat(mask, 1234.5678, kBrazil), expected) << text << " stride " << stride;
+    }
+}
+
 TEST(FormatFloat, UsesTheSettingsSeparators) {
   EXPECT_EQ(FormatFloat(",0.00", 1234.5, kDot), "1,234.50");
   EXPECT_EQ(FormatFloat("", 0.1 + 0.2, kBrazil), "0,3");

@@ -70,6 +70,22 @@ TEST(Utf8, LettersAtEveryOffsetOfLongAsciiRuns) {
   EXPECT_TRUE(IsValidUtf8(std::string(17, 'a')));
 }
 
+// The run is read four words at a time, then a word at a time, and its last
+// bytes as the text's last word: it must count what a byte-by-byte count gives, from any start, with a
+// byte that is not ASCII anywhere, before the start included.
+TEST(Utf8, AsciiRunCountsAsByteByByte) {
+  for (std::size_t length = 0; length <= 70; ++length)
+    for (std::size_t odd = 0; odd <= length; ++odd) {
+      std::string s(length, 'a');
+      if (odd < length) s[odd] = '\xC3';
+      for (std::size_t start = 0; start <= length; ++start) {
+        std::size_t plain = start;
+        while (plain < s.size() && static_cast<unsigned char>(s[plain]) < 0x80) ++plain;
+        EXPECT_EQ(AsciiRun(s, start), plain - start) << length << " " << odd << " " << start;
+      }
+    }
+}
+
 TEST(Utf8, UpperCaseKeepsTheByteLength) {
   const std::string s = "ação é ÿ ß ñ straße ı ł";
   const std::string upper = UpperCase(s);

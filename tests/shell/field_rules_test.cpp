@@ -155,6 +155,9 @@ TEST(TextCleanups, AccentsSignsAndBlanks) {
   EXPECT_EQ(TxtReader::CleanUpDescription("Nº  1  ª  €"), "N 1 ");
   EXPECT_EQ(TxtReader::CleanUpDescription("**Parafuso*  3/8\t*"), "Parafuso 3/8\t");
   EXPECT_EQ(TxtReader::CleanUpDescription("12345678*ção*12345678"), "12345678cao12345678");
+  EXPECT_EQ(TxtReader::CleanUpDescription("*"), "");
+  EXPECT_EQ(TxtReader::CleanUpDescription("a***b*c"), "abc");
+  EXPECT_EQ(TxtReader::CleanUpDescription("ab"), "ab");
 }
 
 }  // namespace
