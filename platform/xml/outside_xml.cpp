@@ -14,6 +14,7 @@
 #include "platform/text/windows1252.h"
 #include "platform/xml/dom_names.h"
 #include "platform/xml/plain_form.h"
+#include "platform/xml/soap_result_ways.h"
 #include "platform/xml/xml_errors.h"
 
 namespace velnor::xml {
@@ -81,7 +82,8 @@ void AppendEscaped(std::string& out, std::string_view text, bool attribute) {
 
 std::string_view PrefixOf(const xmlNs* ns) { return ns ? View(ns->prefix) : std::string_view(); }
 
-// The prefixes declared on the elements written so far, innermost last.
+// The prefixes declared on the elements written so far, innermost last; each
+// outlives the writing.
 class WrittenScope {
  public:
   bool Declares(std::string_view prefix) const {
@@ -90,11 +92,11 @@ class WrittenScope {
     return false;
   }
   std::size_t Mark() const { return declared_.size(); }
-  void Add(std::string_view prefix) { declared_.emplace_back(prefix); }
+  void Add(std::string_view prefix) { declared_.push_back(prefix); }
   void Back(std::size_t mark) { declared_.resize(mark); }
 
  private:
-  std::vector<std::string> declared_;
+  std::vector<std::string_view> declared_;
 };
 
 void AppendDeclaration(std::string& out, std::string_view prefix, std::string_view href) {
@@ -105,11 +107,14 @@ void AppendDeclaration(std::string& out, std::string_view prefix, std::string_vi
 
 // A prefix the element or an attribute uses that no written element declares
 // gets its declaration here ("xml" is always declared).
-void DeclareMissingPrefix(std::string& out, const xmlNs* ns, WrittenScope& scope) {
-  const std::string_view prefix = PrefixOf(ns);
+void DeclareMissingPrefix(std::string& out, std::string_view prefix, std::string_view uri, WrittenScope& scope) {
   if (prefix.empty() || prefix == "xml" || scope.Declares(prefix)) return;
-  AppendDeclaration(out, prefix, View(ns->href));
+  AppendDeclaration(out, prefix, uri);
   scope.Add(prefix);
+}
+
+void DeclareMissingPrefix(std::string& out, const xmlNs* ns, WrittenScope& scope) {
+  DeclareMissingPrefix(out, PrefixOf(ns), dom::NamespaceOf(ns), scope);
 }
 
 // How the writers name elements: those of `unprefixed` (when not empty) lose
@@ -243,7 +248,7 @@ void SaxStart(void* context, const xmlChar* localName, const xmlChar* prefix, co
     const std::string_view value(reinterpret_cast<const char*>(at[3]), static_cast<std::size_t>(at[4] - at[3]));
     // A value with references reaches the handler half decoded.
     r.attributes.push_back({Text(at[1]), Text(at[0]), value, !(at[1] != nullptr && at[2] == nullptr),
-                            value.find('&') == std::string_view::npos});
+                            value.find('&') == std::string_view::npos, Text(at[2])});
   }
   ElementEvent element;
   element.prefix = Text(prefix);
@@ -484,12 +489,21 @@ void AppendQualifiedName(std::string& out, std::string_view prefix, std::string_
 // a whole document every prefix is declared on the element or one written before it.
 // What the reading by hand found already written so is copied as it stands.
 struct QuickWriting : QuickEvents {
-  explicit QuickWriting(std::string_view unprefixed) : defaults(unprefixed, {}) {}
+  // `inScope`: the default namespace where the writing starts.
+  explicit QuickWriting(std::string_view unprefixed, std::string_view inScope = {})
+      : defaults(unprefixed, inScope) {}
 
   std::string out;
   DefaultNamespace defaults;
-  // Per open element: written without its prefix, and the default namespace before it.
-  std::vector<std::pair<bool, std::string_view>> open;
+  // Set for a writing of elements inside a document: the prefixes declared
+  // around them are declared where used, as WriteNodes declares them.
+  std::optional<WrittenScope> scope;
+  struct OpenElement {
+    bool withoutPrefix;
+    std::string_view defaultBefore;
+    std::size_t scopeBefore;
+  };
+  std::vector<OpenElement> open;
   // Bytes read that are written as they stand, not copied yet.
   std::string_view kept;
 
@@ -522,21 +536,26 @@ struct QuickWriting : QuickEvents {
       out += '<';
       AppendQualifiedName(out, withoutPrefix ? std::string_view() : element.prefix, element.localName);
     }
-    open.emplace_back(withoutPrefix, defaults.Declare(
-                                         withoutPrefix, element.uri,
-                                         [&](auto each) {
-                                           for (const NamespaceDeclaration& declaration : element.declarations) {
-                                             // the tree keeps no declaration of it
-                                             if (declaration.prefix == "xml") plain = false;
-                                             each(declaration.prefix, declaration.uri);
-                                           }
-                                         },
-                                         [&](std::string_view prefix, std::string_view uri) {
-                                           if (write) AppendDeclaration(out, prefix, uri);
-                                         }));
+    const std::size_t scopeBefore = scope ? scope->Mark() : 0;
+    const std::string_view before = defaults.Declare(
+        withoutPrefix, element.uri,
+        [&](auto each) {
+          for (const NamespaceDeclaration& declaration : element.declarations) {
+            // the tree keeps no declaration of it
+            if (declaration.prefix == "xml") plain = false;
+            each(declaration.prefix, declaration.uri);
+          }
+        },
+        [&](std::string_view prefix, std::string_view uri) {
+          if (write) AppendDeclaration(out, prefix, uri);
+          if (scope) scope->Add(prefix);
+        });
+    open.push_back({withoutPrefix, before, scopeBefore});
+    if (scope && !withoutPrefix) DeclareMissingPrefix(out, element.prefix, element.uri, *scope);
     for (const AttributeEvent& attribute : element.attributes) {
       if (!attribute.bound || !attribute.exact) plain = false;
       if (!write) continue;
+      if (scope) DeclareMissingPrefix(out, attribute.prefix, attribute.uri, *scope);
       out += ' ';
       AppendQualifiedName(out, attribute.prefix, attribute.localName);
       out += "=\"";
@@ -549,16 +568,95 @@ struct QuickWriting : QuickEvents {
   void End(std::string_view prefix, std::string_view localName, SourceBytes source) override {
     if (!Keep(source)) {
       out += "</";
-      AppendQualifiedName(out, open.back().first ? std::string_view() : prefix, localName);
+      AppendQualifiedName(out, open.back().withoutPrefix ? std::string_view() : prefix, localName);
       out += '>';
     }
-    defaults.Restore(open.back().second);
+    defaults.Restore(open.back().defaultBefore);
+    if (scope) scope->Back(open.back().scopeBefore);
     open.pop_back();
   }
 
   void Text(std::string_view text, SourceBytes source) override {
     if (!Keep(source)) AppendEscaped(out, text, false);
   }
+};
+
+// The result elements of a SOAP answer, found in one reading as FindElement
+// finds them in the tree: per name, the first element of that local name, its
+// children written as PlainXml writes them from the tree and, while it holds
+// no element, its text.
+struct SoapReading : QuickEvents {
+  struct Result {
+    std::string_view name;
+    std::size_t depth = 0;  // of the element found; 0 while none is
+    bool open = false;
+    bool holdsElement = false;
+    std::string text = {};
+    std::optional<QuickWriting> children = {};
+  };
+
+  SoapReading(std::initializer_list<std::string_view> names, std::string_view unprefixed) : unprefixed(unprefixed) {
+    for (const std::string_view name : names) results.push_back({name});
+  }
+
+  void Start(const ElementEvent& element) override {
+    // The tree names such an element by its qualified name.
+    if (!element.settled) plain = false;
+    rootSeen = true;
+    std::string_view inScope = defaults.empty() ? std::string_view() : defaults.back();
+    for (const NamespaceDeclaration& declaration : element.declarations)
+      if (declaration.prefix.empty()) inScope = declaration.uri;
+    defaults.push_back(inScope);
+    const std::size_t depth = defaults.size();
+    for (Result& result : opened > 0 ? std::span<Result>(results) : std::span<Result>()) {
+      if (!result.open) continue;
+      if (depth == result.depth + 1) result.holdsElement = true;
+      result.children->Start(element);
+    }
+    for (Result& result : results) {
+      if (result.depth != 0 || element.localName != result.name) continue;
+      result.depth = depth;
+      result.open = true;
+      ++opened;
+      result.children.emplace(unprefixed, inScope);
+      result.children->scope.emplace();
+    }
+  }
+
+  void End(std::string_view prefix, std::string_view localName, SourceBytes source) override {
+    const std::size_t depth = defaults.size();
+    for (Result& result : opened > 0 ? std::span<Result>(results) : std::span<Result>()) {
+      if (!result.open) continue;
+      if (depth != result.depth) {
+        result.children->End(prefix, localName, source);
+        continue;
+      }
+      result.open = false;
+      --opened;
+    }
+    defaults.pop_back();
+  }
+
+  void Text(std::string_view text, SourceBytes source) override {
+    for (Result& result : opened > 0 ? std::span<Result>(results) : std::span<Result>()) {
+      if (!result.open) continue;
+      result.children->Text(text, source);
+      if (!result.holdsElement) result.text += text;
+    }
+  }
+
+  // Whether the tree would give what was written.
+  bool Settled() const {
+    return plain && std::all_of(results.begin(), results.end(), [](const Result& result) {
+             return !result.children || result.children->plain;
+           });
+  }
+
+  std::vector<Result> results;
+  std::size_t opened = 0;                  // results open
+  std::vector<std::string_view> defaults;  // the default namespace in scope of each open element
+  std::string_view unprefixed;
+  bool rootSeen = false;
 };
 
 // Events passed on to two readers.
@@ -677,14 +775,50 @@ std::string PlainXml(std::string_view xml, std::string_view unprefixed) {
   return PlainXml(doc->children, unprefixed);
 }
 
-std::string SoapResultXml(std::string_view answer, std::initializer_list<std::string_view> names,
-                          std::string_view unprefixed) {
+namespace {
+
+// The answer as the parser is to read it: bytes that are not UTF-8 in an answer
+// declared UTF-8, or with no encoding, read as Windows-1252 into `converted`.
+std::string_view AnswerAsRead(std::string_view answer, std::string& converted) {
+  if (text::IsValidUtf8(answer)) return answer;
+  const std::string encoding = DeclaredEncoding(answer);
+  if (encoding.empty() || encoding == "UTF-8") return converted = text::AnsiToUtf8(answer);
+  return answer;
+}
+
+}  // namespace
+
+std::optional<std::string> SoapResultWithoutTree(std::string_view answer,
+                                                 std::initializer_list<std::string_view> names,
+                                                 std::string_view unprefixed) {
+  if (text::TrimView(answer).empty()) return std::string();
+  std::string converted;
+  answer = AnswerAsRead(answer, converted);
+  SoapReading reading(names, unprefixed);
+  SaxReading state(reading);
+  xmlSAXHandler handlers = SaxHandlers();
+  handlers.cdataBlock = SaxText;
+  ParseWithoutTree(answer, handlers, state);
+  if (!reading.rootSeen) throw EDOMParseError(state.reason, state.line, SourceLine(answer, state.line));
+  if (!reading.Settled()) return std::nullopt;
+  for (SoapReading::Result& result : reading.results) {
+    if (result.depth == 0) continue;
+    if (result.holdsElement) {
+      result.children->Flush();
+      return std::move(result.children->out);
+    }
+    // An answer sent as escaped text inside the element.
+    if (const std::string_view document = text::TrimView(result.text); !document.empty())
+      return PlainXml(document, unprefixed);
+  }
+  return std::string();
+}
+
+std::string SoapResultFromTree(std::string_view answer, std::initializer_list<std::string_view> names,
+                               std::string_view unprefixed) {
   if (text::TrimView(answer).empty()) return {};
   std::string converted;
-  if (!text::IsValidUtf8(answer)) {
-    const std::string encoding = DeclaredEncoding(answer);
-    if (encoding.empty() || encoding == "UTF-8") answer = converted = text::AnsiToUtf8(answer);
-  }
+  answer = AnswerAsRead(answer, converted);
   const ParsedXml doc = ParseOutsideXml(answer);
   for (const std::string_view name : names) {
     const xmlNode* result = FindElement(doc->children, name);
@@ -697,6 +831,12 @@ std::string SoapResultXml(std::string_view answer, std::initializer_list<std::st
     if (const std::string_view document = text::TrimView(inner); !document.empty()) return PlainXml(document, unprefixed);
   }
   return {};
+}
+
+std::string SoapResultXml(std::string_view answer, std::initializer_list<std::string_view> names,
+                          std::string_view unprefixed) {
+  if (std::optional<std::string> result = SoapResultWithoutTree(answer, names, unprefixed)) return std::move(*result);
+  return SoapResultFromTree(answer, names, unprefixed);
 }
 
 }  // namespace velnor::xml

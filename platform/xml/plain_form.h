@@ -32,6 +32,7 @@ struct AttributeEvent {
   // False when the value was written with references: the quick readers leave
   // such a value to the tree.
   bool exact = true;
+  std::string_view uri = {};  // of its prefix; empty when it has none
 };
 
 // The bytes of the text read that an event comes from, and whether PlainXml
