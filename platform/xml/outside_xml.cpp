@@ -58,28 +58,6 @@ void KeepFirstError(void* userData, xmlErrorPtr error) {
     first->reason.pop_back();
 }
 
-void AppendEscaped(std::string& out, std::string_view text, bool attribute) {
-  std::size_t run = 0;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    std::string_view escape;
-    switch (text[at]) {
-      case '&': escape = "&amp;"; break;
-      case '<': escape = "&lt;"; break;
-      case '>': escape = "&gt;"; break;
-      case '\r': escape = "&#xD;"; break;
-      case '"': if (attribute) escape = "&quot;"; break;
-      case '\t': if (attribute) escape = "&#x9;"; break;
-      case '\n': if (attribute) escape = "&#xA;"; break;
-      default: break;
-    }
-    if (escape.empty()) continue;
-    out.append(text.substr(run, at - run));
-    out += escape;
-    run = at + 1;
-  }
-  out.append(text.substr(run));
-}
-
 std::string_view PrefixOf(const xmlNs* ns) { return ns ? View(ns->prefix) : std::string_view(); }
 
 // The prefixes declared on the elements written so far, innermost last; each
@@ -485,9 +463,9 @@ void AppendQualifiedName(std::string& out, std::string_view prefix, std::string_
   out += localName;
 }
 
-// PlainXml without a tree: as WriteNodes writes an element of the tree, for in
-// a whole document every prefix is declared on the element or one written before it.
-// What the reading by hand found already written so is copied as it stands.
+// PlainXml from the parser's events: as WriteNodes writes an element of the
+// tree, for in a whole document every prefix is declared on the element or one
+// written before it.
 struct QuickWriting : QuickEvents {
   // `inScope`: the default namespace where the writing starts.
   explicit QuickWriting(std::string_view unprefixed, std::string_view inScope = {})
@@ -504,38 +482,12 @@ struct QuickWriting : QuickEvents {
     std::size_t scopeBefore;
   };
   std::vector<OpenElement> open;
-  // Bytes read that are written as they stand, not copied yet.
-  std::string_view kept;
-
-  // Whether the event is written as its source bytes: they are then kept,
-  // else what is kept is copied before the event is written.
-  bool Keep(SourceBytes source) {
-    if (!source.asWritten) {
-      Flush();
-      return false;
-    }
-    if (!kept.empty() && kept.data() + kept.size() == source.bytes.data()) {
-      kept = std::string_view(kept.data(), kept.size() + source.bytes.size());
-    } else {
-      Flush();
-      kept = source.bytes;
-    }
-    return true;
-  }
-
-  void Flush() {
-    out += kept;
-    kept = {};
-  }
 
   void Start(const ElementEvent& element) override {
     if (!element.settled) plain = false;
     const bool withoutPrefix = element.prefix.empty() || defaults.Drops(element.prefix, element.uri);
-    const bool write = !Keep(element.source);
-    if (write) {
-      out += '<';
-      AppendQualifiedName(out, withoutPrefix ? std::string_view() : element.prefix, element.localName);
-    }
+    out += '<';
+    AppendQualifiedName(out, withoutPrefix ? std::string_view() : element.prefix, element.localName);
     const std::size_t scopeBefore = scope ? scope->Mark() : 0;
     const std::string_view before = defaults.Declare(
         withoutPrefix, element.uri,
@@ -547,14 +499,13 @@ struct QuickWriting : QuickEvents {
           }
         },
         [&](std::string_view prefix, std::string_view uri) {
-          if (write) AppendDeclaration(out, prefix, uri);
+          AppendDeclaration(out, prefix, uri);
           if (scope) scope->Add(prefix);
         });
     open.push_back({withoutPrefix, before, scopeBefore});
     if (scope && !withoutPrefix) DeclareMissingPrefix(out, element.prefix, element.uri, *scope);
     for (const AttributeEvent& attribute : element.attributes) {
       if (!attribute.bound || !attribute.exact) plain = false;
-      if (!write) continue;
       if (scope) DeclareMissingPrefix(out, attribute.prefix, attribute.uri, *scope);
       out += ' ';
       AppendQualifiedName(out, attribute.prefix, attribute.localName);
@@ -562,23 +513,26 @@ struct QuickWriting : QuickEvents {
       AppendEscaped(out, attribute.value, true);
       out += '"';
     }
-    if (write) out += '>';
+    out += '>';
   }
 
-  void End(std::string_view prefix, std::string_view localName, SourceBytes source) override {
-    if (!Keep(source)) {
-      out += "</";
-      AppendQualifiedName(out, open.back().withoutPrefix ? std::string_view() : prefix, localName);
-      out += '>';
-    }
+  void End(std::string_view prefix, std::string_view localName, SourceBytes) override {
+    out += "</";
+    AppendQualifiedName(out, open.back().withoutPrefix ? std::string_view() : prefix, localName);
+    out += '>';
     defaults.Restore(open.back().defaultBefore);
     if (scope) scope->Back(open.back().scopeBefore);
     open.pop_back();
   }
 
-  void Text(std::string_view text, SourceBytes source) override {
-    if (!Keep(source)) AppendEscaped(out, text, false);
-  }
+  void Text(std::string_view text, SourceBytes) override { AppendEscaped(out, text, false); }
+};
+
+// Events nobody listens to.
+struct NoEvents final : DocumentEvents {
+  void Start(const ElementEvent&) override {}
+  void Text(std::string_view, SourceBytes) override {}
+  void End(std::string_view, std::string_view, SourceBytes) override {}
 };
 
 // The result elements of a SOAP answer, found in one reading as FindElement
@@ -659,25 +613,6 @@ struct SoapReading : QuickEvents {
   bool rootSeen = false;
 };
 
-// Events passed on to two readers.
-struct BothEvents : DocumentEvents {
-  BothEvents(DocumentEvents& first, DocumentEvents& second) : first(first), second(second) {}
-  void Start(const ElementEvent& element) override {
-    first.Start(element);
-    second.Start(element);
-  }
-  void Text(std::string_view text, SourceBytes source) override {
-    first.Text(text, source);
-    second.Text(text, source);
-  }
-  void End(std::string_view prefix, std::string_view localName, SourceBytes source) override {
-    first.End(prefix, localName, source);
-    second.End(prefix, localName, source);
-  }
-  DocumentEvents& first;
-  DocumentEvents& second;
-};
-
 // PlainXml of a text written ahead, in a reading the text had anyway: the
 // next PlainXml of the same text takes it.
 struct WrittenAhead {
@@ -695,14 +630,11 @@ std::optional<std::string> WrittenWithoutTree(std::string_view xml, std::string_
     return written;
   }
   {
-    QuickWriting writing(unprefixed);
-    writing.out.reserve(xml.size());
-    // A document read by hand that only the tree can write is not parsed twice more.
-    if (PlainFormReader().Read(xml, writing)) {
-      if (!writing.plain) return std::nullopt;
-      writing.Flush();
-      return std::move(writing.out);
-    }
+    // Every element read by hand is written without prefix: `unprefixed` changes nothing.
+    std::string written;
+    written.reserve(xml.size());
+    NoEvents none;
+    if (PlainFormReader().Read(xml, none, &written)) return written;
   }
   QuickWriting writing(unprefixed);
   writing.out.reserve(xml.size());
@@ -711,7 +643,6 @@ std::optional<std::string> WrittenWithoutTree(std::string_view xml, std::string_
   handlers.cdataBlock = SaxText;
   ParseWithoutTree(xml, handlers, state);
   if (!writing.plain) return std::nullopt;
-  writing.Flush();
   return std::move(writing.out);
 }
 
@@ -722,14 +653,10 @@ namespace {
 std::optional<QuickValues> ReadValues(std::string_view xml, std::span<const ValueAt> wanted, bool writeAhead) {
   {
     QuickReading reading(wanted);
-    QuickWriting writing({});
-    BothEvents both(reading, writing);
-    if (writeAhead) writing.out.reserve(xml.size());
-    if (PlainFormReader().Read(xml, writeAhead ? static_cast<DocumentEvents&>(both) : reading)) {
-      if (writeAhead && writing.plain) {
-        writing.Flush();
-        writtenAhead = {std::string(PlainFormReader::Body(xml)), std::move(writing.out)};
-      }
+    std::string written;
+    if (writeAhead) written.reserve(xml.size());
+    if (PlainFormReader().Read(xml, reading, writeAhead ? &written : nullptr)) {
+      if (writeAhead) writtenAhead = {std::string(PlainFormReader::Body(xml)), std::move(written)};
       if (!reading.plain) return std::nullopt;
       return std::move(reading.found);
     }
@@ -803,10 +730,7 @@ std::optional<std::string> SoapResultWithoutTree(std::string_view answer,
   if (!reading.Settled()) return std::nullopt;
   for (SoapReading::Result& result : reading.results) {
     if (result.depth == 0) continue;
-    if (result.holdsElement) {
-      result.children->Flush();
-      return std::move(result.children->out);
-    }
+    if (result.holdsElement) return std::move(result.children->out);
     // An answer sent as escaped text inside the element.
     if (const std::string_view document = text::TrimView(result.text); !document.empty())
       return PlainXml(document, unprefixed);

@@ -71,8 +71,39 @@ bool PlainNamespaceName(std::string_view uri) {
   return uri != "http://www.w3.org/XML/1998/namespace" && uri != "http://www.w3.org/2000/xmlns/";
 }
 
+}  // namespace
+
+void AppendEscaped(std::string& out, std::string_view text, bool attribute) {
+  std::size_t run = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    std::string_view escape;
+    switch (text[at]) {
+      case '&': escape = "&amp;"; break;
+      case '<': escape = "&lt;"; break;
+      case '>': escape = "&gt;"; break;
+      case '\r': escape = "&#xD;"; break;
+      case '"': if (attribute) escape = "&quot;"; break;
+      case '\t': if (attribute) escape = "&#x9;"; break;
+      case '\n': if (attribute) escape = "&#xA;"; break;
+      default: break;
+    }
+    if (escape.empty()) continue;
+    out.append(text.substr(run, at - run));
+    out += escape;
+    run = at + 1;
+  }
+  out.append(text.substr(run));
+}
+
+std::string* PlainFormReader::WriteInstead(std::string_view s, std::size_t from, std::size_t to) {
+  if (written_ == nullptr) return nullptr;
+  written_->append(s.substr(writtenUpTo_, from - writtenUpTo_));
+  writtenUpTo_ = to;
+  return written_;
+}
+
 // Text from `at` up to the next "<", given to `events` with its escapes decoded.
-bool Text(std::string_view s, std::size_t& at, DocumentEvents& events) {
+bool PlainFormReader::Text(std::string_view s, std::size_t& at, DocumentEvents& events) {
   std::size_t run = at;
   const auto pass = [&] {
     if (at > run) events.Text(s.substr(run, at - run), {s.substr(run, at - run), true});
@@ -95,12 +126,15 @@ bool Text(std::string_view s, std::size_t& at, DocumentEvents& events) {
       // Written escaped.
       pass();
       events.Text(s.substr(at, 1), {s.substr(at, 1), false});
+      if (std::string* out = WriteInstead(s, at, at + 1)) *out += "&gt;";
       run = ++at;
     } else if (b == '&') {
       const Escape* escape = EscapeAt(s, at);
       if (escape == nullptr) return false;
       pass();
       events.Text(escape->character, {s.substr(at, escape->written.size()), escape->asWritten});
+      if (std::string* out = escape->asWritten ? nullptr : WriteInstead(s, at, at + escape->written.size()))
+        AppendEscaped(*out, escape->character, false);
       at += escape->written.size();
       run = at;
     } else if (!XmlCharAt(s, at)) {
@@ -110,8 +144,6 @@ bool Text(std::string_view s, std::size_t& at, DocumentEvents& events) {
   pass();
   return true;
 }
-
-}  // namespace
 
 bool XmlCharAt(std::string_view s, std::size_t& at) {
   const auto b = static_cast<unsigned char>(s[at]);
@@ -163,9 +195,12 @@ std::string_view PlainFormReader::Body(std::string_view xml) {
   return xml.substr(at, end - at);
 }
 
-bool PlainFormReader::Read(std::string_view text, DocumentEvents& events) {
+bool PlainFormReader::Read(std::string_view text, DocumentEvents& events, std::string* written) {
   const std::string_view xml = Body(text);
   open_.clear();
+  written_ = written;
+  writtenUpTo_ = 0;
+  if (written_ != nullptr) written_->clear();
   std::size_t at = 0;
   if (at + 1 >= xml.size() || xml[at] != '<') return false;
   ++at;
@@ -191,8 +226,17 @@ bool PlainFormReader::Read(std::string_view text, DocumentEvents& events) {
     ++at;
     open_.pop_back();
     events.End({}, name, {xml.substr(tag, at - tag), asWritten});
+    if (!asWritten) {
+      if (std::string* out = WriteInstead(xml, tag, at)) {
+        *out += "</";
+        *out += name;
+        *out += '>';
+      }
+    }
   }
-  return at == xml.size();
+  if (at != xml.size()) return false;
+  WriteInstead(xml, at, at);
+  return true;
 }
 
 // The start tag after its "<"; an empty element ends here too.
@@ -238,6 +282,32 @@ bool PlainFormReader::Element(std::string_view s, std::size_t& at, DocumentEvent
     events.End({}, name, {});
   else
     open_.push_back({name, uri});
+  if (!asWritten_) {
+    if (std::string* out = WriteInstead(s, tag, at)) {
+      // Every element read here is written without prefix in the namespace it
+      // declares or its parent's: no declaration is added.
+      *out += '<';
+      *out += name;
+      if (declares_) {
+        *out += " xmlns=\"";
+        AppendEscaped(*out, declaration_.uri, true);
+        *out += '"';
+      }
+      for (const AttributeEvent& attribute : attributes_) {
+        *out += ' ';
+        *out += attribute.localName;
+        *out += "=\"";
+        AppendEscaped(*out, attribute.value, true);
+        *out += '"';
+      }
+      *out += '>';
+      if (empty) {
+        *out += "</";
+        *out += name;
+        *out += '>';
+      }
+    }
+  }
   return true;
 }
 

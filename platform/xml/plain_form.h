@@ -90,6 +90,10 @@ inline bool Is(char c, unsigned char kind) { return (kByteClasses[static_cast<un
 inline bool AsciiNameStart(char c) { return detail::Is(c, detail::kNameStart); }
 inline bool AsciiNameChar(char c) { return detail::Is(c, detail::kNameChar); }
 
+// `text` escaped as PlainXml writes it: "&amp;", "&lt;", "&gt;" and "&#xD;",
+// in an attribute value "&quot;", "&#x9;" and "&#xA;" too.
+void AppendEscaped(std::string& out, std::string_view text, bool attribute);
+
 // One XML character from `at`, advancing past it: a valid UTF-8 sequence of a
 // character XML allows, or a byte other than a control but tab. False for
 // anything the parser would refuse.
@@ -99,8 +103,9 @@ bool XmlCharAt(std::string_view s, std::size_t& at);
 class PlainFormReader {
  public:
   // True when the whole text is in the plain form: `events` then got all of
-  // it. False as soon as it is not, leaving what `events` got void.
-  bool Read(std::string_view xml, DocumentEvents& events);
+  // it, and `written`, when given, what PlainXml writes of it. False as soon
+  // as it is not, leaving what they got void.
+  bool Read(std::string_view xml, DocumentEvents& events, std::string* written = nullptr);
   // What of `xml` a reading reads: the text without the declaration it passes
   // over and the blanks around the root. Empty for a text too long to read.
   static std::string_view Body(std::string_view xml);
@@ -112,6 +117,11 @@ class PlainFormReader {
   };
   bool Element(std::string_view s, std::size_t& at, DocumentEvents& events);
   bool Attribute(std::string_view s, std::size_t& at);
+  bool Text(std::string_view s, std::size_t& at, DocumentEvents& events);
+  // Where the bytes [from, to) of the text read are not written as they stand:
+  // null when nothing is written, else what is written, up to `from`, for the
+  // caller to write them.
+  std::string* WriteInstead(std::string_view s, std::size_t from, std::size_t to);
 
   std::vector<Open> open_;
   std::vector<AttributeEvent> attributes_;
@@ -119,6 +129,8 @@ class PlainFormReader {
   bool declares_ = false;
   bool asWritten_ = true;  // of the start tag being read
   std::deque<std::string> decoded_;  // attribute values holding escapes
+  std::string* written_ = nullptr;
+  std::size_t writtenUpTo_ = 0;  // bytes of the text read that are written
 };
 
 }  // namespace velnor::xml

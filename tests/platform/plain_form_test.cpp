@@ -222,6 +222,47 @@ TEST(PlainForm, ChangedNotesWrittenAsFromTheTree) {
   EXPECT_GT(readByHand, 4000);
 }
 
+// Every one-byte change of a note as the writers write it (the namespace after
+// the version, as they write the root): what the reader writes in its reading,
+// and what PlainXml takes of a writing ahead, is what the tree writes.
+TEST(PlainForm, ChangedNotesWrittenAheadAsFromTheTree) {
+  const std::string note =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/"
+      "nfe\"><NFe><infNFe Id=\"NFe35\" versao=\"4.00\"><xNome>Caf\xC3\xA9 &amp; P\xC3\xA3o &lt;1&gt; 'a'</xNome>"
+      "<v></v></infNFe><Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><DigestValue>ab+/=</DigestValue>"
+      "</Signature></NFe><protNFe versao=\"4.00\"><infProt><cStat>100</cStat></infProt></protNFe></nfeProc>\n";
+  const std::string inserts[] = {"<", ">", "&", "\"", "'", " ", "\t", "\n", "/", "=", "x", "&lt;", "&quot;", "&apos;",
+                                 "&gt;", "<a/>", "]]>"};
+  const ValueAt wanted[] = {{{"NFe", "infNFe"}, "Id"}};
+  int readByHand = 0;
+  const auto check = [&](const std::string& xml) {
+    std::string fromTree;
+    try {
+      fromTree = PlainXml(ParseOutsideXml(xml)->children);
+    } catch (const EDOMParseError&) {
+      return;
+    }
+    Recorder recorder;
+    std::string written;
+    if (PlainFormReader().Read(xml, recorder, &written)) {
+      ++readByHand;
+      EXPECT_EQ(written, fromTree) << xml;
+    }
+    ReadValuesWritingAhead(xml, wanted);
+    EXPECT_EQ(PlainXml(std::string_view(xml)), fromTree) << xml;
+  };
+  check(note);
+  EXPECT_EQ(readByHand, 1);
+  for (std::size_t at = 0; at <= note.size(); ++at) {
+    if (at < note.size()) check(note.substr(0, at) + note.substr(at + 1));
+    for (const std::string& insert : inserts) {
+      check(note.substr(0, at) + insert + note.substr(at));
+      if (at < note.size()) check(note.substr(0, at) + insert + note.substr(at + 1));
+    }
+  }
+  EXPECT_GT(readByHand, 2000);
+}
+
 // A plain form written ahead goes only to the same text: texts that differ from
 // the one read by a byte, by their declaration or by what follows the root get
 // their own writing.
