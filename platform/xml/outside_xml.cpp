@@ -335,6 +335,10 @@ struct QuickReading : QuickEvents {
     namespaces.pop_back();
   }
 
+  // An element just below the deepest step tells whether a text wanted holds
+  // one: deeper ones are inside it.
+  std::size_t DeepestWanted() const override { return deepestStep + 1; }
+
   void Text(std::string_view text, SourceBytes) override {
     if (capturing == 0) return;
     for (std::size_t k = 0; k < searches.size(); ++k)

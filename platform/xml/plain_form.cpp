@@ -105,8 +105,9 @@ std::string* PlainFormReader::WriteInstead(std::string_view s, std::size_t from,
 // Text from `at` up to the next "<", given to `events` with its escapes decoded.
 bool PlainFormReader::Text(std::string_view s, std::size_t& at, DocumentEvents& events) {
   std::size_t run = at;
+  const bool told = open_.size() <= deepest_;
   const auto pass = [&] {
-    if (at > run) events.Text(s.substr(run, at - run), {s.substr(run, at - run), true});
+    if (at > run && told) events.Text(s.substr(run, at - run), {s.substr(run, at - run), true});
   };
   while (at < s.size()) {
     // Plain text four bytes a step, then byte by byte.
@@ -125,14 +126,14 @@ bool PlainFormReader::Text(std::string_view s, std::size_t& at, DocumentEvents& 
     } else if (b == '>') {
       // Written escaped.
       pass();
-      events.Text(s.substr(at, 1), {s.substr(at, 1), false});
+      if (told) events.Text(s.substr(at, 1), {s.substr(at, 1), false});
       if (std::string* out = WriteInstead(s, at, at + 1)) *out += "&gt;";
       run = ++at;
     } else if (b == '&') {
       const Escape* escape = EscapeAt(s, at);
       if (escape == nullptr) return false;
       pass();
-      events.Text(escape->character, {s.substr(at, escape->written.size()), escape->asWritten});
+      if (told) events.Text(escape->character, {s.substr(at, escape->written.size()), escape->asWritten});
       if (std::string* out = escape->asWritten ? nullptr : WriteInstead(s, at, at + escape->written.size()))
         AppendEscaped(*out, escape->character, false);
       at += escape->written.size();
@@ -198,6 +199,7 @@ std::string_view PlainFormReader::Body(std::string_view xml) {
 bool PlainFormReader::Read(std::string_view text, DocumentEvents& events, std::string* written) {
   const std::string_view xml = Body(text);
   open_.clear();
+  deepest_ = events.DeepestWanted();
   written_ = written;
   writtenUpTo_ = 0;
   if (written_ != nullptr) written_->clear();
@@ -224,8 +226,8 @@ bool PlainFormReader::Read(std::string_view text, DocumentEvents& events, std::s
     if (at >= xml.size() || xml[at] != '>') return false;
     const bool asWritten = at == nameEnd;
     ++at;
+    if (open_.size() <= deepest_) events.End({}, name, {xml.substr(tag, at - tag), asWritten});
     open_.pop_back();
-    events.End({}, name, {xml.substr(tag, at - tag), asWritten});
     if (!asWritten) {
       if (std::string* out = WriteInstead(xml, tag, at)) {
         *out += "</";
@@ -271,17 +273,17 @@ bool PlainFormReader::Element(std::string_view s, std::size_t& at, DocumentEvent
   }
   if (open_.size() >= kMaxDepth) return false;
   const std::string_view uri = declares_ ? declaration_.uri : open_.empty() ? std::string_view() : open_.back().uri;
-  ElementEvent element;
-  element.localName = name;
-  element.uri = uri;
-  element.declarations = std::span<const NamespaceDeclaration>(&declaration_, declares_ ? 1 : 0);
-  element.attributes = attributes_;
-  element.source = {s.substr(tag, at - tag), asWritten_};
-  events.Start(element);
-  if (empty)
-    events.End({}, name, {});
-  else
-    open_.push_back({name, uri});
+  if (open_.size() < deepest_) {
+    ElementEvent element;
+    element.localName = name;
+    element.uri = uri;
+    element.declarations = std::span<const NamespaceDeclaration>(&declaration_, declares_ ? 1 : 0);
+    element.attributes = attributes_;
+    element.source = {s.substr(tag, at - tag), asWritten_};
+    events.Start(element);
+    if (empty) events.End({}, name, {});
+  }
+  if (!empty) open_.push_back({name, uri});
   if (!asWritten_) {
     if (std::string* out = WriteInstead(s, tag, at)) {
       // Every element read here is written without prefix in the namespace it

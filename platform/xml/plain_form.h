@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <deque>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -65,6 +66,9 @@ class DocumentEvents {
   virtual void Text(std::string_view text, SourceBytes source) = 0;
   // `source` is empty for an element written as empty ("<a/>").
   virtual void End(std::string_view prefix, std::string_view localName, SourceBytes source) = 0;
+  // The depth (the root's is 1) of the deepest elements whose events matter:
+  // a reading may leave out the events of deeper elements and their texts.
+  virtual std::size_t DeepestWanted() const { return std::numeric_limits<std::size_t>::max(); }
 };
 
 namespace detail {
@@ -129,6 +133,7 @@ class PlainFormReader {
   bool declares_ = false;
   bool asWritten_ = true;  // of the start tag being read
   std::deque<std::string> decoded_;  // attribute values holding escapes
+  std::size_t deepest_ = 0;  // DeepestWanted of the events
   std::string* written_ = nullptr;
   std::size_t writtenUpTo_ = 0;  // bytes of the text read that are written
 };

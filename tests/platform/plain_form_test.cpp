@@ -167,6 +167,20 @@ TEST(PlainForm, WhatOnlyTheParserSettlesIsLeftToIt) {
   for (const char* xml : left) EXPECT_EQ(ReadByHand(xml), std::nullopt) << xml;
 }
 
+// A listener that wants no deeper events gets none: not those of deeper
+// elements, nor their texts; the writing is whole.
+TEST(PlainForm, EventsBelowTheDeepestWantedAreLeftOut) {
+  struct Shallow : Recorder {
+    std::size_t DeepestWanted() const override { return 2; }
+  };
+  Shallow shallow;
+  std::string written;
+  ASSERT_TRUE(PlainFormReader().Read("<r>a<b>b&gt;<c>c<d/></c>&lt;e</b ><f/>g</r>", shallow, &written));
+  shallow.Flush();
+  EXPECT_EQ(shallow.lines, "<r {}\ntext [a]\n<b {}\ntext [b><e]\n</b\n<f {}\n</f\ntext [g]\n</r\n");
+  EXPECT_EQ(written, "<r>a<b>b&gt;<c>c<d></d></c>&lt;e</b><f></f>g</r>");
+}
+
 // Every one-byte change of a small note: whatever the reader still reads, the
 // parser reads the same.
 TEST(PlainForm, ChangedNotesReadAsTheParserReadsThem) {
