@@ -36,13 +36,16 @@ void SkipBlanks(std::string_view s, std::size_t& at) {
 
 // An ASCII name without prefix from `at`; empty when none.
 std::string_view NameAt(std::string_view s, std::size_t& at) {
-  const std::size_t from = at;
   if (at >= s.size() || !AsciiNameStart(s[at])) return {};
-  ++at;
-  while (at < s.size() && AsciiNameChar(s[at])) ++at;
-  if (at < s.size() && s[at] == ':') return {};  // a prefix
-  if (at - from > kMaxName) return {};
-  return s.substr(from, at - from);
+  const char* const from = s.data() + at;
+  const char* const end = s.data() + s.size();
+  const char* past = from + 1;
+  while (past != end && AsciiNameChar(*past)) ++past;
+  if (past != end && *past == ':') return {};  // a prefix
+  const auto size = static_cast<std::size_t>(past - from);
+  if (size > kMaxName) return {};
+  at += size;
+  return {from, size};
 }
 
 // The predefined escape at `at`; null when there is none.
@@ -208,7 +211,9 @@ bool PlainFormReader::Read(std::string_view text, DocumentEvents& events, std::s
   ++at;
   if (!Element(xml, at, events)) return false;
   while (!open_.empty()) {
-    if (!Text(xml, at, events) || at + 1 >= xml.size()) return false;
+    // (Most tags follow one another.)
+    if (at < xml.size() && xml[at] != '<' && !Text(xml, at, events)) return false;
+    if (at + 1 >= xml.size()) return false;
     ++at;  // "<"
     if (xml[at] != '/') {
       if (!Element(xml, at, events)) return false;
