@@ -1,6 +1,7 @@
 #include "platform/xml/outside_xml.h"
 
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 
 #include <algorithm>
@@ -717,6 +718,24 @@ std::string_view AnswerAsRead(std::string_view answer, std::string& converted) {
   return answer;
 }
 
+// The answer read from the parser's events into `reading`. EDOMParseError as
+// ParseOutsideXml raises it.
+void ReadAnswer(std::string_view answer, SoapReading& reading) {
+  SaxReading state(reading);
+  xmlSAXHandler handlers = SaxHandlers();
+  handlers.cdataBlock = SaxText;
+  ParseWithoutTree(answer, handlers, state);
+  if (!reading.rootSeen) throw EDOMParseError(state.reason, state.line, SourceLine(answer, state.line));
+}
+
+// Whether the parser reads the answer's bytes as UTF-8: blanks added after a
+// document so read are no event at all.
+bool ReadAsUtf8(std::string_view answer) {
+  if (!answer.starts_with('<')) return false;
+  const std::string encoding = DeclaredEncoding(answer);
+  return encoding.empty() || encoding == "UTF-8";
+}
+
 }  // namespace
 
 std::optional<std::string> SoapResultWithoutTree(std::string_view answer,
@@ -725,14 +744,24 @@ std::optional<std::string> SoapResultWithoutTree(std::string_view answer,
   if (text::TrimView(answer).empty()) return std::string();
   std::string converted;
   answer = AnswerAsRead(answer, converted);
-  SoapReading reading(names, unprefixed);
-  SaxReading state(reading);
-  xmlSAXHandler handlers = SaxHandlers();
-  handlers.cdataBlock = SaxText;
-  ParseWithoutTree(answer, handlers, state);
-  if (!reading.rootSeen) throw EDOMParseError(state.reason, state.line, SourceLine(answer, state.line));
-  if (!reading.Settled()) return std::nullopt;
-  for (SoapReading::Result& result : reading.results) {
+  std::optional<SoapReading> reading;
+  if (ReadAsUtf8(answer)) {
+    // Within its read-ahead of the end of its input the parser asks for more
+    // at every step: blanks after the answer keep it from asking. Blanks after
+    // a document change nothing; a text they do not leave well-formed is read
+    // again as it stands, for its own error.
+    std::string padded;
+    padded.reserve(answer.size() + INPUT_CHUNK);
+    padded.append(answer).append(INPUT_CHUNK, ' ');
+    try {
+      ReadAnswer(padded, reading.emplace(names, unprefixed));
+    } catch (const EDOMParseError&) {
+      reading.reset();
+    }
+  }
+  if (!reading) ReadAnswer(answer, reading.emplace(names, unprefixed));
+  if (!reading->Settled()) return std::nullopt;
+  for (SoapReading::Result& result : reading->results) {
     if (result.depth == 0) continue;
     if (result.holdsElement) return std::move(result.children->out);
     // An answer sent as escaped text inside the element.

@@ -62,6 +62,16 @@ const std::string kSent =
     "<digVal>ab+/cd=</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>"
     "</retEnviNFe>";
 
+// The ASCII text in UTF-16, little-endian.
+std::string Utf16(std::string_view text, bool byteOrderMark) {
+  std::string out = byteOrderMark ? "\xFF\xFE" : "";
+  for (const char c : text) {
+    out += c;
+    out += '\0';
+  }
+  return out;
+}
+
 TEST(SoapResult, WithoutATreeAsFromTheTree) {
   struct Case {
     const char* name;
@@ -127,6 +137,11 @@ TEST(SoapResult, WithoutATreeAsFromTheTree) {
       {"Windows bytes", "<e><r><x>S\xE3o</x></r></e>", {"r"}, true},
       {"Windows bytes declared UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><e><r><x>S\xE3o</x></r></e>",
        {"r"}, true},
+      {"UTF-16 with a byte-order mark", Utf16("<e><r><a>1</a></r></e>", true), {"r"}, true},
+      {"UTF-16 declared", Utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?><e><r><a>1</a></r></e>", false), {"r"},
+       true},
+      {"UTF-16 cut short", Utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?><e><r><a>1</a></r></e", false), {"r"},
+       true},
       {"Latin-1 declared", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><e><r><x>S\xE3o</x></r></e>", {"r"}, true},
       {"an ampersand in an attribute", Envelope("<r a=\"x&amp;y\"/>"), {"nfeResultMsg"}, false},
       {"a character reference to an ampersand", Envelope("<r a=\"&#38;\"/>"), {"nfeResultMsg"}, false},
