@@ -240,12 +240,11 @@ void SaxStart(void* context, const xmlChar* localName, const xmlChar* prefix, co
 }
 
 void SaxEnd(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar*) {
-  SaxOf(context).events.End(Text(prefix), Text(localName), {});
+  SaxOf(context).events.End(Text(prefix), Text(localName));
 }
 
 void SaxText(void* context, const xmlChar* text, int length) {
-  SaxOf(context).events.Text(std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)),
-                             {});
+  SaxOf(context).events.Text(std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)));
 }
 
 void SaxReference(void* context, const xmlChar*) { SaxOf(context).events.plain = false; }
@@ -322,7 +321,7 @@ struct QuickReading : QuickEvents {
     namespaces.push_back(element.uri);
   }
 
-  void End(std::string_view, std::string_view, SourceBytes) override {
+  void End(std::string_view, std::string_view) override {
     const std::size_t depth = namespaces.size();
     // (No element of a step closes deeper.)
     for (Search& search : depth <= deepestStep ? std::span<Search>(searches) : std::span<Search>()) {
@@ -340,7 +339,7 @@ struct QuickReading : QuickEvents {
   // one: deeper ones are inside it.
   std::size_t DeepestWanted() const override { return deepestStep + 1; }
 
-  void Text(std::string_view text, SourceBytes) override {
+  void Text(std::string_view text) override {
     if (capturing == 0) return;
     for (std::size_t k = 0; k < searches.size(); ++k)
       if (searches[k].capturing) found.values[k]->append(text);
@@ -521,7 +520,7 @@ struct QuickWriting : QuickEvents {
     out += '>';
   }
 
-  void End(std::string_view prefix, std::string_view localName, SourceBytes) override {
+  void End(std::string_view prefix, std::string_view localName) override {
     out += "</";
     AppendQualifiedName(out, open.back().withoutPrefix ? std::string_view() : prefix, localName);
     out += '>';
@@ -530,14 +529,15 @@ struct QuickWriting : QuickEvents {
     open.pop_back();
   }
 
-  void Text(std::string_view text, SourceBytes) override { AppendEscaped(out, text, false); }
+  void Text(std::string_view text) override { AppendEscaped(out, text, false); }
 };
 
-// Events nobody listens to.
+// Events nobody listens to: a reading leaves them all out.
 struct NoEvents final : DocumentEvents {
   void Start(const ElementEvent&) override {}
-  void Text(std::string_view, SourceBytes) override {}
-  void End(std::string_view, std::string_view, SourceBytes) override {}
+  void Text(std::string_view) override {}
+  void End(std::string_view, std::string_view) override {}
+  std::size_t DeepestWanted() const override { return 0; }
 };
 
 // The result elements of a SOAP answer, found in one reading as FindElement
@@ -582,12 +582,12 @@ struct SoapReading : QuickEvents {
     }
   }
 
-  void End(std::string_view prefix, std::string_view localName, SourceBytes source) override {
+  void End(std::string_view prefix, std::string_view localName) override {
     const std::size_t depth = defaults.size();
     for (Result& result : opened > 0 ? std::span<Result>(results) : std::span<Result>()) {
       if (!result.open) continue;
       if (depth != result.depth) {
-        result.children->End(prefix, localName, source);
+        result.children->End(prefix, localName);
         continue;
       }
       result.open = false;
@@ -596,10 +596,10 @@ struct SoapReading : QuickEvents {
     defaults.pop_back();
   }
 
-  void Text(std::string_view text, SourceBytes source) override {
+  void Text(std::string_view text) override {
     for (Result& result : opened > 0 ? std::span<Result>(results) : std::span<Result>()) {
       if (!result.open) continue;
-      result.children->Text(text, source);
+      result.children->Text(text);
       if (!result.holdsElement) result.text += text;
     }
   }

@@ -110,7 +110,7 @@ bool PlainFormReader::Text(std::string_view s, std::size_t& at, DocumentEvents& 
   std::size_t run = at;
   const bool told = open_.size() <= deepest_;
   const auto pass = [&] {
-    if (at > run && told) events.Text(s.substr(run, at - run), {s.substr(run, at - run), true});
+    if (at > run && told) events.Text(s.substr(run, at - run));
   };
   while (at < s.size()) {
     // Plain text four bytes a step, then byte by byte.
@@ -129,14 +129,14 @@ bool PlainFormReader::Text(std::string_view s, std::size_t& at, DocumentEvents& 
     } else if (b == '>') {
       // Written escaped.
       pass();
-      if (told) events.Text(s.substr(at, 1), {s.substr(at, 1), false});
+      if (told) events.Text(s.substr(at, 1));
       if (std::string* out = WriteInstead(s, at, at + 1)) *out += "&gt;";
       run = ++at;
     } else if (b == '&') {
       const Escape* escape = EscapeAt(s, at);
       if (escape == nullptr) return false;
       pass();
-      if (told) events.Text(escape->character, {s.substr(at, escape->written.size()), escape->asWritten});
+      if (told) events.Text(escape->character);
       if (std::string* out = escape->asWritten ? nullptr : WriteInstead(s, at, at + escape->written.size()))
         AppendEscaped(*out, escape->character, false);
       at += escape->written.size();
@@ -231,7 +231,7 @@ bool PlainFormReader::Read(std::string_view text, DocumentEvents& events, std::s
     if (at >= xml.size() || xml[at] != '>') return false;
     const bool asWritten = at == nameEnd;
     ++at;
-    if (open_.size() <= deepest_) events.End({}, name, {xml.substr(tag, at - tag), asWritten});
+    if (open_.size() <= deepest_) events.End({}, name);
     open_.pop_back();
     if (!asWritten) {
       if (std::string* out = WriteInstead(xml, tag, at)) {
@@ -284,9 +284,8 @@ bool PlainFormReader::Element(std::string_view s, std::size_t& at, DocumentEvent
     element.uri = uri;
     element.declarations = std::span<const NamespaceDeclaration>(&declaration_, declares_ ? 1 : 0);
     element.attributes = attributes_;
-    element.source = {s.substr(tag, at - tag), asWritten_};
     events.Start(element);
-    if (empty) events.End({}, name, {});
+    if (empty) events.End({}, name);
   }
   if (!empty) open_.push_back({name, uri});
   if (!asWritten_) {

@@ -36,17 +36,6 @@ struct AttributeEvent {
   std::string_view uri = {};  // of its prefix; empty when it has none
 };
 
-// The bytes of the text read that an event comes from, and whether PlainXml
-// writes the event as those very bytes: a start tag `<name xmlns="..."
-// a="...">` (the namespace first, one space before each attribute, none
-// around "=", double quotes, no escape in a value and no ">"), an end tag
-// `</name>`, a text holding no ">", an escape "&lt;", "&gt;" or "&amp;".
-// Events the parser gives have none.
-struct SourceBytes {
-  std::string_view bytes;
-  bool asWritten = false;
-};
-
 struct ElementEvent {
   std::string_view prefix;
   std::string_view localName;
@@ -54,7 +43,6 @@ struct ElementEvent {
   bool settled = true;   // its prefix bound, no attribute defaulted
   std::span<const NamespaceDeclaration> declarations;
   std::span<const AttributeEvent> attributes;
-  SourceBytes source;  // of the start tag
 };
 
 // What a reading of a document reports, in document order.
@@ -63,9 +51,8 @@ class DocumentEvents {
   virtual ~DocumentEvents() = default;
   virtual void Start(const ElementEvent& element) = 0;
   // Text of the open element, escapes decoded, maybe in several pieces.
-  virtual void Text(std::string_view text, SourceBytes source) = 0;
-  // `source` is empty for an element written as empty ("<a/>").
-  virtual void End(std::string_view prefix, std::string_view localName, SourceBytes source) = 0;
+  virtual void Text(std::string_view text) = 0;
+  virtual void End(std::string_view prefix, std::string_view localName) = 0;
   // The depth (the root's is 1) of the deepest elements whose events matter:
   // a reading may leave out the events of deeper elements and their texts.
   virtual std::size_t DeepestWanted() const { return std::numeric_limits<std::size_t>::max(); }
@@ -107,8 +94,13 @@ bool XmlCharAt(std::string_view s, std::size_t& at);
 class PlainFormReader {
  public:
   // True when the whole text is in the plain form: `events` then got all of
-  // it, and `written`, when given, what PlainXml writes of it. False as soon
-  // as it is not, leaving what they got void.
+  // it, and `written`, when given, what PlainXml writes of it: the text's own
+  // bytes where PlainXml writes them so (a start tag `<name xmlns="..."
+  // a="...">`, the namespace first, one space before each attribute, none
+  // around "=", double quotes, no escape in a value and no ">"; an end tag
+  // `</name>`; a text holding no ">"; an escape "&lt;", "&gt;" or "&amp;"),
+  // the rest written anew. False as soon as it is not, leaving what they got
+  // void.
   bool Read(std::string_view xml, DocumentEvents& events, std::string* written = nullptr);
   // What of `xml` a reading reads: the text without the declaration it passes
   // over and the blanks around the root. Empty for a text too long to read.

@@ -34,8 +34,8 @@ class Recorder : public DocumentEvents {
       lines += " " + Join(a.prefix, a.localName) + "=[" + std::string(a.value) + "]";
     lines += "\n";
   }
-  void Text(std::string_view piece, SourceBytes) override { text += piece; }
-  void End(std::string_view prefix, std::string_view name, SourceBytes) override {
+  void Text(std::string_view piece) override { text += piece; }
+  void End(std::string_view prefix, std::string_view name) override {
     Flush();
     lines += "</" + Join(prefix, name) + "\n";
   }
@@ -52,7 +52,7 @@ class Recorder : public DocumentEvents {
 void Walk(const xmlNode* node, Recorder& out) {
   for (; node != nullptr; node = node->next) {
     if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
-      out.Text(dom::View(node->content), {});
+      out.Text(dom::View(node->content));
       continue;
     }
     if (node->type != XML_ELEMENT_NODE) continue;
@@ -73,7 +73,7 @@ void Walk(const xmlNode* node, Recorder& out) {
     element.attributes = attributes;
     out.Start(element);
     Walk(node->children, out);
-    out.End(element.prefix, element.localName, {});
+    out.End(element.prefix, element.localName);
   }
 }
 
