@@ -77,22 +77,20 @@ bool PlainNamespaceName(std::string_view uri) {
 }  // namespace
 
 void AppendEscaped(std::string& out, std::string_view text, bool attribute) {
+  const unsigned char escaped = attribute ? detail::kEscapedInAttribute : detail::kEscapedInText;
   std::size_t run = 0;
   for (std::size_t at = 0; at < text.size(); ++at) {
-    std::string_view escape;
-    switch (text[at]) {
-      case '&': escape = "&amp;"; break;
-      case '<': escape = "&lt;"; break;
-      case '>': escape = "&gt;"; break;
-      case '\r': escape = "&#xD;"; break;
-      case '"': if (attribute) escape = "&quot;"; break;
-      case '\t': if (attribute) escape = "&#x9;"; break;
-      case '\n': if (attribute) escape = "&#xA;"; break;
-      default: break;
-    }
-    if (escape.empty()) continue;
+    if (!detail::Is(text[at], escaped)) continue;
     out.append(text.substr(run, at - run));
-    out += escape;
+    switch (text[at]) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '\r': out += "&#xD;"; break;
+      case '"': out += "&quot;"; break;
+      case '\t': out += "&#x9;"; break;
+      default: out += "&#xA;"; break;
+    }
     run = at + 1;
   }
   out.append(text.substr(run));

@@ -59,7 +59,7 @@ class DocumentEvents {
 };
 
 namespace detail {
-enum : unsigned char { kNameStart = 1, kNameChar = 2, kPlainText = 4 };
+enum : unsigned char { kNameStart = 1, kNameChar = 2, kPlainText = 4, kEscapedInText = 8, kEscapedInAttribute = 16 };
 // Byte classes, looked up once per byte.
 inline constexpr auto kByteClasses = [] {
   std::array<unsigned char, 256> classes{};
@@ -71,6 +71,9 @@ inline constexpr auto kByteClasses = [] {
     // markup, escapes, "]" (of "]]>") and controls other than tab and line feed.
     if ((c >= 0x20 && c < 0x80 && c != '<' && c != '>' && c != '&' && c != ']') || c == '\t' || c == '\n')
       classes[c] |= kPlainText;
+    // What PlainXml writes escaped.
+    if (c == '&' || c == '<' || c == '>' || c == '\r') classes[c] |= kEscapedInText | kEscapedInAttribute;
+    if (c == '"' || c == '\t' || c == '\n') classes[c] |= kEscapedInAttribute;
   }
   return classes;
 }();
