@@ -12,6 +12,7 @@
 #include "platform/xml/outside_xml.h"
 #include "platform/xml/plain_form.h"
 #include "platform/xml/xml_errors.h"
+#include "tests/support/one_byte_changes.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
 
@@ -224,15 +225,7 @@ TEST(PlainForm, ChangedNotesWrittenAsFromTheTree) {
     if (ReadByHand(xml)) ++readByHand;
     EXPECT_EQ(PlainXml(std::string_view(xml)), fromTree) << xml;
   };
-  for (const std::string& note : {written, kNote}) {
-    for (std::size_t at = 0; at <= note.size(); ++at) {
-      if (at < note.size()) check(note.substr(0, at) + note.substr(at + 1));
-      for (const std::string& insert : inserts) {
-        check(note.substr(0, at) + insert + note.substr(at));
-        if (at < note.size()) check(note.substr(0, at) + insert + note.substr(at + 1));
-      }
-    }
-  }
+  for (const std::string& note : {written, kNote}) test::ForEachOneByteChange(note, inserts, check);
   EXPECT_GT(readByHand, 4000);
 }
 
@@ -267,13 +260,7 @@ TEST(PlainForm, ChangedNotesWrittenAheadAsFromTheTree) {
   };
   check(note);
   EXPECT_EQ(readByHand, 1);
-  for (std::size_t at = 0; at <= note.size(); ++at) {
-    if (at < note.size()) check(note.substr(0, at) + note.substr(at + 1));
-    for (const std::string& insert : inserts) {
-      check(note.substr(0, at) + insert + note.substr(at));
-      if (at < note.size()) check(note.substr(0, at) + insert + note.substr(at + 1));
-    }
-  }
+  test::ForEachOneByteChange(note, inserts, check);
   EXPECT_GT(readByHand, 2000);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/xml/outside_xml.h"
 #include "platform/xml/soap_result_ways.h"
 #include "platform/xml/xml_errors.h"
+#include "tests/support/one_byte_changes.h"
 
 namespace velnor::xml {
 namespace {
@@ -198,13 +199,7 @@ TEST(SoapResult, ChangedAnswersReadAsFromTheTree) {
       EXPECT_EQ(ways.withoutTree, ways.fromTree) << changed;
     }
   };
-  for (std::size_t at = 0; at <= answer.size(); ++at) {
-    if (at < answer.size()) check(answer.substr(0, at) + answer.substr(at + 1));
-    for (const std::string& insert : inserts) {
-      check(answer.substr(0, at) + insert + answer.substr(at));
-      if (at < answer.size()) check(answer.substr(0, at) + insert + answer.substr(at + 1));
-    }
-  }
+  test::ForEachOneByteChange(answer, inserts, check);
   EXPECT_GT(withoutTree, 5000);
 }
 
