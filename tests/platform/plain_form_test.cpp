@@ -99,6 +99,15 @@ std::string ReadByParser(std::string_view xml) {
   }
 }
 
+// PlainXml of the text from its tree; nullopt when the parser refuses it.
+std::optional<std::string> PlainXmlFromTree(const std::string& xml) {
+  try {
+    return PlainXml(ParseOutsideXml(xml)->children);
+  } catch (const EDOMParseError&) {
+    return std::nullopt;
+  }
+}
+
 const std::string kNote =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" "
     "versao=\"4.00\"><NFe><infNFe Id=\"NFe35\" versao='4.00'><xNome>Caf\xC3\xA9 &amp; P\xC3\xA3o &lt;1&gt; "
@@ -215,15 +224,13 @@ TEST(PlainForm, ChangedNotesWrittenAsFromTheTree) {
                                  "&apos;", "&gt;"};
   int readByHand = 0;
   const auto check = [&](const std::string& xml) {
-    std::string fromTree;
-    try {
-      fromTree = PlainXml(ParseOutsideXml(xml)->children);
-    } catch (const EDOMParseError&) {
+    const std::optional<std::string> fromTree = PlainXmlFromTree(xml);
+    if (!fromTree) {
       EXPECT_THROW(PlainXml(std::string_view(xml)), EDOMParseError) << xml;
       return;
     }
     if (ReadByHand(xml)) ++readByHand;
-    EXPECT_EQ(PlainXml(std::string_view(xml)), fromTree) << xml;
+    EXPECT_EQ(PlainXml(std::string_view(xml)), *fromTree) << xml;
   };
   for (const std::string& note : {written, kNote}) test::ForEachOneByteChange(note, inserts, check);
   EXPECT_GT(readByHand, 4000);
@@ -243,20 +250,16 @@ TEST(PlainForm, ChangedNotesWrittenAheadAsFromTheTree) {
   const ValueAt wanted[] = {{{"NFe", "infNFe"}, "Id"}};
   int readByHand = 0;
   const auto check = [&](const std::string& xml) {
-    std::string fromTree;
-    try {
-      fromTree = PlainXml(ParseOutsideXml(xml)->children);
-    } catch (const EDOMParseError&) {
-      return;
-    }
+    const std::optional<std::string> fromTree = PlainXmlFromTree(xml);
+    if (!fromTree) return;
     Recorder recorder;
     std::string written;
     if (PlainFormReader().Read(xml, recorder, &written)) {
       ++readByHand;
-      EXPECT_EQ(written, fromTree) << xml;
+      EXPECT_EQ(written, *fromTree) << xml;
     }
     ReadValuesWritingAhead(xml, wanted);
-    EXPECT_EQ(PlainXml(std::string_view(xml)), fromTree) << xml;
+    EXPECT_EQ(PlainXml(std::string_view(xml)), *fromTree) << xml;
   };
   check(note);
   EXPECT_EQ(readByHand, 1);
