@@ -620,20 +620,56 @@ struct SoapReading : QuickEvents {
 
 // PlainXml of a text written ahead, in a reading the text had anyway: the
 // next PlainXml of the same text takes it.
-struct WrittenAhead {
-  std::string body;  // PlainFormReader::Body of the text
-  std::string written;
+// The text is told again by its Body: by the written bytes where they are its
+// own, and by its own bytes, kept, where the writing replaced them.
+class WrittenAhead {
+ public:
+  void Keep(std::string_view body, std::string written, std::span<const RewrittenStretch> rewritten) {
+    written_ = std::move(written);
+    bodySize_ = body.size();
+    rewritten_.assign(rewritten.begin(), rewritten.end());
+    replaced_.clear();
+    for (const RewrittenStretch& stretch : rewritten) replaced_ += body.substr(stretch.from, stretch.to - stretch.from);
+    kept_ = true;
+  }
+
+  // Whether `body` is the Body of the text written ahead: each of its bytes
+  // checked once.
+  bool Of(std::string_view body) const {
+    if (!kept_ || body.size() != bodySize_) return false;
+    const std::string_view written = written_;
+    std::size_t read = 0;
+    std::size_t replaced = 0;
+    for (const RewrittenStretch& stretch : rewritten_) {
+      const std::size_t same = stretch.from - read;
+      if (body.substr(read, same) != written.substr(stretch.writtenAt - same, same)) return false;
+      const std::size_t size = stretch.to - stretch.from;
+      if (body.substr(stretch.from, size) != std::string_view(replaced_).substr(replaced, size)) return false;
+      replaced += size;
+      read = stretch.to;
+    }
+    const std::size_t rest = body.size() - read;
+    return rest <= written.size() && body.substr(read) == written.substr(written.size() - rest);
+  }
+
+  std::string Take() {
+    kept_ = false;
+    return std::move(written_);
+  }
+
+ private:
+  bool kept_ = false;
+  std::string written_;
+  std::size_t bodySize_ = 0;
+  std::vector<RewrittenStretch> rewritten_;
+  std::string replaced_;  // the Body's own bytes of the stretches, one after another
 };
 thread_local WrittenAhead writtenAhead;
 
 // PlainXml of the text with no tree built; nullopt when only the tree can tell
 // what to write.
 std::optional<std::string> WrittenWithoutTree(std::string_view xml, std::string_view unprefixed) {
-  if (!writtenAhead.body.empty() && unprefixed.empty() && PlainFormReader::Body(xml) == writtenAhead.body) {
-    std::string written = std::move(writtenAhead.written);
-    writtenAhead = {};
-    return written;
-  }
+  if (unprefixed.empty() && writtenAhead.Of(PlainFormReader::Body(xml))) return writtenAhead.Take();
   {
     // Every element read by hand is written without prefix: `unprefixed` changes nothing.
     std::string written;
@@ -660,8 +696,9 @@ std::optional<QuickValues> ReadValues(std::string_view xml, std::span<const Valu
     QuickReading reading(wanted);
     std::string written;
     if (writeAhead) written.reserve(xml.size());
-    if (PlainFormReader().Read(xml, reading, writeAhead ? &written : nullptr)) {
-      if (writeAhead) writtenAhead = {std::string(PlainFormReader::Body(xml)), std::move(written)};
+    PlainFormReader reader;
+    if (reader.Read(xml, reading, writeAhead ? &written : nullptr)) {
+      if (writeAhead) writtenAhead.Keep(PlainFormReader::Body(xml), std::move(written), reader.Rewritten());
       if (!reading.plain) return std::nullopt;
       return std::move(reading.found);
     }

@@ -237,13 +237,14 @@ TEST(PlainForm, ChangedNotesWrittenAsFromTheTree) {
 }
 
 // Every one-byte change of a note as the writers write it (the namespace after
-// the version, as they write the root): what the reader writes in its reading,
-// and what PlainXml takes of a writing ahead, is what the tree writes.
+// the version, as they write the root; an empty element further on): what the
+// reader writes in its reading, and what PlainXml takes of a writing ahead, is
+// what the tree writes.
 TEST(PlainForm, ChangedNotesWrittenAheadAsFromTheTree) {
   const std::string note =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/"
       "nfe\"><NFe><infNFe Id=\"NFe35\" versao=\"4.00\"><xNome>Caf\xC3\xA9 &amp; P\xC3\xA3o &lt;1&gt; 'a'</xNome>"
-      "<v></v></infNFe><Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><DigestValue>ab+/=</DigestValue>"
+      "<v/></infNFe><Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><DigestValue>ab+/=</DigestValue>"
       "</Signature></NFe><protNFe versao=\"4.00\"><infProt><cStat>100</cStat></infProt></protNFe></nfeProc>\n";
   const std::string inserts[] = {"<", ">", "&", "\"", "'", " ", "\t", "\n", "/", "=", "x", "&lt;", "&quot;", "&apos;",
                                  "&gt;", "<a/>", "]]>"};
@@ -259,6 +260,9 @@ TEST(PlainForm, ChangedNotesWrittenAheadAsFromTheTree) {
       EXPECT_EQ(written, *fromTree) << xml;
     }
     ReadValuesWritingAhead(xml, wanted);
+    EXPECT_EQ(PlainXml(std::string_view(xml)), *fromTree) << xml;
+    // The note's own, written ahead, is not taken for it.
+    ReadValuesWritingAhead(note, wanted);
     EXPECT_EQ(PlainXml(std::string_view(xml)), *fromTree) << xml;
   };
   check(note);
@@ -277,11 +281,14 @@ TEST(PlainForm, WrittenAheadOnlyForTheSameText) {
   const std::string read = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + body + "\n";
   std::string changed = body;
   changed[changed.find("a &amp;")] = 'z';
+  std::string rootChanged = body;  // where the root is written otherwise
+  rootChanged[rootChanged.find("4.00")] = '5';
   const std::string texts[] = {
       body,
       read,
       body + " \r\n",
       changed,
+      rootChanged,
       body.substr(0, body.size() - 1),
       body + "<r/>",
       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + body,
