@@ -1,6 +1,7 @@
 #include "platform/xml/outside_xml.h"
 
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "platform/text/windows1252.h"
 #include "platform/xml/dom_names.h"
 #include "platform/xml/plain_form.h"
+#include "platform/xml/soap_result_ways.h"
 #include "platform/xml/xml_errors.h"
 
 namespace velnor::xml {
@@ -57,31 +59,10 @@ void KeepFirstError(void* userData, xmlErrorPtr error) {
     first->reason.pop_back();
 }
 
-void AppendEscaped(std::string& out, std::string_view text, bool attribute) {
-  std::size_t run = 0;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    std::string_view escape;
-    switch (text[at]) {
-      case '&': escape = "&amp;"; break;
-      case '<': escape = "&lt;"; break;
-      case '>': escape = "&gt;"; break;
-      case '\r': escape = "&#xD;"; break;
-      case '"': if (attribute) escape = "&quot;"; break;
-      case '\t': if (attribute) escape = "&#x9;"; break;
-      case '\n': if (attribute) escape = "&#xA;"; break;
-      default: break;
-    }
-    if (escape.empty()) continue;
-    out.append(text.substr(run, at - run));
-    out += escape;
-    run = at + 1;
-  }
-  out.append(text.substr(run));
-}
-
 std::string_view PrefixOf(const xmlNs* ns) { return ns ? View(ns->prefix) : std::string_view(); }
 
-// The prefixes declared on the elements written so far, innermost last.
+// The prefixes declared on the elements written so far, innermost last; each
+// outlives the writing.
 class WrittenScope {
  public:
   bool Declares(std::string_view prefix) const {
@@ -90,11 +71,11 @@ class WrittenScope {
     return false;
   }
   std::size_t Mark() const { return declared_.size(); }
-  void Add(std::string_view prefix) { declared_.emplace_back(prefix); }
+  void Add(std::string_view prefix) { declared_.push_back(prefix); }
   void Back(std::size_t mark) { declared_.resize(mark); }
 
  private:
-  std::vector<std::string> declared_;
+  std::vector<std::string_view> declared_;
 };
 
 void AppendDeclaration(std::string& out, std::string_view prefix, std::string_view href) {
@@ -105,11 +86,14 @@ void AppendDeclaration(std::string& out, std::string_view prefix, std::string_vi
 
 // A prefix the element or an attribute uses that no written element declares
 // gets its declaration here ("xml" is always declared).
-void DeclareMissingPrefix(std::string& out, const xmlNs* ns, WrittenScope& scope) {
-  const std::string_view prefix = PrefixOf(ns);
+void DeclareMissingPrefix(std::string& out, std::string_view prefix, std::string_view uri, WrittenScope& scope) {
   if (prefix.empty() || prefix == "xml" || scope.Declares(prefix)) return;
-  AppendDeclaration(out, prefix, View(ns->href));
+  AppendDeclaration(out, prefix, uri);
   scope.Add(prefix);
+}
+
+void DeclareMissingPrefix(std::string& out, const xmlNs* ns, WrittenScope& scope) {
+  DeclareMissingPrefix(out, PrefixOf(ns), dom::NamespaceOf(ns), scope);
 }
 
 // How the writers name elements: those of `unprefixed` (when not empty) lose
@@ -243,7 +227,7 @@ void SaxStart(void* context, const xmlChar* localName, const xmlChar* prefix, co
     const std::string_view value(reinterpret_cast<const char*>(at[3]), static_cast<std::size_t>(at[4] - at[3]));
     // A value with references reaches the handler half decoded.
     r.attributes.push_back({Text(at[1]), Text(at[0]), value, !(at[1] != nullptr && at[2] == nullptr),
-                            value.find('&') == std::string_view::npos});
+                            value.find('&') == std::string_view::npos, Text(at[2])});
   }
   ElementEvent element;
   element.prefix = Text(prefix);
@@ -256,12 +240,11 @@ void SaxStart(void* context, const xmlChar* localName, const xmlChar* prefix, co
 }
 
 void SaxEnd(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar*) {
-  SaxOf(context).events.End(Text(prefix), Text(localName), {});
+  SaxOf(context).events.End(Text(prefix), Text(localName));
 }
 
 void SaxText(void* context, const xmlChar* text, int length) {
-  SaxOf(context).events.Text(std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)),
-                             {});
+  SaxOf(context).events.Text(std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)));
 }
 
 void SaxReference(void* context, const xmlChar*) { SaxOf(context).events.plain = false; }
@@ -338,7 +321,7 @@ struct QuickReading : QuickEvents {
     namespaces.push_back(element.uri);
   }
 
-  void End(std::string_view, std::string_view, SourceBytes) override {
+  void End(std::string_view, std::string_view) override {
     const std::size_t depth = namespaces.size();
     // (No element of a step closes deeper.)
     for (Search& search : depth <= deepestStep ? std::span<Search>(searches) : std::span<Search>()) {
@@ -352,7 +335,11 @@ struct QuickReading : QuickEvents {
     namespaces.pop_back();
   }
 
-  void Text(std::string_view text, SourceBytes) override {
+  // An element just below the deepest step tells whether a text wanted holds
+  // one: deeper ones are inside it.
+  std::size_t DeepestWanted() const override { return deepestStep + 1; }
+
+  void Text(std::string_view text) override {
     if (capturing == 0) return;
     for (std::size_t k = 0; k < searches.size(); ++k)
       if (searches[k].capturing) found.values[k]->append(text);
@@ -480,131 +467,215 @@ void AppendQualifiedName(std::string& out, std::string_view prefix, std::string_
   out += localName;
 }
 
-// PlainXml without a tree: as WriteNodes writes an element of the tree, for in
-// a whole document every prefix is declared on the element or one written before it.
-// What the reading by hand found already written so is copied as it stands.
+// PlainXml from the parser's events: as WriteNodes writes an element of the
+// tree, for in a whole document every prefix is declared on the element or one
+// written before it.
 struct QuickWriting : QuickEvents {
-  explicit QuickWriting(std::string_view unprefixed) : defaults(unprefixed, {}) {}
+  // `inScope`: the default namespace where the writing starts.
+  explicit QuickWriting(std::string_view unprefixed, std::string_view inScope = {})
+      : defaults(unprefixed, inScope) {}
 
   std::string out;
   DefaultNamespace defaults;
-  // Per open element: written without its prefix, and the default namespace before it.
-  std::vector<std::pair<bool, std::string_view>> open;
-  // Bytes read that are written as they stand, not copied yet.
-  std::string_view kept;
-
-  // Whether the event is written as its source bytes: they are then kept,
-  // else what is kept is copied before the event is written.
-  bool Keep(SourceBytes source) {
-    if (!source.asWritten) {
-      Flush();
-      return false;
-    }
-    if (!kept.empty() && kept.data() + kept.size() == source.bytes.data()) {
-      kept = std::string_view(kept.data(), kept.size() + source.bytes.size());
-    } else {
-      Flush();
-      kept = source.bytes;
-    }
-    return true;
-  }
-
-  void Flush() {
-    out += kept;
-    kept = {};
-  }
+  // Set for a writing of elements inside a document: the prefixes declared
+  // around them are declared where used, as WriteNodes declares them.
+  std::optional<WrittenScope> scope;
+  struct OpenElement {
+    bool withoutPrefix;
+    std::string_view defaultBefore;
+    std::size_t scopeBefore;
+  };
+  std::vector<OpenElement> open;
 
   void Start(const ElementEvent& element) override {
     if (!element.settled) plain = false;
     const bool withoutPrefix = element.prefix.empty() || defaults.Drops(element.prefix, element.uri);
-    const bool write = !Keep(element.source);
-    if (write) {
-      out += '<';
-      AppendQualifiedName(out, withoutPrefix ? std::string_view() : element.prefix, element.localName);
-    }
-    open.emplace_back(withoutPrefix, defaults.Declare(
-                                         withoutPrefix, element.uri,
-                                         [&](auto each) {
-                                           for (const NamespaceDeclaration& declaration : element.declarations) {
-                                             // the tree keeps no declaration of it
-                                             if (declaration.prefix == "xml") plain = false;
-                                             each(declaration.prefix, declaration.uri);
-                                           }
-                                         },
-                                         [&](std::string_view prefix, std::string_view uri) {
-                                           if (write) AppendDeclaration(out, prefix, uri);
-                                         }));
+    out += '<';
+    AppendQualifiedName(out, withoutPrefix ? std::string_view() : element.prefix, element.localName);
+    const std::size_t scopeBefore = scope ? scope->Mark() : 0;
+    const std::string_view before = defaults.Declare(
+        withoutPrefix, element.uri,
+        [&](auto each) {
+          for (const NamespaceDeclaration& declaration : element.declarations) {
+            // the tree keeps no declaration of it
+            if (declaration.prefix == "xml") plain = false;
+            each(declaration.prefix, declaration.uri);
+          }
+        },
+        [&](std::string_view prefix, std::string_view uri) {
+          AppendDeclaration(out, prefix, uri);
+          if (scope) scope->Add(prefix);
+        });
+    open.push_back({withoutPrefix, before, scopeBefore});
+    if (scope && !withoutPrefix) DeclareMissingPrefix(out, element.prefix, element.uri, *scope);
     for (const AttributeEvent& attribute : element.attributes) {
       if (!attribute.bound || !attribute.exact) plain = false;
-      if (!write) continue;
+      if (scope) DeclareMissingPrefix(out, attribute.prefix, attribute.uri, *scope);
       out += ' ';
       AppendQualifiedName(out, attribute.prefix, attribute.localName);
       out += "=\"";
       AppendEscaped(out, attribute.value, true);
       out += '"';
     }
-    if (write) out += '>';
+    out += '>';
   }
 
-  void End(std::string_view prefix, std::string_view localName, SourceBytes source) override {
-    if (!Keep(source)) {
-      out += "</";
-      AppendQualifiedName(out, open.back().first ? std::string_view() : prefix, localName);
-      out += '>';
-    }
-    defaults.Restore(open.back().second);
+  void End(std::string_view prefix, std::string_view localName) override {
+    out += "</";
+    AppendQualifiedName(out, open.back().withoutPrefix ? std::string_view() : prefix, localName);
+    out += '>';
+    defaults.Restore(open.back().defaultBefore);
+    if (scope) scope->Back(open.back().scopeBefore);
     open.pop_back();
   }
 
-  void Text(std::string_view text, SourceBytes source) override {
-    if (!Keep(source)) AppendEscaped(out, text, false);
-  }
+  void Text(std::string_view text) override { AppendEscaped(out, text, false); }
 };
 
-// Events passed on to two readers.
-struct BothEvents : DocumentEvents {
-  BothEvents(DocumentEvents& first, DocumentEvents& second) : first(first), second(second) {}
+// Events nobody listens to: a reading leaves them all out.
+struct NoEvents final : DocumentEvents {
+  void Start(const ElementEvent&) override {}
+  void Text(std::string_view) override {}
+  void End(std::string_view, std::string_view) override {}
+  std::size_t DeepestWanted() const override { return 0; }
+};
+
+// The result elements of a SOAP answer, found in one reading as FindElement
+// finds them in the tree: per name, the first element of that local name, its
+// children written as PlainXml writes them from the tree and, while it holds
+// no element, its text.
+struct SoapReading : QuickEvents {
+  struct Result {
+    std::string_view name;
+    std::size_t depth = 0;  // of the element found; 0 while none is
+    bool open = false;
+    bool holdsElement = false;
+    std::string text = {};
+    std::optional<QuickWriting> children = {};
+  };
+
+  SoapReading(std::initializer_list<std::string_view> names, std::string_view unprefixed) : unprefixed(unprefixed) {
+    for (const std::string_view name : names) results.push_back({name});
+  }
+
   void Start(const ElementEvent& element) override {
-    first.Start(element);
-    second.Start(element);
+    // The tree names such an element by its qualified name.
+    if (!element.settled) plain = false;
+    rootSeen = true;
+    std::string_view inScope = defaults.empty() ? std::string_view() : defaults.back();
+    for (const NamespaceDeclaration& declaration : element.declarations)
+      if (declaration.prefix.empty()) inScope = declaration.uri;
+    defaults.push_back(inScope);
+    const std::size_t depth = defaults.size();
+    for (Result& result : opened > 0 ? std::span<Result>(results) : std::span<Result>()) {
+      if (!result.open) continue;
+      if (depth == result.depth + 1) result.holdsElement = true;
+      result.children->Start(element);
+    }
+    for (Result& result : results) {
+      if (result.depth != 0 || element.localName != result.name) continue;
+      result.depth = depth;
+      result.open = true;
+      ++opened;
+      result.children.emplace(unprefixed, inScope);
+      result.children->scope.emplace();
+    }
   }
-  void Text(std::string_view text, SourceBytes source) override {
-    first.Text(text, source);
-    second.Text(text, source);
+
+  void End(std::string_view prefix, std::string_view localName) override {
+    const std::size_t depth = defaults.size();
+    for (Result& result : opened > 0 ? std::span<Result>(results) : std::span<Result>()) {
+      if (!result.open) continue;
+      if (depth != result.depth) {
+        result.children->End(prefix, localName);
+        continue;
+      }
+      result.open = false;
+      --opened;
+    }
+    defaults.pop_back();
   }
-  void End(std::string_view prefix, std::string_view localName, SourceBytes source) override {
-    first.End(prefix, localName, source);
-    second.End(prefix, localName, source);
+
+  void Text(std::string_view text) override {
+    for (Result& result : opened > 0 ? std::span<Result>(results) : std::span<Result>()) {
+      if (!result.open) continue;
+      result.children->Text(text);
+      if (!result.holdsElement) result.text += text;
+    }
   }
-  DocumentEvents& first;
-  DocumentEvents& second;
+
+  // Whether the tree would give what was written.
+  bool Settled() const {
+    return plain && std::all_of(results.begin(), results.end(), [](const Result& result) {
+             return !result.children || result.children->plain;
+           });
+  }
+
+  std::vector<Result> results;
+  std::size_t opened = 0;                  // results open
+  std::vector<std::string_view> defaults;  // the default namespace in scope of each open element
+  std::string_view unprefixed;
+  bool rootSeen = false;
 };
 
 // PlainXml of a text written ahead, in a reading the text had anyway: the
 // next PlainXml of the same text takes it.
-struct WrittenAhead {
-  std::string body;  // PlainFormReader::Body of the text
-  std::string written;
+// The text is told again by its Body: by the written bytes where they are its
+// own, and by its own bytes, kept, where the writing replaced them.
+class WrittenAhead {
+ public:
+  void Keep(std::string_view body, std::string written, std::span<const RewrittenStretch> rewritten) {
+    written_ = std::move(written);
+    bodySize_ = body.size();
+    rewritten_.assign(rewritten.begin(), rewritten.end());
+    replaced_.clear();
+    for (const RewrittenStretch& stretch : rewritten) replaced_ += body.substr(stretch.from, stretch.to - stretch.from);
+    kept_ = true;
+  }
+
+  // Whether `body` is the Body of the text written ahead: each of its bytes
+  // checked once.
+  bool Of(std::string_view body) const {
+    if (!kept_ || body.size() != bodySize_) return false;
+    const std::string_view written = written_;
+    std::size_t read = 0;
+    std::size_t replaced = 0;
+    for (const RewrittenStretch& stretch : rewritten_) {
+      const std::size_t same = stretch.from - read;
+      if (body.substr(read, same) != written.substr(stretch.writtenAt - same, same)) return false;
+      const std::size_t size = stretch.to - stretch.from;
+      if (body.substr(stretch.from, size) != std::string_view(replaced_).substr(replaced, size)) return false;
+      replaced += size;
+      read = stretch.to;
+    }
+    const std::size_t rest = body.size() - read;
+    return rest <= written.size() && body.substr(read) == written.substr(written.size() - rest);
+  }
+
+  std::string Take() {
+    kept_ = false;
+    return std::move(written_);
+  }
+
+ private:
+  bool kept_ = false;
+  std::string written_;
+  std::size_t bodySize_ = 0;
+  std::vector<RewrittenStretch> rewritten_;
+  std::string replaced_;  // the Body's own bytes of the stretches, one after another
 };
 thread_local WrittenAhead writtenAhead;
 
 // PlainXml of the text with no tree built; nullopt when only the tree can tell
 // what to write.
 std::optional<std::string> WrittenWithoutTree(std::string_view xml, std::string_view unprefixed) {
-  if (!writtenAhead.body.empty() && unprefixed.empty() && PlainFormReader::Body(xml) == writtenAhead.body) {
-    std::string written = std::move(writtenAhead.written);
-    writtenAhead = {};
-    return written;
-  }
+  if (unprefixed.empty() && writtenAhead.Of(PlainFormReader::Body(xml))) return writtenAhead.Take();
   {
-    QuickWriting writing(unprefixed);
-    writing.out.reserve(xml.size());
-    // A document read by hand that only the tree can write is not parsed twice more.
-    if (PlainFormReader().Read(xml, writing)) {
-      if (!writing.plain) return std::nullopt;
-      writing.Flush();
-      return std::move(writing.out);
-    }
+    // Every element read by hand is written without prefix: `unprefixed` changes nothing.
+    std::string written;
+    written.reserve(xml.size());
+    NoEvents none;
+    if (PlainFormReader().Read(xml, none, &written)) return written;
   }
   QuickWriting writing(unprefixed);
   writing.out.reserve(xml.size());
@@ -613,7 +684,6 @@ std::optional<std::string> WrittenWithoutTree(std::string_view xml, std::string_
   handlers.cdataBlock = SaxText;
   ParseWithoutTree(xml, handlers, state);
   if (!writing.plain) return std::nullopt;
-  writing.Flush();
   return std::move(writing.out);
 }
 
@@ -624,14 +694,11 @@ namespace {
 std::optional<QuickValues> ReadValues(std::string_view xml, std::span<const ValueAt> wanted, bool writeAhead) {
   {
     QuickReading reading(wanted);
-    QuickWriting writing({});
-    BothEvents both(reading, writing);
-    if (writeAhead) writing.out.reserve(xml.size());
-    if (PlainFormReader().Read(xml, writeAhead ? static_cast<DocumentEvents&>(both) : reading)) {
-      if (writeAhead && writing.plain) {
-        writing.Flush();
-        writtenAhead = {std::string(PlainFormReader::Body(xml)), std::move(writing.out)};
-      }
+    std::string written;
+    if (writeAhead) written.reserve(xml.size());
+    PlainFormReader reader;
+    if (reader.Read(xml, reading, writeAhead ? &written : nullptr)) {
+      if (writeAhead) writtenAhead.Keep(PlainFormReader::Body(xml), std::move(written), reader.Rewritten());
       if (!reading.plain) return std::nullopt;
       return std::move(reading.found);
     }
@@ -677,14 +744,75 @@ std::string PlainXml(std::string_view xml, std::string_view unprefixed) {
   return PlainXml(doc->children, unprefixed);
 }
 
-std::string SoapResultXml(std::string_view answer, std::initializer_list<std::string_view> names,
-                          std::string_view unprefixed) {
+namespace {
+
+// The answer as the parser is to read it: bytes that are not UTF-8 in an answer
+// declared UTF-8, or with no encoding, read as Windows-1252 into `converted`.
+std::string_view AnswerAsRead(std::string_view answer, std::string& converted) {
+  if (text::IsValidUtf8(answer)) return answer;
+  const std::string encoding = DeclaredEncoding(answer);
+  if (encoding.empty() || encoding == "UTF-8") return converted = text::AnsiToUtf8(answer);
+  return answer;
+}
+
+// The answer read from the parser's events into `reading`. EDOMParseError as
+// ParseOutsideXml raises it.
+void ReadAnswer(std::string_view answer, SoapReading& reading) {
+  SaxReading state(reading);
+  xmlSAXHandler handlers = SaxHandlers();
+  handlers.cdataBlock = SaxText;
+  ParseWithoutTree(answer, handlers, state);
+  if (!reading.rootSeen) throw EDOMParseError(state.reason, state.line, SourceLine(answer, state.line));
+}
+
+// Whether the parser reads the answer's bytes as UTF-8: blanks added after a
+// document so read are no event at all.
+bool ReadAsUtf8(std::string_view answer) {
+  if (!answer.starts_with('<')) return false;
+  const std::string encoding = DeclaredEncoding(answer);
+  return encoding.empty() || encoding == "UTF-8";
+}
+
+}  // namespace
+
+std::optional<std::string> SoapResultWithoutTree(std::string_view answer,
+                                                 std::initializer_list<std::string_view> names,
+                                                 std::string_view unprefixed) {
+  if (text::TrimView(answer).empty()) return std::string();
+  std::string converted;
+  answer = AnswerAsRead(answer, converted);
+  std::optional<SoapReading> reading;
+  if (ReadAsUtf8(answer)) {
+    // Within its read-ahead of the end of its input the parser asks for more
+    // at every step: blanks after the answer keep it from asking. Blanks after
+    // a document change nothing; a text they do not leave well-formed is read
+    // again as it stands, for its own error.
+    std::string padded;
+    padded.reserve(answer.size() + INPUT_CHUNK);
+    padded.append(answer).append(INPUT_CHUNK, ' ');
+    try {
+      ReadAnswer(padded, reading.emplace(names, unprefixed));
+    } catch (const EDOMParseError&) {
+      reading.reset();
+    }
+  }
+  if (!reading) ReadAnswer(answer, reading.emplace(names, unprefixed));
+  if (!reading->Settled()) return std::nullopt;
+  for (SoapReading::Result& result : reading->results) {
+    if (result.depth == 0) continue;
+    if (result.holdsElement) return std::move(result.children->out);
+    // An answer sent as escaped text inside the element.
+    if (const std::string_view document = text::TrimView(result.text); !document.empty())
+      return PlainXml(document, unprefixed);
+  }
+  return std::string();
+}
+
+std::string SoapResultFromTree(std::string_view answer, std::initializer_list<std::string_view> names,
+                               std::string_view unprefixed) {
   if (text::TrimView(answer).empty()) return {};
   std::string converted;
-  if (!text::IsValidUtf8(answer)) {
-    const std::string encoding = DeclaredEncoding(answer);
-    if (encoding.empty() || encoding == "UTF-8") answer = converted = text::AnsiToUtf8(answer);
-  }
+  answer = AnswerAsRead(answer, converted);
   const ParsedXml doc = ParseOutsideXml(answer);
   for (const std::string_view name : names) {
     const xmlNode* result = FindElement(doc->children, name);
@@ -697,6 +825,12 @@ std::string SoapResultXml(std::string_view answer, std::initializer_list<std::st
     if (const std::string_view document = text::TrimView(inner); !document.empty()) return PlainXml(document, unprefixed);
   }
   return {};
+}
+
+std::string SoapResultXml(std::string_view answer, std::initializer_list<std::string_view> names,
+                          std::string_view unprefixed) {
+  if (std::optional<std::string> result = SoapResultWithoutTree(answer, names, unprefixed)) return std::move(*result);
+  return SoapResultFromTree(answer, names, unprefixed);
 }
 
 }  // namespace velnor::xml

@@ -36,13 +36,16 @@ void SkipBlanks(std::string_view s, std::size_t& at) {
 
 // An ASCII name without prefix from `at`; empty when none.
 std::string_view NameAt(std::string_view s, std::size_t& at) {
-  const std::size_t from = at;
   if (at >= s.size() || !AsciiNameStart(s[at])) return {};
-  ++at;
-  while (at < s.size() && AsciiNameChar(s[at])) ++at;
-  if (at < s.size() && s[at] == ':') return {};  // a prefix
-  if (at - from > kMaxName) return {};
-  return s.substr(from, at - from);
+  const char* const from = s.data() + at;
+  const char* const end = s.data() + s.size();
+  const char* past = from + 1;
+  while (past != end && AsciiNameChar(*past)) ++past;
+  if (past != end && *past == ':') return {};  // a prefix
+  const auto size = static_cast<std::size_t>(past - from);
+  if (size > kMaxName) return {};
+  at += size;
+  return {from, size};
 }
 
 // The predefined escape at `at`; null when there is none.
@@ -71,11 +74,42 @@ bool PlainNamespaceName(std::string_view uri) {
   return uri != "http://www.w3.org/XML/1998/namespace" && uri != "http://www.w3.org/2000/xmlns/";
 }
 
+}  // namespace
+
+void AppendEscaped(std::string& out, std::string_view text, bool attribute) {
+  const unsigned char escaped = attribute ? detail::kEscapedInAttribute : detail::kEscapedInText;
+  std::size_t run = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (!detail::Is(text[at], escaped)) continue;
+    out.append(text.substr(run, at - run));
+    switch (text[at]) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '\r': out += "&#xD;"; break;
+      case '"': out += "&quot;"; break;
+      case '\t': out += "&#x9;"; break;
+      default: out += "&#xA;"; break;
+    }
+    run = at + 1;
+  }
+  out.append(text.substr(run));
+}
+
+std::string* PlainFormReader::WriteInstead(std::string_view s, std::size_t from, std::size_t to) {
+  if (written_ == nullptr) return nullptr;
+  written_->append(s.substr(writtenUpTo_, from - writtenUpTo_));
+  if (to > from) rewritten_.push_back({from, to, written_->size()});
+  writtenUpTo_ = to;
+  return written_;
+}
+
 // Text from `at` up to the next "<", given to `events` with its escapes decoded.
-bool Text(std::string_view s, std::size_t& at, DocumentEvents& events) {
+bool PlainFormReader::Text(std::string_view s, std::size_t& at, DocumentEvents& events) {
   std::size_t run = at;
+  const bool told = open_.size() <= deepest_;
   const auto pass = [&] {
-    if (at > run) events.Text(s.substr(run, at - run), {s.substr(run, at - run), true});
+    if (at > run && told) events.Text(s.substr(run, at - run));
   };
   while (at < s.size()) {
     // Plain text four bytes a step, then byte by byte.
@@ -94,13 +128,16 @@ bool Text(std::string_view s, std::size_t& at, DocumentEvents& events) {
     } else if (b == '>') {
       // Written escaped.
       pass();
-      events.Text(s.substr(at, 1), {s.substr(at, 1), false});
+      if (told) events.Text(s.substr(at, 1));
+      if (std::string* out = WriteInstead(s, at, at + 1)) *out += "&gt;";
       run = ++at;
     } else if (b == '&') {
       const Escape* escape = EscapeAt(s, at);
       if (escape == nullptr) return false;
       pass();
-      events.Text(escape->character, {s.substr(at, escape->written.size()), escape->asWritten});
+      if (told) events.Text(escape->character);
+      if (std::string* out = escape->asWritten ? nullptr : WriteInstead(s, at, at + escape->written.size()))
+        AppendEscaped(*out, escape->character, false);
       at += escape->written.size();
       run = at;
     } else if (!XmlCharAt(s, at)) {
@@ -110,8 +147,6 @@ bool Text(std::string_view s, std::size_t& at, DocumentEvents& events) {
   pass();
   return true;
 }
-
-}  // namespace
 
 bool XmlCharAt(std::string_view s, std::size_t& at) {
   const auto b = static_cast<unsigned char>(s[at]);
@@ -163,15 +198,22 @@ std::string_view PlainFormReader::Body(std::string_view xml) {
   return xml.substr(at, end - at);
 }
 
-bool PlainFormReader::Read(std::string_view text, DocumentEvents& events) {
+bool PlainFormReader::Read(std::string_view text, DocumentEvents& events, std::string* written) {
   const std::string_view xml = Body(text);
   open_.clear();
+  deepest_ = events.DeepestWanted();
+  written_ = written;
+  writtenUpTo_ = 0;
+  rewritten_.clear();
+  if (written_ != nullptr) written_->clear();
   std::size_t at = 0;
   if (at + 1 >= xml.size() || xml[at] != '<') return false;
   ++at;
   if (!Element(xml, at, events)) return false;
   while (!open_.empty()) {
-    if (!Text(xml, at, events) || at + 1 >= xml.size()) return false;
+    // (Most tags follow one another.)
+    if (at < xml.size() && xml[at] != '<' && !Text(xml, at, events)) return false;
+    if (at + 1 >= xml.size()) return false;
     ++at;  // "<"
     if (xml[at] != '/') {
       if (!Element(xml, at, events)) return false;
@@ -189,10 +231,19 @@ bool PlainFormReader::Read(std::string_view text, DocumentEvents& events) {
     if (at >= xml.size() || xml[at] != '>') return false;
     const bool asWritten = at == nameEnd;
     ++at;
+    if (open_.size() <= deepest_) events.End({}, name);
     open_.pop_back();
-    events.End({}, name, {xml.substr(tag, at - tag), asWritten});
+    if (!asWritten) {
+      if (std::string* out = WriteInstead(xml, tag, at)) {
+        *out += "</";
+        *out += name;
+        *out += '>';
+      }
+    }
   }
-  return at == xml.size();
+  if (at != xml.size()) return false;
+  WriteInstead(xml, at, at);
+  return true;
 }
 
 // The start tag after its "<"; an empty element ends here too.
@@ -227,17 +278,42 @@ bool PlainFormReader::Element(std::string_view s, std::size_t& at, DocumentEvent
   }
   if (open_.size() >= kMaxDepth) return false;
   const std::string_view uri = declares_ ? declaration_.uri : open_.empty() ? std::string_view() : open_.back().uri;
-  ElementEvent element;
-  element.localName = name;
-  element.uri = uri;
-  element.declarations = std::span<const NamespaceDeclaration>(&declaration_, declares_ ? 1 : 0);
-  element.attributes = attributes_;
-  element.source = {s.substr(tag, at - tag), asWritten_};
-  events.Start(element);
-  if (empty)
-    events.End({}, name, {});
-  else
-    open_.push_back({name, uri});
+  if (open_.size() < deepest_) {
+    ElementEvent element;
+    element.localName = name;
+    element.uri = uri;
+    element.declarations = std::span<const NamespaceDeclaration>(&declaration_, declares_ ? 1 : 0);
+    element.attributes = attributes_;
+    events.Start(element);
+    if (empty) events.End({}, name);
+  }
+  if (!empty) open_.push_back({name, uri});
+  if (!asWritten_) {
+    if (std::string* out = WriteInstead(s, tag, at)) {
+      // Every element read here is written without prefix in the namespace it
+      // declares or its parent's: no declaration is added.
+      *out += '<';
+      *out += name;
+      if (declares_) {
+        *out += " xmlns=\"";
+        AppendEscaped(*out, declaration_.uri, true);
+        *out += '"';
+      }
+      for (const AttributeEvent& attribute : attributes_) {
+        *out += ' ';
+        *out += attribute.localName;
+        *out += "=\"";
+        AppendEscaped(*out, attribute.value, true);
+        *out += '"';
+      }
+      *out += '>';
+      if (empty) {
+        *out += "</";
+        *out += name;
+        *out += '>';
+      }
+    }
+  }
   return true;
 }
 

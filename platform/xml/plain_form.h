@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <deque>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,17 +33,7 @@ struct AttributeEvent {
   // False when the value was written with references: the quick readers leave
   // such a value to the tree.
   bool exact = true;
-};
-
-// The bytes of the text read that an event comes from, and whether PlainXml
-// writes the event as those very bytes: a start tag `<name xmlns="..."
-// a="...">` (the namespace first, one space before each attribute, none
-// around "=", double quotes, no escape in a value and no ">"), an end tag
-// `</name>`, a text holding no ">", an escape "&lt;", "&gt;" or "&amp;".
-// Events the parser gives have none.
-struct SourceBytes {
-  std::string_view bytes;
-  bool asWritten = false;
+  std::string_view uri = {};  // of its prefix; empty when it has none
 };
 
 struct ElementEvent {
@@ -52,7 +43,6 @@ struct ElementEvent {
   bool settled = true;   // its prefix bound, no attribute defaulted
   std::span<const NamespaceDeclaration> declarations;
   std::span<const AttributeEvent> attributes;
-  SourceBytes source;  // of the start tag
 };
 
 // What a reading of a document reports, in document order.
@@ -61,13 +51,15 @@ class DocumentEvents {
   virtual ~DocumentEvents() = default;
   virtual void Start(const ElementEvent& element) = 0;
   // Text of the open element, escapes decoded, maybe in several pieces.
-  virtual void Text(std::string_view text, SourceBytes source) = 0;
-  // `source` is empty for an element written as empty ("<a/>").
-  virtual void End(std::string_view prefix, std::string_view localName, SourceBytes source) = 0;
+  virtual void Text(std::string_view text) = 0;
+  virtual void End(std::string_view prefix, std::string_view localName) = 0;
+  // The depth (the root's is 1) of the deepest elements whose events matter:
+  // a reading may leave out the events of deeper elements and their texts.
+  virtual std::size_t DeepestWanted() const { return std::numeric_limits<std::size_t>::max(); }
 };
 
 namespace detail {
-enum : unsigned char { kNameStart = 1, kNameChar = 2, kPlainText = 4 };
+enum : unsigned char { kNameStart = 1, kNameChar = 2, kPlainText = 4, kEscapedInText = 8, kEscapedInAttribute = 16 };
 // Byte classes, looked up once per byte.
 inline constexpr auto kByteClasses = [] {
   std::array<unsigned char, 256> classes{};
@@ -79,6 +71,9 @@ inline constexpr auto kByteClasses = [] {
     // markup, escapes, "]" (of "]]>") and controls other than tab and line feed.
     if ((c >= 0x20 && c < 0x80 && c != '<' && c != '>' && c != '&' && c != ']') || c == '\t' || c == '\n')
       classes[c] |= kPlainText;
+    // What PlainXml writes escaped.
+    if (c == '&' || c == '<' || c == '>' || c == '\r') classes[c] |= kEscapedInText | kEscapedInAttribute;
+    if (c == '"' || c == '\t' || c == '\n') classes[c] |= kEscapedInAttribute;
   }
   return classes;
 }();
@@ -89,20 +84,40 @@ inline bool Is(char c, unsigned char kind) { return (kByteClasses[static_cast<un
 inline bool AsciiNameStart(char c) { return detail::Is(c, detail::kNameStart); }
 inline bool AsciiNameChar(char c) { return detail::Is(c, detail::kNameChar); }
 
+// `text` escaped as PlainXml writes it: "&amp;", "&lt;", "&gt;" and "&#xD;",
+// in an attribute value "&quot;", "&#x9;" and "&#xA;" too.
+void AppendEscaped(std::string& out, std::string_view text, bool attribute);
+
 // One XML character from `at`, advancing past it: a valid UTF-8 sequence of a
 // character XML allows, or a byte other than a control but tab. False for
 // anything the parser would refuse.
 bool XmlCharAt(std::string_view s, std::size_t& at);
 
+// A stretch of a text read that its plain form writes otherwise: the bytes
+// [from, to) of the text's PlainFormReader::Body, written from `writtenAt` on.
+struct RewrittenStretch {
+  std::size_t from;
+  std::size_t to;
+  std::size_t writtenAt;
+};
+
 // Reads documents in the plain form.
 class PlainFormReader {
  public:
   // True when the whole text is in the plain form: `events` then got all of
-  // it. False as soon as it is not, leaving what `events` got void.
-  bool Read(std::string_view xml, DocumentEvents& events);
+  // it, and `written`, when given, what PlainXml writes of it: the text's own
+  // bytes where PlainXml writes them so (a start tag `<name xmlns="..."
+  // a="...">`, the namespace first, one space before each attribute, none
+  // around "=", double quotes, no escape in a value and no ">"; an end tag
+  // `</name>`; a text holding no ">"; an escape "&lt;", "&gt;" or "&amp;"),
+  // the rest written anew. False as soon as it is not, leaving what they got
+  // void.
+  bool Read(std::string_view xml, DocumentEvents& events, std::string* written = nullptr);
   // What of `xml` a reading reads: the text without the declaration it passes
   // over and the blanks around the root. Empty for a text too long to read.
   static std::string_view Body(std::string_view xml);
+  // The stretches the last whole reading with `written` wrote otherwise, in order.
+  std::span<const RewrittenStretch> Rewritten() const { return rewritten_; }
 
  private:
   struct Open {
@@ -111,6 +126,11 @@ class PlainFormReader {
   };
   bool Element(std::string_view s, std::size_t& at, DocumentEvents& events);
   bool Attribute(std::string_view s, std::size_t& at);
+  bool Text(std::string_view s, std::size_t& at, DocumentEvents& events);
+  // Where the bytes [from, to) of the text read are not written as they stand:
+  // null when nothing is written, else what is written, up to `from`, for the
+  // caller to write them.
+  std::string* WriteInstead(std::string_view s, std::size_t from, std::size_t to);
 
   std::vector<Open> open_;
   std::vector<AttributeEvent> attributes_;
@@ -118,6 +138,10 @@ class PlainFormReader {
   bool declares_ = false;
   bool asWritten_ = true;  // of the start tag being read
   std::deque<std::string> decoded_;  // attribute values holding escapes
+  std::size_t deepest_ = 0;  // DeepestWanted of the events
+  std::string* written_ = nullptr;
+  std::size_t writtenUpTo_ = 0;  // bytes of the text read that are written
+  std::vector<RewrittenStretch> rewritten_;
 };
 
 }  // namespace velnor::xml

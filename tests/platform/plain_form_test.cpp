@@ -12,6 +12,7 @@
 #include "platform/xml/outside_xml.h"
 #include "platform/xml/plain_form.h"
 #include "platform/xml/xml_errors.h"
+#include "tests/support/one_byte_changes.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
 
@@ -34,8 +35,8 @@ class Recorder : public DocumentEvents {
       lines += " " + Join(a.prefix, a.localName) + "=[" + std::string(a.value) + "]";
     lines += "\n";
   }
-  void Text(std::string_view piece, SourceBytes) override { text += piece; }
-  void End(std::string_view prefix, std::string_view name, SourceBytes) override {
+  void Text(std::string_view piece) override { text += piece; }
+  void End(std::string_view prefix, std::string_view name) override {
     Flush();
     lines += "</" + Join(prefix, name) + "\n";
   }
@@ -52,7 +53,7 @@ class Recorder : public DocumentEvents {
 void Walk(const xmlNode* node, Recorder& out) {
   for (; node != nullptr; node = node->next) {
     if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
-      out.Text(dom::View(node->content), {});
+      out.Text(dom::View(node->content));
       continue;
     }
     if (node->type != XML_ELEMENT_NODE) continue;
@@ -73,7 +74,7 @@ void Walk(const xmlNode* node, Recorder& out) {
     element.attributes = attributes;
     out.Start(element);
     Walk(node->children, out);
-    out.End(element.prefix, element.localName, {});
+    out.End(element.prefix, element.localName);
   }
 }
 
@@ -95,6 +96,15 @@ std::string ReadByParser(std::string_view xml) {
     return recorder.lines;
   } catch (const EDOMParseError& e) {
     return "refused: " + e.Reason();
+  }
+}
+
+// PlainXml of the text from its tree; nullopt when the parser refuses it.
+std::optional<std::string> PlainXmlFromTree(const std::string& xml) {
+  try {
+    return PlainXml(ParseOutsideXml(xml)->children);
+  } catch (const EDOMParseError&) {
+    return std::nullopt;
   }
 }
 
@@ -167,6 +177,20 @@ TEST(PlainForm, WhatOnlyTheParserSettlesIsLeftToIt) {
   for (const char* xml : left) EXPECT_EQ(ReadByHand(xml), std::nullopt) << xml;
 }
 
+// A listener that wants no deeper events gets none: not those of deeper
+// elements, nor their texts; the writing is whole.
+TEST(PlainForm, EventsBelowTheDeepestWantedAreLeftOut) {
+  struct Shallow : Recorder {
+    std::size_t DeepestWanted() const override { return 2; }
+  };
+  Shallow shallow;
+  std::string written;
+  ASSERT_TRUE(PlainFormReader().Read("<r>a<b>b&gt;<c>c<d/></c>&lt;e</b ><f/>g</r>", shallow, &written));
+  shallow.Flush();
+  EXPECT_EQ(shallow.lines, "<r {}\ntext [a]\n<b {}\ntext [b><e]\n</b\n<f {}\n</f\ntext [g]\n</r\n");
+  EXPECT_EQ(written, "<r>a<b>b&gt;<c>c<d></d></c>&lt;e</b><f></f>g</r>");
+}
+
 // Every one-byte change of a small note: whatever the reader still reads, the
 // parser reads the same.
 TEST(PlainForm, ChangedNotesReadAsTheParserReadsThem) {
@@ -200,26 +224,51 @@ TEST(PlainForm, ChangedNotesWrittenAsFromTheTree) {
                                  "&apos;", "&gt;"};
   int readByHand = 0;
   const auto check = [&](const std::string& xml) {
-    std::string fromTree;
-    try {
-      fromTree = PlainXml(ParseOutsideXml(xml)->children);
-    } catch (const EDOMParseError&) {
+    const std::optional<std::string> fromTree = PlainXmlFromTree(xml);
+    if (!fromTree) {
       EXPECT_THROW(PlainXml(std::string_view(xml)), EDOMParseError) << xml;
       return;
     }
     if (ReadByHand(xml)) ++readByHand;
-    EXPECT_EQ(PlainXml(std::string_view(xml)), fromTree) << xml;
+    EXPECT_EQ(PlainXml(std::string_view(xml)), *fromTree) << xml;
   };
-  for (const std::string& note : {written, kNote}) {
-    for (std::size_t at = 0; at <= note.size(); ++at) {
-      if (at < note.size()) check(note.substr(0, at) + note.substr(at + 1));
-      for (const std::string& insert : inserts) {
-        check(note.substr(0, at) + insert + note.substr(at));
-        if (at < note.size()) check(note.substr(0, at) + insert + note.substr(at + 1));
-      }
-    }
-  }
+  for (const std::string& note : {written, kNote}) test::ForEachOneByteChange(note, inserts, check);
   EXPECT_GT(readByHand, 4000);
+}
+
+// Every one-byte change of a note as the writers write it (the namespace after
+// the version, as they write the root; an empty element further on): what the
+// reader writes in its reading, and what PlainXml takes of a writing ahead, is
+// what the tree writes.
+TEST(PlainForm, ChangedNotesWrittenAheadAsFromTheTree) {
+  const std::string note =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/"
+      "nfe\"><NFe><infNFe Id=\"NFe35\" versao=\"4.00\"><xNome>Caf\xC3\xA9 &amp; P\xC3\xA3o &lt;1&gt; 'a'</xNome>"
+      "<v/></infNFe><Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><DigestValue>ab+/=</DigestValue>"
+      "</Signature></NFe><protNFe versao=\"4.00\"><infProt><cStat>100</cStat></infProt></protNFe></nfeProc>\n";
+  const std::string inserts[] = {"<", ">", "&", "\"", "'", " ", "\t", "\n", "/", "=", "x", "&lt;", "&quot;", "&apos;",
+                                 "&gt;", "<a/>", "]]>"};
+  const ValueAt wanted[] = {{{"NFe", "infNFe"}, "Id"}};
+  int readByHand = 0;
+  const auto check = [&](const std::string& xml) {
+    const std::optional<std::string> fromTree = PlainXmlFromTree(xml);
+    if (!fromTree) return;
+    Recorder recorder;
+    std::string written;
+    if (PlainFormReader().Read(xml, recorder, &written)) {
+      ++readByHand;
+      EXPECT_EQ(written, *fromTree) << xml;
+    }
+    ReadValuesWritingAhead(xml, wanted);
+    EXPECT_EQ(PlainXml(std::string_view(xml)), *fromTree) << xml;
+    // The note's own, written ahead, is not taken for it.
+    ReadValuesWritingAhead(note, wanted);
+    EXPECT_EQ(PlainXml(std::string_view(xml)), *fromTree) << xml;
+  };
+  check(note);
+  EXPECT_EQ(readByHand, 1);
+  test::ForEachOneByteChange(note, inserts, check);
+  EXPECT_GT(readByHand, 2000);
 }
 
 // A plain form written ahead goes only to the same text: texts that differ from
@@ -232,11 +281,14 @@ TEST(PlainForm, WrittenAheadOnlyForTheSameText) {
   const std::string read = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + body + "\n";
   std::string changed = body;
   changed[changed.find("a &amp;")] = 'z';
+  std::string rootChanged = body;  // where the root is written otherwise
+  rootChanged[rootChanged.find("4.00")] = '5';
   const std::string texts[] = {
       body,
       read,
       body + " \r\n",
       changed,
+      rootChanged,
       body.substr(0, body.size() - 1),
       body + "<r/>",
       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + body,
