@@ -31,6 +31,13 @@ std::uint32_t TagHash(std::uint32_t nameHash, std::size_t size) {
   return nameHash + static_cast<std::uint32_t>(size) * 0x9E3779B1u;
 }
 
+// Names are short: a loop compares them sooner than a call.
+bool SameBytes(const char* a, const char* b, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 bool SameIgnoringCase(const char* a, const char* b, std::size_t size) {
   for (std::size_t i = 0; i < size; ++i)
     if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
@@ -76,38 +83,48 @@ void TagPositions::ChainNames() {
   // More slots than tags, so more than names: most names come twice or more.
   const std::size_t slots = std::bit_ceil(std::max<std::size_t>(16, tags_.size() + 1));
   const std::size_t mask = slots - 1;
-  byName_.assign(slots, Chain{-1, -1, -1});
+  byName_.assign(slots, NameChain{{-1, -1, -1}, -1});
   byTag_.assign(slots, Chain{-1, -1, -1});
   const char* text = text_.data();
-  // Appends tag k to the chain of its name in `table`; `same` compares names.
-  const auto chain = [&](std::vector<Chain>& table, std::size_t k, std::uint32_t hash, std::int32_t Tag::*next,
-                         auto same) {
+  // Appends tag k to the chain of its name in `table`, found from `hash`;
+  // `same` compares names. Returns the chain's slot.
+  const auto chain = [&](auto& table, std::size_t k, std::uint32_t hash, std::int32_t Tag::*next, auto same) {
     const auto added = static_cast<std::int32_t>(k);
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
       Chain& c = table[slot];
       if (c.first < 0) {
         c = {added, added, added};
-        return;
+        return slot;
       }
       if (same(tags_[static_cast<std::size_t>(c.first)], tags_[k])) {
         tags_[static_cast<std::size_t>(c.last)].*next = added;
         c.last = added;
-        return;
+        return slot;
       }
     }
   };
+  const auto sameTag = [&](const Tag& a, const Tag& b) {
+    return a.tagHash == b.tagHash && a.tagLength == b.tagLength &&
+           SameIgnoringCase(text + a.position + 1, text + b.position + 1, a.tagLength);
+  };
   for (std::size_t k = 0; k < tags_.size(); ++k) {
     const Tag& tag = tags_[k];
+    // The whole text of a tag that ends its name with ">" is the name.
+    const bool plain = tag.ending == '>';
+    NameChain* names = nullptr;
     if (tag.nameLength > 0)
-      chain(byName_, k, tag.nameHash, &Tag::nextOfName, [&](const Tag& a, const Tag& b) {
+      names = &byName_[chain(byName_, k, tag.nameHash, &Tag::nextOfName, [&](const Tag& a, const Tag& b) {
         return a.nameHash == b.nameHash && a.nameLength == b.nameLength &&
-               std::equal(text + a.position + 1, text + a.position + 1 + a.nameLength, text + b.position + 1);
-      });
-    if (tag.tagLength != kNoClose)
-      chain(byTag_, k, tag.tagHash, &Tag::nextOfTag, [&](const Tag& a, const Tag& b) {
-        return a.tagHash == b.tagHash && a.tagLength == b.tagLength &&
-               SameIgnoringCase(text + a.position + 1, text + b.position + 1, a.tagLength);
-      });
+               SameBytes(text + a.position + 1, text + b.position + 1, a.nameLength);
+      })];
+    if (plain && names != nullptr && names->plainTags >= 0) {
+      Chain& c = byTag_[static_cast<std::size_t>(names->plainTags)];
+      tags_[static_cast<std::size_t>(c.last)].nextOfTag = static_cast<std::int32_t>(k);
+      c.last = static_cast<std::int32_t>(k);
+    } else if (tag.tagLength != kNoClose) {
+      const std::size_t slot = chain(byTag_, k, tag.tagHash, &Tag::nextOfTag, sameTag);
+      if (plain && names != nullptr) names->plainTags = static_cast<std::int32_t>(slot);
+    }
   }
 }
 
