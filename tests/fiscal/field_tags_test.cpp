@@ -210,15 +210,23 @@ TEST(FieldTags, FieldsOfCutGroupsReadAsASearchOfTheirText) {
       SCOPED_TRACE(c.groups[level - 1]);
       const std::string group = r.rExtrai(static_cast<int>(level), c.groups[level - 1]);
       if (level == 1) r.rExtrai(1, c.groups[0]);  // the same group again, now indexed
+      // One reading of the group for all its fields reads each as rCampo does.
+      const TLeitor::GrupoReading reading(r);
       for (const std::string& field : c.fields) {
         EXPECT_EQ(r.rCampo(tcEsp, field).AsText(), FieldBySearch(r.Grupo, field)) << field;
         EXPECT_EQ(r.rCampo(tcEsp, field).AsText(), FieldBySearch(group, field)) << field;
+        EXPECT_EQ(reading.rCampo(tcEsp, field).AsText(), FieldBySearch(group, field)) << field;
       }
     }
-    // The whole document given by hand.
-    r.Grupo = r.Arquivo;
-    for (const std::string& field : c.fields)
-      EXPECT_EQ(r.rCampo(tcEsp, field).AsText(), FieldBySearch(r.Arquivo, field)) << field;
+    // The whole document given by hand, and its last group.
+    for (const std::string& given : {r.Arquivo, c.body}) {
+      r.Grupo = given;
+      const TLeitor::GrupoReading reading(r);
+      for (const std::string& field : c.fields) {
+        EXPECT_EQ(r.rCampo(tcEsp, field).AsText(), FieldBySearch(given, field)) << field;
+        EXPECT_EQ(reading.rCampo(tcEsp, field).AsText(), FieldBySearch(given, field)) << field;
+      }
+    }
   }
 }
 
