@@ -387,7 +387,9 @@ bool TLeitor::ExtraiGrupo(std::int32_t nivel, std::string_view TagInicio, std::s
 
 TLeitor::Place TLeitor::PlaceOfArquivo(bool indexable, std::size_t& skipped) {
   if (indexable && Arquivo.size() >= kIndexedDocumentSize && Arquivo.size() <= kMaxIndexed) {
-    FArquivoTags.Refresh(Arquivo);
+    const bool kept = Arquivo.data() == FKept.data() && Arquivo.size() == FKept.size();
+    if (!kept || !FKeptIndexed) FArquivoTags.Refresh(Arquivo);
+    FKeptIndexed = kept;
     return {kInArquivo, 0};
   }
   if (!FArquivoAt) return {};

@@ -92,6 +92,28 @@ class TLeitor {
   // wrong hint costs time, never a different group.
   void ArquivoLiesIn(std::size_t skipped, std::size_t at);
 
+  // While it lives, Arquivo is taken to hold the text it holds now whenever
+  // it has the storage and size it has now: its owner may move the text out,
+  // only to move it back, but neither writes into it nor assigns Arquivo a
+  // text in place meanwhile. Groups of level 1 are then cut from it without
+  // checking the text again.
+  class ArquivoKept {
+   public:
+    explicit ArquivoKept(TLeitor& leitor) : leitor_(leitor) {
+      leitor.FKept = {leitor.Arquivo.data(), leitor.Arquivo.size()};
+      leitor.FKeptIndexed = false;
+    }
+    ~ArquivoKept() {
+      leitor_.FKept = {};
+      leitor_.FKeptIndexed = false;
+    }
+    ArquivoKept(const ArquivoKept&) = delete;
+    ArquivoKept& operator=(const ArquivoKept&) = delete;
+
+   private:
+    TLeitor& leitor_;
+  };
+
   void GroupStore();
   // Grupo := the last stored group (Arquivo when none), removed with ARemoveLast.
   void GroupRestore(bool ARemoveLast = true);
@@ -144,6 +166,9 @@ class TLeitor {
   mutable std::array<Place, kLevels> FPlace{};
   // The tags of the last large Arquivo a group of level 1 was cut from.
   TagPositions FArquivoTags;
+  // ArquivoKept's text, and whether FArquivoTags indexes it.
+  std::string_view FKept;
+  bool FKeptIndexed = false;
   // ArquivoLiesIn's hint.
   std::size_t FSkipped = 0;
   std::optional<std::size_t> FArquivoAt;

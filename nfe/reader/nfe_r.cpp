@@ -36,6 +36,8 @@ bool TNFeR::LerXml() {
     throw EKespException("Não encontrei o atributo: versao");
   NFe.infNFe.SetVersao(versao);
 
+  // The document is moved out and back while its items are read, never written.
+  const TLeitor::ArquivoKept kept(Leitor);
   const FieldReader reader(Leitor);
   ReadHeaderGroups(reader, NFe);
   ReadItems(reader, NFe, quote);
