@@ -132,15 +132,25 @@ bool TagPositions::Indexable(std::string_view name) {
   return !name.empty() && !EndsName(name.front());
 }
 
+TagPositions::SplitName TagPositions::Split(std::string_view name) {
+  // The tag's name, and what must follow it: its ending and more.
+  std::size_t nameSize = 0;
+  std::uint32_t hash = kHashStart;
+  for (; nameSize < name.size() && !EndsName(name[nameSize]); ++nameSize) hash = Hash(hash, name[nameSize]);
+  return {name.substr(0, nameSize), name.substr(nameSize), hash};
+}
+
 std::size_t TagPositions::First(std::string_view name, std::string_view endings, std::size_t from,
                                 std::size_t to) const {
   if (!indexed_ || name.empty()) return npos;
-  // The tag's name, and what must follow it: its ending and more.
-  std::size_t nameSize = 0;
-  while (nameSize < name.size() && !EndsName(name[nameSize])) ++nameSize;
-  const std::string_view rest = name.substr(nameSize);
-  name = name.substr(0, nameSize);
-  const std::uint32_t hash = HashOf(name);
+  return First(Split(name), endings, from, to);
+}
+
+std::size_t TagPositions::First(const SplitName& split, std::string_view endings, std::size_t from,
+                                std::size_t to) const {
+  const std::string_view name = split.name;
+  const std::string_view rest = split.rest;
+  const std::uint32_t hash = split.hash;
   Chain* const chain = ChainOf(byName_, hash, [&](std::int32_t head) {
     const Tag& first = tags_[static_cast<std::size_t>(head)];
     return first.nameHash == hash && first.nameLength == name.size() &&
@@ -170,8 +180,10 @@ std::size_t TagPositions::First(std::string_view name, std::string_view endings,
 std::pair<std::size_t, std::size_t> TagPositions::CutGroup(std::string_view inicio, std::string_view fim,
                                                          std::int32_t item, std::size_t from,
                                                          std::size_t to) const {
-  const std::string closingName = "/" + std::string(fim);
-  const std::size_t closingSize = closingName.size() + 2;
+  if (!indexed_ || inicio.empty()) return {0, 0};
+  const std::string closingText = "/" + std::string(fim);
+  const SplitName closingName = Split(closingText);
+  const std::size_t closingSize = closingText.size() + 2;
   for (std::int32_t i = 1; i < item && from != npos; ++i) {
     const std::size_t at = First(closingName, ">", from, to);
     from = at == npos ? npos : at + closingSize;
@@ -180,7 +192,7 @@ std::pair<std::size_t, std::size_t> TagPositions::CutGroup(std::string_view inic
   const std::size_t close = First(closingName, ">:", from, to);
   if (close == npos) return {0, 0};
   const std::size_t limit = std::min(to, close + closingSize + 1);
-  const std::size_t start = First(inicio, "> :", from, limit);
+  const std::size_t start = First(Split(inicio), "> :", from, limit);
   if (start == npos) return {0, 0};
   const std::size_t end = First(closingName, ">:", start, limit);
   if (end == npos) return {0, 0};

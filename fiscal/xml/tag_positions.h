@@ -81,6 +81,17 @@ class TagPositions {
   };
   static constexpr std::uint32_t kNoClose = 0xFFFFFFFFu;
 
+  // A name to look up: up to its first character that ends names, what
+  // follows that, and the hash of the name.
+  struct SplitName {
+    std::string_view name;
+    std::string_view rest;
+    std::uint32_t hash;
+  };
+  static SplitName Split(std::string_view name);
+  // First, the name split.
+  std::size_t First(const SplitName& name, std::string_view endings, std::size_t from, std::size_t to) const;
+
   // Chains each tag to the tags of its name under both rules.
   void ChainNames();
   // The tag of the chain a walk to the first tag at or after `from` starts at.
