@@ -1,6 +1,7 @@
 #include "fiscal/xml/tag_positions.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -9,9 +10,22 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
-bool EndsName(char c) { return c == '>' || c == ' ' || c == ':'; }
+// Looked up by byte: the walks below test every byte of every name.
+constexpr std::array<bool, 256> kEndsName = [] {
+  std::array<bool, 256> ends{};
+  ends['>'] = ends[' '] = ends[':'] = true;
+  return ends;
+}();
+constexpr std::array<char, 256> kAsciiUpper = [] {
+  std::array<char, 256> upper{};
+  for (int c = 0; c < 256; ++c)
+    upper[static_cast<std::size_t>(c)] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  return upper;
+}();
 
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+bool EndsName(char c) { return kEndsName[static_cast<unsigned char>(c)]; }
+
+char AsciiUpper(char c) { return kAsciiUpper[static_cast<unsigned char>(c)]; }
 
 // FNV-1a over the bytes of `s`, the two cases of a letter alike (some other
 // characters fall together too: names are compared whole after the hash).
