@@ -387,7 +387,9 @@ bool TLeitor::ExtraiGrupo(std::int32_t nivel, std::string_view TagInicio, std::s
 
 TLeitor::Place TLeitor::PlaceOfArquivo(bool indexable, std::size_t& skipped) {
   if (indexable && Arquivo.size() >= kIndexedDocumentSize && Arquivo.size() <= kMaxIndexed) {
-    FArquivoTags.Refresh(Arquivo);
+    const bool kept = Arquivo.data() == FKept.data() && Arquivo.size() == FKept.size();
+    if (!kept || !FKeptIndexed) FArquivoTags.Refresh(Arquivo);
+    FKeptIndexed = kept;
     return {kInArquivo, 0};
   }
   if (!FArquivoAt) return {};
@@ -436,7 +438,8 @@ std::optional<TagsOfPart> TLeitor::TagsOfGrupo() const {
   return TagsOfPart{&FGivenTags, 0, Grupo.size()};
 }
 
-std::string_view TLeitor::FieldContent(std::string_view TAG, std::string_view TAGparada) const {
+std::string_view TLeitor::FieldContent(std::string_view TAG, std::string_view TAGparada,
+                                      std::optional<std::optional<TagsOfPart>>& grupoTags) const {
   const std::string_view tagAsGiven = TrimmedName(TAG);
   const std::string_view stopAsGiven = TrimmedName(TAGparada);
   // "/" + TAG in upper case when TAG is short and ASCII; TAG is its tail.
@@ -444,7 +447,8 @@ std::string_view TLeitor::FieldContent(std::string_view TAG, std::string_view TA
   const bool shortAscii = tagAsGiven.size() < kShortTag && AsciiUpperInto(tagAsGiven, name.data() + 1);
   const bool ascii = (shortAscii || (tagAsGiven.size() >= kShortTag && IsAscii(tagAsGiven))) && IsAscii(stopAsGiven);
   // Tags are compared without case, as in an upper-cased copy of Grupo.
-  const std::optional<TagsOfPart> tags = ascii ? TagsOfGrupo() : std::nullopt;
+  if (ascii && !grupoTags) grupoTags = TagsOfGrupo();
+  const std::optional<TagsOfPart> tags = ascii ? *grupoTags : std::nullopt;
   if (tags && stopAsGiven.empty() && shortAscii) {
     name[0] = '/';
     const std::string_view closingName(name.data(), tagAsGiven.size() + 1);
@@ -491,8 +495,12 @@ std::string_view TLeitor::FieldContent(std::string_view TAG, std::string_view TA
 
 FieldValue TLeitor::rCampo(TpcnTipoCampo Tipo, std::string_view TAG,
                            std::string_view TAGparada) const {
-  const std::string_view content = FieldContent(TAG, TAGparada);
+  std::optional<std::optional<TagsOfPart>> tags;
+  return Converted(Tipo, TAG, TAGparada, FieldContent(TAG, TAGparada, tags));
+}
 
+FieldValue TLeitor::Converted(TpcnTipoCampo Tipo, std::string_view TAG, std::string_view TAGparada,
+                              std::string_view content) const {
   switch (Tipo) {
     case tcStr:
       return DecodeXmlText(content);

@@ -62,6 +62,21 @@ class TLeitor {
   // for a malformed date or time and for the types it does not read.
   FieldValue rCampo(TpcnTipoCampo Tipo, std::string_view TAG,
                     std::string_view TAGparada = "") const;
+  // Reads fields of Grupo as rCampo does, looking up once what each read would
+  // look up about Grupo: valid while Grupo, Arquivo and the groups stay as
+  // they are.
+  class GrupoReading {
+   public:
+    explicit GrupoReading(const TLeitor& leitor) : leitor_(leitor) {}
+    FieldValue rCampo(TpcnTipoCampo Tipo, std::string_view TAG) const {
+      return leitor_.Converted(Tipo, TAG, "", leitor_.FieldContent(TAG, "", tags_));
+    }
+
+   private:
+    const TLeitor& leitor_;
+    mutable std::optional<std::optional<TagsOfPart>> tags_;
+  };
+
   // The text of an attribute in Grupo, between double quotes or apostrophes; when
   // Tag occurs after the first match, the match after Tag.
   FieldValue rAtributo(std::string_view Atributo, std::string_view Tag = "") const;
@@ -77,6 +92,28 @@ class TLeitor {
   // wrong hint costs time, never a different group.
   void ArquivoLiesIn(std::size_t skipped, std::size_t at);
 
+  // While it lives, Arquivo is taken to hold the text it holds now whenever
+  // it has the storage and size it has now: its owner may move the text out,
+  // only to move it back, but neither writes into it nor assigns Arquivo a
+  // text in place meanwhile. Groups of level 1 are then cut from it without
+  // checking the text again.
+  class ArquivoKept {
+   public:
+    explicit ArquivoKept(TLeitor& leitor) : leitor_(leitor) {
+      leitor.FKept = {leitor.Arquivo.data(), leitor.Arquivo.size()};
+      leitor.FKeptIndexed = false;
+    }
+    ~ArquivoKept() {
+      leitor_.FKept = {};
+      leitor_.FKeptIndexed = false;
+    }
+    ArquivoKept(const ArquivoKept&) = delete;
+    ArquivoKept& operator=(const ArquivoKept&) = delete;
+
+   private:
+    TLeitor& leitor_;
+  };
+
   void GroupStore();
   // Grupo := the last stored group (Arquivo when none), removed with ARemoveLast.
   void GroupRestore(bool ARemoveLast = true);
@@ -91,7 +128,12 @@ class TLeitor {
   // Tags shorter than this are read without building search patterns.
   static constexpr std::size_t kShortTag = 64;
   // The trimmed content rCampo converts, a part of Grupo; empty when absent.
-  std::string_view FieldContent(std::string_view TAG, std::string_view TAGparada) const;
+  // `tags` holds TagsOfGrupo once a read has needed it.
+  std::string_view FieldContent(std::string_view TAG, std::string_view TAGparada,
+                                std::optional<std::optional<TagsOfPart>>& tags) const;
+  // The field's content converted by Tipo.
+  FieldValue Converted(TpcnTipoCampo Tipo, std::string_view TAG, std::string_view TAGparada,
+                       std::string_view content) const;
   // True when Grupo is the group rExtrai cut last.
   bool GrupoIsCut() const;
   // The tags of Grupo for rCampo; none when a search finds its fields sooner.
@@ -124,6 +166,9 @@ class TLeitor {
   mutable std::array<Place, kLevels> FPlace{};
   // The tags of the last large Arquivo a group of level 1 was cut from.
   TagPositions FArquivoTags;
+  // ArquivoKept's text, and whether FArquivoTags indexes it.
+  std::string_view FKept;
+  bool FKeptIndexed = false;
   // ArquivoLiesIn's hint.
   std::size_t FSkipped = 0;
   std::optional<std::size_t> FArquivoAt;

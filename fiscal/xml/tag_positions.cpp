@@ -1,6 +1,7 @@
 #include "fiscal/xml/tag_positions.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -9,9 +10,22 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
-bool EndsName(char c) { return c == '>' || c == ' ' || c == ':'; }
+// Looked up by byte: the walks below test every byte of every name.
+constexpr std::array<bool, 256> kEndsName = [] {
+  std::array<bool, 256> ends{};
+  ends['>'] = ends[' '] = ends[':'] = true;
+  return ends;
+}();
+constexpr std::array<char, 256> kAsciiUpper = [] {
+  std::array<char, 256> upper{};
+  for (int c = 0; c < 256; ++c)
+    upper[static_cast<std::size_t>(c)] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  return upper;
+}();
 
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+bool EndsName(char c) { return kEndsName[static_cast<unsigned char>(c)]; }
+
+char AsciiUpper(char c) { return kAsciiUpper[static_cast<unsigned char>(c)]; }
 
 // FNV-1a over the bytes of `s`, the two cases of a letter alike (some other
 // characters fall together too: names are compared whole after the hash).
@@ -29,6 +43,13 @@ std::uint32_t HashOf(std::string_view s) {
 // attributes shares it only with tags of the same name and size.
 std::uint32_t TagHash(std::uint32_t nameHash, std::size_t size) {
   return nameHash + static_cast<std::uint32_t>(size) * 0x9E3779B1u;
+}
+
+// Names are short: a loop compares them sooner than a call.
+bool SameBytes(const char* a, const char* b, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
 }
 
 bool SameIgnoringCase(const char* a, const char* b, std::size_t size) {
@@ -76,38 +97,48 @@ void TagPositions::ChainNames() {
   // More slots than tags, so more than names: most names come twice or more.
   const std::size_t slots = std::bit_ceil(std::max<std::size_t>(16, tags_.size() + 1));
   const std::size_t mask = slots - 1;
-  byName_.assign(slots, Chain{-1, -1, -1});
+  byName_.assign(slots, NameChain{{-1, -1, -1}, -1});
   byTag_.assign(slots, Chain{-1, -1, -1});
   const char* text = text_.data();
-  // Appends tag k to the chain of its name in `table`; `same` compares names.
-  const auto chain = [&](std::vector<Chain>& table, std::size_t k, std::uint32_t hash, std::int32_t Tag::*next,
-                         auto same) {
+  // Appends tag k to the chain of its name in `table`, found from `hash`;
+  // `same` compares names. Returns the chain's slot.
+  const auto chain = [&](auto& table, std::size_t k, std::uint32_t hash, std::int32_t Tag::*next, auto same) {
     const auto added = static_cast<std::int32_t>(k);
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
       Chain& c = table[slot];
       if (c.first < 0) {
         c = {added, added, added};
-        return;
+        return slot;
       }
       if (same(tags_[static_cast<std::size_t>(c.first)], tags_[k])) {
         tags_[static_cast<std::size_t>(c.last)].*next = added;
         c.last = added;
-        return;
+        return slot;
       }
     }
   };
+  const auto sameTag = [&](const Tag& a, const Tag& b) {
+    return a.tagHash == b.tagHash && a.tagLength == b.tagLength &&
+           SameIgnoringCase(text + a.position + 1, text + b.position + 1, a.tagLength);
+  };
   for (std::size_t k = 0; k < tags_.size(); ++k) {
     const Tag& tag = tags_[k];
+    // The whole text of a tag that ends its name with ">" is the name.
+    const bool plain = tag.ending == '>';
+    NameChain* names = nullptr;
     if (tag.nameLength > 0)
-      chain(byName_, k, tag.nameHash, &Tag::nextOfName, [&](const Tag& a, const Tag& b) {
+      names = &byName_[chain(byName_, k, tag.nameHash, &Tag::nextOfName, [&](const Tag& a, const Tag& b) {
         return a.nameHash == b.nameHash && a.nameLength == b.nameLength &&
-               std::equal(text + a.position + 1, text + a.position + 1 + a.nameLength, text + b.position + 1);
-      });
-    if (tag.tagLength != kNoClose)
-      chain(byTag_, k, tag.tagHash, &Tag::nextOfTag, [&](const Tag& a, const Tag& b) {
-        return a.tagHash == b.tagHash && a.tagLength == b.tagLength &&
-               SameIgnoringCase(text + a.position + 1, text + b.position + 1, a.tagLength);
-      });
+               SameBytes(text + a.position + 1, text + b.position + 1, a.nameLength);
+      })];
+    if (plain && names != nullptr && names->plainTags >= 0) {
+      Chain& c = byTag_[static_cast<std::size_t>(names->plainTags)];
+      tags_[static_cast<std::size_t>(c.last)].nextOfTag = static_cast<std::int32_t>(k);
+      c.last = static_cast<std::int32_t>(k);
+    } else if (tag.tagLength != kNoClose) {
+      const std::size_t slot = chain(byTag_, k, tag.tagHash, &Tag::nextOfTag, sameTag);
+      if (plain && names != nullptr) names->plainTags = static_cast<std::int32_t>(slot);
+    }
   }
 }
 
@@ -115,15 +146,25 @@ bool TagPositions::Indexable(std::string_view name) {
   return !name.empty() && !EndsName(name.front());
 }
 
+TagPositions::SplitName TagPositions::Split(std::string_view name) {
+  // The tag's name, and what must follow it: its ending and more.
+  std::size_t nameSize = 0;
+  std::uint32_t hash = kHashStart;
+  for (; nameSize < name.size() && !EndsName(name[nameSize]); ++nameSize) hash = Hash(hash, name[nameSize]);
+  return {name.substr(0, nameSize), name.substr(nameSize), hash};
+}
+
 std::size_t TagPositions::First(std::string_view name, std::string_view endings, std::size_t from,
                                 std::size_t to) const {
   if (!indexed_ || name.empty()) return npos;
-  // The tag's name, and what must follow it: its ending and more.
-  std::size_t nameSize = 0;
-  while (nameSize < name.size() && !EndsName(name[nameSize])) ++nameSize;
-  const std::string_view rest = name.substr(nameSize);
-  name = name.substr(0, nameSize);
-  const std::uint32_t hash = HashOf(name);
+  return First(Split(name), endings, from, to);
+}
+
+std::size_t TagPositions::First(const SplitName& split, std::string_view endings, std::size_t from,
+                                std::size_t to) const {
+  const std::string_view name = split.name;
+  const std::string_view rest = split.rest;
+  const std::uint32_t hash = split.hash;
   Chain* const chain = ChainOf(byName_, hash, [&](std::int32_t head) {
     const Tag& first = tags_[static_cast<std::size_t>(head)];
     return first.nameHash == hash && first.nameLength == name.size() &&
@@ -153,8 +194,10 @@ std::size_t TagPositions::First(std::string_view name, std::string_view endings,
 std::pair<std::size_t, std::size_t> TagPositions::CutGroup(std::string_view inicio, std::string_view fim,
                                                          std::int32_t item, std::size_t from,
                                                          std::size_t to) const {
-  const std::string closingName = "/" + std::string(fim);
-  const std::size_t closingSize = closingName.size() + 2;
+  if (!indexed_ || inicio.empty()) return {0, 0};
+  const std::string closingText = "/" + std::string(fim);
+  const SplitName closingName = Split(closingText);
+  const std::size_t closingSize = closingText.size() + 2;
   for (std::int32_t i = 1; i < item && from != npos; ++i) {
     const std::size_t at = First(closingName, ">", from, to);
     from = at == npos ? npos : at + closingSize;
@@ -163,7 +206,7 @@ std::pair<std::size_t, std::size_t> TagPositions::CutGroup(std::string_view inic
   const std::size_t close = First(closingName, ">:", from, to);
   if (close == npos) return {0, 0};
   const std::size_t limit = std::min(to, close + closingSize + 1);
-  const std::size_t start = First(inicio, "> :", from, limit);
+  const std::size_t start = First(Split(inicio), "> :", from, limit);
   if (start == npos) return {0, 0};
   const std::size_t end = First(closingName, ">:", start, limit);
   if (end == npos) return {0, 0};

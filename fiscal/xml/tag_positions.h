@@ -73,15 +73,32 @@ class TagPositions {
     std::int32_t last;
     std::int32_t skip;
   };
+  // A chain of names also knows the slot of the chain of whole tag texts that
+  // holds its tags written without attributes ("<name>"); -1 until one is
+  // chained. Such a tag's text is its name: it joins that chain unprobed.
+  struct NameChain : Chain {
+    std::int32_t plainTags;
+  };
   static constexpr std::uint32_t kNoClose = 0xFFFFFFFFu;
+
+  // A name to look up: up to its first character that ends names, what
+  // follows that, and the hash of the name.
+  struct SplitName {
+    std::string_view name;
+    std::string_view rest;
+    std::uint32_t hash;
+  };
+  static SplitName Split(std::string_view name);
+  // First, the name split.
+  std::size_t First(const SplitName& name, std::string_view endings, std::size_t from, std::size_t to) const;
 
   // Chains each tag to the tags of its name under both rules.
   void ChainNames();
   // The tag of the chain a walk to the first tag at or after `from` starts at.
   // The chain in `table` whose first tag `matches`, probed from `hash`; null
   // when none.
-  template <typename Matches>
-  static Chain* ChainOf(std::vector<Chain>& table, std::uint32_t hash, Matches matches) {
+  template <typename Table, typename Matches>
+  static Chain* ChainOf(Table& table, std::uint32_t hash, Matches matches) {
     const std::size_t mask = table.size() - 1;
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
       Chain& chain = table[slot];
@@ -98,7 +115,7 @@ class TagPositions {
   bool indexed_ = false;
   // In text order.
   std::vector<Tag> tags_;
-  mutable std::vector<Chain> byName_;
+  mutable std::vector<NameChain> byName_;
   mutable std::vector<Chain> byTag_;
 };
 

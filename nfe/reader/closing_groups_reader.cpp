@@ -81,8 +81,7 @@ void ReadCana(const FieldReader& r, TCana& cana) {
 
 // The first values anywhere in the document; empty without a signature.
 void ReadSignature(const FieldReader& r, TSignature& signature) {
-  TLeitor& leitor = r.Leitor();
-  leitor.Grupo = leitor.Arquivo;
+  const DocumentAsGroup document(r.Leitor());
   signature.URI = r.Attribute("Reference URI=");
   ReadFields(r, signature, kSignatureFields);
 }

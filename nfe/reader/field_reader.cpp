@@ -1,32 +1,36 @@
 #include "nfe/reader/field_reader.h"
 
+#include <cassert>
+
 #include "platform/errors.h"
 #include "platform/number_format.h"
 
 namespace velnor {
 
 bool FieldReader::Group(int level, std::string_view tag, int item) const {
+  assert(reading_ == nullptr && "a reader of one group cuts none");
   return leitor_.ExtraiGrupo(level, tag, "", item);
 }
 
 bool FieldReader::Group(int level, std::string_view startTag, std::string_view closingName) const {
+  assert(reading_ == nullptr && "a reader of one group cuts none");
   return leitor_.ExtraiGrupo(level, startTag, closingName);
 }
 
 std::string FieldReader::Str(std::string_view tag) const {
-  return leitor_.rCampo(tcStr, tag).AsText();
+  return Field(tcStr, tag).AsText();
 }
 
 std::string FieldReader::Esp(std::string_view tag) const {
-  return leitor_.rCampo(tcEsp, tag).AsText();
+  return Field(tcEsp, tag).AsText();
 }
 
 std::int32_t FieldReader::Int(std::string_view tag) const {
-  return static_cast<std::int32_t>(leitor_.rCampo(tcInt, tag).AsInt64());
+  return static_cast<std::int32_t>(Field(tcInt, tag).AsInt64());
 }
 
 Currency FieldReader::Money(std::string_view tag) const {
-  const FieldValue value = leitor_.rCampo(tcDe4, tag);
+  const FieldValue value = Field(tcDe4, tag);
   // An absent field reads as the double 0.
   if (value.kind() == FieldValue::Kind::Double && value.AsDouble() == 0) return {};
   Currency money;
@@ -37,19 +41,19 @@ Currency FieldReader::Money(std::string_view tag) const {
 }
 
 double FieldReader::Decimal(std::string_view tag) const {
-  return leitor_.rCampo(tcDe10, tag).AsDouble();
+  return Field(tcDe10, tag).AsDouble();
 }
 
 TDateTime FieldReader::Date(std::string_view tag) const {
-  return leitor_.rCampo(tcDat, tag).AsDateTime();
+  return Field(tcDat, tag).AsDateTime();
 }
 
 TDateTime FieldReader::DateTime(std::string_view tag) const {
-  return leitor_.rCampo(tcDatHor, tag).AsDateTime();
+  return Field(tcDatHor, tag).AsDateTime();
 }
 
 TDateTime FieldReader::Time(std::string_view tag) const {
-  return leitor_.rCampo(tcHor, tag).AsDateTime();
+  return Field(tcHor, tag).AsDateTime();
 }
 
 std::string FieldReader::CNPJCPF() const { return leitor_.rCampoCNPJCPF(); }
@@ -59,7 +63,7 @@ std::string FieldReader::Attribute(std::string_view name) const {
 }
 
 std::string FieldReader::DecimalText(std::string_view tag) const {
-  return leitor_.rCampo(tcDe2, tag).AsText();
+  return Field(tcDe2, tag).AsText();
 }
 
 std::int32_t StrToInt(std::string_view text) {

@@ -22,8 +22,13 @@ namespace velnor {
 class FieldReader {
  public:
   explicit FieldReader(TLeitor& leitor) : leitor_(leitor) {}
+  // Reads the fields of the current group through `reading`, which must be
+  // of this leitor: nothing may cut a group or change its texts meanwhile.
+  FieldReader(TLeitor& leitor, const TLeitor::GrupoReading& reading) : leitor_(leitor), reading_(&reading) {}
 
   TLeitor& Leitor() const { return leitor_; }
+  // True when its fields are read through one reading of the current group.
+  bool ReadsOneGroup() const { return reading_ != nullptr; }
 
   // Occurrence `item` of the group `tag` in the group of level - 1, made the
   // current group; false when absent.
@@ -93,8 +98,12 @@ class FieldReader {
 
  private:
   std::string DecimalText(std::string_view tag) const;
+  FieldValue Field(TpcnTipoCampo tipo, std::string_view tag) const {
+    return reading_ != nullptr ? reading_->rCampo(tipo, tag) : leitor_.rCampo(tipo, tag);
+  }
 
   TLeitor& leitor_;
+  const TLeitor::GrupoReading* reading_ = nullptr;
 };
 
 // How a field's text is read.
@@ -121,11 +130,22 @@ struct FieldRule {
   std::uint16_t key;
 };
 
-// Reads every field of the table from the current group into `target`; a
-// field whose closing tag `closings` lacks takes its empty value unread.
+// Calls read with a reader of the current group's fields that looks the
+// group's tags up once for all of them; read must cut no group.
+template <typename Read>
+void InOneReading(const FieldReader& r, Read&& read) {
+  if (r.ReadsOneGroup()) {
+    read(r);
+    return;
+  }
+  const TLeitor::GrupoReading reading(r.Leitor());
+  read(FieldReader(r.Leitor(), reading));
+}
+
+// ReadFields with the reader given.
 template <typename T, std::size_t N>
-void ReadFields(const FieldReader& r, const ClosingTags& closings, T& target,
-                const FieldRule<T> (&rules)[N]) {
+void ReadFieldsOneByOne(const FieldReader& r, const ClosingTags& closings, T& target,
+                        const FieldRule<T> (&rules)[N]) {
   for (const FieldRule<T>& rule : rules) {
     std::visit(
         [&](auto member) {
@@ -151,6 +171,14 @@ void ReadFields(const FieldReader& r, const ClosingTags& closings, T& target,
         },
         rule.member);
   }
+}
+
+// Reads every field of the table from the current group into `target`; a
+// field whose closing tag `closings` lacks takes its empty value unread.
+template <typename T, std::size_t N>
+void ReadFields(const FieldReader& group, const ClosingTags& closings, T& target,
+                const FieldRule<T> (&rules)[N]) {
+  InOneReading(group, [&](const FieldReader& r) { ReadFieldsOneByOne(r, closings, target, rules); });
 }
 
 template <typename T, std::size_t N>

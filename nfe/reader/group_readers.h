@@ -15,6 +15,20 @@ void ReadObservation(const FieldReader& r, T& observation) {
   observation.xTexto = r.Str("xTexto");
 }
 
+// While it lives, the whole document is the reader's Grupo, moved there
+// rather than copied; Arquivo holds the former Grupo meanwhile. Only fields and
+// attributes may be read: no group cut.
+class DocumentAsGroup {
+ public:
+  explicit DocumentAsGroup(TLeitor& leitor) : leitor_(leitor) { leitor_.Grupo.swap(leitor_.Arquivo); }
+  ~DocumentAsGroup() { leitor_.Grupo.swap(leitor_.Arquivo); }
+  DocumentAsGroup(const DocumentAsGroup&) = delete;
+  DocumentAsGroup& operator=(const DocumentAsGroup&) = delete;
+
+ private:
+  TLeitor& leitor_;
+};
+
 // ide with its referenced documents, emit, avulsa, dest, retirada, entrega and
 // the autXML list.
 void ReadHeaderGroups(const FieldReader& r, TNFe& nfe);

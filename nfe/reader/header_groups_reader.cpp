@@ -75,6 +75,7 @@ constexpr FieldRule<TPlaceFields> kPlaceFields[] = {
     {"xNome", &TPlaceFields::xNome}, {"email", &TPlaceFields::Email}, {"IE", &TPlaceFields::IE}};
 
 void ReadIde(const FieldReader& r, TNFe& nfe) {
+  if (!r.ReadsOneGroup()) return InOneReading(r, [&](const FieldReader& group) { ReadIde(group, nfe); });
   TIde& ide = nfe.Ide;
   const double versao = nfe.infNFe.Versao();
   ReadFields(r, ide, kIdeFields);

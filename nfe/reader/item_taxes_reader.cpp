@@ -126,17 +126,20 @@ constexpr FieldRule<TISSQN> kISSQNFields[] = {
 
 // Every field by name from the whole ICMS group, whichever situation element
 // holds it; the element is looked at only for the sharing and repass variants.
-void ReadICMS(const FieldReader& r, TICMS& icms) {
-  const ClosingTags closings(r.Leitor().Grupo);
-  icms.orig = r.Code(closings, "orig", StrToTpcnOrigemMercadoria);
-  icms.CST = r.Code(closings, "CST", StrToTpcnCSTIcms);
-  icms.CSOSN = r.NumberCode(closings, "CSOSN", StrToTpcnCSOSNIcms);
-  icms.modBC = r.Code(closings, "modBC", StrToTpcnDeterminacaoBaseIcms);
-  icms.modBCST = r.Code(closings, "modBCST", StrToTpcnDeterminacaoBaseIcmsST);
-  icms.motDesICMS = r.Code(closings, "motDesICMS", StrToTpcnMotivoDesoneracaoICMS);
-  icms.motDesICMSST = r.Code(closings, "motDesICMSST", StrToTpcnMotivoDesoneracaoICMS);
-  icms.motRedAdRem = r.Code(closings, "motRedAdRem", StrToTmotRedAdRem);
-  ReadFields(r, closings, icms, kICMSFields);
+void ReadICMS(const FieldReader& group, TICMS& icms) {
+  const ClosingTags closings(group.Leitor().Grupo);
+  InOneReading(group, [&](const FieldReader& r) {
+    icms.orig = r.Code(closings, "orig", StrToTpcnOrigemMercadoria);
+    icms.CST = r.Code(closings, "CST", StrToTpcnCSTIcms);
+    icms.CSOSN = r.NumberCode(closings, "CSOSN", StrToTpcnCSOSNIcms);
+    icms.modBC = r.Code(closings, "modBC", StrToTpcnDeterminacaoBaseIcms);
+    icms.modBCST = r.Code(closings, "modBCST", StrToTpcnDeterminacaoBaseIcmsST);
+    icms.motDesICMS = r.Code(closings, "motDesICMS", StrToTpcnMotivoDesoneracaoICMS);
+    icms.motDesICMSST = r.Code(closings, "motDesICMSST", StrToTpcnMotivoDesoneracaoICMS);
+    icms.motRedAdRem = r.Code(closings, "motRedAdRem", StrToTmotRedAdRem);
+    ReadFields(r, closings, icms, kICMSFields);
+  });
+  const FieldReader& r = group;
 
   if (r.Group(4, "ICMSPart")) {
     if (icms.CST == cst10) icms.CST = cstPart10;
@@ -176,18 +179,18 @@ void ReadItemTaxes(const FieldReader& r, TDetCollectionItem& det, TpcnTipoNFe tp
     if (r.Group(3, "ICMSUFDest")) ReadFields(r, imposto.ICMSUFDest, kICMSUFDestFields);
     if (r.Group(3, "IPI")) ReadIPI(r, imposto.IPI, tpNF);
     if (r.Group(3, "II")) ReadFields(r, imposto.II, kIIFields);
-    if (r.Group(3, "PIS")) {
-      imposto.PIS.CST = r.Code("CST", StrToTpcnCstPis);
-      ReadFields(r, imposto.PIS, kPISFields);
-    }
+    if (r.Group(3, "PIS")) InOneReading(r, [&](const FieldReader& pis) {
+      imposto.PIS.CST = pis.Code("CST", StrToTpcnCstPis);
+      ReadFields(pis, imposto.PIS, kPISFields);
+    });
     if (r.Group(3, "PISST")) {
       ReadFields(r, imposto.PISST, kPISSTFields);
       imposto.PISST.indSomaPISST = r.Code("indSomaPISST", StrToTIndSomaPISST);
     }
-    if (r.Group(3, "COFINS")) {
-      imposto.COFINS.CST = r.Code("CST", StrToTpcnCstCofins);
-      ReadFields(r, imposto.COFINS, kCOFINSFields);
-    }
+    if (r.Group(3, "COFINS")) InOneReading(r, [&](const FieldReader& cofins) {
+      imposto.COFINS.CST = cofins.Code("CST", StrToTpcnCstCofins);
+      ReadFields(cofins, imposto.COFINS, kCOFINSFields);
+    });
     if (r.Group(3, "COFINSST")) {
       ReadFields(r, imposto.COFINSST, kCOFINSSTFields);
       imposto.COFINSST.indSomaCOFINSST = r.Code("indSomaCOFINSST", StrToTIndSomaCOFINSST);

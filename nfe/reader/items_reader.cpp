@@ -93,14 +93,16 @@ constexpr FieldRule<TProd> kProdFields[] = {
 constexpr FieldRule<TProd> kProdFieldsFrom4[] = {{"CNPJFab", &TProd::CNPJFab},
                                                  {"cBenef", &TProd::cBenef}};
 
-void ReadProd(const FieldReader& r, TProd& prod, double versao) {
-  const ClosingTags closings(r.Leitor().Grupo);
-  ReadFields(r, closings, prod, kProdFields);
-  if (versao >= 4) {
-    ReadFields(r, closings, prod, kProdFieldsFrom4);
-    prod.indEscala = r.Code(closings, "indEscala", StrToTpcnIndEscala);
-  }
-  prod.IndTot = r.DecimalCode("indTot", StrToTpcnIndicadorTotal);
+void ReadProd(const FieldReader& group, TProd& prod, double versao) {
+  const ClosingTags closings(group.Leitor().Grupo);
+  InOneReading(group, [&](const FieldReader& r) {
+    ReadFields(r, closings, prod, kProdFields);
+    if (versao >= 4) {
+      ReadFields(r, closings, prod, kProdFieldsFrom4);
+      prod.indEscala = r.Code(closings, "indEscala", StrToTpcnIndEscala);
+    }
+    prod.IndTot = r.DecimalCode("indTot", StrToTpcnIndicadorTotal);
+  });
 }
 
 // The current item is level 0. An item whose det, prod or imposto is missing

@@ -25,17 +25,20 @@ bool TryParseVersion(std::string text, double& out) {
 }  // namespace
 
 bool TNFeR::LerXml() {
-  Leitor.Grupo = Leitor.Arquivo;
   const char quote = Leitor.Arquivo.find("versao=\"") != std::string::npos ? '"' : '\'';
+  {
+    const DocumentAsGroup document(Leitor);
+    NFe.infNFe.ID = Leitor.rAtributo("Id=", "infNFe").AsText();
+    if (!HasDigit(NFe.infNFe.ID)) throw EKespException("Não encontrei o atributo: Id");
 
-  NFe.infNFe.ID = Leitor.rAtributo("Id=", "infNFe").AsText();
-  if (!HasDigit(NFe.infNFe.ID)) throw EKespException("Não encontrei o atributo: Id");
+    double versao = 0;
+    if (!TryParseVersion(Leitor.rAtributo("versao=", "infNFe").AsText(), versao))
+      throw EKespException("Não encontrei o atributo: versao");
+    NFe.infNFe.SetVersao(versao);
+  }
 
-  double versao = 0;
-  if (!TryParseVersion(Leitor.rAtributo("versao=", "infNFe").AsText(), versao))
-    throw EKespException("Não encontrei o atributo: versao");
-  NFe.infNFe.SetVersao(versao);
-
+  // The document is moved out and back while its items are read, never written.
+  const TLeitor::ArquivoKept kept(Leitor);
   const FieldReader reader(Leitor);
   ReadHeaderGroups(reader, NFe);
   ReadItems(reader, NFe, quote);

@@ -75,6 +75,29 @@ TEST(FieldTags, ATextOfTheSameLengthIsIndexedAgain) {
   EXPECT_EQ(index.Find("B"), 0u);
 }
 
+// One name written in either case, with attributes and without, read from
+// every place on: each name finds the tag a walk of the text from there finds.
+TEST(FieldTags, EveryPlaceFindsTheTagAWalkFromThereFinds) {
+  const std::string text = "<a>1</a><A>2</A><a k='1'>3</a><b><a>4</A></b><A k='2'>5</a><a:x>6</a:x><ab>7</ab>"
+                           "<A>8</a><a k='1'>9</A><a>10</a><B>11</b>";
+  const auto walk = [&](std::string_view name, std::size_t from) {
+    for (std::size_t open = text.find('<', from); open != npos; open = text.find('<', open + 1)) {
+      const std::size_t close = text.find('>', open + 1);
+      if (close == npos) return npos;
+      const std::string_view candidate = std::string_view(text).substr(open + 1, close - open - 1);
+      if (candidate.size() == name.size() &&
+          std::equal(name.begin(), name.end(), candidate.begin(), [](char n, char c) { return n == std::toupper(c); }))
+        return open - from;
+    }
+    return npos;
+  };
+  TagPositions index;
+  index.Refresh(text);
+  for (std::size_t from = 0; from < text.size(); ++from)
+    for (const char* name : {"A", "/A", "A K='1'", "A K='2'", "B", "/B", "A:X", "/A:X", "AB", "/AB"})
+      EXPECT_EQ(index.Find(name, from, text.size()), walk(name, from)) << name << " from " << from;
+}
+
 // A part's tags taken from the whole's are those the part's own search finds.
 TEST(FieldTags, APartTakesTheTagsItsOwnSearchFinds) {
   const std::string whole = "<r><a x='1'><b>1</b><c>2</c></a><d>3<e</d>";
@@ -187,15 +210,23 @@ TEST(FieldTags, FieldsOfCutGroupsReadAsASearchOfTheirText) {
       SCOPED_TRACE(c.groups[level - 1]);
       const std::string group = r.rExtrai(static_cast<int>(level), c.groups[level - 1]);
       if (level == 1) r.rExtrai(1, c.groups[0]);  // the same group again, now indexed
+      // One reading of the group for all its fields reads each as rCampo does.
+      const TLeitor::GrupoReading reading(r);
       for (const std::string& field : c.fields) {
         EXPECT_EQ(r.rCampo(tcEsp, field).AsText(), FieldBySearch(r.Grupo, field)) << field;
         EXPECT_EQ(r.rCampo(tcEsp, field).AsText(), FieldBySearch(group, field)) << field;
+        EXPECT_EQ(reading.rCampo(tcEsp, field).AsText(), FieldBySearch(group, field)) << field;
       }
     }
-    // The whole document given by hand.
-    r.Grupo = r.Arquivo;
-    for (const std::string& field : c.fields)
-      EXPECT_EQ(r.rCampo(tcEsp, field).AsText(), FieldBySearch(r.Arquivo, field)) << field;
+    // The whole document given by hand, and its last group.
+    for (const std::string& given : {r.Arquivo, c.body}) {
+      r.Grupo = given;
+      const TLeitor::GrupoReading reading(r);
+      for (const std::string& field : c.fields) {
+        EXPECT_EQ(r.rCampo(tcEsp, field).AsText(), FieldBySearch(given, field)) << field;
+        EXPECT_EQ(reading.rCampo(tcEsp, field).AsText(), FieldBySearch(given, field)) << field;
+      }
+    }
   }
 }
 

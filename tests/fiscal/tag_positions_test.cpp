@@ -263,5 +263,42 @@ TEST(TagPositions, AnArquivoInTheDocumentReadsAsItsOwnText) {
   }
 }
 
+// A kept Arquivo is indexed once while it keeps its storage and size; any
+// other text, a large one in between included, and any text once the keeping
+// ends, is cut as its own text.
+TEST(TagPositions, AKeptArquivoIsCheckedAgainWhenItMovesOrEnds) {
+  const std::string document = TrickyText(6000, "<pad>" + std::string(100, 'x') + "</pad>");
+  std::string other = document;
+  other.replace(other.find("<g>9</g>"), 8, "<g>0</g>");
+  const auto cutsAsPlain = [](TLeitor& r, const std::string& text) {
+    TLeitor plain;
+    plain.Arquivo = text;
+    for (const char* name : {"g", "a", "pad", "absent"})
+      for (int item = 1; item <= 2; ++item) {
+        SCOPED_TRACE(std::string(name) + " #" + std::to_string(item));
+        EXPECT_EQ(r.rExtrai(1, name, "", item), plain.rExtrai(1, name, "", item));
+        EXPECT_EQ(r.rCampo(tcStr, "g").AsText(), plain.rCampo(tcStr, "g").AsText());
+      }
+  };
+  TLeitor r;
+  r.Arquivo = other;
+  cutsAsPlain(r, other);
+  r.Arquivo = document;
+  {
+    const TLeitor::ArquivoKept kept(r);
+    cutsAsPlain(r, document);
+    std::string out = std::move(r.Arquivo);
+    r.Arquivo = other;
+    cutsAsPlain(r, other);
+    r.Arquivo += " ";
+    cutsAsPlain(r, other + " ");
+    r.Arquivo = std::move(out);
+    cutsAsPlain(r, document);
+  }
+  // Written in place once no longer kept: same storage, same size.
+  std::copy(other.begin(), other.end(), r.Arquivo.begin());
+  cutsAsPlain(r, other);
+}
+
 }  // namespace
 }  // namespace velnor

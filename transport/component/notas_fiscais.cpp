@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -37,16 +38,33 @@ std::string_view NomeDaRaiz(std::string_view texto) {
   return texto.substr(raiz + 1, fim - raiz - 1);
 }
 
+// Position of the first `pattern` in `text`, npos when none: a search that
+// skips ahead, for whole documents.
+std::size_t FirstPosition(std::string_view texto, std::string_view padrao) {
+  const auto at =
+      std::search(texto.begin(), texto.end(), std::boyer_moore_horspool_searcher(padrao.begin(), padrao.end()));
+  return at == texto.end() ? std::string_view::npos : static_cast<std::size_t>(at - texto.begin());
+}
+
+// True when `padrao` occurs in `texto`, looked for from the end, where a
+// document's closing tags lie.
+bool Holds(std::string_view texto, std::string_view padrao) {
+  if (padrao.empty()) return true;
+  for (std::size_t at = texto.size() < padrao.size() ? 0 : texto.size() - padrao.size() + 1; at-- > 0;)
+    if (texto[at] == padrao.front() && texto.substr(at, padrao.size()) == padrao) return true;
+  return false;
+}
+
 // Where the first document of the text ends: after its root's closing tag when
 // the root is an nfeProc or procNFe, else after the first "</NFe>".
 std::size_t FimDoDocumento(std::string_view texto) {
   const std::string_view raiz = NomeDaRaiz(texto);
   if (raiz == "nfeProc" || raiz == "procNFe") {
     const std::string fecha = "</" + std::string(raiz) + ">";
-    if (const std::size_t fim = text::Find(texto, fecha); fim != std::string_view::npos) return fim + fecha.size();
+    if (const std::size_t fim = FirstPosition(texto, fecha); fim != std::string_view::npos) return fim + fecha.size();
   }
   constexpr std::string_view fechaNFe = "</NFe>";
-  const std::size_t fim = text::Find(texto, fechaNFe);
+  const std::size_t fim = FirstPosition(texto, fechaNFe);
   return fim == std::string_view::npos ? std::string_view::npos : fim + fechaNFe.size();
 }
 
@@ -197,7 +215,7 @@ bool TNotasFiscais::LoadFromString(const std::string& AXMLString, bool AGerarNFe
   std::string convertido;
   std::string_view resto = ConvertXmlFromUtf8(AXMLString, convertido);
   const int antes = Count();
-  while (text::Find(resto, "</NFe>") != std::string_view::npos) {
+  while (Holds(resto, "</NFe>")) {
     RecusarOutroDocumento(resto);
     const std::size_t fim = FimDoDocumento(resto);
     const std::string documento(resto.substr(0, fim));
