@@ -206,6 +206,11 @@ void HttpClient::Clear() {
 }
 
 bool HttpClient::HTTPMethod(std::string_view method, std::string_view url) {
+  const std::string body = std::move(fDocument);
+  return HTTPMethod(method, url, body);
+}
+
+bool HttpClient::HTTPMethod(std::string_view method, std::string_view url, std::string_view body) {
   const bool kept = SslContextSetup && !KeepAliveKey.empty();
   const std::string key = kept ? KeptKey(url) : std::string();
   std::unique_ptr<CurlHandles> borrowed = kept ? BorrowKeptHandles(key) : nullptr;
@@ -219,7 +224,6 @@ bool HttpClient::HTTPMethod(std::string_view method, std::string_view url) {
 
   const std::string urlText(url);
   const std::string methodText(method);
-  const std::string body = std::move(fDocument);
   fDocument.clear();
 
   Slist headers;
@@ -271,7 +275,8 @@ bool HttpClient::HTTPMethod(std::string_view method, std::string_view url) {
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   } else {
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+    // Never null: libcurl would read the body from a callback instead.
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.empty() ? "" : body.data());
     if (methodText != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, methodText.c_str());
   }
 

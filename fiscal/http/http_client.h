@@ -52,6 +52,10 @@ class HttpClient {
   // why. Only http and https are spoken. A kept connection is closed after a
   // failure and after an answer of status 400 or above.
   bool HTTPMethod(std::string_view method, std::string_view url);
+  // The same with `body` as the request body, in place of Document(), which
+  // is emptied first (so `body` must not be a view of it); `body` is read
+  // during the call only.
+  bool HTTPMethod(std::string_view method, std::string_view url, std::string_view body);
 
   int ResultCode() const { return fResultCode; }
   // The reason phrase of the answer's status line.

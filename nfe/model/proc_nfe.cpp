@@ -83,8 +83,23 @@ bool TProcNFe::GerarXML() {
     XML_prot = std::move(protocol);
   }
 
-  WriteNfeProc();
+  WriteNfeProc(XML_NFe);
   return Gerador.ListaDeAlertas.empty();
+}
+
+bool TProcNFe::BuildFromNote(std::string_view nfe) {
+  RestartWriter(Gerador);
+  WriteNfeProc(nfe);
+  return Gerador.ListaDeAlertas.empty();
+}
+
+bool TProcNFe::BuildFromSignedNote(const std::string& signedNote) {
+  const std::string declaration = GetXmlDeclaration(signedNote);
+  if (declaration.empty() || !signedNote.starts_with(declaration)) {
+    XML_NFe = RemoveXmlDeclaration(signedNote);
+    return GerarXML();
+  }
+  return BuildFromNote(std::string_view(signedNote).substr(declaration.size()));
 }
 
 std::string TProcNFe::LoadNFeText() {
@@ -176,14 +191,17 @@ std::string TProcNFe::ProtocolFromFields() const {
 
 // Writes nothing once an alert was raised; a missing NFe element or an empty
 // protocol is one.
-void TProcNFe::WriteNfeProc() {
+void TProcNFe::WriteNfeProc(std::string_view nfeText) {
   if (!Gerador.ListaDeAlertas.empty()) return;
-  const std::string_view nfe = ExtractNFeElement(XML_NFe);
+  const std::string_view nfe = ExtractNFeElement(nfeText);
   if (nfe.empty()) Gerador.wAlerta("XR04", "NFE", "NFE", "Elemento NFe não encontrado");
   if (IsBlank(XML_prot))
     Gerador.wAlerta("XR06", "PROTOCOLO", "PROTOCOLO", "Protocolo de autorização não informado");
   if (!Gerador.ListaDeAlertas.empty()) return;
 
+  // Room for the whole document, which is mostly the note.
+  Gerador.ArquivoFormatoXML.reserve(kUtf8XmlDeclaration.size() + nfe.size() + XML_prot.size() + Versao.size() +
+                                    kNFeNamespace.size() + 64);
   Gerador.wTexto(kUtf8XmlDeclaration);
   Gerador.wGrupo("nfeProc versao=\"" + Versao + "\" xmlns=\"" + std::string(kNFeNamespace) + "\"");
   Gerador.wTexto(nfe);

@@ -61,6 +61,10 @@ class TProcNFe : public TProtocolFields {
   // fields when neither is named; both are then stored in XML_NFe and XML_prot.
   // True when no alert was raised; nothing is written when one was.
   bool GerarXML();
+  // GerarXML with XML_NFe the signed note without its XML declaration; a note
+  // that opens with it is read where it stands, not copied (XML_NFe is then
+  // left as it was).
+  bool BuildFromSignedNote(const std::string& signedNote);
 
   // Receives nfeProc and the alerts.
   TGerador Gerador;
@@ -70,7 +74,9 @@ class TProcNFe : public TProtocolFields {
   std::string ProtocolFromReceiptFile();
   std::string ProtocolFromQueryFile();
   std::string ProtocolFromFields() const;
-  void WriteNfeProc();
+  void WriteNfeProc(std::string_view nfeText);
+  // GerarXML with `nfe` in place of XML_NFe, and nothing read from files.
+  bool BuildFromNote(std::string_view nfe);
 };
 
 // The first NFe element of the text, from "<NFe" (followed by a blank or ">") to

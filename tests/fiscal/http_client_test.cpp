@@ -116,5 +116,25 @@ TEST_F(HttpClientBoundsTest, ARequestWrittenIsToldFromOneThatNeverLeft) {
   }
 }
 
+// A body handed over by view goes out as it stands, an empty one as an empty
+// POST; whatever Document() held is neither sent nor kept.
+TEST_F(HttpClientBoundsTest, ABodyGivenByViewIsSentInPlaceOfTheDocument) {
+  server_.Serve("/eco", CannedResponse::Text(200, "ok"));
+  using namespace std::string_literals;
+  const std::string withZero = "<NFe>\0nota</NFe>"s;
+  for (const std::string_view body : {std::string_view(withZero), std::string_view(), std::string_view("")}) {
+    SCOPED_TRACE(std::string(body));
+    server_.ClearRequests();
+    client_.Document() = "<antigo/>";
+    ASSERT_TRUE(client_.HTTPMethod("POST", server_.Url("/eco"), body)) << client_.SockLastErrorDesc();
+    const std::vector<test::RecordedRequest> requests = server_.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].body, body);
+    EXPECT_EQ(requests[0].Header("Content-Length"), std::to_string(body.size()));
+    EXPECT_EQ(client_.Document(), "ok");
+  }
+}
+
 }  // namespace
 }  // namespace velnor

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fiscal/time/time_zones.h"
+#include "fiscal/xml/xml_declaration.h"
 #include "platform/datetime.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
@@ -132,6 +133,34 @@ TEST(ProcNFe, WritesNothingWithoutAnNFeElementOrAProtocol) {
     EXPECT_THAT(proc.Gerador.ListaDeAlertas, ElementsAre(std::string("TAG: ") + c.alert))
         << c.name;
     EXPECT_EQ(proc.Gerador.ArquivoFormatoXML, "") << c.name;
+  }
+}
+
+// A signed note read in place past its declaration makes what the copy
+// without the declaration makes, whatever stands around and inside it.
+TEST(ProcNFe, TheSignedNoteBuildsAsItsCopyWithoutDeclarationDoes) {
+  const std::string nfe = NFeWithKey(kOtherKey);
+  const std::string declaration = kDeclaration;
+  const std::string protocol = ProtocolOf(kOtherKey, "135190000000001");
+  const std::string ownNfe = "<NFe><infNFe><?pi dentro?></infNFe></NFe>";
+  for (const std::string& signedNote :
+       {declaration + nfe, declaration + "\r\n" + nfe, nfe, " " + declaration + nfe, declaration + ownNfe,
+        ownNfe, "<N" + declaration + "Fe " + nfe.substr(4), declaration + declaration + nfe,
+        std::string("<?pi?>") + nfe, declaration, declaration + "<NFeX/>", std::string(""),
+        std::string("<?xml sem fim ") + nfe}) {
+    for (const std::string& prot : {protocol, std::string()}) {
+      SCOPED_TRACE(signedNote + " | " + prot);
+      TProcNFe copied;
+      copied.Versao = "4.00";
+      copied.XML_prot = prot;
+      copied.XML_NFe = RemoveXmlDeclaration(signedNote);
+      const bool copiedBuilt = copied.GerarXML();
+      TProcNFe inPlace;
+      inPlace.Versao = "4.00";
+      inPlace.XML_prot = prot;
+      EXPECT_EQ(inPlace.BuildFromSignedNote(signedNote), copiedBuilt);
+      EXPECT_EQ(inPlace.Gerador.ArquivoFormatoXML, copied.Gerador.ArquivoFormatoXML);
+    }
   }
 }
 

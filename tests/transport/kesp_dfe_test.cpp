@@ -137,6 +137,21 @@ TEST_F(Gravar, HandledFailureReturnsFalse) {
   EXPECT_EQ(log, (std::vector<std::string>{"ERRO: Erro ao salvar.\r\nNome de arquivo não informado"}));
 }
 
+// The folder and name Gravar cuts from a path are the ones std::filesystem
+// tells, on the plain forms it cuts itself and on the odd ones it hands over.
+TEST(SplitFolderAndName, AgreesWithTheFilesystemLibrary) {
+  for (const std::string path :
+       {"", "nota.xml", "/", "//", "/nota.xml", "//nota.xml", "pasta/nota.xml", "/abs/pasta/nota.xml",
+        "pasta//nota.xml", "pasta/", "pasta/./nota.xml", "pasta/.", "pasta/..", "./nota.xml", ".", "..",
+        "a/b/c/", "a/b//", " pasta / nota .xml", "pasta\\nota.xml", "ç/ã.xml", "///x"}) {
+    SCOPED_TRACE(path);
+    const std::filesystem::path whole{path};
+    const FolderAndName parts = SplitFolderAndName(path);
+    EXPECT_EQ(parts.folder, whole.parent_path().string());
+    EXPECT_EQ(parts.name, whole.filename().string());
+  }
+}
+
 // --- Log and exceptions ---
 
 TEST(GerarException, LogsAndRaisesUnlessHandled) {

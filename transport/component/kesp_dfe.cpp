@@ -36,7 +36,9 @@ std::string XmlFileBytes(const std::string& ConteudoXML, bool ConteudoEhUTF8) {
     xml = unmarked;
   }
   if (!ConteudoEhUTF8 || IsXmlDeclaredUtf8(xml)) return ConvertXmlToUtf8(xml);
-  std::string bytes(kUtf8XmlDeclaration);
+  std::string bytes;
+  bytes.reserve(kUtf8XmlDeclaration.size() + xml.size());
+  bytes += kUtf8XmlDeclaration;
   bytes += xml;
   return bytes;
 }
@@ -45,6 +47,17 @@ std::string_view XmlFileBytes(const std::string& ConteudoXML, bool ConteudoEhUTF
   if (IsXmlDeclaredUtf8(ConteudoXML) && !HoldsDroppedMark(ConteudoXML)) return ConteudoXML;
   made = XmlFileBytes(ConteudoXML, ConteudoEhUTF8);
   return made;
+}
+
+FolderAndName SplitFolderAndName(const std::string& path) {
+  // A bare name, or one after a single "/" that follows a folder's name, is
+  // cut here; std::filesystem tells the rest (roots, doubled or trailing "/").
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {std::string(), path};
+  if (slash > 0 && path[slash - 1] != '/' && slash + 1 < path.size())
+    return {path.substr(0, slash), path.substr(slash + 1)};
+  const std::filesystem::path whole{path};
+  return {whole.parent_path().string(), whole.filename().string()};
 }
 
 bool IsSaveFailureLog(std::string_view logLine) {
@@ -126,11 +139,9 @@ void TKespDFe::GerarException(const std::string& Msg, const std::exception* E) {
 bool TKespDFe::Gravar(const std::string& NomeArquivo, const std::string& ConteudoXML,
                       const std::string& aPath, bool ConteudoEhUTF8) {
   try {
-    const std::filesystem::path name{NomeArquivo};
-    const std::string fileName = name.filename().string();
+    auto [folder, fileName] = SplitFolderAndName(NomeArquivo);
     if (fileName.empty()) throw EKespDFeException("Nome de arquivo não informado");
 
-    std::string folder = name.parent_path().string();
     if (folder.empty()) folder = aPath;
     if (folder.empty()) folder = FPConfiguracoes->Arquivos().PathSalvar();
     folder = AppendPathDelimiter(folder);

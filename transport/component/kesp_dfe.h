@@ -48,6 +48,14 @@ std::string XmlFileBytes(const std::string& ConteudoXML, bool ConteudoEhUTF8 = t
 // they are made in `made`.
 std::string_view XmlFileBytes(const std::string& ConteudoXML, bool ConteudoEhUTF8, std::string& made);
 
+// The folder (empty when there is none) and the file name of a path, as
+// std::filesystem's parent_path() and filename() tell them.
+struct FolderAndName {
+  std::string folder;
+  std::string name;
+};
+FolderAndName SplitFolderAndName(const std::string& path);
+
 class TKespDFe : public TKespComponent, public SettingsOwner, private FreeNotificationSink {
  public:
   // The configuration is made first, then the facade, which takes the

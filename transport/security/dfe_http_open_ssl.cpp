@@ -40,24 +40,27 @@ void TDFeHttpOpenSSL::PrepareConnection() {
   FHTTP.UserAgent = kUserAgent;
 
   // The Host line carries no port.
-  FHTTP.Headers().Add("Host: " + HostOfUrl(FURL));
+  std::string host = HostOfUrl(FURL);
+  FHTTP.Headers().Add("Host: " + host);
   if (!FSoapAction.empty()) FHTTP.Headers().Add("SOAPAction: \"" + FSoapAction + "\"");
   for (const std::string& line : FHeaderReq.Lines()) FHTTP.Headers().Add(line);
 
   if (FpDFeSSL.UseCertificateHTTP()) {
-    const std::string pfx = FpDFeSSL.SSLCryptClass().CertPFXData();
+    std::string pfx = FpDFeSSL.SSLCryptClass().CertPFXData();
     const std::string password = FpDFeSSL.Senha();
     // The bytes themselves are compared (hashing them took longer), the password by its digest.
-    const std::string source = pfx + '\0' + DigestBytes(FetchDigest("SHA256"), password);
-    if (!FClientCertificate.certificate || source != FClientSource) {
+    std::string passwordDigest = DigestBytes(FetchDigest("SHA256"), password);
+    if (!FClientCertificate.certificate || pfx != FClientPfx || passwordDigest != FClientPasswordDigest) {
       FClientCertificate.Reset();
-      FClientSource.clear();
+      FClientPfx.clear();
+      FClientPasswordDigest.clear();
       if (ReadPkcs12(pfx, password, FClientCertificate) != Pkcs12Result::kOk) {
         FClientCertificate.Reset();
         FpInternalErrorCode = kErrorClientKeyUnusable;
         RaiseHttpError(WinInetErrorText(kErrorClientKeyUnusable));
       }
-      FClientSource = source;
+      FClientPfx = std::move(pfx);
+      FClientPasswordDigest = std::move(passwordDigest);
     }
   }
   const bool useCertificate = FpDFeSSL.UseCertificateHTTP();
@@ -66,9 +69,8 @@ void TDFeHttpOpenSSL::PrepareConnection() {
 
   FHTTP.Timeout = FpDFeSSL.TimeOut();
   FHTTP.ConnectTimeout = FpDFeSSL.TimeOut();
-  if (!FDataReq.empty()) FHTTP.Document() = FDataReq;
 
-  FTls.host = HostOfUrl(FURL);
+  FTls.host = std::move(host);
   FTls.certificate = useCertificate ? FClientCertificate.certificate.get() : nullptr;
   FTls.privateKey = useCertificate ? FClientCertificate.privateKey.get() : nullptr;
   FTls.chain = useCertificate ? FClientCertificate.chain.get() : nullptr;
@@ -81,7 +83,7 @@ void TDFeHttpOpenSSL::Execute() {
   bool ok = false;
   {
     const TlsClientSetup::Exchange exchange(FTls);
-    ok = FHTTP.HTTPMethod(FMethod, FURL);
+    ok = FHTTP.HTTPMethod(FMethod, FURL, FDataReq);
   }
   FpHTTPResultCode = FHTTP.ResultCode();
   FpInternalErrorCode = WinInetCodeOf({FHTTP.SockLastError(), FHTTP.SslVerifyResult(), FTls.AlertReceived()});
@@ -91,8 +93,9 @@ void TDFeHttpOpenSSL::Execute() {
     RaiseHttpError("Erro Interno: " + std::to_string(FpInternalErrorCode) + "\r\nErro HTTP: " +
                    std::to_string(FpHTTPResultCode) + "\r\nURL: " + FURL + "\r\n" +
                    text::SingleLine(DescribeLastError()));
-  FDataResp = FHTTP.Document();
-  FHeaderResp = FHTTP.Headers();
+  // The client's copies are not read again: the next exchange starts it afresh.
+  FDataResp = std::move(FHTTP.Document());
+  FHeaderResp = std::move(FHTTP.Headers());
 }
 
 std::string TDFeHttpOpenSSL::DescribeLastError() {

@@ -42,7 +42,8 @@ class TDFeHttpOpenSSL : public TDFeSSLHttpClass {
   // The client certificate, and the PFX bytes and the digest of the password
   // it was read from.
   LoadedCertificate FClientCertificate;
-  std::string FClientSource;
+  std::string FClientPfx;
+  std::string FClientPasswordDigest;
 };
 
 }  // namespace velnor

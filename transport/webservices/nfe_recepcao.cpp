@@ -7,7 +7,6 @@
 #include "fiscal/codes/uf_table.h"
 #include "fiscal/text/replace_text_fast.h"
 #include "fiscal/text/text_utils.h"
-#include "fiscal/xml/xml_declaration.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/dfe/unreadable_answer.h"
 #include "nfe/model/proc_nfe.h"
@@ -46,12 +45,11 @@ void AnexarProtocolo(TKespNFe& componente, NotaFiscal& nota, const TProtocolFiel
   if (!TKespNFe::CstatProcessado(protocolo.cStat)) return;
 
   TProcNFe processo;
-  processo.XML_NFe = RemoveXmlDeclaration(nota.XMLAssinado());
   processo.XML_prot = xmlProtocolo;
   processo.Versao = versao;
   processo.Gerador.Opcoes = opcoes;
   // A refused builder leaves the signed note and its files as they were.
-  if (!processo.GerarXML() || processo.Gerador.ArquivoFormatoXML.empty()) return;
+  if (!processo.BuildFromSignedNote(nota.XMLAssinado()) || processo.Gerador.ArquivoFormatoXML.empty()) return;
   nota.SetXMLOriginal(std::move(processo.Gerador.ArquivoFormatoXML));
 
   const TArquivosConfNFe& arquivos = configuracoes.Arquivos();
