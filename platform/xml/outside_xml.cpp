@@ -459,6 +459,17 @@ void ParseWithoutTree(std::string_view xml, xmlSAXHandler handlers, SaxReading& 
   if (state.doctype) throw EDOMParseError(std::string(kDoctypeRefused), 0, "");
 }
 
+// The text read through the parser's handlers into `events`, CDATA sections
+// as text; gives the parser's first error. EDOMParseError as ParseOutsideXml
+// raises it.
+FirstError ReadThroughParser(std::string_view xml, QuickEvents& events) {
+  SaxReading state(events);
+  xmlSAXHandler handlers = SaxHandlers();
+  handlers.cdataBlock = SaxText;
+  ParseWithoutTree(xml, handlers, state);
+  return state;
+}
+
 void AppendQualifiedName(std::string& out, std::string_view prefix, std::string_view localName) {
   if (!prefix.empty()) {
     out += prefix;
@@ -679,10 +690,7 @@ std::optional<std::string> WrittenWithoutTree(std::string_view xml, std::string_
   }
   QuickWriting writing(unprefixed);
   writing.out.reserve(xml.size());
-  SaxReading state(writing);
-  xmlSAXHandler handlers = SaxHandlers();
-  handlers.cdataBlock = SaxText;
-  ParseWithoutTree(xml, handlers, state);
+  ReadThroughParser(xml, writing);
   if (!writing.plain) return std::nullopt;
   return std::move(writing.out);
 }
@@ -758,11 +766,8 @@ std::string_view AnswerAsRead(std::string_view answer, std::string& converted) {
 // The answer read from the parser's events into `reading`. EDOMParseError as
 // ParseOutsideXml raises it.
 void ReadAnswer(std::string_view answer, SoapReading& reading) {
-  SaxReading state(reading);
-  xmlSAXHandler handlers = SaxHandlers();
-  handlers.cdataBlock = SaxText;
-  ParseWithoutTree(answer, handlers, state);
-  if (!reading.rootSeen) throw EDOMParseError(state.reason, state.line, SourceLine(answer, state.line));
+  const FirstError error = ReadThroughParser(answer, reading);
+  if (!reading.rootSeen) throw EDOMParseError(error.reason, error.line, SourceLine(answer, error.line));
 }
 
 // Whether the parser reads the answer's bytes as UTF-8: blanks added after a
