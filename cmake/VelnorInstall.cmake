@@ -1,7 +1,7 @@
 # cmake --install <build> --prefix <folder>: the program folder as the program
 # expects it, everything beside the executable: velnor, its printing library,
-# its "Schemas" folder and an empty "ICP-Brasil" folder for the authorities'
-# root certificates.
+# its "Schemas" folder, an empty "ICP-Brasil" folder for the authorities' root
+# certificates and the file VERSION (cmake/version_file.cmake).
 if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
   set(CMAKE_INSTALL_PREFIX /opt/velnor CACHE PATH "The program folder" FORCE)
 endif()
@@ -17,3 +17,11 @@ set_target_properties(${VELNOR_INSTALLED_TARGETS} PROPERTIES INSTALL_RPATH "$ORI
 install(TARGETS ${VELNOR_INSTALLED_TARGETS} RUNTIME DESTINATION . LIBRARY DESTINATION .)
 install(DIRECTORY "${PROJECT_BINARY_DIR}/app/Schemas" DESTINATION .)
 install(DIRECTORY DESTINATION ICP-Brasil)
+
+# Made by every build of velnor, so that it names the sources of the program installed.
+add_custom_target(velnor_version_file
+  COMMAND "${CMAKE_COMMAND}" -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DVERSION=${PROJECT_VERSION}
+          -DOUTPUT=${PROJECT_BINARY_DIR}/VERSION -P "${PROJECT_SOURCE_DIR}/cmake/version_file.cmake"
+  BYPRODUCTS "${PROJECT_BINARY_DIR}/VERSION" VERBATIM)
+add_dependencies(velnor velnor_version_file)
+install(FILES "${PROJECT_BINARY_DIR}/VERSION" DESTINATION .)

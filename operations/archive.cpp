@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/files.h"
+#include "platform/warnings.h"
 #include "shell/settings_file.h"
 
 namespace velnor {
@@ -40,7 +41,16 @@ std::filesystem::path ArchiveFolderPath(bool& fallback) {
 std::filesystem::path ArchiveFolder() {
   bool fallback = false;
   std::filesystem::path folder = ArchiveFolderPath(fallback);
-  if (fallback) CreateFolder(folder);
+  if (!fallback) return folder;
+  CreateFolder(folder);
+  // A backup of the configured folder misses what goes here: said once a run.
+  const std::string configured = ReadString(OpenSettingsFile(), kKeyXmlNotas);
+  static std::string told;
+  if (!configured.empty() && std::filesystem::path(configured + "/").lexically_normal() != folder &&
+      configured != told) {
+    told = configured;
+    LogWarning("Pasta Xml_Notas não encontrada: " + configured + "; documentos arquivados em " + folder.string());
+  }
   return folder;
 }
 

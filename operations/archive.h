@@ -17,7 +17,7 @@ std::string_view ShelfName(ArchiveShelf shelf);
 
 // "Xml_Notas" of "Diretórios" (default "xml_notas" beside the program) with a
 // final "/"; when that folder does not exist, "xml_notas/" beside the program,
-// created when missing.
+// created when missing, and a warning (stderr and the log) names both.
 std::filesystem::path ArchiveFolder();
 
 // "20" + characters 3-6 of an access key ("202405" for a key of May 2024).

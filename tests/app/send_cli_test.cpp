@@ -220,6 +220,13 @@ TEST_F(SendCliTest, ADeniedNoteIsReportedWithItsBoxAndNotFiled) {
     EXPECT_EQ(r.err.find(box) != std::string::npos, boxes) << r.err;
     EXPECT_EQ(Journal().back(), "Transmissão Finalizada");
   }
+
+  // The denied key sent again stays denied.
+  const std::string key = AnswerLines().at(0);
+  ASSERT_EQ(Send({Note({.number = 312})}).status, 0);
+  EXPECT_EQ(AnswerLines(), (std::vector<std::string>{"Erro envio da NF-e: [chNFe:" + key + "]",
+                                                     "312->205-Rejeição: NF-e está denegada na base de dados da SEFAZ"}));
+  EXPECT_FALSE(std::filesystem::exists(Filed(key)));
 }
 
 TEST_F(SendCliTest, ARejectedNoteGetsTwoLinesAndLeavesInputAndArchiveAlone) {

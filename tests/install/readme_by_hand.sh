@@ -3,8 +3,10 @@
 # blocks, in order, in one shell started in the clone's folder (here one that
 # holds the sources' examples and the build folder as "build"), with a home
 # folder of its own. Fails when the section has no commands, when a command fails, or
-# when the example is not authorised, printed, cancelled and the status answered,
-# or when the settings are left readable by others.
+# when the example is not authorised, printed, cancelled and the status answered
+# (107 in homologation, 252 in production), when the install's VERSION or the
+# certificate's serial number is not shown, or when the settings are left
+# readable by others.
 #
 # readme_by_hand.sh <source folder> <build folder> <scratch folder>
 set -euo pipefail
@@ -53,7 +55,13 @@ key=$(basename "$cancelled" -ProcCAN.xml)
 [ "$(stat -c %a "$program/VELNOR.INI")" = 600 ] || fail "VELNOR.INI has mode $(stat -c %a "$program/VELNOR.INI"), not 600"
 [ "$(head -c 4 "$program/xmlsalvo/$key.pdf" 2>/dev/null)" = "%PDF" ] || fail "no DANFE of $key as PDF"
 grep -q "^135 - Cancelamento de NFe Homologado" "$scratch/output.txt" || fail "the cancellation's answer is not shown"
+grep -q "^107 - Serviço em Operação" "$scratch/output.txt" || fail "the status query's answer is not shown"
 answer=$(iconv -f WINDOWS-1252 -t UTF-8 "$erp/retorno/recibo.txt" | od -An -c | tr -s ' \n' ' ')
-expected=$(printf '107 - Serviço em Operação\r\n' | od -An -c | tr -s ' \n' ' ')
-[ "$answer" = "$expected" ] || fail "the status query answered: $answer"
+expected=$(printf '252 - Rejeição: Ambiente informado diverge do Ambiente de recebimento\r\n' | od -An -c |
+  tr -s ' \n' ' ')
+[ "$answer" = "$expected" ] || fail "the status query in production answered: $answer"
+grep -qE '^[0-9]+\.[0-9]+\.[0-9]+ ([0-9a-f]{40}( modificado)?|sem commit)$' "$scratch/output.txt" ||
+  fail "no VERSION shown"
+serial=$(openssl x509 -in "$scratch/home/velnor-teste/pki/company-cert.pem" -noout -serial)
+grep -qx "$serial" "$scratch/output.txt" || fail "the certificate's $serial is not shown"
 rm -rf "$scratch"

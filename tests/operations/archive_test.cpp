@@ -3,12 +3,15 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "operations/archive.h"
 #include "platform/program_folder.h"
 #include "platform/text/windows1252.h"
+#include "platform/warnings.h"
 #include "tests/support/temp_dir.h"
 
 namespace velnor {
@@ -30,6 +33,8 @@ class ArchiveTest : public ::testing::Test {
 };
 
 TEST_F(ArchiveTest, ConfiguredFolderOrTheOneBesideTheProgram) {
+  std::vector<std::string> warnings;
+  const ScopedWarningSink sink([&](std::string_view text) { warnings.emplace_back(text); });
   // No setting: "xml_notas" beside the program, created.
   EXPECT_EQ(ArchiveFolder(), program_ / "xml_notas/");
   EXPECT_TRUE(std::filesystem::is_directory(program_ / "xml_notas"));
@@ -39,10 +44,20 @@ TEST_F(ArchiveTest, ConfiguredFolderOrTheOneBesideTheProgram) {
   EXPECT_EQ(ArchiveFolder(), program_ / "arquivo/");
   ArchiveSetting(program_.folder() + "arquivo/");
   EXPECT_EQ(ArchiveFolder(), program_ / "arquivo/");
+  EXPECT_EQ(warnings, std::vector<std::string>{});
 
-  // A configured folder that is missing is not created: the program's one serves.
-  ArchiveSetting(program_.folder() + "sumiu");
-  EXPECT_EQ(ArchiveFolder(), program_ / "xml_notas/");
+  // A configured folder that is missing, or a path through a file, is not
+  // created: the program's one serves, and a warning names both, once.
+  WriteBytes(program_ / "arquivo.txt", "");
+  for (const std::string& configured : {program_.folder() + "sumiu", program_.folder() + "arquivo.txt/notas"}) {
+    SCOPED_TRACE(configured);
+    warnings.clear();
+    ArchiveSetting(configured);
+    EXPECT_EQ(ArchiveFolder(), program_ / "xml_notas/");
+    EXPECT_EQ(ArchivedNote(kKey).parent_path(), program_ / "xml_notas/202405/NFe");
+    EXPECT_EQ(warnings, std::vector<std::string>{"Pasta Xml_Notas não encontrada: " + configured +
+                                                 "; documentos arquivados em " + program_.folder() + "xml_notas/"});
+  }
   EXPECT_FALSE(std::filesystem::exists(program_ / "sumiu"));
 }
 

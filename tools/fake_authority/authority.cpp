@@ -23,11 +23,14 @@ constexpr int kBatchSchemaFailure = 225;
 constexpr int kMessageTooLarge = 214;
 constexpr std::size_t kMaxMessageBytes = 500 * 1024;
 
-// "/producao/<service>" and "/homologacao/<service>".
-std::string EnvironmentOfTarget(const std::string& target) {
-  if (target.rfind("/producao/", 0) == 0) return "1";
-  if (target.rfind("/homologacao/", 0) == 0) return "2";
-  return "";
+// The fake receives as a homologation service, at its "/homologacao/<service>"
+// addresses and at its "/producao/<service>" ones alike: a program set for
+// production that reaches it is refused (252) as a homologation service refuses
+// it, and registers nothing.
+constexpr const char* kReceivingEnvironment = "2";
+
+bool Served(const std::string& target) {
+  return target.rfind("/producao/", 0) == 0 || target.rfind("/homologacao/", 0) == 0;
 }
 
 bool VersionServed(Service service, const std::string& version) {
@@ -133,8 +136,7 @@ HttpResponse Authority::Handle(const HttpRequest& request) {
     response.body = SoapFault("Receiver", "Falha interna do servidor");
     return response;
   }
-  std::string environment = EnvironmentOfTarget(request.target);
-  if (request.method != "POST" || environment.empty()) {
+  if (request.method != "POST" || !Served(request.target)) {
     record(0);
     response.status = request.method != "POST" ? 405 : 404;
     response.contentType = "text/plain; charset=utf-8";
@@ -157,7 +159,7 @@ HttpResponse Authority::Handle(const HttpRequest& request) {
 
   Call call;
   call.service = entry->service;
-  call.environment = environment;
+  call.environment = kReceivingEnvironment;
   call.zipped = soap.zipped;
   call.headerUF = soap.headerUF;
   call.doc = soap.message.get();

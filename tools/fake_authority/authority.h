@@ -45,7 +45,7 @@ struct Switches {
 // One request as the services see it.
 struct Call {
   Service service = Service::Status;
-  std::string environment;  // "1" production, "2" homologation, from the address
+  std::string environment;  // of reception: "2", homologation, at every address
   bool zipped = false;
   std::string headerUF;          // cUF of the 3.10 header
   xmlDoc* doc = nullptr;         // the message as a document of its own
@@ -74,7 +74,7 @@ class Authority {
 
  private:
   struct Note {
-    std::string key, version, environment, cnpj, destination, nProt, nRec;
+    std::string key, version, cnpj, destination, nProt, nRec;
     std::string nfeXml;  // the signed NFe element
     std::string protXml;
     int cStat = 100;
@@ -83,12 +83,12 @@ class Authority {
     std::vector<std::string> eventXml;  // procEventoNFe
   };
   struct Receipt {
-    std::string cUF, environment;
+    std::string cUF;
     int pending = 0;  // 105 answers still to give
     std::vector<std::string> protocols;
   };
   struct Voiding {
-    std::string cnpj, model, series, environment;
+    std::string cnpj, model, series;
     long first = 0, last = 0;
     std::string answer;  // the infInut answer of the first voiding
   };
@@ -154,7 +154,7 @@ class Authority {
   long fSequence = 0;
   long fNsu = 0;
   std::map<std::string, Note> fNotes;                 // by key
-  std::map<std::string, std::string> fNumbers;        // CNPJ|model|series|number -> key
+  std::map<std::string, std::string> fNumbers;        // CNPJ|model|series|number -> key, authorised or denied
   std::map<std::string, Receipt> fReceipts;           // by nRec
   std::vector<Voiding> fVoidings;
   std::vector<HeldDocument> fHeld;

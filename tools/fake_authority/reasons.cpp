@@ -27,6 +27,7 @@ std::string Reason(int cStat) {
       {151, "Solicitação de novo CSC realizada com sucesso"},
       {152, "Revogação de CSC realizada com sucesso"},
       {204, "Rejeição: Duplicidade de NF-e"},
+      {205, "Rejeição: NF-e está denegada na base de dados da SEFAZ"},
       {206, "Rejeição: NF-e já está inutilizada na Base de dados da SEFAZ"},
       {207, "Rejeição: CNPJ do emitente inválido"},
       {208, "Rejeição: CNPJ do destinatário inválido"},

@@ -66,7 +66,7 @@ int Authority::CheckEvent(Call& call, xmlNode* evento, std::string& reason) {
     return 136;
   }
   auto found = fNotes.find(key);
-  if (found == fNotes.end() || found->second.environment != call.environment) return 494;
+  if (found == fNotes.end()) return 494;
   Note& note = found->second;
   if (type == kCancellation || type == kCorrection) {
     if (author.substr(0, 8) != note.cnpj.substr(0, 8)) return 574;

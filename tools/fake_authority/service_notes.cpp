@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::time_t kOldestIssue = 30 * 24 * 3600;
 constexpr std::time_t kFutureTolerance = 5 * 60;
+constexpr int kDeniedKey = 205;
 
 std::string PadLeft(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), '0') + text;
@@ -83,17 +84,19 @@ std::string Authority::ProcessNote(Call& call, xmlNode* nfe, const std::string& 
     return reject(204, digest,
                   Reason(204) + (found->second.nRec.empty() ? " [nProt:" + found->second.nProt + "]"
                                                               : " [nRec:" + found->second.nRec + "]"));
+  if (fDenials.count(key) != 0) return reject(kDeniedKey, digest);
   std::string index = NumberIndex(fields.cnpj, fields.model, fields.series, number);
   if (auto found = fNumbers.find(index); found != fNumbers.end())
     return reject(539, digest, Reason(539) + " [chNFe:" + found->second + "]");
-  // A denial carries a protocol of its own; the number stays free.
-  if (const int denial = std::exchange(fSwitches.denyNext, 0))
+  // A denial carries a protocol of its own and takes the key and its number for good.
+  if (const int denial = std::exchange(fSwitches.denyNext, 0)) {
+    fNumbers[index] = key;
     return fDenials[key] = ProtocolXml(call, version, key, digest, NextProtocol(call, fields.cUF), denial, "");
+  }
 
   Note& note = fNotes[key];
   note.key = key;
   note.version = version;
-  note.environment = call.environment;
   note.cnpj = fields.cnpj;
   xmlNode* dest = Child(inf, "dest");
   note.destination = ChildText(dest, "CNPJ").empty() ? ChildText(dest, "CPF") : ChildText(dest, "CNPJ");
@@ -125,7 +128,6 @@ Authority::Result Authority::Authorise(Call& call) {
   std::string nRec = NextReceipt(call.cUF);
   Receipt& receipt = fReceipts[nRec];
   receipt.cUF = call.cUF;
-  receipt.environment = call.environment;
   receipt.pending = fSwitches.processingAnswers;
   for (xmlNode* nfe : notes) receipt.protocols.push_back(ProcessNote(call, nfe, nRec));
   return {103, head + Tag("cStat", "103") + Tag("xMotivo", Reason(103)) + tail + "<infRec>" + Tag("nRec", nRec) +
@@ -138,7 +140,6 @@ Authority::Result Authority::QueryReceipt(Call& call) {
   auto found = fReceipts.find(nRec);
   if (found == fReceipts.end()) return StatusOnly(call, 106);
   Receipt& receipt = found->second;
-  if (receipt.environment != call.environment) return StatusOnly(call, 252);
   call.cUF = receipt.cUF;
   if (receipt.pending > 0) {
     --receipt.pending;
@@ -166,7 +167,7 @@ Authority::Result Authority::QueryProtocol(Call& call) {
                                   Tag("dhRecbto", BrasiliaDateTime(call.now)) + Tag("chNFe", key) + denied->second +
                                   "</retConsSitNFe>"};
   }
-  if (found == fNotes.end() || found->second.environment != call.environment) return StatusOnly(call, 217);
+  if (found == fNotes.end()) return StatusOnly(call, 217);
   const Note& note = found->second;
   std::string xml = "<retConsSitNFe xmlns=\"" + std::string(kNfeNamespace) + "\" versao=\"" + call.version + "\">" +
                     Tag("tpAmb", call.environment) + Tag("verAplic", kVerAplic) +

@@ -36,12 +36,11 @@ Authority::Result Authority::VoidNumbers(Call& call) {
   if (cnpj.empty()) cnpj = "000" + ChildText(inf, "CPF");
   if (int cStat = CheckClientRoot(call, cnpj)) return StatusOnly(call, cStat);
   if (signature.signerCnpj.substr(0, 8) != cnpj.substr(0, 8)) return StatusOnly(call, 213);
-  Voiding wanted{cnpj, ChildText(inf, "mod"), ChildText(inf, "serie"), call.environment,
-                 std::stol(ChildText(inf, "nNFIni")), std::stol(ChildText(inf, "nNFFin")), ""};
+  Voiding wanted{cnpj, ChildText(inf, "mod"), ChildText(inf, "serie"), std::stol(ChildText(inf, "nNFIni")),
+                 std::stol(ChildText(inf, "nNFFin")), ""};
   if (wanted.last < wanted.first) return StatusOnly(call, 999, Reason(999) + " [nNFFin menor que nNFIni]");
   for (const auto& voided : fVoidings) {
-    if (voided.cnpj != wanted.cnpj || voided.model != wanted.model || voided.environment != wanted.environment ||
-        std::stol(voided.series) != std::stol(wanted.series))
+    if (voided.cnpj != wanted.cnpj || voided.model != wanted.model || std::stol(voided.series) != std::stol(wanted.series))
       continue;
     if (voided.first == wanted.first && voided.last == wanted.last) {
       std::string answer = voided.answer;
@@ -51,10 +50,11 @@ Authority::Result Authority::VoidNumbers(Call& call) {
     }
     if (voided.first <= wanted.last && wanted.first <= voided.last) return StatusOnly(call, 256);
   }
-  for (const auto& [key, note] : fNotes) {
+  // Numbers taken by a note, authorised or denied.
+  for (const auto& [index, key] : fNumbers) {
     AccessKey fields = AccessKey::Split(key);
     long number = std::stol(fields.number);
-    if (fields.cnpj == wanted.cnpj && fields.model == wanted.model && note.environment == wanted.environment &&
+    if (fields.cnpj == wanted.cnpj && fields.model == wanted.model &&
         std::stol(fields.series) == std::stol(wanted.series) && number >= wanted.first && number <= wanted.last)
       return StatusOnly(call, 241);
   }
