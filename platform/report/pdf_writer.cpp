@@ -48,10 +48,9 @@ int WriteImage(PdfDocument& pdf, const PdfImage& image) {
 std::optional<std::string> WritePdfDocument(const std::vector<PreparedPage>& pages, const PdfInfo& info) {
   PdfDocumentFonts fonts;
   PdfDocumentImages images;
-  PdfPenHistory pens;
   std::vector<std::string> contents(pages.size());
   for (std::size_t i = 0; i < pages.size(); ++i)
-    if (!WritePageContent(pages[i], fonts, images, pens, contents[i])) return std::nullopt;
+    if (!WritePageContent(pages[i], fonts, images, contents[i])) return std::nullopt;
 
   PdfDocument pdf;
   const int catalog = pdf.Reserve(), tree = pdf.Reserve(), resources = pdf.Reserve();
