@@ -1,5 +1,6 @@
 #include "platform/report/pdf_writer.h"
 
+#include "platform/program_version.h"
 #include "platform/report/pdf_document.h"
 #include "platform/report/pdf_page_content.h"
 
@@ -73,7 +74,7 @@ std::optional<std::string> WritePdfDocument(const std::vector<PreparedPage>& pag
   pdf.Set(resources, dictionary + " >> >>");
   pdf.Set(tree, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>");
   pdf.Set(catalog, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R >>");
-  return pdf.Finish(catalog, info);
+  return pdf.Finish(catalog, info, "Velnor " + VersionText(ProgramVersion()));
 }
 
 }  // namespace velnor::report

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/program_version.h"
 #include "platform/report/pdf_document.h"
 #include "platform/report/pdf_fonts.h"
 #include "platform/report/pdf_images.h"
@@ -135,6 +136,9 @@ TEST(PdfWriterTest, ReadersFindTheWordsInTheBoxesQtsWriterGivesThem) {
   EXPECT_NE(test::PdfInfoText(mine).find("595 x 842 pts (A4)"), std::string::npos);
   EXPECT_EQ(test::PdfInfoField(mine, "Title"), "Título");
   EXPECT_EQ(test::PdfInfoField(mine, "Creator"), "Velnor");
+  // Each file names the writer that wrote it.
+  EXPECT_EQ(test::PdfInfoField(mine, "Producer"), "Velnor " + VersionText(ProgramVersion()));
+  EXPECT_EQ(test::PdfInfoField(qt, "Producer"), "Qt " + std::string(qVersion()));
   EXPECT_EQ(test::DecodeBarcodes(mine), "CODE-128:43180906929383000163550010000000261000010301\n");
 }
 
