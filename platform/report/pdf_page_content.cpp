@@ -6,19 +6,13 @@
 #include <optional>
 
 #include "platform/report/control_geometry.h"
+#include "platform/report/fonts.h"
 #include "platform/report/pdf_document.h"
 
 namespace velnor::report {
 namespace {
 
 constexpr double kDeviceScale = kPdfResolution / kDesignDpi;
-
-// Qt's font size on the device: points to pixels rounded to hundredths, then whole.
-int PixelSizeOf(const FontSpec& spec) {
-  const double points = spec.size * kDesignDpi / 72.0 * 72.0 / kPdfResolution;
-  const double pixels = std::floor(((points * kPdfResolution) / 72) * 100 + 0.5) / 100;
-  return static_cast<int>(std::lround(pixels));
-}
 
 // Qt's 26.6 fixed point of a coordinate, cut toward zero.
 int Fixed(double v) { return static_cast<int>(v * 64); }
@@ -140,7 +134,7 @@ class ContentWriter {
     if (shown.empty()) return true;
     const PlacedText placed = PlaceText(c, box, QString::fromStdString(shown));
     const auto face = PdfFontFace::Of(c.font);
-    const int pixelSize = PixelSizeOf(c.font);
+    const int pixelSize = DrawnPixelSize(c.font);
     if (!face || pixelSize < 1) return false;
     const std::vector<std::int32_t>& advances = face->Advances(pixelSize);
     const int font = fonts_.Use(face);

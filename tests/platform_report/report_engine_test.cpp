@@ -488,10 +488,14 @@ TEST(TextMeasureTest, LongTextsBreakAsIfEveryLineWereMeasuredWhole) {
 }
 
 TEST(TextMeasureTest, WidthsScaleWithSizeAndWrapBreaksAtBlanks) {
-  const FontSpec small{"Arial", 8};
-  const FontSpec large{"Arial", 16};
+  const FontSpec small{"Arial", 6};  // 8 pixels
+  const FontSpec large{"Arial", 12};
   const QString text = QStringLiteral("NOTA FISCAL ELETRÔNICA");
   EXPECT_NEAR(TextWidth(large, text), 2 * TextWidth(small, text), 1e-6);
+  // A size is measured at the whole pixels it is drawn at.
+  EXPECT_EQ(DrawnPixelSize({"Arial", 6.2}), 8);
+  EXPECT_EQ(DrawnPixelSize({"Arial", 6.5}), 9);
+  EXPECT_EQ(TextWidth({"Arial", 6.2}, text), TextWidth(small, text));
   EXPECT_EQ(SubstituteFamily("Arial"), "Liberation Sans");
   EXPECT_EQ(SubstituteFamily("Lucida Console"), "DejaVu Sans Mono");
   EXPECT_EQ(SubstituteFamily("Verdana"), "Verdana");
