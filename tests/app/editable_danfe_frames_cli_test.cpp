@@ -52,17 +52,14 @@ TEST_F(EditableDanfeFramesCliTest, FirstFrameIsBlackAndTheKeyLiesInsideItsBox) {
     const test::GreyImage page = test::RenderGrey(pdf, 1, kDpi, renderer);
     ASSERT_GT(page.width, 0);
     // Down the middle: the receipt stub's rounded frame, 3 mm from the top.
-    int first = 0;
-    while (first < page.height && page.At(page.width / 2, first) >= 64) ++first;
-    EXPECT_NEAR(first, 3 * kDpi / 25.4, 1);
+    EXPECT_NEAR(page.StepsToDark(page.width / 2, 0, 0, 1), 3 * kDpi / 25.4, 1);
     // From the key's ends outwards, white before the box's line.
-    auto lineFrom = [&](int x, int step) {
-      for (int gap = 1; gap < Pixels(20); ++gap, x += step)
-        if (page.Darkest(x, row - 1, x, row + 1) < 128) return gap;
-      return -1;
-    };
-    EXPECT_GT(lineFrom(Pixels(key.back().xMax) + 1, 1), 1);
-    EXPECT_GT(lineFrom(Pixels(key.front().xMin) - 1, -1), 1);
+    const int right = page.StepsToDark(Pixels(key.back().xMax) + 1, row, 1, 0, 128);
+    const int left = page.StepsToDark(Pixels(key.front().xMin) - 1, row, -1, 0, 128);
+    for (const int gap : {right, left}) {
+      EXPECT_GT(gap, 0);
+      EXPECT_LT(gap, Pixels(20));
+    }
   }
 }
 

@@ -24,6 +24,13 @@ struct GreyImage {
     if (x < 0 || y < 0 || x >= width || y >= height) return 255;
     return static_cast<unsigned char>(pixels[static_cast<std::size_t>(y) * width + x]);
   }
+  // The steps from (x, y) by (dx, dy) to the first pixel darker than `below`;
+  // -1 when the page ends first.
+  int StepsToDark(int x, int y, int dx, int dy, int below = 64) const {
+    for (int steps = 0; x >= 0 && y >= 0 && x < width && y < height; ++steps, x += dx, y += dy)
+      if (At(x, y) < below) return steps;
+    return -1;
+  }
   // The darkest pixel of a rectangle of pixels.
   int Darkest(int x0, int y0, int x1, int y1) const {
     int darkest = 255;

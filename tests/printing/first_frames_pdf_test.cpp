@@ -22,15 +22,6 @@ constexpr int kDpi = 200;
 
 int Pixels(double mm) { return static_cast<int>(mm * kDpi / 25.4 + 0.5); }
 
-// Where a scan from the page's edge meets the first black pixel: down the
-// middle column, or along the middle row from the left; -1 when it meets none.
-int FirstBlack(const test::GreyImage& page, bool down) {
-  const int length = down ? page.height : page.width;
-  for (int i = 0; i < length; ++i)
-    if ((down ? page.At(page.width / 2, i) : page.At(i, page.height / 2)) < 64) return i;
-  return -1;
-}
-
 TEST(FirstFrames, AreBlackAndStartAtTheComponentsMargins) {
   test::TempDir dir;
   TKespNFeDANFeRL danfe;
@@ -70,7 +61,10 @@ TEST(FirstFrames, AreBlackAndStartAtTheComponentsMargins) {
       SCOPED_TRACE(std::string(c.form) + " in " + test::RendererName(renderer));
       const test::GreyImage page = test::RenderGrey(pdf, 1, kDpi, renderer);
       ASSERT_GT(page.width, 0);
-      EXPECT_NEAR(FirstBlack(page, c.down), Pixels(c.marginMm), 1);
+      // Down the middle column, or along the middle row from the left.
+      const int first =
+          c.down ? page.StepsToDark(page.width / 2, 0, 0, 1) : page.StepsToDark(0, page.height / 2, 1, 0);
+      EXPECT_NEAR(first, Pixels(c.marginMm), 1);
     }
   }
 }
