@@ -5,6 +5,7 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -150,8 +151,7 @@ qreal WidestAdvance(const FontSpec& spec, const QString& text) {
   return widest;
 }
 
-double PixelSize(const FontSpec& spec) { return spec.size * kDesignDpi / 72.0; }
-double Scale(const FontSpec& spec) { return PixelSize(spec) / kMeasureSize; }
+double Scale(const FontSpec& spec) { return static_cast<double>(DrawnPixelSize(spec)) / kMeasureSize; }
 
 }  // namespace
 
@@ -161,11 +161,16 @@ std::string SubstituteFamily(const std::string& family) {
   return family;
 }
 
+int DrawnPixelSize(const FontSpec& spec) {
+  const double pixels = std::floor(spec.size * kDesignDpi / 72.0 * 100 + 0.5) / 100;
+  return static_cast<int>(std::lround(pixels));
+}
+
 QFont PaintFont(const FontSpec& spec, double deviceDpi) {
   QFont font = BaseFont(spec);
-  // The device turns points into PixelSize() device pixels; the painter's scale
-  // from design to device pixels then gives the size on the device.
-  font.setPointSizeF(PixelSize(spec) * 72.0 / deviceDpi);
+  // The device turns points into DrawnPixelSize() device pixels; the painter's
+  // scale from design to device pixels then gives the size on the device.
+  font.setPointSizeF(DrawnPixelSize(spec) * 72.0 / deviceDpi);
   return font;
 }
 

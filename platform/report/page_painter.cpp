@@ -96,6 +96,10 @@ void PaintControl(QPainter& p, const Control& c, QPointF origin, const PreparedP
 void PaintPage(QPainter& painter, const PreparedPage& page, double deviceDpi) {
   painter.save();
   painter.scale(deviceDpi / kDesignDpi, deviceDpi / kDesignDpi);
+  // A pen the painter takes for its own is not passed on to the device, whose
+  // writer then outlines the lines as thin as it can: no pen until a control
+  // gives one, so that each line is drawn with its width.
+  painter.setPen(Qt::NoPen);
   for (const Control& c : page.controls) PaintControl(painter, c, QPointF(0, 0), page, deviceDpi);
   painter.restore();
 }

@@ -76,9 +76,9 @@ void PdfDocument::SetStream(int object, std::string_view dictionary, std::string
   Set(object, std::move(body));
 }
 
-std::string PdfDocument::Finish(int root, const PdfInfo& info) {
+std::string PdfDocument::Finish(int root, const PdfInfo& info, const std::string& producer) {
   const int infoObject = Reserve();
-  Set(infoObject, PdfInfoDictionary(info));
+  Set(infoObject, PdfInfoDictionary(info, producer));
   std::string out = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
   std::vector<std::size_t> offsets;
   offsets.reserve(bodies_.size());

@@ -28,8 +28,9 @@ class PdfDocument {
   // A stream object: `dictionary` holds the entries other than /Length and
   // /Filter, without the brackets; `compress` deflates `data` first.
   void SetStream(int object, std::string_view dictionary, std::string_view data, bool compress);
-  // The whole file, with its catalog `root` and the information dictionary.
-  std::string Finish(int root, const PdfInfo& info);
+  // The whole file, with its catalog `root` and the information dictionary,
+  // whose producer is `producer`.
+  std::string Finish(int root, const PdfInfo& info, const std::string& producer);
 
  private:
   std::vector<std::string> bodies_;  // by object number - 1

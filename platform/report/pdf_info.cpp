@@ -42,7 +42,7 @@ std::optional<std::string> Reference(std::string_view trailer, std::string_view 
 
 }  // namespace
 
-std::string PdfInfoDictionary(const PdfInfo& info) {
+std::string PdfInfoDictionary(const PdfInfo& info, const std::string& producer) {
   std::string dictionary = "<<";
   auto add = [&](const char* key, const std::string& value) {
     if (!value.empty()) dictionary += std::string("\n/") + key + " " + PdfText(value);
@@ -52,7 +52,7 @@ std::string PdfInfoDictionary(const PdfInfo& info) {
   add("Subject", info.subject);
   add("Keywords", info.keywords);
   add("Creator", info.creator);
-  add("Producer", "Qt " + std::string(qVersion()));
+  add("Producer", producer);
   const QDateTime now = QDateTime::currentDateTime();
   const int offsetMinutes = now.offsetFromUtc() / 60;
   char zone[16];
@@ -74,7 +74,7 @@ void AppendPdfInfo(std::string& pdf, const PdfInfo& info) {
   if (!previous || trailer.find("/Size") == std::string_view::npos || !size || !root) return;
 
   const long object = *size;
-  const std::string dictionary = PdfInfoDictionary(info);
+  const std::string dictionary = PdfInfoDictionary(info, "Qt " + std::string(qVersion()));
 
   if (pdf.empty() || pdf.back() != '\n') pdf += '\n';
   const std::size_t objectOffset = pdf.size();

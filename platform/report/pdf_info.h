@@ -15,11 +15,12 @@ struct PdfInfo {
   std::string creator;
 };
 
-// The Info dictionary with every field of `info`, the producer and the time.
-std::string PdfInfoDictionary(const PdfInfo& info);
+// The Info dictionary with every field of `info`, the time, and as producer
+// `producer`, the writer that wrote the file.
+std::string PdfInfoDictionary(const PdfInfo& info, const std::string& producer);
 
-// Appends an Info dictionary with every field of `info` to a complete PDF.
-// The bytes stay unchanged when their trailer cannot be read.
+// Appends an Info dictionary with every field of `info` to a complete PDF that
+// Qt's writer wrote. The bytes stay unchanged when their trailer cannot be read.
 void AppendPdfInfo(std::string& pdf, const PdfInfo& info);
 
 }  // namespace velnor::report

@@ -6,30 +6,21 @@
 #include <optional>
 
 #include "platform/report/control_geometry.h"
+#include "platform/report/fonts.h"
 #include "platform/report/pdf_document.h"
 
 namespace velnor::report {
 namespace {
 
 constexpr double kDeviceScale = kPdfResolution / kDesignDpi;
-// Qt's outline of a pen of no width is a tenth of a device pixel wide.
-constexpr double kHairline = 0.1 / kDeviceScale;
-
-// Qt's font size on the device: points to pixels rounded to hundredths, then whole.
-int PixelSizeOf(const FontSpec& spec) {
-  const double points = spec.size * kDesignDpi / 72.0 * 72.0 / kPdfResolution;
-  const double pixels = std::floor(((points * kPdfResolution) / 72) * 100 + 0.5) / 100;
-  return static_cast<int>(std::lround(pixels));
-}
 
 // Qt's 26.6 fixed point of a coordinate, cut toward zero.
 int Fixed(double v) { return static_cast<int>(v * 64); }
 
 class ContentWriter {
  public:
-  ContentWriter(const PreparedPage& page, PdfDocumentFonts& fonts, PdfDocumentImages& images, PdfPenHistory& pens,
-                std::string& out)
-      : page_(page), fonts_(fonts), images_(images), pens_(pens), out_(out) {}
+  ContentWriter(const PreparedPage& page, PdfDocumentFonts& fonts, PdfDocumentImages& images, std::string& out)
+      : page_(page), fonts_(fonts), images_(images), out_(out) {}
 
   bool Write() {
     Number(72.0 / kPdfResolution);
@@ -75,52 +66,9 @@ class ContentWriter {
     out_ += "re\n";
   }
 
-  // The painter's pen becomes `pen`; the first change to a pen that draws
-  // ends the outlined lines.
-  void UsePen(const PdfPen& pen) {
-    if (pen == pens_.painterPen) return;
-    pens_.painterPen = pen;
-    if (!pen.none) pens_.outlined = false;
-  }
-
   void FillRect(const QRectF& r, report::Color c) {
     SetColor(c, fill_, "rg");
     Rect(r);
-    out_ += "f\n";
-  }
-
-  // A background: the painter fills with no pen, then takes its pen back.
-  void FillBackground(const QRectF& r, report::Color c) {
-    const PdfPen previous = pens_.painterPen;
-    UsePen(PdfPen{true});
-    FillRect(r, c);
-    UsePen(previous);
-  }
-
-  void Polygon(std::initializer_list<QPointF> points) {
-    bool first = true;
-    for (const QPointF& p : points) {
-      Number(p.x());
-      Number(p.y());
-      out_ += first ? "m\n" : "l\n";
-      first = false;
-    }
-    out_ += "h\n";
-  }
-
-  double OutlineWidth() const { return pens_.outlineWidth > 0 ? pens_.outlineWidth : kHairline; }
-
-  // A line as Qt outlines it: a band with square caps, the caps' corners as
-  // points of their own (a reader snaps a plain rectangle to whole pixels).
-  void OutlinedLine(const QLineF& line, report::Color c) {
-    const double half = OutlineWidth() / 2;
-    const QLineF unit = line.length() > 0 ? line.unitVector() : QLineF(0, 0, 1, 0);
-    const QPointF along = (unit.p2() - unit.p1()) * half;
-    const QPointF across(-along.y(), along.x());
-    const QPointF a = line.p1(), b = line.p2();
-    SetColor(c, fill_, "rg");
-    Polygon({a - across, b - across, b + along - across, b + along + across, b + across, a + across,
-             a - along + across, a - along - across, a - across});
     out_ += "f\n";
   }
 
@@ -142,27 +90,6 @@ class ContentWriter {
       }
     }
     out_ += "h\n";
-  }
-
-  // A rounded frame outlined: the band between the frame's outer and inner edges.
-  void OutlinedRoundedFrame(const QRectF& r, double radius, report::Color c) {
-    const double h = OutlineWidth() / 2;
-    QPainterPath band;
-    band.addRoundedRect(r.adjusted(-h, -h, h, h), radius + h, radius + h);
-    band.addRoundedRect(r.adjusted(h, h, -h, -h), std::max(radius - h, 0.0), std::max(radius - h, 0.0));
-    SetColor(c, fill_, "rg");
-    WritePath(band);
-    out_ += "f*\n";
-  }
-
-  // A rectangle's frame as Qt outlines it: bevelled outside, square inside.
-  void OutlinedFrame(const QRectF& r, report::Color c) {
-    const double h = OutlineWidth() / 2;
-    const double l = r.left(), t = r.top(), rt = r.right(), b = r.bottom();
-    SetColor(c, fill_, "rg");
-    Polygon({{l, t - h}, {rt, t - h}, {rt + h, t}, {rt + h, b}, {rt, b + h}, {l, b + h}, {l - h, b}, {l - h, t}});
-    Polygon({{l + h, t + h}, {rt - h, t + h}, {rt - h, b - h}, {l + h, b - h}});
-    out_ += "f*\n";
   }
 
   // Qt's pen: square caps (flat for underlines), bevelled joins.
@@ -193,11 +120,6 @@ class ContentWriter {
   }
 
   void Line(const QLineF& line, report::Color c, double width, bool dotted, bool flat = false) {
-    UsePen(PdfPen{false, c, width, dotted, flat});
-    if (pens_.outlined) {
-      OutlinedLine(line, c);
-      return;
-    }
     Pen(c, width, dotted, flat);
     Number(line.x1());
     Number(line.y1());
@@ -208,21 +130,11 @@ class ContentWriter {
   }
 
   bool Text(const Control& c, const QRectF& box) {
-    // The painter takes the text's pen, then its own back.
-    const PdfPen previous = pens_.painterPen;
-    const PdfPen textPen{false, c.font.color, 1, false, false};
-    UsePen(textPen);
-    const bool drawn = DrawText(c, box, textPen);
-    UsePen(previous);
-    return drawn;
-  }
-
-  bool DrawText(const Control& c, const QRectF& box, const PdfPen& textPen) {
     const std::string shown = ShownText(c, page_);
     if (shown.empty()) return true;
     const PlacedText placed = PlaceText(c, box, QString::fromStdString(shown));
     const auto face = PdfFontFace::Of(c.font);
-    const int pixelSize = PixelSizeOf(c.font);
+    const int pixelSize = DrawnPixelSize(c.font);
     if (!face || pixelSize < 1) return false;
     const std::vector<std::int32_t>& advances = face->Advances(pixelSize);
     const int font = fonts_.Use(face);
@@ -268,7 +180,6 @@ class ContentWriter {
         x += advances[g];
       }
       out_ += "ET\n";
-      if (pens_.outlined) pens_.outlineWidth = textPen.width;
       if (c.font.underline) {
         double offset = 0, thickness = 0;
         face->Underline(pixelSize, offset, thickness);
@@ -276,7 +187,6 @@ class ContentWriter {
         const double y = line.origin.y() + offset;
         Line(QLineF(std::floor(left), y, std::floor(left + static_cast<double>(x - x0) / 64), y), c.font.color,
              thickness, false, true);
-        UsePen(textPen);
       }
     }
     if (placed.angle != 0) {
@@ -304,16 +214,7 @@ class ContentWriter {
 
   void Rectangle(const Control& c, const QRectF& r) {
     const bool pen = c.penWidth > 0;
-    UsePen(pen ? PdfPen{false, c.penColor, c.penWidth} : PdfPen{true});
     if (!pen && !c.filled) return;
-    if (pens_.outlined && pen) {
-      if (c.filled) FillRect(r, c.background);
-      if (c.radius > 0)
-        OutlinedRoundedFrame(r, c.radius, c.penColor);
-      else
-        OutlinedFrame(r, c.penColor);
-      return;
-    }
     if (pen) Pen(c.penColor, c.penWidth, false);
     if (c.filled) SetColor(c.background, fill_, "rg");
     if (c.radius > 0) {
@@ -330,7 +231,7 @@ class ContentWriter {
   bool Draw(const Control& c, QPointF origin) {
     if (!c.visible) return true;
     const QRectF r = ControlBox(c, origin);
-    if (!c.transparent) FillBackground(r, c.background);
+    if (!c.transparent) FillRect(r, c.background);
     switch (c.kind) {
       case ControlKind::Label:
       case ControlKind::Memo:
@@ -355,7 +256,6 @@ class ContentWriter {
       case ControlKind::QRCode:
       case ControlKind::QRMatrix:
         if (const auto modules = PlaceModules(c, r)) {
-          UsePen(PdfPen{true});
           ForEachDarkRun(modules->matrix, modules->box, modules->square,
                          [&](const QRectF& run) { FillRect(run, kBlack); });
         }
@@ -369,7 +269,6 @@ class ContentWriter {
   const PreparedPage& page_;
   PdfDocumentFonts& fonts_;
   PdfDocumentImages& images_;
-  PdfPenHistory& pens_;
   std::string& out_;
   std::optional<report::Color> fill_, stroke_;
   std::optional<double> width_, dash_;
@@ -392,8 +291,8 @@ int PdfDocumentImages::Use(const std::shared_ptr<const PdfImage>& image) {
 }
 
 bool WritePageContent(const PreparedPage& page, PdfDocumentFonts& fonts, PdfDocumentImages& images,
-                      PdfPenHistory& pens, std::string& out) {
-  return ContentWriter(page, fonts, images, pens, out).Write();
+                      std::string& out) {
+  return ContentWriter(page, fonts, images, out).Write();
 }
 
 }  // namespace velnor::report

@@ -31,30 +31,9 @@ class PdfDocumentImages {
   std::vector<std::shared_ptr<const PdfImage>> images_;
 };
 
-// A pen as the painter compares pens.
-struct PdfPen {
-  bool none = false;
-  Color color = kBlack;
-  double width = 1;
-  bool dotted = false;
-  bool flat = false;  // flat caps (underlines); square otherwise
-
-  bool operator==(const PdfPen&) const = default;
-};
-
-// How the pages' pens reach the PDF: the writer Qt paints with strokes its
-// lines as filled outlines until the first pen change reaches it (as thin as a
-// tenth of a device pixel before a text is drawn), so the lines of a document's
-// first controls look as they are drawn here.
-struct PdfPenHistory {
-  bool outlined = true;
-  double outlineWidth = 0;
-  PdfPen painterPen;
-};
-
 // The page's content stream; false when a text of it cannot be drawn as Qt
 // draws it (a character its font lacks, a script that is shaped).
 bool WritePageContent(const PreparedPage& page, PdfDocumentFonts& fonts, PdfDocumentImages& images,
-                      PdfPenHistory& pens, std::string& out);
+                      std::string& out);
 
 }  // namespace velnor::report

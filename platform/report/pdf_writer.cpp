@@ -1,5 +1,6 @@
 #include "platform/report/pdf_writer.h"
 
+#include "platform/program_version.h"
 #include "platform/report/pdf_document.h"
 #include "platform/report/pdf_page_content.h"
 
@@ -48,10 +49,9 @@ int WriteImage(PdfDocument& pdf, const PdfImage& image) {
 std::optional<std::string> WritePdfDocument(const std::vector<PreparedPage>& pages, const PdfInfo& info) {
   PdfDocumentFonts fonts;
   PdfDocumentImages images;
-  PdfPenHistory pens;
   std::vector<std::string> contents(pages.size());
   for (std::size_t i = 0; i < pages.size(); ++i)
-    if (!WritePageContent(pages[i], fonts, images, pens, contents[i])) return std::nullopt;
+    if (!WritePageContent(pages[i], fonts, images, contents[i])) return std::nullopt;
 
   PdfDocument pdf;
   const int catalog = pdf.Reserve(), tree = pdf.Reserve(), resources = pdf.Reserve();
@@ -74,7 +74,7 @@ std::optional<std::string> WritePdfDocument(const std::vector<PreparedPage>& pag
   pdf.Set(resources, dictionary + " >> >>");
   pdf.Set(tree, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>");
   pdf.Set(catalog, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R >>");
-  return pdf.Finish(catalog, info);
+  return pdf.Finish(catalog, info, "Velnor " + VersionText(ProgramVersion()));
 }
 
 }  // namespace velnor::report

@@ -154,17 +154,17 @@ std::string KeepWhatFits(Control& memo) {
 // Places the bands of one report on its pages.
 class PageBuilder {
  public:
-  explicit PageBuilder(Report& report) : report_(report), layout_(report.layout_) {
+  explicit PageBuilder(Report& report) : report_(report), layout_(report.layout_) {}
+
+  std::vector<PreparedPage> Run() {
+    if (report_.beforePrintReport_) report_.beforePrintReport_();
+    // The page as the report's handler left it: it may set the margins.
     const PageSetup& p = layout_.page;
     width_ = MmToPixels(p.widthMm);
     height_ = p.heightMm > 0 ? MmToPixels(p.heightMm) : 0;
     left_ = MmToPixels(p.marginLeftMm);
     top_ = MmToPixels(p.marginTopMm);
     bottomMargin_ = MmToPixels(p.marginBottomMm);
-  }
-
-  std::vector<PreparedPage> Run() {
-    if (report_.beforePrintReport_) report_.beforePrintReport_();
     StartPage();
     // The sub-reports a header or title band holds print once, after the
     // first page's headings.
@@ -519,7 +519,7 @@ class PageBuilder {
 
   Report& report_;
   ReportLayout& layout_;
-  double width_, height_, left_, top_, bottomMargin_;
+  double width_ = 0, height_ = 0, left_ = 0, top_ = 0, bottomMargin_ = 0;
   double footerHeight_ = 0;
   double y_ = 0;
   bool hasBody_ = false;

@@ -224,11 +224,32 @@ void TfrlDANFeRLPaisagem::LegendasCST() {
   }
 }
 
+namespace {
+
+// A strip as high as the page between its margins: the date cell below
+// `celula` keeps its height and moves with the strip's bottom, whatever
+// reaches down to that cell stretches or shrinks with it.
+void EsticarFaixa(Control& faixa, double altura, double celula) {
+  const double d = altura - faixa.height;
+  for (Control& c : faixa.children) {
+    if (c.top >= celula)
+      c.top += d;
+    else if (c.Bottom() > celula - 10)
+      c.height += d;
+  }
+  faixa.height = altura;
+}
+
+}  // namespace
+
 void TfrlDANFeRLPaisagem::LayoutCanhoto() {
   Control& canhoto = C("pnlCanhoto");
   Control& divisao = C("pnlDivisao");
   ReportLayout& layout = RLNFe.Layout();
   PageSetup& page = layout.page;
+  const double altura = MmToPixels(page.heightMm - page.marginTopMm - page.marginBottomMm);
+  EsticarFaixa(canhoto, altura, C("rliCanhoto2").top);
+  EsticarFaixa(divisao, altura, divisao.height);
   if (fpDANFe->PosCanhoto == prRodape) {
     divisao.left = layout.bandWidth;
     canhoto.left = divisao.Right();

@@ -11,6 +11,9 @@
 namespace velnor {
 
 struct MainFormReports {
+  // The DANFCe components laid out as the main form has them.
+  MainFormReports();
+
   TKespNFeDANFeRL danfe_NFe_A4_Fortes;
   TKespNFeDANFCeFortes danfe_NFCe_Fortes;
   TKespNFeDANFCeFortesA4 danfe_NFCe_A4_Fortes;

@@ -49,9 +49,6 @@ TKespDFeDANFeReport& ComponentOf(MainFormPrinter& printer, const NoteChoices& ch
     roll.ImprimeLogoLateral = options.danfe_NFCe_Fortes.ImprimeLogoLateral;
     roll.ImprimeQRCodeLateral = options.danfe_NFCe_Fortes.ImprimeQRCodeLateral;
     ApplyOptions(roll, options.danfe_NFCe_Fortes);
-    roll.SetTipoDANFE(tiNFCe);
-    // The roll is as long as the receipt.
-    roll.SetFormularioContinuo(true);
     return roll;
   }
   ApplyOptions(reports.danfe_NFCe_A4_Fortes, options.danfe_NFCe_A4_Fortes);

@@ -4,6 +4,7 @@
 // cannot be laid out whole, and a filed document that is not an NF-e, end the
 // run with 1 and the reason.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -128,6 +129,31 @@ TEST_F(LongDanfceCliTest, EveryItemTotalKeyProtocolAndQrCodePrintOnA4PagesAndOnT
       EXPECT_NE(test::DecodeBarcodes(Pdf(), pages, 200).find("QR-Code:" + qr[1].str()), std::string::npos);
     }
   }
+}
+
+// The main form's roll is 280 px (74 mm) wide with margins of 0.1 mm at the
+// sides and 0.8 mm at the top, its item lines in "Lucida Console" of 9 px
+// (DejaVu Sans Mono, 6.75 pt); the roll and the A4 page print the trade name.
+TEST_F(LongDanfceCliTest, MainFormsRollAndPageAreLaidOutAsTheMainFormHasThem) {
+  File(std::regex_replace(LongNfce(2), std::regex("<xFant>[^<]*</xFant>"), "<xFant>LOJA FANTASIA PMZ</xFant>"));
+  for (const std::string layout : {"1", "2"}) {
+    SCOPED_TRACE("layout " + layout);
+    const test::RunResult r = Print(layout);
+    ASSERT_EQ(r.status, 0) << r.err << Answer();
+    EXPECT_NE(test::PdfText(Pdf()).find("LOJA FANTASIA PMZ"), std::string::npos) << test::PdfText(Pdf());
+  }
+  EXPECT_NE(test::PdfInfoText(Pdf()).find("Page size:       210 x "), std::string::npos) << test::PdfInfoText(Pdf());
+  constexpr double kPointsPerMm = 72 / 25.4;
+  double left = 1e9, top = 1e9;
+  for (const test::PdfWord& w : test::PdfWords(Pdf())) {
+    left = std::min(left, w.xMin);
+    top = std::min(top, w.yMin);
+    if (w.text == Code(1)) {
+      EXPECT_NEAR(w.xMax - w.xMin, 7 * 1233.0 / 2048 * 6.75, 0.1);
+    }
+  }
+  EXPECT_NEAR(left, 0.1 * kPointsPerMm, 0.01);
+  EXPECT_NEAR(top, 0.8 * kPointsPerMm, 0.05);
 }
 
 TEST_F(LongDanfceCliTest, LayoutWithABandTallerThanThePagePrintsNothingAndEndsWithOne) {

@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/program_version.h"
 #include "platform/report/pdf_document.h"
 #include "platform/report/pdf_fonts.h"
 #include "platform/report/pdf_images.h"
 #include "platform/report/pdf_writer.h"
 #include "platform/report/report_output.h"
+#include "tests/platform_report/pdf_rendering.h"
 #include "tests/platform_report/pdf_tools.h"
 #include "tests/support/temp_dir.h"
 
@@ -82,8 +84,7 @@ PreparedPage SamplePage() {
   line.dotted = true;
   line.top = 230;
   c.push_back(line);
-  // First on the page, as the forms' frames: outlined as Qt's writer does
-  // before a pen change reaches it.
+  // First on the page, as the forms' frames.
   Control frame;
   frame.kind = ControlKind::Rectangle;
   frame.left = 40, frame.top = 240, frame.width = 200, frame.height = 60;
@@ -135,6 +136,9 @@ TEST(PdfWriterTest, ReadersFindTheWordsInTheBoxesQtsWriterGivesThem) {
   EXPECT_NE(test::PdfInfoText(mine).find("595 x 842 pts (A4)"), std::string::npos);
   EXPECT_EQ(test::PdfInfoField(mine, "Title"), "Título");
   EXPECT_EQ(test::PdfInfoField(mine, "Creator"), "Velnor");
+  // Each file names the writer that wrote it.
+  EXPECT_EQ(test::PdfInfoField(mine, "Producer"), "Velnor " + VersionText(ProgramVersion()));
+  EXPECT_EQ(test::PdfInfoField(qt, "Producer"), "Qt " + std::string(qVersion()));
   EXPECT_EQ(test::DecodeBarcodes(mine), "CODE-128:43180906929383000163550010000000261000010301\n");
 }
 
@@ -205,6 +209,52 @@ TEST(PdfWriterTest, FacesAndPicturesArePreparedOncePerRun) {
   EXPECT_EQ(picture->width, 30);
   EXPECT_EQ(PdfImageOf(std::string(bytes)), picture);
   EXPECT_EQ(PdfImageOf("not a picture"), nullptr);
+}
+
+// Every line is drawn with its width by both writers, the page's first as
+// every other: a reader draws a frame of 0.75 pt black at 200 dpi, two or three
+// pixels thick.
+TEST(PdfWriterTest, EveryLineIsDrawnWithItsWidthTheFirstAsEveryOther) {
+  PreparedPage page;
+  page.width = MmToPixels(210);
+  page.height = MmToPixels(297);
+  page.number = page.lastNumber = 1;
+  Control frame;
+  frame.kind = ControlKind::Rectangle;
+  frame.left = 96, frame.top = 96, frame.width = 480, frame.height = 96;
+  Control rounded = frame;
+  rounded.top = 240;
+  rounded.radius = 6;
+  Control line;
+  line.kind = ControlKind::Line;
+  line.left = 96, line.top = 384, line.width = 480, line.height = 1;
+  Control after = line;
+  after.top = 480;
+  page.controls = {frame, rounded, line, Text(ControlKind::Label, "Texto", 96, 420, 200, 16, Font("Arial", 8)), after};
+  // Top edges of the controls, in design pixels.
+  const double edges[] = {96, 240, 384, 480};
+
+  test::TempDir dir;
+  constexpr int kDpi = 200;
+  auto px = [](double design) { return static_cast<int>(design * kDpi / kDesignDpi); };
+  const std::pair<const char*, std::string> writers[] = {
+      {"ours", Written(dir, "ours.pdf", WritePdfDocument({page}, {}).value())},
+      {"Qt", Written(dir, "qt.pdf", RenderPdfWithQt({page}, {}))}};
+  for (const auto& [writer, file] : writers) {
+    for (const test::PdfRenderer renderer : {test::PdfRenderer::Poppler, test::PdfRenderer::Mupdf}) {
+      SCOPED_TRACE(std::string(writer) + " in " + test::RendererName(renderer));
+      const test::GreyImage image = test::RenderGrey(file, 1, kDpi, renderer);
+      ASSERT_GT(image.width, 0);
+      for (const double edge : edges) {
+        const int x = px(336), y = px(edge);
+        EXPECT_LT(image.Darkest(x - 2, y - 3, x + 2, y + 3), 64) << "edge at " << edge;
+        int dark = 0;
+        for (int dy = -4; dy <= 4; ++dy) dark += image.At(x, y + dy) < 128;
+        EXPECT_GE(dark, 2) << "edge at " << edge;
+        EXPECT_LE(dark, 3) << "edge at " << edge;
+      }
+    }
+  }
 }
 
 // Numbers as the pages' operators carry them: nine decimals cut, no trailing

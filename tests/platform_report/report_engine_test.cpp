@@ -367,6 +367,29 @@ TEST(ReportLayoutTest, UnlimitedHeightPageEndsWithItsContent) {
   EXPECT_GT(pages[0].height, MmToPixels(297));
 }
 
+// The margins the report's own handler sets before the pages are laid out are
+// those of every page (the forms apply their component's margins so).
+TEST(ReportLayoutTest, MarginsSetWhenTheReportStartsPlaceEveryPage) {
+  TestForm form(100);
+  form.report().SetBeforePrintReport([&form] {
+    PageSetup& page = form.report().Layout().page;
+    page.marginTopMm = 12;
+    page.marginBottomMm = 20;
+    page.marginLeftMm = 9;
+  });
+  auto pages = form.report().Prepare();
+  ASSERT_GE(pages.size(), 2u);
+  for (const PreparedPage& page : pages) {
+    const Control* number = Find(page, "rliPagina");
+    const Control* foot = Find(page, "lblRodape");
+    ASSERT_NE(number, nullptr);
+    ASSERT_NE(foot, nullptr);
+    EXPECT_NEAR(number->top, MmToPixels(12), 0.01) << "page " << page.number;
+    EXPECT_NEAR(number->left, MmToPixels(9) + 600, 0.01) << "page " << page.number;
+    EXPECT_NEAR(foot->top, MmToPixels(297 - 20) - 16, 0.01) << "page " << page.number;
+  }
+}
+
 // A band that would cross the page's bottom stops the job, rather than print a
 // cut page; on a page as long as its content every band has room.
 TEST(ReportLayoutTest, BandThatCannotBePlacedStopsTheJob) {
@@ -465,10 +488,14 @@ TEST(TextMeasureTest, LongTextsBreakAsIfEveryLineWereMeasuredWhole) {
 }
 
 TEST(TextMeasureTest, WidthsScaleWithSizeAndWrapBreaksAtBlanks) {
-  const FontSpec small{"Arial", 8};
-  const FontSpec large{"Arial", 16};
+  const FontSpec small{"Arial", 6};  // 8 pixels
+  const FontSpec large{"Arial", 12};
   const QString text = QStringLiteral("NOTA FISCAL ELETRÔNICA");
   EXPECT_NEAR(TextWidth(large, text), 2 * TextWidth(small, text), 1e-6);
+  // A size is measured at the whole pixels it is drawn at.
+  EXPECT_EQ(DrawnPixelSize({"Arial", 6.2}), 8);
+  EXPECT_EQ(DrawnPixelSize({"Arial", 6.5}), 9);
+  EXPECT_EQ(TextWidth({"Arial", 6.2}, text), TextWidth(small, text));
   EXPECT_EQ(SubstituteFamily("Arial"), "Liberation Sans");
   EXPECT_EQ(SubstituteFamily("Lucida Console"), "DejaVu Sans Mono");
   EXPECT_EQ(SubstituteFamily("Verdana"), "Verdana");

@@ -17,7 +17,8 @@ namespace velnor::report {
 namespace {
 
 // Qt's own measure of a line, with the metrics every output breaks lines by:
-// unhinted outlines at 1000 pixels, no kerning, scaled to the font's size.
+// unhinted outlines at 1000 pixels, no kerning, scaled to the size the font is
+// drawn at.
 double QtWidth(const FontSpec& style, const QString& text) {
   EnsureQtApplication();
   QFont font(QString::fromStdString(SubstituteFamily(style.name)));
@@ -27,7 +28,7 @@ double QtWidth(const FontSpec& style, const QString& text) {
   font.setStyleStrategy(QFont::StyleStrategy(QFont::ForceOutline | QFont::NoSubpixelAntialias));
   font.setKerning(false);
   font.setPixelSize(1000);
-  return QFontMetricsF(font).horizontalAdvance(text) * (style.size * kDesignDpi / 72.0 / 1000);
+  return QFontMetricsF(font).horizontalAdvance(text) * (static_cast<double>(DrawnPixelSize(style)) / 1000);
 }
 
 FontSpec Font(const std::string& name, bool bold = false, bool italic = false, double size = 8) {
@@ -79,7 +80,7 @@ TEST(TextWidth, IsQtsWidthForEveryFontAndText) {
 
 TEST(TextWidth, AWidthMeasuredBeforeIsNeverAnotherTextsOrFonts) {
   const FontSpec regular = Font("Arial"), bold = Font("Arial", true), times = Font("Times New Roman");
-  const FontSpec larger = Font("Arial", false, false, 16);
+  const FontSpec larger = Font("Arial", false, false, 12);  // drawn at 16 pixels, 8 pt at 11
   const QString one = "000001010", other = "000001011", wide = "mmrrttmm";
   const QString shaped = QString::fromUtf8("e\u0301 1"), shapedOther = QString::fromUtf8("e\u0301 r");
   for (const QString& text : {one, other, wide, shaped, shapedOther})
@@ -90,7 +91,7 @@ TEST(TextWidth, AWidthMeasuredBeforeIsNeverAnotherTextsOrFonts) {
   EXPECT_NE(TextWidth(regular, wide), TextWidth(bold, wide));
   EXPECT_NE(TextWidth(regular, wide), TextWidth(times, wide));
   EXPECT_NE(TextWidth(regular, shapedOther), TextWidth(bold, shapedOther));
-  EXPECT_DOUBLE_EQ(TextWidth(larger, wide), 2 * TextWidth(regular, wide));
+  EXPECT_DOUBLE_EQ(TextWidth(larger, wide), 16.0 / 11 * TextWidth(regular, wide));
   for (const QString& text : {one, other, wide, shaped, shapedOther})
     for (const FontSpec& font : {regular, bold, times, larger})
       EXPECT_EQ(TextWidth(font, text), QtWidth(font, text)) << font.name << " " << text.toStdString();
