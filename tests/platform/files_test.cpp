@@ -253,15 +253,6 @@ TEST(FileWrites, ALinkFoundAtTheNameIsReplacedNeverWrittenThrough) {
   EXPECT_FALSE(fs::exists(dir / "alvo.ini"));
 }
 
-// The bytes of an open file, from its start.
-std::string BytesOf(int fd) {
-  std::string bytes;
-  char buffer[256];
-  for (ssize_t n; (n = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(bytes.size()))) > 0;)
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  return bytes;
-}
-
 // Appends go only into a regular file of the user's own with one name: a file
 // another user made first at the name, writable by all, is replaced by the
 // user's own and keeps what it held; so is a hard link to it.
@@ -289,7 +280,7 @@ TEST(FileAppends, AnotherUsersFileAtTheNameIsReplacedNeverAppendedTo) {
       if (hardLink) fs::create_hard_link(theirs, dir / "retorno.txt");
       const int held = ::open(theirs.c_str(), O_RDONLY | O_CLOEXEC);
       writer.write(dir / "retorno.txt");
-      EXPECT_EQ(BytesOf(held), "do outro\r\n");
+      EXPECT_EQ(test::ReadOpenFile(held), "do outro\r\n");
       ::close(held);
       struct stat info {};
       ASSERT_EQ(::lstat((dir / "retorno.txt").c_str(), &info), 0);
