@@ -114,6 +114,15 @@ std::filesystem::path WriteTemporary(const std::filesystem::path& destination, s
   return temp.path;
 }
 
+// Renames a temporary file over the target: 0, or the reason it could not be
+// (errno), the temporary file then removed.
+int RenameOver(const std::filesystem::path& temp, const std::filesystem::path& target) {
+  if (::rename(temp.c_str(), target.c_str()) == 0) return 0;
+  const int error = errno;
+  ::unlink(temp.c_str());
+  return error;
+}
+
 // Writes the bytes to a temporary file beside `target` and renames it over the
 // target; failures name `named`. Returns the file written: as it stands at the
 // name, or, when another hand put a file there at once, as it was before the
@@ -121,12 +130,8 @@ std::filesystem::path WriteTemporary(const std::filesystem::path& destination, s
 FileIdentity WriteBeside(const std::filesystem::path& target, std::string_view bytes, mode_t mode,
                          const std::filesystem::path& named) {
   struct stat written {};
-  const std::filesystem::path temp = WriteTemporary(target, bytes, mode, named, &written);
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temp.c_str());
+  if (const int error = RenameOver(WriteTemporary(target, bytes, mode, named, &written), target))
     Fail("gravar", named, error);
-  }
   struct stat placed {};
   if (::lstat(target.c_str(), &placed) == 0 && placed.st_dev == written.st_dev && placed.st_ino == written.st_ino)
     return IdentityOf(placed);
@@ -200,13 +205,9 @@ std::string_view AnotherHandsFile(const struct stat& found) {
 // Replaces the file found at the name (`why` it is not the user's own) by a
 // new empty file of the user's own; nothing is written through it.
 void ReplaceAnotherHandsFile(const std::filesystem::path& path, std::string_view why, mode_t newFileMode) {
-  const std::filesystem::path temp = WriteTemporary(path, "", newFileMode & ~CurrentUmask(), path);
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temp.c_str());
+  if (const int error = RenameOver(WriteTemporary(path, "", newFileMode & ~CurrentUmask(), path), path))
     throw EFileError("O arquivo \"" + path.string() + "\" " + std::string(why) + " e não pôde ser substituído: " +
                      std::strerror(error));
-  }
 }
 
 // Opens the file for appending (`access` O_WRONLY or O_RDWR), making it when

@@ -1,6 +1,5 @@
 #include "shell/return_file.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>

@@ -254,8 +254,8 @@ TEST(FileWrites, ALinkFoundAtTheNameIsReplacedNeverWrittenThrough) {
 }
 
 // Appends go only into a regular file of the user's own with one name: a file
-// another user made first at the name, writable by all, is replaced by the
-// user's own and keeps what it held; so is a hard link to it.
+// another user made first at the name, writable by all, or a hard link to
+// one, is replaced by a file of the user's own, and theirs keeps what it held.
 TEST(FileAppends, AnotherUsersFileAtTheNameIsReplacedNeverAppendedTo) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to make another user's file";
   struct Writer {
