@@ -11,6 +11,7 @@
 
 #include "platform/errors.h"
 #include "platform/file_descriptor.h"
+#include "platform/file_identity.h"
 #include "platform/temporary_files.h"
 
 namespace velnor {
@@ -99,10 +100,13 @@ std::optional<std::string> ReadRegularFileAt(int folder, const std::string& name
 
 namespace {
 
+// With `written`, the file's status once written.
 std::filesystem::path WriteTemporary(const std::filesystem::path& destination, std::string_view bytes,
-                                     mode_t mode, const std::filesystem::path& named) {
+                                     mode_t mode, const std::filesystem::path& named,
+                                     struct stat* written = nullptr) {
   TemporaryFile temp = CreateTemporaryBeside(destination);
-  if (::fchmod(temp.fd.get(), mode) != 0 || !WriteAll(temp.fd.get(), bytes) || temp.fd.Close() != 0) {
+  if (::fchmod(temp.fd.get(), mode) != 0 || !WriteAll(temp.fd.get(), bytes) ||
+      (written != nullptr && ::fstat(temp.fd.get(), written) != 0) || temp.fd.Close() != 0) {
     const int error = errno;
     ::unlink(temp.path.c_str());
     Fail("gravar", named, error);
@@ -110,16 +114,28 @@ std::filesystem::path WriteTemporary(const std::filesystem::path& destination, s
   return temp.path;
 }
 
+// Renames a temporary file over the target: 0, or the reason it could not be
+// (errno), the temporary file then removed.
+int RenameOver(const std::filesystem::path& temp, const std::filesystem::path& target) {
+  if (::rename(temp.c_str(), target.c_str()) == 0) return 0;
+  const int error = errno;
+  ::unlink(temp.c_str());
+  return error;
+}
+
 // Writes the bytes to a temporary file beside `target` and renames it over the
-// target; failures name `named`.
-void WriteBeside(const std::filesystem::path& target, std::string_view bytes, mode_t mode,
-                 const std::filesystem::path& named) {
-  const std::filesystem::path temp = WriteTemporary(target, bytes, mode, named);
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temp.c_str());
+// target; failures name `named`. Returns the file written: as it stands at the
+// name, or, when another hand put a file there at once, as it was before the
+// rename (then it matches nothing at the name).
+FileIdentity WriteBeside(const std::filesystem::path& target, std::string_view bytes, mode_t mode,
+                         const std::filesystem::path& named) {
+  struct stat written {};
+  if (const int error = RenameOver(WriteTemporary(target, bytes, mode, named, &written), target))
     Fail("gravar", named, error);
-  }
+  struct stat placed {};
+  if (::lstat(target.c_str(), &placed) == 0 && placed.st_dev == written.st_dev && placed.st_ino == written.st_ino)
+    return IdentityOf(placed);
+  return IdentityOf(written);
 }
 
 // The mode of a file written over `existing`: its permission bits when it is a
@@ -170,42 +186,64 @@ std::filesystem::path WriteTemporaryBeside(const std::filesystem::path& destinat
   return WriteTemporary(destination, bytes, newFileMode & ~CurrentUmask(), destination);
 }
 
-void PlaceFileContent(const std::filesystem::path& path, std::string_view bytes, mode_t newFileMode) {
-  WriteBeside(path, bytes, newFileMode & ~CurrentUmask(), path);
+FileIdentity PlaceFileContent(const std::filesystem::path& path, std::string_view bytes, mode_t newFileMode) {
+  return WriteBeside(path, bytes, newFileMode & ~CurrentUmask(), path);
 }
 
 namespace {
 
+// Why the file found at a name is not one the running user alone writes to;
+// empty for a regular file of the user's own with one name.
+std::string_view AnotherHandsFile(const struct stat& found) {
+  if (S_ISLNK(found.st_mode)) return "é um link simbólico";
+  if (!S_ISREG(found.st_mode)) return "não é um arquivo comum";
+  if (found.st_uid != ::geteuid()) return "é de outro usuário";
+  if (found.st_nlink > 1) return "tem outro nome (link físico)";
+  return {};
+}
+
+// Replaces the file found at the name (`why` it is not the user's own) by a
+// new empty file of the user's own; nothing is written through it.
+void ReplaceAnotherHandsFile(const std::filesystem::path& path, std::string_view why, mode_t newFileMode) {
+  if (const int error = RenameOver(WriteTemporary(path, "", newFileMode & ~CurrentUmask(), path), path))
+    throw EFileError("O arquivo \"" + path.string() + "\" " + std::string(why) + " e não pôde ser substituído: " +
+                     std::strerror(error));
+}
+
 // Opens the file for appending (`access` O_WRONLY or O_RDWR), making it when
-// missing. A link, a hard link or anything but a regular file at the name is
+// none stands at the name. Only a regular file of the running user's own with
+// one name is opened, checked on the open file; anything else found there is
 // first replaced by a new empty file, so that nothing is written through it.
 FileDescriptor OpenForAppend(const std::filesystem::path& path, int access, mode_t newFileMode) {
-  for (int attempt = 0;; ++attempt) {
-    FileDescriptor fd(
-        ::open(path.c_str(), access | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, newFileMode));
-    if (fd.get() < 0 && errno != ELOOP && errno != ENXIO) Fail("gravar", path, errno);
-    struct stat info {};
-    if (fd.get() >= 0) {
-      if (::fstat(fd.get(), &info) != 0) Fail("gravar", path, errno);
-      if (S_ISREG(info.st_mode) && info.st_nlink <= 1) return fd;
+  const int flags = access | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  // Another hand planting at the name again and again is given up on.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    FileDescriptor fd(::open(path.c_str(), flags));
+    if (fd.get() < 0 && errno == ENOENT) fd = FileDescriptor(::open(path.c_str(), flags | O_CREAT | O_EXCL, newFileMode));
+    const int error = fd.get() < 0 ? errno : 0;
+    // A link, a FIFO or socket nobody reads, a file this user may not write,
+    // or one made at once by another run: what stands at the name tells.
+    if (fd.get() < 0 && error != ELOOP && error != ENXIO && error != EACCES && error != EEXIST)
+      Fail("gravar", path, error);
+    struct stat found {};
+    if (fd.get() >= 0 ? ::fstat(fd.get(), &found) != 0 : ::lstat(path.c_str(), &found) != 0)
+      Fail("gravar", path, fd.get() >= 0 ? errno : error);
+    const std::string_view why = AnotherHandsFile(found);
+    if (why.empty()) {
+      if (fd.get() >= 0) return fd;
+      // The user's own file that refuses the write (read-only) stays as it is.
+      if (error != EEXIST) Fail("gravar", path, error);
+      continue;
     }
-    // Another hand planting at the name again and again is given up on.
-    if (attempt == 2) Fail("gravar", path, ELOOP);
-    WriteBeside(path, "", newFileMode & ~CurrentUmask(), path);
+    ReplaceAnotherHandsFile(path, why, newFileMode);
   }
+  Fail("gravar", path, ELOOP);
 }
 
-}  // namespace
-
-void AppendToFile(const std::filesystem::path& path, std::string_view bytes, mode_t newFileMode) {
-  FileDescriptor fd = OpenForAppend(path, O_WRONLY, newFileMode);
-  if (!WriteAll(fd.get(), bytes) || fd.Close() != 0) Fail("gravar", path, errno);
-}
-
-void AppendWholeLines(const std::filesystem::path& path, std::string_view bytes, bool endCutLine,
-                      mode_t newFileMode) {
-  RemoveStaleTemporariesOnce(path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path());
-  FileDescriptor fd = OpenForAppend(path, O_RDWR, newFileMode);
+// Appends to the open file so that it holds whole lines only (AppendWholeLines);
+// the file's status after the write.
+struct stat WriteWholeLines(const FileDescriptor& fd, const std::filesystem::path& path, std::string_view bytes,
+                            bool endCutLine) {
   // Other runs append to the same file: none writes between the length read
   // here and the end of this write or its cutting back. A file system without
   // locks still takes the lines.
@@ -229,7 +267,64 @@ void AppendWholeLines(const std::filesystem::path& path, std::string_view bytes,
     }
     Fail("gravar", path, error);
   }
+  struct stat after {};
+  if (::fstat(fd.get(), &after) != 0) Fail("gravar", path, errno);
+  return after;
+}
+
+void RemoveStaleTemporariesBeside(const std::filesystem::path& path) {
+  RemoveStaleTemporariesOnce(path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path());
+}
+
+}  // namespace
+
+void ReplaceUnlessOwnFile(const std::filesystem::path& path, mode_t newFileMode) {
+  struct stat found {};
+  if (::lstat(path.c_str(), &found) != 0) {
+    if (errno == ENOENT) return;
+    Fail("gravar", path, errno);
+  }
+  const std::string_view why = AnotherHandsFile(found);
+  if (!why.empty()) ReplaceAnotherHandsFile(path, why, newFileMode);
+}
+
+std::optional<std::string> ReadOwnFileBytes(const std::filesystem::path& path) {
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0) {
+    if (errno == ENOENT || errno == ELOOP || errno == EACCES) return std::nullopt;
+    Fail("ler", path, errno);
+  }
+  struct stat found {};
+  if (::fstat(fd.get(), &found) != 0) Fail("ler", path, errno);
+  if (!AnotherHandsFile(found).empty()) return std::nullopt;
+  std::string bytes;
+  if (!ReadAll(fd.get(), bytes, kFileReadLimit + 1)) Fail("ler", path, errno);
+  if (bytes.size() > kFileReadLimit) throw EFileError(TooLargeFileMessage("Arquivo", path, kFileReadLimit));
+  return bytes;
+}
+
+void AppendToFile(const std::filesystem::path& path, std::string_view bytes, mode_t newFileMode) {
+  FileDescriptor fd = OpenForAppend(path, O_WRONLY, newFileMode);
+  if (!WriteAll(fd.get(), bytes) || fd.Close() != 0) Fail("gravar", path, errno);
+}
+
+void AppendWholeLines(const std::filesystem::path& path, std::string_view bytes, bool endCutLine,
+                      mode_t newFileMode) {
+  RemoveStaleTemporariesBeside(path);
+  FileDescriptor fd = OpenForAppend(path, O_RDWR, newFileMode);
+  WriteWholeLines(fd, path, bytes, endCutLine);
   if (fd.Close() != 0) Fail("gravar", path, errno);
+}
+
+std::optional<FileIdentity> AppendWholeLinesToSameFile(const std::filesystem::path& path, std::string_view bytes,
+                                                       const FileIdentity& file) {
+  RemoveStaleTemporariesBeside(path);
+  FileDescriptor fd(::open(path.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat found {};
+  if (fd.get() < 0 || ::fstat(fd.get(), &found) != 0 || IdentityOf(found) != file) return std::nullopt;
+  const FileIdentity written = IdentityOf(WriteWholeLines(fd, path, bytes, false));
+  if (fd.Close() != 0) Fail("gravar", path, errno);
+  return written;
 }
 
 }  // namespace velnor

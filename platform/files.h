@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_identity.h"
+
 namespace velnor {
 
 // What a file operation does with a symbolic link at the file's own place. A
@@ -68,11 +70,22 @@ std::filesystem::path WriteTemporaryBeside(const std::filesystem::path& destinat
 
 // Writes the bytes beside the file and renames them over it, whatever its mode:
 // an earlier file there stays whole until its replacement is. A new file gets
-// `newFileMode` less the umask.
-void PlaceFileContent(const std::filesystem::path& path, std::string_view bytes, mode_t newFileMode = 0666);
+// `newFileMode` less the umask. Returns the file written, as it stands at the
+// name (when another hand put a file there at once, one that matches nothing
+// at the name).
+FileIdentity PlaceFileContent(const std::filesystem::path& path, std::string_view bytes,
+                              mode_t newFileMode = 0666);
 
-// Appends in one write, creating the file when missing with `newFileMode` (less
-// the umask).
+// The appends below write only into a regular file of the running user's own
+// with one name, checked on the open file. A link, a hard link, anything but a
+// regular file, or a file of another user found at the name is first replaced
+// by a new empty file (`newFileMode` less the umask); when it cannot be (a
+// folder with the sticky bit, the file another user's), they raise EFileError
+// "O arquivo \"<path>\" é de outro usuário e não pôde ser substituído: <reason>"
+// (or "é um link simbólico", "tem outro nome (link físico)", "não é um arquivo
+// comum") and write nothing.
+
+// Appends in one write, creating the file when missing.
 void AppendToFile(const std::filesystem::path& path, std::string_view bytes, mode_t newFileMode = 0666);
 
 // Appends lines so that the file holds whole lines only: in one write, under a
@@ -82,6 +95,22 @@ void AppendToFile(const std::filesystem::path& path, std::string_view bytes, mod
 // end gets a CR LF first. A new file gets `newFileMode` less the umask.
 void AppendWholeLines(const std::filesystem::path& path, std::string_view bytes, bool endCutLine = false,
                       mode_t newFileMode = 0666);
+
+// What the appends above do first, alone: anything at the name but a regular
+// file of the user's own with one name is replaced by a new empty file (or
+// EFileError with the reason); a missing file stays missing.
+void ReplaceUnlessOwnFile(const std::filesystem::path& path, mode_t newFileMode = 0666);
+
+// As AppendWholeLines, but only into `file`, compared with the file opened at
+// the name (no link followed, nothing made): the file's identity after the
+// write, or nullopt, nothing written, when the name holds another file or none.
+std::optional<FileIdentity> AppendWholeLinesToSameFile(const std::filesystem::path& path, std::string_view bytes,
+                                                       const FileIdentity& file);
+
+// The bytes of the file at the name when it is a regular file of the running
+// user's own with one name, opened without following a link; nullopt when
+// there is none, or anything else stands there.
+std::optional<std::string> ReadOwnFileBytes(const std::filesystem::path& path);
 
 // The message of a failed file operation: `action` is "ler", "gravar", ...
 std::string FileErrorMessage(std::string_view action, const std::filesystem::path& path,

@@ -8,6 +8,7 @@
 #include "platform/program_folder.h"
 #include "platform/text/windows1252.h"
 #include "shell/application.h"
+#include "shell/return_file.h"
 #include "shell/run_context.h"
 #include "shell/txt/input_file_text.h"
 
@@ -107,7 +108,10 @@ void RunContext::GravaLog(std::string_view description, std::string_view attache
   const TDateTime now = Now();
   std::optional<std::string> attached;
   try {
-    if (!attachedFile.empty()) attached = ReadInputFileBytes(std::string(attachedFile));
+    // The return file's name may hold another hand's file or link by now
+    // (a shared folder): only what the run wrote is copied.
+    if (!attachedFile.empty())
+      attached = attachedFile == ReturnFilePath() ? AnswerWritten(*this) : ReadInputFileBytes(std::string(attachedFile));
     if (attached && attachedFile == Arquivo) attached = MaskSecrets(std::move(*attached), TipoTransmissao);
   } catch (...) {
     // The call's own line is written before the failure surfaces.

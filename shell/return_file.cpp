@@ -1,6 +1,5 @@
 #include "shell/return_file.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -78,25 +77,6 @@ void WriteReturnFile(Write write) {
   }
 }
 
-// A file removed and another made at once may take the same inode: its owner,
-// size and change time tell them apart too.
-struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
-  uid_t owner = 0;
-  off_t size = 0;
-  time_t changedSeconds = 0;
-  long changedNanoseconds = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
-
-// The file at the name, whatever it is; nullopt when there is none.
-std::optional<FileIdentity> IdentityOf(const std::string& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return std::nullopt;
-  return FileIdentity{info.st_dev, info.st_ino, info.st_uid, info.st_size, info.st_ctim.tv_sec, info.st_ctim.tv_nsec};
-}
-
 // What the run wrote to its return file since it removed the earlier one: the
 // file it made (none yet, or none left) and its bytes. Another hand may put a
 // file at the name meanwhile (a folder shared with other users): such a file
@@ -119,13 +99,12 @@ WrittenAnswer* WrittenAnswerOf(const std::string& path) {
 
 // Whether the file at the name is the one the run made.
 bool HoldsRunsFile(const WrittenAnswer& written, const std::string& path) {
-  return written.file && IdentityOf(path) == written.file;
+  return written.file && IdentityAt(path) == written.file;
 }
 
 // The run's whole answer, written anew over whatever stands at the name.
 void PlaceAnswer(WrittenAnswer& written, const std::string& path, std::string bytes) {
-  PlaceFileContent(path, bytes);
-  written.file = IdentityOf(path);
+  written.file = PlaceFileContent(path, bytes);
   written.bytes = std::move(bytes);
 }
 
@@ -136,11 +115,14 @@ void AppendToReturnFile(RunContext& run, std::string_view text) {
   const std::string bytes = text::Utf8ToAnsi(WithCrLfLineEnds(text));
   WriteReturnFile([&] {
     WrittenAnswer* written = WrittenAnswerOf(path);
-    if (written != nullptr && !HoldsRunsFile(*written, path)) return PlaceAnswer(*written, path, written->bytes + bytes);
-    AppendWholeLines(path, bytes);
-    if (written == nullptr) return;
+    if (written == nullptr) return AppendWholeLines(path, bytes);
+    // Only into the file the run made, as it opens it: anything else at the
+    // name, at any moment, gets the run's whole answer written over it.
+    std::optional<FileIdentity> appended;
+    if (written->file) appended = AppendWholeLinesToSameFile(path, bytes, *written->file);
+    if (!appended) return PlaceAnswer(*written, path, written->bytes + bytes);
+    written->file = appended;
     written->bytes += bytes;
-    written->file = IdentityOf(path);
   });
 }
 
@@ -149,10 +131,16 @@ void RewriteReturnFile(RunContext& run, std::string_view text) {
   const std::string bytes = text::Utf8ToAnsi(WithCrLfLineEnds(text));
   WriteReturnFile([&] {
     WrittenAnswer* written = WrittenAnswerOf(path);
-    if (written != nullptr && !HoldsRunsFile(*written, path)) return PlaceAnswer(*written, path, bytes);
+    if (written != nullptr) return PlaceAnswer(*written, path, bytes);
     ReplaceFileContent(path, bytes);
-    if (written != nullptr) *written = {IdentityOf(path), bytes};
   });
+}
+
+std::optional<std::string> AnswerWritten(const RunContext& run) {
+  const std::string path = run.ReturnFilePath();
+  if (const WrittenAnswer* written = WrittenAnswerOf(path))
+    return written->file ? std::optional<std::string>(written->bytes) : std::nullopt;
+  return ReadOwnFileBytes(path);
 }
 
 void DeleteReturnFile(RunContext& run) {
@@ -185,13 +173,20 @@ void AppendToJournal(std::string_view text) {
 
 bool CheckJournal(RunContext& run) {
   const std::string journal = JournalFile();
-  std::error_code error;
-  const bool exists = std::filesystem::exists(journal, error);
-  const std::string writable = exists ? journal : ProgramFolder();
-  if (::access(writable.c_str(), exists ? W_OK : W_OK | X_OK) == 0) return true;
-  const int reason = errno;
-  std::cerr << FileErrorMessage("gravar", journal, reason) << '\n' << std::flush;
+  std::string reason;
+  try {
+    ReplaceUnlessOwnFile(journal);
+    std::error_code error;
+    const bool exists = std::filesystem::exists(journal, error);
+    const std::string writable = exists ? journal : ProgramFolder();
+    if (::access(writable.c_str(), exists ? W_OK : W_OK | X_OK) == 0) return true;
+    reason = FileErrorMessage("gravar", journal, errno);
+  } catch (const EFileError& e) {
+    reason = e.what();
+  }
+  std::cerr << reason << '\n' << std::flush;
   // No earlier answer stands for this run's.
+  std::error_code error;
   std::filesystem::remove(ReturnFileOf(run), error);
   Application().RaiseExitStatus(kExitNoAnswer);
   return false;
@@ -242,7 +237,7 @@ void KeepAnswerInPlace(RunContext& run) {
   if (Application().ExitStatus() >= kExitNoAnswer) return;
   const std::string path = run.ReturnFilePath();
   WrittenAnswer* written = WrittenAnswerOf(path);
-  if (written == nullptr || (written->file ? HoldsRunsFile(*written, path) : !IdentityOf(path))) return;
+  if (written == nullptr || (written->file ? HoldsRunsFile(*written, path) : !IdentityAt(path))) return;
   // Another hand put a file at the name since the run's last write.
   try {
     if (written->file) {

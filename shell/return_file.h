@@ -57,6 +57,11 @@ class AnswerNotWritten : public EKespException {
 void AppendToReturnFile(RunContext& run, std::string_view text);
 // Replaces the return file's content with `text` in one step, line breaks CR LF.
 void RewriteReturnFile(RunContext& run, std::string_view text);
+// What the run wrote to its return file, for the log: in a run that removed
+// the earlier answer, the bytes it wrote (nullopt when none), whatever another
+// hand put at the name since; otherwise the file at the name when it is a
+// regular file of the user's own with one name, read without following a link.
+std::optional<std::string> AnswerWritten(const RunContext& run);
 // Deletes the return file when it exists; a file that cannot be deleted sets
 // the exit status to kExitNoAnswer and raises.
 void DeleteReturnFile(RunContext& run);
@@ -69,9 +74,11 @@ std::string JournalDateTime(TDateTime moment);
 // with exit status kExitRecordNotWritten.
 void AppendToJournal(std::string_view text);
 // Whether the journal takes lines (it, or the program's folder when it is
-// missing, may be written). When it does not, nothing is to be done: stderr
-// names the journal and the reason, an earlier return file is deleted and the
-// run's exit status is kExitNoAnswer.
+// missing, may be written). A file at its name that is not the user's own
+// regular file with one name is replaced first by a new empty one
+// (ReplaceUnlessOwnFile). When it does not take lines, nothing is to be done:
+// stderr names the journal and the reason, an earlier return file is deleted
+// and the run's exit status is kExitNoAnswer.
 bool CheckJournal(RunContext& run);
 
 // Whether "MostraErros" of "Mensagens" (default "T") is exactly "T".

@@ -3,9 +3,11 @@
 // survive every operation, and a link another user plants at a name the
 // program writes is replaced, never written through.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -59,6 +61,14 @@ class UsersFilesCliTest : public test::AuthorityOperationsTest {
     const RunResult r = RunVelnor("envio.txt 1");
     EXPECT_EQ(r.status, 0) << r.err;
     return test::CrLfLines(AnswerText());
+  }
+  // The company's certificate where the second user reads it.
+  void CertificateTheSecondUserReads() {
+    fs::copy_file(test::TestPki().company_pfx, work_ / "empresa.pfx");
+    std::string settings = ReadBytes(program_ / "VELNOR.INI");
+    const std::string pfx = test::TestPki().company_pfx.string();
+    settings.replace(settings.find(pfx), pfx.size(), (work_ / "empresa.pfx").string());
+    WriteBytes(program_ / "VELNOR.INI", settings);
   }
   // The working folder's copy of the note of `key`, where the send writes it.
   fs::path WorkingCopy(const std::string& key) const {
@@ -219,12 +229,7 @@ TEST_F(UsersFilesCliTest, LinksPlantedDuringASlowExchangeAreReplacedNeverFollowe
 // never 0 or 1 with another hand's answer in place.
 TEST_F(UsersFilesCliTest, AReturnFilePlantedDuringTheExchangeIsReplacedOrTheRunEndsWith2) {
   if (!test::CanRunAsNobody()) GTEST_SKIP() << "needs root and setpriv to run as nobody";
-  // The company's certificate where the second user reads it.
-  fs::copy_file(test::TestPki().company_pfx, work_ / "empresa.pfx");
-  std::string settings = ReadBytes(program_ / "VELNOR.INI");
-  const std::string pfx = test::TestPki().company_pfx.string();
-  settings.replace(settings.find(pfx), pfx.size(), (work_ / "empresa.pfx").string());
-  WriteBytes(program_ / "VELNOR.INI", settings);
+  CertificateTheSecondUserReads();
   constexpr const char* kForged = "107 - FORJADO\r\n";
   const struct {
     const char* name;
@@ -275,6 +280,118 @@ TEST_F(UsersFilesCliTest, AReturnFilePlantedDuringTheExchangeIsReplacedOrTheRunE
       EXPECT_EQ(info.st_uid, c.asNobody ? test::kNobody : 0u);
     }
   }
+}
+
+// Another user of a shared program folder makes the log and the journal
+// first, writable by all, or puts there hard links to a file of theirs: no
+// line of the run goes into their files. The run makes its own in their
+// place, or, where it cannot (a folder with the sticky bit, the run not root),
+// writes no line into them and says why on stderr: the send, which keeps the
+// journal, then does nothing (exit status 2); the status query goes on
+// without its log line (exit status 1).
+TEST_F(UsersFilesCliTest, ALogOrJournalAnotherUserMadeFirstReceivesNoLineOfTheRun) {
+  if (!test::CanRunAsNobody()) GTEST_SKIP() << "needs root and setpriv to run as nobody";
+  CertificateTheSecondUserReads();
+  const fs::path names[] = {program_ / "LOG_VELNOR.TXT", program_ / "retorno.txt"};
+  const auto refusal = [](const fs::path& file) {
+    return "O arquivo \"" + file.string() + "\" é de outro usuário e não pôde ser substituído: Operation not permitted";
+  };
+  const struct {
+    const char* name;
+    bool hardLink, asNobody;
+    mode_t folder;
+    std::string operation;
+    int status;
+    bool replaced;
+    std::string err;
+  } cases[] = {
+      {"made first, send as root, 0777", false, false, 0777, "envio.txt 1", 0, true, ""},
+      {"made first, send as root, 1777", false, false, 01777, "envio.txt 1", 0, true, ""},
+      {"made first, send as nobody, 0777", false, true, 0777, "envio.txt 1", 0, true, ""},
+      {"made first, send as nobody, 1777", false, true, 01777, "envio.txt 1", 2, false, refusal(names[1])},
+      {"made first, status as nobody, 1777", false, true, 01777, "SP 9", 1, false,
+       "O log não pôde ser gravado: " + refusal(names[0])},
+      {"hard links, send as root, 0777", true, false, 0777, "envio.txt 1", 0, true, ""},
+      {"hard links, send as root, 1777", true, false, 01777, "envio.txt 1", 0, true, ""},
+  };
+  int number = 840;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(work_ / "envio.txt",
+               test::SendFileText({test::ExampleBlock({.number = ++number}, test::TestPki().cnpj)}));
+    for (const fs::path& name : names) fs::remove(name);
+    test::GiveToNobody(program_.path());
+    test::GiveToNobody(work_.path());
+    ASSERT_EQ(::chown(program_.path().c_str(), 0, 0), 0);
+    ASSERT_EQ(::chmod(program_.path().c_str(), c.folder), 0);
+    // The other user: root for a run as nobody, nobody for a run as root.
+    const uid_t other = c.asNobody ? 0 : test::kNobody;
+    std::vector<int> held;
+    for (const fs::path& name : names) {
+      const fs::path theirs = c.hardLink ? name.parent_path() / ("meu-" + name.filename().string()) : name;
+      WriteBytes(theirs, "do outro\r\n");
+      ASSERT_EQ(::chown(theirs.c_str(), other, other), 0);
+      ASSERT_EQ(::chmod(theirs.c_str(), 0666), 0);
+      if (c.hardLink) fs::create_hard_link(theirs, name);
+      held.push_back(::open(theirs.c_str(), O_RDONLY | O_CLOEXEC));
+    }
+
+    const RunResult r = RunVelnor(c.operation, c.asNobody ? test::kAsNobody : "");
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+      EXPECT_EQ(test::ReadOpenFile(held[i]), "do outro\r\n");
+      struct stat theirs {}, at {};
+      ::fstat(held[i], &theirs);
+      ::close(held[i]);
+      ASSERT_EQ(::lstat(names[i].c_str(), &at), 0);
+      EXPECT_EQ(at.st_ino != theirs.st_ino, c.replaced);
+      if (c.replaced) {
+        EXPECT_EQ(at.st_uid, c.asNobody ? test::kNobody : 0u);
+        EXPECT_EQ(at.st_nlink, 1u);
+      }
+    }
+    if (c.replaced) {
+      EXPECT_NE(ReadBytes(names[0]).find(": Envio de Nota envio.txt"), std::string::npos);
+      EXPECT_EQ(Journal().back(), "Transmissão Finalizada");
+    }
+  }
+}
+
+// Another user plants a link to a file only the run's user reads at the
+// return file's name, again and again, while runs answer there: its text
+// never reaches the log or the journal.
+TEST_F(UsersFilesCliTest, ALinkPlantedAtTheReturnFileDuringRunsNeverBringsItsTargetIntoTheLogOrJournal) {
+  test::TempDir elsewhere;
+  const fs::path secret = elsewhere / "segredo.txt";
+  WriteBytes(secret, "Senha_Arq_PFX=1234\r\n");
+  ::chmod(secret.c_str(), 0600);
+  Input({"01VERSAO"});
+  int number = 860;
+  for (const mode_t folder : {mode_t{0777}, mode_t{01777}}) {
+    SCOPED_TRACE(folder);
+    ASSERT_EQ(::chmod((work_ / "ret").c_str(), folder), 0);
+    std::atomic<bool> stop{false};
+    std::thread planter([&] {
+      while (!stop) {
+        std::error_code ignored;
+        fs::remove(Answer(), ignored);
+        fs::create_symlink(secret, Answer(), ignored);
+        if (::geteuid() == 0) ::lchown(Answer().c_str(), test::kNobody, test::kNobody);
+      }
+    });
+    for (int run = 0; run < 2; ++run) {
+      WriteBytes(work_ / "envio.txt",
+                 test::SendFileText({test::ExampleBlock({.number = ++number}, test::TestPki().cnpj)}));
+      for (const char* operation : {"envio.txt 1", "SP 9", "entrada.txt 11"}) RunVelnor(operation);
+    }
+    stop = true;
+    planter.join();
+  }
+  EXPECT_EQ(ReadBytes(secret), "Senha_Arq_PFX=1234\r\n");
+  EXPECT_NE(ReadBytes(program_ / "LOG_VELNOR.TXT").find("Consulta Status"), std::string::npos);
+  EXPECT_EQ(ReadBytes(program_ / "LOG_VELNOR.TXT").find("Senha_Arq_PFX"), std::string::npos);
+  EXPECT_EQ(ReadBytes(program_ / "retorno.txt").find("Senha_Arq_PFX"), std::string::npos);
 }
 
 // A run killed in the same second as the next one started leaves a temporary

@@ -125,6 +125,41 @@ TEST_F(ReturnFileTest, AFileAnotherHandPutsAtTheNameIsNeverTakenForTheRunsAnswer
       << journal;
 }
 
+// The log copies what the run wrote to its return file, never what another
+// hand put at its name since: a link there is not followed.
+TEST_F(ReturnFileTest, TheLogCopiesOnlyWhatTheRunWroteToItsReturnFile) {
+  Settings("[Configuracoes]\r\nGravar Log=1\r\n[Diretórios]\r\nRecibo=" + program_.folder() + "\r\n");
+  SetLogEnabled(true);
+  const std::filesystem::path secret = program_ / "segredo.txt";
+  WriteBytes(secret, "Senha_Arq_PFX=1234\r\n");
+  const auto linkAt = [&](const std::filesystem::path& at) {
+    std::filesystem::remove(at);
+    std::filesystem::create_symlink(secret, at);
+  };
+  const auto log = [&] { return ReadBytes(program_ / "LOG_VELNOR.TXT"); };
+
+  TFrmPrincipal form({"x", "9", "r.txt"});
+  form.ArqRecibo = "r.txt";
+  ASSERT_TRUE(RemoveEarlierAnswer(form.Run));
+  AppendToReturnFile(form.Run, "107 - Serviço em Operação\r\n");
+  linkAt(program_ / "r.txt");
+  EndOperation(form.Run);
+  EXPECT_NE(log().find(": " + form.ReturnFilePath() + " 107 - Servi\xE7o em Opera\xE7\xE3o\r\n"), std::string::npos)
+      << log();
+  KeepAnswerInPlace(form.Run);
+  EXPECT_EQ(ReadBytes(program_ / "r.txt"), "107 - Servi\xE7o em Opera\xE7\xE3o\r\n");
+
+  // A run that keeps no account of its answer copies the file at the name
+  // only when it is the user's own.
+  TFrmPrincipal other({"x", "9", "s.txt"});
+  other.ArqRecibo = "s.txt";
+  other.DirRecibo = program_.folder();
+  linkAt(program_ / "s.txt");
+  EndOperation(other.Run);
+  EXPECT_NE(log().find(": " + other.ReturnFilePath() + " \r\n"), std::string::npos) << log();
+  EXPECT_EQ(log().find("Senha_Arq_PFX"), std::string::npos) << log();
+}
+
 TEST_F(ReturnFileTest, JournalLinesCarryTheDateAndTimeExceptAtMidnight) {
   {
     const ScopedClock clock(EncodeDate(2024, 5, 3) + EncodeTime(9, 5, 7));

@@ -253,6 +253,123 @@ TEST(FileWrites, ALinkFoundAtTheNameIsReplacedNeverWrittenThrough) {
   EXPECT_FALSE(fs::exists(dir / "alvo.ini"));
 }
 
+// Appends go only into a regular file of the user's own with one name: a file
+// another user made first at the name, writable by all, or a hard link to
+// one, is replaced by a file of the user's own, and theirs keeps what it held.
+TEST(FileAppends, AnotherUsersFileAtTheNameIsReplacedNeverAppendedTo) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make another user's file";
+  struct Writer {
+    const char* name;
+    std::function<void(const fs::path&)> write;
+    std::string written;
+  };
+  const std::vector<Writer> writers{
+      {"AppendToFile", [](const fs::path& p) { AppendToFile(p, "novo\r\n"); }, "novo\r\n"},
+      {"AppendWholeLines", [](const fs::path& p) { AppendWholeLines(p, "novo\r\n", true); }, "novo\r\n"},
+      {"ReplaceUnlessOwnFile", [](const fs::path& p) { ReplaceUnlessOwnFile(p); }, ""},
+  };
+  for (const Writer& writer : writers) {
+    for (const bool hardLink : {false, true}) {
+      SCOPED_TRACE(std::string(writer.name) + (hardLink ? ", hard link" : ", made first"));
+      test::TempDir dir;
+      ::chmod(dir.path().c_str(), 01777);
+      const fs::path theirs = hardLink ? dir / "meu.txt" : dir / "retorno.txt";
+      WriteBytes(theirs, "do outro\r\n");
+      ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+      ::chmod(theirs.c_str(), 0666);
+      if (hardLink) fs::create_hard_link(theirs, dir / "retorno.txt");
+      const int held = ::open(theirs.c_str(), O_RDONLY | O_CLOEXEC);
+      writer.write(dir / "retorno.txt");
+      EXPECT_EQ(test::ReadOpenFile(held), "do outro\r\n");
+      ::close(held);
+      struct stat info {};
+      ASSERT_EQ(::lstat((dir / "retorno.txt").c_str(), &info), 0);
+      EXPECT_EQ(info.st_uid, 0u);
+      EXPECT_EQ(info.st_nlink, 1u);
+      EXPECT_EQ(ReadBytes(dir / "retorno.txt"), writer.written);
+    }
+  }
+}
+
+// An append into the file a run made, checked on the file it opens: another
+// file at the name, a link, or none, gets nothing and is told.
+TEST(FileAppends, AnAppendToTheSameFileWritesOnlyIntoThatFile) {
+  test::TempDir dir;
+  const fs::path answer = dir / "recibo.txt";
+  const FileIdentity made = PlaceFileContent(answer, "linha 1\r\n");
+  EXPECT_EQ(IdentityAt(answer), made);
+  const std::optional<FileIdentity> appended = AppendWholeLinesToSameFile(answer, "linha 2\r\n", made);
+  ASSERT_TRUE(appended);
+  EXPECT_EQ(IdentityAt(answer), appended);
+  EXPECT_EQ(ReadBytes(answer), "linha 1\r\nlinha 2\r\n");
+  // The identity before the append is no longer the file's.
+  EXPECT_EQ(AppendWholeLinesToSameFile(answer, "x\r\n", made), std::nullopt);
+
+  struct Plant {
+    const char* name;
+    std::function<void()> plant;
+    std::optional<std::string> left;  // what the name holds after
+  };
+  const fs::path other = dir / "outro.txt";
+  const std::vector<Plant> plants{
+      {"another file", [&] { WriteBytes(answer, "107 - FORJADO\r\n"); }, "107 - FORJADO\r\n"},
+      {"link to another file",
+       [&] {
+         WriteBytes(other, "segredo\r\n");
+         fs::create_symlink(other, answer);
+       },
+       "segredo\r\n"},
+      {"none", [] {}, std::nullopt},
+  };
+  for (const Plant& plant : plants) {
+    SCOPED_TRACE(plant.name);
+    const FileIdentity mine = PlaceFileContent(answer, "linha 1\r\n");
+    fs::remove(answer);
+    plant.plant();
+    EXPECT_EQ(AppendWholeLinesToSameFile(answer, "linha 2\r\n", mine), std::nullopt);
+    if (plant.left) {
+      EXPECT_EQ(ReadBytes(answer), *plant.left);
+    } else {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(answer)));
+    }
+    fs::remove(answer);
+  }
+  EXPECT_EQ(ReadBytes(other), "segredo\r\n");
+}
+
+// Only a regular file of the user's own with one name is read for it.
+TEST(FileReads, OnlyTheUsersOwnFileWithOneNameIsRead) {
+  test::TempDir dir;
+  WriteBytes(dir / "segredo.txt", "segredo\r\n");
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> plant;
+    std::optional<std::string> read;
+  };
+  std::vector<Case> cases{
+      {"own file", [](const fs::path& p) { WriteBytes(p, "107 - Serviço\r\n"); }, "107 - Serviço\r\n"},
+      {"none", [](const fs::path&) {}, std::nullopt},
+      {"link", [&](const fs::path& p) { fs::create_symlink(dir / "segredo.txt", p); }, std::nullopt},
+      {"hard link", [&](const fs::path& p) { fs::create_hard_link(dir / "segredo.txt", p); }, std::nullopt},
+      {"FIFO", [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); }, std::nullopt},
+  };
+  if (::geteuid() == 0) {
+    cases.push_back({"another user's file",
+                     [](const fs::path& p) {
+                       WriteBytes(p, "do outro\r\n");
+                       ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
+                     },
+                     std::nullopt});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::error_code ignored;
+    fs::remove(dir / "recibo.txt", ignored);
+    c.plant(dir / "recibo.txt");
+    EXPECT_EQ(ReadOwnFileBytes(dir / "recibo.txt"), c.read);
+  }
+}
+
 // A file a user names is read only when it is a regular file, and no further
 // than its bound: a FIFO opens at once and is refused, as are a device and a
 // folder.

@@ -27,6 +27,8 @@ class TempDir {
 // The file's bytes; empty when it does not exist.
 std::string ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, std::string_view bytes);
+// The bytes of an open file from its start, whatever its name holds by now.
+std::string ReadOpenFile(int fd);
 // The names of the entries of a folder, sorted.
 std::vector<std::string> FileNames(const std::filesystem::path& folder);
 
