@@ -5,8 +5,8 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
-#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -84,8 +84,9 @@ Measuring& MeasuringOf(const FontSpec& spec) {
 }
 
 // The advance of a text of plain characters: the sum of their glyphs'
-// advances, in 1/64 pixel as Qt adds them. False when a character needs
-// shaping or another font, or when Qt's sum would not hold in 32 bits.
+// advances, in 1/64 pixel as Qt adds them (but in 64 bits, where Qt's 32 would
+// overflow on a text of some hundred thousand characters). False when a
+// character needs shaping or another font.
 bool PlainAdvance(const Measuring& measuring, QStringView text, qreal& advance) {
   if (!measuring.face) return false;
   const PdfFontFace& face = *measuring.face;
@@ -100,7 +101,6 @@ bool PlainAdvance(const Measuring& measuring, QStringView text, qreal& advance) 
       sum += (*measuring.advances)[face.GlyphOf(c)];
     }
   }
-  if (sum > std::numeric_limits<std::int32_t>::max()) return false;
   advance = static_cast<qreal>(sum) / 64;
   return true;
 }
@@ -151,7 +151,7 @@ qreal WidestAdvance(const FontSpec& spec, const QString& text) {
 }
 
 double PixelSize(const FontSpec& spec) { return spec.size * kDesignDpi / 72.0; }
-double Scale(const FontSpec& spec) { return PixelSize(spec) / kMeasureSize; }
+double Scale(const FontSpec& spec) { return DrawnPixelSize(spec) / static_cast<double>(kMeasureSize); }
 
 }  // namespace
 
@@ -159,6 +159,12 @@ std::string SubstituteFamily(const std::string& family) {
   for (const auto& [from, to] : kFamilies)
     if (family == from) return std::string(to);
   return family;
+}
+
+int DrawnPixelSize(const FontSpec& spec, double deviceDpi) {
+  const double points = PixelSize(spec) * 72.0 / deviceDpi;
+  const double pixels = std::floor(((points * deviceDpi) / 72) * 100 + 0.5) / 100;
+  return static_cast<int>(std::lround(pixels));
 }
 
 QFont PaintFont(const FontSpec& spec, double deviceDpi) {
@@ -181,6 +187,10 @@ double WidestWordWidth(const FontSpec& spec, const QString& text) {
 
 double LineHeight(const FontSpec& spec) { return Metrics(spec).lineSpacing() * Scale(spec); }
 double Ascent(const FontSpec& spec) { return Metrics(spec).ascent() * Scale(spec); }
+double Leading(const FontSpec& spec) {
+  const QFontMetricsF& metrics = Metrics(spec);
+  return std::max(0.0, metrics.lineSpacing() - metrics.ascent() - metrics.descent()) * Scale(spec);
+}
 
 namespace {
 

@@ -21,6 +21,12 @@ std::string SubstituteFamily(const std::string& family);
 // design pixels (96 per inch) to device pixels.
 QFont PaintFont(const FontSpec& spec, double deviceDpi);
 
+// The size in whole design pixels every output draws a font at: Qt turns
+// points into pixels of the device (here of `deviceDpi`, whose painter is
+// scaled from design pixels), rounded to hundredths and then to a whole pixel.
+// Texts are measured at this size, so that they print as wide as measured.
+int DrawnPixelSize(const FontSpec& spec, double deviceDpi = 1200);
+
 // Width in design pixels of one line of text.
 double TextWidth(const FontSpec& spec, const QString& text);
 // The largest TextWidth() of the words of a text (those that blanks, line feeds
@@ -29,6 +35,8 @@ double WidestWordWidth(const FontSpec& spec, const QString& text);
 // Height in design pixels of one line (ascent + descent + leading).
 double LineHeight(const FontSpec& spec);
 double Ascent(const FontSpec& spec);
+// The blank of a line below its descent: n lines take n line heights less it.
+double Leading(const FontSpec& spec);
 
 // The lines a memo of `width` shows: its own lines, each broken at blanks (or
 // inside a word longer than the width) when `wordWrap` is on.

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/report/control_geometry.h"
+#include "platform/report/fonts.h"
 #include "platform/report/pdf_document.h"
 
 namespace velnor::report {
@@ -14,13 +15,6 @@ namespace {
 constexpr double kDeviceScale = kPdfResolution / kDesignDpi;
 // Qt's outline of a pen of no width is a tenth of a device pixel wide.
 constexpr double kHairline = 0.1 / kDeviceScale;
-
-// Qt's font size on the device: points to pixels rounded to hundredths, then whole.
-int PixelSizeOf(const FontSpec& spec) {
-  const double points = spec.size * kDesignDpi / 72.0 * 72.0 / kPdfResolution;
-  const double pixels = std::floor(((points * kPdfResolution) / 72) * 100 + 0.5) / 100;
-  return static_cast<int>(std::lround(pixels));
-}
 
 // Qt's 26.6 fixed point of a coordinate, cut toward zero.
 int Fixed(double v) { return static_cast<int>(v * 64); }
@@ -222,7 +216,7 @@ class ContentWriter {
     if (shown.empty()) return true;
     const PlacedText placed = PlaceText(c, box, QString::fromStdString(shown));
     const auto face = PdfFontFace::Of(c.font);
-    const int pixelSize = PixelSizeOf(c.font);
+    const int pixelSize = DrawnPixelSize(c.font, kPdfResolution);
     if (!face || pixelSize < 1) return false;
     const std::vector<std::int32_t>& advances = face->Advances(pixelSize);
     const int font = fonts_.Use(face);

@@ -465,8 +465,8 @@ TEST(TextMeasureTest, LongTextsBreakAsIfEveryLineWereMeasuredWhole) {
 }
 
 TEST(TextMeasureTest, WidthsScaleWithSizeAndWrapBreaksAtBlanks) {
-  const FontSpec small{"Arial", 8};
-  const FontSpec large{"Arial", 16};
+  const FontSpec small{"Arial", 6};
+  const FontSpec large{"Arial", 12};
   const QString text = QStringLiteral("NOTA FISCAL ELETRÔNICA");
   EXPECT_NEAR(TextWidth(large, text), 2 * TextWidth(small, text), 1e-6);
   EXPECT_EQ(SubstituteFamily("Arial"), "Liberation Sans");

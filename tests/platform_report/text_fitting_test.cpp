@@ -16,24 +16,32 @@ namespace {
 
 constexpr double kTolerance = 0.01;
 
-// Every word within the width and every wrapped line within the height.
+// Every word within the width and every wrapped line within the height (the
+// blank under the last line may fall outside it).
 bool WrappedFits(const FontSpec& font, const std::string& text, const Control& box) {
   QString words = QString::fromStdString(text);
   words.replace(QChar('\r'), QChar(' ')).replace(QChar('\n'), QChar(' '));
   for (const QString& word : words.split(QChar(' '), Qt::SkipEmptyParts))
     if (TextWidth(font, word) > box.width + kTolerance) return false;
   const auto lines = WrapText(font, QString::fromStdString(text), box.width, true);
-  return static_cast<double>(lines.size()) * LineHeight(font) <= box.height + kTolerance;
+  return static_cast<double>(lines.size()) * LineHeight(font) - Leading(font) <= box.height + kTolerance;
 }
 
-// Sizes from the design's down by half points, each tried in full.
+// The sizes drawn a pixel apart, from the design's down to 5 pt (7 pixels).
+double Smaller(const FontSpec& font) {
+  const int pixels = DrawnPixelSize(font) - 1;
+  return pixels <= 7 ? 5.0 : pixels * 0.75;
+}
+bool AtSmallest(const FontSpec& font) { return DrawnPixelSize(font) <= 7; }
+
+// Every size tried in full.
 Control FittedInFull(Control c) {
   if (c.kind == ControlKind::Label) {
     QString line = QString::fromStdString(c.text);
     line.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QChar('\n'), QChar(' '));
-    for (;; c.font.size = std::max(5.0, c.font.size - 0.5)) {
+    for (;; c.font.size = Smaller(c.font)) {
       if (TextWidth(c.font, line) <= c.width + kTolerance) break;
-      if (WrappedFits(c.font, c.text, c) || c.font.size <= 5) {
+      if (WrappedFits(c.font, c.text, c) || AtSmallest(c.font)) {
         c.kind = ControlKind::Memo;
         break;
       }
@@ -41,8 +49,8 @@ Control FittedInFull(Control c) {
     return c;
   }
   bool fits = WrappedFits(c.font, c.text, c);
-  while (!fits && c.font.size > 5) {
-    c.font.size = std::max(5.0, c.font.size - 0.5);
+  while (!fits && !AtSmallest(c.font)) {
+    c.font.size = Smaller(c.font);
     fits = WrappedFits(c.font, c.text, c);
   }
   c.carryOver = !fits;

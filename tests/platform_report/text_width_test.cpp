@@ -1,6 +1,6 @@
-// Text widths are Qt's to the last bit, whether summed from a face's advances
-// or measured by Qt, and a width measured before is never another text's or
-// another font's.
+// Text widths are Qt's to the last bit at the size the outputs draw, whether
+// summed from a face's advances or measured by Qt, and a width measured before
+// is never another text's or another font's.
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -17,7 +17,8 @@ namespace velnor::report {
 namespace {
 
 // Qt's own measure of a line, with the metrics every output breaks lines by:
-// unhinted outlines at 1000 pixels, no kerning, scaled to the font's size.
+// unhinted outlines at 1000 pixels, no kerning, scaled to the whole pixels the
+// outputs draw the font at.
 double QtWidth(const FontSpec& style, const QString& text) {
   EnsureQtApplication();
   QFont font(QString::fromStdString(SubstituteFamily(style.name)));
@@ -27,7 +28,7 @@ double QtWidth(const FontSpec& style, const QString& text) {
   font.setStyleStrategy(QFont::StyleStrategy(QFont::ForceOutline | QFont::NoSubpixelAntialias));
   font.setKerning(false);
   font.setPixelSize(1000);
-  return QFontMetricsF(font).horizontalAdvance(text) * (style.size * kDesignDpi / 72.0 / 1000);
+  return QFontMetricsF(font).horizontalAdvance(text) * (DrawnPixelSize(style) / 1000.0);
 }
 
 FontSpec Font(const std::string& name, bool bold = false, bool italic = false, double size = 8) {
@@ -78,8 +79,8 @@ TEST(TextWidth, IsQtsWidthForEveryFontAndText) {
 }
 
 TEST(TextWidth, AWidthMeasuredBeforeIsNeverAnotherTextsOrFonts) {
-  const FontSpec regular = Font("Arial"), bold = Font("Arial", true), times = Font("Times New Roman");
-  const FontSpec larger = Font("Arial", false, false, 16);
+  const FontSpec regular = Font("Arial", false, false, 6), bold = Font("Arial", true), times = Font("Times New Roman");
+  const FontSpec larger = Font("Arial", false, false, 12);
   const QString one = "000001010", other = "000001011", wide = "mmrrttmm";
   const QString shaped = QString::fromUtf8("e\u0301 1"), shapedOther = QString::fromUtf8("e\u0301 r");
   for (const QString& text : {one, other, wide, shaped, shapedOther})
@@ -94,6 +95,22 @@ TEST(TextWidth, AWidthMeasuredBeforeIsNeverAnotherTextsOrFonts) {
   for (const QString& text : {one, other, wide, shaped, shapedOther})
     for (const FontSpec& font : {regular, bold, times, larger})
       EXPECT_EQ(TextWidth(font, text), QtWidth(font, text)) << font.name << " " << text.toStdString();
+}
+
+// A size is drawn at whole design pixels, and measured so: 8 points (10.67
+// pixels) is drawn and measured at 11, 7 points (9.33) at 9, as Qt rounds.
+TEST(TextWidth, IsMeasuredAtTheWholePixelsTheFontIsDrawnAt) {
+  const QString text = QStringLiteral("NOTA FISCAL ELETRÔNICA");
+  const struct {
+    double points;
+    int pixels;
+  } sizes[] = {{8, 11}, {7, 9}, {5, 7}, {5.25, 7}, {8.25, 11}, {6, 8}, {4.5, 6}};
+  for (const auto& s : sizes) {
+    const FontSpec font = Font("Arial", false, false, s.points);
+    EXPECT_EQ(DrawnPixelSize(font), s.pixels) << s.points;
+    EXPECT_DOUBLE_EQ(TextWidth(font, text), TextWidth(Font("Arial", false, false, s.pixels * 0.75), text))
+        << s.points;
+  }
 }
 
 TEST(WrappedLines, CountedAsTheWrappingGivesThem) {

@@ -150,7 +150,7 @@ TEST_F(DanfceRoll, ItemLineForms) {
     const char* expected;
   } cases[] = {
       {false, false, "001 10015300336 (153 - C2075) -CILINDRO MESTRE DUPLO UN Valor Aprox. dos Tributos : R$ 17.32 1 UN X 96,22 96,22"},
-      {false, true, "001 10015300336 (153 - C2075) -CILINDRO 1 UN X 96,22 96,22"},
+      {false, true, "001 10015300336 (153 - C2075) -CILINDRO M 1 UN X 96,22 96,22"},
       {true, false, "001 10015300336 (153 - C20 1 UN X 96,22 96,22"},
   };
   for (const auto& c : cases) {
