@@ -53,7 +53,8 @@ Control RoomOf(const std::vector<Control>& siblings, const Control& text, double
 std::string FitTextToItsBox(std::vector<Control>& siblings, Control& control, double bottom) {
   RaiseToSmallestFont(control);
   if (!TextToFit(control) || FitsAsItIs(control)) return {};
-  if (control.angle != 0) return FitTextOrCut(control);
+  // A text turned, framed or filled keeps its box.
+  if (control.angle != 0 || control.borders != kBorderNone || !control.transparent) return FitTextOrCut(control);
   Control room = RoomOf(siblings, control, bottom);
   if (room.top == control.top && room.height == control.height) return FitTextOrCut(control);
   std::string rest = FitTextOrCut(room);

@@ -5,7 +5,8 @@
 // size, then wraps within its box, and only then is cut. A text's box reaches
 // down to what stands below it; a cell's value (role "valor") wraps, besides,
 // into the room between its caption and the cell's bottom, bottom-aligned. A
-// text that stands on one line keeps its place.
+// text that stands on one line keeps its place; one turned, framed or filled
+// keeps its box.
 
 #include <string>
 #include <string_view>
