@@ -181,10 +181,28 @@ std::string KeepTheLinesThatFit(Control& c) {
   // broken at: the rest starts after the last line kept.
   qsizetype at = 0;
   QString kept;
+  QString last;
   for (std::size_t i = 0; i < held; ++i) {
     at = std::max(at, text.indexOf(lines[i], at)) + lines[i].size();
     if (i > 0) kept += QChar('\n');
-    kept += lines[i];
+    kept += last = lines[i];
+  }
+  // A word longer than any line is not left whole to the rest: the last line
+  // kept takes as much of it as it holds.
+  qsizetype next = at;
+  while (next < text.size() && text[next] == QChar(' ')) ++next;
+  qsizetype end = next;
+  while (end < text.size() && text[end] != QChar(' ') && text[end] != QChar('\n')) ++end;
+  if (end > next && TextWidth(c.font, text.mid(next, end - next)) > room.width + kTolerance) {
+    qsizetype good = 0, bad = end - next + 1;
+    while (bad - good > 1) {
+      const qsizetype mid = good + (bad - good) / 2;
+      (TextWidth(c.font, last + text.mid(at, next - at + mid)) <= room.width + kTolerance ? good : bad) = mid;
+    }
+    if (good > 0) {
+      kept += text.mid(at, next - at + good);
+      at = next + good;
+    }
   }
   while (at < text.size() && (text[at] == QChar(' ') || text[at] == QChar('\n'))) ++at;
   c.text = kept.toStdString();

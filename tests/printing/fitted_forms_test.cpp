@@ -110,5 +110,55 @@ TEST_F(FittedForms, DanfceRollAndPage) {
   ExpectWholeAndApart(page.ArquivoPDF(), texts, "A4");
 }
 
+// One item whose every text and value is as long as the schema allows, on
+// the three DANFE forms and the two DANFCe forms.
+TEST_F(FittedForms, ItemOfTheLargestTextsAndValues) {
+  const Currency money = Currency::FromDouble(9999999999999.99);
+  auto largest = [&](TNFe& note) {
+    TProd& prod = note.Det.Items(0)->Prod;
+    prod.cProd = test::NumberedWords("COD", 60);
+    prod.xProd = test::NumberedWords("DESCRICAO", 120);
+    prod.cEAN = "SEM GTIN";
+    prod.NCM = "99999999";
+    prod.CFOP = "5102";
+    prod.uCom = prod.uTrib = "UNIDAD";
+    prod.qCom = prod.qTrib = Currency::FromDouble(99999999999.9999);
+    prod.vUnCom = prod.vUnTrib = 99999999999.9999;
+    prod.vProd = prod.vDesc = prod.vFrete = money;
+    TICMS& icms = note.Det.Items(0)->Imposto.ICMS;
+    icms.vBC = icms.vICMS = icms.vBCST = icms.vICMSST = money;
+    icms.pICMS = Currency::FromDouble(100);
+    note.Det.Items(0)->Imposto.IPI.vIPI = money;
+    note.Det.Items(0)->Imposto.IPI.pIPI = Currency::FromDouble(100);
+    TICMSTot& t = note.Total.ICMSTot;
+    t.vBC = t.vICMS = t.vBCST = t.vST = t.vProd = t.vFrete = t.vSeg = t.vDesc = t.vOutro = t.vIPI = t.vNF = money;
+    return std::vector<std::string>{prod.cProd, prod.xProd};
+  };
+  const auto texts = largest(nfe);
+  TKespNFeDANFeRL danfe;
+  for (const TpcnTipoImpressao tipo : {tiRetrato, tiPaisagem, tiSimplificado}) {
+    danfe.SetTipoDANFE(tipo);
+    danfe.SetNomeDocumento(dir.folder() + "danfe" + std::to_string(tipo) + ".pdf");
+    danfe.ImprimirDANFEPDF(&nfe);
+    ExpectWholeAndApart(danfe.ArquivoPDF(), texts, "DANFE " + std::to_string(tipo));
+  }
+  TNFe nfce;
+  test::LoadSampleNFCe(nfce);
+  while (nfce.Det.Count() > 1) nfce.Det.Delete(1);
+  largest(nfce);
+  TKespNFeDANFCeFortes roll;
+  roll.SetPathPDF(dir.folder());
+  roll.SetMostraPreview(false);
+  roll.SetNomeDocumento("bobina.pdf");
+  roll.ImprimirDANFEPDF(&nfce);
+  ExpectWholeAndApart(roll.ArquivoPDF(), texts, "bobina");
+  TKespNFeDANFCeFortesA4 page;
+  page.SetPathPDF(dir.folder());
+  page.SetMostraPreview(false);
+  page.SetNomeDocumento("a4.pdf");
+  page.ImprimirDANFEPDF(&nfce);
+  ExpectWholeAndApart(page.ArquivoPDF(), texts, "A4");
+}
+
 }  // namespace
 }  // namespace velnor
