@@ -85,13 +85,19 @@ struct Fitting {
   bool fits;
 };
 
+// A label stands on one line at the largest size that holds it, down to the
+// smallest; else it wraps at the largest size whose lines its box holds, or at
+// the smallest, wrapped whole, when none does.
 Fitting FitLabel(FontSpec font, const std::string& text, Room room) {
   const QString line = OneLine(text);
-  const QString whole = QString::fromStdString(text);
+  const double designed = font.size;
   for (;; font.size = Smaller(font)) {
     if (FitsOnOneLine(font, line, room.width)) return {font.size, false, true};
+    if (!CanShrink(font)) break;
+  }
+  const QString whole = QString::fromStdString(text);
+  for (font.size = designed;; font.size = Smaller(font)) {
     if (FitsWrapped(font, whole, room)) return {font.size, true, true};
-    // At the smallest size a text still too wide is wrapped rather than cut.
     if (!CanShrink(font)) return {font.size, true, false};
   }
 }
@@ -169,8 +175,9 @@ bool FitToRoom(Control& c) {
 }
 
 // Keeps in the control, at its font, the lines its room holds (one at
-// least) and gives the rest of its text.
-std::string KeepTheLinesThatFit(Control& c) {
+// least) and gives the rest of its text; a control of `kind` that keeps one
+// line is of that kind again.
+std::string KeepTheLinesThatFit(Control& c, ControlKind kind) {
   const Room room = RoomOf(c);
   QString text = QString::fromStdString(c.text);
   text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QChar('\r'), QChar('\n'));
@@ -206,10 +213,7 @@ std::string KeepTheLinesThatFit(Control& c) {
   }
   while (at < text.size() && (text[at] == QChar(' ') || text[at] == QChar('\n'))) ++at;
   c.text = kept.toStdString();
-  if (held > 1) {
-    c.kind = ControlKind::Memo;
-    c.wordWrap = true;
-  }
+  c.kind = held > 1 ? ControlKind::Memo : kind;
   return text.mid(at).toStdString();
 }
 
@@ -243,8 +247,9 @@ void FitTextToBox(Control& c) {
 
 std::string FitTextOrCut(Control& c) {
   RaiseToSmallestFont(c);
+  const ControlKind kind = c.kind;
   if (!TextToFit(c) || FitToRoom(c)) return {};
-  return KeepTheLinesThatFit(c);
+  return KeepTheLinesThatFit(c, kind);
 }
 
 namespace {
