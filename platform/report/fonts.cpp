@@ -64,6 +64,12 @@ std::mutex measuringMutex;
 
 Measuring& MeasuringOf(const FontSpec& spec) {
   static std::map<MeasureKey, Measuring> cache;
+  // Texts come in runs of one font: the last one asked for is found again
+  // without a key made.
+  static std::map<MeasureKey, Measuring>::iterator last = cache.end();
+  if (last != cache.end() && last->first.bold == spec.bold && last->first.italic == spec.italic &&
+      last->first.name == spec.name)
+    return last->second;
   MeasureKey key{spec.name, spec.bold, spec.italic};
   auto it = cache.find(key);
   if (it == cache.end()) {
@@ -80,6 +86,7 @@ Measuring& MeasuringOf(const FontSpec& spec) {
     }
     it = cache.emplace(key, std::move(measuring)).first;
   }
+  last = it;
   return it->second;
 }
 

@@ -47,7 +47,8 @@ Room RoomOf(const Control& c) {
 
 QString OneLine(const std::string& text) {
   QString one = QString::fromStdString(text);
-  one.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QChar('\n'), QChar(' '));
+  if (text.find_first_of("\r\n") != std::string::npos)
+    one.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QChar('\n'), QChar(' '));
   return one;
 }
 
@@ -228,7 +229,14 @@ bool TextToFit(const Control& c) {
 bool FitsAsItIs(const Control& c) {
   const Room room = RoomOf(c);
   if (c.kind == ControlKind::Label) return FitsOnOneLine(c.font, OneLine(c.text), room.width);
-  return FitsWrapped(c.font, QString::fromStdString(c.text), room);
+  // A memo that fits as it is fits so again: its fitting keeps it as it is.
+  thread_local std::string key;
+  FittingCache::WriteKey(c, room, key);
+  Fitting fitting{};
+  if (Fittings().Find(key, fitting)) return fitting.fits && fitting.size == c.font.size;
+  if (!FitsWrapped(c.font, QString::fromStdString(c.text), room)) return false;
+  Fittings().Keep(key, {c.font.size, false, true});
+  return true;
 }
 
 bool LaidAcross(double angle) { return std::abs(std::remainder(angle, 180.0)) > 45; }

@@ -58,6 +58,20 @@ class FittedForms : public ::testing::Test {
     EXPECT_EQ(test::WordsOffThePage(pdf), "") << what;
   }
 
+  // The note on the DANFCe's roll and page.
+  void ExpectDanfcesWholeAndApart(TNFe& nfce, const std::vector<std::string>& texts) {
+    TKespNFeDANFCeFortes roll;
+    TKespNFeDANFCeFortesA4 page;
+    for (TKespNFeDANFCEClass* danfce : std::initializer_list<TKespNFeDANFCEClass*>{&roll, &page}) {
+      const std::string what = danfce == &roll ? "bobina" : "A4";
+      danfce->SetPathPDF(dir.folder());
+      danfce->SetMostraPreview(false);
+      danfce->SetNomeDocumento(what + ".pdf");
+      danfce->ImprimirDANFEPDF(&nfce);
+      ExpectWholeAndApart(danfce->ArquivoPDF(), texts, what);
+    }
+  }
+
   test::TempDir dir;
   TNFe nfe;
   std::vector<std::string> issuer, recipient;
@@ -96,18 +110,7 @@ TEST_F(FittedForms, DanfceRollAndPage) {
   nfce.Dest.CNPJCPF = "12345678909";
   std::vector<std::string> texts = issuer;
   texts.insert(texts.end(), recipient.begin(), recipient.end());
-  TKespNFeDANFCeFortes roll;
-  roll.SetPathPDF(dir.folder());
-  roll.SetMostraPreview(false);
-  roll.SetNomeDocumento("bobina.pdf");
-  roll.ImprimirDANFEPDF(&nfce);
-  ExpectWholeAndApart(roll.ArquivoPDF(), texts, "bobina");
-  TKespNFeDANFCeFortesA4 page;
-  page.SetPathPDF(dir.folder());
-  page.SetMostraPreview(false);
-  page.SetNomeDocumento("a4.pdf");
-  page.ImprimirDANFEPDF(&nfce);
-  ExpectWholeAndApart(page.ArquivoPDF(), texts, "A4");
+  ExpectDanfcesWholeAndApart(nfce, texts);
 }
 
 // One item whose every text and value is as long as the schema allows, on
@@ -146,18 +149,7 @@ TEST_F(FittedForms, ItemOfTheLargestTextsAndValues) {
   test::LoadSampleNFCe(nfce);
   while (nfce.Det.Count() > 1) nfce.Det.Delete(1);
   largest(nfce);
-  TKespNFeDANFCeFortes roll;
-  roll.SetPathPDF(dir.folder());
-  roll.SetMostraPreview(false);
-  roll.SetNomeDocumento("bobina.pdf");
-  roll.ImprimirDANFEPDF(&nfce);
-  ExpectWholeAndApart(roll.ArquivoPDF(), texts, "bobina");
-  TKespNFeDANFCeFortesA4 page;
-  page.SetPathPDF(dir.folder());
-  page.SetMostraPreview(false);
-  page.SetNomeDocumento("a4.pdf");
-  page.ImprimirDANFEPDF(&nfce);
-  ExpectWholeAndApart(page.ArquivoPDF(), texts, "A4");
+  ExpectDanfcesWholeAndApart(nfce, texts);
 }
 
 }  // namespace
