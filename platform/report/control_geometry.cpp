@@ -6,6 +6,7 @@
 
 #include "platform/files.h"
 #include "platform/report/fonts.h"
+#include "platform/report/text_fitting.h"
 
 namespace velnor::report {
 
@@ -62,8 +63,7 @@ PlacedText PlaceText(const Control& c, const QRectF& box, const QString& text) {
   if (c.angle != 0) {
     placed.center = box.center();
     placed.angle = c.angle;
-    const bool across = std::abs(std::remainder(c.angle, 180.0)) > 45;
-    const QSizeF size = across ? QSizeF(box.height(), box.width()) : box.size();
+    const QSizeF size = LaidAcross(c.angle) ? QSizeF(box.height(), box.width()) : box.size();
     r = QRectF(QPointF(-size.width() / 2, -size.height() / 2), size);
   }
   std::vector<QString> lines;

@@ -7,7 +7,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -65,6 +64,12 @@ std::mutex measuringMutex;
 
 Measuring& MeasuringOf(const FontSpec& spec) {
   static std::map<MeasureKey, Measuring> cache;
+  // Texts come in runs of one font: the last one asked for is found again
+  // without a key made.
+  static std::map<MeasureKey, Measuring>::iterator last = cache.end();
+  if (last != cache.end() && last->first.bold == spec.bold && last->first.italic == spec.italic &&
+      last->first.name == spec.name)
+    return last->second;
   MeasureKey key{spec.name, spec.bold, spec.italic};
   auto it = cache.find(key);
   if (it == cache.end()) {
@@ -81,12 +86,14 @@ Measuring& MeasuringOf(const FontSpec& spec) {
     }
     it = cache.emplace(key, std::move(measuring)).first;
   }
+  last = it;
   return it->second;
 }
 
 // The advance of a text of plain characters: the sum of their glyphs'
-// advances, in 1/64 pixel as Qt adds them. False when a character needs
-// shaping or another font, or when Qt's sum would not hold in 32 bits.
+// advances, in 1/64 pixel as Qt adds them (but in 64 bits, where Qt's 32 would
+// overflow on a text of some hundred thousand characters). False when a
+// character needs shaping or another font.
 bool PlainAdvance(const Measuring& measuring, QStringView text, qreal& advance) {
   if (!measuring.face) return false;
   const PdfFontFace& face = *measuring.face;
@@ -101,7 +108,6 @@ bool PlainAdvance(const Measuring& measuring, QStringView text, qreal& advance) 
       sum += (*measuring.advances)[face.GlyphOf(c)];
     }
   }
-  if (sum > std::numeric_limits<std::int32_t>::max()) return false;
   advance = static_cast<qreal>(sum) / 64;
   return true;
 }
@@ -186,6 +192,10 @@ double WidestWordWidth(const FontSpec& spec, const QString& text) {
 
 double LineHeight(const FontSpec& spec) { return Metrics(spec).lineSpacing() * Scale(spec); }
 double Ascent(const FontSpec& spec) { return Metrics(spec).ascent() * Scale(spec); }
+double Leading(const FontSpec& spec) {
+  const QFontMetricsF& metrics = Metrics(spec);
+  return std::max(0.0, metrics.lineSpacing() - metrics.ascent() - metrics.descent()) * Scale(spec);
+}
 
 namespace {
 

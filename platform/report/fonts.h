@@ -34,6 +34,8 @@ double WidestWordWidth(const FontSpec& spec, const QString& text);
 // Height in design pixels of one line (ascent + descent + leading).
 double LineHeight(const FontSpec& spec);
 double Ascent(const FontSpec& spec);
+// The blank of a line below its descent: n lines take n line heights less it.
+double Leading(const FontSpec& spec);
 
 // The lines a memo of `width` shows: its own lines, each broken at blanks (or
 // inside a word longer than the width) when `wordWrap` is on.

@@ -278,10 +278,12 @@ class PageBuilder {
       TakeControls(copy, /*owned=*/true);
       const std::span<Control> controls = BandControls(base);
       double h = band.height;
-      if (band.autoSize)
+      if (band.autoSize) {
         h = Measure(copy, controls);
-      else
+      } else {
+        if (!copy.stack.columns.empty()) FitStackedTexts(controls);
         FitPrintedTexts(controls);
+      }
       Continue(band, controls);
       Offset(controls, left_, y);
       y += h;
@@ -481,6 +483,7 @@ class PageBuilder {
 
   // Adjusts the band's controls as they print, and gives its height.
   static double Measure(const Band& band, std::span<Control> controls) {
+    if (!band.stack.columns.empty()) FitStackedTexts(controls);
     FitPrintedTexts(controls);
     const double bottom = AutoSize(controls);
     const double h = band.autoSize ? std::max(band.height, bottom) : band.height;

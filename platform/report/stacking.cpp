@@ -58,8 +58,19 @@ double StackBand(Band& band, double width) {
         }
         c->top = y;
         FitWordsToWidth(*c);
-        const double h = PrintedHeight(*c);
-        if (c->kind == ControlKind::Memo) c->height = h;
+        double h = PrintedHeight(*c);
+        if (c->kind == ControlKind::Memo) {
+          c->height = h;
+        } else if (c->kind == ControlKind::Label && c->visible) {
+          // A label too wide for its slot shrinks, then wraps and its row
+          // grows: the band's copies on the page are fitted so as they print
+          // (FitStackedTexts), the band's own keep their font for the next time.
+          Control fitted = *c;
+          fitted.height = LineHeight(fitted.font);
+          FitTextToBox(fitted);
+          h = PrintedHeight(fitted);
+          c->height = h;
+        }
         rowHeight = std::max(rowHeight, h);
       }
       y += rowHeight;
@@ -68,6 +79,11 @@ double StackBand(Band& band, double width) {
   }
   band.height = stack.height > 0 ? stack.height : content;
   return content;
+}
+
+void FitStackedTexts(std::span<Control> controls) {
+  for (Control& c : controls)
+    if (c.kind == ControlKind::Label) FitTextToBox(c);
 }
 
 }  // namespace velnor::report

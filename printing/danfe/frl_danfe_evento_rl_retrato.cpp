@@ -13,6 +13,7 @@
 #include "printing/danfe/event_report_filling.h"
 #include "printing/danfe/kesp_nfe_danfe_rl.h"
 #include "printing/reports/dfe_report_fortes.h"
+#include "printing/reports/fitted_texts.h"
 #include "printing/reports/fixed_designs.h"
 
 #include <filesystem>
@@ -217,6 +218,7 @@ void TfrlDANFeEventoRLRetrato::PreencherCampos() {
   Control& usuario = RLEvento.ControlNamed("rllUsuario");
   usuario.visible = !fpDANFe->Usuario().empty();
   usuario.text = "DATA / HORA DA IMPRESSÃO: " + FormatDateTimeWithSlashes(Now()) + " - " + fpDANFe->Usuario();
+  for (Band& band : RLEvento.Layout().bands) FitTextsToTheirBoxes(band);
 }
 
 }  // namespace velnor

@@ -26,8 +26,7 @@ TfrlDANFeRLPaisagem::TfrlDANFeRLPaisagem() : TfrlDANFeRLRetrato("danfe_paisagem"
   FSeparadorCEP = " CEP:";
   FPagamentoAVista = "PAGAMENTO À VISTA";
   FRodapeExpansivel = {2, 1};
-  FGrades = {false,
-             {"rllFatNum", 1, "rliFatura", "rllFatura", "DUPL", "DUPLICATA"},
+  FGrades = {{"rllFatNum", 1, "rliFatura", "rllFatura", "DUPL", "DUPLICATA"},
              {"RLPagDescricao", 0, "rliPagamentoReal", "rllPagamento", "PAGT", "PAGAMENTO"}};
   FLinhasInfAd = {"RLDInfAdEsquerda", "RLDrawFinal", "RLDInfAdcBarra"};
 }
@@ -310,6 +309,7 @@ void TfrlDANFeRLPaisagem::rlbDadosAdicionaisBeforePrint(Band&) {
 }
 
 void TfrlDANFeRLPaisagem::rlbItensBeforePrint(Band& band, bool&) {
+  ComecarLinhaDoItem(band);
   const int item = FNumItem;
   fNumItem = item;
   const TDetCollectionItem& det = *fpNFe->Det.Items(item);
@@ -339,6 +339,7 @@ void TfrlDANFeRLPaisagem::rlbItensBeforePrint(Band& band, bool&) {
   ValoresDoItem(det);
   C("txtBaseICMSST").text = danfe::Money(icms.vBCST);
   C("txtValorICMSST").text = danfe::Money(icms.vICMSST);
+  AjustarLinhaDoItem(band);
   // The row grows with its longest text.
   double altura = FAlturaItem;
   for (const Control* painel : {&esquerda, &direita})

@@ -91,13 +91,16 @@ const std::vector<void (TfrlDANFeRLRetrato::*)()>& TfrlDANFeRLRetrato::Passos() 
       &TfrlDANFeRLRetrato::LocaisEntregaRetirada,
       &TfrlDANFeRLRetrato::FaturaDuplicatasPagamentos,
       &TfrlDANFeRLRetrato::LegendasCST,
-      &TfrlDANFeRLRetrato::DividirDadosAdicionais,
+      // Every box placed, the texts are fitted to them, and what is cut of
+      // the parties' texts joins the additional data before it is split.
       &TfrlDANFeRLRetrato::LayoutCanhoto,
+      &TfrlDANFeRLRetrato::LogoEmCima,
+      &TfrlDANFeRLRetrato::AjustarTextos,
+      &TfrlDANFeRLRetrato::DividirDadosAdicionais,
       &TfrlDANFeRLRetrato::MolduraContinuacao,
       &TfrlDANFeRLRetrato::QuantidadeDeItens,
       &TfrlDANFeRLRetrato::DadosAdicionaisExpansiveis,
       &TfrlDANFeRLRetrato::TituloDoRelatorio,
-      &TfrlDANFeRLRetrato::LogoEmCima,
   };
   return passos;
 }
@@ -105,6 +108,7 @@ const std::vector<void (TfrlDANFeRLRetrato::*)()>& TfrlDANFeRLRetrato::Passos() 
 void TfrlDANFeRLRetrato::RLNFeBeforePrint() {
   RestaurarDesenho();
   for (const auto passo : Passos()) (this->*passo)();
+  FLinhaDoItem = B("rlbItens").controls;
 }
 
 void TfrlDANFeRLRetrato::MargensEFaixa() {

@@ -98,6 +98,10 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
   // The invoice row alone.
   void FaturaReal();
   virtual void LegendasCST();
+  // The texts of the page's boxes fitted to them (the items' rows fit theirs
+  // as they print); what is cut of the issuer's, the recipient's and the
+  // places' texts goes whole into the additional data.
+  void AjustarTextos();
   virtual void DividirDadosAdicionais();
   virtual void LayoutCanhoto();
   virtual void MolduraContinuacao();
@@ -167,12 +171,9 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
     const char* longo;
   };
   struct DesenhoGrades {
-    // The first duplicate's number takes its text's width.
-    bool numeroAjustavel;
     DesenhoGrade duplicatas, pagamentos;
   };
-  DesenhoGrades FGrades{true,
-                        {"rllFatNum", 1, "rliFatura", nullptr, nullptr, nullptr},
+  DesenhoGrades FGrades{{"rllFatNum", 1, "rliFatura", nullptr, nullptr, nullptr},
                         {"RLPagDescricao", 0, "rliPagamentoReal", nullptr, nullptr, nullptr}};
   // The cells of a grid as designed.
   int Celulas(const DesenhoGrade& grade);
@@ -189,6 +190,13 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
   DesenhoRodapeExpansivel FRodapeExpansivel{10, 0};
   // Height of an item row before its texts grow it, set at every pass.
   double FAlturaItem = 0;
+  // The item row's controls as the preparation leaves them: every row's
+  // texts start from their fonts, so that a text fitted to one row does not
+  // shrink the next.
+  std::vector<report::Control> FLinhaDoItem;
+  // Gives the row's texts their fonts back; fits them once it is filled.
+  void ComecarLinhaDoItem(report::Band& band);
+  static void AjustarLinhaDoItem(report::Band& band);
   // Height of an item's additional-information row as designed.
   double FAlturaInfAd = 0;
 };

@@ -12,6 +12,7 @@
 #include "platform/report/stacking.h"
 #include "platform/report/text_fitting.h"
 #include "platform/text/string_basics.h"
+#include "printing/danfe/code_column.h"
 #include "printing/danfe/frl_danfe_rl_retrato.h"
 #include "printing/danfe/kesp_nfe_danfe_rl.h"
 
@@ -19,29 +20,7 @@ namespace velnor {
 
 using namespace report;
 
-namespace {
-
-// Pixels: the code column grows for a long code up to this width, the widest
-// at which its header keeps its two lines; a code wider still is broken at
-// the column's edge.
-constexpr int kLarguraMaximaDoCodigo = 90;
-
-}  // namespace
-
-int TfrlDANFeRLRetrato::LarguraDoCodigo() {
-  const int largura = fpDANFe->LarguraCodProd;
-  if (largura >= kLarguraMaximaDoCodigo) return largura;
-  FontSpec fonte = C("txtCodigo").font;
-  fonte.size = kSmallestFontSize;
-  double maior = largura;
-  for (int i = 0; i < fpNFe->Det.Count(); ++i) {
-    const TProd& prod = fpNFe->Det.Items(i)->Prod;
-    const QString codigo = QString::fromStdString(fpDANFe->ManterCodigo(prod.cEAN, prod.cProd));
-    for (const QString& palavra : codigo.split(QChar(' '), Qt::SkipEmptyParts))
-      maior = std::max(maior, TextWidth(fonte, palavra));
-  }
-  return std::min(kLarguraMaximaDoCodigo, std::max(largura, static_cast<int>(std::ceil(maior))));
-}
+int TfrlDANFeRLRetrato::LarguraDoCodigo() { return CodeColumnWidth(*fpDANFe, *fpNFe, C("txtCodigo").font); }
 
 void TfrlDANFeRLRetrato::CabecalhoColunasItens() {
   const DesenhoCabecalhoItens& d = FCabecalhoItens;
@@ -227,7 +206,32 @@ void TfrlDANFeRLRetrato::ValoresDoItem(const TDetCollectionItem& det) {
   C("txtAliqIPI").text = danfe::Money(det.Imposto.IPI.pIPI);
 }
 
+namespace {
+
+// What fitting a row's texts changes, back as the preparation left it.
+void RestaurarAjustes(std::vector<Control>& controles, const std::vector<Control>& desenho) {
+  for (std::size_t i = 0; i < controles.size() && i < desenho.size(); ++i) {
+    Control& c = controles[i];
+    const Control& d = desenho[i];
+    c.kind = d.kind;
+    c.wordWrap = d.wordWrap;
+    c.font.size = d.font.size;
+    c.carryOver = d.carryOver;
+    RestaurarAjustes(c.children, d.children);
+  }
+}
+
+}  // namespace
+
+void TfrlDANFeRLRetrato::ComecarLinhaDoItem(Band& band) { RestaurarAjustes(band.controls, FLinhaDoItem); }
+
+void TfrlDANFeRLRetrato::AjustarLinhaDoItem(Band& band) {
+  // A value too wide for its column shrinks, then wraps, and the row grows.
+  report::FitTextsToBoxes(band.controls);
+}
+
 void TfrlDANFeRLRetrato::rlbItensBeforePrint(Band& band, bool&) {
+  ComecarLinhaDoItem(band);
   const int item = FNumItem;
   const TDetCollectionItem& det = *fpNFe->Det.Items(item);
   const TProd& prod = det.Prod;
@@ -244,6 +248,7 @@ void TfrlDANFeRLRetrato::rlbItensBeforePrint(Band& band, bool&) {
   C("txtValorTotal").text = danfe::Money(prod.vProd);
   C("txtValorDesconto").text = danfe::Money(prod.vDesc);
   ValoresDoItem(det);
+  AjustarLinhaDoItem(band);
   // The row grows with its longest text; its lines follow it.
   double altura = FAlturaItem;
   for (const Control& c : band.controls)

@@ -25,23 +25,6 @@ namespace velnor {
 using namespace report;
 using danfe::Money;
 
-namespace {
-
-// A cell's value that its line cannot hold takes smaller type, down to the
-// smallest size, then wraps into the room between its caption and the cell's
-// bottom; a value that fits stays as designed.
-void FitValueToCell(Control& value, const Control& caption) {
-  if (value.text.empty() || TextWidth(value.font, QString::fromStdString(value.text)) <= value.width) return;
-  Control room = value;
-  room.top = std::min(value.top, caption.Bottom());
-  room.height = value.Bottom() - room.top;
-  room.layout = VerticalAlignment::Bottom;
-  FitTextToBox(room);
-  value = std::move(room);
-}
-
-}  // namespace
-
 void TfrlDANFeRLRetrato::MarcasDeSituacao() {
   const TNFe& nfe = *fpNFe;
   Control& homologacao = C("rllHomologacao");
@@ -342,9 +325,6 @@ void TfrlDANFeRLRetrato::Transporte() {
   std::array<Control, 6> modelos;
   for (std::size_t i = 0; i < 6; ++i) modelos[i] = *primeira[i];
   PreencherVolume(*tr.Vol.Items(0), primeira);
-  // Texts as long as the schema allows fit their cells.
-  for (const LinhaDeCaixa& linha : LinhasDoTransporte())
-    for (const auto& [caption, value] : linha.celulas) FitValueToCell(C(value), C(caption));
   if (tr.Vol.Count() < 2) return;
   // Each further volume gets cells of its own, in a row under the one before
   // as high as its wrapped texts need; the cells of a row share its bottom.
@@ -435,9 +415,13 @@ void TfrlDANFeRLRetrato::Grade(Band& band, const DesenhoGrade& grade, int preenc
   }
   if (grade.titulo == nullptr) return;
   Control& t = C(grade.titulo);
-  t.text = preenchidas < 6 ? grade.curto : grade.longo;
   t.height = std::min(t.height, band.height - 2);
   t.top = static_cast<int>(band.height - t.height) / 2;
+  // The long title where its box holds it on one line, the short one else.
+  Control longo = t;
+  longo.text = grade.longo;
+  const bool cabe = FitTextOrCut(longo).empty() && longo.kind == ControlKind::Label;
+  t.text = preenchidas < 6 || !cabe ? grade.curto : grade.longo;
 }
 
 void TfrlDANFeRLRetrato::FaturaDuplicatasPagamentos() {
@@ -448,7 +432,6 @@ void TfrlDANFeRLRetrato::FaturaDuplicatasPagamentos() {
   const int celulasDuplicatas = Celulas(FGrades.duplicatas);
   for (int i = 1; i <= celulasDuplicatas; ++i)
     for (const char* p : {"rllFatNum", "rllFatData", "rllFatValor"}) C(p + std::to_string(i)).text.clear();
-  if (FGrades.numeroAjustavel) C("rllFatNum1").autoSize = true;
   const int dups = std::min(nfe.Cobr.Dup.Count(), celulasDuplicatas);
   for (int i = 0; i < dups; ++i) {
     const TDupCollectionItem& d = *nfe.Cobr.Dup.Items(i);

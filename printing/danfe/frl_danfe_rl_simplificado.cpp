@@ -11,8 +11,10 @@
 #include "nfe/model/nfe.h"
 #include "platform/number_format.h"
 #include "platform/report/stacking.h"
+#include "printing/danfe/code_column.h"
 #include "printing/danfe/kesp_nfe_danfe_rl.h"
 #include "printing/reports/dfe_report_fortes.h"
+#include "printing/reports/fitted_texts.h"
 #include "printing/reports/fixed_designs.h"
 
 namespace velnor {
@@ -51,23 +53,43 @@ void TfrlDANFeRLSimplificado::Preparar() {
     FNumItem = recNo - 1;
     return recNo <= fpNFe->Det.Count();
   });
-  RLNFe.SetBeforePrint("rlb01_Chave", [this](Band&, bool& print) {
+  // The roll has no end: a text too long for its box at the smallest size
+  // wraps whole and its band grows.
+  RLNFe.SetBeforePrint("rlb01_Chave", [this](Band& band, bool& print) {
     print = RLNFe.PageNumber() == 1;
     rlb01_ChaveBeforePrint();
+    FitTextsGrowingTheBand(band);
   });
-  RLNFe.SetBeforePrint("rlb02_Emitente", [this](Band& band, bool&) { RLb02_EmitenteBeforePrint(band); });
-  RLNFe.SetBeforePrint("rlb03_DadosGerais", [this](Band&, bool&) { RLb03_DadosGeraisBeforePrint(); });
-  RLNFe.SetBeforePrint("rlb04_Destinatario", [this](Band&, bool&) { RLb04_DestinatarioBeforePrint(); });
+  RLNFe.SetBeforePrint("rlb02_Emitente", [this](Band& band, bool&) {
+    RLb02_EmitenteBeforePrint(band);
+    FitTextsGrowingTheBand(band);
+  });
+  RLNFe.SetBeforePrint("rlb03_DadosGerais", [this](Band& band, bool&) {
+    RLb03_DadosGeraisBeforePrint();
+    FitTextsGrowingTheBand(band);
+  });
+  RLNFe.SetBeforePrint("rlb04_Destinatario", [this](Band& band, bool&) {
+    RLb04_DestinatarioBeforePrint();
+    FitTextsGrowingTheBand(band);
+  });
   RLNFe.SetBeforePrint("rlb05b_Desc_Itens", [this](Band&, bool&) { rlb05b_Desc_ItensBeforePrint(); });
   RLNFe.SetBeforePrint("rlb06a_Totais", [this](Band&, bool&) { RLb06a_TotaisBeforePrint(); });
-  RLNFe.SetBeforePrint("rlb06b_Tributos", [this](Band&, bool&) { RLb06b_TributosBeforePrint(); });
+  RLNFe.SetBeforePrint("rlb06b_Tributos", [this](Band& band, bool&) {
+    RLb06b_TributosBeforePrint();
+    FitTextsGrowingTheBand(band);
+  });
 }
 
 void TfrlDANFeRLSimplificado::RLNFeBeforePrint() {
+  // Every pass starts from the design, so that each gives the same pages.
+  if (!FDesenho)
+    FDesenho = RLNFe.Layout();
+  else
+    RLNFe.Layout() = *FDesenho;
   RLNFe.Layout().name = "NF-e: " + Numero(fpNFe->Ide.nNF);
   TDFeReportFortes::AjustarMargem(RLNFe, *fpDANFe);
   Control& codigo = C("rlmProdutoCodigo");
-  codigo.width = fpDANFe->LarguraCodProd;
+  codigo.width = CodeColumnWidth(*fpDANFe, *fpNFe, codigo.font);
   Control& descricao = C("rlmProdutoDescricao");
   descricao.left = codigo.Right() + FEntreColunas;
   descricao.width = RLNFe.Layout().bandWidth - descricao.left;
@@ -76,6 +98,7 @@ void TfrlDANFeRLSimplificado::RLNFeBeforePrint() {
   cabecalho.width = descricao.width;
   FaturaReal();
   Duplicatas();
+  for (const char* band : {"rlbFaturaReal", "rlbFatura"}) FitTextsGrowingTheBand(*RLNFe.FindBand(band));
 }
 
 void TfrlDANFeRLSimplificado::ProtocoloNFE(const std::string& sProtocolo) { fpDANFe->Protocolo = sProtocolo; }
@@ -220,7 +243,6 @@ void TfrlDANFeRLSimplificado::Duplicatas() {
   const int celulas = Copias("rllFatNum", 1);
   for (int i = 1; i <= celulas; ++i)
     for (const char* p : {"rllFatNum", "rllFatData", "rllFatValor"}) C(p + std::to_string(i)).text.clear();
-  C("rllFatNum1").autoSize = true;
   const int linhas = std::min(dups.Count(), celulas);
   for (int i = 0; i < linhas; ++i) {
     const TDupCollectionItem& d = *dups.Items(i);

@@ -2,6 +2,7 @@
 
 // The simplified DANFE on a narrow roll: 90 mm wide, as long as its content.
 
+#include <optional>
 #include <string>
 
 #include "printing/danfe/frl_danfe_rl.h"
@@ -43,6 +44,7 @@ class TfrlDANFeRLSimplificado : public TfrlDANFeRL {
   double FEntreColunas = 0;
   double FTopoDestinatario = 0;
   double FAbaixoDaMensagem = 0;
+  std::optional<report::ReportLayout> FDesenho;
 };
 
 }  // namespace velnor

@@ -9,6 +9,7 @@
 #include "printing/danfe/event_report_filling.h"
 #include "printing/danfe/kesp_nfe_danfe_rl.h"
 #include "printing/reports/dfe_report_fortes.h"
+#include "printing/reports/fitted_texts.h"
 #include "printing/reports/fixed_designs.h"
 
 namespace velnor {
@@ -60,6 +61,7 @@ void TfrmNFeDAInutRLRetrato::RLInutBeforePrint() {
   std::string sistema = text::Trim(fpDANFe->Sistema());
   if (!fpDANFe->Usuario().empty()) sistema += (sistema.empty() ? "" : " - ") + fpDANFe->Usuario();
   SetText("rllblSistema", sistema.empty() ? kCreditos : sistema);
+  for (report::Band& band : RLNFeInut.Layout().bands) FitTextsToTheirBoxes(band);
 }
 
 }  // namespace velnor

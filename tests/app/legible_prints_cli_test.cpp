@@ -1,8 +1,10 @@
 // Every word of a print legible and whole, read back from the PDFs of code 3
 // and of danfepdf: long additional information continued at 5 pt or more,
 // texts as long as the schema allows whole and apart, the key grouped and its
-// bar code read at 200 dpi, a DANFCe for a note filed without its QR code, and
-// item grids whose captions no rule crosses.
+// bar code read at 200 dpi, a DANFCe for a note filed without its QR code,
+// item grids whose captions no rule crosses, recipients longer than their
+// boxes, an invoice row and turned titles apart, and a long product code in
+// its column.
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +18,7 @@
 
 #include "tests/app/program_runner.h"
 #include "tests/platform_report/pdf_tools.h"
+#include "tests/printing/long_texts.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
 
@@ -24,10 +27,6 @@ namespace {
 
 constexpr const char* kNfeKey = "43180906929383000163550010000000261000010301";
 constexpr const char* kNfceKey = "29181033657677000156650010001654399001654399";
-
-// Height poppler gives a word of 5 pt in the fonts the prints use (their
-// ascent and descent span more than 1.1 em); 4.5 pt gives less.
-constexpr double kSmallestWordHeight = 5.0 * 1.1 - 0.05;
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
   const auto at = text.find(from);
@@ -39,19 +38,6 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 // Blanks and line ends as single blanks.
 std::string Squeezed(const std::string& text) {
   return std::regex_replace(text, std::regex("\\s+"), " ");
-}
-
-// Words thinner than `below` across their line. A turned word's box is as wide
-// as its line is thick, a level word's as high: of a word of four characters or
-// more (wider along its line than thick) the box's smaller side is taken.
-std::string ThinWords(const std::vector<test::PdfWord>& words, double below) {
-  std::string thin;
-  for (const test::PdfWord& w : words) {
-    if (w.text.size() < 4) continue;
-    const double across = std::min(w.xMax - w.xMin, w.yMax - w.yMin);
-    if (across < below) thin += w.text + " (" + std::to_string(across) + ") ";
-  }
-  return thin;
 }
 
 // A grey page rendered by pdftoppm, one byte per pixel.
@@ -134,7 +120,7 @@ class LegiblePrintsCliTest : public ::testing::Test, public test::ProgramRunner 
   static void ExpectLegibleAndApart(const std::filesystem::path& pdf, const std::string& what) {
     const auto words = test::PdfWords(pdf);
     ASSERT_FALSE(words.empty()) << what;
-    EXPECT_EQ(ThinWords(words, kSmallestWordHeight), "") << what;
+    EXPECT_EQ(test::ThinWords(words), "") << what;
     EXPECT_EQ(test::OverlappingWords(words), "") << what;
   }
 
@@ -259,6 +245,135 @@ TEST_F(LegiblePrintsCliTest, RatesCaptionIsCrossedByNoRuleOnAnyPage) {
     }
     EXPECT_EQ(seen, pages);
     ExpectLegibleAndApart(pdf, layout);
+  }
+}
+
+// A recipient of the note's XML with these texts.
+std::string WithRecipient(const std::string& xml, const std::string& name, const std::string& street,
+                          const std::string& number, const std::string& complement, const std::string& district,
+                          const std::string& city) {
+  const std::string dest = "<dest><CNPJ>58716523000119</CNPJ><xNome>" + name + "</xNome><enderDest><xLgr>" +
+                           street + "</xLgr><nro>" + number + "</nro><xCpl>" + complement + "</xCpl><xBairro>" +
+                           district + "</xBairro><cMun>3550308</cMun><xMun>" + city +
+                           "</xMun><UF>SP</UF><CEP>04207040</CEP><cPais>1058</cPais><xPais>BRASIL</xPais>"
+                           "<fone>5190909090</fone></enderDest><indIEDest>1</indIEDest><IE>112006603110</IE></dest>";
+  return std::regex_replace(xml, std::regex("<dest>[\\s\\S]*?</dest>"), dest);
+}
+
+// A recipient whose complement runs far past the schema's 60 characters, and
+// one whose every text is 60 characters long, on the portrait (code 3), the
+// landscape and the simplified forms: every word on its page, at 5 pt or
+// more, none over another by more than 0.2 pt; what the recipient's boxes
+// cannot hold is in the additional data.
+TEST_F(LegiblePrintsCliTest, LongRecipientsPrintWholeAndApartOnEveryDanfe) {
+  const std::string complement = test::OverloadedComplement();
+  const std::vector<std::string> longest = {
+      test::NumberedWords("NOME", 60),   test::NumberedWords("RUA", 60),    test::NumberedWords("N", 60),
+      test::NumberedWords("CPL", 60),    test::NumberedWords("BAIRRO", 60), test::NumberedWords("CIDADE", 60)};
+  const struct {
+    const char* what;
+    std::string xml;
+    std::vector<std::string> texts;
+  } notes[] = {
+      {"complemento de 733 caracteres",
+       WithRecipient(sample_, "EMPRESA DESTINATARIA DE TESTE LTDA", "RUA DAS FLORES DO CAMPO", "1234", complement,
+                     "JARDIM DAS ACACIAS", "SAO PAULO"),
+       {complement}},
+      {"textos de 60 caracteres",
+       WithRecipient(sample_, longest[0], longest[1], longest[2], longest[3], longest[4], longest[5]), longest},
+  };
+  for (const auto& note : notes) {
+    FileNote(note.xml, kNfeKey);
+    std::filesystem::copy_file(PrintWithCode3(kNfeKey, "1"), work_ / "retrato.pdf",
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::vector<std::pair<std::string, std::filesystem::path>> prints = {
+        {"retrato", work_ / "retrato.pdf"},
+        {"paisagem", PrintWithDanfepdf(note.xml, "paisagem")},
+        {"simplificado", PrintWithDanfepdf(note.xml, "simplificado")}};
+    for (const auto& [layout, pdf] : prints) {
+      SCOPED_TRACE(std::string(note.what) + ", " + layout);
+      const auto words = test::PdfWords(pdf);
+      EXPECT_EQ(test::MissingWords(words, note.texts), "");
+      EXPECT_EQ(test::ThinWords(words), "");
+      EXPECT_EQ(test::OverlappingWords(words, 0.2), "");
+      EXPECT_EQ(test::WordsOffThePage(pdf), "");
+    }
+    // The portrait's recipient box cannot hold the complement: it is in the
+    // additional data, whole.
+    const std::string text = Squeezed(test::PdfText(work_ / "retrato.pdf"));
+    EXPECT_NE(text.find("Complemento do destinatário: " + Squeezed(note.texts[note.texts.size() == 1 ? 0 : 3])),
+              std::string::npos)
+        << text;
+  }
+}
+
+// A layout-3.10 note paid in instalments: on the simplified form the payment
+// text stands apart from the invoice's number; on the landscape the turned
+// titles of the invoice and the duplicates stand apart, with two rows of
+// duplicates and with three.
+TEST_F(LegiblePrintsCliTest, InvoiceRowAndTurnedTitlesOfALayout310NoteStandApart) {
+  std::string xml = test::ReadBytes(test::SamplesDir() / "2017protocoled.xml");
+  ASSERT_NE(xml.find("<indPag>1</indPag>"), std::string::npos);
+  xml = Replaced(xml, "<nFat>000030</nFat>", "<nFat>992346</nFat>");
+  auto box = [](const std::vector<test::PdfWord>& words, const std::string& text) {
+    for (const test::PdfWord& w : words)
+      if (w.text == text) return w;
+    ADD_FAILURE() << text << " not printed";
+    return test::PdfWord{};
+  };
+  auto apart = [](const test::PdfWord& a, const test::PdfWord& b) {
+    return std::min(a.xMax, b.xMax) - std::max(a.xMin, b.xMin) <= 0.2 ||
+           std::min(a.yMax, b.yMax) - std::max(a.yMin, b.yMin) <= 0.2;
+  };
+  {
+    const auto words = test::PdfWords(PrintWithDanfepdf(xml, "simplificado"));
+    const test::PdfWord number = box(words, "992346");
+    for (const char* word : {"PAGAMENTO", "PRAZO"})
+      for (const test::PdfWord& w : words)
+        if (w.text == word) {
+          EXPECT_TRUE(apart(w, number)) << word;
+        }
+    EXPECT_EQ(test::OverlappingWords(words, 0.2), "");
+  }
+  const std::string dup = "<dup><nDup>001</nDup><dVenc>2016-10-20</dVenc><vDup>10.00</vDup></dup>";
+  for (const int count : {6, 11}) {
+    std::string dups;
+    for (int i = 0; i < count; ++i) dups += dup;
+    const std::string note = std::regex_replace(xml, std::regex("<dup>[\\s\\S]*?</dup>"), dups);
+    const auto words = test::PdfWords(PrintWithDanfepdf(note, "paisagem"));
+    const test::PdfWord fatura = box(words, "FATURA");
+    const test::PdfWord duplicatas = box(words, count < 11 ? "DUPL" : "DUPLICATA");
+    EXPECT_TRUE(apart(fatura, duplicatas)) << count;
+    EXPECT_EQ(test::OverlappingWords(words, 0.2), "") << count;
+  }
+}
+
+// The vehicle's product code of fourteen characters stands whole in its
+// column on every form: one word, crossed by no rule, apart from the
+// description.
+TEST_F(LegiblePrintsCliTest, LongProductCodeStandsWholeInItsColumn) {
+  std::string xml = Replaced(sample_, "<cProd>11007</cProd>", "<cProd>HC1420FR029367</cProd>");
+  xml = Replaced(xml, "<xProd>UM PRODUTO TESTE QUALQUER</xProd>", "<xProd>Honda CG 160 FAN ESDI</xProd>");
+  FileNote(xml, kNfeKey);
+  std::filesystem::copy_file(PrintWithCode3(kNfeKey, "1"), work_ / "retrato.pdf");
+  for (const auto& [layout, pdf] : std::vector<std::pair<std::string, std::filesystem::path>>{
+           {"retrato", work_ / "retrato.pdf"},
+           {"paisagem", PrintWithDanfepdf(xml, "paisagem")},
+           {"simplificado", PrintWithDanfepdf(xml, "simplificado")}}) {
+    SCOPED_TRACE(layout);
+    const auto words = test::PdfWords(pdf);
+    int whole = 0;
+    for (const test::PdfWord& w : words) {
+      if (w.text.find("HC1420") == std::string::npos) continue;
+      EXPECT_EQ(w.text, "HC1420FR029367");
+      ++whole;
+      EXPECT_FALSE(CrossedByARule(pdf, w));
+      for (const test::PdfWord& description : words)
+        if (description.text == "Honda") {
+          EXPECT_GT(description.xMin - w.xMax, 0.5);
+        }
+    }
+    EXPECT_EQ(whole, 1);
   }
 }
 

@@ -62,9 +62,10 @@ inline std::vector<PdfWord> PdfWords(const std::filesystem::path& pdf) {
   return words;
 }
 
-// Pairs of words of one page drawn over each other ("a / b"), one per line.
-inline std::string OverlappingWords(const std::vector<PdfWord>& words) {
-  constexpr double kSlack = 0.5;  // points
+// Pairs of words of one page drawn over each other by more than `slack`
+// points both ways ("a / b"), one per line.
+inline std::string OverlappingWords(const std::vector<PdfWord>& words, double slack = 0.5) {
+  const double kSlack = slack;
   std::string found;
   for (std::size_t i = 0; i < words.size(); ++i)
     for (std::size_t j = i + 1; j < words.size(); ++j) {
@@ -76,6 +77,43 @@ inline std::string OverlappingWords(const std::vector<PdfWord>& words) {
       if (w > kSlack && h > kSlack) found += a.text + " / " + b.text + "\n";
     }
   return found;
+}
+
+// Height poppler gives a word of 5 pt in the fonts the prints use (their
+// ascent and descent span more than 1.1 em); 4.5 pt gives less.
+inline constexpr double kSmallestWordHeight = 5.0 * 1.1 - 0.05;
+
+// Words thinner than `below` across their line. A turned word's box is as wide
+// as its line is thick, a level word's as high: of a word of four characters or
+// more (wider along its line than thick) the box's smaller side is taken.
+inline std::string ThinWords(const std::vector<PdfWord>& words, double below = kSmallestWordHeight) {
+  std::string thin;
+  for (const PdfWord& w : words) {
+    if (w.text.size() < 4) continue;
+    const double across = std::min(w.xMax - w.xMin, w.yMax - w.yMin);
+    if (across < below) thin += w.text + " (" + std::to_string(across) + ") ";
+  }
+  return thin;
+}
+
+// The words that reach past their page's edges, one per line.
+inline std::string WordsOffThePage(const std::filesystem::path& pdf) {
+  std::istringstream html(RunCommand("pdftotext -bbox " + Quoted(pdf) + " - 2>/dev/null"));
+  const std::regex pageTag(R"re(<page width="([\d.]+)" height="([\d.]+)">)re");
+  const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+  double width = 0, height = 0;
+  std::string off;
+  std::smatch m;
+  for (std::string line; std::getline(html, line);) {
+    if (std::regex_search(line, m, pageTag)) {
+      width = std::stod(m[1]);
+      height = std::stod(m[2]);
+    } else if (std::regex_search(line, m, word) &&
+               (std::stod(m[1]) < 0 || std::stod(m[2]) < 0 || std::stod(m[3]) > width || std::stod(m[4]) > height)) {
+      off += std::string(m[5]) + "\n";
+    }
+  }
+  return off;
 }
 
 inline std::string PdfInfoText(const std::filesystem::path& pdf) {

@@ -1,7 +1,8 @@
 // The text fitting decides as if every candidate were wrapped and measured,
-// whatever it skips.
+// whatever it skips: a label on one line at any size before it wraps.
 
 #include <QString>
+#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <string>
@@ -16,33 +17,43 @@ namespace {
 
 constexpr double kTolerance = 0.01;
 
-// Every word within the width and every wrapped line within the height.
+// Every word within the width and every wrapped line within the height (the
+// blank under the last line may fall outside it).
 bool WrappedFits(const FontSpec& font, const std::string& text, const Control& box) {
   QString words = QString::fromStdString(text);
   words.replace(QChar('\r'), QChar(' ')).replace(QChar('\n'), QChar(' '));
   for (const QString& word : words.split(QChar(' '), Qt::SkipEmptyParts))
     if (TextWidth(font, word) > box.width + kTolerance) return false;
   const auto lines = WrapText(font, QString::fromStdString(text), box.width, true);
-  return static_cast<double>(lines.size()) * LineHeight(font) <= box.height + kTolerance;
+  return static_cast<double>(lines.size()) * LineHeight(font) - Leading(font) <= box.height + kTolerance;
 }
 
-// Sizes from the design's down by half points, each tried in full.
+// The sizes drawn a pixel apart, from the design's down to 5 pt (7 pixels).
+double Smaller(const FontSpec& font) {
+  const int pixels = DrawnPixelSize(font) - 1;
+  return pixels <= 7 ? 5.0 : pixels * 0.75;
+}
+bool AtSmallest(const FontSpec& font) { return DrawnPixelSize(font) <= 7; }
+
+// Every size tried in full.
 Control FittedInFull(Control c) {
   if (c.kind == ControlKind::Label) {
+    // One line at any size first, then wrapped.
     QString line = QString::fromStdString(c.text);
     line.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QChar('\n'), QChar(' '));
-    for (;; c.font.size = std::max(5.0, c.font.size - 0.5)) {
-      if (TextWidth(c.font, line) <= c.width + kTolerance) break;
-      if (WrappedFits(c.font, c.text, c) || c.font.size <= 5) {
-        c.kind = ControlKind::Memo;
-        break;
-      }
+    const double designed = c.font.size;
+    for (;; c.font.size = Smaller(c.font)) {
+      if (TextWidth(c.font, line) <= c.width + kTolerance) return c;
+      if (AtSmallest(c.font)) break;
     }
+    c.kind = ControlKind::Memo;
+    for (c.font.size = designed; !WrappedFits(c.font, c.text, c) && !AtSmallest(c.font);)
+      c.font.size = Smaller(c.font);
     return c;
   }
   bool fits = WrappedFits(c.font, c.text, c);
-  while (!fits && c.font.size > 5) {
-    c.font.size = std::max(5.0, c.font.size - 0.5);
+  while (!fits && !AtSmallest(c.font)) {
+    c.font.size = Smaller(c.font);
     fits = WrappedFits(c.font, c.text, c);
   }
   c.carryOver = !fits;
@@ -132,6 +143,69 @@ TEST(TextFitting, WordWiderThanItsMemoShrinksBeforeItBreaks) {
     if (c.lines == 3) {
       EXPECT_LE(TextWidth(memo.font, lines[1]), memo.width) << c.name;
     }
+  }
+}
+
+}  // namespace
+}  // namespace velnor::report
+
+namespace velnor::report {
+namespace {
+
+// The words of a text, blanks and line ends aside.
+QStringList Words(const std::string& text) {
+  return QString::fromStdString(text).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+}
+
+// What does not fit its box at 5 pt is cut after the lines the box holds and
+// given back whole: kept and given back, the words are the text's, in order.
+TEST(TextFitting, WhatTheBoxCannotHoldAtTheSmallestSizeIsCutAndGivenBack) {
+  const FontSpec font{"Arial", 8};
+  FontSpec smallest = font;
+  smallest.size = kSmallestFontSize;
+  const std::string sentence = "UMA FRASE DE PALAVRAS CURTAS QUE SE REPETE";
+  std::string longText;
+  for (int i = 0; i < 6; ++i) longText += (i ? " " : "") + sentence;
+  const double line = LineHeight(smallest);
+  const double wide = TextWidth(smallest, QString::fromStdString(sentence));
+  const std::string word(300, 'W');
+  const struct {
+    const char* name;
+    ControlKind kind;
+    std::string text;
+    double width, height, angle;
+    std::size_t lines;  // kept; 0: nothing cut
+  } cases[] = {
+      {"fits", ControlKind::Label, sentence, wide * 2, line, 0, 0},
+      {"one line", ControlKind::Label, longText, wide, line * 1.2, 0, 1},
+      {"two lines", ControlKind::Label, longText, wide, line * 2.1, 0, 2},
+      {"memo of three", ControlKind::Memo, longText, wide, line * 3, 0, 3},
+      {"turned across, along its height", ControlKind::Label, longText, line * 1.2, wide, 90, 1},
+      {"a word longer than any line", ControlKind::Label, "AB " + word, wide, line, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Control control;
+    control.kind = c.kind;
+    control.font = font;
+    control.text = c.text;
+    control.width = c.width;
+    control.height = c.height;
+    control.angle = c.angle;
+    const std::string rest = FitTextOrCut(control);
+    if (c.lines == 0) {
+      EXPECT_EQ(rest, "");
+      EXPECT_EQ(control.text, c.text);
+      continue;
+    }
+    EXPECT_EQ(control.font.size, kSmallestFontSize);
+    EXPECT_EQ(control.kind, c.lines > 1 ? ControlKind::Memo : ControlKind::Label);
+    EXPECT_EQ(static_cast<std::size_t>(QString::fromStdString(control.text).count('\n') + 1), c.lines);
+    // Every line kept within the room its text runs along.
+    const double along = c.angle != 0 ? control.height : control.width;
+    for (const QString& l : QString::fromStdString(control.text).split('\n'))
+      EXPECT_LE(TextWidth(control.font, l), along + 0.01) << l.toStdString();
+    EXPECT_EQ((Words(control.text) + Words(rest)).join(' ').remove(' '), Words(c.text).join(' ').remove(' '));
   }
 }
 

@@ -1,6 +1,6 @@
-// Text widths are Qt's to the last bit, whether summed from a face's advances
-// or measured by Qt, and a width measured before is never another text's or
-// another font's.
+// Text widths are Qt's to the last bit at the size the outputs draw, whether
+// summed from a face's advances or measured by Qt, and a width measured before
+// is never another text's or another font's.
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -95,6 +95,22 @@ TEST(TextWidth, AWidthMeasuredBeforeIsNeverAnotherTextsOrFonts) {
   for (const QString& text : {one, other, wide, shaped, shapedOther})
     for (const FontSpec& font : {regular, bold, times, larger})
       EXPECT_EQ(TextWidth(font, text), QtWidth(font, text)) << font.name << " " << text.toStdString();
+}
+
+// A size is drawn at whole design pixels, and measured so: 8 points (10.67
+// pixels) is drawn and measured at 11, 7 points (9.33) at 9, as Qt rounds.
+TEST(TextWidth, IsMeasuredAtTheWholePixelsTheFontIsDrawnAt) {
+  const QString text = QStringLiteral("NOTA FISCAL ELETRÔNICA");
+  const struct {
+    double points;
+    int pixels;
+  } sizes[] = {{8, 11}, {7, 9}, {5, 7}, {5.25, 7}, {8.25, 11}, {6, 8}, {4.5, 6}};
+  for (const auto& s : sizes) {
+    const FontSpec font = Font("Arial", false, false, s.points);
+    EXPECT_EQ(DrawnPixelSize(font), s.pixels) << s.points;
+    EXPECT_DOUBLE_EQ(TextWidth(font, text), TextWidth(Font("Arial", false, false, s.pixels * 0.75), text))
+        << s.points;
+  }
 }
 
 TEST(WrappedLines, CountedAsTheWrappingGivesThem) {

@@ -103,7 +103,9 @@ TEST_F(DanfePaisagem, DuplicatesInRowsOfFive) {
     int count;
     double frame, band;
     const char* title;
-  } const cases[] = {{3, 27, 28, "DUPL"}, {7, 39, 40, "DUPLICATA"}, {20, 51, 52, "DUPLICATA"}};
+  } const cases[] = {{3, 27, 28, "DUPL"}, {7, 39, 40, "DUPL"}, {20, 51, 52, "DUPLICATA"}};
+  // With two rows the long title does not fit its box even at 5 pt: the
+  // short one stands there.
   for (const Case& c : cases) {
     nfe->Cobr.Dup.Clear();
     for (int i = 0; i < c.count; ++i) nfe->Cobr.Dup.New()->nDup = std::to_string(i + 1);

@@ -124,7 +124,8 @@ TEST_F(DanfeRetratoPdf, StatusMarksByProtocolStatus) {
 }
 
 // An issuer name of 20 000 nested tags (a 310 KB note) is laid out and printed
-// like any long name.
+// like any long name: what its box cannot hold goes whole to the additional
+// data, which goes on over the pages.
 TEST_F(DanfeRetratoPdf, IssuerNameOfTwentyThousandNestedTags) {
   std::string xml = ReadFileBytes(test::SamplesDir() / "nfe_layout4_com_prot.xml").value_or("");
   const std::string name = "UMA RAZAO SOCIAL DE TESTE QUALQUER";
@@ -139,10 +140,18 @@ TEST_F(DanfeRetratoPdf, IssuerNameOfTwentyThousandNestedTags) {
   TNFe nfe;
   nfe.SetXMLString(xml);
   const std::string pdf = Pdf(nfe);
-  EXPECT_EQ(test::PdfPages(pdf), 1);
+  EXPECT_GT(test::PdfPages(pdf), 1);
   const std::string text = test::PdfText(pdf);
   EXPECT_NE(text.find("RECEBEMOS DE <nivel><nivel>"), std::string::npos) << text.substr(0, 2000);
   EXPECT_NE(text.find("4318 0906 9293 8300 0163 5500 1000 0000 2610 0001 0301"), std::string::npos);
+  EXPECT_NE(text.find("Nome do emitente:"), std::string::npos);
+  // Every tag of the name: the name's box and the additional data hold them
+  // all, the stub's sentence and the header of every page more besides; a
+  // tag may be broken where a page's header comes between its parts.
+  std::string joined = test::PdfRawText(pdf);
+  std::erase(joined, '\n');
+  EXPECT_GE(test::Occurrences(joined, "<nivel>"), 20000u);
+  EXPECT_GE(test::Occurrences(joined, "</nivel>") + static_cast<std::size_t>(test::PdfPages(pdf)), 20000u);
 }
 
 }  // namespace

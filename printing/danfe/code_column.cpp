@@ -1,0 +1,36 @@
+#include "printing/danfe/code_column.h"
+
+#include <QString>
+#include <algorithm>
+#include <cmath>
+
+#include "nfe/model/nfe.h"
+#include "platform/report/fonts.h"
+#include "platform/report/text_fitting.h"
+#include "printing/danfe/kesp_nfe_danfe_rl.h"
+
+namespace velnor {
+
+namespace {
+
+// Pixels: the column grows for a long code up to this width, the widest at
+// which the portrait's header keeps its two lines; a code wider still is
+// broken at the column's edge.
+constexpr int kLarguraMaximaDoCodigo = 90;
+
+}  // namespace
+
+int CodeColumnWidth(const TKespNFeDANFeRL& danfe, const TNFe& nfe, report::FontSpec font) {
+  const int largura = danfe.LarguraCodProd;
+  if (largura >= kLarguraMaximaDoCodigo) return largura;
+  font.size = report::kSmallestFontSize;
+  double maior = largura;
+  for (int i = 0; i < nfe.Det.Count(); ++i) {
+    const TProd& prod = nfe.Det.Items(i)->Prod;
+    const QString codigo = QString::fromStdString(danfe.ManterCodigo(prod.cEAN, prod.cProd));
+    maior = std::max(maior, report::WidestWordWidth(font, codigo));
+  }
+  return std::min(kLarguraMaximaDoCodigo, std::max(largura, static_cast<int>(std::ceil(maior))));
+}
+
+}  // namespace velnor

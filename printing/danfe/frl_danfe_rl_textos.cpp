@@ -1,0 +1,79 @@
+// The DANFE's texts fitted to their boxes, and what is cut of the parties'
+// texts moved whole into the additional data, so that nothing of the note is
+// lost.
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "nfe/model/danfe_texts.h"
+#include "nfe/model/nfe.h"
+#include "printing/danfe/frl_danfe_rl_retrato.h"
+#include "printing/reports/fitted_texts.h"
+
+namespace velnor {
+
+using namespace report;
+
+namespace {
+
+// The memos whose texts the form splits or sizes itself.
+const std::vector<std::string_view> kTextosDivididos = {"rlmDadosAdicionais", "rlmDadosAdicionaisAuxiliar",
+                                                        "rlmContinuacaoDadosAdicionais"};
+
+// The parties' texts whose cut part goes to the additional data, in the
+// order it goes there, with the words that introduce it. The recipient's
+// complement, when its cell cannot hold it, goes there whole after the address.
+constexpr const char* kComplemento = "";
+constexpr std::pair<const char*, const char*> kTextosDasPartes[] = {
+    {"rlmEmitente", "Nome do emitente"},
+    {"rlmEndereco", "Endereço do emitente"},
+    {"rllDestNome", "Nome do destinatário"},
+    {"rllDestEndereco", "Endereço do destinatário"},
+    {kComplemento, "Complemento do destinatário"},
+    {"rllDestBairro", "Bairro do destinatário"},
+    {"rllDestCidade", "Município do destinatário"},
+    {"RLLquadroRetiradaNome", "Nome do local de retirada"},
+    {"RLLquadroRetiradaEndereco", "Endereço do local de retirada"},
+    {"RLLquadroRetiradaBairro", "Bairro do local de retirada"},
+    {"RLLquadroRetiradaMunicipio", "Município do local de retirada"},
+    {"RLLquadroEntregaNome", "Nome do local de entrega"},
+    {"RLLquadroEntregaEndereco", "Endereço do local de entrega"},
+    {"RLLquadroEntregaBairro", "Bairro do local de entrega"},
+    {"RLLquadroEntregaMunicipio", "Município do local de entrega"},
+};
+
+}  // namespace
+
+void TfrlDANFeRLRetrato::AjustarTextos() {
+  std::map<std::string, std::string, std::less<>> cortados;
+  // The recipient's address without its complement when the cell cannot
+  // hold both: the complement goes whole to the additional data.
+  const TenderDest& e = fpNFe->Dest.EnderDest;
+  Band& destinatario = B("rlbDestinatario");
+  Control& endereco = C("rllDestEndereco");
+  if (!e.xCpl.empty()) {
+    Control prova = endereco;
+    if (!FitTextToItsBox(destinatario.controls, prova, destinatario.height).empty()) {
+      endereco.text = danfe::StreetAndNumber(e.xLgr, e.nro);
+      cortados[kComplemento] = e.xCpl;
+    }
+  }
+  for (Band& band : RLNFe.Layout().bands)
+    for (CutText& corte : FitTextsToTheirBoxes(band, kTextosDivididos))
+      cortados.emplace(std::move(corte.control), std::move(corte.rest));
+  std::string movidos;
+  for (const auto& [controle, rotulo] : kTextosDasPartes) {
+    const auto cortado = cortados.find(controle);
+    if (cortado == cortados.end()) continue;
+    if (!movidos.empty()) movidos += "\n";
+    movidos += std::string(rotulo) + ": " + cortado->second;
+  }
+  if (movidos.empty()) return;
+  std::string& dados = C("rlmDadosAdicionaisAuxiliar").text;
+  while (!dados.empty() && (dados.back() == ' ' || dados.back() == '\r' || dados.back() == '\n')) dados.pop_back();
+  if (!dados.empty()) dados += "\n";
+  dados += movidos;
+}
+
+}  // namespace velnor

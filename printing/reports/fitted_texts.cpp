@@ -1,0 +1,113 @@
+#include "printing/reports/fitted_texts.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/report/stacking.h"
+#include "platform/report/text_fitting.h"
+#include "printing/reports/design_roles.h"
+
+namespace velnor {
+
+using namespace report;
+
+namespace {
+
+constexpr double kTolerance = 0.5;  // design pixels
+
+bool Covers(const Control& outer, const Control& inner) {
+  return outer.left <= inner.left + kTolerance && outer.Right() >= inner.Right() - kTolerance &&
+         outer.top <= inner.top + kTolerance && outer.Bottom() >= inner.Bottom() - kTolerance;
+}
+
+bool Across(const Control& a, const Control& b) {
+  return std::min(a.Right(), b.Right()) - std::max(a.left, b.left) > kTolerance;
+}
+
+// The room a text may take: its box, down to the nearest control below it
+// across its width (or the frame around it, or `bottom`); a cell's value,
+// besides, up to the bottom of the nearest control above it (its caption, or
+// the row's rule). Never less than its box.
+Control RoomOf(const std::vector<Control>& siblings, const Control& text, double bottom) {
+  double above = -1;
+  for (const Control& other : siblings) {
+    if (&other == &text || !other.visible) continue;
+    if (Covers(other, text)) {
+      bottom = std::min(bottom, other.Bottom());
+    } else if (Across(other, text)) {
+      if (other.top > text.top + kTolerance) bottom = std::min(bottom, other.top);
+      if (other.top < text.top) above = std::max(above, other.Bottom());
+    }
+  }
+  Control room = text;
+  if (text.role == papel::kValor && above >= 0 && above < text.top) {
+    room.top = above;
+    room.layout = VerticalAlignment::Bottom;
+  }
+  room.height = std::max(text.Bottom(), bottom) - room.top;
+  return room;
+}
+
+}  // namespace
+
+std::string FitTextToItsBox(std::vector<Control>& siblings, Control& control, double bottom) {
+  RaiseToSmallestFont(control);
+  if (!TextToFit(control) || FitsAsItIs(control)) return {};
+  // A text turned, framed or filled keeps its box.
+  if (control.angle != 0 || control.borders != kBorderNone || !control.transparent) return FitTextOrCut(control);
+  Control room = RoomOf(siblings, control, bottom);
+  if (room.top == control.top && room.height == control.height) return FitTextOrCut(control);
+  std::string rest = FitTextOrCut(room);
+  if (control.kind == ControlKind::Label && room.kind == ControlKind::Label) {
+    // On one line the text stands where designed.
+    control.font.size = room.font.size;
+    control.text = std::move(room.text);
+  } else {
+    control = std::move(room);
+  }
+  return rest;
+}
+
+namespace {
+
+void FitEach(std::vector<Control>& controls, double bottom, const std::vector<std::string_view>& skipped,
+             std::vector<CutText>& cut) {
+  for (Control& c : controls) {
+    if (!c.children.empty()) FitEach(c.children, c.height, skipped, cut);
+    if (std::find(skipped.begin(), skipped.end(), c.name) != skipped.end()) continue;
+    std::string rest = FitTextToItsBox(controls, c, bottom);
+    if (!rest.empty()) cut.push_back({c.name, std::move(rest)});
+  }
+}
+
+}  // namespace
+
+std::vector<CutText> FitTextsToTheirBoxes(report::Band& band, const std::vector<std::string_view>& skipped) {
+  std::vector<CutText> cut;
+  FitEach(band.controls, band.height, skipped, cut);
+  return cut;
+}
+
+void FitTextsGrowingTheBand(Band& band) {
+  std::vector<Control>& controls = band.controls;
+  // Top down, so that a control moved by one above it grows from its new place.
+  std::vector<std::size_t> order(controls.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return controls[a].top < controls[b].top; });
+  for (const std::size_t i : order) {
+    Control& c = controls[i];
+    FitTextToBox(c);
+    if (c.kind != ControlKind::Memo || !c.visible || c.autoSize) continue;
+    c.carryOver = false;
+    const double grown = PrintedHeight(c) - c.height;
+    if (grown <= 0) continue;
+    const double bottom = c.Bottom();
+    c.height += grown;
+    for (Control& other : controls)
+      if (&other != &c && other.top >= bottom - kTolerance) other.top += grown;
+    band.height += grown;
+  }
+}
+
+}  // namespace velnor
