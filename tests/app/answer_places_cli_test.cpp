@@ -55,20 +55,21 @@ std::pair<std::size_t, std::size_t> ElementAt(const std::string& text, const std
   return {from, end == std::string::npos ? text.size() : end + name.size() + 3};
 }
 
-// The authorising protocol of an answer turned into a refusal (539), its
-// protocol number gone.
-std::string Refusal(const std::string& protocol) {
-  std::string refused = Replaced(protocol, kAuthorised, kRefused);
-  return std::regex_replace(refused, std::regex("<nProt>[0-9]+</nProt>"), "");
-}
+// The authorising protocol of an answer turned into a refusal (539); its
+// protocol number kept, as a hostile answer may.
+std::string Refusal(const std::string& protocol) { return Replaced(protocol, kAuthorised, kRefused); }
 
-// The answer's protocol refused, after a copy of the authorising one in a
-// namespace of another: only the NF-e protocol is the note's.
-std::string ForeignProtocolFirst(const std::string& body) {
-  const auto [from, to] = ElementAt(body, "protNFe");
-  const std::string protocol = body.substr(from, to - from);
-  const std::string foreign = Replaced(protocol, "<protNFe ", "<protNFe xmlns=\"urn:evil\" ");
-  return body.substr(0, from) + foreign + Refusal(protocol) + body.substr(to);
+// The answer's protocol refused, beside a copy of the authorising one in a
+// namespace of another (`foreignFirst`: before it, else after): only the
+// NF-e protocol is the note's.
+std::function<std::string(const std::string&)> ForeignProtocol(bool foreignFirst) {
+  return [foreignFirst](const std::string& body) {
+    const auto [from, to] = ElementAt(body, "protNFe");
+    const std::string protocol = body.substr(from, to - from);
+    const std::string foreign = Replaced(protocol, "<protNFe ", "<protNFe xmlns=\"urn:evil\" ");
+    const std::string refused = Refusal(protocol);
+    return body.substr(0, from) + (foreignFirst ? foreign + refused : refused + foreign) + body.substr(to);
+  };
 }
 
 // The answer's protocol refused, its infProt holding an element with a cStat
@@ -141,6 +142,11 @@ class AnswerPlacesCliTest : public test::AuthorityOperationsTest {
   fs::path FiledNote(const std::string& key) const {
     return work_ / "notas" / ("20" + key.substr(2, 4)) / "NFe" / (key + "-ProcNFE.xml");
   }
+  // Whether the answer has `count` lines; a failure of the case otherwise.
+  bool LinesAre(const std::vector<std::string>& lines, std::size_t count) const {
+    EXPECT_EQ(lines.size(), count) << AnswerText();
+    return lines.size() == count;
+  }
   // No line of the answer is an authorisation's.
   void ExpectNoAuthorisation() const {
     for (const std::string& line : AnswerLines()) {
@@ -161,7 +167,7 @@ TEST_F(AnswerPlacesCliTest, OnlyTheNFeProtocolAtItsPlaceGivesTheNotesStatus) {
     const char* name;
     std::function<std::string(const std::string&)> rewrite;
   } cases[] = {
-      {"protNFe de outro namespace antes", ForeignProtocolFirst},
+      {"protNFe de outro namespace antes", ForeignProtocol(true)},
       {"cStat 100 dentro de outro elemento", NestedStatus},
   };
   int number = 500;
@@ -171,7 +177,7 @@ TEST_F(AnswerPlacesCliTest, OnlyTheNFeProtocolAtItsPlaceGivesTheNotesStatus) {
     const test::RunResult r = Send(++number);
     EXPECT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = AnswerLines();
-    ASSERT_EQ(lines.size(), 2u) << AnswerText();
+    if (!LinesAre(lines, 2)) continue;
     EXPECT_TRUE(lines[0].starts_with("Erro envio da NF-e: [chNFe:")) << lines[0];
     EXPECT_TRUE(lines[1].starts_with(std::to_string(number) + "->539-Rejeição: Duplicidade")) << lines[1];
     ExpectNoAuthorisation();
@@ -179,10 +185,11 @@ TEST_F(AnswerPlacesCliTest, OnlyTheNFeProtocolAtItsPlaceGivesTheNotesStatus) {
   }
 }
 
-// The same of the receipt's answer in an asynchronous send.
+// The same of the receipt's answer in an asynchronous send, the protocol of
+// another namespace after the note's.
 TEST_F(AnswerPlacesCliTest, OnlyTheNFeProtocolOfTheReceiptGivesTheNotesStatus) {
   Start({"Modo Sincrono NF-e=0"});
-  proxy_->Rewrite("NFeRetAutorizacao4", ForeignProtocolFirst);
+  proxy_->Rewrite("NFeRetAutorizacao4", ForeignProtocol(false));
   const test::RunResult r = Send(511);
   EXPECT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> lines = AnswerLines();
@@ -208,7 +215,7 @@ TEST_F(AnswerPlacesCliTest, AWholeAnswerOfAnotherNamespaceIsUnreadable) {
     const test::RunResult r = Send(number);
     EXPECT_EQ(r.status, 1) << r.err;
     const std::vector<std::string> lines = AnswerLines();
-    ASSERT_EQ(lines.size(), 2u) << AnswerText();
+    if (!LinesAre(lines, 2)) continue;
     EXPECT_TRUE(lines[0].starts_with("Erro envio da NF-e: [chNFe:")) << lines[0];
     const std::string unreadable =
         "Retorno da SEFAZ ilegível: nenhum código de situação (cStat) da NF-e no retorno" + std::string(kMayHold);
@@ -231,7 +238,7 @@ TEST_F(AnswerPlacesCliTest, ACorrectAnswerWithPrefixedElementsAuthorisesAndFiles
     const test::RunResult r = Send(synchronous ? 531 : 532);
     EXPECT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = AnswerLines();
-    ASSERT_EQ(lines.size(), 4u) << AnswerText();
+    if (!LinesAre(lines, 4)) continue;
     EXPECT_EQ(lines[1], "100");
     EXPECT_EQ(lines[3], "Autorizado o uso da NF-e");
     const fs::path filed = FiledNote(lines[0]);
@@ -327,23 +334,22 @@ TEST_F(AnswerPlacesCliTest, ABatchStillInProcessingIsFollowedByTheNotesQuery) {
       std::vector<std::string> passed;
       for (const std::string& request : proxy_->Passed())
         if (!request.starts_with("NFeStatusServico4")) passed.push_back(request.substr(0, request.find(' ')));
-      ASSERT_GE(passed.size(), 4u);
-      EXPECT_EQ(std::vector<std::string>(passed.begin(), passed.begin() + 4),
-                (std::vector<std::string>{"NFeAutorizacao4", "NFeRetAutorizacao4", "NFeRetAutorizacao4",
-                                          "NFeConsultaProtocolo4"}));
+      passed.resize(4);
+      EXPECT_EQ(passed, (std::vector<std::string>{"NFeAutorizacao4", "NFeRetAutorizacao4", "NFeRetAutorizacao4",
+                                                  "NFeConsultaProtocolo4"}));
       EXPECT_NE(Log().find(": lote ainda em processamento após as consultas do recibo (Lote em processamento)"),
                 std::string::npos)
           << Log();
       if (c.authorised) {
         EXPECT_EQ(r.status, 0) << r.err;
-        ASSERT_EQ(lines.size(), 4u) << AnswerText();
+        if (!LinesAre(lines, 4)) continue;
         EXPECT_EQ(lines[1], "100");
         EXPECT_EQ(lines[3], "Autorizado o uso da NF-e");
         EXPECT_NE(ReadBytes(FiledNote(lines[0])).find("<nProt>" + lines[2] + "</nProt>"), std::string::npos);
         continue;
       }
       EXPECT_EQ(r.status, 1) << r.err;
-      ASSERT_EQ(lines.size(), 2u) << AnswerText();
+      if (!LinesAre(lines, 2)) continue;
       EXPECT_TRUE(lines[0].starts_with("Erro envio da NF-e: [chNFe:")) << lines[0];
       const std::string held = "Lote em processamento" + std::string(kMayHold);
       EXPECT_EQ(lines[1], synchronous ? std::to_string(number) + "->105-" + held : held);
