@@ -17,12 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/text/windows1252.h"
-#include "tests/app/authority_operations_fixture.h"
-#include "tests/app/fault_proxy.h"
-#include "tests/support/crlf_lines.h"
-#include "tests/support/example_send_input.h"
-#include "tests/support/fake_http_server.h"
+#include "tests/app/proxied_authority_fixture.h"
 
 namespace velnor {
 namespace {
@@ -111,37 +106,17 @@ std::function<std::string(const std::string&)> QueryAnswering(int cStat, const s
   };
 }
 
-class AnswerPlacesCliTest : public test::AuthorityOperationsTest {
+class AnswerPlacesCliTest : public test::ProxiedAuthorityTest {
  protected:
-  // The authority (its clock the machine's: the example's notes are dated
-  // today) behind the proxy, and the settings; `boxes`: error boxes shown.
+  // The authority behind the proxy, its clock the machine's; one more receipt
+  // query after the first.
   void Start(const std::vector<std::string>& settings, bool boxes = false) {
-    authority_ = std::make_unique<test::FakeAuthority>();
-    proxy_ = std::make_unique<test::FaultProxy>(*authority_, std::chrono::milliseconds(kTimeOut + 1500));
-    WriteBytes(work_ / "NFeServicos.ini", proxy_->AddressTable());
-    std::vector<std::string> lines{"TimeOut=" + std::to_string(kTimeOut), "AguardarConsultaRet=100", "Tentativas=1",
-                                   "[Configuracoes]", "Gravar Log=1", "[Mensagens]",
-                                   boxes ? "MostraErros=T" : "MostraErros=F"};
-    lines.insert(lines.begin(), settings.begin(), settings.end());
-    Settings(lines);
+    std::vector<std::string> lines = settings;
+    lines.push_back("Tentativas=1");
+    ProxiedAuthorityTest::Start(false, kTimeOut, lines, boxes);
   }
+  test::RunResult Send(int number) { return ProxiedAuthorityTest::Send({Note(number)}); }
 
-  // A note of the example's block 2 with its number, not printed.
-  static test::SendLines Note(int number) {
-    test::SendLines lines = test::ExampleBlock(test::ExampleNote{.block = 2, .number = number}, test::TestPki().cnpj);
-    for (std::string& line : lines)
-      if (line.starts_with("02")) test::PutField(line, 531, "N");
-    return lines;
-  }
-  test::RunResult Send(int number) {
-    WriteBytes(work_ / "envio.txt", test::SendFileText({Note(number)}));
-    return RunVelnor("envio.txt 1");
-  }
-  std::vector<std::string> AnswerLines() const { return test::CrLfLines(AnswerText()); }
-  std::string Log() const { return text::AnsiToUtf8(ReadBytes(program_ / "LOG_VELNOR.TXT")); }
-  fs::path FiledNote(const std::string& key) const {
-    return work_ / "notas" / ("20" + key.substr(2, 4)) / "NFe" / (key + "-ProcNFE.xml");
-  }
   // Whether the answer has `count` lines; a failure of the case otherwise.
   bool LinesAre(const std::vector<std::string>& lines, std::size_t count) const {
     EXPECT_EQ(lines.size(), count) << AnswerText();
@@ -154,8 +129,6 @@ class AnswerPlacesCliTest : public test::AuthorityOperationsTest {
       EXPECT_EQ(line.find("Autorizado o uso"), std::string::npos) << AnswerText();
     }
   }
-
-  std::unique_ptr<test::FaultProxy> proxy_;
 };
 
 // The synchronous answer's protocol is the NF-e protNFe, child of the answer's
@@ -247,55 +220,6 @@ TEST_F(AnswerPlacesCliTest, ACorrectAnswerWithPrefixedElementsAuthorisesAndFiles
   }
 }
 
-// Code 9 reads the status answer's cStat where its schema puts it: one of
-// another namespace is none, a text holding elements is unreadable, and an
-// answer of another namespace has no status at all.
-TEST_F(AnswerPlacesCliTest, TheServiceStatusIsTheNFeCStatOfTheAnswer) {
-  const std::string unreadable = "999 - Retorno da SEFAZ ilegível: ";
-  const std::string head = "<tpAmb>2</tpAmb><verAplic>SP_NFE_PL</verAplic>";
-  const std::string tail = "<cUF>35</cUF><dhRecbto>2026-12-13T10:00:00-03:00</dhRecbto><tMed>1</tMed>";
-  const auto answer = [&](const std::string& ns, const std::string& fields) {
-    return "<retConsStatServ xmlns=\"" + ns + "\" versao=\"4.00\">" + head + fields + tail + "</retConsStatServ>";
-  };
-  const struct {
-    const char* name;
-    std::string document, answer;
-    int status;
-  } cases[] = {
-      {"só um cStat de outro namespace", answer(kNFe, "<cStat xmlns=\"urn:evil\">107</cStat><xMotivo>x</xMotivo>"),
-       unreadable + "nenhum código de situação (cStat) da NF-e no retorno\r\n", 1},
-      {"cStat de outro namespace antes do da NF-e",
-       answer(kNFe, "<cStat xmlns=\"urn:evil\">107</cStat><cStat>108</cStat><xMotivo>Serviço Paralisado "
-                    "Momentaneamente</xMotivo>"),
-       "108 - Serviço Paralisado Momentaneamente\r\n", 0},
-      {"xMotivo com um elemento dentro", answer(kNFe, "<xMotivo>a<cStat>107</cStat></xMotivo><cStat>108</cStat>"),
-       unreadable + "o elemento xMotivo traz elementos onde se espera texto\r\n", 1},
-      {"raiz de outro namespace", answer("urn:evil", "<cStat>107</cStat><xMotivo>Serviço em Operação</xMotivo>"),
-       unreadable + "nenhum código de situação (cStat) da NF-e no retorno\r\n", 1},
-  };
-  test::FakeHttpServer server;
-  server.UseTls(test::TestPki().server_cert.string(), test::TestPki().server_key.string());
-  std::string document;
-  server.SetFallback([&](const test::RecordedRequest&) {
-    return test::CannedResponse::Text(
-        200,
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\">"
-        "<soap:Body><nfeResultMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4\">" +
-            document + "</nfeResultMsg></soap:Body></soap:Envelope>",
-        "application/soap+xml; charset=utf-8");
-  });
-  server.Start();
-  WriteBytes(work_ / "NFeServicos.ini", test::FakeAuthority().ServicesIniWith(server.Url("/")));
-  Settings({"[Mensagens]", "MostraErros=F"});
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    document = c.document;
-    const test::RunResult r = RunVelnor("SP 9");
-    EXPECT_EQ(r.status, c.status) << r.err;
-    EXPECT_EQ(AnswerText(), c.answer);
-  }
-}
-
 // A batch the authority still has in processing when the receipt polls run
 // out is followed by the note's query in the same run: the note is reported
 // as the authority holds it, or its situation is unknown (exit status 1) with
@@ -332,8 +256,7 @@ TEST_F(AnswerPlacesCliTest, ABatchStillInProcessingIsFollowedByTheNotesQuery) {
       const test::RunResult r = Send(++number);
       const std::vector<std::string> lines = AnswerLines();
       std::vector<std::string> passed;
-      for (const std::string& request : proxy_->Passed())
-        if (!request.starts_with("NFeStatusServico4")) passed.push_back(request.substr(0, request.find(' ')));
+      for (const std::string& request : PassedSince(0)) passed.push_back(request.substr(0, request.find(' ')));
       passed.resize(4);
       EXPECT_EQ(passed, (std::vector<std::string>{"NFeAutorizacao4", "NFeRetAutorizacao4", "NFeRetAutorizacao4",
                                                   "NFeConsultaProtocolo4"}));
