@@ -1,6 +1,8 @@
 #include "platform/xml/element_places.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <utility>
 
 #include "platform/text/string_basics.h"
@@ -34,6 +36,13 @@ std::string_view WithoutDeclaration(std::string_view xml) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// The entities every XML document has.
+struct Predefined {
+  std::string_view name;
+  char character;
+};
+constexpr Predefined kPredefined[] = {{"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+
 }  // namespace
 
 std::string DecodeReferences(std::string_view text) {
@@ -49,16 +58,10 @@ std::string DecodeReferences(std::string_view text) {
     }
     const std::string_view name = text.substr(at + 1, semicolon - at - 1);
     run = semicolon + 1;
-    if (name == "amp") {
-      out += '&';
-    } else if (name == "lt") {
-      out += '<';
-    } else if (name == "gt") {
-      out += '>';
-    } else if (name == "quot") {
-      out += '"';
-    } else if (name == "apos") {
-      out += '\'';
+    const auto predefined = std::find_if(std::begin(kPredefined), std::end(kPredefined),
+                                         [name](const Predefined& entity) { return entity.name == name; });
+    if (predefined != std::end(kPredefined)) {
+      out += predefined->character;
     } else if (name.size() > 1 && name[0] == '#') {
       const bool hex = name[1] == 'x';
       const std::string_view digits = name.substr(hex ? 2 : 1);
