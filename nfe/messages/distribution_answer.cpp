@@ -47,9 +47,7 @@ bool TRetDistDFeInt::LerXml() {
       TdocZipCollectionItem& item = *docZip.New();
       item.NSU = places.Attribute(document, "NSU");
       item.schema = StrToTSchemaDFe(places.Attribute(document, "schema"));
-      if (places.Places().HoldsElement(document))
-        throw EUnreadableAnswer("o elemento docZip traz elementos onde se espera texto");
-      item.InfZip = places.Places().Text(document);
+      item.InfZip = places.TextOf(document);
       ReadDocument(item);
     }
     return true;

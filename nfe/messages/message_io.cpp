@@ -59,9 +59,13 @@ std::string AnswerPlaces::Text(Element parent, std::string_view name) const {
 
 std::string AnswerPlaces::TextIn(Element parent, std::string_view uri, std::string_view name) const {
   const Element element = places_.Child(parent, uri, name);
-  if (element == kNone) return {};
+  return element == kNone ? std::string() : TextOf(element);
+}
+
+std::string AnswerPlaces::TextOf(Element element) const {
   if (places_.HoldsElement(element))
-    throw EUnreadableAnswer("o elemento " + std::string(name) + " traz elementos onde se espera texto");
+    throw EUnreadableAnswer("o elemento " + std::string(places_.LocalName(element)) +
+                            " traz elementos onde se espera texto");
   return places_.Text(element);
 }
 

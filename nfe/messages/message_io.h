@@ -48,7 +48,6 @@ class TAnswerStatus {
   std::int32_t cUF = 0;
 };
 
-
 // An answer's (or a stored message's) elements by their place: each value is
 // read at the path its schema gives, an element of the NF-e namespace unless
 // said otherwise; an element of another namespace, or of the right name in
@@ -59,9 +58,8 @@ class AnswerPlaces {
   using Element = xml::ElementPlaces::Element;
   static constexpr Element kNone = xml::ElementPlaces::kNone;
 
-  // `xml` read as xml::ElementPlaces reads it (EDOMParseError as it raises it);
-  // `inScope`: the default namespace of a text cut out of a document.
-  explicit AnswerPlaces(std::string_view xml, std::string_view inScope = {}) : places_(xml, inScope) {}
+  // `xml` read as xml::ElementPlaces reads it (EDOMParseError as it raises it).
+  explicit AnswerPlaces(std::string_view xml) : places_(xml) {}
 
   // The root when it is the NF-e element `name`, else kNone.
   Element Root(std::string_view name) const;
@@ -77,6 +75,8 @@ class AnswerPlaces {
   std::string Text(Element parent, std::string_view name) const;
   // The same in the namespace `uri`.
   std::string TextIn(Element parent, std::string_view uri, std::string_view name) const;
+  // The text of the element itself; EUnreadableAnswer when it holds an element.
+  std::string TextOf(Element element) const;
   // The text converted by Tipo as TLeitor::rCampo converts it.
   FieldValue Field(TpcnTipoCampo Tipo, Element parent, std::string_view name) const;
   std::int32_t Int(Element parent, std::string_view name) const;

@@ -195,9 +195,7 @@ void TRetEventoNFe::ReadAnswerEntry(const AnswerPlaces& places, AnswerPlaces::El
   for (std::size_t k = 1;; ++k) {
     const AnswerPlaces::Element pending = places.Child(info, "chNFePend", k);
     if (pending == AnswerPlaces::kNone) break;
-    if (places.Places().HoldsElement(pending))
-      throw EUnreadableAnswer("o elemento chNFePend traz elementos onde se espera texto");
-    answer.chNFePend.New()->ChavePend = places.Places().Text(pending);
+    answer.chNFePend.New()->ChavePend = places.TextOf(pending);
   }
 }
 

@@ -80,10 +80,7 @@ std::string DecodeReferences(std::string_view text) {
   return out;
 }
 
-ElementPlaces::ElementPlaces(std::string_view xml, std::string_view inScope)
-    : plain_(PlainXml(WithoutDeclaration(xml))) {
-  Index(inScope);
-}
+ElementPlaces::ElementPlaces(std::string_view xml) : plain_(PlainXml(WithoutDeclaration(xml))) { Index(); }
 
 std::string_view ElementPlaces::Decoded(std::string_view value) {
   if (value.find('&') == std::string_view::npos) return value;
@@ -93,13 +90,13 @@ std::string_view ElementPlaces::Decoded(std::string_view value) {
 // PlainXml's writing: start tags `<name a="v"...>` (one blank before each
 // attribute, double quotes, no "<", ">" or quote in a value), end tags
 // `</name>`, text without "<", no other markup.
-void ElementPlaces::Index(std::string_view inScope) {
+void ElementPlaces::Index() {
   const std::string_view s = plain_;
   struct Declared {
     std::string_view prefix;  // empty for the default namespace
     std::string_view uri;
   };
-  std::vector<Declared> declared{{std::string_view(), inScope}};
+  std::vector<Declared> declared;
   std::vector<std::pair<Element, std::size_t>> open;  // each open element and the declarations before it
   elements_.reserve(s.size() / 32 + 1);
   for (std::size_t lt = s.find('<'); lt != std::string_view::npos; lt = s.find('<', lt + 1)) {

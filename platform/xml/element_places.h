@@ -23,9 +23,8 @@ class ElementPlaces {
 
   // Reads `xml` (UTF-8; a declaration at its start is passed over, whatever
   // encoding it names) through PlainXml, so as strictly as ParseOutsideXml
-  // reads it: EDOMParseError as it raises it. `inScope`: the default namespace
-  // the text lies in, for a text cut out of a document (empty for none).
-  explicit ElementPlaces(std::string_view xml, std::string_view inScope = {});
+  // reads it: EDOMParseError as it raises it.
+  explicit ElementPlaces(std::string_view xml);
 
   // The root element; kNone for a text with none.
   Element Root() const { return elements_.empty() ? kNone : 0; }
@@ -67,7 +66,7 @@ class ElementPlaces {
     std::size_t end = 0;          // after the end tag
     std::string_view uri;
   };
-  void Index(std::string_view inScope);
+  void Index();
   std::string_view Decoded(std::string_view value);
 
   std::string plain_;

@@ -54,12 +54,6 @@ TEST(ElementPlaces, NamesOfNoNamespaceOrOfAnUnboundPrefixAreOfNone) {
   EXPECT_EQ(unbound.Namespace(unbound.Child(unbound.Root(), "", "x")), "");
 }
 
-TEST(ElementPlaces, ATextCutOutOfADocumentLiesInTheNamespaceGiven) {
-  const ElementPlaces places("<protNFe versao=\"4.00\"><infProt><cStat>100</cStat></infProt></protNFe>", kA);
-  EXPECT_TRUE(places.Is(places.Root(), kA, "protNFe"));
-  EXPECT_EQ(places.Text(places.Child(places.Child(places.Root(), kA, "infProt"), kA, "cStat")), "100");
-}
-
 TEST(ElementPlaces, TextsAttributesAndWholeElements) {
   const ElementPlaces places(
       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"

@@ -128,12 +128,11 @@ std::vector<int> RespostasDosEventos(const std::vector<TChaveEvento>& eventos,
 }
 
 std::string MontarProcEvento(const std::string& versao, const std::string& requisicaoAssinada, int n,
-                             const std::string& infEventoResposta) {
+                             const std::string& infResposta) {
   const std::string infEvento = NthElement(requisicaoAssinada, "infEvento", n);
   const std::string signedInfo = NthElement(requisicaoAssinada, "SignedInfo", n);
   const std::string signatureValue = NthElement(requisicaoAssinada, "SignatureValue", n);
   const std::string keyInfo = NthElement(requisicaoAssinada, "KeyInfo", n);
-  const std::string& infResposta = infEventoResposta;
   if (infEvento.empty() || signedInfo.empty() || signatureValue.empty() || infResposta.empty()) return {};
   const std::string atributo = "versao=\"" + versao + "\"";
   return "<procEventoNFe " + atributo + " xmlns=\"" + std::string(kNFeNamespace) + "\"><evento " + atributo + ">" +

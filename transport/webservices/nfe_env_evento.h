@@ -88,6 +88,6 @@ std::vector<int> RespostasDosEventos(const std::vector<TChaveEvento>& eventos,
 // 1) and the answer's infEvento for it, as its element; empty when a piece is
 // missing.
 std::string MontarProcEvento(const std::string& versao, const std::string& requisicaoAssinada, int n,
-                             const std::string& infEventoResposta);
+                             const std::string& infResposta);
 
 }  // namespace velnor
