@@ -1,7 +1,6 @@
 #include "nfe/messages/ret_env_evento.h"
 
 #include "fiscal/xml/xml_declaration.h"
-#include "nfe/dfe/unreadable_answer.h"
 #include "nfe/model/nfe_event_codes.h"
 #include "nfe/model/signature.h"
 #include "platform/number_format.h"
@@ -36,26 +35,18 @@ AnswerPlaces::Element ItselfOrChild(const AnswerPlaces& places, AnswerPlaces::El
 }  // namespace
 
 bool TRetEventoNFe::LerXml() {
-  try {
+  return ReadWithoutRaising([this] {
     const AnswerPlaces places(Leitor.Arquivo);
     return ReadFrom(places, places.Places().Root());
-  } catch (const EUnreadableAnswer&) {
-    throw;
-  } catch (...) {
-    return false;
-  }
+  });
 }
 
 bool TRetEventoNFe::LerResposta() {
-  try {
+  return ReadWithoutRaising([this] {
     const AnswerPlaces places(Leitor.Arquivo);
     const AnswerPlaces::Element answer = places.Root("retEnvEvento");
     return answer != AnswerPlaces::kNone && ReadAnswer(places, answer);
-  } catch (const EUnreadableAnswer&) {
-    throw;
-  } catch (...) {
-    return false;
-  }
+  });
 }
 
 bool TRetEventoNFe::ReadFrom(const AnswerPlaces& places, AnswerPlaces::Element element) {
