@@ -199,6 +199,21 @@ TEST_F(AnswerPlacesCliTest, AWholeAnswerOfAnotherNamespaceIsUnreadable) {
   }
 }
 
+// An empty answer is an answer lost; the query's empty too, the failure line
+// ends the reason with one period before the advice.
+TEST_F(AnswerPlacesCliTest, AnEmptyAnswerIsLostAndItsLineHasOnePeriodBeforeTheAdvice) {
+  Start({"Modo Sincrono NF-e=1"});
+  const auto empty = [](const std::string&) { return std::string(); };
+  proxy_->Rewrite("NFeAutorizacao4", empty);
+  proxy_->Rewrite("NFeConsultaProtocolo4", empty);
+  const test::RunResult r = Send(525);
+  EXPECT_EQ(r.status, 1) << r.err;
+  const std::vector<std::string> lines = AnswerLines();
+  ASSERT_EQ(lines.size(), 2u) << AnswerText();
+  EXPECT_TRUE(lines[1].starts_with("525->0-")) << lines[1];
+  EXPECT_TRUE(lines[1].ends_with("Erro ao obter resposta do webservice" + std::string(kMayHold))) << lines[1];
+}
+
 // A correct answer whose NF-e elements carry a prefix is read by their
 // namespace: the note is authorised and filed with its protocol.
 TEST_F(AnswerPlacesCliTest, ACorrectAnswerWithPrefixedElementsAuthorisesAndFiles) {
