@@ -502,8 +502,9 @@ FieldValue TLeitor::rCampo(TpcnTipoCampo Tipo, std::string_view TAG,
 namespace {
 
 // The content of TAG (an element's text, or with tcStr its escaped text)
-// converted by Tipo, as rCampo converts it.
-FieldValue ConvertedContent(TpcnTipoCampo Tipo, std::string_view TAG, std::string_view TAGparada,
+// converted by Tipo, as rCampo converts it. Inlined into rCampo's conversion,
+// which a filed note's reading runs for each of its fields.
+[[gnu::always_inline]] inline FieldValue ConvertedContent(TpcnTipoCampo Tipo, std::string_view TAG, std::string_view TAGparada,
                             std::string_view content, bool floatIsIntString) {
   switch (Tipo) {
     case tcStr:
