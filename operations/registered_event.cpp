@@ -79,7 +79,7 @@ std::optional<TRetInfEvento> RecoverRegisteredEvent(const RunContext& run, NfeEn
     consulta.SetNFeChave(key);
     engine.KespNFe1.Configuracoes().Geral().SetValidarDigest(false);
     consulta.Executar();
-    for (const std::string& element : ProcEventosDoTexto(consulta.RetWS())) {
+    for (const std::string& element : consulta.ProcEventos()) {
       const TRetEventoNFe read = ReadEvent(element);
       if (!SameEvent(read.InfEvento, key, type, sequence)) continue;
       why = RegistrationFault(read, key, type, sequence, sent);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "fiscal/base/kesp_exception.h"
+#include "nfe/dfe/answer_lost.h"
 #include "operations/archive.h"
 #include "operations/assembly/gerar_nfe.h"
 #include "operations/authorised_note_filing.h"
@@ -266,6 +267,9 @@ class StagedNotesSend {
       return Results();
     } catch (const NoteNotSent& e) {
       ReportFailure(e.what(), false);
+    } catch (const EBatchInProcessing& e) {
+      // Received and not yet processed: the authority may authorise it at any moment.
+      return AfterLostAnswer(e.what(), true);
     } catch (const EAnswerLost& e) {
       // Once the note went out, the authority may hold it whatever became of its answer.
       if (exchanged) return AfterLostAnswer(e.what());
@@ -337,14 +341,19 @@ class StagedNotesSend {
     return std::nullopt;
   }
 
-  // The note went out and its answer was lost or could not be read: the
-  // authority is asked what it holds, an asynchronous batch it received by its
-  // receipt again, then the note by its protocol query. A note it does not
-  // hold was not sent; with no answer at all its situation is unknown.
-  std::optional<NoteResult> AfterLostAnswer(const std::string& error) {
+  // The note went out and its answer was lost or could not be read, or its
+  // batch was still in processing when the receipt polls ran out
+  // (`inProcessing`): the authority is asked what it holds, an asynchronous
+  // batch whose answer was lost by its receipt again, then the note by its
+  // protocol query. A note it does not hold was not sent, unless it holds the
+  // batch; with no answer at all its situation is unknown.
+  std::optional<NoteResult> AfterLostAnswer(const std::string& error, bool inProcessing = false) {
     const std::string lost = AnswerText(error);
-    const std::string told = "Nota " + key + ": resposta do envio perdida (" + lost + ")";
-    if (!synchronous && !ws.Enviar().Recibo().empty()) {
+    const std::string told = "Nota " + key +
+                             (inProcessing ? ": lote ainda em processamento após as consultas do recibo ("
+                                           : ": resposta do envio perdida (") +
+                             lost + ")";
+    if (!inProcessing && !synchronous && !ws.Enviar().Recibo().empty()) {
       try {
         if (ws.Retorno().Executar()) {
           NoteResult result = Results();
@@ -361,7 +370,7 @@ class StagedNotesSend {
       run.GravaLog(told + "; situação consultada: " + held->status + " - " + AnswerText(held->reason));
       return held;
     }
-    if (queried == kNoteNotHeld) {
+    if (queried == kNoteNotHeld && !inProcessing) {
       // Status 0 is then true: nothing of the note reached the authority.
       run.GravaLog(told + "; a SEFAZ não a recebeu: " + why);
       ReportFailure(lost, synchronous, 0);
@@ -369,8 +378,16 @@ class StagedNotesSend {
     }
     Application().RaiseExitStatus(kExitSituationUnknown);
     run.GravaLog(told + " e a consulta da nota falhou: " + why + "; a SEFAZ pode ter recebido a nota.");
-    ReportFailure(lost + std::string(kMayHoldNote), synchronous, 0);
+    // The batch's own status stands for an answer that came; none, 0, for one lost.
+    ReportFailure(WithoutClosingPeriods(lost) + std::string(kMayHoldNote), synchronous,
+                  inProcessing ? ws.Retorno().cStat() : 0);
     return std::nullopt;
+  }
+
+  // The text without the periods it ends with, for a sentence that follows.
+  static std::string WithoutClosingPeriods(std::string text) {
+    while (text.ends_with('.')) text.pop_back();
+    return text;
   }
 
   // A duplicate whose earlier send could not be recovered: the authority's

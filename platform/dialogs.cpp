@@ -12,6 +12,18 @@ std::unique_ptr<DialogService>& Current() {
   return service;
 }
 
+// The text on its own lines: the Windows line ends ("\r\n") and bare
+// carriage returns of the texts shown in boxes become line feeds.
+void WriteLines(std::ostream& out, std::string_view text) {
+  std::size_t run = 0;
+  for (std::size_t at = text.find('\r'); at != std::string_view::npos; at = text.find('\r', run)) {
+    out << text.substr(run, at - run) << '\n';
+    run = at + 1;
+    if (run < text.size() && text[run] == '\n') ++run;
+  }
+  out << text.substr(run) << '\n' << std::flush;
+}
+
 bool IsSet(const char* name) {
   const char* value = std::getenv(name);
   return value && *value;
@@ -22,23 +34,23 @@ bool IsSet(const char* name) {
 HeadlessDialogs::HeadlessDialogs() : out_(&std::cerr) {}
 
 DialogButton HeadlessDialogs::ShowMessage(const MessageBoxRequest& request) {
-  *out_ << request.text << '\n' << std::flush;
+  WriteLines(*out_, request.text);
   return request.defaultButton;
 }
 
 TextPromptResult HeadlessDialogs::PromptText(const TextPromptRequest& request) {
-  *out_ << request.label << '\n' << std::flush;
+  WriteLines(*out_, request.label);
   return {DialogButton::Ok, request.initialText};
 }
 
 void HeadlessDialogs::ShowTimedMessage(const TimedMessageRequest& request) {
-  *out_ << request.text << '\n' << std::flush;
+  WriteLines(*out_, request.text);
 }
 
 int DialogService::ChooseFromList(const ListChoiceRequest&) { return -1; }
 
 int HeadlessDialogs::ChooseFromList(const ListChoiceRequest& request) {
-  *out_ << request.prompt << '\n' << std::flush;
+  WriteLines(*out_, request.prompt);
   return -1;
 }
 

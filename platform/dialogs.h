@@ -71,8 +71,9 @@ class DialogService {
   virtual int ChooseFromList(const ListChoiceRequest& request);
 };
 
-// No window: each text is written to the stream (stderr by default) and each
-// question answered with its default; timed messages do not wait.
+// No window: each text is written to the stream (stderr by default), its
+// carriage returns (alone or before a line feed) written as line feeds, and
+// each question answered with its default; timed messages do not wait.
 class HeadlessDialogs : public DialogService {
  public:
   HeadlessDialogs();

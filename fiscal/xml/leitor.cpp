@@ -499,8 +499,13 @@ FieldValue TLeitor::rCampo(TpcnTipoCampo Tipo, std::string_view TAG,
   return Converted(Tipo, TAG, TAGparada, FieldContent(TAG, TAGparada, tags));
 }
 
-FieldValue TLeitor::Converted(TpcnTipoCampo Tipo, std::string_view TAG, std::string_view TAGparada,
-                              std::string_view content) const {
+namespace {
+
+// The content of TAG (an element's text, or with tcStr its escaped text)
+// converted by Tipo, as rCampo converts it. Inlined into rCampo's conversion,
+// which a filed note's reading runs for each of its fields.
+[[gnu::always_inline]] inline FieldValue ConvertedContent(TpcnTipoCampo Tipo, std::string_view TAG, std::string_view TAGparada,
+                            std::string_view content, bool floatIsIntString) {
   switch (Tipo) {
     case tcStr:
       return DecodeXmlText(content);
@@ -525,7 +530,7 @@ FieldValue TLeitor::Converted(TpcnTipoCampo Tipo, std::string_view TAG, std::str
     case tcDe8:
     case tcDe10:
       if (content.empty()) return 0.0;
-      return DecimalValue(FloatIsIntString ? ImpliedDecimalText(content, DecimalPlacesOf(Tipo))
+      return DecimalValue(floatIsIntString ? ImpliedDecimalText(content, DecimalPlacesOf(Tipo))
                                            : content);
     case tcBoolStr:
     case tcStrOrig:
@@ -559,6 +564,18 @@ FieldValue TLeitor::Converted(TpcnTipoCampo Tipo, std::string_view TAG, std::str
     default:
       return FieldValue::FromDateTime(0);
   }
+}
+
+}  // namespace
+
+FieldValue TLeitor::Converted(TpcnTipoCampo Tipo, std::string_view TAG, std::string_view TAGparada,
+                              std::string_view content) const {
+  return ConvertedContent(Tipo, TAG, TAGparada, content, FloatIsIntString);
+}
+
+FieldValue ConvertedText(TpcnTipoCampo Tipo, std::string_view TAG, std::string_view text) {
+  if (Tipo == tcStr || Tipo == tcEsp) return text;
+  return ConvertedContent(Tipo, TAG, "", text, false);
 }
 
 FieldValue TLeitor::rAtributo(std::string_view Atributo, std::string_view Tag) const {

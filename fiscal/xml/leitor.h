@@ -25,6 +25,11 @@ namespace velnor {
 // none). The result is trimmed.
 std::string DecodeXmlText(std::string_view text);
 
+// The text of the element TAG (its references decoded) converted by Tipo as
+// TLeitor::rCampo converts an element's content: text as it is, other types
+// as rCampo reads them, raising what it raises.
+FieldValue ConvertedText(TpcnTipoCampo Tipo, std::string_view TAG, std::string_view text);
+
 // A part [from, to) of the text of a tag index.
 struct TagsOfPart {
   const TagPositions* index;

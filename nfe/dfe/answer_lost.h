@@ -15,4 +15,13 @@ class EAnswerLost : public EKespDFeException {
   using EKespDFeException::EKespDFeException;
 };
 
+// A batch the authority received and still reported in processing (105) when
+// the receipt polls ran out: it may authorise the notes at any moment, so
+// their situation is as unknown as after a lost answer. The message is the
+// authority's reason.
+class EBatchInProcessing : public EAnswerLost {
+ public:
+  using EAnswerLost::EAnswerLost;
+};
+
 }  // namespace velnor

@@ -8,13 +8,15 @@ namespace velnor {
 
 bool TretEnvNFe::LerXml() {
   return ReadWithoutRaising([this] {
-    Leitor.Grupo = Leitor.Arquivo;
-    if (Leitor.rExtrai(1, "retEnviNFe").empty()) return false;
-    versao = Leitor.rAtributo("versao").AsText();
-    ReadAnswerStatus(Leitor, *this);
-    infRec.nRec = ReadText(Leitor, "nRec");
-    infRec.dhRecbto = ReadDateTime(Leitor, "dhRecbto");
-    infRec.tMed = ReadInt(Leitor, "tMed");
+    const AnswerPlaces places(Leitor.Arquivo);
+    const AnswerPlaces::Element answer = places.Root("retEnviNFe");
+    if (answer == AnswerPlaces::kNone) return false;
+    versao = places.Attribute(answer, "versao");
+    ReadAnswerStatus(places, answer, *this);
+    const AnswerPlaces::Element receipt = places.Child(answer, "infRec");
+    infRec.nRec = places.Text(receipt, "nRec");
+    infRec.dhRecbto = places.DateTime(answer, "dhRecbto");
+    infRec.tMed = places.Int(receipt, "tMed");
     return true;
   });
 }
@@ -39,38 +41,42 @@ TRetConsReciDFe::TRetConsReciDFe(std::string_view AtagGrupoMsg) : FtagGrupoMsg(A
 
 bool TRetConsReciDFe::LerXML() {
   return ReadWithoutRaising([this] {
-    Leitor.Grupo = Leitor.Arquivo;
-    const std::string root = "retConsReci" + FtagGrupoMsg;
-    if (Leitor.rExtrai(1, root).empty()) return false;
-    versao = Leitor.rAtributo("versao", root).AsText();
-    ReadAnswerStatus(Leitor, *this);
-    nRec = ReadText(Leitor, "nRec");
-    cMsg = ReadInt(Leitor, "cMsg");
-    xMsg = ReadText(Leitor, "xMsg");
+    const AnswerPlaces places(Leitor.Arquivo);
+    const AnswerPlaces::Element answer = places.Root("retConsReci" + FtagGrupoMsg);
+    if (answer == AnswerPlaces::kNone) return false;
+    versao = places.Attribute(answer, "versao");
+    ReadAnswerStatus(places, answer, *this);
+    nRec = places.Text(answer, "nRec");
+    cMsg = places.Int(answer, "cMsg");
+    xMsg = places.Text(answer, "xMsg");
     if (cStat != 104) return true;
 
     const std::string protocol = "prot" + FtagGrupoMsg;
-    for (int i = 1; !Leitor.rExtrai(2, protocol, "", i).empty(); ++i) {
+    for (std::size_t i = 1;; ++i) {
+      const AnswerPlaces::Element element = places.Child(answer, protocol, i);
+      if (element == AnswerPlaces::kNone) break;
       TProtDFeCollectionItem& item = *ProtDFe.New();
-      item.XMLprotDFe = Leitor.Grupo;
-      if (!Leitor.rExtrai(3, "infProt").empty()) ReadProtocol(item);
+      item.XMLprotDFe = places.Whole(element);
+      ReadProtocol(places, places.Child(element, "infProt"), item);
     }
     return true;
   });
 }
 
-void TRetConsReciDFe::ReadProtocol(TProtDFeCollectionItem& item) {
-  item.Id = Leitor.rAtributo("Id").AsText();
-  item.tpAmb = ReadAmbiente(Leitor);
-  item.verAplic = ReadText(Leitor, "verAplic");
-  item.chDFe = ReadText(Leitor, "ch" + FtagGrupoMsg);
-  item.dhRecbto = ReadDateTime(Leitor, "dhRecbto");
-  item.nProt = ReadText(Leitor, "nProt");
-  item.digVal = ReadText(Leitor, "digVal");
-  item.cStat = ReadInt(Leitor, "cStat");
-  item.xMotivo = ReadText(Leitor, "xMotivo");
-  item.cMSg = ReadInt(Leitor, "cMsg");
-  item.xMsg = ReadText(Leitor, "xMsg");
+void TRetConsReciDFe::ReadProtocol(const AnswerPlaces& places, AnswerPlaces::Element protocol,
+                                   TProtDFeCollectionItem& item) {
+  if (protocol == AnswerPlaces::kNone) return;
+  item.Id = places.Attribute(protocol, "Id");
+  item.tpAmb = places.Ambiente(protocol);
+  item.verAplic = places.Text(protocol, "verAplic");
+  item.chDFe = places.Text(protocol, "ch" + FtagGrupoMsg);
+  item.dhRecbto = places.DateTime(protocol, "dhRecbto");
+  item.nProt = places.Text(protocol, "nProt");
+  item.digVal = places.Text(protocol, "digVal");
+  item.cStat = places.Int(protocol, "cStat");
+  item.xMotivo = places.Text(protocol, "xMotivo");
+  item.cMSg = places.Int(protocol, "cMsg");
+  item.xMsg = places.Text(protocol, "xMsg");
 }
 
 }  // namespace velnor

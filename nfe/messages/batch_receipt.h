@@ -29,7 +29,9 @@ class TInfREC {
 
 class TretEnvNFe : public TAnswerStatus {
  public:
-  // Reads Leitor.Arquivo; false when retEnviNFe is absent or a field fails.
+  // Reads Leitor.Arquivo, each field at its place in the root retEnviNFe of
+  // the NF-e namespace (the receipt's in infRec); false when the root is not
+  // that or a field fails. EUnreadableAnswer for a text field holding elements.
   bool LerXml();
 
   TLeitor Leitor;
@@ -83,9 +85,11 @@ class TRetConsReciDFe : public TAnswerStatus {
  public:
   explicit TRetConsReciDFe(std::string_view AtagGrupoMsg);
 
-  // Reads Leitor.Arquivo; the protocols are appended to ProtDFe only for cStat
-  // 104 (batch processed). False when the answer element is absent or a field
-  // fails.
+  // Reads Leitor.Arquivo, each field at its place in the root of the NF-e
+  // namespace ("retConsReci" + AtagGrupoMsg); the protocols, children of the
+  // root, are appended to ProtDFe only for cStat 104 (batch processed). False
+  // when the root is not that or a field fails. EUnreadableAnswer for a text
+  // field holding elements.
   bool LerXML();
 
   TLeitor Leitor;
@@ -95,7 +99,8 @@ class TRetConsReciDFe : public TAnswerStatus {
   TProtDFeCollection ProtDFe;
 
  private:
-  void ReadProtocol(TProtDFeCollectionItem& item);
+  // The fields of the protocol's infProt.
+  void ReadProtocol(const AnswerPlaces& places, AnswerPlaces::Element protocol, TProtDFeCollectionItem& item);
 
   std::string FtagGrupoMsg;
 };

@@ -29,19 +29,20 @@ std::string TAdmCSCNFCe::ObterNomeArquivo() const { return TimeStampedFileName("
 
 bool TRetAdmCSCNFCe::LerXml() {
   return ReadWithoutRaising([this] {
-    Leitor.Grupo = Leitor.Arquivo;
-    if (Leitor.rExtrai(1, "retAdmCscNFCe").empty()) return false;
-    versao = Leitor.rAtributo("versao").AsText();
-    tpAmb = ReadAmbiente(Leitor);
+    const AnswerPlaces places(Leitor.Arquivo);
+    const AnswerPlaces::Element answer = places.Root("retAdmCscNFCe");
+    if (answer == AnswerPlaces::kNone) return false;
+    versao = places.Attribute(answer, "versao");
+    tpAmb = places.Ambiente(answer);
     bool ok = false;
-    indOP = StrToTpcnIndOperacao(ok, ReadText(Leitor, "indOp"));
-    cStat = ReadInt(Leitor, "cStat");
-    xMotivo = ReadText(Leitor, "xMotivo");
-    int i = 1;
-    for (; !Leitor.rExtrai(2, "dadosCsc", "", i).empty(); ++i) {
+    indOP = StrToTpcnIndOperacao(ok, places.Text(answer, "indOp"));
+    cStat = places.Int(answer, "cStat");
+    xMotivo = places.Text(answer, "xMotivo");
+    std::size_t i = 1;
+    for (AnswerPlaces::Element data; (data = places.Child(answer, "dadosCsc", i)) != AnswerPlaces::kNone; ++i) {
       TRetdadosCscCollectionItem& item = *dadosCsc.New();
-      item.idCsc = ReadInt(Leitor, "idCsc");
-      item.codigoCsc = ReadText(Leitor, "codigoCsc");
+      item.idCsc = places.Int(data, "idCsc");
+      item.codigoCsc = places.Text(data, "codigoCsc");
     }
     if (i == 1) dadosCsc.New();
     return true;

@@ -44,9 +44,10 @@ using TRetdadosCscCollection = TModelList<TRetdadosCscCollectionItem>;
 
 class TRetAdmCSCNFCe {
  public:
-  // Reads Leitor.Arquivo: every dadosCsc becomes an entry, one empty entry when
-  // there is none. False when retAdmCscNFCe is absent or a field fails (what
-  // was read before stays).
+  // Reads Leitor.Arquivo, each field a child of the root retAdmCscNFCe of the
+  // NF-e namespace: every dadosCsc child becomes an entry, one empty entry when
+  // there is none. False when the root is not that or a field fails (what was
+  // read before stays); EUnreadableAnswer for a text field holding elements.
   bool LerXml();
 
   TLeitor Leitor;

@@ -18,15 +18,6 @@
 namespace velnor {
 namespace {
 
-// The content of a docZip element: from the end of its start tag to "</docZip".
-std::string DocZipContent(std::string_view element) {
-  const std::size_t start = element.find('>');
-  if (start == std::string_view::npos) return {};
-  const std::size_t end = element.find("</docZip", start);
-  return std::string(element.substr(
-      start + 1, end == std::string_view::npos ? std::string_view::npos : end - start - 1));
-}
-
 std::string Declared(const std::string& element) {
   return std::string(kUtf8XmlDeclaration) + element;
 }
@@ -38,33 +29,33 @@ TRetDistDFeInt::TRetDistDFeInt(std::string_view AtpDFe) : FtpDFe(AtpDFe) {}
 bool TRetDistDFeInt::LerXml() {
   try {
     XML = Leitor.Arquivo;
-    Leitor.Grupo = Leitor.Arquivo;
-    const std::string answer = Leitor.rExtrai(1, "retDistDFeInt");
-    if (answer.empty()) return false;
-    // The status fields come before the documents: reading them from the text
-    // before the first document gives the same values without searching the
-    // Base64 contents.
-    Leitor.Grupo =
-        answer.substr(0, std::min(answer.find("<loteDistDFeInt"), answer.find("<docZip")));
-    versao = Leitor.rAtributo("versao").AsText();
-    tpAmb = ReadAmbiente(Leitor);
-    verAplic = ReadText(Leitor, "verAplic");
-    cStat = ReadInt(Leitor, "cStat");
-    xMotivo = ReadText(Leitor, "xMotivo");
-    dhResp = ReadDateTime(Leitor, "dhResp");
-    ultNSU = ReadText(Leitor, "ultNSU");
-    maxNSU = ReadText(Leitor, "maxNSU");
-
-    for (int i = 1; !Leitor.rExtrai(2, "docZip", "", i).empty(); ++i) {
+    const AnswerPlaces places(Leitor.Arquivo);
+    const AnswerPlaces::Element answer = places.Root("retDistDFeInt");
+    if (answer == AnswerPlaces::kNone) return false;
+    versao = places.Attribute(answer, "versao");
+    tpAmb = places.Ambiente(answer);
+    verAplic = places.Text(answer, "verAplic");
+    cStat = places.Int(answer, "cStat");
+    xMotivo = places.Text(answer, "xMotivo");
+    dhResp = places.DateTime(answer, "dhResp");
+    ultNSU = places.Text(answer, "ultNSU");
+    maxNSU = places.Text(answer, "maxNSU");
+    const AnswerPlaces::Element batch = places.Child(answer, "loteDistDFeInt");
+    for (std::size_t i = 1;; ++i) {
+      const AnswerPlaces::Element document = places.Child(batch, "docZip", i);
+      if (document == AnswerPlaces::kNone) break;
       TdocZipCollectionItem& item = *docZip.New();
-      item.NSU = Leitor.rAtributo("NSU").AsText();
-      item.schema = StrToTSchemaDFe(Leitor.rAtributo("schema").AsText());
-      item.InfZip = DocZipContent(Leitor.Grupo);
+      item.NSU = places.Attribute(document, "NSU");
+      item.schema = StrToTSchemaDFe(places.Attribute(document, "schema"));
+      item.InfZip = places.TextOf(document);
       ReadDocument(item);
     }
     return true;
   } catch (const EUnreadableAnswer&) {
     throw;
+  } catch (const xml::EDOMParseError&) {
+    // No XML at all: no answer.
+    return false;
   } catch (const std::exception& e) {
     throw EKespException(e.what());
   }

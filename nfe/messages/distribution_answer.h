@@ -148,9 +148,13 @@ class TRetDistDFeInt {
   // "ch" + kind, "inf" + kind, lower-case kind + "Proc", "procEvento" + kind.
   explicit TRetDistDFeInt(std::string_view AtpDFe);
 
-  // Reads Leitor.Arquivo; false when retDistDFeInt is absent. A docZip that
-  // cannot be read (bad Base64, a stream that does not unpack, an unknown
-  // schema) raises EKespException with the message of the failure.
+  // Reads Leitor.Arquivo, each field a child of the root retDistDFeInt of the
+  // NF-e namespace, the documents the docZip children of its loteDistDFeInt;
+  // false when the text is no XML or its root is not that. EUnreadableAnswer
+  // for a document that cannot be read as XML or a text field holding
+  // elements; a
+  // docZip that cannot be unpacked (bad Base64, a stream that does not unpack,
+  // an unknown schema) raises EKespException with the message of the failure.
   bool LerXml();
   // Loads the file's text into Leitor and reads it. Raises EFileError when the
   // file cannot be read.

@@ -1,8 +1,9 @@
 #pragma once
 
 // Pieces shared by the web-service messages: the start tag of a request's root,
-// typed reads of an answer's fields, the guard that turns a failed reading into
-// false, and the time-stamped file names.
+// the answers' elements by their place and typed reads of their fields, typed
+// reads of a stored document's fields by name, the guard that turns a failed
+// reading into false, and the time-stamped file names.
 
 #include <cstdint>
 #include <string>
@@ -10,7 +11,9 @@
 
 #include "fiscal/codes/document_codes.h"
 #include "fiscal/xml/leitor.h"
+#include "nfe/dfe/unreadable_answer.h"
 #include "platform/datetime.h"
+#include "platform/xml/element_places.h"
 
 namespace velnor {
 
@@ -23,8 +26,8 @@ inline constexpr std::string_view kNFeNamespaceAttribute =
 std::string RootTag(std::string_view name, std::string_view namespaceText,
                     std::string_view version);
 
-// Reads of the reader's current group (empty text, 0 or the zero date-time
-// when the element is absent).
+// Reads of the reader's current group by name, for the stored documents read
+// so (empty text, 0 or the zero date-time when the element is absent).
 std::string ReadText(const TLeitor& leitor, std::string_view tag);
 std::int32_t ReadInt(const TLeitor& leitor, std::string_view tag);
 TDateTime ReadDateTime(const TLeitor& leitor, std::string_view tag);
@@ -45,14 +48,67 @@ class TAnswerStatus {
   std::int32_t cUF = 0;
 };
 
-// tpAmb, verAplic, cStat, xMotivo and cUF from the reader's current group.
-void ReadAnswerStatus(const TLeitor& leitor, TAnswerStatus& status);
+// An answer's (or a stored message's) elements by their place: each value is
+// read at the path its schema gives, an element of the NF-e namespace unless
+// said otherwise; an element of another namespace, or of the right name in
+// another place, is never read as one. Reads from kNone, or of an absent
+// element, give the empty value.
+class AnswerPlaces {
+ public:
+  using Element = xml::ElementPlaces::Element;
+  static constexpr Element kNone = xml::ElementPlaces::kNone;
 
-// Runs a reading; any exception gives false, and what was read before it stays.
+  // `xml` read as xml::ElementPlaces reads it (EDOMParseError as it raises it).
+  explicit AnswerPlaces(std::string_view xml) : places_(xml) {}
+
+  // The root when it is the NF-e element `name`, else kNone.
+  Element Root(std::string_view name) const;
+  // The `item`-th (from 1) NF-e child element `name` of `parent`.
+  Element Child(Element parent, std::string_view name, std::size_t item = 1) const;
+  // The same in the namespace `uri`.
+  Element ChildIn(Element parent, std::string_view uri, std::string_view name, std::size_t item = 1) const;
+  // Whether the element is the NF-e element `name`.
+  bool Is(Element element, std::string_view name) const;
+
+  // The text of the NF-e child `name` of `parent`, empty when absent.
+  // EUnreadableAnswer when that element holds an element: it is no text.
+  std::string Text(Element parent, std::string_view name) const;
+  // The same in the namespace `uri`.
+  std::string TextIn(Element parent, std::string_view uri, std::string_view name) const;
+  // The text of the element itself; EUnreadableAnswer when it holds an element.
+  std::string TextOf(Element element) const;
+  // The text converted by Tipo as TLeitor::rCampo converts it.
+  FieldValue Field(TpcnTipoCampo Tipo, Element parent, std::string_view name) const;
+  std::int32_t Int(Element parent, std::string_view name) const;
+  TDateTime DateTime(Element parent, std::string_view name) const;
+  TDateTime Date(Element parent, std::string_view name) const;
+  // An unknown code gives taProducao.
+  TpcnTipoAmbiente Ambiente(Element parent, std::string_view name = "tpAmb") const;
+  // The CNPJ child's text, or the CPF's when that is empty.
+  std::string CNPJCPF(Element parent) const;
+  // The element's attribute of no namespace, trimmed; empty when absent.
+  std::string Attribute(Element element, std::string_view name) const;
+  // The element from its start tag to its end tag, as the plain form writes it.
+  std::string Whole(Element element) const;
+
+  const xml::ElementPlaces& Places() const { return places_; }
+
+ private:
+  xml::ElementPlaces places_;
+};
+
+// tpAmb, verAplic, cStat, xMotivo and cUF, children of `answer`.
+void ReadAnswerStatus(const AnswerPlaces& places, AnswerPlaces::Element answer, TAnswerStatus& status);
+
+// Runs a reading; any exception but EUnreadableAnswer gives false, and what
+// was read before it stays. An element read as text that holds elements makes
+// the answer unreadable: EUnreadableAnswer goes on to the caller.
 template <typename Reading>
-bool ReadWithoutRaising(Reading&& reading) noexcept {
+bool ReadWithoutRaising(Reading&& reading) {
   try {
     return reading();
+  } catch (const EUnreadableAnswer&) {
+    throw;
   } catch (...) {
     return false;
   }

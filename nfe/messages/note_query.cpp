@@ -33,55 +33,62 @@ bool TConsSitNFe::GerarXML() {
 
 std::string TConsSitNFe::ObterNomeArquivo() const { return KeepDigitsOnly(chNFe) + "-ped-sit.xml"; }
 
-bool TRetConsSitNFe::LerXml() {
-  return ReadWithoutRaising([this] {
-    Leitor.Grupo = Leitor.Arquivo;
-    if (Leitor.rExtrai(1, "retConsSitNFe").empty()) return false;
-    versao = Leitor.rAtributo("versao").AsText();
-    ReadAnswerStatus(Leitor, *this);
-    nRec = ReadText(Leitor, "nRec");
-    dhRecbto = ReadDateTime(Leitor, "dhRecbto");
-    chNfe = ReadText(Leitor, "chNFe");
-
-    if (IsOneOf(cStat, kProtocolStatuses)) ReadProtocol();
+bool TRetConsSitNFe::LerXml(std::initializer_list<std::string_view> roots) {
+  return ReadWithoutRaising([this, roots] {
+    const AnswerPlaces places(Leitor.Arquivo);
+    AnswerPlaces::Element answer = AnswerPlaces::kNone;
+    for (const std::string_view root : roots)
+      if ((answer = places.Root(root)) != AnswerPlaces::kNone) break;
+    if (answer == AnswerPlaces::kNone) return false;
+    versao = places.Attribute(answer, "versao");
+    ReadAnswerStatus(places, answer, *this);
+    nRec = places.Text(answer, "nRec");
+    dhRecbto = places.DateTime(answer, "dhRecbto");
+    chNfe = places.Text(answer, "chNFe");
+    if (IsOneOf(cStat, kProtocolStatuses)) ReadProtocol(places, answer);
     retCancNFe.cStat = 0;
-    if (IsOneOf(cStat, kCancellationStatuses)) ReadCancellation();
-    ReadEvents();
+    if (IsOneOf(cStat, kCancellationStatuses)) ReadCancellation(places, answer);
+    ReadEvents(places, answer);
     return true;
   });
 }
 
-void TRetConsSitNFe::ReadProtocol() {
-  if (Leitor.rExtrai(2, "protNFe").empty()) return;
-  XMLprotNFe = Leitor.Grupo;
-  if (Leitor.rExtrai(3, "infProt").empty()) return;
-  protNFe.tpAmb = ReadAmbiente(Leitor);
-  protNFe.verAplic = ReadText(Leitor, "verAplic");
-  protNFe.chNFe = ReadText(Leitor, "chNFe");
-  protNFe.dhRecbto = ReadDateTime(Leitor, "dhRecbto");
-  protNFe.nProt = ReadText(Leitor, "nProt");
-  protNFe.digVal = ReadText(Leitor, "digVal");
-  protNFe.cStat = ReadInt(Leitor, "cStat");
-  protNFe.xMotivo = ReadText(Leitor, "xMotivo");
-  protNFe.cMsg = ReadInt(Leitor, "cMsg");
-  protNFe.xMsg = ReadText(Leitor, "xMsg");
+void TRetConsSitNFe::ReadProtocol(const AnswerPlaces& places, AnswerPlaces::Element answer) {
+  const AnswerPlaces::Element protocol = places.Child(answer, "protNFe");
+  if (protocol == AnswerPlaces::kNone) return;
+  XMLprotNFe = places.Whole(protocol);
+  const AnswerPlaces::Element info = places.Child(protocol, "infProt");
+  if (info == AnswerPlaces::kNone) return;
+  protNFe.tpAmb = places.Ambiente(info);
+  protNFe.verAplic = places.Text(info, "verAplic");
+  protNFe.chNFe = places.Text(info, "chNFe");
+  protNFe.dhRecbto = places.DateTime(info, "dhRecbto");
+  protNFe.nProt = places.Text(info, "nProt");
+  protNFe.digVal = places.Text(info, "digVal");
+  protNFe.cStat = places.Int(info, "cStat");
+  protNFe.xMotivo = places.Text(info, "xMotivo");
+  protNFe.cMsg = places.Int(info, "cMsg");
+  protNFe.xMsg = places.Text(info, "xMsg");
 }
 
-void TRetConsSitNFe::ReadCancellation() {
-  if (Leitor.rExtrai(2, "infCanc").empty()) return;
-  ReadAnswerStatus(Leitor, retCancNFe);
-  retCancNFe.chNFE = ReadText(Leitor, "chNFe");
-  retCancNFe.dhRecbto = ReadDateTime(Leitor, "dhRecbto");
-  retCancNFe.nProt = ReadText(Leitor, "nProt");
+void TRetConsSitNFe::ReadCancellation(const AnswerPlaces& places, AnswerPlaces::Element answer) {
+  const AnswerPlaces::Element info = places.Child(places.Child(answer, "retCancNFe"), "infCanc");
+  if (info == AnswerPlaces::kNone) return;
+  ReadAnswerStatus(places, info, retCancNFe);
+  retCancNFe.chNFE = places.Text(info, "chNFe");
+  retCancNFe.dhRecbto = places.DateTime(info, "dhRecbto");
+  retCancNFe.nProt = places.Text(info, "nProt");
 }
 
-void TRetConsSitNFe::ReadEvents() {
+void TRetConsSitNFe::ReadEvents(const AnswerPlaces& places, AnswerPlaces::Element answer) {
   procEventoNFe = std::make_unique<TRetEventoNFeCollection>();
-  for (int i = 1; !Leitor.rExtrai(2, "procEventoNFe", "", i).empty(); ++i) {
+  for (std::size_t i = 1;; ++i) {
+    const AnswerPlaces::Element element = places.Child(answer, "procEventoNFe", i);
+    if (element == AnswerPlaces::kNone) break;
     TRetEventoNFe& event = procEventoNFe->New()->RetEventoNFe;
-    event.Leitor.Arquivo = Leitor.Grupo;
-    event.XML = Leitor.Grupo;
-    event.LerXml();
+    event.XML = places.Whole(element);
+    event.Leitor.Arquivo = event.XML;
+    event.ReadFrom(places, element);
   }
 }
 

@@ -2,12 +2,15 @@
 
 // The note query (consSitNFe) and the reader of its answer (retConsSitNFe):
 // the query's status, the note's protocol, the cancellation of the old layouts
-// and the events registered for the note. A synchronous batch answer, renamed
-// to retConsSitNFe, is read by the same reader, hence nRec and status 104.
+// and the events registered for the note. A synchronous batch answer
+// (retEnviNFe, or retConsReciNFe) is read by the same reader, hence nRec and
+// status 104.
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "fiscal/codes/document_codes.h"
 #include "fiscal/xml/gerador.h"
@@ -62,11 +65,15 @@ class TRetEventoNFeCollection : public TKespObjectList<TRetEventoNFeCollectionIt
 
 class TRetConsSitNFe : public TAnswerStatus {
  public:
-  // Reads Leitor.Arquivo; cStat is the note's situation. The protocol is read for the statuses of a
-  // processed note (100, 101, 104, 110, 150, 151, 155, 301, 302, 303) and kept as it was for any
-  // other; infCanc only for a cancellation (101, 151, 155). False when retConsSitNFe is absent or a
-  // field fails (what was read before stays).
-  bool LerXml();
+  // Reads Leitor.Arquivo, each field at its place in a root of the NF-e
+  // namespace named by `roots` (the first found); cStat is the note's
+  // situation. The protocol (the root's protNFe) is read for the statuses of
+  // a processed note (100, 101, 104, 110, 150, 151, 155, 301, 302, 303) and
+  // kept as it was for any other; retCancNFe's infCanc only for a
+  // cancellation (101, 151, 155); the root's procEventoNFe elements always.
+  // False when the root is none of them or a field fails (what was read
+  // before stays); EUnreadableAnswer for a text field holding elements.
+  bool LerXml(std::initializer_list<std::string_view> roots = {"retConsSitNFe"});
 
   TLeitor Leitor;
   TDateTime dhRecbto = 0;
@@ -81,9 +88,9 @@ class TRetConsSitNFe : public TAnswerStatus {
   std::unique_ptr<TRetEventoNFeCollection> procEventoNFe;
 
  private:
-  void ReadProtocol();
-  void ReadCancellation();
-  void ReadEvents();
+  void ReadProtocol(const AnswerPlaces& places, AnswerPlaces::Element answer);
+  void ReadCancellation(const AnswerPlaces& places, AnswerPlaces::Element answer);
+  void ReadEvents(const AnswerPlaces& places, AnswerPlaces::Element answer);
 };
 
 }  // namespace velnor

@@ -38,20 +38,45 @@ void ReadVoidedRange(const TLeitor& leitor, const VoidedRange& range) {
   range.nNFFin = ReadInt(leitor, "nNFFin");
 }
 
+// The same, children of an infInut.
+void ReadVoidedRange(const AnswerPlaces& places, AnswerPlaces::Element info, const VoidedRange& range) {
+  range.cUF = places.Int(info, "cUF");
+  range.ano = places.Int(info, "ano");
+  range.CNPJ = range.cUF == kStateWithCPFIssuers ? places.CNPJCPF(info) : places.Text(info, "CNPJ");
+  range.modelo = places.Int(info, "mod");
+  range.serie = places.Int(info, "serie");
+  range.nNFIni = places.Int(info, "nNFIni");
+  range.nNFFin = places.Int(info, "nNFFin");
+}
+
 }  // namespace
 
-bool TRetInutNFe::LerXml() {
-  return ReadWithoutRaising([this] {
-    Leitor.Grupo = Leitor.Arquivo;
-    if (!Leitor.rExtrai(1, "inutNFe").empty()) Id = Leitor.rAtributo("Id").AsText();
-    if (Leitor.rExtrai(1, "retInutNFe").empty() && Leitor.rExtrai(1, "infInut").empty())
-      return false;
-    versao = Leitor.rAtributo("versao").AsText();
-    ReadAnswerStatus(Leitor, *this);
-    ReadVoidedRange(Leitor, {cUF, ano, CNPJ, Modelo, Serie, nNFIni, nNFFin});
-    dhRecbto = ReadDateTime(Leitor, "dhRecbto");
-    nProt = ReadText(Leitor, "nProt");
-    if (!Leitor.rExtrai(1, "infInut").empty()) xJust = ReadText(Leitor, "xJust");
+bool TRetInutNFe::LerXml() { return Read(false); }
+
+bool TRetInutNFe::LerRetorno() { return Read(true); }
+
+bool TRetInutNFe::Read(bool answerOnly) {
+  return ReadWithoutRaising([this, answerOnly] {
+    const AnswerPlaces places(Leitor.Arquivo);
+    AnswerPlaces::Element answer = places.Root("retInutNFe");
+    AnswerPlaces::Element request = AnswerPlaces::kNone;
+    if (answer == AnswerPlaces::kNone && !answerOnly) {
+      AnswerPlaces::Element filed = places.Root("ProcInutNFe");
+      if (filed == AnswerPlaces::kNone) filed = places.Root("procInutNFe");
+      answer = places.Child(filed, "retInutNFe");
+      request = filed != AnswerPlaces::kNone ? places.Child(filed, "inutNFe") : places.Root("inutNFe");
+    }
+    const AnswerPlaces::Element asked = places.Child(request, "infInut");
+    if (asked != AnswerPlaces::kNone) Id = places.Attribute(asked, "Id");
+    // Without an answer, the request's own fields.
+    const AnswerPlaces::Element info = answer != AnswerPlaces::kNone ? places.Child(answer, "infInut") : asked;
+    if (info == AnswerPlaces::kNone) return false;
+    versao = places.Attribute(answer, "versao");
+    ReadAnswerStatus(places, info, *this);
+    ReadVoidedRange(places, info, {cUF, ano, CNPJ, Modelo, Serie, nNFIni, nNFFin});
+    dhRecbto = places.DateTime(info, "dhRecbto");
+    nProt = places.Text(info, "nProt");
+    if (asked != AnswerPlaces::kNone) xJust = places.Text(asked, "xJust");
     return true;
   });
 }
@@ -135,7 +160,13 @@ bool TinutNFe::LerXMLFromString(std::string_view AXML) {
 
   TRetInutNFe answer;
   answer.Leitor.Arquivo = Leitor.Arquivo;
-  const bool result = answer.LerXml() && readable;
+  bool answered = false;
+  try {
+    answered = answer.LerXml();
+  } catch (const EUnreadableAnswer&) {
+    // A stored text that cannot be read is no voiding.
+  }
+  const bool result = answered && readable;
   if (ID.empty()) {
     ID = answer.Id;
     tpAmb = answer.tpAmb;

@@ -19,10 +19,15 @@ namespace velnor {
 
 class TRetInutNFe : public TAnswerStatus {
  public:
-  // Reads Leitor.Arquivo: retInutNFe, or else the request's infInut. xJust comes
-  // from the first infInut of the text, the request's in a procInutNFe. False
-  // when neither element is there or a field fails.
+  // Reads a stored voiding from Leitor.Arquivo, each field at its place in the
+  // NF-e namespace: the answer's infInut (of the root retInutNFe, or of the
+  // retInutNFe of a root ProcInutNFe or procInutNFe), or without an answer the
+  // request's (of a root inutNFe, or the procInutNFe's); Id and xJust are the
+  // request's. False when there is neither or a field fails;
+  // EUnreadableAnswer for a text field holding elements.
   bool LerXml();
+  // Reads Leitor.Arquivo as the service's answer: the root retInutNFe alone.
+  bool LerRetorno();
 
   TLeitor Leitor;
   // Id of the request, when the text holds one.
@@ -36,6 +41,9 @@ class TRetInutNFe : public TAnswerStatus {
   std::int32_t nNFFin = 0;
   TDateTime dhRecbto = 0;
   std::string nProt;
+
+ private:
+  bool Read(bool answerOnly);
 };
 
 class TinutNFe {

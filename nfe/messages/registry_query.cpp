@@ -8,9 +8,9 @@
 namespace velnor {
 namespace {
 
-// The trimmed text, padded with zeros on the left to `width` when shorter.
-std::string PaddedNumber(const TLeitor& leitor, std::string_view tag, int width) {
-  const std::string number = text::Trim(ReadText(leitor, tag));
+// The trimmed text of the child `tag`, padded with zeros on the left to `width` when shorter.
+std::string PaddedNumber(const AnswerPlaces& places, AnswerPlaces::Element parent, std::string_view tag, int width) {
+  const std::string number = text::Trim(places.Text(parent, tag));
   if (number.empty() || TextLength(number) >= width) return number;
   return PadLeftWithZeros(number, width);
 }
@@ -36,53 +36,57 @@ bool TConsCad::GerarXML() {
 
 bool TRetConsCad::LerXML() {
   return ReadWithoutRaising([this] {
-    Leitor.Grupo = Leitor.Arquivo;
-    versao = Leitor.rAtributo("versao").AsText();
-    if (Leitor.rExtrai(1, "infCons").empty()) return false;
-    ReadCNPJAndCPF();
+    const AnswerPlaces places(Leitor.Arquivo);
+    const AnswerPlaces::Element answer = places.Root("retConsCad");
+    if (answer == AnswerPlaces::kNone) return false;
+    versao = places.Attribute(answer, "versao");
+    const AnswerPlaces::Element info = places.Child(answer, "infCons");
+    if (info == AnswerPlaces::kNone) return false;
+    ReadCNPJAndCPF(places, info);
     // The group has no tpAmb: it stays as it reads absent.
-    ReadAnswerStatus(Leitor, *this);
-    UF = ReadText(Leitor, "UF");
-    IE = ReadText(Leitor, "IE");
-    dhCons = ReadDateTime(Leitor, "dhCons");
-
-    int i = 1;
-    for (; !Leitor.rExtrai(2, "infCad", "", i).empty(); ++i) ReadEntry(*InfCad.New());
+    ReadAnswerStatus(places, info, *this);
+    UF = places.Text(info, "UF");
+    IE = places.Text(info, "IE");
+    dhCons = places.DateTime(info, "dhCons");
+    std::size_t i = 1;
+    for (AnswerPlaces::Element entry; (entry = places.Child(info, "infCad", i)) != AnswerPlaces::kNone; ++i)
+      ReadEntry(places, entry, *InfCad.New());
     if (i == 1) InfCad.New();
     return true;
   });
 }
 
-void TRetConsCad::ReadCNPJAndCPF() {
-  CNPJ = PaddedNumber(Leitor, "CNPJ", 14);
-  CPF = PaddedNumber(Leitor, "CPF", 11);
+void TRetConsCad::ReadCNPJAndCPF(const AnswerPlaces& places, AnswerPlaces::Element parent) {
+  CNPJ = PaddedNumber(places, parent, "CNPJ", 14);
+  CPF = PaddedNumber(places, parent, "CPF", 11);
 }
 
-void TRetConsCad::ReadEntry(TInfCadCollectionItem& item) {
-  ReadCNPJAndCPF();
+void TRetConsCad::ReadEntry(const AnswerPlaces& places, AnswerPlaces::Element entry, TInfCadCollectionItem& item) {
+  ReadCNPJAndCPF(places, entry);
   item.CNPJ = CNPJ;
   item.CPF = CPF;
-  item.IE = ReadText(Leitor, "IE");
-  item.UF = ReadText(Leitor, "UF");
-  item.cSit = ReadInt(Leitor, "cSit");
-  item.indCredNFe = ReadInt(Leitor, "indCredNFe");
-  item.indCredCTe = ReadInt(Leitor, "indCredCTe");
-  item.xNome = ReadText(Leitor, "xNome");
-  item.xFant = ReadText(Leitor, "xFant");
-  item.xRegApur = ReadText(Leitor, "xRegApur");
-  item.CNAE = ReadInt(Leitor, "CNAE");
-  item.dIniAtiv = ReadDate(Leitor, "dIniAtiv");
-  item.dUltSit = ReadDate(Leitor, "dUltSit");
-  item.dBaixa = ReadDate(Leitor, "dBaixa");
-  item.IEUnica = ReadText(Leitor, "IEUnica");
-  item.IEAtual = ReadText(Leitor, "IEAtual");
-  item.xLgr = ReadText(Leitor, "xLgr");
-  item.nro = ReadText(Leitor, "nro");
-  item.xCpl = ReadText(Leitor, "xCpl");
-  item.xBairro = ReadText(Leitor, "xBairro");
-  item.cMun = ReadInt(Leitor, "cMun");
-  item.xMun = ReadText(Leitor, "xMun");
-  item.CEP = ReadInt(Leitor, "CEP");
+  item.IE = places.Text(entry, "IE");
+  item.UF = places.Text(entry, "UF");
+  item.cSit = places.Int(entry, "cSit");
+  item.indCredNFe = places.Int(entry, "indCredNFe");
+  item.indCredCTe = places.Int(entry, "indCredCTe");
+  item.xNome = places.Text(entry, "xNome");
+  item.xFant = places.Text(entry, "xFant");
+  item.xRegApur = places.Text(entry, "xRegApur");
+  item.CNAE = places.Int(entry, "CNAE");
+  item.dIniAtiv = places.Date(entry, "dIniAtiv");
+  item.dUltSit = places.Date(entry, "dUltSit");
+  item.dBaixa = places.Date(entry, "dBaixa");
+  item.IEUnica = places.Text(entry, "IEUnica");
+  item.IEAtual = places.Text(entry, "IEAtual");
+  const AnswerPlaces::Element address = places.Child(entry, "ender");
+  item.xLgr = places.Text(address, "xLgr");
+  item.nro = places.Text(address, "nro");
+  item.xCpl = places.Text(address, "xCpl");
+  item.xBairro = places.Text(address, "xBairro");
+  item.cMun = places.Int(address, "cMun");
+  item.xMun = places.Text(address, "xMun");
+  item.CEP = places.Int(address, "CEP");
 }
 
 }  // namespace velnor

@@ -66,9 +66,11 @@ using TInfCadCollection = TModelList<TInfCadCollectionItem>;
 // The answer: its header (no environment) and the registry's entries.
 class TRetConsCad : public TAnswerStatus {
  public:
-  // Reads Leitor.Arquivo: the query's fields, then every infCad as an entry
-  // (one empty entry when there is none). CNPJ and CPF end up as those of the
-  // last entry. False when infCons is absent or a field fails.
+  // Reads Leitor.Arquivo, each field at its place in the NF-e namespace: the
+  // root retConsCad's infCons, then every infCad of it as an entry (one empty
+  // entry when there is none; its address in ender). CNPJ and CPF end up as
+  // those of the last entry. False when the root or infCons is not there or a
+  // field fails; EUnreadableAnswer for a text field holding elements.
   bool LerXML();
 
   TLeitor Leitor;
@@ -80,8 +82,8 @@ class TRetConsCad : public TAnswerStatus {
   TInfCadCollection InfCad;
 
  private:
-  void ReadCNPJAndCPF();
-  void ReadEntry(TInfCadCollectionItem& item);
+  void ReadCNPJAndCPF(const AnswerPlaces& places, AnswerPlaces::Element parent);
+  void ReadEntry(const AnswerPlaces& places, AnswerPlaces::Element entry, TInfCadCollectionItem& item);
 };
 
 }  // namespace velnor

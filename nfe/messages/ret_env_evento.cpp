@@ -2,6 +2,7 @@
 
 #include "fiscal/xml/xml_declaration.h"
 #include "nfe/model/nfe_event_codes.h"
+#include "nfe/model/signature.h"
 #include "platform/number_format.h"
 
 namespace velnor {
@@ -14,143 +15,179 @@ std::string ShortestNumberText(double value) {
   return FloatToStrGeneral(value, 15, settings);
 }
 
-std::string Text(const TLeitor& leitor, std::string_view tag) {
-  return leitor.rCampo(tcStr, tag).AsText();
-}
-std::int32_t Integer(const TLeitor& leitor, std::string_view tag) {
-  return static_cast<std::int32_t>(leitor.rCampo(tcInt, tag).AsInt64());
-}
-TDateTime DateTime(const TLeitor& leitor, std::string_view tag) {
-  return leitor.rCampo(tcDatHor, tag).AsDateTime();
-}
-Currency Amount(const TLeitor& leitor, std::string_view tag) {
-  return Currency::FromDouble(leitor.rCampo(tcDe2, tag).AsDouble());
-}
-
 // Code conversions fall back to their table's first value; the ok flag is not used.
 template <typename Convert>
-auto Code(const TLeitor& leitor, std::string_view tag, Convert convert) {
+auto Code(const AnswerPlaces& places, AnswerPlaces::Element parent, std::string_view tag, Convert convert) {
   bool ok = false;
-  return convert(ok, Text(leitor, tag));
+  return convert(ok, places.Text(parent, tag));
+}
+
+Currency Amount(const AnswerPlaces& places, AnswerPlaces::Element parent, std::string_view tag) {
+  return Currency::FromDouble(places.Field(tcDe2, parent, tag).AsDouble());
+}
+
+// The element itself when it is the NF-e `name`, else its first such child.
+AnswerPlaces::Element ItselfOrChild(const AnswerPlaces& places, AnswerPlaces::Element element,
+                                    std::string_view name) {
+  return places.Is(element, name) ? element : places.Child(element, name);
 }
 
 }  // namespace
 
 bool TRetEventoNFe::LerXml() {
-  bool result = false;
-  try {
-    result = ReadEvent();
-    if (ReadAnswer()) result = true;
-  } catch (...) {
-    return false;
-  }
+  return ReadWithoutRaising([this] {
+    const AnswerPlaces places(Leitor.Arquivo);
+    return ReadFrom(places, places.Places().Root());
+  });
+}
+
+bool TRetEventoNFe::LerResposta() {
+  return ReadWithoutRaising([this] {
+    const AnswerPlaces places(Leitor.Arquivo);
+    const AnswerPlaces::Element answer = places.Root("retEnvEvento");
+    return answer != AnswerPlaces::kNone && ReadAnswer(places, answer);
+  });
+}
+
+bool TRetEventoNFe::ReadFrom(const AnswerPlaces& places, AnswerPlaces::Element element) {
+  bool result = ReadEvent(places, ItselfOrChild(places, element, "evento"));
+  if (ReadAnswer(places, element)) result = true;
   return result;
 }
 
-bool TRetEventoNFe::ReadEvent() {
-  if (Leitor.rExtrai(1, "evento").empty()) return false;
-  if (!Leitor.rExtrai(2, "infEvento").empty()) {
-    InfEvento.id = Leitor.rAtributo("Id").AsText();
-    InfEvento.SetcOrgao(Integer(Leitor, "cOrgao"));
-    InfEvento.tpAmb = Code(Leitor, "tpAmb", StrToTpcnTipoAmbiente);
-    // The author's document stands before chNFe; a CNPJ or CPF further on
-    // belongs to the details (recipient, downloaders).
-    InfEvento.CNPJ = Leitor.rCampoCNPJCPF("chNFe");
-    InfEvento.chNFe = Text(Leitor, "chNFe");
-    InfEvento.dhEvento = DateTime(Leitor, "dhEvento");
-    InfEvento.tpEvento = Code(Leitor, "tpEvento", StrToTpcnTpEvento);
-    InfEvento.nSeqEvento = Integer(Leitor, "nSeqEvento");
-    InfEvento.versaoEvento = ShortestNumberText(Leitor.rCampo(tcDe2, "verEvento").AsDouble());
-    if (!Leitor.rExtrai(3, "detEvento").empty()) ReadEventDetails();
+bool TRetEventoNFe::ReadEvent(const AnswerPlaces& places, AnswerPlaces::Element event) {
+  if (event == AnswerPlaces::kNone) return false;
+  if (const AnswerPlaces::Element info = places.Child(event, "infEvento"); info != AnswerPlaces::kNone) {
+    InfEvento.id = places.Attribute(info, "Id");
+    InfEvento.SetcOrgao(places.Int(info, "cOrgao"));
+    InfEvento.tpAmb = Code(places, info, "tpAmb", StrToTpcnTipoAmbiente);
+    // The author's document; a CNPJ or CPF of the details (recipient,
+    // downloaders) lies deeper.
+    InfEvento.CNPJ = places.CNPJCPF(info);
+    InfEvento.chNFe = places.Text(info, "chNFe");
+    InfEvento.dhEvento = places.DateTime(info, "dhEvento");
+    InfEvento.tpEvento = Code(places, info, "tpEvento", StrToTpcnTpEvento);
+    InfEvento.nSeqEvento = places.Int(info, "nSeqEvento");
+    InfEvento.versaoEvento = ShortestNumberText(places.Field(tcDe2, info, "verEvento").AsDouble());
+    if (const AnswerPlaces::Element details = places.Child(info, "detEvento"); details != AnswerPlaces::kNone)
+      ReadEventDetails(places, details);
   }
-  if (!Leitor.rExtrai(2, "Signature").empty()) ReadSignature();
+  if (const AnswerPlaces::Element signed_ = places.ChildIn(event, kXmlDsigNamespace, "Signature");
+      signed_ != AnswerPlaces::kNone)
+    ReadSignature(places, signed_);
   return true;
 }
 
-void TRetEventoNFe::ReadEventDetails() {
+void TRetEventoNFe::ReadEventDetails(const AnswerPlaces& places, AnswerPlaces::Element details) {
   TDetEvento& det = InfEvento.detEvento;
-  det.descEvento = Text(Leitor, "descEvento");
-  det.xCorrecao = Text(Leitor, "xCorrecao");
-  det.SetxCondUso(Text(Leitor, "xCondUso"));
-  det.nProt = Text(Leitor, "nProt");
-  det.xJust = Text(Leitor, "xJust");
-  det.chNFeRef = Text(Leitor, "chNFeRef");
-  det.cOrgaoAutor = Integer(Leitor, "cOrgaoAutor");
-  det.tpAutor = Code(Leitor, "tpAutor", StrToTpcnTipoAutor);
-  det.verAplic = Text(Leitor, "verAplic");
-  det.dhEmi = DateTime(Leitor, "dhEmi");
-  det.tpNF = Code(Leitor, "tpNF", StrToTpcnTipoNFe);
-  det.IE = Text(Leitor, "IE");
-  det.dhEntrega = DateTime(Leitor, "dhEntrega");
-  det.nDoc = Text(Leitor, "nDoc");
-  det.xNome = Text(Leitor, "xNome");
-  det.latGPS = Leitor.rCampo(tcDe6, "latGPS").AsDouble();
-  det.longGPS = Leitor.rCampo(tcDe6, "longGPS").AsDouble();
-  det.hashComprovante = Text(Leitor, "hashComprovante");
-  det.dhHashComprovante = DateTime(Leitor, "dhHashComprovante");
-  det.nProtEvento = Text(Leitor, "nProtEvento");
-  det.tpAutorizacao = Code(Leitor, "tpAutorizacao", StrToTAutorizacao);
+  det.descEvento = places.Text(details, "descEvento");
+  det.xCorrecao = places.Text(details, "xCorrecao");
+  det.SetxCondUso(places.Text(details, "xCondUso"));
+  det.nProt = places.Text(details, "nProt");
+  det.xJust = places.Text(details, "xJust");
+  det.chNFeRef = places.Text(details, "chNFeRef");
+  det.cOrgaoAutor = places.Int(details, "cOrgaoAutor");
+  det.tpAutor = Code(places, details, "tpAutor", StrToTpcnTipoAutor);
+  det.verAplic = places.Text(details, "verAplic");
+  det.dhEmi = places.DateTime(details, "dhEmi");
+  det.tpNF = Code(places, details, "tpNF", StrToTpcnTipoNFe);
+  det.IE = places.Text(details, "IE");
+  det.dhEntrega = places.DateTime(details, "dhEntrega");
+  det.nDoc = places.Text(details, "nDoc");
+  det.xNome = places.Text(details, "xNome");
+  det.latGPS = places.Field(tcDe6, details, "latGPS").AsDouble();
+  det.longGPS = places.Field(tcDe6, details, "longGPS").AsDouble();
+  det.hashComprovante = places.Text(details, "hashComprovante");
+  det.dhHashComprovante = places.DateTime(details, "dhHashComprovante");
+  det.nProtEvento = places.Text(details, "nProtEvento");
+  det.tpAutorizacao = Code(places, details, "tpAutorizacao", StrToTAutorizacao);
+  const AnswerPlaces::Element recipient = places.Child(details, "dest");
   // Inside dest for an NF-e EPEC, after it for an NFC-e one.
-  det.vNF = Amount(Leitor, "vNF");
-  det.vICMS = Amount(Leitor, "vICMS");
-  det.vST = Amount(Leitor, "vST");
-
-  if (!Leitor.rExtrai(4, "dest").empty()) {
-    det.dest.UF = Text(Leitor, "UF");
-    det.dest.CNPJCPF = Leitor.rCampoCNPJCPF();
-    det.dest.idEstrangeiro = Text(Leitor, "idEstrangeiro");
-    det.dest.IE = Text(Leitor, "IE");
+  const AnswerPlaces::Element amounts =
+      places.Child(details, "vNF") != AnswerPlaces::kNone ? details : recipient;
+  det.vNF = Amount(places, amounts, "vNF");
+  det.vICMS = Amount(places, amounts, "vICMS");
+  det.vST = Amount(places, amounts, "vST");
+  if (recipient != AnswerPlaces::kNone) {
+    det.dest.UF = places.Text(recipient, "UF");
+    det.dest.CNPJCPF = places.CNPJCPF(recipient);
+    det.dest.idEstrangeiro = places.Text(recipient, "idEstrangeiro");
+    det.dest.IE = places.Text(recipient, "IE");
   }
   det.autXML.Clear();
-  for (int k = 1; !Leitor.rExtrai(4, "autXML", "", k).empty(); ++k)
-    det.autXML.New()->CNPJCPF = Leitor.rCampoCNPJCPF();
+  for (std::size_t k = 1;; ++k) {
+    const AnswerPlaces::Element downloader = places.Child(details, "autXML", k);
+    if (downloader == AnswerPlaces::kNone) break;
+    det.autXML.New()->CNPJCPF = places.CNPJCPF(downloader);
+  }
 }
 
-void TRetEventoNFe::ReadSignature() {
-  signature.URI = Leitor.rAtributo("URI", "Reference").AsText();
-  signature.DigestValue = Text(Leitor, "DigestValue");
-  signature.SignatureValue = Text(Leitor, "SignatureValue");
-  signature.X509Certificate = Text(Leitor, "X509Certificate");
+void TRetEventoNFe::ReadSignature(const AnswerPlaces& places, AnswerPlaces::Element signed_) {
+  const std::string_view ds = kXmlDsigNamespace;
+  const AnswerPlaces::Element reference = places.ChildIn(places.ChildIn(signed_, ds, "SignedInfo"), ds, "Reference");
+  signature.URI = places.Attribute(reference, "URI");
+  signature.DigestValue = places.TextIn(reference, ds, "DigestValue");
+  signature.SignatureValue = places.TextIn(signed_, ds, "SignatureValue");
+  signature.X509Certificate =
+      places.TextIn(places.ChildIn(places.ChildIn(signed_, ds, "KeyInfo"), ds, "X509Data"), ds, "X509Certificate");
 }
 
-bool TRetEventoNFe::ReadAnswer() {
-  if (Leitor.rExtrai(1, "retEnvEvento").empty() && Leitor.rExtrai(1, "retEvento").empty())
-    return false;
-  versao = Leitor.rAtributo("versao").AsText();
-  idLote = Leitor.rCampo(tcInt64, "idLote").AsInt64();
-  tpAmb = Code(Leitor, "tpAmb", StrToTpcnTipoAmbiente);
-  verAplic = Text(Leitor, "verAplic");
-  cOrgao = Integer(Leitor, "cOrgao");
-  cStat = Integer(Leitor, "cStat");
-  xMotivo = Text(Leitor, "xMotivo");
-
+bool TRetEventoNFe::ReadAnswer(const AnswerPlaces& places, AnswerPlaces::Element element) {
   retEvento.Clear();
-  for (int k = 1; !Leitor.rExtrai(2, "infEvento", "", k).empty(); ++k)
-    ReadAnswerEntry(retEvento.New()->RetInfEvento);
+  if (places.Is(element, "retEnvEvento")) {
+    versao = places.Attribute(element, "versao");
+    idLote = places.Field(tcInt64, element, "idLote").AsInt64();
+    ReadStatus(places, element);
+    for (std::size_t k = 1;; ++k) {
+      const AnswerPlaces::Element answer = places.Child(element, "retEvento", k);
+      if (answer == AnswerPlaces::kNone) break;
+      ReadAnswerEntry(places, places.Child(answer, "infEvento"), retEvento.New()->RetInfEvento);
+    }
+    return true;
+  }
+  // One registration, alone or beside its event: its status is the answer's.
+  const AnswerPlaces::Element answer = ItselfOrChild(places, element, "retEvento");
+  if (answer == AnswerPlaces::kNone) return false;
+  versao = places.Attribute(answer, "versao");
+  const AnswerPlaces::Element info = places.Child(answer, "infEvento");
+  ReadStatus(places, info);
+  ReadAnswerEntry(places, info, retEvento.New()->RetInfEvento);
   return true;
 }
 
-void TRetEventoNFe::ReadAnswerEntry(TRetInfEvento& answer) {
-  answer.XML = ConvertXmlToUtf8(Leitor.Grupo);
-  answer.Id = Leitor.rAtributo("Id").AsText();
-  answer.tpAmb = Code(Leitor, "tpAmb", StrToTpcnTipoAmbiente);
-  answer.verAplic = Text(Leitor, "verAplic");
-  answer.cOrgao = Integer(Leitor, "cOrgao");
-  answer.cStat = Integer(Leitor, "cStat");
-  answer.xMotivo = Text(Leitor, "xMotivo");
-  answer.chNFe = Text(Leitor, "chNFe");
-  answer.tpEvento = Code(Leitor, "tpEvento", StrToTpcnTpEvento);
-  answer.xEvento = Text(Leitor, "xEvento");
-  answer.nSeqEvento = Integer(Leitor, "nSeqEvento");
-  answer.CNPJDest = Text(Leitor, "CNPJDest");
-  if (answer.CNPJDest.empty()) answer.CNPJDest = Text(Leitor, "CPFDest");
-  answer.emailDest = Text(Leitor, "emailDest");
-  answer.cOrgaoAutor = Integer(Leitor, "cOrgaoAutor");
-  answer.dhRegEvento = DateTime(Leitor, "dhRegEvento");
-  answer.nProt = Text(Leitor, "nProt");
+void TRetEventoNFe::ReadStatus(const AnswerPlaces& places, AnswerPlaces::Element element) {
+  tpAmb = Code(places, element, "tpAmb", StrToTpcnTipoAmbiente);
+  verAplic = places.Text(element, "verAplic");
+  cOrgao = places.Int(element, "cOrgao");
+  cStat = places.Int(element, "cStat");
+  xMotivo = places.Text(element, "xMotivo");
+}
+
+void TRetEventoNFe::ReadAnswerEntry(const AnswerPlaces& places, AnswerPlaces::Element info, TRetInfEvento& answer) {
+  if (info == AnswerPlaces::kNone) return;
+  answer.XML = ConvertXmlToUtf8(places.Whole(info));
+  answer.Id = places.Attribute(info, "Id");
+  answer.tpAmb = Code(places, info, "tpAmb", StrToTpcnTipoAmbiente);
+  answer.verAplic = places.Text(info, "verAplic");
+  answer.cOrgao = places.Int(info, "cOrgao");
+  answer.cStat = places.Int(info, "cStat");
+  answer.xMotivo = places.Text(info, "xMotivo");
+  answer.chNFe = places.Text(info, "chNFe");
+  answer.tpEvento = Code(places, info, "tpEvento", StrToTpcnTpEvento);
+  answer.xEvento = places.Text(info, "xEvento");
+  answer.nSeqEvento = places.Int(info, "nSeqEvento");
+  answer.CNPJDest = places.Text(info, "CNPJDest");
+  if (answer.CNPJDest.empty()) answer.CNPJDest = places.Text(info, "CPFDest");
+  answer.emailDest = places.Text(info, "emailDest");
+  answer.cOrgaoAutor = places.Int(info, "cOrgaoAutor");
+  answer.dhRegEvento = places.DateTime(info, "dhRegEvento");
+  answer.nProt = places.Text(info, "nProt");
   answer.chNFePend.Clear();
-  for (int k = 1; !Leitor.rExtrai(3, "chNFePend", "", k).empty(); ++k)
-    answer.chNFePend.New()->ChavePend = Text(Leitor, "chNFePend");
+  for (std::size_t k = 1;; ++k) {
+    const AnswerPlaces::Element pending = places.Child(info, "chNFePend", k);
+    if (pending == AnswerPlaces::kNone) break;
+    answer.chNFePend.New()->ChavePend = places.TextOf(pending);
+  }
 }
 
 }  // namespace velnor

@@ -9,6 +9,7 @@
 
 #include "fiscal/codes/document_codes.h"
 #include "fiscal/xml/leitor.h"
+#include "nfe/messages/message_io.h"
 #include "nfe/messages/event_model.h"
 #include "nfe/model/model_list.h"
 #include "nfe/model/signature.h"
@@ -25,10 +26,21 @@ using TRetInfEventoCollection = TModelList<TRetInfEventoCollectionItem>;
 
 class TRetEventoNFe {
  public:
-  // Reads Leitor.Arquivo, set by the caller. True when an evento element was
-  // found or an answer was read to its end; false when neither is there or a
-  // step raised (what was read so far stays).
+  // Reads Leitor.Arquivo, set by the caller, as ReadFrom reads its root.
+  // False when a step raised (what was read so far stays), but
+  // EUnreadableAnswer for a text field holding elements, which goes on.
   bool LerXml();
+  // Reads `element`, each field at its place in the NF-e namespace: the event
+  // (the element when it is an evento, else its first evento child: of an
+  // envEvento or a procEventoNFe) with its Signature; the answer (a
+  // retEnvEvento and the infEvento of each of its retEvento, or one retEvento,
+  // the element or its child, whose infEvento also gives the status). True
+  // when an event or an answer was found.
+  bool ReadFrom(const AnswerPlaces& places, AnswerPlaces::Element element);
+  // Reads Leitor.Arquivo as the event service's answer: the root retEnvEvento
+  // alone, as ReadFrom reads it. False when the root is not that (nothing is
+  // read) or a step raised; EUnreadableAnswer as LerXml.
+  bool LerResposta();
 
   std::int64_t idLote = 0;
   std::string versao;
@@ -46,11 +58,12 @@ class TRetEventoNFe {
   std::string XML;
 
  private:
-  bool ReadEvent();
-  void ReadEventDetails();
-  void ReadSignature();
-  bool ReadAnswer();
-  void ReadAnswerEntry(TRetInfEvento& answer);
+  bool ReadEvent(const AnswerPlaces& places, AnswerPlaces::Element event);
+  void ReadEventDetails(const AnswerPlaces& places, AnswerPlaces::Element details);
+  void ReadSignature(const AnswerPlaces& places, AnswerPlaces::Element signed_);
+  bool ReadAnswer(const AnswerPlaces& places, AnswerPlaces::Element element);
+  void ReadStatus(const AnswerPlaces& places, AnswerPlaces::Element element);
+  void ReadAnswerEntry(const AnswerPlaces& places, AnswerPlaces::Element info, TRetInfEvento& answer);
 };
 
 }  // namespace velnor

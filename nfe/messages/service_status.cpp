@@ -27,15 +27,15 @@ TRetConsStatServ::TRetConsStatServ(std::string_view AtagGrupoMsg) : FtagGrupoMsg
 
 bool TRetConsStatServ::LerXml() {
   return ReadWithoutRaising([this] {
-    Leitor.Grupo = Leitor.Arquivo;
-    const std::string root = "retConsStatServ" + FtagGrupoMsg;
-    if (Leitor.rExtrai(1, root).empty()) return false;
-    versao = Leitor.rAtributo("versao", root).AsText();
-    ReadAnswerStatus(Leitor, *this);
-    dhRecbto = ReadDateTime(Leitor, "dhRecbto");
-    tMed = ReadInt(Leitor, "tMed");
-    dhRetorno = ReadDateTime(Leitor, "dhRetorno");
-    xObs = ReadText(Leitor, "xObs");
+    const AnswerPlaces places(Leitor.Arquivo);
+    const AnswerPlaces::Element answer = places.Root("retConsStatServ" + FtagGrupoMsg);
+    if (answer == AnswerPlaces::kNone) return false;
+    versao = places.Attribute(answer, "versao");
+    ReadAnswerStatus(places, answer, *this);
+    dhRecbto = places.DateTime(answer, "dhRecbto");
+    tMed = places.Int(answer, "tMed");
+    dhRetorno = places.DateTime(answer, "dhRetorno");
+    xObs = places.Text(answer, "xObs");
     return true;
   });
 }

@@ -41,8 +41,10 @@ class TRetConsStatServ : public TAnswerStatus {
  public:
   explicit TRetConsStatServ(std::string_view AtagGrupoMsg = "");
 
-  // Reads Leitor.Arquivo. False, with every field kept, when the answer element
-  // is absent; false too when a field fails to read (the ones before it stay).
+  // Reads Leitor.Arquivo, each field a child of the root ("retConsStatServ" +
+  // AtagGrupoMsg) of the NF-e namespace. False, with every field kept, when the
+  // root is not that; false too when a field fails to read (the ones before it
+  // stay); EUnreadableAnswer for a text field holding elements.
   bool LerXml();
 
   TLeitor Leitor;

@@ -136,7 +136,7 @@ TEST_F(CorrectionLetterCliTest, RefusalsAndFailures) {
        "O primeiro registro informado deve ser o Registro 40. Verifique.",
        "O primeiro registro informado deve ser o Registro 40. Verifique.", 1},
       {"nota desconhecida", {Record(key_, "1"), Text(sent)}, nullptr,
-       FiveLines(494, "", "Rejeição: Chave de Acesso inexistente"), "Erro na chamada do WS (carta correção)...\r\r494"},
+       FiveLines(494, "", "Rejeição: Chave de Acesso inexistente"), "Erro na chamada do WS (carta correção)...\n\n494"},
       {"sequência não numérica", {Record(key_, "x"), Text(sent)}, nullptr,
        "'x' não é um valor inteiro válido", "Ocorreu um erro: 'x'", 1},
       {"data ilegível", {Record(key_, "1", "32/13/2026"), Text(sent)}, nullptr,
@@ -145,11 +145,11 @@ TEST_F(CorrectionLetterCliTest, RefusalsAndFailures) {
       {"conexão cortada", {Record(key_, "1"), Text(sent)}, "fault drop 9",
        "Erro Interno: 12031\r\nErro HTTP: 0\r\nURL: " + authority_->Url("NFeRecepcaoEvento4") +
            "\r\nErro: 12031 - A conexão com o servidor foi redefinida",
-       "Erro na chamada do WS (carta correção)..\r\r", 1},
+       "Erro na chamada do WS (carta correção)..\n\n", 1},
       // An answer that cannot be read, and a note's query without the letter.
       {"resposta com DTD", {Record(key_, "1"), Text(sent)}, "garble doctype",
        "Retorno da SEFAZ ilegível: documento com DTD (<!DOCTYPE) não é aceito",
-       "Erro na chamada do WS (carta correção)..\r\rRetorno da SEFAZ ilegível", 1},
+       "Erro na chamada do WS (carta correção)..\n\nRetorno da SEFAZ ilegível", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -3,11 +3,12 @@
 // A proxy in front of every service of the fake authority, over HTTPS with the
 // test server's certificate, on 127.0.0.1: it passes each request on with the
 // company's certificate and, per service, spoils the next answers as told once
-// the authority has done its work, so that what the authority holds and what
-// the program hears differ.
+// the authority has done its work, or rewrites them into shapes of its own, so
+// that what the authority holds and what the program hears differ.
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -45,6 +46,12 @@ class FaultProxy {
     faults_[service].assign(faults.begin(), faults.end());
   }
   void KeepConnections(bool keep) { server_.KeepConnections(keep); }
+  // Every later answer of `service` reaches the program as `rewrite` makes it
+  // of the authority's body (an empty function: as it came), before any fault.
+  void Rewrite(const std::string& service, std::function<std::string(const std::string&)> rewrite) {
+    const std::lock_guard lock(mutex_);
+    rewrites_[service] = std::move(rewrite);
+  }
 
   // The authority's address table with every service pointing here.
   std::string AddressTable() const { return authority_.ServicesIniWith(server_.Url("/")); }
@@ -92,6 +99,8 @@ class FaultProxy {
       }
       passed_.push_back(service + " " + Name(fault));
       reply = client_.Post(authority_.Url(service), ActionOf(request), request.body);
+      if (auto rewrite = rewrites_.find(service); rewrite != rewrites_.end() && rewrite->second)
+        reply.body = rewrite->second(reply.body);
     }
     CannedResponse response = CannedResponse::Text(static_cast<int>(reply.httpStatus), reply.body,
                                                    "application/soap+xml; charset=utf-8");
@@ -131,6 +140,7 @@ class FaultProxy {
   mutable std::mutex mutex_;
   SoapClient client_;
   std::map<std::string, std::deque<AnswerFault>> faults_;
+  std::map<std::string, std::function<std::string(const std::string&)>> rewrites_;
   std::vector<std::string> passed_;
 };
 

@@ -12,11 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/text/windows1252.h"
-#include "tests/app/authority_operations_fixture.h"
-#include "tests/app/fault_proxy.h"
-#include "tests/support/crlf_lines.h"
-#include "tests/support/example_send_input.h"
+#include "tests/app/proxied_authority_fixture.h"
 #include "tests/support/loopback_port.h"
 
 namespace velnor {
@@ -34,51 +30,11 @@ constexpr const char* kCancelled = "135 - Cancelamento de NFe Homologado";
 constexpr const char* kRegistered = "Evento registrado e vinculado a NF-e";
 constexpr int kTimeOut = 2000;
 
-class LostAnswersCliTest : public test::AuthorityOperationsTest {
+class LostAnswersCliTest : public test::ProxiedAuthorityTest {
  protected:
-  // The authority and the proxy in front of it; `clock`: the authority's
-  // clock fixed as the test notes of its messages want (the example's notes
-  // are dated today).
   void Start(bool clock, const std::vector<std::string>& settings = {}) {
-    if (clock) {
-      StartAuthority();
-    } else {
-      authority_ = std::make_unique<test::FakeAuthority>();
-    }
-    proxy_ = std::make_unique<test::FaultProxy>(*authority_, std::chrono::milliseconds(kTimeOut + 1500));
-    WriteBytes(work_ / "NFeServicos.ini", proxy_->AddressTable());
-    std::vector<std::string> lines{"TimeOut=" + std::to_string(kTimeOut), "AguardarConsultaRet=100",
-                                   "[Configuracoes]", "Gravar Log=1", "[Mensagens]", "MostraErros=F"};
-    lines.insert(lines.begin(), settings.begin(), settings.end());
-    Settings(lines);
+    ProxiedAuthorityTest::Start(clock, kTimeOut, settings);
   }
-
-  // A note of the example's block 2 with its number, not printed.
-  static test::SendLines Note(int number) {
-    test::SendLines lines = test::ExampleBlock(test::ExampleNote{.block = 2, .number = number}, test::TestPki().cnpj);
-    for (std::string& line : lines)
-      if (line.starts_with("02")) test::PutField(line, 531, "N");
-    return lines;
-  }
-  test::RunResult Send(const std::vector<test::SendLines>& notes) {
-    WriteBytes(work_ / "envio.txt", test::SendFileText(notes));
-    return RunVelnor("envio.txt 1");
-  }
-  std::vector<std::string> AnswerLines() const { return test::CrLfLines(AnswerText()); }
-  std::string Log() const { return text::AnsiToUtf8(ReadBytes(program_ / "LOG_VELNOR.TXT")); }
-  // The requests the proxy passed on since `from`, the status queries left out.
-  std::vector<std::string> PassedSince(std::size_t from) const {
-    const std::vector<std::string> all = proxy_->Passed();
-    std::vector<std::string> passed;
-    for (std::size_t i = from; i < all.size(); ++i)
-      if (!all[i].starts_with("NFeStatusServico4")) passed.push_back(all[i]);
-    return passed;
-  }
-  fs::path FiledNote(const std::string& key) const {
-    return work_ / "notas" / ("20" + key.substr(2, 4)) / "NFe" / (key + "-ProcNFE.xml");
-  }
-
-  std::unique_ptr<test::FaultProxy> proxy_;
 };
 
 // A synchronous send whose answer is lost is asked for by the note's query in

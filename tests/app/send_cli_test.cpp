@@ -216,7 +216,7 @@ TEST_F(SendCliTest, ADeniedNoteIsReportedWithItsBoxAndNotFiled) {
     EXPECT_EQ(lines[3], "Uso Denegado");
     EXPECT_TRUE(std::regex_match(lines[2], std::regex(R"(135\d{12})"))) << lines[2];
     EXPECT_FALSE(std::filesystem::exists(Filed(lines[0])));
-    const std::string box = "Erro na chamada do WS (enviar lote)...\r\r110 - Uso Denegado";
+    const std::string box = "Erro na chamada do WS (enviar lote)...\n\n110 - Uso Denegado";
     EXPECT_EQ(r.err.find(box) != std::string::npos, boxes) << r.err;
     EXPECT_EQ(Journal().back(), "Transmissão Finalizada");
   }
@@ -264,7 +264,7 @@ TEST_F(SendCliTest, ARejectedNoteGetsTwoLinesAndLeavesInputAndArchiveAlone) {
   EXPECT_EQ(journal[0], "Transmissão Iniciada...");
   EXPECT_EQ(journal[1], lines[1].substr(std::string("321->539-").size()));
   EXPECT_EQ(journal[2], "Transmissão Finalizada");
-  EXPECT_NE(r.err.find("Erro na chamada do WS (enviar lote)..\r\r"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Erro na chamada do WS (enviar lote)..\n\n"), std::string::npos) << r.err;
   EXPECT_EQ(ReadBytes(work_ / "envio.txt"), input);
   EXPECT_EQ(ReadBytes(Filed(key)), filed);
 }

@@ -288,8 +288,9 @@ TEST_F(SharedPlacesCliTest, ARedirectThatLeavesHttpsIsRefusedByBothBackEnds) {
   EXPECT_EQ(plain.Connections(), 0);
 }
 
-// A status answer is read by its elements' namespace, not their prefix; one
-// that holds no status of the NF-e is unreadable (exit status 1), never a
+// A status answer is read by its elements' namespace, not their prefix, each
+// at its place: the cStat child of the root; one that holds no status of the
+// NF-e, or whose reason holds elements, is unreadable (exit status 1), never a
 // status 0 answered with exit status 0.
 TEST_F(SharedPlacesCliTest, AStatusAnswerIsReadByNamespaceNotByPrefix) {
   const std::string nfe = "http://www.portalfiscal.inf.br/nfe";
@@ -310,7 +311,8 @@ TEST_F(SharedPlacesCliTest, AStatusAnswerIsReadByNamespaceNotByPrefix) {
        "107 - Serviço em Operação\r\n", 0},
       // Its children in no namespace, or in another: no status of the NF-e there.
       {"root alone prefixed",
-       "<n:retConsStatServ xmlns:n=\"" + nfe + "\" versao=\"4.00\">" + fields("") + "</n:retConsStatServ>", "", -1},
+       "<n:retConsStatServ xmlns:n=\"" + nfe + "\" versao=\"4.00\">" + fields("") + "</n:retConsStatServ>",
+       unreadable, 1},
       {"children of another namespace",
        "<n:retConsStatServ xmlns:n=\"" + nfe + "\" xmlns:o=\"urn:outro\" versao=\"4.00\">" + fields("o:") +
            "</n:retConsStatServ>",
@@ -318,6 +320,24 @@ TEST_F(SharedPlacesCliTest, AStatusAnswerIsReadByNamespaceNotByPrefix) {
       {"root of another namespace",
        "<o:retConsStatServ xmlns:o=\"urn:outro\" versao=\"4.00\">" + fields("o:") + "</o:retConsStatServ>",
        unreadable, 1},
+      {"root of another default namespace",
+       "<retConsStatServ xmlns=\"urn:outro\" versao=\"4.00\">" + fields("") + "</retConsStatServ>", unreadable, 1},
+      {"a cStat of another namespace alone",
+       "<retConsStatServ xmlns=\"" + nfe + "\" versao=\"4.00\"><tpAmb>2</tpAmb><cStat xmlns=\"urn:outro\">107</cStat>"
+       "<xMotivo>x</xMotivo></retConsStatServ>",
+       unreadable, 1},
+      {"a cStat of another namespace before the NF-e's",
+       "<retConsStatServ xmlns=\"" + nfe + "\" versao=\"4.00\"><tpAmb>2</tpAmb><cStat xmlns=\"urn:outro\">107</cStat>"
+       "<cStat>108</cStat><xMotivo>Servi\xC3\xA7o Paralisado Momentaneamente</xMotivo></retConsStatServ>",
+       "108 - Serviço Paralisado Momentaneamente\r\n", 0},
+      {"a cStat in another element before the root's",
+       "<retConsStatServ xmlns=\"" + nfe + "\" versao=\"4.00\"><tpAmb>2</tpAmb><obs><cStat>107</cStat></obs>"
+       "<cStat>108</cStat><xMotivo>Paralisado</xMotivo></retConsStatServ>",
+       "108 - Paralisado\r\n", 0},
+      {"a reason holding elements",
+       "<retConsStatServ xmlns=\"" + nfe + "\" versao=\"4.00\"><tpAmb>2</tpAmb><xMotivo>a<cStat>107</cStat></xMotivo>"
+       "<cStat>108</cStat></retConsStatServ>",
+       "999 - Retorno da SEFAZ ilegível: o elemento xMotivo traz elementos onde se espera texto\r\n", 1},
   };
   test::FakeHttpServer server;
   server.UseTls(test::TestPki().server_cert.string(), test::TestPki().server_key.string());
@@ -338,12 +358,6 @@ TEST_F(SharedPlacesCliTest, AStatusAnswerIsReadByNamespaceNotByPrefix) {
     const RunResult r = Status();
     const std::string answer = AnswerText();
     EXPECT_FALSE(answer.starts_with("0 - ")) << answer;
-    if (c.status < 0) {
-      // Either reading holds: the children as the status, or no status at all.
-      EXPECT_TRUE((r.status == 0 && answer == "107 - Serviço em Operação\r\n") || (r.status == 1 && answer == unreadable))
-          << r.status << " " << answer;
-      continue;
-    }
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_EQ(answer, c.answer);
   }

@@ -113,7 +113,7 @@ TEST_F(VoidingCliTest, RefusalsAndFailures) {
        "Retorno: O primeiro registro informado deve ser a Inutilização de Numeração. Verifique.", {},
        "O primeiro registro informado deve ser a Inutilização de Numeração. Verifique.", 1},
       {"faixa já inutilizada", Record("6", "7"), nullptr, "Rejeição: Uma NF-e da faixa já está inutilizada na Base de dados da SEFAZ",
-       {"Transmissão Iniciada...", "", "Transmissão Finalizada"}, "Erro na chamada do WS (inutilização)..\r\r"},
+       {"Transmissão Iniciada...", "", "Transmissão Finalizada"}, "Erro na chamada do WS (inutilização)..\n\n"},
       // The same range again: the archive holds it and answers as the authority did.
       {"mesma faixa, arquivada", Record("5", "6"), nullptr, kVoided,
        {"Transmissão Iniciada...", "", "Transmissão Finalizada"}, kVoided},

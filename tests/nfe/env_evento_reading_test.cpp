@@ -168,7 +168,7 @@ TEST(TEventoNFeLerXMLFromString, MalformedTextGivesFalseAndAnEmptyItem) {
       "",
       "texto qualquer",
       std::string("\0\xff<evento", 9),
-      "<evento><infEvento Id=\"x\"><chNFe>123</chNFe><dhEvento>2020-99-99T10:00:00</dhEvento>",
+      "<evento xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infEvento Id=\"x\"><chNFe>123</chNFe><dhEvento>2020-99-99T10:00:00</dhEvento>",
   };
   for (const std::string& text : texts) {
     TEventoNFe events;
@@ -186,7 +186,7 @@ TEST(TEventoNFeLerXMLFromString, MalformedTextGivesFalseAndAnEmptyItem) {
 TEST(TEventoNFeLerXMLFromString, EventWithoutAnswerLeavesTheAnswerEmpty) {
   TEventoNFe events;
   EXPECT_TRUE(events.LerXMLFromString(
-      "<evento versao=\"1.00\"><infEvento Id=\"ID1\"><chNFe>1</chNFe></infEvento></evento>"));
+      "<evento xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\"><infEvento Id=\"ID1\"><chNFe>1</chNFe></infEvento></evento>"));
   const TInfEventoCollectionItem& item = *events.Evento.GetItem(0);
   EXPECT_EQ(item.InfEvento.id, "ID1");
   EXPECT_EQ(item.RetInfEvento.cStat, 0);

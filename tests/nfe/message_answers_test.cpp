@@ -112,7 +112,7 @@ TEST(ServiceStatusAnswer, AFieldThatFailsGivesFalseAndKeepsTheFieldsBeforeIt) {
 TEST(ServiceStatusAnswer, GroupSuffixNamesTheRoot) {
   TRetConsStatServ answer("NFe");
   answer.Leitor.Arquivo =
-      "<retConsStatServNFe versao=\"1.00\"><cStat>107</cStat></retConsStatServNFe>";
+      "<retConsStatServNFe versao=\"1.00\" " + std::string(kNFeXmlns) + "><cStat>107</cStat></retConsStatServNFe>";
   ASSERT_TRUE(answer.LerXml());
   EXPECT_EQ(answer.versao, "1.00");
   EXPECT_EQ(answer.cStat, 107);
@@ -331,21 +331,26 @@ TEST(NoteQueryAnswer, ProtocolIsReadOnlyForTheStatusesOfAProcessedNote) {
   }
 }
 
-TEST(NoteQueryAnswer, SynchronousBatchAnswerRenamedIsRead) {
-  // The batch operation renames a synchronous retEnviNFe before reading it.
+TEST(NoteQueryAnswer, SynchronousBatchAnswerIsReadByItsRoot) {
+  // The batch operation reads a synchronous retEnviNFe with the note query's reader.
   std::string xml = BatchAnswer("104", Protocol(kKey, "100", "135190000000001"));
-  for (std::size_t at; (at = xml.find("retEnviNFe")) != std::string::npos;)
-    xml.replace(at, 10, "retConsSitNFe");
   xml.insert(xml.find("<cStat>"), "<nRec>351000012345678</nRec>");
   TRetConsSitNFe answer;
   answer.Leitor.Arquivo = xml;
-  ASSERT_TRUE(answer.LerXml());
+  ASSERT_TRUE(answer.LerXml({"retEnviNFe", "retConsReciNFe"}));
   EXPECT_EQ(answer.cStat, 104);
   EXPECT_EQ(answer.nRec, "351000012345678");
   EXPECT_EQ(answer.protNFe.cStat, 100);
   EXPECT_EQ(answer.protNFe.cMsg, 12);
   EXPECT_EQ(answer.protNFe.xMsg, "Mensagem & aviso");
-  EXPECT_EQ(answer.chNfe, kKey);
+  EXPECT_EQ(answer.protNFe.chNFe, kKey);
+  // The batch answer has no key of its own: the protocol's is not taken for it.
+  EXPECT_EQ(answer.chNfe, "");
+  // Read as a query's answer, its root is not one.
+  TRetConsSitNFe query;
+  query.Leitor.Arquivo = xml;
+  EXPECT_FALSE(query.LerXml());
+  EXPECT_EQ(query.cStat, 0);
 }
 
 // ---- Registry
@@ -433,7 +438,8 @@ TEST(RegistryAnswer, NoEntryGivesOneEmptyEntry) {
   TRetConsCad none;
   none.Leitor.Arquivo = "<retConsCad versao=\"2.00\"><infCons><cStat>259</cStat>";
   EXPECT_FALSE(none.LerXML());
-  EXPECT_EQ(none.versao, "2.00");
+  // Nothing of a text that is no XML is read.
+  EXPECT_EQ(none.versao, "");
   EXPECT_EQ(none.InfCad.Count(), 0);
 }
 
@@ -494,7 +500,12 @@ TEST(BadAnswers, EveryReaderGivesFalseWithoutRaising) {
          reader.Leitor.Arquivo = xml;
          return reader.LerXML();
        }},
-      {"note", Reading(&TRetConsSitNFe::LerXml)},
+      {"note",
+       [](const std::string& xml) {
+         TRetConsSitNFe reader;
+         reader.Leitor.Arquivo = xml;
+         return reader.LerXml();
+       }},
       {"registry", Reading(&TRetConsCad::LerXML)},
       {"csc", Reading(&TRetAdmCSCNFCe::LerXml)},
   };

@@ -127,7 +127,7 @@ TEST(TRetEventoNFe, StoredEventFillsEventSignatureAndAnswer) {
 TEST(TRetEventoNFe, AuthorCpfIsNotTakenFromTheRecipient) {
   TRetEventoNFe reader;
   reader.Leitor.Arquivo =
-      "<evento><infEvento Id=\"x\"><cOrgao>91</cOrgao><CPF>12345678909</CPF>"
+      "<evento xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infEvento Id=\"x\"><cOrgao>91</cOrgao><CPF>12345678909</CPF>"
       "<chNFe>1</chNFe><detEvento versao=\"1.00\"><dest><UF>SP</UF><CNPJ>11222333000181</CNPJ>"
       "<IE>ISENTO</IE><vNF>10.50</vNF></dest><IE>111</IE></detEvento></infEvento></evento>";
   ASSERT_TRUE(reader.LerXml());
@@ -153,7 +153,7 @@ TEST(TRetEventoNFe, TextWithoutEventOrAnswerGivesFalse) {
 TEST(TRetEventoNFe, MalformedDateGivesFalseWithTheFieldsReadSoFar) {
   TRetEventoNFe reader;
   reader.Leitor.Arquivo =
-      "<evento><infEvento Id=\"x\"><chNFe>123</chNFe><dhEvento>2020-13-45T99:00:00</dhEvento>"
+      "<evento xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infEvento Id=\"x\"><chNFe>123</chNFe><dhEvento>2020-13-45T99:00:00</dhEvento>"
       "</infEvento></evento>";
   EXPECT_FALSE(reader.LerXml());
   EXPECT_EQ(reader.InfEvento.chNFe, "123");

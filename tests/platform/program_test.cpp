@@ -53,6 +53,15 @@ TEST(HeadlessDialogs, WriteTheTextAndAnswerWithTheDefault) {
   EXPECT_EQ(out.str(), "Deseja continuar?\nInforme:\n135 - Cancelamento de NFe Homologado\n");
 }
 
+TEST(HeadlessDialogs, CarriageReturnsAreWrittenAsLineFeeds) {
+  std::ostringstream out;
+  HeadlessDialogs dialogs(out);
+  MessageBoxRequest box;
+  box.text = "Erro na chamada..\r\rlinha\r\nfim\r";
+  dialogs.ShowMessage(box);
+  EXPECT_EQ(out.str(), "Erro na chamada..\n\nlinha\nfim\n\n");
+}
+
 TEST(DisplayAvailable, NeedsADisplayAndAWindowPlatform) {
   struct Case {
     std::optional<std::string> display, wayland, qpa;

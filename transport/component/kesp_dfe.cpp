@@ -131,9 +131,13 @@ void TKespDFe::GerarException(const std::string& Msg, const std::exception* E) {
   // A service with no text of its own gives the cause alone, not after an empty line.
   std::string text = Msg;
   if (E) text += (text.empty() ? "" : "\r\n") + std::string(E->what());
+  if (!FazerLogDeErro(text)) throw EKespDFeException(text, 0);
+}
+
+bool TKespDFe::FazerLogDeErro(const std::string& Msg) {
   bool tratado = false;
-  FazerLog(std::string(kErrorLogPrefix) + text, tratado);
-  if (!tratado) throw EKespDFeException(text, 0);
+  FazerLog(std::string(kErrorLogPrefix) + Msg, tratado);
+  return tratado;
 }
 
 bool TKespDFe::Gravar(const std::string& NomeArquivo, const std::string& ConteudoXML,

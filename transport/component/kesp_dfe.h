@@ -149,6 +149,9 @@ class TKespDFe : public TKespComponent, public SettingsOwner, private FreeNotifi
   // Logs "ERRO: " + the text and raises it as EKespDFeException unless the log
   // event set Tratado. With E the text is Msg + CR LF + E's message.
   void GerarException(const std::string& Msg, const std::exception* E = nullptr);
+  // Logs "ERRO: " + the text as GerarException does; true when the log event
+  // set Tratado. For an error its caller raises in a kind of its own.
+  bool FazerLogDeErro(const std::string& Msg);
 
   // Schema files of the configuration's schema folder, named NomeSchema + "_v" +
   // version + ".xsd": the exact version, else the highest not above Versao (0

@@ -23,31 +23,17 @@
 
 namespace velnor {
 
-namespace {
-
-constexpr std::string_view kProcEventoInicio = "<procEventoNFe";
-constexpr std::string_view kProcEventoFim = "</procEventoNFe>";
-
-}  // namespace
-
-std::vector<std::string> ProcEventosDoTexto(std::string_view eventos) {
-  std::vector<std::string> elementos;
-  for (;;) {
-    const std::size_t inicio = eventos.find(kProcEventoInicio);
-    if (inicio == std::string_view::npos) break;
-    const std::size_t fim = eventos.find(kProcEventoFim, inicio);
-    if (fim == std::string_view::npos) break;
-    const std::string_view elemento = eventos.substr(inicio, fim + kProcEventoFim.size() - inicio);
-    eventos.remove_prefix(fim + kProcEventoFim.size());
-    const std::size_t fimDaAbertura = elemento.find('>');
-    if (fimDaAbertura == std::string_view::npos) continue;
-    const std::string abertura(elemento.substr(0, fimDaAbertura));
-    const std::string conteudo(
-        elemento.substr(fimDaAbertura + 1, elemento.size() - fimDaAbertura - 1 - kProcEventoFim.size()));
-    elementos.push_back("<procEventoNFe versao=\"" + AttributeOfTag(abertura, "versao") + "\" xmlns=\"" +
-                        std::string(kNFeNamespace) + "\">" + conteudo + std::string(kProcEventoFim));
-  }
-  return elementos;
+std::string ProcEventoDeclarado(std::string_view elemento) {
+  constexpr std::string_view kFim = "</procEventoNFe>";
+  const std::size_t fimDaAbertura = elemento.find('>');
+  if (!elemento.starts_with("<procEventoNFe") || !elemento.ends_with(kFim) || fimDaAbertura == std::string_view::npos ||
+      fimDaAbertura + 1 + kFim.size() > elemento.size())
+    return {};
+  const std::string_view abertura = elemento.substr(0, fimDaAbertura);
+  const std::string_view conteudo =
+      elemento.substr(fimDaAbertura + 1, elemento.size() - fimDaAbertura - 1 - kFim.size());
+  return "<procEventoNFe versao=\"" + AttributeOfTag(abertura, "versao") + "\" xmlns=\"" +
+         std::string(kNFeNamespace) + "\">" + std::string(conteudo) + std::string(kFim);
 }
 
 std::string DigitosDoIdEvento(std::string_view texto) {
@@ -181,11 +167,9 @@ bool TNFeConsulta::TratarResposta() {
 
   if (!TKespNFe::CstatProcessado(FHeader.cStat) && !TKespNFe::CstatCancelada(FHeader.cStat)) return false;
 
-  // The events of the answer: from the first procEventoNFe to the end of the answer's element.
+  // The events of the answer, its root's procEventoNFe elements as they stand.
   std::string eventos;
-  const std::string& texto = resposta.Leitor.Arquivo;
-  if (const std::size_t inicio = texto.find(kProcEventoInicio); inicio != std::string::npos)
-    eventos = texto.substr(inicio, texto.find("</retConsSitNFe", inicio) - inicio);
+  for (const TRetEventoNFeCollectionItem* item : *FprocEventoNFe) eventos += item->RetEventoNFe.XML;
 
   const TArquivosConfNFe& arquivos = FPConfiguracoesNFe.Arquivos();
   for (int i = 0; i < FNotasFiscais.Count(); ++i) {
@@ -194,7 +178,7 @@ bool TNFeConsulta::TratarResposta() {
     AtualizarNota(nota, resposta, eventos);
     return true;
   }
-  if (FNotasFiscais.Count() == 0 && FExtrairEventos && arquivos.Salvar() && !eventos.empty()) SalvarEventos(eventos);
+  if (FNotasFiscais.Count() == 0 && FExtrairEventos && arquivos.Salvar() && !eventos.empty()) SalvarEventos();
   return true;
 }
 
@@ -268,11 +252,19 @@ void TNFeConsulta::AtualizarNota(NotaFiscal& nota, const TRetConsSitNFe& respost
   if (!nota.NomeArq().empty() && std::filesystem::exists(nota.NomeArq(), erro))
     KespNFe().Gravar(nota.NomeArq(), nota.XMLOriginal(), "", true);
   if (nota.NomeArq() != nota.CalcularNomeArquivoCompleto()) nota.GravarXML();
-  if (FExtrairEventos) SalvarEventos(eventos);
+  if (FExtrairEventos) SalvarEventos();
 }
 
-void TNFeConsulta::SalvarEventos(const std::string& eventos) {
-  for (const std::string& evento : ProcEventosDoTexto(eventos)) {
+std::vector<std::string> TNFeConsulta::ProcEventos() const {
+  std::vector<std::string> eventos;
+  for (const TRetEventoNFeCollectionItem* item : *FprocEventoNFe)
+    if (std::string evento = ProcEventoDeclarado(item->RetEventoNFe.XML); !evento.empty())
+      eventos.push_back(std::move(evento));
+  return eventos;
+}
+
+void TNFeConsulta::SalvarEventos() {
+  for (const std::string& evento : ProcEventos()) {
     std::string nome = DigitosDoIdEvento(evento);
     if (nome.empty()) nome = FormatDateTime("yyyymmddhhnnss", Now());
     bool ok = false;

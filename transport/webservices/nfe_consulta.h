@@ -44,6 +44,9 @@ class TNFeConsulta : public TNFeWebService, public AnswerHeader {
   const TProcNFe& protNFe() const { return *FprotNFe; }
   const TRetCancNFe& retCancNFe() const { return *FretCancNFe; }
   const TRetEventoNFeCollection& procEventoNFe() const { return *FprocEventoNFe; }
+  // The last answer's events (its root's procEventoNFe elements), each as
+  // ProcEventoDeclarado gives it.
+  std::vector<std::string> ProcEventos() const;
 
  protected:
   void DefinirServicoEAction() override;
@@ -59,8 +62,8 @@ class TNFeConsulta : public TNFeWebService, public AnswerHeader {
   void CopiarResposta(TRetConsSitNFe& resposta);
   // The protocol, nfeProc and files of the loaded note of the key.
   void AtualizarNota(NotaFiscal& nota, const TRetConsSitNFe& resposta, const std::string& eventos);
-  // Each complete procEventoNFe of the text as a file of its own.
-  void SalvarEventos(const std::string& eventos);
+  // Each of ProcEventos as a file of its own.
+  void SalvarEventos();
 
   TNotasFiscais& FNotasFiscais;
   std::string FNFeChave;
@@ -73,10 +76,10 @@ class TNFeConsulta : public TNFeWebService, public AnswerHeader {
   std::unique_ptr<TRetEventoNFeCollection> FprocEventoNFe;
 };
 
-// The procEventoNFe elements of a query answer's text, each complete one with
-// the namespace declaration and its own version. Trailing text that holds no
-// complete element is dropped.
-std::vector<std::string> ProcEventosDoTexto(std::string_view eventos);
+// A procEventoNFe element of a query answer, its start tag written anew with
+// its own version and the namespace declaration, so that it stands as a
+// document of its own; empty for a text that is not one element procEventoNFe.
+std::string ProcEventoDeclarado(std::string_view elemento);
 // The 52 digits of the first event Id ("ID" + type, key and sequence) of the
 // text; empty when that Id is of another shape or its key is not valid.
 std::string DigitosDoIdEvento(std::string_view texto);

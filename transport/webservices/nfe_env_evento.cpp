@@ -128,12 +128,11 @@ std::vector<int> RespostasDosEventos(const std::vector<TChaveEvento>& eventos,
 }
 
 std::string MontarProcEvento(const std::string& versao, const std::string& requisicaoAssinada, int n,
-                             const std::string& resposta, int m) {
+                             const std::string& infResposta) {
   const std::string infEvento = NthElement(requisicaoAssinada, "infEvento", n);
   const std::string signedInfo = NthElement(requisicaoAssinada, "SignedInfo", n);
   const std::string signatureValue = NthElement(requisicaoAssinada, "SignatureValue", n);
   const std::string keyInfo = NthElement(requisicaoAssinada, "KeyInfo", n);
-  const std::string infResposta = NthElement(resposta, "infEvento", m);
   if (infEvento.empty() || signedInfo.empty() || signatureValue.empty() || infResposta.empty()) return {};
   const std::string atributo = "versao=\"" + versao + "\"";
   return "<procEventoNFe " + atributo + " xmlns=\"" + std::string(kNFeNamespace) + "\"><evento " + atributo + ">" +
@@ -254,9 +253,9 @@ bool TNFeEnvEvento::TratarResposta() {
   FEvento.idLote = FidLote;
   FPRetWS = AnswerDocument(FPRetornoWS, {"nfeRecepcaoEventoResult", "nfeRecepcaoEventoNFResult", "nfeResultMsg"});
   CheckResponseReceived();
-  const std::string& resposta = FPRetWS;
-  FEventoRetorno->Leitor.Arquivo = resposta;
-  FEventoRetorno->LerXml();
+  FEventoRetorno->Leitor.Arquivo = FPRetWS;
+  // The service's answer alone: a stored event in its place is none.
+  FEventoRetorno->LerResposta();
   RequireReadableStatus(FEventoRetorno->cStat);
   FcStat = FEventoRetorno->cStat;
   FxMotivo = FEventoRetorno->xMotivo;
@@ -277,13 +276,12 @@ bool TNFeEnvEvento::TratarResposta() {
   const std::vector<int> escolhidas = RespostasDosEventos(eventos, respostas);
   for (std::size_t i = 0; i < escolhidas.size(); ++i) {
     if (escolhidas[i] < 0) continue;
-    TratarEvento(static_cast<int>(i), FEventoRetorno->retEvento.Items(escolhidas[i])->RetInfEvento, resposta,
-                 escolhidas[i] + 1);
+    TratarEvento(static_cast<int>(i), FEventoRetorno->retEvento.Items(escolhidas[i])->RetInfEvento);
   }
   return true;
 }
 
-void TNFeEnvEvento::TratarEvento(int i, TRetInfEvento& retorno, const std::string& resposta, int posicaoResposta) {
+void TNFeEnvEvento::TratarEvento(int i, TRetInfEvento& retorno) {
   TInfEventoCollectionItem& item = *FEvento.Evento.Items(i);
   TRetInfEvento& resultado = item.RetInfEvento;
   resultado.tpAmb = retorno.tpAmb;
@@ -294,8 +292,9 @@ void TNFeEnvEvento::TratarEvento(int i, TRetInfEvento& retorno, const std::strin
 
   std::string procEvento;
   if (Registrado(retorno.cStat))
-    procEvento = MontarProcEvento(KespNFe().LerVersaoDeParams(LayNFeEvento), FPDadosMsg, i + 1, resposta,
-                                  posicaoResposta);
+    // The answer's infEvento for it, as the reader took it from its retEvento.
+    procEvento = MontarProcEvento(KespNFe().LerVersaoDeParams(LayNFeEvento), FPDadosMsg, i + 1,
+                                  RemoveXmlDeclaration(retorno.XML));
   if (!procEvento.empty() && FPConfiguracoesNFe.Arquivos().Salvar()) {
     const TInfEvento& evento = item.InfEvento;
     std::string nome = KeepDigitsOnly(evento.id);

@@ -45,7 +45,7 @@ class TNFeEnvEvento : public TNFeWebService {
 
  private:
   // The answer of event i (from 0): its result, and its procEventoNFe when registered.
-  void TratarEvento(int i, TRetInfEvento& retorno, const std::string& resposta, int posicaoResposta);
+  void TratarEvento(int i, TRetInfEvento& retorno);
 
   std::int64_t FidLote = 0;
   TEventoNFe& FEvento;
@@ -84,9 +84,10 @@ struct TChaveEvento {
 std::vector<int> RespostasDosEventos(const std::vector<TChaveEvento>& eventos,
                                      const std::vector<TChaveEvento>& respostas);
 
-// procEventoNFe of version `versao` from the signed request's n-th event and the
-// answer's m-th infEvento (both from 1); empty when a piece is missing.
+// procEventoNFe of version `versao` from the signed request's n-th event (from
+// 1) and the answer's infEvento for it, as its element; empty when a piece is
+// missing.
 std::string MontarProcEvento(const std::string& versao, const std::string& requisicaoAssinada, int n,
-                             const std::string& resposta, int m);
+                             const std::string& infResposta);
 
 }  // namespace velnor

@@ -104,7 +104,7 @@ bool TNFeInutilizacao::TratarResposta() {
   CheckResponseReceived();
   TRetInutNFe resposta;
   resposta.Leitor.Arquivo = FPRetWS;
-  resposta.LerXml();
+  resposta.LerRetorno();
   RequireReadableStatus(resposta.cStat);
   TakeAnswerHeader(resposta);
   FdhRecbto = resposta.dhRecbto;

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "fiscal/codes/uf_table.h"
-#include "fiscal/text/replace_text_fast.h"
 #include "fiscal/text/text_utils.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/dfe/unreadable_answer.h"
@@ -176,18 +175,15 @@ bool TNFeRecepcao::TratarRespostaAssincrona(const std::string& texto) {
 }
 
 bool TNFeRecepcao::TratarRespostaSincrona(std::string texto) {
-  const std::string original = texto;
-  if (text::AsciiUpperCase(texto).find("RETENVINFE") != std::string::npos)
-    texto = ReplaceTextFast(texto, "retEnviNFe", "retConsSitNFe", rfReplaceAll | rfIgnoreCase);
-  else
-    texto = ReplaceTextFast(texto, "retConsReciNFe", "retConsSitNFe", rfReplaceAll | rfIgnoreCase);
   TRetConsSitNFe& resposta = *FNFeRetornoSincrono;
   resposta.Leitor.Arquivo = std::move(texto);
-  resposta.LerXml();
+  // The batch answer (some states answer as to a receipt query), read by the
+  // note query's reader.
+  resposta.LerXml({"retEnviNFe", "retConsReciNFe"});
   RequireReadableStatus(resposta.cStat);
   // Received for later processing: its receipt is polled as an asynchronous
   // batch's would be.
-  if (resposta.cStat == 103) return TratarRespostaAssincrona(original);
+  if (resposta.cStat == 103) return TratarRespostaAssincrona(resposta.Leitor.Arquivo);
 
   const TProcNFe& protocolo = resposta.protNFe;
   TakeAnswerHeader(resposta);
@@ -221,7 +217,7 @@ std::string TNFeRecepcao::GetLogText() {
            " \r\nVersão Aplicativo: " + resposta.verAplic + " \r\nStatus Código: " +
            std::to_string(resposta.protNFe.cStat) + " \r\nStatus Descrição: " + resposta.protNFe.xMotivo +
            " \r\nUF: " + UFCodeToAcronym(resposta.cUF) + " \r\ndhRecbto: " + DataHoraDoLog(resposta.dhRecbto) +
-           " \r\nchNFe: " + resposta.chNfe + " \r\n";
+           " \r\nchNFe: " + (resposta.chNfe.empty() ? resposta.protNFe.chNFe : resposta.chNfe) + " \r\n";
   }
   return "Versão Layout: " + FHeader.versao + " \r\nAmbiente: " + ambiente + " \r\nVersão Aplicativo: " + FHeader.verAplic +
          " \r\nStatus Código: " + std::to_string(FHeader.cStat) + " \r\nStatus Descrição: " + FHeader.xMotivo +

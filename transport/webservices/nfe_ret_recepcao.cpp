@@ -11,6 +11,12 @@
 #include "transport/webservices/receipt_polling.h"
 
 namespace velnor {
+namespace {
+
+// The receipt's status while the batch is still in processing.
+constexpr int kLoteEmProcessamento = 105;
+
+}  // namespace
 
 TNFeConsultaRecibo::TNFeConsultaRecibo(TKespNFe& AOwner, TNotasFiscais& ANotasFiscais, TNFeOperacao AOperacao)
     : TNFeWebService(AOwner, AOperacao),
@@ -72,8 +78,10 @@ bool TNFeConsultaRecibo::LerResposta() {
   FPMsg = FHeader.xMotivo;
   FcMsg = resposta.cMsg;
   FxMsg = resposta.xMsg;
-  return FHeader.cStat == 105;
+  return EmProcessamento();
 }
+
+bool TNFeConsultaRecibo::EmProcessamento() const { return FHeader.cStat == kLoteEmProcessamento; }
 
 std::string TNFeConsultaRecibo::TextoDoLog(bool comMensagem) const {
   std::string texto = "Versão Layout: " + FHeader.versao + " \r\nAmbiente: " + TpcnTipoAmbienteToStr(FHeader.tpAmb) +

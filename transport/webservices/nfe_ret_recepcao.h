@@ -34,6 +34,8 @@ class TNFeConsultaRecibo : public TNFeWebService, public AnswerHeader {
   const std::string& xMsg() const { return FxMsg; }
   TpcnVersaoDF VersaoDF() const { return FVersaoDF; }
   TRetConsReciDFe& NFeRetorno() const { return *FNFeRetorno; }
+  // Whether the last answer said the batch is still in processing (105).
+  bool EmProcessamento() const;
 
  protected:
   void InitializeService() override;

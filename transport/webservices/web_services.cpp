@@ -2,6 +2,7 @@
 
 #include "fiscal/text/text_utils.h"
 #include "fiscal/validators/fiscal_rules.h"
+#include "nfe/dfe/answer_lost.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "transport/component/kesp_nfe.h"
 
@@ -55,7 +56,13 @@ bool TWebServices::Envia(const std::string& ALote, bool ASincrono, bool AZipado)
   const bool confirmado = FRetorno->Executar();
   if (FEnviar->Sincrono())
     FEnviar->AssumirProtocolo(FRetorno->cStat(), FRetorno->xMotivo(), FRetorno->Protocolo());
-  if (!confirmado) FKespNFe.GerarException(FRetorno->Msg());
+  if (confirmado) return true;
+  // Still in processing after the last poll: no result, whatever a log handler does with it.
+  if (FRetorno->EmProcessamento()) {
+    FKespNFe.FazerLogDeErro(FRetorno->Msg());
+    throw EBatchInProcessing(FRetorno->Msg(), 0);
+  }
+  FKespNFe.GerarException(FRetorno->Msg());
   return true;
 }
 

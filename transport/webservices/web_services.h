@@ -46,7 +46,9 @@ class TWebServices {
   TNFeEnvioWebService& EnvioWebService() const { return *FEnvioWebService; }
 
   // Batch authorisation, then the receipt polling when the batch was received
-  // for later processing. Failures raise; true otherwise.
+  // for later processing. Failures raise; true otherwise. A batch still in
+  // processing after the last poll raises EBatchInProcessing with the
+  // authority's reason.
   bool Envia(std::int64_t ALote, bool ASincrono = false, bool AZipado = false);
   bool Envia(const std::string& ALote, bool ASincrono = false, bool AZipado = false);
   // Voiding of a range of numbers; an invalid CNPJ or CPF, a short

@@ -111,19 +111,20 @@ TEST_F(QueryOperationTest, KeyIsCheckedWhenSet) {
   EXPECT_EQ(consulta.NFeChave(), chave);
 }
 
-TEST(QueryEvents, OnlyCompleteEventsAreKeptEachWithItsOwnVersion) {
+TEST(QueryEvents, AnEventStandsWithItsOwnVersionAndTheNamespace) {
   const std::string id = "110111" + std::string("35190311222333000181550010000001231123456703") + "01";
-  const std::string texto = "<procEventoNFe versao=\"1.00\"><evento><infEvento Id=\"ID" + id +
-                            "\"/></evento></procEventoNFe><procEventoNFe versao=\"1.00\"><evento>"
-                            "<infEvento Id=\"ID12\"/></evento></procEventoNFe><procEventoNFe versao=\"1.00\"><ev";
-  const std::vector<std::string> eventos = ProcEventosDoTexto(texto);
-  ASSERT_EQ(eventos.size(), 2u);
-  EXPECT_EQ(eventos[0], "<procEventoNFe versao=\"1.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><evento>"
-                        "<infEvento Id=\"ID" + id + "\"/></evento></procEventoNFe>");
-  EXPECT_EQ(DigitosDoIdEvento(eventos[0]), id);
+  const std::string evento = "<procEventoNFe versao=\"1.00\"><evento><infEvento Id=\"ID" + id +
+                             "\"></infEvento></evento></procEventoNFe>";
+  const std::string declarado = ProcEventoDeclarado(evento);
+  EXPECT_EQ(declarado, "<procEventoNFe versao=\"1.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><evento>"
+                       "<infEvento Id=\"ID" + id + "\"></infEvento></evento></procEventoNFe>");
+  EXPECT_EQ(DigitosDoIdEvento(declarado), id);
   // An Id of another shape gives no name.
-  EXPECT_EQ(DigitosDoIdEvento(eventos[1]), "");
-  EXPECT_TRUE(ProcEventosDoTexto("texto sem eventos <procEventoNFe").empty());
+  EXPECT_EQ(DigitosDoIdEvento("<procEventoNFe versao=\"1.00\"><evento><infEvento Id=\"ID12\"/></evento>"), "");
+  // Only one whole element procEventoNFe stands.
+  for (const std::string& outro : {std::string("texto sem eventos <procEventoNFe"), std::string("<procEventoNFe>"),
+                                   std::string("<evento></evento>"), std::string("<procEventoNFe</procEventoNFe>")})
+    EXPECT_EQ(ProcEventoDeclarado(outro), "") << outro;
   EXPECT_EQ(DigitosDoIdEvento("<infEvento Id=\"ID" + id + "9\">"), "");
   // 52 digits whose key is not valid name nothing.
   EXPECT_EQ(DigitosDoIdEvento("<infEvento Id=\"ID110111" + std::string(44, '3') + "01\">"), "");
