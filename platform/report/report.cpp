@@ -26,23 +26,6 @@ constexpr int kMaxContinuationPages = 10'000;
 // How far a band may reach past the page's bottom, in design pixels: rounding.
 constexpr double kFitTolerance = 0.01;
 
-Control* FindControlIn(std::vector<Control>& controls, std::string_view name) {
-  for (Control& c : controls) {
-    if (c.name == name) return &c;
-    if (Control* found = FindControlIn(c.children, name)) return found;
-  }
-  return nullptr;
-}
-
-Control* FindControlInBands(std::vector<Band>& bands, std::string_view name) {
-  for (Band& band : bands) {
-    if (Control* c = FindControlIn(band.controls, name)) return c;
-    for (SubReport& sub : band.subReports)
-      if (Control* c = FindControlInBands(sub.bands, name)) return c;
-  }
-  return nullptr;
-}
-
 Band* FindBandIn(std::vector<Band>& bands, std::string_view name) {
   for (Band& band : bands) {
     if (band.name == name) return &band;
@@ -536,10 +519,7 @@ class PageBuilder {
 
 Report::Report(ReportLayout layout) : layout_(std::move(layout)) {}
 
-Control* Report::FindControl(std::string_view name) {
-  if (Control* c = FindControlInBands(layout_.bands, name)) return c;
-  return FindControlIn(layout_.background, name);
-}
+Control* Report::FindControl(std::string_view name) { return controls_.Find(layout_, name); }
 
 Band* Report::FindBand(std::string_view name) { return FindBandIn(layout_.bands, name); }
 
