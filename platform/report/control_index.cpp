@@ -1,7 +1,10 @@
 #include "platform/report/control_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <functional>
+
+#include "platform/report/report_model.h"
 
 namespace velnor::report {
 namespace {
@@ -31,6 +34,21 @@ Control* FindInBands(std::vector<Band>& bands, std::string_view name) {
   return nullptr;
 }
 
+std::size_t CountControls(const std::vector<Control>& controls) {
+  std::size_t count = controls.size();
+  for (const Control& c : controls) count += CountControls(c.children);
+  return count;
+}
+
+std::size_t CountBands(const std::vector<Band>& bands) {
+  std::size_t count = 0;
+  for (const Band& band : bands) {
+    count += CountControls(band.controls);
+    for (const SubReport& sub : band.subReports) count += CountBands(sub.bands);
+  }
+  return count;
+}
+
 // The whole layout searched, as the index answers when it is up to date.
 Control* Search(ReportLayout& layout, std::string_view name) {
   if (Control* c = FindInBands(layout.bands, name)) return c;
@@ -40,31 +58,36 @@ Control* Search(ReportLayout& layout, std::string_view name) {
 }  // namespace
 
 Control* ControlIndex::Find(ReportLayout& layout, std::string_view name) {
-  if (!built_) Build(layout);
-  Control* found = nullptr;
-  switch (Look(layout, name, found)) {
-    case Probe::Found:
-      return found;
-    case Probe::Stale:
-      // A control moved or renamed since the walk: walk again, and then the
-      // index answers for the whole layout.
-      Build(layout);
-      return Look(layout, name, found) == Probe::Found ? found : nullptr;
-    case Probe::Absent:
-      break;
+  if (tables_ != nullptr) {
+    Control* found = nullptr;
+    switch (Look(layout, name, found)) {
+      case Probe::Found:
+        return found;
+      case Probe::Absent:
+        // A name the walk did not meet may have come since.
+        found = Search(layout, name);
+        if (found == nullptr) return nullptr;
+        tables_.reset();
+        return found;
+      case Probe::Stale:
+        // A control moved or was renamed since the walk.
+        tables_.reset();
+        break;
+    }
   }
-  // A name the walk did not meet may have come since.
-  found = Search(layout, name);
-  if (found != nullptr) Build(layout);
-  return found;
+  if (++searches_ <= kSearchesBeforeWalk) return Search(layout, name);
+  Walk(layout);
+  Control* found = nullptr;
+  return Look(layout, name, found) == Probe::Found ? found : nullptr;
 }
 
 ControlIndex::Probe ControlIndex::Look(ReportLayout& layout, std::string_view name, Control*& found) const {
+  const std::vector<Slot>& entries = tables_->entries;
   const std::size_t hash = HashOf(name);
-  const std::size_t mask = slots_.size() - 1;
+  const std::size_t mask = entries.size() - 1;
   bool stale = false;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    const Slot& slot = slots_[i];
+    const Slot& slot = entries[i];
     if (slot.path == 0) return stale ? Probe::Stale : Probe::Absent;
     if (slot.hash != hash) continue;
     Control* c = At(layout, slot);
@@ -78,7 +101,7 @@ ControlIndex::Probe ControlIndex::Look(ReportLayout& layout, std::string_view na
 }
 
 Control* ControlIndex::At(ReportLayout& layout, const Slot& slot) const {
-  const std::uint32_t* step = paths_.data() + (slot.path - 1);
+  const std::uint32_t* step = tables_->paths.data() + (slot.path - 1);
   const std::uint32_t* const end = step + slot.depth;
   std::vector<Control>* controls = &layout.background;
   if (*step++ == kInBands) {
@@ -105,69 +128,65 @@ Control* ControlIndex::At(ReportLayout& layout, const Slot& slot) const {
   return c;
 }
 
-void ControlIndex::Build(ReportLayout& layout) {
-  // As large as the last walk needed: a layout walked again rarely grows.
-  const std::size_t size = std::max<std::size_t>(64, slots_.size());
-  slots_.assign(size, Slot{});
-  names_.assign(size, {});
-  paths_.clear();
-  filled_ = 0;
-  steps_.assign(1, kInBands);
-  AddBands(layout.bands);
-  steps_.assign(1, kInBackground);
-  AddControls(layout.background);
-  names_.clear();
-  built_ = true;
-}
+// One walk of a layout into new tables.
+class ControlIndex::Walker {
+ public:
+  explicit Walker(const ReportLayout& layout) {
+    const std::size_t controls = CountBands(layout.bands) + CountControls(layout.background);
+    const std::size_t size = std::bit_ceil(std::max<std::size_t>(16, 2 * controls));
+    tables_->entries.assign(size, Slot{});
+    names_.assign(size, {});
+    steps_.assign(1, kInBands);
+    AddBands(layout.bands);
+    steps_.assign(1, kInBackground);
+    AddControls(layout.background);
+  }
 
-void ControlIndex::AddBands(std::vector<Band>& bands) {
-  for (std::uint32_t b = 0; b < bands.size(); ++b) {
-    steps_.push_back(b);
-    steps_.push_back(kBandControls);
-    AddControls(bands[b].controls);
-    for (std::uint32_t s = 0; s < bands[b].subReports.size(); ++s) {
-      steps_.back() = s + 1;
-      AddBands(bands[b].subReports[s].bands);
+  std::shared_ptr<const ControlIndex::Tables> Result() && { return std::move(tables_); }
+
+ private:
+  void AddBands(const std::vector<Band>& bands) {
+    for (std::uint32_t b = 0; b < bands.size(); ++b) {
+      steps_.push_back(b);
+      steps_.push_back(kBandControls);
+      AddControls(bands[b].controls);
+      for (std::uint32_t s = 0; s < bands[b].subReports.size(); ++s) {
+        steps_.back() = s + 1;
+        AddBands(bands[b].subReports[s].bands);
+      }
+      steps_.resize(steps_.size() - 2);
     }
-    steps_.resize(steps_.size() - 2);
   }
-}
 
-void ControlIndex::AddControls(std::vector<Control>& controls) {
-  for (std::uint32_t k = 0; k < controls.size(); ++k) {
-    steps_.push_back(k);
-    Add(controls[k].name);
-    AddControls(controls[k].children);
-    steps_.pop_back();
+  void AddControls(const std::vector<Control>& controls) {
+    for (std::uint32_t k = 0; k < controls.size(); ++k) {
+      steps_.push_back(k);
+      Add(controls[k].name);
+      AddControls(controls[k].children);
+      steps_.pop_back();
+    }
   }
-}
 
-void ControlIndex::Add(std::string_view name) {
-  if (2 * (filled_ + 1) > slots_.size()) Grow();
-  const std::size_t hash = HashOf(name);
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t i = hash & mask;
-  for (; slots_[i].path != 0; i = (i + 1) & mask)
-    if (slots_[i].hash == hash && names_[i] == name) return;  // the first of the name stays
-  slots_[i] = {hash, static_cast<std::uint32_t>(paths_.size() + 1), static_cast<std::uint32_t>(steps_.size())};
-  names_[i] = name;
-  paths_.insert(paths_.end(), steps_.begin(), steps_.end());
-  ++filled_;
-}
-
-void ControlIndex::Grow() {
-  std::vector<Slot> old = std::move(slots_);
-  std::vector<std::string_view> oldNames = std::move(names_);
-  slots_.assign(old.size() * 2, Slot{});
-  names_.assign(old.size() * 2, {});
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t j = 0; j < old.size(); ++j) {
-    if (old[j].path == 0) continue;
-    std::size_t i = old[j].hash & mask;
-    while (slots_[i].path != 0) i = (i + 1) & mask;
-    slots_[i] = old[j];
-    names_[i] = oldNames[j];
+  void Add(std::string_view name) {
+    std::vector<Slot>& entries = tables_->entries;
+    const std::size_t hash = HashOf(name);
+    const std::size_t mask = entries.size() - 1;
+    std::size_t i = hash & mask;
+    for (; entries[i].path != 0; i = (i + 1) & mask)
+      if (entries[i].hash == hash && names_[i] == name) return;  // the first of the name stays
+    std::vector<std::uint32_t>& paths = tables_->paths;
+    entries[i] = {hash, static_cast<std::uint32_t>(paths.size() + 1), static_cast<std::uint32_t>(steps_.size())};
+    names_[i] = name;
+    paths.insert(paths.end(), steps_.begin(), steps_.end());
   }
-}
+
+  std::shared_ptr<ControlIndex::Tables> tables_ = std::make_shared<ControlIndex::Tables>();
+  // The steps down to the control being added, and the names of the entries
+  // filled (views into the layout, which the walk does not outlive).
+  std::vector<std::uint32_t> steps_;
+  std::vector<std::string_view> names_;
+};
+
+void ControlIndex::Walk(const ReportLayout& layout) { tables_ = Walker(layout).Result(); }
 
 }  // namespace velnor::report

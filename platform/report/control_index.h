@@ -10,47 +10,49 @@
 // one found before and placed ahead of it; the one found before is found
 // while it stands where it stood under its name (the layouts give each
 // control a name of its own).
+//
+// A layout keeps its index: its copies share the walk (a compiled design is
+// walked once per run) until one of them changes.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
-#include "platform/report/report_model.h"
-
 namespace velnor::report {
+
+struct Control;
+struct ReportLayout;
 
 class ControlIndex {
  public:
   // The first control of that name in the layout, as a search of the whole
   // layout finds it; nullptr when none bears it.
   Control* Find(ReportLayout& layout, std::string_view name);
+  // Walks the layout now, as a layout that will be copied and looked up often is.
+  void Walk(const ReportLayout& layout);
 
  private:
   enum class Probe { Found, Absent, Stale };
   struct Slot {
     std::size_t hash = 0;
-    std::uint32_t path = 0;  // where its steps start in paths_, plus 1; 0: empty
+    std::uint32_t path = 0;  // where its steps start in paths, plus 1; 0: empty
     std::uint32_t depth = 0;
   };
+  struct Tables {
+    std::vector<Slot> entries;  // open addressing, a power of two long, at most half full
+    std::vector<std::uint32_t> paths;
+  };
+  class Walker;
 
-  void Build(ReportLayout& layout);
-  void AddBands(std::vector<Band>& bands);
-  void AddControls(std::vector<Control>& controls);
-  void Add(std::string_view name);
-  // Twice the slots, for a table more than half full.
-  void Grow();
   Probe Look(ReportLayout& layout, std::string_view name, Control*& found) const;
   Control* At(ReportLayout& layout, const Slot& slot) const;
 
-  std::vector<Slot> slots_;  // open addressing, a power of two long
-  std::vector<std::uint32_t> paths_;
-  std::size_t filled_ = 0;
-  bool built_ = false;
-  // While building: the steps down to the control being added, and the names
-  // of the slots filled (views into the layout, not kept past the build).
-  std::vector<std::uint32_t> steps_;
-  std::vector<std::string_view> names_;
+  std::shared_ptr<const Tables> tables_;
+  // Lookups searched while no walk fitted: a walk costs more than a few searches.
+  static constexpr int kSearchesBeforeWalk = 3;
+  int searches_ = 0;
 };
 
 }  // namespace velnor::report

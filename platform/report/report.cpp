@@ -519,7 +519,7 @@ class PageBuilder {
 
 Report::Report(ReportLayout layout) : layout_(std::move(layout)) {}
 
-Control* Report::FindControl(std::string_view name) { return controls_.Find(layout_, name); }
+Control* Report::FindControl(std::string_view name) { return layout_.index.Find(layout_, name); }
 
 Band* Report::FindBand(std::string_view name) { return FindBandIn(layout_.bands, name); }
 

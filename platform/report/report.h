@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/report/control_index.h"
 #include "platform/report/report_model.h"
 #include "platform/report/report_options.h"
 
@@ -39,8 +38,8 @@ class Report {
   const ReportLayout& Layout() const { return layout_; }
 
   // Controls and bands by name, anywhere in the layout (the first in its
-  // order); nullptr when missing. Controls are found through an index of the
-  // layout's names, walked again when the layout changed.
+  // order); nullptr when missing. Controls are found through the layout's
+  // index of names (control_index.h).
   Control* FindControl(std::string_view name);
   Band* FindBand(std::string_view name);
   // The control, or EReportError naming it.
@@ -87,7 +86,6 @@ class Report {
  private:
   friend class PageBuilder;
   ReportLayout layout_;
-  ControlIndex controls_;
   PrintOptions printer_;
   std::map<std::string, BeforePrint, std::less<>> beforePrint_;
   std::map<const Band*, BeforePrint> bandBeforePrint_;

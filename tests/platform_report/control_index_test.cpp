@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -113,25 +114,30 @@ TEST(ControlIndexTest, FindsWhatASearchOfTheChangedLayoutFinds) {
   }
 }
 
-TEST(ControlIndexTest, ManyNamesAndACopiedReport) {
-  // More names than the index first makes room for.
-  ReportLayout layout;
+// A design walked once, as compiled designs are, and reports made of copies
+// of it: each finds its own controls, and a change to one copy leaves the
+// others' walk as it was.
+TEST(ControlIndexTest, CopiesOfAWalkedDesign) {
+  ReportLayout design;
   for (int b = 0; b < 20; ++b) {
     Band band;
     for (int c = 0; c < 30; ++c) band.controls.push_back(Named("c" + std::to_string(b) + "_" + std::to_string(c)));
-    layout.bands.push_back(band);
+    design.bands.push_back(band);
   }
-  Report report(layout);
-  for (int b = 0; b < 20; b += 3)
-    for (int c = 0; c < 30; c += 7) {
-      const std::string name = "c" + std::to_string(b) + "_" + std::to_string(c);
-      EXPECT_EQ(report.FindControl(name), &report.Layout().bands[b].controls[c]) << name;
-    }
-  EXPECT_EQ(report.FindControl("c20_0"), nullptr);
-  // A copy finds its own controls, not the original's.
-  Report copy = report;
-  EXPECT_EQ(copy.FindControl("c19_29"), &copy.Layout().bands[19].controls[29]);
-  EXPECT_EQ(&copy.ControlNamed("c0_0"), &copy.Layout().bands[0].controls[0]);
+  design.index.Walk(design);
+  Report changed(design);
+  Report kept(design);
+  std::rotate(changed.Layout().bands.begin(), changed.Layout().bands.begin() + 7, changed.Layout().bands.end());
+  for (Report* report : {&changed, &kept, &changed, &kept})
+    for (int b = 0; b < 20; b += 3)
+      for (int c = 0; c < 30; c += 7) {
+        const std::string name = "c" + std::to_string(b) + "_" + std::to_string(c);
+        EXPECT_EQ(report->FindControl(name), Search(report->Layout(), name)) << name;
+        EXPECT_EQ(report->FindControl(name)->name, name);
+      }
+  EXPECT_EQ(kept.FindControl("c20_0"), nullptr);
+  EXPECT_EQ(&kept.ControlNamed("c0_0"), &kept.Layout().bands[0].controls[0]);
+  EXPECT_EQ(&changed.ControlNamed("c0_0"), &changed.Layout().bands[13].controls[0]);
 }
 
 }  // namespace
