@@ -313,7 +313,15 @@ class PageBuilder {
   // copy of the layout's.
   void TakeControls(Band& band, bool owned = false) {
     if (report_.HandlersAppendControls) return;
-    Append(owned ? std::move(band.controls) : ControlsToPrint(band));
+    // A band whose handler gives it new controls before every print gives them up.
+    if (owned || report_.HandlersFillBands) {
+      Append(std::exchange(band.controls, {}));
+      return;
+    }
+    // The layout's own stay for the records and pages after: they are copied
+    // onto the page.
+    MakeRoom(band.controls.size());
+    page_.insert(page_.end(), band.controls.begin(), band.controls.end());
   }
 
   // A stacked band's rows are placed once its handler has filled them;
@@ -433,8 +441,15 @@ class PageBuilder {
       page_.swap(controls);
       return;
     }
-    page_.reserve(page_.size() + controls.size());
+    MakeRoom(controls.size());
     std::move(controls.begin(), controls.end(), std::back_inserter(page_));
+  }
+
+  // Room on the page for `more` controls, and for several bands more, so that
+  // the page is not moved band by band.
+  void MakeRoom(std::size_t more) {
+    const std::size_t needed = page_.size() + more;
+    if (needed > page_.capacity()) page_.reserve(std::max(needed, 2 * page_.capacity()));
   }
 
   // The column rules of the last record placed run on down to `y`: they go
@@ -453,13 +468,6 @@ class PageBuilder {
     page_.insert(page_.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(lines.begin()),
                  std::make_move_iterator(lines.end()));
     return lines.size();
-  }
-
-  // The band's controls, taken from it when its handler gives it new ones
-  // before every print.
-  std::vector<Control> ControlsToPrint(Band& band) const {
-    if (report_.HandlersFillBands) return std::exchange(band.controls, {});
-    return band.controls;
   }
 
   // Adjusts the band's controls as they print, and gives its height.
