@@ -66,7 +66,10 @@ void PdfDocument::Set(int object, std::string body) { bodies_[static_cast<std::s
 void PdfDocument::SetStream(int object, std::string_view dictionary, std::string_view data, bool compress) {
   const std::string packed = compress ? Deflate(data) : std::string();
   const std::string_view bytes = compress ? std::string_view(packed) : data;
-  std::string body = "<<";
+  std::string body;
+  // One allocation for the stream, which may be a picture's megabytes.
+  body.reserve(dictionary.size() + bytes.size() + 64);
+  body += "<<";
   body += dictionary;
   body += " /Length " + std::to_string(bytes.size());
   if (compress) body += " /Filter /FlateDecode";
@@ -79,7 +82,13 @@ void PdfDocument::SetStream(int object, std::string_view dictionary, std::string
 std::string PdfDocument::Finish(int root, const PdfInfo& info) {
   const int infoObject = Reserve();
   Set(infoObject, PdfInfoDictionary(info));
-  std::string out = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+  // Laid out in one allocation: the bodies, and room for the objects'
+  // frames, the cross-reference table and the trailer.
+  std::size_t size = 256;
+  for (const std::string& body : bodies_) size += body.size() + 64;
+  std::string out;
+  out.reserve(size);
+  out += "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
   std::vector<std::size_t> offsets;
   offsets.reserve(bodies_.size());
   for (std::size_t i = 0; i < bodies_.size(); ++i) {
