@@ -26,6 +26,16 @@ constexpr int kMaxContinuationPages = 10'000;
 // How far a band may reach past the page's bottom, in design pixels: rounding.
 constexpr double kFitTolerance = 0.01;
 
+// The controls of the bands, those of the sub-reports' bands among them.
+std::size_t ControlsOfBands(const std::vector<Band>& bands) {
+  std::size_t count = 0;
+  for (const Band& band : bands) {
+    count += band.controls.size();
+    for (const SubReport& sub : band.subReports) count += ControlsOfBands(sub.bands);
+  }
+  return count;
+}
+
 Band* FindBandIn(std::vector<Band>& bands, std::string_view name) {
   for (Band& band : bands) {
     if (band.name == name) return &band;
@@ -196,7 +206,10 @@ class PageBuilder {
     pages_.emplace_back();
     pages_.back().width = width_;
     report_.pageNumber_ = static_cast<int>(pages_.size());
-    if (report_.HandlersAppendControls) page_.reserve(report_.ControlsPerPage);
+    if (report_.HandlersAppendControls)
+      page_.reserve(report_.ControlsPerPage);
+    else  // room for a page like the last, or on the first for each band once
+      page_.reserve(pages_.size() == 1 ? ControlsOfBands(layout_.bands) : lastPageControls_);
     // A handler of the page before may have moved the left margin.
     left_ = MmToPixels(layout_.page.marginLeftMm);
     y_ = top_;
@@ -271,6 +284,7 @@ class PageBuilder {
     }
     PreparedPage& page = pages_.back();
     page.height = height_ > 0 ? height_ : y + bottomMargin_;
+    lastPageControls_ = page_.size();
     // The page's background goes under everything else.
     if (layout_.background.empty()) {
       page.controls = std::exchange(page_, {});
@@ -521,6 +535,7 @@ class PageBuilder {
   // Text the memos of a page band could not hold, by band and control.
   std::map<std::pair<const Band*, std::size_t>, std::string> carried_;
   int continued_ = 0;  // memos that took over a page's leftover
+  std::size_t lastPageControls_ = 0;
   // Column rules of the last record placed: their places among the page's controls.
   std::vector<std::size_t> openLines_;
 };
