@@ -7,7 +7,7 @@
 namespace velnor::bench {
 
 // A JPEG of `width` x `height` pixels: colour ramps crossed by a checkerboard,
-// so that it decodes as a drawn logo does, with edges and flat areas.
+// with a grain, so that it decodes as a photographed logo does.
 std::string LogoJpeg(int width, int height);
 
 }  // namespace velnor::bench
