@@ -61,7 +61,9 @@ int PdfDocument::Reserve() {
   return static_cast<int>(bodies_.size());
 }
 
-void PdfDocument::Set(int object, std::string body) { bodies_[static_cast<std::size_t>(object - 1)] = {std::move(body), {}}; }
+void PdfDocument::Set(int object, std::string body) {
+  bodies_[static_cast<std::size_t>(object - 1)] = {std::move(body), {}};
+}
 
 std::string PdfDocument::StreamHead(std::string_view dictionary, std::size_t length, bool compressed,
                                     std::size_t room) {

@@ -68,10 +68,10 @@ namespace {
 
 // The picture's bytes a logo text gives, or none: worked out at the text's
 // first use in the run (a logo file changed during the run is not read again).
-std::shared_ptr<const std::string> BytesDoLogo(const std::string& ALogo) {
+std::shared_ptr<const std::string> LogoBytes(const std::string& ALogo) {
   static std::mutex mutex;
   static std::map<std::string, std::shared_ptr<const std::string>, std::less<>> logos;
-  constexpr std::size_t kMaisGuardados = 16;
+  constexpr std::size_t kMostKept = 16;
   std::lock_guard lock(mutex);
   if (auto it = logos.find(ALogo); it != logos.end()) return it->second;
   std::string bytes;
@@ -87,7 +87,7 @@ std::shared_ptr<const std::string> BytesDoLogo(const std::string& ALogo) {
   }
   std::shared_ptr<const std::string> logo;
   if (report::PictureOf(bytes) != nullptr) logo = std::make_shared<const std::string>(std::move(bytes));
-  if (logos.size() >= kMaisGuardados) logos.clear();
+  if (logos.size() >= kMostKept) logos.clear();
   logos.emplace(ALogo, logo);
   return logo;
 }
@@ -98,7 +98,7 @@ bool TDFeReportFortes::CarregarLogo(report::Control& ALogoImage, const std::stri
   ALogoImage.imageFile.clear();
   ALogoImage.imageBytes.clear();
   if (text::Trim(ALogo).empty()) return false;
-  const std::shared_ptr<const std::string> logo = BytesDoLogo(ALogo);
+  const std::shared_ptr<const std::string> logo = LogoBytes(ALogo);
   if (logo == nullptr) return false;
   ALogoImage.imageBytes = *logo;
   return true;

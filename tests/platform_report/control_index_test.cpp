@@ -92,7 +92,11 @@ TEST(ControlIndexTest, FindsWhatASearchOfTheChangedLayoutFinds) {
       {"control added in a panel", [](ReportLayout& l) { l.bands[1].controls[1].children.push_back(Named("novo")); }},
       {"same name put ahead in its own list",
        [](ReportLayout& l) { l.bands[1].controls.insert(l.bands[1].controls.begin(), Named("total")); }},
-      {"control removed", [](ReportLayout& l) { l.bands[1].controls[2].children.erase(l.bands[1].controls[2].children.begin()); }},
+      {"control removed",
+       [](ReportLayout& l) {
+         std::vector<Control>& panel = l.bands[1].controls[2].children;
+         panel.erase(panel.begin());
+       }},
       {"control renamed where it stands",
        [](ReportLayout& l) { l.bands[2].subReports[0].bands[0].controls[2].name = "renomeado"; }},
       {"sub-report's band copied after it",
@@ -103,7 +107,8 @@ TEST(ControlIndexTest, FindsWhatASearchOfTheChangedLayoutFinds) {
        }},
       {"band's controls swapped", [](ReportLayout& l) { std::swap(l.bands[2].controls, l.bands[1].controls); }},
       {"another design in its place", [](ReportLayout& l) { l = Design(); }},
-      {"a name found in the background only", [](ReportLayout& l) { l.bands[0].controls.erase(l.bands[0].controls.begin()); }},
+      {"a name found in the background only",
+       [](ReportLayout& l) { l.bands[0].controls.erase(l.bands[0].controls.begin()); }},
       {"no bands", [](ReportLayout& l) { l.bands.clear(); }},
       {"nothing at all", [](ReportLayout& l) { l = ReportLayout{}; }},
   };
