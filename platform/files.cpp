@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/errors.h"
@@ -84,6 +85,10 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& path, std:
   if (::fstat(fd.get(), &info) != 0) Fail("ler", path, errno);
   if (!S_ISREG(info.st_mode)) throw EFileError(NotRegularFileMessage(what, path));
   std::string bytes;
+  // Room for the file as it stands, within the limit, so that its bytes are
+  // not moved as they come.
+  const auto size = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
+  bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(size, std::min(limit, kFileReadLimit))) + 1);
   if (!ReadAll(fd.get(), bytes, limit == std::string::npos ? limit : limit + 1)) Fail("ler", path, errno);
   if (bytes.size() > limit) throw EFileError(TooLargeFileMessage(what, path, limit));
   return bytes;

@@ -61,6 +61,9 @@ class InstalledProgram {
 
   const velnor::test::TempDir& work() const { return work_; }
 
+  // A file beside the program, as an installation keeps its logo there.
+  void PutBesideProgram(const std::string& name, const std::string& bytes) { WriteBytes(program_ / name, bytes); }
+
   // One run; the return file's bytes. The run's own CPU time (user and system)
   // is kept in LastCpuSeconds(), apart from any peer it talked to. `under`
   // names a program (and its options) that runs the program, as valgrind does.

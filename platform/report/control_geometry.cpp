@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/report/fonts.h"
 #include "platform/report/text_fitting.h"
+#include "platform/report/pictures.h"
 
 namespace velnor::report {
 
@@ -157,10 +158,9 @@ std::string ImageBytes(const Control& c) {
 }
 
 std::optional<QImage> LoadImage(const Control& c) {
-  const std::string bytes = ImageBytes(c);
-  const QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
-  if (image.isNull()) return std::nullopt;
-  return image;
+  const std::shared_ptr<const QImage> picture = PictureOf(ImageBytes(c));
+  if (picture == nullptr) return std::nullopt;
+  return *picture;
 }
 
 QRectF ImageTarget(const Control& c, const QRectF& r, QSizeF natural) {

@@ -61,31 +61,58 @@ int PdfDocument::Reserve() {
   return static_cast<int>(bodies_.size());
 }
 
-void PdfDocument::Set(int object, std::string body) { bodies_[static_cast<std::size_t>(object - 1)] = std::move(body); }
+void PdfDocument::Set(int object, std::string body) {
+  bodies_[static_cast<std::size_t>(object - 1)] = {std::move(body), {}};
+}
+
+std::string PdfDocument::StreamHead(std::string_view dictionary, std::size_t length, bool compressed,
+                                    std::size_t room) {
+  std::string head;
+  head.reserve(dictionary.size() + room + 64);
+  head += "<<";
+  head += dictionary;
+  head += " /Length " + std::to_string(length);
+  if (compressed) head += " /Filter /FlateDecode";
+  head += " >>\nstream\n";
+  return head;
+}
 
 void PdfDocument::SetStream(int object, std::string_view dictionary, std::string_view data, bool compress) {
   const std::string packed = compress ? Deflate(data) : std::string();
   const std::string_view bytes = compress ? std::string_view(packed) : data;
-  std::string body = "<<";
-  body += dictionary;
-  body += " /Length " + std::to_string(bytes.size());
-  if (compress) body += " /Filter /FlateDecode";
-  body += " >>\nstream\n";
+  // One allocation for the stream and its end.
+  std::string body = StreamHead(dictionary, bytes.size(), compress, bytes.size());
   body += bytes;
   body += "\nendstream";
   Set(object, std::move(body));
 }
 
+void PdfDocument::SetStream(int object, std::string_view dictionary, std::shared_ptr<const std::string> data) {
+  Body& body = bodies_[static_cast<std::size_t>(object - 1)];
+  body.text = StreamHead(dictionary, data->size(), false, 0);
+  body.stream = std::move(data);
+}
+
 std::string PdfDocument::Finish(int root, const PdfInfo& info, const std::string& producer) {
   const int infoObject = Reserve();
   Set(infoObject, PdfInfoDictionary(info, producer));
-  std::string out = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+  // Laid out in one allocation: the bodies, and room for the objects'
+  // frames, the cross-reference table and the trailer.
+  std::size_t size = 256;
+  for (const Body& body : bodies_) size += body.text.size() + (body.stream ? body.stream->size() : 0) + 64;
+  std::string out;
+  out.reserve(size);
+  out += "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
   std::vector<std::size_t> offsets;
   offsets.reserve(bodies_.size());
   for (std::size_t i = 0; i < bodies_.size(); ++i) {
     offsets.push_back(out.size());
     out += std::to_string(i + 1) + " 0 obj\n";
-    out += bodies_[i];
+    out += bodies_[i].text;
+    if (bodies_[i].stream) {
+      out += *bodies_[i].stream;
+      out += "\nendstream";
+    }
     out += "\nendobj\n";
   }
   const std::size_t xref = out.size();

@@ -5,13 +5,15 @@
 #include <mutex>
 
 #include "platform/report/pdf_document.h"
+#include "platform/report/pictures.h"
 
 namespace velnor::report {
 namespace {
 
 std::shared_ptr<const PdfImage> Decode(const std::string& bytes) {
-  QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
-  if (image.isNull()) return nullptr;
+  const std::shared_ptr<const QImage> picture = PictureOf(bytes);
+  if (picture == nullptr) return nullptr;
+  const QImage& image = *picture;
   auto out = std::make_shared<PdfImage>();
   out->width = image.width();
   out->height = image.height();

@@ -1,7 +1,8 @@
 #pragma once
 
-// Pictures of the PDF writer, decoded and compressed once per run for each
-// distinct content (a logo or a watermark prints on every note).
+// Pictures of the PDF writer, compressed once per run for each distinct
+// content (a logo or a watermark prints on every note) from the run's
+// decoding of it (pictures.h).
 
 #include <memory>
 #include <string>

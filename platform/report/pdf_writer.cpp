@@ -26,21 +26,23 @@ int WriteFont(PdfDocument& pdf, const PdfDocumentFonts::Used& used) {
   return type0;
 }
 
-int WriteImage(PdfDocument& pdf, const PdfImage& image) {
+int WriteImage(PdfDocument& pdf, const std::shared_ptr<const PdfImage>& picture) {
+  const PdfImage& image = *picture;
   const std::string size = " /Width " + std::to_string(image.width) + " /Height " + std::to_string(image.height) +
                            " /BitsPerComponent 8";
   int mask = 0;
   if (!image.alpha.empty()) {
     mask = pdf.Reserve();
     pdf.SetStream(mask, " /Type /XObject /Subtype /Image" + size + " /ColorSpace /DeviceGray /Filter /FlateDecode",
-                  image.alpha, false);
+                  std::shared_ptr<const std::string>(picture, &image.alpha));
   }
   const int object = pdf.Reserve();
   std::string dictionary = " /Type /XObject /Subtype /Image" + size +
                            (image.gray ? " /ColorSpace /DeviceGray" : " /ColorSpace /DeviceRGB") +
                            " /Filter /FlateDecode";
   if (mask) dictionary += " /SMask " + std::to_string(mask) + " 0 R";
-  pdf.SetStream(object, dictionary, image.samples, false);
+  // The picture's bytes, shared by every file of the run, are copied once, into the file.
+  pdf.SetStream(object, dictionary, std::shared_ptr<const std::string>(picture, &image.samples));
   return object;
 }
 
@@ -70,7 +72,7 @@ std::optional<std::string> WritePdfDocument(const std::vector<PreparedPage>& pag
     dictionary += " /F" + std::to_string(i + 1) + ' ' + std::to_string(WriteFont(pdf, fonts.Faces()[i])) + " 0 R";
   dictionary += " >> /XObject <<";
   for (std::size_t i = 0; i < images.Images().size(); ++i)
-    dictionary += " /Im" + std::to_string(i + 1) + ' ' + std::to_string(WriteImage(pdf, *images.Images()[i])) + " 0 R";
+    dictionary += " /Im" + std::to_string(i + 1) + ' ' + std::to_string(WriteImage(pdf, images.Images()[i])) + " 0 R";
   pdf.Set(resources, dictionary + " >> >>");
   pdf.Set(tree, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>");
   pdf.Set(catalog, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R >>");

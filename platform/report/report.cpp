@@ -26,21 +26,14 @@ constexpr int kMaxContinuationPages = 10'000;
 // How far a band may reach past the page's bottom, in design pixels: rounding.
 constexpr double kFitTolerance = 0.01;
 
-Control* FindControlIn(std::vector<Control>& controls, std::string_view name) {
-  for (Control& c : controls) {
-    if (c.name == name) return &c;
-    if (Control* found = FindControlIn(c.children, name)) return found;
+// The controls of the bands, those of the sub-reports' bands among them.
+std::size_t ControlsOfBands(const std::vector<Band>& bands) {
+  std::size_t count = 0;
+  for (const Band& band : bands) {
+    count += band.controls.size();
+    for (const SubReport& sub : band.subReports) count += ControlsOfBands(sub.bands);
   }
-  return nullptr;
-}
-
-Control* FindControlInBands(std::vector<Band>& bands, std::string_view name) {
-  for (Band& band : bands) {
-    if (Control* c = FindControlIn(band.controls, name)) return c;
-    for (SubReport& sub : band.subReports)
-      if (Control* c = FindControlInBands(sub.bands, name)) return c;
-  }
-  return nullptr;
+  return count;
 }
 
 Band* FindBandIn(std::vector<Band>& bands, std::string_view name) {
@@ -213,7 +206,10 @@ class PageBuilder {
     pages_.emplace_back();
     pages_.back().width = width_;
     report_.pageNumber_ = static_cast<int>(pages_.size());
-    if (report_.HandlersAppendControls) page_.reserve(report_.ControlsPerPage);
+    if (report_.HandlersAppendControls)
+      page_.reserve(report_.ControlsPerPage);
+    else  // room for a page like the last, or on the first for each band once
+      page_.reserve(pages_.size() == 1 ? ControlsOfBands(layout_.bands) : lastPageControls_);
     // A handler of the page before may have moved the left margin.
     left_ = MmToPixels(layout_.page.marginLeftMm);
     y_ = top_;
@@ -290,6 +286,7 @@ class PageBuilder {
     }
     PreparedPage& page = pages_.back();
     page.height = height_ > 0 ? height_ : y + bottomMargin_;
+    lastPageControls_ = page_.size();
     // The page's background goes under everything else.
     if (layout_.background.empty()) {
       page.controls = std::exchange(page_, {});
@@ -332,7 +329,15 @@ class PageBuilder {
   // copy of the layout's.
   void TakeControls(Band& band, bool owned = false) {
     if (report_.HandlersAppendControls) return;
-    Append(owned ? std::move(band.controls) : ControlsToPrint(band));
+    // A band whose handler gives it new controls before every print gives them up.
+    if (owned || report_.HandlersFillBands) {
+      Append(std::exchange(band.controls, {}));
+      return;
+    }
+    // The layout's own stay for the records and pages after: they are copied
+    // onto the page.
+    MakeRoom(band.controls.size());
+    page_.insert(page_.end(), band.controls.begin(), band.controls.end());
   }
 
   // A stacked band's rows are placed once its handler has filled them;
@@ -452,8 +457,15 @@ class PageBuilder {
       page_.swap(controls);
       return;
     }
-    page_.reserve(page_.size() + controls.size());
+    MakeRoom(controls.size());
     std::move(controls.begin(), controls.end(), std::back_inserter(page_));
+  }
+
+  // Room on the page for `more` controls, and for several bands more, so that
+  // the page is not moved band by band.
+  void MakeRoom(std::size_t more) {
+    const std::size_t needed = page_.size() + more;
+    if (needed > page_.capacity()) page_.reserve(std::max(needed, 2 * page_.capacity()));
   }
 
   // The column rules of the last record placed run on down to `y`: they go
@@ -472,13 +484,6 @@ class PageBuilder {
     page_.insert(page_.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(lines.begin()),
                  std::make_move_iterator(lines.end()));
     return lines.size();
-  }
-
-  // The band's controls, taken from it when its handler gives it new ones
-  // before every print.
-  std::vector<Control> ControlsToPrint(Band& band) const {
-    if (report_.HandlersFillBands) return std::exchange(band.controls, {});
-    return band.controls;
   }
 
   // Adjusts the band's controls as they print, and gives its height.
@@ -533,16 +538,14 @@ class PageBuilder {
   // Text the memos of a page band could not hold, by band and control.
   std::map<std::pair<const Band*, std::size_t>, std::string> carried_;
   int continued_ = 0;  // memos that took over a page's leftover
+  std::size_t lastPageControls_ = 0;
   // Column rules of the last record placed: their places among the page's controls.
   std::vector<std::size_t> openLines_;
 };
 
 Report::Report(ReportLayout layout) : layout_(std::move(layout)) {}
 
-Control* Report::FindControl(std::string_view name) {
-  if (Control* c = FindControlInBands(layout_.bands, name)) return c;
-  return FindControlIn(layout_.background, name);
-}
+Control* Report::FindControl(std::string_view name) { return layout_.index.Find(layout_, name); }
 
 Band* Report::FindBand(std::string_view name) { return FindBandIn(layout_.bands, name); }
 

@@ -37,7 +37,9 @@ class Report {
   ReportLayout& Layout() { return layout_; }
   const ReportLayout& Layout() const { return layout_; }
 
-  // Controls and bands by name, anywhere in the layout; nullptr when missing.
+  // Controls and bands by name, anywhere in the layout (the first in its
+  // order); nullptr when missing. Controls are found through the layout's
+  // index of names (control_index.h).
   Control* FindControl(std::string_view name);
   Band* FindBand(std::string_view name);
   // The control, or EReportError naming it.

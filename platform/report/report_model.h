@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/report/control_index.h"
+
 namespace velnor::report {
 
 inline constexpr double kDesignDpi = 96.0;
@@ -189,6 +191,9 @@ struct ReportLayout {
   std::vector<Control> background;
   // The width the rows of stacked bands span; 0: the page between its margins.
   double bandWidth = 0;
+  // Where its controls stand by name, for the reports that fill them; not
+  // part of the design.
+  ControlIndex index;
 };
 
 }  // namespace velnor::report

@@ -1,9 +1,11 @@
 #include "printing/reports/dfe_report_fortes.h"
 
-#include <QImage>
 #include <QString>
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <system_error>
 
@@ -12,6 +14,7 @@
 #include "fiscal/text/text_utils.h"
 #include "platform/files.h"
 #include "platform/report/fonts.h"
+#include "platform/report/pictures.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/utf8.h"
 #include "platform/text/windows1252.h"
@@ -61,10 +64,16 @@ void TDFeReportFortes::AjustarFiltroStream(report::PdfFilter& PDFFilter, const T
   PDFFilter.showProgress = AConfig.MostraStatus();
 }
 
-bool TDFeReportFortes::CarregarLogo(report::Control& ALogoImage, const std::string& ALogo) {
-  ALogoImage.imageFile.clear();
-  ALogoImage.imageBytes.clear();
-  if (text::Trim(ALogo).empty()) return false;
+namespace {
+
+// The picture's bytes a logo text gives, or none: worked out at the text's
+// first use in the run (a logo file changed during the run is not read again).
+std::shared_ptr<const std::string> LogoBytes(const std::string& ALogo) {
+  static std::mutex mutex;
+  static std::map<std::string, std::shared_ptr<const std::string>, std::less<>> logos;
+  constexpr std::size_t kMostKept = 16;
+  std::lock_guard lock(mutex);
+  if (auto it = logos.find(ALogo); it != logos.end()) return it->second;
   std::string bytes;
   std::error_code error;
   if (std::filesystem::is_regular_file(ALogo, error)) {
@@ -76,10 +85,22 @@ bool TDFeReportFortes::CarregarLogo(report::Control& ALogoImage, const std::stri
   } else {
     bytes = text::IsValidUtf8(ALogo) ? text::Utf8ToAnsi(ALogo) : ALogo;
   }
-  const QImage image =
-      QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
-  if (image.isNull()) return false;
-  ALogoImage.imageBytes = std::move(bytes);
+  std::shared_ptr<const std::string> logo;
+  if (report::PictureOf(bytes) != nullptr) logo = std::make_shared<const std::string>(std::move(bytes));
+  if (logos.size() >= kMostKept) logos.clear();
+  logos.emplace(ALogo, logo);
+  return logo;
+}
+
+}  // namespace
+
+bool TDFeReportFortes::CarregarLogo(report::Control& ALogoImage, const std::string& ALogo) {
+  ALogoImage.imageFile.clear();
+  ALogoImage.imageBytes.clear();
+  if (text::Trim(ALogo).empty()) return false;
+  const std::shared_ptr<const std::string> logo = LogoBytes(ALogo);
+  if (logo == nullptr) return false;
+  ALogoImage.imageBytes = *logo;
   return true;
 }
 

@@ -28,7 +28,7 @@ class TDFeReportFortes {
   static std::string PrepararArquivoPDF(const std::string& AFile);
   static void AjustarFiltroStream(report::PdfFilter& PDFFilter, const TKespDFeReport& AConfig);
   // A file, or the logo text's own bytes as a picture; false (and no picture)
-  // when neither gives one.
+  // when neither gives one. Each logo text is read and decoded once per run.
   static bool CarregarLogo(report::Control& ALogoImage, const std::string& ALogo);
   static void AjustarLogo(report::Control& ALogoImage, const TExpandeLogoMarcaConfig& AConfig);
   // Shrinks the memo's font, one point at a time down to the minimum, until its

@@ -98,6 +98,24 @@ TEST(ReportSupport, LogoFromFileOrBytes) {
   }
 }
 
+// A logo is read and decoded at its first use in the run: a file changed
+// afterwards keeps printing as it was, another file is read for itself.
+TEST(ReportSupport, LogoReadOncePerRun) {
+  test::TempDir dir;
+  const std::string png = PngBytes();
+  const std::string logo = (dir / "logo.png").string();
+  test::WriteBytes(logo, png);
+  Control image;
+  ASSERT_TRUE(TDFeReportFortes::CarregarLogo(image, logo));
+  test::WriteBytes(logo, "não é imagem");
+  EXPECT_TRUE(TDFeReportFortes::CarregarLogo(image, logo));
+  EXPECT_EQ(image.imageBytes, png);
+  const std::string other = (dir / "outro.png").string();
+  test::WriteBytes(other, "não é imagem");
+  EXPECT_FALSE(TDFeReportFortes::CarregarLogo(image, other));
+  EXPECT_TRUE(image.imageBytes.empty());
+}
+
 TEST(ReportSupport, LogoPlacement) {
   Control image;
   image.left = 5;

@@ -1,0 +1,149 @@
+// Controls found by name through the report's index, against a plain search
+// of the whole layout, as the layout is changed between lookups.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/report/report.h"
+
+namespace velnor::report {
+namespace {
+
+Control* SearchControls(std::vector<Control>& controls, const std::string& name) {
+  for (Control& c : controls) {
+    if (c.name == name) return &c;
+    if (Control* found = SearchControls(c.children, name)) return found;
+  }
+  return nullptr;
+}
+
+Control* SearchBands(std::vector<Band>& bands, const std::string& name) {
+  for (Band& band : bands) {
+    if (Control* c = SearchControls(band.controls, name)) return c;
+    for (SubReport& sub : band.subReports)
+      if (Control* c = SearchBands(sub.bands, name)) return c;
+  }
+  return nullptr;
+}
+
+Control* Search(ReportLayout& layout, const std::string& name) {
+  if (Control* c = SearchBands(layout.bands, name)) return c;
+  return SearchControls(layout.background, name);
+}
+
+Control Named(std::string name, std::vector<Control> children = {}) {
+  Control c;
+  c.name = std::move(name);
+  c.children = std::move(children);
+  return c;
+}
+
+// Bands with panels, a sub-report, a name twice (the first counts), and a
+// background.
+ReportLayout Design() {
+  ReportLayout layout;
+  Band header;
+  header.name = "cabecalho";
+  header.controls = {Named("titulo"), Named("painel", {Named("logo"), Named("caixa", {Named("fundo")})}),
+                     Named("repetido")};
+  Band items;
+  items.name = "itens";
+  Band row;
+  row.name = "linha";
+  row.controls = {Named("codigo"), Named("repetido"), Named("descricao")};
+  items.subReports = {SubReport{"sub", {row}}};
+  items.controls = {Named("cabecalhoItens")};
+  Band footer;
+  footer.name = "rodape";
+  footer.controls = {Named("total"), Named("")};
+  layout.bands = {header, items, footer};
+  layout.background = {Named("marca"), Named("titulo")};
+  return layout;
+}
+
+const std::vector<std::string> kNames = {"titulo",  "painel", "logo",  "caixa",     "fundo",  "repetido",
+                                         "codigo",  "descricao", "cabecalhoItens", "total", "",
+                                         "marca",   "novo",   "outro", "renomeado", "inexistente"};
+
+// Every name, looked up twice, gives the control the plain search gives.
+void ExpectAsSearched(Report& report, const std::string& step) {
+  for (int round = 0; round < 2; ++round)
+    for (const std::string& name : kNames)
+      EXPECT_EQ(report.FindControl(name), Search(report.Layout(), name)) << step << ": \"" << name << "\"";
+}
+
+TEST(ControlIndexTest, FindsWhatASearchOfTheChangedLayoutFinds) {
+  struct Change {
+    const char* what;
+    std::function<void(ReportLayout&)> apply;
+  };
+  const std::vector<Change> changes = {
+      {"as designed", [](ReportLayout&) {}},
+      {"last band moved first",
+       [](ReportLayout& l) {
+         Band last = std::move(l.bands.back());
+         l.bands.pop_back();
+         l.bands.insert(l.bands.begin(), std::move(last));
+       }},
+      {"control added in a panel", [](ReportLayout& l) { l.bands[1].controls[1].children.push_back(Named("novo")); }},
+      {"same name put ahead in its own list",
+       [](ReportLayout& l) { l.bands[1].controls.insert(l.bands[1].controls.begin(), Named("total")); }},
+      {"control removed",
+       [](ReportLayout& l) {
+         std::vector<Control>& panel = l.bands[1].controls[2].children;
+         panel.erase(panel.begin());
+       }},
+      {"control renamed where it stands",
+       [](ReportLayout& l) { l.bands[2].subReports[0].bands[0].controls[2].name = "renomeado"; }},
+      {"sub-report's band copied after it",
+       [](ReportLayout& l) {
+         std::vector<Band>& rows = l.bands[2].subReports[0].bands;
+         rows.push_back(rows[0]);
+         rows.back().controls.push_back(Named("outro"));
+       }},
+      {"band's controls swapped", [](ReportLayout& l) { std::swap(l.bands[2].controls, l.bands[1].controls); }},
+      {"another design in its place", [](ReportLayout& l) { l = Design(); }},
+      {"a name found in the background only",
+       [](ReportLayout& l) { l.bands[0].controls.erase(l.bands[0].controls.begin()); }},
+      {"no bands", [](ReportLayout& l) { l.bands.clear(); }},
+      {"nothing at all", [](ReportLayout& l) { l = ReportLayout{}; }},
+  };
+  Report report(Design());
+  for (const Change& change : changes) {
+    change.apply(report.Layout());
+    ExpectAsSearched(report, change.what);
+  }
+}
+
+// A design walked once, as compiled designs are, and reports made of copies
+// of it: each finds its own controls, and a change to one copy leaves the
+// others' walk as it was.
+TEST(ControlIndexTest, CopiesOfAWalkedDesign) {
+  ReportLayout design;
+  for (int b = 0; b < 20; ++b) {
+    Band band;
+    for (int c = 0; c < 30; ++c) band.controls.push_back(Named("c" + std::to_string(b) + "_" + std::to_string(c)));
+    design.bands.push_back(band);
+  }
+  design.index.Walk(design);
+  Report changed(design);
+  Report kept(design);
+  std::rotate(changed.Layout().bands.begin(), changed.Layout().bands.begin() + 7, changed.Layout().bands.end());
+  for (Report* report : {&changed, &kept, &changed, &kept})
+    for (int b = 0; b < 20; b += 3)
+      for (int c = 0; c < 30; c += 7) {
+        const std::string name = "c" + std::to_string(b) + "_" + std::to_string(c);
+        EXPECT_EQ(report->FindControl(name), Search(report->Layout(), name)) << name;
+        EXPECT_EQ(report->FindControl(name)->name, name);
+      }
+  EXPECT_EQ(kept.FindControl("c20_0"), nullptr);
+  EXPECT_EQ(&kept.ControlNamed("c0_0"), &kept.Layout().bands[0].controls[0]);
+  EXPECT_EQ(&changed.ControlNamed("c0_0"), &changed.Layout().bands[13].controls[0]);
+}
+
+}  // namespace
+}  // namespace velnor::report
