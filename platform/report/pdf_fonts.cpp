@@ -46,8 +46,10 @@ bool ChangesLatinText(std::string_view table, bool positioning) {
   const std::size_t features = U16(table, 6);
   if (scripts == 0 || features == 0) return false;
   auto featureChanges = [&](std::uint32_t index) {
-    if (index >= U16(table, features)) return true;
-    const std::string_view tag = table.substr(features + 2 + 6 * index, 4);
+    const std::size_t record = features + 2 + 6 * std::size_t{index};
+    // A feature past its list, or its record past the table, is of a damaged face.
+    if (index >= U16(table, features) || record + 6 > table.size()) return true;
+    const std::string_view tag = table.substr(record, 4);
     if (positioning) return tag != "kern" && tag != "mark" && tag != "mkmk";
     // ccmp composes a letter with a mark that follows: plain text has none.
     return tag != "ccmp" &&
