@@ -1,3 +1,6 @@
+// Money as fixed point with four decimals: reading decimal text and doubles,
+// writing and rounding.
+
 #include "platform/currency.h"
 
 #include <algorithm>
