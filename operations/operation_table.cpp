@@ -36,7 +36,9 @@ constexpr F::OperationTable MakeOperations() {
               .checksReturnFolder = true,
               .writesJournal = true};
   table[2] = {.name = "QueryDocumentSituation",
-              .run = [](F& f) { QueryDocumentSituation(f.Run, f.Txt, f.Engine, f.SettingsScreen, f.Choices, f.Printing); },
+              .run = [](F& f) {
+                QueryDocumentSituation(f.Run, f.Txt, f.Engine, f.SettingsScreen, f.Choices, f.Printing);
+              },
               .checksReturnFolder = true,
               .writesJournal = true};
   table[3] = {.name = "PrintDocuments", .run = [](F& f) { PrintDocuments(f.Run, f.Txt, f.Choices, f.Printing); }};
@@ -51,7 +53,9 @@ constexpr F::OperationTable MakeOperations() {
               .run = [](F& f) { VoidNumberRange(f.Run, f.Txt, f.Engine, f.SettingsScreen, f.Choices); },
               .writesJournal = true};
   table[7] = {.name = "SendCorrectionLetter",
-              .run = [](F& f) { SendCorrectionLetter(f.Run, f.Txt, f.Engine, f.SettingsScreen, f.Choices, f.Printing); }};
+              .run = [](F& f) {
+                SendCorrectionLetter(f.Run, f.Txt, f.Engine, f.SettingsScreen, f.Choices, f.Printing);
+              }};
   table[8] = {.name = "ReprintCorrectionLetter",
               .run = [](F& f) { ReprintCorrectionLetter(f.Run, f.Txt, f.Choices, f.Printing); }};
   table[9] = {.name = "QueryServiceStatus", .run = AfterConfigura<QueryServiceStatus>};

@@ -104,7 +104,7 @@ void TFrmPrincipal::FormCreate() {
     if (!told) std::cerr << kNoOperationForCodePrefix << TipoTransmissao << '\n' << std::flush;
     Application().RaiseExitStatus(kExitNoAnswer);
   } else {
-    // The send and the query: with nowhere to answer, nothing is sent.
+    // An operation that checks the return folder does nothing without one to answer in.
     if (operation->checksReturnFolder && !CheckReturnFolder(Run)) {
       Application().Terminate();
       return;

@@ -39,9 +39,10 @@ std::string NameTable(const std::string& family) {
   const std::map<int, std::string> names{{1, family}, {2, "Regular"}, {4, family}, {6, "Test-Regular"}};
   std::string records, strings;
   for (const auto& [id, text] : names) {
-    for (std::uint32_t v : {3u, 1u, 0x409u, static_cast<std::uint32_t>(id), 2u * static_cast<std::uint32_t>(text.size()),
-                            static_cast<std::uint32_t>(strings.size())})
-      Append16(records, v);
+    const auto length = static_cast<std::uint32_t>(2 * text.size());
+    const auto offset = static_cast<std::uint32_t>(strings.size());
+    // Windows, Unicode BMP, US English: name id, length and offset.
+    for (std::uint32_t v : {3u, 1u, 0x409u, static_cast<std::uint32_t>(id), length, offset}) Append16(records, v);
     for (char c : text) Append16(strings, static_cast<std::uint8_t>(c));
   }
   std::string table;
@@ -86,7 +87,8 @@ void RegisterFace(const std::string& family, Patch patch) {
   tables["name"] = NameTable(family);
   patch(tables["GSUB"]);
   const std::string file = FontFile(tables);
-  const int id = QFontDatabase::addApplicationFontFromData(QByteArray(file.data(), static_cast<qsizetype>(file.size())));
+  const int id =
+      QFontDatabase::addApplicationFontFromData(QByteArray(file.data(), static_cast<qsizetype>(file.size())));
   ASSERT_GE(id, 0);
   ASSERT_EQ(QFontDatabase::applicationFontFamilies(id), QStringList{QString::fromStdString(family)});
 }
