@@ -1,3 +1,6 @@
+// The dispatch table of the main form: each operation code's function, given
+// the form's parts it uses, and the code's facts that start-up reads.
+
 #include "operations/operation_table.h"
 
 #include "operations/cancel_document.h"
@@ -24,27 +27,48 @@ void AfterConfigura(F& f) {
   kOperation(f.Run, f.Engine, f.SettingsScreen, f.Choices);
 }
 
+// Each code's operation, and what start-up does for the code before it runs
+// (by default: it answers in the return file, nothing more).
 constexpr F::OperationTable MakeOperations() {
   F::OperationTable table{};
-  table[1] = {"SendDocuments", [](F& f) { SendDocuments(f.Run, f.Txt, f.Engine, f.SettingsScreen, f.Printing); }};
-  table[2] = {"QueryDocumentSituation",
-              [](F& f) { QueryDocumentSituation(f.Run, f.Txt, f.Engine, f.SettingsScreen, f.Choices, f.Printing); }};
-  table[3] = {"PrintDocuments", [](F& f) { PrintDocuments(f.Run, f.Txt, f.Choices, f.Printing); }};
-  table[4] = {"Configura", [](F& f) { f.Screen.Configura(); }};
-  table[5] = {"CancelDocument", [](F& f) { CancelDocument(f.Run, f.Txt, f.Engine, f.SettingsScreen, f.Choices); }};
-  table[6] = {"VoidNumberRange", [](F& f) { VoidNumberRange(f.Run, f.Txt, f.Engine, f.SettingsScreen, f.Choices); }};
-  table[7] = {"SendCorrectionLetter",
-              [](F& f) { SendCorrectionLetter(f.Run, f.Txt, f.Engine, f.SettingsScreen, f.Choices, f.Printing); }};
-  table[8] = {"ReprintCorrectionLetter", [](F& f) { ReprintCorrectionLetter(f.Run, f.Txt, f.Choices, f.Printing); }};
-  table[9] = {"QueryServiceStatus", AfterConfigura<QueryServiceStatus>};
-  table[11] = {"QueryProgramVersion", AfterConfigura<QueryProgramVersion>};
-  table[12] = {"QueryCertificateExpiry", AfterConfigura<QueryCertificateExpiry>};
-  table[21] = {"QueryPostalCode", AfterConfigura<QueryPostalCode>};
-  table[22] = {"QueryStreet", AfterConfigura<QueryStreet>};
-  table[30] = {"ShowPurchaseNotesForm", [](F& f) {
-    ShowPurchaseNotesForm(f.Run, f.Engine, f.SettingsScreen, f.Choices, [&f] { f.Screen.Configura(); });
-  }};
-  table[31] = {"SendRecipientManifestations", AfterConfigura<SendRecipientManifestations>};
+  table[1] = {.name = "SendDocuments",
+              .run = [](F& f) { SendDocuments(f.Run, f.Txt, f.Engine, f.SettingsScreen, f.Printing); },
+              .checksReturnFolder = true,
+              .writesJournal = true};
+  table[2] = {.name = "QueryDocumentSituation",
+              .run = [](F& f) {
+                QueryDocumentSituation(f.Run, f.Txt, f.Engine, f.SettingsScreen, f.Choices, f.Printing);
+              },
+              .checksReturnFolder = true,
+              .writesJournal = true};
+  table[3] = {.name = "PrintDocuments", .run = [](F& f) { PrintDocuments(f.Run, f.Txt, f.Choices, f.Printing); }};
+  table[4] = {.name = "Configura",
+              .run = [](F& f) { f.Screen.Configura(); },
+              .showsSettingsScreenFirst = true,
+              .answersInReturnFile = false};
+  table[5] = {.name = "CancelDocument",
+              .run = [](F& f) { CancelDocument(f.Run, f.Txt, f.Engine, f.SettingsScreen, f.Choices); },
+              .writesJournal = true};
+  table[6] = {.name = "VoidNumberRange",
+              .run = [](F& f) { VoidNumberRange(f.Run, f.Txt, f.Engine, f.SettingsScreen, f.Choices); },
+              .writesJournal = true};
+  table[7] = {.name = "SendCorrectionLetter",
+              .run = [](F& f) {
+                SendCorrectionLetter(f.Run, f.Txt, f.Engine, f.SettingsScreen, f.Choices, f.Printing);
+              }};
+  table[8] = {.name = "ReprintCorrectionLetter",
+              .run = [](F& f) { ReprintCorrectionLetter(f.Run, f.Txt, f.Choices, f.Printing); }};
+  table[9] = {.name = "QueryServiceStatus", .run = AfterConfigura<QueryServiceStatus>};
+  table[11] = {.name = "QueryProgramVersion", .run = AfterConfigura<QueryProgramVersion>};
+  table[12] = {.name = "QueryCertificateExpiry", .run = AfterConfigura<QueryCertificateExpiry>};
+  table[21] = {.name = "QueryPostalCode", .run = AfterConfigura<QueryPostalCode>};
+  table[22] = {.name = "QueryStreet", .run = AfterConfigura<QueryStreet>};
+  table[30] = {.name = "ShowPurchaseNotesForm",
+               .run = [](F& f) {
+                 ShowPurchaseNotesForm(f.Run, f.Engine, f.SettingsScreen, f.Choices, [&f] { f.Screen.Configura(); });
+               },
+               .answersInReturnFile = false};
+  table[31] = {.name = "SendRecipientManifestations", .run = AfterConfigura<SendRecipientManifestations>};
   return table;
 }
 

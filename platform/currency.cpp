@@ -1,3 +1,6 @@
+// Money as fixed point with four decimals: reading decimal text and doubles,
+// writing and rounding.
+
 #include "platform/currency.h"
 
 #include <algorithm>
@@ -82,9 +85,11 @@ bool RawOfDouble(double value, std::int64_t& raw) {
 
 }  // namespace
 
+void RaiseCurrencyOutOfRange() { throw std::out_of_range("Número fora da faixa monetária"); }
+
 Currency Currency::FromDouble(double value) {
   std::int64_t raw = 0;
-  if (!RawOfDouble(value, raw)) throw std::out_of_range("Número fora da faixa monetária");
+  if (!RawOfDouble(value, raw)) RaiseCurrencyOutOfRange();
   return Currency(raw);
 }
 
@@ -160,10 +165,15 @@ std::string Currency::ToString(int decimals, char decimalSeparator) const {
 }
 
 Currency Currency::Rounded(int decimals) const {
-  const std::int64_t step = kPowersOfTen[4 - std::clamp(decimals, 0, 4)];
-  const std::int64_t magnitude = (raw_ < 0 ? -raw_ : raw_) + step / 2;
-  const std::int64_t rounded = magnitude - magnitude % step;
-  return Currency(raw_ < 0 ? -rounded : rounded);
+  const auto step = static_cast<std::uint64_t>(kPowersOfTen[4 - std::clamp(decimals, 0, 4)]);
+  const bool negative = raw_ < 0;
+  // As unsigned, as ToString: the largest magnitude plus half a step still fits.
+  const std::uint64_t magnitude =
+      (negative ? 0 - static_cast<std::uint64_t>(raw_) : static_cast<std::uint64_t>(raw_)) + step / 2;
+  const std::uint64_t rounded = magnitude - magnitude % step;
+  if (rounded > static_cast<std::uint64_t>(kMax)) RaiseCurrencyOutOfRange();
+  const auto value = static_cast<std::int64_t>(rounded);
+  return Currency(negative ? -value : value);
 }
 
 bool TryTextToCurrency(std::string_view text, char decimalSeparator, Currency& out) {

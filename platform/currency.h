@@ -5,11 +5,18 @@
 
 #include <compare>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
 namespace velnor {
 
+// Raises std::out_of_range with "Número fora da faixa monetária".
+[[noreturn]] void RaiseCurrencyOutOfRange();
+
+// Sums, differences, negations, whole units and roundings whose result lies
+// beyond the range (a magnitude above kMaxMagnitude) raise std::out_of_range
+// (RaiseCurrencyOutOfRange): an amount never wraps.
 class Currency {
  public:
   static constexpr std::int64_t kScale = 10000;
@@ -18,7 +25,11 @@ class Currency {
 
   constexpr Currency() = default;
   static constexpr Currency FromRaw(std::int64_t raw) { return Currency(raw); }
-  static constexpr Currency FromInteger(std::int64_t units) { return Currency(units * kScale); }
+  static constexpr Currency FromInteger(std::int64_t units) {
+    std::int64_t raw = 0;
+    const bool overflowed = __builtin_mul_overflow(units, kScale, &raw);
+    return Currency(InRange(overflowed, raw));
+  }
   // Rounded half away from zero at the fourth decimal of the shortest decimal form.
   // Raises std::out_of_range for NaN, an infinity or a value beyond the range.
   static Currency FromDouble(double value);
@@ -34,19 +45,34 @@ class Currency {
   double ToDouble() const { return static_cast<double>(raw_) / kScale; }
   // Rounded half away from zero to `decimals` (0 to 4), without grouping.
   std::string ToString(int decimals = 2, char decimalSeparator = '.') const;
-  // The value ToString(decimals) writes, for a magnitude below 9e14 (rounding
-  // the largest ones would leave the range).
+  // The value ToString(decimals) writes; raises when that leaves the range
+  // (the largest amounts rounded up).
   Currency Rounded(int decimals) const;
 
-  constexpr Currency operator-() const { return Currency(-raw_); }
-  constexpr Currency operator+(Currency o) const { return Currency(raw_ + o.raw_); }
-  constexpr Currency operator-(Currency o) const { return Currency(raw_ - o.raw_); }
-  Currency& operator+=(Currency o) { raw_ += o.raw_; return *this; }
-  Currency& operator-=(Currency o) { raw_ -= o.raw_; return *this; }
+  constexpr Currency operator-() const { return Difference(0, raw_); }
+  constexpr Currency operator+(Currency o) const { return Sum(raw_, o.raw_); }
+  constexpr Currency operator-(Currency o) const { return Difference(raw_, o.raw_); }
+  constexpr Currency& operator+=(Currency o) { return *this = *this + o; }
+  constexpr Currency& operator-=(Currency o) { return *this = *this - o; }
   constexpr auto operator<=>(const Currency&) const = default;
 
  private:
   constexpr explicit Currency(std::int64_t raw) : raw_(raw) {}
+  // The raw value of a result; raises when it overflowed or lies beyond the range.
+  static constexpr std::int64_t InRange(bool overflowed, std::int64_t raw) {
+    if (overflowed || raw == std::numeric_limits<std::int64_t>::min()) RaiseCurrencyOutOfRange();
+    return raw;
+  }
+  static constexpr Currency Sum(std::int64_t a, std::int64_t b) {
+    std::int64_t raw = 0;
+    const bool overflowed = __builtin_add_overflow(a, b, &raw);
+    return Currency(InRange(overflowed, raw));
+  }
+  static constexpr Currency Difference(std::int64_t a, std::int64_t b) {
+    std::int64_t raw = 0;
+    const bool overflowed = __builtin_sub_overflow(a, b, &raw);
+    return Currency(InRange(overflowed, raw));
+  }
   std::int64_t raw_ = 0;
 };
 

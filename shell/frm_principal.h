@@ -83,10 +83,19 @@ class TFrmPrincipal {
   }
   std::string ReturnFilePath() const { return Run.ReturnFilePath(); }
 
-  // An operation: its name, and what runs it over the form's parts.
+  // An operation: its name, what runs it over the form's parts, and what
+  // start-up does for its code before it runs.
   struct Operation {
     std::string_view name;
     void (*run)(TFrmPrincipal& form) = nullptr;
+    // The settings screen is shown, modally, before the certificate list is loaded.
+    bool showsSettingsScreenFirst = false;
+    // The return folder is checked first: without one to answer in, nothing is sent.
+    bool checksReturnFolder = false;
+    // Its answer is the return file: an earlier run's is removed before it runs.
+    bool answersInReturnFile = true;
+    // It keeps the journal: when the journal cannot take its lines, nothing is done.
+    bool writesJournal = false;
   };
   static constexpr int kOperationCount = 32;
   // The operation of each code, without `run` where a code has none. The

@@ -1,3 +1,6 @@
+// The main form's start-up: the command line, the start-up settings, and the
+// dispatch of the operation code with what its row asks for before it runs.
+
 #include <iostream>
 #include <optional>
 
@@ -33,12 +36,6 @@ constexpr std::string_view kRegistryNotWritten = "Registro do usuário não grav
 
 // Argument 2 when it is missing or not a number.
 constexpr int kNoOperation = 99;
-
-// The send, the query, the cancellation and the voiding write the journal.
-bool WritesJournal(int code) { return code == 1 || code == 2 || code == 5 || code == 6; }
-
-// Every operation answers in the return file but the two windows.
-constexpr bool AnswersInReturnFile(int code) { return code != 4 && code != 30; }
 
 }  // namespace
 
@@ -95,7 +92,8 @@ void TFrmPrincipal::FormCreate() {
       TipoTransmissao = code;
       ArqRecibo = TrimBlanks(ParamStr(3));
       if (ArqRecibo.empty()) ArqRecibo = "recibo.txt";
-      if (TipoTransmissao == 4) Screen.ShowSettingsScreen();
+      const Operation* operation = OperationOfCode(TipoTransmissao);
+      if (operation && operation->showsSettingsScreenFirst) Screen.ShowSettingsScreen();
     }
   }
 
@@ -106,8 +104,8 @@ void TFrmPrincipal::FormCreate() {
     if (!told) std::cerr << kNoOperationForCodePrefix << TipoTransmissao << '\n' << std::flush;
     Application().RaiseExitStatus(kExitNoAnswer);
   } else {
-    // The send and the query reach the authority: with nowhere to answer, nothing is sent.
-    if ((TipoTransmissao == 1 || TipoTransmissao == 2) && !CheckReturnFolder(Run)) {
+    // An operation that checks the return folder does nothing without one to answer in.
+    if (operation->checksReturnFolder && !CheckReturnFolder(Run)) {
       Application().Terminate();
       return;
     }
@@ -119,12 +117,12 @@ void TFrmPrincipal::FormCreate() {
       return;
     }
     // No earlier run's answer may be read as this run's, whatever this run ends with.
-    if (AnswersInReturnFile(TipoTransmissao) && !RemoveEarlierAnswer(Run)) {
+    if (operation->answersInReturnFile && !RemoveEarlierAnswer(Run)) {
       Application().Terminate();
       return;
     }
     // An operation that keeps the journal does nothing when the journal cannot take its lines.
-    if (WritesJournal(TipoTransmissao) && !CheckJournal(Run)) {
+    if (operation->writesJournal && !CheckJournal(Run)) {
       Application().Terminate();
       return;
     }

@@ -1,3 +1,6 @@
+// The faces of the PDF writer: read once per run from the tables Qt draws
+// with, and refused (left to Qt's writer) when this writer cannot draw them.
+
 #include "platform/report/pdf_fonts.h"
 
 #include <QFont>
@@ -37,6 +40,11 @@ struct FaceKey {
 
 std::mutex facesMutex;
 
+// A script or feature record: its tag and the offset of what it names.
+constexpr std::size_t kTagRecordSize = 6;
+// A language's required feature index when it has none.
+constexpr std::uint32_t kNoRequiredFeature = 0xFFFF;
+
 // Features a shaper applies to Latin text by default that may change glyphs or
 // places; a face with any of them is left to Qt.
 bool ChangesLatinText(std::string_view table, bool positioning) {
@@ -46,22 +54,24 @@ bool ChangesLatinText(std::string_view table, bool positioning) {
   const std::size_t features = U16(table, 6);
   if (scripts == 0 || features == 0) return false;
   auto featureChanges = [&](std::uint32_t index) {
-    if (index >= U16(table, features)) return true;
-    const std::string_view tag = table.substr(features + 2 + 6 * index, 4);
+    const std::size_t record = features + 2 + kTagRecordSize * index;
+    // A feature past its list, or its record past the table, is of a damaged face.
+    if (index >= U16(table, features) || record + kTagRecordSize > table.size()) return true;
+    const std::string_view tag = table.substr(record, 4);
     if (positioning) return tag != "kern" && tag != "mark" && tag != "mkmk";
     // ccmp composes a letter with a mark that follows: plain text has none.
     return tag != "ccmp" &&
            std::find(kSubstituting.begin(), kSubstituting.end(), tag) != kSubstituting.end();
   };
   auto langSysChanges = [&](std::size_t at) {
-    if (U16(table, at + 2) != 0xFFFF && featureChanges(U16(table, at + 2))) return true;
+    if (U16(table, at + 2) != kNoRequiredFeature && featureChanges(U16(table, at + 2))) return true;
     for (std::size_t i = 0, n = U16(table, at + 4); i < n; ++i)
       if (featureChanges(U16(table, at + 6 + 2 * i))) return true;
     return false;
   };
   for (std::size_t i = 0, n = U16(table, scripts); i < n; ++i) {
-    const std::size_t record = scripts + 2 + 6 * i;
-    if (record + 6 > table.size()) return true;
+    const std::size_t record = scripts + 2 + kTagRecordSize * i;
+    if (record + kTagRecordSize > table.size()) return true;
     const std::string_view tag = table.substr(record, 4);
     if (tag != "latn" && tag != "DFLT") continue;
     const std::size_t script = scripts + U16(table, record + 4);

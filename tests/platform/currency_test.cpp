@@ -210,6 +210,81 @@ TEST(Currency, RoundedIsItsTextReadBack) {
     }
 }
 
+// Arithmetic whose result lies beyond the range raises rather than wraps, at
+// both ends; up to the range it is exact. The most negative 64-bit value is one
+// past the range (its magnitude has no positive counterpart).
+TEST(Currency, ArithmeticBeyondTheRangeRaises) {
+  Currency largest;
+  ASSERT_TRUE(Currency::TryParse("922337203685477.5807", '.', largest));
+  Currency whole;
+  ASSERT_TRUE(Currency::TryParse("922337203685477", '.', whole));
+  const Currency tick = Currency::FromRaw(1);
+  EXPECT_EQ(largest - tick + tick, largest);
+  EXPECT_EQ(-largest - -tick + -tick, -largest);
+  EXPECT_EQ((-largest).Raw(), -INT64_MAX);
+  EXPECT_EQ(whole - whole - whole, -whole);
+  EXPECT_EQ(Currency::FromInteger(922337203685477), whole);
+  EXPECT_EQ(Currency::FromInteger(-922337203685477), -whole);
+
+  const struct {
+    const char* what;
+    Currency (*compute)(Currency largest, Currency whole);
+  } beyond[] = {
+      {"two of the largest whole amounts added", [](Currency, Currency w) { return w + w; }},
+      {"the largest plus a ten-thousandth", [](Currency l, Currency) { return l + Currency::FromRaw(1); }},
+      {"the most negative minus a ten-thousandth", [](Currency l, Currency) { return -l - Currency::FromRaw(1); }},
+      {"a negative minus the largest", [](Currency l, Currency w) { return -w - l; }},
+      {"the largest minus a negative", [](Currency l, Currency w) { return l - -w; }},
+      {"the negation of the most negative 64-bit value",
+       [](Currency, Currency) { return -Currency::FromRaw(INT64_MIN); }},
+      {"added in place", [](Currency l, Currency) { return l += l; }},
+      {"subtracted in place", [](Currency l, Currency) { return (-l) -= l; }},
+      {"whole units past the range", [](Currency, Currency) { return Currency::FromInteger(922337203685478); }},
+      {"whole units below it", [](Currency, Currency) { return Currency::FromInteger(INT64_MIN / 2); }},
+  };
+  for (const auto& c : beyond) EXPECT_THROW(c.compute(largest, whole), std::out_of_range) << c.what;
+
+  // A failed sum in place leaves the amount as it was.
+  Currency total = largest;
+  EXPECT_THROW(total += tick, std::out_of_range);
+  EXPECT_EQ(total, largest);
+  try {
+    total += total;
+    ADD_FAILURE() << "no exception";
+  } catch (const std::out_of_range& e) {
+    EXPECT_STREQ(e.what(), "Número fora da faixa monetária");
+  }
+}
+
+// Rounding the largest amounts: exact while the rounded value fits, raised past it.
+TEST(Currency, RoundingTheLargestAmounts) {
+  const struct {
+    std::int64_t raw;
+    int decimals;
+    std::int64_t rounded;  // 0: raises
+  } cases[] = {
+      {INT64_MAX, 4, INT64_MAX},
+      {INT64_MAX, 3, 0},
+      {9223372036854775804, 3, 9223372036854775800},
+      {INT64_MAX, 2, 9223372036854775800},
+      {INT64_MAX, 1, 0},
+      {INT64_MAX, 0, 0},
+      {-INT64_MAX, 2, -9223372036854775800},
+      {-INT64_MAX, 0, 0},
+      {9223372036854774999, 0, 9223372036854770000},
+      {-9223372036854774999, 0, -9223372036854770000},
+      {INT64_MIN, 2, -9223372036854775800},
+      {INT64_MIN, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const Currency value = Currency::FromRaw(c.raw);
+    if (c.rounded == 0)
+      EXPECT_THROW(value.Rounded(c.decimals), std::out_of_range) << c.raw << " to " << c.decimals;
+    else
+      EXPECT_EQ(value.Rounded(c.decimals).Raw(), c.rounded) << c.raw << " to " << c.decimals;
+  }
+}
+
 TEST(Currency, DoublesOutsideTheRangeRaise) {
   EXPECT_EQ(Currency::FromDouble(-922337203685477.0).Raw(), -9223372036854770000);
   for (double bad : {1e20, -1e20, std::nan(""), HUGE_VAL})

@@ -351,7 +351,9 @@ TEST(ReportLayoutTest, ColumnRulesRunDownToTheFooterAndNoTextIsBelowFivePoints) 
   // Without the band's choice the rules stop at the last item.
   report.Layout().bands[1].extendLines = false;
   lowest = 0;
-  for (const Control& c : report.Prepare()[0].controls)
+  // The prepared pages outlive the loop over their first page's controls.
+  const auto unextended = report.Prepare();
+  for (const Control& c : unextended[0].controls)
     if (c.kind == ControlKind::Line) lowest = std::max(lowest, c.Bottom());
   EXPECT_NEAR(lowest, MmToPixels(5) + 2 * 14, 0.01);
 }

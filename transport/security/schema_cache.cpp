@@ -1,3 +1,6 @@
+// XSD validation with libxml2: each schema parsed once per process, documents
+// validated while they are parsed, and through the tree where only it can tell.
+
 #include "transport/security/schema_cache.h"
 
 #include <libxml/parser.h>
@@ -9,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "platform/background_work.h"
 #include "platform/xml/outside_xml.h"
@@ -103,6 +107,28 @@ xmlSchema* SchemaOf(const std::string& path, std::string& MsgErro) {
 
 constexpr char kUnreadable[] = "Erro: Falha ao interpretar o XML \"xmlParseDoc\"";
 
+// The elements a parse has opened and not closed, as the validator saw them.
+// The validator frees what it holds for an element's identity constraints only
+// when the element ends: a parse that stops halfway must close the elements it
+// left open through the validator's own end handler, or that memory is lost.
+struct OpenElements {
+  struct Name {
+    const xmlChar* localName;  // the parser's dictionary holds the texts
+    const xmlChar* prefix;
+    const xmlChar* uri;
+  };
+  std::vector<Name> names;
+
+  static void Start(void* user, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri, int,
+                    const xmlChar**, int, int, const xmlChar**) {
+    static_cast<OpenElements*>(user)->names.push_back({localName, prefix, uri});
+  }
+  static void End(void* user, const xmlChar*, const xmlChar*, const xmlChar*) {
+    std::vector<Name>& names = static_cast<OpenElements*>(user)->names;
+    if (!names.empty()) names.pop_back();
+  }
+};
+
 std::string InvalidMessage(const std::string& lastDetail) {
   return lastDetail.empty() ? "Erro indefinido, ao validar o Documento com o Schema" : lastDetail;
 }
@@ -124,18 +150,33 @@ std::optional<bool> ValidateWhileParsing(std::string_view xml, const std::string
   ErrorSink sink;
   xmlSchemaSetValidStructuredErrors(validator.get(), ErrorSink::Collect, &sink);
   xmlCtxtUseOptions(parser.get(), kParseOptions);
-  // The validator's handlers alone, which report nothing of the parser's errors.
+  // The validator's handlers, beside two that follow the open elements; none
+  // reports the parser's errors.
+  OpenElements open;
+  xmlSAXHandler following{};
+  following.initialized = XML_SAX2_MAGIC;
+  following.startElementNs = OpenElements::Start;
+  following.endElementNs = OpenElements::End;
   xmlSAXHandler* const own = parser->sax;
-  parser->sax = nullptr;
+  void* const ownData = parser->userData;
+  parser->sax = &following;
+  parser->userData = &open;
   xmlSchemaSAXPlugPtr plug = xmlSchemaSAXPlug(validator.get(), &parser->sax, &parser->userData);
   if (plug == nullptr) {
     parser->sax = own;
+    parser->userData = ownData;
     return std::nullopt;
   }
   xmlParseDocument(parser.get());
   const bool valid = xmlSchemaIsValid(validator.get()) == 1;
+  // The elements a failed parse left open, closed innermost first.
+  for (std::size_t left = open.names.size(); left > 0; --left) {
+    const OpenElements::Name name = open.names[left - 1];
+    parser->sax->endElementNs(parser->userData, name.localName, name.prefix, name.uri);
+  }
   xmlSchemaSAXUnplug(plug);
   parser->sax = own;
+  parser->userData = ownData;
   // A text that does not parse gets its text from the parse alone, without
   // the validator's errors; the tree names an element of an unbound prefix by
   // its whole name.
