@@ -34,14 +34,18 @@ constexpr F::OperationTable MakeOperations() {
   table[1] = {.name = "SendDocuments",
               .run = [](F& f) { SendDocuments(f.Run, f.Txt, f.Engine, f.SettingsScreen, f.Printing); },
               .checksReturnFolder = true,
-              .writesJournal = true};
+              .writesJournal = true,
+              .inputSecret = {.record = "01", .position = 445, .size = 36}};
   table[2] = {.name = "QueryDocumentSituation",
               .run = [](F& f) {
                 QueryDocumentSituation(f.Run, f.Txt, f.Engine, f.SettingsScreen, f.Choices, f.Printing);
               },
               .checksReturnFolder = true,
-              .writesJournal = true};
-  table[3] = {.name = "PrintDocuments", .run = [](F& f) { PrintDocuments(f.Run, f.Txt, f.Choices, f.Printing); }};
+              .writesJournal = true,
+              .inputSecret = {.record = "13", .position = 74, .size = 36}};
+  table[3] = {.name = "PrintDocuments",
+              .run = [](F& f) { PrintDocuments(f.Run, f.Txt, f.Choices, f.Printing); },
+              .inputSecret = {.record = "14", .position = 57, .size = 36}};
   table[4] = {.name = "Configura",
               .run = [](F& f) { f.Screen.Configura(); },
               .showsSettingsScreenFirst = true,

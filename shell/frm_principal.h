@@ -96,6 +96,8 @@ class TFrmPrincipal {
     bool answersInReturnFile = true;
     // It keeps the journal: when the journal cannot take its lines, nothing is done.
     bool writesJournal = false;
+    // Where its input carries the CSC, which the log masks.
+    InputSecret inputSecret = {};
   };
   static constexpr int kOperationCount = 32;
   // The operation of each code, without `run` where a code has none. The

@@ -40,37 +40,21 @@ void AppendToLog(const std::string& path, std::string_view bytes) {
   }
 }
 
-// Where an operation's input carries the CSC: the record and its positions.
-struct SecretField {
-  int operation;
-  std::string_view record;
-  std::size_t position;  // from 1
-  std::size_t size;
-};
-
-constexpr SecretField kSecretFields[] = {
-    {1, "01", 445, 36},
-    {2, "13", 74, 36},
-    {3, "14", 57, 36},
-};
-
 }  // namespace
 
-std::string MaskSecrets(std::string inputBytes, int operationCode) {
-  for (const SecretField& field : kSecretFields) {
-    if (field.operation != operationCode) continue;
-    for (std::size_t start = 0; start < inputBytes.size();) {
-      std::size_t end = inputBytes.find('\n', start);
-      if (end == std::string::npos) end = inputBytes.size();
-      std::size_t lineEnd = end;
-      if (lineEnd > start && inputBytes[lineEnd - 1] == '\r') --lineEnd;
-      if (std::string_view(inputBytes).substr(start, lineEnd - start).starts_with(field.record)) {
-        const std::size_t last = std::min(lineEnd, start + field.position - 1 + field.size);
-        for (std::size_t at = start + field.position - 1; at < last; ++at)
-          if (inputBytes[at] != ' ') inputBytes[at] = '*';
-      }
-      start = end + 1;
+std::string MaskSecrets(std::string inputBytes, const InputSecret& secret) {
+  if (secret.record.empty()) return inputBytes;
+  for (std::size_t start = 0; start < inputBytes.size();) {
+    std::size_t end = inputBytes.find('\n', start);
+    if (end == std::string::npos) end = inputBytes.size();
+    std::size_t lineEnd = end;
+    if (lineEnd > start && inputBytes[lineEnd - 1] == '\r') --lineEnd;
+    if (std::string_view(inputBytes).substr(start, lineEnd - start).starts_with(secret.record)) {
+      const std::size_t last = std::min(lineEnd, start + secret.position - 1 + secret.size);
+      for (std::size_t at = start + secret.position - 1; at < last; ++at)
+        if (inputBytes[at] != ' ') inputBytes[at] = '*';
     }
+    start = end + 1;
   }
   return inputBytes;
 }
@@ -112,7 +96,7 @@ void RunContext::GravaLog(std::string_view description, std::string_view attache
     // (a shared folder): only what the run wrote is copied.
     if (!attachedFile.empty())
       attached = attachedFile == ReturnFilePath() ? AnswerWritten(*this) : ReadInputFileBytes(std::string(attachedFile));
-    if (attached && attachedFile == Arquivo) attached = MaskSecrets(std::move(*attached), TipoTransmissao);
+    if (attached && attachedFile == Arquivo) attached = MaskSecrets(std::move(*attached), mInputSecret);
   } catch (...) {
     // The call's own line is written before the failure surfaces.
     AppendToLog(path, LogLines(now, mVersaoVelnor, description, std::nullopt));

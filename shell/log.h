@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/datetime.h"
+#include "shell/input_secret.h"
 
 namespace velnor {
 
@@ -18,9 +19,9 @@ bool LogEnabled();
 void SetLogEnabled(bool enabled);
 
 // An operation's input file as the log copies it: the NFC-e security code (CSC)
-// of the records that carry one (record "01" of a send, "13" of a query, "14" of
-// a print) written as asterisks, one for each character that is not a blank.
-std::string MaskSecrets(std::string inputBytes, int operationCode);
+// of the records `secret` names written as asterisks, one for each character
+// that is not a blank.
+std::string MaskSecrets(std::string inputBytes, const InputSecret& secret);
 
 // The Windows-1252 bytes of one log call: the call's line, then one line per line
 // of `attachedBytes` (a file's bytes, copied as they are), each with the prefix

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/input_secret.h"
+
 namespace velnor {
 
 class RunContext {
@@ -33,6 +35,7 @@ class RunContext {
   // Filled by start-up.
   std::string Arquivo;          // argument 1
   int TipoTransmissao = 0;      // the operation code
+  InputSecret mInputSecret;     // where the operation's input carries the CSC
   std::string ArqRecibo;        // return-file name
   std::string mVersao;          // environment: "1" production, else homologation
   std::string mDiretorioXml;

@@ -76,5 +76,21 @@ TEST_F(RefusedInputCliTest, MissingAndNotRegularInputsAreRefusedInEachOperations
   EXPECT_EQ(Archived(), std::vector<std::string>{});
 }
 
+// The log copies a print's input with its CSC as asterisks: start-up hands the
+// log where the operation's records carry it.
+TEST_F(RefusedInputCliTest, APrintsInputReachesTheLogWithoutItsCsc) {
+  const std::string csc = "SEGREDO0123456789SEGREDO0123456789";
+  std::string record = "14" + std::string(44, '1') + "1";
+  record.resize(56, ' ');
+  record += csc;
+  WriteBytes(work_ / "imprimir.txt", record + "\r\n");
+  const test::RunResult r = RunVelnor("imprimir.txt 3", "QT_QPA_PLATFORM=offscreen");
+  EXPECT_EQ(r.status, 1) << r.err;
+  const std::string log = ReadBytes(program_ / "LOG_VELNOR.TXT");
+  EXPECT_NE(log.find("Impressao"), std::string::npos);
+  EXPECT_EQ(log.find(csc), std::string::npos);
+  EXPECT_NE(log.find(std::string(csc.size(), '*')), std::string::npos);
+}
+
 }  // namespace
 }  // namespace velnor

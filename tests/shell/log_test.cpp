@@ -103,25 +103,26 @@ std::string Record(std::string_view type, std::size_t position, std::string_view
 TEST(LogSecrets, TheCscOfEachOperationsRecordBecomesAsterisks) {
   const std::string csc = "A1b2C3d4E5f6G7h8I9j0K1l2M3n4O5p6";  // 32 of the field's 36
   const std::string stars(32, '*');
+  const InputSecret kSend{"01", 445, 36};
   struct Case {
     const char* name;
-    int operation;
+    InputSecret secret;
     std::string input, expected;
   };
   const Case cases[] = {
-      {"send", 1, Record("01", 445, csc) + "\r\n" + Record("02", 445, csc) + "\r\n99\r\n",
+      {"send", kSend, Record("01", 445, csc) + "\r\n" + Record("02", 445, csc) + "\r\n99\r\n",
        Record("01", 445, stars) + "\r\n" + Record("02", 445, csc) + "\r\n99\r\n"},
-      {"send, line ending inside the field", 1, Record("01", 445, csc, 460) + "\n",
+      {"send, line ending inside the field", kSend, Record("01", 445, csc, 460) + "\n",
        Record("01", 445, stars, 460) + "\n"},
-      {"send without a CSC", 1, Record("01", 445, "") + "\r\n", Record("01", 445, "") + "\r\n"},
-      {"query", 2, Record("13", 74, csc, 120), Record("13", 74, stars, 120)},
-      {"print, every record", 3, Record("14", 57, csc, 100) + "\r\n" + Record("14", 57, csc, 100) + "\r\n",
+      {"send without a CSC", kSend, Record("01", 445, "") + "\r\n", Record("01", 445, "") + "\r\n"},
+      {"query", {"13", 74, 36}, Record("13", 74, csc, 120), Record("13", 74, stars, 120)},
+      {"print, every record", {"14", 57, 36}, Record("14", 57, csc, 100) + "\r\n" + Record("14", 57, csc, 100) + "\r\n",
        Record("14", 57, stars, 100) + "\r\n" + Record("14", 57, stars, 100) + "\r\n"},
-      {"another operation", 5, Record("01", 445, csc), Record("01", 445, csc)},
+      {"an input without a CSC", {}, Record("01", 445, csc), Record("01", 445, csc)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(MaskSecrets(c.input, c.operation), c.expected);
+    EXPECT_EQ(MaskSecrets(c.input, c.secret), c.expected);
   }
 }
 
@@ -131,6 +132,7 @@ TEST_F(LogTest, TheInputIsCopiedWithoutItsCscIntoALogOnlyTheUserReads) {
   WriteBytes(dir_ / "outro.txt", Record("01", 445, csc) + "\r\n");
   form_.Arquivo = (dir_ / "nfe.txt").string();
   form_.TipoTransmissao = 1;
+  form_.Run.mInputSecret = {"01", 445, 36};
   form_.GravaLog("Envio de Nota", form_.Arquivo);
   EXPECT_EQ(Log().find(csc), std::string::npos);
   EXPECT_NE(Log().find(std::string(csc.size(), '*')), std::string::npos);
