@@ -15,11 +15,11 @@
 #include "platform/program_folder.h"
 #include "shell/application.h"
 #include "shell/nfe_engine.h"
-#include "shell/run_context.h"
-#include "shell/settings_screen_fields.h"
 #include "shell/return_file.h"
+#include "shell/run_context.h"
 #include "shell/settings_file.h"
-#include "transport/component/kesp_nfe.h"
+#include "shell/settings_screen_fields.h"
+#include "transport/webservices/kesp_nfe.h"
 
 namespace velnor {
 namespace {

@@ -29,10 +29,10 @@
 #include "shell/screens.h"
 #include "shell/settings_file.h"
 #include "shell/txt/input_file_text.h"
-#include "transport/component/kesp_nfe.h"
-#include "transport/component/notas_fiscais.h"
 #include "transport/webservices/distribuicao_dfe.h"
+#include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/nfe_env_evento.h"
+#include "transport/webservices/notas_fiscais.h"
 #include "transport/webservices/web_services.h"
 
 namespace velnor {

@@ -20,7 +20,7 @@
 #include "shell/return_file.h"
 #include "shell/run_context.h"
 #include "shell/txt/field_rules.h"
-#include "transport/component/kesp_nfe.h"
+#include "transport/webservices/kesp_nfe.h"
 
 namespace velnor {
 namespace {

@@ -15,9 +15,9 @@
 #include "shell/return_file.h"
 #include "shell/run_context.h"
 #include "transport/component/kesp_dfe.h"
-#include "transport/component/kesp_nfe.h"
-#include "transport/component/notas_fiscais.h"
+#include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/nfe_consulta.h"
+#include "transport/webservices/notas_fiscais.h"
 #include "transport/webservices/web_services.h"
 
 namespace velnor {

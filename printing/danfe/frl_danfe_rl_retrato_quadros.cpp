@@ -18,7 +18,7 @@
 #include "platform/text/utf8.h"
 #include "printing/danfe/frl_danfe_rl_retrato.h"
 #include "printing/danfe/kesp_nfe_danfe_rl.h"
-#include "transport/component/kesp_nfe.h"
+#include "transport/webservices/kesp_nfe.h"
 
 namespace velnor {
 

@@ -1,7 +1,7 @@
 #include "transport/webservices/administrar_csc_nfce.h"
 
 #include "nfe/dfe/unreadable_answer.h"
-#include "transport/component/kesp_nfe.h"
+#include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/log_text.h"
 
 namespace velnor {

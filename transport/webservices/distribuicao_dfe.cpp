@@ -8,7 +8,7 @@
 #include "nfe/messages/message_io.h"
 #include "platform/clock.h"
 #include "platform/text/string_basics.h"
-#include "transport/component/kesp_nfe.h"
+#include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/log_text.h"
 
 namespace velnor {

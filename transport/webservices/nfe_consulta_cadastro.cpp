@@ -3,7 +3,7 @@
 #include "fiscal/codes/uf_table.h"
 #include "nfe/dfe/unreadable_answer.h"
 #include "platform/text/string_basics.h"
-#include "transport/component/kesp_nfe.h"
+#include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/log_text.h"
 
 namespace velnor {

@@ -15,7 +15,7 @@
 #include "nfe/model/proc_nfe.h"
 #include "nfe/model/signature.h"
 #include "platform/clock.h"
-#include "transport/component/kesp_nfe.h"
+#include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/log_text.h"
 #include "transport/webservices/xml_pieces.h"
 

@@ -9,7 +9,7 @@
 #include "nfe/messages/number_voiding.h"
 #include "nfe/model/proc_nfe.h"
 #include "platform/text/string_basics.h"
-#include "transport/component/kesp_nfe.h"
+#include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/log_text.h"
 
 namespace velnor {

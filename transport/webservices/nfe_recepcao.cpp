@@ -10,9 +10,9 @@
 #include "nfe/dfe/unreadable_answer.h"
 #include "nfe/model/proc_nfe.h"
 #include "platform/text/string_basics.h"
-#include "transport/component/kesp_nfe.h"
-#include "transport/component/notas_fiscais.h"
 #include "transport/webservices/batch_message.h"
+#include "transport/webservices/kesp_nfe.h"
+#include "transport/webservices/notas_fiscais.h"
 
 namespace velnor {
 

@@ -5,9 +5,9 @@
 #include "nfe/dfe/unreadable_answer.h"
 #include "nfe/messages/message_io.h"
 #include "platform/text/string_basics.h"
-#include "transport/component/kesp_nfe.h"
-#include "transport/component/notas_fiscais.h"
+#include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/nfe_recepcao.h"
+#include "transport/webservices/notas_fiscais.h"
 #include "transport/webservices/receipt_polling.h"
 
 namespace velnor {

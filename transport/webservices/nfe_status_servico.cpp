@@ -5,7 +5,7 @@
 #include "nfe/messages/message_io.h"
 #include "nfe/messages/service_status.h"
 #include "platform/clock.h"
-#include "transport/component/kesp_nfe.h"
+#include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/reception_time.h"
 
 namespace velnor {
