@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "fiscal/base/kesp_exception.h"
+#include "nfe/model/answer_codes.h"
 #include "operations/archive.h"
 #include "operations/protocol_check.h"
 #include "platform/files.h"
@@ -36,7 +37,7 @@ std::string FaultOf(const ProtocolledNote& note, std::string_view key) {
   if (note.noteId != "NFe" + std::string(key)) return "a NF-e do documento não é a da chave " + std::string(key);
   if (!note.hasProtocol) return "o documento não traz o protocolo de autorização";
   if (std::string fault = ProtocolFault(key, note.chNFe, note.cStat, note.nProt); !fault.empty()) return fault;
-  if (note.cStat != "100" && note.cStat != "150")
+  if (!kAuthorisedUse.HoldsText(note.cStat))
     return "o protocolo do documento não autoriza o uso (" + note.cStat + ")";
   return "";
 }

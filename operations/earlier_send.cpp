@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fiscal/xml/xml_declaration.h"
+#include "nfe/model/answer_codes.h"
 #include "operations/archive.h"
 #include "operations/authorised_note_filing.h"
 #include "operations/protocol_check.h"
@@ -76,8 +77,6 @@ std::string SignedNoteOf(const std::string& xml) {
 
 }  // namespace
 
-bool IsDenial(int cStat) { return cStat == 110 || cStat == 205 || cStat == 301 || cStat == 302 || cStat == 303; }
-
 void KeepEarlierWorkingCopy(const std::string& xmlFolder, const std::string& key) {
   const fs::path working = WorkingCopyOf(xmlFolder, key);
   std::error_code error;
@@ -144,8 +143,8 @@ std::optional<EarlierSend> RecoverEarlierSend(NfeEngine& engine, const std::stri
   queried = consulta.cStat();
   const std::string status = std::to_string(consulta.cStat());
   const std::string protocol = consulta.protNFe().nProt;
-  const bool authorised = status == "100" || status == "150";
-  if (!authorised && !IsDenial(consulta.cStat())) {
+  const bool authorised = kAuthorisedUse.Holds(consulta.cStat());
+  if (!authorised && !kRecoveredAsDenied.Holds(consulta.cStat())) {
     why = "situação consultada " + status + " - " + AnswerText(consulta.XMotivo());
     return std::nullopt;
   }

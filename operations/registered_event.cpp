@@ -7,6 +7,7 @@
 #include "fiscal/text/text_utils.h"
 #include "nfe/dfe/unreadable_answer.h"
 #include "nfe/messages/ret_env_evento.h"
+#include "nfe/model/answer_codes.h"
 #include "operations/operation_input.h"
 #include "operations/protocol_check.h"
 #include "platform/text/string_basics.h"
@@ -22,9 +23,6 @@
 
 namespace velnor {
 namespace {
-
-// A registration the component files as the event's document.
-bool Registered(int cStat) { return cStat == 135 || cStat == 136 || cStat == 155; }
 
 std::string Sequence(int sequence) { return std::to_string(sequence); }
 
@@ -54,7 +52,7 @@ std::string RegistrationFault(const TRetEventoNFe& read, const std::string& key,
       (answer.tpEvento != teNaoMapeado && answer.tpEvento != type) ||
       (answer.nSeqEvento != 0 && answer.nSeqEvento != sequence))
     return "o registro do evento consultado é de outro evento";
-  if (!Registered(answer.cStat))
+  if (!kRegisteredEvent.Holds(answer.cStat))
     return "o evento consultado tem a situação " + std::to_string(answer.cStat) + " - " + AnswerText(answer.xMotivo);
   if (!IsProtocolNumber(answer.nProt)) return "número de protocolo inválido '" + AnswerText(answer.nProt) + "'";
   // A letter of the same sequence with another text is not the one sent.

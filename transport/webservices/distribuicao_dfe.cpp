@@ -6,6 +6,7 @@
 #include "nfe/dfe/unreadable_answer.h"
 #include "nfe/messages/distribution_request.h"
 #include "nfe/messages/message_io.h"
+#include "nfe/model/answer_codes.h"
 #include "platform/clock.h"
 #include "platform/text/string_basics.h"
 #include "transport/webservices/kesp_nfe.h"
@@ -121,7 +122,7 @@ bool TDistribuicaoDFe::TratarResposta() {
       KespNFe().Gravar(FNomeArq, item->XML, pasta);
   }
   FPMsg = FretDistDFeInt->xMotivo;
-  return FretDistDFeInt->cStat == 137 || FretDistDFeInt->cStat == 138;
+  return kDistributionAnswered.Holds(FretDistDFeInt->cStat);
 }
 
 std::string TDistribuicaoDFe::PathDocZip(const TdocZipCollectionItem& item) {
