@@ -1,3 +1,6 @@
+// The checks that a document is the key's authorised nfeProc, and its filing on
+// the archive's "NFe" shelf.
+
 #include "operations/authorised_note_filing.h"
 
 #include <exception>

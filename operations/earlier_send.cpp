@@ -1,3 +1,6 @@
+// Recovery of a note an earlier run sent: its working copies kept aside, and its
+// authorised or denied document rebuilt from the authority's protocol.
+
 #include "operations/earlier_send.h"
 
 #include <exception>

@@ -1,3 +1,5 @@
+// The checks of a protocol an answer gives for a note.
+
 #include "operations/protocol_check.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Recovery of an event registered by an earlier send, or by this one when its
+// answer was lost, from the note query's answer.
+
 #include "operations/registered_event.h"
 
 #include <exception>

@@ -1,3 +1,6 @@
+// The readers of the batch answer and of the receipt query's answer, and the
+// receipt query itself.
+
 #include "nfe/messages/batch_receipt.h"
 
 #include "fiscal/text/text_utils.h"

@@ -1,3 +1,6 @@
+// Readers of the summaries, events and complete documents a distribution
+// answer delivers.
+
 #include "nfe/messages/distribution_documents.h"
 
 #include <cstring>

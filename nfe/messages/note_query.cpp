@@ -1,3 +1,6 @@
+// The note query's request and the reader of its answer: status, protocol, old
+// cancellation and events.
+
 #include "nfe/messages/note_query.h"
 
 #include "fiscal/text/text_utils.h"

@@ -1,3 +1,6 @@
+// The authorised document nfeProc, built from a note and its protocol as texts,
+// files or fields.
+
 #include "nfe/model/proc_nfe.h"
 
 #include <optional>

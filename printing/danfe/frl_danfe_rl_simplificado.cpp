@@ -1,3 +1,6 @@
+// The simplified DANFE's bands: key and protocol, issuer, recipient and status
+// marks, items, totals, invoice and duplicates.
+
 #include "printing/danfe/frl_danfe_rl_simplificado.h"
 
 #include <algorithm>

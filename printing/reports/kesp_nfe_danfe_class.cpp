@@ -1,3 +1,6 @@
+// The DANFE components' settings and the NF-e DANFE's texts of item details and
+// additional information.
+
 #include "printing/reports/kesp_nfe_danfe_class.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// The CSC administration call: its request, and its answer read.
+
 #include "transport/webservices/administrar_csc_nfce.h"
 
 #include "nfe/dfe/unreadable_answer.h"

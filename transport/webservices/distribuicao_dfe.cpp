@@ -1,3 +1,6 @@
+// The distribution call: its request, and the documents of its answer named and
+// saved.
+
 #include "transport/webservices/distribuicao_dfe.h"
 
 #include "fiscal/files/file_utils.h"

@@ -1,3 +1,6 @@
+// The NF-e component's DANFE link, status, schema names, e-mail and printing of
+// events, and its status-code classes.
+
 #include "transport/webservices/kesp_nfe.h"
 
 #include <sstream>

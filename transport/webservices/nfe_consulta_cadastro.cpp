@@ -1,3 +1,5 @@
+// The taxpayer registry query: its address, request and answer.
+
 #include "transport/webservices/nfe_consulta_cadastro.h"
 
 #include "fiscal/codes/uf_table.h"

@@ -1,3 +1,6 @@
+// The event batch call: events signed and validated, the answer read, and a
+// procEventoNFe built for every registered event.
+
 #include "transport/webservices/nfe_env_evento.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The voiding call: its checks, the signed request, and the ProcInutNFe document
+// of its answer.
+
 #include "transport/webservices/nfe_inutilizacao.h"
 
 #include "fiscal/codes/uf_table.h"

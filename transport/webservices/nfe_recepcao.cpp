@@ -1,3 +1,6 @@
+// The batch authorisation call, with the protocol of a synchronous answer
+// attached to its note.
+
 #include "transport/webservices/nfe_recepcao.h"
 
 #include <filesystem>

@@ -1,3 +1,6 @@
+// The receipt query of a batch, polled while the batch is in processing, and
+// the protocols it gives attached to their notes.
+
 #include "transport/webservices/nfe_ret_recepcao.h"
 
 #include "fiscal/codes/uf_table.h"

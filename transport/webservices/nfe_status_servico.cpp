@@ -1,3 +1,6 @@
+// The service status call, and the wait before receipt queries taken from its
+// answer.
+
 #include "transport/webservices/nfe_status_servico.h"
 
 #include "fiscal/codes/uf_table.h"

@@ -1,3 +1,6 @@
+// The web-service container: its operations made and freed, a batch sent and
+// its receipt polled, a range of numbers voided.
+
 #include "transport/webservices/web_services.h"
 
 #include "fiscal/text/text_utils.h"
