@@ -8,9 +8,9 @@
 
 #include "tests/nfe/writer/nfe_writer_fixture.h"
 #include "tools/testpki/test_pki.h"
-#include "transport/component/kesp_nfe.h"
-#include "transport/component/nota_fiscal.h"
-#include "transport/component/notas_fiscais.h"
+#include "transport/webservices/kesp_nfe.h"
+#include "transport/webservices/nota_fiscal.h"
+#include "transport/webservices/notas_fiscais.h"
 
 namespace velnor {
 namespace {

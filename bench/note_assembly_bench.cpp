@@ -10,9 +10,9 @@
 #include "shell/run_context.h"
 #include "shell/txt/staging_tables.h"
 #include "shell/txt/txt_reader.h"
-#include "transport/component/kesp_nfe.h"
-#include "transport/component/nota_fiscal.h"
-#include "transport/component/notas_fiscais.h"
+#include "transport/webservices/kesp_nfe.h"
+#include "transport/webservices/nota_fiscal.h"
+#include "transport/webservices/notas_fiscais.h"
 
 namespace {
 

@@ -13,9 +13,8 @@
 #include <sstream>
 #include <string>
 
-#include "transport/component/kesp_nfe.h"
-#include "transport/component/notas_fiscais.h"
 #include "transport/webservices/administrar_csc_nfce.h"
+#include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/nfe_consulta.h"
 #include "transport/webservices/nfe_consulta_cadastro.h"
 #include "transport/webservices/nfe_env_evento.h"
@@ -23,6 +22,7 @@
 #include "transport/webservices/nfe_recepcao.h"
 #include "transport/webservices/nfe_ret_recepcao.h"
 #include "transport/webservices/nfe_status_servico.h"
+#include "transport/webservices/notas_fiscais.h"
 
 namespace {
 

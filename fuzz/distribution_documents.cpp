@@ -9,8 +9,8 @@
 #include "fiscal/files/compression.h"
 #include "nfe/dfe/digest.h"
 #include "nfe/messages/distribution_answer.h"
-#include "transport/component/kesp_nfe.h"
 #include "transport/webservices/distribuicao_dfe.h"
+#include "transport/webservices/kesp_nfe.h"
 
 namespace {
 

@@ -1,3 +1,6 @@
+// The checks that a document is the key's authorised nfeProc, and its filing on
+// the archive's "NFe" shelf.
+
 #include "operations/authorised_note_filing.h"
 
 #include <exception>
@@ -6,6 +9,7 @@
 #include <stdexcept>
 
 #include "fiscal/base/kesp_exception.h"
+#include "nfe/model/answer_codes.h"
 #include "operations/archive.h"
 #include "operations/protocol_check.h"
 #include "platform/files.h"
@@ -36,7 +40,7 @@ std::string FaultOf(const ProtocolledNote& note, std::string_view key) {
   if (note.noteId != "NFe" + std::string(key)) return "a NF-e do documento não é a da chave " + std::string(key);
   if (!note.hasProtocol) return "o documento não traz o protocolo de autorização";
   if (std::string fault = ProtocolFault(key, note.chNFe, note.cStat, note.nProt); !fault.empty()) return fault;
-  if (note.cStat != "100" && note.cStat != "150")
+  if (!kAuthorisedUse.HoldsText(note.cStat))
     return "o protocolo do documento não autoriza o uso (" + note.cStat + ")";
   return "";
 }

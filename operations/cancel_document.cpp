@@ -9,6 +9,7 @@
 #include "nfe/dfe/answer_lost.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/messages/env_evento.h"
+#include "nfe/model/answer_codes.h"
 #include "operations/archive.h"
 #include "operations/cancel_document.h"
 #include "operations/configura_kesp.h"
@@ -26,7 +27,7 @@
 #include "shell/run_context.h"
 #include "shell/txt/field_rules.h"
 #include "shell/txt/txt_reader.h"
-#include "transport/component/kesp_nfe.h"
+#include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/web_services.h"
 
 namespace velnor {
@@ -38,8 +39,6 @@ constexpr std::string_view kCancelled = "135 - Cancelamento de NFe Homologado";
 
 // A note's cancellation is its one event of the type.
 constexpr int kSequence = 1;
-
-bool Cancelled(int cStat) { return cStat == 135 || cStat == 151 || cStat == 155; }
 
 }  // namespace
 
@@ -105,7 +104,7 @@ void CancelDocument(RunContext& run, TxtReader& txt, NfeEngine& engine, const Se
       if (!registered) registered = sentAnswer;
     }
     const TRetInfEvento& answer = *registered;
-    if (!Cancelled(answer.cStat)) {
+    if (!kCancellationAccepted.Holds(answer.cStat)) {
       const std::string outcome = std::to_string(answer.cStat) + " - " + AnswerText(answer.xMotivo);
       ShowErrorBoxIfEnabled("Erro na chamada do WS (cancelamento)...\r\r" + outcome);
       RewriteReturnFile(run, outcome);

@@ -19,7 +19,7 @@
 #include "shell/settings_screen_fields.h"
 #include "shell/return_file.h"
 #include "shell/settings_file.h"
-#include "transport/component/kesp_nfe.h"
+#include "transport/webservices/kesp_nfe.h"
 
 namespace velnor {
 namespace {

@@ -1,3 +1,6 @@
+// Recovery of a note an earlier run sent: its working copies kept aside, and its
+// authorised or denied document rebuilt from the authority's protocol.
+
 #include "operations/earlier_send.h"
 
 #include <exception>
@@ -7,6 +10,7 @@
 #include <vector>
 
 #include "fiscal/xml/xml_declaration.h"
+#include "nfe/model/answer_codes.h"
 #include "operations/archive.h"
 #include "operations/authorised_note_filing.h"
 #include "operations/protocol_check.h"
@@ -15,8 +19,8 @@
 #include "shell/nfe_engine.h"
 #include "shell/return_file.h"
 #include "transport/component/kesp_dfe.h"
-#include "transport/component/kesp_nfe.h"
-#include "transport/component/notas_fiscais.h"
+#include "transport/webservices/kesp_nfe.h"
+#include "transport/webservices/notas_fiscais.h"
 #include "transport/webservices/web_services.h"
 
 namespace velnor {
@@ -75,8 +79,6 @@ std::string SignedNoteOf(const std::string& xml) {
 }
 
 }  // namespace
-
-bool IsDenial(int cStat) { return cStat == 110 || cStat == 205 || cStat == 301 || cStat == 302 || cStat == 303; }
 
 void KeepEarlierWorkingCopy(const std::string& xmlFolder, const std::string& key) {
   const fs::path working = WorkingCopyOf(xmlFolder, key);
@@ -144,8 +146,8 @@ std::optional<EarlierSend> RecoverEarlierSend(NfeEngine& engine, const std::stri
   queried = consulta.cStat();
   const std::string status = std::to_string(consulta.cStat());
   const std::string protocol = consulta.protNFe().nProt;
-  const bool authorised = status == "100" || status == "150";
-  if (!authorised && !IsDenial(consulta.cStat())) {
+  const bool authorised = kAuthorisedUse.Holds(consulta.cStat());
+  if (!authorised && !kRecoveredAsDenied.Holds(consulta.cStat())) {
     why = "situação consultada " + status + " - " + AnswerText(consulta.XMotivo());
     return std::nullopt;
   }

@@ -18,14 +18,7 @@ struct EarlierSend {
   std::string status, protocol, reason;
   bool archived = false;  // the archive already holds the note's document
   std::string document;   // otherwise its document with the protocol, as a file holds it
-  bool Denied() const { return status != "100" && status != "150"; }
 };
-
-// The authority's answer for a note it does not hold.
-inline constexpr int kNoteNotHeld = 217;
-
-// A status of a note whose use was denied.
-bool IsDenial(int cStat);
 
 // Moves an earlier run's working copy of the key (key + "-nfe.xml") aside, as
 // key + "-nfe-anterior-<n>.xml" with the first free n.
@@ -37,8 +30,8 @@ void DropEarlierWorkingCopies(const std::string& xmlFolder, const std::string& k
 // place, so a signed copy lies at every moment where recovery looks.
 void ReplaceWorkingCopy(const std::string& document, const std::string& xmlFolder, const std::string& key);
 
-// Asks the protocol of `key`. When the authority holds it as authorised (100 or
-// 150) or denied (110, 205, 301, 302, 303), with a protocol that holds, the
+// Asks the protocol of `key`. When the authority holds it as authorised
+// (kAuthorisedUse) or denied (kRecoveredAsDenied), with a protocol that holds, the
 // result; unless the archive already holds the note's authorised document, with
 // the document built from the signed copy whose digest is the protocol's.
 // nullopt otherwise, with the reason in `why` and the status queried in

@@ -14,6 +14,7 @@
 #include "fiscal/text/text_utils.h"
 #include "nfe/messages/distribution_answer.h"
 #include "nfe/messages/ret_env_evento.h"
+#include "nfe/model/answer_codes.h"
 #include "operations/configura_kesp.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -29,10 +30,10 @@
 #include "shell/screens.h"
 #include "shell/settings_file.h"
 #include "shell/txt/input_file_text.h"
-#include "transport/component/kesp_nfe.h"
-#include "transport/component/notas_fiscais.h"
 #include "transport/webservices/distribuicao_dfe.h"
+#include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/nfe_env_evento.h"
+#include "transport/webservices/notas_fiscais.h"
 #include "transport/webservices/web_services.h"
 
 namespace velnor {
@@ -228,16 +229,16 @@ bool TFrmConsultaNotaCompra::DistributeFromNsu(std::string nsu) {
     }
 
     switch (answer->cStat) {
-      case 656:
+      case kExcessiveUse:
         WriteString(ini, kKeyUltimaConsultaNSU, DateTimeToStr(Now()));
         return true;
-      case 137:
+      case kNoDocumentFound:
         WriteString(ini, kKeyUltimoNSU, answer->ultNSU);
         WriteString(ini, kKeyUltimaConsultaNSU, DateTimeToStr(Now()));
         ShowInformation("Busca Concluída! " + std::string(kNothingMore) + "\r\n\r\nÚltimo NSU: " +
                         answer->ultNSU + "\r\nMáx. NSU  : " + answer->maxNSU);
         return true;
-      case 138: {
+      case kDocumentsFound: {
         // Copied: a nested call may reuse the component's answer.
         const std::string ultNSU = answer->ultNSU;
         for (const TdocZipCollectionItem* item : answer->docZip) {
@@ -301,8 +302,7 @@ void TFrmConsultaNotaCompra::BtnManifestaNotaClick() {
   const std::string failure = "Ocorreu um Erro na Manifestação da Nota.\r\nDescrição do Erro: ";
   try {
     const auto result = authority_->SendAwareness(row.Chave, RecipientDigits());
-    // Registered, registered without a link to the note, or already registered.
-    if (result.cStat != 135 && result.cStat != 136 && result.cStat != 573) {
+    if (!kAwarenessOnRecord.Holds(result.cStat)) {
       ShowInformation(failure + std::to_string(result.cStat) + " - " + result.xMotivo);
       return;
     }

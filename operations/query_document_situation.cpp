@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "nfe/dfe/kesp_exceptions.h"
+#include "nfe/model/answer_codes.h"
 #include "operations/archive.h"
 #include "operations/authorised_note_filing.h"
 #include "operations/configura_kesp.h"
@@ -32,8 +33,8 @@
 #include "shell/txt/field_rules.h"
 #include "shell/txt/txt_reader.h"
 #include "transport/component/kesp_dfe.h"
-#include "transport/component/kesp_nfe.h"
-#include "transport/component/notas_fiscais.h"
+#include "transport/webservices/kesp_nfe.h"
+#include "transport/webservices/notas_fiscais.h"
 #include "transport/webservices/web_services.h"
 
 namespace velnor {
@@ -44,9 +45,6 @@ constexpr std::string_view kFirstRecordMessage =
 constexpr std::string_view kCommunicationError = "Ocorreu um erro na Comunicação. ";
 
 std::string WorkingCopyName(std::string_view key) { return std::string(key) + "-nfe.xml"; }
-
-bool Authorised(int cStat) { return cStat == 100 || cStat == 150; }
-bool Denied(int cStat) { return cStat == 205 || cStat == 301 || cStat == 302; }
 
 // The working copy from the archive when it is not in the XML folder: a model-65
 // note from "NFCe" first, then from "NFe".
@@ -115,7 +113,7 @@ void QueryDocumentSituation(RunContext& run, TxtReader& txt, NfeEngine& engine, 
     const int cStat = consulta.cStat();
     const std::string xMotivo = AnswerText(consulta.XMotivo());
     const std::string nProt = AnswerText(consulta.protNFe().nProt);
-    if (Authorised(cStat) || Denied(cStat) || cStat == 110) {
+    if (kAuthorisedUse.Holds(cStat) || kFiledAsDenied.Holds(cStat) || cStat == kUseDenied) {
       const std::string fault =
           ProtocolFault(key, consulta.protNFe().chNFe, std::to_string(cStat), consulta.protNFe().nProt);
       if (!fault.empty()) throw EKespNFeException(UnreadableAnswerText(fault));
@@ -123,7 +121,7 @@ void QueryDocumentSituation(RunContext& run, TxtReader& txt, NfeEngine& engine, 
 
     const std::string month = MonthFolderOfKey(key);
     std::string filingError;
-    if (Authorised(cStat)) {
+    if (kAuthorisedUse.Holds(cStat)) {
       // Nothing here may cost the note its four lines.
       try {
         const std::filesystem::path filed = ShelfFolder(ArchiveShelf::NFe, month) / ProcNFeFileName(key);
@@ -138,7 +136,7 @@ void QueryDocumentSituation(RunContext& run, TxtReader& txt, NfeEngine& engine, 
         filingError = "Nota " + key + " autorizada, mas não arquivada: " + std::string(e.what()) + "; a cópia " +
                       working + " foi mantida.";
       }
-    } else if (Denied(cStat)) {
+    } else if (kFiledAsDenied.Holds(cStat)) {
       FileDocument(working, ShelfFolder(ArchiveShelf::Den, month) / ProcDenFileName(key));
     } else {
       ShowErrorBoxIfEnabled("Erro na chamada do WS (consulta recibo)...\r\r" + std::to_string(cStat) +
@@ -155,7 +153,7 @@ void QueryDocumentSituation(RunContext& run, TxtReader& txt, NfeEngine& engine, 
     if (!filingError.empty()) {
       Application().RaiseExitStatus(kExitNoteNotFiled);
       ReportAfterAnswer(run, filingError);
-    } else if (Authorised(cStat)) {
+    } else if (kAuthorisedUse.Holds(cStat)) {
       const std::filesystem::path stored = ArchivedNote(key);
       RunAfterAnswer(run, [&] {
         if (!ReadFileBytes(stored)) throw EFileError(FileErrorMessage("abrir", stored, ENOENT));

@@ -10,6 +10,7 @@
 #include "fiscal/text/text_utils.h"
 #include "nfe/dfe/answer_lost.h"
 #include "nfe/messages/env_evento.h"
+#include "nfe/model/answer_codes.h"
 #include "operations/configura_kesp.h"
 #include "operations/operation_input.h"
 #include "operations/recipient_manifestations.h"
@@ -20,7 +21,7 @@
 #include "shell/return_file.h"
 #include "shell/run_context.h"
 #include "shell/txt/field_rules.h"
-#include "transport/component/kesp_nfe.h"
+#include "transport/webservices/kesp_nfe.h"
 
 namespace velnor {
 namespace {

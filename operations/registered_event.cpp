@@ -1,3 +1,6 @@
+// Recovery of an event registered by an earlier send, or by this one when its
+// answer was lost, from the note query's answer.
+
 #include "operations/registered_event.h"
 
 #include <exception>
@@ -7,6 +10,7 @@
 #include "fiscal/text/text_utils.h"
 #include "nfe/dfe/unreadable_answer.h"
 #include "nfe/messages/ret_env_evento.h"
+#include "nfe/model/answer_codes.h"
 #include "operations/operation_input.h"
 #include "operations/protocol_check.h"
 #include "platform/text/string_basics.h"
@@ -15,16 +19,13 @@
 #include "shell/return_file.h"
 #include "shell/run_context.h"
 #include "transport/component/kesp_dfe.h"
-#include "transport/component/kesp_nfe.h"
-#include "transport/component/notas_fiscais.h"
+#include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/nfe_consulta.h"
+#include "transport/webservices/notas_fiscais.h"
 #include "transport/webservices/web_services.h"
 
 namespace velnor {
 namespace {
-
-// A registration the component files as the event's document.
-bool Registered(int cStat) { return cStat == 135 || cStat == 136 || cStat == 155; }
 
 std::string Sequence(int sequence) { return std::to_string(sequence); }
 
@@ -54,7 +55,7 @@ std::string RegistrationFault(const TRetEventoNFe& read, const std::string& key,
       (answer.tpEvento != teNaoMapeado && answer.tpEvento != type) ||
       (answer.nSeqEvento != 0 && answer.nSeqEvento != sequence))
     return "o registro do evento consultado é de outro evento";
-  if (!Registered(answer.cStat))
+  if (!kRegisteredEvent.Holds(answer.cStat))
     return "o evento consultado tem a situação " + std::to_string(answer.cStat) + " - " + AnswerText(answer.xMotivo);
   if (!IsProtocolNumber(answer.nProt)) return "número de protocolo inválido '" + AnswerText(answer.nProt) + "'";
   // A letter of the same sequence with another text is not the one sent.

@@ -18,8 +18,6 @@ namespace velnor {
 class NfeEngine;
 class RunContext;
 
-inline constexpr int kDuplicateEvent = 573;
-
 // Why the event is looked for: the authority answered 573, or its answer was lost.
 enum class EventRecoveryCause { kDuplicate, kAnswerLost };
 

@@ -8,6 +8,7 @@
 
 #include "nfe/dfe/answer_lost.h"
 #include "nfe/messages/env_evento.h"
+#include "nfe/model/answer_codes.h"
 #include "operations/archive.h"
 #include "operations/configura_kesp.h"
 #include "operations/early_preparation.h"
@@ -27,7 +28,7 @@
 #include "shell/run_context.h"
 #include "shell/txt/field_rules.h"
 #include "shell/txt/txt_reader.h"
-#include "transport/component/kesp_nfe.h"
+#include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/web_services.h"
 
 namespace velnor {
@@ -142,7 +143,7 @@ void SendCorrectionLetter(RunContext& run, TxtReader& txt, NfeEngine& engine, co
   const TRetInfEvento& answer = *registered;
   const std::string lines5 = ReturnLines({kTitle, AnswerText(answer.chNFe), std::to_string(answer.cStat),
                                           AnswerText(answer.nProt), AnswerText(answer.xMotivo)});
-  if (answer.cStat != 135) {
+  if (answer.cStat != kEventRegisteredAndLinked) {
     ShowErrorBoxIfEnabled("Erro na chamada do WS (carta correção)...\r\r" +
                           std::to_string(answer.cStat) + " - " + answer.xMotivo);
     RewriteReturnFile(run, lines5);

@@ -19,6 +19,7 @@
 
 #include "fiscal/base/kesp_exception.h"
 #include "nfe/dfe/answer_lost.h"
+#include "nfe/model/answer_codes.h"
 #include "operations/archive.h"
 #include "operations/assembly/gerar_nfe.h"
 #include "operations/authorised_note_filing.h"
@@ -41,8 +42,8 @@
 #include "shell/settings_screen_fields.h"
 #include "shell/txt/staging_tables.h"
 #include "transport/component/kesp_dfe.h"
-#include "transport/component/kesp_nfe.h"
-#include "transport/component/notas_fiscais.h"
+#include "transport/webservices/kesp_nfe.h"
+#include "transport/webservices/notas_fiscais.h"
 #include "transport/webservices/web_services.h"
 
 namespace velnor {
@@ -97,7 +98,7 @@ struct NoteResult {
   std::string key, status, protocol, reason;
   std::string document;
   bool contingency = false;  // offline: the signed note is filed, with no protocol
-  bool Authorised() const { return status == "100" || status == "150"; }
+  bool Authorised() const { return kAuthorisedUse.HoldsText(status); }
 };
 
 // Characters 4-47 of infNFe.ID ("NFe" + 44 digits).
@@ -310,7 +311,7 @@ class StagedNotesSend {
   // of it reached the authority.
   bool Duplicate() const {
     if (!exchanged || key.empty()) return false;
-    return ws.Enviar().cStat() == kDuplicate || (!synchronous && ws.Retorno().cStat() == kDuplicate);
+    return ws.Enviar().cStat() == kDuplicateNote || (!synchronous && ws.Retorno().cStat() == kDuplicateNote);
   }
 
   // After a duplicate: the authority's result of the earlier send when that
@@ -545,8 +546,6 @@ class StagedNotesSend {
     return std::filesystem::path(xmlFolder) / (emissao.substr(6, 4) + emissao.substr(3, 2)) / "NFe" /
            (key + "-nfe.xml");
   }
-
-  static constexpr int kDuplicate = 204;
 
   RunContext& run;
   StagingTables& tables;

@@ -17,7 +17,7 @@
 #include "shell/note_choices.h"
 #include "shell/return_file.h"
 #include "shell/run_context.h"
-#include "transport/component/kesp_nfe.h"
+#include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/web_services.h"
 
 namespace velnor {

@@ -28,7 +28,7 @@
 #include "shell/run_context.h"
 #include "shell/txt/field_rules.h"
 #include "shell/txt/txt_reader.h"
-#include "transport/component/kesp_nfe.h"
+#include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/web_services.h"
 
 namespace velnor {

@@ -5,9 +5,9 @@
 #include "shell/nfe_engine.h"
 #include "shell/screens.h"
 #include "shell/settings_file.h"
-#include "transport/component/kesp_nfe.h"
 #include "transport/security/dados_certificado.h"
 #include "transport/security/dfe_ssl.h"
+#include "transport/webservices/kesp_nfe.h"
 
 namespace velnor {
 

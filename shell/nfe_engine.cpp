@@ -4,9 +4,9 @@
 #include "shell/settings_file.h"
 #include "shell/settings_keys.h"
 
-#include "transport/component/kesp_nfe.h"
-#include "transport/component/nota_fiscal.h"
-#include "transport/component/notas_fiscais.h"
+#include "transport/webservices/kesp_nfe.h"
+#include "transport/webservices/nota_fiscal.h"
+#include "transport/webservices/notas_fiscais.h"
 
 namespace velnor {
 namespace {

@@ -1,7 +1,11 @@
+// The readers of the batch answer and of the receipt query's answer, and the
+// receipt query itself.
+
 #include "nfe/messages/batch_receipt.h"
 
 #include "fiscal/text/text_utils.h"
 #include "nfe/messages/message_io.h"
+#include "nfe/model/answer_codes.h"
 #include "nfe/model/writer_restart.h"
 
 namespace velnor {
@@ -49,7 +53,7 @@ bool TRetConsReciDFe::LerXML() {
     nRec = places.Text(answer, "nRec");
     cMsg = places.Int(answer, "cMsg");
     xMsg = places.Text(answer, "xMsg");
-    if (cStat != 104) return true;
+    if (cStat != kBatchProcessed) return true;
 
     const std::string protocol = "prot" + FtagGrupoMsg;
     for (std::size_t i = 1;; ++i) {

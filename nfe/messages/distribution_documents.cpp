@@ -1,9 +1,13 @@
+// Readers of the summaries, events and complete documents a distribution
+// answer delivers.
+
 #include "nfe/messages/distribution_documents.h"
 
 #include <cstring>
 
 #include "fiscal/codes/event_converter_registry.h"
 #include "nfe/messages/message_io.h"
+#include "nfe/model/answer_codes.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/utf8.h"
 
@@ -44,16 +48,16 @@ std::string InfoTag(std::string_view kind) { return kind == "CTe" ? "infCte" : T
 // The situation an authorisation status gives a complete document.
 void SetSituation(std::int32_t cStat, TSituacaoDFe& situation) {
   switch (cStat) {
-    case 100:
+    case kUseAuthorised:
       situation = snAutorizado;
       break;
-    case 101:
+    case kNoteCancelled:
       situation = snCancelado;
       break;
-    case 110:
+    case kUseDenied:
       situation = snDenegado;
       break;
-    case 132:
+    case kDocumentClosed:
       situation = snEncerrado;
       break;
     default:

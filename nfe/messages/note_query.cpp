@@ -1,24 +1,14 @@
-#include "nfe/messages/note_query.h"
+// The note query's request and the reader of its answer: status, protocol, old
+// cancellation and events.
 
-#include <algorithm>
-#include <array>
+#include "nfe/messages/note_query.h"
 
 #include "fiscal/text/text_utils.h"
 #include "nfe/messages/message_io.h"
+#include "nfe/model/answer_codes.h"
 #include "nfe/model/writer_restart.h"
 
 namespace velnor {
-namespace {
-
-constexpr std::array kProtocolStatuses{100, 101, 104, 110, 150, 151, 155, 301, 302, 303};
-constexpr std::array kCancellationStatuses{101, 151, 155};
-
-template <std::size_t N>
-bool IsOneOf(std::int32_t status, const std::array<int, N>& statuses) {
-  return std::find(statuses.begin(), statuses.end(), status) != statuses.end();
-}
-
-}  // namespace
 
 bool TConsSitNFe::GerarXML() {
   RestartWriter(Gerador);
@@ -45,9 +35,9 @@ bool TRetConsSitNFe::LerXml(std::initializer_list<std::string_view> roots) {
     nRec = places.Text(answer, "nRec");
     dhRecbto = places.DateTime(answer, "dhRecbto");
     chNfe = places.Text(answer, "chNFe");
-    if (IsOneOf(cStat, kProtocolStatuses)) ReadProtocol(places, answer);
+    if (kAnswerWithProtocol.Holds(cStat)) ReadProtocol(places, answer);
     retCancNFe.cStat = 0;
-    if (IsOneOf(cStat, kCancellationStatuses)) ReadCancellation(places, answer);
+    if (kCancellationHomologated.Holds(cStat)) ReadCancellation(places, answer);
     ReadEvents(places, answer);
     return true;
   });

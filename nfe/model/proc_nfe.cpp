@@ -1,3 +1,6 @@
+// The authorised document nfeProc, built from a note and its protocol as texts,
+// files or fields.
+
 #include "nfe/model/proc_nfe.h"
 
 #include <optional>
@@ -10,6 +13,7 @@
 #include "fiscal/xml/leitor.h"
 #include "fiscal/xml/xml_declaration.h"
 #include "fiscal/xml/xml_tag_content.h"
+#include "nfe/model/answer_codes.h"
 #include "nfe/model/writer_restart.h"
 #include "platform/files.h"
 #include "platform/text/string_basics.h"
@@ -37,10 +41,6 @@ std::string CopiedElement(std::string_view tag, std::string_view source) {
   const std::string open = "<" + std::string(tag) + ">";
   const std::string close = "</" + std::string(tag) + ">";
   return Element(tag, ExtractBetween(source, open, close));
-}
-
-bool IsCancellationStatus(std::string_view cStat) {
-  return cStat == "101" || cStat == "151" || cStat == "155";
 }
 
 }  // namespace
@@ -150,7 +150,7 @@ std::string TProcNFe::ProtocolFromQueryFile() {
   }
   const std::string& all = *answer;
   const std::string status = text::Trim(ExtractBetween(all, "<cStat>", "</cStat>"));
-  const std::string part = IsCancellationStatus(status)
+  const std::string part = kCancellationHomologated.HoldsText(status)
                                ? ExtractBetween(all, "<infCanc", "</infCanc>")
                                : ExtractBetween(all, "<infProt", "</infProt>");
   const std::string number = ExtractBetween(part, "<nProt>", "</nProt>");

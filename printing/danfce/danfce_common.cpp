@@ -15,10 +15,10 @@
 #include "platform/text/string_basics.h"
 #include "platform/text/utf8.h"
 #include "printing/reports/dfe_report_fortes.h"
-#include "transport/component/kesp_dfe_danfe_report.h"
-#include "transport/component/kesp_nfe.h"
-#include "transport/component/notas_fiscais.h"
 #include "transport/settings/configuracoes_nfe.h"
+#include "transport/webservices/kesp_dfe_danfe_report.h"
+#include "transport/webservices/kesp_nfe.h"
+#include "transport/webservices/notas_fiscais.h"
 
 namespace velnor::danfce {
 

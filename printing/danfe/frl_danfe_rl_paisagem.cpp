@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "fiscal/codes/tax_codes.h"
+#include "nfe/model/answer_codes.h"
 #include "nfe/model/danfe_texts.h"
 #include "nfe/model/nfe.h"
 #include "platform/report/stacking.h"
@@ -79,7 +80,7 @@ void TfrlDANFeRLPaisagem::ResumoCanhoto() {
 void TfrlDANFeRLPaisagem::MarcasDeSituacao() {
   TfrlDANFeRLRetrato::MarcasDeSituacao();
   const int cStat = fpNFe->procNFe.cStat;
-  if (!fpDANFe->Cancelada && (cStat == 101 || cStat == 135 || cStat == 151 || cStat == 155))
+  if (!fpDANFe->Cancelada && kCancelledNote.Holds(cStat))
     B("rlbCanceladaDenegada").visible = false;
   if (cStat <= 0) {
     Control& homologacao = C("rllHomologacao");

@@ -9,6 +9,7 @@
 #include "fiscal/time/date_time_text.h"
 #include "fiscal/validators/document_formatters.h"
 #include "nfe/dfe/access_key.h"
+#include "nfe/model/answer_codes.h"
 #include "nfe/model/danfe_texts.h"
 #include "nfe/model/nfe.h"
 #include "platform/report/fonts.h"
@@ -18,7 +19,7 @@
 #include "platform/text/utf8.h"
 #include "printing/danfe/frl_danfe_rl_retrato.h"
 #include "printing/danfe/kesp_nfe_danfe_rl.h"
-#include "transport/component/kesp_nfe.h"
+#include "transport/webservices/kesp_nfe.h"
 
 namespace velnor {
 
@@ -54,11 +55,11 @@ void TfrlDANFeRLRetrato::MarcasDeSituacao() {
       homologacao.visible = true;
       homologacao.text = "NF-e NÃO PROTOCOLADA NA SEFAZ - SEM VALOR FISCAL";
     }
-  } else if (cStat == 100) {
+  } else if (cStat == kUseAuthorised) {
     motivo.visible = false;
-  } else if (cStat == 101 || cStat == 135 || cStat == 151 || cStat == 155) {
+  } else if (kCancelledNote.Holds(cStat)) {
     marcar("NF-e CANCELADA");
-  } else if (cStat == 110 || cStat == 205 || cStat == 301 || cStat == 302) {
+  } else if (kPrintedAsDenied.Holds(cStat)) {
     marcar("NF-e DENEGADA");
   } else {
     motivo.text = nfe.procNFe.xMotivo;

@@ -1,3 +1,6 @@
+// The simplified DANFE's bands: key and protocol, issuer, recipient and status
+// marks, items, totals, invoice and duplicates.
+
 #include "printing/danfe/frl_danfe_rl_simplificado.h"
 
 #include <algorithm>
@@ -7,6 +10,7 @@
 #include "fiscal/time/date_time_text.h"
 #include "fiscal/validators/document_formatters.h"
 #include "nfe/dfe/access_key.h"
+#include "nfe/model/answer_codes.h"
 #include "nfe/model/danfe_texts.h"
 #include "nfe/model/nfe.h"
 #include "platform/number_format.h"
@@ -111,11 +115,11 @@ void TfrlDANFeRLSimplificado::rlb01_ChaveBeforePrint() {
   if (nfe.Ide.tpEmis == teNormal || nfe.Ide.tpEmis == teSCAN) {
     const int cStat = nfe.procNFe.cStat;
     Control& descricao = C("rllDescricao");
-    if (cStat == 100)
+    if (cStat == kUseAuthorised)
       descricao.text = "Protocolo de Autorização";
-    else if (cStat == 101 || cStat == 151 || cStat == 155)
+    else if (kCancellationHomologated.Holds(cStat))
       descricao.text = "Protocolo de Homologação de Cancelamento";
-    else if (cStat == 110)
+    else if (cStat == kUseDenied)
       descricao.text = "Protocolo de Denegação de Uso";
   }
   const TProcNFe& prot = nfe.procNFe;
@@ -164,9 +168,9 @@ void TfrlDANFeRLSimplificado::RLb04_DestinatarioBeforePrint() {
   if (fpNFe->Ide.tpAmb == taHomologacao) mostrar("HOMOLOGAÇÂO - SEM VALOR FISCAL");
   const int cStat = fpNFe->procNFe.cStat;
   if (cStat > 0) {
-    if (fpDANFe->Cancelada || cStat == 101 || cStat == 151 || cStat == 155) mostrar("NF-e CANCELADA");
-    if (cStat == 110) mostrar("NF-e DENEGADA");
-    if (cStat != 100 && cStat != 101 && cStat != 110 && cStat != 151 && cStat != 155) mostrar(fpNFe->procNFe.xMotivo);
+    if (fpDANFe->Cancelada || kCancellationHomologated.Holds(cStat)) mostrar("NF-e CANCELADA");
+    if (cStat == kUseDenied) mostrar("NF-e DENEGADA");
+    if (!kMarkedOnSimplifiedDanfe.Holds(cStat)) mostrar(fpNFe->procNFe.xMotivo);
   }
   if (fpNFe->Ide.tpEmis == teContingencia || fpNFe->Ide.tpEmis == teFSDA)
     mostrar("DANFE em Contingencia - impresso em decorrencia de problemas tecnicos");

@@ -8,8 +8,8 @@
 #include "fiscal/text/text_utils.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/model/nfe.h"
-#include "transport/component/kesp_nfe.h"
-#include "transport/component/notas_fiscais.h"
+#include "transport/webservices/kesp_nfe.h"
+#include "transport/webservices/notas_fiscais.h"
 
 namespace velnor {
 

@@ -23,8 +23,8 @@
 #include "shell/run_context.h"
 #include "shell/text_routines.h"
 #include "shell/txt/staging_tables.h"
-#include "transport/component/kesp_nfe.h"
-#include "transport/component/notas_fiscais.h"
+#include "transport/webservices/kesp_nfe.h"
+#include "transport/webservices/notas_fiscais.h"
 
 namespace velnor {
 namespace {

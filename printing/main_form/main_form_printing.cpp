@@ -6,8 +6,8 @@
 #include "platform/qt/qt_application.h"
 #include "printing/danfe/kesp_nfe_danfe_rl.h"
 #include "printing/main_form/editable_printing.h"
-#include "transport/component/kesp_nfe.h"
-#include "transport/component/notas_fiscais.h"
+#include "transport/webservices/kesp_nfe.h"
+#include "transport/webservices/notas_fiscais.h"
 
 namespace velnor {
 

@@ -19,10 +19,10 @@
 #include "shell/return_file.h"
 #include "shell/run_context.h"
 #include "shell/text_routines.h"
-#include "transport/component/kesp_nfe.h"
-#include "transport/component/nota_fiscal.h"
-#include "transport/component/notas_fiscais.h"
 #include "transport/settings/configuracoes_nfe.h"
+#include "transport/webservices/kesp_nfe.h"
+#include "transport/webservices/nota_fiscal.h"
+#include "transport/webservices/notas_fiscais.h"
 
 namespace velnor {
 namespace {

@@ -1,3 +1,6 @@
+// The DANFE components' settings and the NF-e DANFE's texts of item details and
+// additional information.
+
 #include "printing/reports/kesp_nfe_danfe_class.h"
 
 #include <array>
@@ -8,6 +11,7 @@
 #include "fiscal/time/date_time_text.h"
 #include "fiscal/validators/document_formatters.h"
 #include "nfe/dfe/access_key.h"
+#include "nfe/model/answer_codes.h"
 #include "nfe/model/danfe_texts.h"
 #include "nfe/model/nfe.h"
 #include "platform/datetime.h"
@@ -230,7 +234,7 @@ bool TKespNFeDANFEClass::ManterColunaDesconto(double dvDesc) const {
 
 std::string TKespNFeDANFEClass::ManterProtocolo(const TNFe& ANFe) const {
   const bool contingencia = ANFe.Ide.tpEmis == teContingencia || ANFe.Ide.tpEmis == teFSDA;
-  if (!contingencia || ANFe.procNFe.cStat != 100) return "";
+  if (!contingencia || ANFe.procNFe.cStat != kUseAuthorised) return "";
   return "PROTOCOLO DE AUTORIZAÇÃO DE USO: " + ANFe.procNFe.nProt + " " +
          FormatDateTimeWithSlashes(ANFe.procNFe.dhRecbto) + ";";
 }

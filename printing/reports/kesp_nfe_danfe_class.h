@@ -10,7 +10,7 @@
 
 #include "fiscal/codes/enums_without_codes.h"
 #include "nfe/model/nfe_codes.h"
-#include "transport/component/kesp_dfe_danfe_report.h"
+#include "transport/webservices/kesp_dfe_danfe_report.h"
 
 namespace velnor {
 

@@ -21,9 +21,9 @@
 #include "tests/shell/staging_test_helpers.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
-#include "transport/component/kesp_nfe.h"
-#include "transport/component/nota_fiscal.h"
-#include "transport/component/notas_fiscais.h"
+#include "transport/webservices/kesp_nfe.h"
+#include "transport/webservices/nota_fiscal.h"
+#include "transport/webservices/notas_fiscais.h"
 
 namespace velnor::test {
 

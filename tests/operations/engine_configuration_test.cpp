@@ -19,7 +19,7 @@
 #include "tests/support/exception_message.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_pki.h"
-#include "transport/component/kesp_nfe.h"
+#include "transport/webservices/kesp_nfe.h"
 
 namespace velnor {
 namespace {

@@ -18,9 +18,9 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
-#include "transport/component/kesp_nfe.h"
-#include "transport/component/nota_fiscal.h"
-#include "transport/component/notas_fiscais.h"
+#include "transport/webservices/kesp_nfe.h"
+#include "transport/webservices/nota_fiscal.h"
+#include "transport/webservices/notas_fiscais.h"
 
 namespace velnor {
 namespace {

@@ -11,9 +11,9 @@
 #include "tests/support/fake_authority.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/test_pki.h"
-#include "transport/component/kesp_nfe.h"
-#include "transport/component/nota_fiscal.h"
-#include "transport/component/notas_fiscais.h"
+#include "transport/webservices/kesp_nfe.h"
+#include "transport/webservices/nota_fiscal.h"
+#include "transport/webservices/notas_fiscais.h"
 
 namespace velnor {
 namespace {

@@ -15,8 +15,8 @@
 #include "tests/printing/qr_reader.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/temp_dir.h"
-#include "transport/component/kesp_nfe.h"
-#include "transport/component/notas_fiscais.h"
+#include "transport/webservices/kesp_nfe.h"
+#include "transport/webservices/notas_fiscais.h"
 
 namespace velnor {
 namespace {

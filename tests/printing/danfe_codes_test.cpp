@@ -11,7 +11,7 @@
 #include "tests/printing/danfe_sample.h"
 #include "tests/support/access_key_digit.h"
 #include "tests/support/temp_dir.h"
-#include "transport/component/kesp_nfe.h"
+#include "transport/webservices/kesp_nfe.h"
 
 namespace velnor {
 namespace {

@@ -9,8 +9,8 @@
 #include "tests/printing/private_cups.h"
 #include "tests/printing/test_danfe_form.h"
 #include "tests/support/exception_message.h"
-#include "transport/component/kesp_nfe.h"
-#include "transport/component/notas_fiscais.h"
+#include "transport/webservices/kesp_nfe.h"
+#include "transport/webservices/notas_fiscais.h"
 
 namespace velnor {
 namespace {

@@ -6,7 +6,7 @@
 #include "printing/danfe/kesp_nfe_danfe_rl.h"
 #include "tests/printing/danfe_sample.h"
 #include "tests/support/temp_dir.h"
-#include "transport/component/kesp_nfe.h"
+#include "transport/webservices/kesp_nfe.h"
 
 namespace velnor {
 namespace {

@@ -11,7 +11,7 @@
 #include "tests/platform_report/pdf_tools.h"
 #include "tests/printing/test_danfe_form.h"
 #include "tests/support/temp_dir.h"
-#include "transport/component/kesp_nfe.h"
+#include "transport/webservices/kesp_nfe.h"
 
 namespace velnor {
 namespace {

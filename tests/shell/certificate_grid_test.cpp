@@ -16,9 +16,9 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/test_pki.h"
 #include "tests/support/test_token.h"
-#include "transport/component/kesp_nfe.h"
 #include "transport/security/dados_certificado.h"
 #include "transport/security/dfe_ssl.h"
+#include "transport/webservices/kesp_nfe.h"
 
 namespace velnor {
 namespace {

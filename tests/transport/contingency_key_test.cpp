@@ -7,8 +7,8 @@
 
 #include "nfe/model/nfe.h"
 #include "platform/datetime.h"
-#include "transport/component/kesp_nfe.h"
 #include "tests/support/access_key_digit.h"
+#include "transport/webservices/kesp_nfe.h"
 
 namespace velnor {
 namespace {

@@ -1,7 +1,7 @@
 // The report settings, the DANFE base's print refusals and the texts every
 // DANFE layout prints.
 
-#include "transport/component/kesp_dfe_danfe_report.h"
+#include "transport/webservices/kesp_dfe_danfe_report.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "nfe/dfe/kesp_exceptions.h"
 #include "tests/support/exception_message.h"
 #include "tests/transport/nfe_component_fixture.h"
-#include "transport/component/kesp_dfe_danfe_report.h"
+#include "transport/webservices/kesp_dfe_danfe_report.h"
 #include "transport/webservices/web_services.h"
 
 namespace velnor {

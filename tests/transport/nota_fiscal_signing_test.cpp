@@ -15,7 +15,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/xml_schema.h"
 #include "tests/transport/nfe_component_fixture.h"
-#include "transport/component/notas_fiscais.h"
+#include "transport/webservices/notas_fiscais.h"
 
 namespace velnor {
 namespace {

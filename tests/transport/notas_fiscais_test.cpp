@@ -12,7 +12,7 @@
 #include "tests/support/exception_message.h"
 #include "tests/support/temp_dir.h"
 #include "tests/transport/nfe_component_fixture.h"
-#include "transport/component/kesp_dfe_danfe_report.h"
+#include "transport/webservices/kesp_dfe_danfe_report.h"
 
 namespace velnor {
 namespace {

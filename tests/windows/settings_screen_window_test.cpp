@@ -1,4 +1,4 @@
-#include "transport/component/kesp_nfe.h"
+#include "transport/webservices/kesp_nfe.h"
 #include "windows/settings_screen_window.h"
 
 #include <QCheckBox>

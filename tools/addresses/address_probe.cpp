@@ -8,7 +8,7 @@
 #include "nfe/dfe/access_key.h"
 #include "nfe/messages/env_evento.h"
 #include "platform/datetime.h"
-#include "transport/component/kesp_nfe.h"
+#include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/web_services.h"
 
 namespace velnor::addresses {

@@ -1,7 +1,10 @@
+// The CSC administration call: its request, and its answer read.
+
 #include "transport/webservices/administrar_csc_nfce.h"
 
 #include "nfe/dfe/unreadable_answer.h"
-#include "transport/component/kesp_nfe.h"
+#include "nfe/model/answer_codes.h"
+#include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/log_text.h"
 
 namespace velnor {
@@ -41,8 +44,7 @@ bool TAdministrarCSCNFCe::TratarResposta() {
   FretAdmCSCNFCe->LerXml();
   RequireReadableStatus(FretAdmCSCNFCe->cStat);
   FPMsg = FretAdmCSCNFCe->xMotivo;
-  const int cStat = FretAdmCSCNFCe->cStat;
-  return cStat >= 150 && cStat <= 153;
+  return kCscAnswered.Holds(FretAdmCSCNFCe->cStat);
 }
 
 std::string TAdministrarCSCNFCe::GetLogText() {

@@ -1,3 +1,6 @@
+// The distribution call: its request, and the documents of its answer named and
+// saved.
+
 #include "transport/webservices/distribuicao_dfe.h"
 
 #include "fiscal/files/file_utils.h"
@@ -6,9 +9,10 @@
 #include "nfe/dfe/unreadable_answer.h"
 #include "nfe/messages/distribution_request.h"
 #include "nfe/messages/message_io.h"
+#include "nfe/model/answer_codes.h"
 #include "platform/clock.h"
 #include "platform/text/string_basics.h"
-#include "transport/component/kesp_nfe.h"
+#include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/log_text.h"
 
 namespace velnor {
@@ -121,7 +125,7 @@ bool TDistribuicaoDFe::TratarResposta() {
       KespNFe().Gravar(FNomeArq, item->XML, pasta);
   }
   FPMsg = FretDistDFeInt->xMotivo;
-  return FretDistDFeInt->cStat == 137 || FretDistDFeInt->cStat == 138;
+  return kDistributionAnswered.Holds(FretDistDFeInt->cStat);
 }
 
 std::string TDistribuicaoDFe::PathDocZip(const TdocZipCollectionItem& item) {

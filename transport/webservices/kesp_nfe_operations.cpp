@@ -1,6 +1,5 @@
 // The NF-e component's making and unmaking, which make and free its web
-// services, and its methods that call them: they need the operations whole,
-// so they build here, above the component's floor.
+// services, and its methods that call them.
 
 #include <string>
 
@@ -8,9 +7,9 @@
 #include "platform/clock.h"
 #include "platform/number_format.h"
 #include "platform/text/string_basics.h"
-#include "transport/component/kesp_nfe.h"
-#include "transport/component/nota_fiscal.h"
-#include "transport/component/notas_fiscais.h"
+#include "transport/webservices/kesp_nfe.h"
+#include "transport/webservices/nota_fiscal.h"
+#include "transport/webservices/notas_fiscais.h"
 #include "transport/webservices/web_services.h"
 
 namespace velnor {

@@ -15,10 +15,10 @@
 #include "nfe/model/nfe_event_codes.h"
 #include "platform/clock.h"
 #include "platform/text/string_basics.h"
-#include "transport/component/kesp_nfe.h"
-#include "transport/component/nota_fiscal.h"
-#include "transport/component/notas_fiscais.h"
+#include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/log_text.h"
+#include "transport/webservices/nota_fiscal.h"
+#include "transport/webservices/notas_fiscais.h"
 #include "transport/webservices/xml_pieces.h"
 
 namespace velnor {

@@ -1,9 +1,12 @@
+// The taxpayer registry query: its address, request and answer.
+
 #include "transport/webservices/nfe_consulta_cadastro.h"
 
 #include "fiscal/codes/uf_table.h"
 #include "nfe/dfe/unreadable_answer.h"
+#include "nfe/model/answer_codes.h"
 #include "platform/text/string_basics.h"
-#include "transport/component/kesp_nfe.h"
+#include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/log_text.h"
 
 namespace velnor {
@@ -105,7 +108,7 @@ bool TNFeConsultaCadastro::TratarResposta() {
   TakeAnswerHeader(*FRetConsCad);
   FdhCons = FRetConsCad->dhCons;
   FPMsg = FHeader.xMotivo;
-  return FHeader.cStat == 111 || FHeader.cStat == 112;
+  return kRegistryAnswered.Holds(FHeader.cStat);
 }
 
 std::string TNFeConsultaCadastro::GetLogText() {

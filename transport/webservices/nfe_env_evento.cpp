@@ -1,3 +1,6 @@
+// The event batch call: events signed and validated, the answer read, and a
+// procEventoNFe built for every registered event.
+
 #include "transport/webservices/nfe_env_evento.h"
 
 #include <algorithm>
@@ -12,10 +15,11 @@
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/dfe/unreadable_answer.h"
 #include "nfe/messages/env_evento.h"
+#include "nfe/model/answer_codes.h"
 #include "nfe/model/proc_nfe.h"
 #include "nfe/model/signature.h"
 #include "platform/clock.h"
-#include "transport/component/kesp_nfe.h"
+#include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/log_text.h"
 #include "transport/webservices/xml_pieces.h"
 
@@ -59,8 +63,6 @@ double NumeroDaVersao(const std::string& texto) {
   std::from_chars(texto.data(), texto.data() + texto.size(), valor);
   return valor;
 }
-
-bool Registrado(int cStat) { return cStat == 135 || cStat == 136 || cStat == 155; }
 
 // The content of an element given with its tags.
 std::string_view ConteudoDoElemento(std::string_view elemento) {
@@ -261,7 +263,7 @@ bool TNFeEnvEvento::TratarResposta() {
   FxMotivo = FEventoRetorno->xMotivo;
   FPMsg = FxMotivo;
   FTpAmb = FEventoRetorno->tpAmb;
-  if (FcStat != 128) return false;
+  if (FcStat != kEventBatchProcessed) return false;
 
   std::vector<TChaveEvento> eventos;
   for (const TInfEventoCollectionItem* item : FEvento.Evento) {
@@ -291,7 +293,7 @@ void TNFeEnvEvento::TratarEvento(int i, TRetInfEvento& retorno) {
   resultado.xMotivo = retorno.xMotivo;
 
   std::string procEvento;
-  if (Registrado(retorno.cStat))
+  if (kRegisteredEvent.Holds(retorno.cStat))
     // The answer's infEvento for it, as the reader took it from its retEvento.
     procEvento = MontarProcEvento(KespNFe().LerVersaoDeParams(LayNFeEvento), FPDadosMsg, i + 1,
                                   RemoveXmlDeclaration(retorno.XML));

@@ -1,3 +1,6 @@
+// The voiding call: its checks, the signed request, and the ProcInutNFe document
+// of its answer.
+
 #include "transport/webservices/nfe_inutilizacao.h"
 
 #include "fiscal/codes/uf_table.h"
@@ -7,9 +10,10 @@
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/dfe/unreadable_answer.h"
 #include "nfe/messages/number_voiding.h"
+#include "nfe/model/answer_codes.h"
 #include "nfe/model/proc_nfe.h"
 #include "platform/text/string_basics.h"
-#include "transport/component/kesp_nfe.h"
+#include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/log_text.h"
 
 namespace velnor {
@@ -111,8 +115,8 @@ bool TNFeInutilizacao::TratarResposta() {
   FProtocolo = resposta.nProt;
   FPMsg = FHeader.xMotivo;
 
-  // Voided now (102) or before (563): the request with its answer.
-  if (FHeader.cStat == 102 || FHeader.cStat == 563) {
+  // Voided now or before: the request with its answer.
+  if (kVoidingOnRecord.Holds(FHeader.cStat)) {
     FXML_ProcInutNFe = std::string(kUtf8XmlDeclaration) + "<ProcInutNFe versao=\"" + FPVersaoServico +
                        "\" xmlns=\"" + std::string(kNFeNamespace) + "\">" + RemoveXmlDeclaration(FPDadosMsg, true) +
                        RemoveXmlDeclaration(FPRetWS, true) + "</ProcInutNFe>";
@@ -121,7 +125,7 @@ bool TNFeInutilizacao::TratarResposta() {
     FNomeArquivo = AppendPathDelimiter(pasta) + nome;
     if (FPConfiguracoesNFe.Arquivos().Salvar()) KespNFe().Gravar(nome, FXML_ProcInutNFe, pasta);
   }
-  return FHeader.cStat == 102;
+  return FHeader.cStat == kNumbersVoided;
 }
 
 std::string TNFeInutilizacao::GetLogText() {

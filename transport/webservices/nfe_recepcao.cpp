@@ -1,3 +1,6 @@
+// The batch authorisation call, with the protocol of a synchronous answer
+// attached to its note.
+
 #include "transport/webservices/nfe_recepcao.h"
 
 #include <filesystem>
@@ -8,11 +11,12 @@
 #include "fiscal/text/text_utils.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/dfe/unreadable_answer.h"
+#include "nfe/model/answer_codes.h"
 #include "nfe/model/proc_nfe.h"
 #include "platform/text/string_basics.h"
-#include "transport/component/kesp_nfe.h"
-#include "transport/component/notas_fiscais.h"
 #include "transport/webservices/batch_message.h"
+#include "transport/webservices/kesp_nfe.h"
+#include "transport/webservices/notas_fiscais.h"
 
 namespace velnor {
 
@@ -171,7 +175,7 @@ bool TNFeRecepcao::TratarRespostaAssincrona(const std::string& texto) {
   FTMed = resposta.infRec.tMed;
   FPMsg = FHeader.xMotivo;
   FRecibo = resposta.infRec.nRec;
-  return FHeader.cStat == 103;
+  return FHeader.cStat == kBatchReceived;
 }
 
 bool TNFeRecepcao::TratarRespostaSincrona(std::string texto) {
@@ -183,7 +187,7 @@ bool TNFeRecepcao::TratarRespostaSincrona(std::string texto) {
   RequireReadableStatus(resposta.cStat);
   // Received for later processing: its receipt is polled as an asynchronous
   // batch's would be.
-  if (resposta.cStat == 103) return TratarRespostaAssincrona(resposta.Leitor.Arquivo);
+  if (resposta.cStat == kBatchReceived) return TratarRespostaAssincrona(resposta.Leitor.Arquivo);
 
   const TProcNFe& protocolo = resposta.protNFe;
   TakeAnswerHeader(resposta);
@@ -191,7 +195,7 @@ bool TNFeRecepcao::TratarRespostaSincrona(std::string texto) {
   FHeader.cStat = protocolo.cStat > 0 ? protocolo.cStat : resposta.cStat;
   FHeader.xMotivo = !protocolo.xMotivo.empty() ? protocolo.xMotivo : resposta.xMotivo;
   FPMsg = FHeader.xMotivo;
-  if (resposta.cStat != 104 || !TKespNFe::CstatProcessado(protocolo.cStat)) return false;
+  if (resposta.cStat != kBatchProcessed || !TKespNFe::CstatProcessado(protocolo.cStat)) return false;
 
   FProtocolo = protocolo.nProt;
   const std::string chave = KeepDigitsOnly(protocolo.chNFe);
@@ -211,7 +215,7 @@ bool TNFeRecepcao::TratarRespostaSincrona(std::string texto) {
 
 std::string TNFeRecepcao::GetLogText() {
   const std::string ambiente = TpcnTipoAmbienteToStr(FHeader.tpAmb);
-  if (LeituraSincrona() && FNFeRetornoSincrono->cStat != 103) {
+  if (LeituraSincrona() && FNFeRetornoSincrono->cStat != kBatchReceived) {
     const TRetConsSitNFe& resposta = *FNFeRetornoSincrono;
     return "Versão Layout: " + resposta.versao + " \r\nAmbiente: " + TpcnTipoAmbienteToStr(resposta.tpAmb) +
            " \r\nVersão Aplicativo: " + resposta.verAplic + " \r\nStatus Código: " +

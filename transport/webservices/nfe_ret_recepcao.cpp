@@ -1,22 +1,20 @@
+// The receipt query of a batch, polled while the batch is in processing, and
+// the protocols it gives attached to their notes.
+
 #include "transport/webservices/nfe_ret_recepcao.h"
 
 #include "fiscal/codes/uf_table.h"
 #include "fiscal/text/text_utils.h"
 #include "nfe/dfe/unreadable_answer.h"
 #include "nfe/messages/message_io.h"
+#include "nfe/model/answer_codes.h"
 #include "platform/text/string_basics.h"
-#include "transport/component/kesp_nfe.h"
-#include "transport/component/notas_fiscais.h"
+#include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/nfe_recepcao.h"
+#include "transport/webservices/notas_fiscais.h"
 #include "transport/webservices/receipt_polling.h"
 
 namespace velnor {
-namespace {
-
-// The receipt's status while the batch is still in processing.
-constexpr int kLoteEmProcessamento = 105;
-
-}  // namespace
 
 TNFeConsultaRecibo::TNFeConsultaRecibo(TKespNFe& AOwner, TNotasFiscais& ANotasFiscais, TNFeOperacao AOperacao)
     : TNFeWebService(AOwner, AOperacao),
@@ -81,7 +79,7 @@ bool TNFeConsultaRecibo::LerResposta() {
   return EmProcessamento();
 }
 
-bool TNFeConsultaRecibo::EmProcessamento() const { return FHeader.cStat == kLoteEmProcessamento; }
+bool TNFeConsultaRecibo::EmProcessamento() const { return FHeader.cStat == kBatchInProcessing; }
 
 std::string TNFeConsultaRecibo::TextoDoLog(bool comMensagem) const {
   std::string texto = "Versão Layout: " + FHeader.versao + " \r\nAmbiente: " + TpcnTipoAmbienteToStr(FHeader.tpAmb) +
@@ -129,7 +127,7 @@ bool TNFeRetRecepcao::Executar() {
     throw;
   }
   KespNFe().SetStatus(stIdle);
-  return FHeader.cStat == 104 && TratarProtocolos();
+  return FHeader.cStat == kBatchProcessed && TratarProtocolos();
 }
 
 bool TNFeRetRecepcao::TratarResposta() { return LerResposta(); }
@@ -198,7 +196,7 @@ TNFeRecibo::TNFeRecibo(TKespNFe& AOwner, TNotasFiscais& ANotasFiscais)
 
 bool TNFeRecibo::TratarResposta() {
   LerResposta();
-  return FHeader.cStat == 104;
+  return FHeader.cStat == kBatchProcessed;
 }
 
 std::string TNFeRecibo::GetLogText() { return TextoDoLog(false); }

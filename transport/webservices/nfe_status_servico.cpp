@@ -1,11 +1,15 @@
+// The service status call, and the wait before receipt queries taken from its
+// answer.
+
 #include "transport/webservices/nfe_status_servico.h"
 
 #include "fiscal/codes/uf_table.h"
 #include "nfe/dfe/unreadable_answer.h"
 #include "nfe/messages/message_io.h"
 #include "nfe/messages/service_status.h"
+#include "nfe/model/answer_codes.h"
 #include "platform/clock.h"
-#include "transport/component/kesp_nfe.h"
+#include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/reception_time.h"
 
 namespace velnor {
@@ -84,7 +88,7 @@ bool TNFeStatusServico::TratarResposta() {
   TWebServicesConf& webServices = FPConfiguracoesNFe.WebServices();
   if (webServices.AjustaAguardaConsultaRet())
     webServices.SetAguardarConsultaRet(static_cast<std::uint32_t>(FTMed > 0 ? FTMed : 0) * 1000);
-  return FHeader.cStat == 107;
+  return FHeader.cStat == kServiceInOperation;
 }
 
 std::string TNFeStatusServico::GetLogText() {

@@ -7,8 +7,8 @@
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/number_format.h"
 #include "platform/text/string_basics.h"
-#include "transport/component/kesp_nfe.h"
-#include "transport/component/notas_fiscais.h"
+#include "transport/webservices/kesp_nfe.h"
+#include "transport/webservices/notas_fiscais.h"
 
 namespace velnor {
 

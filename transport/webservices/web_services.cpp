@@ -1,10 +1,14 @@
+// The web-service container: its operations made and freed, a batch sent and
+// its receipt polled, a range of numbers voided.
+
 #include "transport/webservices/web_services.h"
 
 #include "fiscal/text/text_utils.h"
 #include "fiscal/validators/fiscal_rules.h"
 #include "nfe/dfe/answer_lost.h"
 #include "nfe/dfe/kesp_exceptions.h"
-#include "transport/component/kesp_nfe.h"
+#include "nfe/model/answer_codes.h"
+#include "transport/webservices/kesp_nfe.h"
 
 namespace velnor {
 
@@ -51,7 +55,7 @@ bool TWebServices::Envia(const std::string& ALote, bool ASincrono, bool AZipado)
 
   // A synchronous batch (NFC-e always is) that the authority kept for later
   // processing is polled as an asynchronous one; its outcome is the send's.
-  if (FEnviar->Sincrono() && (FEnviar->Recibo().empty() || FEnviar->cStat() != 103)) return true;
+  if (FEnviar->Sincrono() && (FEnviar->Recibo().empty() || FEnviar->cStat() != kBatchReceived)) return true;
   FRetorno->SetRecibo(FEnviar->Recibo());
   const bool confirmado = FRetorno->Executar();
   if (FEnviar->Sincrono())

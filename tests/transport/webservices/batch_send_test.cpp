@@ -10,7 +10,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/xml_schema.h"
 #include "tests/transport/webservices/web_services_fixture.h"
-#include "transport/component/notas_fiscais.h"
+#include "transport/webservices/notas_fiscais.h"
 #include "transport/webservices/web_services.h"
 
 namespace velnor::test {

@@ -9,7 +9,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/xml_schema.h"
 #include "tests/transport/webservices/operations_fixture.h"
-#include "transport/component/notas_fiscais.h"
+#include "transport/webservices/notas_fiscais.h"
 
 namespace velnor::test {
 namespace {

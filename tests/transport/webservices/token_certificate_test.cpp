@@ -11,8 +11,8 @@
 #include "tests/support/test_pki.h"
 #include "tests/support/test_token.h"
 #include "tests/transport/webservices/web_services_fixture.h"
-#include "transport/component/notas_fiscais.h"
 #include "transport/security/dfe_ssl.h"
+#include "transport/webservices/notas_fiscais.h"
 #include "transport/webservices/web_services.h"
 
 namespace velnor::test {

@@ -10,7 +10,7 @@
 #include "tests/support/exception_message.h"
 #include "tests/support/loopback_port.h"
 #include "tests/transport/webservices/web_services_fixture.h"
-#include "transport/component/notas_fiscais.h"
+#include "transport/webservices/notas_fiscais.h"
 #include "transport/webservices/web_services.h"
 
 namespace velnor::test {

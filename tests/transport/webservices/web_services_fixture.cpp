@@ -7,7 +7,7 @@
 #include "tests/support/test_paths.h"
 #include "tests/support/test_pki.h"
 #include "tests/support/xml_schema.h"
-#include "transport/component/notas_fiscais.h"
+#include "transport/webservices/notas_fiscais.h"
 
 namespace velnor::test {
 

@@ -17,8 +17,8 @@
 #include "platform/wait.h"
 #include "tests/support/fake_authority.h"
 #include "tests/support/temp_dir.h"
-#include "transport/component/kesp_nfe.h"
-#include "transport/component/nota_fiscal.h"
+#include "transport/webservices/kesp_nfe.h"
+#include "transport/webservices/nota_fiscal.h"
 
 namespace velnor::test {
 

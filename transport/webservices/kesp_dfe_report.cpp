@@ -6,7 +6,7 @@
 #include "fiscal/files/file_utils.h"
 #include "platform/number_format.h"
 #include "platform/text/string_basics.h"
-#include "transport/component/kesp_dfe_danfe_report.h"
+#include "transport/webservices/kesp_dfe_danfe_report.h"
 
 namespace velnor {
 

@@ -1,4 +1,4 @@
-#include "transport/component/nota_fiscal.h"
+#include "transport/webservices/nota_fiscal.h"
 
 #include <algorithm>
 #include <cctype>
@@ -20,10 +20,10 @@
 #include "platform/text/utf8.h"
 #include "platform/xml/outside_xml.h"
 #include "platform/xml/xml_errors.h"
-#include "transport/component/kesp_dfe_danfe_report.h"
-#include "transport/component/kesp_nfe.h"
-#include "transport/component/notas_fiscais.h"
 #include "transport/security/signature_template.h"
+#include "transport/webservices/kesp_dfe_danfe_report.h"
+#include "transport/webservices/kesp_nfe.h"
+#include "transport/webservices/notas_fiscais.h"
 
 namespace velnor {
 

@@ -1,11 +1,15 @@
-#include "transport/component/kesp_nfe.h"
+// The NF-e component's DANFE link, status, schema names, e-mail and printing of
+// events, and its status-code classes.
+
+#include "transport/webservices/kesp_nfe.h"
 
 #include <sstream>
 
 #include "fiscal/text/text_utils.h"
 #include "nfe/dfe/kesp_exceptions.h"
+#include "nfe/model/answer_codes.h"
 #include "nfe/model/proc_nfe.h"
-#include "transport/component/kesp_dfe_danfe_report.h"
+#include "transport/webservices/kesp_dfe_danfe_report.h"
 
 namespace velnor {
 
@@ -98,20 +102,10 @@ void TKespNFe::EnviarEmailEvento(const std::string& sPara, const std::string& sA
   EnviarEmail(sPara, sAssunto, &sMensagem, sCC, &anexos, &stream, id + "-procEventoNFe.xml", sReplyTo);
 }
 
-bool TKespNFe::CstatConfirmada(int AValue) {
-  switch (AValue) {
-    case 100: case 110: case 150: case 301: case 302: case 303: return true;
-    default: return false;
-  }
-}
+bool TKespNFe::CstatConfirmada(int AValue) { return kProcessedNote.Holds(AValue); }
 
-bool TKespNFe::CstatProcessado(int AValue) { return CstatConfirmada(AValue); }
+bool TKespNFe::CstatProcessado(int AValue) { return kProcessedNote.Holds(AValue); }
 
-bool TKespNFe::CstatCancelada(int AValue) {
-  switch (AValue) {
-    case 101: case 135: case 151: case 155: return true;
-    default: return false;
-  }
-}
+bool TKespNFe::CstatCancelada(int AValue) { return kCancelledNote.Holds(AValue); }
 
 }  // namespace velnor

@@ -2,8 +2,8 @@
 // settings.
 
 #include "exchange/nfe_ini.h"
-#include "transport/component/nota_fiscal.h"
 #include "transport/settings/configuracoes_nfe.h"
+#include "transport/webservices/nota_fiscal.h"
 
 namespace velnor {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fiscal/base/kesp_object_list.h"
-#include "transport/component/nota_fiscal.h"
+#include "transport/webservices/nota_fiscal.h"
 
 namespace velnor {
 

@@ -1,4 +1,4 @@
-#include "transport/component/kesp_dfe_danfe_report.h"
+#include "transport/webservices/kesp_dfe_danfe_report.h"
 
 #include "fiscal/text/text_utils.h"
 #include "nfe/dfe/kesp_exceptions.h"
@@ -6,9 +6,9 @@
 #include "nfe/model/nfe.h"
 #include "platform/clock.h"
 #include "platform/text/string_basics.h"
-#include "transport/component/kesp_nfe.h"
-#include "transport/component/nota_fiscal.h"
-#include "transport/component/notas_fiscais.h"
+#include "transport/webservices/kesp_nfe.h"
+#include "transport/webservices/nota_fiscal.h"
+#include "transport/webservices/notas_fiscais.h"
 
 namespace velnor {
 

@@ -70,9 +70,8 @@ class TKespNFe : public TKespDFe {
                    const std::string& NomeArq = "", const std::vector<std::string>* sReplyTo = nullptr,
                    const std::vector<std::string>* sBCC = nullptr) override;
 
-  // The methods from here to DistribuicaoDFePorChaveNFe, the constructor and
-  // the destructor build with the web services they call
-  // (transport/webservices/kesp_nfe_operations.cpp).
+  // The methods from here to DistribuicaoDFePorChaveNFe call the web services
+  // (kesp_nfe_operations.cpp, with the constructor and the destructor).
 
   // Signs and validates every loaded document, then sends them as one batch.
   // None or more than 50 documents are refused before anything is signed.

@@ -1,4 +1,4 @@
-#include "transport/component/notas_fiscais.h"
+#include "transport/webservices/notas_fiscais.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,8 +17,8 @@
 #include "platform/text/windows1252.h"
 #include "platform/xml/outside_xml.h"
 #include "platform/xml/xml_errors.h"
-#include "transport/component/kesp_dfe_danfe_report.h"
-#include "transport/component/kesp_nfe.h"
+#include "transport/webservices/kesp_dfe_danfe_report.h"
+#include "transport/webservices/kesp_nfe.h"
 
 namespace velnor {
 

@@ -14,7 +14,7 @@
 #include "nfe/model/nfe.h"
 #include "platform/number_format.h"
 #include "platform/text/string_basics.h"
-#include "transport/component/kesp_nfe.h"
+#include "transport/webservices/kesp_nfe.h"
 
 namespace velnor {
 

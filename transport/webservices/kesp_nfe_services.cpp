@@ -3,7 +3,7 @@
 #include "fiscal/files/file_utils.h"
 #include "platform/number_format.h"
 #include "platform/text/string_basics.h"
-#include "transport/component/kesp_nfe.h"
+#include "transport/webservices/kesp_nfe.h"
 
 namespace velnor {
 

@@ -2,8 +2,8 @@
 
 #include "exchange/business_rules.h"
 #include "nfe/dfe/uf_now.h"
-#include "transport/component/nota_fiscal.h"
 #include "transport/settings/configuracoes_nfe.h"
+#include "transport/webservices/nota_fiscal.h"
 
 namespace velnor {
 
