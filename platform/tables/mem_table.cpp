@@ -99,28 +99,48 @@ std::vector<std::string_view> SplitNames(std::string_view names) {
 
 }  // namespace
 
-const TableValue MemTable::kNull;
+// The field's value, where it is, handed to `read`: the value being written,
+// or the stored one made a value.
+template <typename Current, typename Read>
+auto ReadCurrent(const Current& current, Read read) {
+  if (current.written != nullptr) return read(*current.written);
+  return read(current.stored.Value());
+}
 
 // ---- TableField -------------------------------------------------------------
 
 const FieldDef& TableField::Def() const {
   return table_->def_.fields[static_cast<std::size_t>(index_)];
 }
+TableValue TableField::Value() const {
+  return ReadCurrent(table_->CurrentValue(index_), [](const TableValue& value) { return value; });
+}
 std::string TableField::AsString() const { return AsString(table_->TextFormat()); }
 std::string TableField::AsString(const TFormatSettings& fs) const {
-  return ValueAsString(Def(), Value(), fs);
+  const auto current = table_->CurrentValue(index_);
+  if (current.written == nullptr)
+    if (const auto text = current.stored.Text()) return std::string(*text);
+  return ReadCurrent(current, [&](const TableValue& value) { return ValueAsString(Def(), value, fs); });
 }
 std::int32_t TableField::AsInteger() const {
-  return ValueAsInteger(Def(), Value(), table_->TextFormat());
+  return ReadCurrent(table_->CurrentValue(index_),
+                     [&](const TableValue& value) { return ValueAsInteger(Def(), value, table_->TextFormat()); });
 }
-double TableField::AsFloat() const { return ValueAsFloat(Def(), Value(), table_->TextFormat()); }
+double TableField::AsFloat() const {
+  return ReadCurrent(table_->CurrentValue(index_),
+                     [&](const TableValue& value) { return ValueAsFloat(Def(), value, table_->TextFormat()); });
+}
 Currency TableField::AsCurrency() const {
-  return ValueAsCurrency(Def(), Value(), table_->TextFormat());
+  return ReadCurrent(table_->CurrentValue(index_),
+                     [&](const TableValue& value) { return ValueAsCurrency(Def(), value, table_->TextFormat()); });
 }
 TDateTime TableField::AsDateTime() const {
-  return ValueAsDateTime(Def(), Value(), table_->TextFormat());
+  return ReadCurrent(table_->CurrentValue(index_),
+                     [&](const TableValue& value) { return ValueAsDateTime(Def(), value, table_->TextFormat()); });
 }
-bool TableField::AsBoolean() const { return ValueAsBoolean(Def(), Value()); }
+bool TableField::AsBoolean() const {
+  return ReadCurrent(table_->CurrentValue(index_), [&](const TableValue& value) { return ValueAsBoolean(Def(), value); });
+}
 void TableField::SetValue(TableValue value) { table_->SetCurrentValue(index_, std::move(value)); }
 void TableField::SetAsString(std::string_view text) { table_->SetCurrentText(index_, text); }
 
@@ -209,6 +229,8 @@ void MemTable::EmptyTable() {
   if (!exists_) Fail("a tabela não existe");
   Cancel();
   rows_.clear();
+  openRow_ = kNoRow;
+  openValues_.clear();
   order_.clear();
   positionsValid_ = false;
   groupsValid_ = false;
@@ -218,6 +240,7 @@ void MemTable::EmptyTable() {
 
 MemTable::TakenRows MemTable::TakeRows() {
   if (!exists_) Fail("a tabela não existe");
+  PackOpenRow();
   TakenRows taken{std::move(rows_), indexFields_, std::move(order_), groupField_, groupsValid_,
                   std::move(groups_)};
   EmptyTable();
@@ -225,8 +248,8 @@ MemTable::TakenRows MemTable::TakeRows() {
 }
 
 void MemTable::PutRowsBack(TakenRows taken) {
-  for (const Row& row : taken.rows)
-    if (row.size() != def_.fields.size()) Fail("linha com número de campos diferente do da tabela");
+  for (const PackedRow& row : taken.rows)
+    if (row.FieldCount() != def_.fields.size()) Fail("linha com número de campos diferente do da tabela");
   EmptyTable();
   rows_ = std::move(taken.rows);
   // The order and grouping taken with the rows hold while the index is the same.
@@ -258,17 +281,22 @@ std::ptrdiff_t MemTable::PositionOfRow(std::size_t row) {
   return static_cast<std::ptrdiff_t>(positionOf_[row]);
 }
 
-std::size_t MemTable::PhysicalAt(std::ptrdiff_t position) const {
-  return indexFields_.empty() ? static_cast<std::size_t>(position)
-                              : order_[static_cast<std::size_t>(position)];
+std::int32_t MemTable::StoredInteger(std::size_t row, int field) const {
+  const auto f = static_cast<std::size_t>(field);
+  if (row == openRow_) return ValueAsInteger(def_.fields[f], openValues_[f], textFormat_);
+  return ValueAsInteger(def_.fields[f], rows_[row].Value(f), textFormat_);
 }
 
-const TableValue& MemTable::PendingOrStoredValue(int field) const {
-  const auto f = static_cast<std::size_t>(field);
-  if (state_ == State::Edit)
-    if (const int change = changeOf_[f]; change >= 0) return changes_[static_cast<std::size_t>(change)].second;
-  if (state_ == State::Inactive || position_ < 0) return kNull;
-  return rows_[PhysicalAt(position_)][f];
+MemTable::Row MemTable::RowAt(int physicalIndex) const {
+  const auto row = static_cast<std::size_t>(physicalIndex);
+  const PackedRow& packed = rows_.at(row);
+  return row == openRow_ ? openValues_ : packed.AllValues();
+}
+
+void MemTable::PackOpenRow() {
+  if (openRow_ == kNoRow) return;
+  rows_[openRow_] = PackedRow(openValues_);
+  openRow_ = kNoRow;
 }
 
 void MemTable::RequireEditing() const {
@@ -352,12 +380,15 @@ void MemTable::Edit() {
 void MemTable::Post() {
   RequireActive();
   if (state_ == State::Insert) {
-    rows_.push_back(std::move(buffer_));
+    // The new row is the open one; the one before it is packed.
+    PackOpenRow();
+    rows_.emplace_back();
     const std::size_t row = rows_.size() - 1;
+    openRow_ = row;
+    std::swap(openValues_, buffer_);
     if (groupsValid_) {
       try {
-        const auto f = static_cast<std::size_t>(groupField_);
-        groups_[ValueAsInteger(def_.fields[f], rows_[row][f], textFormat_)].push_back(row);
+        groups_[StoredInteger(row, groupField_)].push_back(row);
       } catch (const std::exception&) {
         groupsValid_ = false;
       }
@@ -366,16 +397,20 @@ void MemTable::Post() {
   } else if (state_ == State::Edit) {
     const std::size_t row = PhysicalAt(position_);
     bool keyChanged = false;
-    for (auto& [field, value] : changes_) {
-      TableValue& stored = rows_[row][static_cast<std::size_t>(field)];
+    for (const auto& [field, value] : changes_) {
       // A field written with the value it holds moves the row nowhere; only
       // the index's fields and the grouping field are compared.
       const bool indexField = std::find(indexFields_.begin(), indexFields_.end(), field) != indexFields_.end();
-      if ((indexField || field == groupField_) && CompareFieldValues(stored, value) != 0) {
+      if ((indexField || field == groupField_) &&
+          CompareStored(StoredAt(row, static_cast<std::size_t>(field)), StoredField::Of(value)) != 0) {
         keyChanged = keyChanged || indexField;
         if (field == groupField_) groupsValid_ = false;
       }
-      stored = std::move(value);
+    }
+    if (row == openRow_) {
+      for (auto& [field, value] : changes_) openValues_[static_cast<std::size_t>(field)] = std::move(value);
+    } else {
+      rows_[row].Change(changes_);
     }
     changes_.clear();
     if (keyChanged) position_ = MoveInOrder(position_);
@@ -402,6 +437,7 @@ void MemTable::Delete() {
   }
   Cancel();
   if (rows_.empty()) Fail("não há registro para excluir");
+  PackOpenRow();
   const std::size_t row = PhysicalAt(position_);
   rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(row));
   groupsValid_ = false;
@@ -443,7 +479,7 @@ std::vector<int> MemTable::ResolveFields(std::string_view fieldNames) const {
 bool MemTable::IndexLess(std::size_t a, std::size_t b) const {
   for (int f : indexFields_) {
     const auto i = static_cast<std::size_t>(f);
-    const int c = CompareFieldValues(rows_[a][i], rows_[b][i]);
+    const int c = CompareStored(StoredAt(a, i), StoredAt(b, i));
     if (c != 0) return c < 0;
   }
   return a < b;
@@ -528,18 +564,22 @@ bool MemTable::Locate(std::string_view fieldNames, const std::vector<TableValue>
   if (fields.size() != values.size())
     Fail("a busca tem " + std::to_string(values.size()) + " valores para " +
          std::to_string(fields.size()) + " campos");
+  // The keys as the fields store them.
   std::vector<TableValue> keys;
   for (std::size_t k = 0; k < fields.size(); ++k)
     keys.push_back(
         ConvertForField(def_.fields[static_cast<std::size_t>(fields[k])], values[k], textFormat_));
+  std::vector<StoredField> storedKeys;
+  for (const TableValue& key : keys) storedKeys.push_back(StoredField::Of(key));
+  const auto differs = [&](std::size_t row, std::size_t k) {
+    return CompareStored(StoredAt(row, static_cast<std::size_t>(fields[k])), storedKeys[k]);
+  };
   // Fields that lead the active index: the first match is found by halving.
   if (!fields.empty() && fields.size() <= indexFields_.size() &&
       std::equal(fields.begin(), fields.end(), indexFields_.begin())) {
     auto compare = [&](std::size_t row) {
-      for (std::size_t k = 0; k < fields.size(); ++k) {
-        const int c = CompareFieldValues(rows_[row][static_cast<std::size_t>(fields[k])], keys[k]);
-        if (c != 0) return c;
-      }
+      for (std::size_t k = 0; k < fields.size(); ++k)
+        if (const int c = differs(row, k); c != 0) return c;
       return 0;
     };
     const auto it = std::partition_point(order_.begin(), order_.end(),
@@ -553,10 +593,9 @@ bool MemTable::Locate(std::string_view fieldNames, const std::vector<TableValue>
   const bool integerKey = fields.size() == 1 && std::holds_alternative<std::int32_t>(keys[0]) &&
                           def_.fields[static_cast<std::size_t>(fields[0])].type == FieldType::Integer;
   if (integerKey) {
-    const auto f = static_cast<std::size_t>(fields[0]);
     for (const std::ptrdiff_t p : PositionsWhere(fields[0], std::get<std::int32_t>(keys[0]))) {
       // A null groups with 0 but matches no value.
-      if (CompareFieldValues(rows_[PhysicalAt(p)][f], keys[0]) != 0) continue;
+      if (differs(PhysicalAt(p), 0) != 0) continue;
       position_ = p;
       eof_ = false;
       return true;
@@ -564,10 +603,9 @@ bool MemTable::Locate(std::string_view fieldNames, const std::vector<TableValue>
     return false;
   }
   for (std::ptrdiff_t p = 0; p < static_cast<std::ptrdiff_t>(rows_.size()); ++p) {
-    const Row& row = rows_[PhysicalAt(p)];
+    const std::size_t row = PhysicalAt(p);
     bool match = true;
-    for (std::size_t k = 0; k < fields.size() && match; ++k)
-      match = CompareFieldValues(row[static_cast<std::size_t>(fields[k])], keys[k]) == 0;
+    for (std::size_t k = 0; k < fields.size() && match; ++k) match = differs(row, k) == 0;
     if (match) {
       position_ = p;
       eof_ = false;
@@ -579,12 +617,10 @@ bool MemTable::Locate(std::string_view fieldNames, const std::vector<TableValue>
 
 std::vector<std::ptrdiff_t> MemTable::PositionsWhere(int field, std::int32_t value) {
   RequireActive();
-  const auto f = static_cast<std::size_t>(field);
   if (!groupsValid_ || groupField_ != field) {
     groups_.clear();
     groupField_ = field;
-    for (std::size_t row = 0; row < rows_.size(); ++row)
-      groups_[ValueAsInteger(def_.fields[f], rows_[row][f], textFormat_)].push_back(row);
+    for (std::size_t row = 0; row < rows_.size(); ++row) groups_[StoredInteger(row, field)].push_back(row);
     groupsValid_ = true;
   }
   std::vector<std::ptrdiff_t> positions;

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "platform/tables/field_value.h"
+#include "platform/tables/packed_row.h"
 
 namespace velnor {
 
@@ -43,8 +45,12 @@ class TableField {
   const FieldDef& Def() const;
   const std::string& FieldName() const { return Def().name; }
 
-  bool IsNull() const { return velnor::IsNull(Value()); }
-  const TableValue& Value() const;
+  bool IsNull() const;
+  // A copy of the value.
+  TableValue Value() const;
+  // The text itself when the value is a text, else nothing; it stays valid
+  // until the record is written or the cursor moves.
+  std::optional<std::string_view> TextView() const;
   // In the table's text format; the second, in another one.
   std::string AsString() const;
   std::string AsString(const TFormatSettings& fs) const;
@@ -114,7 +120,7 @@ class MemTable {
   // Rows taken out of a table, with their index order and grouping by note
   // as they were, so that putting them back sorts and groups nothing again.
   struct TakenRows {
-    std::vector<Row> rows{};
+    std::vector<PackedRow> rows{};
     std::vector<int> indexFields{};
     std::vector<std::size_t> order{};
     int groupField = -1;
@@ -165,8 +171,9 @@ class MemTable {
   // Leaves the cursor where a walk from First to Eof leaves it.
   void MoveToEnd();
 
-  // Rows in the order of addition, whatever the active index (for dumps and tests).
-  const Row& RowAt(int physicalIndex) const { return rows_.at(static_cast<std::size_t>(physicalIndex)); }
+  // The values of a row in the order of addition, whatever the active index
+  // (for dumps and tests).
+  Row RowAt(int physicalIndex) const;
 
   // Runs when Append or Insert has made a new record, before the caller fills it.
   std::function<void(MemTable&)> OnNewRecord;
@@ -174,14 +181,40 @@ class MemTable {
  private:
   friend class TableField;
 
-  // The value of the record being inserted, else the edit's change or the stored one.
-  const TableValue& CurrentValue(int field) const {
-    if (state_ == State::Insert) return buffer_[static_cast<std::size_t>(field)];
-    return PendingOrStoredValue(field);
+  // A field of the current record: its value in the record being inserted, its
+  // change in the record being edited or its value in the open row (`written`),
+  // else its stored bytes.
+  struct CurrentField {
+    const TableValue* written = nullptr;
+    StoredField stored{};
+  };
+  CurrentField CurrentValue(int field) const {
+    const auto f = static_cast<std::size_t>(field);
+    switch (state_) {
+      case State::Insert:
+        return {&buffer_[f]};
+      case State::Edit:
+        if (const int change = changeOf_[f]; change >= 0) return {&changes_[static_cast<std::size_t>(change)].second};
+        break;
+      case State::Inactive:
+        return {};
+      case State::Browse:
+        break;
+    }
+    if (position_ < 0) return {};
+    const std::size_t row = PhysicalAt(position_);
+    if (row == openRow_) return {&openValues_[f]};
+    return {nullptr, rows_[row].Field(f)};
   }
-  const TableValue& PendingOrStoredValue(int field) const;
+  // The stored value of a field of physical row `row`, as AsInteger reads it.
+  std::int32_t StoredInteger(std::size_t row, int field) const;
+  // A field of physical row `row` as stored.
+  StoredField StoredAt(std::size_t row, std::size_t field) const {
+    return row == openRow_ ? StoredField::Of(openValues_[field]) : rows_[row].Field(field);
+  }
+  // Packs the open row into its place.
+  void PackOpenRow();
   [[noreturn]] void FailMissingField(std::string_view name) const;
-  static const TableValue kNull;
   void SetCurrentValue(int field, TableValue value);
   // A text written to the current record; a text field takes it without the
   // conversions a value of another type needs.
@@ -201,7 +234,9 @@ class MemTable {
   // Posts a pending change (the platform's browse-mode check before moving).
   void EnsureBrowse();
   std::vector<int> ResolveFields(std::string_view fieldNames) const;
-  std::size_t PhysicalAt(std::ptrdiff_t position) const;
+  std::size_t PhysicalAt(std::ptrdiff_t position) const {
+    return indexFields_.empty() ? static_cast<std::size_t>(position) : order_[static_cast<std::size_t>(position)];
+  }
   // The position in the current order of physical row `row`.
   std::ptrdiff_t PositionOfRow(std::size_t row);
   bool IndexLess(std::size_t a, std::size_t b) const;
@@ -230,7 +265,13 @@ class MemTable {
   mutable std::array<NameHint, std::size_t{1} << kNameHintBits> nameHints_{};
   bool exists_ = false;
   State state_ = State::Inactive;
-  std::vector<Row> rows_;
+  std::vector<PackedRow> rows_;
+  // The row added last keeps its values unpacked while it is being filled (its
+  // edits write them in place); it is packed when another row is added and
+  // before rows are taken out or deleted. Its place in rows_ is then empty.
+  static constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
+  std::size_t openRow_ = kNoRow;
+  Row openValues_;
   Row buffer_;                                      // the new row in insert mode
   std::vector<std::pair<int, TableValue>> changes_;  // the changed fields in edit mode
   // Each field's place in changes_ (-1: unchanged), set anew by Edit().
@@ -248,6 +289,17 @@ class MemTable {
   std::unordered_map<std::int32_t, std::vector<std::size_t>> groups_;
 };
 
-inline const TableValue& TableField::Value() const { return table_->CurrentValue(index_); }
+
+inline bool TableField::IsNull() const {
+  const auto current = table_->CurrentValue(index_);
+  return current.written != nullptr ? velnor::IsNull(*current.written) : current.stored.IsNull();
+}
+
+inline std::optional<std::string_view> TableField::TextView() const {
+  const auto current = table_->CurrentValue(index_);
+  if (current.written == nullptr) return current.stored.Text();
+  if (const auto* text = std::get_if<std::string>(current.written)) return *text;
+  return std::nullopt;
+}
 
 }  // namespace velnor

@@ -1,0 +1,290 @@
+#include "platform/tables/packed_row.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/errors.h"
+
+namespace velnor {
+namespace {
+
+using namespace packed;
+
+std::size_t LengthSize(std::size_t length) { return length < kLongText ? 1 : 5; }
+
+// The bytes a value takes among a row's values; none for a null.
+std::size_t PackedSize(const TableValue& value) {
+  if (const auto* text = std::get_if<std::string>(&value)) return 1 + LengthSize(text->size()) + text->size();
+  return IsNull(value) ? 0 : 1 + kFixedSize[value.index()];
+}
+
+// Copies `n` bytes; short texts, the most, without a call.
+void CopyBytes(unsigned char* to, const char* from, std::size_t n) {
+  if (n > 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) to[i] = static_cast<unsigned char>(from[i]);
+  }
+}
+
+// Writes a value that is not null at `out`; returns where it ends.
+unsigned char* PackInto(const TableValue& value, unsigned char* out) {
+  *out++ = static_cast<unsigned char>(value.index());
+  if (const auto* text = std::get_if<std::string>(&value)) {
+    const std::size_t length = text->size();
+    if (length < kLongText) {
+      *out++ = static_cast<unsigned char>(length);
+    } else {
+      *out++ = kLongText;
+      const auto long_length = static_cast<std::uint32_t>(length);
+      std::memcpy(out, &long_length, sizeof long_length);
+      out += sizeof long_length;
+    }
+    CopyBytes(out, text->data(), length);
+    return out + length;
+  }
+  const auto put = [&out](const auto& v) {
+    std::memcpy(out, &v, sizeof v);
+    out += sizeof v;
+  };
+  switch (value.index()) {
+    case kInteger: put(std::get<std::int32_t>(value)); break;
+    case kFloat: put(std::get<double>(value)); break;
+    case kMoney: put(std::get<Currency>(value).Raw()); break;
+    case kDate: put(std::get<DateValue>(value).days); break;
+    case kBoolean: *out++ = std::get<bool>(value) ? 1 : 0; break;
+    default: break;
+  }
+  return out;
+}
+
+// The bytes of the stored value that starts at `at`.
+std::size_t StoredSize(const unsigned char* at) {
+  if (*at != kText) return 1 + kFixedSize[*at];
+  if (at[1] < kLongText) return 2 + std::size_t{at[1]};
+  return 6 + std::size_t{Load<std::uint32_t>(at + 2)};
+}
+
+template <typename T>
+T FromBits(std::uint64_t bits) {
+  T value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+template <typename T>
+int Order(T a, T b) {
+  return a < b ? -1 : b < a ? 1 : 0;
+}
+
+// Rows larger than this cannot be kept.
+constexpr std::size_t kMaxValuesSize = 0x7FFFFFFF;
+
+}  // namespace
+
+// ---- StoredField ------------------------------------------------------------
+
+TableValue StoredField::Value() const {
+  switch (kind_) {
+    case kText: return TableValue(std::in_place_type<std::string>, text_);
+    case kInteger: return FromBits<std::int32_t>(bits_);
+    case kFloat: return FromBits<double>(bits_);
+    case kMoney: return Currency::FromRaw(FromBits<std::int64_t>(bits_));
+    case kDate: return DateValue{FromBits<TDateTime>(bits_)};
+    case kBoolean: return bits_ != 0;
+    default: return std::monostate{};
+  }
+}
+
+int CompareStored(const StoredField& a, const StoredField& b) {
+  if (a.kind_ != b.kind_) return a.kind_ < b.kind_ ? -1 : 1;
+  switch (a.kind_) {
+    case kText: {
+      const int c = a.text_.compare(b.text_);
+      return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
+    case kInteger: return Order(FromBits<std::int32_t>(a.bits_), FromBits<std::int32_t>(b.bits_));
+    case kFloat: return Order(FromBits<double>(a.bits_), FromBits<double>(b.bits_));
+    case kMoney: return Order(FromBits<std::int64_t>(a.bits_), FromBits<std::int64_t>(b.bits_));
+    case kDate: return Order(FromBits<TDateTime>(a.bits_), FromBits<TDateTime>(b.bits_));
+    case kBoolean: return Order(a.bits_, b.bits_);
+    default: return 0;
+  }
+}
+
+// ---- PackedRow --------------------------------------------------------------
+
+PackedRow PackedRow::Allocated(std::size_t count, std::size_t size, bool nullPlaces) {
+  if (count > kCountMask || size > kMaxValuesSize) throw EDatabaseError("linha grande demais para a tabela");
+  // A place is 1 more than an offset among the values.
+  const bool wide = size >= UINT16_MAX;
+  const std::size_t placesSize = count * (wide ? 4 : 2);
+  PackedRow row;
+  row.block_ = std::make_unique_for_overwrite<unsigned char[]>(kHeaderSize + placesSize + size);
+  row.SetWord(kCountWord, static_cast<std::uint32_t>(count) | (wide ? kWide : 0));
+  row.SetWord(kSizeWord, static_cast<std::uint32_t>(size));
+  row.SetWord(kUnusedWord, 0);
+  if (nullPlaces) std::memset(row.Places(), 0, placesSize);
+  return row;
+}
+
+void PackedRow::SetPlace(std::size_t field, std::size_t place) {
+  if (Wide()) {
+    const auto p = static_cast<std::uint32_t>(place);
+    std::memcpy(Places() + field * 4, &p, sizeof p);
+  } else {
+    const auto p = static_cast<std::uint16_t>(place);
+    std::memcpy(Places() + field * 2, &p, sizeof p);
+  }
+}
+
+std::size_t PackedRow::Append(std::size_t field, const TableValue& value, std::size_t used) {
+  unsigned char* const values = Values();
+  SetPlace(field, used + 1);
+  return static_cast<std::size_t>(PackInto(value, values + used) - values);
+}
+
+PackedRow::PackedRow(std::span<const TableValue> values) {
+  // Rows mostly fit 16-bit places: packed so in one walk into buffers kept for
+  // the thread, then copied into a block of their size. Larger rows are
+  // measured first and packed in place.
+  thread_local std::vector<std::uint16_t> places;
+  thread_local std::vector<unsigned char> packed;
+  places.resize(values.size());
+  std::size_t used = 0;
+  bool narrow = true;
+  for (std::size_t field = 0; field < values.size() && narrow; ++field) {
+    const TableValue& value = values[field];
+    if (IsNull(value)) {
+      places[field] = 0;
+      continue;
+    }
+    const std::size_t size = PackedSize(value);
+    if (used + size >= UINT16_MAX) {
+      narrow = false;
+      break;
+    }
+    if (packed.size() < used + size) packed.resize(std::max(2 * packed.size(), used + size));
+    places[field] = static_cast<std::uint16_t>(used + 1);
+    PackInto(value, packed.data() + used);
+    used += size;
+  }
+  if (narrow) {
+    *this = Allocated(values.size(), used, false);
+    std::memcpy(Places(), places.data(), values.size() * 2);
+    std::memcpy(Values(), packed.data(), used);
+    return;
+  }
+  std::size_t size = 0;
+  for (const TableValue& value : values) size += PackedSize(value);
+  *this = Allocated(values.size(), size);
+  used = 0;
+  for (std::size_t field = 0; field < values.size(); ++field)
+    if (!IsNull(values[field])) used = Append(field, values[field], used);
+}
+
+PackedRow::PackedRow(const PackedRow& other) {
+  if (!other.block_) return;
+  const std::size_t size = other.BlockSize();
+  block_ = std::make_unique_for_overwrite<unsigned char[]>(size);
+  std::memcpy(block_.get(), other.block_.get(), size);
+}
+
+PackedRow& PackedRow::operator=(const PackedRow& other) {
+  if (this != &other) *this = PackedRow(other);
+  return *this;
+}
+
+std::vector<TableValue> PackedRow::AllValues() const {
+  std::vector<TableValue> values;
+  values.reserve(FieldCount());
+  for (std::size_t field = 0; field < FieldCount(); ++field) values.push_back(Value(field));
+  return values;
+}
+
+void PackedRow::Change(std::span<const std::pair<int, TableValue>> changes) {
+  const std::size_t count = FieldCount();
+  // A value of the size of the one it replaces is written over it; the others
+  // are appended after the values (those of the first changes marked here,
+  // those past them told again after).
+  std::array<bool, 256> appendedMark{};
+  std::size_t added = 0;
+  std::size_t unused = block_ ? Word(kUnusedWord) : 0;
+  bool appends = false;
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    const auto& [field, value] = changes[i];
+    const auto f = static_cast<std::size_t>(field);
+    if (field < 0 || f >= count) throw EDatabaseError("campo fora da linha");
+    const std::size_t place = Place(f);
+    const StoredField old = place == 0 ? StoredField() : StoredField::Decode(Values() + place - 1);
+    if (SameStored(old, StoredField::Of(value))) continue;
+    const std::size_t size = PackedSize(value);
+    const std::size_t oldSize = place == 0 ? 0 : StoredSize(Values() + place - 1);
+    if (size == oldSize) {
+      PackInto(value, Values() + place - 1);
+      continue;
+    }
+    if (i < appendedMark.size()) appendedMark[i] = true;
+    appends = true;
+    added += size;
+    unused += oldSize;
+  }
+  if (!appends) return;
+  const std::size_t size = ValuesSize() + added;
+  if (unused * 4 > size) {
+    *this = Repacked(changes);
+    return;
+  }
+  PackedRow row = Allocated(count, size, false);
+  if (row.Wide() == Wide()) {
+    std::memcpy(row.Places(), Places(), count * PlaceWidth());
+  } else {
+    for (std::size_t field = 0; field < count; ++field) row.SetPlace(field, Place(field));
+  }
+  std::memcpy(row.Values(), Values(), ValuesSize());
+  row.SetWord(kUnusedWord, static_cast<std::uint32_t>(unused));
+  std::size_t used = ValuesSize();
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    const auto& [field, value] = changes[i];
+    const auto f = static_cast<std::size_t>(field);
+    // Past the marks, a value written over its old one reads the same already.
+    if (i < appendedMark.size() ? !appendedMark[i] : SameStored(Field(f), StoredField::Of(value))) continue;
+    if (IsNull(value)) row.SetPlace(f, 0);
+    else used = row.Append(f, value, used);
+  }
+  *this = std::move(row);
+}
+
+PackedRow PackedRow::Repacked(std::span<const std::pair<int, TableValue>> changes) const {
+  const std::size_t count = FieldCount();
+  // Each field's change, if any.
+  std::vector<const TableValue*> changed(count, nullptr);
+  for (const auto& [field, value] : changes) changed[static_cast<std::size_t>(field)] = &value;
+  std::size_t size = 0;
+  for (std::size_t field = 0; field < count; ++field) {
+    if (changed[field] != nullptr) size += PackedSize(*changed[field]);
+    else if (const std::size_t place = Place(field); place != 0) size += StoredSize(Values() + place - 1);
+  }
+  PackedRow row = Allocated(count, size);
+  std::size_t used = 0;
+  for (std::size_t field = 0; field < count; ++field) {
+    if (changed[field] != nullptr) {
+      if (!IsNull(*changed[field])) used = row.Append(field, *changed[field], used);
+    } else if (const std::size_t place = Place(field); place != 0) {
+      const unsigned char* value = Values() + place - 1;
+      const std::size_t bytes = StoredSize(value);
+      std::memcpy(row.Values() + used, value, bytes);
+      row.SetPlace(field, used + 1);
+      used += bytes;
+    }
+  }
+  return row;
+}
+
+}  // namespace velnor
