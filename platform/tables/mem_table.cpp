@@ -402,7 +402,7 @@ void MemTable::Post() {
       // the index's fields and the grouping field are compared.
       const bool indexField = std::find(indexFields_.begin(), indexFields_.end(), field) != indexFields_.end();
       if ((indexField || field == groupField_) &&
-          CompareStored(StoredAt(row, static_cast<std::size_t>(field)), StoredField::Of(value)) != 0) {
+          CompareStored(StoredAt(row, static_cast<std::size_t>(field)), ComparedValue::Of(value)) != 0) {
         keyChanged = keyChanged || indexField;
         if (field == groupField_) groupsValid_ = false;
       }
@@ -569,8 +569,8 @@ bool MemTable::Locate(std::string_view fieldNames, const std::vector<TableValue>
   for (std::size_t k = 0; k < fields.size(); ++k)
     keys.push_back(
         ConvertForField(def_.fields[static_cast<std::size_t>(fields[k])], values[k], textFormat_));
-  std::vector<StoredField> storedKeys;
-  for (const TableValue& key : keys) storedKeys.push_back(StoredField::Of(key));
+  std::vector<ComparedValue> storedKeys;
+  for (const TableValue& key : keys) storedKeys.push_back(ComparedValue::Of(key));
   const auto differs = [&](std::size_t row, std::size_t k) {
     return CompareStored(StoredAt(row, static_cast<std::size_t>(fields[k])), storedKeys[k]);
   };

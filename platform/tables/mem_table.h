@@ -209,8 +209,8 @@ class MemTable {
   // The stored value of a field of physical row `row`, as AsInteger reads it.
   std::int32_t StoredInteger(std::size_t row, int field) const;
   // A field of physical row `row` as stored.
-  StoredField StoredAt(std::size_t row, std::size_t field) const {
-    return row == openRow_ ? StoredField::Of(openValues_[field]) : rows_[row].Field(field);
+  ComparedValue StoredAt(std::size_t row, std::size_t field) const {
+    return row == openRow_ ? ComparedValue::Of(openValues_[field]) : ComparedValue::Of(rows_[row].Field(field));
   }
   // Packs the open row into its place.
   void PackOpenRow();

@@ -91,18 +91,22 @@ constexpr std::size_t kMaxValuesSize = 0x7FFFFFFF;
 // ---- StoredField ------------------------------------------------------------
 
 TableValue StoredField::Value() const {
-  switch (kind_) {
-    case kText: return TableValue(std::in_place_type<std::string>, text_);
-    case kInteger: return FromBits<std::int32_t>(bits_);
-    case kFloat: return FromBits<double>(bits_);
-    case kMoney: return Currency::FromRaw(FromBits<std::int64_t>(bits_));
-    case kDate: return DateValue{FromBits<TDateTime>(bits_)};
-    case kBoolean: return bits_ != 0;
+  if (at_ == nullptr) return std::monostate{};
+  const unsigned char* bytes = at_ + 1;
+  switch (*at_) {
+    case kText: return TableValue(std::in_place_type<std::string>, *Text());
+    case kInteger: return Load<std::int32_t>(bytes);
+    case kFloat: return Load<double>(bytes);
+    case kMoney: return Currency::FromRaw(Load<std::int64_t>(bytes));
+    case kDate: return DateValue{Load<TDateTime>(bytes)};
+    case kBoolean: return *bytes != 0;
     default: return std::monostate{};
   }
 }
 
-int CompareStored(const StoredField& a, const StoredField& b) {
+// ---- ComparedValue ----------------------------------------------------------
+
+int CompareStored(const ComparedValue& a, const ComparedValue& b) {
   if (a.kind_ != b.kind_) return a.kind_ < b.kind_ ? -1 : 1;
   switch (a.kind_) {
     case kText: {
@@ -222,8 +226,8 @@ void PackedRow::Change(std::span<const std::pair<int, TableValue>> changes) {
     const auto f = static_cast<std::size_t>(field);
     if (field < 0 || f >= count) throw EDatabaseError("campo fora da linha");
     const std::size_t place = Place(f);
-    const StoredField old = place == 0 ? StoredField() : StoredField::Decode(Values() + place - 1);
-    if (SameStored(old, StoredField::Of(value))) continue;
+    const StoredField old(place == 0 ? nullptr : Values() + place - 1);
+    if (SameStored(ComparedValue::Of(old), ComparedValue::Of(value))) continue;
     const std::size_t size = PackedSize(value);
     const std::size_t oldSize = place == 0 ? 0 : StoredSize(Values() + place - 1);
     if (size == oldSize) {
@@ -254,7 +258,7 @@ void PackedRow::Change(std::span<const std::pair<int, TableValue>> changes) {
     const auto& [field, value] = changes[i];
     const auto f = static_cast<std::size_t>(field);
     // Past the marks, a value written over its old one reads the same already.
-    if (i < appendedMark.size() ? !appendedMark[i] : SameStored(Field(f), StoredField::Of(value))) continue;
+    if (i < appendedMark.size() ? !appendedMark[i] : SameStored(ComparedValue::Of(Field(f)), ComparedValue::Of(value))) continue;
     if (IsNull(value)) row.SetPlace(f, 0);
     else used = row.Append(f, value, used);
   }

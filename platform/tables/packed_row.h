@@ -70,71 +70,80 @@ T Load(const unsigned char* at) {
 
 }  // namespace packed
 
-// One field's value as a packed row holds it, or a value seen so (Of).
+// One field's value where a packed row holds it: read in place.
 class StoredField {
  public:
   StoredField() = default;
+  // The value that starts at `at`; null without one.
+  explicit StoredField(const unsigned char* at) : at_(at) {}
 
-  // `value` seen as stored; a text stays where `value` holds it.
-  static StoredField Of(const TableValue& value) {
-    StoredField stored;
-    stored.kind_ = static_cast<unsigned char>(value.index());
-    if (const auto* text = std::get_if<std::string>(&value)) {
-      stored.text_ = *text;
-    } else {
-      std::visit(
-          [&stored](const auto& v) {
-            using V = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<V, Currency>) {
-              stored.bits_ = static_cast<std::uint64_t>(v.Raw());
-            } else if constexpr (std::is_same_v<V, DateValue>) {
-              std::memcpy(&stored.bits_, &v.days, sizeof v.days);
-            } else if constexpr (std::is_arithmetic_v<V>) {
-              std::memcpy(&stored.bits_, &v, sizeof v);
-            }
-          },
-          value);
-    }
-    return stored;
-  }
-  // The value that starts at `at` in a packed row.
-  static StoredField Decode(const unsigned char* at) {
-    StoredField stored;
-    stored.kind_ = *at;
-    if (*at == packed::kText) {
-      std::size_t length = at[1];
-      const unsigned char* text = at + 2;
-      if (length == packed::kLongText) {
-        length = packed::Load<std::uint32_t>(text);
-        text += 4;
-      }
-      stored.text_ = std::string_view(reinterpret_cast<const char*>(text), length);
-    } else {
-      std::memcpy(&stored.bits_, at + 1, packed::kFixedSize[*at]);
-    }
-    return stored;
-  }
-
-  bool IsNull() const { return kind_ == packed::kNull; }
+  bool IsNull() const { return at_ == nullptr; }
   // The text itself when the value is a text.
   std::optional<std::string_view> Text() const {
-    if (kind_ != packed::kText) return std::nullopt;
-    return text_;
+    if (at_ == nullptr || *at_ != packed::kText) return std::nullopt;
+    std::size_t length = at_[1];
+    const unsigned char* text = at_ + 2;
+    if (length == packed::kLongText) {
+      length = packed::Load<std::uint32_t>(text);
+      text += 4;
+    }
+    return std::string_view(reinterpret_cast<const char*>(text), length);
   }
   // The value as the tables hand it out.
   TableValue Value() const;
 
+ private:
+  friend class ComparedValue;
+  const unsigned char* at_ = nullptr;
+};
+
+// A value as values are compared: its kind and its text or its number's bytes,
+// from a stored field or from a value (whose text it sees where it is).
+class ComparedValue {
+ public:
+  static ComparedValue Of(const TableValue& value) {
+    ComparedValue compared;
+    compared.kind_ = static_cast<unsigned char>(value.index());
+    if (const auto* text = std::get_if<std::string>(&value)) {
+      compared.text_ = *text;
+    } else {
+      std::visit(
+          [&compared](const auto& v) {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, Currency>) {
+              const std::int64_t raw = v.Raw();
+              std::memcpy(&compared.bits_, &raw, sizeof raw);
+            } else if constexpr (std::is_same_v<V, DateValue>) {
+              std::memcpy(&compared.bits_, &v.days, sizeof v.days);
+            } else if constexpr (std::is_arithmetic_v<V>) {
+              std::memcpy(&compared.bits_, &v, sizeof v);
+            }
+          },
+          value);
+    }
+    return compared;
+  }
+  static ComparedValue Of(StoredField stored) {
+    ComparedValue compared;
+    const unsigned char* at = stored.at_;
+    if (at == nullptr) return compared;
+    compared.kind_ = *at;
+    if (*at == packed::kText) compared.text_ = *stored.Text();
+    else std::memcpy(&compared.bits_, at + 1, packed::kFixedSize[*at]);
+    return compared;
+  }
+
   // The same value, byte for byte (0.0 and -0.0 differ).
-  friend bool SameStored(const StoredField& a, const StoredField& b) {
+  friend bool SameStored(const ComparedValue& a, const ComparedValue& b) {
     return a.kind_ == b.kind_ && (a.kind_ == packed::kText ? a.text_ == b.text_ : a.bits_ == b.bits_);
   }
-  // Order of two stored values, as CompareFieldValues orders the values.
-  friend int CompareStored(const StoredField& a, const StoredField& b);
+  // Order of two values, as CompareFieldValues orders them.
+  friend int CompareStored(const ComparedValue& a, const ComparedValue& b);
 
  private:
-  unsigned char kind_ = packed::kNull;
-  std::string_view text_;   // of a text
-  std::uint64_t bits_ = 0;  // of a number, a date or a boolean, as stored
+  unsigned char kind_ = packed::kNull;  // a TableValue alternative's place
+  std::string_view text_;               // of a text
+  std::uint64_t bits_ = 0;              // of a number, a date or a boolean, as stored
 };
 
 class PackedRow {
@@ -161,7 +170,7 @@ class PackedRow {
       place = packed::Load<std::uint16_t>(places + field * 2);
       values = places + count * 2;
     }
-    return place == 0 ? StoredField() : StoredField::Decode(values + place - 1);
+    return StoredField(place == 0 ? nullptr : values + place - 1);
   }
   TableValue Value(std::size_t field) const { return Field(field).Value(); }
   // Every value, in the fields' order.
