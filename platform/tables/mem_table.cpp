@@ -107,6 +107,12 @@ auto ReadCurrent(const Current& current, Read read) {
   return read(current.stored.Value());
 }
 
+// A stored value other than a text as AsString gives it; apart, so that the
+// texts' way stays short.
+[[gnu::noinline]] std::string StoredAsString(const FieldDef& def, StoredField stored, const TFormatSettings& fs) {
+  return ValueAsString(def, stored.Value(), fs);
+}
+
 // ---- TableField -------------------------------------------------------------
 
 const FieldDef& TableField::Def() const {
@@ -118,9 +124,9 @@ TableValue TableField::Value() const {
 std::string TableField::AsString() const { return AsString(table_->TextFormat()); }
 std::string TableField::AsString(const TFormatSettings& fs) const {
   const auto current = table_->CurrentValue(index_);
-  if (current.written == nullptr)
-    if (const auto text = current.stored.Text()) return std::string(*text);
-  return ReadCurrent(current, [&](const TableValue& value) { return ValueAsString(Def(), value, fs); });
+  if (current.written != nullptr) return ValueAsString(Def(), *current.written, fs);
+  if (const auto text = current.stored.Text()) return std::string(*text);
+  return StoredAsString(Def(), current.stored, fs);
 }
 std::int32_t TableField::AsInteger() const {
   return ReadCurrent(table_->CurrentValue(index_),
@@ -324,7 +330,7 @@ void MemTable::SetCurrentText(int field, std::string_view text) {
   // Written over the stored value: no text or value made on the way.
   TableValue* stored = ValueBeingEdited(field);
   if (stored == nullptr) {
-    AddChange(field, TableValue(std::in_place_type<std::string>, text));
+    AddChange(field, std::in_place_type<std::string>, text);
   } else if (auto* storedText = std::get_if<std::string>(stored)) {
     storedText->assign(text.data(), text.size());
   } else {
@@ -338,9 +344,11 @@ TableValue* MemTable::ValueBeingEdited(int field) {
   return change < 0 ? nullptr : &changes_[static_cast<std::size_t>(change)].second;
 }
 
-void MemTable::AddChange(int field, TableValue value) {
+template <typename... Value>
+void MemTable::AddChange(int field, Value&&... value) {
   changeOf_[static_cast<std::size_t>(field)] = static_cast<int>(changes_.size());
-  changes_.emplace_back(field, std::move(value));
+  changes_.emplace_back(std::piecewise_construct, std::forward_as_tuple(field),
+                        std::forward_as_tuple(std::forward<Value>(value)...));
 }
 
 void MemTable::StoreCurrent(int field, TableValue converted) {

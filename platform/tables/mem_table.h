@@ -225,8 +225,9 @@ class MemTable {
   // The field's value in the record being inserted, or its change in the record
   // being edited; null when the edit has not changed it yet.
   TableValue* ValueBeingEdited(int field);
-  // Records a change of `field` in edit mode.
-  void AddChange(int field, TableValue value);
+  // Records a change of `field` in edit mode: the value, or what makes it.
+  template <typename... Value>
+  void AddChange(int field, Value&&... value);
 
   int FieldIndexByHash(std::string_view name) const;
   [[noreturn]] void Fail(const std::string& message) const;

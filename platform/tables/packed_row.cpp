@@ -83,6 +83,15 @@ int Order(T a, T b) {
   return a < b ? -1 : b < a ? 1 : 0;
 }
 
+// The stored value is `value`, byte for byte.
+bool SameValue(StoredField stored, const TableValue& value) {
+  if (const auto* text = std::get_if<std::string>(&value)) {
+    const auto storedText = stored.Text();
+    return storedText && *storedText == *text;
+  }
+  return SameStored(ComparedValue::Of(stored), ComparedValue::Of(value));
+}
+
 // Rows larger than this cannot be kept.
 constexpr std::size_t kMaxValuesSize = 0x7FFFFFFF;
 
@@ -160,15 +169,12 @@ PackedRow::PackedRow(std::span<const TableValue> values) {
   // measured first and packed in place.
   thread_local std::vector<std::uint16_t> places;
   thread_local std::vector<unsigned char> packed;
-  places.resize(values.size());
+  places.assign(values.size(), 0);
   std::size_t used = 0;
   bool narrow = true;
-  for (std::size_t field = 0; field < values.size() && narrow; ++field) {
+  for (std::size_t field = 0; field < values.size(); ++field) {
     const TableValue& value = values[field];
-    if (IsNull(value)) {
-      places[field] = 0;
-      continue;
-    }
+    if (IsNull(value)) continue;
     const std::size_t size = PackedSize(value);
     if (used + size >= UINT16_MAX) {
       narrow = false;
@@ -217,29 +223,29 @@ void PackedRow::Change(std::span<const std::pair<int, TableValue>> changes) {
   // A value of the size of the one it replaces is written over it; the others
   // are appended after the values (those of the first changes marked here,
   // those past them told again after).
-  std::array<bool, 256> appendedMark{};
+  std::array<std::size_t, 128> appendedAt;  // the first of the changes appended
+  std::size_t appendedCount = 0;
   std::size_t added = 0;
   std::size_t unused = block_ ? Word(kUnusedWord) : 0;
-  bool appends = false;
   for (std::size_t i = 0; i < changes.size(); ++i) {
     const auto& [field, value] = changes[i];
     const auto f = static_cast<std::size_t>(field);
     if (field < 0 || f >= count) throw EDatabaseError("campo fora da linha");
     const std::size_t place = Place(f);
     const StoredField old(place == 0 ? nullptr : Values() + place - 1);
-    if (SameStored(ComparedValue::Of(old), ComparedValue::Of(value))) continue;
+    if (SameValue(old, value)) continue;
     const std::size_t size = PackedSize(value);
     const std::size_t oldSize = place == 0 ? 0 : StoredSize(Values() + place - 1);
     if (size == oldSize) {
       PackInto(value, Values() + place - 1);
       continue;
     }
-    if (i < appendedMark.size()) appendedMark[i] = true;
-    appends = true;
+    if (appendedCount < appendedAt.size()) appendedAt[appendedCount] = i;
+    ++appendedCount;
     added += size;
     unused += oldSize;
   }
-  if (!appends) return;
+  if (appendedCount == 0) return;
   const std::size_t size = ValuesSize() + added;
   if (unused * 4 > size) {
     *this = Repacked(changes);
@@ -254,13 +260,17 @@ void PackedRow::Change(std::span<const std::pair<int, TableValue>> changes) {
   std::memcpy(row.Values(), Values(), ValuesSize());
   row.SetWord(kUnusedWord, static_cast<std::uint32_t>(unused));
   std::size_t used = ValuesSize();
-  for (std::size_t i = 0; i < changes.size(); ++i) {
-    const auto& [field, value] = changes[i];
-    const auto f = static_cast<std::size_t>(field);
-    // Past the marks, a value written over its old one reads the same already.
-    if (i < appendedMark.size() ? !appendedMark[i] : SameStored(ComparedValue::Of(Field(f)), ComparedValue::Of(value))) continue;
-    if (IsNull(value)) row.SetPlace(f, 0);
-    else used = row.Append(f, value, used);
+  const auto append = [&](const std::pair<int, TableValue>& change) {
+    const auto f = static_cast<std::size_t>(change.first);
+    if (IsNull(change.second)) row.SetPlace(f, 0);
+    else used = row.Append(f, change.second, used);
+  };
+  if (appendedCount <= appendedAt.size()) {
+    for (std::size_t i = 0; i < appendedCount; ++i) append(changes[appendedAt[i]]);
+  } else {
+    // Too many to list: a value written over its old one reads the same already.
+    for (const auto& change : changes)
+      if (!SameValue(Field(static_cast<std::size_t>(change.first)), change.second)) append(change);
   }
   *this = std::move(row);
 }
