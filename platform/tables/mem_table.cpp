@@ -236,7 +236,6 @@ void MemTable::EmptyTable() {
   Cancel();
   rows_.clear();
   openRow_ = kNoRow;
-  openValues_.clear();
   order_.clear();
   positionsValid_ = false;
   groupsValid_ = false;
@@ -289,19 +288,29 @@ std::ptrdiff_t MemTable::PositionOfRow(std::size_t row) {
 
 std::int32_t MemTable::StoredInteger(std::size_t row, int field) const {
   const auto f = static_cast<std::size_t>(field);
-  if (row == openRow_) return ValueAsInteger(def_.fields[f], openValues_[f], textFormat_);
+  if (row == openRow_) return ValueAsInteger(def_.fields[f], open_.values[f], textFormat_);
   return ValueAsInteger(def_.fields[f], rows_[row].Value(f), textFormat_);
 }
 
 MemTable::Row MemTable::RowAt(int physicalIndex) const {
   const auto row = static_cast<std::size_t>(physicalIndex);
   const PackedRow& packed = rows_.at(row);
-  return row == openRow_ ? openValues_ : packed.AllValues();
+  return row == openRow_ ? open_.values : packed.AllValues();
+}
+
+void MemTable::RowBeingFilled::Reset(std::size_t count) {
+  if (values.size() != count) {
+    values.assign(count, TableValue{});
+    written.clear();
+    return;
+  }
+  for (const int field : written) values[static_cast<std::size_t>(field)] = std::monostate{};
+  written.clear();
 }
 
 void MemTable::PackOpenRow() {
   if (openRow_ == kNoRow) return;
-  rows_[openRow_] = PackedRow(openValues_);
+  rows_[openRow_] = open_.Packed();
   openRow_ = kNoRow;
 }
 
@@ -327,10 +336,11 @@ void MemTable::SetCurrentText(int field, std::string_view text) {
     StoreCurrent(field, TableValue(std::in_place_type<std::string>, TextForField(def, text)));
     return;
   }
-  // Written over the stored value: no text or value made on the way.
+  // Written over the stored value: no text or value made on the way. An edit
+  // that writes the text the row holds changes nothing.
   TableValue* stored = ValueBeingEdited(field);
   if (stored == nullptr) {
-    AddChange(field, std::in_place_type<std::string>, text);
+    if (!RowHolds(field, text)) AddChange(field, std::in_place_type<std::string>, text);
   } else if (auto* storedText = std::get_if<std::string>(stored)) {
     storedText->assign(text.data(), text.size());
   } else {
@@ -338,10 +348,10 @@ void MemTable::SetCurrentText(int field, std::string_view text) {
   }
 }
 
-TableValue* MemTable::ValueBeingEdited(int field) {
-  if (state_ == State::Insert) return &buffer_[static_cast<std::size_t>(field)];
-  const int change = changeOf_[static_cast<std::size_t>(field)];
-  return change < 0 ? nullptr : &changes_[static_cast<std::size_t>(change)].second;
+
+void MemTable::DropChanges() {
+  for (const auto& change : changes_) changeOf_[static_cast<std::size_t>(change.first)] = -1;
+  changes_.clear();
 }
 
 template <typename... Value>
@@ -354,8 +364,26 @@ void MemTable::AddChange(int field, Value&&... value) {
 void MemTable::StoreCurrent(int field, TableValue converted) {
   if (TableValue* stored = ValueBeingEdited(field))
     *stored = std::move(converted);
-  else
+  else if (!RowHolds(field, converted))
     AddChange(field, std::move(converted));
+}
+
+bool MemTable::RowHolds(int field, std::string_view text) const {
+  const auto f = static_cast<std::size_t>(field);
+  const std::size_t row = PhysicalAt(position_);
+  if (row == openRow_) {
+    const auto* held = std::get_if<std::string>(&open_.values[f]);
+    return held != nullptr && *held == text;
+  }
+  const auto held = rows_[row].Field(f).Text();
+  return held && *held == text;
+}
+
+bool MemTable::RowHolds(int field, const TableValue& value) const {
+  const auto f = static_cast<std::size_t>(field);
+  const std::size_t row = PhysicalAt(position_);
+  if (row == openRow_) return SameStored(ComparedValue::Of(open_.values[f]), ComparedValue::Of(value));
+  return SameStored(rows_[row].Field(f), value);
 }
 
 void MemTable::EnsureBrowse() {
@@ -365,7 +393,7 @@ void MemTable::EnsureBrowse() {
 
 void MemTable::StartInsert() {
   EnsureBrowse();
-  buffer_.assign(def_.fields.size(), TableValue{});
+  buffer_.Reset(def_.fields.size());
   state_ = State::Insert;
   if (OnNewRecord) OnNewRecord(*this);
 }
@@ -380,8 +408,7 @@ void MemTable::Edit() {
     StartInsert();
     return;
   }
-  changes_.clear();
-  changeOf_.assign(def_.fields.size(), -1);
+  DropChanges();
   state_ = State::Edit;
 }
 
@@ -393,7 +420,7 @@ void MemTable::Post() {
     rows_.emplace_back();
     const std::size_t row = rows_.size() - 1;
     openRow_ = row;
-    std::swap(openValues_, buffer_);
+    std::swap(open_, buffer_);
     if (groupsValid_) {
       try {
         groups_[StoredInteger(row, groupField_)].push_back(row);
@@ -416,24 +443,22 @@ void MemTable::Post() {
       }
     }
     if (row == openRow_) {
-      for (auto& [field, value] : changes_) openValues_[static_cast<std::size_t>(field)] = std::move(value);
+      for (auto& [field, value] : changes_) open_.At(field) = std::move(value);
     } else {
       rows_[row].Change(changes_);
     }
-    changes_.clear();
+    DropChanges();
     if (keyChanged) position_ = MoveInOrder(position_);
   } else {
     Fail("a tabela não está em modo de edição ou inclusão");
   }
-  buffer_.clear();
   state_ = State::Browse;
   eof_ = false;
 }
 
 void MemTable::Cancel() {
   if (state_ != State::Edit && state_ != State::Insert) return;
-  buffer_.clear();
-  changes_.clear();
+  DropChanges();
   state_ = State::Browse;
 }
 

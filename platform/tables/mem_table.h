@@ -192,7 +192,7 @@ class MemTable {
     const auto f = static_cast<std::size_t>(field);
     switch (state_) {
       case State::Insert:
-        return {&buffer_[f]};
+        return {&buffer_.values[f]};
       case State::Edit:
         if (const int change = changeOf_[f]; change >= 0) return {&changes_[static_cast<std::size_t>(change)].second};
         break;
@@ -203,14 +203,14 @@ class MemTable {
     }
     if (position_ < 0) return {};
     const std::size_t row = PhysicalAt(position_);
-    if (row == openRow_) return {&openValues_[f]};
+    if (row == openRow_) return {&open_.values[f]};
     return {nullptr, rows_[row].Field(f)};
   }
   // The stored value of a field of physical row `row`, as AsInteger reads it.
   std::int32_t StoredInteger(std::size_t row, int field) const;
   // A field of physical row `row` as stored.
   ComparedValue StoredAt(std::size_t row, std::size_t field) const {
-    return row == openRow_ ? ComparedValue::Of(openValues_[field]) : ComparedValue::Of(rows_[row].Field(field));
+    return row == openRow_ ? ComparedValue::Of(open_.values[field]) : ComparedValue::Of(rows_[row].Field(field));
   }
   // Packs the open row into its place.
   void PackOpenRow();
@@ -224,10 +224,19 @@ class MemTable {
   void StoreCurrent(int field, TableValue converted);
   // The field's value in the record being inserted, or its change in the record
   // being edited; null when the edit has not changed it yet.
-  TableValue* ValueBeingEdited(int field);
+  TableValue* ValueBeingEdited(int field) {
+    if (state_ == State::Insert) return &buffer_.At(field);
+    const int change = changeOf_[static_cast<std::size_t>(field)];
+    return change < 0 ? nullptr : &changes_[static_cast<std::size_t>(change)].second;
+  }
+  // The row being edited holds this very value (byte for byte) in `field`.
+  bool RowHolds(int field, std::string_view text) const;
+  bool RowHolds(int field, const TableValue& value) const;
   // Records a change of `field` in edit mode: the value, or what makes it.
   template <typename... Value>
   void AddChange(int field, Value&&... value);
+  // Drops the changes of the edit.
+  void DropChanges();
 
   int FieldIndexByHash(std::string_view name) const;
   [[noreturn]] void Fail(const std::string& message) const;
@@ -272,11 +281,26 @@ class MemTable {
   // before rows are taken out or deleted. Its place in rows_ is then empty.
   static constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
   std::size_t openRow_ = kNoRow;
-  Row openValues_;
-  Row buffer_;                                      // the new row in insert mode
+  // The values of a row being filled, with the fields written so far listed
+  // (a field cleared and written again may be listed twice): emptied and
+  // packed without visiting the fields never written.
+  struct RowBeingFilled {
+    Row values;
+    std::vector<int> written;
+    void Reset(std::size_t count);
+    // The field's value, to be written.
+    TableValue& At(int field) {
+      TableValue& value = values[static_cast<std::size_t>(field)];
+      if (velnor::IsNull(value)) written.push_back(field);
+      return value;
+    }
+    PackedRow Packed() const { return PackedRow(values, written); }
+  };
+  RowBeingFilled open_;
+  RowBeingFilled buffer_;                            // the new row in insert mode
   std::vector<std::pair<int, TableValue>> changes_;  // the changed fields in edit mode
-  // Each field's place in changes_ (-1: unchanged), set anew by Edit().
-  std::vector<int> changeOf_;
+  // Each field's place in changes_ (-1: unchanged).
+  std::vector<int> changeOf_ = std::vector<int>(def_.fields.size(), -1);
   std::vector<int> indexFields_;      // active index; empty for the order of addition
   std::vector<std::size_t> order_;    // physical rows in index order (with an index)
   // The inverse of order_, built when asked for and dropped by every change of order_.

@@ -33,22 +33,26 @@ void CopyBytes(unsigned char* to, const char* from, std::size_t n) {
   }
 }
 
+// Writes a text at `out`; returns where it ends.
+inline unsigned char* PackTextInto(std::string_view text, unsigned char* out) {
+  *out++ = kText;
+  const std::size_t length = text.size();
+  if (length < kLongText) {
+    *out++ = static_cast<unsigned char>(length);
+  } else {
+    *out++ = kLongText;
+    const auto longLength = static_cast<std::uint32_t>(length);
+    std::memcpy(out, &longLength, sizeof longLength);
+    out += sizeof longLength;
+  }
+  CopyBytes(out, text.data(), length);
+  return out + length;
+}
+
 // Writes a value that is not null at `out`; returns where it ends.
 unsigned char* PackInto(const TableValue& value, unsigned char* out) {
+  if (const auto* text = std::get_if<std::string>(&value)) return PackTextInto(*text, out);
   *out++ = static_cast<unsigned char>(value.index());
-  if (const auto* text = std::get_if<std::string>(&value)) {
-    const std::size_t length = text->size();
-    if (length < kLongText) {
-      *out++ = static_cast<unsigned char>(length);
-    } else {
-      *out++ = kLongText;
-      const auto long_length = static_cast<std::uint32_t>(length);
-      std::memcpy(out, &long_length, sizeof long_length);
-      out += sizeof long_length;
-    }
-    CopyBytes(out, text->data(), length);
-    return out + length;
-  }
   const auto put = [&out](const auto& v) {
     std::memcpy(out, &v, sizeof v);
     out += sizeof v;
@@ -81,15 +85,6 @@ T FromBits(std::uint64_t bits) {
 template <typename T>
 int Order(T a, T b) {
   return a < b ? -1 : b < a ? 1 : 0;
-}
-
-// The stored value is `value`, byte for byte.
-bool SameValue(StoredField stored, const TableValue& value) {
-  if (const auto* text = std::get_if<std::string>(&value)) {
-    const auto storedText = stored.Text();
-    return storedText && *storedText == *text;
-  }
-  return SameStored(ComparedValue::Of(stored), ComparedValue::Of(value));
 }
 
 // Rows larger than this cannot be kept.
@@ -164,39 +159,53 @@ std::size_t PackedRow::Append(std::size_t field, const TableValue& value, std::s
 }
 
 PackedRow::PackedRow(std::span<const TableValue> values) {
+  std::vector<int> fields(values.size());
+  for (std::size_t field = 0; field < fields.size(); ++field) fields[field] = static_cast<int>(field);
+  *this = PackedRow(values, fields);
+}
+
+PackedRow::PackedRow(std::span<const TableValue> values, std::span<const int> fields) {
   // Rows mostly fit 16-bit places: packed so in one walk into buffers kept for
-  // the thread, then copied into a block of their size. Larger rows are
-  // measured first and packed in place.
+  // the thread (the values of any such row fit this one), then copied into a
+  // block of their size. Larger rows are measured first and packed in place.
   thread_local std::vector<std::uint16_t> places;
-  thread_local std::vector<unsigned char> packed;
+  thread_local const std::unique_ptr<unsigned char[]> packed = std::make_unique<unsigned char[]>(UINT16_MAX);
   places.assign(values.size(), 0);
   std::size_t used = 0;
   bool narrow = true;
-  for (std::size_t field = 0; field < values.size(); ++field) {
+  for (const int listed : fields) {
+    const auto field = static_cast<std::size_t>(listed);
     const TableValue& value = values[field];
-    if (IsNull(value)) continue;
-    const std::size_t size = PackedSize(value);
-    if (used + size >= UINT16_MAX) {
-      narrow = false;
-      break;
+    if (places[field] != 0) continue;
+    if (const auto* text = std::get_if<std::string>(&value)) {
+      narrow = used + 6 + text->size() < UINT16_MAX;
+      if (!narrow) break;
+      places[field] = static_cast<std::uint16_t>(used + 1);
+      used = static_cast<std::size_t>(PackTextInto(*text, packed.get() + used) - packed.get());
+    } else if (!IsNull(value)) {
+      narrow = used + 1 + kFixedSize[value.index()] < UINT16_MAX;
+      if (!narrow) break;
+      places[field] = static_cast<std::uint16_t>(used + 1);
+      used = static_cast<std::size_t>(PackInto(value, packed.get() + used) - packed.get());
     }
-    if (packed.size() < used + size) packed.resize(std::max(2 * packed.size(), used + size));
-    places[field] = static_cast<std::uint16_t>(used + 1);
-    PackInto(value, packed.data() + used);
-    used += size;
   }
   if (narrow) {
     *this = Allocated(values.size(), used, false);
     std::memcpy(Places(), places.data(), values.size() * 2);
-    std::memcpy(Values(), packed.data(), used);
+    std::memcpy(Values(), packed.get(), used);
     return;
   }
+  std::vector<bool> listed(values.size());
   std::size_t size = 0;
-  for (const TableValue& value : values) size += PackedSize(value);
+  for (const int field : fields) {
+    if (listed[static_cast<std::size_t>(field)]) continue;
+    listed[static_cast<std::size_t>(field)] = true;
+    size += PackedSize(values[static_cast<std::size_t>(field)]);
+  }
   *this = Allocated(values.size(), size);
   used = 0;
   for (std::size_t field = 0; field < values.size(); ++field)
-    if (!IsNull(values[field])) used = Append(field, values[field], used);
+    if (listed[field] && !IsNull(values[field])) used = Append(field, values[field], used);
 }
 
 PackedRow::PackedRow(const PackedRow& other) {
@@ -233,7 +242,7 @@ void PackedRow::Change(std::span<const std::pair<int, TableValue>> changes) {
     if (field < 0 || f >= count) throw EDatabaseError("campo fora da linha");
     const std::size_t place = Place(f);
     const StoredField old(place == 0 ? nullptr : Values() + place - 1);
-    if (SameValue(old, value)) continue;
+    if (SameStored(old, value)) continue;
     const std::size_t size = PackedSize(value);
     const std::size_t oldSize = place == 0 ? 0 : StoredSize(Values() + place - 1);
     if (size == oldSize) {
@@ -270,7 +279,7 @@ void PackedRow::Change(std::span<const std::pair<int, TableValue>> changes) {
   } else {
     // Too many to list: a value written over its old one reads the same already.
     for (const auto& change : changes)
-      if (!SameValue(Field(static_cast<std::size_t>(change.first)), change.second)) append(change);
+      if (!SameStored(Field(static_cast<std::size_t>(change.first)), change.second)) append(change);
   }
   *this = std::move(row);
 }

@@ -146,11 +146,23 @@ class ComparedValue {
   std::uint64_t bits_ = 0;              // of a number, a date or a boolean, as stored
 };
 
+// The stored value is `value`, byte for byte.
+inline bool SameStored(StoredField stored, const TableValue& value) {
+  if (const auto* text = std::get_if<std::string>(&value)) {
+    const auto storedText = stored.Text();
+    return storedText && *storedText == *text;
+  }
+  return SameStored(ComparedValue::Of(stored), ComparedValue::Of(value));
+}
+
 class PackedRow {
  public:
   PackedRow() = default;
   // The values in their order.
   explicit PackedRow(std::span<const TableValue> values);
+  // Of the values, those of `fields` (the others null; a field listed twice
+  // counts once).
+  PackedRow(std::span<const TableValue> values, std::span<const int> fields);
   PackedRow(const PackedRow& other);
   PackedRow& operator=(const PackedRow& other);
   PackedRow(PackedRow&&) noexcept = default;
