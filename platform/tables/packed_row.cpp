@@ -1,6 +1,5 @@
 #include "platform/tables/packed_row.h"
 
-#include <algorithm>
 #include <array>
 
 #include "platform/errors.h"
@@ -10,121 +9,10 @@ namespace {
 
 using namespace packed;
 
-std::size_t LengthSize(std::size_t length) { return length < kLongText ? 1 : 5; }
-
-// The bytes a value takes among a row's values; none for a null.
-std::size_t PackedSize(const TableValue& value) {
-  if (const auto* text = std::get_if<std::string>(&value)) return 1 + LengthSize(text->size()) + text->size();
-  return IsNull(value) ? 0 : 1 + kFixedSize[value.index()];
-}
-
-// Copies `n` bytes; short texts, the most, without a call.
-void CopyBytes(unsigned char* to, const char* from, std::size_t n) {
-  if (n > 16) {
-    std::memcpy(to, from, n);
-  } else if (n >= 8) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + n - 8, from + n - 8, 8);
-  } else if (n >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + n - 4, from + n - 4, 4);
-  } else {
-    for (std::size_t i = 0; i < n; ++i) to[i] = static_cast<unsigned char>(from[i]);
-  }
-}
-
-// Writes a text at `out`; returns where it ends.
-inline unsigned char* PackTextInto(std::string_view text, unsigned char* out) {
-  *out++ = kText;
-  const std::size_t length = text.size();
-  if (length < kLongText) {
-    *out++ = static_cast<unsigned char>(length);
-  } else {
-    *out++ = kLongText;
-    const auto longLength = static_cast<std::uint32_t>(length);
-    std::memcpy(out, &longLength, sizeof longLength);
-    out += sizeof longLength;
-  }
-  CopyBytes(out, text.data(), length);
-  return out + length;
-}
-
-// Writes a value that is not null at `out`; returns where it ends.
-unsigned char* PackInto(const TableValue& value, unsigned char* out) {
-  if (const auto* text = std::get_if<std::string>(&value)) return PackTextInto(*text, out);
-  *out++ = static_cast<unsigned char>(value.index());
-  const auto put = [&out](const auto& v) {
-    std::memcpy(out, &v, sizeof v);
-    out += sizeof v;
-  };
-  switch (value.index()) {
-    case kInteger: put(std::get<std::int32_t>(value)); break;
-    case kFloat: put(std::get<double>(value)); break;
-    case kMoney: put(std::get<Currency>(value).Raw()); break;
-    case kDate: put(std::get<DateValue>(value).days); break;
-    case kBoolean: *out++ = std::get<bool>(value) ? 1 : 0; break;
-    default: break;
-  }
-  return out;
-}
-
-// The bytes of the stored value that starts at `at`.
-std::size_t StoredSize(const unsigned char* at) {
-  if (*at != kText) return 1 + kFixedSize[*at];
-  if (at[1] < kLongText) return 2 + std::size_t{at[1]};
-  return 6 + std::size_t{Load<std::uint32_t>(at + 2)};
-}
-
-template <typename T>
-T FromBits(std::uint64_t bits) {
-  T value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
-template <typename T>
-int Order(T a, T b) {
-  return a < b ? -1 : b < a ? 1 : 0;
-}
-
 // Rows larger than this cannot be kept.
 constexpr std::size_t kMaxValuesSize = 0x7FFFFFFF;
 
 }  // namespace
-
-// ---- StoredField ------------------------------------------------------------
-
-TableValue StoredField::Value() const {
-  if (at_ == nullptr) return std::monostate{};
-  const unsigned char* bytes = at_ + 1;
-  switch (*at_) {
-    case kText: return TableValue(std::in_place_type<std::string>, *Text());
-    case kInteger: return Load<std::int32_t>(bytes);
-    case kFloat: return Load<double>(bytes);
-    case kMoney: return Currency::FromRaw(Load<std::int64_t>(bytes));
-    case kDate: return DateValue{Load<TDateTime>(bytes)};
-    case kBoolean: return *bytes != 0;
-    default: return std::monostate{};
-  }
-}
-
-// ---- ComparedValue ----------------------------------------------------------
-
-int CompareStored(const ComparedValue& a, const ComparedValue& b) {
-  if (a.kind_ != b.kind_) return a.kind_ < b.kind_ ? -1 : 1;
-  switch (a.kind_) {
-    case kText: {
-      const int c = a.text_.compare(b.text_);
-      return c < 0 ? -1 : c > 0 ? 1 : 0;
-    }
-    case kInteger: return Order(FromBits<std::int32_t>(a.bits_), FromBits<std::int32_t>(b.bits_));
-    case kFloat: return Order(FromBits<double>(a.bits_), FromBits<double>(b.bits_));
-    case kMoney: return Order(FromBits<std::int64_t>(a.bits_), FromBits<std::int64_t>(b.bits_));
-    case kDate: return Order(FromBits<TDateTime>(a.bits_), FromBits<TDateTime>(b.bits_));
-    case kBoolean: return Order(a.bits_, b.bits_);
-    default: return 0;
-  }
-}
 
 // ---- PackedRow --------------------------------------------------------------
 
@@ -229,59 +117,76 @@ std::vector<TableValue> PackedRow::AllValues() const {
 
 void PackedRow::Change(std::span<const std::pair<int, TableValue>> changes) {
   const std::size_t count = FieldCount();
-  // A value of the size of the one it replaces is written over it; the others
-  // are appended after the values (those of the first changes marked here,
-  // those past them told again after).
-  std::array<std::size_t, 128> appendedAt;  // the first of the changes appended
-  std::size_t appendedCount = 0;
+  // What each change does: nothing (the field holds its value already), write
+  // the value over the old one of its size, or append it. The first steps are
+  // noted; past them they are told again the same way.
+  struct Step {
+    std::size_t change;
+    bool over;
+  };
+  std::array<Step, 64> noted;
+  std::size_t steps = 0;
   std::size_t added = 0;
   std::size_t unused = block_ ? Word(kUnusedWord) : 0;
+  bool appends = false;
+  const auto stepOf = [this](const std::pair<int, TableValue>& change, std::size_t& size, std::size_t& oldSize) {
+    const StoredField old = Field(static_cast<std::size_t>(change.first));
+    if (SameStored(old, change.second)) return false;
+    size = PackedSize(change.second);
+    oldSize = old.Size();
+    return true;
+  };
   for (std::size_t i = 0; i < changes.size(); ++i) {
-    const auto& [field, value] = changes[i];
-    const auto f = static_cast<std::size_t>(field);
-    if (field < 0 || f >= count) throw EDatabaseError("campo fora da linha");
-    const std::size_t place = Place(f);
-    const StoredField old(place == 0 ? nullptr : Values() + place - 1);
-    if (SameStored(old, value)) continue;
-    const std::size_t size = PackedSize(value);
-    const std::size_t oldSize = place == 0 ? 0 : StoredSize(Values() + place - 1);
-    if (size == oldSize) {
-      PackInto(value, Values() + place - 1);
-      continue;
+    const auto field = static_cast<std::size_t>(changes[i].first);
+    if (changes[i].first < 0 || field >= count) throw EDatabaseError("campo fora da linha");
+    std::size_t size = 0;
+    std::size_t oldSize = 0;
+    if (!stepOf(changes[i], size, oldSize)) continue;
+    const bool over = size == oldSize;
+    if (!over) {
+      appends = true;
+      added += size;
+      unused += oldSize;
     }
-    if (appendedCount < appendedAt.size()) appendedAt[appendedCount] = i;
-    ++appendedCount;
-    added += size;
-    unused += oldSize;
+    if (steps < noted.size()) noted[steps] = {i, over};
+    ++steps;
   }
-  if (appendedCount == 0) return;
+  if (steps == 0) return;
+  // Nothing is written before the new row is made: a failure leaves this one whole.
   const std::size_t size = ValuesSize() + added;
-  if (unused * 4 > size) {
+  if (appends && unused * 4 > size) {
     *this = Repacked(changes);
     return;
   }
-  PackedRow row = Allocated(count, size, false);
-  if (row.Wide() == Wide()) {
-    std::memcpy(row.Places(), Places(), count * PlaceWidth());
-  } else {
-    for (std::size_t field = 0; field < count; ++field) row.SetPlace(field, Place(field));
+  PackedRow changed;
+  PackedRow& row = appends ? changed : *this;
+  if (appends) {
+    changed = Allocated(count, size, false);
+    if (changed.Wide() == Wide()) {
+      std::memcpy(changed.Places(), Places(), count * PlaceWidth());
+    } else {
+      for (std::size_t field = 0; field < count; ++field) changed.SetPlace(field, Place(field));
+    }
+    std::memcpy(changed.Values(), Values(), ValuesSize());
+    changed.SetWord(kUnusedWord, static_cast<std::uint32_t>(unused));
   }
-  std::memcpy(row.Values(), Values(), ValuesSize());
-  row.SetWord(kUnusedWord, static_cast<std::uint32_t>(unused));
   std::size_t used = ValuesSize();
-  const auto append = [&](const std::pair<int, TableValue>& change) {
-    const auto f = static_cast<std::size_t>(change.first);
-    if (IsNull(change.second)) row.SetPlace(f, 0);
-    else used = row.Append(f, change.second, used);
+  const auto make = [&](const std::pair<int, TableValue>& change, bool over) {
+    const auto field = static_cast<std::size_t>(change.first);
+    if (over) PackInto(change.second, row.Values() + Place(field) - 1);
+    else if (IsNull(change.second)) row.SetPlace(field, 0);
+    else used = row.Append(field, change.second, used);
   };
-  if (appendedCount <= appendedAt.size()) {
-    for (std::size_t i = 0; i < appendedCount; ++i) append(changes[appendedAt[i]]);
+  if (steps <= noted.size()) {
+    for (std::size_t i = 0; i < steps; ++i) make(changes[noted[i].change], noted[i].over);
   } else {
-    // Too many to list: a value written over its old one reads the same already.
-    for (const auto& change : changes)
-      if (!SameStored(Field(static_cast<std::size_t>(change.first)), change.second)) append(change);
+    for (const auto& change : changes) {
+      std::size_t size = 0;
+      std::size_t oldSize = 0;
+      if (stepOf(change, size, oldSize)) make(change, size == oldSize);
+    }
   }
-  *this = std::move(row);
+  if (appends) *this = std::move(changed);
 }
 
 PackedRow PackedRow::Repacked(std::span<const std::pair<int, TableValue>> changes) const {
