@@ -99,11 +99,11 @@ std::vector<std::string_view> SplitNames(std::string_view names) {
 
 }  // namespace
 
-// The field's value, where it is, handed to `read`: the value being written,
-// or the stored one made a value.
+// The field's value handed to `read`: as it is kept, or the stored one made a
+// value.
 template <typename Current, typename Read>
 auto ReadCurrent(const Current& current, Read read) {
-  if (current.written != nullptr) return read(*current.written);
+  if (current.unpacked != nullptr) return read(*current.unpacked);
   return read(current.stored.Value());
 }
 
@@ -124,7 +124,7 @@ TableValue TableField::Value() const {
 std::string TableField::AsString() const { return AsString(table_->TextFormat()); }
 std::string TableField::AsString(const TFormatSettings& fs) const {
   const auto current = table_->CurrentValue(index_);
-  if (current.written != nullptr) return ValueAsString(Def(), *current.written, fs);
+  if (current.unpacked != nullptr) return ValueAsString(Def(), *current.unpacked, fs);
   if (const auto text = current.stored.Text()) return std::string(*text);
   return StoredAsString(Def(), current.stored, fs);
 }
@@ -347,7 +347,6 @@ void MemTable::SetCurrentText(int field, std::string_view text) {
     stored->emplace<std::string>(text);
   }
 }
-
 
 void MemTable::DropChanges() {
   for (const auto& change : changes_) changeOf_[static_cast<std::size_t>(change.first)] = -1;

@@ -5,7 +5,9 @@
 // rows are added with Append or Insert and changed with Edit, each change written
 // by Post into the table or dropped by Cancel; a cursor walks the rows from First
 // with Next, in the order in which they were added or in the order of the active
-// index; Locate finds the first row with the given key values.
+// index; Locate finds the first row with the given key values. Rows are kept
+// packed near the size of their values (packed_row.h); the row added last stays
+// a row of values while it is being filled.
 
 #include <array>
 #include <cstddef>
@@ -181,11 +183,10 @@ class MemTable {
  private:
   friend class TableField;
 
-  // A field of the current record: its value in the record being inserted, its
-  // change in the record being edited or its value in the open row (`written`),
-  // else its stored bytes.
+  // A field of the current record: a value (in the record being inserted, the
+  // edit's change or the open row), else its stored bytes.
   struct CurrentField {
-    const TableValue* written = nullptr;
+    const TableValue* unpacked = nullptr;
     StoredField stored{};
   };
   CurrentField CurrentValue(int field) const {
@@ -314,16 +315,15 @@ class MemTable {
   std::unordered_map<std::int32_t, std::vector<std::size_t>> groups_;
 };
 
-
 inline bool TableField::IsNull() const {
   const auto current = table_->CurrentValue(index_);
-  return current.written != nullptr ? velnor::IsNull(*current.written) : current.stored.IsNull();
+  return current.unpacked != nullptr ? velnor::IsNull(*current.unpacked) : current.stored.IsNull();
 }
 
 inline std::optional<std::string_view> TableField::TextView() const {
   const auto current = table_->CurrentValue(index_);
-  if (current.written == nullptr) return current.stored.Text();
-  if (const auto* text = std::get_if<std::string>(current.written)) return *text;
+  if (current.unpacked == nullptr) return current.stored.Text();
+  if (const auto* text = std::get_if<std::string>(current.unpacked)) return *text;
   return std::nullopt;
 }
 
