@@ -7,7 +7,8 @@
 //   send_memory_bench [<notes>] [--massif <file>]
 //
 // Notes are 2000 when not given; --massif runs the many-note send under
-// valgrind's massif, its profile written to the file (for ms_print).
+// valgrind's massif, its profile written to the file (for ms_print; the peak
+// printed for that send is then valgrind's own).
 
 #include <cstdio>
 #include <exception>
