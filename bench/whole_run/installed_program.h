@@ -92,6 +92,7 @@ class InstalledProgram {
     lastWall_ = static_cast<double>(ended.tv_sec - started.tv_sec) + (ended.tv_nsec - started.tv_nsec) / 1e9;
     lastCpu_ = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
     lastPageFaults_ = usage.ru_minflt + usage.ru_majflt;
+    lastPeakKilobytes_ = usage.ru_maxrss;
     return ReadBytes(work_ / "recibo.txt");
   }
 
@@ -99,6 +100,8 @@ class InstalledProgram {
   // The last run's time from spawn to exit, and the pages it faulted in.
   double LastWallSeconds() const { return lastWall_; }
   long LastPageFaults() const { return lastPageFaults_; }
+  // The last run's peak resident memory, in KiB.
+  long LastPeakKilobytes() const { return lastPeakKilobytes_; }
 
  private:
   static double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
@@ -106,6 +109,7 @@ class InstalledProgram {
   double lastCpu_ = 0;
   double lastWall_ = 0;
   long lastPageFaults_ = 0;
+  long lastPeakKilobytes_ = 0;
   velnor::test::TempDir program_;
   velnor::test::TempDir work_;
 };

@@ -24,9 +24,8 @@ bool IsTextField(const TableField& field) {
 // The field's text as AsString gives it; a view of the stored text, or of
 // `converted` for a value of another kind.
 std::string_view TextOf(const TableField& field, std::string& converted) {
-  const TableValue& value = field.Value();
-  if (const auto* stored = std::get_if<std::string>(&value)) return *stored;
-  if (IsNull(value)) return {};
+  if (const auto text = field.TextView()) return *text;
+  if (field.IsNull()) return {};
   converted = field.AsString();
   return converted;
 }

@@ -99,28 +99,54 @@ std::vector<std::string_view> SplitNames(std::string_view names) {
 
 }  // namespace
 
-const TableValue MemTable::kNull;
+// The field's value handed to `read`: as it is kept, or the stored one made a
+// value.
+template <typename Current, typename Read>
+auto ReadCurrent(const Current& current, Read read) {
+  if (current.unpacked != nullptr) return read(*current.unpacked);
+  return read(current.stored.Value());
+}
+
+// A stored value other than a text as AsString gives it; apart, so that the
+// texts' way stays short.
+[[gnu::noinline]] std::string StoredAsString(const FieldDef& def, StoredField stored, const TFormatSettings& fs) {
+  return ValueAsString(def, stored.Value(), fs);
+}
 
 // ---- TableField -------------------------------------------------------------
 
 const FieldDef& TableField::Def() const {
   return table_->def_.fields[static_cast<std::size_t>(index_)];
 }
+TableValue TableField::Value() const {
+  return ReadCurrent(table_->CurrentValue(index_), [](const TableValue& value) { return value; });
+}
 std::string TableField::AsString() const { return AsString(table_->TextFormat()); }
 std::string TableField::AsString(const TFormatSettings& fs) const {
-  return ValueAsString(Def(), Value(), fs);
+  const auto current = table_->CurrentValue(index_);
+  if (current.unpacked != nullptr) return ValueAsString(Def(), *current.unpacked, fs);
+  if (const auto text = current.stored.Text()) return std::string(*text);
+  return StoredAsString(Def(), current.stored, fs);
 }
 std::int32_t TableField::AsInteger() const {
-  return ValueAsInteger(Def(), Value(), table_->TextFormat());
+  return ReadCurrent(table_->CurrentValue(index_),
+                     [&](const TableValue& value) { return ValueAsInteger(Def(), value, table_->TextFormat()); });
 }
-double TableField::AsFloat() const { return ValueAsFloat(Def(), Value(), table_->TextFormat()); }
+double TableField::AsFloat() const {
+  return ReadCurrent(table_->CurrentValue(index_),
+                     [&](const TableValue& value) { return ValueAsFloat(Def(), value, table_->TextFormat()); });
+}
 Currency TableField::AsCurrency() const {
-  return ValueAsCurrency(Def(), Value(), table_->TextFormat());
+  return ReadCurrent(table_->CurrentValue(index_),
+                     [&](const TableValue& value) { return ValueAsCurrency(Def(), value, table_->TextFormat()); });
 }
 TDateTime TableField::AsDateTime() const {
-  return ValueAsDateTime(Def(), Value(), table_->TextFormat());
+  return ReadCurrent(table_->CurrentValue(index_),
+                     [&](const TableValue& value) { return ValueAsDateTime(Def(), value, table_->TextFormat()); });
 }
-bool TableField::AsBoolean() const { return ValueAsBoolean(Def(), Value()); }
+bool TableField::AsBoolean() const {
+  return ReadCurrent(table_->CurrentValue(index_), [&](const TableValue& value) { return ValueAsBoolean(Def(), value); });
+}
 void TableField::SetValue(TableValue value) { table_->SetCurrentValue(index_, std::move(value)); }
 void TableField::SetAsString(std::string_view text) { table_->SetCurrentText(index_, text); }
 
@@ -209,6 +235,7 @@ void MemTable::EmptyTable() {
   if (!exists_) Fail("a tabela não existe");
   Cancel();
   rows_.clear();
+  openRow_ = kNoRow;
   order_.clear();
   positionsValid_ = false;
   groupsValid_ = false;
@@ -218,6 +245,7 @@ void MemTable::EmptyTable() {
 
 MemTable::TakenRows MemTable::TakeRows() {
   if (!exists_) Fail("a tabela não existe");
+  PackOpenRow();
   TakenRows taken{std::move(rows_), indexFields_, std::move(order_), groupField_, groupsValid_,
                   std::move(groups_)};
   EmptyTable();
@@ -225,8 +253,8 @@ MemTable::TakenRows MemTable::TakeRows() {
 }
 
 void MemTable::PutRowsBack(TakenRows taken) {
-  for (const Row& row : taken.rows)
-    if (row.size() != def_.fields.size()) Fail("linha com número de campos diferente do da tabela");
+  for (const PackedRow& row : taken.rows)
+    if (row.FieldCount() != def_.fields.size()) Fail("linha com número de campos diferente do da tabela");
   EmptyTable();
   rows_ = std::move(taken.rows);
   // The order and grouping taken with the rows hold while the index is the same.
@@ -258,17 +286,32 @@ std::ptrdiff_t MemTable::PositionOfRow(std::size_t row) {
   return static_cast<std::ptrdiff_t>(positionOf_[row]);
 }
 
-std::size_t MemTable::PhysicalAt(std::ptrdiff_t position) const {
-  return indexFields_.empty() ? static_cast<std::size_t>(position)
-                              : order_[static_cast<std::size_t>(position)];
+std::int32_t MemTable::StoredInteger(std::size_t row, int field) const {
+  const auto f = static_cast<std::size_t>(field);
+  if (row == openRow_) return ValueAsInteger(def_.fields[f], open_.values[f], textFormat_);
+  return ValueAsInteger(def_.fields[f], rows_[row].Value(f), textFormat_);
 }
 
-const TableValue& MemTable::PendingOrStoredValue(int field) const {
-  const auto f = static_cast<std::size_t>(field);
-  if (state_ == State::Edit)
-    if (const int change = changeOf_[f]; change >= 0) return changes_[static_cast<std::size_t>(change)].second;
-  if (state_ == State::Inactive || position_ < 0) return kNull;
-  return rows_[PhysicalAt(position_)][f];
+MemTable::Row MemTable::RowAt(int physicalIndex) const {
+  const auto row = static_cast<std::size_t>(physicalIndex);
+  const PackedRow& packed = rows_.at(row);
+  return row == openRow_ ? open_.values : packed.AllValues();
+}
+
+void MemTable::RowBeingFilled::Reset(std::size_t count) {
+  if (values.size() != count) {
+    values.assign(count, TableValue{});
+    written.clear();
+    return;
+  }
+  for (const int field : written) values[static_cast<std::size_t>(field)] = std::monostate{};
+  written.clear();
+}
+
+void MemTable::PackOpenRow() {
+  if (openRow_ == kNoRow) return;
+  rows_[openRow_] = open_.Packed();
+  openRow_ = kNoRow;
 }
 
 void MemTable::RequireEditing() const {
@@ -293,10 +336,11 @@ void MemTable::SetCurrentText(int field, std::string_view text) {
     StoreCurrent(field, TableValue(std::in_place_type<std::string>, TextForField(def, text)));
     return;
   }
-  // Written over the stored value: no text or value made on the way.
+  // Written over the stored value: no text or value made on the way. An edit
+  // that writes the text the row holds changes nothing.
   TableValue* stored = ValueBeingEdited(field);
   if (stored == nullptr) {
-    AddChange(field, TableValue(std::in_place_type<std::string>, text));
+    if (!RowHolds(field, text)) AddChange(field, std::in_place_type<std::string>, text);
   } else if (auto* storedText = std::get_if<std::string>(stored)) {
     storedText->assign(text.data(), text.size());
   } else {
@@ -304,22 +348,41 @@ void MemTable::SetCurrentText(int field, std::string_view text) {
   }
 }
 
-TableValue* MemTable::ValueBeingEdited(int field) {
-  if (state_ == State::Insert) return &buffer_[static_cast<std::size_t>(field)];
-  const int change = changeOf_[static_cast<std::size_t>(field)];
-  return change < 0 ? nullptr : &changes_[static_cast<std::size_t>(change)].second;
+void MemTable::DropChanges() {
+  for (const auto& change : changes_) changeOf_[static_cast<std::size_t>(change.first)] = -1;
+  changes_.clear();
 }
 
-void MemTable::AddChange(int field, TableValue value) {
+template <typename... Value>
+void MemTable::AddChange(int field, Value&&... value) {
   changeOf_[static_cast<std::size_t>(field)] = static_cast<int>(changes_.size());
-  changes_.emplace_back(field, std::move(value));
+  changes_.emplace_back(std::piecewise_construct, std::forward_as_tuple(field),
+                        std::forward_as_tuple(std::forward<Value>(value)...));
 }
 
 void MemTable::StoreCurrent(int field, TableValue converted) {
   if (TableValue* stored = ValueBeingEdited(field))
     *stored = std::move(converted);
-  else
+  else if (!RowHolds(field, converted))
     AddChange(field, std::move(converted));
+}
+
+bool MemTable::RowHolds(int field, std::string_view text) const {
+  const auto f = static_cast<std::size_t>(field);
+  const std::size_t row = PhysicalAt(position_);
+  if (row == openRow_) {
+    const auto* held = std::get_if<std::string>(&open_.values[f]);
+    return held != nullptr && *held == text;
+  }
+  const auto held = rows_[row].Field(f).Text();
+  return held && *held == text;
+}
+
+bool MemTable::RowHolds(int field, const TableValue& value) const {
+  const auto f = static_cast<std::size_t>(field);
+  const std::size_t row = PhysicalAt(position_);
+  if (row == openRow_) return SameStored(ComparedValue::Of(open_.values[f]), ComparedValue::Of(value));
+  return SameStored(rows_[row].Field(f), value);
 }
 
 void MemTable::EnsureBrowse() {
@@ -329,7 +392,7 @@ void MemTable::EnsureBrowse() {
 
 void MemTable::StartInsert() {
   EnsureBrowse();
-  buffer_.assign(def_.fields.size(), TableValue{});
+  buffer_.Reset(def_.fields.size());
   state_ = State::Insert;
   if (OnNewRecord) OnNewRecord(*this);
 }
@@ -344,20 +407,22 @@ void MemTable::Edit() {
     StartInsert();
     return;
   }
-  changes_.clear();
-  changeOf_.assign(def_.fields.size(), -1);
+  DropChanges();
   state_ = State::Edit;
 }
 
 void MemTable::Post() {
   RequireActive();
   if (state_ == State::Insert) {
-    rows_.push_back(std::move(buffer_));
+    // The new row is the open one; the one before it is packed.
+    PackOpenRow();
+    rows_.emplace_back();
     const std::size_t row = rows_.size() - 1;
+    openRow_ = row;
+    std::swap(open_, buffer_);
     if (groupsValid_) {
       try {
-        const auto f = static_cast<std::size_t>(groupField_);
-        groups_[ValueAsInteger(def_.fields[f], rows_[row][f], textFormat_)].push_back(row);
+        groups_[StoredInteger(row, groupField_)].push_back(row);
       } catch (const std::exception&) {
         groupsValid_ = false;
       }
@@ -366,31 +431,33 @@ void MemTable::Post() {
   } else if (state_ == State::Edit) {
     const std::size_t row = PhysicalAt(position_);
     bool keyChanged = false;
-    for (auto& [field, value] : changes_) {
-      TableValue& stored = rows_[row][static_cast<std::size_t>(field)];
+    for (const auto& [field, value] : changes_) {
       // A field written with the value it holds moves the row nowhere; only
       // the index's fields and the grouping field are compared.
       const bool indexField = std::find(indexFields_.begin(), indexFields_.end(), field) != indexFields_.end();
-      if ((indexField || field == groupField_) && CompareFieldValues(stored, value) != 0) {
+      if ((indexField || field == groupField_) &&
+          CompareStored(StoredAt(row, static_cast<std::size_t>(field)), ComparedValue::Of(value)) != 0) {
         keyChanged = keyChanged || indexField;
         if (field == groupField_) groupsValid_ = false;
       }
-      stored = std::move(value);
     }
-    changes_.clear();
+    if (row == openRow_) {
+      for (auto& [field, value] : changes_) open_.At(field) = std::move(value);
+    } else {
+      rows_[row].Change(changes_);
+    }
+    DropChanges();
     if (keyChanged) position_ = MoveInOrder(position_);
   } else {
     Fail("a tabela não está em modo de edição ou inclusão");
   }
-  buffer_.clear();
   state_ = State::Browse;
   eof_ = false;
 }
 
 void MemTable::Cancel() {
   if (state_ != State::Edit && state_ != State::Insert) return;
-  buffer_.clear();
-  changes_.clear();
+  DropChanges();
   state_ = State::Browse;
 }
 
@@ -402,6 +469,7 @@ void MemTable::Delete() {
   }
   Cancel();
   if (rows_.empty()) Fail("não há registro para excluir");
+  PackOpenRow();
   const std::size_t row = PhysicalAt(position_);
   rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(row));
   groupsValid_ = false;
@@ -443,7 +511,7 @@ std::vector<int> MemTable::ResolveFields(std::string_view fieldNames) const {
 bool MemTable::IndexLess(std::size_t a, std::size_t b) const {
   for (int f : indexFields_) {
     const auto i = static_cast<std::size_t>(f);
-    const int c = CompareFieldValues(rows_[a][i], rows_[b][i]);
+    const int c = CompareStored(StoredAt(a, i), StoredAt(b, i));
     if (c != 0) return c < 0;
   }
   return a < b;
@@ -528,18 +596,22 @@ bool MemTable::Locate(std::string_view fieldNames, const std::vector<TableValue>
   if (fields.size() != values.size())
     Fail("a busca tem " + std::to_string(values.size()) + " valores para " +
          std::to_string(fields.size()) + " campos");
+  // The keys as the fields store them.
   std::vector<TableValue> keys;
   for (std::size_t k = 0; k < fields.size(); ++k)
     keys.push_back(
         ConvertForField(def_.fields[static_cast<std::size_t>(fields[k])], values[k], textFormat_));
+  std::vector<ComparedValue> storedKeys;
+  for (const TableValue& key : keys) storedKeys.push_back(ComparedValue::Of(key));
+  const auto differs = [&](std::size_t row, std::size_t k) {
+    return CompareStored(StoredAt(row, static_cast<std::size_t>(fields[k])), storedKeys[k]);
+  };
   // Fields that lead the active index: the first match is found by halving.
   if (!fields.empty() && fields.size() <= indexFields_.size() &&
       std::equal(fields.begin(), fields.end(), indexFields_.begin())) {
     auto compare = [&](std::size_t row) {
-      for (std::size_t k = 0; k < fields.size(); ++k) {
-        const int c = CompareFieldValues(rows_[row][static_cast<std::size_t>(fields[k])], keys[k]);
-        if (c != 0) return c;
-      }
+      for (std::size_t k = 0; k < fields.size(); ++k)
+        if (const int c = differs(row, k); c != 0) return c;
       return 0;
     };
     const auto it = std::partition_point(order_.begin(), order_.end(),
@@ -553,10 +625,9 @@ bool MemTable::Locate(std::string_view fieldNames, const std::vector<TableValue>
   const bool integerKey = fields.size() == 1 && std::holds_alternative<std::int32_t>(keys[0]) &&
                           def_.fields[static_cast<std::size_t>(fields[0])].type == FieldType::Integer;
   if (integerKey) {
-    const auto f = static_cast<std::size_t>(fields[0]);
     for (const std::ptrdiff_t p : PositionsWhere(fields[0], std::get<std::int32_t>(keys[0]))) {
       // A null groups with 0 but matches no value.
-      if (CompareFieldValues(rows_[PhysicalAt(p)][f], keys[0]) != 0) continue;
+      if (differs(PhysicalAt(p), 0) != 0) continue;
       position_ = p;
       eof_ = false;
       return true;
@@ -564,10 +635,9 @@ bool MemTable::Locate(std::string_view fieldNames, const std::vector<TableValue>
     return false;
   }
   for (std::ptrdiff_t p = 0; p < static_cast<std::ptrdiff_t>(rows_.size()); ++p) {
-    const Row& row = rows_[PhysicalAt(p)];
+    const std::size_t row = PhysicalAt(p);
     bool match = true;
-    for (std::size_t k = 0; k < fields.size() && match; ++k)
-      match = CompareFieldValues(row[static_cast<std::size_t>(fields[k])], keys[k]) == 0;
+    for (std::size_t k = 0; k < fields.size() && match; ++k) match = differs(row, k) == 0;
     if (match) {
       position_ = p;
       eof_ = false;
@@ -579,12 +649,10 @@ bool MemTable::Locate(std::string_view fieldNames, const std::vector<TableValue>
 
 std::vector<std::ptrdiff_t> MemTable::PositionsWhere(int field, std::int32_t value) {
   RequireActive();
-  const auto f = static_cast<std::size_t>(field);
   if (!groupsValid_ || groupField_ != field) {
     groups_.clear();
     groupField_ = field;
-    for (std::size_t row = 0; row < rows_.size(); ++row)
-      groups_[ValueAsInteger(def_.fields[f], rows_[row][f], textFormat_)].push_back(row);
+    for (std::size_t row = 0; row < rows_.size(); ++row) groups_[StoredInteger(row, field)].push_back(row);
     groupsValid_ = true;
   }
   std::vector<std::ptrdiff_t> positions;

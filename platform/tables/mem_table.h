@@ -5,12 +5,15 @@
 // rows are added with Append or Insert and changed with Edit, each change written
 // by Post into the table or dropped by Cancel; a cursor walks the rows from First
 // with Next, in the order in which they were added or in the order of the active
-// index; Locate finds the first row with the given key values.
+// index; Locate finds the first row with the given key values. Rows are kept
+// packed near the size of their values (packed_row.h); the row added last stays
+// a row of values while it is being filled.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "platform/tables/field_value.h"
+#include "platform/tables/packed_row.h"
 
 namespace velnor {
 
@@ -43,8 +47,12 @@ class TableField {
   const FieldDef& Def() const;
   const std::string& FieldName() const { return Def().name; }
 
-  bool IsNull() const { return velnor::IsNull(Value()); }
-  const TableValue& Value() const;
+  bool IsNull() const;
+  // A copy of the value.
+  TableValue Value() const;
+  // The text itself when the value is a text, else nothing; it stays valid
+  // until the record is written or the cursor moves.
+  std::optional<std::string_view> TextView() const;
   // In the table's text format; the second, in another one.
   std::string AsString() const;
   std::string AsString(const TFormatSettings& fs) const;
@@ -114,7 +122,7 @@ class MemTable {
   // Rows taken out of a table, with their index order and grouping by note
   // as they were, so that putting them back sorts and groups nothing again.
   struct TakenRows {
-    std::vector<Row> rows{};
+    std::vector<PackedRow> rows{};
     std::vector<int> indexFields{};
     std::vector<std::size_t> order{};
     int groupField = -1;
@@ -165,8 +173,9 @@ class MemTable {
   // Leaves the cursor where a walk from First to Eof leaves it.
   void MoveToEnd();
 
-  // Rows in the order of addition, whatever the active index (for dumps and tests).
-  const Row& RowAt(int physicalIndex) const { return rows_.at(static_cast<std::size_t>(physicalIndex)); }
+  // The values of a row in the order of addition, whatever the active index
+  // (for dumps and tests).
+  Row RowAt(int physicalIndex) const;
 
   // Runs when Append or Insert has made a new record, before the caller fills it.
   std::function<void(MemTable&)> OnNewRecord;
@@ -174,14 +183,39 @@ class MemTable {
  private:
   friend class TableField;
 
-  // The value of the record being inserted, else the edit's change or the stored one.
-  const TableValue& CurrentValue(int field) const {
-    if (state_ == State::Insert) return buffer_[static_cast<std::size_t>(field)];
-    return PendingOrStoredValue(field);
+  // A field of the current record: a value (in the record being inserted, the
+  // edit's change or the open row), else its stored bytes.
+  struct CurrentField {
+    const TableValue* unpacked = nullptr;
+    StoredField stored{};
+  };
+  CurrentField CurrentValue(int field) const {
+    const auto f = static_cast<std::size_t>(field);
+    switch (state_) {
+      case State::Insert:
+        return {&buffer_.values[f]};
+      case State::Edit:
+        if (const int change = changeOf_[f]; change >= 0) return {&changes_[static_cast<std::size_t>(change)].second};
+        break;
+      case State::Inactive:
+        return {};
+      case State::Browse:
+        break;
+    }
+    if (position_ < 0) return {};
+    const std::size_t row = PhysicalAt(position_);
+    if (row == openRow_) return {&open_.values[f]};
+    return {nullptr, rows_[row].Field(f)};
   }
-  const TableValue& PendingOrStoredValue(int field) const;
+  // The stored value of a field of physical row `row`, as AsInteger reads it.
+  std::int32_t StoredInteger(std::size_t row, int field) const;
+  // A field of physical row `row` as stored.
+  ComparedValue StoredAt(std::size_t row, std::size_t field) const {
+    return row == openRow_ ? ComparedValue::Of(open_.values[field]) : ComparedValue::Of(rows_[row].Field(field));
+  }
+  // Packs the open row into its place.
+  void PackOpenRow();
   [[noreturn]] void FailMissingField(std::string_view name) const;
-  static const TableValue kNull;
   void SetCurrentValue(int field, TableValue value);
   // A text written to the current record; a text field takes it without the
   // conversions a value of another type needs.
@@ -191,9 +225,19 @@ class MemTable {
   void StoreCurrent(int field, TableValue converted);
   // The field's value in the record being inserted, or its change in the record
   // being edited; null when the edit has not changed it yet.
-  TableValue* ValueBeingEdited(int field);
-  // Records a change of `field` in edit mode.
-  void AddChange(int field, TableValue value);
+  TableValue* ValueBeingEdited(int field) {
+    if (state_ == State::Insert) return &buffer_.At(field);
+    const int change = changeOf_[static_cast<std::size_t>(field)];
+    return change < 0 ? nullptr : &changes_[static_cast<std::size_t>(change)].second;
+  }
+  // The row being edited holds this very value (byte for byte) in `field`.
+  bool RowHolds(int field, std::string_view text) const;
+  bool RowHolds(int field, const TableValue& value) const;
+  // Records a change of `field` in edit mode: the value, or what makes it.
+  template <typename... Value>
+  void AddChange(int field, Value&&... value);
+  // Drops the changes of the edit.
+  void DropChanges();
 
   int FieldIndexByHash(std::string_view name) const;
   [[noreturn]] void Fail(const std::string& message) const;
@@ -201,7 +245,9 @@ class MemTable {
   // Posts a pending change (the platform's browse-mode check before moving).
   void EnsureBrowse();
   std::vector<int> ResolveFields(std::string_view fieldNames) const;
-  std::size_t PhysicalAt(std::ptrdiff_t position) const;
+  std::size_t PhysicalAt(std::ptrdiff_t position) const {
+    return indexFields_.empty() ? static_cast<std::size_t>(position) : order_[static_cast<std::size_t>(position)];
+  }
   // The position in the current order of physical row `row`.
   std::ptrdiff_t PositionOfRow(std::size_t row);
   bool IndexLess(std::size_t a, std::size_t b) const;
@@ -230,11 +276,32 @@ class MemTable {
   mutable std::array<NameHint, std::size_t{1} << kNameHintBits> nameHints_{};
   bool exists_ = false;
   State state_ = State::Inactive;
-  std::vector<Row> rows_;
-  Row buffer_;                                      // the new row in insert mode
+  std::vector<PackedRow> rows_;
+  // The row added last keeps its values unpacked while it is being filled (its
+  // edits write them in place); it is packed when another row is added and
+  // before rows are taken out or deleted. Its place in rows_ is then empty.
+  static constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
+  std::size_t openRow_ = kNoRow;
+  // The values of a row being filled, with the fields written so far listed
+  // (a field cleared and written again may be listed twice): emptied and
+  // packed without visiting the fields never written.
+  struct RowBeingFilled {
+    Row values;
+    std::vector<int> written;
+    void Reset(std::size_t count);
+    // The field's value, to be written.
+    TableValue& At(int field) {
+      TableValue& value = values[static_cast<std::size_t>(field)];
+      if (velnor::IsNull(value)) written.push_back(field);
+      return value;
+    }
+    PackedRow Packed() const { return PackedRow(values, written); }
+  };
+  RowBeingFilled open_;
+  RowBeingFilled buffer_;                            // the new row in insert mode
   std::vector<std::pair<int, TableValue>> changes_;  // the changed fields in edit mode
-  // Each field's place in changes_ (-1: unchanged), set anew by Edit().
-  std::vector<int> changeOf_;
+  // Each field's place in changes_ (-1: unchanged).
+  std::vector<int> changeOf_ = std::vector<int>(def_.fields.size(), -1);
   std::vector<int> indexFields_;      // active index; empty for the order of addition
   std::vector<std::size_t> order_;    // physical rows in index order (with an index)
   // The inverse of order_, built when asked for and dropped by every change of order_.
@@ -248,6 +315,16 @@ class MemTable {
   std::unordered_map<std::int32_t, std::vector<std::size_t>> groups_;
 };
 
-inline const TableValue& TableField::Value() const { return table_->CurrentValue(index_); }
+inline bool TableField::IsNull() const {
+  const auto current = table_->CurrentValue(index_);
+  return current.unpacked != nullptr ? velnor::IsNull(*current.unpacked) : current.stored.IsNull();
+}
+
+inline std::optional<std::string_view> TableField::TextView() const {
+  const auto current = table_->CurrentValue(index_);
+  if (current.unpacked == nullptr) return current.stored.Text();
+  if (const auto* text = std::get_if<std::string>(current.unpacked)) return *text;
+  return std::nullopt;
+}
 
 }  // namespace velnor

@@ -616,7 +616,7 @@ TEST_F(MemTableTest, RowsTakenOutComeBackAsIfAppendedAgain) {
   t.PutRowsBack(std::move(rows));
   EXPECT_EQ(Walk(t), (std::vector<std::string>{"9/2", "10/1", "9/1"}));
 
-  EXPECT_THROW(t.PutRowsBack({.rows = {MemTable::Row(2)}}), EDatabaseError);
+  EXPECT_THROW(t.PutRowsBack({.rows = {PackedRow(MemTable::Row(2))}}), EDatabaseError);
   MemTable missing(Items());
   EXPECT_THROW(missing.TakeRows(), EDatabaseError);
 }
