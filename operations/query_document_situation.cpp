@@ -38,7 +38,12 @@
 #include "transport/webservices/web_services.h"
 
 namespace velnor {
+
 namespace {
+
+// A queried note filed as denied in the archive: on record as denied, or
+// denied for the issuer's or the recipient's tax standing.
+constexpr AnswerCodes kFiledAsDenied{kDeniedOnRecord, kDeniedIssuerIrregular, kDeniedRecipientIrregular};
 
 constexpr std::string_view kFirstRecordMessage =
     "O primeiro registro informado deve ser a Consulta de Recibos. Verifique.";

@@ -293,8 +293,8 @@ class StagedNotesSend {
   NoteResult Results() {
     const NotaFiscal& nota = KespNFe1.NotasFiscais().Items(0);
     if (choices.mFormaEmissao == "2")
-      return {key, "100", nota.NFe().procNFe.nProt, std::string(kOfflineReason), XmlFileBytes(nota.XMLOriginal()),
-              true};
+      return {key, std::to_string(kUseAuthorised), nota.NFe().procNFe.nProt, std::string(kOfflineReason),
+              XmlFileBytes(nota.XMLOriginal()), true};
     const bool sync = synchronous;
     const int cStat = sync ? ws.Enviar().cStat() : ws.Retorno().cStat();
     NoteResult result{nota.NFe().procNFe.chNFe, std::to_string(cStat),

@@ -23,6 +23,14 @@
 
 namespace velnor {
 
+namespace {
+
+// A note the portrait DANFE marks as denied.
+constexpr AnswerCodes kPrintedAsDenied{kUseDenied, kDeniedOnRecord, kDeniedIssuerIrregular,
+                                       kDeniedRecipientIrregular};
+
+}  // namespace
+
 using namespace report;
 using danfe::Money;
 

@@ -23,6 +23,15 @@
 
 namespace velnor {
 
+namespace {
+
+// Statuses the simplified DANFE marks by texts of its own; it prints the reason
+// of any other.
+constexpr AnswerCodes kMarkedOnSimplifiedDanfe{kUseAuthorised, kNoteCancelled, kUseDenied, kCancelledOutOfTime,
+                                               kCancellationEventOutOfTime};
+
+}  // namespace
+
 using namespace report;
 
 namespace {
