@@ -89,6 +89,15 @@ std::filesystem::path FiledNote(std::string_view key) {
   return FiledDocument(ArchiveShelf::NFe, MonthFolderOfKey(key), ProcNFeFileName(key));
 }
 
+std::vector<std::filesystem::path> FiledNoteCopies(std::string_view key) {
+  std::vector<std::filesystem::path> copies{FiledNote(key)};
+  const std::filesystem::path besideProgram = std::filesystem::path(DefaultText(kKeyXmlNotas) + "/") /
+                                              MonthFolderOfKey(key) / std::string(ShelfName(ArchiveShelf::NFe)) /
+                                              ProcNFeFileName(key);
+  if (besideProgram.lexically_normal() != copies.front().lexically_normal()) copies.push_back(besideProgram);
+  return copies;
+}
+
 std::filesystem::path FiledInAnyMonth(ArchiveShelf shelf, std::string_view fileName) {
   std::error_code error;
   bool fallback = false;

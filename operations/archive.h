@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velnor {
 
@@ -42,6 +43,11 @@ std::filesystem::path ArchivedNote(std::string_view key);
 std::filesystem::path FiledDocument(ArchiveShelf shelf, std::string_view monthFolder, std::string_view fileName);
 // FiledDocument of a key's authorised note.
 std::filesystem::path FiledNote(std::string_view key);
+
+// The filed authorised note of a key where a run may have filed it: in the
+// archive folder and, when that is another, in "xml_notas/" beside the program.
+// Creates nothing.
+std::vector<std::filesystem::path> FiledNoteCopies(std::string_view key);
 
 // The file of that name on the shelf of any month folder; empty when none holds
 // it. Creates nothing.

@@ -10,12 +10,14 @@
 
 #include "fiscal/base/kesp_exception.h"
 #include "nfe/model/answer_codes.h"
+#include "nfe/model/signature.h"
 #include "operations/archive.h"
 #include "operations/protocol_check.h"
 #include "platform/files.h"
 #include "platform/xml/outside_xml.h"
 #include "platform/xml/xml_document.h"
 #include "platform/xml/xml_node.h"
+#include "shell/return_file.h"
 #include "shell/run_context.h"
 
 namespace velnor {
@@ -33,7 +35,23 @@ struct ProtocolledNote {
   std::string noteId;
   bool hasProtocol = false;
   std::string chNFe, cStat, nProt;
+  std::string digest;  // of the note's signature
+  std::string digVal;  // of the protocol
 };
+
+// The path of the note's signed digest below the nfeProc.
+const std::string& SignatureStep() {
+  static const std::string step = "{" + std::string(kXmlDsigNamespace) + "}Signature";
+  return step;
+}
+
+// A digest written over lines reads as one.
+std::string Digest(std::string_view text) {
+  std::string digest;
+  for (const char c : text)
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') digest += c;
+  return digest;
+}
 
 std::string FaultOf(const ProtocolledNote& note, std::string_view key) {
   if (note.root != "nfeProc") return "o documento não é uma nfeProc (sem o protocolo de autorização)";
@@ -42,6 +60,10 @@ std::string FaultOf(const ProtocolledNote& note, std::string_view key) {
   if (std::string fault = ProtocolFault(key, note.chNFe, note.cStat, note.nProt); !fault.empty()) return fault;
   if (!kAuthorisedUse.HoldsText(note.cStat))
     return "o protocolo do documento não autoriza o uso (" + note.cStat + ")";
+  // The protocol authorises the signature whose digest it holds, no other.
+  if (Digest(note.digVal).empty() || Digest(note.digest) != Digest(note.digVal))
+    return "a assinatura da nota não confere com o protocolo " + note.nProt + " (DigestValue '" +
+           AnswerText(Digest(note.digest)) + "', digVal '" + AnswerText(Digest(note.digVal)) + "')";
   return "";
 }
 
@@ -60,6 +82,10 @@ std::string TreeFault(const xml::IXMLNode& root, std::string_view key) {
       note.chNFe = Field(infProt, "chNFe");
       note.cStat = Field(infProt, "cStat");
       note.nProt = Field(infProt, "nProt");
+      note.digVal = Field(infProt, "digVal");
+      const xml::IXMLNode digest =
+          xml::NodeAt(root, {"NFe", SignatureStep(), "SignedInfo", "Reference", "DigestValue"});
+      note.digest = digest ? digest->Text() : "";
     }
   }
   return FaultOf(note, key);
@@ -72,13 +98,15 @@ std::optional<ProtocolledNote> QuickNote(std::string_view document, bool printed
       {{"NFe", "infNFe"}, "Id"},           {{"protNFe", "infProt"}, "Id"},
       {{"protNFe", "infProt", "chNFe"}, ""}, {{"protNFe", "infProt", "cStat"}, ""},
       {{"protNFe", "infProt", "nProt"}, ""},
+      {{"protNFe", "infProt", "digVal"}, ""},
+      {{"NFe", SignatureStep(), "SignedInfo", "Reference", "DigestValue"}, ""},
   };
   std::optional<xml::QuickValues> quick =
       printedNext ? xml::ReadValuesWritingAhead(document, wanted) : xml::ReadValuesQuickly(document, wanted);
   if (!quick) return std::nullopt;
   auto value = [&](std::size_t k) { return quick->values[k].value_or(""); };
   return ProtocolledNote{std::move(quick->root), value(0), quick->values[1].has_value(), value(2), value(3),
-                         value(4)};
+                         value(4), value(6), value(5)};
 }
 
 std::string NoteFault(std::string_view document, std::string_view key, bool printedNext) {

@@ -2,7 +2,8 @@
 
 // The archive's "NFe" shelf holds, for each key, only the authorised document of
 // that note: an nfeProc whose protocol authorises it (100 or 150) under its own
-// key. Filing writes the document beside its place and renames it in.
+// key, its digest (digVal) that of the note's signature. Filing writes the
+// document beside its place and renames it in.
 
 #include <string>
 #include <string_view>

@@ -162,34 +162,52 @@ std::optional<EarlierSend> RecoverEarlierSend(NfeEngine& engine, const std::stri
   result.archived = filed && ProtocolledNoteFault(*filed, key).empty();
   if (result.archived) return result;
 
-  // The signed note may also be what the archive holds without its protocol.
-  const std::string digest = consulta.protNFe().digVal;
-  std::vector<fs::path> candidates = EarlierCopies(xmlFolder, key);
-  candidates.push_back(WorkingCopyOf(xmlFolder, key));
-  candidates.push_back(archived);
-  std::string signedNote;
-  for (const fs::path& candidate : candidates) {
-    const std::optional<std::string> bytes = BytesIfReadable(candidate);
-    if (bytes && !digest.empty() && DigestOf(*bytes) == digest) signedNote = SignedNoteOf(*bytes);
-    if (!signedNote.empty()) break;
-  }
+  bool anyCopy = false;
+  const std::string signedNote = SignedCopyOfDigest(xmlFolder, key, consulta.protNFe().digVal, anyCopy);
   if (signedNote.empty()) {
-    why = "nenhuma cópia assinada da nota confere com o protocolo " + protocol;
+    why = NoSignedCopyText(protocol);
     return std::nullopt;
   }
+  result.document = DocumentWithProtocol(engine, signedNote, key, protocol, why);
+  if (result.document.empty()) return std::nullopt;
+  return result;
+}
 
+std::string SignedCopyOfDigest(const std::string& xmlFolder, const std::string& key, const std::string& digest,
+                               bool& anyCopy) {
+  anyCopy = false;
+  std::vector<fs::path> candidates = EarlierCopies(xmlFolder, key);
+  candidates.push_back(WorkingCopyOf(xmlFolder, key));
+  for (fs::path& filed : FiledNoteCopies(key)) candidates.push_back(std::move(filed));
+  for (const fs::path& candidate : candidates) {
+    const std::optional<std::string> bytes = BytesIfReadable(candidate);
+    const std::string found = bytes ? DigestOf(*bytes) : std::string();
+    anyCopy = anyCopy || !found.empty();
+    if (!digest.empty() && found == digest)
+      if (std::string signedNote = SignedNoteOf(*bytes); !signedNote.empty()) return signedNote;
+  }
+  return "";
+}
+
+std::string DocumentWithProtocol(NfeEngine& engine, const std::string& signedNote, const std::string& key,
+                                 const std::string& protocol, std::string& why) {
   // The component attaches the protocol to the loaded copy, checking its digest.
+  TNFeConsulta& consulta = engine.KespNFe1.WebServices().Consulta();
   engine.KespNFe1.NotasFiscais().Clear();
   engine.KespNFe1.NotasFiscais().LoadFromString(AddXmlDeclarationIfMissing(signedNote, kUtf8XmlDeclaration), false);
+  consulta.SetNFeChave(key);
   engine.KespNFe1.Configuracoes().Geral().SetValidarDigest(true);
   consulta.Executar();
   const std::string& protocolled = engine.KespNFe1.NotasFiscais().Items(0).XMLOriginal();
   if (protocolled.find("<nProt>" + protocol + "</nProt>") == std::string::npos) {
     why = "o documento da nota não pôde ser montado com o protocolo " + protocol;
-    return std::nullopt;
+    return "";
   }
-  result.document = XmlFileBytes(protocolled);
-  return result;
+  return XmlFileBytes(protocolled);
+}
+
+std::string NoSignedCopyText(std::string_view protocol) {
+  return "nenhuma cópia assinada da nota confere com o protocolo " + std::string(protocol);
 }
 
 }  // namespace velnor

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace velnor {
 
@@ -29,6 +30,23 @@ void DropEarlierWorkingCopies(const std::string& xmlFolder, const std::string& k
 // when it cannot. A working copy in place is kept aside until the new one is in
 // place, so a signed copy lies at every moment where recovery looks.
 void ReplaceWorkingCopy(const std::string& document, const std::string& xmlFolder, const std::string& key);
+
+// The signed note (its NFe element as written) of the first copy of `key` whose
+// signature's digest is `digest`, among the copies kept aside, the working copy
+// and the note filed in either archive folder (FiledNoteCopies). Empty when none
+// is; `anyCopy` then tells whether any signed copy was found.
+std::string SignedCopyOfDigest(const std::string& xmlFolder, const std::string& key, const std::string& digest,
+                               bool& anyCopy);
+
+// The document of `signedNote` with the protocol `protocol` of `key`, as a file
+// holds it: the protocol asked again with the note loaded, its digest checked.
+// Empty, with the reason in `why`, when it could not be made. Raises what the
+// query raises.
+std::string DocumentWithProtocol(NfeEngine& engine, const std::string& signedNote, const std::string& key,
+                                 const std::string& protocol, std::string& why);
+
+// "nenhuma cópia assinada da nota confere com o protocolo " + the protocol.
+std::string NoSignedCopyText(std::string_view protocol);
 
 // Asks the protocol of `key`. When the authority holds it as authorised
 // (kAuthorisedUse) or denied (kRecoveredAsDenied), with a protocol that holds, the

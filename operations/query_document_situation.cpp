@@ -13,6 +13,7 @@
 #include "operations/archive.h"
 #include "operations/authorised_note_filing.h"
 #include "operations/configura_kesp.h"
+#include "operations/earlier_send.h"
 #include "operations/early_preparation.h"
 #include "operations/operation_input.h"
 #include "operations/print_settings.h"
@@ -66,6 +67,40 @@ void RestoreWorkingCopy(std::string_view key, const std::string& xmlFolder) {
   }
 }
 
+// Files the authorised note the query answered for: the document the query made
+// of the working copy when its signature is the one the protocol authorises,
+// else one made of the signed copy that is; a working copy of another
+// signature gets back what it held (`workingBefore`). The reason when nothing
+// is filed.
+std::string FileQueriedNote(const RunContext& run, NfeEngine& engine, const std::string& xmlFolder,
+                            const std::string& key, const std::optional<std::string>& workingBefore) {
+  TKespNFe& KespNFe1 = engine.KespNFe1;
+  if (KespNFe1.NotasFiscais().Count() > 0) {
+    // The document the query made of the working copy, as a file holds it.
+    const std::string queried = XmlFileBytes(KespNFe1.NotasFiscais().Items(0).XMLOriginal());
+    if (ProtocolledNoteFault(queried, key).empty()) {
+      FileAuthorisedNote(run, queried, key);
+      return "";
+    }
+    if (workingBefore) ReplaceWorkingCopy(*workingBefore, xmlFolder, key);
+  }
+  const TProcNFe& protocol = KespNFe1.WebServices().Consulta().protNFe();
+  const std::string nProt = protocol.nProt;
+  bool anyCopy = false;
+  const std::string signedNote = SignedCopyOfDigest(xmlFolder, key, protocol.digVal, anyCopy);
+  if (signedNote.empty() && !anyCopy)
+    return "Nota " + key + " autorizada, mas sem documento para arquivar em " + FiledNote(key).string() + ".";
+  std::string why = NoSignedCopyText(AnswerText(nProt));
+  if (!signedNote.empty()) {
+    const std::string document = DocumentWithProtocol(engine, signedNote, key, nProt, why);
+    if (!document.empty()) {
+      FileAuthorisedNote(run, document, key);
+      return "";
+    }
+  }
+  return why + ": nota não arquivada";
+}
+
 }  // namespace
 
 void QueryDocumentSituation(RunContext& run, TxtReader& txt, NfeEngine& engine, const SettingsScreenFields& screen,
@@ -109,8 +144,16 @@ void QueryDocumentSituation(RunContext& run, TxtReader& txt, NfeEngine& engine, 
     KespNFe1.Configuracoes().Geral().SetModeloDF(ModelOfKey(key));
     KespNFe1.NotasFiscais().Clear();
     const std::string working = xmlFolder + WorkingCopyName(key);
-    if (IsWholeAccessKey(key) && std::filesystem::exists(working))
+    // The query rewrites the loaded copy with the protocol, whatever its signature.
+    std::optional<std::string> workingBefore;
+    if (IsWholeAccessKey(key) && std::filesystem::exists(working)) {
+      try {
+        workingBefore = ReadFileBytes(working, Links::kRefuse);
+      } catch (const std::exception&) {
+        // What cannot be read is not put back.
+      }
       KespNFe1.NotasFiscais().LoadFromFile(working, false);
+    }
     TNFeConsulta& consulta = KespNFe1.WebServices().Consulta();
     consulta.SetNFeChave(key);
     KespNFe1.Configuracoes().Geral().SetValidarDigest(false);
@@ -129,14 +172,7 @@ void QueryDocumentSituation(RunContext& run, TxtReader& txt, NfeEngine& engine, 
     if (kAuthorisedUse.Holds(cStat)) {
       // Nothing here may cost the note its four lines.
       try {
-        const std::filesystem::path filed = ShelfFolder(ArchiveShelf::NFe, month) / ProcNFeFileName(key);
-        if (KespNFe1.NotasFiscais().Count() == 0) {
-          if (!std::filesystem::exists(filed))
-            filingError = "Nota " + key + " autorizada, mas sem documento para arquivar em " + filed.string() + ".";
-        } else {
-          // The document the query made of the working copy, as a file holds it.
-          FileAuthorisedNote(run, XmlFileBytes(KespNFe1.NotasFiscais().Items(0).XMLOriginal()), key);
-        }
+        filingError = FileQueriedNote(run, engine, xmlFolder, key, workingBefore);
       } catch (const std::exception& e) {
         filingError = "Nota " + key + " autorizada, mas não arquivada: " + std::string(e.what()) + "; a cópia " +
                       working + " foi mantida.";

@@ -30,6 +30,12 @@ std::string QualifiedName(const xmlChar* local, const xmlNs* ns) {
   return name;
 }
 
+PathStep StepOf(std::string_view step) {
+  const std::size_t close = step.starts_with('{') ? step.find('}') : std::string_view::npos;
+  if (close == std::string_view::npos) return {step, {}, false};
+  return {step.substr(close + 1), step.substr(1, close - 1), true};
+}
+
 namespace {
 
 bool IsWhitespaceText(const xmlNode* node) {

@@ -23,6 +23,15 @@ bool SameNamespace(std::string_view a, std::string_view b);
 
 std::string QualifiedName(const xmlChar* local, const xmlNs* ns);
 
+// A step of a path of elements: "{uri}name" names the element `name` of the
+// namespace `uri`; a plain name, the element of its parent's namespace.
+struct PathStep {
+  std::string_view name;
+  std::string_view uri;      // only for a step of its own namespace
+  bool ownNamespace = false;
+};
+PathStep StepOf(std::string_view step);
+
 // Whitespace-only text between elements goes; a leaf's text stays as stored.
 void DropWhitespaceBetweenElements(xmlNode* element);
 

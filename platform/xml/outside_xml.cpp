@@ -300,8 +300,11 @@ struct QuickReading : QuickEvents {
       if (search.capturing) plain = false;  // an element inside the text wanted
       const std::size_t steps = search.wanted->path.size();
       if (depth == 1 || search.over || search.matched == steps || depth != search.matched + 2) continue;
-      if (name != search.wanted->path.begin()[search.matched]) continue;
-      if (!parentNamespace.empty() && !dom::SameNamespace(element.uri, parentNamespace)) continue;
+      const dom::PathStep step = dom::StepOf(search.wanted->path.begin()[search.matched]);
+      if (name != step.name) continue;
+      if (step.ownNamespace ? !dom::SameNamespace(element.uri, step.uri)
+                            : !parentNamespace.empty() && !dom::SameNamespace(element.uri, parentNamespace))
+        continue;
       if (++search.matched < steps) continue;
       std::string& value = found.values[k].emplace();
       const std::string_view attribute = search.wanted->attribute;

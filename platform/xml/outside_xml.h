@@ -46,7 +46,8 @@ std::string PlainXml(const xmlNode* first, std::string_view unprefixed = {});
 // A value a quick reading looks for: the element reached from the root by
 // `path`, each step the first child element of that local name in its parent's
 // namespace (any namespace when the parent has none), as TXMLNode::FindNode
-// takes it; then its `attribute`, or its text when `attribute` is empty.
+// takes it, or of the namespace a step "{uri}name" gives; then its
+// `attribute`, or its text when `attribute` is empty.
 struct ValueAt {
   std::initializer_list<std::string_view> path;
   std::string_view attribute;

@@ -75,6 +75,9 @@ std::optional<std::string> TXMLNode::ChildValue(std::string_view tag) {
 }
 
 IXMLNode TXMLNode::FindNode(std::string_view tag) { return Handle(FindChildElement(tag)); }
+IXMLNode TXMLNode::FindNode(std::string_view tag, std::string_view ns) {
+  return Handle(FindChildElement(tag, ns));
+}
 
 std::optional<std::string> TXMLNode::AttributeValue(std::string_view name) const {
   if (node_->type != XML_ELEMENT_NODE) return std::nullopt;
@@ -94,7 +97,8 @@ IXMLNode TXMLNode::NextElement() {
 IXMLNode NodeAt(IXMLNode from, std::initializer_list<std::string_view> path) {
   for (const std::string_view step : path) {
     if (!from) break;
-    from = from->FindNode(step);
+    const dom::PathStep named = dom::StepOf(step);
+    from = named.ownNamespace ? from->FindNode(named.name, named.uri) : from->FindNode(step);
   }
   return from;
 }

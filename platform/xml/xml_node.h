@@ -62,6 +62,8 @@ class TXMLNode {
   // The child element `tag` (qualified or local name, this node's namespace);
   // null when absent. Creates nothing.
   IXMLNode FindNode(std::string_view tag);
+  // The child element `tag` of the namespace `ns`; null when absent.
+  IXMLNode FindNode(std::string_view tag, std::string_view ns);
   // The value of the attribute `name` (qualified or local name); nullopt when
   // absent. Creates nothing.
   std::optional<std::string> AttributeValue(std::string_view name) const;
@@ -135,7 +137,8 @@ class TXMLNode {
 };
 
 // The element at the end of `path` below `from`, each step the name of a child
-// element as FindNode takes it; null when `from` or any step is missing.
+// element as FindNode takes it, or "{uri}name" for one of the namespace `uri`;
+// null when `from` or any step is missing.
 IXMLNode NodeAt(IXMLNode from, std::initializer_list<std::string_view> path);
 
 template <class T>

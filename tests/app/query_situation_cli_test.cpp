@@ -8,6 +8,7 @@
 
 #include "tests/app/authority_operations_fixture.h"
 #include "tests/fake_authority/xml_signer.h"
+#include "tests/support/filed_note_digest.h"
 #include "tests/support/access_key_digit.h"
 
 namespace velnor {
@@ -73,6 +74,48 @@ TEST_F(QuerySituationCliTest, AuthorisedNoteInNeitherFolderIsReportedAsNotFiled)
   EXPECT_NE(r.err.find("Nota " + key_ + " autorizada, mas sem documento para arquivar"), std::string::npos) << r.err;
   EXPECT_EQ(Archived(), std::vector<std::string>{});
   EXPECT_EQ(Journal().back(), "Transmissão Finalizada");
+}
+
+// A note is filed only with the signature its protocol authorised: copies
+// signed again are passed over, and with none of that signature nothing is
+// filed; the one the authority holds is found beside the program too.
+TEST_F(QuerySituationCliTest, OnlyTheSignatureTheProtocolAuthorisedIsFiled) {
+  Settings({"[Configuracoes]", "Gravar Log=1"});
+  const std::string nProt = Authorise(fields_);
+  test::NoteFields signedAgain = fields_;
+  signedAgain.dhEmi = "2026-03-11T10:05:00-03:00";
+  ASSERT_EQ(test::NoteKey(signedAgain), key_);
+  const std::string other = test::SignedNote(signedAgain);
+  const std::filesystem::path aside = work_ / "xml" / (key_ + "-nfe-anterior-1.xml");
+  WriteBytes(WorkingCopy(), other);
+  WriteBytes(aside, other);
+  Input({Record(key_)});
+  test::RunResult r = Run(2);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())), FourLines(100, nProt, "Autorizado o uso da NF-e"));
+  const std::string told =
+      "nenhuma cópia assinada da nota confere com o protocolo " + nProt + ": nota não arquivada";
+  EXPECT_NE(r.err.find(told), std::string::npos) << r.err;
+  EXPECT_NE(text::AnsiToUtf8(ReadBytes(program_ / "LOG_VELNOR.TXT")).find(told), std::string::npos);
+  EXPECT_EQ(Archived(), std::vector<std::string>{});
+  EXPECT_EQ(ReadBytes(WorkingCopy()), other);
+  EXPECT_EQ(ReadBytes(aside), other);
+
+  // The authorised signature, filed beside the program by a run that found no
+  // archive folder, is the one filed.
+  const std::filesystem::path besideProgram = program_ / "xml_notas" / "202603" / "NFe" / (key_ + "-ProcNFE.xml");
+  std::filesystem::create_directories(besideProgram.parent_path());
+  WriteBytes(besideProgram, test::SignedNote(fields_));
+  r = Run(2);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())), FourLines(100, nProt, "Autorizado o uso da NF-e"));
+  EXPECT_EQ(Archived(), std::vector<std::string>{"202603/NFe/" + key_ + "-ProcNFE.xml"});
+  EXPECT_EQ(FiledSchemaErrors(Filed(), "procNFe_v4.00.xsd"), std::vector<std::string>{});
+  EXPECT_EQ(SignatureErrors(Filed(), "infNFe"), "");
+  const std::string filed = ReadBytes(Filed());
+  EXPECT_NE(filed.find("<dhEmi>" + fields_.dhEmi + "</dhEmi>"), std::string::npos);
+  EXPECT_EQ(test::FiledDigestMismatch(filed), "");
+  EXPECT_FALSE(std::filesystem::exists(WorkingCopy()));
 }
 
 TEST_F(QuerySituationCliTest, AnAnswerWhoseProtocolDoesNotHoldFilesNothing) {

@@ -19,6 +19,7 @@
 #include "tests/support/crlf_lines.h"
 #include "tests/support/example_send_input.h"
 #include "tests/support/fake_authority.h"
+#include "tests/support/filed_note_digest.h"
 #include "tests/support/fixed_width_line.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
@@ -310,6 +311,50 @@ TEST_F(SendNoNoteLostTest, ADuplicateWhoseProtocolQueryFailsIsNoRefusal) {
     ExpectValidFiled(lines[at], lines[at + 2]);
   }
   EXPECT_EQ(Archived().size(), 2u);
+}
+
+// A note filed beside the program for want of the archive folder, sent again
+// once the folder is made, then queried: every filed copy holds the signature
+// its protocol authorised.
+TEST_F(SendNoNoteLostTest, ANoteFiledBesideTheProgramAndSentAgainIsFiledWithItsOwnSignature) {
+  fs::remove(work_ / "notas");
+  RunResult r = Send({Note(601)});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> first = AnswerLines();
+  ASSERT_EQ(first.size(), 4u) << AnswerText();
+  const std::string key = first[0];
+  const fs::path besideProgram = program_ / "xml_notas" / ("20" + key.substr(2, 4)) / "NFe" / (key + "-ProcNFE.xml");
+  ASSERT_TRUE(fs::exists(besideProgram));
+
+  fs::create_directory(work_ / "notas");
+  r = RunVelnor("envio.txt 1");
+  const std::vector<std::string> again = AnswerLines();
+  if (r.status == 0) {
+    // Recovered: the note the authority holds, with its protocol.
+    EXPECT_EQ(again, first) << r.err;
+  } else {
+    EXPECT_EQ(r.status, 1) << r.err;
+    ASSERT_EQ(again.size(), 2u) << AnswerText();
+    EXPECT_TRUE(again[1].ends_with("Consulte a situação da nota antes de reenviar.")) << again[1];
+  }
+
+  WriteBytes(work_ / "consulta.txt", test::FixedWidthLine("13").At(3, key).At(47, "SP").At(49, test::TestPki().cnpj)
+                                         .At(63, "1").At(64, "N").Bytes() + "\r\n");
+  r = RunVelnor("consulta.txt 2");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(AnswerLines(), first);
+  int filed = 0;
+  for (const fs::path& archive : {work_ / "notas", program_ / "xml_notas"})
+    for (const auto& entry : fs::recursive_directory_iterator(archive)) {
+      if (!entry.path().string().ends_with("-ProcNFE.xml")) continue;
+      SCOPED_TRACE(entry.path().string());
+      ++filed;
+      const std::string document = ReadBytes(entry.path());
+      EXPECT_EQ(test::FiledDigestMismatch(document), "");
+      EXPECT_EQ(test::SchemaErrors(document, test::SchemasDir() / "PL_009_V4" / "procNFe_v4.00.xsd"),
+                std::vector<std::string>{});
+    }
+  EXPECT_EQ(filed, 2);
 }
 
 TEST_F(SendNoNoteLostTest, TwoRunsOnOneReturnFileTakeTurns) {

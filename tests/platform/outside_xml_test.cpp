@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "platform/xml/outside_xml.h"
+#include "platform/xml/xml_document.h"
 #include "platform/xml/xml_errors.h"
+#include "platform/xml/xml_node.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
 
@@ -220,6 +222,34 @@ TEST(OutsideXml, AQuickReadingFindsWhatTheTreeFindsOrLeavesItToTheTree) {
   }
   for (const std::string bad : {"<r><a></r>", "", "<!DOCTYPE r><r/>", "<r>&x;</r>"})
     EXPECT_THROW(ReadValuesQuickly(bad, wanted), EDOMParseError) << bad;
+}
+
+// A step "{uri}name" takes only the element of that namespace, in the quick
+// reading as in the tree; the steps below it keep to its namespace.
+TEST(OutsideXml, AStepOfItsOwnNamespaceTakesOnlyAnElementOfThatNamespace) {
+  const ValueAt wanted[] = {{{"a", "{urn:d}s", "v"}, ""}};
+  struct Case {
+    const char* name;
+    std::string xml;
+    std::optional<std::string> value;
+  };
+  const std::vector<Case> cases{
+      {"of its namespace", "<r xmlns=\"urn:x\"><a><s xmlns=\"urn:d\"><v>1</v></s></a></r>", "1"},
+      {"of the parent's namespace", "<r xmlns=\"urn:x\"><a><s><v>1</v></s></a></r>", std::nullopt},
+      {"of no namespace", "<r><a><s><v>1</v></s></a></r>", std::nullopt},
+      {"the one of its namespace after another",
+       "<r xmlns=\"urn:x\" xmlns:d=\"urn:d\"><a><s><v>0</v></s><d:s><d:v>2</d:v></d:s></a></r>", "2"},
+      {"below it, its namespace only",
+       "<r xmlns=\"urn:x\"><a><s xmlns=\"urn:d\"><v xmlns=\"urn:x\">3</v></s></a></r>", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<QuickValues> quick = ReadValuesQuickly(c.xml, wanted);
+    ASSERT_TRUE(quick.has_value());
+    EXPECT_EQ(quick->values[0], c.value);
+    const IXMLNode found = NodeAt(TXMLDocument::LoadFromXML(c.xml)->DocumentElement(), {"a", "{urn:d}s", "v"});
+    EXPECT_EQ(found ? std::optional<std::string>(found->Text()) : std::nullopt, c.value);
+  }
 }
 
 // Written without a tree, a document reads as written from its tree: the

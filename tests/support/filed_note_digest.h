@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velnor::test {
+
+// Empty when the nfeProc's note signature (nfeProc/NFe/ds:Signature) holds as
+// its DigestValue the digVal of the nfeProc's protocol, else what differs.
+// Read with XPath in the documents' namespaces, apart from the program's readers.
+std::string FiledDigestMismatch(std::string_view nfeProc);
+
+}  // namespace velnor::test
