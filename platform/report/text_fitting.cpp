@@ -207,6 +207,7 @@ std::string KeepTheLinesThatFit(Control& c, ControlKind kind) {
       const qsizetype mid = good + (bad - good) / 2;
       (TextWidth(c.font, last + text.mid(at, next - at + mid)) <= room.width + kTolerance ? good : bad) = mid;
     }
+    good = CharacterStart(text, next + good) - next;
     if (good > 0) {
       kept += text.mid(at, next - at + good);
       at = next + good;

@@ -209,5 +209,42 @@ TEST(TextFitting, WhatTheBoxCannotHoldAtTheSmallestSizeIsCutAndGivenBack) {
   }
 }
 
+// A character outside the Basic Multilingual Plane (two UTF-16 units) stays
+// whole wherever a line or a box ends: in the line it starts or in the next,
+// in what a box keeps or in what it gives back.
+TEST(TextFitting, NoLineNorCutSplitsACharacter) {
+  const FontSpec font{"Arial", 8};
+  const QString emoji = QString::fromUcs4(U"\U0001F600", 1);
+  QString shortWord, longWord;
+  for (int i = 0; i < 12; ++i) shortWord += QStringLiteral("AB") + emoji;
+  for (int i = 0; i < 120; ++i) longWord += QStringLiteral("A") + emoji;  // measured by prefixes
+  const double em = TextWidth(font, emoji);
+  for (const QString& word : {shortWord, longWord}) {
+    SCOPED_TRACE(word.size());
+    // Widths a little apart, so that every line ends somewhere else.
+    for (double width = em * 0.5; width < em * 8; width += em * 0.37) {
+      const auto lines = WrapText(font, word, width, true);
+      QString joined;
+      for (const QString& line : lines) {
+        EXPECT_TRUE(QStringView(line).isValidUtf16()) << width;
+        joined += line;
+      }
+      EXPECT_EQ(joined, word) << width;
+    }
+    const double line = LineHeight({"Arial", kSmallestFontSize});
+    for (double width = em * 2; width < em * 6; width += em * 0.37) {
+      Control label;
+      label.kind = ControlKind::Label;
+      label.font = font;
+      label.text = "AB " + word.toStdString();
+      label.width = width;
+      label.height = line * 1.2;
+      const std::string rest = FitTextOrCut(label);
+      ASSERT_NE(rest, "");
+      EXPECT_EQ((Words(label.text) + Words(rest)).join(QString()), QStringLiteral("AB") + word) << width;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velnor::report
