@@ -95,7 +95,7 @@ TEST(TextFitting, BoxesOfOneLineOrLessDecideAsIfEveryTextWereWrapped) {
     control.width = c.width;
     control.height = c.height;
     const Control expected = FittedInFull(control);
-    FitTextToBox(control);
+    ShrinkThenWrap(control);
     SCOPED_TRACE(c.text + " in " + std::to_string(c.width) + " x " + std::to_string(c.height));
     EXPECT_EQ(control.kind, expected.kind);
     EXPECT_EQ(control.font.size, expected.font.size);
@@ -135,7 +135,7 @@ TEST(TextFitting, WordWiderThanItsMemoShrinksBeforeItBreaks) {
     memo.autoSize = c.autoSize;
     memo.font = font;
     memo.text = "COD " + code.toStdString();
-    FitWordsToWidth(memo);
+    ShrinkWordsToWidth(memo);
     // Sizes drawn at the same whole pixels fit alike.
     EXPECT_EQ(DrawnPixelSize(memo.font), DrawnPixelSize({"Arial", c.expectedSize})) << c.name;
     const auto lines = WrapText(memo.font, QString::fromStdString(memo.text), memo.width, memo.wordWrap);
@@ -192,7 +192,7 @@ TEST(TextFitting, WhatTheBoxCannotHoldAtTheSmallestSizeIsCutAndGivenBack) {
     control.width = c.width;
     control.height = c.height;
     control.angle = c.angle;
-    const std::string rest = FitTextOrCut(control);
+    const std::string rest = ShrinkWrapThenCut(control);
     if (c.lines == 0) {
       EXPECT_EQ(rest, "");
       EXPECT_EQ(control.text, c.text);
@@ -239,7 +239,7 @@ TEST(TextFitting, NoLineNorCutSplitsACharacter) {
       label.text = "AB " + word.toStdString();
       label.width = width;
       label.height = line * 1.2;
-      const std::string rest = FitTextOrCut(label);
+      const std::string rest = ShrinkWrapThenCut(label);
       ASSERT_NE(rest, "");
       EXPECT_EQ((Words(label.text) + Words(rest)).join(QString()), QStringLiteral("AB") + word) << width;
     }
