@@ -157,12 +157,6 @@ std::string ImageBytes(const Control& c) {
   }
 }
 
-std::optional<QImage> LoadImage(const Control& c) {
-  const std::shared_ptr<const QImage> picture = PictureOf(ImageBytes(c));
-  if (picture == nullptr) return std::nullopt;
-  return *picture;
-}
-
 QRectF ImageTarget(const Control& c, const QRectF& r, QSizeF natural) {
   switch (c.fit) {
     case ImageFit::Stretch:
@@ -179,6 +173,38 @@ QRectF ImageTarget(const Control& c, const QRectF& r, QSizeF natural) {
       return QRectF(r.topLeft(), natural);
   }
   return r;
+}
+
+std::optional<PlacedPicture> PlacePicture(const Control& c, const QRectF& box) {
+  const std::string bytes = ImageBytes(c);
+  const QSize natural = PictureSize(bytes);
+  if (natural.isEmpty()) return std::nullopt;
+  const QRectF whole = ImageTarget(c, box, QSizeF(natural));
+  // The part of the picture that shows, in its pixels, and where it goes.
+  QRect part(QPoint(0, 0), natural);
+  QRectF target = whole;
+  if (!box.contains(whole)) {
+    const QRectF shown = whole.intersected(box);
+    if (shown.isEmpty()) return std::nullopt;
+    const double sx = natural.width() / whole.width(), sy = natural.height() / whole.height();
+    part = QRectF((shown.left() - whole.left()) * sx, (shown.top() - whole.top()) * sy, shown.width() * sx,
+                  shown.height() * sy)
+               .toAlignedRect() &
+           part;
+    if (part.isEmpty()) return std::nullopt;
+    if (part.size() != natural)
+      target = QRectF(whole.left() + part.left() / sx, whole.top() + part.top() / sy, part.width() / sx,
+                      part.height() / sy);
+  }
+  if (target.isEmpty()) return std::nullopt;
+  constexpr double kScale = kPictureDpi / kDesignDpi;
+  const QSize printed(static_cast<int>(std::ceil(target.width() * kScale)),
+                      static_cast<int>(std::ceil(target.height() * kScale)));
+  const bool smaller = printed.width() < part.width() || printed.height() < part.height();
+  std::shared_ptr<const QImage> picture = PictureOf(bytes, part.size() == natural ? QRect() : part,
+                                                    smaller ? printed.boundedTo(part.size()) : QSize());
+  if (picture == nullptr) return std::nullopt;
+  return PlacedPicture{std::move(picture), target};
 }
 
 }  // namespace velnor::report

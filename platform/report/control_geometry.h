@@ -10,6 +10,7 @@
 #include <QRectF>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,10 +68,22 @@ std::optional<PlacedModules> PlaceModules(const Control& control, const QRectF& 
 // The bytes of an image control's picture: its own, or its file's (a regular
 // file only; an unreadable one gives none).
 std::string ImageBytes(const Control& control);
-std::optional<QImage> LoadImage(const Control& control);
 
 // Where an image of `natural` size goes for the control's fit; it is clipped to
 // the box.
 QRectF ImageTarget(const Control& control, const QRectF& box, QSizeF natural);
+
+// Pixels per inch a picture prints at, at most: it is decoded at no more.
+inline constexpr double kPictureDpi = 300;
+
+// What of an image control's picture shows in its box, decoded at the size it
+// prints there (at most kPictureDpi, never more than its own pixels), and the
+// rectangle it is drawn in; the whole picture at its target when it shows
+// whole. None when nothing shows or no picture is read.
+struct PlacedPicture {
+  std::shared_ptr<const QImage> picture;
+  QRectF target;
+};
+std::optional<PlacedPicture> PlacePicture(const Control& control, const QRectF& box);
 
 }  // namespace velnor::report

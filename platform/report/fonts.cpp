@@ -219,7 +219,8 @@ bool Fits(const FontSpec& spec, const QString& head, QStringView tail, double wi
   return TextWidth(spec, joined(tail.size())) <= width;
 }
 
-// The most characters of `word` that fit in `width`, 0 when not even one does.
+// The most units of `word` that fit in `width`, whole characters, 0 when not
+// even one does.
 // The search starts at `guess` (the cut of the line before, as the lines of one
 // long word take about as many characters each), gallops away from it, then
 // halves the interval left.
@@ -253,10 +254,15 @@ qsizetype FittingPrefix(const FontSpec& spec, QStringView word, double width, qs
     const qsizetype mid = good + (bad - good) / 2;
     (fits(mid) ? good : bad) = mid;
   }
-  return good;
+  return CharacterStart(word, good);
 }
 
 }  // namespace
+
+qsizetype CharacterStart(QStringView text, qsizetype at) {
+  const bool inPair = at > 0 && at < text.size() && text[at].isLowSurrogate() && text[at - 1].isHighSurrogate();
+  return inPair ? at - 1 : at;
+}
 
 std::vector<QString> WrapText(const FontSpec& spec, const QString& text, double width, bool wordWrap) {
   std::vector<QString> lines;
@@ -296,8 +302,8 @@ std::vector<QString> WrapText(const FontSpec& spec, const QString& text, double 
         continue;
       }
       // A word wider than the memo is cut where it stops fitting (one character at least).
-      const qsizetype take =
-          std::max<qsizetype>(cut >= 0 ? cut : FittingPrefix(spec, word, width, lastCut), 1);
+      qsizetype take = cut >= 0 ? cut : FittingPrefix(spec, word, width, lastCut);
+      if (take == 0) take = CharacterStart(word, 1) == 0 ? 2 : 1;
       lastCut = take;
       lines.push_back(paragraph.mid(pos, take));
       pos += take;

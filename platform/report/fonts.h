@@ -37,8 +37,14 @@ double Ascent(const FontSpec& spec);
 // The blank of a line below its descent: n lines take n line heights less it.
 double Leading(const FontSpec& spec);
 
+// Where the character that unit `at` of the text belongs to starts: a text cut
+// there splits no character (one outside the Basic Multilingual Plane takes
+// two units).
+qsizetype CharacterStart(QStringView text, qsizetype at);
+
 // The lines a memo of `width` shows: its own lines, each broken at blanks (or
-// inside a word longer than the width) when `wordWrap` is on.
+// inside a word longer than the width, between two characters) when
+// `wordWrap` is on.
 std::vector<QString> WrapText(const FontSpec& spec, const QString& text, double width, bool wordWrap);
 // How many lines WrapText() gives.
 std::size_t WrappedLineCount(const FontSpec& spec, const QString& text, double width, bool wordWrap);

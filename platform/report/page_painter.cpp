@@ -40,12 +40,11 @@ void PaintModules(QPainter& p, const Control& c, const QRectF& r) {
 }
 
 void PaintImage(QPainter& p, const Control& c, const QRectF& r) {
-  auto image = LoadImage(c);
-  if (!image) return;
-  const QRectF target = ImageTarget(c, r, QSizeF(image->width(), image->height()));
+  const auto placed = PlacePicture(c, r);
+  if (!placed) return;
   p.save();
   p.setClipRect(r);
-  p.drawImage(target, *image);
+  p.drawImage(placed->target, *placed->picture);
   p.restore();
 }
 

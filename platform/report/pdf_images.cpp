@@ -5,15 +5,11 @@
 #include <mutex>
 
 #include "platform/report/pdf_document.h"
-#include "platform/report/pictures.h"
 
 namespace velnor::report {
 namespace {
 
-std::shared_ptr<const PdfImage> Decode(const std::string& bytes) {
-  const std::shared_ptr<const QImage> picture = PictureOf(bytes);
-  if (picture == nullptr) return nullptr;
-  const QImage& image = *picture;
+std::shared_ptr<const PdfImage> Compressed(const QImage& image) {
   auto out = std::make_shared<PdfImage>();
   out->width = image.width();
   out->height = image.height();
@@ -40,15 +36,17 @@ std::shared_ptr<const PdfImage> Decode(const std::string& bytes) {
 
 }  // namespace
 
-std::shared_ptr<const PdfImage> PdfImageOf(const std::string& bytes) {
+std::shared_ptr<const PdfImage> PdfImageOf(const std::shared_ptr<const QImage>& picture) {
   static std::mutex mutex;
-  static std::map<std::string, std::shared_ptr<const PdfImage>> cache;
+  // The decodings of the run are kept with their compression: one decoded
+  // again is another picture.
+  static std::map<std::shared_ptr<const QImage>, std::shared_ptr<const PdfImage>> cache;
   constexpr std::size_t kMostKept = 16;
   std::lock_guard lock(mutex);
-  if (auto it = cache.find(bytes); it != cache.end()) return it->second;
-  auto image = Decode(bytes);
+  if (auto it = cache.find(picture); it != cache.end()) return it->second;
+  auto image = Compressed(*picture);
   if (cache.size() >= kMostKept) cache.clear();
-  cache.emplace(bytes, image);
+  cache.emplace(picture, image);
   return image;
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 
-// Pictures of the PDF writer, compressed once per run for each distinct
-// content (a logo or a watermark prints on every note) from the run's
-// decoding of it (pictures.h).
+// Pictures of the PDF writer, compressed once per run for each decoding of
+// the run (pictures.h): a logo or a watermark prints on every note.
 
+#include <QImage>
 #include <memory>
-#include <string>
 
 namespace velnor::report {
 
@@ -17,7 +16,7 @@ struct PdfImage {
   std::string alpha;    // deflated soft mask; empty when opaque
 };
 
-// The picture of the bytes; none when they are not a picture Qt reads.
-std::shared_ptr<const PdfImage> PdfImageOf(const std::string& bytes);
+// The picture compressed.
+std::shared_ptr<const PdfImage> PdfImageOf(const std::shared_ptr<const QImage>& picture);
 
 }  // namespace velnor::report

@@ -197,9 +197,10 @@ class ContentWriter {
   }
 
   void Image(const Control& c, const QRectF& r) {
-    const auto image = PdfImageOf(ImageBytes(c));
-    if (!image) return;
-    const QRectF target = ImageTarget(c, r, QSizeF(image->width, image->height));
+    const auto placed = PlacePicture(c, r);
+    if (!placed) return;
+    const auto image = PdfImageOf(placed->picture);
+    const QRectF& target = placed->target;
     const int index = images_.Use(image);
     out_ += "q\n";
     Rect(r);

@@ -1,31 +1,79 @@
 #include "platform/report/pictures.h"
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
 #include <map>
 #include <mutex>
+#include <string_view>
+#include <tuple>
 
 namespace velnor::report {
+namespace {
 
-std::shared_ptr<const QImage> PictureOf(const std::string& bytes) {
+// The bytes seen through a reader, without a copy.
+struct Reading {
+  explicit Reading(const std::string& bytes)
+      : data(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()))), buffer(&data) {
+    buffer.open(QIODevice::ReadOnly);
+    reader.setDevice(&buffer);
+  }
+  QByteArray data;
+  QBuffer buffer;
+  QImageReader reader;
+};
+
+// The part and size asked for, then the bytes.
+using PictureKey = std::tuple<int, int, int, int, int, int, std::string>;
+using PictureLookup = std::tuple<int, int, int, int, int, int, std::string_view>;
+
+QImage Decoded(const std::string& bytes, const QRect& part, const QSize& size) {
+  Reading reading(bytes);
+  QImageReader& reader = reading.reader;
+  const QSize whole = reader.size();
+  if (!whole.isValid()) return reader.read();  // a format that does not tell
+  const QRect shown = part.isEmpty() ? QRect(QPoint(0, 0), whole) : part & QRect(QPoint(0, 0), whole);
+  if (shown.isEmpty()) return {};
+  if (shown.size() != whole) reader.setClipRect(shown);
+  if (!size.isEmpty() && (size.width() < shown.width() || size.height() < shown.height()))
+    reader.setScaledSize(size.boundedTo(shown.size()));
+  return reader.read();
+}
+
+}  // namespace
+
+QSize PictureSize(const std::string& bytes) {
+  QSize size = Reading(bytes).reader.size();
+  if (!size.isValid()) {
+    const auto picture = PictureOf(bytes);
+    if (picture) size = picture->size();
+  }
+  return size.isEmpty() ? QSize() : size;
+}
+
+std::shared_ptr<const QImage> PictureOf(const std::string& bytes, const QRect& part, const QSize& size) {
   static std::mutex mutex;
-  static std::map<std::string, std::shared_ptr<const QImage>, std::less<>> cache;
+  static std::map<PictureKey, std::shared_ptr<const QImage>, std::less<>> cache;
   static std::size_t kept = 0;  // bytes and pixels the cache holds
   // A run prints a few pictures again and again; one that makes many keeps
   // the last ones, and a picture larger than the whole room is decoded each time.
   constexpr std::size_t kMostKept = 16;
   constexpr std::size_t kMostBytesKept = std::size_t{128} << 20;
+  const PictureLookup key{part.x(), part.y(), part.width(), part.height(), size.width(), size.height(), bytes};
   std::lock_guard lock(mutex);
-  if (auto it = cache.find(bytes); it != cache.end()) return it->second;
-  QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  QImage image = Decoded(bytes, part, size);
   std::shared_ptr<const QImage> picture;
   if (!image.isNull()) picture = std::make_shared<const QImage>(std::move(image));
-  const std::size_t size = bytes.size() + (picture ? static_cast<std::size_t>(picture->sizeInBytes()) : 0);
-  if (size > kMostBytesKept) return picture;
-  if (cache.size() >= kMostKept || kept + size > kMostBytesKept) {
+  const std::size_t room = bytes.size() + (picture ? static_cast<std::size_t>(picture->sizeInBytes()) : 0);
+  if (room > kMostBytesKept) return picture;
+  if (cache.size() >= kMostKept || kept + room > kMostBytesKept) {
     cache.clear();
     kept = 0;
   }
-  cache.emplace(bytes, picture);
-  kept += size;
+  cache.emplace(PictureKey{part.x(), part.y(), part.width(), part.height(), size.width(), size.height(), bytes},
+                picture);
+  kept += room;
   return picture;
 }
 

@@ -80,17 +80,6 @@ double AutoSize(std::span<Control> controls) {
   return bottom;
 }
 
-// No text prints below the smallest size: a text designed smaller takes it,
-// fitted to its box. A word wider than its memo takes a smaller font before
-// it is broken.
-void FitPrintedTexts(std::span<Control> controls) {
-  for (Control& c : controls) {
-    FitPrintedTexts(c.children);
-    if (c.font.size < kSmallestFontSize && IsTextKind(c.kind)) FitTextToBox(c);
-    if (c.visible && c.kind == ControlKind::Memo) FitWordsToWidth(c);
-  }
-}
-
 void Offset(std::span<Control> controls, double dx, double dy) {
   for (Control& c : controls) {
     c.left += dx;
@@ -278,7 +267,7 @@ class PageBuilder {
         h = Measure(copy, controls);
       } else {
         if (!copy.stack.columns.empty()) FitStackedTexts(controls);
-        FitPrintedTexts(controls);
+        RaiseAndShrinkWords(controls);
       }
       Continue(band, controls);
       Offset(controls, left_, y);
@@ -293,7 +282,7 @@ class PageBuilder {
       return;
     }
     std::vector<Control> background = layout_.background;
-    FitPrintedTexts(background);
+    RaiseAndShrinkWords(background);
     Offset(background, left_, top_);
     background.reserve(background.size() + page_.size());
     std::move(page_.begin(), page_.end(), std::back_inserter(background));
@@ -489,7 +478,7 @@ class PageBuilder {
   // Adjusts the band's controls as they print, and gives its height.
   static double Measure(const Band& band, std::span<Control> controls) {
     if (!band.stack.columns.empty()) FitStackedTexts(controls);
-    FitPrintedTexts(controls);
+    RaiseAndShrinkWords(controls);
     const double bottom = AutoSize(controls);
     const double h = band.autoSize ? std::max(band.height, bottom) : band.height;
     // Auto-sized vertical lines run down to the band's bottom, as column rules do.

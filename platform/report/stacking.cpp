@@ -57,7 +57,7 @@ double StackBand(Band& band, double width) {
           c->left = column.left + x0 + (columnWidth - slot.right - x0 - c->width) / 2;
         }
         c->top = y;
-        FitWordsToWidth(*c);
+        ShrinkWordsToWidth(*c);
         double h = PrintedHeight(*c);
         if (c->kind == ControlKind::Memo) {
           c->height = h;
@@ -67,7 +67,7 @@ double StackBand(Band& band, double width) {
           // (FitStackedTexts), the band's own keep their font for the next time.
           Control fitted = *c;
           fitted.height = LineHeight(fitted.font);
-          FitTextToBox(fitted);
+          ShrinkThenWrap(fitted);
           h = PrintedHeight(fitted);
           c->height = h;
         }
@@ -83,7 +83,7 @@ double StackBand(Band& band, double width) {
 
 void FitStackedTexts(std::span<Control> controls) {
   for (Control& c : controls)
-    if (c.kind == ControlKind::Label) FitTextToBox(c);
+    if (c.kind == ControlKind::Label) ShrinkThenWrap(c);
 }
 
 }  // namespace velnor::report

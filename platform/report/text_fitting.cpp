@@ -207,6 +207,7 @@ std::string KeepTheLinesThatFit(Control& c, ControlKind kind) {
       const qsizetype mid = good + (bad - good) / 2;
       (TextWidth(c.font, last + text.mid(at, next - at + mid)) <= room.width + kTolerance ? good : bad) = mid;
     }
+    good = CharacterStart(text, next + good) - next;
     if (good > 0) {
       kept += text.mid(at, next - at + good);
       at = next + good;
@@ -245,7 +246,7 @@ void RaiseToSmallestFont(Control& c) {
   if (IsTextKind(c.kind)) c.font.size = std::max(c.font.size, kSmallest);
 }
 
-void FitTextToBox(Control& c) {
+void ShrinkThenWrap(Control& c) {
   RaiseToSmallestFont(c);
   if (!TextToFit(c) || c.angle != 0) return;
   const ControlKind kind = c.kind;
@@ -253,7 +254,7 @@ void FitTextToBox(Control& c) {
   if (kind == ControlKind::Memo) c.carryOver = !fits;
 }
 
-std::string FitTextOrCut(Control& c) {
+std::string ShrinkWrapThenCut(Control& c) {
   RaiseToSmallestFont(c);
   const ControlKind kind = c.kind;
   if (!TextToFit(c) || FitToRoom(c)) return {};
@@ -284,12 +285,23 @@ FontSpec WordFittingFont(const Control& c) {
   return font;
 }
 
-void FitWordsToWidth(Control& c) { c.font.size = WordFittingSize(c); }
+void ShrinkWordsToWidth(Control& c) { c.font.size = WordFittingSize(c); }
 
-void FitTextsToBoxes(std::vector<Control>& controls) {
+// No text prints below the smallest size: a text designed smaller takes it,
+// fitted to its box. A word wider than its memo takes a smaller font before
+// it is broken.
+void RaiseAndShrinkWords(std::span<Control> controls) {
   for (Control& c : controls) {
-    FitTextsToBoxes(c.children);
-    FitTextToBox(c);
+    RaiseAndShrinkWords(c.children);
+    if (c.font.size < kSmallestFontSize && IsTextKind(c.kind)) ShrinkThenWrap(c);
+    if (c.visible && c.kind == ControlKind::Memo) ShrinkWordsToWidth(c);
+  }
+}
+
+void ShrinkThenWrapEach(std::vector<Control>& controls) {
+  for (Control& c : controls) {
+    ShrinkThenWrapEach(c.children);
+    ShrinkThenWrap(c);
   }
 }
 

@@ -1,11 +1,24 @@
 #pragma once
 
 // Texts kept legible and inside their boxes: a label or memo whose text does
-// not fit takes a smaller font, on one line or wrapped at blanks, but never a
-// font below kSmallestFontSize. Sizes are tried a drawn pixel apart, as every
-// output draws fonts at whole design pixels.
+// not fit takes a smaller font, down to kSmallestFontSize, then wraps at
+// blanks, then, where its box cannot grow, is cut after the lines it holds.
+// Sizes are tried a drawn pixel apart, as every output draws fonts at whole
+// design pixels. Lines and cuts fall between characters, never inside one.
+//
+// When: a text is fitted once, when the form has put it in its box and before
+// the engine places its band. A fixed form fits its texts once it is filled
+// (ShrinkWrapThenCutEach, ShrinkWrapThenGrowTheBand), a band filled as it
+// prints in its handler (ShrinkThenWrapEach), an editable layout as it fills
+// a field (ShrinkThenWrap). The engine, placing a band, measures texts as they
+// stand and fits only what no form did (RaiseAndShrinkWords): a text designed
+// below the smallest size and a memo word wider than its box; on a text
+// fitted here before it changes nothing. Stacked bands place their texts
+// apart (stacking.h).
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/report/report_model.h"
@@ -14,6 +27,10 @@ namespace velnor::report {
 
 // Points: no text prints smaller.
 inline constexpr double kSmallestFontSize = 5;
+
+// The role of a cell's value in a design: besides its box, it wraps into the
+// room between its caption and the cell's bottom.
+inline constexpr std::string_view kCellValueRole = "valor";
 
 // Whether a text turned by `angle` degrees runs across its box (near 90 or
 // 270): its lines then run along the box's height.
@@ -28,23 +45,52 @@ bool FitsAsItIs(const Control& control);
 
 // Raises a text control's font to the smallest size when below it.
 void RaiseToSmallestFont(Control& control);
-// One label or memo (auto-sized and turned texts keep their font). What does
-// not fit at the smallest size is wrapped whole, never cut: a memo of a band
-// printed on every page goes on in its box on the next page (carryOver).
-void FitTextToBox(Control& control);
+
+// One label or memo (auto-sized and turned texts keep their font): shrinks,
+// then wraps; what does not fit at the smallest size is wrapped whole, never
+// cut: a memo of a band printed on every page goes on in its box on the next
+// page (carryOver).
+void ShrinkThenWrap(Control& control);
 // Every label and memo of the controls, those inside panels too.
-void FitTextsToBoxes(std::vector<Control>& controls);
+void ShrinkThenWrapEach(std::vector<Control>& controls);
 
 // One label or memo of a box that cannot grow, turned ones too: as
-// FitTextToBox, then, at the smallest size, the lines the box holds are kept
+// ShrinkThenWrap, then, at the smallest size, the lines the box holds are kept
 // and the rest is given back ("" when the whole text fits). A label that
 // wraps becomes a memo.
-std::string FitTextOrCut(Control& control);
+std::string ShrinkWrapThenCut(Control& control);
+
+// What was cut from a text: the control's name and the rest.
+struct CutText {
+  std::string control;
+  std::string rest;
+};
+
+// One text of a fixed form among its siblings (the controls of its band or
+// panel, which ends at `bottom`), as ShrinkWrapThenCut in the room it may
+// take: its box, down to what stands below it across its width; a cell's
+// value (kCellValueRole), besides, up to what stands above it, bottom-aligned.
+// A text that stands on one line keeps its place; one turned, framed or
+// filled keeps its box. Gives what was cut ("" when nothing).
+std::string ShrinkWrapThenCutInItsRoom(std::vector<Control>& siblings, Control& control, double bottom);
+// Every label and memo of the band, those inside panels too, but those named
+// in `skipped`; what was cut, in the controls' order.
+std::vector<CutText> ShrinkWrapThenCutEach(Band& band, const std::vector<std::string_view>& skipped = {});
+
+// The texts of a band that may grow: each shrinks, down to the smallest size,
+// then wraps whole; the controls below one that grows move down as much and
+// the band grows with them. Nothing is cut.
+void ShrinkWrapThenGrowTheBand(Band& band);
 
 // The font a wrapping memo prints with: a word wider than the memo (a product
 // code, a long number) takes a smaller font, down to kSmallestFontSize, and is
 // broken only when it does not fit at that size, where the memo ends.
 FontSpec WordFittingFont(const Control& memo);
-void FitWordsToWidth(Control& memo);
+void ShrinkWordsToWidth(Control& memo);
+
+// The engine's part, as a band's controls print: a text designed below the
+// smallest size is raised to it and fitted (ShrinkThenWrap), a memo's words
+// wider than it shrink (ShrinkWordsToWidth), those inside panels too.
+void RaiseAndShrinkWords(std::span<Control> controls);
 
 }  // namespace velnor::report

@@ -9,11 +9,11 @@
 #include "nfe/model/nfe.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/report/text_fitting.h"
 #include "platform/text/string_basics.h"
 #include "printing/danfe/event_report_filling.h"
 #include "printing/danfe/kesp_nfe_danfe_rl.h"
 #include "printing/reports/dfe_report_fortes.h"
-#include "printing/reports/fitted_texts.h"
 #include "printing/reports/fixed_designs.h"
 
 #include <filesystem>
@@ -218,7 +218,7 @@ void TfrlDANFeEventoRLRetrato::PreencherCampos() {
   Control& usuario = RLEvento.ControlNamed("rllUsuario");
   usuario.visible = !fpDANFe->Usuario().empty();
   usuario.text = "DATA / HORA DA IMPRESSÃO: " + FormatDateTimeWithSlashes(Now()) + " - " + fpDANFe->Usuario();
-  for (Band& band : RLEvento.Layout().bands) FitTextsToTheirBoxes(band);
+  for (Band& band : RLEvento.Layout().bands) report::ShrinkWrapThenCutEach(band);
 }
 
 }  // namespace velnor

@@ -227,7 +227,7 @@ void TfrlDANFeRLRetrato::ComecarLinhaDoItem(Band& band) { RestaurarAjustes(band.
 
 void TfrlDANFeRLRetrato::AjustarLinhaDoItem(Band& band) {
   // A value too wide for its column shrinks, then wraps, and the row grows.
-  report::FitTextsToBoxes(band.controls);
+  report::ShrinkThenWrapEach(band.controls);
 }
 
 void TfrlDANFeRLRetrato::rlbItensBeforePrint(Band& band, bool&) {

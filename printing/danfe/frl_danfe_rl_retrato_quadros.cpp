@@ -350,7 +350,7 @@ void TfrlDANFeRLRetrato::Transporte() {
     PreencherVolume(*tr.Vol.Items(k), celulas);
     double altura = novas[0].height;
     for (Control& c : novas) {
-      FitTextToBox(c);
+      ShrinkThenWrap(c);
       altura = std::max(altura, PrintedHeight(c));
     }
     for (Control& c : novas) {
@@ -429,7 +429,7 @@ void TfrlDANFeRLRetrato::Grade(Band& band, const DesenhoGrade& grade, int preenc
   // The long title where its box holds it on one line, the short one else.
   Control longo = t;
   longo.text = grade.longo;
-  const bool cabe = FitTextOrCut(longo).empty() && longo.kind == ControlKind::Label;
+  const bool cabe = ShrinkWrapThenCut(longo).empty() && longo.kind == ControlKind::Label;
   t.text = preenchidas < 6 || !cabe ? grade.curto : grade.longo;
 }
 

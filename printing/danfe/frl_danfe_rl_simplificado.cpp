@@ -15,10 +15,10 @@
 #include "nfe/model/nfe.h"
 #include "platform/number_format.h"
 #include "platform/report/stacking.h"
+#include "platform/report/text_fitting.h"
 #include "printing/danfe/code_column.h"
 #include "printing/danfe/kesp_nfe_danfe_rl.h"
 #include "printing/reports/dfe_report_fortes.h"
-#include "printing/reports/fitted_texts.h"
 #include "printing/reports/fixed_designs.h"
 
 namespace velnor {
@@ -71,25 +71,25 @@ void TfrlDANFeRLSimplificado::Preparar() {
   RLNFe.SetBeforePrint("rlb01_Chave", [this](Band& band, bool& print) {
     print = RLNFe.PageNumber() == 1;
     rlb01_ChaveBeforePrint();
-    FitTextsGrowingTheBand(band);
+    ShrinkWrapThenGrowTheBand(band);
   });
   RLNFe.SetBeforePrint("rlb02_Emitente", [this](Band& band, bool&) {
     RLb02_EmitenteBeforePrint(band);
-    FitTextsGrowingTheBand(band);
+    ShrinkWrapThenGrowTheBand(band);
   });
   RLNFe.SetBeforePrint("rlb03_DadosGerais", [this](Band& band, bool&) {
     RLb03_DadosGeraisBeforePrint();
-    FitTextsGrowingTheBand(band);
+    ShrinkWrapThenGrowTheBand(band);
   });
   RLNFe.SetBeforePrint("rlb04_Destinatario", [this](Band& band, bool&) {
     RLb04_DestinatarioBeforePrint();
-    FitTextsGrowingTheBand(band);
+    ShrinkWrapThenGrowTheBand(band);
   });
   RLNFe.SetBeforePrint("rlb05b_Desc_Itens", [this](Band&, bool&) { rlb05b_Desc_ItensBeforePrint(); });
   RLNFe.SetBeforePrint("rlb06a_Totais", [this](Band&, bool&) { RLb06a_TotaisBeforePrint(); });
   RLNFe.SetBeforePrint("rlb06b_Tributos", [this](Band& band, bool&) {
     RLb06b_TributosBeforePrint();
-    FitTextsGrowingTheBand(band);
+    ShrinkWrapThenGrowTheBand(band);
   });
 }
 
@@ -111,7 +111,7 @@ void TfrlDANFeRLSimplificado::RLNFeBeforePrint() {
   cabecalho.width = descricao.width;
   FaturaReal();
   Duplicatas();
-  for (const char* band : {"rlbFaturaReal", "rlbFatura"}) FitTextsGrowingTheBand(*RLNFe.FindBand(band));
+  for (const char* band : {"rlbFaturaReal", "rlbFatura"}) ShrinkWrapThenGrowTheBand(*RLNFe.FindBand(band));
 }
 
 void TfrlDANFeRLSimplificado::ProtocoloNFE(const std::string& sProtocolo) { fpDANFe->Protocolo = sProtocolo; }

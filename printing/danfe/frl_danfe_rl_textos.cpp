@@ -8,8 +8,8 @@
 
 #include "nfe/model/danfe_texts.h"
 #include "nfe/model/nfe.h"
+#include "platform/report/text_fitting.h"
 #include "printing/danfe/frl_danfe_rl_retrato.h"
-#include "printing/reports/fitted_texts.h"
 
 namespace velnor {
 
@@ -54,13 +54,13 @@ void TfrlDANFeRLRetrato::AjustarTextos() {
   Control& endereco = C("rllDestEndereco");
   if (!e.xCpl.empty()) {
     Control prova = endereco;
-    if (!FitTextToItsBox(destinatario.controls, prova, destinatario.height).empty()) {
+    if (!ShrinkWrapThenCutInItsRoom(destinatario.controls, prova, destinatario.height).empty()) {
       endereco.text = danfe::StreetAndNumber(e.xLgr, e.nro);
       cortados[kComplemento] = e.xCpl;
     }
   }
   for (Band& band : RLNFe.Layout().bands)
-    for (CutText& corte : FitTextsToTheirBoxes(band, kTextosDivididos))
+    for (CutText& corte : ShrinkWrapThenCutEach(band, kTextosDivididos))
       cortados.emplace(std::move(corte.control), std::move(corte.rest));
   std::string movidos;
   for (const auto& [controle, rotulo] : kTextosDasPartes) {

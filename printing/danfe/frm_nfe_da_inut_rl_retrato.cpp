@@ -5,11 +5,11 @@
 #include "nfe/messages/number_voiding.h"
 #include "nfe/model/nfe.h"
 #include "platform/clock.h"
+#include "platform/report/text_fitting.h"
 #include "platform/text/string_basics.h"
 #include "printing/danfe/event_report_filling.h"
 #include "printing/danfe/kesp_nfe_danfe_rl.h"
 #include "printing/reports/dfe_report_fortes.h"
-#include "printing/reports/fitted_texts.h"
 #include "printing/reports/fixed_designs.h"
 
 namespace velnor {
@@ -61,7 +61,7 @@ void TfrmNFeDAInutRLRetrato::RLInutBeforePrint() {
   std::string sistema = text::Trim(fpDANFe->Sistema());
   if (!fpDANFe->Usuario().empty()) sistema += (sistema.empty() ? "" : " - ") + fpDANFe->Usuario();
   SetText("rllblSistema", sistema.empty() ? kCreditos : sistema);
-  for (report::Band& band : RLNFeInut.Layout().bands) FitTextsToTheirBoxes(band);
+  for (report::Band& band : RLNFeInut.Layout().bands) report::ShrinkWrapThenCutEach(band);
 }
 
 }  // namespace velnor

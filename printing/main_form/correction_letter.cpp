@@ -115,6 +115,7 @@ void MainFormPrinter::PrintCorrectionLetter(const std::string& eventFile, const 
   const std::string sequence(SequenceDigits(tbCCe.FieldByName("NumeroCCe").AsString()));
   if (!IsStrictAccessKey(key) || sequence.empty()) throw EKespException(kLetterMismatch);
   Engine.ConfiguraDanfeNovo();
+  const std::string letterPdf = mDiretorioXml + key + "-" + sequence + "-CCe.pdf";
   const std::string mailPdf = mDiretorioXml + key + "-" + sequence + ".pdf";
   const bool mail = MailEnabled();
   const std::string printer = PrintSetting(kKeyImpPadraoA4);
@@ -123,15 +124,23 @@ void MainFormPrinter::PrintCorrectionLetter(const std::string& eventFile, const 
     KespNFe1.NotasFiscais().Clear();
     KespNFe1.EventoNFe().Evento.Clear();
     KespNFe1.EventoNFe().LerXML(eventFile);
-    auto pdf = [&] {
+    // The form names its PDF after the event; the file is renamed as the
+    // editable layout names it.
+    const std::string made = mDiretorioXml + "110110" + key + (sequence.size() < 2 ? "0" : "") + sequence +
+                             "-procEventoNFe.pdf";
+    auto pdf = [&](const std::string& file) {
       danfe.SetPathPDF(mDiretorioXml);
       KespNFe1.SetDANFE(&danfe);
       danfe.SetMostraPreview(false);
       KespNFe1.ImprimirEventoPDF();
+      if (!std::filesystem::exists(made)) return;
+      CopyFileTo(made, file, false);
+      std::error_code ec;
+      std::filesystem::remove(made, ec);
     };
     if (mTpImpressao == "4") {
       danfe.SetImpressora("");
-      pdf();
+      pdf(letterPdf);
     } else if (mTpImpressao == "1" || mTpImpressao == "2" || mTpImpressao == "3") {
       if (mTpImpressao != "1") danfe.SetImpressora(mTpImpressao == "3" ? printer : std::string());
       KespNFe1.SetDANFE(&danfe);
@@ -139,14 +148,7 @@ void MainFormPrinter::PrintCorrectionLetter(const std::string& eventFile, const 
       danfe.SetMostraSetup(mTpImpressao == "2");
       KespNFe1.ImprimirEvento();
     }
-    if (mail) pdf();
-    const std::string made = mDiretorioXml + "110110" + key + (sequence.size() < 2 ? "0" : "") + sequence +
-                             "-procEventoNFe.pdf";
-    if (std::filesystem::exists(made)) {
-      CopyFileTo(made, mailPdf, false);
-      std::error_code ec;
-      std::filesystem::remove(made, ec);
-    }
+    if (mail) pdf(mailPdf);
   } else {
     EditableReport& r = Reports().Editable.ppReport2;
     Run.mLayoutCCe = PrintSetting(kKeyLayoutCCe, kCorrectionLetterLayoutCCe);
@@ -171,7 +173,7 @@ void MainFormPrinter::PrintCorrectionLetter(const std::string& eventFile, const 
     if (mTpImpressao == "1") print(r.DeviceType, r.ShowPrintDialog, r.TextFileName);
     if (mTpImpressao == "2") print("Printer", true, "");
     if (mTpImpressao == "3") print("Printer", false, "");
-    if (mTpImpressao == "4") print("PDF", false, mDiretorioXml + key + "-" + sequence + "-CCe.pdf");
+    if (mTpImpressao == "4") print("PDF", false, letterPdf);
     if (mail) print("PDF", false, mailPdf);
   }
   if (mail && (Run.TipoTransmissao != 8 || choices.mEnviaEmail)) {

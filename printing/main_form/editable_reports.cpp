@@ -188,7 +188,7 @@ void FillText(report::Control& c, const FieldText& text, const NoteValues& value
     c.carryOver = last.carryOver;
     return;
   }
-  report::FitTextToBox(c);
+  report::ShrinkThenWrap(c);
   last.text = c.text;  // into the room the last text had
   last.known = true;
   last.visible = c.visible;

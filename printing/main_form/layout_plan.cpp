@@ -30,7 +30,7 @@ void PlanControls(std::vector<report::Control>& controls, std::vector<std::uint3
           });
       c.text.clear();
     } else {
-      report::FitTextToBox(c);
+      report::ShrinkThenWrap(c);
     }
     path.pop_back();
   }

@@ -5,10 +5,12 @@
 
 #include <string_view>
 
+#include "platform/report/text_fitting.h"
+
 namespace velnor::papel {
 
 // Values of the boxes' cells.
-inline constexpr std::string_view kValor = "valor";
+inline constexpr std::string_view kValor = report::kCellValueRole;
 // Captions of the cells and the column headers.
 inline constexpr std::string_view kLegenda = "legenda";
 // Titles of the boxes.

@@ -86,7 +86,7 @@ std::shared_ptr<const std::string> LogoBytes(const std::string& ALogo) {
     bytes = text::IsValidUtf8(ALogo) ? text::Utf8ToAnsi(ALogo) : ALogo;
   }
   std::shared_ptr<const std::string> logo;
-  if (report::PictureOf(bytes) != nullptr) logo = std::make_shared<const std::string>(std::move(bytes));
+  if (!report::PictureSize(bytes).isEmpty()) logo = std::make_shared<const std::string>(std::move(bytes));
   if (logos.size() >= kMostKept) logos.clear();
   logos.emplace(ALogo, logo);
   return logo;

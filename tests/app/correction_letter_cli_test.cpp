@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/app/authority_operations_fixture.h"
+#include "tests/platform_report/pdf_tools.h"
 #include "tests/support/smtp_sink.h"
 
 namespace velnor {
@@ -66,6 +67,30 @@ TEST_F(CorrectionLetterCliTest, RegisteredLettersAreFiledBySequence) {
   EXPECT_EQ(Archived().size(), 3u);
   // The letter writes no journal.
   EXPECT_EQ(Journal(), std::vector<std::string>{});
+}
+
+// Printed to a file (print mode "4"), the letter is "<key>-<sequence>-CCe.pdf"
+// in the XML folder, from the built-in form as from the editable layout.
+TEST_F(CorrectionLetterCliTest, ThePrintedLetterIsNamedAlikeOnBothPaths) {
+  Authorise(fields_);
+  const struct {
+    const char* modelo2;
+    const char* sequence;
+  } cases[] = {{"0", "1"}, {"1", "2"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("Modelo 2=") + c.modelo2);
+    Settings({"[Danfe]", std::string("Modelo 2=") + c.modelo2});
+    Input({test::FixedWidthLine(Record(key_, c.sequence)).At(203, "4"), Text("Peso bruto correto: 12 kg")});
+    const test::RunResult r = Run(7);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string pdf = key_ + "-" + c.sequence + "-CCe.pdf";
+    std::vector<std::string> pdfs;
+    for (const std::string& name : test::FileNames(work_ / "xml"))
+      if (name.ends_with(".pdf")) pdfs.push_back(name);
+    EXPECT_EQ(pdfs, std::vector<std::string>{pdf});
+    EXPECT_NE(test::PdfText(work_ / "xml" / pdf).find("Peso bruto correto: 12 kg"), std::string::npos);
+    std::filesystem::remove(work_ / "xml" / pdf);
+  }
 }
 
 // A run killed once the authority registered the letter: the next run is

@@ -194,6 +194,26 @@ TEST_F(PrintingOutputCliTest, CorrectionLetterReprintAndItsFailures) {
   EXPECT_NE(test::ReadBytes(work_ / "recibo.txt").find("inv\xE1lida."), std::string::npos);
 }
 
+// The reprint printed to a file is "<key>-<sequence>-CCe.pdf", from the
+// built-in form as from the editable layout, and the only PDF written.
+TEST_F(PrintingOutputCliTest, AReprintedLetterIsNamedAlikeOnBothPaths) {
+  const auto folder = program_ / "xml_notas" / "201809" / "CCe";
+  std::filesystem::create_directories(folder);
+  test::WriteBytes(folder / (std::string(kNfeKey) + "-1-Proc-CCe.xml"), LetterEvent("2"));
+  test::WriteBytes(work_ / "in.txt", std::string("42") + kNfeKey + "01N4\r\n");
+  for (const std::string modelo2 : {"0", "1"}) {
+    SCOPED_TRACE("Modelo 2=" + modelo2);
+    test::WriteBytes(program_ / "VELNOR.INI", "[Danfe]\r\nModelo 2=" + modelo2 + "\r\n");
+    std::filesystem::remove_all(program_ / "xmlsalvo");
+    std::filesystem::create_directories(program_ / "xmlsalvo");
+    const test::RunResult r = RunVelnor("in.txt 8", "QT_QPA_PLATFORM=offscreen");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string pdf = std::string(kNfeKey) + "-1-CCe.pdf";
+    EXPECT_EQ(test::FileNames(program_ / "xmlsalvo"), std::vector<std::string>{pdf});
+    EXPECT_NE(test::PdfText(program_ / "xmlsalvo" / pdf).find("Peso bruto correto: 12 kg"), std::string::npos);
+  }
+}
+
 // The names of a reprint are made of record 42's key and sequence: a stored
 // letter that names another note, another sequence or a path is refused, and
 // nothing is written.

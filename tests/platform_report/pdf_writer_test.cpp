@@ -17,6 +17,7 @@
 #include "platform/report/pdf_fonts.h"
 #include "platform/report/pdf_images.h"
 #include "platform/report/pdf_writer.h"
+#include "platform/report/pictures.h"
 #include "platform/report/report_output.h"
 #include "tests/platform_report/pdf_rendering.h"
 #include "tests/platform_report/pdf_tools.h"
@@ -204,11 +205,11 @@ TEST(PdfWriterTest, FacesAndPicturesArePreparedOncePerRun) {
   png.open(QIODevice::WriteOnly);
   image.save(&png, "PNG");
   const std::string bytes = png.data().toStdString();
-  const auto picture = PdfImageOf(bytes);
+  const auto picture = PdfImageOf(PictureOf(bytes));
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->width, 30);
-  EXPECT_EQ(PdfImageOf(std::string(bytes)), picture);
-  EXPECT_EQ(PdfImageOf("not a picture"), nullptr);
+  EXPECT_EQ(PdfImageOf(PictureOf(std::string(bytes))), picture);
+  EXPECT_EQ(PictureOf("not a picture"), nullptr);
 }
 
 // Every line is drawn with its width by both writers, the page's first as

@@ -95,7 +95,7 @@ TEST(TextFitting, BoxesOfOneLineOrLessDecideAsIfEveryTextWereWrapped) {
     control.width = c.width;
     control.height = c.height;
     const Control expected = FittedInFull(control);
-    FitTextToBox(control);
+    ShrinkThenWrap(control);
     SCOPED_TRACE(c.text + " in " + std::to_string(c.width) + " x " + std::to_string(c.height));
     EXPECT_EQ(control.kind, expected.kind);
     EXPECT_EQ(control.font.size, expected.font.size);
@@ -135,7 +135,7 @@ TEST(TextFitting, WordWiderThanItsMemoShrinksBeforeItBreaks) {
     memo.autoSize = c.autoSize;
     memo.font = font;
     memo.text = "COD " + code.toStdString();
-    FitWordsToWidth(memo);
+    ShrinkWordsToWidth(memo);
     // Sizes drawn at the same whole pixels fit alike.
     EXPECT_EQ(DrawnPixelSize(memo.font), DrawnPixelSize({"Arial", c.expectedSize})) << c.name;
     const auto lines = WrapText(memo.font, QString::fromStdString(memo.text), memo.width, memo.wordWrap);
@@ -192,7 +192,7 @@ TEST(TextFitting, WhatTheBoxCannotHoldAtTheSmallestSizeIsCutAndGivenBack) {
     control.width = c.width;
     control.height = c.height;
     control.angle = c.angle;
-    const std::string rest = FitTextOrCut(control);
+    const std::string rest = ShrinkWrapThenCut(control);
     if (c.lines == 0) {
       EXPECT_EQ(rest, "");
       EXPECT_EQ(control.text, c.text);
@@ -206,6 +206,43 @@ TEST(TextFitting, WhatTheBoxCannotHoldAtTheSmallestSizeIsCutAndGivenBack) {
     for (const QString& l : QString::fromStdString(control.text).split('\n'))
       EXPECT_LE(TextWidth(control.font, l), along + 0.01) << l.toStdString();
     EXPECT_EQ((Words(control.text) + Words(rest)).join(' ').remove(' '), Words(c.text).join(' ').remove(' '));
+  }
+}
+
+// A character outside the Basic Multilingual Plane (two UTF-16 units) stays
+// whole wherever a line or a box ends: in the line it starts or in the next,
+// in what a box keeps or in what it gives back.
+TEST(TextFitting, NoLineNorCutSplitsACharacter) {
+  const FontSpec font{"Arial", 8};
+  const QString emoji = QString::fromUcs4(U"\U0001F600", 1);
+  QString shortWord, longWord;
+  for (int i = 0; i < 12; ++i) shortWord += QStringLiteral("AB") + emoji;
+  for (int i = 0; i < 120; ++i) longWord += QStringLiteral("A") + emoji;  // measured by prefixes
+  const double em = TextWidth(font, emoji);
+  for (const QString& word : {shortWord, longWord}) {
+    SCOPED_TRACE(word.size());
+    // Widths a little apart, so that every line ends somewhere else.
+    for (double width = em * 0.5; width < em * 8; width += em * 0.37) {
+      const auto lines = WrapText(font, word, width, true);
+      QString joined;
+      for (const QString& line : lines) {
+        EXPECT_TRUE(QStringView(line).isValidUtf16()) << width;
+        joined += line;
+      }
+      EXPECT_EQ(joined, word) << width;
+    }
+    const double line = LineHeight({"Arial", kSmallestFontSize});
+    for (double width = em * 2; width < em * 6; width += em * 0.37) {
+      Control label;
+      label.kind = ControlKind::Label;
+      label.font = font;
+      label.text = "AB " + word.toStdString();
+      label.width = width;
+      label.height = line * 1.2;
+      const std::string rest = ShrinkWrapThenCut(label);
+      ASSERT_NE(rest, "");
+      EXPECT_EQ((Words(label.text) + Words(rest)).join(QString()), QStringLiteral("AB") + word) << width;
+    }
   }
 }
 

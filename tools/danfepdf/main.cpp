@@ -1,6 +1,6 @@
 // danfepdf: writes the DANFE of an NF-e XML file as PDF with one of the
 // layouts, to look at the pages.
-//   danfepdf <note.xml> <out.pdf> [retrato|paisagem|simplificado] [barra] [rodape]
+//   danfepdf <note.xml> <out.pdf> [retrato|paisagem|simplificado] [barra] [rodape] [logo=<picture>]
 
 #include <QGuiApplication>
 #include <fstream>
@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
       const std::string opcao = argv[i];
       if (opcao == "barra") danfe.PosCanhotoLayout = velnor::prlBarra;
       if (opcao == "rodape") danfe.PosCanhoto = velnor::prRodape;
+      if (opcao.starts_with("logo=")) danfe.SetLogo(opcao.substr(5));
     }
     std::ofstream out(argv[2], std::ios::binary);
     danfe.ImprimirDANFEPDF(out, &nfe);

@@ -1,16 +1,13 @@
-#include "printing/reports/fitted_texts.h"
+// The rooms the texts of a fixed form are fitted in, among the controls of
+// their band.
 
 #include <algorithm>
 #include <utility>
 
 #include "platform/report/stacking.h"
 #include "platform/report/text_fitting.h"
-#include "printing/reports/design_roles.h"
 
-namespace velnor {
-
-using namespace report;
-
+namespace velnor::report {
 namespace {
 
 constexpr double kTolerance = 0.5;  // design pixels
@@ -40,7 +37,7 @@ Control RoomOf(const std::vector<Control>& siblings, const Control& text, double
     }
   }
   Control room = text;
-  if (text.role == papel::kValor && above >= 0 && above < text.top) {
+  if (text.role == kCellValueRole && above >= 0 && above < text.top) {
     room.top = above;
     room.layout = VerticalAlignment::Bottom;
   }
@@ -50,14 +47,14 @@ Control RoomOf(const std::vector<Control>& siblings, const Control& text, double
 
 }  // namespace
 
-std::string FitTextToItsBox(std::vector<Control>& siblings, Control& control, double bottom) {
+std::string ShrinkWrapThenCutInItsRoom(std::vector<Control>& siblings, Control& control, double bottom) {
   RaiseToSmallestFont(control);
   if (!TextToFit(control) || FitsAsItIs(control)) return {};
   // A text turned, framed or filled keeps its box.
-  if (control.angle != 0 || control.borders != kBorderNone || !control.transparent) return FitTextOrCut(control);
+  if (control.angle != 0 || control.borders != kBorderNone || !control.transparent) return ShrinkWrapThenCut(control);
   Control room = RoomOf(siblings, control, bottom);
-  if (room.top == control.top && room.height == control.height) return FitTextOrCut(control);
-  std::string rest = FitTextOrCut(room);
+  if (room.top == control.top && room.height == control.height) return ShrinkWrapThenCut(control);
+  std::string rest = ShrinkWrapThenCut(room);
   if (control.kind == ControlKind::Label && room.kind == ControlKind::Label) {
     // On one line the text stands where designed.
     control.font.size = room.font.size;
@@ -75,20 +72,20 @@ void FitEach(std::vector<Control>& controls, double bottom, const std::vector<st
   for (Control& c : controls) {
     if (!c.children.empty()) FitEach(c.children, c.height, skipped, cut);
     if (std::find(skipped.begin(), skipped.end(), c.name) != skipped.end()) continue;
-    std::string rest = FitTextToItsBox(controls, c, bottom);
+    std::string rest = ShrinkWrapThenCutInItsRoom(controls, c, bottom);
     if (!rest.empty()) cut.push_back({c.name, std::move(rest)});
   }
 }
 
 }  // namespace
 
-std::vector<CutText> FitTextsToTheirBoxes(report::Band& band, const std::vector<std::string_view>& skipped) {
+std::vector<CutText> ShrinkWrapThenCutEach(Band& band, const std::vector<std::string_view>& skipped) {
   std::vector<CutText> cut;
   FitEach(band.controls, band.height, skipped, cut);
   return cut;
 }
 
-void FitTextsGrowingTheBand(Band& band) {
+void ShrinkWrapThenGrowTheBand(Band& band) {
   std::vector<Control>& controls = band.controls;
   // Top down, so that a control moved by one above it grows from its new place.
   std::vector<std::size_t> order(controls.size());
@@ -97,7 +94,7 @@ void FitTextsGrowingTheBand(Band& band) {
                    [&](std::size_t a, std::size_t b) { return controls[a].top < controls[b].top; });
   for (const std::size_t i : order) {
     Control& c = controls[i];
-    FitTextToBox(c);
+    ShrinkThenWrap(c);
     if (c.kind != ControlKind::Memo || !c.visible || c.autoSize) continue;
     c.carryOver = false;
     const double grown = PrintedHeight(c) - c.height;
@@ -110,4 +107,4 @@ void FitTextsGrowingTheBand(Band& band) {
   }
 }
 
-}  // namespace velnor
+}  // namespace velnor::report

@@ -10,13 +10,9 @@
 
 #include "platform/report/fonts.h"
 #include "platform/report/text_fitting.h"
-#include "printing/reports/design_roles.h"
-#include "printing/reports/fitted_texts.h"
 
-namespace velnor {
+namespace velnor::report {
 namespace {
-
-using namespace report;
 
 Control Text(const std::string& name, double left, double top, double width, double height, const std::string& text) {
   Control c;
@@ -44,7 +40,7 @@ Band Cell(const std::string& value, double width, int borders = kBorderNone) {
   band.controls = {Text("legenda", 0, 1, width, 8, "ENDEREÇO"), Text("valor", 0, 16, width, 14, value),
                    Text("abaixo", 0, 30, width, 14, "OUTRA LINHA")};
   band.controls[0].font.size = 5.25;
-  band.controls[1].role = std::string(papel::kValor);
+  band.controls[1].role = std::string(kCellValueRole);
   band.controls[1].borders = static_cast<std::uint8_t>(borders);
   return band;
 }
@@ -72,7 +68,7 @@ TEST(FittedTexts, ValueWrapsIntoTheRoomUnderItsCaption) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Band band = Cell(address, c.width, c.borders);
-    const auto cut = FitTextsToTheirBoxes(band);
+    const auto cut = ShrinkWrapThenCutEach(band);
     const Control& value = Named(band, "valor");
     EXPECT_EQ(value.kind, c.kind);
     EXPECT_EQ(value.top, c.top);
@@ -100,7 +96,7 @@ TEST(FittedTexts, TextReachesDownToWhatStandsBelowIt) {
   const double two = 2 * LineHeight(band.controls[0].font);
   ASSERT_GT(two, 10);
   ASSERT_LT(two, 21.5);
-  EXPECT_TRUE(FitTextsToTheirBoxes(band).empty());
+  EXPECT_TRUE(ShrinkWrapThenCutEach(band).empty());
   const Control& header = Named(band, "cabecalho");
   EXPECT_EQ(header.font.size, 6);
   EXPECT_EQ(header.top, 0);
@@ -112,7 +108,7 @@ TEST(FittedTexts, GrowingBandMovesWhatStandsBelow) {
   band.height = 40;
   band.controls = {Text("numero", 0, 0, 50, 12, "NUMERO DE DUPLICATA MUITO LONGO QUE NAO CABE NA COLUNA ESTREITA"),
                    Text("data", 60, 0, 50, 12, "31/12/2026"), Text("proxima", 0, 13, 50, 12, "002")};
-  FitTextsGrowingTheBand(band);
+  ShrinkWrapThenGrowTheBand(band);
   const Control& numero = Named(band, "numero");
   EXPECT_EQ(numero.kind, ControlKind::Memo);
   EXPECT_GT(numero.height, 12);
@@ -125,4 +121,4 @@ TEST(FittedTexts, GrowingBandMovesWhatStandsBelow) {
 }
 
 }  // namespace
-}  // namespace velnor
+}  // namespace velnor::report
