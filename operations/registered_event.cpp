@@ -54,9 +54,8 @@ std::string RegistrationFault(const TRetEventoNFe& read, const std::string& key,
                               const TInfEvento& sent) {
   if (read.retEvento.Count() == 0) return "o evento consultado não traz o seu registro";
   const TRetInfEvento& answer = read.retEvento.GetItem(0)->RetInfEvento;
-  if ((!answer.chNFe.empty() && answer.chNFe != key) ||
-      (answer.tpEvento != teNaoMapeado && answer.tpEvento != type) ||
-      (answer.nSeqEvento != 0 && answer.nSeqEvento != sequence))
+  // A registration names the event it registers.
+  if (answer.chNFe != key || answer.tpEvento != type || answer.nSeqEvento != sequence)
     return "o registro do evento consultado é de outro evento";
   if (!kRegisteredEvent.Holds(answer.cStat))
     return "o evento consultado tem a situação " + std::to_string(answer.cStat) + " - " + AnswerText(answer.xMotivo);
