@@ -37,9 +37,6 @@ constexpr std::string_view kFirstRecordMessage =
     "O primeiro registro informado deve ser o Cancelamento de Notas. Verifique.";
 constexpr std::string_view kCancelled = "135 - Cancelamento de NFe Homologado";
 
-// A note's cancellation is its one event of the type.
-constexpr int kSequence = 1;
-
 }  // namespace
 
 void CancelDocument(RunContext& run, TxtReader& txt, NfeEngine& engine, const SettingsScreenFields& screen,
@@ -84,26 +81,8 @@ void CancelDocument(RunContext& run, TxtReader& txt, NfeEngine& engine, const Se
     evento.detEvento.xJust = justification;
     const std::string eventFile = "110111" + key + "01-procEventoNFe.xml";
     const std::filesystem::path source = WorkingXmlFolder() + "Evento/Cancelamento/" + eventFile;
-    std::optional<TRetInfEvento> registered;
-    try {
-      KespNFe1.EnviarEvento(batch);
-    } catch (const EAnswerLost&) {
-      // The authority may have registered it: the note's query tells; without
-      // it the error stands.
-      registered =
-          RecoverRegisteredEvent(run, engine, key, teCancelamento, kSequence, source, EventRecoveryCause::kAnswerLost);
-      if (!registered) throw;
-    }
-    if (!registered) {
-      const TRetInfEvento& sentAnswer =
-          KespNFe1.WebServices().EnvEvento().EventoRetorno().retEvento.GetItem(0)->RetInfEvento;
-      // A duplicate: an earlier run's cancellation may be registered, and its
-      // registration is then the answer.
-      if (sentAnswer.cStat == kDuplicateEvent)
-        registered = RecoverRegisteredEvent(run, engine, key, teCancelamento, kSequence, source);
-      if (!registered) registered = sentAnswer;
-    }
-    const TRetInfEvento& answer = *registered;
+    const TRetInfEvento answer =
+        RegistrationOfSentEvent(run, engine, [&] { KespNFe1.EnviarEvento(batch); }, source);
     if (!kCancellationAccepted.Holds(answer.cStat)) {
       const std::string outcome = std::to_string(answer.cStat) + " - " + AnswerText(answer.xMotivo);
       ShowErrorBoxIfEnabled("Erro na chamada do WS (cancelamento)...\r\r" + outcome);

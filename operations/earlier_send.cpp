@@ -16,6 +16,8 @@
 #include "operations/protocol_check.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/xml/xml_document.h"
+#include "platform/xml/xml_node.h"
 #include "shell/nfe_engine.h"
 #include "shell/return_file.h"
 #include "transport/component/kesp_dfe.h"
@@ -53,6 +55,20 @@ std::optional<std::string> BytesIfReadable(const fs::path& path) {
     return ReadFileBytes(path, Links::kRefuse);
   } catch (const std::exception&) {
     return std::nullopt;
+  }
+}
+
+// Whether the filed document's protocol is `protocol`, given in `environment`:
+// an authorised document of another send, or of the other environment, does
+// not stand for the note queried.
+bool FiledUnderProtocol(const std::string& document, const std::string& protocol, const std::string& environment) {
+  try {
+    const xml::IXMLNode root = xml::TXMLDocument::LoadFromXML(document)->DocumentElement();
+    const xml::IXMLNode infProt = root ? xml::NodeAt(root, {"protNFe", "infProt"}) : xml::IXMLNode();
+    return infProt && infProt->ChildValue("nProt").value_or("") == protocol &&
+           infProt->ChildValue("tpAmb").value_or("") == environment;
+  } catch (const std::exception&) {
+    return false;
   }
 }
 
@@ -159,7 +175,10 @@ std::optional<EarlierSend> RecoverEarlierSend(NfeEngine& engine, const std::stri
   // A file there that is not the note's authorised document is replaced.
   const fs::path archived = ArchivedNote(key);
   const std::optional<std::string> filed = authorised ? BytesIfReadable(archived) : std::nullopt;
-  result.archived = filed && ProtocolledNoteFault(*filed, key).empty();
+  result.archived =
+      filed && ProtocolledNoteFault(*filed, key).empty() &&
+      FiledUnderProtocol(*filed, protocol,
+                         TpcnTipoAmbienteToStr(engine.KespNFe1.Configuracoes().WebServices().Ambiente()));
   if (result.archived) return result;
 
   bool anyCopy = false;

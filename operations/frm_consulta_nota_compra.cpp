@@ -16,6 +16,7 @@
 #include "nfe/messages/ret_env_evento.h"
 #include "nfe/model/answer_codes.h"
 #include "operations/configura_kesp.h"
+#include "operations/registered_event.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -87,9 +88,7 @@ class KespAuthority : public ReceivedDocumentsAuthority {
     evento.SetcOrgao(91);
     evento.tpEvento = teManifDestCiencia;
     nfe_.EnviarEvento(1);
-    const TRetEventoNFe& answer = nfe_.WebServices().EnvEvento().EventoRetorno();
-    if (answer.retEvento.Count() == 0) return {answer.cStat, answer.xMotivo};
-    const TRetInfEvento& result = answer.retEvento.Items(0)->RetInfEvento;
+    const TRetInfEvento& result = OwnRegistration(nfe_, 0);
     return {result.cStat, result.xMotivo};
   }
 

@@ -37,13 +37,6 @@ TpcnTpEvento KindOf(const std::string& kind) {
                                                                : teNaoMapeado;
 }
 
-// The registration of the batch's first event, the one the answer reports,
-// from its note's query; neither file nor journal keeps it.
-std::optional<TRetInfEvento> RecoverFirst(const RunContext& run, NfeEngine& engine, EventRecoveryCause cause) {
-  const TInfEvento& first = engine.KespNFe1.EventoNFe().Evento.GetItem(0)->InfEvento;
-  return RecoverRegisteredEvent(run, engine, KeepDigitsOnly(first.chNFe), first.tpEvento, first.nSeqEvento, {}, cause);
-}
-
 }  // namespace
 
 void SendRecipientManifestations(RunContext& run, NfeEngine& engine, const SettingsScreenFields& screen,
@@ -69,20 +62,9 @@ void SendRecipientManifestations(RunContext& run, NfeEngine& engine, const Setti
       evento.dhEvento = Now();
     }
     const std::int64_t batch = BatchNumberFromClock("yymmddhhnn");
-    std::optional<TRetInfEvento> registered;
-    try {
-      KespNFe1.EnviarEvento(batch);
-    } catch (const EAnswerLost&) {
-      // The authority may have registered the first event: its note's query
-      // tells; without it the error stands.
-      registered = RecoverFirst(run, engine, EventRecoveryCause::kAnswerLost);
-      if (!registered) throw;
-    }
+    // The answer reports the batch's first event; neither file nor journal keeps it.
+    const TRetInfEvento reply = RegistrationOfSentEvent(run, engine, [&] { KespNFe1.EnviarEvento(batch); }, {});
     const TInfEventoCollectionItem& first = *eventos.Evento.GetItem(0);
-    // A duplicate: an earlier run's manifestation was registered.
-    if (!registered && first.RetInfEvento.cStat == kDuplicateEvent)
-      registered = RecoverFirst(run, engine, EventRecoveryCause::kDuplicate);
-    const TRetInfEvento& reply = registered ? *registered : first.RetInfEvento;
     answer = first.InfEvento.chNFe + "\r\n" + first.InfEvento.DescEvento() + "\r\n" + std::to_string(reply.cStat) +
              "\r\n" + AnswerText(reply.xMotivo);
   } catch (const std::exception& e) {

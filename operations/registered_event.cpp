@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "fiscal/text/text_utils.h"
+#include "nfe/dfe/answer_lost.h"
+#include "nfe/messages/env_evento.h"
 #include "nfe/dfe/unreadable_answer.h"
 #include "nfe/messages/ret_env_evento.h"
 #include "nfe/model/answer_codes.h"
@@ -21,6 +23,7 @@
 #include "transport/component/kesp_dfe.h"
 #include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/nfe_consulta.h"
+#include "transport/webservices/nfe_env_evento.h"
 #include "transport/webservices/notas_fiscais.h"
 #include "transport/webservices/web_services.h"
 
@@ -51,9 +54,8 @@ std::string RegistrationFault(const TRetEventoNFe& read, const std::string& key,
                               const TInfEvento& sent) {
   if (read.retEvento.Count() == 0) return "o evento consultado não traz o seu registro";
   const TRetInfEvento& answer = read.retEvento.GetItem(0)->RetInfEvento;
-  if ((!answer.chNFe.empty() && answer.chNFe != key) ||
-      (answer.tpEvento != teNaoMapeado && answer.tpEvento != type) ||
-      (answer.nSeqEvento != 0 && answer.nSeqEvento != sequence))
+  // A registration names the event it registers.
+  if (answer.chNFe != key || answer.tpEvento != type || answer.nSeqEvento != sequence)
     return "o registro do evento consultado é de outro evento";
   if (!kRegisteredEvent.Holds(answer.cStat))
     return "o evento consultado tem a situação " + std::to_string(answer.cStat) + " - " + AnswerText(answer.xMotivo);
@@ -120,6 +122,37 @@ std::optional<TRetInfEvento> RecoverRegisteredEvent(const RunContext& run, NfeEn
   if (!eventFile.empty()) AppendToJournal(recovered);
   DeleteWorkingFiles(WorkingXmlFolder(), {key + "-ped-sit.xml", key + "-sit.xml"});
   return registration;
+}
+
+const TRetInfEvento& OwnRegistration(TKespNFe& nfe, int index) {
+  std::string fault;
+  const TRetInfEvento* registration = nfe.WebServices().EnvEvento().RegistroDoEvento(index, fault);
+  if (registration == nullptr) throw EUnreadableAnswer(fault + std::string(kUnreadableAnswerAdvice));
+  return *registration;
+}
+
+TRetInfEvento RegistrationOfSentEvent(const RunContext& run, NfeEngine& engine, const std::function<void()>& send,
+                                      const std::filesystem::path& eventFile, int index) {
+  const auto recover = [&](EventRecoveryCause cause) {
+    const TInfEvento& sent = engine.KespNFe1.EventoNFe().Evento.GetItem(index)->InfEvento;
+    return RecoverRegisteredEvent(run, engine, KeepDigitsOnly(sent.chNFe), sent.tpEvento, sent.nSeqEvento, eventFile,
+                                  cause);
+  };
+  TRetInfEvento answer;
+  try {
+    send();
+    answer = OwnRegistration(engine.KespNFe1, index);
+  } catch (const EAnswerLost&) {
+    // The authority may have registered it: the note's query tells; without
+    // it the error stands.
+    if (std::optional<TRetInfEvento> registered = recover(EventRecoveryCause::kAnswerLost)) return *registered;
+    throw;
+  }
+  // A duplicate: an earlier run's event may be registered, and its
+  // registration is then the answer.
+  if (answer.cStat == kDuplicateEvent)
+    if (std::optional<TRetInfEvento> registered = recover(EventRecoveryCause::kDuplicate)) return *registered;
+  return answer;
 }
 
 }  // namespace velnor

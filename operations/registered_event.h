@@ -7,6 +7,7 @@
 // answer.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,7 @@ namespace velnor {
 
 class NfeEngine;
 class RunContext;
+class TKespNFe;
 
 // Why the event is looked for: the authority answered 573, or its answer was lost.
 enum class EventRecoveryCause { kDuplicate, kAnswerLost };
@@ -33,5 +35,19 @@ enum class EventRecoveryCause { kDuplicate, kAnswerLost };
 std::optional<TRetInfEvento> RecoverRegisteredEvent(const RunContext& run, NfeEngine& engine, const std::string& key, TpcnTpEvento type,
                                                     int sequence, const std::filesystem::path& eventFile,
                                                     EventRecoveryCause cause = EventRecoveryCause::kDuplicate);
+
+// The registration the authority's answer gives for the event at `index` of
+// the batch last sent, of the event's own key, type and sequence. An answer
+// holding none of its own, or two that disagree, is unreadable:
+// EUnreadableAnswer, its text advising to query the note.
+const TRetInfEvento& OwnRegistration(TKespNFe& nfe, int index);
+
+// The answer for the event at `index` of the batch `send` sends: its own
+// registration. An answer lost or unreadable (OwnRegistration) is settled by
+// the note's query in the same run, else its error goes on; a duplicate (573)
+// is taken from the query too, else the duplicate answer stands. `eventFile`
+// as RecoverRegisteredEvent takes it.
+TRetInfEvento RegistrationOfSentEvent(const RunContext& run, NfeEngine& engine, const std::function<void()>& send,
+                                      const std::filesystem::path& eventFile, int index = 0);
 
 }  // namespace velnor

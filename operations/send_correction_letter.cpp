@@ -98,7 +98,7 @@ void SendCorrectionLetter(RunContext& run, TxtReader& txt, NfeEngine& engine, co
   const std::string eventFile = "110110" + key + TwoDigits(sequence) + "-procEventoNFe.xml";
   const std::string xmlFolder = WorkingXmlFolder();
   const std::filesystem::path source = xmlFolder + "Evento/CCe/" + eventFile;
-  std::optional<TRetInfEvento> registered;
+  TRetInfEvento answer;
   try {
     ConfiguraKESP(run, engine, screen, choices.mTpEmiss);
     RequireWholeAccessKey(key);
@@ -118,14 +118,7 @@ void SendCorrectionLetter(RunContext& run, TxtReader& txt, NfeEngine& engine, co
     letter.detEvento.descEvento = "Carta de Correção";
     letter.detEvento.xCorrecao = correction;
     letter.detEvento.SetxCondUso("");
-    try {
-      KespNFe1.EnviarCartaCorrecao(batch);
-    } catch (const EAnswerLost&) {
-      // The authority may have registered it: the note's query tells; without
-      // it the error stands.
-      registered = RecoverRegisteredEvent(run, engine, key, teCCe, sequence, source, EventRecoveryCause::kAnswerLost);
-      if (!registered) throw;
-    }
+    answer = RegistrationOfSentEvent(run, engine, [&] { KespNFe1.EnviarCartaCorrecao(batch); }, source);
   } catch (const std::exception& e) {
     ShowErrorBoxIfEnabled(std::string("Erro na chamada do WS (carta correção)..\r\r") + e.what());
     RewriteReturnFile(run, e.what());
@@ -133,14 +126,6 @@ void SendCorrectionLetter(RunContext& run, TxtReader& txt, NfeEngine& engine, co
     return;
   }
 
-  if (!registered) {
-    const TRetInfEvento& sentAnswer =
-        KespNFe1.WebServices().EnvEvento().EventoRetorno().retEvento.GetItem(0)->RetInfEvento;
-    // A duplicate: an earlier run's letter may be registered.
-    if (sentAnswer.cStat == kDuplicateEvent) registered = RecoverRegisteredEvent(run, engine, key, teCCe, sequence, source);
-    if (!registered) registered = sentAnswer;
-  }
-  const TRetInfEvento& answer = *registered;
   const std::string lines5 = ReturnLines({kTitle, AnswerText(answer.chNFe), std::to_string(answer.cStat),
                                           AnswerText(answer.nProt), AnswerText(answer.xMotivo)});
   if (answer.cStat != kEventRegisteredAndLinked) {

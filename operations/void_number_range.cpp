@@ -17,6 +17,7 @@
 #include "platform/background_work.h"
 #include "platform/datetime.h"
 #include "platform/files.h"
+#include "fiscal/text/text_utils.h"
 #include "platform/text/string_basics.h"
 #include "platform/xml/xml_document.h"
 #include "shell/application.h"
@@ -71,8 +72,10 @@ void TellIfVoidedBefore(const RunContext& run, const TNFeInutilizacao& voiding, 
 
 // The answer the authority gave when it voided the range, from the archive:
 // "102-<reason>", with the filed document in `filed`. Nothing when the archive
-// holds no voiding of the range that reads as one.
-std::optional<std::string> FiledVoidingAnswer(const TinutNFe& range, std::filesystem::path& filed) {
+// holds no voiding of the range that reads as one, of its issuer, in the
+// environment the range is asked in.
+std::optional<std::string> FiledVoidingAnswer(const TinutNFe& range, TpcnTipoAmbiente environment,
+                                              std::filesystem::path& filed) {
   const std::string stem = range.ID.substr(std::min<std::size_t>(2, range.ID.size()));
   filed = FiledInAnyMonth(ArchiveShelf::Inu, stem + "-procInutNFe.xml");
   if (filed.empty()) return std::nullopt;
@@ -83,6 +86,9 @@ std::optional<std::string> FiledVoidingAnswer(const TinutNFe& range, std::filesy
     TRetInutNFe answer;
     answer.Leitor.Arquivo = *bytes;
     if (!answer.LerXml() || answer.Id != range.ID || answer.cStat != kVoided) return std::nullopt;
+    // A voiding of the other environment, or of another issuer, voided nothing here.
+    if (answer.tpAmb != environment || KeepDigitsOnly(answer.CNPJ) != KeepDigitsOnly(range.CNPJ))
+      return std::nullopt;
     return std::to_string(answer.cStat) + "-" + AnswerText(answer.xMotivo);
   } catch (const std::exception&) {
     return std::nullopt;
@@ -148,7 +154,8 @@ void VoidNumberRange(RunContext& run, TxtReader& txt, NfeEngine& engine, const S
     std::optional<std::string> filedAnswer;
     try {
       // A range voided and filed before is answered as the authority answered it then.
-      filedAnswer = FiledVoidingAnswer(RangeOf(engine, run, year, model, series, first, last), filed);
+      filedAnswer = FiledVoidingAnswer(RangeOf(engine, run, year, model, series, first, last),
+                                       KespNFe1.Configuracoes().WebServices().Ambiente(), filed);
       if (!filedAnswer)
         KespNFe1.WebServices().Inutiliza(run.mCNPJEmit, justification, IntegerOf(year), IntegerOf(model),
                                          IntegerOf(series), IntegerOf(first), IntegerOf(last));

@@ -56,6 +56,14 @@ bool TRetInutNFe::LerXml() { return Read(false); }
 bool TRetInutNFe::LerRetorno() { return Read(true); }
 
 bool TRetInutNFe::Read(bool answerOnly) {
+  // Nothing of an earlier reading stays.
+  static_cast<TAnswerStatus&>(*this) = TAnswerStatus{};
+  Id.clear();
+  xJust.clear();
+  ano = Modelo = Serie = nNFIni = nNFFin = 0;
+  CNPJ.clear();
+  dhRecbto = 0;
+  nProt.clear();
   return ReadWithoutRaising([this, answerOnly] {
     const AnswerPlaces places(Leitor.Arquivo);
     AnswerPlaces::Element answer = places.Root("retInutNFe");

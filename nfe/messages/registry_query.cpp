@@ -35,6 +35,14 @@ bool TConsCad::GerarXML() {
 }
 
 bool TRetConsCad::LerXML() {
+  // Nothing of an earlier reading stays.
+  static_cast<TAnswerStatus&>(*this) = TAnswerStatus{};
+  UF.clear();
+  IE.clear();
+  CNPJ.clear();
+  CPF.clear();
+  dhCons = 0;
+  InfCad.Clear();
   return ReadWithoutRaising([this] {
     const AnswerPlaces places(Leitor.Arquivo);
     const AnswerPlaces::Element answer = places.Root("retConsCad");
@@ -52,6 +60,8 @@ bool TRetConsCad::LerXML() {
     for (AnswerPlaces::Element entry; (entry = places.Child(info, "infCad", i)) != AnswerPlaces::kNone; ++i)
       ReadEntry(places, entry, *InfCad.New());
     if (i == 1) InfCad.New();
+    // A query by CNPJ or CPF gives no IE of its own: the first entry's stands for it.
+    if (IE.empty()) IE = InfCad.Items(0)->IE;
     return true;
   });
 }

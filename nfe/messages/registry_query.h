@@ -69,7 +69,7 @@ class TRetConsCad : public TAnswerStatus {
   // Reads Leitor.Arquivo, each field at its place in the NF-e namespace: the
   // root retConsCad's infCons, then every infCad of it as an entry (one empty
   // entry when there is none; its address in ender). CNPJ and CPF end up as
-  // those of the last entry. False when the root or infCons is not there or a
+  // those of the last entry; IE is the query's, else the first entry's. False when the root or infCons is not there or a
   // field fails; EUnreadableAnswer for a text field holding elements.
   bool LerXML();
 

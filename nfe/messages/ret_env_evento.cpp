@@ -34,7 +34,21 @@ AnswerPlaces::Element ItselfOrChild(const AnswerPlaces& places, AnswerPlaces::El
 
 }  // namespace
 
+void TRetEventoNFe::ClearReading() {
+  idLote = 0;
+  versao.clear();
+  tpAmb = {};
+  verAplic.clear();
+  cStat = 0;
+  cOrgao = 0;
+  xMotivo.clear();
+  retEvento.Clear();
+  InfEvento = TInfEvento{};
+  signature.Clear();
+}
+
 bool TRetEventoNFe::LerXml() {
+  ClearReading();
   return ReadWithoutRaising([this] {
     const AnswerPlaces places(Leitor.Arquivo);
     return ReadFrom(places, places.Places().Root());
@@ -42,6 +56,7 @@ bool TRetEventoNFe::LerXml() {
 }
 
 bool TRetEventoNFe::LerResposta() {
+  ClearReading();
   return ReadWithoutRaising([this] {
     const AnswerPlaces places(Leitor.Arquivo);
     const AnswerPlaces::Element answer = places.Root("retEnvEvento");
@@ -50,6 +65,7 @@ bool TRetEventoNFe::LerResposta() {
 }
 
 bool TRetEventoNFe::ReadFrom(const AnswerPlaces& places, AnswerPlaces::Element element) {
+  ClearReading();
   bool result = ReadEvent(places, ItselfOrChild(places, element, "evento"));
   if (ReadAnswer(places, element)) result = true;
   return result;

@@ -26,6 +26,8 @@ using TRetInfEventoCollection = TModelList<TRetInfEventoCollectionItem>;
 
 class TRetEventoNFe {
  public:
+  // Every reading starts from nothing: a field the text lacks is empty or 0
+  // whatever an earlier reading gave.
   // Reads Leitor.Arquivo, set by the caller, as ReadFrom reads its root.
   // False when a step raised (what was read so far stays), but
   // EUnreadableAnswer for a text field holding elements, which goes on.
@@ -58,6 +60,7 @@ class TRetEventoNFe {
   std::string XML;
 
  private:
+  void ClearReading();
   bool ReadEvent(const AnswerPlaces& places, AnswerPlaces::Element event);
   void ReadEventDetails(const AnswerPlaces& places, AnswerPlaces::Element details);
   void ReadSignature(const AnswerPlaces& places, AnswerPlaces::Element signed_);

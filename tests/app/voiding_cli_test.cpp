@@ -91,6 +91,34 @@ TEST_F(VoidingCliTest, ARangeVoidedBeforeItsRunWasKilledIsAnsweredAsTheAuthority
       << log;
 }
 
+// A range voided in homologation voided nothing in production: with
+// "Ambiente=1" the same range is asked of the authority, as production, and its
+// refusal answered; the homologation voiding stays filed as it was.
+TEST_F(VoidingCliTest, ARangeVoidedInHomologationIsAskedAgainInProduction) {
+  Input({Record("200", "205")});
+  ASSERT_EQ(Run(6).status, 0);
+  ASSERT_EQ(text::AnsiToUtf8(ReadBytes(Answer())), kVoided);
+  const std::vector<std::string> archived = Archived();
+  ASSERT_EQ(archived.size(), 1u);
+  const std::string filed = ReadBytes(work_ / "notas" / archived.front());
+  const std::size_t asked = authority_->Records().size();
+
+  Settings({"Ambiente=1"});
+  Input({Record("200", "205")});
+  const test::RunResult r = Run(6);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())), "Rejeição: Ambiente informado diverge do Ambiente de recebimento");
+  const std::vector<test::AuthorityRecord> records = authority_->Records();
+  ASSERT_EQ(records.size(), asked + 1);
+  const test::AuthorityRecord& voiding = records.back();
+  EXPECT_EQ(voiding.cStat, 252);
+  const std::string request =
+      ReadBytes(authority_->RecordFolder() / (voiding.sequence + "-" + voiding.service + ".xml"));
+  EXPECT_NE(request.find("<tpAmb>1</tpAmb>"), std::string::npos) << request;
+  EXPECT_EQ(Archived(), archived);
+  EXPECT_EQ(ReadBytes(work_ / "notas" / archived.front()), filed);
+}
+
 TEST_F(VoidingCliTest, RefusalsAndFailures) {
   // Numbers 5 to 6 are voided already: an overlapping range is refused.
   Input({Record("5", "6")});

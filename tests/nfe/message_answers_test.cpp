@@ -443,6 +443,44 @@ TEST(RegistryAnswer, NoEntryGivesOneEmptyEntry) {
   EXPECT_EQ(none.InfCad.Count(), 0);
 }
 
+// A query by CNPJ gives the first entry's IE; a reader used again keeps
+// nothing of its earlier reading.
+TEST(RegistryAnswer, IeOfTheQueryElseOfTheFirstEntryAndEachReadingFromNothing) {
+  const std::string byCnpj =
+      RegistryAnswer("111", "<CNPJ>191</CNPJ>",
+                     RegistryEntry("<CNPJ>191</CNPJ>", "Banco") + RegistryEntry("<CNPJ>191</CNPJ>", "Filial"));
+  ASSERT_THAT(test::SchemaErrors(byCnpj, test::Xsd4("retConsCad_v2.00.xsd")), IsEmpty());
+  const std::string byIe = RegistryAnswer("111", "<IE>220000000001</IE>", RegistryEntry("<CPF>345678909</CPF>", "Maria"));
+  TRetConsCad answer;
+  answer.Leitor.Arquivo = byIe;
+  ASSERT_TRUE(answer.LerXML());
+  EXPECT_EQ(answer.IE, "220000000001");
+  EXPECT_EQ(answer.CPF, "00345678909");
+
+  answer.Leitor.Arquivo = byCnpj;
+  ASSERT_TRUE(answer.LerXML());
+  EXPECT_EQ(answer.IE, "110042490114");
+  EXPECT_EQ(answer.CPF, "");
+  ASSERT_EQ(answer.InfCad.Count(), 2);
+  EXPECT_EQ(answer.InfCad.GetItem(0)->xNome, "Banco");
+
+  answer.Leitor.Arquivo = RegistryAnswer("259", "<CNPJ>191</CNPJ>", "");
+  ASSERT_TRUE(answer.LerXML());
+  EXPECT_EQ(answer.IE, "");
+  EXPECT_EQ(answer.cStat, 259);
+  ASSERT_EQ(answer.InfCad.Count(), 1);
+  EXPECT_EQ(answer.InfCad.GetItem(0)->xNome, "");
+
+  answer.Leitor.Arquivo = Root("retConsCad", "2.00", "");
+  EXPECT_FALSE(answer.LerXML());
+  EXPECT_EQ(answer.versao, "2.00");
+  EXPECT_EQ(answer.cStat, 0);
+  EXPECT_EQ(answer.UF, "");
+  EXPECT_EQ(answer.CNPJ, "");
+  EXPECT_EQ(answer.dhCons, 0);
+  EXPECT_EQ(answer.InfCad.Count(), 0);
+}
+
 // ---- CSC administration
 
 TEST(CscAdministrationAnswer, CodesInOrderOrOneEmptyEntry) {

@@ -211,6 +211,28 @@ std::string StoredProcInut() {
          "</ProcInutNFe>";
 }
 
+// A reader used again keeps nothing of its earlier reading: the answer alone
+// after a stored voiding has neither the request's Id nor its justification.
+TEST(VoidingAnswer, EachReadingStartsFromNothing) {
+  TRetInutNFe answer;
+  answer.Leitor.Arquivo = StoredProcInut();
+  ASSERT_TRUE(answer.LerXml());
+  ASSERT_EQ(answer.xJust, "Numeracao pulada por falha do sistema");
+  answer.Leitor.Arquivo = VoidingAnswer();
+  ASSERT_TRUE(answer.LerXml());
+  EXPECT_EQ(answer.xJust, "");
+  EXPECT_EQ(answer.Id, "");
+  EXPECT_EQ(answer.cStat, 102);
+
+  answer.Leitor.Arquivo = "<retConsStatServ versao=\"4.00\"><cStat>107</cStat></retConsStatServ>";
+  EXPECT_FALSE(answer.LerXml());
+  EXPECT_EQ(answer.cStat, 0);
+  EXPECT_EQ(answer.xMotivo, "");
+  EXPECT_EQ(answer.nProt, "");
+  EXPECT_EQ(answer.nNFFin, 0);
+  EXPECT_EQ(answer.dhRecbto, 0);
+}
+
 TEST(VoidingReadBack, StoredProcInutFillsRequestSignatureAndAnswer) {
   const std::string stored = StoredProcInut();
   ASSERT_THAT(test::SchemaErrors(stored, test::Xsd4("procInutNFe_v4.00.xsd")), IsEmpty()) << stored;

@@ -150,6 +150,34 @@ TEST(TRetEventoNFe, TextWithoutEventOrAnswerGivesFalse) {
   }
 }
 
+// A reader used again keeps nothing of its earlier reading.
+TEST(TRetEventoNFe, EachReadingStartsFromNothing) {
+  TRetEventoNFe reader;
+  reader.Leitor.Arquivo = kBatchAnswer;
+  ASSERT_TRUE(reader.LerXml());
+  reader.Leitor.Arquivo = kStoredEvent;
+  ASSERT_TRUE(reader.LerXml());
+  EXPECT_EQ(reader.idLote, 0);
+  EXPECT_EQ(reader.verAplic, "");
+  ASSERT_EQ(reader.retEvento.Count(), 1);
+  EXPECT_EQ(reader.retEvento.GetItem(0)->RetInfEvento.nProt, "135200000000002");
+
+  reader.Leitor.Arquivo = kBatchAnswer;
+  ASSERT_TRUE(reader.LerXml());
+  EXPECT_EQ(reader.InfEvento.chNFe, "");
+  EXPECT_EQ(reader.InfEvento.detEvento.autXML.Count(), 0);
+  EXPECT_EQ(reader.signature.DigestValue, "");
+  EXPECT_EQ(reader.retEvento.Count(), 2);
+
+  // The service's answer alone: a stored event is none, and leaves nothing.
+  reader.Leitor.Arquivo = kStoredEvent;
+  EXPECT_FALSE(reader.LerResposta());
+  EXPECT_EQ(reader.idLote, 0);
+  EXPECT_EQ(reader.cStat, 0);
+  EXPECT_EQ(reader.xMotivo, "");
+  EXPECT_EQ(reader.retEvento.Count(), 0);
+}
+
 TEST(TRetEventoNFe, MalformedDateGivesFalseWithTheFieldsReadSoFar) {
   TRetEventoNFe reader;
   reader.Leitor.Arquivo =

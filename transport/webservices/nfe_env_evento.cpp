@@ -112,18 +112,34 @@ std::string AssinarEventos(const std::string& envEvento,
 
 std::vector<int> RespostasDosEventos(const std::vector<TChaveEvento>& eventos,
                                      const std::vector<TChaveEvento>& respostas) {
-  std::vector<int> escolhidas(eventos.size(), -1);
+  // Whether the entry may answer the event: a registration names its key,
+  // type and sequence, a refusal may leave type and sequence out.
+  const auto responde = [](const TChaveEvento& evento, const TChaveEvento& resposta) {
+    const bool registro =
+        kRegisteredEvent.Holds(resposta.situacao) || kCancellationAccepted.Holds(resposta.situacao);
+    return resposta.chave == evento.chave &&
+           (resposta.tipo == evento.tipo || (!registro && resposta.tipo == teNaoMapeado)) &&
+           (resposta.sequencia == evento.sequencia || (!registro && resposta.sequencia == 0));
+  };
+  std::vector<int> escolhidas(eventos.size(), kSemResposta);
   std::vector<bool> usadas(respostas.size(), false);
   for (std::size_t i = 0; i < eventos.size(); ++i) {
-    const TChaveEvento& evento = eventos[i];
     for (std::size_t j = 0; j < respostas.size(); ++j) {
-      const TChaveEvento& resposta = respostas[j];
-      if (usadas[j] || resposta.chave != evento.chave) continue;
-      if (resposta.tipo != teNaoMapeado && resposta.tipo != evento.tipo) continue;
-      if (resposta.sequencia != 0 && resposta.sequencia != evento.sequencia) continue;
+      if (usadas[j] || !responde(eventos[i], respostas[j])) continue;
       usadas[j] = true;
       escolhidas[i] = static_cast<int>(j);
       break;
+    }
+  }
+  // An entry no event took that would answer one otherwise than its own.
+  for (std::size_t i = 0; i < eventos.size(); ++i) {
+    if (escolhidas[i] < 0) continue;
+    const TChaveEvento& tomada = respostas[static_cast<std::size_t>(escolhidas[i])];
+    for (std::size_t j = 0; j < respostas.size(); ++j) {
+      const TChaveEvento& outra = respostas[j];
+      if (usadas[j] || !responde(eventos[i], outra)) continue;
+      if (outra.situacao != tomada.situacao || outra.protocolo != tomada.protocolo)
+        escolhidas[i] = kRespostasDivergentes;
     }
   }
   return escolhidas;
@@ -249,6 +265,9 @@ void TNFeEnvEvento::DefinirDadosMsg() {
   }
 
   for (int i = 0; i < FEvento.Evento.Count(); ++i) FEvento.Evento.Items(i)->InfEvento.id = lote.Evento.Items(i)->InfEvento.id;
+  // Nothing of an earlier send answers this one.
+  FRespostas.clear();
+  for (TInfEventoCollectionItem* item : FEvento.Evento) item->RetInfEvento = TRetInfEvento{};
 }
 
 bool TNFeEnvEvento::TratarResposta() {
@@ -273,14 +292,33 @@ bool TNFeEnvEvento::TratarResposta() {
   std::vector<TChaveEvento> respostas;
   for (const TRetInfEventoCollectionItem* item : FEventoRetorno->retEvento) {
     const TRetInfEvento& retorno = item->RetInfEvento;
-    respostas.push_back({KeepDigitsOnly(retorno.chNFe), retorno.tpEvento, retorno.nSeqEvento});
+    respostas.push_back(
+        {retorno.chNFe, retorno.tpEvento, retorno.nSeqEvento, retorno.cStat, retorno.nProt});
   }
-  const std::vector<int> escolhidas = RespostasDosEventos(eventos, respostas);
-  for (std::size_t i = 0; i < escolhidas.size(); ++i) {
-    if (escolhidas[i] < 0) continue;
-    TratarEvento(static_cast<int>(i), FEventoRetorno->retEvento.Items(escolhidas[i])->RetInfEvento);
+  FRespostas = RespostasDosEventos(eventos, respostas);
+  for (std::size_t i = 0; i < FRespostas.size(); ++i) {
+    if (FRespostas[i] < 0) continue;
+    TratarEvento(static_cast<int>(i), FEventoRetorno->retEvento.Items(FRespostas[i])->RetInfEvento);
   }
   return true;
+}
+
+const TRetInfEvento* TNFeEnvEvento::RegistroDoEvento(int i, std::string& falta) const {
+  if (i >= 0 && static_cast<std::size_t>(i) < FRespostas.size() && FRespostas[static_cast<std::size_t>(i)] >= 0) {
+    falta.clear();
+    return &FEventoRetorno->retEvento.Items(FRespostas[static_cast<std::size_t>(i)])->RetInfEvento;
+  }
+  std::string evento = "do evento";
+  if (i >= 0 && i < FEvento.Evento.Count()) {
+    const TInfEvento& enviado = FEvento.Evento.Items(i)->InfEvento;
+    evento += " " + enviado.TipoEvento() + " nº " + std::to_string(enviado.nSeqEvento) + " da nota " +
+              KeepDigitsOnly(enviado.chNFe);
+  }
+  const bool divergentes = i >= 0 && static_cast<std::size_t>(i) < FRespostas.size() &&
+                           FRespostas[static_cast<std::size_t>(i)] == kRespostasDivergentes;
+  falta = divergentes ? "o retorno traz registros divergentes " + evento
+                      : "o retorno não traz o registro " + evento;
+  return nullptr;
 }
 
 void TNFeEnvEvento::TratarEvento(int i, TRetInfEvento& retorno) {

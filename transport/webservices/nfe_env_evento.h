@@ -34,6 +34,10 @@ class TNFeEnvEvento : public TNFeWebService {
   const std::string& xMotivo() const { return FxMotivo; }
   TpcnTipoAmbiente TpAmb() const { return FTpAmb; }
   TRetEventoNFe& EventoRetorno() const { return *FEventoRetorno; }
+  // The registration the last answer gives for event i (from 0) of the batch
+  // sent, its key, type and sequence the event's; nullptr when the answer holds
+  // none of its own, or two that disagree, with the reason in `falta`.
+  const TRetInfEvento* RegistroDoEvento(int i, std::string& falta) const;
 
  protected:
   void DefinirServicoEAction() override;
@@ -55,6 +59,8 @@ class TNFeEnvEvento : public TNFeWebService {
   std::string FCNPJ;
   std::string FIE;
   std::unique_ptr<TRetEventoNFe> FEventoRetorno;
+  // The answer entry of each event sent, as RespostasDosEventos gives it.
+  std::vector<int> FRespostas;
 };
 
 // The service section of an event batch by its first event's type: the
@@ -75,12 +81,20 @@ std::string AssinarEventos(const std::string& envEvento,
                            const std::function<std::string(const std::string& evento)>& assinar);
 
 // Which answer entry each event takes: the first not yet taken of its key, of
-// its type and sequence too when the entry gives them; -1 for none.
+// its type and sequence too when the entry gives them (a registration always
+// names them); kSemResposta for none, kRespostasDivergentes when another entry
+// left for the event says otherwise (its status or protocol). Equal entries
+// count once.
 struct TChaveEvento {
   std::string chave;
   TpcnTpEvento tipo;
   int sequencia;
+  // Of an answer entry: its status and protocol.
+  int situacao = 0;
+  std::string protocolo = {};
 };
+inline constexpr int kSemResposta = -1;
+inline constexpr int kRespostasDivergentes = -2;
 std::vector<int> RespostasDosEventos(const std::vector<TChaveEvento>& eventos,
                                      const std::vector<TChaveEvento>& respostas);
 

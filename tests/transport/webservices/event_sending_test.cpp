@@ -143,7 +143,7 @@ TEST_F(EventSendingTest, InvalidDetailOrTypeWithoutSchemaIsNotSent) {
   EXPECT_EQ(nfe().Status(), stIdle);
 }
 
-TEST(EventAnswers, EachEventTakesTheFirstUnusedAnswerOfItsKey) {
+TEST(EventAnswers, EachEventTakesTheOneAnswerOfItsKeyTypeAndSequence) {
   const std::string a(44, '1'), b(44, '2');
   struct Case {
     const char* name;
@@ -158,6 +158,19 @@ TEST(EventAnswers, EachEventTakesTheFirstUnusedAnswerOfItsKey) {
        {{a, teNaoMapeado, 0}, {a, teNaoMapeado, 0}},
        {0, 1}},
       {"other key or none left", {{a, teCCe, 1}, {b, teCCe, 1}, {a, teCCe, 1}}, {{a, teCCe, 1}}, {0, -1, -1}},
+      // A registration names the event it registers.
+      {"registration without type or sequence",
+       {{a, teCCe, 1}, {a, teCancelamento, 1}},
+       {{a, teNaoMapeado, 1, 135, "135000000000001"}, {a, teCancelamento, 0, 155, "135000000000002"}},
+       {kSemResposta, kSemResposta}},
+      {"two entries that disagree",
+       {{a, teCCe, 1}, {b, teCCe, 1}},
+       {{a, teCCe, 1, 135, "135000000000001"}, {b, teCCe, 1, 135, "135000000000003"},
+        {a, teCCe, 1, 135, "135000000000002"}},
+       {kRespostasDivergentes, 1}},
+      {"a refusal beside the registration", {{a, teCCe, 1}}, {{a, teCCe, 1, 135, "1"}, {a, teNaoMapeado, 0, 573}},
+       {kRespostasDivergentes}},
+      {"equal entries count once", {{a, teCCe, 1}}, {{a, teCCe, 1, 135, "1"}, {a, teCCe, 1, 135, "1"}}, {0}},
   };
   for (const Case& c : cases) EXPECT_EQ(RespostasDosEventos(c.eventos, c.respostas), c.expected) << c.name;
 }
