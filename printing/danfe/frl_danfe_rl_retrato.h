@@ -100,7 +100,8 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
   virtual void LegendasCST();
   // The texts of the page's boxes fitted to them (the items' rows fit theirs
   // as they print); what is cut of the issuer's, the recipient's and the
-  // places' texts goes whole into the additional data.
+  // places' texts, and of the invoice's and duplicates' numbers, goes into
+  // the additional data.
   void AjustarTextos();
   virtual void DividirDadosAdicionais();
   virtual void LayoutCanhoto();
