@@ -1,11 +1,13 @@
 // The DANFE's texts fitted to their boxes, and what is cut of the parties'
 // texts and of the invoice's and duplicates' numbers moved into the additional
-// data, so that nothing of the note is lost.
+// data, and the duplicates the grid has no cell for, so that nothing of the
+// note is lost.
 
 #include <map>
 #include <string>
 #include <string_view>
 
+#include "fiscal/time/date_time_text.h"
 #include "nfe/model/danfe_texts.h"
 #include "nfe/model/nfe.h"
 #include "printing/danfe/frl_danfe_rl_retrato.h"
@@ -77,6 +79,17 @@ void TfrlDANFeRLRetrato::AjustarTextos() {
   for (int i = 0; i < duplicatas; ++i)
     mover(FGrades.duplicatas.celula + std::to_string(FGrades.duplicatas.primeira + i),
           "Número da " + std::to_string(i + 1) + "ª duplicata");
+  // The duplicates the grid has no cell for: number, due date and value.
+  const TDupCollection& dups = fpNFe->Cobr.Dup;
+  if (dups.Count() > duplicatas) {
+    if (!movidos.empty()) movidos += "\n";
+    movidos += "Duplicatas: ";
+    for (int i = duplicatas; i < dups.Count(); ++i) {
+      const TDupCollectionItem& d = *dups.Items(i);
+      movidos += d.nDup + ", " + FormatDateWithSlashes(d.dVenc) + ", " + danfe::Money(d.vDup) +
+                 (i + 1 < dups.Count() ? "; " : ".");
+    }
+  }
   if (movidos.empty()) return;
   std::string& dados = C("rlmDadosAdicionaisAuxiliar").text;
   while (!dados.empty() && (dados.back() == ' ' || dados.back() == '\r' || dados.back() == '\n')) dados.pop_back();

@@ -337,9 +337,10 @@ std::string WithPlacesAndInstallments(const std::string& xml, const std::string&
 // lengths and 1 to 60 duplicates; twelve duplicates and an invoice whose
 // numbers are 60 characters long; the recipient's texts are 60 characters
 // long too. On the portrait (code 3), landscape and simplified forms every
-// print ends well, with every word of the recipient, the places, the invoice
-// and the duplicates on some page, no word over another, none off its page,
-// and the key's bar code on the first page.
+// print ends well, with every word of the recipient, the places (but on the
+// simplified form, which has no boxes for them), the invoice and the
+// duplicates on some page, no word over another, none off its page, and the
+// key's bar code on the first page.
 TEST_F(LegiblePrintsCliTest, FirstPagesBlocksThatDoNotFitItGoOnToTheNextAndNoNumberIsCut) {
   std::vector<std::string> placeTexts;
   const std::string places = Place("retirada", "R", placeTexts) + Place("entrega", "E", placeTexts);
@@ -368,8 +369,7 @@ TEST_F(LegiblePrintsCliTest, FirstPagesBlocksThatDoNotFitItGoOnToTheNextAndNoNum
     FileNote(xml, kNfeKey);
     std::filesystem::copy_file(PrintWithCode3(kNfeKey, "1"), work_ / "retrato.pdf",
                                std::filesystem::copy_options::overwrite_existing);
-    std::vector<std::string> texts = placeTexts;
-    texts.insert(texts.end(), recipient.begin(), recipient.end());
+    std::vector<std::string> texts = recipient;
     texts.push_back(note.nFat);
     texts.insert(texts.end(), note.nDups.begin(), note.nDups.end());
     for (const auto& [layout, pdf] : std::vector<std::pair<std::string, std::filesystem::path>>{
@@ -380,6 +380,10 @@ TEST_F(LegiblePrintsCliTest, FirstPagesBlocksThatDoNotFitItGoOnToTheNextAndNoNum
       ASSERT_GT(test::PdfPageCount(pdf), 0);
       const auto words = test::PdfWords(pdf);
       EXPECT_EQ(test::MissingWords(words, texts), "");
+      // The simplified form has no boxes for the places.
+      if (layout != "simplificado") {
+        EXPECT_EQ(test::MissingWords(words, placeTexts), "");
+      }
       EXPECT_EQ(test::OverlappingWords(words, 0.2), "");
       EXPECT_EQ(test::WordsOffThePage(pdf), "");
       EXPECT_NE(test::DecodeBarcodes(pdf, 1, 200).find(std::string("CODE-128:") + kNfeKey), std::string::npos);
