@@ -335,12 +335,12 @@ std::string WithPlacesAndInstallments(const std::string& xml, const std::string&
 
 // Notes whose first page's blocks outgrow it: both places at the schema's
 // lengths and 1 to 60 duplicates; twelve duplicates and an invoice whose
-// numbers are 60 characters long; the recipient's texts are 60 characters
-// long too. On the portrait (code 3), landscape and simplified forms every
-// print ends well, with every word of the recipient, the places (but on the
-// simplified form, which has no boxes for them), the invoice and the
-// duplicates on some page, no word over another, none off its page, and the
-// key's bar code on the first page.
+// numbers are 60 characters long; the recipient's texts 60 characters long
+// too, or its complement far longer. On the portrait (code 3), landscape and
+// simplified forms every print ends well, with every word of the recipient,
+// the places (but on the simplified form, which has no boxes for them), the
+// invoice and the duplicates on some page, no word over another, none off its
+// page, and the key's bar code on the first page.
 TEST_F(LegiblePrintsCliTest, FirstPagesBlocksThatDoNotFitItGoOnToTheNextAndNoNumberIsCut) {
   std::vector<std::string> placeTexts;
   const std::string places = Place("retirada", "R", placeTexts) + Place("entrega", "E", placeTexts);
@@ -352,24 +352,32 @@ TEST_F(LegiblePrintsCliTest, FirstPagesBlocksThatDoNotFitItGoOnToTheNextAndNoNum
   struct Note {
     std::string what, nFat;
     std::vector<std::string> nDups;
+    const std::string* recipientXml;
+    std::vector<std::string> recipientTexts;
   };
   std::vector<Note> notes;
   for (const int count : {1, 9, 14, 60}) {
-    Note note{std::to_string(count) + " duplicatas", "FAT173", {}};
+    Note note{std::to_string(count) + " duplicatas", "FAT173", {}, &withRecipient, recipient};
     for (int i = 1; i <= count; ++i) note.nDups.push_back("D" + std::to_string(100 + i));
     notes.push_back(std::move(note));
   }
   {
-    Note note{"números de 60 caracteres", test::NumberedWords("FAT", 60), {}};
+    Note note{"números de 60 caracteres", test::NumberedWords("FAT", 60), {}, &withRecipient, recipient};
     for (char c = 'A'; c < 'A' + 12; ++c) note.nDups.push_back(test::NumberedWords(std::string("DP") + c, 60));
     notes.push_back(std::move(note));
   }
+  // The recipient's complement far past the schema's length, with 9 duplicates.
+  const std::string complement = test::OverloadedComplement();
+  const std::string overloaded = WithRecipient(sample_, "EMPRESA DESTINATARIA DE TESTE LTDA", "RUA DAS FLORES DO CAMPO",
+                                               "1234", complement, "JARDIM DAS ACACIAS", "SAO PAULO");
+  notes.push_back({"complemento de 733 caracteres", "FAT173", {}, &overloaded, {complement}});
+  for (int i = 1; i <= 9; ++i) notes.back().nDups.push_back("D" + std::to_string(100 + i));
   for (const Note& note : notes) {
-    const std::string xml = WithPlacesAndInstallments(withRecipient, places, note.nFat, note.nDups);
+    const std::string xml = WithPlacesAndInstallments(*note.recipientXml, places, note.nFat, note.nDups);
     FileNote(xml, kNfeKey);
     std::filesystem::copy_file(PrintWithCode3(kNfeKey, "1"), work_ / "retrato.pdf",
                                std::filesystem::copy_options::overwrite_existing);
-    std::vector<std::string> texts = recipient;
+    std::vector<std::string> texts = note.recipientTexts;
     texts.push_back(note.nFat);
     texts.insert(texts.end(), note.nDups.begin(), note.nDups.end());
     for (const auto& [layout, pdf] : std::vector<std::pair<std::string, std::filesystem::path>>{
