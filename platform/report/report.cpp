@@ -191,7 +191,23 @@ class PageBuilder {
 
   double Bottom() const { return height_ > 0 ? height_ - bottomMargin_ - footerHeight_ : 1e12; }
 
+  // Opens a page with its headings; the titles that do not fit it go on to
+  // pages of their own.
   void StartPage() {
+    while (!OpenPage()) FinishPage();
+  }
+
+  // A heading placed on the page: its band, its controls and where it ends.
+  struct Heading {
+    Band* band;
+    std::size_t base, last;
+    double end;
+  };
+
+  // Starts a page and places its headings: the headers, the titles due and
+  // the column headers, in their order. False when some did not fit: those
+  // that did make the page, the others wait for the next.
+  bool OpenPage() {
     pages_.emplace_back();
     pages_.back().width = width_;
     report_.pageNumber_ = static_cast<int>(pages_.size());
@@ -203,27 +219,52 @@ class PageBuilder {
     left_ = MmToPixels(layout_.page.marginLeftMm);
     y_ = top_;
     hasBody_ = false;
-    // Where each heading ends, to be checked once the footers are known.
-    std::vector<std::pair<const Band*, double>> ends;
-    for (Band& band : layout_.bands) {
-      if (band.type == BandType::Header || band.type == BandType::ColumnHeader ||
-          (band.type == BandType::Title && pages_.size() == 1)) {
-        Place(band, /*heading=*/true);
-        ends.emplace_back(&band, y_);
-      }
+    std::vector<Heading> placed;
+    auto place = [&](Band& band) {
+      const std::size_t base = page_.size();
+      Place(band, /*heading=*/true);
+      placed.push_back({&band, base, page_.size(), y_});
+    };
+    std::vector<Band>& bands = layout_.bands;
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+      const BandType type = bands[i].type;
+      if (type == BandType::Header || type == BandType::ColumnHeader ||
+          (type == BandType::Title && !titlesDone_ && i >= titlesFrom_))
+        place(bands[i]);
     }
     for (std::vector<Band>* sub : openSubReports_)
       for (Band& band : *sub)
-        if (band.type == BandType::ColumnHeader) {
-          Place(band, true);
-          ends.emplace_back(&band, y_);
-        }
+        if (band.type == BandType::ColumnHeader) place(band);
     // The headers' handlers may have hidden footers of this page.
     footerHeight_ = 0;
-    for (Band& b : layout_.bands)
+    for (Band& b : bands)
       if (b.type == BandType::Footer && b.visible) footerHeight_ += FooterHeight(b);
-    for (const auto& [band, end] : ends)
-      if (end > Bottom() + kFitTolerance) DoesNotFit(*band);
+    const auto over =
+        std::ranges::find_if(placed, [&](const Heading& h) { return h.end > Bottom() + kFitTolerance; });
+    const bool whole = over == placed.end();
+    if (!whole) {
+      // A header, or a heading that did not fit the page it went on to, stops
+      // the job; else it goes on to the next page with the headings after it.
+      Band& band = *over->band;
+      if (band.type == BandType::Header || &band == deferred_) DoesNotFit(band);
+      deferred_ = &band;
+      if (band.type == BandType::Title)
+        titlesFrom_ = static_cast<std::size_t>(&band - bands.data());
+      else
+        titlesDone_ = true;
+      Drop(over->base);
+      placed.erase(over, placed.end());
+      y_ = placed.empty() ? top_ : placed.back().end;
+    } else {
+      titlesDone_ = true;
+    }
+    titlesOnPage_ = std::ranges::any_of(
+        placed, [](const Heading& h) { return h.band->type == BandType::Title && h.last > h.base; });
+    // The memos of the headings kept go on from the page before.
+    for (const Heading& h : placed)
+      if (RepeatsOnEveryPage(h.band->type))
+        Continue(*h.band, std::span<Control>(page_).subspan(h.base, h.last - h.base));
+    return whole;
   }
 
   // A band that would cross the page's bottom: the job stops, so that no page
@@ -395,7 +436,7 @@ class PageBuilder {
         base = ToNextPage(base);
         broke = true;
       }
-      if (band.pageBreakCheck && hasBody_ && y_ + h > Bottom()) {
+      if (band.pageBreakCheck && (hasBody_ || titlesOnPage_) && y_ + h > Bottom()) {
         base = ToNextPage(base);
         broke = true;
       }
@@ -411,7 +452,8 @@ class PageBuilder {
       base += ExtendLines(y_, base);
     }
     const std::span<Control> controls = BandControls(base);
-    if (RepeatsOnEveryPage(band.type)) Continue(band, controls);
+    // A heading's memos go on once the page is known to keep it.
+    if (!heading && RepeatsOnEveryPage(band.type)) Continue(band, controls);
     band.top = y_;
     Offset(controls, left_, y_);
     if (!heading && band.type == BandType::Detail && band.extendLines)
@@ -520,6 +562,13 @@ class PageBuilder {
   double footerHeight_ = 0;
   double y_ = 0;
   bool hasBody_ = false;
+  // Titles print once: from the first page on, those from `titlesFrom_` in
+  // the layout's order until a page has taken them all.
+  bool titlesDone_ = false;
+  std::size_t titlesFrom_ = 0;
+  bool titlesOnPage_ = false;  // the page holds titles, which no later page repeats
+  // The heading that did not fit the page before and opens this page's.
+  const Band* deferred_ = nullptr;
   std::vector<std::vector<Band>*> openSubReports_;
   std::vector<PreparedPage> pages_;
   // The controls of the page being laid out, in print order, without its background.

@@ -240,6 +240,15 @@ void EsticarFaixa(Control& faixa, double altura, double celula) {
   faixa.height = altura;
 }
 
+// Controls stretched across by `escala`, those inside panels with their panel.
+void EsticarNaLargura(std::vector<Control>& controles, double escala) {
+  for (Control& c : controles) {
+    c.left *= escala;
+    c.width *= escala;
+    EsticarNaLargura(c.children, escala);
+  }
+}
+
 }  // namespace
 
 void TfrlDANFeRLPaisagem::LayoutCanhoto() {
@@ -302,6 +311,10 @@ void TfrlDANFeRLPaisagem::rlbEmitenteBeforePrint(Band& band) {
   inf.width = w + fTamanhoBandInf;
   Control& direita = C("RLDrawFinal");
   direita.left = inf.width - direita.width;
+  // The first page's boxes that go on to this one span its width.
+  const double escala = (RLNFe.Layout().bandWidth + w) / RLNFe.Layout().bandWidth;
+  for (Band& b : RLNFe.Layout().bands)
+    if (b.type == BandType::Title) EsticarNaLargura(b.controls, escala);
 }
 
 void TfrlDANFeRLPaisagem::rlbDadosAdicionaisBeforePrint(Band&) {

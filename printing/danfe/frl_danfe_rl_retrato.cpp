@@ -40,6 +40,7 @@ void TfrlDANFeRLRetrato::Preparar() {
   RLNFe.SetDataRecord("", [](int recNo) { return recNo <= 1; });
   RLNFe.SetDataRecord("subItens", [this](int recNo) {
     FNumItem = recNo - 1;
+    FItensIniciados = true;
     return recNo <= fpNFe->Det.Count();
   });
   auto soPrimeiraPagina = [this](Band&, bool& print) { print = RLNFe.PageNumber() == 1; };
@@ -62,6 +63,7 @@ void TfrlDANFeRLRetrato::RestaurarDesenho() {
   else
     RLNFe.Layout() = *FDesenho;
   if (FRecebemoDe.empty()) FRecebemoDe = C("rllRecebemosDe").text;
+  FItensIniciados = false;
   FAlturaInfAd = B("RLBandInfAd").height;
 }
 
@@ -605,7 +607,9 @@ void TfrlDANFeRLRetrato::rlbEmitenteBeforePrint(Band& band) {
   Band& cabecalho = B("rlbCabecalhoItens");
   if (fpQuantItens > 0) {
     cabecalho.visible = true;
-    C("lblDadosDoProduto").text = "CONTINUAÇÃO DOS DADOS DO PRODUTO / SERVIÇOS";
+    // A page after the first may open the items, when the first page's boxes
+    // filled it.
+    if (FItensIniciados) C("lblDadosDoProduto").text = "CONTINUAÇÃO DOS DADOS DO PRODUTO / SERVIÇOS";
     C("rliMarcaDagua1").top = C("rliMarcaDagua1Continuacao").top;
   } else {
     cabecalho.visible = false;

@@ -100,7 +100,8 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
   virtual void LegendasCST();
   // The texts of the page's boxes fitted to them (the items' rows fit theirs
   // as they print); what is cut of the issuer's, the recipient's and the
-  // places' texts goes whole into the additional data.
+  // places' texts, and of the invoice's and duplicates' numbers, goes into
+  // the additional data, and so do the duplicates the grid has no cell for.
   void AjustarTextos();
   virtual void DividirDadosAdicionais();
   virtual void LayoutCanhoto();
@@ -197,6 +198,8 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
   // Gives the row's texts their fonts back; fits them once it is filled.
   void ComecarLinhaDoItem(report::Band& band);
   static void AjustarLinhaDoItem(report::Band& band);
+  // Whether the items have started printing in this pass.
+  bool FItensIniciados = false;
   // Height of an item's additional-information row as designed.
   double FAlturaInfAd = 0;
 };

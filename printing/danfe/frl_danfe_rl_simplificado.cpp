@@ -256,7 +256,19 @@ void TfrlDANFeRLSimplificado::Duplicatas() {
   const int celulas = Copias("rllFatNum", 1);
   for (int i = 1; i <= celulas; ++i)
     for (const char* p : {"rllFatNum", "rllFatData", "rllFatValor"}) C(p + std::to_string(i)).text.clear();
-  const int linhas = std::min(dups.Count(), celulas);
+  // The roll has no end: duplicates past the designed rows get rows of their
+  // own, each the rows' distance below the one before.
+  const double passo = C("rllFatNum2").top - C("rllFatNum1").top;
+  std::vector<Control> novas;
+  for (int i = celulas + 1; i <= dups.Count(); ++i)
+    for (const char* p : {"rllFatNum", "rllFatData", "rllFatValor"}) {
+      Control c = C(p + std::to_string(celulas));
+      c.name = p + std::to_string(i);
+      c.top += passo * (i - celulas);
+      novas.push_back(std::move(c));
+    }
+  band.controls.insert(band.controls.end(), novas.begin(), novas.end());
+  const int linhas = dups.Count();
   for (int i = 0; i < linhas; ++i) {
     const TDupCollectionItem& d = *dups.Items(i);
     const std::string n = std::to_string(i + 1);
@@ -264,11 +276,10 @@ void TfrlDANFeRLSimplificado::Duplicatas() {
     C("rllFatData" + n).text = FormatDateWithSlashes(d.dVenc);
     C("rllFatValor" + n).text = danfe::Money(d.vDup);
   }
-  // The band takes the design's height per row, or, for one or two rows, the
-  // room down to the end of the last row.
+  // The band takes the design's height per designed row, or, for one or two
+  // rows and past the designed ones, the room down to the end of the last row.
   const double primeira = C("rllFatNum1").top;
-  const double passo = C("rllFatNum2").top - primeira;
-  band.height = std::max(C("rlbFaturaPorLinha").height * linhas, primeira + passo * linhas);
+  band.height = std::max(C("rlbFaturaPorLinha").height * std::min(linhas, celulas), primeira + passo * linhas);
 }
 
 }  // namespace velnor

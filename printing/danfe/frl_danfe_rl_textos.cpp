@@ -1,11 +1,13 @@
 // The DANFE's texts fitted to their boxes, and what is cut of the parties'
-// texts moved whole into the additional data, so that nothing of the note is
-// lost.
+// texts and of the invoice's and duplicates' numbers moved into the additional
+// data, and the duplicates the grid has no cell for, so that nothing of the
+// note is lost.
 
 #include <map>
 #include <string>
 #include <string_view>
 
+#include "fiscal/time/date_time_text.h"
 #include "nfe/model/danfe_texts.h"
 #include "nfe/model/nfe.h"
 #include "platform/report/text_fitting.h"
@@ -63,11 +65,30 @@ void TfrlDANFeRLRetrato::AjustarTextos() {
     for (CutText& corte : ShrinkWrapThenCutEach(band, kTextosDivididos))
       cortados.emplace(std::move(corte.control), std::move(corte.rest));
   std::string movidos;
-  for (const auto& [controle, rotulo] : kTextosDasPartes) {
+  auto mover = [&](std::string_view controle, std::string_view rotulo) {
     const auto cortado = cortados.find(controle);
-    if (cortado == cortados.end()) continue;
+    if (cortado == cortados.end()) return;
     if (!movidos.empty()) movidos += "\n";
     movidos += std::string(rotulo) + ": " + cortado->second;
+  };
+  for (const auto& [controle, rotulo] : kTextosDasPartes) mover(controle, rotulo);
+  // What is cut of the invoice's and the duplicates' numbers, fiscal
+  // identifiers, goes on there too.
+  mover("RlbDadoNumero", "Número da fatura");
+  const int duplicatas = Celulas(FGrades.duplicatas);
+  for (int i = 0; i < duplicatas; ++i)
+    mover(FGrades.duplicatas.celula + std::to_string(FGrades.duplicatas.primeira + i),
+          "Número da " + std::to_string(i + 1) + "ª duplicata");
+  // The duplicates the grid has no cell for: number, due date and value.
+  const TDupCollection& dups = fpNFe->Cobr.Dup;
+  if (dups.Count() > duplicatas) {
+    if (!movidos.empty()) movidos += "\n";
+    movidos += "Duplicatas: ";
+    for (int i = duplicatas; i < dups.Count(); ++i) {
+      const TDupCollectionItem& d = *dups.Items(i);
+      movidos += d.nDup + ", " + FormatDateWithSlashes(d.dVenc) + ", " + danfe::Money(d.vDup) +
+                 (i + 1 < dups.Count() ? "; " : ".");
+    }
   }
   if (movidos.empty()) return;
   std::string& dados = C("rlmDadosAdicionaisAuxiliar").text;

@@ -307,6 +307,98 @@ TEST_F(LegiblePrintsCliTest, LongRecipientsPrintWholeAndApartOnEveryDanfe) {
   }
 }
 
+// A pick-up ("retirada") or delivery ("entrega") place whose texts are as long
+// as the schema allows, words numbered after `who`; gives its texts too.
+std::string Place(const std::string& group, const std::string& who, std::vector<std::string>& texts) {
+  const std::vector<std::string> fields = {"xNome", "xLgr", "nro", "xCpl", "xBairro", "xMun"};
+  std::string xml = "<" + group + "><CNPJ>06929383000163</CNPJ>";
+  for (const std::string& field : fields) {
+    const std::string text = test::NumberedWords(field.substr(1, 3) + who, 60);
+    texts.push_back(text);
+    xml += "<" + field + ">" + text + "</" + field + ">";
+    if (field == "xBairro") xml += "<cMun>4313409</cMun>";
+  }
+  return xml + "<UF>RS</UF><CEP>93800000</CEP><cPais>1058</cPais><xPais>BRASIL</xPais><fone>5133334444</fone>"
+               "<IE>1234567890</IE></" + group + ">";
+}
+
+// The note with both places after its recipient, and this invoice and these
+// duplicates.
+std::string WithPlacesAndInstallments(const std::string& xml, const std::string& places, const std::string& nFat,
+                                      const std::vector<std::string>& nDups) {
+  std::string cobr = "<cobr><fat><nFat>" + nFat + "</nFat><vOrig>1.00</vOrig><vDesc>0.00</vDesc><vLiq>1.00</vLiq></fat>";
+  for (const std::string& nDup : nDups)
+    cobr += "<dup><nDup>" + nDup + "</nDup><dVenc>2018-12-31</dVenc><vDup>1.00</vDup></dup>";
+  std::string note = std::regex_replace(xml, std::regex("<cobr>[\\s\\S]*?</cobr>"), cobr + "</cobr>");
+  return Replaced(note, "</dest>", "</dest>" + places);
+}
+
+// Notes whose first page's blocks outgrow it: both places at the schema's
+// lengths and 1 to 60 duplicates; twelve duplicates and an invoice whose
+// numbers are 60 characters long; the recipient's texts 60 characters long
+// too, or its complement far longer. On the portrait (code 3), landscape and
+// simplified forms every print ends well, with every word of the recipient,
+// the places (but on the simplified form, which has no boxes for them), the
+// invoice and the duplicates on some page, no word over another, none off its
+// page, and the key's bar code on the first page.
+TEST_F(LegiblePrintsCliTest, FirstPagesBlocksThatDoNotFitItGoOnToTheNextAndNoNumberIsCut) {
+  std::vector<std::string> placeTexts;
+  const std::string places = Place("retirada", "R", placeTexts) + Place("entrega", "E", placeTexts);
+  const std::vector<std::string> recipient = {
+      test::NumberedWords("NOME", 60),   test::NumberedWords("RUA", 60),    test::NumberedWords("N", 60),
+      test::NumberedWords("CPL", 60),    test::NumberedWords("BAIRRO", 60), test::NumberedWords("CIDADE", 60)};
+  const std::string withRecipient = WithRecipient(sample_, recipient[0], recipient[1], recipient[2], recipient[3],
+                                                  recipient[4], recipient[5]);
+  struct Note {
+    std::string what, nFat;
+    std::vector<std::string> nDups;
+    const std::string* recipientXml;
+    std::vector<std::string> recipientTexts;
+  };
+  std::vector<Note> notes;
+  for (const int count : {1, 9, 14, 60}) {
+    Note note{std::to_string(count) + " duplicatas", "FAT173", {}, &withRecipient, recipient};
+    for (int i = 1; i <= count; ++i) note.nDups.push_back("D" + std::to_string(100 + i));
+    notes.push_back(std::move(note));
+  }
+  {
+    Note note{"números de 60 caracteres", test::NumberedWords("FAT", 60), {}, &withRecipient, recipient};
+    for (char c = 'A'; c < 'A' + 12; ++c) note.nDups.push_back(test::NumberedWords(std::string("DP") + c, 60));
+    notes.push_back(std::move(note));
+  }
+  // The recipient's complement far past the schema's length, with 9 duplicates.
+  const std::string complement = test::OverloadedComplement();
+  const std::string overloaded = WithRecipient(sample_, "EMPRESA DESTINATARIA DE TESTE LTDA", "RUA DAS FLORES DO CAMPO",
+                                               "1234", complement, "JARDIM DAS ACACIAS", "SAO PAULO");
+  notes.push_back({"complemento de 733 caracteres", "FAT173", {}, &overloaded, {complement}});
+  for (int i = 1; i <= 9; ++i) notes.back().nDups.push_back("D" + std::to_string(100 + i));
+  for (const Note& note : notes) {
+    const std::string xml = WithPlacesAndInstallments(*note.recipientXml, places, note.nFat, note.nDups);
+    FileNote(xml, kNfeKey);
+    std::filesystem::copy_file(PrintWithCode3(kNfeKey, "1"), work_ / "retrato.pdf",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::vector<std::string> texts = note.recipientTexts;
+    texts.push_back(note.nFat);
+    texts.insert(texts.end(), note.nDups.begin(), note.nDups.end());
+    for (const auto& [layout, pdf] : std::vector<std::pair<std::string, std::filesystem::path>>{
+             {"retrato", work_ / "retrato.pdf"},
+             {"paisagem", PrintWithDanfepdf(xml, "paisagem")},
+             {"simplificado", PrintWithDanfepdf(xml, "simplificado")}}) {
+      SCOPED_TRACE(note.what + ", " + layout);
+      ASSERT_GT(test::PdfPageCount(pdf), 0);
+      const auto words = test::PdfWords(pdf);
+      EXPECT_EQ(test::MissingWords(words, texts), "");
+      // The simplified form has no boxes for the places.
+      if (layout != "simplificado") {
+        EXPECT_EQ(test::MissingWords(words, placeTexts), "");
+      }
+      EXPECT_EQ(test::OverlappingWords(words, 0.2), "");
+      EXPECT_EQ(test::WordsOffThePage(pdf), "");
+      EXPECT_NE(test::DecodeBarcodes(pdf, 1, 200).find(std::string("CODE-128:") + kNfeKey), std::string::npos);
+    }
+  }
+}
+
 // A layout-3.10 note paid in instalments: on the simplified form the payment
 // text stands apart from the invoice's number; on the landscape the turned
 // titles of the invoice and the duplicates stand apart, with two rows of

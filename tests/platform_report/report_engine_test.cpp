@@ -430,6 +430,86 @@ TEST(ReportLayoutTest, BandThatCannotBePlacedStopsTheJob) {
   }
 }
 
+// The test form with title bands of these heights after its header, each
+// holding a label named after it ("titulo1", ...).
+TestForm FormWithTitles(int items, const std::vector<double>& heights) {
+  TestForm form(items);
+  std::vector<Band>& bands = form.report().Layout().bands;
+  std::vector<Band> titles;
+  for (std::size_t i = 0; i < heights.size(); ++i) {
+    Control label;
+    label.name = "titulo" + std::to_string(i + 1);
+    label.text = label.name;
+    label.width = 200;
+    label.height = 14;
+    titles.push_back(test::MakeBand(label.name, BandType::Title, heights[i], {label}));
+  }
+  bands.insert(bands.begin() + 1, titles.begin(), titles.end());
+  return form;
+}
+
+// The page's controls of these names, in the page's order.
+std::vector<std::string> NamesOn(const PreparedPage& page, const std::vector<std::string>& names) {
+  std::vector<std::string> out;
+  for (const Control& c : page.controls)
+    if (std::ranges::find(names, c.name) != names.end()) out.push_back(c.name);
+  return out;
+}
+
+// A page of A4 between the form's margins holds 1062 pixels: the header
+// takes 150 and the footer 16.
+TEST(ReportLayoutTest, TitlesThatDoNotFitTheFirstPageGoOnToTheNextBeforeTheItems) {
+  const std::vector<std::string> watched = {"rllTitulo", "titulo1", "titulo2", "titulo3", "titulo4",
+                                            "rlmDadosAdicionais", "lblColuna", "lblRodape"};
+  const struct {
+    std::vector<double> heights;
+    std::vector<std::vector<std::string>> pages;  // the watched controls of each page
+  } cases[] = {
+      // Two titles fit the first page; the other two open the second, after
+      // its header, and the items follow them.
+      {{300, 300, 300, 300},
+       {{"rllTitulo", "titulo1", "titulo2", "lblRodape"},
+        {"rllTitulo", "titulo3", "titulo4", "rlmDadosAdicionais", "lblColuna", "lblRodape"}}},
+      // A title that takes a page of its own, and the rest after it.
+      {{800, 850, 100},
+       {{"rllTitulo", "titulo1", "lblRodape"},
+        {"rllTitulo", "titulo2", "lblRodape"},
+        {"rllTitulo", "titulo3", "rlmDadosAdicionais", "lblColuna", "lblRodape"}}},
+      // Titles that leave no room for the first record: it goes on to the next page.
+      {{890},
+       {{"rllTitulo", "titulo1", "lblRodape"}, {"rllTitulo", "rlmDadosAdicionais", "lblColuna", "lblRodape"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.heights.size());
+    TestForm form = FormWithTitles(3, c.heights);
+    const auto pages = form.report().Prepare();
+    ASSERT_EQ(pages.size(), c.pages.size());
+    int items = 0;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      EXPECT_EQ(NamesOn(pages[i], watched), c.pages[i]) << "page " << i + 1;
+      items += static_cast<int>(TextsOf(pages[i], "txtItem").size());
+      // Every control within the page, below the header.
+      const Control* header = Find(pages[i], "rllTitulo");
+      ASSERT_NE(header, nullptr);
+      for (const Control& control : pages[i].controls) {
+        EXPECT_LE(control.Bottom(), pages[i].height - MmToPixels(8) + 0.01) << control.name;
+        if (control.name.starts_with("titulo")) {
+          EXPECT_GE(control.top, header->top + 150 - 0.01);
+        }
+      }
+    }
+    EXPECT_EQ(items, 3);
+  }
+  // A title that a page of its own cannot hold stops the job, named.
+  TestForm form = FormWithTitles(3, {300, 900});
+  try {
+    form.report().Prepare();
+    ADD_FAILURE() << "prepared";
+  } catch (const EReportError& e) {
+    EXPECT_STREQ(e.what(), "A banda titulo2 do relatório Teste não cabe na página 2; nada foi impresso");
+  }
+}
+
 TEST(ReportLayoutTest, MissingControlIsNamed) {
   TestForm form(1);
   try {

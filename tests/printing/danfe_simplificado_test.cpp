@@ -139,13 +139,17 @@ TEST_F(DanfeSimplificado, DuplicatesBandHoldsItsRows) {
   struct Case {
     int count;
     double height;
-  } const cases[] = {{1, 39}, {2, 52}, {3, 66}, {20, 330}};
+  } const cases[] = {{1, 39}, {2, 52}, {3, 66}, {20, 330}, {60, 26 + 13 * 60}};
   for (const Case& c : cases) {
     nfe->Cobr.Dup.Clear();
     for (int i = 0; i < c.count; ++i) nfe->Cobr.Dup.New()->nDup = std::to_string(i + 1);
     TfrlDANFeRLSimplificado& form = Preparado();
     EXPECT_EQ(form.RLNFe.FindBand("rlbFatura")->height, c.height) << c.count;
     EXPECT_EQ(form.RLNFe.ControlNamed("rllFatNum15").text, c.count >= 15 ? "15" : "");
+    // Past the designed 15 rows every duplicate gets a row of its own, in the band.
+    const report::Control& ultima = form.RLNFe.ControlNamed("rllFatNum" + std::to_string(c.count));
+    EXPECT_EQ(ultima.text, std::to_string(c.count));
+    EXPECT_LE(ultima.Bottom(), c.height);
   }
   EXPECT_EQ(form_->RLNFe.Layout().name, "NF-e: 000.000.026");
 }
