@@ -157,7 +157,7 @@ bool TNFeRecepcao::LeituraSincrona() const {
 }
 
 bool TNFeRecepcao::TratarResposta() {
-  FPRetWS = AnswerDocument(FPRetornoWS, {"nfeAutorizacaoLoteResult", "nfeAutorizacaoResult",
+  FPRetWS = AnswerDocument(FPRetornoWS, FPServico, {"nfeAutorizacaoLoteResult", "nfeAutorizacaoResult",
                                          "nfeAutorizacaoLoteZipResult", "nfeResultMsg", "nfeResultMsgZip",
                                          "nfeRecepcaoLote2Result"});
   CheckResponseReceived();

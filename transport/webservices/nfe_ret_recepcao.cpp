@@ -65,7 +65,7 @@ void TNFeConsultaRecibo::DefinirDadosMsg() {
 }
 
 bool TNFeConsultaRecibo::LerResposta() {
-  FPRetWS = AnswerDocument(FPRetornoWS, {"nfeRetAutorizacaoResult", "nfeRetAutorizacaoLoteResult", "nfeResultMsg",
+  FPRetWS = AnswerDocument(FPRetornoWS, FPServico, {"nfeRetAutorizacaoResult", "nfeRetAutorizacaoLoteResult", "nfeResultMsg",
                                          "nfeRetRecepcao2Result"});
   CheckResponseReceived();
   TRetConsReciDFe& resposta = *FNFeRetorno;
