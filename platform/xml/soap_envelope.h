@@ -47,9 +47,9 @@ class SoapEnvelopeShape {
 
   SoapResultWanted wanted_;
   Stage stage_ = Stage::kNoRoot;
-  std::string_view soap_;          // the envelope's namespace
-  std::size_t bodyElements_ = 0;   // element children of the Body
-  bool wrapped_ = false;           // the Body's element is the wrapper
+  std::string_view soap_;         // the envelope's namespace
+  std::size_t bodyElements_ = 0;  // element children of the Body
+  bool wrapped_ = false;          // the Body's element is the wrapper
   std::size_t wrappedElements_ = 0;
   bool resultSeen_ = false;
   std::string fault_;  // the first

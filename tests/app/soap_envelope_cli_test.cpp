@@ -4,11 +4,11 @@
 // note's query settles the note), and the status answer with two statuses is
 // unreadable; the shapes the services' descriptions allow still read.
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/app/proxied_authority_fixture.h"
 
@@ -97,6 +97,7 @@ TEST_F(SoapEnvelopeCliTest, AResultInAForeignWrapperIsUnreadable) {
     proxy_->Rewrite("NFeAutorizacao4", Wrapped);
     if (queryWrapped) proxy_->Rewrite("NFeConsultaProtocolo4", Wrapped);
     const int number = queryWrapped ? 612 : 611;
+    const std::vector<std::string> before = Archived();
     const test::RunResult r = Send(number);
     const std::vector<std::string> lines = AnswerLines();
     if (!queryWrapped) {
@@ -112,7 +113,7 @@ TEST_F(SoapEnvelopeCliTest, AResultInAForeignWrapperIsUnreadable) {
               std::string::npos)
         << lines[1];
     ExpectNoAuthorisation();
-    EXPECT_EQ(Archived(), std::vector<std::string>{});
+    EXPECT_EQ(Archived(), before);
   }
 }
 
@@ -127,10 +128,14 @@ TEST_F(SoapEnvelopeCliTest, TheServiceStatusReadsOneStatusInItsEnvelope) {
     int status;
   } cases[] = {
       {"107 e 108",
-       [](const std::string& body) { return Replaced(body, "<cStat>107</cStat>", "<cStat>107</cStat><cStat>108</cStat>"); },
+       [](const std::string& body) {
+         return Replaced(body, "<cStat>107</cStat>", "<cStat>107</cStat><cStat>108</cStat>");
+       },
        twice, 1},
       {"108 e 107",
-       [](const std::string& body) { return Replaced(body, "<cStat>107</cStat>", "<cStat>108</cStat><cStat>107</cStat>"); },
+       [](const std::string& body) {
+         return Replaced(body, "<cStat>107</cStat>", "<cStat>108</cStat><cStat>107</cStat>");
+       },
        twice, 1},
       {"107 no cabeçalho, 108 no corpo",
        [](const std::string& body) {
@@ -141,9 +146,10 @@ TEST_F(SoapEnvelopeCliTest, TheServiceStatusReadsOneStatusInItsEnvelope) {
        "108 - Serviço Paralisado Momentaneamente\r\n", 0},
       {"SOAP 1.1 com nfeCabecMsg",
        [](const std::string& body) {
-         return Replaced(Replaced(body, kSoap12, kSoap11), "<soap:Body>",
-                         "<soap:Header><nfeCabecMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4\">"
-                         "<cUF>35</cUF><versaoDados>4.00</versaoDados></nfeCabecMsg></soap:Header><soap:Body>");
+         return Replaced(
+             Replaced(body, kSoap12, kSoap11), "<soap:Body>",
+             "<soap:Header><nfeCabecMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4\">"
+             "<cUF>35</cUF><versaoDados>4.00</versaoDados></nfeCabecMsg></soap:Header><soap:Body>");
        },
        "107 - Serviço em Operação\r\n", 0},
   };

@@ -52,8 +52,9 @@ std::string Read(const std::string& answer, const SoapResultWanted& wanted) {
 TEST(SoapEnvelope, EveryShapeOfTheServicesDescriptionsReads) {
   using Names = std::initializer_list<std::string_view>;
   const Names status{"nfeStatusServicoNF2Result", "NfeStatusServicoNFResult", "nfeResultMsg"};
-  const Names authorisation{"nfeAutorizacaoLoteResult", "nfeAutorizacaoResult", "nfeAutorizacaoLoteZipResult",
-                            "nfeResultMsg", "nfeResultMsgZip", "nfeRecepcaoLote2Result"};
+  const Names authorisation{
+      "nfeAutorizacaoLoteResult", "nfeAutorizacaoResult",  "nfeAutorizacaoLoteZipResult", "nfeResultMsg",
+      "nfeResultMsgZip",          "nfeRecepcaoLote2Result"};
   const Names receipt{"nfeRetAutorizacaoResult", "nfeRetAutorizacaoLoteResult", "nfeResultMsg",
                       "nfeRetRecepcao2Result"};
   const Names query{"NfeConsultaNF2Result", "NfeConsultaNFResult", "nfeResultMsg"};
@@ -93,8 +94,8 @@ TEST(SoapEnvelope, EveryShapeOfTheServicesDescriptionsReads) {
       SCOPED_TRACE(std::string(c.service) + " " + c.result + (soap == kSoap11 ? " SOAP 1.1" : " SOAP 1.2"));
       const std::string uri = Service(c.service);
       const std::string wrapper = c.wrapper;
-      const std::string body = wrapper.empty() ? Element(c.result, uri, kDocument)
-                                               : Element(wrapper, uri, Element(c.result, "", kDocument));
+      const std::string body =
+          wrapper.empty() ? Element(c.result, uri, kDocument) : Element(wrapper, uri, Element(c.result, "", kDocument));
       const std::string answer = Envelope(soap, c.withHeader ? CabecMsg(uri) : "", body);
       EXPECT_EQ(Read(answer, {uri, c.names}), kDocument);
       // In another service's namespace it is no answer of this one.
@@ -128,9 +129,10 @@ TEST(SoapEnvelope, AnythingElseIsRefusedWithItsReason) {
        "refused: o corpo (Body) do envelope SOAP traz mais de um elemento"},
       {"another element beside the result", Envelope(kSoap12, "", result + "<outro/>"),
        "refused: o corpo (Body) do envelope SOAP traz mais de um elemento"},
-      {"a wrapper holding two", Envelope(kSoap12, "", Element("nfeStatusServicoNF2Response", uri,
-                                                                Element("nfeStatusServicoNF2Result", "", kDocument) +
-                                                                    "<outro/>")),
+      {"a wrapper holding two",
+       Envelope(kSoap12, "",
+                Element("nfeStatusServicoNF2Response", uri,
+                        Element("nfeStatusServicoNF2Result", "", kDocument) + "<outro/>")),
        "refused: o corpo (Body) do envelope SOAP traz mais de um elemento"},
       {"a wrapper of another result",
        Envelope(kSoap12, "", Element("nfeStatusServicoNF2Response", uri, Element("outroResult", "", kDocument))),
