@@ -12,10 +12,11 @@ EUnreadableAnswer::EUnreadableAnswer(std::string_view reason)
     : EAnswerLost(std::string(kUnreadableAnswerPrefix) + text::SingleLine(reason), 0),
       reason_(text::SingleLine(reason)) {}
 
-std::string AnswerDocument(std::string_view answer, std::initializer_list<std::string_view> names) {
+std::string AnswerDocument(std::string_view answer, std::string_view service,
+                           std::initializer_list<std::string_view> names) {
   try {
     // The NF-e elements by their namespace, whatever prefix the answer gives them.
-    return xml::SoapResultXml(answer, names, kNFeNamespace);
+    return xml::SoapResultXml(answer, {service, names}, kNFeNamespace);
   } catch (const xml::EDOMParseError& e) {
     throw EUnreadableAnswer(e.Reason());
   }

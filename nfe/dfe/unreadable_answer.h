@@ -26,11 +26,14 @@ class EUnreadableAnswer : public EAnswerLost {
   std::string reason_;
 };
 
-// The document of the SOAP answer's first result element among `names`, taken
-// through the XML parser and written back with its texts escaped, never
-// decoded into markup (xml::SoapResultXml), the elements of the NF-e namespace
-// without prefix; empty when the answer has none.
-// EUnreadableAnswer when the answer does not parse or holds a DTD.
-std::string AnswerDocument(std::string_view answer, std::initializer_list<std::string_view> names);
+// The document of the SOAP answer's result: the only element of its Body, one
+// of `names` in the namespace `service` (xml::SoapResultXml), taken through the
+// XML parser and written back with its texts escaped, never decoded into
+// markup, the elements of the NF-e namespace without prefix; empty for an
+// empty answer or result.
+// EUnreadableAnswer when the answer does not parse, holds a DTD or is no
+// single result in its envelope.
+std::string AnswerDocument(std::string_view answer, std::string_view service,
+                           std::initializer_list<std::string_view> names);
 
 }  // namespace velnor

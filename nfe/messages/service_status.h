@@ -44,7 +44,8 @@ class TRetConsStatServ : public TAnswerStatus {
   // Reads Leitor.Arquivo, each field a child of the root ("retConsStatServ" +
   // AtagGrupoMsg) of the NF-e namespace. False, with every field kept, when the
   // root is not that; false too when a field fails to read (the ones before it
-  // stay); EUnreadableAnswer for a text field holding elements.
+  // stay); EUnreadableAnswer for a text field holding elements, or for a second
+  // cStat.
   bool LerXml();
 
   TLeitor Leitor;

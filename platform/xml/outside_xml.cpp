@@ -15,6 +15,7 @@
 #include "platform/text/windows1252.h"
 #include "platform/xml/dom_names.h"
 #include "platform/xml/plain_form.h"
+#include "platform/xml/soap_envelope.h"
 #include "platform/xml/soap_result_ways.h"
 #include "platform/xml/xml_errors.h"
 
@@ -367,13 +368,24 @@ void OnCdata(void* context, const xmlChar*, int) { ReadingOf(context).OtherNode(
 void OnComment(void* context, const xmlChar*) { ReadingOf(context).OtherNode(); }
 void OnInstruction(void* context, const xmlChar*, const xmlChar*) { ReadingOf(context).OtherNode(); }
 
-const xmlNode* FindElement(const xmlNode* node, std::string_view name) {
+// The answer's nodes from `node` on, at `depth` (the root's is 1), told to
+// `shape` in document order as the parser's events tell them; the result
+// element, or null. The result's content is not told.
+const xmlNode* WalkToResult(const xmlNode* node, std::size_t depth, SoapEnvelopeShape& shape) {
+  const xmlNode* result = nullptr;
   for (; node != nullptr; node = node->next) {
+    if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
+      shape.Text(depth - 1, View(node->content));
+      continue;
+    }
     if (node->type != XML_ELEMENT_NODE) continue;
-    if (View(node->name) == name) return node;
-    if (const xmlNode* found = FindElement(node->children, name)) return found;
+    if (shape.Start(depth, View(node->name), dom::NamespaceOf(node->ns))) {
+      result = node;
+    } else if (const xmlNode* inner = WalkToResult(node->children, depth + 1, shape)) {
+      result = inner;
+    }
   }
-  return nullptr;
+  return result;
 }
 
 bool HasElementChild(const xmlNode* node) {
@@ -554,23 +566,11 @@ struct NoEvents final : DocumentEvents {
   std::size_t DeepestWanted() const override { return 0; }
 };
 
-// The result elements of a SOAP answer, found in one reading as FindElement
-// finds them in the tree: per name, the first element of that local name, its
-// children written as PlainXml writes them from the tree and, while it holds
-// no element, its text.
+// The result of a SOAP answer, found in one reading as WalkToResult finds it
+// in the tree: its children written as PlainXml writes them from the tree
+// and, while it holds no element, its text.
 struct SoapReading : QuickEvents {
-  struct Result {
-    std::string_view name;
-    std::size_t depth = 0;  // of the element found; 0 while none is
-    bool open = false;
-    bool holdsElement = false;
-    std::string text = {};
-    std::optional<QuickWriting> children = {};
-  };
-
-  SoapReading(std::initializer_list<std::string_view> names, std::string_view unprefixed) : unprefixed(unprefixed) {
-    for (const std::string_view name : names) results.push_back({name});
-  }
+  SoapReading(const SoapResultWanted& wanted, std::string_view unprefixed) : shape(wanted), unprefixed(unprefixed) {}
 
   void Start(const ElementEvent& element) override {
     // The tree names such an element by its qualified name.
@@ -581,54 +581,48 @@ struct SoapReading : QuickEvents {
       if (declaration.prefix.empty()) inScope = declaration.uri;
     defaults.push_back(inScope);
     const std::size_t depth = defaults.size();
-    for (Result& result : opened > 0 ? std::span<Result>(results) : std::span<Result>()) {
-      if (!result.open) continue;
-      if (depth == result.depth + 1) result.holdsElement = true;
-      result.children->Start(element);
+    if (open) {
+      if (depth == resultDepth + 1) holdsElement = true;
+      children->Start(element);
+      return;
     }
-    for (Result& result : results) {
-      if (result.depth != 0 || element.localName != result.name) continue;
-      result.depth = depth;
-      result.open = true;
-      ++opened;
-      result.children.emplace(unprefixed, inScope);
-      result.children->scope.emplace();
-    }
+    if (!shape.Start(depth, element.localName, element.uri)) return;
+    resultDepth = depth;
+    open = true;
+    children.emplace(unprefixed, inScope);
+    children->scope.emplace();
   }
 
   void End(std::string_view prefix, std::string_view localName) override {
-    const std::size_t depth = defaults.size();
-    for (Result& result : opened > 0 ? std::span<Result>(results) : std::span<Result>()) {
-      if (!result.open) continue;
-      if (depth != result.depth) {
-        result.children->End(prefix, localName);
-        continue;
-      }
-      result.open = false;
-      --opened;
+    if (open) {
+      if (defaults.size() != resultDepth)
+        children->End(prefix, localName);
+      else
+        open = false;
     }
     defaults.pop_back();
   }
 
   void Text(std::string_view text) override {
-    for (Result& result : opened > 0 ? std::span<Result>(results) : std::span<Result>()) {
-      if (!result.open) continue;
-      result.children->Text(text);
-      if (!result.holdsElement) result.text += text;
+    if (!open) {
+      shape.Text(defaults.size(), text);
+      return;
     }
+    children->Text(text);
+    if (!holdsElement) resultText += text;
   }
 
   // Whether the tree would give what was written.
-  bool Settled() const {
-    return plain && std::all_of(results.begin(), results.end(), [](const Result& result) {
-             return !result.children || result.children->plain;
-           });
-  }
+  bool Settled() const { return plain && (!children || children->plain); }
 
-  std::vector<Result> results;
-  std::size_t opened = 0;                  // results open
-  std::vector<std::string_view> defaults;  // the default namespace in scope of each open element
+  SoapEnvelopeShape shape;
   std::string_view unprefixed;
+  std::size_t resultDepth = 0;  // of the result; 0 while none is found
+  bool open = false;
+  bool holdsElement = false;
+  std::string resultText;
+  std::optional<QuickWriting> children;
+  std::vector<std::string_view> defaults;  // the default namespace in scope of each open element
   bool rootSeen = false;
 };
 
@@ -781,10 +775,25 @@ bool ReadAsUtf8(std::string_view answer) {
   return encoding.empty() || encoding == "UTF-8";
 }
 
+// The result's document: its children written, or the document sent as its
+// text, parsed and written the same way; empty when it has neither.
+// EDOMParseError, with the reason, for an answer that is no single result in
+// its envelope.
+template <typename Children, typename Text>
+std::string ResultDocument(const SoapEnvelopeShape& shape, bool holdsElement, Children children, Text text,
+                           std::string_view unprefixed) {
+  if (std::string fault = shape.Fault(); !fault.empty()) throw EDOMParseError(std::move(fault), 0, "");
+  if (holdsElement) return children();
+  // An answer sent as escaped text inside the element.
+  const std::string inner = text();
+  if (const std::string_view document = text::TrimView(inner); !document.empty())
+    return PlainXml(document, unprefixed);
+  return {};
+}
+
 }  // namespace
 
-std::optional<std::string> SoapResultWithoutTree(std::string_view answer,
-                                                 std::initializer_list<std::string_view> names,
+std::optional<std::string> SoapResultWithoutTree(std::string_view answer, const SoapResultWanted& wanted,
                                                  std::string_view unprefixed) {
   if (text::TrimView(answer).empty()) return std::string();
   std::string converted;
@@ -799,46 +808,40 @@ std::optional<std::string> SoapResultWithoutTree(std::string_view answer,
     padded.reserve(answer.size() + INPUT_CHUNK);
     padded.append(answer).append(INPUT_CHUNK, ' ');
     try {
-      ReadAnswer(padded, reading.emplace(names, unprefixed));
+      ReadAnswer(padded, reading.emplace(wanted, unprefixed));
     } catch (const EDOMParseError&) {
       reading.reset();
     }
   }
-  if (!reading) ReadAnswer(answer, reading.emplace(names, unprefixed));
+  if (!reading) ReadAnswer(answer, reading.emplace(wanted, unprefixed));
   if (!reading->Settled()) return std::nullopt;
-  for (SoapReading::Result& result : reading->results) {
-    if (result.depth == 0) continue;
-    if (result.holdsElement) return std::move(result.children->out);
-    // An answer sent as escaped text inside the element.
-    if (const std::string_view document = text::TrimView(result.text); !document.empty())
-      return PlainXml(document, unprefixed);
-  }
-  return std::string();
+  return ResultDocument(
+      reading->shape, reading->holdsElement, [&] { return std::move(reading->children->out); },
+      [&] { return std::move(reading->resultText); }, unprefixed);
 }
 
-std::string SoapResultFromTree(std::string_view answer, std::initializer_list<std::string_view> names,
+std::string SoapResultFromTree(std::string_view answer, const SoapResultWanted& wanted,
                                std::string_view unprefixed) {
   if (text::TrimView(answer).empty()) return {};
   std::string converted;
   answer = AnswerAsRead(answer, converted);
   const ParsedXml doc = ParseOutsideXml(answer);
-  for (const std::string_view name : names) {
-    const xmlNode* result = FindElement(doc->children, name);
-    if (result == nullptr) continue;
-    if (HasElementChild(result)) return PlainXml(result->children, unprefixed);
-    xmlChar* content = xmlNodeGetContent(result);
-    const std::string inner = content ? std::string(View(content)) : std::string();
-    xmlFree(content);
-    // An answer sent as escaped text inside the element.
-    if (const std::string_view document = text::TrimView(inner); !document.empty()) return PlainXml(document, unprefixed);
-  }
-  return {};
+  SoapEnvelopeShape shape(wanted);
+  const xmlNode* result = WalkToResult(doc->children, 1, shape);
+  return ResultDocument(
+      shape, result != nullptr && HasElementChild(result), [&] { return PlainXml(result->children, unprefixed); },
+      [&] {
+        xmlChar* content = result != nullptr ? xmlNodeGetContent(result) : nullptr;
+        const std::string inner = content ? std::string(View(content)) : std::string();
+        xmlFree(content);
+        return inner;
+      },
+      unprefixed);
 }
 
-std::string SoapResultXml(std::string_view answer, std::initializer_list<std::string_view> names,
-                          std::string_view unprefixed) {
-  if (std::optional<std::string> result = SoapResultWithoutTree(answer, names, unprefixed)) return std::move(*result);
-  return SoapResultFromTree(answer, names, unprefixed);
+std::string SoapResultXml(std::string_view answer, const SoapResultWanted& wanted, std::string_view unprefixed) {
+  if (std::optional<std::string> result = SoapResultWithoutTree(answer, wanted, unprefixed)) return std::move(*result);
+  return SoapResultFromTree(answer, wanted, unprefixed);
 }
 
 }  // namespace velnor::xml

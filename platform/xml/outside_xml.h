@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/xml/soap_envelope.h"
+
 namespace velnor::xml {
 
 // Why a text holding a document type declaration is refused unparsed.
@@ -77,15 +79,16 @@ std::optional<QuickValues> ReadValuesWritingAhead(std::string_view xml, std::spa
 // EDOMParseError as ParseOutsideXml.
 std::string PlainXml(std::string_view xml, std::string_view unprefixed = {});
 
-// The document inside a SOAP answer: the first element named by `names` (tried
-// in order, any prefix) that has content; its children written by PlainXml, or,
-// when it holds only text, that text parsed as XML and written the same way.
-// Empty for a blank answer or one where no such element has content.
-// EDOMParseError when the answer or that text does not parse or holds a DTD.
-// Bytes that are not UTF-8 in an answer declared UTF-8, or with no encoding,
-// are read as Windows-1252.
+// The document of a SOAP answer: its result (soap_envelope.h), the only
+// element of the Body, the Envelope's child; nothing in the Header or beside
+// the result is read. The result's children written by PlainXml, or, when it
+// holds only text, that text parsed as XML and written the same way. Empty for
+// a blank answer or an empty result.
+// EDOMParseError when the answer or that text does not parse or holds a DTD,
+// or when the answer is no single result in its envelope (the reason says
+// how). Bytes that are not UTF-8 in an answer declared UTF-8, or with no
+// encoding, are read as Windows-1252.
 // Elements of `unprefixed` are written as PlainXml writes them.
-std::string SoapResultXml(std::string_view answer, std::initializer_list<std::string_view> names,
-                          std::string_view unprefixed = {});
+std::string SoapResultXml(std::string_view answer, const SoapResultWanted& wanted, std::string_view unprefixed = {});
 
 }  // namespace velnor::xml

@@ -18,6 +18,9 @@
 namespace velnor::xml {
 namespace {
 
+constexpr std::string_view kEvents = "http://www.portalfiscal.inf.br/nfe/wsdl/NFeRecepcaoEvento4";
+const SoapResultWanted kWanted{kEvents, {"nfeResultMsg"}};
+
 std::string Envelope(const std::string& result, const std::string& prolog = "") {
   return "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + prolog +
          "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body>"
@@ -28,7 +31,7 @@ std::string Envelope(const std::string& result, const std::string& prolog = "") 
 // The reason EDOMParseError gives, or "" when nothing was raised.
 std::string Refusal(const std::string& answer) {
   try {
-    SoapResultXml(answer, {"nfeResultMsg"});
+    SoapResultXml(answer, kWanted);
   } catch (const EDOMParseError& e) {
     return e.Reason();
   }
@@ -68,7 +71,7 @@ TEST(OutsideXml, TheAnswerIsWrittenBackWithItsTextsEscaped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(SoapResultXml(Envelope(c.result), {"nfeResultMsg"}), c.expected);
+    EXPECT_EQ(SoapResultXml(Envelope(c.result), kWanted), c.expected);
   }
 }
 
@@ -99,7 +102,7 @@ TEST(OutsideXml, ElementsOfTheOwnNamespaceAreWrittenWithoutPrefix) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(SoapResultXml(Envelope(c.result), {"nfeResultMsg"}, nfe), c.expected);
+    EXPECT_EQ(SoapResultXml(Envelope(c.result), kWanted, nfe), c.expected);
     // Without a tree, as a document of its own.
     const std::string standalone = c.standalone.empty() ? c.expected : c.standalone;
     EXPECT_EQ(PlainXml(std::string_view(c.result), nfe), standalone);
@@ -107,21 +110,18 @@ TEST(OutsideXml, ElementsOfTheOwnNamespaceAreWrittenWithoutPrefix) {
   }
 }
 
-TEST(OutsideXml, TheFirstResultWithContentCounts) {
-  const std::string answer =
-      "<Envelope><Body><a></a><b> </b><c><ok/></c><d><no/></d></Body></Envelope>";
-  EXPECT_EQ(SoapResultXml(answer, {"x", "a", "b", "c", "d"}), "<ok></ok>");
-  EXPECT_EQ(SoapResultXml(answer, {"x", "a"}), "");
-  EXPECT_EQ(SoapResultXml("  \r\n", {"a"}), "");
-  // Any prefix.
-  EXPECT_EQ(SoapResultXml("<e xmlns:n=\"urn:n\"><n:res><ok/></n:res></e>", {"res"}), "<ok></ok>");
+TEST(OutsideXml, AnEmptyAnswerOrResultGivesNothing) {
+  EXPECT_EQ(SoapResultXml(Envelope(""), kWanted), "");
+  EXPECT_EQ(SoapResultXml(Envelope(" \r\n "), kWanted), "");
+  EXPECT_EQ(SoapResultXml("  \r\n", kWanted), "");
 }
 
 TEST(OutsideXml, WindowsBytesWithoutEncodingAreReadAsWindows1252) {
-  EXPECT_EQ(SoapResultXml("<e><r><x>S\xE3o</x></r></e>", {"r"}), "<x>S\xC3\xA3o</x>");
-  EXPECT_EQ(SoapResultXml("<?xml version=\"1.0\" encoding=\"UTF-8\"?><e><r><x>S\xE3o</x></r></e>", {"r"}),
-            "<x>S\xC3\xA3o</x>");
-  EXPECT_EQ(SoapResultXml("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><e><r><x>S\xE3o</x></r></e>", {"r"}),
+  const std::string answer = Envelope("<x>S\xE3o</x>");
+  EXPECT_EQ(SoapResultXml(answer.substr(answer.find("?>") + 2), kWanted), "<x>S\xC3\xA3o</x>");
+  EXPECT_EQ(SoapResultXml(answer, kWanted), "<x>S\xC3\xA3o</x>");
+  EXPECT_EQ(SoapResultXml("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + answer.substr(answer.find("?>") + 2),
+                          kWanted),
             "<x>S\xC3\xA3o</x>");
 }
 

@@ -32,15 +32,16 @@ struct Ways {
   std::string fromTree, withoutTree, public_;
 };
 
-Ways ReadBothWays(const std::string& answer, std::initializer_list<std::string_view> names,
-                  std::string_view unprefixed) {
-  return {Outcome([&] { return SoapResultFromTree(answer, names, unprefixed); }),
+Ways ReadBothWays(const std::string& answer, const SoapResultWanted& wanted, std::string_view unprefixed) {
+  return {Outcome([&] { return SoapResultFromTree(answer, wanted, unprefixed); }),
           Outcome([&] {
-            const std::optional<std::string> read = SoapResultWithoutTree(answer, names, unprefixed);
+            const std::optional<std::string> read = SoapResultWithoutTree(answer, wanted, unprefixed);
             return read ? *read : std::string("left to the tree");
           }),
-          Outcome([&] { return SoapResultXml(answer, names, unprefixed); })};
+          Outcome([&] { return SoapResultXml(answer, wanted, unprefixed); })};
 }
+
+constexpr std::string_view kAutorizacao = "http://www.portalfiscal.inf.br/nfe/wsdl/NFeAutorizacao4";
 
 // An answer as the authority sends it: the result in the service's namespace
 // inside a SOAP 1.2 envelope.
@@ -48,8 +49,14 @@ std::string Envelope(const std::string& result, const std::string& element = "nf
   return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
          "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\" "
          "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">"
-         "<soap:Body><" + element + " xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeAutorizacao4\">" + result +
+         "<soap:Body><" + element + " xmlns=\"" + std::string(kAutorizacao) + "\">" + result +
          "</" + element + "></soap:Body></soap:Envelope>";
+}
+
+// A SOAP 1.2 envelope around `body`, with the declarations `declarations`.
+std::string Soap(const std::string& body, const std::string& declarations = "") {
+  return "<s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\"" + declarations + "><s:Body>" + body +
+         "</s:Body></s:Envelope>";
 }
 
 const std::string kStatus =
@@ -77,101 +84,114 @@ TEST(SoapResult, WithoutATreeAsFromTheTree) {
   struct Case {
     const char* name;
     std::string answer;
-    std::initializer_list<std::string_view> names;
+    SoapResultWanted wanted;
     bool withoutTree;  // read from the events, not left to the tree
   };
-  const std::string soap = "xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\"";
   const std::string nfe = "xmlns=\"http://www.portalfiscal.inf.br/nfe\"";
+  const std::string soap12 = "http://www.w3.org/2003/05/soap-envelope";
+  const SoapResultWanted authorisation{kAutorizacao, {"nfeAutorizacaoLoteResult", "nfeResultMsg"}};
+  const SoapResultWanted plain{"", {"r"}};
   const Case cases[] = {
-      {"status", Envelope(kStatus), {"nfeStatusServicoNF2Result", "NfeStatusServicoNFResult", "nfeResultMsg"}, true},
-      {"send", Envelope(kSent), {"nfeAutorizacaoLoteResult", "nfeAutorizacaoResult", "nfeResultMsg"}, true},
-      {"whitespace between the elements", Envelope("\r\n  " + kSent + "\n\t"), {"nfeResultMsg"}, true},
+      {"status", Envelope(kStatus),
+       {kAutorizacao, {"nfeStatusServicoNF2Result", "NfeStatusServicoNFResult", "nfeResultMsg"}}, true},
+      {"send", Envelope(kSent), authorisation, true},
+      {"whitespace between the elements", Envelope("\r\n  " + kSent + "\n\t"), authorisation, true},
       {"prefixes of another envelope",
        "<env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Header/><env:Body>"
-       "<ns2:nfeResultMsg xmlns:ns2=\"urn:wsdl\" xmlns:ns3=\"http://www.portalfiscal.inf.br/nfe\">"
-       "<ns3:retConsStatServ versao=\"4.00\"><ns3:cStat>107</ns3:cStat></ns3:retConsStatServ>"
-       "</ns2:nfeResultMsg></env:Body></env:Envelope>",
-       {"nfeResultMsg"}, true},
+       "<ns2:nfeResultMsg xmlns:ns2=\"" + std::string(kAutorizacao) + "\" "
+       "xmlns:ns3=\"http://www.portalfiscal.inf.br/nfe\"><ns3:retConsStatServ versao=\"4.00\">"
+       "<ns3:cStat>107</ns3:cStat></ns3:retConsStatServ></ns2:nfeResultMsg></env:Body></env:Envelope>",
+       authorisation, true},
       {"prefixes declared on the envelope, used inside",
-       "<s:Envelope xmlns:s=\"urn:s\" xmlns:n=\"http://www.portalfiscal.inf.br/nfe\" xmlns:o=\"urn:o\">"
-       "<s:Body><r><n:ret o:a=\"1\" s:b=\"2\"><n:c o:d=\"3\"/><o:e><o:f/></o:e></n:ret><o:g/></r></s:Body>"
-       "</s:Envelope>",
-       {"r"}, true},
+       Soap("<r><n:ret o:a=\"1\" s:b=\"2\"><n:c o:d=\"3\"/><o:e><o:f/></o:e></n:ret><o:g/></r>",
+            " xmlns:n=\"http://www.portalfiscal.inf.br/nfe\" xmlns:o=\"urn:o\""),
+       plain, true},
       {"default namespace of the envelope",
-       "<Envelope xmlns=\"urn:env\"><Body><r><a><b/></a></r></Body></Envelope>", {"r"}, true},
+       "<Envelope xmlns=\"" + soap12 + "\"><Body><r><a><b/></a></r></Body></Envelope>", {soap12, {"r"}}, true},
       {"own namespace as default of the envelope",
-       "<Envelope xmlns=\"http://www.portalfiscal.inf.br/nfe\"><Body><r><ret/></r></Body></Envelope>", {"r"}, true},
-      {"empty default namespace", "<e xmlns=\"urn:e\"><r xmlns=\"\"><a/><b xmlns=\"urn:b\"/></r></e>", {"r"}, true},
-      {"the result as root", "<r xmlns:p=\"urn:p\"><p:a/>t</r>", {"r"}, true},
-      {"nested results of one name",
-       "<e><r><r><a>1</a></r><a>2</a></r><r><a>3</a></r></e>", {"r"}, true},
-      {"names tried in order, the first element of each",
-       "<e><a/><a><x/></a><b> \n</b><c>\n<!--k--></c><d><y/></d><z>&lt;w/&gt;</z></e>",
-       {"q", "a", "b", "c", "z", "d"}, true},
-      {"a later name inside an earlier one", "<e><a><b><x/></b></a></e>", {"b", "a"}, true},
-      {"an earlier name inside a later one", "<e><a><b><x/></b></a></e>", {"a", "b"}, true},
-      {"no result", Envelope(kStatus), {"outro"}, true},
-      {"empty result", Envelope(""), {"nfeResultMsg"}, true},
+       Soap("<r><ret/></r>", " xmlns=\"http://www.portalfiscal.inf.br/nfe\""),
+       {"http://www.portalfiscal.inf.br/nfe", {"r"}}, true},
+      {"empty default namespace", Soap("<r xmlns=\"\"><a/><b xmlns=\"urn:b\"/></r>", " xmlns=\"urn:e\""), plain,
+       true},
+      {"nested results of one name", Soap("<r><r><a>1</a></r><a>2</a></r>"), plain, true},
+      {"no result", Envelope(kStatus), {kAutorizacao, {"outro"}}, true},
+      {"empty result", Envelope(""), authorisation, true},
       {"escaped document",
        Envelope("\r\n  &lt;?xml version=\"1.0\" encoding=\"utf-8\"?&gt;&lt;retConsStatServ " +
                 std::string("xmlns=\"http://www.portalfiscal.inf.br/nfe\"&gt;&lt;cStat&gt;107&lt;/cStat&gt;"
                             "&lt;xMotivo&gt;a &amp;amp; b&lt;/xMotivo&gt;&lt;/retConsStatServ&gt; ")),
-       {"nfeResultMsg"}, true},
+       authorisation, true},
       {"escaped document with prefixes",
        Envelope("&lt;n:ret xmlns:n=\"http://www.portalfiscal.inf.br/nfe\"&gt;&lt;n:c&gt;1&lt;/n:c&gt;&lt;/n:ret&gt;"),
-       {"nfeResultMsg"}, true},
-      {"document in CDATA", Envelope("<![CDATA[<ret " + nfe + "><c>1 &amp; 2</c></ret>]]>"), {"nfeResultMsg"},
-       true},
-      {"text around a comment", Envelope(" <ret/" "><!--x--><?pi y?> "), {"nfeResultMsg"}, true},
+       authorisation, true},
+      {"document in CDATA", Envelope("<![CDATA[<ret " + nfe + "><c>1 &amp; 2</c></ret>]]>"), authorisation, true},
+      {"text around a comment", Envelope(" <ret/" "><!--x--><?pi y?> "), authorisation, true},
       {"comments, CDATA and instructions",
        Envelope("<r><!-- <cStat>100</cStat> --><?pi <cStat>100</cStat>?><x><![CDATA[<cStat>100</cStat> & ]]></x></r>"),
-       {"nfeResultMsg"}, true},
-      {"references in texts", Envelope("<r>&#231;&#13;&#x3C;&amp;&lt;&gt;&quot;&apos;\r\n</r>"), {"nfeResultMsg"},
-       true},
-      {"escapes in attributes", Envelope("<r a=\"&lt;&gt;'&#9;&#10;&#13;&quot;\" b=\"x\ty\"/>"), {"nfeResultMsg"},
-       true},
-      {"xml:lang", "<s:E " + soap + "><s:B><s:Fault><s:Text xml:lang=\"pt-BR\">Erro</s:Text></s:Fault></s:B></s:E>",
-       {"Fault"}, true},
+       authorisation, true},
+      {"references in texts", Envelope("<r>&#231;&#13;&#x3C;&amp;&lt;&gt;&quot;&apos;\r\n</r>"), authorisation, true},
+      {"escapes in attributes", Envelope("<r a=\"&lt;&gt;'&#9;&#10;&#13;&quot;\" b=\"x\ty\"/>"), authorisation, true},
+      {"xml:lang", Soap("<s:Fault><s:Text xml:lang=\"pt-BR\">Erro</s:Text></s:Fault>"), {soap12, {"Fault"}}, true},
       {"the prefix of the result's own namespace dropped",
-       "<e xmlns:n=\"http://www.portalfiscal.inf.br/nfe\"><r><n:ret n:a=\"1\"><c/><n:d/></n:ret></r></e>", {"r"},
+       Soap("<r><n:ret n:a=\"1\"><c/><n:d/></n:ret></r>", " xmlns:n=\"http://www.portalfiscal.inf.br/nfe\""), plain,
        true},
-      {"Windows bytes", "<e><r><x>S\xE3o</x></r></e>", {"r"}, true},
-      {"Windows bytes declared UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><e><r><x>S\xE3o</x></r></e>",
-       {"r"}, true},
-      {"UTF-16 with a byte-order mark", Utf16("<e><r><a>1</a></r></e>", true), {"r"}, true},
-      {"UTF-16 declared", Utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?><e><r><a>1</a></r></e>", false), {"r"},
+      {"Windows bytes", Soap("<r><x>S\xE3o</x></r>"), plain, true},
+      {"Windows bytes declared UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + Soap("<r><x>S\xE3o</x></r>"),
+       plain, true},
+      {"UTF-16 with a byte-order mark", Utf16(Soap("<r><a>1</a></r>"), true), plain, true},
+      {"UTF-16 declared", Utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + Soap("<r><a>1</a></r>"), false),
+       plain, true},
+      {"UTF-16 cut short",
+       Utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + Soap("<r><a>1</a></r>").substr(0, 60), false), plain,
        true},
-      {"UTF-16 cut short", Utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?><e><r><a>1</a></r></e", false), {"r"},
+      {"Latin-1 declared", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + Soap("<r><x>S\xE3o</x></r>"), plain,
        true},
-      {"Latin-1 declared", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><e><r><x>S\xE3o</x></r></e>", {"r"}, true},
-      {"an ampersand in an attribute", Envelope("<r a=\"x&amp;y\"/>"), {"nfeResultMsg"}, false},
-      {"a character reference to an ampersand", Envelope("<r a=\"&#38;\"/>"), {"nfeResultMsg"}, false},
-      {"a prefix bound to nothing", Envelope("<r><q:a/></r>"), {"nfeResultMsg"}, false},
-      {"an attribute prefix bound to nothing", Envelope("<r q:a=\"1\"/>"), {"nfeResultMsg"}, false},
-      {"the result with a prefix bound to nothing", "<e><q:r><a/></q:r><r><b/></r></e>", {"r"}, false},
-      {"xml declared", "<e><r xmlns:xml=\"http://www.w3.org/XML/1998/namespace\"><a xml:lang=\"pt\"/></r></e>",
-       {"r"}, true},
-      {"xml declared inside", "<e><r><a xmlns:xml=\"http://www.w3.org/XML/1998/namespace\"/></r></e>", {"r"}, true},
-      {"blank answer", " \r\n\t", {"r"}, true},
-      {"byte-order mark alone", "\xEF\xBB\xBF", {"r"}, true},
-      {"not XML", "Service Unavailable", {"r"}, true},
-      {"text in the envelope", Envelope("Erro interno"), {"nfeResultMsg"}, true},
-      {"tags that do not match", Envelope("<r><a></r>"), {"nfeResultMsg"}, true},
-      {"cut short", Envelope(kSent).substr(0, 300), {"nfeResultMsg"}, true},
-      {"an undefined entity", Envelope("<r>&eacute;</r>"), {"nfeResultMsg"}, true},
-      {"a DTD", "<!DOCTYPE e [<!ENTITY x \"<a/>\">]><e><r>&x;</r></e>", {"r"}, true},
+      {"an ampersand in an attribute", Envelope("<r a=\"x&amp;y\"/>"), authorisation, false},
+      {"a character reference to an ampersand", Envelope("<r a=\"&#38;\"/>"), authorisation, false},
+      {"a prefix bound to nothing", Envelope("<r><q:a/></r>"), authorisation, false},
+      {"an attribute prefix bound to nothing", Envelope("<r q:a=\"1\"/>"), authorisation, false},
+      {"the result with a prefix bound to nothing", Soap("<q:r><a/></q:r>"), plain, false},
+      {"xml declared", Soap("<r xmlns:xml=\"http://www.w3.org/XML/1998/namespace\"><a xml:lang=\"pt\"/></r>"), plain,
+       true},
+      {"xml declared inside", Soap("<r><a xmlns:xml=\"http://www.w3.org/XML/1998/namespace\"/></r>"), plain, true},
+      {"blank answer", " \r\n\t", plain, true},
+      {"byte-order mark alone", "\xEF\xBB\xBF", plain, true},
+      {"not XML", "Service Unavailable", plain, true},
+      {"text in the envelope", Envelope("Erro interno"), authorisation, true},
+      {"tags that do not match", Envelope("<r><a></r>"), authorisation, true},
+      {"cut short", Envelope(kSent).substr(0, 300), authorisation, true},
+      {"an undefined entity", Envelope("<r>&eacute;</r>"), authorisation, true},
+      {"a DTD", "<!DOCTYPE e [<!ENTITY x \"<a/>\">]><e><r>&x;</r></e>", plain, true},
       {"an escaped DTD", Envelope("&lt;!DOCTYPE r [&lt;!ENTITY x \"y\"&gt;]&gt;&lt;r&gt;&amp;x;&lt;/r&gt;"),
-       {"nfeResultMsg"}, true},
-      {"an escaped broken document", Envelope("&lt;r&gt;&lt;a&gt;&lt;/r&gt;"), {"nfeResultMsg"}, true},
-      {"the error on a later line", "<e>\n<r>\n<a>\n</b></r></e>", {"r"}, true},
-      {"a broken result after the one found", "<e><r><a/></r><s><b></s></e>", {"r"}, true},
-      {"a namespace declared twice", "<e><r xmlns:p=\"urn:a\" xmlns:p=\"urn:b\"/></e>", {"r"}, true},
-      {"an attribute given twice", "<e><r><a x=\"1\" x=\"2\"/></r></e>", {"r"}, true},
+       authorisation, true},
+      {"an escaped broken document", Envelope("&lt;r&gt;&lt;a&gt;&lt;/r&gt;"), authorisation, true},
+      {"the error on a later line", "<e>\n<r>\n<a>\n</b></r></e>", plain, true},
+      {"a broken element after the result", Soap("<r><a/></r><s><b></s>"), plain, true},
+      {"a namespace declared twice", Soap("<r xmlns:p=\"urn:a\" xmlns:p=\"urn:b\"/>"), plain, true},
+      {"an attribute given twice", Soap("<r><a x=\"1\" x=\"2\"/></r>"), plain, true},
+      // The envelope's shape (soap_envelope_test.cpp has each case's outcome).
+      {"the result as root", "<r xmlns:p=\"urn:p\"><p:a/>t</r>", plain, true},
+      {"a copy in the header",
+       "<s:Envelope xmlns:s=\"" + soap12 + "\"><s:Header><r><c>100</c></r></s:Header><s:Body><r><c>539</c></r>"
+       "</s:Body></s:Envelope>",
+       plain, true},
+      {"two elements in the body", Soap("<r><a/></r><r><b/></r>"), plain, true},
+      {"a foreign wrapper", Soap("<w><r><a/></r></w>"), plain, true},
+      {"the wrapper of the result",
+       Soap("<opResponse xmlns=\"urn:w\"><opResult><a/></opResult></opResponse>"), {"urn:w", {"opResult"}}, true},
+      {"text in the body", Soap("x<r><a/></r>"), plain, true},
+      {"two bodies",
+       "<s:Envelope xmlns:s=\"" + soap12 + "\"><s:Body><r/></s:Body><s:Body><r/></s:Body></s:Envelope>", plain,
+       true},
+      {"a body of SOAP 1.1 in an envelope of 1.2",
+       "<s:Envelope xmlns:s=\"" + soap12 + "\"><b:Body xmlns:b=\"http://schemas.xmlsoap.org/soap/envelope/\"><r/>"
+       "</b:Body></s:Envelope>",
+       plain, true},
   };
   for (const Case& c : cases) {
     for (const std::string_view unprefixed : {std::string_view(), kNfe}) {
       SCOPED_TRACE(std::string(c.name) + (unprefixed.empty() ? "" : ", own namespace unprefixed"));
-      const Ways ways = ReadBothWays(c.answer, c.names, unprefixed);
+      const Ways ways = ReadBothWays(c.answer, c.wanted, unprefixed);
       EXPECT_EQ(ways.public_, ways.fromTree);
       if (c.withoutTree)
         EXPECT_EQ(ways.withoutTree, ways.fromTree);
@@ -185,14 +205,15 @@ TEST(SoapResult, WithoutATreeAsFromTheTree) {
 // answer: whatever the events settle is what the tree gives, refusals included.
 TEST(SoapResult, ChangedAnswersReadAsFromTheTree) {
   const std::string answer =
-      "<?xml version=\"1.0\" encoding=\"utf-8\"?><s:Envelope xmlns:s=\"urn:s\" xmlns:n=\"http://www.portalfiscal"
-      ".inf.br/nfe\"><s:Body><r xmlns=\"urn:w\"><n:ret versao=\"4.00\" s:a=\"1\"><n:c>100</n:c><x>a &amp; b</x>"
-      "</n:ret></r><q>&lt;c/&gt;</q></s:Body></s:Envelope>";
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?><s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\" "
+      "xmlns:n=\"http://www.portalfiscal.inf.br/nfe\"><s:Header><h>1</h></s:Header><s:Body><r xmlns=\"urn:w\">"
+      "<n:ret versao=\"4.00\" s:a=\"1\"><n:c>100</n:c><x>a &amp; b</x></n:ret><q>&lt;c/&gt;</q></r></s:Body>"
+      "</s:Envelope>";
   const std::string inserts[] = {"<", ">", "&", "\"", " ", "\r", "/", ":", "x", "&lt;", "\xE3", "<![CDATA[<a>]]>"};
   int withoutTree = 0;
   const auto check = [&](const std::string& changed) {
     for (const std::string_view unprefixed : {std::string_view(), kNfe}) {
-      const Ways ways = ReadBothWays(changed, {"r", "q"}, unprefixed);
+      const Ways ways = ReadBothWays(changed, {"urn:w", {"r", "q"}}, unprefixed);
       EXPECT_EQ(ways.public_, ways.fromTree) << changed;
       if (ways.withoutTree == "left to the tree") continue;
       ++withoutTree;

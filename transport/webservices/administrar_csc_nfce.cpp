@@ -38,7 +38,7 @@ void TAdministrarCSCNFCe::DefinirDadosMsg() {
 }
 
 bool TAdministrarCSCNFCe::TratarResposta() {
-  FPRetWS = AnswerDocument(FPRetornoWS, {"cscNFCeResult", "nfeResultMsg"});
+  FPRetWS = AnswerDocument(FPRetornoWS, FPServico, {"cscNFCeResult", "nfeResultMsg"});
   CheckResponseReceived();
   FretAdmCSCNFCe->Leitor.Arquivo = FPRetWS;
   FretAdmCSCNFCe->LerXml();

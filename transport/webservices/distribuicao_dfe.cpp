@@ -108,7 +108,7 @@ void TDistribuicaoDFe::DefinirDadosMsg() {
 }
 
 bool TDistribuicaoDFe::TratarResposta() {
-  FPRetWS = AnswerDocument(FPRetornoWS, {"nfeDistDFeInteresseResult", "nfeResultMsg"});
+  FPRetWS = AnswerDocument(FPRetornoWS, FPServico, {"nfeDistDFeInteresseResult", "nfeResultMsg"});
   CheckResponseReceived();
 
   FretDistDFeInt->Leitor.Arquivo = FPRetWS;

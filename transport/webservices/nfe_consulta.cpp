@@ -156,7 +156,7 @@ void TNFeConsulta::CopiarResposta(TRetConsSitNFe& resposta) {
 }
 
 bool TNFeConsulta::TratarResposta() {
-  FPRetWS = AnswerDocument(FPRetornoWS, {"NfeConsultaNF2Result", "NfeConsultaNFResult", "nfeResultMsg"});
+  FPRetWS = AnswerDocument(FPRetornoWS, FPServico, {"NfeConsultaNF2Result", "NfeConsultaNFResult", "nfeResultMsg"});
   CheckResponseReceived();
 
   TRetConsSitNFe resposta;

@@ -100,7 +100,8 @@ void TNFeConsultaCadastro::DefinirDadosMsg() {
 }
 
 bool TNFeConsultaCadastro::TratarResposta() {
-  FPRetWS = AnswerDocument(FPRetornoWS, {"consultaCadastro2Result", "nfeResultMsg", "consultaCadastro4Result"});
+  FPRetWS =
+      AnswerDocument(FPRetornoWS, FPServico, {"consultaCadastro2Result", "nfeResultMsg", "consultaCadastro4Result"});
   CheckResponseReceived();
   FRetConsCad->Leitor.Arquivo = FPRetWS;
   FRetConsCad->LerXML();

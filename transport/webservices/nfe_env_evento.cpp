@@ -272,7 +272,8 @@ void TNFeEnvEvento::DefinirDadosMsg() {
 
 bool TNFeEnvEvento::TratarResposta() {
   FEvento.idLote = FidLote;
-  FPRetWS = AnswerDocument(FPRetornoWS, {"nfeRecepcaoEventoResult", "nfeRecepcaoEventoNFResult", "nfeResultMsg"});
+  FPRetWS =
+      AnswerDocument(FPRetornoWS, FPServico, {"nfeRecepcaoEventoResult", "nfeRecepcaoEventoNFResult", "nfeResultMsg"});
   CheckResponseReceived();
   FEventoRetorno->Leitor.Arquivo = FPRetWS;
   // The service's answer alone: a stored event in its place is none.

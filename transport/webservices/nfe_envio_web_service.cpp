@@ -31,7 +31,7 @@ void TNFeEnvioWebService::DefinirDadosMsg() {
 }
 
 bool TNFeEnvioWebService::TratarResposta() {
-  FPRetWS = AnswerDocument(FPRetornoWS, {"Body"});
+  FPRetWS = AnswerDocument(FPRetornoWS, FPServico, {});
   CheckResponseReceived();
   return true;
 }

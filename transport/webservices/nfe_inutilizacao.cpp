@@ -104,7 +104,8 @@ void TNFeInutilizacao::DefinirDadosMsg() {
 std::string TNFeInutilizacao::GetFilePrefix() { return text::Trim(KeepDigitsOnly(FID)); }
 
 bool TNFeInutilizacao::TratarResposta() {
-  FPRetWS = AnswerDocument(FPRetornoWS, {"nfeInutilizacaoNF2Result", "nfeInutilizacaoNFResult", "nfeResultMsg"});
+  FPRetWS =
+      AnswerDocument(FPRetornoWS, FPServico, {"nfeInutilizacaoNF2Result", "nfeInutilizacaoNFResult", "nfeResultMsg"});
   CheckResponseReceived();
   TRetInutNFe resposta;
   resposta.Leitor.Arquivo = FPRetWS;

@@ -157,9 +157,9 @@ bool TNFeRecepcao::LeituraSincrona() const {
 }
 
 bool TNFeRecepcao::TratarResposta() {
-  FPRetWS = AnswerDocument(FPRetornoWS, {"nfeAutorizacaoLoteResult", "nfeAutorizacaoResult",
-                                         "nfeAutorizacaoLoteZipResult", "nfeResultMsg", "nfeResultMsgZip",
-                                         "nfeRecepcaoLote2Result"});
+  FPRetWS = AnswerDocument(FPRetornoWS, FPServico,
+                           {"nfeAutorizacaoLoteResult", "nfeAutorizacaoResult", "nfeAutorizacaoLoteZipResult",
+                            "nfeResultMsg", "nfeResultMsgZip", "nfeRecepcaoLote2Result"});
   CheckResponseReceived();
   std::string texto = FPRetWS;
   return LeituraSincrona() ? TratarRespostaSincrona(std::move(texto)) : TratarRespostaAssincrona(texto);

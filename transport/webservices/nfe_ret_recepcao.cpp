@@ -65,8 +65,9 @@ void TNFeConsultaRecibo::DefinirDadosMsg() {
 }
 
 bool TNFeConsultaRecibo::LerResposta() {
-  FPRetWS = AnswerDocument(FPRetornoWS, {"nfeRetAutorizacaoResult", "nfeRetAutorizacaoLoteResult", "nfeResultMsg",
-                                         "nfeRetRecepcao2Result"});
+  FPRetWS = AnswerDocument(
+      FPRetornoWS, FPServico,
+      {"nfeRetAutorizacaoResult", "nfeRetAutorizacaoLoteResult", "nfeResultMsg", "nfeRetRecepcao2Result"});
   CheckResponseReceived();
   TRetConsReciDFe& resposta = *FNFeRetorno;
   resposta.Leitor.Arquivo = FPRetWS;

@@ -67,7 +67,8 @@ std::string TNFeStatusServico::HostSVRS() {
 }
 
 bool TNFeStatusServico::TratarResposta() {
-  FPRetWS = AnswerDocument(FPRetornoWS, {"nfeStatusServicoNF2Result", "NfeStatusServicoNFResult", "nfeResultMsg"});
+  FPRetWS =
+      AnswerDocument(FPRetornoWS, FPServico, {"nfeStatusServicoNF2Result", "NfeStatusServicoNFResult", "nfeResultMsg"});
   CheckResponseReceived();
 
   TRetConsStatServ resposta;

@@ -17,9 +17,12 @@ namespace velnor::test {
 namespace {
 
 constexpr const char* kStatusError = "WebService Consulta Status serviço:\r\n- Inativo ou Inoperante tente novamente.";
-constexpr const char* kSemResultado =
-    "<soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body>"
-    "<nfeResultMsg/></soap12:Body></soap12:Envelope>";
+// An empty result in the namespace of the service asked (the action's, up to its last "/").
+std::string EmptyResultOf(const std::string& action) {
+  return "<soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body>"
+         "<nfeResultMsg xmlns=\"" + action.substr(0, action.rfind('/')) + "\"/></soap12:Body></soap12:Envelope>";
+}
+constexpr const char* kWsdl = "http://www.portalfiscal.inf.br/nfe/wsdl/";
 
 struct FailureCase;
 
@@ -34,9 +37,9 @@ class TransportFailures : public WebServicesTest, public ::testing::WithParamInt
   }
   void Fault500() { fAuthority->Control("fault 500 5"); }
   void EmptyResult() {
-    nfe().SetOnTransmit([](const std::string&, const std::string&, const std::string&, const std::string&,
+    nfe().SetOnTransmit([](const std::string&, const std::string&, const std::string& action, const std::string&,
                            std::string& resposta, int& http, int&) {
-      resposta = kSemResultado;
+      resposta = EmptyResultOf(action);
       http = 200;
     });
   }
@@ -108,9 +111,13 @@ const FailureCase kCases[] = {
     {"BatchHttp500", true, &TransportFailures::Fault500,
      "^Erro Interno: [0-9]+\r\nErro HTTP: 500\r\n[^]*Falha interna do servidor", true},
     {"StatusEmptyResult", false, &TransportFailures::EmptyResult,
-     "^Erro ao obter resposta do webservice\\.\r\n" + Literal(kSemResultado) + "$", true},
+     "^Erro ao obter resposta do webservice\\.\r\n" +
+         Literal(EmptyResultOf(std::string(kWsdl) + "NFeStatusServico4/nfeStatusServicoNF")) + "$",
+     true},
     {"BatchEmptyResult", true, &TransportFailures::EmptyResult,
-     "^Erro ao obter resposta do webservice\\.\r\n" + Literal(kSemResultado) + "$", true},
+     "^Erro ao obter resposta do webservice\\.\r\n" +
+         Literal(EmptyResultOf(std::string(kWsdl) + "NFeAutorizacao4/nfeAutorizacaoLote")) + "$",
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TransportFailures, ::testing::ValuesIn(kCases),
