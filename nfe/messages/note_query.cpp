@@ -62,16 +62,7 @@ void TRetConsSitNFe::ReadProtocol(const AnswerPlaces& places, AnswerPlaces::Elem
                               " e " + std::to_string(more.cStat) + ")");
   }
   XMLprotNFe = places.Whole(protocol);
-  protNFe.tpAmb = read.tpAmb;
-  protNFe.verAplic = read.verAplic;
-  protNFe.chNFe = read.chNFe;
-  protNFe.dhRecbto = read.dhRecbto;
-  protNFe.nProt = read.nProt;
-  protNFe.digVal = read.digVal;
-  protNFe.cStat = read.cStat;
-  protNFe.xMotivo = read.xMotivo;
-  protNFe.cMsg = read.cMsg;
-  protNFe.xMsg = read.xMsg;
+  protNFe.TakeInfProt(read);
 }
 
 void TRetConsSitNFe::ReadCancellation(const AnswerPlaces& places, AnswerPlaces::Element answer) {

@@ -34,17 +34,7 @@ void AnexarProtocolo(TKespNFe& componente, NotaFiscal& nota, const TProtocolFiel
       protocolo.digVal != nota.NFe().signature.DigestValue)
     throw EKespNFeException("DigestValue do documento " + nota.NumID() + " não confere.");
 
-  TProcNFe& procNFe = nota.NFe().procNFe;
-  procNFe.tpAmb = protocolo.tpAmb;
-  procNFe.verAplic = protocolo.verAplic;
-  procNFe.chNFe = protocolo.chNFe;
-  procNFe.dhRecbto = protocolo.dhRecbto;
-  procNFe.nProt = protocolo.nProt;
-  procNFe.digVal = protocolo.digVal;
-  procNFe.cStat = protocolo.cStat;
-  procNFe.xMotivo = protocolo.xMotivo;
-  procNFe.cMsg = protocolo.cMsg;
-  procNFe.xMsg = protocolo.xMsg;
+  nota.NFe().procNFe.TakeInfProt(protocolo);
   if (!TKespNFe::CstatProcessado(protocolo.cStat)) return;
 
   TProcNFe processo;
