@@ -5,6 +5,7 @@
 
 #include "fiscal/text/text_utils.h"
 #include "nfe/messages/message_io.h"
+#include "nfe/messages/protocol_reading.h"
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/writer_restart.h"
 
@@ -61,7 +62,7 @@ bool TRetConsReciDFe::LerXML() {
       if (element == AnswerPlaces::kNone) break;
       TProtDFeCollectionItem& item = *ProtDFe.New();
       item.XMLprotDFe = places.Whole(element);
-      ReadProtocol(places, places.Child(element, "infProt"), item);
+      ReadProtocol(places, element, item);
     }
     return true;
   });
@@ -69,18 +70,25 @@ bool TRetConsReciDFe::LerXML() {
 
 void TRetConsReciDFe::ReadProtocol(const AnswerPlaces& places, AnswerPlaces::Element protocol,
                                    TProtDFeCollectionItem& item) {
-  if (protocol == AnswerPlaces::kNone) return;
-  item.Id = places.Attribute(protocol, "Id");
-  item.tpAmb = places.Ambiente(protocol);
-  item.verAplic = places.Text(protocol, "verAplic");
-  item.chDFe = places.Text(protocol, "ch" + FtagGrupoMsg);
-  item.dhRecbto = places.DateTime(protocol, "dhRecbto");
-  item.nProt = places.Text(protocol, "nProt");
-  item.digVal = places.Text(protocol, "digVal");
-  item.cStat = places.Int(protocol, "cStat");
-  item.xMotivo = places.Text(protocol, "xMotivo");
-  item.cMSg = places.Int(protocol, "cMsg");
-  item.xMsg = places.Text(protocol, "xMsg");
+  TProtocolFields fields;
+  try {
+    ReadWholeProtocol(places, protocol, fields, FtagGrupoMsg);
+  } catch (const EUnreadableAnswer& e) {
+    item.Unreadable = e.Reason();
+    item.chDFe = fields.chNFe;
+    return;
+  }
+  item.Id = places.Attribute(places.Child(protocol, "infProt"), "Id");
+  item.tpAmb = fields.tpAmb;
+  item.verAplic = fields.verAplic;
+  item.chDFe = fields.chNFe;
+  item.dhRecbto = fields.dhRecbto;
+  item.nProt = fields.nProt;
+  item.digVal = fields.digVal;
+  item.cStat = fields.cStat;
+  item.xMotivo = fields.xMotivo;
+  item.cMSg = fields.cMsg;
+  item.xMsg = fields.xMsg;
 }
 
 }  // namespace velnor

@@ -77,6 +77,9 @@ class TProtDFeCollectionItem {
   std::string XMLprotDFe;
   std::int32_t cMSg = 0;
   std::string xMsg;
+  // Why the protocol cannot be read whole; empty when it was. Such a protocol
+  // holds only its text and, when it could be read, its key (chDFe).
+  std::string Unreadable;
 };
 
 using TProtDFeCollection = TModelList<TProtDFeCollectionItem>;
@@ -87,9 +90,10 @@ class TRetConsReciDFe : public TAnswerStatus {
 
   // Reads Leitor.Arquivo, each field at its place in the root of the NF-e
   // namespace ("retConsReci" + AtagGrupoMsg); the protocols, children of the
-  // root, are appended to ProtDFe only for cStat 104 (batch processed). False
-  // when the root is not that or a field fails. EUnreadableAnswer for a text
-  // field holding elements.
+  // root, are appended to ProtDFe only for cStat 104 (batch processed), each
+  // read whole or marked Unreadable. False when the root is not that or a
+  // field of the root fails. EUnreadableAnswer for a text field of the root
+  // holding elements.
   bool LerXML();
 
   TLeitor Leitor;
@@ -99,7 +103,7 @@ class TRetConsReciDFe : public TAnswerStatus {
   TProtDFeCollection ProtDFe;
 
  private:
-  // The fields of the protocol's infProt.
+  // The fields of the protocol's infProt, read whole, or why they cannot be.
   void ReadProtocol(const AnswerPlaces& places, AnswerPlaces::Element protocol, TProtDFeCollectionItem& item);
 
   std::string FtagGrupoMsg;

@@ -5,6 +5,7 @@
 
 #include "fiscal/text/text_utils.h"
 #include "nfe/messages/message_io.h"
+#include "nfe/messages/protocol_reading.h"
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/writer_restart.h"
 
@@ -46,19 +47,22 @@ bool TRetConsSitNFe::LerXml(std::initializer_list<std::string_view> roots) {
 void TRetConsSitNFe::ReadProtocol(const AnswerPlaces& places, AnswerPlaces::Element answer) {
   const AnswerPlaces::Element protocol = places.Child(answer, "protNFe");
   if (protocol == AnswerPlaces::kNone) return;
+  TProtocolFields read;
+  ReadWholeProtocol(places, protocol, read);
+  // The answer is one note's: another protocol in it counts only when it says the same.
+  for (std::size_t i = 2;; ++i) {
+    const AnswerPlaces::Element other = places.Child(answer, "protNFe", i);
+    if (other == AnswerPlaces::kNone) break;
+    TProtocolFields more;
+    ReadWholeProtocol(places, other, more);
+    if (more.chNFe != read.chNFe)
+      throw EUnreadableAnswer("protocolos de duas notas (" + read.chNFe + " e " + more.chNFe + ") numa resposta de uma");
+    if (!SameProtocol(read, more))
+      throw EUnreadableAnswer("dois protocolos diferentes da nota " + read.chNFe + " (" + std::to_string(read.cStat) +
+                              " e " + std::to_string(more.cStat) + ")");
+  }
   XMLprotNFe = places.Whole(protocol);
-  const AnswerPlaces::Element info = places.Child(protocol, "infProt");
-  if (info == AnswerPlaces::kNone) return;
-  protNFe.tpAmb = places.Ambiente(info);
-  protNFe.verAplic = places.Text(info, "verAplic");
-  protNFe.chNFe = places.Text(info, "chNFe");
-  protNFe.dhRecbto = places.DateTime(info, "dhRecbto");
-  protNFe.nProt = places.Text(info, "nProt");
-  protNFe.digVal = places.Text(info, "digVal");
-  protNFe.cStat = places.Int(info, "cStat");
-  protNFe.xMotivo = places.Text(info, "xMotivo");
-  protNFe.cMsg = places.Int(info, "cMsg");
-  protNFe.xMsg = places.Text(info, "xMsg");
+  protNFe.TakeInfProt(read);
 }
 
 void TRetConsSitNFe::ReadCancellation(const AnswerPlaces& places, AnswerPlaces::Element answer) {

@@ -67,12 +67,14 @@ class TRetConsSitNFe : public TAnswerStatus {
  public:
   // Reads Leitor.Arquivo, each field at its place in a root of the NF-e
   // namespace named by `roots` (the first found); cStat is the note's
-  // situation. The protocol (the root's protNFe) is read for the statuses of
-  // a processed note (100, 101, 104, 110, 150, 151, 155, 301, 302, 303) and
-  // kept as it was for any other; retCancNFe's infCanc only for a
-  // cancellation (101, 151, 155); the root's procEventoNFe elements always.
-  // False when the root is none of them or a field fails (what was read
-  // before stays); EUnreadableAnswer for a text field holding elements.
+  // situation. The protocol (the root's protNFe) is read whole for the
+  // statuses of a processed note (100, 101, 104, 110, 150, 151, 155, 301, 302,
+  // 303) and kept as it was for any other, or when the answer has none;
+  // retCancNFe's infCanc only for a cancellation (101, 151, 155); the root's
+  // procEventoNFe elements always. False when the root is none of them or a
+  // field fails (what was read before stays); EUnreadableAnswer for a text
+  // field holding elements, and for a protocol that cannot be read whole or
+  // beside another that says otherwise.
   bool LerXml(std::initializer_list<std::string_view> roots = {"retConsSitNFe"});
 
   TLeitor Leitor;

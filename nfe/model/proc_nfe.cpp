@@ -61,6 +61,19 @@ std::string_view ExtractNFeElement(std::string_view xml) {
   return {};
 }
 
+void TProtocolFields::TakeInfProt(const TProtocolFields& source) {
+  tpAmb = source.tpAmb;
+  verAplic = source.verAplic;
+  chNFe = source.chNFe;
+  dhRecbto = source.dhRecbto;
+  nProt = source.nProt;
+  digVal = source.digVal;
+  cStat = source.cStat;
+  xMotivo = source.xMotivo;
+  cMsg = source.cMsg;
+  xMsg = source.xMsg;
+}
+
 bool TProcNFe::GerarXML() {
   RestartWriter(Gerador);
 

@@ -21,6 +21,10 @@ class TProtocolFields {
  public:
   bool operator==(const TProtocolFields&) const = default;
 
+  // The fields of infProt taken from `source`: tpAmb, verAplic, chNFe,
+  // dhRecbto, nProt, digVal, cStat, xMotivo, cMsg and xMsg.
+  void TakeInfProt(const TProtocolFields& source);
+
   // Sources of the file mode: the NF-e, and a receipt-query or a note-query answer.
   std::string PathNFe;
   std::string PathRetConsReciNFe;

@@ -91,8 +91,9 @@ TEST(AnswerPlaces, AWholeAnswerOfAnotherNamespaceReadsNothing) {
 TEST(AnswerPlaces, PrefixedElementsOfTheNFeNamespaceReadAsTheyAre) {
   const std::string xml =
       "<n:retEnviNFe xmlns:n=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><n:cStat>104</n:cStat>"
-      "<n:protNFe versao=\"4.00\"><n:infProt><n:chNFe>" + kKey +
-      "</n:chNFe><n:nProt>135190000000001</n:nProt><n:cStat>100</n:cStat></n:infProt></n:protNFe></n:retEnviNFe>";
+      "<n:protNFe versao=\"4.00\"><n:infProt><n:tpAmb>2</n:tpAmb><n:verAplic>SP</n:verAplic><n:chNFe>" + kKey +
+      "</n:chNFe><n:dhRecbto>2019-03-20T09:30:00-03:00</n:dhRecbto><n:nProt>135190000000001</n:nProt>"
+      "<n:cStat>100</n:cStat><n:xMotivo>Autorizado o uso da NF-e</n:xMotivo></n:infProt></n:protNFe></n:retEnviNFe>";
   const auto answer = SynchronousAnswer(xml);
   EXPECT_EQ(answer->cStat, 104);
   EXPECT_EQ(answer->protNFe.cStat, 100);

@@ -216,7 +216,7 @@ TEST(ReceiptAnswer, ProtocolsAreReadOnlyForAProcessedBatch) {
       {ReceiptAnswer("105", ""), 0},
       // A protocol in an answer that is not 104 is left alone.
       {ReceiptAnswer("106", protocol), 0},
-      // A protNFe without infProt keeps only its text.
+      // A protNFe without infProt cannot be read: it keeps only its text.
       {ReceiptAnswer("104", "<protNFe versao=\"4.00\"></protNFe>"), 1},
   };
   for (const Case& c : cases) {
@@ -227,6 +227,7 @@ TEST(ReceiptAnswer, ProtocolsAreReadOnlyForAProcessedBatch) {
     if (c.entries == 1) {
       EXPECT_EQ(answer.ProtDFe.GetItem(0)->XMLprotDFe, "<protNFe versao=\"4.00\"></protNFe>");
       EXPECT_EQ(answer.ProtDFe.GetItem(0)->chDFe, "");
+      EXPECT_EQ(answer.ProtDFe.GetItem(0)->Unreadable, "protocolo (protNFe) sem infProt");
     }
   }
 }

@@ -34,17 +34,7 @@ void AnexarProtocolo(TKespNFe& componente, NotaFiscal& nota, const TProtocolFiel
       protocolo.digVal != nota.NFe().signature.DigestValue)
     throw EKespNFeException("DigestValue do documento " + nota.NumID() + " não confere.");
 
-  TProcNFe& procNFe = nota.NFe().procNFe;
-  procNFe.tpAmb = protocolo.tpAmb;
-  procNFe.verAplic = protocolo.verAplic;
-  procNFe.chNFe = protocolo.chNFe;
-  procNFe.dhRecbto = protocolo.dhRecbto;
-  procNFe.nProt = protocolo.nProt;
-  procNFe.digVal = protocolo.digVal;
-  procNFe.cStat = protocolo.cStat;
-  procNFe.xMotivo = protocolo.xMotivo;
-  procNFe.cMsg = protocolo.cMsg;
-  procNFe.xMsg = protocolo.xMsg;
+  nota.NFe().procNFe.TakeInfProt(protocolo);
   if (!TKespNFe::CstatProcessado(protocolo.cStat)) return;
 
   TProcNFe processo;
@@ -179,10 +169,12 @@ bool TNFeRecepcao::TratarRespostaAssincrona(const std::string& texto) {
 }
 
 bool TNFeRecepcao::TratarRespostaSincrona(std::string texto) {
+  // A reader of its own: nothing an earlier answer held is taken for this one's.
+  FNFeRetornoSincrono = std::make_unique<TRetConsSitNFe>();
   TRetConsSitNFe& resposta = *FNFeRetornoSincrono;
   resposta.Leitor.Arquivo = std::move(texto);
   // The batch answer (some states answer as to a receipt query), read by the
-  // note query's reader.
+  // note query's reader; a protocol that cannot be read whole makes it unreadable.
   resposta.LerXml({"retEnviNFe", "retConsReciNFe"});
   RequireReadableStatus(resposta.cStat);
   // Received for later processing: its receipt is polled as an asynchronous
@@ -195,22 +187,27 @@ bool TNFeRecepcao::TratarRespostaSincrona(std::string texto) {
   FHeader.cStat = protocolo.cStat > 0 ? protocolo.cStat : resposta.cStat;
   FHeader.xMotivo = !protocolo.xMotivo.empty() ? protocolo.xMotivo : resposta.xMotivo;
   FPMsg = FHeader.xMotivo;
-  if (resposta.cStat != kBatchProcessed || !TKespNFe::CstatProcessado(protocolo.cStat)) return false;
+  if (resposta.cStat != kBatchProcessed) return false;
+  NotaFiscal& nota = NotaDoProtocolo(resposta);
+  if (!TKespNFe::CstatProcessado(protocolo.cStat)) return false;
 
   FProtocolo = protocolo.nProt;
-  const std::string chave = KeepDigitsOnly(protocolo.chNFe);
-  for (int i = 0; i < FNotasFiscais.Count(); ++i) {
-    NotaFiscal& nota = FNotasFiscais.Items(i);
-    if (nota.NumID() != chave) continue;
-    TProtocolFields campos = protocolo;
-    campos.tpAmb = resposta.tpAmb;
-    campos.verAplic = resposta.verAplic;
-    TGeradorOpcoes opcoes;
-    ApplyWriterOptions(opcoes);
-    AnexarProtocolo(KespNFe(), nota, campos, resposta.XMLprotNFe, FPVersaoServico, opcoes);
-    break;
-  }
+  TProtocolFields campos = protocolo;
+  campos.tpAmb = resposta.tpAmb;
+  campos.verAplic = resposta.verAplic;
+  TGeradorOpcoes opcoes;
+  ApplyWriterOptions(opcoes);
+  AnexarProtocolo(KespNFe(), nota, campos, resposta.XMLprotNFe, FPVersaoServico, opcoes);
   return true;
+}
+
+NotaFiscal& TNFeRecepcao::NotaDoProtocolo(const TRetConsSitNFe& resposta) {
+  if (resposta.XMLprotNFe.empty())
+    throw EUnreadableAnswer("lote processado (104) sem o protocolo da nota (protNFe da NF-e)");
+  for (int i = 0; i < FNotasFiscais.Count(); ++i)
+    if (FNotasFiscais.Items(i).NumID() == resposta.protNFe.chNFe) return FNotasFiscais.Items(i);
+  throw EUnreadableAnswer("lote processado (104) com o protocolo da chave " + resposta.protNFe.chNFe +
+                          ", de nenhuma nota do lote");
 }
 
 std::string TNFeRecepcao::GetLogText() {

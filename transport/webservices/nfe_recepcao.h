@@ -65,6 +65,9 @@ class TNFeRecepcao : public TNFeWebService, public AnswerHeader {
   bool LeituraSincrona() const;
   bool TratarRespostaAssincrona(const std::string& texto);
   bool TratarRespostaSincrona(std::string texto);
+  // The note of a processed batch's protocol; EUnreadableAnswer when the
+  // answer has none, or one of no note of the batch.
+  NotaFiscal& NotaDoProtocolo(const TRetConsSitNFe& resposta);
 
   std::string FLote;
   std::string FRecibo;

@@ -7,6 +7,7 @@
 #include "fiscal/text/text_utils.h"
 #include "nfe/dfe/unreadable_answer.h"
 #include "nfe/messages/message_io.h"
+#include "nfe/messages/protocol_reading.h"
 #include "nfe/model/answer_codes.h"
 #include "platform/text/string_basics.h"
 #include "transport/webservices/kesp_nfe.h"
@@ -15,6 +16,51 @@
 #include "transport/webservices/receipt_polling.h"
 
 namespace velnor {
+namespace {
+
+TProtocolFields CamposDoProtocolo(const TProtDFeCollectionItem& protocolo) {
+  TProtocolFields campos;
+  campos.tpAmb = protocolo.tpAmb;
+  campos.verAplic = protocolo.verAplic;
+  campos.chNFe = protocolo.chDFe;
+  campos.dhRecbto = protocolo.dhRecbto;
+  campos.nProt = protocolo.nProt;
+  campos.digVal = protocolo.digVal;
+  campos.cStat = protocolo.cStat;
+  campos.xMotivo = protocolo.xMotivo;
+  campos.cMsg = protocolo.cMSg;
+  campos.xMsg = protocolo.xMsg;
+  return campos;
+}
+
+// The protocol of the note of key `chave` among those of a processed batch;
+// null, with the reason in `ilegivel`, when it has none, when one of its
+// protocols (or one whose key could not be read) cannot be read whole, or
+// when two of them differ. Equal ones count once.
+const TProtDFeCollectionItem* ProtocoloDaNota(const TProtDFeCollection& protocolos, const std::string& chave,
+                                              std::string& ilegivel) {
+  const TProtDFeCollectionItem* escolhido = nullptr;
+  for (const TProtDFeCollectionItem* protocolo : protocolos) {
+    const bool daNota = protocolo->chDFe == chave;
+    if (!protocolo->Unreadable.empty()) {
+      if (!daNota && !protocolo->chDFe.empty()) continue;
+      ilegivel = protocolo->Unreadable;
+      return nullptr;
+    }
+    if (!daNota) continue;
+    if (!escolhido) {
+      escolhido = protocolo;
+    } else if (!SameProtocol(CamposDoProtocolo(*escolhido), CamposDoProtocolo(*protocolo))) {
+      ilegivel = "dois protocolos diferentes da nota " + chave + " (" + std::to_string(escolhido->cStat) + " e " +
+                 std::to_string(protocolo->cStat) + ")";
+      return nullptr;
+    }
+  }
+  if (!escolhido) ilegivel = "lote processado (104) sem o protocolo da nota " + chave;
+  return escolhido;
+}
+
+}  // namespace
 
 TNFeConsultaRecibo::TNFeConsultaRecibo(TKespNFe& AOwner, TNotasFiscais& ANotasFiscais, TNFeOperacao AOperacao)
     : TNFeWebService(AOwner, AOperacao),
@@ -69,6 +115,8 @@ bool TNFeConsultaRecibo::LerResposta() {
       FPRetornoWS, FPServico,
       {"nfeRetAutorizacaoResult", "nfeRetAutorizacaoLoteResult", "nfeResultMsg", "nfeRetRecepcao2Result"});
   CheckResponseReceived();
+  // One reader per answer: a query asked again lists only its own answer's protocols.
+  FNFeRetorno = std::make_unique<TRetConsReciDFe>("NFe");
   TRetConsReciDFe& resposta = *FNFeRetorno;
   resposta.Leitor.Arquivo = FPRetWS;
   resposta.LerXML();
@@ -142,33 +190,30 @@ std::string TNFeRetRecepcao::GetFilePrefix() { return Recibo(); }
 
 bool TNFeRetRecepcao::TratarProtocolos() {
   const TProtDFeCollection& protocolos = FNFeRetorno->ProtDFe;
-  if (protocolos.Count() > 0) {
-    FHeader.xMotivo = protocolos.GetItem(0)->xMotivo;
-    FPMsg = FHeader.xMotivo;
-  }
-
   TGeradorOpcoes opcoes;
   ApplyWriterOptions(opcoes);
-  for (const TProtDFeCollectionItem* protocolo : protocolos) {
-    const std::string chave = KeepDigitsOnly(protocolo->chDFe);
-    for (int i = 0; i < FNotasFiscais.Count(); ++i) {
-      NotaFiscal& nota = FNotasFiscais.Items(i);
-      if (nota.NumID() != chave) continue;
-      TProtocolFields campos;
-      campos.tpAmb = protocolo->tpAmb;
-      campos.verAplic = protocolo->verAplic;
-      campos.chNFe = protocolo->chDFe;
-      campos.dhRecbto = protocolo->dhRecbto;
-      campos.nProt = protocolo->nProt;
-      campos.digVal = protocolo->digVal;
-      campos.cStat = protocolo->cStat;
-      campos.xMotivo = protocolo->xMotivo;
-      campos.cMsg = protocolo->cMSg;
-      campos.xMsg = protocolo->xMsg;
-      AnexarProtocolo(KespNFe(), nota, campos, protocolo->XMLprotDFe, FPVersaoServico, opcoes);
-      break;
+  // Each note takes its own protocol, whatever the others' and the order of the answer.
+  const TProtDFeCollectionItem* primeiro = nullptr;
+  std::string ilegiveis;
+  for (int i = 0; i < FNotasFiscais.Count(); ++i) {
+    NotaFiscal& nota = FNotasFiscais.Items(i);
+    std::string ilegivel;
+    const TProtDFeCollectionItem* protocolo = ProtocoloDaNota(protocolos, nota.NumID(), ilegivel);
+    if (!protocolo) {
+      ilegiveis += (ilegiveis.empty() ? "" : "; ") + ilegivel;
+      continue;
     }
+    if (!primeiro) primeiro = protocolo;
+    AnexarProtocolo(KespNFe(), nota, CamposDoProtocolo(*protocolo), protocolo->XMLprotDFe, FPVersaoServico, opcoes);
   }
+  if (primeiro) {
+    FHeader.xMotivo = primeiro->xMotivo;
+    FPMsg = FHeader.xMotivo;
+    FChaveNFe = primeiro->chDFe;
+    FProtocolo = primeiro->nProt;
+  }
+  // A note with no protocol that can be read is answered by its own query.
+  if (!ilegiveis.empty()) throw EUnreadableAnswer(ilegiveis);
 
   bool confirmada = false;
   std::string naoConfirmadas;
@@ -182,13 +227,7 @@ bool TNFeRetRecepcao::TratarProtocolos() {
                       "\r\n";
   }
   if (!naoConfirmadas.empty()) FPMsg = "Nota(s) não confirmadas:\r\n" + naoConfirmadas;
-
-  if (protocolos.Count() > 0) {
-    const TProtDFeCollectionItem& primeiro = *protocolos.GetItem(0);
-    FChaveNFe = primeiro.chDFe;
-    FProtocolo = primeiro.nProt;
-    FHeader.cStat = primeiro.cStat;
-  }
+  if (primeiro) FHeader.cStat = primeiro->cStat;
   return confirmada;
 }
 

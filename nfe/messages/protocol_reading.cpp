@@ -1,0 +1,189 @@
+// The protocol of a note read whole: its fields checked against the spelling
+// of their schema types before any is taken.
+
+#include "nfe/messages/protocol_reading.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "nfe/dfe/unreadable_answer.h"
+
+namespace velnor {
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+constexpr std::size_t kQuotedValue = 60;
+
+// The fields of infProt and whether its schema requires them; "ch" stands for
+// the key, named after the message group.
+struct ProtocolField {
+  std::string_view name;
+  bool required;
+};
+constexpr std::array<ProtocolField, 10> kFields{{{"tpAmb", true},
+                                                 {"verAplic", true},
+                                                 {"ch", true},
+                                                 {"dhRecbto", true},
+                                                 {"nProt", false},
+                                                 {"digVal", false},
+                                                 {"cStat", true},
+                                                 {"xMotivo", true},
+                                                 {"cMsg", false},
+                                                 {"xMsg", false}}};
+constexpr std::size_t kKeyField = 2;
+
+// The local names of an element's children, from its plain form, where every
+// "<" and ">" is markup (texts and attribute values hold them escaped).
+std::vector<std::string_view> ChildNames(std::string_view whole) {
+  std::vector<std::string_view> names;
+  int depth = 0;
+  for (std::size_t at = whole.find('<'); at != npos; at = whole.find('<', at)) {
+    const std::size_t close = whole.find('>', at);
+    if (close == npos) break;
+    if (whole[at + 1] == '/') {
+      --depth;
+    } else {
+      if (depth == 1) {
+        std::string_view name = whole.substr(at + 1, close - at - 1);
+        name = name.substr(0, name.find_first_of(" \t\r\n/"));
+        if (const std::size_t colon = name.find(':'); colon != npos) name.remove_prefix(colon + 1);
+        names.push_back(name);
+      }
+      if (whole[close - 1] != '/') ++depth;
+    }
+    at = close;
+  }
+  return names;
+}
+
+bool Digits(std::string_view text, std::size_t from, std::size_t to) {
+  return text.size() >= from && text.size() <= to &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string Quoted(std::string_view value) {
+  if (value.size() <= kQuotedValue) return "'" + std::string(value) + "'";
+  return "'" + std::string(value.substr(0, kQuotedValue)) + "...'";
+}
+
+class WholeProtocolReading {
+ public:
+  WholeProtocolReading(const AnswerPlaces& places, AnswerPlaces::Element info, std::string_view group)
+      : places_(places), info_(info), key_("ch" + std::string(group)) {}
+
+  // What cannot be read is told with the note's key once that was read.
+  void Read(TProtocolFields& fields) {
+    try {
+      ReadFields(fields);
+    } catch (const EUnreadableAnswer& e) {
+      throw EUnreadableAnswer((key_read_.empty() ? "protocolo: " : "protocolo da nota " + key_read_ + ": ") +
+                              e.Reason());
+    }
+  }
+
+ private:
+  void ReadFields(TProtocolFields& fields) {
+    // The key first, so that what follows names the note.
+    const std::string whole = places_.Whole(info_);
+    const std::vector<std::string_view> children = ChildNames(whole);
+    CheckOnceInItsNamespace(children, kFields[kKeyField]);
+    const std::string key = Exact(key_);
+    if (!Digits(key, 44, 44)) Refuse("chave de acesso inválida " + Quoted(key));
+    fields.chNFe = key;
+    key_read_ = key;
+    for (const ProtocolField& field : kFields) CheckOnceInItsNamespace(children, field);
+
+    const std::string tpAmb = Exact("tpAmb");
+    if (tpAmb != "1" && tpAmb != "2") Refuse("ambiente (tpAmb) inválido " + Quoted(tpAmb));
+    bool ok = false;
+    fields.tpAmb = StrToTpcnTipoAmbiente(ok, tpAmb);
+    fields.verAplic = places_.Text(info_, "verAplic");
+    if (fields.verAplic.empty()) Refuse("versão do aplicativo (verAplic) vazia");
+    fields.dhRecbto = DateTime("dhRecbto");
+    // An empty protocol number reads as none; whether the status needs one
+    // is the filing's check.
+    fields.nProt = Exact("nProt");
+    if (!fields.nProt.empty() && !Digits(fields.nProt, 15, 15))
+      Refuse("número de protocolo (nProt) inválido " + Quoted(fields.nProt));
+    fields.digVal = places_.Text(info_, "digVal");
+    const std::string cStat = Exact("cStat");
+    if (!Digits(cStat, 3, 3) || cStat == "000") Refuse("código de situação (cStat) inválido " + Quoted(cStat));
+    fields.cStat = std::stoi(cStat);
+    fields.xMotivo = places_.Text(info_, "xMotivo");
+    if (fields.xMotivo.empty()) Refuse("motivo (xMotivo) vazio");
+    const std::string cMsg = Exact("cMsg");
+    if (!cMsg.empty() && !Digits(cMsg, 1, 4)) Refuse("código da mensagem (cMsg) inválido " + Quoted(cMsg));
+    fields.cMsg = cMsg.empty() ? 0 : std::stoi(cMsg);
+    fields.xMsg = places_.Text(info_, "xMsg");
+  }
+
+  // infProt's sequence holds each field once; a field twice, or its name in
+  // no or another namespace beside or in place of the NF-e one, leaves the
+  // protocol's value in doubt.
+  void CheckOnceInItsNamespace(const std::vector<std::string_view>& children, const ProtocolField& field) const {
+    const std::string name = Name(field);
+    const auto written = std::count(children.begin(), children.end(), name);
+    if (written > 1) Refuse("campo " + name + " mais de uma vez");
+    if (written == 1 && !Present(name)) Refuse("campo " + name + " fora do namespace da NF-e");
+    if (field.required && written == 0) Refuse("sem o campo " + name);
+  }
+
+  std::string Name(const ProtocolField& field) const {
+    return field.name == "ch" ? key_ : std::string(field.name);
+  }
+  bool Present(std::string_view name) const { return places_.Child(info_, name) != AnswerPlaces::kNone; }
+
+  // The field's text as written, references decoded and no blank trimmed:
+  // the codes' schema types preserve their blanks, so a code with blanks
+  // around it is no code. Empty when the field is absent.
+  std::string Exact(std::string_view name) const {
+    const AnswerPlaces::Element element = places_.Child(info_, name);
+    if (element == AnswerPlaces::kNone) return {};
+    places_.TextOf(element);
+    const std::string whole = places_.Whole(element);
+    if (whole.ends_with("/>")) return {};
+    const std::size_t from = whole.find('>') + 1;
+    const std::size_t to = whole.rfind('<');
+    return to == npos || to < from ? std::string() : xml::DecodeReferences(std::string_view(whole).substr(from, to - from));
+  }
+
+  TDateTime DateTime(std::string_view name) const {
+    const std::string text = Exact(name);
+    try {
+      if (text == places_.Text(info_, name)) {
+        const TDateTime value = places_.DateTime(info_, name);
+        if (value != 0) return value;
+      }
+    } catch (const std::exception&) {
+      // Refused below.
+    }
+    Refuse("data e hora (" + std::string(name) + ") inválida " + Quoted(text));
+  }
+
+  [[noreturn]] static void Refuse(const std::string& what) { throw EUnreadableAnswer(what); }
+
+  const AnswerPlaces& places_;
+  const AnswerPlaces::Element info_;
+  const std::string key_;
+  std::string key_read_;
+};
+
+}  // namespace
+
+void ReadWholeProtocol(const AnswerPlaces& places, AnswerPlaces::Element protocol, TProtocolFields& fields,
+                       std::string_view group) {
+  fields.chNFe.clear();
+  const AnswerPlaces::Element info = places.Child(protocol, "infProt");
+  if (info == AnswerPlaces::kNone) throw EUnreadableAnswer("protocolo (prot" + std::string(group) + ") sem infProt");
+  WholeProtocolReading(places, info, group).Read(fields);
+}
+
+bool SameProtocol(const TProtocolFields& a, const TProtocolFields& b) {
+  return a.chNFe == b.chNFe && a.cStat == b.cStat && a.nProt == b.nProt && a.digVal == b.digVal;
+}
+
+}  // namespace velnor
