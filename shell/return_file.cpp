@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "platform/clock.h"
+#include "platform/entered_folder.h"
 #include "platform/errors.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
@@ -211,6 +212,18 @@ void ReportNoAnswer(const std::string& reason) {
 
 bool CheckReturnFolder(RunContext& run) {
   const std::string folder = ReturnFolderOf(ReturnFileOf(run));
+  // The folder of "Recibo" is taken as configured; the folders the return
+  // file's name adds below it are entered, never followed.
+  const std::filesystem::path root = std::filesystem::path(run.DirRecibo).parent_path();
+  const std::filesystem::path below = std::filesystem::path(folder).lexically_relative(root.empty() ? "." : root);
+  if (!below.empty() && *below.begin() != "..") {
+    try {
+      EnteredFolder::Find(root.empty() ? "." : root, below);
+    } catch (const EFolderNotEntered& e) {
+      ReportNoAnswer(e.what());
+      return false;
+    }
+  }
   std::error_code error;
   if (std::filesystem::is_directory(folder, error) && ::access(folder.c_str(), W_OK | X_OK) == 0)
     return true;
