@@ -38,6 +38,15 @@ class PrintingMailTest : public ::testing::Test {
     test::WriteBytes(program_ / "VELNOR.INI", text::Utf8ToAnsi(text));
   }
   std::string Note() const { return (test::SamplesDir() / "nfe_layout4_com_prot.xml").string(); }
+  // The note as the send holds it once filed, its recipient's address added.
+  std::string NoteMailedTo(const std::string& address) const {
+    std::string filed = test::ReadBytes(Note());
+    const std::string ie = "<IE>112006603110</IE>";
+    const std::size_t at = filed.find(ie);
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos) filed.insert(at + ie.size(), "<email>" + address + "</email>");
+    return filed;
+  }
   std::string Pdf() {
     test::WriteBytes(program_ / "nota.pdf", "%PDF-1.4 teste");
     return (program_ / "nota.pdf").string();
@@ -85,10 +94,7 @@ TEST_F(PrintingMailTest, TheSendsMailReadsTheDocumentItJustFiled) {
   MainFormPrinter printer({form.Run, form.Engine, form.Tables});
   form.mPedEmail = "N";
   form.Arquivo = std::string(kKey) + "-ProcNFE.Xml";
-  std::string filed = test::ReadBytes(Note());
-  const std::size_t ie = filed.find("<IE>112006603110</IE>");
-  ASSERT_NE(ie, std::string::npos);
-  filed.insert(ie + 21, "<email>memoria@exemplo.com.br</email>");
+  const std::string filed = NoteMailedTo("memoria@exemplo.com.br");
   printer.EmailDocument(Note(), Pdf(), 1, filed);
   ASSERT_EQ(sink.Sessions(), 1);
   EXPECT_NE(sink.Commands(1).find("RCPT TO:<memoria@exemplo.com.br>"), std::string::npos) << sink.Commands(1);
@@ -106,10 +112,7 @@ TEST_F(PrintingMailTest, EveryMessageCarriesADateAndAMessageIdOfItsOwn) {
   MainFormPrinter printer({form.Run, form.Engine, form.Tables});
   form.mPedEmail = "N";
   form.Arquivo = std::string(kKey) + "-ProcNFE.Xml";
-  std::string filed = test::ReadBytes(Note());
-  const std::size_t ie = filed.find("<IE>112006603110</IE>");
-  ASSERT_NE(ie, std::string::npos);
-  filed.insert(ie + 21, "<email>cliente@exemplo.com.br</email>");
+  const std::string filed = NoteMailedTo("cliente@exemplo.com.br");
   printer.EmailDocument(Note(), Pdf(), 1, filed);
   printer.EmailDocument(Note(), Pdf(), 1, filed);
   ASSERT_EQ(sink.Sessions(), 2);
