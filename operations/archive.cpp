@@ -64,14 +64,18 @@ std::string MonthFolderOfKey(std::string_view key) {
   return "20" + std::string(key.substr(std::min<std::size_t>(2, key.size()), 4));
 }
 
+EnteredFolder EnterShelf(ArchiveShelf shelf, std::string_view monthFolder) {
+  // The archive folder is the user's choice as named; what the run makes below it is entered.
+  return EnteredFolder::Enter(ArchiveFolder(), std::filesystem::path(std::string(monthFolder)) / ShelfName(shelf));
+}
+
 std::filesystem::path ShelfFolder(ArchiveShelf shelf, std::string_view monthFolder) {
-  const std::filesystem::path month = ArchiveFolder() / std::string(monthFolder);
-  std::filesystem::path folder = month / std::string(ShelfName(shelf));
-  std::error_code error;
-  if (std::filesystem::is_directory(folder, error)) return folder;
-  CreateFolder(month);
-  CreateFolder(folder);
-  return folder;
+  return EnterShelf(shelf, monthFolder).Path();
+}
+
+void PlaceOnShelf(ArchiveShelf shelf, std::string_view monthFolder, const std::string& fileName,
+                  std::string_view bytes) {
+  PlaceFileContent(EnterShelf(shelf, monthFolder), fileName, bytes);
 }
 
 std::string ProcNFeFileName(std::string_view key) { return std::string(key) + "-ProcNFE.xml"; }
@@ -79,10 +83,6 @@ std::string ProcDenFileName(std::string_view key) { return std::string(key) + "-
 std::string ProcCanFileName(std::string_view key) { return std::string(key) + "-ProcCAN.xml"; }
 std::string ProcCCeFileName(std::string_view key, std::string_view sequence) {
   return std::string(key) + "-" + std::string(sequence) + "-Proc-CCe.xml";
-}
-
-std::filesystem::path ArchivedNote(std::string_view key) {
-  return ShelfFolder(ArchiveShelf::NFe, MonthFolderOfKey(key)) / ProcNFeFileName(key);
 }
 
 std::filesystem::path FiledNote(std::string_view key) {
@@ -127,6 +127,23 @@ bool FileDocument(const std::filesystem::path& source, const std::filesystem::pa
   std::filesystem::rename(copy, destination, error);
   if (!error) return true;
   std::filesystem::remove(copy, error);
+  return false;
+}
+
+bool FileDocument(const std::filesystem::path& source, ArchiveShelf shelf, std::string_view monthFolder,
+                  const std::string& fileName, EarlierFiled earlier) {
+  try {
+    const EnteredFolder folder = EnterShelf(shelf, monthFolder);
+    if (earlier == EarlierFiled::kKept && folder.HoldsFile(fileName)) return false;
+    const std::optional<std::string> bytes = ReadFileBytes(source);
+    if (!bytes) return false;
+    PlaceFileContent(folder, fileName, *bytes);
+    return true;
+  } catch (const EFolderNotEntered& e) {
+    LogWarning(std::string(e.what()) + "; documento não arquivado: " + source.string());
+  } catch (const std::exception&) {
+    // Not reported, as a failed copy never was.
+  }
   return false;
 }
 

@@ -131,17 +131,15 @@ std::string ProtocolledNoteFault(std::string_view document, std::string_view key
 void FileAuthorisedNote(const RunContext& run, const std::string& document, std::string_view key) {
   if (const std::string fault = NoteFault(document, key, true); !fault.empty())
     throw EKespException("documento autorizado não confere: " + fault);
-  const std::filesystem::path filed = ArchivedNote(key);
+  const EnteredFolder shelf = EnterShelf(ArchiveShelf::NFe, MonthFolderOfKey(key));
+  const std::string name = ProcNFeFileName(key);
   std::string earlierFault;
-  try {
-    if (const std::optional<std::string> earlier = ReadFileBytes(filed))
-      earlierFault = ProtocolledNoteFault(*earlier, key);
-  } catch (const std::exception& e) {
-    earlierFault = e.what();
-  }
-  PlaceFileContent(filed, document);
+  if (const std::optional<std::string> earlier = ReadRegularFileAt(shelf.Descriptor(), name, kFileReadLimit))
+    earlierFault = ProtocolledNoteFault(*earlier, key);
+  PlaceFileContent(shelf, name, document);
   if (!earlierFault.empty())
-    run.GravaLog("Documento arquivado " + filed.string() + " substituído pelo da nota autorizada: " + earlierFault);
+    run.GravaLog("Documento arquivado " + (shelf / name).string() + " substituído pelo da nota autorizada: " +
+                 earlierFault);
 }
 
 }  // namespace velnor

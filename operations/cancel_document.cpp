@@ -94,10 +94,9 @@ void CancelDocument(RunContext& run, TxtReader& txt, NfeEngine& engine, const Se
     }
 
     run.Arquivo = eventFile;
-    const std::filesystem::path filed =
-        ShelfFolder(ArchiveShelf::Can, MonthFolderOfKey(key)) / ProcCanFileName(key);
     // A second cancellation keeps the document filed first.
-    if (std::filesystem::exists(source) && !std::filesystem::exists(filed)) FileDocument(source, filed);
+    if (std::filesystem::exists(source))
+      FileDocument(source, ArchiveShelf::Can, MonthFolderOfKey(key), ProcCanFileName(key), EarlierFiled::kKept);
     const std::string batchText = std::to_string(batch);
     DeleteWorkingFiles(WorkingXmlFolder(), {batchText + "-eve.xml", batchText + "-ped-eve.xml"});
     if (ShowsErrorBoxes()) TfrmMensagem::ShowFor(kCancelled);

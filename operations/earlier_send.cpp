@@ -173,7 +173,7 @@ std::optional<EarlierSend> RecoverEarlierSend(NfeEngine& engine, const std::stri
   }
   EarlierSend result{status, protocol, consulta.XMotivo(), false, ""};
   // A file there that is not the note's authorised document is replaced.
-  const fs::path archived = ArchivedNote(key);
+  const fs::path archived = FiledNote(key);
   const std::optional<std::string> filed = authorised ? BytesIfReadable(archived) : std::nullopt;
   result.archived =
       filed && ProtocolledNoteFault(*filed, key).empty() &&

@@ -24,8 +24,7 @@ bool MailEnabled() { return PrintSetting(kKeyUtilizaEmail) == "S"; }
 bool ArchivesPdf() { return PrintSetting(kKeySalvarPDF) == "S"; }
 
 void FilePdfInArchive(const std::string& workingPdf, std::string_view key) {
-  const std::filesystem::path folder = ShelfFolder(ArchiveShelf::PDF, MonthFolderOfKey(key));
-  CopyFileTo(workingPdf, (folder / (std::string(key) + ".pdf")).string(), false);
+  FileDocument(workingPdf, ArchiveShelf::PDF, MonthFolderOfKey(key), std::string(key) + ".pdf");
 }
 
 void ReportPrintFailure(RunContext& run, std::string_view message) {

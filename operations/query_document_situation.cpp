@@ -178,7 +178,7 @@ void QueryDocumentSituation(RunContext& run, TxtReader& txt, NfeEngine& engine, 
                       working + " foi mantida.";
       }
     } else if (kFiledAsDenied.Holds(cStat)) {
-      FileDocument(working, ShelfFolder(ArchiveShelf::Den, month) / ProcDenFileName(key));
+      FileDocument(working, ArchiveShelf::Den, month, ProcDenFileName(key));
     } else {
       ShowErrorBoxIfEnabled("Erro na chamada do WS (consulta recibo)...\r\r" + std::to_string(cStat) +
                             " - " + xMotivo);
@@ -195,7 +195,7 @@ void QueryDocumentSituation(RunContext& run, TxtReader& txt, NfeEngine& engine, 
       Application().RaiseExitStatus(kExitNoteNotFiled);
       ReportAfterAnswer(run, filingError);
     } else if (kAuthorisedUse.Holds(cStat)) {
-      const std::filesystem::path stored = ArchivedNote(key);
+      const std::filesystem::path stored = FiledNote(key);
       RunAfterAnswer(run, [&] {
         if (!ReadFileBytes(stored)) throw EFileError(FileErrorMessage("abrir", stored, ENOENT));
         if (choices.mImprimir) printing.PrintDanfe(stored.string(), key.substr(20, 2), choices, {});

@@ -137,10 +137,10 @@ void SendCorrectionLetter(RunContext& run, TxtReader& txt, NfeEngine& engine, co
   }
 
   run.Arquivo = eventFile;
-  const std::filesystem::path filed = ShelfFolder(ArchiveShelf::CCe, MonthFolderOfKey(key)) /
-                                      ProcCCeFileName(key, std::to_string(sequence));
   // A letter filed before under the same name stays.
-  if (std::filesystem::exists(source) && !std::filesystem::exists(filed)) FileDocument(source, filed);
+  if (std::filesystem::exists(source))
+    FileDocument(source, ArchiveShelf::CCe, MonthFolderOfKey(key), ProcCCeFileName(key, std::to_string(sequence)),
+                 EarlierFiled::kKept);
   RewriteReturnFile(run, lines5);
   printing.PrintCorrectionLetter(xmlFolder + "Evento/CCe/" + eventFile, choices);
   DeleteWorkingFiles(xmlFolder, {eventFile, std::to_string(batch) + "-eve.xml", "0-ped-eve.xml"});

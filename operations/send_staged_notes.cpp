@@ -442,7 +442,7 @@ class StagedNotesSend {
       try {
         if (std::optional<std::string> protocol = ProtocolOfDatedCopy(DatedCopy())) result.protocol = *protocol;
         if (result.contingency)
-          PlaceFileContent(ArchivedNote(key), result.document);
+          PlaceOnShelf(ArchiveShelf::NFe, MonthFolderOfKey(key), ProcNFeFileName(key), result.document);
         else if (!alreadyArchived)
           FileAuthorisedNote(run, result.document, key);
       } catch (const std::exception& e) {
@@ -455,8 +455,7 @@ class StagedNotesSend {
       // A denial the note's query gave comes with its document, filed as the query files it.
       if (!result.document.empty()) {
         try {
-          PlaceFileContent(ShelfFolder(ArchiveShelf::Den, MonthFolderOfKey(key)) / ProcDenFileName(key),
-                           result.document);
+          PlaceOnShelf(ArchiveShelf::Den, MonthFolderOfKey(key), ProcDenFileName(key), result.document);
         } catch (const std::exception& e) {
           filingError = "Nota " + result.key + " denegada, mas não arquivada: " + std::string(e.what());
         }
@@ -477,7 +476,7 @@ class StagedNotesSend {
 
     // The print decides by its mode whether anything is printed; it also makes
     // the PDF the e-mail attaches.
-    const std::filesystem::path archived = ArchivedNote(result.key);
+    const std::filesystem::path archived = FiledNote(result.key);
     RunAfterAnswer(run, [&] {
       if (!std::filesystem::is_regular_file(archived))
         throw EKespException("Arquivo XML da NFe não encontrado, impossível imprimir: " + archived.string());

@@ -186,9 +186,8 @@ void VoidNumberRange(RunContext& run, TxtReader& txt, NfeEngine& engine, const S
     run.Arquivo = fileName;
     const std::string xmlFolder = WorkingXmlFolder();
     const std::filesystem::path source = xmlFolder + "Inu/" + fileName;
-    const std::filesystem::path shelf =
-        ShelfFolder(ArchiveShelf::Inu, FormatDateTime("yyyymm", voiding.dhRecbto()));
-    if (std::filesystem::exists(source)) FileDocument(source, shelf / fileName);
+    if (std::filesystem::exists(source))
+      FileDocument(source, ArchiveShelf::Inu, FormatDateTime("yyyymm", voiding.dhRecbto()), fileName);
     RewriteReturnFile(run, outcome);
     answered = true;
     DeleteWorkingFiles(xmlFolder, {stem + "-inu.xml", stem + "-ped-inu.xml", stem + "-ProcInutNFe.xml"});

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/entered_folder.h"
 #include "platform/errors.h"
 #include "platform/file_descriptor.h"
 #include "platform/file_identity.h"
@@ -94,51 +95,65 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& path, std:
   return bytes;
 }
 
-std::optional<std::string> ReadRegularFileAt(int folder, const std::string& name) {
+std::optional<std::string> ReadRegularFileAt(int folder, const std::string& name, std::size_t limit) {
   FileDescriptor fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat info {};
   if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
   std::string bytes;
-  if (!ReadAll(fd.get(), bytes)) return std::nullopt;
+  if (!ReadAll(fd.get(), bytes, limit == std::string::npos ? limit : limit + 1)) return std::nullopt;
   return bytes;
 }
 
 namespace {
 
-// With `written`, the file's status once written.
-std::filesystem::path WriteTemporary(const std::filesystem::path& destination, std::string_view bytes,
-                                     mode_t mode, const std::filesystem::path& named,
-                                     struct stat* written = nullptr) {
-  TemporaryFile temp = CreateTemporaryBeside(destination);
+// A file's place: a name in an open folder, or a path (`folder` AT_FDCWD);
+// `shown` names it in messages.
+struct Place {
+  int folder = AT_FDCWD;
+  std::string name;
+  std::filesystem::path shown;
+};
+
+Place PathPlace(const std::filesystem::path& path) { return Place{AT_FDCWD, path.string(), path}; }
+Place FolderPlace(const EnteredFolder& folder, const std::string& name) {
+  return Place{folder.Descriptor(), name, folder / name};
+}
+
+// With `written`, the file's status once written. The temporary file's name
+// in the place's folder (its path for a path).
+std::string WriteTemporary(const Place& destination, std::string_view bytes, mode_t mode,
+                           struct stat* written = nullptr) {
+  TemporaryFile temp = destination.folder == AT_FDCWD ? CreateTemporaryBeside(destination.shown)
+                                                      : CreateTemporaryIn(destination.folder, destination.shown);
   if (::fchmod(temp.fd.get(), mode) != 0 || !WriteAll(temp.fd.get(), bytes) ||
       (written != nullptr && ::fstat(temp.fd.get(), written) != 0) || temp.fd.Close() != 0) {
     const int error = errno;
-    ::unlink(temp.path.c_str());
-    Fail("gravar", named, error);
+    ::unlinkat(destination.folder, temp.path.c_str(), 0);
+    Fail("gravar", destination.shown, error);
   }
-  return temp.path;
+  return temp.path.string();
 }
 
-// Renames a temporary file over the target: 0, or the reason it could not be
-// (errno), the temporary file then removed.
-int RenameOver(const std::filesystem::path& temp, const std::filesystem::path& target) {
-  if (::rename(temp.c_str(), target.c_str()) == 0) return 0;
+// Renames a temporary file of the place's folder over the place: 0, or the
+// reason it could not be (errno), the temporary file then removed.
+int RenameOver(const std::string& temp, const Place& target) {
+  if (::renameat(target.folder, temp.c_str(), target.folder, target.name.c_str()) == 0) return 0;
   const int error = errno;
-  ::unlink(temp.c_str());
+  ::unlinkat(target.folder, temp.c_str(), 0);
   return error;
 }
 
 // Writes the bytes to a temporary file beside `target` and renames it over the
-// target; failures name `named`. Returns the file written: as it stands at the
-// name, or, when another hand put a file there at once, as it was before the
-// rename (then it matches nothing at the name).
-FileIdentity WriteBeside(const std::filesystem::path& target, std::string_view bytes, mode_t mode,
-                         const std::filesystem::path& named) {
+// target. Returns the file written: as it stands at the name, or, when another
+// hand put a file there at once, as it was before the rename (then it matches
+// nothing at the name).
+FileIdentity WriteBeside(const Place& target, std::string_view bytes, mode_t mode) {
   struct stat written {};
-  if (const int error = RenameOver(WriteTemporary(target, bytes, mode, named, &written), target))
-    Fail("gravar", named, error);
+  if (const int error = RenameOver(WriteTemporary(target, bytes, mode, &written), target))
+    Fail("gravar", target.shown, error);
   struct stat placed {};
-  if (::lstat(target.c_str(), &placed) == 0 && placed.st_dev == written.st_dev && placed.st_ino == written.st_ino)
+  if (::fstatat(target.folder, target.name.c_str(), &placed, AT_SYMLINK_NOFOLLOW) == 0 &&
+      placed.st_dev == written.st_dev && placed.st_ino == written.st_ino)
     return IdentityOf(placed);
   return IdentityOf(written);
 }
@@ -152,47 +167,51 @@ mode_t KeptMode(bool exists, const struct stat& existing, mode_t newFileMode) {
   return newFileMode & ~CurrentUmask();
 }
 
-void Replace(const std::filesystem::path& path, std::string_view bytes, mode_t newFileMode,
-             bool keepSameContent, Links links) {
+void Replace(const Place& place, std::string_view bytes, mode_t newFileMode, bool keepSameContent, Links links) {
   struct stat existing {};
-  const bool exists = ::lstat(path.c_str(), &existing) == 0;
-  if (exists && S_ISLNK(existing.st_mode) && links == Links::kRefuse) Fail("gravar", path, ELOOP);
+  const bool exists = ::fstatat(place.folder, place.name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+  if (exists && S_ISLNK(existing.st_mode) && links == Links::kRefuse) Fail("gravar", place.shown, ELOOP);
   // A link, or anything else that is not a regular file, is replaced as a new file.
   const bool regular = exists && S_ISREG(existing.st_mode);
   // A file nobody may write is read-only, for the superuser too.
-  if (regular && (existing.st_mode & 0222) == 0) Fail("gravar", path, EACCES);
-  if (regular && ::access(path.c_str(), W_OK) != 0) Fail("gravar", path, errno);
-  if (keepSameContent && regular && static_cast<std::size_t>(existing.st_size) == bytes.size()) {
-    std::optional<std::string> current;
-    try {
-      current = ReadFileBytes(path, bytes.size(), "Arquivo", Links::kRefuse);
-    } catch (const EFileError&) {
-      // Changed meanwhile, or unreadable: it is written anew.
-    }
-    if (current && *current == bytes) return;
-  }
-  WriteBeside(path, bytes, KeptMode(exists, existing, newFileMode), path);
+  if (regular && (existing.st_mode & 0222) == 0) Fail("gravar", place.shown, EACCES);
+  if (regular && ::faccessat(place.folder, place.name.c_str(), W_OK, 0) != 0) Fail("gravar", place.shown, errno);
+  // Changed meanwhile, or unreadable: it is written anew.
+  if (keepSameContent && regular && static_cast<std::size_t>(existing.st_size) == bytes.size() &&
+      ReadRegularFileAt(place.folder, place.name, bytes.size()) == bytes)
+    return;
+  WriteBeside(place, bytes, KeptMode(exists, existing, newFileMode));
 }
 
 }  // namespace
 
 void ReplaceFileContent(const std::filesystem::path& path, std::string_view bytes,
                         mode_t newFileMode, Links links) {
-  Replace(path, bytes, newFileMode, false, links);
+  Replace(PathPlace(path), bytes, newFileMode, false, links);
 }
 
 void ReplaceChangedFileContent(const std::filesystem::path& path, std::string_view bytes,
                                mode_t newFileMode) {
-  Replace(path, bytes, newFileMode, true, Links::kFollow);
+  Replace(PathPlace(path), bytes, newFileMode, true, Links::kFollow);
+}
+
+void ReplaceChangedFileContent(const EnteredFolder& folder, const std::string& name, std::string_view bytes,
+                               mode_t newFileMode) {
+  Replace(FolderPlace(folder, name), bytes, newFileMode, true, Links::kFollow);
 }
 
 std::filesystem::path WriteTemporaryBeside(const std::filesystem::path& destination, std::string_view bytes,
                                            mode_t newFileMode) {
-  return WriteTemporary(destination, bytes, newFileMode & ~CurrentUmask(), destination);
+  return WriteTemporary(PathPlace(destination), bytes, newFileMode & ~CurrentUmask());
 }
 
 FileIdentity PlaceFileContent(const std::filesystem::path& path, std::string_view bytes, mode_t newFileMode) {
-  return WriteBeside(path, bytes, newFileMode & ~CurrentUmask(), path);
+  return WriteBeside(PathPlace(path), bytes, newFileMode & ~CurrentUmask());
+}
+
+FileIdentity PlaceFileContent(const EnteredFolder& folder, const std::string& name, std::string_view bytes,
+                              mode_t newFileMode) {
+  return WriteBeside(FolderPlace(folder, name), bytes, newFileMode & ~CurrentUmask());
 }
 
 namespace {
@@ -210,7 +229,8 @@ std::string_view AnotherHandsFile(const struct stat& found) {
 // Replaces the file found at the name (`why` it is not the user's own) by a
 // new empty file of the user's own; nothing is written through it.
 void ReplaceAnotherHandsFile(const std::filesystem::path& path, std::string_view why, mode_t newFileMode) {
-  if (const int error = RenameOver(WriteTemporary(path, "", newFileMode & ~CurrentUmask(), path), path))
+  const Place place = PathPlace(path);
+  if (const int error = RenameOver(WriteTemporary(place, "", newFileMode & ~CurrentUmask()), place))
     throw EFileError("O arquivo \"" + path.string() + "\" " + std::string(why) + " e não pôde ser substituído: " +
                      std::strerror(error));
 }

@@ -14,6 +14,8 @@
 
 namespace velnor {
 
+class EnteredFolder;
+
 // What a file operation does with a symbolic link at the file's own place. A
 // read follows it, or fails with ELOOP ("Too many levels of symbolic links").
 // A write never follows it: the link is replaced by the file, or the write
@@ -38,9 +40,11 @@ std::string NotRegularFileMessage(std::string_view what, const std::filesystem::
 // `what` + " maior que " + the limit in MB + " MB: " + the path.
 std::string TooLargeFileMessage(std::string_view what, const std::filesystem::path& path, std::size_t limit);
 
-// The bytes of the regular file `name` of an open folder; nullopt when it is
-// missing, a link or not a regular file, or cannot be read.
-std::optional<std::string> ReadRegularFileAt(int folder, const std::string& name);
+// The bytes of the regular file `name` of an open folder, no more than `limit`
+// and a byte; nullopt when it is missing, a link or not a regular file, or
+// cannot be read.
+std::optional<std::string> ReadRegularFileAt(int folder, const std::string& name,
+                                             std::size_t limit = std::string::npos);
 
 // Every write below makes a new file of the program's own beside the file
 // (temporary_files.h) and renames it over the name, or appends to a regular
@@ -62,6 +66,10 @@ void ReplaceFileContent(const std::filesystem::path& path, std::string_view byte
 // untouched (the same checks and errors first).
 void ReplaceChangedFileContent(const std::filesystem::path& path, std::string_view bytes,
                                mode_t newFileMode = 0666);
+// The same, for the file `name` of an entered folder: read, written and
+// renamed within the open folder.
+void ReplaceChangedFileContent(const EnteredFolder& folder, const std::string& name, std::string_view bytes,
+                               mode_t newFileMode = 0666);
 
 // Writes the bytes to a new temporary file beside `destination` and returns its
 // path; a failure raises naming the destination, and leaves nothing.
@@ -74,6 +82,9 @@ std::filesystem::path WriteTemporaryBeside(const std::filesystem::path& destinat
 // name (when another hand put a file there at once, one that matches nothing
 // at the name).
 FileIdentity PlaceFileContent(const std::filesystem::path& path, std::string_view bytes,
+                              mode_t newFileMode = 0666);
+// The same, for the file `name` of an entered folder.
+FileIdentity PlaceFileContent(const EnteredFolder& folder, const std::string& name, std::string_view bytes,
                               mode_t newFileMode = 0666);
 
 // The appends below write only into a regular file of the running user's own

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <set>
 #include <string>
 #include <system_error>
@@ -76,12 +77,14 @@ long TemporaryFileWriter(std::string_view name) {
   return pid;
 }
 
-void RemoveStaleTemporaries(const fs::path& folder) {
-  const std::string path = folder.empty() ? std::string(".") : folder.string();
-  struct CloseListing {
-    void operator()(DIR* listing) const { ::closedir(listing); }
-  };
-  const std::unique_ptr<DIR, CloseListing> listing(::opendir(path.c_str()));
+namespace {
+
+struct CloseListing {
+  void operator()(DIR* listing) const { ::closedir(listing); }
+};
+using Listing = std::unique_ptr<DIR, CloseListing>;
+
+void RemoveStaleTemporariesListed(const Listing& listing) {
   if (!listing) return;
   const int fd = ::dirfd(listing.get());
   const uid_t user = ::geteuid();
@@ -97,9 +100,41 @@ void RemoveStaleTemporaries(const fs::path& folder) {
   }
 }
 
-void RemoveStaleTemporariesOnce(const fs::path& folder) {
+std::string RandomName() {
+  static constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static std::mutex mutex;
+  static std::mt19937 generator{std::random_device{}()};
+  const std::lock_guard lock(mutex);
+  std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
+  std::string name = std::string(kMarker) + std::to_string(::getpid()) + "-";
+  for (std::size_t k = 0; k < kRandomLength; ++k) name += kLetters[pick(generator)];
+  return name;
+}
+
+}  // namespace
+
+void RemoveStaleTemporaries(const fs::path& folder) {
+  const std::string path = folder.empty() ? std::string(".") : folder.string();
+  RemoveStaleTemporariesListed(Listing(::opendir(path.c_str())));
+}
+
+void RemoveStaleTemporariesOnce(const fs::path& folder, int descriptor) {
   // A folder of many files takes a while to list: the run does not wait for it.
-  if (FirstVisit(folder)) StartInBackground([folder] { RemoveStaleTemporaries(folder); });
+  if (!FirstVisit(folder)) return;
+  if (descriptor < 0) {
+    StartInBackground([folder] { RemoveStaleTemporaries(folder); });
+    return;
+  }
+  // A listing of its own of the open folder, which the caller may close meanwhile.
+  auto listed = std::make_shared<FileDescriptor>(::openat(descriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (listed->get() < 0) return;
+  StartInBackground([listed] {
+    // The listing closes the descriptor it is given.
+    const int own = ::fcntl(listed->get(), F_DUPFD_CLOEXEC, 0);
+    Listing listing(own < 0 ? nullptr : ::fdopendir(own));
+    if (!listing && own >= 0) ::close(own);
+    RemoveStaleTemporariesListed(listing);
+  });
 }
 
 TemporaryFile CreateTemporaryBeside(const fs::path& destination) {
@@ -112,6 +147,18 @@ TemporaryFile CreateTemporaryBeside(const fs::path& destination) {
   const int fd = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) throw EFileError(FileErrorMessage("gravar", destination, errno));
   return TemporaryFile{FileDescriptor(fd), fs::path(name)};
+}
+
+TemporaryFile CreateTemporaryIn(int folder, const fs::path& destination) {
+  RemoveStaleTemporariesOnce(destination.parent_path(), folder);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = RandomName();
+    // O_EXCL never follows a link at the name.
+    const int fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) return TemporaryFile{FileDescriptor(fd), fs::path(name)};
+    if (errno != EEXIST) throw EFileError(FileErrorMessage("gravar", destination, errno));
+  }
+  throw EFileError(FileErrorMessage("gravar", destination, EEXIST));
 }
 
 }  // namespace velnor

@@ -28,12 +28,18 @@ struct TemporaryFile {
 // EFileError naming the destination when the folder refuses it.
 TemporaryFile CreateTemporaryBeside(const std::filesystem::path& destination);
 
+// As CreateTemporaryBeside, in the open folder `folder`: the file's path is
+// its name there. Failures name `destination`.
+TemporaryFile CreateTemporaryIn(int folder, const std::filesystem::path& destination);
+
 // The process id a temporary file's name carries; -1 when the name does not
 // have the exact shape of the program's temporary files.
 long TemporaryFileWriter(std::string_view name);
 
-// Starts RemoveStaleTemporaries of `folder` in the background, once a run.
-void RemoveStaleTemporariesOnce(const std::filesystem::path& folder);
+// Starts RemoveStaleTemporaries of `folder` in the background, once a run;
+// with `descriptor`, of that open folder (named `folder`), whatever now
+// stands at its name.
+void RemoveStaleTemporariesOnce(const std::filesystem::path& folder, int descriptor = -1);
 
 // When this run started, to the nanosecond.
 timespec RunStart();

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "platform/clock.h"
+#include "platform/entered_folder.h"
 #include "platform/errors.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
@@ -212,10 +213,23 @@ void ReportNoAnswer(const std::string& reason) {
 bool CheckReturnFolder(RunContext& run) {
   const std::string folder = ReturnFolderOf(ReturnFileOf(run));
   std::error_code error;
-  if (std::filesystem::is_directory(folder, error) && ::access(folder.c_str(), W_OK | X_OK) == 0)
-    return true;
-  ReportNoAnswer("Pasta do arquivo de retorno inacessível: " + folder);
-  return false;
+  if (!std::filesystem::is_directory(folder, error) || ::access(folder.c_str(), W_OK | X_OK) != 0) {
+    ReportNoAnswer("Pasta do arquivo de retorno inacessível: " + folder);
+    return false;
+  }
+  // The folder of "Recibo" is taken as configured; the folders the return
+  // file's name adds below it are entered, never followed.
+  std::filesystem::path root = std::filesystem::path(run.DirRecibo).parent_path();
+  if (root.empty()) root = ".";
+  const std::filesystem::path below = std::filesystem::path(folder).lexically_relative(root);
+  if (below.empty() || below == "." || *below.begin() == "..") return true;
+  try {
+    EnteredFolder::Find(root, below);
+  } catch (const EFolderNotEntered& e) {
+    ReportNoAnswer(e.what());
+    return false;
+  }
+  return true;
 }
 
 bool RemoveEarlierAnswer(RunContext& run) {

@@ -104,9 +104,11 @@ void RunAfterAnswer(RunContext& run, Step step) {
 
 // The folder the return file lies in ("." for a bare name).
 std::string ReturnFolderOf(const std::string& returnFile);
-// Whether the return file's folder exists and takes new files; when it does
-// not, the reason goes to stderr and the journal and the run's exit status is
-// kExitNoAnswer.
+// Whether the return file's folder exists and takes new files, and each folder
+// the return file's name adds below the folder of "Recibo" is a real folder
+// (EnteredFolder: not a link, nor another user's in a folder others may
+// write); when not, the reason goes to stderr and the journal and the run's
+// exit status is kExitNoAnswer.
 bool CheckReturnFolder(RunContext& run);
 // Deletes the return file of an earlier run, before the operation reads its
 // input, so that no earlier answer can be read as this run's. A file that

@@ -1,17 +1,15 @@
 #include "printing/mail/kesp_mail.h"
 
 #include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 #include "platform/clock.h"
 #include "platform/datetime.h"
 #include "platform/files.h"
 #include "platform/mail/mail_address.h"
+#include "platform/mail/message_fields.h"
 #include "platform/mail/mime_writer.h"
 #include "platform/mail/smtp_session.h"
 #include "platform/number_format.h"
@@ -153,25 +151,6 @@ std::string FileNameOnly(std::string_view path) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-std::string RfcDate() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[64];
-  std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S %z", &local);
-  return text;
-}
-
-std::string MessageId(const std::string& from) {
-  static std::mt19937_64 generator{std::random_device{}()};
-  const std::size_t at = from.rfind('@');
-  const std::string domain = at == std::string::npos ? "velnor.local" : EnvelopeAddress(from.substr(at + 1));
-  std::ostringstream id;
-  id << "<" << std::hex << std::chrono::system_clock::now().time_since_epoch().count() << "." << generator() << "@"
-     << (domain.empty() ? "velnor.local" : domain) << ">";
-  return id.str();
-}
-
 }  // namespace
 
 TKespMail::TKespMail() : XMailer(kXMailer) {}
@@ -262,8 +241,8 @@ void TKespMail::BuildMimeMess() {
   if (!fCC.empty()) header.emplace_back("Cc", Mailboxes(fCC, DefaultCharset));
   if (!fReplyTo.empty()) header.emplace_back("Reply-To", Mailboxes(fReplyTo, DefaultCharset));
   header.emplace_back("Subject", mail::EncodeWords(InCharset(Subject, DefaultCharset), charset));
-  header.emplace_back("Date", RfcDate());
-  header.emplace_back("Message-ID", MessageId(From));
+  header.emplace_back("Date", mail::DateField());
+  header.emplace_back("Message-ID", mail::NewMessageId(From));
   if (!Organization.empty())
     header.emplace_back("Organization", mail::EncodeWords(InCharset(Organization, DefaultCharset), charset));
   if (Priority == MP_high) {

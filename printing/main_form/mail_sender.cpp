@@ -9,6 +9,7 @@
 #include "operations/print_settings.h"
 #include "platform/files.h"
 #include "platform/mail/mail_address.h"
+#include "platform/mail/message_fields.h"
 #include "platform/mail/mime_writer.h"
 #include "platform/mail/smtp_session.h"
 #include "shell/prompt_dialogs.h"
@@ -71,6 +72,8 @@ void Send(const mail::SmtpSettings& settings, const std::string& from, const std
   if (!to.empty()) header.emplace_back("To", Join(to));
   if (!cc.empty()) header.emplace_back("Cc", Join(cc));
   header.emplace_back("Subject", mail::EncodeWords(mail::WithoutLineBreaks(m.subject), "utf-8"));
+  header.emplace_back("Date", mail::DateField());
+  header.emplace_back("Message-ID", mail::NewMessageId(from));
   const std::string message = mail::WriteMessage(header, top);
 
   mail::SmtpSession session(settings);

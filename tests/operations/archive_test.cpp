@@ -54,7 +54,7 @@ TEST_F(ArchiveTest, ConfiguredFolderOrTheOneBesideTheProgram) {
     warnings.clear();
     ArchiveSetting(configured);
     EXPECT_EQ(ArchiveFolder(), program_ / "xml_notas/");
-    EXPECT_EQ(ArchivedNote(kKey).parent_path(), program_ / "xml_notas/202405/NFe");
+    EXPECT_EQ(ShelfFolder(ArchiveShelf::NFe, MonthFolderOfKey(kKey)), program_ / "xml_notas/202405/NFe");
     EXPECT_EQ(warnings, std::vector<std::string>{"Pasta Xml_Notas não encontrada: " + configured +
                                                  "; documentos arquivados em " + program_.folder() + "xml_notas/"});
   }
@@ -64,7 +64,8 @@ TEST_F(ArchiveTest, ConfiguredFolderOrTheOneBesideTheProgram) {
 TEST_F(ArchiveTest, MonthFoldersAndShelvesAreCreatedLevelByLevel) {
   EXPECT_EQ(MonthFolderOfKey(kKey), "202405");
   const std::filesystem::path expected = program_ / "xml_notas/202405/NFe";
-  EXPECT_EQ(ArchivedNote(kKey), expected / (std::string(kKey) + "-ProcNFE.xml"));
+  EXPECT_EQ(ShelfFolder(ArchiveShelf::NFe, MonthFolderOfKey(kKey)), expected);
+  EXPECT_EQ(FiledNote(kKey), expected / (std::string(kKey) + "-ProcNFE.xml"));
   EXPECT_TRUE(std::filesystem::is_directory(expected));
   for (ArchiveShelf shelf : {ArchiveShelf::Den, ArchiveShelf::Can, ArchiveShelf::CCe,
                              ArchiveShelf::Inu, ArchiveShelf::PDF}) {
@@ -78,7 +79,7 @@ TEST_F(ArchiveTest, MonthFoldersAndShelvesAreCreatedLevelByLevel) {
 }
 
 TEST_F(ArchiveTest, FilingReplacesTheDocumentOnlyWhenTheNewCopyIsWhole) {
-  const std::filesystem::path filed = ArchivedNote(kKey);
+  const std::filesystem::path filed = ShelfFolder(ArchiveShelf::NFe, "202405") / ProcNFeFileName(kKey);
   const std::filesystem::path working = program_ / "working-nfe.xml";
   WriteBytes(working, "<nfeProc>1</nfeProc>");
   ASSERT_TRUE(FileDocument(working, filed));
@@ -105,6 +106,42 @@ TEST_F(ArchiveTest, FilingReplacesTheDocumentOnlyWhenTheNewCopyIsWhole) {
             std::vector<std::string>{filed.filename().string()});
   EXPECT_EQ(test::FileNames(program_.path()),
             (std::vector<std::string>{"ocupado", "pasta", "working-nfe.xml", "xml_notas"}));
+}
+
+// A month folder or shelf that is a link is never used: nothing reaches its
+// target, the filing says which folder, and the documents kept before stay.
+TEST_F(ArchiveTest, ShelvesAreEnteredNeverFollowed) {
+  std::vector<std::string> warnings;
+  const ScopedWarningSink sink([&](std::string_view text) { warnings.emplace_back(text); });
+  const std::filesystem::path archive = program_ / "xml_notas";
+  const std::filesystem::path elsewhere = program_ / "alheia";
+  std::filesystem::create_directories(archive);
+  std::filesystem::create_directories(elsewhere / "Can");
+  std::filesystem::create_directory_symlink(elsewhere, archive / "202405");
+  const std::filesystem::path source = program_ / "evento.xml";
+  WriteBytes(source, "<procEventoNFe/>");
+  const std::string refused = "A pasta \"" + (archive / "202405").string() + "\" é um link simbólico e não foi usada";
+
+  EXPECT_FALSE(FileDocument(source, ArchiveShelf::Can, "202405", ProcCanFileName("K")));
+  EXPECT_EQ(warnings, std::vector<std::string>{refused + "; documento não arquivado: " + source.string()});
+  try {
+    PlaceOnShelf(ArchiveShelf::NFe, "202405", ProcNFeFileName("K"), "<nfeProc/>");
+    ADD_FAILURE() << "filed through a link";
+  } catch (const EFolderNotEntered& e) {
+    EXPECT_EQ(e.what(), refused);
+  }
+  EXPECT_EQ(test::FileNames(elsewhere), std::vector<std::string>{"Can"});
+  EXPECT_TRUE(test::FileNames(elsewhere / "Can").empty());
+
+  // The link gone, the month folder is made and the document filed; a second
+  // filing that keeps the earlier one leaves it.
+  std::filesystem::remove(archive / "202405");
+  ASSERT_TRUE(FileDocument(source, ArchiveShelf::Can, "202405", ProcCanFileName("K"), EarlierFiled::kKept));
+  WriteBytes(source, "<outro/>");
+  EXPECT_FALSE(FileDocument(source, ArchiveShelf::Can, "202405", ProcCanFileName("K"), EarlierFiled::kKept));
+  EXPECT_EQ(ReadBytes(archive / "202405" / "Can" / ProcCanFileName("K")), "<procEventoNFe/>");
+  ASSERT_TRUE(FileDocument(source, ArchiveShelf::Can, "202405", ProcCanFileName("K")));
+  EXPECT_EQ(ReadBytes(archive / "202405" / "Can" / ProcCanFileName("K")), "<outro/>");
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ class AuthorisedNoteFilingTest : public ::testing::Test {
 };
 
 TEST_F(AuthorisedNoteFilingTest, ADocumentInItsPlaceThatIsNotTheNotesIsReplacedAndLogged) {
-  const std::filesystem::path filed = ArchivedNote(kKey);
+  const std::filesystem::path filed = ShelfFolder(ArchiveShelf::NFe, MonthFolderOfKey(kKey)) / ProcNFeFileName(kKey);
   // Nothing but the note's own nfeProc is filed.
   EXPECT_THROW(FileAuthorisedNote(form_.Run, Bare(), kKey), std::exception);
   EXPECT_FALSE(std::filesystem::exists(filed));

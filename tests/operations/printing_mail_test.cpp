@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +38,15 @@ class PrintingMailTest : public ::testing::Test {
     test::WriteBytes(program_ / "VELNOR.INI", text::Utf8ToAnsi(text));
   }
   std::string Note() const { return (test::SamplesDir() / "nfe_layout4_com_prot.xml").string(); }
+  // The note as the send holds it once filed, its recipient's address added.
+  std::string NoteMailedTo(const std::string& address) const {
+    std::string filed = test::ReadBytes(Note());
+    const std::string ie = "<IE>112006603110</IE>";
+    const std::size_t at = filed.find(ie);
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos) filed.insert(at + ie.size(), "<email>" + address + "</email>");
+    return filed;
+  }
   std::string Pdf() {
     test::WriteBytes(program_ / "nota.pdf", "%PDF-1.4 teste");
     return (program_ / "nota.pdf").string();
@@ -83,10 +94,7 @@ TEST_F(PrintingMailTest, TheSendsMailReadsTheDocumentItJustFiled) {
   MainFormPrinter printer({form.Run, form.Engine, form.Tables});
   form.mPedEmail = "N";
   form.Arquivo = std::string(kKey) + "-ProcNFE.Xml";
-  std::string filed = test::ReadBytes(Note());
-  const std::size_t ie = filed.find("<IE>112006603110</IE>");
-  ASSERT_NE(ie, std::string::npos);
-  filed.insert(ie + 21, "<email>memoria@exemplo.com.br</email>");
+  const std::string filed = NoteMailedTo("memoria@exemplo.com.br");
   printer.EmailDocument(Note(), Pdf(), 1, filed);
   ASSERT_EQ(sink.Sessions(), 1);
   EXPECT_NE(sink.Commands(1).find("RCPT TO:<memoria@exemplo.com.br>"), std::string::npos) << sink.Commands(1);
@@ -94,6 +102,32 @@ TEST_F(PrintingMailTest, TheSendsMailReadsTheDocumentItJustFiled) {
   // Without those bytes the file is read: it names no recipient and nobody is asked.
   printer.EmailDocument(Note(), Pdf(), 1);
   EXPECT_EQ(sink.Sessions(), 1);
+}
+
+// Providers refuse mail without a Date or a Message-ID; each message has one of its own.
+TEST_F(PrintingMailTest, EveryMessageCarriesADateAndAMessageIdOfItsOwn) {
+  test::SmtpSink sink({"--mode", "plain"});
+  Settings(MailSettings(sink.Port()));
+  TFrmPrincipal form({});
+  MainFormPrinter printer({form.Run, form.Engine, form.Tables});
+  form.mPedEmail = "N";
+  form.Arquivo = std::string(kKey) + "-ProcNFE.Xml";
+  const std::string filed = NoteMailedTo("cliente@exemplo.com.br");
+  printer.EmailDocument(Note(), Pdf(), 1, filed);
+  printer.EmailDocument(Note(), Pdf(), 1, filed);
+  ASSERT_EQ(sink.Sessions(), 2);
+  const std::regex date(R"(\r\nDate: (Mon|Tue|Wed|Thu|Fri|Sat|Sun), \d\d (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \d{4} \d\d:\d\d:\d\d [+-]\d{4}\r\n)");
+  const std::regex id(R"(\r\nMessage-ID: (<[^<>@\s]+@exemplo\.com\.br>)\r\n)");
+  std::vector<std::string> ids;
+  for (int n = 1; n <= 2; ++n) {
+    const std::string message = sink.Message(n);
+    const std::string header = message.substr(0, message.find("\r\n\r\n") + 2);
+    EXPECT_TRUE(std::regex_search(header, date)) << header;
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(header, found, id)) << header;
+    ids.push_back(found[1]);
+  }
+  EXPECT_NE(ids[0], ids[1]);
 }
 
 TEST_F(PrintingMailTest, NoAddressSendsNothingAndAnUnreachableServerShowsTheNotice) {

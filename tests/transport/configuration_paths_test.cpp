@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/datetime.h"
+#include "tests/support/exception_message.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_pki.h"
 #include "tests/transport/nfe_test_component.h"
@@ -150,6 +151,29 @@ TEST_F(PathFixture, EventFolderAddsTheEventTypeAfterTheLiteral) {
   NFeTestComponent plain;
   plain.ConfNFe().Arquivos().SetPathEvento(Under("ev2"));
   EXPECT_EQ(plain.ConfNFe().Arquivos().GetPathEvento(teCancelamento), Under("ev2"));
+}
+
+// The folders of the settings are taken as named; a link at a folder made below
+// them is never followed, whether the path is asked for or a file written there.
+TEST_F(PathFixture, FoldersBelowTheSettingsFoldersAreEnteredNotFollowed) {
+  namespace fs = std::filesystem;
+  for (const char* folder : {"alheia", "ev", "salvar"}) fs::create_directories(Under(folder));
+  fs::create_directory_symlink(Under("alheia"), Under("ev/Evento"));
+  arquivos().SetPathEvento(Under("ev"));
+  arquivos().SetAdicionarLiteral(true);
+  EXPECT_EQ(test::ExceptionMessage([&] { arquivos().GetPathEvento(teCCe); }),
+            "A pasta \"" + Under("ev/Evento") + "\" é um link simbólico e não foi usada");
+
+  fs::create_directory_symlink(Under("alheia"), Under("salvar/Inu"));
+  EXPECT_THROW(component.Gravar("nota-inu.xml", "<a/>", Under("salvar/Inu")), std::exception);
+  EXPECT_TRUE(test::FileNames(Under("alheia")).empty());
+
+  // The folder named in the settings may itself be a link.
+  fs::create_directory_symlink(Under("alheia"), Under("atalho"));
+  arquivos().SetPathInu(Under("atalho"));
+  EXPECT_EQ(arquivos().GetPathInu(), Under("atalho/Inu"));
+  EXPECT_TRUE(component.Gravar("nota-inu.xml", "<a/>", Under("atalho/Inu")));
+  EXPECT_TRUE(test::ReadBytes(Under("alheia/Inu/nota-inu.xml")).ends_with("<a/>"));
 }
 
 TEST_F(PathFixture, DownloadFolders) {

@@ -20,7 +20,8 @@
 //                                 15:00 UTC (default: in ten days)
 // Defaults: CNPJ 12345678000195 (the issuer of examples/envio-nfe.txt), CPF
 // 12345678909, name "EMPRESA DE TESTE LTDA", password "1234". Every PFX but
-// company-nopass.pfx takes the password.
+// company-nopass.pfx takes the password. The private keys and every PFX are
+// written 0600, the certificates 0644.
 
 #include <ctime>
 #include <exception>

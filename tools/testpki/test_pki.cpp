@@ -1,5 +1,6 @@
 #include "tools/testpki/test_pki.h"
 
+#include <fcntl.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -8,6 +9,8 @@
 #include <openssl/rand.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -189,19 +192,34 @@ CertPtr MakeCert(OSSL_LIB_CTX* ctx, const CertSpec& spec, EVP_PKEY* key, X509* i
   return cert;
 }
 
-BioPtr OpenForWriting(const std::filesystem::path& path) {
-  BioPtr bio(BIO_new_file(path.c_str(), "wb"));
-  if (!bio) Fail("cannot write " + path.string());
+// Private keys and the files that hold them are the owner's alone.
+constexpr mode_t kPrivateMode = 0600;
+constexpr mode_t kPublicMode = 0644;
+
+// The file emptied, or made, with `mode` whatever the umask or its earlier
+// mode; a link at the name is not followed.
+BioPtr OpenForWriting(const std::filesystem::path& path, mode_t mode) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd < 0) Fail("cannot write " + path.string());
+  if (::fchmod(fd, mode) != 0) {
+    ::close(fd);
+    Fail("cannot set the mode of " + path.string());
+  }
+  BioPtr bio(BIO_new_fd(fd, BIO_CLOSE));
+  if (!bio) {
+    ::close(fd);
+    Fail("cannot write " + path.string());
+  }
   return bio;
 }
 
 void WriteCertPem(const std::filesystem::path& path, X509* cert) {
-  BioPtr bio = OpenForWriting(path);
+  BioPtr bio = OpenForWriting(path, kPublicMode);
   Check(PEM_write_bio_X509(bio.get(), cert) == 1, "PEM_write_bio_X509");
 }
 
 void WriteKeyPem(const std::filesystem::path& path, EVP_PKEY* key) {
-  BioPtr bio = OpenForWriting(path);
+  BioPtr bio = OpenForWriting(path, kPrivateMode);
   Check(PEM_write_bio_PrivateKey(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr) == 1,
         "PEM_write_bio_PrivateKey");
 }
@@ -254,7 +272,7 @@ void WritePfx(OSSL_LIB_CTX* ctx, const std::filesystem::path& path, const std::s
   Check(PKCS12_set_mac(p12.get(), pass, -1, nullptr, 0, iterations,
                        legacy ? EVP_sha1() : EVP_sha256()) == 1,
         "PKCS12_set_mac");
-  BioPtr bio = OpenForWriting(path);
+  BioPtr bio = OpenForWriting(path, kPrivateMode);
   Check(i2d_PKCS12_bio(bio.get(), p12.get()) == 1, "i2d_PKCS12_bio");
 }
 

@@ -35,8 +35,10 @@ inline constexpr const char* kExpiredPfx = "expired.pfx";       // expired yeste
 inline constexpr const char* kExpiringPfx = "expiring.pfx";     // expires at TestPkiOptions::expiring
 }  // namespace files
 
-// Writes the whole PKI into options.folder (created when missing); throws
-// EKespException with OpenSSL's reason on failure.
+// Writes the whole PKI into options.folder (created when missing): the private
+// keys and every PFX with mode 0600, the certificates 0644, whatever the umask
+// or an earlier file's mode. Throws EKespException with OpenSSL's reason on
+// failure.
 void WriteTestPki(const TestPkiOptions& options);
 
 }  // namespace velnor::testpki

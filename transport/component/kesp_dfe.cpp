@@ -9,7 +9,6 @@
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/files.h"
 #include "platform/text/string_basics.h"
-#include "transport/settings/force_folder.h"
 
 namespace velnor {
 namespace {
@@ -153,11 +152,10 @@ bool TKespDFe::Gravar(const std::string& NomeArquivo, const std::string& Conteud
     std::string made;
     const std::string_view bytes = XmlFileBytes(ConteudoXML, ConteudoEhUTF8, made);
 
-    ForceFolder(folder);
-    const std::filesystem::path target{folder + fileName};
-    std::error_code error;
+    // Written within the folder entered, whatever is put at its names meanwhile.
+    const EnteredFolder entered = FPConfiguracoes->Arquivos().EnterFolder(folder);
     // Empty data, or the data the file already holds, leaves it as it is.
-    if (!(bytes.empty() && std::filesystem::exists(target, error))) ReplaceChangedFileContent(target, bytes);
+    if (!(bytes.empty() && entered.HoldsFile(fileName))) ReplaceChangedFileContent(entered, fileName, bytes);
     return true;
   } catch (const std::exception& e) {
     GerarException(std::string(kSaveFailureText), &e);

@@ -8,7 +8,6 @@
 #include "platform/text/string_basics.h"
 #include "transport/security/dfe_ssl.h"
 #include "transport/settings/configuracoes.h"
-#include "transport/settings/force_folder.h"
 #include "transport/settings/ini_keys.h"
 
 namespace velnor {
@@ -180,8 +179,15 @@ std::string TArquivosConf::GetPath(const std::string& APath, const std::string& 
     }
   }
 
-  ForceFolder(dir);
+  EnterFolder(dir);
   return dir;
+}
+
+std::vector<std::string> TArquivosConf::Roots() const { return {PathSalvar(), FDownloadDFe.PathDownload()}; }
+
+EnteredFolder TArquivosConf::EnterFolder(const std::string& folder) const {
+  const std::vector<std::string> roots = Roots();
+  return EnterBelowRoots(folder, std::vector<std::filesystem::path>(roots.begin(), roots.end()));
 }
 
 std::string TArquivosConf::DownloadFolder(const std::string& xNome) {
@@ -203,7 +209,7 @@ std::string TArquivosConf::GetPathDownloadEvento(TpcnTpEvento tipoEvento, const 
   std::string dir = GetPath(DownloadFolder(xNome), "Evento", CNPJ, IE, Data, "");
   if (FAdicionarLiteral) {
     dir = AppendPathDelimiter(dir) + TpcnTpEventoToName(tipoEvento);
-    ForceFolder(dir);
+    EnterFolder(dir);
   }
   return dir;
 }

@@ -9,6 +9,7 @@
 
 #include "fiscal/codes/event_types.h"
 #include "platform/datetime.h"
+#include "platform/entered_folder.h"
 #include "transport/settings/settings_group.h"
 
 namespace velnor {
@@ -97,9 +98,17 @@ class TArquivosConf : public SettingsGroup {
   // Copies every setting of a group of the same kind (the NF-e group copies its own too).
   virtual void Assign(const TArquivosConf& source);
 
+  // The folders the settings name for the files written: each is taken as
+  // named, and the folders made below them are entered, never followed.
+  virtual std::vector<std::string> Roots() const;
+  // Makes and enters `folder` from the longest of Roots that holds it
+  // (platform/entered_folder.h); raises EFolderNotEntered naming a level that
+  // cannot be used.
+  EnteredFolder EnterFolder(const std::string& folder) const;
+
   // The folder APath (PathSalvar when empty) with the configured sub-folders
   // appended in the order of OrdenacaoPath, which the first call fills from the
-  // switches when it is empty. The folder is created.
+  // switches when it is empty. The folder is created (EnterFolder).
   virtual std::string GetPath(const std::string& APath, const std::string& ALiteral,
                               const std::string& CNPJ = "", const std::string& IE = "",
                               TDateTime Data = 0, const std::string& ModeloDescr = "");

@@ -2,9 +2,14 @@
 
 #include "fiscal/files/file_utils.h"
 #include "transport/settings/configuracoes.h"
-#include "transport/settings/force_folder.h"
 
 namespace velnor {
+
+std::vector<std::string> TArquivosConfNFe::Roots() const {
+  std::vector<std::string> roots = TArquivosConf::Roots();
+  roots.insert(roots.end(), {FPathNFe, FPathInu, FPathEvento});
+  return roots;
+}
 
 void TArquivosConfNFe::Assign(const TArquivosConf& source) {
   TArquivosConf::Assign(source);
@@ -63,7 +68,7 @@ std::string TArquivosConfNFe::GetPathEvento(TpcnTpEvento tipoEvento, const std::
   std::string dir = GetPath(FPathEvento, "Evento", CNPJ, IE, Data, "");
   if (AdicionarLiteral()) {
     dir = AppendPathDelimiter(dir) + TpcnTpEventoToName(tipoEvento);
-    ForceFolder(dir);
+    EnterFolder(dir);
   }
   return dir;
 }

@@ -1,0 +1,68 @@
+#pragma once
+
+// Folders below a root the user named, entered name by name and never
+// followed: each level is opened relative to the one above it without
+// following a link, and must be a folder; a folder of another user in a folder
+// that others may write is not used either, for its owner could put anything
+// in it at any time. The root itself is taken as named (links in its own path
+// are the user's choice). Files written through the open folder
+// (files.h) land in the folder that was checked, whatever is put at its names
+// afterwards.
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/file_descriptor.h"
+
+namespace velnor {
+
+// Raised when a folder is not entered: its message names the folder and why
+// ("A pasta \"/x/notas/202405\" é um link simbólico e não foi usada").
+class EFolderNotEntered : public EFileError {
+ public:
+  using EFileError::EFileError;
+};
+
+class EnteredFolder {
+ public:
+  // Opens `root` (with `make`, made first when missing, with its missing
+  // parents), then enters each name of the relative path `below` in turn,
+  // making a missing level with `newFolderMode` (less the umask) when `make`.
+  // Raises EFolderNotEntered naming the first level that is a link, not a
+  // folder, another user's folder in a folder others may write, or that
+  // cannot be made or opened. An empty `below` enters the root alone.
+  static EnteredFolder Enter(const std::filesystem::path& root, const std::filesystem::path& below,
+                             bool make = true, mode_t newFolderMode = 0777);
+  // As Enter without making anything; nullopt when a level is missing.
+  static std::optional<EnteredFolder> Find(const std::filesystem::path& root, const std::filesystem::path& below);
+
+  // The folder's name as entered (root / below), for messages.
+  const std::filesystem::path& Path() const { return path_; }
+  // The open folder, for the *At system calls.
+  int Descriptor() const { return fd_.get(); }
+  // The path of `name` in the folder, for messages.
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+  // Whether a regular file stands at `name` in the folder (a link there is
+  // not followed and does not count).
+  bool HoldsFile(const std::string& name) const;
+
+ private:
+  EnteredFolder(std::filesystem::path path, FileDescriptor fd) : path_(std::move(path)), fd_(std::move(fd)) {}
+
+  std::filesystem::path path_;
+  FileDescriptor fd_;
+};
+
+// Enters `folder` from the longest of `roots` that holds it (compared name by
+// name, after lexical normalisation); with none, the folder is its own root.
+// As EnteredFolder::Enter otherwise.
+EnteredFolder EnterBelowRoots(const std::filesystem::path& folder, const std::vector<std::filesystem::path>& roots,
+                              mode_t newFolderMode = 0777);
+
+}  // namespace velnor

@@ -1,0 +1,161 @@
+#include "platform/entered_folder.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/files.h"
+#include "tests/support/exception_message.h"
+#include "tests/support/second_user.h"
+#include "tests/support/temp_dir.h"
+
+namespace velnor {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ExceptionMessage;
+using test::FileNames;
+using test::ReadBytes;
+using test::WriteBytes;
+
+class EnteredFolderTest : public ::testing::Test {
+ protected:
+  EnteredFolderTest() {
+    fs::create_directories(Root());
+    fs::create_directories(Elsewhere());
+  }
+  fs::path Root() const { return temp_ / "notas"; }
+  // Where a planted link points.
+  fs::path Elsewhere() const { return temp_ / "alheia"; }
+  static ino_t Inode(const fs::path& path) {
+    struct stat info {};
+    ::lstat(path.c_str(), &info);
+    return info.st_ino;
+  }
+
+  test::TempDir temp_;
+};
+
+TEST_F(EnteredFolderTest, MakesTheMissingLevelsAndWritesWhereItEnteredWhateverIsPutAtTheirNamesLater) {
+  const EnteredFolder shelf = EnteredFolder::Enter(Root(), "202405/NFe");
+  EXPECT_EQ(shelf.Path(), Root() / "202405" / "NFe");
+  EXPECT_TRUE(fs::is_directory(Root() / "202405" / "NFe"));
+
+  // The month folder moved aside and a link put at its name: the open folder
+  // still takes the file, the link's target nothing.
+  fs::rename(Root() / "202405", Root() / "movida");
+  fs::create_directory_symlink(Elsewhere(), Root() / "202405");
+  fs::create_directory(Elsewhere() / "NFe");
+  PlaceFileContent(shelf, "nota.xml", "<nfeProc/>");
+  ReplaceChangedFileContent(shelf, "outra.xml", "<a/>");
+  EXPECT_EQ(ReadBytes(Root() / "movida" / "NFe" / "nota.xml"), "<nfeProc/>");
+  EXPECT_EQ(ReadBytes(Root() / "movida" / "NFe" / "outra.xml"), "<a/>");
+  EXPECT_TRUE(FileNames(Elsewhere() / "NFe").empty());
+  EXPECT_TRUE(shelf.HoldsFile("nota.xml"));
+  EXPECT_FALSE(shelf.HoldsFile("nenhuma.xml"));
+}
+
+TEST_F(EnteredFolderTest, AnUnchangedFileIsLeftAsItIsAndAChangedOneReplaced) {
+  const EnteredFolder folder = EnteredFolder::Enter(Root(), "");
+  WriteBytes(Root() / "a.xml", "igual");
+  const ino_t before = Inode(Root() / "a.xml");
+  ReplaceChangedFileContent(folder, "a.xml", "igual");
+  EXPECT_EQ(Inode(Root() / "a.xml"), before);
+  ReplaceChangedFileContent(folder, "a.xml", "mudou");
+  EXPECT_EQ(ReadBytes(Root() / "a.xml"), "mudou");
+  // A link at the file's own name is replaced, never written through.
+  WriteBytes(Elsewhere() / "alvo.xml", "alheio");
+  fs::create_symlink(Elsewhere() / "alvo.xml", Root() / "b.xml");
+  PlaceFileContent(folder, "b.xml", "nosso");
+  EXPECT_EQ(ReadBytes(Elsewhere() / "alvo.xml"), "alheio");
+  EXPECT_EQ(ReadBytes(Root() / "b.xml"), "nosso");
+  EXPECT_FALSE(fs::is_symlink(Root() / "b.xml"));
+}
+
+// What stands at a level's name decides; nothing is made or written below a
+// level refused, and the message names it.
+TEST_F(EnteredFolderTest, ALinkOrAnythingButAFolderAtALevelIsRefusedAndNamed) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> plant;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"link to a folder", [&](const fs::path& at) { fs::create_directory_symlink(Elsewhere(), at); },
+       "é um link simbólico e não foi usada"},
+      {"dangling link", [&](const fs::path& at) { fs::create_symlink(temp_ / "nada", at); },
+       "é um link simbólico e não foi usada"},
+      {"file", [](const fs::path& at) { WriteBytes(at, "x"); }, "não é uma pasta e não foi usada"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(Root());
+    fs::create_directories(Root() / "202405");
+    c.plant(Root() / "202405" / "NFe");
+    EXPECT_EQ(ExceptionMessage([&] { EnteredFolder::Enter(Root(), "202405/NFe/sub"); }),
+              "A pasta \"" + (Root() / "202405" / "NFe").string() + "\" " + c.message);
+    EXPECT_EQ(ExceptionMessage([&] { EnteredFolder::Find(Root(), "202405/NFe"); }),
+              "A pasta \"" + (Root() / "202405" / "NFe").string() + "\" " + c.message);
+    EXPECT_TRUE(FileNames(Elsewhere()).empty());
+    EXPECT_FALSE(fs::exists(temp_ / "nada"));
+  }
+  EXPECT_NE(ExceptionMessage([&] { EnteredFolder::Enter(Root(), "../alheia"); }).find("fora da pasta de origem"),
+            std::string::npos);
+}
+
+TEST_F(EnteredFolderTest, TheRootIsTakenAsNamedAndFindMakesNothing) {
+  // The user named a link as the root: it is followed.
+  fs::create_directory_symlink(Elsewhere(), temp_ / "atalho");
+  EnteredFolder::Enter(temp_ / "atalho", "202405");
+  EXPECT_TRUE(fs::is_directory(Elsewhere() / "202405"));
+  // A missing root is made with its parents.
+  EnteredFolder::Enter(temp_ / "nova" / "pasta", "202405");
+  EXPECT_TRUE(fs::is_directory(temp_ / "nova" / "pasta" / "202405"));
+
+  EXPECT_FALSE(EnteredFolder::Find(Root(), "202406/NFe").has_value());
+  EXPECT_FALSE(EnteredFolder::Find(temp_ / "sem", "202406").has_value());
+  EXPECT_FALSE(fs::exists(Root() / "202406"));
+  EXPECT_FALSE(fs::exists(temp_ / "sem"));
+  ASSERT_TRUE(EnteredFolder::Find(temp_ / "nova", "pasta/202405").has_value());
+}
+
+TEST_F(EnteredFolderTest, AFolderIsEnteredFromTheLongestRootThatHoldsIt) {
+  fs::create_directories(Root() / "xml");
+  fs::create_directory_symlink(Elsewhere(), Root() / "xml" / "Inu");
+  const std::vector<fs::path> roots = {Root(), Root() / "xml/", temp_ / "outra"};
+  EXPECT_NE(ExceptionMessage([&] { EnterBelowRoots(Root() / "xml" / "Inu", roots); }).find("é um link simbólico"),
+            std::string::npos);
+  // The root itself names a link: taken as named.
+  const std::vector<fs::path> linkRoot = {Root() / "xml" / "Inu"};
+  EXPECT_EQ(EnterBelowRoots(Root() / "xml" / "Inu" / "Evento", linkRoot).Path(), Root() / "xml" / "Inu" / "Evento");
+  EXPECT_TRUE(fs::is_directory(Elsewhere() / "Evento"));
+  // Below no root: the folder is its own.
+  EXPECT_EQ(EnterBelowRoots(temp_ / "fora" / "a", roots).Path(), temp_ / "fora" / "a");
+}
+
+// Another user's folder is used only where nobody else may change the names.
+TEST_F(EnteredFolderTest, AnotherUsersFolderInAFolderOthersMayWriteIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a folder to another user";
+  fs::create_directories(Root() / "202405");
+  ASSERT_EQ(::lchown((Root() / "202405").c_str(), test::kNobody, test::kNobody), 0);
+  ::chmod(Root().c_str(), 0777);
+  EXPECT_EQ(ExceptionMessage([&] { EnteredFolder::Enter(Root(), "202405/NFe"); }),
+            "A pasta \"" + (Root() / "202405").string() +
+                "\" é de outro usuário, numa pasta em que outros podem gravar, e não foi usada");
+  EXPECT_FALSE(fs::exists(Root() / "202405" / "NFe"));
+  ::chmod(Root().c_str(), 0755);
+  EXPECT_NO_THROW(EnteredFolder::Enter(Root(), "202405/NFe"));
+  // The user's own folder in a folder others may write is the user's.
+  fs::create_directories(Root() / "202406");
+  ::chmod(Root().c_str(), 0777);
+  EXPECT_NO_THROW(EnteredFolder::Enter(Root(), "202406/NFe"));
+}
+
+}  // namespace
+}  // namespace velnor
