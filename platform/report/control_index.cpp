@@ -170,7 +170,13 @@ Control* ControlIndex::Find(ReportLayout& layout, std::string_view name) {
     Build(layout);
   }
   const auto found = map_->paths.find(name);
-  if (found == map_->paths.end()) return nullptr;
+  if (found == map_->paths.end()) {
+    // A name the map does not know may have come with controls added to a
+    // band found by name: the layout has changed.
+    Control* c = Search(layout, name);
+    if (c != nullptr) layout.Changed();
+    return c;
+  }
   // A map of another structure of the same hash would place it elsewhere.
   Control* c = At(layout, found->second);
   return c != nullptr && c->name == name ? c : Search(layout, name);
