@@ -10,9 +10,12 @@
 // controls' names and places. Every change of that structure moves the
 // layout's change counter (ReportLayout::changes); once it has moved, the
 // next lookup takes the layout's structure again (StructureOf) and keeps the
-// map only when that is the same. So the index answers what a search of the
-// whole layout finds. After a change the next few lookups search the layout,
-// as a search costs less than a map until a few lookups have been made.
+// map when that is the same, or takes the map made earlier in the run for
+// that structure. So the index answers what a search of the whole layout
+// finds. A name the map does not know is searched for (controls may have
+// been added to a band found by name). After a change the next few lookups
+// search the layout, as a search costs less than a map until a few lookups
+// have been made.
 
 #include <cstdint>
 #include <memory>

@@ -47,7 +47,8 @@ class Report {
   // order); nullptr when missing. Controls are found through the layout's
   // index of names (control_index.h). A control or band found is there to be
   // filled: the names and places of controls are the layout's structure,
-  // changed through Layout() (or by a band's handler, in its band).
+  // changed through Layout() (or by a band's handler, in its band); a band
+  // found may be given controls of new names.
   Control* FindControl(std::string_view name);
   Band* FindBand(std::string_view name);
   // The control, or EReportError naming it.
