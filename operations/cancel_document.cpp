@@ -21,11 +21,10 @@
 #include "shell/application.h"
 #include "shell/nfe_engine.h"
 #include "shell/note_choices.h"
-#include "shell/operation_record_fields.h"
 #include "shell/prompt_dialogs.h"
 #include "shell/return_file.h"
 #include "shell/run_context.h"
-#include "shell/txt/field_rules.h"
+#include "shell/txt/input_records.h"
 #include "shell/txt/txt_reader.h"
 #include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/web_services.h"
@@ -57,11 +56,11 @@ void CancelDocument(RunContext& run, TxtReader& txt, NfeEngine& engine, const Se
   if (!CheckFirstRecord(run, txt, line, "15", kFirstRecordMessage, kFirstRecordMessage)) return;
 
   try {
-    const std::string key = ReadCancelAccessKey(line);
-    const std::string protocol = ReadCancelProtocol(line);
-    run.mUF = ReadCancelUf(line);
-    const std::string justification = ReadCancelJustification(line);
-    run.mCNPJEmit = ReadCancelIssuerCnpj(line);
+    const std::string key = ReadField(line, kCancelRecord["AccessKey"]);
+    const std::string protocol = ReadField(line, kCancelRecord["Protocol"]);
+    run.mUF = ReadField(line, kCancelRecord["Uf"]);
+    const std::string justification = ReadField(line, kCancelRecord["Justification"]);
+    run.mCNPJEmit = ReadField(line, kCancelRecord["IssuerCnpj"]);
     if (IsWholeAccessKey(key)) PrepareCertificateInBackground(screen);
     AppendToJournal("Transmissão Iniciada...");
 

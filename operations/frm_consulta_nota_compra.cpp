@@ -21,7 +21,6 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/text/utf8.h"
-#include "platform/text/windows1252.h"
 #include "shell/application.h"
 #include "shell/config.h"
 #include "shell/nfe_engine.h"
@@ -31,6 +30,7 @@
 #include "shell/screens.h"
 #include "shell/settings_file.h"
 #include "shell/txt/input_file_text.h"
+#include "shell/txt/input_records.h"
 #include "transport/webservices/distribuicao_dfe.h"
 #include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/nfe_env_evento.h"
@@ -176,12 +176,8 @@ void TFrmConsultaNotaCompra::ReadRecipientFromInput() {
   const std::string bytes = ReadInputFile(run_.Arquivo);
   std::string_view line = bytes;
   line = line.substr(0, line.find_first_of("\r\n"));
-  // Positions count bytes of the Windows-1252 line.
-  const auto field = [line](std::size_t first, std::size_t count) {
-    return first - 1 < line.size() ? text::AnsiToUtf8(line.substr(first - 1, count)) : std::string();
-  };
-  RecipientUF = field(12, 2);
-  RecipientCNPJ = field(14, 14);
+  RecipientUF = ReadField(line, kRecipientRecord["Uf"]);
+  RecipientCNPJ = ReadField(line, kRecipientRecord["Cnpj"]);
 }
 
 // ---- Fetching -------------------------------------------------------------------

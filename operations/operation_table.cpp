@@ -1,5 +1,6 @@
 // The dispatch table of the main form: each operation code's function, given
-// the form's parts it uses, and the code's facts that start-up reads.
+// the form's parts it uses, and the code's facts that start-up reads, among
+// them the records its input holds.
 
 #include "operations/operation_table.h"
 
@@ -14,6 +15,7 @@
 #include "operations/service_queries.h"
 #include "operations/show_purchase_notes.h"
 #include "operations/void_number_range.h"
+#include "shell/txt/input_records.h"
 
 namespace velnor {
 namespace {
@@ -35,44 +37,51 @@ constexpr F::OperationTable MakeOperations() {
               .run = [](F& f) { SendDocuments(f.Run, f.Txt, f.Engine, f.SettingsScreen, f.Printing); },
               .checksReturnFolder = true,
               .writesJournal = true,
-              .inputSecret = {.record = "01", .position = 445, .size = 36}};
+              .input = kSendInput};
   table[2] = {.name = "QueryDocumentSituation",
               .run = [](F& f) {
                 QueryDocumentSituation(f.Run, f.Txt, f.Engine, f.SettingsScreen, f.Choices, f.Printing);
               },
               .checksReturnFolder = true,
               .writesJournal = true,
-              .inputSecret = {.record = "13", .position = 74, .size = 36}};
+              .input = kQueryInput};
   table[3] = {.name = "PrintDocuments",
               .run = [](F& f) { PrintDocuments(f.Run, f.Txt, f.Choices, f.Printing); },
-              .inputSecret = {.record = "14", .position = 57, .size = 36}};
+              .input = kPrintInput};
   table[4] = {.name = "Configura",
               .run = [](F& f) { f.Screen.Configura(); },
               .showsSettingsScreenFirst = true,
               .answersInReturnFile = false};
   table[5] = {.name = "CancelDocument",
               .run = [](F& f) { CancelDocument(f.Run, f.Txt, f.Engine, f.SettingsScreen, f.Choices); },
-              .writesJournal = true};
+              .writesJournal = true,
+              .input = kCancelInput};
   table[6] = {.name = "VoidNumberRange",
               .run = [](F& f) { VoidNumberRange(f.Run, f.Txt, f.Engine, f.SettingsScreen, f.Choices); },
-              .writesJournal = true};
+              .writesJournal = true,
+              .input = kVoidingInput};
   table[7] = {.name = "SendCorrectionLetter",
               .run = [](F& f) {
                 SendCorrectionLetter(f.Run, f.Txt, f.Engine, f.SettingsScreen, f.Choices, f.Printing);
-              }};
+              },
+              .input = kCorrectionInput};
   table[8] = {.name = "ReprintCorrectionLetter",
-              .run = [](F& f) { ReprintCorrectionLetter(f.Run, f.Txt, f.Choices, f.Printing); }};
+              .run = [](F& f) { ReprintCorrectionLetter(f.Run, f.Txt, f.Choices, f.Printing); },
+              .input = kLetterReprintInput};
   table[9] = {.name = "QueryServiceStatus", .run = AfterConfigura<QueryServiceStatus>};
   table[11] = {.name = "QueryProgramVersion", .run = AfterConfigura<QueryProgramVersion>};
   table[12] = {.name = "QueryCertificateExpiry", .run = AfterConfigura<QueryCertificateExpiry>};
-  table[21] = {.name = "QueryPostalCode", .run = AfterConfigura<QueryPostalCode>};
-  table[22] = {.name = "QueryStreet", .run = AfterConfigura<QueryStreet>};
+  table[21] = {.name = "QueryPostalCode", .run = AfterConfigura<QueryPostalCode>, .input = kPostalCodeInput};
+  table[22] = {.name = "QueryStreet", .run = AfterConfigura<QueryStreet>, .input = kStreetRecords};
   table[30] = {.name = "ShowPurchaseNotesForm",
                .run = [](F& f) {
                  ShowPurchaseNotesForm(f.Run, f.Engine, f.SettingsScreen, f.Choices, [&f] { f.Screen.Configura(); });
                },
-               .answersInReturnFile = false};
-  table[31] = {.name = "SendRecipientManifestations", .run = AfterConfigura<SendRecipientManifestations>};
+               .answersInReturnFile = false,
+               .input = kRecipientInput};
+  table[31] = {.name = "SendRecipientManifestations",
+               .run = AfterConfigura<SendRecipientManifestations>,
+               .input = kManifestationInput};
   return table;
 }
 

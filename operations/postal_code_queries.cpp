@@ -15,25 +15,12 @@
 #include "shell/note_choices.h"
 #include "shell/return_file.h"
 #include "shell/run_context.h"
-#include "shell/txt/field_rules.h"
+#include "shell/txt/input_records.h"
 
 namespace velnor {
 namespace {
 
 constexpr std::string_view kNothingFound = "Nenhum Endereço Encontrado";
-
-// The street search's values by their line's first twelve characters.
-struct StreetField {
-  std::string_view prefix;
-  int length;
-};
-constexpr std::array<StreetField, 5> kStreetFields{{
-    {"01LOGRADOURO", 200},  // city
-    {"02LOGRADOURO", 50},   // street type
-    {"03LOGRADOURO", 200},  // street
-    {"04LOGRADOURO", 2},    // UF
-    {"05LOGRADOURO", 200},  // district
-}};
 
 // Ten lines, whatever the service's texts hold.
 std::string AddressBlock(const TKespCEPEndereco& a) {
@@ -75,7 +62,7 @@ void QueryPostalCode(RunContext& run, NfeEngine& engine, const SettingsScreenFie
                   [](TKespCEP& lookup, const std::vector<std::string>& lines) {
                     std::string cep;
                     for (const std::string& line : lines)
-                      if (line.starts_with("01CEP")) cep = LineField(line, 6, 8);
+                      if (line.starts_with(kPostalCodeRecord.type)) cep = ReadField(line, kPostalCodeRecord["Cep"]);
                     lookup.BuscarPorCEP(cep);
                   });
 }
@@ -83,11 +70,12 @@ void QueryPostalCode(RunContext& run, NfeEngine& engine, const SettingsScreenFie
 void QueryStreet(RunContext& run, NfeEngine& engine, const SettingsScreenFields& screen, const NoteChoices& choices) {
   AnswerAddresses(run, engine, screen, choices, "Consulta Logradouro ",
                   [](TKespCEP& lookup, const std::vector<std::string>& lines) {
-                    std::array<std::string, kStreetFields.size()> values;
+                    // Each record holds one value, the records in the search's order.
+                    std::array<std::string, kStreetRecords.size()> values;
                     for (const std::string& line : lines)
-                      for (std::size_t i = 0; i < kStreetFields.size(); ++i)
-                        if (line.starts_with(kStreetFields[i].prefix))
-                          values[i] = LineField(line, 13, kStreetFields[i].length);
+                      for (std::size_t i = 0; i < kStreetRecords.size(); ++i)
+                        if (line.starts_with(kStreetRecords[i].type))
+                          values[i] = ReadField(line, kStreetRecords[i].fields.front());
                     lookup.BuscarPorLogradouro(values[0], values[1], values[2], values[3], values[4]);
                   });
 }

@@ -16,11 +16,11 @@
 #include "platform/program_folder.h"
 #include "shell/application.h"
 #include "shell/note_choices.h"
-#include "shell/operation_record_fields.h"
 #include "shell/printing_session.h"
 #include "shell/return_file.h"
 #include "shell/run_context.h"
 #include "shell/text_routines.h"
+#include "shell/txt/input_records.h"
 #include "shell/txt/txt_reader.h"
 
 namespace velnor {
@@ -48,16 +48,16 @@ void PrintDocuments(RunContext& run, TxtReader& txt, NoteChoices& choices, Print
   const std::string first = lines.empty() ? std::string() : lines.front();
   if (!CheckFirstRecord(run, txt, first, "14", kFirstRecordMessage, "Retorno: " + std::string(kFirstRecordMessage)))
     return;
-  choices.mTpImpressao = ReadPrintMode(first);
-  run.mPedEmail = ReadPrintAskEmailFlag(first);
-  choices.mModeloDanfeNFCe = Chars(first, 50, 1);
-  choices.mIdToken = TrimBlanks(Chars(first, 51, 6));
-  choices.mCSC = TrimBlanks(Chars(first, 57, 36));
+  choices.mTpImpressao = ReadField(first, kPrintRecord["PrintMode"]);
+  run.mPedEmail = ReadField(first, kPrintRecord["AskEmailFlag"]);
+  choices.mModeloDanfeNFCe = ReadField(first, kPrintRecord["DanfceModel"]);
+  choices.mIdToken = ReadField(first, kPrintRecord["CscId"]);
+  choices.mCSC = ReadField(first, kPrintRecord["Csc"]);
   PreparePrintingInBackground(true);
   try {
     for (std::size_t next = 1; txt.mRegistro == "14"; ++next) {
       const std::string& line = lines[next - 1];
-      const std::string mChaveProc = Chars(line, 3, 44);
+      const std::string mChaveProc = ReadField(line, kPrintRecord["AccessKey"]);
       const std::string key = IsWholeAccessKey(mChaveProc) ? mChaveProc : std::string();
       const std::string modelo = Chars(mChaveProc, 21, 2);
       // A key that is not 44 digits names no file: the note is missing.
@@ -66,7 +66,7 @@ void PrintDocuments(RunContext& run, TxtReader& txt, NoteChoices& choices, Print
       if (stored.empty() || !std::filesystem::is_regular_file(stored))
         Application().RaiseExitStatus(kExitInputRefused);
       printing.PrintDanfe(stored, modelo, choices, {});
-      if (TrimBlanks(ReadPrintEmailFlag(line)) == "S" && MailEnabled() && !key.empty()) {
+      if (TrimBlanks(ReadField(line, kPrintRecord["EmailFlag"])) == "S" && MailEnabled() && !key.empty()) {
         run.Arquivo = key + "-ProcNFE.Xml";
         printing.EmailDocument(stored, run.mDiretorioXml + key + ".pdf", 3);
       }

@@ -25,13 +25,11 @@
 #include "shell/application.h"
 #include "shell/nfe_engine.h"
 #include "shell/note_choices.h"
-#include "shell/operation_record_fields.h"
 #include "shell/printing_session.h"
 #include "shell/return_file.h"
 #include "shell/run_context.h"
 #include "shell/settings_file.h"
-#include "shell/text_routines.h"
-#include "shell/txt/field_rules.h"
+#include "shell/txt/input_records.h"
 #include "shell/txt/txt_reader.h"
 #include "transport/component/kesp_dfe.h"
 #include "transport/webservices/kesp_nfe.h"
@@ -120,17 +118,17 @@ void QueryDocumentSituation(RunContext& run, TxtReader& txt, NfeEngine& engine, 
   }
   if (!CheckFirstRecord(run, txt, line, "13", kFirstRecordMessage, ReturnLines({kFirstRecordMessage}))) return;
 
-  const std::string key = ReadQueryAccessKey(line);
-  run.mUF = ReadQueryUf(line);
-  run.mCNPJEmit = ReadQueryIssuerCnpj(line);
-  choices.mTpEmiss = ReadQueryEmissionType(line);
-  choices.mImprimir = ReadQueryPrintFlag(line);
-  choices.mTpImpressao = ReadQueryPrintMode(line);
-  choices.mModeloDanfeNFCe = LineField(line, 66, 1);
-  choices.mEnviaEmail = LineField(line, 67, 1) == "S";
-  choices.mIdToken = TrimBlanks(LineField(line, 68, 6));
-  choices.mCSC = TrimBlanks(LineField(line, 74, 36));
-  run.mPedEmail = ReadQueryAskEmailFlag(line);
+  const std::string key = ReadField(line, kQueryRecord["AccessKey"]);
+  run.mUF = ReadField(line, kQueryRecord["Uf"]);
+  run.mCNPJEmit = ReadField(line, kQueryRecord["IssuerCnpj"]);
+  choices.mTpEmiss = ReadField(line, kQueryRecord["EmissionType"]);
+  choices.mImprimir = ReadField(line, kQueryRecord["PrintFlag"]) == "S";
+  choices.mTpImpressao = ReadField(line, kQueryRecord["PrintMode"]);
+  choices.mModeloDanfeNFCe = ReadField(line, kQueryRecord["DanfceModel"]);
+  choices.mEnviaEmail = ReadField(line, kQueryRecord["EmailFlag"]) == "S";
+  choices.mIdToken = ReadField(line, kQueryRecord["CscId"]);
+  choices.mCSC = ReadField(line, kQueryRecord["Csc"]);
+  run.mPedEmail = ReadField(line, kQueryRecord["AskEmailFlag"]);
   PrepareCertificateInBackground(screen);
   // An authorised note is printed, and its pages made for the e-mail.
   if (choices.mImprimir || (MailEnabled() && choices.mEnviaEmail)) PreparePrintingInBackground(true);

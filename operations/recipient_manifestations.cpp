@@ -21,6 +21,7 @@
 #include "shell/return_file.h"
 #include "shell/run_context.h"
 #include "shell/txt/field_rules.h"
+#include "shell/txt/input_records.h"
 #include "transport/webservices/kesp_nfe.h"
 
 namespace velnor {
@@ -52,13 +53,13 @@ void SendRecipientManifestations(RunContext& run, NfeEngine& engine, const Setti
     for (const std::string& line : *lines) {
       const std::string type = LineField(line, 1, 2);
       if (type == "99") break;
-      if (type != "42") continue;
+      if (type != kManifestationRecord.type) continue;
       TInfEvento& evento = eventos.Evento.New()->InfEvento;
-      evento.CNPJ = LineField(line, 3, 14);
-      evento.chNFe = LineField(line, 17, 44);
-      evento.SetcOrgao(IntegerOf(LineField(line, 61, 2)));
-      evento.tpEvento = KindOf(LineField(line, 63, 1));
-      evento.detEvento.xJust = LineField(line, 64, 100);
+      evento.CNPJ = ReadField(line, kManifestationRecord["Cnpj"]);
+      evento.chNFe = ReadField(line, kManifestationRecord["AccessKey"]);
+      evento.SetcOrgao(IntegerOf(ReadField(line, kManifestationRecord["Organ"])));
+      evento.tpEvento = KindOf(ReadField(line, kManifestationRecord["Kind"]));
+      evento.detEvento.xJust = ReadField(line, kManifestationRecord["Justification"]);
       evento.dhEvento = Now();
     }
     const std::int64_t batch = BatchNumberFromClock("yymmddhhnn");

@@ -19,8 +19,7 @@
 #include "shell/printing_session.h"
 #include "shell/return_file.h"
 #include "shell/run_context.h"
-#include "shell/text_routines.h"
-#include "shell/txt/field_rules.h"
+#include "shell/txt/input_records.h"
 #include "shell/txt/txt_reader.h"
 
 namespace velnor {
@@ -53,12 +52,11 @@ void ReprintCorrectionLetter(RunContext& run, TxtReader& txt, NoteChoices& choic
   if (!CheckFirstRecord(run, txt, line, "42", kWrongFirstRecord, "Retorno: " + std::string(kWrongFirstRecord), true))
     return;
   try {
-    const std::string key = LineField(line, 3, 44);
-    std::string sequence = TrimBlanks(LineField(line, 47, 2));
+    const std::string key = ReadField(line, kLetterReprintRecord["AccessKey"]);
+    std::string sequence = ReadField(line, kLetterReprintRecord["Sequence"]);
     if (sequence.size() == 2 && sequence[0] == '0') sequence = sequence.substr(1);
-    choices.mEnviaEmail = LineField(line, 49, 1) == "S";
-    choices.mTpImpressao = LineField(line, 50, 1);
-    if (TrimBlanks(choices.mTpImpressao).empty()) choices.mTpImpressao = "1";
+    choices.mEnviaEmail = ReadField(line, kLetterReprintRecord["EmailFlag"]) == "S";
+    choices.mTpImpressao = ReadField(line, kLetterReprintRecord["PrintMode"]);
     if (!IsStrictAccessKey(key)) throw EKespException("Chave \"" + key + "\" inválida.");
     const std::string eventFile =
         FiledDocument(ArchiveShelf::CCe, MonthFolderOfKey(key), ProcCCeFileName(key, sequence)).string();

@@ -22,11 +22,11 @@
 #include "shell/application.h"
 #include "shell/nfe_engine.h"
 #include "shell/note_choices.h"
-#include "shell/operation_record_fields.h"
 #include "shell/printing_session.h"
 #include "shell/return_file.h"
 #include "shell/run_context.h"
 #include "shell/txt/field_rules.h"
+#include "shell/txt/input_records.h"
 #include "shell/txt/txt_reader.h"
 #include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/web_services.h"
@@ -68,13 +68,13 @@ void SendCorrectionLetter(RunContext& run, TxtReader& txt, NfeEngine& engine, co
   lines.resize(std::max<std::size_t>(lines.size(), 3));
   if (!CheckFirstRecord(run, txt, lines[0], "40", kFirstRecordMessage, kFirstRecordMessage, true)) return;
   const std::string& record = lines[0];
-  run.mUF = ReadCorrectionUf(record);
-  const std::string key = ReadCorrectionAccessKey(record);
-  const std::string sequenceText = ReadCorrectionSequence(record);
-  const std::string date = ReadCorrectionDate(record);
-  run.mCNPJEmit = ReadCorrectionIssuerCnpj(record);
-  choices.mTpImpressao = ReadCorrectionPrintMode(record);
-  const std::string correction = ReadCorrectionText(lines[1]);
+  run.mUF = ReadField(record, kCorrectionRecord["Uf"]);
+  const std::string key = ReadField(record, kCorrectionRecord["AccessKey"]);
+  const std::string sequenceText = ReadField(record, kCorrectionRecord["Sequence"]);
+  const std::string date = ReadField(record, kCorrectionRecord["Date"]);
+  run.mCNPJEmit = ReadField(record, kCorrectionRecord["IssuerCnpj"]);
+  choices.mTpImpressao = ReadField(record, kCorrectionRecord["PrintMode"]);
+  const std::string correction = ReadField(lines[1], kCorrectionTextRecord["Text"]);
   txt.mRegistro = LineField(lines[2], 1, 2);
 
   int sequence = 0;

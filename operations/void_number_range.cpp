@@ -23,11 +23,10 @@
 #include "shell/application.h"
 #include "shell/nfe_engine.h"
 #include "shell/note_choices.h"
-#include "shell/operation_record_fields.h"
 #include "shell/prompt_dialogs.h"
 #include "shell/return_file.h"
 #include "shell/run_context.h"
-#include "shell/txt/field_rules.h"
+#include "shell/txt/input_records.h"
 #include "shell/txt/txt_reader.h"
 #include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/web_services.h"
@@ -130,14 +129,14 @@ void VoidNumberRange(RunContext& run, TxtReader& txt, NfeEngine& engine, const S
 
   std::string year, model, series, first, last, justification;
   try {
-    run.mCNPJEmit = ReadVoidingIssuerCnpj(line);
-    year = ReadVoidingYear(line);
-    run.mUF = ReadVoidingUf(line);
-    model = ReadVoidingModel(line);
-    series = ReadVoidingSeries(line);
-    first = ReadVoidingFirstNumber(line);
-    last = ReadVoidingLastNumber(line);
-    justification = ReadVoidingJustification(line);
+    run.mCNPJEmit = ReadField(line, kVoidingRecord["IssuerCnpj"]);
+    year = ReadField(line, kVoidingRecord["Year"]);
+    run.mUF = ReadField(line, kVoidingRecord["Uf"]);
+    model = ReadField(line, kVoidingRecord["Model"]);
+    series = ReadField(line, kVoidingRecord["Series"]);
+    first = ReadField(line, kVoidingRecord["FirstNumber"]);
+    last = ReadField(line, kVoidingRecord["LastNumber"]);
+    justification = ReadField(line, kVoidingRecord["Justification"]);
     PrepareCertificateInBackground(screen);
     AppendToJournal("Transmissão Iniciada...");
     ConfiguraKESP(run, engine, screen, choices.mTpEmiss);

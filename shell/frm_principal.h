@@ -8,6 +8,7 @@
 // given the parts they use by the dispatch table (operations/operation_table.h).
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,8 +97,9 @@ class TFrmPrincipal {
     bool answersInReturnFile = true;
     // It keeps the journal: when the journal cannot take its lines, nothing is done.
     bool writesJournal = false;
-    // Where its input carries the CSC, which the log masks.
-    InputSecret inputSecret = {};
+    // The records its input holds (shell/txt/input_records.h), whose secret
+    // fields the log masks.
+    std::span<const InputRecord> input = {};
   };
   static constexpr int kOperationCount = 32;
   // The operation of each code, without `run` where a code has none. The

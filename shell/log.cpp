@@ -11,6 +11,7 @@
 #include "shell/return_file.h"
 #include "shell/run_context.h"
 #include "shell/txt/input_file_text.h"
+#include "shell/txt/input_records.h"
 
 namespace velnor {
 namespace {
@@ -42,17 +43,22 @@ void AppendToLog(const std::string& path, std::string_view bytes) {
 
 }  // namespace
 
-std::string MaskSecrets(std::string inputBytes, const InputSecret& secret) {
-  if (secret.record.empty()) return inputBytes;
+std::string MaskSecrets(std::string inputBytes, std::span<const InputRecord> records) {
   for (std::size_t start = 0; start < inputBytes.size();) {
     std::size_t end = inputBytes.find('\n', start);
     if (end == std::string::npos) end = inputBytes.size();
     std::size_t lineEnd = end;
     if (lineEnd > start && inputBytes[lineEnd - 1] == '\r') --lineEnd;
-    if (std::string_view(inputBytes).substr(start, lineEnd - start).starts_with(secret.record)) {
-      const std::size_t last = std::min(lineEnd, start + secret.position - 1 + secret.size);
-      for (std::size_t at = start + secret.position - 1; at < last; ++at)
-        if (inputBytes[at] != ' ') inputBytes[at] = '*';
+    const std::string_view line = std::string_view(inputBytes).substr(start, lineEnd - start);
+    for (const InputRecord& record : records) {
+      if (record.type.empty() || !line.starts_with(record.type)) continue;
+      for (const FieldLayout& field : record.fields) {
+        if (!field.secret) continue;
+        const auto first = static_cast<std::size_t>(field.position - 1);
+        const std::size_t last = std::min(line.size(), first + static_cast<std::size_t>(field.length));
+        for (std::size_t at = start + first; at < start + last; ++at)
+          if (inputBytes[at] != ' ') inputBytes[at] = '*';
+      }
     }
     start = end + 1;
   }
@@ -96,7 +102,7 @@ void RunContext::GravaLog(std::string_view description, std::string_view attache
     // (a shared folder): only what the run wrote is copied.
     if (!attachedFile.empty())
       attached = attachedFile == ReturnFilePath() ? AnswerWritten(*this) : ReadInputFileBytes(std::string(attachedFile));
-    if (attached && attachedFile == Arquivo) attached = MaskSecrets(std::move(*attached), mInputSecret);
+    if (attached && attachedFile == Arquivo) attached = MaskSecrets(std::move(*attached), mInputRecords);
   } catch (...) {
     // The call's own line is written before the failure surfaces.
     AppendToLog(path, LogLines(now, mVersaoVelnor, description, std::nullopt));

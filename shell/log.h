@@ -4,13 +4,15 @@
 // since it copies input files.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "platform/datetime.h"
-#include "shell/input_secret.h"
 
 namespace velnor {
+
+struct InputRecord;
 
 inline constexpr std::string_view kLogFileName = "LOG_VELNOR.TXT";
 
@@ -18,10 +20,11 @@ inline constexpr std::string_view kLogFileName = "LOG_VELNOR.TXT";
 bool LogEnabled();
 void SetLogEnabled(bool enabled);
 
-// An operation's input file as the log copies it: the NFC-e security code (CSC)
-// of the records `secret` names written as asterisks, one for each character
-// that is not a blank.
-std::string MaskSecrets(std::string inputBytes, const InputSecret& secret);
+// An operation's input file as the log copies it: the secret fields of its
+// records (the NFC-e security code) written as asterisks, one for each
+// character that is not a blank, in every line that starts with the record's
+// type.
+std::string MaskSecrets(std::string inputBytes, std::span<const InputRecord> records);
 
 // The Windows-1252 bytes of one log call: the call's line, then one line per line
 // of `attachedBytes` (a file's bytes, copied as they are), each with the prefix

@@ -4,13 +4,14 @@
 // start-up, the return file and the issuer the operation works for. One per run,
 // held by the main form; the operations and the return file read it.
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "shell/input_secret.h"
-
 namespace velnor {
+
+struct InputRecord;
 
 class RunContext {
  public:
@@ -35,7 +36,7 @@ class RunContext {
   // Filled by start-up.
   std::string Arquivo;          // argument 1
   int TipoTransmissao = 0;      // the operation code
-  InputSecret mInputSecret;     // where the operation's input carries the CSC
+  std::span<const InputRecord> mInputRecords;  // what the operation's input holds (the log masks its secrets)
   std::string ArqRecibo;        // return-file name
   std::string mVersao;          // environment: "1" production, else homologation
   std::string mDiretorioXml;

@@ -104,7 +104,7 @@ void TFrmPrincipal::FormCreate() {
     if (!told) std::cerr << kNoOperationForCodePrefix << TipoTransmissao << '\n' << std::flush;
     Application().RaiseExitStatus(kExitNoAnswer);
   } else {
-    Run.mInputSecret = operation->inputSecret;
+    Run.mInputRecords = operation->input;
     // An operation that checks the return folder does nothing without one to answer in.
     if (operation->checksReturnFolder && !CheckReturnFolder(Run)) {
       Application().Terminate();

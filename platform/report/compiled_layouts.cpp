@@ -16,8 +16,8 @@ const ReportLayout& CompiledLayout(std::string_view text, const LayoutResolver& 
     if (auto found = layouts.find(text.data()); found != layouts.end()) return found->second;
   }
   ReportLayout layout = ReadLayoutJson(text, resolver);
-  // Every copy of the design finds its controls through this one walk.
-  layout.index.Walk(layout);
+  // Every copy of the design finds its controls through this one map.
+  layout.index.Build(layout);
   const std::lock_guard lock(mutex);
   return layouts.emplace(text.data(), std::move(layout)).first->second;
 }

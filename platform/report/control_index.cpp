@@ -1,8 +1,7 @@
 #include "platform/report/control_index.h"
 
-#include <algorithm>
-#include <bit>
-#include <functional>
+#include <map>
+#include <mutex>
 
 #include "platform/report/report_model.h"
 
@@ -14,8 +13,6 @@ constexpr std::uint32_t kInBands = 0;
 constexpr std::uint32_t kInBackground = 1;
 // After a band's place: its controls, or sub-report k at k + 1.
 constexpr std::uint32_t kBandControls = 0;
-
-std::size_t HashOf(std::string_view name) { return std::hash<std::string_view>{}(name); }
 
 Control* FindIn(std::vector<Control>& controls, std::string_view name) {
   for (Control& c : controls) {
@@ -49,7 +46,35 @@ std::size_t CountBands(const std::vector<Band>& bands) {
   return count;
 }
 
-// The whole layout searched, as the index answers when it is up to date.
+std::uint64_t Mix(std::uint64_t hash, std::uint64_t value) {
+  return (hash ^ value) * 0x100000001B3ULL;  // the FNV prime
+}
+
+// Every list's size before its names, so that no two structures read alike.
+std::uint64_t AddControls(std::uint64_t hash, const std::vector<Control>& controls) {
+  hash = Mix(hash, controls.size());
+  for (const Control& c : controls)
+    hash = AddControls(Mix(hash, std::hash<std::string_view>{}(c.name)), c.children);
+  return hash;
+}
+
+std::uint64_t AddBand(std::uint64_t hash, const Band& band);
+
+std::uint64_t AddBands(std::uint64_t hash, const std::vector<Band>& bands) {
+  hash = Mix(hash, bands.size());
+  for (const Band& band : bands) hash = AddBand(hash, band);
+  return hash;
+}
+
+std::uint64_t AddBand(std::uint64_t hash, const Band& band) {
+  hash = Mix(AddControls(hash, band.controls), band.subReports.size());
+  for (const SubReport& sub : band.subReports) hash = AddBands(hash, sub.bands);
+  return hash;
+}
+
+constexpr std::uint64_t kFnvBasis = 0xCBF29CE484222325ULL;
+
+// The whole layout searched, as the map answers.
 Control* Search(ReportLayout& layout, std::string_view name) {
   if (Control* c = FindInBands(layout.bands, name)) return c;
   return FindIn(layout.background, name);
@@ -57,52 +82,116 @@ Control* Search(ReportLayout& layout, std::string_view name) {
 
 }  // namespace
 
+// One walk of a layout into a new map.
+class ControlIndex::Mapper {
+ public:
+  explicit Mapper(const ReportLayout& layout) {
+    map_->paths.reserve(CountBands(layout.bands) + CountControls(layout.background));
+    path_.assign(1, kInBands);
+    AddBands(layout.bands);
+    path_.assign(1, kInBackground);
+    AddControls(layout.background);
+  }
+
+  std::shared_ptr<const Map> Result() && { return std::move(map_); }
+
+ private:
+  void AddBands(const std::vector<Band>& bands) {
+    for (std::uint32_t b = 0; b < bands.size(); ++b) {
+      path_.push_back(b);
+      path_.push_back(kBandControls);
+      AddControls(bands[b].controls);
+      for (std::uint32_t s = 0; s < bands[b].subReports.size(); ++s) {
+        path_.back() = s + 1;
+        AddBands(bands[b].subReports[s].bands);
+      }
+      path_.resize(path_.size() - 2);
+    }
+  }
+
+  void AddControls(const std::vector<Control>& controls) {
+    for (std::uint32_t k = 0; k < controls.size(); ++k) {
+      path_.push_back(k);
+      // The first control of a name stays.
+      std::vector<std::uint32_t>& steps = map_->steps;
+      const Path path{static_cast<std::uint32_t>(steps.size()), static_cast<std::uint32_t>(path_.size())};
+      if (map_->paths.try_emplace(controls[k].name, path).second) steps.insert(steps.end(), path_.begin(), path_.end());
+      AddControls(controls[k].children);
+      path_.pop_back();
+    }
+  }
+
+  std::shared_ptr<Map> map_ = std::make_shared<Map>();
+  std::vector<std::uint32_t> path_;  // the steps down to the control being added
+};
+
+std::uint64_t StructureOf(const ReportLayout& layout) {
+  return AddControls(AddBands(kFnvBasis, layout.bands), layout.background);
+}
+
+std::uint64_t StructureOf(const Band& band) { return AddBand(kFnvBasis, band); }
+
+namespace {
+
+// The maps of the structures met in this run: a layout that comes back to a
+// structure met before (each note's copy of a design goes through the same
+// changes) takes its map again. Given a map made for `structure`, keeps it;
+// given none, the one kept for it, or none.
+template <typename MapPointer>
+MapPointer KnownMap(std::uint64_t structure, MapPointer made) {
+  static std::mutex mutex;
+  static std::map<std::uint64_t, MapPointer> known;
+  static constexpr std::size_t kMostKnown = 64;
+  const std::lock_guard lock(mutex);
+  if (made == nullptr) {
+    const auto found = known.find(structure);
+    return found == known.end() ? nullptr : found->second;
+  }
+  if (known.size() < kMostKnown) known.emplace(structure, made);
+  return made;
+}
+
+}  // namespace
+
 Control* ControlIndex::Find(ReportLayout& layout, std::string_view name) {
-  if (tables_ != nullptr) {
-    Control* found = nullptr;
-    switch (Look(layout, name, found)) {
-      case Probe::Found:
-        return found;
-      case Probe::Absent:
-        // A name the walk did not meet may have come since.
-        found = Search(layout, name);
-        if (found == nullptr) return nullptr;
-        tables_.reset();
-        return found;
-      case Probe::Stale:
-        // A control moved or was renamed since the walk.
-        tables_.reset();
-        break;
-    }
+  // The first lookup since the layout changed takes its structure: the map
+  // stays when the names and places are those it was made from, or is one
+  // made before for them.
+  if (mapped_ != layout.changes && searched_ != layout.changes) {
+    searched_ = layout.changes;
+    searches_ = 0;
+    const std::uint64_t structure = StructureOf(layout);
+    if (map_ == nullptr || structure != structure_) map_ = KnownMap(structure, std::shared_ptr<const Map>());
+    structure_ = structure;
+    if (map_ != nullptr) mapped_ = layout.changes;
   }
-  if (++searches_ <= kSearchesBeforeWalk) return Search(layout, name);
-  Walk(layout);
-  Control* found = nullptr;
-  return Look(layout, name, found) == Probe::Found ? found : nullptr;
+  if (map_ == nullptr || mapped_ != layout.changes) {
+    if (++searches_ <= kSearchesBeforeMap) return Search(layout, name);
+    Build(layout);
+  }
+  const auto found = map_->paths.find(name);
+  if (found == map_->paths.end()) {
+    // A name the map does not know may have come with controls added to a
+    // band found by name: the layout has changed.
+    Control* c = Search(layout, name);
+    if (c != nullptr) layout.Changed();
+    return c;
+  }
+  // A map of another structure of the same hash would place it elsewhere.
+  Control* c = At(layout, found->second);
+  return c != nullptr && c->name == name ? c : Search(layout, name);
 }
 
-ControlIndex::Probe ControlIndex::Look(ReportLayout& layout, std::string_view name, Control*& found) const {
-  const std::vector<Slot>& entries = tables_->entries;
-  const std::size_t hash = HashOf(name);
-  const std::size_t mask = entries.size() - 1;
-  bool stale = false;
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    const Slot& slot = entries[i];
-    if (slot.path == 0) return stale ? Probe::Stale : Probe::Absent;
-    if (slot.hash != hash) continue;
-    Control* c = At(layout, slot);
-    if (c != nullptr && c->name == name) {
-      found = c;
-      return Probe::Found;
-    }
-    // Another name of the same hash stands there as it did, or the layout changed.
-    if (c == nullptr || HashOf(c->name) != hash) stale = true;
-  }
+void ControlIndex::Build(const ReportLayout& layout) {
+  structure_ = StructureOf(layout);
+  map_ = KnownMap(structure_, Mapper(layout).Result());
+  mapped_ = layout.changes;
+  searched_ = layout.changes;
 }
 
-Control* ControlIndex::At(ReportLayout& layout, const Slot& slot) const {
-  const std::uint32_t* step = tables_->paths.data() + (slot.path - 1);
-  const std::uint32_t* const end = step + slot.depth;
+Control* ControlIndex::At(ReportLayout& layout, Path path) const {
+  const std::uint32_t* step = map_->steps.data() + path.start;
+  const std::uint32_t* const end = step + path.depth;
   std::vector<Control>* controls = &layout.background;
   if (*step++ == kInBands) {
     std::vector<Band>* bands = &layout.bands;
@@ -127,66 +216,5 @@ Control* ControlIndex::At(ReportLayout& layout, const Slot& slot) const {
   }
   return c;
 }
-
-// One walk of a layout into new tables.
-class ControlIndex::Walker {
- public:
-  explicit Walker(const ReportLayout& layout) {
-    const std::size_t controls = CountBands(layout.bands) + CountControls(layout.background);
-    const std::size_t size = std::bit_ceil(std::max<std::size_t>(16, 2 * controls));
-    tables_->entries.assign(size, Slot{});
-    names_.assign(size, {});
-    steps_.assign(1, kInBands);
-    AddBands(layout.bands);
-    steps_.assign(1, kInBackground);
-    AddControls(layout.background);
-  }
-
-  std::shared_ptr<const ControlIndex::Tables> Result() && { return std::move(tables_); }
-
- private:
-  void AddBands(const std::vector<Band>& bands) {
-    for (std::uint32_t b = 0; b < bands.size(); ++b) {
-      steps_.push_back(b);
-      steps_.push_back(kBandControls);
-      AddControls(bands[b].controls);
-      for (std::uint32_t s = 0; s < bands[b].subReports.size(); ++s) {
-        steps_.back() = s + 1;
-        AddBands(bands[b].subReports[s].bands);
-      }
-      steps_.resize(steps_.size() - 2);
-    }
-  }
-
-  void AddControls(const std::vector<Control>& controls) {
-    for (std::uint32_t k = 0; k < controls.size(); ++k) {
-      steps_.push_back(k);
-      Add(controls[k].name);
-      AddControls(controls[k].children);
-      steps_.pop_back();
-    }
-  }
-
-  void Add(std::string_view name) {
-    std::vector<Slot>& entries = tables_->entries;
-    const std::size_t hash = HashOf(name);
-    const std::size_t mask = entries.size() - 1;
-    std::size_t i = hash & mask;
-    for (; entries[i].path != 0; i = (i + 1) & mask)
-      if (entries[i].hash == hash && names_[i] == name) return;  // the first of the name stays
-    std::vector<std::uint32_t>& paths = tables_->paths;
-    entries[i] = {hash, static_cast<std::uint32_t>(paths.size() + 1), static_cast<std::uint32_t>(steps_.size())};
-    names_[i] = name;
-    paths.insert(paths.end(), steps_.begin(), steps_.end());
-  }
-
-  std::shared_ptr<ControlIndex::Tables> tables_ = std::make_shared<ControlIndex::Tables>();
-  // The steps down to the control being added, and the names of the entries
-  // filled (views into the layout, which the walk does not outlive).
-  std::vector<std::uint32_t> steps_;
-  std::vector<std::string_view> names_;
-};
-
-void ControlIndex::Walk(const ReportLayout& layout) { tables_ = Walker(layout).Result(); }
 
 }  // namespace velnor::report

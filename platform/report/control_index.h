@@ -1,58 +1,76 @@
 #pragma once
 
-// The controls of a layout by name, found in one walk: each name keeps where
-// its first control stands (bands in order, each band's controls before its
+// The controls of a layout by name: a map from each name to where its first
+// control stands (bands in order, each band's controls before its
 // sub-reports' bands, panels' controls after their panel, then the
-// background), as indexes from the layout down, never as addresses. A lookup
-// checks that the control standing there still bears the name; a layout
-// changed since (bands moved, controls added, removed or renamed) is walked
-// again. One change goes unseen: a control given, after the walk, the name of
-// one found before and placed ahead of it; the one found before is found
-// while it stands where it stood under its name (the layouts give each
-// control a name of its own).
+// background), as indexes from the layout down, never as addresses, so that
+// copies of a layout share one map (a compiled design is mapped once per run).
 //
-// A layout keeps its index: its copies share the walk (a compiled design is
-// walked once per run) until one of them changes.
+// A map answers for the structure of the layout it was made from: the
+// controls' names and places. Every change of that structure moves the
+// layout's change counter (ReportLayout::changes); once it has moved, the
+// next lookup takes the layout's structure again (StructureOf) and keeps the
+// map when that is the same, or takes the map made earlier in the run for
+// that structure. So the index answers what a search of the whole layout
+// finds. A name the map does not know is searched for (controls may have
+// been added to a band found by name). After a change the next few lookups
+// search the layout, as a search costs less than a map until a few lookups
+// have been made.
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace velnor::report {
 
+struct Band;
 struct Control;
 struct ReportLayout;
 
+// The structure of a layout or of a band: the names of its controls in the
+// order a search takes them, with where each list starts and ends, hashed.
+std::uint64_t StructureOf(const ReportLayout& layout);
+std::uint64_t StructureOf(const Band& band);
+
 class ControlIndex {
  public:
-  // The first control of that name in the layout, as a search of the whole
-  // layout finds it; nullptr when none bears it.
+  // The first control of that name in the layout; nullptr when none bears it.
   Control* Find(ReportLayout& layout, std::string_view name);
-  // Walks the layout now, as a layout that will be copied and looked up often is.
-  void Walk(const ReportLayout& layout);
+  // Maps the layout now, as a layout that will be copied and looked up often is.
+  void Build(const ReportLayout& layout);
 
  private:
-  enum class Probe { Found, Absent, Stale };
-  struct Slot {
-    std::size_t hash = 0;
-    std::uint32_t path = 0;  // where its steps start in paths, plus 1; 0: empty
+  // Hashes a name given as a view, so that a lookup makes no string.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  // Where a control stands: `depth` steps from `start` in the map's steps.
+  // The steps go down from the layout: 0 and then, per band, its place and 0
+  // for its controls or k + 1 for its sub-report k; or 1 for the background.
+  // Then the control's place in each list down to it.
+  struct Path {
+    std::uint32_t start = 0;
     std::uint32_t depth = 0;
   };
-  struct Tables {
-    std::vector<Slot> entries;  // open addressing, a power of two long, at most half full
-    std::vector<std::uint32_t> paths;
+  struct Map {
+    std::unordered_map<std::string, Path, NameHash, std::equal_to<>> paths;
+    std::vector<std::uint32_t> steps;
   };
-  class Walker;
+  class Mapper;
 
-  Probe Look(ReportLayout& layout, std::string_view name, Control*& found) const;
-  Control* At(ReportLayout& layout, const Slot& slot) const;
+  Control* At(ReportLayout& layout, Path path) const;
 
-  std::shared_ptr<const Tables> tables_;
-  // Lookups searched while no walk fitted: a walk costs more than a few searches.
-  static constexpr int kSearchesBeforeWalk = 3;
+  std::shared_ptr<const Map> map_;
+  std::uint64_t structure_ = 0;  // the layout's structure the map was made from
+  std::uint64_t mapped_ = 0;     // the layout's change counter when it was last that
+  // Lookups searched since the layout last changed.
+  static constexpr int kSearchesBeforeMap = 3;
   int searches_ = 0;
+  std::uint64_t searched_ = 0;  // the change counter those searches saw
 };
 
 }  // namespace velnor::report

@@ -344,11 +344,14 @@ class PageBuilder {
     struct Lent {
       std::vector<Control>& page;
       Band& band;
+      ReportLayout& layout;
       ~Lent() {
         page = std::move(band.controls);
         band.controls.clear();
+        layout.Changed();
       }
-    } lent{page_, band};
+    } lent{page_, band, layout_};
+    layout_.Changed();
     const std::size_t base = page_.size();
     band.controls = std::move(page_);
     CallBeforePrint(band, print, layoutBand, base);
@@ -361,6 +364,7 @@ class PageBuilder {
     if (report_.HandlersAppendControls) return;
     // A band whose handler gives it new controls before every print gives them up.
     if (owned || report_.HandlersFillBands) {
+      if (!owned) layout_.Changed();
       Append(std::exchange(band.controls, {}));
       return;
     }
@@ -375,10 +379,10 @@ class PageBuilder {
   void CallBeforePrint(Band& band, bool& print, const Band* layoutBand = nullptr, std::size_t base = 0) {
     const auto own = report_.bandBeforePrint_.find(layoutBand != nullptr ? layoutBand : &band);
     if (own != report_.bandBeforePrint_.end() && own->second) {
-      own->second(band, print);
+      Tell(own->second, band, print, layoutBand == nullptr);
     } else {
       auto it = report_.beforePrint_.find(band.name);
-      if (it != report_.beforePrint_.end() && it->second) it->second(band, print);
+      if (it != report_.beforePrint_.end() && it->second) Tell(it->second, band, print, layoutBand == nullptr);
     }
     if (!print || band.stack.columns.empty()) return;
     if (base == 0) {
@@ -392,6 +396,18 @@ class PageBuilder {
     StackBand(band, BandWidth());
     band.controls.insert(band.controls.begin(), std::make_move_iterator(earlier.begin()),
                          std::make_move_iterator(earlier.end()));
+  }
+
+  // A handler that changed the structure of a band of the layout changed the
+  // layout's.
+  void Tell(const Report::BeforePrint& handler, Band& band, bool& print, bool layoutsOwn) {
+    if (!layoutsOwn) {
+      handler(band, print);
+      return;
+    }
+    const std::uint64_t before = StructureOf(band);
+    handler(band, print);
+    if (StructureOf(band) != before) layout_.Changed();
   }
 
   double BandWidth() const {

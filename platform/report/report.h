@@ -27,6 +27,8 @@ struct PreparedPage {
 class Report {
  public:
   // Told before a band prints, with the band to adjust; clearing `print` vetoes it.
+  // What it changes of its band's controls and their names counts as a change
+  // of the layout once it returns.
   using BeforePrint = std::function<void(Band& band, bool& print)>;
   // Asked for record `recNo` (from 1): true when it exists. A report or
   // sub-report without a handler has one record.
@@ -34,12 +36,19 @@ class Report {
 
   explicit Report(ReportLayout layout = {});
 
-  ReportLayout& Layout() { return layout_; }
+  // The layout to change: each call counts as a change of its structure.
+  ReportLayout& Layout() {
+    layout_.Changed();
+    return layout_;
+  }
   const ReportLayout& Layout() const { return layout_; }
 
   // Controls and bands by name, anywhere in the layout (the first in its
   // order); nullptr when missing. Controls are found through the layout's
-  // index of names (control_index.h).
+  // index of names (control_index.h). A control or band found is there to be
+  // filled: the names and places of controls are the layout's structure,
+  // changed through Layout() (or by a band's handler, in its band); a band
+  // found may be given controls of new names.
   Control* FindControl(std::string_view name);
   Band* FindBand(std::string_view name);
   // The control, or EReportError naming it.

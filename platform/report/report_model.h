@@ -194,6 +194,12 @@ struct ReportLayout {
   // Where its controls stand by name, for the reports that fill them; not
   // part of the design.
   ControlIndex index;
+  // Counts the changes of its structure: its bands, sub-reports and controls,
+  // their order and names. Whoever changes the structure counts the change;
+  // a Report counts one whenever it hands out its layout or one of its bands
+  // to be changed. Not part of the design.
+  std::uint64_t changes = 0;
+  void Changed() { ++changes; }
 };
 
 }  // namespace velnor::report

@@ -35,21 +35,57 @@ bool CleanAlready(std::string_view text) {
   return text::AsciiRun(text, 0) == text.size() && text.find("  ") == std::string_view::npos;
 }
 
-void WriteField(TableField field, const FieldReading& reading, std::string_view text) {
+// The text `reading` gives of `text`: a view of `text`, of the reading's own
+// text, or of `scratch`.
+std::string_view ReadingText(const FieldReading& reading, std::string_view text, std::string& scratch) {
   using Kind = FieldReading::Kind;
   switch (reading.kind) {
     case Kind::AsIs:
-      field.SetAsString(OrWhenEmpty(text, reading.text));
-      return;
+      return OrWhenEmpty(text, reading.text);
     case Kind::RightTrimmed:
-      field.SetAsString(OrWhenEmpty(WithoutTrailingBlanks(text), reading.text));
-      return;
+      return OrWhenEmpty(WithoutTrailingBlanks(text), reading.text);
     case Kind::BlankAs:
-      field.SetAsString(AllBlanks(text) ? reading.text : text);
-      return;
+      return AllBlanks(text) ? reading.text : text;
     case Kind::CodeInRange:
-      field.SetAsString(CodeInRange(text, reading.low, reading.high, reading.text));
-      return;
+      return scratch = CodeInRange(text, reading.low, reading.high, reading.text);
+    case Kind::Decimal:
+      return scratch = MaskedNumber(reading.text, reading.maskDecimals, DecimalAmount(WithoutTrailingBlanks(text)));
+    case Kind::Money:
+      return scratch = MaskedNumber(reading.text, reading.maskDecimals, MoneyAmount(WithoutTrailingBlanks(text)));
+    case Kind::NumberText:
+    case Kind::MoneyValue:
+    case Kind::DateText:
+      return text;
+    case Kind::Trimmed:
+      return OrWhenEmpty(WithoutBlanksAround(text), reading.text);
+    case Kind::Digits:
+      return scratch = DefaultWhenEmpty(StripNonDigits(text), reading.text);
+    case Kind::Cleaned: {
+      const std::string_view kept = WithoutTrailingBlanks(text);
+      if (CleanAlready(kept)) return OrWhenEmpty(kept, reading.text);
+      return scratch = DefaultWhenEmpty(TxtReader::RemoveAccentsAndExtraBlanks(kept), reading.text);
+    }
+    case Kind::CleanedTrimmed: {
+      const std::string_view kept = WithoutTrailingBlanks(text);
+      if (CleanAlready(kept)) return WithoutBlanksAround(kept);
+      scratch = TxtReader::RemoveAccentsAndExtraBlanks(kept);
+      return WithoutBlanksAround(scratch);
+    }
+    case Kind::UpperCased:
+      return scratch = text::UpperCase(text);
+    case Kind::Date:
+      return scratch = DateOrToday(text);
+    case Kind::Time:
+      return scratch = TimeOrNow(text);
+    case Kind::WithoutAccents:
+      return scratch = TxtReader::RemoveAccents(WithoutTrailingBlanks(text));
+  }
+  return text;
+}
+
+void WriteField(TableField field, const FieldReading& reading, std::string_view text, std::string& scratch) {
+  using Kind = FieldReading::Kind;
+  switch (reading.kind) {
     case Kind::Decimal: {
       const double value = DecimalAmount(WithoutTrailingBlanks(text));
       if (reading.onlyWhenNotZero && value == 0) return;
@@ -66,46 +102,11 @@ void WriteField(TableField field, const FieldReading& reading, std::string_view 
       // The note's tables read numbers with the input's ".".
       StoreNumberText(field, text);
       return;
-    case Kind::Trimmed:
-      field.SetAsString(OrWhenEmpty(WithoutBlanksAround(text), reading.text));
-      return;
-    case Kind::Digits:
-      field.SetAsString(DefaultWhenEmpty(StripNonDigits(text), reading.text));
-      return;
-    case Kind::Cleaned: {
-      const std::string_view kept = WithoutTrailingBlanks(text);
-      if (CleanAlready(kept))
-        field.SetAsString(OrWhenEmpty(kept, reading.text));
-      else
-        field.SetAsString(
-            DefaultWhenEmpty(TxtReader::RemoveAccentsAndExtraBlanks(kept), reading.text));
-      return;
-    }
-    case Kind::CleanedTrimmed: {
-      const std::string_view kept = WithoutTrailingBlanks(text);
-      if (CleanAlready(kept))
-        field.SetAsString(WithoutBlanksAround(kept));
-      else
-        field.SetAsString(WithoutBlanksAround(TxtReader::RemoveAccentsAndExtraBlanks(kept)));
-      return;
-    }
-    case Kind::UpperCased:
-      field.SetAsString(text::UpperCase(text));
-      return;
-    case Kind::Date:
-      field.SetAsString(DateOrToday(text));
-      return;
-    case Kind::Time:
-      field.SetAsString(TimeOrNow(text));
-      return;
     case Kind::MoneyValue:
       field.SetAsCurrency(MoneyAmount(WithoutTrailingBlanks(text)));
       return;
-    case Kind::DateText:
-      field.SetAsString(text);
-      return;
-    case Kind::WithoutAccents:
-      field.SetAsString(TxtReader::RemoveAccents(WithoutTrailingBlanks(text)));
+    default:
+      field.SetAsString(ReadingText(reading, text, scratch));
       return;
   }
 }
@@ -115,9 +116,16 @@ void WriteField(TableField field, const FieldReading& reading, std::string_view 
 void WriteLayoutFields(MemTable& table, std::span<const FieldLayout> layout,
                        std::string_view line) {
   std::string converted;
+  std::string scratch;
   for (const FieldLayout& row : layout)
     WriteField(table.FieldByName(row.field), row.reading,
-               LineFieldText(line, row.position, row.length, converted));
+               LineFieldText(line, row.position, row.length, converted), scratch);
+}
+
+std::string ReadField(std::string_view line, const FieldLayout& field) {
+  std::string converted;
+  std::string scratch;
+  return std::string(ReadingText(field.reading, LineFieldText(line, field.position, field.length, converted), scratch));
 }
 
 void EditRowWithLayout(MemTable& table, std::span<const FieldLayout> layout, std::string_view line) {

@@ -1,8 +1,9 @@
 #pragma once
 
-// Record layouts as data: each row names a field of a staging table, where its
-// characters stand in the line and how they are read (field_rules.h). One routine
-// writes a whole layout into a table's current row.
+// Record layouts as data: each row names a field (of a staging table, for the
+// send's records), where its characters stand in the line, how they are read
+// (field_rules.h) and whether it is secret. One routine writes a whole layout
+// into a table's current row; another reads one field as text.
 
 #include <span>
 #include <string_view>
@@ -84,13 +85,23 @@ constexpr FieldReading MoneyValue() { return {FieldReading::Kind::MoneyValue, {}
 constexpr FieldReading DateText() { return {FieldReading::Kind::DateText, {}}; }
 constexpr FieldReading WithoutAccents() { return {FieldReading::Kind::WithoutAccents, {}}; }
 
+// A field the log copies only as asterisks (the NFC-e security code).
+inline constexpr bool kSecret = true;
+
 // One field of a record: `length` characters from `position` (from 1).
 struct FieldLayout {
   std::string_view field;
   int position = 0;
   int length = 0;
   FieldReading reading;
+  bool secret = false;
 };
+
+// The field's text as its reading gives it; a field the line ends before, or
+// cuts, is read from the characters that are there. Numbers read as Decimal or
+// Money are written with their mask (a 0 included); the other numeric readings
+// give the characters unchanged.
+std::string ReadField(std::string_view line, const FieldLayout& field);
 
 // Writes the fields of the layout, in its order, from the line into the table's
 // current record (in edit or insert mode). A field the line ends before, or cuts,

@@ -11,32 +11,10 @@
 #include "shell/text_routines.h"
 #include "shell/txt/field_layout.h"
 #include "shell/txt/field_rules.h"
+#include "shell/txt/input_records.h"
 
 namespace velnor {
 namespace {
-
-constexpr std::array<FieldLayout, 20> kIssuer{{
-    {"EmitCNPJ", 3, 14, AsIs()},
-    {"EmitUF", 17, 2, RightTrimmed()},
-    {"EmitCodMunicipio", 19, 7, Digits("9999999")},
-    {"EmitRazaoSocial", 26, 60, RightTrimmed()},
-    {"EmitFantasia", 86, 60, RightTrimmed()},
-    {"EmitLogradouro", 146, 60, Cleaned()},
-    {"EmitNumero", 206, 10, Digits("SN")},
-    {"EmitBairro", 216, 60, Cleaned("SEM BAIRRO")},
-    {"EmitNmMunicipio", 276, 60, Cleaned()},
-    {"EmitIE", 336, 14, Digits()},
-    {"EmitCEP", 350, 8, Digits()},
-    {"ControleInterno", 358, 30, Digits()},
-    {"EmitIEST", 388, 14, Digits()},
-    {"EmitInscMunicipal", 402, 15, Digits()},
-    {"EmitCNAE", 417, 7, Digits()},
-    {"EmitCodRegTrib", 424, 1, Digits()},
-    {"EmitFone", 425, 14, Trimmed()},
-    {"IdCSC", 439, 6, Trimmed()},
-    {"CSC", 445, 36, Trimmed()},
-    {"EmitComplemento", 481, 60, AsIs()},
-}};
 
 constexpr std::array<FieldLayout, 4> kEmission{{
     {"FinNFe", 108, 1, CodeIn(1, 4, "1")},
@@ -92,9 +70,9 @@ std::string BlankAsOne(std::string_view character) {
 }  // namespace
 
 void TxtReader::ReadIssuerRecord(std::string_view line) {
-  WriteLayoutFields(Tables.TbNotas, kIssuer, line);
-  Choices.mIdToken = Tables.TbNotas.FieldByName("IdCSC").AsString();
-  Choices.mCSC = Tables.TbNotas.FieldByName("CSC").AsString();
+  WriteLayoutFields(Tables.TbNotas, kIssuerRecord.fields, line);
+  Choices.mIdToken = Tables.TbNotas.FieldByName(kIssuerRecord["IdCSC"].field).AsString();
+  Choices.mCSC = Tables.TbNotas.FieldByName(kIssuerRecord["CSC"].field).AsString();
 }
 
 void TxtReader::ReadNoteEmissionRecord(std::string_view line) {

@@ -3,10 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <iterator>
-#include <string_view>
-
 #include "operations/operation_table.h"
 
 namespace velnor {
@@ -34,27 +30,6 @@ TEST(MainFormOperations, EachRowCarriesWhatStartUpDoesForItsCode) {
     EXPECT_EQ(row.checksReturnFolder, r.returnFolder);
     EXPECT_EQ(row.answersInReturnFile, r.answersInReturnFile);
     EXPECT_EQ(row.writesJournal, r.journal);
-  }
-}
-
-TEST(MainFormOperations, TheSendQueryAndPrintNameWhereTheirInputCarriesTheCsc) {
-  const struct {
-    int code;
-    std::string_view record;
-    std::size_t position;
-  } secrets[] = {{1, "01", 445}, {2, "13", 74}, {3, "14", 57}};
-  const TFrmPrincipal::OperationTable& table = MainFormOperations();
-  for (std::size_t code = 0; code < table.size(); ++code) {
-    const InputSecret& secret = table[code].inputSecret;
-    const auto* known = std::find_if(std::begin(secrets), std::end(secrets),
-                                     [&](const auto& s) { return static_cast<std::size_t>(s.code) == code; });
-    if (known == std::end(secrets)) {
-      EXPECT_TRUE(secret.record.empty()) << code;
-      continue;
-    }
-    EXPECT_EQ(secret.record, known->record) << code;
-    EXPECT_EQ(secret.position, known->position) << code;
-    EXPECT_EQ(secret.size, 36u) << code;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/report/report.h"
@@ -119,9 +120,57 @@ TEST(ControlIndexTest, FindsWhatASearchOfTheChangedLayoutFinds) {
   }
 }
 
-// A design walked once, as compiled designs are, and reports made of copies
+// Controls renamed and reordered after a lookup, as many lookups as make the
+// index map the layout in between: the index finds what a search finds,
+// also a control given the name of one found before and placed ahead of it.
+TEST(ControlIndexTest, RenamedAndReorderedControlsAfterALookup) {
+  Report report(Design());
+  const auto lookups = [&report] {
+    for (int i = 0; i < 5; ++i) report.FindControl("codigo");
+  };
+  lookups();
+  Control* descricao = report.FindControl("descricao");
+  ASSERT_NE(descricao, nullptr);
+
+  // The first control of the report takes the name of one found before.
+  report.Layout().bands[0].controls[0].name = "descricao";
+  EXPECT_EQ(report.FindControl("descricao"), &report.Layout().bands[0].controls[0]);
+  EXPECT_EQ(report.FindControl("titulo"), &report.Layout().background[1]);
+  lookups();
+  EXPECT_EQ(report.FindControl("descricao"), &report.Layout().bands[0].controls[0]);
+
+  // The sub-report's row reversed, one of its controls renamed.
+  std::vector<Control>& row = report.Layout().bands[1].subReports[0].bands[0].controls;
+  std::reverse(row.begin(), row.end());
+  report.Layout().bands[1].subReports[0].bands[0].controls[0].name = "codigo";
+  lookups();
+  for (const std::string& name : kNames)
+    EXPECT_EQ(report.FindControl(name), Search(report.Layout(), name)) << name;
+  EXPECT_EQ(report.FindControl("codigo"), &report.Layout().bands[1].subReports[0].bands[0].controls[0]);
+
+  // The bands' order reversed.
+  std::reverse(report.Layout().bands.begin(), report.Layout().bands.end());
+  lookups();
+  ExpectAsSearched(report, "bands reversed");
+}
+
+// A band's handler that renames a control of its band: the handlers after it,
+// and the lookups after the pages are laid out, find it under its new name.
+TEST(ControlIndexTest, AHandlerThatRenamesAControlOfItsBand) {
+  Report report(Design());
+  for (int i = 0; i < 5; ++i) report.FindControl("descricao");
+  report.SetBeforePrint("cabecalho", [](Band& band, bool&) { band.controls[0].name = "descricao"; });
+  Control* foundByTheNextBand = nullptr;
+  report.SetBeforePrint("itens", [&](Band&, bool&) { foundByTheNextBand = report.FindControl("descricao"); });
+  report.Prepare();
+  const Control* renamed = &std::as_const(report).Layout().bands[0].controls[0];
+  EXPECT_EQ(foundByTheNextBand, renamed);
+  EXPECT_EQ(report.FindControl("descricao"), renamed);
+}
+
+// A design mapped once, as compiled designs are, and reports made of copies
 // of it: each finds its own controls, and a change to one copy leaves the
-// others' walk as it was.
+// others' map as it was.
 TEST(ControlIndexTest, CopiesOfAWalkedDesign) {
   ReportLayout design;
   for (int b = 0; b < 20; ++b) {
@@ -129,7 +178,7 @@ TEST(ControlIndexTest, CopiesOfAWalkedDesign) {
     for (int c = 0; c < 30; ++c) band.controls.push_back(Named("c" + std::to_string(b) + "_" + std::to_string(c)));
     design.bands.push_back(band);
   }
-  design.index.Walk(design);
+  design.index.Build(design);
   Report changed(design);
   Report kept(design);
   std::rotate(changed.Layout().bands.begin(), changed.Layout().bands.begin() + 7, changed.Layout().bands.end());

@@ -3,12 +3,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <span>
 
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
 #include "platform/program_folder.h"
 #include "shell/frm_principal.h"
+#include "shell/txt/input_records.h"
 #include "tests/support/temp_dir.h"
 
 namespace velnor {
@@ -103,26 +105,30 @@ std::string Record(std::string_view type, std::size_t position, std::string_view
 TEST(LogSecrets, TheCscOfEachOperationsRecordBecomesAsterisks) {
   const std::string csc = "A1b2C3d4E5f6G7h8I9j0K1l2M3n4O5p6";  // 32 of the field's 36
   const std::string stars(32, '*');
-  const InputSecret kSend{"01", 445, 36};
+  const std::size_t send = kIssuerRecord["CSC"].position;
+  const std::size_t query = kQueryRecord["Csc"].position;
+  const std::size_t print = kPrintRecord["Csc"].position;
   struct Case {
     const char* name;
-    InputSecret secret;
+    std::span<const InputRecord> records;
     std::string input, expected;
   };
   const Case cases[] = {
-      {"send", kSend, Record("01", 445, csc) + "\r\n" + Record("02", 445, csc) + "\r\n99\r\n",
-       Record("01", 445, stars) + "\r\n" + Record("02", 445, csc) + "\r\n99\r\n"},
-      {"send, line ending inside the field", kSend, Record("01", 445, csc, 460) + "\n",
-       Record("01", 445, stars, 460) + "\n"},
-      {"send without a CSC", kSend, Record("01", 445, "") + "\r\n", Record("01", 445, "") + "\r\n"},
-      {"query", {"13", 74, 36}, Record("13", 74, csc, 120), Record("13", 74, stars, 120)},
-      {"print, every record", {"14", 57, 36}, Record("14", 57, csc, 100) + "\r\n" + Record("14", 57, csc, 100) + "\r\n",
-       Record("14", 57, stars, 100) + "\r\n" + Record("14", 57, stars, 100) + "\r\n"},
-      {"an input without a CSC", {}, Record("01", 445, csc), Record("01", 445, csc)},
+      {"send", kSendInput, Record("01", send, csc) + "\r\n" + Record("02", send, csc) + "\r\n99\r\n",
+       Record("01", send, stars) + "\r\n" + Record("02", send, csc) + "\r\n99\r\n"},
+      {"send, line ending inside the field", kSendInput, Record("01", send, csc, send + 15) + "\n",
+       Record("01", send, stars, send + 15) + "\n"},
+      {"send without a CSC", kSendInput, Record("01", send, "") + "\r\n", Record("01", send, "") + "\r\n"},
+      {"query", kQueryInput, Record("13", query, csc, 120), Record("13", query, stars, 120)},
+      {"print, every record", kPrintInput,
+       Record("14", print, csc, 100) + "\r\n" + Record("14", print, csc, 100) + "\r\n",
+       Record("14", print, stars, 100) + "\r\n" + Record("14", print, stars, 100) + "\r\n"},
+      {"an input without a secret", kCancelInput, Record("01", send, csc), Record("01", send, csc)},
+      {"no records", {}, Record("01", send, csc), Record("01", send, csc)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(MaskSecrets(c.input, c.secret), c.expected);
+    EXPECT_EQ(MaskSecrets(c.input, c.records), c.expected);
   }
 }
 
@@ -132,7 +138,7 @@ TEST_F(LogTest, TheInputIsCopiedWithoutItsCscIntoALogOnlyTheUserReads) {
   WriteBytes(dir_ / "outro.txt", Record("01", 445, csc) + "\r\n");
   form_.Arquivo = (dir_ / "nfe.txt").string();
   form_.TipoTransmissao = 1;
-  form_.Run.mInputSecret = {"01", 445, 36};
+  form_.Run.mInputRecords = kSendInput;
   form_.GravaLog("Envio de Nota", form_.Arquivo);
   EXPECT_EQ(Log().find(csc), std::string::npos);
   EXPECT_NE(Log().find(std::string(csc.size(), '*')), std::string::npos);

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -35,9 +36,12 @@ DumpResult Dump(const fs::path& input, const test::TempDir& work, const std::str
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, test::ReadBytes(out)};
 }
 
-// Dumps every .txt file of `dir` and compares the output with the .json beside it;
-// the number of files.
-int CompareWithGoldens(const fs::path& dir, const std::string& flags = {}) {
+// Dumps every .txt file of `dir` with the options `flagsOf` gives for it and
+// compares the output with the .json beside it; the number of files.
+int CompareWithGoldens(const fs::path& dir,
+                       const std::function<std::string(const fs::path&)>& flagsOf = [](const fs::path&) {
+                         return std::string();
+                       }) {
   const bool update = std::getenv("VELNOR_UPDATE_GOLDEN") != nullptr;
   test::TempDir work;
   int fixtures = 0;
@@ -45,7 +49,7 @@ int CompareWithGoldens(const fs::path& dir, const std::string& flags = {}) {
     if (entry.path().extension() != ".txt") continue;
     ++fixtures;
     SCOPED_TRACE(entry.path().filename().string());
-    const DumpResult result = Dump(entry.path(), work, flags);
+    const DumpResult result = Dump(entry.path(), work, flagsOf(entry.path()));
     fs::path expected = entry.path();
     expected.replace_extension(".json");
     if (update) test::WriteBytes(expected, result.out);
@@ -59,12 +63,22 @@ TEST(TxtDumpGolden, EveryFixtureStagesAsExpected) {
   EXPECT_GE(CompareWithGoldens(FixturesDir()), 8);
 }
 
-// The field readers of the query, print, cancellation, voiding and correction-letter
-// records, line by line.
+// Every field of each operation's input records, line by line; a fixture's
+// name starts with its operation's code.
 TEST(TxtDumpGolden, OperationRecordFields) {
   EXPECT_GE(CompareWithGoldens(test::SourceDir() / "tests" / "tools" / "txtdump_operacoes",
-                               "--operacoes"),
-            1);
+                               [](const fs::path& input) {
+                                 return "--operacao " + input.filename().string().substr(0, 2);
+                               }),
+            11);
+}
+
+TEST(TxtDumpGolden, AnUnknownOperationIsRefused) {
+  test::TempDir work;
+  for (const char* code : {"99", "10", "x"}) {
+    const DumpResult result = Dump(FixturesDir() / "nota_minima.txt", work, std::string("--operacao ") + code);
+    EXPECT_EQ(result.status, 2) << code;
+  }
 }
 
 TEST(TxtDumpGolden, LfLinesStageAsCrLfLines) {

@@ -1,5 +1,5 @@
 // txtdump [--agora "dd/mm/aaaa hh:nn:ss"] [--sem-nulos] <arquivo de envio>
-// txtdump --operacoes <arquivo>
+// txtdump --operacao <código> <arquivo>
 //
 // Stages a send input file as operation 1 does before it sends anything (tables,
 // input file, reading of every note; no log, no return file, no settings) and
@@ -7,9 +7,8 @@
 // clock, so that dates and times the readers take from it repeat; --sem-nulos
 // leaves the null fields out of the rows.
 //
-// With --operacoes it prints instead, for each line of an input file of the query,
-// print, cancellation, voiding or correction-letter operation, what the field
-// readers of the line's record return.
+// With --operacao it prints instead, for each line of an input file of that
+// operation, every field of the record the operation reads the line as.
 
 #include <exception>
 #include <iostream>
@@ -18,9 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "operations/operation_table.h"
 #include "platform/clock.h"
 #include "platform/datetime.h"
 #include "platform/format_settings.h"
+#include "platform/number_format.h"
 #include "shell/run_context.h"
 #include "shell/txt/staging_tables.h"
 #include "shell/txt/txt_reader.h"
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
   std::string input;
   std::optional<TDateTime> now;
   bool nulls = true;
-  bool operations = false;
+  std::optional<int> operation;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--agora" && i + 1 < args.size()) {
       TDateTime fixed = 0;
@@ -44,8 +45,13 @@ int main(int argc, char** argv) {
       now = fixed;
     } else if (args[i] == "--sem-nulos") {
       nulls = false;
-    } else if (args[i] == "--operacoes") {
-      operations = true;
+    } else if (args[i] == "--operacao" && i + 1 < args.size()) {
+      const int code = StrToIntDef(args[++i], -1);
+      if (code < 0 || code >= TFrmPrincipal::kOperationCount || MainFormOperations()[code].run == nullptr) {
+        std::cerr << "Operação desconhecida: " << args[i] << '\n';
+        return 2;
+      }
+      operation = code;
     } else if (input.empty()) {
       input = args[i];
     } else {
@@ -55,14 +61,14 @@ int main(int argc, char** argv) {
   }
   if (input.empty()) {
     std::cerr << "Uso: txtdump [--agora \"dd/mm/aaaa hh:nn:ss\"] [--sem-nulos] <arquivo de envio>\n"
-                 "     txtdump --operacoes <arquivo>\n";
+                 "     txtdump --operacao <código> <arquivo>\n";
     return 2;
   }
 
-  if (operations) {
+  if (operation) {
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
     try {
-      out["linhas"] = OperationFieldsJson(input);
+      out["linhas"] = OperationFieldsJson(input, MainFormOperations()[*operation].input);
       out["erro"] = nullptr;
     } catch (const std::exception& e) {
       out["linhas"] = nlohmann::ordered_json::array();
