@@ -3,9 +3,10 @@
 // The main form: one object per run that holds the run's parts and dispatches
 // the operation code. Its state lives in the parts (the run's context, the
 // stored note's choices, the NF-e engine, the staging tables, the printing, the
-// settings screen and certificate grid, the TXT reader), whose fields it names
-// as the operations know them. The operations are functions of operations/,
-// given the parts they use by the dispatch table (operations/operation_table.h).
+// settings screen and certificate grid, the TXT reader). The operations are
+// functions of operations/ given the parts they use, never the form, by the
+// dispatch table (operations/operation_table.h); the form's references to the
+// parts' fields serve the tests that drive a whole form.
 
 #include <array>
 #include <span>
@@ -39,7 +40,7 @@ class TFrmPrincipal {
   // Reports an error that no operation caught: on stderr and in the log.
   void ReportUncaughtError(std::string_view message) const;
 
-  // The run's context and, under the names the operations know them by, its fields.
+  // The run's context and references to its fields under the form's names.
   RunContext Run;
   std::string& Arquivo = Run.Arquivo;
   int& TipoTransmissao = Run.TipoTransmissao;
