@@ -30,7 +30,8 @@ class EUnreadableAnswer : public EAnswerLost {
 // of `names` in the namespace `service` (xml::SoapResultXml), taken through the
 // XML parser and written back with its texts escaped, never decoded into
 // markup, the elements of the NF-e namespace without prefix; empty for an
-// empty answer or result.
+// empty answer or result. Its elements' places, recorded in the same reading,
+// are kept for the AnswerPlaces of that text.
 // EUnreadableAnswer when the answer does not parse, holds a DTD or is no
 // single result in its envelope.
 std::string AnswerDocument(std::string_view answer, std::string_view service,

@@ -58,7 +58,8 @@ class AnswerPlaces {
   using Element = xml::ElementPlaces::Element;
   static constexpr Element kNone = xml::ElementPlaces::kNone;
 
-  // `xml` read as xml::ElementPlaces reads it (EDOMParseError as it raises it).
+  // `xml` read as xml::ElementPlaces reads it (EDOMParseError as it raises it):
+  // the places the answer's reading kept, when `xml` is the text it wrote.
   explicit AnswerPlaces(std::string_view xml) : places_(xml) {}
 
   // The root when it is the NF-e element `name`, else kNone.

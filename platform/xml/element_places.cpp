@@ -9,12 +9,9 @@
 #include "platform/text/utf8.h"
 #include "platform/xml/dom_names.h"
 #include "platform/xml/outside_xml.h"
-#include "platform/xml/xml_errors.h"
 
 namespace velnor::xml {
 namespace {
-
-constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
 
 // The text past a declaration at its start (and the blanks and byte-order mark
 // before it): the text is UTF-8 whatever the declaration names.
@@ -28,13 +25,6 @@ std::string_view WithoutDeclaration(std::string_view xml) {
   const std::size_t end = rest.find("?>");
   return end == std::string_view::npos ? xml : rest.substr(end + 2);
 }
-
-[[noreturn]] void NotPlain(std::size_t at) {
-  // PlainXml writes nothing else: this is no text of its writing.
-  throw EDOMParseError("forma do XML não reconhecida na posição " + std::to_string(at), 0, "");
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // The entities every XML document has.
 struct Predefined {
@@ -80,97 +70,72 @@ std::string DecodeReferences(std::string_view text) {
   return out;
 }
 
-ElementPlaces::ElementPlaces(std::string_view xml) : plain_(PlainXml(WithoutDeclaration(xml))) { Index(); }
+namespace {
 
-std::string_view ElementPlaces::Decoded(std::string_view value) {
-  if (value.find('&') == std::string_view::npos) return value;
-  return decodedUris_.emplace_back(DecodeReferences(value));
+// The places last written by a reading that had the text anyway (Keep).
+thread_local ElementPlaces kept;
+thread_local bool held = false;
+
+}  // namespace
+
+ElementPlaces::ElementPlaces(std::string_view xml) {
+  if (held && kept.plain_ == xml) {
+    held = false;
+    *this = std::move(kept);
+    return;
+  }
+  *this = PlainXmlPlaces(WithoutDeclaration(xml));
 }
 
-// PlainXml's writing: start tags `<name a="v"...>` (one blank before each
-// attribute, double quotes, no "<", ">" or quote in a value), end tags
-// `</name>`, text without "<", no other markup.
-void ElementPlaces::Index() {
-  const std::string_view s = plain_;
-  struct Declared {
-    std::string_view prefix;  // empty for the default namespace
-    std::string_view uri;
-  };
-  std::vector<Declared> declared;
-  std::vector<std::pair<Element, std::size_t>> open;  // each open element and the declarations before it
-  elements_.reserve(s.size() / 32 + 1);
-  for (std::size_t lt = s.find('<'); lt != std::string_view::npos; lt = s.find('<', lt + 1)) {
-    if (lt + 1 >= s.size()) NotPlain(lt);
-    if (s[lt + 1] == '/') {
-      const std::size_t gt = s.find('>', lt);
-      if (open.empty() || gt == std::string_view::npos) NotPlain(lt);
-      Place& element = elements_[open.back().first];
-      element.contentTo = lt;
-      element.end = gt + 1;
-      declared.resize(open.back().second);
-      open.pop_back();
-      lt = gt;
-      continue;
-    }
-    Place element;
-    element.start = lt;
-    element.parent = open.empty() ? kNone : open.back().first;
-    if (open.empty() && !elements_.empty()) NotPlain(lt);  // a second root
-    std::size_t at = lt + 1;
-    const std::size_t nameFrom = at;
-    while (at < s.size() && !IsBlank(s[at]) && s[at] != '>' && s[at] != '/') ++at;
-    if (at >= s.size() || at == nameFrom) NotPlain(lt);
-    const std::string_view qualified = s.substr(nameFrom, at - nameFrom);
-    const std::size_t colon = qualified.find(':');
-    const std::string_view prefix = colon == std::string_view::npos ? std::string_view() : qualified.substr(0, colon);
-    element.nameFrom = colon == std::string_view::npos ? nameFrom : nameFrom + colon + 1;
-    element.nameSize = at - element.nameFrom;
-    element.attributesFrom = at;
-    const std::size_t declaredBefore = declared.size();
-    while (at < s.size() && s[at] != '>') {
-      if (!IsBlank(s[at])) NotPlain(at);
-      ++at;
-      const std::size_t attributeFrom = at;
-      while (at < s.size() && s[at] != '=' && s[at] != '>' && !IsBlank(s[at])) ++at;
-      if (at + 1 >= s.size() || s[at] != '=' || s[at + 1] != '"') NotPlain(at);
-      const std::string_view name = s.substr(attributeFrom, at - attributeFrom);
-      const std::size_t valueFrom = at + 2;
-      const std::size_t valueTo = s.find('"', valueFrom);
-      if (valueTo == std::string_view::npos) NotPlain(at);
-      const std::string_view value = s.substr(valueFrom, valueTo - valueFrom);
-      if (value.find('<') != std::string_view::npos) NotPlain(valueFrom);
-      if (name == "xmlns")
-        declared.push_back({std::string_view(), Decoded(value)});
-      else if (name.starts_with("xmlns:"))
-        declared.push_back({name.substr(6), Decoded(value)});
-      at = valueTo + 1;
-    }
-    if (at >= s.size()) NotPlain(lt);
-    element.attributesTo = at;
-    element.contentFrom = at + 1;
-    if (prefix == "xml") {
-      element.uri = kXmlNamespace;
-    } else {
-      for (auto it = declared.rbegin(); it != declared.rend(); ++it) {
-        if (it->prefix != prefix) continue;
-        element.uri = it->uri;
-        break;
-      }
-    }
-    const Element number = elements_.size();
-    if (element.parent != kNone) {
-      Place& parent = elements_[element.parent];
-      if (parent.lastChild == kNone)
-        parent.firstChild = number;
-      else
-        elements_[parent.lastChild].next = number;
-      parent.lastChild = number;
-    }
-    elements_.push_back(element);
-    open.emplace_back(number, declaredBefore);
-    lt = at;
+bool ElementPlaces::ReadAlone() const {
+  // One root, ahead of the others written at its level; blanks beside it.
+  return readAlone_ && !elements_.empty() && elements_[0].next == kNone &&
+         text::TrimView(plain_) == Whole(0);
+}
+
+void ElementPlaces::Keep(ElementPlaces places) {
+  held = places.ReadAlone();
+  kept = held ? std::move(places) : ElementPlaces();
+}
+
+void ElementPlaces::Opened(std::size_t start, std::string_view name, std::string_view uri, bool readAlone) {
+  Place element;
+  element.start = start;
+  element.parent = open_.empty() ? kNone : open_.back();
+  // The local name: the written name past its prefix.
+  const std::size_t colon = name.find(':');
+  element.nameFrom = start + 1 + (colon == std::string_view::npos ? 0 : colon + 1);
+  element.nameSize = start + 1 + name.size() - element.nameFrom;
+  element.attributesFrom = element.attributesTo = attributes_.size();
+  if (!readAlone) readAlone_ = false;
+  if (!uri.empty()) {
+    const auto same = std::find(uris_.begin(), uris_.end(), uri);
+    element.uri = same != uris_.end() ? *same : uris_.emplace_back(uri);
   }
-  if (!open.empty()) NotPlain(s.size());
+  const Element number = elements_.size();
+  Element& last = element.parent != kNone ? elements_[element.parent].lastChild : lastTop_;
+  if (last != kNone)
+    elements_[last].next = number;
+  else if (element.parent != kNone)
+    elements_[element.parent].firstChild = number;
+  last = number;
+  elements_.push_back(element);
+  open_.push_back(number);
+}
+
+void ElementPlaces::AttributeWritten(std::size_t nameFrom, std::size_t nameTo, std::size_t valueFrom,
+                                     std::size_t valueTo) {
+  attributes_.push_back({nameFrom, nameTo, valueFrom, valueTo});
+  elements_[open_.back()].attributesTo = attributes_.size();
+}
+
+void ElementPlaces::StartTagEnded(std::size_t at) { elements_[open_.back()].contentFrom = at; }
+
+void ElementPlaces::Closed(std::size_t endTag, std::size_t end) {
+  Place& element = elements_[open_.back()];
+  element.contentTo = endTag;
+  element.end = end;
+  open_.pop_back();
 }
 
 ElementPlaces::Element ElementPlaces::Child(Element parent, std::string_view uri, std::string_view localName,
@@ -202,17 +167,12 @@ std::string ElementPlaces::Text(Element element) const {
 
 std::optional<std::string> ElementPlaces::Attribute(Element element, std::string_view name) const {
   const Place& place = elements_[element];
-  const std::string_view s = std::string_view(plain_).substr(0, place.attributesTo);
-  for (std::size_t at = place.attributesFrom; at < s.size();) {
-    const std::size_t nameFrom = at + 1;
-    const std::size_t equals = s.find('=', nameFrom);
-    const std::size_t valueFrom = equals + 2;
-    const std::size_t valueTo = s.find('"', valueFrom);
-    if (s.substr(nameFrom, equals - nameFrom) == name) {
-      const std::string_view value = s.substr(valueFrom, valueTo - valueFrom);
-      return value.find('&') == std::string_view::npos ? std::string(value) : DecodeReferences(value);
-    }
-    at = valueTo + 1;
+  const std::string_view s = plain_;
+  for (std::size_t k = place.attributesFrom; k < place.attributesTo; ++k) {
+    const AttributePlace& attribute = attributes_[k];
+    if (s.substr(attribute.nameFrom, attribute.nameTo - attribute.nameFrom) != name) continue;
+    const std::string_view value = s.substr(attribute.valueFrom, attribute.valueTo - attribute.valueFrom);
+    return value.find('&') == std::string_view::npos ? std::string(value) : DecodeReferences(value);
   }
   return std::nullopt;
 }

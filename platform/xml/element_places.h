@@ -3,7 +3,9 @@
 // An XML text's elements by their place: each element's parent, namespace,
 // local name, attributes and content, for readers that take a value at the
 // path its schema gives, in its namespace, never an element found by its name
-// alone wherever it stands.
+// alone wherever it stands. The places are recorded by the writer of the plain
+// form (outside_xml.h) as it writes each element from the parser's events or
+// tree; the text itself is never scanned for its markup.
 
 #include <cstddef>
 #include <deque>
@@ -22,9 +24,35 @@ class ElementPlaces {
   static constexpr Element kNone = std::numeric_limits<std::size_t>::max();
 
   // Reads `xml` (UTF-8; a declaration at its start is passed over, whatever
-  // encoding it names) through PlainXml, so as strictly as ParseOutsideXml
-  // reads it: EDOMParseError as it raises it.
+  // encoding it names) as strictly as ParseOutsideXml reads it: EDOMParseError
+  // as it raises it. When `xml` is the plain form whose places were just kept
+  // (Keep), those places are taken and nothing is read again.
   explicit ElementPlaces(std::string_view xml);
+  // No element, for a writer to record.
+  ElementPlaces() = default;
+  // Namespaces are views of the places' own copies: moved, never copied.
+  ElementPlaces(ElementPlaces&&) = default;
+  ElementPlaces& operator=(ElementPlaces&&) = default;
+  ElementPlaces(const ElementPlaces&) = delete;
+  ElementPlaces& operator=(const ElementPlaces&) = delete;
+
+  // The places of the plain form just written, for the next ElementPlaces of
+  // that same text (of the thread) to take: an answer indexed by the reading
+  // that checks its envelope. Kept only when the text read alone gives them:
+  // one root, no text beside it, every namespace declared in the text.
+  static void Keep(ElementPlaces places);
+
+  // What the writer of the plain form tells as it writes, offsets in the text
+  // it writes: an element's "<", the name written after it, and its namespace; an attribute's name and value, as written; the start tag's
+  // end (after its ">"); the element's end tag, from its "<" to after its ">".
+  // `readAlone`: the namespace an element written without prefix is in is
+  // declared in the text written (it is not inherited from around it).
+  void Opened(std::size_t start, std::string_view name, std::string_view uri, bool readAlone = true);
+  void AttributeWritten(std::size_t nameFrom, std::size_t nameTo, std::size_t valueFrom, std::size_t valueTo);
+  void StartTagEnded(std::size_t at);
+  void Closed(std::size_t endTag, std::size_t end);
+  // The plain form written.
+  void Written(std::string plain) { plain_ = std::move(plain); }
 
   // The root element; kNone for a text with none.
   Element Root() const { return elements_.empty() ? kNone : 0; }
@@ -59,19 +87,26 @@ class ElementPlaces {
     std::size_t start = 0;        // of "<"
     std::size_t nameFrom = 0;     // of the local name
     std::size_t nameSize = 0;
-    std::size_t attributesFrom = 0;  // the start tag's attributes, up to its ">"
+    std::size_t attributesFrom = 0;  // its first in attributes_
     std::size_t attributesTo = 0;
     std::size_t contentFrom = 0;  // after the start tag
     std::size_t contentTo = 0;    // the end tag's "<"
     std::size_t end = 0;          // after the end tag
     std::string_view uri;
   };
-  void Index();
-  std::string_view Decoded(std::string_view value);
+  struct AttributePlace {
+    std::size_t nameFrom, nameTo, valueFrom, valueTo;
+  };
+  // Whether the text read alone gives these places.
+  bool ReadAlone() const;
 
   std::string plain_;
   std::vector<Place> elements_;
-  std::deque<std::string> decodedUris_;  // namespace names written with references
+  std::vector<AttributePlace> attributes_;
+  std::vector<Element> open_;       // while written
+  Element lastTop_ = kNone;         // the last written at the root's level
+  std::deque<std::string> uris_;    // the namespaces, each once
+  bool readAlone_ = true;
 };
 
 // `text` with XML's references decoded: "&amp;", "&lt;", "&gt;", "&quot;",

@@ -104,7 +104,14 @@ void DeclareMissingPrefix(std::string& out, const xmlNs* ns, WrittenScope& scope
 class DefaultNamespace {
  public:
   DefaultNamespace(std::string_view unprefixed, std::string_view inScope)
-      : unprefixed_(unprefixed), inScope_(inScope) {}
+      : unprefixed_(unprefixed), inScope_{inScope, false} {}
+
+  // The default namespace in scope as written, and whether a declaration
+  // written gives it (else it is the one the writing started in).
+  struct InScope {
+    std::string_view uri;
+    bool written;
+  };
 
   // Whether an element of `prefix` and `uri` is written without its prefix.
   bool Drops(std::string_view prefix, std::string_view uri) const {
@@ -116,31 +123,36 @@ class DefaultNamespace {
   // namespace before the element, for Restore after it. Every URI outlives the
   // writing.
   template <typename ForEach, typename Write>
-  std::string_view Declare(bool withoutPrefix, std::string_view uri, ForEach forEach, Write write) {
-    const std::string_view before = inScope_;
+  InScope Declare(bool withoutPrefix, std::string_view uri, ForEach forEach, Write write) {
+    const InScope before = inScope_;
     bool declared = false;
     forEach([&](std::string_view prefix, std::string_view href) {
       if (prefix.empty()) {
         declared = true;
-        inScope_ = withoutPrefix ? uri : href;
-        href = inScope_;
+        inScope_ = {withoutPrefix ? uri : href, true};
+        href = inScope_.uri;
       }
       write(prefix, href);
     });
-    if (withoutPrefix && !declared && !dom::SameNamespace(inScope_, uri)) {
-      inScope_ = uri;
+    if (withoutPrefix && !declared && !dom::SameNamespace(inScope_.uri, uri)) {
+      inScope_ = {uri, true};
       write(std::string_view(), uri);
     }
     return before;
   }
-  void Restore(std::string_view before) { inScope_ = before; }
+  void Restore(InScope before) { inScope_ = before; }
+  // Whether the text written, read alone, puts the element just declared in
+  // its namespace: it has a prefix, or its default namespace is written.
+  bool ReadAlone(bool withoutPrefix) const { return !withoutPrefix || inScope_.written || inScope_.uri.empty(); }
 
  private:
   std::string_view unprefixed_;
-  std::string_view inScope_;  // as written
+  InScope inScope_;
 };
 
-void WriteNodes(std::string& out, const xmlNode* node, WrittenScope& scope, DefaultNamespace& defaults) {
+// `places`, when given, records each element written.
+void WriteNodes(std::string& out, const xmlNode* node, WrittenScope& scope, DefaultNamespace& defaults,
+                ElementPlaces* places) {
   for (; node != nullptr; node = node->next) {
     if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
       AppendEscaped(out, View(node->content), false);
@@ -151,9 +163,10 @@ void WriteNodes(std::string& out, const xmlNode* node, WrittenScope& scope, Defa
     const bool withoutPrefix = PrefixOf(node->ns).empty() || defaults.Drops(PrefixOf(node->ns), uri);
     const std::string name = withoutPrefix ? std::string(View(node->name)) : dom::QualifiedName(node->name, node->ns);
     const std::size_t mark = scope.Mark();
+    const std::size_t start = out.size();
     out += '<';
     out += name;
-    const std::string_view before = defaults.Declare(
+    const DefaultNamespace::InScope before = defaults.Declare(
         withoutPrefix, uri,
         [node](auto each) {
           for (const xmlNs* ns = node->nsDef; ns != nullptr; ns = ns->next) each(PrefixOf(ns), View(ns->href));
@@ -162,20 +175,27 @@ void WriteNodes(std::string& out, const xmlNode* node, WrittenScope& scope, Defa
           AppendDeclaration(out, prefix, href);
           scope.Add(prefix);
         });
+    if (places) places->Opened(start, name, uri, defaults.ReadAlone(withoutPrefix));
     if (!withoutPrefix) DeclareMissingPrefix(out, node->ns, scope);
     for (const xmlAttr* attribute = node->properties; attribute != nullptr; attribute = attribute->next) {
       DeclareMissingPrefix(out, attribute->ns, scope);
       out += ' ';
+      const std::size_t nameFrom = out.size();
       out += dom::QualifiedName(attribute->name, attribute->ns);
+      const std::size_t nameTo = out.size();
       out += "=\"";
       AppendEscaped(out, dom::AttributeValue(attribute), true);
+      if (places) places->AttributeWritten(nameFrom, nameTo, nameTo + 2, out.size());
       out += '"';
     }
     out += '>';
-    WriteNodes(out, node->children, scope, defaults);
+    if (places) places->StartTagEnded(out.size());
+    WriteNodes(out, node->children, scope, defaults, places);
+    const std::size_t endTag = out.size();
     out += "</";
     out += name;
     out += '>';
+    if (places) places->Closed(endTag, out.size());
     scope.Back(mark);
     defaults.Restore(before);
   }
@@ -503,12 +523,14 @@ struct QuickWriting : QuickEvents {
 
   std::string out;
   DefaultNamespace defaults;
+  // Set to record each element written.
+  ElementPlaces* places = nullptr;
   // Set for a writing of elements inside a document: the prefixes declared
   // around them are declared where used, as WriteNodes declares them.
   std::optional<WrittenScope> scope;
   struct OpenElement {
     bool withoutPrefix;
-    std::string_view defaultBefore;
+    DefaultNamespace::InScope defaultBefore;
     std::size_t scopeBefore;
   };
   std::vector<OpenElement> open;
@@ -516,10 +538,12 @@ struct QuickWriting : QuickEvents {
   void Start(const ElementEvent& element) override {
     if (!element.settled) plain = false;
     const bool withoutPrefix = element.prefix.empty() || defaults.Drops(element.prefix, element.uri);
+    const std::size_t start = out.size();
     out += '<';
     AppendQualifiedName(out, withoutPrefix ? std::string_view() : element.prefix, element.localName);
+    const std::size_t nameTo = out.size();
     const std::size_t scopeBefore = scope ? scope->Mark() : 0;
-    const std::string_view before = defaults.Declare(
+    const DefaultNamespace::InScope before = defaults.Declare(
         withoutPrefix, element.uri,
         [&](auto each) {
           for (const NamespaceDeclaration& declaration : element.declarations) {
@@ -533,23 +557,32 @@ struct QuickWriting : QuickEvents {
           if (scope) scope->Add(prefix);
         });
     open.push_back({withoutPrefix, before, scopeBefore});
+    if (places)
+      places->Opened(start, std::string_view(out).substr(start + 1, nameTo - start - 1), element.uri,
+                     defaults.ReadAlone(withoutPrefix));
     if (scope && !withoutPrefix) DeclareMissingPrefix(out, element.prefix, element.uri, *scope);
     for (const AttributeEvent& attribute : element.attributes) {
       if (!attribute.bound || !attribute.exact) plain = false;
       if (scope) DeclareMissingPrefix(out, attribute.prefix, attribute.uri, *scope);
       out += ' ';
+      const std::size_t attributeFrom = out.size();
       AppendQualifiedName(out, attribute.prefix, attribute.localName);
+      const std::size_t attributeTo = out.size();
       out += "=\"";
       AppendEscaped(out, attribute.value, true);
+      if (places) places->AttributeWritten(attributeFrom, attributeTo, attributeTo + 2, out.size());
       out += '"';
     }
     out += '>';
+    if (places) places->StartTagEnded(out.size());
   }
 
   void End(std::string_view prefix, std::string_view localName) override {
+    const std::size_t endTag = out.size();
     out += "</";
     AppendQualifiedName(out, open.back().withoutPrefix ? std::string_view() : prefix, localName);
     out += '>';
+    if (places) places->Closed(endTag, out.size());
     defaults.Restore(open.back().defaultBefore);
     if (scope) scope->Back(open.back().scopeBefore);
     open.pop_back();
@@ -591,6 +624,7 @@ struct SoapReading : QuickEvents {
     open = true;
     children.emplace(unprefixed, inScope);
     children->scope.emplace();
+    children->places = &places;
   }
 
   void End(std::string_view prefix, std::string_view localName) override {
@@ -622,6 +656,7 @@ struct SoapReading : QuickEvents {
   bool holdsElement = false;
   std::string resultText;
   std::optional<QuickWriting> children;
+  ElementPlaces places;  // of the children written
   std::vector<std::string_view> defaults;  // the default namespace in scope of each open element
   bool rootSeen = false;
 };
@@ -731,7 +766,10 @@ std::optional<QuickValues> ReadValuesWritingAhead(std::string_view xml, std::spa
   return ReadValues(xml, wanted, true);
 }
 
-std::string PlainXml(const xmlNode* first, std::string_view unprefixed) {
+namespace {
+
+// PlainXml of the nodes, recording each element in `places` when given.
+std::string WrittenFrom(const xmlNode* first, std::string_view unprefixed, ElementPlaces* places) {
   std::string out;
   WrittenScope scope;
   // The default namespace its first node is in, as the writing starts from it.
@@ -739,8 +777,43 @@ std::string PlainXml(const xmlNode* first, std::string_view unprefixed) {
                              ? xmlSearchNs(first->doc, first->parent, nullptr)
                              : nullptr;
   DefaultNamespace defaults(unprefixed, dom::NamespaceOf(inScope));
-  WriteNodes(out, first, scope, defaults);
+  WriteNodes(out, first, scope, defaults, places);
   return out;
+}
+
+}  // namespace
+
+std::string PlainXml(const xmlNode* first, std::string_view unprefixed) {
+  return WrittenFrom(first, unprefixed, nullptr);
+}
+
+ElementPlaces PlainXmlPlaces(std::string_view xml, std::string_view unprefixed) {
+  {
+    // Read by hand when it can be, else through the parser's events.
+    ElementPlaces places;
+    QuickWriting writing(unprefixed);
+    writing.places = &places;
+    writing.out.reserve(xml.size());
+    if (PlainFormReader().Read(xml, writing)) {
+      places.Written(std::move(writing.out));
+      return places;
+    }
+  }
+  {
+    ElementPlaces places;
+    QuickWriting writing(unprefixed);
+    writing.places = &places;
+    writing.out.reserve(xml.size());
+    ReadThroughParser(xml, writing);
+    if (writing.plain) {
+      places.Written(std::move(writing.out));
+      return places;
+    }
+  }
+  ElementPlaces places;
+  const ParsedXml doc = ParseOutsideXml(xml);
+  places.Written(WrittenFrom(doc->children, unprefixed, &places));
+  return places;
 }
 
 std::string PlainXml(std::string_view xml, std::string_view unprefixed) {
@@ -775,8 +848,16 @@ bool ReadAsUtf8(std::string_view answer) {
   return encoding.empty() || encoding == "UTF-8";
 }
 
+// The plain form written, its places kept for the readers of that same text.
+std::string HandedOver(ElementPlaces& places, std::string plain) {
+  places.Written(plain);
+  ElementPlaces::Keep(std::move(places));
+  return plain;
+}
+
 // The result's document: its children written, or the document sent as its
-// text, parsed and written the same way; empty when it has neither.
+// text, parsed and written the same way, the places of either kept (its
+// children's by `children`); empty when it has neither.
 // EDOMParseError, with the reason, for an answer that is no single result in
 // its envelope.
 template <typename Children, typename Text>
@@ -786,8 +867,11 @@ std::string ResultDocument(const SoapEnvelopeShape& shape, bool holdsElement, Ch
   if (holdsElement) return children();
   // An answer sent as escaped text inside the element.
   const std::string inner = text();
-  if (const std::string_view document = text::TrimView(inner); !document.empty())
-    return PlainXml(document, unprefixed);
+  if (const std::string_view document = text::TrimView(inner); !document.empty()) {
+    ElementPlaces places = PlainXmlPlaces(document, unprefixed);
+    std::string plain = places.Plain();
+    return HandedOver(places, std::move(plain));
+  }
   return {};
 }
 
@@ -816,7 +900,8 @@ std::optional<std::string> SoapResultWithoutTree(std::string_view answer, const 
   if (!reading) ReadAnswer(answer, reading.emplace(wanted, unprefixed));
   if (!reading->Settled()) return std::nullopt;
   return ResultDocument(
-      reading->shape, reading->holdsElement, [&] { return std::move(reading->children->out); },
+      reading->shape, reading->holdsElement,
+      [&] { return HandedOver(reading->places, std::move(reading->children->out)); },
       [&] { return std::move(reading->resultText); }, unprefixed);
 }
 
@@ -829,7 +914,12 @@ std::string SoapResultFromTree(std::string_view answer, const SoapResultWanted& 
   SoapEnvelopeShape shape(wanted);
   const xmlNode* result = WalkToResult(doc->children, 1, shape);
   return ResultDocument(
-      shape, result != nullptr && HasElementChild(result), [&] { return PlainXml(result->children, unprefixed); },
+      shape, result != nullptr && HasElementChild(result),
+      [&] {
+        ElementPlaces places;
+        std::string plain = WrittenFrom(result->children, unprefixed, &places);
+        return HandedOver(places, std::move(plain));
+      },
       [&] {
         xmlChar* content = result != nullptr ? xmlNodeGetContent(result) : nullptr;
         const std::string inner = content ? std::string(View(content)) : std::string();

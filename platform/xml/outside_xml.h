@@ -4,7 +4,7 @@
 // refused when it holds a DTD, parsed without the network, DTD loading or
 // entity substitution, and written back as plain XML, so that the readers that
 // search text see only real elements and escaped text, never markup decoded
-// from a text.
+// from a text; the writing can record each element's place (ElementPlaces).
 
 #include <libxml/tree.h>
 
@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/xml/element_places.h"
 #include "platform/xml/soap_envelope.h"
 
 namespace velnor::xml {
@@ -79,11 +80,17 @@ std::optional<QuickValues> ReadValuesWritingAhead(std::string_view xml, std::spa
 // EDOMParseError as ParseOutsideXml.
 std::string PlainXml(std::string_view xml, std::string_view unprefixed = {});
 
+// PlainXml of the text with its elements' places, recorded as it is written.
+// EDOMParseError as PlainXml.
+ElementPlaces PlainXmlPlaces(std::string_view xml, std::string_view unprefixed = {});
+
 // The document of a SOAP answer: its result (soap_envelope.h), the only
 // element of the Body, the Envelope's child; nothing in the Header or beside
 // the result is read. The result's children written by PlainXml, or, when it
 // holds only text, that text parsed as XML and written the same way. Empty for
-// a blank answer or an empty result.
+// a blank answer or an empty result. The places of the elements written are
+// recorded in the same reading and kept (ElementPlaces::Keep): the readers that
+// index this text take them, and nothing reads it again.
 // EDOMParseError when the answer or that text does not parse or holds a DTD,
 // or when the answer is no single result in its envelope (the reason says
 // how). Bytes that are not UTF-8 in an answer declared UTF-8, or with no

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/xml/element_places.h"
 #include "platform/xml/outside_xml.h"
 #include "platform/xml/soap_result_ways.h"
 #include "platform/xml/xml_errors.h"
@@ -203,6 +205,61 @@ TEST(SoapResult, WithoutATreeAsFromTheTree) {
 
 // Every one-byte change (a byte dropped, replaced or added) of a prefixed
 // answer: whatever the events settle is what the tree gives, refusals included.
+// What the places say of the element at `path` (namespace and local name of
+// each step from the root): its names, its text or whole, its Id.
+std::string Described(const ElementPlaces& places, std::initializer_list<std::pair<std::string_view, std::string_view>> path) {
+  ElementPlaces::Element element = ElementPlaces::kNone;
+  for (const auto& [uri, name] : path) {
+    element = element == ElementPlaces::kNone ? places.Root() : places.Child(element, uri, name);
+    if (element == ElementPlaces::kNone || !places.Is(element, uri, name)) return "absent";
+  }
+  return std::string(places.Namespace(element)) + " " + std::string(places.LocalName(element)) + " " +
+         (places.HoldsElement(element) ? std::string(places.Whole(element)) : places.Text(element)) + " " +
+         places.Attribute(element, "Id").value_or("-");
+}
+
+TEST(SoapResult, ThePlacesKeptAreThoseOfTheTextReadAlone) {
+  struct Case {
+    const char* name;
+    std::string answer;
+    SoapResultWanted wanted;
+    std::initializer_list<std::pair<std::string_view, std::string_view>> path;
+    std::string expected;
+  };
+  const SoapResultWanted authorisation{kAutorizacao, {"nfeResultMsg"}};
+  const Case cases[] = {
+      {"send", Envelope(kSent), authorisation, {{kNfe, "retEnviNFe"}, {kNfe, "protNFe"}, {kNfe, "infProt"}},
+       std::string(kNfe) + " infProt " + kSent.substr(kSent.find("<infProt"), kSent.find("</protNFe>") - kSent.find("<infProt")) +
+           " ID135260000000001"},
+      {"prefixed", Soap("<r xmlns=\"urn:s\"><n:ret xmlns:n=\"" + std::string(kNfe) + "\"><n:c Id=\"&amp;1\"> 2 </n:c></n:ret></r>"),
+       {"urn:s", {"r"}}, {{kNfe, "ret"}, {kNfe, "c"}}, std::string(kNfe) + " c 2 &1"},
+      // Read alone, the result's children are of no namespace: the one they
+      // are in around them is not written.
+      {"inherited namespace", Soap("<r xmlns=\"urn:s\"><a><b>1</b></a></r>"), {"urn:s", {"r"}},
+       {{"", "a"}, {"", "b"}}, " b 1 -"},
+      {"sent as text", Envelope("&lt;retConsStatServ xmlns=\"" + std::string(kNfe) + "\"&gt;&lt;cStat&gt;107&lt;/cStat&gt;&lt;/retConsStatServ&gt;"),
+       authorisation, {{kNfe, "retConsStatServ"}, {kNfe, "cStat"}}, std::string(kNfe) + " cStat 107 -"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each way keeps the places of the text it writes.
+    const std::function<std::string()> ways[] = {
+        [&] { return SoapResultFromTree(c.answer, c.wanted, kNfe); },
+        [&] {
+          const std::optional<std::string> read = SoapResultWithoutTree(c.answer, c.wanted, kNfe);
+          return read ? *read : SoapResultFromTree(c.answer, c.wanted, kNfe);
+        }};
+    for (const auto& way : ways) {
+      const std::string text = way();
+      const ElementPlaces kept(text);
+      const ElementPlaces alone(text);
+      EXPECT_EQ(kept.Plain(), alone.Plain());
+      EXPECT_EQ(Described(kept, c.path), c.expected);
+      EXPECT_EQ(Described(alone, c.path), c.expected);
+    }
+  }
+}
+
 TEST(SoapResult, ChangedAnswersReadAsFromTheTree) {
   const std::string answer =
       "<?xml version=\"1.0\" encoding=\"utf-8\"?><s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\" "
