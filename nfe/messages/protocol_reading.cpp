@@ -15,7 +15,6 @@
 namespace velnor {
 namespace {
 
-constexpr std::size_t npos = std::string_view::npos;
 constexpr std::size_t kQuotedValue = 60;
 
 // The fields of infProt and whether its schema requires them; "ch" stands for
@@ -35,30 +34,6 @@ constexpr std::array<ProtocolField, 10> kFields{{{"tpAmb", true},
                                                  {"cMsg", false},
                                                  {"xMsg", false}}};
 constexpr std::size_t kKeyField = 2;
-
-// The local names of an element's children, from its plain form, where every
-// "<" and ">" is markup (texts and attribute values hold them escaped).
-std::vector<std::string_view> ChildNames(std::string_view whole) {
-  std::vector<std::string_view> names;
-  int depth = 0;
-  for (std::size_t at = whole.find('<'); at != npos; at = whole.find('<', at)) {
-    const std::size_t close = whole.find('>', at);
-    if (close == npos) break;
-    if (whole[at + 1] == '/') {
-      --depth;
-    } else {
-      if (depth == 1) {
-        std::string_view name = whole.substr(at + 1, close - at - 1);
-        name = name.substr(0, name.find_first_of(" \t\r\n/"));
-        if (const std::size_t colon = name.find(':'); colon != npos) name.remove_prefix(colon + 1);
-        names.push_back(name);
-      }
-      if (whole[close - 1] != '/') ++depth;
-    }
-    at = close;
-  }
-  return names;
-}
 
 bool Digits(std::string_view text, std::size_t from, std::size_t to) {
   return text.size() >= from && text.size() <= to &&
@@ -88,8 +63,9 @@ class WholeProtocolReading {
  private:
   void ReadFields(TProtocolFields& fields) {
     // The key first, so that what follows names the note.
-    const std::string whole = places_.Whole(info_);
-    const std::vector<std::string_view> children = ChildNames(whole);
+    std::vector<std::string_view> children;
+    for (const AnswerPlaces::Element child : places_.Places().Children(info_))
+      children.push_back(places_.Places().LocalName(child));
     CheckOnceInItsNamespace(children, kFields[kKeyField]);
     const std::string key = Exact(key_);
     if (!Digits(key, 44, 44)) Refuse("chave de acesso inválida " + Quoted(key));
@@ -143,12 +119,8 @@ class WholeProtocolReading {
   std::string Exact(std::string_view name) const {
     const AnswerPlaces::Element element = places_.Child(info_, name);
     if (element == AnswerPlaces::kNone) return {};
-    places_.TextOf(element);
-    const std::string whole = places_.Whole(element);
-    if (whole.ends_with("/>")) return {};
-    const std::size_t from = whole.find('>') + 1;
-    const std::size_t to = whole.rfind('<');
-    return to == npos || to < from ? std::string() : xml::DecodeReferences(std::string_view(whole).substr(from, to - from));
+    places_.TextOf(element);  // raises for an element that holds one
+    return places_.Places().ExactText(element);
   }
 
   TDateTime DateTime(std::string_view name) const {

@@ -148,6 +148,13 @@ ElementPlaces::Element ElementPlaces::Child(Element parent, std::string_view uri
   return kNone;
 }
 
+std::vector<ElementPlaces::Element> ElementPlaces::Children(Element parent) const {
+  std::vector<Element> children;
+  for (Element child = elements_[parent].firstChild; child != kNone; child = elements_[child].next)
+    children.push_back(child);
+  return children;
+}
+
 std::string_view ElementPlaces::LocalName(Element element) const {
   const Place& place = elements_[element];
   return std::string_view(plain_).substr(place.nameFrom, place.nameSize);
@@ -163,6 +170,12 @@ std::string ElementPlaces::Text(Element element) const {
       text::TrimView(std::string_view(plain_).substr(place.contentFrom, place.contentTo - place.contentFrom));
   if (content.find('&') == std::string_view::npos) return std::string(content);
   return std::string(text::TrimView(DecodeReferences(content)));
+}
+
+std::string ElementPlaces::ExactText(Element element) const {
+  const Place& place = elements_[element];
+  const std::string_view content = std::string_view(plain_).substr(place.contentFrom, place.contentTo - place.contentFrom);
+  return content.find('&') == std::string_view::npos ? std::string(content) : DecodeReferences(content);
 }
 
 std::optional<std::string> ElementPlaces::Attribute(Element element, std::string_view name) const {

@@ -67,9 +67,13 @@ class ElementPlaces {
   bool Is(Element element, std::string_view uri, std::string_view localName) const;
   // Whether the element holds an element.
   bool HoldsElement(Element element) const { return elements_[element].firstChild != kNone; }
+  // The element's child elements in their order, whatever their namespace.
+  std::vector<Element> Children(Element parent) const;
   // The element's text, references decoded and blanks around it trimmed; only
   // for an element that holds no element.
   std::string Text(Element element) const;
+  // The same with its blanks kept, as written.
+  std::string ExactText(Element element) const;
   // The value of its attribute of no namespace named `name`, references
   // decoded; nullopt when it has none.
   std::optional<std::string> Attribute(Element element, std::string_view name) const;

@@ -61,7 +61,9 @@ class EventRegistrationsCliTest : public test::ProxiedAuthorityTest {
 };
 
 TEST_F(EventRegistrationsCliTest, AnAnswerWithoutTheEventsOwnRegistrationIsSettledByTheNotesQuery) {
-  const std::string otherKey = test::NoteKey(test::NoteFields{.number = 999});
+  test::NoteFields other;
+  other.number = 999;
+  const std::string otherKey = test::NoteKey(other);
   struct Case {
     const char* name;
     int code;
