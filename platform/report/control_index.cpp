@@ -1,5 +1,6 @@
 #include "platform/report/control_index.h"
 
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -50,11 +51,29 @@ std::uint64_t Mix(std::uint64_t hash, std::uint64_t value) {
   return (hash ^ value) * 0x100000001B3ULL;  // the FNV prime
 }
 
+// A name's length, then its bytes eight at a time, the last word padded with
+// zeros. Each step is one-to-one in the hash and in the word, so two
+// structures that differ in one name's word never read alike.
+std::uint64_t AddName(std::uint64_t hash, std::string_view name) {
+  hash = Mix(hash, name.size());
+  std::size_t at = 0;
+  for (; at + 8 <= name.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, name.data() + at, 8);
+    hash = Mix(hash, word);
+  }
+  if (at < name.size()) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, name.data() + at, name.size() - at);
+    hash = Mix(hash, word);
+  }
+  return hash;
+}
+
 // Every list's size before its names, so that no two structures read alike.
 std::uint64_t AddControls(std::uint64_t hash, const std::vector<Control>& controls) {
   hash = Mix(hash, controls.size());
-  for (const Control& c : controls)
-    hash = AddControls(Mix(hash, std::hash<std::string_view>{}(c.name)), c.children);
+  for (const Control& c : controls) hash = AddControls(AddName(hash, c.name), c.children);
   return hash;
 }
 

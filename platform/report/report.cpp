@@ -399,9 +399,9 @@ class PageBuilder {
   }
 
   // A handler that changed the structure of a band of the layout changed the
-  // layout's.
+  // layout's. A band lent the page's controls counts as changed already.
   void Tell(const Report::BeforePrint& handler, Band& band, bool& print, bool layoutsOwn) {
-    if (!layoutsOwn) {
+    if (!layoutsOwn || report_.HandlersAppendControls) {
       handler(band, print);
       return;
     }

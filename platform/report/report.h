@@ -42,6 +42,9 @@ class Report {
     return layout_;
   }
   const ReportLayout& Layout() const { return layout_; }
+  // What the layout holds besides its structure: changed without counting.
+  PageSetup& Page() { return layout_.page; }
+  void SetName(std::string name) { layout_.name = std::move(name); }
 
   // Controls and bands by name, anywhere in the layout (the first in its
   // order); nullptr when missing. Controls are found through the layout's

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <utility>
 
 #include "fiscal/text/text_utils.h"
 #include "fiscal/time/date_time_text.h"
@@ -59,7 +60,7 @@ void TfrlDANFeRLRetrato::Preparar() {
 void TfrlDANFeRLRetrato::RestaurarDesenho() {
   // Every pass starts from the design, so that each gives the same pages.
   if (!FDesenho)
-    FDesenho = RLNFe.Layout();
+    FDesenho = std::as_const(RLNFe).Layout();
   else
     RLNFe.Layout() = *FDesenho;
   if (FRecebemoDe.empty()) FRecebemoDe = C("rllRecebemosDe").text;
@@ -120,7 +121,7 @@ void TfrlDANFeRLRetrato::MargensEFaixa() {
 
 void TfrlDANFeRLRetrato::QuantidadeDeItens() { fpQuantItens = fpNFe->Det.Count(); }
 
-void TfrlDANFeRLRetrato::TituloDoRelatorio() { RLNFe.Layout().name = KeepDigitsOnly(fpNFe->infNFe.ID); }
+void TfrlDANFeRLRetrato::TituloDoRelatorio() { RLNFe.SetName(KeepDigitsOnly(fpNFe->infNFe.ID)); }
 
 void TfrlDANFeRLRetrato::AjustarAlturaItens() {
   // The row as designed, or higher as the spacing asks.
@@ -548,7 +549,7 @@ void TfrlDANFeRLRetrato::MolduraContinuacao() {
   if (!band.visible) return;
   // A continuation taller than a later page's body goes on in copies of the
   // band, one page each, so that no line is lost below the page's end.
-  const ReportLayout& layout = RLNFe.Layout();
+  const ReportLayout& layout = std::as_const(RLNFe).Layout();
   double corpo = MmToPixels(layout.page.heightMm - layout.page.marginTopMm - layout.page.marginBottomMm) -
                  B("rlbEmitente").height - B("rlbCabecalhoItens").height - 20;
   for (const char* faixa : {"rlbCanceladaDenegada", "rlbAvisoContingencia"})
@@ -619,7 +620,7 @@ void TfrlDANFeRLRetrato::rlbEmitenteBeforePrint(Band& band) {
 void TfrlDANFeRLRetrato::rlbDadosAdicionaisBeforePrint(Band& band) {
   const double topoItens = B("rlbCabecalhoItens").top;
   Control& marca = C("rliMarcaDagua1");
-  const double margem = MmToPixels(RLNFe.Layout().page.marginTopMm);
+  const double margem = MmToPixels(std::as_const(RLNFe).Layout().page.marginTopMm);
   marca.top = static_cast<int>(topoItens - margem) + static_cast<int>(band.top - topoItens) / 2 -
               static_cast<int>(marca.height) / 2;
 }

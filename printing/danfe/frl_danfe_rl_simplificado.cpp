@@ -4,6 +4,7 @@
 #include "printing/danfe/frl_danfe_rl_simplificado.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "fiscal/codes/tax_codes.h"
 #include "fiscal/text/text_utils.h"
@@ -96,16 +97,16 @@ void TfrlDANFeRLSimplificado::Preparar() {
 void TfrlDANFeRLSimplificado::RLNFeBeforePrint() {
   // Every pass starts from the design, so that each gives the same pages.
   if (!FDesenho)
-    FDesenho = RLNFe.Layout();
+    FDesenho = std::as_const(RLNFe).Layout();
   else
     RLNFe.Layout() = *FDesenho;
-  RLNFe.Layout().name = "NF-e: " + Numero(fpNFe->Ide.nNF);
+  RLNFe.SetName("NF-e: " + Numero(fpNFe->Ide.nNF));
   TDFeReportFortes::AjustarMargem(RLNFe, *fpDANFe);
   Control& codigo = C("rlmProdutoCodigo");
   codigo.width = CodeColumnWidth(*fpDANFe, *fpNFe, codigo.font);
   Control& descricao = C("rlmProdutoDescricao");
   descricao.left = codigo.Right() + FEntreColunas;
-  descricao.width = RLNFe.Layout().bandWidth - descricao.left;
+  descricao.width = std::as_const(RLNFe).Layout().bandWidth - descricao.left;
   Control& cabecalho = C("rllDescricaoProduto");
   cabecalho.left = descricao.left;
   cabecalho.width = descricao.width;

@@ -34,7 +34,7 @@ void TDFeReportFortes::AjustarReport(report::Report& FReport, const TKespDFeRepo
 }
 
 void TDFeReportFortes::AjustarMargem(report::Report& FReport, const TKespDFeReport& AConfig) {
-  report::PageSetup& page = FReport.Layout().page;
+  report::PageSetup& page = FReport.Page();
   page.marginTopMm = AConfig.MargemSuperior();
   page.marginBottomMm = AConfig.MargemInferior();
   page.marginLeftMm = AConfig.MargemEsquerda();

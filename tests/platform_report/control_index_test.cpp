@@ -120,6 +120,30 @@ TEST(ControlIndexTest, FindsWhatASearchOfTheChangedLayoutFinds) {
   }
 }
 
+// Layouts whose structures must read apart: names that differ past their
+// first eight letters or in padding, a name split in two, a child made a sibling.
+TEST(ControlIndexTest, StructuresThatDifferReadApart) {
+  const auto band = [](std::vector<Control> controls) {
+    ReportLayout layout;
+    layout.bands.emplace_back().controls = std::move(controls);
+    return layout;
+  };
+  struct Pair {
+    const char* what;
+    ReportLayout one, other;
+  };
+  const std::vector<Pair> pairs = {
+      {"ninth letter", band({Named("cabecalhoA")}), band({Named("cabecalhoB")})},
+      {"last of fifteen", band({Named("cabecalhoItens1")}), band({Named("cabecalhoItens2")})},
+      {"zeros after the name", band({Named("ab")}), band({Named(std::string("ab\0\0", 4))})},
+      {"a name split in two", band({Named("ab"), Named("c")}), band({Named("a"), Named("bc")})},
+      {"child or sibling", band({Named("p", {Named("c")})}), band({Named("p"), Named("c")})},
+      {"empty name or none", band({Named("")}), band({})},
+  };
+  for (const Pair& pair : pairs) EXPECT_NE(StructureOf(pair.one), StructureOf(pair.other)) << pair.what;
+  EXPECT_EQ(StructureOf(band({Named("cabecalhoItens")})), StructureOf(band({Named("cabecalhoItens")})));
+}
+
 // Controls renamed and reordered after a lookup, as many lookups as make the
 // index map the layout in between: the index finds what a search finds,
 // also a control given the name of one found before and placed ahead of it.
