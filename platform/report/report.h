@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,8 @@ class Report {
   // found may be given controls of new names.
   Control* FindControl(std::string_view name);
   Band* FindBand(std::string_view name);
+  // The layout's bands in their order, there to be filled as a band found is.
+  std::span<Band> Bands() { return layout_.bands; }
   // The control, or EReportError naming it.
   Control& ControlNamed(std::string_view name);
 

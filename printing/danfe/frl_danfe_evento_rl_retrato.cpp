@@ -218,7 +218,7 @@ void TfrlDANFeEventoRLRetrato::PreencherCampos() {
   Control& usuario = RLEvento.ControlNamed("rllUsuario");
   usuario.visible = !fpDANFe->Usuario().empty();
   usuario.text = "DATA / HORA DA IMPRESSÃO: " + FormatDateTimeWithSlashes(Now()) + " - " + fpDANFe->Usuario();
-  for (Band& band : RLEvento.Layout().bands) report::ShrinkWrapThenCutEach(band);
+  for (Band& band : RLEvento.Bands()) report::ShrinkWrapThenCutEach(band);
 }
 
 }  // namespace velnor

@@ -197,7 +197,7 @@ void TfrlDANFeRLRetrato::AplicarFontes() {
   const TFonte& fonte = fpDANFe->Fonte;
   C("rlmEmitente").font.size = fonte.TamanhoFonteRazaoSocial;
   const std::string familia = TFonte::FamilyName(fonte.Nome);
-  for (Band& band : RLNFe.Layout().bands)
+  for (Band& band : RLNFe.Bands())
     for (Control& c : band.controls) {
       const bool valor = c.role == papel::kValor;
       const bool informacoes = c.role == papel::kInformacoes;
@@ -495,7 +495,8 @@ void TfrlDANFeRLRetrato::LayoutCanhoto() {
     }
     stub = &band;
   }
-  if (stub == nullptr) return;
+  // The stub moves to the top or the bottom; as designed, it stays.
+  if (stub == nullptr || (fpDANFe->PosCanhoto != prCabecalho && fpDANFe->PosCanhoto != prRodape)) return;
   std::vector<Band>& bands = RLNFe.Layout().bands;
   auto take = [&](std::string_view name) {
     auto it = std::find_if(bands.begin(), bands.end(), [&](const Band& b) { return b.name == name; });
@@ -577,6 +578,7 @@ void TfrlDANFeRLRetrato::MolduraContinuacao() {
     memo.text = juntar(0, porBanda);
   }
   Emoldurar(band, abaixo);
+  if (copias.empty()) return;
   std::vector<Band>& bands = RLNFe.Layout().bands;
   auto depois = std::find_if(bands.begin(), bands.end(), [](const Band& b) {
                   return b.name == "rlbContinuacaoInformacoesComplementares";

@@ -61,7 +61,7 @@ void TfrlDANFeRLRetrato::AjustarTextos() {
       cortados[kComplemento] = e.xCpl;
     }
   }
-  for (Band& band : RLNFe.Layout().bands)
+  for (Band& band : RLNFe.Bands())
     for (CutText& corte : ShrinkWrapThenCutEach(band, kTextosDivididos))
       cortados.emplace(std::move(corte.control), std::move(corte.rest));
   std::string movidos;

@@ -61,7 +61,7 @@ void TfrmNFeDAInutRLRetrato::RLInutBeforePrint() {
   std::string sistema = text::Trim(fpDANFe->Sistema());
   if (!fpDANFe->Usuario().empty()) sistema += (sistema.empty() ? "" : " - ") + fpDANFe->Usuario();
   SetText("rllblSistema", sistema.empty() ? kCreditos : sistema);
-  for (report::Band& band : RLNFeInut.Layout().bands) report::ShrinkWrapThenCutEach(band);
+  for (report::Band& band : RLNFeInut.Bands()) report::ShrinkWrapThenCutEach(band);
 }
 
 }  // namespace velnor
