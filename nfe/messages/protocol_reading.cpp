@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <exception>
 #include <string>
-#include <vector>
 
 #include "nfe/dfe/unreadable_answer.h"
 
@@ -61,72 +60,101 @@ class WholeProtocolReading {
   }
 
  private:
+  // How infProt writes a field: how many children bear its name, whatever
+  // their namespace, and the first of them in the NF-e namespace.
+  struct Written {
+    std::size_t times = 0;
+    AnswerPlaces::Element element = AnswerPlaces::kNone;
+  };
+
   void ReadFields(TProtocolFields& fields) {
+    Survey();
     // The key first, so that what follows names the note.
-    std::vector<std::string_view> children;
-    for (const AnswerPlaces::Element child : places_.Places().Children(info_))
-      children.push_back(places_.Places().LocalName(child));
-    CheckOnceInItsNamespace(children, kFields[kKeyField]);
-    const std::string key = Exact(key_);
+    CheckOnceInItsNamespace(kKeyField);
+    const std::string key = Exact(kKeyField);
     if (!Digits(key, 44, 44)) Refuse("chave de acesso inválida " + Quoted(key));
     fields.chNFe = key;
     key_read_ = key;
-    for (const ProtocolField& field : kFields) CheckOnceInItsNamespace(children, field);
+    for (std::size_t k = 0; k < kFields.size(); ++k) CheckOnceInItsNamespace(k);
 
-    const std::string tpAmb = Exact("tpAmb");
+    const std::string tpAmb = Exact(FieldNumber("tpAmb"));
     if (tpAmb != "1" && tpAmb != "2") Refuse("ambiente (tpAmb) inválido " + Quoted(tpAmb));
     bool ok = false;
     fields.tpAmb = StrToTpcnTipoAmbiente(ok, tpAmb);
-    fields.verAplic = places_.Text(info_, "verAplic");
+    fields.verAplic = Text(FieldNumber("verAplic"));
     if (fields.verAplic.empty()) Refuse("versão do aplicativo (verAplic) vazia");
     fields.dhRecbto = DateTime("dhRecbto");
     // An empty protocol number reads as none; whether the status needs one
     // is the filing's check.
-    fields.nProt = Exact("nProt");
+    fields.nProt = Exact(FieldNumber("nProt"));
     if (!fields.nProt.empty() && !Digits(fields.nProt, 15, 15))
       Refuse("número de protocolo (nProt) inválido " + Quoted(fields.nProt));
-    fields.digVal = places_.Text(info_, "digVal");
-    const std::string cStat = Exact("cStat");
+    fields.digVal = Text(FieldNumber("digVal"));
+    const std::string cStat = Exact(FieldNumber("cStat"));
     if (!Digits(cStat, 3, 3) || cStat == "000") Refuse("código de situação (cStat) inválido " + Quoted(cStat));
     fields.cStat = std::stoi(cStat);
-    fields.xMotivo = places_.Text(info_, "xMotivo");
+    fields.xMotivo = Text(FieldNumber("xMotivo"));
     if (fields.xMotivo.empty()) Refuse("motivo (xMotivo) vazio");
-    const std::string cMsg = Exact("cMsg");
+    const std::string cMsg = Exact(FieldNumber("cMsg"));
     if (!cMsg.empty() && !Digits(cMsg, 1, 4)) Refuse("código da mensagem (cMsg) inválido " + Quoted(cMsg));
     fields.cMsg = cMsg.empty() ? 0 : std::stoi(cMsg);
-    fields.xMsg = places_.Text(info_, "xMsg");
+    fields.xMsg = Text(FieldNumber("xMsg"));
+  }
+
+  // Each field as infProt writes it, in one walk of its children.
+  void Survey() {
+    const xml::ElementPlaces& places = places_.Places();
+    for (const AnswerPlaces::Element child : places.Children(info_)) {
+      const std::size_t k = FieldNumber(places.LocalName(child));
+      if (k == kFields.size()) continue;
+      Written& field = written_[k];
+      ++field.times;
+      if (field.element == AnswerPlaces::kNone && places_.Is(child, Name(kFields[k]))) field.element = child;
+    }
   }
 
   // infProt's sequence holds each field once; a field twice, or its name in
   // no or another namespace beside or in place of the NF-e one, leaves the
   // protocol's value in doubt.
-  void CheckOnceInItsNamespace(const std::vector<std::string_view>& children, const ProtocolField& field) const {
-    const std::string name = Name(field);
-    const auto written = std::count(children.begin(), children.end(), name);
-    if (written > 1) Refuse("campo " + name + " mais de uma vez");
-    if (written == 1 && !Present(name)) Refuse("campo " + name + " fora do namespace da NF-e");
-    if (field.required && written == 0) Refuse("sem o campo " + name);
+  void CheckOnceInItsNamespace(std::size_t k) const {
+    const std::string_view name = Name(kFields[k]);
+    const Written& field = written_[k];
+    if (field.times > 1) Refuse("campo " + std::string(name) + " mais de uma vez");
+    if (field.times == 1 && field.element == AnswerPlaces::kNone)
+      Refuse("campo " + std::string(name) + " fora do namespace da NF-e");
+    if (kFields[k].required && field.times == 0) Refuse("sem o campo " + std::string(name));
   }
 
-  std::string Name(const ProtocolField& field) const {
-    return field.name == "ch" ? key_ : std::string(field.name);
+  std::string_view Name(const ProtocolField& field) const {
+    return field.name == "ch" ? std::string_view(key_) : field.name;
   }
-  bool Present(std::string_view name) const { return places_.Child(info_, name) != AnswerPlaces::kNone; }
+  // The number in kFields of the field written `name`; kFields.size() for none.
+  std::size_t FieldNumber(std::string_view name) const {
+    std::size_t k = 0;
+    while (k < kFields.size() && Name(kFields[k]) != name) ++k;
+    return k;
+  }
+
+  // The field's text, references decoded and blanks trimmed; empty when it is absent.
+  std::string Text(std::size_t k) const {
+    const AnswerPlaces::Element element = written_[k].element;
+    return element == AnswerPlaces::kNone ? std::string() : places_.TextOf(element);
+  }
 
   // The field's text as written, references decoded and no blank trimmed:
   // the codes' schema types preserve their blanks, so a code with blanks
   // around it is no code. Empty when the field is absent.
-  std::string Exact(std::string_view name) const {
-    const AnswerPlaces::Element element = places_.Child(info_, name);
+  std::string Exact(std::size_t k) const {
+    const AnswerPlaces::Element element = written_[k].element;
     if (element == AnswerPlaces::kNone) return {};
     places_.TextOf(element);  // raises for an element that holds one
     return places_.Places().ExactText(element);
   }
 
   TDateTime DateTime(std::string_view name) const {
-    const std::string text = Exact(name);
+    const std::string text = Exact(FieldNumber(name));
     try {
-      if (text == places_.Text(info_, name)) {
+      if (text == Text(FieldNumber(name))) {
         const TDateTime value = places_.DateTime(info_, name);
         if (value != 0) return value;
       }
@@ -142,6 +170,7 @@ class WholeProtocolReading {
   const AnswerPlaces::Element info_;
   const std::string key_;
   std::string key_read_;
+  std::array<Written, kFields.size()> written_{};
 };
 
 }  // namespace

@@ -99,6 +99,12 @@ void ElementPlaces::Keep(ElementPlaces places) {
 }
 
 void ElementPlaces::Opened(std::size_t start, std::string_view name, std::string_view uri, bool readAlone) {
+  if (elements_.capacity() == 0) {
+    // Room at once for an answer's elements.
+    elements_.reserve(64);
+    attributes_.reserve(16);
+    open_.reserve(16);
+  }
   Place element;
   element.start = start;
   element.parent = open_.empty() ? kNone : open_.back();

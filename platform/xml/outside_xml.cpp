@@ -305,6 +305,9 @@ struct QuickReading : QuickEvents {
     if (!element.settled) plain = false;
     const std::string_view name = element.localName;
     const std::size_t depth = namespaces.size() + 1;
+    namespaces.push_back(element.uri);
+    // Inside an element no search enters (only the parser tells these).
+    if (unwantedFrom != 0) return;
     if (depth == 1 && !rootSeen) {
       rootSeen = true;
       found.root = name;
@@ -312,10 +315,10 @@ struct QuickReading : QuickEvents {
     if (depth > deepestStep) {
       // No path has a step this deep: only an element inside a text wanted matters.
       if (capturing > 0) plain = false;
-      namespaces.push_back(element.uri);
+      Leave(depth);
       return;
     }
-    const std::string_view parentNamespace = depth > 1 ? namespaces.back() : std::string_view();
+    const std::string_view parentNamespace = depth > 1 ? namespaces[depth - 2] : std::string_view();
     for (std::size_t k = 0; k < searches.size(); ++k) {
       Search& search = searches[k];
       if (search.capturing) plain = false;  // an element inside the text wanted
@@ -342,11 +345,29 @@ struct QuickReading : QuickEvents {
         break;
       }
     }
-    namespaces.push_back(element.uri);
+    const std::size_t entered = depth - 1;  // steps found of a path through the element
+    if (std::none_of(searches.begin(), searches.end(), [&](const Search& search) {
+          return !search.over && search.matched == entered &&
+                 (search.matched < search.wanted->path.size() || search.capturing);
+        }))
+      Leave(depth);
+  }
+
+  // No search enters the element just started at `depth`: what it holds is
+  // left out until it ends.
+  void Leave(std::size_t depth) {
+    unwantedFrom = depth;
+    Unwanted(depth);
   }
 
   void End(std::string_view, std::string_view) override {
     const std::size_t depth = namespaces.size();
+    namespaces.pop_back();
+    if (unwantedFrom != 0) {
+      if (depth > unwantedFrom) return;
+      unwantedFrom = 0;
+      WantedAgain();
+    }
     // (No element of a step closes deeper.)
     for (Search& search : depth <= deepestStep ? std::span<Search>(searches) : std::span<Search>()) {
       // The element of the last step found closes: the rest of the path is not in it.
@@ -356,7 +377,6 @@ struct QuickReading : QuickEvents {
         search.capturing = false;
       }
     }
-    namespaces.pop_back();
   }
 
   // An element just below the deepest step tells whether a text wanted holds
@@ -379,6 +399,7 @@ struct QuickReading : QuickEvents {
   std::size_t capturing = 0;                 // searches capturing
   std::size_t deepestStep = 1;               // the depth of the deepest step of a path
   std::vector<std::string_view> namespaces;  // of the open elements, outermost first
+  std::size_t unwantedFrom = 0;              // the depth of the element left out; 0 for none
   QuickValues found;
   bool rootSeen = false;
 };

@@ -107,7 +107,7 @@ std::string* PlainFormReader::WriteInstead(std::string_view s, std::size_t from,
 // Text from `at` up to the next "<", given to `events` with its escapes decoded.
 bool PlainFormReader::Text(std::string_view s, std::size_t& at, DocumentEvents& events) {
   std::size_t run = at;
-  const bool told = open_.size() <= deepest_;
+  const bool told = Told(open_.size(), events);
   const auto pass = [&] {
     if (at > run && told) events.Text(s.substr(run, at - run));
   };
@@ -231,7 +231,7 @@ bool PlainFormReader::Read(std::string_view text, DocumentEvents& events, std::s
     if (at >= xml.size() || xml[at] != '>') return false;
     const bool asWritten = at == nameEnd;
     ++at;
-    if (open_.size() <= deepest_) events.End({}, name);
+    if (Told(open_.size(), events)) events.End({}, name);
     open_.pop_back();
     if (!asWritten) {
       if (std::string* out = WriteInstead(xml, tag, at)) {
@@ -278,7 +278,7 @@ bool PlainFormReader::Element(std::string_view s, std::size_t& at, DocumentEvent
   }
   if (open_.size() >= kMaxDepth) return false;
   const std::string_view uri = declares_ ? declaration_.uri : open_.empty() ? std::string_view() : open_.back().uri;
-  if (open_.size() < deepest_) {
+  if (Told(open_.size() + 1, events)) {
     ElementEvent element;
     element.localName = name;
     element.uri = uri;

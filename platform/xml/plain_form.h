@@ -56,6 +56,19 @@ class DocumentEvents {
   // The depth (the root's is 1) of the deepest elements whose events matter:
   // a reading may leave out the events of deeper elements and their texts.
   virtual std::size_t DeepestWanted() const { return std::numeric_limits<std::size_t>::max(); }
+  // The same just now: while an element is open whose content matters to
+  // nobody (Unwanted), a reading may leave out the events inside it; it asks
+  // again after each event it tells.
+  std::size_t WantedNow() const { return wantedNow_; }
+
+ protected:
+  // Nothing inside the element open at `depth` matters until it ends.
+  void Unwanted(std::size_t depth) { wantedNow_ = depth; }
+  // That element has ended.
+  void WantedAgain() { wantedNow_ = std::numeric_limits<std::size_t>::max(); }
+
+ private:
+  std::size_t wantedNow_ = std::numeric_limits<std::size_t>::max();
 };
 
 namespace detail {
@@ -127,6 +140,10 @@ class PlainFormReader {
   bool Element(std::string_view s, std::size_t& at, DocumentEvents& events);
   bool Attribute(std::string_view s, std::size_t& at);
   bool Text(std::string_view s, std::size_t& at, DocumentEvents& events);
+  // Whether the events of an element at `depth`, and its texts, are told.
+  bool Told(std::size_t depth, const DocumentEvents& events) const {
+    return depth <= deepest_ && depth <= events.WantedNow();
+  }
   // Where the bytes [from, to) of the text read are not written as they stand:
   // null when nothing is written, else what is written, up to `from`, for the
   // caller to write them.

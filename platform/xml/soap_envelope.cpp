@@ -35,11 +35,10 @@ bool SoapEnvelopeShape::IsWrapper(std::string_view localName, std::string_view u
 
 bool SoapEnvelopeShape::Start(std::size_t depth, std::string_view localName, std::string_view uri) {
   if (!fault_.empty()) return false;
-  const std::string name(localName);
   switch (depth) {
     case 1:
       if (localName != "Envelope" || !(uri == kSoap11Namespace || uri == kSoap12Namespace)) {
-        Refuse("o retorno não é um envelope SOAP: sua raiz é " + name);
+        Refuse("o retorno não é um envelope SOAP: sua raiz é " + std::string(localName));
         return false;
       }
       soap_ = uri;
@@ -55,7 +54,7 @@ bool SoapEnvelopeShape::Start(std::size_t depth, std::string_view localName, std
         resultSeen_ = wanted_.names.size() == 0;
         return resultSeen_;
       }
-      Refuse("o envelope SOAP traz " + name + " fora do lugar de Header e Body");
+      Refuse("o envelope SOAP traz " + std::string(localName) + " fora do lugar de Header e Body");
       return false;
     case 3:
       if (stage_ != Stage::kBody) return false;  // inside the Header
@@ -66,7 +65,7 @@ bool SoapEnvelopeShape::Start(std::size_t depth, std::string_view localName, std
       } else if (IsWrapper(localName, uri)) {
         wrapped_ = true;
       } else {
-        Refuse("o corpo (Body) do envelope SOAP traz " + name + " no lugar do resultado do serviço");
+        Refuse("o corpo (Body) do envelope SOAP traz " + std::string(localName) + " no lugar do resultado do serviço");
       }
       return false;
     case 4:
@@ -76,7 +75,7 @@ bool SoapEnvelopeShape::Start(std::size_t depth, std::string_view localName, std
       } else if (IsResult(localName, uri)) {
         return resultSeen_ = true;
       } else {
-        Refuse("o corpo (Body) do envelope SOAP traz " + name + " no lugar do resultado do serviço");
+        Refuse("o corpo (Body) do envelope SOAP traz " + std::string(localName) + " no lugar do resultado do serviço");
       }
       return false;
     default:

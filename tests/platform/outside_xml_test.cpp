@@ -252,6 +252,35 @@ TEST(OutsideXml, AStepOfItsOwnNamespaceTakesOnlyAnElementOfThatNamespace) {
   }
 }
 
+// The quick reading passes over what no path enters, elements of the paths'
+// names among it, and still finds what follows; read by hand or, with a
+// comment inside, through the parser, as the tree finds it.
+TEST(OutsideXml, AQuickReadingPassesOverWhatNoPathEnters) {
+  const ValueAt wanted[] = {{{"a", "b"}, "Id"}, {{"a", "b", "c"}, ""}, {{"a", "s", "t", "v"}, ""}};
+  const std::vector<std::string> documents{
+      // b is entered for c only after its attribute is read; x is entered by none.
+      "<r><x><a><b Id=\"0\"><c>0</c></b><s><t><v>0</v></t></s></a></x>"
+      "<a><b Id=\"1\"><x><c>0</c></x><c>1</c></b><s><u><v>0</v></u><t><w><v>0</v></w><v>2</v></t></s></a></r>",
+      // The first b and s are the ones read, however deep what they hold goes.
+      "<r><a><b Id=\"3\"><y><y><y><c/></y></y></y><c>3</c></b><b Id=\"9\"><c>9</c></b>"
+      "<s><t><v>4</v></t></s><s><t><v>9</v></t></s></a></r>",
+  };
+  for (const std::string& plain : documents) {
+    std::string commented = plain;
+    commented.insert(commented.find("<c>"), "<!--x-->");
+    for (const std::string& xml : {plain, commented}) {
+      SCOPED_TRACE(xml);
+      const std::optional<QuickValues> quick = ReadValuesQuickly(xml, wanted);
+      ASSERT_TRUE(quick.has_value());
+      const IXMLNode root = TXMLDocument::LoadFromXML(xml)->DocumentElement();
+      const IXMLNode b = NodeAt(root, {"a", "b"});
+      EXPECT_EQ(quick->values[0], b->AttributeValue("Id"));
+      EXPECT_EQ(quick->values[1], NodeAt(root, {"a", "b", "c"})->Text());
+      EXPECT_EQ(quick->values[2], NodeAt(root, {"a", "s", "t", "v"})->Text());
+    }
+  }
+}
+
 // Written without a tree, a document reads as written from its tree: the
 // samples, and the cases the writer without a tree leaves to the tree.
 TEST(OutsideXml, WrittenWithoutATreeAsFromTheTree) {

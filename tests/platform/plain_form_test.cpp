@@ -191,6 +191,31 @@ TEST(PlainForm, EventsBelowTheDeepestWantedAreLeftOut) {
   EXPECT_EQ(written, "<r>a<b>b&gt;<c>c<d></d></c>&lt;e</b><f></f>g</r>");
 }
 
+// A listener that leaves out what an element holds, as it reads, gets none of
+// its events until that element ends, and all of them after; the writing is whole.
+TEST(PlainForm, EventsInsideAnElementLeftOutAreLeftOut) {
+  struct LeavingOutB : Recorder {
+    void Start(const ElementEvent& element) override {
+      Recorder::Start(element);
+      ++depth;
+      if (element.localName == "b") Unwanted(depth);
+    }
+    void End(std::string_view prefix, std::string_view name) override {
+      Recorder::End(prefix, name);
+      if (name == "b") WantedAgain();
+      --depth;
+    }
+    std::size_t depth = 0;
+  };
+  LeavingOutB listener;
+  std::string written;
+  ASSERT_TRUE(PlainFormReader().Read("<r>a<b>b&gt;<c>c<d/></c>&lt;e</b ><f><c>h</c></f>g</r>", listener, &written));
+  listener.Flush();
+  EXPECT_EQ(listener.lines,
+            "<r {}\ntext [a]\n<b {}\ntext [b><e]\n</b\n<f {}\n<c {}\ntext [h]\n</c\n</f\ntext [g]\n</r\n");
+  EXPECT_EQ(written, "<r>a<b>b&gt;<c>c<d></d></c>&lt;e</b><f><c>h</c></f>g</r>");
+}
+
 // Every one-byte change of a small note: whatever the reader still reads, the
 // parser reads the same.
 TEST(PlainForm, ChangedNotesReadAsTheParserReadsThem) {
