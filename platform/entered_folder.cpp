@@ -14,13 +14,54 @@ namespace {
 
 namespace fs = std::filesystem;
 
-[[noreturn]] void Refuse(const fs::path& folder, std::string_view why) {
-  throw EFolderNotEntered("A pasta \"" + folder.string() + "\" " + std::string(why));
+[[noreturn]] void Refuse(std::string_view folder, std::string_view why) {
+  throw EFolderNotEntered("A pasta \"" + std::string(folder) + "\" " + std::string(why));
 }
 
-[[noreturn]] void Fail(const fs::path& folder, std::string_view action, int error) {
-  throw EFolderNotEntered("Não foi possível " + std::string(action) + " a pasta \"" + folder.string() +
+[[noreturn]] void Fail(std::string_view folder, std::string_view action, int error) {
+  throw EFolderNotEntered("Não foi possível " + std::string(action) + " a pasta \"" + std::string(folder) +
                           "\": " + std::strerror(error));
+}
+
+// Takes the first name off `path`: what stands before its first "/" (all of
+// it when there is none), that "/" removed too.
+std::string_view TakeName(std::string_view& path) {
+  const std::size_t end = path.find('/');
+  const std::string_view name = path.substr(0, end);
+  path.remove_prefix(end == std::string_view::npos ? path.size() : end + 1);
+  return name;
+}
+
+// Whether any name of `path` is `name`.
+bool HasName(std::string_view path, std::string_view name) {
+  while (!path.empty())
+    if (TakeName(path) == name) return true;
+  return false;
+}
+
+// Whether `path` is its own lexically normal form and holds no "." or "..":
+// then it is compared with another such path as text.
+bool IsPlain(std::string_view path) {
+  if (path.empty()) return false;
+  std::size_t start = 0;  // of the name being read
+  for (std::size_t i = 0; i <= path.size(); ++i) {
+    if (i < path.size() && path[i] != '/') continue;
+    const std::string_view name = path.substr(start, i - start);
+    // An empty name is right only at either end ("/a", "a/").
+    if ((name.empty() && i != 0 && i != path.size()) || name == "." || name == "..") return false;
+    start = i + 1;
+  }
+  return true;
+}
+
+// `path` / `name`, as std::filesystem::path writes it.
+void AppendName(std::string& path, std::string_view name) {
+  if (!name.empty() && name.front() == '/') {
+    path = name;
+    return;
+  }
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += name;
 }
 
 // Whether a user other than the running one may add, remove or rename names
@@ -35,7 +76,7 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | 
 // folder that may be used; makes it first when missing and `make`. nullopt
 // when it is missing and not made.
 std::optional<FileDescriptor> EnterLevel(int parent, const struct stat& parentInfo, const std::string& name,
-                                         const fs::path& shown, bool make, mode_t mode, struct stat& info) {
+                                         std::string_view shown, bool make, mode_t mode, struct stat& info) {
   FileDescriptor fd(::openat(parent, name.c_str(), kFolderFlags));
   if (fd.get() < 0 && errno == ENOENT) {
     if (!make) return std::nullopt;
@@ -59,32 +100,40 @@ std::optional<FileDescriptor> EnterLevel(int parent, const struct stat& parentIn
 }
 
 struct Walked {
-  fs::path path;
+  std::string path;
   FileDescriptor fd;
 };
 
 // The root opened (made first, with its missing parents, when `make`), then
 // each level of `below` entered; nullopt when one is missing and not made.
-std::optional<Walked> Walk(const fs::path& root, const fs::path& below, bool make, mode_t mode) {
-  const fs::path start = root.empty() ? fs::path(".") : root;
-  FileDescriptor fd(::open(start.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+std::optional<Walked> Walk(const std::string& root, std::string_view below, bool make, mode_t mode) {
+  const char* start = root.empty() ? "." : root.c_str();
+  FileDescriptor fd(::open(start, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0 && errno == ENOENT) {
     if (!make) return std::nullopt;
     std::error_code error;
     fs::create_directories(start, error);
     if (error) Fail(start, "criar", error.value());
-    fd = FileDescriptor(::open(start.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+    fd = FileDescriptor(::open(start, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
   }
   if (fd.get() < 0) Fail(start, "abrir", errno);
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) Fail(start, "abrir", errno);
-  fs::path shown = root;
-  for (const fs::path& part : below.lexically_normal()) {
-    const std::string name = part.string();
+  // The names of the lexically normal form of `below` are entered, "." and
+  // empty ones left out: a relative path without ".." needs no normalising.
+  std::string normalised;
+  std::string_view names = below;
+  if (!below.empty() && (below.front() == '/' || HasName(below, "..")))
+    names = normalised = fs::path(below).lexically_normal().native();
+  std::string shown = root;
+  // Nothing is entered above the root.
+  const std::string_view outside = "fica fora da pasta de origem e não foi usada";
+  if (!names.empty() && names.front() == '/') Refuse(fs::path(names).begin()->native(), outside);
+  while (!names.empty()) {
+    const std::string name(TakeName(names));
     if (name.empty() || name == ".") continue;
-    shown /= part;
-    // Nothing is entered above the root.
-    if (name == ".." || part.has_root_directory()) Refuse(shown, "fica fora da pasta de origem e não foi usada");
+    AppendName(shown, name);
+    if (name == "..") Refuse(shown, outside);
     struct stat levelInfo {};
     std::optional<FileDescriptor> level = EnterLevel(fd.get(), info, name, shown, make, mode, levelInfo);
     if (!level) return std::nullopt;
@@ -94,18 +143,49 @@ std::optional<Walked> Walk(const fs::path& root, const fs::path& below, bool mak
   return Walked{std::move(shown), std::move(fd)};
 }
 
+// As Walk, raising when a level is missing and not made.
+Walked WalkTo(const std::string& root, std::string_view below, bool make, mode_t mode) {
+  std::optional<Walked> folder = Walk(root, below, make, mode);
+  if (!folder) Fail((fs::path(root) / below).native(), "abrir", ENOENT);
+  return std::move(*folder);
+}
+
+// `folder` below `root`, both plain (IsPlain, `root` without a trailing "/"):
+// the rest of `folder` once `root` is taken off its start; nullopt when
+// `root` does not hold it.
+std::optional<std::string_view> PlainBelow(std::string_view root, std::string_view folder) {
+  if ((root.front() == '/') != (folder.front() == '/')) return std::nullopt;
+  if (root == "/") return folder.substr(1);
+  if (!folder.starts_with(root)) return std::nullopt;
+  if (folder.size() == root.size()) return std::string_view();
+  if (folder[root.size()] != '/') return std::nullopt;
+  return folder.substr(root.size() + 1);
+}
+
+// As PlainBelow, for any lexically normal paths.
+std::optional<std::string> NormalBelow(std::string_view root, std::string_view folder) {
+  const fs::path below = fs::path(folder).lexically_relative(root);
+  if (below.empty() || *below.begin() == "..") return std::nullopt;
+  return below == "." ? std::string() : below.native();
+}
+
 }  // namespace
 
 EnteredFolder EnteredFolder::Enter(const fs::path& root, const fs::path& below, bool make, mode_t newFolderMode) {
-  std::optional<Walked> folder = Walk(root, below, make, newFolderMode);
-  if (!folder) Fail(root / below, "abrir", ENOENT);
-  return EnteredFolder(std::move(folder->path), std::move(folder->fd));
+  Walked folder = WalkTo(root.native(), below.native(), make, newFolderMode);
+  return EnteredFolder(std::move(folder.path), std::move(folder.fd));
 }
 
 std::optional<EnteredFolder> EnteredFolder::Find(const fs::path& root, const fs::path& below) {
-  std::optional<Walked> folder = Walk(root, below, false, 0);
+  std::optional<Walked> folder = Walk(root.native(), below.native(), false, 0);
   if (!folder) return std::nullopt;
   return EnteredFolder(std::move(folder->path), std::move(folder->fd));
+}
+
+fs::path EnteredFolder::operator/(const std::string& name) const {
+  std::string joined = path_;
+  AppendName(joined, name);
+  return joined;
 }
 
 bool EnteredFolder::HoldsFile(const std::string& name) const {
@@ -113,24 +193,49 @@ bool EnteredFolder::HoldsFile(const std::string& name) const {
   return ::fstatat(fd_.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
 }
 
-EnteredFolder EnterBelowRoots(const fs::path& folder, const std::vector<fs::path>& roots, mode_t newFolderMode) {
-  const fs::path normal = folder.lexically_normal();
-  fs::path bestRoot;
-  fs::path bestBelow;
-  std::size_t bestLength = 0;
-  for (const fs::path& root : roots) {
-    if (root.empty()) continue;
-    fs::path normalRoot = root.lexically_normal();
-    if (!normalRoot.has_filename()) normalRoot = normalRoot.parent_path();
-    const fs::path below = normal.lexically_relative(normalRoot);
-    const std::size_t length = std::distance(normalRoot.begin(), normalRoot.end());
-    if (below.empty() || *below.begin() == ".." || length < bestLength) continue;
-    bestRoot = normalRoot;
-    bestBelow = below == "." ? fs::path() : below;
-    bestLength = length;
+FolderRoots::FolderRoots(std::vector<std::string> roots) : named_(std::move(roots)) {
+  for (const std::string& named : named_) {
+    if (named.empty()) continue;
+    fs::path normal = fs::path(named).lexically_normal();
+    if (!normal.has_filename()) normal = normal.parent_path();
+    const auto length = static_cast<std::size_t>(std::distance(normal.begin(), normal.end()));
+    const bool plain = IsPlain(normal.native());
+    roots_.push_back(Root{std::move(normal).native(), length, plain});
   }
-  if (bestRoot.empty()) return EnteredFolder::Enter(folder, {}, true, newFolderMode);
-  return EnteredFolder::Enter(bestRoot, bestBelow, true, newFolderMode);
+}
+
+EnteredFolder FolderRoots::Enter(const std::string& folder, mode_t newFolderMode) const {
+  // A folder named plainly is its own normal form; another is normalised here.
+  std::string normalised;
+  std::string_view normal = folder;
+  bool plain = IsPlain(folder);
+  if (!plain) {
+    normal = normalised = fs::path(folder).lexically_normal().native();
+    plain = IsPlain(normal);
+  }
+  const Root* best = nullptr;
+  std::string_view bestBelow;
+  std::string normalBelow;
+  for (const Root& root : roots_) {
+    if (best != nullptr && root.length < best->length) continue;
+    if (plain && root.plain) {
+      const std::optional<std::string_view> below = PlainBelow(root.normal, normal);
+      if (!below) continue;
+      bestBelow = *below;
+    } else {
+      std::optional<std::string> below = NormalBelow(root.normal, normal);
+      if (!below) continue;
+      bestBelow = normalBelow = std::move(*below);
+    }
+    best = &root;
+  }
+  Walked entered = best == nullptr ? WalkTo(folder, {}, true, newFolderMode)
+                                   : WalkTo(best->normal, bestBelow, true, newFolderMode);
+  return EnteredFolder(std::move(entered.path), std::move(entered.fd));
+}
+
+EnteredFolder EnterBelowRoots(const fs::path& folder, const std::vector<fs::path>& roots, mode_t newFolderMode) {
+  return FolderRoots(std::vector<std::string>(roots.begin(), roots.end())).Enter(folder.native(), newFolderMode);
 }
 
 }  // namespace velnor

@@ -42,26 +42,52 @@ class EnteredFolder {
   static std::optional<EnteredFolder> Find(const std::filesystem::path& root, const std::filesystem::path& below);
 
   // The folder's name as entered (root / below), for messages.
-  const std::filesystem::path& Path() const { return path_; }
+  std::filesystem::path Path() const { return path_; }
   // The open folder, for the *At system calls.
   int Descriptor() const { return fd_.get(); }
   // The path of `name` in the folder, for messages.
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+  std::filesystem::path operator/(const std::string& name) const;
 
   // Whether a regular file stands at `name` in the folder (a link there is
   // not followed and does not count).
   bool HoldsFile(const std::string& name) const;
 
  private:
-  EnteredFolder(std::filesystem::path path, FileDescriptor fd) : path_(std::move(path)), fd_(std::move(fd)) {}
+  friend class FolderRoots;
+  EnteredFolder(std::string path, FileDescriptor fd) : path_(std::move(path)), fd_(std::move(fd)) {}
 
-  std::filesystem::path path_;
+  // Kept as text: most folders entered are never named in a message.
+  std::string path_;
   FileDescriptor fd_;
 };
 
-// Enters `folder` from the longest of `roots` that holds it (compared name by
-// name, after lexical normalisation); with none, the folder is its own root.
-// As EnteredFolder::Enter otherwise.
+// Folders the user named, each normalised once, to enter many folders below
+// them.
+class FolderRoots {
+ public:
+  // Empty names are no root.
+  explicit FolderRoots(std::vector<std::string> roots);
+
+  // The roots as named.
+  const std::vector<std::string>& Named() const { return named_; }
+
+  // Enters `folder` from the longest root that holds it (compared name by
+  // name, after lexical normalisation); with none, the folder is its own root.
+  // As EnteredFolder::Enter otherwise.
+  EnteredFolder Enter(const std::string& folder, mode_t newFolderMode = 0777) const;
+
+ private:
+  struct Root {
+    std::string normal;  // lexically normal, without a trailing "/"
+    std::size_t length;  // its number of names, the root directory counted
+    bool plain;          // no "." or ".." in it: compared as text
+  };
+
+  std::vector<std::string> named_;
+  std::vector<Root> roots_;
+};
+
+// FolderRoots(roots).Enter(folder, newFolderMode).
 EnteredFolder EnterBelowRoots(const std::filesystem::path& folder, const std::vector<std::filesystem::path>& roots,
                               mode_t newFolderMode = 0777);
 

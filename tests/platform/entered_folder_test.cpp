@@ -139,6 +139,40 @@ TEST_F(EnteredFolderTest, AFolderIsEnteredFromTheLongestRootThatHoldsIt) {
   EXPECT_EQ(EnterBelowRoots(temp_ / "fora" / "a", roots).Path(), temp_ / "fora" / "a");
 }
 
+// Roots and folders are compared name by name once normalised, however they
+// are written; a root that only starts the folder's text does not hold it.
+TEST_F(EnteredFolderTest, RootsAndFoldersMatchNameByNameWhateverTheirSpelling) {
+  fs::create_directories(Root() / "xml");
+  fs::create_directory_symlink(Elsewhere(), Root() / "xml" / "Inu");
+  const std::string root = Root().string();
+  const std::string linked = (Root() / "xml" / "Inu" / "Evento").string();
+  struct Case {
+    std::vector<fs::path> roots;
+    std::string folder;
+    const char* entered;  // below the temporary folder; null: refused at the link
+  };
+  const std::vector<Case> cases = {
+      {{root + "/xml/"}, linked, nullptr},
+      {{root + "//./xml"}, root + "/xml//Inu/Evento/", nullptr},
+      {{root + "/xml"}, root + "/xml/a/../Inu/Evento", nullptr},
+      {{root + "/xml/Inu", root + "/xml"}, linked, "notas/xml/Inu/Evento"},
+      {{root + "/xml", root + "/xml/Inu/../Inu/"}, linked, "notas/xml/Inu/Evento"},
+      {{root + "/xm", root + "/xml/Inu/Evento/x"}, linked, "notas/xml/Inu/Evento"},
+      {{root + "/xml/In"}, root + "/xml/./Inu/Evento", "notas/xml/./Inu/Evento"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    if (c.entered == nullptr) {
+      EXPECT_EQ(ExceptionMessage([&] { EnterBelowRoots(c.folder, c.roots); }),
+                "A pasta \"" + (Root() / "xml" / "Inu").string() + "\" é um link simbólico e não foi usada");
+    } else {
+      EXPECT_EQ(EnterBelowRoots(c.folder, c.roots).Path(), temp_ / c.entered);
+      EXPECT_TRUE(fs::is_directory(Elsewhere() / "Evento"));
+    }
+  }
+  EXPECT_FALSE(fs::exists(Root() / "xml" / "a"));
+}
+
 // Another user's folder is used only where nobody else may change the names.
 TEST_F(EnteredFolderTest, AnotherUsersFolderInAFolderOthersMayWriteIsRefused) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a folder to another user";

@@ -174,6 +174,13 @@ TEST_F(PathFixture, FoldersBelowTheSettingsFoldersAreEnteredNotFollowed) {
   EXPECT_EQ(arquivos().GetPathInu(), Under("atalho/Inu"));
   EXPECT_TRUE(component.Gravar("nota-inu.xml", "<a/>", Under("atalho/Inu")));
   EXPECT_TRUE(test::ReadBytes(Under("alheia/Inu/nota-inu.xml")).ends_with("<a/>"));
+
+  // A link below a settings folder is refused until the settings name it.
+  fs::create_directory_symlink(Under("alheia"), Under("salvar/ligada"));
+  EXPECT_THROW(component.Gravar("nota.xml", "<b/>", Under("salvar/ligada/NFe")), std::exception);
+  arquivos().SetPathNFe(Under("salvar/ligada"));
+  EXPECT_TRUE(component.Gravar("nota.xml", "<b/>", Under("salvar/ligada/NFe")));
+  EXPECT_TRUE(test::ReadBytes(Under("alheia/NFe/nota.xml")).ends_with("<b/>"));
 }
 
 TEST_F(PathFixture, DownloadFolders) {

@@ -1,5 +1,7 @@
 #include "transport/settings/arquivos_conf.h"
 
+#include <algorithm>
+
 #include "fiscal/files/file_utils.h"
 #include "fiscal/text/text_utils.h"
 #include "platform/clock.h"
@@ -18,6 +20,12 @@ std::string TwoDigits(int value) { return IntToZeroPaddedStr(value, 2); }
 std::string WithoutTrailingDelimiter(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;
+}
+
+// AppendPathDelimiter in place, left alone when it would not change it.
+void Delimit(std::string& path) {
+  if (text::TrimView(path).size() != path.size() || (!path.empty() && path.back() != '/'))
+    path = AppendPathDelimiter(path);
 }
 
 bool EndsWith(std::string_view text, std::string_view end) {
@@ -59,13 +67,13 @@ TArquivosConf::TArquivosConf(TConfiguracoes& configuracoes) : SettingsGroup(conf
 
 const std::string& TArquivosConf::PathSalvar() const {
   if (FPathSalvar.empty() && fpConfiguracoes.Owner()) FPathSalvar = ProgramFolder() + "Docs";
-  FPathSalvar = AppendPathDelimiter(FPathSalvar);
+  Delimit(FPathSalvar);
   return FPathSalvar;
 }
 
 const std::string& TArquivosConf::PathSchemas() const {
   if (FPathSchemas.empty() && fpConfiguracoes.Owner()) FPathSchemas = ProgramFolder() + "Schemas";
-  FPathSchemas = AppendPathDelimiter(FPathSchemas);
+  Delimit(FPathSchemas);
   return FPathSchemas;
 }
 
@@ -183,11 +191,14 @@ std::string TArquivosConf::GetPath(const std::string& APath, const std::string& 
   return dir;
 }
 
-std::vector<std::string> TArquivosConf::Roots() const { return {PathSalvar(), FDownloadDFe.PathDownload()}; }
+std::vector<std::string_view> TArquivosConf::Roots() const { return {PathSalvar(), FDownloadDFe.PathDownload()}; }
 
 EnteredFolder TArquivosConf::EnterFolder(const std::string& folder) const {
-  const std::vector<std::string> roots = Roots();
-  return EnterBelowRoots(folder, std::vector<std::filesystem::path>(roots.begin(), roots.end()));
+  const std::vector<std::string_view> roots = Roots();
+  // Normalised again only when a setting has changed them.
+  if (!FFolderRoots || !std::ranges::equal(FFolderRoots->Named(), roots))
+    FFolderRoots.emplace(std::vector<std::string>(roots.begin(), roots.end()));
+  return FFolderRoots->Enter(folder);
 }
 
 std::string TArquivosConf::DownloadFolder(const std::string& xNome) {

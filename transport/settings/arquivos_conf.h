@@ -4,7 +4,9 @@
 // address table live, and the sub-folders documents are filed under.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fiscal/codes/event_types.h"
@@ -99,8 +101,9 @@ class TArquivosConf : public SettingsGroup {
   virtual void Assign(const TArquivosConf& source);
 
   // The folders the settings name for the files written: each is taken as
-  // named, and the folders made below them are entered, never followed.
-  virtual std::vector<std::string> Roots() const;
+  // named, and the folders made below them are entered, never followed. The
+  // views hold while the settings are not changed.
+  virtual std::vector<std::string_view> Roots() const;
   // Makes and enters `folder` from the longest of Roots that holds it
   // (platform/entered_folder.h); raises EFolderNotEntered naming a level that
   // cannot be used.
@@ -137,6 +140,8 @@ class TArquivosConf : public SettingsGroup {
   bool FSepararPorMes = false;
   bool FSepararPorDia = false;
   TDownloadConf FDownloadDFe;
+  // The roots EnterFolder last used, normalised.
+  mutable std::optional<FolderRoots> FFolderRoots;
 };
 
 }  // namespace velnor

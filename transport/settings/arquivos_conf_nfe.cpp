@@ -5,8 +5,8 @@
 
 namespace velnor {
 
-std::vector<std::string> TArquivosConfNFe::Roots() const {
-  std::vector<std::string> roots = TArquivosConf::Roots();
+std::vector<std::string_view> TArquivosConfNFe::Roots() const {
+  std::vector<std::string_view> roots = TArquivosConf::Roots();
   roots.insert(roots.end(), {FPathNFe, FPathInu, FPathEvento});
   return roots;
 }

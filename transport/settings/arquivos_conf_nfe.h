@@ -33,7 +33,7 @@ class TArquivosConfNFe : public TArquivosConf {
 
   void Assign(const TArquivosConf& source) override;
   // The framework's, then the folders of documents, voidings and events.
-  std::vector<std::string> Roots() const override;
+  std::vector<std::string_view> Roots() const override;
 
   // Documents of the model (0: the component's own, 55 "NFe", 65 "NFCe").
   std::string GetPathNFe(TDateTime Data = 0, const std::string& CNPJ = "", const std::string& IE = "",
