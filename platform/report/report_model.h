@@ -196,8 +196,10 @@ struct ReportLayout {
   ControlIndex index;
   // Counts the changes of its structure: its bands, sub-reports and controls,
   // their order and names. Whoever changes the structure counts the change;
-  // a Report counts one whenever it hands out its layout or one of its bands
-  // to be changed. Not part of the design.
+  // a Report counts one whenever it hands out its layout to be changed, or a
+  // band to its handler that changes the band's structure (bands handed out
+  // to be filled, by name or all in order, are not counted). Not part of the
+  // design.
   std::uint64_t changes = 0;
   void Changed() { ++changes; }
 };
