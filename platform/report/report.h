@@ -37,7 +37,9 @@ class Report {
 
   explicit Report(ReportLayout layout = {});
 
-  // The layout to change: each call counts as a change of its structure.
+  // The layout to change: each call counts as a change of its structure, seen
+  // by the next lookup. A change made after that lookup through the same
+  // reference is not seen: take the layout again for it.
   ReportLayout& Layout() {
     layout_.Changed();
     return layout_;

@@ -34,10 +34,9 @@ void TfrlDANFeRL::Arranjar(report::Control& controle, const report::Control& cai
 }
 
 int TfrlDANFeRL::Copias(const std::string& nome, int primeira) {
-  const auto [contadas, novas] = FCopias.try_emplace({nome, primeira}, 0);
-  if (novas)
-    while (RLNFe.FindControl(nome + std::to_string(primeira + contadas->second)) != nullptr) ++contadas->second;
-  return contadas->second;
+  int copias = 0;
+  while (RLNFe.FindControl(nome + std::to_string(primeira + copias)) != nullptr) ++copias;
+  return copias;
 }
 
 void TfrlDANFeRL::AlturaDe(report::Control& controle, const report::Control& caixa) {

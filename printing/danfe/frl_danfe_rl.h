@@ -5,11 +5,9 @@
 // that create a form of a layout, run it and free it.
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/report/report.h"
@@ -77,17 +75,12 @@ class TfrlDANFeRL {
   // expanded or on top, the stub without its summary).
   static void Arranjar(report::Control& controle, const report::Control& caixa);
   // The copies of a repeated control in the report, named `nome` followed by
-  // `primeira`, `primeira` + 1 and so on: counted once a pass, as a pass
-  // starts from the design and adds no copies.
+  // `primeira`, `primeira` + 1 and so on.
   int Copias(const std::string& nome, int primeira);
-  // A new pass starts from the design.
-  void NovaPassada() { FCopias.clear(); }
   // Gives the control the top and height of `caixa`, keeping its left and width.
   static void AlturaDe(report::Control& controle, const report::Control& caixa);
 
  private:
-  std::map<std::pair<std::string, int>, int> FCopias;
-
   void FormCreate();
   static std::unique_ptr<TfrlDANFeRL> PrepararFormulario(const TFormClass& AFormClass,
                                                          const TDocumentoRL& ADocumento,

@@ -59,7 +59,7 @@ void TfrlDANFeRLRetrato::Preparar() {
 
 void TfrlDANFeRLRetrato::RestaurarDesenho() {
   // Every pass starts from the design, so that each gives the same pages.
-  NovaPassada();
+  FCelulas.clear();
   if (!FDesenho)
     FDesenho = std::as_const(RLNFe).Layout();
   else

@@ -3,6 +3,7 @@
 // The A4 portrait DANFE: bands, controls and the preparation that fills them
 // from the document and the component's settings before every pass.
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -176,8 +177,9 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
   };
   DesenhoGrades FGrades{{"rllFatNum", 1, "rliFatura", nullptr, nullptr, nullptr},
                         {"RLPagDescricao", 0, "rliPagamentoReal", nullptr, nullptr, nullptr}};
-  // The cells of a grid as designed.
+  // The cells of a grid as designed, counted once a pass: this form adds none.
   int Celulas(const DesenhoGrade& grade);
+  std::map<std::string, int, std::less<>> FCelulas;
   // The frame and the band follow the rows filled, the frame as high as the
   // designed one less the rows left empty, the band as much taller than it as
   // designed.

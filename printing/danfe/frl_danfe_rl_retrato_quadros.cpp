@@ -393,7 +393,11 @@ void TfrlDANFeRLRetrato::FaturaReal() {
   }
 }
 
-int TfrlDANFeRLRetrato::Celulas(const DesenhoGrade& grade) { return Copias(grade.celula, grade.primeira); }
+int TfrlDANFeRLRetrato::Celulas(const DesenhoGrade& grade) {
+  const auto [contadas, novas] = FCelulas.try_emplace(grade.celula, 0);
+  if (novas) contadas->second = Copias(grade.celula, grade.primeira);
+  return contadas->second;
+}
 
 void TfrlDANFeRLRetrato::Grade(Band& band, const DesenhoGrade& grade, int preenchidas) {
   // The design's grid: rows of the cells that share the first one's top,

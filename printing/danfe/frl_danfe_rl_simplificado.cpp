@@ -96,7 +96,6 @@ void TfrlDANFeRLSimplificado::Preparar() {
 
 void TfrlDANFeRLSimplificado::RLNFeBeforePrint() {
   // Every pass starts from the design, so that each gives the same pages.
-  NovaPassada();
   if (!FDesenho)
     FDesenho = std::as_const(RLNFe).Layout();
   else
