@@ -180,16 +180,26 @@ TEST(ControlIndexTest, RenamedAndReorderedControlsAfterALookup) {
 
 // A band's handler that renames a control of its band: the handlers after it,
 // and the lookups after the pages are laid out, find it under its new name.
+// Whether the layout's map is up to date when the handler runs, or the layout
+// was handed out just before, or a band found by name was given a control.
 TEST(ControlIndexTest, AHandlerThatRenamesAControlOfItsBand) {
-  Report report(Design());
-  for (int i = 0; i < 5; ++i) report.FindControl("descricao");
-  report.SetBeforePrint("cabecalho", [](Band& band, bool&) { band.controls[0].name = "descricao"; });
-  Control* foundByTheNextBand = nullptr;
-  report.SetBeforePrint("itens", [&](Band&, bool&) { foundByTheNextBand = report.FindControl("descricao"); });
-  report.Prepare();
-  const Control* renamed = &std::as_const(report).Layout().bands[0].controls[0];
-  EXPECT_EQ(foundByTheNextBand, renamed);
-  EXPECT_EQ(report.FindControl("descricao"), renamed);
+  const std::vector<std::pair<const char*, std::function<void(Report&)>>> before = {
+      {"map up to date", [](Report&) {}},
+      {"layout handed out", [](Report& r) { r.Layout(); }},
+      {"control added to a band found", [](Report& r) { r.FindBand("cabecalho")->controls.push_back(Named("novo")); }},
+  };
+  for (const auto& [what, change] : before) {
+    Report report(Design());
+    for (int i = 0; i < 5; ++i) report.FindControl("descricao");
+    change(report);
+    report.SetBeforePrint("cabecalho", [](Band& band, bool&) { band.controls[0].name = "descricao"; });
+    Control* foundByTheNextBand = nullptr;
+    report.SetBeforePrint("itens", [&](Band&, bool&) { foundByTheNextBand = report.FindControl("descricao"); });
+    report.Prepare();
+    const Control* renamed = &std::as_const(report).Layout().bands[0].controls[0];
+    EXPECT_EQ(foundByTheNextBand, renamed) << what;
+    EXPECT_EQ(report.FindControl("descricao"), renamed) << what;
+  }
 }
 
 // A design mapped once, as compiled designs are, and reports made of copies
