@@ -3,6 +3,8 @@
 
 #include "nfe/messages/batch_receipt.h"
 
+#include <utility>
+
 #include "fiscal/text/text_utils.h"
 #include "nfe/messages/message_io.h"
 #include "nfe/messages/protocol_reading.h"
@@ -68,6 +70,31 @@ bool TRetConsReciDFe::LerXML() {
   });
 }
 
+namespace {
+
+// `visit(entry's field, the same field of fields)` for each infProt field.
+template <typename Entry, typename Fields, typename Visit>
+void PairInfProtFields(Entry& entry, Fields& fields, Visit visit) {
+  visit(entry.tpAmb, fields.tpAmb);
+  visit(entry.verAplic, fields.verAplic);
+  visit(entry.chDFe, fields.chNFe);
+  visit(entry.dhRecbto, fields.dhRecbto);
+  visit(entry.nProt, fields.nProt);
+  visit(entry.digVal, fields.digVal);
+  visit(entry.cStat, fields.cStat);
+  visit(entry.xMotivo, fields.xMotivo);
+  visit(entry.cMSg, fields.cMsg);
+  visit(entry.xMsg, fields.xMsg);
+}
+
+}  // namespace
+
+TProtocolFields InfProtFieldsOf(const TProtDFeCollectionItem& entry) {
+  TProtocolFields fields;
+  PairInfProtFields(entry, fields, [](const auto& from, auto& to) { to = from; });
+  return fields;
+}
+
 void TRetConsReciDFe::ReadProtocol(const AnswerPlaces& places, AnswerPlaces::Element protocol,
                                    TProtDFeCollectionItem& item) {
   TProtocolFields fields;
@@ -79,16 +106,7 @@ void TRetConsReciDFe::ReadProtocol(const AnswerPlaces& places, AnswerPlaces::Ele
     return;
   }
   item.Id = places.Attribute(places.Child(protocol, "infProt"), "Id");
-  item.tpAmb = fields.tpAmb;
-  item.verAplic = fields.verAplic;
-  item.chDFe = fields.chNFe;
-  item.dhRecbto = fields.dhRecbto;
-  item.nProt = fields.nProt;
-  item.digVal = fields.digVal;
-  item.cStat = fields.cStat;
-  item.xMotivo = fields.xMotivo;
-  item.cMSg = fields.cMsg;
-  item.xMsg = fields.xMsg;
+  PairInfProtFields(item, std::as_const(fields), [](auto& to, const auto& from) { to = from; });
 }
 
 }  // namespace velnor

@@ -14,6 +14,7 @@
 #include "fiscal/xml/leitor.h"
 #include "nfe/messages/message_io.h"
 #include "nfe/model/model_list.h"
+#include "nfe/model/proc_nfe.h"
 #include "platform/datetime.h"
 
 namespace velnor {
@@ -83,6 +84,10 @@ class TProtDFeCollectionItem {
 };
 
 using TProtDFeCollection = TModelList<TProtDFeCollectionItem>;
+
+// The infProt fields of a protocol entry as a note's protocol holds them
+// (chDFe and cMSg are chNFe and cMsg there).
+TProtocolFields InfProtFieldsOf(const TProtDFeCollectionItem& entry);
 
 class TRetConsReciDFe : public TAnswerStatus {
  public:

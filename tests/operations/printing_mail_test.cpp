@@ -63,13 +63,22 @@ std::string MailSettings(int port, const std::string& extra = "") {
          std::to_string(port) + "\r\nAssunto=Sua nota\r\nCC=copia@exemplo.com.br\r\n" + extra;
 }
 
+// The main form and its printer, mailing the note filed under kKey; `ask`:
+// whether the form asks for the address ("S") or not ("N").
+struct MailingForm {
+  explicit MailingForm(const char* ask) {
+    form.mPedEmail = ask;
+    form.Arquivo = std::string(kKey) + "-ProcNFE.Xml";
+  }
+  TFrmPrincipal form{std::vector<std::string>{}};
+  MainFormPrinter printer{{form.Run, form.Engine, form.Tables}};
+};
+
 TEST_F(PrintingMailTest, PrintOperationMailsBodyXmlThenPdfWithTheCopy) {
   test::SmtpSink sink({"--mode", "plain"});
   Settings(MailSettings(sink.Port(), "NumLinhasMsg=2\r\nMensagem0=Linha A\r\nMensagem1=Linha B\r\n"));
-  TFrmPrincipal form({});
-  MainFormPrinter printer({form.Run, form.Engine, form.Tables});
-  form.mPedEmail = "S";
-  form.Arquivo = std::string(kKey) + "-ProcNFE.Xml";
+  MailingForm mailing("S");
+  auto& [form, printer] = mailing;
   dialogs_.get()->promptReply = {DialogButton::Ok, "cliente@exemplo.com.br"};
   printer.EmailDocument(Note(), Pdf(), 3);
   ASSERT_EQ(sink.Sessions(), 1);
@@ -90,10 +99,8 @@ TEST_F(PrintingMailTest, PrintOperationMailsBodyXmlThenPdfWithTheCopy) {
 TEST_F(PrintingMailTest, TheSendsMailReadsTheDocumentItJustFiled) {
   test::SmtpSink sink({"--mode", "plain"});
   Settings(MailSettings(sink.Port()));
-  TFrmPrincipal form({});
-  MainFormPrinter printer({form.Run, form.Engine, form.Tables});
-  form.mPedEmail = "N";
-  form.Arquivo = std::string(kKey) + "-ProcNFE.Xml";
+  MailingForm mailing("N");
+  auto& [form, printer] = mailing;
   const std::string filed = NoteMailedTo("memoria@exemplo.com.br");
   printer.EmailDocument(Note(), Pdf(), 1, filed);
   ASSERT_EQ(sink.Sessions(), 1);
@@ -108,10 +115,8 @@ TEST_F(PrintingMailTest, TheSendsMailReadsTheDocumentItJustFiled) {
 TEST_F(PrintingMailTest, EveryMessageCarriesADateAndAMessageIdOfItsOwn) {
   test::SmtpSink sink({"--mode", "plain"});
   Settings(MailSettings(sink.Port()));
-  TFrmPrincipal form({});
-  MainFormPrinter printer({form.Run, form.Engine, form.Tables});
-  form.mPedEmail = "N";
-  form.Arquivo = std::string(kKey) + "-ProcNFE.Xml";
+  MailingForm mailing("N");
+  auto& [form, printer] = mailing;
   const std::string filed = NoteMailedTo("cliente@exemplo.com.br");
   printer.EmailDocument(Note(), Pdf(), 1, filed);
   printer.EmailDocument(Note(), Pdf(), 1, filed);
@@ -133,10 +138,8 @@ TEST_F(PrintingMailTest, EveryMessageCarriesADateAndAMessageIdOfItsOwn) {
 TEST_F(PrintingMailTest, NoAddressSendsNothingAndAnUnreachableServerShowsTheNotice) {
   test::SmtpSink sink({"--mode", "plain"});
   Settings(MailSettings(sink.Port()));
-  TFrmPrincipal form({});
-  MainFormPrinter printer({form.Run, form.Engine, form.Tables});
-  form.Arquivo = std::string(kKey) + "-ProcNFE.Xml";
-  form.mPedEmail = "N";
+  MailingForm mailing("N");
+  auto& [form, printer] = mailing;
   printer.EmailDocument(Note(), Pdf(), 3);
   form.mPedEmail = "S";
   dialogs_.get()->promptReply = {DialogButton::Cancel, "cliente@exemplo.com.br"};
@@ -184,10 +187,8 @@ TEST_F(PrintingMailTest, SecureConnectionByPort) {
       continue;
     }
     Settings(MailSettings(sink->Port(), std::string("Senha=segredo\r\nConexaoSegura=") + c.secure + "\r\n"));
-    TFrmPrincipal form({});
-    MainFormPrinter printer({form.Run, form.Engine, form.Tables});
-    form.mPedEmail = "S";
-    form.Arquivo = std::string(kKey) + "-ProcNFE.Xml";
+    MailingForm mailing("S");
+    auto& [form, printer] = mailing;
     dialogs_.get()->promptReply = {DialogButton::Ok, "cliente@exemplo.com.br"};
     dialogs_.get()->timed.clear();
     printer.EmailDocument(Note(), Pdf(), 3);

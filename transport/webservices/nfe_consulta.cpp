@@ -209,17 +209,8 @@ void TNFeConsulta::AtualizarNota(NotaFiscal& nota, const TRetConsSitNFe& respost
       procNFe.Versao = protocolo.Versao;
       nota.GerarXML();
     } else {
-      procNFe.tpAmb = protocolo.tpAmb;
-      procNFe.verAplic = protocolo.verAplic;
-      procNFe.chNFe = protocolo.chNFe;
-      procNFe.dhRecbto = protocolo.dhRecbto;
-      procNFe.nProt = protocolo.nProt;
-      procNFe.digVal = protocolo.digVal;
-      procNFe.cStat = protocolo.cStat;
-      procNFe.xMotivo = protocolo.xMotivo;
+      procNFe.TakeInfProt(protocolo);
       procNFe.Versao = protocolo.Versao;
-      procNFe.cMsg = protocolo.cMsg;
-      procNFe.xMsg = protocolo.xMsg;
 
       TProcNFe processo;
       processo.XML_NFe = RemoveXmlDeclaration(nota.XMLOriginal());

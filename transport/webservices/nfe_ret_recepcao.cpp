@@ -18,21 +18,6 @@
 namespace velnor {
 namespace {
 
-TProtocolFields CamposDoProtocolo(const TProtDFeCollectionItem& protocolo) {
-  TProtocolFields campos;
-  campos.tpAmb = protocolo.tpAmb;
-  campos.verAplic = protocolo.verAplic;
-  campos.chNFe = protocolo.chDFe;
-  campos.dhRecbto = protocolo.dhRecbto;
-  campos.nProt = protocolo.nProt;
-  campos.digVal = protocolo.digVal;
-  campos.cStat = protocolo.cStat;
-  campos.xMotivo = protocolo.xMotivo;
-  campos.cMsg = protocolo.cMSg;
-  campos.xMsg = protocolo.xMsg;
-  return campos;
-}
-
 // The protocol of the note of key `chave` among those of a processed batch;
 // null, with the reason in `ilegivel`, when it has none, when one of its
 // protocols (or one whose key could not be read) cannot be read whole, or
@@ -50,7 +35,7 @@ const TProtDFeCollectionItem* ProtocoloDaNota(const TProtDFeCollection& protocol
     if (!daNota) continue;
     if (!escolhido) {
       escolhido = protocolo;
-    } else if (!SameProtocol(CamposDoProtocolo(*escolhido), CamposDoProtocolo(*protocolo))) {
+    } else if (!SameProtocol(InfProtFieldsOf(*escolhido), InfProtFieldsOf(*protocolo))) {
       ilegivel = "dois protocolos diferentes da nota " + chave + " (" + std::to_string(escolhido->cStat) + " e " +
                  std::to_string(protocolo->cStat) + ")";
       return nullptr;
@@ -204,7 +189,7 @@ bool TNFeRetRecepcao::TratarProtocolos() {
       continue;
     }
     if (!primeiro) primeiro = protocolo;
-    AnexarProtocolo(KespNFe(), nota, CamposDoProtocolo(*protocolo), protocolo->XMLprotDFe, FPVersaoServico, opcoes);
+    AnexarProtocolo(KespNFe(), nota, InfProtFieldsOf(*protocolo), protocolo->XMLprotDFe, FPVersaoServico, opcoes);
   }
   if (primeiro) {
     FHeader.xMotivo = primeiro->xMotivo;
