@@ -64,7 +64,7 @@ bool Confirm(const std::string& text) {
 // The engine's KespNFe1.
 class KespAuthority : public ReceivedDocumentsAuthority {
  public:
-  explicit KespAuthority(TKespNFe& nfe) : nfe_(nfe) {}
+  KespAuthority(const RunContext& run, NfeEngine& engine) : run_(run), engine_(engine), nfe_(engine.KespNFe1) {}
   const TRetDistDFeInt& FetchAfter(int cUF, const std::string& cnpj,
                                    const std::string& ultNSU) override {
     nfe_.DistribuicaoDFePorUltNSU(cUF, cnpj, ultNSU);
@@ -87,12 +87,14 @@ class KespAuthority : public ReceivedDocumentsAuthority {
     evento.dhEvento = Now();
     evento.SetcOrgao(91);
     evento.tpEvento = teManifDestCiencia;
-    nfe_.EnviarEvento(1);
-    const TRetInfEvento& result = OwnRegistration(nfe_, 0);
+    // An answer lost or without the event's own registration: the note's query tells.
+    const TRetInfEvento result = RegistrationOfSentManifestations(run_, engine_, [this] { nfe_.EnviarEvento(1); });
     return {result.cStat, result.xMotivo};
   }
 
  private:
+  const RunContext& run_;
+  NfeEngine& engine_;
   TKespNFe& nfe_;
 };
 
@@ -112,7 +114,7 @@ TFrmConsultaNotaCompra::TFrmConsultaNotaCompra(RunContext& run, NfeEngine& engin
       screen_(screen),
       choices_(choices),
       configura_(std::move(configura)),
-      authority_(std::make_unique<KespAuthority>(engine.KespNFe1)) {
+      authority_(std::make_unique<KespAuthority>(run, engine)) {
   Sleep = [](int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
   };
@@ -121,7 +123,7 @@ TFrmConsultaNotaCompra::TFrmConsultaNotaCompra(RunContext& run, NfeEngine& engin
 TFrmConsultaNotaCompra::~TFrmConsultaNotaCompra() = default;
 
 void TFrmConsultaNotaCompra::SetAuthority(std::unique_ptr<ReceivedDocumentsAuthority> authority) {
-  authority_ = authority ? std::move(authority) : std::make_unique<KespAuthority>(engine_.KespNFe1);
+  authority_ = authority ? std::move(authority) : std::make_unique<KespAuthority>(run_, engine_);
 }
 
 std::optional<ManifestoNota> TFrmConsultaNotaCompra::Current() const {

@@ -8,7 +8,9 @@
 #include <string>
 #include <system_error>
 
+#include "nfe/dfe/answer_lost.h"
 #include "nfe/dfe/kesp_exceptions.h"
+#include "nfe/dfe/unreadable_answer.h"
 #include "nfe/model/answer_codes.h"
 #include "operations/archive.h"
 #include "operations/authorised_note_filing.h"
@@ -162,7 +164,7 @@ void QueryDocumentSituation(RunContext& run, TxtReader& txt, NfeEngine& engine, 
     if (kAuthorisedUse.Holds(cStat) || kFiledAsDenied.Holds(cStat) || cStat == kUseDenied) {
       const std::string fault =
           ProtocolFault(key, consulta.protNFe().chNFe, std::to_string(cStat), consulta.protNFe().nProt);
-      if (!fault.empty()) throw EKespNFeException(UnreadableAnswerText(fault));
+      if (!fault.empty()) throw EUnreadableAnswer(fault + std::string(kUnreadableAnswerAdvice));
     }
 
     const std::string month = MonthFolderOfKey(key);
@@ -212,6 +214,8 @@ void QueryDocumentSituation(RunContext& run, TxtReader& txt, NfeEngine& engine, 
     ShowUnexpectedError(e.what());
     AppendToJournal(e.what());
   } catch (const std::exception& e) {
+    // An answer lost or unreadable leaves the note's situation unknown.
+    if (dynamic_cast<const EAnswerLost*>(&e) != nullptr) Application().RaiseExitStatus(kExitSituationUnknown);
     try {
       AppendToReturnFile(run, ReturnLines({key, AnswerText(e.what())}));
     } catch (const std::exception& written) {

@@ -63,8 +63,8 @@ void SendRecipientManifestations(RunContext& run, NfeEngine& engine, const Setti
       evento.dhEvento = Now();
     }
     const std::int64_t batch = BatchNumberFromClock("yymmddhhnn");
-    // The answer reports the batch's first event; neither file nor journal keeps it.
-    const TRetInfEvento reply = RegistrationOfSentEvent(run, engine, [&] { KespNFe1.EnviarEvento(batch); }, {});
+    // The answer reports the batch's first event; the journal keeps none.
+    const TRetInfEvento reply = RegistrationOfSentManifestations(run, engine, [&] { KespNFe1.EnviarEvento(batch); });
     const TInfEventoCollectionItem& first = *eventos.Evento.GetItem(0);
     answer = first.InfEvento.chNFe + "\r\n" + first.InfEvento.DescEvento() + "\r\n" + std::to_string(reply.cStat) +
              "\r\n" + AnswerText(reply.xMotivo);

@@ -4,6 +4,9 @@
 #include "operations/registered_event.h"
 
 #include <exception>
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -71,7 +74,7 @@ std::string RegistrationFault(const TRetEventoNFe& read, const std::string& key,
 
 std::optional<TRetInfEvento> RecoverRegisteredEvent(const RunContext& run, NfeEngine& engine, const std::string& key, TpcnTpEvento type,
                                                     int sequence, const std::filesystem::path& eventFile,
-                                                    EventRecoveryCause cause) {
+                                                    EventRecoveryCause cause, bool journal) {
   const bool lost = cause == EventRecoveryCause::kAnswerLost;
   std::string why, document;
   std::optional<TRetInfEvento> registration;
@@ -111,15 +114,14 @@ std::optional<TRetInfEvento> RecoverRegisteredEvent(const RunContext& run, NfeEn
   }
 
   // Saved as the component saves an event of a query's answer.
-  if (!eventFile.empty())
-    engine.KespNFe1.Gravar(eventFile.filename().string(), document, eventFile.parent_path().string());
+  engine.KespNFe1.Gravar(eventFile.filename().string(), document, eventFile.parent_path().string());
   const std::string recovered =
       EventName(key, type, sequence) +
       (lost ? " registrado na SEFAZ, com a resposta perdida"
             : " já registrado na SEFAZ (" + std::to_string(kDuplicateEvent) + ")") +
       ": recuperado pela consulta da nota, protocolo " + registration->nProt;
   run.GravaLog(recovered);
-  if (!eventFile.empty()) AppendToJournal(recovered);
+  if (journal) AppendToJournal(recovered);
   DeleteWorkingFiles(WorkingXmlFolder(), {key + "-ped-sit.xml", key + "-sit.xml"});
   return registration;
 }
@@ -131,28 +133,91 @@ const TRetInfEvento& OwnRegistration(TKespNFe& nfe, int index) {
   return *registration;
 }
 
-TRetInfEvento RegistrationOfSentEvent(const RunContext& run, NfeEngine& engine, const std::function<void()>& send,
-                                      const std::filesystem::path& eventFile, int index) {
-  const auto recover = [&](EventRecoveryCause cause) {
-    const TInfEvento& sent = engine.KespNFe1.EventoNFe().Evento.GetItem(index)->InfEvento;
-    return RecoverRegisteredEvent(run, engine, KeepDigitsOnly(sent.chNFe), sent.tpEvento, sent.nSeqEvento, eventFile,
-                                  cause);
-  };
-  TRetInfEvento answer;
+namespace {
+
+// Where an event the query gives is written, and whether the journal says so.
+// No file: where the component writes the events it sends.
+struct EventKeeping {
+  std::filesystem::path file;
+  bool journal = true;
+};
+
+// The send's error when its answer was lost, else none.
+std::exception_ptr LostAnswerOf(const std::function<void()>& send) {
   try {
     send();
+  } catch (const EAnswerLost&) {
+    return std::current_exception();
+  }
+  return nullptr;
+}
+
+std::optional<TRetInfEvento> RecoverSentEvent(const RunContext& run, NfeEngine& engine, int index,
+                                              const EventKeeping& kept, EventRecoveryCause cause) {
+  const TInfEvento& sent = engine.KespNFe1.EventoNFe().Evento.GetItem(index)->InfEvento;
+  const std::filesystem::path file =
+      kept.file.empty() ? std::filesystem::path(engine.KespNFe1.WebServices().EnvEvento().ArquivoDoEvento(index)) : kept.file;
+  return RecoverRegisteredEvent(run, engine, KeepDigitsOnly(sent.chNFe), sent.tpEvento, sent.nSeqEvento, file,
+                                cause, kept.journal);
+}
+
+// The registration of the event at `index` of the batch sent: its own in the
+// answer. An answer lost (`lost`, the send's error) or unreadable is settled by
+// the note's query, else its error is raised; a duplicate (573) is taken from
+// the query too, else the duplicate answer stands.
+TRetInfEvento SettledRegistration(const RunContext& run, NfeEngine& engine, int index, const EventKeeping& kept,
+                                  const std::exception_ptr& lost) {
+  TRetInfEvento answer;
+  try {
+    if (lost) std::rethrow_exception(lost);
     answer = OwnRegistration(engine.KespNFe1, index);
   } catch (const EAnswerLost&) {
     // The authority may have registered it: the note's query tells; without
     // it the error stands.
-    if (std::optional<TRetInfEvento> registered = recover(EventRecoveryCause::kAnswerLost)) return *registered;
+    if (std::optional<TRetInfEvento> registered =
+            RecoverSentEvent(run, engine, index, kept, EventRecoveryCause::kAnswerLost))
+      return *registered;
     throw;
   }
   // A duplicate: an earlier run's event may be registered, and its
   // registration is then the answer.
   if (answer.cStat == kDuplicateEvent)
-    if (std::optional<TRetInfEvento> registered = recover(EventRecoveryCause::kDuplicate)) return *registered;
+    if (std::optional<TRetInfEvento> registered =
+            RecoverSentEvent(run, engine, index, kept, EventRecoveryCause::kDuplicate))
+      return *registered;
   return answer;
+}
+
+}  // namespace
+
+TRetInfEvento RegistrationOfSentEvent(const RunContext& run, NfeEngine& engine, const std::function<void()>& send,
+                                      const std::filesystem::path& eventFile, int index) {
+  return SettledRegistration(run, engine, index, {eventFile, true}, LostAnswerOf(send));
+}
+
+TRetInfEvento RegistrationOfSentManifestations(const RunContext& run, NfeEngine& engine,
+                                               const std::function<void()>& send) {
+  const std::exception_ptr lost = LostAnswerOf(send);
+  const EventKeeping kept{{}, false};
+  std::exception_ptr firstError;
+  TRetInfEvento first;
+  try {
+    first = SettledRegistration(run, engine, 0, kept, lost);
+  } catch (const std::exception&) {
+    firstError = std::current_exception();
+  }
+  for (int index = 1; index < engine.KespNFe1.EventoNFe().Evento.Count(); ++index) {
+    try {
+      SettledRegistration(run, engine, index, kept, lost);
+    } catch (const EAnswerLost&) {
+      // The recovery said why in the log and the exit status.
+    } catch (const std::exception& e) {
+      Application().RaiseExitStatus(kExitSituationUnknown);
+      run.GravaLog(e.what());
+    }
+  }
+  if (firstError) std::rethrow_exception(firstError);
+  return first;
 }
 
 }  // namespace velnor

@@ -26,15 +26,15 @@ enum class EventRecoveryCause { kDuplicate, kAnswerLost };
 // Queries the note of `key` for the event of `type` and `sequence` registered
 // for it, carrying the correction text of the event just sent. When the answer
 // holds it, writes its procEventoNFe as `eventFile`, as the component writes an
-// event it sent, says in the log and the journal that it was recovered, and
-// returns the authority's registration of it. Otherwise the log says why (for a
-// lost answer, that the authority may hold the event) and the run's exit status
-// becomes kExitSituationUnknown. An empty `eventFile` is for the operation that
-// keeps neither files nor journal lines of its events (the manifestation).
-// Raises only when the event file cannot be written.
+// event it sent, says in the log (and, with `journal`, in the journal) that it
+// was recovered, and returns the authority's registration of it. Otherwise the
+// log says why (for a lost answer, that the authority may hold the event) and
+// the run's exit status becomes kExitSituationUnknown. Raises only when the
+// event file cannot be written.
 std::optional<TRetInfEvento> RecoverRegisteredEvent(const RunContext& run, NfeEngine& engine, const std::string& key, TpcnTpEvento type,
                                                     int sequence, const std::filesystem::path& eventFile,
-                                                    EventRecoveryCause cause = EventRecoveryCause::kDuplicate);
+                                                    EventRecoveryCause cause = EventRecoveryCause::kDuplicate,
+                                                    bool journal = true);
 
 // The registration the authority's answer gives for the event at `index` of
 // the batch last sent, of the event's own key, type and sequence. An answer
@@ -49,5 +49,14 @@ const TRetInfEvento& OwnRegistration(TKespNFe& nfe, int index);
 // as RecoverRegisteredEvent takes it.
 TRetInfEvento RegistrationOfSentEvent(const RunContext& run, NfeEngine& engine, const std::function<void()>& send,
                                       const std::filesystem::path& eventFile, int index = 0);
+
+// The answer for the first event of the recipient's manifestations that `send`
+// sends as one batch, settled as RegistrationOfSentEvent settles it; every
+// event of the batch is settled so, and one the note's query gives is kept
+// where the component keeps the events it sends, with no journal line (the
+// manifestations keep none). A later event left unsettled is told in the log
+// and the run's exit status; the first one's error is raised.
+TRetInfEvento RegistrationOfSentManifestations(const RunContext& run, NfeEngine& engine,
+                                               const std::function<void()>& send);
 
 }  // namespace velnor

@@ -113,9 +113,10 @@ inline constexpr AnswerCodes kRecoveredAsDenied{kUseDenied, kDeniedOnRecord, kDe
 // A protocol that must carry its fifteen-digit number.
 inline constexpr AnswerCodes kProtocolNumberRequired{kUseAuthorised, kUseDenied, kAuthorisedOutOfTime,
                                                      kDeniedIssuerIrregular, kDeniedRecipientIrregular};
-// An event the authority registered: its procEventoNFe is built and filed.
+// An event the authority registered: its procEventoNFe is built and filed. A
+// cancellation registered past its deadline may be answered 151 or 155.
 inline constexpr AnswerCodes kRegisteredEvent{kEventRegisteredAndLinked, kEventRegisteredUnlinked,
-                                              kCancellationEventOutOfTime};
+                                              kCancelledOutOfTime, kCancellationEventOutOfTime};
 // The cancellation operation's answers that cancel the note.
 inline constexpr AnswerCodes kCancellationAccepted{kEventRegisteredAndLinked, kCancelledOutOfTime,
                                                    kCancellationEventOutOfTime};

@@ -95,6 +95,16 @@ class AuthorityOperationsTest : public ::testing::Test, public ProgramRunner {
     return files;
   }
 
+  // Where the manifestation of `type` ("210210" awareness, "210200"
+  // confirmation) for the note of `key`, first of its kind, is kept.
+  std::filesystem::path KeptManifestation(const std::string& type, const std::string& key) const {
+    const std::string folder = type == "210210"   ? "ManifDestCiencia"
+                               : type == "210200" ? "ManifDestConfirmacao"
+                               : type == "210220" ? "ManifDestDesconhecimento"
+                                                  : "ManifDestOperNaoRealizada";
+    return work_ / "xml" / "Evento" / folder / (type + key + "01-procEventoNFe.xml");
+  }
+
   // Schema errors of a filed document against a file of the 4.00 schemas.
   static std::vector<std::string> FiledSchemaErrors(const std::filesystem::path& file, const std::string& xsd) {
     return SchemaErrors(ReadBytes(file), SchemasDir() / "PL_009_V4" / xsd);

@@ -104,7 +104,8 @@ TEST_F(CancellationCliTest, ACancellationRegisteredBeforeItsRunWasKilledIsRecove
                                       ("110111" + key_ + "01-procEventoNFe.xml")));
 }
 
-// A cancellation the authority registers out of time (151, 155) is a cancellation.
+// A cancellation the authority registers out of time (151, 155) is a
+// cancellation, answered and filed as one.
 TEST_F(CancellationCliTest, ACancellationOutOfTimeIsReportedAs135) {
   for (const int late : {151, 155}) {
     SCOPED_TRACE(late);
@@ -117,11 +118,12 @@ TEST_F(CancellationCliTest, ACancellationOutOfTimeIsReportedAs135) {
     const test::RunResult r = Run(5);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ReadBytes(Answer()), "135 - Cancelamento de NFe Homologado");
-    // The event service registers out of time with 155; its document is filed.
-    if (late != 155) continue;
     const std::filesystem::path filed = work_ / "notas" / "202603" / "Can" / (key + "-ProcCAN.xml");
-    EXPECT_NE(ReadBytes(filed).find("<cStat>155</cStat>"), std::string::npos);
+    EXPECT_NE(ReadBytes(filed).find("<cStat>" + std::to_string(late) + "</cStat>"), std::string::npos);
     EXPECT_EQ(FiledSchemaErrors(filed, "procEventoCancNFe_v1.00.xsd"), std::vector<std::string>{});
+    EXPECT_EQ(SignatureErrors(filed, "infEvento"), "");
+    EXPECT_EQ(Journal().back(), "Transmissão Finalizada");
+    EXPECT_EQ(Journal().end()[-2], "135 - Cancelamento de NFe Homologado");
   }
 }
 

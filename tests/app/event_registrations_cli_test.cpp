@@ -4,6 +4,7 @@
 // the query failing too the error stands, exit 1, and nothing is filed.
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -119,6 +120,7 @@ TEST_F(EventRegistrationsCliTest, AnAnswerWithoutTheEventsOwnRegistrationIsSettl
           filed.push_back("202603/CCe/" + key + "-1-Proc-CCe.xml");
         } else {
           EXPECT_EQ(answer, key + "\r\nCiencia da Operacao\r\n135\r\n" + kRegistered + "\r\n");
+          EXPECT_TRUE(std::filesystem::exists(KeptManifestation("210210", key)));
         }
       } else {
         EXPECT_EQ(r.status, 1) << r.err;
@@ -129,6 +131,7 @@ TEST_F(EventRegistrationsCliTest, AnAnswerWithoutTheEventsOwnRegistrationIsSettl
         EXPECT_TRUE(answer.starts_with(expected + unreadable) || answer.starts_with(expected + disagree)) << answer;
         EXPECT_NE(answer.find(" da nota " + key + kAdvice), std::string::npos) << answer;
         EXPECT_EQ(answer.find("135"), std::string::npos) << answer;
+        EXPECT_FALSE(std::filesystem::exists(KeptManifestation("210210", key)));
       }
       std::sort(filed.begin(), filed.end());
       EXPECT_EQ(Archived(), filed);

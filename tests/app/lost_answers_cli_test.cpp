@@ -220,6 +220,10 @@ TEST_F(LostAnswersCliTest, AnEventWhoseAnswerIsLostIsTakenFromTheNotesQuery) {
         filed.push_back(month + "CCe/" + key + "-1-Proc-CCe.xml");
       } else {
         EXPECT_EQ(answer, key + "\r\nCiencia da Operacao\r\n135\r\n" + kRegistered + "\r\n");
+        // Kept where the manifestations are, the only copy.
+        EXPECT_EQ(FiledSchemaErrors(KeptManifestation("210210", key), "procConfRecebtoNFe_v1.00.xsd"),
+                  std::vector<std::string>{});
+        EXPECT_EQ(SignatureErrors(KeptManifestation("210210", key), "infEvento"), "");
       }
       std::sort(filed.begin(), filed.end());
       EXPECT_EQ(Archived(), filed);
@@ -229,6 +233,7 @@ TEST_F(LostAnswersCliTest, AnEventWhoseAnswerIsLostIsTakenFromTheNotesQuery) {
       EXPECT_EQ(r.status, 1) << r.err;
       EXPECT_TRUE(answer.starts_with(c.failure)) << answer;
       EXPECT_EQ(Archived(), before);
+      EXPECT_FALSE(fs::exists(KeptManifestation("210210", key)));
       EXPECT_NE(Log().find("da nota " + key + " sem resposta da SEFAZ e não encontrado pela consulta da nota"),
                 std::string::npos);
       EXPECT_NE(Log().find("a SEFAZ pode ter registrado o evento."), std::string::npos);
@@ -289,6 +294,40 @@ TEST_F(LostAnswersCliTest, AManifestationRegisteredBeforeItsRunWasKilledIsAnswer
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(AnswerText(), key + "\r\nConfirmacao da Operacao\r\n135\r\n" + kRegistered + "\r\n");
   EXPECT_NE(Log().find("já registrado na SEFAZ (573): recuperado pela consulta da nota"), std::string::npos);
+  EXPECT_EQ(Journal(), std::vector<std::string>{});
+  EXPECT_EQ(Archived(), std::vector<std::string>{});
+  EXPECT_EQ(FiledSchemaErrors(KeptManifestation("210200", key), "procConfRecebtoNFe_v1.00.xsd"),
+            std::vector<std::string>{});
+}
+
+// A batch of manifestations whose answer is lost: each event the note's query
+// gives is kept; one it cannot give ends the run with 1, the first event's
+// answer standing.
+TEST_F(LostAnswersCliTest, EveryManifestationOfALostBatchIsKeptFromItsNotesQuery) {
+  Start(true);
+  std::vector<std::string> keys, lines;
+  for (const int number : {960, 961, 962}) {
+    test::NoteFields fields;
+    fields.number = number;
+    fields.recipient = test::TestPki().cnpj;
+    keys.push_back(test::NoteKey(fields));
+    Authorise(fields);
+    lines.push_back(FixedWidthLine("42").At(3, test::TestPki().cnpj).At(17, keys.back()).At(61, "91").At(63, "0"));
+  }
+  lines.push_back("99");
+  Input(lines);
+  proxy_->Spoil("NFeRecepcaoEvento4", {AnswerFault::kCut});
+  // The third note's query fails.
+  proxy_->Spoil("NFeConsultaProtocolo4", {AnswerFault::kNone, AnswerFault::kNone, AnswerFault::kServerError});
+  const test::RunResult r = Run(31);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(AnswerText(), keys[0] + "\r\nCiencia da Operacao\r\n135\r\n" + kRegistered + "\r\n");
+  for (const std::string& key : {keys[0], keys[1]})
+    EXPECT_EQ(FiledSchemaErrors(KeptManifestation("210210", key), "procConfRecebtoNFe_v1.00.xsd"),
+              std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(KeptManifestation("210210", keys[2])));
+  EXPECT_NE(Log().find("da nota " + keys[2] + " sem resposta da SEFAZ e não encontrado pela consulta da nota"),
+            std::string::npos) << Log();
   EXPECT_EQ(Journal(), std::vector<std::string>{});
   EXPECT_EQ(Archived(), std::vector<std::string>{});
 }

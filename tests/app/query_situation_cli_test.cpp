@@ -1,12 +1,14 @@
 // Code 2 run by the built program against the fake authority.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/app/authority_operations_fixture.h"
+#include "tests/app/proxied_authority_fixture.h"
 #include "tests/fake_authority/xml_signer.h"
 #include "tests/support/filed_note_digest.h"
 #include "tests/support/access_key_digit.h"
@@ -131,7 +133,8 @@ TEST_F(QuerySituationCliTest, AnAnswerWhoseProtocolDoesNotHoldFilesNothing) {
     authority_->Control(std::string("garble ") + c.fault);
     Input({Record(key_)});
     const test::RunResult r = Run(2);
-    EXPECT_EQ(r.status, 0) << r.err;
+    // The note's situation is unknown.
+    EXPECT_EQ(r.status, 1) << r.err;
     const std::string answer = text::AnsiToUtf8(ReadBytes(Answer()));
     EXPECT_TRUE(answer.starts_with(key_ + "\r\nRetorno da SEFAZ ilegível: " + c.reason)) << answer;
     EXPECT_TRUE(answer.ends_with(". Consulte a situação da nota antes de reenviar.\r\n")) << answer;
@@ -202,11 +205,12 @@ TEST_F(QuerySituationCliTest, FailuresLeaveNoEarlierAnswer) {
       {"chave curta", "entrada.txt", Record("3526"), nullptr,
        "3526" + std::string(40, ' ') + "\r\nChave \"3526" + std::string(40, ' ') + "\" inválida.\r\n",
        {"Transmissão Iniciada...", "Transmissão Finalizada"}},
+      // The error on one line, its line breaks made blanks; the answer lost
+      // leaves the note's situation unknown.
       {"conexão cortada", "entrada.txt", Record(key_), "fault drop 9",
-       // The error on one line, its line breaks made blanks.
        key_ + "\r\nErro Interno: 12031 Erro HTTP: 0 URL: " + authority_->Url("NFeConsultaProtocolo4") +
            " Erro: 12031 - A conexão com o servidor foi redefinida\r\n",
-       {"Transmissão Iniciada...", "Transmissão Finalizada"}},
+       {"Transmissão Iniciada...", "Transmissão Finalizada"}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -220,6 +224,80 @@ TEST_F(QuerySituationCliTest, FailuresLeaveNoEarlierAnswer) {
     EXPECT_EQ(Archived(), std::vector<std::string>{});
     if (c.control != nullptr) authority_->Control("fault off");
   }
+}
+
+// The query's own answer lost or unreadable, rewritten on its way back from
+// the authority that holds the note authorised: the two lines, the key and the
+// error, exit 1 (the note's situation is unknown), nothing filed and the
+// working copy kept for the next query.
+class UnsettledQueryCliTest : public test::ProxiedAuthorityTest {
+ protected:
+  void SetUp() override { Start(true, 2000, {}); }
+};
+
+TEST_F(UnsettledQueryCliTest, AQueryWhoseAnswerIsLostOrUnreadableExitsOne) {
+  using Rewriting = std::function<std::string(const std::string&)>;
+  const auto replaced = [](const std::string& from, const std::string& to) -> Rewriting {
+    return [from, to](std::string body) {
+      const std::size_t at = body.find(from);
+      EXPECT_NE(at, std::string::npos) << from << " em " << body;
+      if (at != std::string::npos) body.replace(at, from.size(), to);
+      return body;
+    };
+  };
+  const auto protocolTwice = [](std::string body) {
+    const std::size_t from = body.find("<protNFe");
+    const std::size_t to = body.find("</protNFe>", from) + 10;
+    std::string denied = body.substr(from, to - from);
+    denied.replace(denied.find("<cStat>100</cStat>"), 18, "<cStat>302</cStat>");
+    return body.insert(to, denied);
+  };
+  struct Case {
+    const char* name;
+    Rewriting rewrite;
+    test::AnswerFault fault;
+    const char* error;  // the start of the second line
+  };
+  const std::vector<Case> cases{
+      {"não é XML", [](const std::string&) { return std::string("<retConsSitNFe><cStat>100"); },
+       test::AnswerFault::kNone, "Retorno da SEFAZ ilegível: "},
+      {"raiz de outro namespace", replaced("<retConsSitNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"",
+                                           "<retConsSitNFe xmlns=\"urn:outro\""),
+       test::AnswerFault::kNone, "Retorno da SEFAZ ilegível: "},
+      {"protocolo de outro namespace", replaced("<protNFe ", "<protNFe xmlns=\"urn:outro\" "),
+       test::AnswerFault::kNone, "Retorno da SEFAZ ilegível: "},
+      {"protocolo sem nProt", replaced("<nProt>", "<nProtocolo>"), test::AnswerFault::kNone,
+       "Retorno da SEFAZ ilegível: "},
+      {"dois protocolos", protocolTwice, test::AnswerFault::kNone, "Retorno da SEFAZ ilegível: "},
+      {"resposta cortada", nullptr, test::AnswerFault::kCut, "Erro Interno: 12031 "},
+      {"resposta truncada", nullptr, test::AnswerFault::kTruncated, "Retorno da SEFAZ ilegível: "},
+      {"erro 500", nullptr, test::AnswerFault::kServerError, "Erro Interno: 0 Erro HTTP: 500 "},
+  };
+  test::NoteFields fields;
+  const std::string key = test::NoteKey(fields);
+  Authorise(fields);
+  const std::filesystem::path working = work_ / "xml" / (key + "-nfe.xml");
+  Input({FixedWidthLine("13").At(3, key).At(47, "SP").At(49, test::TestPki().cnpj).At(63, "1").At(64, "N")});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(working, test::SignedNote(fields));
+    proxy_->Rewrite("NFeConsultaProtocolo4", c.rewrite);
+    proxy_->Spoil("NFeConsultaProtocolo4", {c.fault});
+    const test::RunResult r = Run(2);
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::vector<std::string> lines = AnswerLines();
+    ASSERT_EQ(lines.size(), 2u) << AnswerText();
+    EXPECT_EQ(lines[0], key);
+    EXPECT_TRUE(lines[1].starts_with(c.error)) << lines[1];
+    EXPECT_EQ(Archived(), std::vector<std::string>{});
+    EXPECT_EQ(ReadBytes(working), test::SignedNote(fields));
+  }
+  // The authority's own answer settles it: authorised and filed, exit 0.
+  proxy_->Rewrite("NFeConsultaProtocolo4", {});
+  const test::RunResult r = Run(2);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(AnswerLines()[1], "100");
+  EXPECT_EQ(Archived(), std::vector<std::string>{"202603/NFe/" + key + "-ProcNFE.xml"});
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 // The received-documents window against the fake tax authority, through the
 // main form's KespNFe1 as the engine configuration sets it.
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "nfe/model/nfe_event_codes.h"
+#include "tests/app/fault_proxy.h"
 #include "tests/nfe/writer/nfe_writer_fixture.h"
 #include "tests/operations/received_documents_fixture.h"
 #include "tests/support/fake_authority.h"
@@ -134,6 +139,61 @@ TEST_F(ReceivedDocumentsAuthorityTest, ManifestationAcceptedAndRefused) {
   window_.BtnManifestaNotaClick();
   EXPECT_EQ(Texts().back(), "Nota Manifestada com Sucesso.");
   EXPECT_TRUE(window_.TbManifestoNotas.FindByChave(chave)->Manifestada);
+}
+
+// The awareness event whose answer is lost or holds no registration of its
+// own: the note's query in the same run tells whether the authority holds it,
+// and what it gives is kept where the manifestations are.
+TEST_F(ReceivedDocumentsAuthorityTest, AnAwarenessAnswerLostOrUnreadableIsSettledByTheNotesQuery) {
+  test::FaultProxy proxy(authority_, std::chrono::milliseconds(1000));
+  test::WriteBytes(dir_ / "NFeServicos.ini", proxy.AddressTable());
+  window_.FormShow();
+  struct Case {
+    const char* name;
+    test::AnswerFault event;
+    bool otherKey;  // the answer's registration is of another note
+    std::vector<test::AnswerFault> query;
+    bool manifested;
+  };
+  const std::vector<Case> cases{
+      {"resposta cortada", test::AnswerFault::kCut, false, {}, true},
+      {"registro de outra chave", test::AnswerFault::kNone, true, {}, true},
+      {"resposta cortada, consulta 500", test::AnswerFault::kCut, false,
+       {test::AnswerFault::kServerError, test::AnswerFault::kServerError}, false},
+  };
+  int number = 40;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string chave = SendNoteToSelf(++number);
+    ManifestoNota row;
+    row.Chave = chave;
+    row.Numero = "0000000" + std::to_string(number);
+    window_.TbManifestoNotas.Post(row);
+    window_.SetCurrent(chave);
+    proxy.Spoil("NFeRecepcaoEvento4", {c.event});
+    proxy.Spoil("NFeConsultaProtocolo4", c.query);
+    std::string other = chave;
+    other[33] = other[33] == '9' ? '8' : '9';
+    proxy.Rewrite("NFeRecepcaoEvento4", c.otherKey ? std::function<std::string(const std::string&)>(
+                                                         [chave, other](std::string body) {
+                                                           for (std::size_t at; (at = body.find(chave)) !=
+                                                                                std::string::npos;)
+                                                             body.replace(at, chave.size(), other);
+                                                           return body;
+                                                         })
+                                                   : nullptr);
+    window_.BtnManifestaNotaClick();
+    const std::filesystem::path kept =
+        dir_ / "xml" / "Evento" / "ManifDestCiencia" / ("210210" + chave + "01-procEventoNFe.xml");
+    EXPECT_EQ(window_.TbManifestoNotas.FindByChave(chave)->Manifestada, c.manifested);
+    EXPECT_EQ(std::filesystem::exists(kept), c.manifested);
+    if (c.manifested) {
+      EXPECT_EQ(Texts().back(), "Nota Manifestada com Sucesso.");
+      EXPECT_NE(test::ReadBytes(kept).find("<tpEvento>210210</tpEvento>"), std::string::npos);
+    } else {
+      EXPECT_EQ(Texts().back().rfind("Ocorreu um Erro na Manifestação da Nota.", 0), 0u) << Texts().back();
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <filesystem>
 
 #include "fiscal/codes/uf_table.h"
 #include "fiscal/files/file_utils.h"
@@ -322,6 +323,16 @@ const TRetInfEvento* TNFeEnvEvento::RegistroDoEvento(int i, std::string& falta) 
   return nullptr;
 }
 
+std::string TNFeEnvEvento::ArquivoDoEvento(int i) {
+  const TInfEvento& evento = FEvento.Evento.Items(i)->InfEvento;
+  std::string nome = KeepDigitsOnly(evento.id);
+  if (nome.size() != kDigitosIdEvento) nome = FormatDateTime("yyyymmddhhnnss", Now());
+  // Each event in the folder of its own type.
+  const std::string pasta =
+      FPConfiguracoesNFe.Arquivos().GetPathEvento(evento.tpEvento, evento.CNPJ, evento.detEvento.IE);
+  return AppendPathDelimiter(pasta) + nome + "-procEventoNFe.xml";
+}
+
 void TNFeEnvEvento::TratarEvento(int i, TRetInfEvento& retorno) {
   TInfEventoCollectionItem& item = *FEvento.Evento.Items(i);
   TRetInfEvento& resultado = item.RetInfEvento;
@@ -337,15 +348,9 @@ void TNFeEnvEvento::TratarEvento(int i, TRetInfEvento& retorno) {
     procEvento = MontarProcEvento(KespNFe().LerVersaoDeParams(LayNFeEvento), FPDadosMsg, i + 1,
                                   RemoveXmlDeclaration(retorno.XML));
   if (!procEvento.empty() && FPConfiguracoesNFe.Arquivos().Salvar()) {
-    const TInfEvento& evento = item.InfEvento;
-    std::string nome = KeepDigitsOnly(evento.id);
-    if (nome.size() != kDigitosIdEvento) nome = FormatDateTime("yyyymmddhhnnss", Now());
-    // Each event in the folder of its own type.
-    const std::string pasta =
-        FPConfiguracoesNFe.Arquivos().GetPathEvento(evento.tpEvento, evento.CNPJ, evento.detEvento.IE);
-    nome += "-procEventoNFe.xml";
-    KespNFe().Gravar(nome, procEvento, pasta);
-    retorno.NomeArquivo = AppendPathDelimiter(pasta) + nome;
+    const std::filesystem::path arquivo = ArquivoDoEvento(i);
+    KespNFe().Gravar(arquivo.filename().string(), procEvento, arquivo.parent_path().string());
+    retorno.NomeArquivo = arquivo.string();
     resultado.NomeArquivo = retorno.NomeArquivo;
   }
   retorno.XML = procEvento.empty() ? std::string() : ConvertXmlToUtf8(procEvento);

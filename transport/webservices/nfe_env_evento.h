@@ -38,6 +38,9 @@ class TNFeEnvEvento : public TNFeWebService {
   // sent, its key, type and sequence the event's; nullptr when the answer holds
   // none of its own, or two that disagree, with the reason in `falta`.
   const TRetInfEvento* RegistroDoEvento(int i, std::string& falta) const;
+  // Where the procEventoNFe of event i (from 0) of the batch sent is saved:
+  // the folder of its type, its Id's digits + "-procEventoNFe.xml".
+  std::string ArquivoDoEvento(int i);
 
  protected:
   void DefinirServicoEAction() override;
