@@ -9,7 +9,6 @@
 #include <system_error>
 
 #include "nfe/dfe/answer_lost.h"
-#include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/dfe/unreadable_answer.h"
 #include "nfe/model/answer_codes.h"
 #include "operations/archive.h"

@@ -156,7 +156,8 @@ std::optional<TRetInfEvento> RecoverSentEvent(const RunContext& run, NfeEngine& 
                                               const EventKeeping& kept, EventRecoveryCause cause) {
   const TInfEvento& sent = engine.KespNFe1.EventoNFe().Evento.GetItem(index)->InfEvento;
   const std::filesystem::path file =
-      kept.file.empty() ? std::filesystem::path(engine.KespNFe1.WebServices().EnvEvento().ArquivoDoEvento(index)) : kept.file;
+      kept.file.empty() ? std::filesystem::path(engine.KespNFe1.WebServices().EnvEvento().ArquivoDoEvento(index))
+                        : kept.file;
   return RecoverRegisteredEvent(run, engine, KeepDigitsOnly(sent.chNFe), sent.tpEvento, sent.nSeqEvento, file,
                                 cause, kept.journal);
 }

@@ -2,7 +2,8 @@
 // codes 5, 6 and 9 against one that is not there: each run ends within the
 // configured time-out with its error as the answer, which starts with no empty
 // line and holds no line end but CR LF. A request the silent authority received
-// may have been acted on: the runs that change what it holds end with 1.
+// may have been acted on, and a note's query unanswered leaves the note's
+// situation unknown: those runs end with 1.
 
 #include <chrono>
 #include <string>
@@ -61,7 +62,7 @@ TEST_F(SilentAuthorityCliTest, EveryOperationEndsWithinTheTimeOut) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    run(c, c.code == 2 || c.code == 9 ? 0 : 1);
+    run(c, c.code == 9 ? 0 : 1);
   }
   EXPECT_EQ(Archived(), std::vector<std::string>{});
 

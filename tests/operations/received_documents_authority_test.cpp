@@ -174,13 +174,11 @@ TEST_F(ReceivedDocumentsAuthorityTest, AnAwarenessAnswerLostOrUnreadableIsSettle
     proxy.Spoil("NFeConsultaProtocolo4", c.query);
     std::string other = chave;
     other[33] = other[33] == '9' ? '8' : '9';
-    proxy.Rewrite("NFeRecepcaoEvento4", c.otherKey ? std::function<std::string(const std::string&)>(
-                                                         [chave, other](std::string body) {
-                                                           for (std::size_t at; (at = body.find(chave)) !=
-                                                                                std::string::npos;)
-                                                             body.replace(at, chave.size(), other);
-                                                           return body;
-                                                         })
+    const auto toOtherKey = [chave, other](std::string body) {
+      for (std::size_t at; (at = body.find(chave)) != std::string::npos;) body.replace(at, chave.size(), other);
+      return body;
+    };
+    proxy.Rewrite("NFeRecepcaoEvento4", c.otherKey ? std::function<std::string(const std::string&)>(toOtherKey)
                                                    : nullptr);
     window_.BtnManifestaNotaClick();
     const std::filesystem::path kept =
