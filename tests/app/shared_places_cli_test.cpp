@@ -210,7 +210,8 @@ TEST_F(SharedPlacesCliTest, TheCscIsNowhereInTheLogAndOnlyTheUserReadsIt) {
     std::string mark;
     bool utf8;
   };
-  const Encoding encodings[] = {{"Windows-1252", "", false}, {"UTF-8", "", true}, {"UTF-8 com BOM", "\xEF\xBB\xBF", true}};
+  const Encoding encodings[] = {
+      {"Windows-1252", "", false}, {"UTF-8", "", true}, {"UTF-8 com BOM", "\xEF\xBB\xBF", true}};
   for (const Case& c : cases) {
     const std::string ansi = c.code == 1 ? test::SendFileText({send}) : c.record + "\r\n";
     std::string masked = c.record;

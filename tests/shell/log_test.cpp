@@ -146,9 +146,11 @@ TEST(LogSecrets, TheLineARecordIsReadFromAndALeftoverMarkAreMaskedToo) {
   };
   const Case cases[] = {
       // Code 2 reads its first line whatever it starts with, and only that line.
-      {"query, first line of another type", kQueryInput, Record("31", query, csc, 120) + "\r\n" + Record("31", query, csc, 120),
+      {"query, first line of another type", kQueryInput,
+       Record("31", query, csc, 120) + "\r\n" + Record("31", query, csc, 120),
        Record("31", query, stars, 120) + "\r\n" + Record("31", query, csc, 120)},
-      {"query, a second record", kQueryInput, Record("13", query, csc, 120) + "\r\n" + Record("13", query, csc, 120),
+      {"query, a second record", kQueryInput,
+       Record("13", query, csc, 120) + "\r\n" + Record("13", query, csc, 120),
        Record("13", query, stars, 120) + "\r\n" + Record("13", query, stars, 120)},
       // A file not wholly UTF-8 keeps its mark: the record after it is masked.
       {"mark before the issuer", kSendInput, bom + Record("01", send, csc) + "\r\n",
