@@ -44,8 +44,7 @@ void CancelDocument(RunContext& run, TxtReader& txt, NfeEngine& engine, const Se
   TKespNFe& KespNFe1 = engine.KespNFe1;
   std::string line;
   try {
-    run.GravaLog("Cancelamento " + run.Arquivo, run.Arquivo);
-    line = ReadFirstInputLine(run.Arquivo);
+    line = FirstInputLine(run.ReadInput("Cancelamento " + run.Arquivo));
   } catch (const std::exception& e) {
     run.GravaLog(std::string("Erro na abertura do arquivo para Cancelamento: ") + e.what());
     run.GravaLog(std::string("Erro Cancelamento: ") + e.what());

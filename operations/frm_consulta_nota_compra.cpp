@@ -29,7 +29,6 @@
 #include "shell/run_context.h"
 #include "shell/screens.h"
 #include "shell/settings_file.h"
-#include "shell/txt/input_file_text.h"
 #include "shell/txt/input_records.h"
 #include "transport/webservices/distribuicao_dfe.h"
 #include "transport/webservices/kesp_nfe.h"
@@ -148,13 +147,7 @@ void TFrmConsultaNotaCompra::FormShow() {
   Last();
   WaitLabel.clear();
   WaitVisible = false;
-  try {
-    ReadRecipientFromInput();
-  } catch (const std::exception&) {
-    run_.GravaLog("ConsultaNotaCompra", run_.Arquivo);
-    throw;
-  }
-  run_.GravaLog("ConsultaNotaCompra", run_.Arquivo);
+  ReadRecipientFromInput();
   EdPesqNroNota.clear();
   TConfig config;
   config.CarregaConfig();
@@ -175,7 +168,7 @@ void TFrmConsultaNotaCompra::FormClose() {
 void TFrmConsultaNotaCompra::CheckBoxSalvarXMLClick() { EditPastaXMLEnabled = CheckBoxSalvarXML; }
 
 void TFrmConsultaNotaCompra::ReadRecipientFromInput() {
-  const std::string bytes = ReadInputFile(run_.Arquivo);
+  const std::string bytes = run_.ReadInput("ConsultaNotaCompra");
   std::string_view line = bytes;
   line = line.substr(0, line.find_first_of("\r\n"));
   RecipientUF = ReadField(line, kRecipientRecord["Uf"]);

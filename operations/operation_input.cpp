@@ -13,15 +13,13 @@
 #include "shell/return_file.h"
 #include "shell/settings_file.h"
 #include "shell/txt/field_rules.h"
-#include "shell/txt/input_file_text.h"
 #include "shell/txt/txt_reader.h"
 
 namespace velnor {
 
-std::vector<std::string> ReadInputLines(const std::string& path) {
-  const std::string bytes = ReadInputFile(path);
+std::vector<std::string> InputLines(std::string_view text) {
   std::vector<std::string> lines;
-  std::string_view rest = bytes;
+  std::string_view rest = text;
   while (!rest.empty()) {
     const std::size_t end = rest.find('\n');
     std::string_view line = rest.substr(0, end);
@@ -32,15 +30,15 @@ std::vector<std::string> ReadInputLines(const std::string& path) {
   return lines;
 }
 
-std::string ReadFirstInputLine(const std::string& path) {
-  std::vector<std::string> lines = ReadInputLines(path);
-  return lines.empty() ? std::string() : std::move(lines.front());
+std::string FirstInputLine(std::string_view text) {
+  text = text.substr(0, text.find('\n'));
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  return std::string(text);
 }
 
 std::optional<std::vector<std::string>> ReadInputLinesOrRefuse(RunContext& run, std::string_view title) {
   try {
-    run.GravaLog(std::string(title) + run.Arquivo, run.Arquivo);
-    return ReadInputLines(run.Arquivo);
+    return InputLines(run.ReadInput(std::string(title) + run.Arquivo));
   } catch (const std::exception& e) {
     RefuseInput(run, std::string("Erro: ") + e.what() + "\r\n");
     return std::nullopt;

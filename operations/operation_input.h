@@ -18,14 +18,12 @@ namespace velnor {
 class RunContext;
 class TxtReader;
 
-// The input file's lines (Windows-1252 bytes, ReadInputFile) without their line
-// ends, read to its end. A file that cannot be read, or is too long, raises
-// EFileError.
-std::vector<std::string> ReadInputLines(const std::string& path);
-// The first line; empty for an empty file. Raises as ReadInputLines.
-std::string ReadFirstInputLine(const std::string& path);
-// For the operations that answer "Erro: ..." in one line: logs `title` + the
-// input file with the file attached and reads its lines; an input that cannot
+// The lines of an input text (RunContext::ReadInput) without their line ends.
+std::vector<std::string> InputLines(std::string_view text);
+// The first line without its line end; empty for an empty text.
+std::string FirstInputLine(std::string_view text);
+// For the operations that answer "Erro: ..." in one line: reads the input's
+// lines, logged under `title` + the input file (RunContext::ReadInput); an input that cannot
 // be read is refused (RefuseInput) with "Erro: " + the reason and a line end,
 // and nothing is returned.
 std::optional<std::vector<std::string>> ReadInputLinesOrRefuse(RunContext& run, std::string_view title);

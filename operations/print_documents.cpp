@@ -38,8 +38,7 @@ void PrintDocuments(RunContext& run, TxtReader& txt, NoteChoices& choices, Print
   const BackgroundWorkScope early;
   std::vector<std::string> lines;
   try {
-    run.GravaLog("Impressao " + run.Arquivo, run.Arquivo);
-    lines = ReadInputLines(run.Arquivo);
+    lines = InputLines(run.ReadInput("Impressao " + run.Arquivo));
   } catch (const std::exception& e) {
     run.GravaLog("Erro na abertura do arquivo para Impressao: " + std::string(e.what()));
     RefuseInput(run, "Retorno: " + std::string(e.what()));

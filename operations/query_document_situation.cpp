@@ -108,8 +108,7 @@ void QueryDocumentSituation(RunContext& run, TxtReader& txt, NfeEngine& engine, 
   TKespNFe& KespNFe1 = engine.KespNFe1;
   std::string line;
   try {
-    run.GravaLog("Consulta de Recibo " + run.Arquivo, run.Arquivo);
-    line = ReadFirstInputLine(run.Arquivo);
+    line = FirstInputLine(run.ReadInput("Consulta de Recibo " + run.Arquivo));
   } catch (const std::exception& e) {
     run.GravaLog(std::string("Erro na abertura do arquivo para Consulta de Recibo: ") + e.what());
     if (ShowsErrorBoxes()) ShowUnexpectedError(e.what());

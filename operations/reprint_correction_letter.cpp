@@ -42,8 +42,7 @@ std::string EventField(const xml::IXMLNode& root, std::string_view tag) {
 void ReprintCorrectionLetter(RunContext& run, TxtReader& txt, NoteChoices& choices, PrintingSession& printing) {
   std::string line;
   try {
-    run.GravaLog("Reimpressão da Carta de Correção Eletrônica " + run.Arquivo, run.Arquivo);
-    line = ReadFirstInputLine(run.Arquivo);
+    line = FirstInputLine(run.ReadInput("Reimpressão da Carta de Correção Eletrônica " + run.Arquivo));
   } catch (const std::exception& e) {
     ShowUnexpectedError(e.what());
     RefuseInput(run, "Retorno: " + std::string(e.what()));

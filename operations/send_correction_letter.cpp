@@ -57,8 +57,7 @@ void SendCorrectionLetter(RunContext& run, TxtReader& txt, NfeEngine& engine, co
   TKespNFe& KespNFe1 = engine.KespNFe1;
   std::vector<std::string> lines;
   try {
-    run.GravaLog("Carta de Correção Eletrônica " + run.Arquivo, run.Arquivo);
-    lines = ReadInputLines(run.Arquivo);
+    lines = InputLines(run.ReadInput("Carta de Correção Eletrônica " + run.Arquivo));
   } catch (const std::exception& e) {
     run.GravaLog(std::string("Erro na abertura do arquivo para Carta de Correção Eletrônica: ") +
              e.what());

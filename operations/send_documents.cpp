@@ -57,10 +57,8 @@ void SendDocuments(RunContext& run, TxtReader& txt, NfeEngine& engine, const Set
   };
 
   try {
-    // Copying the input into the log is the first read of it: an input that
-    // cannot be read fails here as it does with the log off.
-    run.GravaLog("Envio de Nota " + run.Arquivo, run.Arquivo);
-    txt.OpenSendFile(run.Arquivo);
+    // One reading of the input serves the log and the notes.
+    txt.OpenSendText(run.ReadInput("Envio de Nota " + run.Arquivo));
   } catch (const std::exception& e) {
     // The caller finds the reason in a fresh return file, not an old run's result.
     const std::string line = std::string(kOpenErrorPrefix) + e.what();

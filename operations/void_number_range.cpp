@@ -117,8 +117,7 @@ void VoidNumberRange(RunContext& run, TxtReader& txt, NfeEngine& engine, const S
   TKespNFe& KespNFe1 = engine.KespNFe1;
   std::string line;
   try {
-    run.GravaLog("Inutilização de Números " + run.Arquivo, run.Arquivo);
-    line = ReadFirstInputLine(run.Arquivo);
+    line = FirstInputLine(run.ReadInput("Inutilização de Números " + run.Arquivo));
   } catch (const std::exception& e) {
     ShowUnexpectedError(e.what());
     RefuseInput(run, "Retorno: " + std::string(e.what()));

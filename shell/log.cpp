@@ -1,9 +1,11 @@
 #include "shell/log.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <iostream>
 
 #include "platform/clock.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/program_folder.h"
 #include "platform/text/windows1252.h"
@@ -41,28 +43,38 @@ void AppendToLog(const std::string& path, std::string_view bytes) {
   }
 }
 
+std::string LogPath() { return ProgramFolder() + std::string(kLogFileName); }
+
 }  // namespace
 
-std::string MaskSecrets(std::string inputBytes, std::span<const InputRecord> records) {
-  for (std::size_t start = 0; start < inputBytes.size();) {
-    std::size_t end = inputBytes.find('\n', start);
-    if (end == std::string::npos) end = inputBytes.size();
+std::string MaskSecrets(std::string inputText, std::span<const InputRecord> records) {
+  int lineNumber = 0;
+  for (std::size_t start = 0; start < inputText.size();) {
+    ++lineNumber;
+    std::size_t end = inputText.find('\n', start);
+    if (end == std::string::npos) end = inputText.size();
     std::size_t lineEnd = end;
-    if (lineEnd > start && inputBytes[lineEnd - 1] == '\r') --lineEnd;
-    const std::string_view line = std::string_view(inputBytes).substr(start, lineEnd - start);
+    if (lineEnd > start && inputText[lineEnd - 1] == '\r') --lineEnd;
+    // A mark left before the first record (a file not wholly UTF-8) does not
+    // hide the record from the mask.
+    std::size_t lineStart = start;
+    if (lineNumber == 1 && std::string_view(inputText).substr(start, lineEnd - start).starts_with(kByteOrderMark))
+      lineStart += kByteOrderMark.size();
+    const std::string_view line = std::string_view(inputText).substr(lineStart, lineEnd - lineStart);
     for (const InputRecord& record : records) {
-      if (record.type.empty() || !line.starts_with(record.type)) continue;
+      const bool read = record.line == lineNumber || (!record.type.empty() && line.starts_with(record.type));
+      if (!read) continue;
       for (const FieldLayout& field : record.fields) {
         if (!field.secret) continue;
         const auto first = static_cast<std::size_t>(field.position - 1);
         const std::size_t last = std::min(line.size(), first + static_cast<std::size_t>(field.length));
-        for (std::size_t at = start + first; at < start + last; ++at)
-          if (inputBytes[at] != ' ') inputBytes[at] = '*';
+        for (std::size_t at = lineStart + first; at < lineStart + last; ++at)
+          if (inputText[at] != ' ') inputText[at] = '*';
       }
     }
     start = end + 1;
   }
-  return inputBytes;
+  return inputText;
 }
 
 bool LogEnabled() { return LogSwitch(); }
@@ -94,21 +106,44 @@ std::string LogLines(TDateTime now, std::string_view version, std::string_view d
 
 void RunContext::GravaLog(std::string_view description, std::string_view attachedFile) const {
   if (!LogEnabled()) return;
-  const std::string path = ProgramFolder() + std::string(kLogFileName);
   const TDateTime now = Now();
   std::optional<std::string> attached;
   try {
     // The return file's name may hold another hand's file or link by now
-    // (a shared folder): only what the run wrote is copied.
-    if (!attachedFile.empty())
-      attached = attachedFile == ReturnFilePath() ? AnswerWritten(*this) : ReadInputFileBytes(std::string(attachedFile));
-    if (attached && attachedFile == Arquivo) attached = MaskSecrets(std::move(*attached), mInputRecords);
+    // (a shared folder): only what the run wrote is copied. Other files are
+    // copied as the operations read them, in Windows-1252.
+    if (attachedFile == ReturnFilePath() && !attachedFile.empty()) {
+      attached = AnswerWritten(*this);
+    } else if (!attachedFile.empty()) {
+      std::vector<int> unmapped;
+      attached = ReadInputText(std::string(attachedFile), unmapped);
+      if (attached && attachedFile == Arquivo) attached = MaskSecrets(std::move(*attached), mInputRecords);
+    }
   } catch (...) {
     // The call's own line is written before the failure surfaces.
-    AppendToLog(path, LogLines(now, mVersaoVelnor, description, std::nullopt));
+    AppendToLog(LogPath(), LogLines(now, mVersaoVelnor, description, std::nullopt));
     throw;
   }
-  AppendToLog(path, LogLines(now, mVersaoVelnor, description, attached));
+  AppendToLog(LogPath(), LogLines(now, mVersaoVelnor, description, attached));
+}
+
+std::string RunContext::ReadInput(std::string_view description) const {
+  const TDateTime now = Now();
+  std::vector<int> unmapped;
+  std::optional<std::string> text;
+  try {
+    text = ReadInputText(Arquivo, unmapped);
+  } catch (...) {
+    if (LogEnabled()) AppendToLog(LogPath(), LogLines(now, mVersaoVelnor, description, std::nullopt));
+    throw;
+  }
+  if (LogEnabled()) {
+    const std::optional<std::string> masked = text ? std::optional(MaskSecrets(*text, mInputRecords)) : std::nullopt;
+    AppendToLog(LogPath(), LogLines(now, mVersaoVelnor, description, masked));
+  }
+  if (!text) throw EFileError(FileErrorMessage("abrir", Arquivo, ENOENT));
+  WarnUnmappedLines(Arquivo, unmapped);
+  return std::move(*text);
 }
 
 }  // namespace velnor

@@ -20,14 +20,14 @@ inline constexpr std::string_view kLogFileName = "LOG_VELNOR.TXT";
 bool LogEnabled();
 void SetLogEnabled(bool enabled);
 
-// An operation's input file as the log copies it: the secret fields of its
-// records (the NFC-e security code) written as asterisks, one for each
-// character that is not a blank, in every line that starts with the record's
-// type.
-std::string MaskSecrets(std::string inputBytes, std::span<const InputRecord> records);
+// An operation's input text (Windows-1252, as the operations read it) as the log
+// copies it: the secret fields of its records (the NFC-e security code) written
+// as asterisks, one for each character that is not a blank, in every line that
+// starts with the record's type and in the line the record is read from.
+std::string MaskSecrets(std::string inputText, std::span<const InputRecord> records);
 
 // The Windows-1252 bytes of one log call: the call's line, then one line per line
-// of `attachedBytes` (a file's bytes, copied as they are), each with the prefix
+// of `attachedBytes` (Windows-1252 text, copied as it is), each with the prefix
 // time stamp, " ", version, ": ", description, " "; lines end with CR LF.
 std::string LogLines(TDateTime now, std::string_view version, std::string_view description,
                      const std::optional<std::string>& attachedBytes);

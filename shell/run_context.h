@@ -30,6 +30,12 @@ class RunContext {
   // on stderr; an attachment that cannot be read raises.
   void GravaLog(std::string_view description, std::string_view attachedFile = {}) const;
 
+  // The input file Arquivo as Windows-1252 text (ReadInputFile), read once for
+  // both: logged under `description` (GravaLog with the file attached, its
+  // secrets masked) and returned to the operation. A file that cannot be read
+  // raises after the call's line is logged; a missing one raises EFileError.
+  std::string ReadInput(std::string_view description) const;
+
   // The return file: DirRecibo followed by ArqRecibo.
   std::string ReturnFilePath() const { return DirRecibo + ArqRecibo; }
 

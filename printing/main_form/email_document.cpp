@@ -53,6 +53,7 @@ void MainFormPrinter::EmailDocument(const std::string& xmlAttachment, const std:
     mail.recipients = TfrmEmail::AskAddress();
   }
   mail.attachments = {xmlAttachment, pdfAttachment};
+  mail.key = facts.key;
   mail.log = [this](const std::string& line) { Run.GravaLog(line); };
   SendFormMail(mail);
 }
@@ -68,6 +69,7 @@ void MainFormPrinter::EmailCorrectionLetter(const std::string& xmlAttachment, co
   const std::string address = field("DestEmail");
   mail.recipients = address.empty() ? TfrmEmail::AskAddress() : address;
   mail.attachments = {xmlAttachment, pdfAttachment};
+  mail.key = facts.key;
   mail.log = [this](const std::string& line) { Run.GravaLog(line); };
   SendFormMail(mail);
 }

@@ -120,7 +120,10 @@ void SendFormMail(const FormMail& m) {
       throw EKespException(mail::InvalidAddressLine(settings.username));
     Send(settings, settings.username, to, cc, m);
   } catch (const std::exception& e) {
-    TfrmMensagem::ShowFor(std::string("Erro ao Enviar o Email - ") + e.what());
+    // The caller may throw the screen's text away; the log keeps it.
+    const std::string notice = std::string("Erro ao Enviar o Email - ") + e.what();
+    if (m.log) m.log(notice + " (chave de acesso " + m.key + ")");
+    TfrmMensagem::ShowFor(notice);
   }
 }
 

@@ -13,6 +13,7 @@ struct FormMail {
   std::string body;
   std::string recipients;  // as typed: addresses separated by "," or ";"
   std::vector<std::string> attachments;
+  std::string key;  // the note's access key, named in the log when the mail fails
   // A line for the program's log (an address left out).
   std::function<void(const std::string&)> log;
 };
@@ -22,7 +23,7 @@ struct FormMail {
 // goes to the others, but not without a valid sender, which shows the notice
 // below. A "Porta" that is not a number raises;
 // a failure of the server or of an attachment shows "Erro ao Enviar o Email - "
-// + its message for 4000 ms and returns.
+// + its message for 4000 ms, writes it to the log with the key, and returns.
 void SendFormMail(const FormMail& mail);
 
 }  // namespace velnor

@@ -12,8 +12,6 @@
 namespace velnor {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 // Lines named in the log line; the rest are counted.
 constexpr std::size_t kLinesNamed = 10;
 
@@ -58,15 +56,24 @@ std::string InputBytesAsAnsi(std::string bytes, std::vector<int>& unmappedLines)
   return ansi;
 }
 
-std::string ReadInputFile(const std::string& path) {
+std::optional<std::string> ReadInputText(const std::string& path, std::vector<int>& unmappedLines) {
   std::optional<std::string> bytes = ReadInputFileBytes(path);
-  if (!bytes) throw EFileError(FileErrorMessage("abrir", path, ENOENT));
+  if (!bytes) return std::nullopt;
+  return InputBytesAsAnsi(std::move(*bytes), unmappedLines);
+}
+
+void WarnUnmappedLines(const std::string& path, const std::vector<int>& unmappedLines) {
+  if (unmappedLines.empty()) return;
+  LogWarning("Arquivo de entrada \"" + path + "\" em UTF-8: caracteres sem equivalente em Windows-1252 " +
+             "trocados por \"?\" na(s) linha(s) " + LineList(unmappedLines));
+}
+
+std::string ReadInputFile(const std::string& path) {
   std::vector<int> unmapped;
-  std::string ansi = InputBytesAsAnsi(std::move(*bytes), unmapped);
-  if (!unmapped.empty())
-    LogWarning("Arquivo de entrada \"" + path + "\" em UTF-8: caracteres sem equivalente em Windows-1252 " +
-               "trocados por \"?\" na(s) linha(s) " + LineList(unmapped));
-  return ansi;
+  std::optional<std::string> text = ReadInputText(path, unmapped);
+  if (!text) throw EFileError(FileErrorMessage("abrir", path, ENOENT));
+  WarnUnmappedLines(path, unmapped);
+  return std::move(*text);
 }
 
 }  // namespace velnor

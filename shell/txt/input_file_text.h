@@ -21,6 +21,9 @@ inline constexpr std::size_t kInputFileLimit = kFileReadLimit;
 // 64 MB: " + the name, "Arquivo de entrada não é um arquivo comum: " + the name.
 inline constexpr std::string_view kInputFileWhat = "Arquivo de entrada";
 
+// The mark a UTF-8 file may open with, dropped when the file is converted.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 // The file's bytes as they are; nullopt when it does not exist. A file that is
 // not a regular file (a FIFO, a device: refused at once, without waiting) or is
 // longer than kInputFileLimit raises EFileError with its refusal, one that
@@ -33,9 +36,16 @@ std::optional<std::string> ReadInputFileBytes(const std::string& path);
 // `unmappedLines` once); any other bytes are Windows-1252 already.
 std::string InputBytesAsAnsi(std::string bytes, std::vector<int>& unmappedLines);
 
-// The input file as Windows-1252 bytes (ReadInputFileBytes, then
-// InputBytesAsAnsi); the lines whose characters became "?" are logged. A missing
-// file raises EFileError as well.
+// The input file as the operations read it: ReadInputFileBytes, then
+// InputBytesAsAnsi; nullopt when it does not exist. Raises as ReadInputFileBytes.
+std::optional<std::string> ReadInputText(const std::string& path, std::vector<int>& unmappedLines);
+
+// Logs a warning naming the lines of `path` whose characters became "?" (none:
+// nothing).
+void WarnUnmappedLines(const std::string& path, const std::vector<int>& unmappedLines);
+
+// The input file as Windows-1252 bytes (ReadInputText); the lines whose
+// characters became "?" are logged. A missing file raises EFileError as well.
 std::string ReadInputFile(const std::string& path);
 
 }  // namespace velnor

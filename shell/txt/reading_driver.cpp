@@ -65,6 +65,11 @@ void TxtReader::OpenSendFile(const std::string& file) {
   currentLine_ = f.ReadLine();
 }
 
+void TxtReader::OpenSendText(std::string text) {
+  f.OpenBytes(std::move(text));
+  currentLine_ = f.ReadLine();
+}
+
 void TxtReader::NextLine() {
   currentLine_ = f.ReadLine();
   mRegistro = RecordType(currentLine_);

@@ -28,6 +28,8 @@ class TxtReader {
   void StageSendFile(const std::string& file);
   // Opens `file` on `f` and reads its first line; raises when it cannot.
   void OpenSendFile(const std::string& file);
+  // The same with the file's text already read (RunContext::ReadInput).
+  void OpenSendText(std::string text);
   // The reading loop, from the line OpenSendFile read: "01" lines go to
   // ExtrairEmitente, "02" lines to PreencheNFE, whose returned line is examined
   // next; other lines are skipped; "99", an empty line or the end of the file stop.

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/text/fnv_hash.h"
+#include "platform/text/windows1252.h"
 #include "tests/app/authority_operations_fixture.h"
 #include "tests/support/client_hello_recorder.h"
 #include "tests/support/example_send_input.h"
@@ -184,30 +185,48 @@ TEST_F(SharedPlacesCliTest, WithoutHomeNothingButTheLockFolderIsWrittenUnderTheT
       << log;
 }
 
+// Whatever the input's encoding: the log copies the input as the operation
+// read it, in Windows-1252, the CSC of its record "01", "13" or "14" starred.
 TEST_F(SharedPlacesCliTest, TheCscIsNowhereInTheLogAndOnlyTheUserReadsIt) {
   const std::string csc = "CSC0SEGREDO0123456789ABCDEFGHIJKLMN";
   Settings({"[Configuracoes]", "Gravar Log=1"});
   const std::string cnpj = test::TestPki().cnpj;
-  test::WriteBytes(work_ / "envio.txt",
-                   test::SendFileText({test::ExampleBlock({.model = "65", .idCsc = "000001", .csc = csc}, cnpj)}));
+  // The issuer's name holds accented letters before the CSC; so does the CSC id
+  // of the other records.
+  const test::SendLines send = test::ExampleBlock({.model = "65", .idCsc = "000001", .csc = csc}, cnpj);
   const std::string key = test::NoteKey(test::NoteFields{});
   struct Case {
     int code;
-    std::string input;
+    std::string record;  // Windows-1252, without its line end
+    int position;        // of the CSC
   };
   const Case cases[] = {
-      {1, ReadBytes(work_ / "envio.txt")},
-      {2, test::FixedWidthLine("13").At(3, key).At(47, "SP").At(49, cnpj).At(74, csc).Bytes() + "\r\n"},
-      {3, test::FixedWidthLine("14").At(3, key).At(57, csc).Bytes() + "\r\n"},
+      {1, send.front(), 445},
+      {2, test::FixedWidthLine("13").At(3, key).At(47, "SP").At(49, cnpj).At(68, "ÇÃ0001").At(74, csc).Bytes(), 74},
+      {3, test::FixedWidthLine("14").At(3, key).At(51, "ÇÃ0001").At(57, csc).Bytes(), 57},
   };
+  struct Encoding {
+    const char* name;
+    std::string mark;
+    bool utf8;
+  };
+  const Encoding encodings[] = {
+      {"Windows-1252", "", false}, {"UTF-8", "", true}, {"UTF-8 com BOM", "\xEF\xBB\xBF", true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.code);
-    WriteBytes(work_ / "entrada.txt", c.input);
-    Run(c.code);
-    const std::string log = ReadBytes(program_ / "LOG_VELNOR.TXT");
-    EXPECT_NE(log.find("entrada.txt"), std::string::npos);
-    EXPECT_EQ(log.find(csc), std::string::npos);
-    EXPECT_NE(log.find(std::string(csc.size(), '*')), std::string::npos);
+    const std::string ansi = c.code == 1 ? test::SendFileText({send}) : c.record + "\r\n";
+    std::string masked = c.record;
+    masked.replace(c.position - 1, csc.size(), std::string(csc.size(), '*'));
+    for (const Encoding& encoding : encodings) {
+      SCOPED_TRACE(std::to_string(c.code) + ", " + encoding.name);
+      fs::remove(program_ / "LOG_VELNOR.TXT");
+      WriteBytes(work_ / "entrada.txt", encoding.mark + (encoding.utf8 ? text::AnsiToUtf8(ansi) : ansi));
+      Run(c.code);
+      const std::string log = ReadBytes(program_ / "LOG_VELNOR.TXT");
+      EXPECT_EQ(log.find(csc.substr(csc.size() - 4)), std::string::npos) << log;
+      EXPECT_NE(log.find("entrada.txt " + masked + "\r\n"), std::string::npos) << log;
+      // Windows-1252 throughout: no UTF-8 sequence of the input's letters.
+      EXPECT_EQ(log.find("\xC3\x87"), std::string::npos);
+    }
   }
   EXPECT_EQ(Mode(program_ / "LOG_VELNOR.TXT"), 0600u);
 }

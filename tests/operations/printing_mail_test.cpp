@@ -17,6 +17,7 @@
 #include "printing/main_form/string_to_hex.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
+#include "shell/log.h"
 #include "tests/shell/recording_dialogs.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/smtp_sink.h"
@@ -156,6 +157,43 @@ TEST_F(PrintingMailTest, NoAddressSendsNothingAndAnUnreachableServerShowsTheNoti
 
   Settings("[Email]\r\nHost=127.0.0.1\r\nPorta=abc\r\n");
   EXPECT_ANY_THROW(printer.EmailDocument(Note(), Pdf(), 3));
+}
+
+// A mail that fails is in the log too, with its reason and the note's key,
+// when the log is on: a caller that throws the screen away still learns of it.
+TEST_F(PrintingMailTest, AFailedMailIsWrittenToTheLogWithTheKey) {
+  test::SmtpSink sink({"--mode", "plain"});
+  struct Case {
+    const char* name;
+    std::string settings;
+  };
+  const Case cases[] = {
+      {"unreachable", MailSettings(1)},  // nothing listens on port 1
+      {"STARTTLS not offered", MailSettings(sink.Port(), "ConexaoSegura=S\r\n")},
+  };
+  MailingForm mailing("N");
+  auto& [form, printer] = mailing;
+  form.mVersaoVelnor = "1.0.0";
+  for (const Case& c : cases) {
+    for (const bool logged : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (logged ? ", log on" : ", log off"));
+      std::filesystem::remove(program_ / "LOG_VELNOR.TXT");
+      dialogs_.get()->timed.clear();
+      Settings(c.settings);
+      SetLogEnabled(logged);
+      printer.EmailDocument(Note(), Pdf(), 1, NoteMailedTo("cliente@exemplo.com.br"));
+      SetLogEnabled(false);
+      ASSERT_EQ(dialogs_.get()->timed.size(), 1u);
+      const std::string shown = dialogs_.get()->timed[0].text;
+      ASSERT_EQ(shown.rfind("Erro ao Enviar o Email - ", 0), 0u);
+      if (!logged) {
+        EXPECT_FALSE(std::filesystem::exists(program_ / "LOG_VELNOR.TXT"));
+        continue;
+      }
+      const std::string log = text::AnsiToUtf8(test::ReadBytes(program_ / "LOG_VELNOR.TXT"));
+      EXPECT_NE(log.find(shown + " (chave de acesso " + kKey + ") \r\n"), std::string::npos) << log;
+    }
+  }
 }
 
 // "ConexaoSegura" "S": implicit TLS on port 465, STARTTLS on any other; without

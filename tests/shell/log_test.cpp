@@ -9,6 +9,7 @@
 
 #include "platform/clock.h"
 #include "platform/program_folder.h"
+#include "platform/text/windows1252.h"
 #include "shell/frm_principal.h"
 #include "shell/txt/input_records.h"
 #include "tests/support/temp_dir.h"
@@ -130,6 +131,87 @@ TEST(LogSecrets, TheCscOfEachOperationsRecordBecomesAsterisks) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(MaskSecrets(c.input, c.records), c.expected);
   }
+}
+
+TEST(LogSecrets, TheLineARecordIsReadFromAndALeftoverMarkAreMaskedToo) {
+  const std::string csc = "A1b2C3d4E5f6G7h8I9j0K1l2M3n4O5p6";
+  const std::string stars(32, '*');
+  const std::size_t query = kQueryRecord["Csc"].position;
+  const std::size_t send = kIssuerRecord["CSC"].position;
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Case {
+    const char* name;
+    std::span<const InputRecord> records;
+    std::string input, expected;
+  };
+  const Case cases[] = {
+      // Code 2 reads its first line whatever it starts with, and only that line.
+      {"query, first line of another type", kQueryInput,
+       Record("31", query, csc, 120) + "\r\n" + Record("31", query, csc, 120),
+       Record("31", query, stars, 120) + "\r\n" + Record("31", query, csc, 120)},
+      {"query, a second record", kQueryInput,
+       Record("13", query, csc, 120) + "\r\n" + Record("13", query, csc, 120),
+       Record("13", query, stars, 120) + "\r\n" + Record("13", query, stars, 120)},
+      // A file not wholly UTF-8 keeps its mark: the record after it is masked.
+      {"mark before the issuer", kSendInput, bom + Record("01", send, csc) + "\r\n",
+       bom + Record("01", send, stars) + "\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(MaskSecrets(c.input, c.records), c.expected);
+  }
+}
+
+// The input as the operations read it (Windows-1252, the mark dropped) is what
+// the log copies and masks, whatever the file's encoding.
+TEST_F(LogTest, ReadingTheInputLogsItMaskedInWindows1252WhateverItsEncoding) {
+  const std::string csc = "SEGREDO0123456789SEGREDOABCDEFGHIJK";
+  struct Kind {
+    const char* type;
+    std::span<const InputRecord> records;
+    std::size_t position;
+  };
+  const Kind records[] = {{"01", kSendInput, kIssuerRecord["CSC"].position},
+                            {"13", kQueryInput, kQueryRecord["Csc"].position},
+                            {"14", kPrintInput, kPrintRecord["Csc"].position}};
+  struct Encoding {
+    const char* name;
+    std::string (*encode)(const std::string& ansi);
+  };
+  const Encoding encodings[] = {
+      {"Windows-1252", [](const std::string& ansi) { return ansi; }},
+      {"UTF-8", [](const std::string& ansi) { return text::AnsiToUtf8(ansi); }},
+      {"UTF-8 com BOM", [](const std::string& ansi) { return "\xEF\xBB\xBF" + text::AnsiToUtf8(ansi); }},
+  };
+  form_.Arquivo = (dir_ / "entrada.txt").string();
+  for (const Kind& record : records) {
+    // Accented letters before the CSC: in UTF-8 each takes two bytes.
+    std::string line = Record(record.type, record.position, csc, record.position + 40);
+    line.replace(2, 6, "A\xC7\xC3O\xC9\xE7");
+    std::string masked = line;
+    masked.replace(record.position - 1, csc.size(), std::string(csc.size(), '*'));
+    const std::string ansi = line + "\r\n99\r\n";
+    for (const Encoding& encoding : encodings) {
+      SCOPED_TRACE(std::string(record.type) + ", " + encoding.name);
+      std::filesystem::remove(dir_ / "LOG_VELNOR.TXT");
+      WriteBytes(form_.Arquivo, encoding.encode(ansi));
+      form_.Run.mInputRecords = record.records;
+      EXPECT_EQ(form_.Run.ReadInput("Entrada"), ansi);
+      const std::string prefix = "10/03/2024 14:05:09 4.0.12: Entrada ";
+      EXPECT_EQ(Log(), prefix + "\r\n" + prefix + masked + "\r\n" + prefix + "99\r\n");
+    }
+  }
+  // With the log off the text is read all the same; a missing file raises
+  // after the call's line.
+  SetLogEnabled(false);
+  std::filesystem::remove(dir_ / "LOG_VELNOR.TXT");
+  WriteBytes(form_.Arquivo, "01\r\n");
+  EXPECT_EQ(form_.Run.ReadInput("Entrada"), "01\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "LOG_VELNOR.TXT"));
+  SetLogEnabled(true);
+  form_.Arquivo = (dir_ / "sumiu.txt").string();
+  EXPECT_ANY_THROW(form_.Run.ReadInput("Entrada"));
+  EXPECT_EQ(Log(), "10/03/2024 14:05:09 4.0.12: Entrada \r\n");
 }
 
 TEST_F(LogTest, TheInputIsCopiedWithoutItsCscIntoALogOnlyTheUserReads) {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "nfe/model/nfe.h"
+#include "platform/qt/qt_application.h"
 #include "printing/danfe/kesp_nfe_danfe_rl.h"
 
 int main(int argc, char** argv) {
@@ -15,7 +16,9 @@ int main(int argc, char** argv) {
     std::cerr << "uso: danfepdf <nota.xml> <saida.pdf> [retrato|paisagem|simplificado]\n";
     return 2;
   }
-  QGuiApplication app(argc, argv);
+  // The platform as the program chooses it: offscreen without a display.
+  const velnor::QtArguments arguments = velnor::PrepareQtApplication();
+  QGuiApplication app(*arguments.argc, arguments.argv);
   try {
     std::ifstream in(argv[1], std::ios::binary);
     std::stringstream xml;
