@@ -13,12 +13,12 @@
 
 namespace velnor {
 
-class EOtherSignatureProtocol : public EKespDFeException {
+class EOtherSignatureProtocol : public EKespNFeException {
  public:
   // The message: "DigestValue do documento <key> não confere.".
   EOtherSignatureProtocol(std::string_view key, std::int32_t status, std::string protocol, std::string reason,
                           std::string digVal)
-      : EKespDFeException("DigestValue do documento " + std::string(key) + " não confere."),
+      : EKespNFeException("DigestValue do documento " + std::string(key) + " não confere."),
         status_(status),
         protocol_(std::move(protocol)),
         reason_(std::move(reason)),
