@@ -84,8 +84,10 @@ class Walk {
     for (std::size_t i = 0; i < as.size() || i < bs.size(); ++i) {
       if (i >= as.size()) return path + Step(bs[i]);
       if (i >= bs.size()) return path + Step(as[i]);
+      // A field added or left out shows as the sent note's element in its place.
+      if (NameOf(as[i]) != NameOf(bs[i])) return path + Step(bs[i]);
       const std::string here = path + Step(as[i]);
-      if (NameOf(as[i]) != NameOf(bs[i]) || Attributes(as[i]) != Attributes(bs[i])) return here;
+      if (Attributes(as[i]) != Attributes(bs[i])) return here;
       if (Elements(as[i]).empty() && Elements(bs[i]).empty()) {
         if (!SameValue(here, Text(as[i]), Text(bs[i]))) return here;
         continue;
