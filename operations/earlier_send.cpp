@@ -21,6 +21,7 @@
 #include "shell/nfe_engine.h"
 #include "shell/return_file.h"
 #include "transport/component/kesp_dfe.h"
+#include "transport/security/signed_note_proof.h"
 #include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/notas_fiscais.h"
 #include "transport/webservices/web_services.h"
@@ -171,15 +172,19 @@ std::optional<EarlierSend> RecoverEarlierSend(NfeEngine& engine, const std::stri
     why = fault;
     return std::nullopt;
   }
-  EarlierSend result{status, protocol, consulta.XMotivo(), false, ""};
+  EarlierSend result{status, protocol, consulta.XMotivo(), false, "", "", consulta.protNFe().digVal};
   // A file there that is not the note's authorised document is replaced.
   const fs::path archived = FiledNote(key);
   const std::optional<std::string> filed = authorised ? BytesIfReadable(archived) : std::nullopt;
   result.archived =
       filed && ProtocolledNoteFault(*filed, key).empty() &&
       FiledUnderProtocol(*filed, protocol,
-                         TpcnTipoAmbienteToStr(engine.KespNFe1.Configuracoes().WebServices().Ambiente()));
-  if (result.archived) return result;
+                         TpcnTipoAmbienteToStr(engine.KespNFe1.Configuracoes().WebServices().Ambiente())) &&
+      SignedNoteFault(*filed, consulta.protNFe().digVal).empty();
+  if (result.archived) {
+    result.filed = *filed;
+    return result;
+  }
 
   bool anyCopy = false;
   const std::string signedNote = SignedCopyOfDigest(xmlFolder, key, consulta.protNFe().digVal, anyCopy);
@@ -202,7 +207,8 @@ std::string SignedCopyOfDigest(const std::string& xmlFolder, const std::string& 
     const std::optional<std::string> bytes = BytesIfReadable(candidate);
     const std::string found = bytes ? DigestOf(*bytes) : std::string();
     anyCopy = anyCopy || !found.empty();
-    if (!digest.empty() && found == digest)
+    // A copy changed after it was signed keeps its digest's text: it is proven.
+    if (!digest.empty() && found == digest && SignedNoteFault(*bytes, digest).empty())
       if (std::string signedNote = SignedNoteOf(*bytes); !signedNote.empty()) return signedNote;
   }
   return "";
@@ -222,7 +228,12 @@ std::string DocumentWithProtocol(NfeEngine& engine, const std::string& signedNot
     why = "o documento da nota não pôde ser montado com o protocolo " + protocol;
     return "";
   }
-  return XmlFileBytes(protocolled);
+  std::string document = XmlFileBytes(protocolled);
+  if (const std::string fault = SignedNoteFault(document, consulta.protNFe().digVal); !fault.empty()) {
+    why = "o documento da nota montado com o protocolo " + protocol + " não confere: " + fault;
+    return "";
+  }
+  return document;
 }
 
 std::string NoSignedCopyText(std::string_view protocol) {

@@ -19,6 +19,8 @@ struct EarlierSend {
   std::string status, protocol, reason;
   bool archived = false;  // the archive already holds the note's document
   std::string document;   // otherwise its document with the protocol, as a file holds it
+  std::string filed;      // the archive's document, proven, when archived
+  std::string digest;     // the digest (digVal) the protocol authorised
 };
 
 // Moves an earlier run's working copy of the key (key + "-nfe.xml") aside, as
@@ -32,7 +34,7 @@ void DropEarlierWorkingCopies(const std::string& xmlFolder, const std::string& k
 void ReplaceWorkingCopy(const std::string& document, const std::string& xmlFolder, const std::string& key);
 
 // The signed note (its NFe element as written) of the first copy of `key` whose
-// signature's digest is `digest`, among the copies kept aside, the working copy
+// signature's digest is `digest`, proven (SignedNoteFault), among the copies kept aside, the working copy
 // and the note filed in either archive folder (FiledNoteCopies). Empty when none
 // is; `anyCopy` then tells whether any signed copy was found.
 std::string SignedCopyOfDigest(const std::string& xmlFolder, const std::string& key, const std::string& digest,

@@ -33,6 +33,7 @@
 #include "shell/txt/input_records.h"
 #include "shell/txt/txt_reader.h"
 #include "transport/component/kesp_dfe.h"
+#include "transport/security/signed_note_proof.h"
 #include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/notas_fiscais.h"
 #include "transport/webservices/web_services.h"
@@ -52,8 +53,9 @@ constexpr std::string_view kCommunicationError = "Ocorreu um erro na Comunicaç�
 std::string WorkingCopyName(std::string_view key) { return std::string(key) + "-nfe.xml"; }
 
 // The working copy from the archive when it is not in the XML folder: a model-65
-// note from "NFCe" first, then from "NFe".
-void RestoreWorkingCopy(std::string_view key, const std::string& xmlFolder) {
+// note from "NFCe" first, then from "NFe"; only a copy proven the one its own
+// protocol authorised.
+void RestoreWorkingCopy(const RunContext& run, const std::string& key, const std::string& xmlFolder) {
   const std::filesystem::path working = xmlFolder + WorkingCopyName(key);
   std::error_code error;
   if (std::filesystem::exists(working, error)) return;
@@ -62,7 +64,19 @@ void RestoreWorkingCopy(std::string_view key, const std::string& xmlFolder) {
   if (ModelOfKey(key) != moNFe) shelves.insert(shelves.begin(), "NFCe");
   for (const std::string& shelf : shelves) {
     const std::filesystem::path archived = month / shelf / ProcNFeFileName(key);
-    if (std::filesystem::exists(archived, error) && FileDocument(archived, working)) return;
+    if (!std::filesystem::exists(archived, error)) continue;
+    try {
+      const std::optional<std::string> bytes = ReadFileBytes(archived, Links::kRefuse);
+      if (!bytes) continue;
+      if (const std::string fault = FiledNoteFault(*bytes); !fault.empty()) {
+        run.GravaLog("Cópia arquivada " + archived.string() + " não restaurada: " + fault);
+        continue;
+      }
+      ReplaceWorkingCopy(*bytes, xmlFolder, key);
+      return;
+    } catch (const std::exception&) {
+      // A copy that cannot be read or put in place leaves nothing restored.
+    }
   }
 }
 
@@ -78,8 +92,14 @@ std::string FileQueriedNote(const RunContext& run, NfeEngine& engine, const std:
     // The document the query made of the working copy, as a file holds it.
     const std::string queried = XmlFileBytes(KespNFe1.NotasFiscais().Items(0).XMLOriginal());
     if (ProtocolledNoteFault(queried, key).empty()) {
-      FileAuthorisedNote(run, queried, key);
-      return "";
+      // A copy read from the folder is filed only when proven the one authorised.
+      const std::string fault =
+          SignedNoteFault(queried, KespNFe1.WebServices().Consulta().protNFe().digVal);
+      if (fault.empty()) {
+        FileAuthorisedNote(run, queried, key);
+        return "";
+      }
+      run.GravaLog("Cópia de trabalho " + xmlFolder + WorkingCopyName(key) + " não arquivada: " + fault);
     }
     if (workingBefore) ReplaceWorkingCopy(*workingBefore, xmlFolder, key);
   }
@@ -135,7 +155,7 @@ void QueryDocumentSituation(RunContext& run, TxtReader& txt, NfeEngine& engine, 
 
   AppendToJournal("Transmissão Iniciada...");
   const std::string xmlFolder = WorkingXmlFolder();
-  if (IsWholeAccessKey(key)) RestoreWorkingCopy(key, xmlFolder);
+  if (IsWholeAccessKey(key)) RestoreWorkingCopy(run, key, xmlFolder);
 
   try {
     ConfiguraKESP(run, engine, screen, choices.mTpEmiss);

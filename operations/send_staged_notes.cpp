@@ -19,12 +19,14 @@
 
 #include "fiscal/base/kesp_exception.h"
 #include "nfe/dfe/answer_lost.h"
+#include "nfe/dfe/other_signature.h"
 #include "nfe/model/answer_codes.h"
 #include "operations/archive.h"
 #include "operations/assembly/gerar_nfe.h"
 #include "operations/authorised_note_filing.h"
 #include "operations/configura_kesp.h"
 #include "operations/earlier_send.h"
+#include "operations/note_difference.h"
 #include "operations/operation_input.h"
 #include "operations/print_settings.h"
 #include "operations/protocol_check.h"
@@ -98,6 +100,8 @@ struct NoteResult {
   std::string key, status, protocol, reason;
   std::string document;
   bool contingency = false;  // offline: the signed note is filed, with no protocol
+  std::string notFiled{};    // why an authorised note has no document to file
+  std::string changed{};     // the warning for a note sent now that the protocol does not answer for
   bool Authorised() const { return kAuthorisedUse.HoldsText(status); }
 };
 
@@ -230,6 +234,8 @@ class StagedNotesSend {
     exchanged = false;
     key.clear();
     heldNumber.clear();
+    signedHere.clear();
+    signedDigest.clear();
     try {
       if (!fault.empty()) throw NoteNotSent(std::string(kNotSentPrefix) + numeroNota + ": " + fault);
       ConfiguraKESP(run, engine, screen, choices.mTpEmiss);
@@ -254,8 +260,10 @@ class StagedNotesSend {
       KeepEarlierWorkingCopy(xmlFolder, key);
       nota.Assinar();
       nota.GravarXML();
+      signedHere = XmlFileBytes(nota.XMLOriginal());
+      signedDigest = nota.NFe().signature.DigestValue;
       // No note leaves without its signed copy where a later run looks for it.
-      ReplaceWorkingCopy(XmlFileBytes(nota.XMLOriginal()), xmlFolder, key);
+      ReplaceWorkingCopy(signedHere, xmlFolder, key);
 
       if (choices.mFormaEmissao == "1") {
         ws.StatusServico().Executar();
@@ -268,6 +276,8 @@ class StagedNotesSend {
       return Results();
     } catch (const NoteNotSent& e) {
       ReportFailure(e.what(), false);
+    } catch (const EOtherSignatureProtocol& e) {
+      return AfterOtherSignature(e);
     } catch (const EBatchInProcessing& e) {
       // Received and not yet processed: the authority may authorise it at any moment.
       return AfterLostAnswer(e.what(), true);
@@ -330,7 +340,17 @@ class StagedNotesSend {
     try {
       if (std::optional<EarlierSend> held = RecoverEarlierSend(engine, xmlFolder, key, why, queried)) {
         alreadyArchived = held->archived;
-        return NoteResult{key, held->status, held->protocol, held->reason, std::move(held->document), false};
+        NoteResult result{key, held->status, held->protocol, held->reason, std::move(held->document), false};
+        // The protocol answers for its own signed copy: one of another signature may hold another note.
+        if (result.Authorised() && !signedHere.empty() && held->digest != signedDigest) {
+          const std::string field =
+              FirstChangedField(held->archived ? held->filed : result.document, signedHere);
+          if (!field.empty())
+            result.changed = "A nota " + key + " enviada agora difere da autorizada pelo protocolo " +
+                             AnswerText(result.protocol) + " (campo " + field +
+                             ") e não foi enviada: vale a nota autorizada.";
+        }
+        return result;
       }
     } catch (const EUnreadableAnswer& e) {
       why = e.Reason();
@@ -383,6 +403,28 @@ class StagedNotesSend {
     ReportFailure(WithoutClosingPeriods(lost) + std::string(kMayHoldNote), synchronous,
                   inProcessing ? ws.Retorno().cStat() : 0);
     return std::nullopt;
+  }
+
+  // The authority answered for the note's key with the protocol of another
+  // signature: the note's query tells which signed copy it authorised, filed
+  // when the program holds it; otherwise the protocol is reported unfiled.
+  std::optional<NoteResult> AfterOtherSignature(const EOtherSignatureProtocol& e) {
+    const std::string told = "Nota " + key + ": protocolo " + AnswerText(e.Protocol()) +
+                             " de outra assinatura (digVal '" + AnswerText(e.DigVal()) + "')";
+    std::string why;
+    int queried = 0;
+    if (std::optional<NoteResult> held = HeldResult(why, queried)) {
+      run.GravaLog(told + "; situação consultada: " + held->status + " - " + AnswerText(held->reason));
+      return held;
+    }
+    run.GravaLog(told + "; " + why);
+    const std::string status = std::to_string(e.Status());
+    if (std::string fault = ProtocolFault(key, key, status, e.Protocol()); !fault.empty())
+      return AfterLostAnswer(UnreadableAnswerText(fault));
+    NoteResult result{key, status, e.Protocol(), e.Reason(), "", false};
+    result.notFiled = "Nota " + key + " autorizada com outra assinatura (protocolo " + AnswerText(e.Protocol()) +
+                      "): " + why + "; nota não arquivada. Consulte a situação da nota antes de reenviar.";
+    return result;
   }
 
   // The text without the periods it ends with, for a sentence that follows.
@@ -440,13 +482,15 @@ class StagedNotesSend {
         }
       }
       try {
+        if (!result.notFiled.empty()) throw EKespException(result.notFiled);
         if (std::optional<std::string> protocol = ProtocolOfDatedCopy(DatedCopy())) result.protocol = *protocol;
         if (result.contingency)
           PlaceOnShelf(ArchiveShelf::NFe, MonthFolderOfKey(key), ProcNFeFileName(key), result.document);
         else if (!alreadyArchived)
           FileAuthorisedNote(run, result.document, key);
       } catch (const std::exception& e) {
-        filingError = "Nota " + result.key + " autorizada, mas não arquivada: " + std::string(e.what()) +
+        filingError = !result.notFiled.empty() ? result.notFiled :
+                      "Nota " + result.key + " autorizada, mas não arquivada: " + std::string(e.what()) +
                       (copied ? "; a cópia " + WorkingCopy().string() + " foi mantida."
                               : "; nem a cópia " + WorkingCopy().string() + " pôde ser gravada.");
       }
@@ -467,6 +511,11 @@ class StagedNotesSend {
     WriteLines(result.key, result.status, result.protocol, result.reason);
     last = result;
     alreadyArchived = false;
+    if (!result.changed.empty()) {
+      Application().RaiseExitStatus(kExitChangedNoteNotSent);
+      run.GravaLog(result.changed);
+      std::cerr << result.changed << '\n' << std::flush;
+    }
     if (!result.Authorised() && filingError.empty()) return;
     if (!filingError.empty()) {
       Application().RaiseExitStatus(kExitNoteNotFiled);
@@ -559,6 +608,8 @@ class StagedNotesSend {
   bool synchronous = false;      // the results come from the synchronous answer
   bool exchanged = false;        // the note reached the authority
   bool alreadyArchived = false;  // an earlier run filed the note
+  std::string signedHere;        // the note as this run signed it, as a file holds it
+  std::string signedDigest;      // its signature's digest
   NoteResult last;               // the last note's, for the journal
   TKespGravarLog earlierLogHandler;
   bool toleratingSaves = false;       // the note was sent: its files may fail

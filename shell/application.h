@@ -15,14 +15,16 @@ inline constexpr std::string_view kMainWindowCaption =
 // Exit statuses of a run: it reached its end; a note the authority authorised
 // could not be filed, the input was refused, the journal or the log could not
 // take a line, the run stopped on an unexpected error, or the authority may
-// hold what the run could not confirm (to be queried before sending again);
-// the answer could not be written to the return file.
+// hold what the run could not confirm (to be queried before sending again), or
+// a note sent again differs from the one its key's protocol authorised; the
+// answer could not be written to the return file.
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitNoteNotFiled = 1;
 inline constexpr int kExitInputRefused = 1;
 inline constexpr int kExitRecordNotWritten = 1;
 inline constexpr int kExitUnexpectedError = 1;
 inline constexpr int kExitSituationUnknown = 1;
+inline constexpr int kExitChangedNoteNotSent = 1;
 inline constexpr int kExitNoAnswer = 2;
 
 class TApplication {

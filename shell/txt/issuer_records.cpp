@@ -56,10 +56,13 @@ std::string NumericCode(std::string_view line) {
   return code == "000000000" ? NoteNumber(line) : code;
 }
 
-// Read only when it has exactly eight characters; otherwise the current time.
-std::string DepartureTime(std::string_view line) {
+// Read only when it has exactly eight characters and is a time; otherwise `now`,
+// the note's emission time, so that a departure left to the run departs with it.
+std::string DepartureTime(std::string_view line, const std::string& now) {
   const std::string text = LineField(line, 238, 8);
-  return TimeOrNow(text::CharCount(TrimBlanks(text)) == 8 ? text : std::string());
+  TDateTime time = 0;
+  if (text::CharCount(TrimBlanks(text)) != 8 || !TryStrToTime(text, time)) return now;
+  return FormatDateTime("hh:nn:ss", time);
 }
 
 // "1" in place of a blank; a line that ends before the character leaves it empty.
@@ -92,8 +95,9 @@ void TxtReader::ReadNoteHeaderRecord(std::string_view line) {
   Tables.TbNotas.FieldByName("CodigoNumerico").SetAsString(NumericCode(line));
   Tables.TbNotas.FieldByName("NumeroNota").SetAsString(mNumeroNota);
   Tables.TbNotas.FieldByName("Saida").SetAsString(IsBlankDate(saida) ? std::string() : saida);
-  Tables.TbNotas.FieldByName("Hora").SetAsString(FormatDateTime("hh:nn:ss", Now()));
-  Tables.TbNotas.FieldByName("Hora_Saida").SetAsString(DepartureTime(line));
+  const std::string now = FormatDateTime("hh:nn:ss", Now());
+  Tables.TbNotas.FieldByName("Hora").SetAsString(now);
+  Tables.TbNotas.FieldByName("Hora_Saida").SetAsString(DepartureTime(line, now));
   Tables.TbNotas.Post();
 
   Choices.mImprimir = Character(line, 531) != "N";

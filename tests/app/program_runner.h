@@ -2,14 +2,19 @@
 
 // Runs the built program as the business application does: from a program
 // folder of its own, in a working folder, with no display and an environment of
-// its own.
+// its own; every note document a run files is checked by xmlsec1.
 
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <string_view>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_pki.h"
@@ -88,13 +93,45 @@ class ProgramRunner {
     const std::string command = "cd '" + work_.path().string() + "' && " + runs + " >'" +
                                 (work_ / "out.txt").string() + "' 2>'" + (work_ / "err.txt").string() + "'";
     RunResult result;
+    const std::map<std::filesystem::path, std::string> before = FiledNotes();
     const int raw = std::system(command.c_str());
+    ExpectFiledNotesVerify(before);
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     result.out = ReadBytes(work_ / "out.txt");
     result.err = ReadBytes(work_ / "err.txt");
     std::filesystem::remove(work_ / "out.txt");
     std::filesystem::remove(work_ / "err.txt");
     return result;
+  }
+
+  // Every authorised note's document under the run's folders, by its bytes.
+  std::map<std::filesystem::path, std::string> FiledNotes() const {
+    namespace fs = std::filesystem;
+    std::map<fs::path, std::string> notes;
+    for (const fs::path& root : {work_.path(), program_.path()}) {
+      std::error_code error;
+      for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error), end;
+           !error && it != end; it.increment(error)) {
+        if (!it->path().filename().string().ends_with("-ProcNFE.xml") || !it->is_regular_file(error)) continue;
+        std::ifstream file(it->path(), std::ios::binary);
+        notes[it->path()] = std::string(std::istreambuf_iterator<char>(file), {});
+      }
+    }
+    return notes;
+  }
+
+  // Each document a run filed (new or changed since `before`) carries the
+  // note's signature as signed: xmlsec1 verifies it against the test root.
+  void ExpectFiledNotesVerify(const std::map<std::filesystem::path, std::string>& before) const {
+    for (const auto& [path, bytes] : FiledNotes()) {
+      if (const auto earlier = before.find(path); earlier != before.end() && earlier->second == bytes) continue;
+      const std::string log = (work_ / "xmlsec-filed.log").string();
+      const std::string command = "xmlsec1 --verify --trusted-pem '" + TestPki().ca_cert.string() +
+                                  "' --id-attr:Id http://www.portalfiscal.inf.br/nfe:infNFe '" + path.string() +
+                                  "' >'" + log + "' 2>&1";
+      if (std::system(command.c_str()) != 0) ADD_FAILURE() << "filed note does not verify: " << path << "\n" << ReadBytes(log);
+      std::filesystem::remove(log);
+    }
   }
 
   // A sanitized build's settings (suppressions, halting) reach the program too.

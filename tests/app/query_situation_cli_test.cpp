@@ -160,29 +160,139 @@ TEST_F(QuerySituationCliTest, UnknownNoteIsReportedAndNothingIsFiled) {
   EXPECT_EQ(Run(2).err, "");
 }
 
+std::string Between(const std::string& text, const std::string& open, const std::string& close) {
+  const std::size_t start = text.find(open) + open.size();
+  return text.substr(start, text.find(close, start) - start);
+}
+
+std::string ReplacedOnce(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// The signed `note` filed with a protocol of its own signature's digest.
+std::string WithOwnProtocol(const std::string& note, const std::string& key) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" "
+         "versao=\"4.00\">" +
+         note.substr(note.find("<NFe")) +
+         "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SP</verAplic><chNFe>" + key +
+         "</chNFe><dhRecbto>2026-03-10T10:00:00-03:00</dhRecbto><nProt>135260000000099</nProt><digVal>" +
+         Between(note, "<DigestValue>", "</DigestValue>") +
+         "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe></nfeProc>";
+}
+
+// The note with its recipient's name changed, its signature left as it was.
+std::string RecipientRenamed(const std::string& note) {
+  const std::size_t dest = note.find("<dest>");
+  const std::size_t name = note.find("<xNome>", dest) + 7;
+  std::string changed = note;
+  changed.replace(name, note.find("</xNome>", name) - name, "DESTINATARIO ALTERADO");
+  return changed;
+}
+
+// A working copy changed after it was signed carries the signature the
+// protocol authorised, but not its content: it is never filed, and the
+// genuine copy kept aside is filed in its place.
+TEST_F(QuerySituationCliTest, AWorkingCopyChangedAfterSigningIsNeverFiled) {
+  Settings({"[Configuracoes]", "Gravar Log=1"});
+  const std::string nProt = Authorise(fields_);
+  const std::string genuine = test::SignedNote(fields_);
+  const std::string ownCertificate = Between(genuine, "<X509Certificate>", "</X509Certificate>");
+  const std::string server = ReadBytes(test::TestPki().server_cert);
+  struct Case {
+    const char* what;
+    std::string copy;
+  };
+  const std::vector<Case> cases{
+      {"recipient renamed", RecipientRenamed(genuine)},
+      {"signature value changed", ReplacedOnce(genuine, "<SignatureValue>", "<SignatureValue>AAAA")},
+      {"another certificate",
+       ReplacedOnce(genuine, ownCertificate,
+                    Between(server, "-----BEGIN CERTIFICATE-----", "-----END CERTIFICATE-----"))},
+  };
+  const std::string told = "nenhuma cópia assinada da nota confere com o protocolo " + nProt + ": nota não arquivada";
+  Input({Record(key_)});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(WorkingCopy(), c.copy);
+    const test::RunResult r = Run(2);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())), FourLines(100, nProt, "Autorizado o uso da NF-e"));
+    EXPECT_NE(r.err.find(told), std::string::npos) << r.err;
+    EXPECT_EQ(Archived(), std::vector<std::string>{});
+    EXPECT_EQ(ReadBytes(WorkingCopy()), c.copy);
+  }
+  EXPECT_NE(text::AnsiToUtf8(ReadBytes(program_ / "LOG_VELNOR.TXT")).find("foi alterado depois de assinado"),
+            std::string::npos);
+
+  // The genuine copy kept aside by a later send is the one filed.
+  WriteBytes(work_ / "xml" / (key_ + "-nfe-anterior-1.xml"), genuine);
+  WriteBytes(WorkingCopy(), RecipientRenamed(genuine));
+  const test::RunResult r = Run(2);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())), FourLines(100, nProt, "Autorizado o uso da NF-e"));
+  EXPECT_EQ(Archived(), std::vector<std::string>{"202603/NFe/" + key_ + "-ProcNFE.xml"});
+  EXPECT_EQ(SignatureErrors(Filed(), "infNFe"), "");
+  EXPECT_EQ(ReadBytes(Filed()).find("DESTINATARIO ALTERADO"), std::string::npos);
+
+  // A filed document changed since is not restored as the working copy, nor
+  // filed again; with the genuine copy gone, nothing is filed.
+  const std::string genuineFiled = ReadBytes(Filed());
+  const std::string changed = RecipientRenamed(genuineFiled);
+  WriteBytes(Filed(), changed);
+  ASSERT_EQ(Run(2).status, 0);
+  EXPECT_EQ(ReadBytes(Filed()), genuineFiled) << "filed again from the copy kept aside";
+  std::filesystem::remove(work_ / "xml" / (key_ + "-nfe-anterior-1.xml"));
+  WriteBytes(Filed(), changed);
+  const test::RunResult again = Run(2);
+  EXPECT_EQ(again.status, 1) << again.err;
+  EXPECT_NE(again.err.find(told), std::string::npos) << again.err;
+  EXPECT_FALSE(std::filesystem::exists(WorkingCopy()));
+  EXPECT_EQ(ReadBytes(Filed()), changed);
+}
+
 // The key of `key` with model 65 and its check digit.
 std::string NFCeKey(const std::string& key) {
   return test::WithCheckDigit(key.substr(0, 20) + "65" + key.substr(22, 21));
 }
 
+// Only a filed copy proven the one its own protocol authorised is restored.
 TEST_F(QuerySituationCliTest, NFCeWorkingCopyIsRestoredFromItsShelfFirst) {
-  const std::string key = NFCeKey(key_);
+  test::NoteFields nfce = fields_;
+  nfce.model = "65";
+  const std::string key = test::NoteKey(nfce);
+  ASSERT_EQ(key, NFCeKey(key_));
+  const std::string onNfce = WithOwnProtocol(test::SignedNfce(nfce, ""), key);
+  const std::string onNfe = WithOwnProtocol(test::SignedNfce(nfce, "", "OUTRO ITEM"), key);
   const std::filesystem::path month = work_ / "notas" / "202603";
   std::filesystem::create_directories(month / "NFCe");
   std::filesystem::create_directories(month / "NFe");
-  WriteBytes(month / "NFCe" / (key + "-ProcNFE.xml"), "<nfeProc>NFCe</nfeProc>");
-  WriteBytes(month / "NFe" / (key + "-ProcNFE.xml"), "<nfeProc>NFe</nfeProc>");
+  WriteBytes(month / "NFCe" / (key + "-ProcNFE.xml"), onNfce);
+  WriteBytes(month / "NFe" / (key + "-ProcNFE.xml"), onNfe);
   Input({Record(key)});
   ASSERT_EQ(Run(2).status, 0);
-  EXPECT_EQ(ReadBytes(work_ / "xml" / (key + "-nfe.xml")), "<nfeProc>NFCe</nfeProc>");
+  EXPECT_EQ(ReadBytes(work_ / "xml" / (key + "-nfe.xml")), onNfce);
   EXPECT_TRUE(text::AnsiToUtf8(ReadBytes(Answer())).starts_with(key + "\r\n"));
-  EXPECT_EQ(ReadBytes(month / "NFCe" / (key + "-ProcNFE.xml")), "<nfeProc>NFCe</nfeProc>");
+  EXPECT_EQ(ReadBytes(month / "NFCe" / (key + "-ProcNFE.xml")), onNfce);
 
-  // Only in "NFe": restored from there.
+  // Changed in "NFCe", or missing there: restored from "NFe".
+  for (const bool changed : {true, false}) {
+    std::filesystem::remove(work_ / "xml" / (key + "-nfe.xml"));
+    if (changed)
+      WriteBytes(month / "NFCe" / (key + "-ProcNFE.xml"), ReplacedOnce(onNfce, "<xProd>", "<xProd>ALTERADO "));
+    else
+      std::filesystem::remove(month / "NFCe" / (key + "-ProcNFE.xml"));
+    ASSERT_EQ(Run(2).status, 0);
+    EXPECT_EQ(ReadBytes(work_ / "xml" / (key + "-nfe.xml")), onNfe);
+  }
+
+  // Neither proven: nothing restored.
   std::filesystem::remove(work_ / "xml" / (key + "-nfe.xml"));
-  std::filesystem::remove(month / "NFCe" / (key + "-ProcNFE.xml"));
+  WriteBytes(month / "NFe" / (key + "-ProcNFE.xml"), "<nfeProc>NFe</nfeProc>");
   ASSERT_EQ(Run(2).status, 0);
-  EXPECT_EQ(ReadBytes(work_ / "xml" / (key + "-nfe.xml")), "<nfeProc>NFe</nfeProc>");
+  EXPECT_FALSE(std::filesystem::exists(work_ / "xml" / (key + "-nfe.xml")));
 }
 
 TEST_F(QuerySituationCliTest, FailuresLeaveNoEarlierAnswer) {

@@ -225,14 +225,23 @@ TEST_F(SendNoNoteLostTest, ARunKilledAfterTheAuthorityAnsweredIsFinishedByTheNex
   const std::size_t before = authority_.Records().size();
 
   // The caller writes the file again, its nature of operation spelt otherwise:
-  // only the copy the killed run signed matches what the authority holds.
+  // only the copy the killed run signed matches what the authority holds, and
+  // the two notes it holds are answered as authorised with a warning that the
+  // changed ones were not sent.
   std::string input = ReadBytes(work_ / "envio.txt");
   for (std::size_t at; (at = input.find("Remessa de amostra")) != std::string::npos;) input[at + 6] = 'o';
   WriteBytes(work_ / "envio.txt", input);
   const int rerun = std::system(Command("envio.txt 1", "b").c_str());
-  EXPECT_EQ(ExitStatus(rerun), 0) << ReadBytes(work_ / "b.err");
+  EXPECT_EQ(ExitStatus(rerun), 1) << ReadBytes(work_ / "b.err");
   const std::vector<std::string> lines = AnswerLines();
   ASSERT_EQ(lines.size(), 12u) << AnswerText();
+  const std::string err = ReadBytes(work_ / "b.err");
+  for (const std::size_t at : {0u, 4u})
+    EXPECT_NE(err.find("A nota " + lines[at] + " enviada agora difere da autorizada pelo protocolo " + lines[at + 2] +
+                       " (campo ide/natOp) e não foi enviada"),
+              std::string::npos)
+        << err;
+  EXPECT_EQ(err.find("A nota " + lines[8]), std::string::npos) << err;
   for (std::size_t at = 0; at < 12; at += 4) {
     EXPECT_EQ(lines[at + 1], "100") << lines[at];
     EXPECT_EQ(lines[at + 3], kAuthorised);

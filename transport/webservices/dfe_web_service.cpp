@@ -6,6 +6,7 @@
 #include "nfe/dfe/answer_lost.h"
 #include "nfe/dfe/digest.h"
 #include "nfe/dfe/kesp_exceptions.h"
+#include "nfe/dfe/other_signature.h"
 #include "nfe/dfe/unreadable_answer.h"
 #include "platform/clock.h"
 #include "platform/datetime.h"
@@ -286,6 +287,9 @@ bool TDFeWebService::Executar() {
       }
       LogMessage(GetLogText(), true);
       SaveResponse();
+    } catch (const EOtherSignatureProtocol&) {
+      // A protocol of the key for another signature: the caller settles it.
+      throw;
     } catch (const EUnreadableAnswer& e) {
       // An answer came: the service's "try again" text would mislead.
       result = false;

@@ -10,6 +10,7 @@
 #include "fiscal/codes/uf_table.h"
 #include "fiscal/text/text_utils.h"
 #include "nfe/dfe/kesp_exceptions.h"
+#include "nfe/dfe/other_signature.h"
 #include "nfe/dfe/unreadable_answer.h"
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/proc_nfe.h"
@@ -32,7 +33,7 @@ void AnexarProtocolo(TKespNFe& componente, NotaFiscal& nota, const TProtocolFiel
   const TConfiguracoesNFe& configuracoes = componente.Configuracoes();
   if (configuracoes.Geral().ValidarDigest() && !protocolo.digVal.empty() &&
       protocolo.digVal != nota.NFe().signature.DigestValue)
-    throw EKespNFeException("DigestValue do documento " + nota.NumID() + " não confere.");
+    throw EOtherSignatureProtocol(nota.NumID(), protocolo.cStat, protocolo.nProt, protocolo.xMotivo, protocolo.digVal);
 
   nota.NFe().procNFe.TakeInfProt(protocolo);
   if (!TKespNFe::CstatProcessado(protocolo.cStat)) return;

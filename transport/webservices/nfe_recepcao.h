@@ -85,7 +85,8 @@ class TNFeRecepcao : public TNFeWebService, public AnswerHeader {
 // Gives a note its protocol: the digest check, the protocol fields, and for a
 // processed note the nfeProc, saved as the configuration asks. The protocol
 // XML is the protNFe element; `versao` that of the nfeProc. Raises
-// "DigestValue do documento <key> não confere." before the note is changed.
+// EOtherSignatureProtocol ("DigestValue do documento <key> não confere.")
+// before the note is changed.
 void AnexarProtocolo(TKespNFe& componente, NotaFiscal& nota, const TProtocolFields& protocolo,
                      const std::string& xmlProtocolo, const std::string& versao,
                      const TGeradorOpcoes& opcoes);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "nfe/dfe/other_signature.h"
 #include "nfe/model/proc_nfe.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/temp_dir.h"
@@ -248,7 +249,18 @@ TEST_F(BatchSendTest, AWrongDigestRaisesAndLeavesTheFile) {
   const std::string assinada = ReadBytes(arquivo);
   nota.NFe().signature.DigestValue = "outro+digest/AAAAAAAAAAAAAA=";
 
-  const std::string message = ExceptionMessage([&] { WS().Envia(1, true); });
+  // The protocol reaches the caller, which settles which signature it authorised.
+  std::string message;
+  try {
+    WS().Envia(1, true);
+    ADD_FAILURE() << "no exception";
+  } catch (const EOtherSignatureProtocol& e) {
+    message = e.what();
+    EXPECT_EQ(e.Status(), 100);
+    EXPECT_EQ(e.Protocol().size(), 15u);
+    EXPECT_FALSE(e.DigVal().empty());
+    EXPECT_NE(e.DigVal(), nota.NFe().signature.DigestValue);
+  }
   EXPECT_NE(message.find("DigestValue do documento " + nota.NumID() + " não confere."), std::string::npos)
       << message;
   EXPECT_EQ(ReadBytes(arquivo), assinada);
