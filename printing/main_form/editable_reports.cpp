@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,7 +21,9 @@
 #include "platform/warnings.h"
 #include "printing/main_form/editable_printing.h"
 #include "printing/main_form/layout_plan.h"
+#include "printing/main_form/party_captions.h"
 #include "printing/reports/dfe_report_fortes.h"
+#include "printing/reports/moved_texts.h"
 #include "shell/note_choices.h"
 #include "shell/run_context.h"
 #include "shell/txt/staging_tables.h"
@@ -138,6 +141,14 @@ class NoteValues {
     }
   }
 
+  // The index of a field's name, -1 when the plan has none.
+  int Field(std::string_view name) const {
+    const auto at = std::lower_bound(names_.begin(), names_.end(), name);
+    return at == names_.end() || *at != name ? -1 : static_cast<int>(at - names_.begin());
+  }
+  // The note's value of a field from now on.
+  void Replace(int field, std::string_view value) { note_[static_cast<std::size_t>(field)] = value; }
+
   // The item row's value, else the note's ("" when neither has it).
   std::string_view Value(int field, const CurrentItem& item) const {
     const auto k = static_cast<std::size_t>(field);
@@ -158,17 +169,34 @@ class NoteValues {
   std::vector<int> itemColumns_;
 };
 
-// The control at `path` among the controls from `base` on.
-report::Control& ControlAt(std::vector<report::Control>& controls, std::size_t base,
-                           const std::vector<std::uint32_t>& path) {
-  report::Control* at = &controls[base + path.front()];
-  for (std::size_t i = 1; i < path.size(); ++i) at = &at->children[path[i]];
-  return *at;
+// A text's control, among its siblings (the band's own controls, or its
+// panel's), and where they end.
+struct TextPlace {
+  report::Control& control;
+  std::span<const report::Control> siblings;
+  double bottom;
+};
+
+// The control at `path` among the band's own controls, `own`.
+TextPlace PlaceOf(std::span<report::Control> own, const std::vector<std::uint32_t>& path, double bandHeight) {
+  std::span<report::Control> siblings = own;
+  double bottom = bandHeight;
+  report::Control* at = &siblings[path.front()];
+  for (std::size_t i = 1; i < path.size(); ++i) {
+    siblings = at->children;
+    bottom = at->height;
+    at = &siblings[path[i]];
+  }
+  return {*at, siblings, bottom};
 }
 
-// The text of a control with fields, fitted to its box; the item's value wins
-// over the note's for a field both have.
-void FillText(report::Control& c, const FieldText& text, const NoteValues& values, const CurrentItem& item) {
+// The text of a control with fields, fitted to its room: a memo of a band
+// printed on every page goes on in its box on the next page, any other text
+// is cut where its room ends. Gives what was cut ("" when nothing). The
+// item's value wins over the note's for a field both have.
+std::string FillText(const TextPlace& place, bool repeats, const FieldText& text, const NoteValues& values,
+                     const CurrentItem& item) {
+  report::Control& c = place.control;
   for (const TextPiece& piece : text.pieces) {
     c.text += piece.literal;
     if (piece.field < 0) continue;
@@ -181,21 +209,35 @@ void FillText(report::Control& c, const FieldText& text, const NoteValues& value
   // A stretching memo whose fields are all empty takes no room.
   if (c.text.empty() && c.kind == report::ControlKind::Memo && c.autoSize) c.visible = false;
   FieldText::Fitted& last = text.last;
-  if (last.known && last.visible == c.visible && last.text == c.text) {
+  if (last.known && last.visible == c.visible && last.filled == c.text) {
     c.kind = last.kind;
     c.font.size = last.size;
     c.wordWrap = last.wordWrap;
     c.carryOver = last.carryOver;
-    return;
+    c.text = last.text;
+    c.top = last.top;
+    c.height = last.height;
+    c.layout = last.layout;
+    return last.rest;
   }
-  report::ShrinkThenWrap(c);
-  last.text = c.text;  // into the room the last text had
+  last.filled = c.text;  // into the room the last text had
+  std::string rest;
+  if (repeats && c.kind == report::ControlKind::Memo)
+    report::ShrinkThenWrap(c);
+  else
+    rest = report::ShrinkWrapThenCutInItsRoom(place.siblings, c, place.bottom);
   last.known = true;
   last.visible = c.visible;
   last.kind = c.kind;
   last.size = c.font.size;
   last.wordWrap = c.wordWrap;
   last.carryOver = c.carryOver;
+  last.text = c.text;
+  last.rest = rest;
+  last.top = c.top;
+  last.height = c.height;
+  last.layout = c.layout;
+  return rest;
 }
 
 }  // namespace
@@ -254,7 +296,19 @@ std::vector<report::PreparedPage> PrepareBands(report::ReportLayout& layout, con
   std::vector<report::Band*> bands;
   report::Report r(WithoutBandControls(layout));
   CollectBands(r.Layout().bands, bands);
-  const NoteValues values(plan.Names(), note, items);
+  NoteValues values(plan.Names(), note, items);
+  // What the boxes cut of the parties' texts goes on in the additional data.
+  const int additionalField = values.Field(kAdditionalDataField);
+  const std::string additionalData(additionalField < 0 ? std::string_view() : values.Value(additionalField, {}));
+  MovedTexts moved;
+  std::string movedAfterData;
+  auto moveCut = [&](const FieldText& text, const std::string& rest) {
+    const std::string_view caption = PartyCaption(text);
+    if (rest.empty() || caption.empty() || additionalField < 0) return;
+    moved.Add(caption, rest);
+    movedAfterData = moved.After(additionalData);
+    values.Replace(additionalField, movedAfterData);
+  };
   int current = 0;
   auto itemOf = [&](int index) { return CurrentItem{&items, index}; };
   // A report with a title band prints its page header from the second page on.
@@ -273,17 +327,20 @@ std::vector<report::PreparedPage> PrepareBands(report::ReportLayout& layout, con
     const report::Band& band = *bands[i];
     const bool detail = band.type == report::BandType::Detail;
     const bool notOnFirstPage = hasTitle && band.type == report::BandType::Header;
+    const bool repeats = report::RepeatsOnEveryPage(band.type);
     const BandPlan* planned = &plan.Band(i);
-    r.SetBeforePrint(band, [&, planned, detail, notOnFirstPage, shown = false](report::Band& b, bool& print) mutable {
+    r.SetBeforePrint(band, [&, planned, detail, repeats, notOnFirstPage, shown = false](report::Band& b,
+                                                                                        bool& print) mutable {
       if (notOnFirstPage && !std::exchange(shown, true)) {
         print = false;
         return;
       }
       const std::size_t base = b.controls.size();
       b.controls.insert(b.controls.end(), planned->prepared.begin(), planned->prepared.end());
+      const std::span<report::Control> own(b.controls.data() + base, planned->prepared.size());
       const CurrentItem item = detail ? itemOf(current) : CurrentItem{};
       for (const FieldText& text : planned->texts)
-        FillText(ControlAt(b.controls, base, text.path), text, values, item);
+        moveCut(text, FillText(PlaceOf(own, text.path, b.height), repeats, text, values, item));
     });
   }
   auto records = [&](int recNo) {

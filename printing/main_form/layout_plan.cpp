@@ -9,14 +9,15 @@
 namespace velnor {
 namespace {
 
-// Splits the texts with fields of `controls` into pieces, empties them, and fits
-// the other texts to their boxes.
-void PlanControls(std::vector<report::Control>& controls, std::vector<std::uint32_t>& path,
-                  std::vector<FieldText>& texts) {
+// Splits the texts with fields of `controls` (which end at `bottom`, in a band
+// printed on every page or not) into pieces, empties them, and fits the other
+// texts to their rooms, as a filled text is fitted.
+void PlanControls(std::vector<report::Control>& controls, double bottom, bool repeats,
+                  std::vector<std::uint32_t>& path, std::vector<FieldText>& texts) {
   for (std::uint32_t i = 0; i < controls.size(); ++i) {
     report::Control& c = controls[i];
     path.push_back(i);
-    PlanControls(c.children, path, texts);
+    PlanControls(c.children, c.height, repeats, path, texts);
     if (c.text.find('{') != std::string::npos) {
       FieldText& text = texts.emplace_back();
       text.path = path;
@@ -29,8 +30,10 @@ void PlanControls(std::vector<report::Control>& controls, std::vector<std::uint3
             text.pieces.back().field = 0;
           });
       c.text.clear();
-    } else {
+    } else if (repeats && c.kind == report::ControlKind::Memo) {
       report::ShrinkThenWrap(c);
+    } else {
+      report::ShrinkWrapThenCutInItsRoom(controls, c, bottom);
     }
     path.pop_back();
   }
@@ -49,7 +52,7 @@ bool LayoutPlan::Refresh(const std::vector<const report::Band*>& bands) {
     plan.prepared = plan.source;
     plan.texts.clear();
     std::vector<std::uint32_t> path;
-    PlanControls(plan.prepared, path, plan.texts);
+    PlanControls(plan.prepared, bands[i]->height, report::RepeatsOnEveryPage(bands[i]->type), path, plan.texts);
   }
   if (!changed) return false;
   names_.clear();

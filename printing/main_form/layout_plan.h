@@ -30,15 +30,19 @@ struct FieldText {
   std::vector<TextPiece> pieces;
 
   // How the control's last text fitted: the same text, shown or hidden alike,
-  // fits the same way in the same box and font.
+  // fits the same way in the same box and font, and is cut alike.
   struct Fitted {
     bool known = false;
-    std::string text;
+    std::string filled;  // the text before it was fitted
     bool visible = true;
     report::ControlKind kind = report::ControlKind::Label;
     double size = 0;
     bool wordWrap = true;
     bool carryOver = false;
+    std::string text;  // as fitted: what its box holds
+    std::string rest;  // what was cut
+    double top = 0, height = 0;
+    report::VerticalAlignment layout = report::VerticalAlignment::Top;
   };
   mutable Fitted last;
 };
