@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
@@ -190,13 +191,9 @@ TextPlace PlaceOf(std::span<report::Control> own, const std::vector<std::uint32_
   return {*at, siblings, bottom};
 }
 
-// The text of a control with fields, fitted to its room: a memo of a band
-// printed on every page goes on in its box on the next page, any other text
-// is cut where its room ends. Gives what was cut ("" when nothing). The
-// item's value wins over the note's for a field both have.
-std::string FillText(const TextPlace& place, bool repeats, const FieldText& text, const NoteValues& values,
-                     const CurrentItem& item) {
-  report::Control& c = place.control;
+// Fills in the text of a control with fields; the item's value wins over the
+// note's for a field both have.
+void FillText(report::Control& c, const FieldText& text, const NoteValues& values, const CurrentItem& item) {
   for (const TextPiece& piece : text.pieces) {
     c.text += piece.literal;
     if (piece.field < 0) continue;
@@ -208,6 +205,13 @@ std::string FillText(const TextPlace& place, bool repeats, const FieldText& text
   }
   // A stretching memo whose fields are all empty takes no room.
   if (c.text.empty() && c.kind == report::ControlKind::Memo && c.autoSize) c.visible = false;
+}
+
+// Fits a filled text of a band that does not grow to its room (FitText), as
+// it fitted the last time it held the same text. Gives what was cut ("" when
+// nothing).
+std::string FitFilledText(const TextPlace& place, BandFitting fitting, const FieldText& text) {
+  report::Control& c = place.control;
   FieldText::Fitted& last = text.last;
   if (last.known && last.visible == c.visible && last.filled == c.text) {
     c.kind = last.kind;
@@ -221,11 +225,7 @@ std::string FillText(const TextPlace& place, bool repeats, const FieldText& text
     return last.rest;
   }
   last.filled = c.text;  // into the room the last text had
-  std::string rest;
-  if (repeats && c.kind == report::ControlKind::Memo)
-    report::ShrinkThenWrap(c);
-  else
-    rest = report::ShrinkWrapThenCutInItsRoom(place.siblings, c, place.bottom);
+  std::string rest = FitText(c, place.siblings, place.bottom, fitting);
   last.known = true;
   last.visible = c.visible;
   last.kind = c.kind;
@@ -238,6 +238,17 @@ std::string FillText(const TextPlace& place, bool repeats, const FieldText& text
   last.height = c.height;
   last.layout = c.layout;
   return rest;
+}
+
+// The band's own controls, filled, fitted as the texts of a band that grows:
+// the band is `designed` high, and higher as they grow.
+void GrowWithItsTexts(report::Band& band, std::span<report::Control> own, double designed) {
+  report::Band grown;
+  grown.height = designed;
+  grown.controls.assign(std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
+  report::ShrinkWrapThenGrowTheBand(grown);
+  std::move(grown.controls.begin(), grown.controls.end(), own.begin());
+  band.height = grown.height;
 }
 
 }  // namespace
@@ -327,10 +338,11 @@ std::vector<report::PreparedPage> PrepareBands(report::ReportLayout& layout, con
     const report::Band& band = *bands[i];
     const bool detail = band.type == report::BandType::Detail;
     const bool notOnFirstPage = hasTitle && band.type == report::BandType::Header;
-    const bool repeats = report::RepeatsOnEveryPage(band.type);
+    const BandFitting fitting = FittingOf(band);
+    const double designed = band.height;
     const BandPlan* planned = &plan.Band(i);
-    r.SetBeforePrint(band, [&, planned, detail, repeats, notOnFirstPage, shown = false](report::Band& b,
-                                                                                        bool& print) mutable {
+    r.SetBeforePrint(band, [&, planned, detail, fitting, designed, notOnFirstPage, shown = false](
+                               report::Band& b, bool& print) mutable {
       if (notOnFirstPage && !std::exchange(shown, true)) {
         print = false;
         return;
@@ -339,8 +351,12 @@ std::vector<report::PreparedPage> PrepareBands(report::ReportLayout& layout, con
       b.controls.insert(b.controls.end(), planned->prepared.begin(), planned->prepared.end());
       const std::span<report::Control> own(b.controls.data() + base, planned->prepared.size());
       const CurrentItem item = detail ? itemOf(current) : CurrentItem{};
-      for (const FieldText& text : planned->texts)
-        moveCut(text, FillText(PlaceOf(own, text.path, b.height), repeats, text, values, item));
+      for (const FieldText& text : planned->texts) {
+        const TextPlace place = PlaceOf(own, text.path, b.height);
+        FillText(place.control, text, values, item);
+        if (fitting != BandFitting::Grow) moveCut(text, FitFilledText(place, fitting, text));
+      }
+      if (fitting == BandFitting::Grow) GrowWithItsTexts(b, own, designed);
     });
   }
   auto records = [&](int recNo) {

@@ -6,6 +6,7 @@
 // values and fits the texts they make.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,18 @@ struct FieldText {
   };
   mutable Fitted last;
 };
+
+// How the texts of a band are fitted to their boxes: in a band that grows
+// they wrap whole and the band grows with them (what stands below moves
+// down); a memo of a band printed on every page goes on in its box on the
+// next page; any other text is cut where its room ends.
+enum class BandFitting { Grow, CarryOver, Cut };
+BandFitting FittingOf(const report::Band& band);
+
+// Fits a text of a band not fitted as it grows, among its siblings (which end
+// at `bottom`); gives what was cut ("" when nothing).
+std::string FitText(report::Control& control, std::span<const report::Control> siblings, double bottom,
+                    BandFitting fitting);
 
 struct BandPlan {
   std::vector<report::Control> source;    // the band's controls as the design has them

@@ -396,7 +396,10 @@ TEST_F(LegiblePrintsCliTest, LongPartiesOfAnNfcePrintWholeAndApartOnEveryDanfce)
       SCOPED_TRACE("Modelo 2=" + modelo2 + ", layout " + layout);
       const auto pdf = PrintWithCode3(kNfceKey, modelo2, "NN" + layout);
       const auto words = test::PdfWords(pdf);
-      EXPECT_EQ(test::MissingWords(words, texts), "");
+      // The editable layouts print the issuer's postal code after its city.
+      std::vector<std::string> shown = texts;
+      if (modelo2 == "0") shown.push_back("29115005");
+      EXPECT_EQ(test::MissingWords(words, shown), "");
       EXPECT_EQ(test::ThinWords(words), "");
       EXPECT_EQ(test::OverlappingWords(words, 0.2), "");
       EXPECT_EQ(test::WordsOffThePage(pdf), "");
