@@ -246,6 +246,7 @@ void GrowWithItsTexts(report::Band& band, std::span<report::Control> own, double
   report::Band grown;
   grown.height = designed;
   grown.controls.assign(std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
+  for (report::Control& c : grown.controls) report::ShrinkThenWrapEach(c.children);  // a panel keeps its size
   report::ShrinkWrapThenGrowTheBand(grown);
   std::move(grown.controls.begin(), grown.controls.end(), own.begin());
   band.height = grown.height;
