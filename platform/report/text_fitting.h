@@ -47,8 +47,8 @@ bool FitsAsItIs(const Control& control);
 // Raises a text control's font to the smallest size when below it.
 void RaiseToSmallestFont(Control& control);
 
-// One label or memo (auto-sized and turned texts keep their font): shrinks,
-// then wraps; what does not fit at the smallest size is wrapped whole, never
+// One label or memo (auto-sized texts keep their font; a turned one is fitted
+// along its lines): shrinks, then wraps; what does not fit at the smallest size is wrapped whole, never
 // cut: a memo of a band printed on every page goes on in its box on the next
 // page (carryOver).
 void ShrinkThenWrap(Control& control);
