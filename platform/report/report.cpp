@@ -91,12 +91,6 @@ bool IsHeading(BandType t) {
   return t == BandType::Header || t == BandType::Title || t == BandType::ColumnHeader;
 }
 
-// Bands that print on every page: a memo of theirs that its box cannot hold
-// goes on in the same box of the next page.
-bool RepeatsOnEveryPage(BandType t) {
-  return t == BandType::Header || t == BandType::ColumnHeader || t == BandType::Footer;
-}
-
 // A memo whose box, not its text, sets its height, and that the text fitting
 // found too small for its text.
 bool CarriesOver(const Control& c) {

@@ -125,6 +125,12 @@ struct Control {
 
 enum class BandType : std::uint8_t { Header, Title, ColumnHeader, Detail, Summary, Footer };
 
+// Bands that print on every page: a memo of theirs that its box cannot hold
+// goes on in the same box of the next page.
+inline bool RepeatsOnEveryPage(BandType t) {
+  return t == BandType::Header || t == BandType::ColumnHeader || t == BandType::Footer;
+}
+
 // A control's place in a stacked band's row.
 struct StackSlot {
   std::string name;

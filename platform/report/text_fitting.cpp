@@ -248,7 +248,7 @@ void RaiseToSmallestFont(Control& c) {
 
 void ShrinkThenWrap(Control& c) {
   RaiseToSmallestFont(c);
-  if (!TextToFit(c) || c.angle != 0) return;
+  if (!TextToFit(c)) return;
   const ControlKind kind = c.kind;
   const bool fits = FitToRoom(c);
   if (kind == ControlKind::Memo) c.carryOver = !fits;

@@ -10,7 +10,8 @@
 // the engine places its band. A fixed form fits its texts once it is filled
 // (ShrinkWrapThenCutEach, ShrinkWrapThenGrowTheBand), a band filled as it
 // prints in its handler (ShrinkThenWrapEach), an editable layout as it fills
-// a field (ShrinkThenWrap). The engine, placing a band, measures texts as they
+// a field (ShrinkWrapThenCutInItsRoom; ShrinkThenWrap for a memo of a band
+// printed on every page). The engine, placing a band, measures texts as they
 // stand and fits only what no form did (RaiseAndShrinkWords): a text designed
 // below the smallest size and a memo word wider than its box; on a text
 // fitted here before it changes nothing. Stacked bands place their texts
@@ -46,8 +47,8 @@ bool FitsAsItIs(const Control& control);
 // Raises a text control's font to the smallest size when below it.
 void RaiseToSmallestFont(Control& control);
 
-// One label or memo (auto-sized and turned texts keep their font): shrinks,
-// then wraps; what does not fit at the smallest size is wrapped whole, never
+// One label or memo (auto-sized texts keep their font; a turned one is fitted
+// along its lines): shrinks, then wraps; what does not fit at the smallest size is wrapped whole, never
 // cut: a memo of a band printed on every page goes on in its box on the next
 // page (carryOver).
 void ShrinkThenWrap(Control& control);
@@ -66,16 +67,19 @@ struct CutText {
   std::string rest;
 };
 
-// One text of a fixed form among its siblings (the controls of its band or
-// panel, which ends at `bottom`), as ShrinkWrapThenCut in the room it may
+// One text of a form among its siblings (the controls of its band or panel,
+// which ends at `bottom`), as ShrinkWrapThenCut in the room it may
 // take: its box, down to what stands below it across its width; a cell's
 // value (kCellValueRole), besides, up to what stands above it, bottom-aligned.
 // A text that stands on one line keeps its place; one turned, framed or
 // filled keeps its box. Gives what was cut ("" when nothing).
-std::string ShrinkWrapThenCutInItsRoom(std::vector<Control>& siblings, Control& control, double bottom);
+std::string ShrinkWrapThenCutInItsRoom(std::span<const Control> siblings, Control& control, double bottom);
 // Every label and memo of the band, those inside panels too, but those named
 // in `skipped`; what was cut, in the controls' order.
 std::vector<CutText> ShrinkWrapThenCutEach(Band& band, const std::vector<std::string_view>& skipped = {});
+// The same for controls that end at `bottom` (a page's background).
+std::vector<CutText> ShrinkWrapThenCutEach(std::vector<Control>& controls, double bottom,
+                                           const std::vector<std::string_view>& skipped = {});
 
 // The texts of a band that may grow: each shrinks, down to the smallest size,
 // then wraps whole; the controls below one that grows move down as much and

@@ -2,6 +2,7 @@
 // their band.
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 #include "platform/report/stacking.h"
@@ -25,7 +26,7 @@ bool Across(const Control& a, const Control& b) {
 // across its width (or the frame around it, or `bottom`); a cell's value,
 // besides, up to the bottom of the nearest control above it (its caption, or
 // the row's rule). Never less than its box.
-Control RoomOf(const std::vector<Control>& siblings, const Control& text, double bottom) {
+Control RoomOf(std::span<const Control> siblings, const Control& text, double bottom) {
   double above = -1;
   for (const Control& other : siblings) {
     if (&other == &text || !other.visible) continue;
@@ -47,7 +48,7 @@ Control RoomOf(const std::vector<Control>& siblings, const Control& text, double
 
 }  // namespace
 
-std::string ShrinkWrapThenCutInItsRoom(std::vector<Control>& siblings, Control& control, double bottom) {
+std::string ShrinkWrapThenCutInItsRoom(std::span<const Control> siblings, Control& control, double bottom) {
   RaiseToSmallestFont(control);
   if (!TextToFit(control) || FitsAsItIs(control)) return {};
   // A text turned, framed or filled keeps its box.
@@ -79,10 +80,15 @@ void FitEach(std::vector<Control>& controls, double bottom, const std::vector<st
 
 }  // namespace
 
-std::vector<CutText> ShrinkWrapThenCutEach(Band& band, const std::vector<std::string_view>& skipped) {
+std::vector<CutText> ShrinkWrapThenCutEach(std::vector<Control>& controls, double bottom,
+                                           const std::vector<std::string_view>& skipped) {
   std::vector<CutText> cut;
-  FitEach(band.controls, band.height, skipped, cut);
+  FitEach(controls, bottom, skipped, cut);
   return cut;
+}
+
+std::vector<CutText> ShrinkWrapThenCutEach(Band& band, const std::vector<std::string_view>& skipped) {
+  return ShrinkWrapThenCutEach(band.controls, band.height, skipped);
 }
 
 void ShrinkWrapThenGrowTheBand(Band& band) {

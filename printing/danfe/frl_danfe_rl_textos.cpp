@@ -12,6 +12,7 @@
 #include "nfe/model/nfe.h"
 #include "platform/report/text_fitting.h"
 #include "printing/danfe/frl_danfe_rl_retrato.h"
+#include "printing/reports/moved_texts.h"
 
 namespace velnor {
 
@@ -64,12 +65,14 @@ void TfrlDANFeRLRetrato::AjustarTextos() {
   for (Band& band : RLNFe.Bands())
     for (CutText& corte : ShrinkWrapThenCutEach(band, kTextosDivididos))
       cortados.emplace(std::move(corte.control), std::move(corte.rest));
-  std::string movidos;
+  // The page's background too (the landscape's turned receipt stub): what is
+  // cut there the form's own boxes print whole.
+  const PageSetup& pagina = RLNFe.Layout().page;
+  ShrinkWrapThenCutEach(RLNFe.Layout().background, MmToPixels(pagina.heightMm - pagina.marginTopMm));
+  MovedTexts movidos;
   auto mover = [&](std::string_view controle, std::string_view rotulo) {
     const auto cortado = cortados.find(controle);
-    if (cortado == cortados.end()) return;
-    if (!movidos.empty()) movidos += "\n";
-    movidos += std::string(rotulo) + ": " + cortado->second;
+    if (cortado != cortados.end()) movidos.Add(rotulo, cortado->second);
   };
   for (const auto& [controle, rotulo] : kTextosDasPartes) mover(controle, rotulo);
   // What is cut of the invoice's and the duplicates' numbers, fiscal
@@ -82,19 +85,17 @@ void TfrlDANFeRLRetrato::AjustarTextos() {
   // The duplicates the grid has no cell for: number, due date and value.
   const TDupCollection& dups = fpNFe->Cobr.Dup;
   if (dups.Count() > duplicatas) {
-    if (!movidos.empty()) movidos += "\n";
-    movidos += "Duplicatas: ";
+    std::string lista;
     for (int i = duplicatas; i < dups.Count(); ++i) {
       const TDupCollectionItem& d = *dups.Items(i);
-      movidos += d.nDup + ", " + FormatDateWithSlashes(d.dVenc) + ", " + danfe::Money(d.vDup) +
-                 (i + 1 < dups.Count() ? "; " : ".");
+      lista += d.nDup + ", " + FormatDateWithSlashes(d.dVenc) + ", " + danfe::Money(d.vDup) +
+               (i + 1 < dups.Count() ? "; " : ".");
     }
+    movidos.Add("Duplicatas", lista);
   }
-  if (movidos.empty()) return;
+  if (movidos.Empty()) return;
   std::string& dados = C("rlmDadosAdicionaisAuxiliar").text;
-  while (!dados.empty() && (dados.back() == ' ' || dados.back() == '\r' || dados.back() == '\n')) dados.pop_back();
-  if (!dados.empty()) dados += "\n";
-  dados += movidos;
+  dados = movidos.After(std::move(dados));
 }
 
 }  // namespace velnor

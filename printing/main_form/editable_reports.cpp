@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,7 +22,9 @@
 #include "platform/warnings.h"
 #include "printing/main_form/editable_printing.h"
 #include "printing/main_form/layout_plan.h"
+#include "printing/main_form/party_captions.h"
 #include "printing/reports/dfe_report_fortes.h"
+#include "printing/reports/moved_texts.h"
 #include "shell/note_choices.h"
 #include "shell/run_context.h"
 #include "shell/txt/staging_tables.h"
@@ -138,6 +142,14 @@ class NoteValues {
     }
   }
 
+  // The index of a field's name, -1 when the plan has none.
+  int Field(std::string_view name) const {
+    const auto at = std::lower_bound(names_.begin(), names_.end(), name);
+    return at == names_.end() || *at != name ? -1 : static_cast<int>(at - names_.begin());
+  }
+  // The note's value of a field from now on.
+  void Replace(int field, std::string_view value) { note_[static_cast<std::size_t>(field)] = value; }
+
   // The item row's value, else the note's ("" when neither has it).
   std::string_view Value(int field, const CurrentItem& item) const {
     const auto k = static_cast<std::size_t>(field);
@@ -158,16 +170,29 @@ class NoteValues {
   std::vector<int> itemColumns_;
 };
 
-// The control at `path` among the controls from `base` on.
-report::Control& ControlAt(std::vector<report::Control>& controls, std::size_t base,
-                           const std::vector<std::uint32_t>& path) {
-  report::Control* at = &controls[base + path.front()];
-  for (std::size_t i = 1; i < path.size(); ++i) at = &at->children[path[i]];
-  return *at;
+// A text's control, among its siblings (the band's own controls, or its
+// panel's), and where they end.
+struct TextPlace {
+  report::Control& control;
+  std::span<const report::Control> siblings;
+  double bottom;
+};
+
+// The control at `path` among the band's own controls, `own`.
+TextPlace PlaceOf(std::span<report::Control> own, const std::vector<std::uint32_t>& path, double bandHeight) {
+  std::span<report::Control> siblings = own;
+  double bottom = bandHeight;
+  report::Control* at = &siblings[path.front()];
+  for (std::size_t i = 1; i < path.size(); ++i) {
+    siblings = at->children;
+    bottom = at->height;
+    at = &siblings[path[i]];
+  }
+  return {*at, siblings, bottom};
 }
 
-// The text of a control with fields, fitted to its box; the item's value wins
-// over the note's for a field both have.
+// Fills in the text of a control with fields; the item's value wins over the
+// note's for a field both have.
 void FillText(report::Control& c, const FieldText& text, const NoteValues& values, const CurrentItem& item) {
   for (const TextPiece& piece : text.pieces) {
     c.text += piece.literal;
@@ -180,22 +205,51 @@ void FillText(report::Control& c, const FieldText& text, const NoteValues& value
   }
   // A stretching memo whose fields are all empty takes no room.
   if (c.text.empty() && c.kind == report::ControlKind::Memo && c.autoSize) c.visible = false;
+}
+
+// Fits a filled text of a band that does not grow to its room (FitText), as
+// it fitted the last time it held the same text. Gives what was cut ("" when
+// nothing).
+std::string FitFilledText(const TextPlace& place, BandFitting fitting, const FieldText& text) {
+  report::Control& c = place.control;
   FieldText::Fitted& last = text.last;
-  if (last.known && last.visible == c.visible && last.text == c.text) {
+  if (last.known && last.visible == c.visible && last.filled == c.text) {
     c.kind = last.kind;
     c.font.size = last.size;
     c.wordWrap = last.wordWrap;
     c.carryOver = last.carryOver;
-    return;
+    c.text = last.text;
+    c.top = last.top;
+    c.height = last.height;
+    c.layout = last.layout;
+    return last.rest;
   }
-  report::ShrinkThenWrap(c);
-  last.text = c.text;  // into the room the last text had
+  last.filled = c.text;  // into the room the last text had
+  std::string rest = FitText(c, place.siblings, place.bottom, fitting);
   last.known = true;
   last.visible = c.visible;
   last.kind = c.kind;
   last.size = c.font.size;
   last.wordWrap = c.wordWrap;
   last.carryOver = c.carryOver;
+  last.text = c.text;
+  last.rest = rest;
+  last.top = c.top;
+  last.height = c.height;
+  last.layout = c.layout;
+  return rest;
+}
+
+// The band's own controls, filled, fitted as the texts of a band that grows:
+// the band is `designed` high, and higher as they grow.
+void GrowWithItsTexts(report::Band& band, std::span<report::Control> own, double designed) {
+  report::Band grown;
+  grown.height = designed;
+  grown.controls.assign(std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
+  for (report::Control& c : grown.controls) report::ShrinkThenWrapEach(c.children);  // a panel keeps its size
+  report::ShrinkWrapThenGrowTheBand(grown);
+  std::move(grown.controls.begin(), grown.controls.end(), own.begin());
+  band.height = grown.height;
 }
 
 }  // namespace
@@ -254,7 +308,19 @@ std::vector<report::PreparedPage> PrepareBands(report::ReportLayout& layout, con
   std::vector<report::Band*> bands;
   report::Report r(WithoutBandControls(layout));
   CollectBands(r.Layout().bands, bands);
-  const NoteValues values(plan.Names(), note, items);
+  NoteValues values(plan.Names(), note, items);
+  // What the boxes cut of the parties' texts goes on in the additional data.
+  const int additionalField = values.Field(kAdditionalDataField);
+  const std::string additionalData(additionalField < 0 ? std::string_view() : values.Value(additionalField, {}));
+  MovedTexts moved;
+  std::string movedAfterData;
+  auto moveCut = [&](const FieldText& text, const std::string& rest) {
+    const std::string_view caption = PartyCaption(text);
+    if (rest.empty() || caption.empty() || additionalField < 0) return;
+    moved.Add(caption, rest);
+    movedAfterData = moved.After(additionalData);
+    values.Replace(additionalField, movedAfterData);
+  };
   int current = 0;
   auto itemOf = [&](int index) { return CurrentItem{&items, index}; };
   // A report with a title band prints its page header from the second page on.
@@ -273,17 +339,25 @@ std::vector<report::PreparedPage> PrepareBands(report::ReportLayout& layout, con
     const report::Band& band = *bands[i];
     const bool detail = band.type == report::BandType::Detail;
     const bool notOnFirstPage = hasTitle && band.type == report::BandType::Header;
+    const BandFitting fitting = FittingOf(band);
+    const double designed = band.height;
     const BandPlan* planned = &plan.Band(i);
-    r.SetBeforePrint(band, [&, planned, detail, notOnFirstPage, shown = false](report::Band& b, bool& print) mutable {
+    r.SetBeforePrint(band, [&, planned, detail, fitting, designed, notOnFirstPage, shown = false](
+                               report::Band& b, bool& print) mutable {
       if (notOnFirstPage && !std::exchange(shown, true)) {
         print = false;
         return;
       }
       const std::size_t base = b.controls.size();
       b.controls.insert(b.controls.end(), planned->prepared.begin(), planned->prepared.end());
+      const std::span<report::Control> own(b.controls.data() + base, planned->prepared.size());
       const CurrentItem item = detail ? itemOf(current) : CurrentItem{};
-      for (const FieldText& text : planned->texts)
-        FillText(ControlAt(b.controls, base, text.path), text, values, item);
+      for (const FieldText& text : planned->texts) {
+        const TextPlace place = PlaceOf(own, text.path, b.height);
+        FillText(place.control, text, values, item);
+        if (fitting != BandFitting::Grow) moveCut(text, FitFilledText(place, fitting, text));
+      }
+      if (fitting == BandFitting::Grow) GrowWithItsTexts(b, own, designed);
     });
   }
   auto records = [&](int recNo) {

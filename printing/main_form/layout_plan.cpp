@@ -9,14 +9,15 @@
 namespace velnor {
 namespace {
 
-// Splits the texts with fields of `controls` into pieces, empties them, and fits
-// the other texts to their boxes.
-void PlanControls(std::vector<report::Control>& controls, std::vector<std::uint32_t>& path,
-                  std::vector<FieldText>& texts) {
+// Splits the texts with fields of `controls` (which end at `bottom`) into
+// pieces, empties them, and fits the other texts to their rooms, as a filled
+// text is fitted.
+void PlanControls(std::vector<report::Control>& controls, double bottom, BandFitting fitting,
+                  std::vector<std::uint32_t>& path, std::vector<FieldText>& texts) {
   for (std::uint32_t i = 0; i < controls.size(); ++i) {
     report::Control& c = controls[i];
     path.push_back(i);
-    PlanControls(c.children, path, texts);
+    PlanControls(c.children, c.height, fitting, path, texts);
     if (c.text.find('{') != std::string::npos) {
       FieldText& text = texts.emplace_back();
       text.path = path;
@@ -29,14 +30,30 @@ void PlanControls(std::vector<report::Control>& controls, std::vector<std::uint3
             text.pieces.back().field = 0;
           });
       c.text.clear();
+    } else if (fitting == BandFitting::Grow) {
+      report::ShrinkThenWrap(c);  // the band grows as it prints
     } else {
-      report::ShrinkThenWrap(c);
+      FitText(c, controls, bottom, fitting);
     }
     path.pop_back();
   }
 }
 
 }  // namespace
+
+BandFitting FittingOf(const report::Band& band) {
+  if (band.autoSize) return BandFitting::Grow;
+  return report::RepeatsOnEveryPage(band.type) ? BandFitting::CarryOver : BandFitting::Cut;
+}
+
+std::string FitText(report::Control& c, std::span<const report::Control> siblings, double bottom,
+                    BandFitting fitting) {
+  if (fitting != BandFitting::Cut && c.kind == report::ControlKind::Memo) {
+    report::ShrinkThenWrap(c);
+    return {};
+  }
+  return report::ShrinkWrapThenCutInItsRoom(siblings, c, bottom);
+}
 
 bool LayoutPlan::Refresh(const std::vector<const report::Band*>& bands) {
   bool changed = bands.size() != bands_.size();
@@ -49,7 +66,7 @@ bool LayoutPlan::Refresh(const std::vector<const report::Band*>& bands) {
     plan.prepared = plan.source;
     plan.texts.clear();
     std::vector<std::uint32_t> path;
-    PlanControls(plan.prepared, path, plan.texts);
+    PlanControls(plan.prepared, bands[i]->height, FittingOf(*bands[i]), path, plan.texts);
   }
   if (!changed) return false;
   names_.clear();

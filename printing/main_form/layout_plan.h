@@ -6,6 +6,7 @@
 // values and fits the texts they make.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,18 +31,34 @@ struct FieldText {
   std::vector<TextPiece> pieces;
 
   // How the control's last text fitted: the same text, shown or hidden alike,
-  // fits the same way in the same box and font.
+  // fits the same way in the same box and font, and is cut alike.
   struct Fitted {
     bool known = false;
-    std::string text;
+    std::string filled;  // the text before it was fitted
     bool visible = true;
     report::ControlKind kind = report::ControlKind::Label;
     double size = 0;
     bool wordWrap = true;
     bool carryOver = false;
+    std::string text;  // as fitted: what its box holds
+    std::string rest;  // what was cut
+    double top = 0, height = 0;
+    report::VerticalAlignment layout = report::VerticalAlignment::Top;
   };
   mutable Fitted last;
 };
+
+// How the texts of a band are fitted to their boxes: in a band that grows
+// they wrap whole and the band grows with them (what stands below moves
+// down); a memo of a band printed on every page goes on in its box on the
+// next page; any other text is cut where its room ends.
+enum class BandFitting { Grow, CarryOver, Cut };
+BandFitting FittingOf(const report::Band& band);
+
+// Fits a text of a band not fitted as it grows, among its siblings (which end
+// at `bottom`); gives what was cut ("" when nothing).
+std::string FitText(report::Control& control, std::span<const report::Control> siblings, double bottom,
+                    BandFitting fitting);
 
 struct BandPlan {
   std::vector<report::Control> source;    // the band's controls as the design has them

@@ -2,7 +2,7 @@
 // and of danfepdf: long additional information continued at 5 pt or more,
 // texts as long as the schema allows whole and apart, the key grouped and its
 // bar code read at 200 dpi, a DANFCe for a note filed without its QR code,
-// item grids whose captions no rule crosses, recipients longer than their
+// item grids whose captions no rule crosses, parties longer than their
 // boxes, an invoice row and turned titles apart, and a long product code in
 // its column.
 
@@ -260,40 +260,99 @@ std::string WithRecipient(const std::string& xml, const std::string& name, const
   return std::regex_replace(xml, std::regex("<dest>[\\s\\S]*?</dest>"), dest);
 }
 
+// The note's issuer with every text as long as the schema allows, words
+// numbered after "E": name, trade name, street, number, complement, district
+// and city, in that order in `texts`.
+std::string WithLongIssuer(const std::string& xml, std::vector<std::string>& texts) {
+  const auto start = xml.find("<emit>");
+  const auto end = xml.find("</emit>", start);
+  std::string emit = xml.substr(start, end - start);
+  const struct {
+    const char *tag, *word, *after;
+  } fields[] = {{"xNome", "NOMEE", ""},  {"xFant", "FANTE", "xNome"},     {"xLgr", "RUAE", ""},
+                {"nro", "NE", ""},       {"xCpl", "CPLE", "nro"},         {"xBairro", "BAIRROE", ""},
+                {"xMun", "CIDADEE", ""}};
+  for (const auto& f : fields) {
+    const std::string text = test::NumberedWords(f.word, 60);
+    texts.push_back(text);
+    const std::string element = "<" + std::string(f.tag) + ">" + text + "</" + f.tag + ">";
+    const std::regex present("<" + std::string(f.tag) + ">[^<]*</" + f.tag + ">");
+    if (std::regex_search(emit, present))
+      emit = std::regex_replace(emit, present, element, std::regex_constants::format_first_only);
+    else
+      emit = Replaced(emit, "</" + std::string(f.after) + ">", "</" + std::string(f.after) + ">" + element);
+  }
+  return xml.substr(0, start) + emit + xml.substr(end);
+}
+
+// Of the party texts, those the editable layouts print: the issuer's name,
+// street, number and city (of WithLongIssuer's), the recipient's name, street,
+// number, district and city (of the tests' recipients).
+std::vector<std::string> OnTheEditableDanfe(const std::vector<std::string>& issuer,
+                                            const std::vector<std::string>& recipient) {
+  std::vector<std::string> texts;
+  for (const std::size_t i : {0, 2, 3, 6})
+    if (i < issuer.size()) texts.push_back(issuer[i]);
+  for (const std::size_t i : {0, 1, 2, 4, 5})
+    if (i < recipient.size()) texts.push_back(recipient[i]);
+  return texts;
+}
+
 // A recipient whose complement runs far past the schema's 60 characters, and
-// one whose every text is 60 characters long, on the portrait (code 3), the
-// landscape and the simplified forms: every word on its page, at 5 pt or
-// more, none over another by more than 0.2 pt; what the recipient's boxes
-// cannot hold is in the additional data.
+// one whose every text is 60 characters long beside such an issuer, on the
+// editable layout and the portrait (code 3), the landscape and the
+// simplified forms: every word of the texts the form prints on its page, at
+// 5 pt or more, none over another by more than 0.2 pt; what the parties'
+// boxes cannot hold is in the additional data.
 TEST_F(LegiblePrintsCliTest, LongRecipientsPrintWholeAndApartOnEveryDanfe) {
   const std::string complement = test::OverloadedComplement();
   const std::vector<std::string> longest = {
       test::NumberedWords("NOME", 60),   test::NumberedWords("RUA", 60),    test::NumberedWords("N", 60),
       test::NumberedWords("CPL", 60),    test::NumberedWords("BAIRRO", 60), test::NumberedWords("CIDADE", 60)};
+  std::vector<std::string> issuer;
+  const std::string longIssuer = WithLongIssuer(sample_, issuer);
+  const std::vector<std::string> wideNames = {test::NumberedWords("WMWMWMWE", 60),
+                                              test::NumberedWords("WMWMWMWD", 60)};
+  std::vector<std::string> longParties = longest;
+  // The trade name prints on none of these forms.
+  for (std::size_t i = 0; i < issuer.size(); ++i)
+    if (i != 1) longParties.push_back(issuer[i]);
   const struct {
     const char* what;
     std::string xml;
-    std::vector<std::string> texts;
+    std::vector<std::string> texts, editable;
   } notes[] = {
       {"complemento de 733 caracteres",
        WithRecipient(sample_, "EMPRESA DESTINATARIA DE TESTE LTDA", "RUA DAS FLORES DO CAMPO", "1234", complement,
                      "JARDIM DAS ACACIAS", "SAO PAULO"),
-       {complement}},
+       {complement},
+       {}},
       {"textos de 60 caracteres",
-       WithRecipient(sample_, longest[0], longest[1], longest[2], longest[3], longest[4], longest[5]), longest},
+       WithRecipient(longIssuer, longest[0], longest[1], longest[2], longest[3], longest[4], longest[5]),
+       longParties, OnTheEditableDanfe(issuer, longest)},
+      // Names of the widest letters: the landscape's turned receipt stub
+      // holds both.
+      {"nomes de letras largas",
+       WithRecipient(Replaced(sample_, "<xNome>UMA RAZAO SOCIAL DE TESTE QUALQUER</xNome>",
+                              "<xNome>" + wideNames[0] + "</xNome>"),
+                     wideNames[1], "RUA DAS FLORES DO CAMPO", "1234", "", "JARDIM DAS ACACIAS", "SAO PAULO"),
+       wideNames, wideNames},
   };
   for (const auto& note : notes) {
     FileNote(note.xml, kNfeKey);
+    std::filesystem::copy_file(PrintWithCode3(kNfeKey, "0"), work_ / "editavel.pdf",
+                               std::filesystem::copy_options::overwrite_existing);
     std::filesystem::copy_file(PrintWithCode3(kNfeKey, "1"), work_ / "retrato.pdf",
                                std::filesystem::copy_options::overwrite_existing);
     const std::vector<std::pair<std::string, std::filesystem::path>> prints = {
+        {"editável", work_ / "editavel.pdf"},
         {"retrato", work_ / "retrato.pdf"},
         {"paisagem", PrintWithDanfepdf(note.xml, "paisagem")},
         {"simplificado", PrintWithDanfepdf(note.xml, "simplificado")}};
     for (const auto& [layout, pdf] : prints) {
       SCOPED_TRACE(std::string(note.what) + ", " + layout);
       const auto words = test::PdfWords(pdf);
-      EXPECT_EQ(test::MissingWords(words, note.texts), "");
+      EXPECT_EQ(test::MissingWords(words, layout == "editável" ? note.editable : note.texts), "");
       EXPECT_EQ(test::ThinWords(words), "");
       EXPECT_EQ(test::OverlappingWords(words, 0.2), "");
       EXPECT_EQ(test::WordsOffThePage(pdf), "");
@@ -301,9 +360,50 @@ TEST_F(LegiblePrintsCliTest, LongRecipientsPrintWholeAndApartOnEveryDanfe) {
     // The portrait's recipient box cannot hold the complement: it is in the
     // additional data, whole.
     const std::string text = Squeezed(test::PdfText(work_ / "retrato.pdf"));
-    EXPECT_NE(text.find("Complemento do destinatário: " + Squeezed(note.texts[note.texts.size() == 1 ? 0 : 3])),
-              std::string::npos)
-        << text;
+    if (note.texts != wideNames) {
+      EXPECT_NE(text.find("Complemento do destinatário: " + Squeezed(note.texts[note.texts.size() == 1 ? 0 : 3])),
+                std::string::npos)
+          << text;
+    }
+    // The editable layout's issuer boxes cut the name and the address: the
+    // rest is in its additional data.
+    if (note.texts == longParties) {
+      const std::string editable = Squeezed(test::PdfText(work_ / "editavel.pdf"));
+      for (const char* caption : {"Nome do emitente: ", "Endereço do emitente: "})
+        EXPECT_NE(editable.find(caption), std::string::npos) << editable;
+    }
+  }
+}
+
+// An NFC-e whose issuer's and recipient's texts are as long as the schema
+// allows, on the editable layouts and the DANFCe components, A4 and roll:
+// every word of the texts all four print on its page, at 5 pt or more, none
+// over another nor off the page.
+TEST_F(LegiblePrintsCliTest, LongPartiesOfAnNfcePrintWholeAndApartOnEveryDanfce) {
+  std::vector<std::string> issuer;
+  const std::string withIssuer = WithLongIssuer(test::ReadBytes(test::SamplesDir() / "nfce_com_qrcode.xml"), issuer);
+  const std::vector<std::string> recipient = {
+      test::NumberedWords("NOME", 60),   test::NumberedWords("RUA", 60),    test::NumberedWords("N", 60),
+      test::NumberedWords("CPL", 60),    test::NumberedWords("BAIRRO", 60), test::NumberedWords("CIDADE", 60)};
+  const std::string xml =
+      WithRecipient(Replaced(withIssuer, "</emit>", "</emit><dest></dest>"), recipient[0], recipient[1],
+                    recipient[2], recipient[3], recipient[4], recipient[5]);
+  FileNote(xml, kNfceKey);
+  const std::vector<std::string> texts = {issuer[0],    issuer[2],    issuer[3],   issuer[5],
+                                          issuer[6],    recipient[0], recipient[1], recipient[2]};
+  for (const std::string modelo2 : {"0", "1"}) {
+    for (const std::string layout : {"1", "2"}) {
+      SCOPED_TRACE("Modelo 2=" + modelo2 + ", layout " + layout);
+      const auto pdf = PrintWithCode3(kNfceKey, modelo2, "NN" + layout);
+      const auto words = test::PdfWords(pdf);
+      // The editable layouts print the issuer's postal code after its city.
+      std::vector<std::string> shown = texts;
+      if (modelo2 == "0") shown.push_back("29115005");
+      EXPECT_EQ(test::MissingWords(words, shown), "");
+      EXPECT_EQ(test::ThinWords(words), "");
+      EXPECT_EQ(test::OverlappingWords(words, 0.2), "");
+      EXPECT_EQ(test::WordsOffThePage(pdf), "");
+    }
   }
 }
 
@@ -336,11 +436,11 @@ std::string WithPlacesAndInstallments(const std::string& xml, const std::string&
 // Notes whose first page's blocks outgrow it: both places at the schema's
 // lengths and 1 to 60 duplicates; twelve duplicates and an invoice whose
 // numbers are 60 characters long; the recipient's texts 60 characters long
-// too, or its complement far longer. On the portrait (code 3), landscape and
-// simplified forms every print ends well, with every word of the recipient,
-// the places (but on the simplified form, which has no boxes for them), the
-// invoice and the duplicates on some page, no word over another, none off its
-// page, and the key's bar code on the first page.
+// too, or its complement far longer. On the editable layout and the portrait
+// (code 3), landscape and simplified forms every print ends well, with every
+// word of the recipient, the places and the invoice and the duplicates' numbers
+// on some page (of those the form has boxes for), no word over another, none
+// off its page, and the key's bar code on the first page.
 TEST_F(LegiblePrintsCliTest, FirstPagesBlocksThatDoNotFitItGoOnToTheNextAndNoNumberIsCut) {
   std::vector<std::string> placeTexts;
   const std::string places = Place("retirada", "R", placeTexts) + Place("entrega", "E", placeTexts);
@@ -375,21 +475,29 @@ TEST_F(LegiblePrintsCliTest, FirstPagesBlocksThatDoNotFitItGoOnToTheNextAndNoNum
   for (const Note& note : notes) {
     const std::string xml = WithPlacesAndInstallments(*note.recipientXml, places, note.nFat, note.nDups);
     FileNote(xml, kNfeKey);
+    std::filesystem::copy_file(PrintWithCode3(kNfeKey, "0"), work_ / "editavel.pdf",
+                               std::filesystem::copy_options::overwrite_existing);
     std::filesystem::copy_file(PrintWithCode3(kNfeKey, "1"), work_ / "retrato.pdf",
                                std::filesystem::copy_options::overwrite_existing);
     std::vector<std::string> texts = note.recipientTexts;
     texts.push_back(note.nFat);
     texts.insert(texts.end(), note.nDups.begin(), note.nDups.end());
+    // The editable layout prints neither the complement, nor the places, nor
+    // the duplicates' numbers.
+    const std::vector<std::string> editable =
+        note.recipientTexts.size() == recipient.size() ? OnTheEditableDanfe({}, note.recipientTexts)
+                                                       : std::vector<std::string>{};
     for (const auto& [layout, pdf] : std::vector<std::pair<std::string, std::filesystem::path>>{
+             {"editável", work_ / "editavel.pdf"},
              {"retrato", work_ / "retrato.pdf"},
              {"paisagem", PrintWithDanfepdf(xml, "paisagem")},
              {"simplificado", PrintWithDanfepdf(xml, "simplificado")}}) {
       SCOPED_TRACE(note.what + ", " + layout);
       ASSERT_GT(test::PdfPageCount(pdf), 0);
       const auto words = test::PdfWords(pdf);
-      EXPECT_EQ(test::MissingWords(words, texts), "");
-      // The simplified form has no boxes for the places.
-      if (layout != "simplificado") {
+      EXPECT_EQ(test::MissingWords(words, layout == "editável" ? editable : texts), "");
+      // The simplified form and the editable layout have no boxes for the places.
+      if (layout != "simplificado" && layout != "editável") {
         EXPECT_EQ(test::MissingWords(words, placeTexts), "");
       }
       EXPECT_EQ(test::OverlappingWords(words, 0.2), "");

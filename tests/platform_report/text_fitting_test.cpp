@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,18 @@ TEST(TextFitting, BoxesOfOneLineOrLessDecideAsIfEveryTextWereWrapped) {
     EXPECT_EQ(control.kind, expected.kind);
     EXPECT_EQ(control.font.size, expected.font.size);
     EXPECT_EQ(control.carryOver, expected.carryOver);
+    // Turned across its box, the text is fitted along its lines as a level one.
+    for (const double angle : {90.0, 270.0}) {
+      Control turned = expected;
+      turned.kind = c.kind;
+      turned.font = font;
+      turned.carryOver = false;
+      turned.angle = angle;
+      std::swap(turned.width, turned.height);
+      ShrinkThenWrap(turned);
+      EXPECT_EQ(turned.kind, expected.kind) << angle;
+      EXPECT_EQ(turned.font.size, expected.font.size) << angle;
+    }
   }
 }
 
