@@ -171,8 +171,8 @@ void RefuseProtocolUnlessProcessed(const AnswerPlaces& places, AnswerPlaces::Ele
 
 std::string ProcessedProtocolFault(const TProtocolFields& fields, TpcnTipoAmbiente environment) {
   if (!kProcessedNote.Holds(fields.cStat)) return {};
+  // Its number is the filing's check (ProtocolFault), told in its own words.
   const std::string protocol = "protocolo " + std::to_string(fields.cStat) + " da nota " + fields.chNFe;
-  if (fields.nProt.empty()) return protocol + " sem o número de protocolo (nProt)";
   if (fields.digVal.empty()) return protocol + " sem o digest da nota (digVal)";
   if (fields.tpAmb != environment)
     return protocol + " de outro ambiente (tpAmb " + TpcnTipoAmbienteToStr(fields.tpAmb) + ")";

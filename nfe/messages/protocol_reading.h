@@ -29,9 +29,9 @@ void RefuseProtocolUnlessProcessed(const AnswerPlaces& places, AnswerPlaces::Ele
                                    std::string_view protocol, std::int32_t cStat);
 
 // Why a protocol that authorises or denies the note's use cannot be taken in
-// the environment `environment`: it lacks its number (nProt) or the note's
-// digest (digVal), or is of another environment. Empty when it can, and for
-// any other status.
+// the environment `environment`: it lacks the note's digest (digVal), or is of
+// another environment (its number is checked where it is filed). Empty when it
+// can, and for any other status.
 std::string ProcessedProtocolFault(const TProtocolFields& fields, TpcnTipoAmbiente environment);
 
 // Whether two protocols of one key say the same of the note: same key,

@@ -370,7 +370,6 @@ TEST(WholeAnswers, AnAuthorisationOrDenialCarriesItsNumberDigestAndEnvironment) 
       {"302 inteiro", Protocol(Info("302", "2", number + digest)), ""},
       {"539 sem número nem digest", Protocol(Info("539", "2", "")), ""},
       {"100 sem digVal", Protocol(Info("100", "2", number)), "protocolo 100 da nota " + kKey + " sem o digest"},
-      {"110 sem nProt", Protocol(Info("110", "2", digest)), "protocolo 110 da nota " + kKey + " sem o número"},
       {"100 de produção", Protocol(Info("100", "1", number + digest)), "de outro ambiente (tpAmb 1)"},
       {"dois infProt, 100 e 302",
        Protocol(Info("100", "2", number + digest) + Info("302", "2", number + digest)),
