@@ -7,7 +7,7 @@
 // query in the same run (authorised and filed, registered and filed, each
 // document valid against its schema); with the query failing too, "consulte",
 // exit status 1, nothing filed. A voiding is unreadable, exit status 1, never
-// filed under a month it does not carry.
+// filed under a month it does not carry; operation 2's own query unreadable.
 
 #include <algorithm>
 #include <filesystem>
@@ -33,13 +33,14 @@ constexpr const char* kUpperCaseNFe = "HTTP://WWW.PORTALFISCAL.INF.BR/NFE";
 constexpr const char* kQueryService = "NFeConsultaProtocolo4";
 constexpr int kTimeOut = 4000;
 
-enum class Operation { kSendSynchronous, kSendAsynchronous, kCancellation, kLetter, kVoiding };
+enum class Operation { kSendSynchronous, kSendAsynchronous, kCancellation, kLetter, kVoiding, kQuery };
 
 struct Row {
   const char* name;
   Operation operation;
   const char* service;  // whose answer is rewritten
   Rewriting rewrite;
+  bool held = true;  // the authority holds the note (authorised before the run)
 };
 
 // Where the first element `name` at or after `from` lies, from "<name" to
@@ -154,6 +155,11 @@ std::vector<Row> Rows() {
       {"102 com dhRecbto ontem", Valued("dhRecbto", "ontem")},
   };
   for (const auto& [name, rewrite] : voidings) rows.push_back({name, kVoiding, "NFeInutilizacao4", rewrite});
+  // Operation 2's own query.
+  rows.push_back({"108 antes de 217", kQuery, kQueryService,
+                  Replaced("<cStat>217</cStat>", "<cStat>108</cStat><cStat>217</cStat>"), false});
+  rows.push_back({"protocolo sem digVal", kQuery, kQueryService, Without({"digVal"})});
+  rows.push_back({"protocolo de produção", kQuery, kQueryService, Replaced("<tpAmb>2<", "<tpAmb>1<", "protNFe")});
   return rows;
 }
 
@@ -164,6 +170,7 @@ std::string NameOf(Operation operation) {
     case Operation::kCancellation: return "cancelamento";
     case Operation::kLetter: return "carta de correção";
     case Operation::kVoiding: return "inutilização";
+    case Operation::kQuery: return "consulta";
   }
   return "?";
 }
@@ -260,6 +267,20 @@ class WholeAnswersCliTest : public test::ProxiedAuthorityTest, public ::testing:
     EXPECT_TRUE(answer.starts_with(kUnreadable)) << answer;
     EXPECT_EQ(Archived(), std::vector<std::string>{});
   }
+
+  // Operation 2 whose answer cannot be read: the key and why, nothing filed,
+  // never the answer's status.
+  void ExpectQuery() {
+    test::NoteFields fields;
+    fields.number = 900;
+    const std::string key = test::NoteKey(fields);
+    if (GetParam().held) Authorise(fields);
+    Input({FixedWidthLine("13").At(3, key).At(47, "SP").At(49, test::TestPki().cnpj).At(63, "1").At(64, "N")});
+    Run(2);
+    const std::string answer = AnswerText();
+    EXPECT_TRUE(answer.starts_with(key + "\r\n" + kUnreadable)) << answer;
+    EXPECT_EQ(Archived(), std::vector<std::string>{});
+  }
 };
 
 TEST_P(WholeAnswersCliTest, AnAnswerNotReadWholeIsSettledByTheNotesQueryOrIsUnreadable) {
@@ -268,6 +289,10 @@ TEST_P(WholeAnswersCliTest, AnAnswerNotReadWholeIsSettledByTheNotesQueryOrIsUnre
   proxy_->Rewrite(row.service, row.rewrite);
   if (row.operation == Operation::kVoiding) {
     ExpectVoiding();
+    return;
+  }
+  if (row.operation == Operation::kQuery) {
+    ExpectQuery();
     return;
   }
   int number = 800;
