@@ -19,6 +19,10 @@ bool TretEnvNFe::LerXml() {
     if (answer == AnswerPlaces::kNone) return false;
     versao = places.Attribute(answer, "versao");
     ReadAnswerStatus(places, answer, *this);
+    // The batch's answer read so gives its receipt: a processed batch's
+    // protocols are not read here, and none is taken for the note's.
+    if (cStat == kBatchProcessed)
+      throw EUnreadableAnswer("lote processado (104) na resposta que devia trazer o recibo do lote");
     RefuseProtocolUnlessProcessed(places, answer, "protNFe", cStat);
     const AnswerPlaces::Element receipt = places.Child(answer, "infRec");
     // A batch received is polled by its receipt: the answer must give it.

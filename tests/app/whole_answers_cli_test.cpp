@@ -114,6 +114,7 @@ std::vector<Row> Rows() {
       {"lote 108 e 103", kSendAsynchronous, "NFeAutorizacao4",
        Replaced("<cStat>103</cStat>", "<cStat>108</cStat><cStat>103</cStat>")},
       {"lote 1O3", kSendAsynchronous, "NFeAutorizacao4", Replaced("<cStat>103<", "<cStat>1O3<")},
+      {"lote 104 sem protocolo", kSendAsynchronous, "NFeAutorizacao4", Replaced("<cStat>103<", "<cStat>104<")},
       {"recibo 225 e 104", kSendAsynchronous, "NFeRetAutorizacao4",
        Replaced("<cStat>104</cStat>", "<cStat>225</cStat><cStat>104</cStat>")},
   };

@@ -273,6 +273,14 @@ TEST(WholeAnswers, OnlyABatchProcessedHoldsProtocolsOrRegistrations) {
          r.LerXml();
        },
        "lote com situação 103 traz o protocolo de uma nota (protNFe)"},
+      {"lote assíncrono 104",
+       [&] {
+         TretEnvNFe r;
+         r.Leitor.Arquivo = Root("retEnviNFe", "<tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>104</cStat>"
+                                               "<xMotivo>x</xMotivo><cUF>35</cUF><protNFe versao=\"4.00\"/>");
+         r.LerXml();
+       },
+       "lote processado (104) na resposta que devia trazer o recibo"},
       {"lote 103 sem recibo",
        [&] {
          TretEnvNFe r;
