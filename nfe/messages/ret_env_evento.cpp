@@ -206,8 +206,12 @@ void TRetEventoNFe::ReadAnswerEntry(const AnswerPlaces& places, AnswerPlaces::El
   answer.emailDest = places.Text(info, "emailDest");
   answer.cOrgaoAutor = places.Int(info, "cOrgaoAutor");
   if (whole_ && kRegisteredEvent.Holds(answer.cStat)) {
-    // A registration is its protocol: its number and its time, or none.
+    // A registration is its protocol: its number and its time, or none; and
+    // it names one event.
     try {
+      for (const std::string_view name : {"chNFe", "tpEvento", "nSeqEvento"})
+        if (places.Child(info, name, 2) != AnswerPlaces::kNone)
+          throw EUnreadableAnswer("campo " + std::string(name) + " mais de uma vez");
       answer.nProt = places.FifteenDigits(info, "nProt", "número de protocolo");
       answer.dhRegEvento = places.RequiredDateTime(info, "dhRegEvento");
     } catch (const EUnreadableAnswer& e) {

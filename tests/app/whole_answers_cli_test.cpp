@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,8 @@ std::string NameOf(Operation operation) {
   }
   return "?";
 }
+
+void PrintTo(const Row& row, std::ostream* out) { *out << NameOf(row.operation) << ", " << row.name; }
 
 class WholeAnswersCliTest : public test::ProxiedAuthorityTest, public ::testing::WithParamInterface<Row> {
  protected:

@@ -201,6 +201,7 @@ TEST(WholeAnswers, ARegistrationCarriesItsProtocolNumberAndTime) {
       {"135 dhRegEvento ontem", "135", "<dhRegEvento>ontem</dhRegEvento><nProt>135190000000002</nProt>",
        "data e hora (dhRegEvento) inválida 'ontem'"},
       {"135 dois nProt", "135", kRegistered + "<nProt>135190000000003</nProt>", "campo nProt mais de uma vez"},
+      {"135 de duas sequências", "135", "<nSeqEvento>2</nSeqEvento>" + kRegistered, "campo nSeqEvento mais de uma vez"},
       {"573 sem protocolo", "573", "", ""},
   };
   for (const auto& c : cases) {
