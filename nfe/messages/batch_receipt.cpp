@@ -12,7 +12,6 @@
 #include "nfe/model/writer_restart.h"
 
 namespace velnor {
-
 bool TretEnvNFe::LerXml() {
   return ReadWithoutRaising([this] {
     const AnswerPlaces places(Leitor.Arquivo);
@@ -20,8 +19,15 @@ bool TretEnvNFe::LerXml() {
     if (answer == AnswerPlaces::kNone) return false;
     versao = places.Attribute(answer, "versao");
     ReadAnswerStatus(places, answer, *this);
+    // The batch's answer read so gives its receipt: a processed batch's
+    // protocols are not read here, and none is taken for the note's.
+    if (cStat == kBatchProcessed)
+      throw EUnreadableAnswer("lote processado (104) na resposta que devia trazer o recibo do lote");
+    RefuseProtocolUnlessProcessed(places, answer, "protNFe", cStat);
     const AnswerPlaces::Element receipt = places.Child(answer, "infRec");
-    infRec.nRec = places.Text(receipt, "nRec");
+    // A batch received is polled by its receipt: the answer must give it.
+    infRec.nRec = cStat == kBatchReceived ? places.FifteenDigits(receipt, "nRec", "número do recibo")
+                                          : places.Text(receipt, "nRec");
     infRec.dhRecbto = places.DateTime(answer, "dhRecbto");
     infRec.tMed = places.Int(receipt, "tMed");
     return true;
@@ -56,9 +62,10 @@ bool TRetConsReciDFe::LerXML() {
     nRec = places.Text(answer, "nRec");
     cMsg = places.Int(answer, "cMsg");
     xMsg = places.Text(answer, "xMsg");
+    const std::string protocol = "prot" + FtagGrupoMsg;
+    RefuseProtocolUnlessProcessed(places, answer, protocol, cStat);
     if (cStat != kBatchProcessed) return true;
 
-    const std::string protocol = "prot" + FtagGrupoMsg;
     for (std::size_t i = 1;; ++i) {
       const AnswerPlaces::Element element = places.Child(answer, protocol, i);
       if (element == AnswerPlaces::kNone) break;

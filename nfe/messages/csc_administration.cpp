@@ -36,7 +36,7 @@ bool TRetAdmCSCNFCe::LerXml() {
     tpAmb = places.Ambiente(answer);
     bool ok = false;
     indOP = StrToTpcnIndOperacao(ok, places.Text(answer, "indOp"));
-    cStat = places.Int(answer, "cStat");
+    cStat = places.Status(answer);
     xMotivo = places.Text(answer, "xMotivo");
     std::size_t i = 1;
     for (AnswerPlaces::Element data; (data = places.Child(answer, "dadosCsc", i)) != AnswerPlaces::kNone; ++i) {

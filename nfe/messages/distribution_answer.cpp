@@ -35,7 +35,7 @@ bool TRetDistDFeInt::LerXml() {
     versao = places.Attribute(answer, "versao");
     tpAmb = places.Ambiente(answer);
     verAplic = places.Text(answer, "verAplic");
-    cStat = places.Int(answer, "cStat");
+    cStat = places.Status(answer);
     xMotivo = places.Text(answer, "xMotivo");
     dhResp = places.DateTime(answer, "dhResp");
     ultNSU = places.Text(answer, "ultNSU");

@@ -1,10 +1,28 @@
 #include "nfe/messages/message_io.h"
 
+#include <algorithm>
+#include <exception>
+
 #include "nfe/model/proc_nfe.h"
 #include "platform/clock.h"
 #include "platform/text/string_basics.h"
 
 namespace velnor {
+namespace {
+
+constexpr std::size_t kQuotedValue = 60;
+
+}  // namespace
+
+bool Digits(std::string_view text, std::size_t from, std::size_t to) {
+  return text.size() >= from && text.size() <= to &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string QuotedValue(std::string_view value) {
+  if (value.size() <= kQuotedValue) return "'" + std::string(value) + "'";
+  return "'" + std::string(value.substr(0, kQuotedValue)) + "...'";
+}
 
 std::string RootTag(std::string_view name, std::string_view namespaceText,
                     std::string_view version) {
@@ -90,6 +108,49 @@ TpcnTipoAmbiente AnswerPlaces::Ambiente(Element parent, std::string_view name) c
   return StrToTpcnTipoAmbiente(ok, Text(parent, name));
 }
 
+std::int32_t AnswerPlaces::Status(Element parent) const {
+  // Two statuses say two things: neither is the answer.
+  if (Child(parent, "cStat", 2) != kNone) throw EUnreadableAnswer("mais de um código de situação (cStat) no retorno");
+  const Element element = Child(parent, "cStat");
+  if (element == kNone) return 0;
+  const std::string text = ExactTextOf(element);
+  if (!Digits(text, 3, 3)) throw EUnreadableAnswer("código de situação (cStat) inválido " + QuotedValue(text));
+  return std::stoi(text);
+}
+
+AnswerPlaces::Element AnswerPlaces::Required(Element parent, std::string_view name) const {
+  const Element element = Child(parent, name);
+  if (element == kNone) throw EUnreadableAnswer("sem o campo " + std::string(name));
+  if (Child(parent, name, 2) != kNone) throw EUnreadableAnswer("campo " + std::string(name) + " mais de uma vez");
+  return element;
+}
+
+std::string AnswerPlaces::FifteenDigits(Element parent, std::string_view name, std::string_view what) const {
+  std::string text = ExactTextOf(Required(parent, name));
+  if (!Digits(text, 15, 15))
+    throw EUnreadableAnswer(std::string(what) + " (" + std::string(name) + ") inválido " + QuotedValue(text));
+  return text;
+}
+
+TDateTime AnswerPlaces::RequiredDateTime(Element parent, std::string_view name) const {
+  const Element element = Required(parent, name);
+  const std::string text = ExactTextOf(element);
+  try {
+    if (text == places_.Text(element)) {
+      const TDateTime value = ConvertedText(tcDatHor, name, text).AsDateTime();
+      if (value != 0) return value;
+    }
+  } catch (const std::exception&) {
+    // Refused below.
+  }
+  throw EUnreadableAnswer("data e hora (" + std::string(name) + ") inválida " + QuotedValue(text));
+}
+
+std::string AnswerPlaces::ExactTextOf(Element element) const {
+  TextOf(element);  // raises for an element that holds one
+  return places_.ExactText(element);
+}
+
 std::string AnswerPlaces::CNPJCPF(Element parent) const {
   std::string result = Text(parent, "CNPJ");
   if (result.empty()) result = Text(parent, "CPF");
@@ -109,7 +170,7 @@ std::string AnswerPlaces::Whole(Element element) const {
 void ReadAnswerStatus(const AnswerPlaces& places, AnswerPlaces::Element answer, TAnswerStatus& status) {
   status.tpAmb = places.Ambiente(answer);
   status.verAplic = places.Text(answer, "verAplic");
-  status.cStat = places.Int(answer, "cStat");
+  status.cStat = places.Status(answer);
   status.xMotivo = places.Text(answer, "xMotivo");
   status.cUF = places.Int(answer, "cUF");
 }

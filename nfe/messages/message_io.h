@@ -85,6 +85,22 @@ class AnswerPlaces {
   TDateTime Date(Element parent, std::string_view name) const;
   // An unknown code gives taProducao.
   TpcnTipoAmbiente Ambiente(Element parent, std::string_view name = "tpAmb") const;
+
+  // Reads of the fields a decision takes, read whole or not at all
+  // (EUnreadableAnswer says why): each is held once in the NF-e namespace (an
+  // element of another is none) and read as written, its blanks kept.
+  // The status (cStat): three digits; 0 when there is none.
+  std::int32_t Status(Element parent) const;
+  // The NF-e child `name` of `parent`, which the answer must carry.
+  Element Required(Element parent, std::string_view name) const;
+  // A number of fifteen digits (a protocol's or a receipt's), `what` naming it.
+  std::string FifteenDigits(Element parent, std::string_view name, std::string_view what) const;
+  // A date-time.
+  TDateTime RequiredDateTime(Element parent, std::string_view name) const;
+  // The element's text as written, references decoded and no blank trimmed;
+  // EUnreadableAnswer when it holds an element.
+  std::string ExactTextOf(Element element) const;
+
   // The CNPJ child's text, or the CPF's when that is empty.
   std::string CNPJCPF(Element parent) const;
   // The element's attribute of no namespace, trimmed; empty when absent.
@@ -98,7 +114,12 @@ class AnswerPlaces {
   xml::ElementPlaces places_;
 };
 
-// tpAmb, verAplic, cStat, xMotivo and cUF, children of `answer`.
+// Whether `text` is of digits only, from `from` to `to` of them.
+bool Digits(std::string_view text, std::size_t from, std::size_t to);
+// A value of an answer quoted in a reason, cut when long.
+std::string QuotedValue(std::string_view value);
+
+// tpAmb, verAplic, cStat (AnswerPlaces::Status), xMotivo and cUF, children of `answer`.
 void ReadAnswerStatus(const AnswerPlaces& places, AnswerPlaces::Element answer, TAnswerStatus& status);
 
 // Runs a reading; any exception but EUnreadableAnswer gives false, and what

@@ -36,6 +36,10 @@ bool TRetConsSitNFe::LerXml(std::initializer_list<std::string_view> roots) {
     nRec = places.Text(answer, "nRec");
     dhRecbto = places.DateTime(answer, "dhRecbto");
     chNfe = places.Text(answer, "chNFe");
+    // A batch's answer (the synchronous send's) holds the note's protocol when
+    // it says the batch processed.
+    if (!places.Is(answer, "retConsSitNFe"))
+      RefuseProtocolUnlessProcessed(places, answer, "protNFe", cStat);
     if (kAnswerWithProtocol.Holds(cStat)) ReadProtocol(places, answer);
     retCancNFe.cStat = 0;
     if (kCancellationHomologated.Holds(cStat)) ReadCancellation(places, answer);
@@ -82,7 +86,7 @@ void TRetConsSitNFe::ReadEvents(const AnswerPlaces& places, AnswerPlaces::Elemen
     TRetEventoNFe& event = procEventoNFe->New()->RetEventoNFe;
     event.XML = places.Whole(element);
     event.Leitor.Arquivo = event.XML;
-    event.ReadFrom(places, element);
+    event.ReadFrom(places, element, true);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "fiscal/text/text_utils.h"
 #include "fiscal/validators/fiscal_rules.h"
 #include "nfe/messages/message_io.h"
+#include "nfe/model/answer_codes.h"
 #include "nfe/model/writer_restart.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -82,8 +83,20 @@ bool TRetInutNFe::Read(bool answerOnly) {
     versao = places.Attribute(answer, "versao");
     ReadAnswerStatus(places, info, *this);
     ReadVoidedRange(places, info, {cUF, ano, CNPJ, Modelo, Serie, nNFIni, nNFFin});
-    dhRecbto = places.DateTime(info, "dhRecbto");
-    nProt = places.Text(info, "nProt");
+    if (answerOnly && kVoidingOnRecord.Holds(cStat)) {
+      // A voiding on record is filed under the month it was received; one
+      // homologated now carries its protocol's number.
+      try {
+        dhRecbto = places.RequiredDateTime(info, "dhRecbto");
+        nProt = cStat == kNumbersVoided ? places.FifteenDigits(info, "nProt", "número de protocolo")
+                                        : places.Text(info, "nProt");
+      } catch (const EUnreadableAnswer& e) {
+        throw EUnreadableAnswer("inutilização " + std::to_string(cStat) + ": " + e.Reason());
+      }
+    } else {
+      dhRecbto = places.DateTime(info, "dhRecbto");
+      nProt = places.Text(info, "nProt");
+    }
     if (asked != AnswerPlaces::kNone) xJust = places.Text(asked, "xJust");
     return true;
   });

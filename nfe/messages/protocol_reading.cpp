@@ -3,18 +3,15 @@
 
 #include "nfe/messages/protocol_reading.h"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
-#include <exception>
 #include <string>
 
 #include "nfe/dfe/unreadable_answer.h"
+#include "nfe/model/answer_codes.h"
 
 namespace velnor {
 namespace {
-
-constexpr std::size_t kQuotedValue = 60;
 
 // The fields of infProt and whether its schema requires them; "ch" stands for
 // the key, named after the message group.
@@ -33,16 +30,6 @@ constexpr std::array<ProtocolField, 10> kFields{{{"tpAmb", true},
                                                  {"cMsg", false},
                                                  {"xMsg", false}}};
 constexpr std::size_t kKeyField = 2;
-
-bool Digits(std::string_view text, std::size_t from, std::size_t to) {
-  return text.size() >= from && text.size() <= to &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::string Quoted(std::string_view value) {
-  if (value.size() <= kQuotedValue) return "'" + std::string(value) + "'";
-  return "'" + std::string(value.substr(0, kQuotedValue)) + "...'";
-}
 
 class WholeProtocolReading {
  public:
@@ -72,13 +59,13 @@ class WholeProtocolReading {
     // The key first, so that what follows names the note.
     CheckOnceInItsNamespace(kKeyField);
     const std::string key = Exact(kKeyField);
-    if (!Digits(key, 44, 44)) Refuse("chave de acesso inválida " + Quoted(key));
+    if (!Digits(key, 44, 44)) Refuse("chave de acesso inválida " + QuotedValue(key));
     fields.chNFe = key;
     key_read_ = key;
     for (std::size_t k = 0; k < kFields.size(); ++k) CheckOnceInItsNamespace(k);
 
     const std::string tpAmb = Exact(FieldNumber("tpAmb"));
-    if (tpAmb != "1" && tpAmb != "2") Refuse("ambiente (tpAmb) inválido " + Quoted(tpAmb));
+    if (tpAmb != "1" && tpAmb != "2") Refuse("ambiente (tpAmb) inválido " + QuotedValue(tpAmb));
     bool ok = false;
     fields.tpAmb = StrToTpcnTipoAmbiente(ok, tpAmb);
     fields.verAplic = Text(FieldNumber("verAplic"));
@@ -88,15 +75,15 @@ class WholeProtocolReading {
     // is the filing's check.
     fields.nProt = Exact(FieldNumber("nProt"));
     if (!fields.nProt.empty() && !Digits(fields.nProt, 15, 15))
-      Refuse("número de protocolo (nProt) inválido " + Quoted(fields.nProt));
+      Refuse("número de protocolo (nProt) inválido " + QuotedValue(fields.nProt));
     fields.digVal = Text(FieldNumber("digVal"));
     const std::string cStat = Exact(FieldNumber("cStat"));
-    if (!Digits(cStat, 3, 3) || cStat == "000") Refuse("código de situação (cStat) inválido " + Quoted(cStat));
+    if (!Digits(cStat, 3, 3) || cStat == "000") Refuse("código de situação (cStat) inválido " + QuotedValue(cStat));
     fields.cStat = std::stoi(cStat);
     fields.xMotivo = Text(FieldNumber("xMotivo"));
     if (fields.xMotivo.empty()) Refuse("motivo (xMotivo) vazio");
     const std::string cMsg = Exact(FieldNumber("cMsg"));
-    if (!cMsg.empty() && !Digits(cMsg, 1, 4)) Refuse("código da mensagem (cMsg) inválido " + Quoted(cMsg));
+    if (!cMsg.empty() && !Digits(cMsg, 1, 4)) Refuse("código da mensagem (cMsg) inválido " + QuotedValue(cMsg));
     fields.cMsg = cMsg.empty() ? 0 : std::stoi(cMsg);
     fields.xMsg = Text(FieldNumber("xMsg"));
   }
@@ -151,18 +138,7 @@ class WholeProtocolReading {
     return places_.Places().ExactText(element);
   }
 
-  TDateTime DateTime(std::string_view name) const {
-    const std::string text = Exact(FieldNumber(name));
-    try {
-      if (text == Text(FieldNumber(name))) {
-        const TDateTime value = places_.DateTime(info_, name);
-        if (value != 0) return value;
-      }
-    } catch (const std::exception&) {
-      // Refused below.
-    }
-    Refuse("data e hora (" + std::string(name) + ") inválida " + Quoted(text));
-  }
+  TDateTime DateTime(std::string_view name) const { return places_.RequiredDateTime(info_, name); }
 
   [[noreturn]] static void Refuse(const std::string& what) { throw EUnreadableAnswer(what); }
 
@@ -180,7 +156,27 @@ void ReadWholeProtocol(const AnswerPlaces& places, AnswerPlaces::Element protoco
   fields.chNFe.clear();
   const AnswerPlaces::Element info = places.Child(protocol, "infProt");
   if (info == AnswerPlaces::kNone) throw EUnreadableAnswer("protocolo (prot" + std::string(group) + ") sem infProt");
+  // A protocol holds one infProt: of two, neither is the note's.
+  if (places.Places().ChildrenNamed(protocol, "infProt") > 1)
+    throw EUnreadableAnswer("protocolo (prot" + std::string(group) + ") com mais de um infProt");
   WholeProtocolReading(places, info, group).Read(fields);
+}
+
+void RefuseProtocolUnlessProcessed(const AnswerPlaces& places, AnswerPlaces::Element answer,
+                                   std::string_view protocol, std::int32_t cStat) {
+  if (cStat == 0 || cStat == kBatchProcessed || places.Child(answer, protocol) == AnswerPlaces::kNone) return;
+  throw EUnreadableAnswer("lote com situação " + std::to_string(cStat) + " traz o protocolo de uma nota (" +
+                          std::string(protocol) + ")");
+}
+
+std::string ProcessedProtocolFault(const TProtocolFields& fields, TpcnTipoAmbiente environment) {
+  if (!kProcessedNote.Holds(fields.cStat)) return {};
+  // Its number is the filing's check (ProtocolFault), told in its own words.
+  const std::string protocol = "protocolo " + std::to_string(fields.cStat) + " da nota " + fields.chNFe;
+  if (fields.digVal.empty()) return protocol + " sem o digest da nota (digVal)";
+  if (fields.tpAmb != environment)
+    return protocol + " de outro ambiente (tpAmb " + TpcnTipoAmbienteToStr(fields.tpAmb) + ")";
+  return {};
 }
 
 bool SameProtocol(const TProtocolFields& a, const TProtocolFields& b) {

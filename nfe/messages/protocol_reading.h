@@ -6,6 +6,7 @@
 // code, a date-time that is one). A protocol read so is reported, filed and
 // printed as it stands; any other is no protocol of the note.
 
+#include <string>
 #include <string_view>
 
 #include "nfe/messages/message_io.h"
@@ -20,6 +21,18 @@ namespace velnor {
 // whole; chNFe then holds the key when it was read, else is empty.
 void ReadWholeProtocol(const AnswerPlaces& places, AnswerPlaces::Element protocol, TProtocolFields& fields,
                        std::string_view group = "NFe");
+
+// EUnreadableAnswer when the batch's answer `answer` holds the NF-e child
+// `protocol` though its status `cStat` is not the batch processed. A status of
+// 0 is left to its own check.
+void RefuseProtocolUnlessProcessed(const AnswerPlaces& places, AnswerPlaces::Element answer,
+                                   std::string_view protocol, std::int32_t cStat);
+
+// Why a protocol that authorises or denies the note's use cannot be taken in
+// the environment `environment`: it lacks the note's digest (digVal), or is of
+// another environment (its number is checked where it is filed). Empty when it
+// can, and for any other status.
+std::string ProcessedProtocolFault(const TProtocolFields& fields, TpcnTipoAmbiente environment);
 
 // Whether two protocols of one key say the same of the note: same key,
 // status, protocol number and digest.

@@ -1,6 +1,7 @@
 #include "nfe/messages/ret_env_evento.h"
 
 #include "fiscal/xml/xml_declaration.h"
+#include "nfe/model/answer_codes.h"
 #include "nfe/model/nfe_event_codes.h"
 #include "nfe/model/signature.h"
 #include "platform/number_format.h"
@@ -49,14 +50,16 @@ void TRetEventoNFe::ClearReading() {
 
 bool TRetEventoNFe::LerXml() {
   ClearReading();
+  whole_ = false;
   return ReadWithoutRaising([this] {
     const AnswerPlaces places(Leitor.Arquivo);
-    return ReadFrom(places, places.Places().Root());
+    return ReadFrom(places, places.Places().Root(), false);
   });
 }
 
 bool TRetEventoNFe::LerResposta() {
   ClearReading();
+  whole_ = true;
   return ReadWithoutRaising([this] {
     const AnswerPlaces places(Leitor.Arquivo);
     const AnswerPlaces::Element answer = places.Root("retEnvEvento");
@@ -64,8 +67,9 @@ bool TRetEventoNFe::LerResposta() {
   });
 }
 
-bool TRetEventoNFe::ReadFrom(const AnswerPlaces& places, AnswerPlaces::Element element) {
+bool TRetEventoNFe::ReadFrom(const AnswerPlaces& places, AnswerPlaces::Element element, bool answer) {
   ClearReading();
+  whole_ = answer;
   bool result = ReadEvent(places, ItselfOrChild(places, element, "evento"));
   if (ReadAnswer(places, element)) result = true;
   return result;
@@ -157,7 +161,12 @@ bool TRetEventoNFe::ReadAnswer(const AnswerPlaces& places, AnswerPlaces::Element
     for (std::size_t k = 1;; ++k) {
       const AnswerPlaces::Element answer = places.Child(element, "retEvento", k);
       if (answer == AnswerPlaces::kNone) break;
-      ReadAnswerEntry(places, places.Child(answer, "infEvento"), retEvento.New()->RetInfEvento);
+      TRetInfEvento& entry = retEvento.New()->RetInfEvento;
+      ReadAnswerEntry(places, places.Child(answer, "infEvento"), entry);
+      // A batch that holds a registration says it processed the batch.
+      if (whole_ && cStat != 0 && cStat != kEventBatchProcessed && kRegisteredEvent.Holds(entry.cStat))
+        throw EUnreadableAnswer("lote de eventos com situação " + std::to_string(cStat) +
+                                " traz o registro de um evento (" + std::to_string(entry.cStat) + ")");
     }
     return true;
   }
@@ -175,7 +184,7 @@ void TRetEventoNFe::ReadStatus(const AnswerPlaces& places, AnswerPlaces::Element
   tpAmb = Code(places, element, "tpAmb", StrToTpcnTipoAmbiente);
   verAplic = places.Text(element, "verAplic");
   cOrgao = places.Int(element, "cOrgao");
-  cStat = places.Int(element, "cStat");
+  cStat = places.Status(element);
   xMotivo = places.Text(element, "xMotivo");
 }
 
@@ -186,7 +195,7 @@ void TRetEventoNFe::ReadAnswerEntry(const AnswerPlaces& places, AnswerPlaces::El
   answer.tpAmb = Code(places, info, "tpAmb", StrToTpcnTipoAmbiente);
   answer.verAplic = places.Text(info, "verAplic");
   answer.cOrgao = places.Int(info, "cOrgao");
-  answer.cStat = places.Int(info, "cStat");
+  answer.cStat = places.Status(info);
   answer.xMotivo = places.Text(info, "xMotivo");
   answer.chNFe = places.Text(info, "chNFe");
   answer.tpEvento = Code(places, info, "tpEvento", StrToTpcnTpEvento);
@@ -196,8 +205,23 @@ void TRetEventoNFe::ReadAnswerEntry(const AnswerPlaces& places, AnswerPlaces::El
   if (answer.CNPJDest.empty()) answer.CNPJDest = places.Text(info, "CPFDest");
   answer.emailDest = places.Text(info, "emailDest");
   answer.cOrgaoAutor = places.Int(info, "cOrgaoAutor");
-  answer.dhRegEvento = places.DateTime(info, "dhRegEvento");
-  answer.nProt = places.Text(info, "nProt");
+  if (whole_ && kRegisteredEvent.Holds(answer.cStat)) {
+    // A registration is its protocol: its number and its time, or none; and
+    // it names one event.
+    try {
+      for (const std::string_view name : {"chNFe", "tpEvento", "nSeqEvento"})
+        if (places.Child(info, name, 2) != AnswerPlaces::kNone)
+          throw EUnreadableAnswer("campo " + std::string(name) + " mais de uma vez");
+      answer.nProt = places.FifteenDigits(info, "nProt", "número de protocolo");
+      answer.dhRegEvento = places.RequiredDateTime(info, "dhRegEvento");
+    } catch (const EUnreadableAnswer& e) {
+      throw EUnreadableAnswer("registro " + std::to_string(answer.cStat) + " do evento da nota " + answer.chNFe +
+                              ": " + e.Reason());
+    }
+  } else {
+    answer.nProt = places.Text(info, "nProt");
+    answer.dhRegEvento = places.DateTime(info, "dhRegEvento");
+  }
   answer.chNFePend.Clear();
   for (std::size_t k = 1;; ++k) {
     const AnswerPlaces::Element pending = places.Child(info, "chNFePend", k);

@@ -37,11 +37,14 @@ class TRetEventoNFe {
   // envEvento or a procEventoNFe) with its Signature; the answer (a
   // retEnvEvento and the infEvento of each of its retEvento, or one retEvento,
   // the element or its child, whose infEvento also gives the status). True
-  // when an event or an answer was found.
-  bool ReadFrom(const AnswerPlaces& places, AnswerPlaces::Element element);
+  // when an event or an answer was found. `answer`: the element is of an
+  // authority's answer (a note query's event), read whole as LerResposta reads.
+  bool ReadFrom(const AnswerPlaces& places, AnswerPlaces::Element element, bool answer = false);
   // Reads Leitor.Arquivo as the event service's answer: the root retEnvEvento
   // alone, as ReadFrom reads it. False when the root is not that (nothing is
-  // read) or a step raised; EUnreadableAnswer as LerXml.
+  // read) or a step raised; EUnreadableAnswer as LerXml, and for an answer
+  // not whole: a registration (135, 136, 155) without its fifteen-digit nProt
+  // or its dhRegEvento, or beside a batch status other than 128.
   bool LerResposta();
 
   std::int64_t idLote = 0;
@@ -67,6 +70,10 @@ class TRetEventoNFe {
   bool ReadAnswer(const AnswerPlaces& places, AnswerPlaces::Element element);
   void ReadStatus(const AnswerPlaces& places, AnswerPlaces::Element element);
   void ReadAnswerEntry(const AnswerPlaces& places, AnswerPlaces::Element info, TRetInfEvento& answer);
+
+  // The reading is of an authority's answer, read whole; a stored document's
+  // registration is read as it stands.
+  bool whole_ = false;
 };
 
 }  // namespace velnor

@@ -32,9 +32,6 @@ bool TRetConsStatServ::LerXml() {
     if (answer == AnswerPlaces::kNone) return false;
     versao = places.Attribute(answer, "versao");
     ReadAnswerStatus(places, answer, *this);
-    // Two statuses say two things: neither is the answer.
-    if (places.Child(answer, "cStat", 2) != AnswerPlaces::kNone)
-      throw EUnreadableAnswer("mais de um código de situação (cStat) no retorno");
     dhRecbto = places.DateTime(answer, "dhRecbto");
     tMed = places.Int(answer, "tMed");
     dhRetorno = places.DateTime(answer, "dhRetorno");

@@ -18,7 +18,8 @@ inline std::string_view NamespaceOf(const xmlNs* ns) { return ns ? View(ns->href
 // True when `name` is the local name, or prefix + ":" + local name.
 bool NameMatches(const xmlChar* local, const xmlNs* ns, std::string_view name);
 
-// Namespace URIs compare without regard to case.
+// Namespace URIs compare without regard to case: the rule of the binding of
+// stored documents (answers are read with the namespace as written).
 bool SameNamespace(std::string_view a, std::string_view b);
 
 std::string QualifiedName(const xmlChar* local, const xmlNs* ns);

@@ -7,7 +7,6 @@
 
 #include "platform/text/string_basics.h"
 #include "platform/text/utf8.h"
-#include "platform/xml/dom_names.h"
 #include "platform/xml/outside_xml.h"
 
 namespace velnor::xml {
@@ -166,8 +165,17 @@ std::string_view ElementPlaces::LocalName(Element element) const {
   return std::string_view(plain_).substr(place.nameFrom, place.nameSize);
 }
 
+// Namespace names are compared as written: they differ in a letter's case.
 bool ElementPlaces::Is(Element element, std::string_view uri, std::string_view localName) const {
-  return element != kNone && LocalName(element) == localName && dom::SameNamespace(elements_[element].uri, uri);
+  return element != kNone && LocalName(element) == localName && elements_[element].uri == uri;
+}
+
+std::size_t ElementPlaces::ChildrenNamed(Element parent, std::string_view localName) const {
+  std::size_t count = 0;
+  if (parent == kNone) return count;
+  for (Element child = elements_[parent].firstChild; child != kNone; child = elements_[child].next)
+    if (LocalName(child) == localName) ++count;
+  return count;
 }
 
 std::string ElementPlaces::Text(Element element) const {

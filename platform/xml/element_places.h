@@ -63,7 +63,12 @@ class ElementPlaces {
   std::string_view LocalName(Element element) const;
   // Empty for an element of no namespace, or whose prefix is bound to none.
   std::string_view Namespace(Element element) const { return elements_[element].uri; }
-  // Whether the element's local name and namespace are these.
+  // How many child elements of `parent` are named `localName`, whatever their
+  // namespace; 0 for kNone.
+  std::size_t ChildrenNamed(Element parent, std::string_view localName) const;
+
+  // Whether the element's local name and namespace are these (the namespace
+  // as written, letter case and all).
   bool Is(Element element, std::string_view uri, std::string_view localName) const;
   // Whether the element holds an element.
   bool HoldsElement(Element element) const { return elements_[element].firstChild != kNone; }

@@ -17,7 +17,6 @@ namespace velnor {
 namespace {
 
 using test::AnswerFault;
-using test::FixedWidthLine;
 
 constexpr const char* kCancelled = "135 - Cancelamento de NFe Homologado";
 constexpr const char* kRegistered = "Evento registrado e vinculado a NF-e";
@@ -45,20 +44,6 @@ std::function<std::string(const std::string&)> RegisteredTwice(std::function<std
 class EventRegistrationsCliTest : public test::ProxiedAuthorityTest {
  protected:
   void SetUp() override { Start(true, 2000, {}); }
-
-  // The record of operation `code` for the note of `key`.
-  void EventInput(int code, const std::string& key, const std::string& nProt) {
-    const std::string cnpj = test::TestPki().cnpj;
-    if (code == 5) {
-      Input({FixedWidthLine("15").At(3, key).At(47, nProt).At(62, "SP").At(64, "Pedido cancelado pelo cliente")
-                 .At(448, cnpj)});
-    } else if (code == 7) {
-      Input({FixedWidthLine("40").At(3, "SP").At(5, key).At(49, "1").At(51, "10/03/2026").At(189, cnpj),
-             FixedWidthLine("41").At(3, "Texto corrigido da nota"), "99"});
-    } else {
-      Input({FixedWidthLine("42").At(3, cnpj).At(17, key).At(61, "91").At(63, "0"), "99"});
-    }
-  }
 };
 
 TEST_F(EventRegistrationsCliTest, AnAnswerWithoutTheEventsOwnRegistrationIsSettledByTheNotesQuery) {

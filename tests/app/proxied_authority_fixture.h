@@ -60,6 +60,20 @@ class ProxiedAuthorityTest : public AuthorityOperationsTest {
       if (!all[i].starts_with("NFeStatusServico4")) passed.push_back(all[i]);
     return passed;
   }
+  // The input of event operation `code` (5 cancellation, 7 correction letter,
+  // else awareness of the operation) for the note of `key`.
+  void EventInput(int code, const std::string& key, const std::string& nProt) {
+    const std::string cnpj = TestPki().cnpj;
+    if (code == 5) {
+      Input({FixedWidthLine("15").At(3, key).At(47, nProt).At(62, "SP").At(64, "Pedido cancelado pelo cliente")
+                 .At(448, cnpj)});
+    } else if (code == 7) {
+      Input({FixedWidthLine("40").At(3, "SP").At(5, key).At(49, "1").At(51, "10/03/2026").At(189, cnpj),
+             FixedWidthLine("41").At(3, "Texto corrigido da nota"), "99"});
+    } else {
+      Input({FixedWidthLine("42").At(3, cnpj).At(17, key).At(61, "91").At(63, "0"), "99"});
+    }
+  }
   std::filesystem::path FiledNote(const std::string& key) const {
     return work_ / "notas" / ("20" + key.substr(2, 4)) / "NFe" / (key + "-ProcNFE.xml");
   }

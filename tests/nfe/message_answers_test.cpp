@@ -214,8 +214,6 @@ TEST(ReceiptAnswer, ProtocolsAreReadOnlyForAProcessedBatch) {
   };
   const Case cases[] = {
       {ReceiptAnswer("105", ""), 0},
-      // A protocol in an answer that is not 104 is left alone.
-      {ReceiptAnswer("106", protocol), 0},
       // A protNFe without infProt cannot be read: it keeps only its text.
       {ReceiptAnswer("104", "<protNFe versao=\"4.00\"></protNFe>"), 1},
   };
@@ -230,6 +228,11 @@ TEST(ReceiptAnswer, ProtocolsAreReadOnlyForAProcessedBatch) {
       EXPECT_EQ(answer.ProtDFe.GetItem(0)->Unreadable, "protocolo (protNFe) sem infProt");
     }
   }
+  // A protocol in an answer that is not 104 makes it unreadable.
+  TRetConsReciDFe answer("NFe");
+  answer.Leitor.Arquivo = ReceiptAnswer("106", protocol);
+  EXPECT_THROW(answer.LerXML(), EUnreadableAnswer);
+  EXPECT_EQ(answer.ProtDFe.Count(), 0);
 }
 
 // ---- Note query

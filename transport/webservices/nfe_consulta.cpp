@@ -12,6 +12,7 @@
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/dfe/unreadable_answer.h"
 #include "nfe/messages/message_io.h"
+#include "nfe/messages/protocol_reading.h"
 #include "nfe/model/nfe_event_codes.h"
 #include "platform/clock.h"
 #include "platform/text/string_basics.h"
@@ -163,6 +164,10 @@ bool TNFeConsulta::TratarResposta() {
   resposta.Leitor.Arquivo = FPRetWS;
   resposta.LerXml();
   RequireReadableStatus(resposta.cStat);
+  if (!resposta.XMLprotNFe.empty())
+    if (const std::string falta = ProcessedProtocolFault(resposta.protNFe, FPConfiguracoesNFe.WebServices().Ambiente());
+        !falta.empty())
+      throw EUnreadableAnswer(falta);
   CopiarResposta(resposta);
 
   if (!TKespNFe::CstatProcessado(FHeader.cStat) && !TKespNFe::CstatCancelada(FHeader.cStat)) return false;

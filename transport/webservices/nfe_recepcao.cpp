@@ -12,6 +12,7 @@
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/dfe/other_signature.h"
 #include "nfe/dfe/unreadable_answer.h"
+#include "nfe/messages/protocol_reading.h"
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/proc_nfe.h"
 #include "platform/text/string_basics.h"
@@ -190,6 +191,9 @@ bool TNFeRecepcao::TratarRespostaSincrona(std::string texto) {
   FPMsg = FHeader.xMotivo;
   if (resposta.cStat != kBatchProcessed) return false;
   NotaFiscal& nota = NotaDoProtocolo(resposta);
+  if (const std::string falta = ProcessedProtocolFault(protocolo, FPConfiguracoesNFe.WebServices().Ambiente());
+      !falta.empty())
+    throw EUnreadableAnswer(falta);
   if (!TKespNFe::CstatProcessado(protocolo.cStat)) return false;
 
   FProtocolo = protocolo.nProt;

@@ -23,7 +23,7 @@ namespace {
 // protocols (or one whose key could not be read) cannot be read whole, or
 // when two of them differ. Equal ones count once.
 const TProtDFeCollectionItem* ProtocoloDaNota(const TProtDFeCollection& protocolos, const std::string& chave,
-                                              std::string& ilegivel) {
+                                              TpcnTipoAmbiente ambiente, std::string& ilegivel) {
   const TProtDFeCollectionItem* escolhido = nullptr;
   for (const TProtDFeCollectionItem* protocolo : protocolos) {
     const bool daNota = protocolo->chDFe == chave;
@@ -41,8 +41,12 @@ const TProtDFeCollectionItem* ProtocoloDaNota(const TProtDFeCollection& protocol
       return nullptr;
     }
   }
-  if (!escolhido) ilegivel = "lote processado (104) sem o protocolo da nota " + chave;
-  return escolhido;
+  if (!escolhido) {
+    ilegivel = "lote processado (104) sem o protocolo da nota " + chave;
+    return nullptr;
+  }
+  ilegivel = ProcessedProtocolFault(InfProtFieldsOf(*escolhido), ambiente);
+  return ilegivel.empty() ? escolhido : nullptr;
 }
 
 }  // namespace
@@ -183,7 +187,7 @@ bool TNFeRetRecepcao::TratarProtocolos() {
   for (int i = 0; i < FNotasFiscais.Count(); ++i) {
     NotaFiscal& nota = FNotasFiscais.Items(i);
     std::string ilegivel;
-    const TProtDFeCollectionItem* protocolo = ProtocoloDaNota(protocolos, nota.NumID(), ilegivel);
+    const TProtDFeCollectionItem* protocolo = ProtocoloDaNota(protocolos, nota.NumID(), FPConfiguracoesNFe.WebServices().Ambiente(), ilegivel);
     if (!protocolo) {
       ilegiveis += (ilegiveis.empty() ? "" : "; ") + ilegivel;
       continue;
