@@ -23,9 +23,23 @@ struct Reading {
   QImageReader reader;
 };
 
-// The part and size asked for, then the bytes.
-using PictureKey = std::tuple<int, int, int, int, int, int, std::string>;
-using PictureLookup = std::tuple<int, int, int, int, int, int, std::string_view>;
+// The part and size asked for, then the bytes; looked up without a copy of them.
+struct PictureKey {
+  std::tuple<int, int, int, int, int, int> box;
+  std::string bytes;
+};
+struct PictureLookup {
+  std::tuple<int, int, int, int, int, int> box;
+  std::string_view bytes;
+};
+struct KeyOrder {
+  using is_transparent = void;
+  template <class A, class B>
+  bool operator()(const A& a, const B& b) const {
+    if (a.box != b.box) return a.box < b.box;
+    return std::string_view(a.bytes) < std::string_view(b.bytes);
+  }
+};
 
 QImage Decoded(const std::string& bytes, const QRect& part, const QSize& size) {
   Reading reading(bytes);
@@ -53,13 +67,13 @@ QSize PictureSize(const std::string& bytes) {
 
 std::shared_ptr<const QImage> PictureOf(const std::string& bytes, const QRect& part, const QSize& size) {
   static std::mutex mutex;
-  static std::map<PictureKey, std::shared_ptr<const QImage>, std::less<>> cache;
+  static std::map<PictureKey, std::shared_ptr<const QImage>, KeyOrder> cache;
   static std::size_t kept = 0;  // bytes and pixels the cache holds
   // A run prints a few pictures again and again; one that makes many keeps
   // the last ones, and a picture larger than the whole room is decoded each time.
   constexpr std::size_t kMostKept = 16;
   constexpr std::size_t kMostBytesKept = std::size_t{128} << 20;
-  const PictureLookup key{part.x(), part.y(), part.width(), part.height(), size.width(), size.height(), bytes};
+  const PictureLookup key{{part.x(), part.y(), part.width(), part.height(), size.width(), size.height()}, bytes};
   std::lock_guard lock(mutex);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   QImage image = Decoded(bytes, part, size);
@@ -71,8 +85,7 @@ std::shared_ptr<const QImage> PictureOf(const std::string& bytes, const QRect& p
     cache.clear();
     kept = 0;
   }
-  cache.emplace(PictureKey{part.x(), part.y(), part.width(), part.height(), size.width(), size.height(), bytes},
-                picture);
+  cache.emplace(PictureKey{key.box, bytes}, picture);
   kept += room;
   return picture;
 }
