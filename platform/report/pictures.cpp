@@ -5,8 +5,12 @@
 #include <QImageReader>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <tuple>
+
+#include "platform/report/jpeg_of_scans.h"
+#include "platform/report/png_scaled.h"
 
 namespace velnor::report {
 namespace {
@@ -42,15 +46,22 @@ struct KeyOrder {
 };
 
 QImage Decoded(const std::string& bytes, const QRect& part, const QSize& size) {
+  // The formats whose decoding Qt would hold whole: a PNG scaled down, a JPEG
+  // of several scans.
+  if (std::optional<QImage> scans = JpegOfScans(bytes, part, size)) return *std::move(scans);
   Reading reading(bytes);
   QImageReader& reader = reading.reader;
   const QSize whole = reader.size();
   if (!whole.isValid()) return reader.read();  // a format that does not tell
   const QRect shown = part.isEmpty() ? QRect(QPoint(0, 0), whole) : part & QRect(QPoint(0, 0), whole);
   if (shown.isEmpty()) return {};
+  if (size.isEmpty() || (size.width() >= shown.width() && size.height() >= shown.height())) {
+    if (shown.size() != whole) reader.setClipRect(shown);
+    return reader.read();
+  }
+  if (IsPng(bytes)) return PngScaledAsRead(bytes, shown, size.boundedTo(shown.size()));
   if (shown.size() != whole) reader.setClipRect(shown);
-  if (!size.isEmpty() && (size.width() < shown.width() || size.height() < shown.height()))
-    reader.setScaledSize(size.boundedTo(shown.size()));
+  reader.setScaledSize(size.boundedTo(shown.size()));
   return reader.read();
 }
 

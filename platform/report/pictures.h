@@ -3,9 +3,11 @@
 // Pictures decoded once per run for each distinct content, part and size: a
 // logo or a watermark prints on every note, and the forms that check it, the
 // PDF writer and the painter all take the same decoding. A picture is decoded
-// at the size it prints, never at more pixels than its own: a JPEG by the
-// decoder's own scaling, so that a logo of some thousand pixels a side never
-// lies whole in memory.
+// at the size it prints, never at more pixels than its own, so that a logo of
+// some thousand pixels a side never lies whole in memory: a baseline JPEG by the
+// decoder's own scaling, a PNG averaged as its rows are decoded
+// (png_scaled.h), a progressive JPEG with its coefficients in a temporary file
+// (jpeg_of_scans.h).
 
 #include <QImage>
 #include <QRect>
