@@ -30,7 +30,7 @@ struct Reading {
 // The part and size asked for, then the bytes; looked up without a copy of them.
 struct PictureKey {
   std::tuple<int, int, int, int, int, int> box;
-  std::string bytes;
+  std::shared_ptr<const std::string> bytes;
 };
 struct PictureLookup {
   std::tuple<int, int, int, int, int, int> box;
@@ -41,8 +41,10 @@ struct KeyOrder {
   template <class A, class B>
   bool operator()(const A& a, const B& b) const {
     if (a.box != b.box) return a.box < b.box;
-    return std::string_view(a.bytes) < std::string_view(b.bytes);
+    return Bytes(a) < Bytes(b);
   }
+  static std::string_view Bytes(const PictureKey& key) { return *key.bytes; }
+  static std::string_view Bytes(const PictureLookup& key) { return key.bytes; }
 };
 
 QImage Decoded(const std::string& bytes, const QRect& part, const QSize& size) {
@@ -76,7 +78,11 @@ QSize PictureSize(const std::string& bytes) {
   return size.isEmpty() ? QSize() : size;
 }
 
-std::shared_ptr<const QImage> PictureOf(const std::string& bytes, const QRect& part, const QSize& size) {
+namespace {
+
+// The picture of the bytes, kept with `owner` (a copy of them when none).
+std::shared_ptr<const QImage> CachedPicture(const std::string& bytes, std::shared_ptr<const std::string> owner,
+                                            const QRect& part, const QSize& size) {
   static std::mutex mutex;
   static std::map<PictureKey, std::shared_ptr<const QImage>, KeyOrder> cache;
   static std::size_t kept = 0;  // bytes and pixels the cache holds
@@ -96,9 +102,20 @@ std::shared_ptr<const QImage> PictureOf(const std::string& bytes, const QRect& p
     cache.clear();
     kept = 0;
   }
-  cache.emplace(PictureKey{key.box, bytes}, picture);
+  if (owner == nullptr) owner = std::make_shared<const std::string>(bytes);
+  cache.emplace(PictureKey{key.box, std::move(owner)}, picture);
   kept += room;
   return picture;
+}
+
+}  // namespace
+
+std::shared_ptr<const QImage> PictureOf(const std::string& bytes, const QRect& part, const QSize& size) {
+  return CachedPicture(bytes, nullptr, part, size);
+}
+
+std::shared_ptr<const QImage> PictureOf(const PictureBytes& bytes, const QRect& part, const QSize& size) {
+  return CachedPicture(bytes.str(), bytes.shared(), part, size);
 }
 
 }  // namespace velnor::report

@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/report/picture_bytes.h"
+
 namespace velnor::report {
 
 // The pixels of the picture the bytes hold, from its header (decoded only in a
@@ -25,5 +27,7 @@ QSize PictureSize(const std::string& bytes);
 // (in its own pixels, the whole when empty) at `size` pixels (the part's own
 // when empty, and never more). None when they are not a picture Qt reads.
 std::shared_ptr<const QImage> PictureOf(const std::string& bytes, const QRect& part = {}, const QSize& size = {});
+// As above; the run's pictures share the bytes rather than copy them.
+std::shared_ptr<const QImage> PictureOf(const PictureBytes& bytes, const QRect& part = {}, const QSize& size = {});
 
 }  // namespace velnor::report
