@@ -48,8 +48,8 @@ struct KeyOrder {
 };
 
 QImage Decoded(const std::string& bytes, const QRect& part, const QSize& size) {
-  // The formats whose decoding Qt would hold whole: a PNG scaled down, a JPEG
-  // of several scans.
+  // The formats Qt would decode whole: a JPEG of several scans, a PNG scaled
+  // down or cut.
   if (std::optional<QImage> scans = JpegOfScans(bytes, part, size)) return *std::move(scans);
   Reading reading(bytes);
   QImageReader& reader = reading.reader;
@@ -57,13 +57,11 @@ QImage Decoded(const std::string& bytes, const QRect& part, const QSize& size) {
   if (!whole.isValid()) return reader.read();  // a format that does not tell
   const QRect shown = part.isEmpty() ? QRect(QPoint(0, 0), whole) : part & QRect(QPoint(0, 0), whole);
   if (shown.isEmpty()) return {};
-  if (size.isEmpty() || (size.width() >= shown.width() && size.height() >= shown.height())) {
-    if (shown.size() != whole) reader.setClipRect(shown);
-    return reader.read();
-  }
-  if (IsPng(bytes)) return PngScaledAsRead(bytes, shown, size.boundedTo(shown.size()));
+  const bool smaller = !size.isEmpty() && (size.width() < shown.width() || size.height() < shown.height());
+  const QSize target = smaller ? size.boundedTo(shown.size()) : shown.size();
+  if (IsPng(bytes) && (smaller || shown.size() != whole)) return PngScaledAsRead(bytes, shown, target);
   if (shown.size() != whole) reader.setClipRect(shown);
-  reader.setScaledSize(size.boundedTo(shown.size()));
+  if (smaller) reader.setScaledSize(target);
   return reader.read();
 }
 

@@ -72,8 +72,8 @@ TEST(ScaledDecoding, EachPngShapeScaledRowByRowAsWhole) {
       {"interlaced palette with transparency", {PNG_COLOR_TYPE_PALETTE, 8, true, true}},
       {"interlaced grey and alpha of 16 bits", {PNG_COLOR_TYPE_GRAY_ALPHA, 16, true}},
   };
-  // Sizes that share no factor with the picture's; a part off its corner; a
-  // picture narrower than a pass's step.
+  // Sizes that share no factor with the picture's; a part off its corner,
+  // scaled and at its own size; a picture narrower than a pass's step.
   const struct {
     int width, height;
     QRect part;
@@ -81,6 +81,7 @@ TEST(ScaledDecoding, EachPngShapeScaledRowByRowAsWhole) {
   } scalings[] = {
       {47, 29, {0, 0, 47, 29}, {13, 8}},
       {47, 29, {5, 3, 31, 22}, {31, 9}},
+      {47, 29, {9, 13, 20, 11}, {20, 11}},
       {47, 29, {0, 0, 47, 29}, {1, 1}},
       {3, 30, {0, 0, 3, 30}, {2, 7}},
   };
