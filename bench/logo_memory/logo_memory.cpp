@@ -38,7 +38,10 @@ using velnor::test::PngPicture;
 
 // The child's peak, in KiB; throws when it fails.
 long PeakOfPrint(const std::filesystem::path& folder, const std::string& logo) {
-  std::vector<std::string> argv = {VELNOR_DANFEPDF, VELNOR_SAMPLES_DIR "/nfe_layout4_com_prot.xml",
+  // VELNOR_BENCH_DANFEPDF runs another build of it (figures side by side).
+  const char* other = std::getenv("VELNOR_BENCH_DANFEPDF");
+  std::vector<std::string> argv = {other != nullptr && *other != '\0' ? other : VELNOR_DANFEPDF,
+                                   VELNOR_SAMPLES_DIR "/nfe_layout4_com_prot.xml",
                                    (folder / "danfe.pdf").string(), "retrato"};
   if (!logo.empty()) argv.push_back("logo=" + logo);
   std::vector<char*> raw;
