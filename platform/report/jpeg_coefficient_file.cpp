@@ -8,8 +8,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 namespace velnor::report {
 namespace {
@@ -18,11 +16,16 @@ namespace {
 // the file (no more than would stay in memory).
 constexpr std::size_t kWindowBytes = std::size_t{4} << 20;
 
+// In the user's temporary folder, else in the one meant for large files
+// (/tmp is often held in memory), else in /tmp.
 int UnnamedTemporaryFile() {
-  std::error_code error;
-  const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-  if (error) return -1;
-  return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  const char* chosen = std::getenv("TMPDIR");
+  for (const char* folder : {chosen, "/var/tmp", "/tmp"}) {
+    if (folder == nullptr || *folder == '\0') continue;
+    const int fd = ::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+  }
+  return -1;
 }
 
 }  // namespace

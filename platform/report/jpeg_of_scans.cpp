@@ -6,12 +6,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "platform/report/jpeg_coefficient_file.h"
 
 namespace velnor::report {
 namespace {
+
+// Past this many pixels a picture takes too long to decode to print it.
+constexpr std::uint64_t kMostPixels = std::uint64_t{1} << 28;
 
 struct Failure {
   jpeg_error_mgr manager;
@@ -81,6 +85,7 @@ std::optional<QImage> JpegOfScans(const std::string& bytes, const QRect& part, c
   Decompression d(bytes);
   if (!ReadHeader(d) || !jpeg_has_multiple_scans(&d.info)) return std::nullopt;
   jpeg_decompress_struct& info = d.info;
+  if (std::uint64_t{info.image_width} * info.image_height > kMostPixels) return QImage();
   const QRect whole(0, 0, static_cast<int>(info.image_width), static_cast<int>(info.image_height));
   const QRect shown = part.isEmpty() ? whole : part & whole;
   if (shown.isEmpty()) return QImage();

@@ -162,6 +162,14 @@ TEST(ScaledDecoding, OnlyAJpegOfSeveralScansIsDecodedApart) {
   const std::optional<QImage> decoded = JpegOfScans(cut, {}, {64, 48}, 0);
   ASSERT_TRUE(decoded.has_value());
   EXPECT_EQ(*decoded, QtReads(cut, {}, {64, 48}));
+  // One that says it has 60000 x 60000 pixels is not decoded.
+  std::string huge = jpeg;
+  const std::size_t frame = huge.find("\xff\xc2");
+  ASSERT_NE(frame, std::string::npos);
+  huge.replace(frame + 5, 4, "\xea\x60\xea\x60");
+  const std::optional<QImage> none = JpegOfScans(huge, {}, {64, 48});
+  ASSERT_TRUE(none.has_value());
+  EXPECT_TRUE(none->isNull());
 }
 
 }  // namespace
