@@ -12,12 +12,13 @@ namespace velnor::report {
 class PictureBytes {
  public:
   PictureBytes() = default;
-  PictureBytes(std::string bytes)  // NOLINT: a control's bytes are set from a string
+  // Implicit: a control's bytes are set from a string, or shared as they are.
+  PictureBytes(std::string bytes)
       : bytes_(bytes.empty() ? nullptr : std::make_shared<const std::string>(std::move(bytes))) {}
-  PictureBytes(std::shared_ptr<const std::string> bytes) : bytes_(std::move(bytes)) {}  // NOLINT: shared as they are
+  PictureBytes(std::shared_ptr<const std::string> bytes) : bytes_(std::move(bytes)) {}
 
   const std::string& str() const { return bytes_ ? *bytes_ : Empty(); }
-  operator const std::string&() const { return str(); }  // NOLINT: read as a string
+  operator const std::string&() const { return str(); }
   const std::shared_ptr<const std::string>& shared() const { return bytes_; }
   bool empty() const { return str().empty(); }
   void clear() { bytes_.reset(); }
