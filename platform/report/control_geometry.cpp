@@ -146,7 +146,7 @@ std::optional<PlacedModules> PlaceModules(const Control& c, const QRectF& r) {
   }
 }
 
-std::string ImageBytes(const Control& c) {
+PictureBytes ImageBytes(const Control& c) {
   if (!c.imageBytes.empty() || c.imageFile.empty()) return c.imageBytes;
   // A regular file only, read with the bound: a FIFO or a device named there
   // prints no image rather than holding the print.
@@ -176,7 +176,7 @@ QRectF ImageTarget(const Control& c, const QRectF& r, QSizeF natural) {
 }
 
 std::optional<PlacedPicture> PlacePicture(const Control& c, const QRectF& box) {
-  const std::string bytes = ImageBytes(c);
+  const PictureBytes bytes = ImageBytes(c);
   const QSize natural = PictureSize(bytes);
   if (natural.isEmpty()) return std::nullopt;
   const QRectF whole = ImageTarget(c, box, QSizeF(natural));

@@ -67,7 +67,7 @@ std::optional<PlacedModules> PlaceModules(const Control& control, const QRectF& 
 
 // The bytes of an image control's picture: its own, or its file's (a regular
 // file only; an unreadable one gives none).
-std::string ImageBytes(const Control& control);
+PictureBytes ImageBytes(const Control& control);
 
 // Where an image of `natural` size goes for the control's fit; it is clipped to
 // the box.

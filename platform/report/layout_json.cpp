@@ -261,7 +261,7 @@ json WriteControl(const Control& c, const FontSpec& reportFont) {
   for (const ControlField& f : ControlFields())
     if (f.always || !f.equal(c, defaults)) j[f.key] = f.write(c);
   if (c.font != reportFont) j["font"] = WriteFont(c.font);
-  if (!c.imageBytes.empty()) j["imageBase64"] = Base64Encode(c.imageBytes);
+  if (!c.imageBytes.empty()) j["imageBase64"] = Base64Encode(c.imageBytes.str());
   if (!c.children.empty()) {
     json& children = j["children"] = json::array();
     for (const Control& child : c.children) children.push_back(WriteControl(child, reportFont));

@@ -5,8 +5,12 @@
 #include <QImageReader>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <tuple>
+
+#include "platform/report/jpeg_of_scans.h"
+#include "platform/report/png_scaled.h"
 
 namespace velnor::report {
 namespace {
@@ -23,20 +27,41 @@ struct Reading {
   QImageReader reader;
 };
 
-// The part and size asked for, then the bytes.
-using PictureKey = std::tuple<int, int, int, int, int, int, std::string>;
-using PictureLookup = std::tuple<int, int, int, int, int, int, std::string_view>;
+// The part and size asked for, then the bytes; looked up without a copy of them.
+struct PictureKey {
+  std::tuple<int, int, int, int, int, int> box;
+  std::shared_ptr<const std::string> bytes;
+};
+struct PictureLookup {
+  std::tuple<int, int, int, int, int, int> box;
+  std::string_view bytes;
+};
+struct KeyOrder {
+  using is_transparent = void;
+  template <class A, class B>
+  bool operator()(const A& a, const B& b) const {
+    if (a.box != b.box) return a.box < b.box;
+    return Bytes(a) < Bytes(b);
+  }
+  static std::string_view Bytes(const PictureKey& key) { return *key.bytes; }
+  static std::string_view Bytes(const PictureLookup& key) { return key.bytes; }
+};
 
 QImage Decoded(const std::string& bytes, const QRect& part, const QSize& size) {
+  // The formats Qt would decode whole: a JPEG of several scans, a PNG scaled
+  // down or cut.
+  if (std::optional<QImage> scans = JpegOfScans(bytes, part, size)) return *std::move(scans);
   Reading reading(bytes);
   QImageReader& reader = reading.reader;
   const QSize whole = reader.size();
   if (!whole.isValid()) return reader.read();  // a format that does not tell
   const QRect shown = part.isEmpty() ? QRect(QPoint(0, 0), whole) : part & QRect(QPoint(0, 0), whole);
   if (shown.isEmpty()) return {};
+  const bool smaller = !size.isEmpty() && (size.width() < shown.width() || size.height() < shown.height());
+  const QSize target = smaller ? size.boundedTo(shown.size()) : shown.size();
+  if (IsPng(bytes) && (smaller || shown.size() != whole)) return PngScaledAsRead(bytes, shown, target);
   if (shown.size() != whole) reader.setClipRect(shown);
-  if (!size.isEmpty() && (size.width() < shown.width() || size.height() < shown.height()))
-    reader.setScaledSize(size.boundedTo(shown.size()));
+  if (smaller) reader.setScaledSize(target);
   return reader.read();
 }
 
@@ -51,15 +76,19 @@ QSize PictureSize(const std::string& bytes) {
   return size.isEmpty() ? QSize() : size;
 }
 
-std::shared_ptr<const QImage> PictureOf(const std::string& bytes, const QRect& part, const QSize& size) {
+namespace {
+
+// The picture of the bytes, kept with `owner` (a copy of them when none).
+std::shared_ptr<const QImage> CachedPicture(const std::string& bytes, std::shared_ptr<const std::string> owner,
+                                            const QRect& part, const QSize& size) {
   static std::mutex mutex;
-  static std::map<PictureKey, std::shared_ptr<const QImage>, std::less<>> cache;
+  static std::map<PictureKey, std::shared_ptr<const QImage>, KeyOrder> cache;
   static std::size_t kept = 0;  // bytes and pixels the cache holds
   // A run prints a few pictures again and again; one that makes many keeps
   // the last ones, and a picture larger than the whole room is decoded each time.
   constexpr std::size_t kMostKept = 16;
   constexpr std::size_t kMostBytesKept = std::size_t{128} << 20;
-  const PictureLookup key{part.x(), part.y(), part.width(), part.height(), size.width(), size.height(), bytes};
+  const PictureLookup key{{part.x(), part.y(), part.width(), part.height(), size.width(), size.height()}, bytes};
   std::lock_guard lock(mutex);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   QImage image = Decoded(bytes, part, size);
@@ -71,10 +100,20 @@ std::shared_ptr<const QImage> PictureOf(const std::string& bytes, const QRect& p
     cache.clear();
     kept = 0;
   }
-  cache.emplace(PictureKey{part.x(), part.y(), part.width(), part.height(), size.width(), size.height(), bytes},
-                picture);
+  if (owner == nullptr) owner = std::make_shared<const std::string>(bytes);
+  cache.emplace(PictureKey{key.box, std::move(owner)}, picture);
   kept += room;
   return picture;
+}
+
+}  // namespace
+
+std::shared_ptr<const QImage> PictureOf(const std::string& bytes, const QRect& part, const QSize& size) {
+  return CachedPicture(bytes, nullptr, part, size);
+}
+
+std::shared_ptr<const QImage> PictureOf(const PictureBytes& bytes, const QRect& part, const QSize& size) {
+  return CachedPicture(bytes.str(), bytes.shared(), part, size);
 }
 
 }  // namespace velnor::report

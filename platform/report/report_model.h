@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/report/control_index.h"
+#include "platform/report/picture_bytes.h"
 
 namespace velnor::report {
 
@@ -98,7 +99,7 @@ struct Control {
   double radius = 0;    // rectangles: corners rounded with this radius
   // Images: a file name, or the picture's bytes.
   std::string imageFile;
-  std::string imageBytes;
+  PictureBytes imageBytes;
   ImageFit fit = ImageFit::Stretch;
   // System information.
   SystemInfoKind info = SystemInfoKind::PageNumber;

@@ -100,7 +100,7 @@ bool TDFeReportFortes::CarregarLogo(report::Control& ALogoImage, const std::stri
   if (text::Trim(ALogo).empty()) return false;
   const std::shared_ptr<const std::string> logo = LogoBytes(ALogo);
   if (logo == nullptr) return false;
-  ALogoImage.imageBytes = *logo;
+  ALogoImage.imageBytes = logo;
   return true;
 }
 

@@ -58,6 +58,7 @@ TEST(Pictures, ALargePictureIsDecodedAtTheSizeItPrints) {
       // At its own size the picture shows its top left corner only: that part
       // is decoded, pixel for pixel.
       {"JPEG, own size", jpeg, ImageFit::Normal, {67, 63}, box},
+      {"PNG, own size", png, ImageFit::Normal, {67, 63}, box},
       {"JPEG, centred", jpeg, ImageFit::Center, {68, 64}, {}},
   };
   for (const auto& c : cases) {

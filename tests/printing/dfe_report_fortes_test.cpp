@@ -8,6 +8,7 @@
 
 #include "fiscal/files/file_utils.h"
 #include "platform/program_folder.h"
+#include "platform/report/control_geometry.h"
 #include "platform/report/fonts.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/temp_dir.h"
@@ -99,7 +100,8 @@ TEST(ReportSupport, LogoFromFileOrBytes) {
 }
 
 // A logo is read and decoded at its first use in the run: a file changed
-// afterwards keeps printing as it was, another file is read for itself.
+// afterwards keeps printing as it was, another file is read for itself. The
+// forms that load it, and their copies, share the one copy of its bytes.
 TEST(ReportSupport, LogoReadOncePerRun) {
   test::TempDir dir;
   const std::string png = PngBytes();
@@ -107,9 +109,12 @@ TEST(ReportSupport, LogoReadOncePerRun) {
   test::WriteBytes(logo, png);
   Control image;
   ASSERT_TRUE(TDFeReportFortes::CarregarLogo(image, logo));
+  const Control firstForm = image;
   test::WriteBytes(logo, "não é imagem");
   EXPECT_TRUE(TDFeReportFortes::CarregarLogo(image, logo));
   EXPECT_EQ(image.imageBytes, png);
+  EXPECT_EQ(image.imageBytes.shared(), firstForm.imageBytes.shared());
+  EXPECT_EQ(report::ImageBytes(image).shared(), firstForm.imageBytes.shared());
   const std::string other = (dir / "outro.png").string();
   test::WriteBytes(other, "não é imagem");
   EXPECT_FALSE(TDFeReportFortes::CarregarLogo(image, other));
