@@ -33,7 +33,8 @@ void ReplaceWorkingCopy(const std::string& document, const std::string& xmlFolde
 
 // The signed note (its NFe element as written) of the first copy of `key` whose
 // signature's digest is `digest`, among the copies kept aside, the working copy
-// and the note filed in either archive folder (FiledNoteCopies). Empty when none
+// and the note filed in either archive folder (ReadFiledNoteCopies), each read
+// as a stored document (operations/stored_document.h). Empty when none
 // is; `anyCopy` then tells whether any signed copy was found.
 std::string SignedCopyOfDigest(const std::string& xmlFolder, const std::string& key, const std::string& digest,
                                bool& anyCopy);

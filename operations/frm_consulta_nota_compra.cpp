@@ -17,6 +17,7 @@
 #include "nfe/model/answer_codes.h"
 #include "operations/configura_kesp.h"
 #include "operations/registered_event.h"
+#include "platform/warnings.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -89,6 +90,7 @@ class KespAuthority : public ReceivedDocumentsAuthority {
     evento.tpEvento = teManifDestCiencia;
     nfe_.EnviarEvento(1);
     const TRetInfEvento& result = OwnRegistration(nfe_, 0);
+    if (const std::string notSaved = RegisteredEventNotSaved(result); !notSaved.empty()) LogWarning(notSaved);
     return {result.cStat, result.xMotivo};
   }
 

@@ -67,6 +67,13 @@ std::string RegistrationFault(const TRetEventoNFe& read, const std::string& key,
   return "";
 }
 
+// "<event> registrado, mas não arquivado: <why>", the run's exit status raised.
+std::string NotFiledText(const TRetInfEvento& registration, const std::string& why) {
+  Application().RaiseExitStatus(kExitNoteNotFiled);
+  return EventName(KeepDigitsOnly(registration.chNFe), registration.tpEvento, registration.nSeqEvento) +
+         " registrado, mas não arquivado: " + text::Trim(SingleLine(why));
+}
+
 }  // namespace
 
 std::optional<TRetInfEvento> RecoverRegisteredEvent(const RunContext& run, NfeEngine& engine, const std::string& key, TpcnTpEvento type,
@@ -111,8 +118,14 @@ std::optional<TRetInfEvento> RecoverRegisteredEvent(const RunContext& run, NfeEn
   }
 
   // Saved as the component saves an event of a query's answer.
-  if (!eventFile.empty())
-    engine.KespNFe1.Gravar(eventFile.filename().string(), document, eventFile.parent_path().string());
+  // Registered whatever its folder: a failure to save it is told by the caller.
+  if (!eventFile.empty()) {
+    try {
+      engine.KespNFe1.Gravar(eventFile.filename().string(), document, eventFile.parent_path().string());
+    } catch (const std::exception& e) {
+      registration->FalhaAoGravar = e.what();
+    }
+  }
   const std::string recovered =
       EventName(key, type, sequence) +
       (lost ? " registrado na SEFAZ, com a resposta perdida"
@@ -122,6 +135,22 @@ std::optional<TRetInfEvento> RecoverRegisteredEvent(const RunContext& run, NfeEn
   if (!eventFile.empty()) AppendToJournal(recovered);
   DeleteWorkingFiles(WorkingXmlFolder(), {key + "-ped-sit.xml", key + "-sit.xml"});
   return registration;
+}
+
+std::string FileRegisteredEvent(const TRetInfEvento& registration, const std::string& xmlFolder,
+                                const std::filesystem::path& source, ArchiveShelf shelf, const std::string& fileName) {
+  const std::string key = KeepDigitsOnly(registration.chNFe);
+  std::string why = registration.FalhaAoGravar;
+  if (why.empty())
+    why = FileDocument(ReadWorkingDocument(xmlFolder, source), shelf, MonthFolderOfKey(key), fileName,
+                       EarlierFiled::kKept);
+  if (why.empty()) return "";
+  return NotFiledText(registration, why);
+}
+
+std::string RegisteredEventNotSaved(const TRetInfEvento& registration) {
+  if (!kRegisteredEvent.Holds(registration.cStat) || registration.FalhaAoGravar.empty()) return "";
+  return NotFiledText(registration, registration.FalhaAoGravar);
 }
 
 const TRetInfEvento& OwnRegistration(TKespNFe& nfe, int index) {

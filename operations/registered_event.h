@@ -13,6 +13,7 @@
 
 #include "fiscal/codes/event_types.h"
 #include "nfe/messages/event_model.h"
+#include "operations/archive.h"
 
 namespace velnor {
 
@@ -31,7 +32,8 @@ enum class EventRecoveryCause { kDuplicate, kAnswerLost };
 // lost answer, that the authority may hold the event) and the run's exit status
 // becomes kExitSituationUnknown. An empty `eventFile` is for the operation that
 // keeps neither files nor journal lines of its events (the manifestation).
-// Raises only when the event file cannot be written.
+// An event file that cannot be written is told in the registration's
+// FalhaAoGravar.
 std::optional<TRetInfEvento> RecoverRegisteredEvent(const RunContext& run, NfeEngine& engine, const std::string& key, TpcnTpEvento type,
                                                     int sequence, const std::filesystem::path& eventFile,
                                                     EventRecoveryCause cause = EventRecoveryCause::kDuplicate);
@@ -49,5 +51,20 @@ const TRetInfEvento& OwnRegistration(TKespNFe& nfe, int index);
 // as RecoverRegisteredEvent takes it.
 TRetInfEvento RegistrationOfSentEvent(const RunContext& run, NfeEngine& engine, const std::function<void()>& send,
                                       const std::filesystem::path& eventFile, int index = 0);
+
+// Files the document of a registered event, `source` of the working folder
+// `xmlFolder`, as `fileName` on `shelf` of the key's month; one filed there
+// before stays. An event not filed (its document not saved, or not read or
+// filed) makes the run's exit status kExitNoteNotFiled, and its text is
+// returned for the caller to tell after the answer (ReportAfterAnswer):
+// "<event> registrado, mas não arquivado: <reason>". Empty when filed.
+std::string FileRegisteredEvent(const TRetInfEvento& registration, const std::string& xmlFolder,
+                                const std::filesystem::path& source, ArchiveShelf shelf, const std::string& fileName);
+
+// For an event whose document the component keeps alone (a manifestation): as
+// FileRegisteredEvent, the text when the authority registered it and its
+// document was not saved (FalhaAoGravar), the exit status then raised; empty
+// otherwise.
+std::string RegisteredEventNotSaved(const TRetInfEvento& registration);
 
 }  // namespace velnor

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <exception>
 
 #include "fiscal/codes/uf_table.h"
 #include "fiscal/files/file_utils.h"
@@ -340,13 +341,20 @@ void TNFeEnvEvento::TratarEvento(int i, TRetInfEvento& retorno) {
     const TInfEvento& evento = item.InfEvento;
     std::string nome = KeepDigitsOnly(evento.id);
     if (nome.size() != kDigitosIdEvento) nome = FormatDateTime("yyyymmddhhnnss", Now());
-    // Each event in the folder of its own type.
-    const std::string pasta =
-        FPConfiguracoesNFe.Arquivos().GetPathEvento(evento.tpEvento, evento.CNPJ, evento.detEvento.IE);
-    nome += "-procEventoNFe.xml";
-    KespNFe().Gravar(nome, procEvento, pasta);
-    retorno.NomeArquivo = AppendPathDelimiter(pasta) + nome;
+    // A registered event stays registered whatever its folder: the failure is
+    // the caller's to tell, and the other events of the batch are still taken.
+    try {
+      // Each event in the folder of its own type.
+      const std::string pasta =
+          FPConfiguracoesNFe.Arquivos().GetPathEvento(evento.tpEvento, evento.CNPJ, evento.detEvento.IE);
+      nome += "-procEventoNFe.xml";
+      KespNFe().Gravar(nome, procEvento, pasta);
+      retorno.NomeArquivo = AppendPathDelimiter(pasta) + nome;
+    } catch (const std::exception& e) {
+      retorno.FalhaAoGravar = e.what();
+    }
     resultado.NomeArquivo = retorno.NomeArquivo;
+    resultado.FalhaAoGravar = retorno.FalhaAoGravar;
   }
   retorno.XML = procEvento.empty() ? std::string() : ConvertXmlToUtf8(procEvento);
   resultado.XML = retorno.XML;
