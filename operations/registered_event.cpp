@@ -140,10 +140,14 @@ std::optional<TRetInfEvento> RecoverRegisteredEvent(const RunContext& run, NfeEn
 std::string FileRegisteredEvent(const TRetInfEvento& registration, const std::string& xmlFolder,
                                 const std::filesystem::path& source, ArchiveShelf shelf, const std::string& fileName) {
   const std::string key = KeepDigitsOnly(registration.chNFe);
+  const StoredDocument document = ReadWorkingDocument(xmlFolder, source);
+  // An answer the component keeps no document of is filed only when one is there.
+  if (!kRegisteredEvent.Holds(registration.cStat)) {
+    if (document.Read()) FileDocument(document, shelf, MonthFolderOfKey(key), fileName, EarlierFiled::kKept);
+    return "";
+  }
   std::string why = registration.FalhaAoGravar;
-  if (why.empty())
-    why = FileDocument(ReadWorkingDocument(xmlFolder, source), shelf, MonthFolderOfKey(key), fileName,
-                       EarlierFiled::kKept);
+  if (why.empty()) why = FileDocument(document, shelf, MonthFolderOfKey(key), fileName, EarlierFiled::kKept);
   if (why.empty()) return "";
   return NotFiledText(registration, why);
 }

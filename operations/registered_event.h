@@ -54,8 +54,8 @@ TRetInfEvento RegistrationOfSentEvent(const RunContext& run, NfeEngine& engine, 
 
 // Files the document of a registered event, `source` of the working folder
 // `xmlFolder`, as `fileName` on `shelf` of the key's month; one filed there
-// before stays. An event not filed (its document not saved, or not read or
-// filed) makes the run's exit status kExitNoteNotFiled, and its text is
+// before stays. An event the authority registered (kRegisteredEvent) and not
+// filed (its document not saved, or not read or filed) makes the run's exit status kExitNoteNotFiled, and its text is
 // returned for the caller to tell after the answer (ReportAfterAnswer):
 // "<event> registrado, mas não arquivado: <reason>". Empty when filed.
 std::string FileRegisteredEvent(const TRetInfEvento& registration, const std::string& xmlFolder,
