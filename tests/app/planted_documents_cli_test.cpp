@@ -185,6 +185,79 @@ TEST_F(PlantedDocumentsCliTest, CodeThreePrintsNothingPlantedAtAnyLevelOfTheArch
   }
 }
 
+// Code 8: a link or the second user's file at the letter's shelf or name is
+// not read; the letter is not found, with the reason, and nothing is printed.
+TEST_F(PlantedDocumentsCliTest, CodeEightPrintsNoPlantedLetter) {
+  if (!test::CanRunAsNobody()) GTEST_SKIP() << "needs root and a second user";
+  const std::string key = Send(955);
+  ASSERT_FALSE(key.empty());
+  Input({FixedWidthLine("40").At(3, "SP").At(5, key).At(49, "1").At(51, test::BrasiliaToday()).At(189,
+                                                                                                  test::TestPki().cnpj),
+         FixedWidthLine("41").At(3, "Peso bruto correto: 12 kg"), "99"});
+  ASSERT_EQ(Run(7).status, 0);
+  const fs::path shelf = work_ / "notas" / Month() / "CCe";
+  const std::string letter = key + "-1-Proc-CCe.xml";
+  ASSERT_TRUE(fs::exists(shelf / letter));
+  const std::string forged = Forged(ReadBytes(shelf / letter));
+  const fs::path saved = work_ / "carta.xml";
+  fs::copy_file(shelf / letter, saved);
+  struct Plant {
+    const char* name;
+    std::function<void()> plant;
+    const char* why;
+  };
+  const Plant plants[] = {
+      {"a link at CCe/",
+       [&] {
+         fs::remove_all(shelf);
+         TheirFolder(work_ / "alheia", letter, forged);
+         TheirLink(work_ / "alheia", shelf);
+       },
+       kLinkFolder},
+      {"a link at the letter",
+       [&] {
+         fs::remove(shelf / letter);
+         TheirFolder(work_ / "alheia", letter, forged);
+         fs::create_symlink(work_ / "alheia" / letter, shelf / letter);
+       },
+       kLinkFile},
+      {"the second user's letter",
+       [&] {
+         ::chmod(shelf.c_str(), 01777);
+         fs::remove(shelf / letter);
+         WriteBytes(shelf / letter, forged);
+         ::lchown((shelf / letter).c_str(), test::kNobody, test::kNobody);
+       },
+       kTheirFile},
+  };
+  WriteBytes(work_ / "in.txt", "42" + key + "01N4\r\n");
+  const fs::path pdf = work_ / "xml" / (key + "-1-CCe.pdf");
+  ::chmod((work_ / "notas").c_str(), 01777);
+  for (const Plant& p : plants) {
+    SCOPED_TRACE(p.name);
+    fs::remove_all(shelf);
+    fs::remove_all(work_ / "alheia");
+    fs::create_directories(shelf);
+    fs::copy_file(saved, shelf / letter);
+    p.plant();
+    fs::remove(pdf);
+    const RunResult r = RunVelnor("in.txt 8", "QT_QPA_PLATFORM=offscreen");
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::string answer = Recibo();
+    EXPECT_TRUE(answer.starts_with("Retorno: Arquivo ")) << answer;
+    EXPECT_NE(answer.find(p.why), std::string::npos) << answer;
+    EXPECT_FALSE(fs::exists(pdf));
+  }
+  // As filed, the letter is printed.
+  fs::remove_all(shelf);
+  fs::remove_all(work_ / "alheia");
+  fs::create_directories(shelf);
+  fs::copy_file(saved, shelf / letter);
+  const RunResult r = RunVelnor("in.txt 8", "QT_QPA_PLATFORM=offscreen");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(pdf));
+}
+
 // Code 2 for a note the archive lacks: a forged copy at the working copy's
 // name, at a copy kept aside, or behind a link at the archive's month folder
 // is never filed nor put in place as the working copy; the query answers the
