@@ -128,7 +128,14 @@ std::string FileDocument(const StoredDocument& source, ArchiveShelf shelf, std::
                          const std::string& fileName, EarlierFiled earlier) {
   try {
     const EnteredFolder folder = EnterShelf(shelf, monthFolder);
-    if (earlier == EarlierFiled::kKept && folder.HoldsFile(fileName)) return "";
+    // Only a document read as the run's own is kept; anything else there is replaced.
+    if (earlier == EarlierFiled::kKept) {
+      try {
+        if (folder.ReadFile(fileName)) return "";
+      } catch (const EFileNotRead&) {
+        // Not the run's: replaced below.
+      }
+    }
     if (!source.Read()) return source.WhyNotRead();
     PlaceFileContent(folder, fileName, *source.bytes);
     return "";
