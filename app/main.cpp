@@ -11,6 +11,7 @@
 #include "operations/operation_table.h"
 #include "platform/core_dumps.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "shell/application.h"
 #include "shell/program_entry.h"
 #include "shell/screens.h"
@@ -31,6 +32,7 @@ void KeepFreedMemory() {
 int main(int argc, char** argv) {
   using namespace velnor;
   DisableCoreDumpsUnlessAsked();
+  KeepWritesFromEveryUser();
   KeepFreedMemory();
   // Windows only with a display; otherwise messages go to stderr and nothing waits.
   std::unique_ptr<DialogService> dialogs;

@@ -22,8 +22,8 @@ extern "C" __attribute__((visibility("default"))) const velnor::PrintingLibrary*
                           const std::string& pdfAttachment, int operation, const std::string& filed) {
         printer.EmailDocument(xmlAttachment, pdfAttachment, operation, filed);
       },
-      .PrintCorrectionLetter = [](MainFormPrinter& printer, const std::string& eventFile,
-                                  const NoteChoices& choices) { printer.PrintCorrectionLetter(eventFile, choices); },
+      .PrintCorrectionLetter = [](MainFormPrinter& printer, const std::string& letter,
+                                  const NoteChoices& choices) { printer.PrintCorrectionLetter(letter, choices); },
       .DesignLayout = &velnor::DesignLayout,
   };
   return &library;

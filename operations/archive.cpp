@@ -89,62 +89,62 @@ std::filesystem::path FiledNote(std::string_view key) {
   return FiledDocument(ArchiveShelf::NFe, MonthFolderOfKey(key), ProcNFeFileName(key));
 }
 
-std::vector<std::filesystem::path> FiledNoteCopies(std::string_view key) {
-  std::vector<std::filesystem::path> copies{FiledNote(key)};
-  const std::filesystem::path besideProgram = std::filesystem::path(DefaultText(kKeyXmlNotas) + "/") /
-                                              MonthFolderOfKey(key) / std::string(ShelfName(ArchiveShelf::NFe)) /
-                                              ProcNFeFileName(key);
-  if (besideProgram.lexically_normal() != copies.front().lexically_normal()) copies.push_back(besideProgram);
+StoredDocument ReadFiledDocument(ArchiveShelf shelf, std::string_view monthFolder, std::string_view fileName) {
+  bool fallback = false;
+  return ReadStoredDocument(ArchiveFolderPath(fallback), std::filesystem::path(std::string(monthFolder)) /
+                                                            std::string(ShelfName(shelf)) / std::string(fileName));
+}
+
+StoredDocument ReadFiledNote(std::string_view key) {
+  return ReadFiledDocument(ArchiveShelf::NFe, MonthFolderOfKey(key), ProcNFeFileName(key));
+}
+
+std::vector<StoredDocument> ReadFiledNoteCopies(std::string_view key) {
+  std::vector<StoredDocument> copies{ReadFiledNote(key)};
+  const std::filesystem::path besideProgram = std::filesystem::path(DefaultText(kKeyXmlNotas) + "/");
+  const std::filesystem::path below =
+      std::filesystem::path(MonthFolderOfKey(key)) / std::string(ShelfName(ArchiveShelf::NFe)) / ProcNFeFileName(key);
+  if ((besideProgram / below).lexically_normal() != copies.front().path)
+    copies.push_back(ReadStoredDocument(besideProgram, below));
   return copies;
 }
 
-std::filesystem::path FiledInAnyMonth(ArchiveShelf shelf, std::string_view fileName) {
-  std::error_code error;
+std::vector<StoredDocument> ReadFiledInAnyMonth(ArchiveShelf shelf, std::string_view fileName) {
+  std::vector<StoredDocument> found;
   bool fallback = false;
-  for (std::filesystem::directory_iterator month(ArchiveFolderPath(fallback), error), end; !error && month != end;
-       month.increment(error)) {
-    const std::filesystem::path filed = month->path() / std::string(ShelfName(shelf)) / std::string(fileName);
-    std::error_code missing;
-    if (std::filesystem::is_regular_file(filed, missing)) return filed;
-  }
-  return {};
-}
-
-std::filesystem::path CopyBeside(const std::filesystem::path& source, const std::filesystem::path& destination) {
-  try {
-    if (const std::optional<std::string> bytes = ReadFileBytes(source))
-      return WriteTemporaryBeside(destination, *bytes);
-  } catch (const std::exception&) {
-    // Nothing is left; the caller sees the failure as an empty path.
-  }
-  return {};
-}
-
-bool FileDocument(const std::filesystem::path& source, const std::filesystem::path& destination) {
-  const std::filesystem::path copy = CopyBeside(source, destination);
-  if (copy.empty()) return false;
+  const std::filesystem::path archive = ArchiveFolderPath(fallback);
   std::error_code error;
-  std::filesystem::rename(copy, destination, error);
-  if (!error) return true;
-  std::filesystem::remove(copy, error);
-  return false;
+  // Only the names are listed here; each is entered as any stored document is.
+  for (std::filesystem::directory_iterator month(archive, error), end; !error && month != end;
+       month.increment(error)) {
+    StoredDocument filed = ReadStoredDocument(
+        archive, month->path().filename() / std::string(ShelfName(shelf)) / std::string(fileName));
+    if (filed.Read()) found.push_back(std::move(filed));
+  }
+  return found;
 }
 
-bool FileDocument(const std::filesystem::path& source, ArchiveShelf shelf, std::string_view monthFolder,
-                  const std::string& fileName, EarlierFiled earlier) {
+std::string FileDocument(const StoredDocument& source, ArchiveShelf shelf, std::string_view monthFolder,
+                         const std::string& fileName, EarlierFiled earlier) {
   try {
     const EnteredFolder folder = EnterShelf(shelf, monthFolder);
-    if (earlier == EarlierFiled::kKept && folder.HoldsFile(fileName)) return false;
-    const std::optional<std::string> bytes = ReadFileBytes(source);
-    if (!bytes) return false;
-    PlaceFileContent(folder, fileName, *bytes);
-    return true;
+    // Only a document read as the run's own is kept; anything else there is replaced.
+    if (earlier == EarlierFiled::kKept) {
+      try {
+        if (folder.ReadFile(fileName)) return "";
+      } catch (const EFileNotRead&) {
+        // Not the run's: replaced below.
+      }
+    }
+    if (!source.Read()) return source.WhyNotRead();
+    PlaceFileContent(folder, fileName, *source.bytes);
+    return "";
   } catch (const EFolderNotEntered& e) {
-    LogWarning(std::string(e.what()) + "; documento não arquivado: " + source.string());
-  } catch (const std::exception&) {
-    // Not reported, as a failed copy never was.
+    LogWarning(std::string(e.what()) + "; documento não arquivado: " + source.path.string());
+    return e.what();
+  } catch (const std::exception& e) {
+    return e.what();
   }
-  return false;
 }
 
 }  // namespace velnor

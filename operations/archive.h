@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "operations/stored_document.h"
 #include "platform/entered_folder.h"
 
 namespace velnor {
@@ -52,33 +53,32 @@ std::filesystem::path FiledDocument(ArchiveShelf shelf, std::string_view monthFo
 // FiledDocument of a key's authorised note.
 std::filesystem::path FiledNote(std::string_view key);
 
+// A filed document read as ReadStoredDocument reads it, below the archive
+// folder. Creates nothing.
+StoredDocument ReadFiledDocument(ArchiveShelf shelf, std::string_view monthFolder, std::string_view fileName);
+// ReadFiledDocument of a key's authorised note.
+StoredDocument ReadFiledNote(std::string_view key);
+
 // The filed authorised note of a key where a run may have filed it: in the
-// archive folder and, when that is another, in "xml_notas/" beside the program.
-// Creates nothing.
-std::vector<std::filesystem::path> FiledNoteCopies(std::string_view key);
+// archive folder and, when that is another, in "xml_notas/" beside the program;
+// each read as ReadFiledDocument reads it. Creates nothing.
+std::vector<StoredDocument> ReadFiledNoteCopies(std::string_view key);
 
-// The file of that name on the shelf of any month folder; empty when none holds
-// it. Creates nothing.
-std::filesystem::path FiledInAnyMonth(ArchiveShelf shelf, std::string_view fileName);
-
-// Copies `source` to a temporary file beside `destination` (see
-// platform/temporary_files.h); the copy's path, or empty when it failed
-// (nothing is left).
-std::filesystem::path CopyBeside(const std::filesystem::path& source, const std::filesystem::path& destination);
-
-// Copies `source` beside `destination` and renames the copy over it, so that an
-// earlier document there stays whole until its replacement is. False when the
-// copy or the rename failed (nothing is reported; the copy is removed).
-bool FileDocument(const std::filesystem::path& source, const std::filesystem::path& destination);
+// The documents of that name on the shelf of every month folder, each read as
+// ReadFiledDocument reads it; those refused or missing are left out. Creates
+// nothing.
+std::vector<StoredDocument> ReadFiledInAnyMonth(ArchiveShelf shelf, std::string_view fileName);
 
 // What a document filed on a shelf does with one filed there before.
 enum class EarlierFiled { kReplaced, kKept };
 
-// Files a copy of `source` as `fileName` on the shelf of the month, as
-// PlaceOnShelf writes; with EarlierFiled::kKept a file there stays as it is.
-// False when it was not filed: only a shelf that cannot be entered is told (a
-// warning on stderr and in the log), other failures are not reported.
-bool FileDocument(const std::filesystem::path& source, ArchiveShelf shelf, std::string_view monthFolder,
-                  const std::string& fileName, EarlierFiled earlier = EarlierFiled::kReplaced);
+// Files `source`, a document read as ReadStoredDocument reads it, as
+// `fileName` on the shelf of the month, as PlaceOnShelf writes; with
+// EarlierFiled::kKept a document there stays as it is when it reads as a
+// stored document (anything else there is replaced). Empty when filed (or kept);
+// the reason otherwise: the source not read, the shelf not entered (told too,
+// as a warning on stderr and in the log) or the write failed.
+std::string FileDocument(const StoredDocument& source, ArchiveShelf shelf, std::string_view monthFolder,
+                         const std::string& fileName, EarlierFiled earlier = EarlierFiled::kReplaced);
 
 }  // namespace velnor

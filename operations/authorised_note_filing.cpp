@@ -134,8 +134,11 @@ void FileAuthorisedNote(const RunContext& run, const std::string& document, std:
   const EnteredFolder shelf = EnterShelf(ArchiveShelf::NFe, MonthFolderOfKey(key));
   const std::string name = ProcNFeFileName(key);
   std::string earlierFault;
-  if (const std::optional<std::string> earlier = ReadRegularFileAt(shelf.Descriptor(), name, kFileReadLimit))
-    earlierFault = ProtocolledNoteFault(*earlier, key);
+  try {
+    if (const std::optional<std::string> earlier = shelf.ReadFile(name)) earlierFault = ProtocolledNoteFault(*earlier, key);
+  } catch (const EFileNotRead& e) {
+    earlierFault = e.what();
+  }
   PlaceFileContent(shelf, name, document);
   if (!earlierFault.empty())
     run.GravaLog("Documento arquivado " + (shelf / name).string() + " substituído pelo da nota autorizada: " +

@@ -78,9 +78,10 @@ void CancelDocument(RunContext& run, TxtReader& txt, NfeEngine& engine, const Se
     evento.detEvento.nProt = protocol;
     evento.detEvento.xJust = justification;
     const std::string eventFile = "110111" + key + "01-procEventoNFe.xml";
-    const std::filesystem::path source = WorkingXmlFolder() + "Evento/Cancelamento/" + eventFile;
+    const std::string xmlFolder = WorkingXmlFolder();
+    const std::filesystem::path source = std::filesystem::path("Evento/Cancelamento") / eventFile;
     const TRetInfEvento answer =
-        RegistrationOfSentEvent(run, engine, [&] { KespNFe1.EnviarEvento(batch); }, source);
+        RegistrationOfSentEvent(run, engine, [&] { KespNFe1.EnviarEvento(batch); }, std::filesystem::path(xmlFolder) / source);
     if (!kCancellationAccepted.Holds(answer.cStat)) {
       const std::string outcome = std::to_string(answer.cStat) + " - " + AnswerText(answer.xMotivo);
       ShowErrorBoxIfEnabled("Erro na chamada do WS (cancelamento)...\r\r" + outcome);
@@ -93,12 +94,13 @@ void CancelDocument(RunContext& run, TxtReader& txt, NfeEngine& engine, const Se
 
     run.Arquivo = eventFile;
     // A second cancellation keeps the document filed first.
-    if (std::filesystem::exists(source))
-      FileDocument(source, ArchiveShelf::Can, MonthFolderOfKey(key), ProcCanFileName(key), EarlierFiled::kKept);
+    const std::string notFiled =
+        FileRegisteredEvent(answer, xmlFolder, source, ArchiveShelf::Can, ProcCanFileName(key));
     const std::string batchText = std::to_string(batch);
-    DeleteWorkingFiles(WorkingXmlFolder(), {batchText + "-eve.xml", batchText + "-ped-eve.xml"});
+    DeleteWorkingFiles(xmlFolder, {batchText + "-eve.xml", batchText + "-ped-eve.xml"});
     if (ShowsErrorBoxes()) TfrmMensagem::ShowFor(kCancelled);
     RewriteReturnFile(run, kCancelled);
+    if (!notFiled.empty()) ReportAfterAnswer(run, notFiled);
     AppendToJournal(kCancelled);
     AppendToJournal("Transmissão Finalizada");
     EndOperation(run);

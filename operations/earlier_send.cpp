@@ -3,6 +3,10 @@
 
 #include "operations/earlier_send.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -14,6 +18,7 @@
 #include "operations/archive.h"
 #include "operations/authorised_note_filing.h"
 #include "operations/protocol_check.h"
+#include "platform/entered_folder.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/xml/xml_document.h"
@@ -34,26 +39,34 @@ namespace fs = std::filesystem;
 std::string AsidePrefix(const std::string& key) { return key + "-nfe-anterior-"; }
 
 // Copies set aside are numbered from 1, each taking the first free number.
-fs::path AsideCopy(const std::string& xmlFolder, const std::string& key, int n) {
-  return fs::path(xmlFolder) / (AsidePrefix(key) + std::to_string(n) + ".xml");
+std::string AsideName(const std::string& key, int n) { return AsidePrefix(key) + std::to_string(n) + ".xml"; }
+
+std::string WorkingName(const std::string& key) { return key + "-nfe.xml"; }
+
+// The working folder entered; nullopt when it is missing or refused.
+std::optional<EnteredFolder> WorkingFolder(const std::string& xmlFolder) {
+  try {
+    return EnteredFolder::Find(fs::path(xmlFolder).lexically_normal(), {});
+  } catch (const EFileError&) {
+    return std::nullopt;
+  }
 }
 
-fs::path WorkingCopyOf(const std::string& xmlFolder, const std::string& key) {
-  return fs::path(xmlFolder) / (key + "-nfe.xml");
-}
-
-std::vector<fs::path> EarlierCopies(const std::string& xmlFolder, const std::string& key) {
-  std::vector<fs::path> copies;
+// The names of the copies kept aside (the folder listed for names only).
+std::vector<std::string> EarlierCopies(const EnteredFolder& folder, const std::string& key) {
+  std::vector<std::string> copies;
   std::error_code error;
-  for (fs::directory_iterator it(xmlFolder, error), end; !error && it != end; it.increment(error))
-    if (it->path().filename().string().starts_with(AsidePrefix(key))) copies.push_back(it->path());
+  for (fs::directory_iterator it(folder.Path(), error), end; !error && it != end; it.increment(error))
+    if (std::string name = it->path().filename().string(); name.starts_with(AsidePrefix(key)))
+      copies.push_back(std::move(name));
   return copies;
 }
 
-// The file's bytes; nullopt when it is missing, a link or cannot be read.
-std::optional<std::string> BytesIfReadable(const fs::path& path) {
+// The file's bytes, read as a stored document; nullopt when it is missing,
+// refused or cannot be read.
+std::optional<std::string> BytesIfReadable(const EnteredFolder& folder, const std::string& name) {
   try {
-    return ReadFileBytes(path, Links::kRefuse);
+    return folder.ReadFile(name);
   } catch (const std::exception&) {
     return std::nullopt;
   }
@@ -98,22 +111,23 @@ std::string SignedNoteOf(const std::string& xml) {
 }  // namespace
 
 void KeepEarlierWorkingCopy(const std::string& xmlFolder, const std::string& key) {
-  const fs::path working = WorkingCopyOf(xmlFolder, key);
-  std::error_code error;
-  // A link at its name is no copy of the program's.
-  if (!fs::is_regular_file(fs::symlink_status(working, error))) return;
+  const std::optional<EnteredFolder> folder = WorkingFolder(xmlFolder);
+  const std::string working = WorkingName(key);
+  // A link at its name, or another user's file, is no copy of the program's.
+  if (!folder || !folder->HoldsFile(working)) return;
+  const std::optional<std::string> bytes = BytesIfReadable(*folder, working);
+  if (!bytes) return;
   // An unsigned copy, or one already kept, holds nothing more.
-  const std::optional<std::string> bytes = ReadFileBytes(working, Links::kRefuse);
-  bool kept = !bytes || DigestOf(*bytes).empty();
-  for (const fs::path& copy : EarlierCopies(xmlFolder, key)) kept = kept || BytesIfReadable(copy) == bytes;
+  bool kept = DigestOf(*bytes).empty();
+  for (const std::string& copy : EarlierCopies(*folder, key)) kept = kept || BytesIfReadable(*folder, copy) == bytes;
   if (kept) {
-    fs::remove(working, error);
+    ::unlinkat(folder->Descriptor(), working.c_str(), 0);
     return;
   }
   for (int n = 1;; ++n) {
-    const fs::path aside = AsideCopy(xmlFolder, key, n);
-    if (fs::exists(aside, error)) continue;
-    fs::rename(working, aside, error);
+    const std::string aside = AsideName(key, n);
+    if (folder->HoldsAnything(aside)) continue;
+    ::renameat(folder->Descriptor(), working.c_str(), folder->Descriptor(), aside.c_str());
     return;
   }
 }
@@ -121,35 +135,36 @@ void KeepEarlierWorkingCopy(const std::string& xmlFolder, const std::string& key
 // By their numbers, up to the first one missing: listing a folder that holds
 // every saved request would cost each note more as the folder grows.
 void DropEarlierWorkingCopies(const std::string& xmlFolder, const std::string& key) {
-  std::error_code error;
+  const std::optional<EnteredFolder> folder = WorkingFolder(xmlFolder);
+  if (!folder) return;
   for (int n = 1;; ++n) {
     // One that cannot be removed stays, and the next ones are still tried.
-    const fs::path copy = AsideCopy(xmlFolder, key, n);
-    if (!fs::remove(copy, error) && !fs::exists(copy, error)) return;
+    const std::string copy = AsideName(key, n);
+    if (::unlinkat(folder->Descriptor(), copy.c_str(), 0) != 0 && !folder->HoldsAnything(copy)) return;
   }
 }
 
 // The new copy is written beside and renamed in, and the one it replaces is
 // renamed aside first: data replaced in place, or by renaming over a file, is
-// written out by the file system at once, and then costs more to remove.
+// written out by the file system at once, and then costs more to remove. All
+// within the working folder entered.
 void ReplaceWorkingCopy(const std::string& document, const std::string& xmlFolder, const std::string& key) {
-  const fs::path working = WorkingCopyOf(xmlFolder, key);
-  const fs::path fresh = WriteTemporaryBeside(working, document);
-  std::error_code error;
-  fs::path aside;
-  if (fs::exists(working, error)) {
-    for (int n = 1; aside.empty() || fs::exists(aside, error); ++n) aside = AsideCopy(xmlFolder, key, n);
-    fs::rename(working, aside, error);
-    if (error) aside.clear();
+  const std::string working = WorkingName(key);
+  const std::optional<EnteredFolder> folder = WorkingFolder(xmlFolder);
+  if (!folder) throw EFileError(FileErrorMessage("gravar", fs::path(xmlFolder) / working, ENOENT));
+  const int fd = folder->Descriptor();
+  std::string aside;
+  if (folder->HoldsAnything(working)) {
+    for (int n = 1; aside.empty() || folder->HoldsAnything(aside); ++n) aside = AsideName(key, n);
+    if (::renameat(fd, working.c_str(), fd, aside.c_str()) != 0) aside.clear();
   }
-  fs::rename(fresh, working, error);
-  if (error) {
-    const int reason = error.value();
-    if (!aside.empty()) fs::rename(aside, working, error);
-    fs::remove(fresh, error);
-    throw EFileError(FileErrorMessage("gravar", working, reason));
+  try {
+    PlaceFileContent(*folder, working, document);
+  } catch (const std::exception&) {
+    if (!aside.empty()) ::renameat(fd, aside.c_str(), fd, working.c_str());
+    throw;
   }
-  if (!aside.empty()) fs::remove(aside, error);
+  if (!aside.empty()) ::unlinkat(fd, aside.c_str(), 0);
 }
 
 std::optional<EarlierSend> RecoverEarlierSend(NfeEngine& engine, const std::string& xmlFolder,
@@ -174,8 +189,7 @@ std::optional<EarlierSend> RecoverEarlierSend(NfeEngine& engine, const std::stri
   }
   EarlierSend result{status, protocol, consulta.XMotivo(), false, "", "", consulta.protNFe().digVal};
   // A file there that is not the note's authorised document is replaced.
-  const fs::path archived = FiledNote(key);
-  const std::optional<std::string> filed = authorised ? BytesIfReadable(archived) : std::nullopt;
+  const std::optional<std::string> filed = authorised ? ReadFiledNote(key).bytes : std::nullopt;
   result.archived =
       filed && ProtocolledNoteFault(*filed, key).empty() &&
       FiledUnderProtocol(*filed, protocol,
@@ -200,11 +214,14 @@ std::optional<EarlierSend> RecoverEarlierSend(NfeEngine& engine, const std::stri
 std::string SignedCopyOfDigest(const std::string& xmlFolder, const std::string& key, const std::string& digest,
                                bool& anyCopy) {
   anyCopy = false;
-  std::vector<fs::path> candidates = EarlierCopies(xmlFolder, key);
-  candidates.push_back(WorkingCopyOf(xmlFolder, key));
-  for (fs::path& filed : FiledNoteCopies(key)) candidates.push_back(std::move(filed));
-  for (const fs::path& candidate : candidates) {
-    const std::optional<std::string> bytes = BytesIfReadable(candidate);
+  // Every copy read as a stored document: the working folder's, then the archive's.
+  std::vector<std::optional<std::string>> candidates;
+  if (const std::optional<EnteredFolder> folder = WorkingFolder(xmlFolder)) {
+    for (const std::string& copy : EarlierCopies(*folder, key)) candidates.push_back(BytesIfReadable(*folder, copy));
+    candidates.push_back(BytesIfReadable(*folder, WorkingName(key)));
+  }
+  for (StoredDocument& filed : ReadFiledNoteCopies(key)) candidates.push_back(std::move(filed.bytes));
+  for (const std::optional<std::string>& bytes : candidates) {
     const std::string found = bytes ? DigestOf(*bytes) : std::string();
     anyCopy = anyCopy || !found.empty();
     // A copy changed after it was signed keeps its digest's text: it is proven.

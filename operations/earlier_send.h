@@ -34,8 +34,10 @@ void DropEarlierWorkingCopies(const std::string& xmlFolder, const std::string& k
 void ReplaceWorkingCopy(const std::string& document, const std::string& xmlFolder, const std::string& key);
 
 // The signed note (its NFe element as written) of the first copy of `key` whose
-// signature's digest is `digest`, proven (SignedNoteFault), among the copies kept aside, the working copy
-// and the note filed in either archive folder (FiledNoteCopies). Empty when none
+// signature's digest is `digest`, proven (SignedNoteFault), among the copies
+// kept aside, the working copy and the note filed in either archive folder
+// (ReadFiledNoteCopies), each read as a stored document
+// (operations/stored_document.h). Empty when none
 // is; `anyCopy` then tells whether any signed copy was found.
 std::string SignedCopyOfDigest(const std::string& xmlFolder, const std::string& key, const std::string& digest,
                                bool& anyCopy);

@@ -17,6 +17,7 @@
 #include "nfe/model/answer_codes.h"
 #include "operations/configura_kesp.h"
 #include "operations/registered_event.h"
+#include "platform/warnings.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -88,6 +89,7 @@ class KespAuthority : public ReceivedDocumentsAuthority {
     evento.tpEvento = teManifDestCiencia;
     // An answer lost or without the event's own registration: the note's query tells.
     const TRetInfEvento result = RegistrationOfSentManifestations(run_, engine_, [this] { nfe_.EnviarEvento(1); });
+    if (const std::string notSaved = RegisteredEventNotSaved(result); !notSaved.empty()) LogWarning(notSaved);
     return {result.cStat, result.xMotivo};
   }
 

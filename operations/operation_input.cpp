@@ -1,11 +1,16 @@
 #include "operations/operation_input.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/clock.h"
 #include "platform/datetime.h"
+#include "platform/entered_folder.h"
 #include "platform/errors.h"
 #include "platform/number_format.h"
 #include "shell/application.h"
@@ -86,10 +91,15 @@ int IntegerOf(std::string_view text) {
 }
 
 void DeleteWorkingFiles(const std::string& folder, const std::vector<std::string>& names) {
-  for (const std::string& name : names) {
-    std::error_code ignored;
-    std::filesystem::remove(folder + name, ignored);
+  // Within the folder entered by its lexical path, as the files were written.
+  std::optional<EnteredFolder> entered;
+  try {
+    entered = EnteredFolder::Find(std::filesystem::path(folder).lexically_normal(), {});
+  } catch (const EFileError&) {
+    return;
   }
+  if (!entered) return;
+  for (const std::string& name : names) ::unlinkat(entered->Descriptor(), name.c_str(), 0);
 }
 
 }  // namespace velnor

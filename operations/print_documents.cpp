@@ -60,14 +60,17 @@ void PrintDocuments(RunContext& run, TxtReader& txt, NoteChoices& choices, Print
       const std::string key = IsWholeAccessKey(mChaveProc) ? mChaveProc : std::string();
       const std::string modelo = Chars(mChaveProc, 21, 2);
       // A key that is not 44 digits names no file: the note is missing.
-      const std::string stored = key.empty() ? std::string() : FiledNote(key).string();
-      // The print says so in the return file and goes on with the next record.
-      if (stored.empty() || !std::filesystem::is_regular_file(stored))
+      const StoredDocument stored = key.empty() ? StoredDocument{} : ReadFiledNote(key);
+      if (stored.Read()) {
+        printing.PrintDanfe(stored.path.string(), modelo, choices, *stored.bytes);
+        if (TrimBlanks(ReadField(line, kPrintRecord["EmailFlag"])) == "S" && MailEnabled()) {
+          run.Arquivo = key + "-ProcNFE.Xml";
+          printing.EmailDocument(stored.path.string(), run.mDiretorioXml + key + ".pdf", 3, *stored.bytes);
+        }
+      } else {
+        // The print says so in the return file and goes on with the next record.
         Application().RaiseExitStatus(kExitInputRefused);
-      printing.PrintDanfe(stored, modelo, choices, {});
-      if (TrimBlanks(ReadField(line, kPrintRecord["EmailFlag"])) == "S" && MailEnabled() && !key.empty()) {
-        run.Arquivo = key + "-ProcNFE.Xml";
-        printing.EmailDocument(stored, run.mDiretorioXml + key + ".pdf", 3);
+        ReportMissingNote(run, stored.refusal);
       }
       // The end of the file reads as an empty line.
       txt.mRegistro = next < lines.size() ? Chars(lines[next], 1, 2) : std::string();

@@ -4,6 +4,7 @@
 
 #include "fiscal/files/file_utils.h"
 #include "operations/archive.h"
+#include "platform/dialogs.h"
 #include "shell/application.h"
 #include "shell/return_file.h"
 #include "shell/run_context.h"
@@ -24,7 +25,19 @@ bool MailEnabled() { return PrintSetting(kKeyUtilizaEmail) == "S"; }
 bool ArchivesPdf() { return PrintSetting(kKeySalvarPDF) == "S"; }
 
 void FilePdfInArchive(const std::string& workingPdf, std::string_view key) {
-  FileDocument(workingPdf, ArchiveShelf::PDF, MonthFolderOfKey(key), std::string(key) + ".pdf");
+  const std::filesystem::path pdf(workingPdf);
+  FileDocument(ReadStoredDocument(pdf.parent_path(), pdf.filename()), ArchiveShelf::PDF, MonthFolderOfKey(key),
+               std::string(key) + ".pdf");
+}
+
+void ReportMissingNote(RunContext& run, std::string_view why) {
+  std::string text = "Arquivo XML da NFe não encontrado, impossível imprimir.";
+  if (!why.empty()) {
+    text += " " + std::string(why);
+    run.GravaLog(text);
+  }
+  Dialogs().ShowMessage({"", text, MessageKind::Warning});
+  RewriteReturnFile(run, "Retorno: " + text);
 }
 
 void ReportPrintFailure(RunContext& run, std::string_view message) {

@@ -25,6 +25,11 @@ bool ArchivesPdf();
 // Copies the working PDF of a key into the archive month's "PDF" folder.
 void FilePdfInArchive(const std::string& workingPdf, std::string_view key);
 
+// A note to print that was not found: "Arquivo XML da NFe não encontrado,
+// impossível imprimir." in a warning box and, after "Retorno: ", in the return
+// file; `why` (a stored document refused) follows it in both and in the log.
+void ReportMissingNote(RunContext& run, std::string_view why = {});
+
 // A print operation that failed: "Ocorreu um erro: " + the message, the
 // return file's single line "Retorno: " + the message, the log, and exit
 // status 1.

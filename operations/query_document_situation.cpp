@@ -52,31 +52,29 @@ constexpr std::string_view kCommunicationError = "Ocorreu um erro na Comunicaç�
 
 std::string WorkingCopyName(std::string_view key) { return std::string(key) + "-nfe.xml"; }
 
-// The working copy from the archive when it is not in the XML folder: a model-65
-// note from "NFCe" first, then from "NFe"; only a copy proven the one its own
-// protocol authorised.
-void RestoreWorkingCopy(const RunContext& run, const std::string& key, const std::string& xmlFolder) {
-  const std::filesystem::path working = xmlFolder + WorkingCopyName(key);
-  std::error_code error;
-  if (std::filesystem::exists(working, error)) return;
-  const std::filesystem::path month = ArchiveFolder() / MonthFolderOfKey(key);
-  std::vector<std::string> shelves{"NFe"};
-  if (ModelOfKey(key) != moNFe) shelves.insert(shelves.begin(), "NFCe");
-  for (const std::string& shelf : shelves) {
-    const std::filesystem::path archived = month / shelf / ProcNFeFileName(key);
-    if (!std::filesystem::exists(archived, error)) continue;
-    try {
-      const std::optional<std::string> bytes = ReadFileBytes(archived, Links::kRefuse);
-      if (!bytes) continue;
-      if (const std::string fault = FiledNoteFault(*bytes); !fault.empty()) {
-        run.GravaLog("Cópia arquivada " + archived.string() + " não restaurada: " + fault);
+// The working copy from the archive when nothing stands at its name in the XML
+// folder: a model-65 note from "NFCe" first, then from "NFe"; only a copy
+// proven the one its own protocol authorised. Both are read and written as
+// stored documents are.
+void RestoreWorkingCopy(const RunContext& run, std::string_view key, const std::string& xmlFolder) {
+  try {
+    const EnteredFolder working = EnterWorkingFolder(xmlFolder);
+    if (working.HoldsAnything(WorkingCopyName(key))) return;
+    std::vector<std::string> shelves{"NFe"};
+    if (ModelOfKey(key) != moNFe) shelves.insert(shelves.begin(), "NFCe");
+    for (const std::string& shelf : shelves) {
+      const StoredDocument archived =
+          ReadStoredDocument(ArchiveFolder(), std::filesystem::path(MonthFolderOfKey(key)) / shelf / ProcNFeFileName(key));
+      if (!archived.Read()) continue;
+      if (const std::string fault = FiledNoteFault(*archived.bytes); !fault.empty()) {
+        run.GravaLog("Cópia arquivada " + archived.path.string() + " não restaurada: " + fault);
         continue;
       }
-      ReplaceWorkingCopy(*bytes, xmlFolder, key);
+      PlaceFileContent(working, WorkingCopyName(key), *archived.bytes);
       return;
-    } catch (const std::exception&) {
-      // A copy that cannot be read or put in place leaves nothing restored.
     }
+  } catch (const std::exception&) {
+    // Nothing restored: the query goes on without the copy.
   }
 }
 
@@ -164,13 +162,13 @@ void QueryDocumentSituation(RunContext& run, TxtReader& txt, NfeEngine& engine, 
     const std::string working = xmlFolder + WorkingCopyName(key);
     // The query rewrites the loaded copy with the protocol, whatever its signature.
     std::optional<std::string> workingBefore;
-    if (IsWholeAccessKey(key) && std::filesystem::exists(working)) {
-      try {
-        workingBefore = ReadFileBytes(working, Links::kRefuse);
-      } catch (const std::exception&) {
-        // What cannot be read is not put back.
+    if (IsWholeAccessKey(key)) {
+      const StoredDocument copy = ReadWorkingDocument(xmlFolder, WorkingCopyName(key));
+      if (!copy.refusal.empty()) run.GravaLog(copy.refusal);
+      if (copy.Read()) {
+        workingBefore = copy.bytes;
+        KespNFe1.NotasFiscais().LoadFromFileBytes(copy.path.string(), *copy.bytes, false);
       }
-      KespNFe1.NotasFiscais().LoadFromFile(working, false);
     }
     TNFeConsulta& consulta = KespNFe1.WebServices().Consulta();
     consulta.SetNFeChave(key);
@@ -196,7 +194,14 @@ void QueryDocumentSituation(RunContext& run, TxtReader& txt, NfeEngine& engine, 
                       working + " foi mantida.";
       }
     } else if (kFiledAsDenied.Holds(cStat)) {
-      FileDocument(working, ArchiveShelf::Den, month, ProcDenFileName(key));
+      // A denial, too, is filed only with the note it was given for.
+      const StoredDocument copy = ReadWorkingDocument(xmlFolder, WorkingCopyName(key));
+      const std::string fault = copy.Read() ? SignedNoteFault(*copy.bytes, consulta.protNFe().digVal) : "";
+      if (fault.empty())
+        FileDocument(copy, ArchiveShelf::Den, month, ProcDenFileName(key));
+      else
+        filingError = "Nota " + key + " denegada, mas não arquivada: a cópia " + copy.path.string() +
+                      " não confere com o protocolo " + nProt + " (" + fault + ").";
     } else {
       ShowErrorBoxIfEnabled("Erro na chamada do WS (consulta recibo)...\r\r" + std::to_string(cStat) +
                             " - " + xMotivo);
@@ -213,17 +218,22 @@ void QueryDocumentSituation(RunContext& run, TxtReader& txt, NfeEngine& engine, 
       Application().RaiseExitStatus(kExitNoteNotFiled);
       ReportAfterAnswer(run, filingError);
     } else if (kAuthorisedUse.Holds(cStat)) {
-      const std::filesystem::path stored = FiledNote(key);
+      const StoredDocument stored = ReadFiledNote(key);
+      const auto requireStored = [&stored] {
+        if (stored.Read()) return;
+        if (!stored.refusal.empty()) throw EFileError(stored.refusal);
+        throw EFileError(FileErrorMessage("abrir", stored.path, ENOENT));
+      };
       RunAfterAnswer(run, [&] {
-        if (!ReadFileBytes(stored)) throw EFileError(FileErrorMessage("abrir", stored, ENOENT));
-        if (choices.mImprimir) printing.PrintDanfe(stored.string(), key.substr(20, 2), choices, {});
+        requireStored();
+        if (choices.mImprimir) printing.PrintDanfe(stored.path.string(), key.substr(20, 2), choices, *stored.bytes);
       });
       RunAfterAnswer(run, [&] { DeleteWorkingFiles(xmlFolder, {key + "-ped-sit.xml", key + "-sit.xml", WorkingCopyName(key)}); });
       if (MailEnabled() && choices.mEnviaEmail) {
         RunAfterAnswer(run, [&] {
-          if (!ReadFileBytes(stored)) throw EFileError(FileErrorMessage("abrir", stored, ENOENT));
+          requireStored();
           run.Arquivo = key + "-ProcNFE.Xml";
-          printing.EmailDocument(stored.string(), run.mDiretorioXml + key + ".pdf", 2);
+          printing.EmailDocument(stored.path.string(), run.mDiretorioXml + key + ".pdf", 2, *stored.bytes);
         });
       }
     }

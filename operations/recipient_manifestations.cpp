@@ -68,6 +68,10 @@ void SendRecipientManifestations(RunContext& run, NfeEngine& engine, const Setti
     const TInfEventoCollectionItem& first = *eventos.Evento.GetItem(0);
     answer = first.InfEvento.chNFe + "\r\n" + first.InfEvento.DescEvento() + "\r\n" + std::to_string(reply.cStat) +
              "\r\n" + AnswerText(reply.xMotivo);
+    // The component keeps each registered event's document; one it could not keep is told.
+    for (const TInfEventoCollectionItem* item : eventos.Evento)
+      if (const std::string notSaved = RegisteredEventNotSaved(item->RetInfEvento); !notSaved.empty())
+        ReportAfterAnswer(run, notSaved);
   } catch (const std::exception& e) {
     answer = std::string("Erro: ") + e.what();
   }

@@ -70,6 +70,13 @@ std::string RegistrationFault(const TRetEventoNFe& read, const std::string& key,
   return "";
 }
 
+// "<event> registrado, mas não arquivado: <why>", the run's exit status raised.
+std::string NotFiledText(const TRetInfEvento& registration, const std::string& why) {
+  Application().RaiseExitStatus(kExitNoteNotFiled);
+  return EventName(KeepDigitsOnly(registration.chNFe), registration.tpEvento, registration.nSeqEvento) +
+         " registrado, mas não arquivado: " + text::Trim(SingleLine(why));
+}
+
 }  // namespace
 
 std::optional<TRetInfEvento> RecoverRegisteredEvent(const RunContext& run, NfeEngine& engine, const std::string& key, TpcnTpEvento type,
@@ -114,7 +121,14 @@ std::optional<TRetInfEvento> RecoverRegisteredEvent(const RunContext& run, NfeEn
   }
 
   // Saved as the component saves an event of a query's answer.
-  engine.KespNFe1.Gravar(eventFile.filename().string(), document, eventFile.parent_path().string());
+  // Registered whatever its folder: a failure to save it is told by the caller.
+  if (!eventFile.empty()) {
+    try {
+      engine.KespNFe1.Gravar(eventFile.filename().string(), document, eventFile.parent_path().string());
+    } catch (const std::exception& e) {
+      registration->FalhaAoGravar = e.what();
+    }
+  }
   const std::string recovered =
       EventName(key, type, sequence) +
       (lost ? " registrado na SEFAZ, com a resposta perdida"
@@ -124,6 +138,26 @@ std::optional<TRetInfEvento> RecoverRegisteredEvent(const RunContext& run, NfeEn
   if (journal) AppendToJournal(recovered);
   DeleteWorkingFiles(WorkingXmlFolder(), {key + "-ped-sit.xml", key + "-sit.xml"});
   return registration;
+}
+
+std::string FileRegisteredEvent(const TRetInfEvento& registration, const std::string& xmlFolder,
+                                const std::filesystem::path& source, ArchiveShelf shelf, const std::string& fileName) {
+  const std::string key = KeepDigitsOnly(registration.chNFe);
+  const StoredDocument document = ReadWorkingDocument(xmlFolder, source);
+  // An answer the component keeps no document of is filed only when one is there.
+  if (!kRegisteredEvent.Holds(registration.cStat)) {
+    if (document.Read()) FileDocument(document, shelf, MonthFolderOfKey(key), fileName, EarlierFiled::kKept);
+    return "";
+  }
+  std::string why = registration.FalhaAoGravar;
+  if (why.empty()) why = FileDocument(document, shelf, MonthFolderOfKey(key), fileName, EarlierFiled::kKept);
+  if (why.empty()) return "";
+  return NotFiledText(registration, why);
+}
+
+std::string RegisteredEventNotSaved(const TRetInfEvento& registration) {
+  if (!kRegisteredEvent.Holds(registration.cStat) || registration.FalhaAoGravar.empty()) return "";
+  return NotFiledText(registration, registration.FalhaAoGravar);
 }
 
 const TRetInfEvento& OwnRegistration(TKespNFe& nfe, int index) {
@@ -154,12 +188,25 @@ std::exception_ptr LostAnswerOf(const std::function<void()>& send) {
 
 std::optional<TRetInfEvento> RecoverSentEvent(const RunContext& run, NfeEngine& engine, int index,
                                               const EventKeeping& kept, EventRecoveryCause cause) {
-  const TInfEvento& sent = engine.KespNFe1.EventoNFe().Evento.GetItem(index)->InfEvento;
-  const std::filesystem::path file =
-      kept.file.empty() ? std::filesystem::path(engine.KespNFe1.WebServices().EnvEvento().ArquivoDoEvento(index))
-                        : kept.file;
-  return RecoverRegisteredEvent(run, engine, KeepDigitsOnly(sent.chNFe), sent.tpEvento, sent.nSeqEvento, file,
-                                cause, kept.journal);
+  TInfEventoCollectionItem& item = *engine.KespNFe1.EventoNFe().Evento.GetItem(index);
+  const TInfEvento& sent = item.InfEvento;
+  std::filesystem::path file = kept.file;
+  std::string folderFault;
+  if (file.empty()) {
+    try {
+      file = engine.KespNFe1.WebServices().EnvEvento().ArquivoDoEvento(index);
+    } catch (const std::exception& e) {
+      folderFault = e.what();
+    }
+  }
+  std::optional<TRetInfEvento> registration = RecoverRegisteredEvent(
+      run, engine, KeepDigitsOnly(sent.chNFe), sent.tpEvento, sent.nSeqEvento, file, cause, kept.journal);
+  if (registration) {
+    if (!folderFault.empty()) registration->FalhaAoGravar = folderFault;
+    // The batch's entry holds the registration, as after an answer read.
+    item.RetInfEvento = *registration;
+  }
+  return registration;
 }
 
 // The registration of the event at `index` of the batch sent: its own in the

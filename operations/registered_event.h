@@ -13,6 +13,7 @@
 
 #include "fiscal/codes/event_types.h"
 #include "nfe/messages/event_model.h"
+#include "operations/archive.h"
 
 namespace velnor {
 
@@ -29,8 +30,8 @@ enum class EventRecoveryCause { kDuplicate, kAnswerLost };
 // event it sent, says in the log (and, with `journal`, in the journal) that it
 // was recovered, and returns the authority's registration of it. Otherwise the
 // log says why (for a lost answer, that the authority may hold the event) and
-// the run's exit status becomes kExitSituationUnknown. Raises only when the
-// event file cannot be written.
+// the run's exit status becomes kExitSituationUnknown. An event file that
+// cannot be written is told in the registration's FalhaAoGravar.
 std::optional<TRetInfEvento> RecoverRegisteredEvent(const RunContext& run, NfeEngine& engine, const std::string& key, TpcnTpEvento type,
                                                     int sequence, const std::filesystem::path& eventFile,
                                                     EventRecoveryCause cause = EventRecoveryCause::kDuplicate,
@@ -58,5 +59,20 @@ TRetInfEvento RegistrationOfSentEvent(const RunContext& run, NfeEngine& engine, 
 // and the run's exit status; the first one's error is raised.
 TRetInfEvento RegistrationOfSentManifestations(const RunContext& run, NfeEngine& engine,
                                                const std::function<void()>& send);
+
+// Files the document of a registered event, `source` of the working folder
+// `xmlFolder`, as `fileName` on `shelf` of the key's month; one filed there
+// before stays. An event the authority registered (kRegisteredEvent) and not
+// filed (its document not saved, or not read or filed) makes the run's exit status kExitNoteNotFiled, and its text is
+// returned for the caller to tell after the answer (ReportAfterAnswer):
+// "<event> registrado, mas não arquivado: <reason>". Empty when filed.
+std::string FileRegisteredEvent(const TRetInfEvento& registration, const std::string& xmlFolder,
+                                const std::filesystem::path& source, ArchiveShelf shelf, const std::string& fileName);
+
+// For an event whose document the component keeps alone (a manifestation): as
+// FileRegisteredEvent, the text when the authority registered it and its
+// document was not saved (FalhaAoGravar), the exit status then raised; empty
+// otherwise.
+std::string RegisteredEventNotSaved(const TRetInfEvento& registration);
 
 }  // namespace velnor

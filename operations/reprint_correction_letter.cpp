@@ -57,16 +57,17 @@ void ReprintCorrectionLetter(RunContext& run, TxtReader& txt, NoteChoices& choic
     choices.mEnviaEmail = ReadField(line, kLetterReprintRecord["EmailFlag"]) == "S";
     choices.mTpImpressao = ReadField(line, kLetterReprintRecord["PrintMode"]);
     if (!IsStrictAccessKey(key)) throw EKespException("Chave \"" + key + "\" inválida.");
-    const std::string eventFile =
-        FiledDocument(ArchiveShelf::CCe, MonthFolderOfKey(key), ProcCCeFileName(key, sequence)).string();
-    if (!std::filesystem::is_regular_file(eventFile))
-      throw EKespException("Arquivo " + eventFile + " não encontrado.");
+    const StoredDocument letter =
+        ReadFiledDocument(ArchiveShelf::CCe, MonthFolderOfKey(key), ProcCCeFileName(key, sequence));
+    if (!letter.Read())
+      throw EKespException("Arquivo " + letter.path.string() + " não encontrado." +
+                           (letter.refusal.empty() ? "" : " " + letter.refusal));
     // Every name the print makes comes from the stored letter: it must be the
     // letter of this record's key and sequence.
-    const xml::IXMLNode root = xml::TXMLDocument::LoadFromFile(eventFile)->DocumentElement();
+    const xml::IXMLNode root = xml::TXMLDocument::LoadFromXML(*letter.bytes)->DocumentElement();
     if (EventField(root, "chNFe") != key || !SameSequence(EventField(root, "nSeqEvento"), sequence))
       throw EKespException(kLetterMismatch);
-    printing.PrintCorrectionLetter(eventFile, choices);
+    printing.PrintCorrectionLetter(*letter.bytes, choices);
   } catch (const std::exception& e) {
     ReportPrintFailure(run, e.what());
   }

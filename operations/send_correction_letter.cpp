@@ -96,7 +96,7 @@ void SendCorrectionLetter(RunContext& run, TxtReader& txt, NfeEngine& engine, co
   std::int64_t batch = 0;
   const std::string eventFile = "110110" + key + TwoDigits(sequence) + "-procEventoNFe.xml";
   const std::string xmlFolder = WorkingXmlFolder();
-  const std::filesystem::path source = xmlFolder + "Evento/CCe/" + eventFile;
+  const std::filesystem::path source = std::filesystem::path("Evento/CCe") / eventFile;
   TRetInfEvento answer;
   try {
     ConfiguraKESP(run, engine, screen, choices.mTpEmiss);
@@ -117,7 +117,7 @@ void SendCorrectionLetter(RunContext& run, TxtReader& txt, NfeEngine& engine, co
     letter.detEvento.descEvento = "Carta de Correção";
     letter.detEvento.xCorrecao = correction;
     letter.detEvento.SetxCondUso("");
-    answer = RegistrationOfSentEvent(run, engine, [&] { KespNFe1.EnviarCartaCorrecao(batch); }, source);
+    answer = RegistrationOfSentEvent(run, engine, [&] { KespNFe1.EnviarCartaCorrecao(batch); }, std::filesystem::path(xmlFolder) / source);
   } catch (const std::exception& e) {
     ShowErrorBoxIfEnabled(std::string("Erro na chamada do WS (carta correção)..\r\r") + e.what());
     RewriteReturnFile(run, e.what());
@@ -137,11 +137,12 @@ void SendCorrectionLetter(RunContext& run, TxtReader& txt, NfeEngine& engine, co
 
   run.Arquivo = eventFile;
   // A letter filed before under the same name stays.
-  if (std::filesystem::exists(source))
-    FileDocument(source, ArchiveShelf::CCe, MonthFolderOfKey(key), ProcCCeFileName(key, std::to_string(sequence)),
-                 EarlierFiled::kKept);
+  const std::string notFiled = FileRegisteredEvent(answer, xmlFolder, source, ArchiveShelf::CCe,
+                                                   ProcCCeFileName(key, std::to_string(sequence)));
   RewriteReturnFile(run, lines5);
-  printing.PrintCorrectionLetter(xmlFolder + "Evento/CCe/" + eventFile, choices);
+  if (!notFiled.empty()) ReportAfterAnswer(run, notFiled);
+  // A letter not saved is not printed either: the report above says why.
+  if (notFiled.empty()) printing.PrintCorrectionLetter(ReadWorkingDocument(xmlFolder, source).bytes.value_or(""), choices);
   DeleteWorkingFiles(xmlFolder, {eventFile, std::to_string(batch) + "-eve.xml", "0-ped-eve.xml"});
   EndOperation(run);
 }

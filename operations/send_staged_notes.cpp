@@ -110,10 +110,9 @@ std::string KeyOfId(const std::string& id) { return id.size() > 3 ? id.substr(3,
 
 // The protocol number of a dated copy of the authorised document: root, its
 // "NFe", the element after it, its "infProt", its "nProt". None when any is missing.
-std::optional<std::string> ProtocolOfDatedCopy(const std::filesystem::path& path) {
-  std::error_code error;
-  if (path.empty() || !std::filesystem::is_regular_file(path, error)) return std::nullopt;
-  const std::optional<std::string> bytes = ReadFileBytes(path);
+std::optional<std::string> ProtocolOfDatedCopy(const std::string& xmlFolder, const std::filesystem::path& copy) {
+  if (copy.empty()) return std::nullopt;
+  const std::optional<std::string> bytes = ReadWorkingDocument(xmlFolder, copy).bytes;
   if (!bytes) return std::nullopt;
   try {
     const xml::IXMLNode nfe = xml::NodeAt(xml::TXMLDocument::LoadFromXML(*bytes)->DocumentElement(), {"NFe"});
@@ -483,7 +482,7 @@ class StagedNotesSend {
       }
       try {
         if (!result.notFiled.empty()) throw EKespException(result.notFiled);
-        if (std::optional<std::string> protocol = ProtocolOfDatedCopy(DatedCopy())) result.protocol = *protocol;
+        if (std::optional<std::string> protocol = ProtocolOfDatedCopy(xmlFolder, DatedCopy())) result.protocol = *protocol;
         if (result.contingency)
           PlaceOnShelf(ArchiveShelf::NFe, MonthFolderOfKey(key), ProcNFeFileName(key), result.document);
         else if (!alreadyArchived)
@@ -525,13 +524,15 @@ class StagedNotesSend {
 
     // The print decides by its mode whether anything is printed; it also makes
     // the PDF the e-mail attaches.
-    const std::filesystem::path archived = FiledNote(result.key);
+    // The document filed now, else the one an earlier run filed, read as stored.
+    const StoredDocument archived = filedHere ? StoredDocument{FiledNote(result.key), result.document, ""}
+                                              : ReadFiledNote(result.key);
     RunAfterAnswer(run, [&] {
-      if (!std::filesystem::is_regular_file(archived))
-        throw EKespException("Arquivo XML da NFe não encontrado, impossível imprimir: " + archived.string());
+      if (!archived.Read())
+        throw EKespException("Arquivo XML da NFe não encontrado, impossível imprimir: " +
+                             (archived.refusal.empty() ? archived.path.string() : archived.refusal));
       const StagedRowsKept kept{&tables.TbParcelas, &tables.TbPagamentos};
-      printing.PrintDanfe(archived.string(), modelo == "65" ? "65" : "55", choices,
-                          filedHere ? result.document : std::string());
+      printing.PrintDanfe(archived.path.string(), modelo == "65" ? "65" : "55", choices, *archived.bytes);
     });
     RunAfterAnswer(run, [&] {
       const std::string batch = std::to_string(std::stoll(numeroNota));
@@ -541,8 +542,8 @@ class StagedNotesSend {
     if (choices.mEnviaEmail && MailEnabled()) {
       RunAfterAnswer(run, [&] {
         run.Arquivo = result.key + "-ProcNFE.Xml";
-        printing.EmailDocument(archived.string(), run.mDiretorioXml + result.key + ".pdf", 1,
-                               filedHere ? result.document : std::string());
+        if (!archived.Read()) throw EKespException("Arquivo " + archived.path.string() + " não encontrado.");
+        printing.EmailDocument(archived.path.string(), run.mDiretorioXml + result.key + ".pdf", 1, *archived.bytes);
       });
     }
   }
@@ -589,10 +590,10 @@ class StagedNotesSend {
   // This operation's copy of the note beside the component's.
   std::filesystem::path WorkingCopy() const { return std::filesystem::path(xmlFolder) / (key + "-nfe.xml"); }
   // The component's copy in a folder of the year and month ("dd/mm/yyyy").
+  // Below the working folder.
   std::filesystem::path DatedCopy() const {
     if (emissao.size() < 10) return {};
-    return std::filesystem::path(xmlFolder) / (emissao.substr(6, 4) + emissao.substr(3, 2)) / "NFe" /
-           (key + "-nfe.xml");
+    return std::filesystem::path(emissao.substr(6, 4) + emissao.substr(3, 2)) / "NFe" / (key + "-nfe.xml");
   }
 
   RunContext& run;

@@ -55,12 +55,36 @@ void AnswerUnexpectedError(RunContext& run, const std::string& error) {
   EndOperation(run);
 }
 
+// "102-<reason>" when `bytes` hold the authority's voiding of `range`: its
+// identifier (state, year, issuer, model, series and numbers), its issuer's
+// CNPJ and its environment are the request's.
+std::optional<std::string> VoidingAnswerOf(const std::string& bytes, const TinutNFe& range,
+                                           TpcnTipoAmbiente environment) {
+  try {
+    // Read through the parser first: a filed document is checked as any other.
+    if (!xml::TXMLDocument::LoadFromXML(bytes)->DocumentElement()) return std::nullopt;
+    TRetInutNFe answer;
+    answer.Leitor.Arquivo = bytes;
+    if (!answer.LerXml() || answer.Id != range.ID || answer.cStat != kVoided) return std::nullopt;
+    // A voiding of the other environment, or of another issuer, voided nothing here.
+    if (answer.tpAmb != environment || KeepDigitsOnly(answer.CNPJ) != KeepDigitsOnly(range.CNPJ))
+      return std::nullopt;
+    // Its range as the answer gives it, not only as its identifier names it.
+    if (answer.Modelo != range.modelo || answer.Serie != range.serie || answer.nNFIni != range.nNFIni ||
+        answer.nNFFin != range.nNFFin)
+      return std::nullopt;
+    return std::to_string(answer.cStat) + "-" + AnswerText(answer.xMotivo);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 // A range the authority holds as voided before and the archive lacks (an
 // earlier run may have voided it and ended before filing it), or one whose
 // answer was lost: the range may be voided.
 void TellIfVoidedBefore(const RunContext& run, const TNFeInutilizacao& voiding, bool answerLost) {
   const std::string stem = VoidingStem(voiding);
-  if (!FiledInAnyMonth(ArchiveShelf::Inu, stem + "-procInutNFe.xml").empty()) return;
+  if (!ReadFiledInAnyMonth(ArchiveShelf::Inu, stem + "-procInutNFe.xml").empty()) return;
   Application().RaiseExitStatus(kExitSituationUnknown);
   run.GravaLog("Inutilização " + stem +
                 (answerLost ? " sem resposta da SEFAZ: a faixa pode já estar inutilizada."
@@ -71,27 +95,18 @@ void TellIfVoidedBefore(const RunContext& run, const TNFeInutilizacao& voiding, 
 
 // The answer the authority gave when it voided the range, from the archive:
 // "102-<reason>", with the filed document in `filed`. Nothing when the archive
-// holds no voiding of the range that reads as one, of its issuer, in the
-// environment the range is asked in.
+// holds no voiding of the range, read as a stored document, that reads as
+// one, of its issuer, in the environment the range is asked in.
 std::optional<std::string> FiledVoidingAnswer(const TinutNFe& range, TpcnTipoAmbiente environment,
                                               std::filesystem::path& filed) {
   const std::string stem = range.ID.substr(std::min<std::size_t>(2, range.ID.size()));
-  filed = FiledInAnyMonth(ArchiveShelf::Inu, stem + "-procInutNFe.xml");
-  if (filed.empty()) return std::nullopt;
-  try {
-    const std::optional<std::string> bytes = ReadFileBytes(filed, Links::kRefuse);
-    // Read through the parser first: a filed document is checked as any other.
-    if (!bytes || !xml::TXMLDocument::LoadFromXML(*bytes)->DocumentElement()) return std::nullopt;
-    TRetInutNFe answer;
-    answer.Leitor.Arquivo = *bytes;
-    if (!answer.LerXml() || answer.Id != range.ID || answer.cStat != kVoided) return std::nullopt;
-    // A voiding of the other environment, or of another issuer, voided nothing here.
-    if (answer.tpAmb != environment || KeepDigitsOnly(answer.CNPJ) != KeepDigitsOnly(range.CNPJ))
-      return std::nullopt;
-    return std::to_string(answer.cStat) + "-" + AnswerText(answer.xMotivo);
-  } catch (const std::exception&) {
-    return std::nullopt;
+  for (const StoredDocument& document : ReadFiledInAnyMonth(ArchiveShelf::Inu, stem + "-procInutNFe.xml")) {
+    if (std::optional<std::string> answer = VoidingAnswerOf(*document.bytes, range, environment)) {
+      filed = document.path;
+      return answer;
+    }
   }
+  return std::nullopt;
 }
 
 // The range of the record as the voiding request names it.
@@ -183,8 +198,8 @@ void VoidNumberRange(RunContext& run, TxtReader& txt, NfeEngine& engine, const S
     const std::string fileName = stem + "-procInutNFe.xml";
     run.Arquivo = fileName;
     const std::string xmlFolder = WorkingXmlFolder();
-    const std::filesystem::path source = xmlFolder + "Inu/" + fileName;
-    if (std::filesystem::exists(source))
+    const StoredDocument source = ReadWorkingDocument(xmlFolder, std::filesystem::path("Inu") / fileName);
+    if (source.Read())
       FileDocument(source, ArchiveShelf::Inu, FormatDateTime("yyyymm", voiding.dhRecbto()), fileName);
     RewriteReturnFile(run, outcome);
     answered = true;

@@ -81,7 +81,8 @@ std::optional<FileDescriptor> EnterLevel(int parent, const struct stat& parentIn
   if (fd.get() < 0 && errno == ENOENT) {
     if (!make) return std::nullopt;
     // Made at once by another run: what stands there is checked the same way.
-    if (::mkdirat(parent, name.c_str(), mode) != 0 && errno != EEXIST) Fail(shown, "criar", errno);
+    // Never a folder every user may write, whatever the umask.
+    if (::mkdirat(parent, name.c_str(), mode & ~S_IWOTH) != 0 && errno != EEXIST) Fail(shown, "criar", errno);
     fd = FileDescriptor(::openat(parent, name.c_str(), kFolderFlags));
   }
   if (fd.get() < 0) {
@@ -191,6 +192,51 @@ fs::path EnteredFolder::operator/(const std::string& name) const {
 bool EnteredFolder::HoldsFile(const std::string& name) const {
   struct stat info {};
   return ::fstatat(fd_.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+}
+
+bool EnteredFolder::HoldsAnything(const std::string& name) const {
+  struct stat info {};
+  return ::fstatat(fd_.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+std::optional<std::string> EnteredFolder::ReadFile(const std::string& name, std::size_t limit) const {
+  const std::string shown = (*this / name).native();
+  const auto refuse = [&shown](std::string_view why) {
+    throw EFileNotRead("O arquivo \"" + shown + "\" " + std::string(why));
+  };
+  FileDescriptor fd(::openat(fd_.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0) {
+    const int error = errno;
+    if (error == ENOENT) return std::nullopt;
+    struct stat found {};
+    if (::fstatat(fd_.get(), name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(found.st_mode))
+      refuse("é um link simbólico e não foi lido");
+    refuse("não pôde ser aberto: " + std::string(std::strerror(error)));
+  }
+  struct stat info {};
+  struct stat folder {};
+  if (::fstat(fd.get(), &info) != 0 || ::fstat(fd_.get(), &folder) != 0)
+    refuse("não pôde ser aberto: " + std::string(std::strerror(errno)));
+  if (!S_ISREG(info.st_mode)) refuse("não é um arquivo comum e não foi lido");
+  if (info.st_uid != ::geteuid() && OthersMayWrite(folder))
+    refuse("é de outro usuário, numa pasta em que outros podem gravar, e não foi lido");
+  std::string bytes;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) refuse("não pôde ser lido: " + std::string(std::strerror(errno)));
+    if (got == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+    if (bytes.size() > limit) refuse("é maior que o limite e não foi lido");
+  }
+  return bytes;
+}
+
+std::optional<std::string> ReadBelowRoot(const fs::path& root, const fs::path& relative) {
+  const std::optional<EnteredFolder> folder = EnteredFolder::Find(root, relative.parent_path());
+  if (!folder) return std::nullopt;
+  return folder->ReadFile(relative.filename().native());
 }
 
 FolderRoots::FolderRoots(std::vector<std::string> roots) : named_(std::move(roots)) {

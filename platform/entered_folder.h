@@ -28,6 +28,14 @@ class EFolderNotEntered : public EFileError {
   using EFileError::EFileError;
 };
 
+// Raised when a file of an entered folder is not read: its message names the
+// file and why ("O arquivo \"/x/xml/a.xml\" é um link simbólico e não foi
+// lido").
+class EFileNotRead : public EFileError {
+ public:
+  using EFileError::EFileError;
+};
+
 class EnteredFolder {
  public:
   // Opens `root` (with `make`, made first when missing, with its missing
@@ -51,6 +59,15 @@ class EnteredFolder {
   // Whether a regular file stands at `name` in the folder (a link there is
   // not followed and does not count).
   bool HoldsFile(const std::string& name) const;
+  // Whether anything stands at `name` in the folder, a link included.
+  bool HoldsAnything(const std::string& name) const;
+
+  // The bytes of the file `name` of the folder, read as the run writes it:
+  // opened without following a link, and only a regular file; one of another
+  // user in a folder others may write is not read either. nullopt when
+  // nothing stands at the name; EFileNotRead naming the file and why
+  // otherwise (a file longer than `limit` too).
+  std::optional<std::string> ReadFile(const std::string& name, std::size_t limit = std::size_t{64} << 20) const;
 
  private:
   friend class FolderRoots;
@@ -86,6 +103,12 @@ class FolderRoots {
   std::vector<std::string> named_;
   std::vector<Root> roots_;
 };
+
+// The bytes of the file `relative` (folders and a name) below `root`, its
+// folders entered as Find enters them and the file read as
+// EnteredFolder::ReadFile reads it. nullopt when a folder or the file is
+// missing; EFolderNotEntered or EFileNotRead when one is refused.
+std::optional<std::string> ReadBelowRoot(const std::filesystem::path& root, const std::filesystem::path& relative);
 
 // FolderRoots(roots).Enter(folder, newFolderMode).
 EnteredFolder EnterBelowRoots(const std::filesystem::path& folder, const std::vector<std::filesystem::path>& roots,

@@ -24,17 +24,20 @@ namespace {
 }
 
 // The process's umask, read once: reading it means setting it, and the program
-// never changes it.
+// changes it only at its start (KeepWritesFromEveryUser). Writing by every
+// user is left out whatever it says.
 mode_t CurrentUmask() {
   static const mode_t mask = [] {
     const mode_t current = ::umask(0);
     ::umask(current);
-    return current;
+    return current | S_IWOTH;
   }();
   return mask;
 }
 
 }  // namespace
+
+void KeepWritesFromEveryUser() { ::umask(CurrentUmask()); }
 
 std::string FileErrorMessage(std::string_view action, const std::filesystem::path& path,
                              int error) {
@@ -159,11 +162,13 @@ FileIdentity WriteBeside(const Place& target, std::string_view bytes, mode_t mod
 }
 
 // The mode of a file written over `existing`: its permission bits when it is a
-// regular file of the running user's own, never set-ID or sticky; else
+// regular file of the running user's own, never set-ID, sticky or writable by
+// every user; else
 // `newFileMode` less the umask. Another user's bits, in a folder shared with
 // them, are theirs to choose, not the program's to copy.
 mode_t KeptMode(bool exists, const struct stat& existing, mode_t newFileMode) {
-  if (exists && S_ISREG(existing.st_mode) && existing.st_uid == ::geteuid()) return existing.st_mode & 0777;
+  if (exists && S_ISREG(existing.st_mode) && existing.st_uid == ::geteuid())
+    return existing.st_mode & 0777 & ~S_IWOTH;
   return newFileMode & ~CurrentUmask();
 }
 
@@ -244,7 +249,8 @@ FileDescriptor OpenForAppend(const std::filesystem::path& path, int access, mode
   // Another hand planting at the name again and again is given up on.
   for (int attempt = 0; attempt < 3; ++attempt) {
     FileDescriptor fd(::open(path.c_str(), flags));
-    if (fd.get() < 0 && errno == ENOENT) fd = FileDescriptor(::open(path.c_str(), flags | O_CREAT | O_EXCL, newFileMode));
+    if (fd.get() < 0 && errno == ENOENT)
+      fd = FileDescriptor(::open(path.c_str(), flags | O_CREAT | O_EXCL, newFileMode & ~CurrentUmask()));
     const int error = fd.get() < 0 ? errno : 0;
     // A link, a FIFO or socket nobody reads, a file this user may not write,
     // or one made at once by another run: what stands at the name tells.

@@ -22,6 +22,11 @@ class EnteredFolder;
 // fails with ELOOP.
 enum class Links { kFollow, kRefuse };
 
+// Adds writing by every user to the process's umask, once at the start of a
+// run: nothing the program makes is writable by every user, whatever the umask
+// it was started with. The writes below leave that bit out in any case.
+void KeepWritesFromEveryUser();
+
 // The longest file read whole unless its reader bounds it otherwise: 64 MB.
 inline constexpr std::size_t kFileReadLimit = std::size_t{64} << 20;
 

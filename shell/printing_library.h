@@ -34,7 +34,7 @@ struct PrintingLibrary {
                      NoteChoices& choices, const std::string& filed);
   void (*EmailDocument)(MainFormPrinter& printer, const std::string& xmlAttachment,
                         const std::string& pdfAttachment, int operation, const std::string& filed);
-  void (*PrintCorrectionLetter)(MainFormPrinter& printer, const std::string& eventFile,
+  void (*PrintCorrectionLetter)(MainFormPrinter& printer, const std::string& letter,
                                 const NoteChoices& choices);
   // A layout's design action; no printer needed.
   void (*DesignLayout)(const std::string& file, std::string_view reportName);

@@ -24,9 +24,9 @@ void PrintingSession::EmailDocument(const std::string& xmlAttachment, const std:
   LoadedPrintingLibrary().EmailDocument(printer, xmlAttachment, pdfAttachment, operation, filed);
 }
 
-void PrintingSession::PrintCorrectionLetter(const std::string& eventFile, const NoteChoices& choices) {
+void PrintingSession::PrintCorrectionLetter(const std::string& letter, const NoteChoices& choices) {
   MainFormPrinter& printer = Printer();
-  LoadedPrintingLibrary().PrintCorrectionLetter(printer, eventFile, choices);
+  LoadedPrintingLibrary().PrintCorrectionLetter(printer, letter, choices);
 }
 
 void PrintingSession::DesignLayout(const std::string& file, std::string_view reportName) {

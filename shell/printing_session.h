@@ -42,9 +42,10 @@ class PrintingSession {
   // its content, just written there: the mail's text is read from it.
   void EmailDocument(const std::string& xmlAttachment, const std::string& pdfAttachment, int operation,
                      const std::string& filed = {});
-  // Prints the stored correction-letter event `eventFile` as `choices` say
-  // (mTpImpressao, mEnviaEmail), then mails it.
-  void PrintCorrectionLetter(const std::string& eventFile, const NoteChoices& choices);
+  // Prints the correction-letter event `letter` (its stored document; empty
+  // when it was not found) as `choices` say (mTpImpressao, mEnviaEmail), then
+  // mails it.
+  void PrintCorrectionLetter(const std::string& letter, const NoteChoices& choices);
   // The design action of a layout: a missing template file gets the built-in
   // layout of `reportName`; then the file opens in the desktop's editor.
   void DesignLayout(const std::string& file, std::string_view reportName);

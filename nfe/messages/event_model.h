@@ -150,6 +150,8 @@ class TRetInfEvento : public EventRegistration {
  public:
   // Set by the caller.
   std::string NomeArquivo;
+  // Set by the caller: why the registered event's document could not be saved.
+  std::string FalhaAoGravar;
   std::string chNFe;
   TRetchNFePendCollection chNFePend;
   // The answer's infEvento element, UTF-8 behind its declaration.

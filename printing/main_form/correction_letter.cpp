@@ -52,11 +52,10 @@ std::string Sub(const std::string& s, std::size_t from, std::size_t count) {
 // leaves it out; "" when the note is not filed or cannot be read.
 std::string RecipientOfFiledNote(const std::string& key) {
   if (!IsWholeAccessKey(key)) return "";
-  const std::filesystem::path note = FiledNote(key);
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(note, error)) return "";
+  const StoredDocument note = ReadFiledNote(key);
+  if (!note.Read()) return "";
   try {
-    const auto root = xml::TXMLDocument::LoadFromFile(note.string())->DocumentElement();
+    const auto root = xml::TXMLDocument::LoadFromXML(*note.bytes)->DocumentElement();
     const std::string cnpj = Path(root, {"NFe", "infNFe", "dest", "CNPJ"});
     return cnpj.empty() ? Path(root, {"NFe", "infNFe", "dest", "CPF"}) : cnpj;
   } catch (const std::exception&) {
@@ -65,13 +64,13 @@ std::string RecipientOfFiledNote(const std::string& key) {
 }
 
 // Fills the single tbCCe row from the event; returns the letter's tpAmb.
-std::string FillLetterRow(MemTable& t, const std::string& eventFile) {
+std::string FillLetterRow(MemTable& t, const std::string& letter) {
   if (!t.Exists()) t.CreateTable();
   t.Close();
   t.Open();
   t.EmptyTable();
   t.Append();
-  const auto root = xml::TXMLDocument::LoadFromFile(eventFile)->DocumentElement();
+  const auto root = xml::TXMLDocument::LoadFromXML(letter)->DocumentElement();
   const std::string key = Path(root, {"evento", "infEvento", "chNFe"});
   const std::string when = Path(root, {"evento", "infEvento", "dhEvento"});
   auto put = [&t](std::string_view field, const std::string& value) {
@@ -98,17 +97,17 @@ std::string FillLetterRow(MemTable& t, const std::string& eventFile) {
 
 }  // namespace
 
-void MainFormPrinter::PrintCorrectionLetter(const std::string& eventFile, const NoteChoices& choices) {
+void MainFormPrinter::PrintCorrectionLetter(const std::string& letter, const NoteChoices& choices) {
   TKespNFe& KespNFe1 = Engine.KespNFe1;
   MemTable& tbCCe = Tables.tbCCe;
   const std::string& mTpImpressao = choices.mTpImpressao;
   const std::string& mDiretorioXml = Run.mDiretorioXml;
-  if (!std::filesystem::is_regular_file(eventFile)) {
+  if (letter.empty()) {
     Dialogs().ShowMessage({"", kMissingLetter, MessageKind::Warning});
     RewriteReturnFile(Run, std::string("Retorno: ") + kMissingLetter);
     return;
   }
-  const std::string tpAmb = FillLetterRow(tbCCe, eventFile);
+  const std::string tpAmb = FillLetterRow(tbCCe, letter);
   // Names are made of the letter's key and sequence only when they are a key and
   // a number (code 8 has checked them against its record).
   const std::string key = tbCCe.FieldByName("ChaveDeAcesso").AsString();
@@ -123,7 +122,7 @@ void MainFormPrinter::PrintCorrectionLetter(const std::string& eventFile, const 
     TKespNFeDANFeRL& danfe = Reports().danfe_NFe_A4_Fortes;
     KespNFe1.NotasFiscais().Clear();
     KespNFe1.EventoNFe().Evento.Clear();
-    KespNFe1.EventoNFe().LerXML(eventFile);
+    KespNFe1.EventoNFe().LerXMLFromString(letter);
     // The form names its PDF after the event; the file is renamed as the
     // editable layout names it.
     const std::string made = mDiretorioXml + "110110" + key + (sequence.size() < 2 ? "0" : "") + sequence +
@@ -177,9 +176,8 @@ void MainFormPrinter::PrintCorrectionLetter(const std::string& eventFile, const 
     if (mail) print("PDF", false, mailPdf);
   }
   if (mail && (Run.TipoTransmissao != 8 || choices.mEnviaEmail)) {
-    const std::string xmlFile =
-        FiledDocument(ArchiveShelf::CCe, MonthFolderOfKey(key), ProcCCeFileName(key, sequence)).string();
-    EmailCorrectionLetter(xmlFile, mailPdf);
+    EmailCorrectionLetter(ReadFiledDocument(ArchiveShelf::CCe, MonthFolderOfKey(key), ProcCCeFileName(key, sequence)),
+                          mailPdf);
   }
 }
 

@@ -54,11 +54,12 @@ void MainFormPrinter::EmailDocument(const std::string& xmlAttachment, const std:
   }
   mail.attachments = {xmlAttachment, pdfAttachment};
   mail.key = facts.key;
+  if (!filed.empty()) mail.stored.push_back(StoredDocument{xmlAttachment, filed, ""});
   mail.log = [this](const std::string& line) { Run.GravaLog(line); };
   SendFormMail(mail);
 }
 
-void MainFormPrinter::EmailCorrectionLetter(const std::string& xmlAttachment, const std::string& pdfAttachment) {
+void MainFormPrinter::EmailCorrectionLetter(const StoredDocument& letter, const std::string& pdfAttachment) {
   auto field = [this](std::string_view name) { return Tables.tbCCe.FieldByName(name).AsString(); };
   CorrectionLetterFacts facts{field("EmitCNPJ"),  field("ChaveDeAcesso"), field("NroNFe"),
                               field("SerieNFe"),  field("NumeroCCe"),     field("DataEmissao"),
@@ -68,7 +69,8 @@ void MainFormPrinter::EmailCorrectionLetter(const std::string& xmlAttachment, co
   mail.body = CorrectionLetterMailBody(facts);
   const std::string address = field("DestEmail");
   mail.recipients = address.empty() ? TfrmEmail::AskAddress() : address;
-  mail.attachments = {xmlAttachment, pdfAttachment};
+  mail.attachments = {letter.path.string(), pdfAttachment};
+  mail.stored = {letter};
   mail.key = facts.key;
   mail.log = [this](const std::string& line) { Run.GravaLog(line); };
   SendFormMail(mail);

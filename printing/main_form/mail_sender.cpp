@@ -7,6 +7,7 @@
 
 #include "fiscal/base/kesp_exception.h"
 #include "operations/print_settings.h"
+#include "platform/entered_folder.h"
 #include "platform/files.h"
 #include "platform/mail/mail_address.h"
 #include "platform/mail/message_fields.h"
@@ -39,8 +40,15 @@ std::vector<std::string> SplitAddresses(const std::string& text) {
   return out;
 }
 
-std::string ReadAttachment(const std::string& fileName) {
-  std::optional<std::string> bytes = ReadFileBytes(fileName);
+std::string ReadAttachment(const std::string& fileName, const std::vector<StoredDocument>& stored) {
+  for (const StoredDocument& document : stored) {
+    if (document.path.string() != fileName) continue;
+    if (!document.Read()) throw EKespException("Arquivo " + fileName + " não encontrado: " + document.WhyNotRead());
+    return *document.bytes;
+  }
+  // The PDF the run made in the working folder, read there as a stored document is.
+  const std::filesystem::path path(fileName);
+  std::optional<std::string> bytes = ReadBelowRoot(path.parent_path(), path.filename());
   if (!bytes) throw EKespException("Arquivo " + fileName + " não encontrado.");
   return std::move(*bytes);
 }
@@ -65,7 +73,7 @@ void Send(const mail::SmtpSettings& settings, const std::string& from, const std
     part.contentType = mail::ContentTypeOf(file);
     part.disposition = "attachment";
     part.fileName = file.substr(file.find_last_of('/') + 1);
-    part.body = ReadAttachment(file);
+    part.body = ReadAttachment(file, m.stored);
     top.parts.push_back(std::move(part));
   }
   mail::HeaderFields header{{"From", mail::WithoutLineBreaks(from)}};

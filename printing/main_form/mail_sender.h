@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "operations/stored_document.h"
+
 namespace velnor {
 
 struct FormMail {
@@ -14,6 +16,10 @@ struct FormMail {
   std::string recipients;  // as typed: addresses separated by "," or ";"
   std::vector<std::string> attachments;
   std::string key;  // the note's access key, named in the log when the mail fails
+  // Stored documents among the attachments, read already (each named by its
+  // path): their bytes are sent, never the file read again; one not read fails
+  // the mail with why.
+  std::vector<StoredDocument> stored;
   // A line for the program's log (an address left out).
   std::function<void(const std::string&)> log;
 };

@@ -13,6 +13,7 @@
 namespace velnor {
 
 struct MainFormReports;
+struct StoredDocument;
 
 class MainFormPrinter {
  public:
@@ -31,14 +32,17 @@ class MainFormPrinter {
                   const std::string& filed = {});
   // Mails a note: `operation` 1, 2 or 3 chooses the recipients and the protocol
   // line; the stored document is `xmlAttachment`. `filed`, when not empty, is
-  // its content, just written there: the mail's text is read from it.
+  // its content, written or read there as a stored document is: the mail's
+  // text and attachment are made of it.
   void EmailDocument(const std::string& xmlAttachment, const std::string& pdfAttachment, int operation,
                      const std::string& filed = {});
-  // Mails the correction letter of the current tbCCe row.
-  void EmailCorrectionLetter(const std::string& xmlAttachment, const std::string& pdfAttachment);
-  // Prints the stored correction-letter event `eventFile` as `choices` say
+  // Mails the correction letter of the current tbCCe row, its filed document
+  // `letter` attached (a letter not read fails the mail with why).
+  void EmailCorrectionLetter(const StoredDocument& letter, const std::string& pdfAttachment);
+  // Prints the correction-letter event `letter` (its document, read as a
+  // stored document is; empty when it was not found) as `choices` say
   // (mTpImpressao, mEnviaEmail), then mails it.
-  void PrintCorrectionLetter(const std::string& eventFile, const NoteChoices& choices);
+  void PrintCorrectionLetter(const std::string& letter, const NoteChoices& choices);
   // The DANFE components and the editable reports, made on first use.
   MainFormReports& Reports();
 

@@ -27,8 +27,6 @@
 namespace velnor {
 namespace {
 
-constexpr const char* kMissingNote = "Arquivo XML da NFe não encontrado, impossível imprimir.";
-
 void ApplyOptions(TKespDFeDANFeReport& danfe, const DanfeComponentOptions& options) {
   danfe.SetLogo(options.Logo);
   danfe.CasasDecimais().SetqCom(options.CasasDecimais.qCom);
@@ -94,8 +92,7 @@ void MainFormPrinter::PrintDanfe(const std::string& fileName, std::string_view m
                                  const std::string& filed) {
   TKespNFe& KespNFe1 = Engine.KespNFe1;
   if (filed.empty() && !std::filesystem::is_regular_file(fileName)) {
-    Dialogs().ShowMessage({"", kMissingNote, MessageKind::Warning});
-    RewriteReturnFile(Run, std::string("Retorno: ") + kMissingNote);
+    ReportMissingNote(Run);
     return;
   }
   Engine.ConfiguraDanfeNovo();

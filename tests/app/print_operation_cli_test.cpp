@@ -101,6 +101,11 @@ TEST_F(PrintOperationCliTest, AnotherUsersSetIdFileAtTheDanfesNameGivesWayToTheR
     SCOPED_TRACE(c.name);
     test::GiveToNobody(program_.path());
     test::GiveToNobody(work_.path());
+    // The archive is the running user's own: another user's is not read.
+    if (!c.asNobody) {
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(program_ / "xml_notas"))
+        ASSERT_EQ(::lchown(entry.path().c_str(), 0, 0), 0);
+    }
     ASSERT_EQ(::chown(shared.c_str(), 0, 0), 0);
     ASSERT_EQ(::chmod(shared.c_str(), c.folder), 0);
     test::WriteBytes(pdf, "do outro");

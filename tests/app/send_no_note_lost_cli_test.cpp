@@ -421,5 +421,27 @@ TEST_F(SendNoNoteLostTest, ADeniedNoteQueriedIsFiledUnderDen) {
   EXPECT_EQ(Archived(), std::vector<std::string>{"20" + key.substr(2, 4) + "/Den/" + key + "-ProcDen.xml"});
 }
 
+TEST_F(SendNoNoteLostTest, ADeniedNoteChangedAfterSigningIsNotFiledUnderDen) {
+  authority_.Control("deny 301");
+  ASSERT_EQ(Send({Note(572)}).status, 0);
+  const std::vector<std::string> sent = AnswerLines();
+  ASSERT_EQ(sent.size(), 4u) << AnswerText();
+  const std::string key = sent[0];
+  const fs::path working = work_ / "xml" / (key + "-nfe.xml");
+  std::string copy = ReadBytes(working);
+  const std::size_t name = copy.find("<xNome>", copy.find("<dest>"));
+  ASSERT_NE(name, std::string::npos);
+  copy.insert(name + 7, "OUTRO ");
+  WriteBytes(working, copy);
+
+  WriteBytes(work_ / "consulta.txt", test::FixedWidthLine("13").At(3, key).At(47, "SP").At(49, test::TestPki().cnpj)
+                                             .At(63, "1").At(64, "N").Bytes() + "\r\n");
+  const RunResult r = RunVelnor("consulta.txt 2");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(AnswerText(), key + "\r\n301\r\n" + sent[2] + "\r\nUso Denegado: Irregularidade fiscal do emitente\r\n");
+  EXPECT_NE(r.err.find("Nota " + key + " denegada, mas não arquivada"), std::string::npos) << r.err;
+  EXPECT_EQ(Archived(), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace velnor

@@ -80,32 +80,37 @@ TEST_F(ArchiveTest, MonthFoldersAndShelvesAreCreatedLevelByLevel) {
 
 TEST_F(ArchiveTest, FilingReplacesTheDocumentOnlyWhenTheNewCopyIsWhole) {
   const std::filesystem::path filed = ShelfFolder(ArchiveShelf::NFe, "202405") / ProcNFeFileName(kKey);
+  const auto file = [](const std::filesystem::path& source, const std::string& name) {
+    return FileDocument(ReadStoredDocument(source.parent_path(), source.filename()), ArchiveShelf::NFe, "202405",
+                        name);
+  };
   const std::filesystem::path working = program_ / "working-nfe.xml";
   WriteBytes(working, "<nfeProc>1</nfeProc>");
-  ASSERT_TRUE(FileDocument(working, filed));
+  ASSERT_EQ(file(working, ProcNFeFileName(kKey)), "");
   EXPECT_EQ(ReadBytes(filed), "<nfeProc>1</nfeProc>");
 
-  // A source that cannot be copied (missing, or a folder) leaves the filed one.
+  // A source that cannot be read (missing, or a folder) leaves the filed one.
   std::filesystem::create_directory(program_ / "pasta");
   for (const std::filesystem::path& source : {program_ / "sumiu.xml", program_ / "pasta"}) {
     SCOPED_TRACE(source.string());
-    EXPECT_FALSE(FileDocument(source, filed));
+    EXPECT_NE(file(source, ProcNFeFileName(kKey)), "");
     EXPECT_EQ(ReadBytes(filed), "<nfeProc>1</nfeProc>");
   }
   // A destination that cannot be replaced keeps what it holds.
-  std::filesystem::create_directory(program_ / "ocupado");
-  WriteBytes(program_ / "ocupado" / "dentro", "x");
-  EXPECT_FALSE(FileDocument(working, program_ / "ocupado"));
-  EXPECT_EQ(ReadBytes(program_ / "ocupado" / "dentro"), "x");
+  std::filesystem::create_directory(filed.parent_path() / "ocupado");
+  WriteBytes(filed.parent_path() / "ocupado" / "dentro", "x");
+  EXPECT_NE(file(working, "ocupado"), "");
+  EXPECT_EQ(ReadBytes(filed.parent_path() / "ocupado" / "dentro"), "x");
+  std::filesystem::remove_all(filed.parent_path() / "ocupado");
 
   WriteBytes(working, "<nfeProc>2</nfeProc>");
-  ASSERT_TRUE(FileDocument(working, filed));
+  ASSERT_EQ(file(working, ProcNFeFileName(kKey)), "");
   EXPECT_EQ(ReadBytes(filed), "<nfeProc>2</nfeProc>");
-  // Nothing but the document is left in its shelf and beside the destination.
+  // Nothing but the document is left in its shelf and beside the source.
   EXPECT_EQ(test::FileNames(filed.parent_path()),
             std::vector<std::string>{filed.filename().string()});
   EXPECT_EQ(test::FileNames(program_.path()),
-            (std::vector<std::string>{"ocupado", "pasta", "working-nfe.xml", "xml_notas"}));
+            (std::vector<std::string>{"pasta", "working-nfe.xml", "xml_notas"}));
 }
 
 // A month folder or shelf that is a link is never used: nothing reaches its
@@ -118,12 +123,13 @@ TEST_F(ArchiveTest, ShelvesAreEnteredNeverFollowed) {
   std::filesystem::create_directories(archive);
   std::filesystem::create_directories(elsewhere / "Can");
   std::filesystem::create_directory_symlink(elsewhere, archive / "202405");
-  const std::filesystem::path source = program_ / "evento.xml";
-  WriteBytes(source, "<procEventoNFe/>");
+  const std::filesystem::path sourcePath = program_ / "evento.xml";
+  WriteBytes(sourcePath, "<procEventoNFe/>");
+  const auto source = [&] { return ReadStoredDocument(program_.path(), "evento.xml"); };
   const std::string refused = "A pasta \"" + (archive / "202405").string() + "\" é um link simbólico e não foi usada";
 
-  EXPECT_FALSE(FileDocument(source, ArchiveShelf::Can, "202405", ProcCanFileName("K")));
-  EXPECT_EQ(warnings, std::vector<std::string>{refused + "; documento não arquivado: " + source.string()});
+  EXPECT_EQ(FileDocument(source(), ArchiveShelf::Can, "202405", ProcCanFileName("K")), refused);
+  EXPECT_EQ(warnings, std::vector<std::string>{refused + "; documento não arquivado: " + sourcePath.string()});
   try {
     PlaceOnShelf(ArchiveShelf::NFe, "202405", ProcNFeFileName("K"), "<nfeProc/>");
     ADD_FAILURE() << "filed through a link";
@@ -136,11 +142,11 @@ TEST_F(ArchiveTest, ShelvesAreEnteredNeverFollowed) {
   // The link gone, the month folder is made and the document filed; a second
   // filing that keeps the earlier one leaves it.
   std::filesystem::remove(archive / "202405");
-  ASSERT_TRUE(FileDocument(source, ArchiveShelf::Can, "202405", ProcCanFileName("K"), EarlierFiled::kKept));
-  WriteBytes(source, "<outro/>");
-  EXPECT_FALSE(FileDocument(source, ArchiveShelf::Can, "202405", ProcCanFileName("K"), EarlierFiled::kKept));
+  ASSERT_EQ(FileDocument(source(), ArchiveShelf::Can, "202405", ProcCanFileName("K"), EarlierFiled::kKept), "");
+  WriteBytes(sourcePath, "<outro/>");
+  EXPECT_EQ(FileDocument(source(), ArchiveShelf::Can, "202405", ProcCanFileName("K"), EarlierFiled::kKept), "");
   EXPECT_EQ(ReadBytes(archive / "202405" / "Can" / ProcCanFileName("K")), "<procEventoNFe/>");
-  ASSERT_TRUE(FileDocument(source, ArchiveShelf::Can, "202405", ProcCanFileName("K")));
+  ASSERT_EQ(FileDocument(source(), ArchiveShelf::Can, "202405", ProcCanFileName("K")), "");
   EXPECT_EQ(ReadBytes(archive / "202405" / "Can" / ProcCanFileName("K")), "<outro/>");
 }
 

@@ -229,7 +229,7 @@ TEST_F(BuiltInLayoutsTest, CorrectionLetterShowsTheRecipientInItsMask) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
     test::WriteBytes(program_ / "cce.xml", letter(c.recipient));
-    printer_.PrintCorrectionLetter((program_ / "cce.xml").string(), form_.Choices);
+    printer_.PrintCorrectionLetter(test::ReadBytes(program_ / "cce.xml"), form_.Choices);
     const auto pdf = program_ / "xmlsalvo" / (std::string(kNfeKey) + "-1-CCe.pdf");
     const std::string text = test::PdfText(pdf);
     EXPECT_TRUE(Has(text, "CNPJ Destinatário")) << text;

@@ -1,6 +1,7 @@
 // The working copies an earlier run left of a note, kept aside until the note's
 // answer is known.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,34 @@ TEST(EarlierSendTest, TheWorkingCopyIsReplacedLeavingTheCopiesAsideAsTheyWere) {
   // A folder that takes no file raises and leaves nothing.
   EXPECT_THROW(ReplaceWorkingCopy(Signed("CCCC"), xml + "sumiu/", kKey), EFileError);
   EXPECT_EQ(ReadBytes(folder.path() / working), "<nfeProc>" + Signed("AAAA") + "</nfeProc>");
+}
+
+// A working folder named through a link and ".." is the one its name reads as:
+// the copy is written, found and kept aside there, never where the link leads;
+// a link or a file of another kind at a copy's name is not read.
+TEST(EarlierSendTest, TheWorkingFolderIsTheOneItsNameReadsAs) {
+  test::TempDir folder;
+  std::filesystem::create_directories(folder / "alheia" / "dentro");
+  std::filesystem::create_directories(folder / "alheia" / "xml");
+  std::filesystem::create_directories(folder / "xml");
+  std::filesystem::create_directory_symlink(folder / "alheia" / "dentro", folder / "sub");
+  const std::string xml = (folder / "sub" / ".." / "xml").string() + "/";
+
+  ReplaceWorkingCopy(Signed("AAAA"), xml, kKey);
+  EXPECT_EQ(ReadBytes(folder / "xml" / (std::string(kKey) + "-nfe.xml")), Signed("AAAA"));
+  EXPECT_TRUE(test::FileNames(folder / "alheia" / "xml").empty());
+
+  bool anyCopy = false;
+  WriteBytes(folder / "alheia" / "xml" / (std::string(kKey) + "-nfe-anterior-1.xml"), Signed("BBBB"));
+  EXPECT_EQ(SignedCopyOfDigest(xml, kKey, "BBBB", anyCopy), "");
+  EXPECT_EQ(SignedCopyOfDigest(xml, kKey, "AAAA", anyCopy), Signed("AAAA"));
+
+  // A link at the working copy's name is no copy.
+  std::filesystem::remove(folder / "xml" / (std::string(kKey) + "-nfe.xml"));
+  std::filesystem::create_symlink(folder / "alheia" / "xml" / (std::string(kKey) + "-nfe-anterior-1.xml"),
+                                  folder / "xml" / (std::string(kKey) + "-nfe.xml"));
+  EXPECT_EQ(SignedCopyOfDigest(xml, kKey, "BBBB", anyCopy), "");
+  EXPECT_FALSE(anyCopy);
 }
 
 }  // namespace

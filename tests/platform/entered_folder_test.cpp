@@ -191,5 +191,59 @@ TEST_F(EnteredFolderTest, AnotherUsersFolderInAFolderOthersMayWriteIsRefused) {
   EXPECT_NO_THROW(EnteredFolder::Enter(Root(), "202406/NFe"));
 }
 
+// What stands at a file's name below a root is read only when it is a
+// regular file, reached without a link, and not another user's where others may
+// write its folder; otherwise it is refused by name and reason, and nothing
+// missing is made.
+TEST_F(EnteredFolderTest, StoredFilesAreReadOnlyAsTheRunWritesThem) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& shelf)> plant;
+    bool othersWrite;         // the shelf is 1777
+    const char* refused;      // empty: read as "nota"
+  };
+  std::vector<Case> cases{
+      {"own file", [](const fs::path& s) { WriteBytes(s / "a.xml", "nota"); }, false, ""},
+      {"own file, shared shelf", [](const fs::path& s) { WriteBytes(s / "a.xml", "nota"); }, true, ""},
+      {"link", [this](const fs::path& s) { WriteBytes(Elsewhere() / "a.xml", "forjada");
+                                           fs::create_symlink(Elsewhere() / "a.xml", s / "a.xml"); },
+       false, "é um link simbólico e não foi lido"},
+      {"folder", [](const fs::path& s) { fs::create_directory(s / "a.xml"); }, false,
+       "não é um arquivo comum e não foi lido"},
+  };
+  if (::geteuid() == 0) {
+    const auto theirs = [](const fs::path& s) {
+      WriteBytes(s / "a.xml", "nota");
+      ASSERT_EQ(::chown((s / "a.xml").c_str(), test::kNobody, test::kNobody), 0);
+    };
+    cases.push_back({"another user's, shared shelf", theirs, true,
+                     "é de outro usuário, numa pasta em que outros podem gravar, e não foi lido"});
+    // Where only the run may write, what is there was put by it.
+    cases.push_back({"another user's, own shelf", theirs, false, ""});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(Root() / "202612");
+    fs::remove_all(Elsewhere());
+    fs::create_directories(Root() / "202612" / "NFe");
+    fs::create_directories(Elsewhere());
+    const fs::path shelf = Root() / "202612" / "NFe";
+    ::chmod(shelf.c_str(), c.othersWrite ? 01777 : 0755);
+    c.plant(shelf);
+    const std::string message = ExceptionMessage([&] {
+      EXPECT_EQ(ReadBelowRoot(Root(), fs::path("202612") / "NFe" / "a.xml"), std::optional<std::string>("nota"));
+    });
+    if (*c.refused == '\0') {
+      EXPECT_EQ(message, "(no exception)");
+    } else {
+      EXPECT_EQ(message, "O arquivo \"" + (shelf / "a.xml").string() + "\" " + c.refused);
+    }
+  }
+  // Nothing missing is made, and a missing file or folder is no error.
+  EXPECT_EQ(ReadBelowRoot(Root(), fs::path("202701") / "NFe" / "a.xml"), std::nullopt);
+  EXPECT_EQ(ReadBelowRoot(Root(), fs::path("202612") / "NFe" / "b.xml"), std::nullopt);
+  EXPECT_FALSE(fs::exists(Root() / "202701"));
+}
+
 }  // namespace
 }  // namespace velnor

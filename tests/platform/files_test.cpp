@@ -147,7 +147,8 @@ TEST(TemporaryFiles, TimesCompareToTheNanosecond) {
 }
 
 // A file written over another keeps only the permission bits of the running
-// user's own regular file, never set-ID or sticky bits; over anything else it
+// user's own regular file, never set-ID or sticky bits nor writing by every
+// user; over anything else it
 // gets a new file's mode (less the umask, which takes nothing from 0600).
 TEST(FileWrites, OnlyTheUsersOwnRegularFileKeepsItsPermissionBits) {
   struct Case {
@@ -159,7 +160,8 @@ TEST(FileWrites, OnlyTheUsersOwnRegularFileKeepsItsPermissionBits) {
       {"none", [](const fs::path&) {}, 0600},
       {"own 0604", [](const fs::path& p) { WriteBytes(p, "x"); ::chmod(p.c_str(), 0604); }, 0604},
       {"own 6755", [](const fs::path& p) { WriteBytes(p, "x"); ::chmod(p.c_str(), 06755); }, 0755},
-      {"own 1666", [](const fs::path& p) { WriteBytes(p, "x"); ::chmod(p.c_str(), 01666); }, 0666},
+      // Never writable by every user, whatever the earlier file allowed.
+      {"own 1666", [](const fs::path& p) { WriteBytes(p, "x"); ::chmod(p.c_str(), 01666); }, 0664},
       {"FIFO", [](const fs::path& p) { ::mkfifo(p.c_str(), 0777); }, 0600},
   };
   if (::geteuid() == 0) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/second_user.h"
 #include "tests/support/temp_dir.h"
 #include "tools/testpki/test_pki.h"
 
@@ -47,6 +48,26 @@ TEST(TestPki, PrivateKeysAndPfxFilesAreTheOwnersAloneWhateverTheUmaskOrAnEarlier
     const std::string name = entry.path().filename().string();
     if (name.ends_with(".pem") && !name.ends_with("-key.pem")) continue;
     EXPECT_EQ(Mode(entry.path()), 0600u) << name;
+  }
+}
+
+// In a folder every user may write, a file another user made first at any of
+// the names is refused before anything is written: their file stays as it is,
+// and nothing of the PKI lies where they could read it.
+TEST(TestPki, AnotherUsersFileAtAnyNameIsRefusedBeforeAnythingIsWritten) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user";
+  test::TempDir folder;
+  ::chmod(folder.path().c_str(), 01777);
+  for (const char* theirs : {files::kCaKey, files::kCompanyPfx, files::kExpiringPfx}) {
+    SCOPED_TRACE(theirs);
+    test::WriteBytes(folder / theirs, "theirs");
+    ASSERT_EQ(::lchown((folder / theirs).c_str(), test::kNobody, test::kNobody), 0);
+    testpki::TestPkiOptions options;
+    options.folder = folder.path();
+    EXPECT_THROW(testpki::WriteTestPki(options), std::exception);
+    EXPECT_EQ(test::ReadBytes(folder / theirs), "theirs");
+    EXPECT_EQ(test::FileNames(folder.path()), std::vector<std::string>{theirs});
+    fs::remove(folder / theirs);
   }
 }
 

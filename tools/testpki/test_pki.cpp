@@ -196,10 +196,18 @@ CertPtr MakeCert(OSSL_LIB_CTX* ctx, const CertSpec& spec, EVP_PKEY* key, X509* i
 constexpr mode_t kPrivateMode = 0600;
 constexpr mode_t kPublicMode = 0644;
 
-// The file emptied, or made, with `mode` whatever the umask or its earlier
-// mode; a link at the name is not followed.
+// A new file made at the name, with `mode` whatever the umask: one of the
+// user's own there before is removed first; anything of another user's there
+// (a file made first, in a folder others may write) is refused, for what went
+// into it would be theirs to read. Made exclusively, so that nothing put there
+// meanwhile is written through.
 BioPtr OpenForWriting(const std::filesystem::path& path, mode_t mode) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
+  struct stat found {};
+  if (::lstat(path.c_str(), &found) == 0) {
+    if (found.st_uid != ::geteuid()) Fail(path.string() + " belongs to another user; not written");
+    if (::unlink(path.c_str()) != 0) Fail("cannot replace " + path.string());
+  }
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd < 0) Fail("cannot write " + path.string());
   if (::fchmod(fd, mode) != 0) {
     ::close(fd);
@@ -301,6 +309,12 @@ void WriteTestPki(const TestPkiOptions& o) {
   LibraryContext library;
   OSSL_LIB_CTX* ctx = library.get();
   std::filesystem::create_directories(o.folder);
+  // Another user's file at any name ends the run before anything is written.
+  for (const char* name : files::kAll) {
+    struct stat found {};
+    if (::lstat((o.folder / name).c_str(), &found) == 0 && found.st_uid != ::geteuid())
+      Fail((o.folder / name).string() + " belongs to another user; nothing written");
+  }
   const std::time_t now = std::time(nullptr);
   const std::time_t in_years = now + 3L * 365 * 24 * 3600;
   auto at = [&](const char* name) { return o.folder / name; };

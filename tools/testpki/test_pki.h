@@ -33,11 +33,17 @@ inline constexpr const char* kKeylessFirstPfx = "keyless-first.pfx";  // CA bag 
 inline constexpr const char* kLegacyPfx = "legacy.pfx";         // RC2-40 and 3DES, SHA-1 MAC
 inline constexpr const char* kExpiredPfx = "expired.pfx";       // expired yesterday
 inline constexpr const char* kExpiringPfx = "expiring.pfx";     // expires at TestPkiOptions::expiring
+// Every file above.
+inline constexpr const char* kAll[] = {kCaCert,        kCaKey,      kCompanyPfx,      kCompanyOpenPfx, kCompanyCert,
+                                       kCompanyKey,    kServerCert, kServerKey,       kPlainCnPfx,     kPersonPfx,
+                                       kKeylessFirstPfx, kLegacyPfx, kExpiredPfx,     kExpiringPfx};
 }  // namespace files
 
 // Writes the whole PKI into options.folder (created when missing): the private
 // keys and every PFX with mode 0600, the certificates 0644, whatever the umask
-// or an earlier file's mode. Throws EKespException with OpenSSL's reason on
+// or an earlier file's mode; each file made anew, exclusively. A file of
+// another user at any of the names (a folder others may write) is refused
+// before anything is written. Throws EKespException with the reason on
 // failure.
 void WriteTestPki(const TestPkiOptions& options);
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <exception>
 #include <filesystem>
 
 #include "fiscal/codes/uf_table.h"
@@ -348,10 +349,17 @@ void TNFeEnvEvento::TratarEvento(int i, TRetInfEvento& retorno) {
     procEvento = MontarProcEvento(KespNFe().LerVersaoDeParams(LayNFeEvento), FPDadosMsg, i + 1,
                                   RemoveXmlDeclaration(retorno.XML));
   if (!procEvento.empty() && FPConfiguracoesNFe.Arquivos().Salvar()) {
-    const std::filesystem::path arquivo = ArquivoDoEvento(i);
-    KespNFe().Gravar(arquivo.filename().string(), procEvento, arquivo.parent_path().string());
-    retorno.NomeArquivo = arquivo.string();
+    // A registered event stays registered whatever its folder: the failure is
+    // the caller's to tell, and the other events of the batch are still taken.
+    try {
+      const std::filesystem::path arquivo = ArquivoDoEvento(i);
+      KespNFe().Gravar(arquivo.filename().string(), procEvento, arquivo.parent_path().string());
+      retorno.NomeArquivo = arquivo.string();
+    } catch (const std::exception& e) {
+      retorno.FalhaAoGravar = e.what();
+    }
     resultado.NomeArquivo = retorno.NomeArquivo;
+    resultado.FalhaAoGravar = retorno.FalhaAoGravar;
   }
   retorno.XML = procEvento.empty() ? std::string() : ConvertXmlToUtf8(procEvento);
   resultado.XML = retorno.XML;

@@ -1,0 +1,39 @@
+#pragma once
+
+// One way to open a document the run stored, in the archive or the working
+// folder: read as the run writes it, through folders entered one level at a
+// time from the configured root and a file opened without following a link,
+// never by plain path. A document refused on the way is not found, and why is
+// kept for the message.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/entered_folder.h"
+
+namespace velnor {
+
+struct StoredDocument {
+  std::filesystem::path path;        // where it is looked for, for messages
+  std::optional<std::string> bytes;  // its bytes, when read
+  std::string refusal;               // why it was not read, when it was refused
+
+  bool Read() const { return bytes.has_value(); }
+  // Empty when read; the refusal, else that it is missing.
+  std::string WhyNotRead() const;
+};
+
+// The document `relative` (folders and a name) below `root`: `root` as named,
+// lexically normal, and each folder below it entered (platform/entered_folder.h).
+// Creates nothing.
+StoredDocument ReadStoredDocument(const std::filesystem::path& root, const std::filesystem::path& relative);
+
+// ReadStoredDocument of the working folder "Xml" (`xmlFolder`).
+StoredDocument ReadWorkingDocument(const std::string& xmlFolder, const std::filesystem::path& relative);
+
+// The working folder "Xml" (`xmlFolder`), lexically normal, opened to write
+// in (made when missing); raises EFolderNotEntered when it cannot be.
+EnteredFolder EnterWorkingFolder(const std::string& xmlFolder);
+
+}  // namespace velnor
