@@ -144,6 +144,15 @@ std::string Refusal(const std::function<void()>& reading) {
   return "";
 }
 
+// A case's expectation: read (an empty `expected`), or refused for a reason
+// holding `expected`.
+void ExpectRefusal(const std::string& reason, const std::string& expected) {
+  if (expected.empty())
+    EXPECT_EQ(reason, "");
+  else
+    EXPECT_NE(reason.find(expected), std::string::npos) << reason;
+}
+
 TEST(WholeAnswers, EachReaderTakesOneStatusOfThreeDigitsAsWritten) {
   for (const StatusReader& reader : Readers()) {
     SCOPED_TRACE(reader.name);
@@ -311,10 +320,7 @@ TEST(WholeAnswers, OnlyABatchProcessedHoldsProtocolsOrRegistrations) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string reason = Refusal(c.reading);
-    if (c.reason.empty())
-      EXPECT_EQ(reason, "");
-    else
-      EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+    ExpectRefusal(reason, c.reason);
   }
 }
 
@@ -341,10 +347,7 @@ TEST(WholeAnswers, AVoidingOnRecordCarriesItsTimeAndVoidedNowItsNumber) {
     TRetInutNFe reader;
     reader.Leitor.Arquivo = Voiding("<cStat>" + c.cStat + "</cStat>", c.fields);
     const std::string reason = Refusal([&] { EXPECT_TRUE(reader.LerRetorno()); });
-    if (c.reason.empty())
-      EXPECT_EQ(reason, "");
-    else
-      EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+    ExpectRefusal(reason, c.reason);
   }
 }
 
@@ -394,10 +397,7 @@ TEST(WholeAnswers, AnAuthorisationOrDenialCarriesItsNumberDigestAndEnvironment) 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string fault = ProtocolFault(c.protocol);
-    if (c.fault.empty())
-      EXPECT_EQ(fault, "");
-    else
-      EXPECT_NE(fault.find(c.fault), std::string::npos) << fault;
+    ExpectRefusal(fault, c.fault);
   }
 }
 

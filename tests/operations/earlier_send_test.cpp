@@ -10,6 +10,7 @@
 #include "operations/earlier_send.h"
 #include "platform/errors.h"
 #include "tests/support/temp_dir.h"
+#include "tests/transport/nfe_component_fixture.h"
 
 namespace velnor {
 namespace {
@@ -22,6 +23,22 @@ constexpr const char* kKey = "35261212345678000195550010000005521506070800";
 std::string Signed(const std::string& digest) {
   return "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe/><Signature><SignedInfo><Reference>"
          "<DigestValue>" + digest + "</DigestValue></Reference></SignedInfo></Signature></NFe>";
+}
+
+// Note `number` signed with the test certificate, without its declaration.
+std::string TrulySigned(int number) {
+  test::TestNFeComponent kesp(55, 4.00);
+  kesp.UseTestCertificate();
+  NotaFiscal& nota = kesp.AddNote(number);
+  nota.Assinar();
+  std::string xml = nota.XMLAssinado();
+  if (xml.starts_with("<?xml")) xml.erase(0, xml.find("?>") + 2);
+  return xml;
+}
+
+std::string DigestValueOf(const std::string& xml) {
+  const std::size_t start = xml.find("<DigestValue>") + 13;
+  return xml.substr(start, xml.find("</DigestValue>") - start);
 }
 
 TEST(EarlierSendTest, EachSignedCopyIsKeptAsideOnceUntilDropped) {
@@ -84,20 +101,22 @@ TEST(EarlierSendTest, TheWorkingFolderIsTheOneItsNameReadsAs) {
   std::filesystem::create_directory_symlink(folder / "alheia" / "dentro", folder / "sub");
   const std::string xml = (folder / "sub" / ".." / "xml").string() + "/";
 
-  ReplaceWorkingCopy(Signed("AAAA"), xml, kKey);
-  EXPECT_EQ(ReadBytes(folder / "xml" / (std::string(kKey) + "-nfe.xml")), Signed("AAAA"));
+  const std::string ours = TrulySigned(552), theirs = TrulySigned(553);
+  ReplaceWorkingCopy(ours, xml, kKey);
+  EXPECT_EQ(ReadBytes(folder / "xml" / (std::string(kKey) + "-nfe.xml")), ours);
   EXPECT_TRUE(test::FileNames(folder / "alheia" / "xml").empty());
 
   bool anyCopy = false;
-  WriteBytes(folder / "alheia" / "xml" / (std::string(kKey) + "-nfe-anterior-1.xml"), Signed("BBBB"));
-  EXPECT_EQ(SignedCopyOfDigest(xml, kKey, "BBBB", anyCopy), "");
-  EXPECT_EQ(SignedCopyOfDigest(xml, kKey, "AAAA", anyCopy), Signed("AAAA"));
+  WriteBytes(folder / "alheia" / "xml" / (std::string(kKey) + "-nfe-anterior-1.xml"), theirs);
+  EXPECT_EQ(SignedCopyOfDigest(xml, kKey, DigestValueOf(theirs), anyCopy), "");
+  const std::string found = SignedCopyOfDigest(xml, kKey, DigestValueOf(ours), anyCopy);
+  EXPECT_NE(found.find(DigestValueOf(ours)), std::string::npos) << found;
 
   // A link at the working copy's name is no copy.
   std::filesystem::remove(folder / "xml" / (std::string(kKey) + "-nfe.xml"));
   std::filesystem::create_symlink(folder / "alheia" / "xml" / (std::string(kKey) + "-nfe-anterior-1.xml"),
                                   folder / "xml" / (std::string(kKey) + "-nfe.xml"));
-  EXPECT_EQ(SignedCopyOfDigest(xml, kKey, "BBBB", anyCopy), "");
+  EXPECT_EQ(SignedCopyOfDigest(xml, kKey, DigestValueOf(theirs), anyCopy), "");
   EXPECT_FALSE(anyCopy);
 }
 
