@@ -79,20 +79,6 @@ std::optional<std::string> VoidingAnswerOf(const std::string& bytes, const Tinut
   }
 }
 
-// A range the authority holds as voided before and the archive lacks (an
-// earlier run may have voided it and ended before filing it), or one whose
-// answer was lost: the range may be voided.
-void TellIfVoidedBefore(const RunContext& run, const TNFeInutilizacao& voiding, bool answerLost) {
-  const std::string stem = VoidingStem(voiding);
-  if (!ReadFiledInAnyMonth(ArchiveShelf::Inu, stem + "-procInutNFe.xml").empty()) return;
-  Application().RaiseExitStatus(kExitSituationUnknown);
-  run.GravaLog("Inutilização " + stem +
-                (answerLost ? " sem resposta da SEFAZ: a faixa pode já estar inutilizada."
-                            : " recusada com " + std::to_string(kAlreadyVoided) +
-                                  " e ausente do arquivo: a faixa pode já estar inutilizada por uma execução "
-                                  "anterior."));
-}
-
 // The answer the authority gave when it voided the range, from the archive:
 // "102-<reason>", with the filed document in `filed`. Nothing when the archive
 // holds no voiding of the range, read as a stored document, that reads as
@@ -123,6 +109,24 @@ TinutNFe RangeOf(const NfeEngine& engine, const RunContext& run, const std::stri
   range.GerarXML();
   return range;
 }
+
+// A range the authority holds as voided before and the archive lacks (an
+// earlier run may have voided it and ended before filing it), or one whose
+// answer was lost: the range may be voided. Only a filed voiding of the range
+// asked, as FiledVoidingAnswer reads it, counts as held.
+void TellIfVoidedBefore(const RunContext& run, const TinutNFe& range, TpcnTipoAmbiente environment,
+                        bool answerLost) {
+  std::filesystem::path filed;
+  if (FiledVoidingAnswer(range, environment, filed)) return;
+  const std::string stem = range.ID.substr(std::min<std::size_t>(2, range.ID.size()));
+  Application().RaiseExitStatus(kExitSituationUnknown);
+  run.GravaLog("Inutilização " + stem +
+                (answerLost ? " sem resposta da SEFAZ: a faixa pode já estar inutilizada."
+                            : " recusada com " + std::to_string(kAlreadyVoided) +
+                                  " e ausente do arquivo: a faixa pode já estar inutilizada por uma execução "
+                                  "anterior."));
+}
+
 
 }  // namespace
 
@@ -165,10 +169,12 @@ void VoidNumberRange(RunContext& run, TxtReader& txt, NfeEngine& engine, const S
     TNFeInutilizacao& voiding = KespNFe1.WebServices().Inutilizacao();
     std::filesystem::path filed;
     std::optional<std::string> filedAnswer;
+    TinutNFe range;
+    const TpcnTipoAmbiente environment = KespNFe1.Configuracoes().WebServices().Ambiente();
     try {
       // A range voided and filed before is answered as the authority answered it then.
-      filedAnswer = FiledVoidingAnswer(RangeOf(engine, run, year, model, series, first, last),
-                                       KespNFe1.Configuracoes().WebServices().Ambiente(), filed);
+      range = RangeOf(engine, run, year, model, series, first, last);
+      filedAnswer = FiledVoidingAnswer(range, environment, filed);
       if (!filedAnswer)
         KespNFe1.WebServices().Inutiliza(run.mCNPJEmit, justification, IntegerOf(year), IntegerOf(model),
                                          IntegerOf(series), IntegerOf(first), IntegerOf(last));
@@ -176,7 +182,7 @@ void VoidNumberRange(RunContext& run, TxtReader& txt, NfeEngine& engine, const S
       ShowErrorBoxIfEnabled(std::string("Erro na chamada do WS (inutilização)..\r\r") + e.what());
       RewriteReturnFile(run, e.what());
       const bool lost = dynamic_cast<const EAnswerLost*>(&e) != nullptr;
-      if (lost || voiding.cStat() == kAlreadyVoided) TellIfVoidedBefore(run, voiding, lost);
+      if (lost || voiding.cStat() == kAlreadyVoided) TellIfVoidedBefore(run, range, environment, lost);
       AppendToJournal(e.what());
       AppendToJournal("Transmissão Finalizada");
       EndOperation(run);

@@ -91,6 +91,30 @@ TEST_F(VoidingCliTest, ARangeVoidedBeforeItsRunWasKilledIsAnsweredAsTheAuthority
       << log;
 }
 
+// Only a filed voiding of the range itself tells that the archive holds it: one
+// of another range under the range's name does not hide the warning.
+TEST_F(VoidingCliTest, AFiledVoidingOfAnotherRangeDoesNotCountAsTheRanges) {
+  Settings({"[Configuracoes]", "Gravar Log=1"});
+  Input({Record("000000040", "000000041")});
+  ASSERT_EQ(Run(6).status, 0);
+  const std::vector<std::string> archived = Archived();
+  ASSERT_EQ(archived.size(), 1u);
+  const std::string other = ReadBytes(work_ / "notas" / archived.front());
+
+  authority_->Control("kill " + (work_ / "run.pid").string() + " 1 inutilizacao");
+  Input({Record("000000030", "000000031")});
+  EXPECT_NE(RunVelnor("entrada.txt 6", "", work_ / "run.pid").status, 0);
+  const std::filesystem::path shelf = (work_ / "notas" / archived.front()).parent_path();
+  WriteBytes(shelf / (Stem("55", 30, 31) + "-procInutNFe.xml"), other);
+
+  const test::RunResult r = Run(6);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())), kAlreadyVoided);
+  EXPECT_NE(text::AnsiToUtf8(ReadBytes(program_ / "LOG_VELNOR.TXT"))
+                .find("Inutilização " + Stem("55", 30, 31) + " recusada com 563 e ausente do arquivo"),
+            std::string::npos);
+}
+
 // A range voided in homologation voided nothing in production: with
 // "Ambiente=1" the same range is asked of the authority, as production, and its
 // refusal answered; the homologation voiding stays filed as it was.
