@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "fiscal/http/url_reference.h"
+#include "fiscal/http/redirect_rule.h"
 #include "fiscal/text/text_lines.h"
 #include "fiscal/text/text_utils.h"
 #include "fiscal/text/xml_entities.h"
@@ -17,8 +17,6 @@ namespace {
 
 constexpr int kErrorAnswerColumns = 80;
 constexpr int kErrorAnswerLines = 20;
-
-bool IsRedirection(int status) { return status == 301 || status == 302 || status == 303 || status == 307; }
 
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
@@ -67,21 +65,20 @@ void TKespHTTP::HTTPMethod(std::string_view method, std::string_view url) {
   fHTTPSend.HTTPMethod(sentMethod, fURL);
 
   for (int followed = 0; followed < kMaxRedirections && IsRedirection(fHTTPSend.ResultCode()); ++followed) {
-    std::string location = GetHeaderValue("Location:");
-    location = text::Trim(std::string_view(location).substr(0, location.find(';')));
+    const std::string location = RedirectLocation(fHTTPSend.Headers());
     if (location.empty()) break;
-    fURL = ResolveUrlReference(fURL, location);
-    const int status = fHTTPSend.ResultCode();
+    const RedirectStep step = NextRedirectStep(fHTTPSend.ResultCode(), sentMethod, fURL, location);
+    if (!step.refusal.empty()) throw EKespHTTPError(step.refusal);
+    fURL = step.url;
+    sentMethod = step.method;
     fHTTPSend.Clear();
     fHTTPSend.Headers() = requestHeaders;
-    if (status == 303 || ((status == 301 || status == 302) && sentMethod == "POST")) {
-      // The body is gone for good: later redirections repeat the GET.
-      sentMethod = "GET";
-      requestBody.clear();
-    } else {
-      // The same method goes again with its body (a 307 after a POST included).
+    if (step.keepsBody) {
       fHTTPSend.Document() = requestBody;
       fHTTPSend.MimeType = requestMimeType;
+    } else {
+      // The body is gone for good: later redirections repeat the GET.
+      requestBody.clear();
     }
     fHTTPSend.HTTPMethod(sentMethod, fURL);
   }

@@ -75,7 +75,8 @@ class TKespHTTP : public TKespComponent {
   // From a cleared client, with `postData` (bytes) as the body.
   virtual void HTTPPost(std::string_view url, std::string_view postData);
   void HTTPPut(std::string_view url);
-  // Returns only when the final status is 200; raises EKespHTTPError otherwise.
+  // Returns only when the final status is 200; raises EKespHTTPError otherwise,
+  // and for a redirection that leaves https.
   virtual void HTTPMethod(std::string_view method, std::string_view url);
 
   // The trimmed rest of the first answer header line that begins with `value`

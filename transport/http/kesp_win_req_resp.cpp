@@ -8,7 +8,7 @@
 #include <chrono>
 
 #include "fiscal/files/file_writing.h"
-#include "fiscal/http/url_reference.h"
+#include "fiscal/http/redirect_rule.h"
 #include "platform/clock.h"
 #include "platform/datetime.h"
 #include "platform/text/string_basics.h"
@@ -323,40 +323,29 @@ void TKespWinReqResp::Receive(std::string& Resp) {
 }
 
 bool TKespWinReqResp::NeedsRedirection() const {
-  const int status = FHttpResultCode;
-  return (status == 301 || status == 302 || status == 303 || status == 307) && FRedirections < kMaxRedirections;
+  return IsRedirection(FHttpResultCode) && FRedirections < kMaxRedirections &&
+         !RedirectLocation(FHeaderResp).empty();
 }
 
 void TKespWinReqResp::AdjustForRedirection() {
   ++FRedirections;
   WriteLog("AdjustForRedirection - " + std::to_string(FRedirections));
-  std::string location;
-  for (const std::string& line : FHeaderResp.Lines()) {
-    if (line.size() >= 9 && text::SameTextAscii(std::string_view(line).substr(0, 9), "Location:")) {
-      location = text::Trim(std::string_view(line).substr(9));
-      break;
-    }
-  }
-  location = text::Trim(std::string_view(location).substr(0, location.find(';')));
+  const std::string location = RedirectLocation(FHeaderResp);
   WriteLog("  Location: " + location);
 
-  const int status = FHttpResultCode;
-  const std::string target = ResolveUrlReference(FURL, location);
-  // What went over TLS never goes on in the clear.
-  if (UseSSL() && !text::SameTextAscii(std::string_view(target).substr(0, 8), "https://")) {
-    FLastErrorDetail = "Redirecionamento para endereço sem HTTPS recusado: " + target;
+  const RedirectStep step = NextRedirectStep(FHttpResultCode, FMethod, FURL, location);
+  if (!step.refusal.empty()) {
+    FLastErrorDetail = step.refusal;
     throw EKespWinReqResp(FLastErrorDetail);
   }
-  SetURL(target);
+  SetURL(step.url);
   FHeaderReq.Clear();
   FHeaderResp.Clear();
-  // A 307 sends the same request again: its body and type stay.
-  if (status != 307) {
+  if (!step.keepsBody) {
     Data.clear();
     MimeType = "text/html";
   }
-  if ((FMethod != "GET" && status == 303) || (FMethod == "POST" && (status == 301 || status == 302)))
-    FMethod = "GET";
+  SetMethod(step.method);
 }
 
 void TKespWinReqResp::Execute(std::string& Resp) {
