@@ -13,7 +13,7 @@ bool IsHttps(std::string_view url) { return text::SameTextAscii(url.substr(0, 8)
 }  // namespace
 
 bool IsRedirection(int status) {
-  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+  return status == 301 || status == 302 || status == 303 || status == 307;
 }
 
 std::string RedirectLocation(const THttpHeader& answerHeaders) {
@@ -37,7 +37,8 @@ RedirectStep NextRedirectStep(int status, std::string_view method, std::string_v
   }
   const bool becomesGet = status == 303 || ((status == 301 || status == 302) && method == "POST");
   step.method = becomesGet ? "GET" : std::string(method);
-  step.keepsBody = !becomesGet;
+  // A GET carries no body.
+  step.keepsBody = step.method != "GET";
   return step;
 }
 

@@ -10,7 +10,7 @@
 
 namespace velnor {
 
-// 301, 302, 303, 307 and 308.
+// 301, 302, 303 and 307.
 bool IsRedirection(int status);
 
 // The value of the first answer line "Location:" (name case ignored) that has
@@ -21,7 +21,7 @@ std::string RedirectLocation(const THttpHeader& answerHeaders);
 struct RedirectStep {
   std::string url;     // the location resolved against the address that answered
   std::string method;  // 303, and 301 or 302 after a POST: GET; otherwise the same
-  bool keepsBody = false;  // false when the method becomes GET
+  bool keepsBody = false;  // false for a GET
   // Not empty when the move is refused (from https to anything else): the
   // message to raise.
   std::string refusal;

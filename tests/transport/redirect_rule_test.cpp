@@ -82,9 +82,8 @@ TEST_F(RedirectRule, BothClassesFollowAPostAlike) {
   } cases[] = {
       {301, &plain_, &plain_, "GET", false},   {302, &plain_, &plain_, "GET", false},
       {303, &plain_, &plain_, "GET", false},   {307, &plain_, &plain_, "POST", true},
-      {308, &plain_, &plain_, "POST", true},   {303, &secure_, &secure_, "GET", false},
-      {307, &secure_, &secure_, "POST", true}, {302, &plain_, &secure_, "GET", false},
-      {307, &plain_, &secure_, "POST", true},
+      {303, &secure_, &secure_, "GET", false}, {307, &secure_, &secure_, "POST", true},
+      {302, &plain_, &secure_, "GET", false},  {307, &plain_, &secure_, "POST", true},
   };
   for (const auto& client : clients_) {
     for (const auto& c : cases) {
@@ -110,7 +109,7 @@ TEST_F(RedirectRule, BothClassesFollowAPostAlike) {
 TEST_F(RedirectRule, BothClassesRefuseToLeaveHttps) {
   const std::string clear = plain_.Url("/aberto");
   for (const auto& client : clients_) {
-    for (const int status : {301, 302, 303, 307, 308}) {
+    for (const int status : {301, 302, 303, 307}) {
       SCOPED_TRACE(std::string(client.name) + " " + std::to_string(status));
       secure_.Serve("/seguro", CannedResponse::Redirect(status, clear));
       secure_.ClearRequests();
