@@ -12,11 +12,13 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include "tests/app/authority_operations_fixture.h"
 #include "tests/support/crlf_lines.h"
 #include "tests/support/example_send_input.h"
 #include "tests/support/second_user.h"
+#include "tests/support/smtp_sink.h"
 
 namespace velnor {
 namespace {
@@ -49,6 +51,36 @@ bool HoldsForgery(const fs::path& folder) {
   return false;
 }
 
+// Whether a regular file of the run's own below `folder` holds the forger's text.
+bool RunsOwnHoldForgery(const fs::path& folder) {
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    struct stat info {};
+    if (::lstat(entry.path().c_str(), &info) == 0 && info.st_uid == ::geteuid() && S_ISREG(info.st_mode) &&
+        ReadBytes(entry.path()).find("FORJADO") != std::string::npos)
+      return true;
+  }
+  return false;
+}
+
+// The message's base64 parts decoded, one after another.
+std::string DecodedParts(const std::string& message) {
+  std::string decoded;
+  for (std::size_t at = 0; (at = message.find("Content-Transfer-Encoding: base64", at)) != std::string::npos;) {
+    at = message.find("\r\n\r\n", at);
+    if (at == std::string::npos) break;
+    at += 4;
+    std::string text;
+    for (std::size_t end; (end = message.find("\r\n", at)) != std::string::npos && end > at && message[at] != '-';
+         at = end + 2)
+      text += message.substr(at, end - at);
+    std::string bytes(text.size() / 4 * 3, '\0');
+    const int size = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
+                                     reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    if (size > 0) decoded += bytes.substr(0, static_cast<std::size_t>(size));
+  }
+  return decoded;
+}
+
 // The second user's folder `theirs`, holding `relative` with `bytes`, its own.
 void TheirFolder(const fs::path& theirs, const fs::path& relative, const std::string& bytes) {
   fs::create_directories((theirs / relative).parent_path());
@@ -62,6 +94,58 @@ void TheirLink(const fs::path& target, const fs::path& at) {
   ::lchown(at.c_str(), test::kNobody, test::kNobody);
 }
 
+// A forged note at one level of a filed note's place, and why it is refused.
+struct ArchivePlant {
+  const char* name;
+  std::function<void(const fs::path& month, const fs::path& theirs)> plant;
+  const char* why;
+};
+
+// At each level of the place of `note` in a month folder, the second user's
+// link, folder or file holding `forged` (their own folder is `theirs`).
+std::vector<ArchivePlant> ArchivePlants(const std::string& note, const std::string& forged) {
+  return {
+      {"a link at the month folder",
+       [=](const fs::path& month, const fs::path& theirs) {
+         fs::remove_all(month);
+         TheirFolder(theirs, fs::path("NFe") / note, forged);
+         TheirLink(theirs, month);
+       },
+       kLinkFolder},
+      {"the second user's month folder",
+       [=](const fs::path& month, const fs::path& theirs) {
+         fs::remove_all(month);
+         TheirFolder(theirs, fs::path("NFe") / note, forged);
+         fs::rename(theirs, month);
+       },
+       kTheirFolder},
+      {"a link at NFe/",
+       [=](const fs::path& month, const fs::path& theirs) {
+         fs::remove_all(month / "NFe");
+         ::chmod(month.c_str(), 0777);
+         TheirFolder(theirs, note, forged);
+         TheirLink(theirs, month / "NFe");
+       },
+       kLinkFolder},
+      {"a link at the note",
+       [=](const fs::path& month, const fs::path& theirs) {
+         ::chmod((month / "NFe").c_str(), 0777);
+         fs::remove(month / "NFe" / note);
+         TheirFolder(theirs, note, forged);
+         fs::create_symlink(theirs / note, month / "NFe" / note);
+         ::lchown((month / "NFe" / note).c_str(), test::kNobody, test::kNobody);
+       },
+       kLinkFile},
+      {"the second user's note",
+       [=](const fs::path& month, const fs::path&) {
+         ::chmod((month / "NFe").c_str(), 01777);
+         WriteBytes(month / "NFe" / note, forged);
+         ::lchown((month / "NFe" / note).c_str(), test::kNobody, test::kNobody);
+       },
+       kTheirFile},
+  };
+}
+
 class PlantedDocumentsCliTest : public test::AuthorityOperationsTest {
  protected:
   PlantedDocumentsCliTest() {
@@ -70,10 +154,12 @@ class PlantedDocumentsCliTest : public test::AuthorityOperationsTest {
     Settings({"TimeOut=30000", "Modo Sincrono NF-e=1", "[Mensagens]", "MostraErros=F"});
   }
 
-  // Sends note `number`; its key.
-  std::string Send(int number) {
-    WriteBytes(work_ / "envio.txt",
-               test::SendFileText({test::ExampleBlock({.number = number}, test::TestPki().cnpj)}));
+  // Sends note `number`, to `email` when given; its key.
+  std::string Send(int number, const std::string& email = "") {
+    test::SendLines note = test::ExampleBlock({.number = number}, test::TestPki().cnpj);
+    for (std::string& line : note)
+      if (!email.empty() && line.starts_with("03")) test::PutField(line, 384, email);
+    WriteBytes(work_ / "envio.txt", test::SendFileText({note}));
     const RunResult r = RunVelnor("envio.txt 1");
     EXPECT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = test::CrLfLines(AnswerText());
@@ -103,51 +189,7 @@ TEST_F(PlantedDocumentsCliTest, CodeThreePrintsNothingPlantedAtAnyLevelOfTheArch
   const std::string forged = Forged(ReadBytes(saved / "NFe" / note));
   ASSERT_NE(forged, ReadBytes(saved / "NFe" / note));
 
-  struct Plant {
-    const char* name;
-    std::function<void(const fs::path& month, const fs::path& theirs)> plant;
-    const char* why;
-  };
-  const Plant plants[] = {
-      {"a link at the month folder",
-       [&](const fs::path& month, const fs::path& theirs) {
-         fs::remove_all(month);
-         TheirFolder(theirs, fs::path("NFe") / note, forged);
-         TheirLink(theirs, month);
-       },
-       kLinkFolder},
-      {"the second user's month folder",
-       [&](const fs::path& month, const fs::path& theirs) {
-         fs::remove_all(month);
-         TheirFolder(theirs, fs::path("NFe") / note, forged);
-         fs::rename(theirs, month);
-       },
-       kTheirFolder},
-      {"a link at NFe/",
-       [&](const fs::path& month, const fs::path& theirs) {
-         fs::remove_all(month / "NFe");
-         ::chmod(month.c_str(), 0777);
-         TheirFolder(theirs, note, forged);
-         TheirLink(theirs, month / "NFe");
-       },
-       kLinkFolder},
-      {"a link at the note",
-       [&](const fs::path& month, const fs::path& theirs) {
-         ::chmod((month / "NFe").c_str(), 0777);
-         fs::remove(month / "NFe" / note);
-         TheirFolder(theirs, note, forged);
-         fs::create_symlink(theirs / note, month / "NFe" / note);
-         ::lchown((month / "NFe" / note).c_str(), test::kNobody, test::kNobody);
-       },
-       kLinkFile},
-      {"the second user's note",
-       [&](const fs::path& month, const fs::path&) {
-         ::chmod((month / "NFe").c_str(), 01777);
-         WriteBytes(month / "NFe" / note, forged);
-         ::lchown((month / "NFe" / note).c_str(), test::kNobody, test::kNobody);
-       },
-       kTheirFile},
-  };
+  const std::vector<ArchivePlant> plants = ArchivePlants(note, forged);
   const fs::path pdf = work_ / "xml" / (key + ".pdf");
   WriteBytes(work_ / "in.txt", "14" + key + "4NN2\r\n");
   for (const bool fallback : {false, true}) {
@@ -165,7 +207,7 @@ TEST_F(PlantedDocumentsCliTest, CodeThreePrintsNothingPlantedAtAnyLevelOfTheArch
       const RunResult genuine = RunVelnor("in.txt 3", "QT_QPA_PLATFORM=offscreen");
       ASSERT_EQ(genuine.status, 0) << genuine.err << archive;
       ASSERT_TRUE(fs::exists(pdf)) << archive;
-      for (const Plant& p : plants) {
+      for (const ArchivePlant& p : plants) {
         SCOPED_TRACE(archive.string() + " " + std::to_string(mode) + ": " + p.name);
         fs::remove_all(month);
         fs::remove_all(work_ / "alheia");
@@ -319,15 +361,163 @@ TEST_F(PlantedDocumentsCliTest, CodeTwoFilesNothingPlantedInTheWorkingFolderOrTh
       if (fs::is_symlink(work_ / "notas" / Month())) fs::remove(work_ / "notas" / Month());
       EXPECT_FALSE(HoldsForgery(work_ / "notas"));
       // The second user's file stays theirs; nothing of theirs became the run's.
-      for (const auto& entry : fs::directory_iterator(xml)) {
-        struct stat info {};
-        ::lstat(entry.path().c_str(), &info);
-        if (info.st_uid == 0 && S_ISREG(info.st_mode)) {
-          EXPECT_EQ(ReadBytes(entry.path()).find("FORJADO"), std::string::npos) << entry.path();
-        }
+      EXPECT_FALSE(RunsOwnHoldForgery(xml));
+    }
+  }
+}
+
+// A send whose answer was lost, sent again with the same input: a copy of the
+// second user, or a link, at the working copy's name or a kept-aside copy's is
+// never read; the note filed is the run's own signed copy the authority
+// authorised, and without one nothing is filed.
+TEST_F(PlantedDocumentsCliTest, AResendFilesNothingPlantedInTheWorkingFolder) {
+  if (!test::CanRunAsNobody()) GTEST_SKIP() << "needs root and a second user";
+  Settings({"TimeOut=30000", "Modo Sincrono NF-e=1", "[Mensagens]", "MostraErros=F", "[Configuracoes]",
+            "Gravar Log=1"});
+  const fs::path log = program_ / "LOG_VELNOR.TXT";
+  WriteBytes(work_ / "envio.txt", test::SendFileText({test::ExampleBlock({.number = 957}, test::TestPki().cnpj)}));
+  // The authority authorises the note and the run dies before it reads the answer.
+  authority_->Control("kill " + (work_ / "a.pid").string());
+  EXPECT_NE(RunVelnor("envio.txt 1", "", work_ / "a.pid").status, 0);
+  authority_->Control("kill off");
+  const fs::path xml = work_ / "xml";
+  std::string key;
+  for (const std::string& name : test::FileNames(xml))
+    if (name.ends_with("-nfe.xml")) key = name.substr(0, 44);
+  ASSERT_EQ(key.size(), 44u);
+  ASSERT_TRUE(Archived().empty());
+  const std::string working = key + "-nfe.xml";
+  const std::string aside = key + "-nfe-anterior-1.xml";
+  const std::string genuine = ReadBytes(xml / working);
+  const std::string forged = Forged(genuine);
+  ASSERT_NE(forged, genuine);
+  const fs::path filed = work_ / "notas" / Month() / "NFe" / (key + "-ProcNFE.xml");
+
+  const auto ours = [&](const std::string& name) { WriteBytes(xml / name, genuine); };
+  // The second user's file at `name`, or their link there to a file of theirs.
+  const auto theirs = [&](const std::string& name, const std::string& bytes = "") {
+    WriteBytes(xml / name, bytes.empty() ? forged : bytes);
+    ::lchown((xml / name).c_str(), test::kNobody, test::kNobody);
+  };
+  std::string linked;
+  const auto link = [&](const std::string& name, const std::string& bytes = "") {
+    linked = bytes.empty() ? forged : bytes;
+    TheirFolder(work_ / "alheia", "nota.xml", linked);
+    fs::create_symlink(work_ / "alheia" / "nota.xml", xml / name);
+    ::lchown((xml / name).c_str(), test::kNobody, test::kNobody);
+  };
+  struct Plant {
+    const char* name;
+    std::function<void()> plant;
+    bool genuineThere;  // the run's own signed copy is there too
+  };
+  const Plant plants[] = {
+      {"the second user's working copy, ours kept aside", [&] { theirs(working), ours(aside); }, true},
+      {"the second user's copy kept aside, ours working", [&] { theirs(aside), ours(working); }, true},
+      {"a link at the working copy, ours kept aside", [&] { link(working), ours(aside); }, true},
+      {"a link at the copy kept aside, ours working", [&] { link(aside), ours(working); }, true},
+      {"the second user's working copy and copy kept aside", [&] { theirs(working), theirs(aside); }, false},
+      {"links at the working copy and the copy kept aside", [&] { link(working), link(aside); }, false},
+      // Even a true copy is not read from them: what they hold is never taken.
+      {"the second user's true copy at the working copy", [&] { theirs(working, genuine); }, false},
+      {"a link at the copy kept aside to a true copy", [&] { link(aside, genuine); }, false},
+  };
+  for (const mode_t mode : {0777, 01777}) {
+    ::chmod(xml.c_str(), mode);
+    for (const Plant& p : plants) {
+      SCOPED_TRACE(std::to_string(mode) + ": " + p.name);
+      // The authority holds the note and the archive lacks it, as the lost answer left them.
+      for (const std::string& name : test::FileNames(xml))
+        if (name.starts_with(key)) fs::remove(xml / name);
+      fs::remove_all(work_ / "alheia");
+      fs::remove_all(work_ / "notas" / Month());
+      p.plant();
+      const std::size_t logged = fs::exists(log) ? fs::file_size(log) : 0;
+      const RunResult r = RunVelnor("envio.txt 1");
+      const std::vector<std::string> lines = test::CrLfLines(Recibo());
+      if (p.genuineThere) {
+        EXPECT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(lines.size(), 4u) << Recibo();
+        EXPECT_EQ(lines[0], key);
+        EXPECT_EQ(lines[1], "100");
+        ASSERT_TRUE(fs::exists(filed));
+        EXPECT_NE(ReadBytes(filed).find("<nProt>" + lines[2] + "</nProt>"), std::string::npos);
+        EXPECT_EQ(SignatureErrors(filed, "infNFe"), "");
+      } else {
+        // The signed copy of the lost send is gone: nothing is filed.
+        EXPECT_EQ(r.status, 1) << r.err;
+        ASSERT_EQ(lines.size(), 2u) << Recibo();
+        EXPECT_EQ(lines[0], "Erro envio da NF-e: [chNFe:" + key + "]");
+        EXPECT_NE(lines[1].find("nenhuma cópia assinada da nota confere com o protocolo "), std::string::npos)
+            << lines[1];
+        EXPECT_FALSE(fs::exists(filed));
+        const std::string written = text::AnsiToUtf8(ReadBytes(log).substr(logged));
+        EXPECT_NE(written.find("Nota " + key + " já recebida pela SEFAZ e não recuperada: nenhuma cópia assinada "),
+                  std::string::npos)
+            << written;
+      }
+      EXPECT_FALSE(HoldsForgery(work_ / "notas"));
+      EXPECT_FALSE(RunsOwnHoldForgery(xml));
+      // What the second user made is not written through.
+      if (fs::exists(work_ / "alheia")) {
+        EXPECT_EQ(ReadBytes(work_ / "alheia" / "nota.xml"), linked);
       }
     }
   }
+}
+
+// Code 3 with e-mail, a forged note planted at a level of the archive: the
+// note is not found, with the reason, and nothing forged is mailed; the note
+// as filed is mailed.
+TEST_F(PlantedDocumentsCliTest, CodeThreeMailsNothingPlantedInTheArchive) {
+  if (!test::CanRunAsNobody()) GTEST_SKIP() << "needs root and a second user";
+  const std::string key = Send(956, "cliente@exemplo.com.br");
+  ASSERT_FALSE(key.empty());
+  test::SmtpSink sink({"--mode", "plain"});
+  Settings({"TimeOut=30000", "Modo Sincrono NF-e=1", "[Mensagens]", "MostraErros=F", "[Email]", "UtilizaEmail=S",
+            "Email=loja@exemplo.com.br", "Host=127.0.0.1", "Porta=" + std::to_string(sink.Port()),
+            "CC=copia@exemplo.com.br"});
+  const fs::path month = work_ / "notas" / Month();
+  const fs::path saved = work_ / "guardado";
+  fs::copy(month, saved, fs::copy_options::recursive);
+  const std::string note = key + "-ProcNFE.xml";
+  const std::string genuine = ReadBytes(saved / "NFe" / note);
+  const std::string forged = Forged(genuine);
+  ASSERT_NE(forged, genuine);
+  const std::vector<ArchivePlant> plants = ArchivePlants(note, forged);
+  WriteBytes(work_ / "in.txt", "14" + key + "4SN2\r\n");
+  ::chmod((work_ / "notas").c_str(), 01777);
+  // The month link, the second user's month folder, their note.
+  for (const std::size_t at : {0u, 1u, 4u}) {
+    const ArchivePlant& p = plants[at];
+    SCOPED_TRACE(p.name);
+    fs::remove_all(month);
+    fs::remove_all(work_ / "alheia");
+    fs::copy(saved, month, fs::copy_options::recursive);
+    p.plant(month, work_ / "alheia");
+    const RunResult r = RunVelnor("in.txt 3", "QT_QPA_PLATFORM=offscreen");
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::string answer = Recibo();
+    EXPECT_TRUE(answer.starts_with("Retorno: Arquivo XML da NFe não encontrado, impossível imprimir. ")) << answer;
+    EXPECT_NE(answer.find(p.why), std::string::npos) << answer;
+    for (int n = 1; n <= sink.Sessions(); ++n) {
+      EXPECT_EQ(sink.Message(n).find("FORJADO"), std::string::npos);
+      EXPECT_EQ(DecodedParts(sink.Message(n)).find("FORJADO"), std::string::npos);
+    }
+  }
+  EXPECT_EQ(sink.Sessions(), 0);
+
+  // As filed, the note is mailed.
+  fs::remove_all(month);
+  fs::remove_all(work_ / "alheia");
+  fs::copy(saved, month, fs::copy_options::recursive);
+  const RunResult r = RunVelnor("in.txt 3", "QT_QPA_PLATFORM=offscreen");
+  EXPECT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(sink.Sessions(), 1);
+  EXPECT_NE(sink.Commands(1).find("RCPT TO:<cliente@exemplo.com.br>"), std::string::npos) << sink.Commands(1);
+  const std::string mailed = DecodedParts(sink.Message(1));
+  EXPECT_NE(mailed.find(genuine), std::string::npos) << sink.Message(1).substr(0, 2000);
+  EXPECT_EQ(mailed.find("FORJADO"), std::string::npos);
 }
 
 // Code 6: a voiding filed under the range's name is the answer only when it is
