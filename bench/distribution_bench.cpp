@@ -3,9 +3,9 @@
 #include <string>
 
 #include "fiscal/files/compression.h"
-#include "nfe/dfe/digest.h"
 #include "nfe/messages/distribution_answer.h"
 #include "nfe/model/nfe_event_codes.h"
+#include "platform/text/base64.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "nfe/dfe/digest.h"
+#include "platform/text/base64.h"
 #include "tools/testpki/test_pki.h"
 #include "transport/security/dfe_ssl.h"
 #include "transport/security/schema_cache.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "fiscal/files/compression.h"
-#include "nfe/dfe/digest.h"
 #include "nfe/messages/distribution_answer.h"
+#include "platform/text/base64.h"
 #include "transport/webservices/distribuicao_dfe.h"
 #include "transport/webservices/kesp_nfe.h"
 

@@ -1,6 +1,7 @@
 #include "nfe/dfe/csrt_hash.h"
 
 #include "nfe/dfe/digest.h"
+#include "platform/text/base64.h"
 #include "platform/text/windows1252.h"
 
 namespace velnor {

@@ -8,10 +8,10 @@
 #include "fiscal/files/compression.h"
 #include "fiscal/text/text_utils.h"
 #include "fiscal/xml/xml_declaration.h"
-#include "nfe/dfe/digest.h"
 #include "nfe/dfe/unreadable_answer.h"
 #include "nfe/messages/distribution_documents.h"
 #include "nfe/messages/message_io.h"
+#include "platform/text/base64.h"
 #include "platform/xml/outside_xml.h"
 #include "platform/xml/xml_errors.h"
 

@@ -89,6 +89,16 @@ void ApplyMappings(const StagedRow& row, M& model, const std::array<ColumnMappin
   ApplyMappings(row, model, std::span<const ColumnMapping<M>>(table));
 }
 
+// The first N rows of a code table, for a column that takes only the codes
+// that open it.
+template <std::size_t N, typename E, std::size_t M>
+constexpr std::array<CodeEntry<E>, N> FirstRows(const std::array<CodeEntry<E>, M>& table) {
+  static_assert(N <= M, "more rows than the table has");
+  std::array<CodeEntry<E>, N> rows{};
+  for (std::size_t i = 0; i < N; ++i) rows[i] = table[i];
+  return rows;
+}
+
 // The value a code table lists for `code`, compared as exact text; null when
 // the table does not list it.
 template <typename E, std::size_t N>

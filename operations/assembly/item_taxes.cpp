@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "fiscal/codes/tax_codes.h"
 #include "operations/assembly/column_mapping.h"
 #include "operations/assembly/mapping_tables.h"
 #include "operations/assembly/note_assembly.h"
@@ -16,22 +17,11 @@ using IcmsMap = MappingsOf<TICMS>;
 using Rows = std::span<const IcmsMap::Row>;
 constexpr When kNotEmpty = When::NotEmpty;
 
-// The modes without the empty code of the standard's tables: an empty or
-// unlisted mode leaves the default.
-constexpr auto kModBC = std::to_array<CodeEntry<TpcnDeterminacaoBaseIcms>>({
-    {dbiMargemValorAgregado, "0"},
-    {dbiPauta, "1"},
-    {dbiPrecoTabelado, "2"},
-    {dbiValorOperacao, "3"},
-});
-constexpr auto kModBCST = std::to_array<CodeEntry<TpcnDeterminacaoBaseIcmsST>>({
-    {dbisPrecoTabelado, "0"},
-    {dbisListaNegativa, "1"},
-    {dbisListaPositiva, "2"},
-    {dbisListaNeutra, "3"},
-    {dbisMargemValorAgregado, "4"},
-    {dbisPauta, "5"},
-});
+// The modes of the standard's tables without their empty code (and, for the
+// substitution, without the operation's value, which the send's record does not
+// take): an empty or unlisted mode leaves the default.
+constexpr auto kModBC = FirstRows<4>(kTpcnDeterminacaoBaseIcmsCodes);
+constexpr auto kModBCST = FirstRows<6>(kTpcnDeterminacaoBaseIcmsSTCodes);
 
 // The ICMS sub-groups, each a set of columns filled when not empty.
 const auto kOwnBase = std::to_array<IcmsMap::Row>({

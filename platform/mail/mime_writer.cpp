@@ -4,6 +4,7 @@
 #include <array>
 #include <random>
 
+#include "platform/text/base64.h"
 #include "platform/text/string_basics.h"
 
 namespace velnor::mail {
@@ -13,24 +14,6 @@ constexpr std::string_view kCRLF = "\r\n";
 
 bool IsAscii(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-std::string Base64(std::string_view bytes) {
-  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  std::size_t i = 0;
-  for (; i + 2 < bytes.size(); i += 3) {
-    const unsigned v = static_cast<unsigned char>(bytes[i]) << 16 | static_cast<unsigned char>(bytes[i + 1]) << 8 |
-                       static_cast<unsigned char>(bytes[i + 2]);
-    out += {kDigits[v >> 18], kDigits[(v >> 12) & 63], kDigits[(v >> 6) & 63], kDigits[v & 63]};
-  }
-  if (i < bytes.size()) {
-    unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
-    if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-    out += {kDigits[v >> 18], kDigits[(v >> 12) & 63], i + 1 < bytes.size() ? kDigits[(v >> 6) & 63] : '=', '='};
-  }
-  return out;
 }
 
 // Cuts UTF-8 text only between characters; other charsets are single-byte.
@@ -96,7 +79,7 @@ std::string WithoutLineBreaks(std::string_view value) {
 }
 
 std::string Base64Lines(std::string_view bytes) {
-  const std::string whole = Base64(bytes);
+  const std::string whole = EncodeBase64(bytes);
   std::string out;
   out.reserve(whole.size() + whole.size() / 76 * 2 + 2);
   for (std::size_t i = 0; i < whole.size(); i += 76) out.append(whole, i, 76).append(kCRLF);
@@ -111,7 +94,7 @@ std::string EncodeWords(std::string_view bytes, std::string_view charset) {
   for (std::size_t start = 0; start < bytes.size();) {
     const std::size_t end = ChunkEnd(bytes, start, 45, utf8);
     if (!out.empty()) out += " ";
-    out.append("=?").append(charset).append("?B?").append(Base64(bytes.substr(start, end - start))).append("?=");
+    out.append("=?").append(charset).append("?B?").append(EncodeBase64(bytes.substr(start, end - start))).append("?=");
     start = end;
   }
   return out;

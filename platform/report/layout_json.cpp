@@ -9,9 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/report/fonts.h"
 #include "platform/report/layout_extends.h"
+#include "platform/text/base64.h"
 
 namespace velnor::report {
 namespace {
@@ -120,50 +122,13 @@ void GetColor(const json& object, const char* key, Color& out) {
   out = value;
 }
 
-std::string Base64Encode(std::string_view bytes) {
-  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    unsigned n = static_cast<unsigned char>(bytes[i]) << 16;
-    if (i + 1 < bytes.size()) n |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-    if (i + 2 < bytes.size()) n |= static_cast<unsigned char>(bytes[i + 2]);
-    out += kAlphabet[(n >> 18) & 63];
-    out += kAlphabet[(n >> 12) & 63];
-    out += i + 1 < bytes.size() ? kAlphabet[(n >> 6) & 63] : '=';
-    out += i + 2 < bytes.size() ? kAlphabet[n & 63] : '=';
+// The picture's bytes; a text that is not whole Base64 fails the layout.
+std::string ImageBytes(std::string_view text) {
+  try {
+    return DecodeBase64(text);
+  } catch (const EConvertError&) {
+    Fail("imagem com Base64 inválido");
   }
-  return out;
-}
-
-std::string Base64Decode(std::string_view text) {
-  std::string out;
-  unsigned buffer = 0;
-  int bits = 0;
-  for (char c : text) {
-    int v;
-    if (c >= 'A' && c <= 'Z')
-      v = c - 'A';
-    else if (c >= 'a' && c <= 'z')
-      v = c - 'a' + 26;
-    else if (c >= '0' && c <= '9')
-      v = c - '0' + 52;
-    else if (c == '+')
-      v = 62;
-    else if (c == '/')
-      v = 63;
-    else if (c == '=')
-      break;
-    else
-      Fail("imagem com Base64 inválido");
-    buffer = (buffer << 6) | static_cast<unsigned>(v);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out += static_cast<char>((buffer >> bits) & 0xFF);
-    }
-  }
-  return out;
 }
 
 json WriteFont(const FontSpec& f) {
@@ -261,7 +226,7 @@ json WriteControl(const Control& c, const FontSpec& reportFont) {
   for (const ControlField& f : ControlFields())
     if (f.always || !f.equal(c, defaults)) j[f.key] = f.write(c);
   if (c.font != reportFont) j["font"] = WriteFont(c.font);
-  if (!c.imageBytes.empty()) j["imageBase64"] = Base64Encode(c.imageBytes.str());
+  if (!c.imageBytes.empty()) j["imageBase64"] = EncodeBase64(c.imageBytes.str());
   if (!c.children.empty()) {
     json& children = j["children"] = json::array();
     for (const Control& child : c.children) children.push_back(WriteControl(child, reportFont));
@@ -318,7 +283,7 @@ void ReadMembers(const json& j, Control& c) {
   if (auto it = j.find("font"); it != j.end()) c.font = ReadFont(*it, c.font);
   std::string base64;
   Get(j, "imageBase64", base64);
-  if (!base64.empty()) c.imageBytes = Base64Decode(base64);
+  if (!base64.empty()) c.imageBytes = ImageBytes(base64);
 }
 
 // A control takes its style's members, then its own.

@@ -16,26 +16,52 @@
 namespace velnor {
 namespace {
 
-constexpr std::array<FieldLayout, 4> kEmission{{
+// "02": the note's header. Its first reader writes the emission's fields into
+// the note's row, its second the header's; the fields read as they stand are
+// turned by the rules below.
+constexpr FieldLayout kNoteHeaderFields[] = {
+    {"NumeroNota", 3, 9, AsIs()},
+    {"Modelo", 12, 2, RightTrimmed()},
+    {"serie", 14, 3, Cleaned("0")},
+    {"CodigoNumerico", 17, 9, RightTrimmed()},
+    {"Emissao", 26, 10, AsIs()},
+    {"NaturezaOperacao", 36, 60, CleanedTrimmed()},
+    {"TpPagto", 96, 1, CodeIn(0, 2, "0")},
+    {"Saida", 97, 10, AsIs()},
+    {"tpNF", 107, 1, CodeIn(0, 1, "1")},
     {"FinNFe", 108, 1, CodeIn(1, 4, "1")},
+    {"TpEmiss", 109, 1, AsIs()},
+    {"Hora_Saida", 238, 8, AsIs()},
     {"DataConting", 257, 10, Date()},
     {"HoraConting", 267, 8, Time()},
     {"JustConting", 275, 256, Cleaned()},
-}};
-
-constexpr std::array<FieldLayout, 7> kHeader{{
-    {"NaturezaOperacao", 36, 60, CleanedTrimmed()},
-    {"TpPagto", 96, 1, CodeIn(0, 2, "0")},
-    {"Modelo", 12, 2, RightTrimmed()},
-    {"serie", 14, 3, Cleaned("0")},
-    {"Emissao", 26, 10, AsIs()},
-    {"tpNF", 107, 1, CodeIn(0, 1, "1")},
+    {"Imprimir", 531, 1, AsIs()},  // "N" does not print
+    {"TpImpressao", 532, 1, BlankAs("1")},
+    {"ModeloDanfeNFCe", 533, 1, BlankAs("1")},
+    {"EnviaEmail", 534, 1, AsIs()},  // "S" mails the note
     // Trimmed: a blank field names no one (its blanks would become a CNPJ of zeros).
     {"autXML_CNPJ_CPF", 535, 14, Trimmed()},
-}};
+    {"FormaEmissao", 549, 1, AsIs("1")},
+};
+constexpr InputRecord kNoteHeaderRecord{"02", "Cabeçalho da nota", kNoteHeaderFields};
+static_assert(WellFormed(kNoteHeaderRecord));
 
-// One character of the line; empty when the line ends before it.
-std::string Character(std::string_view line, int position) { return LineField(line, position, 1); }
+constexpr std::array kEmission{
+    kNoteHeaderRecord["FinNFe"],
+    kNoteHeaderRecord["DataConting"],
+    kNoteHeaderRecord["HoraConting"],
+    kNoteHeaderRecord["JustConting"],
+};
+
+constexpr std::array kHeader{
+    kNoteHeaderRecord["NaturezaOperacao"],
+    kNoteHeaderRecord["TpPagto"],
+    kNoteHeaderRecord["Modelo"],
+    kNoteHeaderRecord["serie"],
+    kNoteHeaderRecord["Emissao"],
+    kNoteHeaderRecord["tpNF"],
+    kNoteHeaderRecord["autXML_CNPJ_CPF"],
+};
 
 // "1", "6", "7" and "9" stand as written; anything else is a normal emission.
 std::string EmissionType(std::string_view code) {
@@ -46,28 +72,23 @@ std::string EmissionType(std::string_view code) {
 
 // The note number as decimal text without leading zeros; "0" when it is no number.
 std::string NoteNumber(std::string_view line) {
-  return std::to_string(IntegerOrDefault(LineField(line, 3, 9), 0));
+  return std::to_string(IntegerOrDefault(ReadField(line, kNoteHeaderRecord["NumeroNota"]), 0));
 }
 
 // Nine digits; a code that is zero or missing is replaced by the note number.
 std::string NumericCode(std::string_view line) {
   const std::string code =
-      FormatIntegerWithLeadingZeros(IntegerOrDefault(TrimRightBlanks(LineField(line, 17, 9)), 0), 9);
+      FormatIntegerWithLeadingZeros(IntegerOrDefault(ReadField(line, kNoteHeaderRecord["CodigoNumerico"]), 0), 9);
   return code == "000000000" ? NoteNumber(line) : code;
 }
 
 // Read only when it has exactly eight characters and is a time; otherwise `now`,
 // the note's emission time, so that a departure left to the run departs with it.
 std::string DepartureTime(std::string_view line, const std::string& now) {
-  const std::string text = LineField(line, 238, 8);
+  const std::string text = ReadField(line, kNoteHeaderRecord["Hora_Saida"]);
   TDateTime time = 0;
   if (text::CharCount(TrimBlanks(text)) != 8 || !TryStrToTime(text, time)) return now;
   return FormatDateTime("hh:nn:ss", time);
-}
-
-// "1" in place of a blank; a line that ends before the character leaves it empty.
-std::string BlankAsOne(std::string_view character) {
-  return character == " " ? std::string("1") : std::string(character);
 }
 
 }  // namespace
@@ -79,31 +100,31 @@ void TxtReader::ReadIssuerRecord(std::string_view line) {
 }
 
 void TxtReader::ReadNoteEmissionRecord(std::string_view line) {
-  Choices.mTpEmiss = EmissionType(Character(line, 109));
+  Choices.mTpEmiss = EmissionType(ReadField(line, kNoteHeaderRecord["TpEmiss"]));
   Tables.TbNotas.Edit();
-  Tables.TbNotas.FieldByName("TpEmiss").SetAsString(Choices.mTpEmiss);
+  Tables.TbNotas.FieldByName(kNoteHeaderRecord["TpEmiss"].field).SetAsString(Choices.mTpEmiss);
   WriteLayoutFields(Tables.TbNotas, kEmission, line);
   Tables.TbNotas.Post();
-  Choices.mFormaEmissao = DefaultWhenEmpty(Character(line, 549), "1");
+  Choices.mFormaEmissao = ReadField(line, kNoteHeaderRecord["FormaEmissao"]);
 }
 
 void TxtReader::ReadNoteHeaderRecord(std::string_view line) {
   mNumeroNota = NoteNumber(line);
-  const std::string saida = LineField(line, 97, 10);
+  const std::string saida = ReadField(line, kNoteHeaderRecord["Saida"]);
   Tables.TbNotas.Edit();
   WriteLayoutFields(Tables.TbNotas, kHeader, line);
-  Tables.TbNotas.FieldByName("CodigoNumerico").SetAsString(NumericCode(line));
-  Tables.TbNotas.FieldByName("NumeroNota").SetAsString(mNumeroNota);
-  Tables.TbNotas.FieldByName("Saida").SetAsString(IsBlankDate(saida) ? std::string() : saida);
+  Tables.TbNotas.FieldByName(kNoteHeaderRecord["CodigoNumerico"].field).SetAsString(NumericCode(line));
+  Tables.TbNotas.FieldByName(kNoteHeaderRecord["NumeroNota"].field).SetAsString(mNumeroNota);
+  Tables.TbNotas.FieldByName(kNoteHeaderRecord["Saida"].field).SetAsString(IsBlankDate(saida) ? std::string() : saida);
   const std::string now = FormatDateTime("hh:nn:ss", Now());
   Tables.TbNotas.FieldByName("Hora").SetAsString(now);
-  Tables.TbNotas.FieldByName("Hora_Saida").SetAsString(DepartureTime(line, now));
+  Tables.TbNotas.FieldByName(kNoteHeaderRecord["Hora_Saida"].field).SetAsString(DepartureTime(line, now));
   Tables.TbNotas.Post();
 
-  Choices.mImprimir = Character(line, 531) != "N";
-  Choices.mTpImpressao = BlankAsOne(Character(line, 532));
-  Choices.mModeloDanfeNFCe = BlankAsOne(Character(line, 533));
-  Choices.mEnviaEmail = Character(line, 534) == "S";
+  Choices.mImprimir = ReadField(line, kNoteHeaderRecord["Imprimir"]) != "N";
+  Choices.mTpImpressao = ReadField(line, kNoteHeaderRecord["TpImpressao"]);
+  Choices.mModeloDanfeNFCe = ReadField(line, kNoteHeaderRecord["ModeloDanfeNFCe"]);
+  Choices.mEnviaEmail = ReadField(line, kNoteHeaderRecord["EnviaEmail"]) == "S";
 }
 
 }  // namespace velnor

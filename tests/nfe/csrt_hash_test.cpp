@@ -7,6 +7,7 @@
 #include <string>
 
 #include "nfe/dfe/digest.h"
+#include "platform/text/base64.h"
 
 namespace velnor {
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "fiscal/files/compression.h"
-#include "nfe/dfe/digest.h"
 #include "nfe/model/nfe_event_codes.h"
 #include "platform/datetime.h"
+#include "platform/text/base64.h"
 #include "tests/nfe/message_fixtures.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/temp_dir.h"
@@ -349,43 +349,6 @@ TEST(DistributionAnswer, ReadsFromAFile) {
   ASSERT_TRUE(answer.LerXMLFromFile((dir / "dist.xml").string()));
   ASSERT_EQ(answer.docZip.Count(), 1);
   EXPECT_EQ(answer.docZip.GetItem(0)->resEvento.nProt, "135190000000002");
-}
-
-TEST(StrictBase64, DecodesOrRefuses) {
-  struct Case {
-    const char* text;
-    const char* bytes;  // null: refused
-  };
-  const Case cases[] = {
-      {"", ""},
-      {"TQ==", "M"},
-      {"TWE=", "Ma"},
-      {"TWFu", "Man"},
-      {"TW\r\nFu", "Man"},
-      {" TWFu TQ== ", "ManM"},
-      {"TWF", nullptr},
-      {"TQ=", nullptr},
-      {"T===", nullptr},
-      {"TQ==TWFu", nullptr},
-      {"TW-u", nullptr},
-      {"TW=u", nullptr},
-      {"TWFu\xC3\xA9", nullptr},
-  };
-  for (const Case& c : cases) {
-    if (c.bytes != nullptr) {
-      EXPECT_EQ(DecodeBase64(c.text), c.bytes) << c.text;
-    } else {
-      EXPECT_THAT(test::ExceptionMessage([&] { DecodeBase64(c.text); }),
-                  StartsWith("Conteúdo Base64"))
-          << c.text;
-    }
-  }
-  const std::string all = [] {
-    std::string bytes;
-    for (int i = 0; i < 256; ++i) bytes.push_back(static_cast<char>(i));
-    return bytes;
-  }();
-  EXPECT_EQ(DecodeBase64(EncodeBase64(all)), all);
 }
 
 }  // namespace

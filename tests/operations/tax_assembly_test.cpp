@@ -86,6 +86,38 @@ TEST_F(TaxAssembly, IcmsSituations) {
   }
 }
 
+// The modes take the codes of the standard's tables; an empty, unlisted or
+// later code leaves the default.
+TEST_F(TaxAssembly, BaseModesTakeTheirListedCodes) {
+  const TICMS defaults;
+  struct Case {
+    std::string modBC;
+    TpcnDeterminacaoBaseIcms wantBC;
+    std::string modBCST;
+    TpcnDeterminacaoBaseIcmsST wantBCST;
+  };
+  const Case cases[] = {
+      {"0", dbiMargemValorAgregado, "0", dbisPrecoTabelado},
+      {"1", dbiPauta, "1", dbisListaNegativa},
+      {"2", dbiPrecoTabelado, "2", dbisListaPositiva},
+      {"3", dbiValorOperacao, "3", dbisListaNeutra},
+      {"", defaults.modBC, "4", dbisMargemValorAgregado},
+      {"4", defaults.modBC, "5", dbisPauta},
+      {"3", dbiValorOperacao, "6", defaults.modBCST},
+      {"x", defaults.modBC, "", defaults.modBCST},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("modBC " + c.modBC + ", modBCST " + c.modBCST);
+    StageNote();
+    SetItem(0, kAllIcmsColumns);
+    SetItem(0, {{"CST", "70"}, {"ModBC", c.modBC}, {"ModBCST", c.modBCST}});
+    ClearNotes();
+    const TICMS& icms = AssembleFirst().Det.GetItem(0)->Imposto.ICMS;
+    EXPECT_EQ(icms.modBC, c.wantBC);
+    EXPECT_EQ(icms.modBCST, c.wantBCST);
+  }
+}
+
 TEST_F(TaxAssembly, SingleStageFuelValuesAlwaysTaken) {
   StageNote();
   SetItem(0, {{"CST", "61"}, {"BaseICMS", "100"}});

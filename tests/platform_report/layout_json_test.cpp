@@ -206,6 +206,11 @@ TEST(LayoutJsonTest, BadTextIsRefusedInPortuguese) {
        "Layout de relatório inválido: layout base \"danfe_retrato\" desconhecido"},
       {R"({"format":"velnor-report","version":"1.1","bands":[{"stack":{"rows":[["a", 1]]}}]})",
        "Layout de relatório inválido: posição de \"rows\" deve ser um nome ou um objeto"},
+      // A picture's bytes: a character outside Base64, a group cut short.
+      {R"({"format":"velnor-report","version":"1.0","bands":[{"controls":[{"imageBase64":"iVBO*w=="}]}]})",
+       "Layout de relatório inválido: imagem com Base64 inválido"},
+      {R"({"format":"velnor-report","version":"1.0","bands":[{"controls":[{"imageBase64":"iVBORw0"}]}]})",
+       "Layout de relatório inválido: imagem com Base64 inválido"},
   };
   for (const Case& c : cases) {
     try {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/program_folder.h"
+#include "platform/text/base64.h"
 #include "printing/mail/kesp_mail.h"
 #include "printing/mail/kesp_mail_thread.h"
 #include "tests/support/client_hello_recorder.h"
@@ -26,19 +27,6 @@ struct Entity {
   std::string body;
   std::vector<Entity> parts;
 };
-
-std::string Base64Decoded(const std::string& text) {
-  static const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  int value = 0, bits = 0;
-  for (char c : text) {
-    const auto at = digits.find(c);
-    if (at == std::string::npos) continue;
-    value = value << 6 | static_cast<int>(at);
-    if ((bits += 6) >= 8) out += static_cast<char>((value >> (bits -= 8)) & 0xFF);
-  }
-  return out;
-}
 
 Entity Parse(const std::string& text) {
   Entity e;
@@ -61,7 +49,7 @@ Entity Parse(const std::string& text) {
   const std::string& type = e.header["content-type"];
   const std::size_t b = type.find("boundary=\"");
   if (b == std::string::npos) {
-    e.body = e.header["content-transfer-encoding"] == "base64" ? Base64Decoded(body) : body;
+    e.body = e.header["content-transfer-encoding"] == "base64" ? DecodeBase64(body) : body;
     return e;
   }
   const std::string boundary = "--" + type.substr(b + 10, type.find('"', b + 10) - b - 10);

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "nfe/dfe/digest.h"
 #include "platform/ini/ini_file.h"
+#include "platform/text/base64.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/temp_dir.h"
 #include "tests/transport/nfe_test_component.h"

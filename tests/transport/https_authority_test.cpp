@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "fiscal/http/http_client.h"
-#include "nfe/dfe/digest.h"
 #include "platform/program_folder.h"
+#include "platform/text/base64.h"
 #include "tests/support/client_hello_recorder.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/fake_authority.h"

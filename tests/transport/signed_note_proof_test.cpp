@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "nfe/dfe/digest.h"
+#include "platform/text/base64.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/test_pki.h"

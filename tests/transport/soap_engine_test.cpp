@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "nfe/dfe/digest.h"
 #include "nfe/dfe/kesp_exceptions.h"
-#include "transport/component/kesp_dfe.h"
-#include "transport/webservices/dfe_web_service.h"
+#include "platform/text/base64.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_pki.h"
 #include "tests/transport/nfe_test_component.h"
+#include "transport/component/kesp_dfe.h"
+#include "transport/webservices/dfe_web_service.h"
 
 namespace velnor {
 namespace {

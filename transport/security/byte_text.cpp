@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "nfe/dfe/digest.h"
+#include "platform/text/base64.h"
 
 namespace velnor {
 

@@ -7,9 +7,9 @@
 #include <openssl/x509v3.h>
 
 #include "fiscal/codes/math_utils.h"
-#include "nfe/dfe/digest.h"
 #include "platform/clock.h"
 #include "platform/openssl_ptr.h"
+#include "platform/text/base64.h"
 #include "platform/text/string_basics.h"
 #include "transport/security/byte_text.h"
 

@@ -7,9 +7,9 @@
 #include <optional>
 #include <stdexcept>
 
-#include "nfe/dfe/digest.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/model/signature.h"
+#include "platform/text/base64.h"
 #include "transport/security/dfe_ssl.h"
 #include "transport/security/libxml2_document.h"
 #include "transport/security/schema_cache.h"

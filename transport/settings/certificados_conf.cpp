@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "fiscal/text/xor_scramble.h"
-#include "nfe/dfe/digest.h"
 #include "platform/clock.h"
 #include "platform/datetime.h"
+#include "platform/text/base64.h"
 #include "platform/text/string_basics.h"
 #include "transport/security/dfe_ssl.h"
 #include "transport/settings/configuracoes.h"

@@ -2,8 +2,8 @@
 
 #include "fiscal/files/compression.h"
 #include "fiscal/xml/xml_declaration.h"
-#include "nfe/dfe/digest.h"
 #include "nfe/model/proc_nfe.h"
+#include "platform/text/base64.h"
 
 namespace velnor {
 

@@ -5,6 +5,7 @@
 
 #include "platform/mail/mime_writer.h"
 #include "platform/mail/smtp_session.h"
+#include "platform/text/base64.h"
 
 namespace velnor::mail {
 namespace {
@@ -30,14 +31,7 @@ TEST(MimeWriter, EncodedWordsKeepCharactersWhole) {
     ASSERT_LE(end + 2 - pos, 75u);
     const std::string payload = encoded.substr(pos + 10, end - pos - 10);
     // Each word decodes to whole UTF-8 characters on its own.
-    static const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string bytes;
-    int value = 0, bits = 0;
-    for (char c : payload)
-      if (c != '=') {
-        value = value << 6 | static_cast<int>(digits.find(c));
-        if ((bits += 6) >= 8) bytes += static_cast<char>((value >> (bits -= 8)) & 0xFF);
-      }
+    const std::string bytes = DecodeBase64(payload);
     EXPECT_NE(static_cast<unsigned char>(bytes.front()) & 0xC0, 0x80);
     decoded += bytes;
     pos = end;

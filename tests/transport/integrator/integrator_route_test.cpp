@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "nfe/dfe/digest.h"
+#include "platform/text/base64.h"
 #include "tests/transport/integrator/fake_integrator.h"
 #include "tests/transport/webservices/web_services_fixture.h"
 #include "transport/webservices/web_services.h"

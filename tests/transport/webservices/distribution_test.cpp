@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <set>
 
-#include "nfe/dfe/digest.h"
 #include "nfe/model/nfe_event_codes.h"
+#include "platform/text/base64.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_pki.h"
 #include "tests/transport/webservices/operations_fixture.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "fiscal/files/compression.h"
-#include "nfe/dfe/digest.h"
 #include "platform/datetime.h"
+#include "platform/text/base64.h"
 #include "platform/wait.h"
 #include "transport/webservices/batch_message.h"
 #include "transport/webservices/nfe_web_service.h"
