@@ -1,5 +1,8 @@
 #pragma once
 
+// A binding class's rows with their accessors, so that a walk over a document
+// can call every getter and setter of a class without naming them.
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,8 +11,6 @@
 #include "platform/xml/xml_node.h"
 #include "platform/xml/xml_node_collection.h"
 
-// A binding class's rows with their accessors, so that a walk over a document
-// can call every getter and setter of a class without naming them.
 namespace velnor::binding {
 
 struct RowAccess {

@@ -1,5 +1,8 @@
 #pragma once
 
+// Stored documents opened as binding objects: a file or a text parsed into a
+// document of its own and its root element bound to the class asked for.
+
 #include <string>
 #include <string_view>
 

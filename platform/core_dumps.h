@@ -1,5 +1,7 @@
 #pragma once
 
+// Keeping the process's memory out of core dumps and away from other processes.
+
 namespace velnor {
 
 // Unless VELNOR_CORE=1 is set, the process leaves no core dump and other

@@ -1,5 +1,7 @@
 #pragma once
 
+// The platform layers' exception classes.
+
 #include <stdexcept>
 #include <string>
 

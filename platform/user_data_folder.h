@@ -1,5 +1,7 @@
 #pragma once
 
+// Where the program keeps its per-user data.
+
 #include <filesystem>
 
 namespace velnor {

@@ -1,5 +1,7 @@
 #pragma once
 
+// The Internet settings the program writes for the current user at start-up.
+
 #include <optional>
 #include <string>
 

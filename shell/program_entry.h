@@ -1,5 +1,7 @@
 #pragma once
 
+// The whole of one run, from the command line to the exit status.
+
 #include <string>
 #include <vector>
 

@@ -1,10 +1,11 @@
 #pragma once
 
+// The binding tables: classes with their rows, read from the .tbl files.
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
-// The binding tables: classes with their rows, read from the .tbl files.
 namespace velnor::binding {
 
 enum class RowKind { kAttribute, kText, kChild, kList, kTextList, kItems, kTextItems };

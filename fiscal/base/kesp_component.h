@@ -1,5 +1,7 @@
 #pragma once
 
+// The base class of the program's components and the event that names its sender.
+
 #include <functional>
 
 namespace velnor {

@@ -1,5 +1,7 @@
 #pragma once
 
+// The table of two-letter country codes.
+
 #include <array>
 #include <string_view>
 

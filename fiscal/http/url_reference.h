@@ -1,5 +1,7 @@
 #pragma once
 
+// Resolving a URL reference against a base URL, as a redirection needs it.
+
 #include <string>
 #include <string_view>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// Replacing a pattern in a text, once or everywhere, with or without letter case.
+
 #include <string>
 #include <string_view>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// Comparing two version texts part by part.
+
 #include <string_view>
 
 namespace velnor {

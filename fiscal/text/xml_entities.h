@@ -1,5 +1,7 @@
 #pragma once
 
+// XML entities: escaping text for XML and decoding the entities back.
+
 #include <string>
 #include <string_view>
 

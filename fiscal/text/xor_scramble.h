@@ -1,5 +1,7 @@
 #pragma once
 
+// The XOR scrambling of stored passwords.
+
 #include <string>
 #include <string_view>
 

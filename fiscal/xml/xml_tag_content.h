@@ -1,7 +1,8 @@
 #pragma once
 
-// Element contents picked from XML as plain text, with no parsing: answers of web
-// services are searched this way even when they are not well formed.
+// Element contents picked from XML as plain text, with no parsing: for the
+// program's own texts (a note's XML, an event taken from an answer already
+// read). Answers of web services are not searched so: they are parsed.
 
 #include <string>
 #include <string_view>

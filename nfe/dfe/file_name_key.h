@@ -1,5 +1,7 @@
 #pragma once
 
+// Checks of an access key that is to name a file.
+
 #include <string_view>
 
 namespace velnor {

@@ -59,7 +59,8 @@ class AnswerPlaces {
   static constexpr Element kNone = xml::ElementPlaces::kNone;
 
   // `xml` read as xml::ElementPlaces reads it (EDOMParseError as it raises it):
-  // the places the answer's reading kept, when `xml` is the text it wrote.
+  // the places the answer's reading kept, when `xml` is the text it wrote and
+  // no reader took them yet; else the text read again.
   explicit AnswerPlaces(std::string_view xml) : places_(xml) {}
 
   // The root when it is the NF-e element `name`, else kNone.

@@ -11,11 +11,14 @@
 // layout's change counter (ReportLayout::changes); once it has moved, the
 // next lookup takes the layout's structure again (StructureOf) and keeps the
 // map when that is the same, or takes the map made earlier in the run for
-// that structure. So the index answers what a search of the whole layout
-// finds. A name the map does not know is searched for (controls may have
-// been added to a band found by name). After a change the next few lookups
-// search the layout, as a search costs less than a map until a few lookups
-// have been made.
+// that structure, a control it gives taken only when it bears the name. So
+// the index answers what a search of the whole layout finds as long as every
+// change of the structure moves the counter; a control renamed or moved in
+// place, with no change counted, is not seen. A name the map does not know is
+// searched for (controls may have been added to a band found by name) and,
+// when found, counts as a change. After a change the next few lookups search
+// the layout, as a search costs less than a map until a few lookups have been
+// made.
 
 #include <cstdint>
 #include <memory>

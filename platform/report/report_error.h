@@ -1,5 +1,7 @@
 #pragma once
 
+// The exception of the report engine.
+
 #include <stdexcept>
 #include "platform/errors.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// What a print of a report is sent with: printer, copies, two-sided printing, dialog, job name.
+
 #include <string>
 
 namespace velnor::report {

@@ -1,5 +1,7 @@
 #pragma once
 
+// Outside values made into one line of a line-based file.
+
 #include <string>
 #include <string_view>
 

@@ -1,11 +1,12 @@
 #pragma once
 
+// Name and namespace rules of the binding layer over libxml2's tree.
+
 #include <libxml/tree.h>
 
 #include <string>
 #include <string_view>
 
-// Name and namespace rules of the binding layer over libxml2's tree.
 namespace velnor::xml::dom {
 
 inline std::string_view View(const xmlChar* text) {

@@ -4,8 +4,11 @@
 // local name, attributes and content, for readers that take a value at the
 // path its schema gives, in its namespace, never an element found by its name
 // alone wherever it stands. The places are recorded by the writer of the plain
-// form (outside_xml.h) as it writes each element from the parser's events or
-// tree; the text itself is never scanned for its markup.
+// form (outside_xml.h) as it writes each element: from the hand reading of a
+// text already in the plain form (plain_form.h), else from the parser's
+// events or its tree. A SOAP answer's reading keeps the places it recorded
+// (Keep) for the next index of that same text; any other text, and that one
+// once its places are taken or replaced, is read again (PlainXmlPlaces).
 
 #include <cstddef>
 #include <deque>
@@ -26,7 +29,8 @@ class ElementPlaces {
   // Reads `xml` (UTF-8; a declaration at its start is passed over, whatever
   // encoding it names) as strictly as ParseOutsideXml reads it: EDOMParseError
   // as it raises it. When `xml` is the plain form whose places were just kept
-  // (Keep), those places are taken and nothing is read again.
+  // (Keep), those places are taken and nothing is read again; they are taken
+  // once, so a second index of the same text reads it again.
   explicit ElementPlaces(std::string_view xml);
   // No element, for a writer to record.
   ElementPlaces() = default;
@@ -39,7 +43,8 @@ class ElementPlaces {
   // The places of the plain form just written, for the next ElementPlaces of
   // that same text (of the thread) to take: an answer indexed by the reading
   // that checks its envelope. Kept only when the text read alone gives them:
-  // one root, no text beside it, every namespace declared in the text.
+  // one root, no text beside it, every namespace declared in the text. The
+  // places kept before, taken or not, are dropped.
   static void Keep(ElementPlaces places);
 
   // What the writer of the plain form tells as it writes, offsets in the text

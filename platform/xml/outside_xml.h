@@ -89,8 +89,9 @@ ElementPlaces PlainXmlPlaces(std::string_view xml, std::string_view unprefixed =
 // the result is read. The result's children written by PlainXml, or, when it
 // holds only text, that text parsed as XML and written the same way. Empty for
 // a blank answer or an empty result. The places of the elements written are
-// recorded in the same reading and kept (ElementPlaces::Keep): the readers that
-// index this text take them, and nothing reads it again.
+// recorded in the same reading and kept (ElementPlaces::Keep): the first index
+// of this text in the thread takes them; a later one, or one made after
+// another answer was kept, reads the text again.
 // EDOMParseError when the answer or that text does not parse or holds a DTD,
 // or when the answer is no single result in its envelope (the reason says
 // how). Bytes that are not UTF-8 in an answer declared UTF-8, or with no

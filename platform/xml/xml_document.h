@@ -1,5 +1,8 @@
 #pragma once
 
+// The XML document behind the binding objects: libxml2's tree and the objects
+// made for its nodes.
+
 #include <memory>
 #include <string>
 #include <string_view>

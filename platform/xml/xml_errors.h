@@ -1,5 +1,7 @@
 #pragma once
 
+// The exceptions of the XML binding layer and the texts of its messages.
+
 #include <stdexcept>
 #include <string>
 

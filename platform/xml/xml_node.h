@@ -1,5 +1,8 @@
 #pragma once
 
+// The binding objects of XML nodes, the handles that hold them, and the steps
+// binding classes build their accessors from.
+
 #include <initializer_list>
 #include <memory>
 #include <optional>

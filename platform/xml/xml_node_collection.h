@@ -1,5 +1,7 @@
 #pragma once
 
+// The live lists of child elements that binding classes expose.
+
 #include <string>
 #include <string_view>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The built-in report layouts of the DANFE and its event and voiding forms.
+
 #include "printing/danfe/kesp_nfe_danfe_rl.h"
 
 namespace velnor {

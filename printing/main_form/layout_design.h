@@ -1,5 +1,7 @@
 #pragma once
 
+// Opening a report's layout file for design.
+
 #include <string>
 #include <string_view>
 

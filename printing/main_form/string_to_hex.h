@@ -1,5 +1,7 @@
 #pragma once
 
+// Texts written as hexadecimal digits of their UTF-16 code units.
+
 #include <string>
 #include <string_view>
 

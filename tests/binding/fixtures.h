@@ -1,5 +1,7 @@
 #pragma once
 
+// Small stored documents for the binding tests, opened from text.
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -10,7 +12,6 @@
 #include "binding/procNFe_v200.h"
 #include "binding/procNFe_v310.h"
 
-// Small stored documents for the binding tests, opened from text.
 namespace velnor::test {
 
 inline constexpr std::string_view kNFeNamespace = "http://www.portalfiscal.inf.br/nfe";

@@ -1,11 +1,12 @@
 #pragma once
 
+// An independent read of a document by XPath, with the prefixes "n" for the
+// NF-e namespace and "ds" for the XML-Signature namespace.
+
 #include <filesystem>
 #include <memory>
 #include <string>
 
-// An independent read of a document by XPath, with the prefixes "n" for the
-// NF-e namespace and "ds" for the XML-Signature namespace.
 namespace velnor::test {
 
 class XPathReference {

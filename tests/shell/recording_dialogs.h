@@ -1,5 +1,7 @@
 #pragma once
 
+// Dialogs for tests: every request recorded, each answered with a preset reply.
+
 #include <memory>
 #include <string>
 #include <vector>

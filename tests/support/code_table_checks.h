@@ -1,5 +1,7 @@
 #pragma once
 
+// A check of a code table against its pair of conversions, for the code tables' tests.
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Splitting a text of CR LF lines, for tests of files written so.
+
 #include <string>
 #include <vector>
 

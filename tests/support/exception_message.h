@@ -1,5 +1,7 @@
 #pragma once
 
+// The message of an exception an action raises, for tests that compare it.
+
 #include <exception>
 #include <functional>
 #include <string>

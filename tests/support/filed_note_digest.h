@@ -1,5 +1,7 @@
 #pragma once
 
+// A check, apart from the program's readers, that a filed note's digest matches its protocol.
+
 #include <string>
 #include <string_view>
 

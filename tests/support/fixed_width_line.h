@@ -1,5 +1,7 @@
 #pragma once
 
+// Building lines of fixed-width input field by field, for tests.
+
 #include <initializer_list>
 #include <string>
 #include <utility>

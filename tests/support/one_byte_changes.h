@@ -1,5 +1,7 @@
 #pragma once
 
+// Every text one byte away from a given one, for tests of damaged input.
+
 #include <span>
 #include <string>
 

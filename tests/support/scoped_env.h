@@ -1,5 +1,7 @@
 #pragma once
 
+// An environment variable set or removed for one scope of a test.
+
 #include <cstdlib>
 #include <optional>
 #include <string>

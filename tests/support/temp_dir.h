@@ -1,5 +1,7 @@
 #pragma once
 
+// Temporary folders and file reads and writes for tests.
+
 #include <filesystem>
 #include <string>
 #include <string_view>

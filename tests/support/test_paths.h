@@ -1,5 +1,7 @@
 #pragma once
 
+// Where the tests find the source tree, the schemas and the sample documents.
+
 #include <filesystem>
 
 namespace velnor::test {

@@ -1,5 +1,7 @@
 #pragma once
 
+// The test PKI's files, made once per test process.
+
 #include <filesystem>
 #include <string>
 

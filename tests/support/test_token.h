@@ -1,5 +1,7 @@
 #pragma once
 
+// A software token holding the test PKI's company key, made once per test process.
+
 #include <filesystem>
 #include <string>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// Validation of XML against an XSD schema, for tests.
+
 #include <filesystem>
 #include <string>
 #include <string_view>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The CNPJ a client certificate carries, as the fake authority reads it.
+
 #include <string>
 
 #include <openssl/x509.h>

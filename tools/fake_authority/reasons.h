@@ -1,5 +1,7 @@
 #pragma once
 
+// The reason texts of the fake authority's status codes.
+
 #include <string>
 
 namespace fake_authority {

@@ -1,5 +1,8 @@
 #pragma once
 
+// The test PKI: a root CA with company, server, person and faulty certificates,
+// written as PEM and PFX files.
+
 #include <ctime>
 #include <filesystem>
 #include <string>

@@ -1,5 +1,8 @@
 #pragma once
 
+// Helpers of the note reader's tests: samples read, notes read from text,
+// amounts and dates written for comparison.
+
 #include <memory>
 #include <string>
 
