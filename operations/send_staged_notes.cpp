@@ -542,7 +542,7 @@ class StagedNotesSend {
     if (choices.mEnviaEmail && MailEnabled()) {
       RunAfterAnswer(run, [&] {
         run.Arquivo = result.key + "-ProcNFE.Xml";
-        if (!archived.Read()) throw EKespException("Arquivo " + archived.path.string() + " não encontrado.");
+        if (!archived.Read()) throw EKespException(archived.WhyNotRead());
         printing.EmailDocument(archived.path.string(), run.mDiretorioXml + result.key + ".pdf", 1, *archived.bytes);
       });
     }
