@@ -237,6 +237,32 @@ TEST(WholeAnswers, ARegistrationCarriesItsProtocolNumberAndTime) {
   }
 }
 
+// Readings of one kind of answer, each a case of a table; a reading that is
+// not refused reads.
+std::function<void()> EventBatchReading(std::string status, std::string registrations) {
+  return [=] {
+    TRetEventoNFe r;
+    r.Leitor.Arquivo = EventBatch(status, registrations);
+    EXPECT_TRUE(r.LerResposta());
+  };
+}
+
+std::function<void()> AsyncBatchReading(std::string body) {
+  return [=] {
+    TretEnvNFe r;
+    r.Leitor.Arquivo = Root("retEnviNFe", body);
+    EXPECT_TRUE(r.LerXml());
+  };
+}
+
+std::function<void()> ReceiptReading(std::string body) {
+  return [=] {
+    TRetConsReciDFe r("NFe");
+    r.Leitor.Arquivo = Root("retConsReciNFe", body);
+    EXPECT_TRUE(r.LerXML());
+  };
+}
+
 TEST(WholeAnswers, OnlyABatchProcessedHoldsProtocolsOrRegistrations) {
   const std::string registration = Registration("<cStat>135</cStat>", kRegistered);
   const std::string refusal = Registration("<cStat>573</cStat>", "");
@@ -245,26 +271,10 @@ TEST(WholeAnswers, OnlyABatchProcessedHoldsProtocolsOrRegistrations) {
     std::function<void()> reading;
     std::string reason;  // a part of it; empty: read
   } cases[] = {
-      {"eventos 128 com registro",
-       [&] {
-         TRetEventoNFe r;
-         r.Leitor.Arquivo = EventBatch("<cStat>128</cStat>", registration);
-         EXPECT_TRUE(r.LerResposta());
-       },
-       ""},
-      {"eventos 215 com recusa",
-       [&] {
-         TRetEventoNFe r;
-         r.Leitor.Arquivo = EventBatch("<cStat>215</cStat>", refusal);
-         EXPECT_TRUE(r.LerResposta());
-       },
-       ""},
+      {"eventos 128 com registro", EventBatchReading("<cStat>128</cStat>", registration), ""},
+      {"eventos 215 com recusa", EventBatchReading("<cStat>215</cStat>", refusal), ""},
       {"eventos 215 com registro",
-       [&] {
-         TRetEventoNFe r;
-         r.Leitor.Arquivo = EventBatch("<cStat>215</cStat>", refusal + registration);
-         r.LerResposta();
-       },
+       EventBatchReading("<cStat>215</cStat>", refusal + registration),
        "lote de eventos com situação 215 traz o registro de um evento (135)"},
       {"lote síncrono 105 com protocolo",
        [&] {
@@ -275,46 +285,26 @@ TEST(WholeAnswers, OnlyABatchProcessedHoldsProtocolsOrRegistrations) {
        },
        "lote com situação 105 traz o protocolo de uma nota (protNFe)"},
       {"lote assíncrono 103 com protocolo",
-       [&] {
-         TretEnvNFe r;
-         r.Leitor.Arquivo = Root("retEnviNFe", "<tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>103</cStat>"
-                                               "<xMotivo>x</xMotivo><cUF>35</cUF><infRec><nRec>351000012345678</nRec>"
-                                               "</infRec><protNFe versao=\"4.00\"/>");
-         r.LerXml();
-       },
+       AsyncBatchReading("<tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>103</cStat>"
+                         "<xMotivo>x</xMotivo><cUF>35</cUF><infRec><nRec>351000012345678</nRec>"
+                         "</infRec><protNFe versao=\"4.00\"/>"),
        "lote com situação 103 traz o protocolo de uma nota (protNFe)"},
       {"lote assíncrono 104",
-       [&] {
-         TretEnvNFe r;
-         r.Leitor.Arquivo = Root("retEnviNFe", "<tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>104</cStat>"
-                                               "<xMotivo>x</xMotivo><cUF>35</cUF><protNFe versao=\"4.00\"/>");
-         r.LerXml();
-       },
+       AsyncBatchReading("<tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>104</cStat>"
+                         "<xMotivo>x</xMotivo><cUF>35</cUF><protNFe versao=\"4.00\"/>"),
        "lote processado (104) na resposta que devia trazer o recibo"},
       {"lote 103 sem recibo",
-       [&] {
-         TretEnvNFe r;
-         r.Leitor.Arquivo = Root("retEnviNFe", "<tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>103</cStat>"
-                                               "<xMotivo>x</xMotivo><cUF>35</cUF>");
-         r.LerXml();
-       },
+       AsyncBatchReading("<tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>103</cStat>"
+                         "<xMotivo>x</xMotivo><cUF>35</cUF>"),
        "sem o campo nRec"},
       {"recibo 225 com protocolo",
-       [&] {
-         TRetConsReciDFe r("NFe");
-         r.Leitor.Arquivo = Root("retConsReciNFe", "<tpAmb>2</tpAmb><verAplic>SP</verAplic><nRec>351000012345678"
-                                                   "</nRec><cStat>225</cStat><xMotivo>x</xMotivo><protNFe/>");
-         r.LerXML();
-       },
+       ReceiptReading("<tpAmb>2</tpAmb><verAplic>SP</verAplic><nRec>351000012345678"
+                      "</nRec><cStat>225</cStat><xMotivo>x</xMotivo><protNFe/>"),
        "lote com situação 225 traz o protocolo de uma nota (protNFe)"},
       {"recibo 225 com protocolo de outro namespace",
-       [&] {
-         TRetConsReciDFe r("NFe");
-         r.Leitor.Arquivo = Root("retConsReciNFe", "<tpAmb>2</tpAmb><verAplic>SP</verAplic><nRec>351000012345678"
-                                                   "</nRec><cStat>225</cStat><xMotivo>x</xMotivo>"
-                                                   "<protNFe xmlns=\"urn:outro\"/>");
-         EXPECT_TRUE(r.LerXML());
-       },
+       ReceiptReading("<tpAmb>2</tpAmb><verAplic>SP</verAplic><nRec>351000012345678"
+                      "</nRec><cStat>225</cStat><xMotivo>x</xMotivo>"
+                      "<protNFe xmlns=\"urn:outro\"/>"),
        ""},
   };
   for (const auto& c : cases) {
