@@ -16,6 +16,11 @@ StoredDocument ReadStoredDocument(const std::filesystem::path& root, const std::
   StoredDocument document{normal / relative, std::nullopt, ""};
   try {
     document.bytes = ReadBelowRoot(normal, relative);
+    // No document the run stores is empty: one that is holds nothing to read.
+    if (document.bytes && document.bytes->empty()) {
+      document.bytes.reset();
+      document.refusal = "O arquivo \"" + document.path.string() + "\" está vazio";
+    }
   } catch (const EFileError& e) {
     document.refusal = e.what();
   }

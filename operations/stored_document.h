@@ -26,6 +26,7 @@ struct StoredDocument {
 
 // The document `relative` (folders and a name) below `root`: `root` as named,
 // lexically normal, and each folder below it entered (platform/entered_folder.h).
+// An empty file is refused, so that no reader takes it for no bytes at all.
 // Creates nothing.
 StoredDocument ReadStoredDocument(const std::filesystem::path& root, const std::filesystem::path& relative);
 
