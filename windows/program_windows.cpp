@@ -1,5 +1,5 @@
-// The windows library's object: the windowed dialogs and screens, the
-// QApplication they need, the printers and the preview window.
+// The windows library's object (ProgramWindows): the windowed dialogs and
+// screens, the QApplication they need, the printers and the preview window.
 
 #include "shell/windows_library.h"
 
