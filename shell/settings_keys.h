@@ -238,7 +238,8 @@ inline constexpr TextSetting kKeyImpPadraoRed = settings_table::Text(kSectionDan
 inline constexpr TextSetting kKeyLogoDanfe = settings_table::Text(kSectionDanfe, "Logo DANFE");
 inline constexpr FlagSetting kKeyModelo2 = settings_table::Flag(kSectionDanfe, "Modelo 2");
 inline constexpr TextSetting kKeyLogoDanfeNFCe = settings_table::Text(kSectionDanfe, "Logo DANFE NFC-e");
-inline constexpr FlagSetting kKeyMod2NFCeLogoLateral = settings_table::Flag(kSectionDanfe, "Modelo_2_NFCe_Logo_Lateral");
+inline constexpr FlagSetting kKeyMod2NFCeLogoLateral =
+    settings_table::Flag(kSectionDanfe, "Modelo_2_NFCe_Logo_Lateral");
 inline constexpr FlagSetting kKeyMod2NFCeQrCodeLateral =
     settings_table::Flag(kSectionDanfe, "Modelo_2_NFCe_QrCode_Lateral");
 inline constexpr FlagSetting kKeyMod2NFeLogoEmCima = settings_table::Flag(kSectionDanfe, "Modelo_2_NFe_Logo_Em_Cima");
@@ -268,7 +269,8 @@ inline constexpr FlagSetting kKeyGravarLog = settings_table::Flag(kSectionConfig
 inline constexpr TextSetting kKeyUltimoNSU = settings_table::Text(kSectionNotasCompra, "Ultimo_NSU");
 inline constexpr TextSetting kKeyUltimaConsultaNSU =
     settings_table::Text(kSectionNotasCompra, "Data_Hora_Ultima_Consulta_NSU");
-inline constexpr FlagSetting kKeySalvarXmlDisponivel = settings_table::Flag(kSectionNotasCompra, "Salvar_XML_Disponivel");
+inline constexpr FlagSetting kKeySalvarXmlDisponivel =
+    settings_table::Flag(kSectionNotasCompra, "Salvar_XML_Disponivel");
 inline constexpr TextSetting kKeyPastaXmlDisponivel = settings_table::Text(kSectionNotasCompra, "Pasta_XML_Disponivel");
 
 // "Certificados": one entry per number from 0.
