@@ -38,11 +38,12 @@ struct Setting {
   SettingKind kind;
   // What the program takes when the file lacks the key.
   SettingDefault fallback;
-  // Kept out of the log and shown masked by the settings screen.
+  // A password: the settings screen masks it and no log line is made from it.
   bool secret;
   std::string_view meaning;
-  // What the settings screen shows for a missing key, and writes back when
-  // saved, where that is not the default.
+  // Where it is not the default: what the settings model (shell/config.h)
+  // loads for a missing key, which the settings screen shows and a save of
+  // the whole model writes.
   std::optional<SettingDefault> shown = std::nullopt;
 };
 
