@@ -74,6 +74,7 @@ TEST_F(SettingsSecretsCliTest, APfxFileThatTheSecretDoesNotOpen) {
   Settings({{kSectionDiretorios, {"Arquivo_PFX=" + pfx}}, {kSectionSSL, {"SSLLib=OpenSSL"}}});
   RunHoldingNoSecret("cert.txt 12");
   RunHoldingNoSecret("SP 9");
+  EXPECT_NE(Log().find("Provavelmente a senha está errada"), std::string::npos) << Log();
   EXPECT_NE(Log().find(work_.folder() + "ret/recibo.txt"), std::string::npos) << Log();
 }
 
@@ -85,7 +86,7 @@ TEST_F(SettingsSecretsCliTest, AStoreCertificateThatTheSecretsDoNotOpen) {
             {kSectionCertificados, {"CertCNPJ1=11222333000181", "CertNSerie1=" + serial}}});
   RunHoldingNoSecret("cert.txt 12");
   RunHoldingNoSecret("SP 9");
-  EXPECT_NE(Log().find(work_.folder() + "ret/recibo.txt"), std::string::npos) << Log();
+  EXPECT_NE(Log().find("Certificado Série: \"" + serial + "\", não encontrado!"), std::string::npos) << Log();
 }
 
 }  // namespace
