@@ -117,8 +117,8 @@ std::optional<CertificateChoice> ConfiguredCertificate(const MemIniFile& ini, co
   const std::size_t keys = ini.ReadSection(kSectionCertificados).size();
   if (keys == 0 || issuerCnpj.empty())
     return CertificateChoice{
-        ReadString(ini, kKeyCertificadoDigital, screen.EdCertificado),
-        ReadString(ini, kKeyCertificadoSenha, screen.EdSenhaCert)};
+        ReadStringOr(ini, kKeyCertificadoDigital, screen.EdCertificado),
+        ReadStringOr(ini, kKeyCertificadoSenha, screen.EdSenhaCert)};
   std::optional<CertificateChoice> chosen;
   for (std::size_t n = 0; n < keys; ++n) {
     if (ReadNumbered(ini, kKeyCertCNPJPrefix, n) != issuerCnpj) continue;
@@ -129,7 +129,7 @@ std::optional<CertificateChoice> ConfiguredCertificate(const MemIniFile& ini, co
 }
 
 std::string ConfiguredLayoutVersion(const MemIniFile& ini) {
-  return ReadString(ini, kKeyVersaoLeiaute, kEngineVersaoLeiaute);
+  return ReadString(ini, kKeyVersaoLeiaute);
 }
 
 std::string EngineSchemaFolder() { return ProgramFolder() + "Schemas/"; }
@@ -183,8 +183,9 @@ void ConfiguraKESP(RunContext& run, NfeEngine& engine, const SettingsScreenField
   c.Arquivos().SetPathSchemas(EngineSchemaFolder());
   c.WebServices().SetUF(run.mUF);
 
+  // A missing folder is the settings screen's when that is filled.
   const std::string xmlFolder =
-      ReadString(ini, kKeyXml, !screen.EdDirXML.empty() ? screen.EdDirXML : DefaultText(kKeyXml));
+      ReadStringOr(ini, kKeyXml, !screen.EdDirXML.empty() ? screen.EdDirXML : DefaultText(kKeyXml));
   c.Arquivos().SetPathSalvar(xmlFolder);
   c.Arquivos().SetSalvar(true);
   c.Arquivos().SetPathNFe(xmlFolder);
@@ -193,7 +194,7 @@ void ConfiguraKESP(RunContext& run, NfeEngine& engine, const SettingsScreenField
 
   // No time-out at all would let a silent server hold the run for ever.
   const int timeOut = ReadInteger(ini, kKeyTimeOut);
-  c.WebServices().SetTimeOut(timeOut > 0 ? timeOut : kKeyTimeOut.fallback);
+  c.WebServices().SetTimeOut(timeOut > 0 ? timeOut : kKeyTimeOut.Fallback());
   c.WebServices().SetTentativas(ReadInteger(ini, kKeyTentativas));
   c.WebServices().SetIntervaloTentativas(Milliseconds(ini, kKeyIntervaloTentativas));
   c.WebServices().SetAguardarConsultaRet(Milliseconds(ini, kKeyAguardarConsultaRet));

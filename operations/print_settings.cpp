@@ -16,10 +16,6 @@ std::string PrintSetting(const TextSetting& key) { return ReadString(OpenSetting
 
 std::string PrintSetting(const NumberSetting& key) { return ReadString(OpenSettingsFile(), key); }
 
-std::string PrintSetting(SettingKey key, std::string_view fallback) {
-  return ReadString(OpenSettingsFile(), key, fallback);
-}
-
 bool MailEnabled() { return PrintSetting(kKeyUtilizaEmail) == "S"; }
 
 bool ArchivesPdf() { return PrintSetting(kKeySalvarPDF) == "S"; }

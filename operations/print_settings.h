@@ -15,8 +15,6 @@ class RunContext;
 // A key's text as the file holds it now; a missing key reads as its default.
 std::string PrintSetting(const TextSetting& key);
 std::string PrintSetting(const NumberSetting& key);
-// For a reader whose own default is declared beside the key.
-std::string PrintSetting(SettingKey key, std::string_view fallback);
 // "UtilizaEmail" of "Email" is "S".
 bool MailEnabled();
 // "SalvarPDF" of "Diretórios" is "S": each note printed gets its PDF made and archived.

@@ -9,13 +9,22 @@ namespace {
 // A damaged line count must not make the load run for ever.
 constexpr int kMaxBodyLines = 1000;
 
+SettingDefault Shown(SettingKey key) { return key->shown.value_or(key->fallback); }
+
 // Loading and saving walk the same list of keys (Exchange) with one of these.
+// A missing key loads as what the settings screen shows for it.
 class Loader {
  public:
   explicit Loader(const CustomIniFile& ini) : ini_(ini) {}
-  void Text(const TextSetting& key, std::string& field) { field = ReadString(ini_, key); }
-  void Integer(const NumberSetting& key, int& field) { field = ReadInteger(ini_, key); }
-  void Boolean(const FlagSetting& key, bool& field) { field = ReadBool(ini_, key); }
+  void Text(const TextSetting& key, std::string& field) {
+    field = ini_.ReadString(key->section, key->key, ShownText(key));
+  }
+  void Integer(const NumberSetting& key, int& field) {
+    field = ini_.ReadInteger(key->section, key->key, settings_table::NumberOf(Shown(key).text));
+  }
+  void Boolean(const FlagSetting& key, bool& field) {
+    field = ini_.ReadBool(key->section, key->key, Shown(key).text == "1");
+  }
   // "NumLinhasMsg", then that many "Mensagem<n>" lines.
   void BodyLines(TEmail& email) {
     Integer(kKeyNumLinhasMsg, email.NumLinhasMsg);

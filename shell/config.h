@@ -95,7 +95,8 @@ class TConfig {
   TConfiguracoes Configuracoes;
   TNotas_Compra Notas_Compra;
 
-  // Reads every modelled key, with its default when missing or of the wrong type.
+  // Reads every modelled key; one missing or of the wrong type reads as what the
+  // settings screen shows for it (the table's "shown", else its default).
   void CarregaConfig();
   // Writes every modelled key in the load order; keys it does not model ("Logo",
   // section "Certificados") stay as they are. Write failures raise EFileError;

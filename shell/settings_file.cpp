@@ -5,8 +5,13 @@
 namespace velnor {
 namespace {
 
-std::string NumberedKey(SettingKey prefix, std::size_t number) {
-  return std::string(prefix.key) + std::to_string(number);
+std::string NumberedKey(NumberedSetting prefix, std::size_t number) {
+  return std::string(prefix->key) + std::to_string(number);
+}
+
+std::string TextOf(const SettingDefault& value) {
+  if (value.place == DefaultPlace::InProgramFolder) return ProgramFolder() + std::string(value.text);
+  return std::string(value.text);
 }
 
 }  // namespace
@@ -15,51 +20,48 @@ std::string SettingsFilePath() { return ProgramFolder() + std::string(kSettingsF
 
 IniFile OpenSettingsFile() { return IniFile(SettingsFilePath()); }
 
-std::string DefaultText(const TextSetting& key) {
-  if (key.place == DefaultPlace::InProgramFolder) return ProgramFolder() + std::string(key.fallback);
-  return std::string(key.fallback);
-}
+std::string DefaultText(SettingKey key) { return TextOf(key->fallback); }
 
-std::string DefaultText(const NumberSetting& key) { return std::to_string(key.fallback); }
+std::string ShownText(SettingKey key) { return TextOf(key->shown.value_or(key->fallback)); }
 
 std::string ReadString(const CustomIniFile& ini, const TextSetting& key) {
-  return ini.ReadString(key.section, key.key, DefaultText(key));
+  return ini.ReadString(key->section, key->key, DefaultText(key));
 }
 
 std::string ReadString(const CustomIniFile& ini, const NumberSetting& key) {
-  return ini.ReadString(key.section, key.key, DefaultText(key));
+  return ini.ReadString(key->section, key->key, DefaultText(key));
 }
 
 int ReadInteger(const CustomIniFile& ini, const NumberSetting& key) {
-  return ini.ReadInteger(key.section, key.key, key.fallback);
+  return ini.ReadInteger(key->section, key->key, key.Fallback());
 }
 
 bool ReadBool(const CustomIniFile& ini, const FlagSetting& key) {
-  return ini.ReadBool(key.section, key.key, key.fallback);
+  return ini.ReadBool(key->section, key->key, key.Fallback());
 }
 
-std::string ReadString(const CustomIniFile& ini, SettingKey key, std::string_view fallback) {
-  return ini.ReadString(key.section, key.key, fallback);
+std::string ReadStringOr(const CustomIniFile& ini, const TextSetting& key, std::string_view whenMissing) {
+  return ini.ReadString(key->section, key->key, whenMissing);
 }
 
 void WriteString(CustomIniFile& ini, SettingKey key, std::string_view value) {
-  ini.WriteString(key.section, key.key, value);
+  ini.WriteString(key->section, key->key, value);
 }
 
 void WriteInteger(CustomIniFile& ini, SettingKey key, int value) {
-  ini.WriteInteger(key.section, key.key, value);
+  ini.WriteInteger(key->section, key->key, value);
 }
 
 void WriteBool(CustomIniFile& ini, SettingKey key, bool value) {
-  ini.WriteBool(key.section, key.key, value);
+  ini.WriteBool(key->section, key->key, value);
 }
 
-std::string ReadNumbered(const CustomIniFile& ini, SettingKey prefix, std::size_t number) {
-  return ini.ReadString(prefix.section, NumberedKey(prefix, number), "");
+std::string ReadNumbered(const CustomIniFile& ini, NumberedSetting prefix, std::size_t number) {
+  return ini.ReadString(prefix->section, NumberedKey(prefix, number), "");
 }
 
-void WriteNumbered(CustomIniFile& ini, SettingKey prefix, std::size_t number, std::string_view value) {
-  ini.WriteString(prefix.section, NumberedKey(prefix, number), value);
+void WriteNumbered(CustomIniFile& ini, NumberedSetting prefix, std::size_t number, std::string_view value) {
+  ini.WriteString(prefix->section, NumberedKey(prefix, number), value);
 }
 
 }  // namespace velnor

@@ -91,6 +91,10 @@ struct Builder {
   bool* refreshing;
   std::function<void()> refresh;
 
+  // A secret key's edit shows its text masked.
+  QLineEdit* Edit(QWidget* parent, const char* name, std::string& field, SettingKey key) {
+    return Edit(parent, name, field, key->secret);
+  }
   QLineEdit* Edit(QWidget* parent, const char* name, std::string& field, bool masked = false) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
@@ -503,7 +507,7 @@ QWidget* SettingsScreenWindow::CertificateTab() {
   certificateLayout->addWidget(certificate);
   certificateLayout->addWidget(select);
   singleLayout->addWidget(Labelled("Certificado Digital Utilizado:", certificateRow, single));
-  QLineEdit* password = b.Edit(single, "EdSenhaCert", s.EdSenhaCert, true);
+  QLineEdit* password = b.Edit(single, "EdSenhaCert", s.EdSenhaCert, kKeyCertificadoSenha);
   singleLayout->addWidget(Labelled("Senha (Caso o certificado solicite senha)", password, single));
   singleLayout->addStretch();
   inner->addTab(single, QStringLiteral("Certificado Padrão"));
@@ -516,7 +520,7 @@ QWidget* SettingsScreenWindow::CertificateTab() {
   pfxLayout->addWidget(b.Picker(pfx, "EdArquivoPFX", s.EdArquivoPFX, "BtnArquivoPFX", ChoosePfx),
                        0, 1);
   pfxLayout->addWidget(new QLabel(QStringLiteral("Senha"), pfx), 1, 0);
-  pfxLayout->addWidget(b.Edit(pfx, "EdSenhaArquivoPFX", s.EdSenhaArquivoPFX, true), 1, 1);
+  pfxLayout->addWidget(b.Edit(pfx, "EdSenhaArquivoPFX", s.EdSenhaArquivoPFX, kKeySenhaArqPFX), 1, 1);
   layout->addWidget(pfx);
   return page;
 }
@@ -618,11 +622,11 @@ QWidget* SettingsScreenWindow::EmailTab() {
                                  kNoSim, kNS, s.edUtilizaEmail));
   auto* fields = new QGridLayout;
   fields->addWidget(Labelled("E-mail do Emitente", b.Edit(page, "edEmail", s.edEmail), page), 0, 0);
-  fields->addWidget(Labelled(kKeySenha.key, b.Edit(page, "EdSenha", s.EdSenha, true), page), 0, 1);
+  fields->addWidget(Labelled(kKeySenha->key, b.Edit(page, "EdSenha", s.EdSenha, kKeySenha), page), 0, 1);
   fields->addWidget(
       Labelled("Host SMTP (ex.: smtp.gmail.com)", b.Edit(page, "EdHost", s.EdHost), page), 1, 0);
-  fields->addWidget(Labelled(kKeyPorta.key, b.Edit(page, "edPorta", s.edPorta), page), 1, 1);
-  fields->addWidget(Labelled(kKeyAssunto.key, b.Edit(page, "EdAssunto", s.EdAssunto), page), 2, 0, 1, 2);
+  fields->addWidget(Labelled(kKeyPorta->key, b.Edit(page, "edPorta", s.edPorta), page), 1, 1);
+  fields->addWidget(Labelled(kKeyAssunto->key, b.Edit(page, "EdAssunto", s.EdAssunto), page), 2, 0, 1, 2);
   layout->addLayout(fields);
 
   auto* memo = new QPlainTextEdit(page);
@@ -640,7 +644,7 @@ QWidget* SettingsScreenWindow::EmailTab() {
     if (text.isEmpty()) return;
     for (const QString& line : text.split(QLatin1Char('\n'))) s.EdMensagem.push_back(FromQt(line));
   });
-  layout->addWidget(Labelled(kKeyMensagemPrefix.key, memo, page), 1);
+  layout->addWidget(Labelled(kKeyMensagemPrefix->key, memo, page), 1);
   layout->addWidget(b.ValueRadio(page, "edConexaoSegura", "Conexão Segura (TSL/SSL)", kNoSim, kNS,
                                  s.edConexaoSegura));
   QGroupBox* copy = Group("Cópia do E-mail (Cc)", page);
@@ -684,7 +688,7 @@ QWidget* SettingsScreenWindow::OtherTab() {
   auto* webLayout = new QFormLayout(web);
   webLayout->addRow(QStringLiteral("TimeOut (milisseg.)"),
                     b.Spin(web, "EdTimeOut", s.EdTimeOut, kTimeOutRange));
-  webLayout->addRow(ToQt(kKeyTentativas.key),
+  webLayout->addRow(ToQt(kKeyTentativas->key),
                     b.Spin(web, "EdTentativas", s.EdTentativas, kTentativasRange));
   webLayout->addRow(QStringLiteral("Interv.Tentativas (milisseg.)"),
                     b.Spin(web, "EdIntervaloTentativas", s.EdIntervaloTentativas,
@@ -717,9 +721,9 @@ QWidget* SettingsScreenWindow::OtherTab() {
 
   QGroupBox* ssl = Group("SSL / Comunicação DLL", page);
   auto* sslLayout = new QFormLayout(ssl);
-  sslLayout->addRow(ToQt(kKeySSLLib.key), b.Combo(ssl, "CbSSLLib", kSslLibItems, s.CbSSLLib,
+  sslLayout->addRow(ToQt(kKeySSLLib->key), b.Combo(ssl, "CbSSLLib", kSslLibItems, s.CbSSLLib,
                                                    [this] { screen_.CbSSLLibChange(); }));
-  sslLayout->addRow(ToQt(kKeySSLType.key), b.Combo(ssl, "CbSSLType", kSslTypeItems, s.CbSSLType));
+  sslLayout->addRow(ToQt(kKeySSLType->key), b.Combo(ssl, "CbSSLType", kSslTypeItems, s.CbSSLType));
   right->addWidget(ssl);
 
   right->addWidget(b.ValueRadio(page, "edPdfNotas", "Salvar PDF das Notas", kNoSim, kNS, s.edPdfNotas));

@@ -150,7 +150,7 @@ void MainFormPrinter::PrintCorrectionLetter(const std::string& letter, const Not
     if (mail) pdf(mailPdf);
   } else {
     EditableReport& r = Reports().Editable.ppReport2;
-    Run.mLayoutCCe = PrintSetting(kKeyLayoutCCe, kCorrectionLetterLayoutCCe);
+    Run.mLayoutCCe = PrintSetting(kKeyLayoutCCe);
     if (!Run.mLayoutCCe.empty() && std::filesystem::is_regular_file(Run.mLayoutCCe)) r.LoadTemplate(Run.mLayoutCCe);
     report::Report finder(r.Layout());
     if (report::Control* mark = finder.FindControl("ppLabel143")) mark->visible = tpAmb == "2";

@@ -104,7 +104,7 @@ void SendFormMail(const FormMail& m) {
   settings.username = PrintSetting(kKeyEmail);
   settings.password = PrintSetting(kKeySenha);
   settings.host = PrintSetting(kKeyHost);
-  const std::string port = PrintSetting(kKeyPorta, kMailSenderPorta);
+  const std::string port = PrintSetting(kKeyPorta);
   int number = 0;
   const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), number);
   if (ec != std::errc() || end != port.data() + port.size())

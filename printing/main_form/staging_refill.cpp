@@ -312,7 +312,7 @@ void RefillStagingTables(MainFormPrinter& printer, NoteChoices& choices, bool nf
     try {
       return std::stoi(PrintSetting(key));
     } catch (const std::exception&) {
-      return key.fallback;
+      return key.Fallback();
     }
   };
   // The settings are read once for all the items.

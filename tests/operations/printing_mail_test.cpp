@@ -19,6 +19,7 @@
 #include "shell/frm_principal.h"
 #include "shell/log.h"
 #include "tests/shell/recording_dialogs.h"
+#include "tests/support/every_secret_settings.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/smtp_sink.h"
 #include "tests/support/temp_dir.h"
@@ -241,6 +242,36 @@ TEST_F(PrintingMailTest, SecureConnectionByPort) {
       EXPECT_LT(tls, auth) << commands;
     }
     EXPECT_FALSE(sink->Message(1).empty());
+  }
+}
+
+// With every secret of the settings table set, a mail whose login is refused
+// logs its reason and the copy address it drops, and none of the secrets.
+TEST_F(PrintingMailTest, ARefusedLoginLogsNoSecretOfTheSettings) {
+  std::filesystem::create_directories(program_ / "ICP-Brasil");
+  test::WriteBytes(program_ / "ICP-Brasil" / "raiz.pem", test::ReadBytes(test::TestPki().ca_cert));
+  test::SmtpSink sink({"--mode", "starttls", "--user", "loja@exemplo.com.br", "--password", "outra",
+                       "--refuse-logins"});
+  const test::SecretSettings settings = test::EverySecretSetting(
+      {{kSectionEmail,
+        {"UtilizaEmail=S", "Email=loja@exemplo.com.br", "Host=127.0.0.1", "Porta=" + std::to_string(sink.Port()),
+         "ConexaoSegura=S", "CC=copia sem arroba"}}});
+  Settings(settings.ini);
+  MailingForm mailing("N");
+  auto& [form, printer] = mailing;
+  form.mVersaoVelnor = "1.0.0";
+  SetLogEnabled(true);
+  printer.EmailDocument(Note(), Pdf(), 1, NoteMailedTo("cliente@exemplo.com.br"));
+  SetLogEnabled(false);
+  ASSERT_EQ(sink.Sessions(), 1);
+  EXPECT_NE(sink.Commands(1).find("AUTH PLAIN"), std::string::npos) << sink.Commands(1);
+  const std::string log = text::AnsiToUtf8(test::ReadBytes(program_ / "LOG_VELNOR.TXT"));
+  EXPECT_NE(log.find("Erro ao Enviar o Email - "), std::string::npos) << log;
+  EXPECT_NE(log.find("copia sem arroba"), std::string::npos) << log;
+  ASSERT_EQ(dialogs_.get()->timed.size(), 1u);
+  for (const std::string& secret : settings.secrets) {
+    EXPECT_EQ(log.find(secret), std::string::npos) << secret << "\n" << log;
+    EXPECT_EQ(dialogs_.get()->timed[0].text.find(secret), std::string::npos) << secret;
   }
 }
 

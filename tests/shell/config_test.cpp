@@ -93,8 +93,8 @@ TEST_F(ConfigTest, SingleKeysReadTheirDeclaredDefaultOnlyWhenMissing) {
   EXPECT_EQ(ReadString(ini, kKeyAmbiente), "2");
   EXPECT_EQ(ReadInteger(ini, kKeyAmbiente), 2);
   EXPECT_TRUE(ReadBool(ini, kKeyModoSincronoNFCe));
-  // A reader's own default stands in for the key's.
-  EXPECT_EQ(ReadString(ini, kKeyVersaoLeiaute, kEngineVersaoLeiaute), "3.10");
+  // The engine's default, which the settings screen does not show.
+  EXPECT_EQ(ReadString(ini, kKeyVersaoLeiaute), "3.10");
   // Present, even empty: the file's value.
   EXPECT_EQ(ReadString(ini, kKeyImpPadraoA4), "");
   EXPECT_EQ(ReadString(ini, kKeyTimeOut), "");

@@ -96,10 +96,10 @@ TEST_F(SettingsScreenTest, OkWritesBackWhatConfiguraLoaded) {
 TEST_F(SettingsScreenTest, OkKeepsTheTokenModulesItDoesNotShow) {
   const std::string modules = "/usr/lib/x86_64-linux-gnu/opensc-pkcs11.so; /opt/cartão/libcartao.so";
   WriteSettings(std::string(test::kFullSettings) + "[Outra]\r\nChave=1\r\n");
-  OpenSettingsFile().WriteString(kSectionSSL, kKeyModulosPKCS11.key, modules);
+  OpenSettingsFile().WriteString(kSectionSSL, kKeyModulosPKCS11->key, modules);
   form_.Screen.FormShow();
   form_.Screen.BitBtn1Click();
-  EXPECT_EQ(Setting(kSectionSSL, kKeyModulosPKCS11.key), modules);
+  EXPECT_EQ(Setting(kSectionSSL, kKeyModulosPKCS11->key), modules);
   EXPECT_EQ(Setting(kSectionSSL, "SSLLib"), "OpenSSL");
 }
 

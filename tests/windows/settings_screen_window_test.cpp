@@ -14,6 +14,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "tests/shell/settings_screen_fixture.h"
@@ -39,6 +41,28 @@ class SettingsScreenWindowTest : public test::SettingsScreenFixture, public ::te
     return Control<QAbstractButton>(w, name)->isChecked();
   }
 };
+
+// An edit of a key shows its text masked exactly when the settings table calls the key secret.
+TEST_F(SettingsScreenWindowTest, EditsOfSecretKeysAreMasked) {
+  WriteSettings(test::kFullSettings);
+  auto window = Show();
+  const struct {
+    const char* name;
+    SettingKey key;
+  } edits[] = {
+      {"EdSenhaCert", kKeyCertificadoSenha}, {"EdSenhaArquivoPFX", kKeySenhaArqPFX}, {"EdSenha", kKeySenha},
+      {"EdCertificado", kKeyCertificadoDigital}, {"EdArquivoPFX", kKeyArquivoPFX}, {"edEmail", kKeyEmail},
+      {"EdHost", kKeyHost}, {"edPorta", kKeyPorta}, {"EdAssunto", kKeyAssunto}, {"EdCCEmail", kKeyCC},
+  };
+  for (const auto& e : edits)
+    EXPECT_EQ(Control<QLineEdit>(*window, e.name)->echoMode() == QLineEdit::Password, e.key->secret) << e.name;
+  // Every single secret key has its edit among them.
+  for (const velnor::Setting& setting : kSettings)
+    if (setting.secret && setting.kind == SettingKind::Text)
+      EXPECT_TRUE(std::any_of(std::begin(edits), std::end(edits),
+                              [&](const auto& e) { return e.key.row == &setting; }))
+          << setting.key;
+}
 
 TEST_F(SettingsScreenWindowTest, ShowsEveryFixtureValue) {
   WriteSettings(test::kFullSettings);
