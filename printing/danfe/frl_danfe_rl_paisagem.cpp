@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "fiscal/codes/tax_codes.h"
+#include "nfe/danfe_texts/formats.h"
 #include "nfe/model/answer_codes.h"
-#include "nfe/model/danfe_texts.h"
 #include "nfe/model/nfe.h"
 #include "platform/report/stacking.h"
 #include "platform/report/text_fitting.h"
