@@ -348,7 +348,7 @@ void TfrlDANFeRLPaisagem::rlbItensBeforePrint(Band& band, bool&) {
     C("txtValorDesconto").text = danfe::Money(prod.vProd.ToDouble() - desconto);
   } else {
     C("txtValorTotal").text = danfe::Money(prod.vProd);
-    C("txtValorDesconto").text = FormatFloatCommaDecimal(desconto, BuildDecimalMask(2, true));
+    C("txtValorDesconto").text = danfe::Decimals(desconto, 2);
   }
   ValoresDoItem(det);
   C("txtBaseICMSST").text = danfe::Money(icms.vBCST);
