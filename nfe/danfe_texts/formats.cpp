@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "fiscal/validators/document_formatters.h"
+#include "nfe/model/nfe_parties.h"
 #include "platform/datetime.h"
 #include "platform/format_settings.h"
 
@@ -37,6 +38,14 @@ std::string StreetAndNumber(std::string_view street, std::string_view number) {
 std::string DocumentWithLabel(const std::string& CNPJCPF) {
   if (CNPJCPF.empty()) return "";
   return (CNPJCPF.size() == 14 ? " CNPJ: " : " CPF: ") + FormatCNPJOrCPF(CNPJCPF);
+}
+
+std::string AddressLine(const TAddressFields& address) {
+  return address.xLgr + ", " + address.nro + (address.xCpl.empty() ? "" : " " + address.xCpl);
+}
+
+std::string EnvironmentText(TpcnTipoAmbiente tpAmb) {
+  return tpAmb == taProducao ? "PRODUÇÃO" : "HOMOLOGAÇÃO - SEM VALOR FISCAL";
 }
 
 }  // namespace velnor::danfe

@@ -1,14 +1,20 @@
 #pragma once
 
-// The formats of the DANFE's values, dates, addresses and documents.
+// The formats of the DANFE's values, dates, addresses, documents and
+// environment.
 
 #include <string>
 #include <string_view>
 
+#include "fiscal/codes/document_codes.h"
 #include "fiscal/codes/number_utils.h"
 #include "platform/currency.h"
 
-namespace velnor::danfe {
+namespace velnor {
+
+class TAddressFields;
+
+namespace danfe {
 
 // "1.234,56".
 inline std::string Money(const Currency& value) { return FormatFloatCommaDecimal(value.ToDouble()); }
@@ -25,5 +31,10 @@ std::string FormatOne(std::string_view format, std::string_view text);
 std::string StreetAndNumber(std::string_view street, std::string_view number);
 // " CNPJ: " or " CPF: " and the formatted number; empty for none.
 std::string DocumentWithLabel(const std::string& CNPJCPF);
+// Street, ", ", number and, when there is one, a blank and the complement.
+std::string AddressLine(const TAddressFields& address);
+// "PRODUÇÃO", or "HOMOLOGAÇÃO - SEM VALOR FISCAL".
+std::string EnvironmentText(TpcnTipoAmbiente tpAmb);
 
-}  // namespace velnor::danfe
+}  // namespace danfe
+}  // namespace velnor
