@@ -2,6 +2,7 @@
 
 #include "fiscal/text/text_utils.h"
 #include "fiscal/validators/document_formatters.h"
+#include "nfe/danfe_texts/consumer_texts.h"
 #include "nfe/model/nfe.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/utf8.h"

@@ -1,8 +1,9 @@
 #pragma once
 
 // What the roll and the A4 DANFCe share: the document to print, the paper
-// width of the roll, the job title, the QR-code text, the consultation
-// address, the access-key text and the consumer's address line.
+// width of the roll, the job title, the QR-code text and the consultation
+// address; their texts of the consumer and the key are in
+// nfe/danfe_texts/consumer_texts.h.
 
 #include <cstdint>
 #include <ostream>
@@ -16,7 +17,6 @@ namespace velnor {
 class TNFe;
 class TKespNFe;
 class TKespDFeDANFeReport;
-class TDest;
 class TKespDFeReport;
 
 // The outputs of the DANFCe print cores (the HTML output of the engine is not
@@ -50,29 +50,12 @@ void MostrarQRCode(report::Control& imagem, const std::string& texto,
                    report::ControlKind tipo = report::ControlKind::QRMatrix);
 // urlChave, else the component's consultation address of the UF.
 std::string URLConsulta(const TNFe& ANFe, TKespNFe* AKespNFe);
-// The 44 digits in groups of four.
-std::string TextoChaveAcesso(const TNFe& ANFe);
-// Street, number, complement, district and city of the consumer, trimmed and
-// joined by single blanks.
-std::string EnderecoConsumidor(const TDest& ADest);
-// The consumer's identification on the sale receipt: "CONSUMIDOR NÃO
-// IDENTIFICADO", or the foreign id, CPF or CNPJ after "CONSUMIDOR ".
-std::string IdentificacaoConsumidorVenda(const TDest& ADest);
-// The same on the cancellation receipt, with the name: on the same line after
-// a foreign id, else on a second line after one blank.
-std::string IdentificacaoConsumidorCancelamento(const TDest& ADest);
-// The same on the A4 page, after "CNPJ/CPF/ID Estrangeiro -".
-std::string IdentificacaoConsumidorA4(const TDest& ADest);
-// Every ";" made a line break.
-std::string QuebrarNoPontoEVirgula(const std::string& texto);
 // Shows the preview or prints when there is no filter; else writes the PDF
 // into the stream, or into the job title's file in the PDF folder, which
 // ArquivoPDF then names. A report that cannot be prepared raises the engine's
 // reason with ArquivoPDF cleared.
 void ImprimirOuExportar(report::Report& relatorio, report::PdfFilter& filtroPDF, TKespDFeReport& config,
                         TKespNFeDANFCeFiltro filtro, std::ostream* stream, const std::string& titulo);
-// The process's date and time text of a value.
-std::string DataHora(double dateTime);
 
 }  // namespace danfce
 }  // namespace velnor

@@ -3,6 +3,8 @@
 #include "fiscal/codes/number_utils.h"
 #include "fiscal/text/text_utils.h"
 #include "fiscal/validators/document_formatters.h"
+#include "nfe/danfe_texts/consumer_texts.h"
+#include "nfe/danfe_texts/formats.h"
 #include "nfe/model/nfe.h"
 #include "platform/report/report_model.h"
 #include "platform/text/string_basics.h"
@@ -25,9 +27,6 @@ constexpr double kLarguraTotalItem = 70;
 constexpr report::Color kVermelho = 0xFF0000;
 // The consultation address's design size, before it shrinks to fit.
 constexpr double kFonteURLConsulta = 9.75;
-
-std::string Valor(Currency v) { return FormatFloatCommaDecimal(v.ToDouble()); }
-std::string Valor(double v) { return FormatFloatCommaDecimal(v); }
 
 }  // namespace
 
@@ -160,7 +159,7 @@ void TKespNFeDANFCeFortesFr::LinhaDoItem() {
   const double limite = largura - 40;
   if (d.ImprimeEmUmaLinha()) {
     linha.text = FitItemDescription(numero + " " + codigo + " [DesProd] " + quantidade + " " + unidade + " X " +
-                                        unitario + " " + Valor(prod.vProd),
+                                        unitario + " " + danfe::Money(prod.vProd),
                                     prod.xProd, limite, linha.font);
     return;
   }
@@ -174,7 +173,7 @@ void TKespNFeDANFCeFortesFr::LinhaDoItem() {
   linhaTotal.text = TDFeReportFortes::EspacejarTextoGrafico(
       "| " + quantidade + "|" + unidade + " X " + unitario + "|",
       static_cast<int>(largura - kLarguraTotalItem - 10), linhaTotal.font);
-  total.text = Valor(prod.vProd);
+  total.text = danfe::Money(prod.vProd);
 }
 
 void TKespNFeDANFCeFortesFr::AdicoesDoItem() {
@@ -190,7 +189,7 @@ void TKespNFeDANFCeFortesFr::AdicoesDoItem() {
                         double liq) {
     rlVenda.ControlNamed(titulo).visible = mostra;
     rlVenda.ControlNamed(valor).visible = mostra;
-    rlVenda.ControlNamed(valor).text = mostra ? Valor(liq) : "";
+    rlVenda.ControlNamed(valor).text = mostra ? danfe::Money(liq) : "";
     rlVenda.FindBand(band)->stack.height = mostra ? 24 : 12;
   };
   adicao("rlbDescItem", [this, liquido](bool& print, const TDetCollectionItem& det) {
@@ -219,7 +218,7 @@ void TKespNFeDANFCeFortesFr::AdicoesDoItem() {
     if (!print) return;
     rlVenda.ControlNamed("lOutro").text = FormatFloatCommaDecimal(acrescimo.ToDouble(), "+,0.00");
     rlVenda.ControlNamed("lOutroValLiq").text =
-        Valor(d.CalcularValorLiquidoItem(Nota(), fNumItem, {TVLFrete, TVLDesconto, TVLOutros}));
+        danfe::Money(d.CalcularValorLiquidoItem(Nota(), fNumItem, {TVLFrete, TVLDesconto, TVLOutros}));
   });
 }
 
@@ -229,37 +228,37 @@ void TKespNFeDANFCeFortesFr::TotaisEPagamentos() {
   };
   total("rlbTotal", [this](bool&, const TICMSTot& t) {
     rlVenda.ControlNamed("lQtdTotalItensVal").text = IntToZeroPaddedStr(Nota().Det.Count(), 3);
-    rlVenda.ControlNamed("lTotal").text = Valor(t.vProd + Nota().Total.ISSQNtot.vServ);
+    rlVenda.ControlNamed("lTotal").text = danfe::Money(t.vProd + Nota().Total.ISSQNtot.vServ);
   });
   total("rlbTotalDesconto", [this](bool& print, const TICMSTot&) {
     const double desconto = fKespNFeDANFCeFortes->CalcularValorDescontoTotal(Nota());
     print = desconto > 0;
-    rlVenda.ControlNamed("lTotalDesconto").text = "-" + Valor(desconto);
+    rlVenda.ControlNamed("lTotalDesconto").text = "-" + danfe::Money(desconto);
   });
   total("rlbTotalFrete", [this](bool& print, const TICMSTot& t) {
     print = t.vFrete > Currency();
-    rlVenda.ControlNamed("lTotalFrete").text = "+" + Valor(t.vFrete);
+    rlVenda.ControlNamed("lTotalFrete").text = "+" + danfe::Money(t.vFrete);
   });
   total("rlbTotalAcrescimo", [this](bool& print, const TICMSTot& t) {
     print = (t.vSeg + t.vOutro) > Currency();
-    rlVenda.ControlNamed("lTotalAcrescimo").text = "+" + Valor(t.vSeg + t.vOutro);
+    rlVenda.ControlNamed("lTotalAcrescimo").text = "+" + danfe::Money(t.vSeg + t.vOutro);
   });
   total("rlbTotalAPagar", [this](bool& print, const TICMSTot& t) {
     print = (t.vFrete + t.vSeg + t.vOutro) > Currency() || t.vDesc > Currency();
-    rlVenda.ControlNamed("lTotalAPagar").text = Valor(t.vNF);
+    rlVenda.ControlNamed("lTotalAPagar").text = danfe::Money(t.vNF);
   });
   rlVenda.SetBeforePrint("rlbPagamento", [this](Band&, bool& print) {
     print = fNumPagto < Nota().pag.Count();
     if (!print) return;
     const TpagCollectionItem& pagto = *Nota().pag.Items(fNumPagto);
     rlVenda.ControlNamed("lMeioPagamento").text = fKespNFeDANFCeFortes->ManterDescricaoPagamentos(pagto);
-    rlVenda.ControlNamed("lPagamento").text = Valor(pagto.vPag);
+    rlVenda.ControlNamed("lPagamento").text = danfe::Money(pagto.vPag);
   });
   rlVenda.SetBeforePrint("rlbTroco", [this](Band&, bool& print) {
     Currency troco = Nota().pag.vTroco;
     if (troco == Currency()) troco = fKespNFeDANFCeFortes->vTroco;
     print = troco > Currency();
-    rlVenda.ControlNamed("lTroco").text = Valor(troco);
+    rlVenda.ControlNamed("lTroco").text = danfe::Money(troco);
   });
 }
 
@@ -320,10 +319,10 @@ void TKespNFeDANFCeFortesFr::Rodape() {
     if (d.ImprimeTributos() != trbNenhum) {
       const Currency soma = d.vTribFed + d.vTribEst + d.vTribMun;
       if (d.ImprimeTributos() == trbSeparadamente && soma > Currency())
-        tributos = "Tributos Incidentes Lei Federal 12.741/12 - Total R$ " + Valor(soma) + " Federal R$ " +
-                   Valor(d.vTribFed) + " Estadual R$ " + Valor(d.vTribEst) + " Municipal R$ " + Valor(d.vTribMun);
+        tributos = "Tributos Incidentes Lei Federal 12.741/12 - Total R$ " + danfe::Money(soma) + " Federal R$ " +
+                   danfe::Money(d.vTribFed) + " Estadual R$ " + danfe::Money(d.vTribEst) + " Municipal R$ " + danfe::Money(d.vTribMun);
       else if (nfe.Total.ICMSTot.vTotTrib > Currency())
-        tributos = "Tributos Totais Incidentes(Lei Federal 12.741/12): R$ " + Valor(nfe.Total.ICMSTot.vTotTrib);
+        tributos = "Tributos Totais Incidentes(Lei Federal 12.741/12): R$ " + danfe::Money(nfe.Total.ICMSTot.vTotTrib);
     }
     Control& lei = rlVenda.ControlNamed("lTitLei12741");
     lei.visible = !tributos.empty();

@@ -4,6 +4,7 @@
 #include "fiscal/text/text_utils.h"
 #include "fiscal/time/date_time_text.h"
 #include "fiscal/validators/document_formatters.h"
+#include "nfe/danfe_texts/consumer_texts.h"
 #include "nfe/model/nfe.h"
 #include "platform/datetime.h"
 #include "platform/number_format.h"

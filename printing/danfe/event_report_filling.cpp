@@ -1,20 +1,11 @@
 #include "printing/danfe/event_report_filling.h"
 
-#include "nfe/model/nfe_parties.h"
 #include "printing/danfe/kesp_nfe_danfe_rl.h"
 #include "printing/reports/design_roles.h"
 
 namespace velnor::form_filling {
 
 using report::Control;
-
-std::string AmbienteText(TpcnTipoAmbiente tpAmb) {
-  return tpAmb == taProducao ? "PRODUÇÃO" : "HOMOLOGAÇÃO - SEM VALOR FISCAL";
-}
-
-std::string AddressLine(const TAddressFields& address) {
-  return address.xLgr + ", " + address.nro + (address.xCpl.empty() ? "" : " " + address.xCpl);
-}
 
 namespace {
 

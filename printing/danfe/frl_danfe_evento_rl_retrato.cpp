@@ -4,6 +4,7 @@
 #include "fiscal/text/text_utils.h"
 #include "fiscal/time/date_time_text.h"
 #include "fiscal/validators/document_formatters.h"
+#include "nfe/danfe_texts/formats.h"
 #include "nfe/dfe/access_key.h"
 #include "nfe/messages/env_evento.h"
 #include "nfe/model/nfe.h"
@@ -132,7 +133,7 @@ void TfrlDANFeEventoRLRetrato::PreencherParte(const char* prefixo, const std::st
   auto set = [&](const char* campo, const std::string& text) { RLEvento.ControlNamed(p + campo).text = text; };
   set("Nome", nome);
   set("CNPJ", FormatCNPJOrCPF(documento));
-  set("Endereco", AddressLine(endereco));
+  set("Endereco", danfe::AddressLine(endereco));
   set("Bairro", endereco.xBairro);
   set("CEP", FormatCEPFromInteger(endereco.CEP));
   set("Municipio", endereco.xMun);
@@ -166,7 +167,7 @@ void TfrlDANFeEventoRLRetrato::PreencherCampos() {
   SetText("rlbCodigoBarras", chave);
 
   SetText("rllOrgao", std::to_string(evento.cOrgao()));
-  SetText("rllTipoAmbiente", AmbienteText(evento.tpAmb));
+  SetText("rllTipoAmbiente", danfe::EnvironmentText(evento.tpAmb));
   SetText("rllEmissaoEvento", FormatDateTimeWithSlashes(evento.dhEvento));
   SetText("rllTipoEvento", evento.TipoEvento());
   SetText("rllDescricaoEvento", evento.DescEvento());

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "fiscal/codes/tax_codes.h"
+#include "nfe/danfe_texts/formats.h"
 #include "nfe/model/answer_codes.h"
-#include "nfe/model/danfe_texts.h"
 #include "nfe/model/nfe.h"
 #include "platform/report/stacking.h"
 #include "platform/report/text_fitting.h"
@@ -348,7 +348,7 @@ void TfrlDANFeRLPaisagem::rlbItensBeforePrint(Band& band, bool&) {
     C("txtValorDesconto").text = danfe::Money(prod.vProd.ToDouble() - desconto);
   } else {
     C("txtValorTotal").text = danfe::Money(prod.vProd);
-    C("txtValorDesconto").text = FormatFloatCommaDecimal(desconto, BuildDecimalMask(2, true));
+    C("txtValorDesconto").text = danfe::Decimals(desconto, 2);
   }
   ValoresDoItem(det);
   C("txtBaseICMSST").text = danfe::Money(icms.vBCST);

@@ -11,7 +11,7 @@
 
 #include "fiscal/text/text_utils.h"
 #include "fiscal/time/date_time_text.h"
-#include "nfe/model/danfe_texts.h"
+#include "nfe/danfe_texts/formats.h"
 #include "nfe/model/nfe.h"
 #include "platform/clock.h"
 #include "platform/report/fonts.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "fiscal/codes/tax_codes.h"
-#include "nfe/model/danfe_texts.h"
+#include "nfe/danfe_texts/formats.h"
 #include "nfe/model/nfe.h"
 #include "platform/report/fonts.h"
 #include "platform/report/stacking.h"

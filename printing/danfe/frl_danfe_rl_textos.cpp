@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "fiscal/time/date_time_text.h"
-#include "nfe/model/danfe_texts.h"
+#include "nfe/danfe_texts/formats.h"
 #include "nfe/model/nfe.h"
 #include "platform/report/text_fitting.h"
 #include "printing/danfe/frl_danfe_rl_retrato.h"

@@ -2,6 +2,7 @@
 
 #include "fiscal/time/date_time_text.h"
 #include "fiscal/validators/document_formatters.h"
+#include "nfe/danfe_texts/formats.h"
 #include "nfe/messages/number_voiding.h"
 #include "nfe/model/nfe.h"
 #include "platform/clock.h"
@@ -38,7 +39,7 @@ void TfrmNFeDAInutRLRetrato::RLInutBeforePrint() {
     const TenderEmit& endereco = emit.EnderEmit;
     SetText("rllRazaoEmitente", emit.xNome);
     SetText("rllCNPJ", FormatCNPJOrCPF(emit.CNPJCPF));
-    SetText("rllEndereco", AddressLine(endereco));
+    SetText("rllEndereco", danfe::AddressLine(endereco));
     SetText("rllBairro", endereco.xBairro);
     SetText("rllCEP", FormatCEPFromInteger(endereco.CEP));
     SetText("rllMunicipio", endereco.xMun);
@@ -48,7 +49,7 @@ void TfrmNFeDAInutRLRetrato::RLInutBeforePrint() {
 
   const TRetInutNFe& retorno = fpInutNFe->RetInutNFe;
   SetText("rllOrgao", std::to_string(retorno.cUF));
-  SetText("rllTipoAmbiente", AmbienteText(retorno.tpAmb));
+  SetText("rllTipoAmbiente", danfe::EnvironmentText(retorno.tpAmb));
   SetText("rllAno", std::to_string(retorno.ano));
   SetText("rllModelo", std::to_string(retorno.Modelo));
   SetText("rllSerie", std::to_string(retorno.Serie));

@@ -1,14 +1,14 @@
 #pragma once
 
-// The settings of the NF-e and NFC-e DANFE components, and the NF-e DANFE's
-// texts of item details (vehicles, medicines, weapons, fuel, traceability,
-// approximate taxes) and of the additional-information box.
+// The settings of the NF-e and NFC-e DANFE components, and their calls for the
+// texts nfe/danfe_texts/ makes with them: the NF-e DANFE's item details
+// (vehicles, medicines, weapons, fuel, traceability, approximate taxes) and
+// additional-information box, the DANFCe's payments.
 
-#include <cstdint>
-#include <set>
 #include <string>
 
 #include "fiscal/codes/enums_without_codes.h"
+#include "nfe/danfe_texts/text_options.h"
 #include "nfe/model/nfe_codes.h"
 #include "transport/webservices/kesp_dfe_danfe_report.h"
 
@@ -16,57 +16,41 @@ namespace velnor {
 
 class TpagCollectionItem;
 
-enum TDetVeiculo : std::uint8_t {
-  dv_tpOp, dv_chassi, dv_cCor, dv_xCor, dv_pot, dv_cilin, dv_pesoL, dv_pesoB, dv_nSerie, dv_tpComb,
-  dv_nMotor, dv_CMT, dv_dist, dv_anoMod, dv_anoFab, dv_tpPint, dv_tpVeic, dv_espVeic, dv_VIN,
-  dv_condVeic, dv_cMod, dv_cCorDENATRAN, dv_lota, dv_tpRest,
-};
-enum TDetMedicamento : std::uint8_t { dm_nLote, dm_qLote, dm_dFab, dm_dVal, dm_vPMC };
-enum TDetArmamento : std::uint8_t { da_tpArma, da_nSerie, da_nCano, da_descr };
-enum TDetCombustivel : std::uint8_t {
-  dc_cProdANP, dc_CODIF, dc_qTemp, dc_UFCons, dc_CIDE, dc_qBCProd, dc_vAliqProd, dc_vCIDE,
-};
-enum TDetRastro : std::uint8_t { dr_nLote, dr_qLote, dr_dFab, dr_dVal, dr_cAgreg };
-enum TDescricaoPagamento : std::uint8_t { icaTipo, icaBandeira, icaAutorizacao };
-
-using TDetVeiculos = std::set<TDetVeiculo>;
-using TDetMedicamentos = std::set<TDetMedicamento>;
-using TDetArmamentos = std::set<TDetArmamento>;
-using TDetCombustiveis = std::set<TDetCombustivel>;
-using TDetRastros = std::set<TDetRastro>;
-using TDescricaoPagamentos = std::set<TDescricaoPagamento>;
-
 class TKespNFeDANFEClass : public TKespDFeDANFeReport {
+ private:
+  // The settings the texts follow; the public fields of their names refer to it.
+  danfe::NFeTextOptions FTextosNFe;
+
  public:
   TImprimirUnidQtdeValor ImprimeValor = iuComercial;
-  bool ImprimeDescPorPercentual = false;
-  bool ImprimeDetalhamentoEspecifico = true;
-  TpcnImprimeDescAcrescItem ImprimeDescAcrescItem = idaiSempre;
+  bool& ImprimeDescPorPercentual = FTextosNFe.ImprimeDescPorPercentual;
+  bool& ImprimeDetalhamentoEspecifico = FTextosNFe.ImprimeDetalhamentoEspecifico;
+  TpcnImprimeDescAcrescItem& ImprimeDescAcrescItem = FTextosNFe.ImprimeDescAcrescItem;
   TPosRecibo PosCanhoto = prCabecalho;
   TPosReciboLayout PosCanhotoLayout = prlPadrao;
   bool ExibeResumoCanhoto = true;
   std::string TextoResumoCanhoto;
   bool ExibeCampoFatura = true;
   bool ExibeDadosISSQN = false;
-  bool ExibeDadosDocReferenciados = true;
-  bool ExibeDadosInscricaoSuframa = true;
-  TDetVeiculos DetVeiculos{dv_chassi, dv_xCor, dv_nSerie, dv_tpComb, dv_nMotor, dv_anoMod, dv_anoFab};
-  TDetMedicamentos DetMedicamentos{dm_nLote, dm_qLote, dm_dFab, dm_dVal, dm_vPMC};
-  TDetArmamentos DetArmamentos{da_tpArma, da_nSerie, da_nCano, da_descr};
-  TDetCombustiveis DetCombustiveis{dc_cProdANP, dc_CODIF, dc_qTemp, dc_UFCons,
-                                   dc_CIDE, dc_qBCProd, dc_vAliqProd, dc_vCIDE};
-  TDetRastros DetRastros{dr_nLote, dr_qLote, dr_dFab, dr_dVal, dr_cAgreg};
+  bool& ExibeDadosDocReferenciados = FTextosNFe.ExibeDadosDocReferenciados;
+  bool& ExibeDadosInscricaoSuframa = FTextosNFe.ExibeDadosInscricaoSuframa;
+  TDetVeiculos& DetVeiculos = FTextosNFe.DetVeiculos;
+  TDetMedicamentos& DetMedicamentos = FTextosNFe.DetMedicamentos;
+  TDetArmamentos& DetArmamentos = FTextosNFe.DetArmamentos;
+  TDetCombustiveis& DetCombustiveis = FTextosNFe.DetCombustiveis;
+  TDetRastros& DetRastros = FTextosNFe.DetRastros;
   bool ExpandirDadosAdicionaisAuto = false;
-  TpcnInformacoesDePagamento ExibeCampoDePagamento = eipNunca;
+  TpcnInformacoesDePagamento& ExibeCampoDePagamento = FTextosNFe.ExibeCampoDePagamento;
 
   // Any other choice than ptPersonalizado resets the personalised percentage.
-  TpcnPercentualTributos TributosPercentual() const { return FTributosPercentual; }
+  TpcnPercentualTributos TributosPercentual() const { return FTextosNFe.TributosPercentual; }
   void SetTributosPercentual(TpcnPercentualTributos value);
   // Kept only while TributosPercentual is ptPersonalizado, 0 otherwise.
-  double TributosPercentualPersonalizado() const { return FTributosPercentualPersonalizado; }
+  double TributosPercentualPersonalizado() const { return FTextosNFe.TributosPercentualPersonalizado; }
   void SetTributosPercentualPersonalizado(double value);
   bool FormularioContinuo() const { return FFormularioContinuo; }
   void SetFormularioContinuo(bool value) { FFormularioContinuo = value; }
+  const danfe::NFeTextOptions& OpcoesTextosNFe() const { return FTextosNFe; }
 
   std::string ManterinfAdProd(const TNFe& ANFe, int inItem) const override;
   virtual std::string ManterVeiculos(const TNFe& ANFe, int inItem) const;
@@ -89,10 +73,6 @@ class TKespNFeDANFEClass : public TKespDFeDANFeReport {
 
  protected:
   std::string ClassName() const override { return "TKespNFeDANFEClass"; }
-
- private:
-  TpcnPercentualTributos FTributosPercentual = ptValorProdutos;
-  double FTributosPercentualPersonalizado = 0;
 };
 
 class TKespNFeDANFCEClass : public TKespDFeDANFeReport {

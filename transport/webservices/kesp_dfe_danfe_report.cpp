@@ -1,11 +1,12 @@
 #include "transport/webservices/kesp_dfe_danfe_report.h"
 
-#include "fiscal/text/text_utils.h"
+#include "nfe/danfe_texts/additional_information.h"
+#include "nfe/danfe_texts/formats.h"
+#include "nfe/danfe_texts/item_texts.h"
+#include "nfe/danfe_texts/item_values.h"
 #include "nfe/dfe/kesp_exceptions.h"
-#include "nfe/model/danfe_texts.h"
 #include "nfe/model/nfe.h"
 #include "platform/clock.h"
-#include "platform/text/string_basics.h"
 #include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/nota_fiscal.h"
 #include "transport/webservices/notas_fiscais.h"
@@ -72,31 +73,29 @@ void TKespDFeDANFeReport::ImprimirINUTILIZACAOPDF(std::ostream&, TNFe*) {
   Recusar("ImprimirINUTILIZACAOPDF");
 }
 
-// The texts every DANFE layout prints alike, with this printer's settings.
+// The texts every DANFE layout prints alike, with this component's settings.
 
-std::string TKespDFeDANFeReport::SeparadorDetalhamentos() const {
-  return danfe::DetailSeparator(FQuebraLinhaEmDetalhamentos);
-}
+std::string TKespDFeDANFeReport::SeparadorDetalhamentos() const { return danfe::DetailSeparator(FTextos); }
 
 std::string TKespDFeDANFeReport::ManterCodigo(const std::string& scEAN, const std::string& scProd) const {
-  return danfe::ItemCode(FImprimeCodigoEan, scEAN, scProd);
+  return danfe::ItemCode(FTextos, scEAN, scProd);
 }
 
 std::string TKespDFeDANFeReport::ManterNomeImpresso(const std::string& sXNome,
                                                     const std::string& sXFant) const {
-  return danfe::PrintedName(FImprimeNomeFantasia, sXNome, sXFant);
+  return danfe::PrintedName(FTextos, sXNome, sXFant);
 }
 
 std::string TKespDFeDANFeReport::ManterUnidades(const std::string& sUCom, const std::string& sUTrib) const {
-  return danfe::OneOrTwoLines(text::Trim(sUCom), text::Trim(sUTrib));
+  return danfe::Units(sUCom, sUTrib);
 }
 
 std::string TKespDFeDANFeReport::ManterQuantidades(double dQCom, double dQTrib) const {
-  return danfe::OneOrTwoLines(FormatarQuantidade(dQCom, true), dQTrib > 0 ? FormatarQuantidade(dQTrib, true) : "");
+  return danfe::Quantities(dQCom, dQTrib, CasasDecimais());
 }
 
 std::string TKespDFeDANFeReport::ManterValoresUnitarios(double dVCom, double dVTrib) const {
-  return danfe::OneOrTwoLines(FormatarValorUnitario(dVCom), dVTrib > 0 ? FormatarValorUnitario(dVTrib) : "");
+  return danfe::UnitValues(dVCom, dVTrib, CasasDecimais());
 }
 
 std::string TKespDFeDANFeReport::ManterInfAdFisco(const TNFe& ANFe) const { return danfe::FiscalInformation(ANFe); }
@@ -106,25 +105,21 @@ std::string TKespDFeDANFeReport::TrataDocumento(const std::string& sCNPJCPF) con
 }
 
 std::string TKespDFeDANFeReport::ManterinfAdProd(const TNFe& ANFe, int inItem) const {
-  if (FExibeInforAdicProduto != infDescricao) return "";
-  return danfe::ItemAdditionalInformation(ANFe, inItem, SeparadorDetalhamentos());
+  return danfe::ItemAdditionalInformation(ANFe, inItem, FTextos);
 }
 
 std::string TKespDFeDANFeReport::ManterXPedNItemPed(const TNFe& ANFe, int inItem) const {
-  if (!FImprimeXPedNItemPed) return "";
-  return danfe::PurchaseOrder(ANFe, inItem, SeparadorDetalhamentos());
+  return danfe::PurchaseOrder(ANFe, inItem, FTextos);
 }
 
 std::string TKespDFeDANFeReport::ManterXProd(const TNFe& ANFe, int inItem) const {
-  const TDetCollectionItem* item = danfe::ItemAt(ANFe, inItem);
-  if (item == nullptr) return "";
-  return item->Prod.xProd + ManterinfAdProd(ANFe, inItem) + ManterXPedNItemPed(ANFe, inItem);
+  return danfe::ProductDescription(ANFe, inItem, ManterinfAdProd(ANFe, inItem), FTextos);
 }
 
 std::string TKespDFeDANFeReport::ManterInfCompl(const TNFe& ANFe) const { return ANFe.InfAdic.infCpl; }
 
 std::string TKespDFeDANFeReport::ManterInfContr(const TNFe& ANFe) const {
-  return FImprimeInfContr ? danfe::TaxpayerObservations(ANFe) : "";
+  return danfe::TaxpayerObservations(ANFe, FTextos);
 }
 
 std::string TKespDFeDANFeReport::ManterObsFisco(const TNFe& ANFe) const { return danfe::FiscalObservations(ANFe); }
@@ -134,7 +129,7 @@ std::string TKespDFeDANFeReport::ManterProcreferenciado(const TNFe& ANFe) const 
 }
 
 std::string TKespDFeDANFeReport::ManterVprod(double dvProd, double dvDesc) const {
-  return danfe::Money(FImprimeTotalLiquido ? dvProd - dvDesc : dvProd);
+  return danfe::ProductTotal(dvProd, dvDesc, FTextos);
 }
 
 std::string TKespDFeDANFeReport::ManterCst(TpcnCRT dCRT, TpcnCSOSNIcms dCSOSN, TpcnCSTIcms dCST) const {
@@ -142,20 +137,12 @@ std::string TKespDFeDANFeReport::ManterCst(TpcnCRT dCRT, TpcnCSOSNIcms dCSOSN, T
 }
 
 std::string TKespDFeDANFeReport::ManterdvTotTrib(double dvTotTrib) const {
-  return danfe::Money(FExibeTotalTributosItem ? dvTotTrib : 0);
+  return danfe::ItemTaxTotal(dvTotTrib, FTextos);
 }
 
 double TKespDFeDANFeReport::CalcularValorLiquidoItem(const TNFe& ANFe, int inItem,
                                                      const TValoresLiquido& AValores) const {
-  const TDetCollectionItem* item = danfe::ItemAt(ANFe, inItem);
-  if (item == nullptr) return 0;
-  const TProd& prod = item->Prod;
-  double desconto = 0, outros = 0, freteSeguro = 0;
-  if (AValores.contains(TVLDesconto)) desconto = CalcularValorDescontoItem(ANFe, inItem);
-  if (AValores.contains(TVLOutros)) outros = prod.vOutro.ToDouble();
-  if (AValores.contains(TVLFrete) || AValores.contains(TVLSeguros))
-    freteSeguro = prod.vFrete.ToDouble() + prod.vSeg.ToDouble();
-  return prod.vProd.ToDouble() - desconto + outros + freteSeguro;
+  return danfe::ItemNetValue(ANFe, inItem, AValores, FTextos);
 }
 
 double TKespDFeDANFeReport::CalcularValorLiquidoItem(const TNFe& ANFe, int inItem) const {
@@ -163,17 +150,11 @@ double TKespDFeDANFeReport::CalcularValorLiquidoItem(const TNFe& ANFe, int inIte
 }
 
 double TKespDFeDANFeReport::CalcularValorDescontoItem(const TNFe& ANFe, int inItem) const {
-  const TDetCollectionItem* item = danfe::ItemAt(ANFe, inItem);
-  if (item == nullptr) return 0;
-  double desconto = item->Prod.vDesc.ToDouble();
-  if (FExibeICMSDesoneradoComoDesconto) desconto += item->Imposto.ICMS.vICMSDeson.ToDouble();
-  return desconto;
+  return danfe::ItemDiscount(ANFe, inItem, FTextos);
 }
 
 double TKespDFeDANFeReport::CalcularValorDescontoTotal(const TNFe& ANFe) const {
-  double desconto = ANFe.Total.ICMSTot.vDesc.ToDouble();
-  if (FExibeICMSDesoneradoComoDesconto) desconto += ANFe.Total.ICMSTot.vICMSDeson.ToDouble();
-  return desconto;
+  return danfe::TotalDiscount(ANFe, FTextos);
 }
 
 }  // namespace velnor

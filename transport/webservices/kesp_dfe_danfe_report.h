@@ -3,52 +3,26 @@
 // The report components that print what the NF-e component holds: the settings
 // every report shares (printer, copies, PDF folder and name, logo, margins,
 // decimals), the DANFE base with its link to the NF-e component, its print slots
-// and the texts every DANFE layout words alike. The base refuses every print;
-// the printing folder's reports override what they print.
+// and the settings of the texts every DANFE layout words alike, which it has
+// nfe/danfe_texts/ make. The base refuses every print; the printing folder's
+// reports override what they print.
 
 #include <cstdint>
 #include <ostream>
-#include <set>
 #include <string>
 
 #include "fiscal/base/kesp_component.h"
 #include "fiscal/codes/document_codes.h"
 #include "fiscal/codes/enums_without_codes.h"
 #include "fiscal/codes/tax_codes.h"
+#include "nfe/danfe_texts/decimal_places.h"
+#include "nfe/danfe_texts/text_options.h"
 #include "platform/currency.h"
 
 namespace velnor {
 
 class TNFe;
 class TKespNFe;
-
-// Decimal places and masks of quantities, unit values and rates.
-class TCasasDecimais {
- public:
-  TDetFormato Formato() const { return FFormato; }
-  void SetFormato(TDetFormato value) { FFormato = value; }
-  int qCom() const { return FqCom; }
-  void SetqCom(int value);  // clamped to 0..4
-  int vUnCom() const { return FvUnCom; }
-  void SetvUnCom(int value);  // clamped to 0..10
-  int Aliquota() const { return FAliquota; }
-  void SetAliquota(int value);  // clamped to 0..4
-  const std::string& MaskqCom() const { return FMaskqCom; }
-  void SetMaskqCom(const std::string& value) { FMaskqCom = value; }
-  const std::string& MaskvUnCom() const { return FMaskvUnCom; }
-  void SetMaskvUnCom(const std::string& value) { FMaskvUnCom = value; }
-  const std::string& MaskAliquota() const { return FMaskAliquota; }
-  void SetMaskAliquota(const std::string& value) { FMaskAliquota = value; }
-
- private:
-  TDetFormato FFormato = tdetInteger;
-  int FqCom = 2;
-  int FvUnCom = 2;
-  int FAliquota = 2;
-  std::string FMaskqCom = ",0.00";
-  std::string FMaskvUnCom = ",0.00";
-  std::string FMaskAliquota = ",0.00";
-};
 
 // Placement of the logo when it takes the whole issuer box.
 struct TExpandeLogoMarcaConfig {
@@ -157,9 +131,6 @@ class TKespDFeReport : public TKespComponent {
 };
 
 enum TpcnTributos : std::uint8_t { trbNenhum, trbNormal, trbSeparadamente };
-enum TinfAdcProd : std::uint8_t { infNenhum, infDescricao, infSeparadamente };
-enum TValorLiquido : std::uint8_t { TVLFrete, TVLDesconto, TVLOutros, TVLSeguros };
-using TValoresLiquido = std::set<TValorLiquido>;
 
 class TKespDFeDANFeReport : public TKespDFeReport {
  public:
@@ -176,26 +147,28 @@ class TKespDFeDANFeReport : public TKespDFeReport {
   // changes nothing.
   void SetKespNFe(TKespNFe* value);
 
-  bool QuebraLinhaEmDetalhamentos() const { return FQuebraLinhaEmDetalhamentos; }
-  void SetQuebraLinhaEmDetalhamentos(bool value) { FQuebraLinhaEmDetalhamentos = value; }
-  bool ImprimeTotalLiquido() const { return FImprimeTotalLiquido; }
-  void SetImprimeTotalLiquido(bool value) { FImprimeTotalLiquido = value; }
+  bool QuebraLinhaEmDetalhamentos() const { return FTextos.QuebraLinhaEmDetalhamentos; }
+  void SetQuebraLinhaEmDetalhamentos(bool value) { FTextos.QuebraLinhaEmDetalhamentos = value; }
+  bool ImprimeTotalLiquido() const { return FTextos.ImprimeTotalLiquido; }
+  void SetImprimeTotalLiquido(bool value) { FTextos.ImprimeTotalLiquido = value; }
   TpcnTributos ImprimeTributos() const { return FImprimeTributos; }
   void SetImprimeTributos(TpcnTributos value) { FImprimeTributos = value; }
-  bool ExibeICMSDesoneradoComoDesconto() const { return FExibeICMSDesoneradoComoDesconto; }
-  void SetExibeICMSDesoneradoComoDesconto(bool value) { FExibeICMSDesoneradoComoDesconto = value; }
-  bool ExibeTotalTributosItem() const { return FExibeTotalTributosItem; }
-  void SetExibeTotalTributosItem(bool value) { FExibeTotalTributosItem = value; }
-  TinfAdcProd ExibeInforAdicProduto() const { return FExibeInforAdicProduto; }
-  void SetExibeInforAdicProduto(TinfAdcProd value) { FExibeInforAdicProduto = value; }
-  bool ImprimeCodigoEan() const { return FImprimeCodigoEan; }
-  void SetImprimeCodigoEan(bool value) { FImprimeCodigoEan = value; }
-  bool ImprimeInfContr() const { return FImprimeInfContr; }
-  void SetImprimeInfContr(bool value) { FImprimeInfContr = value; }
-  bool ImprimeNomeFantasia() const { return FImprimeNomeFantasia; }
-  void SetImprimeNomeFantasia(bool value) { FImprimeNomeFantasia = value; }
-  bool ImprimeXPedNItemPed() const { return FImprimeXPedNItemPed; }
-  void SetImprimeXPedNItemPed(bool value) { FImprimeXPedNItemPed = value; }
+  bool ExibeICMSDesoneradoComoDesconto() const { return FTextos.ExibeICMSDesoneradoComoDesconto; }
+  void SetExibeICMSDesoneradoComoDesconto(bool value) { FTextos.ExibeICMSDesoneradoComoDesconto = value; }
+  bool ExibeTotalTributosItem() const { return FTextos.ExibeTotalTributosItem; }
+  void SetExibeTotalTributosItem(bool value) { FTextos.ExibeTotalTributosItem = value; }
+  TinfAdcProd ExibeInforAdicProduto() const { return FTextos.ExibeInforAdicProduto; }
+  void SetExibeInforAdicProduto(TinfAdcProd value) { FTextos.ExibeInforAdicProduto = value; }
+  bool ImprimeCodigoEan() const { return FTextos.ImprimeCodigoEan; }
+  void SetImprimeCodigoEan(bool value) { FTextos.ImprimeCodigoEan = value; }
+  bool ImprimeInfContr() const { return FTextos.ImprimeInfContr; }
+  void SetImprimeInfContr(bool value) { FTextos.ImprimeInfContr = value; }
+  bool ImprimeNomeFantasia() const { return FTextos.ImprimeNomeFantasia; }
+  void SetImprimeNomeFantasia(bool value) { FTextos.ImprimeNomeFantasia = value; }
+  bool ImprimeXPedNItemPed() const { return FTextos.ImprimeXPedNItemPed; }
+  void SetImprimeXPedNItemPed(bool value) { FTextos.ImprimeXPedNItemPed = value; }
+  // The settings above that the texts follow.
+  const danfe::TextOptions& OpcoesTextos() const { return FTextos; }
 
   // Set by the caller for one print, not stored.
   std::string Protocolo;
@@ -222,7 +195,8 @@ class TKespDFeDANFeReport : public TKespDFeReport {
   virtual void ImprimirINUTILIZACAOPDF(TNFe* NFe = nullptr);
   virtual void ImprimirINUTILIZACAOPDF(std::ostream& AStream, TNFe* NFe = nullptr);
 
-  // Texts of the layouts. Item arguments are zero-based indexes into Det.
+  // Texts of the layouts, made by nfe/danfe_texts/ with this component's
+  // settings. Item arguments are zero-based indexes into Det.
   virtual std::string SeparadorDetalhamentos() const;
   virtual std::string ManterCodigo(const std::string& scEAN, const std::string& scProd) const;
   virtual std::string ManterNomeImpresso(const std::string& sXNome, const std::string& sXFant) const;
@@ -258,16 +232,8 @@ class TKespDFeDANFeReport : public TKespDFeReport {
 
   TpcnTipoImpressao FTipoDANFE = tiRetrato;
   TKespNFe* FKespNFe = nullptr;
-  bool FQuebraLinhaEmDetalhamentos = true;
-  bool FImprimeTotalLiquido = false;
   TpcnTributos FImprimeTributos = trbNormal;
-  bool FExibeICMSDesoneradoComoDesconto = false;
-  bool FExibeTotalTributosItem = false;
-  TinfAdcProd FExibeInforAdicProduto = infDescricao;
-  bool FImprimeCodigoEan = false;
-  bool FImprimeInfContr = true;
-  bool FImprimeNomeFantasia = false;
-  bool FImprimeXPedNItemPed = false;
+  danfe::TextOptions FTextos;
 };
 
 }  // namespace velnor

@@ -1,18 +1,10 @@
-#include <algorithm>
-#include <cmath>
 #include <filesystem>
 
-#include "fiscal/codes/number_utils.h"
 #include "fiscal/files/file_utils.h"
-#include "platform/number_format.h"
 #include "platform/text/string_basics.h"
 #include "transport/webservices/kesp_dfe_danfe_report.h"
 
 namespace velnor {
-
-void TCasasDecimais::SetqCom(int value) { FqCom = std::clamp(value, 0, 4); }
-void TCasasDecimais::SetvUnCom(int value) { FvUnCom = std::clamp(value, 0, 10); }
-void TCasasDecimais::SetAliquota(int value) { FAliquota = std::clamp(value, 0, 4); }
 
 void TKespDFeReport::SetNumCopias(int value) {
   if (value >= 0) FNumCopias = value;
@@ -50,29 +42,14 @@ void TKespDFeReport::SetNomeDocumento(const std::string& value) {
   FNomeDocumento = name;
 }
 
-namespace {
-
-std::string Mask(const TCasasDecimais& casas, const std::string& mask, int decimals) {
-  return casas.Formato() == tdetMascara ? mask : BuildDecimalMask(static_cast<std::int16_t>(decimals), true);
-}
-
-}  // namespace
-
 std::string TKespDFeReport::FormatarQuantidade(double dValor, bool dForcarDecimais) const {
-  if (dValor - std::trunc(dValor) > 0 || dForcarDecimais)
-    return FormatFloatCommaDecimal(dValor,
-                                   Mask(FCasasDecimais, FCasasDecimais.MaskqCom(), FCasasDecimais.qCom()));
-  return FloatToStrGeneral(dValor);
+  return danfe::Quantity(dValor, dForcarDecimais, FCasasDecimais);
 }
 
 std::string TKespDFeReport::FormatarValorUnitario(double dValor) const {
-  return FormatFloatCommaDecimal(dValor,
-                                 Mask(FCasasDecimais, FCasasDecimais.MaskvUnCom(), FCasasDecimais.vUnCom()));
+  return danfe::UnitValue(dValor, FCasasDecimais);
 }
 
-std::string TKespDFeReport::FormatarAliquota(double dValor) const {
-  return FormatFloatCommaDecimal(
-      dValor, Mask(FCasasDecimais, FCasasDecimais.MaskAliquota(), FCasasDecimais.Aliquota()));
-}
+std::string TKespDFeReport::FormatarAliquota(double dValor) const { return danfe::Rate(dValor, FCasasDecimais); }
 
 }  // namespace velnor

@@ -1,14 +1,8 @@
-#include "nfe/model/danfe_texts.h"
+#include "nfe/danfe_texts/code_descriptions.h"
 
 #include <array>
-#include <cmath>
 
-#include "fiscal/validators/document_formatters.h"
-#include "nfe/model/nfe.h"
-#include "platform/datetime.h"
-#include "platform/format_settings.h"
 #include "platform/number_format.h"
-#include "platform/text/string_basics.h"
 
 namespace velnor {
 namespace {
@@ -187,118 +181,5 @@ std::string DescribeModalidadeFrete(TpcnModalidadeFrete modFrete, TpcnVersaoDF v
   return versao < ve400 ? TextOf(kFreightBefore400, modFrete, "")
                         : TextOf(kFreight400, modFrete, "");
 }
-
-namespace danfe {
-
-namespace {
-
-constexpr const char* kCRLF = "\r\n";
-
-// "campo: texto" of each observation, joined by ";", then "; ".
-template <typename List>
-std::string JoinObservations(const List& list) {
-  if (list.Count() == 0) return "";
-  std::string out;
-  for (int i = 0; i < list.Count(); ++i) {
-    if (i > 0) out += ";";
-    out += list.Items(i)->xCampo + ": " + list.Items(i)->xTexto;
-  }
-  return out + "; ";
-}
-
-}  // namespace
-
-std::string Weight(const Currency& value) {
-  return FormatFloatCommaDecimal(value.ToDouble(), BuildDecimalMask(3, true));
-}
-
-std::string TimeText(double dateTime) {
-  double whole = 0;
-  if (std::modf(dateTime, &whole) == 0) return "";
-  return FormatDateTime(FormatSettings().LongTimeFormat, dateTime);
-}
-
-std::string FormatOne(std::string_view format, std::string_view text) {
-  std::string result(format);
-  const std::size_t at = result.find("%s");
-  if (at != std::string::npos) result.replace(at, 2, text);
-  return result;
-}
-
-std::string StreetAndNumber(std::string_view street, std::string_view number) {
-  std::string result(street);
-  if (number != "0") result += ", " + std::string(number);
-  return result;
-}
-
-const TDetCollectionItem* ItemAt(const TNFe& nfe, int index) {
-  return index >= 0 && index < nfe.Det.Count() ? nfe.Det.Items(index) : nullptr;
-}
-
-std::string DetailSeparator(bool lineBreak) { return lineBreak ? kCRLF : " - "; }
-
-std::string ItemCode(bool preferBarCode, const std::string& barCode, const std::string& productCode) {
-  const std::string ean = text::Trim(barCode);
-  if (preferBarCode && !ean.empty() && ean != "SEM GTIN") return ean;
-  return text::Trim(productCode);
-}
-
-std::string PrintedName(bool preferTradeName, const std::string& name, const std::string& tradeName) {
-  return preferTradeName && !tradeName.empty() ? tradeName : name;
-}
-
-std::string OneOrTwoLines(std::string first, const std::string& second) {
-  if (!second.empty()) first += kCRLF + second;
-  return first;
-}
-
-std::string FiscalInformation(const TNFe& nfe) {
-  std::string out = nfe.InfAdic.infAdFisco;
-  if (!out.empty() && !nfe.InfAdic.infCpl.empty() && out.back() != ';') out += "; ";
-  return out;
-}
-
-std::string DocumentWithLabel(const std::string& CNPJCPF) {
-  if (CNPJCPF.empty()) return "";
-  return (CNPJCPF.size() == 14 ? " CNPJ: " : " CPF: ") + FormatCNPJOrCPF(CNPJCPF);
-}
-
-std::string ItemAdditionalInformation(const TNFe& nfe, int item, const std::string& separator) {
-  const TDetCollectionItem* det = ItemAt(nfe, item);
-  if (det == nullptr) return "";
-  const std::string text = text::ReplaceAll(text::Trim(det->infAdProd), ";", separator);
-  return text.empty() ? text : separator + text;
-}
-
-std::string PurchaseOrder(const TNFe& nfe, int item, const std::string& separator) {
-  const TDetCollectionItem* det = ItemAt(nfe, item);
-  if (det == nullptr) return "";
-  const TProd& prod = det->Prod;
-  if (prod.xPed.empty() && prod.nItemPed.empty()) return "";
-  return separator + "N.Pedido = " + prod.xPed + "  N.Item = " + prod.nItemPed;
-}
-
-std::string TaxpayerObservations(const TNFe& nfe) { return JoinObservations(nfe.InfAdic.obsCont); }
-
-std::string FiscalObservations(const TNFe& nfe) { return JoinObservations(nfe.InfAdic.obsFisco); }
-
-std::string ReferencedProcesses(const TNFe& nfe) {
-  const auto& list = nfe.InfAdic.procRef;
-  if (list.Count() == 0) return "";
-  std::string out;
-  for (int i = 0; i < list.Count(); ++i) {
-    if (i > 0) out += ";";
-    out += "PROCESSO OU ATO CONCESSÓRIO Nº: " + list.Items(i)->nProc +
-           " - ORIGEM: " + TpcnIndicadorProcessoToDescription(list.Items(i)->indProc);
-  }
-  return out + "; ";
-}
-
-std::string CstText(TpcnCRT CRT, TpcnCSOSNIcms CSOSN, TpcnCSTIcms CST) {
-  const bool cst = CRT != crtSimplesNacional || CST == cst02 || CST == cst15 || CST == cst53 || CST == cst61;
-  return cst ? TpcnCSTIcmsToStr(CST) : TpcnCSOSNIcmsToStr(CSOSN);
-}
-
-}  // namespace danfe
 
 }  // namespace velnor

@@ -1,4 +1,4 @@
-#include "nfe/model/danfe_texts.h"
+#include "nfe/danfe_texts/code_descriptions.h"
 
 #include <gtest/gtest.h>
 

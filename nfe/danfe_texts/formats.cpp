@@ -1,0 +1,51 @@
+#include "nfe/danfe_texts/formats.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "fiscal/validators/document_formatters.h"
+#include "nfe/model/nfe_parties.h"
+#include "platform/datetime.h"
+#include "platform/format_settings.h"
+
+namespace velnor::danfe {
+
+std::string Decimals(double value, int places) {
+  return FormatFloatCommaDecimal(value, BuildDecimalMask(static_cast<std::int16_t>(places), true));
+}
+
+std::string Weight(const Currency& value) { return Decimals(value.ToDouble(), 3); }
+
+std::string TimeText(double dateTime) {
+  double whole = 0;
+  if (std::modf(dateTime, &whole) == 0) return "";
+  return FormatDateTime(FormatSettings().LongTimeFormat, dateTime);
+}
+
+std::string FormatOne(std::string_view format, std::string_view text) {
+  std::string result(format);
+  const std::size_t at = result.find("%s");
+  if (at != std::string::npos) result.replace(at, 2, text);
+  return result;
+}
+
+std::string StreetAndNumber(std::string_view street, std::string_view number) {
+  std::string result(street);
+  if (number != "0") result += ", " + std::string(number);
+  return result;
+}
+
+std::string DocumentWithLabel(const std::string& CNPJCPF) {
+  if (CNPJCPF.empty()) return "";
+  return (CNPJCPF.size() == 14 ? " CNPJ: " : " CPF: ") + FormatCNPJOrCPF(CNPJCPF);
+}
+
+std::string AddressLine(const TAddressFields& address) {
+  return address.xLgr + ", " + address.nro + (address.xCpl.empty() ? "" : " " + address.xCpl);
+}
+
+std::string EnvironmentText(TpcnTipoAmbiente tpAmb) {
+  return tpAmb == taProducao ? "PRODUÇÃO" : "HOMOLOGAÇÃO - SEM VALOR FISCAL";
+}
+
+}  // namespace velnor::danfe

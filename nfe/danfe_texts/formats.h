@@ -1,0 +1,40 @@
+#pragma once
+
+// The formats of the DANFE's values, dates, addresses, documents and
+// environment.
+
+#include <string>
+#include <string_view>
+
+#include "fiscal/codes/document_codes.h"
+#include "fiscal/codes/number_utils.h"
+#include "platform/currency.h"
+
+namespace velnor {
+
+class TAddressFields;
+
+namespace danfe {
+
+// "1.234,56".
+inline std::string Money(const Currency& value) { return FormatFloatCommaDecimal(value.ToDouble()); }
+inline std::string Money(double value) { return FormatFloatCommaDecimal(value); }
+// With `places` decimals and thousands grouped: "1.234,560" for 3.
+std::string Decimals(double value, int places);
+// "1.234,560".
+std::string Weight(const Currency& value);
+// The time part in the long time format; empty when it is 0.
+std::string TimeText(double dateTime);
+// The format with its first "%s" replaced by the text.
+std::string FormatOne(std::string_view format, std::string_view text);
+// `street`, then the number unless it is "0".
+std::string StreetAndNumber(std::string_view street, std::string_view number);
+// " CNPJ: " or " CPF: " and the formatted number; empty for none.
+std::string DocumentWithLabel(const std::string& CNPJCPF);
+// Street, ", ", number and, when there is one, a blank and the complement.
+std::string AddressLine(const TAddressFields& address);
+// "PRODUÇÃO", or "HOMOLOGAÇÃO - SEM VALOR FISCAL".
+std::string EnvironmentText(TpcnTipoAmbiente tpAmb);
+
+}  // namespace danfe
+}  // namespace velnor

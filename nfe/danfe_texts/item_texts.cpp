@@ -1,0 +1,84 @@
+#include "nfe/danfe_texts/item_texts.h"
+
+#include "nfe/danfe_texts/formats.h"
+#include "nfe/model/nfe.h"
+#include "platform/text/string_basics.h"
+
+namespace velnor::danfe {
+namespace {
+
+constexpr const char* kCRLF = "\r\n";
+
+}  // namespace
+
+const TDetCollectionItem* ItemAt(const TNFe& nfe, int index) {
+  return index >= 0 && index < nfe.Det.Count() ? nfe.Det.Items(index) : nullptr;
+}
+
+std::string DetailSeparator(const TextOptions& options) {
+  return options.QuebraLinhaEmDetalhamentos ? kCRLF : " - ";
+}
+
+std::string ItemCode(const TextOptions& options, const std::string& barCode, const std::string& productCode) {
+  const std::string ean = text::Trim(barCode);
+  if (options.ImprimeCodigoEan && !ean.empty() && ean != "SEM GTIN") return ean;
+  return text::Trim(productCode);
+}
+
+std::string PrintedName(const TextOptions& options, const std::string& name, const std::string& tradeName) {
+  return options.ImprimeNomeFantasia && !tradeName.empty() ? tradeName : name;
+}
+
+std::string OneOrTwoLines(std::string first, const std::string& second) {
+  if (!second.empty()) first += kCRLF + second;
+  return first;
+}
+
+std::string Units(const std::string& commercial, const std::string& taxable) {
+  return OneOrTwoLines(text::Trim(commercial), text::Trim(taxable));
+}
+
+std::string Quantities(double commercial, double taxable, const TCasasDecimais& places) {
+  return OneOrTwoLines(Quantity(commercial, true, places), taxable > 0 ? Quantity(taxable, true, places) : "");
+}
+
+std::string UnitValues(double commercial, double taxable, const TCasasDecimais& places) {
+  return OneOrTwoLines(UnitValue(commercial, places), taxable > 0 ? UnitValue(taxable, places) : "");
+}
+
+std::string ItemAdditionalInformation(const TNFe& nfe, int item, const TextOptions& options) {
+  const TDetCollectionItem* det = ItemAt(nfe, item);
+  if (options.ExibeInforAdicProduto != infDescricao || det == nullptr) return "";
+  const std::string separator = DetailSeparator(options);
+  const std::string text = text::ReplaceAll(text::Trim(det->infAdProd), ";", separator);
+  return text.empty() ? text : separator + text;
+}
+
+std::string PurchaseOrder(const TNFe& nfe, int item, const TextOptions& options) {
+  const TDetCollectionItem* det = ItemAt(nfe, item);
+  if (!options.ImprimeXPedNItemPed || det == nullptr) return "";
+  const TProd& prod = det->Prod;
+  if (prod.xPed.empty() && prod.nItemPed.empty()) return "";
+  return DetailSeparator(options) + "N.Pedido = " + prod.xPed + "  N.Item = " + prod.nItemPed;
+}
+
+std::string ProductDescription(const TNFe& nfe, int item, const std::string& extras, const TextOptions& options) {
+  const TDetCollectionItem* det = ItemAt(nfe, item);
+  if (det == nullptr) return "";
+  return det->Prod.xProd + extras + PurchaseOrder(nfe, item, options);
+}
+
+std::string ProductTotal(double vProd, double vDesc, const TextOptions& options) {
+  return Money(options.ImprimeTotalLiquido ? vProd - vDesc : vProd);
+}
+
+std::string ItemTaxTotal(double vTotTrib, const TextOptions& options) {
+  return Money(options.ExibeTotalTributosItem ? vTotTrib : 0);
+}
+
+std::string CstText(TpcnCRT CRT, TpcnCSOSNIcms CSOSN, TpcnCSTIcms CST) {
+  const bool cst = CRT != crtSimplesNacional || CST == cst02 || CST == cst15 || CST == cst53 || CST == cst61;
+  return cst ? TpcnCSTIcmsToStr(CST) : TpcnCSOSNIcmsToStr(CSOSN);
+}
+
+}  // namespace velnor::danfe
