@@ -1,11 +1,11 @@
 #include "transport/webservices/kesp_dfe_danfe_report.h"
 
-#include "fiscal/text/text_utils.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/model/danfe_texts.h"
 #include "nfe/model/nfe.h"
 #include "platform/clock.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/text_utils.h"
 #include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/nota_fiscal.h"
 #include "transport/webservices/notas_fiscais.h"
