@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "fiscal/files/compression.h"
-#include "fiscal/text/replace_text_fast.h"
-#include "fiscal/text/xml_entities.h"
+#include "platform/compression/compression.h"
+#include "platform/text/replace_text_fast.h"
+#include "platform/text/xml_entities.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "fiscal/files/compression.h"
 #include "nfe/messages/distribution_answer.h"
 #include "nfe/model/nfe_event_codes.h"
+#include "platform/compression/compression.h"
 #include "platform/text/base64.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "fiscal/text/text_utils.h"
+#include "platform/text/text_utils.h"
 #include "platform/text/windows1252.h"
 
 namespace {

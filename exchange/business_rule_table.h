@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "exchange/business_rules.h"
-#include "fiscal/text/text_utils.h"
 #include "platform/currency.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/text_utils.h"
 
 namespace velnor::business_rules {
 

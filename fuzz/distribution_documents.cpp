@@ -6,8 +6,8 @@
 #include <exception>
 #include <string>
 
-#include "fiscal/files/compression.h"
 #include "nfe/messages/distribution_answer.h"
+#include "platform/compression/compression.h"
 #include "platform/text/base64.h"
 #include "transport/webservices/distribuicao_dfe.h"
 #include "transport/webservices/kesp_nfe.h"

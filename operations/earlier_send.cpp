@@ -13,7 +13,6 @@
 #include <system_error>
 #include <vector>
 
-#include "fiscal/xml/xml_declaration.h"
 #include "nfe/model/answer_codes.h"
 #include "operations/archive.h"
 #include "operations/authorised_note_filing.h"
@@ -21,6 +20,7 @@
 #include "platform/entered_folder.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/xml/xml_declaration.h"
 #include "platform/xml/xml_document.h"
 #include "platform/xml/xml_node.h"
 #include "shell/nfe_engine.h"

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "fiscal/text/text_utils.h"
 #include "nfe/dfe/answer_lost.h"
 #include "nfe/messages/env_evento.h"
 #include "nfe/model/answer_codes.h"
@@ -16,6 +15,7 @@
 #include "operations/recipient_manifestations.h"
 #include "operations/registered_event.h"
 #include "platform/clock.h"
+#include "platform/text/text_utils.h"
 #include "shell/nfe_engine.h"
 #include "shell/note_choices.h"
 #include "shell/return_file.h"

@@ -10,15 +10,15 @@
 #include <string_view>
 #include <vector>
 
-#include "fiscal/text/text_utils.h"
 #include "nfe/dfe/answer_lost.h"
-#include "nfe/messages/env_evento.h"
 #include "nfe/dfe/unreadable_answer.h"
+#include "nfe/messages/env_evento.h"
 #include "nfe/messages/ret_env_evento.h"
 #include "nfe/model/answer_codes.h"
 #include "operations/operation_input.h"
 #include "operations/protocol_check.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/text_utils.h"
 #include "shell/application.h"
 #include "shell/nfe_engine.h"
 #include "shell/return_file.h"

@@ -33,4 +33,19 @@ TDateTime Now() {
 
 void SetClock(ClockFunction clock) { CurrentClock() = std::move(clock); }
 
+std::string GetSystemTimeZoneOffset() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const long offset = local.tm_gmtoff / 60;
+  const long minutes = offset < 0 ? -offset : offset;
+  std::string out(1, offset < 0 ? '-' : '+');
+  out += static_cast<char>('0' + minutes / 600 % 10);
+  out += static_cast<char>('0' + minutes / 60 % 10);
+  out += ':';
+  out += static_cast<char>('0' + minutes % 60 / 10);
+  out += static_cast<char>('0' + minutes % 10);
+  return out;
+}
+
 }  // namespace velnor

@@ -1,9 +1,10 @@
 #pragma once
 
-// The local wall clock, replaceable for tests.
+// The local wall clock, replaceable for tests, and the machine's offset from UTC.
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "platform/datetime.h"
 
@@ -19,6 +20,9 @@ TDateTime UnixSecondsToLocalDateTime(std::int64_t seconds);
 TDateTime Now();
 // Replaces the clock; an empty function restores the system clock.
 void SetClock(ClockFunction clock);
+
+// The machine's current offset from UTC, daylight saving included: "-03:00".
+std::string GetSystemTimeZoneOffset();
 
 // Fixes the clock for a scope.
 class ScopedClock {

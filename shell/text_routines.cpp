@@ -1,6 +1,6 @@
 #include "shell/text_routines.h"
 
-#include "fiscal/text/text_utils.h"
+#include "platform/text/text_utils.h"
 
 namespace velnor {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "fiscal/text/text_utils.h"
 #include "platform/errors.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/text_utils.h"
 #include "platform/text/windows1252.h"
 
 namespace velnor {

@@ -3,9 +3,9 @@
 #include <array>
 #include <cmath>
 
-#include "fiscal/text/text_utils.h"
 #include "platform/number_format.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/text_utils.h"
 
 namespace velnor {
 

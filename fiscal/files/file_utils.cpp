@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "fiscal/files/compression.h"
 #include "platform/clock.h"  // local time of a file date
+#include "platform/compression/compression.h"
 #include "platform/files.h"
 #include "platform/program_folder.h"
 #include "platform/text/string_basics.h"

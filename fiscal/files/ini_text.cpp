@@ -5,9 +5,9 @@
 
 #include "fiscal/base/kesp_exception.h"
 #include "fiscal/codes/math_utils.h"
-#include "fiscal/text/text_lines.h"
-#include "fiscal/text/text_utils.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/text_lines.h"
+#include "platform/text/text_utils.h"
 #include "platform/text/utf8.h"
 
 namespace velnor {

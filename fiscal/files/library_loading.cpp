@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "fiscal/text/text_utils.h"
+#include "platform/text/text_utils.h"
 
 namespace velnor {
 

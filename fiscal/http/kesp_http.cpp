@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "fiscal/http/redirect_rule.h"
-#include "fiscal/text/text_lines.h"
-#include "fiscal/text/text_utils.h"
-#include "fiscal/text/xml_entities.h"
-#include "fiscal/xml/xml_declaration.h"
+#include "platform/http/redirect_rule.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/text_lines.h"
+#include "platform/text/text_utils.h"
 #include "platform/text/utf8.h"
+#include "platform/text/xml_entities.h"
+#include "platform/xml/xml_declaration.h"
 
 namespace velnor {
 namespace {

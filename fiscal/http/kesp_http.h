@@ -12,7 +12,7 @@
 
 #include "fiscal/base/kesp_component.h"
 #include "fiscal/base/kesp_exception.h"
-#include "fiscal/http/http_client.h"
+#include "platform/http/http_client.h"
 
 namespace velnor {
 

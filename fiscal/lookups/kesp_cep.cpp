@@ -1,8 +1,8 @@
 #include "fiscal/lookups/kesp_cep.h"
 
 #include "fiscal/lookups/kesp_cep_services.h"
-#include "fiscal/text/text_utils.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/text_utils.h"
 
 namespace velnor {
 

@@ -5,8 +5,8 @@
 // JSON text.
 
 #include "fiscal/lookups/kesp_cep_services.h"
-#include "fiscal/lookups/kesp_json.h"
-#include "fiscal/text/xml_entities.h"
+#include "platform/json/kesp_json.h"
+#include "platform/text/xml_entities.h"
 
 namespace velnor {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "fiscal/xml/xml_declaration.h"
 #include "platform/text/string_basics.h"
 #include "platform/xml/dom_names.h"
+#include "platform/xml/xml_declaration.h"
 #include "platform/xml/xml_errors.h"
 
 namespace velnor {

@@ -2,7 +2,7 @@
 // answered in XML, several addresses inside <enderecos>.
 
 #include "fiscal/lookups/kesp_cep_services.h"
-#include "fiscal/text/text_utils.h"
+#include "platform/text/text_utils.h"
 #include "platform/text/utf8.h"
 
 namespace velnor {

@@ -5,14 +5,14 @@
 #include <sstream>
 #include <unordered_set>
 
-#include "fiscal/files/compression.h"
 #include "fiscal/files/file_utils.h"
 #include "fiscal/files/file_writing.h"
-#include "fiscal/text/text_lines.h"
-#include "fiscal/text/text_utils.h"
 #include "platform/clock.h"
+#include "platform/compression/compression.h"
 #include "platform/number_format.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/text_lines.h"
+#include "platform/text/text_utils.h"
 #include "platform/text/utf8.h"
 #include "platform/warnings.h"
 

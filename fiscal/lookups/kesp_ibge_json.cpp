@@ -8,7 +8,7 @@
 
 #include "fiscal/lookups/kesp_ibge.h"
 #include "fiscal/lookups/kesp_ibge_lists.h"
-#include "fiscal/lookups/kesp_json.h"
+#include "platform/json/kesp_json.h"
 
 namespace velnor {
 namespace {

@@ -1,9 +1,9 @@
 #include "fiscal/time/time_zones.h"
 
 #include <array>
-#include <ctime>
 
 #include "fiscal/validators/fiscal_rules.h"
+#include "platform/clock.h"
 #include "platform/text/string_basics.h"
 
 namespace velnor {
@@ -111,21 +111,6 @@ void TTimeZoneConf::Assign(const TTimeZoneConf& source) {
 TTimeZoneConf& GetTimeZoneConf() {
   static TTimeZoneConf conf;
   return conf;
-}
-
-std::string GetSystemTimeZoneOffset() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  const long offset = local.tm_gmtoff / 60;
-  const long minutes = offset < 0 ? -offset : offset;
-  std::string out(1, offset < 0 ? '-' : '+');
-  out += static_cast<char>('0' + minutes / 600 % 10);
-  out += static_cast<char>('0' + minutes / 60 % 10);
-  out += ':';
-  out += static_cast<char>('0' + minutes % 60 / 10);
-  out += static_cast<char>('0' + minutes % 10);
-  return out;
 }
 
 bool IsDaylightSavingTime(std::string_view uf, TDateTime dateTime) {

@@ -43,8 +43,6 @@ class TTimeZoneConf {
 // The one instance of the process.
 TTimeZoneConf& GetTimeZoneConf();
 
-// The machine's current offset, daylight saving included: "-03:00".
-std::string GetSystemTimeZoneOffset();
 // The offset of a state on a date, by the global detection mode.
 std::string GetUFTimeZoneOffset(std::string_view uf, TDateTime dateTime);
 bool IsDaylightSavingTime(std::string_view uf, TDateTime dateTime);

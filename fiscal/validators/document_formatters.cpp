@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "fiscal/text/text_utils.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/text_utils.h"
 #include "platform/text/utf8.h"
 
 namespace velnor {

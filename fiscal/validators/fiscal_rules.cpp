@@ -4,10 +4,10 @@
 #include <array>
 
 #include "fiscal/codes/uf_table.h"
-#include "fiscal/text/text_utils.h"
-#include "fiscal/text/xml_entities.h"
 #include "fiscal/validators/kesp_validador.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/text_utils.h"
+#include "platform/text/xml_entities.h"
 
 namespace velnor {
 namespace {

@@ -4,9 +4,9 @@
 #include <stdexcept>
 
 #include "fiscal/base/kesp_exception.h"
-#include "fiscal/text/text_utils.h"
 #include "fiscal/validators/document_formatters.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/text_utils.h"
 #include "platform/text/utf8.h"
 
 namespace velnor {

@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "fiscal/codes/uf_table.h"
-#include "fiscal/text/text_utils.h"
 #include "fiscal/validators/gtin_prefix_table.h"
 #include "fiscal/validators/kesp_validador.h"
 #include "fiscal/validators/state_registration.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/text_utils.h"
 #include "platform/text/utf8.h"
 
 namespace velnor {

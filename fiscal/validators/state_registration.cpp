@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "fiscal/text/text_utils.h"
 #include "fiscal/validators/kesp_validador.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/text_utils.h"
 #include "platform/text/utf8.h"
 
 namespace velnor {

@@ -9,11 +9,11 @@
 
 #include "fiscal/codes/number_utils.h"
 #include "fiscal/files/file_writing.h"
-#include "fiscal/text/text_utils.h"
 #include "fiscal/validators/fiscal_rules.h"
 #include "platform/errors.h"
 #include "platform/number_format.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/text_utils.h"
 #include "platform/text/utf8.h"
 
 namespace velnor {

@@ -7,11 +7,11 @@
 #include <optional>
 
 #include "fiscal/codes/number_utils.h"
-#include "fiscal/text/text_lines.h"
-#include "fiscal/text/text_utils.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/text_lines.h"
+#include "platform/text/text_utils.h"
 #include "platform/text/utf8.h"
 
 namespace velnor {

@@ -15,7 +15,7 @@
 
 #include "fiscal/codes/enums_without_codes.h"
 #include "fiscal/xml/field_value.h"
-#include "fiscal/xml/tag_positions.h"
+#include "platform/xml/tag_positions.h"
 
 namespace velnor {
 

@@ -1,13 +1,13 @@
 #include "nfe/danfe_texts/additional_information.h"
 
 #include "fiscal/codes/uf_table.h"
-#include "fiscal/time/date_time_text.h"
 #include "fiscal/validators/document_formatters.h"
 #include "nfe/danfe_texts/formats.h"
 #include "nfe/danfe_texts/item_texts.h"
 #include "nfe/dfe/access_key.h"
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/nfe.h"
+#include "platform/date_time_text.h"
 #include "platform/datetime.h"
 #include "platform/text/string_basics.h"
 

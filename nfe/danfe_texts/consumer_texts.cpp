@@ -1,11 +1,11 @@
 #include "nfe/danfe_texts/consumer_texts.h"
 
-#include "fiscal/text/text_utils.h"
 #include "fiscal/validators/document_formatters.h"
 #include "nfe/dfe/access_key.h"
 #include "nfe/model/nfe.h"
 #include "platform/datetime.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/text_utils.h"
 #include "platform/text/utf8.h"
 
 namespace velnor::danfce {

@@ -1,10 +1,10 @@
 #include "nfe/danfe_texts/item_details.h"
 
-#include "fiscal/time/date_time_text.h"
 #include "nfe/danfe_texts/code_descriptions.h"
 #include "nfe/danfe_texts/formats.h"
 #include "nfe/danfe_texts/item_texts.h"
 #include "nfe/model/nfe.h"
+#include "platform/date_time_text.h"
 #include "platform/datetime.h"
 
 namespace velnor::danfe {

@@ -4,11 +4,11 @@
 #include <random>
 #include <stdexcept>
 
-#include "fiscal/text/text_utils.h"
 #include "fiscal/time/time_zones.h"
 #include "fiscal/validators/fiscal_rules.h"
 #include "fiscal/validators/kesp_validador.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/text_utils.h"
 #include "platform/text/utf8.h"
 
 namespace velnor {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "fiscal/text/text_utils.h"
 #include "fiscal/validators/kesp_validador.h"
 #include "platform/clock.h"
+#include "platform/text/text_utils.h"
 
 namespace velnor {
 namespace {

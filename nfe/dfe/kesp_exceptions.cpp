@@ -1,6 +1,6 @@
 #include "nfe/dfe/kesp_exceptions.h"
 
-#include "fiscal/text/text_utils.h"
+#include "platform/text/text_utils.h"
 
 namespace velnor {
 

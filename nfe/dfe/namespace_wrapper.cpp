@@ -1,8 +1,8 @@
 #include "nfe/dfe/namespace_wrapper.h"
 
-#include "fiscal/text/text_utils.h"
-#include "fiscal/xml/xml_declaration.h"
-#include "fiscal/xml/xml_tag_content.h"
+#include "platform/text/text_utils.h"
+#include "platform/xml/xml_declaration.h"
+#include "platform/xml/xml_tag_content.h"
 
 namespace velnor {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "fiscal/time/date_time_text.h"
 #include "platform/clock.h"
+#include "platform/date_time_text.h"
 
 namespace velnor {
 namespace {

@@ -5,11 +5,11 @@
 
 #include <utility>
 
-#include "fiscal/text/text_utils.h"
 #include "nfe/messages/message_io.h"
 #include "nfe/messages/protocol_reading.h"
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/writer_restart.h"
+#include "platform/text/text_utils.h"
 
 namespace velnor {
 bool TretEnvNFe::LerXml() {

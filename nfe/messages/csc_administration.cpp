@@ -1,8 +1,8 @@
 #include "nfe/messages/csc_administration.h"
 
-#include "fiscal/text/text_utils.h"
 #include "nfe/messages/message_io.h"
 #include "nfe/model/writer_restart.h"
+#include "platform/text/text_utils.h"
 
 namespace velnor {
 

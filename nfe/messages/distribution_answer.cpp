@@ -5,14 +5,14 @@
 #include <stdexcept>
 
 #include "fiscal/base/kesp_exception.h"
-#include "fiscal/files/compression.h"
-#include "fiscal/text/text_utils.h"
-#include "fiscal/xml/xml_declaration.h"
 #include "nfe/dfe/unreadable_answer.h"
 #include "nfe/messages/distribution_documents.h"
 #include "nfe/messages/message_io.h"
+#include "platform/compression/compression.h"
 #include "platform/text/base64.h"
+#include "platform/text/text_utils.h"
 #include "platform/xml/outside_xml.h"
+#include "platform/xml/xml_declaration.h"
 #include "platform/xml/xml_errors.h"
 
 namespace velnor {

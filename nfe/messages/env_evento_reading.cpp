@@ -4,15 +4,15 @@
 #include <utility>
 
 #include "fiscal/files/ini_text.h"
-#include "fiscal/text/text_utils.h"
-#include "fiscal/time/date_time_text.h"
 #include "fiscal/xml/field_value.h"
 #include "fiscal/xml/leitor.h"
 #include "nfe/dfe/unreadable_answer.h"
 #include "nfe/messages/env_evento.h"
 #include "nfe/messages/ret_env_evento.h"
 #include "nfe/model/nfe_event_codes.h"
+#include "platform/date_time_text.h"
 #include "platform/ini/ini_file.h"
+#include "platform/text/text_utils.h"
 
 namespace velnor {
 namespace {

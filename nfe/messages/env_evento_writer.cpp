@@ -3,11 +3,11 @@
 #include <string>
 #include <string_view>
 
-#include "fiscal/text/text_utils.h"
 #include "fiscal/time/time_zones.h"
 #include "fiscal/validators/fiscal_rules.h"
 #include "nfe/messages/env_evento.h"
 #include "nfe/model/proc_nfe.h"
+#include "platform/text/text_utils.h"
 
 namespace velnor {
 namespace {

@@ -2,13 +2,13 @@
 
 #include <optional>
 
-#include "fiscal/text/text_utils.h"
 #include "fiscal/validators/fiscal_rules.h"
 #include "nfe/messages/message_io.h"
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/writer_restart.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/text/text_utils.h"
 
 namespace velnor {
 namespace {

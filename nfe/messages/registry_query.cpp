@@ -1,9 +1,9 @@
 #include "nfe/messages/registry_query.h"
 
-#include "fiscal/text/text_utils.h"
 #include "nfe/messages/message_io.h"
 #include "nfe/model/writer_restart.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/text_utils.h"
 
 namespace velnor {
 namespace {

@@ -1,10 +1,10 @@
 #include "nfe/messages/ret_env_evento.h"
 
-#include "fiscal/xml/xml_declaration.h"
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/nfe_event_codes.h"
 #include "nfe/model/signature.h"
 #include "platform/number_format.h"
+#include "platform/xml/xml_declaration.h"
 
 namespace velnor {
 namespace {

@@ -6,18 +6,18 @@
 #include <optional>
 #include <string_view>
 
-#include "fiscal/text/text_utils.h"
-#include "fiscal/text/xml_entities.h"
 #include "fiscal/time/time_zones.h"
 #include "fiscal/validators/fiscal_rules.h"
 #include "fiscal/xml/leitor.h"
-#include "fiscal/xml/xml_declaration.h"
-#include "fiscal/xml/xml_tag_content.h"
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/writer_restart.h"
 #include "platform/files.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/text_utils.h"
 #include "platform/text/utf8.h"
+#include "platform/text/xml_entities.h"
+#include "platform/xml/xml_declaration.h"
+#include "platform/xml/xml_tag_content.h"
 
 namespace velnor {
 namespace {

@@ -1,6 +1,6 @@
-#include "fiscal/text/text_utils.h"
 #include "nfe/model/nfe.h"
 #include "nfe/reader/nfe_r.h"
+#include "platform/text/text_utils.h"
 
 namespace velnor {
 

@@ -5,8 +5,6 @@
 
 #include <string>
 
-#include "fiscal/text/text_utils.h"
-#include "fiscal/text/xml_entities.h"
 #include "fiscal/time/time_zones.h"
 #include "fiscal/validators/fiscal_rules.h"
 #include "nfe/dfe/access_key.h"
@@ -15,6 +13,8 @@
 #include "nfe/writer/txt_layout.h"
 #include "nfe/writer/writer_common.h"
 #include "platform/number_format.h"
+#include "platform/text/text_utils.h"
+#include "platform/text/xml_entities.h"
 
 namespace velnor {
 namespace {

@@ -1,12 +1,12 @@
 // Closing groups and the address normaliser.
 
-#include "fiscal/text/text_utils.h"
-#include "fiscal/text/xml_entities.h"
 #include "fiscal/validators/fiscal_rules.h"
 #include "nfe/dfe/csrt_hash.h"
 #include "nfe/dfe/municipality_lookup.h"
 #include "nfe/writer/nfe_w.h"
 #include "nfe/writer/writer_common.h"
+#include "platform/text/text_utils.h"
+#include "platform/text/xml_entities.h"
 
 namespace velnor {
 namespace {

@@ -1,13 +1,13 @@
 // Identification group and referenced documents.
 
 #include "fiscal/codes/document_codes.h"
-#include "fiscal/text/text_utils.h"
 #include "fiscal/time/time_zones.h"
 #include "fiscal/validators/fiscal_rules.h"
 #include "nfe/model/nfe_codes.h"
 #include "nfe/writer/nfe_w.h"
 #include "nfe/writer/writer_common.h"
 #include "platform/number_format.h"
+#include "platform/text/text_utils.h"
 
 namespace velnor {
 namespace {

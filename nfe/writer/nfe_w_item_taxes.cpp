@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "fiscal/text/xml_entities.h"
 #include "fiscal/validators/fiscal_rules.h"
 #include "nfe/writer/contribution_layouts.h"
 #include "nfe/writer/nfe_w.h"
@@ -11,6 +10,7 @@
 #include "nfe/writer/writer_common.h"
 #include "platform/number_format.h"
 #include "platform/text/utf8.h"
+#include "platform/text/xml_entities.h"
 
 namespace velnor {
 namespace {

@@ -2,12 +2,12 @@
 
 #include "fiscal/codes/payment_transport_codes.h"
 #include "fiscal/codes/tax_codes.h"
-#include "fiscal/text/text_utils.h"
 #include "fiscal/validators/fiscal_rules.h"
 #include "fiscal/validators/kesp_validador.h"
 #include "nfe/dfe/item_code_validators.h"
 #include "nfe/writer/nfe_w.h"
 #include "nfe/writer/writer_common.h"
+#include "platform/text/text_utils.h"
 
 namespace velnor {
 namespace {

@@ -1,10 +1,10 @@
 // Parties and authorised downloaders.
 
-#include "fiscal/text/text_utils.h"
 #include "fiscal/validators/fiscal_rules.h"
 #include "fiscal/validators/kesp_validador.h"
 #include "nfe/writer/nfe_w.h"
 #include "nfe/writer/writer_common.h"
+#include "platform/text/text_utils.h"
 
 namespace velnor {
 namespace {

@@ -1,10 +1,10 @@
 // Vehicle, medicine, weapon and fuel details of a product.
 
-#include "fiscal/text/text_utils.h"
 #include "fiscal/validators/fiscal_rules.h"
 #include "nfe/model/nfe_codes.h"
 #include "nfe/writer/nfe_w.h"
 #include "nfe/writer/writer_common.h"
+#include "platform/text/text_utils.h"
 
 namespace velnor {
 namespace {

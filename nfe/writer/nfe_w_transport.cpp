@@ -4,11 +4,11 @@
 #include <array>
 #include <string>
 
-#include "fiscal/text/text_utils.h"
 #include "fiscal/validators/fiscal_rules.h"
 #include "nfe/writer/nfe_w.h"
 #include "nfe/writer/tax_field_writers.h"
 #include "nfe/writer/writer_common.h"
+#include "platform/text/text_utils.h"
 
 namespace velnor {
 namespace {

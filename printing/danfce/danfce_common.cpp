@@ -6,10 +6,10 @@
 
 #include "fiscal/base/kesp_exception.h"
 #include "fiscal/files/file_utils.h"
-#include "fiscal/text/text_utils.h"
 #include "nfe/model/nfe.h"
 #include "platform/number_format.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/text_utils.h"
 #include "printing/reports/dfe_report_fortes.h"
 #include "transport/settings/configuracoes_nfe.h"
 #include "transport/webservices/kesp_dfe_danfe_report.h"

@@ -1,14 +1,14 @@
 // The A4 page of the DANFCe (rlReportA4).
 
 #include "fiscal/codes/number_utils.h"
-#include "fiscal/text/text_utils.h"
-#include "fiscal/time/date_time_text.h"
 #include "fiscal/validators/document_formatters.h"
 #include "nfe/danfe_texts/consumer_texts.h"
 #include "nfe/model/nfe.h"
+#include "platform/date_time_text.h"
 #include "platform/datetime.h"
 #include "platform/number_format.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/text_utils.h"
 #include "platform/text/utf8.h"
 #include "printing/danfce/kesp_nfe_danfce_fortes_a4.h"
 #include "printing/reports/dfe_report_fortes.h"

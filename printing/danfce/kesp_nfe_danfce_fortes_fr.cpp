@@ -2,11 +2,11 @@
 
 #include <QString>
 
-#include "fiscal/text/text_utils.h"
 #include "fiscal/validators/document_formatters.h"
 #include "nfe/model/nfe.h"
 #include "platform/report/fonts.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/text_utils.h"
 #include "printing/danfce/kesp_nfe_danfce_fortes.h"
 #include "printing/reports/fixed_designs.h"
 

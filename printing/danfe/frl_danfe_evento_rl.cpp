@@ -1,8 +1,8 @@
 #include "printing/danfe/frl_danfe_evento_rl.h"
 
 #include "fiscal/codes/number_utils.h"
-#include "fiscal/time/date_time_text.h"
 #include "nfe/model/nfe.h"
+#include "platform/date_time_text.h"
 #include "platform/number_format.h"
 #include "printing/danfe/frl_danfe_evento_rl_retrato.h"
 

@@ -9,14 +9,14 @@
 #include <filesystem>
 #include <utility>
 
-#include "fiscal/text/text_utils.h"
-#include "fiscal/time/date_time_text.h"
 #include "nfe/danfe_texts/formats.h"
 #include "nfe/model/nfe.h"
 #include "platform/clock.h"
+#include "platform/date_time_text.h"
 #include "platform/report/fonts.h"
 #include "platform/report/report_error.h"
 #include "platform/report/stacking.h"
+#include "platform/text/text_utils.h"
 #include "printing/danfe/kesp_nfe_danfe_rl.h"
 #include "printing/reports/design_roles.h"
 #include "printing/reports/dfe_report_fortes.h"

@@ -7,16 +7,16 @@
 #include <utility>
 
 #include "fiscal/codes/tax_codes.h"
-#include "fiscal/text/text_utils.h"
-#include "fiscal/time/date_time_text.h"
 #include "fiscal/validators/document_formatters.h"
 #include "nfe/danfe_texts/formats.h"
 #include "nfe/dfe/access_key.h"
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/nfe.h"
+#include "platform/date_time_text.h"
 #include "platform/number_format.h"
 #include "platform/report/stacking.h"
 #include "platform/report/text_fitting.h"
+#include "platform/text/text_utils.h"
 #include "printing/danfe/code_column.h"
 #include "printing/danfe/kesp_nfe_danfe_rl.h"
 #include "printing/reports/dfe_report_fortes.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "fiscal/time/date_time_text.h"
 #include "nfe/danfe_texts/formats.h"
 #include "nfe/model/nfe.h"
+#include "platform/date_time_text.h"
 #include "platform/report/text_fitting.h"
 #include "printing/danfe/frl_danfe_rl_retrato.h"
 #include "printing/reports/moved_texts.h"

@@ -1,7 +1,7 @@
 #include "printing/danfe/frm_nfe_da_inut_rl.h"
 
-#include "fiscal/time/date_time_text.h"
 #include "nfe/model/nfe.h"
+#include "platform/date_time_text.h"
 #include "platform/number_format.h"
 #include "printing/danfe/frm_nfe_da_inut_rl_retrato.h"
 

@@ -1,11 +1,11 @@
 #include "printing/danfe/frm_nfe_da_inut_rl_retrato.h"
 
-#include "fiscal/time/date_time_text.h"
 #include "fiscal/validators/document_formatters.h"
 #include "nfe/danfe_texts/formats.h"
 #include "nfe/messages/number_voiding.h"
 #include "nfe/model/nfe.h"
 #include "platform/clock.h"
+#include "platform/date_time_text.h"
 #include "platform/report/text_fitting.h"
 #include "platform/text/string_basics.h"
 #include "printing/danfe/event_report_filling.h"

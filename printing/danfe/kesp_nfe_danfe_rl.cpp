@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "fiscal/files/file_utils.h"
-#include "fiscal/text/text_utils.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/model/nfe.h"
+#include "platform/text/text_utils.h"
 #include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/notas_fiscais.h"
 

@@ -6,7 +6,7 @@
 #include "fiscal/base/kesp_exception.h"
 #include "fiscal/files/file_utils.h"
 #include "fiscal/files/library_loading.h"
-#include "fiscal/text/text_utils.h"
+#include "platform/text/text_utils.h"
 #include "platform/text/utf8.h"
 
 namespace velnor {

@@ -11,11 +11,11 @@
 
 #include "fiscal/base/kesp_exception.h"
 #include "fiscal/files/file_utils.h"
-#include "fiscal/text/text_utils.h"
 #include "platform/files.h"
 #include "platform/report/fonts.h"
 #include "platform/report/pictures.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/text_utils.h"
 #include "platform/text/utf8.h"
 #include "platform/text/windows1252.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "fiscal/text/text_utils.h"
+#include "platform/text/text_utils.h"
 #include "shell/text_routines.h"
 #include "shell/txt/field_layout.h"
 #include "shell/txt/field_rules.h"

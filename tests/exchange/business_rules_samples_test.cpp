@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "fiscal/text/text_utils.h"
+#include "platform/text/text_utils.h"
 #include "tests/exchange/business_rules_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"

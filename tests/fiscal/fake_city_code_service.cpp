@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "fiscal/codes/uf_table.h"
-#include "fiscal/files/compression.h"
+#include "platform/compression/compression.h"
 
 namespace velnor::test {
 namespace {

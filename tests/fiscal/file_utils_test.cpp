@@ -10,13 +10,13 @@
 #include <iterator>
 #include <sstream>
 
-#include "fiscal/files/compression.h"
 #include "fiscal/files/file_utils.h"
 #include "fiscal/files/file_writing.h"
 #include "fiscal/files/ini_text.h"
 #include "fiscal/files/library_loading.h"
-#include "fiscal/text/xor_scramble.h"
+#include "platform/compression/compression.h"
 #include "platform/errors.h"
+#include "platform/text/xor_scramble.h"
 
 namespace velnor {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "fiscal/lookups/kesp_cep.h"
 #include "fiscal/lookups/kesp_cep_services.h"
-#include "fiscal/lookups/kesp_json.h"
+#include "platform/json/kesp_json.h"
 #include "tests/fiscal/fake_city_code_service.h"
 #include "tests/fiscal/fake_postal_code_service.h"
 #include "tests/support/exception_message.h"

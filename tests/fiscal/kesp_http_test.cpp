@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "fiscal/files/compression.h"
 #include "fiscal/http/kesp_http.h"
+#include "platform/compression/compression.h"
 #include "tests/support/fake_http_server.h"
 #include "tests/support/scoped_env.h"
 

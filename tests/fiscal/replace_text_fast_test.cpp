@@ -1,4 +1,4 @@
-#include "fiscal/text/replace_text_fast.h"
+#include "platform/text/replace_text_fast.h"
 
 #include <gtest/gtest.h>
 

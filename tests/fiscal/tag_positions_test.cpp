@@ -1,4 +1,4 @@
-#include "fiscal/xml/tag_positions.h"
+#include "platform/xml/tag_positions.h"
 
 #include <gtest/gtest.h>
 

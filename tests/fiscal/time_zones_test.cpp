@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/clock.h"
+
 namespace velnor {
 namespace {
 

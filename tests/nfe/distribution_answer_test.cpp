@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "fiscal/files/compression.h"
 #include "nfe/model/nfe_event_codes.h"
+#include "platform/compression/compression.h"
 #include "platform/datetime.h"
 #include "platform/text/base64.h"
 #include "tests/nfe/message_fixtures.h"

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "fiscal/time/date_time_text.h"
 #include "fiscal/time/time_zones.h"
 #include "nfe/dfe/namespace_wrapper.h"
 #include "nfe/dfe/uf_now.h"
 #include "platform/clock.h"
+#include "platform/date_time_text.h"
 #include "platform/datetime.h"
 
 namespace velnor {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "fiscal/time/time_zones.h"
-#include "fiscal/xml/xml_declaration.h"
 #include "platform/datetime.h"
+#include "platform/xml/xml_declaration.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/xml_schema.h"

@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "fiscal/time/date_time_text.h"
 #include "nfe/messages/env_evento.h"
 #include "nfe/messages/number_voiding.h"
 #include "nfe/model/nfe.h"
 #include "platform/clock.h"
+#include "platform/date_time_text.h"
 #include "platform/files.h"
 #include "printing/danfce/kesp_nfe_danfce_fortes.h"
 #include "printing/danfce/kesp_nfe_danfce_fortes_a4.h"

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "fiscal/text/text_utils.h"
 #include "nfe/messages/env_evento.h"
 #include "nfe/messages/number_voiding.h"
 #include "nfe/model/nfe.h"
+#include "platform/text/text_utils.h"
 #include "printing/danfe/frl_danfe_rl.h"
 #include "printing/danfe/kesp_nfe_danfe_rl.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "fiscal/text/text_lines.h"
 #include "platform/ini/ini_file.h"
+#include "platform/text/text_lines.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/temp_dir.h"
 #include "tests/transport/nfe_test_component.h"

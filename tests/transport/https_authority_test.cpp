@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fiscal/http/http_client.h"
+#include "platform/http/http_client.h"
 #include "platform/program_folder.h"
 #include "platform/text/base64.h"
 #include "tests/support/client_hello_recorder.h"

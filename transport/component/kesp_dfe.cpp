@@ -3,12 +3,12 @@
 #include <filesystem>
 
 #include "fiscal/files/file_utils.h"
-#include "fiscal/text/text_lines.h"
-#include "fiscal/xml/xml_declaration.h"
-#include "fiscal/xml/xml_tag_content.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/files.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/text_lines.h"
+#include "platform/xml/xml_declaration.h"
+#include "platform/xml/xml_tag_content.h"
 
 namespace velnor {
 namespace {

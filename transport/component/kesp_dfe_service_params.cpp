@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "fiscal/text/text_lines.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/number_format.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/text_lines.h"
 #include "transport/component/kesp_dfe.h"
 
 namespace velnor {

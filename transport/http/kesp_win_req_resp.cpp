@@ -8,9 +8,9 @@
 #include <chrono>
 
 #include "fiscal/files/file_writing.h"
-#include "fiscal/http/redirect_rule.h"
 #include "platform/clock.h"
 #include "platform/datetime.h"
+#include "platform/http/redirect_rule.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/windows1252.h"
 #include "transport/http/win_inet_errors.h"

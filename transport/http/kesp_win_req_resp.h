@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string>
 
-#include "fiscal/http/http_client.h"
-#include "fiscal/http/http_header.h"
 #include "nfe/dfe/kesp_exceptions.h"
+#include "platform/http/http_client.h"
+#include "platform/http/http_header.h"
 #include "transport/http/client_tls.h"
 #include "transport/http/tls_client_setup.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "fiscal/text/xml_entities.h"
+#include "platform/text/xml_entities.h"
 
 namespace velnor {
 namespace {

@@ -3,11 +3,11 @@
 #include <exception>
 #include <filesystem>
 
-#include "fiscal/text/text_utils.h"
-#include "fiscal/xml/xml_declaration.h"
 #include "platform/files.h"
+#include "platform/text/text_utils.h"
 #include "platform/text/windows1252.h"
 #include "platform/user_data_folder.h"
+#include "platform/xml/xml_declaration.h"
 
 namespace velnor {
 

@@ -3,11 +3,11 @@
 #include <mutex>
 #include <random>
 
-#include "fiscal/text/text_utils.h"
 #include "nfe/model/writer_restart.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/text_utils.h"
 #include "platform/text/windows1252.h"
 #include "transport/integrator/command_groups.h"
 #include "transport/integrator/integrador_exceptions.h"

@@ -1,8 +1,8 @@
 #include "transport/security/dados_certificado.h"
 
-#include "fiscal/text/text_utils.h"
 #include "fiscal/validators/kesp_validador.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/text_utils.h"
 
 namespace velnor {
 

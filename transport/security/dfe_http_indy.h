@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "fiscal/http/http_client.h"
+#include "platform/http/http_client.h"
 #include "transport/http/tls_client_setup.h"
 #include "transport/security/dfe_ssl_http_class.h"
 

@@ -6,9 +6,9 @@
 #include <openssl/crypto.h>
 #include <openssl/err.h>
 
-#include "fiscal/text/version_compare.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/version_compare.h"
 #include "transport/security/certificate_fields.h"
 #include "transport/security/dfe_ssl.h"
 #include "transport/security/evp_digest.h"

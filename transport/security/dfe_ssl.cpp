@@ -6,14 +6,14 @@
 #include <fstream>
 #include <thread>
 
-#include "fiscal/text/text_utils.h"
-#include "fiscal/text/xor_scramble.h"
 #include "fiscal/validators/kesp_validador.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/clock.h"
 #include "platform/text/base64.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/text_utils.h"
 #include "platform/text/utf8.h"
+#include "platform/text/xor_scramble.h"
 #include "transport/security/back_end_factories.h"
 #include "transport/security/byte_text.h"
 #include "transport/security/dfe_send_thread.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "fiscal/http/http_header.h"
+#include "platform/http/http_header.h"
 
 namespace velnor {
 

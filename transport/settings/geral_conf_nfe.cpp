@@ -1,8 +1,8 @@
 #include "transport/settings/geral_conf_nfe.h"
 
-#include "fiscal/text/text_utils.h"
 #include "platform/number_format.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/text_utils.h"
 #include "transport/settings/configuracoes.h"
 
 namespace velnor {

@@ -4,14 +4,14 @@
 #include <filesystem>
 
 #include "fiscal/codes/uf_table.h"
-#include "fiscal/text/text_lines.h"
-#include "fiscal/text/xor_scramble.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/number_format.h"
 #include "platform/text/base64.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/text_lines.h"
+#include "platform/text/xor_scramble.h"
 #include "transport/security/dfe_ssl.h"
 #include "transport/settings/built_in_services.h"
 #include "transport/settings/configuracoes.h"

@@ -1,9 +1,9 @@
 #include "transport/webservices/batch_message.h"
 
-#include "fiscal/files/compression.h"
-#include "fiscal/xml/xml_declaration.h"
 #include "nfe/model/proc_nfe.h"
+#include "platform/compression/compression.h"
 #include "platform/text/base64.h"
+#include "platform/xml/xml_declaration.h"
 
 namespace velnor {
 

@@ -1,8 +1,6 @@
 #include "transport/webservices/dfe_web_service.h"
 
-#include "fiscal/text/text_utils.h"
 #include "fiscal/time/time_zones.h"
-#include "fiscal/xml/xml_declaration.h"
 #include "nfe/dfe/answer_lost.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/dfe/other_signature.h"
@@ -13,7 +11,9 @@
 #include "platform/text/base64.h"
 #include "platform/text/single_line.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/text_utils.h"
 #include "platform/warnings.h"
+#include "platform/xml/xml_declaration.h"
 #include "transport/component/kesp_dfe.h"
 #include "transport/security/signature_template.h"
 

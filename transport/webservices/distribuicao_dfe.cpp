@@ -4,7 +4,6 @@
 #include "transport/webservices/distribuicao_dfe.h"
 
 #include "fiscal/files/file_utils.h"
-#include "fiscal/text/text_utils.h"
 #include "nfe/dfe/file_name_key.h"
 #include "nfe/dfe/unreadable_answer.h"
 #include "nfe/messages/distribution_request.h"
@@ -12,6 +11,7 @@
 #include "nfe/model/answer_codes.h"
 #include "platform/clock.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/text_utils.h"
 #include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/log_text.h"
 

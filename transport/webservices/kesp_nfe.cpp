@@ -5,10 +5,10 @@
 
 #include <sstream>
 
-#include "fiscal/text/text_utils.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/proc_nfe.h"
+#include "platform/text/text_utils.h"
 #include "transport/webservices/kesp_dfe_danfe_report.h"
 
 namespace velnor {

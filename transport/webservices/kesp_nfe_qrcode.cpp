@@ -7,13 +7,13 @@
 
 #include "fiscal/codes/math_utils.h"
 #include "fiscal/codes/uf_table.h"
-#include "fiscal/text/text_utils.h"
 #include "fiscal/time/time_zones.h"
 #include "nfe/dfe/digest.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/model/nfe.h"
 #include "platform/number_format.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/text_utils.h"
 #include "transport/webservices/kesp_nfe.h"
 
 namespace velnor {

@@ -4,10 +4,7 @@
 #include <vector>
 
 #include "fiscal/codes/uf_table.h"
-#include "fiscal/text/text_utils.h"
 #include "fiscal/validators/fiscal_rules.h"
-#include "fiscal/xml/xml_declaration.h"
-#include "fiscal/xml/xml_tag_content.h"
 #include "nfe/dfe/file_name_key.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/dfe/unreadable_answer.h"
@@ -16,6 +13,9 @@
 #include "nfe/model/nfe_event_codes.h"
 #include "platform/clock.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/text_utils.h"
+#include "platform/xml/xml_declaration.h"
+#include "platform/xml/xml_tag_content.h"
 #include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/log_text.h"
 #include "transport/webservices/nota_fiscal.h"

@@ -11,9 +11,7 @@
 
 #include "fiscal/codes/uf_table.h"
 #include "fiscal/files/file_utils.h"
-#include "fiscal/text/text_utils.h"
 #include "fiscal/validators/fiscal_rules.h"
-#include "fiscal/xml/xml_declaration.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/dfe/unreadable_answer.h"
 #include "nfe/messages/env_evento.h"
@@ -21,6 +19,8 @@
 #include "nfe/model/proc_nfe.h"
 #include "nfe/model/signature.h"
 #include "platform/clock.h"
+#include "platform/text/text_utils.h"
+#include "platform/xml/xml_declaration.h"
 #include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/log_text.h"
 #include "transport/webservices/xml_pieces.h"

@@ -5,14 +5,14 @@
 
 #include "fiscal/codes/uf_table.h"
 #include "fiscal/files/file_utils.h"
-#include "fiscal/text/text_utils.h"
-#include "fiscal/xml/xml_declaration.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/dfe/unreadable_answer.h"
 #include "nfe/messages/number_voiding.h"
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/proc_nfe.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/text_utils.h"
+#include "platform/xml/xml_declaration.h"
 #include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/log_text.h"
 

@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "fiscal/codes/uf_table.h"
-#include "fiscal/text/text_utils.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/dfe/other_signature.h"
 #include "nfe/dfe/unreadable_answer.h"
@@ -16,6 +15,7 @@
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/proc_nfe.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/text_utils.h"
 #include "transport/webservices/batch_message.h"
 #include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/notas_fiscais.h"

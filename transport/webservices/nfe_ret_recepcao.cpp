@@ -4,12 +4,12 @@
 #include "transport/webservices/nfe_ret_recepcao.h"
 
 #include "fiscal/codes/uf_table.h"
-#include "fiscal/text/text_utils.h"
 #include "nfe/dfe/unreadable_answer.h"
 #include "nfe/messages/message_io.h"
 #include "nfe/messages/protocol_reading.h"
 #include "nfe/model/answer_codes.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/text_utils.h"
 #include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/nfe_recepcao.h"
 #include "transport/webservices/notas_fiscais.h"

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "fiscal/files/file_utils.h"
-#include "fiscal/text/text_utils.h"
-#include "fiscal/xml/xml_declaration.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/text_utils.h"
 #include "platform/text/windows1252.h"
 #include "platform/xml/outside_xml.h"
+#include "platform/xml/xml_declaration.h"
 #include "platform/xml/xml_errors.h"
 #include "transport/webservices/kesp_dfe_danfe_report.h"
 #include "transport/webservices/kesp_nfe.h"

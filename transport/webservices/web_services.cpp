@@ -3,11 +3,11 @@
 
 #include "transport/webservices/web_services.h"
 
-#include "fiscal/text/text_utils.h"
 #include "fiscal/validators/fiscal_rules.h"
 #include "nfe/dfe/answer_lost.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/model/answer_codes.h"
+#include "platform/text/text_utils.h"
 #include "transport/webservices/kesp_nfe.h"
 
 namespace velnor {

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "fiscal/files/compression.h"
+#include "platform/compression/compression.h"
 #include "platform/datetime.h"
 #include "platform/text/base64.h"
 #include "platform/wait.h"
