@@ -54,7 +54,7 @@ class StatusProbe : public TDFeWebService {
     const std::size_t start = FPRetornoWS.find("<retConsStatServ");
     const std::size_t end = FPRetornoWS.find("</retConsStatServ>");
     if (start != std::string::npos && end != std::string::npos)
-      FPRetWS = FPRetornoWS.substr(start, end + 18 - start);
+      FPRetWS = xml::IndexedXml::Unindexed(FPRetornoWS.substr(start, end + 18 - start));
     CheckResponseReceived();
     return true;
   }

@@ -49,7 +49,7 @@ class TestOperation : public TDFeWebService {
   std::string GerarVersaoDadosSoap() override { return "<versaoDados>4.00</versaoDados>"; }
   bool TratarResposta() override {
     steps.push_back("TratarResposta:" + FPRetornoWS);
-    FPRetWS = FPRetornoWS;
+    FPRetWS = xml::IndexedXml::Unindexed(FPRetornoWS);
     return true;
   }
   std::string GetLogText() override {

@@ -39,7 +39,7 @@ TDFeWebService::TDFeWebService(TKespDFe* AOwner) : FPDFeOwner(AOwner) {
 void TDFeWebService::Clear() {
   FPDadosMsg.clear();
   FPRetornoWS.clear();
-  FPRetWS.clear();
+  FPRetWS = {};
   FPMsg.clear();
   if (IntegratorAttached()) FPDFeOwner->Integrador()->Clear();
 }
@@ -164,12 +164,12 @@ void TDFeWebService::SaveRequest() {
 
 void TDFeWebService::SaveResponse() {
   if (FPArqResp.empty()) return;
-  if (Configuracoes().Geral().Salvar()) SaveFile(FPArqResp, ".xml", FPRetWS, true);
+  if (Configuracoes().Geral().Salvar()) SaveFile(FPArqResp, ".xml", FPRetWS.Text(), true);
   if (Configuracoes().WebServices().Salvar()) SaveFile(FPArqResp, "-soap.xml", FPRetornoWS, true);
 }
 
 void TDFeWebService::SendRequest() {
-  FPRetWS.clear();
+  FPRetWS = {};
   FPRetornoWS.clear();
 
   const TCertificadosConf& certificados = Configuracoes().Certificados();
@@ -189,7 +189,7 @@ void TDFeWebService::SendRequest() {
   for (bool retentar = true; retentar;) {
     retentar = false;
     bool tratado = false;
-    FPRetWS.clear();
+    FPRetWS = {};
     FPRetornoWS.clear();
     int httpCode = 0;
     int internalCode = 0;
@@ -231,7 +231,7 @@ void TDFeWebService::SendRequest() {
 }
 
 void TDFeWebService::CheckResponseReceived() {
-  if (!FPRetWS.empty()) return;
+  if (!FPRetWS.Empty()) return;
   std::string message = "Erro ao obter resposta do webservice.";
   // What the server sent, on one line.
   if (!FPRetornoWS.empty()) message += "\r\n" + text::SingleLine(FPRetornoWS);

@@ -6,7 +6,7 @@
 #include "fiscal/files/file_utils.h"
 #include "fiscal/text/text_utils.h"
 #include "nfe/dfe/file_name_key.h"
-#include "nfe/dfe/unreadable_answer.h"
+#include "nfe/dfe/answer_document.h"
 #include "nfe/messages/distribution_request.h"
 #include "nfe/messages/message_io.h"
 #include "nfe/model/answer_codes.h"
@@ -111,8 +111,7 @@ bool TDistribuicaoDFe::TratarResposta() {
   FPRetWS = AnswerDocument(FPRetornoWS, FPServico, {"nfeDistDFeInteresseResult", "nfeResultMsg"});
   CheckResponseReceived();
 
-  FretDistDFeInt->Leitor.Arquivo = FPRetWS;
-  FretDistDFeInt->LerXml();
+  FretDistDFeInt->LerXml(FPRetWS);
   RequireReadableStatus(FretDistDFeInt->cStat);
   const TArquivosConfNFe& arquivos = FPConfiguracoesNFe.Arquivos();
   for (TdocZipCollectionItem* item : FretDistDFeInt->docZip) {

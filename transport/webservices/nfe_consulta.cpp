@@ -10,6 +10,7 @@
 #include "fiscal/xml/xml_tag_content.h"
 #include "nfe/dfe/file_name_key.h"
 #include "nfe/dfe/kesp_exceptions.h"
+#include "nfe/dfe/answer_document.h"
 #include "nfe/dfe/unreadable_answer.h"
 #include "nfe/messages/message_io.h"
 #include "nfe/messages/protocol_reading.h"
@@ -161,8 +162,7 @@ bool TNFeConsulta::TratarResposta() {
   CheckResponseReceived();
 
   TRetConsSitNFe resposta;
-  resposta.Leitor.Arquivo = FPRetWS;
-  resposta.LerXml();
+  resposta.LerXml(FPRetWS);
   RequireReadableStatus(resposta.cStat);
   if (!resposta.XMLprotNFe.empty())
     if (const std::string falta = ProcessedProtocolFault(resposta.protNFe, FPConfiguracoesNFe.WebServices().Ambiente());

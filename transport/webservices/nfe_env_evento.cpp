@@ -15,7 +15,7 @@
 #include "fiscal/validators/fiscal_rules.h"
 #include "fiscal/xml/xml_declaration.h"
 #include "nfe/dfe/kesp_exceptions.h"
-#include "nfe/dfe/unreadable_answer.h"
+#include "nfe/dfe/answer_document.h"
 #include "nfe/messages/env_evento.h"
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/proc_nfe.h"
@@ -277,9 +277,8 @@ bool TNFeEnvEvento::TratarResposta() {
   FPRetWS =
       AnswerDocument(FPRetornoWS, FPServico, {"nfeRecepcaoEventoResult", "nfeRecepcaoEventoNFResult", "nfeResultMsg"});
   CheckResponseReceived();
-  FEventoRetorno->Leitor.Arquivo = FPRetWS;
   // The service's answer alone: a stored event in its place is none.
-  FEventoRetorno->LerResposta();
+  FEventoRetorno->LerResposta(FPRetWS);
   RequireReadableStatus(FEventoRetorno->cStat);
   FcStat = FEventoRetorno->cStat;
   FxMotivo = FEventoRetorno->xMotivo;

@@ -1,7 +1,7 @@
 #include "transport/webservices/nfe_envio_web_service.h"
 
 #include "fiscal/xml/leitor.h"
-#include "nfe/dfe/unreadable_answer.h"
+#include "nfe/dfe/answer_document.h"
 
 namespace velnor {
 

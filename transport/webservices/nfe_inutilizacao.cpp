@@ -8,7 +8,7 @@
 #include "fiscal/text/text_utils.h"
 #include "fiscal/xml/xml_declaration.h"
 #include "nfe/dfe/kesp_exceptions.h"
-#include "nfe/dfe/unreadable_answer.h"
+#include "nfe/dfe/answer_document.h"
 #include "nfe/messages/number_voiding.h"
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/proc_nfe.h"
@@ -108,8 +108,7 @@ bool TNFeInutilizacao::TratarResposta() {
       AnswerDocument(FPRetornoWS, FPServico, {"nfeInutilizacaoNF2Result", "nfeInutilizacaoNFResult", "nfeResultMsg"});
   CheckResponseReceived();
   TRetInutNFe resposta;
-  resposta.Leitor.Arquivo = FPRetWS;
-  resposta.LerRetorno();
+  resposta.LerRetorno(FPRetWS);
   RequireReadableStatus(resposta.cStat);
   TakeAnswerHeader(resposta);
   FdhRecbto = resposta.dhRecbto;
@@ -120,7 +119,7 @@ bool TNFeInutilizacao::TratarResposta() {
   if (kVoidingOnRecord.Holds(FHeader.cStat)) {
     FXML_ProcInutNFe = std::string(kUtf8XmlDeclaration) + "<ProcInutNFe versao=\"" + FPVersaoServico +
                        "\" xmlns=\"" + std::string(kNFeNamespace) + "\">" + RemoveXmlDeclaration(FPDadosMsg, true) +
-                       RemoveXmlDeclaration(FPRetWS, true) + "</ProcInutNFe>";
+                       RemoveXmlDeclaration(FPRetWS.Text(), true) + "</ProcInutNFe>";
     const std::string pasta = PathInutilizacao();
     const std::string nome = GetFilePrefix() + "-procInutNFe.xml";
     FNomeArquivo = AppendPathDelimiter(pasta) + nome;

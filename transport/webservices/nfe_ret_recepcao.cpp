@@ -5,6 +5,7 @@
 
 #include "fiscal/codes/uf_table.h"
 #include "fiscal/text/text_utils.h"
+#include "nfe/dfe/answer_document.h"
 #include "nfe/dfe/unreadable_answer.h"
 #include "nfe/messages/message_io.h"
 #include "nfe/messages/protocol_reading.h"
@@ -107,8 +108,7 @@ bool TNFeConsultaRecibo::LerResposta() {
   // One reader per answer: a query asked again lists only its own answer's protocols.
   FNFeRetorno = std::make_unique<TRetConsReciDFe>("NFe");
   TRetConsReciDFe& resposta = *FNFeRetorno;
-  resposta.Leitor.Arquivo = FPRetWS;
-  resposta.LerXML();
+  resposta.LerXML(FPRetWS);
   RequireReadableStatus(resposta.cStat);
   TakeAnswerHeader(resposta);
   FPMsg = FHeader.xMotivo;
