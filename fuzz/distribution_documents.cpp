@@ -19,7 +19,7 @@ using namespace velnor;
 struct Answered : TDistribuicaoDFe {
   using TDistribuicaoDFe::TDistribuicaoDFe;
   void Read(const std::string& answer) {
-    FPRetornoWS = answer;
+    FRawAnswer = answer;
     TratarResposta();
   }
 };

@@ -38,9 +38,9 @@ void TAdministrarCSCNFCe::DefinirDadosMsg() {
 }
 
 bool TAdministrarCSCNFCe::TratarResposta() {
-  FPRetWS = AnswerDocument(FPRetornoWS, FPServico, {"cscNFCeResult", "nfeResultMsg"});
+  FAnswer = AnswerDocument(FRawAnswer, FPServico, {"cscNFCeResult", "nfeResultMsg"});
   CheckResponseReceived();
-  FretAdmCSCNFCe->LerXml(FPRetWS);
+  FretAdmCSCNFCe->LerXml(FAnswer);
   RequireReadableStatus(FretAdmCSCNFCe->cStat);
   FPMsg = FretAdmCSCNFCe->xMotivo;
   return kCscAnswered.Holds(FretAdmCSCNFCe->cStat);

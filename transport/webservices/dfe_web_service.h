@@ -47,9 +47,9 @@ class TDFeWebService {
   const std::string& BodyElement() const { return FPBodyElement; }
   const std::string& DadosMsg() const { return FPDadosMsg; }
   const std::string& EnvelopeSoap() const { return FPEnvelopeSoap; }
-  const std::string& RetornoWS() const { return FPRetornoWS; }
+  const std::string& RetornoWS() const { return FRawAnswer; }
   // The answer's document as read (its plain form).
-  const std::string& RetWS() const { return FPRetWS.Text(); }
+  const std::string& RetWS() const { return FAnswer.Text(); }
   const std::string& Msg() const { return FPMsg; }
   const std::string& URL() const { return FPURL; }
   const std::string& VersaoServico() const { return FPVersaoServico; }
@@ -113,9 +113,9 @@ class TDFeWebService {
   std::string FPDadosMsg;
   std::string FPEnvelopeSoap;
   // The answer as received.
-  std::string FPRetornoWS;
+  std::string FRawAnswer;
   // The answer's document read once (AnswerDocument): what its readers take.
-  xml::IndexedXml FPRetWS;
+  xml::IndexedXml FAnswer;
   std::string FPMsg;
   std::string FPURL;
   std::string FPVersaoServico;

@@ -108,10 +108,10 @@ void TDistribuicaoDFe::DefinirDadosMsg() {
 }
 
 bool TDistribuicaoDFe::TratarResposta() {
-  FPRetWS = AnswerDocument(FPRetornoWS, FPServico, {"nfeDistDFeInteresseResult", "nfeResultMsg"});
+  FAnswer = AnswerDocument(FRawAnswer, FPServico, {"nfeDistDFeInteresseResult", "nfeResultMsg"});
   CheckResponseReceived();
 
-  FretDistDFeInt->LerXml(FPRetWS);
+  FretDistDFeInt->LerXml(FAnswer);
   RequireReadableStatus(FretDistDFeInt->cStat);
   const TArquivosConfNFe& arquivos = FPConfiguracoesNFe.Arquivos();
   for (TdocZipCollectionItem* item : FretDistDFeInt->docZip) {

@@ -158,11 +158,11 @@ void TNFeConsulta::CopiarResposta(TRetConsSitNFe& resposta) {
 }
 
 bool TNFeConsulta::TratarResposta() {
-  FPRetWS = AnswerDocument(FPRetornoWS, FPServico, {"NfeConsultaNF2Result", "NfeConsultaNFResult", "nfeResultMsg"});
+  FAnswer = AnswerDocument(FRawAnswer, FPServico, {"NfeConsultaNF2Result", "NfeConsultaNFResult", "nfeResultMsg"});
   CheckResponseReceived();
 
   TRetConsSitNFe resposta;
-  resposta.LerXml(FPRetWS);
+  resposta.LerXml(FAnswer);
   RequireReadableStatus(resposta.cStat);
   if (!resposta.XMLprotNFe.empty())
     if (const std::string falta = ProcessedProtocolFault(resposta.protNFe, FPConfiguracoesNFe.WebServices().Ambiente());

@@ -100,10 +100,10 @@ void TNFeConsultaCadastro::DefinirDadosMsg() {
 }
 
 bool TNFeConsultaCadastro::TratarResposta() {
-  FPRetWS =
-      AnswerDocument(FPRetornoWS, FPServico, {"consultaCadastro2Result", "nfeResultMsg", "consultaCadastro4Result"});
+  FAnswer =
+      AnswerDocument(FRawAnswer, FPServico, {"consultaCadastro2Result", "nfeResultMsg", "consultaCadastro4Result"});
   CheckResponseReceived();
-  FRetConsCad->LerXML(FPRetWS);
+  FRetConsCad->LerXML(FAnswer);
   RequireReadableStatus(FRetConsCad->cStat);
   TakeAnswerHeader(*FRetConsCad);
   FdhCons = FRetConsCad->dhCons;

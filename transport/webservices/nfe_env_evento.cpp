@@ -274,11 +274,11 @@ void TNFeEnvEvento::DefinirDadosMsg() {
 
 bool TNFeEnvEvento::TratarResposta() {
   FEvento.idLote = FidLote;
-  FPRetWS =
-      AnswerDocument(FPRetornoWS, FPServico, {"nfeRecepcaoEventoResult", "nfeRecepcaoEventoNFResult", "nfeResultMsg"});
+  FAnswer =
+      AnswerDocument(FRawAnswer, FPServico, {"nfeRecepcaoEventoResult", "nfeRecepcaoEventoNFResult", "nfeResultMsg"});
   CheckResponseReceived();
   // The service's answer alone: a stored event in its place is none.
-  FEventoRetorno->LerResposta(FPRetWS);
+  FEventoRetorno->LerResposta(FAnswer);
   RequireReadableStatus(FEventoRetorno->cStat);
   FcStat = FEventoRetorno->cStat;
   FxMotivo = FEventoRetorno->xMotivo;

@@ -31,7 +31,7 @@ void TNFeEnvioWebService::DefinirDadosMsg() {
 }
 
 bool TNFeEnvioWebService::TratarResposta() {
-  FPRetWS = AnswerDocument(FPRetornoWS, FPServico, {});
+  FAnswer = AnswerDocument(FRawAnswer, FPServico, {});
   CheckResponseReceived();
   return true;
 }

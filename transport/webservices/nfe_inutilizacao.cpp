@@ -104,11 +104,11 @@ void TNFeInutilizacao::DefinirDadosMsg() {
 std::string TNFeInutilizacao::GetFilePrefix() { return text::Trim(KeepDigitsOnly(FID)); }
 
 bool TNFeInutilizacao::TratarResposta() {
-  FPRetWS =
-      AnswerDocument(FPRetornoWS, FPServico, {"nfeInutilizacaoNF2Result", "nfeInutilizacaoNFResult", "nfeResultMsg"});
+  FAnswer =
+      AnswerDocument(FRawAnswer, FPServico, {"nfeInutilizacaoNF2Result", "nfeInutilizacaoNFResult", "nfeResultMsg"});
   CheckResponseReceived();
   TRetInutNFe resposta;
-  resposta.LerRetorno(FPRetWS);
+  resposta.LerRetorno(FAnswer);
   RequireReadableStatus(resposta.cStat);
   TakeAnswerHeader(resposta);
   FdhRecbto = resposta.dhRecbto;
@@ -119,7 +119,7 @@ bool TNFeInutilizacao::TratarResposta() {
   if (kVoidingOnRecord.Holds(FHeader.cStat)) {
     FXML_ProcInutNFe = std::string(kUtf8XmlDeclaration) + "<ProcInutNFe versao=\"" + FPVersaoServico +
                        "\" xmlns=\"" + std::string(kNFeNamespace) + "\">" + RemoveXmlDeclaration(FPDadosMsg, true) +
-                       RemoveXmlDeclaration(FPRetWS.Text(), true) + "</ProcInutNFe>";
+                       RemoveXmlDeclaration(FAnswer.Text(), true) + "</ProcInutNFe>";
     const std::string pasta = PathInutilizacao();
     const std::string nome = GetFilePrefix() + "-procInutNFe.xml";
     FNomeArquivo = AppendPathDelimiter(pasta) + nome;

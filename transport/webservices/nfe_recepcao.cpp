@@ -150,7 +150,7 @@ bool TNFeRecepcao::LeituraSincrona() const {
 }
 
 bool TNFeRecepcao::TratarResposta() {
-  FPRetWS = AnswerDocument(FPRetornoWS, FPServico,
+  FAnswer = AnswerDocument(FRawAnswer, FPServico,
                            {"nfeAutorizacaoLoteResult", "nfeAutorizacaoResult", "nfeAutorizacaoLoteZipResult",
                             "nfeResultMsg", "nfeResultMsgZip", "nfeRecepcaoLote2Result"});
   CheckResponseReceived();
@@ -159,7 +159,7 @@ bool TNFeRecepcao::TratarResposta() {
 
 bool TNFeRecepcao::TratarRespostaAssincrona() {
   TretEnvNFe& resposta = *FNFeRetorno;
-  resposta.LerXml(FPRetWS);
+  resposta.LerXml(FAnswer);
   RequireReadableStatus(resposta.cStat);
   TakeAnswerHeader(resposta);
   FdhRecbto = resposta.infRec.dhRecbto;
@@ -175,7 +175,7 @@ bool TNFeRecepcao::TratarRespostaSincrona() {
   TRetConsSitNFe& resposta = *FNFeRetornoSincrono;
   // The batch answer (some states answer as to a receipt query), read by the
   // note query's reader; a protocol that cannot be read whole makes it unreadable.
-  resposta.LerXml(FPRetWS, {"retEnviNFe", "retConsReciNFe"});
+  resposta.LerXml(FAnswer, {"retEnviNFe", "retConsReciNFe"});
   RequireReadableStatus(resposta.cStat);
   // Received for later processing: the same answer read as an asynchronous
   // batch's, its receipt polled as that one's would be.

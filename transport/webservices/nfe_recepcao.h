@@ -63,7 +63,7 @@ class TNFeRecepcao : public TNFeWebService, public AnswerHeader {
  private:
   // The synchronous reading applies.
   bool LeituraSincrona() const;
-  // Each reads the answer kept (FPRetWS), read once by TratarResposta.
+  // Each reads the answer kept (FAnswer), read once by TratarResposta.
   bool TratarRespostaAssincrona();
   bool TratarRespostaSincrona();
   // The note of a processed batch's protocol; EUnreadableAnswer when the

@@ -101,14 +101,14 @@ void TNFeConsultaRecibo::DefinirDadosMsg() {
 }
 
 bool TNFeConsultaRecibo::LerResposta() {
-  FPRetWS = AnswerDocument(
-      FPRetornoWS, FPServico,
+  FAnswer = AnswerDocument(
+      FRawAnswer, FPServico,
       {"nfeRetAutorizacaoResult", "nfeRetAutorizacaoLoteResult", "nfeResultMsg", "nfeRetRecepcao2Result"});
   CheckResponseReceived();
   // One reader per answer: a query asked again lists only its own answer's protocols.
   FNFeRetorno = std::make_unique<TRetConsReciDFe>("NFe");
   TRetConsReciDFe& resposta = *FNFeRetorno;
-  resposta.LerXML(FPRetWS);
+  resposta.LerXML(FAnswer);
   RequireReadableStatus(resposta.cStat);
   TakeAnswerHeader(resposta);
   FPMsg = FHeader.xMotivo;

@@ -67,12 +67,12 @@ std::string TNFeStatusServico::HostSVRS() {
 }
 
 bool TNFeStatusServico::TratarResposta() {
-  FPRetWS =
-      AnswerDocument(FPRetornoWS, FPServico, {"nfeStatusServicoNF2Result", "NfeStatusServicoNFResult", "nfeResultMsg"});
+  FAnswer =
+      AnswerDocument(FRawAnswer, FPServico, {"nfeStatusServicoNF2Result", "NfeStatusServicoNFResult", "nfeResultMsg"});
   CheckResponseReceived();
 
   TRetConsStatServ resposta;
-  resposta.LerXml(FPRetWS);
+  resposta.LerXml(FAnswer);
   RequireReadableStatus(resposta.cStat);
   TakeAnswerHeader(resposta);
   // The SVRS address is looked up only for a time the correction could change.
