@@ -99,7 +99,7 @@ void BM_ReadDistributionAnswerOf50Documents(benchmark::State& state) {
   const std::string answer = DistributionAnswer();
   for (auto _ : state) {
     velnor::TRetDistDFeInt reader("NFe");
-    reader.Leitor.Arquivo = answer;
+    reader.Arquivo = answer;
     if (!reader.LerXml() || reader.docZip.Count() != 50) state.SkipWithError("answer not read");
     benchmark::DoNotOptimize(reader.docZip.GetItem(49)->resEvento.nProt);
   }

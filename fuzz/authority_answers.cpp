@@ -33,7 +33,7 @@ template <class Service>
 struct Answered : Service {
   using Service::Service;
   void Read(const std::string& answer) {
-    this->FPRetornoWS = answer;
+    this->FRawAnswer = answer;
     this->TratarResposta();
   }
 };

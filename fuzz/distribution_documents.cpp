@@ -19,7 +19,7 @@ using namespace velnor;
 struct Answered : TDistribuicaoDFe {
   using TDistribuicaoDFe::TDistribuicaoDFe;
   void Read(const std::string& answer) {
-    FPRetornoWS = answer;
+    FRawAnswer = answer;
     TratarResposta();
   }
 };
@@ -36,7 +36,7 @@ TKespNFe& Component() {
 
 void ReadDocZip(const std::string& content) {
   TRetDistDFeInt answer("NFe");
-  answer.Leitor.Arquivo =
+  answer.Arquivo =
       "<retDistDFeInt versao=\"1.01\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><tpAmb>2</tpAmb>"
       "<verAplic>1</verAplic><cStat>138</cStat><xMotivo>Documento localizado</xMotivo>"
       "<dhResp>2018-09-25T16:21:05-03:00</dhResp><ultNSU>000000000000001</ultNSU><maxNSU>000000000000001</maxNSU>"

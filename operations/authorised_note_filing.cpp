@@ -92,8 +92,8 @@ std::string TreeFault(const xml::IXMLNode& root, std::string_view key) {
 }
 
 // The note's fields in one pass of the parser; nullopt when only the tree can
-// tell them. A note printed next has its plain form written in the same pass.
-std::optional<ProtocolledNote> QuickNote(std::string_view document, bool printedNext) {
+// tell them.
+std::optional<ProtocolledNote> QuickNote(std::string_view document) {
   const xml::ValueAt wanted[] = {
       {{"NFe", "infNFe"}, "Id"},           {{"protNFe", "infProt"}, "Id"},
       {{"protNFe", "infProt", "chNFe"}, ""}, {{"protNFe", "infProt", "cStat"}, ""},
@@ -101,17 +101,18 @@ std::optional<ProtocolledNote> QuickNote(std::string_view document, bool printed
       {{"protNFe", "infProt", "digVal"}, ""},
       {{"NFe", SignatureStep(), "SignedInfo", "Reference", "DigestValue"}, ""},
   };
-  std::optional<xml::QuickValues> quick =
-      printedNext ? xml::ReadValuesWritingAhead(document, wanted) : xml::ReadValuesQuickly(document, wanted);
+  std::optional<xml::QuickValues> quick = xml::ReadValuesQuickly(document, wanted);
   if (!quick) return std::nullopt;
   auto value = [&](std::size_t k) { return quick->values[k].value_or(""); };
   return ProtocolledNote{std::move(quick->root), value(0), quick->values[1].has_value(), value(2), value(3),
                          value(4), value(6), value(5)};
 }
 
-std::string NoteFault(std::string_view document, std::string_view key, bool printedNext) {
+}  // namespace
+
+std::string ProtocolledNoteFault(std::string_view document, std::string_view key) {
   try {
-    if (const std::optional<ProtocolledNote> note = QuickNote(document, printedNext)) return FaultOf(*note, key);
+    if (const std::optional<ProtocolledNote> note = QuickNote(document)) return FaultOf(*note, key);
     const xml::IXMLNode root = xml::TXMLDocument::LoadFromXML(document)->DocumentElement();
     return root ? TreeFault(root, key) : std::string(kUnreadableDocument);
   } catch (const xml::EDOMParseError&) {
@@ -122,14 +123,8 @@ std::string NoteFault(std::string_view document, std::string_view key, bool prin
   }
 }
 
-}  // namespace
-
-std::string ProtocolledNoteFault(std::string_view document, std::string_view key) {
-  return NoteFault(document, key, false);
-}
-
 void FileAuthorisedNote(const RunContext& run, const std::string& document, std::string_view key) {
-  if (const std::string fault = NoteFault(document, key, true); !fault.empty())
+  if (const std::string fault = ProtocolledNoteFault(document, key); !fault.empty())
     throw EKespException("documento autorizado não confere: " + fault);
   const EnteredFolder shelf = EnterShelf(ArchiveShelf::NFe, MonthFolderOfKey(key));
   const std::string name = ProcNFeFileName(key);

@@ -42,7 +42,7 @@ std::string EventName(const std::string& key, TpcnTpEvento type, int sequence) {
 // The first event of an envEvento or procEventoNFe text, with its registration.
 TRetEventoNFe ReadEvent(const std::string& xml) {
   TRetEventoNFe read;
-  read.Leitor.Arquivo = xml;
+  read.Arquivo = xml;
   read.LerXml();
   return read;
 }

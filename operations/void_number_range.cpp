@@ -64,7 +64,7 @@ std::optional<std::string> VoidingAnswerOf(const std::string& bytes, const Tinut
     // Read through the parser first: a filed document is checked as any other.
     if (!xml::TXMLDocument::LoadFromXML(bytes)->DocumentElement()) return std::nullopt;
     TRetInutNFe answer;
-    answer.Leitor.Arquivo = bytes;
+    answer.Arquivo = bytes;
     if (!answer.LerXml() || answer.Id != range.ID || answer.cStat != kVoided) return std::nullopt;
     // A voiding of the other environment, or of another issuer, voided nothing here.
     if (answer.tpAmb != environment || KeepDigitsOnly(answer.CNPJ) != KeepDigitsOnly(range.CNPJ))

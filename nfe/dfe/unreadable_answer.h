@@ -3,7 +3,6 @@
 // An authority's answer that the XML parser refuses: not well-formed, or holding
 // a DTD. The documents of answers reach the readers only through the parser.
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -25,16 +24,5 @@ class EUnreadableAnswer : public EAnswerLost {
  private:
   std::string reason_;
 };
-
-// The document of the SOAP answer's result: the only element of its Body, one
-// of `names` in the namespace `service` (xml::SoapResultXml), taken through the
-// XML parser and written back with its texts escaped, never decoded into
-// markup, the elements of the NF-e namespace without prefix; empty for an
-// empty answer or result. Its elements' places, recorded in the same reading,
-// are kept for the AnswerPlaces of that text.
-// EUnreadableAnswer when the answer does not parse, holds a DTD or is no
-// single result in its envelope.
-std::string AnswerDocument(std::string_view answer, std::string_view service,
-                           std::initializer_list<std::string_view> names);
 
 }  // namespace velnor

@@ -12,9 +12,11 @@
 #include "platform/text/text_utils.h"
 
 namespace velnor {
-bool TretEnvNFe::LerXml() {
-  return ReadWithoutRaising([this] {
-    const AnswerPlaces places(Leitor.Arquivo);
+bool TretEnvNFe::LerXml() { return LerXml(ReadXmlText(Arquivo)); }
+
+bool TretEnvNFe::LerXml(const xml::IndexedXml& read) {
+  return ReadWithoutRaising([this, &read] {
+    const AnswerPlaces places(read);
     const AnswerPlaces::Element answer = places.Root("retEnviNFe");
     if (answer == AnswerPlaces::kNone) return false;
     versao = places.Attribute(answer, "versao");
@@ -52,9 +54,11 @@ std::string TConsReciDFe::ObterNomeArquivo() const { return KeepDigitsOnly(nRec)
 
 TRetConsReciDFe::TRetConsReciDFe(std::string_view AtagGrupoMsg) : FtagGrupoMsg(AtagGrupoMsg) {}
 
-bool TRetConsReciDFe::LerXML() {
-  return ReadWithoutRaising([this] {
-    const AnswerPlaces places(Leitor.Arquivo);
+bool TRetConsReciDFe::LerXML() { return LerXML(ReadXmlText(Arquivo)); }
+
+bool TRetConsReciDFe::LerXML(const xml::IndexedXml& read) {
+  return ReadWithoutRaising([this, &read] {
+    const AnswerPlaces places(read);
     const AnswerPlaces::Element answer = places.Root("retConsReci" + FtagGrupoMsg);
     if (answer == AnswerPlaces::kNone) return false;
     versao = places.Attribute(answer, "versao");

@@ -11,7 +11,6 @@
 #include "fiscal/base/kesp_object_list.h"
 #include "fiscal/codes/document_codes.h"
 #include "fiscal/xml/gerador.h"
-#include "fiscal/xml/leitor.h"
 #include "nfe/messages/message_io.h"
 #include "nfe/model/model_list.h"
 #include "nfe/model/proc_nfe.h"
@@ -30,12 +29,15 @@ class TInfREC {
 
 class TretEnvNFe : public TAnswerStatus {
  public:
-  // Reads Leitor.Arquivo, each field at its place in the root retEnviNFe of
+  // Reads `answer`, each field at its place in the root retEnviNFe of
   // the NF-e namespace (the receipt's in infRec); false when the root is not
   // that or a field fails. EUnreadableAnswer for a text field holding elements.
+  bool LerXml(const xml::IndexedXml& answer);
+  // The same of Arquivo.
   bool LerXml();
 
-  TLeitor Leitor;
+  // The text LerXml() reads, read once there: a stored text's.
+  std::string Arquivo;
   TInfREC infRec;
 };
 
@@ -93,15 +95,18 @@ class TRetConsReciDFe : public TAnswerStatus {
  public:
   explicit TRetConsReciDFe(std::string_view AtagGrupoMsg);
 
-  // Reads Leitor.Arquivo, each field at its place in the root of the NF-e
+  // Reads `answer`, each field at its place in the root of the NF-e
   // namespace ("retConsReci" + AtagGrupoMsg); the protocols, children of the
   // root, are appended to ProtDFe only for cStat 104 (batch processed), each
   // read whole or marked Unreadable. False when the root is not that or a
   // field of the root fails. EUnreadableAnswer for a text field of the root
   // holding elements.
+  bool LerXML(const xml::IndexedXml& answer);
+  // The same of Arquivo.
   bool LerXML();
 
-  TLeitor Leitor;
+  // The text LerXML() reads, read once there: a stored text's.
+  std::string Arquivo;
   std::string nRec;
   std::int32_t cMsg = 0;
   std::string xMsg;

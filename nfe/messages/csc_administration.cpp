@@ -27,9 +27,11 @@ bool TAdmCSCNFCe::GerarXML() {
 
 std::string TAdmCSCNFCe::ObterNomeArquivo() const { return TimeStampedFileName("-ped-csc.xml"); }
 
-bool TRetAdmCSCNFCe::LerXml() {
-  return ReadWithoutRaising([this] {
-    const AnswerPlaces places(Leitor.Arquivo);
+bool TRetAdmCSCNFCe::LerXml() { return LerXml(ReadXmlText(Arquivo)); }
+
+bool TRetAdmCSCNFCe::LerXml(const xml::IndexedXml& read) {
+  return ReadWithoutRaising([this, &read] {
+    const AnswerPlaces places(read);
     const AnswerPlaces::Element answer = places.Root("retAdmCscNFCe");
     if (answer == AnswerPlaces::kNone) return false;
     versao = places.Attribute(answer, "versao");

@@ -9,8 +9,8 @@
 
 #include "fiscal/codes/document_codes.h"
 #include "fiscal/xml/gerador.h"
-#include "fiscal/xml/leitor.h"
 #include "nfe/model/model_list.h"
+#include "platform/xml/indexed_xml.h"
 
 namespace velnor {
 
@@ -44,13 +44,16 @@ using TRetdadosCscCollection = TModelList<TRetdadosCscCollectionItem>;
 
 class TRetAdmCSCNFCe {
  public:
-  // Reads Leitor.Arquivo, each field a child of the root retAdmCscNFCe of the
+  // Reads `answer`, each field a child of the root retAdmCscNFCe of the
   // NF-e namespace: every dadosCsc child becomes an entry, one empty entry when
   // there is none. False when the root is not that or a field fails (what was
   // read before stays); EUnreadableAnswer for a text field holding elements.
+  bool LerXml(const xml::IndexedXml& answer);
+  // The same of Arquivo.
   bool LerXml();
 
-  TLeitor Leitor;
+  // The text LerXml() reads, read once there: a stored text's.
+  std::string Arquivo;
   std::string versao;
   TpcnTipoAmbiente tpAmb = taProducao;
   TpcnIndOperacao indOP = ioConsultaCSC;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "fiscal/base/kesp_exception.h"
+#include "fiscal/xml/leitor.h"
 #include "nfe/dfe/unreadable_answer.h"
 #include "nfe/messages/distribution_documents.h"
 #include "nfe/messages/message_io.h"
@@ -27,9 +28,18 @@ std::string Declared(const std::string& element) {
 TRetDistDFeInt::TRetDistDFeInt(std::string_view AtpDFe) : FtpDFe(AtpDFe) {}
 
 bool TRetDistDFeInt::LerXml() {
+  XML = Arquivo;
+  return Read(ReadXmlText(Arquivo));
+}
+
+bool TRetDistDFeInt::LerXml(const xml::IndexedXml& read) {
+  XML = read.Text();
+  return Read(read);
+}
+
+bool TRetDistDFeInt::Read(const xml::IndexedXml& read) {
   try {
-    XML = Leitor.Arquivo;
-    const AnswerPlaces places(Leitor.Arquivo);
+    const AnswerPlaces places(read);
     const AnswerPlaces::Element answer = places.Root("retDistDFeInt");
     if (answer == AnswerPlaces::kNone) return false;
     versao = places.Attribute(answer, "versao");
@@ -82,7 +92,9 @@ void TRetDistDFeInt::ReadDocument(TdocZipCollectionItem& item) {
 }
 
 bool TRetDistDFeInt::LerXMLFromFile(std::string_view CaminhoArquivo) {
-  Leitor.CarregarArquivo(CaminhoArquivo);
+  TLeitor file;
+  file.CarregarArquivo(CaminhoArquivo);
+  Arquivo = std::move(file.Arquivo);
   return LerXml();
 }
 

@@ -11,11 +11,11 @@
 #include "fiscal/codes/document_codes.h"
 #include "fiscal/codes/event_types.h"
 #include "fiscal/codes/schema_dfe.h"
-#include "fiscal/xml/leitor.h"
 #include "nfe/messages/event_registration.h"
 #include "nfe/model/model_list.h"
 #include "platform/currency.h"
 #include "platform/datetime.h"
+#include "platform/xml/indexed_xml.h"
 
 namespace velnor {
 
@@ -148,19 +148,22 @@ class TRetDistDFeInt {
   // "ch" + kind, "inf" + kind, lower-case kind + "Proc", "procEvento" + kind.
   explicit TRetDistDFeInt(std::string_view AtpDFe);
 
-  // Reads Leitor.Arquivo, each field a child of the root retDistDFeInt of the
+  // Reads `answer`, each field a child of the root retDistDFeInt of the
   // NF-e namespace, the documents the docZip children of its loteDistDFeInt;
   // false when the text is no XML or its root is not that. EUnreadableAnswer
   // for a document that cannot be read as XML or a text field holding
   // elements; a
   // docZip that cannot be unpacked (bad Base64, a stream that does not unpack,
   // an unknown schema) raises EKespException with the message of the failure.
+  bool LerXml(const xml::IndexedXml& answer);
+  // The same of Arquivo.
   bool LerXml();
-  // Loads the file's text into Leitor and reads it. Raises EFileError when the
+  // Loads the file's text into Arquivo and reads it. Raises EFileError when the
   // file cannot be read.
   bool LerXMLFromFile(std::string_view CaminhoArquivo);
 
-  TLeitor Leitor;
+  // The text LerXml() reads, read once there: a stored text's.
+  std::string Arquivo;
   std::string versao;
   TpcnTipoAmbiente tpAmb = taProducao;
   std::string verAplic;
@@ -174,6 +177,7 @@ class TRetDistDFeInt {
   TdocZipCollection docZip;
 
  private:
+  bool Read(const xml::IndexedXml& read);
   void ReadDocument(TdocZipCollectionItem& item);
 
   std::string FtpDFe;

@@ -134,7 +134,7 @@ bool TEventoNFe::LerXML(std::string_view CaminhoArquivo) {
 
 bool TEventoNFe::LerXMLFromString(std::string_view AXML) {
   TRetEventoNFe reader;
-  reader.Leitor.Arquivo = std::string(AXML);
+  reader.Arquivo = std::string(AXML);
   bool result = false;
   try {
     result = reader.LerXml();

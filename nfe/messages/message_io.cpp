@@ -6,6 +6,8 @@
 #include "nfe/model/proc_nfe.h"
 #include "platform/clock.h"
 #include "platform/text/string_basics.h"
+#include "platform/xml/outside_xml.h"
+#include "platform/xml/xml_errors.h"
 
 namespace velnor {
 namespace {
@@ -13,6 +15,14 @@ namespace {
 constexpr std::size_t kQuotedValue = 60;
 
 }  // namespace
+
+xml::IndexedXml ReadXmlText(std::string_view text) {
+  try {
+    return xml::IndexXml(text);
+  } catch (const xml::EDOMParseError&) {
+    return xml::IndexedXml(std::string(text), std::current_exception());
+  }
+}
 
 bool Digits(std::string_view text, std::size_t from, std::size_t to) {
   return text.size() >= from && text.size() <= to &&

@@ -1,7 +1,8 @@
 #pragma once
 
 // Pieces shared by the web-service messages: the start tag of a request's root,
-// the answers' elements by their place and typed reads of their fields, typed
+// the answers' elements by their place (from the answer read once, its
+// IndexedXml) and typed reads of their fields, typed
 // reads of a stored document's fields by name, the guard that turns a failed
 // reading into false, and the time-stamped file names.
 
@@ -13,7 +14,7 @@
 #include "fiscal/xml/leitor.h"
 #include "nfe/dfe/unreadable_answer.h"
 #include "platform/datetime.h"
-#include "platform/xml/element_places.h"
+#include "platform/xml/indexed_xml.h"
 
 namespace velnor {
 
@@ -58,10 +59,10 @@ class AnswerPlaces {
   using Element = xml::ElementPlaces::Element;
   static constexpr Element kNone = xml::ElementPlaces::kNone;
 
-  // `xml` read as xml::ElementPlaces reads it (EDOMParseError as it raises it):
-  // the places the answer's reading kept, when `xml` is the text it wrote and
-  // no reader took them yet; else the text read again.
-  explicit AnswerPlaces(std::string_view xml) : places_(xml) {}
+  // The places of the answer read once (AnswerDocument, or xml::IndexXml for
+  // a stored text), which outlives these; nothing is read again. The refusal
+  // of an answer that is no document alone is raised here.
+  explicit AnswerPlaces(const xml::IndexedXml& read) : places_(read.Places()) {}
 
   // The root when it is the NF-e element `name`, else kNone.
   Element Root(std::string_view name) const;
@@ -112,8 +113,13 @@ class AnswerPlaces {
   const xml::ElementPlaces& Places() const { return places_; }
 
  private:
-  xml::ElementPlaces places_;
+  const xml::ElementPlaces& places_;
 };
+
+// A stored text read once (xml::IndexXml). A text that does not parse gives
+// a value whose places raise the parser's refusal (EDOMParseError): a reader
+// given it fails as on any field.
+xml::IndexedXml ReadXmlText(std::string_view text);
 
 // Whether `text` is of digits only, from `from` to `to` of them.
 bool Digits(std::string_view text, std::size_t from, std::size_t to);

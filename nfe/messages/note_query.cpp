@@ -25,8 +25,12 @@ bool TConsSitNFe::GerarXML() {
 std::string TConsSitNFe::ObterNomeArquivo() const { return KeepDigitsOnly(chNFe) + "-ped-sit.xml"; }
 
 bool TRetConsSitNFe::LerXml(std::initializer_list<std::string_view> roots) {
-  return ReadWithoutRaising([this, roots] {
-    const AnswerPlaces places(Leitor.Arquivo);
+  return LerXml(ReadXmlText(Arquivo), roots);
+}
+
+bool TRetConsSitNFe::LerXml(const xml::IndexedXml& read, std::initializer_list<std::string_view> roots) {
+  return ReadWithoutRaising([this, &read, roots] {
+    const AnswerPlaces places(read);
     AnswerPlaces::Element answer = AnswerPlaces::kNone;
     for (const std::string_view root : roots)
       if ((answer = places.Root(root)) != AnswerPlaces::kNone) break;
@@ -85,7 +89,7 @@ void TRetConsSitNFe::ReadEvents(const AnswerPlaces& places, AnswerPlaces::Elemen
     if (element == AnswerPlaces::kNone) break;
     TRetEventoNFe& event = procEventoNFe->New()->RetEventoNFe;
     event.XML = places.Whole(element);
-    event.Leitor.Arquivo = event.XML;
+    event.Arquivo = event.XML;
     event.ReadFrom(places, element, true);
   }
 }

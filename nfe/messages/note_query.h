@@ -14,7 +14,6 @@
 
 #include "fiscal/codes/document_codes.h"
 #include "fiscal/xml/gerador.h"
-#include "fiscal/xml/leitor.h"
 #include "nfe/messages/message_io.h"
 #include "nfe/messages/ret_env_evento.h"
 #include "nfe/model/model_list.h"
@@ -65,7 +64,7 @@ class TRetEventoNFeCollection : public TKespObjectList<TRetEventoNFeCollectionIt
 
 class TRetConsSitNFe : public TAnswerStatus {
  public:
-  // Reads Leitor.Arquivo, each field at its place in a root of the NF-e
+  // Reads `answer`, each field at its place in a root of the NF-e
   // namespace named by `roots` (the first found); cStat is the note's
   // situation. The protocol (the root's protNFe) is read whole for the
   // statuses of a processed note (100, 101, 104, 110, 150, 151, 155, 301, 302,
@@ -75,9 +74,12 @@ class TRetConsSitNFe : public TAnswerStatus {
   // field fails (what was read before stays); EUnreadableAnswer for a text
   // field holding elements, and for a protocol that cannot be read whole or
   // beside another that says otherwise.
+  bool LerXml(const xml::IndexedXml& answer, std::initializer_list<std::string_view> roots = {"retConsSitNFe"});
+  // The same of Arquivo.
   bool LerXml(std::initializer_list<std::string_view> roots = {"retConsSitNFe"});
 
-  TLeitor Leitor;
+  // The text LerXml() reads, read once there: a stored text's.
+  std::string Arquivo;
   TDateTime dhRecbto = 0;
   std::string chNfe;
   TProcNFe protNFe;

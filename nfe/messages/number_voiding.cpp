@@ -52,11 +52,13 @@ void ReadVoidedRange(const AnswerPlaces& places, AnswerPlaces::Element info, con
 
 }  // namespace
 
-bool TRetInutNFe::LerXml() { return Read(false); }
+bool TRetInutNFe::LerXml() { return Read(ReadXmlText(Arquivo), false); }
 
-bool TRetInutNFe::LerRetorno() { return Read(true); }
+bool TRetInutNFe::LerRetorno(const xml::IndexedXml& answer) { return Read(answer, true); }
 
-bool TRetInutNFe::Read(bool answerOnly) {
+bool TRetInutNFe::LerRetorno() { return Read(ReadXmlText(Arquivo), true); }
+
+bool TRetInutNFe::Read(const xml::IndexedXml& read, bool answerOnly) {
   // Nothing of an earlier reading stays.
   static_cast<TAnswerStatus&>(*this) = TAnswerStatus{};
   Id.clear();
@@ -65,8 +67,8 @@ bool TRetInutNFe::Read(bool answerOnly) {
   CNPJ.clear();
   dhRecbto = 0;
   nProt.clear();
-  return ReadWithoutRaising([this, answerOnly] {
-    const AnswerPlaces places(Leitor.Arquivo);
+  return ReadWithoutRaising([this, &read, answerOnly] {
+    const AnswerPlaces places(read);
     AnswerPlaces::Element answer = places.Root("retInutNFe");
     AnswerPlaces::Element request = AnswerPlaces::kNone;
     if (answer == AnswerPlaces::kNone && !answerOnly) {
@@ -180,7 +182,7 @@ bool TinutNFe::LerXMLFromString(std::string_view AXML) {
   });
 
   TRetInutNFe answer;
-  answer.Leitor.Arquivo = Leitor.Arquivo;
+  answer.Arquivo = Leitor.Arquivo;
   bool answered = false;
   try {
     answered = answer.LerXml();
@@ -194,7 +196,7 @@ bool TinutNFe::LerXMLFromString(std::string_view AXML) {
   }
   // Everything the reading gave but the version; RetInutNFe keeps its reader.
   answer.versao = std::move(RetInutNFe.versao);
-  answer.Leitor = std::move(RetInutNFe.Leitor);
+  answer.Arquivo = std::move(RetInutNFe.Arquivo);
   RetInutNFe = std::move(answer);
   return result;
 }

@@ -19,17 +19,20 @@ namespace velnor {
 
 class TRetInutNFe : public TAnswerStatus {
  public:
-  // Reads a stored voiding from Leitor.Arquivo, each field at its place in the
+  // Reads a stored voiding from Arquivo, read once here, each field at its place in the
   // NF-e namespace: the answer's infInut (of the root retInutNFe, or of the
   // retInutNFe of a root ProcInutNFe or procInutNFe), or without an answer the
   // request's (of a root inutNFe, or the procInutNFe's); Id and xJust are the
   // request's. False when there is neither or a field fails;
   // EUnreadableAnswer for a text field holding elements.
   bool LerXml();
-  // Reads Leitor.Arquivo as the service's answer: the root retInutNFe alone.
+  // Reads `answer` as the service's answer: the root retInutNFe alone.
+  bool LerRetorno(const xml::IndexedXml& answer);
+  // The same of Arquivo.
   bool LerRetorno();
 
-  TLeitor Leitor;
+  // The text LerXml() and LerRetorno() read, read once there.
+  std::string Arquivo;
   // Id of the request, when the text holds one.
   std::string Id;
   std::string xJust;
@@ -43,7 +46,7 @@ class TRetInutNFe : public TAnswerStatus {
   std::string nProt;
 
  private:
-  bool Read(bool answerOnly);
+  bool Read(const xml::IndexedXml& read, bool answerOnly);
 };
 
 class TinutNFe {

@@ -34,7 +34,9 @@ bool TConsCad::GerarXML() {
   return Gerador.ListaDeAlertas.empty();
 }
 
-bool TRetConsCad::LerXML() {
+bool TRetConsCad::LerXML() { return LerXML(ReadXmlText(Arquivo)); }
+
+bool TRetConsCad::LerXML(const xml::IndexedXml& read) {
   // Nothing of an earlier reading stays.
   static_cast<TAnswerStatus&>(*this) = TAnswerStatus{};
   UF.clear();
@@ -43,8 +45,8 @@ bool TRetConsCad::LerXML() {
   CPF.clear();
   dhCons = 0;
   InfCad.Clear();
-  return ReadWithoutRaising([this] {
-    const AnswerPlaces places(Leitor.Arquivo);
+  return ReadWithoutRaising([this, &read] {
+    const AnswerPlaces places(read);
     const AnswerPlaces::Element answer = places.Root("retConsCad");
     if (answer == AnswerPlaces::kNone) return false;
     versao = places.Attribute(answer, "versao");

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "fiscal/xml/gerador.h"
-#include "fiscal/xml/leitor.h"
 #include "nfe/messages/message_io.h"
 #include "nfe/model/model_list.h"
 #include "platform/datetime.h"
@@ -66,14 +65,17 @@ using TInfCadCollection = TModelList<TInfCadCollectionItem>;
 // The answer: its header (no environment) and the registry's entries.
 class TRetConsCad : public TAnswerStatus {
  public:
-  // Reads Leitor.Arquivo, each field at its place in the NF-e namespace: the
+  // Reads `answer`, each field at its place in the NF-e namespace: the
   // root retConsCad's infCons, then every infCad of it as an entry (one empty
   // entry when there is none; its address in ender). CNPJ and CPF end up as
   // those of the last entry; IE is the query's, else the first entry's. False when the root or infCons is not there or a
   // field fails; EUnreadableAnswer for a text field holding elements.
+  bool LerXML(const xml::IndexedXml& answer);
+  // The same of Arquivo.
   bool LerXML();
 
-  TLeitor Leitor;
+  // The text LerXML() reads, read once there: a stored text's.
+  std::string Arquivo;
   std::string UF;
   std::string IE;
   std::string CNPJ;

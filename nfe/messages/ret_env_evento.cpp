@@ -52,16 +52,19 @@ bool TRetEventoNFe::LerXml() {
   ClearReading();
   whole_ = false;
   return ReadWithoutRaising([this] {
-    const AnswerPlaces places(Leitor.Arquivo);
+    const xml::IndexedXml read = ReadXmlText(Arquivo);
+    const AnswerPlaces places(read);
     return ReadFrom(places, places.Places().Root(), false);
   });
 }
 
-bool TRetEventoNFe::LerResposta() {
+bool TRetEventoNFe::LerResposta() { return LerResposta(ReadXmlText(Arquivo)); }
+
+bool TRetEventoNFe::LerResposta(const xml::IndexedXml& read) {
   ClearReading();
   whole_ = true;
-  return ReadWithoutRaising([this] {
-    const AnswerPlaces places(Leitor.Arquivo);
+  return ReadWithoutRaising([this, &read] {
+    const AnswerPlaces places(read);
     const AnswerPlaces::Element answer = places.Root("retEnvEvento");
     return answer != AnswerPlaces::kNone && ReadAnswer(places, answer);
   });

@@ -8,9 +8,8 @@
 #include <string>
 
 #include "fiscal/codes/document_codes.h"
-#include "fiscal/xml/leitor.h"
-#include "nfe/messages/message_io.h"
 #include "nfe/messages/event_model.h"
+#include "nfe/messages/message_io.h"
 #include "nfe/model/model_list.h"
 #include "nfe/model/signature.h"
 
@@ -28,7 +27,7 @@ class TRetEventoNFe {
  public:
   // Every reading starts from nothing: a field the text lacks is empty or 0
   // whatever an earlier reading gave.
-  // Reads Leitor.Arquivo, set by the caller, as ReadFrom reads its root.
+  // Reads Arquivo, set by the caller, read once here, as ReadFrom reads its root.
   // False when a step raised (what was read so far stays), but
   // EUnreadableAnswer for a text field holding elements, which goes on.
   bool LerXml();
@@ -40,18 +39,21 @@ class TRetEventoNFe {
   // when an event or an answer was found. `answer`: the element is of an
   // authority's answer (a note query's event), read whole as LerResposta reads.
   bool ReadFrom(const AnswerPlaces& places, AnswerPlaces::Element element, bool answer = false);
-  // Reads Leitor.Arquivo as the event service's answer: the root retEnvEvento
+  // Reads `answer` as the event service's answer: the root retEnvEvento
   // alone, as ReadFrom reads it. False when the root is not that (nothing is
   // read) or a step raised; EUnreadableAnswer as LerXml, and for an answer
   // not whole: a registration (135, 136, 155) without its fifteen-digit nProt
   // or its dhRegEvento, or beside a batch status other than 128.
+  bool LerResposta(const xml::IndexedXml& answer);
+  // The same of Arquivo.
   bool LerResposta();
 
   std::int64_t idLote = 0;
   std::string versao;
   TpcnTipoAmbiente tpAmb{};
   std::string verAplic;
-  TLeitor Leitor;
+  // The text LerXml() and LerResposta() read, read once there.
+  std::string Arquivo;
   std::int32_t cStat = 0;
   std::int32_t cOrgao = 0;
   std::string xMotivo;

@@ -25,9 +25,11 @@ std::string TConsStatServ::ObterNomeArquivo() const { return TimeStampedFileName
 
 TRetConsStatServ::TRetConsStatServ(std::string_view AtagGrupoMsg) : FtagGrupoMsg(AtagGrupoMsg) {}
 
-bool TRetConsStatServ::LerXml() {
-  return ReadWithoutRaising([this] {
-    const AnswerPlaces places(Leitor.Arquivo);
+bool TRetConsStatServ::LerXml() { return LerXml(ReadXmlText(Arquivo)); }
+
+bool TRetConsStatServ::LerXml(const xml::IndexedXml& read) {
+  return ReadWithoutRaising([this, &read] {
+    const AnswerPlaces places(read);
     const AnswerPlaces::Element answer = places.Root("retConsStatServ" + FtagGrupoMsg);
     if (answer == AnswerPlaces::kNone) return false;
     versao = places.Attribute(answer, "versao");

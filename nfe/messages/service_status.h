@@ -9,7 +9,6 @@
 
 #include "fiscal/codes/document_codes.h"
 #include "fiscal/xml/gerador.h"
-#include "fiscal/xml/leitor.h"
 #include "nfe/messages/message_io.h"
 #include "platform/datetime.h"
 
@@ -41,14 +40,17 @@ class TRetConsStatServ : public TAnswerStatus {
  public:
   explicit TRetConsStatServ(std::string_view AtagGrupoMsg = "");
 
-  // Reads Leitor.Arquivo, each field a child of the root ("retConsStatServ" +
+  // Reads `answer`, each field a child of the root ("retConsStatServ" +
   // AtagGrupoMsg) of the NF-e namespace. False, with every field kept, when the
   // root is not that; false too when a field fails to read (the ones before it
   // stay); EUnreadableAnswer for a text field holding elements, or for a second
   // cStat.
+  bool LerXml(const xml::IndexedXml& answer);
+  // The same of Arquivo.
   bool LerXml();
 
-  TLeitor Leitor;
+  // The text LerXml() reads, read once there: a stored text's.
+  std::string Arquivo;
   TDateTime dhRecbto = 0;
   // Average answer time in seconds.
   std::int32_t tMed = 0;

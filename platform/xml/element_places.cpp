@@ -7,23 +7,9 @@
 
 #include "platform/text/string_basics.h"
 #include "platform/text/utf8.h"
-#include "platform/xml/outside_xml.h"
 
 namespace velnor::xml {
 namespace {
-
-// The text past a declaration at its start (and the blanks and byte-order mark
-// before it): the text is UTF-8 whatever the declaration names.
-std::string_view WithoutDeclaration(std::string_view xml) {
-  std::string_view rest = xml;
-  if (rest.starts_with("\xEF\xBB\xBF")) rest.remove_prefix(3);
-  rest = text::TrimLeftView(rest);
-  if (!rest.starts_with("<?xml") || rest.size() < 6 || (rest[5] != ' ' && rest[5] != '\t' && rest[5] != '\r' &&
-                                                        rest[5] != '\n' && rest[5] != '?'))
-    return xml;
-  const std::size_t end = rest.find("?>");
-  return end == std::string_view::npos ? xml : rest.substr(end + 2);
-}
 
 // The entities every XML document has.
 struct Predefined {
@@ -69,32 +55,10 @@ std::string DecodeReferences(std::string_view text) {
   return out;
 }
 
-namespace {
-
-// The places last written by a reading that had the text anyway (Keep).
-thread_local ElementPlaces kept;
-thread_local bool held = false;
-
-}  // namespace
-
-ElementPlaces::ElementPlaces(std::string_view xml) {
-  if (held && kept.plain_ == xml) {
-    held = false;
-    *this = std::move(kept);
-    return;
-  }
-  *this = PlainXmlPlaces(WithoutDeclaration(xml));
-}
-
 bool ElementPlaces::ReadAlone() const {
   // One root, ahead of the others written at its level; blanks beside it.
   return readAlone_ && !elements_.empty() && elements_[0].next == kNone &&
          text::TrimView(plain_) == Whole(0);
-}
-
-void ElementPlaces::Keep(ElementPlaces places) {
-  held = places.ReadAlone();
-  kept = held ? std::move(places) : ElementPlaces();
 }
 
 void ElementPlaces::Opened(std::size_t start, std::string_view name, std::string_view uri, bool readAlone) {

@@ -4,11 +4,9 @@
 // local name, attributes and content, for readers that take a value at the
 // path its schema gives, in its namespace, never an element found by its name
 // alone wherever it stands. The places are recorded by the writer of the plain
-// form (outside_xml.h) as it writes each element: from the hand reading of a
-// text already in the plain form (plain_form.h), else from the parser's
-// events or its tree. A SOAP answer's reading keeps the places it recorded
-// (Keep) for the next index of that same text; any other text, and that one
-// once its places are taken or replaced, is read again (PlainXmlPlaces).
+// form (outside_xml.h) as it writes each element, in the one reading of the
+// text, and handed over with that plain form (indexed_xml.h): nothing here
+// reads a text.
 
 #include <cstddef>
 #include <deque>
@@ -26,12 +24,6 @@ class ElementPlaces {
   using Element = std::size_t;
   static constexpr Element kNone = std::numeric_limits<std::size_t>::max();
 
-  // Reads `xml` (UTF-8; a declaration at its start is passed over, whatever
-  // encoding it names) as strictly as ParseOutsideXml reads it: EDOMParseError
-  // as it raises it. When `xml` is the plain form whose places were just kept
-  // (Keep), those places are taken and nothing is read again; they are taken
-  // once, so a second index of the same text reads it again.
-  explicit ElementPlaces(std::string_view xml);
   // No element, for a writer to record.
   ElementPlaces() = default;
   // Namespaces are views of the places' own copies: moved, never copied.
@@ -39,13 +31,6 @@ class ElementPlaces {
   ElementPlaces& operator=(ElementPlaces&&) = default;
   ElementPlaces(const ElementPlaces&) = delete;
   ElementPlaces& operator=(const ElementPlaces&) = delete;
-
-  // The places of the plain form just written, for the next ElementPlaces of
-  // that same text (of the thread) to take: an answer indexed by the reading
-  // that checks its envelope. Kept only when the text read alone gives them:
-  // one root, no text beside it, every namespace declared in the text. The
-  // places kept before, taken or not, are dropped.
-  static void Keep(ElementPlaces places);
 
   // What the writer of the plain form tells as it writes, offsets in the text
   // it writes: an element's "<", the name written after it, and its namespace; an attribute's name and value, as written; the start tag's
@@ -91,6 +76,9 @@ class ElementPlaces {
   std::string_view Whole(Element element) const;
   // The plain form read (as PlainXml writes the text).
   const std::string& Plain() const { return plain_; }
+  // Whether the text read alone gives these places: one root, no text beside
+  // it, every namespace declared in the text.
+  bool ReadAlone() const;
 
  private:
   struct Place {
@@ -111,9 +99,6 @@ class ElementPlaces {
   struct AttributePlace {
     std::size_t nameFrom, nameTo, valueFrom, valueTo;
   };
-  // Whether the text read alone gives these places.
-  bool ReadAlone() const;
-
   std::string plain_;
   std::vector<Place> elements_;
   std::vector<AttributePlace> attributes_;

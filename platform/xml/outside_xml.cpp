@@ -682,58 +682,9 @@ struct SoapReading : QuickEvents {
   bool rootSeen = false;
 };
 
-// PlainXml of a text written ahead, in a reading the text had anyway: the
-// next PlainXml of the same text takes it.
-// The text is told again by its Body: by the written bytes where they are its
-// own, and by its own bytes, kept, where the writing replaced them.
-class WrittenAhead {
- public:
-  void Keep(std::string_view body, std::string written, std::span<const RewrittenStretch> rewritten) {
-    written_ = std::move(written);
-    bodySize_ = body.size();
-    rewritten_.assign(rewritten.begin(), rewritten.end());
-    replaced_.clear();
-    for (const RewrittenStretch& stretch : rewritten) replaced_ += body.substr(stretch.from, stretch.to - stretch.from);
-    kept_ = true;
-  }
-
-  // Whether `body` is the Body of the text written ahead: each of its bytes
-  // checked once.
-  bool Of(std::string_view body) const {
-    if (!kept_ || body.size() != bodySize_) return false;
-    const std::string_view written = written_;
-    std::size_t read = 0;
-    std::size_t replaced = 0;
-    for (const RewrittenStretch& stretch : rewritten_) {
-      const std::size_t same = stretch.from - read;
-      if (body.substr(read, same) != written.substr(stretch.writtenAt - same, same)) return false;
-      const std::size_t size = stretch.to - stretch.from;
-      if (body.substr(stretch.from, size) != std::string_view(replaced_).substr(replaced, size)) return false;
-      replaced += size;
-      read = stretch.to;
-    }
-    const std::size_t rest = body.size() - read;
-    return rest <= written.size() && body.substr(read) == written.substr(written.size() - rest);
-  }
-
-  std::string Take() {
-    kept_ = false;
-    return std::move(written_);
-  }
-
- private:
-  bool kept_ = false;
-  std::string written_;
-  std::size_t bodySize_ = 0;
-  std::vector<RewrittenStretch> rewritten_;
-  std::string replaced_;  // the Body's own bytes of the stretches, one after another
-};
-thread_local WrittenAhead writtenAhead;
-
 // PlainXml of the text with no tree built; nullopt when only the tree can tell
 // what to write.
 std::optional<std::string> WrittenWithoutTree(std::string_view xml, std::string_view unprefixed) {
-  if (unprefixed.empty() && writtenAhead.Of(PlainFormReader::Body(xml))) return writtenAhead.Take();
   {
     // Every element read by hand is written without prefix: `unprefixed` changes nothing.
     std::string written;
@@ -750,16 +701,10 @@ std::optional<std::string> WrittenWithoutTree(std::string_view xml, std::string_
 
 }  // namespace
 
-namespace {
-
-std::optional<QuickValues> ReadValues(std::string_view xml, std::span<const ValueAt> wanted, bool writeAhead) {
+std::optional<QuickValues> ReadValuesQuickly(std::string_view xml, std::span<const ValueAt> wanted) {
   {
     QuickReading reading(wanted);
-    std::string written;
-    if (writeAhead) written.reserve(xml.size());
-    PlainFormReader reader;
-    if (reader.Read(xml, reading, writeAhead ? &written : nullptr)) {
-      if (writeAhead) writtenAhead.Keep(PlainFormReader::Body(xml), std::move(written), reader.Rewritten());
+    if (PlainFormReader().Read(xml, reading)) {
       if (!reading.plain) return std::nullopt;
       return std::move(reading.found);
     }
@@ -775,16 +720,6 @@ std::optional<QuickValues> ReadValues(std::string_view xml, std::span<const Valu
   if (!reading.rootSeen) throw EDOMParseError(state.reason, state.line, SourceLine(xml, state.line));
   if (!reading.plain) return std::nullopt;
   return std::move(reading.found);
-}
-
-}  // namespace
-
-std::optional<QuickValues> ReadValuesQuickly(std::string_view xml, std::span<const ValueAt> wanted) {
-  return ReadValues(xml, wanted, false);
-}
-
-std::optional<QuickValues> ReadValuesWritingAhead(std::string_view xml, std::span<const ValueAt> wanted) {
-  return ReadValues(xml, wanted, true);
 }
 
 namespace {
@@ -808,18 +743,25 @@ std::string PlainXml(const xmlNode* first, std::string_view unprefixed) {
   return WrittenFrom(first, unprefixed, nullptr);
 }
 
+namespace {
+
+// The text past a declaration at its start (and the blanks and byte-order mark
+// before it): the text is UTF-8 whatever the declaration names.
+std::string_view WithoutDeclaration(std::string_view xml) {
+  std::string_view rest = xml;
+  if (rest.starts_with("\xEF\xBB\xBF")) rest.remove_prefix(3);
+  rest = text::TrimLeftView(rest);
+  if (!rest.starts_with("<?xml") || rest.size() < 6 || (rest[5] != ' ' && rest[5] != '\t' && rest[5] != '\r' &&
+                                                        rest[5] != '\n' && rest[5] != '?'))
+    return xml;
+  const std::size_t end = rest.find("?>");
+  return end == std::string_view::npos ? xml : rest.substr(end + 2);
+}
+
+// PlainXml of the text with its elements' places, recorded as it is written:
+// through the parser's events, else (for what only the tree settles) from the
+// tree. EDOMParseError as PlainXml.
 ElementPlaces PlainXmlPlaces(std::string_view xml, std::string_view unprefixed) {
-  {
-    // Read by hand when it can be, else through the parser's events.
-    ElementPlaces places;
-    QuickWriting writing(unprefixed);
-    writing.places = &places;
-    writing.out.reserve(xml.size());
-    if (PlainFormReader().Read(xml, writing)) {
-      places.Written(std::move(writing.out));
-      return places;
-    }
-  }
   {
     ElementPlaces places;
     QuickWriting writing(unprefixed);
@@ -836,6 +778,10 @@ ElementPlaces PlainXmlPlaces(std::string_view xml, std::string_view unprefixed) 
   places.Written(WrittenFrom(doc->children, unprefixed, &places));
   return places;
 }
+
+}  // namespace
+
+IndexedXml IndexXml(std::string_view xml) { return IndexedXml(PlainXmlPlaces(WithoutDeclaration(xml), {})); }
 
 std::string PlainXml(std::string_view xml, std::string_view unprefixed) {
   if (std::optional<std::string> written = WrittenWithoutTree(xml, unprefixed)) return std::move(*written);
@@ -869,38 +815,42 @@ bool ReadAsUtf8(std::string_view answer) {
   return encoding.empty() || encoding == "UTF-8";
 }
 
-// The plain form written, its places kept for the readers of that same text.
-std::string HandedOver(ElementPlaces& places, std::string plain) {
-  places.Written(plain);
-  ElementPlaces::Keep(std::move(places));
-  return plain;
+// The plain form written with the places recorded as it was written. Places
+// the text read alone would not give (a namespace its elements take from
+// around the result) are those of the text read alone.
+IndexedXml HandedOver(ElementPlaces places) {
+  if (places.ReadAlone() || places.Plain().empty()) return IndexedXml(std::move(places));
+  try {
+    return IndexedXml(PlainXmlPlaces(places.Plain(), {}));
+  } catch (const EDOMParseError&) {
+    // No document alone (two elements, text beside one): its readers find it unreadable.
+    return IndexedXml(places.Plain(), std::current_exception());
+  }
 }
 
 // The result's document: its children written, or the document sent as its
-// text, parsed and written the same way, the places of either kept (its
+// text, parsed and written the same way, with the places of either (its
 // children's by `children`); empty when it has neither.
 // EDOMParseError, with the reason, for an answer that is no single result in
 // its envelope.
 template <typename Children, typename Text>
-std::string ResultDocument(const SoapEnvelopeShape& shape, bool holdsElement, Children children, Text text,
-                           std::string_view unprefixed) {
+IndexedXml ResultDocument(const SoapEnvelopeShape& shape, bool holdsElement, Children children, Text text,
+                          std::string_view unprefixed) {
   if (std::string fault = shape.Fault(); !fault.empty()) throw EDOMParseError(std::move(fault), 0, "");
   if (holdsElement) return children();
   // An answer sent as escaped text inside the element.
   const std::string inner = text();
   if (const std::string_view document = text::TrimView(inner); !document.empty()) {
-    ElementPlaces places = PlainXmlPlaces(document, unprefixed);
-    std::string plain = places.Plain();
-    return HandedOver(places, std::move(plain));
+    return HandedOver(PlainXmlPlaces(document, unprefixed));
   }
   return {};
 }
 
 }  // namespace
 
-std::optional<std::string> SoapResultWithoutTree(std::string_view answer, const SoapResultWanted& wanted,
-                                                 std::string_view unprefixed) {
-  if (text::TrimView(answer).empty()) return std::string();
+std::optional<IndexedXml> SoapResultWithoutTree(std::string_view answer, const SoapResultWanted& wanted,
+                                                std::string_view unprefixed) {
+  if (text::TrimView(answer).empty()) return IndexedXml();
   std::string converted;
   answer = AnswerAsRead(answer, converted);
   std::optional<SoapReading> reading;
@@ -922,12 +872,14 @@ std::optional<std::string> SoapResultWithoutTree(std::string_view answer, const 
   if (!reading->Settled()) return std::nullopt;
   return ResultDocument(
       reading->shape, reading->holdsElement,
-      [&] { return HandedOver(reading->places, std::move(reading->children->out)); },
+      [&] {
+        reading->places.Written(std::move(reading->children->out));
+        return HandedOver(std::move(reading->places));
+      },
       [&] { return std::move(reading->resultText); }, unprefixed);
 }
 
-std::string SoapResultFromTree(std::string_view answer, const SoapResultWanted& wanted,
-                               std::string_view unprefixed) {
+IndexedXml SoapResultFromTree(std::string_view answer, const SoapResultWanted& wanted, std::string_view unprefixed) {
   if (text::TrimView(answer).empty()) return {};
   std::string converted;
   answer = AnswerAsRead(answer, converted);
@@ -938,8 +890,8 @@ std::string SoapResultFromTree(std::string_view answer, const SoapResultWanted& 
       shape, result != nullptr && HasElementChild(result),
       [&] {
         ElementPlaces places;
-        std::string plain = WrittenFrom(result->children, unprefixed, &places);
-        return HandedOver(places, std::move(plain));
+        places.Written(WrittenFrom(result->children, unprefixed, &places));
+        return HandedOver(std::move(places));
       },
       [&] {
         xmlChar* content = result != nullptr ? xmlNodeGetContent(result) : nullptr;
@@ -950,8 +902,8 @@ std::string SoapResultFromTree(std::string_view answer, const SoapResultWanted& 
       unprefixed);
 }
 
-std::string SoapResultXml(std::string_view answer, const SoapResultWanted& wanted, std::string_view unprefixed) {
-  if (std::optional<std::string> result = SoapResultWithoutTree(answer, wanted, unprefixed)) return std::move(*result);
+IndexedXml SoapResultXml(std::string_view answer, const SoapResultWanted& wanted, std::string_view unprefixed) {
+  if (std::optional<IndexedXml> result = SoapResultWithoutTree(answer, wanted, unprefixed)) return std::move(*result);
   return SoapResultFromTree(answer, wanted, unprefixed);
 }
 

@@ -4,7 +4,8 @@
 // refused when it holds a DTD, parsed without the network, DTD loading or
 // entity substitution, and written back as plain XML, so that the readers that
 // search text see only real elements and escaped text, never markup decoded
-// from a text; the writing can record each element's place (ElementPlaces).
+// from a text; the writing can record each element's place (ElementPlaces),
+// handed over with the text written as one value (IndexedXml).
 
 #include <libxml/tree.h>
 
@@ -16,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/xml/element_places.h"
+#include "platform/xml/indexed_xml.h"
 #include "platform/xml/soap_envelope.h"
 
 namespace velnor::xml {
@@ -71,32 +72,32 @@ struct QuickValues {
 // namespace.
 std::optional<QuickValues> ReadValuesQuickly(std::string_view xml, std::span<const ValueAt> wanted);
 
-// ReadValuesQuickly, writing in the same reading what PlainXml writes of the
-// text, for the next PlainXml of that same text (of the thread) to take: for a
-// text read again in a moment, as a note filed and then printed.
-std::optional<QuickValues> ReadValuesWritingAhead(std::string_view xml, std::span<const ValueAt> wanted);
-
 // The text parsed and written back by PlainXml, without its declaration.
 // EDOMParseError as ParseOutsideXml.
 std::string PlainXml(std::string_view xml, std::string_view unprefixed = {});
 
-// PlainXml of the text with its elements' places, recorded as it is written.
-// EDOMParseError as PlainXml.
-ElementPlaces PlainXmlPlaces(std::string_view xml, std::string_view unprefixed = {});
+// A text read once: PlainXml of it, its declaration passed over (the text is
+// UTF-8 whatever that names), with its elements' places, recorded as it is
+// written, through the parser's events (from its tree for what only the tree
+// settles). For a text that comes only as text, as a stored document read from
+// a file. EDOMParseError as PlainXml.
+IndexedXml IndexXml(std::string_view xml);
 
-// The document of a SOAP answer: its result (soap_envelope.h), the only
-// element of the Body, the Envelope's child; nothing in the Header or beside
-// the result is read. The result's children written by PlainXml, or, when it
-// holds only text, that text parsed as XML and written the same way. Empty for
-// a blank answer or an empty result. The places of the elements written are
-// recorded in the same reading and kept (ElementPlaces::Keep): the first index
-// of this text in the thread takes them; a later one, or one made after
-// another answer was kept, reads the text again.
+// The document of a SOAP answer, read once: its result (soap_envelope.h), the
+// only element of the Body, the Envelope's child; nothing in the Header or
+// beside the result is read. The result's children written by PlainXml, or,
+// when it holds only text, that text parsed as XML and written the same way,
+// with the places of the elements written, recorded in the same reading: the
+// value every reader of the answer takes. When the text written, read alone,
+// would put an element elsewhere (a namespace taken from around the result),
+// the places are those of the text read alone; when it is no document alone,
+// asking for its places raises its refusal. Empty for a blank answer or an
+// empty result.
 // EDOMParseError when the answer or that text does not parse or holds a DTD,
 // or when the answer is no single result in its envelope (the reason says
 // how). Bytes that are not UTF-8 in an answer declared UTF-8, or with no
 // encoding, are read as Windows-1252.
 // Elements of `unprefixed` are written as PlainXml writes them.
-std::string SoapResultXml(std::string_view answer, const SoapResultWanted& wanted, std::string_view unprefixed = {});
+IndexedXml SoapResultXml(std::string_view answer, const SoapResultWanted& wanted, std::string_view unprefixed = {});
 
 }  // namespace velnor::xml

@@ -99,7 +99,6 @@ void AppendEscaped(std::string& out, std::string_view text, bool attribute) {
 std::string* PlainFormReader::WriteInstead(std::string_view s, std::size_t from, std::size_t to) {
   if (written_ == nullptr) return nullptr;
   written_->append(s.substr(writtenUpTo_, from - writtenUpTo_));
-  if (to > from) rewritten_.push_back({from, to, written_->size()});
   writtenUpTo_ = to;
   return written_;
 }
@@ -204,7 +203,6 @@ bool PlainFormReader::Read(std::string_view text, DocumentEvents& events, std::s
   deepest_ = events.DeepestWanted();
   written_ = written;
   writtenUpTo_ = 0;
-  rewritten_.clear();
   if (written_ != nullptr) written_->clear();
   std::size_t at = 0;
   if (at + 1 >= xml.size() || xml[at] != '<') return false;

@@ -106,14 +106,6 @@ void AppendEscaped(std::string& out, std::string_view text, bool attribute);
 // anything the parser would refuse.
 bool XmlCharAt(std::string_view s, std::size_t& at);
 
-// A stretch of a text read that its plain form writes otherwise: the bytes
-// [from, to) of the text's PlainFormReader::Body, written from `writtenAt` on.
-struct RewrittenStretch {
-  std::size_t from;
-  std::size_t to;
-  std::size_t writtenAt;
-};
-
 // Reads documents in the plain form.
 class PlainFormReader {
  public:
@@ -129,8 +121,6 @@ class PlainFormReader {
   // What of `xml` a reading reads: the text without the declaration it passes
   // over and the blanks around the root. Empty for a text too long to read.
   static std::string_view Body(std::string_view xml);
-  // The stretches the last whole reading with `written` wrote otherwise, in order.
-  std::span<const RewrittenStretch> Rewritten() const { return rewritten_; }
 
  private:
   struct Open {
@@ -158,7 +148,6 @@ class PlainFormReader {
   std::size_t deepest_ = 0;  // DeepestWanted of the events
   std::string* written_ = nullptr;
   std::size_t writtenUpTo_ = 0;  // bytes of the text read that are written
-  std::vector<RewrittenStretch> rewritten_;
 };
 
 }  // namespace velnor::xml

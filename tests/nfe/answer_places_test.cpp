@@ -49,7 +49,7 @@ std::string BatchAnswer(const std::string& ns, const std::string& inside) {
 // A synchronous batch answer read as the batch operation reads it.
 std::unique_ptr<TRetConsSitNFe> SynchronousAnswer(const std::string& xml) {
   auto answer = std::make_unique<TRetConsSitNFe>();
-  answer->Leitor.Arquivo = xml;
+  answer->Arquivo = xml;
   answer->LerXml({"retEnviNFe", "retConsReciNFe"});
   return answer;
 }
@@ -78,12 +78,12 @@ TEST(AnswerPlaces, AStatusInsideAnotherElementIsNotTheProtocols) {
 
 TEST(AnswerPlaces, AWholeAnswerOfAnotherNamespaceReadsNothing) {
   TRetConsSitNFe answer;
-  answer.Leitor.Arquivo = BatchAnswer(kEvil, Protocol("", kAuthorised));
+  answer.Arquivo = BatchAnswer(kEvil, Protocol("", kAuthorised));
   EXPECT_FALSE(answer.LerXml({"retEnviNFe", "retConsReciNFe"}));
   EXPECT_EQ(answer.cStat, 0);
   EXPECT_EQ(answer.protNFe.cStat, 0);
   TretEnvNFe batch;
-  batch.Leitor.Arquivo = answer.Leitor.Arquivo;
+  batch.Arquivo = answer.Arquivo;
   EXPECT_FALSE(batch.LerXml());
   EXPECT_EQ(batch.cStat, 0);
 }
@@ -102,7 +102,7 @@ TEST(AnswerPlaces, PrefixedElementsOfTheNFeNamespaceReadAsTheyAre) {
 
 TEST(AnswerPlaces, ATextHoldingElementsIsUnreadable) {
   TRetConsStatServ status;
-  status.Leitor.Arquivo = "<retConsStatServ " + kNs +
+  status.Arquivo = "<retConsStatServ " + kNs +
                           " versao=\"4.00\"><tpAmb>2</tpAmb><cStat>108</cStat><xMotivo>a<cStat>107</cStat></xMotivo>"
                           "</retConsStatServ>";
   try {
@@ -114,16 +114,16 @@ TEST(AnswerPlaces, ATextHoldingElementsIsUnreadable) {
   }
   // The same in a protocol, an event's answer and a voiding's.
   TRetConsSitNFe query;
-  query.Leitor.Arquivo = "<retConsSitNFe " + kNs + " versao=\"4.00\"><cStat>100</cStat>" +
+  query.Arquivo = "<retConsSitNFe " + kNs + " versao=\"4.00\"><cStat>100</cStat>" +
                          Protocol("", "<nProt>1<b>2</b></nProt><cStat>100</cStat>") + "</retConsSitNFe>";
   EXPECT_THROW(query.LerXml(), EUnreadableAnswer);
   TRetEventoNFe event;
-  event.Leitor.Arquivo = "<retEnvEvento " + kNs +
+  event.Arquivo = "<retEnvEvento " + kNs +
                          " versao=\"1.00\"><cStat>128</cStat><retEvento versao=\"1.00\"><infEvento><cStat>135</cStat>"
                          "<chNFePend>1<x/></chNFePend></infEvento></retEvento></retEnvEvento>";
   EXPECT_THROW(event.LerResposta(), EUnreadableAnswer);
   TRetInutNFe voiding;
-  voiding.Leitor.Arquivo = "<retInutNFe " + kNs +
+  voiding.Arquivo = "<retInutNFe " + kNs +
                            " versao=\"4.00\"><infInut><cStat>102</cStat><nProt><x>1</x></nProt></infInut></retInutNFe>";
   EXPECT_THROW(voiding.LerRetorno(), EUnreadableAnswer);
 }
@@ -131,7 +131,7 @@ TEST(AnswerPlaces, ATextHoldingElementsIsUnreadable) {
 TEST(AnswerPlaces, TheStatusAnswersCStatIsTheRootsChildOfTheNFe) {
   const auto read = [](const std::string& ns, const std::string& fields) {
     TRetConsStatServ status;
-    status.Leitor.Arquivo = "<retConsStatServ " + ns + " versao=\"4.00\">" + fields + "</retConsStatServ>";
+    status.Arquivo = "<retConsStatServ " + ns + " versao=\"4.00\">" + fields + "</retConsStatServ>";
     status.LerXml();
     return status.cStat;
   };
@@ -144,7 +144,7 @@ TEST(AnswerPlaces, TheStatusAnswersCStatIsTheRootsChildOfTheNFe) {
 
 TEST(AnswerPlaces, TheReceiptsProtocolsAreItsRootsChildren) {
   TRetConsReciDFe receipt("NFe");
-  receipt.Leitor.Arquivo = "<retConsReciNFe " + kNs +
+  receipt.Arquivo = "<retConsReciNFe " + kNs +
                            " versao=\"4.00\"><nRec>351000012345678</nRec><cStat>104</cStat>" +
                            Protocol(" " + kEvil, kAuthorised) + "<x>" + Protocol("", kAuthorised) + "</x>" +
                            Protocol("", "<obs><cStat>100</cStat></obs>" + kRefused) + "</retConsReciNFe>";
@@ -156,7 +156,7 @@ TEST(AnswerPlaces, TheReceiptsProtocolsAreItsRootsChildren) {
 
 TEST(AnswerPlaces, TheBatchsReceiptIsInItsInfRec) {
   TretEnvNFe batch;
-  batch.Leitor.Arquivo = "<retEnviNFe " + kNs +
+  batch.Arquivo = "<retEnviNFe " + kNs +
                          " versao=\"4.00\"><cStat>103</cStat><infRec " + kEvil +
                          "><nRec>999</nRec></infRec><nRec>888</nRec><infRec><nRec>351000012345678</nRec>"
                          "<tMed>2</tMed></infRec></retEnviNFe>";
@@ -170,7 +170,7 @@ TEST(AnswerPlaces, TheQuerysEventsAreTheRootsProcEventoNFe) {
   std::string foreign = event;
   foreign.replace(foreign.find(kNs), kNs.size(), kEvil);
   TRetConsSitNFe query;
-  query.Leitor.Arquivo = "<retConsSitNFe " + kNs + " versao=\"4.00\"><cStat>100</cStat>" + Protocol("", kAuthorised) +
+  query.Arquivo = "<retConsSitNFe " + kNs + " versao=\"4.00\"><cStat>100</cStat>" + Protocol("", kAuthorised) +
                          foreign + "<x>" + event + "</x>" + event + "</retConsSitNFe>";
   ASSERT_TRUE(query.LerXml());
   ASSERT_EQ(query.procEventoNFe->Count(), 1);
@@ -188,7 +188,7 @@ TEST(AnswerPlaces, TheEventAnswersEntriesAreItsRetEventos) {
            "</nProt></infEvento></retEvento>";
   };
   TRetEventoNFe answer;
-  answer.Leitor.Arquivo = "<retEnvEvento " + kNs + " versao=\"1.00\"><idLote>1</idLote><cStat>128</cStat>" +
+  answer.Arquivo = "<retEnvEvento " + kNs + " versao=\"1.00\"><idLote>1</idLote><cStat>128</cStat>" +
                           entry(" " + kEvil, "135", "1") + "<x>" + entry("", "135", "2") + "</x>" +
                           entry("", "573", "3") + "</retEnvEvento>";
   ASSERT_TRUE(answer.LerResposta());
@@ -198,21 +198,21 @@ TEST(AnswerPlaces, TheEventAnswersEntriesAreItsRetEventos) {
   EXPECT_EQ(answer.retEvento.GetItem(0)->RetInfEvento.nProt, "3");
   // The event service's answer is a retEnvEvento: a stored event is none.
   TRetEventoNFe stored;
-  stored.Leitor.Arquivo = test::RegisteredEvent(kMessageKey, "110110", "Carta de Correcao", "1");
+  stored.Arquivo = test::RegisteredEvent(kMessageKey, "110110", "Carta de Correcao", "1");
   EXPECT_FALSE(stored.LerResposta());
   EXPECT_EQ(stored.cStat, 0);
 }
 
 TEST(AnswerPlaces, TheVoidingsFieldsAreItsInfInuts) {
   TRetInutNFe voiding;
-  voiding.Leitor.Arquivo = "<retInutNFe " + kNs + " versao=\"4.00\"><infInut " + kEvil +
+  voiding.Arquivo = "<retInutNFe " + kNs + " versao=\"4.00\"><infInut " + kEvil +
                            "><cStat>102</cStat></infInut><infInut><cStat>241</cStat><xMotivo>Rejeição</xMotivo>"
                            "</infInut></retInutNFe>";
   ASSERT_TRUE(voiding.LerRetorno());
   EXPECT_EQ(voiding.cStat, 241);
   // As the service's answer, a stored voiding is none.
   TRetInutNFe stored;
-  stored.Leitor.Arquivo = "<ProcInutNFe " + kNs + " versao=\"4.00\"><retInutNFe versao=\"4.00\"><infInut>"
+  stored.Arquivo = "<ProcInutNFe " + kNs + " versao=\"4.00\"><retInutNFe versao=\"4.00\"><infInut>"
                           "<cStat>102</cStat></infInut></retInutNFe></ProcInutNFe>";
   EXPECT_FALSE(stored.LerRetorno());
   EXPECT_EQ(stored.cStat, 0);
@@ -222,7 +222,7 @@ TEST(AnswerPlaces, TheVoidingsFieldsAreItsInfInuts) {
 
 TEST(AnswerPlaces, TheRegistrysEntriesAndAddressesAreAtTheirPlaces) {
   TRetConsCad registry;
-  registry.Leitor.Arquivo = "<retConsCad " + kNs + " versao=\"2.00\"><infCons><cStat>111</cStat>"
+  registry.Arquivo = "<retConsCad " + kNs + " versao=\"2.00\"><infCons><cStat>111</cStat>"
                             "<infCad " + kEvil + "><xNome>OUTRO</xNome></infCad>"
                             "<infCad><xNome>EMPRESA</xNome><xLgr>FORA</xLgr><ender><xLgr>RUA A</xLgr>"
                             "<cMun>3550308</cMun></ender></infCad></infCons></retConsCad>";
@@ -235,7 +235,7 @@ TEST(AnswerPlaces, TheRegistrysEntriesAndAddressesAreAtTheirPlaces) {
 
 TEST(AnswerPlaces, TheCscsAreTheRootsDadosCsc) {
   TRetAdmCSCNFCe csc;
-  csc.Leitor.Arquivo = "<retAdmCscNFCe " + kNs + " versao=\"1.00\"><tpAmb>2</tpAmb><indOp>1</indOp><cStat>150</cStat>"
+  csc.Arquivo = "<retAdmCscNFCe " + kNs + " versao=\"1.00\"><tpAmb>2</tpAmb><indOp>1</indOp><cStat>150</cStat>"
                        "<dadosCsc " + kEvil + "><idCsc>9</idCsc></dadosCsc><dadosCsc><idCsc>1</idCsc>"
                        "<codigoCsc>ABC</codigoCsc></dadosCsc></retAdmCscNFCe>";
   ASSERT_TRUE(csc.LerXml());
@@ -246,7 +246,7 @@ TEST(AnswerPlaces, TheCscsAreTheRootsDadosCsc) {
 
 TEST(AnswerPlaces, TheDistributionsDocumentsAreItsBatchsDocZips) {
   TRetDistDFeInt answer("NFe");
-  answer.Leitor.Arquivo = "<retDistDFeInt " + kNs + " versao=\"1.01\"><tpAmb>2</tpAmb><cStat>138</cStat>"
+  answer.Arquivo = "<retDistDFeInt " + kNs + " versao=\"1.01\"><tpAmb>2</tpAmb><cStat>138</cStat>"
                           "<docZip NSU=\"1\" schema=\"resNFe_v1.01.xsd\">x</docZip><loteDistDFeInt "
                           "xmlns=\"urn:evil\"><docZip NSU=\"2\" schema=\"resNFe_v1.01.xsd\">x</docZip></loteDistDFeInt>"
                           "</retDistDFeInt>";
@@ -254,7 +254,7 @@ TEST(AnswerPlaces, TheDistributionsDocumentsAreItsBatchsDocZips) {
   EXPECT_EQ(answer.cStat, 138);
   EXPECT_EQ(answer.docZip.Count(), 0);
   TRetDistDFeInt foreign("NFe");
-  foreign.Leitor.Arquivo = "<retDistDFeInt " + kEvil + " versao=\"1.01\"><cStat>138</cStat></retDistDFeInt>";
+  foreign.Arquivo = "<retDistDFeInt " + kEvil + " versao=\"1.01\"><cStat>138</cStat></retDistDFeInt>";
   EXPECT_FALSE(foreign.LerXml());
   EXPECT_EQ(foreign.cStat, 0);
 }

@@ -98,7 +98,7 @@ TEST_P(DistributionAnswerTest, ReadsEachKindOfDocument) {
   ASSERT_THAT(test::SchemaErrors(xml, test::Xsd4("retDistDFeInt_v1.01.xsd")), IsEmpty());
 
   TRetDistDFeInt answer("NFe");
-  answer.Leitor.Arquivo = xml;
+  answer.Arquivo = xml;
   ASSERT_TRUE(answer.LerXml());
   EXPECT_EQ(answer.XML, xml);
   EXPECT_EQ(answer.versao, "1.01");
@@ -208,7 +208,7 @@ TEST(DistributionAnswer, CompleteNoteSituationAndOldLayoutDate) {
     note.replace(note.find("<dhEmi>2018-09-25T00:00:00-03:00</dhEmi>"), 40,
                  "<dEmi>2018-09-24</dEmi>");
     TRetDistDFeInt answer("NFe");
-    answer.Leitor.Arquivo = Answer(DocZip("1", "procNFe_v2.00.xsd", Packed(note, Packing::Zlib)));
+    answer.Arquivo = Answer(DocZip("1", "procNFe_v2.00.xsd", Packed(note, Packing::Zlib)));
     ASSERT_TRUE(answer.LerXml());
     ASSERT_EQ(answer.docZip.Count(), 1);
     EXPECT_EQ(answer.docZip.GetItem(0)->resDFe.cSitDFe, c.situation) << c.cStat;
@@ -243,7 +243,7 @@ TEST(DistributionAnswer, CompleteEventDetailGroupsAndItsRegistration) {
       "<CNPJDest>06929383000163</CNPJDest><dhRegEvento>2019-04-01T10:00:03-03:00</dhRegEvento>"
       "<nProt>891190000000060</nProt></infEvento></retEventoNFe></procEventoNFe>";
   TRetDistDFeInt answer("NFe");
-  answer.Leitor.Arquivo =
+  answer.Arquivo =
       Answer(DocZip("9", "procEventoNFe_v1.00.xsd", Packed(event, Packing::GZip)));
   ASSERT_TRUE(answer.LerXml());
   const TprocEvento& proc = answer.docZip.GetItem(0)->procEvento;
@@ -277,7 +277,7 @@ TEST(DistributionAnswer, CompleteEventDetailGroupsAndItsRegistration) {
 
 TEST(DistributionAnswer, AnswersWithoutDocumentsOrWithoutTheRoot) {
   TRetDistDFeInt empty("NFe");
-  empty.Leitor.Arquivo = Answer("");
+  empty.Arquivo = Answer("");
   ASSERT_TRUE(empty.LerXml());
   EXPECT_EQ(empty.cStat, 138);
   EXPECT_EQ(empty.docZip.Count(), 0);
@@ -285,13 +285,13 @@ TEST(DistributionAnswer, AnswersWithoutDocumentsOrWithoutTheRoot) {
   for (const std::string& text :
        {std::string(), std::string("<soap:Fault/>"), Answer("").substr(0, 120)}) {
     TRetDistDFeInt answer("NFe");
-    answer.Leitor.Arquivo = text;
+    answer.Arquivo = text;
     EXPECT_FALSE(answer.LerXml()) << text;
   }
 
   // A document of another kind keeps only what the docZip says.
   TRetDistDFeInt other("NFe");
-  other.Leitor.Arquivo =
+  other.Arquivo =
       Answer(DocZip("7", "resCTe_v1.00.xsd", Packed("<resCTe/>", Packing::GZip)));
   ASSERT_TRUE(other.LerXml());
   ASSERT_EQ(other.docZip.Count(), 1);
@@ -332,7 +332,7 @@ TEST(DistributionAnswer, BrokenDocumentsRaiseTheirClearError) {
   };
   for (const Case& c : cases) {
     TRetDistDFeInt answer("NFe");
-    answer.Leitor.Arquivo = Answer(DocZip("0", "resNFe_v1.01.xsd", good) + c.docZip);
+    answer.Arquivo = Answer(DocZip("0", "resNFe_v1.01.xsd", good) + c.docZip);
     EXPECT_THAT(test::ExceptionMessage([&] { answer.LerXml(); }), HasSubstr(c.message)) << c.name;
     // The entries before the broken one stay read.
     ASSERT_GE(answer.docZip.Count(), 1) << c.name;

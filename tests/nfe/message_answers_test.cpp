@@ -59,7 +59,7 @@ TEST(ServiceStatusAnswer, ReadsTheFieldsOfAValidAnswer) {
                                "<xObs>Manutenção programada</xObs>");
   ASSERT_THAT(test::SchemaErrors(xml, test::Xsd4("retConsStatServ_v4.00.xsd")), IsEmpty());
   TRetConsStatServ answer;
-  answer.Leitor.Arquivo = "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + xml;
+  answer.Arquivo = "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + xml;
   ASSERT_TRUE(answer.LerXml());
   EXPECT_EQ(answer.versao, "4.00");
   EXPECT_EQ(answer.tpAmb, taHomologacao);
@@ -75,7 +75,7 @@ TEST(ServiceStatusAnswer, ReadsTheFieldsOfAValidAnswer) {
 
 TEST(ServiceStatusAnswer, OptionalFieldsAbsentAndAnswersWithoutTheRoot) {
   TRetConsStatServ answer;
-  answer.Leitor.Arquivo = Root("retConsStatServ", "4.00",
+  answer.Arquivo = Root("retConsStatServ", "4.00",
                                "<tpAmb>1</tpAmb><verAplic>X</verAplic><cStat>108</cStat>"
                                "<xMotivo>Paralisado</xMotivo><cUF>35</cUF>"
                                "<dhRecbto>2024-03-01T08:00:01-03:00</dhRecbto>");
@@ -87,20 +87,20 @@ TEST(ServiceStatusAnswer, OptionalFieldsAbsentAndAnswersWithoutTheRoot) {
   // Without its root the reader keeps what it had.
   for (const std::string& bad :
        {std::string(), std::string("<html>erro 500</html>"),
-        answer.Leitor.Arquivo.substr(0, answer.Leitor.Arquivo.size() - 5)}) {
-    answer.Leitor.Arquivo = bad;
+        answer.Arquivo.substr(0, answer.Arquivo.size() - 5)}) {
+    answer.Arquivo = bad;
     EXPECT_FALSE(answer.LerXml()) << bad;
     EXPECT_EQ(answer.cStat, 108);
   }
   TRetConsStatServ fresh;
-  fresh.Leitor.Arquivo = "<soap:Fault>falha</soap:Fault>";
+  fresh.Arquivo = "<soap:Fault>falha</soap:Fault>";
   EXPECT_FALSE(fresh.LerXml());
   EXPECT_EQ(fresh.cStat, 0);
 }
 
 TEST(ServiceStatusAnswer, AFieldThatFailsGivesFalseAndKeepsTheFieldsBeforeIt) {
   TRetConsStatServ answer;
-  answer.Leitor.Arquivo = Root("retConsStatServ", "4.00",
+  answer.Arquivo = Root("retConsStatServ", "4.00",
                                "<tpAmb>2</tpAmb><cStat>107</cStat><xMotivo>ok</xMotivo>"
                                "<cUF>35</cUF><dhRecbto>2024-13-45T08:00:01</dhRecbto>");
   EXPECT_FALSE(answer.LerXml());
@@ -111,7 +111,7 @@ TEST(ServiceStatusAnswer, AFieldThatFailsGivesFalseAndKeepsTheFieldsBeforeIt) {
 
 TEST(ServiceStatusAnswer, GroupSuffixNamesTheRoot) {
   TRetConsStatServ answer("NFe");
-  answer.Leitor.Arquivo =
+  answer.Arquivo =
       "<retConsStatServNFe versao=\"1.00\" " + std::string(kNFeXmlns) + "><cStat>107</cStat></retConsStatServNFe>";
   ASSERT_TRUE(answer.LerXml());
   EXPECT_EQ(answer.versao, "1.00");
@@ -133,7 +133,7 @@ TEST(BatchAnswer, AcceptedBatchGivesItsReceipt) {
       BatchAnswer("103", "<infRec><nRec>351000012345678</nRec><tMed>3</tMed></infRec>");
   ASSERT_THAT(test::SchemaErrors(xml, test::Xsd4("retEnviNFe_v4.00.xsd")), IsEmpty());
   TretEnvNFe answer;
-  answer.Leitor.Arquivo = xml;
+  answer.Arquivo = xml;
   ASSERT_TRUE(answer.LerXml());
   EXPECT_EQ(answer.versao, "4.00");
   EXPECT_EQ(answer.tpAmb, taHomologacao);
@@ -150,14 +150,14 @@ TEST(BatchAnswer, RefusedBatchHasNoReceipt) {
   const std::string xml = BatchAnswer("225", "");
   ASSERT_THAT(test::SchemaErrors(xml, test::Xsd4("retEnviNFe_v4.00.xsd")), IsEmpty());
   TretEnvNFe answer;
-  answer.Leitor.Arquivo = xml;
+  answer.Arquivo = xml;
   ASSERT_TRUE(answer.LerXml());
   EXPECT_EQ(answer.cStat, 225);
   EXPECT_EQ(answer.infRec.nRec, "");
   EXPECT_EQ(answer.infRec.tMed, 0);
 
   TretEnvNFe none;
-  none.Leitor.Arquivo = "<retEnviNFe versao=\"4.00\"><cStat>103";
+  none.Arquivo = "<retEnviNFe versao=\"4.00\"><cStat>103";
   EXPECT_FALSE(none.LerXml());
   EXPECT_EQ(none.cStat, 0);
 }
@@ -180,7 +180,7 @@ TEST(ReceiptAnswer, ProcessedBatchListsItsProtocolsInOrder) {
   ASSERT_THAT(test::SchemaErrors(xml, test::Xsd4("retConsReciNFe_v4.00.xsd")), IsEmpty());
 
   TRetConsReciDFe answer("NFe");
-  answer.Leitor.Arquivo = xml;
+  answer.Arquivo = xml;
   ASSERT_TRUE(answer.LerXML());
   EXPECT_EQ(answer.versao, "4.00");
   EXPECT_EQ(answer.nRec, "351000012345678");
@@ -219,7 +219,7 @@ TEST(ReceiptAnswer, ProtocolsAreReadOnlyForAProcessedBatch) {
   };
   for (const Case& c : cases) {
     TRetConsReciDFe answer("NFe");
-    answer.Leitor.Arquivo = c.xml;
+    answer.Arquivo = c.xml;
     ASSERT_TRUE(answer.LerXML());
     ASSERT_EQ(answer.ProtDFe.Count(), c.entries);
     if (c.entries == 1) {
@@ -230,7 +230,7 @@ TEST(ReceiptAnswer, ProtocolsAreReadOnlyForAProcessedBatch) {
   }
   // A protocol in an answer that is not 104 makes it unreadable.
   TRetConsReciDFe answer("NFe");
-  answer.Leitor.Arquivo = ReceiptAnswer("106", protocol);
+  answer.Arquivo = ReceiptAnswer("106", protocol);
   EXPECT_THROW(answer.LerXML(), EUnreadableAnswer);
   EXPECT_EQ(answer.ProtDFe.Count(), 0);
 }
@@ -255,7 +255,7 @@ TEST(NoteQueryAnswer, AuthorisedNoteWithItsEvents) {
 
   TRetConsSitNFe answer;
   EXPECT_EQ(answer.procEventoNFe, nullptr);
-  answer.Leitor.Arquivo = xml;
+  answer.Arquivo = xml;
   ASSERT_TRUE(answer.LerXml());
   EXPECT_EQ(answer.versao, "4.00");
   EXPECT_EQ(answer.tpAmb, taHomologacao);
@@ -285,7 +285,7 @@ TEST(NoteQueryAnswer, AuthorisedNoteWithItsEvents) {
   EXPECT_EQ(confirmation.retEvento.GetItem(0)->RetInfEvento.cStat, 135);
 
   // A second reading replaces the list.
-  answer.Leitor.Arquivo = NoteAnswer("100", protocol);
+  answer.Arquivo = NoteAnswer("100", protocol);
   ASSERT_TRUE(answer.LerXml());
   ASSERT_NE(answer.procEventoNFe, nullptr);
   EXPECT_EQ(answer.procEventoNFe->Count(), 0);
@@ -302,7 +302,7 @@ TEST(NoteQueryAnswer, CancelledNoteReadsItsCancellation) {
       NoteAnswer("101", Protocol(kKey, "100", "135190000000001", false) + cancellation);
   ASSERT_THAT(test::SchemaErrors(xml, test::Xsd4("retConsSitNFe_v4.00.xsd")), IsEmpty());
   TRetConsSitNFe answer;
-  answer.Leitor.Arquivo = xml;
+  answer.Arquivo = xml;
   ASSERT_TRUE(answer.LerXml());
   EXPECT_EQ(answer.protNFe.nProt, "135190000000001");
   EXPECT_EQ(answer.retCancNFe.cStat, 101);
@@ -315,7 +315,7 @@ TEST(NoteQueryAnswer, CancelledNoteReadsItsCancellation) {
   EXPECT_EQ(answer.retCancNFe.nProt, "135190000000099");
 
   // The next answer, not a cancellation, puts its status back to 0.
-  answer.Leitor.Arquivo = NoteAnswer("100", Protocol(kKey, "100", "135190000000001"));
+  answer.Arquivo = NoteAnswer("100", Protocol(kKey, "100", "135190000000001"));
   ASSERT_TRUE(answer.LerXml());
   EXPECT_EQ(answer.retCancNFe.cStat, 0);
   EXPECT_EQ(answer.retCancNFe.nProt, "135190000000099");
@@ -326,7 +326,7 @@ TEST(NoteQueryAnswer, ProtocolIsReadOnlyForTheStatusesOfAProcessedNote) {
     TRetConsSitNFe answer;
     answer.protNFe.nProt = "anterior";
     answer.XMLprotNFe = "anterior";
-    answer.Leitor.Arquivo =
+    answer.Arquivo =
         NoteAnswer(std::to_string(status), Protocol(kKey, "100", "135190000000777"));
     ASSERT_TRUE(answer.LerXml()) << status;
     const bool read = status != 217 && status != 562;
@@ -340,7 +340,7 @@ TEST(NoteQueryAnswer, SynchronousBatchAnswerIsReadByItsRoot) {
   std::string xml = BatchAnswer("104", Protocol(kKey, "100", "135190000000001"));
   xml.insert(xml.find("<cStat>"), "<nRec>351000012345678</nRec>");
   TRetConsSitNFe answer;
-  answer.Leitor.Arquivo = xml;
+  answer.Arquivo = xml;
   ASSERT_TRUE(answer.LerXml({"retEnviNFe", "retConsReciNFe"}));
   EXPECT_EQ(answer.cStat, 104);
   EXPECT_EQ(answer.nRec, "351000012345678");
@@ -352,7 +352,7 @@ TEST(NoteQueryAnswer, SynchronousBatchAnswerIsReadByItsRoot) {
   EXPECT_EQ(answer.chNfe, "");
   // Read as a query's answer, its root is not one.
   TRetConsSitNFe query;
-  query.Leitor.Arquivo = xml;
+  query.Arquivo = xml;
   EXPECT_FALSE(query.LerXml());
   EXPECT_EQ(query.cStat, 0);
 }
@@ -385,7 +385,7 @@ TEST(RegistryAnswer, EntriesInOrderAndTheLastOnesDocuments) {
                                              RegistryEntry("<CPF>345678909</CPF>", "Maria"));
   ASSERT_THAT(test::SchemaErrors(xml, test::Xsd4("retConsCad_v2.00.xsd")), IsEmpty());
   TRetConsCad answer;
-  answer.Leitor.Arquivo = xml;
+  answer.Arquivo = xml;
   ASSERT_TRUE(answer.LerXML());
   EXPECT_EQ(answer.versao, "2.00");
   EXPECT_EQ(answer.verAplic, "SP-CAD-1");
@@ -430,7 +430,7 @@ TEST(RegistryAnswer, NoEntryGivesOneEmptyEntry) {
   const std::string xml = RegistryAnswer("259", "<CNPJ>191</CNPJ>", "");
   ASSERT_THAT(test::SchemaErrors(xml, test::Xsd4("retConsCad_v2.00.xsd")), IsEmpty());
   TRetConsCad answer;
-  answer.Leitor.Arquivo = xml;
+  answer.Arquivo = xml;
   ASSERT_TRUE(answer.LerXML());
   EXPECT_EQ(answer.cStat, 259);
   EXPECT_EQ(answer.CNPJ, "00000000000191");
@@ -440,7 +440,7 @@ TEST(RegistryAnswer, NoEntryGivesOneEmptyEntry) {
   EXPECT_EQ(answer.InfCad.GetItem(0)->cSit, 0);
 
   TRetConsCad none;
-  none.Leitor.Arquivo = "<retConsCad versao=\"2.00\"><infCons><cStat>259</cStat>";
+  none.Arquivo = "<retConsCad versao=\"2.00\"><infCons><cStat>259</cStat>";
   EXPECT_FALSE(none.LerXML());
   // Nothing of a text that is no XML is read.
   EXPECT_EQ(none.versao, "");
@@ -456,26 +456,26 @@ TEST(RegistryAnswer, IeOfTheQueryElseOfTheFirstEntryAndEachReadingFromNothing) {
   ASSERT_THAT(test::SchemaErrors(byCnpj, test::Xsd4("retConsCad_v2.00.xsd")), IsEmpty());
   const std::string byIe = RegistryAnswer("111", "<IE>220000000001</IE>", RegistryEntry("<CPF>345678909</CPF>", "Maria"));
   TRetConsCad answer;
-  answer.Leitor.Arquivo = byIe;
+  answer.Arquivo = byIe;
   ASSERT_TRUE(answer.LerXML());
   EXPECT_EQ(answer.IE, "220000000001");
   EXPECT_EQ(answer.CPF, "00345678909");
 
-  answer.Leitor.Arquivo = byCnpj;
+  answer.Arquivo = byCnpj;
   ASSERT_TRUE(answer.LerXML());
   EXPECT_EQ(answer.IE, "110042490114");
   EXPECT_EQ(answer.CPF, "");
   ASSERT_EQ(answer.InfCad.Count(), 2);
   EXPECT_EQ(answer.InfCad.GetItem(0)->xNome, "Banco");
 
-  answer.Leitor.Arquivo = RegistryAnswer("259", "<CNPJ>191</CNPJ>", "");
+  answer.Arquivo = RegistryAnswer("259", "<CNPJ>191</CNPJ>", "");
   ASSERT_TRUE(answer.LerXML());
   EXPECT_EQ(answer.IE, "");
   EXPECT_EQ(answer.cStat, 259);
   ASSERT_EQ(answer.InfCad.Count(), 1);
   EXPECT_EQ(answer.InfCad.GetItem(0)->xNome, "");
 
-  answer.Leitor.Arquivo = Root("retConsCad", "2.00", "");
+  answer.Arquivo = Root("retConsCad", "2.00", "");
   EXPECT_FALSE(answer.LerXML());
   EXPECT_EQ(answer.versao, "2.00");
   EXPECT_EQ(answer.cStat, 0);
@@ -489,7 +489,7 @@ TEST(RegistryAnswer, IeOfTheQueryElseOfTheFirstEntryAndEachReadingFromNothing) {
 
 TEST(CscAdministrationAnswer, CodesInOrderOrOneEmptyEntry) {
   TRetAdmCSCNFCe answer;
-  answer.Leitor.Arquivo = Root("retAdmCscNFCe", "1.00",
+  answer.Arquivo = Root("retAdmCscNFCe", "1.00",
                                "<tpAmb>2</tpAmb><indOp>1</indOp><cStat>150</cStat>"
                                "<xMotivo>Consulta realizada</xMotivo>"
                                "<dadosCsc><idCsc>000001</idCsc><codigoCsc>AAAA1111BBBB2222"
@@ -506,7 +506,7 @@ TEST(CscAdministrationAnswer, CodesInOrderOrOneEmptyEntry) {
   EXPECT_EQ(answer.dadosCsc.GetItem(1)->codigoCsc, "CCCC3333DDDD4444");
 
   TRetAdmCSCNFCe revoked;
-  revoked.Leitor.Arquivo = Root("retAdmCscNFCe", "1.00",
+  revoked.Arquivo = Root("retAdmCscNFCe", "1.00",
                                 "<tpAmb>2</tpAmb><indOp>3</indOp><cStat>152</cStat>"
                                 "<xMotivo>Revogado</xMotivo>");
   ASSERT_TRUE(revoked.LerXml());
@@ -527,7 +527,7 @@ template <typename Reader>
 std::function<bool(const std::string&)> Reading(bool (Reader::*method)()) {
   return [method](const std::string& xml) {
     Reader reader;
-    reader.Leitor.Arquivo = xml;
+    reader.Arquivo = xml;
     return (reader.*method)();
   };
 }
@@ -539,13 +539,13 @@ TEST(BadAnswers, EveryReaderGivesFalseWithoutRaising) {
       {"receipt",
        [](const std::string& xml) {
          TRetConsReciDFe reader("NFe");
-         reader.Leitor.Arquivo = xml;
+         reader.Arquivo = xml;
          return reader.LerXML();
        }},
       {"note",
        [](const std::string& xml) {
          TRetConsSitNFe reader;
-         reader.Leitor.Arquivo = xml;
+         reader.Arquivo = xml;
          return reader.LerXml();
        }},
       {"registry", Reading(&TRetConsCad::LerXML)},

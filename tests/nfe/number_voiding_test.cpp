@@ -175,7 +175,7 @@ std::string VoidingAnswer() {
 TEST(VoidingAnswer, AnswerAloneHasNoJustification) {
   EXPECT_THAT(test::SchemaErrors(VoidingAnswer(), test::Xsd4("retInutNFe_v4.00.xsd")), IsEmpty());
   TRetInutNFe answer;
-  answer.Leitor.Arquivo = VoidingAnswer();
+  answer.Arquivo = VoidingAnswer();
   ASSERT_TRUE(answer.LerXml());
   EXPECT_EQ(answer.versao, "4.00");
   EXPECT_EQ(answer.tpAmb, taHomologacao);
@@ -195,7 +195,7 @@ TEST(VoidingAnswer, AnswerAloneHasNoJustification) {
   EXPECT_EQ(answer.Id, "");
 
   TRetInutNFe nothing;
-  nothing.Leitor.Arquivo = "<retConsStatServ versao=\"4.00\"><cStat>107</cStat></retConsStatServ>";
+  nothing.Arquivo = "<retConsStatServ versao=\"4.00\"><cStat>107</cStat></retConsStatServ>";
   EXPECT_FALSE(nothing.LerXml());
   EXPECT_EQ(nothing.cStat, 0);
 }
@@ -215,16 +215,16 @@ std::string StoredProcInut() {
 // after a stored voiding has neither the request's Id nor its justification.
 TEST(VoidingAnswer, EachReadingStartsFromNothing) {
   TRetInutNFe answer;
-  answer.Leitor.Arquivo = StoredProcInut();
+  answer.Arquivo = StoredProcInut();
   ASSERT_TRUE(answer.LerXml());
   ASSERT_EQ(answer.xJust, "Numeracao pulada por falha do sistema");
-  answer.Leitor.Arquivo = VoidingAnswer();
+  answer.Arquivo = VoidingAnswer();
   ASSERT_TRUE(answer.LerXml());
   EXPECT_EQ(answer.xJust, "");
   EXPECT_EQ(answer.Id, "");
   EXPECT_EQ(answer.cStat, 102);
 
-  answer.Leitor.Arquivo = "<retConsStatServ versao=\"4.00\"><cStat>107</cStat></retConsStatServ>";
+  answer.Arquivo = "<retConsStatServ versao=\"4.00\"><cStat>107</cStat></retConsStatServ>";
   EXPECT_FALSE(answer.LerXml());
   EXPECT_EQ(answer.cStat, 0);
   EXPECT_EQ(answer.xMotivo, "");

@@ -29,7 +29,7 @@ const char* kBatchAnswer =
 
 TEST(TRetEventoNFe, BatchAnswerGivesOneEntryPerEvent) {
   TRetEventoNFe reader;
-  reader.Leitor.Arquivo = kBatchAnswer;
+  reader.Arquivo = kBatchAnswer;
   ASSERT_TRUE(reader.LerXml());
   EXPECT_EQ(reader.versao, "1.00");
   EXPECT_EQ(reader.idLote, 202012101530);
@@ -91,7 +91,7 @@ const char* kStoredEvent =
 
 TEST(TRetEventoNFe, StoredEventFillsEventSignatureAndAnswer) {
   TRetEventoNFe reader;
-  reader.Leitor.Arquivo = kStoredEvent;
+  reader.Arquivo = kStoredEvent;
   ASSERT_TRUE(reader.LerXml());
   const TInfEvento& event = reader.InfEvento;
   EXPECT_EQ(event.id, "ID1101503519111234567800019555001000000123100000123401");
@@ -126,7 +126,7 @@ TEST(TRetEventoNFe, StoredEventFillsEventSignatureAndAnswer) {
 
 TEST(TRetEventoNFe, AuthorCpfIsNotTakenFromTheRecipient) {
   TRetEventoNFe reader;
-  reader.Leitor.Arquivo =
+  reader.Arquivo =
       "<evento xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infEvento Id=\"x\"><cOrgao>91</cOrgao><CPF>12345678909</CPF>"
       "<chNFe>1</chNFe><detEvento versao=\"1.00\"><dest><UF>SP</UF><CNPJ>11222333000181</CNPJ>"
       "<IE>ISENTO</IE><vNF>10.50</vNF></dest><IE>111</IE></detEvento></infEvento></evento>";
@@ -142,7 +142,7 @@ TEST(TRetEventoNFe, AuthorCpfIsNotTakenFromTheRecipient) {
 TEST(TRetEventoNFe, TextWithoutEventOrAnswerGivesFalse) {
   for (const char* text : {"", "<nfeProc><NFe/></nfeProc>", "not xml <<<", "<evento"}) {
     TRetEventoNFe reader;
-    reader.Leitor.Arquivo = text;
+    reader.Arquivo = text;
     EXPECT_FALSE(reader.LerXml()) << text;
     EXPECT_EQ(reader.retEvento.Count(), 0);
     EXPECT_TRUE(reader.InfEvento.chNFe.empty());
@@ -153,16 +153,16 @@ TEST(TRetEventoNFe, TextWithoutEventOrAnswerGivesFalse) {
 // A reader used again keeps nothing of its earlier reading.
 TEST(TRetEventoNFe, EachReadingStartsFromNothing) {
   TRetEventoNFe reader;
-  reader.Leitor.Arquivo = kBatchAnswer;
+  reader.Arquivo = kBatchAnswer;
   ASSERT_TRUE(reader.LerXml());
-  reader.Leitor.Arquivo = kStoredEvent;
+  reader.Arquivo = kStoredEvent;
   ASSERT_TRUE(reader.LerXml());
   EXPECT_EQ(reader.idLote, 0);
   EXPECT_EQ(reader.verAplic, "");
   ASSERT_EQ(reader.retEvento.Count(), 1);
   EXPECT_EQ(reader.retEvento.GetItem(0)->RetInfEvento.nProt, "135200000000002");
 
-  reader.Leitor.Arquivo = kBatchAnswer;
+  reader.Arquivo = kBatchAnswer;
   ASSERT_TRUE(reader.LerXml());
   EXPECT_EQ(reader.InfEvento.chNFe, "");
   EXPECT_EQ(reader.InfEvento.detEvento.autXML.Count(), 0);
@@ -170,7 +170,7 @@ TEST(TRetEventoNFe, EachReadingStartsFromNothing) {
   EXPECT_EQ(reader.retEvento.Count(), 2);
 
   // The service's answer alone: a stored event is none, and leaves nothing.
-  reader.Leitor.Arquivo = kStoredEvent;
+  reader.Arquivo = kStoredEvent;
   EXPECT_FALSE(reader.LerResposta());
   EXPECT_EQ(reader.idLote, 0);
   EXPECT_EQ(reader.cStat, 0);
@@ -180,7 +180,7 @@ TEST(TRetEventoNFe, EachReadingStartsFromNothing) {
 
 TEST(TRetEventoNFe, MalformedDateGivesFalseWithTheFieldsReadSoFar) {
   TRetEventoNFe reader;
-  reader.Leitor.Arquivo =
+  reader.Arquivo =
       "<evento xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infEvento Id=\"x\"><chNFe>123</chNFe><dhEvento>2020-13-45T99:00:00</dhEvento>"
       "</infEvento></evento>";
   EXPECT_FALSE(reader.LerXml());

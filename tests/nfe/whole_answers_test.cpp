@@ -47,7 +47,7 @@ struct StatusReader {
 
 template <typename Reader>
 int Read(Reader& reader, const std::string& xml, bool (Reader::*method)()) {
-  reader.Leitor.Arquivo = xml;
+  reader.Arquivo = xml;
   EXPECT_TRUE((reader.*method)()) << xml;
   return reader.cStat;
 }
@@ -94,7 +94,7 @@ std::vector<StatusReader> Readers() {
       {"consulta da nota", "217",
        [=](const std::string& s) {
          TRetConsSitNFe r;
-         r.Leitor.Arquivo = Root("retConsSitNFe", head + s + "<xMotivo>x</xMotivo><cUF>35</cUF><chNFe>" + kKey + "</chNFe>");
+         r.Arquivo = Root("retConsSitNFe", head + s + "<xMotivo>x</xMotivo><cUF>35</cUF><chNFe>" + kKey + "</chNFe>");
          EXPECT_TRUE(r.LerXml());
          return r.cStat;
        }},
@@ -216,7 +216,7 @@ TEST(WholeAnswers, ARegistrationCarriesItsProtocolNumberAndTime) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TRetEventoNFe reader;
-    reader.Leitor.Arquivo = EventBatch("<cStat>128</cStat>", Registration("<cStat>" + c.cStat + "</cStat>", c.fields));
+    reader.Arquivo = EventBatch("<cStat>128</cStat>", Registration("<cStat>" + c.cStat + "</cStat>", c.fields));
     const std::string reason = Refusal([&] { EXPECT_TRUE(reader.LerResposta()); });
     if (c.reason.empty()) {
       EXPECT_EQ(reason, "");
@@ -228,11 +228,11 @@ TEST(WholeAnswers, ARegistrationCarriesItsProtocolNumberAndTime) {
     const std::string event = "<procEventoNFe versao=\"1.00\">" +
                               Registration("<cStat>" + c.cStat + "</cStat>", c.fields) + "</procEventoNFe>";
     TRetConsSitNFe query;
-    query.Leitor.Arquivo = Root("retConsSitNFe", "<tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>217</cStat>"
+    query.Arquivo = Root("retConsSitNFe", "<tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>217</cStat>"
                                                  "<xMotivo>x</xMotivo><cUF>35</cUF><chNFe>" + kKey + "</chNFe>" + event);
     EXPECT_NE(Refusal([&] { query.LerXml(); }).find(c.reason), std::string::npos);
     TRetEventoNFe stored;
-    stored.Leitor.Arquivo = Root("procEventoNFe", Registration("<cStat>" + c.cStat + "</cStat>", c.fields));
+    stored.Arquivo = Root("procEventoNFe", Registration("<cStat>" + c.cStat + "</cStat>", c.fields));
     EXPECT_EQ(Refusal([&] { stored.LerXml(); }), "");
   }
 }
@@ -242,7 +242,7 @@ TEST(WholeAnswers, ARegistrationCarriesItsProtocolNumberAndTime) {
 std::function<void()> EventBatchReading(std::string status, std::string registrations) {
   return [=] {
     TRetEventoNFe r;
-    r.Leitor.Arquivo = EventBatch(status, registrations);
+    r.Arquivo = EventBatch(status, registrations);
     EXPECT_TRUE(r.LerResposta());
   };
 }
@@ -250,7 +250,7 @@ std::function<void()> EventBatchReading(std::string status, std::string registra
 std::function<void()> AsyncBatchReading(std::string body) {
   return [=] {
     TretEnvNFe r;
-    r.Leitor.Arquivo = Root("retEnviNFe", body);
+    r.Arquivo = Root("retEnviNFe", body);
     EXPECT_TRUE(r.LerXml());
   };
 }
@@ -258,7 +258,7 @@ std::function<void()> AsyncBatchReading(std::string body) {
 std::function<void()> ReceiptReading(std::string body) {
   return [=] {
     TRetConsReciDFe r("NFe");
-    r.Leitor.Arquivo = Root("retConsReciNFe", body);
+    r.Arquivo = Root("retConsReciNFe", body);
     EXPECT_TRUE(r.LerXML());
   };
 }
@@ -279,7 +279,7 @@ TEST(WholeAnswers, OnlyABatchProcessedHoldsProtocolsOrRegistrations) {
       {"lote síncrono 105 com protocolo",
        [&] {
          TRetConsSitNFe r;
-         r.Leitor.Arquivo = Root("retEnviNFe", "<tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>105</cStat>"
+         r.Arquivo = Root("retEnviNFe", "<tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>105</cStat>"
                                                "<xMotivo>x</xMotivo><cUF>35</cUF><protNFe versao=\"4.00\"/>");
          r.LerXml({"retEnviNFe"});
        },
@@ -335,7 +335,7 @@ TEST(WholeAnswers, AVoidingOnRecordCarriesItsTimeAndVoidedNowItsNumber) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TRetInutNFe reader;
-    reader.Leitor.Arquivo = Voiding("<cStat>" + c.cStat + "</cStat>", c.fields);
+    reader.Arquivo = Voiding("<cStat>" + c.cStat + "</cStat>", c.fields);
     const std::string reason = Refusal([&] { EXPECT_TRUE(reader.LerRetorno()); });
     ExpectRefusal(reason, c.reason);
   }
@@ -353,7 +353,8 @@ std::string Info(const std::string& cStat, const std::string& tpAmb, const std::
 // reason or the decision's.
 std::string ProtocolFault(const std::string& protocol) {
   const std::string answer = Root("nfeProc", protocol);
-  const AnswerPlaces places(answer);
+  const xml::IndexedXml read = ReadXmlText(answer);
+  const AnswerPlaces places(read);
   TProtocolFields fields;
   const std::string reason =
       Refusal([&] { ReadWholeProtocol(places, places.Child(places.Root("nfeProc"), "protNFe"), fields); });
@@ -398,7 +399,8 @@ TEST(WholeAnswers, TheSharedSamplesProtocolsStillRead) {
     SCOPED_TRACE(sample);
     std::string text = test::ReadBytes(test::SamplesDir() / sample);
     text = text.substr(text.find("<nfeProc"));
-    const AnswerPlaces places(text);
+    const xml::IndexedXml read = ReadXmlText(text);
+    const AnswerPlaces places(read);
     const AnswerPlaces::Element protocol = places.Child(places.Root("nfeProc"), "protNFe");
     ASSERT_NE(protocol, AnswerPlaces::kNone);
     TProtocolFields fields;

@@ -52,7 +52,7 @@ std::string ReceiptAnswer(const std::string& protocols) {
 
 // Why the query's reader refuses the answer; empty when it reads it.
 std::string QueryRefusal(const std::string& protocols, TRetConsSitNFe& reader) {
-  reader.Leitor.Arquivo = QueryAnswer(protocols);
+  reader.Arquivo = QueryAnswer(protocols);
   try {
     EXPECT_TRUE(reader.LerXml());
   } catch (const EUnreadableAnswer& e) {
@@ -118,7 +118,7 @@ TEST(WholeProtocol, AProtocolThatCannotBeReadWholeIsNone) {
     EXPECT_EQ(query.XMLprotNFe, "");
 
     TRetConsReciDFe receipt("NFe");
-    receipt.Leitor.Arquivo = ReceiptAnswer(protocol);
+    receipt.Arquivo = ReceiptAnswer(protocol);
     ASSERT_TRUE(receipt.LerXML());
     ASSERT_EQ(receipt.ProtDFe.Count(), 1);
     const TProtDFeCollectionItem& item = *receipt.ProtDFe.GetItem(0);

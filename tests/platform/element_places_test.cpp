@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/xml/element_places.h"
+#include "platform/xml/outside_xml.h"
 #include "platform/xml/xml_errors.h"
 
 namespace velnor::xml {
@@ -16,9 +17,10 @@ constexpr std::string_view kA = "urn:a";
 constexpr std::string_view kB = "urn:b";
 
 TEST(ElementPlaces, ChildrenAreFoundByNamespaceAndLocalNameInTheirParent) {
-  const ElementPlaces places(
+  const IndexedXml placesRead = IndexXml(
       "<r xmlns=\"urn:a\"><x xmlns=\"urn:b\">1</x><w><x>2</x></w><b:x xmlns:b=\"urn:b\">3</b:x><x>4</x>"
       "<p:x xmlns:p=\"urn:a\">5</p:x></r>");
+  const ElementPlaces& places = placesRead.Places();
   const ElementPlaces::Element root = places.Root();
   ASSERT_NE(root, ElementPlaces::kNone);
   EXPECT_TRUE(places.Is(root, kA, "r"));
@@ -40,7 +42,8 @@ TEST(ElementPlaces, ChildrenAreFoundByNamespaceAndLocalNameInTheirParent) {
 }
 
 TEST(ElementPlaces, NamesOfNoNamespaceOrOfAnUnboundPrefixAreOfNone) {
-  const ElementPlaces places("<r><x>1</x><y xmlns=\"urn:a\"><x xmlns=\"\">2</x><x>3</x></y></r>");
+  const IndexedXml placesRead = IndexXml("<r><x>1</x><y xmlns=\"urn:a\"><x xmlns=\"\">2</x><x>3</x></y></r>");
+  const ElementPlaces& places = placesRead.Places();
   const ElementPlaces::Element root = places.Root();
   EXPECT_TRUE(places.Is(root, "", "r"));
   EXPECT_EQ(places.Text(places.Child(root, "", "x")), "1");
@@ -49,16 +52,18 @@ TEST(ElementPlaces, NamesOfNoNamespaceOrOfAnUnboundPrefixAreOfNone) {
   EXPECT_EQ(places.Text(places.Child(y, "", "x")), "2");
   EXPECT_EQ(places.Text(places.Child(y, kA, "x")), "3");
   // A prefix bound to nothing names no namespace.
-  const ElementPlaces unbound("<r xmlns=\"urn:a\"><p:x>1</p:x></r>");
+  const IndexedXml unboundRead = IndexXml("<r xmlns=\"urn:a\"><p:x>1</p:x></r>");
+  const ElementPlaces& unbound = unboundRead.Places();
   EXPECT_EQ(unbound.Child(unbound.Root(), kA, "x"), ElementPlaces::kNone);
   EXPECT_EQ(unbound.Namespace(unbound.Child(unbound.Root(), "", "x")), "");
 }
 
 TEST(ElementPlaces, TextsAttributesAndWholeElements) {
-  const ElementPlaces places(
+  const IndexedXml placesRead = IndexXml(
       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
       "<r xmlns=\"urn:a\" versao=\" 4.00 \" a:q=\"x\" xmlns:a=\"urn:a\"><t>  a &amp; b &lt;c&gt; &#x41;&#66;\r\n </t>"
       "<u id=\"1 &quot;2&quot;\"><v>Ç</v><!-- nota --><w><![CDATA[<x>]]></w></u></r>");
+  const ElementPlaces& places = placesRead.Places();
   const ElementPlaces::Element root = places.Root();
   EXPECT_EQ(places.Attribute(root, "versao"), " 4.00 ");
   // A prefixed attribute is not the attribute of no namespace.
@@ -82,7 +87,8 @@ TEST(ElementPlaces, WholeElementsOfThePlainFormAreItsOwnBytes) {
   const std::string text =
       "<retEnviNFe xmlns=\"urn:a\" versao=\"4.00\"><cStat>104</cStat><protNFe versao=\"4.00\"><infProt Id=\"ID1\">"
       "<cStat>100</cStat></infProt><Signature xmlns=\"urn:b\"><x>1</x></Signature></protNFe></retEnviNFe>";
-  const ElementPlaces places(text);
+  const IndexedXml placesRead = IndexXml(text);
+  const ElementPlaces& places = placesRead.Places();
   EXPECT_EQ(places.Plain(), text);
   const ElementPlaces::Element protocol = places.Child(places.Root(), kA, "protNFe");
   EXPECT_EQ(places.Whole(protocol), text.substr(text.find("<protNFe"), text.find("</retEnviNFe>") - text.find("<protNFe")));
@@ -93,7 +99,7 @@ TEST(ElementPlaces, TextsTheParserRefusesAreRefused) {
   for (const std::string text : {"", "não é XML", "<r><x></r>", "<r/><s/>", "<!DOCTYPE r [<!ENTITY e \"x\">]><r>&e;</r>",
                                  "<r>&nada;</r>"}) {
     SCOPED_TRACE(text);
-    EXPECT_THROW(ElementPlaces places(text), EDOMParseError);
+    EXPECT_THROW(IndexXml(text), EDOMParseError);
   }
 }
 

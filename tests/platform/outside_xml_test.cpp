@@ -71,7 +71,7 @@ TEST(OutsideXml, TheAnswerIsWrittenBackWithItsTextsEscaped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(SoapResultXml(Envelope(c.result), kWanted), c.expected);
+    EXPECT_EQ(SoapResultXml(Envelope(c.result), kWanted).Text(), c.expected);
   }
 }
 
@@ -102,7 +102,7 @@ TEST(OutsideXml, ElementsOfTheOwnNamespaceAreWrittenWithoutPrefix) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(SoapResultXml(Envelope(c.result), kWanted, nfe), c.expected);
+    EXPECT_EQ(SoapResultXml(Envelope(c.result), kWanted, nfe).Text(), c.expected);
     // Without a tree, as a document of its own.
     const std::string standalone = c.standalone.empty() ? c.expected : c.standalone;
     EXPECT_EQ(PlainXml(std::string_view(c.result), nfe), standalone);
@@ -111,17 +111,18 @@ TEST(OutsideXml, ElementsOfTheOwnNamespaceAreWrittenWithoutPrefix) {
 }
 
 TEST(OutsideXml, AnEmptyAnswerOrResultGivesNothing) {
-  EXPECT_EQ(SoapResultXml(Envelope(""), kWanted), "");
-  EXPECT_EQ(SoapResultXml(Envelope(" \r\n "), kWanted), "");
-  EXPECT_EQ(SoapResultXml("  \r\n", kWanted), "");
+  EXPECT_EQ(SoapResultXml(Envelope(""), kWanted).Text(), "");
+  EXPECT_EQ(SoapResultXml(Envelope(" \r\n "), kWanted).Text(), "");
+  EXPECT_EQ(SoapResultXml("  \r\n", kWanted).Text(), "");
 }
 
 TEST(OutsideXml, WindowsBytesWithoutEncodingAreReadAsWindows1252) {
   const std::string answer = Envelope("<x>S\xE3o</x>");
-  EXPECT_EQ(SoapResultXml(answer.substr(answer.find("?>") + 2), kWanted), "<x>S\xC3\xA3o</x>");
-  EXPECT_EQ(SoapResultXml(answer, kWanted), "<x>S\xC3\xA3o</x>");
+  EXPECT_EQ(SoapResultXml(answer.substr(answer.find("?>") + 2), kWanted).Text(), "<x>S\xC3\xA3o</x>");
+  EXPECT_EQ(SoapResultXml(answer, kWanted).Text(), "<x>S\xC3\xA3o</x>");
   EXPECT_EQ(SoapResultXml("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + answer.substr(answer.find("?>") + 2),
-                          kWanted),
+                          kWanted)
+                .Text(),
             "<x>S\xC3\xA3o</x>");
 }
 

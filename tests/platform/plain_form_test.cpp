@@ -263,8 +263,8 @@ TEST(PlainForm, ChangedNotesWrittenAsFromTheTree) {
 
 // Every one-byte change of a note as the writers write it (the namespace after
 // the version, as they write the root; an empty element further on): what the
-// reader writes in its reading, and what PlainXml takes of a writing ahead, is
-// what the tree writes.
+// reader writes in its reading, and what PlainXml writes after a quick reading
+// of the text or of another, is what the tree writes.
 TEST(PlainForm, ChangedNotesWrittenAheadAsFromTheTree) {
   const std::string note =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/"
@@ -284,10 +284,10 @@ TEST(PlainForm, ChangedNotesWrittenAheadAsFromTheTree) {
       ++readByHand;
       EXPECT_EQ(written, *fromTree) << xml;
     }
-    ReadValuesWritingAhead(xml, wanted);
+    ReadValuesQuickly(xml, wanted);
     EXPECT_EQ(PlainXml(std::string_view(xml)), *fromTree) << xml;
-    // The note's own, written ahead, is not taken for it.
-    ReadValuesWritingAhead(note, wanted);
+    // Nothing of the note's reading is taken for it.
+    ReadValuesQuickly(note, wanted);
     EXPECT_EQ(PlainXml(std::string_view(xml)), *fromTree) << xml;
   };
   check(note);
@@ -296,9 +296,8 @@ TEST(PlainForm, ChangedNotesWrittenAheadAsFromTheTree) {
   EXPECT_GT(readByHand, 2000);
 }
 
-// A plain form written ahead goes only to the same text: texts that differ from
-// the one read by a byte, by their declaration or by what follows the root get
-// their own writing.
+// Texts that differ from the one read quickly by a byte, by their declaration
+// or by what follows the root get their own writing.
 TEST(PlainForm, WrittenAheadOnlyForTheSameText) {
   const std::string body =
       "<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><NFe><infNFe Id=\"NFe35\">"
@@ -330,7 +329,7 @@ TEST(PlainForm, WrittenAheadOnlyForTheSameText) {
       } catch (const EDOMParseError&) {
         fromTree = "refused";
       }
-      const std::optional<QuickValues> values = ReadValuesWritingAhead(read, wanted);
+      const std::optional<QuickValues> values = ReadValuesQuickly(read, wanted);
       ASSERT_TRUE(values.has_value());
       EXPECT_EQ(values->values[0], "NFe35");
       std::string written;
@@ -340,7 +339,7 @@ TEST(PlainForm, WrittenAheadOnlyForTheSameText) {
         written = "refused";
       }
       EXPECT_EQ(written, fromTree);
-      // Taken once: the next writing is a reading again.
+      // The next writing is a reading again.
       if (fromTree != "refused") {
         EXPECT_EQ(PlainXml(std::string_view(text), unprefixed), fromTree);
       }

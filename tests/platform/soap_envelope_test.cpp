@@ -41,7 +41,7 @@ std::string CabecMsg(const std::string& uri) {
 // What SoapResultXml gives, or "refused: " and the reason.
 std::string Read(const std::string& answer, const SoapResultWanted& wanted) {
   try {
-    return SoapResultXml(answer, wanted);
+    return SoapResultXml(answer, wanted).Text();
   } catch (const EDOMParseError& e) {
     return "refused: " + e.Reason();
   }

@@ -35,12 +35,12 @@ struct Ways {
 };
 
 Ways ReadBothWays(const std::string& answer, const SoapResultWanted& wanted, std::string_view unprefixed) {
-  return {Outcome([&] { return SoapResultFromTree(answer, wanted, unprefixed); }),
+  return {Outcome([&] { return SoapResultFromTree(answer, wanted, unprefixed).Text(); }),
           Outcome([&] {
-            const std::optional<std::string> read = SoapResultWithoutTree(answer, wanted, unprefixed);
-            return read ? *read : std::string("left to the tree");
+            const std::optional<IndexedXml> read = SoapResultWithoutTree(answer, wanted, unprefixed);
+            return read ? read->Text() : std::string("left to the tree");
           }),
-          Outcome([&] { return SoapResultXml(answer, wanted, unprefixed); })};
+          Outcome([&] { return SoapResultXml(answer, wanted, unprefixed).Text(); })};
 }
 
 constexpr std::string_view kAutorizacao = "http://www.portalfiscal.inf.br/nfe/wsdl/NFeAutorizacao4";
@@ -243,16 +243,17 @@ TEST(SoapResult, ThePlacesKeptAreThoseOfTheTextReadAlone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // Each way keeps the places of the text it writes.
-    const std::function<std::string()> ways[] = {
+    const std::function<IndexedXml()> ways[] = {
         [&] { return SoapResultFromTree(c.answer, c.wanted, kNfe); },
         [&] {
-          const std::optional<std::string> read = SoapResultWithoutTree(c.answer, c.wanted, kNfe);
-          return read ? *read : SoapResultFromTree(c.answer, c.wanted, kNfe);
+          std::optional<IndexedXml> read = SoapResultWithoutTree(c.answer, c.wanted, kNfe);
+          return read ? std::move(*read) : SoapResultFromTree(c.answer, c.wanted, kNfe);
         }};
     for (const auto& way : ways) {
-      const std::string text = way();
-      const ElementPlaces kept(text);
-      const ElementPlaces alone(text);
+      const IndexedXml read = way();
+      const ElementPlaces& kept = read.Places();
+      const IndexedXml readAlone = IndexXml(read.Text());
+      const ElementPlaces& alone = readAlone.Places();
       EXPECT_EQ(kept.Plain(), alone.Plain());
       EXPECT_EQ(Described(kept, c.path), c.expected);
       EXPECT_EQ(Described(alone, c.path), c.expected);

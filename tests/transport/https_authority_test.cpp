@@ -51,10 +51,10 @@ class StatusProbe : public TDFeWebService {
         "<cUF>35</cUF><xServ>STATUS</xServ></consStatServ>";
   }
   bool TratarResposta() override {
-    const std::size_t start = FPRetornoWS.find("<retConsStatServ");
-    const std::size_t end = FPRetornoWS.find("</retConsStatServ>");
+    const std::size_t start = FRawAnswer.find("<retConsStatServ");
+    const std::size_t end = FRawAnswer.find("</retConsStatServ>");
     if (start != std::string::npos && end != std::string::npos)
-      FPRetWS = FPRetornoWS.substr(start, end + 18 - start);
+      FAnswer = xml::IndexedXml::Unindexed(FRawAnswer.substr(start, end + 18 - start));
     CheckResponseReceived();
     return true;
   }

@@ -48,8 +48,8 @@ class TestOperation : public TDFeWebService {
   }
   std::string GerarVersaoDadosSoap() override { return "<versaoDados>4.00</versaoDados>"; }
   bool TratarResposta() override {
-    steps.push_back("TratarResposta:" + FPRetornoWS);
-    FPRetWS = FPRetornoWS;
+    steps.push_back("TratarResposta:" + FRawAnswer);
+    FAnswer = xml::IndexedXml::Unindexed(FRawAnswer);
     return true;
   }
   std::string GetLogText() override {

@@ -2,7 +2,7 @@
 
 #include "transport/webservices/administrar_csc_nfce.h"
 
-#include "nfe/dfe/unreadable_answer.h"
+#include "nfe/dfe/answer_document.h"
 #include "nfe/model/answer_codes.h"
 #include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/log_text.h"
@@ -38,10 +38,9 @@ void TAdministrarCSCNFCe::DefinirDadosMsg() {
 }
 
 bool TAdministrarCSCNFCe::TratarResposta() {
-  FPRetWS = AnswerDocument(FPRetornoWS, FPServico, {"cscNFCeResult", "nfeResultMsg"});
+  FAnswer = AnswerDocument(FRawAnswer, FPServico, {"cscNFCeResult", "nfeResultMsg"});
   CheckResponseReceived();
-  FretAdmCSCNFCe->Leitor.Arquivo = FPRetWS;
-  FretAdmCSCNFCe->LerXml();
+  FretAdmCSCNFCe->LerXml(FAnswer);
   RequireReadableStatus(FretAdmCSCNFCe->cStat);
   FPMsg = FretAdmCSCNFCe->xMotivo;
   return kCscAnswered.Holds(FretAdmCSCNFCe->cStat);

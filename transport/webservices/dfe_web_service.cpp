@@ -38,8 +38,8 @@ TDFeWebService::TDFeWebService(TKespDFe* AOwner) : FPDFeOwner(AOwner) {
 
 void TDFeWebService::Clear() {
   FPDadosMsg.clear();
-  FPRetornoWS.clear();
-  FPRetWS.clear();
+  FRawAnswer.clear();
+  FAnswer = {};
   FPMsg.clear();
   if (IntegratorAttached()) FPDFeOwner->Integrador()->Clear();
 }
@@ -164,13 +164,13 @@ void TDFeWebService::SaveRequest() {
 
 void TDFeWebService::SaveResponse() {
   if (FPArqResp.empty()) return;
-  if (Configuracoes().Geral().Salvar()) SaveFile(FPArqResp, ".xml", FPRetWS, true);
-  if (Configuracoes().WebServices().Salvar()) SaveFile(FPArqResp, "-soap.xml", FPRetornoWS, true);
+  if (Configuracoes().Geral().Salvar()) SaveFile(FPArqResp, ".xml", FAnswer.Text(), true);
+  if (Configuracoes().WebServices().Salvar()) SaveFile(FPArqResp, "-soap.xml", FRawAnswer, true);
 }
 
 void TDFeWebService::SendRequest() {
-  FPRetWS.clear();
-  FPRetornoWS.clear();
+  FAnswer = {};
+  FRawAnswer.clear();
 
   const TCertificadosConf& certificados = Configuracoes().Certificados();
   const bool configured = !certificados.NumeroSerie().empty() || !certificados.DadosPFX().empty() ||
@@ -189,13 +189,13 @@ void TDFeWebService::SendRequest() {
   for (bool retentar = true; retentar;) {
     retentar = false;
     bool tratado = false;
-    FPRetWS.clear();
-    FPRetornoWS.clear();
+    FAnswer = {};
+    FRawAnswer.clear();
     int httpCode = 0;
     int internalCode = 0;
     try {
       if (const TKespDFeOnTransmit& onTransmit = Owner().OnTransmit()) {
-        onTransmit(FPEnvelopeSoap, FPURL, FPSoapAction, FPMimeType, FPRetornoWS, httpCode, internalCode);
+        onTransmit(FPEnvelopeSoap, FPURL, FPSoapAction, FPMimeType, FRawAnswer, httpCode, internalCode);
         if (internalCode != 0) throw EKespDFeException("Erro ao Transmitir");
       } else if (IntegratorAttached()) {
         TKespIntegrador& integrador = *Owner().Integrador();
@@ -204,7 +204,7 @@ void TDFeWebService::SendRequest() {
         const std::vector<std::string>& lines = integrador.Respostas();
         if (lines.size() < 7)
           throw EKespDFeException(lines.size() < 3 ? "Resposta do Integrador inválida" : lines[2]);
-        FPRetornoWS = IsBase64Text(lines[6]) ? DecodeBase64(lines[6]) : lines[6];
+        FRawAnswer = IsBase64Text(lines[6]) ? DecodeBase64(lines[6]) : lines[6];
       } else {
         TDFeSSL& ssl = Owner().SSL();
         // The facade's codes, also after a failure; a request the transport
@@ -219,7 +219,7 @@ void TDFeWebService::SendRequest() {
             if (ssl.SentAgain()) service.TellSentAgain();
           }
         } readCodes{*this, ssl, httpCode, internalCode};
-        FPRetornoWS = ssl.Enviar(FPEnvelopeSoap, FPURL, FPSoapAction, FPMimeType, FPAuthorizationHeader,
+        FRawAnswer = ssl.Enviar(FPEnvelopeSoap, FPURL, FPSoapAction, FPMimeType, FPAuthorizationHeader,
                                  FPValidateReturnCode);
       }
     } catch (const std::exception&) {
@@ -231,10 +231,10 @@ void TDFeWebService::SendRequest() {
 }
 
 void TDFeWebService::CheckResponseReceived() {
-  if (!FPRetWS.empty()) return;
+  if (!FAnswer.Empty()) return;
   std::string message = "Erro ao obter resposta do webservice.";
   // What the server sent, on one line.
-  if (!FPRetornoWS.empty()) message += "\r\n" + text::SingleLine(FPRetornoWS);
+  if (!FRawAnswer.empty()) message += "\r\n" + text::SingleLine(FRawAnswer);
   // The request went out and what came back is no answer of the service.
   throw EAnswerLost(message);
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fiscal/xml/gerador.h"
+#include "platform/xml/indexed_xml.h"
 
 namespace velnor {
 
@@ -46,8 +47,9 @@ class TDFeWebService {
   const std::string& BodyElement() const { return FPBodyElement; }
   const std::string& DadosMsg() const { return FPDadosMsg; }
   const std::string& EnvelopeSoap() const { return FPEnvelopeSoap; }
-  const std::string& RetornoWS() const { return FPRetornoWS; }
-  const std::string& RetWS() const { return FPRetWS; }
+  const std::string& RetornoWS() const { return FRawAnswer; }
+  // The answer's document as read (its plain form).
+  const std::string& RetWS() const { return FAnswer.Text(); }
   const std::string& Msg() const { return FPMsg; }
   const std::string& URL() const { return FPURL; }
   const std::string& VersaoServico() const { return FPVersaoServico; }
@@ -110,8 +112,10 @@ class TDFeWebService {
   std::string FPCabMsg;
   std::string FPDadosMsg;
   std::string FPEnvelopeSoap;
-  std::string FPRetornoWS;
-  std::string FPRetWS;
+  // The answer as received.
+  std::string FRawAnswer;
+  // The answer's document read once (AnswerDocument): what its readers take.
+  xml::IndexedXml FAnswer;
   std::string FPMsg;
   std::string FPURL;
   std::string FPVersaoServico;

@@ -4,8 +4,8 @@
 #include "transport/webservices/distribuicao_dfe.h"
 
 #include "fiscal/files/file_utils.h"
+#include "nfe/dfe/answer_document.h"
 #include "nfe/dfe/file_name_key.h"
-#include "nfe/dfe/unreadable_answer.h"
 #include "nfe/messages/distribution_request.h"
 #include "nfe/messages/message_io.h"
 #include "nfe/model/answer_codes.h"
@@ -108,11 +108,10 @@ void TDistribuicaoDFe::DefinirDadosMsg() {
 }
 
 bool TDistribuicaoDFe::TratarResposta() {
-  FPRetWS = AnswerDocument(FPRetornoWS, FPServico, {"nfeDistDFeInteresseResult", "nfeResultMsg"});
+  FAnswer = AnswerDocument(FRawAnswer, FPServico, {"nfeDistDFeInteresseResult", "nfeResultMsg"});
   CheckResponseReceived();
 
-  FretDistDFeInt->Leitor.Arquivo = FPRetWS;
-  FretDistDFeInt->LerXml();
+  FretDistDFeInt->LerXml(FAnswer);
   RequireReadableStatus(FretDistDFeInt->cStat);
   const TArquivosConfNFe& arquivos = FPConfiguracoesNFe.Arquivos();
   for (TdocZipCollectionItem* item : FretDistDFeInt->docZip) {

@@ -5,6 +5,7 @@
 
 #include "fiscal/codes/uf_table.h"
 #include "fiscal/validators/fiscal_rules.h"
+#include "nfe/dfe/answer_document.h"
 #include "nfe/dfe/file_name_key.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/dfe/unreadable_answer.h"
@@ -157,12 +158,11 @@ void TNFeConsulta::CopiarResposta(TRetConsSitNFe& resposta) {
 }
 
 bool TNFeConsulta::TratarResposta() {
-  FPRetWS = AnswerDocument(FPRetornoWS, FPServico, {"NfeConsultaNF2Result", "NfeConsultaNFResult", "nfeResultMsg"});
+  FAnswer = AnswerDocument(FRawAnswer, FPServico, {"NfeConsultaNF2Result", "NfeConsultaNFResult", "nfeResultMsg"});
   CheckResponseReceived();
 
   TRetConsSitNFe resposta;
-  resposta.Leitor.Arquivo = FPRetWS;
-  resposta.LerXml();
+  resposta.LerXml(FAnswer);
   RequireReadableStatus(resposta.cStat);
   if (!resposta.XMLprotNFe.empty())
     if (const std::string falta = ProcessedProtocolFault(resposta.protNFe, FPConfiguracoesNFe.WebServices().Ambiente());

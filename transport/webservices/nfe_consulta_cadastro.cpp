@@ -3,7 +3,7 @@
 #include "transport/webservices/nfe_consulta_cadastro.h"
 
 #include "fiscal/codes/uf_table.h"
-#include "nfe/dfe/unreadable_answer.h"
+#include "nfe/dfe/answer_document.h"
 #include "nfe/model/answer_codes.h"
 #include "platform/text/string_basics.h"
 #include "transport/webservices/kesp_nfe.h"
@@ -100,11 +100,10 @@ void TNFeConsultaCadastro::DefinirDadosMsg() {
 }
 
 bool TNFeConsultaCadastro::TratarResposta() {
-  FPRetWS =
-      AnswerDocument(FPRetornoWS, FPServico, {"consultaCadastro2Result", "nfeResultMsg", "consultaCadastro4Result"});
+  FAnswer =
+      AnswerDocument(FRawAnswer, FPServico, {"consultaCadastro2Result", "nfeResultMsg", "consultaCadastro4Result"});
   CheckResponseReceived();
-  FRetConsCad->Leitor.Arquivo = FPRetWS;
-  FRetConsCad->LerXML();
+  FRetConsCad->LerXML(FAnswer);
   RequireReadableStatus(FRetConsCad->cStat);
   TakeAnswerHeader(*FRetConsCad);
   FdhCons = FRetConsCad->dhCons;

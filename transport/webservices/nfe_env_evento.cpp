@@ -12,8 +12,8 @@
 #include "fiscal/codes/uf_table.h"
 #include "fiscal/files/file_utils.h"
 #include "fiscal/validators/fiscal_rules.h"
+#include "nfe/dfe/answer_document.h"
 #include "nfe/dfe/kesp_exceptions.h"
-#include "nfe/dfe/unreadable_answer.h"
 #include "nfe/messages/env_evento.h"
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/proc_nfe.h"
@@ -274,12 +274,11 @@ void TNFeEnvEvento::DefinirDadosMsg() {
 
 bool TNFeEnvEvento::TratarResposta() {
   FEvento.idLote = FidLote;
-  FPRetWS =
-      AnswerDocument(FPRetornoWS, FPServico, {"nfeRecepcaoEventoResult", "nfeRecepcaoEventoNFResult", "nfeResultMsg"});
+  FAnswer =
+      AnswerDocument(FRawAnswer, FPServico, {"nfeRecepcaoEventoResult", "nfeRecepcaoEventoNFResult", "nfeResultMsg"});
   CheckResponseReceived();
-  FEventoRetorno->Leitor.Arquivo = FPRetWS;
   // The service's answer alone: a stored event in its place is none.
-  FEventoRetorno->LerResposta();
+  FEventoRetorno->LerResposta(FAnswer);
   RequireReadableStatus(FEventoRetorno->cStat);
   FcStat = FEventoRetorno->cStat;
   FxMotivo = FEventoRetorno->xMotivo;

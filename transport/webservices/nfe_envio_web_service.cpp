@@ -1,7 +1,7 @@
 #include "transport/webservices/nfe_envio_web_service.h"
 
 #include "fiscal/xml/leitor.h"
-#include "nfe/dfe/unreadable_answer.h"
+#include "nfe/dfe/answer_document.h"
 
 namespace velnor {
 
@@ -31,7 +31,7 @@ void TNFeEnvioWebService::DefinirDadosMsg() {
 }
 
 bool TNFeEnvioWebService::TratarResposta() {
-  FPRetWS = AnswerDocument(FPRetornoWS, FPServico, {});
+  FAnswer = AnswerDocument(FRawAnswer, FPServico, {});
   CheckResponseReceived();
   return true;
 }

@@ -5,8 +5,8 @@
 
 #include "fiscal/codes/uf_table.h"
 #include "fiscal/files/file_utils.h"
+#include "nfe/dfe/answer_document.h"
 #include "nfe/dfe/kesp_exceptions.h"
-#include "nfe/dfe/unreadable_answer.h"
 #include "nfe/messages/number_voiding.h"
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/proc_nfe.h"
@@ -104,12 +104,11 @@ void TNFeInutilizacao::DefinirDadosMsg() {
 std::string TNFeInutilizacao::GetFilePrefix() { return text::Trim(KeepDigitsOnly(FID)); }
 
 bool TNFeInutilizacao::TratarResposta() {
-  FPRetWS =
-      AnswerDocument(FPRetornoWS, FPServico, {"nfeInutilizacaoNF2Result", "nfeInutilizacaoNFResult", "nfeResultMsg"});
+  FAnswer =
+      AnswerDocument(FRawAnswer, FPServico, {"nfeInutilizacaoNF2Result", "nfeInutilizacaoNFResult", "nfeResultMsg"});
   CheckResponseReceived();
   TRetInutNFe resposta;
-  resposta.Leitor.Arquivo = FPRetWS;
-  resposta.LerRetorno();
+  resposta.LerRetorno(FAnswer);
   RequireReadableStatus(resposta.cStat);
   TakeAnswerHeader(resposta);
   FdhRecbto = resposta.dhRecbto;
@@ -120,7 +119,7 @@ bool TNFeInutilizacao::TratarResposta() {
   if (kVoidingOnRecord.Holds(FHeader.cStat)) {
     FXML_ProcInutNFe = std::string(kUtf8XmlDeclaration) + "<ProcInutNFe versao=\"" + FPVersaoServico +
                        "\" xmlns=\"" + std::string(kNFeNamespace) + "\">" + RemoveXmlDeclaration(FPDadosMsg, true) +
-                       RemoveXmlDeclaration(FPRetWS, true) + "</ProcInutNFe>";
+                       RemoveXmlDeclaration(FAnswer.Text(), true) + "</ProcInutNFe>";
     const std::string pasta = PathInutilizacao();
     const std::string nome = GetFilePrefix() + "-procInutNFe.xml";
     FNomeArquivo = AppendPathDelimiter(pasta) + nome;

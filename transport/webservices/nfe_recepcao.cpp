@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "fiscal/codes/uf_table.h"
+#include "nfe/dfe/answer_document.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/dfe/other_signature.h"
 #include "nfe/dfe/unreadable_answer.h"
@@ -149,18 +150,16 @@ bool TNFeRecepcao::LeituraSincrona() const {
 }
 
 bool TNFeRecepcao::TratarResposta() {
-  FPRetWS = AnswerDocument(FPRetornoWS, FPServico,
+  FAnswer = AnswerDocument(FRawAnswer, FPServico,
                            {"nfeAutorizacaoLoteResult", "nfeAutorizacaoResult", "nfeAutorizacaoLoteZipResult",
                             "nfeResultMsg", "nfeResultMsgZip", "nfeRecepcaoLote2Result"});
   CheckResponseReceived();
-  std::string texto = FPRetWS;
-  return LeituraSincrona() ? TratarRespostaSincrona(std::move(texto)) : TratarRespostaAssincrona(texto);
+  return LeituraSincrona() ? TratarRespostaSincrona() : TratarRespostaAssincrona();
 }
 
-bool TNFeRecepcao::TratarRespostaAssincrona(const std::string& texto) {
+bool TNFeRecepcao::TratarRespostaAssincrona() {
   TretEnvNFe& resposta = *FNFeRetorno;
-  resposta.Leitor.Arquivo = texto;
-  resposta.LerXml();
+  resposta.LerXml(FAnswer);
   RequireReadableStatus(resposta.cStat);
   TakeAnswerHeader(resposta);
   FdhRecbto = resposta.infRec.dhRecbto;
@@ -170,18 +169,17 @@ bool TNFeRecepcao::TratarRespostaAssincrona(const std::string& texto) {
   return FHeader.cStat == kBatchReceived;
 }
 
-bool TNFeRecepcao::TratarRespostaSincrona(std::string texto) {
+bool TNFeRecepcao::TratarRespostaSincrona() {
   // A reader of its own: nothing an earlier answer held is taken for this one's.
   FNFeRetornoSincrono = std::make_unique<TRetConsSitNFe>();
   TRetConsSitNFe& resposta = *FNFeRetornoSincrono;
-  resposta.Leitor.Arquivo = std::move(texto);
   // The batch answer (some states answer as to a receipt query), read by the
   // note query's reader; a protocol that cannot be read whole makes it unreadable.
-  resposta.LerXml({"retEnviNFe", "retConsReciNFe"});
+  resposta.LerXml(FAnswer, {"retEnviNFe", "retConsReciNFe"});
   RequireReadableStatus(resposta.cStat);
-  // Received for later processing: its receipt is polled as an asynchronous
-  // batch's would be.
-  if (resposta.cStat == kBatchReceived) return TratarRespostaAssincrona(resposta.Leitor.Arquivo);
+  // Received for later processing: the same answer read as an asynchronous
+  // batch's, its receipt polled as that one's would be.
+  if (resposta.cStat == kBatchReceived) return TratarRespostaAssincrona();
 
   const TProcNFe& protocolo = resposta.protNFe;
   TakeAnswerHeader(resposta);

@@ -63,8 +63,9 @@ class TNFeRecepcao : public TNFeWebService, public AnswerHeader {
  private:
   // The synchronous reading applies.
   bool LeituraSincrona() const;
-  bool TratarRespostaAssincrona(const std::string& texto);
-  bool TratarRespostaSincrona(std::string texto);
+  // Each reads the answer kept (FAnswer), read once by TratarResposta.
+  bool TratarRespostaAssincrona();
+  bool TratarRespostaSincrona();
   // The note of a processed batch's protocol; EUnreadableAnswer when the
   // answer has none, or one of no note of the batch.
   NotaFiscal& NotaDoProtocolo(const TRetConsSitNFe& resposta);

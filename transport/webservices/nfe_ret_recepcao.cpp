@@ -4,6 +4,7 @@
 #include "transport/webservices/nfe_ret_recepcao.h"
 
 #include "fiscal/codes/uf_table.h"
+#include "nfe/dfe/answer_document.h"
 #include "nfe/dfe/unreadable_answer.h"
 #include "nfe/messages/message_io.h"
 #include "nfe/messages/protocol_reading.h"
@@ -100,15 +101,14 @@ void TNFeConsultaRecibo::DefinirDadosMsg() {
 }
 
 bool TNFeConsultaRecibo::LerResposta() {
-  FPRetWS = AnswerDocument(
-      FPRetornoWS, FPServico,
+  FAnswer = AnswerDocument(
+      FRawAnswer, FPServico,
       {"nfeRetAutorizacaoResult", "nfeRetAutorizacaoLoteResult", "nfeResultMsg", "nfeRetRecepcao2Result"});
   CheckResponseReceived();
   // One reader per answer: a query asked again lists only its own answer's protocols.
   FNFeRetorno = std::make_unique<TRetConsReciDFe>("NFe");
   TRetConsReciDFe& resposta = *FNFeRetorno;
-  resposta.Leitor.Arquivo = FPRetWS;
-  resposta.LerXML();
+  resposta.LerXML(FAnswer);
   RequireReadableStatus(resposta.cStat);
   TakeAnswerHeader(resposta);
   FPMsg = FHeader.xMotivo;

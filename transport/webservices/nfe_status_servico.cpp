@@ -4,7 +4,7 @@
 #include "transport/webservices/nfe_status_servico.h"
 
 #include "fiscal/codes/uf_table.h"
-#include "nfe/dfe/unreadable_answer.h"
+#include "nfe/dfe/answer_document.h"
 #include "nfe/messages/message_io.h"
 #include "nfe/messages/service_status.h"
 #include "nfe/model/answer_codes.h"
@@ -67,13 +67,12 @@ std::string TNFeStatusServico::HostSVRS() {
 }
 
 bool TNFeStatusServico::TratarResposta() {
-  FPRetWS =
-      AnswerDocument(FPRetornoWS, FPServico, {"nfeStatusServicoNF2Result", "NfeStatusServicoNFResult", "nfeResultMsg"});
+  FAnswer =
+      AnswerDocument(FRawAnswer, FPServico, {"nfeStatusServicoNF2Result", "NfeStatusServicoNFResult", "nfeResultMsg"});
   CheckResponseReceived();
 
   TRetConsStatServ resposta;
-  resposta.Leitor.Arquivo = FPRetWS;
-  resposta.LerXml();
+  resposta.LerXml(FAnswer);
   RequireReadableStatus(resposta.cStat);
   TakeAnswerHeader(resposta);
   // The SVRS address is looked up only for a time the correction could change.
