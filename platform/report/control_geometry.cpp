@@ -84,7 +84,7 @@ PlacedText PlaceText(const Control& c, const QRectF& box, const std::string& tex
     y += r.height() - total;
   const double ascent = Ascent(c.font);
   for (std::size_t i = 0; i < laidOut->lines.size(); ++i) {
-    const double w = laidOut->widths[i];
+    const double w = laidOut->widths[i] >= 0 ? laidOut->widths[i] : TextWidth(c.font, laidOut->lines[i]);
     double x = r.left();
     if (c.alignment == Alignment::Center)
       x += (r.width() - w) / 2;

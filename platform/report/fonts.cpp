@@ -285,7 +285,6 @@ qsizetype CharacterStart(QStringView text, qsizetype at) {
 std::vector<QString> WrapText(const FontSpec& spec, const QString& text, double width, bool wordWrap,
                               std::vector<double>* widths, double oneLine) {
   std::vector<QString> lines;
-  // Each line's width where the wrapping measured it, else -1.
   std::vector<double> measured;
   QString normalised = text;
   normalised.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QChar('\r'), QChar('\n'));
@@ -356,11 +355,7 @@ std::vector<QString> WrapText(const FontSpec& spec, const QString& text, double 
       measured.push_back(lineWidth);
     }
   }
-  if (widths != nullptr) {
-    for (std::size_t i = 0; i < lines.size(); ++i)
-      if (measured[i] < 0) measured[i] = TextWidth(spec, lines[i]);
-    *widths = std::move(measured);
-  }
+  if (widths != nullptr) *widths = std::move(measured);
   return lines;
 }
 

@@ -45,9 +45,9 @@ qsizetype CharacterStart(QStringView text, qsizetype at);
 
 // The lines a memo of `width` shows: its own lines, each broken at blanks (or
 // inside a word longer than the width, between two characters) when
-// `wordWrap` is on. `widths`, when given, takes each line's TextWidth(): most
-// are those the wrapping measured. `oneLine`: the TextWidth() of a text of
-// one line, when measured already.
+// `wordWrap` is on. `widths`, when given, takes the TextWidth() of each line
+// the wrapping measured, -1 for the others. `oneLine`: the TextWidth() of a
+// text of one line, when measured already.
 std::vector<QString> WrapText(const FontSpec& spec, const QString& text, double width, bool wordWrap,
                               std::vector<double>* widths = nullptr, double oneLine = -1);
 // How many lines WrapText() gives.

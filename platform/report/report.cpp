@@ -327,7 +327,6 @@ class PageBuilder {
       page.controls = std::exchange(page_, {});
       return;
     }
-    LayOutTexts(layout_.background);
     std::vector<Control> background = layout_.background;
     RaiseAndShrinkWords(background);
     Offset(background, left_, top_);
@@ -375,9 +374,7 @@ class PageBuilder {
       return;
     }
     // The layout's own stay for the records and pages after: they are copied
-    // onto the page, laid out, so that the copies of those that do not change
-    // are not laid out anew.
-    LayOutTexts(band.controls);
+    // onto the page.
     MakeRoom(band.controls.size());
     page_.insert(page_.end(), band.controls.begin(), band.controls.end());
   }

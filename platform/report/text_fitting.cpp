@@ -119,23 +119,23 @@ Fitting FitMemo(FontSpec font, const std::string& text, Room room, Trial& trial)
   return {font.size, false, false};
 }
 
-// A label or memo of the same kind, room, font and text shrinks the same way:
-// pages repeat the same captions and values, note after note, and trying
-// sizes is most of the cost of fitting one that does not fit as designed. The
-// key holds everything the fitting reads.
+// A label or memo of the same kind, room, font and text fits the same way:
+// pages repeat the same captions and values, note after note, and measuring
+// them is most of the fitting's cost. The key holds everything the fitting
+// reads. A text fitted so is laid out only where its lines are read.
 class FittingCache {
  public:
-  static std::string KeyOf(const Control& c, Room room) {
+  // Written over `key`, whose room serves call after call.
+  static void WriteKey(const Control& c, Room room, std::string& key) {
     struct {
       double numbers[3];
       char kind, flags;
     } head{{room.width, room.height, c.font.size},
            static_cast<char>(c.kind),
            static_cast<char>(c.font.bold | c.font.italic << 1)};
-    std::string key(reinterpret_cast<const char*>(&head), sizeof head.numbers + 2);
+    key.assign(reinterpret_cast<const char*>(&head), sizeof head.numbers + 2);
     key.append(c.font.name.c_str(), c.font.name.size() + 1);
     key.append(c.text);
-    return key;
   }
 
   bool Find(const std::string& key, Fitting& fitting) {
@@ -146,11 +146,11 @@ class FittingCache {
     return true;
   }
 
-  void Keep(std::string key, const Fitting& fitting) {
+  void Keep(const std::string& key, const Fitting& fitting) {
     constexpr std::size_t kMostFittings = 1 << 14;
     std::lock_guard lock(mutex_);
     if (fittings_.size() >= kMostFittings) fittings_.clear();
-    fittings_.emplace(std::move(key), fitting);
+    fittings_.emplace(key, fitting);
   }
 
  private:
@@ -163,13 +163,15 @@ FittingCache& Fittings() {
   return cache;
 }
 
-// Whether the text of a fittable control fits its room at its own size; its
-// lines there are kept on it.
+// Whether the text of a fittable control fits its room at its own size: a
+// label's line is measured (or read where laid out), a memo's lines are laid
+// out and kept on it.
 bool FitsAtItsSize(const Control& c, Room room, Trial& trial) {
   if (c.kind == ControlKind::Label) {
-    const TextLayout& laidOut = LaidOut(c);
-    trial = {c.font.size, nullptr, MeasuredOnOneLine(c.text) ? laidOut.widths.front() : -1};
-    return laidOut.widths.front() <= room.width + kTolerance;
+    const TextLayout* kept = KeptLayout(c, c.text, room.width);
+    const double width = kept != nullptr ? kept->widths.front() : TextWidth(c.font, OneLine(c.text));
+    trial = {c.font.size, nullptr, MeasuredOnOneLine(c.text) ? width : -1};
+    return width <= room.width + kTolerance;
   }
   const bool fits = FitsWrapped(c.font, c.text, room, trial, KeptLayout(c, c.text, room.width));
   if (trial.laidOut != nullptr) KeepLayout(c, trial.laidOut);
@@ -180,12 +182,19 @@ bool FitsAtItsSize(const Control& c, Room room, Trial& trial) {
 bool FitToRoom(Control& c) {
   const Room room = RoomOf(c);
   Trial trial;
-  if (FitsAtItsSize(c, room, trial)) return true;
-  std::string key = FittingCache::KeyOf(c, room);
+  // A label that stands on one line as designed costs one measure.
+  if (c.kind == ControlKind::Label && FitsAtItsSize(c, room, trial)) return true;
+  thread_local std::string key;
+  FittingCache::WriteKey(c, room, key);
   Fitting fitting{};
   if (!Fittings().Find(key, fitting)) {
-    fitting = c.kind == ControlKind::Label ? FitLabel(c.font, c.text, room, trial) : FitMemo(c.font, c.text, room, trial);
-    Fittings().Keep(std::move(key), fitting);
+    if (c.kind == ControlKind::Label)
+      fitting = FitLabel(c.font, c.text, room, trial);
+    else if (FitsAtItsSize(c, room, trial))
+      fitting = {c.font.size, false, true};
+    else
+      fitting = FitMemo(c.font, c.text, room, trial);
+    Fittings().Keep(key, fitting);
   }
   c.font.size = fitting.size;
   if (fitting.wrapped) {
@@ -256,8 +265,17 @@ bool TextToFit(const Control& c) {
 }
 
 bool FitsAsItIs(const Control& c) {
+  const Room room = RoomOf(c);
   Trial trial;
-  return FitsAtItsSize(c, RoomOf(c), trial);
+  if (c.kind == ControlKind::Label) return FitsAtItsSize(c, room, trial);
+  // A memo that fits as it is fits so again: its fitting keeps it as it is.
+  thread_local std::string key;
+  FittingCache::WriteKey(c, room, key);
+  Fitting fitting{};
+  if (Fittings().Find(key, fitting)) return fitting.fits && fitting.size == c.font.size;
+  if (!FitsAtItsSize(c, room, trial)) return false;
+  Fittings().Keep(key, {c.font.size, false, true});
+  return true;
 }
 
 bool LaidAcross(double angle) { return std::abs(std::remainder(angle, 180.0)) > 45; }
@@ -295,12 +313,12 @@ bool CanShrink(const FontSpec& font) {
 FontSpec WordFittingFont(const Control& c) {
   if (c.kind != ControlKind::Memo) return c.font;
   FontSpec font = c.font;
-  font.size = LaidOut(c).font.size;
+  font.size = FontOf(c).size;
   return font;
 }
 
 void ShrinkWordsToWidth(Control& c) {
-  if (c.kind == ControlKind::Memo) c.font.size = LaidOut(c).font.size;
+  if (c.kind == ControlKind::Memo) c.font.size = FontOf(c).size;
 }
 
 // No text prints below the smallest size: a text designed smaller takes it,
@@ -311,7 +329,6 @@ void RaiseAndShrinkWords(std::span<Control> controls) {
     RaiseAndShrinkWords(c.children);
     if (c.font.size < kSmallestFontSize && IsTextKind(c.kind)) ShrinkThenWrap(c);
     if (c.visible && c.kind == ControlKind::Memo) ShrinkWordsToWidth(c);
-    if (c.visible && c.kind == ControlKind::Label && !c.text.empty()) LaidOut(c);
   }
 }
 

@@ -111,15 +111,14 @@ void ShrinkWrapThenGrowTheBand(Band& band);
 
 // The font a wrapping memo prints with: a word wider than the memo (a product
 // code, a long number) takes a smaller font, down to kSmallestFontSize, and is
-// broken only when it does not fit at that size, where the memo ends. Decided
-// as the memo is laid out (LaidOut).
+// broken only when it does not fit at that size, where the memo ends. Kept
+// with the memo's layout (text_layout.h, FontOf).
 FontSpec WordFittingFont(const Control& memo);
 void ShrinkWordsToWidth(Control& memo);
 
 // The engine's part, as a band's controls print: a text designed below the
 // smallest size is raised to it and fitted (ShrinkThenWrap), a memo's words
-// wider than it shrink (ShrinkWordsToWidth), those inside panels too; every
-// visible label and memo is laid out (text_layout.h) for the painting.
+// wider than it shrink (ShrinkWordsToWidth), those inside panels too.
 void RaiseAndShrinkWords(std::span<Control> controls);
 
 }  // namespace velnor::report

@@ -64,35 +64,69 @@ std::shared_ptr<TextLayout> LayOutAt(const std::string& text, const FontSpec& fo
 
 void KeepLayout(const Control& c, std::shared_ptr<const TextLayout> layout) { c.laidOut.layout = std::move(layout); }
 
-const TextLayout& LaidOut(const Control& c) {
-  const double width = RunWidth(c);
-  const LineBreaking breaking = BreakingOf(c);
-  if (const TextLayout* kept = c.laidOut.layout.get(); kept != nullptr && Holds(*kept, c.text, c.font, width, breaking))
-    return *kept;
-  // A word wider than its memo takes a smaller font before it is broken.
+namespace {
+
+// The layout kept on the control when it holds for it, with its lines or not.
+const TextLayout* Holding(const Control& c, double width, LineBreaking breaking) {
+  const TextLayout* kept = c.laidOut.layout.get();
+  return kept != nullptr && Holds(*kept, c.text, c.font, width, breaking) ? kept : nullptr;
+}
+
+// Whether the control's words are measured for its font (FittedFont).
+bool WordsMeasured(const Control& c, double width, LineBreaking breaking) {
+  return breaking == LineBreaking::Wrapped && c.angle == 0 && width > 0 && !c.text.empty() && CanShrink(c.font);
+}
+
+// The font the control's lines are laid out at: a word wider than its memo
+// takes a smaller font before it is broken.
+FontSpec FittedFont(const Control& c, double width, LineBreaking breaking) {
   FontSpec font = c.font;
-  if (breaking == LineBreaking::Wrapped && c.angle == 0 && width > 0 && !c.text.empty() && CanShrink(font)) {
+  if (WordsMeasured(c, width, breaking)) {
     const QString text = QString::fromStdString(c.text);
     while (CanShrink(font) && WidestWordWidth(font, text) > width + kTolerance) font.size = SmallerFontSize(font);
   }
-  std::shared_ptr<TextLayout> layout = LayOutAt(c.text, font, width, breaking);
-  layout->givenSize = c.font.size;
+  return font;
+}
+
+}  // namespace
+
+const TextLayout& LaidOut(const Control& c) {
+  const double width = RunWidth(c);
+  const LineBreaking breaking = BreakingOf(c);
+  const TextLayout* kept = Holding(c, width, breaking);
+  if (kept != nullptr && kept->hasLines) return *kept;
+  // The size decided already is kept.
+  std::shared_ptr<TextLayout> layout =
+      LayOutAt(c.text, kept != nullptr ? kept->font : FittedFont(c, width, breaking), width, breaking);
+  layout->givenSize = kept != nullptr ? kept->givenSize : c.font.size;
   const TextLayout& laidOut = *layout;
   c.laidOut.layout = std::move(layout);
   return laidOut;
 }
 
-const TextLayout* KeptLayout(const Control& c, const std::string& text, double width) {
-  const TextLayout* kept = c.laidOut.layout.get();
-  if (kept == nullptr || kept->font.size != c.font.size || (&text != &c.text && text != c.text)) return nullptr;
-  return Holds(*kept, c.text, c.font, width, BreakingOf(c)) ? kept : nullptr;
+const FontSpec& FontOf(const Control& c) {
+  const double width = RunWidth(c);
+  const LineBreaking breaking = BreakingOf(c);
+  if (const TextLayout* kept = Holding(c, width, breaking)) return kept->font;
+  // A font decided without measuring is decided so again.
+  if (!WordsMeasured(c, width, breaking)) return c.font;
+  auto layout = std::make_shared<TextLayout>();
+  layout->text = c.text;
+  layout->givenSize = c.font.size;
+  layout->width = width;
+  layout->breaking = breaking;
+  layout->font = FittedFont(c, width, breaking);
+  layout->hasLines = false;
+  const FontSpec& font = layout->font;
+  c.laidOut.layout = std::move(layout);
+  return font;
 }
 
-void LayOutTexts(std::span<const Control> controls) {
-  for (const Control& c : controls) {
-    LayOutTexts(c.children);
-    if (c.visible && (c.kind == ControlKind::Memo || c.kind == ControlKind::Label) && !c.text.empty()) LaidOut(c);
-  }
+const TextLayout* KeptLayout(const Control& c, const std::string& text, double width) {
+  const TextLayout* kept = c.laidOut.layout.get();
+  if (kept == nullptr || !kept->hasLines || kept->font.size != c.font.size || (&text != &c.text && text != c.text))
+    return nullptr;
+  return Holds(*kept, c.text, c.font, width, BreakingOf(c)) ? kept : nullptr;
 }
 
 }  // namespace velnor::report

@@ -8,7 +8,6 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -28,8 +27,10 @@ struct TextLayout {
   double width = 0;
   LineBreaking breaking = LineBreaking::OneLine;
   // What was decided: the font (the given one, smaller where a word of a
-  // memo was wider than the memo), the lines and their widths.
+  // memo was wider than the memo), the lines and the widths measured as they
+  // were laid out (a label's always; -1 for a line not measured).
   FontSpec font;
+  bool hasLines = true;  // else only the font was decided (FontOf)
   std::vector<QString> lines;
   std::vector<double> widths;
 };
@@ -45,8 +46,10 @@ double RunWidth(const Control& control);
 // only when it no longer holds for it.
 const TextLayout& LaidOut(const Control& control);
 
-// Lays out every visible label and memo with a text, those inside panels too.
-void LayOutTexts(std::span<const Control> controls);
+// The font LaidOut() lays the control's lines out at, decided (and kept) without
+// laying them out: a text whose lines nobody reads before it is painted is
+// wrapped only there.
+const FontSpec& FontOf(const Control& control);
 
 // The layout kept on the control when it holds for `text` (the control's own
 // or what it shows) at the control's font across `width`; none otherwise.
@@ -56,7 +59,8 @@ const TextLayout* KeptLayout(const Control& control, const std::string& text, do
 // How the control's lines break.
 LineBreaking BreakingOf(const Control& control);
 
-// The lines of `text` at `font` across `width`, and their widths; `oneLine`:
+// The lines of `text` at `font` across `width`, and the widths measured;
+// `oneLine`:
 // the text's width on one line when measured already at that font, else -1.
 std::shared_ptr<TextLayout> LayOutAt(const std::string& text, const FontSpec& font, double width,
                                      LineBreaking breaking, double oneLine = -1);
