@@ -53,6 +53,12 @@ std::vector<QString> LinesAtItsFont(const Control& memo) {
   return WrapText(memo.font, QString::fromStdString(memo.text), memo.width, memo.wordWrap);
 }
 
+std::size_t LineCountAtItsFont(const Control& memo) {
+  if (RunWidth(memo) == memo.width)
+    if (const TextLayout& laidOut = LaidOut(memo); laidOut.font.size == memo.font.size) return laidOut.lines.size();
+  return WrappedLineCount(memo.font, QString::fromStdString(memo.text), memo.width, memo.wordWrap);
+}
+
 // Grows auto-sized labels to their text and auto-sized memos to their lines,
 // and moves each control that follows another down by what that one grew and
 // moved; gives the lowest bottom reached.
@@ -72,7 +78,7 @@ double AutoSize(std::span<Control> controls) {
       if (it != moved.end()) c.top += it->second;
     }
     if (c.visible && c.autoSize && c.kind == ControlKind::Memo) {
-      const auto lines = LinesAtItsFont(c).size();
+      const auto lines = LineCountAtItsFont(c);
       c.height = std::max(c.height, static_cast<double>(lines) * LineHeight(c.font));
     } else if (c.visible && c.autoSize && c.kind == ControlKind::Label) {
       // On one line, a text without line breaks is as wide as laid out.

@@ -57,8 +57,19 @@ std::shared_ptr<TextLayout> LayOutAt(const std::string& text, const FontSpec& fo
     layout->lines.push_back(std::move(line));
     return layout;
   }
-  layout->lines = WrapText(font, QString::fromStdString(text), width, breaking == LineBreaking::Wrapped,
-                           &layout->widths, oneLine);
+  QString whole = QString::fromStdString(text);
+  // A short paragraph is measured whole first: most stand on one line.
+  constexpr std::size_t kShort = 256;  // bytes: the wrapping measures no more whole
+  if (OneParagraph(text) && text.size() <= kShort) {
+    const bool wraps = breaking == LineBreaking::Wrapped && width > 0;
+    if (wraps && oneLine < 0) oneLine = TextWidth(font, whole);
+    if (!wraps || oneLine <= width) {
+      layout->widths.push_back(oneLine);
+      layout->lines.push_back(std::move(whole));
+      return layout;
+    }
+  }
+  layout->lines = WrapText(font, whole, width, breaking == LineBreaking::Wrapped, &layout->widths, oneLine);
   return layout;
 }
 

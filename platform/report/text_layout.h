@@ -46,9 +46,9 @@ double RunWidth(const Control& control);
 // only when it no longer holds for it.
 const TextLayout& LaidOut(const Control& control);
 
-// The font LaidOut() lays the control's lines out at, decided (and kept) without
-// laying them out: a text whose lines nobody reads before it is painted is
-// wrapped only there.
+// The font LaidOut() lays the control's lines out at, decided (and kept)
+// without laying them out: a text whose lines nobody reads before it is
+// painted is wrapped only there.
 const FontSpec& FontOf(const Control& control);
 
 // The layout kept on the control when it holds for `text` (the control's own
@@ -60,8 +60,8 @@ const TextLayout* KeptLayout(const Control& control, const std::string& text, do
 LineBreaking BreakingOf(const Control& control);
 
 // The lines of `text` at `font` across `width`, and the widths measured;
-// `oneLine`:
-// the text's width on one line when measured already at that font, else -1.
+// `oneLine`: the text's width on one line when measured already at that font,
+// else -1.
 std::shared_ptr<TextLayout> LayOutAt(const std::string& text, const FontSpec& font, double width,
                                      LineBreaking breaking, double oneLine = -1);
 
