@@ -168,10 +168,11 @@ FittingCache& Fittings() {
 // out and kept on it.
 bool FitsAtItsSize(const Control& c, Room room, Trial& trial) {
   if (c.kind == ControlKind::Label) {
-    const TextLayout* kept = KeptLayout(c, c.text, room.width);
+    const TextLayout* kept = c.laidOut.layout != nullptr ? KeptLayout(c, c.text, room.width) : nullptr;
     const double width = kept != nullptr ? kept->widths.front() : TextWidth(c.font, OneLine(c.text));
+    if (width <= room.width + kTolerance) return true;
     trial = {c.font.size, nullptr, MeasuredOnOneLine(c.text) ? width : -1};
-    return width <= room.width + kTolerance;
+    return false;
   }
   const bool fits = FitsWrapped(c.font, c.text, room, trial, KeptLayout(c, c.text, room.width));
   if (trial.laidOut != nullptr) KeepLayout(c, trial.laidOut);
