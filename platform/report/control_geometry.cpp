@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/report/fonts.h"
 #include "platform/report/text_fitting.h"
+#include "platform/report/text_layout.h"
 #include "platform/report/pictures.h"
 
 namespace velnor::report {
@@ -57,7 +58,7 @@ std::vector<QLineF> BorderLines(const Control& c, const QRectF& r) {
   return lines;
 }
 
-PlacedText PlaceText(const Control& c, const QRectF& box, const QString& text) {
+PlacedText PlaceText(const Control& c, const QRectF& box, const std::string& text) {
   // A turned text is laid out in the box turned back, then painted turned.
   PlacedText placed;
   QRectF r = box;
@@ -67,30 +68,29 @@ PlacedText PlaceText(const Control& c, const QRectF& box, const QString& text) {
     const QSizeF size = LaidAcross(c.angle) ? QSizeF(box.height(), box.width()) : box.size();
     r = QRectF(QPointF(-size.width() / 2, -size.height() / 2), size);
   }
-  std::vector<QString> lines;
-  if (c.kind == ControlKind::Memo) {
-    lines = WrapText(c.font, text, r.width(), c.wordWrap);
-  } else {
-    QString one = text;
-    one.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QChar('\n'), QChar(' '));
-    lines.push_back(one);
+  // The lines laid out as the page was, else here.
+  const TextLayout* laidOut = KeptLayout(c, text, r.width());
+  std::shared_ptr<const TextLayout> here;
+  if (laidOut == nullptr) {
+    here = LayOutAt(text, c.font, r.width(), BreakingOf(c));
+    laidOut = here.get();
   }
   const double lineHeight = LineHeight(c.font);
-  const double total = lineHeight * static_cast<double>(lines.size());
+  const double total = lineHeight * static_cast<double>(laidOut->lines.size());
   double y = r.top();
   if (c.layout == VerticalAlignment::Middle)
     y += (r.height() - total) / 2;
   else if (c.layout == VerticalAlignment::Bottom)
     y += r.height() - total;
   const double ascent = Ascent(c.font);
-  for (QString& line : lines) {
-    const double w = TextWidth(c.font, line);
+  for (std::size_t i = 0; i < laidOut->lines.size(); ++i) {
+    const double w = laidOut->widths[i] >= 0 ? laidOut->widths[i] : TextWidth(c.font, laidOut->lines[i]);
     double x = r.left();
     if (c.alignment == Alignment::Center)
       x += (r.width() - w) / 2;
     else if (c.alignment == Alignment::Right)
       x += r.width() - w;
-    placed.lines.push_back({std::move(line), QPointF(x, y + ascent)});
+    placed.lines.push_back({laidOut->lines[i], QPointF(x, y + ascent)});
     y += lineHeight;
   }
   return placed;

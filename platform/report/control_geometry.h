@@ -38,14 +38,15 @@ struct PlacedLine {
   QPointF origin;
 };
 
-// The lines of a text control. A turned text is laid out about the box's
-// centre and drawn translated there, then rotated by -angle degrees.
+// The lines of a text control showing `text` (ShownText), as laid out on the
+// control when they were (text_layout.h). A turned text is laid out about the
+// box's centre and drawn translated there, then rotated by -angle degrees.
 struct PlacedText {
   QPointF center;
   double angle = 0;
   std::vector<PlacedLine> lines;
 };
-PlacedText PlaceText(const Control& control, const QRectF& box, const QString& text);
+PlacedText PlaceText(const Control& control, const QRectF& box, const std::string& text);
 
 // A bar code's module is a whole number of hundredths of an inch when its box
 // holds one at least; the bars are centred in the box.

@@ -61,6 +61,7 @@ struct Measuring {
 };
 
 std::mutex measuringMutex;
+WidthCalls* widthCalls = nullptr;  // under measuringMutex
 
 Measuring& MeasuringOf(const FontSpec& spec) {
   static std::map<MeasureKey, Measuring> cache;
@@ -135,6 +136,7 @@ qreal AdvanceIn(Measuring& measuring, const QString& text) {
 qreal Advance(const FontSpec& spec, const QString& text) {
   EnsureQtApplication();
   std::lock_guard lock(measuringMutex);
+  if (widthCalls != nullptr) widthCalls->Add({text, spec.size, false});
   return AdvanceIn(MeasuringOf(spec), text);
 }
 
@@ -142,6 +144,7 @@ qreal Advance(const FontSpec& spec, const QString& text) {
 qreal WidestAdvance(const FontSpec& spec, const QString& text) {
   EnsureQtApplication();
   std::lock_guard lock(measuringMutex);
+  if (widthCalls != nullptr) widthCalls->Add({text, spec.size, true});
   Measuring& measuring = MeasuringOf(spec);
   qreal widest = 0;
   const auto blank = [](QChar c) { return c == QChar(' ') || c == QChar('\r') || c == QChar('\n'); };
@@ -202,11 +205,12 @@ namespace {
 // Texts up to this many characters are measured whole.
 constexpr qsizetype kWholeMeasure = 256;
 
-// Whether `head` followed by `tail` is no wider than `width`. A long tail is
-// measured on prefixes that double in length: widths only grow as characters
-// are added, so the first prefix too wide ends the test and a break costs about
-// a line's worth of text rather than the rest of the paragraph.
-bool Fits(const FontSpec& spec, const QString& head, QStringView tail, double width) {
+// The width of `head` followed by `tail` when it is no wider than `width`,
+// else -1. A long tail is measured on prefixes that double in length: widths
+// only grow as characters are added, so the first prefix too wide ends the
+// test and a break costs about a line's worth of text rather than the rest of
+// the paragraph.
+double FittingWidth(const FontSpec& spec, const QString& head, QStringView tail, double width) {
   auto joined = [&](qsizetype n) {
     QString text = head;
     text += tail.first(n);
@@ -214,9 +218,14 @@ bool Fits(const FontSpec& spec, const QString& head, QStringView tail, double wi
   };
   for (qsizetype n = kWholeMeasure; n < tail.size(); n *= 2) {
     if (tail[n - 1].isHighSurrogate()) ++n;
-    if (TextWidth(spec, joined(n)) > width) return false;
+    if (TextWidth(spec, joined(n)) > width) return -1;
   }
-  return TextWidth(spec, joined(tail.size())) <= width;
+  const double whole = TextWidth(spec, joined(tail.size()));
+  return whole <= width ? whole : -1;
+}
+
+bool Fits(const FontSpec& spec, const QString& head, QStringView tail, double width) {
+  return FittingWidth(spec, head, tail, width) >= 0;
 }
 
 // The most units of `word` that fit in `width`, whole characters, 0 when not
@@ -224,8 +233,15 @@ bool Fits(const FontSpec& spec, const QString& head, QStringView tail, double wi
 // The search starts at `guess` (the cut of the line before, as the lines of one
 // long word take about as many characters each), gallops away from it, then
 // halves the interval left.
-qsizetype FittingPrefix(const FontSpec& spec, QStringView word, double width, qsizetype guess) {
-  auto fits = [&](qsizetype n) { return TextWidth(spec, word.first(n).toString()) <= width; };
+// `prefixWidth` takes the width of the prefix found where measured, else -1.
+qsizetype FittingPrefix(const FontSpec& spec, QStringView word, double width, qsizetype guess, double& prefixWidth) {
+  double goodWidth = -1;
+  auto fits = [&](qsizetype n) {
+    const double measured = TextWidth(spec, word.first(n).toString());
+    if (measured > width) return false;
+    goodWidth = measured;  // n becomes the longest prefix found to fit
+    return true;
+  };
   qsizetype good = 0;               // fits
   qsizetype bad = word.size() + 1;  // too wide
   const qsizetype start = std::clamp<qsizetype>(guess, 1, word.size());
@@ -254,7 +270,9 @@ qsizetype FittingPrefix(const FontSpec& spec, QStringView word, double width, qs
     const qsizetype mid = good + (bad - good) / 2;
     (fits(mid) ? good : bad) = mid;
   }
-  return CharacterStart(word, good);
+  const qsizetype cut = CharacterStart(word, good);
+  prefixWidth = cut == good && good > 0 ? goodWidth : -1;
+  return cut;
 }
 
 }  // namespace
@@ -264,17 +282,30 @@ qsizetype CharacterStart(QStringView text, qsizetype at) {
   return inPair ? at - 1 : at;
 }
 
-std::vector<QString> WrapText(const FontSpec& spec, const QString& text, double width, bool wordWrap) {
+std::vector<QString> WrapText(const FontSpec& spec, const QString& text, double width, bool wordWrap,
+                              std::vector<double>* widths, double oneLine) {
   std::vector<QString> lines;
+  std::vector<double> measured;
   QString normalised = text;
   normalised.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QChar('\r'), QChar('\n'));
   const QStringList paragraphs = normalised.split(QChar('\n'));
+  if (paragraphs.size() != 1) oneLine = -1;
   for (const QString& paragraph : paragraphs) {
-    if (!wordWrap || width <= 0 || Fits(spec, QString(), paragraph, width)) {
+    if (!wordWrap || width <= 0) {
       lines.push_back(paragraph);
+      measured.push_back(oneLine);
+      continue;
+    }
+    // A paragraph measured whole was measured so already.
+    const double whole = oneLine >= 0 && paragraph.size() <= kWholeMeasure ? (oneLine <= width ? oneLine : -1)
+                                                                          : FittingWidth(spec, QString(), paragraph, width);
+    if (whole >= 0) {
+      lines.push_back(paragraph);
+      measured.push_back(whole);
       continue;
     }
     QString line;
+    double lineWidth = -1;
     qsizetype pos = 0;
     qsizetype lastCut = 16;
     qsizetype end = 0;
@@ -287,29 +318,44 @@ std::vector<QString> WrapText(const FontSpec& spec, const QString& text, double 
       }
       const QStringView word = QStringView(paragraph).sliced(pos, end - pos);
       // A long word starting a line is measured once, for its cut.
+      double cutWidth = -1;
       const qsizetype cut = line.isEmpty() && word.size() > kWholeMeasure
-                                ? FittingPrefix(spec, word, width, lastCut)
+                                ? FittingPrefix(spec, word, width, lastCut, cutWidth)
                                 : -1;
-      if (cut == word.size() || (cut < 0 && Fits(spec, line, word, width))) {
+      // The paragraph as one word was found too wide already.
+      const bool whole = pos == 0 && end == paragraph.size();
+      const double joined = cut < 0 && !whole ? FittingWidth(spec, line, word, width) : -1;
+      if (cut == word.size() || joined >= 0) {
         line += word;
+        lineWidth = cut == word.size() ? cutWidth : joined;
         pos = end;
         continue;
       }
       if (!line.isEmpty()) {
         lines.push_back(line);
+        measured.push_back(lineWidth);
         line.clear();
+        lineWidth = -1;
         while (pos < paragraph.size() && paragraph[pos] == QChar(' ')) ++pos;
         continue;
       }
       // A word wider than the memo is cut where it stops fitting (one character at least).
-      qsizetype take = cut >= 0 ? cut : FittingPrefix(spec, word, width, lastCut);
-      if (take == 0) take = CharacterStart(word, 1) == 0 ? 2 : 1;
+      qsizetype take = cut >= 0 ? cut : FittingPrefix(spec, word, width, lastCut, cutWidth);
+      if (take == 0) {
+        take = CharacterStart(word, 1) == 0 ? 2 : 1;
+        cutWidth = -1;
+      }
       lastCut = take;
       lines.push_back(paragraph.mid(pos, take));
+      measured.push_back(cutWidth);
       pos += take;
     }
-    if (!line.isEmpty() || lines.empty()) lines.push_back(line);
+    if (!line.isEmpty() || lines.empty()) {
+      lines.push_back(line);
+      measured.push_back(lineWidth);
+    }
   }
+  if (widths != nullptr) *widths = std::move(measured);
   return lines;
 }
 
@@ -318,6 +364,16 @@ std::size_t WrappedLineCount(const FontSpec& spec, const QString& text, double w
   const bool oneParagraph = !text.contains(QChar('\n')) && !text.contains(QChar('\r'));
   if (oneParagraph && (!wordWrap || width <= 0 || Fits(spec, QString(), text, width))) return 1;
   return WrapText(spec, text, width, wordWrap).size();
+}
+
+WidthCalls::WidthCalls() {
+  std::lock_guard lock(measuringMutex);
+  widthCalls = this;
+}
+
+WidthCalls::~WidthCalls() {
+  std::lock_guard lock(measuringMutex);
+  widthCalls = nullptr;
 }
 
 }  // namespace velnor::report

@@ -17,7 +17,7 @@ void PaintBorders(QPainter& p, const Control& c, const QRectF& r) {
   for (const QLineF& line : BorderLines(c, r)) p.drawLine(line);
 }
 
-void PaintText(QPainter& p, const Control& c, const QRectF& box, const QString& text, double dpi) {
+void PaintText(QPainter& p, const Control& c, const QRectF& box, const std::string& text, double dpi) {
   const PlacedText placed = PlaceText(c, box, text);
   p.save();
   if (placed.angle != 0) {
@@ -56,7 +56,7 @@ void PaintControl(QPainter& p, const Control& c, QPointF origin, const PreparedP
     case ControlKind::Label:
     case ControlKind::Memo:
     case ControlKind::SystemInfo:
-      PaintText(p, c, r, QString::fromStdString(ShownText(c, page)), dpi);
+      PaintText(p, c, r, ShownText(c, page), dpi);
       break;
     case ControlKind::Image:
       PaintImage(p, c, r);

@@ -132,7 +132,7 @@ class ContentWriter {
   bool Text(const Control& c, const QRectF& box) {
     const std::string shown = ShownText(c, page_);
     if (shown.empty()) return true;
-    const PlacedText placed = PlaceText(c, box, QString::fromStdString(shown));
+    const PlacedText placed = PlaceText(c, box, shown);
     const auto face = PdfFontFace::Of(c.font);
     const int pixelSize = DrawnPixelSize(c.font);
     if (!face || pixelSize < 1) return false;

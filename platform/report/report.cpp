@@ -15,6 +15,7 @@
 #include "platform/report/report_error.h"
 #include "platform/report/stacking.h"
 #include "platform/report/text_fitting.h"
+#include "platform/report/text_layout.h"
 
 namespace velnor::report {
 namespace {
@@ -45,6 +46,19 @@ Band* FindBandIn(std::vector<Band>& bands, std::string_view name) {
   return nullptr;
 }
 
+// A memo's lines at its own font across its width, as laid out when they are.
+std::vector<QString> LinesAtItsFont(const Control& memo) {
+  if (RunWidth(memo) == memo.width)
+    if (const TextLayout& laidOut = LaidOut(memo); laidOut.font.size == memo.font.size) return laidOut.lines;
+  return WrapText(memo.font, QString::fromStdString(memo.text), memo.width, memo.wordWrap);
+}
+
+std::size_t LineCountAtItsFont(const Control& memo) {
+  if (RunWidth(memo) == memo.width)
+    if (const TextLayout& laidOut = LaidOut(memo); laidOut.font.size == memo.font.size) return laidOut.lines.size();
+  return WrappedLineCount(memo.font, QString::fromStdString(memo.text), memo.width, memo.wordWrap);
+}
+
 // Grows auto-sized labels to their text and auto-sized memos to their lines,
 // and moves each control that follows another down by what that one grew and
 // moved; gives the lowest bottom reached.
@@ -64,10 +78,13 @@ double AutoSize(std::span<Control> controls) {
       if (it != moved.end()) c.top += it->second;
     }
     if (c.visible && c.autoSize && c.kind == ControlKind::Memo) {
-      const auto lines = WrappedLineCount(c.font, QString::fromStdString(c.text), c.width, c.wordWrap);
+      const auto lines = LineCountAtItsFont(c);
       c.height = std::max(c.height, static_cast<double>(lines) * LineHeight(c.font));
     } else if (c.visible && c.autoSize && c.kind == ControlKind::Label) {
-      const double width = TextWidth(c.font, QString::fromStdString(c.text));
+      // On one line, a text without line breaks is as wide as laid out.
+      const double width = c.text.find('\n') == std::string::npos
+                               ? LaidOut(c).widths.front()
+                               : TextWidth(c.font, QString::fromStdString(c.text));
       if (c.alignment == Alignment::Right)
         c.left = c.Right() - width;
       else if (c.alignment == Alignment::Center)
@@ -108,7 +125,7 @@ void Flatten(std::span<Control> controls, std::vector<Control*>& out) {
 
 // Keeps in `memo` the lines its box holds and gives the rest ("" when all fit).
 std::string KeepWhatFits(Control& memo) {
-  const auto lines = WrapText(memo.font, QString::fromStdString(memo.text), memo.width, true);
+  const auto lines = LinesAtItsFont(memo);
   const double lineHeight = LineHeight(memo.font);
   constexpr double kTolerance = 0.01;  // design pixels
   const auto room = static_cast<std::size_t>(

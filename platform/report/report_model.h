@@ -5,6 +5,7 @@
 // are points. The JSON form of this model is the editable layout file.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,16 @@ enum class VerticalAlignment : std::uint8_t { Top, Middle, Bottom };
 enum class LineDirection : std::uint8_t { Horizontal, Vertical, Diagonal, AntiDiagonal };
 enum class SystemInfoKind : std::uint8_t { PageNumber, LastPageNumber, Date, Time };
 enum class ImageFit : std::uint8_t { Normal, Stretch, Proportional, Center };
+
+struct TextLayout;  // text_layout.h
+
+// A text control's lines as last laid out, kept with the control for whoever
+// reads them next (text_layout.h). Not part of the design: controls equal
+// but for it are equal.
+struct KeptTextLayout {
+  std::shared_ptr<const TextLayout> layout;
+  bool operator==(const KeptTextLayout&) const { return true; }
+};
 
 // Sides of a control's frame.
 enum Borders : std::uint8_t {
@@ -117,6 +128,9 @@ struct Control {
   // text fitting: in a header or footer band the rest goes on in the same box
   // of the next page.
   bool carryOver = false;
+  // Its text's size and lines, laid out once (text_layout.h); laid out anew
+  // when its text, font or width no longer are those they were laid out from.
+  mutable KeptTextLayout laidOut;
 
   double Right() const { return left + width; }
   double Bottom() const { return top + height; }

@@ -5,6 +5,7 @@
 
 #include "platform/report/fonts.h"
 #include "platform/report/text_fitting.h"
+#include "platform/report/text_layout.h"
 
 namespace velnor::report {
 namespace {
@@ -23,9 +24,12 @@ bool IsSquare(const Control& c) { return c.kind == ControlKind::QRMatrix || c.ki
 double PrintedHeight(const Control& c) {
   switch (c.kind) {
     case ControlKind::Memo: {
-      const FontSpec font = WordFittingFont(c);
-      return static_cast<double>(WrappedLineCount(font, QString::fromStdString(c.text), c.width, c.wordWrap)) *
-             LineHeight(font);
+      // A memo turned across its box runs its lines along its height.
+      if (RunWidth(c) != c.width)
+        return static_cast<double>(WrappedLineCount(c.font, QString::fromStdString(c.text), c.width, c.wordWrap)) *
+               LineHeight(c.font);
+      const TextLayout& laidOut = LaidOut(c);
+      return static_cast<double>(laidOut.lines.size()) * LineHeight(laidOut.font);
     }
     case ControlKind::Label:
     case ControlKind::SystemInfo:
@@ -70,6 +74,8 @@ double StackBand(Band& band, double width) {
           ShrinkThenWrap(fitted);
           h = PrintedHeight(fitted);
           c->height = h;
+          // Laid out as it stands on one line, it is so on the page.
+          c->laidOut = fitted.laidOut;
         }
         rowHeight = std::max(rowHeight, h);
       }

@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "platform/report/fonts.h"
+#include "platform/report/text_layout.h"
 
 namespace velnor::report {
 namespace {
@@ -21,40 +22,13 @@ namespace {
 constexpr double kSmallest = kSmallestFontSize;
 constexpr double kTolerance = 0.01;  // design pixels
 
-// The next size to try: a drawn pixel smaller, the smallest size at last.
-double Smaller(const FontSpec& font) {
-  static const int smallest = DrawnPixelSize(FontSpec{"", kSmallest});
-  const int pixels = DrawnPixelSize(font) - 1;
-  return pixels <= smallest ? kSmallest : pixels * 72.0 / kDesignDpi;
-}
-
-// Whether a smaller size would be drawn smaller.
-bool CanShrink(const FontSpec& font) {
-  static const int smallest = DrawnPixelSize(FontSpec{"", kSmallest});
-  return font.size > kSmallest && DrawnPixelSize(font) > smallest;
-}
-
 // The room a text's lines run in: along the box, or along its height when
 // the text is turned across it.
 struct Room {
   double width, height;
 };
 
-Room RoomOf(const Control& c) {
-  if (c.angle != 0 && LaidAcross(c.angle)) return {c.height, c.width};
-  return {c.width, c.height};
-}
-
-QString OneLine(const std::string& text) {
-  QString one = QString::fromStdString(text);
-  if (text.find_first_of("\r\n") != std::string::npos)
-    one.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QChar('\n'), QChar(' '));
-  return one;
-}
-
-bool FitsOnOneLine(const FontSpec& font, const QString& text, double width) {
-  return TextWidth(font, text) <= width + kTolerance;
-}
+Room RoomOf(const Control& c) { return {RunWidth(c), c.angle != 0 && LaidAcross(c.angle) ? c.width : c.height}; }
 
 // How many lines a box of `height` holds (the blank under the last one may
 // fall outside it), none when not even one.
@@ -63,19 +37,42 @@ std::size_t LinesHeld(const FontSpec& font, double height) {
   return static_cast<std::size_t>(std::max(0.0, std::floor((height + Leading(font) + kTolerance) / lineHeight)));
 }
 
+// What trying a size found: the lines, once wrapped (none when it got no
+// further), and the text's width on one line, where measured (else -1).
+struct Trial {
+  double size = 0;
+  std::shared_ptr<TextLayout> laidOut;
+  double oneLine = -1;
+};
+
+// Whether a text of one paragraph is measured on one line before it wraps in a
+// room of one line.
+bool MeasuredOnOneLine(const std::string& text) {
+  return text.find_first_of("\r\n") == std::string::npos && (text.empty() || text.back() != ' ');
+}
+
 // Whether the text wrapped at blanks fits the room: every word within the
-// width, every line within the height.
-bool FitsWrapped(const FontSpec& font, const QString& text, Room room) {
+// width, every line within the height. What it measured goes to `trial`;
+// `known`: the lines laid out already at that size; `wideOnOneLine`: the text
+// is known to be wider than the room on one line.
+bool FitsWrapped(const FontSpec& font, const std::string& text, Room room, Trial& trial,
+                 const TextLayout* known = nullptr, bool wideOnOneLine = false) {
+  trial = {font.size, nullptr, -1};
   // Wrapping gives one line at least, so a box with room for one line only
   // holds no paragraph wider than it: such a paragraph takes two lines or more,
   // or is one word too wide (unless blanks end it, as the wrapping drops them).
   const std::size_t held = LinesHeld(font, room.height);
   if (held == 0) return false;
-  if (held == 1 && !text.contains(QChar('\n')) && !text.contains(QChar('\r')) && !text.endsWith(QChar(' ')) &&
-      !FitsOnOneLine(font, text, room.width))
-    return false;
-  if (WidestWordWidth(font, text) > room.width + kTolerance) return false;
-  return WrapText(font, text, room.width, true).size() <= held;
+  const QString whole = QString::fromStdString(text);
+  if (held == 1 && MeasuredOnOneLine(text) && (known == nullptr || known->lines.size() > 1)) {
+    if (wideOnOneLine) return false;
+    trial.oneLine = TextWidth(font, whole);
+    if (trial.oneLine > room.width + kTolerance) return false;
+  }
+  if (WidestWordWidth(font, whole) > room.width + kTolerance) return false;
+  if (known != nullptr) return known->lines.size() <= held;
+  trial.laidOut = LayOutAt(text, font, room.width, LineBreaking::Wrapped, trial.oneLine);
+  return trial.laidOut->lines.size() <= held;
 }
 
 // What fitting made of a label or memo: its font size, whether a label
@@ -88,33 +85,44 @@ struct Fitting {
 
 // A label stands on one line at the largest size that holds it, down to the
 // smallest; else it wraps at the largest size whose lines its box holds, or at
-// the smallest, wrapped whole, when none does.
-Fitting FitLabel(FontSpec font, const std::string& text, Room room) {
+// the smallest, wrapped whole, when none does. It did not stand on one line
+// at its own size (`trial`).
+Fitting FitLabel(FontSpec font, const std::string& text, Room room, Trial& trial) {
   const QString line = OneLine(text);
   const double designed = font.size;
-  for (;; font.size = Smaller(font)) {
-    if (FitsOnOneLine(font, line, room.width)) return {font.size, false, true};
-    if (!CanShrink(font)) break;
+  double oneLine = trial.oneLine;  // at the last size measured
+  while (CanShrink(font)) {
+    font.size = SmallerFontSize(font);
+    oneLine = TextWidth(font, line);
+    if (oneLine <= room.width + kTolerance) {
+      trial = {font.size, LayOutAt(text, font, room.width, LineBreaking::OneLine, oneLine), oneLine};
+      return {font.size, false, true};
+    }
   }
-  const QString whole = QString::fromStdString(text);
-  for (font.size = designed;; font.size = Smaller(font)) {
-    if (FitsWrapped(font, whole, room)) return {font.size, true, true};
-    if (!CanShrink(font)) return {font.size, true, false};
+  // No size held it on one line, as the wrapping measures it.
+  const bool measured = MeasuredOnOneLine(text);
+  for (font.size = designed;; font.size = SmallerFontSize(font)) {
+    if (FitsWrapped(font, text, room, trial, nullptr, measured)) return {font.size, true, true};
+    if (!CanShrink(font)) {
+      if (measured) trial.oneLine = oneLine;
+      return {font.size, true, false};
+    }
   }
 }
 
-Fitting FitMemo(FontSpec font, const std::string& text, Room room) {
-  const QString whole = QString::fromStdString(text);
-  for (;; font.size = Smaller(font)) {
-    if (FitsWrapped(font, whole, room)) return {font.size, false, true};
-    if (!CanShrink(font)) return {font.size, false, false};
+// A memo that did not fit its room at its own size (`trial`).
+Fitting FitMemo(FontSpec font, const std::string& text, Room room, Trial& trial) {
+  while (CanShrink(font)) {
+    font.size = SmallerFontSize(font);
+    if (FitsWrapped(font, text, room, trial)) return {font.size, false, true};
   }
+  return {font.size, false, false};
 }
 
 // A label or memo of the same kind, room, font and text fits the same way:
 // pages repeat the same captions and values, note after note, and measuring
 // them is most of the fitting's cost. The key holds everything the fitting
-// reads.
+// reads. A text fitted so is laid out only where its lines are read.
 class FittingCache {
  public:
   // Written over `key`, whose room serves call after call.
@@ -155,22 +163,51 @@ FittingCache& Fittings() {
   return cache;
 }
 
+// Whether the text of a fittable control fits its room at its own size: a
+// label's line is measured (or read where laid out), a memo's lines are laid
+// out and kept on it.
+bool FitsAtItsSize(const Control& c, Room room, Trial& trial) {
+  if (c.kind == ControlKind::Label) {
+    const TextLayout* kept = c.laidOut.layout != nullptr ? KeptLayout(c, c.text, room.width) : nullptr;
+    const double width = kept != nullptr ? kept->widths.front() : TextWidth(c.font, OneLine(c.text));
+    if (width <= room.width + kTolerance) return true;
+    trial = {c.font.size, nullptr, MeasuredOnOneLine(c.text) ? width : -1};
+    return false;
+  }
+  const bool fits = FitsWrapped(c.font, c.text, room, trial, KeptLayout(c, c.text, room.width));
+  if (trial.laidOut != nullptr) KeepLayout(c, trial.laidOut);
+  return fits;
+}
+
 // Fits a fittable control to its room and says whether its text fits there.
 bool FitToRoom(Control& c) {
   const Room room = RoomOf(c);
+  Trial trial;
   // A label that stands on one line as designed costs one measure.
-  if (c.kind == ControlKind::Label && FitsOnOneLine(c.font, OneLine(c.text), room.width)) return true;
+  if (c.kind == ControlKind::Label && FitsAtItsSize(c, room, trial)) return true;
   thread_local std::string key;
   FittingCache::WriteKey(c, room, key);
   Fitting fitting{};
   if (!Fittings().Find(key, fitting)) {
-    fitting = c.kind == ControlKind::Label ? FitLabel(c.font, c.text, room) : FitMemo(c.font, c.text, room);
+    if (c.kind == ControlKind::Label)
+      fitting = FitLabel(c.font, c.text, room, trial);
+    else if (FitsAtItsSize(c, room, trial))
+      fitting = {c.font.size, false, true};
+    else
+      fitting = FitMemo(c.font, c.text, room, trial);
     Fittings().Keep(key, fitting);
   }
   c.font.size = fitting.size;
   if (fitting.wrapped) {
     c.kind = ControlKind::Memo;
     c.wordWrap = true;
+  }
+  // What was measured at the size it takes is laid out from.
+  if (trial.size == c.font.size) {
+    if (trial.laidOut != nullptr)
+      KeepLayout(c, std::move(trial.laidOut));
+    else if (trial.oneLine >= 0)
+      KeepLayout(c, LayOutAt(c.text, c.font, room.width, BreakingOf(c), trial.oneLine));
   }
   return fitting.fits;
 }
@@ -182,7 +219,8 @@ std::string KeepTheLinesThatFit(Control& c, ControlKind kind) {
   const Room room = RoomOf(c);
   QString text = QString::fromStdString(c.text);
   text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QChar('\r'), QChar('\n'));
-  const auto lines = WrapText(c.font, text, room.width, true);
+  const TextLayout& laidOut = LaidOut(c);
+  const auto lines = laidOut.font.size == c.font.size ? laidOut.lines : WrapText(c.font, text, room.width, true);
   const std::size_t held = std::max<std::size_t>(1, LinesHeld(c.font, room.height));
   if (lines.size() <= held) return {};
   // The lines are the text's own, less the blanks and line ends they were
@@ -229,13 +267,14 @@ bool TextToFit(const Control& c) {
 
 bool FitsAsItIs(const Control& c) {
   const Room room = RoomOf(c);
-  if (c.kind == ControlKind::Label) return FitsOnOneLine(c.font, OneLine(c.text), room.width);
+  Trial trial;
+  if (c.kind == ControlKind::Label) return FitsAtItsSize(c, room, trial);
   // A memo that fits as it is fits so again: its fitting keeps it as it is.
   thread_local std::string key;
   FittingCache::WriteKey(c, room, key);
   Fitting fitting{};
   if (Fittings().Find(key, fitting)) return fitting.fits && fitting.size == c.font.size;
-  if (!FitsWrapped(c.font, QString::fromStdString(c.text), room)) return false;
+  if (!FitsAtItsSize(c, room, trial)) return false;
   Fittings().Keep(key, {c.font.size, false, true});
   return true;
 }
@@ -261,31 +300,27 @@ std::string ShrinkWrapThenCut(Control& c) {
   return KeepTheLinesThatFit(c, kind);
 }
 
-namespace {
-
-// The size at which no word of the memo is wider than its box: its own unless
-// a word is too wide.
-double WordFittingSize(const Control& c) {
-  if (c.kind != ControlKind::Memo || !c.wordWrap || c.angle != 0 || c.width <= 0 || c.text.empty())
-    return c.font.size;
-  const QString text = QString::fromStdString(c.text);
-  if (!(CanShrink(c.font) && WidestWordWidth(c.font, text) > c.width + kTolerance)) return c.font.size;
-  FontSpec font = c.font;
-  do {
-    font.size = Smaller(font);
-  } while (CanShrink(font) && WidestWordWidth(font, text) > c.width + kTolerance);
-  return font.size;
+double SmallerFontSize(const FontSpec& font) {
+  static const int smallest = DrawnPixelSize(FontSpec{"", kSmallest});
+  const int pixels = DrawnPixelSize(font) - 1;
+  return pixels <= smallest ? kSmallest : pixels * 72.0 / kDesignDpi;
 }
 
-}  // namespace
+bool CanShrink(const FontSpec& font) {
+  static const int smallest = DrawnPixelSize(FontSpec{"", kSmallest});
+  return font.size > kSmallest && DrawnPixelSize(font) > smallest;
+}
 
 FontSpec WordFittingFont(const Control& c) {
+  if (c.kind != ControlKind::Memo) return c.font;
   FontSpec font = c.font;
-  font.size = WordFittingSize(c);
+  font.size = FontOf(c).size;
   return font;
 }
 
-void ShrinkWordsToWidth(Control& c) { c.font.size = WordFittingSize(c); }
+void ShrinkWordsToWidth(Control& c) {
+  if (c.kind == ControlKind::Memo) c.font.size = FontOf(c).size;
+}
 
 // No text prints below the smallest size: a text designed smaller takes it,
 // fitted to its box. A word wider than its memo takes a smaller font before
@@ -296,6 +331,25 @@ void RaiseAndShrinkWords(std::span<Control> controls) {
     if (c.font.size < kSmallestFontSize && IsTextKind(c.kind)) ShrinkThenWrap(c);
     if (c.visible && c.kind == ControlKind::Memo) ShrinkWordsToWidth(c);
   }
+}
+
+void ShrinkByPointsToWidth(Control& c, int smallest) {
+  const int least = std::max(smallest, 1);
+  FontSpec font = c.font;
+  QString whole = QString::fromStdString(c.text);
+  whole.replace(QLatin1String("\r\n"), QLatin1String("")).replace(QChar('\n'), QString());
+  while (font.size > least && TextWidth(font, whole) > c.width) font.size -= 1;
+  c.font.size = font.size;
+}
+
+std::string FirstLineReaching(const FontSpec& font, double width, int fewest, int most,
+                              const std::function<std::string(int)>& lineOf) {
+  std::string line;
+  for (int n = fewest; n <= most; ++n) {
+    line = lineOf(n);
+    if (TextWidth(font, QString::fromStdString(line)) >= width) break;
+  }
+  return line;
 }
 
 void ShrinkThenWrapEach(std::vector<Control>& controls) {

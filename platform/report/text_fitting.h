@@ -15,8 +15,11 @@
 // stand and fits only what no form did (RaiseAndShrinkWords): a text designed
 // below the smallest size and a memo word wider than its box; on a text
 // fitted here before it changes nothing. Stacked bands place their texts
-// apart (stacking.h).
+// apart (stacking.h). What a fitting measures at the size it decides is kept
+// on the control as its layout (text_layout.h), which the band's height and
+// the painting then read.
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,6 +35,11 @@ inline constexpr double kSmallestFontSize = 5;
 // The role of a cell's value in a design: besides its box, it wraps into the
 // room between its caption and the cell's bottom.
 inline constexpr std::string_view kCellValueRole = "valor";
+
+// The next size a text tries: a drawn pixel smaller, the smallest size at
+// last; and whether a smaller size would be drawn smaller.
+double SmallerFontSize(const FontSpec& font);
+bool CanShrink(const FontSpec& font);
 
 // Whether a text turned by `angle` degrees runs across its box (near 90 or
 // 270): its lines then run along the box's height.
@@ -81,6 +89,21 @@ std::vector<CutText> ShrinkWrapThenCutEach(Band& band, const std::vector<std::st
 std::vector<CutText> ShrinkWrapThenCutEach(std::vector<Control>& controls, double bottom,
                                            const std::vector<std::string_view>& skipped = {});
 
+// A memo's text that a box of `height` cannot hold (PrintedHeight) is cut at
+// the last blank, CR or LF whose text before it the box holds: the memo keeps
+// that text ("" when none), the rest after that character is given back.
+std::string CutAtBlankToHeight(Control& memo, double height);
+
+// A text's font, a point at a time down to `smallest` points (one at least),
+// until the text, its line breaks dropped, stands on one line of its width.
+void ShrinkByPointsToWidth(Control& control, int smallest);
+
+// The first of the lines `lineOf(n)`, n from `fewest` to `most`, that is at
+// least `width` wide at `font` (the last when none is): a line filled to the
+// width.
+std::string FirstLineReaching(const FontSpec& font, double width, int fewest, int most,
+                              const std::function<std::string(int)>& lineOf);
+
 // The texts of a band that may grow: each shrinks, down to the smallest size,
 // then wraps whole; the controls below one that grows move down as much and
 // the band grows with them. Nothing is cut.
@@ -88,7 +111,8 @@ void ShrinkWrapThenGrowTheBand(Band& band);
 
 // The font a wrapping memo prints with: a word wider than the memo (a product
 // code, a long number) takes a smaller font, down to kSmallestFontSize, and is
-// broken only when it does not fit at that size, where the memo ends.
+// broken only when it does not fit at that size, where the memo ends. Kept
+// with the memo's layout (text_layout.h, FontOf).
 FontSpec WordFittingFont(const Control& memo);
 void ShrinkWordsToWidth(Control& memo);
 

@@ -1,6 +1,7 @@
 // The rooms the texts of a fixed form are fitted in, among the controls of
 // their band.
 
+#include <QString>
 #include <algorithm>
 #include <span>
 #include <utility>
@@ -60,6 +61,7 @@ std::string ShrinkWrapThenCutInItsRoom(std::span<const Control> siblings, Contro
     // On one line the text stands where designed.
     control.font.size = room.font.size;
     control.text = std::move(room.text);
+    control.laidOut = std::move(room.laidOut);
   } else {
     control = std::move(room);
   }
@@ -111,6 +113,30 @@ void ShrinkWrapThenGrowTheBand(Band& band) {
       if (&other != &c && other.top >= bottom - kTolerance) other.top += grown;
     band.height += grown;
   }
+}
+
+std::string CutAtBlankToHeight(Control& memo, double height) {
+  const QString whole = QString::fromStdString(memo.text);
+  auto holds = [&](qsizetype length) {
+    Control part = memo;
+    part.text = whole.left(length).toStdString();
+    return PrintedHeight(part) <= height;
+  };
+  // A longer part never takes fewer lines, so the cuts are searched by halves.
+  std::vector<qsizetype> cuts;
+  for (qsizetype i = 0; i < whole.size(); ++i)
+    if (whole[i] == QChar(' ') || whole[i] == QChar('\r') || whole[i] == QChar('\n')) cuts.push_back(i);
+  qsizetype low = 0, high = static_cast<qsizetype>(cuts.size());
+  while (low < high) {
+    const qsizetype mid = (low + high + 1) / 2;
+    if (holds(cuts[mid - 1]))
+      low = mid;
+    else
+      high = mid - 1;
+  }
+  const qsizetype cut = low == 0 ? -1 : cuts[low - 1];
+  memo.text = cut < 0 ? "" : whole.left(cut).toStdString();
+  return whole.mid(cut + 1).toStdString();
 }
 
 }  // namespace velnor::report

@@ -5,6 +5,7 @@
 #include "fiscal/validators/document_formatters.h"
 #include "nfe/model/nfe.h"
 #include "platform/report/fonts.h"
+#include "platform/report/text_fitting.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/text_utils.h"
 #include "printing/danfce/kesp_nfe_danfce_fortes.h"
@@ -59,14 +60,12 @@ std::string TKespNFeDANFCeFortesFr::FitItemDescription(const std::string& ALinha
   if (ALimite <= 0) return "";
   const std::string descricao = text::Trim(ADescricao);
   constexpr const char* kMarcador = "[DesProd]";
-  std::string linha;
-  // Blanks always widen the line, so the limit is reached; the cap guards
-  // against a font that measures nothing.
-  for (int tamanho = 10; tamanho < 10000; ++tamanho) {
-    linha = text::ReplaceAll(ALinha, kMarcador, PadRight(descricao, tamanho));
-    if (report::TextWidth(AFonte, QString::fromStdString(linha)) >= ALimite) break;
-  }
-  return linha;
+  // The description cut or padded to 10 characters or more; blanks always
+  // widen the line, so the limit is reached, and the cap guards against a
+  // font that measures nothing.
+  return report::FirstLineReaching(AFonte, ALimite, 10, 9999, [&](int tamanho) {
+    return text::ReplaceAll(ALinha, kMarcador, PadRight(descricao, tamanho));
+  });
 }
 
 void TKespNFeDANFCeFortesFr::CreditoSistema(report::Report& report, const std::string& label,

@@ -149,32 +149,11 @@ void TfrlDANFeRLRetrato::DividirDadosAdicionais() {
   Control& dados = C("rlmDadosAdicionais");
   Band& continuacao = B("rlbContinuacaoInformacoesComplementares");
   Control& resto = C("rlmContinuacaoDadosAdicionais");
-  auto cabe = [&](const QString& texto) {
-    Control medida = auxiliar;
-    medida.text = texto.toStdString();
-    return report::PrintedHeight(medida) <= dados.height;
-  };
-  const QString todo = QString::fromStdString(auxiliar.text);
-  if (fpDANFe->ExpandirDadosAdicionaisAuto || cabe(todo)) {
+  if (fpDANFe->ExpandirDadosAdicionaisAuto || report::PrintedHeight(auxiliar) <= dados.height) {
     continuacao.visible = false;
   } else {
     continuacao.visible = true;
-    // Cut at the last blank, CR or LF whose text before it fits; a longer
-    // prefix never takes fewer lines, so the cuts are searched by halves.
-    std::vector<qsizetype> cortes;
-    for (qsizetype i = 0; i < todo.size(); ++i)
-      if (todo[i] == QChar(' ') || todo[i] == QChar('\r') || todo[i] == QChar('\n')) cortes.push_back(i);
-    qsizetype baixo = 0, alto = static_cast<qsizetype>(cortes.size());
-    while (baixo < alto) {
-      const qsizetype meio = (baixo + alto + 1) / 2;
-      if (cabe(todo.left(cortes[meio - 1])))
-        baixo = meio;
-      else
-        alto = meio - 1;
-    }
-    const qsizetype corte = baixo == 0 ? -1 : cortes[baixo - 1];
-    auxiliar.text = corte < 0 ? "" : todo.left(corte).toStdString();
-    resto.text = todo.mid(corte + 1).toStdString();
+    resto.text = report::CutAtBlankToHeight(auxiliar, dados.height);
   }
   dados.text = auxiliar.text;
   C("rlmDadosFisco").text = fpNFe->procNFe.xMsg;

@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/report/fonts.h"
 #include "platform/report/pictures.h"
+#include "platform/report/text_fitting.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/text_utils.h"
 #include "platform/text/utf8.h"
@@ -118,12 +119,7 @@ void TDFeReportFortes::AjustarLogo(report::Control& ALogoImage, const TExpandeLo
 }
 
 void TDFeReportFortes::DiminuirFonteSeNecessario(report::Control& ARLMemo, int TamanhoMinimo) {
-  const int minimo = std::max(TamanhoMinimo, 1);
-  report::FontSpec font = ARLMemo.font;
-  QString whole = QString::fromStdString(ARLMemo.text);
-  whole.replace(QLatin1String("\r\n"), QLatin1String("")).replace(QChar('\n'), QString());
-  while (font.size > minimo && report::TextWidth(font, whole) > ARLMemo.width) font.size -= 1;
-  ARLMemo.font.size = font.size;
+  report::ShrinkByPointsToWidth(ARLMemo, TamanhoMinimo);
 }
 
 std::string TDFeReportFortes::EspacejarTextoGrafico(const std::string& AText, int AWidth,
