@@ -292,15 +292,15 @@ void ShrinkWordsToWidth(Control& c) { c.font.size = WordFittingSize(c); }
 // it is broken.
 void RaiseAndShrinkWords(std::span<Control> controls) {
   for (Control& c : controls) {
-    RaiseAndShrinkWords(c.children);
+    RaiseAndShrinkWords(c.Children());
     if (c.font.size < kSmallestFontSize && IsTextKind(c.kind)) ShrinkThenWrap(c);
     if (c.visible && c.kind == ControlKind::Memo) ShrinkWordsToWidth(c);
   }
 }
 
-void ShrinkThenWrapEach(std::vector<Control>& controls) {
+void ShrinkThenWrapEach(std::span<Control> controls) {
   for (Control& c : controls) {
-    ShrinkThenWrapEach(c.children);
+    ShrinkThenWrapEach(c.Children());
     ShrinkThenWrap(c);
   }
 }
