@@ -337,10 +337,10 @@ class PageBuilder {
     struct Lent {
       std::vector<Control>& page;
       Band& band;
-      ~Lent() { page = band.TakeControls(); }
+      ~Lent() { page = band.GiveControlsBack(); }
     } lent{page_, band};
     const std::size_t base = page_.size();
-    band.SetControls(std::move(page_));
+    band.LendControls(std::move(page_));
     CallBeforePrint(band, print, layoutBand, base);
   }
 

@@ -74,6 +74,14 @@ std::vector<Control> Band::TakeControls() {
   return taken;
 }
 
+std::vector<Control> Band::GiveControlsBack() {
+  std::vector<Control> taken = std::exchange(tree_.Change().controls, {});
+  // The page's own were never linked.
+  for (Control& c : taken)
+    if (c.tree_.Changes() != nullptr) c.tree_.LinkTo(nullptr);
+  return taken;
+}
+
 void Band::MoveControl(std::size_t from, std::size_t to) {
   if (from == to) return;
   std::vector<Control>& controls = tree_.Change().controls;

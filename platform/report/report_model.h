@@ -100,7 +100,7 @@ class Linked {
   }
   Linked& operator=(const Linked& other) {
     if (this == &other) return *this;
-    const bool changes = !(held_.Empty() && other.held_.Empty() && held_.SameName(other.held_));
+    const bool changes = Counts(other);
     held_ = other.held_;
     if (changes_ != nullptr) held_.LinkTo(changes_);
     if (changes) Count();
@@ -108,7 +108,7 @@ class Linked {
   }
   Linked& operator=(Linked&& other) noexcept {
     if (this == &other) return *this;
-    const bool changes = !(held_.Empty() && other.held_.Empty() && held_.SameName(other.held_));
+    const bool changes = Counts(other);
     held_ = std::move(other.held_);
     other.Count();
     if (changes_ != other.changes_) held_.LinkTo(changes_);
@@ -146,6 +146,11 @@ class Linked {
   void Relink() { held_.LinkTo(changes_); }
 
  private:
+  // Whether putting `other` over it changes its layout's structure.
+  bool Counts(const Linked& other) const {
+    return changes_ != nullptr && !(held_.Empty() && other.held_.Empty() && held_.SameName(other.held_));
+  }
+
   Held held_;
   std::uint64_t* changes_ = nullptr;
 };
@@ -229,6 +234,7 @@ struct Control {
 
  private:
   friend void LinkTo(std::span<Control> controls, std::uint64_t* changes);
+  friend struct Band;
   Linked<ControlTree> tree_;
 };
 
@@ -301,6 +307,11 @@ struct Band {
   void MoveControl(std::size_t from, std::size_t to);
   // Room for `count` controls, which changes none.
   void ReserveControls(std::size_t count) { tree_.Unchanged().controls.reserve(count); }
+  // The engine's: the page's controls held while the band's handler runs, as
+  // a change, and given back with what the handler left. They stand in the
+  // band without counting in its layout (only what the handler adds counts).
+  void LendControls(std::vector<Control>&& page) { tree_.Change().controls = std::move(page); }
+  std::vector<Control> GiveControlsBack();
 
   // A detail band may instead be a sub-report printed at its place.
   std::span<SubReport> SubReports() { return tree_.Unchanged().subReports; }
