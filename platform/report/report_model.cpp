@@ -74,6 +74,14 @@ std::vector<Control> Band::TakeControls() {
   return taken;
 }
 
+void Band::ReserveControls(std::size_t count) {
+  std::vector<Control>& controls = tree_.Unchanged().controls;
+  if (count <= controls.capacity()) return;
+  // The controls moved stand outside until linked again.
+  controls.reserve(count);
+  tree_.Relink();
+}
+
 std::vector<Control> Band::GiveControlsBack() {
   std::vector<Control> taken = std::exchange(tree_.Change().controls, {});
   // The page's own were never linked.

@@ -305,8 +305,8 @@ struct Band {
   std::vector<Control> TakeControls();
   // Moves its control at `from` to `to`, the others keeping their order.
   void MoveControl(std::size_t from, std::size_t to);
-  // Room for `count` controls, which changes none.
-  void ReserveControls(std::size_t count) { tree_.Unchanged().controls.reserve(count); }
+  // Room for `count` controls, which changes none of them.
+  void ReserveControls(std::size_t count);
   // The engine's: the page's controls held while the band's handler runs, as
   // a change, and given back with what the handler left. They stand in the
   // band without counting in its layout (only what the handler adds counts).

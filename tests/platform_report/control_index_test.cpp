@@ -107,6 +107,12 @@ TEST(ControlIndexTest, EveryWayToChangeTheStructureIsSeenByTheNextLookup) {
          std::swap(row[0], row[2]);
        },
        "codigo", "descricao"},
+      {"control renamed after its band made room for more",
+       [](Report& r) {
+         r.FindBand("linha")->ReserveControls(100);
+         Found(r, "codigo").Rename("renomeado");
+       },
+       "codigo", "renomeado"},
       {"control moved to its band's end", [](Report& r) { r.FindBand("cabecalho")->MoveControl(0, 2); }, "titulo",
        ""},
       {"control moved to its band's start", [](Report& r) { r.FindBand("linha")->MoveControl(1, 0); }, "repetido",
