@@ -17,7 +17,7 @@ const ReportLayout& CompiledLayout(std::string_view text, const LayoutResolver& 
   }
   ReportLayout layout = ReadLayoutJson(text, resolver);
   // Every copy of the design finds its controls through this one map.
-  layout.index.Build(layout);
+  layout.MapNames();
   const std::lock_guard lock(mutex);
   return layouts.emplace(text.data(), std::move(layout)).first->second;
 }

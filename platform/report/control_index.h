@@ -1,24 +1,12 @@
 #pragma once
 
 // The controls of a layout by name: a map from each name to where its first
-// control stands (bands in order, each band's controls before its
-// sub-reports' bands, panels' controls after their panel, then the
-// background), as indexes from the layout down, never as addresses, so that
-// copies of a layout share one map (a compiled design is mapped once per run).
+// control stands, as indexes from the layout down (never addresses), so that
+// the copies of a layout share its map until one of them changes.
 //
-// A map answers for the structure of the layout it was made from: the
-// controls' names and places. Every change of that structure moves the
-// layout's change counter (ReportLayout::changes); once it has moved, the
-// next lookup takes the layout's structure again (StructureOf) and keeps the
-// map when that is the same, or takes the map made earlier in the run for
-// that structure, a control it gives taken only when it bears the name. So
-// the index answers what a search of the whole layout finds as long as every
-// change of the structure moves the counter; a control renamed or moved in
-// place, with no change counted, is not seen. A name the map does not know is
-// searched for (controls may have been added to a band found by name) and,
-// when found, counts as a change. After a change the next few lookups search
-// the layout, as a search costs less than a map until a few lookups have been
-// made.
+// A map holds for the layout's structure as it was when the map was made:
+// the layout counts every change of its structure (ReportLayout::Changes), and
+// the first lookup after the count moved makes the map anew.
 
 #include <cstdint>
 #include <memory>
@@ -29,20 +17,14 @@
 
 namespace velnor::report {
 
-struct Band;
 struct Control;
-struct ReportLayout;
-
-// The structure of a layout or of a band: the names of its controls in the
-// order a search takes them, with where each list starts and ends, hashed.
-std::uint64_t StructureOf(const ReportLayout& layout);
-std::uint64_t StructureOf(const Band& band);
+class ReportLayout;
 
 class ControlIndex {
  public:
   // The first control of that name in the layout; nullptr when none bears it.
   Control* Find(ReportLayout& layout, std::string_view name);
-  // Maps the layout now, as a layout that will be copied and looked up often is.
+  // Maps the layout now.
   void Build(const ReportLayout& layout);
 
  private:
@@ -67,13 +49,9 @@ class ControlIndex {
 
   Control* At(ReportLayout& layout, Path path) const;
 
+  // Shared by the copies of the layout it was made from; never changed.
   std::shared_ptr<const Map> map_;
-  std::uint64_t structure_ = 0;  // the layout's structure the map was made from
-  std::uint64_t mapped_ = 0;     // the layout's change counter when it was last that
-  // Lookups searched since the layout last changed.
-  static constexpr int kSearchesBeforeMap = 3;
-  int searches_ = 0;
-  std::uint64_t searched_ = 0;  // the change counter those searches saw
+  std::uint64_t mapped_ = 0;  // the layout's count of changes the map was made at
 };
 
 }  // namespace velnor::report

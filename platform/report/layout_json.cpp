@@ -177,6 +177,17 @@ ControlField Enum(const char* key, E Control::*member, const NameTable<E, N>& ta
           [member, &table](const json& j, const char* k, Control& c) { GetEnum(j, k, table, c.*member); }};
 }
 
+// A control being read takes its name before it stands in any layout.
+ControlField NameField() {
+  return {"name", false, [](const Control& c) { return json(c.Name()); },
+          [](const Control& a, const Control& b) { return a.Name() == b.Name(); },
+          [](const json& j, const char* k, Control& c) {
+            std::string name = c.Name();
+            Get(j, k, name);
+            c.Rename(std::move(name));
+          }};
+}
+
 ControlField ColorOf(const char* key, Color Control::*member) {
   return {key, false, [member](const Control& c) { return json(ToHex(c.*member)); },
           [member](const Control& a, const Control& b) { return a.*member == b.*member; },
@@ -190,7 +201,7 @@ const std::vector<ControlField>& ControlFields() {
       Plain("top", &Control::top, true),
       Plain("width", &Control::width, true),
       Plain("height", &Control::height, true),
-      Plain("name", &Control::name),
+      NameField(),
       Plain("visible", &Control::visible),
       Plain("tag", &Control::tag),
       Plain("role", &Control::role),
@@ -227,9 +238,9 @@ json WriteControl(const Control& c, const FontSpec& reportFont) {
     if (f.always || !f.equal(c, defaults)) j[f.key] = f.write(c);
   if (c.font != reportFont) j["font"] = WriteFont(c.font);
   if (!c.imageBytes.empty()) j["imageBase64"] = EncodeBase64(c.imageBytes.str());
-  if (!c.children.empty()) {
+  if (!c.Children().empty()) {
     json& children = j["children"] = json::array();
-    for (const Control& child : c.children) children.push_back(WriteControl(child, reportFont));
+    for (const Control& child : c.Children()) children.push_back(WriteControl(child, reportFont));
   }
   return j;
 }
@@ -249,7 +260,7 @@ constexpr std::size_t kMostRepeatedControls = 100000;
 
 std::size_t ControlsIn(const Control& c) {
   std::size_t n = 1;
-  for (const Control& child : c.children) n += ControlsIn(child);
+  for (const Control& child : c.Children()) n += ControlsIn(child);
   return n;
 }
 
@@ -294,8 +305,12 @@ Control ReadControl(const json& j, const ReadContext& context) {
   const json* style = StyleOf(j, context);
   if (style != nullptr) ReadMembers(*style, c);
   ReadMembers(j, c);
-  if (auto it = j.find("children"); it != j.end()) ReadControls(*it, "children", context, c.children);
-  if (c.width < 0 || c.height < 0) Fail("tamanho negativo no controle \"" + c.name + "\"");
+  if (auto it = j.find("children"); it != j.end()) {
+    std::vector<Control> children;
+    ReadControls(*it, "children", context, children);
+    c.SetChildren(std::move(children));
+  }
+  if (c.width < 0 || c.height < 0) Fail("tamanho negativo no controle \"" + c.Name() + "\"");
   const bool heightGiven = j.contains("height") || (style != nullptr && style->contains("height"));
   if (context.stacked && IsTextKind(c.kind) && !heightGiven) c.height = LineHeight(c.font);
   return c;
@@ -312,15 +327,14 @@ void Repeat(const json& spec, const Control& control, const ReadContext& context
   Get(spec, "first", first);
   Get(spec, "dx", dx);
   Get(spec, "dy", dy);
-  if (count < 0 || count > 10000 || across < 1) Fail("repetição inválida no controle \"" + control.name + "\"");
+  if (count < 0 || count > 10000 || across < 1) Fail("repetição inválida no controle \"" + control.Name() + "\"");
   if (context.repeated != nullptr) {
     *context.repeated += static_cast<std::size_t>(count) * ControlsIn(control);
     if (*context.repeated > kMostRepeatedControls)
       Fail("repetições demais: mais de " + std::to_string(kMostRepeatedControls) + " controles repetidos");
   }
   for (int i = 0; i < count; ++i) {
-    Control copy = control;
-    copy.name += std::to_string(first + i);
+    Control copy = control.Named(control.Name() + std::to_string(first + i));
     copy.left += dx * (i % across);
     copy.top += dy * (i / across);
     out.push_back(std::move(copy));
@@ -414,13 +428,13 @@ Stack ReadStack(const json& j) {
 
 json WriteBand(const Band& b, const FontSpec& reportFont);
 
-json WriteBands(const std::vector<Band>& bands, const FontSpec& reportFont) {
+json WriteBands(std::span<const Band> bands, const FontSpec& reportFont) {
   json list = json::array();
   for (const Band& b : bands) list.push_back(WriteBand(b, reportFont));
   return list;
 }
 
-json WriteControls(const std::vector<Control>& controls, const FontSpec& reportFont) {
+json WriteControls(std::span<const Control> controls, const FontSpec& reportFont) {
   json list = json::array();
   for (const Control& c : controls) list.push_back(WriteControl(c, reportFont));
   return list;
@@ -436,11 +450,11 @@ json WriteBand(const Band& b, const FontSpec& reportFont) {
   if (b.refreshAfterBreak) j["refreshAfterBreak"] = true;
   if (b.extendLines) j["extendLines"] = true;
   if (!b.stack.columns.empty()) j["stack"] = WriteStack(b.stack);
-  j["controls"] = WriteControls(b.controls, reportFont);
-  if (!b.subReports.empty()) {
+  j["controls"] = WriteControls(b.Controls(), reportFont);
+  if (!b.SubReports().empty()) {
     json& subs = j["subReports"] = json::array();
-    for (const SubReport& s : b.subReports)
-      subs.push_back({{"name", s.name}, {"bands", WriteBands(s.bands, reportFont)}});
+    for (const SubReport& s : b.SubReports())
+      subs.push_back({{"name", s.name}, {"bands", WriteBands(s.Bands(), reportFont)}});
   }
   return j;
 }
@@ -463,16 +477,21 @@ Band ReadBand(const json& j, const ReadContext& context) {
   if (auto it = j.find("stack"); it != j.end()) b.stack = ReadStack(*it);
   ReadContext own = context;
   own.stacked = !b.stack.columns.empty();
-  if (auto it = j.find("controls"); it != j.end()) ReadControls(*it, "controls", own, b.controls);
+  if (auto it = j.find("controls"); it != j.end()) {
+    std::vector<Control> controls;
+    ReadControls(*it, "controls", own, controls);
+    b.SetControls(std::move(controls));
+  }
   if (auto it = j.find("subReports"); it != j.end()) {
     if (!it->is_array()) Fail("\"subReports\" deve ser uma lista");
+    std::vector<SubReport> subs;
     for (const json& s : *it) {
       if (!s.is_object()) Fail("sub-relatório deve ser um objeto");
-      SubReport sub;
+      SubReport& sub = subs.emplace_back();
       Get(s, "name", sub.name);
-      if (auto bands = s.find("bands"); bands != s.end()) sub.bands = ReadBands(*bands, context);
-      b.subReports.push_back(std::move(sub));
+      if (auto bands = s.find("bands"); bands != s.end()) sub.SetBands(ReadBands(*bands, context));
     }
+    b.SetSubReports(std::move(subs));
   }
   return b;
 }
@@ -485,21 +504,21 @@ std::vector<Band> ReadBands(const json& list, const ReadContext& context) {
 }
 
 // Layouts that use what version 1.0 did not have say version 1.1.
-bool NeedsVersion11(const std::vector<Control>& controls) {
+bool NeedsVersion11(std::span<const Control> controls) {
   return std::any_of(controls.begin(), controls.end(),
-                     [](const Control& c) { return c.dotted || !c.role.empty() || NeedsVersion11(c.children); });
+                     [](const Control& c) { return c.dotted || !c.role.empty() || NeedsVersion11(c.Children()); });
 }
 
-bool NeedsVersion11(const std::vector<Band>& bands) {
+bool NeedsVersion11(std::span<const Band> bands) {
   return std::any_of(bands.begin(), bands.end(), [](const Band& b) {
-    return b.refreshAfterBreak || !b.stack.columns.empty() || NeedsVersion11(b.controls) ||
-           std::any_of(b.subReports.begin(), b.subReports.end(),
-                       [](const SubReport& s) { return NeedsVersion11(s.bands); });
+    return b.refreshAfterBreak || !b.stack.columns.empty() || NeedsVersion11(b.Controls()) ||
+           std::any_of(b.SubReports().begin(), b.SubReports().end(),
+                       [](const SubReport& s) { return NeedsVersion11(s.Bands()); });
   });
 }
 
 bool NeedsVersion11(const ReportLayout& layout) {
-  return !layout.background.empty() || layout.bandWidth != 0 || NeedsVersion11(layout.bands);
+  return !layout.Background().empty() || layout.bandWidth != 0 || NeedsVersion11(layout.Bands());
 }
 
 // "1.0" -> {1, 0}.
@@ -551,9 +570,12 @@ ReportLayout ReadLayoutJson(std::string_view text, const LayoutResolver& resolve
     if (!it->is_object()) Fail("\"styles\" deve ser um objeto");
     context.styles = &*it;
   }
-  if (auto it = root.find("bands"); it != root.end()) layout.bands = ReadBands(*it, context);
-  if (auto it = root.find("background"); it != root.end())
-    ReadControls(*it, "background", context, layout.background);
+  if (auto it = root.find("bands"); it != root.end()) layout.SetBands(ReadBands(*it, context));
+  if (auto it = root.find("background"); it != root.end()) {
+    std::vector<Control> background;
+    ReadControls(*it, "background", context, background);
+    layout.SetBackground(std::move(background));
+  }
   return layout;
 }
 
@@ -571,9 +593,9 @@ std::string WriteLayoutJson(const ReportLayout& layout) {
               {"marginLeft", p.marginLeftMm},
               {"marginRight", p.marginRightMm}}},
             {"font", WriteFont(layout.font)},
-            {"bands", WriteBands(layout.bands, layout.font)}};
+            {"bands", WriteBands(layout.Bands(), layout.font)}};
   if (layout.bandWidth != 0) root["bandWidth"] = layout.bandWidth;
-  if (!layout.background.empty()) root["background"] = WriteControls(layout.background, layout.font);
+  if (!layout.Background().empty()) root["background"] = WriteControls(layout.Background(), layout.font);
   return root.dump(1, '\t') + "\n";
 }
 

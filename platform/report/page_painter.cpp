@@ -79,7 +79,7 @@ void PaintControl(QPainter& p, const Control& c, QPointF origin, const PreparedP
       break;
     case ControlKind::Panel:
     case ControlKind::Holder:
-      for (const Control& child : c.children) PaintControl(p, child, r.topLeft(), page, dpi);
+      for (const Control& child : c.Children()) PaintControl(p, child, r.topLeft(), page, dpi);
       break;
     case ControlKind::Barcode128:
     case ControlKind::QRCode:

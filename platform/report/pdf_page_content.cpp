@@ -250,7 +250,7 @@ class ContentWriter {
         break;
       case ControlKind::Panel:
       case ControlKind::Holder:
-        for (const Control& child : c.children)
+        for (const Control& child : c.Children())
           if (!Draw(child, r.topLeft())) return false;
         break;
       case ControlKind::Barcode128:

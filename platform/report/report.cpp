@@ -28,20 +28,20 @@ constexpr int kMaxContinuationPages = 10'000;
 constexpr double kFitTolerance = 0.01;
 
 // The controls of the bands, those of the sub-reports' bands among them.
-std::size_t ControlsOfBands(const std::vector<Band>& bands) {
+std::size_t ControlsOfBands(std::span<const Band> bands) {
   std::size_t count = 0;
   for (const Band& band : bands) {
-    count += band.controls.size();
-    for (const SubReport& sub : band.subReports) count += ControlsOfBands(sub.bands);
+    count += band.Controls().size();
+    for (const SubReport& sub : band.SubReports()) count += ControlsOfBands(sub.Bands());
   }
   return count;
 }
 
-Band* FindBandIn(std::vector<Band>& bands, std::string_view name) {
+Band* FindBandIn(std::span<Band> bands, std::string_view name) {
   for (Band& band : bands) {
     if (band.name == name) return &band;
-    for (SubReport& sub : band.subReports)
-      if (Band* b = FindBandIn(sub.bands, name)) return b;
+    for (SubReport& sub : band.SubReports())
+      if (Band* b = FindBandIn(sub.Bands(), name)) return b;
   }
   return nullptr;
 }
@@ -91,7 +91,7 @@ double AutoSize(std::span<Control> controls) {
         c.left += (c.width - width) / 2;
       c.width = width;
     }
-    if (anyFollows && !c.name.empty() && isFollowed(c.name)) moved[c.name] = c.Bottom() - designBottom;
+    if (anyFollows && !c.Name().empty() && isFollowed(c.Name())) moved[c.Name()] = c.Bottom() - designBottom;
     if (c.visible) bottom = std::max(bottom, c.Bottom());
   }
   return bottom;
@@ -119,7 +119,7 @@ bool CarriesOver(const Control& c) {
 void Flatten(std::span<Control> controls, std::vector<Control*>& out) {
   for (Control& c : controls) {
     out.push_back(&c);
-    Flatten(c.children, out);
+    Flatten(c.Children(), out);
   }
 }
 
@@ -161,15 +161,14 @@ class PageBuilder {
     StartPage();
     // The sub-reports a header or title band holds print once, after the
     // first page's headings.
-    for (Band& band : layout_.bands)
+    for (Band& band : layout_.Bands())
       if (IsHeading(band.type) && band.visible)
-        for (SubReport& sub : band.subReports) RunSubReport(sub);
-    const std::vector<Band>& bands = layout_.bands;
+        for (SubReport& sub : band.SubReports()) RunSubReport(sub);
     for (int recNo = 1; HasRecord("", recNo); ++recNo) {
-      for (std::size_t i = 0; i < bands.size(); ++i)
-        if (bands[i].type == BandType::Detail) PlaceDetail(layout_.bands[i]);
+      for (std::size_t i = 0; i < layout_.Bands().size(); ++i)
+        if (layout_.Bands()[i].type == BandType::Detail) PlaceDetail(layout_.Bands()[i]);
     }
-    for (Band& band : layout_.bands)
+    for (Band& band : layout_.Bands())
       if (band.type == BandType::Summary) Place(band);
     FinishPage();
     // Pages of their own for what the memos of the last one could not hold.
@@ -225,7 +224,7 @@ class PageBuilder {
     if (report_.HandlersAppendControls)
       page_.reserve(report_.ControlsPerPage);
     else  // room for a page like the last, or on the first for each band once
-      page_.reserve(pages_.size() == 1 ? ControlsOfBands(layout_.bands) : lastPageControls_);
+      page_.reserve(pages_.size() == 1 ? ControlsOfBands(layout_.Bands()) : lastPageControls_);
     // A handler of the page before may have moved the left margin.
     left_ = MmToPixels(layout_.page.marginLeftMm);
     y_ = top_;
@@ -236,15 +235,15 @@ class PageBuilder {
       Place(band, /*heading=*/true);
       placed.push_back({&band, base, page_.size(), y_});
     };
-    std::vector<Band>& bands = layout_.bands;
+    const std::span<Band> bands = layout_.Bands();
     for (std::size_t i = 0; i < bands.size(); ++i) {
       const BandType type = bands[i].type;
       if (type == BandType::Header || type == BandType::ColumnHeader ||
           (type == BandType::Title && !titlesDone_ && i >= titlesFrom_))
         place(bands[i]);
     }
-    for (std::vector<Band>* sub : openSubReports_)
-      for (Band& band : *sub)
+    for (SubReport* sub : openSubReports_)
+      for (Band& band : sub->Bands())
         if (band.type == BandType::ColumnHeader) place(band);
     // The headers' handlers may have hidden footers of this page.
     footerHeight_ = 0;
@@ -291,17 +290,17 @@ class PageBuilder {
   double FooterHeight(Band& band) {
     if (!band.autoSize) return band.height;
     Band copy = band;
-    if (report_.HandlersAppendControls) copy.controls.clear();
+    if (report_.HandlersAppendControls) copy.SetControls({});
     bool print = true;
     CallBeforePrint(copy, print, &band);
     if (!print) return 0;
-    return Measure(copy, copy.controls);
+    return Measure(copy, copy.Controls());
   }
 
   void FinishPage() {
     double y = height_ > 0 ? height_ - bottomMargin_ - footerHeight_ : y_;
     ExtendLines(y, page_.size());
-    for (Band& band : layout_.bands) {
+    for (Band& band : layout_.Bands()) {
       if (band.type != BandType::Footer || !band.visible) continue;
       band.top = y;
       Band copy = band;
@@ -329,11 +328,11 @@ class PageBuilder {
     page.height = height_ > 0 ? height_ : y + bottomMargin_;
     lastPageControls_ = page_.size();
     // The page's background goes under everything else.
-    if (layout_.background.empty()) {
+    if (layout_.Background().empty()) {
       page.controls = std::exchange(page_, {});
       return;
     }
-    std::vector<Control> background = layout_.background;
+    std::vector<Control> background(layout_.Background().begin(), layout_.Background().end());
     RaiseAndShrinkWords(background);
     Offset(background, left_, top_);
     background.reserve(background.size() + page_.size());
@@ -347,24 +346,18 @@ class PageBuilder {
   // gets the page's to hold meanwhile: they are the page's again whatever happens.
   void CallHandler(Band& band, bool& print, const Band* layoutBand = nullptr) {
     if (!report_.HandlersAppendControls) {
-      if (page_.empty() && report_.HandlersFillBands && layout_.background.empty())
-        band.controls.reserve(report_.ControlsPerPage);
+      if (page_.empty() && report_.HandlersFillBands && layout_.Background().empty())
+        band.ReserveControls(report_.ControlsPerPage);
       CallBeforePrint(band, print, layoutBand);
       return;
     }
     struct Lent {
       std::vector<Control>& page;
       Band& band;
-      ReportLayout& layout;
-      ~Lent() {
-        page = std::move(band.controls);
-        band.controls.clear();
-        layout.Changed();
-      }
-    } lent{page_, band, layout_};
-    layout_.Changed();
+      ~Lent() { page = band.GiveControlsBack(); }
+    } lent{page_, band};
     const std::size_t base = page_.size();
-    band.controls = std::move(page_);
+    band.LendControls(std::move(page_));
     CallBeforePrint(band, print, layoutBand, base);
   }
 
@@ -375,14 +368,13 @@ class PageBuilder {
     if (report_.HandlersAppendControls) return;
     // A band whose handler gives it new controls before every print gives them up.
     if (owned || report_.HandlersFillBands) {
-      if (!owned) layout_.Changed();
-      Append(std::exchange(band.controls, {}));
+      Append(band.TakeControls());
       return;
     }
     // The layout's own stay for the records and pages after: they are copied
     // onto the page.
-    MakeRoom(band.controls.size());
-    page_.insert(page_.end(), band.controls.begin(), band.controls.end());
+    MakeRoom(band.Controls().size());
+    page_.insert(page_.end(), band.Controls().begin(), band.Controls().end());
   }
 
   // A stacked band's rows are placed once its handler has filled them;
@@ -390,10 +382,10 @@ class PageBuilder {
   void CallBeforePrint(Band& band, bool& print, const Band* layoutBand = nullptr, std::size_t base = 0) {
     const auto own = report_.bandBeforePrint_.find(layoutBand != nullptr ? layoutBand : &band);
     if (own != report_.bandBeforePrint_.end() && own->second) {
-      Tell(own->second, band, print, layoutBand == nullptr);
+      own->second(band, print);
     } else {
       auto it = report_.beforePrint_.find(band.name);
-      if (it != report_.beforePrint_.end() && it->second) Tell(it->second, band, print, layoutBand == nullptr);
+      if (it != report_.beforePrint_.end() && it->second) it->second(band, print);
     }
     if (!print || band.stack.columns.empty()) return;
     if (base == 0) {
@@ -401,24 +393,14 @@ class PageBuilder {
       return;
     }
     // The rows hold the band's own controls only.
-    const auto start = band.controls.begin() + static_cast<std::ptrdiff_t>(base);
-    std::vector<Control> earlier(std::make_move_iterator(band.controls.begin()), std::make_move_iterator(start));
-    band.controls.erase(band.controls.begin(), start);
+    std::vector<Control> all = band.TakeControls();
+    const auto start = all.begin() + static_cast<std::ptrdiff_t>(base);
+    band.SetControls(std::vector<Control>(std::make_move_iterator(start), std::make_move_iterator(all.end())));
+    all.erase(start, all.end());
     StackBand(band, BandWidth());
-    band.controls.insert(band.controls.begin(), std::make_move_iterator(earlier.begin()),
-                         std::make_move_iterator(earlier.end()));
-  }
-
-  // A handler that changed the structure of a band of the layout changed the
-  // layout's. A band lent the page's controls counts as changed already.
-  void Tell(const Report::BeforePrint& handler, Band& band, bool& print, bool layoutsOwn) {
-    if (!layoutsOwn || report_.HandlersAppendControls) {
-      handler(band, print);
-      return;
-    }
-    const std::uint64_t before = StructureOf(band);
-    handler(band, print);
-    if (StructureOf(band) != before) layout_.Changed();
+    std::vector<Control> stacked = band.TakeControls();
+    all.insert(all.end(), std::make_move_iterator(stacked.begin()), std::make_move_iterator(stacked.end()));
+    band.SetControls(std::move(all));
   }
 
   double BandWidth() const {
@@ -429,18 +411,18 @@ class PageBuilder {
 
   void PlaceDetail(Band& band) {
     Place(band);
-    for (SubReport& sub : band.subReports) RunSubReport(sub);
+    for (SubReport& sub : band.SubReports()) RunSubReport(sub);
   }
 
   void RunSubReport(SubReport& sub) {
-    for (Band& b : sub.bands)
+    for (Band& b : sub.Bands())
       if (IsHeading(b.type)) Place(b);
-    openSubReports_.push_back(&sub.bands);
+    openSubReports_.push_back(&sub);
     for (int recNo = 1; HasRecord(sub.name, recNo); ++recNo)
-      for (Band& b : sub.bands)
+      for (Band& b : sub.Bands())
         if (b.type == BandType::Detail) PlaceDetail(b);
     openSubReports_.pop_back();
-    for (Band& b : sub.bands)
+    for (Band& b : sub.Bands())
       if (b.type == BandType::Summary || b.type == BandType::Footer) Place(b);
   }
 
@@ -596,7 +578,7 @@ class PageBuilder {
   bool titlesOnPage_ = false;  // the page holds titles, which no later page repeats
   // The heading that did not fit the page before and opens this page's.
   const Band* deferred_ = nullptr;
-  std::vector<std::vector<Band>*> openSubReports_;
+  std::vector<SubReport*> openSubReports_;
   std::vector<PreparedPage> pages_;
   // The controls of the page being laid out, in print order, without its background.
   std::vector<Control> page_;
@@ -610,9 +592,9 @@ class PageBuilder {
 
 Report::Report(ReportLayout layout) : layout_(std::move(layout)) {}
 
-Control* Report::FindControl(std::string_view name) { return layout_.index.Find(layout_, name); }
+Control* Report::FindControl(std::string_view name) { return layout_.FindControl(name); }
 
-Band* Report::FindBand(std::string_view name) { return FindBandIn(layout_.bands, name); }
+Band* Report::FindBand(std::string_view name) { return FindBandIn(layout_.Bands(), name); }
 
 Control& Report::ControlNamed(std::string_view name) {
   if (Control* c = FindControl(name)) return *c;
@@ -650,22 +632,22 @@ std::vector<PreparedPage> PrepareChain(Report& first) {
 
 namespace {
 
-void RescaleControls(std::vector<Control>& controls, double f) {
+void RescaleControls(std::span<Control> controls, double f) {
   for (Control& c : controls) {
     c.left *= f;
     c.top *= f;
     c.width *= f;
     c.height *= f;
     c.font.size *= f;
-    RescaleControls(c.children, f);
+    RescaleControls(c.Children(), f);
   }
 }
 
-void RescaleBands(std::vector<Band>& bands, double f) {
+void RescaleBands(std::span<Band> bands, double f) {
   for (Band& b : bands) {
     b.height *= f;
-    RescaleControls(b.controls, f);
-    for (SubReport& sub : b.subReports) RescaleBands(sub.bands, f);
+    RescaleControls(b.Controls(), f);
+    for (SubReport& sub : b.SubReports()) RescaleBands(sub.Bands(), f);
   }
 }
 
@@ -673,8 +655,8 @@ void RescaleBands(std::vector<Band>& bands, double f) {
 
 void Rescale(ReportLayout& layout, double factor) {
   layout.font.size *= factor;
-  RescaleBands(layout.bands, factor);
-  RescaleControls(layout.background, factor);
+  RescaleBands(layout.Bands(), factor);
+  RescaleControls(layout.Background(), factor);
 }
 
 }  // namespace velnor::report

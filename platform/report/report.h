@@ -28,8 +28,6 @@ struct PreparedPage {
 class Report {
  public:
   // Told before a band prints, with the band to adjust; clearing `print` vetoes it.
-  // What it changes of its band's controls and their names counts as a change
-  // of the layout once it returns.
   using BeforePrint = std::function<void(Band& band, bool& print)>;
   // Asked for record `recNo` (from 1): true when it exists. A report or
   // sub-report without a handler has one record.
@@ -37,28 +35,21 @@ class Report {
 
   explicit Report(ReportLayout layout = {});
 
-  // The layout to change: each call counts as a change of its structure, seen
-  // by the next lookup. A change made after that lookup through the same
-  // reference is not seen: take the layout again for it.
-  ReportLayout& Layout() {
-    layout_.Changed();
-    return layout_;
-  }
+  // The layout, to fill or to change: it counts the changes of its structure
+  // itself (report_model.h).
+  ReportLayout& Layout() { return layout_; }
   const ReportLayout& Layout() const { return layout_; }
-  // What the layout holds besides its structure: changed without counting.
+  // What the layout holds besides its structure.
   PageSetup& Page() { return layout_.page; }
   void SetName(std::string name) { layout_.name = std::move(name); }
 
   // Controls and bands by name, anywhere in the layout (the first in its
   // order); nullptr when missing. Controls are found through the layout's
-  // index of names (control_index.h). A control or band found is there to be
-  // filled: the names and places of controls are the layout's structure,
-  // changed through Layout() (or by a band's handler, in its band); a band
-  // found may be given controls of new names.
+  // index of names (control_index.h).
   Control* FindControl(std::string_view name);
   Band* FindBand(std::string_view name);
-  // The layout's bands in their order, there to be filled as a band found is.
-  std::span<Band> Bands() { return layout_.bands; }
+  // The layout's bands in their order.
+  std::span<Band> Bands() { return layout_.Bands(); }
   // The control, or EReportError naming it.
   Control& ControlNamed(std::string_view name);
 

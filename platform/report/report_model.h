@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/report/control_index.h"
@@ -81,9 +83,111 @@ enum Borders : std::uint8_t {
   kBorderAll = 15,
 };
 
-struct Control {
-  ControlKind kind = ControlKind::Label;
+struct Control;
+struct Band;
+struct SubReport;
+
+// Links each band and control of a list, and what they hold, to the change
+// counter of the layout they stand in (nullptr: to none).
+void LinkTo(std::span<Control> controls, std::uint64_t* changes);
+void LinkTo(std::span<Band> bands, std::uint64_t* changes);
+
+// The structure a node of a layout holds (a control's name and children, a
+// band's controls and sub-reports, a sub-report's bands) with the change
+// counter of the layout it stands in, none outside one. A copy stands outside
+// any layout; a node of a layout assigned over (unless both hold nothing but
+// the same name) or moved from counts a change.
+template <typename Held>
+class Linked {
+ public:
+  Linked() = default;
+  explicit Linked(Held held) : held_(std::move(held)) {}
+  Linked(const Linked& other) : held_(other.held_) {}
+  Linked(Linked&& other) noexcept : held_(std::move(other.held_)) {
+    if (other.changes_ == nullptr) return;
+    other.Count();
+    held_.LinkTo(nullptr);
+  }
+  Linked& operator=(const Linked& other) {
+    if (this == &other) return *this;
+    const bool changes = Counts(other);
+    held_ = other.held_;
+    if (changes_ != nullptr) held_.LinkTo(changes_);
+    if (changes) Count();
+    return *this;
+  }
+  Linked& operator=(Linked&& other) noexcept {
+    if (this == &other) return *this;
+    const bool changes = Counts(other);
+    held_ = std::move(other.held_);
+    other.Count();
+    if (changes_ != other.changes_) held_.LinkTo(changes_);
+    if (changes) Count();
+    return *this;
+  }
+  // Trades what they hold and where they count, which counts no change.
+  void Swap(Linked& other) noexcept {
+    std::swap(held_, other.held_);
+    std::swap(changes_, other.changes_);
+  }
+  ~Linked() = default;
+
+  bool operator==(const Linked& other) const { return held_ == other.held_; }
+
+  const Held& Get() const { return held_; }
+  // What it holds, to change: the change is counted.
+  Held& Change() {
+    Count();
+    return held_;
+  }
+  // The change counter it counts in.
+  std::uint64_t* Changes() const { return changes_; }
+  void Count() const {
+    if (changes_ != nullptr) ++*changes_;
+  }
+  // What it holds, to fill in place: not a change of its structure.
+  Held& Unchanged() { return held_; }
+  // Counts in `changes` from now on, with all it holds.
+  void LinkTo(std::uint64_t* changes) {
+    changes_ = changes;
+    held_.LinkTo(changes);
+  }
+  // What it holds after a change counts where it counts.
+  void Relink() { held_.LinkTo(changes_); }
+
+ private:
+  // Whether putting `other` over it changes its layout's structure.
+  bool Counts(const Linked& other) const {
+    return changes_ != nullptr && !(held_.Empty() && other.held_.Empty() && held_.SameName(other.held_));
+  }
+
+  Held held_;
+  std::uint64_t* changes_ = nullptr;
+};
+
+// A control's part of the structure.
+struct ControlTree {
   std::string name;
+  std::vector<Control> children;
+  bool Empty() const { return children.empty(); }
+  bool SameName(const ControlTree& other) const { return name == other.name; }
+  void LinkTo(std::uint64_t* changes);
+  bool operator==(const ControlTree&) const;
+};
+
+struct Control {
+  Control() = default;
+  explicit Control(std::string name, std::vector<Control> children = {});
+
+  // The name a layout finds it by; the first control of a name in a layout's
+  // order is the one found.
+  const std::string& Name() const { return tree_.Get().name; }
+  // Counted as a change of its layout's structure.
+  void Rename(std::string name);
+  // The copy of a control under another name, standing outside any layout.
+  Control Named(std::string name) const;
+
+  ControlKind kind = ControlKind::Label;
   double left = 0, top = 0, width = 0, height = 0;
   bool visible = true;
   int tag = 0;
@@ -116,8 +220,12 @@ struct Control {
   SystemInfoKind info = SystemInfoKind::PageNumber;
   // Bar codes: blank kept inside the box left and right of the bars.
   double quietZone = 0;
-  // Panels and holders.
-  std::vector<Control> children;
+  // Panels and holders: the controls inside, there to be filled. Setting
+  // or adding them counts as a change of the layout's structure.
+  std::span<Control> Children() { return tree_.Unchanged().children; }
+  std::span<const Control> Children() const { return tree_.Get().children; }
+  void SetChildren(std::vector<Control> children);
+  void AddChild(Control child);
   // Labels and memos: degrees counter-clockwise (90 reads upwards); a text
   // turned across (near 90 or 270) is laid out along the box's height.
   double angle = 0;
@@ -136,6 +244,11 @@ struct Control {
   double Bottom() const { return top + height; }
 
   bool operator==(const Control&) const = default;
+
+ private:
+  friend void LinkTo(std::span<Control> controls, std::uint64_t* changes);
+  friend struct Band;
+  Linked<ControlTree> tree_;
 };
 
 enum class BandType : std::uint8_t { Header, Title, ColumnHeader, Detail, Summary, Footer };
@@ -169,7 +282,14 @@ struct Stack {
   double height = 0;                 // the band's height; 0: its content's
 };
 
-struct SubReport;
+// A band's part of the structure.
+struct BandTree {
+  std::vector<Control> controls;
+  std::vector<SubReport> subReports;
+  bool Empty() const { return controls.empty() && subReports.empty(); }
+  bool SameName(const BandTree&) const { return true; }
+  void LinkTo(std::uint64_t* changes);
+};
 
 struct Band {
   std::string name;
@@ -183,18 +303,63 @@ struct Band {
   // A detail band whose auto-sized vertical lines (its column rules) run on
   // below the last record of a page, down to the band that follows or the footer.
   bool extendLines = false;
-  std::vector<Control> controls;
-  // A detail band may instead be a sub-report printed at its place.
-  std::vector<SubReport> subReports;
   Stack stack = {};
   // Where the band was last placed on its page, set by the engine.
   double top = 0;
+
+  // Its controls, there to be filled. What changes which controls it holds,
+  // or their order, counts as a change of its layout's structure.
+  std::span<Control> Controls() { return tree_.Unchanged().controls; }
+  std::span<const Control> Controls() const { return tree_.Get().controls; }
+  void SetControls(std::vector<Control> controls);
+  void AddControl(Control control);
+  void AddControls(std::span<const Control> controls);
+  // Takes its controls away, standing outside any layout.
+  std::vector<Control> TakeControls();
+  // Moves its control at `from` to `to`, the others keeping their order.
+  void MoveControl(std::size_t from, std::size_t to);
+  // Room for `count` controls, which changes none of them.
+  void ReserveControls(std::size_t count);
+  // The engine's: the page's controls held while the band's handler runs, as
+  // a change, and given back with what the handler left. They stand in the
+  // band without counting in its layout (only what the handler adds counts).
+  void LendControls(std::vector<Control>&& page) { tree_.Change().controls = std::move(page); }
+  std::vector<Control> GiveControlsBack();
+
+  // A detail band may instead be a sub-report printed at its place.
+  std::span<SubReport> SubReports() { return tree_.Unchanged().subReports; }
+  std::span<const SubReport> SubReports() const { return tree_.Get().subReports; }
+  void SetSubReports(std::vector<SubReport> subReports);
+
+ private:
+  friend void LinkTo(std::span<Band> bands, std::uint64_t* changes);
+  Linked<BandTree> tree_;
+};
+
+// A sub-report's part of the structure.
+struct BandList {
+  std::vector<Band> bands;
+  bool Empty() const { return bands.empty(); }
+  bool SameName(const BandList&) const { return true; }
+  void LinkTo(std::uint64_t* changes);
 };
 
 // Bands repeated once per record of a data source of its own.
 struct SubReport {
+  SubReport() = default;
+  SubReport(std::string name, std::vector<Band> bands);
+
   std::string name;
-  std::vector<Band> bands;
+
+  // Its bands, there to be filled; setting them counts as a change of the
+  // layout's structure.
+  std::span<Band> Bands() { return bands_.Unchanged().bands; }
+  std::span<const Band> Bands() const { return bands_.Get().bands; }
+  void SetBands(std::vector<Band> bands);
+
+ private:
+  friend struct BandTree;
+  Linked<BandList> bands_;
 };
 
 struct PageSetup {
@@ -203,26 +368,59 @@ struct PageSetup {
   double marginTopMm = 0, marginBottomMm = 0, marginLeftMm = 0, marginRightMm = 0;
 };
 
-struct ReportLayout {
+// A layout counts every change of its structure (its bands, sub-reports and
+// controls, their order and names): its bands and controls are changed only
+// through their own methods and its, which count. Its index of names is made
+// anew on the first lookup after the count moved.
+class ReportLayout {
+ public:
+  ReportLayout();
+  ReportLayout(const ReportLayout& other);
+  ReportLayout(ReportLayout&& other) noexcept;
+  ReportLayout& operator=(const ReportLayout& other);
+  ReportLayout& operator=(ReportLayout&& other) noexcept;
+  ~ReportLayout();
+
   std::string name;
   PageSetup page;
   FontSpec font;  // default font of the report
-  std::vector<Band> bands;
-  // Painted behind the bands of every page, at page positions.
-  std::vector<Control> background;
   // The width the rows of stacked bands span; 0: the page between its margins.
   double bandWidth = 0;
-  // Where its controls stand by name, for the reports that fill them; not
-  // part of the design.
-  ControlIndex index;
-  // Counts the changes of its structure: its bands, sub-reports and controls,
-  // their order and names. Whoever changes the structure counts the change;
-  // a Report counts one whenever it hands out its layout to be changed, or a
-  // band to its handler that changes the band's structure (bands handed out
-  // to be filled, by name or all in order, are not counted). Not part of the
-  // design.
-  std::uint64_t changes = 0;
-  void Changed() { ++changes; }
+
+  // Its bands in their order, there to be filled.
+  std::span<Band> Bands() { return bands_.Unchanged().bands; }
+  std::span<const Band> Bands() const { return bands_.Get().bands; }
+  void SetBands(std::vector<Band> bands);
+  void AddBand(Band band);
+  // Puts the bands before its band at `at`.
+  void InsertBands(std::size_t at, std::vector<Band> bands);
+  // Takes its band at `at` away.
+  Band TakeBand(std::size_t at);
+
+  // Painted behind the bands of every page, at page positions.
+  std::span<Control> Background() { return background_.Unchanged().children; }
+  std::span<const Control> Background() const { return background_.Get().children; }
+  void SetBackground(std::vector<Control> controls);
+
+  // The first control of that name in its order (bands in order, each band's
+  // controls before its sub-reports' bands, panels' controls after their
+  // panel, then the background); nullptr when none bears it.
+  Control* FindControl(std::string_view name);
+  // Maps its names now, so that copies made from now on share the map until
+  // they change.
+  void MapNames();
+  // How many changes of its structure it has counted.
+  std::uint64_t Changes() const { return *changes_; }
+
+ private:
+  void Link();
+
+  // On the heap, so that its bands and controls keep counting in it when
+  // the layout moves.
+  std::unique_ptr<std::uint64_t> changes_;
+  Linked<BandList> bands_;
+  Linked<ControlTree> background_;
+  ControlIndex index_;
 };
 
 }  // namespace velnor::report

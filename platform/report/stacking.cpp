@@ -10,9 +10,9 @@
 namespace velnor::report {
 namespace {
 
-Control* Named(std::vector<Control>& controls, const std::string& name) {
+Control* Named(std::span<Control> controls, const std::string& name) {
   for (Control& c : controls)
-    if (c.name == name) return &c;
+    if (c.Name() == name) return &c;
   return nullptr;
 }
 
@@ -46,12 +46,12 @@ double StackBand(Band& band, double width) {
     const double columnWidth = column.width > 0 ? column.width : width - column.left;
     std::vector<std::vector<StackSlot>> everyControl;
     if (column.rows.empty())
-      for (const Control& c : band.controls) everyControl.push_back({{c.name}});
+      for (const Control& c : band.Controls()) everyControl.push_back({{c.Name()}});
     double y = 0;
     for (const auto& row : column.rows.empty() ? everyControl : column.rows) {
       double rowHeight = 0;
       for (const StackSlot& slot : row) {
-        Control* c = Named(band.controls, slot.name);
+        Control* c = Named(band.Controls(), slot.name);
         if (c == nullptr || !c->visible) continue;
         const double x0 = slot.left >= 0 ? slot.left : columnWidth + slot.left;
         c->left = column.left + x0;

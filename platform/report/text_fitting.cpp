@@ -327,7 +327,7 @@ void ShrinkWordsToWidth(Control& c) {
 // it is broken.
 void RaiseAndShrinkWords(std::span<Control> controls) {
   for (Control& c : controls) {
-    RaiseAndShrinkWords(c.children);
+    RaiseAndShrinkWords(c.Children());
     if (c.font.size < kSmallestFontSize && IsTextKind(c.kind)) ShrinkThenWrap(c);
     if (c.visible && c.kind == ControlKind::Memo) ShrinkWordsToWidth(c);
   }
@@ -352,9 +352,9 @@ std::string FirstLineReaching(const FontSpec& font, double width, int fewest, in
   return line;
 }
 
-void ShrinkThenWrapEach(std::vector<Control>& controls) {
+void ShrinkThenWrapEach(std::span<Control> controls) {
   for (Control& c : controls) {
-    ShrinkThenWrapEach(c.children);
+    ShrinkThenWrapEach(c.Children());
     ShrinkThenWrap(c);
   }
 }

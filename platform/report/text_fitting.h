@@ -61,7 +61,7 @@ void RaiseToSmallestFont(Control& control);
 // page (carryOver).
 void ShrinkThenWrap(Control& control);
 // Every label and memo of the controls, those inside panels too.
-void ShrinkThenWrapEach(std::vector<Control>& controls);
+void ShrinkThenWrapEach(std::span<Control> controls);
 
 // One label or memo of a box that cannot grow, turned ones too: as
 // ShrinkThenWrap, then, at the smallest size, the lines the box holds are kept
@@ -86,7 +86,7 @@ std::string ShrinkWrapThenCutInItsRoom(std::span<const Control> siblings, Contro
 // in `skipped`; what was cut, in the controls' order.
 std::vector<CutText> ShrinkWrapThenCutEach(Band& band, const std::vector<std::string_view>& skipped = {});
 // The same for controls that end at `bottom` (a page's background).
-std::vector<CutText> ShrinkWrapThenCutEach(std::vector<Control>& controls, double bottom,
+std::vector<CutText> ShrinkWrapThenCutEach(std::span<Control> controls, double bottom,
                                            const std::vector<std::string_view>& skipped = {});
 
 // A memo's text that a box of `height` cannot hold (PrintedHeight) is cut at

@@ -70,19 +70,19 @@ std::string ShrinkWrapThenCutInItsRoom(std::span<const Control> siblings, Contro
 
 namespace {
 
-void FitEach(std::vector<Control>& controls, double bottom, const std::vector<std::string_view>& skipped,
+void FitEach(std::span<Control> controls, double bottom, const std::vector<std::string_view>& skipped,
              std::vector<CutText>& cut) {
   for (Control& c : controls) {
-    if (!c.children.empty()) FitEach(c.children, c.height, skipped, cut);
-    if (std::find(skipped.begin(), skipped.end(), c.name) != skipped.end()) continue;
+    if (!c.Children().empty()) FitEach(c.Children(), c.height, skipped, cut);
+    if (std::find(skipped.begin(), skipped.end(), c.Name()) != skipped.end()) continue;
     std::string rest = ShrinkWrapThenCutInItsRoom(controls, c, bottom);
-    if (!rest.empty()) cut.push_back({c.name, std::move(rest)});
+    if (!rest.empty()) cut.push_back({c.Name(), std::move(rest)});
   }
 }
 
 }  // namespace
 
-std::vector<CutText> ShrinkWrapThenCutEach(std::vector<Control>& controls, double bottom,
+std::vector<CutText> ShrinkWrapThenCutEach(std::span<Control> controls, double bottom,
                                            const std::vector<std::string_view>& skipped) {
   std::vector<CutText> cut;
   FitEach(controls, bottom, skipped, cut);
@@ -90,11 +90,11 @@ std::vector<CutText> ShrinkWrapThenCutEach(std::vector<Control>& controls, doubl
 }
 
 std::vector<CutText> ShrinkWrapThenCutEach(Band& band, const std::vector<std::string_view>& skipped) {
-  return ShrinkWrapThenCutEach(band.controls, band.height, skipped);
+  return ShrinkWrapThenCutEach(band.Controls(), band.height, skipped);
 }
 
 void ShrinkWrapThenGrowTheBand(Band& band) {
-  std::vector<Control>& controls = band.controls;
+  const std::span<Control> controls = band.Controls();
   // Top down, so that a control moved by one above it grows from its new place.
   std::vector<std::size_t> order(controls.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;

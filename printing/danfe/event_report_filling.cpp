@@ -9,7 +9,7 @@ using report::Control;
 
 namespace {
 
-void ApplyFont(std::vector<Control>& controls, const TFonte& fonte, bool boldValues) {
+void ApplyFont(std::span<Control> controls, const TFonte& fonte, bool boldValues) {
   for (Control& c : controls) {
     c.font.name = TFonte::FamilyName(fonte.Nome);
     if (fonte.Nome == nfCourierNew) c.font.size -= 1;
@@ -17,14 +17,14 @@ void ApplyFont(std::vector<Control>& controls, const TFonte& fonte, bool boldVal
       c.font.bold = fonte.Negrito;
       if (!fonte.Negrito) c.font.italic = c.font.underline = false;
     }
-    ApplyFont(c.children, fonte, boldValues);
+    ApplyFont(c.Children(), fonte, boldValues);
   }
 }
 
 }  // namespace
 
 void ApplyComponentFont(report::ReportLayout& layout, const TKespNFeDANFeRL& danfe, bool boldValues) {
-  for (report::Band& band : layout.bands) ApplyFont(band.controls, danfe.Fonte, boldValues);
+  for (report::Band& band : layout.Bands()) ApplyFont(band.Controls(), danfe.Fonte, boldValues);
 }
 
 std::string Characters(const std::string& text, std::size_t from, std::size_t to) {

@@ -98,7 +98,7 @@ void TfrlDANFeEventoRLRetrato::SetText(const char* name, const std::string& text
 void TfrlDANFeEventoRLRetrato::CentralizarMarcaDagua(const Band& alvo) {
   // The band's top on the page: the heights of the visible bands before it.
   double topo = 0;
-  for (const Band& band : RLEvento.Layout().bands) {
+  for (const Band& band : RLEvento.Layout().Bands()) {
     if (&band == &alvo) break;
     if (band.visible && band.type != BandType::Footer) topo += band.height;
   }

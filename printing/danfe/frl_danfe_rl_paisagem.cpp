@@ -101,7 +101,7 @@ void TfrlDANFeRLPaisagem::AplicarFontes() {
       c.font.size = fonte.TamanhoFonteDemaisCampos + 1;
     }
     if (informacoes) c.font.size = fonte.TamanhoFonteInformacoesComplementares;
-    for (Control& filho : c.children) {
+    for (Control& filho : c.Children()) {
       filho.font.name = familia;
       if (courier && filho.role.empty()) filho.font.size -= 1;
     }
@@ -110,11 +110,11 @@ void TfrlDANFeRLPaisagem::AplicarFontes() {
     if (courier && c.role == papel::kCampoItem) c.top -= 1;
     if (rotulo && c.alignment == Alignment::Left) c.width -= fpAuxDiferencaPDF;
   };
-  for (Band& band : RLNFe.Layout().bands) {
-    for (Control& c : band.controls) visitar(band.name, c);
-    for (SubReport& sub : band.subReports)
-      for (Band& b : sub.bands)
-        for (Control& c : b.controls) visitar(b.name, c);
+  for (Band& band : RLNFe.Layout().Bands()) {
+    for (Control& c : band.Controls()) visitar(band.name, c);
+    for (SubReport& sub : band.SubReports())
+      for (Band& b : sub.Bands())
+        for (Control& c : b.Controls()) visitar(b.name, c);
   }
   if (courier) {
     Control& numero = C("rllNumNF1");
@@ -126,7 +126,7 @@ void TfrlDANFeRLPaisagem::AplicarFontes() {
 }
 
 void TfrlDANFeRLPaisagem::TitulosGirados(const char* banda, const Control& caixa) {
-  for (Control& c : B(banda).controls)
+  for (Control& c : B(banda).Controls())
     if (c.angle != 0) {
       c.top = caixa.top + 1;
       c.height = caixa.height - 3;
@@ -200,8 +200,8 @@ void TfrlDANFeRLPaisagem::LocaisEntregaRetirada() {
   TfrlDANFeRLRetrato::LocaisEntregaRetirada();
   const FontSpec fonte = C("rllDestNome").font;
   for (const char* banda : {"rlbQuandoRetirada", "rlbQuandoEntrega"})
-    for (Control& c : B(banda).controls)
-      if (c.name.rfind("RLLquadro", 0) == 0) c.font = fonte;
+    for (Control& c : B(banda).Controls())
+      if (c.Name().rfind("RLLquadro", 0) == 0) c.font = fonte;
 }
 
 void TfrlDANFeRLPaisagem::LegendasCST() {
@@ -231,7 +231,7 @@ namespace {
 // reaches down to that cell stretches or shrinks with it.
 void EsticarFaixa(Control& faixa, double altura, double celula) {
   const double d = altura - faixa.height;
-  for (Control& c : faixa.children) {
+  for (Control& c : faixa.Children()) {
     if (c.top >= celula)
       c.top += d;
     else if (c.Bottom() > celula - 10)
@@ -241,11 +241,11 @@ void EsticarFaixa(Control& faixa, double altura, double celula) {
 }
 
 // Controls stretched across by `escala`, those inside panels with their panel.
-void EsticarNaLargura(std::vector<Control>& controles, double escala) {
+void EsticarNaLargura(std::span<Control> controles, double escala) {
   for (Control& c : controles) {
     c.left *= escala;
     c.width *= escala;
-    EsticarNaLargura(c.children, escala);
+    EsticarNaLargura(c.Children(), escala);
   }
 }
 
@@ -313,8 +313,8 @@ void TfrlDANFeRLPaisagem::rlbEmitenteBeforePrint(Band& band) {
   direita.left = inf.width - direita.width;
   // The first page's boxes that go on to this one span its width.
   const double escala = (RLNFe.Layout().bandWidth + w) / RLNFe.Layout().bandWidth;
-  for (Band& b : RLNFe.Layout().bands)
-    if (b.type == BandType::Title) EsticarNaLargura(b.controls, escala);
+  for (Band& b : RLNFe.Layout().Bands())
+    if (b.type == BandType::Title) EsticarNaLargura(b.Controls(), escala);
 }
 
 void TfrlDANFeRLPaisagem::rlbDadosAdicionaisBeforePrint(Band&) {
@@ -357,14 +357,14 @@ void TfrlDANFeRLPaisagem::rlbItensBeforePrint(Band& band, bool&) {
   // The row grows with its longest text.
   double altura = FAlturaItem;
   for (const Control* painel : {&esquerda, &direita})
-    for (const Control& c : painel->children)
+    for (const Control& c : painel->Children())
       if (c.kind == ControlKind::Memo && c.visible) altura = std::max(altura, c.top + report::PrintedHeight(c));
   band.height = altura;
   for (Control* painel : {&esquerda, &direita}) {
     painel->height = altura;
-    for (Control& c : painel->children) {
+    for (Control& c : painel->Children()) {
       if (c.kind == ControlKind::Line) c.height = altura;
-      if (c.name.rfind("FundoItem", 0) == 0) c.height = altura;
+      if (c.Name().rfind("FundoItem", 0) == 0) c.height = altura;
     }
   }
   Control& fim = C("LinhaFimItens");

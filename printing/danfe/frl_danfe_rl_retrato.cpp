@@ -112,7 +112,7 @@ const std::vector<void (TfrlDANFeRLRetrato::*)()>& TfrlDANFeRLRetrato::Passos() 
 void TfrlDANFeRLRetrato::RLNFeBeforePrint() {
   RestaurarDesenho();
   for (const auto passo : Passos()) (this->*passo)();
-  FLinhaDoItem = B("rlbItens").controls;
+  FLinhaDoItem.assign(B("rlbItens").Controls().begin(), B("rlbItens").Controls().end());
 }
 
 void TfrlDANFeRLRetrato::MargensEFaixa() {
@@ -199,7 +199,7 @@ void TfrlDANFeRLRetrato::AplicarFontes() {
   C("rlmEmitente").font.size = fonte.TamanhoFonteRazaoSocial;
   const std::string familia = TFonte::FamilyName(fonte.Nome);
   for (Band& band : RLNFe.Bands())
-    for (Control& c : band.controls) {
+    for (Control& c : band.Controls()) {
       const bool valor = c.role == papel::kValor;
       const bool informacoes = c.role == papel::kInformacoes;
       const bool campoItem = c.role == papel::kCampoItem;
@@ -498,33 +498,35 @@ void TfrlDANFeRLRetrato::LayoutCanhoto() {
   }
   // The stub moves to the top or the bottom; as designed, it stays.
   if (stub == nullptr || (fpDANFe->PosCanhoto != prCabecalho && fpDANFe->PosCanhoto != prRodape)) return;
-  std::vector<Band>& bands = RLNFe.Layout().bands;
+  ReportLayout& layout = RLNFe.Layout();
   auto take = [&](std::string_view name) {
+    const std::span<Band> bands = layout.Bands();
     auto it = std::find_if(bands.begin(), bands.end(), [&](const Band& b) { return b.name == name; });
-    Band band = std::move(*it);
-    bands.erase(it);
-    return band;
+    return layout.TakeBand(static_cast<std::size_t>(it - bands.begin()));
   };
   const std::string nomeStub = stub->name;
   if (fpDANFe->PosCanhoto == prCabecalho) {
     Band canhoto = take(nomeStub);
     Band divisao = take("rlbDivisaoRecibo");
     canhoto.type = divisao.type = BandType::Header;
-    bands.insert(bands.begin(), {std::move(canhoto), std::move(divisao)});
+    std::vector<Band> topo;
+    topo.push_back(std::move(canhoto));
+    topo.push_back(std::move(divisao));
+    layout.InsertBands(0, std::move(topo));
   } else if (fpDANFe->PosCanhoto == prRodape) {
     Band canhoto = take(nomeStub);
     Band divisao = take("rlbDivisaoRecibo");
     canhoto.type = divisao.type = BandType::Footer;
-    bands.push_back(std::move(divisao));
-    bands.push_back(std::move(canhoto));
+    layout.AddBand(std::move(divisao));
+    layout.AddBand(std::move(canhoto));
   }
 }
 
 namespace {
 
 Control& Named(Band& band, std::string_view name) {
-  for (Control& c : band.controls)
-    if (c.name == name) return c;
+  for (Control& c : band.Controls())
+    if (c.Name() == name) return c;
   throw EReportError("Controle não encontrado no relatório: " + std::string(name));
 }
 
@@ -580,11 +582,11 @@ void TfrlDANFeRLRetrato::MolduraContinuacao() {
   }
   Emoldurar(band, abaixo);
   if (copias.empty()) return;
-  std::vector<Band>& bands = RLNFe.Layout().bands;
+  const std::span<Band> bands = RLNFe.Bands();
   auto depois = std::find_if(bands.begin(), bands.end(), [](const Band& b) {
                   return b.name == "rlbContinuacaoInformacoesComplementares";
                 }) + 1;
-  bands.insert(depois, copias.begin(), copias.end());
+  RLNFe.Layout().InsertBands(static_cast<std::size_t>(depois - bands.begin()), std::move(copias));
 }
 
 void TfrlDANFeRLRetrato::DadosAdicionaisExpansiveis() {
@@ -602,9 +604,11 @@ void TfrlDANFeRLRetrato::DadosAdicionaisExpansiveis() {
 }
 
 void TfrlDANFeRLRetrato::rlbEmitenteBeforePrint(Band& band) {
-  auto codigo = std::find_if(band.controls.begin(), band.controls.end(),
-                             [](const Control& c) { return c.name == "rlbCodigoBarras"; });
-  if (codigo != band.controls.end()) std::rotate(codigo, codigo + 1, band.controls.end());
+  const std::span<Control> controles = band.Controls();
+  auto codigo = std::find_if(controles.begin(), controles.end(),
+                             [](const Control& c) { return c.Name() == "rlbCodigoBarras"; });
+  if (codigo != controles.end())
+    band.MoveControl(static_cast<std::size_t>(codigo - controles.begin()), controles.size() - 1);
   if (RLNFe.PageNumber() <= 1) return;
   B("rlbISSQN").visible = false;
   B("rlbDadosAdicionais").visible = false;

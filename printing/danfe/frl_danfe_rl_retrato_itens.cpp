@@ -188,7 +188,7 @@ void TfrlDANFeRLRetrato::ValoresDoItem(const TDetCollectionItem& det) {
 namespace {
 
 // What fitting a row's texts changes, back as the preparation left it.
-void RestaurarAjustes(std::vector<Control>& controles, const std::vector<Control>& desenho) {
+void RestaurarAjustes(std::span<Control> controles, std::span<const Control> desenho) {
   for (std::size_t i = 0; i < controles.size() && i < desenho.size(); ++i) {
     Control& c = controles[i];
     const Control& d = desenho[i];
@@ -196,17 +196,17 @@ void RestaurarAjustes(std::vector<Control>& controles, const std::vector<Control
     c.wordWrap = d.wordWrap;
     c.font.size = d.font.size;
     c.carryOver = d.carryOver;
-    RestaurarAjustes(c.children, d.children);
+    RestaurarAjustes(c.Children(), d.Children());
   }
 }
 
 }  // namespace
 
-void TfrlDANFeRLRetrato::ComecarLinhaDoItem(Band& band) { RestaurarAjustes(band.controls, FLinhaDoItem); }
+void TfrlDANFeRLRetrato::ComecarLinhaDoItem(Band& band) { RestaurarAjustes(band.Controls(), FLinhaDoItem); }
 
 void TfrlDANFeRLRetrato::AjustarLinhaDoItem(Band& band) {
   // A value too wide for its column shrinks, then wraps, and the row grows.
-  report::ShrinkThenWrapEach(band.controls);
+  report::ShrinkThenWrapEach(band.Controls());
 }
 
 void TfrlDANFeRLRetrato::rlbItensBeforePrint(Band& band, bool&) {
@@ -230,10 +230,10 @@ void TfrlDANFeRLRetrato::rlbItensBeforePrint(Band& band, bool&) {
   AjustarLinhaDoItem(band);
   // The row grows with its longest text; its lines follow it.
   double altura = FAlturaItem;
-  for (const Control& c : band.controls)
+  for (const Control& c : band.Controls())
     if (c.kind == ControlKind::Memo && c.visible) altura = std::max(altura, c.top + report::PrintedHeight(c));
   band.height = altura;
-  for (Control& c : band.controls)
+  for (Control& c : band.Controls())
     if (c.kind == ControlKind::Line && c.direction == LineDirection::Vertical) c.height = altura;
   Control& fim = C("LinhaFimItens");
   fim.top = altura - fim.height;

@@ -338,12 +338,12 @@ void TfrlDANFeRLRetrato::Transporte() {
   if (tr.Vol.Count() < 2) return;
   // Each further volume gets cells of its own, in a row under the one before
   // as high as its wrapped texts need; the cells of a row share its bottom.
-  std::vector<Control>& controles = B("rlbTransp").controls;
+  Band& transporte = B("rlbTransp");
   double topo = modelos[0].Bottom();
   for (int k = 1; k < tr.Vol.Count(); ++k) {
     std::array<Control, 6> novas = modelos;
     for (Control& c : novas) {
-      c.name += std::to_string(k);
+      c = c.Named(c.Name() + std::to_string(k));
       c.text.clear();
     }
     std::array<Control*, 6> celulas{};
@@ -358,7 +358,7 @@ void TfrlDANFeRLRetrato::Transporte() {
       c.top = topo;
       c.height = altura;
       c.layout = VerticalAlignment::Bottom;
-      controles.push_back(std::move(c));
+      transporte.AddControl(std::move(c));
     }
     topo += altura;
   }

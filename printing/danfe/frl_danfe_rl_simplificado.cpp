@@ -263,12 +263,11 @@ void TfrlDANFeRLSimplificado::Duplicatas() {
   std::vector<Control> novas;
   for (int i = celulas + 1; i <= dups.Count(); ++i)
     for (const char* p : {"rllFatNum", "rllFatData", "rllFatValor"}) {
-      Control c = C(p + std::to_string(celulas));
-      c.name = p + std::to_string(i);
+      Control c = C(p + std::to_string(celulas)).Named(p + std::to_string(i));
       c.top += passo * (i - celulas);
       novas.push_back(std::move(c));
     }
-  band.controls.insert(band.controls.end(), novas.begin(), novas.end());
+  band.AddControls(novas);
   const int linhas = dups.Count();
   for (int i = 0; i < linhas; ++i) {
     const TDupCollectionItem& d = *dups.Items(i);

@@ -57,7 +57,7 @@ void TfrlDANFeRLRetrato::AjustarTextos() {
   Control& endereco = C("rllDestEndereco");
   if (!e.xCpl.empty()) {
     Control prova = endereco;
-    if (!ShrinkWrapThenCutInItsRoom(destinatario.controls, prova, destinatario.height).empty()) {
+    if (!ShrinkWrapThenCutInItsRoom(destinatario.Controls(), prova, destinatario.height).empty()) {
       endereco.text = danfe::StreetAndNumber(e.xLgr, e.nro);
       cortados[kComplemento] = e.xCpl;
     }
@@ -68,7 +68,7 @@ void TfrlDANFeRLRetrato::AjustarTextos() {
   // The page's background too (the landscape's turned receipt stub): what is
   // cut there the form's own boxes print whole.
   const PageSetup& pagina = RLNFe.Layout().page;
-  ShrinkWrapThenCutEach(RLNFe.Layout().background, MmToPixels(pagina.heightMm - pagina.marginTopMm));
+  ShrinkWrapThenCutEach(RLNFe.Layout().Background(), MmToPixels(pagina.heightMm - pagina.marginTopMm));
   MovedTexts movidos;
   auto mover = [&](std::string_view controle, std::string_view rotulo) {
     const auto cortado = cortados.find(controle);

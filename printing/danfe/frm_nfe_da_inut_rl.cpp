@@ -35,10 +35,10 @@ report::PdfInfo TfrmNFeDAInutRL::InformacoesPDFInutilizacao(const TNFe& ANFe, re
 
 namespace {
 
-void PenOfOne(std::vector<report::Control>& controls) {
+void PenOfOne(std::span<report::Control> controls) {
   for (report::Control& c : controls) {
     if (c.kind == report::ControlKind::Rectangle) c.penWidth = 1;
-    PenOfOne(c.children);
+    PenOfOne(c.Children());
   }
 }
 
@@ -46,7 +46,7 @@ void PenOfOne(std::vector<report::Control>& controls) {
 
 void TfrmNFeDAInutRL::AntesDeSalvarPDF(report::PdfInfo& info) {
   if (fpNFe != nullptr) info = InformacoesPDFInutilizacao(*fpNFe, info);
-  for (report::Band& band : RLNFeInut.Layout().bands) PenOfOne(band.controls);
+  for (report::Band& band : RLNFeInut.Layout().Bands()) PenOfOne(band.Controls());
 }
 
 }  // namespace velnor

@@ -184,7 +184,7 @@ TextPlace PlaceOf(std::span<report::Control> own, const std::vector<std::uint32_
   double bottom = bandHeight;
   report::Control* at = &siblings[path.front()];
   for (std::size_t i = 1; i < path.size(); ++i) {
-    siblings = at->children;
+    siblings = at->Children();
     bottom = at->height;
     at = &siblings[path[i]];
   }
@@ -245,10 +245,10 @@ std::string FitFilledText(const TextPlace& place, BandFitting fitting, const Fie
 void GrowWithItsTexts(report::Band& band, std::span<report::Control> own, double designed) {
   report::Band grown;
   grown.height = designed;
-  grown.controls.assign(std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
-  for (report::Control& c : grown.controls) report::ShrinkThenWrapEach(c.children);  // a panel keeps its size
+  grown.SetControls({std::make_move_iterator(own.begin()), std::make_move_iterator(own.end())});
+  for (report::Control& c : grown.Controls()) report::ShrinkThenWrapEach(c.Children());  // a panel keeps its size
   report::ShrinkWrapThenGrowTheBand(grown);
-  std::move(grown.controls.begin(), grown.controls.end(), own.begin());
+  std::move(grown.Controls().begin(), grown.Controls().end(), own.begin());
   band.height = grown.height;
 }
 
@@ -260,10 +260,10 @@ std::string ResolveFields(std::string_view text, const FieldRow& row) {
 
 namespace {
 
-void CollectBands(std::vector<report::Band>& bands, std::vector<report::Band*>& out) {
+void CollectBands(std::span<report::Band> bands, std::vector<report::Band*>& out) {
   for (report::Band& b : bands) {
     out.push_back(&b);
-    for (report::SubReport& s : b.subReports) CollectBands(s.bands, out);
+    for (report::SubReport& s : b.SubReports()) CollectBands(s.Bands(), out);
   }
 }
 
@@ -274,12 +274,12 @@ report::ReportLayout WithoutBandControls(report::ReportLayout& layout) {
     std::vector<report::Band*> bands;
     std::vector<std::vector<report::Control>> controls;
     ~SetAside() {
-      for (std::size_t i = 0; i < controls.size(); ++i) bands[i]->controls.swap(controls[i]);
+      for (std::size_t i = 0; i < controls.size(); ++i) bands[i]->SetControls(std::move(controls[i]));
     }
   } aside;
-  CollectBands(layout.bands, aside.bands);
-  aside.controls.resize(aside.bands.size());
-  for (std::size_t i = 0; i < aside.bands.size(); ++i) aside.bands[i]->controls.swap(aside.controls[i]);
+  CollectBands(layout.Bands(), aside.bands);
+  aside.controls.reserve(aside.bands.size());
+  for (report::Band* band : aside.bands) aside.controls.push_back(band->TakeControls());
   return layout;
 }
 
@@ -307,7 +307,7 @@ std::vector<report::PreparedPage> PrepareBands(report::ReportLayout& layout, con
   // the same band's controls in the plan, their fields filled in.
   std::vector<report::Band*> bands;
   report::Report r(WithoutBandControls(layout));
-  CollectBands(r.Layout().bands, bands);
+  CollectBands(r.Layout().Bands(), bands);
   NoteValues values(plan.Names(), note, items);
   // What the boxes cut of the parties' texts goes on in the additional data.
   const int additionalField = values.Field(kAdditionalDataField);
@@ -348,9 +348,9 @@ std::vector<report::PreparedPage> PrepareBands(report::ReportLayout& layout, con
         print = false;
         return;
       }
-      const std::size_t base = b.controls.size();
-      b.controls.insert(b.controls.end(), planned->prepared.begin(), planned->prepared.end());
-      const std::span<report::Control> own(b.controls.data() + base, planned->prepared.size());
+      const std::size_t base = b.Controls().size();
+      b.AddControls(planned->prepared);
+      const std::span<report::Control> own = b.Controls().subspan(base);
       const CurrentItem item = detail ? itemOf(current) : CurrentItem{};
       for (const FieldText& text : planned->texts) {
         const TextPlace place = PlaceOf(own, text.path, b.height);
@@ -366,7 +366,7 @@ std::vector<report::PreparedPage> PrepareBands(report::ReportLayout& layout, con
   };
   r.SetDataRecord("", records);
   for (report::Band* band : bands)
-    for (report::SubReport& s : band->subReports) r.SetDataRecord(s.name, records);
+    for (report::SubReport& s : band->SubReports()) r.SetDataRecord(s.name, records);
   return report::PrepareChain(r);
 }
 
@@ -374,7 +374,7 @@ std::vector<report::PreparedPage> PrepareBands(report::ReportLayout& layout, con
 
 const LayoutPlan& EditableReport::Plan() {
   std::vector<report::Band*> bands;
-  CollectBands(Layout().bands, bands);
+  CollectBands(Layout().Bands(), bands);
   if (plan_.Refresh({bands.begin(), bands.end()})) readFields_.clear();
   return plan_;
 }

@@ -12,12 +12,12 @@ namespace {
 // Splits the texts with fields of `controls` (which end at `bottom`) into
 // pieces, empties them, and fits the other texts to their rooms, as a filled
 // text is fitted.
-void PlanControls(std::vector<report::Control>& controls, double bottom, BandFitting fitting,
+void PlanControls(std::span<report::Control> controls, double bottom, BandFitting fitting,
                   std::vector<std::uint32_t>& path, std::vector<FieldText>& texts) {
   for (std::uint32_t i = 0; i < controls.size(); ++i) {
     report::Control& c = controls[i];
     path.push_back(i);
-    PlanControls(c.children, c.height, fitting, path, texts);
+    PlanControls(c.Children(), c.height, fitting, path, texts);
     if (c.text.find('{') != std::string::npos) {
       FieldText& text = texts.emplace_back();
       text.path = path;
@@ -60,9 +60,10 @@ bool LayoutPlan::Refresh(const std::vector<const report::Band*>& bands) {
   bands_.resize(bands.size());
   for (std::size_t i = 0; i < bands.size(); ++i) {
     BandPlan& plan = bands_[i];
-    if (plan.source == bands[i]->controls) continue;
+    const std::span<const report::Control> controls = bands[i]->Controls();
+    if (std::equal(plan.source.begin(), plan.source.end(), controls.begin(), controls.end())) continue;
     changed = true;
-    plan.source = bands[i]->controls;
+    plan.source.assign(controls.begin(), controls.end());
     plan.prepared = plan.source;
     plan.texts.clear();
     std::vector<std::uint32_t> path;

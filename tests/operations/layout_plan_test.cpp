@@ -61,7 +61,7 @@ TEST(EditableLayoutPlan, AChangedLayoutPrintsAsAReportThatNeverPrinted) {
   items.names.assign(names.begin(), names.end());
   items.rows = {{"PARAFUSO SEXTAVADO", "2"}, {"", "1"}};
   using Change = std::function<void(report::ReportLayout&)>;
-  auto caption = [](report::ReportLayout& l) -> report::Control& { return l.bands[0].controls[0]; };
+  auto caption = [](report::ReportLayout& l) -> report::Control& { return l.Bands()[0].Controls()[0]; };
   struct Case {
     const char* what;
     Change change;
@@ -73,10 +73,14 @@ TEST(EditableLayoutPlan, AChangedLayoutPrintsAsAReportThatNeverPrinted) {
       {"a caption's size", [&](report::ReportLayout& l) { caption(l).font.size = 11; }},
       {"a caption's box", [&](report::ReportLayout& l) { caption(l).width = 90; }},
       {"a caption now with a field", [&](report::ReportLayout& l) { caption(l).text = "TOTAL {NumeroNota}"; }},
-      {"a mask", [](report::ReportLayout& l) { l.bands[0].controls[1].text = "{TotValNota}"; }},
+      {"a mask", [](report::ReportLayout& l) { l.Bands()[0].Controls()[1].text = "{TotValNota}"; }},
       {"a field inside a panel",
-       [](report::ReportLayout& l) { l.bands[0].controls[2].children[0].text = "SÉRIE {NumeroNota}"; }},
-      {"a band's control removed", [](report::ReportLayout& l) { l.bands[1].controls.pop_back(); }},
+       [](report::ReportLayout& l) { l.Bands()[0].Controls()[2].Children()[0].text = "SÉRIE {NumeroNota}"; }},
+      {"a band's control removed", [](report::ReportLayout& l) {
+         std::vector<report::Control> controls = l.Bands()[1].TakeControls();
+         controls.pop_back();
+         l.Bands()[1].SetControls(std::move(controls));
+       }},
       {"another design", [](report::ReportLayout& l) { l = report::ReadLayoutJson(kOtherDesign); }},
   };
   // One report prints every case, each change made through the reference
@@ -128,7 +132,7 @@ TEST(EditableLayoutPlan, TheFixedCaptionsFitTheirOwnFont) {
   EditableReport report;
   report.SetLayout(report::ReadLayoutJson(kDesign));
   for (const char* font : {"Arial", "Courier New", "Arial"}) {
-    report.Layout().bands[0].controls[0].font.name = font;
+    report.Layout().Bands()[0].Controls()[0].font.name = font;
     sizes.push_back(report.Prepare(note, items).front().controls.front().font.size);
   }
   EXPECT_EQ(sizes[0], 8) << "fits in Arial";

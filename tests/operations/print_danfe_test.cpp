@@ -88,10 +88,10 @@ TEST_F(PrintDanfeTest, TemplatesReplaceTheBuiltInLayoutOnlyWhenReadable) {
     bool warns;
   };
   report::ReportLayout own = EditableReport::BuiltIn("ppReport1");
-  own.bands.front().controls.front().kind = report::ControlKind::Label;
-  own.bands.front().controls.front().text = "MEU MODELO {NumeroNota}";
-  own.bands.front().controls.front().width = 300;
-  own.bands.front().controls.front().height = 20;
+  own.Bands().front().Controls().front().kind = report::ControlKind::Label;
+  own.Bands().front().Controls().front().text = "MEU MODELO {NumeroNota}";
+  own.Bands().front().Controls().front().width = 300;
+  own.Bands().front().Controls().front().height = 20;
   // The example of the layout format's documentation.
   const std::string doc = test::ReadBytes(test::SourceDir() / "docs" / "layouts.md");
   const std::size_t example = doc.find("```json\n") + 8;

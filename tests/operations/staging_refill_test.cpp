@@ -207,8 +207,8 @@ TEST_F(StagingRefillTest, PaymentLinesPrintOnlyWhatTheLayoutNames) {
     line.width = 600;
     line.height = 14;
     line.text = c.layoutText;
-    band.controls = {line};
-    layout.bands = {band};
+    band.SetControls({line});
+    layout.SetBands({band});
     EditableReports& editable = printer_.Reports().Editable;
     editable.ppReport1.SetLayout(layout);
     editable.ForgetPages();

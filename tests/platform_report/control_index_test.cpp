@@ -1,10 +1,12 @@
-// Controls found by name through the report's index, against a plain search
-// of the whole layout, as the layout is changed between lookups.
+// Controls found by name through the layout's index, against a plain search
+// of the whole layout, as the layout's structure is changed in every way the
+// model offers between lookups.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,218 +16,277 @@
 namespace velnor::report {
 namespace {
 
-Control* SearchControls(std::vector<Control>& controls, const std::string& name) {
+Control* SearchControls(std::span<Control> controls, const std::string& name) {
   for (Control& c : controls) {
-    if (c.name == name) return &c;
-    if (Control* found = SearchControls(c.children, name)) return found;
+    if (c.Name() == name) return &c;
+    if (Control* found = SearchControls(c.Children(), name)) return found;
   }
   return nullptr;
 }
 
-Control* SearchBands(std::vector<Band>& bands, const std::string& name) {
+Control* SearchBands(std::span<Band> bands, const std::string& name) {
   for (Band& band : bands) {
-    if (Control* c = SearchControls(band.controls, name)) return c;
-    for (SubReport& sub : band.subReports)
-      if (Control* c = SearchBands(sub.bands, name)) return c;
+    if (Control* c = SearchControls(band.Controls(), name)) return c;
+    for (SubReport& sub : band.SubReports())
+      if (Control* c = SearchBands(sub.Bands(), name)) return c;
   }
   return nullptr;
 }
 
 Control* Search(ReportLayout& layout, const std::string& name) {
-  if (Control* c = SearchBands(layout.bands, name)) return c;
-  return SearchControls(layout.background, name);
+  if (Control* c = SearchBands(layout.Bands(), name)) return c;
+  return SearchControls(layout.Background(), name);
 }
 
-Control Named(std::string name, std::vector<Control> children = {}) {
-  Control c;
-  c.name = std::move(name);
-  c.children = std::move(children);
-  return c;
+Band WithControls(std::string name, std::vector<Control> controls) {
+  Band band;
+  band.name = std::move(name);
+  band.SetControls(std::move(controls));
+  return band;
 }
 
 // Bands with panels, a sub-report, a name twice (the first counts), and a
 // background.
 ReportLayout Design() {
   ReportLayout layout;
-  Band header;
-  header.name = "cabecalho";
-  header.controls = {Named("titulo"), Named("painel", {Named("logo"), Named("caixa", {Named("fundo")})}),
-                     Named("repetido")};
-  Band items;
-  items.name = "itens";
-  Band row;
-  row.name = "linha";
-  row.controls = {Named("codigo"), Named("repetido"), Named("descricao")};
-  items.subReports = {SubReport{"sub", {row}}};
-  items.controls = {Named("cabecalhoItens")};
-  Band footer;
-  footer.name = "rodape";
-  footer.controls = {Named("total"), Named("")};
-  layout.bands = {header, items, footer};
-  layout.background = {Named("marca"), Named("titulo")};
+  Band header = WithControls("cabecalho", {Control("titulo"),
+                                           Control("painel", {Control("logo"), Control("caixa", {Control("fundo")})}),
+                                           Control("repetido")});
+  Band items = WithControls("itens", {Control("cabecalhoItens")});
+  items.SetSubReports({SubReport("sub", {WithControls("linha", {Control("codigo"), Control("repetido"),
+                                                               Control("descricao")})})});
+  Band footer = WithControls("rodape", {Control("total"), Control("")});
+  layout.SetBands({header, items, footer});
+  layout.SetBackground({Control("marca"), Control("titulo")});
   return layout;
 }
 
-const std::vector<std::string> kNames = {"titulo",  "painel", "logo",  "caixa",     "fundo",  "repetido",
-                                         "codigo",  "descricao", "cabecalhoItens", "total", "",
-                                         "marca",   "novo",   "outro", "renomeado", "inexistente"};
+const std::vector<std::string> kNames = {"titulo", "painel",  "logo",  "caixa", "fundo",     "repetido",
+                                         "codigo", "descricao", "cabecalhoItens", "total", "",
+                                         "marca",  "novo",    "outro", "renomeado", "inexistente"};
 
-// Every name, looked up twice, gives the control the plain search gives.
-void ExpectAsSearched(Report& report, const std::string& step) {
-  for (int round = 0; round < 2; ++round)
-    for (const std::string& name : kNames)
-      EXPECT_EQ(report.FindControl(name), Search(report.Layout(), name)) << step << ": \"" << name << "\"";
+// Every name, and the case's own, gives the control a plain search gives.
+void ExpectAsSearched(Report& report, const std::string& step, const std::vector<std::string>& more = {}) {
+  std::vector<std::string> names = kNames;
+  names.insert(names.end(), more.begin(), more.end());
+  for (const std::string& name : names)
+    EXPECT_EQ(report.FindControl(name), Search(report.Layout(), name)) << step << ": \"" << name << "\"";
 }
 
-TEST(ControlIndexTest, FindsWhatASearchOfTheChangedLayoutFinds) {
+Control& Found(Report& report, std::string_view name) { return report.ControlNamed(name); }
+
+// Each way the model offers to rename, move, add or remove a control, taken
+// after the index has mapped the layout: the control is found by its new
+// name, and its old name finds what a search finds (another control of that
+// name, or none).
+TEST(ControlIndexTest, EveryWayToChangeTheStructureIsSeenByTheNextLookup) {
   struct Change {
     const char* what;
-    std::function<void(ReportLayout&)> apply;
+    std::function<void(Report&)> apply;
+    std::string oldName, newName;  // "" when the case moves a control, or adds or takes bands
   };
   const std::vector<Change> changes = {
-      {"as designed", [](ReportLayout&) {}},
-      {"last band moved first",
-       [](ReportLayout& l) {
-         Band last = std::move(l.bands.back());
-         l.bands.pop_back();
-         l.bands.insert(l.bands.begin(), std::move(last));
-       }},
-      {"control added in a panel", [](ReportLayout& l) { l.bands[1].controls[1].children.push_back(Named("novo")); }},
-      {"same name put ahead in its own list",
-       [](ReportLayout& l) { l.bands[1].controls.insert(l.bands[1].controls.begin(), Named("total")); }},
-      {"control removed",
-       [](ReportLayout& l) {
-         std::vector<Control>& panel = l.bands[1].controls[2].children;
-         panel.erase(panel.begin());
-       }},
-      {"control renamed where it stands",
-       [](ReportLayout& l) { l.bands[2].subReports[0].bands[0].controls[2].name = "renomeado"; }},
-      {"sub-report's band copied after it",
-       [](ReportLayout& l) {
-         std::vector<Band>& rows = l.bands[2].subReports[0].bands;
-         rows.push_back(rows[0]);
-         rows.back().controls.push_back(Named("outro"));
-       }},
-      {"band's controls swapped", [](ReportLayout& l) { std::swap(l.bands[2].controls, l.bands[1].controls); }},
-      {"another design in its place", [](ReportLayout& l) { l = Design(); }},
-      {"a name found in the background only",
-       [](ReportLayout& l) { l.bands[0].controls.erase(l.bands[0].controls.begin()); }},
-      {"no bands", [](ReportLayout& l) { l.bands.clear(); }},
-      {"nothing at all", [](ReportLayout& l) { l = ReportLayout{}; }},
+      {"control found by name renamed", [](Report& r) { Found(r, "descricao").Rename("renomeado"); }, "descricao",
+       "renomeado"},
+      {"control in a panel renamed", [](Report& r) { Found(r, "fundo").Rename("renomeado"); }, "fundo", "renomeado"},
+      {"background control renamed", [](Report& r) { Found(r, "marca").Rename("renomeado"); }, "marca", "renomeado"},
+      {"control renamed after the first of its name",
+       [](Report& r) { r.Layout().Bands()[0].Controls()[0].Rename("total"); }, "titulo", "total"},
+      {"control assigned over by a new one", [](Report& r) { Found(r, "codigo") = Control("novo"); }, "codigo", "novo"},
+      {"control assigned over by another of the layout", [](Report& r) { Found(r, "logo") = Found(r, "total"); },
+       "logo", "total"},
+      {"control moved out of the layout",
+       [](Report& r) {
+         Control taken = std::move(Found(r, "caixa"));
+         EXPECT_EQ(taken.Name(), "caixa");
+       },
+       "caixa", ""},
+      {"controls of a band swapped",
+       [](Report& r) {
+         std::span<Control> row = r.FindBand("linha")->Controls();
+         std::swap(row[0], row[2]);
+       },
+       "codigo", "descricao"},
+      {"control renamed after its band made room for more",
+       [](Report& r) {
+         r.FindBand("linha")->ReserveControls(100);
+         Found(r, "codigo").Rename("renomeado");
+       },
+       "codigo", "renomeado"},
+      {"control moved to its band's end", [](Report& r) { r.FindBand("cabecalho")->MoveControl(0, 2); }, "titulo",
+       ""},
+      {"control moved to its band's start", [](Report& r) { r.FindBand("linha")->MoveControl(1, 0); }, "repetido",
+       ""},
+      {"control added to a band found by name", [](Report& r) { r.FindBand("rodape")->AddControl(Control("novo")); },
+       "", "novo"},
+      {"controls added to a band found by name",
+       [](Report& r) {
+         const std::vector<Control> more = {Control("novo"), Control("outro")};
+         r.FindBand("cabecalho")->AddControls(more);
+       },
+       "", "outro"},
+      {"band's controls set anew",
+       [](Report& r) { r.FindBand("cabecalho")->SetControls({Control("novo"), Control("repetido")}); }, "titulo",
+       "novo"},
+      {"band's controls taken away", [](Report& r) { EXPECT_EQ(r.FindBand("cabecalho")->TakeControls().size(), 3u); },
+       "painel", ""},
+      {"panel's children set anew", [](Report& r) { Found(r, "painel").SetChildren({Control("novo")}); }, "logo",
+       "novo"},
+      {"child added to a panel", [](Report& r) { Found(r, "caixa").AddChild(Control("novo")); }, "", "novo"},
+      {"sub-report's bands set anew",
+       [](Report& r) { r.FindBand("itens")->SubReports()[0].SetBands({WithControls("linha", {Control("novo")})}); },
+       "codigo", "novo"},
+      {"band's sub-reports set anew", [](Report& r) { r.FindBand("itens")->SetSubReports({}); }, "descricao", ""},
+      {"sub-report assigned over",
+       [](Report& r) { r.FindBand("itens")->SubReports()[0] = SubReport("sub", {WithControls("", {Control("novo")})}); },
+       "codigo", "novo"},
+      {"band assigned over", [](Report& r) { *r.FindBand("rodape") = WithControls("rodape", {Control("novo")}); },
+       "total", "novo"},
+      {"bands swapped", [](Report& r) { std::swap(r.Bands()[0], r.Bands()[2]); }, "", "total"},
+      {"band added", [](Report& r) { r.Layout().AddBand(WithControls("nova", {Control("titulo"), Control("novo")})); },
+       "", "novo"},
+      {"bands put first",
+       [](Report& r) { r.Layout().InsertBands(0, {WithControls("nova", {Control("total"), Control("novo")})}); }, "",
+       "total"},
+      {"band taken away", [](Report& r) { EXPECT_EQ(r.Layout().TakeBand(0).name, "cabecalho"); }, "titulo", ""},
+      {"bands set anew", [](Report& r) { r.Layout().SetBands({WithControls("nova", {Control("novo")})}); }, "codigo",
+       "novo"},
+      {"background set anew", [](Report& r) { r.Layout().SetBackground({Control("novo")}); }, "marca", "novo"},
+      {"another layout assigned over", [](Report& r) { r.Layout() = ReportLayout(); }, "titulo", ""},
+      {"a copy of another layout assigned over",
+       [](Report& r) {
+         ReportLayout other;
+         other.AddBand(WithControls("nova", {Control("novo")}));
+         r.Layout() = other;
+       },
+       "titulo", "novo"},
   };
-  Report report(Design());
   for (const Change& change : changes) {
-    change.apply(report.Layout());
+    Report report(Design());
+    ExpectAsSearched(report, std::string(change.what) + ", before");
+    change.apply(report);
     ExpectAsSearched(report, change.what);
+    if (!change.newName.empty()) {
+      ASSERT_NE(report.FindControl(change.newName), nullptr) << change.what;
+      EXPECT_EQ(report.FindControl(change.newName)->Name(), change.newName) << change.what;
+    }
+    if (!change.oldName.empty())
+      EXPECT_EQ(report.FindControl(change.oldName), Search(report.Layout(), change.oldName)) << change.what;
   }
 }
 
-// Layouts whose structures must read apart: names that differ past their
-// first eight letters or in padding, a name split in two, a child made a sibling.
-TEST(ControlIndexTest, StructuresThatDifferReadApart) {
-  const auto band = [](std::vector<Control> controls) {
-    ReportLayout layout;
-    layout.bands.emplace_back().controls = std::move(controls);
-    return layout;
-  };
-  struct Pair {
-    const char* what;
-    ReportLayout one, other;
-  };
-  const std::vector<Pair> pairs = {
-      {"ninth letter", band({Named("cabecalhoA")}), band({Named("cabecalhoB")})},
-      {"last of fifteen", band({Named("cabecalhoItens1")}), band({Named("cabecalhoItens2")})},
-      {"zeros after the name", band({Named("ab")}), band({Named(std::string("ab\0\0", 4))})},
-      {"a name split in two", band({Named("ab"), Named("c")}), band({Named("a"), Named("bc")})},
-      {"child or sibling", band({Named("p", {Named("c")})}), band({Named("p"), Named("c")})},
-      {"empty name or none", band({Named("")}), band({})},
-  };
-  for (const Pair& pair : pairs) EXPECT_NE(StructureOf(pair.one), StructureOf(pair.other)) << pair.what;
-  EXPECT_EQ(StructureOf(band({Named("cabecalhoItens")})), StructureOf(band({Named("cabecalhoItens")})));
+// Several changes in a row, looked up between them: the first control of a
+// name keeps being the one found.
+TEST(ControlIndexTest, ChangesOneAfterAnother) {
+  Report report(Design());
+  ExpectAsSearched(report, "as designed");
+  report.Layout().Bands()[0].Controls()[0].Rename("descricao");
+  EXPECT_EQ(report.FindControl("descricao"), &report.Layout().Bands()[0].Controls()[0]);
+  EXPECT_EQ(report.FindControl("titulo"), &report.Layout().Background()[1]);
+  std::span<Control> row = report.FindBand("linha")->Controls();
+  std::swap(row[0], row[2]);
+  row[0].Rename("codigo");
+  ExpectAsSearched(report, "row reordered and renamed");
+  std::swap(report.Bands()[0], report.Bands()[1]);
+  ExpectAsSearched(report, "bands swapped");
+  EXPECT_EQ(report.FindControl("codigo"), &report.Bands()[0].SubReports()[0].Bands()[0].Controls()[0]);
 }
 
-// Controls renamed and reordered after a lookup, as many lookups as make the
-// index map the layout in between: the index finds what a search finds,
-// also a control given the name of one found before and placed ahead of it.
-TEST(ControlIndexTest, RenamedAndReorderedControlsAfterALookup) {
-  Report report(Design());
-  const auto lookups = [&report] {
-    for (int i = 0; i < 5; ++i) report.FindControl("codigo");
+// What fills a control (its text, visibility, box, font) or puts a control
+// of the same name and no children over it changes no structure: the
+// layout's count stays, and the index its map. Copies of controls and bands
+// stand outside the layout: what they go through counts nothing.
+TEST(ControlIndexTest, FillingAndCopiesCountNoChange) {
+  const std::vector<std::pair<const char*, std::function<void(Report&)>>> fills = {
+      {"text, visibility, box and font",
+       [](Report& r) {
+         Control& c = Found(r, "codigo");
+         c.text = "123";
+         c.visible = false;
+         c.left = c.width = 10;
+         c.font.size = 12;
+         r.FindBand("linha")->height = 40;
+       }},
+      {"the same control put over it", [](Report& r) { Found(r, "total") = Control(Found(r, "total")); }},
+      {"a control copied out and renamed",
+       [](Report& r) {
+         Control copy = Found(r, "total");
+         copy.Rename("novo");
+         copy.AddChild(Control("outro"));
+       }},
+      {"a band copied out and changed",
+       [](Report& r) {
+         Band copy = *r.FindBand("cabecalho");
+         copy.AddControl(Control("novo"));
+         copy.Controls()[0].Rename("outro");
+         copy.MoveControl(0, 1);
+       }},
+      {"a renamed copy of a control", [](Report& r) { EXPECT_EQ(Found(r, "total").Named("novo").Name(), "novo"); }},
+      {"the layout as it is put over itself", [](Report& r) { r.Layout() = std::as_const(r).Layout(); }},
   };
-  lookups();
-  Control* descricao = report.FindControl("descricao");
-  ASSERT_NE(descricao, nullptr);
-
-  // The first control of the report takes the name of one found before.
-  report.Layout().bands[0].controls[0].name = "descricao";
-  EXPECT_EQ(report.FindControl("descricao"), &report.Layout().bands[0].controls[0]);
-  EXPECT_EQ(report.FindControl("titulo"), &report.Layout().background[1]);
-  lookups();
-  EXPECT_EQ(report.FindControl("descricao"), &report.Layout().bands[0].controls[0]);
-
-  // The sub-report's row reversed, one of its controls renamed.
-  std::vector<Control>& row = report.Layout().bands[1].subReports[0].bands[0].controls;
-  std::reverse(row.begin(), row.end());
-  report.Layout().bands[1].subReports[0].bands[0].controls[0].name = "codigo";
-  lookups();
-  for (const std::string& name : kNames)
-    EXPECT_EQ(report.FindControl(name), Search(report.Layout(), name)) << name;
-  EXPECT_EQ(report.FindControl("codigo"), &report.Layout().bands[1].subReports[0].bands[0].controls[0]);
-
-  // The bands' order reversed.
-  std::reverse(report.Layout().bands.begin(), report.Layout().bands.end());
-  lookups();
-  ExpectAsSearched(report, "bands reversed");
+  for (const auto& [what, fill] : fills) {
+    Report report(Design());
+    ExpectAsSearched(report, what);
+    const std::uint64_t before = report.Layout().Changes();
+    fill(report);
+    EXPECT_EQ(report.Layout().Changes(), before) << what;
+    ExpectAsSearched(report, what);
+  }
 }
 
 // A band's handler that renames a control of its band: the handlers after it,
-// and the lookups after the pages are laid out, find it under its new name.
-// Whether the layout's map is up to date when the handler runs, or the layout
-// was handed out just before, or a band found by name was given a control.
-TEST(ControlIndexTest, AHandlerThatRenamesAControlOfItsBand) {
-  const std::vector<std::pair<const char*, std::function<void(Report&)>>> before = {
-      {"map up to date", [](Report&) {}},
-      {"layout handed out", [](Report& r) { r.Layout(); }},
-      {"control added to a band found", [](Report& r) { r.FindBand("cabecalho")->controls.push_back(Named("novo")); }},
+// and the lookups after the pages are laid out, find it under its new name;
+// the same when the handler adds a control.
+TEST(ControlIndexTest, AHandlerThatChangesItsBand) {
+  const std::vector<std::pair<const char*, Report::BeforePrint>> handlers = {
+      {"renames", [](Band& band, bool&) { band.Controls()[0].Rename("descricao"); }},
+      {"puts a control in place", [](Band& band, bool&) { band.Controls()[0] = Control("descricao"); }},
+      {"adds one first",
+       [](Band& band, bool&) {
+         std::vector<Control> controls = band.TakeControls();
+         controls.insert(controls.begin(), Control("descricao"));
+         band.SetControls(std::move(controls));
+       }},
   };
-  for (const auto& [what, change] : before) {
+  for (const auto& [what, handler] : handlers) {
     Report report(Design());
-    for (int i = 0; i < 5; ++i) report.FindControl("descricao");
-    change(report);
-    report.SetBeforePrint("cabecalho", [](Band& band, bool&) { band.controls[0].name = "descricao"; });
+    ExpectAsSearched(report, what);
+    report.SetBeforePrint("cabecalho", handler);
     Control* foundByTheNextBand = nullptr;
     report.SetBeforePrint("itens", [&](Band&, bool&) { foundByTheNextBand = report.FindControl("descricao"); });
     report.Prepare();
-    const Control* renamed = &std::as_const(report).Layout().bands[0].controls[0];
-    EXPECT_EQ(foundByTheNextBand, renamed) << what;
-    EXPECT_EQ(report.FindControl("descricao"), renamed) << what;
+    const Control* changed = &std::as_const(report).Layout().Bands()[0].Controls()[0];
+    EXPECT_EQ(foundByTheNextBand, changed) << what;
+    EXPECT_EQ(report.FindControl("descricao"), changed) << what;
   }
 }
 
 // A design mapped once, as compiled designs are, and reports made of copies
 // of it: each finds its own controls, and a change to one copy leaves the
 // others' map as it was.
-TEST(ControlIndexTest, CopiesOfAWalkedDesign) {
+TEST(ControlIndexTest, CopiesOfAMappedDesign) {
   ReportLayout design;
   for (int b = 0; b < 20; ++b) {
-    Band band;
-    for (int c = 0; c < 30; ++c) band.controls.push_back(Named("c" + std::to_string(b) + "_" + std::to_string(c)));
-    design.bands.push_back(band);
+    std::vector<Control> controls;
+    for (int c = 0; c < 30; ++c) controls.emplace_back("c" + std::to_string(b) + "_" + std::to_string(c));
+    design.AddBand(WithControls("b" + std::to_string(b), std::move(controls)));
   }
-  design.index.Build(design);
+  design.MapNames();
   Report changed(design);
   Report kept(design);
-  std::rotate(changed.Layout().bands.begin(), changed.Layout().bands.begin() + 7, changed.Layout().bands.end());
+  std::vector<Band> bands(changed.Bands().begin(), changed.Bands().end());
+  std::rotate(bands.begin(), bands.begin() + 7, bands.end());
+  changed.Layout().SetBands(std::move(bands));
   for (Report* report : {&changed, &kept, &changed, &kept})
     for (int b = 0; b < 20; b += 3)
       for (int c = 0; c < 30; c += 7) {
         const std::string name = "c" + std::to_string(b) + "_" + std::to_string(c);
         EXPECT_EQ(report->FindControl(name), Search(report->Layout(), name)) << name;
-        EXPECT_EQ(report->FindControl(name)->name, name);
+        EXPECT_EQ(report->FindControl(name)->Name(), name);
       }
   EXPECT_EQ(kept.FindControl("c20_0"), nullptr);
-  EXPECT_EQ(&kept.ControlNamed("c0_0"), &kept.Layout().bands[0].controls[0]);
-  EXPECT_EQ(&changed.ControlNamed("c0_0"), &changed.Layout().bands[13].controls[0]);
+  EXPECT_EQ(&kept.ControlNamed("c0_0"), &kept.Bands()[0].Controls()[0]);
+  EXPECT_EQ(&changed.ControlNamed("c0_0"), &changed.Bands()[13].Controls()[0]);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include "platform/report/compiled_layouts.h"
 #include "tests/platform_report/test_form.h"
 #include "tests/support/temp_dir.h"
@@ -13,31 +15,31 @@ TEST(LayoutJsonTest, WrittenLayoutReadsBackUnchanged) {
   ReportLayout layout = test::TestFormLayout();
   Control logo;
   logo.kind = ControlKind::Image;
-  logo.name = "rliLogo";
+  logo.Rename("rliLogo");
   logo.imageBytes = std::string("\x89PNG\r\n\x1a\n\0\xff", 10);
   logo.fit = ImageFit::Proportional;
   Control panel;
   panel.kind = ControlKind::Panel;
-  panel.name = "rlpEmitente";
+  panel.Rename("rlpEmitente");
   panel.borders = kBorderLeft | kBorderBottom;
-  panel.children = {logo};
-  layout.bands[1].controls.push_back(panel);
+  panel.SetChildren({logo});
+  layout.Bands()[1].AddControl(panel);
   Control mark;
-  mark.name = "lblMarca";
+  mark.Rename("lblMarca");
   mark.angle = 20;
   mark.shiftRelativeTo = "rlpEmitente";
-  layout.bands[1].controls.push_back(mark);
+  layout.Bands()[1].AddControl(mark);
   const std::string text = WriteLayoutJson(layout);
   const ReportLayout back = ReadLayoutJson(text);
   EXPECT_EQ(WriteLayoutJson(back), text);
-  ASSERT_EQ(back.bands.size(), layout.bands.size());
-  EXPECT_EQ(back.bands[2].subReports[0].name, "subItens");
-  EXPECT_EQ(back.bands[1].controls.end()[-2].children[0].imageBytes, logo.imageBytes);
-  EXPECT_EQ(back.bands[0].controls[0].font.name, "Times New Roman");
-  EXPECT_TRUE(back.bands[0].controls[0].font.bold);
+  ASSERT_EQ(back.Bands().size(), layout.Bands().size());
+  EXPECT_EQ(back.Bands()[2].SubReports()[0].name, "subItens");
+  EXPECT_EQ(back.Bands()[1].Controls().end()[-2].Children()[0].imageBytes, logo.imageBytes);
+  EXPECT_EQ(back.Bands()[0].Controls()[0].font.name, "Times New Roman");
+  EXPECT_TRUE(back.Bands()[0].Controls()[0].font.bold);
   EXPECT_DOUBLE_EQ(back.page.marginRightMm, 5.1);
-  EXPECT_DOUBLE_EQ(back.bands[1].controls.back().angle, 20);
-  EXPECT_EQ(back.bands[1].controls.back().shiftRelativeTo, "rlpEmitente");
+  EXPECT_DOUBLE_EQ(back.Bands()[1].Controls().back().angle, 20);
+  EXPECT_EQ(back.Bands()[1].Controls().back().shiftRelativeTo, "rlpEmitente");
 
   test::TempDir dir;
   SaveLayoutFile(layout, (dir / "Danfe.rtm").string());
@@ -49,11 +51,11 @@ TEST(LayoutJsonTest, VersionOneOneWrittenOnlyForWhatOneZeroLacked) {
   EXPECT_NE(WriteLayoutJson(layout).find("\"version\": \"1.0\""), std::string::npos);
   Control line;
   line.kind = ControlKind::Line;
-  line.name = "rliCorte";
+  line.Rename("rliCorte");
   line.dotted = true;
-  layout.background = {line};
+  layout.SetBackground({line});
   layout.bandWidth = 718;
-  Band& stacked = layout.bands[0];
+  Band& stacked = layout.Bands()[0];
   stacked.refreshAfterBreak = true;
   stacked.stack.height = 24;
   stacked.stack.columns = {{4, 590, {{{"rllTitulo"}}, {{"rliPagina", 0, 60}, {"rliUltima", -50, 0}}}}, {600, 118, {}}};
@@ -61,11 +63,11 @@ TEST(LayoutJsonTest, VersionOneOneWrittenOnlyForWhatOneZeroLacked) {
   EXPECT_NE(text.find("\"version\": \"1.1\""), std::string::npos) << text;
   const ReportLayout back = ReadLayoutJson(text);
   EXPECT_EQ(WriteLayoutJson(back), text);
-  ASSERT_EQ(back.background.size(), 1u);
-  EXPECT_TRUE(back.background[0].dotted);
+  ASSERT_EQ(back.Background().size(), 1u);
+  EXPECT_TRUE(back.Background()[0].dotted);
   EXPECT_DOUBLE_EQ(back.bandWidth, 718);
-  const Stack& stack = back.bands[0].stack;
-  EXPECT_TRUE(back.bands[0].refreshAfterBreak);
+  const Stack& stack = back.Bands()[0].stack;
+  EXPECT_TRUE(back.Bands()[0].refreshAfterBreak);
   EXPECT_DOUBLE_EQ(stack.height, 24);
   ASSERT_EQ(stack.columns.size(), 2u);
   EXPECT_DOUBLE_EQ(stack.columns[1].left, 600);
@@ -77,10 +79,10 @@ TEST(LayoutJsonTest, VersionOneOneWrittenOnlyForWhatOneZeroLacked) {
 
   // A role alone is what 1.0 lacked too, and reads back.
   ReportLayout withRole = test::TestFormLayout();
-  withRole.bands[0].controls[0].role = "valor";
+  withRole.Bands()[0].Controls()[0].role = "valor";
   const std::string roleText = WriteLayoutJson(withRole);
   EXPECT_NE(roleText.find("\"version\": \"1.1\""), std::string::npos) << roleText;
-  EXPECT_EQ(ReadLayoutJson(roleText).bands[0].controls[0].role, "valor");
+  EXPECT_EQ(ReadLayoutJson(roleText).Bands()[0].Controls()[0].role, "valor");
 }
 
 // Styles, repeated controls and a layout that starts from another, as the
@@ -103,7 +105,7 @@ TEST(LayoutJsonTest, StylesRepeatsAndExtendsExpandAsTheyRead) {
       ]}
     ]})";
   const ReportLayout read = ReadLayoutJson(base);
-  const std::vector<Control>& header = read.bands[0].controls;
+  const std::span<const Control> header = read.Bands()[0].Controls();
   ASSERT_EQ(header.size(), 8u);
   const Control& nome = header[0];
   EXPECT_EQ(nome.kind, ControlKind::Label);
@@ -114,7 +116,7 @@ TEST(LayoutJsonTest, StylesRepeatsAndExtendsExpandAsTheyRead) {
   EXPECT_EQ(nome.font, (FontSpec{"Arial", 8, true}));
   EXPECT_EQ(header[1].direction, LineDirection::Vertical);
   const Control& sixth = header[7];
-  EXPECT_EQ(sixth.name, "rllFatNum6");
+  EXPECT_EQ(sixth.Name(), "rllFatNum6");
   EXPECT_DOUBLE_EQ(sixth.left, 3 + 185);
   EXPECT_DOUBLE_EQ(sixth.top, 26 + 13);
   EXPECT_EQ(sixth.font, (FontSpec{"Arial", 6, true}));
@@ -135,14 +137,15 @@ TEST(LayoutJsonTest, StylesRepeatsAndExtendsExpandAsTheyRead) {
   EXPECT_EQ(layout.name, "derivado");
   EXPECT_DOUBLE_EQ(layout.page.widthMm, 297);
   EXPECT_DOUBLE_EQ(layout.page.marginTopMm, 7) << "the base's page members it does not give";
-  ASSERT_EQ(layout.bands.size(), 2u);
-  EXPECT_EQ(layout.bands[0].name, "rodape");
-  EXPECT_EQ(layout.bands[0].type, BandType::Footer);
-  EXPECT_DOUBLE_EQ(layout.bands[0].height, 30);
-  EXPECT_EQ(layout.bands[0].controls.at(0).text, "Sistema") << "a band without controls keeps the base's";
-  const std::vector<Control>& controls = layout.bands[1].controls;
+  ASSERT_EQ(layout.Bands().size(), 2u);
+  EXPECT_EQ(layout.Bands()[0].name, "rodape");
+  EXPECT_EQ(layout.Bands()[0].type, BandType::Footer);
+  EXPECT_DOUBLE_EQ(layout.Bands()[0].height, 30);
+  ASSERT_FALSE(layout.Bands()[0].Controls().empty());
+  EXPECT_EQ(layout.Bands()[0].Controls()[0].text, "Sistema") << "a band without controls keeps the base's";
+  const std::span<const Control> controls = layout.Bands()[1].Controls();
   ASSERT_EQ(controls.size(), 4u) << "the derived list is the band's whole list, in its order";
-  EXPECT_EQ(controls[1].name, "rllFatNum2");
+  EXPECT_EQ(controls[1].Name(), "rllFatNum2");
   EXPECT_DOUBLE_EQ(controls[1].left, 3 + 193);
   EXPECT_EQ(controls[1].font, (FontSpec{"Arial", 6, false})) << "the derived style under the base's own members";
   const Control& moved = controls[2];
@@ -152,7 +155,7 @@ TEST(LayoutJsonTest, StylesRepeatsAndExtendsExpandAsTheyRead) {
   EXPECT_EQ(moved.tag, 70);
   EXPECT_EQ(moved.role, "valorPaisagem") << "the derived style's role over the base's";
   EXPECT_EQ(moved.font, (FontSpec{"Arial", 7, false}));
-  EXPECT_EQ(controls[3].name, "rllNovo");
+  EXPECT_EQ(controls[3].Name(), "rllNovo");
   EXPECT_EQ(controls[3].tag, 70);
 }
 

@@ -14,16 +14,16 @@ Band MakeBand(const std::string& name, BandType type, double height) {
   b.type = type;
   b.height = height;
   Control c;
-  c.name = "txt" + name;
+  c.Rename("txt" + name);
   c.width = 100;
   c.height = height;
-  b.controls.push_back(c);
+  b.AddControl(c);
   return b;
 }
 
 const Control* Find(const PreparedPage& page, const std::string& name) {
   for (const Control& c : page.controls)
-    if (c.name == name) return &c;
+    if (c.Name() == name) return &c;
   return nullptr;
 }
 
@@ -31,12 +31,12 @@ const Control* Find(const PreparedPage& page, const std::string& name) {
 Report MakeReport() {
   ReportLayout layout;
   layout.page.marginLeftMm = 10;
-  layout.bands = {MakeBand("Cabecalho", BandType::Header, 50), MakeBand("Linha", BandType::Detail, 30),
-                  MakeBand("Rodape", BandType::Footer, 400)};
+  layout.SetBands({MakeBand("Cabecalho", BandType::Header, 50), MakeBand("Linha", BandType::Detail, 30),
+                  MakeBand("Rodape", BandType::Footer, 400)});
   Control fundo;
-  fundo.name = "Fundo";
+  fundo.Rename("Fundo");
   fundo.width = fundo.height = 10;
-  layout.background = {fundo};
+  layout.SetBackground({fundo});
   return Report(layout);
 }
 
@@ -54,7 +54,7 @@ TEST(PageHandlers, FooterHiddenFromPageTwoFreesItsSpaceAndMarginMoves) {
   EXPECT_EQ(paginas, (std::vector<int>{1, 2}));
   EXPECT_EQ(report.PageNumber(), 0);
   auto linhas = [](const PreparedPage& p) {
-    return std::count_if(p.controls.begin(), p.controls.end(), [](const Control& c) { return c.name == "txtLinha"; });
+    return std::count_if(p.controls.begin(), p.controls.end(), [](const Control& c) { return c.Name() == "txtLinha"; });
   };
   // Page 1 keeps 400 px for its footer; page 2 uses them for rows.
   EXPECT_EQ(linhas(pages[0]) + linhas(pages[1]), 40);
@@ -64,7 +64,7 @@ TEST(PageHandlers, FooterHiddenFromPageTwoFreesItsSpaceAndMarginMoves) {
   EXPECT_NEAR(Find(pages[0], "txtLinha")->left, MmToPixels(10), 1e-9);
   EXPECT_NEAR(Find(pages[1], "txtLinha")->left, 0, 1e-9);
   // The background is on every page, under the bands.
-  for (const PreparedPage& p : pages) EXPECT_EQ(p.controls.front().name, "Fundo");
+  for (const PreparedPage& p : pages) EXPECT_EQ(p.controls.front().Name(), "Fundo");
 }
 
 TEST(PageHandlers, BandToldAgainWhenItMovesToANewPage) {
@@ -74,7 +74,7 @@ TEST(PageHandlers, BandToldAgainWhenItMovesToANewPage) {
   std::vector<int> vezes;
   report.SetBeforePrint("Linha", [&](Band& band, bool&) {
     vezes.push_back(report.PageNumber());
-    band.controls[0].text = "p" + std::to_string(report.PageNumber());
+    band.Controls()[0].text = "p" + std::to_string(report.PageNumber());
   });
   auto pages = report.Prepare();
   ASSERT_EQ(pages.size(), 2u);

@@ -24,13 +24,13 @@ using test::TestForm;
 std::vector<std::string> TextsOf(const PreparedPage& page, const std::string& name) {
   std::vector<std::string> out;
   for (const Control& c : page.controls)
-    if (c.name == name) out.push_back(ShownText(c, page));
+    if (c.Name() == name) out.push_back(ShownText(c, page));
   return out;
 }
 
 const Control* Find(const PreparedPage& page, const std::string& name) {
   for (const Control& c : page.controls)
-    if (c.name == name) return &c;
+    if (c.Name() == name) return &c;
   return nullptr;
 }
 
@@ -48,7 +48,7 @@ TEST(ReportLayoutTest, ItemsFlowOverPagesWithHeadersFootersAndNumbers) {
     ASSERT_NE(foot, nullptr);
     EXPECT_NEAR(foot->top, MmToPixels(297 - 8) - 16, 0.01);
     for (const Control& c : page.controls) {
-      if (c.name != "txtItem") continue;
+      if (c.Name() != "txtItem") continue;
       EXPECT_EQ(c.text, "Item " + std::to_string(++items));
       EXPECT_LE(c.Bottom(), foot->top + 0.01) << "item overlaps the footer";
     }
@@ -79,7 +79,7 @@ TEST(ReportLayoutTest, ChainedReportsRestartPageNumbers) {
 TEST(ReportLayoutTest, BandHandlersVetoAndAdjust) {
   TestForm form(3);
   form.report().SetBeforePrint("rlbResumo", [](Band&, bool& print) { print = false; });
-  form.report().SetBeforePrint("rlbCabecalho", [](Band& band, bool&) { band.controls[0].text = "TROCADO"; });
+  form.report().SetBeforePrint("rlbCabecalho", [](Band& band, bool&) { band.Controls()[0].text = "TROCADO"; });
   auto pages = form.report().Prepare();
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_TRUE(TextsOf(pages[0], "lblFim").empty());
@@ -113,7 +113,7 @@ ReportLayout GrowingLayout(const std::string& payments) {
   auto control = [](ControlKind kind, std::string name, double top, double height) {
     Control c;
     c.kind = kind;
-    c.name = std::move(name);
+    c.Rename(std::move(name));
     c.left = 10;
     c.top = top;
     c.width = 200;
@@ -122,32 +122,34 @@ ReportLayout GrowingLayout(const std::string& payments) {
   };
   ReportLayout layout;
   layout.page = {80, 200, 2, 2, 2, 2};
-  Band header{.name = "cabecalho", .type = BandType::Header, .height = 20, .controls = {}, .subReports = {}};
-  header.controls.push_back(control(ControlKind::Label, "lblCabecalho", 0, 12));
-  header.controls.back().text = "CABEÇALHO";
-  Band item{.name = "item", .type = BandType::Detail, .height = 14, .autoSize = true, .controls = {}, .subReports = {}};
-  item.controls.push_back(control(ControlKind::Line, "regua", 0, 14));
-  item.controls.back().direction = LineDirection::Vertical;
-  item.controls.back().autoSize = true;
-  item.controls.back().width = 0;
-  item.controls.push_back(control(ControlKind::Memo, "descricao", 0, 12));
-  item.controls.back().autoSize = true;
-  item.controls.back().text = "uma linha\nduas linhas\ntrês linhas";
-  item.controls.push_back(control(ControlKind::Memo, "adicional", 12, 0));
-  item.controls.back().autoSize = true;
-  item.controls.back().shiftRelativeTo = "descricao";
-  Band end{.name = "fim", .type = BandType::Summary, .height = 12, .controls = {}, .subReports = {}};
-  end.controls.push_back(control(ControlKind::Label, "lblFim", 0, 12));
-  end.controls.back().text = "FIM";
-  header.subReports.push_back({"itens", {item, end}});
-  Band footer{.name = "rodape", .type = BandType::Footer, .height = 26, .autoSize = true, .controls = {}, .subReports = {}};
-  footer.controls.push_back(control(ControlKind::Memo, "pagamentos", 0, 12));
-  footer.controls.back().autoSize = true;
-  footer.controls.back().text = payments;
-  footer.controls.push_back(control(ControlKind::Label, "tributos", 14, 12));
-  footer.controls.back().shiftRelativeTo = "pagamentos";
-  footer.controls.back().text = "TRIBUTOS";
-  layout.bands = {header, footer};
+  Band header = test::MakeBand("cabecalho", BandType::Header, 20, {});
+  header.AddControl(control(ControlKind::Label, "lblCabecalho", 0, 12));
+  header.Controls().back().text = "CABEÇALHO";
+  Band item = test::MakeBand("item", BandType::Detail, 14, {});
+  item.autoSize = true;
+  item.AddControl(control(ControlKind::Line, "regua", 0, 14));
+  item.Controls().back().direction = LineDirection::Vertical;
+  item.Controls().back().autoSize = true;
+  item.Controls().back().width = 0;
+  item.AddControl(control(ControlKind::Memo, "descricao", 0, 12));
+  item.Controls().back().autoSize = true;
+  item.Controls().back().text = "uma linha\nduas linhas\ntrês linhas";
+  item.AddControl(control(ControlKind::Memo, "adicional", 12, 0));
+  item.Controls().back().autoSize = true;
+  item.Controls().back().shiftRelativeTo = "descricao";
+  Band end = test::MakeBand("fim", BandType::Summary, 12, {});
+  end.AddControl(control(ControlKind::Label, "lblFim", 0, 12));
+  end.Controls().back().text = "FIM";
+  header.SetSubReports({SubReport("itens", {item, end})});
+  Band footer = test::MakeBand("rodape", BandType::Footer, 26, {});
+  footer.autoSize = true;
+  footer.AddControl(control(ControlKind::Memo, "pagamentos", 0, 12));
+  footer.Controls().back().autoSize = true;
+  footer.Controls().back().text = payments;
+  footer.AddControl(control(ControlKind::Label, "tributos", 14, 12));
+  footer.Controls().back().shiftRelativeTo = "pagamentos";
+  footer.Controls().back().text = "TRIBUTOS";
+  layout.SetBands({header, footer});
   return layout;
 }
 
@@ -184,7 +186,7 @@ ReportLayout ItemsAndFooterMemo(const std::string& text, BandType memoBand = Ban
   auto control = [](ControlKind kind, std::string name, double left, double width, double height) {
     Control c;
     c.kind = kind;
-    c.name = std::move(name);
+    c.Rename(std::move(name));
     c.left = left;
     c.width = width;
     c.height = height;
@@ -201,7 +203,7 @@ ReportLayout ItemsAndFooterMemo(const std::string& text, BandType memoBand = Ban
   rule.autoSize = true;
   Control label = control(ControlKind::Label, "txtItem", 45, 100, 14);
   label.text = "item";
-  item.controls = {rule, label};
+  item.SetControls({rule, label});
   Band footer;
   footer.name = "rodape";
   footer.type = memoBand;
@@ -210,8 +212,8 @@ ReportLayout ItemsAndFooterMemo(const std::string& text, BandType memoBand = Ban
   memo.text = text;
   memo.font.size = 5;
   memo.carryOver = true;  // as the text fitting finds it
-  footer.controls = {memo};
-  layout.bands = {footer, item};
+  footer.SetControls({memo});
+  layout.SetBands({footer, item});
   return layout;
 }
 
@@ -255,7 +257,7 @@ std::string Printed(const std::vector<PreparedPage>& pages) {
   for (const PreparedPage& page : pages) {
     out << "page " << page.number << "/" << page.lastNumber << " " << page.height << "\n";
     for (const Control& c : page.controls)
-      out << c.name << "|" << c.text << "|" << c.left << "," << c.top << "," << c.width << "," << c.height << "|"
+      out << c.Name() << "|" << c.text << "|" << c.left << "," << c.top << "," << c.width << "," << c.height << "|"
           << c.font.size << "|" << static_cast<int>(c.kind) << "\n";
   }
   return out.str();
@@ -265,16 +267,16 @@ TEST(ReportLayoutTest, BandsRefilledByTheirHandlersPrintAlikeWhenTheEngineTakesT
   std::string text;
   for (int i = 1; i <= 120; ++i) text += "palavra" + std::to_string(i) + " ";
   Control mark;
-  mark.name = "fundo";
+  mark.Rename("fundo");
   mark.text = "FUNDO";
   mark.width = 50;
   mark.height = 12;
   // The items stacked in rows after the page's heading, and told again
   // after each page break.
   ReportLayout stacked = ItemsAndFooterMemo(text, BandType::Header);
-  stacked.bands[1].stack.columns.emplace_back();
+  stacked.Bands()[1].stack.columns.emplace_back();
   ReportLayout refreshed = ItemsAndFooterMemo(text);
-  refreshed.bands[1].refreshAfterBreak = true;
+  refreshed.Bands()[1].refreshAfterBreak = true;
   const struct {
     ReportLayout layout;
     std::string source;
@@ -297,27 +299,28 @@ TEST(ReportLayoutTest, BandsRefilledByTheirHandlersPrintAlikeWhenTheEngineTakesT
       std::string printed[std::size(ways)];
       for (std::size_t way = 0; way < std::size(ways); ++way) {
         Report report(c.layout);
-        if (withBackground) report.Layout().background = {mark};
+        if (withBackground) report.Layout().SetBackground({mark});
         report.HandlersFillBands = ways[way].way == Way::Taken;
         report.HandlersAppendControls = ways[way].way == Way::Added;
         report.ControlsPerPage = ways[way].room;
         int record = 0;
         std::vector<Band*> bands;
-        for (Band& band : report.Layout().bands) {
+        for (Band& band : report.Layout().Bands()) {
           bands.push_back(&band);
-          for (SubReport& sub : band.subReports)
-            for (Band& inner : sub.bands) bands.push_back(&inner);
+          for (SubReport& sub : band.SubReports())
+            for (Band& inner : sub.Bands()) bands.push_back(&inner);
         }
         for (Band* band : bands)
           report.SetBeforePrint(*band, [&record, added = ways[way].way == Way::Added,
-                                        original = band->controls](Band& b, bool&) {
-            const std::size_t base = added ? b.controls.size() : 0;
+                                        original = std::vector<Control>(band->Controls().begin(),
+                                                                        band->Controls().end())](Band& b, bool&) {
+            const std::size_t base = added ? b.Controls().size() : 0;
             if (added)
-              b.controls.insert(b.controls.end(), original.begin(), original.end());
+              b.AddControls(original);
             else
-              b.controls = original;
-            for (std::size_t i = base; i < b.controls.size(); ++i)
-              if (b.controls[i].kind == ControlKind::Label) b.controls[i].text += " " + std::to_string(record);
+              b.SetControls(original);
+            for (std::size_t i = base; i < b.Controls().size(); ++i)
+              if (b.Controls()[i].kind == ControlKind::Label) b.Controls()[i].text += " " + std::to_string(record);
           });
         report.SetDataRecord(c.source, [&record](int recNo) {
           record = recNo;
@@ -335,21 +338,21 @@ TEST(ReportLayoutTest, BandsRefilledByTheirHandlersPrintAlikeWhenTheEngineTakesT
 TEST(ReportLayoutTest, ColumnRulesRunDownToTheFooterAndNoTextIsBelowFivePoints) {
   Report report(ItemsAndFooterMemo("nota"));
   report.SetDataRecord("", [](int recNo) { return recNo <= 2; });
-  report.Layout().bands[1].controls[1].font.size = 3;
+  report.Layout().Bands()[1].Controls()[1].font.size = 3;
   const auto pages = report.Prepare();
   ASSERT_EQ(pages.size(), 1u);
   double lowest = 0;
   for (const Control& c : pages[0].controls) {
     if (c.kind == ControlKind::Line) lowest = std::max(lowest, c.Bottom());
     if (c.kind == ControlKind::Label || c.kind == ControlKind::Memo) {
-      EXPECT_GE(c.font.size, 5) << c.name;
+      EXPECT_GE(c.font.size, 5) << c.Name();
     }
   }
   const Control* memo = Find(pages[0], "infAdic");
   ASSERT_NE(memo, nullptr);
   EXPECT_NEAR(lowest, memo->top, 0.01);
   // Without the band's choice the rules stop at the last item.
-  report.Layout().bands[1].extendLines = false;
+  report.Layout().Bands()[1].extendLines = false;
   lowest = 0;
   // The prepared pages outlive the loop over their first page's controls.
   const auto unextended = report.Prepare();
@@ -434,17 +437,16 @@ TEST(ReportLayoutTest, BandThatCannotBePlacedStopsTheJob) {
 // holding a label named after it ("titulo1", ...).
 TestForm FormWithTitles(int items, const std::vector<double>& heights) {
   TestForm form(items);
-  std::vector<Band>& bands = form.report().Layout().bands;
   std::vector<Band> titles;
   for (std::size_t i = 0; i < heights.size(); ++i) {
     Control label;
-    label.name = "titulo" + std::to_string(i + 1);
-    label.text = label.name;
+    label.Rename("titulo" + std::to_string(i + 1));
+    label.text = label.Name();
     label.width = 200;
     label.height = 14;
-    titles.push_back(test::MakeBand(label.name, BandType::Title, heights[i], {label}));
+    titles.push_back(test::MakeBand(label.Name(), BandType::Title, heights[i], {label}));
   }
-  bands.insert(bands.begin() + 1, titles.begin(), titles.end());
+  form.report().Layout().InsertBands(1, std::move(titles));
   return form;
 }
 
@@ -452,7 +454,7 @@ TestForm FormWithTitles(int items, const std::vector<double>& heights) {
 std::vector<std::string> NamesOn(const PreparedPage& page, const std::vector<std::string>& names) {
   std::vector<std::string> out;
   for (const Control& c : page.controls)
-    if (std::ranges::find(names, c.name) != names.end()) out.push_back(c.name);
+    if (std::ranges::find(names, c.Name()) != names.end()) out.push_back(c.Name());
   return out;
 }
 
@@ -492,8 +494,8 @@ TEST(ReportLayoutTest, TitlesThatDoNotFitTheFirstPageGoOnToTheNextBeforeTheItems
       const Control* header = Find(pages[i], "rllTitulo");
       ASSERT_NE(header, nullptr);
       for (const Control& control : pages[i].controls) {
-        EXPECT_LE(control.Bottom(), pages[i].height - MmToPixels(8) + 0.01) << control.name;
-        if (control.name.starts_with("titulo")) {
+        EXPECT_LE(control.Bottom(), pages[i].height - MmToPixels(8) + 0.01) << control.Name();
+        if (control.Name().starts_with("titulo")) {
           EXPECT_GE(control.top, header->top + 150 - 0.01);
         }
       }

@@ -12,7 +12,7 @@ namespace {
 
 const Control& Placed(const PreparedPage& page, const std::string& name) {
   for (const Control& c : page.controls)
-    if (c.name == name) return c;
+    if (c.Name() == name) return c;
   throw std::runtime_error("not placed: " + name);
 }
 
@@ -45,7 +45,7 @@ constexpr const char* kRoll = R"({"format": "velnor-report", "version": "1.1",
 TEST(StackedBands, RowsFollowWhatTheirTextsTakeAndHiddenControlsLeaveNoGap) {
   Report report(ReadLayoutJson(kRoll));
   // The band rows of "textos" name no rows: each control is a row of its own.
-  report.Layout().bands[0].stack.columns[0].rows = {{{"titulo"}}, {{"oculto"}}, {{"memo"}}, {{"rotulo"}, {"valor"}}};
+  report.Layout().Bands()[0].stack.columns[0].rows = {{{"titulo"}}, {{"oculto"}}, {{"memo"}}, {{"rotulo"}, {"valor"}}};
   const auto pages = report.Prepare();
   ASSERT_EQ(pages.size(), 1u);
   const PreparedPage& page = pages[0];
@@ -75,9 +75,9 @@ TEST(StackedBands, RowsFollowWhatTheirTextsTakeAndHiddenControlsLeaveNoGap) {
 
 TEST(StackedBands, TextsWithoutAHeightTakeOneLineAndBandWidthOverridesThePage) {
   ReportLayout layout = ReadLayoutJson(kRoll);
-  const Control& rotulo = layout.bands[0].controls[3];
+  const Control& rotulo = layout.Bands()[0].Controls()[3];
   EXPECT_DOUBLE_EQ(rotulo.height, LineHeight(rotulo.font));
-  EXPECT_DOUBLE_EQ(layout.bands[1].controls[0].height, 120) << "a height given stays";
+  EXPECT_DOUBLE_EQ(layout.Bands()[1].Controls()[0].height, 120) << "a height given stays";
   layout.bandWidth = 200;
   Report report(layout);
   const auto pages = report.Prepare();

@@ -21,7 +21,7 @@ inline report::Band MakeBand(std::string name, report::BandType type, double hei
   band.name = std::move(name);
   band.type = type;
   band.height = height;
-  band.controls = std::move(controls);
+  band.SetControls(std::move(controls));
   return band;
 }
 
@@ -35,7 +35,7 @@ inline report::ReportLayout TestFormLayout() {
   layout.font = {"Arial", 8};
 
   Control title;
-  title.name = "rllTitulo";
+  title.Rename("rllTitulo");
   title.text = "DOCUMENTO DE TESTE — AÇÃO";
   title.left = 10;
   title.width = 400;
@@ -44,21 +44,21 @@ inline report::ReportLayout TestFormLayout() {
 
   Control page;
   page.kind = ControlKind::SystemInfo;
-  page.name = "rliPagina";
+  page.Rename("rliPagina");
   page.text = "FOLHA ";
   page.info = SystemInfoKind::PageNumber;
   page.left = 600;
   page.width = 60;
   page.height = 14;
   Control last = page;
-  last.name = "rliUltima";
+  last.Rename("rliUltima");
   last.text = "/";
   last.info = SystemInfoKind::LastPageNumber;
   last.left = 660;
 
   Control barcode;
   barcode.kind = ControlKind::Barcode128;
-  barcode.name = "rlbCodigoBarras";
+  barcode.Rename("rlbCodigoBarras");
   barcode.text = kTestKey;
   barcode.left = 10;
   barcode.top = 30;
@@ -67,7 +67,7 @@ inline report::ReportLayout TestFormLayout() {
 
   Control qr;
   qr.kind = ControlKind::QRMatrix;
-  qr.name = "imgQRCode";
+  qr.Rename("imgQRCode");
   qr.text = kTestUrl;
   qr.left = 400;
   qr.top = 20;
@@ -76,7 +76,7 @@ inline report::ReportLayout TestFormLayout() {
 
   Control qrZint = qr;
   qrZint.kind = ControlKind::QRCode;
-  qrZint.name = "imgQRCodeZint";
+  qrZint.Rename("imgQRCodeZint");
   qrZint.text = "https://example.com/consulta?chave=1";
   qrZint.left = 540;
 
@@ -84,7 +84,7 @@ inline report::ReportLayout TestFormLayout() {
 
   Control memo;
   memo.kind = ControlKind::Memo;
-  memo.name = "rlmDadosAdicionais";
+  memo.Rename("rlmDadosAdicionais");
   memo.text = "Linha um;\nLinha dois com acentuação: é, ã, ç.";
   memo.width = 300;
   memo.height = 12;
@@ -94,7 +94,7 @@ inline report::ReportLayout TestFormLayout() {
   detail.autoSize = true;
 
   Control item;
-  item.name = "txtItem";
+  item.Rename("txtItem");
   item.width = 400;
   item.height = 14;
   Control line;
@@ -103,25 +103,25 @@ inline report::ReportLayout TestFormLayout() {
   line.width = 700;
   line.height = 1;
   Control colTitle = item;
-  colTitle.name = "lblColuna";
+  colTitle.Rename("lblColuna");
   colTitle.text = "DESCRIÇÃO DO PRODUTO";
   SubReport items{"subItens",
                   {MakeBand("rlbColunas", BandType::ColumnHeader, 16, {colTitle}),
                    MakeBand("rlbItem", BandType::Detail, 16, {item, line})}};
   Band itemsHolder = MakeBand("rlbItens", BandType::Detail, 0, {});
-  itemsHolder.subReports = {items};
+  itemsHolder.SetSubReports({items});
 
   Control summary = item;
-  summary.name = "lblFim";
+  summary.Rename("lblFim");
   summary.text = "FIM DOS ITENS";
   Band summaryBand = MakeBand("rlbResumo", BandType::Summary, 16, {summary});
 
   Control foot = item;
-  foot.name = "lblRodape";
+  foot.Rename("lblRodape");
   foot.text = "Rodapé do teste";
   Band footer = MakeBand("rlbRodape", BandType::Footer, 16, {foot});
 
-  layout.bands = {header, detail, itemsHolder, summaryBand, footer};
+  layout.SetBands({header, detail, itemsHolder, summaryBand, footer});
   return layout;
 }
 

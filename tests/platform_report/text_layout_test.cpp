@@ -27,9 +27,8 @@ const std::vector<std::string> kDescriptions = {
 };
 
 Control Description(double width, double height) {
-  Control c;
+  Control c("descricao");
   c.kind = ControlKind::Memo;
-  c.name = "descricao";
   c.width = width;
   c.height = height;
   c.font = {"Arial", 8};
@@ -51,19 +50,19 @@ Report ItemsReport(ItemBand kind) {
   band.type = BandType::Detail;
   band.height = 14;
   const double line = LineHeight(FontSpec{"Arial", 8});
-  band.controls.push_back(Description(150, kind == ItemBand::FittedByItsHandler ? 1.2 * line : line));
+  band.AddControl(Description(150, kind == ItemBand::FittedByItsHandler ? 1.2 * line : line));
   if (kind == ItemBand::Stacked) band.stack.columns.push_back({});
-  if (kind == ItemBand::GrownByTheEngine) band.autoSize = band.controls[0].autoSize = true;
-  layout.bands.push_back(band);
+  if (kind == ItemBand::GrownByTheEngine) band.autoSize = band.Controls()[0].autoSize = true;
+  layout.AddBand(band);
   Report report(layout);
   report.SetDataRecord("", [](int recNo) { return recNo <= static_cast<int>(kDescriptions.size()); });
   report.SetBeforePrint("itens", [kind, item = 0](Band& b, bool&) mutable {
-    Control& c = b.controls[0];
+    Control& c = b.Controls()[0];
     c.text = kDescriptions[item++];
     c.font.size = 8;
     c.kind = ControlKind::Memo;
     if (kind != ItemBand::FittedByItsHandler) return;
-    ShrinkThenWrapEach(b.controls);
+    ShrinkThenWrapEach(b.Controls());
     b.height = std::max(14.0, c.top + PrintedHeight(c));
   });
   return report;

@@ -16,7 +16,7 @@ namespace {
 
 Control Text(const std::string& name, double left, double top, double width, double height, const std::string& text) {
   Control c;
-  c.name = name;
+  c.Rename(name);
   c.left = left;
   c.top = top;
   c.width = width;
@@ -27,8 +27,8 @@ Control Text(const std::string& name, double left, double top, double width, dou
 }
 
 const Control& Named(const Band& band, const std::string& name) {
-  for (const Control& c : band.controls)
-    if (c.name == name) return c;
+  for (const Control& c : band.Controls())
+    if (c.Name() == name) return c;
   throw std::runtime_error(name);
 }
 
@@ -37,11 +37,11 @@ const Control& Named(const Band& band, const std::string& name) {
 Band Cell(const std::string& value, double width, int borders = kBorderNone) {
   Band band;
   band.height = 60;
-  band.controls = {Text("legenda", 0, 1, width, 8, "ENDEREÇO"), Text("valor", 0, 16, width, 14, value),
-                   Text("abaixo", 0, 30, width, 14, "OUTRA LINHA")};
-  band.controls[0].font.size = 5.25;
-  band.controls[1].role = std::string(kCellValueRole);
-  band.controls[1].borders = static_cast<std::uint8_t>(borders);
+  band.SetControls({Text("legenda", 0, 1, width, 8, "ENDEREÇO"), Text("valor", 0, 16, width, 14, value),
+                   Text("abaixo", 0, 30, width, 14, "OUTRA LINHA")});
+  band.Controls()[0].font.size = 5.25;
+  band.Controls()[1].role = std::string(kCellValueRole);
+  band.Controls()[1].borders = static_cast<std::uint8_t>(borders);
   return band;
 }
 
@@ -88,12 +88,12 @@ TEST(FittedTexts, TextReachesDownToWhatStandsBelowIt) {
   // control holds both, at the caption's own size.
   Band band;
   band.height = 40;
-  band.controls = {Text("cabecalho", 0, 0, 60, 10, "DESCRIÇÃO DO PRODUTO"),
-                   Text("linha", 0, 21, 60, 1, "")};
-  band.controls[0].kind = ControlKind::Memo;
-  band.controls[0].font.size = 6;
-  band.controls[1].kind = ControlKind::Line;
-  const double two = 2 * LineHeight(band.controls[0].font);
+  band.SetControls({Text("cabecalho", 0, 0, 60, 10, "DESCRIÇÃO DO PRODUTO"),
+                   Text("linha", 0, 21, 60, 1, "")});
+  band.Controls()[0].kind = ControlKind::Memo;
+  band.Controls()[0].font.size = 6;
+  band.Controls()[1].kind = ControlKind::Line;
+  const double two = 2 * LineHeight(band.Controls()[0].font);
   ASSERT_GT(two, 10);
   ASSERT_LT(two, 21.5);
   EXPECT_TRUE(ShrinkWrapThenCutEach(band).empty());
@@ -106,8 +106,8 @@ TEST(FittedTexts, TextReachesDownToWhatStandsBelowIt) {
 TEST(FittedTexts, GrowingBandMovesWhatStandsBelow) {
   Band band;
   band.height = 40;
-  band.controls = {Text("numero", 0, 0, 50, 12, "NUMERO DE DUPLICATA MUITO LONGO QUE NAO CABE NA COLUNA ESTREITA"),
-                   Text("data", 60, 0, 50, 12, "31/12/2026"), Text("proxima", 0, 13, 50, 12, "002")};
+  band.SetControls({Text("numero", 0, 0, 50, 12, "NUMERO DE DUPLICATA MUITO LONGO QUE NAO CABE NA COLUNA ESTREITA"),
+                   Text("data", 60, 0, 50, 12, "31/12/2026"), Text("proxima", 0, 13, 50, 12, "002")});
   ShrinkWrapThenGrowTheBand(band);
   const Control& numero = Named(band, "numero");
   EXPECT_EQ(numero.kind, ControlKind::Memo);

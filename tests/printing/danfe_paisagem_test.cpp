@@ -88,7 +88,7 @@ TEST_F(DanfePaisagem, LaterPagesHaveNoStubAndWiderFrames) {
   ASSERT_GE(prepared.size(), 2u);
   auto width = [&](int page, const char* name) {
     for (const Control& c : prepared[page].controls)
-      if (c.name == name) return c.width;
+      if (c.Name() == name) return c.width;
     return -1.0;
   };
   EXPECT_EQ(width(0, "rliChave"), 361);
@@ -162,8 +162,8 @@ TEST_F(DanfePaisagem, AdditionalInformationOfAnItemInItsOwnRow) {
   const Control* memo = nullptr;
   const Control* bottom = nullptr;
   for (const Control& c : pages.at(0).controls) {
-    if (c.name == "RLMemoInfAd") memo = &c;
-    if (c.name == "RLDInfAdcBarra") bottom = &c;
+    if (c.Name() == "RLMemoInfAd") memo = &c;
+    if (c.Name() == "RLDInfAdcBarra") bottom = &c;
   }
   ASSERT_NE(memo, nullptr);
   ASSERT_NE(bottom, nullptr);
@@ -199,8 +199,8 @@ TEST_F(DanfePaisagem, WatermarkCentredOverTheBands) {
   for (std::size_t page = 1; page < pages.size(); ++page) {
     double marcaTopo = -1, corpo = -1;
     for (const Control& c : pages[page].controls) {
-      if (c.name == "rliMarcaDagua1") marcaTopo = c.top;
-      if (c.name == "rliEmitente") corpo = c.top;
+      if (c.Name() == "rliMarcaDagua1") marcaTopo = c.top;
+      if (c.Name() == "rliEmitente") corpo = c.top;
     }
     EXPECT_EQ(marcaTopo, corpo + 300) << page;
   }

@@ -123,7 +123,7 @@ TEST_F(DanfeRetratoLayout, StubSummaryAndPlaces) {
   EXPECT_FALSE(C("rllResumo").visible);
   EXPECT_EQ(C("rliCanhoto1").top, 15);
   EXPECT_EQ(C("rllDataRecebimento").top, 18);
-  EXPECT_EQ(form.RLNFe.Layout().bands.front().name, "rlbReciboHeader");
+  EXPECT_EQ(form.RLNFe.Layout().Bands().front().name, "rlbReciboHeader");
 
   danfe.ExibeResumoCanhoto = true;
   nfe->Ide.dEmi = 45356;  // 05/03/2024
@@ -133,7 +133,7 @@ TEST_F(DanfeRetratoLayout, StubSummaryAndPlaces) {
   EXPECT_EQ(C("rllResumo").text,
             "EMISSÃO: 05/03/2024  -  DEST. / REM.: NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL  -  "
             "VALOR TOTAL: R$ 1.234,56");
-  const auto& bands = form.RLNFe.Layout().bands;
+  const auto& bands = form.RLNFe.Layout().Bands();
   ASSERT_GE(bands.size(), 3u);
   EXPECT_EQ(bands[bands.size() - 3].name, "rlbDadosAdicionais");
   EXPECT_EQ(bands[bands.size() - 2].name, "rlbDivisaoRecibo");
@@ -150,7 +150,7 @@ TEST_F(DanfeRetratoLayout, StubSummaryAndPlaces) {
   EXPECT_EQ(C("RLBarraBarcode").top, C("rlBarraiCanhoto1").top + 3);
   EXPECT_LE(C("RLBarraBarcode").Bottom(), altura);
   EXPECT_EQ(C("rllBarraNFe").top, static_cast<int>(C("rlBarraiCanhoto1").top / 2) - 5);
-  EXPECT_EQ(form.RLNFe.Layout().bands.front().name, "rlbReciboHeaderBarra");
+  EXPECT_EQ(form.RLNFe.Layout().Bands().front().name, "rlbReciboHeaderBarra");
   EXPECT_EQ(C("RLBarraBarcode").text, "43180906929383000163550010000000261000010301");
   EXPECT_EQ(C("rllBarraNumNF").text, "Nº 000.000.026");
 }
@@ -214,7 +214,7 @@ TEST_F(DanfeRetratoLayout, WatermarkOfLaterPagesStandsAtItsOwnTop) {
   ASSERT_GE(pages.size(), 2u);
   auto top = [&](std::size_t page, const char* name) {
     for (const Control& c : pages[page].controls)
-      if (c.name == name) return c.top;
+      if (c.Name() == name) return c.top;
     return -1.0;
   };
   // The issuer's frame opens the body of every page.

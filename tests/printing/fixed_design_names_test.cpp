@@ -6,6 +6,7 @@
 
 #include <regex>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,20 +20,20 @@ namespace {
 using report::Band;
 using report::Control;
 
-void AddNames(const std::vector<Control>& controls, std::set<std::string>& names) {
+void AddNames(std::span<const Control> controls, std::set<std::string>& names) {
   for (const Control& c : controls) {
-    if (!c.name.empty()) names.insert(c.name);
-    AddNames(c.children, names);
+    if (!c.Name().empty()) names.insert(c.Name());
+    AddNames(c.Children(), names);
   }
 }
 
-void AddNames(const std::vector<Band>& bands, std::set<std::string>& names) {
+void AddNames(std::span<const Band> bands, std::set<std::string>& names) {
   for (const Band& b : bands) {
     if (!b.name.empty()) names.insert(b.name);
-    AddNames(b.controls, names);
-    for (const report::SubReport& s : b.subReports) {
+    AddNames(b.Controls(), names);
+    for (const report::SubReport& s : b.SubReports()) {
       names.insert(s.name);
-      AddNames(s.bands, names);
+      AddNames(s.Bands(), names);
     }
   }
 }
@@ -40,8 +41,8 @@ void AddNames(const std::vector<Band>& bands, std::set<std::string>& names) {
 std::set<std::string> DesignNames(const char* design) {
   const report::ReportLayout& layout = FixedDesign(design);
   std::set<std::string> names;
-  AddNames(layout.bands, names);
-  AddNames(layout.background, names);
+  AddNames(layout.Bands(), names);
+  AddNames(layout.Background(), names);
   return names;
 }
 

@@ -21,7 +21,7 @@ class TestDanfeForm : public TfrlDANFeRL {
     using namespace report;
     auto label = [](std::string name, double left, double top, double width) {
       Control c;
-      c.name = std::move(name);
+      c.Rename(std::move(name));
       c.left = left;
       c.top = top;
       c.width = width;
@@ -42,16 +42,16 @@ class TestDanfeForm : public TfrlDANFeRL {
     header.name = "rlbCabecalho";
     header.type = BandType::Header;
     header.height = 100;
-    header.controls = {label("rllTitulo", 0, 0, 300), page,    last,
-                       label("rllChave", 0, 20, 500), barcode, label("rllDestinatario", 0, 84, 500)};
+    header.SetControls({label("rllTitulo", 0, 0, 300), page,    last,
+                       label("rllChave", 0, 20, 500), barcode, label("rllDestinatario", 0, 84, 500)});
     Band item;
     item.name = "rlbItem";
     item.height = 16;
-    item.controls = {label("txtDescricao", 0, 0, 600)};
+    item.SetControls({label("txtDescricao", 0, 0, 600)});
     Band items;
     items.name = "rlbItens";
-    items.subReports = {SubReport{"subItens", {item}}};
-    RLNFe.Layout().bands = {header, items};
+    items.SetSubReports({SubReport{"subItens", {item}}});
+    RLNFe.Layout().SetBands({header, items});
   }
 
  protected:
@@ -97,18 +97,18 @@ class TestEventForm : public TfrlDANFeRL {
  public:
   TestEventForm() {
     report::Control line;
-    line.name = "rllEvento";
+    line.Rename("rllEvento");
     line.width = 700;
     line.height = 14;
     report::Control party = line;
-    party.name = "rllDestinatario";
+    party.Rename("rllDestinatario");
     party.top = 20;
     report::Band band;
     band.name = "rlbEvento";
     band.type = report::BandType::Title;
     band.height = 40;
-    band.controls = {line, party};
-    RLNFe.Layout().bands = {band};
+    band.SetControls({line, party});
+    RLNFe.Layout().SetBands({band});
   }
 
  protected:
