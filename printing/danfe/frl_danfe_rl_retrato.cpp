@@ -407,6 +407,19 @@ double TfrlDANFeRLRetrato::AlturaDosVolumesExtras() {
   return altura;
 }
 
+namespace {
+
+// The issuer's bar code prints over the rest of its band.
+void CodigoDeBarrasPorUltimo(Band& band) {
+  const std::span<Control> controles = band.Controls();
+  auto codigo = std::find_if(controles.begin(), controles.end(),
+                             [](const Control& c) { return c.Name() == "rlbCodigoBarras"; });
+  if (codigo != controles.end())
+    band.MoveControl(static_cast<std::size_t>(codigo - controles.begin()), controles.size() - 1);
+}
+
+}  // namespace
+
 void TfrlDANFeRLRetrato::LayoutCanhoto() {
   const bool resumo = fpDANFe->ExibeResumoCanhoto;
   // The standard stub's separator, higher without the summary; the captions
@@ -496,6 +509,9 @@ void TfrlDANFeRLRetrato::LayoutCanhoto() {
     }
     stub = &band;
   }
+  // The bar code goes last with the stub's move, so that the layout is mapped
+  // anew once for both rather than again when the band prints.
+  if (Band* emitente = RLNFe.FindBand("rlbEmitente")) CodigoDeBarrasPorUltimo(*emitente);
   // The stub moves to the top or the bottom; as designed, it stays.
   if (stub == nullptr || (fpDANFe->PosCanhoto != prCabecalho && fpDANFe->PosCanhoto != prRodape)) return;
   ReportLayout& layout = RLNFe.Layout();
@@ -604,11 +620,7 @@ void TfrlDANFeRLRetrato::DadosAdicionaisExpansiveis() {
 }
 
 void TfrlDANFeRLRetrato::rlbEmitenteBeforePrint(Band& band) {
-  const std::span<Control> controles = band.Controls();
-  auto codigo = std::find_if(controles.begin(), controles.end(),
-                             [](const Control& c) { return c.Name() == "rlbCodigoBarras"; });
-  if (codigo != controles.end())
-    band.MoveControl(static_cast<std::size_t>(codigo - controles.begin()), controles.size() - 1);
+  CodigoDeBarrasPorUltimo(band);
   if (RLNFe.PageNumber() <= 1) return;
   B("rlbISSQN").visible = false;
   B("rlbDadosAdicionais").visible = false;
