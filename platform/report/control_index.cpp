@@ -31,8 +31,8 @@ std::size_t CountBands(std::span<const Band> bands) {
 // One walk of a layout into a new map.
 class ControlIndex::Mapper {
  public:
-  explicit Mapper(const ReportLayout& layout) {
-    map_->paths.reserve(CountBands(layout.Bands()) + CountControls(layout.Background()));
+  explicit Mapper(const ReportLayout& layout)
+      : map_(std::make_shared<Map>(CountBands(layout.Bands()) + CountControls(layout.Background()))) {
     path_.assign(1, kInBands);
     AddBands(layout.Bands());
     path_.assign(1, kInBackground);
@@ -62,13 +62,14 @@ class ControlIndex::Mapper {
       // The first control of a name stays.
       std::vector<std::uint32_t>& steps = map_->steps;
       const Path path{static_cast<std::uint32_t>(steps.size()), static_cast<std::uint32_t>(path_.size())};
-      if (map_->paths.try_emplace(controls[k].Name(), path).second) steps.insert(steps.end(), path_.begin(), path_.end());
+      std::pmr::string name(controls[k].Name(), &map_->arena);
+      if (map_->paths.try_emplace(std::move(name), path).second) steps.insert(steps.end(), path_.begin(), path_.end());
       AddControls(controls[k].Children());
       path_.pop_back();
     }
   }
 
-  std::shared_ptr<Map> map_ = std::make_shared<Map>();
+  std::shared_ptr<Map> map_;
   std::vector<std::uint32_t> path_;  // the steps down to the control being added
 };
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -41,8 +42,13 @@ class ControlIndex {
     std::uint32_t start = 0;
     std::uint32_t depth = 0;
   };
+  // The names and the map's nodes live in one arena of the map's own, so
+  // that making a map anew costs a few allocations, not one per name.
   struct Map {
-    std::unordered_map<std::string, Path, NameHash, std::equal_to<>> paths;
+    explicit Map(std::size_t controls) : arena(controls * kBytesPerControl) { paths.reserve(controls); }
+    static constexpr std::size_t kBytesPerControl = 64;
+    std::pmr::monotonic_buffer_resource arena;
+    std::pmr::unordered_map<std::pmr::string, Path, NameHash, std::equal_to<>> paths{&arena};
     std::vector<std::uint32_t> steps;
   };
   class Mapper;
