@@ -15,8 +15,8 @@ extern "C" __attribute__((visibility("default"))) const velnor::PrintingLibrary*
       .MakePrinter = [](const velnor::PrintParts& parts) { return new MainFormPrinter(parts); },
       .DeletePrinter = [](MainFormPrinter* printer) { delete printer; },
       .PrintDanfe = [](MainFormPrinter& printer, const std::string& fileName, std::string_view modelo,
-                       NoteChoices& choices, const std::string& filed) {
-        printer.PrintDanfe(fileName, modelo, choices, filed);
+                       NoteChoices& choices, const std::string& filed, const std::string& filedPlain) {
+        printer.PrintDanfe(fileName, modelo, choices, filed, filedPlain);
       },
       .EmailDocument = [](MainFormPrinter& printer, const std::string& xmlAttachment,
                           const std::string& pdfAttachment, int operation, const std::string& filed) {

@@ -92,8 +92,8 @@ std::string TreeFault(const xml::IXMLNode& root, std::string_view key) {
 }
 
 // The note's fields in one pass of the parser; nullopt when only the tree can
-// tell them.
-std::optional<ProtocolledNote> QuickNote(std::string_view document) {
+// tell them. With `plain`, the note's plain form is written in the same pass.
+std::optional<ProtocolledNote> QuickNote(std::string_view document, std::string* plain) {
   const xml::ValueAt wanted[] = {
       {{"NFe", "infNFe"}, "Id"},           {{"protNFe", "infProt"}, "Id"},
       {{"protNFe", "infProt", "chNFe"}, ""}, {{"protNFe", "infProt", "cStat"}, ""},
@@ -101,18 +101,16 @@ std::optional<ProtocolledNote> QuickNote(std::string_view document) {
       {{"protNFe", "infProt", "digVal"}, ""},
       {{"NFe", SignatureStep(), "SignedInfo", "Reference", "DigestValue"}, ""},
   };
-  std::optional<xml::QuickValues> quick = xml::ReadValuesQuickly(document, wanted);
+  std::optional<xml::QuickValues> quick = xml::ReadValuesQuickly(document, wanted, plain);
   if (!quick) return std::nullopt;
   auto value = [&](std::size_t k) { return quick->values[k].value_or(""); };
   return ProtocolledNote{std::move(quick->root), value(0), quick->values[1].has_value(), value(2), value(3),
                          value(4), value(6), value(5)};
 }
 
-}  // namespace
-
-std::string ProtocolledNoteFault(std::string_view document, std::string_view key) {
+std::string NoteFault(std::string_view document, std::string_view key, std::string* plain) {
   try {
-    if (const std::optional<ProtocolledNote> note = QuickNote(document)) return FaultOf(*note, key);
+    if (const std::optional<ProtocolledNote> note = QuickNote(document, plain)) return FaultOf(*note, key);
     const xml::IXMLNode root = xml::TXMLDocument::LoadFromXML(document)->DocumentElement();
     return root ? TreeFault(root, key) : std::string(kUnreadableDocument);
   } catch (const xml::EDOMParseError&) {
@@ -123,8 +121,15 @@ std::string ProtocolledNoteFault(std::string_view document, std::string_view key
   }
 }
 
-void FileAuthorisedNote(const RunContext& run, const std::string& document, std::string_view key) {
-  if (const std::string fault = ProtocolledNoteFault(document, key); !fault.empty())
+}  // namespace
+
+std::string ProtocolledNoteFault(std::string_view document, std::string_view key) {
+  return NoteFault(document, key, nullptr);
+}
+
+std::string FileAuthorisedNote(const RunContext& run, const std::string& document, std::string_view key) {
+  std::string plain;
+  if (const std::string fault = NoteFault(document, key, &plain); !fault.empty())
     throw EKespException("documento autorizado não confere: " + fault);
   const EnteredFolder shelf = EnterShelf(ArchiveShelf::NFe, MonthFolderOfKey(key));
   const std::string name = ProcNFeFileName(key);
@@ -138,6 +143,7 @@ void FileAuthorisedNote(const RunContext& run, const std::string& document, std:
   if (!earlierFault.empty())
     run.GravaLog("Documento arquivado " + (shelf / name).string() + " substituído pelo da nota autorizada: " +
                  earlierFault);
+  return plain;
 }
 
 }  // namespace velnor

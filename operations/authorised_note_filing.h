@@ -18,7 +18,9 @@ std::string ProtocolledNoteFault(std::string_view document, std::string_view key
 // Files the authorised document of `key` as its shelf's key + "-ProcNFE.xml".
 // A document that is not the note's protocolled nfeProc is not filed: it
 // raises with the reason, as does a write that fails. A file found there that
-// was not the note's document is replaced, and the log says so.
-void FileAuthorisedNote(const RunContext& run, const std::string& document, std::string_view key);
+// was not the note's document is replaced, and the log says so. Gives the
+// document's plain form (xml::PlainXml), written in the checks' reading, for
+// its print to take; empty when that reading could not write it.
+std::string FileAuthorisedNote(const RunContext& run, const std::string& document, std::string_view key);
 
 }  // namespace velnor

@@ -467,6 +467,7 @@ class StagedNotesSend {
   void Report(NoteResult result) {
     if (result.key.empty()) result.key = key;
     std::string filingError;
+    std::string filedPlain;  // the plain form of the document filed now, for the print
     if (result.Authorised()) {
       // Nothing here may cost the note its lines. The working copy takes the
       // authorised document first: it stays there when filing fails.
@@ -486,7 +487,7 @@ class StagedNotesSend {
         if (result.contingency)
           PlaceOnShelf(ArchiveShelf::NFe, MonthFolderOfKey(key), ProcNFeFileName(key), result.document);
         else if (!alreadyArchived)
-          FileAuthorisedNote(run, result.document, key);
+          filedPlain = FileAuthorisedNote(run, result.document, key);
       } catch (const std::exception& e) {
         filingError = !result.notFiled.empty() ? result.notFiled :
                       "Nota " + result.key + " autorizada, mas não arquivada: " + std::string(e.what()) +
@@ -532,7 +533,8 @@ class StagedNotesSend {
         throw EKespException("Arquivo XML da NFe não encontrado, impossível imprimir: " +
                              (archived.refusal.empty() ? archived.path.string() : archived.refusal));
       const StagedRowsKept kept{&tables.TbParcelas, &tables.TbPagamentos};
-      printing.PrintDanfe(archived.path.string(), modelo == "65" ? "65" : "55", choices, *archived.bytes);
+      printing.PrintDanfe(archived.path.string(), modelo == "65" ? "65" : "55", choices, *archived.bytes,
+                          filedPlain);
     });
     RunAfterAnswer(run, [&] {
       const std::string batch = std::to_string(std::stoll(numeroNota));

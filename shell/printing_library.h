@@ -5,7 +5,7 @@
 // library hands over a printer over the run's parts (printing/main_form/), its
 // print and e-mail functions, and routines of its own; the program's code calls
 // them through this table (shell/printing_session.h holds a run's printer):
-//   LoadedPrintingLibrary().PrintDanfe(printer, fileName, modelo, choices, {});
+//   LoadedPrintingLibrary().PrintDanfe(printer, fileName, modelo, choices, {}, {});
 // (The windows are a library of their own: shell/windows_library.h.)
 
 #include <string>
@@ -31,7 +31,7 @@ struct PrintingLibrary {
   void (*DeletePrinter)(MainFormPrinter* printer);
   // The printer's print and e-mail (printing/main_form/main_form_printer.h).
   void (*PrintDanfe)(MainFormPrinter& printer, const std::string& fileName, std::string_view modelo,
-                     NoteChoices& choices, const std::string& filed);
+                     NoteChoices& choices, const std::string& filed, const std::string& filedPlain);
   void (*EmailDocument)(MainFormPrinter& printer, const std::string& xmlAttachment,
                         const std::string& pdfAttachment, int operation, const std::string& filed);
   void (*PrintCorrectionLetter)(MainFormPrinter& printer, const std::string& letter,

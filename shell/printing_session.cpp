@@ -13,9 +13,9 @@ MainFormPrinter& PrintingSession::Printer() {
 }
 
 void PrintingSession::PrintDanfe(const std::string& fileName, std::string_view modelo, NoteChoices& choices,
-                                 const std::string& filed) {
+                                 const std::string& filed, const std::string& filedPlain) {
   MainFormPrinter& printer = Printer();
-  LoadedPrintingLibrary().PrintDanfe(printer, fileName, modelo, choices, filed);
+  LoadedPrintingLibrary().PrintDanfe(printer, fileName, modelo, choices, filed, filedPlain);
 }
 
 void PrintingSession::EmailDocument(const std::string& xmlAttachment, const std::string& pdfAttachment,

@@ -701,10 +701,14 @@ std::optional<std::string> WrittenWithoutTree(std::string_view xml, std::string_
 
 }  // namespace
 
-std::optional<QuickValues> ReadValuesQuickly(std::string_view xml, std::span<const ValueAt> wanted) {
+std::optional<QuickValues> ReadValuesQuickly(std::string_view xml, std::span<const ValueAt> wanted,
+                                             std::string* plain) {
   {
     QuickReading reading(wanted);
-    if (PlainFormReader().Read(xml, reading)) {
+    std::string written;
+    if (plain != nullptr) written.reserve(xml.size());
+    if (PlainFormReader().Read(xml, reading, plain != nullptr ? &written : nullptr)) {
+      if (plain != nullptr) *plain = std::move(written);
       if (!reading.plain) return std::nullopt;
       return std::move(reading.found);
     }
@@ -787,6 +791,12 @@ std::string PlainXml(std::string_view xml, std::string_view unprefixed) {
   if (std::optional<std::string> written = WrittenWithoutTree(xml, unprefixed)) return std::move(*written);
   const ParsedXml doc = ParseOutsideXml(xml);
   return PlainXml(doc->children, unprefixed);
+}
+
+std::string PlainXml(std::string_view xml, const WrittenPlainForm& ahead) {
+  if (!ahead.written.empty() && PlainFormReader::Body(xml) == PlainFormReader::Body(ahead.of))
+    return std::string(ahead.written);
+  return PlainXml(xml);
 }
 
 namespace {

@@ -70,11 +70,26 @@ struct QuickValues {
 // what only its tree can settle: an element whose text is looked for holding
 // anything but text, a value holding a reference, a prefix bound to no
 // namespace.
-std::optional<QuickValues> ReadValuesQuickly(std::string_view xml, std::span<const ValueAt> wanted);
+// With `plain`, the same reading writes there what PlainXml writes of the
+// text, when it reads it by hand (else leaves it empty): for a text read again
+// in a moment, as a note filed and then printed.
+std::optional<QuickValues> ReadValuesQuickly(std::string_view xml, std::span<const ValueAt> wanted,
+                                             std::string* plain = nullptr);
 
 // The text parsed and written back by PlainXml, without its declaration.
 // EDOMParseError as ParseOutsideXml.
 std::string PlainXml(std::string_view xml, std::string_view unprefixed = {});
+
+// What PlainXml wrote of the text `of` (ReadValuesQuickly's `plain`); empty
+// when it was not written.
+struct WrittenPlainForm {
+  std::string_view of;
+  std::string_view written;
+};
+
+// PlainXml of the text: `ahead`'s, when the text reads as its own (the same
+// text past any declaration), else written anew.
+std::string PlainXml(std::string_view xml, const WrittenPlainForm& ahead);
 
 // A text read once: PlainXml of it, its declaration passed over (the text is
 // UTF-8 whatever that names), with its elements' places, recorded as it is

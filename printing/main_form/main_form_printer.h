@@ -27,9 +27,11 @@ class MainFormPrinter {
   // (mImprimir, mTpImpressao, mModeloDanfeNFCe, the NFC-e's CSC); a print
   // operation's note is always printed, in mode "1" when none is given.
   // `filed`, when not empty, is the file's content, which the caller has just
-  // written there: it is printed without reading the file back.
+  // written there: it is printed without reading the file back. `filedPlain`,
+  // when not empty, is its plain form (xml::PlainXml), which the print then
+  // takes in place of writing it again.
   void PrintDanfe(const std::string& fileName, std::string_view modelo, NoteChoices& choices,
-                  const std::string& filed = {});
+                  const std::string& filed = {}, const std::string& filedPlain = {});
   // Mails a note: `operation` 1, 2 or 3 chooses the recipients and the protocol
   // line; the stored document is `xmlAttachment`. `filed`, when not empty, is
   // its content, written or read there as a stored document is: the mail's

@@ -89,7 +89,7 @@ void PrintWithComponent(MainFormPrinter& printer, const NoteChoices& choices, bo
 }  // namespace
 
 void MainFormPrinter::PrintDanfe(const std::string& fileName, std::string_view modelo, NoteChoices& choices,
-                                 const std::string& filed) {
+                                 const std::string& filed, const std::string& filedPlain) {
   TKespNFe& KespNFe1 = Engine.KespNFe1;
   if (filed.empty() && !std::filesystem::is_regular_file(fileName)) {
     ReportMissingNote(Run);
@@ -103,7 +103,7 @@ void MainFormPrinter::PrintDanfe(const std::string& fileName, std::string_view m
   }
   KespNFe1.NotasFiscais().Clear();
   const bool loaded = filed.empty() ? KespNFe1.NotasFiscais().LoadFromFile(fileName)
-                                    : KespNFe1.NotasFiscais().LoadFromFileBytes(fileName, filed);
+                                    : KespNFe1.NotasFiscais().LoadFromFileBytes(fileName, filed, false, filedPlain);
   if (!loaded) throw EKespNFeException(MotivoSemNFe(filed.empty() ? ReadFileBytes(fileName).value_or("") : filed));
   const bool nfe = modelo == "55";
   RefillStagingTables(*this, choices, nfe);

@@ -10,6 +10,7 @@
 #include "operations/archive.h"
 #include "operations/authorised_note_filing.h"
 #include "platform/program_folder.h"
+#include "platform/xml/outside_xml.h"
 #include "shell/frm_principal.h"
 #include "shell/log.h"
 #include "tests/support/temp_dir.h"
@@ -110,6 +111,12 @@ TEST_F(AuthorisedNoteFilingTest, ADocumentInItsPlaceThatIsNotTheNotesIsReplacedA
   FileAuthorisedNote(form_.Run, Authorised(), kKey);
   EXPECT_EQ(ReadBytes(program_ / "LOG_VELNOR.TXT"), log);
   EXPECT_EQ(test::FileNames(filed.parent_path()), std::vector<std::string>{filed.filename().string()});
+}
+
+// What the print takes in place of writing it again is what it would write.
+TEST_F(AuthorisedNoteFilingTest, TheFilingGivesTheDocumentsPlainFormForItsPrint) {
+  const std::string document = Authorised();
+  EXPECT_EQ(FileAuthorisedNote(form_.Run, document, kKey), xml::PlainXml(std::string_view(document)));
 }
 
 }  // namespace

@@ -284,11 +284,13 @@ TEST(PlainForm, ChangedNotesWrittenAheadAsFromTheTree) {
       ++readByHand;
       EXPECT_EQ(written, *fromTree) << xml;
     }
-    ReadValuesQuickly(xml, wanted);
-    EXPECT_EQ(PlainXml(std::string_view(xml)), *fromTree) << xml;
-    // Nothing of the note's reading is taken for it.
-    ReadValuesQuickly(note, wanted);
-    EXPECT_EQ(PlainXml(std::string_view(xml)), *fromTree) << xml;
+    std::string ahead;
+    ReadValuesQuickly(xml, wanted, &ahead);
+    EXPECT_EQ(PlainXml(xml, WrittenPlainForm{xml, ahead}), *fromTree) << xml;
+    // The note's own, written ahead, is not taken for it.
+    std::string noteAhead;
+    ReadValuesQuickly(note, wanted, &noteAhead);
+    EXPECT_EQ(PlainXml(xml, WrittenPlainForm{note, noteAhead}), *fromTree) << xml;
   };
   check(note);
   EXPECT_EQ(readByHand, 1);
@@ -296,8 +298,9 @@ TEST(PlainForm, ChangedNotesWrittenAheadAsFromTheTree) {
   EXPECT_GT(readByHand, 2000);
 }
 
-// Texts that differ from the one read quickly by a byte, by their declaration
-// or by what follows the root get their own writing.
+// A plain form written ahead goes only to the same text: texts that differ from
+// the one read quickly by a byte, by their declaration or by what follows the
+// root get their own writing.
 TEST(PlainForm, WrittenAheadOnlyForTheSameText) {
   const std::string body =
       "<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><NFe><infNFe Id=\"NFe35\">"
@@ -329,12 +332,14 @@ TEST(PlainForm, WrittenAheadOnlyForTheSameText) {
       } catch (const EDOMParseError&) {
         fromTree = "refused";
       }
-      const std::optional<QuickValues> values = ReadValuesQuickly(read, wanted);
+      std::string ahead;
+      const std::optional<QuickValues> values = ReadValuesQuickly(read, wanted, &ahead);
       ASSERT_TRUE(values.has_value());
       EXPECT_EQ(values->values[0], "NFe35");
       std::string written;
       try {
-        written = PlainXml(std::string_view(text), unprefixed);
+        written = unprefixed.empty() ? PlainXml(text, WrittenPlainForm{read, ahead})
+                                     : PlainXml(std::string_view(text), unprefixed);
       } catch (const EDOMParseError&) {
         written = "refused";
       }

@@ -314,7 +314,7 @@ bool NotaFiscal::VerificarAssinatura() {
   return valido;
 }
 
-bool NotaFiscal::LerXML(const std::string& AXML) {
+bool NotaFiscal::LerXML(const std::string& AXML, const xml::WrittenPlainForm* ahead) {
   SetXMLOriginal(AXML);
   // Texts are UTF-8 here whatever their declaration says. The reader gets the
   // parsed document written back: escaped markup in a text stays text, and a
@@ -326,7 +326,7 @@ bool NotaFiscal::LerXML(const std::string& AXML) {
     std::string_view legivel = AXML;
     if (AXML.empty() || !text::IsValidUtf8(AXML) || !GetXmlDeclaration(AXML).empty())
       legivel = convertido = RemoveXmlDeclaration(DecodeUtf8OrAnsi(AXML), true);
-    texto = xml::PlainXml(legivel);
+    texto = ahead != nullptr ? xml::PlainXml(legivel, *ahead) : xml::PlainXml(legivel);
   } catch (const xml::EDOMParseError& e) {
     throw EKespNFeException("XML da NF-e ilegível: " + e.Reason());
   }

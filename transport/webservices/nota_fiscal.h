@@ -18,6 +18,9 @@
 #include "nfe/writer/nfe_w.h"
 
 namespace velnor {
+namespace xml {
+struct WrittenPlainForm;
+}
 
 class TKespNFe;
 class TNotasFiscais;
@@ -70,7 +73,9 @@ class NotaFiscal {
   // Against the layout's schema; raises with the error texts.
   void Validar();
   bool VerificarAssinatura();
-  bool LerXML(const std::string& AXML);
+  // `ahead`, when given, is a plain form written already: taken when AXML is
+  // its text, in place of writing AXML's.
+  bool LerXML(const std::string& AXML, const xml::WrittenPlainForm* ahead = nullptr);
   bool GravarXML(const std::string& NomeArquivo = "", const std::string& PathArquivo = "");
   bool GravarTXT(const std::string& NomeArquivo = "", const std::string& PathArquivo = "");
   bool GravarStream(std::stringstream& AStream);

@@ -192,11 +192,15 @@ bool TNotasFiscais::LoadFromFile(const std::string& CaminhoArquivo, bool AGerarN
   return LoadFromFileBytes(CaminhoArquivo, *bytes, AGerarNFe);
 }
 
-bool TNotasFiscais::LoadFromFileBytes(const std::string& CaminhoArquivo, const std::string& bytes, bool AGerarNFe) {
+bool TNotasFiscais::LoadFromFileBytes(const std::string& CaminhoArquivo, const std::string& bytes, bool AGerarNFe,
+                                      std::string_view plainOfBytes) {
   const int antes = Count();
-  const bool resultado = GetXmlDeclaration(bytes).empty()
-                             ? LoadFromString(AddXmlDeclarationIfMissing(bytes, kUtf8XmlDeclaration), AGerarNFe)
-                             : LoadFromString(bytes, AGerarNFe);
+  const xml::WrittenPlainForm written{bytes, plainOfBytes};
+  const xml::WrittenPlainForm* ahead = plainOfBytes.empty() ? nullptr : &written;
+  const bool resultado =
+      GetXmlDeclaration(bytes).empty()
+          ? LoadFromString(AddXmlDeclarationIfMissing(bytes, kUtf8XmlDeclaration), AGerarNFe, ahead)
+          : LoadFromString(bytes, AGerarNFe, ahead);
   for (int i = antes; i < Count(); ++i) Items(i).SetNomeArq(CaminhoArquivo);
   return resultado;
 }
@@ -208,7 +212,8 @@ bool TNotasFiscais::LoadFromStream(std::istream& AStream, bool AGerarNFe) {
   return LoadFromString(texto, AGerarNFe);
 }
 
-bool TNotasFiscais::LoadFromString(const std::string& AXMLString, bool AGerarNFe) {
+bool TNotasFiscais::LoadFromString(const std::string& AXMLString, bool AGerarNFe,
+                                   const xml::WrittenPlainForm* ahead) {
   // Also in an encoding whose notes the search below would not see.
   if (xml::HoldsDoctype(AXMLString))
     throw EKespNFeException("XML da NF-e ilegível: " + std::string(xml::kDoctypeRefused));
@@ -223,7 +228,7 @@ bool TNotasFiscais::LoadFromString(const std::string& AXMLString, bool AGerarNFe
 
     NotaFiscal& nota = Add();
     try {
-      nota.LerXML(documento);
+      nota.LerXML(documento, ahead);
       if (AGerarNFe) nota.GerarXML();
     } catch (...) {
       // No half-read document stays behind to be signed or sent.

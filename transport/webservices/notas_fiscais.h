@@ -6,6 +6,7 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "fiscal/base/kesp_object_list.h"
 #include "transport/webservices/nota_fiscal.h"
@@ -53,12 +54,18 @@ class TNotasFiscais {
   // True when this call added a document. A file without XML declaration is
   // read as UTF-8; the documents it adds take its name.
   bool LoadFromFile(const std::string& CaminhoArquivo, bool AGerarNFe = false);
-  // The same for the file's bytes the caller holds already.
-  bool LoadFromFileBytes(const std::string& CaminhoArquivo, const std::string& bytes, bool AGerarNFe = false);
+  // The same for the file's bytes the caller holds already. `plainOfBytes`, when
+  // not empty, is their plain form (xml::PlainXml), taken for the document
+  // that is those bytes in place of writing it again.
+  bool LoadFromFileBytes(const std::string& CaminhoArquivo, const std::string& bytes, bool AGerarNFe = false,
+                         std::string_view plainOfBytes = {});
   bool LoadFromStream(std::istream& AStream, bool AGerarNFe = false);
   // One document per NFe, nfeProc or procNFe element, each up to its own
   // closing tag.
-  bool LoadFromString(const std::string& AXMLString, bool AGerarNFe = false);
+  // `ahead`, when given, is a plain form written already, taken for the
+  // document that is its text (NotaFiscal::LerXML).
+  bool LoadFromString(const std::string& AXMLString, bool AGerarNFe = false,
+                      const xml::WrittenPlainForm* ahead = nullptr);
   bool LoadFromIni(const std::string& AIniString);
   std::string GerarIni();
 
