@@ -170,8 +170,9 @@ TEST(ControlIndexTest, EveryWayToChangeTheStructureIsSeenByTheNextLookup) {
       ASSERT_NE(report.FindControl(change.newName), nullptr) << change.what;
       EXPECT_EQ(report.FindControl(change.newName)->Name(), change.newName) << change.what;
     }
-    if (!change.oldName.empty())
+    if (!change.oldName.empty()) {
       EXPECT_EQ(report.FindControl(change.oldName), Search(report.Layout(), change.oldName)) << change.what;
+    }
   }
 }
 
