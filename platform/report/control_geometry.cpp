@@ -68,12 +68,13 @@ PlacedText PlaceText(const Control& c, const QRectF& box, const std::string& tex
     const QSizeF size = LaidAcross(c.angle) ? QSizeF(box.height(), box.width()) : box.size();
     r = QRectF(QPointF(-size.width() / 2, -size.height() / 2), size);
   }
-  // The lines laid out as the page was, else here.
+  // The lines laid out as the page was, else here, in the room the thread
+  // keeps for them.
   const TextLayout* laidOut = KeptLayout(c, text, r.width());
-  std::shared_ptr<const TextLayout> here;
   if (laidOut == nullptr) {
-    here = LayOutAt(text, c.font, r.width(), BreakingOf(c));
-    laidOut = here.get();
+    thread_local TextLayout here;
+    LayOutInto(here, text, c.font, r.width(), BreakingOf(c));
+    laidOut = &here;
   }
   const double lineHeight = LineHeight(c.font);
   const double total = lineHeight * static_cast<double>(laidOut->lines.size());

@@ -1,5 +1,7 @@
 #include "platform/report/text_layout.h"
 
+#include <functional>
+#include <string_view>
 #include <utility>
 
 #include "platform/report/fonts.h"
@@ -9,6 +11,18 @@ namespace velnor::report {
 namespace {
 
 constexpr double kTolerance = 0.01;  // design pixels
+
+std::size_t HashOf(const std::string& text) { return std::hash<std::string_view>{}(text); }
+
+// Whether the layout was laid out from `text`.
+bool SameText(const TextLayout& layout, const std::string& text) {
+  return layout.textSize == text.size() && layout.textHash == HashOf(text);
+}
+
+void SetText(TextLayout& layout, const std::string& text) {
+  layout.textSize = text.size();
+  layout.textHash = HashOf(text);
+}
 
 bool SameFace(const FontSpec& a, const FontSpec& b) {
   return a.name == b.name && a.bold == b.bold && a.italic == b.italic && a.underline == b.underline &&
@@ -22,7 +36,7 @@ bool Holds(const TextLayout& layout, const std::string& text, const FontSpec& fo
            LineBreaking breaking) {
   return (layout.width == width || breaking == LineBreaking::OneLine) && layout.breaking == breaking &&
          (font.size == layout.givenSize || font.size == layout.font.size) && SameFace(font, layout.font) &&
-         layout.text == text;
+         SameText(layout, text);
 }
 
 bool OneParagraph(const std::string& text) { return text.find_first_of("\r\n") == std::string::npos; }
@@ -43,19 +57,21 @@ LineBreaking BreakingOf(const Control& c) {
   return c.wordWrap ? LineBreaking::Wrapped : LineBreaking::Paragraphs;
 }
 
-std::shared_ptr<TextLayout> LayOutAt(const std::string& text, const FontSpec& font, double width,
-                                     LineBreaking breaking, double oneLine) {
-  auto layout = std::make_shared<TextLayout>();
-  layout->text = text;
-  layout->givenSize = font.size;
-  layout->width = width;
-  layout->breaking = breaking;
-  layout->font = font;
+void LayOutInto(TextLayout& layout, const std::string& text, const FontSpec& font, double width,
+                LineBreaking breaking, double oneLine) {
+  SetText(layout, text);
+  layout.givenSize = font.size;
+  layout.width = width;
+  layout.breaking = breaking;
+  layout.font = font;
+  layout.hasLines = true;
+  layout.lines.clear();
+  layout.widths.clear();
   if (breaking == LineBreaking::OneLine) {
     QString line = OneLine(text);
-    layout->widths.push_back(oneLine >= 0 ? oneLine : TextWidth(font, line));
-    layout->lines.push_back(std::move(line));
-    return layout;
+    layout.widths.push_back(oneLine >= 0 ? oneLine : TextWidth(font, line));
+    layout.lines.push_back(std::move(line));
+    return;
   }
   QString whole = QString::fromStdString(text);
   // A short paragraph is measured whole first: most stand on one line.
@@ -64,12 +80,18 @@ std::shared_ptr<TextLayout> LayOutAt(const std::string& text, const FontSpec& fo
     const bool wraps = breaking == LineBreaking::Wrapped && width > 0;
     if (wraps && oneLine < 0) oneLine = TextWidth(font, whole);
     if (!wraps || oneLine <= width) {
-      layout->widths.push_back(oneLine);
-      layout->lines.push_back(std::move(whole));
-      return layout;
+      layout.widths.push_back(oneLine);
+      layout.lines.push_back(std::move(whole));
+      return;
     }
   }
-  layout->lines = WrapText(font, whole, width, breaking == LineBreaking::Wrapped, &layout->widths, oneLine);
+  layout.lines = WrapText(font, whole, width, breaking == LineBreaking::Wrapped, &layout.widths, oneLine);
+}
+
+std::shared_ptr<TextLayout> LayOutAt(const std::string& text, const FontSpec& font, double width,
+                                     LineBreaking breaking, double oneLine) {
+  auto layout = std::make_shared<TextLayout>();
+  LayOutInto(*layout, text, font, width, breaking, oneLine);
   return layout;
 }
 
@@ -122,7 +144,7 @@ const FontSpec& FontOf(const Control& c) {
   // A font decided without measuring is decided so again.
   if (!WordsMeasured(c, width, breaking)) return c.font;
   auto layout = std::make_shared<TextLayout>();
-  layout->text = c.text;
+  SetText(*layout, c.text);
   layout->givenSize = c.font.size;
   layout->width = width;
   layout->breaking = breaking;

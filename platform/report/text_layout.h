@@ -6,6 +6,7 @@
 // width its lines run along has changed since.
 
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,9 +21,11 @@ namespace velnor::report {
 enum class LineBreaking : std::uint8_t { OneLine, Paragraphs, Wrapped };
 
 struct TextLayout {
-  // What it was laid out from: the text, the size its font was given at, the
-  // width its lines run along and how they break.
-  std::string text;
+  // What it was laid out from: the text (its size and hash: a layout keeps no
+  // copy of it), the size its font was given at, the width its lines run along
+  // and how they break.
+  std::size_t textSize = 0;
+  std::size_t textHash = 0;
   double givenSize = 0;
   double width = 0;
   LineBreaking breaking = LineBreaking::OneLine;
@@ -64,6 +67,10 @@ LineBreaking BreakingOf(const Control& control);
 // else -1.
 std::shared_ptr<TextLayout> LayOutAt(const std::string& text, const FontSpec& font, double width,
                                      LineBreaking breaking, double oneLine = -1);
+
+// LayOutAt() into `layout`, whose vectors keep their room for the next.
+void LayOutInto(TextLayout& layout, const std::string& text, const FontSpec& font, double width,
+                LineBreaking breaking, double oneLine = -1);
 
 // Keeps `layout` on the control, laid out from its text at its font.
 void KeepLayout(const Control& control, std::shared_ptr<const TextLayout> layout);
