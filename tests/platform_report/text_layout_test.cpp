@@ -136,5 +136,28 @@ TEST(TextLayout, KeptWidthsAreThoseOfTheLines) {
   }
 }
 
+// A layout laid out again in the room of an earlier one is what a fresh one
+// is, whatever the earlier held; a text of the same length is another text.
+TEST(TextLayout, ALayoutLaidOutAgainHoldsNothingOfTheOneBefore) {
+  const Control memo = Description(60, 40);
+  TextLayout reused;
+  for (const LineBreaking breaking : {LineBreaking::Wrapped, LineBreaking::OneLine, LineBreaking::Paragraphs}) {
+    for (const std::string& text : kDescriptions) {
+      SCOPED_TRACE(text);
+      LayOutInto(reused, text, memo.font, memo.width, breaking);
+      const auto fresh = LayOutAt(text, memo.font, memo.width, breaking);
+      EXPECT_EQ(reused.lines, fresh->lines);
+      EXPECT_EQ(reused.widths, fresh->widths);
+      EXPECT_TRUE(reused.hasLines);
+    }
+  }
+  Control c = memo;
+  c.text = "LUVA E";
+  LaidOut(c);
+  c.text = "TUBO E";
+  EXPECT_EQ(KeptLayout(c, c.text, c.width), nullptr);
+  EXPECT_EQ(LaidOut(c).lines, std::vector<QString>{QStringLiteral("TUBO E")});
+}
+
 }  // namespace
 }  // namespace velnor::report
