@@ -1,7 +1,5 @@
 #include "platform/report/text_layout.h"
 
-#include <functional>
-#include <string_view>
 #include <utility>
 
 #include "platform/report/fonts.h"
@@ -12,17 +10,11 @@ namespace {
 
 constexpr double kTolerance = 0.01;  // design pixels
 
-std::size_t HashOf(const std::string& text) { return std::hash<std::string_view>{}(text); }
-
 // Whether the layout was laid out from `text`.
-bool SameText(const TextLayout& layout, const std::string& text) {
-  return layout.textSize == text.size() && layout.textHash == HashOf(text);
-}
+bool SameText(const TextLayout& layout, const std::string& text) { return layout.text == text; }
 
-void SetText(TextLayout& layout, const std::string& text) {
-  layout.textSize = text.size();
-  layout.textHash = HashOf(text);
-}
+// Keeps a copy of `text` in the room the layout already holds.
+void SetText(TextLayout& layout, const std::string& text) { layout.text.assign(text); }
 
 bool SameFace(const FontSpec& a, const FontSpec& b) {
   return a.name == b.name && a.bold == b.bold && a.italic == b.italic && a.underline == b.underline &&

@@ -6,7 +6,6 @@
 // width its lines run along has changed since.
 
 #include <QString>
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,11 +20,9 @@ namespace velnor::report {
 enum class LineBreaking : std::uint8_t { OneLine, Paragraphs, Wrapped };
 
 struct TextLayout {
-  // What it was laid out from: the text (its size and hash: a layout keeps no
-  // copy of it), the size its font was given at, the width its lines run along
-  // and how they break.
-  std::size_t textSize = 0;
-  std::size_t textHash = 0;
+  // What it was laid out from: the text, the size its font was given at, the
+  // width its lines run along and how they break.
+  std::string text;
   double givenSize = 0;
   double width = 0;
   LineBreaking breaking = LineBreaking::OneLine;
