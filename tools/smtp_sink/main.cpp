@@ -20,6 +20,9 @@
 #include <iostream>
 #include <string>
 
+#include "platform/errors.h"
+#include "platform/text/base64.h"
+
 namespace {
 
 struct Options {
@@ -27,23 +30,6 @@ struct Options {
   bool dsn = false, refuseLogins = false, tls11 = false, authInClear = false;
   int port = 0;
 };
-
-std::string Base64Decode(const std::string& text) {
-  std::string out;
-  int value = 0, bits = 0;
-  for (char c : text) {
-    const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    const char* at = std::strchr(digits, c);
-    if (c == '=' || at == nullptr || c == 0) continue;
-    value = value << 6 | static_cast<int>(at - digits);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out += static_cast<char>((value >> bits) & 0xFF);
-    }
-  }
-  return out;
-}
 
 class Session {
  public:
@@ -82,7 +68,12 @@ class Session {
           if (!ReadLine(response)) return;
           fLog << response << "\n";
         }
-        const std::string plain = Base64Decode(response);
+        std::string plain;
+        try {
+          plain = velnor::DecodeBase64(response);
+        } catch (const velnor::EConvertError&) {
+          // Not Base64: refused below as any other wrong login.
+        }
         const std::string expected = std::string(1, '\0') + fOptions.user + '\0' + fOptions.password;
         if (!fOptions.refuseLogins && plain == expected)
           Write("235 2.7.0 Autenticado");
