@@ -15,10 +15,10 @@
 #include "platform/program_folder.h"
 #include "shell/application.h"
 #include "shell/nfe_engine.h"
-#include "shell/run_context.h"
-#include "shell/settings_screen_fields.h"
 #include "shell/return_file.h"
+#include "shell/run_context.h"
 #include "shell/settings_file.h"
+#include "shell/settings_screen_fields.h"
 #include "transport/webservices/kesp_nfe.h"
 
 namespace velnor {

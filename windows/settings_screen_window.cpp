@@ -31,8 +31,8 @@
 #include "platform/program_folder.h"
 #include "shell/application.h"
 #include "shell/certificate_fields.h"
-#include "shell/settings_screen_controller.h"
 #include "shell/settings_keys.h"
+#include "shell/settings_screen_controller.h"
 #include "windows/qt_support.h"
 
 namespace velnor {

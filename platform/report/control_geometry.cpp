@@ -6,9 +6,9 @@
 
 #include "platform/files.h"
 #include "platform/report/fonts.h"
+#include "platform/report/pictures.h"
 #include "platform/report/text_fitting.h"
 #include "platform/report/text_layout.h"
-#include "platform/report/pictures.h"
 
 namespace velnor::report {
 

@@ -23,8 +23,8 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/smtp_sink.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/test_pki.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/test_pki.h"
 
 namespace velnor {
 namespace {
