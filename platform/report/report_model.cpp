@@ -200,4 +200,32 @@ Control* ReportLayout::FindControl(std::string_view name) { return index_.Find(*
 
 void ReportLayout::MapNames() { index_.Build(*this); }
 
+namespace {
+
+template <typename Each>
+void ForEachBand(std::span<Band> bands, const Each& each) {
+  for (Band& band : bands) {
+    each(band);
+    for (SubReport& sub : band.SubReports()) ForEachBand(sub.Bands(), each);
+  }
+}
+
+}  // namespace
+
+ReportLayout ReportLayout::CopyWithoutBandControls() {
+  // Set aside and put back in place, unchanged: each control keeps its place
+  // in memory and its link to this layout's counter.
+  struct Aside {
+    std::vector<std::pair<Band*, std::vector<Control>>> held;
+    ~Aside() {
+      for (auto& [band, controls] : held) band->tree_.Unchanged().controls = std::move(controls);
+    }
+  } aside;
+  ForEachBand(Bands(), [&](Band& band) { aside.held.emplace_back(&band, std::move(band.tree_.Unchanged().controls)); });
+  ReportLayout copy(*this);
+  // Not the structure this layout's map was made for.
+  ++*copy.changes_;
+  return copy;
+}
+
 }  // namespace velnor::report

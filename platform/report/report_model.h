@@ -333,6 +333,7 @@ struct Band {
 
  private:
   friend void LinkTo(std::span<Band> bands, std::uint64_t* changes);
+  friend class ReportLayout;
   Linked<BandTree> tree_;
 };
 
@@ -409,6 +410,10 @@ class ReportLayout {
   // Maps its names now, so that copies made from now on share the map until
   // they change.
   void MapNames();
+  // A copy whose bands, and those of their sub-reports, hold no controls.
+  // The layout's controls stand aside while it is made and come back as they
+  // were: its structure and its map stay as they are.
+  ReportLayout CopyWithoutBandControls();
   // How many changes of its structure it has counted.
   std::uint64_t Changes() const { return *changes_; }
 

@@ -108,6 +108,8 @@ std::string FirstLineReaching(const FontSpec& font, double width, int fewest, in
 // then wraps whole; the controls below one that grows move down as much and
 // the band grows with them. Nothing is cut.
 void ShrinkWrapThenGrowTheBand(Band& band);
+// The same for controls that stand in a band alone: what the band grows by.
+double ShrinkWrapThenGrow(std::span<Control> controls);
 
 // The font a wrapping memo prints with: a word wider than the memo (a product
 // code, a long number) takes a smaller font, down to kSmallestFontSize, and is

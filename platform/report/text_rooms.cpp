@@ -93,8 +93,10 @@ std::vector<CutText> ShrinkWrapThenCutEach(Band& band, const std::vector<std::st
   return ShrinkWrapThenCutEach(band.Controls(), band.height, skipped);
 }
 
-void ShrinkWrapThenGrowTheBand(Band& band) {
-  const std::span<Control> controls = band.Controls();
+void ShrinkWrapThenGrowTheBand(Band& band) { band.height += ShrinkWrapThenGrow(band.Controls()); }
+
+double ShrinkWrapThenGrow(std::span<Control> controls) {
+  double grownBy = 0;
   // Top down, so that a control moved by one above it grows from its new place.
   std::vector<std::size_t> order(controls.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -111,8 +113,9 @@ void ShrinkWrapThenGrowTheBand(Band& band) {
     c.height += grown;
     for (Control& other : controls)
       if (&other != &c && other.top >= bottom - kTolerance) other.top += grown;
-    band.height += grown;
+    grownBy += grown;
   }
+  return grownBy;
 }
 
 std::string CutAtBlankToHeight(Control& memo, double height) {

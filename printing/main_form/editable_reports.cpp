@@ -243,13 +243,8 @@ std::string FitFilledText(const TextPlace& place, BandFitting fitting, const Fie
 // The band's own controls, filled, fitted as the texts of a band that grows:
 // the band is `designed` high, and higher as they grow.
 void GrowWithItsTexts(report::Band& band, std::span<report::Control> own, double designed) {
-  report::Band grown;
-  grown.height = designed;
-  grown.SetControls({std::make_move_iterator(own.begin()), std::make_move_iterator(own.end())});
-  for (report::Control& c : grown.Controls()) report::ShrinkThenWrapEach(c.Children());  // a panel keeps its size
-  report::ShrinkWrapThenGrowTheBand(grown);
-  std::move(grown.Controls().begin(), grown.Controls().end(), own.begin());
-  band.height = grown.height;
+  for (report::Control& c : own) report::ShrinkThenWrapEach(c.Children());  // a panel keeps its size
+  band.height = designed + report::ShrinkWrapThenGrow(own);
 }
 
 }  // namespace
@@ -265,22 +260,6 @@ void CollectBands(std::span<report::Band> bands, std::vector<report::Band*>& out
     out.push_back(&b);
     for (report::SubReport& s : b.SubReports()) CollectBands(s.Bands(), out);
   }
-}
-
-// A copy of the layout whose bands have no controls: the bands' controls are
-// set aside while it is made, and put back whatever happens.
-report::ReportLayout WithoutBandControls(report::ReportLayout& layout) {
-  struct SetAside {
-    std::vector<report::Band*> bands;
-    std::vector<std::vector<report::Control>> controls;
-    ~SetAside() {
-      for (std::size_t i = 0; i < controls.size(); ++i) bands[i]->SetControls(std::move(controls[i]));
-    }
-  } aside;
-  CollectBands(layout.Bands(), aside.bands);
-  aside.controls.reserve(aside.bands.size());
-  for (report::Band* band : aside.bands) aside.controls.push_back(band->TakeControls());
-  return layout;
 }
 
 }  // namespace
@@ -306,7 +285,7 @@ std::vector<report::PreparedPage> PrepareBands(report::ReportLayout& layout, con
   // The report's bands get their controls from their handlers, each a copy of
   // the same band's controls in the plan, their fields filled in.
   std::vector<report::Band*> bands;
-  report::Report r(WithoutBandControls(layout));
+  report::Report r(layout.CopyWithoutBandControls());
   CollectBands(r.Layout().Bands(), bands);
   NoteValues values(plan.Names(), note, items);
   // What the boxes cut of the parties' texts goes on in the additional data.

@@ -290,5 +290,25 @@ TEST(ControlIndexTest, CopiesOfAMappedDesign) {
   EXPECT_EQ(&changed.ControlNamed("c0_0"), &changed.Bands()[13].Controls()[0]);
 }
 
+// A copy of a mapped layout without its bands' controls: the layout keeps its
+// controls in place, its count and its map; the copy holds only its
+// background, and its lookups find what a search of it finds.
+TEST(ControlIndexTest, ACopyWithoutBandControls) {
+  Report report(Design());
+  ExpectAsSearched(report, "before");
+  const std::uint64_t before = report.Layout().Changes();
+  const Control* titulo = report.FindControl("titulo");
+  Report bare(report.Layout().CopyWithoutBandControls());
+  EXPECT_EQ(report.Layout().Changes(), before);
+  EXPECT_EQ(report.FindControl("titulo"), titulo);
+  ExpectAsSearched(report, "after");
+  ExpectAsSearched(bare, "the copy");
+  EXPECT_EQ(bare.FindControl("titulo"), &bare.Layout().Background()[1]);
+  EXPECT_EQ(bare.FindControl("codigo"), nullptr);
+  EXPECT_EQ(bare.Layout().Bands().size(), 3u);
+  EXPECT_TRUE(bare.Layout().Bands()[1].Controls().empty());
+  EXPECT_TRUE(bare.Layout().Bands()[1].SubReports()[0].Bands()[0].Controls().empty());
+}
+
 }  // namespace
 }  // namespace velnor::report
