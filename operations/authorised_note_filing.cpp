@@ -91,9 +91,9 @@ std::string TreeFault(const xml::IXMLNode& root, std::string_view key) {
   return FaultOf(note, key);
 }
 
-// The note's fields in one pass of the parser; nullopt when only the tree can
-// tell them. With `plain`, the note's plain form is written in the same pass.
-std::optional<ProtocolledNote> QuickNote(std::string_view document, std::string* plain) {
+// The note's fields in one pass; nullopt when only the tree can tell them.
+// With `plain`, the note's plain form is written in the same pass.
+std::optional<ProtocolledNote> QuickNote(std::string_view document, DocumentOrigin origin, std::string* plain) {
   const xml::ValueAt wanted[] = {
       {{"NFe", "infNFe"}, "Id"},           {{"protNFe", "infProt"}, "Id"},
       {{"protNFe", "infProt", "chNFe"}, ""}, {{"protNFe", "infProt", "cStat"}, ""},
@@ -101,16 +101,18 @@ std::optional<ProtocolledNote> QuickNote(std::string_view document, std::string*
       {{"protNFe", "infProt", "digVal"}, ""},
       {{"NFe", SignatureStep(), "SignedInfo", "Reference", "DigestValue"}, ""},
   };
-  std::optional<xml::QuickValues> quick = xml::ReadValuesQuickly(document, wanted, plain);
+  std::optional<xml::QuickValues> quick = origin == DocumentOrigin::OwnWriting
+                                              ? xml::ReadValuesOfOwnText(document, wanted, plain)
+                                              : xml::ReadValuesQuickly(document, wanted, plain);
   if (!quick) return std::nullopt;
   auto value = [&](std::size_t k) { return quick->values[k].value_or(""); };
   return ProtocolledNote{std::move(quick->root), value(0), quick->values[1].has_value(), value(2), value(3),
                          value(4), value(6), value(5)};
 }
 
-std::string NoteFault(std::string_view document, std::string_view key, std::string* plain) {
+std::string NoteFault(std::string_view document, std::string_view key, DocumentOrigin origin, std::string* plain) {
   try {
-    if (const std::optional<ProtocolledNote> note = QuickNote(document, plain)) return FaultOf(*note, key);
+    if (const std::optional<ProtocolledNote> note = QuickNote(document, origin, plain)) return FaultOf(*note, key);
     const xml::IXMLNode root = xml::TXMLDocument::LoadFromXML(document)->DocumentElement();
     return root ? TreeFault(root, key) : std::string(kUnreadableDocument);
   } catch (const xml::EDOMParseError&) {
@@ -124,12 +126,13 @@ std::string NoteFault(std::string_view document, std::string_view key, std::stri
 }  // namespace
 
 std::string ProtocolledNoteFault(std::string_view document, std::string_view key) {
-  return NoteFault(document, key, nullptr);
+  return NoteFault(document, key, DocumentOrigin::Outside, nullptr);
 }
 
-std::string FileAuthorisedNote(const RunContext& run, const std::string& document, std::string_view key) {
+std::string FileAuthorisedNote(const RunContext& run, const std::string& document, std::string_view key,
+                               DocumentOrigin origin) {
   std::string plain;
-  if (const std::string fault = NoteFault(document, key, &plain); !fault.empty())
+  if (const std::string fault = NoteFault(document, key, origin, &plain); !fault.empty())
     throw EKespException("documento autorizado não confere: " + fault);
   const EnteredFolder shelf = EnterShelf(ArchiveShelf::NFe, MonthFolderOfKey(key));
   const std::string name = ProcNFeFileName(key);

@@ -15,12 +15,19 @@ class RunContext;
 // Empty when `document` is such an nfeProc of `key`, else the reason in Portuguese.
 std::string ProtocolledNoteFault(std::string_view document, std::string_view key);
 
+// Where a document to file comes from: composed by this run of its own
+// writing (the note it signed and the protocol as its reading of the answer
+// wrote it), or from outside (a copy read back from a folder, stored files).
+enum class DocumentOrigin { OwnWriting, Outside };
+
 // Files the authorised document of `key` as its shelf's key + "-ProcNFE.xml".
 // A document that is not the note's protocolled nfeProc is not filed: it
 // raises with the reason, as does a write that fails. A file found there that
 // was not the note's document is replaced, and the log says so. Gives the
 // document's plain form (xml::PlainXml), written in the checks' reading, for
-// its print to take; empty when that reading could not write it.
-std::string FileAuthorisedNote(const RunContext& run, const std::string& document, std::string_view key);
+// its print to take; empty when that reading could not write it. A document
+// from outside is read only by the XML parser.
+std::string FileAuthorisedNote(const RunContext& run, const std::string& document, std::string_view key,
+                               DocumentOrigin origin);
 
 }  // namespace velnor

@@ -94,7 +94,7 @@ std::string FileQueriedNote(const RunContext& run, NfeEngine& engine, const std:
       const std::string fault =
           SignedNoteFault(queried, KespNFe1.WebServices().Consulta().protNFe().digVal);
       if (fault.empty()) {
-        FileAuthorisedNote(run, queried, key);
+        FileAuthorisedNote(run, queried, key, DocumentOrigin::Outside);
         return "";
       }
       run.GravaLog("Cópia de trabalho " + xmlFolder + WorkingCopyName(key) + " não arquivada: " + fault);
@@ -111,7 +111,7 @@ std::string FileQueriedNote(const RunContext& run, NfeEngine& engine, const std:
   if (!signedNote.empty()) {
     const std::string document = DocumentWithProtocol(engine, signedNote, key, nProt, why);
     if (!document.empty()) {
-      FileAuthorisedNote(run, document, key);
+      FileAuthorisedNote(run, document, key, DocumentOrigin::Outside);
       return "";
     }
   }

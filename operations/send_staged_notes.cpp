@@ -102,6 +102,7 @@ struct NoteResult {
   bool contingency = false;  // offline: the signed note is filed, with no protocol
   std::string notFiled{};    // why an authorised note has no document to file
   std::string changed{};     // the warning for a note sent now that the protocol does not answer for
+  DocumentOrigin origin = DocumentOrigin::Outside;  // of `document`
   bool Authorised() const { return kAuthorisedUse.HoldsText(status); }
 };
 
@@ -312,7 +313,10 @@ class StagedNotesSend {
     if (std::string fault = ProtocolFault(key, result.key, result.status, result.protocol); !fault.empty())
       throw EUnreadableAnswer(fault);
     // The authorised document as the component made it, whatever it could save.
-    if (result.Authorised()) result.document = XmlFileBytes(nota.XMLOriginal());
+    if (result.Authorised()) {
+      result.document = XmlFileBytes(nota.XMLOriginal());
+      result.origin = DocumentOrigin::OwnWriting;
+    }
     return result;
   }
 
@@ -487,7 +491,7 @@ class StagedNotesSend {
         if (result.contingency)
           PlaceOnShelf(ArchiveShelf::NFe, MonthFolderOfKey(key), ProcNFeFileName(key), result.document);
         else if (!alreadyArchived)
-          filedPlain = FileAuthorisedNote(run, result.document, key);
+          filedPlain = FileAuthorisedNote(run, result.document, key, result.origin);
       } catch (const std::exception& e) {
         filingError = !result.notFiled.empty() ? result.notFiled :
                       "Nota " + result.key + " autorizada, mas não arquivada: " + std::string(e.what()) +

@@ -217,6 +217,10 @@ std::string_view Text(const xmlChar* text) { return text ? View(text) : std::str
 
 // Events that some documents leave to the tree.
 struct QuickEvents : DocumentEvents {
+  // A CDATA section: text to a writing.
+  virtual void Cdata(std::string_view text) { Text(text); }
+  // A comment or a processing instruction: nothing to a writing.
+  virtual void OtherNode() {}
   bool plain = true;  // nothing only the tree can settle seen
 };
 
@@ -268,6 +272,11 @@ void SaxText(void* context, const xmlChar* text, int length) {
   SaxOf(context).events.Text(std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)));
 }
 
+void SaxCdata(void* context, const xmlChar* text, int length) {
+  SaxOf(context).events.Cdata(std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)));
+}
+void SaxComment(void* context, const xmlChar*) { SaxOf(context).events.OtherNode(); }
+void SaxInstruction(void* context, const xmlChar*, const xmlChar*) { SaxOf(context).events.OtherNode(); }
 void SaxReference(void* context, const xmlChar*) { SaxOf(context).events.plain = false; }
 void SaxSubset(void* context, const xmlChar*, const xmlChar*, const xmlChar*) { SaxOf(context).doctype = true; }
 
@@ -278,6 +287,9 @@ xmlSAXHandler SaxHandlers() {
   handlers.endElementNs = SaxEnd;
   handlers.characters = SaxText;
   handlers.ignorableWhitespace = SaxText;
+  handlers.cdataBlock = SaxCdata;
+  handlers.comment = SaxComment;
+  handlers.processingInstruction = SaxInstruction;
   handlers.reference = SaxReference;
   handlers.internalSubset = SaxSubset;
   handlers.externalSubset = SaxSubset;
@@ -391,7 +403,8 @@ struct QuickReading : QuickEvents {
 
   // Markup other than elements and text: inside a text wanted, only the tree
   // can tell what that text is.
-  void OtherNode() {
+  void Cdata(std::string_view) override { OtherNode(); }
+  void OtherNode() override {
     if (capturing > 0) plain = false;
   }
 
@@ -404,10 +417,6 @@ struct QuickReading : QuickEvents {
   bool rootSeen = false;
 };
 
-QuickReading& ReadingOf(void* context) { return static_cast<QuickReading&>(SaxOf(context).events); }
-void OnCdata(void* context, const xmlChar*, int) { ReadingOf(context).OtherNode(); }
-void OnComment(void* context, const xmlChar*) { ReadingOf(context).OtherNode(); }
-void OnInstruction(void* context, const xmlChar*, const xmlChar*) { ReadingOf(context).OtherNode(); }
 
 // The answer's nodes from `node` on, at `depth` (the root's is 1), told to
 // `shape` in document order as the parser's events tell them; the result
@@ -515,14 +524,11 @@ void ParseWithoutTree(std::string_view xml, xmlSAXHandler handlers, SaxReading& 
   if (state.doctype) throw EDOMParseError(std::string(kDoctypeRefused), 0, "");
 }
 
-// The text read through the parser's handlers into `events`, CDATA sections
-// as text; gives the parser's first error. EDOMParseError as ParseOutsideXml
-// raises it.
+// The text read through the parser's handlers into `events`; gives the
+// parser's first error. EDOMParseError as ParseOutsideXml raises it.
 FirstError ReadThroughParser(std::string_view xml, QuickEvents& events) {
   SaxReading state(events);
-  xmlSAXHandler handlers = SaxHandlers();
-  handlers.cdataBlock = SaxText;
-  ParseWithoutTree(xml, handlers, state);
+  ParseWithoutTree(xml, SaxHandlers(), state);
   return state;
 }
 
@@ -612,14 +618,6 @@ struct QuickWriting : QuickEvents {
   void Text(std::string_view text) override { AppendEscaped(out, text, false); }
 };
 
-// Events nobody listens to: a reading leaves them all out.
-struct NoEvents final : DocumentEvents {
-  void Start(const ElementEvent&) override {}
-  void Text(std::string_view) override {}
-  void End(std::string_view, std::string_view) override {}
-  std::size_t DeepestWanted() const override { return 0; }
-};
-
 // The result of a SOAP answer, found in one reading as WalkToResult finds it
 // in the tree: its children written as PlainXml writes them from the tree
 // and, while it holds no element, its text.
@@ -685,13 +683,6 @@ struct SoapReading : QuickEvents {
 // PlainXml of the text with no tree built; nullopt when only the tree can tell
 // what to write.
 std::optional<std::string> WrittenWithoutTree(std::string_view xml, std::string_view unprefixed) {
-  {
-    // Every element read by hand is written without prefix: `unprefixed` changes nothing.
-    std::string written;
-    written.reserve(xml.size());
-    NoEvents none;
-    if (PlainFormReader().Read(xml, none, &written)) return written;
-  }
   QuickWriting writing(unprefixed);
   writing.out.reserve(xml.size());
   ReadThroughParser(xml, writing);
@@ -699,29 +690,62 @@ std::optional<std::string> WrittenWithoutTree(std::string_view xml, std::string_
   return std::move(writing.out);
 }
 
+// A reading that writes what it reads in the same pass.
+struct ReadingWhileWriting final : QuickEvents {
+  ReadingWhileWriting(QuickReading& reading, QuickWriting& writing) : reading(reading), writing(writing) {}
+  void Start(const ElementEvent& element) override {
+    reading.Start(element);
+    writing.Start(element);
+  }
+  void Text(std::string_view text) override {
+    reading.Text(text);
+    writing.Text(text);
+  }
+  void End(std::string_view prefix, std::string_view localName) override {
+    reading.End(prefix, localName);
+    writing.End(prefix, localName);
+  }
+  void Cdata(std::string_view text) override {
+    reading.Cdata(text);
+    writing.Cdata(text);
+  }
+  void OtherNode() override {
+    reading.OtherNode();
+    writing.OtherNode();
+  }
+  QuickReading& reading;
+  QuickWriting& writing;
+};
+
 }  // namespace
 
 std::optional<QuickValues> ReadValuesQuickly(std::string_view xml, std::span<const ValueAt> wanted,
                                              std::string* plain) {
-  {
-    QuickReading reading(wanted);
-    std::string written;
-    if (plain != nullptr) written.reserve(xml.size());
-    if (PlainFormReader().Read(xml, reading, plain != nullptr ? &written : nullptr)) {
-      if (plain != nullptr) *plain = std::move(written);
-      if (!reading.plain) return std::nullopt;
-      return std::move(reading.found);
-    }
-  }
   QuickReading reading(wanted);
-  SaxReading state(reading);
-  // Nothing of a tree: the handlers keep only what is looked for.
-  xmlSAXHandler handlers = SaxHandlers();
-  handlers.cdataBlock = OnCdata;
-  handlers.comment = OnComment;
-  handlers.processingInstruction = OnInstruction;
-  ParseWithoutTree(xml, handlers, state);
-  if (!reading.rootSeen) throw EDOMParseError(state.reason, state.line, SourceLine(xml, state.line));
+  FirstError error;
+  if (plain == nullptr) {
+    error = ReadThroughParser(xml, reading);
+  } else {
+    QuickWriting writing({});
+    writing.out.reserve(xml.size());
+    ReadingWhileWriting both(reading, writing);
+    error = ReadThroughParser(xml, both);
+    if (!both.plain) reading.plain = false;
+    if (both.plain && writing.plain) *plain = std::move(writing.out);
+  }
+  if (!reading.rootSeen) throw EDOMParseError(error.reason, error.line, SourceLine(xml, error.line));
+  if (!reading.plain) return std::nullopt;
+  return std::move(reading.found);
+}
+
+std::optional<QuickValues> ReadValuesOfOwnText(std::string_view xml, std::span<const ValueAt> wanted,
+                                               std::string* plain) {
+  QuickReading reading(wanted);
+  std::string written;
+  if (plain != nullptr) written.reserve(xml.size());
+  if (!PlainFormReader().Read(xml, reading, plain != nullptr ? &written : nullptr))
+    return ReadValuesQuickly(xml, wanted, plain);
+  if (plain != nullptr) *plain = std::move(written);
   if (!reading.plain) return std::nullopt;
   return std::move(reading.found);
 }

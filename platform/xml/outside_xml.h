@@ -71,10 +71,17 @@ struct QuickValues {
 // anything but text, a value holding a reference, a prefix bound to no
 // namespace.
 // With `plain`, the same reading writes there what PlainXml writes of the
-// text, when it reads it by hand (else leaves it empty): for a text read again
-// in a moment, as a note filed and then printed.
+// text (else leaves it empty when only the tree can tell that): for a text
+// read again in a moment, as a note filed and then printed.
 std::optional<QuickValues> ReadValuesQuickly(std::string_view xml, std::span<const ValueAt> wanted,
                                              std::string* plain = nullptr);
+
+// The same for a text the program composed of its own writing (its signed
+// note, an answer's part as PlainXml wrote it): read by hand where it is in
+// the plain form (plain_form.h), else as ReadValuesQuickly reads it. A text
+// from outside is read only by the parser, through ReadValuesQuickly.
+std::optional<QuickValues> ReadValuesOfOwnText(std::string_view xml, std::span<const ValueAt> wanted,
+                                               std::string* plain = nullptr);
 
 // The text parsed and written back by PlainXml, without its declaration.
 // EDOMParseError as ParseOutsideXml.

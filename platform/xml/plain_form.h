@@ -7,7 +7,8 @@
 // Anything else (a DTD, comments, instructions, CDATA sections, character
 // references, carriage returns, prefixes, names beyond ASCII, malformed
 // markup) is left to the parser, so that whatever is read here is exactly
-// what the parser reads.
+// what the parser reads. It reads only texts the program wrote itself
+// (outside_xml.h, ReadValuesOfOwnText): a text from outside goes to the parser.
 
 #include <array>
 #include <cstddef>

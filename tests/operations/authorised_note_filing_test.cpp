@@ -40,14 +40,16 @@ std::string Bare() {
          Replaced(proc.substr(start, end - start), "<NFe>", "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">");
 }
 
-TEST(ProtocolledNoteFault, OnlyTheNotesOwnAuthorisingProtocolHolds) {
+struct FaultCase {
+  const char* what;
+  std::string document, key;
+  bool holds;
+};
+
+// Documents of the note, and whether each is its authorised nfeProc.
+std::vector<FaultCase> FaultCases() {
   const std::string otherKey = "43180906929383000163550010000000271000010307";
-  struct Case {
-    const char* what;
-    std::string document, key;
-    bool holds;
-  };
-  const std::vector<Case> cases{
+  return {
       {"authorised", Authorised(), kKey, true},
       {"150 out of time", Replaced(Authorised(), "<cStat>100</cStat>", "<cStat>150</cStat>"), kKey, true},
       {"bare note", Bare(), kKey, false},
@@ -79,7 +81,10 @@ TEST(ProtocolledNoteFault, OnlyTheNotesOwnAuthorisingProtocolHolds) {
       {"cut", Authorised().substr(0, 2000), kKey, false},
       {"empty", "", kKey, false},
   };
-  for (const Case& c : cases) {
+}
+
+TEST(ProtocolledNoteFault, OnlyTheNotesOwnAuthorisingProtocolHolds) {
+  for (const FaultCase& c : FaultCases()) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(ProtocolledNoteFault(c.document, c.key).empty(), c.holds) << ProtocolledNoteFault(c.document, c.key);
   }
@@ -98,25 +103,39 @@ class AuthorisedNoteFilingTest : public ::testing::Test {
 TEST_F(AuthorisedNoteFilingTest, ADocumentInItsPlaceThatIsNotTheNotesIsReplacedAndLogged) {
   const std::filesystem::path filed = ShelfFolder(ArchiveShelf::NFe, MonthFolderOfKey(kKey)) / ProcNFeFileName(kKey);
   // Nothing but the note's own nfeProc is filed.
-  EXPECT_THROW(FileAuthorisedNote(form_.Run, Bare(), kKey), std::exception);
+  EXPECT_THROW(FileAuthorisedNote(form_.Run, Bare(), kKey, DocumentOrigin::Outside), std::exception);
   EXPECT_FALSE(std::filesystem::exists(filed));
 
   WriteBytes(filed, Bare());
-  FileAuthorisedNote(form_.Run, Authorised(), kKey);
+  FileAuthorisedNote(form_.Run, Authorised(), kKey, DocumentOrigin::Outside);
   EXPECT_EQ(ReadBytes(filed), Authorised());
   const std::string log = ReadBytes(program_ / "LOG_VELNOR.TXT");
   EXPECT_NE(log.find("Documento arquivado " + filed.string() + " substitu"), std::string::npos) << log;
 
   // The note's document filed again: nothing to log.
-  FileAuthorisedNote(form_.Run, Authorised(), kKey);
+  FileAuthorisedNote(form_.Run, Authorised(), kKey, DocumentOrigin::Outside);
   EXPECT_EQ(ReadBytes(program_ / "LOG_VELNOR.TXT"), log);
   EXPECT_EQ(test::FileNames(filed.parent_path()), std::vector<std::string>{filed.filename().string()});
 }
 
-// What the print takes in place of writing it again is what it would write.
-TEST_F(AuthorisedNoteFilingTest, TheFilingGivesTheDocumentsPlainFormForItsPrint) {
-  const std::string document = Authorised();
-  EXPECT_EQ(FileAuthorisedNote(form_.Run, document, kKey), xml::PlainXml(std::string_view(document)));
+// A document of the program's own writing is read by hand, one from outside
+// by the parser: both file the same documents, and give the print what it
+// would write of them.
+TEST_F(AuthorisedNoteFilingTest, BothReadingsFileTheSameDocumentsAndGiveTheirPlainForm) {
+  for (const DocumentOrigin origin : {DocumentOrigin::OwnWriting, DocumentOrigin::Outside}) {
+    for (const FaultCase& c : FaultCases()) {
+      SCOPED_TRACE(std::string(c.what) + (origin == DocumentOrigin::OwnWriting ? ", own writing" : ", outside"));
+      std::string plain;
+      try {
+        plain = FileAuthorisedNote(form_.Run, c.document, c.key, origin);
+        EXPECT_TRUE(c.holds);
+      } catch (const std::exception& e) {
+        EXPECT_FALSE(c.holds) << e.what();
+        continue;
+      }
+      EXPECT_EQ(plain, xml::PlainXml(std::string_view(c.document)));
+    }
+  }
 }
 
 }  // namespace

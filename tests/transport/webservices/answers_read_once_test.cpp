@@ -8,10 +8,15 @@
 #include <libxml/parser.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/xml/outside_xml.h"
+#include "tests/support/test_paths.h"
 #include "tests/transport/webservices/operations_fixture.h"
 #include "transport/webservices/notas_fiscais.h"
 
@@ -23,6 +28,19 @@ std::vector<std::string> parsed;
 void Record(const char* buffer, int size) {
   const std::lock_guard<std::mutex> lock(parsedGuard);
   parsed.emplace_back(buffer, size > 0 ? static_cast<std::size_t>(size) : 0);
+}
+
+void Forget() {
+  const std::lock_guard<std::mutex> lock(parsedGuard);
+  parsed.clear();
+}
+
+// How many texts parsed since the last Forget hold the element `root`.
+std::size_t ParsesOf(const std::string& root) {
+  const std::lock_guard<std::mutex> lock(parsedGuard);
+  return static_cast<std::size_t>(std::count_if(parsed.begin(), parsed.end(), [&](const std::string& text) {
+    return text.find("<" + root) != std::string::npos || text.find(":" + root) != std::string::npos;
+  }));
 }
 
 }  // namespace
@@ -52,17 +70,6 @@ class AnswersReadOnceTest : public OperationsTest {
   void SetUp() override {
     StartAuthority();
     Forget();
-  }
-  static void Forget() {
-    const std::lock_guard<std::mutex> lock(parsedGuard);
-    parsed.clear();
-  }
-  // How many texts parsed since the last Forget hold the answer element `root`.
-  static std::size_t ParsesOf(const std::string& root) {
-    const std::lock_guard<std::mutex> lock(parsedGuard);
-    return static_cast<std::size_t>(std::count_if(parsed.begin(), parsed.end(), [&](const std::string& text) {
-      return text.find("<" + root) != std::string::npos || text.find(":" + root) != std::string::npos;
-    }));
   }
 };
 
@@ -110,6 +117,36 @@ TEST_F(AnswersReadOnceTest, TheEventsAndTheQuerysAnswersAreParsedOnce) {
   consulta.Executar();
   EXPECT_EQ(consulta.cStat(), 101);
   EXPECT_EQ(ParsesOf("retConsSitNFe"), 1u);
+}
+
+// Text from outside reaches the parser whatever entry reads it; only a text
+// the program composed of its own writing may be read by hand.
+TEST(OneReaderOfOutsideXml, EveryEntryForOutsideTextHandsItToTheParser) {
+  const std::string document = ReadBytes(SamplesDir() / "nfe_layout4_com_prot.xml");
+  const xml::ValueAt wanted[] = {{{"protNFe", "infProt", "cStat"}, ""}};
+  const std::vector<std::pair<const char*, std::function<void()>>> outside = {
+      {"values", [&] { EXPECT_TRUE(xml::ReadValuesQuickly(document, wanted)); }},
+      {"values and the plain form",
+       [&] {
+         std::string plain;
+         EXPECT_TRUE(xml::ReadValuesQuickly(document, wanted, &plain));
+         EXPECT_EQ(plain, xml::PlainXml(std::string_view(document)));
+       }},
+      {"the plain form", [&] { xml::PlainXml(std::string_view(document)); }},
+      {"the index", [&] { xml::IndexXml(document); }},
+  };
+  for (const auto& [what, read] : outside) {
+    Forget();
+    read();
+    EXPECT_GE(ParsesOf("nfeProc"), 1u) << what;
+  }
+  Forget();
+  std::string plain;
+  const std::optional<xml::QuickValues> own = xml::ReadValuesOfOwnText(document, wanted, &plain);
+  ASSERT_TRUE(own);
+  EXPECT_EQ(own->values[0], "100");
+  EXPECT_EQ(ParsesOf("nfeProc"), 0u);
+  EXPECT_EQ(plain, xml::PlainXml(std::string_view(document)));
 }
 
 }  // namespace
