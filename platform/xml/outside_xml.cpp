@@ -417,7 +417,6 @@ struct QuickReading : QuickEvents {
   bool rootSeen = false;
 };
 
-
 // The answer's nodes from `node` on, at `depth` (the root's is 1), told to
 // `shape` in document order as the parser's events tell them; the result
 // element, or null. The result's content is not told.
