@@ -9,6 +9,8 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/text/text_utils.h"
+#include "platform/xml/outside_xml.h"
+#include "platform/xml/xml_errors.h"
 
 namespace velnor {
 namespace {
@@ -53,6 +55,8 @@ void ReadVoidedRange(const AnswerPlaces& places, AnswerPlaces::Element info, con
 }  // namespace
 
 bool TRetInutNFe::LerXml() { return Read(ReadXmlText(Arquivo), false); }
+
+bool TRetInutNFe::LerXml(const xml::IndexedXml& read) { return Read(read, false); }
 
 bool TRetInutNFe::LerRetorno(const xml::IndexedXml& answer) { return Read(answer, true); }
 
@@ -170,9 +174,15 @@ bool TinutNFe::LerXML(std::string_view CaminhoArquivo) {
 }
 
 bool TinutNFe::LerXMLFromString(std::string_view AXML) {
-  Leitor.Arquivo = DecodeUtf8OrAnsi(AXML);
+  std::optional<xml::IndexedXml> read;
+  try {
+    read = xml::IndexXml(DecodeUtf8OrAnsi(AXML));
+  } catch (const xml::EDOMParseError&) {
+    // Not well-formed: nothing of it is read.
+  }
+  Leitor.Arquivo = read ? read->Text() : std::string();
   Leitor.Grupo = Leitor.Arquivo;
-  const bool readable = ReadWithoutRaising([this, AXML] {
+  const bool readable = read && ReadWithoutRaising([this, AXML] {
     if (!Leitor.rExtrai(1, "infInut").empty()) {
       XML = std::string(AXML);
       ReadRequest();
@@ -182,10 +192,9 @@ bool TinutNFe::LerXMLFromString(std::string_view AXML) {
   });
 
   TRetInutNFe answer;
-  answer.Arquivo = Leitor.Arquivo;
   bool answered = false;
   try {
-    answered = answer.LerXml();
+    answered = read && answer.LerXml(*read);
   } catch (const EUnreadableAnswer&) {
     // A stored text that cannot be read is no voiding.
   }

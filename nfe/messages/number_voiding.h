@@ -26,6 +26,8 @@ class TRetInutNFe : public TAnswerStatus {
   // request's. False when there is neither or a field fails;
   // EUnreadableAnswer for a text field holding elements.
   bool LerXml();
+  // The same of a stored text read once.
+  bool LerXml(const xml::IndexedXml& read);
   // Reads `answer` as the service's answer: the root retInutNFe alone.
   bool LerRetorno(const xml::IndexedXml& answer);
   // The same of Arquivo.
@@ -62,8 +64,9 @@ class TinutNFe {
   // file cannot be read.
   bool LerXML(std::string_view CaminhoArquivo);
   // The same from its text (UTF-8; bytes that are not UTF-8 are read as
-  // Windows-1252). The result is the answer reader's; RetInutNFe receives what
-  // it read.
+  // Windows-1252), read once through the parser: Leitor reads its plain form.
+  // The result is the answer reader's; RetInutNFe receives what it read. A
+  // text that is not well-formed, or holds a DTD, reads nothing: false.
   bool LerXMLFromString(std::string_view AXML);
 
   TLeitor Leitor;

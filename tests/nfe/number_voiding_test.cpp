@@ -299,5 +299,56 @@ TEST(VoidingReadBack, AnswerOnlyTextAndBadInput) {
               HasSubstr("Não foi possível abrir o arquivo"));
 }
 
+// The stored text is read through the parser: the request's fields are what
+// the parser reads (a comment is no element, references are decoded, a CDATA
+// section is text), and a text that does not parse reads nothing.
+TEST(VoidingReadBack, TheTextIsReadAsTheParserReadsIt) {
+  const std::string stored = StoredProcInut();
+  const std::string justification = "Numeracao pulada por falha do sistema";
+  const auto replaced = [&stored](const std::string& what, const std::string& with) {
+    std::string text = stored;
+    const std::size_t at = text.find(what);
+    return at == std::string::npos ? std::string() : text.replace(at, what.size(), with);
+  };
+  const std::string requestInfo = "<infInut Id=\"ID35241122233300018155001000000010000000020\">";
+  struct Case {
+    const char* name;
+    std::string text;
+    bool read;
+    std::int32_t cUF;
+    std::string xJust;
+  };
+  const Case cases[] = {
+      {"as stored", stored, true, 35, justification},
+      {"a comment holding an element", replaced(requestInfo, requestInfo + "<!--<cUF>99</cUF>-->"), true, 35,
+       justification},
+      {"a comment inside a value",
+       replaced(justification, "Numeracao pulada<!-- por engano --> por falha do sistema"), true, 35,
+       justification},
+      {"character references", replaced(justification, "Numera&#231;&#xE3;o pulada por falha do sistema"), true,
+       35, "Numeração pulada por falha do sistema"},
+      {"a CDATA section beside an escape",
+       replaced(justification, "Numeracao &amp; <![CDATA[pulada <por>]]> falha"), true, 35,
+       "Numeracao & pulada <por> falha"},
+      {"a document type declaration",
+       replaced("<ProcInutNFe", "<!DOCTYPE ProcInutNFe [<!ENTITY x \"y\">]><ProcInutNFe"), false, 0, ""},
+      {"an end tag missing", replaced("</xJust>", ""), false, 0, ""},
+      {"markup after the document", stored + "<infInut><cUF>99</cUF></infInut>", false, 0, ""},
+      {"cut short", stored.substr(0, stored.size() - 20), false, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.text.empty());
+    TinutNFe read;
+    EXPECT_EQ(read.LerXMLFromString(c.text), c.read);
+    EXPECT_EQ(read.cUF, c.cUF);
+    EXPECT_EQ(read.xJust, c.xJust);
+    EXPECT_EQ(read.RetInutNFe.cStat, c.read ? 102 : 0);
+    // The text is kept as it came, only when read.
+    EXPECT_EQ(read.XML, c.read ? c.text : "");
+    EXPECT_EQ(read.ID, c.read ? "ID35241122233300018155001000000010000000020" : "");
+  }
+}
+
 }  // namespace
 }  // namespace velnor

@@ -78,10 +78,11 @@ std::string TComandoIntegrador::EnviaComando(std::int32_t ANumeroSessao, const s
   const TDateTime deadline = SecondsAfter(Now(), seconds);
   TDateTime resendAt = SecondsAfter(Now(), kResendSeconds);
 
-  std::string answer = WaitForAnswerFile(ANumeroSessao);
+  std::string plain;
+  std::string answer = WaitForAnswerFile(ANumeroSessao, plain);
   while (answer.empty() && Now() < deadline) {
     Wait(kLookIntervalMs);
-    answer = WaitForAnswerFile(ANumeroSessao);
+    answer = WaitForAnswerFile(ANumeroSessao, plain);
     if (!answer.empty() || Now() <= resendAt) continue;
     resendAt = SecondsAfter(Now(), kResendSeconds);
     // Nobody took the command: it goes again under a new name.
@@ -104,8 +105,8 @@ std::string TComandoIntegrador::EnviaComando(std::int32_t ANumeroSessao, const s
   SaveBackupCopy(ANome + "-resposta-" + std::to_string(ANumeroSessao) + ".xml", answer);
   Log("RespostaIntegrador: " + answer);
   FResposta = answer;
-  FIntegradorResposta.LerResposta(answer);
-  return FIntegradorResposta.Codigo == "EE" ? answer : ExtractAnswer(answer);
+  FIntegradorResposta.ReadPlainForm(plain);
+  return FIntegradorResposta.Codigo == "EE" ? answer : ExtractAnswer(answer, std::move(plain));
 }
 
 std::string TComandoIntegrador::WriteCommandFile(const std::string& baseName, const std::string& AComando) {
@@ -124,7 +125,7 @@ std::string TComandoIntegrador::WriteCommandFile(const std::string& baseName, co
   return xml;
 }
 
-std::string TComandoIntegrador::WaitForAnswerFile(std::int32_t ANumeroSessao) {
+std::string TComandoIntegrador::WaitForAnswerFile(std::int32_t ANumeroSessao, std::string& plain) {
   Log(DateTimeToStr(Now()) + " - AguardaArqResposta, sessao: " + std::to_string(ANumeroSessao));
   std::vector<std::string> files;
   ListFilesMatching(FPastaOutput + "*.xml", files, true, kListUnsorted);
@@ -132,8 +133,9 @@ std::string TComandoIntegrador::WaitForAnswerFile(std::int32_t ANumeroSessao) {
   for (const std::string& file : files) {
     if (!FileExists(file)) continue;
     const std::string answer = ReadAnswerFile(file);
-    // Files of other sessions, and files still being written, stay.
-    if (AnsweredSession(answer) != ANumeroSessao) continue;
+    // Files of other sessions, and files still being written or that do not
+    // parse, stay.
+    if (AnsweredSession(answer, &plain) != ANumeroSessao) continue;
     RemoveQuietly(file);
     return text::Trim(answer);
   }
@@ -152,9 +154,9 @@ std::string TComandoIntegrador::ReadAnswerFile(const std::string& path) {
   return {};
 }
 
-std::string TComandoIntegrador::ExtractAnswer(const std::string& answer) {
-  FLeitor.Arquivo = answer;
-  FLeitor.Grupo = answer;
+std::string TComandoIntegrador::ExtractAnswer(const std::string& answer, std::string plain) {
+  FLeitor.Arquivo = std::move(plain);
+  FLeitor.Grupo = FLeitor.Arquivo;
   std::string result;
   if (!FLeitor.rExtrai(1, "retorno").empty())
     result = ReadText(FLeitor, "retorno");

@@ -49,12 +49,14 @@ class TComandoIntegrador {
   // Input folder + base name + ".tmp", backed up, renamed to ".xml"; the
   // ".xml" path.
   std::string WriteCommandFile(const std::string& baseName, const std::string& AComando);
-  // The trimmed text of the session's answer file, which is deleted; empty
-  // when there is none yet.
-  std::string WaitForAnswerFile(std::int32_t ANumeroSessao);
+  // The trimmed text of the session's answer file, which is deleted, with its
+  // plain form in `plain`; empty when there is none yet.
+  std::string WaitForAnswerFile(std::int32_t ANumeroSessao, std::string& plain);
   // The file's text, read again after a failure; empty when it is gone.
   std::string ReadAnswerFile(const std::string& path);
-  std::string ExtractAnswer(const std::string& answer);
+  // The answer's content, read from its plain form; the answer itself when
+  // it has none.
+  std::string ExtractAnswer(const std::string& answer, std::string plain);
   // Into PastaBackup/yyyymmdd/ under the name with the extension ".xml".
   void SaveBackupCopy(const std::string& fileName, const std::string& content);
   void Log(const std::string& text);

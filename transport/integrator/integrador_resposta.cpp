@@ -1,8 +1,18 @@
 #include "transport/integrator/integrador_resposta.h"
 
 #include "nfe/messages/message_io.h"
+#include "platform/xml/outside_xml.h"
+#include "platform/xml/xml_errors.h"
 
 namespace velnor {
+
+std::optional<std::string> AnswerPlainForm(std::string_view answer) {
+  try {
+    return xml::IndexXml(answer).Text();
+  } catch (const xml::EDOMParseError&) {
+    return std::nullopt;
+  }
+}
 
 void TIntegradorResposta::Clear() {
   Identificador = 0;
@@ -11,7 +21,11 @@ void TIntegradorResposta::Clear() {
 }
 
 void TIntegradorResposta::LerResposta(std::string_view answer) {
-  FLeitor.Arquivo = std::string(answer);
+  if (std::optional<std::string> plain = AnswerPlainForm(answer)) ReadPlainForm(std::move(*plain));
+}
+
+void TIntegradorResposta::ReadPlainForm(std::string plain) {
+  FLeitor.Arquivo = std::move(plain);
   FLeitor.Grupo = FLeitor.Arquivo;
   if (FLeitor.rExtrai(1, "Integrador").empty()) return;
   if (!FLeitor.rExtrai(2, "Identificador").empty()) Identificador = ReadInt(FLeitor, "valor");
@@ -21,13 +35,19 @@ void TIntegradorResposta::LerResposta(std::string_view answer) {
   }
 }
 
-std::optional<std::int32_t> AnsweredSession(std::string_view answer) {
+std::optional<std::int32_t> AnsweredSession(std::string_view answer, std::string* plain) {
+  // A file still being written is not parsed.
   if (answer.find("</Integrador>") == std::string_view::npos) return std::nullopt;
+  std::optional<std::string> written = AnswerPlainForm(answer);
+  if (!written) return std::nullopt;
   TLeitor leitor;
-  leitor.Arquivo = std::string(answer);
+  leitor.Arquivo = std::move(*written);
   leitor.Grupo = leitor.Arquivo;
-  if (leitor.rExtrai(1, "Identificador").empty() || ReadText(leitor, "Valor").empty()) return std::nullopt;
-  return ReadInt(leitor, "Valor");
+  std::optional<std::int32_t> session;
+  if (!leitor.rExtrai(1, "Identificador").empty() && !ReadText(leitor, "Valor").empty())
+    session = ReadInt(leitor, "Valor");
+  if (plain != nullptr) *plain = std::move(leitor.Arquivo);
+  return session;
 }
 
 }  // namespace velnor

@@ -3,6 +3,10 @@
 #include "nfe/messages/message_io.h"
 #include "nfe/model/writer_restart.h"
 #include "platform/number_format.h"
+#include "platform/text/string_basics.h"
+#include "platform/xml/outside_xml.h"
+#include "platform/xml/xml_declaration.h"
+#include "platform/xml/xml_errors.h"
 #include "transport/integrator/command_groups.h"
 
 namespace velnor {
@@ -19,6 +23,19 @@ std::string WrittenXml(const Request& request) {
   Writer writer(request);
   writer.GerarXml();
   return writer.Gerador.ArquivoFormatoXML;
+}
+
+// The text read by the parser as the content of one element (fields side by
+// side, or a document past its declaration) and written back in its plain
+// form; empty when it does not parse.
+std::string ContentPlainForm(std::string_view xml) {
+  const std::string_view text = text::TrimLeftView(xml);
+  const std::string content = text.starts_with("<?xml") ? RemoveXmlDeclaration(text) : std::string(xml);
+  try {
+    return xml::PlainXml("<campos>" + content + "</campos>");
+  } catch (const xml::EDOMParseError&) {
+    return {};
+  }
 }
 
 }  // namespace
@@ -136,7 +153,7 @@ std::string TRespostaFiscal::AsXMLString() const { return WrittenXml<TRespostaFi
 
 void TEnviarPagamento::SetAsXMLString(std::string_view xml) {
   TEnviarPagamentoR reader(*this);
-  reader.Leitor.Arquivo = std::string(xml);
+  reader.Leitor.Arquivo = ContentPlainForm(xml);
   reader.LerXml();
 }
 

@@ -24,7 +24,9 @@ class TEnviarPagamento {
   // currency and the origin stay.
   void Clear();
   std::string AsXMLString() const;
-  // Reads the flat fields of a request text; the fields it lacks stay cleared.
+  // Reads the flat fields of a request text, read through the parser as an
+  // element's content (its declaration passed over); the fields it lacks
+  // stay cleared, and all of them for a text that does not parse.
   void SetAsXMLString(std::string_view xml);
 
   std::int32_t Identificador = 0;

@@ -1,5 +1,7 @@
 #include "transport/integrator/validator_responses.h"
 
+#include <optional>
+
 #include "nfe/messages/message_io.h"
 #include "platform/text/string_basics.h"
 
@@ -17,11 +19,34 @@ bool IsBareAnswer(std::string_view text) {
 template <class Response>
 bool TValidatorResponseR<Response>::LerXml() {
   FResposta.Clear();
+  if (TakeBareAnswer()) return true;
+  std::optional<std::string> plain = AnswerPlainForm(Leitor.Arquivo);
+  if (!plain) return false;
+  Leitor.Arquivo = std::move(*plain);
   return ReadWithoutRaising([this] {
     Leitor.Grupo = Leitor.Arquivo;
     ReadFields();
     return true;
   });
+}
+
+template <class Response>
+bool TValidatorResponseR<Response>::TakeBareAnswer() {
+  return false;
+}
+
+template <>
+bool TRespostaStatusPagamentoR::TakeBareAnswer() {
+  if (!IsBareAnswer(Leitor.Arquivo)) return false;
+  FResposta.Retorno = Leitor.Arquivo;
+  return true;
+}
+
+template <>
+bool TRetornoRespostaFiscalR::TakeBareAnswer() {
+  if (!IsBareAnswer(Leitor.Arquivo)) return false;
+  FResposta.IdRespostaFiscal = Leitor.Arquivo;
+  return true;
 }
 
 template <>
@@ -30,7 +55,7 @@ void TRespostaPagamentoR::ReadFields() {
   FResposta.Mensagem = ReadText(Leitor, "Mensagem");
   FResposta.StatusPagamento = ReadText(Leitor, "StatusPagamento");
   FResposta.Retorno = ReadText(Leitor, "retorno");
-  FResposta.IntegradorResposta.LerResposta(Leitor.Arquivo);
+  FResposta.IntegradorResposta.ReadPlainForm(Leitor.Arquivo);
 }
 
 template <>
@@ -48,27 +73,19 @@ void TRespostaVerificarStatusValidadorR::ReadFields() {
   r.IDFila = ReadInt(Leitor, "idFila");
   r.Tipo = ReadText(Leitor, "Tipo");
   r.Retorno = ReadText(Leitor, "retorno");
-  r.IntegradorResposta.LerResposta(Leitor.Arquivo);
+  r.IntegradorResposta.ReadPlainForm(Leitor.Arquivo);
 }
 
 template <>
 void TRespostaStatusPagamentoR::ReadFields() {
-  if (IsBareAnswer(Leitor.Arquivo)) {
-    FResposta.Retorno = Leitor.Arquivo;
-    return;
-  }
   FResposta.Retorno = ReadText(Leitor, "retorno");
-  FResposta.IntegradorResposta.LerResposta(Leitor.Arquivo);
+  FResposta.IntegradorResposta.ReadPlainForm(Leitor.Arquivo);
 }
 
 template <>
 void TRetornoRespostaFiscalR::ReadFields() {
-  if (IsBareAnswer(Leitor.Arquivo)) {
-    FResposta.IdRespostaFiscal = Leitor.Arquivo;
-    return;
-  }
   FResposta.IdRespostaFiscal = ReadText(Leitor, "retorno");
-  FResposta.IntegradorResposta.LerResposta(Leitor.Arquivo);
+  FResposta.IntegradorResposta.ReadPlainForm(Leitor.Arquivo);
 }
 
 template class TValidatorResponseR<TRespostaPagamento>;

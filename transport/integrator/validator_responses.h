@@ -13,8 +13,11 @@
 
 namespace velnor {
 
-// The readers: each clears its response and reads Leitor.Arquivo; false when
-// a field fails to read (the ones before it stay).
+// The readers: each clears its response and reads Leitor.Arquivo, an answer's
+// text, through the parser: Leitor then holds its plain form (AnswerPlainForm).
+// False when the text does not parse or a field fails to read (the ones before
+// it stay). A bare answer of the status and fiscal answers is taken whole,
+// unparsed.
 template <class Response>
 class TValidatorResponseR {
  public:
@@ -24,6 +27,8 @@ class TValidatorResponseR {
   TLeitor Leitor;
 
  private:
+  // Takes Leitor.Arquivo whole when the answer is bare and has a field for it.
+  bool TakeBareAnswer();
   void ReadFields();
   Response& FResposta;
 };

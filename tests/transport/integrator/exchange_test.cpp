@@ -82,6 +82,31 @@ TEST_F(IntegratorExchange, WhatTheAnswerGivesBack) {
   EXPECT_EQ(fIntegrador.Respostas(), (std::vector<std::string>{"ação & cia"}));
 }
 
+// The answer's content is read as the parser reads it; the answer itself is
+// kept as it came.
+TEST_F(IntegratorExchange, TheAnswerIsReadAsTheParserReadsIt) {
+  const std::string answer =
+      Answer("AP", "<!--<retorno>velho</retorno><Erro>velho</Erro>--><retorno>caf&#233;|<![CDATA[<b>]]></retorno>");
+  Respond(answer);
+  EXPECT_EQ(fIntegrador.Enviar(), "café|<b>");
+  EXPECT_EQ(fIntegrador.ErroResposta(), "");
+  EXPECT_EQ(fIntegrador.UltimaResposta(), answer);
+}
+
+// An answer of the session that does not parse is no answer: it stays, and the
+// command times out.
+TEST_F(IntegratorExchange, AnAnswerThatDoesNotParseIsNoAnswer) {
+  fFake.respond = [](const TakenCommand&) { return std::string(); };
+  for (const std::string& text : {Answer("AP", "<retorno>ok</retorno><x>"),
+                                  "<!DOCTYPE Integrador>" + Answer("AP", "<retorno>ok</retorno>")}) {
+    SCOPED_TRACE(text);
+    WriteBytes(fDir / "output" / "r.xml", text);
+    EXPECT_EQ(ExceptionMessage([&] { fIntegrador.Enviar(); }), "Sem Resposta do Integrador");
+    EXPECT_EQ(ReadBytes(fDir / "output" / "r.xml"), text);
+    EXPECT_TRUE(fIntegrador.ErroTimeout());
+  }
+}
+
 TEST_F(IntegratorExchange, AnErrorGroupFillsErroRespostaAndRaisesWhenNothingElseCame) {
   Respond(Answer("AP", "<Erro><Mensagem>falhou</Mensagem></Erro>"));
   EXPECT_EQ(ExceptionMessage([&] { fIntegrador.Enviar(); }), "<Erro><Mensagem>falhou</Mensagem></Erro>");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "tests/transport/integrator/fake_integrator.h"
@@ -21,6 +22,47 @@ TEST(IntegradorResposta, MissingGroupsKeepTheirValues) {
   EXPECT_EQ(header.Identificador, 6);
   header.Clear();
   EXPECT_EQ(header.Codigo, "");
+}
+
+// The header and the session are read from the answer as the parser reads
+// it; an answer that does not parse answers no session and changes nothing.
+TEST(IntegradorResposta, TheAnswerIsReadAsTheParserReadsIt) {
+  const std::string written = FakeIntegrator::Answer(5, "AP", "");
+  struct Case {
+    const char* name;
+    std::string text;
+    std::optional<std::int32_t> session;
+    std::string codigo;
+  };
+  const Case cases[] = {
+      {"as written", written, 5, "AP"},
+      {"declared in another encoding, read as UTF-8",
+       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + FakeIntegrator::Answer(5, "ação", ""), 5, "ação"},
+      {"comments holding elements and inside a value",
+       "<Integrador><Identificador><!--<Valor>9</Valor>--><Valor>5</Valor></Identificador><IntegradorResposta>"
+       "<!--<Codigo>EE</Codigo>--><Codigo>A<!-- x -->P</Codigo></IntegradorResposta></Integrador>",
+       5, "AP"},
+      {"character references", FakeIntegrator::Answer(5, "&#65;&#x50;", ""), 5, "AP"},
+      {"an end tag missing", FakeIntegrator::Answer(5, "AP", "<Resposta>"), std::nullopt, "velho"},
+      {"a document type declaration", "<!DOCTYPE Integrador>" + written, std::nullopt, "velho"},
+      {"markup after the answer", written + "<Integrador/>", std::nullopt, "velho"},
+      {"still being written", written.substr(0, written.size() - 1), std::nullopt, "velho"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string plain = "nada";
+    EXPECT_EQ(AnsweredSession(c.text, &plain), c.session);
+    EXPECT_EQ(plain, c.session ? AnswerPlainForm(c.text).value() : "nada");
+    TIntegradorResposta header;
+    header.Identificador = 1;
+    header.Codigo = "velho";
+    header.LerResposta(c.text);
+    EXPECT_EQ(header.Identificador, c.session.value_or(1));
+    EXPECT_EQ(header.Codigo, c.codigo);
+  }
+  std::string plain;
+  ASSERT_EQ(AnsweredSession(written, &plain), 5);
+  EXPECT_EQ(plain, written);
 }
 
 TEST(ValidatorResponses, PaymentAndValidatorStatusReadTheirFields) {
@@ -88,6 +130,47 @@ TEST(ValidatorResponses, BareTextsLandWholeInStatusAndFiscalAnswers) {
   EXPECT_EQ(fiscal.IntegradorResposta.Identificador, 3);
 }
 
+// An answer is read as the parser reads it, and one that does not parse reads
+// nothing; its text is kept as it came all the same.
+TEST(ValidatorResponses, AnswersAreReadAsTheParserReadsThem) {
+  const auto answer = [](const std::string& body) { return FakeIntegrator::Answer(8, "AP", body); };
+  struct Case {
+    const char* name;
+    std::string text;
+    std::int32_t id;
+    std::string retorno;
+  };
+  const Case cases[] = {
+      {"as written", answer("<Resposta><IDPagamento>12</IDPagamento><retorno>ok</retorno></Resposta>"), 12, "ok"},
+      {"comments holding fields",
+       answer("<Resposta><!--<IDPagamento>3</IDPagamento><retorno>velho</retorno>--><IDPagamento>12</IDPagamento>"
+              "<retorno>o<!-- x -->k</retorno></Resposta>"),
+       12, "ok"},
+      {"a character reference and a CDATA section",
+       answer("<Resposta><IDPagamento>12</IDPagamento><retorno>caf&#233; &amp; <![CDATA[<p>]]></retorno></Resposta>"),
+       12, "café & <p>"},
+      {"an end tag missing", answer("<Resposta><IDPagamento>12</IDPagamento><retorno>ok</retorno>"), 0, ""},
+      {"a document type declaration",
+       "<!DOCTYPE Integrador>" + answer("<Resposta><IDPagamento>12</IDPagamento><retorno>ok</retorno></Resposta>"), 0,
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRespostaPagamento pagamento;
+    pagamento.SetXML(c.text);
+    EXPECT_EQ(pagamento.IDPagamento, c.id);
+    EXPECT_EQ(pagamento.Retorno, c.retorno);
+    EXPECT_EQ(pagamento.IntegradorResposta.Identificador, c.id == 0 ? 0 : 8);
+    EXPECT_EQ(pagamento.XML(), c.text);
+    TRespostaStatusPagamento status;
+    status.SetXML(c.text);
+    EXPECT_EQ(status.Retorno, c.retorno);
+    TRetornoRespostaFiscal fiscal;
+    fiscal.SetXML(c.text);
+    EXPECT_EQ(fiscal.IdRespostaFiscal, c.retorno);
+  }
+}
+
 TEST(ValidatorRequests, PaymentReadsItsFlatFieldsAndClearKeepsTheOptions) {
   TEnviarPagamento pagamento;
   pagamento.HabilitarMultiplosPagamentos = true;
@@ -140,6 +223,38 @@ TEST_F(IntegratorTest, ValidatorCommandsSendTheRequestUnderItsNameAndReadTheWhol
   EXPECT_EQ(fFake.taken[1].fileName, "enviarstatuspagamento-4711.xml");
   EXPECT_EQ(fFake.taken[2].fileName, "verificarstatusvalidador-4711.xml");
   EXPECT_EQ(fFake.taken[3].fileName, "respostafiscal-4711.xml");
+}
+
+// A request's fields are read by the parser as an element's content: fields
+// side by side or a document, past its declaration; a text that does not
+// parse leaves them all cleared.
+TEST(ValidatorRequests, TheFieldsAreReadAsTheParserReadsThem) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::int32_t identificador;
+    std::string cnpj;
+  };
+  const Case cases[] = {
+      {"fields side by side", "<identificador>42</identificador><CNPJ>10615281000140</CNPJ>", 42, "10615281000140"},
+      {"a declared document",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Integrador><identificador>42</identificador>"
+       "<CNPJ>10615281000140</CNPJ></Integrador>",
+       42, "10615281000140"},
+      {"a comment holding a field", "<!--<identificador>7</identificador>--><identificador>42</identificador>", 42,
+       ""},
+      {"a character reference", "<identificador>4&#50;</identificador><CNPJ>&#49;0</CNPJ>", 42, "10"},
+      {"an end tag missing", "<identificador>42</identificador><CNPJ>10615281000140", 0, ""},
+      {"a document type declaration", "<!DOCTYPE x><identificador>42</identificador>", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEnviarPagamento pagamento;
+    pagamento.CNPJ = "antes";
+    pagamento.SetAsXMLString(c.text);
+    EXPECT_EQ(pagamento.Identificador, c.identificador);
+    EXPECT_EQ(pagamento.CNPJ, c.cnpj);
+  }
 }
 
 }  // namespace
