@@ -2,6 +2,7 @@
 
 #include "fiscal/validators/document_formatters.h"
 #include "nfe/danfe_texts/consumer_texts.h"
+#include "nfe/danfe_texts/issuer_texts.h"
 #include "nfe/model/nfe.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/text_utils.h"
@@ -76,8 +77,8 @@ void TKespNFeDANFCeFortesFr::PrepararCancelamento() {
   rlCancelamento.ControlNamed("pGapEspacofinalCancelamento").height = d.EspacoFinal;
   rlCancelamento.ControlNamed("lNomeFantasiaCanc").text = nfe.Emit.xFant;
   rlCancelamento.ControlNamed("lRazaoSocialCanc").text = nfe.Emit.xNome;
-  rlCancelamento.ControlNamed("lEmitCNPJ_IE_IM_Camc").text = BuildIssuerRegistrations();
-  rlCancelamento.ControlNamed("lEnderecoCanc").text = BuildIssuerAddress();
+  rlCancelamento.ControlNamed("lEmitCNPJ_IE_IM_Camc").text = danfe::IssuerRegistrations(nfe.Emit);
+  rlCancelamento.ControlNamed("lEnderecoCanc").text = danfe::IssuerAddressOnRoll(nfe.Emit);
   danfce::MostrarQRCode(rlCancelamento.ControlNamed("imgQRCodeCanc"), danfce::TextoQRCode(nfe, d.KespNFe()));
   rlCancelamento.ControlNamed("lProtocoloCanc").text =
       "Protocolo de Autorização: " + nfe.procNFe.nProt + " " +

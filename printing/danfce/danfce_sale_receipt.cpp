@@ -4,6 +4,8 @@
 #include "fiscal/validators/document_formatters.h"
 #include "nfe/danfe_texts/consumer_texts.h"
 #include "nfe/danfe_texts/formats.h"
+#include "nfe/danfe_texts/issuer_texts.h"
+#include "nfe/danfe_texts/tax_texts.h"
 #include "nfe/model/nfe.h"
 #include "platform/report/report_model.h"
 #include "platform/text/string_basics.h"
@@ -85,7 +87,7 @@ void TKespNFeDANFCeFortesFr::PrepararVenda() {
   fantasia.visible = d.ImprimeNomeFantasia();
   fantasia.text = d.ImprimeNomeFantasia() ? nfe.Emit.xFant : "";
   rlVenda.ControlNamed("lRazaoSocial").text = "CNPJ: " + FormatCNPJ(nfe.Emit.CNPJCPF) + " " + nfe.Emit.xNome;
-  rlVenda.ControlNamed("lEndereco").text = BuildIssuerAddress();
+  rlVenda.ControlNamed("lEndereco").text = danfe::IssuerAddressOnRoll(nfe.Emit);
 
   Control& logo = rlVenda.ControlNamed("imgLogo");
   logo.visible = TDFeReportFortes::CarregarLogo(logo, d.Logo());
@@ -315,15 +317,11 @@ void TKespNFeDANFCeFortesFr::Rodape() {
   rlVenda.SetBeforePrint("rlbRodape", [this](Band&, bool&) {
     const TKespNFeDANFCeFortes& d = *fKespNFeDANFCeFortes;
     const TNFe& nfe = Nota();
-    std::string tributos;
-    if (d.ImprimeTributos() != trbNenhum) {
-      const Currency soma = d.vTribFed + d.vTribEst + d.vTribMun;
-      if (d.ImprimeTributos() == trbSeparadamente && soma > Currency())
-        tributos = "Tributos Incidentes Lei Federal 12.741/12 - Total R$ " + danfe::Money(soma) + " Federal R$ " +
-                   danfe::Money(d.vTribFed) + " Estadual R$ " + danfe::Money(d.vTribEst) + " Municipal R$ " + danfe::Money(d.vTribMun);
-      else if (nfe.Total.ICMSTot.vTotTrib > Currency())
-        tributos = "Tributos Totais Incidentes(Lei Federal 12.741/12): R$ " + danfe::Money(nfe.Total.ICMSTot.vTotTrib);
-    }
+    const std::string tributos =
+        d.ImprimeTributos() == trbNenhum
+            ? ""
+            : danfe::RollTaxesLine(d.ImprimeTributos() == trbSeparadamente, d.vTribFed, d.vTribEst, d.vTribMun,
+                                   nfe.Total.ICMSTot.vTotTrib);
     Control& lei = rlVenda.ControlNamed("lTitLei12741");
     lei.visible = !tributos.empty();
     lei.text = tributos;

@@ -3,6 +3,8 @@
 #include "fiscal/codes/number_utils.h"
 #include "fiscal/validators/document_formatters.h"
 #include "nfe/danfe_texts/consumer_texts.h"
+#include "nfe/danfe_texts/issuer_texts.h"
+#include "nfe/danfe_texts/tax_texts.h"
 #include "nfe/model/nfe.h"
 #include "platform/date_time_text.h"
 #include "platform/datetime.h"
@@ -37,44 +39,6 @@ TfrmKespDANFCeFortesFrA4::TfrmKespDANFCeFortesFrA4(TKespNFeDANFCeFortesA4& AOwne
 const TNFe& TfrmKespDANFCeFortesFrA4::Nota() const { return *FKespNFeDANFCeFortesA4->FpNFe; }
 
 std::string TfrmKespDANFCeFortesFrA4::ValorReais(double AValor) { return Mascara(AValor, "R$ ,0.00;R$ -,0.00"); }
-
-std::string TfrmKespDANFCeFortesFrA4::BuildIssuerAddress() const {
-  const TenderEmit& e = Nota().Emit.EnderEmit;
-  std::string out = e.xLgr;
-  if (!e.nro.empty()) out += ", " + e.nro;
-  for (const std::string* part : {&e.xCpl, &e.xBairro, &e.xMun, &e.UF})
-    if (!part->empty()) out += " - " + *part;
-  if (e.CEP != 0) {
-    const std::string cep = IntToZeroPaddedStr(e.CEP, 8);
-    out += " - " + cep.substr(0, 5) + "-" + cep.substr(5, 3);
-  }
-  if (!e.fone.empty()) out += " - TEL: " + FormatPhone(e.fone);
-  return out;
-}
-
-std::string TfrmKespDANFCeFortesFrA4::BuildTaxesText(Currency AFederal, Currency AEstadual, Currency AMunicipal) {
-  if (AFederal + AEstadual + AMunicipal <= Currency()) return "";
-  const bool ambos = AEstadual > Currency() && AMunicipal > Currency();
-  const struct {
-    Currency valor;
-    const char* palavras;
-  } partes[] = {{AFederal, ambos ? " Federal, " : " Federal e "},
-                {AEstadual, ambos ? " Estadual e " : " Estadual"},
-                {AMunicipal, " municipal"}};
-  std::string out = "Tributos aproxidamente R$:";
-  for (const auto& parte : partes)
-    if (parte.valor > Currency()) out += " " + Mascara(parte.valor.ToDouble(), ",0.00") + parte.palavras;
-  return out;
-}
-
-std::string TfrmKespDANFCeFortesFrA4::TextoPelos(Currency AFederal, Currency AEstadual, Currency AMunicipal,
-                                                 const std::string& ADesign) {
-  const Currency zero;
-  if (AFederal > zero && AEstadual > zero && AMunicipal > zero) return "pelos produtos/serviços :";
-  if (AFederal > zero && AMunicipal > zero && AEstadual == zero) return "pelos serviços :";
-  if (AFederal > zero && AEstadual > zero && AMunicipal == zero) return "pelos produtos :";
-  return ADesign;
-}
 
 void TfrmKespDANFCeFortesFrA4::Handlers() {
   report::Report& r = rlReportA4;
@@ -112,7 +76,7 @@ void TfrmKespDANFCeFortesFrA4::Handlers() {
     r.ControlNamed("RLLabel4").text = "Inscrição Municipal: " + emitente.IM;
     r.ControlNamed("RLLabel5").visible = !text::Trim(emitente.IE).empty();
     r.ControlNamed("RLLabel5").text = "Inscrição Estadual: " + emitente.IE;
-    r.ControlNamed("RLMemo3").text = BuildIssuerAddress();
+    r.ControlNamed("RLMemo3").text = danfe::IssuerAddressOnA4Receipt(emitente.EnderEmit);
   });
   rlReportA4.SetBeforePrint("RLBand3", [this, &r](Band&, bool&) {
     const bool colunas = FKespNFeDANFCeFortesA4->ImprimeDescAcrescItem;
@@ -170,7 +134,7 @@ void TfrmKespDANFCeFortesFrA4::Handlers() {
     print = d.ImprimeTributos() != trbNenhum;
     r.ControlNamed("RLLabel31").text = d.ImprimeTributos() == trbSeparadamente ? "Você pagou aproximadamente : "
                                        : d.ImprimeTributos() == trbNormal
-                                           ? BuildTaxesText(d.vTribFed, d.vTribEst, d.vTribMun)
+                                           ? danfe::ApproximateTaxesSentence(d.vTribFed, d.vTribEst, d.vTribMun)
                                            : "";
   });
   rlReportA4.SetBeforePrint("RLBand15", [this, &r](Band&, bool& print) {
@@ -183,16 +147,12 @@ void TfrmKespDANFCeFortesFrA4::Handlers() {
     r.ControlNamed("RlPelosProdutos").text = Mascara(
         ((t.vProd - t.vDesc + t.vOutro + t.vFrete) - (d.vTribFed + d.vTribEst + d.vTribMun)).ToDouble(), "R$ ,0.00");
     r.ControlNamed("RLLabel51").text =
-        TextoPelos(d.vTribFed, d.vTribEst, d.vTribMun, "pelos produtos/serviços :");
+        danfe::ApproximateTaxesCaption(d.vTribFed, d.vTribEst, d.vTribMun, "pelos produtos/serviços :");
   });
   rlReportA4.SetBeforePrint("RLBand16", [this, &r](Band&, bool&) {
     const TKespNFeDANFCeFortesA4& d = *FKespNFeDANFCeFortesA4;
-    const Currency vTotTrib = Nota().Total.ICMSTot.vTotTrib;
-    std::string texto;
-    if (vTotTrib > Currency())
-      texto = "Informação dos Tributos Totais (Lei Federal 12.741/2012 ) " + Mascara(vTotTrib.ToDouble(), "R$ ,0.00");
-    if (!text::Trim(d.FonteTributos).empty()) texto += "Fonte : " + d.FonteTributos + "  " + d.ChaveTributos + " ";
-    r.ControlNamed("RLLabel50").text = texto;
+    r.ControlNamed("RLLabel50").text =
+        danfe::TotalTaxesInformation(Nota().Total.ICMSTot.vTotTrib, d.FonteTributos, d.ChaveTributos);
   });
   rlReportA4.SetBeforePrint("RLBand10", [this, &r](Band&, bool& print) {
     const TNFe& nfe = Nota();

@@ -8,6 +8,7 @@
 #include "fiscal/validators/document_formatters.h"
 #include "nfe/danfe_texts/code_descriptions.h"
 #include "nfe/danfe_texts/formats.h"
+#include "nfe/danfe_texts/issuer_texts.h"
 #include "nfe/dfe/access_key.h"
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/nfe.h"
@@ -184,14 +185,7 @@ void TfrlDANFeRLRetrato::Emitente() {
   const Control& moldura = C("rliEmitente");
   const double abaixo = moldura.height - endereco.Bottom();
   endereco.top = nome.Bottom();
-  const TenderEmit& e = emitente.EnderEmit;
-  std::string linha = danfe::StreetAndNumber(text::Trim(e.xLgr), e.nro) + " ";
-  if (!text::Trim(e.xCpl).empty()) linha += text::Trim(e.xCpl);
-  linha += " - " + text::Trim(e.xBairro) + FSeparadorCEP + FormatCEPFromInteger(e.CEP) + " - " + e.xMun + " - " + e.UF;
-  std::string texto = linha + "\n" + "TEL: " + FormatPhone(e.fone);
-  if (!fpDANFe->Site().empty()) texto += "\n" + fpDANFe->Site();
-  if (!fpDANFe->Email().empty()) texto += "\n" + fpDANFe->Email();
-  endereco.text = texto;
+  endereco.text = danfe::IssuerAddressBox(emitente.EnderEmit, FSeparadorCEP, fpDANFe->Site(), fpDANFe->Email());
   endereco.height = moldura.height - endereco.top - abaixo;
 }
 

@@ -9,6 +9,7 @@
 #include "fiscal/codes/tax_codes.h"
 #include "fiscal/validators/document_formatters.h"
 #include "nfe/danfe_texts/formats.h"
+#include "nfe/danfe_texts/tax_texts.h"
 #include "nfe/dfe/access_key.h"
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/nfe.h"
@@ -218,10 +219,7 @@ void TfrlDANFeRLSimplificado::RLb06a_TotaisBeforePrint() {
 }
 
 void TfrlDANFeRLSimplificado::RLb06b_TributosBeforePrint() {
-  const TICMSTot& t = fpNFe->Total.ICMSTot;
-  const double percentual = t.vNF.ToDouble() > 0 ? t.vTotTrib.ToDouble() / t.vNF.ToDouble() * 100 : 0;
-  C("rllTributos").text =
-      "Valor aprox. dos tributos: " + danfe::Money(t.vTotTrib) + "(" + danfe::Money(percentual) + "%)(Fonte: IBPT)";
+  C("rllTributos").text = danfe::SimplifiedTaxesLine(fpNFe->Total.ICMSTot);
 }
 
 void TfrlDANFeRLSimplificado::FaturaReal() {
