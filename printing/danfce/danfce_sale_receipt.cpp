@@ -135,9 +135,9 @@ void TKespNFeDANFCeFortesFr::ConsumidorVenda(bool lateral) {
     autorizacao.text.clear();
     protocolo.visible = autorizacao.visible = false;
   } else {
-    protocolo.text = "Protocolo de Autorização: " + nfe.procNFe.nProt;
+    protocolo.text = danfce::ProtocoloAutorizacao(nfe.procNFe, false);
     autorizacao.visible = nfe.procNFe.dhRecbto != 0;
-    autorizacao.text = autorizacao.visible ? "Data de Autorização " + danfce::DataHora(nfe.procNFe.dhRecbto) : "";
+    autorizacao.text = autorizacao.visible ? danfce::DataAutorizacao(nfe.procNFe) : "";
   }
 }
 
@@ -270,7 +270,6 @@ void TKespNFeDANFCeFortesFr::ChaveConsumidorEMensagem() {
     const TKespNFeDANFCeFortes& d = *fKespNFeDANFCeFortes;
     const TNFe& nfe = Nota();
     const bool semProtocolo = nfe.procNFe.nProt.empty();
-    const std::string via = semProtocolo ? std::string(" Via ") + (d.ViaConsumidor ? "Consumidor" : "Empresa") : "";
     const bool lateral = d.ImprimeQRCodeLateral;
     const std::string s = lateral ? "1" : "";
     for (const char* name : {"lMensagemFiscal", "lContingencia", "lMensagemFiscal1", "lContingencia1"})
@@ -282,15 +281,8 @@ void TKespNFeDANFCeFortesFr::ChaveConsumidorEMensagem() {
     if (nfe.Ide.tpEmis != teNormal && semProtocolo) contingencia.text = "EMITIDA EM CONTINGÊNCIA\rPendente de Autorização";
     for (Control* memo : {&mensagem, &contingencia}) memo->visible = !text::Trim(memo->text).empty();
 
-    const std::string numero = IntToZeroPaddedStr(nfe.Ide.nNF, 9);
-    const std::string serie = IntToZeroPaddedStr(nfe.Ide.serie, 3);
-    const std::string emissao = danfce::DataHora(nfe.Ide.dEmi);
-    if (lateral)
-      rlVenda.ControlNamed("lNumeroSerie1").text =
-          "NFC-e nº " + numero + " \rSérie " + serie + " \r" + emissao + "\r" + via;
-    else
-      rlVenda.ControlNamed("lNumeroSerie").text =
-          "NFC-e nº " + numero + " Série " + serie + " " + emissao + via;
+    rlVenda.ControlNamed(lateral ? "lNumeroSerie1" : "lNumeroSerie").text =
+        danfce::NumeroSerieVenda(nfe, lateral, d.ViaConsumidor);
 
     rlVenda.ControlNamed("lTitConsulteChave").text = "Consulte pela Chave de Acesso em";
     Control& url = rlVenda.ControlNamed("lURLConsulta");
@@ -325,14 +317,7 @@ void TKespNFeDANFCeFortesFr::Rodape() {
     Control& lei = rlVenda.ControlNamed("lTitLei12741");
     lei.visible = !tributos.empty();
     lei.text = tributos;
-    std::string observacoes;
-    auto linha = [&observacoes](const std::string& texto) {
-      if (!observacoes.empty()) observacoes += "\n";
-      observacoes += danfce::QuebrarNoPontoEVirgula(texto);
-    };
-    if (d.ImprimeInfContr())
-      for (const auto* obs : nfe.InfAdic.obsCont) linha(obs->xCampo + ": " + obs->xTexto);
-    if (!nfe.InfAdic.infCpl.empty()) linha(nfe.InfAdic.infCpl);
+    const std::string observacoes = danfce::ObservacoesVenda(nfe, d.ImprimeInfContr());
     Control& obs = rlVenda.ControlNamed("lObservacoes");
     obs.text = observacoes;
     obs.visible = !observacoes.empty();

@@ -3,6 +3,7 @@
 #include "fiscal/codes/number_utils.h"
 #include "fiscal/validators/document_formatters.h"
 #include "nfe/danfe_texts/consumer_texts.h"
+#include "nfe/danfe_texts/document_texts.h"
 #include "nfe/danfe_texts/issuer_texts.h"
 #include "nfe/danfe_texts/tax_texts.h"
 #include "nfe/model/nfe.h"
@@ -54,9 +55,7 @@ void TfrmKespDANFCeFortesFrA4::Handlers() {
     const TNFe& nfe = Nota();
     print = !text::Trim(nfe.Dest.xNome).empty();
     r.ControlNamed("rllRecebemosDe").text = text::ReplaceAll(FRecebemoDe, "%s", nfe.Emit.xNome);
-    r.ControlNamed("rllResumo").text = "EMISSÃO: " + FormatDateWithSlashes(nfe.Ide.dEmi) + "  -  " +
-                                       "DEST. / REM.: " + nfe.Dest.xNome + "  -  " + "VALOR TOTAL: R$ " +
-                                       Mascara(nfe.Total.ICMSTot.vNF.ToDouble(), ",0.00");
+    r.ControlNamed("rllResumo").text = danfe::StubSummary(nfe);
     r.ControlNamed("rllNumNF0").text = "Nº " + FormatFloat(",0", nfe.Ide.nNF);
     r.ControlNamed("rllSERIE0").text = " Série " + FormatFloat("000", nfe.Ide.serie);
   });
@@ -155,16 +154,10 @@ void TfrmKespDANFCeFortesFrA4::Handlers() {
         danfe::TotalTaxesInformation(Nota().Total.ICMSTot.vTotTrib, d.FonteTributos, d.ChaveTributos);
   });
   rlReportA4.SetBeforePrint("RLBand10", [this, &r](Band&, bool& print) {
-    const TNFe& nfe = Nota();
-    const std::string infCpl = danfce::QuebrarNoPontoEVirgula(nfe.InfAdic.infCpl);
-    std::string texto;
-    if (FKespNFeDANFCeFortesA4->ImprimeInfContr())
-      for (const auto* obs : nfe.InfAdic.obsCont)
-        texto += obs->xCampo + ": " + danfce::QuebrarNoPontoEVirgula(obs->xTexto) + "\r";
-    texto += infCpl + "\r";
+    const std::string texto = danfce::ObservacoesA4(Nota(), FKespNFeDANFCeFortesA4->ImprimeInfContr());
     // The taxpayer's observations print also without complementary information.
-    print = !text::Trim(infCpl).empty() || !text::Trim(texto).empty();
-    r.ControlNamed("RLMemo2").text = text::TrimRight(texto);
+    print = !text::Trim(texto).empty();
+    r.ControlNamed("RLMemo2").text = texto;
   });
   rlReportA4.SetBeforePrint("RLBand11", [this, &r](Band&, bool&) {
     const TKespNFeDANFCeFortesA4& d = *FKespNFeDANFCeFortesA4;
@@ -176,9 +169,7 @@ void TfrmKespDANFCeFortesFrA4::Handlers() {
                                  : "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL";
     else if (contingencia)
       titulo.text = "EMITIDA EM CONTINGÊNCIA";
-    r.ControlNamed("RLLabel33").text = "Número " + FormatFloat(",0", nfe.Ide.nNF) + " Série " +
-                                       FormatFloat("000", nfe.Ide.serie) + " Emissão " +
-                                       FormatDateTime("dd/mm/yyyy hh:nn:ss", nfe.Ide.dEmi);
+    r.ControlNamed("RLLabel33").text = danfce::NumeroSerieEmissaoA4(nfe.Ide);
     r.ControlNamed("RLLabel35").text = "Consulte pela Chave de Acesso em " + danfce::URLConsulta(nfe, d.KespNFe());
     Control& chave = r.ControlNamed("RLLabel37");
     chave.text = danfce::TextoChaveAcesso(nfe);
@@ -200,9 +191,7 @@ void TfrmKespDANFCeFortesFrA4::Handlers() {
     const TKespNFeDANFCeFortesA4& d = *FKespNFeDANFCeFortesA4;
     const TNFe& nfe = Nota();
     danfce::MostrarQRCode(r.ControlNamed("imgQRCode"), danfce::TextoQRCode(nfe, d.KespNFe()));
-    r.ControlNamed("lProtocolo").text =
-        "Protocolo de Autorização: " + nfe.procNFe.nProt + " " +
-        (nfe.procNFe.dhRecbto != 0 ? danfce::DataHora(nfe.procNFe.dhRecbto) : "");
+    r.ControlNamed("lProtocolo").text = danfce::ProtocoloAutorizacao(nfe.procNFe, true);
     if (!text::Trim(d.Sistema()).empty()) r.ControlNamed("lSistema").text = d.Sistema();
   });
 }

@@ -7,6 +7,7 @@
 #include "fiscal/codes/payment_transport_codes.h"
 #include "fiscal/validators/document_formatters.h"
 #include "nfe/danfe_texts/code_descriptions.h"
+#include "nfe/danfe_texts/document_texts.h"
 #include "nfe/danfe_texts/formats.h"
 #include "nfe/danfe_texts/issuer_texts.h"
 #include "nfe/dfe/access_key.h"
@@ -99,11 +100,8 @@ void TfrlDANFeRLRetrato::IdentificacaoEChave() {
   codigo.visible = true;
   codigo.text = chave;
 
-  const std::string numero = "Nº " + FormatDocumentNumber(std::to_string(nfe.Ide.nNF));
-  std::string serie = std::to_string(nfe.Ide.serie);
-  if (serie.size() < 3) serie.insert(0, 3 - serie.size(), '0');
-  C("rllNumNF0").text = C("rllNumNF1").text = numero;
-  C("rllSERIE0").text = C("rllSERIE1").text = "SÉRIE " + serie;
+  C("rllNumNF0").text = C("rllNumNF1").text = danfe::NumberText(nfe.Ide.nNF);
+  C("rllSERIE0").text = C("rllSERIE1").text = danfe::SeriesText(nfe.Ide.serie, 3);
   C("rllNatOperacao").text = nfe.Ide.natOp;
   C("rllEntradaSaida").text = TpcnTipoNFeToStr(nfe.Ide.tpNF);
 
@@ -130,8 +128,7 @@ void TfrlDANFeRLRetrato::IdentificacaoEChave() {
   Control& portal3 = terceira != nullptr ? *terceira : sem;
   portal1.visible = portal2.visible = portal3.visible = false;
   const TProcNFe& prot = nfe.procNFe;
-  const std::string protocoloDoc =
-      prot.nProt + " " + (prot.dhRecbto == 0 ? "" : FormatDateTimeWithSlashes(prot.dhRecbto));
+  const std::string protocoloDoc = danfe::ProtocolWithTime(prot);
   switch (tpEmis) {
     case teNormal:
     case teSCAN:
@@ -164,9 +161,8 @@ void TfrlDANFeRLRetrato::IdentificacaoEChave() {
     case teOffLine:
       break;
   }
-  if (nfe.Ide.dhCont > 0 && !nfe.Ide.xJust.empty())
-    C("rllContingencia").text = "Data / Hora da entrada em contingência: " + FormatDateTimeWithSlashes(nfe.Ide.dhCont) +
-                                " Motivo contingência: " + nfe.Ide.xJust;
+  if (const std::string entrada = danfe::ContingencyEntry(nfe.Ide); !entrada.empty())
+    C("rllContingencia").text = entrada;
 }
 
 void TfrlDANFeRLRetrato::Emitente() {

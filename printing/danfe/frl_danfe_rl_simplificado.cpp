@@ -8,6 +8,7 @@
 
 #include "fiscal/codes/tax_codes.h"
 #include "fiscal/validators/document_formatters.h"
+#include "nfe/danfe_texts/document_texts.h"
 #include "nfe/danfe_texts/formats.h"
 #include "nfe/danfe_texts/tax_texts.h"
 #include "nfe/dfe/access_key.h"
@@ -134,10 +135,7 @@ void TfrlDANFeRLSimplificado::rlb01_ChaveBeforePrint() {
       descricao.text = "Protocolo de Denegação de Uso";
   }
   const TProcNFe& prot = nfe.procNFe;
-  C("rllProtocolo").text =
-      !fpDANFe->Protocolo.empty()
-          ? fpDANFe->Protocolo
-          : prot.nProt + " " + (prot.dhRecbto == 0 ? "" : FormatDateTimeWithSlashes(prot.dhRecbto));
+  C("rllProtocolo").text = !fpDANFe->Protocolo.empty() ? fpDANFe->Protocolo : danfe::ProtocolWithTime(prot);
 }
 
 void TfrlDANFeRLSimplificado::RLb02_EmitenteBeforePrint(Band& band) {

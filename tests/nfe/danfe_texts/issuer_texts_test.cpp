@@ -43,7 +43,8 @@ TEST(IssuerTexts, A4AddressRestoresThePostalCode) {
   e.UF = "SP";
   e.CEP = 1310100;
   e.fone = "1133334444";
-  EXPECT_EQ(danfe::IssuerAddressOnA4Receipt(e), "Rua A, 10 - Sala 2 - São Paulo - SP - 01310-100 - TEL: (11)3333-4444");
+  EXPECT_EQ(danfe::IssuerAddressOnA4Receipt(e),
+            "Rua A, 10 - Sala 2 - São Paulo - SP - 01310-100 - TEL: (11)3333-4444");
 }
 
 TEST(IssuerTexts, DanfeBox) {
@@ -69,7 +70,8 @@ TEST(IssuerTexts, DanfeBox) {
       {&full, " - CEP:", "", "", "Rua A, 10 Sala 2 - Centro - CEP:01310-100 - Recife - PE\nTEL: (81)3333-4444"},
       {&full, " CEP:", "www.a.com", "a@a.com",
        "Rua A, 10 Sala 2 - Centro CEP:01310-100 - Recife - PE\nTEL: (81)3333-4444\nwww.a.com\na@a.com"},
-      {&full, " CEP:", "", "a@a.com", "Rua A, 10 Sala 2 - Centro CEP:01310-100 - Recife - PE\nTEL: (81)3333-4444\na@a.com"},
+      {&full, " CEP:", "", "a@a.com",
+       "Rua A, 10 Sala 2 - Centro CEP:01310-100 - Recife - PE\nTEL: (81)3333-4444\na@a.com"},
       // No number "0", complement, district, postal code, city, UF or phone.
       {&bare, " - CEP:", "", "", "Rua B  -  - CEP:00000-000 -  - \nTEL: "},
   };
