@@ -108,6 +108,10 @@ std::string ObservacoesVenda(const TNFe& nfe, bool imprimeInfContr) {
   return observacoes;
 }
 
+std::string DescricaoItemA4(const TDetCollectionItem& det) {
+  return det.infAdProd.empty() ? det.Prod.xProd : det.Prod.xProd + " - " + QuebrarNoPontoEVirgula(det.infAdProd);
+}
+
 std::string QuebrarNoPontoEVirgula(const std::string& texto) { return text::ReplaceAll(texto, ";", "\r"); }
 
 std::string DataHora(double dateTime) { return DateTimeToStr(dateTime); }

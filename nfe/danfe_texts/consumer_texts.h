@@ -9,6 +9,7 @@ namespace velnor {
 
 class TNFe;
 class TDest;
+class TDetCollectionItem;
 class TIde;
 class TProcNFe;
 
@@ -50,6 +51,9 @@ std::string ObservacoesA4(const TNFe& nfe, bool imprimeInfContr);
 // observation when they are printed and infCpl when present, one a line
 // ("\n"); each ";" made a line break.
 std::string ObservacoesVenda(const TNFe& nfe, bool imprimeInfContr);
+// The A4 page's item: xProd and, when there is one, " - " and the infAdProd
+// with its ";" made line breaks.
+std::string DescricaoItemA4(const TDetCollectionItem& det);
 // Every ";" made a line break.
 std::string QuebrarNoPontoEVirgula(const std::string& texto);
 // The process's date and time text of a value.

@@ -23,6 +23,10 @@ std::string SeriesText(int serie, std::size_t digits) {
   return "SÉRIE " + text;
 }
 
+std::string NumberAndSeriesLine(const TIde& ide) {
+  return "Número: " + NumberInGroups(ide.nNF) + " - Série: " + FormatFloat("000", ide.serie);
+}
+
 std::string ProtocolWithTime(const TProcNFe& protocol) {
   return protocol.nProt + " " + (protocol.dhRecbto == 0 ? "" : FormatDateTimeWithSlashes(protocol.dhRecbto));
 }

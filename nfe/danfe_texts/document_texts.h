@@ -20,6 +20,8 @@ namespace danfe {
 std::string NumberText(int nNF);
 // "SÉRIE " and the series, padded with zeros to `digits`.
 std::string SeriesText(int serie, std::size_t digits);
+// The simplified DANFE's "Número: 000.001.234 - Série: 001".
+std::string NumberAndSeriesLine(const TIde& ide);
 // The protocol, a blank and its receipt time; no time when it is 0.
 std::string ProtocolWithTime(const TProcNFe& protocol);
 // When and why the note went into contingency; empty without the time or the

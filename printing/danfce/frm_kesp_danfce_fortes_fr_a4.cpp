@@ -87,8 +87,7 @@ void TfrmKespDANFCeFortesFrA4::Handlers() {
     const TDetCollectionItem& det = *Nota().Det.Items(FNumItem);
     const TProd& prod = det.Prod;
     r.ControlNamed("RLLabel13").text = prod.cProd;
-    r.ControlNamed("RLMemo1").text =
-        det.infAdProd.empty() ? prod.xProd : prod.xProd + " - " + danfce::QuebrarNoPontoEVirgula(det.infAdProd);
+    r.ControlNamed("RLMemo1").text = danfce::DescricaoItemA4(det);
     r.ControlNamed("RLLabel16").text = d.FormatarQuantidade(prod.qCom.ToDouble(), true) + " " + prod.uCom;
     r.ControlNamed("RLLabel17").text = "R$ " + d.FormatarValorUnitario(prod.vUnCom);
     r.ControlNamed("RLLabel18").text = Mascara(prod.vDesc.ToDouble(), ",0.00");

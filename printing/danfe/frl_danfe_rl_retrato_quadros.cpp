@@ -191,7 +191,7 @@ void TfrlDANFeRLRetrato::Destinatario() {
   C("rllDestIE").text = dest.IE;
   C("rllDestNome").text = dest.xNome;
   const TenderDest& e = dest.EnderDest;
-  C("rllDestEndereco").text = danfe::StreetAndNumber(e.xLgr, e.nro) + (e.xCpl.empty() ? "" : " " + e.xCpl);
+  C("rllDestEndereco").text = danfe::StreetNumberAndComplement(e, " ");
   C("rllDestBairro").text = e.xBairro;
   C("rllDestCidade").text = e.xMun;
   C("rllDestUF").text = e.UF;
@@ -205,8 +205,7 @@ void TfrlDANFeRLRetrato::LocaisEntregaRetirada() {
     C("RLLquadro" + p + "Nome").text = local.xNome;
     C("RLLquadro" + p + "Documento").text = FormatCNPJOrCPF(local.CNPJCPF);
     C("RLLquadro" + p + "IE").text = local.IE;
-    C("RLLquadro" + p + "Endereco").text =
-        danfe::StreetAndNumber(local.xLgr, local.nro) + (local.xCpl.empty() ? "" : " - " + local.xCpl);
+    C("RLLquadro" + p + "Endereco").text = danfe::StreetNumberAndComplement(local, " - ");
     C("RLLquadro" + p + "Bairro").text = local.xBairro;
     C("RLLquadro" + p + cep).text = FormatCEPFromInteger(local.CEP);
     C("RLLquadro" + p + "Municipio").text = local.xMun;

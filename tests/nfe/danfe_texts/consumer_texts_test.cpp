@@ -45,7 +45,8 @@ TEST(DanfceTexts, ProtocolLines) {
   TProcNFe prot;
   prot.nProt = "129180000000001";
   prot.dhRecbto = kRecebimento;
-  EXPECT_EQ(danfce::ProtocoloAutorizacao(prot, true), "Protocolo de Autorização: 129180000000001 01/10/2018 12:00:00");
+  EXPECT_EQ(danfce::ProtocoloAutorizacao(prot, true),
+            "Protocolo de Autorização: 129180000000001 01/10/2018 12:00:00");
   EXPECT_EQ(danfce::ProtocoloAutorizacao(prot, false), "Protocolo de Autorização: 129180000000001");
   EXPECT_EQ(danfce::DataAutorizacao(prot), "Data de Autorização 01/10/2018 12:00:00");
   prot.dhRecbto = 0;

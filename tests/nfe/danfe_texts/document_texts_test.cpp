@@ -18,6 +18,10 @@ TEST(DocumentTexts, NumberAndSeries) {
   EXPECT_EQ(danfe::SeriesText(1, 3), "SÉRIE 001");
   EXPECT_EQ(danfe::SeriesText(1, 0), "SÉRIE 1") << "the landscape's, unpadded";
   EXPECT_EQ(danfe::SeriesText(1234, 3), "SÉRIE 1234");
+  TIde ide;
+  ide.nNF = 1234;
+  ide.serie = 1;
+  EXPECT_EQ(danfe::NumberAndSeriesLine(ide), "Número: 000.001.234 - Série: 001");
 }
 
 TEST(DocumentTexts, ProtocolAndContingency) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "nfe/model/nfe.h"
+#include "tests/nfe/danfe_texts/sample_addresses.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
 
@@ -48,18 +49,10 @@ TEST(IssuerTexts, A4AddressRestoresThePostalCode) {
 }
 
 TEST(IssuerTexts, DanfeBox) {
-  TenderEmit full;
-  full.xLgr = " Rua A ";
-  full.nro = "10";
-  full.xCpl = " Sala 2 ";
-  full.xBairro = " Centro ";
-  full.xMun = "Recife";
-  full.UF = "PE";
-  full.CEP = 1310100;
-  full.fone = "8133334444";
-  TenderEmit bare;
-  bare.xLgr = "Rua B";
-  bare.nro = "0";
+  // The street, the complement and the district are trimmed.
+  TenderEmit full = test::FullAddress<TenderEmit>();
+  for (std::string* part : {&full.xLgr, &full.xCpl, &full.xBairro}) *part = " " + *part + " ";
+  const TenderEmit bare = test::BareAddress<TenderEmit>();
   const struct {
     const TenderEmit* address;
     const char* separator;
