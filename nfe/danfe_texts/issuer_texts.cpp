@@ -35,6 +35,10 @@ std::string IssuerAddressOnRoll(const TEmit& issuer) {
   return out;
 }
 
+std::string IssuerCnpjAndName(const TEmit& issuer) {
+  return "CNPJ: " + FormatCNPJ(issuer.CNPJCPF) + " " + issuer.xNome;
+}
+
 std::string IssuerRegistrations(const TEmit& issuer) {
   std::string out = "CNPJ:" + issuer.CNPJCPF;
   if (!issuer.IE.empty()) out += " IE:" + issuer.IE;

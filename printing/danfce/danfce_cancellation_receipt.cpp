@@ -1,11 +1,9 @@
 // The cancellation receipt of the roll DANFCe (rlCancelamento).
 
-#include "fiscal/validators/document_formatters.h"
 #include "nfe/danfe_texts/consumer_texts.h"
 #include "nfe/danfe_texts/issuer_texts.h"
 #include "nfe/model/nfe.h"
 #include "platform/text/string_basics.h"
-#include "platform/text/text_utils.h"
 #include "platform/text/utf8.h"
 #include "printing/danfce/kesp_nfe_danfce_fortes.h"
 #include "printing/danfce/kesp_nfe_danfce_fortes_fr.h"

@@ -1,7 +1,6 @@
 // The sale receipt of the roll DANFCe (rlVenda).
 
 #include "fiscal/codes/number_utils.h"
-#include "fiscal/validators/document_formatters.h"
 #include "nfe/danfe_texts/consumer_texts.h"
 #include "nfe/danfe_texts/formats.h"
 #include "nfe/danfe_texts/issuer_texts.h"
@@ -86,7 +85,7 @@ void TKespNFeDANFCeFortesFr::PrepararVenda() {
   Control& fantasia = rlVenda.ControlNamed("lNomeFantasia");
   fantasia.visible = d.ImprimeNomeFantasia();
   fantasia.text = d.ImprimeNomeFantasia() ? nfe.Emit.xFant : "";
-  rlVenda.ControlNamed("lRazaoSocial").text = "CNPJ: " + FormatCNPJ(nfe.Emit.CNPJCPF) + " " + nfe.Emit.xNome;
+  rlVenda.ControlNamed("lRazaoSocial").text = danfe::IssuerCnpjAndName(nfe.Emit);
   rlVenda.ControlNamed("lEndereco").text = danfe::IssuerAddressOnRoll(nfe.Emit);
 
   Control& logo = rlVenda.ControlNamed("imgLogo");

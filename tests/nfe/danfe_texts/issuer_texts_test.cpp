@@ -20,6 +20,7 @@ TEST(IssuerTexts, AddressAndRegistrations) {
             "AV. DA FEB (LOT.PONTE NOVA), 1150 PONTE NOVA - VARZEA GRANDE - BA 29115-005 Fone: (29)3688-2500 "
             "I.E.: 1307968-32");
   EXPECT_EQ(danfe::IssuerRegistrations(nfe.Emit), "CNPJ:33657677000156 IE:130796832 IM:8216");
+  EXPECT_EQ(danfe::IssuerCnpjAndName(nfe.Emit), "CNPJ: 33.657.677/0001-56 PMZ CENTRO NORTE S/A");
 
   TenderEmit& e = nfe.Emit.EnderEmit;
   e = TenderEmit();
