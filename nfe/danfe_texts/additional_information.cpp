@@ -1,5 +1,7 @@
 #include "nfe/danfe_texts/additional_information.h"
 
+#include <algorithm>
+
 #include "fiscal/codes/uf_table.h"
 #include "fiscal/validators/document_formatters.h"
 #include "nfe/danfe_texts/formats.h"
@@ -127,6 +129,17 @@ std::string Contingency(const TNFe& nfe) {
     default:
       return "DANFE EM CONTINGÊNCIA, IMPRESSO EM DECORRÊNCIA DE PROBLEMAS TÉCNICOS;";
   }
+}
+
+std::string DuplicatesFrom(const TNFe& nfe, int first) {
+  const TDupCollection& dups = nfe.Cobr.Dup;
+  std::string lista;
+  for (int i = std::max(first, 0); i < dups.Count(); ++i) {
+    const TDupCollectionItem& d = *dups.Items(i);
+    lista +=
+        d.nDup + ", " + FormatDateWithSlashes(d.dVenc) + ", " + Money(d.vDup) + (i + 1 < dups.Count() ? "; " : ".");
+  }
+  return lista;
 }
 
 std::string AdditionalData(const TNFe& nfe, const TextOptions& options, const NFeTextOptions& nfeOptions) {

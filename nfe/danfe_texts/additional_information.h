@@ -35,6 +35,9 @@ std::string Payments(const TNFe& nfe, const TextOptions& options, const NFeTextO
 std::string ReferencedDocuments(const TNFe& nfe, const TextOptions& options, const NFeTextOptions& nfeOptions);
 // Why the note was printed in contingency; empty for a normal emission.
 std::string Contingency(const TNFe& nfe);
+// The note's duplicates from the zero-based `first` on, each its number, due
+// date and value joined by ", ", then "; ", the last "."; empty for none.
+std::string DuplicatesFrom(const TNFe& nfe, int first);
 // Every text above and infCpl, in the box's order, each ";" made a line break.
 std::string AdditionalData(const TNFe& nfe, const TextOptions& options, const NFeTextOptions& nfeOptions);
 

@@ -4,6 +4,7 @@
 #include "nfe/dfe/access_key.h"
 #include "nfe/model/nfe.h"
 #include "platform/datetime.h"
+#include "platform/number_format.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/text_utils.h"
 #include "platform/text/utf8.h"
@@ -53,6 +54,62 @@ std::string IdentificacaoConsumidorA4(const TDest& ADest) {
   if (SemIdentificacao(ADest)) return "CONSUMIDOR NÃO IDENTIFICADO";
   if (!ADest.idEstrangeiro.empty()) return "CNPJ/CPF/ID Estrangeiro -" + ADest.idEstrangeiro + " " + ADest.xNome;
   return DocumentoFormatado(ADest, "CNPJ/CPF/ID Estrangeiro -", "CNPJ/CPF/ID Estrangeiro -") + "\r " + ADest.xNome;
+}
+
+std::string ProtocoloAutorizacao(const TProcNFe& prot, bool comDataHora) {
+  std::string out = "Protocolo de Autorização: " + prot.nProt;
+  if (comDataHora) out += " " + (prot.dhRecbto != 0 ? DataHora(prot.dhRecbto) : "");
+  return out;
+}
+
+std::string DataAutorizacao(const TProcNFe& prot) { return "Data de Autorização " + DataHora(prot.dhRecbto); }
+
+std::string NumeroSerieEmissaoA4(const TIde& ide) {
+  return "Número " + FormatFloat(",0", ide.nNF) + " Série " + FormatFloat("000", ide.serie) + " Emissão " +
+         FormatDateTime("dd/mm/yyyy hh:nn:ss", ide.dEmi);
+}
+
+std::string NumeroSerieVenda(const TNFe& nfe, bool lateral, bool viaConsumidor) {
+  const std::string via =
+      nfe.procNFe.nProt.empty() ? std::string(" Via ") + (viaConsumidor ? "Consumidor" : "Empresa") : "";
+  const std::string numero = IntToZeroPaddedStr(nfe.Ide.nNF, 9);
+  const std::string serie = IntToZeroPaddedStr(nfe.Ide.serie, 3);
+  const std::string emissao = DataHora(nfe.Ide.dEmi);
+  if (lateral) return "NFC-e nº " + numero + " \rSérie " + serie + " \r" + emissao + "\r" + via;
+  return "NFC-e nº " + numero + " Série " + serie + " " + emissao + via;
+}
+
+std::string NumeroSerieCancelamento(const TIde& ide) {
+  return "Número " + IntToZeroPaddedStr(ide.nNF, 9) + " - Série " + IntToZeroPaddedStr(ide.serie, 3);
+}
+
+std::string EmissaoViaCancelamento(const TIde& ide, bool viaConsumidor) {
+  return "Emissão " + DataHora(ide.dEmi) + " - Via " + (viaConsumidor ? "Consumidor" : "Estabelecimento");
+}
+
+std::string ObservacoesA4(const TNFe& nfe, bool imprimeInfContr) {
+  std::string texto;
+  if (imprimeInfContr)
+    for (const auto* obs : nfe.InfAdic.obsCont)
+      texto += obs->xCampo + ": " + QuebrarNoPontoEVirgula(obs->xTexto) + "\r";
+  texto += QuebrarNoPontoEVirgula(nfe.InfAdic.infCpl) + "\r";
+  return text::TrimRight(texto);
+}
+
+std::string ObservacoesVenda(const TNFe& nfe, bool imprimeInfContr) {
+  std::string observacoes;
+  auto linha = [&observacoes](const std::string& texto) {
+    if (!observacoes.empty()) observacoes += "\n";
+    observacoes += QuebrarNoPontoEVirgula(texto);
+  };
+  if (imprimeInfContr)
+    for (const auto* obs : nfe.InfAdic.obsCont) linha(obs->xCampo + ": " + obs->xTexto);
+  if (!nfe.InfAdic.infCpl.empty()) linha(nfe.InfAdic.infCpl);
+  return observacoes;
+}
+
+std::string DescricaoItemA4(const TDetCollectionItem& det) {
+  return det.infAdProd.empty() ? det.Prod.xProd : det.Prod.xProd + " - " + QuebrarNoPontoEVirgula(det.infAdProd);
 }
 
 std::string QuebrarNoPontoEVirgula(const std::string& texto) { return text::ReplaceAll(texto, ";", "\r"); }

@@ -1,6 +1,7 @@
 #pragma once
 
-// The DANFCe's texts of the consumer, the access key, observations and dates.
+// The DANFCe's texts of the consumer, the access key, the number and series,
+// the protocol, observations and dates.
 
 #include <string>
 
@@ -8,6 +9,9 @@ namespace velnor {
 
 class TNFe;
 class TDest;
+class TDetCollectionItem;
+class TIde;
+class TProcNFe;
 
 namespace danfce {
 
@@ -24,6 +28,32 @@ std::string IdentificacaoConsumidorVenda(const TDest& ADest);
 std::string IdentificacaoConsumidorCancelamento(const TDest& ADest);
 // The same on the A4 page, after "CNPJ/CPF/ID Estrangeiro -".
 std::string IdentificacaoConsumidorA4(const TDest& ADest);
+// "Protocolo de Autorização: " and the protocol; then, when `comDataHora`, a
+// blank and its receipt time when there is one.
+std::string ProtocoloAutorizacao(const TProcNFe& prot, bool comDataHora);
+// "Data de Autorização " and the receipt time.
+std::string DataAutorizacao(const TProcNFe& prot);
+// The A4 page's "Número 1.234 Série 001 Emissão dd/mm/yyyy hh:nn:ss".
+std::string NumeroSerieEmissaoA4(const TIde& ide);
+// The sale receipt's number of 9 digits, series of 3 and emission, then the
+// copy's "Via" when the note has no protocol; `lateral`, beside the QR code,
+// on lines of their own.
+std::string NumeroSerieVenda(const TNFe& nfe, bool lateral, bool viaConsumidor);
+// The cancellation receipt's "Número 000001234 - Série 001".
+std::string NumeroSerieCancelamento(const TIde& ide);
+// The cancellation receipt's emission and its copy's "Via".
+std::string EmissaoViaCancelamento(const TIde& ide, bool viaConsumidor);
+// The A4 page's observations: "campo: texto" of each taxpayer's observation
+// when they are printed, each with "\r" after it, then infCpl; each ";" of a
+// text made a line break, the end's blanks and breaks off.
+std::string ObservacoesA4(const TNFe& nfe, bool imprimeInfContr);
+// The sale receipt's observations: "campo: texto" of each taxpayer's
+// observation when they are printed and infCpl when present, one a line
+// ("\n"); each ";" made a line break.
+std::string ObservacoesVenda(const TNFe& nfe, bool imprimeInfContr);
+// The A4 page's item: xProd and, when there is one, " - " and the infAdProd
+// with its ";" made line breaks.
+std::string DescricaoItemA4(const TDetCollectionItem& det);
 // Every ";" made a line break.
 std::string QuebrarNoPontoEVirgula(const std::string& texto);
 // The process's date and time text of a value.

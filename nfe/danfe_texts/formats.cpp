@@ -44,6 +44,25 @@ std::string AddressLine(const TAddressFields& address) {
   return address.xLgr + ", " + address.nro + (address.xCpl.empty() ? "" : " " + address.xCpl);
 }
 
+std::string StreetNumberAndComplement(const TAddressFields& address, std::string_view beforeComplement) {
+  std::string result = StreetAndNumber(address.xLgr, address.nro);
+  if (!address.xCpl.empty()) result += std::string(beforeComplement) + address.xCpl;
+  return result;
+}
+
+std::string AddressWithCity(const TAddressFields& e) {
+  std::string texto = StreetAndNumber(e.xLgr, e.nro);
+  if (!e.xCpl.empty()) texto += ", " + e.xCpl;
+  if (!e.xBairro.empty()) texto += ", " + e.xBairro;
+  return texto + ", " + e.xMun + "/ " + e.UF;
+}
+
+std::string PartyBlock(const std::string& name, const TAddressFields& address, std::string_view documentCaption,
+                       const std::string& CNPJCPF, const std::string& IE) {
+  return name + "\n" + AddressWithCity(address) + "\n" + std::string(documentCaption) + FormatCNPJOrCPF(CNPJCPF) +
+         " IE: " + IE;
+}
+
 std::string EnvironmentText(TpcnTipoAmbiente tpAmb) {
   return tpAmb == taProducao ? "PRODUÇÃO" : "HOMOLOGAÇÃO - SEM VALOR FISCAL";
 }

@@ -33,6 +33,15 @@ std::string StreetAndNumber(std::string_view street, std::string_view number);
 std::string DocumentWithLabel(const std::string& CNPJCPF);
 // Street, ", ", number and, when there is one, a blank and the complement.
 std::string AddressLine(const TAddressFields& address);
+// StreetAndNumber, then `beforeComplement` and the complement when there is one.
+std::string StreetNumberAndComplement(const TAddressFields& address, std::string_view beforeComplement);
+// StreetAndNumber, the complement and the district when present, each after
+// ", ", then ", ", the city, "/ " and the UF.
+std::string AddressWithCity(const TAddressFields& address);
+// The name, the address with its city, and the document's caption, the
+// formatted CNPJ/CPF, " IE: " and the state registration, one a line.
+std::string PartyBlock(const std::string& name, const TAddressFields& address, std::string_view documentCaption,
+                       const std::string& CNPJCPF, const std::string& IE);
 // "PRODUÇÃO", or "HOMOLOGAÇÃO - SEM VALOR FISCAL".
 std::string EnvironmentText(TpcnTipoAmbiente tpAmb);
 

@@ -68,6 +68,10 @@ std::string ProductDescription(const TNFe& nfe, int item, const std::string& ext
   return det->Prod.xProd + extras + PurchaseOrder(nfe, item, options);
 }
 
+std::string DescriptionWithInformation(const TDetCollectionItem& det) {
+  return det.Prod.xProd + (det.infAdProd.empty() ? "" : "\n\n InfAd: " + det.infAdProd);
+}
+
 std::string ProductTotal(double vProd, double vDesc, const TextOptions& options) {
   return Money(options.ImprimeTotalLiquido ? vProd - vDesc : vProd);
 }

@@ -45,6 +45,9 @@ std::string PurchaseOrder(const TNFe& nfe, int item, const TextOptions& options)
 // xProd, the `extras` (additional information and details), the purchase
 // order; empty outside the list.
 std::string ProductDescription(const TNFe& nfe, int item, const std::string& extras, const TextOptions& options);
+// The simplified DANFE's: xProd and, when there is one, a blank line, " InfAd: "
+// and the infAdProd.
+std::string DescriptionWithInformation(const TDetCollectionItem& det);
 // vProd, less the discount when the net total is printed.
 std::string ProductTotal(double vProd, double vDesc, const TextOptions& options);
 // The item's approximate taxes when they are printed, else "0,00".

@@ -1,10 +1,9 @@
 // The cancellation receipt of the roll DANFCe (rlCancelamento).
 
-#include "fiscal/validators/document_formatters.h"
 #include "nfe/danfe_texts/consumer_texts.h"
+#include "nfe/danfe_texts/issuer_texts.h"
 #include "nfe/model/nfe.h"
 #include "platform/text/string_basics.h"
-#include "platform/text/text_utils.h"
 #include "platform/text/utf8.h"
 #include "printing/danfce/kesp_nfe_danfce_fortes.h"
 #include "printing/danfce/kesp_nfe_danfce_fortes_fr.h"
@@ -44,11 +43,8 @@ void TKespNFeDANFCeFortesFr::HandlersCancelamento() {
     else if (nfe.Ide.tpEmis != teNormal)
       mensagem = "EMITIDA EM CONTINGÊNCIA";
     rlCancelamento.ControlNamed("lMensagemFiscalCanc").text = mensagem;
-    rlCancelamento.ControlNamed("lNumeroSerieCanc").text =
-        "Número " + IntToZeroPaddedStr(nfe.Ide.nNF, 9) + " - Série " + IntToZeroPaddedStr(nfe.Ide.serie, 3);
-    rlCancelamento.ControlNamed("lEmissaoViaCanc").text = "Emissão " + danfce::DataHora(nfe.Ide.dEmi) +
-                                                          " - Via " +
-                                                          (d.ViaConsumidor ? "Consumidor" : "Estabelecimento");
+    rlCancelamento.ControlNamed("lNumeroSerieCanc").text = danfce::NumeroSerieCancelamento(nfe.Ide);
+    rlCancelamento.ControlNamed("lEmissaoViaCanc").text = danfce::EmissaoViaCancelamento(nfe.Ide, d.ViaConsumidor);
     Control& consulte = rlCancelamento.ControlNamed("lTitConsulteChaveCanc");
     consulte.text = "Consulte pela Chave de Acesso em " + danfce::URLConsulta(nfe, d.KespNFe());
     consulte.font.size = kFonteConsulta;
@@ -76,12 +72,10 @@ void TKespNFeDANFCeFortesFr::PrepararCancelamento() {
   rlCancelamento.ControlNamed("pGapEspacofinalCancelamento").height = d.EspacoFinal;
   rlCancelamento.ControlNamed("lNomeFantasiaCanc").text = nfe.Emit.xFant;
   rlCancelamento.ControlNamed("lRazaoSocialCanc").text = nfe.Emit.xNome;
-  rlCancelamento.ControlNamed("lEmitCNPJ_IE_IM_Camc").text = BuildIssuerRegistrations();
-  rlCancelamento.ControlNamed("lEnderecoCanc").text = BuildIssuerAddress();
+  rlCancelamento.ControlNamed("lEmitCNPJ_IE_IM_Camc").text = danfe::IssuerRegistrations(nfe.Emit);
+  rlCancelamento.ControlNamed("lEnderecoCanc").text = danfe::IssuerAddressOnRoll(nfe.Emit);
   danfce::MostrarQRCode(rlCancelamento.ControlNamed("imgQRCodeCanc"), danfce::TextoQRCode(nfe, d.KespNFe()));
-  rlCancelamento.ControlNamed("lProtocoloCanc").text =
-      "Protocolo de Autorização: " + nfe.procNFe.nProt + " " +
-      (nfe.procNFe.dhRecbto != 0 ? danfce::DataHora(nfe.procNFe.dhRecbto) : "");
+  rlCancelamento.ControlNamed("lProtocoloCanc").text = danfce::ProtocoloAutorizacao(nfe.procNFe, true);
   CreditoSistema(rlCancelamento, "lSistemaCanc", "Projeto Kesp");
 }
 

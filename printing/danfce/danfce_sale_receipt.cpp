@@ -1,9 +1,10 @@
 // The sale receipt of the roll DANFCe (rlVenda).
 
 #include "fiscal/codes/number_utils.h"
-#include "fiscal/validators/document_formatters.h"
 #include "nfe/danfe_texts/consumer_texts.h"
 #include "nfe/danfe_texts/formats.h"
+#include "nfe/danfe_texts/issuer_texts.h"
+#include "nfe/danfe_texts/tax_texts.h"
 #include "nfe/model/nfe.h"
 #include "platform/report/report_model.h"
 #include "platform/text/string_basics.h"
@@ -84,8 +85,8 @@ void TKespNFeDANFCeFortesFr::PrepararVenda() {
   Control& fantasia = rlVenda.ControlNamed("lNomeFantasia");
   fantasia.visible = d.ImprimeNomeFantasia();
   fantasia.text = d.ImprimeNomeFantasia() ? nfe.Emit.xFant : "";
-  rlVenda.ControlNamed("lRazaoSocial").text = "CNPJ: " + FormatCNPJ(nfe.Emit.CNPJCPF) + " " + nfe.Emit.xNome;
-  rlVenda.ControlNamed("lEndereco").text = BuildIssuerAddress();
+  rlVenda.ControlNamed("lRazaoSocial").text = danfe::IssuerCnpjAndName(nfe.Emit);
+  rlVenda.ControlNamed("lEndereco").text = danfe::IssuerAddressOnRoll(nfe.Emit);
 
   Control& logo = rlVenda.ControlNamed("imgLogo");
   logo.visible = TDFeReportFortes::CarregarLogo(logo, d.Logo());
@@ -133,9 +134,9 @@ void TKespNFeDANFCeFortesFr::ConsumidorVenda(bool lateral) {
     autorizacao.text.clear();
     protocolo.visible = autorizacao.visible = false;
   } else {
-    protocolo.text = "Protocolo de Autorização: " + nfe.procNFe.nProt;
+    protocolo.text = danfce::ProtocoloAutorizacao(nfe.procNFe, false);
     autorizacao.visible = nfe.procNFe.dhRecbto != 0;
-    autorizacao.text = autorizacao.visible ? "Data de Autorização " + danfce::DataHora(nfe.procNFe.dhRecbto) : "";
+    autorizacao.text = autorizacao.visible ? danfce::DataAutorizacao(nfe.procNFe) : "";
   }
 }
 
@@ -268,7 +269,6 @@ void TKespNFeDANFCeFortesFr::ChaveConsumidorEMensagem() {
     const TKespNFeDANFCeFortes& d = *fKespNFeDANFCeFortes;
     const TNFe& nfe = Nota();
     const bool semProtocolo = nfe.procNFe.nProt.empty();
-    const std::string via = semProtocolo ? std::string(" Via ") + (d.ViaConsumidor ? "Consumidor" : "Empresa") : "";
     const bool lateral = d.ImprimeQRCodeLateral;
     const std::string s = lateral ? "1" : "";
     for (const char* name : {"lMensagemFiscal", "lContingencia", "lMensagemFiscal1", "lContingencia1"})
@@ -280,15 +280,8 @@ void TKespNFeDANFCeFortesFr::ChaveConsumidorEMensagem() {
     if (nfe.Ide.tpEmis != teNormal && semProtocolo) contingencia.text = "EMITIDA EM CONTINGÊNCIA\rPendente de Autorização";
     for (Control* memo : {&mensagem, &contingencia}) memo->visible = !text::Trim(memo->text).empty();
 
-    const std::string numero = IntToZeroPaddedStr(nfe.Ide.nNF, 9);
-    const std::string serie = IntToZeroPaddedStr(nfe.Ide.serie, 3);
-    const std::string emissao = danfce::DataHora(nfe.Ide.dEmi);
-    if (lateral)
-      rlVenda.ControlNamed("lNumeroSerie1").text =
-          "NFC-e nº " + numero + " \rSérie " + serie + " \r" + emissao + "\r" + via;
-    else
-      rlVenda.ControlNamed("lNumeroSerie").text =
-          "NFC-e nº " + numero + " Série " + serie + " " + emissao + via;
+    rlVenda.ControlNamed(lateral ? "lNumeroSerie1" : "lNumeroSerie").text =
+        danfce::NumeroSerieVenda(nfe, lateral, d.ViaConsumidor);
 
     rlVenda.ControlNamed("lTitConsulteChave").text = "Consulte pela Chave de Acesso em";
     Control& url = rlVenda.ControlNamed("lURLConsulta");
@@ -315,26 +308,15 @@ void TKespNFeDANFCeFortesFr::Rodape() {
   rlVenda.SetBeforePrint("rlbRodape", [this](Band&, bool&) {
     const TKespNFeDANFCeFortes& d = *fKespNFeDANFCeFortes;
     const TNFe& nfe = Nota();
-    std::string tributos;
-    if (d.ImprimeTributos() != trbNenhum) {
-      const Currency soma = d.vTribFed + d.vTribEst + d.vTribMun;
-      if (d.ImprimeTributos() == trbSeparadamente && soma > Currency())
-        tributos = "Tributos Incidentes Lei Federal 12.741/12 - Total R$ " + danfe::Money(soma) + " Federal R$ " +
-                   danfe::Money(d.vTribFed) + " Estadual R$ " + danfe::Money(d.vTribEst) + " Municipal R$ " + danfe::Money(d.vTribMun);
-      else if (nfe.Total.ICMSTot.vTotTrib > Currency())
-        tributos = "Tributos Totais Incidentes(Lei Federal 12.741/12): R$ " + danfe::Money(nfe.Total.ICMSTot.vTotTrib);
-    }
+    const std::string tributos =
+        d.ImprimeTributos() == trbNenhum
+            ? ""
+            : danfe::RollTaxesLine(d.ImprimeTributos() == trbSeparadamente, d.vTribFed, d.vTribEst, d.vTribMun,
+                                   nfe.Total.ICMSTot.vTotTrib);
     Control& lei = rlVenda.ControlNamed("lTitLei12741");
     lei.visible = !tributos.empty();
     lei.text = tributos;
-    std::string observacoes;
-    auto linha = [&observacoes](const std::string& texto) {
-      if (!observacoes.empty()) observacoes += "\n";
-      observacoes += danfce::QuebrarNoPontoEVirgula(texto);
-    };
-    if (d.ImprimeInfContr())
-      for (const auto* obs : nfe.InfAdic.obsCont) linha(obs->xCampo + ": " + obs->xTexto);
-    if (!nfe.InfAdic.infCpl.empty()) linha(nfe.InfAdic.infCpl);
+    const std::string observacoes = danfce::ObservacoesVenda(nfe, d.ImprimeInfContr());
     Control& obs = rlVenda.ControlNamed("lObservacoes");
     obs.text = observacoes;
     obs.visible = !observacoes.empty();

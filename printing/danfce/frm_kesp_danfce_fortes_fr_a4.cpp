@@ -3,9 +3,10 @@
 #include "fiscal/codes/number_utils.h"
 #include "fiscal/validators/document_formatters.h"
 #include "nfe/danfe_texts/consumer_texts.h"
+#include "nfe/danfe_texts/document_texts.h"
+#include "nfe/danfe_texts/issuer_texts.h"
+#include "nfe/danfe_texts/tax_texts.h"
 #include "nfe/model/nfe.h"
-#include "platform/date_time_text.h"
-#include "platform/datetime.h"
 #include "platform/number_format.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/text_utils.h"
@@ -38,44 +39,6 @@ const TNFe& TfrmKespDANFCeFortesFrA4::Nota() const { return *FKespNFeDANFCeForte
 
 std::string TfrmKespDANFCeFortesFrA4::ValorReais(double AValor) { return Mascara(AValor, "R$ ,0.00;R$ -,0.00"); }
 
-std::string TfrmKespDANFCeFortesFrA4::BuildIssuerAddress() const {
-  const TenderEmit& e = Nota().Emit.EnderEmit;
-  std::string out = e.xLgr;
-  if (!e.nro.empty()) out += ", " + e.nro;
-  for (const std::string* part : {&e.xCpl, &e.xBairro, &e.xMun, &e.UF})
-    if (!part->empty()) out += " - " + *part;
-  if (e.CEP != 0) {
-    const std::string cep = IntToZeroPaddedStr(e.CEP, 8);
-    out += " - " + cep.substr(0, 5) + "-" + cep.substr(5, 3);
-  }
-  if (!e.fone.empty()) out += " - TEL: " + FormatPhone(e.fone);
-  return out;
-}
-
-std::string TfrmKespDANFCeFortesFrA4::BuildTaxesText(Currency AFederal, Currency AEstadual, Currency AMunicipal) {
-  if (AFederal + AEstadual + AMunicipal <= Currency()) return "";
-  const bool ambos = AEstadual > Currency() && AMunicipal > Currency();
-  const struct {
-    Currency valor;
-    const char* palavras;
-  } partes[] = {{AFederal, ambos ? " Federal, " : " Federal e "},
-                {AEstadual, ambos ? " Estadual e " : " Estadual"},
-                {AMunicipal, " municipal"}};
-  std::string out = "Tributos aproxidamente R$:";
-  for (const auto& parte : partes)
-    if (parte.valor > Currency()) out += " " + Mascara(parte.valor.ToDouble(), ",0.00") + parte.palavras;
-  return out;
-}
-
-std::string TfrmKespDANFCeFortesFrA4::TextoPelos(Currency AFederal, Currency AEstadual, Currency AMunicipal,
-                                                 const std::string& ADesign) {
-  const Currency zero;
-  if (AFederal > zero && AEstadual > zero && AMunicipal > zero) return "pelos produtos/serviços :";
-  if (AFederal > zero && AMunicipal > zero && AEstadual == zero) return "pelos serviços :";
-  if (AFederal > zero && AEstadual > zero && AMunicipal == zero) return "pelos produtos :";
-  return ADesign;
-}
-
 void TfrmKespDANFCeFortesFrA4::Handlers() {
   report::Report& r = rlReportA4;
   rlReportA4.SetDataRecord("subItens", [this](int recNo) {
@@ -90,9 +53,7 @@ void TfrmKespDANFCeFortesFrA4::Handlers() {
     const TNFe& nfe = Nota();
     print = !text::Trim(nfe.Dest.xNome).empty();
     r.ControlNamed("rllRecebemosDe").text = text::ReplaceAll(FRecebemoDe, "%s", nfe.Emit.xNome);
-    r.ControlNamed("rllResumo").text = "EMISSÃO: " + FormatDateWithSlashes(nfe.Ide.dEmi) + "  -  " +
-                                       "DEST. / REM.: " + nfe.Dest.xNome + "  -  " + "VALOR TOTAL: R$ " +
-                                       Mascara(nfe.Total.ICMSTot.vNF.ToDouble(), ",0.00");
+    r.ControlNamed("rllResumo").text = danfe::StubSummary(nfe);
     r.ControlNamed("rllNumNF0").text = "Nº " + FormatFloat(",0", nfe.Ide.nNF);
     r.ControlNamed("rllSERIE0").text = " Série " + FormatFloat("000", nfe.Ide.serie);
   });
@@ -112,7 +73,7 @@ void TfrmKespDANFCeFortesFrA4::Handlers() {
     r.ControlNamed("RLLabel4").text = "Inscrição Municipal: " + emitente.IM;
     r.ControlNamed("RLLabel5").visible = !text::Trim(emitente.IE).empty();
     r.ControlNamed("RLLabel5").text = "Inscrição Estadual: " + emitente.IE;
-    r.ControlNamed("RLMemo3").text = BuildIssuerAddress();
+    r.ControlNamed("RLMemo3").text = danfe::IssuerAddressOnA4Receipt(emitente.EnderEmit);
   });
   rlReportA4.SetBeforePrint("RLBand3", [this, &r](Band&, bool&) {
     const bool colunas = FKespNFeDANFCeFortesA4->ImprimeDescAcrescItem;
@@ -124,8 +85,7 @@ void TfrmKespDANFCeFortesFrA4::Handlers() {
     const TDetCollectionItem& det = *Nota().Det.Items(FNumItem);
     const TProd& prod = det.Prod;
     r.ControlNamed("RLLabel13").text = prod.cProd;
-    r.ControlNamed("RLMemo1").text =
-        det.infAdProd.empty() ? prod.xProd : prod.xProd + " - " + danfce::QuebrarNoPontoEVirgula(det.infAdProd);
+    r.ControlNamed("RLMemo1").text = danfce::DescricaoItemA4(det);
     r.ControlNamed("RLLabel16").text = d.FormatarQuantidade(prod.qCom.ToDouble(), true) + " " + prod.uCom;
     r.ControlNamed("RLLabel17").text = "R$ " + d.FormatarValorUnitario(prod.vUnCom);
     r.ControlNamed("RLLabel18").text = Mascara(prod.vDesc.ToDouble(), ",0.00");
@@ -170,7 +130,7 @@ void TfrmKespDANFCeFortesFrA4::Handlers() {
     print = d.ImprimeTributos() != trbNenhum;
     r.ControlNamed("RLLabel31").text = d.ImprimeTributos() == trbSeparadamente ? "Você pagou aproximadamente : "
                                        : d.ImprimeTributos() == trbNormal
-                                           ? BuildTaxesText(d.vTribFed, d.vTribEst, d.vTribMun)
+                                           ? danfe::ApproximateTaxesSentence(d.vTribFed, d.vTribEst, d.vTribMun)
                                            : "";
   });
   rlReportA4.SetBeforePrint("RLBand15", [this, &r](Band&, bool& print) {
@@ -183,28 +143,18 @@ void TfrmKespDANFCeFortesFrA4::Handlers() {
     r.ControlNamed("RlPelosProdutos").text = Mascara(
         ((t.vProd - t.vDesc + t.vOutro + t.vFrete) - (d.vTribFed + d.vTribEst + d.vTribMun)).ToDouble(), "R$ ,0.00");
     r.ControlNamed("RLLabel51").text =
-        TextoPelos(d.vTribFed, d.vTribEst, d.vTribMun, "pelos produtos/serviços :");
+        danfe::ApproximateTaxesCaption(d.vTribFed, d.vTribEst, d.vTribMun, "pelos produtos/serviços :");
   });
   rlReportA4.SetBeforePrint("RLBand16", [this, &r](Band&, bool&) {
     const TKespNFeDANFCeFortesA4& d = *FKespNFeDANFCeFortesA4;
-    const Currency vTotTrib = Nota().Total.ICMSTot.vTotTrib;
-    std::string texto;
-    if (vTotTrib > Currency())
-      texto = "Informação dos Tributos Totais (Lei Federal 12.741/2012 ) " + Mascara(vTotTrib.ToDouble(), "R$ ,0.00");
-    if (!text::Trim(d.FonteTributos).empty()) texto += "Fonte : " + d.FonteTributos + "  " + d.ChaveTributos + " ";
-    r.ControlNamed("RLLabel50").text = texto;
+    r.ControlNamed("RLLabel50").text =
+        danfe::TotalTaxesInformation(Nota().Total.ICMSTot.vTotTrib, d.FonteTributos, d.ChaveTributos);
   });
   rlReportA4.SetBeforePrint("RLBand10", [this, &r](Band&, bool& print) {
-    const TNFe& nfe = Nota();
-    const std::string infCpl = danfce::QuebrarNoPontoEVirgula(nfe.InfAdic.infCpl);
-    std::string texto;
-    if (FKespNFeDANFCeFortesA4->ImprimeInfContr())
-      for (const auto* obs : nfe.InfAdic.obsCont)
-        texto += obs->xCampo + ": " + danfce::QuebrarNoPontoEVirgula(obs->xTexto) + "\r";
-    texto += infCpl + "\r";
+    const std::string texto = danfce::ObservacoesA4(Nota(), FKespNFeDANFCeFortesA4->ImprimeInfContr());
     // The taxpayer's observations print also without complementary information.
-    print = !text::Trim(infCpl).empty() || !text::Trim(texto).empty();
-    r.ControlNamed("RLMemo2").text = text::TrimRight(texto);
+    print = !text::Trim(texto).empty();
+    r.ControlNamed("RLMemo2").text = texto;
   });
   rlReportA4.SetBeforePrint("RLBand11", [this, &r](Band&, bool&) {
     const TKespNFeDANFCeFortesA4& d = *FKespNFeDANFCeFortesA4;
@@ -216,9 +166,7 @@ void TfrmKespDANFCeFortesFrA4::Handlers() {
                                  : "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL";
     else if (contingencia)
       titulo.text = "EMITIDA EM CONTINGÊNCIA";
-    r.ControlNamed("RLLabel33").text = "Número " + FormatFloat(",0", nfe.Ide.nNF) + " Série " +
-                                       FormatFloat("000", nfe.Ide.serie) + " Emissão " +
-                                       FormatDateTime("dd/mm/yyyy hh:nn:ss", nfe.Ide.dEmi);
+    r.ControlNamed("RLLabel33").text = danfce::NumeroSerieEmissaoA4(nfe.Ide);
     r.ControlNamed("RLLabel35").text = "Consulte pela Chave de Acesso em " + danfce::URLConsulta(nfe, d.KespNFe());
     Control& chave = r.ControlNamed("RLLabel37");
     chave.text = danfce::TextoChaveAcesso(nfe);
@@ -240,9 +188,7 @@ void TfrmKespDANFCeFortesFrA4::Handlers() {
     const TKespNFeDANFCeFortesA4& d = *FKespNFeDANFCeFortesA4;
     const TNFe& nfe = Nota();
     danfce::MostrarQRCode(r.ControlNamed("imgQRCode"), danfce::TextoQRCode(nfe, d.KespNFe()));
-    r.ControlNamed("lProtocolo").text =
-        "Protocolo de Autorização: " + nfe.procNFe.nProt + " " +
-        (nfe.procNFe.dhRecbto != 0 ? danfce::DataHora(nfe.procNFe.dhRecbto) : "");
+    r.ControlNamed("lProtocolo").text = danfce::ProtocoloAutorizacao(nfe.procNFe, true);
     if (!text::Trim(d.Sistema()).empty()) r.ControlNamed("lSistema").text = d.Sistema();
   });
 }

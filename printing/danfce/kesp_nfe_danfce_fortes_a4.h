@@ -48,14 +48,6 @@ class TfrmKespDANFCeFortesFrA4 {
   bool FResumido = false;
   std::string FRecebemoDe;
 
-  // Street, number, complement, district, city, UF, postal code of 8 digits
-  // and phone, joined by " - ".
-  std::string BuildIssuerAddress() const;
-  // "Tributos aproxidamente R$:" and each value above 0 with its words.
-  static std::string BuildTaxesText(Currency AFederal, Currency AEstadual, Currency AMunicipal);
-  // "pelos produtos/serviços :", "pelos serviços :" or "pelos produtos :".
-  static std::string TextoPelos(Currency AFederal, Currency AEstadual, Currency AMunicipal,
-                                const std::string& ADesign);
   // Amounts of the page: "R$ ,0.00;R$ -,0.00".
   static std::string ValorReais(double AValor);
 

@@ -2,7 +2,6 @@
 
 #include <QString>
 
-#include "fiscal/validators/document_formatters.h"
 #include "nfe/model/nfe.h"
 #include "platform/report/fonts.h"
 #include "platform/report/text_fitting.h"
@@ -31,29 +30,6 @@ TKespNFeDANFCeFortesFr::TKespNFeDANFCeFortesFr(TKespNFeDANFCeFortes& AOwner) : f
 }
 
 const TNFe& TKespNFeDANFCeFortesFr::Nota() const { return *fKespNFeDANFCeFortes->FpNFe; }
-
-std::string TKespNFeDANFCeFortesFr::BuildIssuerAddress() const {
-  const TEmit& emitente = Nota().Emit;
-  const TenderEmit& e = emitente.EnderEmit;
-  std::string out = e.xLgr;
-  if (!e.nro.empty()) out += ", " + e.nro;
-  if (!e.xCpl.empty()) out += " " + e.xCpl;
-  if (!e.xBairro.empty()) out += " " + e.xBairro;
-  if (!e.xMun.empty()) out += " - " + e.xMun;
-  if (!e.UF.empty()) out += " - " + e.UF;
-  if (e.CEP > 0) out += " " + FormatCEPFromInteger(e.CEP);
-  if (!e.fone.empty()) out += " Fone: " + FormatPhone(e.fone);
-  if (!emitente.IE.empty()) out += " I.E.: " + FormatStateRegistration(emitente.IE, e.UF);
-  return out;
-}
-
-std::string TKespNFeDANFCeFortesFr::BuildIssuerRegistrations() const {
-  const TEmit& emitente = Nota().Emit;
-  std::string out = "CNPJ:" + emitente.CNPJCPF;
-  if (!emitente.IE.empty()) out += " IE:" + emitente.IE;
-  if (!emitente.IM.empty()) out += " IM:" + emitente.IM;
-  return out;
-}
 
 std::string TKespNFeDANFCeFortesFr::FitItemDescription(const std::string& ALinha, const std::string& ADescricao,
                                                        double ALimite, const report::FontSpec& AFonte) {

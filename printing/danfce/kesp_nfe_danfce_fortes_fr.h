@@ -31,12 +31,6 @@ class TKespNFeDANFCeFortesFr {
   bool fResumido = false;
   TKespNFeDANFCeFiltro fFiltro = fiNenhum;
 
-  // Street, number, complement, district, city, UF, postal code, phone and
-  // state registration of the issuer.
-  std::string BuildIssuerAddress() const;
-  // "CNPJ:" and the issuer's CNPJ/CPF as stored, then " IE:" and " IM:".
-  std::string BuildIssuerRegistrations() const;
-
   // The line with "[DesProd]" replaced by the description, cut or padded so
   // that the line first reaches `ALimite` pixels in `AFonte`; at least 10
   // characters of it. Empty for a limit of 0 or less.

@@ -27,19 +27,4 @@ void ApplyComponentFont(report::ReportLayout& layout, const TKespNFeDANFeRL& dan
   for (report::Band& band : layout.Bands()) ApplyFont(band.Controls(), danfe.Fonte, boldValues);
 }
 
-std::string Characters(const std::string& text, std::size_t from, std::size_t to) {
-  if (from < 1 || from > text.size() || to < from) return "";
-  return text.substr(from - 1, to - from + 1);
-}
-
-std::string JoinPresent(const std::vector<std::string>& parts, const std::string& separator) {
-  std::string joined;
-  for (const std::string& part : parts) {
-    if (part.empty()) continue;
-    if (!joined.empty()) joined += separator;
-    joined += part;
-  }
-  return joined;
-}
-
 }  // namespace velnor::form_filling

@@ -1,9 +1,7 @@
 #include "printing/danfe/frl_danfe_evento_rl.h"
 
-#include "fiscal/codes/number_utils.h"
+#include "nfe/danfe_texts/document_texts.h"
 #include "nfe/model/nfe.h"
-#include "platform/date_time_text.h"
-#include "platform/number_format.h"
 #include "printing/danfe/frl_danfe_evento_rl_retrato.h"
 
 namespace velnor {
@@ -25,11 +23,8 @@ void TfrlDANFeEventoRL::SalvarPDF(TKespNFeDANFeRL& ADANFe, TInfEventoCollectionI
 }
 
 report::PdfInfo TfrlDANFeEventoRL::InformacoesPDFEvento(const TNFe& ANFe, report::PdfInfo info) {
-  const std::string numero = FormatFloat("000,000,000", ANFe.Ide.nNF);
-  info.title = "Evento - Nota fiscal nº " + numero;
-  info.keywords = "Número:" + numero + "; Data de emissão: " + FormatDateWithSlashes(ANFe.Ide.dEmi) +
-                  "; Destinatário: " + ANFe.Dest.xNome + "; CNPJ: " + ANFe.Dest.CNPJCPF +
-                  "; Valor total: " + FormatFloatCommaDecimal(ANFe.Total.ICMSTot.vNF.ToDouble());
+  info.title = danfe::PdfTitle("Evento", ANFe);
+  info.keywords = danfe::PdfKeywords(ANFe, true);
   return info;
 }
 

@@ -1,7 +1,7 @@
 #include "printing/danfe/frl_danfe_evento_rl_retrato.h"
 
-#include "fiscal/codes/number_utils.h"
 #include "fiscal/validators/document_formatters.h"
+#include "nfe/danfe_texts/event_texts.h"
 #include "nfe/danfe_texts/formats.h"
 #include "nfe/dfe/access_key.h"
 #include "nfe/messages/env_evento.h"
@@ -10,7 +10,6 @@
 #include "platform/date_time_text.h"
 #include "platform/files.h"
 #include "platform/report/text_fitting.h"
-#include "platform/text/string_basics.h"
 #include "platform/text/text_utils.h"
 #include "printing/danfe/event_report_filling.h"
 #include "printing/danfe/kesp_nfe_danfe_rl.h"
@@ -27,8 +26,6 @@ using report::BandType;
 using report::Control;
 
 namespace {
-
-constexpr const char* kCRLF = "\r\n";
 
 // The justification band, conditions, correction label, correction band and the
 // band the watermark centres on, by the event's type; nothing for other types.
@@ -158,11 +155,10 @@ void TfrlDANFeEventoRLRetrato::PreencherCampos() {
     RLEvento.ControlNamed("rliMarcaDagua1").imageFile = fpDANFe->MarcadAgua;
 
   const std::string& chave = evento.chNFe;
-  SetText("rllModelo", Characters(chave, 21, 22));
-  SetText("rllSerie", Characters(chave, 23, 25));
-  SetText("rllNumNF",
-          JoinPresent({Characters(chave, 26, 28), Characters(chave, 29, 31), Characters(chave, 32, 34)}, "."));
-  SetText("rllEmissao", JoinPresent({Characters(chave, 5, 6), Characters(chave, 3, 4)}, "/"));
+  SetText("rllModelo", danfe::KeyModel(chave));
+  SetText("rllSerie", danfe::KeySeries(chave));
+  SetText("rllNumNF", danfe::KeyNumber(chave));
+  SetText("rllEmissao", danfe::KeyIssueMonth(chave));
   SetText("rllChave", FormatAccessKey(chave));
   SetText("rlbCodigoBarras", chave);
 
@@ -174,7 +170,7 @@ void TfrlDANFeEventoRLRetrato::PreencherCampos() {
   SetText("rllSequenciaEvento", std::to_string(evento.nSeqEvento));
   SetText("rllVersaoEvento", evento.versaoEvento);
 
-  SetText("rllStatus", std::to_string(retorno.cStat) + " - " + retorno.xMotivo);
+  SetText("rllStatus", danfe::StatusText(retorno.cStat, retorno.xMotivo));
   SetText("rllProtocolo", retorno.nProt);
   SetText("rllDataHoraRegistro", FormatDateTimeWithSlashes(retorno.dhRegEvento));
 
@@ -189,24 +185,20 @@ void TfrlDANFeEventoRLRetrato::PreencherCampos() {
   switch (evento.tpEvento) {
     case teCCe: {
       SetText("RLLabel21", "CONDIÇÕES DE USO");
-      const std::string condicoes = text::ReplaceAll(det.xCondUso(), ";", kCRLF);
-      SetText("rlmCondUso", text::ReplaceAll(condicoes, ": I", std::string(":") + kCRLF + "I"));
-      SetText("rlmCorrecao", text::ReplaceAll(det.xCorrecao, ";", kCRLF));
+      SetText("rlmCondUso", danfe::UseConditions(det));
+      SetText("rlmCorrecao", danfe::Correction(det));
       break;
     }
     case teCancelamento:
     case teManifDestOperNaoRealizada:
-      SetText("rlmJustificativa", det.xJust);
+      SetText("rlmJustificativa", danfe::Justification(det, false));
       break;
     case teCancSubst:
-      SetText("rlmJustificativa", det.xJust + kCRLF + det.chNFeRef);
+      SetText("rlmJustificativa", danfe::Justification(det, true));
       break;
     case teEPECNFe:
       SetText("RLLabel21", "DESCRIÇÃO");
-      SetText("rlmCondUso", std::string("Destinatário    : ") + det.dest.CNPJCPF + kCRLF +
-                                "Valor da Nota   : " + FormatFloatWithMaskIndex(det.vNF.ToDouble(), 4) + kCRLF +
-                                "Valor do ICMS   : " + FormatFloatWithMaskIndex(det.vICMS.ToDouble(), 4) + kCRLF +
-                                "Valor do ICMS ST: " + FormatFloatWithMaskIndex(det.vST.ToDouble(), 4));
+      SetText("rlmCondUso", danfe::EpecDescription(det));
       break;
     default:
       break;

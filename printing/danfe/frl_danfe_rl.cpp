@@ -1,9 +1,7 @@
 #include "printing/danfe/frl_danfe_rl.h"
 
-#include "fiscal/codes/number_utils.h"
+#include "nfe/danfe_texts/document_texts.h"
 #include "nfe/model/nfe.h"
-#include "platform/date_time_text.h"
-#include "platform/number_format.h"
 #include "printing/danfe/kesp_nfe_danfe_rl.h"
 #include "printing/reports/dfe_report_fortes.h"
 
@@ -45,12 +43,9 @@ void TfrlDANFeRL::AlturaDe(report::Control& controle, const report::Control& cai
 }
 
 report::PdfInfo TfrlDANFeRL::InformacoesPDF(const TNFe& ANFe) {
-  const std::string numero = FormatFloat("000,000,000", ANFe.Ide.nNF);
   report::PdfInfo info;
-  info.title = "DANFE - Nota fiscal nº " + numero;
-  info.keywords = "Número:" + numero + "; Data de emissão: " + FormatDateWithSlashes(ANFe.Ide.dEmi) +
-                  "; Destinatário: " + ANFe.Dest.xNome + "; CNPJ: " + ANFe.Dest.CNPJCPF +
-                  "; Valor total: " + FormatFloatCommaDecimal(ANFe.Total.ICMSTot.vNF.ToDouble());
+  info.title = danfe::PdfTitle("DANFE", ANFe);
+  info.keywords = danfe::PdfKeywords(ANFe, true);
   info.author = kAutorPDF;
   info.creator = kCriadorPDF;
   return info;

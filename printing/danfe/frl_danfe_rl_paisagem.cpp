@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "fiscal/codes/tax_codes.h"
+#include "nfe/danfe_texts/document_texts.h"
 #include "nfe/danfe_texts/formats.h"
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/nfe.h"
@@ -193,7 +194,7 @@ void TfrlDANFeRLPaisagem::QuadroDoTransporte() {
 
 void TfrlDANFeRLPaisagem::IdentificacaoEChave() {
   TfrlDANFeRLRetrato::IdentificacaoEChave();
-  C("rllSERIE0").text = C("rllSERIE1").text = "SÉRIE " + std::to_string(fpNFe->Ide.serie);
+  C("rllSERIE0").text = C("rllSERIE1").text = danfe::SeriesText(fpNFe->Ide.serie, 0);
 }
 
 void TfrlDANFeRLPaisagem::LocaisEntregaRetirada() {

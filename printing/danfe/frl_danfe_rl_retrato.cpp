@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "nfe/danfe_texts/formats.h"
+#include "nfe/danfe_texts/document_texts.h"
 #include "nfe/model/nfe.h"
 #include "platform/clock.h"
 #include "platform/date_time_text.h"
@@ -151,9 +151,7 @@ void TfrlDANFeRLRetrato::ResumoCanhoto() {
   if (!fpDANFe->TextoResumoCanhoto.empty())
     resumo.text = fpDANFe->TextoResumoCanhoto;
   else
-    resumo.text = "EMISSÃO: " + FormatDateWithSlashes(fpNFe->Ide.dEmi) + "  -  " +
-                  "DEST. / REM.: " + fpNFe->Dest.xNome + "  -  " + "VALOR TOTAL: R$ " +
-                  danfe::Money(fpNFe->Total.ICMSTot.vNF);
+    resumo.text = danfe::StubSummary(*fpNFe);
 }
 
 void TfrlDANFeRLRetrato::LinhasRodape() {

@@ -7,7 +7,9 @@
 #include "fiscal/codes/payment_transport_codes.h"
 #include "fiscal/validators/document_formatters.h"
 #include "nfe/danfe_texts/code_descriptions.h"
+#include "nfe/danfe_texts/document_texts.h"
 #include "nfe/danfe_texts/formats.h"
+#include "nfe/danfe_texts/issuer_texts.h"
 #include "nfe/dfe/access_key.h"
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/nfe.h"
@@ -98,11 +100,8 @@ void TfrlDANFeRLRetrato::IdentificacaoEChave() {
   codigo.visible = true;
   codigo.text = chave;
 
-  const std::string numero = "Nº " + FormatDocumentNumber(std::to_string(nfe.Ide.nNF));
-  std::string serie = std::to_string(nfe.Ide.serie);
-  if (serie.size() < 3) serie.insert(0, 3 - serie.size(), '0');
-  C("rllNumNF0").text = C("rllNumNF1").text = numero;
-  C("rllSERIE0").text = C("rllSERIE1").text = "SÉRIE " + serie;
+  C("rllNumNF0").text = C("rllNumNF1").text = danfe::NumberText(nfe.Ide.nNF);
+  C("rllSERIE0").text = C("rllSERIE1").text = danfe::SeriesText(nfe.Ide.serie, 3);
   C("rllNatOperacao").text = nfe.Ide.natOp;
   C("rllEntradaSaida").text = TpcnTipoNFeToStr(nfe.Ide.tpNF);
 
@@ -129,8 +128,7 @@ void TfrlDANFeRLRetrato::IdentificacaoEChave() {
   Control& portal3 = terceira != nullptr ? *terceira : sem;
   portal1.visible = portal2.visible = portal3.visible = false;
   const TProcNFe& prot = nfe.procNFe;
-  const std::string protocoloDoc =
-      prot.nProt + " " + (prot.dhRecbto == 0 ? "" : FormatDateTimeWithSlashes(prot.dhRecbto));
+  const std::string protocoloDoc = danfe::ProtocolWithTime(prot);
   switch (tpEmis) {
     case teNormal:
     case teSCAN:
@@ -163,9 +161,8 @@ void TfrlDANFeRLRetrato::IdentificacaoEChave() {
     case teOffLine:
       break;
   }
-  if (nfe.Ide.dhCont > 0 && !nfe.Ide.xJust.empty())
-    C("rllContingencia").text = "Data / Hora da entrada em contingência: " + FormatDateTimeWithSlashes(nfe.Ide.dhCont) +
-                                " Motivo contingência: " + nfe.Ide.xJust;
+  if (const std::string entrada = danfe::ContingencyEntry(nfe.Ide); !entrada.empty())
+    C("rllContingencia").text = entrada;
 }
 
 void TfrlDANFeRLRetrato::Emitente() {
@@ -184,14 +181,7 @@ void TfrlDANFeRLRetrato::Emitente() {
   const Control& moldura = C("rliEmitente");
   const double abaixo = moldura.height - endereco.Bottom();
   endereco.top = nome.Bottom();
-  const TenderEmit& e = emitente.EnderEmit;
-  std::string linha = danfe::StreetAndNumber(text::Trim(e.xLgr), e.nro) + " ";
-  if (!text::Trim(e.xCpl).empty()) linha += text::Trim(e.xCpl);
-  linha += " - " + text::Trim(e.xBairro) + FSeparadorCEP + FormatCEPFromInteger(e.CEP) + " - " + e.xMun + " - " + e.UF;
-  std::string texto = linha + "\n" + "TEL: " + FormatPhone(e.fone);
-  if (!fpDANFe->Site().empty()) texto += "\n" + fpDANFe->Site();
-  if (!fpDANFe->Email().empty()) texto += "\n" + fpDANFe->Email();
-  endereco.text = texto;
+  endereco.text = danfe::IssuerAddressBox(emitente.EnderEmit, FSeparadorCEP, fpDANFe->Site(), fpDANFe->Email());
   endereco.height = moldura.height - endereco.top - abaixo;
 }
 
@@ -201,7 +191,7 @@ void TfrlDANFeRLRetrato::Destinatario() {
   C("rllDestIE").text = dest.IE;
   C("rllDestNome").text = dest.xNome;
   const TenderDest& e = dest.EnderDest;
-  C("rllDestEndereco").text = danfe::StreetAndNumber(e.xLgr, e.nro) + (e.xCpl.empty() ? "" : " " + e.xCpl);
+  C("rllDestEndereco").text = danfe::StreetNumberAndComplement(e, " ");
   C("rllDestBairro").text = e.xBairro;
   C("rllDestCidade").text = e.xMun;
   C("rllDestUF").text = e.UF;
@@ -215,8 +205,7 @@ void TfrlDANFeRLRetrato::LocaisEntregaRetirada() {
     C("RLLquadro" + p + "Nome").text = local.xNome;
     C("RLLquadro" + p + "Documento").text = FormatCNPJOrCPF(local.CNPJCPF);
     C("RLLquadro" + p + "IE").text = local.IE;
-    C("RLLquadro" + p + "Endereco").text =
-        danfe::StreetAndNumber(local.xLgr, local.nro) + (local.xCpl.empty() ? "" : " - " + local.xCpl);
+    C("RLLquadro" + p + "Endereco").text = danfe::StreetNumberAndComplement(local, " - ");
     C("RLLquadro" + p + "Bairro").text = local.xBairro;
     C("RLLquadro" + p + cep).text = FormatCEPFromInteger(local.CEP);
     C("RLLquadro" + p + "Municipio").text = local.xMun;

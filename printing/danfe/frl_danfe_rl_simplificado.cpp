@@ -8,7 +8,10 @@
 
 #include "fiscal/codes/tax_codes.h"
 #include "fiscal/validators/document_formatters.h"
+#include "nfe/danfe_texts/document_texts.h"
 #include "nfe/danfe_texts/formats.h"
+#include "nfe/danfe_texts/item_texts.h"
+#include "nfe/danfe_texts/tax_texts.h"
 #include "nfe/dfe/access_key.h"
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/nfe.h"
@@ -36,14 +39,6 @@ constexpr AnswerCodes kMarkedOnSimplifiedDanfe{kUseAuthorised, kNoteCancelled, k
 using namespace report;
 
 namespace {
-
-// Addresses of the issuer and the recipient.
-std::string Endereco(const TAddressFields& e) {
-  std::string texto = danfe::StreetAndNumber(e.xLgr, e.nro);
-  if (!e.xCpl.empty()) texto += ", " + e.xCpl;
-  if (!e.xBairro.empty()) texto += ", " + e.xBairro;
-  return texto + ", " + e.xMun + "/ " + e.UF;
-}
 
 std::string Numero(int nNF) { return FormatFloat("000,000,000", nNF); }
 
@@ -133,10 +128,7 @@ void TfrlDANFeRLSimplificado::rlb01_ChaveBeforePrint() {
       descricao.text = "Protocolo de Denegação de Uso";
   }
   const TProcNFe& prot = nfe.procNFe;
-  C("rllProtocolo").text =
-      !fpDANFe->Protocolo.empty()
-          ? fpDANFe->Protocolo
-          : prot.nProt + " " + (prot.dhRecbto == 0 ? "" : FormatDateTimeWithSlashes(prot.dhRecbto));
+  C("rllProtocolo").text = !fpDANFe->Protocolo.empty() ? fpDANFe->Protocolo : danfe::ProtocolWithTime(prot);
 }
 
 void TfrlDANFeRLSimplificado::RLb02_EmitenteBeforePrint(Band& band) {
@@ -153,22 +145,21 @@ void TfrlDANFeRLSimplificado::RLb02_EmitenteBeforePrint(Band& band) {
     memo.top = logo.top;
   }
   const TEmit& emitente = fpNFe->Emit;
-  memo.text = fpDANFe->ManterNomeImpresso(emitente.xNome, emitente.xFant) + "\n" + Endereco(emitente.EnderEmit) + "\n" +
-              "CNPJ: " + FormatCNPJOrCPF(emitente.CNPJCPF) + " IE: " + emitente.IE;
+  memo.text = danfe::PartyBlock(fpDANFe->ManterNomeImpresso(emitente.xNome, emitente.xFant), emitente.EnderEmit,
+                               "CNPJ: ", emitente.CNPJCPF, emitente.IE);
 }
 
 void TfrlDANFeRLSimplificado::RLb03_DadosGeraisBeforePrint() {
   const TIde& ide = fpNFe->Ide;
   if (ide.tpEmis == teContingencia || ide.tpEmis == teFSDA) C("rllTipoEmissao").text = "CONTINGENCIA FS-DA";
   C("rllEntradaSaida").text = TpcnTipoNFeToStr(ide.tpNF);
-  C("lblNumero").text = "Número: " + Numero(ide.nNF) + " - Série: " + FormatFloat("000", ide.serie);
+  C("lblNumero").text = danfe::NumberAndSeriesLine(ide);
   C("rllEmissao").text = "Emissão: " + FormatDateTimeWithSlashes(ide.dEmi);
 }
 
 void TfrlDANFeRLSimplificado::RLb04_DestinatarioBeforePrint() {
   const TDest& dest = fpNFe->Dest;
-  C("rlmDestinatario").text = dest.xNome + "\n" + Endereco(dest.EnderDest) + "\n" +
-                              "CPF/CNPJ: " + FormatCNPJOrCPF(dest.CNPJCPF) + " IE: " + dest.IE;
+  C("rlmDestinatario").text = danfe::PartyBlock(dest.xNome, dest.EnderDest, "CPF/CNPJ: ", dest.CNPJCPF, dest.IE);
   Control& mensagem = C("rllMsgTipoEmissao");
   mensagem.visible = false;
   auto mostrar = [&](const std::string& texto) {
@@ -196,7 +187,7 @@ void TfrlDANFeRLSimplificado::rlb05b_Desc_ItensBeforePrint() {
   const TProd& prod = det.Prod;
   C("rlmProdutoItem").text = FormatFloat("000", FNumItem + 1);
   C("rlmProdutoCodigo").text = fpDANFe->ManterCodigo(prod.cEAN, prod.cProd);
-  C("rlmProdutoDescricao").text = prod.xProd + (det.infAdProd.empty() ? "" : "\n\n InfAd: " + det.infAdProd);
+  C("rlmProdutoDescricao").text = danfe::DescriptionWithInformation(det);
   C("rlmProdutoQTDE").text = fpDANFe->FormatarQuantidade(prod.qCom.ToDouble(), true);
   C("rlmProdutoCFOP").text = prod.CFOP;
   const TICMS& icms = det.Imposto.ICMS;
@@ -218,10 +209,7 @@ void TfrlDANFeRLSimplificado::RLb06a_TotaisBeforePrint() {
 }
 
 void TfrlDANFeRLSimplificado::RLb06b_TributosBeforePrint() {
-  const TICMSTot& t = fpNFe->Total.ICMSTot;
-  const double percentual = t.vNF.ToDouble() > 0 ? t.vTotTrib.ToDouble() / t.vNF.ToDouble() * 100 : 0;
-  C("rllTributos").text =
-      "Valor aprox. dos tributos: " + danfe::Money(t.vTotTrib) + "(" + danfe::Money(percentual) + "%)(Fonte: IBPT)";
+  C("rllTributos").text = danfe::SimplifiedTaxesLine(fpNFe->Total.ICMSTot);
 }
 
 void TfrlDANFeRLSimplificado::FaturaReal() {

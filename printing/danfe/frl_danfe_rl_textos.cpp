@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "nfe/danfe_texts/additional_information.h"
 #include "nfe/danfe_texts/formats.h"
 #include "nfe/model/nfe.h"
-#include "platform/date_time_text.h"
 #include "platform/report/text_fitting.h"
 #include "printing/danfe/frl_danfe_rl_retrato.h"
 #include "printing/reports/moved_texts.h"
@@ -83,16 +83,7 @@ void TfrlDANFeRLRetrato::AjustarTextos() {
     mover(FGrades.duplicatas.celula + std::to_string(FGrades.duplicatas.primeira + i),
           "Número da " + std::to_string(i + 1) + "ª duplicata");
   // The duplicates the grid has no cell for: number, due date and value.
-  const TDupCollection& dups = fpNFe->Cobr.Dup;
-  if (dups.Count() > duplicatas) {
-    std::string lista;
-    for (int i = duplicatas; i < dups.Count(); ++i) {
-      const TDupCollectionItem& d = *dups.Items(i);
-      lista += d.nDup + ", " + FormatDateWithSlashes(d.dVenc) + ", " + danfe::Money(d.vDup) +
-               (i + 1 < dups.Count() ? "; " : ".");
-    }
-    movidos.Add("Duplicatas", lista);
-  }
+  if (fpNFe->Cobr.Dup.Count() > duplicatas) movidos.Add("Duplicatas", danfe::DuplicatesFrom(*fpNFe, duplicatas));
   if (movidos.Empty()) return;
   std::string& dados = C("rlmDadosAdicionaisAuxiliar").text;
   dados = movidos.After(std::move(dados));

@@ -1,8 +1,7 @@
 #include "printing/danfe/frm_nfe_da_inut_rl.h"
 
+#include "nfe/danfe_texts/document_texts.h"
 #include "nfe/model/nfe.h"
-#include "platform/date_time_text.h"
-#include "platform/number_format.h"
 #include "printing/danfe/frm_nfe_da_inut_rl_retrato.h"
 
 namespace velnor {
@@ -26,10 +25,8 @@ void TfrmNFeDAInutRL::SalvarPDF(TKespNFeDANFeRL& ADANFe, TinutNFe& AInutNFe, TNF
 }
 
 report::PdfInfo TfrmNFeDAInutRL::InformacoesPDFInutilizacao(const TNFe& ANFe, report::PdfInfo info) {
-  const std::string numero = FormatFloat("000,000,000", ANFe.Ide.nNF);
-  info.title = "Inutilização - Nota fiscal nº " + numero;
-  info.keywords = "Número:" + numero + "; Data de emissão: " + FormatDateWithSlashes(ANFe.Ide.dEmi) +
-                  "; Destinatário: " + ANFe.Dest.xNome + "; CNPJ: " + ANFe.Dest.CNPJCPF;
+  info.title = danfe::PdfTitle("Inutilização", ANFe);
+  info.keywords = danfe::PdfKeywords(ANFe, false);
   return info;
 }
 

@@ -1,6 +1,7 @@
 #include "printing/danfe/frm_nfe_da_inut_rl_retrato.h"
 
 #include "fiscal/validators/document_formatters.h"
+#include "nfe/danfe_texts/event_texts.h"
 #include "nfe/danfe_texts/formats.h"
 #include "nfe/messages/number_voiding.h"
 #include "nfe/model/nfe.h"
@@ -53,9 +54,9 @@ void TfrmNFeDAInutRLRetrato::RLInutBeforePrint() {
   SetText("rllAno", std::to_string(retorno.ano));
   SetText("rllModelo", std::to_string(retorno.Modelo));
   SetText("rllSerie", std::to_string(retorno.Serie));
-  SetText("rllNumeracao", std::to_string(retorno.nNFIni) + " a " + std::to_string(retorno.nNFFin));
-  SetText("rllStatus", std::to_string(retorno.cStat) + " - " + retorno.xMotivo);
-  SetText("rllProtocolo", retorno.nProt + " " + FormatDateTimeWithSlashes(retorno.dhRecbto));
+  SetText("rllNumeracao", danfe::VoidedRange(retorno));
+  SetText("rllStatus", danfe::StatusText(retorno.cStat, retorno.xMotivo));
+  SetText("rllProtocolo", danfe::VoidingProtocol(retorno));
   SetText("rllJustificativa", retorno.xJust);
 
   SetText("rllDataHoraImpressao", "DATA E HORA DA IMPRESSÃO: " + FormatDateTimeWithSlashes(Now()));

@@ -1,5 +1,5 @@
 // The A4 DANFCe of the shared NFC-e sample and of an authorised copy, and the
-// page's texts of the issuer's address and the approximate taxes.
+// page's amounts.
 
 #include "printing/danfce/kesp_nfe_danfce_fortes_a4.h"
 
@@ -112,48 +112,9 @@ TEST(DanfceA4Document, MissingDocumentMessageHoldsASoftHyphen) {
   EXPECT_EQ(test::ExceptionMessage([&] { danfce.ImprimirDANFEPDF(); }), "Componente KespNFe não atribuí\u00ADdo");
 }
 
-TEST(DanfceA4Texts, TaxesSentence) {
-  const struct {
-    double fed, est, mun;
-    const char* expected;
-  } cases[] = {
-      {0, 0, 0, ""},
-      {1.5, 0, 0, "Tributos aproxidamente R$: 1,50 Federal e "},
-      {0, 2, 3, "Tributos aproxidamente R$: 2,00 Estadual e  3,00 municipal"},
-      {1, 2, 3, "Tributos aproxidamente R$: 1,00 Federal,  2,00 Estadual e  3,00 municipal"},
-      {1, 2, 0, "Tributos aproxidamente R$: 1,00 Federal e  2,00 Estadual"},
-      {1000, 0, 4, "Tributos aproxidamente R$: 1.000,00 Federal e  4,00 municipal"},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(TfrmKespDANFCeFortesFrA4::BuildTaxesText(Reais(c.fed), Reais(c.est), Reais(c.mun)), c.expected)
-        << c.fed << "/" << c.est << "/" << c.mun;
-}
-
-TEST(DanfceA4Texts, PelosRuleAndAmounts) {
-  const std::string design = "pelos produtos/serviços :";
-  EXPECT_EQ(TfrmKespDANFCeFortesFrA4::TextoPelos(Reais(1), Reais(1), Reais(1), design), "pelos produtos/serviços :");
-  EXPECT_EQ(TfrmKespDANFCeFortesFrA4::TextoPelos(Reais(1), Reais(0), Reais(1), design), "pelos serviços :");
-  EXPECT_EQ(TfrmKespDANFCeFortesFrA4::TextoPelos(Reais(1), Reais(1), Reais(0), design), "pelos produtos :");
-  EXPECT_EQ(TfrmKespDANFCeFortesFrA4::TextoPelos(Reais(0), Reais(1), Reais(1), "x"), "x");
+TEST(DanfceA4Texts, Amounts) {
   EXPECT_EQ(TfrmKespDANFCeFortesFrA4::ValorReais(1234.5), "R$ 1.234,50");
   EXPECT_EQ(TfrmKespDANFCeFortesFrA4::ValorReais(-1.5), "R$ -1,50");
-}
-
-TEST(DanfceA4Texts, IssuerAddressRestoresThePostalCode) {
-  TKespNFeDANFCeFortesA4 danfce;
-  TNFe nfe;
-  danfce.FpNFe = &nfe;
-  TfrmKespDANFCeFortesFrA4 form(danfce);
-  TenderEmit& e = nfe.Emit.EnderEmit;
-  e.xLgr = "Rua A";
-  EXPECT_EQ(form.BuildIssuerAddress(), "Rua A");
-  e.nro = "10";
-  e.xCpl = "Sala 2";
-  e.xMun = "São Paulo";
-  e.UF = "SP";
-  e.CEP = 1310100;
-  e.fone = "1133334444";
-  EXPECT_EQ(form.BuildIssuerAddress(), "Rua A, 10 - Sala 2 - São Paulo - SP - 01310-100 - TEL: (11)3333-4444");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Texts and measures of the roll DANFCe: paper width, job titles, the issuer's
-// address and registrations and the fitting of item descriptions.
+// Texts and measures of the roll DANFCe: paper width, job titles and the
+// fitting of item descriptions.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,6 @@
 #include "nfe/model/nfe.h"
 #include "platform/report/fonts.h"
 #include "printing/danfce/danfce_common.h"
-#include "printing/danfce/kesp_nfe_danfce_fortes.h"
 #include "printing/danfce/kesp_nfe_danfce_fortes_fr.h"
 #include "tests/printing/danfce_sample.h"
 
@@ -33,34 +32,6 @@ TEST(DanfceTexts, JobTitlesAndPdfNames) {
   EXPECT_EQ(danfce::TituloTrabalho("cupom.txt", nfe, true), "cupom.txt");
   EXPECT_EQ(danfce::ArquivoPDFDoTitulo("/tmp/pdf", key + "-nfe.xml"), "/tmp/pdf/" + key + "-nfe.pdf");
   EXPECT_EQ(danfce::ArquivoPDFDoTitulo("/tmp/pdf/", "cupom.txt"), "/tmp/pdf/cupom.pdf");
-}
-
-class IssuerTexts : public ::testing::Test {
- protected:
-  IssuerTexts() : form(danfce) { danfce.FpNFe = &nfe; }
-  TNFe nfe;
-  TKespNFeDANFCeFortes danfce;
-  TKespNFeDANFCeFortesFr form;
-};
-
-TEST_F(IssuerTexts, AddressAndRegistrations) {
-  test::LoadSampleNFCe(nfe);
-  EXPECT_EQ(form.BuildIssuerAddress(),
-            "AV. DA FEB (LOT.PONTE NOVA), 1150 PONTE NOVA - VARZEA GRANDE - BA 29115-005 Fone: (29)3688-2500 "
-            "I.E.: 1307968-32");
-  EXPECT_EQ(form.BuildIssuerRegistrations(), "CNPJ:33657677000156 IE:130796832 IM:8216");
-
-  TenderEmit& e = nfe.Emit.EnderEmit;
-  e = TenderEmit();
-  nfe.Emit.IE.clear();
-  nfe.Emit.IM.clear();
-  e.xLgr = "Rua B";
-  e.xCpl = "Fundos";
-  e.CEP = 1310100;
-  EXPECT_EQ(form.BuildIssuerAddress(), "Rua B Fundos 01310-100");
-  EXPECT_EQ(form.BuildIssuerRegistrations(), "CNPJ:33657677000156");
-  nfe.Emit.IM = "77";
-  EXPECT_EQ(form.BuildIssuerRegistrations(), "CNPJ:33657677000156 IM:77");
 }
 
 TEST(DanfceTexts, ItemDescriptionFitting) {

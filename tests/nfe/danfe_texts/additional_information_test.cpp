@@ -110,5 +110,18 @@ TEST_F(DanfeAdditionalInformation, AdditionalDataInOrderWithLineBreaks) {
             "DANFE EM CONTINGÊNCIA, IMPRESSO EM DECORRÊNCIA DE PROBLEMAS TÉCNICOS\r\n");
 }
 
+TEST_F(DanfeAdditionalInformation, DuplicatesPastTheGrid) {
+  EXPECT_EQ(danfe::DuplicatesFrom(nfe, 0), "");
+  for (int i = 1; i <= 3; ++i) {
+    TDupCollectionItem* dup = nfe.Cobr.Dup.New();
+    dup->nDup = "00" + std::to_string(i);
+    dup->dVenc = 43374 + i;  // 02/10/2018 on
+    dup->vDup = Currency::FromDouble(1000.5 * i);
+  }
+  EXPECT_EQ(danfe::DuplicatesFrom(nfe, 1), "002, 03/10/2018, 2.001,00; 003, 04/10/2018, 3.001,50.");
+  EXPECT_EQ(danfe::DuplicatesFrom(nfe, 2), "003, 04/10/2018, 3.001,50.");
+  EXPECT_EQ(danfe::DuplicatesFrom(nfe, 3), "");
+}
+
 }  // namespace
 }  // namespace velnor

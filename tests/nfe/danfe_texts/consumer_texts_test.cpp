@@ -39,5 +39,76 @@ TEST(DanfceTexts, ConsumerLines) {
   EXPECT_EQ(danfce::EnderecoConsumidor(dest), "Rua C 5 Recife");
 }
 
+constexpr double kRecebimento = 43374.5;  // 01/10/2018 12:00:00
+
+TEST(DanfceTexts, ProtocolLines) {
+  TProcNFe prot;
+  prot.nProt = "129180000000001";
+  prot.dhRecbto = kRecebimento;
+  EXPECT_EQ(danfce::ProtocoloAutorizacao(prot, true),
+            "Protocolo de Autorização: 129180000000001 01/10/2018 12:00:00");
+  EXPECT_EQ(danfce::ProtocoloAutorizacao(prot, false), "Protocolo de Autorização: 129180000000001");
+  EXPECT_EQ(danfce::DataAutorizacao(prot), "Data de Autorização 01/10/2018 12:00:00");
+  prot.dhRecbto = 0;
+  EXPECT_EQ(danfce::ProtocoloAutorizacao(prot, true), "Protocolo de Autorização: 129180000000001 ")
+      << "the blank stays without a time";
+}
+
+TEST(DanfceTexts, NumberLines) {
+  TNFe nfe;
+  nfe.Ide.nNF = 165439;
+  nfe.Ide.serie = 1;
+  nfe.Ide.dEmi = kRecebimento;
+  EXPECT_EQ(danfce::NumeroSerieEmissaoA4(nfe.Ide), "Número 165.439 Série 001 Emissão 01/10/2018 12:00:00");
+  EXPECT_EQ(danfce::NumeroSerieCancelamento(nfe.Ide), "Número 000165439 - Série 001");
+  EXPECT_EQ(danfce::EmissaoViaCancelamento(nfe.Ide, true), "Emissão 01/10/2018 12:00:00 - Via Consumidor");
+  EXPECT_EQ(danfce::EmissaoViaCancelamento(nfe.Ide, false), "Emissão 01/10/2018 12:00:00 - Via Estabelecimento");
+  const struct {
+    bool lateral, viaConsumidor;
+    const char* nProt;
+    const char* expected;
+  } cases[] = {
+      {false, true, "", "NFC-e nº 000165439 Série 001 01/10/2018 12:00:00 Via Consumidor"},
+      {false, false, "", "NFC-e nº 000165439 Série 001 01/10/2018 12:00:00 Via Empresa"},
+      {false, true, "129180000000001", "NFC-e nº 000165439 Série 001 01/10/2018 12:00:00"},
+      {true, true, "", "NFC-e nº 000165439 \rSérie 001 \r01/10/2018 12:00:00\r Via Consumidor"},
+      {true, true, "129180000000001", "NFC-e nº 000165439 \rSérie 001 \r01/10/2018 12:00:00\r"},
+  };
+  for (const auto& c : cases) {
+    nfe.procNFe.nProt = c.nProt;
+    EXPECT_EQ(danfce::NumeroSerieVenda(nfe, c.lateral, c.viaConsumidor), c.expected)
+        << c.lateral << c.viaConsumidor << " " << c.nProt;
+  }
+}
+
+TEST(DanfceTexts, ObservationsOfTheA4PageAndTheRoll) {
+  const struct {
+    const char* campo;
+    const char* texto;
+    const char* infCpl;
+    bool imprimeInfContr;
+    const char* a4;
+    const char* venda;
+  } cases[] = {
+      {"Pedido", "778;x", "a;b", true, "Pedido: 778\rx\ra\rb", "Pedido: 778\rx\na\rb"},
+      {"Pedido", "778;x", "a;b", false, "a\rb", "a\rb"},
+      {"Pedido", "778", "", true, "Pedido: 778", "Pedido: 778"},
+      {"A;B", "778", "", true, "A;B: 778", "A\rB: 778"},
+      {"Pedido", "778", "a  ", true, "Pedido: 778\ra", "Pedido: 778\na  "},
+      {nullptr, nullptr, "", true, "", ""},
+  };
+  for (const auto& c : cases) {
+    TNFe nfe;
+    nfe.InfAdic.infCpl = c.infCpl;
+    if (c.campo != nullptr) {
+      TobsContCollectionItem* obs = nfe.InfAdic.obsCont.New();
+      obs->xCampo = c.campo;
+      obs->xTexto = c.texto;
+    }
+    EXPECT_EQ(danfce::ObservacoesA4(nfe, c.imprimeInfContr), c.a4) << c.infCpl << " " << c.imprimeInfContr;
+    EXPECT_EQ(danfce::ObservacoesVenda(nfe, c.imprimeInfContr), c.venda) << c.infCpl << " " << c.imprimeInfContr;
+  }
+}
+
 }  // namespace
 }  // namespace velnor

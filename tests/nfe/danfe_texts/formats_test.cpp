@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "nfe/model/nfe_parties.h"
+#include "tests/nfe/danfe_texts/sample_addresses.h"
 
 namespace velnor {
 namespace {
@@ -29,6 +30,29 @@ TEST(DanfeFormats, AddressesAndEnvironment) {
   EXPECT_EQ(danfe::AddressLine(address), "Rua A, 0 Sala 2");
   EXPECT_EQ(danfe::EnvironmentText(taProducao), "PRODUÇÃO");
   EXPECT_EQ(danfe::EnvironmentText(taHomologacao), "HOMOLOGAÇÃO - SEM VALOR FISCAL");
+}
+
+TEST(DanfeFormats, PartyAddresses) {
+  const auto full = test::FullAddress<TAddressFields>();
+  const auto bare = test::BareAddress<TAddressFields>();
+  const struct {
+    const TAddressFields* address;
+    const char* recipient;
+    const char* place;
+    const char* withCity;
+  } cases[] = {
+      {&full, "Rua A, 10 Sala 2", "Rua A, 10 - Sala 2", "Rua A, 10, Sala 2, Centro, Recife/ PE"},
+      {&bare, "Rua B", "Rua B", "Rua B, / "},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(danfe::StreetNumberAndComplement(*c.address, " "), c.recipient);
+    EXPECT_EQ(danfe::StreetNumberAndComplement(*c.address, " - "), c.place);
+    EXPECT_EQ(danfe::AddressWithCity(*c.address), c.withCity);
+  }
+  EXPECT_EQ(danfe::PartyBlock("ACME", full, "CNPJ: ", "11222333000181", "123"),
+            "ACME\nRua A, 10, Sala 2, Centro, Recife/ PE\nCNPJ: 11.222.333/0001-81 IE: 123");
+  EXPECT_EQ(danfe::PartyBlock("Ana", bare, "CPF/CNPJ: ", "12345678909", ""),
+            "Ana\nRua B, / \nCPF/CNPJ: 123.456.789-09 IE: ");
 }
 
 }  // namespace

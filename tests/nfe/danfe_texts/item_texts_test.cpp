@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "nfe/danfe_texts/consumer_texts.h"
 #include "nfe/danfe_texts/formats.h"
 #include "tests/nfe/danfe_texts/one_item_note.h"
 
@@ -63,6 +64,14 @@ TEST_F(DanfeItemTexts, ItemDescriptionWithDetailsAndOrder) {
     EXPECT_EQ(description(outside), "");
     EXPECT_EQ(danfe::ItemAdditionalInformation(nfe, outside, options), "");
   }
+}
+
+TEST_F(DanfeItemTexts, DescriptionsWithTheWholeInformation) {
+  EXPECT_EQ(danfe::DescriptionWithInformation(*item), "PRODUTO");
+  EXPECT_EQ(danfce::DescricaoItemA4(*item), "PRODUTO");
+  item->infAdProd = " lote 1;validade 2";
+  EXPECT_EQ(danfe::DescriptionWithInformation(*item), "PRODUTO\n\n InfAd:  lote 1;validade 2");
+  EXPECT_EQ(danfce::DescricaoItemA4(*item), "PRODUTO -  lote 1\rvalidade 2");
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+#include "nfe/danfe_texts/document_texts.h"
+
+#include "fiscal/codes/number_utils.h"
+#include "nfe/danfe_texts/formats.h"
+#include "nfe/dfe/access_key.h"
+#include "nfe/model/nfe.h"
+#include "platform/date_time_text.h"
+#include "platform/number_format.h"
+
+namespace velnor::danfe {
+
+namespace {
+
+std::string NumberInGroups(int nNF) { return FormatFloat("000,000,000", nNF); }
+
+}  // namespace
+
+std::string NumberText(int nNF) { return "Nº " + FormatDocumentNumber(std::to_string(nNF)); }
+
+std::string SeriesText(int serie, std::size_t digits) {
+  std::string text = std::to_string(serie);
+  if (text.size() < digits) text.insert(0, digits - text.size(), '0');
+  return "SÉRIE " + text;
+}
+
+std::string NumberAndSeriesLine(const TIde& ide) {
+  return "Número: " + NumberInGroups(ide.nNF) + " - Série: " + FormatFloat("000", ide.serie);
+}
+
+std::string ProtocolWithTime(const TProcNFe& protocol) {
+  return protocol.nProt + " " + (protocol.dhRecbto == 0 ? "" : FormatDateTimeWithSlashes(protocol.dhRecbto));
+}
+
+std::string ContingencyEntry(const TIde& ide) {
+  if (ide.dhCont > 0 && !ide.xJust.empty())
+    return "Data / Hora da entrada em contingência: " + FormatDateTimeWithSlashes(ide.dhCont) +
+           " Motivo contingência: " + ide.xJust;
+  return "";
+}
+
+std::string StubSummary(const TNFe& nfe) {
+  return "EMISSÃO: " + FormatDateWithSlashes(nfe.Ide.dEmi) + "  -  " + "DEST. / REM.: " + nfe.Dest.xNome + "  -  " +
+         "VALOR TOTAL: R$ " + Money(nfe.Total.ICMSTot.vNF);
+}
+
+std::string PdfTitle(std::string_view kind, const TNFe& nfe) {
+  return std::string(kind) + " - Nota fiscal nº " + NumberInGroups(nfe.Ide.nNF);
+}
+
+std::string PdfKeywords(const TNFe& nfe, bool withTotal) {
+  std::string keywords = "Número:" + NumberInGroups(nfe.Ide.nNF) +
+                         "; Data de emissão: " + FormatDateWithSlashes(nfe.Ide.dEmi) +
+                         "; Destinatário: " + nfe.Dest.xNome + "; CNPJ: " + nfe.Dest.CNPJCPF;
+  if (withTotal) keywords += "; Valor total: " + FormatFloatCommaDecimal(nfe.Total.ICMSTot.vNF.ToDouble());
+  return keywords;
+}
+
+}  // namespace velnor::danfe

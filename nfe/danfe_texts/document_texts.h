@@ -1,0 +1,39 @@
+#pragma once
+
+// The lines of a note's identification the DANFE forms print: number and
+// series, the authorisation's protocol with its time, the entry into
+// contingency, the receipt stub's summary and the PDF's title and keywords.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace velnor {
+
+class TNFe;
+class TIde;
+class TProcNFe;
+
+namespace danfe {
+
+// "Nº 000.165.439".
+std::string NumberText(int nNF);
+// "SÉRIE " and the series, padded with zeros to `digits`.
+std::string SeriesText(int serie, std::size_t digits);
+// The simplified DANFE's "Número: 000.001.234 - Série: 001".
+std::string NumberAndSeriesLine(const TIde& ide);
+// The protocol, a blank and its receipt time; no time when it is 0.
+std::string ProtocolWithTime(const TProcNFe& protocol);
+// When and why the note went into contingency; empty without the time or the
+// reason.
+std::string ContingencyEntry(const TIde& ide);
+// The stub's summary: emission date, recipient and the note's total.
+std::string StubSummary(const TNFe& nfe);
+// `kind`, " - Nota fiscal nº " and the number in groups of three.
+std::string PdfTitle(std::string_view kind, const TNFe& nfe);
+// Number, emission date, recipient and CNPJ as stored, and the note's total
+// when `withTotal`, each after its caption and joined by "; ".
+std::string PdfKeywords(const TNFe& nfe, bool withTotal);
+
+}  // namespace danfe
+}  // namespace velnor
