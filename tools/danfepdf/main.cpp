@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "nfe/model/nfe.h"
+#include "nfe/reader/note_reading_text.h"
 #include "platform/qt/qt_application.h"
 #include "printing/danfe/kesp_nfe_danfe_rl.h"
 
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
     std::stringstream xml;
     xml << in.rdbuf();
     velnor::TNFe nfe;
-    nfe.SetXMLString(xml.str());
+    nfe.SetXMLString(velnor::NoteReadingText(xml.str()));
     velnor::TKespNFeDANFeRL danfe;
     const std::string layout = argc > 3 ? argv[3] : "retrato";
     danfe.SetTipoDANFE(layout == "paisagem"       ? velnor::tiPaisagem

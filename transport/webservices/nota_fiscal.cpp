@@ -12,12 +12,11 @@
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/dfe/namespace_wrapper.h"
 #include "nfe/model/proc_nfe.h"
+#include "nfe/reader/note_reading_text.h"
 #include "platform/clock.h"
 #include "platform/number_format.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/text_utils.h"
-#include "platform/text/utf8.h"
-#include "platform/xml/outside_xml.h"
 #include "platform/xml/xml_declaration.h"
 #include "platform/xml/xml_errors.h"
 #include "transport/security/signature_template.h"
@@ -40,12 +39,6 @@ std::string_view SignatureElementOf(std::string_view xml) {
     if (next < xml.size() && (xml[next] == ' ' || xml[next] == '>')) return xml.substr(at);
   }
   return xml;
-}
-
-std::string RemoverTodos(std::string texto, std::string_view alvo) {
-  for (std::size_t at = text::Find(texto, alvo); at != std::string::npos; at = text::Find(texto, alvo, at))
-    texto.erase(at, alvo.size());
-  return texto;
 }
 
 std::string JuntarLinhas(const std::vector<std::string>& linhas) {
@@ -316,21 +309,14 @@ bool NotaFiscal::VerificarAssinatura() {
 
 bool NotaFiscal::LerXML(const std::string& AXML, const xml::WrittenPlainForm* ahead) {
   SetXMLOriginal(AXML);
-  // Texts are UTF-8 here whatever their declaration says. The reader gets the
-  // parsed document written back: escaped markup in a text stays text, and a
-  // document with a DTD is refused.
+  // The reader gets the parsed document written back: escaped markup in a
+  // text stays text, and a document with a DTD is refused.
   std::string texto;
   try {
-    // Valid UTF-8 without a declaration is read as it stands.
-    std::string convertido;
-    std::string_view legivel = AXML;
-    if (AXML.empty() || !text::IsValidUtf8(AXML) || !GetXmlDeclaration(AXML).empty())
-      legivel = convertido = RemoveXmlDeclaration(DecodeUtf8OrAnsi(AXML), true);
-    texto = ahead != nullptr ? xml::PlainXml(legivel, *ahead) : xml::PlainXml(legivel);
+    texto = NoteReadingText(AXML, ahead);
   } catch (const xml::EDOMParseError& e) {
     throw EKespNFeException("XML da NF-e ilegível: " + e.Reason());
   }
-  texto = RemoverTodos(std::move(texto), " xmlns=\"" + std::string(kNFeNamespace) + "\"");
   FNFeR->Leitor.Arquivo = std::move(texto);
   FNFeR->LerXml();
   return true;
