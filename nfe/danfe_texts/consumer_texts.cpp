@@ -64,8 +64,12 @@ std::string ProtocoloAutorizacao(const TProcNFe& prot, bool comDataHora) {
 
 std::string DataAutorizacao(const TProcNFe& prot) { return "Data de Autorização " + DataHora(prot.dhRecbto); }
 
+std::string NumeroCanhotoA4(const TIde& ide) { return "Nº " + FormatFloat(",0", ide.nNF); }
+
+std::string SerieCanhotoA4(const TIde& ide) { return " Série " + FormatFloat("000", ide.serie); }
+
 std::string NumeroSerieEmissaoA4(const TIde& ide) {
-  return "Número " + FormatFloat(",0", ide.nNF) + " Série " + FormatFloat("000", ide.serie) + " Emissão " +
+  return "Número " + FormatFloat(",0", ide.nNF) + SerieCanhotoA4(ide) + " Emissão " +
          FormatDateTime("dd/mm/yyyy hh:nn:ss", ide.dEmi);
 }
 

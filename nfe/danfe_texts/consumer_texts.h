@@ -33,6 +33,9 @@ std::string IdentificacaoConsumidorA4(const TDest& ADest);
 std::string ProtocoloAutorizacao(const TProcNFe& prot, bool comDataHora);
 // "Data de Autorização " and the receipt time.
 std::string DataAutorizacao(const TProcNFe& prot);
+// The A4 page's stub: "Nº 1.234" and " Série 001".
+std::string NumeroCanhotoA4(const TIde& ide);
+std::string SerieCanhotoA4(const TIde& ide);
 // The A4 page's "Número 1.234 Série 001 Emissão dd/mm/yyyy hh:nn:ss".
 std::string NumeroSerieEmissaoA4(const TIde& ide);
 // The sale receipt's number of 9 digits, series of 3 and emission, then the

@@ -4,6 +4,7 @@
 #include "nfe/danfe_texts/consumer_texts.h"
 #include "nfe/danfe_texts/formats.h"
 #include "nfe/danfe_texts/issuer_texts.h"
+#include "nfe/danfe_texts/receipt_values.h"
 #include "nfe/danfe_texts/tax_texts.h"
 #include "nfe/model/nfe.h"
 #include "platform/report/report_model.h"
@@ -167,9 +168,7 @@ void TKespNFeDANFCeFortesFr::LinhaDoItem() {
   if (d.ImprimeEmDuasLinhas()) {
     linha.text = FitItemDescription(numero + " " + codigo + " [DesProd]", prod.xProd, limite, linha.font);
   } else {
-    linha.text = numero + " " + codigo + " " + text::Trim(prod.xProd);
-    const std::string adicional = d.ManterinfAdProd(nfe, fNumItem);
-    if (!text::Trim(adicional).empty()) linha.text += adicional;
+    linha.text = danfce::LinhaItemRolo(prod, codigo, d.ManterinfAdProd(nfe, fNumItem));
   }
   linhaTotal.text = TDFeReportFortes::EspacejarTextoGrafico(
       "| " + quantidade + "|" + unidade + " X " + unitario + "|",
@@ -198,7 +197,7 @@ void TKespNFeDANFCeFortesFr::AdicoesDoItem() {
     const double desconto = d.CalcularValorDescontoItem(Nota(), fNumItem);
     print = desconto > 0;
     if (!print) return;
-    rlVenda.ControlNamed("lDesconto").text = FormatFloatCommaDecimal(desconto, "-,0.00");
+    rlVenda.ControlNamed("lDesconto").text = danfce::DescontoItemRolo(desconto);
     const bool outros = (det.Prod.vFrete + det.Prod.vSeg + det.Prod.vOutro) > Currency();
     liquido("rlbDescItem", "lTitDescValLiq", "lDescValLiq", !outros,
             d.CalcularValorLiquidoItem(Nota(), fNumItem, {TVLDesconto}));
@@ -207,7 +206,7 @@ void TKespNFeDANFCeFortesFr::AdicoesDoItem() {
     const TKespNFeDANFCeFortes& d = *fKespNFeDANFCeFortes;
     print = det.Prod.vFrete > Currency();
     if (!print) return;
-    rlVenda.ControlNamed("lFreteItem").text = FormatFloatCommaDecimal(det.Prod.vFrete.ToDouble(), "+,0.00");
+    rlVenda.ControlNamed("lFreteItem").text = danfce::FreteItemRolo(det.Prod);
     const bool outros = (det.Prod.vSeg + det.Prod.vOutro) > Currency();
     liquido("rlbFreteItem", "lTitFreteValLiq", "lFreteItemValLiq", !outros,
             d.CalcularValorLiquidoItem(Nota(), fNumItem, {TVLFrete, TVLDesconto}));
@@ -217,7 +216,7 @@ void TKespNFeDANFCeFortesFr::AdicoesDoItem() {
     const Currency acrescimo = det.Prod.vSeg + det.Prod.vOutro;
     print = acrescimo > Currency();
     if (!print) return;
-    rlVenda.ControlNamed("lOutro").text = FormatFloatCommaDecimal(acrescimo.ToDouble(), "+,0.00");
+    rlVenda.ControlNamed("lOutro").text = danfce::OutrosItemRolo(det.Prod);
     rlVenda.ControlNamed("lOutroValLiq").text =
         danfe::Money(d.CalcularValorLiquidoItem(Nota(), fNumItem, {TVLFrete, TVLDesconto, TVLOutros}));
   });
@@ -227,22 +226,22 @@ void TKespNFeDANFCeFortesFr::TotaisEPagamentos() {
   auto total = [this](const std::string& band, auto fill) {
     rlVenda.SetBeforePrint(band, [this, fill](Band&, bool& print) { fill(print, Nota().Total.ICMSTot); });
   };
-  total("rlbTotal", [this](bool&, const TICMSTot& t) {
-    rlVenda.ControlNamed("lQtdTotalItensVal").text = IntToZeroPaddedStr(Nota().Det.Count(), 3);
-    rlVenda.ControlNamed("lTotal").text = danfe::Money(t.vProd + Nota().Total.ISSQNtot.vServ);
+  total("rlbTotal", [this](bool&, const TICMSTot&) {
+    rlVenda.ControlNamed("lQtdTotalItensVal").text = danfce::QuantidadeItensRolo(Nota());
+    rlVenda.ControlNamed("lTotal").text = danfce::TotalRolo(Nota());
   });
   total("rlbTotalDesconto", [this](bool& print, const TICMSTot&) {
     const double desconto = fKespNFeDANFCeFortes->CalcularValorDescontoTotal(Nota());
     print = desconto > 0;
-    rlVenda.ControlNamed("lTotalDesconto").text = "-" + danfe::Money(desconto);
+    rlVenda.ControlNamed("lTotalDesconto").text = danfce::DescontoTotalRolo(desconto);
   });
   total("rlbTotalFrete", [this](bool& print, const TICMSTot& t) {
     print = t.vFrete > Currency();
-    rlVenda.ControlNamed("lTotalFrete").text = "+" + danfe::Money(t.vFrete);
+    rlVenda.ControlNamed("lTotalFrete").text = danfce::FreteTotalRolo(t);
   });
   total("rlbTotalAcrescimo", [this](bool& print, const TICMSTot& t) {
     print = (t.vSeg + t.vOutro) > Currency();
-    rlVenda.ControlNamed("lTotalAcrescimo").text = "+" + danfe::Money(t.vSeg + t.vOutro);
+    rlVenda.ControlNamed("lTotalAcrescimo").text = danfce::AcrescimosTotalRolo(t);
   });
   total("rlbTotalAPagar", [this](bool& print, const TICMSTot& t) {
     print = (t.vFrete + t.vSeg + t.vOutro) > Currency() || t.vDesc > Currency();

@@ -7,6 +7,7 @@
 
 #include "fiscal/codes/tax_codes.h"
 #include "nfe/danfe_texts/formats.h"
+#include "nfe/danfe_texts/item_texts.h"
 #include "nfe/model/nfe.h"
 #include "platform/report/fonts.h"
 #include "platform/report/stacking.h"
@@ -160,20 +161,10 @@ void TfrlDANFeRLRetrato::DividirDadosAdicionais() {
 }
 
 void TfrlDANFeRLRetrato::UnidadeQuantidadeValor(const TProd& prod) {
-  std::string unidade, quantidade, unitario;
-  const bool tributavel = fpDANFe->ImprimeValor == iuTributavel;
-  if (fpDANFe->ImprimeValor == iuComercialETributavel && prod.uCom != prod.uTrib) {
-    unidade = fpDANFe->ManterUnidades(prod.uCom, prod.uTrib);
-    quantidade = fpDANFe->ManterQuantidades(prod.qCom.ToDouble(), prod.qTrib.ToDouble());
-    unitario = fpDANFe->ManterValoresUnitarios(prod.vUnCom, prod.vUnTrib);
-  } else {
-    unidade = tributavel ? prod.uTrib : prod.uCom;
-    quantidade = fpDANFe->FormatarQuantidade(tributavel ? prod.qTrib.ToDouble() : prod.qCom.ToDouble(), true);
-    unitario = fpDANFe->FormatarValorUnitario(tributavel ? prod.vUnTrib : prod.vUnCom);
-  }
-  C("txtUnidade").text = unidade;
-  C("txtQuantidade").text = quantidade;
-  C("txtValorUnitario").text = unitario;
+  danfe::UnitColumns colunas = danfe::ItemUnitColumns(prod, fpDANFe->ImprimeValor, fpDANFe->CasasDecimais());
+  C("txtUnidade").text = std::move(colunas.unit);
+  C("txtQuantidade").text = std::move(colunas.quantity);
+  C("txtValorUnitario").text = std::move(colunas.unitValue);
 }
 
 void TfrlDANFeRLRetrato::ValoresDoItem(const TDetCollectionItem& det) {
@@ -217,11 +208,7 @@ void TfrlDANFeRLRetrato::rlbItensBeforePrint(Band& band, bool&) {
   C("txtCodigo").text = fpDANFe->ManterCodigo(prod.cEAN, prod.cProd);
   C("rlmDescricao").text = fpDANFe->ManterXProd(*fpNFe, item);
   C("txtNCM").text = prod.NCM;
-  const TICMS& icms = det.Imposto.ICMS;
-  C("txtCST").text =
-      !det.Imposto.ISSQN.cListServ.empty()
-          ? ""
-          : TpcnOrigemMercadoriaToStr(icms.orig) + fpDANFe->ManterCst(fpNFe->Emit.CRT, icms.CSOSN, icms.CST);
+  C("txtCST").text = danfe::OriginAndCst(fpNFe->Emit.CRT, det, true);
   C("txtCFOP").text = prod.CFOP;
   UnidadeQuantidadeValor(prod);
   C("txtValorTotal").text = danfe::Money(prod.vProd);
@@ -249,7 +236,7 @@ void TfrlDANFeRLRetrato::rlbItensBeforePrint(Band& band, bool&) {
 void TfrlDANFeRLRetrato::RLBandInfAdBeforePrint(Band& band, bool& print) {
   const TDetCollectionItem& det = *fpNFe->Det.Items(FNumItem);
   Control& memo = C("RLMemoInfAd");
-  memo.text = text::ReplaceAll(text::Trim(det.infAdProd), ";", "\n");
+  memo.text = danfe::SeparateItemInformation(det);
   print = !memo.text.empty() && fpDANFe->ExibeInforAdicProduto() == infSeparadamente;
   if (!print) return;
   // As high as designed, or as its text and the designed room below it.

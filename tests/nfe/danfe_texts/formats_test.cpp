@@ -19,6 +19,13 @@ TEST(DanfeFormats, NumbersAndFormats) {
   EXPECT_EQ(danfe::FormatOne("sem marcador", "ACME"), "sem marcador");
 }
 
+TEST(DanfeFormats, Amounts) {
+  EXPECT_EQ(danfe::SignedReais(Currency::FromDouble(1234.5)), "R$ 1.234,50");
+  EXPECT_EQ(danfe::SignedReais(Currency::FromDouble(-1.5)), "R$ -1,50");
+  EXPECT_EQ(danfe::Reais(Currency::FromDouble(1234.5)), "R$ 1.234,50");
+  EXPECT_EQ(danfe::Reais(Currency::FromDouble(-1.5)), "-R$ 1,50") << "one section signs the whole";
+}
+
 TEST(DanfeFormats, AddressesAndEnvironment) {
   EXPECT_EQ(danfe::StreetAndNumber("Rua A", "10"), "Rua A, 10");
   EXPECT_EQ(danfe::StreetAndNumber("Rua A", "0"), "Rua A");
