@@ -46,6 +46,11 @@ std::string NumeroSerieVenda(const TNFe& nfe, bool lateral, bool viaConsumidor);
 std::string NumeroSerieCancelamento(const TIde& ide);
 // The cancellation receipt's emission and its copy's "Via".
 std::string EmissaoViaCancelamento(const TIde& ide, bool viaConsumidor);
+// "Consulte pela Chave de Acesso em " and the consultation's address.
+std::string ConsultePelaChave(const std::string& url);
+// The sale receipt's fiscal message: "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO" and
+// "SEM VALOR FISCAL" in homologation, and the note's xMsg, each on a line ("\r").
+std::string MensagemFiscalVenda(const TNFe& nfe);
 // The A4 page's observations: "campo: texto" of each taxpayer's observation
 // when they are printed, each with "\r" after it, then infCpl; each ";" of a
 // text made a line break, the end's blanks and breaks off.

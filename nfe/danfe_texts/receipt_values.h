@@ -32,15 +32,15 @@ std::string AcrescimosTotalA4(const TICMSTot& totals);
 std::string ValorSemTributosA4(const TICMSTot& totals, Currency federal, Currency state, Currency municipal);
 
 // The roll's item line when it is neither fitted to one line nor to two: the
-// item's number of 3 digits, the code, the trimmed xProd, then the additional
-// text when it is not blank.
+// item's number in 3 digits (its first 3 past 999), the code, the trimmed
+// xProd, then the additional text when it is not blank.
 std::string LinhaItemRolo(const TProd& prod, const std::string& codigo, const std::string& adicional);
 // The roll's item discount: "-1,00".
 std::string DescontoItemRolo(double desconto);
 // The roll's item freight, and its insurance and other expenses together: "+1,00".
 std::string FreteItemRolo(const TProd& prod);
 std::string OutrosItemRolo(const TProd& prod);
-// The roll's count of items, 3 digits.
+// The roll's count of items in 3 digits.
 std::string QuantidadeItensRolo(const TNFe& nfe);
 // The roll's total of products and services.
 std::string TotalRolo(const TNFe& nfe);

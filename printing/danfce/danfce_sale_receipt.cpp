@@ -274,8 +274,7 @@ void TKespNFeDANFCeFortesFr::ChaveConsumidorEMensagem() {
       rlVenda.ControlNamed(name).text.clear();
     Control& mensagem = rlVenda.ControlNamed("lMensagemFiscal" + s);
     Control& contingencia = rlVenda.ControlNamed("lContingencia" + s);
-    if (nfe.Ide.tpAmb == taHomologacao) mensagem.text = "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO\rSEM VALOR FISCAL";
-    if (!nfe.procNFe.xMsg.empty()) mensagem.text += (mensagem.text.empty() ? "" : "\r") + nfe.procNFe.xMsg;
+    mensagem.text = danfce::MensagemFiscalVenda(nfe);
     if (nfe.Ide.tpEmis != teNormal && semProtocolo) contingencia.text = "EMITIDA EM CONTINGÊNCIA\rPendente de Autorização";
     for (Control* memo : {&mensagem, &contingencia}) memo->visible = !text::Trim(memo->text).empty();
 

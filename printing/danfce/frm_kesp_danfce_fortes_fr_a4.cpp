@@ -165,7 +165,7 @@ void TfrmKespDANFCeFortesFrA4::Handlers() {
     else if (contingencia)
       titulo.text = "EMITIDA EM CONTINGÊNCIA";
     r.ControlNamed("RLLabel33").text = danfce::NumeroSerieEmissaoA4(nfe.Ide);
-    r.ControlNamed("RLLabel35").text = "Consulte pela Chave de Acesso em " + danfce::URLConsulta(nfe, d.KespNFe());
+    r.ControlNamed("RLLabel35").text = danfce::ConsultePelaChave(danfce::URLConsulta(nfe, d.KespNFe()));
     Control& chave = r.ControlNamed("RLLabel37");
     chave.text = danfce::TextoChaveAcesso(nfe);
     chave.font.color = report::kBlack;
