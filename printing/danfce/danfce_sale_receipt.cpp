@@ -1,6 +1,5 @@
 // The sale receipt of the roll DANFCe (rlVenda).
 
-#include "fiscal/codes/number_utils.h"
 #include "nfe/danfe_texts/consumer_texts.h"
 #include "nfe/danfe_texts/formats.h"
 #include "nfe/danfe_texts/issuer_texts.h"

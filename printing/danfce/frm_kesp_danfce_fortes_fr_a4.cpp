@@ -1,7 +1,5 @@
 // The A4 page of the DANFCe (rlReportA4).
 
-#include "fiscal/codes/number_utils.h"
-#include "fiscal/validators/document_formatters.h"
 #include "nfe/danfe_texts/consumer_texts.h"
 #include "nfe/danfe_texts/document_texts.h"
 #include "nfe/danfe_texts/formats.h"
@@ -9,7 +7,6 @@
 #include "nfe/danfe_texts/receipt_values.h"
 #include "nfe/danfe_texts/tax_texts.h"
 #include "nfe/model/nfe.h"
-#include "platform/number_format.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/text_utils.h"
 #include "platform/text/utf8.h"
@@ -46,7 +43,7 @@ void TfrmKespDANFCeFortesFrA4::Handlers() {
   rlReportA4.SetBeforePrint("rlbReciboHeader", [this, &r](Band&, bool& print) {
     const TNFe& nfe = Nota();
     print = !text::Trim(nfe.Dest.xNome).empty();
-    r.ControlNamed("rllRecebemosDe").text = text::ReplaceAll(FRecebemoDe, "%s", nfe.Emit.xNome);
+    r.ControlNamed("rllRecebemosDe").text = danfe::FormatOne(FRecebemoDe, nfe.Emit.xNome);
     r.ControlNamed("rllResumo").text = danfe::StubSummary(nfe);
     r.ControlNamed("rllNumNF0").text = danfce::NumeroCanhotoA4(nfe.Ide);
     r.ControlNamed("rllSERIE0").text = danfce::SerieCanhotoA4(nfe.Ide);

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "fiscal/codes/tax_codes.h"
-#include "fiscal/validators/document_formatters.h"
 #include "nfe/danfe_texts/document_texts.h"
 #include "nfe/danfe_texts/formats.h"
 #include "nfe/danfe_texts/item_texts.h"
