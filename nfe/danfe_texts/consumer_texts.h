@@ -1,7 +1,7 @@
 #pragma once
 
-// The DANFCe's texts of the consumer, the access key, the number and series,
-// the protocol, observations and dates.
+// The DANFCe's texts of the consumer, the access key and its consultation, the
+// number and series, the protocol, the fiscal message, observations and dates.
 
 #include <string>
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // The lines of a note's identification the DANFE forms print: number and
-// series, the authorisation's protocol with its time, the entry into
-// contingency, the receipt stub's summary and the PDF's title and keywords.
+// series, emission and exit, the authorisation's protocol with its time, the
+// entry into contingency, the receipt stub's summary, the simplified DANFE's
+// name and totals, and the PDF's title and keywords.
 
 #include <cstddef>
 #include <string>

@@ -40,7 +40,7 @@ std::string DescontoItemRolo(double desconto);
 // The roll's item freight, and its insurance and other expenses together: "+1,00".
 std::string FreteItemRolo(const TProd& prod);
 std::string OutrosItemRolo(const TProd& prod);
-// The roll's count of items in 3 digits.
+// The roll's count of items in 3 digits (its first 3 past 999).
 std::string QuantidadeItensRolo(const TNFe& nfe);
 // The roll's total of products and services.
 std::string TotalRolo(const TNFe& nfe);

@@ -84,7 +84,7 @@ void TfrmKespDANFCeFortesFrA4::Handlers() {
     r.ControlNamed("RLLabel18").visible = r.ControlNamed("RLLabel19").visible = d.ImprimeDescAcrescItem;
     r.ControlNamed("RLLabel20").text = danfe::Reais(prod.vProd);
   });
-  // Each total's band prints by its rule.
+  // Each total's band prints by its rule and shows its text.
   auto total = [this](const std::string& band, const std::string& label, auto regra, auto texto) {
     rlReportA4.SetBeforePrint(band, [this, label, regra, texto](Band&, bool& print) {
       const TICMSTot& t = Nota().Total.ICMSTot;
@@ -96,18 +96,14 @@ void TfrmKespDANFCeFortesFrA4::Handlers() {
     r.ControlNamed("RLLabel22").text = danfce::QuantidadeItensA4(Nota());
     r.ControlNamed("RLLabel23").text = danfe::SignedReais(Nota().Total.ICMSTot.vProd);
   });
-  total(
-      "RLBand12", "RLLabel39", [](const TICMSTot& t) { return t.vDesc > Currency(); },
-      [](const TICMSTot& t) { return danfe::SignedReais(t.vDesc); });
-  total(
-      "RLBand13", "RLLabel3", [](const TICMSTot& t) { return (t.vFrete + t.vSeg + t.vOutro) > Currency(); },
-      danfce::AcrescimosTotalA4);
-  total(
-      "RLBand17", "RLLabel52", [](const TICMSTot& t) { return t.vFrete > Currency(); },
-      [](const TICMSTot& t) { return danfe::SignedReais(t.vFrete); });
-  total(
-      "RLBand14", "RLLabel41", [](const TICMSTot&) { return true; },
-      [](const TICMSTot& t) { return danfe::SignedReais(t.vNF); });
+  total("RLBand12", "RLLabel39", [](const TICMSTot& t) { return t.vDesc > Currency(); },
+        [](const TICMSTot& t) { return danfe::SignedReais(t.vDesc); });
+  total("RLBand13", "RLLabel3", [](const TICMSTot& t) { return (t.vFrete + t.vSeg + t.vOutro) > Currency(); },
+        danfce::AcrescimosTotalA4);
+  total("RLBand17", "RLLabel52", [](const TICMSTot& t) { return t.vFrete > Currency(); },
+        [](const TICMSTot& t) { return danfe::SignedReais(t.vFrete); });
+  total("RLBand14", "RLLabel41", [](const TICMSTot&) { return true; },
+        [](const TICMSTot& t) { return danfe::SignedReais(t.vNF); });
   rlReportA4.SetBeforePrint("RLBand7", [this, &r](Band&, bool& print) {
     print = FNumPag < Nota().pag.Count();
     if (!print) return;
