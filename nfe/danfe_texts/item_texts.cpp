@@ -46,16 +46,6 @@ std::string UnitValues(double commercial, double taxable, const TCasasDecimais& 
   return OneOrTwoLines(UnitValue(commercial, places), taxable > 0 ? UnitValue(taxable, places) : "");
 }
 
-UnitColumns ItemUnitColumns(const TProd& prod, TImprimirUnidQtdeValor printed, const TCasasDecimais& places) {
-  if (printed == iuComercialETributavel && prod.uCom != prod.uTrib)
-    return {Units(prod.uCom, prod.uTrib), Quantities(prod.qCom.ToDouble(), prod.qTrib.ToDouble(), places),
-            UnitValues(prod.vUnCom, prod.vUnTrib, places)};
-  const bool taxable = printed == iuTributavel;
-  return {taxable ? prod.uTrib : prod.uCom,
-          Quantity(taxable ? prod.qTrib.ToDouble() : prod.qCom.ToDouble(), true, places),
-          UnitValue(taxable ? prod.vUnTrib : prod.vUnCom, places)};
-}
-
 std::string ItemAdditionalInformation(const TNFe& nfe, int item, const TextOptions& options) {
   const TDetCollectionItem* det = ItemAt(nfe, item);
   if (options.ExibeInforAdicProduto != infDescricao || det == nullptr) return "";
@@ -97,12 +87,6 @@ std::string ItemTaxTotal(double vTotTrib, const TextOptions& options) {
 std::string CstText(TpcnCRT CRT, TpcnCSOSNIcms CSOSN, TpcnCSTIcms CST) {
   const bool cst = CRT != crtSimplesNacional || CST == cst02 || CST == cst15 || CST == cst53 || CST == cst61;
   return cst ? TpcnCSTIcmsToStr(CST) : TpcnCSOSNIcmsToStr(CSOSN);
-}
-
-std::string OriginAndCst(TpcnCRT CRT, const TDetCollectionItem& det, bool blankForService) {
-  if (blankForService && !det.Imposto.ISSQN.cListServ.empty()) return "";
-  const TICMS& icms = det.Imposto.ICMS;
-  return TpcnOrigemMercadoriaToStr(icms.orig) + CstText(CRT, icms.CSOSN, icms.CST);
 }
 
 std::string SimplifiedCst(TpcnCRT CRT, const TICMS& icms) {

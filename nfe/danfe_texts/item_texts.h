@@ -37,13 +37,6 @@ std::string Units(const std::string& commercial, const std::string& taxable);
 // The commercial one, and the taxable one when it is above 0.
 std::string Quantities(double commercial, double taxable, const TCasasDecimais& places);
 std::string UnitValues(double commercial, double taxable, const TCasasDecimais& places);
-// An item's unit, quantity and unit value columns.
-struct UnitColumns {
-  std::string unit, quantity, unitValue;
-};
-// The commercial ones or the taxable ones, by `printed`; both, each pair by
-// Units, Quantities and UnitValues, when both are printed and the units differ.
-UnitColumns ItemUnitColumns(const TProd& prod, TImprimirUnidQtdeValor printed, const TCasasDecimais& places);
 // When it goes in the description: the item's trimmed infAdProd, each ";" made
 // a separator, after a separator; empty when it has none or the index is
 // outside the list.
@@ -66,9 +59,6 @@ std::string ItemTaxTotal(double vTotTrib, const TextOptions& options);
 // The CST's code, but under Simples Nacional the CSOSN's unless the CST is
 // 02, 15, 53 or 61.
 std::string CstText(TpcnCRT CRT, TpcnCSOSNIcms CSOSN, TpcnCSTIcms CST);
-// The origin's code and the CstText; empty for an item of services when
-// `blankForService`.
-std::string OriginAndCst(TpcnCRT CRT, const TDetCollectionItem& det, bool blankForService);
 // The simplified DANFE's: the origin's code and, under Simples Nacional, the
 // CSOSN's, else the CST's.
 std::string SimplifiedCst(TpcnCRT CRT, const TICMS& icms);

@@ -7,7 +7,6 @@
 #include "fiscal/codes/tax_codes.h"
 #include "nfe/danfe_texts/document_texts.h"
 #include "nfe/danfe_texts/formats.h"
-#include "nfe/danfe_texts/item_texts.h"
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/nfe.h"
 #include "platform/report/stacking.h"
@@ -341,13 +340,13 @@ void TfrlDANFeRLPaisagem::rlbItensBeforePrint(Band& band, bool&) {
   C("rlmDescricao").text = fpDANFe->ManterXProd(*fpNFe, item);
   C("txtNCM").text = prod.NCM;
   const TICMS& icms = det.Imposto.ICMS;
-  C("txtCST").text = danfe::OriginAndCst(fpNFe->Emit.CRT, det, false);
+  C("txtCST").text = TpcnOrigemMercadoriaToStr(icms.orig) + fpDANFe->ManterCst(fpNFe->Emit.CRT, icms.CSOSN, icms.CST);
   C("txtCFOP").text = prod.CFOP;
   UnidadeQuantidadeValor(prod);
   const double desconto = fpDANFe->ManterVDesc(prod.vDesc.ToDouble(), prod.vUnCom, prod.qCom.ToDouble());
   if (fpDANFe->ImprimeTotalLiquido()) {
     C("txtValorTotal").text = danfe::Money(desconto);
-    C("txtValorDesconto").text = danfe::ProductTotal(prod.vProd.ToDouble(), desconto, fpDANFe->OpcoesTextos());
+    C("txtValorDesconto").text = fpDANFe->ManterVprod(prod.vProd.ToDouble(), desconto);
   } else {
     C("txtValorTotal").text = danfe::Money(prod.vProd);
     C("txtValorDesconto").text = danfe::Decimals(desconto, 2);

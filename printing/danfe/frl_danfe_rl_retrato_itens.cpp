@@ -161,10 +161,20 @@ void TfrlDANFeRLRetrato::DividirDadosAdicionais() {
 }
 
 void TfrlDANFeRLRetrato::UnidadeQuantidadeValor(const TProd& prod) {
-  danfe::UnitColumns colunas = danfe::ItemUnitColumns(prod, fpDANFe->ImprimeValor, fpDANFe->CasasDecimais());
-  C("txtUnidade").text = std::move(colunas.unit);
-  C("txtQuantidade").text = std::move(colunas.quantity);
-  C("txtValorUnitario").text = std::move(colunas.unitValue);
+  std::string unidade, quantidade, unitario;
+  const bool tributavel = fpDANFe->ImprimeValor == iuTributavel;
+  if (fpDANFe->ImprimeValor == iuComercialETributavel && prod.uCom != prod.uTrib) {
+    unidade = fpDANFe->ManterUnidades(prod.uCom, prod.uTrib);
+    quantidade = fpDANFe->ManterQuantidades(prod.qCom.ToDouble(), prod.qTrib.ToDouble());
+    unitario = fpDANFe->ManterValoresUnitarios(prod.vUnCom, prod.vUnTrib);
+  } else {
+    unidade = tributavel ? prod.uTrib : prod.uCom;
+    quantidade = fpDANFe->FormatarQuantidade(tributavel ? prod.qTrib.ToDouble() : prod.qCom.ToDouble(), true);
+    unitario = fpDANFe->FormatarValorUnitario(tributavel ? prod.vUnTrib : prod.vUnCom);
+  }
+  C("txtUnidade").text = unidade;
+  C("txtQuantidade").text = quantidade;
+  C("txtValorUnitario").text = unitario;
 }
 
 void TfrlDANFeRLRetrato::ValoresDoItem(const TDetCollectionItem& det) {
@@ -208,7 +218,11 @@ void TfrlDANFeRLRetrato::rlbItensBeforePrint(Band& band, bool&) {
   C("txtCodigo").text = fpDANFe->ManterCodigo(prod.cEAN, prod.cProd);
   C("rlmDescricao").text = fpDANFe->ManterXProd(*fpNFe, item);
   C("txtNCM").text = prod.NCM;
-  C("txtCST").text = danfe::OriginAndCst(fpNFe->Emit.CRT, det, true);
+  const TICMS& icms = det.Imposto.ICMS;
+  C("txtCST").text =
+      !det.Imposto.ISSQN.cListServ.empty()
+          ? ""
+          : TpcnOrigemMercadoriaToStr(icms.orig) + fpDANFe->ManterCst(fpNFe->Emit.CRT, icms.CSOSN, icms.CST);
   C("txtCFOP").text = prod.CFOP;
   UnidadeQuantidadeValor(prod);
   C("txtValorTotal").text = danfe::Money(prod.vProd);

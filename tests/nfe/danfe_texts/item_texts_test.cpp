@@ -45,49 +45,13 @@ TEST_F(DanfeItemTexts, CstOrCsosnByRegime) {
   EXPECT_EQ(danfe::CstText(crtSimplesNacional, csosn102, cst00), "102");
 }
 
-TEST_F(DanfeItemTexts, UnitColumnsByWhatIsPrinted) {
-  TProd& prod = item->Prod;
-  prod.uCom = "CX";
-  prod.qCom = Currency::FromDouble(2);
-  prod.vUnCom = 12;
-  prod.uTrib = "UN";
-  prod.qTrib = Currency::FromDouble(24);
-  prod.vUnTrib = 1;
-  const TCasasDecimais places;
-  const struct {
-    TImprimirUnidQtdeValor printed;
-    const char* uTrib;
-    const char* unit;
-    const char* quantity;
-    const char* unitValue;
-  } cases[] = {
-      {iuComercial, "UN", "CX", "2,00", "12,00"},
-      {iuTributavel, "UN", "UN", "24,00", "1,00"},
-      {iuComercialETributavel, "UN", "CX\r\nUN", "2,00\r\n24,00", "12,00\r\n1,00"},
-      {iuComercialETributavel, "CX", "CX", "2,00", "12,00"},
-  };
-  for (const auto& c : cases) {
-    prod.uTrib = c.uTrib;
-    const danfe::UnitColumns columns = danfe::ItemUnitColumns(prod, c.printed, places);
-    EXPECT_EQ(columns.unit, c.unit) << c.printed << c.uTrib;
-    EXPECT_EQ(columns.quantity, c.quantity) << c.printed << c.uTrib;
-    EXPECT_EQ(columns.unitValue, c.unitValue) << c.printed << c.uTrib;
-  }
-}
-
-TEST_F(DanfeItemTexts, OriginAndCstOfEachForm) {
+TEST_F(DanfeItemTexts, SimplifiedCstAndSeparateInformation) {
   TICMS& icms = item->Imposto.ICMS;
   icms.orig = oeEstrangeiraImportacaoDireta;
   icms.CSOSN = csosn102;
   icms.CST = cst02;
-  EXPECT_EQ(danfe::OriginAndCst(crtSimplesNacional, *item, true), "102");
   EXPECT_EQ(danfe::SimplifiedCst(crtSimplesNacional, icms), "1102") << "no exception for CST 02";
   EXPECT_EQ(danfe::SimplifiedCst(crtRegimeNormal, icms), "102");
-  icms.CST = cst00;
-  EXPECT_EQ(danfe::OriginAndCst(crtRegimeNormal, *item, true), "100");
-  item->Imposto.ISSQN.cListServ = "14.01";
-  EXPECT_EQ(danfe::OriginAndCst(crtRegimeNormal, *item, true), "") << "an item of services";
-  EXPECT_EQ(danfe::OriginAndCst(crtRegimeNormal, *item, false), "100");
   item->infAdProd = " Lote 1;Validade 2;  ";
   EXPECT_EQ(danfe::SeparateItemInformation(*item), "Lote 1\nValidade 2\n");
 }
