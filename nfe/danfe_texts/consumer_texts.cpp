@@ -64,8 +64,21 @@ std::string ProtocoloAutorizacao(const TProcNFe& prot, bool comDataHora) {
 
 std::string DataAutorizacao(const TProcNFe& prot) { return "Data de Autorização " + DataHora(prot.dhRecbto); }
 
+std::string ConsultePelaChave(const std::string& url) { return "Consulte pela Chave de Acesso em " + url; }
+
+std::string MensagemFiscalVenda(const TNFe& nfe) {
+  std::string texto;
+  if (nfe.Ide.tpAmb == taHomologacao) texto = "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO\rSEM VALOR FISCAL";
+  if (!nfe.procNFe.xMsg.empty()) texto += (texto.empty() ? "" : "\r") + nfe.procNFe.xMsg;
+  return texto;
+}
+
+std::string NumeroCanhotoA4(const TIde& ide) { return "Nº " + FormatFloat(",0", ide.nNF); }
+
+std::string SerieCanhotoA4(const TIde& ide) { return " Série " + FormatFloat("000", ide.serie); }
+
 std::string NumeroSerieEmissaoA4(const TIde& ide) {
-  return "Número " + FormatFloat(",0", ide.nNF) + " Série " + FormatFloat("000", ide.serie) + " Emissão " +
+  return "Número " + FormatFloat(",0", ide.nNF) + SerieCanhotoA4(ide) + " Emissão " +
          FormatDateTime("dd/mm/yyyy hh:nn:ss", ide.dEmi);
 }
 

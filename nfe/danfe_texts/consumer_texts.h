@@ -1,7 +1,7 @@
 #pragma once
 
-// The DANFCe's texts of the consumer, the access key, the number and series,
-// the protocol, observations and dates.
+// The DANFCe's texts of the consumer, the access key and its consultation, the
+// number and series, the protocol, the fiscal message, observations and dates.
 
 #include <string>
 
@@ -33,6 +33,9 @@ std::string IdentificacaoConsumidorA4(const TDest& ADest);
 std::string ProtocoloAutorizacao(const TProcNFe& prot, bool comDataHora);
 // "Data de Autorização " and the receipt time.
 std::string DataAutorizacao(const TProcNFe& prot);
+// The A4 page's stub: "Nº 1.234" and " Série 001".
+std::string NumeroCanhotoA4(const TIde& ide);
+std::string SerieCanhotoA4(const TIde& ide);
 // The A4 page's "Número 1.234 Série 001 Emissão dd/mm/yyyy hh:nn:ss".
 std::string NumeroSerieEmissaoA4(const TIde& ide);
 // The sale receipt's number of 9 digits, series of 3 and emission, then the
@@ -43,6 +46,11 @@ std::string NumeroSerieVenda(const TNFe& nfe, bool lateral, bool viaConsumidor);
 std::string NumeroSerieCancelamento(const TIde& ide);
 // The cancellation receipt's emission and its copy's "Via".
 std::string EmissaoViaCancelamento(const TIde& ide, bool viaConsumidor);
+// "Consulte pela Chave de Acesso em " and the consultation's address.
+std::string ConsultePelaChave(const std::string& url);
+// The sale receipt's fiscal message: "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO" and
+// "SEM VALOR FISCAL" in homologation, and the note's xMsg, each on a line ("\r").
+std::string MensagemFiscalVenda(const TNFe& nfe);
 // The A4 page's observations: "campo: texto" of each taxpayer's observation
 // when they are printed, each with "\r" after it, then infCpl; each ";" of a
 // text made a line break, the end's blanks and breaks off.

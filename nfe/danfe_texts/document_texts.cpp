@@ -27,6 +27,22 @@ std::string NumberAndSeriesLine(const TIde& ide) {
   return "Número: " + NumberInGroups(ide.nNF) + " - Série: " + FormatFloat("000", ide.serie);
 }
 
+std::string SimplifiedEmission(const TIde& ide) { return "Emissão: " + FormatDateTimeWithSlashes(ide.dEmi); }
+
+std::string SimplifiedReportName(const TIde& ide) { return "NF-e: " + NumberInGroups(ide.nNF); }
+
+std::string SimplifiedTotals(const TNFe& nfe) {
+  return std::to_string(nfe.Det.Count()) + "\n" + Money(nfe.Total.ICMSTot.vNF);
+}
+
+std::string ExitDate(const TIde& ide) { return ide.dSaiEnt == 0 ? "" : FormatDateWithSlashes(ide.dSaiEnt); }
+
+std::string ExitTime(const TNFe& nfe) {
+  bool ok = false;
+  const TpcnVersaoDF versao = ConvertNumberToVersaoDF(ok, nfe.infNFe.Versao());
+  return ok && versao == ve200 ? TimeText(nfe.Ide.hSaiEnt) : TimeText(nfe.Ide.dSaiEnt);
+}
+
 std::string ProtocolWithTime(const TProcNFe& protocol) {
   return protocol.nProt + " " + (protocol.dhRecbto == 0 ? "" : FormatDateTimeWithSlashes(protocol.dhRecbto));
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // The lines of a note's identification the DANFE forms print: number and
-// series, the authorisation's protocol with its time, the entry into
-// contingency, the receipt stub's summary and the PDF's title and keywords.
+// series, emission and exit, the authorisation's protocol with its time, the
+// entry into contingency, the receipt stub's summary, the simplified DANFE's
+// name and totals, and the PDF's title and keywords.
 
 #include <cstddef>
 #include <string>
@@ -22,6 +23,17 @@ std::string NumberText(int nNF);
 std::string SeriesText(int serie, std::size_t digits);
 // The simplified DANFE's "Número: 000.001.234 - Série: 001".
 std::string NumberAndSeriesLine(const TIde& ide);
+// The simplified DANFE's "Emissão: " and the emission's date and time.
+std::string SimplifiedEmission(const TIde& ide);
+// The simplified DANFE's report name: "NF-e: " and the number in groups of three.
+std::string SimplifiedReportName(const TIde& ide);
+// The simplified DANFE's count of items, a line break and the note's total.
+std::string SimplifiedTotals(const TNFe& nfe);
+// The exit's date; empty when it is 0.
+std::string ExitDate(const TIde& ide);
+// The exit's time: of hSaiEnt on layout 2.00, else of dSaiEnt; empty when its
+// time part is 0.
+std::string ExitTime(const TNFe& nfe);
 // The protocol, a blank and its receipt time; no time when it is 0.
 std::string ProtocolWithTime(const TProcNFe& protocol);
 // When and why the note went into contingency; empty without the time or the

@@ -14,6 +14,12 @@ std::string Decimals(double value, int places) {
   return FormatFloatCommaDecimal(value, BuildDecimalMask(static_cast<std::int16_t>(places), true));
 }
 
+std::string Reais(const Currency& value) { return FormatFloatCommaDecimal(value.ToDouble(), "R$ ,0.00"); }
+
+std::string SignedReais(const Currency& value) {
+  return FormatFloatCommaDecimal(value.ToDouble(), "R$ ,0.00;R$ -,0.00");
+}
+
 std::string Weight(const Currency& value) { return Decimals(value.ToDouble(), 3); }
 
 std::string TimeText(double dateTime) {
@@ -38,6 +44,10 @@ std::string StreetAndNumber(std::string_view street, std::string_view number) {
 std::string DocumentWithLabel(const std::string& CNPJCPF) {
   if (CNPJCPF.empty()) return "";
   return (CNPJCPF.size() == 14 ? " CNPJ: " : " CPF: ") + FormatCNPJOrCPF(CNPJCPF);
+}
+
+std::string RecipientDocument(const TDest& dest) {
+  return !dest.idEstrangeiro.empty() ? dest.idEstrangeiro : FormatCNPJOrCPF(dest.CNPJCPF);
 }
 
 std::string AddressLine(const TAddressFields& address) {

@@ -13,12 +13,17 @@
 namespace velnor {
 
 class TAddressFields;
+class TDest;
 
 namespace danfe {
 
 // "1.234,56".
 inline std::string Money(const Currency& value) { return FormatFloatCommaDecimal(value.ToDouble()); }
 inline std::string Money(double value) { return FormatFloatCommaDecimal(value); }
+// "R$ 1.234,56"; below 0 "-R$ 1.234,56".
+std::string Reais(const Currency& value);
+// "R$ 1.234,56"; below 0 "R$ -1.234,56".
+std::string SignedReais(const Currency& value);
 // With `places` decimals and thousands grouped: "1.234,560" for 3.
 std::string Decimals(double value, int places);
 // "1.234,560".
@@ -31,6 +36,8 @@ std::string FormatOne(std::string_view format, std::string_view text);
 std::string StreetAndNumber(std::string_view street, std::string_view number);
 // " CNPJ: " or " CPF: " and the formatted number; empty for none.
 std::string DocumentWithLabel(const std::string& CNPJCPF);
+// The recipient's foreign id, else the formatted CNPJ/CPF.
+std::string RecipientDocument(const TDest& dest);
 // Street, ", ", number and, when there is one, a blank and the complement.
 std::string AddressLine(const TAddressFields& address);
 // StreetAndNumber, then `beforeComplement` and the complement when there is one.

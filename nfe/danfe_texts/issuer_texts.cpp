@@ -35,9 +35,13 @@ std::string IssuerAddressOnRoll(const TEmit& issuer) {
   return out;
 }
 
-std::string IssuerCnpjAndName(const TEmit& issuer) {
-  return "CNPJ: " + FormatCNPJ(issuer.CNPJCPF) + " " + issuer.xNome;
-}
+std::string IssuerCnpj(const TEmit& issuer) { return "CNPJ: " + FormatCNPJ(issuer.CNPJCPF); }
+
+std::string IssuerCnpjAndName(const TEmit& issuer) { return IssuerCnpj(issuer) + " " + issuer.xNome; }
+
+std::string IssuerMunicipalRegistration(const TEmit& issuer) { return "Inscrição Municipal: " + issuer.IM; }
+
+std::string IssuerStateRegistration(const TEmit& issuer) { return "Inscrição Estadual: " + issuer.IE; }
 
 std::string IssuerRegistrations(const TEmit& issuer) {
   std::string out = "CNPJ:" + issuer.CNPJCPF;

@@ -19,8 +19,14 @@ std::string IssuerAddressOnA4Receipt(const TenderEmit& address);
 // Street, number, complement, district, city, UF, postal code, "Fone: " and the
 // phone and "I.E.: " and the formatted state registration, the present ones.
 std::string IssuerAddressOnRoll(const TEmit& issuer);
-// The roll's "CNPJ: " and the formatted CNPJ, a blank and the name.
+// "CNPJ: " and the formatted CNPJ.
+std::string IssuerCnpj(const TEmit& issuer);
+// The roll's IssuerCnpj, a blank and the name.
 std::string IssuerCnpjAndName(const TEmit& issuer);
+// The A4 DANFCe's "Inscrição Municipal: " and "Inscrição Estadual: ", each
+// followed by the registration as stored.
+std::string IssuerMunicipalRegistration(const TEmit& issuer);
+std::string IssuerStateRegistration(const TEmit& issuer);
 // "CNPJ:" and the CNPJ/CPF as stored, then " IE:" and " IM:" when present.
 std::string IssuerRegistrations(const TEmit& issuer);
 // The DANFE's issuer box: trimmed street and number, complement, district,

@@ -68,6 +68,10 @@ std::string ProductDescription(const TNFe& nfe, int item, const std::string& ext
   return det->Prod.xProd + extras + PurchaseOrder(nfe, item, options);
 }
 
+std::string SeparateItemInformation(const TDetCollectionItem& det) {
+  return text::ReplaceAll(text::Trim(det.infAdProd), ";", "\n");
+}
+
 std::string DescriptionWithInformation(const TDetCollectionItem& det) {
   return det.Prod.xProd + (det.infAdProd.empty() ? "" : "\n\n InfAd: " + det.infAdProd);
 }
@@ -83,6 +87,11 @@ std::string ItemTaxTotal(double vTotTrib, const TextOptions& options) {
 std::string CstText(TpcnCRT CRT, TpcnCSOSNIcms CSOSN, TpcnCSTIcms CST) {
   const bool cst = CRT != crtSimplesNacional || CST == cst02 || CST == cst15 || CST == cst53 || CST == cst61;
   return cst ? TpcnCSTIcmsToStr(CST) : TpcnCSOSNIcmsToStr(CSOSN);
+}
+
+std::string SimplifiedCst(TpcnCRT CRT, const TICMS& icms) {
+  return TpcnOrigemMercadoriaToStr(icms.orig) +
+         (CRT == crtSimplesNacional ? TpcnCSOSNIcmsToStr(icms.CSOSN) : TpcnCSTIcmsToStr(icms.CST));
 }
 
 }  // namespace velnor::danfe

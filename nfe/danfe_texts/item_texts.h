@@ -15,6 +15,8 @@ namespace velnor {
 
 class TNFe;
 class TDetCollectionItem;
+class TProd;
+class TICMS;
 
 namespace danfe {
 
@@ -45,6 +47,8 @@ std::string PurchaseOrder(const TNFe& nfe, int item, const TextOptions& options)
 // xProd, the `extras` (additional information and details), the purchase
 // order; empty outside the list.
 std::string ProductDescription(const TNFe& nfe, int item, const std::string& extras, const TextOptions& options);
+// The item's infAdProd printed apart: trimmed, each ";" made a line break ("\n").
+std::string SeparateItemInformation(const TDetCollectionItem& det);
 // The simplified DANFE's: xProd and, when there is one, a blank line, " InfAd: "
 // and the infAdProd.
 std::string DescriptionWithInformation(const TDetCollectionItem& det);
@@ -55,6 +59,9 @@ std::string ItemTaxTotal(double vTotTrib, const TextOptions& options);
 // The CST's code, but under Simples Nacional the CSOSN's unless the CST is
 // 02, 15, 53 or 61.
 std::string CstText(TpcnCRT CRT, TpcnCSOSNIcms CSOSN, TpcnCSTIcms CST);
+// The simplified DANFE's: the origin's code and, under Simples Nacional, the
+// CSOSN's, else the CST's.
+std::string SimplifiedCst(TpcnCRT CRT, const TICMS& icms);
 
 }  // namespace danfe
 

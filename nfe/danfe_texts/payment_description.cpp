@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "nfe/model/nfe.h"
+#include "platform/text/utf8.h"
 
 namespace velnor::danfe {
 
@@ -19,6 +20,10 @@ std::string PaymentDescription(const TpagCollectionItem& payment, const TDescric
   } catch (const std::exception&) {
     return forma + " ";
   }
+}
+
+std::string PaymentFormInBox(const TpagCollectionItem& payment) {
+  return std::string(text::LeftChars(TpcnFormaPagamentoAndXPagToDescription(payment.tPag, payment.xPag), 22));
 }
 
 }  // namespace velnor::danfe

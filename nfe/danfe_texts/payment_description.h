@@ -1,6 +1,6 @@
 #pragma once
 
-// The DANFCe's description of one payment.
+// The DANFCe's description of one payment, and the DANFE's payment box's.
 
 #include <string>
 
@@ -16,6 +16,8 @@ namespace danfe {
 // the card's flag, "- Aut: " and the code when there is one. The form alone
 // when the flag has no description.
 std::string PaymentDescription(const TpagCollectionItem& payment, const TDescricaoPagamentos& parts);
+// The DANFE's payment box's: the form, its first 22 characters.
+std::string PaymentFormInBox(const TpagCollectionItem& payment);
 
 }  // namespace danfe
 

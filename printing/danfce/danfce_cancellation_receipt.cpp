@@ -46,7 +46,7 @@ void TKespNFeDANFCeFortesFr::HandlersCancelamento() {
     rlCancelamento.ControlNamed("lNumeroSerieCanc").text = danfce::NumeroSerieCancelamento(nfe.Ide);
     rlCancelamento.ControlNamed("lEmissaoViaCanc").text = danfce::EmissaoViaCancelamento(nfe.Ide, d.ViaConsumidor);
     Control& consulte = rlCancelamento.ControlNamed("lTitConsulteChaveCanc");
-    consulte.text = "Consulte pela Chave de Acesso em " + danfce::URLConsulta(nfe, d.KespNFe());
+    consulte.text = danfce::ConsultePelaChave(danfce::URLConsulta(nfe, d.KespNFe()));
     consulte.font.size = kFonteConsulta;
     consulte.width = rlCancelamento.Layout().bandWidth - 2;
     TDFeReportFortes::DiminuirFonteSeNecessario(consulte, 5);

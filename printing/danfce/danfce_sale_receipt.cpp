@@ -1,9 +1,9 @@
 // The sale receipt of the roll DANFCe (rlVenda).
 
-#include "fiscal/codes/number_utils.h"
 #include "nfe/danfe_texts/consumer_texts.h"
 #include "nfe/danfe_texts/formats.h"
 #include "nfe/danfe_texts/issuer_texts.h"
+#include "nfe/danfe_texts/receipt_values.h"
 #include "nfe/danfe_texts/tax_texts.h"
 #include "nfe/model/nfe.h"
 #include "platform/report/report_model.h"
@@ -167,9 +167,7 @@ void TKespNFeDANFCeFortesFr::LinhaDoItem() {
   if (d.ImprimeEmDuasLinhas()) {
     linha.text = FitItemDescription(numero + " " + codigo + " [DesProd]", prod.xProd, limite, linha.font);
   } else {
-    linha.text = numero + " " + codigo + " " + text::Trim(prod.xProd);
-    const std::string adicional = d.ManterinfAdProd(nfe, fNumItem);
-    if (!text::Trim(adicional).empty()) linha.text += adicional;
+    linha.text = danfce::LinhaItemRolo(prod, codigo, d.ManterinfAdProd(nfe, fNumItem));
   }
   linhaTotal.text = TDFeReportFortes::EspacejarTextoGrafico(
       "| " + quantidade + "|" + unidade + " X " + unitario + "|",
@@ -198,7 +196,7 @@ void TKespNFeDANFCeFortesFr::AdicoesDoItem() {
     const double desconto = d.CalcularValorDescontoItem(Nota(), fNumItem);
     print = desconto > 0;
     if (!print) return;
-    rlVenda.ControlNamed("lDesconto").text = FormatFloatCommaDecimal(desconto, "-,0.00");
+    rlVenda.ControlNamed("lDesconto").text = danfce::DescontoItemRolo(desconto);
     const bool outros = (det.Prod.vFrete + det.Prod.vSeg + det.Prod.vOutro) > Currency();
     liquido("rlbDescItem", "lTitDescValLiq", "lDescValLiq", !outros,
             d.CalcularValorLiquidoItem(Nota(), fNumItem, {TVLDesconto}));
@@ -207,7 +205,7 @@ void TKespNFeDANFCeFortesFr::AdicoesDoItem() {
     const TKespNFeDANFCeFortes& d = *fKespNFeDANFCeFortes;
     print = det.Prod.vFrete > Currency();
     if (!print) return;
-    rlVenda.ControlNamed("lFreteItem").text = FormatFloatCommaDecimal(det.Prod.vFrete.ToDouble(), "+,0.00");
+    rlVenda.ControlNamed("lFreteItem").text = danfce::FreteItemRolo(det.Prod);
     const bool outros = (det.Prod.vSeg + det.Prod.vOutro) > Currency();
     liquido("rlbFreteItem", "lTitFreteValLiq", "lFreteItemValLiq", !outros,
             d.CalcularValorLiquidoItem(Nota(), fNumItem, {TVLFrete, TVLDesconto}));
@@ -217,7 +215,7 @@ void TKespNFeDANFCeFortesFr::AdicoesDoItem() {
     const Currency acrescimo = det.Prod.vSeg + det.Prod.vOutro;
     print = acrescimo > Currency();
     if (!print) return;
-    rlVenda.ControlNamed("lOutro").text = FormatFloatCommaDecimal(acrescimo.ToDouble(), "+,0.00");
+    rlVenda.ControlNamed("lOutro").text = danfce::OutrosItemRolo(det.Prod);
     rlVenda.ControlNamed("lOutroValLiq").text =
         danfe::Money(d.CalcularValorLiquidoItem(Nota(), fNumItem, {TVLFrete, TVLDesconto, TVLOutros}));
   });
@@ -227,22 +225,22 @@ void TKespNFeDANFCeFortesFr::TotaisEPagamentos() {
   auto total = [this](const std::string& band, auto fill) {
     rlVenda.SetBeforePrint(band, [this, fill](Band&, bool& print) { fill(print, Nota().Total.ICMSTot); });
   };
-  total("rlbTotal", [this](bool&, const TICMSTot& t) {
-    rlVenda.ControlNamed("lQtdTotalItensVal").text = IntToZeroPaddedStr(Nota().Det.Count(), 3);
-    rlVenda.ControlNamed("lTotal").text = danfe::Money(t.vProd + Nota().Total.ISSQNtot.vServ);
+  total("rlbTotal", [this](bool&, const TICMSTot&) {
+    rlVenda.ControlNamed("lQtdTotalItensVal").text = danfce::QuantidadeItensRolo(Nota());
+    rlVenda.ControlNamed("lTotal").text = danfce::TotalRolo(Nota());
   });
   total("rlbTotalDesconto", [this](bool& print, const TICMSTot&) {
     const double desconto = fKespNFeDANFCeFortes->CalcularValorDescontoTotal(Nota());
     print = desconto > 0;
-    rlVenda.ControlNamed("lTotalDesconto").text = "-" + danfe::Money(desconto);
+    rlVenda.ControlNamed("lTotalDesconto").text = danfce::DescontoTotalRolo(desconto);
   });
   total("rlbTotalFrete", [this](bool& print, const TICMSTot& t) {
     print = t.vFrete > Currency();
-    rlVenda.ControlNamed("lTotalFrete").text = "+" + danfe::Money(t.vFrete);
+    rlVenda.ControlNamed("lTotalFrete").text = danfce::FreteTotalRolo(t);
   });
   total("rlbTotalAcrescimo", [this](bool& print, const TICMSTot& t) {
     print = (t.vSeg + t.vOutro) > Currency();
-    rlVenda.ControlNamed("lTotalAcrescimo").text = "+" + danfe::Money(t.vSeg + t.vOutro);
+    rlVenda.ControlNamed("lTotalAcrescimo").text = danfce::AcrescimosTotalRolo(t);
   });
   total("rlbTotalAPagar", [this](bool& print, const TICMSTot& t) {
     print = (t.vFrete + t.vSeg + t.vOutro) > Currency() || t.vDesc > Currency();
@@ -275,8 +273,7 @@ void TKespNFeDANFCeFortesFr::ChaveConsumidorEMensagem() {
       rlVenda.ControlNamed(name).text.clear();
     Control& mensagem = rlVenda.ControlNamed("lMensagemFiscal" + s);
     Control& contingencia = rlVenda.ControlNamed("lContingencia" + s);
-    if (nfe.Ide.tpAmb == taHomologacao) mensagem.text = "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO\rSEM VALOR FISCAL";
-    if (!nfe.procNFe.xMsg.empty()) mensagem.text += (mensagem.text.empty() ? "" : "\r") + nfe.procNFe.xMsg;
+    mensagem.text = danfce::MensagemFiscalVenda(nfe);
     if (nfe.Ide.tpEmis != teNormal && semProtocolo) contingencia.text = "EMITIDA EM CONTINGÊNCIA\rPendente de Autorização";
     for (Control* memo : {&mensagem, &contingencia}) memo->visible = !text::Trim(memo->text).empty();
 

@@ -1,13 +1,12 @@
 // The A4 page of the DANFCe (rlReportA4).
 
-#include "fiscal/codes/number_utils.h"
-#include "fiscal/validators/document_formatters.h"
 #include "nfe/danfe_texts/consumer_texts.h"
 #include "nfe/danfe_texts/document_texts.h"
+#include "nfe/danfe_texts/formats.h"
 #include "nfe/danfe_texts/issuer_texts.h"
+#include "nfe/danfe_texts/receipt_values.h"
 #include "nfe/danfe_texts/tax_texts.h"
 #include "nfe/model/nfe.h"
-#include "platform/number_format.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/text_utils.h"
 #include "platform/text/utf8.h"
@@ -20,12 +19,6 @@ namespace velnor {
 using report::Band;
 using report::Control;
 
-namespace {
-
-std::string Mascara(double v, const char* mask) { return FormatFloatCommaDecimal(v, mask); }
-
-}  // namespace
-
 TfrmKespDANFCeFortesFrA4::TfrmKespDANFCeFortesFrA4(TKespNFeDANFCeFortesA4& AOwner)
     : FKespNFeDANFCeFortesA4(&AOwner) {
   RLPDFFilter1.info.creator = "Projeto Kesp";
@@ -36,8 +29,6 @@ TfrmKespDANFCeFortesFrA4::TfrmKespDANFCeFortesFrA4(TKespNFeDANFCeFortesA4& AOwne
 }
 
 const TNFe& TfrmKespDANFCeFortesFrA4::Nota() const { return *FKespNFeDANFCeFortesA4->FpNFe; }
-
-std::string TfrmKespDANFCeFortesFrA4::ValorReais(double AValor) { return Mascara(AValor, "R$ ,0.00;R$ -,0.00"); }
 
 void TfrmKespDANFCeFortesFrA4::Handlers() {
   report::Report& r = rlReportA4;
@@ -52,10 +43,10 @@ void TfrmKespDANFCeFortesFrA4::Handlers() {
   rlReportA4.SetBeforePrint("rlbReciboHeader", [this, &r](Band&, bool& print) {
     const TNFe& nfe = Nota();
     print = !text::Trim(nfe.Dest.xNome).empty();
-    r.ControlNamed("rllRecebemosDe").text = text::ReplaceAll(FRecebemoDe, "%s", nfe.Emit.xNome);
+    r.ControlNamed("rllRecebemosDe").text = danfe::FormatOne(FRecebemoDe, nfe.Emit.xNome);
     r.ControlNamed("rllResumo").text = danfe::StubSummary(nfe);
-    r.ControlNamed("rllNumNF0").text = "Nº " + FormatFloat(",0", nfe.Ide.nNF);
-    r.ControlNamed("rllSERIE0").text = " Série " + FormatFloat("000", nfe.Ide.serie);
+    r.ControlNamed("rllNumNF0").text = danfce::NumeroCanhotoA4(nfe.Ide);
+    r.ControlNamed("rllSERIE0").text = danfce::SerieCanhotoA4(nfe.Ide);
   });
   rlReportA4.SetBeforePrint("rlbDivisaoRecibo",
                             [this](Band&, bool& print) { print = !text::Trim(Nota().Dest.xNome).empty(); });
@@ -68,11 +59,11 @@ void TfrmKespDANFCeFortesFrA4::Handlers() {
     fantasia.visible = d.ImprimeNomeFantasia();
     fantasia.text = d.ImprimeNomeFantasia() ? emitente.xFant : "";
     r.ControlNamed("RLLabel1").text = emitente.xNome;
-    r.ControlNamed("RLLabel2").text = "CNPJ: " + FormatCNPJ(emitente.CNPJCPF);
+    r.ControlNamed("RLLabel2").text = danfe::IssuerCnpj(emitente);
     r.ControlNamed("RLLabel4").visible = !text::Trim(emitente.IM).empty();
-    r.ControlNamed("RLLabel4").text = "Inscrição Municipal: " + emitente.IM;
+    r.ControlNamed("RLLabel4").text = danfe::IssuerMunicipalRegistration(emitente);
     r.ControlNamed("RLLabel5").visible = !text::Trim(emitente.IE).empty();
-    r.ControlNamed("RLLabel5").text = "Inscrição Estadual: " + emitente.IE;
+    r.ControlNamed("RLLabel5").text = danfe::IssuerStateRegistration(emitente);
     r.ControlNamed("RLMemo3").text = danfe::IssuerAddressOnA4Receipt(emitente.EnderEmit);
   });
   rlReportA4.SetBeforePrint("RLBand3", [this, &r](Band&, bool&) {
@@ -86,44 +77,45 @@ void TfrmKespDANFCeFortesFrA4::Handlers() {
     const TProd& prod = det.Prod;
     r.ControlNamed("RLLabel13").text = prod.cProd;
     r.ControlNamed("RLMemo1").text = danfce::DescricaoItemA4(det);
-    r.ControlNamed("RLLabel16").text = d.FormatarQuantidade(prod.qCom.ToDouble(), true) + " " + prod.uCom;
-    r.ControlNamed("RLLabel17").text = "R$ " + d.FormatarValorUnitario(prod.vUnCom);
-    r.ControlNamed("RLLabel18").text = Mascara(prod.vDesc.ToDouble(), ",0.00");
-    r.ControlNamed("RLLabel19").text = Mascara((prod.vFrete + prod.vSeg + prod.vOutro).ToDouble(), ",0.00");
+    r.ControlNamed("RLLabel16").text = danfce::QuantidadeUnidadeA4(prod, d.CasasDecimais());
+    r.ControlNamed("RLLabel17").text = danfce::ValorUnitarioA4(prod, d.CasasDecimais());
+    r.ControlNamed("RLLabel18").text = danfe::Money(prod.vDesc);
+    r.ControlNamed("RLLabel19").text = danfce::AcrescimosItemA4(prod);
     r.ControlNamed("RLLabel18").visible = r.ControlNamed("RLLabel19").visible = d.ImprimeDescAcrescItem;
-    r.ControlNamed("RLLabel20").text = Mascara(prod.vProd.ToDouble(), "R$ ,0.00");
+    r.ControlNamed("RLLabel20").text = danfe::Reais(prod.vProd);
   });
-  auto total = [this](const std::string& band, const std::string& label, auto regra) {
-    rlReportA4.SetBeforePrint(band, [this, label, regra](Band&, bool& print) {
+  // Each total's band prints by its rule and shows its text.
+  auto total = [this](const std::string& band, const std::string& label, auto regra, auto texto) {
+    rlReportA4.SetBeforePrint(band, [this, label, regra, texto](Band&, bool& print) {
       const TICMSTot& t = Nota().Total.ICMSTot;
-      Currency valor;
-      print = regra(t, valor);
-      rlReportA4.ControlNamed(label).text = ValorReais(valor.ToDouble());
+      print = regra(t);
+      rlReportA4.ControlNamed(label).text = texto(t);
     });
   };
   rlReportA4.SetBeforePrint("RLBand5", [this, &r](Band&, bool&) {
-    r.ControlNamed("RLLabel22").text = FormatFloat(",0", Nota().Det.Count());
-    r.ControlNamed("RLLabel23").text = ValorReais(Nota().Total.ICMSTot.vProd.ToDouble());
+    r.ControlNamed("RLLabel22").text = danfce::QuantidadeItensA4(Nota());
+    r.ControlNamed("RLLabel23").text = danfe::SignedReais(Nota().Total.ICMSTot.vProd);
   });
-  total("RLBand12", "RLLabel39", [](const TICMSTot& t, Currency& v) { v = t.vDesc; return t.vDesc > Currency(); });
-  total("RLBand13", "RLLabel3", [](const TICMSTot& t, Currency& v) {
-    v = t.vSeg + t.vOutro;
-    return (t.vFrete + t.vSeg + t.vOutro) > Currency();
-  });
-  total("RLBand17", "RLLabel52", [](const TICMSTot& t, Currency& v) { v = t.vFrete; return t.vFrete > Currency(); });
-  total("RLBand14", "RLLabel41", [](const TICMSTot& t, Currency& v) { v = t.vNF; return true; });
+  total("RLBand12", "RLLabel39", [](const TICMSTot& t) { return t.vDesc > Currency(); },
+        [](const TICMSTot& t) { return danfe::SignedReais(t.vDesc); });
+  total("RLBand13", "RLLabel3", [](const TICMSTot& t) { return (t.vFrete + t.vSeg + t.vOutro) > Currency(); },
+        danfce::AcrescimosTotalA4);
+  total("RLBand17", "RLLabel52", [](const TICMSTot& t) { return t.vFrete > Currency(); },
+        [](const TICMSTot& t) { return danfe::SignedReais(t.vFrete); });
+  total("RLBand14", "RLLabel41", [](const TICMSTot&) { return true; },
+        [](const TICMSTot& t) { return danfe::SignedReais(t.vNF); });
   rlReportA4.SetBeforePrint("RLBand7", [this, &r](Band&, bool& print) {
     print = FNumPag < Nota().pag.Count();
     if (!print) return;
     const TpagCollectionItem& pagto = *Nota().pag.Items(FNumPag);
     r.ControlNamed("RLLabel27").text = TpcnFormaPagamentoAndXPagToDescription(pagto.tPag, pagto.xPag);
-    r.ControlNamed("RLLabel28").text = Mascara(pagto.vPag.ToDouble(), "R$ ,0.00");
+    r.ControlNamed("RLLabel28").text = danfe::Reais(pagto.vPag);
   });
   rlReportA4.SetBeforePrint("RLBand8", [this, &r](Band&, bool& print) {
     Currency troco = Nota().pag.vTroco;
     if (troco == Currency()) troco = FKespNFeDANFCeFortesA4->vTroco;
     print = troco > Currency();
-    r.ControlNamed("RLLabel30").text = Mascara(troco.ToDouble(), "R$ ,0.00");
+    r.ControlNamed("RLLabel30").text = danfe::Reais(troco);
   });
   rlReportA4.SetBeforePrint("RLBand9", [this, &r](Band&, bool& print) {
     const TKespNFeDANFCeFortesA4& d = *FKespNFeDANFCeFortesA4;
@@ -136,12 +128,11 @@ void TfrmKespDANFCeFortesFrA4::Handlers() {
   rlReportA4.SetBeforePrint("RLBand15", [this, &r](Band&, bool& print) {
     const TKespNFeDANFCeFortesA4& d = *FKespNFeDANFCeFortesA4;
     print = d.ImprimeTributos() == trbSeparadamente;
-    r.ControlNamed("RLLabel45").text = Mascara(d.vTribFed.ToDouble(), "R$ ,0.00");
-    r.ControlNamed("RLLabel47").text = Mascara(d.vTribEst.ToDouble(), "R$ ,0.00");
-    r.ControlNamed("RLLabel49").text = Mascara(d.vTribMun.ToDouble(), "R$ ,0.00");
-    const TICMSTot& t = Nota().Total.ICMSTot;
-    r.ControlNamed("RlPelosProdutos").text = Mascara(
-        ((t.vProd - t.vDesc + t.vOutro + t.vFrete) - (d.vTribFed + d.vTribEst + d.vTribMun)).ToDouble(), "R$ ,0.00");
+    r.ControlNamed("RLLabel45").text = danfe::Reais(d.vTribFed);
+    r.ControlNamed("RLLabel47").text = danfe::Reais(d.vTribEst);
+    r.ControlNamed("RLLabel49").text = danfe::Reais(d.vTribMun);
+    r.ControlNamed("RlPelosProdutos").text =
+        danfce::ValorSemTributosA4(Nota().Total.ICMSTot, d.vTribFed, d.vTribEst, d.vTribMun);
     r.ControlNamed("RLLabel51").text =
         danfe::ApproximateTaxesCaption(d.vTribFed, d.vTribEst, d.vTribMun, "pelos produtos/serviços :");
   });
@@ -167,7 +158,7 @@ void TfrmKespDANFCeFortesFrA4::Handlers() {
     else if (contingencia)
       titulo.text = "EMITIDA EM CONTINGÊNCIA";
     r.ControlNamed("RLLabel33").text = danfce::NumeroSerieEmissaoA4(nfe.Ide);
-    r.ControlNamed("RLLabel35").text = "Consulte pela Chave de Acesso em " + danfce::URLConsulta(nfe, d.KespNFe());
+    r.ControlNamed("RLLabel35").text = danfce::ConsultePelaChave(danfce::URLConsulta(nfe, d.KespNFe()));
     Control& chave = r.ControlNamed("RLLabel37");
     chave.text = danfce::TextoChaveAcesso(nfe);
     chave.font.color = report::kBlack;

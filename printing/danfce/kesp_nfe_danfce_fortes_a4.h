@@ -48,9 +48,6 @@ class TfrmKespDANFCeFortesFrA4 {
   bool FResumido = false;
   std::string FRecebemoDe;
 
-  // Amounts of the page: "R$ ,0.00;R$ -,0.00".
-  static std::string ValorReais(double AValor);
-
  private:
   const TNFe& Nota() const;
   // The handlers of the page's bands.

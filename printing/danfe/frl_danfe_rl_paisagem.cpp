@@ -346,7 +346,7 @@ void TfrlDANFeRLPaisagem::rlbItensBeforePrint(Band& band, bool&) {
   const double desconto = fpDANFe->ManterVDesc(prod.vDesc.ToDouble(), prod.vUnCom, prod.qCom.ToDouble());
   if (fpDANFe->ImprimeTotalLiquido()) {
     C("txtValorTotal").text = danfe::Money(desconto);
-    C("txtValorDesconto").text = danfe::Money(prod.vProd.ToDouble() - desconto);
+    C("txtValorDesconto").text = fpDANFe->ManterVprod(prod.vProd.ToDouble(), desconto);
   } else {
     C("txtValorTotal").text = danfe::Money(prod.vProd);
     C("txtValorDesconto").text = danfe::Decimals(desconto, 2);

@@ -7,6 +7,7 @@
 
 #include "fiscal/codes/tax_codes.h"
 #include "nfe/danfe_texts/formats.h"
+#include "nfe/danfe_texts/item_texts.h"
 #include "nfe/model/nfe.h"
 #include "platform/report/fonts.h"
 #include "platform/report/stacking.h"
@@ -249,7 +250,7 @@ void TfrlDANFeRLRetrato::rlbItensBeforePrint(Band& band, bool&) {
 void TfrlDANFeRLRetrato::RLBandInfAdBeforePrint(Band& band, bool& print) {
   const TDetCollectionItem& det = *fpNFe->Det.Items(FNumItem);
   Control& memo = C("RLMemoInfAd");
-  memo.text = text::ReplaceAll(text::Trim(det.infAdProd), ";", "\n");
+  memo.text = danfe::SeparateItemInformation(det);
   print = !memo.text.empty() && fpDANFe->ExibeInforAdicProduto() == infSeparadamente;
   if (!print) return;
   // As high as designed, or as its text and the designed room below it.

@@ -10,6 +10,7 @@
 #include "nfe/danfe_texts/document_texts.h"
 #include "nfe/danfe_texts/formats.h"
 #include "nfe/danfe_texts/issuer_texts.h"
+#include "nfe/danfe_texts/payment_description.h"
 #include "nfe/dfe/access_key.h"
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/nfe.h"
@@ -17,9 +18,7 @@
 #include "platform/report/fonts.h"
 #include "platform/report/stacking.h"
 #include "platform/report/text_fitting.h"
-#include "platform/text/string_basics.h"
 #include "platform/text/text_utils.h"
-#include "platform/text/utf8.h"
 #include "printing/danfe/frl_danfe_rl_retrato.h"
 #include "printing/danfe/kesp_nfe_danfe_rl.h"
 #include "transport/webservices/kesp_nfe.h"
@@ -106,10 +105,8 @@ void TfrlDANFeRLRetrato::IdentificacaoEChave() {
   C("rllEntradaSaida").text = TpcnTipoNFeToStr(nfe.Ide.tpNF);
 
   C("rllEmissao").text = FormatDateWithSlashes(nfe.Ide.dEmi);
-  C("rllSaida").text = nfe.Ide.dSaiEnt == 0 ? "" : FormatDateWithSlashes(nfe.Ide.dSaiEnt);
-  bool ok = false;
-  const TpcnVersaoDF versao = ConvertNumberToVersaoDF(ok, nfe.infNFe.Versao());
-  C("rllHoraSaida").text = ok && versao == ve200 ? danfe::TimeText(nfe.Ide.hSaiEnt) : danfe::TimeText(nfe.Ide.dSaiEnt);
+  C("rllSaida").text = danfe::ExitDate(nfe.Ide);
+  C("rllHoraSaida").text = danfe::ExitTime(nfe);
   Control& descricao = C("rllDadosVariaveis3_Descricao");
   Control& protocolo = C("rllDadosVariaveis3");
   descricao.text = "PROTOCOLO DE AUTORIZAÇÃO DE USO";
@@ -187,7 +184,7 @@ void TfrlDANFeRLRetrato::Emitente() {
 
 void TfrlDANFeRLRetrato::Destinatario() {
   const TDest& dest = fpNFe->Dest;
-  C("rllDestCNPJ").text = !dest.idEstrangeiro.empty() ? dest.idEstrangeiro : FormatCNPJOrCPF(dest.CNPJCPF);
+  C("rllDestCNPJ").text = danfe::RecipientDocument(dest);
   C("rllDestIE").text = dest.IE;
   C("rllDestNome").text = dest.xNome;
   const TenderDest& e = dest.EnderDest;
@@ -454,8 +451,7 @@ void TfrlDANFeRLRetrato::FaturaDuplicatasPagamentos() {
   for (int i = 0; i < pags; ++i) {
     const TpagCollectionItem& p = *nfe.pag.Items(i);
     const std::string n = std::to_string(i);
-    C("RLPagDescricao" + n).text =
-        std::string(text::LeftChars(TpcnFormaPagamentoAndXPagToDescription(p.tPag, p.xPag), 22));
+    C("RLPagDescricao" + n).text = danfe::PaymentFormInBox(p);
     C("RLPagValor" + n).text = Money(p.vPag);
   }
   if (pagamentos.visible) Grade(pagamentos, FGrades.pagamentos, pags);

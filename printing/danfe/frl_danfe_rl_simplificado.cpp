@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "fiscal/codes/tax_codes.h"
-#include "fiscal/validators/document_formatters.h"
 #include "nfe/danfe_texts/document_texts.h"
 #include "nfe/danfe_texts/formats.h"
 #include "nfe/danfe_texts/item_texts.h"
@@ -37,12 +36,6 @@ constexpr AnswerCodes kMarkedOnSimplifiedDanfe{kUseAuthorised, kNoteCancelled, k
 }  // namespace
 
 using namespace report;
-
-namespace {
-
-std::string Numero(int nNF) { return FormatFloat("000,000,000", nNF); }
-
-}  // namespace
 
 TfrlDANFeRLSimplificado::TfrlDANFeRLSimplificado() {
   RLNFe.Layout() = FixedDesign("danfe_simplificado");
@@ -95,7 +88,7 @@ void TfrlDANFeRLSimplificado::RLNFeBeforePrint() {
     FDesenho = std::as_const(RLNFe).Layout();
   else
     RLNFe.Layout() = *FDesenho;
-  RLNFe.SetName("NF-e: " + Numero(fpNFe->Ide.nNF));
+  RLNFe.SetName(danfe::SimplifiedReportName(fpNFe->Ide));
   TDFeReportFortes::AjustarMargem(RLNFe, *fpDANFe);
   Control& codigo = C("rlmProdutoCodigo");
   codigo.width = CodeColumnWidth(*fpDANFe, *fpNFe, codigo.font);
@@ -154,7 +147,7 @@ void TfrlDANFeRLSimplificado::RLb03_DadosGeraisBeforePrint() {
   if (ide.tpEmis == teContingencia || ide.tpEmis == teFSDA) C("rllTipoEmissao").text = "CONTINGENCIA FS-DA";
   C("rllEntradaSaida").text = TpcnTipoNFeToStr(ide.tpNF);
   C("lblNumero").text = danfe::NumberAndSeriesLine(ide);
-  C("rllEmissao").text = "Emissão: " + FormatDateTimeWithSlashes(ide.dEmi);
+  C("rllEmissao").text = danfe::SimplifiedEmission(ide);
 }
 
 void TfrlDANFeRLSimplificado::RLb04_DestinatarioBeforePrint() {
@@ -190,14 +183,8 @@ void TfrlDANFeRLSimplificado::rlb05b_Desc_ItensBeforePrint() {
   C("rlmProdutoDescricao").text = danfe::DescriptionWithInformation(det);
   C("rlmProdutoQTDE").text = fpDANFe->FormatarQuantidade(prod.qCom.ToDouble(), true);
   C("rlmProdutoCFOP").text = prod.CFOP;
-  const TICMS& icms = det.Imposto.ICMS;
-  if (fpNFe->Emit.CRT == crtSimplesNacional) {
-    C("rlmProdutoCST").text = TpcnOrigemMercadoriaToStr(icms.orig) + TpcnCSOSNIcmsToStr(icms.CSOSN);
-    C("rlCST").text = "Csosn/Cst";
-  } else {
-    C("rlmProdutoCST").text = TpcnOrigemMercadoriaToStr(icms.orig) + TpcnCSTIcmsToStr(icms.CST);
-    C("rlCST").text = "Cst";
-  }
+  C("rlmProdutoCST").text = danfe::SimplifiedCst(fpNFe->Emit.CRT, det.Imposto.ICMS);
+  C("rlCST").text = fpNFe->Emit.CRT == crtSimplesNacional ? "Csosn/Cst" : "Cst";
   C("rlmProdutoValor").text = fpDANFe->FormatarValorUnitario(prod.vUnCom);
   C("rlmProdutoUnidade").text = prod.uCom;
   C("rlmProdutoTotal").text = danfe::Money(prod.vProd);
@@ -205,7 +192,7 @@ void TfrlDANFeRLSimplificado::rlb05b_Desc_ItensBeforePrint() {
 
 void TfrlDANFeRLSimplificado::RLb06a_TotaisBeforePrint() {
   C("rlmPagDesc").text = "Qtde Total de Itens\nValor Total";
-  C("rlmPagValor").text = std::to_string(fpNFe->Det.Count()) + "\n" + danfe::Money(fpNFe->Total.ICMSTot.vNF);
+  C("rlmPagValor").text = danfe::SimplifiedTotals(*fpNFe);
 }
 
 void TfrlDANFeRLSimplificado::RLb06b_TributosBeforePrint() {

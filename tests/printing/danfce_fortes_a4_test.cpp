@@ -112,10 +112,5 @@ TEST(DanfceA4Document, MissingDocumentMessageHoldsASoftHyphen) {
   EXPECT_EQ(test::ExceptionMessage([&] { danfce.ImprimirDANFEPDF(); }), "Componente KespNFe não atribuí\u00ADdo");
 }
 
-TEST(DanfceA4Texts, Amounts) {
-  EXPECT_EQ(TfrmKespDANFCeFortesFrA4::ValorReais(1234.5), "R$ 1.234,50");
-  EXPECT_EQ(TfrmKespDANFCeFortesFrA4::ValorReais(-1.5), "R$ -1,50");
-}
-
 }  // namespace
 }  // namespace velnor

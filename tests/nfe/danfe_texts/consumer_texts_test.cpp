@@ -54,6 +54,30 @@ TEST(DanfceTexts, ProtocolLines) {
       << "the blank stays without a time";
 }
 
+TEST(DanfceTexts, A4StubAndSaleFiscalMessage) {
+  TIde ide;
+  ide.nNF = 1234;
+  ide.serie = 1;
+  EXPECT_EQ(danfce::NumeroCanhotoA4(ide), "Nº 1.234");
+  EXPECT_EQ(danfce::SerieCanhotoA4(ide), " Série 001");
+  const struct {
+    TpcnTipoAmbiente tpAmb;
+    const char* xMsg;
+    const char* expected;
+  } cases[] = {
+      {taProducao, "", ""},
+      {taProducao, "Aviso", "Aviso"},
+      {taHomologacao, "", "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO\rSEM VALOR FISCAL"},
+      {taHomologacao, "Aviso", "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO\rSEM VALOR FISCAL\rAviso"},
+  };
+  for (const auto& c : cases) {
+    TNFe nfe;
+    nfe.Ide.tpAmb = c.tpAmb;
+    nfe.procNFe.xMsg = c.xMsg;
+    EXPECT_EQ(danfce::MensagemFiscalVenda(nfe), c.expected) << c.expected;
+  }
+}
+
 TEST(DanfceTexts, NumberLines) {
   TNFe nfe;
   nfe.Ide.nNF = 165439;

@@ -24,6 +24,31 @@ TEST(DocumentTexts, NumberAndSeries) {
   EXPECT_EQ(danfe::NumberAndSeriesLine(ide), "Número: 000.001.234 - Série: 001");
 }
 
+TEST(DocumentTexts, ExitAndSimplifiedLines) {
+  TNFe nfe;
+  EXPECT_EQ(danfe::ExitDate(nfe.Ide), "");
+  EXPECT_EQ(danfe::ExitTime(nfe), "");
+  nfe.Ide.dSaiEnt = kRecebimento;
+  nfe.Ide.hSaiEnt = 0.25;  // 06:00:00
+  EXPECT_EQ(danfe::ExitDate(nfe.Ide), "01/10/2018");
+  const struct {
+    double version;
+    const char* time;
+  } cases[] = {{4.0, "12:00:00"}, {3.1, "12:00:00"}, {2.0, "06:00:00"}};
+  for (const auto& c : cases) {
+    nfe.infNFe.SetVersao(c.version);
+    EXPECT_EQ(danfe::ExitTime(nfe), c.time) << c.version;
+  }
+  nfe.Ide.dEmi = kRecebimento;
+  nfe.Ide.nNF = 1234;
+  EXPECT_EQ(danfe::SimplifiedEmission(nfe.Ide), "Emissão: 01/10/2018 12:00:00");
+  EXPECT_EQ(danfe::SimplifiedReportName(nfe.Ide), "NF-e: 000.001.234");
+  EXPECT_EQ(danfe::SimplifiedTotals(nfe), "0\n0,00");
+  nfe.Det.New();
+  nfe.Total.ICMSTot.vNF = Currency::FromDouble(1234.5);
+  EXPECT_EQ(danfe::SimplifiedTotals(nfe), "1\n1.234,50");
+}
+
 TEST(DocumentTexts, ProtocolAndContingency) {
   TProcNFe prot;
   prot.nProt = "129180000000001";

@@ -19,6 +19,24 @@ TEST(DanfeFormats, NumbersAndFormats) {
   EXPECT_EQ(danfe::FormatOne("sem marcador", "ACME"), "sem marcador");
 }
 
+TEST(DanfeFormats, Amounts) {
+  EXPECT_EQ(danfe::SignedReais(Currency::FromDouble(1234.5)), "R$ 1.234,50");
+  EXPECT_EQ(danfe::SignedReais(Currency::FromDouble(-1.5)), "R$ -1,50");
+  EXPECT_EQ(danfe::Reais(Currency::FromDouble(1234.5)), "R$ 1.234,50");
+  EXPECT_EQ(danfe::Reais(Currency::FromDouble(-1.5)), "-R$ 1,50") << "one section signs the whole";
+}
+
+TEST(DanfeFormats, RecipientDocument) {
+  TDest dest;
+  EXPECT_EQ(danfe::RecipientDocument(dest), "");
+  dest.CNPJCPF = "12345678909";
+  EXPECT_EQ(danfe::RecipientDocument(dest), "123.456.789-09");
+  dest.CNPJCPF = "11222333000181";
+  EXPECT_EQ(danfe::RecipientDocument(dest), "11.222.333/0001-81");
+  dest.idEstrangeiro = "P123";
+  EXPECT_EQ(danfe::RecipientDocument(dest), "P123") << "the foreign id first";
+}
+
 TEST(DanfeFormats, AddressesAndEnvironment) {
   EXPECT_EQ(danfe::StreetAndNumber("Rua A", "10"), "Rua A, 10");
   EXPECT_EQ(danfe::StreetAndNumber("Rua A", "0"), "Rua A");

@@ -45,6 +45,17 @@ TEST_F(DanfeItemTexts, CstOrCsosnByRegime) {
   EXPECT_EQ(danfe::CstText(crtSimplesNacional, csosn102, cst00), "102");
 }
 
+TEST_F(DanfeItemTexts, SimplifiedCstAndSeparateInformation) {
+  TICMS& icms = item->Imposto.ICMS;
+  icms.orig = oeEstrangeiraImportacaoDireta;
+  icms.CSOSN = csosn102;
+  icms.CST = cst02;
+  EXPECT_EQ(danfe::SimplifiedCst(crtSimplesNacional, icms), "1102") << "no exception for CST 02";
+  EXPECT_EQ(danfe::SimplifiedCst(crtRegimeNormal, icms), "102");
+  item->infAdProd = " Lote 1;Validade 2;  ";
+  EXPECT_EQ(danfe::SeparateItemInformation(*item), "Lote 1\nValidade 2\n");
+}
+
 TEST_F(DanfeItemTexts, ItemDescriptionWithDetailsAndOrder) {
   const auto description = [&](int index) {
     return danfe::ProductDescription(nfe, index, danfe::ItemAdditionalInformation(nfe, index, options), options);

@@ -28,5 +28,14 @@ TEST(DanfcePaymentDescription, ChosenPartsInTheirOrder) {
   EXPECT_EQ(danfe::PaymentDescription(pag, {icaTipo, icaAutorizacao}), forma + " ");
 }
 
+TEST(DanfePaymentBox, FormCutAtTwentyTwoCharacters) {
+  TpagCollectionItem pag;
+  pag.tPag = fpOutro;
+  pag.xPag = "Crédito em conta corrente";
+  EXPECT_EQ(danfe::PaymentFormInBox(pag), "Crédito em conta corre") << "characters, not bytes";
+  pag.xPag.clear();
+  EXPECT_EQ(danfe::PaymentFormInBox(pag), "Outro");
+}
+
 }  // namespace
 }  // namespace velnor

@@ -1,0 +1,54 @@
+#pragma once
+
+// The DANFCe's texts of an item's quantity, unit value and additions, and of
+// the totals, on the roll and on the A4 page.
+
+#include <string>
+
+#include "nfe/danfe_texts/decimal_places.h"
+#include "platform/currency.h"
+
+namespace velnor {
+
+class TNFe;
+class TProd;
+class TICMSTot;
+
+namespace danfce {
+
+// The A4 page's item: the quantity with its decimals forced, a blank and the
+// commercial unit as stored.
+std::string QuantidadeUnidadeA4(const TProd& prod, const TCasasDecimais& places);
+// "R$ " and the commercial unit value.
+std::string ValorUnitarioA4(const TProd& prod, const TCasasDecimais& places);
+// The item's freight, insurance and other expenses together.
+std::string AcrescimosItemA4(const TProd& prod);
+// The count of items in groups of three: "1.234".
+std::string QuantidadeItensA4(const TNFe& nfe);
+// The total's insurance and other expenses together, as danfe::SignedReais.
+std::string AcrescimosTotalA4(const TICMSTot& totals);
+// The products' value less the discount, plus other expenses and freight, less
+// the approximate taxes given, as danfe::Reais.
+std::string ValorSemTributosA4(const TICMSTot& totals, Currency federal, Currency state, Currency municipal);
+
+// The roll's item line when it is neither fitted to one line nor to two: the
+// item's number in 3 digits (its first 3 past 999), the code, the trimmed
+// xProd, then the additional text when it is not blank.
+std::string LinhaItemRolo(const TProd& prod, const std::string& codigo, const std::string& adicional);
+// The roll's item discount: "-1,00".
+std::string DescontoItemRolo(double desconto);
+// The roll's item freight, and its insurance and other expenses together: "+1,00".
+std::string FreteItemRolo(const TProd& prod);
+std::string OutrosItemRolo(const TProd& prod);
+// The roll's count of items in 3 digits (its first 3 past 999).
+std::string QuantidadeItensRolo(const TNFe& nfe);
+// The roll's total of products and services.
+std::string TotalRolo(const TNFe& nfe);
+// The roll's total discount after "-"; freight, and insurance and other
+// expenses together, after "+".
+std::string DescontoTotalRolo(double desconto);
+std::string FreteTotalRolo(const TICMSTot& totals);
+std::string AcrescimosTotalRolo(const TICMSTot& totals);
+
+}  // namespace danfce
+}  // namespace velnor
