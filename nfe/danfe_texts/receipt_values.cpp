@@ -9,14 +9,6 @@
 
 namespace velnor::danfce {
 
-std::string QuantidadeUnidadeA4(const TProd& prod, const TCasasDecimais& places) {
-  return danfe::Quantity(prod.qCom.ToDouble(), true, places) + " " + prod.uCom;
-}
-
-std::string ValorUnitarioA4(const TProd& prod, const TCasasDecimais& places) {
-  return "R$ " + danfe::UnitValue(prod.vUnCom, places);
-}
-
 std::string AcrescimosItemA4(const TProd& prod) { return danfe::Money(prod.vFrete + prod.vSeg + prod.vOutro); }
 
 std::string QuantidadeItensA4(const TNFe& nfe) { return FormatFloat(",0", nfe.Det.Count()); }

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "nfe/danfe_texts/decimal_places.h"
 #include "platform/currency.h"
 
 namespace velnor {
@@ -16,11 +15,6 @@ class TICMSTot;
 
 namespace danfce {
 
-// The A4 page's item: the quantity with its decimals forced, a blank and the
-// commercial unit as stored.
-std::string QuantidadeUnidadeA4(const TProd& prod, const TCasasDecimais& places);
-// "R$ " and the commercial unit value.
-std::string ValorUnitarioA4(const TProd& prod, const TCasasDecimais& places);
 // The item's freight, insurance and other expenses together.
 std::string AcrescimosItemA4(const TProd& prod);
 // The count of items in groups of three: "1.234".

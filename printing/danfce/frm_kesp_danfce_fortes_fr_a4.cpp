@@ -77,8 +77,9 @@ void TfrmKespDANFCeFortesFrA4::Handlers() {
     const TProd& prod = det.Prod;
     r.ControlNamed("RLLabel13").text = prod.cProd;
     r.ControlNamed("RLMemo1").text = danfce::DescricaoItemA4(det);
-    r.ControlNamed("RLLabel16").text = danfce::QuantidadeUnidadeA4(prod, d.CasasDecimais());
-    r.ControlNamed("RLLabel17").text = danfce::ValorUnitarioA4(prod, d.CasasDecimais());
+    // The component's own formats, which a subclass may change.
+    r.ControlNamed("RLLabel16").text = d.FormatarQuantidade(prod.qCom.ToDouble(), true) + " " + prod.uCom;
+    r.ControlNamed("RLLabel17").text = "R$ " + d.FormatarValorUnitario(prod.vUnCom);
     r.ControlNamed("RLLabel18").text = danfe::Money(prod.vDesc);
     r.ControlNamed("RLLabel19").text = danfce::AcrescimosItemA4(prod);
     r.ControlNamed("RLLabel18").visible = r.ControlNamed("RLLabel19").visible = d.ImprimeDescAcrescItem;

@@ -11,25 +11,6 @@ namespace {
 
 Currency Reais(double value) { return Currency::FromDouble(value); }
 
-TEST(DanfceReceiptValues, A4ItemFollowsTheDecimalsSettings) {
-  TProd prod;
-  prod.qCom = Reais(2);
-  prod.uCom = "UN ";
-  prod.vUnCom = 1234.5;
-  TCasasDecimais places;
-  EXPECT_EQ(danfce::QuantidadeUnidadeA4(prod, places), "2,00 UN ") << "the unit as stored, decimals forced";
-  EXPECT_EQ(danfce::ValorUnitarioA4(prod, places), "R$ 1.234,50");
-  places.SetqCom(0);
-  places.SetvUnCom(3);
-  EXPECT_EQ(danfce::QuantidadeUnidadeA4(prod, places), "2 UN ");
-  EXPECT_EQ(danfce::ValorUnitarioA4(prod, places), "R$ 1.234,500");
-  places.SetFormato(tdetMascara);
-  places.SetMaskqCom(",0.0");
-  places.SetMaskvUnCom("0.0000");
-  EXPECT_EQ(danfce::QuantidadeUnidadeA4(prod, places), "2,0 UN ");
-  EXPECT_EQ(danfce::ValorUnitarioA4(prod, places), "R$ 1234,5000");
-}
-
 TEST(DanfceReceiptValues, AdditionsOfAnItem) {
   const struct {
     double vFrete, vSeg, vOutro;
