@@ -17,6 +17,7 @@
 
 #include "platform/xml/outside_xml.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/test_pki.h"
 #include "tests/transport/webservices/operations_fixture.h"
 #include "transport/webservices/notas_fiscais.h"
 
@@ -117,6 +118,41 @@ TEST_F(AnswersReadOnceTest, TheEventsAndTheQuerysAnswersAreParsedOnce) {
   consulta.Executar();
   EXPECT_EQ(consulta.cStat(), 101);
   EXPECT_EQ(ParsesOf("retConsSitNFe"), 1u);
+}
+
+// The other services' answers, each read by its reader from the one parse:
+// the status, a voiding, the registry, the distribution and the CSC's.
+TEST_F(AnswersReadOnceTest, EveryOtherServicesAnswerIsParsedOnce) {
+  struct Case {
+    const char* name;
+    std::function<void()> run;
+    const char* root;
+  };
+  const std::vector<Case> cases = {
+      {"status", [&] { WS().StatusServico().Executar(); }, "retConsStatServ"},
+      {"voiding",
+       [&] { WS().Inutiliza(TestPki().cnpj, "Numeração pulada por falha no sistema", 2026, 55, 1, 100, 110); },
+       "retInutNFe"},
+      {"registry",
+       [&] {
+         WS().ConsultaCadastro().SetCNPJ(TestPki().cnpj);
+         WS().ConsultaCadastro().Executar();
+       },
+       "retConsCad"},
+      {"distribution", [&] { nfe().DistribuicaoDFePorUltNSU(35, TestPki().cnpj, "0"); }, "retDistDFeInt"},
+      {"csc",
+       [&] {
+         Configure(moNFCe, ve400);
+         nfe().AdministrarCSC(TestPki().cnpj.substr(0, 8), ioConsultaCSC, 0, "");
+       },
+       "retAdmCscNFCe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Forget();
+    c.run();
+    EXPECT_EQ(ParsesOf(c.root), 1u);
+  }
 }
 
 // Text from outside reaches the parser whatever entry reads it; only a text
