@@ -3,6 +3,7 @@
 
 #include <iostream>
 #include <optional>
+#include <string>
 
 #include "nfe/model/nfe_event_codes.h"
 #include "platform/file_lock.h"
@@ -59,12 +60,11 @@ const TFrmPrincipal::Operation* TFrmPrincipal::OperationOfCode(int code) const {
 
 void TFrmPrincipal::FormCreate() {
   RegisterNFeEventConverter();
-  // The short date format is "dd/mm/yyyy": FormatSettings() holds no other.
-  const std::optional<std::string> registryFailure = ApplyInternetSettings();
-  mVersaoVelnor = GetVersion(ProgramFile());
   // Problems that do not stop an operation go to the log as well as to stderr.
   routesWarnings_ = true;
+  // A warning is told once: a file refused to every note of a send, say.
   SetWarningSink([this](std::string_view warning) {
+    if (!Application().FirstTellingOf(std::string(warning))) return;
     std::cerr << warning << '\n';
     try {
       GravaLog(warning);
@@ -72,6 +72,9 @@ void TFrmPrincipal::FormCreate() {
       // A log that cannot be written must not end the operation.
     }
   });
+  // The short date format is "dd/mm/yyyy": FormatSettings() holds no other.
+  const std::optional<std::string> registryFailure = ApplyInternetSettings();
+  mVersaoVelnor = GetVersion(ProgramFile());
 
   // A run with no operation to do answers nothing: the return file stays as it
   // was, and exit status 2 says that none of it is this run's answer.
