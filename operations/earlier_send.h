@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "transport/security/signed_note_proof.h"
+
 namespace velnor {
 
 class NfeEngine;
@@ -34,13 +36,13 @@ void DropEarlierWorkingCopies(const std::string& xmlFolder, const std::string& k
 void ReplaceWorkingCopy(const std::string& document, const std::string& xmlFolder, const std::string& key);
 
 // The signed note (its NFe element as written) of the first copy of `key` whose
-// signature's digest is `digest`, proven (SignedNoteFault), among the copies
+// signature's digest is `digest`, proven (SignedNoteFault, under `trust`), among the copies
 // kept aside, the working copy and the note filed in either archive folder
 // (ReadFiledNoteCopies), each read as a stored document
 // (operations/stored_document.h). Empty when none
 // is; `anyCopy` then tells whether any signed copy was found.
 std::string SignedCopyOfDigest(const std::string& xmlFolder, const std::string& key, const std::string& digest,
-                               bool& anyCopy);
+                               const NoteSignerTrust& trust, bool& anyCopy);
 
 // The document of `signedNote` with the protocol `protocol` of `key`, as a file
 // holds it: the protocol asked again with the note loaded, its digest checked.
