@@ -23,9 +23,9 @@ namespace velnor {
 // The file's bytes; nullopt when nothing stands at its name or its folder is
 // missing. A refused file is never read: EFileNotRead (entered_folder.h)
 // names it and why ("O arquivo \"/x/logo.png\" é um link simbólico e não foi
-// lido"), told as it is refused (platform/warnings.h); a file that is not a regular file raises EFileError
-// NotRegularFileMessage(what, path), one longer than `limit` EFileError
-// TooLargeFileMessage(what, path, limit).
+// lido"), told as it is refused (platform/warnings.h). A file that is not a
+// regular file raises EFileError NotRegularFileMessage(what, path), one longer
+// than `limit` EFileError TooLargeFileMessage(what, path, limit).
 std::optional<std::string> ReadNamedFile(const std::filesystem::path& path, std::size_t limit = kFileReadLimit,
                                          std::string_view what = "Arquivo");
 

@@ -10,30 +10,22 @@
 namespace velnor::tools {
 namespace {
 
-struct BioFree {
-  void operator()(BIO* bio) const { BIO_free(bio); }
+// The file's bytes in a memory BIO, kept with them.
+struct Memory {
+  explicit Memory(const std::string& path) : bytes(ReadNamedFile(path).value_or("")) {
+    if (bytes.empty()) throw std::runtime_error("arquivo não encontrado ou vazio: " + path);
+    bio.reset(BIO_new_mem_buf(bytes.data(), static_cast<int>(bytes.size())));
+  }
+  std::string bytes;
+  BioPtr bio;
 };
-struct KeyFree {
-  void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-};
-
-std::string Bytes(const std::string& path) {
-  const std::optional<std::string> bytes = ReadNamedFile(path);
-  if (!bytes) throw std::runtime_error("arquivo não encontrado: " + path);
-  return *bytes;
-}
-
-std::unique_ptr<BIO, BioFree> Memory(const std::string& bytes) {
-  return std::unique_ptr<BIO, BioFree>(BIO_new_mem_buf(bytes.data(), static_cast<int>(bytes.size())));
-}
 
 }  // namespace
 
-std::vector<Certificate> CertificatesOfFile(const std::string& path) {
-  const std::string bytes = Bytes(path);
-  const auto bio = Memory(bytes);
-  std::vector<Certificate> certificates;
-  while (X509* certificate = PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr))
+std::vector<X509Ptr> CertificatesOfFile(const std::string& path) {
+  const Memory file(path);
+  std::vector<X509Ptr> certificates;
+  while (X509* certificate = PEM_read_bio_X509(file.bio.get(), nullptr, nullptr, nullptr))
     certificates.emplace_back(certificate);
   ERR_clear_error();
   if (certificates.empty()) throw std::runtime_error("nenhum certificado em " + path);
@@ -41,10 +33,9 @@ std::vector<Certificate> CertificatesOfFile(const std::string& path) {
 }
 
 void UseServerCredentials(SSL_CTX* context, const std::string& certificateFile, const std::string& keyFile) {
-  std::vector<Certificate> chain = CertificatesOfFile(certificateFile);
-  const std::string keyBytes = Bytes(keyFile);
-  const std::unique_ptr<EVP_PKEY, KeyFree> key(
-      PEM_read_bio_PrivateKey(Memory(keyBytes).get(), nullptr, nullptr, nullptr));
+  const std::vector<X509Ptr> chain = CertificatesOfFile(certificateFile);
+  const Memory keyPem(keyFile);
+  const EvpPkeyPtr key(PEM_read_bio_PrivateKey(keyPem.bio.get(), nullptr, nullptr, nullptr));
   if (!key || SSL_CTX_use_certificate(context, chain.front().get()) != 1 ||
       SSL_CTX_use_PrivateKey(context, key.get()) != 1)
     throw std::runtime_error("certificado ou chave inválidos: " + certificateFile + ", " + keyFile);

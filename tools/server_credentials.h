@@ -6,22 +6,17 @@
 // a folder others may write.
 
 #include <openssl/ssl.h>
-#include <openssl/x509.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-namespace velnor::tools {
+#include "platform/openssl_ptr.h"
 
-struct X509Free {
-  void operator()(X509* certificate) const { X509_free(certificate); }
-};
-using Certificate = std::unique_ptr<X509, X509Free>;
+namespace velnor::tools {
 
 // Every certificate of the PEM file; raises std::runtime_error naming the file
 // and why when it is refused, missing or holds none.
-std::vector<Certificate> CertificatesOfFile(const std::string& path);
+std::vector<X509Ptr> CertificatesOfFile(const std::string& path);
 
 // The server's certificate (with the chain the file holds after it) and its
 // key, set on `context`; raises as CertificatesOfFile.

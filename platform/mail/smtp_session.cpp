@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kDefaultTimeout = 60000;
 
-
 CURLcode OnSslContext(CURL*, void* context, void*) {
   auto* ssl = static_cast<SSL_CTX*>(context);
   if (!ApplyTlsPolicy(ssl)) return CURLE_SSL_CIPHER;

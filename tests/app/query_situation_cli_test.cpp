@@ -37,6 +37,20 @@ class QuerySituationCliTest : public test::AuthorityOperationsTest {
   std::string FourLines(int cStat, const std::string& nProt, const std::string& reason) const {
     return key_ + "\r\n" + std::to_string(cStat) + "\r\n" + nProt + "\r\n" + reason + "\r\n";
   }
+  // Code 2 with `copy` as the working copy of the note authorised under
+  // `nProt`: the four lines, no signed copy that holds, nothing filed, the copy
+  // left as it was.
+  void ExpectCopyNotFiled(const std::string& copy, const std::string& nProt) {
+    WriteBytes(WorkingCopy(), copy);
+    const test::RunResult r = Run(2);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())), FourLines(100, nProt, "Autorizado o uso da NF-e"));
+    EXPECT_NE(r.err.find("nenhuma cópia assinada da nota confere com o protocolo " + nProt + ": nota não arquivada"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(Archived(), std::vector<std::string>{});
+    EXPECT_EQ(ReadBytes(WorkingCopy()), copy);
+  }
 
   test::NoteFields fields_;
   std::string key_;
@@ -217,13 +231,7 @@ TEST_F(QuerySituationCliTest, AWorkingCopyChangedAfterSigningIsNeverFiled) {
   Input({Record(key_)});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteBytes(WorkingCopy(), c.copy);
-    const test::RunResult r = Run(2);
-    EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())), FourLines(100, nProt, "Autorizado o uso da NF-e"));
-    EXPECT_NE(r.err.find(told), std::string::npos) << r.err;
-    EXPECT_EQ(Archived(), std::vector<std::string>{});
-    EXPECT_EQ(ReadBytes(WorkingCopy()), c.copy);
+    ExpectCopyNotFiled(c.copy, nProt);
   }
   EXPECT_NE(text::AnsiToUtf8(ReadBytes(program_ / "LOG_VELNOR.TXT")).find("foi alterado depois de assinado"),
             std::string::npos);
@@ -278,19 +286,13 @@ TEST_F(QuerySituationCliTest, ACopySignedWithACertificateNotTrustedForTheIssuerI
       {"the same CNPJ, another root", signedBy(otherRoot), "autoridade certificadora confiável"},
       {"a trusted root, another CNPJ", signedBy(otherCompany), "não é do emitente"},
   };
-  const std::string told = "nenhuma cópia assinada da nota confere com o protocolo " + nProt + ": nota não arquivada";
   Settings({"[Configuracoes]", "Gravar Log=1"});
   Input({Record(key_)});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     // The copy carries the digest the protocol names, and verifies with its own certificate.
     ASSERT_EQ(Between(c.copy, "<DigestValue>", "</DigestValue>"), Between(genuine, "<DigestValue>", "</DigestValue>"));
-    WriteBytes(WorkingCopy(), c.copy);
-    const test::RunResult r = Run(2);
-    EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())), FourLines(100, nProt, "Autorizado o uso da NF-e"));
-    EXPECT_NE(r.err.find(told), std::string::npos) << r.err;
-    EXPECT_EQ(Archived(), std::vector<std::string>{});
+    ExpectCopyNotFiled(c.copy, nProt);
     EXPECT_NE(text::AnsiToUtf8(ReadBytes(program_ / "LOG_VELNOR.TXT")).find(c.logged), std::string::npos);
   }
 

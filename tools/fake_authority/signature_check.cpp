@@ -98,7 +98,7 @@ void InitialiseSignatureChecks(const std::string& trustedRootFile) {
   // A failed check is an answer, not an error of this program.
   xmlSecErrorsSetCallback([](const char*, int, const char*, const char*, const char*, int, const char*) {});
   gTrusted = X509_STORE_new();
-  for (const velnor::tools::Certificate& root : velnor::tools::CertificatesOfFile(trustedRootFile))
+  for (const velnor::X509Ptr& root : velnor::tools::CertificatesOfFile(trustedRootFile))
     X509_STORE_add_cert(gTrusted, root.get());
 }
 

@@ -84,7 +84,7 @@ TlsServer::TlsServer(const TlsFiles& files, RequestHandler handler) : fHandler(s
   try {
     velnor::tools::UseServerCredentials(fContext, files.certificate, files.privateKey);
     // The clients' root: trusted, and named to them as the one to chain to.
-    for (const velnor::tools::Certificate& root : velnor::tools::CertificatesOfFile(files.trustedRoot)) {
+    for (const velnor::X509Ptr& root : velnor::tools::CertificatesOfFile(files.trustedRoot)) {
       X509_STORE_add_cert(SSL_CTX_get_cert_store(fContext), root.get());
       SSL_CTX_add_client_CA(fContext, root.get());
     }

@@ -20,6 +20,7 @@
 
 #include "nfe/dfe/digest.h"
 #include "platform/certificate_folder.h"
+#include "platform/openssl_ptr.h"
 #include "platform/text/text_utils.h"
 #include "transport/http/tls_client_setup.h"
 #include "transport/security/certificate_fields.h"
@@ -110,15 +111,10 @@ std::string Decoded(std::string_view base64) {
   return bytes;
 }
 
-struct X509Deleter {
-  void operator()(X509* certificate) const { X509_free(certificate); }
-};
-using Certificate = std::unique_ptr<X509, X509Deleter>;
-
-Certificate CertificateOf(std::string_view base64) {
+X509Ptr CertificateOf(std::string_view base64) {
   const std::string der = Decoded(base64);
   const unsigned char* at = reinterpret_cast<const unsigned char*>(der.data());
-  return Certificate(d2i_X509(nullptr, &at, static_cast<long>(der.size())));
+  return X509Ptr(d2i_X509(nullptr, &at, static_cast<long>(der.size())));
 }
 
 // Whether the signature value verifies over SignedInfo with the certificate's key.
@@ -268,7 +264,7 @@ std::string Fault(std::string_view document, std::optional<std::string_view> wan
   if (digest.empty() || digest != DigestBytes(digestMd, xmlsign::Canonicalize(doc.get(), infNFe)))
     return "o conteúdo da nota (infNFe) foi alterado depois de assinado: não confere com o DigestValue";
   const std::string certificateText = ContentOf(x509Data[0]);
-  const Certificate certificate = CertificateOf(certificateText);
+  const X509Ptr certificate = CertificateOf(certificateText);
   if (!SignatureVerifies(doc.get(), signature[0], signatureMd, certificate.get(), Decoded(ContentOf(signature[1]))))
     return "a assinatura da nota (SignatureValue) não confere com o certificado da nota";
   if (const std::string fault = SignerFault(certificate.get(), certificateText, infNFe, trust); !fault.empty())
