@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <filesystem>
@@ -227,6 +228,27 @@ std::string SignedCopyOfDigest(const std::string& xmlFolder, const std::string& 
     // A copy changed after it was signed keeps its digest's text: it is proven.
     if (!digest.empty() && found == digest && SignedNoteFault(*bytes, digest).empty())
       if (std::string signedNote = SignedNoteOf(*bytes); !signedNote.empty()) return signedNote;
+  }
+  return "";
+}
+
+std::string FirstSignedCopy(const std::string& xmlFolder, const std::string& key, bool& filed) {
+  const auto proven = [](const std::optional<std::string>& bytes) -> std::string {
+    if (!bytes) return "";
+    const std::string digest = DigestOf(*bytes);
+    if (digest.empty() || !SignedNoteFault(*bytes, digest).empty()) return "";
+    return SignedNoteOf(*bytes);
+  };
+  filed = true;
+  for (StoredDocument& copy : ReadFiledNoteCopies(key))
+    if (std::string signedNote = proven(copy.bytes); !signedNote.empty()) return signedNote;
+  filed = false;
+  if (const std::optional<EnteredFolder> folder = WorkingFolder(xmlFolder)) {
+    std::vector<std::string> names = EarlierCopies(*folder, key);
+    std::sort(names.begin(), names.end());
+    names.push_back(WorkingName(key));
+    for (const std::string& name : names)
+      if (std::string signedNote = proven(BytesIfReadable(*folder, name)); !signedNote.empty()) return signedNote;
   }
   return "";
 }
