@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <filesystem>
@@ -244,8 +243,9 @@ std::string FirstSignedCopy(const std::string& xmlFolder, const std::string& key
     if (std::string signedNote = proven(copy.bytes); !signedNote.empty()) return signedNote;
   filed = false;
   if (const std::optional<EnteredFolder> folder = WorkingFolder(xmlFolder)) {
-    std::vector<std::string> names = EarlierCopies(*folder, key);
-    std::sort(names.begin(), names.end());
+    // The copies kept aside by their numbers, as DropEarlierWorkingCopies finds them.
+    std::vector<std::string> names;
+    for (int n = 1; folder->HoldsAnything(AsideName(key, n)); ++n) names.push_back(AsideName(key, n));
     names.push_back(WorkingName(key));
     for (const std::string& name : names)
       if (std::string signedNote = proven(BytesIfReadable(*folder, name)); !signedNote.empty()) return signedNote;

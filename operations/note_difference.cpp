@@ -5,7 +5,6 @@
 #include <cctype>
 #include <exception>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 

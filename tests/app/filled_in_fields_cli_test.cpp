@@ -16,6 +16,7 @@ namespace velnor {
 namespace {
 
 using test::AnswerFault;
+using test::BrasiliaDay;
 using test::PutField;
 using test::ReadBytes;
 using test::SendLines;
@@ -23,16 +24,6 @@ using test::SendLines;
 constexpr const char* kAuthorised = "Autorizado o uso da NF-e";
 constexpr const char* kDiffers = "difere da";
 constexpr int kTimeOut = 2000;
-
-// A day in Brasília counted from today, "dd/mm/yyyy".
-std::string BrasiliaDay(int fromToday) {
-  const std::time_t now = std::time(nullptr) - 3 * 3600 + fromToday * 24 * 3600;
-  std::tm day{};
-  gmtime_r(&now, &day);
-  char text[16];
-  std::strftime(text, sizeof text, "%d/%m/%Y", &day);
-  return text;
-}
 
 // "yyyy-mm-dd" of "dd/mm/yyyy".
 std::string IsoDate(const std::string& day) { return day.substr(6, 4) + "-" + day.substr(3, 2) + "-" + day.substr(0, 2); }
