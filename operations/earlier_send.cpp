@@ -231,6 +231,28 @@ std::string SignedCopyOfDigest(const std::string& xmlFolder, const std::string& 
   return "";
 }
 
+std::string FirstSignedCopy(const std::string& xmlFolder, const std::string& key, bool& filed) {
+  const auto proven = [](const std::optional<std::string>& bytes) -> std::string {
+    if (!bytes) return "";
+    const std::string digest = DigestOf(*bytes);
+    if (digest.empty() || !SignedNoteFault(*bytes, digest).empty()) return "";
+    return SignedNoteOf(*bytes);
+  };
+  filed = true;
+  for (StoredDocument& copy : ReadFiledNoteCopies(key))
+    if (std::string signedNote = proven(copy.bytes); !signedNote.empty()) return signedNote;
+  filed = false;
+  if (const std::optional<EnteredFolder> folder = WorkingFolder(xmlFolder)) {
+    // The copies kept aside by their numbers, as DropEarlierWorkingCopies finds them.
+    std::vector<std::string> names;
+    for (int n = 1; folder->HoldsAnything(AsideName(key, n)); ++n) names.push_back(AsideName(key, n));
+    names.push_back(WorkingName(key));
+    for (const std::string& name : names)
+      if (std::string signedNote = proven(BytesIfReadable(*folder, name)); !signedNote.empty()) return signedNote;
+  }
+  return "";
+}
+
 std::string DocumentWithProtocol(NfeEngine& engine, const std::string& signedNote, const std::string& key,
                                  const std::string& protocol, std::string& why) {
   // The component attaches the protocol to the loaded copy, checking its digest.

@@ -26,12 +26,14 @@
 #include "operations/authorised_note_filing.h"
 #include "operations/configura_kesp.h"
 #include "operations/earlier_send.h"
+#include "operations/filled_in_fields.h"
 #include "operations/note_difference.h"
 #include "operations/operation_input.h"
 #include "operations/print_settings.h"
 #include "operations/protocol_check.h"
 #include "platform/files.h"
 #include "platform/text/string_basics.h"
+#include "platform/xml/xml_declaration.h"
 #include "platform/xml/xml_document.h"
 #include "platform/xml/xml_node.h"
 #include "shell/application.h"
@@ -217,8 +219,17 @@ class StagedNotesSend {
   };
 
   // The guarded block; the note's results, or nothing after a failure reported
-  // with its lines.
+  // with its lines. A first copy kept that the input now differs from is told
+  // with them.
   std::optional<NoteResult> SendNote() {
+    keptCopyChanged.clear();
+    firstCopyFiled = false;
+    std::optional<NoteResult> result = SendHeldNote();
+    if (result && result->changed.empty()) result->changed = keptCopyChanged;
+    return result;
+  }
+
+  std::optional<NoteResult> SendHeldNote() {
     // Saves are tolerated from the send to the note's results.
     struct EndTolerance {
       bool& tolerating;
@@ -258,10 +269,15 @@ class StagedNotesSend {
       key = KeyOfId(nota.NFe().infNFe.ID);
       // An earlier run's copy may be the one the authority holds.
       KeepEarlierWorkingCopy(xmlFolder, key);
-      nota.Assinar();
-      nota.GravarXML();
-      signedHere = XmlFileBytes(nota.XMLOriginal());
-      signedDigest = nota.NFe().signature.DigestValue;
+      // An offline note signed before may be in the consumer's hands: its first
+      // copy stands, never signed again.
+      if (nota.NFe().Ide.tpEmis != teOffLine || !KeepFirstSignedCopy()) {
+        nota.Assinar();
+        nota.GravarXML();
+      }
+      const NotaFiscal& held = KespNFe1.NotasFiscais().Items(0);
+      signedHere = XmlFileBytes(held.XMLOriginal());
+      signedDigest = held.NFe().signature.DigestValue;
       // No note leaves without its signed copy where a later run looks for it.
       ReplaceWorkingCopy(signedHere, xmlFolder, key);
 
@@ -297,6 +313,27 @@ class StagedNotesSend {
       ReportFailure(UnsettledDuplicateText(e.what(), why), synchronous);
     }
     return std::nullopt;
+  }
+
+  // When the note's key has a signed copy of the program's own, the held note
+  // becomes the first one, its signature kept; a value the input gives that
+  // differs from it is told with the note's lines. False when there is none.
+  bool KeepFirstSignedCopy() {
+    bool filed = false;
+    const std::string first = FirstSignedCopy(xmlFolder, key, filed);
+    if (first.empty()) return false;
+    TNotasFiscais& notes = KespNFe1.NotasFiscais();
+    const std::string made = notes.Items(0).GerarXML();
+    const std::string field =
+        FirstChangedField(first, made, FilledInFieldsOfNote(run, tables, engine, choices, made));
+    if (!field.empty())
+      keptCopyChanged = "A nota " + key + " enviada agora difere da emitida em contingência (campo " + field +
+                        ") e não foi emitida de novo: vale a nota emitida em contingência.";
+    notes.Clear();
+    notes.LoadFromString(AddXmlDeclarationIfMissing(first, kUtf8XmlDeclaration), false);
+    notes.Items(0).KeepLoadedSignature();
+    firstCopyFiled = filed;
+    return true;
   }
 
   // The results of the held note; an answer whose protocol does not hold raises.
@@ -347,7 +384,8 @@ class StagedNotesSend {
         // The protocol answers for its own signed copy: one of another signature may hold another note.
         if (result.Authorised() && !signedHere.empty() && held->digest != signedDigest) {
           const std::string field =
-              FirstChangedField(held->archived ? held->filed : result.document, signedHere);
+              FirstChangedField(held->archived ? held->filed : result.document, signedHere,
+                                FilledInFieldsOfNote(run, tables, engine, choices, signedHere));
           if (!field.empty())
             result.changed = "A nota " + key + " enviada agora difere da autorizada pelo protocolo " +
                              AnswerText(result.protocol) + " (campo " + field +
@@ -488,9 +526,11 @@ class StagedNotesSend {
       try {
         if (!result.notFiled.empty()) throw EKespException(result.notFiled);
         if (std::optional<std::string> protocol = ProtocolOfDatedCopy(xmlFolder, DatedCopy())) result.protocol = *protocol;
-        if (result.contingency)
-          PlaceOnShelf(ArchiveShelf::NFe, MonthFolderOfKey(key), ProcNFeFileName(key), result.document);
-        else if (!alreadyArchived)
+        if (result.contingency) {
+          // (The first copy kept is filed already.)
+          if (!firstCopyFiled)
+            PlaceOnShelf(ArchiveShelf::NFe, MonthFolderOfKey(key), ProcNFeFileName(key), result.document);
+        } else if (!alreadyArchived)
           filedPlain = FileAuthorisedNote(run, result.document, key, result.origin);
       } catch (const std::exception& e) {
         filingError = !result.notFiled.empty() ? result.notFiled :
@@ -510,7 +550,7 @@ class StagedNotesSend {
       }
     }
     // What this run filed is printed from memory; an earlier run's filing is read.
-    const bool filedHere = result.contingency || !alreadyArchived;
+    const bool filedHere = result.contingency ? !firstCopyFiled : !alreadyArchived;
     result.reason = AnswerText(result.reason);
     WriteLines(result.key, result.status, result.protocol, result.reason);
     last = result;
@@ -617,6 +657,8 @@ class StagedNotesSend {
   bool alreadyArchived = false;  // an earlier run filed the note
   std::string signedHere;        // the note as this run signed it, as a file holds it
   std::string signedDigest;      // its signature's digest
+  std::string keptCopyChanged;   // the warning for a first copy kept that the input now differs from
+  bool firstCopyFiled = false;   // the first copy kept is the archive's
   NoteResult last;               // the last note's, for the journal
   TKespGravarLog earlierLogHandler;
   bool toleratingSaves = false;       // the note was sent: its files may fail

@@ -1,6 +1,7 @@
 // The main form's start-up: the command line, the start-up settings, and the
 // dispatch of the operation code with what its row asks for before it runs.
 
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 
@@ -62,6 +63,8 @@ void TFrmPrincipal::FormCreate() {
   // The short date format is "dd/mm/yyyy": FormatSettings() holds no other.
   const std::optional<std::string> registryFailure = ApplyInternetSettings();
   mVersaoVelnor = GetVersion(ProgramFile());
+  // A seam for tests of whole runs: a program of another version.
+  if (const char* version = std::getenv("VELNOR_TEST_VERSION")) mVersaoVelnor = version;
   // Problems that do not stop an operation go to the log as well as to stderr.
   routesWarnings_ = true;
   SetWarningSink([this](std::string_view warning) {

@@ -177,7 +177,7 @@ void NotaFiscal::Assinar() {
   if (nfe.Ide.modelo == 65) ChecarCSC();
 
   // A note signed and not changed since is not written and signed again.
-  if (!LastSigningHolds()) SignAfresh();
+  if (!LoadedSignatureHolds() && !LastSigningHolds()) SignAfresh();
 
   const TArquivosConfNFe& arquivos = FConfiguracoes.Arquivos();
   if (arquivos.Salvar() && !arquivos.SalvarApenasNFeProcessadas())
@@ -239,6 +239,16 @@ NotaFiscal::WriterSettings NotaFiscal::CurrentWriterSettings() const {
   // with daylight saving or the machine's zone.
   return {FNFeW->Gerador.Opcoes, FNFeW->Opcoes, FNFeW->IdCSRT, FNFeW->CSRT, timeZone.ModoDeteccao(),
           timeZone.ModoDeteccao() == tzSistema ? GetSystemTimeZoneOffset() : timeZone.TimeZoneStr()};
+}
+
+void NotaFiscal::KeepLoadedSignature() {
+  FModeloAssinadoCarregado = std::make_unique<TNFe>();
+  FModeloAssinadoCarregado->Assign(*FNFe);
+}
+
+bool NotaFiscal::LoadedSignatureHolds() const {
+  return FModeloAssinadoCarregado && !FXMLAssinado.empty() && FXMLAssinado == FXMLOriginal &&
+         *FNFe == *FModeloAssinadoCarregado;
 }
 
 bool NotaFiscal::LastSigningHolds() {
