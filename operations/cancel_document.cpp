@@ -97,7 +97,8 @@ void CancelDocument(RunContext& run, TxtReader& txt, NfeEngine& engine, const Se
     const std::string notFiled =
         FileRegisteredEvent(answer, xmlFolder, source, ArchiveShelf::Can, ProcCanFileName(key));
     const std::string batchText = std::to_string(batch);
-    DeleteWorkingFiles(xmlFolder, {batchText + "-eve.xml", batchText + "-ped-eve.xml"});
+    DeleteWorkingFiles(xmlFolder,
+                       {key + "11011101-procEventoNFe.xml", batchText + "-eve.xml", batchText + "-ped-evento.xml"});
     if (ShowsErrorBoxes()) TfrmMensagem::ShowFor(kCancelled);
     RewriteReturnFile(run, kCancelled);
     if (!notFiled.empty()) ReportAfterAnswer(run, notFiled);
@@ -107,6 +108,8 @@ void CancelDocument(RunContext& run, TxtReader& txt, NfeEngine& engine, const Se
   } catch (const std::exception& e) {
     // No earlier outcome may stand once the record was read.
     RewriteReturnFile(run, e.what());
+    AppendToJournal(e.what());
+    AppendToJournal("Transmissão Finalizada");
     run.GravaLog(std::string("Erro Cancelamento: ") + e.what());
     ShowUnexpectedError(e.what());
     Application().Terminate();

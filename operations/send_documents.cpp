@@ -27,9 +27,17 @@ namespace {
 
 constexpr std::string_view kOpenErrorPrefix = "Erro na abertura do arquivo de envio da nota: ";
 constexpr std::string_view kErrorPrefix = "Ocorreu um erro: ";
-constexpr std::string_view kNoNotePrefix = "O arquivo de envio não contém nenhuma nota: ";
 
 }  // namespace
+
+std::vector<std::string> SendFileFaults(const TxtReader& txt, const std::string& file) {
+  std::vector<std::string> faults;
+  if (const int blankLine = txt.BlankLineBeforeUnreadRecords())
+    faults.push_back("Linha em branco na linha " + std::to_string(blankLine) +
+                     ": as linhas seguintes do arquivo não foram lidas");
+  if (!txt.Tables.TbNotas.Active() || txt.Tables.TbNotas.IsEmpty()) faults.push_back(NoNoteInSendFile(file));
+  return faults;
+}
 
 void SendDocuments(RunContext& run, TxtReader& txt, NfeEngine& engine, const SettingsScreenFields& screen,
                    PrintingSession& printing) {
@@ -86,15 +94,10 @@ void SendDocuments(RunContext& run, TxtReader& txt, NfeEngine& engine, const Set
   }
   // What the reading left out is told before the notes go; the notes read are
   // sent and answered all the same, and the run ends with 1.
-  const auto tellInputFault = [](const std::string& text) {
+  for (const std::string& fault : SendFileFaults(txt, run.Arquivo)) {
     Application().RaiseExitStatus(kExitInputRefused);
-    LogWarning(text);
-  };
-  if (const int blankLine = txt.BlankLineBeforeUnreadRecords())
-    tellInputFault("Linha em branco na linha " + std::to_string(blankLine) +
-                   ": as linhas seguintes do arquivo não foram lidas");
-  if (!tables.TbNotas.Active() || tables.TbNotas.IsEmpty())
-    tellInputFault(std::string(kNoNotePrefix) + run.Arquivo);
+    LogWarning(fault);
+  }
   if (StagedPagesWillBeLaidOut(tables.TbNotas)) PreparePrintingInBackground(true);
   SendStagedNotes(run, tables, engine, screen, printing);
 }

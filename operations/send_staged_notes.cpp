@@ -1,7 +1,7 @@
 // The back half of the send: each staged note assembled, written, signed, sent
 // (or kept in offline contingency), filed when authorised and reported in four
 // lines of the return file; the journal gets the start, the status of the last
-// note and the end.
+// note (or that the file held none) and the end.
 
 #include "operations/send_staged_notes.h"
 
@@ -177,7 +177,7 @@ class StagedNotesSend {
         }
         KespNFe1.NotasFiscais().Clear();
       }
-      AppendToJournal(last.status + " - " + last.reason);
+      AppendToJournal(order.empty() ? NoNoteInSendFile(run.Arquivo) : last.status + " - " + last.reason);
       AppendToJournal("Transmissão Finalizada");
       EndOperation(run);
     } catch (const AnswerNotWritten& e) {
@@ -666,6 +666,10 @@ class StagedNotesSend {
 };
 
 }  // namespace
+
+std::string NoNoteInSendFile(const std::string& file) {
+  return "O arquivo de envio não contém nenhuma nota: " + file;
+}
 
 void SendStagedNotes(RunContext& run, StagingTables& tables, NfeEngine& engine, const SettingsScreenFields& screen,
                      PrintingSession& printing) {

@@ -3,6 +3,7 @@
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/nfe_event_codes.h"
 #include "nfe/model/signature.h"
+#include "platform/errors.h"
 #include "platform/number_format.h"
 #include "platform/xml/xml_declaration.h"
 
@@ -31,6 +32,18 @@ Currency Amount(const AnswerPlaces& places, AnswerPlaces::Element parent, std::s
 AnswerPlaces::Element ItselfOrChild(const AnswerPlaces& places, AnswerPlaces::Element element,
                                     std::string_view name) {
   return places.Is(element, name) ? element : places.Child(element, name);
+}
+
+// The status of `element`. An answer's is read whole or not at all
+// (EUnreadableAnswer); a stored event's that cannot be read fails the reading,
+// as any field that does not convert.
+std::int32_t StatusOf(const AnswerPlaces& places, AnswerPlaces::Element element, bool whole) {
+  if (whole) return places.Status(element);
+  try {
+    return places.Status(element);
+  } catch (const EUnreadableAnswer& e) {
+    throw EConvertError(e.Reason());
+  }
 }
 
 }  // namespace
@@ -187,7 +200,7 @@ void TRetEventoNFe::ReadStatus(const AnswerPlaces& places, AnswerPlaces::Element
   tpAmb = Code(places, element, "tpAmb", StrToTpcnTipoAmbiente);
   verAplic = places.Text(element, "verAplic");
   cOrgao = places.Int(element, "cOrgao");
-  cStat = places.Status(element);
+  cStat = StatusOf(places, element, whole_);
   xMotivo = places.Text(element, "xMotivo");
 }
 
@@ -198,7 +211,7 @@ void TRetEventoNFe::ReadAnswerEntry(const AnswerPlaces& places, AnswerPlaces::El
   answer.tpAmb = Code(places, info, "tpAmb", StrToTpcnTipoAmbiente);
   answer.verAplic = places.Text(info, "verAplic");
   answer.cOrgao = places.Int(info, "cOrgao");
-  answer.cStat = places.Status(info);
+  answer.cStat = StatusOf(places, info, whole_);
   answer.xMotivo = places.Text(info, "xMotivo");
   answer.chNFe = places.Text(info, "chNFe");
   answer.tpEvento = Code(places, info, "tpEvento", StrToTpcnTpEvento);
