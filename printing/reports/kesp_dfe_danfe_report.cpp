@@ -1,4 +1,4 @@
-#include "transport/webservices/kesp_dfe_danfe_report.h"
+#include "printing/reports/kesp_dfe_danfe_report.h"
 
 #include "nfe/danfe_texts/additional_information.h"
 #include "nfe/danfe_texts/formats.h"
@@ -13,28 +13,19 @@
 
 namespace velnor {
 
-TKespDFeDANFeReport::~TKespDFeDANFeReport() { SetKespNFe(nullptr); }
-
 void TKespDFeDANFeReport::SetTipoDANFE(TpcnTipoImpressao value) {
   if (value != FTipoDANFE) FTipoDANFE = value;
 }
 
-void TKespDFeDANFeReport::SetKespNFe(TKespNFe* value) {
-  if (value == FKespNFe) return;
-  TKespNFe* old = FKespNFe;
-  FKespNFe = value;
-  if (old != nullptr && old->DANFE() == this) old->SetDANFE(nullptr);
-  if (value != nullptr) value->SetDANFE(this);
-}
-
 std::string TKespDFeDANFeReport::GetSeparatedPathPDF(const std::string& aPath) {
-  if (FKespNFe == nullptr || FKespNFe->NotasFiscais().Count() == 0) return aPath;
-  const TNFe& nfe = FKespNFe->NotasFiscais().Items(0).NFe();
-  auto& arquivos = FKespNFe->Configuracoes().Arquivos();
+  TKespNFe* kesp = KespNFe();
+  if (kesp == nullptr || kesp->NotasFiscais().Count() == 0) return aPath;
+  const TNFe& nfe = kesp->NotasFiscais().Items(0).NFe();
+  auto& arquivos = kesp->Configuracoes().Arquivos();
   const TDateTime data = arquivos.EmissaoPathNFe() ? nfe.Ide.dEmi : Now();
   const std::string modelo = nfe.Ide.modelo == 55   ? "NFe"
                              : nfe.Ide.modelo == 65 ? "NFCe"
-                             : nfe.Ide.modelo == 0  ? FKespNFe->GetNomeModeloDFe()
+                             : nfe.Ide.modelo == 0  ? kesp->GetNomeModeloDFe()
                                                     : "";
   const std::string literal = arquivos.AdicionarLiteral() ? modelo : "";
   return arquivos.GetPath(aPath, literal, nfe.Emit.CNPJCPF, nfe.Emit.IE, data, modelo);
