@@ -323,6 +323,8 @@ void TfrlDANFeRLPaisagem::rlbDadosAdicionaisBeforePrint(Band&) {
   RLNFe.Layout().page.marginLeftMm = FMargemEsquerda;
 }
 
+std::string TfrlDANFeRLPaisagem::TextoDoCodigo(const TProd& prod) const { return prod.cProd; }
+
 void TfrlDANFeRLPaisagem::rlbItensBeforePrint(Band& band, bool&) {
   ComecarLinhaDoItem(band);
   const int item = FNumItem;
@@ -335,7 +337,7 @@ void TfrlDANFeRLPaisagem::rlbItensBeforePrint(Band& band, bool&) {
   direita.left = C("pnlCabecalho1").left;
   Control& linhaNcm = C("LinhaNCM");
   linhaNcm.left = esquerda.width - linhaNcm.width;
-  C("txtCodigo").text = prod.cProd;
+  C("txtCodigo").text = TextoDoCodigo(prod);
   C("txtEAN").text = prod.cEAN;
   C("rlmDescricao").text = fpDANFe->ManterXProd(*fpNFe, item);
   C("txtNCM").text = prod.NCM;

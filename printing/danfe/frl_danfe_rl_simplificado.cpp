@@ -91,7 +91,8 @@ void TfrlDANFeRLSimplificado::RLNFeBeforePrint() {
   RLNFe.SetName(danfe::SimplifiedReportName(fpNFe->Ide));
   TDFeReportFortes::AjustarMargem(RLNFe, *fpDANFe);
   Control& codigo = C("rlmProdutoCodigo");
-  codigo.width = CodeColumnWidth(*fpDANFe, *fpNFe, codigo.font);
+  codigo.width = CodeColumnWidth(fpDANFe->LarguraCodProd, *fpNFe, codigo.font,
+                                 [this](const TProd& prod) { return fpDANFe->ManterCodigo(prod.cEAN, prod.cProd); });
   Control& descricao = C("rlmProdutoDescricao");
   descricao.left = codigo.Right() + FEntreColunas;
   descricao.width = std::as_const(RLNFe).Layout().bandWidth - descricao.left;

@@ -64,7 +64,8 @@ void TKespDFeDANFeReport::ImprimirINUTILIZACAOPDF(std::ostream&, TNFe*) {
   Recusar("ImprimirINUTILIZACAOPDF");
 }
 
-// The texts every DANFE layout prints alike, with this component's settings.
+// The texts every DANFE layout prints alike, with this component's settings;
+// a text made through another of them calls it through its slot.
 
 std::string TKespDFeDANFeReport::SeparadorDetalhamentos() const { return danfe::DetailSeparator(FTextos); }
 
@@ -82,11 +83,11 @@ std::string TKespDFeDANFeReport::ManterUnidades(const std::string& sUCom, const 
 }
 
 std::string TKespDFeDANFeReport::ManterQuantidades(double dQCom, double dQTrib) const {
-  return danfe::Quantities(dQCom, dQTrib, CasasDecimais());
+  return danfe::CommercialAndTaxable(dQCom, dQTrib, [this](double q) { return FormatarQuantidade(q, true); });
 }
 
 std::string TKespDFeDANFeReport::ManterValoresUnitarios(double dVCom, double dVTrib) const {
-  return danfe::UnitValues(dVCom, dVTrib, CasasDecimais());
+  return danfe::CommercialAndTaxable(dVCom, dVTrib, [this](double v) { return FormatarValorUnitario(v); });
 }
 
 std::string TKespDFeDANFeReport::ManterInfAdFisco(const TNFe& ANFe) const { return danfe::FiscalInformation(ANFe); }
@@ -96,15 +97,17 @@ std::string TKespDFeDANFeReport::TrataDocumento(const std::string& sCNPJCPF) con
 }
 
 std::string TKespDFeDANFeReport::ManterinfAdProd(const TNFe& ANFe, int inItem) const {
-  return danfe::ItemAdditionalInformation(ANFe, inItem, FTextos);
+  return danfe::ItemAdditionalInformation(ANFe, inItem, SeparadorDetalhamentos(), FTextos);
 }
 
 std::string TKespDFeDANFeReport::ManterXPedNItemPed(const TNFe& ANFe, int inItem) const {
-  return danfe::PurchaseOrder(ANFe, inItem, FTextos);
+  return danfe::PurchaseOrder(ANFe, inItem, SeparadorDetalhamentos(), FTextos);
 }
 
 std::string TKespDFeDANFeReport::ManterXProd(const TNFe& ANFe, int inItem) const {
-  return danfe::ProductDescription(ANFe, inItem, ManterinfAdProd(ANFe, inItem), FTextos);
+  const TDetCollectionItem* det = danfe::ItemAt(ANFe, inItem);
+  if (det == nullptr) return "";
+  return danfe::ProductDescription(*det, ManterinfAdProd(ANFe, inItem), ManterXPedNItemPed(ANFe, inItem));
 }
 
 std::string TKespDFeDANFeReport::ManterInfCompl(const TNFe& ANFe) const { return ANFe.InfAdic.infCpl; }
