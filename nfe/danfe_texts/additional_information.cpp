@@ -5,6 +5,7 @@
 #include "fiscal/codes/uf_table.h"
 #include "fiscal/validators/document_formatters.h"
 #include "nfe/danfe_texts/formats.h"
+#include "nfe/danfe_texts/status_marks.h"
 #include "nfe/dfe/access_key.h"
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/nfe.h"
@@ -67,7 +68,7 @@ std::string ReferencedProcesses(const TNFe& nfe) {
 std::string Protocol(const TNFe& nfe) {
   const bool contingencia = nfe.Ide.tpEmis == teContingencia || nfe.Ide.tpEmis == teFSDA;
   if (!contingencia || nfe.procNFe.cStat != kUseAuthorised) return "";
-  return "PROTOCOLO DE AUTORIZAÇÃO DE USO: " + nfe.procNFe.nProt + " " +
+  return std::string(kAuthorisationProtocolCaption) + ": " + nfe.procNFe.nProt + " " +
          FormatDateTimeWithSlashes(nfe.procNFe.dhRecbto) + ";";
 }
 

@@ -7,6 +7,7 @@
 #include "fiscal/codes/tax_codes.h"
 #include "nfe/danfe_texts/document_texts.h"
 #include "nfe/danfe_texts/formats.h"
+#include "nfe/danfe_texts/status_marks.h"
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/nfe.h"
 #include "platform/report/stacking.h"
@@ -86,7 +87,7 @@ void TfrlDANFeRLPaisagem::MarcasDeSituacao() {
   if (cStat <= 0) {
     Control& homologacao = C("rllHomologacao");
     homologacao.visible = fpNFe->Ide.tpAmb == taHomologacao;
-    homologacao.text = homologacao.visible ? "AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL" : "";
+    homologacao.text = homologacao.visible ? danfe::kHomologationMark : "";
   }
 }
 
