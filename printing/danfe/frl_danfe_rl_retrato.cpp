@@ -12,7 +12,6 @@
 #include "nfe/danfe_texts/document_texts.h"
 #include "nfe/model/nfe.h"
 #include "platform/clock.h"
-#include "platform/date_time_text.h"
 #include "platform/report/fonts.h"
 #include "platform/report/report_error.h"
 #include "platform/report/stacking.h"
@@ -161,7 +160,7 @@ void TfrlDANFeRLRetrato::LinhasRodape() {
   Control& usuario = C("rllUsuario");
   usuario.visible = !fpDANFe->Usuario().empty();
   if (usuario.visible)
-    usuario.text = "DATA / HORA DA IMPRESSÃO: " + FormatDateTimeWithSlashes(Now()) + " - " + fpDANFe->Usuario();
+    usuario.text = danfe::PrintedAtBy(Now(), fpDANFe->Usuario());
 }
 
 void TfrlDANFeRLRetrato::FormularioContinuo() {

@@ -25,7 +25,7 @@ struct WrittenPlainForm;
 class TKespNFe;
 class TNotasFiscais;
 class TConfiguracoesNFe;
-class TKespDFeDANFeReport;
+class DanfePrinter;
 
 class NotaFiscal {
  public:
@@ -104,7 +104,7 @@ class NotaFiscal {
   // The signed text is the original when that holds a signature, else none yet.
   void KeepSignedForm();
   // The linked DANFE, or "Componente DANFe não associado." (DANFCe for an NFC-e).
-  TKespDFeDANFeReport& DANFE() const;
+  DanfePrinter& DANFE() const;
   // Copies the configuration's options into the writer; with the time-zone and
   // technician settings only for XML generation.
   void PrepararGerador(bool GerarTXT);

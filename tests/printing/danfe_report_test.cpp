@@ -1,7 +1,7 @@
 // The report settings, the DANFE base's print refusals and the settings its
 // texts follow.
 
-#include "transport/webservices/kesp_dfe_danfe_report.h"
+#include "printing/reports/kesp_dfe_danfe_report.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "transport/webservices/kesp_dfe_danfe_report.h"
+#include "printing/reports/kesp_dfe_danfe_report.h"
 
 #include "nfe/danfe_texts/additional_information.h"
 #include "nfe/danfe_texts/formats.h"
@@ -13,28 +13,19 @@
 
 namespace velnor {
 
-TKespDFeDANFeReport::~TKespDFeDANFeReport() { SetKespNFe(nullptr); }
-
 void TKespDFeDANFeReport::SetTipoDANFE(TpcnTipoImpressao value) {
   if (value != FTipoDANFE) FTipoDANFE = value;
 }
 
-void TKespDFeDANFeReport::SetKespNFe(TKespNFe* value) {
-  if (value == FKespNFe) return;
-  TKespNFe* old = FKespNFe;
-  FKespNFe = value;
-  if (old != nullptr && old->DANFE() == this) old->SetDANFE(nullptr);
-  if (value != nullptr) value->SetDANFE(this);
-}
-
 std::string TKespDFeDANFeReport::GetSeparatedPathPDF(const std::string& aPath) {
-  if (FKespNFe == nullptr || FKespNFe->NotasFiscais().Count() == 0) return aPath;
-  const TNFe& nfe = FKespNFe->NotasFiscais().Items(0).NFe();
-  auto& arquivos = FKespNFe->Configuracoes().Arquivos();
+  TKespNFe* kesp = KespNFe();
+  if (kesp == nullptr || kesp->NotasFiscais().Count() == 0) return aPath;
+  const TNFe& nfe = kesp->NotasFiscais().Items(0).NFe();
+  auto& arquivos = kesp->Configuracoes().Arquivos();
   const TDateTime data = arquivos.EmissaoPathNFe() ? nfe.Ide.dEmi : Now();
   const std::string modelo = nfe.Ide.modelo == 55   ? "NFe"
                              : nfe.Ide.modelo == 65 ? "NFCe"
-                             : nfe.Ide.modelo == 0  ? FKespNFe->GetNomeModeloDFe()
+                             : nfe.Ide.modelo == 0  ? kesp->GetNomeModeloDFe()
                                                     : "";
   const std::string literal = arquivos.AdicionarLiteral() ? modelo : "";
   return arquivos.GetPath(aPath, literal, nfe.Emit.CNPJCPF, nfe.Emit.IE, data, modelo);
@@ -73,7 +64,8 @@ void TKespDFeDANFeReport::ImprimirINUTILIZACAOPDF(std::ostream&, TNFe*) {
   Recusar("ImprimirINUTILIZACAOPDF");
 }
 
-// The texts every DANFE layout prints alike, with this component's settings.
+// The texts every DANFE layout prints alike, with this component's settings;
+// a text made through another of them calls it through its slot.
 
 std::string TKespDFeDANFeReport::SeparadorDetalhamentos() const { return danfe::DetailSeparator(FTextos); }
 
@@ -91,11 +83,11 @@ std::string TKespDFeDANFeReport::ManterUnidades(const std::string& sUCom, const 
 }
 
 std::string TKespDFeDANFeReport::ManterQuantidades(double dQCom, double dQTrib) const {
-  return danfe::Quantities(dQCom, dQTrib, CasasDecimais());
+  return danfe::CommercialAndTaxable(dQCom, dQTrib, [this](double q) { return FormatarQuantidade(q, true); });
 }
 
 std::string TKespDFeDANFeReport::ManterValoresUnitarios(double dVCom, double dVTrib) const {
-  return danfe::UnitValues(dVCom, dVTrib, CasasDecimais());
+  return danfe::CommercialAndTaxable(dVCom, dVTrib, [this](double v) { return FormatarValorUnitario(v); });
 }
 
 std::string TKespDFeDANFeReport::ManterInfAdFisco(const TNFe& ANFe) const { return danfe::FiscalInformation(ANFe); }
@@ -105,15 +97,17 @@ std::string TKespDFeDANFeReport::TrataDocumento(const std::string& sCNPJCPF) con
 }
 
 std::string TKespDFeDANFeReport::ManterinfAdProd(const TNFe& ANFe, int inItem) const {
-  return danfe::ItemAdditionalInformation(ANFe, inItem, FTextos);
+  return danfe::ItemAdditionalInformation(ANFe, inItem, SeparadorDetalhamentos(), FTextos);
 }
 
 std::string TKespDFeDANFeReport::ManterXPedNItemPed(const TNFe& ANFe, int inItem) const {
-  return danfe::PurchaseOrder(ANFe, inItem, FTextos);
+  return danfe::PurchaseOrder(ANFe, inItem, SeparadorDetalhamentos(), FTextos);
 }
 
 std::string TKespDFeDANFeReport::ManterXProd(const TNFe& ANFe, int inItem) const {
-  return danfe::ProductDescription(ANFe, inItem, ManterinfAdProd(ANFe, inItem), FTextos);
+  const TDetCollectionItem* det = danfe::ItemAt(ANFe, inItem);
+  if (det == nullptr) return "";
+  return danfe::ProductDescription(*det, ManterinfAdProd(ANFe, inItem), ManterXPedNItemPed(ANFe, inItem));
 }
 
 std::string TKespDFeDANFeReport::ManterInfCompl(const TNFe& ANFe) const { return ANFe.InfAdic.infCpl; }

@@ -1,8 +1,9 @@
+#include "printing/reports/kesp_dfe_report.h"
+
 #include <filesystem>
 
 #include "fiscal/files/file_utils.h"
 #include "platform/text/string_basics.h"
-#include "transport/webservices/kesp_dfe_danfe_report.h"
 
 namespace velnor {
 
