@@ -139,29 +139,30 @@ bool RemoveFile(const std::filesystem::path& path, std::error_code& error) {
   return std::filesystem::remove(path, error);
 }
 
+namespace {
+
+// Counts the making of the folder when none is there; true, with `error`,
+// when it is the one to fail.
+bool FolderMakingFails(const std::filesystem::path& path, std::error_code& error) {
+  if (!FileFaultsOn()) return false;
+  struct stat found {};
+  if (::stat(path.c_str(), &found) == 0 && S_ISDIR(found.st_mode)) return false;
+  if (!FileFault(FileOperation::kMakeFolder, path.c_str())) return false;
+  error.assign(errno, std::generic_category());
+  return true;
+}
+
+}  // namespace
+
 bool MakeFolder(const std::filesystem::path& path, std::error_code& error) {
   error.clear();
-  if (FileFaultsOn()) {
-    struct stat found {};
-    if (::stat(path.c_str(), &found) == 0 && S_ISDIR(found.st_mode)) return false;
-    if (FileFault(FileOperation::kMakeFolder, path.c_str())) {
-      error.assign(errno, std::generic_category());
-      return false;
-    }
-  }
+  if (FolderMakingFails(path, error)) return false;
   return std::filesystem::create_directory(path, error);
 }
 
 bool MakeFolders(const std::filesystem::path& path, std::error_code& error) {
   error.clear();
-  if (FileFaultsOn()) {
-    struct stat found {};
-    if (::stat(path.c_str(), &found) == 0 && S_ISDIR(found.st_mode)) return false;
-    if (FileFault(FileOperation::kMakeFolder, path.c_str())) {
-      error.assign(errno, std::generic_category());
-      return false;
-    }
-  }
+  if (FolderMakingFails(path, error)) return false;
   return std::filesystem::create_directories(path, error);
 }
 

@@ -1,5 +1,7 @@
 #include "transport/integrator/comando_integrador.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <vector>
@@ -117,9 +119,7 @@ std::string TComandoIntegrador::WriteCommandFile(const std::string& baseName, co
   if (!WriteExchangeFile(tmp, AComando) || !FileExists(tmp)) Raise("Erro ao criar o arquivo: " + tmp);
   SaveBackupCopy(std::filesystem::path(tmp).filename().string(), AComando);
   Log("Renomeando arquivo: " + tmp + " para: " + xml);
-  std::error_code ec;
-  std::filesystem::rename(tmp, xml, ec);
-  if (ec) {
+  if (RenameAt(AT_FDCWD, tmp.c_str(), AT_FDCWD, xml.c_str()) != 0) {
     RemoveQuietly(tmp);
     Raise("Erro ao renomear o arquivo: " + tmp + " para: " + xml);
   }
