@@ -27,7 +27,7 @@ class BackgroundThreads {
       run();
       return;
     }
-    std::thread thread(run);
+    std::thread thread(std::move(run));
     const std::lock_guard lock(mutex_);
     threads_.push_back(std::move(thread));
   }
