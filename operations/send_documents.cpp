@@ -14,6 +14,7 @@
 #include "operations/send_staged_notes.h"
 #include "platform/background_work.h"
 #include "platform/errors.h"
+#include "platform/file_faults.h"
 #include "platform/warnings.h"
 #include "shell/application.h"
 #include "shell/return_file.h"
@@ -51,7 +52,7 @@ void SendDocuments(RunContext& run, TxtReader& txt, NfeEngine& engine, const Set
     run.DirRecibo = ReadString(OpenSettingsFile(), kKeyRecibo);
     if (run.ArqRecibo.empty()) return;
     std::error_code ignored;
-    std::filesystem::remove(run.ReturnFilePath(), ignored);
+    RemoveFile(run.ReturnFilePath(), ignored);
   };
 
   // A refusal's one line, whole or not at all; a return file that refuses it

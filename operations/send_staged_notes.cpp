@@ -141,19 +141,7 @@ class StagedNotesSend {
         screen(screen),
         printing(printing),
         KespNFe1(engine.KespNFe1),
-        ws(KespNFe1.WebServices()),
-        earlierLogHandler(KespNFe1.OnGerarLog()) {
-    // Once a note is sent, a file the component cannot save costs it nothing:
-    // its answer is held in memory.
-    KespNFe1.SetOnGerarLog([this](const std::string& line, bool& handled) {
-      if (earlierLogHandler) earlierLogHandler(line, handled);
-      if (!toleratingSaves || !IsSaveFailureLog(line)) return;
-      handled = true;
-      const std::size_t reason = line.find('\n');
-      unsaved.push_back(SingleLine(reason == std::string::npos ? line : line.substr(reason + 1)));
-    });
-  }
-  ~StagedNotesSend() { KespNFe1.SetOnGerarLog(earlierLogHandler); }
+        ws(KespNFe1.WebServices()) {}
   StagedNotesSend(const StagedNotesSend&) = delete;
   StagedNotesSend& operator=(const StagedNotesSend&) = delete;
 
@@ -165,7 +153,6 @@ class StagedNotesSend {
       for (std::size_t i = 0; i < order.size(); ++i) {
         tables.TbNotas.Locate(kNoteSequenceField, {order[i]});
         std::optional<NoteResult> result = SendNote();
-        const ReportUnsavedAtEnd reportUnsaved{*this};
         if (!result) {
           // With one note, or the last one, the run ends at its failure.
           if (run.mNumNotas < 2 || i + 1 == order.size()) {
@@ -201,23 +188,6 @@ class StagedNotesSend {
     return order;
   }
 
-  // Files the component could not save while a note was exchanged, told after
-  // the note's lines.
-  struct ReportUnsavedAtEnd {
-    StagedNotesSend& send;
-    ~ReportUnsavedAtEnd() {
-      if (send.unsaved.empty()) return;
-      std::string files;
-      for (const std::string& reason : send.unsaved) files += (files.empty() ? "" : "; ") + reason;
-      send.unsaved.clear();
-      try {
-        ReportAfterAnswer(send.run, "Arquivos da nota " + send.key + " não gravados: " + files);
-      } catch (...) {
-        // Telling it must not end the run.
-      }
-    }
-  };
-
   // The guarded block; the note's results, or nothing after a failure reported
   // with its lines. A first copy kept that the input now differs from is told
   // with them.
@@ -230,11 +200,6 @@ class StagedNotesSend {
   }
 
   std::optional<NoteResult> SendHeldNote() {
-    // Saves are tolerated from the send to the note's results.
-    struct EndTolerance {
-      bool& tolerating;
-      ~EndTolerance() { tolerating = false; }
-    } const endTolerance{toleratingSaves};
     choices = NoteChoices::OfNote(tables.TbNotas);
     numeroNota = tables.TbNotas.FieldByName("NumeroNota").AsString();
     modelo = tables.TbNotas.FieldByName("Modelo").AsString();
@@ -284,7 +249,6 @@ class StagedNotesSend {
       if (choices.mFormaEmissao == "1") {
         ws.StatusServico().Executar();
         exchanged = true;
-        toleratingSaves = true;
         KespNFe1.Enviar(std::stoll(numeroNota), false, synchronous, false);
       } else if (choices.mFormaEmissao != "2") {
         throw NoteNotSent(std::string(kInvalidEmissionForm) + choices.mFormaEmissao);
@@ -520,7 +484,7 @@ class StagedNotesSend {
           ReplaceWorkingCopy(result.document, xmlFolder, key);
         } catch (const std::exception& e) {
           copied = false;
-          unsaved.push_back(e.what());
+          TellUnsavedCopy(e.what());
         }
       }
       try {
@@ -660,9 +624,6 @@ class StagedNotesSend {
   std::string keptCopyChanged;   // the warning for a first copy kept that the input now differs from
   bool firstCopyFiled = false;   // the first copy kept is the archive's
   NoteResult last;               // the last note's, for the journal
-  TKespGravarLog earlierLogHandler;
-  bool toleratingSaves = false;       // the note was sent: its files may fail
-  std::vector<std::string> unsaved;   // what could not be saved meanwhile, told after its lines
 };
 
 }  // namespace

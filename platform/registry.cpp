@@ -1,10 +1,12 @@
 #include "platform/registry.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "platform/file_faults.h"
 #include "platform/home_folder.h"
 #include "platform/number_format.h"
 
@@ -50,7 +52,7 @@ bool Registry::MakeFolder() {
       failureReason_ = "\"" + each.string() + "\" não é uma pasta";
       return false;
     }
-    if (::mkdir(each.c_str(), 0700) != 0 && errno != EEXIST) {
+    if (MakeFolderAt(AT_FDCWD, each.c_str(), 0700) != 0 && errno != EEXIST) {
       failureReason_ = "a pasta \"" + each.string() + "\" não pôde ser criada: " + std::strerror(errno);
       return false;
     }

@@ -9,6 +9,8 @@
 #include "fiscal/validators/kesp_validador.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/clock.h"
+#include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/text/base64.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/text_utils.h"
@@ -339,9 +341,13 @@ std::string TDFeSSL::CalcHash(const std::vector<std::string>& AStringList, TSSLD
 
 std::string TDFeSSL::CalcHashArquivo(const std::string& NomeArquivo, TSSLDgst Digest,
                                      TSSLHashOutput ModoSaida, bool Assina) {
-  std::ifstream file(NomeArquivo, std::ios::binary);
-  if (!file) throw EKespDFeException("Arquivo: " + NomeArquivo + " não encontrado");
-  return CalcHash(&file, Digest, ModoSaida, Assina);
+  std::optional<std::string> bytes;
+  try {
+    bytes = ReadFileBytes(NomeArquivo);
+  } catch (const EFileError&) {
+  }
+  if (!bytes) throw EKespDFeException("Arquivo: " + NomeArquivo + " não encontrado");
+  return CalcHash(std::string_view(*bytes), Digest, ModoSaida, Assina);
 }
 
 bool TDFeSSL::ValidarHash(std::istream* AStream, TSSLDgst Digest, std::string_view Hash,

@@ -5,6 +5,7 @@
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
+#include "platform/file_faults.h"
 #include "platform/files.h"
 #include "transport/security/dfe_ssl.h"
 
@@ -177,7 +178,7 @@ void TDFeSSLCryptClass::CarregarCertificadoDeURLPFX() {
   }
   if (!file.empty()) {
     std::filesystem::path target(file);
-    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+    if (target.has_parent_path()) MakeFolders(target.parent_path(), ec);
     try {
       PlaceFileContent(target, downloaded, 0666);
     } catch (const std::exception&) {

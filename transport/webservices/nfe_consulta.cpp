@@ -241,13 +241,20 @@ void TNFeConsulta::AtualizarNota(NotaFiscal& nota, const TRetConsSitNFe& respost
   if (!arquivos.Salvar() || !atualizar) return;
   const TNFe& nfe = nota.NFe();
   const TDateTime data = arquivos.EmissaoPathNFe() ? nfe.Ide.dEmi : Now();
-  const std::string pasta =
-      FPConfiguracoesNFe.Arquivos().GetPathNFe(data, nfe.Emit.CNPJCPF, nfe.Emit.IE, nfe.Ide.modelo);
-  if (!FRetNFeDFe.empty()) KespNFe().Gravar(FNFeChave + "-NFeDFe.xml", FRetNFeDFe, pasta);
+  std::string pasta;
+  // The folder is the copies': one that cannot be had leaves them unsaved.
+  if (!SaveWorkingCopy([&] {
+        pasta = FPConfiguracoesNFe.Arquivos().GetPathNFe(data, nfe.Emit.CNPJCPF, nfe.Emit.IE, nfe.Ide.modelo);
+      }))
+    return;
+  if (!FRetNFeDFe.empty())
+    SaveWorkingCopy([&] { KespNFe().Gravar(FNFeChave + "-NFeDFe.xml", FRetNFeDFe, pasta); });
   std::error_code erro;
   if (!nota.NomeArq().empty() && std::filesystem::exists(nota.NomeArq(), erro))
-    KespNFe().Gravar(nota.NomeArq(), nota.XMLOriginal(), "", true);
-  if (nota.NomeArq() != nota.CalcularNomeArquivoCompleto()) nota.GravarXML();
+    SaveWorkingCopy([&] { KespNFe().Gravar(nota.NomeArq(), nota.XMLOriginal(), "", true); });
+  SaveWorkingCopy([&] {
+    if (nota.NomeArq() != nota.CalcularNomeArquivoCompleto()) nota.GravarXML();
+  });
   if (FExtrairEventos) SalvarEventos();
 }
 
@@ -265,9 +272,11 @@ void TNFeConsulta::SalvarEventos() {
     if (nome.empty()) nome = FormatDateTime("yyyymmddhhnnss", Now());
     bool ok = false;
     const TpcnTpEvento tipo = StrToTpcnTpEvento(ok, ExtractXmlTagContent(evento, "tpEvento"));
-    const std::string pasta =
-        FPConfiguracoesNFe.Arquivos().GetPathEvento(tipo, ExtractXmlTagContent(evento, "CNPJ"));
-    KespNFe().Gravar(nome + "-procEventoNFe.xml", evento, pasta);
+    SaveWorkingCopy([&] {
+      const std::string pasta =
+          FPConfiguracoesNFe.Arquivos().GetPathEvento(tipo, ExtractXmlTagContent(evento, "CNPJ"));
+      KespNFe().Gravar(nome + "-procEventoNFe.xml", evento, pasta);
+    });
   }
 }
 

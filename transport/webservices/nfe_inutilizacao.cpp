@@ -120,10 +120,13 @@ bool TNFeInutilizacao::TratarResposta() {
     FXML_ProcInutNFe = std::string(kUtf8XmlDeclaration) + "<ProcInutNFe versao=\"" + FPVersaoServico +
                        "\" xmlns=\"" + std::string(kNFeNamespace) + "\">" + RemoveXmlDeclaration(FPDadosMsg, true) +
                        RemoveXmlDeclaration(FAnswer.Text(), true) + "</ProcInutNFe>";
-    const std::string pasta = PathInutilizacao();
     const std::string nome = GetFilePrefix() + "-procInutNFe.xml";
-    FNomeArquivo = AppendPathDelimiter(pasta) + nome;
-    if (FPConfiguracoesNFe.Arquivos().Salvar()) KespNFe().Gravar(nome, FXML_ProcInutNFe, pasta);
+    // The folder is the copy's: one that cannot be had leaves the copy unsaved.
+    SaveWorkingCopy([&] {
+      const std::string pasta = PathInutilizacao();
+      FNomeArquivo = AppendPathDelimiter(pasta) + nome;
+      if (FPConfiguracoesNFe.Arquivos().Salvar()) KespNFe().Gravar(nome, FXML_ProcInutNFe, pasta);
+    });
   }
   return FHeader.cStat == kNumbersVoided;
 }

@@ -52,8 +52,10 @@ void AnexarProtocolo(TKespNFe& componente, NotaFiscal& nota, const TProtocolFiel
   if (!arquivos.Salvar() || (arquivos.SalvarApenasNFeProcessadas() && !nota.Processada())) return;
   std::error_code erro;
   if (!nota.NomeArq().empty() && std::filesystem::exists(nota.NomeArq(), erro))
-    componente.Gravar(nota.NomeArq(), nota.XMLOriginal(), "", true);
-  if (nota.NomeArq() != nota.CalcularNomeArquivoCompleto()) nota.GravarXML();
+    SaveWorkingCopy([&] { componente.Gravar(nota.NomeArq(), nota.XMLOriginal(), "", true); });
+  SaveWorkingCopy([&] {
+    if (nota.NomeArq() != nota.CalcularNomeArquivoCompleto()) nota.GravarXML();
+  });
 }
 
 TNFeRecepcao::TNFeRecepcao(TKespNFe& AOwner, TNotasFiscais& ANotasFiscais)
