@@ -12,6 +12,7 @@
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/dfe/other_signature.h"
 #include "nfe/dfe/unreadable_answer.h"
+#include "nfe/messages/answer_agreement.h"
 #include "nfe/messages/protocol_reading.h"
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/proc_nfe.h"
@@ -161,6 +162,7 @@ bool TNFeRecepcao::TratarRespostaAssincrona() {
   TretEnvNFe& resposta = *FNFeRetorno;
   resposta.LerXml(FAnswer);
   RequireReadableStatus(resposta.cStat);
+  RequireBatchAsked(resposta);
   TakeAnswerHeader(resposta);
   FdhRecbto = resposta.infRec.dhRecbto;
   FTMed = resposta.infRec.tMed;
@@ -177,6 +179,7 @@ bool TNFeRecepcao::TratarRespostaSincrona() {
   // note query's reader; a protocol that cannot be read whole makes it unreadable.
   resposta.LerXml(FAnswer, {"retEnviNFe", "retConsReciNFe"});
   RequireReadableStatus(resposta.cStat);
+  RequireBatchAsked(resposta);
   // Received for later processing: the same answer read as an asynchronous
   // batch's, its receipt polled as that one's would be.
   if (resposta.cStat == kBatchReceived) return TratarRespostaAssincrona();
@@ -202,6 +205,12 @@ bool TNFeRecepcao::TratarRespostaSincrona() {
   ApplyWriterOptions(opcoes);
   AnexarProtocolo(KespNFe(), nota, campos, resposta.XMLprotNFe, FPVersaoServico, opcoes);
   return true;
+}
+
+void TNFeRecepcao::RequireBatchAsked(const TAnswerStatus& resposta) const {
+  // The header still holds the environment and state asked.
+  RequireAskedEnvironment("tpAmb", resposta.cStat, FHeader.tpAmb, resposta.tpAmb);
+  RequireAsked("cUF", FHeader.cUF, resposta.cUF);
 }
 
 NotaFiscal& TNFeRecepcao::NotaDoProtocolo(const TRetConsSitNFe& resposta) {
