@@ -19,6 +19,10 @@ void RequireAsked(std::string_view field, std::int64_t asked, std::int64_t answe
   RequireAsked(field, std::to_string(asked), std::to_string(answered));
 }
 
+void RequireAskedState(std::int64_t asked, std::int64_t answered) {
+  if (answered != 0) RequireAsked("cUF", asked, answered);
+}
+
 void RequireAskedEnvironment(std::string_view field, int cStat, TpcnTipoAmbiente asked, TpcnTipoAmbiente answered) {
   if (cStat != kEnvironmentDiffers) {
     RequireAsked(field, TpcnTipoAmbienteToStr(asked), TpcnTipoAmbienteToStr(answered));

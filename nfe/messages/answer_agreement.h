@@ -19,6 +19,8 @@ inline constexpr int kEnvironmentDiffers = 252;
 // `answered` is `asked`; `field` names the answer's field.
 void RequireAsked(std::string_view field, std::string_view asked, std::string_view answered);
 void RequireAsked(std::string_view field, std::int64_t asked, std::int64_t answered);
+// The answer's state code, when it gives one, is the one asked.
+void RequireAskedState(std::int64_t asked, std::int64_t answered);
 // The answer's environment, of an answer of status `cStat`, is the one asked;
 // that refusal's the other.
 void RequireAskedEnvironment(std::string_view field, int cStat, TpcnTipoAmbiente asked, TpcnTipoAmbiente answered);

@@ -120,7 +120,7 @@ void RequireAnswerOfNoteQuery(const TRetConsSitNFe& answer, std::string_view key
                               int cUF) {
   const int status = answer.cStat;
   RequireAskedEnvironment("tpAmb", status, environment, answer.tpAmb);
-  RequireAsked("cUF", cUF, answer.cUF);
+  RequireAskedState(cUF, answer.cUF);
   if (!answer.chNfe.empty()) RequireAsked("chNFe", key, answer.chNfe);
   const bool protocol = !answer.XMLprotNFe.empty();
   if (protocol) {

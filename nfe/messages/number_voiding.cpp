@@ -125,9 +125,12 @@ VoidedRangeAsked RangeAsked(const TinutNFe& request, TpcnTipoAmbiente environmen
 std::string VoidingAnswerFault(const TRetInutNFe& answer, const VoidedRangeAsked& asked) {
   try {
     RequireAskedEnvironment("tpAmb", answer.cStat, asked.tpAmb, answer.tpAmb);
-    RequireAsked("cUF", asked.cUF, answer.cUF);
     // A refusal may leave the range out; a voiding on record names it.
     const bool onRecord = kVoidingOnRecord.Holds(answer.cStat);
+    if (onRecord)
+      RequireAsked("cUF", asked.cUF, answer.cUF);
+    else
+      RequireAskedState(asked.cUF, answer.cUF);
     const auto same = [onRecord](std::string_view field, std::int64_t wanted, std::int64_t answered) {
       if (onRecord || answered != 0) RequireAsked(field, wanted, answered);
     };

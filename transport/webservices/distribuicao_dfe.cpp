@@ -182,13 +182,13 @@ void TDistribuicaoDFe::RequireDocumentsAsked(const TRetDistDFeInt& resposta) con
   if (nsu(resposta.maxNSU, "maxNSU") < ultimo) throw EUnreadableAnswer("maxNSU menor que ultNSU");
   const std::string pedidoNSU = text::Trim(FNSU);
   const std::string pedidoUltimo = text::Trim(FultNSU);
-  long long anterior = pedidoNSU.empty() && text::Trim(FchNFe).empty() && Digits(pedidoUltimo, 1, 15)
-                           ? std::stoll(pedidoUltimo)
-                           : -1;
+  // Asked from the last NSU received (not one NSU, nor one key).
+  const bool porUltimo = pedidoNSU.empty() && text::Trim(FchNFe).empty();
+  long long anterior = porUltimo && Digits(pedidoUltimo, 1, 15) ? std::stoll(pedidoUltimo) : -1;
   for (const TdocZipCollectionItem* item : documentos) {
     // In order, after the one asked from, up to the last the answer names.
     const long long numero = nsu(item->NSU, "NSU do documento");
-    if (numero <= anterior || numero > ultimo)
+    if (numero <= anterior || (porUltimo && numero > ultimo))
       throw EUnreadableAnswer("documento de NSU " + item->NSU + " fora da faixa pedida e respondida");
     anterior = numero;
     if (!pedidoNSU.empty()) RequireAsked("NSU", std::stoll(pedidoNSU), numero);
@@ -196,7 +196,7 @@ void TDistribuicaoDFe::RequireDocumentsAsked(const TRetDistDFeInt& resposta) con
     if (!raiz.empty() && RootName(item->XML) != raiz)
       throw EUnreadableAnswer("documento de NSU " + item->NSU + " não é o que o seu schema diz");
   }
-  if (pedidoNSU.empty() && text::Trim(FchNFe).empty() && documentos.Count() > 0 && anterior != ultimo)
+  if (porUltimo && documentos.Count() > 0 && anterior != ultimo)
     throw EUnreadableAnswer("ultNSU não é o NSU do último documento");
 }
 

@@ -110,7 +110,7 @@ bool TNFeConsultaCadastro::TratarResposta() {
   // The state and the taxpayer asked, as the request wrote them.
   const TRetConsCad& resposta = *FRetConsCad;
   RequireAsked("UF", text::AsciiUpperCase(FUF), resposta.UF);
-  RequireAsked("cUF", UFAcronymToCode(text::AsciiUpperCase(FUF)), resposta.cUF);
+  RequireAskedState(UFAcronymToCode(text::AsciiUpperCase(FUF)), resposta.cUF);
   if (!FIE.empty()) {
     RequireAsked("IE", FIE, resposta.IEConsultada);
   } else {

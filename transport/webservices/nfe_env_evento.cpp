@@ -284,7 +284,9 @@ bool TNFeEnvEvento::TratarResposta() {
   // The batch and the environment asked.
   const TpcnTipoAmbiente pedido = FTpAmb;
   RequireAsked("idLote", FidLote, FEventoRetorno->idLote);
-  RequireAskedEnvironment("tpAmb", FEventoRetorno->cStat, pedido, FEventoRetorno->tpAmb);
+  // A batch processed names the receiving environment; each registration its own.
+  if (FEventoRetorno->cStat != kEventBatchProcessed)
+    RequireAskedEnvironment("tpAmb", FEventoRetorno->cStat, pedido, FEventoRetorno->tpAmb);
   FcStat = FEventoRetorno->cStat;
   FxMotivo = FEventoRetorno->xMotivo;
   FPMsg = FxMotivo;

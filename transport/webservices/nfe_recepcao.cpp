@@ -208,9 +208,12 @@ bool TNFeRecepcao::TratarRespostaSincrona() {
 }
 
 void TNFeRecepcao::RequireBatchAsked(const TAnswerStatus& resposta) const {
-  // The header still holds the environment and state asked.
-  RequireAskedEnvironment("tpAmb", resposta.cStat, FHeader.tpAmb, resposta.tpAmb);
-  RequireAsked("cUF", FHeader.cUF, resposta.cUF);
+  // The header still holds the environment and state asked. A batch received
+  // or processed names the receiving authority's environment: each note's
+  // protocol says whether it was the one asked (252 when not).
+  if (resposta.cStat != kBatchReceived && resposta.cStat != kBatchProcessed)
+    RequireAskedEnvironment("tpAmb", resposta.cStat, FHeader.tpAmb, resposta.tpAmb);
+  RequireAskedState(FHeader.cUF, resposta.cUF);
 }
 
 NotaFiscal& TNFeRecepcao::NotaDoProtocolo(const TRetConsSitNFe& resposta) {

@@ -111,9 +111,11 @@ bool TNFeConsultaRecibo::LerResposta() {
   TRetConsReciDFe& resposta = *FNFeRetorno;
   resposta.LerXML(FAnswer);
   RequireReadableStatus(resposta.cStat);
-  // The header still holds what was asked: the receipt's environment and state.
-  RequireAskedEnvironment("tpAmb", resposta.cStat, FHeader.tpAmb, resposta.tpAmb);
-  RequireAsked("cUF", FHeader.cUF, resposta.cUF);
+  // The header still holds what was asked: the receipt's environment (a batch
+  // processed names the receiving one, each protocol its own) and state.
+  if (resposta.cStat != kBatchProcessed)
+    RequireAskedEnvironment("tpAmb", resposta.cStat, FHeader.tpAmb, resposta.tpAmb);
+  RequireAskedState(FHeader.cUF, resposta.cUF);
   RequireAsked("nRec", Recibo(), resposta.nRec);
   TakeAnswerHeader(resposta);
   FPMsg = FHeader.xMotivo;

@@ -77,7 +77,7 @@ bool TNFeStatusServico::TratarResposta() {
   RequireReadableStatus(resposta.cStat);
   // The environment and state asked.
   RequireAskedEnvironment("tpAmb", resposta.cStat, FPConfiguracoesNFe.WebServices().Ambiente(), resposta.tpAmb);
-  RequireAsked("cUF", FPConfiguracoesNFe.WebServices().UFCodigo(), resposta.cUF);
+  RequireAskedState(FPConfiguracoesNFe.WebServices().UFCodigo(), resposta.cUF);
   TakeAnswerHeader(resposta);
   // The SVRS address is looked up only for a time the correction could change.
   const TDateTime agora = Now();
