@@ -197,6 +197,10 @@ bool TNFeRecepcao::TratarRespostaSincrona() {
     throw EUnreadableAnswer(falta);
   if (!TKespNFe::CstatProcessado(protocolo.cStat)) return false;
 
+  // The batch's environment, which the note's document takes, is its protocol's.
+  if (resposta.tpAmb != protocolo.tpAmb)
+    throw EUnreadableAnswer("lote do ambiente " + TpcnTipoAmbienteToStr(resposta.tpAmb) + " com protocolo do ambiente " +
+                            TpcnTipoAmbienteToStr(protocolo.tpAmb));
   FProtocolo = protocolo.nProt;
   TProtocolFields campos = protocolo;
   campos.tpAmb = resposta.tpAmb;
