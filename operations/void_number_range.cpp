@@ -70,13 +70,9 @@ std::optional<std::string> VoidingAnswerOf(const std::string& bytes, const Tinut
     TRetInutNFe answer;
     answer.Arquivo = bytes;
     if (!answer.LerXml() || answer.Id != range.ID || answer.cStat != kVoided) return std::nullopt;
-    // A voiding of the other environment, or of another issuer, voided nothing here.
-    if (answer.tpAmb != environment || KeepDigitsOnly(answer.CNPJ) != KeepDigitsOnly(range.CNPJ))
-      return std::nullopt;
-    // Its range as the answer gives it, not only as its identifier names it.
-    if (answer.Modelo != range.modelo || answer.Serie != range.serie || answer.nNFIni != range.nNFIni ||
-        answer.nNFFin != range.nNFFin)
-      return std::nullopt;
+    // Its range as the answer gives it, not only as its identifier names it, as
+    // the authority's answer is read.
+    if (!VoidingAnswerFault(answer, RangeAsked(range, environment)).empty()) return std::nullopt;
     return std::to_string(answer.cStat) + "-" + AnswerText(answer.xMotivo);
   } catch (const std::exception&) {
     return std::nullopt;

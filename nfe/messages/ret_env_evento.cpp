@@ -171,6 +171,7 @@ void TRetEventoNFe::ReadSignature(const AnswerPlaces& places, AnswerPlaces::Elem
 bool TRetEventoNFe::ReadAnswer(const AnswerPlaces& places, AnswerPlaces::Element element) {
   retEvento.Clear();
   if (places.Is(element, "retEnvEvento")) {
+    if (whole_) RequireEachOnce(places, element, {"retEvento"});
     versao = places.Attribute(element, "versao");
     idLote = places.Field(tcInt64, element, "idLote").AsInt64();
     ReadStatus(places, element);
@@ -221,6 +222,17 @@ void TRetEventoNFe::ReadAnswerEntry(const AnswerPlaces& places, AnswerPlaces::El
   if (answer.CNPJDest.empty()) answer.CNPJDest = places.Text(info, "CPFDest");
   answer.emailDest = places.Text(info, "emailDest");
   answer.cOrgaoAutor = places.Int(info, "cOrgaoAutor");
+  if (whole_) {
+    try {
+      // A registration says what became of its event.
+      if (answer.cStat == 0) throw EUnreadableAnswer("sem código de situação (cStat)");
+      RequireEachOnce(places, info, {"chNFePend"});
+      RequireIdOfProtocol(places, info, places.Text(info, "nProt"));
+    } catch (const EUnreadableAnswer& e) {
+      throw EUnreadableAnswer("registro " + std::to_string(answer.cStat) + " do evento da nota " + answer.chNFe +
+                              ": " + e.Reason());
+    }
+  }
   if (whole_ && kRegisteredEvent.Holds(answer.cStat)) {
     // A registration is its protocol: its number and its time, or none; and
     // it names one event.
@@ -237,6 +249,10 @@ void TRetEventoNFe::ReadAnswerEntry(const AnswerPlaces& places, AnswerPlaces::El
   } else {
     answer.nProt = places.Text(info, "nProt");
     answer.dhRegEvento = places.DateTime(info, "dhRegEvento");
+    // Only a registration is given a number.
+    if (whole_ && !answer.nProt.empty())
+      throw EUnreadableAnswer("evento da nota " + answer.chNFe + " não registrado (" + std::to_string(answer.cStat) +
+                              ") com número de protocolo (nProt)");
   }
   answer.chNFePend.Clear();
   for (std::size_t k = 1;; ++k) {

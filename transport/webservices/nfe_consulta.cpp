@@ -10,6 +10,7 @@
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/dfe/unreadable_answer.h"
 #include "nfe/messages/message_io.h"
+#include "nfe/messages/note_query.h"
 #include "nfe/messages/protocol_reading.h"
 #include "nfe/model/nfe_event_codes.h"
 #include "platform/clock.h"
@@ -164,6 +165,8 @@ bool TNFeConsulta::TratarResposta() {
   TRetConsSitNFe resposta;
   resposta.LerXml(FAnswer);
   RequireReadableStatus(resposta.cStat);
+  // The header still holds what was asked.
+  RequireAnswerOfNoteQuery(resposta, FNFeChave, FHeader.tpAmb, FHeader.cUF);
   if (!resposta.XMLprotNFe.empty())
     if (const std::string falta = ProcessedProtocolFault(resposta.protNFe, FPConfiguracoesNFe.WebServices().Ambiente());
         !falta.empty())
