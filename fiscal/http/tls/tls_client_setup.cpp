@@ -1,4 +1,4 @@
-#include "transport/http/tls_client_setup.h"
+#include "fiscal/http/tls/tls_client_setup.h"
 
 #include <openssl/err.h>
 #include <openssl/evp.h>

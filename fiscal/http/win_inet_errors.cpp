@@ -1,4 +1,4 @@
-#include "transport/http/win_inet_errors.h"
+#include "fiscal/http/win_inet_errors.h"
 
 #include <curl/curl.h>
 #include <openssl/x509_vfy.h>

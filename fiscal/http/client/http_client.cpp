@@ -1,4 +1,4 @@
-#include "platform/http/http_client.h"
+#include "fiscal/http/client/http_client.h"
 
 #include <curl/curl.h>
 #include <fcntl.h>
@@ -8,7 +8,7 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "platform/http/curl_handles.h"
+#include "fiscal/http/client/curl_handles.h"
 #include "platform/text/string_basics.h"
 
 namespace velnor {

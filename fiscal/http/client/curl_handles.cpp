@@ -1,11 +1,11 @@
-#include "platform/http/curl_handles.h"
+#include "fiscal/http/client/curl_handles.h"
 
 #include <map>
 #include <mutex>
 #include <stdexcept>
 
+#include "fiscal/http/client/http_client.h"
 #include "platform/errors.h"
-#include "platform/http/http_client.h"
 
 namespace velnor {
 namespace {

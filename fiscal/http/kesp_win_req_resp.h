@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <string>
 
-#include "nfe/dfe/kesp_exceptions.h"
-#include "platform/http/http_client.h"
-#include "platform/http/http_header.h"
-#include "transport/http/client_tls.h"
-#include "transport/http/tls_client_setup.h"
+#include "fiscal/base/kesp_exception.h"
+#include "fiscal/http/client/http_client.h"
+#include "fiscal/http/client/http_header.h"
+#include "fiscal/http/tls/client_tls.h"
+#include "fiscal/http/tls/tls_client_setup.h"
 
 namespace velnor {
 

@@ -1,4 +1,4 @@
-#include "platform/http/url_reference.h"
+#include "fiscal/http/client/url_reference.h"
 
 #include <optional>
 

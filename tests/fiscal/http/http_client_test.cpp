@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/http/http_client.h"
+#include "fiscal/http/client/http_client.h"
 #include "tests/support/fake_http_server.h"
 #include "tests/support/loopback_port.h"
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/http/http_header.h"
+#include "fiscal/http/client/http_header.h"
 
 namespace velnor {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/http/url_reference.h"
+#include "fiscal/http/client/url_reference.h"
 
 namespace velnor {
 namespace {

@@ -1,6 +1,6 @@
-#include "platform/http/redirect_rule.h"
+#include "fiscal/http/client/redirect_rule.h"
 
-#include "platform/http/url_reference.h"
+#include "fiscal/http/client/url_reference.h"
 #include "platform/text/string_basics.h"
 
 namespace velnor {

@@ -1,4 +1,4 @@
-#include "transport/http/kesp_win_req_resp.h"
+#include "fiscal/http/kesp_win_req_resp.h"
 
 #include <openssl/crypto.h>
 
@@ -8,12 +8,12 @@
 #include <chrono>
 
 #include "fiscal/files/file_writing.h"
+#include "fiscal/http/client/redirect_rule.h"
+#include "fiscal/http/win_inet_errors.h"
 #include "platform/clock.h"
 #include "platform/datetime.h"
-#include "platform/http/redirect_rule.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/windows1252.h"
-#include "transport/http/win_inet_errors.h"
 
 namespace velnor {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/http/http_header.h"
+#include "fiscal/http/client/http_header.h"
 
 #include "platform/errors.h"
 #include "platform/text/string_basics.h"
