@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "operations/operation_table.h"
+#include "platform/clock.h"
 #include "platform/core_dumps.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
   DisableCoreDumpsUnlessAsked();
   KeepWritesFromEveryUser();
   KeepFreedMemory();
+  StartClockWhereTestsAsk();
   // Windows only with a display; otherwise messages go to stderr and nothing waits.
   std::unique_ptr<DialogService> dialogs;
   std::unique_ptr<ScreenService> screens;

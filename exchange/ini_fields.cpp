@@ -47,6 +47,7 @@ std::string WriteValue(FieldRef ref, Kind kind, const TFormatSettings& fs) {
     case Kind::Text:
       return *std::get<std::string*>(ref);
     case Kind::Integer:
+      if (const auto* wide = std::get_if<std::int64_t*>(&ref)) return std::to_string(**wide);
       return std::to_string(*std::get<std::int32_t*>(ref));
     case Kind::Money:
       return FormatDecimal(*std::get<Currency*>(ref), fs);
@@ -69,16 +70,22 @@ void ReadValue(const IniSection* section, std::string_view key, std::string_view
   const std::string_view keys = reads.empty() ? key : reads;
   fallback = ResolveFallback(fallback, ctx.defaults);
   if (kind == Kind::Integer) {
-    // Only a key holding a number counts.
-    std::optional<std::int32_t> number;
-    if (section != nullptr) {
-      EachKey(keys, [&](std::string_view k) {
-        const std::string* v = section->Value(k);
-        return v != nullptr && (number = ParseInteger(*v)).has_value();
-      });
-    }
-    if (!number) number = ParseInteger(fallback);
-    *std::get<std::int32_t*>(ref) = number.value_or(0);
+    // Only a key holding a number the field holds counts.
+    const auto read = [&](auto* field, auto parse) {
+      std::optional<std::remove_reference_t<decltype(*field)>> number;
+      if (section != nullptr) {
+        EachKey(keys, [&](std::string_view k) {
+          const std::string* v = section->Value(k);
+          return v != nullptr && (number = parse(*v)).has_value();
+        });
+      }
+      if (!number) number = parse(fallback);
+      *field = number.value_or(0);
+    };
+    if (std::int64_t** wide = std::get_if<std::int64_t*>(&ref))
+      read(*wide, ParseLongInteger);
+    else
+      read(std::get<std::int32_t*>(ref), ParseInteger);
     return;
   }
   if (flags & kKeepWhenEmpty) {

@@ -21,7 +21,7 @@ namespace velnor::exchange {
 
 enum class Kind : std::uint8_t {
   Text,
-  Integer,
+  Integer,  // held as 32 or 64 bits, as the field is
   Money,  // decimal held as Currency (four decimals)
   Float,  // decimal held as double
   Date,
@@ -33,10 +33,11 @@ struct CodeRef {
   std::uint8_t* value;
   const CodeCodec* codec;
 };
-using FieldRef = std::variant<std::string*, std::int32_t*, Currency*, double*, CodeRef>;
+using FieldRef = std::variant<std::string*, std::int32_t*, Currency*, double*, CodeRef, std::int64_t*>;
 
 inline FieldRef ToRef(std::string& v) { return &v; }
 inline FieldRef ToRef(std::int32_t& v) { return &v; }
+inline FieldRef ToRef(std::int64_t& v) { return &v; }
 inline FieldRef ToRef(Currency& v) { return &v; }
 inline FieldRef ToRef(double& v) { return &v; }
 template <typename E>

@@ -160,13 +160,35 @@ std::optional<Currency> ParseCurrency(std::string_view text) {
   return Currency::FromRaw(split->negative ? -value : value);
 }
 
-std::optional<std::int32_t> ParseInteger(std::string_view text) {
+namespace {
+
+// The text trimmed, its sign taken off and told.
+std::string_view Unsigned(std::string_view text, bool& negative) {
   std::string_view s = text::TrimView(text);
-  bool negative = false;
+  negative = false;
   if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
     negative = s[0] == '-';
     s.remove_prefix(1);
   }
+  return s;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> ParseLongInteger(std::string_view text) {
+  bool negative = false;
+  const std::string_view s = Unsigned(text, negative);
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+  if (s.empty() || error != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  const std::uint64_t bound = negative ? 9223372036854775808ull : 9223372036854775807ull;
+  if (value > bound) return std::nullopt;
+  return negative ? static_cast<std::int64_t>(0 - value) : static_cast<std::int64_t>(value);
+}
+
+std::optional<std::int32_t> ParseInteger(std::string_view text) {
+  bool negative = false;
+  std::string_view s = Unsigned(text, negative);
   int base = 10;
   if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
     base = 16;

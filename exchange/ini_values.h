@@ -28,6 +28,8 @@ std::optional<double> ParseDecimal(std::string_view text);
 std::optional<Currency> ParseCurrency(std::string_view text);
 // A 32-bit integer in decimal, or hexadecimal after "0x" or "0X".
 std::optional<std::int32_t> ParseInteger(std::string_view text);
+// A 64-bit one, in decimal only (a count of up to 15 digits, say).
+std::optional<std::int64_t> ParseLongInteger(std::string_view text);
 
 // The short date, and for a date-time a blank and the long time unless it is midnight.
 std::string FormatDate(TDateTime value, const TFormatSettings& fs);

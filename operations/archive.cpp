@@ -5,6 +5,7 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/file_faults.h"
 #include "platform/files.h"
 #include "platform/warnings.h"
 #include "shell/settings_file.h"
@@ -16,7 +17,7 @@ constexpr std::array<std::string_view, 6> kShelfNames{"NFe", "Den", "Can", "CCe"
 
 void CreateFolder(const std::filesystem::path& folder) {
   std::error_code ignored;
-  std::filesystem::create_directory(folder, ignored);
+  MakeFolder(folder, ignored);
 }
 
 }  // namespace

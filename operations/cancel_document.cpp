@@ -54,6 +54,7 @@ void CancelDocument(RunContext& run, TxtReader& txt, NfeEngine& engine, const Se
   }
   if (!CheckFirstRecord(run, txt, line, "15", kFirstRecordMessage, kFirstRecordMessage)) return;
 
+  bool answered = false;
   try {
     const std::string key = ReadField(line, kCancelRecord["AccessKey"]);
     const std::string protocol = ReadField(line, kCancelRecord["Protocol"]);
@@ -92,21 +93,27 @@ void CancelDocument(RunContext& run, TxtReader& txt, NfeEngine& engine, const Se
       return;
     }
 
+    // Registered: told first, whatever fails after.
+    RewriteReturnFile(run, kCancelled);
+    answered = true;
     run.Arquivo = eventFile;
     // A second cancellation keeps the document filed first.
     const std::string notFiled =
         FileRegisteredEvent(answer, xmlFolder, source, ArchiveShelf::Can, ProcCanFileName(key));
     const std::string batchText = std::to_string(batch);
-    DeleteWorkingFiles(xmlFolder, {batchText + "-eve.xml", batchText + "-ped-eve.xml"});
+    DeleteWorkingFiles(xmlFolder,
+                       {key + "11011101-procEventoNFe.xml", batchText + "-eve.xml", batchText + "-ped-evento.xml"});
     if (ShowsErrorBoxes()) TfrmMensagem::ShowFor(kCancelled);
-    RewriteReturnFile(run, kCancelled);
     if (!notFiled.empty()) ReportAfterAnswer(run, notFiled);
     AppendToJournal(kCancelled);
     AppendToJournal("Transmissão Finalizada");
     EndOperation(run);
   } catch (const std::exception& e) {
-    // No earlier outcome may stand once the record was read.
-    RewriteReturnFile(run, e.what());
+    // No earlier outcome may stand once the record was read; a cancellation
+    // answered stays so whatever fails after.
+    if (!answered) RewriteReturnFile(run, e.what());
+    AppendToJournal(e.what());
+    AppendToJournal("Transmissão Finalizada");
     run.GravaLog(std::string("Erro Cancelamento: ") + e.what());
     ShowUnexpectedError(e.what());
     Application().Terminate();

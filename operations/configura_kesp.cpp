@@ -12,6 +12,7 @@
 #include "operations/configura_kesp.h"
 #include "operations/engine_settings.h"
 #include "platform/errors.h"
+#include "platform/file_faults.h"
 #include "platform/files.h"
 #include "platform/program_folder.h"
 #include "shell/application.h"
@@ -210,7 +211,7 @@ void ConfiguraKESP(RunContext& run, NfeEngine& engine, const SettingsScreenField
 
   if (!c.Arquivos().PathNFe().empty()) {
     std::error_code ignored;
-    std::filesystem::create_directory(c.Arquivos().PathNFe(), ignored);
+    MakeFolder(c.Arquivos().PathNFe(), ignored);
   }
   c.Geral().SetValidarDigest(true);
 

@@ -19,6 +19,7 @@
 #include "operations/protocol_check.h"
 #include "platform/entered_folder.h"
 #include "platform/errors.h"
+#include "platform/file_faults.h"
 #include "platform/files.h"
 #include "platform/xml/xml_declaration.h"
 #include "platform/xml/xml_document.h"
@@ -121,13 +122,13 @@ void KeepEarlierWorkingCopy(const std::string& xmlFolder, const std::string& key
   bool kept = DigestOf(*bytes).empty();
   for (const std::string& copy : EarlierCopies(*folder, key)) kept = kept || BytesIfReadable(*folder, copy) == bytes;
   if (kept) {
-    ::unlinkat(folder->Descriptor(), working.c_str(), 0);
+    UnlinkAt(folder->Descriptor(), working.c_str(), 0);
     return;
   }
   for (int n = 1;; ++n) {
     const std::string aside = AsideName(key, n);
     if (folder->HoldsAnything(aside)) continue;
-    ::renameat(folder->Descriptor(), working.c_str(), folder->Descriptor(), aside.c_str());
+    RenameAt(folder->Descriptor(), working.c_str(), folder->Descriptor(), aside.c_str());
     return;
   }
 }
@@ -140,7 +141,7 @@ void DropEarlierWorkingCopies(const std::string& xmlFolder, const std::string& k
   for (int n = 1;; ++n) {
     // One that cannot be removed stays, and the next ones are still tried.
     const std::string copy = AsideName(key, n);
-    if (::unlinkat(folder->Descriptor(), copy.c_str(), 0) != 0 && !folder->HoldsAnything(copy)) return;
+    if (UnlinkAt(folder->Descriptor(), copy.c_str(), 0) != 0 && !folder->HoldsAnything(copy)) return;
   }
 }
 
@@ -156,15 +157,15 @@ void ReplaceWorkingCopy(const std::string& document, const std::string& xmlFolde
   std::string aside;
   if (folder->HoldsAnything(working)) {
     for (int n = 1; aside.empty() || folder->HoldsAnything(aside); ++n) aside = AsideName(key, n);
-    if (::renameat(fd, working.c_str(), fd, aside.c_str()) != 0) aside.clear();
+    if (RenameAt(fd, working.c_str(), fd, aside.c_str()) != 0) aside.clear();
   }
   try {
     PlaceFileContent(*folder, working, document);
   } catch (const std::exception&) {
-    if (!aside.empty()) ::renameat(fd, aside.c_str(), fd, working.c_str());
+    if (!aside.empty()) RenameAt(fd, aside.c_str(), fd, working.c_str());
     throw;
   }
-  if (!aside.empty()) ::unlinkat(fd, aside.c_str(), 0);
+  if (!aside.empty()) UnlinkAt(fd, aside.c_str(), 0);
 }
 
 std::optional<EarlierSend> RecoverEarlierSend(NfeEngine& engine, const std::string& xmlFolder,
@@ -228,6 +229,29 @@ std::string SignedCopyOfDigest(const std::string& xmlFolder, const std::string& 
     // A copy changed after it was signed keeps its digest's text: it is proven.
     if (!digest.empty() && found == digest && SignedNoteFault(*bytes, digest, trust).empty())
       if (std::string signedNote = SignedNoteOf(*bytes); !signedNote.empty()) return signedNote;
+  }
+  return "";
+}
+
+std::string FirstSignedCopy(const std::string& xmlFolder, const std::string& key, const NoteSignerTrust& trust,
+                            bool& filed) {
+  const auto proven = [&trust](const std::optional<std::string>& bytes) -> std::string {
+    if (!bytes) return "";
+    const std::string digest = DigestOf(*bytes);
+    if (digest.empty() || !SignedNoteFault(*bytes, digest, trust).empty()) return "";
+    return SignedNoteOf(*bytes);
+  };
+  filed = true;
+  for (StoredDocument& copy : ReadFiledNoteCopies(key))
+    if (std::string signedNote = proven(copy.bytes); !signedNote.empty()) return signedNote;
+  filed = false;
+  if (const std::optional<EnteredFolder> folder = WorkingFolder(xmlFolder)) {
+    // The copies kept aside by their numbers, as DropEarlierWorkingCopies finds them.
+    std::vector<std::string> names;
+    for (int n = 1; folder->HoldsAnything(AsideName(key, n)); ++n) names.push_back(AsideName(key, n));
+    names.push_back(WorkingName(key));
+    for (const std::string& name : names)
+      if (std::string signedNote = proven(BytesIfReadable(*folder, name)); !signedNote.empty()) return signedNote;
   }
   return "";
 }

@@ -44,6 +44,14 @@ void ReplaceWorkingCopy(const std::string& document, const std::string& xmlFolde
 std::string SignedCopyOfDigest(const std::string& xmlFolder, const std::string& key, const std::string& digest,
                                const NoteSignerTrust& trust, bool& anyCopy);
 
+// The signed note (its NFe element as written) of the first copy of `key` that
+// proves itself (SignedNoteFault against its own digest, under `trust`): the note filed in
+// either archive folder first, then the copies kept aside and the working copy,
+// each read as a stored document. Empty when none is; `filed` then tells
+// whether it is the archive's.
+std::string FirstSignedCopy(const std::string& xmlFolder, const std::string& key, const NoteSignerTrust& trust,
+                            bool& filed);
+
 // The document of `signedNote` with the protocol `protocol` of `key`, as a file
 // holds it: the protocol asked again with the note loaded, its digest checked.
 // Empty, with the reason in `why`, when it could not be made. Raises what the

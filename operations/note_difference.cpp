@@ -2,8 +2,9 @@
 
 #include "operations/note_difference.h"
 
+#include <cctype>
 #include <exception>
-#include <optional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -65,21 +66,13 @@ std::string Step(const xmlNode* node) {
   return step;
 }
 
-// A date and time ("2026-12-15T10:20:30-03:00") without its time.
-std::string_view DateOf(std::string_view dateTime) { return dateTime.substr(0, 10); }
-std::string_view TimeOf(std::string_view dateTime) { return dateTime.size() > 10 ? dateTime.substr(10) : ""; }
-
 class Walk {
  public:
-  explicit Walk(const xmlNode* sentIde) {
-    if (sentIde == nullptr) return;
-    const xmlNode* emission = Child(sentIde, "dhEmi");
-    const xmlNode* departure = Child(sentIde, "dhSaiEnt");
-    departsAtEmission_ = emission && departure && TimeOf(Text(emission)) == TimeOf(Text(departure));
-  }
+  explicit Walk(const FilledInFields& filledIn) : filledIn_(filledIn) {}
 
-  // The path of the first difference below `a` and `b`, empty when none.
-  std::string Differs(const xmlNode* a, const xmlNode* b, const std::string& path) {
+  // The path of the first difference below `a` and `b`, empty when none;
+  // `place` names `b` among its ancestors' children.
+  std::string Differs(const xmlNode* a, const xmlNode* b, const std::string& path, const std::string& place) {
     const std::vector<const xmlNode*> as = Elements(a), bs = Elements(b);
     for (std::size_t i = 0; i < as.size() || i < bs.size(); ++i) {
       if (i >= as.size()) return path + Step(bs[i]);
@@ -87,24 +80,46 @@ class Walk {
       // A field added or left out shows as the sent note's element in its place.
       if (NameOf(as[i]) != NameOf(bs[i])) return path + Step(bs[i]);
       const std::string here = path + Step(as[i]);
+      const std::string placeHere = place + std::to_string(i);
       if (Attributes(as[i]) != Attributes(bs[i])) return here;
       if (Elements(as[i]).empty() && Elements(bs[i]).empty()) {
-        if (!SameValue(here, Text(as[i]), Text(bs[i]))) return here;
+        if (!filledIn_.SameGiven(placeHere, Text(as[i]), Text(bs[i]))) return here;
         continue;
       }
-      if (std::string below = Differs(as[i], bs[i], here + "/"); !below.empty()) return below;
+      if (std::string below = Differs(as[i], bs[i], here + "/", placeHere + "/"); !below.empty()) return below;
     }
     return "";
   }
 
  private:
-  bool SameValue(const std::string& path, const std::string& a, const std::string& b) const {
-    if (path == "ide/dhEmi" || (path == "ide/dhSaiEnt" && departsAtEmission_)) return DateOf(a) == DateOf(b);
-    return a == b;
-  }
-
-  bool departsAtEmission_ = false;
+  const FilledInFields& filledIn_;
 };
+
+// The fields whose text differs below `a` and `b`; false when their elements
+// are not the same.
+bool CollectDifferences(const xmlNode* a, const xmlNode* b, const std::string& place,
+                        std::map<std::string, std::vector<bool>>& fields) {
+  const std::vector<const xmlNode*> as = Elements(a), bs = Elements(b);
+  if (as.size() != bs.size()) return false;
+  for (std::size_t i = 0; i < as.size(); ++i) {
+    if (NameOf(as[i]) != NameOf(bs[i])) return false;
+    const std::string here = place + std::to_string(i);
+    const bool leafA = Elements(as[i]).empty(), leafB = Elements(bs[i]).empty();
+    if (leafA != leafB) return false;
+    if (!leafA) {
+      if (!CollectDifferences(as[i], bs[i], here + "/", fields)) return false;
+      continue;
+    }
+    const std::string textA = Text(as[i]), textB = Text(bs[i]);
+    if (textA == textB) continue;
+    const std::vector<std::string> partsA = FilledInFields::Parts(textA), partsB = FilledInFields::Parts(textB);
+    std::vector<bool> filled;
+    if (partsA.size() == partsB.size())
+      for (std::size_t p = 0; p < partsA.size(); ++p) filled.push_back(partsA[p] != partsB[p]);
+    fields.emplace(here, std::move(filled));
+  }
+  return true;
+}
 
 // The note's infNFe: below the root NFe, or the NFe of an nfeProc.
 const xmlNode* InfNFeOf(const xmlDoc* doc) {
@@ -116,14 +131,54 @@ const xmlNode* InfNFeOf(const xmlDoc* doc) {
 
 }  // namespace
 
-std::string FirstChangedField(std::string_view authorised, std::string_view sent) {
+std::vector<std::string> FilledInFields::Parts(std::string_view text) {
+  std::vector<std::string> parts;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = at + 1;
+    if (std::isdigit(static_cast<unsigned char>(text[at])))
+      while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+    parts.emplace_back(text.substr(at, end - at));
+    at = end;
+  }
+  return parts;
+}
+
+FilledInFields FilledInFields::Between(std::string_view made, std::string_view madeAgain) {
+  FilledInFields filledIn;
   try {
-    const xml::ParsedXml a = xml::ParseOutsideXml(authorised);
+    const xml::ParsedXml a = xml::ParseOutsideXml(made);
+    const xml::ParsedXml b = xml::ParseOutsideXml(madeAgain);
+    const xmlNode* infA = InfNFeOf(a.get());
+    const xmlNode* infB = InfNFeOf(b.get());
+    if (infA == nullptr || infB == nullptr || !CollectDifferences(infA, infB, "", filledIn.fields_))
+      filledIn.fields_.clear();
+  } catch (const std::exception&) {
+    filledIn.fields_.clear();
+  }
+  return filledIn;
+}
+
+bool FilledInFields::SameGiven(const std::string& place, const std::string& a, const std::string& b) const {
+  if (a == b) return true;
+  const auto field = fields_.find(place);
+  if (field == fields_.end()) return false;
+  const std::vector<bool>& filled = field->second;
+  if (filled.empty()) return true;
+  const std::vector<std::string> partsA = Parts(a), partsB = Parts(b);
+  if (partsA.size() != filled.size() || partsB.size() != filled.size()) return false;
+  for (std::size_t p = 0; p < filled.size(); ++p)
+    if (!filled[p] && partsA[p] != partsB[p]) return false;
+  return true;
+}
+
+std::string FirstChangedField(std::string_view signedBefore, std::string_view sent, const FilledInFields& filledIn) {
+  try {
+    const xml::ParsedXml a = xml::ParseOutsideXml(signedBefore);
     const xml::ParsedXml b = xml::ParseOutsideXml(sent);
     const xmlNode* infA = InfNFeOf(a.get());
     const xmlNode* infB = InfNFeOf(b.get());
     if (infA == nullptr || infB == nullptr || Attributes(infA) != Attributes(infB)) return std::string(kWholeNote);
-    return Walk(Child(infB, "ide")).Differs(infA, infB, "");
+    return Walk(filledIn).Differs(infA, infB, "", "");
   } catch (const std::exception&) {
     return std::string(kWholeNote);
   }

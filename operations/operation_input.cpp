@@ -12,6 +12,7 @@
 #include "platform/datetime.h"
 #include "platform/entered_folder.h"
 #include "platform/errors.h"
+#include "platform/file_faults.h"
 #include "platform/number_format.h"
 #include "shell/application.h"
 #include "shell/run_context.h"
@@ -99,7 +100,7 @@ void DeleteWorkingFiles(const std::string& folder, const std::vector<std::string
     return;
   }
   if (!entered) return;
-  for (const std::string& name : names) ::unlinkat(entered->Descriptor(), name.c_str(), 0);
+  for (const std::string& name : names) UnlinkAt(entered->Descriptor(), name.c_str());
 }
 
 }  // namespace velnor

@@ -247,8 +247,11 @@ void QueryDocumentSituation(RunContext& run, TxtReader& txt, NfeEngine& engine, 
   } catch (const std::exception& e) {
     // An answer lost or unreadable leaves the note's situation unknown.
     if (dynamic_cast<const EAnswerLost*>(&e) != nullptr) Application().RaiseExitStatus(kExitSituationUnknown);
+    std::string told = AnswerText(e.what());
+    if (dynamic_cast<const EUnreadableAnswer*>(&e) != nullptr && !told.ends_with(kUnreadableAnswerAdvice))
+      told += kUnreadableAnswerAdvice;
     try {
-      AppendToReturnFile(run, ReturnLines({key, AnswerText(e.what())}));
+      AppendToReturnFile(run, ReturnLines({key, told}));
     } catch (const std::exception& written) {
       std::cerr << written.what() << '\n' << std::flush;
     }

@@ -122,6 +122,7 @@ std::optional<TRetInfEvento> RecoverRegisteredEvent(const RunContext& run, NfeEn
 
   // Saved as the component saves an event of a query's answer.
   // Registered whatever its folder: a failure to save it is told by the caller.
+  registration->XML = document;
   if (!eventFile.empty()) {
     try {
       engine.KespNFe1.Gravar(eventFile.filename().string(), document, eventFile.parent_path().string());
@@ -149,8 +150,13 @@ std::string FileRegisteredEvent(const TRetInfEvento& registration, const std::st
     if (document.Read()) FileDocument(document, shelf, MonthFolderOfKey(key), fileName, EarlierFiled::kKept);
     return "";
   }
-  std::string why = registration.FalhaAoGravar;
-  if (why.empty()) why = FileDocument(document, shelf, MonthFolderOfKey(key), fileName, EarlierFiled::kKept);
+  // Filed from the registration held in memory: the working copy is a
+  // convenience, and one not saved is only told.
+  if (!registration.FalhaAoGravar.empty()) TellUnsavedCopy(registration.FalhaAoGravar);
+  const StoredDocument held = registration.XML.empty()
+                                  ? document
+                                  : StoredDocument{document.path, XmlFileBytes(registration.XML), ""};
+  const std::string why = FileDocument(held, shelf, MonthFolderOfKey(key), fileName, EarlierFiled::kKept);
   if (why.empty()) return "";
   return NotFiledText(registration, why);
 }

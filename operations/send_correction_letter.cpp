@@ -28,6 +28,7 @@
 #include "shell/txt/field_rules.h"
 #include "shell/txt/input_records.h"
 #include "shell/txt/txt_reader.h"
+#include "transport/component/kesp_dfe.h"
 #include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/web_services.h"
 
@@ -135,14 +136,19 @@ void SendCorrectionLetter(RunContext& run, TxtReader& txt, NfeEngine& engine, co
     return;
   }
 
+  // Registered: told first, whatever fails after.
+  RewriteReturnFile(run, lines5);
   run.Arquivo = eventFile;
   // A letter filed before under the same name stays.
   const std::string notFiled = FileRegisteredEvent(answer, xmlFolder, source, ArchiveShelf::CCe,
                                                    ProcCCeFileName(key, std::to_string(sequence)));
-  RewriteReturnFile(run, lines5);
   if (!notFiled.empty()) ReportAfterAnswer(run, notFiled);
-  // A letter not saved is not printed either: the report above says why.
-  if (notFiled.empty()) printing.PrintCorrectionLetter(ReadWorkingDocument(xmlFolder, source).bytes.value_or(""), choices);
+  // A letter not filed is not printed either: the report above says why. The
+  // letter printed is the registration held in memory.
+  if (notFiled.empty())
+    printing.PrintCorrectionLetter(answer.XML.empty() ? ReadWorkingDocument(xmlFolder, source).bytes.value_or("")
+                                                      : XmlFileBytes(answer.XML),
+                                   choices);
   DeleteWorkingFiles(xmlFolder, {eventFile, std::to_string(batch) + "-eve.xml", "0-ped-eve.xml"});
   EndOperation(run);
 }

@@ -14,6 +14,7 @@
 #include "operations/send_staged_notes.h"
 #include "platform/background_work.h"
 #include "platform/errors.h"
+#include "platform/file_faults.h"
 #include "platform/warnings.h"
 #include "shell/application.h"
 #include "shell/return_file.h"
@@ -27,9 +28,17 @@ namespace {
 
 constexpr std::string_view kOpenErrorPrefix = "Erro na abertura do arquivo de envio da nota: ";
 constexpr std::string_view kErrorPrefix = "Ocorreu um erro: ";
-constexpr std::string_view kNoNotePrefix = "O arquivo de envio não contém nenhuma nota: ";
 
 }  // namespace
+
+std::vector<std::string> SendFileFaults(const TxtReader& txt, const std::string& file) {
+  std::vector<std::string> faults;
+  if (const int blankLine = txt.BlankLineBeforeUnreadRecords())
+    faults.push_back("Linha em branco na linha " + std::to_string(blankLine) +
+                     ": as linhas seguintes do arquivo não foram lidas");
+  if (!txt.Tables.TbNotas.Active() || txt.Tables.TbNotas.IsEmpty()) faults.push_back(NoNoteInSendFile(file));
+  return faults;
+}
 
 void SendDocuments(RunContext& run, TxtReader& txt, NfeEngine& engine, const SettingsScreenFields& screen,
                    PrintingSession& printing) {
@@ -43,7 +52,7 @@ void SendDocuments(RunContext& run, TxtReader& txt, NfeEngine& engine, const Set
     run.DirRecibo = ReadString(OpenSettingsFile(), kKeyRecibo);
     if (run.ArqRecibo.empty()) return;
     std::error_code ignored;
-    std::filesystem::remove(run.ReturnFilePath(), ignored);
+    RemoveFile(run.ReturnFilePath(), ignored);
   };
 
   // A refusal's one line, whole or not at all; a return file that refuses it
@@ -86,15 +95,10 @@ void SendDocuments(RunContext& run, TxtReader& txt, NfeEngine& engine, const Set
   }
   // What the reading left out is told before the notes go; the notes read are
   // sent and answered all the same, and the run ends with 1.
-  const auto tellInputFault = [](const std::string& text) {
+  for (const std::string& fault : SendFileFaults(txt, run.Arquivo)) {
     Application().RaiseExitStatus(kExitInputRefused);
-    LogWarning(text);
-  };
-  if (const int blankLine = txt.BlankLineBeforeUnreadRecords())
-    tellInputFault("Linha em branco na linha " + std::to_string(blankLine) +
-                   ": as linhas seguintes do arquivo não foram lidas");
-  if (!tables.TbNotas.Active() || tables.TbNotas.IsEmpty())
-    tellInputFault(std::string(kNoNotePrefix) + run.Arquivo);
+    LogWarning(fault);
+  }
   if (StagedPagesWillBeLaidOut(tables.TbNotas)) PreparePrintingInBackground(true);
   SendStagedNotes(run, tables, engine, screen, printing);
 }

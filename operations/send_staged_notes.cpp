@@ -1,7 +1,7 @@
 // The back half of the send: each staged note assembled, written, signed, sent
 // (or kept in offline contingency), filed when authorised and reported in four
 // lines of the return file; the journal gets the start, the status of the last
-// note and the end.
+// note (or that the file held none) and the end.
 
 #include "operations/send_staged_notes.h"
 
@@ -26,12 +26,14 @@
 #include "operations/authorised_note_filing.h"
 #include "operations/configura_kesp.h"
 #include "operations/earlier_send.h"
+#include "operations/filled_in_fields.h"
 #include "operations/note_difference.h"
 #include "operations/operation_input.h"
 #include "operations/print_settings.h"
 #include "operations/protocol_check.h"
 #include "platform/files.h"
 #include "platform/text/string_basics.h"
+#include "platform/xml/xml_declaration.h"
 #include "platform/xml/xml_document.h"
 #include "platform/xml/xml_node.h"
 #include "shell/application.h"
@@ -139,19 +141,7 @@ class StagedNotesSend {
         screen(screen),
         printing(printing),
         KespNFe1(engine.KespNFe1),
-        ws(KespNFe1.WebServices()),
-        earlierLogHandler(KespNFe1.OnGerarLog()) {
-    // Once a note is sent, a file the component cannot save costs it nothing:
-    // its answer is held in memory.
-    KespNFe1.SetOnGerarLog([this](const std::string& line, bool& handled) {
-      if (earlierLogHandler) earlierLogHandler(line, handled);
-      if (!toleratingSaves || !IsSaveFailureLog(line)) return;
-      handled = true;
-      const std::size_t reason = line.find('\n');
-      unsaved.push_back(SingleLine(reason == std::string::npos ? line : line.substr(reason + 1)));
-    });
-  }
-  ~StagedNotesSend() { KespNFe1.SetOnGerarLog(earlierLogHandler); }
+        ws(KespNFe1.WebServices()) {}
   StagedNotesSend(const StagedNotesSend&) = delete;
   StagedNotesSend& operator=(const StagedNotesSend&) = delete;
 
@@ -163,7 +153,6 @@ class StagedNotesSend {
       for (std::size_t i = 0; i < order.size(); ++i) {
         tables.TbNotas.Locate(kNoteSequenceField, {order[i]});
         std::optional<NoteResult> result = SendNote();
-        const ReportUnsavedAtEnd reportUnsaved{*this};
         if (!result) {
           // With one note, or the last one, the run ends at its failure.
           if (run.mNumNotas < 2 || i + 1 == order.size()) {
@@ -175,7 +164,7 @@ class StagedNotesSend {
         }
         KespNFe1.NotasFiscais().Clear();
       }
-      AppendToJournal(last.status + " - " + last.reason);
+      AppendToJournal(order.empty() ? NoNoteInSendFile(run.Arquivo) : last.status + " - " + last.reason);
       AppendToJournal("Transmissão Finalizada");
       EndOperation(run);
     } catch (const AnswerNotWritten& e) {
@@ -199,31 +188,18 @@ class StagedNotesSend {
     return order;
   }
 
-  // Files the component could not save while a note was exchanged, told after
-  // the note's lines.
-  struct ReportUnsavedAtEnd {
-    StagedNotesSend& send;
-    ~ReportUnsavedAtEnd() {
-      if (send.unsaved.empty()) return;
-      std::string files;
-      for (const std::string& reason : send.unsaved) files += (files.empty() ? "" : "; ") + reason;
-      send.unsaved.clear();
-      try {
-        ReportAfterAnswer(send.run, "Arquivos da nota " + send.key + " não gravados: " + files);
-      } catch (...) {
-        // Telling it must not end the run.
-      }
-    }
-  };
-
   // The guarded block; the note's results, or nothing after a failure reported
-  // with its lines.
+  // with its lines. A first copy kept that the input now differs from is told
+  // with them.
   std::optional<NoteResult> SendNote() {
-    // Saves are tolerated from the send to the note's results.
-    struct EndTolerance {
-      bool& tolerating;
-      ~EndTolerance() { tolerating = false; }
-    } const endTolerance{toleratingSaves};
+    keptCopyChanged.clear();
+    firstCopyFiled = false;
+    std::optional<NoteResult> result = SendHeldNote();
+    if (result && result->changed.empty()) result->changed = keptCopyChanged;
+    return result;
+  }
+
+  std::optional<NoteResult> SendHeldNote() {
     choices = NoteChoices::OfNote(tables.TbNotas);
     numeroNota = tables.TbNotas.FieldByName("NumeroNota").AsString();
     modelo = tables.TbNotas.FieldByName("Modelo").AsString();
@@ -258,17 +234,21 @@ class StagedNotesSend {
       key = KeyOfId(nota.NFe().infNFe.ID);
       // An earlier run's copy may be the one the authority holds.
       KeepEarlierWorkingCopy(xmlFolder, key);
-      nota.Assinar();
-      nota.GravarXML();
-      signedHere = XmlFileBytes(nota.XMLOriginal());
-      signedDigest = nota.NFe().signature.DigestValue;
+      // An offline note signed before may be in the consumer's hands: its first
+      // copy stands, never signed again.
+      if (nota.NFe().Ide.tpEmis != teOffLine || !KeepFirstSignedCopy()) {
+        nota.Assinar();
+        nota.GravarXML();
+      }
+      const NotaFiscal& held = KespNFe1.NotasFiscais().Items(0);
+      signedHere = XmlFileBytes(held.XMLOriginal());
+      signedDigest = held.NFe().signature.DigestValue;
       // No note leaves without its signed copy where a later run looks for it.
       ReplaceWorkingCopy(signedHere, xmlFolder, key);
 
       if (choices.mFormaEmissao == "1") {
         ws.StatusServico().Executar();
         exchanged = true;
-        toleratingSaves = true;
         KespNFe1.Enviar(std::stoll(numeroNota), false, synchronous, false);
       } else if (choices.mFormaEmissao != "2") {
         throw NoteNotSent(std::string(kInvalidEmissionForm) + choices.mFormaEmissao);
@@ -297,6 +277,27 @@ class StagedNotesSend {
       ReportFailure(UnsettledDuplicateText(e.what(), why), synchronous);
     }
     return std::nullopt;
+  }
+
+  // When the note's key has a signed copy of the program's own, the held note
+  // becomes the first one, its signature kept; a value the input gives that
+  // differs from it is told with the note's lines. False when there is none.
+  bool KeepFirstSignedCopy() {
+    bool filed = false;
+    const std::string first = FirstSignedCopy(xmlFolder, key, RunNoteSignerTrust(KespNFe1.SSL()), filed);
+    if (first.empty()) return false;
+    TNotasFiscais& notes = KespNFe1.NotasFiscais();
+    const std::string made = notes.Items(0).GerarXML();
+    const std::string field =
+        FirstChangedField(first, made, FilledInFieldsOfNote(run, tables, engine, choices, made));
+    if (!field.empty())
+      keptCopyChanged = "A nota " + key + " enviada agora difere da emitida em contingência (campo " + field +
+                        ") e não foi emitida de novo: vale a nota emitida em contingência.";
+    notes.Clear();
+    notes.LoadFromString(AddXmlDeclarationIfMissing(first, kUtf8XmlDeclaration), false);
+    notes.Items(0).KeepLoadedSignature();
+    firstCopyFiled = filed;
+    return true;
   }
 
   // The results of the held note; an answer whose protocol does not hold raises.
@@ -347,7 +348,8 @@ class StagedNotesSend {
         // The protocol answers for its own signed copy: one of another signature may hold another note.
         if (result.Authorised() && !signedHere.empty() && held->digest != signedDigest) {
           const std::string field =
-              FirstChangedField(held->archived ? held->filed : result.document, signedHere);
+              FirstChangedField(held->archived ? held->filed : result.document, signedHere,
+                                FilledInFieldsOfNote(run, tables, engine, choices, signedHere));
           if (!field.empty())
             result.changed = "A nota " + key + " enviada agora difere da autorizada pelo protocolo " +
                              AnswerText(result.protocol) + " (campo " + field +
@@ -482,15 +484,17 @@ class StagedNotesSend {
           ReplaceWorkingCopy(result.document, xmlFolder, key);
         } catch (const std::exception& e) {
           copied = false;
-          unsaved.push_back(e.what());
+          TellUnsavedCopy(e.what());
         }
       }
       try {
         if (!result.notFiled.empty()) throw EKespException(result.notFiled);
         if (std::optional<std::string> protocol = ProtocolOfDatedCopy(xmlFolder, DatedCopy())) result.protocol = *protocol;
-        if (result.contingency)
-          PlaceOnShelf(ArchiveShelf::NFe, MonthFolderOfKey(key), ProcNFeFileName(key), result.document);
-        else if (!alreadyArchived)
+        if (result.contingency) {
+          // (The first copy kept is filed already.)
+          if (!firstCopyFiled)
+            PlaceOnShelf(ArchiveShelf::NFe, MonthFolderOfKey(key), ProcNFeFileName(key), result.document);
+        } else if (!alreadyArchived)
           filedPlain = FileAuthorisedNote(run, result.document, key, result.origin);
       } catch (const std::exception& e) {
         filingError = !result.notFiled.empty() ? result.notFiled :
@@ -510,7 +514,7 @@ class StagedNotesSend {
       }
     }
     // What this run filed is printed from memory; an earlier run's filing is read.
-    const bool filedHere = result.contingency || !alreadyArchived;
+    const bool filedHere = result.contingency ? !firstCopyFiled : !alreadyArchived;
     result.reason = AnswerText(result.reason);
     WriteLines(result.key, result.status, result.protocol, result.reason);
     last = result;
@@ -617,13 +621,16 @@ class StagedNotesSend {
   bool alreadyArchived = false;  // an earlier run filed the note
   std::string signedHere;        // the note as this run signed it, as a file holds it
   std::string signedDigest;      // its signature's digest
+  std::string keptCopyChanged;   // the warning for a first copy kept that the input now differs from
+  bool firstCopyFiled = false;   // the first copy kept is the archive's
   NoteResult last;               // the last note's, for the journal
-  TKespGravarLog earlierLogHandler;
-  bool toleratingSaves = false;       // the note was sent: its files may fail
-  std::vector<std::string> unsaved;   // what could not be saved meanwhile, told after its lines
 };
 
 }  // namespace
+
+std::string NoNoteInSendFile(const std::string& file) {
+  return "O arquivo de envio não contém nenhuma nota: " + file;
+}
 
 void SendStagedNotes(RunContext& run, StagingTables& tables, NfeEngine& engine, const SettingsScreenFields& screen,
                      PrintingSession& printing) {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "nfe/dfe/unreadable_answer.h"
+#include "nfe/dfe/answer_lost.h"
 #include "operations/configura_kesp.h"
 #include "operations/early_preparation.h"
 #include "operations/operation_input.h"
@@ -62,8 +62,10 @@ void QueryServiceStatus(RunContext& run, NfeEngine& engine, const SettingsScreen
     TNFeStatusServico& status = KespNFe1.WebServices().StatusServico();
     status.Executar();
     answer = std::to_string(status.cStat()) + " - " + AnswerText(status.xMotivo());
-  } catch (const EUnreadableAnswer& e) {
-    // An answer came that tells no status: not one to be taken for "in operation" or not.
+  } catch (const EAnswerLost& e) {
+    // The request went out and no answer that tells a status came (none, cut,
+    // late, a server's error, too large, unreadable): not one to be taken for
+    // "in operation" or not.
     Application().RaiseExitStatus(kExitSituationUnknown);
     answer = std::string("999 - ") + e.what();
   } catch (const std::exception& e) {

@@ -28,6 +28,7 @@
 #include "shell/run_context.h"
 #include "shell/txt/input_records.h"
 #include "shell/txt/txt_reader.h"
+#include "transport/component/kesp_dfe.h"
 #include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/web_services.h"
 
@@ -41,6 +42,9 @@ constexpr std::string_view kCommunicationError = "Ocorreu um erro na Comunicaç�
 // The authority's answers for a range voided now, and voided before.
 constexpr int kVoided = 102;
 constexpr int kAlreadyVoided = 563;
+// Added to the answer 563 for a range the archive does not hold.
+constexpr std::string_view kVoidedBeforeNotFiled =
+    " (faixa já inutilizada anteriormente; o protocolo da inutilização não está no arquivo)";
 
 // The voiding's identifier without its "ID": the stem of its files.
 std::string VoidingStem(const TNFeInutilizacao& voiding) {
@@ -66,13 +70,9 @@ std::optional<std::string> VoidingAnswerOf(const std::string& bytes, const Tinut
     TRetInutNFe answer;
     answer.Arquivo = bytes;
     if (!answer.LerXml() || answer.Id != range.ID || answer.cStat != kVoided) return std::nullopt;
-    // A voiding of the other environment, or of another issuer, voided nothing here.
-    if (answer.tpAmb != environment || KeepDigitsOnly(answer.CNPJ) != KeepDigitsOnly(range.CNPJ))
-      return std::nullopt;
-    // Its range as the answer gives it, not only as its identifier names it.
-    if (answer.Modelo != range.modelo || answer.Serie != range.serie || answer.nNFIni != range.nNFIni ||
-        answer.nNFFin != range.nNFFin)
-      return std::nullopt;
+    // Its range as the answer gives it, not only as its identifier names it, as
+    // the authority's answer is read.
+    if (!VoidingAnswerFault(answer, RangeAsked(range, environment)).empty()) return std::nullopt;
     return std::to_string(answer.cStat) + "-" + AnswerText(answer.xMotivo);
   } catch (const std::exception&) {
     return std::nullopt;
@@ -113,11 +113,12 @@ TinutNFe RangeOf(const NfeEngine& engine, const RunContext& run, const std::stri
 // A range the authority holds as voided before and the archive lacks (an
 // earlier run may have voided it and ended before filing it), or one whose
 // answer was lost: the range may be voided. Only a filed voiding of the range
-// asked, as FiledVoidingAnswer reads it, counts as held.
-void TellIfVoidedBefore(const RunContext& run, const TinutNFe& range, TpcnTipoAmbiente environment,
-                        bool answerLost) {
+// asked, as FiledVoidingAnswer reads it, counts as held. What the answer adds
+// for a range voided before whose protocol is not on file.
+std::string TellIfVoidedBefore(const RunContext& run, const TinutNFe& range, TpcnTipoAmbiente environment,
+                               bool answerLost) {
   std::filesystem::path filed;
-  if (FiledVoidingAnswer(range, environment, filed)) return;
+  if (FiledVoidingAnswer(range, environment, filed)) return "";
   const std::string stem = range.ID.substr(std::min<std::size_t>(2, range.ID.size()));
   Application().RaiseExitStatus(kExitSituationUnknown);
   run.GravaLog("Inutilização " + stem +
@@ -125,6 +126,7 @@ void TellIfVoidedBefore(const RunContext& run, const TinutNFe& range, TpcnTipoAm
                             : " recusada com " + std::to_string(kAlreadyVoided) +
                                   " e ausente do arquivo: a faixa pode já estar inutilizada por uma execução "
                                   "anterior."));
+  return answerLost ? "" : std::string(kVoidedBeforeNotFiled);
 }
 
 
@@ -164,6 +166,8 @@ void VoidNumberRange(RunContext& run, TxtReader& txt, NfeEngine& engine, const S
   }
 
   bool answered = false;
+  // A range voided and not yet filed: its protocol, told whatever fails.
+  std::string voidedNotFiled;
   try {
     KespNFe1.Configuracoes().Geral().SetModeloDF(ModelOfCode(model));
     TNFeInutilizacao& voiding = KespNFe1.WebServices().Inutilizacao();
@@ -180,10 +184,11 @@ void VoidNumberRange(RunContext& run, TxtReader& txt, NfeEngine& engine, const S
                                          IntegerOf(series), IntegerOf(first), IntegerOf(last));
     } catch (const std::exception& e) {
       ShowErrorBoxIfEnabled(std::string("Erro na chamada do WS (inutilização)..\r\r") + e.what());
-      RewriteReturnFile(run, e.what());
       const bool lost = dynamic_cast<const EAnswerLost*>(&e) != nullptr;
-      if (lost || voiding.cStat() == kAlreadyVoided) TellIfVoidedBefore(run, range, environment, lost);
-      AppendToJournal(e.what());
+      std::string answer = e.what();
+      if (lost || voiding.cStat() == kAlreadyVoided) answer += TellIfVoidedBefore(run, range, environment, lost);
+      RewriteReturnFile(run, answer);
+      AppendToJournal(answer);
       AppendToJournal("Transmissão Finalizada");
       EndOperation(run);
       return;
@@ -199,16 +204,29 @@ void VoidNumberRange(RunContext& run, TxtReader& txt, NfeEngine& engine, const S
       return;
     }
 
+    // The authority voided the range: its answer is the run's before anything
+    // else is written, and its protocol is told wherever the run can write.
     const std::string outcome = std::to_string(voiding.cStat()) + "-" + AnswerText(voiding.xMotivo());
     const std::string stem = VoidingStem(voiding);
+    const std::string voided = "Inutilização " + stem + " registrada pela SEFAZ, protocolo " +
+                               AnswerText(voiding.Protocolo());
+    voidedNotFiled = voided;
+    RewriteReturnFile(run, outcome);
+    answered = true;
+    run.GravaLog(voided);
     const std::string fileName = stem + "-procInutNFe.xml";
     run.Arquivo = fileName;
     const std::string xmlFolder = WorkingXmlFolder();
-    const StoredDocument source = ReadWorkingDocument(xmlFolder, std::filesystem::path("Inu") / fileName);
-    if (source.Read())
-      FileDocument(source, ArchiveShelf::Inu, FormatDateTime("yyyymm", voiding.dhRecbto()), fileName);
-    RewriteReturnFile(run, outcome);
-    answered = true;
+    // Filed from the answer held in memory: the working copy is a convenience.
+    const StoredDocument held{FiledDocument(ArchiveShelf::Inu, FormatDateTime("yyyymm", voiding.dhRecbto()), fileName),
+                              XmlFileBytes(voiding.XML_ProcInutNFe()), ""};
+    if (const std::string why =
+            FileDocument(held, ArchiveShelf::Inu, FormatDateTime("yyyymm", voiding.dhRecbto()), fileName);
+        !why.empty()) {
+      Application().RaiseExitStatus(kExitNoteNotFiled);
+      ReportAfterAnswer(run, voided + ", mas não arquivada: " + text::Trim(SingleLine(why)));
+    }
+    voidedNotFiled.clear();
     DeleteWorkingFiles(xmlFolder, {stem + "-inu.xml", stem + "-ped-inu.xml", stem + "-ProcInutNFe.xml"});
     if (ShowsErrorBoxes()) TfrmMensagem::ShowFor(outcome);
     AppendToJournal(outcome);
@@ -217,6 +235,11 @@ void VoidNumberRange(RunContext& run, TxtReader& txt, NfeEngine& engine, const S
   } catch (const std::exception& e) {
     // Once the range is reported voided, a later failure must not undo that.
     const std::string text = std::string(kCommunicationError) + "\r\n" + e.what();
+    // A voiding answered and not filed: its protocol is told before anything else.
+    if (!voidedNotFiled.empty()) {
+      Application().RaiseExitStatus(kExitNoteNotFiled);
+      ReportAfterAnswer(run, voidedNotFiled + ", mas não arquivada: " + text::Trim(SingleLine(e.what())));
+    }
     if (!answered) RewriteReturnFile(run, text);
     run.GravaLog(text);
     Application().Terminate();

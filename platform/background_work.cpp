@@ -1,5 +1,7 @@
 #include "platform/background_work.h"
 
+#include "platform/file_faults.h"
+
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -13,13 +15,19 @@ class BackgroundThreads {
   ~BackgroundThreads() { JoinAll(); }
 
   void Start(std::function<void()> work) {
-    std::thread thread([work = std::move(work)] {
+    const auto run = [work = std::move(work)] {
       try {
         work();
       } catch (...) {
         // Early work only fills caches; the path that needs it meets the error itself.
       }
-    });
+    };
+    // Counted file operations come in one order: the work is done here and now.
+    if (FileFaultsOn()) {
+      run();
+      return;
+    }
+    std::thread thread(std::move(run));
     const std::lock_guard lock(mutex_);
     threads_.push_back(std::move(thread));
   }

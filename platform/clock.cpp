@@ -1,6 +1,7 @@
 #include "platform/clock.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 
 namespace velnor {
@@ -32,6 +33,19 @@ TDateTime Now() {
 }
 
 void SetClock(ClockFunction clock) { CurrentClock() = std::move(clock); }
+
+ClockFunction CurrentClockFunction() { return CurrentClock(); }
+
+void StartClockWhereTestsAsk() {
+  const char* asked = std::getenv("VELNOR_TEST_NOW");
+  TDateTime start = 0;
+  if (asked == nullptr || !TryStrToDateTime(asked, start)) return;
+  const auto started = std::chrono::steady_clock::now();
+  SetClock([start, started] {
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    return start + std::chrono::duration<double>(elapsed).count() / 86400.0;
+  });
+}
 
 std::string GetSystemTimeZoneOffset() {
   const std::time_t now = std::time(nullptr);

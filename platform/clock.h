@@ -20,18 +20,27 @@ TDateTime UnixSecondsToLocalDateTime(std::int64_t seconds);
 TDateTime Now();
 // Replaces the clock; an empty function restores the system clock.
 void SetClock(ClockFunction clock);
+// The clock in place: empty for the system clock.
+ClockFunction CurrentClockFunction();
+
+// A seam for tests of whole runs: when the environment's VELNOR_TEST_NOW holds a
+// date and time ("dd/mm/yyyy hh:nn:ss"), the clock starts there and runs on.
+void StartClockWhereTestsAsk();
 
 // The machine's current offset from UTC, daylight saving included: "-03:00".
 std::string GetSystemTimeZoneOffset();
 
-// Fixes the clock for a scope.
+// Fixes the clock for a scope; the clock in place before comes back after it.
 class ScopedClock {
  public:
-  explicit ScopedClock(TDateTime fixed) { SetClock([fixed] { return fixed; }); }
-  explicit ScopedClock(ClockFunction clock) { SetClock(std::move(clock)); }
-  ~ScopedClock() { SetClock({}); }
+  explicit ScopedClock(TDateTime fixed) : before_(CurrentClockFunction()) { SetClock([fixed] { return fixed; }); }
+  explicit ScopedClock(ClockFunction clock) : before_(CurrentClockFunction()) { SetClock(std::move(clock)); }
+  ~ScopedClock() { SetClock(std::move(before_)); }
   ScopedClock(const ScopedClock&) = delete;
   ScopedClock& operator=(const ScopedClock&) = delete;
+
+ private:
+  ClockFunction before_;
 };
 
 }  // namespace velnor

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform/file_faults.h"
 #include "platform/files.h"
 #include "platform/warnings.h"
 
@@ -84,13 +85,13 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | 
 // when it is missing and not made.
 std::optional<FileDescriptor> EnterLevel(int parent, const struct stat& parentInfo, const std::string& name,
                                          std::string_view shown, bool make, mode_t mode, struct stat& info) {
-  FileDescriptor fd(::openat(parent, name.c_str(), kFolderFlags));
+  FileDescriptor fd(OpenAt(parent, name.c_str(), kFolderFlags));
   if (fd.get() < 0 && errno == ENOENT) {
     if (!make) return std::nullopt;
     // Made at once by another run: what stands there is checked the same way.
     // Never a folder every user may write, whatever the umask.
-    if (::mkdirat(parent, name.c_str(), mode & ~S_IWOTH) != 0 && errno != EEXIST) Fail(shown, "criar", errno);
-    fd = FileDescriptor(::openat(parent, name.c_str(), kFolderFlags));
+    if (MakeFolderAt(parent, name.c_str(), mode & ~S_IWOTH) != 0 && errno != EEXIST) Fail(shown, "criar", errno);
+    fd = FileDescriptor(OpenAt(parent, name.c_str(), kFolderFlags));
   }
   if (fd.get() < 0) {
     const int error = errno;
@@ -116,13 +117,13 @@ struct Walked {
 // each level of `below` entered; nullopt when one is missing and not made.
 std::optional<Walked> Walk(const std::string& root, std::string_view below, bool make, mode_t mode) {
   const char* start = root.empty() ? "." : root.c_str();
-  FileDescriptor fd(::open(start, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+  FileDescriptor fd(OpenAt(AT_FDCWD, start, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0 && errno == ENOENT) {
     if (!make) return std::nullopt;
     std::error_code error;
-    fs::create_directories(start, error);
+    MakeFolders(start, error);
     if (error) Fail(start, "criar", error.value());
-    fd = FileDescriptor(::open(start, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+    fd = FileDescriptor(OpenAt(AT_FDCWD, start, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
   }
   if (fd.get() < 0) Fail(start, "abrir", errno);
   struct stat info {};
@@ -219,7 +220,7 @@ namespace {
 std::optional<FileDescriptor> EnteredFolder::OpenFile(const std::string& name, std::string_view what) const {
   const std::string shown = (*this / name).native();
   const auto refuse = [&shown](std::string_view why) { RefuseFile(shown, why); };
-  FileDescriptor fd(::openat(fd_.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  FileDescriptor fd(OpenAt(fd_.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) {
     const int error = errno;
     if (error == ENOENT) return std::nullopt;
@@ -249,6 +250,7 @@ std::optional<std::string> EnteredFolder::ReadFile(const std::string& name, std:
   if (!fd) return std::nullopt;
   std::string bytes;
   char buffer[1 << 16];
+  if (FileFault(FileOperation::kRead, shown.c_str())) refuse("não pôde ser lido: " + std::string(std::strerror(errno)));
   for (;;) {
     const ssize_t got = ::read(fd->get(), buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/file_faults.h"
+
 namespace velnor {
 
 FileLock::FileLock(const PrivateFolder& folder, const std::string& name)
@@ -16,7 +18,7 @@ FileLock::FileLock(const PrivateFolder& folder, const std::string& name)
   for (;;) {
     // No link is followed and nothing such as a FIFO makes the opening wait.
     FileDescriptor fd(
-        ::openat(folder_.get(), name.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+        OpenAt(folder_.get(), name.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
     if (fd.get() < 0) throw EFileLock("o arquivo " + path + " não pôde ser aberto: " + std::strerror(errno));
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
@@ -39,7 +41,7 @@ FileLock::FileLock(const PrivateFolder& folder, const std::string& name)
 
 FileLock::~FileLock() {
   // Removed while still held; the lock goes with the descriptor after.
-  ::unlinkat(folder_.get(), name_.c_str(), 0);
+  UnlinkAt(folder_.get(), name_.c_str());
 }
 
 }  // namespace velnor

@@ -13,6 +13,7 @@
 #include "platform/entered_folder.h"
 #include "platform/errors.h"
 #include "platform/file_descriptor.h"
+#include "platform/file_faults.h"
 #include "platform/file_identity.h"
 #include "platform/temporary_files.h"
 
@@ -48,7 +49,9 @@ std::string FileErrorMessage(std::string_view action, const std::filesystem::pat
 namespace {
 
 // The bytes up to the end or up to `limit`; false with errno set on a failure.
-bool ReadAll(int fd, std::string& bytes, std::size_t limit = std::string::npos) {
+// `path` names the file for the seam.
+bool ReadAll(int fd, std::string& bytes, std::size_t limit, const char* path) {
+  if (FileFault(FileOperation::kRead, path)) return false;
   char buffer[65536];
   while (bytes.size() < limit) {
     const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit - bytes.size()));
@@ -79,7 +82,7 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& path, Link
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& path, std::size_t limit, std::string_view what,
                                          Links links) {
   // Opening a FIFO or a device does not wait for a writer or a medium.
-  FileDescriptor fd(::open(path.c_str(),
+  FileDescriptor fd(OpenAt(AT_FDCWD, path.c_str(),
                            O_RDONLY | O_NONBLOCK | O_CLOEXEC | (links == Links::kRefuse ? O_NOFOLLOW : 0)));
   if (fd.get() < 0) {
     if (errno == ENOENT) return std::nullopt;
@@ -93,17 +96,18 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& path, std:
   // not moved as they come.
   const auto size = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
   bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(size, std::min(limit, kFileReadLimit))) + 1);
-  if (!ReadAll(fd.get(), bytes, limit == std::string::npos ? limit : limit + 1)) Fail("ler", path, errno);
+  if (!ReadAll(fd.get(), bytes, limit == std::string::npos ? limit : limit + 1, path.c_str()))
+    Fail("ler", path, errno);
   if (bytes.size() > limit) throw EFileError(TooLargeFileMessage(what, path, limit));
   return bytes;
 }
 
 std::optional<std::string> ReadRegularFileAt(int folder, const std::string& name, std::size_t limit) {
-  FileDescriptor fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  FileDescriptor fd(OpenAt(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat info {};
   if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
   std::string bytes;
-  if (!ReadAll(fd.get(), bytes, limit == std::string::npos ? limit : limit + 1)) return std::nullopt;
+  if (!ReadAll(fd.get(), bytes, limit == std::string::npos ? limit : limit + 1, name.c_str())) return std::nullopt;
   return bytes;
 }
 
@@ -122,16 +126,22 @@ Place FolderPlace(const EnteredFolder& folder, const std::string& name) {
   return Place{folder.Descriptor(), name, folder / name};
 }
 
+// Writes every byte to the file `path` names; false with errno set on a failure.
+bool WriteFile(int fd, std::string_view bytes, const std::filesystem::path& path) {
+  if (FileFault(FileOperation::kWrite, path.c_str())) return false;
+  return WriteAll(fd, bytes);
+}
+
 // With `written`, the file's status once written. The temporary file's name
 // in the place's folder (its path for a path).
 std::string WriteTemporary(const Place& destination, std::string_view bytes, mode_t mode,
                            struct stat* written = nullptr) {
   TemporaryFile temp = destination.folder == AT_FDCWD ? CreateTemporaryBeside(destination.shown)
                                                       : CreateTemporaryIn(destination.folder, destination.shown);
-  if (::fchmod(temp.fd.get(), mode) != 0 || !WriteAll(temp.fd.get(), bytes) ||
+  if (::fchmod(temp.fd.get(), mode) != 0 || !WriteFile(temp.fd.get(), bytes, destination.shown) ||
       (written != nullptr && ::fstat(temp.fd.get(), written) != 0) || temp.fd.Close() != 0) {
     const int error = errno;
-    ::unlinkat(destination.folder, temp.path.c_str(), 0);
+    UnlinkAt(destination.folder, temp.path.c_str());
     Fail("gravar", destination.shown, error);
   }
   return temp.path.string();
@@ -140,9 +150,9 @@ std::string WriteTemporary(const Place& destination, std::string_view bytes, mod
 // Renames a temporary file of the place's folder over the place: 0, or the
 // reason it could not be (errno), the temporary file then removed.
 int RenameOver(const std::string& temp, const Place& target) {
-  if (::renameat(target.folder, temp.c_str(), target.folder, target.name.c_str()) == 0) return 0;
+  if (RenameAt(target.folder, temp.c_str(), target.folder, target.name.c_str()) == 0) return 0;
   const int error = errno;
-  ::unlinkat(target.folder, temp.c_str(), 0);
+  UnlinkAt(target.folder, temp.c_str());
   return error;
 }
 
@@ -251,9 +261,9 @@ FileDescriptor OpenForAppend(const std::filesystem::path& path, int access, mode
   const int flags = access | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
   // Another hand planting at the name again and again is given up on.
   for (int attempt = 0; attempt < 3; ++attempt) {
-    FileDescriptor fd(::open(path.c_str(), flags));
+    FileDescriptor fd(OpenAt(AT_FDCWD, path.c_str(), flags));
     if (fd.get() < 0 && errno == ENOENT)
-      fd = FileDescriptor(::open(path.c_str(), flags | O_CREAT | O_EXCL, newFileMode & ~CurrentUmask()));
+      fd = FileDescriptor(OpenAt(AT_FDCWD, path.c_str(), flags | O_CREAT | O_EXCL, newFileMode & ~CurrentUmask()));
     const int error = fd.get() < 0 ? errno : 0;
     // A link, a FIFO or socket nobody reads, a file this user may not write,
     // or one made at once by another run: what stands at the name tells.
@@ -294,7 +304,7 @@ struct stat WriteWholeLines(const FileDescriptor& fd, const std::filesystem::pat
     text += bytes;
     bytes = text;
   }
-  if (!WriteAll(fd.get(), bytes)) {
+  if (!WriteFile(fd.get(), bytes, path)) {
     const int error = errno;
     if (::ftruncate(fd.get(), before.st_size) != 0) {
       // The cut cannot be undone; the error that caused it is the one told.
@@ -323,7 +333,7 @@ void ReplaceUnlessOwnFile(const std::filesystem::path& path, mode_t newFileMode)
 }
 
 std::optional<std::string> ReadOwnFileBytes(const std::filesystem::path& path) {
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  FileDescriptor fd(OpenAt(AT_FDCWD, path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) {
     if (errno == ENOENT || errno == ELOOP || errno == EACCES) return std::nullopt;
     Fail("ler", path, errno);
@@ -332,14 +342,14 @@ std::optional<std::string> ReadOwnFileBytes(const std::filesystem::path& path) {
   if (::fstat(fd.get(), &found) != 0) Fail("ler", path, errno);
   if (!AnotherHandsFile(found).empty()) return std::nullopt;
   std::string bytes;
-  if (!ReadAll(fd.get(), bytes, kFileReadLimit + 1)) Fail("ler", path, errno);
+  if (!ReadAll(fd.get(), bytes, kFileReadLimit + 1, path.c_str())) Fail("ler", path, errno);
   if (bytes.size() > kFileReadLimit) throw EFileError(TooLargeFileMessage("Arquivo", path, kFileReadLimit));
   return bytes;
 }
 
 void AppendToFile(const std::filesystem::path& path, std::string_view bytes, mode_t newFileMode) {
   FileDescriptor fd = OpenForAppend(path, O_WRONLY, newFileMode);
-  if (!WriteAll(fd.get(), bytes) || fd.Close() != 0) Fail("gravar", path, errno);
+  if (!WriteFile(fd.get(), bytes, path) || fd.Close() != 0) Fail("gravar", path, errno);
 }
 
 void AppendWholeLines(const std::filesystem::path& path, std::string_view bytes, bool endCutLine,
@@ -353,7 +363,7 @@ void AppendWholeLines(const std::filesystem::path& path, std::string_view bytes,
 std::optional<FileIdentity> AppendWholeLinesToSameFile(const std::filesystem::path& path, std::string_view bytes,
                                                        const FileIdentity& file) {
   RemoveStaleTemporariesBeside(path);
-  FileDescriptor fd(::open(path.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  FileDescriptor fd(OpenAt(AT_FDCWD, path.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat found {};
   if (fd.get() < 0 || ::fstat(fd.get(), &found) != 0 || IdentityOf(found) != file) return std::nullopt;
   const FileIdentity written = IdentityOf(WriteWholeLines(fd, path, bytes, false));

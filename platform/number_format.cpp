@@ -351,7 +351,10 @@ double TextToFloat(std::string_view text, const TFormatSettings& fs) {
   return value;
 }
 
-bool TryStrToInt(std::string_view text, int& out) {
+namespace {
+
+template <typename Int>
+bool TryStrToWhole(std::string_view text, Int& out) {
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
   const bool plus = i < text.size() && text[i] == '+';
@@ -359,12 +362,18 @@ bool TryStrToInt(std::string_view text, int& out) {
   const char* first = text.data() + i;
   const char* last = text.data() + text.size();
   if (first == last || (plus && *first == '-')) return false;
-  int value = 0;
+  Int value = 0;
   const auto [end, error] = std::from_chars(first, last, value);
   if (error != std::errc() || end != last) return false;
   out = value;
   return true;
 }
+
+}  // namespace
+
+bool TryStrToInt(std::string_view text, int& out) { return TryStrToWhole(text, out); }
+
+bool TryStrToInt(std::string_view text, std::int64_t& out) { return TryStrToWhole(text, out); }
 
 int StrToIntDef(std::string_view text, int fallback) {
   int value = 0;

@@ -2,6 +2,7 @@
 
 // Locale-free number formatting and parsing with explicit separators.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,8 @@ double TextToFloat(std::string_view text, const TFormatSettings& fs = FormatSett
 // A 32-bit decimal integer: leading blanks, an optional sign and digits, nothing
 // after them.
 bool TryStrToInt(std::string_view text, int& out);
+// The same, 64 bits.
+bool TryStrToInt(std::string_view text, std::int64_t& out);
 int StrToIntDef(std::string_view text, int fallback);
 
 }  // namespace velnor

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/file_faults.h"
 #include "platform/home_folder.h"
 
 namespace velnor {
@@ -68,12 +69,12 @@ PrivateFolder PrivateFolder::Open() {
 }
 
 PrivateFolder PrivateFolder::OpenFolder(const fs::path& path, bool makeParent) {
-  if (makeParent) ::mkdir(path.parent_path().c_str(), 0700);
-  const bool made = ::mkdir(path.c_str(), 0700) == 0;
+  if (makeParent) MakeFolderAt(AT_FDCWD, path.parent_path().c_str(), 0700);
+  const bool made = MakeFolderAt(AT_FDCWD, path.c_str(), 0700) == 0;
   if (!made && errno != EEXIST)
     throw EPrivateFolder("a pasta " + Quoted(path) + " não pôde ser criada: " + std::strerror(errno));
   // Neither a link nor anything but a folder is opened, and nothing waits.
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  FileDescriptor fd(OpenAt(AT_FDCWD, path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) {
     if (errno == ELOOP || errno == ENOTDIR) throw EPrivateFolder(Quoted(path) + " não é uma pasta");
     throw EPrivateFolder("a pasta " + Quoted(path) + " não pôde ser aberta: " + std::strerror(errno));

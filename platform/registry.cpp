@@ -1,11 +1,13 @@
 #include "platform/registry.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "platform/entered_folder.h"
+#include "platform/file_faults.h"
 #include "platform/home_folder.h"
 #include "platform/number_format.h"
 
@@ -55,7 +57,7 @@ bool Registry::MakeFolder() {
       failureReason_ = "\"" + base.string() + "\" não é uma pasta";
       return false;
     }
-  } else if (::mkdir(base.c_str(), 0700) != 0 && errno != EEXIST) {
+  } else if (MakeFolderAt(AT_FDCWD, base.c_str(), 0700) != 0 && errno != EEXIST) {
     failureReason_ = "a pasta \"" + base.string() + "\" não pôde ser criada: " + std::strerror(errno);
     return false;
   }

@@ -20,6 +20,7 @@
 
 #include "platform/background_work.h"
 #include "platform/errors.h"
+#include "platform/file_faults.h"
 #include "platform/files.h"
 
 namespace velnor {
@@ -96,7 +97,7 @@ void RemoveStaleTemporariesListed(const Listing& listing) {
     if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
         info.st_uid != user || !Before(info.st_mtim, kRunStart))
       continue;
-    ::unlinkat(fd, entry->d_name, 0);
+    UnlinkAt(fd, entry->d_name);
   }
 }
 
@@ -144,7 +145,7 @@ TemporaryFile CreateTemporaryBeside(const fs::path& destination) {
       (folder / (std::string(kMarker) + std::to_string(::getpid()) + "-" + std::string(kRandomLength, 'X')))
           .string();
   // Created with O_EXCL, which never follows a link at the name.
-  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  const int fd = FileFault(FileOperation::kCreate, name.c_str()) ? -1 : ::mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) throw EFileError(FileErrorMessage("gravar", destination, errno));
   return TemporaryFile{FileDescriptor(fd), fs::path(name)};
 }
@@ -154,7 +155,7 @@ TemporaryFile CreateTemporaryIn(int folder, const fs::path& destination) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = RandomName();
     // O_EXCL never follows a link at the name.
-    const int fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = OpenAt(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) return TemporaryFile{FileDescriptor(fd), fs::path(name)};
     if (errno != EEXIST) throw EFileError(FileErrorMessage("gravar", destination, errno));
   }

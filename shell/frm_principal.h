@@ -9,11 +9,13 @@
 // parts' fields serve the tests that drive a whole form.
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/file_lock.h"
 #include "shell/nfe_engine.h"
 #include "shell/note_choices.h"
 #include "shell/printing_session.h"
@@ -173,7 +175,15 @@ class TFrmPrincipal {
   void StageSendFile() { Txt.StageSendFile(Arquivo); }
 
  private:
+  // FormCreate up to the dispatch (`registryFailure`: why the registry was not
+  // written): the operation's row is then in operation_ and true; false when
+  // the run ends there.
+  bool StartUp(const std::optional<std::string>& registryFailure);
+
   const OperationTable* operations_ = nullptr;
+  const Operation* operation_ = nullptr;
+  // The return file's lock, held for the operation's whole run.
+  std::optional<FileLock> lock_;
   bool dispatched_ = false;
   bool routesWarnings_ = false;  // FormCreate sent the warnings to the log
 };

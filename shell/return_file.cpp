@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/entered_folder.h"
 #include "platform/errors.h"
+#include "platform/file_faults.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
 #include "platform/private_folder.h"
@@ -147,7 +148,7 @@ std::optional<std::string> AnswerWritten(const RunContext& run) {
 void DeleteReturnFile(RunContext& run) {
   const std::string path = ReturnFileOf(run);
   std::error_code error;
-  if (!std::filesystem::remove(path, error) && error) {
+  if (!RemoveFile(path, error) && error) {
     Application().RaiseExitStatus(kExitNoAnswer);
     throw EFileError(FileErrorMessage("excluir", path, error.value()));
   }
@@ -188,7 +189,7 @@ bool CheckJournal(RunContext& run) {
   std::cerr << reason << '\n' << std::flush;
   // No earlier answer stands for this run's.
   std::error_code error;
-  std::filesystem::remove(ReturnFileOf(run), error);
+  RemoveFile(ReturnFileOf(run), error);
   Application().RaiseExitStatus(kExitNoAnswer);
   return false;
 }
@@ -259,7 +260,7 @@ void KeepAnswerInPlace(RunContext& run) {
       PlaceAnswer(*written, path, written->bytes);
     } else {
       std::error_code error;
-      if (!std::filesystem::remove(path, error) && error)
+      if (!RemoveFile(path, error) && error)
         throw EFileError(FileErrorMessage("excluir", path, error.value()));
     }
   } catch (const std::exception& e) {

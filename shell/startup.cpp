@@ -1,6 +1,7 @@
 // The main form's start-up: the command line, the start-up settings, and the
 // dispatch of the operation code with what its row asks for before it runs.
 
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -75,7 +76,27 @@ void TFrmPrincipal::FormCreate() {
   // The short date format is "dd/mm/yyyy": FormatSettings() holds no other.
   const std::optional<std::string> registryFailure = ApplyInternetSettings();
   mVersaoVelnor = GetVersion(ProgramFile());
+  // A seam for tests of whole runs: a program of another version.
+  if (const char* version = std::getenv("VELNOR_TEST_VERSION")) mVersaoVelnor = version;
 
+  // Until the earlier answer is removed, a failure (the settings unreadable, a
+  // file operation refused) leaves the return file as it was: exit status 2
+  // says that none of it is this run's answer.
+  try {
+    if (!StartUp(registryFailure)) return;
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << '\n' << std::flush;
+    Application().RaiseExitStatus(kExitNoAnswer);
+    Application().Terminate();
+    return;
+  }
+  dispatched_ = true;
+  operation_->run(*this);
+  lock_.reset();
+  Application().Terminate();
+}
+
+bool TFrmPrincipal::StartUp(const std::optional<std::string>& registryFailure) {
   // A run with no operation to do answers nothing: the return file stays as it
   // was, and exit status 2 says that none of it is this run's answer.
   bool told = false;
@@ -106,34 +127,33 @@ void TFrmPrincipal::FormCreate() {
   if (!operation) {
     if (!told) std::cerr << kNoOperationForCodePrefix << TipoTransmissao << '\n' << std::flush;
     Application().RaiseExitStatus(kExitNoAnswer);
-  } else {
-    Run.mInputRecords = operation->input;
-    // An operation that checks the return folder does nothing without one to answer in.
-    if (operation->checksReturnFolder && !CheckReturnFolder(Run)) {
-      Application().Terminate();
-      return;
-    }
-    // Runs given one return file take turns, each for its whole run; without
-    // the lock nothing is done.
-    std::optional<FileLock> lock;
-    if (!ArqRecibo.empty() && !LockReturnFile(Run, lock)) {
-      Application().Terminate();
-      return;
-    }
-    // No earlier run's answer may be read as this run's, whatever this run ends with.
-    if (operation->answersInReturnFile && !RemoveEarlierAnswer(Run)) {
-      Application().Terminate();
-      return;
-    }
-    // An operation that keeps the journal does nothing when the journal cannot take its lines.
-    if (operation->writesJournal && !CheckJournal(Run)) {
-      Application().Terminate();
-      return;
-    }
-    dispatched_ = true;
-    operation->run(*this);
+    Application().Terminate();
+    return false;
   }
-  Application().Terminate();
+  Run.mInputRecords = operation->input;
+  // An operation that checks the return folder does nothing without one to answer in.
+  if (operation->checksReturnFolder && !CheckReturnFolder(Run)) {
+    Application().Terminate();
+    return false;
+  }
+  // Runs given one return file take turns, each for its whole run; without
+  // the lock nothing is done.
+  if (!ArqRecibo.empty() && !LockReturnFile(Run, lock_)) {
+    Application().Terminate();
+    return false;
+  }
+  // No earlier run's answer may be read as this run's, whatever this run ends with.
+  if (operation->answersInReturnFile && !RemoveEarlierAnswer(Run)) {
+    Application().Terminate();
+    return false;
+  }
+  // An operation that keeps the journal does nothing when the journal cannot take its lines.
+  if (operation->writesJournal && !CheckJournal(Run)) {
+    Application().Terminate();
+    return false;
+  }
+  operation_ = operation;
+  return true;
 }
 
 void TFrmPrincipal::FormClose() { Application().Terminate(); }

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "fiscal/http/client/http_client.h"
 #include "platform/files.h"
-#include "platform/http/http_client.h"
 #include "platform/program_folder.h"
 #include "tests/support/fake_authority.h"
 #include "tests/support/temp_dir.h"

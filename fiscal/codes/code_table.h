@@ -6,8 +6,16 @@
 // a text no row has gives ok false and the value of the table's first row. A
 // value no row has gives the empty text. Neither direction raises.
 //
-// A table is a std::array of rows with a `value` member; rows with several
-// texts (written code, read code, description ...) name the column to use.
+// A table is a std::array of rows with a `value` member and its `code`; a
+// table whose two directions differ has a `written` and a `read` column
+// instead. Other columns (a description ...) are read by naming them.
+//
+// Each header of code tables lists them in a .def file of its own, one line
+//   VELNOR_CODE_TABLE(enumeration, table, values declared, directions)
+// per table, directions ReadWrite, ReadOnly or WriteOnly. The header makes
+// each table's conversions <enumeration>ToStr and StrTo<enumeration> from its
+// line (VELNOR_CODE_CONVERSIONS); the tests check every table from the same
+// lines.
 
 #include <array>
 #include <cstddef>
@@ -67,13 +75,31 @@ inline bool SameCode(std::string_view text, std::string_view code) {
   return true;
 }
 
-// The last equal row wins: the rows are searched from the end.
-template <typename Row, std::size_t N>
-auto StrToEnumValue(bool& ok, std::string_view text, const std::array<Row, N>& table,
-                    std::string_view Row::*column = &Row::code) {
+// The code a row is written with, and the code it is read from.
+template <typename Row>
+constexpr std::string_view WrittenCode(const Row& row) {
+  if constexpr (requires { row.written; }) {
+    return row.written;
+  } else {
+    return row.code;
+  }
+}
+template <typename Row>
+constexpr std::string_view ReadCode(const Row& row) {
+  if constexpr (requires { row.read; }) {
+    return row.read;
+  } else {
+    return row.code;
+  }
+}
+
+// The last equal row wins: the rows are searched from the end. `code` gives
+// the text of a row.
+template <typename Row, std::size_t N, typename Code>
+auto StrToEnumValueBy(bool& ok, std::string_view text, const std::array<Row, N>& table, Code code) {
   static_assert(N > 0, "a code table needs at least one row");
   for (std::size_t i = N; i-- > 0;) {
-    if (SameCode(text, table[i].*column)) {
+    if (SameCode(text, code(table[i]))) {
       ok = true;
       return table[i].value;
     }
@@ -82,24 +108,88 @@ auto StrToEnumValue(bool& ok, std::string_view text, const std::array<Row, N>& t
   return table.front().value;
 }
 
-template <typename Row, std::size_t N>
-std::string EnumValueToStr(decltype(Row::value) value, const std::array<Row, N>& table,
-                           std::string_view Row::*column = &Row::code) {
+template <typename Row, std::size_t N, typename Code>
+std::string EnumValueToStrBy(decltype(Row::value) value, const std::array<Row, N>& table, Code code) {
   std::string_view text;
   for (const Row& row : table) {
-    if (row.value == value) text = row.*column;
+    if (row.value == value) text = code(row);
   }
   return std::string(text);
 }
 
-// True when row i holds the value of ordinal i: guards tables that must follow
-// the declaration order of their enumeration.
+// The conversions of a table: its read code, its written code.
+template <typename Row, std::size_t N>
+auto StrToEnumValue(bool& ok, std::string_view text, const std::array<Row, N>& table) {
+  return StrToEnumValueBy(ok, text, table, [](const Row& row) { return ReadCode(row); });
+}
+template <typename Row, std::size_t N>
+std::string EnumValueToStr(decltype(Row::value) value, const std::array<Row, N>& table) {
+  return EnumValueToStrBy(value, table, [](const Row& row) { return WrittenCode(row); });
+}
+
+// The same by a column named (a description, a group ...).
+template <typename Row, std::size_t N>
+auto StrToEnumValue(bool& ok, std::string_view text, const std::array<Row, N>& table,
+                    std::string_view Row::*column) {
+  return StrToEnumValueBy(ok, text, table, [column](const Row& row) { return row.*column; });
+}
+template <typename Row, std::size_t N>
+std::string EnumValueToStr(decltype(Row::value) value, const std::array<Row, N>& table,
+                           std::string_view Row::*column) {
+  return EnumValueToStrBy(value, table, [column](const Row& row) { return row.*column; });
+}
+
+// The order checks, one beside every code table.
+// True when row i holds the value of ordinal i, a last row of the absent value
+// aside: the table follows the declaration order of its enumeration.
 template <typename Row, std::size_t N>
 constexpr bool RowsFollowDeclarationOrder(const std::array<Row, N>& table) {
   for (std::size_t i = 0; i < N; ++i) {
-    if (static_cast<std::size_t>(table[i].value) != i) return false;
+    const auto ordinal = static_cast<std::size_t>(table[i].value);
+    if (ordinal != i && !(ordinal == kAbsentOrdinal && i + 1 == N)) return false;
+  }
+  return true;
+}
+// True when row i holds the value of ordinal ordinals[i]: the order of a
+// table whose rows do not follow the declaration order of their enumeration.
+template <typename Row, std::size_t N>
+constexpr bool RowsHoldOrdinals(const std::array<Row, N>& table, const std::array<int, N>& ordinals) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (static_cast<int>(table[i].value) != ordinals[i]) return false;
+  }
+  return true;
+}
+
+// True when every ordinal below `declared` has a row and no row holds another
+// value but the absent one.
+template <typename Row, std::size_t N>
+constexpr bool RowsCoverDeclaredValues(const std::array<Row, N>& table, std::size_t declared) {
+  for (std::size_t ordinal = 0; ordinal < declared; ++ordinal) {
+    bool found = false;
+    for (const Row& row : table) found = found || static_cast<std::size_t>(row.value) == ordinal;
+    if (!found) return false;
+  }
+  for (const Row& row : table) {
+    const auto ordinal = static_cast<std::size_t>(row.value);
+    if (ordinal >= declared && ordinal != kAbsentOrdinal) return false;
   }
   return true;
 }
 
 }  // namespace velnor
+
+// The conversions of one line of a .def file of code tables.
+#define VELNOR_CODE_TO_STR(Enum, table) \
+  inline std::string Enum##ToStr(Enum value) { return ::velnor::EnumValueToStr(value, table); }
+#define VELNOR_STR_TO_CODE(Enum, table)                               \
+  inline Enum StrTo##Enum(bool& ok, std::string_view s) {             \
+    return ::velnor::StrToEnumValue(ok, s, table);                    \
+  }
+#define VELNOR_CODE_CONVERSIONS_ReadWrite(Enum, table) \
+  VELNOR_CODE_TO_STR(Enum, table)                     \
+  VELNOR_STR_TO_CODE(Enum, table)
+#define VELNOR_CODE_CONVERSIONS_ReadOnly(Enum, table) VELNOR_STR_TO_CODE(Enum, table)
+#define VELNOR_CODE_CONVERSIONS_WriteOnly(Enum, table) VELNOR_CODE_TO_STR(Enum, table)
+#define VELNOR_CODE_CONVERSIONS(Enum, table, declared, directions)                                   \
+  static_assert(::velnor::RowsCoverDeclaredValues(table, declared), #table " misses a declared value"); \
+  VELNOR_CODE_CONVERSIONS_##directions(Enum, table)

@@ -21,12 +21,6 @@ inline constexpr auto kTpcnTipoAmbienteCodes = std::to_array<CodeEntry<TpcnTipoA
     {taHomologacao, "2"},
 });
 static_assert(RowsFollowDeclarationOrder(kTpcnTipoAmbienteCodes));
-inline std::string TpcnTipoAmbienteToStr(TpcnTipoAmbiente value) {
-  return EnumValueToStr(value, kTpcnTipoAmbienteCodes);
-}
-inline TpcnTipoAmbiente StrToTpcnTipoAmbiente(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTpcnTipoAmbienteCodes);
-}
 
 // tpEmis
 enum TpcnTipoEmissao : std::uint8_t {
@@ -52,12 +46,6 @@ inline constexpr auto kTpcnTipoEmissaoCodes = std::to_array<CodeEntry<TpcnTipoEm
     {teOffLine, "9"},
 });
 static_assert(RowsFollowDeclarationOrder(kTpcnTipoEmissaoCodes));
-inline std::string TpcnTipoEmissaoToStr(TpcnTipoEmissao value) {
-  return EnumValueToStr(value, kTpcnTipoEmissaoCodes);
-}
-inline TpcnTipoEmissao StrToTpcnTipoEmissao(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTpcnTipoEmissaoCodes);
-}
 
 // tpImp
 enum TpcnTipoImpressao : std::uint8_t {
@@ -77,12 +65,6 @@ inline constexpr auto kTpcnTipoImpressaoCodes = std::to_array<CodeEntry<TpcnTipo
     {tiMsgEletronica, "5"},
 });
 static_assert(RowsFollowDeclarationOrder(kTpcnTipoImpressaoCodes));
-inline std::string TpcnTipoImpressaoToStr(TpcnTipoImpressao value) {
-  return EnumValueToStr(value, kTpcnTipoImpressaoCodes);
-}
-inline TpcnTipoImpressao StrToTpcnTipoImpressao(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTpcnTipoImpressaoCodes);
-}
 
 // procEmi
 enum TpcnProcessoEmissao : std::uint8_t {
@@ -98,12 +80,6 @@ inline constexpr auto kTpcnProcessoEmissaoCodes = std::to_array<CodeEntry<TpcnPr
     {peContribuinteAplicativoFisco, "3"},
 });
 static_assert(RowsFollowDeclarationOrder(kTpcnProcessoEmissaoCodes));
-inline std::string TpcnProcessoEmissaoToStr(TpcnProcessoEmissao value) {
-  return EnumValueToStr(value, kTpcnProcessoEmissaoCodes);
-}
-inline TpcnProcessoEmissao StrToTpcnProcessoEmissao(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTpcnProcessoEmissaoCodes);
-}
 
 // tpNF
 enum TpcnTipoNFe : std::uint8_t { tnEntrada, tnSaida };
@@ -112,12 +88,6 @@ inline constexpr auto kTpcnTipoNFeCodes = std::to_array<CodeEntry<TpcnTipoNFe>>(
     {tnSaida, "1"},
 });
 static_assert(RowsFollowDeclarationOrder(kTpcnTipoNFeCodes));
-inline std::string TpcnTipoNFeToStr(TpcnTipoNFe value) {
-  return EnumValueToStr(value, kTpcnTipoNFeCodes);
-}
-inline TpcnTipoNFe StrToTpcnTipoNFe(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTpcnTipoNFeCodes);
-}
 
 // idDest
 enum TpcnDestinoOperacao : std::uint8_t { doInterna, doInterestadual, doExterior };
@@ -127,12 +97,6 @@ inline constexpr auto kTpcnDestinoOperacaoCodes = std::to_array<CodeEntry<TpcnDe
     {doExterior, "3"},
 });
 static_assert(RowsFollowDeclarationOrder(kTpcnDestinoOperacaoCodes));
-inline std::string TpcnDestinoOperacaoToStr(TpcnDestinoOperacao value) {
-  return EnumValueToStr(value, kTpcnDestinoOperacaoCodes);
-}
-inline TpcnDestinoOperacao StrToTpcnDestinoOperacao(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTpcnDestinoOperacaoCodes);
-}
 
 // indFinal
 enum TpcnConsumidorFinal : std::uint8_t { cfNao, cfConsumidorFinal };
@@ -141,12 +105,6 @@ inline constexpr auto kTpcnConsumidorFinalCodes = std::to_array<CodeEntry<TpcnCo
     {cfConsumidorFinal, "1"},
 });
 static_assert(RowsFollowDeclarationOrder(kTpcnConsumidorFinalCodes));
-inline std::string TpcnConsumidorFinalToStr(TpcnConsumidorFinal value) {
-  return EnumValueToStr(value, kTpcnConsumidorFinalCodes);
-}
-inline TpcnConsumidorFinal StrToTpcnConsumidorFinal(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTpcnConsumidorFinalCodes);
-}
 
 // indPres
 enum TpcnPresencaComprador : std::uint8_t {
@@ -169,12 +127,6 @@ inline constexpr auto kTpcnPresencaCompradorCodes =
         {pcOutros, "9"},
     });
 static_assert(RowsFollowDeclarationOrder(kTpcnPresencaCompradorCodes));
-inline std::string TpcnPresencaCompradorToStr(TpcnPresencaComprador value) {
-  return EnumValueToStr(value, kTpcnPresencaCompradorCodes);
-}
-inline TpcnPresencaComprador StrToTpcnPresencaComprador(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTpcnPresencaCompradorCodes);
-}
 
 // indPag, in the identification group and in the payment detail
 enum TpcnIndicadorPagamento : std::uint8_t { ipVista, ipPrazo, ipOutras, ipNenhum };
@@ -186,12 +138,6 @@ inline constexpr auto kTpcnIndicadorPagamentoCodes =
         {ipNenhum, ""},
     });
 static_assert(RowsFollowDeclarationOrder(kTpcnIndicadorPagamentoCodes));
-inline std::string TpcnIndicadorPagamentoToStr(TpcnIndicadorPagamento value) {
-  return EnumValueToStr(value, kTpcnIndicadorPagamentoCodes);
-}
-inline TpcnIndicadorPagamento StrToTpcnIndicadorPagamento(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTpcnIndicadorPagamentoCodes);
-}
 
 // indIEDest
 enum TpcnindIEDest : std::uint8_t { inContribuinte, inIsento, inNaoContribuinte };
@@ -201,12 +147,6 @@ inline constexpr auto kTpcnindIEDestCodes = std::to_array<CodeEntry<TpcnindIEDes
     {inNaoContribuinte, "9"},
 });
 static_assert(RowsFollowDeclarationOrder(kTpcnindIEDestCodes));
-inline std::string TpcnindIEDestToStr(TpcnindIEDest value) {
-  return EnumValueToStr(value, kTpcnindIEDestCodes);
-}
-inline TpcnindIEDest StrToTpcnindIEDest(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTpcnindIEDestCodes);
-}
 
 // CRT. The normal regime has two codes: the empty one is read, "3" is written.
 enum TpcnCRT : std::uint8_t { crtSimplesNacional, crtSimplesExcessoReceita, crtRegimeNormal };
@@ -216,12 +156,7 @@ inline constexpr auto kTpcnCRTCodes = std::to_array<CodeEntry<TpcnCRT>>({
     {crtSimplesExcessoReceita, "2"},
     {crtRegimeNormal, "3"},
 });
-inline std::string TpcnCRTToStr(TpcnCRT value) {
-  return EnumValueToStr(value, kTpcnCRTCodes);
-}
-inline TpcnCRT StrToTpcnCRT(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTpcnCRTCodes);
-}
+static_assert(RowsHoldOrdinals(kTpcnCRTCodes, {2, 0, 1, 2}));
 
 // mod of a referenced fiscal-printer coupon
 enum TpcnECFModRef : std::uint8_t { ECFModRefVazio, ECFModRef2B, ECFModRef2C, ECFModRef2D };
@@ -232,12 +167,6 @@ inline constexpr auto kTpcnECFModRefCodes = std::to_array<CodeEntry<TpcnECFModRe
     {ECFModRef2D, "2D"},
 });
 static_assert(RowsFollowDeclarationOrder(kTpcnECFModRefCodes));
-inline std::string TpcnECFModRefToStr(TpcnECFModRef value) {
-  return EnumValueToStr(value, kTpcnECFModRefCodes);
-}
-inline TpcnECFModRef StrToTpcnECFModRef(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTpcnECFModRefCodes);
-}
 
 // indProc of a process reference, with the text the DANFE prints for it
 enum TpcnIndicadorProcesso : std::uint8_t {
@@ -256,12 +185,6 @@ inline constexpr auto kTpcnIndicadorProcessoRows = std::to_array<IndicadorProces
     {ipOutros, "9", "OUTROS"},
 });
 static_assert(RowsFollowDeclarationOrder(kTpcnIndicadorProcessoRows));
-inline std::string TpcnIndicadorProcessoToStr(TpcnIndicadorProcesso value) {
-  return EnumValueToStr(value, kTpcnIndicadorProcessoRows);
-}
-inline TpcnIndicadorProcesso StrToTpcnIndicadorProcesso(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTpcnIndicadorProcessoRows);
-}
 inline std::string TpcnIndicadorProcessoToDescription(TpcnIndicadorProcesso value) {
   return EnumValueToStr(value, kTpcnIndicadorProcessoRows, &IndicadorProcessoRow::label);
 }
@@ -284,12 +207,6 @@ inline constexpr auto kTpcnTipoAutorCodes = std::to_array<CodeEntry<TpcnTipoAuto
     {taOutros, "9"},
 });
 static_assert(RowsFollowDeclarationOrder(kTpcnTipoAutorCodes));
-inline std::string TpcnTipoAutorToStr(TpcnTipoAutor value) {
-  return EnumValueToStr(value, kTpcnTipoAutorCodes);
-}
-inline TpcnTipoAutor StrToTpcnTipoAutor(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTpcnTipoAutorCodes);
-}
 
 // indOp of the CSC administration request
 enum TpcnIndOperacao : std::uint8_t { ioConsultaCSC, ioNovoCSC, ioRevogaCSC };
@@ -299,12 +216,6 @@ inline constexpr auto kTpcnIndOperacaoCodes = std::to_array<CodeEntry<TpcnIndOpe
     {ioRevogaCSC, "3"},
 });
 static_assert(RowsFollowDeclarationOrder(kTpcnIndOperacaoCodes));
-inline std::string TpcnIndOperacaoToStr(TpcnIndOperacao value) {
-  return EnumValueToStr(value, kTpcnIndOperacaoCodes);
-}
-inline TpcnIndOperacao StrToTpcnIndOperacao(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTpcnIndOperacaoCodes);
-}
 
 // cSitNFe of a distribution response; read only
 enum TSituacaoDFe : std::uint8_t { snAutorizado, snDenegado, snCancelado, snEncerrado };
@@ -315,9 +226,6 @@ inline constexpr auto kTSituacaoDFeCodes = std::to_array<CodeEntry<TSituacaoDFe>
     {snEncerrado, "4"},
 });
 static_assert(RowsFollowDeclarationOrder(kTSituacaoDFeCodes));
-inline TSituacaoDFe StrToTSituacaoDFe(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTSituacaoDFeCodes);
-}
 
 // modal of a distribution response; read only
 enum TpcteModal : std::uint8_t {
@@ -337,8 +245,10 @@ inline constexpr auto kTpcteModalCodes = std::to_array<CodeEntry<TpcteModal>>({
     {mdMultimodal, "06"},
 });
 static_assert(RowsFollowDeclarationOrder(kTpcteModalCodes));
-inline TpcteModal StrToTpcteModal(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTpcteModalCodes);
-}
+
+// The conversions of every table above.
+#define VELNOR_CODE_TABLE VELNOR_CODE_CONVERSIONS
+#include "fiscal/codes/document_codes.def"
+#undef VELNOR_CODE_TABLE
 
 }  // namespace velnor

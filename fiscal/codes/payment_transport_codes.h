@@ -21,12 +21,6 @@ inline constexpr auto kTtpIntegraCodes = std::to_array<CodeEntry<TtpIntegra>>({
     {tiPagNaoIntegrado, "2"},
 });
 static_assert(RowsFollowDeclarationOrder(kTtpIntegraCodes));
-inline std::string TtpIntegraToStr(TtpIntegra value) {
-  return EnumValueToStr(value, kTtpIntegraCodes);
-}
-inline TtpIntegra StrToTtpIntegra(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTtpIntegraCodes);
-}
 
 // tpViaTransp
 enum TpcnTipoViaTransp : std::uint8_t {
@@ -60,12 +54,6 @@ inline constexpr auto kTpcnTipoViaTranspCodes = std::to_array<CodeEntry<TpcnTipo
     {tvPorReboque, "13"},
 });
 static_assert(RowsFollowDeclarationOrder(kTpcnTipoViaTranspCodes));
-inline std::string TpcnTipoViaTranspToStr(TpcnTipoViaTransp value) {
-  return EnumValueToStr(value, kTpcnTipoViaTranspCodes);
-}
-inline TpcnTipoViaTransp StrToTpcnTipoViaTransp(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTpcnTipoViaTranspCodes);
-}
 
 // tpIntermedio
 enum TpcnTipoIntermedio : std::uint8_t { tiContaPropria, tiContaOrdem, tiEncomenda };
@@ -75,12 +63,6 @@ inline constexpr auto kTpcnTipoIntermedioCodes = std::to_array<CodeEntry<TpcnTip
     {tiEncomenda, "3"},
 });
 static_assert(RowsFollowDeclarationOrder(kTpcnTipoIntermedioCodes));
-inline std::string TpcnTipoIntermedioToStr(TpcnTipoIntermedio value) {
-  return EnumValueToStr(value, kTpcnTipoIntermedioCodes);
-}
-inline TpcnTipoIntermedio StrToTpcnTipoIntermedio(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTpcnTipoIntermedioCodes);
-}
 
 // tPag, with the text printed for the payment
 enum TpcnFormaPagamento : std::uint8_t {
@@ -125,12 +107,6 @@ inline constexpr auto kTpcnFormaPagamentoRows = std::to_array<FormaPagamentoRow>
     {fpOutro, "99", "Outro"},
 });
 static_assert(RowsFollowDeclarationOrder(kTpcnFormaPagamentoRows));
-inline std::string TpcnFormaPagamentoToStr(TpcnFormaPagamento value) {
-  return EnumValueToStr(value, kTpcnFormaPagamentoRows);
-}
-inline TpcnFormaPagamento StrToTpcnFormaPagamento(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTpcnFormaPagamentoRows);
-}
 // The free text xPag of an "other" payment that has one, else the form's text.
 inline std::string TpcnFormaPagamentoAndXPagToDescription(TpcnFormaPagamento value,
                                                           std::string_view xPag) {
@@ -204,14 +180,14 @@ inline constexpr auto kTpcnBandeiraCartaoRows = std::to_array<BandeiraCartaoRow>
     {bcOutros, "99", "Outros"},
     {kAbsentValue<TpcnBandeiraCartao>, "", ""},
 });
-inline std::string TpcnBandeiraCartaoToStr(TpcnBandeiraCartao value) {
-  return EnumValueToStr(value, kTpcnBandeiraCartaoRows);
-}
-inline TpcnBandeiraCartao StrToTpcnBandeiraCartao(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTpcnBandeiraCartaoRows);
-}
+static_assert(RowsFollowDeclarationOrder(kTpcnBandeiraCartaoRows));
 inline std::string TpcnBandeiraCartaoToDescription(TpcnBandeiraCartao value) {
   return EnumValueToStr(value, kTpcnBandeiraCartaoRows, &BandeiraCartaoRow::label);
 }
+
+// The conversions of every table above.
+#define VELNOR_CODE_TABLE VELNOR_CODE_CONVERSIONS
+#include "fiscal/codes/payment_transport_codes.def"
+#undef VELNOR_CODE_TABLE
 
 }  // namespace velnor

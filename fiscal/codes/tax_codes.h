@@ -42,12 +42,6 @@ inline constexpr auto kTpcnOrigemMercadoriaCodes =
         {oeVazio, ""},
     });
 static_assert(RowsFollowDeclarationOrder(kTpcnOrigemMercadoriaCodes));
-inline std::string TpcnOrigemMercadoriaToStr(TpcnOrigemMercadoria value) {
-  return EnumValueToStr(value, kTpcnOrigemMercadoriaCodes);
-}
-inline TpcnOrigemMercadoria StrToTpcnOrigemMercadoria(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTpcnOrigemMercadoriaCodes);
-}
 
 // CST of the ICMS groups. The marked situations (partition, repass, other
 // state) are written as a plain two-digit code but read only from their marked
@@ -112,12 +106,8 @@ inline constexpr auto kTpcnCSTIcmsRows = std::to_array<CstIcmsRow>({
     {cst53, "53", "53", "15"},
     {cst61, "61", "61", "16"},
 });
-inline std::string TpcnCSTIcmsToStr(TpcnCSTIcms value) {
-  return EnumValueToStr(value, kTpcnCSTIcmsRows, &CstIcmsRow::written);
-}
-inline TpcnCSTIcms StrToTpcnCSTIcms(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTpcnCSTIcmsRows, &CstIcmsRow::read);
-}
+static_assert(RowsHoldOrdinals(kTpcnCSTIcmsRows,
+                               {17, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 18, 19, 14, 15, 16, 20, 21, 22, 23, 24}));
 inline std::string TpcnCSTIcmsToGroupId(TpcnCSTIcms value) {
   return EnumValueToStr(value, kTpcnCSTIcmsRows, &CstIcmsRow::groupId);
 }
@@ -156,12 +146,6 @@ inline constexpr auto kTpcnCSOSNIcmsRows = std::to_array<CsosnIcmsRow>({
     {csosn900, "900", "900", "10h"},
 });
 static_assert(RowsFollowDeclarationOrder(kTpcnCSOSNIcmsRows));
-inline std::string TpcnCSOSNIcmsToStr(TpcnCSOSNIcms value) {
-  return EnumValueToStr(value, kTpcnCSOSNIcmsRows);
-}
-inline TpcnCSOSNIcms StrToTpcnCSOSNIcms(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTpcnCSOSNIcmsRows);
-}
 inline std::string TpcnCSOSNIcmsToGroupCode(TpcnCSOSNIcms value) {
   return EnumValueToStr(value, kTpcnCSOSNIcmsRows, &CsosnIcmsRow::groupCode);
 }
@@ -186,12 +170,6 @@ inline constexpr auto kTpcnDeterminacaoBaseIcmsCodes =
         {dbiNenhum, ""},
     });
 static_assert(RowsFollowDeclarationOrder(kTpcnDeterminacaoBaseIcmsCodes));
-inline std::string TpcnDeterminacaoBaseIcmsToStr(TpcnDeterminacaoBaseIcms value) {
-  return EnumValueToStr(value, kTpcnDeterminacaoBaseIcmsCodes);
-}
-inline TpcnDeterminacaoBaseIcms StrToTpcnDeterminacaoBaseIcms(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTpcnDeterminacaoBaseIcmsCodes);
-}
 
 // modBCST; an absent element is the ordinal 255
 enum TpcnDeterminacaoBaseIcmsST : std::uint8_t {
@@ -214,12 +192,7 @@ inline constexpr auto kTpcnDeterminacaoBaseIcmsSTCodes =
         {dbisValordaOperacao, "6"},
         {kAbsentValue<TpcnDeterminacaoBaseIcmsST>, ""},
     });
-inline std::string TpcnDeterminacaoBaseIcmsSTToStr(TpcnDeterminacaoBaseIcmsST value) {
-  return EnumValueToStr(value, kTpcnDeterminacaoBaseIcmsSTCodes);
-}
-inline TpcnDeterminacaoBaseIcmsST StrToTpcnDeterminacaoBaseIcmsST(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTpcnDeterminacaoBaseIcmsSTCodes);
-}
+static_assert(RowsFollowDeclarationOrder(kTpcnDeterminacaoBaseIcmsSTCodes));
 
 // motDesICMS and motDesICMSST; an absent element is the ordinal 255
 enum TpcnMotivoDesoneracaoICMS : std::uint8_t {
@@ -256,12 +229,7 @@ inline constexpr auto kTpcnMotivoDesoneracaoICMSCodes =
         {mdiSolicitadoFisco, "90"},
         {kAbsentValue<TpcnMotivoDesoneracaoICMS>, ""},
     });
-inline std::string TpcnMotivoDesoneracaoICMSToStr(TpcnMotivoDesoneracaoICMS value) {
-  return EnumValueToStr(value, kTpcnMotivoDesoneracaoICMSCodes);
-}
-inline TpcnMotivoDesoneracaoICMS StrToTpcnMotivoDesoneracaoICMS(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTpcnMotivoDesoneracaoICMSCodes);
-}
+static_assert(RowsFollowDeclarationOrder(kTpcnMotivoDesoneracaoICMSCodes));
 
 // CST of the IPI group
 enum TpcnCstIpi : std::uint8_t {
@@ -297,12 +265,6 @@ inline constexpr auto kTpcnCstIpiCodes = std::to_array<CodeEntry<TpcnCstIpi>>({
     {ipi55, "55"},
 });
 static_assert(RowsFollowDeclarationOrder(kTpcnCstIpiCodes));
-inline std::string TpcnCstIpiToStr(TpcnCstIpi value) {
-  return EnumValueToStr(value, kTpcnCstIpiCodes);
-}
-inline TpcnCstIpi StrToTpcnCstIpi(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTpcnCstIpiCodes);
-}
 
 // CST of the PIS groups and of the COFINS groups: the same codes, in code order.
 inline constexpr std::array<std::string_view, 33> kPisCofinsCstCodes = {
@@ -318,13 +280,7 @@ enum TpcnCstPis : std::uint8_t {
 };
 inline constexpr auto kTpcnCstPisCodes =
     CodeTableInDeclarationOrder<TpcnCstPis>(kPisCofinsCstCodes);
-static_assert(kTpcnCstPisCodes.back().value == pis99);
-inline std::string TpcnCstPisToStr(TpcnCstPis value) {
-  return EnumValueToStr(value, kTpcnCstPisCodes);
-}
-inline TpcnCstPis StrToTpcnCstPis(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTpcnCstPisCodes);
-}
+static_assert(RowsFollowDeclarationOrder(kTpcnCstPisCodes) && kTpcnCstPisCodes.back().value == pis99);
 
 enum TpcnCstCofins : std::uint8_t {
   cof01, cof02, cof03, cof04, cof05, cof06, cof07, cof08, cof09, cof49, cof50,
@@ -333,13 +289,7 @@ enum TpcnCstCofins : std::uint8_t {
 };
 inline constexpr auto kTpcnCstCofinsCodes =
     CodeTableInDeclarationOrder<TpcnCstCofins>(kPisCofinsCstCodes);
-static_assert(kTpcnCstCofinsCodes.back().value == cof99);
-inline std::string TpcnCstCofinsToStr(TpcnCstCofins value) {
-  return EnumValueToStr(value, kTpcnCstCofinsCodes);
-}
-inline TpcnCstCofins StrToTpcnCstCofins(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTpcnCstCofinsCodes);
-}
+static_assert(RowsFollowDeclarationOrder(kTpcnCstCofinsCodes) && kTpcnCstCofinsCodes.back().value == cof99);
 
 // cSitTrib of the ISSQN group
 enum TpcnISSQNcSitTrib : std::uint8_t {
@@ -357,12 +307,6 @@ inline constexpr auto kTpcnISSQNcSitTribCodes = std::to_array<CodeEntry<TpcnISSQ
     {ISSQNcSitTribISENTA, "I"},
 });
 static_assert(RowsFollowDeclarationOrder(kTpcnISSQNcSitTribCodes));
-inline std::string TpcnISSQNcSitTribToStr(TpcnISSQNcSitTrib value) {
-  return EnumValueToStr(value, kTpcnISSQNcSitTribCodes);
-}
-inline TpcnISSQNcSitTrib StrToTpcnISSQNcSitTrib(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTpcnISSQNcSitTribCodes);
-}
 
 // indISS
 enum TpcnindISS : std::uint8_t {
@@ -384,12 +328,6 @@ inline constexpr auto kTpcnindISSCodes = std::to_array<CodeEntry<TpcnindISS>>({
     {iiExigSuspProcessoAdm, "7"},
 });
 static_assert(RowsFollowDeclarationOrder(kTpcnindISSCodes));
-inline std::string TpcnindISSToStr(TpcnindISS value) {
-  return EnumValueToStr(value, kTpcnindISSCodes);
-}
-inline TpcnindISS StrToTpcnindISS(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTpcnindISSCodes);
-}
 
 // indIncentivo
 enum TpcnindIncentivo : std::uint8_t { iiSim, iiNao };
@@ -398,12 +336,6 @@ inline constexpr auto kTpcnindIncentivoCodes = std::to_array<CodeEntry<TpcnindIn
     {iiNao, "2"},
 });
 static_assert(RowsFollowDeclarationOrder(kTpcnindIncentivoCodes));
-inline std::string TpcnindIncentivoToStr(TpcnindIncentivo value) {
-  return EnumValueToStr(value, kTpcnindIncentivoCodes);
-}
-inline TpcnindIncentivo StrToTpcnindIncentivo(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTpcnindIncentivoCodes);
-}
 
 // cRegTrib. "No regime" is declared last but heads the table.
 enum TpcnRegTribISSQN : std::uint8_t {
@@ -424,12 +356,7 @@ inline constexpr auto kTpcnRegTribISSQNCodes = std::to_array<CodeEntry<TpcnRegTr
     {RTISSMEI, "5"},
     {RTISSMEEPP, "6"},
 });
-inline std::string TpcnRegTribISSQNToStr(TpcnRegTribISSQN value) {
-  return EnumValueToStr(value, kTpcnRegTribISSQNCodes);
-}
-inline TpcnRegTribISSQN StrToTpcnRegTribISSQN(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTpcnRegTribISSQNCodes);
-}
+static_assert(RowsHoldOrdinals(kTpcnRegTribISSQNCodes, {6, 0, 1, 2, 3, 4, 5}));
 
 // indTot. Declared "sums" first, but the table starts with "does not sum".
 enum TpcnIndicadorTotal : std::uint8_t { itSomaTotalNFe, itNaoSomaTotalNFe };
@@ -437,12 +364,7 @@ inline constexpr auto kTpcnIndicadorTotalCodes = std::to_array<CodeEntry<TpcnInd
     {itNaoSomaTotalNFe, "0"},
     {itSomaTotalNFe, "1"},
 });
-inline std::string TpcnIndicadorTotalToStr(TpcnIndicadorTotal value) {
-  return EnumValueToStr(value, kTpcnIndicadorTotalCodes);
-}
-inline TpcnIndicadorTotal StrToTpcnIndicadorTotal(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTpcnIndicadorTotalCodes);
-}
+static_assert(RowsHoldOrdinals(kTpcnIndicadorTotalCodes, {1, 0}));
 
 // indSomaPISST
 enum TIndSomaPISST : std::uint8_t { ispNenhum, ispPISSTNaoCompoe, ispPISSTCompoe };
@@ -452,12 +374,6 @@ inline constexpr auto kTIndSomaPISSTCodes = std::to_array<CodeEntry<TIndSomaPISS
     {ispPISSTCompoe, "1"},
 });
 static_assert(RowsFollowDeclarationOrder(kTIndSomaPISSTCodes));
-inline std::string TIndSomaPISSTToStr(TIndSomaPISST value) {
-  return EnumValueToStr(value, kTIndSomaPISSTCodes);
-}
-inline TIndSomaPISST StrToTIndSomaPISST(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTIndSomaPISSTCodes);
-}
 
 // indSomaCOFINSST
 enum TIndSomaCOFINSST : std::uint8_t { iscNenhum, iscCOFINSSTNaoCompoe, iscCOFINSSTCompoe };
@@ -467,11 +383,10 @@ inline constexpr auto kTIndSomaCOFINSSTCodes = std::to_array<CodeEntry<TIndSomaC
     {iscCOFINSSTCompoe, "1"},
 });
 static_assert(RowsFollowDeclarationOrder(kTIndSomaCOFINSSTCodes));
-inline std::string TIndSomaCOFINSSTToStr(TIndSomaCOFINSST value) {
-  return EnumValueToStr(value, kTIndSomaCOFINSSTCodes);
-}
-inline TIndSomaCOFINSST StrToTIndSomaCOFINSST(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTIndSomaCOFINSSTCodes);
-}
+
+// The conversions of every table above.
+#define VELNOR_CODE_TABLE VELNOR_CODE_CONVERSIONS
+#include "fiscal/codes/tax_codes.def"
+#undef VELNOR_CODE_TABLE
 
 }  // namespace velnor

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/errors.h"
+#include "platform/file_faults.h"
 #include "platform/files.h"
 
 namespace velnor {
@@ -40,7 +41,7 @@ void WriteBytesToFile(std::string_view fileName, std::string_view data, bool app
   if (!exists && createFolders) {
     const fs::path folder = path.parent_path();
     if (!folder.empty() && !fs::exists(folder, error)) {
-      fs::create_directories(folder, error);
+      MakeFolders(folder, error);
       if (error) RaiseFileError("Não foi possível criar a pasta", folder.string(), error.value());
     }
   }

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/http/redirect_rule.h"
+#include "fiscal/http/client/redirect_rule.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/text_lines.h"
 #include "platform/text/text_utils.h"

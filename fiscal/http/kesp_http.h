@@ -12,7 +12,7 @@
 
 #include "fiscal/base/kesp_component.h"
 #include "fiscal/base/kesp_exception.h"
-#include "platform/http/http_client.h"
+#include "fiscal/http/client/http_client.h"
 
 namespace velnor {
 

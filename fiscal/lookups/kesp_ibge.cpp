@@ -9,6 +9,7 @@
 #include "fiscal/files/file_writing.h"
 #include "platform/clock.h"
 #include "platform/compression/compression.h"
+#include "platform/file_faults.h"
 #include "platform/number_format.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/text_lines.h"
@@ -181,7 +182,7 @@ void TKespIBGE::CarregarCache() {
   if (!tratado && !name.empty() && fs::is_regular_file(name, error)) {
     TDateTime age = 0;
     if (fCacheDiasValidade > 0 && FileAge(name, age) && DaysBetween(Now(), age) > fCacheDiasValidade) {
-      fs::remove(name, error);
+      RemoveFile(name, error);
       return;
     }
     lines = SplitLines(ReadTextFile(name));

@@ -5,7 +5,7 @@
 #include "fiscal/codes/uf_table.h"
 #include "fiscal/validators/document_formatters.h"
 #include "nfe/danfe_texts/formats.h"
-#include "nfe/danfe_texts/item_texts.h"
+#include "nfe/danfe_texts/status_marks.h"
 #include "nfe/dfe/access_key.h"
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/nfe.h"
@@ -68,7 +68,7 @@ std::string ReferencedProcesses(const TNFe& nfe) {
 std::string Protocol(const TNFe& nfe) {
   const bool contingencia = nfe.Ide.tpEmis == teContingencia || nfe.Ide.tpEmis == teFSDA;
   if (!contingencia || nfe.procNFe.cStat != kUseAuthorised) return "";
-  return "PROTOCOLO DE AUTORIZAÇÃO DE USO: " + nfe.procNFe.nProt + " " +
+  return std::string(kAuthorisationProtocolCaption) + ": " + nfe.procNFe.nProt + " " +
          FormatDateTimeWithSlashes(nfe.procNFe.dhRecbto) + ";";
 }
 
@@ -77,16 +77,16 @@ std::string Suframa(const TNFe& nfe, const NFeTextOptions& nfeOptions) {
   return "INSCRIÇÃO SUFRAMA: " + nfe.Dest.ISUF + ";";
 }
 
-std::string Payments(const TNFe& nfe, const TextOptions& options, const NFeTextOptions& nfeOptions) {
+std::string Payments(const TNFe& nfe, const std::string& separator, const NFeTextOptions& nfeOptions) {
   if (nfeOptions.ExibeCampoDePagamento != eipAdicionais || nfe.pag.Count() == 0) return "";
   std::string out;
   for (const TpagCollectionItem* p : nfe.pag)
     Gather(out, "Pagamento(s): (",
            TpcnFormaPagamentoAndXPagToDescription(p->tPag, p->xPag) + " R$" + Money(p->vPag), false);
-  return out + ")" + DetailSeparator(options);
+  return out + ")" + separator;
 }
 
-std::string ReferencedDocuments(const TNFe& nfe, const TextOptions& options, const NFeTextOptions& nfeOptions) {
+std::string ReferencedDocuments(const TNFe& nfe, const std::string& separator, const NFeTextOptions& nfeOptions) {
   if (!nfeOptions.ExibeDadosDocReferenciados || nfe.Ide.NFref.Count() == 0) return "";
   std::string out;
   for (const TNFrefCollectionItem* ref : nfe.Ide.NFref) {
@@ -113,7 +113,7 @@ std::string ReferencedDocuments(const TNFe& nfe, const TextOptions& options, con
                  " IE: " + ref->RefNFP.IE + " UF: " + UFCodeToAcronym(ref->RefNFP.cUF),
              true);
   }
-  if (!out.empty()) out += DetailSeparator(options);
+  if (!out.empty()) out += separator;
   return out;
 }
 
@@ -142,12 +142,6 @@ std::string DuplicatesFrom(const TNFe& nfe, int first) {
   return lista;
 }
 
-std::string AdditionalData(const TNFe& nfe, const TextOptions& options, const NFeTextOptions& nfeOptions) {
-  const std::string all = Protocol(nfe) + Suframa(nfe, nfeOptions) + Payments(nfe, options, nfeOptions) +
-                          ReferencedDocuments(nfe, options, nfeOptions) + FiscalInformation(nfe) +
-                          FiscalObservations(nfe) + ReferencedProcesses(nfe) + TaxpayerObservations(nfe, options) +
-                          nfe.InfAdic.infCpl + Contingency(nfe);
-  return text::ReplaceAll(all, ";", "\r\n");
-}
+std::string AdditionalData(const std::string& texts) { return text::ReplaceAll(texts, ";", "\r\n"); }
 
 }  // namespace velnor::danfe

@@ -29,17 +29,20 @@ std::string Protocol(const TNFe& nfe);
 std::string Suframa(const TNFe& nfe, const NFeTextOptions& nfeOptions);
 // "Pagamento(s): (" each payment's form and value ")" and a separator, when
 // payments go in this box.
-std::string Payments(const TNFe& nfe, const TextOptions& options, const NFeTextOptions& nfeOptions);
+std::string Payments(const TNFe& nfe, const std::string& separator, const NFeTextOptions& nfeOptions);
 // Each referenced document in parentheses after the label of its kind, which
 // is written once for a run of documents of one kind; then a separator.
-std::string ReferencedDocuments(const TNFe& nfe, const TextOptions& options, const NFeTextOptions& nfeOptions);
+std::string ReferencedDocuments(const TNFe& nfe, const std::string& separator, const NFeTextOptions& nfeOptions);
 // Why the note was printed in contingency; empty for a normal emission.
 std::string Contingency(const TNFe& nfe);
 // The note's duplicates from the zero-based `first` on, each its number, due
 // date and value joined by ", ", then "; ", the last "."; empty for none.
 std::string DuplicatesFrom(const TNFe& nfe, int first);
-// Every text above and infCpl, in the box's order, each ";" made a line break.
-std::string AdditionalData(const TNFe& nfe, const TextOptions& options, const NFeTextOptions& nfeOptions);
+// The box's whole text from its texts joined in order (protocol, SUFRAMA,
+// payments, referenced documents, fiscal information, fiscal observations,
+// referenced processes, taxpayer observations, infCpl, contingency): each ";"
+// made a line break.
+std::string AdditionalData(const std::string& texts);
 
 }  // namespace danfe
 

@@ -1,6 +1,7 @@
 #include "nfe/danfe_texts/consumer_texts.h"
 
 #include "fiscal/validators/document_formatters.h"
+#include "nfe/danfe_texts/status_marks.h"
 #include "nfe/dfe/access_key.h"
 #include "nfe/model/nfe.h"
 #include "platform/datetime.h"
@@ -64,11 +65,10 @@ std::string ProtocoloAutorizacao(const TProcNFe& prot, bool comDataHora) {
 
 std::string DataAutorizacao(const TProcNFe& prot) { return "Data de Autorização " + DataHora(prot.dhRecbto); }
 
-std::string ConsultePelaChave(const std::string& url) { return "Consulte pela Chave de Acesso em " + url; }
+std::string ConsultePelaChave(const std::string& url) { return std::string(kConsultePelaChave) + " " + url; }
 
 std::string MensagemFiscalVenda(const TNFe& nfe) {
-  std::string texto;
-  if (nfe.Ide.tpAmb == taHomologacao) texto = "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO\rSEM VALOR FISCAL";
+  std::string texto = danfe::RollHomologationLines(nfe);
   if (!nfe.procNFe.xMsg.empty()) texto += (texto.empty() ? "" : "\r") + nfe.procNFe.xMsg;
   return texto;
 }

@@ -46,7 +46,9 @@ std::string NumeroSerieVenda(const TNFe& nfe, bool lateral, bool viaConsumidor);
 std::string NumeroSerieCancelamento(const TIde& ide);
 // The cancellation receipt's emission and its copy's "Via".
 std::string EmissaoViaCancelamento(const TIde& ide, bool viaConsumidor);
-// "Consulte pela Chave de Acesso em " and the consultation's address.
+// The caption of the consultation's address.
+inline constexpr const char* kConsultePelaChave = "Consulte pela Chave de Acesso em";
+// The caption, a blank and the consultation's address.
 std::string ConsultePelaChave(const std::string& url);
 // The sale receipt's fiscal message: "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO" and
 // "SEM VALOR FISCAL" in homologation, and the note's xMsg, each on a line ("\r").

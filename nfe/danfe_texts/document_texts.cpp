@@ -47,6 +47,10 @@ std::string ProtocolWithTime(const TProcNFe& protocol) {
   return protocol.nProt + " " + (protocol.dhRecbto == 0 ? "" : FormatDateTimeWithSlashes(protocol.dhRecbto));
 }
 
+std::string PrintedAtBy(double when, const std::string& user) {
+  return "DATA / HORA DA IMPRESSÃO: " + FormatDateTimeWithSlashes(when) + " - " + user;
+}
+
 std::string ContingencyEntry(const TIde& ide) {
   if (ide.dhCont > 0 && !ide.xJust.empty())
     return "Data / Hora da entrada em contingência: " + FormatDateTimeWithSlashes(ide.dhCont) +

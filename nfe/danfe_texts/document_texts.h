@@ -39,6 +39,8 @@ std::string ProtocolWithTime(const TProcNFe& protocol);
 // When and why the note went into contingency; empty without the time or the
 // reason.
 std::string ContingencyEntry(const TIde& ide);
+// The footer's "DATA / HORA DA IMPRESSÃO: ", the time of the print and the user.
+std::string PrintedAtBy(double when, const std::string& user);
 // The stub's summary: emission date, recipient and the note's total.
 std::string StubSummary(const TNFe& nfe);
 // `kind`, " - Nota fiscal nº " and the number in groups of three.

@@ -47,21 +47,18 @@ constexpr VehicleEntry kVehicleEntries[] = {
 
 }  // namespace
 
-std::string VehicleDetails(const TNFe& nfe, int item, const TextOptions& options, const NFeTextOptions& nfeOptions) {
+std::string VehicleDetails(const TNFe& nfe, int item, const std::string& sep, const NFeTextOptions& nfeOptions) {
   const TDetCollectionItem* det = ItemAt(nfe, item);
   if (det == nullptr || det->Prod.veicProd.chassi.empty()) return "";
-  const std::string sep = DetailSeparator(options);
   std::string out = sep;
   for (const VehicleEntry& e : kVehicleEntries)
     if (nfeOptions.DetVeiculos.contains(e.element)) out += e.label + e.value(det->Prod.veicProd) + sep;
   return out;
 }
 
-std::string MedicineDetails(const TNFe& nfe, int item, const TextOptions& options,
-                            const NFeTextOptions& nfeOptions) {
+std::string MedicineDetails(const TNFe& nfe, int item, const std::string& sep, const NFeTextOptions& nfeOptions) {
   const TDetCollectionItem* det = ItemAt(nfe, item);
   if (det == nullptr || det->Prod.med.Count() == 0) return "";
-  const std::string sep = DetailSeparator(options);
   const auto& set = nfeOptions.DetMedicamentos;
   std::string out = sep;
   for (const TmedCollectionItem* med : det->Prod.med) {
@@ -78,10 +75,9 @@ std::string MedicineDetails(const TNFe& nfe, int item, const TextOptions& option
   return out;
 }
 
-std::string WeaponDetails(const TNFe& nfe, int item, const TextOptions& options, const NFeTextOptions& nfeOptions) {
+std::string WeaponDetails(const TNFe& nfe, int item, const std::string& sep, const NFeTextOptions& nfeOptions) {
   const TDetCollectionItem* det = ItemAt(nfe, item);
   if (det == nullptr || det->Prod.arma.Count() == 0) return "";
-  const std::string sep = DetailSeparator(options);
   const auto& set = nfeOptions.DetArmamentos;
   std::string out = sep;
   for (const TarmaCollectionItem* arma : det->Prod.arma) {
@@ -93,11 +89,10 @@ std::string WeaponDetails(const TNFe& nfe, int item, const TextOptions& options,
   return out;
 }
 
-std::string FuelDetails(const TNFe& nfe, int item, const TextOptions& options, const NFeTextOptions& nfeOptions) {
+std::string FuelDetails(const TNFe& nfe, int item, const std::string& sep, const NFeTextOptions& nfeOptions) {
   const TDetCollectionItem* det = ItemAt(nfe, item);
   if (det == nullptr || det->Prod.comb.cProdANP <= 0) return "";
   const TComb& comb = det->Prod.comb;
-  const std::string sep = DetailSeparator(options);
   const auto& set = nfeOptions.DetCombustiveis;
   std::string out = sep;
   if (set.contains(dc_cProdANP)) out += "CÓD. PRODUTO ANP: " + std::to_string(comb.cProdANP) + sep;
@@ -123,12 +118,11 @@ std::string FuelDetails(const TNFe& nfe, int item, const TextOptions& options, c
   return out;
 }
 
-std::string TraceabilityDetails(const TNFe& nfe, int item, const TextOptions& options,
+std::string TraceabilityDetails(const TNFe& nfe, int item, const std::string& sep,
                                 const NFeTextOptions& nfeOptions) {
   const TDetCollectionItem* det = ItemAt(nfe, item);
   const auto& set = nfeOptions.DetRastros;
   if (det == nullptr || set.empty() || det->Prod.rastro.Count() == 0) return "";
-  const std::string sep = DetailSeparator(options);
   std::string out = sep;
   for (const TRastroCollectionItem* r : det->Prod.rastro) {
     if (set.contains(dr_nLote)) out += "LOTE: " + r->nLote + sep;
@@ -140,26 +134,17 @@ std::string TraceabilityDetails(const TNFe& nfe, int item, const TextOptions& op
   return out;
 }
 
-std::string ApproximateTaxes(const TNFe& nfe, int item, const TextOptions& options,
+std::string ApproximateTaxes(const TNFe& nfe, int item, const std::string& separator, const TextOptions& options,
                              const NFeTextOptions& nfeOptions) {
   const TDetCollectionItem* det = ItemAt(nfe, item);
   if (det == nullptr || !options.ExibeTotalTributosItem || det->Imposto.vTotTrib == Currency()) return "";
   const TProd& prod = det->Prod;
-  std::string out = DetailSeparator(options) + "Val Aprox Tributos: " + Money(det->Imposto.vTotTrib);
+  std::string out = separator + "Val Aprox Tributos: " + Money(det->Imposto.vTotTrib);
   double base = prod.vProd.ToDouble();
   if (nfeOptions.TributosPercentual == ptValorNF)
     base = (prod.vProd + prod.vFrete + prod.vOutro + prod.vSeg + det->Imposto.IPI.vIPI + det->Imposto.ICMS.vICMSST)
                .ToDouble();
   if (base != 0) out += " (" + FormatFloatCommaDecimal(det->Imposto.vTotTrib.ToDouble() * 100 / base) + "%)";
-  return out;
-}
-
-std::string ItemExtras(const TNFe& nfe, int item, const TextOptions& options, const NFeTextOptions& nfeOptions) {
-  std::string out = ItemAdditionalInformation(nfe, item, options) + ApproximateTaxes(nfe, item, options, nfeOptions);
-  if (nfeOptions.ImprimeDetalhamentoEspecifico)
-    out += VehicleDetails(nfe, item, options, nfeOptions) + MedicineDetails(nfe, item, options, nfeOptions) +
-           TraceabilityDetails(nfe, item, options, nfeOptions) + WeaponDetails(nfe, item, options, nfeOptions) +
-           FuelDetails(nfe, item, options, nfeOptions);
   return out;
 }
 

@@ -38,34 +38,29 @@ std::string Units(const std::string& commercial, const std::string& taxable) {
   return OneOrTwoLines(text::Trim(commercial), text::Trim(taxable));
 }
 
-std::string Quantities(double commercial, double taxable, const TCasasDecimais& places) {
-  return OneOrTwoLines(Quantity(commercial, true, places), taxable > 0 ? Quantity(taxable, true, places) : "");
+std::string CommercialAndTaxable(double commercial, double taxable, const std::function<std::string(double)>& format) {
+  return OneOrTwoLines(format(commercial), taxable > 0 ? format(taxable) : "");
 }
 
-std::string UnitValues(double commercial, double taxable, const TCasasDecimais& places) {
-  return OneOrTwoLines(UnitValue(commercial, places), taxable > 0 ? UnitValue(taxable, places) : "");
-}
-
-std::string ItemAdditionalInformation(const TNFe& nfe, int item, const TextOptions& options) {
+std::string ItemAdditionalInformation(const TNFe& nfe, int item, const std::string& separator,
+                                      const TextOptions& options) {
   const TDetCollectionItem* det = ItemAt(nfe, item);
   if (options.ExibeInforAdicProduto != infDescricao || det == nullptr) return "";
-  const std::string separator = DetailSeparator(options);
   const std::string text = text::ReplaceAll(text::Trim(det->infAdProd), ";", separator);
   return text.empty() ? text : separator + text;
 }
 
-std::string PurchaseOrder(const TNFe& nfe, int item, const TextOptions& options) {
+std::string PurchaseOrder(const TNFe& nfe, int item, const std::string& separator, const TextOptions& options) {
   const TDetCollectionItem* det = ItemAt(nfe, item);
   if (!options.ImprimeXPedNItemPed || det == nullptr) return "";
   const TProd& prod = det->Prod;
   if (prod.xPed.empty() && prod.nItemPed.empty()) return "";
-  return DetailSeparator(options) + "N.Pedido = " + prod.xPed + "  N.Item = " + prod.nItemPed;
+  return separator + "N.Pedido = " + prod.xPed + "  N.Item = " + prod.nItemPed;
 }
 
-std::string ProductDescription(const TNFe& nfe, int item, const std::string& extras, const TextOptions& options) {
-  const TDetCollectionItem* det = ItemAt(nfe, item);
-  if (det == nullptr) return "";
-  return det->Prod.xProd + extras + PurchaseOrder(nfe, item, options);
+std::string ProductDescription(const TDetCollectionItem& det, const std::string& information,
+                               const std::string& purchaseOrder) {
+  return det.Prod.xProd + information + purchaseOrder;
 }
 
 std::string SeparateItemInformation(const TDetCollectionItem& det) {

@@ -4,11 +4,11 @@
 // information and purchase order, units, quantities, values and CST; and the
 // issuer's printed name.
 
+#include <functional>
 #include <string>
 
 #include "fiscal/codes/document_codes.h"
 #include "fiscal/codes/tax_codes.h"
-#include "nfe/danfe_texts/decimal_places.h"
 #include "nfe/danfe_texts/text_options.h"
 
 namespace velnor {
@@ -34,19 +34,20 @@ std::string PrintedName(const TextOptions& options, const std::string& name, con
 std::string OneOrTwoLines(std::string first, const std::string& second);
 // The commercial and the taxable one, each trimmed.
 std::string Units(const std::string& commercial, const std::string& taxable);
-// The commercial one, and the taxable one when it is above 0.
-std::string Quantities(double commercial, double taxable, const TCasasDecimais& places);
-std::string UnitValues(double commercial, double taxable, const TCasasDecimais& places);
+// The commercial value, and the taxable one on a line of its own when it is
+// above 0, each as `format` writes it (a component's own format).
+std::string CommercialAndTaxable(double commercial, double taxable, const std::function<std::string(double)>& format);
 // When it goes in the description: the item's trimmed infAdProd, each ";" made
 // a separator, after a separator; empty when it has none or the index is
 // outside the list.
-std::string ItemAdditionalInformation(const TNFe& nfe, int item, const TextOptions& options);
+std::string ItemAdditionalInformation(const TNFe& nfe, int item, const std::string& separator,
+                                      const TextOptions& options);
 // When it is printed: a separator, "N.Pedido = " xPed, two blanks and
 // "N.Item = " nItemPed; empty when the item has neither.
-std::string PurchaseOrder(const TNFe& nfe, int item, const TextOptions& options);
-// xProd, the `extras` (additional information and details), the purchase
-// order; empty outside the list.
-std::string ProductDescription(const TNFe& nfe, int item, const std::string& extras, const TextOptions& options);
+std::string PurchaseOrder(const TNFe& nfe, int item, const std::string& separator, const TextOptions& options);
+// xProd, then the additional information with its details, then the purchase order.
+std::string ProductDescription(const TDetCollectionItem& det, const std::string& information,
+                               const std::string& purchaseOrder);
 // The item's infAdProd printed apart: trimmed, each ";" made a line break ("\n").
 std::string SeparateItemInformation(const TDetCollectionItem& det);
 // The simplified DANFE's: xProd and, when there is one, a blank line, " InfAd: "

@@ -20,7 +20,11 @@ bool TretEnvNFe::LerXml(const xml::IndexedXml& read) {
     const AnswerPlaces::Element answer = places.Root("retEnviNFe");
     if (answer == AnswerPlaces::kNone) return false;
     versao = places.Attribute(answer, "versao");
+    RequireEachOnce(places, answer);
     ReadAnswerStatus(places, answer, *this);
+    // Only a batch received is given a receipt.
+    if (cStat != kBatchReceived && places.Child(answer, "infRec") != AnswerPlaces::kNone)
+      throw EUnreadableAnswer("lote com situação " + std::to_string(cStat) + " traz um recibo (infRec)");
     // The batch's answer read so gives its receipt: a processed batch's
     // protocols are not read here, and none is taken for the note's.
     if (cStat == kBatchProcessed)
@@ -62,6 +66,7 @@ bool TRetConsReciDFe::LerXML(const xml::IndexedXml& read) {
     const AnswerPlaces::Element answer = places.Root("retConsReci" + FtagGrupoMsg);
     if (answer == AnswerPlaces::kNone) return false;
     versao = places.Attribute(answer, "versao");
+    RequireEachOnce(places, answer, {"prot" + FtagGrupoMsg});
     ReadAnswerStatus(places, answer, *this);
     nRec = places.Text(answer, "nRec");
     cMsg = places.Int(answer, "cMsg");

@@ -35,6 +35,7 @@ bool TRetAdmCSCNFCe::LerXml(const xml::IndexedXml& read) {
     const AnswerPlaces::Element answer = places.Root("retAdmCscNFCe");
     if (answer == AnswerPlaces::kNone) return false;
     versao = places.Attribute(answer, "versao");
+    RequireEachOnce(places, answer, {"dadosCsc"});
     tpAmb = places.Ambiente(answer);
     bool ok = false;
     indOP = StrToTpcnIndOperacao(ok, places.Text(answer, "indOp"));
@@ -43,8 +44,13 @@ bool TRetAdmCSCNFCe::LerXml(const xml::IndexedXml& read) {
     std::size_t i = 1;
     for (AnswerPlaces::Element data; (data = places.Child(answer, "dadosCsc", i)) != AnswerPlaces::kNone; ++i) {
       TRetdadosCscCollectionItem& item = *dadosCsc.New();
-      item.idCsc = places.Int(data, "idCsc");
-      item.codigoCsc = places.Text(data, "codigoCsc");
+      // A code is its number and its text, each once.
+      RequireEachOnce(places, data);
+      const std::string id = places.ExactTextOf(places.Required(data, "idCsc"));
+      if (!Digits(id, 1, 6)) throw EUnreadableAnswer("identificador do CSC (idCsc) inválido " + QuotedValue(id));
+      item.idCsc = std::stoi(id);
+      item.codigoCsc = places.ExactTextOf(places.Required(data, "codigoCsc"));
+      if (item.codigoCsc.empty()) throw EUnreadableAnswer("CSC (codigoCsc) vazio");
     }
     if (i == 1) dadosCsc.New();
     return true;

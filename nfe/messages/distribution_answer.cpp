@@ -43,6 +43,7 @@ bool TRetDistDFeInt::Read(const xml::IndexedXml& read) {
     const AnswerPlaces::Element answer = places.Root("retDistDFeInt");
     if (answer == AnswerPlaces::kNone) return false;
     versao = places.Attribute(answer, "versao");
+    RequireEachOnce(places, answer);
     tpAmb = places.Ambiente(answer);
     verAplic = places.Text(answer, "verAplic");
     cStat = places.Status(answer);

@@ -177,6 +177,31 @@ std::string AnswerPlaces::Whole(Element element) const {
   return element == kNone ? std::string() : std::string(places_.Whole(element));
 }
 
+void RequireEachOnce(const AnswerPlaces& places, AnswerPlaces::Element element,
+                     std::initializer_list<std::string_view> repeated) {
+  if (element == AnswerPlaces::kNone) return;
+  const xml::ElementPlaces& read = places.Places();
+  const std::vector<AnswerPlaces::Element> children = read.Children(element);
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    const std::string_view name = read.LocalName(children[i]);
+    // The status has a check of its own; an element of another namespace is none of the answer's.
+    if (name == "cStat" || !places.Is(children[i], name) ||
+        std::find(repeated.begin(), repeated.end(), name) != repeated.end())
+      continue;
+    for (std::size_t j = i + 1; j < children.size(); ++j)
+      if (places.Is(children[j], name))
+        throw EUnreadableAnswer("campo " + std::string(name) + " mais de uma vez em " +
+                                std::string(read.LocalName(element)));
+  }
+}
+
+void RequireIdOfProtocol(const AnswerPlaces& places, AnswerPlaces::Element element, std::string_view nProt) {
+  const std::string id = places.Attribute(element, "Id");
+  if (id.empty() || nProt.empty() || id == "ID" + std::string(nProt)) return;
+  throw EUnreadableAnswer("identificador " + QuotedValue(id) + " de outro protocolo que o número " +
+                          QuotedValue(nProt));
+}
+
 void ReadAnswerStatus(const AnswerPlaces& places, AnswerPlaces::Element answer, TAnswerStatus& status) {
   status.tpAmb = places.Ambiente(answer);
   status.verAplic = places.Text(answer, "verAplic");

@@ -7,6 +7,7 @@
 // reading into false, and the time-stamped file names.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -125,6 +126,16 @@ xml::IndexedXml ReadXmlText(std::string_view text);
 bool Digits(std::string_view text, std::size_t from, std::size_t to);
 // A value of an answer quoted in a reason, cut when long.
 std::string QuotedValue(std::string_view value);
+
+// EUnreadableAnswer when `element` holds a child of the NF-e namespace of one
+// name twice, but for the names its schema repeats (`repeated`) and the
+// status, which AnswerPlaces::Status checks: a field said twice says two things.
+void RequireEachOnce(const AnswerPlaces& places, AnswerPlaces::Element element,
+                     std::initializer_list<std::string_view> repeated = {});
+// EUnreadableAnswer when the Id attribute of `element`, when it and the
+// protocol number `nProt` are given, is not "ID" + `nProt`, as the authority
+// composes it.
+void RequireIdOfProtocol(const AnswerPlaces& places, AnswerPlaces::Element element, std::string_view nProt);
 
 // tpAmb, verAplic, cStat (AnswerPlaces::Status), xMotivo and cUF, children of `answer`.
 void ReadAnswerStatus(const AnswerPlaces& places, AnswerPlaces::Element answer, TAnswerStatus& status);

@@ -3,6 +3,11 @@
 
 #include "nfe/messages/note_query.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "nfe/messages/answer_agreement.h"
 #include "nfe/messages/message_io.h"
 #include "nfe/messages/protocol_reading.h"
 #include "nfe/model/answer_codes.h"
@@ -36,6 +41,7 @@ bool TRetConsSitNFe::LerXml(const xml::IndexedXml& read, std::initializer_list<s
       if ((answer = places.Root(root)) != AnswerPlaces::kNone) break;
     if (answer == AnswerPlaces::kNone) return false;
     versao = places.Attribute(answer, "versao");
+    RequireEachOnce(places, answer, {"protNFe", "procEventoNFe"});
     ReadAnswerStatus(places, answer, *this);
     nRec = places.Text(answer, "nRec");
     dhRecbto = places.DateTime(answer, "dhRecbto");
@@ -44,6 +50,7 @@ bool TRetConsSitNFe::LerXml(const xml::IndexedXml& read, std::initializer_list<s
     // it says the batch processed.
     if (!places.Is(answer, "retConsSitNFe"))
       RefuseProtocolUnlessProcessed(places, answer, "protNFe", cStat);
+    protNFePresente = places.Child(answer, "protNFe") != AnswerPlaces::kNone;
     if (kAnswerWithProtocol.Holds(cStat)) ReadProtocol(places, answer);
     retCancNFe.cStat = 0;
     if (kCancellationHomologated.Holds(cStat)) ReadCancellation(places, answer);
@@ -91,6 +98,83 @@ void TRetConsSitNFe::ReadEvents(const AnswerPlaces& places, AnswerPlaces::Elemen
     event.XML = places.Whole(element);
     event.Arquivo = event.XML;
     event.ReadFrom(places, element, true);
+  }
+}
+
+namespace {
+
+// A cancellation registered out of time: the query says 151 or 155 of it.
+constexpr AnswerCodes kCancelledOutOfTimeRegistered{kCancelledOutOfTime, kCancellationEventOutOfTime};
+
+// Whether an event registered for the note cancels it.
+bool CancelsTheNote(const TRetInfEvento& registration) {
+  return (registration.tpEvento == teCancelamento || registration.tpEvento == teCancSubst) &&
+         kRegisteredEvent.Holds(registration.cStat);
+}
+
+[[noreturn]] void Disagrees(const std::string& what) { throw EUnreadableAnswer("a consulta da nota " + what); }
+
+}  // namespace
+
+void RequireAnswerOfNoteQuery(const TRetConsSitNFe& answer, std::string_view key, TpcnTipoAmbiente environment,
+                              int cUF) {
+  const int status = answer.cStat;
+  RequireAskedEnvironment("tpAmb", status, environment, answer.tpAmb);
+  RequireAskedState(cUF, answer.cUF);
+  if (!answer.chNfe.empty()) RequireAsked("chNFe", key, answer.chNfe);
+  const bool protocol = !answer.XMLprotNFe.empty();
+  if (protocol) {
+    RequireAsked("chNFe do protocolo", key, answer.protNFe.chNFe);
+    RequireAskedEnvironment("tpAmb do protocolo", answer.protNFe.cStat, environment, answer.protNFe.tpAmb);
+  }
+  bool cancelled = false;
+  bool cancelledOutOfTime = false;
+  std::size_t events = 0;
+  std::vector<std::pair<TpcnTpEvento, int>> seen;
+  if (answer.procEventoNFe) {
+    for (const TRetEventoNFeCollectionItem* item : *answer.procEventoNFe) {
+      ++events;
+      const TRetEventoNFe& event = item->RetEventoNFe;
+      RequireAsked("chNFe do evento", key, event.InfEvento.chNFe);
+      RequireAskedEnvironment("tpAmb do evento", 0, environment, event.InfEvento.tpAmb);
+      if (event.retEvento.Count() != 1) Disagrees("traz um evento sem o seu registro (retEvento)");
+      const TRetInfEvento& registration = event.retEvento.Items(0)->RetInfEvento;
+      RequireAsked("chNFe do registro do evento", key, registration.chNFe);
+      RequireAskedEnvironment("tpAmb do registro do evento", registration.cStat, environment, registration.tpAmb);
+      if (registration.tpEvento != event.InfEvento.tpEvento || registration.nSeqEvento != event.InfEvento.nSeqEvento)
+        Disagrees("traz o registro de outro evento ao lado do evento");
+      const std::pair<TpcnTpEvento, int> which{registration.tpEvento, registration.nSeqEvento};
+      if (std::find(seen.begin(), seen.end(), which) != seen.end()) Disagrees("traz o mesmo evento mais de uma vez");
+      seen.push_back(which);
+      if (CancelsTheNote(registration)) {
+        cancelled = true;
+        cancelledOutOfTime = cancelledOutOfTime || kCancelledOutOfTimeRegistered.Holds(registration.cStat);
+      }
+    }
+  }
+  if (answer.retCancNFe.cStat > 0) {
+    RequireAsked("chNFe do cancelamento", key, answer.retCancNFe.chNFE);
+    cancelled = cancelled || kCancellationHomologated.Holds(answer.retCancNFe.cStat);
+    cancelledOutOfTime = cancelledOutOfTime || kCancelledOutOfTimeRegistered.Holds(answer.retCancNFe.cStat);
+  }
+
+  const std::string said = "diz " + std::to_string(status);
+  const int protocolStatus = protocol ? answer.protNFe.cStat : 0;
+  const std::string beside = protocol ? " ao lado do protocolo " + std::to_string(protocolStatus) : " sem o protocolo";
+  if (kAuthorisedUse.Holds(status) || kDeniedUse.Holds(status)) {
+    if (protocolStatus != status) Disagrees(said + beside);
+    if (cancelled) Disagrees(said + " ao lado do cancelamento registrado");
+  } else if (status == kDeniedOnRecord) {
+    if (!kDeniedUse.Holds(protocolStatus)) Disagrees(said + beside);
+    if (cancelled) Disagrees(said + " ao lado do cancelamento registrado");
+  } else if (kCancellationHomologated.Holds(status)) {
+    // Out of time (151, 155) only of a cancellation registered out of time.
+    if (!cancelled || (kCancelledOutOfTimeRegistered.Holds(status) && !cancelledOutOfTime))
+      Disagrees(said + " sem cancelamento registrado" + (cancelled ? " fora do prazo" : ""));
+    // The note cancelled was authorised: its protocol stands.
+    if (!kAuthorisedUse.Holds(protocolStatus)) Disagrees(said + beside);
+  } else if (answer.protNFePresente || events > 0) {
+    Disagrees(said + (answer.protNFePresente ? " ao lado de um protocolo" : " ao lado de eventos da nota"));
   }
 }
 

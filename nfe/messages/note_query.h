@@ -90,11 +90,29 @@ class TRetConsSitNFe : public TAnswerStatus {
   // One entry per procEventoNFe, made anew by every reading; null before the
   // first.
   std::unique_ptr<TRetEventoNFeCollection> procEventoNFe;
+  // Whether the root holds a protNFe, read or not.
+  bool protNFePresente = false;
 
  private:
   void ReadProtocol(const AnswerPlaces& places, AnswerPlaces::Element answer);
   void ReadCancellation(const AnswerPlaces& places, AnswerPlaces::Element answer);
   void ReadEvents(const AnswerPlaces& places, AnswerPlaces::Element answer);
 };
+
+// EUnreadableAnswer, naming why, when the note query's answer `answer` (read
+// by LerXml) does not answer the query of `key` asked in `environment` of the
+// state `cUF`, or does not agree with itself. Of the query: its environment,
+// state and key, its protocol's key and environment, each event's and each
+// registration's key and environment, the old cancellation's key. With
+// itself: an authorisation (100, 150) stands with the protocol of the same
+// status and no registered cancellation; a denial (110, 301, 302, 303) with
+// the protocol of the same status, one on record (205) with a denying one; a
+// cancellation (101, 151, 155) with a registered cancellation event, or the
+// old layouts' homologated cancellation (151 and 155 with one registered out
+// of time), and the authorising protocol; any other status (the note not
+// held, a refusal) with no protocol and no event of the note. An event of the
+// note once.
+void RequireAnswerOfNoteQuery(const TRetConsSitNFe& answer, std::string_view key, TpcnTipoAmbiente environment,
+                              int cUF);
 
 }  // namespace velnor

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "fiscal/validators/fiscal_rules.h"
+#include "nfe/messages/answer_agreement.h"
 #include "nfe/messages/message_io.h"
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/writer_restart.h"
@@ -89,6 +90,10 @@ bool TRetInutNFe::Read(const xml::IndexedXml& read, bool answerOnly) {
     versao = places.Attribute(answer, "versao");
     ReadAnswerStatus(places, info, *this);
     ReadVoidedRange(places, info, {cUF, ano, CNPJ, Modelo, Serie, nNFIni, nNFFin});
+    if (answerOnly) {
+      RequireEachOnce(places, answer);
+      RequireEachOnce(places, info);
+    }
     if (answerOnly && kVoidingOnRecord.Holds(cStat)) {
       // A voiding on record is filed under the month it was received; one
       // homologated now carries its protocol's number.
@@ -96,16 +101,49 @@ bool TRetInutNFe::Read(const xml::IndexedXml& read, bool answerOnly) {
         dhRecbto = places.RequiredDateTime(info, "dhRecbto");
         nProt = cStat == kNumbersVoided ? places.FifteenDigits(info, "nProt", "número de protocolo")
                                         : places.Text(info, "nProt");
+        RequireIdOfProtocol(places, info, nProt);
       } catch (const EUnreadableAnswer& e) {
         throw EUnreadableAnswer("inutilização " + std::to_string(cStat) + ": " + e.Reason());
       }
     } else {
       dhRecbto = places.DateTime(info, "dhRecbto");
       nProt = places.Text(info, "nProt");
+      // Only a voiding homologated now is given a number.
+      if (answerOnly && !nProt.empty())
+        throw EUnreadableAnswer("inutilização " + std::to_string(cStat) + " com número de protocolo (nProt)");
     }
     if (asked != AnswerPlaces::kNone) xJust = places.Text(asked, "xJust");
     return true;
   });
+}
+
+VoidedRangeAsked RangeAsked(const TinutNFe& request, TpcnTipoAmbiente environment) {
+  return {environment,    request.cUF,         request.ano > 2000 ? request.ano - 2000 : request.ano,
+          KeepDigitsOnly(request.CNPJ), request.modelo, request.serie, request.nNFIni, request.nNFFin};
+}
+
+std::string VoidingAnswerFault(const TRetInutNFe& answer, const VoidedRangeAsked& asked) {
+  try {
+    RequireAskedEnvironment("tpAmb", answer.cStat, asked.tpAmb, answer.tpAmb);
+    // A refusal may leave the range out; a voiding on record names it.
+    const bool onRecord = kVoidingOnRecord.Holds(answer.cStat);
+    if (onRecord)
+      RequireAsked("cUF", asked.cUF, answer.cUF);
+    else
+      RequireAskedState(asked.cUF, answer.cUF);
+    const auto same = [onRecord](std::string_view field, std::int64_t wanted, std::int64_t answered) {
+      if (onRecord || answered != 0) RequireAsked(field, wanted, answered);
+    };
+    same("ano", asked.ano, answer.ano);
+    if (onRecord || !answer.CNPJ.empty()) RequireAsked("CNPJ", asked.CNPJ, KeepDigitsOnly(answer.CNPJ));
+    same("mod", asked.modelo, answer.Modelo);
+    same("serie", asked.serie, answer.Serie);
+    same("nNFIni", asked.nNFIni, answer.nNFIni);
+    same("nNFFin", asked.nNFFin, answer.nNFFin);
+  } catch (const EUnreadableAnswer& e) {
+    return "inutilização " + std::to_string(answer.cStat) + ": " + e.Reason();
+  }
+  return {};
 }
 
 void TinutNFe::ComposeID(const std::string& issuerDigits) {

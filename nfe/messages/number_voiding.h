@@ -51,6 +51,31 @@ class TRetInutNFe : public TAnswerStatus {
   bool Read(const xml::IndexedXml& read, bool answerOnly);
 };
 
+class TinutNFe;
+
+// A range as its voiding request names it.
+struct VoidedRangeAsked {
+  TpcnTipoAmbiente tpAmb = taProducao;
+  std::int32_t cUF = 0;
+  // Two digits.
+  std::int32_t ano = 0;
+  // Digits only.
+  std::string CNPJ;
+  std::int32_t modelo = 0;
+  std::int32_t serie = 0;
+  std::int32_t nNFIni = 0;
+  std::int32_t nNFFin = 0;
+};
+// The range of `request`, asked in `environment`.
+VoidedRangeAsked RangeAsked(const TinutNFe& request, TpcnTipoAmbiente environment);
+
+// Why the voiding answer `answer` is not the answer to the voiding of `asked`,
+// whether the authority's answer or one filed: of another environment (but
+// the refusal that says so, 252, of the receiving one), or state; or, on
+// record (102, 563) or naming them at all, of another year, issuer, model,
+// series or numbers. Empty when it answers it.
+std::string VoidingAnswerFault(const TRetInutNFe& answer, const VoidedRangeAsked& asked);
+
 class TinutNFe {
  public:
   // Composes ID, writes the request (with the Signature element when

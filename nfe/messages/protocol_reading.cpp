@@ -8,6 +8,7 @@
 #include <string>
 
 #include "nfe/dfe/unreadable_answer.h"
+#include "nfe/messages/answer_agreement.h"
 #include "nfe/model/answer_codes.h"
 
 namespace velnor {
@@ -160,6 +161,12 @@ void ReadWholeProtocol(const AnswerPlaces& places, AnswerPlaces::Element protoco
   if (places.Places().ChildrenNamed(protocol, "infProt") > 1)
     throw EUnreadableAnswer("protocolo (prot" + std::string(group) + ") com mais de um infProt");
   WholeProtocolReading(places, info, group).Read(fields);
+  try {
+    RequireEachOnce(places, info);
+    RequireIdOfProtocol(places, info, fields.nProt);
+  } catch (const EUnreadableAnswer& e) {
+    throw EUnreadableAnswer("protocolo da nota " + fields.chNFe + ": " + e.Reason());
+  }
 }
 
 void RefuseProtocolUnlessProcessed(const AnswerPlaces& places, AnswerPlaces::Element answer,
@@ -170,12 +177,16 @@ void RefuseProtocolUnlessProcessed(const AnswerPlaces& places, AnswerPlaces::Ele
 }
 
 std::string ProcessedProtocolFault(const TProtocolFields& fields, TpcnTipoAmbiente environment) {
-  if (!kProcessedNote.Holds(fields.cStat)) return {};
-  // Its number is the filing's check (ProtocolFault), told in its own words.
   const std::string protocol = "protocolo " + std::to_string(fields.cStat) + " da nota " + fields.chNFe;
-  if (fields.digVal.empty()) return protocol + " sem o digest da nota (digVal)";
-  if (fields.tpAmb != environment)
+  // The refusal that says the environments differ names the receiving one.
+  if ((fields.tpAmb != environment) != (fields.cStat == kEnvironmentDiffers))
     return protocol + " de outro ambiente (tpAmb " + TpcnTipoAmbienteToStr(fields.tpAmb) + ")";
+  if (!kProcessedNote.Holds(fields.cStat)) {
+    if (!fields.nProt.empty()) return protocol + " com número (nProt), que só a autorização ou a denegação tem";
+    return {};
+  }
+  if (fields.digVal.empty()) return protocol + " sem o digest da nota (digVal)";
+  if (!Digits(fields.nProt, 15, 15)) return protocol + " sem o número do protocolo (nProt)";
   return {};
 }
 

@@ -28,10 +28,12 @@ void ReadWholeProtocol(const AnswerPlaces& places, AnswerPlaces::Element protoco
 void RefuseProtocolUnlessProcessed(const AnswerPlaces& places, AnswerPlaces::Element answer,
                                    std::string_view protocol, std::int32_t cStat);
 
-// Why a protocol that authorises or denies the note's use cannot be taken in
-// the environment `environment`: it lacks the note's digest (digVal), or is of
-// another environment (its number is checked where it is filed). Empty when it
-// can, and for any other status.
+// Why a protocol cannot be taken in the environment `environment`: it is of
+// another environment (but the refusal that says so, 252, of the receiving
+// one); it authorises or denies the note's use without the
+// note's digest (digVal) or its fifteen-digit number (nProt); or, of any other
+// status, it carries a number, which only an authorisation or a denial is
+// given. Empty when it can.
 std::string ProcessedProtocolFault(const TProtocolFields& fields, TpcnTipoAmbiente environment);
 
 // Whether two protocols of one key say the same of the note: same key,

@@ -43,6 +43,9 @@ bool TRetConsCad::LerXML(const xml::IndexedXml& read) {
   IE.clear();
   CNPJ.clear();
   CPF.clear();
+  IEConsultada.clear();
+  CNPJConsultado.clear();
+  CPFConsultado.clear();
   dhCons = 0;
   InfCad.Clear();
   return ReadWithoutRaising([this, &read] {
@@ -52,7 +55,12 @@ bool TRetConsCad::LerXML(const xml::IndexedXml& read) {
     versao = places.Attribute(answer, "versao");
     const AnswerPlaces::Element info = places.Child(answer, "infCons");
     if (info == AnswerPlaces::kNone) return false;
+    RequireEachOnce(places, answer);
+    RequireEachOnce(places, info, {"infCad"});
     ReadCNPJAndCPF(places, info);
+    CNPJConsultado = CNPJ;
+    CPFConsultado = CPF;
+    IEConsultada = places.Text(info, "IE");
     // The group has no tpAmb: it stays as it reads absent.
     ReadAnswerStatus(places, info, *this);
     UF = places.Text(info, "UF");
@@ -74,6 +82,8 @@ void TRetConsCad::ReadCNPJAndCPF(const AnswerPlaces& places, AnswerPlaces::Eleme
 }
 
 void TRetConsCad::ReadEntry(const AnswerPlaces& places, AnswerPlaces::Element entry, TInfCadCollectionItem& item) {
+  RequireEachOnce(places, entry);
+  RequireEachOnce(places, places.Child(entry, "ender"));
   ReadCNPJAndCPF(places, entry);
   item.CNPJ = CNPJ;
   item.CPF = CPF;

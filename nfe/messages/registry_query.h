@@ -82,6 +82,11 @@ class TRetConsCad : public TAnswerStatus {
   std::string CPF;
   TDateTime dhCons = 0;
   TInfCadCollection InfCad;
+  // The identifier infCons names, the query's own: its IE as written, its
+  // CNPJ or CPF padded as CNPJ and CPF are.
+  std::string IEConsultada;
+  std::string CNPJConsultado;
+  std::string CPFConsultado;
 
  private:
   void ReadCNPJAndCPF(const AnswerPlaces& places, AnswerPlaces::Element parent);

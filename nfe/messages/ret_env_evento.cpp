@@ -3,6 +3,7 @@
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/nfe_event_codes.h"
 #include "nfe/model/signature.h"
+#include "platform/errors.h"
 #include "platform/number_format.h"
 #include "platform/xml/xml_declaration.h"
 
@@ -31,6 +32,18 @@ Currency Amount(const AnswerPlaces& places, AnswerPlaces::Element parent, std::s
 AnswerPlaces::Element ItselfOrChild(const AnswerPlaces& places, AnswerPlaces::Element element,
                                     std::string_view name) {
   return places.Is(element, name) ? element : places.Child(element, name);
+}
+
+// The status of `element`. An answer's is read whole or not at all
+// (EUnreadableAnswer); a stored event's that cannot be read fails the reading,
+// as any field that does not convert.
+std::int32_t StatusOf(const AnswerPlaces& places, AnswerPlaces::Element element, bool whole) {
+  if (whole) return places.Status(element);
+  try {
+    return places.Status(element);
+  } catch (const EUnreadableAnswer& e) {
+    throw EConvertError(e.Reason());
+  }
 }
 
 }  // namespace
@@ -158,6 +171,7 @@ void TRetEventoNFe::ReadSignature(const AnswerPlaces& places, AnswerPlaces::Elem
 bool TRetEventoNFe::ReadAnswer(const AnswerPlaces& places, AnswerPlaces::Element element) {
   retEvento.Clear();
   if (places.Is(element, "retEnvEvento")) {
+    if (whole_) RequireEachOnce(places, element, {"retEvento"});
     versao = places.Attribute(element, "versao");
     idLote = places.Field(tcInt64, element, "idLote").AsInt64();
     ReadStatus(places, element);
@@ -187,7 +201,7 @@ void TRetEventoNFe::ReadStatus(const AnswerPlaces& places, AnswerPlaces::Element
   tpAmb = Code(places, element, "tpAmb", StrToTpcnTipoAmbiente);
   verAplic = places.Text(element, "verAplic");
   cOrgao = places.Int(element, "cOrgao");
-  cStat = places.Status(element);
+  cStat = StatusOf(places, element, whole_);
   xMotivo = places.Text(element, "xMotivo");
 }
 
@@ -198,7 +212,7 @@ void TRetEventoNFe::ReadAnswerEntry(const AnswerPlaces& places, AnswerPlaces::El
   answer.tpAmb = Code(places, info, "tpAmb", StrToTpcnTipoAmbiente);
   answer.verAplic = places.Text(info, "verAplic");
   answer.cOrgao = places.Int(info, "cOrgao");
-  answer.cStat = places.Status(info);
+  answer.cStat = StatusOf(places, info, whole_);
   answer.xMotivo = places.Text(info, "xMotivo");
   answer.chNFe = places.Text(info, "chNFe");
   answer.tpEvento = Code(places, info, "tpEvento", StrToTpcnTpEvento);
@@ -208,6 +222,17 @@ void TRetEventoNFe::ReadAnswerEntry(const AnswerPlaces& places, AnswerPlaces::El
   if (answer.CNPJDest.empty()) answer.CNPJDest = places.Text(info, "CPFDest");
   answer.emailDest = places.Text(info, "emailDest");
   answer.cOrgaoAutor = places.Int(info, "cOrgaoAutor");
+  if (whole_) {
+    try {
+      // A registration says what became of its event.
+      if (answer.cStat == 0) throw EUnreadableAnswer("sem código de situação (cStat)");
+      RequireEachOnce(places, info, {"chNFePend"});
+      RequireIdOfProtocol(places, info, places.Text(info, "nProt"));
+    } catch (const EUnreadableAnswer& e) {
+      throw EUnreadableAnswer("registro " + std::to_string(answer.cStat) + " do evento da nota " + answer.chNFe +
+                              ": " + e.Reason());
+    }
+  }
   if (whole_ && kRegisteredEvent.Holds(answer.cStat)) {
     // A registration is its protocol: its number and its time, or none; and
     // it names one event.
@@ -224,6 +249,10 @@ void TRetEventoNFe::ReadAnswerEntry(const AnswerPlaces& places, AnswerPlaces::El
   } else {
     answer.nProt = places.Text(info, "nProt");
     answer.dhRegEvento = places.DateTime(info, "dhRegEvento");
+    // Only a registration is given a number.
+    if (whole_ && !answer.nProt.empty())
+      throw EUnreadableAnswer("evento da nota " + answer.chNFe + " não registrado (" + std::to_string(answer.cStat) +
+                              ") com número de protocolo (nProt)");
   }
   answer.chNFePend.Clear();
   for (std::size_t k = 1;; ++k) {

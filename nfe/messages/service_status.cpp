@@ -33,6 +33,7 @@ bool TRetConsStatServ::LerXml(const xml::IndexedXml& read) {
     const AnswerPlaces::Element answer = places.Root("retConsStatServ" + FtagGrupoMsg);
     if (answer == AnswerPlaces::kNone) return false;
     versao = places.Attribute(answer, "versao");
+    RequireEachOnce(places, answer);
     ReadAnswerStatus(places, answer, *this);
     dhRecbto = places.DateTime(answer, "dhRecbto");
     tMed = places.Int(answer, "tMed");

@@ -107,12 +107,17 @@ inline constexpr AnswerCodes kAnswerWithProtocol{kUseAuthorised,
 // The use authorised (in time or out of it): the note is filed, printed and
 // mailed.
 inline constexpr AnswerCodes kAuthorisedUse{kUseAuthorised, kAuthorisedOutOfTime};
+// A protocol that denies the note's use.
+inline constexpr AnswerCodes kDeniedUse{kUseDenied, kDeniedIssuerIrregular, kDeniedRecipientIrregular,
+                                        kDeniedRecipientNotEnabled};
 // A note an earlier send left with the authority, taken back as denied.
 inline constexpr AnswerCodes kRecoveredAsDenied{kUseDenied, kDeniedOnRecord, kDeniedIssuerIrregular,
                                                 kDeniedRecipientIrregular, kDeniedRecipientNotEnabled};
-// A protocol that must carry its fifteen-digit number.
-inline constexpr AnswerCodes kProtocolNumberRequired{kUseAuthorised, kUseDenied, kAuthorisedOutOfTime,
-                                                     kDeniedIssuerIrregular, kDeniedRecipientIrregular};
+// A protocol that must carry its fifteen-digit number: an authorisation or a
+// denial.
+inline constexpr AnswerCodes kProtocolNumberRequired{kUseAuthorised,          kUseDenied,
+                                                     kAuthorisedOutOfTime,    kDeniedIssuerIrregular,
+                                                     kDeniedRecipientIrregular, kDeniedRecipientNotEnabled};
 // An event the authority registered: its procEventoNFe is built and filed. A
 // cancellation registered past its deadline may be answered 151 or 155.
 inline constexpr AnswerCodes kRegisteredEvent{kEventRegisteredAndLinked, kEventRegisteredUnlinked,

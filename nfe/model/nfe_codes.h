@@ -23,12 +23,6 @@ inline constexpr auto kTpcnFinalidadeNFeCodes = std::to_array<CodeEntry<TpcnFina
     {fnDevolucao, "4"},
 });
 static_assert(RowsFollowDeclarationOrder(kTpcnFinalidadeNFeCodes));
-inline std::string TpcnFinalidadeNFeToStr(TpcnFinalidadeNFe value) {
-  return EnumValueToStr(value, kTpcnFinalidadeNFeCodes);
-}
-inline TpcnFinalidadeNFe StrToTpcnFinalidadeNFe(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTpcnFinalidadeNFeCodes);
-}
 
 // mod
 enum TpcnModeloDF : std::uint8_t { moNFe, moNFCe };
@@ -37,12 +31,6 @@ inline constexpr auto kTpcnModeloDFCodes = std::to_array<CodeEntry<TpcnModeloDF>
     {moNFCe, "65"},
 });
 static_assert(RowsFollowDeclarationOrder(kTpcnModeloDFCodes));
-inline std::string TpcnModeloDFToStr(TpcnModeloDF value) {
-  return EnumValueToStr(value, kTpcnModeloDFCodes);
-}
-inline TpcnModeloDF StrToTpcnModeloDF(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTpcnModeloDFCodes);
-}
 // "NFCe" for moNFCe, "NFe" for anything else: the prefix of service sections,
 // file names and messages.
 inline std::string TpcnModeloDFToPrefix(TpcnModeloDF value) {
@@ -58,9 +46,6 @@ inline constexpr auto kTpcnVersaoDFCodes = std::to_array<CodeEntry<TpcnVersaoDF>
     {ve400, "4.00"},
 });
 static_assert(RowsFollowDeclarationOrder(kTpcnVersaoDFCodes));
-inline std::string TpcnVersaoDFToStr(TpcnVersaoDF value) {
-  return EnumValueToStr(value, kTpcnVersaoDFCodes);
-}
 // Below 3.0 ve200, below 3.1 ve300, below 4.0 ve310, else ve400, with ok true;
 // only a NaN gives ve310 with ok false.
 TpcnVersaoDF ConvertNumberToVersaoDF(bool& ok, double version);
@@ -75,9 +60,6 @@ inline constexpr auto kTpcnVersaoQrCodeCodes = std::to_array<CodeEntry<TpcnVersa
     {veqr200, "2"},
 });
 static_assert(RowsFollowDeclarationOrder(kTpcnVersaoQrCodeCodes));
-inline std::string TpcnVersaoQrCodeToStr(TpcnVersaoQrCode value) {
-  return EnumValueToStr(value, kTpcnVersaoQrCodeCodes);
-}
 // 0, 1.0 or 2.0; 0 for a value outside the enumeration.
 double ConvertVersaoQrCodeToNumber(TpcnVersaoQrCode value);
 
@@ -95,12 +77,6 @@ inline constexpr auto kTpcnTipoOperacaoCodes = std::to_array<CodeEntry<TpcnTipoO
     {toOutros, "0"},
 });
 static_assert(RowsFollowDeclarationOrder(kTpcnTipoOperacaoCodes));
-inline std::string TpcnTipoOperacaoToStr(TpcnTipoOperacao value) {
-  return EnumValueToStr(value, kTpcnTipoOperacaoCodes);
-}
-inline TpcnTipoOperacao StrToTpcnTipoOperacao(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTpcnTipoOperacaoCodes);
-}
 
 // condVeic
 enum TpcnCondicaoVeiculo : std::uint8_t { cvAcabado, cvInacabado, cvSemiAcabado };
@@ -110,12 +86,6 @@ inline constexpr auto kTpcnCondicaoVeiculoCodes = std::to_array<CodeEntry<TpcnCo
     {cvSemiAcabado, "3"},
 });
 static_assert(RowsFollowDeclarationOrder(kTpcnCondicaoVeiculoCodes));
-inline std::string TpcnCondicaoVeiculoToStr(TpcnCondicaoVeiculo value) {
-  return EnumValueToStr(value, kTpcnCondicaoVeiculoCodes);
-}
-inline TpcnCondicaoVeiculo StrToTpcnCondicaoVeiculo(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTpcnCondicaoVeiculoCodes);
-}
 
 // tpArma
 enum TpcnTipoArma : std::uint8_t { taUsoPermitido, taUsoRestrito };
@@ -124,12 +94,6 @@ inline constexpr auto kTpcnTipoArmaCodes = std::to_array<CodeEntry<TpcnTipoArma>
     {taUsoRestrito, "1"},
 });
 static_assert(RowsFollowDeclarationOrder(kTpcnTipoArmaCodes));
-inline std::string TpcnTipoArmaToStr(TpcnTipoArma value) {
-  return EnumValueToStr(value, kTpcnTipoArmaCodes);
-}
-inline TpcnTipoArma StrToTpcnTipoArma(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTpcnTipoArmaCodes);
-}
 
 // indEscala
 enum TpcnIndEscala : std::uint8_t { ieRelevante, ieNaoRelevante, ieNenhum };
@@ -139,12 +103,6 @@ inline constexpr auto kTpcnIndEscalaCodes = std::to_array<CodeEntry<TpcnIndEscal
     {ieNenhum, ""},
 });
 static_assert(RowsFollowDeclarationOrder(kTpcnIndEscalaCodes));
-inline std::string TpcnIndEscalaToStr(TpcnIndEscala value) {
-  return EnumValueToStr(value, kTpcnIndEscalaCodes);
-}
-inline TpcnIndEscala StrToTpcnIndEscala(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTpcnIndEscalaCodes);
-}
 
 // modFrete
 enum TpcnModalidadeFrete : std::uint8_t {
@@ -164,12 +122,6 @@ inline constexpr auto kTpcnModalidadeFreteCodes = std::to_array<CodeEntry<TpcnMo
     {mfSemFrete, "9"},
 });
 static_assert(RowsFollowDeclarationOrder(kTpcnModalidadeFreteCodes));
-inline std::string TpcnModalidadeFreteToStr(TpcnModalidadeFrete value) {
-  return EnumValueToStr(value, kTpcnModalidadeFreteCodes);
-}
-inline TpcnModalidadeFrete StrToTpcnModalidadeFrete(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTpcnModalidadeFreteCodes);
-}
 
 // tpAutorizacao of the events
 enum TAutorizacao : std::uint8_t { taNaoPermite, taPermite };
@@ -178,12 +130,6 @@ inline constexpr auto kTAutorizacaoCodes = std::to_array<CodeEntry<TAutorizacao>
     {taPermite, "1"},
 });
 static_assert(RowsFollowDeclarationOrder(kTAutorizacaoCodes));
-inline std::string TAutorizacaoToStr(TAutorizacao value) {
-  return EnumValueToStr(value, kTAutorizacaoCodes);
-}
-inline TAutorizacao StrToTAutorizacao(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTAutorizacaoCodes);
-}
 
 // indIntermed
 enum TindIntermed : std::uint8_t {
@@ -197,12 +143,6 @@ inline constexpr auto kTindIntermedCodes = std::to_array<CodeEntry<TindIntermed>
     {iiOperacaoComIntermediador, "1"},
 });
 static_assert(RowsFollowDeclarationOrder(kTindIntermedCodes));
-inline std::string TindIntermedToStr(TindIntermed value) {
-  return EnumValueToStr(value, kTindIntermedCodes);
-}
-inline TindIntermed StrToTindIntermed(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTindIntermedCodes);
-}
 
 // procRef tpAto
 enum TtpAto : std::uint8_t { taNenhum, taTermoAcordo, taRegimeEspecial, taAutorizacaoEspecifica };
@@ -213,10 +153,6 @@ inline constexpr auto kTtpAtoCodes = std::to_array<CodeEntry<TtpAto>>({
     {taAutorizacaoEspecifica, "12"},
 });
 static_assert(RowsFollowDeclarationOrder(kTtpAtoCodes));
-inline std::string TtpAtoToStr(TtpAto value) { return EnumValueToStr(value, kTtpAtoCodes); }
-inline TtpAto StrToTtpAto(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTtpAtoCodes);
-}
 
 // origComb indImport
 enum TindImport : std::uint8_t { iiNacional, iiImportado };
@@ -225,12 +161,6 @@ inline constexpr auto kTindImportCodes = std::to_array<CodeEntry<TindImport>>({
     {iiImportado, "1"},
 });
 static_assert(RowsFollowDeclarationOrder(kTindImportCodes));
-inline std::string TindImportToStr(TindImport value) {
-  return EnumValueToStr(value, kTindImportCodes);
-}
-inline TindImport StrToTindImport(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTindImportCodes);
-}
 
 // motRedAdRem
 enum TmotRedAdRem : std::uint8_t { motTranspColetivo, motOutros };
@@ -239,15 +169,14 @@ inline constexpr auto kTmotRedAdRemCodes = std::to_array<CodeEntry<TmotRedAdRem>
     {motOutros, "9"},
 });
 static_assert(RowsFollowDeclarationOrder(kTmotRedAdRemCodes));
-inline std::string TmotRedAdRemToStr(TmotRedAdRem value) {
-  return EnumValueToStr(value, kTmotRedAdRemCodes);
-}
-inline TmotRedAdRem StrToTmotRedAdRem(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTmotRedAdRemCodes);
-}
 
 // Where the DANFE shows the payment information: never, in the additional
 // information, in a box of its own. No code.
 enum TpcnInformacoesDePagamento : std::uint8_t { eipNunca, eipAdicionais, eipQuadro };
+
+// The conversions of every table above.
+#define VELNOR_CODE_TABLE VELNOR_CODE_CONVERSIONS
+#include "nfe/model/nfe_codes.def"
+#undef VELNOR_CODE_TABLE
 
 }  // namespace velnor

@@ -45,9 +45,7 @@ inline constexpr auto kNFeEventCodes = std::to_array<CodeEntry<TpcnTpEvento>>({
 });
 
 // teNaoMapeado with ok false for a code the table lacks.
-inline TpcnTpEvento StrToTpcnTpEvento(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kNFeEventCodes);
-}
+VELNOR_STR_TO_CODE(TpcnTpEvento, kNFeEventCodes)
 
 // Registers StrToTpcnTpEvento under "NFe" with the event-code registry. Called
 // once by the program's start-up (a repeated call changes nothing).

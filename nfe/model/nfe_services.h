@@ -157,13 +157,9 @@ inline constexpr auto kTLayOutRows = std::to_array<LayOutRow>({
     {LayNFCeEPEC, "EventoEPEC", scheventoEPEC},
 });
 static_assert(RowsFollowDeclarationOrder(kTLayOutRows));
+// TLayOutToStr gives the service name in the address table; StrToTLayOut of
+// "RecepcaoEvento", which names three layouts, gives the last, LayNFeEventoAN.
 
-// The service name in the address table.
-inline std::string TLayOutToStr(TLayOut value) { return EnumValueToStr(value, kTLayOutRows); }
-// "RecepcaoEvento" names three layouts and gives the last, LayNFeEventoAN.
-inline TLayOut StrToTLayOut(bool& ok, std::string_view s) {
-  return StrToEnumValue(ok, s, kTLayOutRows);
-}
 // schErro for a value outside the enumeration.
 TSchemaNFe MapLayOutToSchema(TLayOut value);
 
@@ -187,5 +183,10 @@ enum TStatusKespNFe : std::uint8_t {
   stDistDFeInt,
   stEnvioWebService,
 };
+
+// The conversions of every table above.
+#define VELNOR_CODE_TABLE VELNOR_CODE_CONVERSIONS
+#include "nfe/model/nfe_services.def"
+#undef VELNOR_CODE_TABLE
 
 }  // namespace velnor

@@ -73,7 +73,7 @@ using TLacresCollection = TModelList<TLacresCollectionItem>;
 // One kind of volume; it owns its seals.
 class TVolCollectionItem {
  public:
-  std::int32_t qVol = 0;
+  std::int64_t qVol = 0;  // up to 15 digits
   std::string esp;
   std::string marca;
   std::string nVol;

@@ -29,6 +29,8 @@ std::int32_t FieldReader::Int(std::string_view tag) const {
   return static_cast<std::int32_t>(Field(tcInt, tag).AsInt64());
 }
 
+std::int64_t FieldReader::Int64(std::string_view tag) const { return Field(tcInt64, tag).AsInt64(); }
+
 Currency FieldReader::Money(std::string_view tag) const {
   const FieldValue value = Field(tcDe4, tag);
   // An absent field reads as the double 0.

@@ -40,8 +40,10 @@ class FieldReader {
   std::string Str(std::string_view tag) const;
   // The text as written, entities not decoded.
   std::string Esp(std::string_view tag) const;
-  // The digits of the text as a number; 0 when none.
+  // The digits of the text as a number; 0 when none, or when they are more
+  // than the type holds.
   std::int32_t Int(std::string_view tag) const;
+  std::int64_t Int64(std::string_view tag) const;
   // A decimal with "," or "."; 0 when absent or not a number. Raises
   // EConvertError for a number beyond the money range.
   Currency Money(std::string_view tag) const;
@@ -107,7 +109,7 @@ class FieldReader {
 };
 
 // How a field's text is read.
-enum class FieldKind : std::uint8_t { Str, Esp, Int, Money, Decimal, Date, DateTime, Time };
+enum class FieldKind : std::uint8_t { Str, Esp, Int, Int64, Money, Decimal, Date, DateTime, Time };
 
 // One field of a group: its tag, the member it fills and how it is read. The
 // kind follows the member's type (text, whole number, money, double) unless
@@ -118,13 +120,15 @@ struct FieldRule {
       : tag(t), member(m), kind(k), key(ClosingTags::Key(t)) {}
   constexpr FieldRule(std::string_view t, std::int32_t T::*m)
       : tag(t), member(m), kind(FieldKind::Int), key(ClosingTags::Key(t)) {}
+  constexpr FieldRule(std::string_view t, std::int64_t T::*m)
+      : tag(t), member(m), kind(FieldKind::Int64), key(ClosingTags::Key(t)) {}
   constexpr FieldRule(std::string_view t, Currency T::*m)
       : tag(t), member(m), kind(FieldKind::Money), key(ClosingTags::Key(t)) {}
   constexpr FieldRule(std::string_view t, double T::*m, FieldKind k = FieldKind::Decimal)
       : tag(t), member(m), kind(k), key(ClosingTags::Key(t)) {}
 
   std::string_view tag;
-  std::variant<std::string T::*, std::int32_t T::*, Currency T::*, double T::*> member;
+  std::variant<std::string T::*, std::int32_t T::*, std::int64_t T::*, Currency T::*, double T::*> member;
   FieldKind kind;
   // ClosingTags::Key of the tag.
   std::uint16_t key;
@@ -157,6 +161,8 @@ void ReadFieldsOneByOne(const FieldReader& r, const ClosingTags& closings, T& ta
             field = rule.kind == FieldKind::Esp ? r.Esp(rule.tag) : r.Str(rule.tag);
           } else if constexpr (std::is_same_v<Field, std::int32_t>) {
             field = r.Int(rule.tag);
+          } else if constexpr (std::is_same_v<Field, std::int64_t>) {
+            field = r.Int64(rule.tag);
           } else if constexpr (std::is_same_v<Field, Currency>) {
             field = r.Money(rule.tag);
           } else if (rule.kind == FieldKind::Date) {

@@ -111,7 +111,7 @@ void TNFeW::GerarTranspVol() {
   for (int i = 0; i < volumes.Count(); ++i) {
     const TVolCollectionItem& vol = *volumes.GetItem(i);
     Gerador.wGrupo("vol", "X26");
-    Gerador.wCampo(tcInt, "X27", "qVol", 1, 15, 1, vol.qVol, "Quantidade de volumes transportados");
+    Gerador.wCampo(tcInt64, "X27", "qVol", 1, 15, 1, vol.qVol, "Quantidade de volumes transportados");
     Gerador.wCampo(tcStr, "X28", "esp", 1, 60, 0, vol.esp, "Espécie dos volumes transportados");
     Gerador.wCampo(tcStr, "X29", "marca", 1, 60, 0, vol.marca, "Marca dos volumes transportados");
     Gerador.wCampo(tcStr, "X30", "nVol", 1, 60, 0, vol.nVol, "Numeração dos volumes transportados");

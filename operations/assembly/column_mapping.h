@@ -27,7 +27,8 @@ struct ColumnMapping {
   std::string_view column;
   Conversion conversion;
   When when;
-  std::variant<std::string& (*)(M&), std::int32_t& (*)(M&), Currency& (*)(M&), double& (*)(M&)>
+  std::variant<std::string& (*)(M&), std::int32_t& (*)(M&), Currency& (*)(M&), double& (*)(M&),
+               std::int64_t& (*)(M&)>
       target;
 };
 
@@ -39,6 +40,9 @@ struct MappingsOf {
     return {c, Conversion::Text, w, t};
   }
   static Row Whole(std::string_view c, std::int32_t& (*t)(M&), When w = When::Always) {
+    return {c, Conversion::Whole, w, t};
+  }
+  static Row Whole(std::string_view c, std::int64_t& (*t)(M&), When w = When::Always) {
     return {c, Conversion::Whole, w, t};
   }
   static Row Number(std::string_view c, Currency& (*t)(M&), When w = When::Always) {
@@ -66,7 +70,10 @@ void ApplyMappings(const StagedRow& row, M& model, std::span<const ColumnMapping
         std::get<0>(m.target)(model) = row.Text(column);
         break;
       case Conversion::Whole:
-        std::get<1>(m.target)(model) = row.Whole(column);
+        if (const auto* wide = std::get_if<4>(&m.target))
+          (*wide)(model) = row.LongWhole(column);
+        else
+          std::get<1>(m.target)(model) = row.Whole(column);
         break;
       case Conversion::Number:
         std::get<2>(m.target)(model) = row.Number(column);

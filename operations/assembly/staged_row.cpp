@@ -60,6 +60,16 @@ std::int32_t StagedRow::Whole(const Column& column) const {
   return value;
 }
 
+std::int64_t StagedRow::LongWhole(const Column& column) const {
+  const TableField& field = column.field;
+  if (field.Def().type == FieldType::Integer && !field.IsNull()) return field.AsInteger();
+  std::string converted;
+  const std::string_view text = TextOf(field, converted);
+  std::int64_t value = 0;
+  if (!TryStrToInt(text, value)) Fail(column.name, text, "um número inteiro válido");
+  return value;
+}
+
 Currency StagedRow::Number(const Column& column) const {
   const TableField& field = column.field;
   if (!IsTextField(field)) return field.AsCurrency();

@@ -29,6 +29,7 @@ class StagedRow {
   std::string Text(std::string_view column) const { return Text(At(column)); }
   bool Empty(std::string_view column) const { return Empty(At(column)); }
   std::int32_t Whole(std::string_view column) const { return Whole(At(column)); }
+  std::int64_t LongWhole(std::string_view column) const { return LongWhole(At(column)); }
   Currency Number(std::string_view column) const { return Number(At(column)); }
   double Float(std::string_view column) const { return Float(At(column)); }
   TDateTime Date(std::string_view column) const { return Date(At(column)); }
@@ -37,6 +38,7 @@ class StagedRow {
   std::string Text(const Column& column) const;
   bool Empty(const Column& column) const;
   std::int32_t Whole(const Column& column) const;
+  std::int64_t LongWhole(const Column& column) const;
   // Money and float columns as stored (null is 0); text columns parsed.
   Currency Number(const Column& column) const;
   double Float(const Column& column) const;

@@ -1,4 +1,5 @@
 #include "platform/report/jpeg_coefficient_file.h"
+#include "platform/file_faults.h"
 
 #include <fcntl.h>
 #include <jerror.h>
@@ -22,7 +23,7 @@ int UnnamedTemporaryFile() {
   const char* chosen = std::getenv("TMPDIR");
   for (const char* folder : {chosen, "/var/tmp", "/tmp"}) {
     if (folder == nullptr || *folder == '\0') continue;
-    const int fd = ::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    const int fd = OpenAt(AT_FDCWD, folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd >= 0) return fd;
   }
   return -1;

@@ -2,6 +2,7 @@
 
 #include "nfe/danfe_texts/consumer_texts.h"
 #include "nfe/danfe_texts/issuer_texts.h"
+#include "nfe/danfe_texts/status_marks.h"
 #include "nfe/model/nfe.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/utf8.h"
@@ -37,12 +38,7 @@ void TKespNFeDANFCeFortesFr::HandlersCancelamento() {
   rlCancelamento.SetBeforePrint("rlbMensagemFiscalCanc", [this](Band&, bool&) {
     const TKespNFeDANFCeFortes& d = *fKespNFeDANFCeFortes;
     const TNFe& nfe = Nota();
-    std::string mensagem;
-    if (nfe.Ide.tpAmb == taHomologacao)
-      mensagem = "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL";
-    else if (nfe.Ide.tpEmis != teNormal)
-      mensagem = "EMITIDA EM CONTINGÊNCIA";
-    rlCancelamento.ControlNamed("lMensagemFiscalCanc").text = mensagem;
+    rlCancelamento.ControlNamed("lMensagemFiscalCanc").text = danfe::CancellationStatusLine(nfe);
     rlCancelamento.ControlNamed("lNumeroSerieCanc").text = danfce::NumeroSerieCancelamento(nfe.Ide);
     rlCancelamento.ControlNamed("lEmissaoViaCanc").text = danfce::EmissaoViaCancelamento(nfe.Ide, d.ViaConsumidor);
     Control& consulte = rlCancelamento.ControlNamed("lTitConsulteChaveCanc");
@@ -54,10 +50,10 @@ void TKespNFeDANFCeFortesFr::HandlersCancelamento() {
     chave.text = danfce::TextoChaveAcesso(nfe);
     chave.font.color = report::kBlack;
     if (nfe.procNFe.cStat == 0) {
-      chave.text = "NFC-E NÃO ENVIADA PARA SEFAZ";
+      chave.text = danfe::kNFCeNotSentMark;
       chave.font.color = 0xFF0000;
     }
-    rlCancelamento.ControlNamed("lCanceladaCanc").text = d.Cancelada ? "NFC-e CANCELADA" : "";
+    rlCancelamento.ControlNamed("lCanceladaCanc").text = d.Cancelada ? danfe::kNFCeCancelledMark : "";
     rlCancelamento.ControlNamed("rllFisco").text = nfe.procNFe.xMsg;
   });
 }

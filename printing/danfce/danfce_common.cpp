@@ -12,7 +12,7 @@
 #include "platform/text/text_utils.h"
 #include "printing/reports/dfe_report_fortes.h"
 #include "transport/settings/configuracoes_nfe.h"
-#include "transport/webservices/kesp_dfe_danfe_report.h"
+#include "printing/reports/kesp_dfe_report.h"
 #include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/notas_fiscais.h"
 

@@ -4,6 +4,7 @@
 #include "nfe/danfe_texts/formats.h"
 #include "nfe/danfe_texts/issuer_texts.h"
 #include "nfe/danfe_texts/receipt_values.h"
+#include "nfe/danfe_texts/status_marks.h"
 #include "nfe/danfe_texts/tax_texts.h"
 #include "nfe/model/nfe.h"
 #include "platform/report/report_model.h"
@@ -44,14 +45,8 @@ void TKespNFeDANFCeFortesFr::HandlersVenda() {
 
   rlVenda.SetBeforePrint("rlbMsgContingencia", [this](Band&, bool& print) {
     const TNFe& nfe = Nota();
-    const bool homologacao = nfe.Ide.tpAmb == taHomologacao;
-    const bool contingencia = nfe.Ide.tpEmis != teNormal;
-    print = contingencia || homologacao;
-    std::string texto;
-    if (homologacao) texto = "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO\rSEM VALOR FISCAL";
-    if (contingencia && nfe.procNFe.nProt.empty())
-      texto += std::string(texto.empty() ? "" : "\r") + "EMITIDA EM CONTINGÊNCIA\rPendente de Autorização";
-    rlVenda.ControlNamed("lMsgContingencia").text = texto;
+    print = nfe.Ide.tpEmis != teNormal || nfe.Ide.tpAmb == taHomologacao;
+    rlVenda.ControlNamed("lMsgContingencia").text = danfe::RollNotice(nfe);
   });
   rlVenda.SetBeforePrint("rlbLegenda", [this](Band&, bool& print) {
     print = !fResumido;
@@ -266,7 +261,6 @@ void TKespNFeDANFCeFortesFr::ChaveConsumidorEMensagem() {
     print = true;
     const TKespNFeDANFCeFortes& d = *fKespNFeDANFCeFortes;
     const TNFe& nfe = Nota();
-    const bool semProtocolo = nfe.procNFe.nProt.empty();
     const bool lateral = d.ImprimeQRCodeLateral;
     const std::string s = lateral ? "1" : "";
     for (const char* name : {"lMensagemFiscal", "lContingencia", "lMensagemFiscal1", "lContingencia1"})
@@ -274,13 +268,13 @@ void TKespNFeDANFCeFortesFr::ChaveConsumidorEMensagem() {
     Control& mensagem = rlVenda.ControlNamed("lMensagemFiscal" + s);
     Control& contingencia = rlVenda.ControlNamed("lContingencia" + s);
     mensagem.text = danfce::MensagemFiscalVenda(nfe);
-    if (nfe.Ide.tpEmis != teNormal && semProtocolo) contingencia.text = "EMITIDA EM CONTINGÊNCIA\rPendente de Autorização";
+    contingencia.text = danfe::RollPendingContingencyLines(nfe);
     for (Control* memo : {&mensagem, &contingencia}) memo->visible = !text::Trim(memo->text).empty();
 
     rlVenda.ControlNamed(lateral ? "lNumeroSerie1" : "lNumeroSerie").text =
         danfce::NumeroSerieVenda(nfe, lateral, d.ViaConsumidor);
 
-    rlVenda.ControlNamed("lTitConsulteChave").text = "Consulte pela Chave de Acesso em";
+    rlVenda.ControlNamed("lTitConsulteChave").text = danfce::kConsultePelaChave;
     Control& url = rlVenda.ControlNamed("lURLConsulta");
     url.text = danfce::URLConsulta(nfe, d.KespNFe());
     url.font.size = kFonteURLConsulta;
@@ -290,12 +284,12 @@ void TKespNFeDANFCeFortesFr::ChaveConsumidorEMensagem() {
     chave.font.color = report::kBlack;
     chave.text = danfce::TextoChaveAcesso(nfe);
     if (nfe.Ide.tpEmis == teNormal && nfe.procNFe.cStat == 0) {
-      chave.text = "NFC-E NÃO ENVIADA PARA SEFAZ";
+      chave.text = danfe::kNFCeNotSentMark;
       chave.font.color = kVermelho;
     }
     Control& cancelada = rlVenda.ControlNamed("lCancelada");
     cancelada.visible = d.Cancelada;
-    cancelada.text = d.Cancelada ? "NFC-e CANCELADA" : "";
+    cancelada.text = d.Cancelada ? danfe::kNFCeCancelledMark : "";
   };
   for (const char* band : {"rlbChaveDeAcesso", "rlbConsumidor", "rlbMensagemFiscal"})
     rlVenda.SetBeforePrint(band, textos);

@@ -5,6 +5,7 @@
 #include "nfe/danfe_texts/formats.h"
 #include "nfe/danfe_texts/issuer_texts.h"
 #include "nfe/danfe_texts/receipt_values.h"
+#include "nfe/danfe_texts/status_marks.h"
 #include "nfe/danfe_texts/tax_texts.h"
 #include "nfe/model/nfe.h"
 #include "platform/text/string_basics.h"
@@ -152,22 +153,18 @@ void TfrmKespDANFCeFortesFrA4::Handlers() {
     const TKespNFeDANFCeFortesA4& d = *FKespNFeDANFCeFortesA4;
     const TNFe& nfe = Nota();
     const bool contingencia = nfe.Ide.tpEmis != teNormal;
-    Control& titulo = r.ControlNamed("RLLabel32");
-    if (nfe.Ide.tpAmb == taHomologacao)
-      titulo.text = contingencia ? "EMITIDA EM CONTINGÊNCIA - AMBIENTE DE HOMOLOGAÇÃO -  SEM VALOR FISCAL"
-                                 : "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL";
-    else if (contingencia)
-      titulo.text = "EMITIDA EM CONTINGÊNCIA";
+    // Without a mark the design's caption stays.
+    if (const std::string marca = danfe::NFCePageStatusLine(nfe); !marca.empty()) r.ControlNamed("RLLabel32").text = marca;
     r.ControlNamed("RLLabel33").text = danfce::NumeroSerieEmissaoA4(nfe.Ide);
     r.ControlNamed("RLLabel35").text = danfce::ConsultePelaChave(danfce::URLConsulta(nfe, d.KespNFe()));
     Control& chave = r.ControlNamed("RLLabel37");
     chave.text = danfce::TextoChaveAcesso(nfe);
     chave.font.color = report::kBlack;
     if (!contingencia && nfe.procNFe.cStat == 0) {
-      chave.text = "NFC-E NÃO ENVIADA PARA SEFAZ";
+      chave.text = danfe::kNFCeNotSentMark;
       chave.font.color = 0xFF0000;
     }
-    r.ControlNamed("lCancelada").text = d.Cancelada ? "NF-e CANCELADA" : "";
+    r.ControlNamed("lCancelada").text = d.Cancelada ? danfe::kCancelledMark : "";
     r.ControlNamed("rllFisco").text = nfe.procNFe.xMsg;
   });
   rlReportA4.SetBeforePrint("rlbConsumidor", [this, &r](Band&, bool&) {

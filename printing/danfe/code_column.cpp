@@ -7,7 +7,6 @@
 #include "nfe/model/nfe.h"
 #include "platform/report/fonts.h"
 #include "platform/report/text_fitting.h"
-#include "printing/danfe/kesp_nfe_danfe_rl.h"
 
 namespace velnor {
 
@@ -20,14 +19,15 @@ constexpr int kLarguraMaximaDoCodigo = 90;
 
 }  // namespace
 
-int CodeColumnWidth(const TKespNFeDANFeRL& danfe, const TNFe& nfe, report::FontSpec font) {
-  const int largura = danfe.LarguraCodProd;
+int CodeColumnWidth(int designed, const TNFe& nfe, report::FontSpec font,
+                    const std::function<std::string(const TProd&)>& code) {
+  const int largura = designed;
   if (largura >= kLarguraMaximaDoCodigo) return largura;
   font.size = report::kSmallestFontSize;
   double maior = largura;
   for (int i = 0; i < nfe.Det.Count(); ++i) {
     const TProd& prod = nfe.Det.Items(i)->Prod;
-    const QString codigo = QString::fromStdString(danfe.ManterCodigo(prod.cEAN, prod.cProd));
+    const QString codigo = QString::fromStdString(code(prod));
     maior = std::max(maior, report::WidestWordWidth(font, codigo));
   }
   return std::min(kLarguraMaximaDoCodigo, std::max(largura, static_cast<int>(std::ceil(maior))));

@@ -1,6 +1,7 @@
 #include "printing/danfe/frl_danfe_evento_rl_retrato.h"
 
 #include "fiscal/validators/document_formatters.h"
+#include "nfe/danfe_texts/document_texts.h"
 #include "nfe/danfe_texts/event_texts.h"
 #include "nfe/danfe_texts/formats.h"
 #include "nfe/dfe/access_key.h"
@@ -210,7 +211,7 @@ void TfrlDANFeEventoRLRetrato::PreencherCampos() {
   sistema.visible = !fpDANFe->Sistema().empty();
   Control& usuario = RLEvento.ControlNamed("rllUsuario");
   usuario.visible = !fpDANFe->Usuario().empty();
-  usuario.text = "DATA / HORA DA IMPRESSÃO: " + FormatDateTimeWithSlashes(Now()) + " - " + fpDANFe->Usuario();
+  usuario.text = danfe::PrintedAtBy(Now(), fpDANFe->Usuario());
   for (Band& band : RLEvento.Bands()) report::ShrinkWrapThenCutEach(band);
 }
 

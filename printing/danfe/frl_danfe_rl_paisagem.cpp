@@ -7,6 +7,7 @@
 #include "fiscal/codes/tax_codes.h"
 #include "nfe/danfe_texts/document_texts.h"
 #include "nfe/danfe_texts/formats.h"
+#include "nfe/danfe_texts/status_marks.h"
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/nfe.h"
 #include "platform/report/stacking.h"
@@ -86,7 +87,7 @@ void TfrlDANFeRLPaisagem::MarcasDeSituacao() {
   if (cStat <= 0) {
     Control& homologacao = C("rllHomologacao");
     homologacao.visible = fpNFe->Ide.tpAmb == taHomologacao;
-    homologacao.text = homologacao.visible ? "AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL" : "";
+    homologacao.text = homologacao.visible ? danfe::kHomologationMark : "";
   }
 }
 
@@ -323,6 +324,8 @@ void TfrlDANFeRLPaisagem::rlbDadosAdicionaisBeforePrint(Band&) {
   RLNFe.Layout().page.marginLeftMm = FMargemEsquerda;
 }
 
+std::string TfrlDANFeRLPaisagem::TextoDoCodigo(const TProd& prod) const { return prod.cProd; }
+
 void TfrlDANFeRLPaisagem::rlbItensBeforePrint(Band& band, bool&) {
   ComecarLinhaDoItem(band);
   const int item = FNumItem;
@@ -335,7 +338,7 @@ void TfrlDANFeRLPaisagem::rlbItensBeforePrint(Band& band, bool&) {
   direita.left = C("pnlCabecalho1").left;
   Control& linhaNcm = C("LinhaNCM");
   linhaNcm.left = esquerda.width - linhaNcm.width;
-  C("txtCodigo").text = prod.cProd;
+  C("txtCodigo").text = TextoDoCodigo(prod);
   C("txtEAN").text = prod.cEAN;
   C("rlmDescricao").text = fpDANFe->ManterXProd(*fpNFe, item);
   C("txtNCM").text = prod.NCM;

@@ -30,6 +30,8 @@ class TfrlDANFeRLPaisagem : public TfrlDANFeRLRetrato {
   void IdentificacaoEChave() override;
   void LocaisEntregaRetirada() override;
   void LegendasCST() override;
+  // The product's code as it stands.
+  std::string TextoDoCodigo(const TProd& prod) const override;
   void LayoutCanhoto() override;
   void DadosAdicionaisExpansiveis() override;
   // No logo on top on this page.

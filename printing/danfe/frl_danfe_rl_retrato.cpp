@@ -161,7 +161,7 @@ void TfrlDANFeRLRetrato::LinhasRodape() {
   Control& usuario = C("rllUsuario");
   usuario.visible = !fpDANFe->Usuario().empty();
   if (usuario.visible)
-    usuario.text = "DATA / HORA DA IMPRESSÃO: " + FormatDateTimeWithSlashes(Now()) + " - " + fpDANFe->Usuario();
+    usuario.text = danfe::PrintedAtBy(Now(), fpDANFe->Usuario());
 }
 
 void TfrlDANFeRLRetrato::FormularioContinuo() {

@@ -53,6 +53,8 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
   // The code column's width: LarguraCodProd, or wider, up to 90 pixels, when
   // a code of the note does not fit it whole at the smallest size.
   int LarguraDoCodigo();
+  // What the code column prints of an item: ManterCodigo here.
+  virtual std::string TextoDoCodigo(const TProd& prod) const;
   virtual void ColunaDesconto();
   virtual void FormularioContinuo();
   void LogoExpandida();

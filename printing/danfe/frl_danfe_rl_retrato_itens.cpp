@@ -21,7 +21,14 @@ namespace velnor {
 
 using namespace report;
 
-int TfrlDANFeRLRetrato::LarguraDoCodigo() { return CodeColumnWidth(*fpDANFe, *fpNFe, C("txtCodigo").font); }
+int TfrlDANFeRLRetrato::LarguraDoCodigo() {
+  return CodeColumnWidth(fpDANFe->LarguraCodProd, *fpNFe, C("txtCodigo").font,
+                         [this](const TProd& prod) { return TextoDoCodigo(prod); });
+}
+
+std::string TfrlDANFeRLRetrato::TextoDoCodigo(const TProd& prod) const {
+  return fpDANFe->ManterCodigo(prod.cEAN, prod.cProd);
+}
 
 void TfrlDANFeRLRetrato::CabecalhoColunasItens() {
   const DesenhoCabecalhoItens& d = FCabecalhoItens;
@@ -215,7 +222,7 @@ void TfrlDANFeRLRetrato::rlbItensBeforePrint(Band& band, bool&) {
   const int item = FNumItem;
   const TDetCollectionItem& det = *fpNFe->Det.Items(item);
   const TProd& prod = det.Prod;
-  C("txtCodigo").text = fpDANFe->ManterCodigo(prod.cEAN, prod.cProd);
+  C("txtCodigo").text = TextoDoCodigo(prod);
   C("rlmDescricao").text = fpDANFe->ManterXProd(*fpNFe, item);
   C("txtNCM").text = prod.NCM;
   const TICMS& icms = det.Imposto.ICMS;

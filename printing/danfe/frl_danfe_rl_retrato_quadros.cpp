@@ -11,6 +11,7 @@
 #include "nfe/danfe_texts/formats.h"
 #include "nfe/danfe_texts/issuer_texts.h"
 #include "nfe/danfe_texts/payment_description.h"
+#include "nfe/danfe_texts/status_marks.h"
 #include "nfe/dfe/access_key.h"
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/nfe.h"
@@ -40,7 +41,7 @@ void TfrlDANFeRLRetrato::MarcasDeSituacao() {
   const TNFe& nfe = *fpNFe;
   Control& homologacao = C("rllHomologacao");
   homologacao.visible = nfe.Ide.tpAmb == taHomologacao;
-  if (homologacao.visible) homologacao.text = "AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL";
+  if (homologacao.visible) homologacao.text = danfe::kHomologationMark;
   Control& descricao = C("rllDadosVariaveis3_Descricao");
   Control& protocolo = C("rllDadosVariaveis3");
   Control& motivo = C("rllXmotivo");
@@ -54,23 +55,23 @@ void TfrlDANFeRLRetrato::MarcasDeSituacao() {
     aviso.text = texto;
   };
   if (fpDANFe->Cancelada) {
-    marcar("NF-e CANCELADA");
+    marcar(danfe::kCancelledMark);
     return;
   }
   const int cStat = nfe.procNFe.cStat;
   if (cStat <= 0) {
     if (nfe.Ide.tpEmis == teNormal || nfe.Ide.tpEmis == teSCAN) {
-      motivo.text = "NF-E NÃO ENVIADA PARA SEFAZ";
+      motivo.text = danfe::kNotSentMark;
       descricao.visible = protocolo.visible = false;
       homologacao.visible = true;
-      homologacao.text = "NF-e NÃO PROTOCOLADA NA SEFAZ - SEM VALOR FISCAL";
+      homologacao.text = danfe::kNotProtocolledMark;
     }
   } else if (cStat == kUseAuthorised) {
     motivo.visible = false;
   } else if (kCancelledNote.Holds(cStat)) {
-    marcar("NF-e CANCELADA");
+    marcar(danfe::kCancelledMark);
   } else if (kPrintedAsDenied.Holds(cStat)) {
-    marcar("NF-e DENEGADA");
+    marcar(danfe::kDeniedMark);
   } else {
     motivo.text = nfe.procNFe.xMotivo;
     descricao.visible = protocolo.visible = false;
@@ -109,14 +110,14 @@ void TfrlDANFeRLRetrato::IdentificacaoEChave() {
   C("rllHoraSaida").text = danfe::ExitTime(nfe);
   Control& descricao = C("rllDadosVariaveis3_Descricao");
   Control& protocolo = C("rllDadosVariaveis3");
-  descricao.text = "PROTOCOLO DE AUTORIZAÇÃO DE USO";
+  descricao.text = danfe::kAuthorisationProtocolCaption;
 
   const TpcnTipoEmissao tpEmis = nfe.Ide.tpEmis;
   Control& codigoFS = C("rlbCodigoBarrasFS");
   codigoFS.visible = tpEmis == teContingencia || tpEmis == teFSDA;
   Band& aviso = B("rlbAvisoContingencia");
   aviso.visible = tpEmis != teNormal;
-  C("rllAvisoContingencia").text = "DANFE em Contingência - Impresso em decorrência de problemas técnicos";
+  C("rllAvisoContingencia").text = danfe::kContingencyNotice;
   Control& portal1 = C("rllDadosVariaveis1a");
   Control& portal2 = C("rllDadosVariaveis1b");
   // The landscape has no third portal line.

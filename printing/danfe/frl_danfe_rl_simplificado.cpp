@@ -10,6 +10,7 @@
 #include "nfe/danfe_texts/document_texts.h"
 #include "nfe/danfe_texts/formats.h"
 #include "nfe/danfe_texts/item_texts.h"
+#include "nfe/danfe_texts/status_marks.h"
 #include "nfe/danfe_texts/tax_texts.h"
 #include "nfe/dfe/access_key.h"
 #include "nfe/model/answer_codes.h"
@@ -91,7 +92,8 @@ void TfrlDANFeRLSimplificado::RLNFeBeforePrint() {
   RLNFe.SetName(danfe::SimplifiedReportName(fpNFe->Ide));
   TDFeReportFortes::AjustarMargem(RLNFe, *fpDANFe);
   Control& codigo = C("rlmProdutoCodigo");
-  codigo.width = CodeColumnWidth(*fpDANFe, *fpNFe, codigo.font);
+  codigo.width = CodeColumnWidth(fpDANFe->LarguraCodProd, *fpNFe, codigo.font,
+                                 [this](const TProd& prod) { return fpDANFe->ManterCodigo(prod.cEAN, prod.cProd); });
   Control& descricao = C("rlmProdutoDescricao");
   descricao.left = codigo.Right() + FEntreColunas;
   descricao.width = std::as_const(RLNFe).Layout().bandWidth - descricao.left;
@@ -111,14 +113,8 @@ void TfrlDANFeRLSimplificado::rlb01_ChaveBeforePrint() {
   C("RLBarcode1").text = chave;
   C("rllChave").text = FormatAccessKey(chave);
   if (nfe.Ide.tpEmis == teNormal || nfe.Ide.tpEmis == teSCAN) {
-    const int cStat = nfe.procNFe.cStat;
-    Control& descricao = C("rllDescricao");
-    if (cStat == kUseAuthorised)
-      descricao.text = "Protocolo de Autorização";
-    else if (kCancellationHomologated.Holds(cStat))
-      descricao.text = "Protocolo de Homologação de Cancelamento";
-    else if (cStat == kUseDenied)
-      descricao.text = "Protocolo de Denegação de Uso";
+    if (const std::string legenda = danfe::SimplifiedProtocolCaption(nfe.procNFe.cStat); !legenda.empty())
+      C("rllDescricao").text = legenda;
   }
   const TProcNFe& prot = nfe.procNFe;
   C("rllProtocolo").text = !fpDANFe->Protocolo.empty() ? fpDANFe->Protocolo : danfe::ProtocolWithTime(prot);
@@ -144,7 +140,7 @@ void TfrlDANFeRLSimplificado::RLb02_EmitenteBeforePrint(Band& band) {
 
 void TfrlDANFeRLSimplificado::RLb03_DadosGeraisBeforePrint() {
   const TIde& ide = fpNFe->Ide;
-  if (ide.tpEmis == teContingencia || ide.tpEmis == teFSDA) C("rllTipoEmissao").text = "CONTINGENCIA FS-DA";
+  if (ide.tpEmis == teContingencia || ide.tpEmis == teFSDA) C("rllTipoEmissao").text = danfe::kSimplifiedContingencyEmission;
   C("rllEntradaSaida").text = TpcnTipoNFeToStr(ide.tpNF);
   C("lblNumero").text = danfe::NumberAndSeriesLine(ide);
   C("rllEmissao").text = danfe::SimplifiedEmission(ide);
@@ -159,15 +155,15 @@ void TfrlDANFeRLSimplificado::RLb04_DestinatarioBeforePrint() {
     mensagem.visible = true;
     mensagem.text = texto;
   };
-  if (fpNFe->Ide.tpAmb == taHomologacao) mostrar("HOMOLOGAÇÂO - SEM VALOR FISCAL");
+  if (fpNFe->Ide.tpAmb == taHomologacao) mostrar(danfe::kSimplifiedHomologationMark);
   const int cStat = fpNFe->procNFe.cStat;
   if (cStat > 0) {
-    if (fpDANFe->Cancelada || kCancellationHomologated.Holds(cStat)) mostrar("NF-e CANCELADA");
-    if (cStat == kUseDenied) mostrar("NF-e DENEGADA");
+    if (fpDANFe->Cancelada || kCancellationHomologated.Holds(cStat)) mostrar(danfe::kCancelledMark);
+    if (cStat == kUseDenied) mostrar(danfe::kDeniedMark);
     if (!kMarkedOnSimplifiedDanfe.Holds(cStat)) mostrar(fpNFe->procNFe.xMotivo);
   }
   if (fpNFe->Ide.tpEmis == teContingencia || fpNFe->Ide.tpEmis == teFSDA)
-    mostrar("DANFE em Contingencia - impresso em decorrencia de problemas tecnicos");
+    mostrar(danfe::kSimplifiedContingencyMark);
   // A status line of two lines pushes the recipient down.
   C("rlmDestinatario").top =
       mensagem.visible

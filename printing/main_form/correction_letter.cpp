@@ -12,6 +12,7 @@
 #include "operations/print_settings.h"
 #include "operations/stored_correction_letter.h"
 #include "platform/dialogs.h"
+#include "platform/file_faults.h"
 #include "platform/file_identity.h"
 #include "platform/xml/xml_document.h"
 #include "platform/xml/xml_node.h"
@@ -136,7 +137,7 @@ void MainFormPrinter::PrintCorrectionLetter(const std::string& letter, const Not
       if (!std::filesystem::exists(made)) return;
       CopyFileTo(made, file, false);
       std::error_code ec;
-      std::filesystem::remove(made, ec);
+      RemoveFile(made, ec);
     };
     if (mTpImpressao == "4") {
       danfe.SetImpressora("");

@@ -2,6 +2,7 @@
 // the fiscal message and the state's query address, by the configured
 // environment; the roll layout also gets its paper.
 
+#include "nfe/danfe_texts/status_marks.h"
 #include "platform/report/report.h"
 #include "printing/danfce/danfce_common.h"
 #include "printing/main_form/editable_printing.h"
@@ -12,7 +13,6 @@
 namespace velnor {
 namespace {
 
-constexpr const char* kHomologationMessage = "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL";
 constexpr const char* kFiscalArea = "ÁREA DE MENSAGEM FISCAL";
 
 struct NfceControls {
@@ -32,7 +32,7 @@ void Prepare(EditableReport& target, StagingTables& tables, const RunContext& ru
   if (report::Control* c = r.FindControl(names.document)) c->text = id.size() < 13 ? "CPF: " : "CNPJ: ";
   const bool homologation = run.mVersao != "1";
   if (report::Control* c = r.FindControl(names.message)) {
-    c->text = homologation ? kHomologationMessage : kFiscalArea;
+    c->text = homologation ? danfe::kNFCeHomologationMark : kFiscalArea;
     if (roll) c->font.size = homologation ? 6 : 7;
   }
   if (report::Control* c = r.FindControl(names.address))

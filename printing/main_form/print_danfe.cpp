@@ -10,6 +10,8 @@
 #include "nfe/dfe/kesp_exceptions.h"
 #include "operations/print_settings.h"
 #include "platform/dialogs.h"
+#include "platform/file_faults.h"
+#include "platform/files.h"
 #include "platform/named_file.h"
 #include "printing/main_form/editable_printing.h"
 #include "printing/main_form/main_form_printer.h"
@@ -65,7 +67,7 @@ void ComponentPdf(MainFormPrinter& printer, TKespDFeDANFeReport& danfe, const st
   if (made.empty() || made == target) return;
   CopyFileTo(made, target, false);
   std::error_code ec;
-  std::filesystem::remove(made, ec);
+  RemoveFile(made, ec);
 }
 
 void PrintWithComponent(MainFormPrinter& printer, const NoteChoices& choices, bool nfe, const std::string& pdf) {

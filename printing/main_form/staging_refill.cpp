@@ -165,7 +165,9 @@ std::string MappedText(const assembly::ColumnMapping<M>& row, M& model) {
   using assembly::Conversion;
   switch (row.conversion) {
     case Conversion::Text: return std::get<0>(row.target)(model);
-    case Conversion::Whole: return std::to_string(std::get<1>(row.target)(model));
+    case Conversion::Whole:
+      if (const auto* wide = std::get_if<4>(&row.target)) return std::to_string((*wide)(model));
+      return std::to_string(std::get<1>(row.target)(model));
     case Conversion::Number: return Money(std::get<2>(row.target)(model));
     case Conversion::Float: return FloatToStrGeneral(std::get<3>(row.target)(model), 15, kPointDecimals);
     case Conversion::Date: return DateText(std::get<3>(row.target)(model));

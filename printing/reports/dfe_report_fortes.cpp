@@ -12,7 +12,9 @@
 #include "fiscal/base/kesp_exception.h"
 #include "fiscal/files/file_utils.h"
 #include "platform/entered_folder.h"
+#include "platform/file_faults.h"
 #include "platform/file_identity.h"
+#include "platform/files.h"
 #include "platform/named_file.h"
 #include "platform/report/fonts.h"
 #include "platform/report/pictures.h"
@@ -51,7 +53,7 @@ std::string TDFeReportFortes::PrepararArquivoPDF(const std::string& AFile) {
   std::string folder = std::filesystem::path(name).parent_path().string();
   if (folder.empty()) return GetApplicationFolder() + name;
   std::error_code error;
-  std::filesystem::create_directories(folder, error);
+  MakeFolders(folder, error);
   if (error || !std::filesystem::is_directory(folder))
     throw EKespException("Erro ao gerar PDF. Diretório: " + folder + " não pode ser criado");
   return name;

@@ -8,7 +8,7 @@
 
 #include "platform/report/report.h"
 #include "platform/report/report_output.h"
-#include "transport/webservices/kesp_dfe_danfe_report.h"
+#include "printing/reports/kesp_dfe_report.h"
 
 namespace velnor {
 

@@ -1,5 +1,7 @@
 // The DANFE components' settings and their calls for the NF-e DANFE's texts of
-// item details and additional information and the DANFCe's payment texts.
+// item details and additional information and the DANFCe's payment texts. A
+// text made of others calls each through its slot, so that a subclass's
+// override is printed wherever the text is.
 
 #include "printing/reports/kesp_nfe_danfe_class.h"
 
@@ -20,31 +22,35 @@ void TKespNFeDANFEClass::SetTributosPercentualPersonalizado(double value) {
 }
 
 std::string TKespNFeDANFEClass::ManterinfAdProd(const TNFe& ANFe, int inItem) const {
-  return danfe::ItemExtras(ANFe, inItem, OpcoesTextos(), FTextosNFe);
+  std::string texto = TKespDFeDANFeReport::ManterinfAdProd(ANFe, inItem) + ManterValAprox(ANFe, inItem);
+  if (ImprimeDetalhamentoEspecifico)
+    texto += ManterVeiculos(ANFe, inItem) + ManterMedicamentos(ANFe, inItem) + ManterRastro(ANFe, inItem) +
+             ManterArma(ANFe, inItem) + ManterCombustivel(ANFe, inItem);
+  return texto;
 }
 
 std::string TKespNFeDANFEClass::ManterVeiculos(const TNFe& ANFe, int inItem) const {
-  return danfe::VehicleDetails(ANFe, inItem, OpcoesTextos(), FTextosNFe);
+  return danfe::VehicleDetails(ANFe, inItem, SeparadorDetalhamentos(), FTextosNFe);
 }
 
 std::string TKespNFeDANFEClass::ManterMedicamentos(const TNFe& ANFe, int inItem) const {
-  return danfe::MedicineDetails(ANFe, inItem, OpcoesTextos(), FTextosNFe);
+  return danfe::MedicineDetails(ANFe, inItem, SeparadorDetalhamentos(), FTextosNFe);
 }
 
 std::string TKespNFeDANFEClass::ManterArma(const TNFe& ANFe, int inItem) const {
-  return danfe::WeaponDetails(ANFe, inItem, OpcoesTextos(), FTextosNFe);
+  return danfe::WeaponDetails(ANFe, inItem, SeparadorDetalhamentos(), FTextosNFe);
 }
 
 std::string TKespNFeDANFEClass::ManterCombustivel(const TNFe& ANFe, int inItem) const {
-  return danfe::FuelDetails(ANFe, inItem, OpcoesTextos(), FTextosNFe);
+  return danfe::FuelDetails(ANFe, inItem, SeparadorDetalhamentos(), FTextosNFe);
 }
 
 std::string TKespNFeDANFEClass::ManterRastro(const TNFe& ANFe, int inItem) const {
-  return danfe::TraceabilityDetails(ANFe, inItem, OpcoesTextos(), FTextosNFe);
+  return danfe::TraceabilityDetails(ANFe, inItem, SeparadorDetalhamentos(), FTextosNFe);
 }
 
 std::string TKespNFeDANFEClass::ManterValAprox(const TNFe& ANFe, int inItem) const {
-  return danfe::ApproximateTaxes(ANFe, inItem, OpcoesTextos(), FTextosNFe);
+  return danfe::ApproximateTaxes(ANFe, inItem, SeparadorDetalhamentos(), OpcoesTextos(), FTextosNFe);
 }
 
 double TKespNFeDANFEClass::ManterVDesc(double dvDesc, double dvUnCom, double dqCom) const {
@@ -64,17 +70,20 @@ std::string TKespNFeDANFEClass::ManterProtocolo(const TNFe& ANFe) const { return
 std::string TKespNFeDANFEClass::ManterSuframa(const TNFe& ANFe) const { return danfe::Suframa(ANFe, FTextosNFe); }
 
 std::string TKespNFeDANFEClass::ManterPagamentos(const TNFe& ANFe) const {
-  return danfe::Payments(ANFe, OpcoesTextos(), FTextosNFe);
+  return danfe::Payments(ANFe, SeparadorDetalhamentos(), FTextosNFe);
 }
 
 std::string TKespNFeDANFEClass::ManterDocreferenciados(const TNFe& ANFe) const {
-  return danfe::ReferencedDocuments(ANFe, OpcoesTextos(), FTextosNFe);
+  return danfe::ReferencedDocuments(ANFe, SeparadorDetalhamentos(), FTextosNFe);
 }
 
 std::string TKespNFeDANFEClass::ManterContingencia(const TNFe& ANFe) const { return danfe::Contingency(ANFe); }
 
 std::string TKespNFeDANFEClass::ManterInformacoesDadosAdicionais(const TNFe& ANFe) const {
-  return danfe::AdditionalData(ANFe, OpcoesTextos(), FTextosNFe);
+  return danfe::AdditionalData(ManterProtocolo(ANFe) + ManterSuframa(ANFe) + ManterPagamentos(ANFe) +
+                               ManterDocreferenciados(ANFe) + ManterInfAdFisco(ANFe) + ManterObsFisco(ANFe) +
+                               ManterProcreferenciado(ANFe) + ManterInfContr(ANFe) + ManterInfCompl(ANFe) +
+                               ManterContingencia(ANFe));
 }
 
 void TKespNFeDANFCEClass::SetImprimeEmUmaLinha(bool value) {

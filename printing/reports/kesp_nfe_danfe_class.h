@@ -10,7 +10,7 @@
 #include "fiscal/codes/enums_without_codes.h"
 #include "nfe/danfe_texts/text_options.h"
 #include "nfe/model/nfe_codes.h"
-#include "transport/webservices/kesp_dfe_danfe_report.h"
+#include "printing/reports/kesp_dfe_danfe_report.h"
 
 namespace velnor {
 

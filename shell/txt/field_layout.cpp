@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
+#include "platform/datetime.h"
 #include "platform/text/utf8.h"
 #include "shell/txt/txt_reader.h"
 #include "shell/text_routines.h"
 #include "shell/txt/field_rules.h"
+#include "shell/txt/staging_tables.h"
 
 namespace velnor {
 namespace {
@@ -83,6 +86,20 @@ std::string_view ReadingText(const FieldReading& reading, std::string_view text,
   return text;
 }
 
+FieldReadingObserver& Observer() {
+  static FieldReadingObserver observer;
+  return observer;
+}
+
+// Whether the reading fills the field in from the clock: a date or a time of
+// day that the text is not.
+bool FilledFromClock(const FieldReading& reading, std::string_view text) {
+  TDateTime value = 0;
+  if (reading.kind == FieldReading::Kind::Date) return !TryStrToDate(text, value);
+  if (reading.kind == FieldReading::Kind::Time) return !TryStrToTime(text, value);
+  return false;
+}
+
 void WriteField(TableField field, const FieldReading& reading, std::string_view text, std::string& scratch) {
   using Kind = FieldReading::Kind;
   switch (reading.kind) {
@@ -117,12 +134,19 @@ void WriteLayoutFields(MemTable& table, std::span<const FieldLayout> layout,
                        std::string_view line) {
   std::string converted;
   std::string scratch;
-  for (const FieldLayout& row : layout)
-    WriteField(table.FieldByName(row.field), row.reading,
-               LineFieldText(line, row.position, row.length, converted), scratch);
+  const FieldReadingObserver& observer = Observer();
+  for (const FieldLayout& row : layout) {
+    if (observer) observer(line, row);
+    const std::string_view text = LineFieldText(line, row.position, row.length, converted);
+    if (FilledFromClock(row.reading, text)) MarkFilledIn(table, row.field);
+    WriteField(table.FieldByName(row.field), row.reading, text, scratch);
+  }
 }
 
+void ObserveFieldReadings(FieldReadingObserver observer) { Observer() = std::move(observer); }
+
 std::string ReadField(std::string_view line, const FieldLayout& field) {
+  if (const FieldReadingObserver& observer = Observer()) observer(line, field);
   std::string converted;
   std::string scratch;
   return std::string(ReadingText(field.reading, LineFieldText(line, field.position, field.length, converted), scratch));

@@ -5,6 +5,7 @@
 // (field_rules.h) and whether it is secret. One routine writes a whole layout
 // into a table's current row; another reads one field as text.
 
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -109,6 +110,11 @@ std::string ReadField(std::string_view line, const FieldLayout& field);
 // cannot take its text raises the table's conversion error; the fields written
 // before it stay in the unposted record.
 void WriteLayoutFields(MemTable& table, std::span<const FieldLayout> layout, std::string_view line);
+
+// A seam for tests that walk every field of an input: told each field a
+// reading takes from a line (ReadField, WriteLayoutFields). Empty: nobody.
+using FieldReadingObserver = std::function<void(std::string_view line, const FieldLayout& field)>;
+void ObserveFieldReadings(FieldReadingObserver observer);
 
 // Edits the table's current row, writes the layout's fields into it and posts it.
 void EditRowWithLayout(MemTable& table, std::span<const FieldLayout> layout, std::string_view line);

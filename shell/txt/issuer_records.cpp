@@ -1,6 +1,7 @@
 // Readers of the issuer ("01") and note-header ("02") records of the send input.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,7 @@
 #include "shell/txt/field_layout.h"
 #include "shell/txt/field_rules.h"
 #include "shell/txt/input_records.h"
+#include "shell/txt/staging_tables.h"
 
 namespace velnor {
 namespace {
@@ -82,12 +84,12 @@ std::string NumericCode(std::string_view line) {
   return code == "000000000" ? NoteNumber(line) : code;
 }
 
-// Read only when it has exactly eight characters and is a time; otherwise `now`,
-// the note's emission time, so that a departure left to the run departs with it.
-std::string DepartureTime(std::string_view line, const std::string& now) {
+// Read only when it has exactly eight characters and is a time; otherwise none:
+// the departure is left to the run.
+std::optional<std::string> DepartureTime(std::string_view line) {
   const std::string text = ReadField(line, kNoteHeaderRecord["Hora_Saida"]);
   TDateTime time = 0;
-  if (text::CharCount(TrimBlanks(text)) != 8 || !TryStrToTime(text, time)) return now;
+  if (text::CharCount(TrimBlanks(text)) != 8 || !TryStrToTime(text, time)) return std::nullopt;
   return FormatDateTime("hh:nn:ss", time);
 }
 
@@ -116,9 +118,13 @@ void TxtReader::ReadNoteHeaderRecord(std::string_view line) {
   Tables.TbNotas.FieldByName(kNoteHeaderRecord["CodigoNumerico"].field).SetAsString(NumericCode(line));
   Tables.TbNotas.FieldByName(kNoteHeaderRecord["NumeroNota"].field).SetAsString(mNumeroNota);
   Tables.TbNotas.FieldByName(kNoteHeaderRecord["Saida"].field).SetAsString(IsBlankDate(saida) ? std::string() : saida);
+  // The emission's time is the run's; a departure left to the run departs with it.
   const std::string now = FormatDateTime("hh:nn:ss", Now());
   Tables.TbNotas.FieldByName("Hora").SetAsString(now);
-  Tables.TbNotas.FieldByName(kNoteHeaderRecord["Hora_Saida"].field).SetAsString(DepartureTime(line, now));
+  MarkFilledIn(Tables.TbNotas, "Hora");
+  const std::optional<std::string> departure = DepartureTime(line);
+  Tables.TbNotas.FieldByName(kNoteHeaderRecord["Hora_Saida"].field).SetAsString(departure.value_or(now));
+  if (!departure) MarkFilledIn(Tables.TbNotas, kNoteHeaderRecord["Hora_Saida"].field);
   Tables.TbNotas.Post();
 
   Choices.mImprimir = ReadField(line, kNoteHeaderRecord["Imprimir"]) != "N";

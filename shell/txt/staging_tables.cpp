@@ -31,7 +31,10 @@ void AddStrings(Fields& fields, std::initializer_list<const char*> names,
 }
 
 // The link of every row of a note's tables to its note.
-void AddNoteLink(Fields& fields) { fields.push_back(IntegerField(std::string(kNoteSequenceField))); }
+void AddNoteLink(Fields& fields) {
+  fields.push_back(IntegerField(std::string(kNoteSequenceField)));
+  fields.push_back(MemoField(std::string(kFilledInField)));
+}
 
 // The product code of an item, as long as `ItensNota.Codigo`, so that a long code
 // keeps its details.
@@ -242,6 +245,20 @@ TableDef CertificadosTableDef() {
   Fields f{S(std::string(kCertificateCnpjField), 20), S(std::string(kCertificateField), 500),
            MemoField(std::string(kCertificatePasswordField))};
   return {std::string(kCertificatesTable), std::move(f), {{"tbCertificadosDBISA1", ""}}};
+}
+
+void MarkFilledIn(MemTable& table, std::string_view field) {
+  TableField marks = table.FieldByName(kFilledInField);
+  marks.SetAsString(marks.AsString() + std::string(field) + "\n");
+}
+
+std::vector<std::string> FieldsFilledIn(MemTable& table) {
+  std::vector<std::string> fields;
+  if (!table.Active() || table.IsEmpty() || table.FieldIndex(kFilledInField) < 0) return fields;
+  const std::string marks = table.FieldByName(kFilledInField).AsString();
+  for (std::size_t at = 0, end; (end = marks.find('\n', at)) != std::string::npos; at = end + 1)
+    fields.push_back(marks.substr(at, end - at));
+  return fields;
 }
 
 StagingTables::StagingTables() {

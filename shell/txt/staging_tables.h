@@ -13,7 +13,9 @@
 // could not be read whole and the note's choices (shell/note_choices.h).
 
 #include <array>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/tables/mem_table.h"
 
@@ -22,6 +24,10 @@ namespace velnor {
 // Hidden fields (names beginning with "_").
 inline constexpr std::string_view kNoteSequenceField = "_NotaSeq";
 inline constexpr std::string_view kNoteFaultField = "_Falha";
+// Hidden field of every table holding a note's rows: the names of the row's
+// fields that the reading filled in itself (from the clock) rather than took
+// from the input, each followed by a line break.
+inline constexpr std::string_view kFilledInField = "_Preenchidos";
 // Hidden fields of `Notas` holding the note's choices, each named "_" followed by
 // the choice's name.
 inline constexpr std::array<std::string_view, 7> kNoteChoiceTextFields{
@@ -44,6 +50,13 @@ TableDef DocReferenciadoTableDef();
 TableDef InfAdicObsContTableDef();
 TableDef CCeTableDef();
 TableDef CertificadosTableDef();
+
+// Marks the field of the table's current row (in edit or insert mode) as
+// filled in by the reading.
+void MarkFilledIn(MemTable& table, std::string_view field);
+// The fields of the table's current row that the reading filled in; none for a
+// table without the hidden field.
+std::vector<std::string> FieldsFilledIn(MemTable& table);
 
 class StagingTables {
  public:

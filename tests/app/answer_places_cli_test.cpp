@@ -133,7 +133,9 @@ class AnswerPlacesCliTest : public test::ProxiedAuthorityTest {
 
 // The synchronous answer's protocol is the NF-e protNFe, child of the answer's
 // root, and its status the child of its infProt: a protocol of another
-// namespace, or a cStat 100 inside another element, is no authorisation.
+// namespace, or a cStat 100 inside another element, is no authorisation. A
+// refusal that keeps the authorisation's number disagrees with itself: the
+// note's query tells what the authority holds, the note authorised.
 TEST_F(AnswerPlacesCliTest, OnlyTheNFeProtocolAtItsPlaceGivesTheNotesStatus) {
   Start({"Modo Sincrono NF-e=1"});
   const struct {
@@ -150,27 +152,25 @@ TEST_F(AnswerPlacesCliTest, OnlyTheNFeProtocolAtItsPlaceGivesTheNotesStatus) {
     const test::RunResult r = Send(++number);
     EXPECT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = AnswerLines();
-    if (!LinesAre(lines, 2)) continue;
-    EXPECT_TRUE(lines[0].starts_with("Erro envio da NF-e: [chNFe:")) << lines[0];
-    EXPECT_TRUE(lines[1].starts_with(std::to_string(number) + "->539-Rejeição: Duplicidade")) << lines[1];
-    ExpectNoAuthorisation();
-    EXPECT_EQ(Archived(), std::vector<std::string>{});
+    if (!LinesAre(lines, 4)) continue;
+    EXPECT_EQ(lines[1], "100");
+    EXPECT_TRUE(std::filesystem::exists(FiledNote(lines[0])));
+    EXPECT_NE(Log().find("com número (nProt), que só a autorização ou a denegação tem"), std::string::npos);
   }
 }
 
 // The same of the receipt's answer in an asynchronous send, the protocol of
-// another namespace after the note's.
+// another namespace after the note's; the refusal with its number settled by
+// the note's query.
 TEST_F(AnswerPlacesCliTest, OnlyTheNFeProtocolOfTheReceiptGivesTheNotesStatus) {
   Start({"Modo Sincrono NF-e=0"});
   proxy_->Rewrite("NFeRetAutorizacao4", ForeignProtocol(false));
   const test::RunResult r = Send(511);
   EXPECT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> lines = AnswerLines();
-  ASSERT_EQ(lines.size(), 2u) << AnswerText();
-  EXPECT_TRUE(lines[0].starts_with("Erro envio da NF-e: [chNFe:")) << lines[0];
-  EXPECT_NE(lines[1].find("511->539-Rejeição: Duplicidade"), std::string::npos) << lines[1];
-  ExpectNoAuthorisation();
-  EXPECT_EQ(Archived(), std::vector<std::string>{});
+  ASSERT_EQ(lines.size(), 4u) << AnswerText();
+  EXPECT_EQ(lines[1], "100");
+  EXPECT_TRUE(std::filesystem::exists(FiledNote(lines[0])));
 }
 
 // An answer whose root is not the service's answer of the NF-e namespace is

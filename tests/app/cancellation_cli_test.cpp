@@ -2,10 +2,14 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/app/authority_operations_fixture.h"
+#include "platform/clock.h"
+#include "platform/datetime.h"
+#include "platform/text/single_line.h"
 #include "tests/app/protocol_query_proxy.h"
 
 namespace velnor {
@@ -31,12 +35,44 @@ class CancellationCliTest : public test::AuthorityOperationsTest {
         .At(448, test::TestPki().cnpj);
   }
   std::filesystem::path Filed() const { return work_ / "notas" / "202603" / "Can" / (key_ + "-ProcCAN.xml"); }
+  // The files of the working XML folder, its sub-folders left out.
+  std::vector<std::string> WorkingFiles() const {
+    std::vector<std::string> files;
+    for (const std::string& name : test::FileNames(work_ / "xml"))
+      if (std::filesystem::is_regular_file(work_ / "xml" / name)) files.push_back(name);
+    return files;
+  }
+  // The batch number of the one event request kept in the working XML folder.
+  std::string BatchOfRequest() const {
+    std::string batch;
+    for (const std::string& name : WorkingFiles()) {
+      if (!name.ends_with("-ped-eve.xml")) continue;
+      EXPECT_TRUE(batch.empty()) << name;
+      batch = name.substr(0, name.size() - 12);
+    }
+    EXPECT_FALSE(batch.empty());
+    return batch;
+  }
+  // The batch numbers ("mmddhhnn" without a leading zero) of `count` minutes
+  // from the one of `batch`.
+  static std::vector<std::string> NextBatches(const std::string& batch, int count) {
+    const std::string digits = std::string(8 - batch.size(), '0') + batch;
+    const auto part = [&digits](int at) { return std::stoi(digits.substr(at, 2)); };
+    const TDateTime minute =
+        EncodeDate(DecodeDateTime(Now()).year, part(0), part(2)) + EncodeTime(part(4), part(6), 0);
+    std::vector<std::string> batches;
+    for (int i = 0; i < count; ++i)
+      batches.push_back(std::to_string(std::stoi(FormatDateTime("mmddhhnn", minute + i / 1440.0 + 1 / 86400.0))));
+    return batches;
+  }
 
   test::NoteFields fields_;
   std::string key_, nProt_;
 };
 
 TEST_F(CancellationCliTest, CancelledNoteIsFiledAndAnsweredWithoutLineEnd) {
+  const std::filesystem::path xml = work_ / "xml";
+  WriteBytes(xml / (key_ + "11011101-procEventoNFe.xml"), "<procEventoNFe/>");
   Input({Record(key_, nProt_)});
   const test::RunResult r = Run(5);
   ASSERT_EQ(r.status, 0) << r.err;
@@ -47,18 +83,30 @@ TEST_F(CancellationCliTest, CancelledNoteIsFiledAndAnsweredWithoutLineEnd) {
   EXPECT_EQ(Archived(), std::vector<std::string>{"202603/Can/" + key_ + "-ProcCAN.xml"});
   EXPECT_EQ(FiledSchemaErrors(Filed(), "procEventoCancNFe_v1.00.xsd"), std::vector<std::string>{});
   EXPECT_EQ(SignatureErrors(Filed(), "infEvento"), "");
-  // The component keeps its own copy; the batch's request and answer are gone.
-  EXPECT_TRUE(std::filesystem::exists(work_ / "xml" / "Evento" / "Cancelamento" /
-                                      ("110111" + key_ + "01-procEventoNFe.xml")));
-  for (const auto& entry : std::filesystem::directory_iterator(work_ / "xml"))
-    EXPECT_FALSE(entry.path().string().ends_with("eve.xml")) << entry.path();
+  // The component keeps its own copy. The batch's answer, the batch's
+  // "-ped-evento.xml" and the key's "11011101-procEventoNFe.xml" are deleted;
+  // the batch's request, "-ped-eve.xml", stays.
+  EXPECT_TRUE(std::filesystem::exists(xml / "Evento" / "Cancelamento" / ("110111" + key_ + "01-procEventoNFe.xml")));
+  const std::string batch = BatchOfRequest();
+  EXPECT_EQ(WorkingFiles(), std::vector<std::string>{batch + "-ped-eve.xml"});
 
   // A second cancellation is a duplicate of the first, registered: the note is
-  // cancelled, and the document filed first stays.
+  // cancelled, and the document filed first stays. Of the "-ped-evento.xml"
+  // files of the next minutes, its batch's goes.
   const std::string first = ReadBytes(Filed());
+  std::filesystem::remove(xml / (batch + "-ped-eve.xml"));
+  const std::vector<std::string> batches = NextBatches(batch, 4);
+  for (const std::string& next : batches) WriteBytes(xml / (next + "-ped-evento.xml"), "<envEvento/>");
   ASSERT_EQ(Run(5).status, 0);
   EXPECT_EQ(ReadBytes(Answer()), "135 - Cancelamento de NFe Homologado");
   EXPECT_EQ(ReadBytes(Filed()), first);
+  const std::string second = BatchOfRequest();
+  EXPECT_FALSE(std::filesystem::exists(xml / (second + "-ped-evento.xml")));
+  for (const std::string& next : batches) {
+    if (next != second) {
+      EXPECT_TRUE(std::filesystem::exists(xml / (next + "-ped-evento.xml"))) << next;
+    }
+  }
 }
 
 // A run killed once the authority registered the cancellation: the next run is
@@ -134,7 +182,7 @@ TEST_F(CancellationCliTest, FailuresAndRefusals) {
     std::string record;
     const char* control;        // test switch of the authority, or none
     std::string answer;         // the return file afterwards
-    std::vector<std::string> journal;
+    std::vector<std::string> journal;  // the outcome's line is the answer's
     const char* box;            // the start of the box on stderr
     int status = 0;
   };
@@ -148,12 +196,12 @@ TEST_F(CancellationCliTest, FailuresAndRefusals) {
        {"Transmissão Iniciada...", "", "Transmissão Finalizada"},
        "Erro na chamada do WS (cancelamento)..."},
       {"chave curta", Record("3526031234", nProt_), nullptr, "Chave \"3526031234" + std::string(34, ' ') + "\" inválida.",
-       {"Transmissão Iniciada..."}, "Ocorreu um erro: Chave"},
+       {"Transmissão Iniciada...", "", "Transmissão Finalizada"}, "Ocorreu um erro: Chave"},
       // Written and not answered (the note's query neither): the authority may hold the event.
       {"conexão cortada", Record(key_, nProt_), "fault drop 9",
        "Erro Interno: 12031\r\nErro HTTP: 0\r\nURL: " + authority_->Url("NFeRecepcaoEvento4") +
            "\r\nErro: 12031 - A conexão com o servidor foi redefinida",
-       {"Transmissão Iniciada..."}, "Ocorreu um erro: ", 1},
+       {"Transmissão Iniciada...", "", "Transmissão Finalizada"}, "Ocorreu um erro: ", 1},
   };
   for (Case c : cases) {
     SCOPED_TRACE(c.name);
@@ -164,7 +212,7 @@ TEST_F(CancellationCliTest, FailuresAndRefusals) {
     const std::string input = ReadBytes(work_ / "entrada.txt");
     const test::RunResult r = Run(5);
     EXPECT_EQ(r.status, c.status) << r.err;
-    if (c.journal.size() == 3) c.journal[1] = c.answer;
+    if (c.journal.size() == 3) c.journal[1] = text::SingleLine(c.answer);
     EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())), c.answer);
     EXPECT_EQ(Journal(), c.journal);
     EXPECT_NE(r.err.find(c.box), std::string::npos) << r.err;

@@ -112,9 +112,13 @@ TEST_F(EventRegistrationsCliTest, AnAnswerWithoutTheEventsOwnRegistrationIsSettl
         const std::string unreadable =
             "Retorno da SEFAZ ilegível: o retorno não traz o registro do evento ";
         const std::string disagree = "Retorno da SEFAZ ilegível: o retorno traz registros divergentes do evento ";
+        // A refusal carrying the registration's number disagrees with itself.
+        const std::string numbered = "Retorno da SEFAZ ilegível: evento da nota " + key + " não registrado (573) com número";
         const std::string expected = c.code == 31 ? "Erro: " : "";
-        EXPECT_TRUE(answer.starts_with(expected + unreadable) || answer.starts_with(expected + disagree)) << answer;
-        EXPECT_NE(answer.find(" da nota " + key + kAdvice), std::string::npos) << answer;
+        if (!answer.starts_with(expected + numbered)) {
+          EXPECT_TRUE(answer.starts_with(expected + unreadable) || answer.starts_with(expected + disagree)) << answer;
+          EXPECT_NE(answer.find(" da nota " + key + kAdvice), std::string::npos) << answer;
+        }
         EXPECT_EQ(answer.find("135"), std::string::npos) << answer;
         EXPECT_FALSE(std::filesystem::exists(KeptManifestation("210210", key)));
       }

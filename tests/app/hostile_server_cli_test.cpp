@@ -72,7 +72,8 @@ TEST_F(HostileServerCliTest, SilentAndTricklingServersEndWithinTheTimeOut) {
       const auto start = Clock::now();
       const test::RunResult r = RunCode(code);
       EXPECT_LT(Clock::now() - start, kRunBound);
-      EXPECT_EQ(r.status, 0) << r.err;
+      // The status asked and not told is unknown; the send's note never went out.
+      EXPECT_EQ(r.status, code == 9 ? 1 : 0) << r.err;
       const std::string answer = AnswerText();
       EXPECT_NE(answer.find("Erro: 12002 - TimeOut de Requisição"), std::string::npos) << answer;
     }
@@ -96,7 +97,8 @@ TEST_F(HostileServerCliTest, AHundredMegabyteAnswerIsRefused) {
   Settings({"TimeOut=60000", "[Mensagens]", "MostraErros=F"});
   const auto before = Files();
   const test::RunResult r = RunCode(9);
-  EXPECT_EQ(r.status, 0) << r.err;
+  // An answer that tells no status.
+  EXPECT_EQ(r.status, 1) << r.err;
   const std::string answer = AnswerText();
   EXPECT_TRUE(answer.starts_with("999 - ")) << answer.substr(0, 2000);
   EXPECT_NE(answer.find("Erro: 12184 - A resposta do servidor passa de 16 MB e foi recusada"), std::string::npos)

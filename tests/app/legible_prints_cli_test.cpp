@@ -187,6 +187,7 @@ TEST_F(LegiblePrintsCliTest, TransportTextsAsLongAsTheSchemaAllowsPrintWholeAndA
     const std::string text = Squeezed(test::PdfRawText(pdf));
     for (const std::string* t : {&especie, &marca, &numeracao})
       EXPECT_NE(text.find(Squeezed(*t)), std::string::npos) << *t << "\n" << text;
+    EXPECT_NE(text.find("999999999999999"), std::string::npos) << "the count of volumes, whole\n" << text;
     ExpectLegibleAndApart(pdf, what);
   }
 }

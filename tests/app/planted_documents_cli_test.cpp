@@ -589,9 +589,10 @@ TEST_F(PlantedDocumentsCliTest, CodeSixAsksTheAuthorityUnlessTheFiledVoidingIsTh
 }
 
 // Codes 7 and 5 with a link at the working folder's "Evento": the authority
-// registers the event, the answer says so, and the run ends with 1 saying the
-// event was not filed; once the link is gone the same record files it.
-TEST_F(PlantedDocumentsCliTest, AnEventRegisteredButNotFiledEndsWithOneAndIsFiledByTheNextRun) {
+// registers the event, the answer says so, and the event is filed from the
+// answer, its working copy named as not saved and nothing written through the
+// link; once the link is gone the same record answers it again, filed once.
+TEST_F(PlantedDocumentsCliTest, AnEventWhoseWorkingCopyCannotBeSavedIsFiledFromItsAnswer) {
   if (!test::CanRunAsNobody()) GTEST_SKIP() << "needs root and a second user";
   const std::string key = Send(953);
   ASSERT_FALSE(key.empty());
@@ -638,20 +639,21 @@ TEST_F(PlantedDocumentsCliTest, AnEventRegisteredButNotFiledEndsWithOneAndIsFile
     TheirLink(work_ / "alheia", work_ / "xml" / "Evento");
     Input(e.input);
     const RunResult r = Run(e.code);
-    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(Recibo().find(e.answer), std::string::npos) << Recibo();
-    EXPECT_NE(r.err.find(e.event + " registrado, mas não arquivado: A pasta \"" + (work_ / "xml" / "Evento").string() +
-                         "\" " + kLinkFolder),
+    EXPECT_NE(r.err.find("Cópia de trabalho não gravada: A pasta \"" + (work_ / "xml" / "Evento").string() + "\" " +
+                         kLinkFolder),
               std::string::npos)
         << r.err;
-    EXPECT_FALSE(fs::exists(e.filed));
+    EXPECT_TRUE(fs::exists(e.filed));
+    const std::string filed = ReadBytes(e.filed);
     EXPECT_TRUE(fs::is_empty(work_ / "alheia"));
 
     fs::remove(work_ / "xml" / "Evento");
     const RunResult again = Run(e.code);
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_NE(Recibo().find(e.answer), std::string::npos) << Recibo();
-    EXPECT_TRUE(fs::exists(e.filed));
+    EXPECT_EQ(ReadBytes(e.filed), filed);
     EXPECT_EQ(SignatureErrors(e.filed, "infEvento"), "");
   }
 }

@@ -141,7 +141,7 @@ TEST_F(QuerySituationCliTest, AnAnswerWhoseProtocolDoesNotHoldFilesNothing) {
     const char* fault;
     std::string reason;
   };
-  for (const Case& c : {Case{"nprot-vazio", "protocolo 100 sem número (nProt vazio)"},
+  for (const Case& c : {Case{"nprot-vazio", "protocolo 100 da nota " + key_ + " sem o número do protocolo (nProt)"},
                         Case{"chave-outra", ""}}) {
     SCOPED_TRACE(c.fault);
     WriteBytes(WorkingCopy(), test::SignedNote(fields_));

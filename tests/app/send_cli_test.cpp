@@ -422,7 +422,8 @@ TEST_F(SendCliTest, NotesNineAndTenGoInTextOrderEachFromItsOwnBlock) {
 }
 
 // No "01" or "02" record: nothing is sent and no return file is written, as
-// before; the run says so on stderr and in the log and ends with 1.
+// before; the run says so on stderr, in the log and in the journal and ends
+// with 1.
 TEST_F(SendCliTest, AnInputWithNoNoteSendsNothingLeavesNoReturnFileAndEndsWithOne) {
   Settings({"[Configuracoes]", "Gravar Log=1"});
   const struct {
@@ -444,7 +445,8 @@ TEST_F(SendCliTest, AnInputWithNoNoteSendsNothingLeavesNoReturnFileAndEndsWithOn
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.err, "O arquivo de envio não contém nenhuma nota: envio.txt\n");
     EXPECT_FALSE(std::filesystem::exists(Answer()));
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"Transmissão Iniciada...", " - ",
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"Transmissão Iniciada...",
+                                                   "O arquivo de envio não contém nenhuma nota: envio.txt",
                                                    "Transmissão Finalizada"}));
     EXPECT_NE(text::AnsiToUtf8(ReadBytes(program_ / "LOG_VELNOR.TXT"))
                   .find(": O arquivo de envio não contém nenhuma nota: envio.txt \r\n"),

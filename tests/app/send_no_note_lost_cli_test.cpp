@@ -284,7 +284,7 @@ TEST_F(SendNoNoteLostTest, ADuplicateWhoseProtocolQueryFailsIsNoRefusal) {
     std::string reason;  // the reason the query failed, or a part of it
   };
   for (const Case& c : {Case{"503", "Erro HTTP: 503 URL: "},
-                        Case{"nprot-vazio", ": protocolo 100 sem número (nProt vazio)" + advice},
+                        Case{"nprot-vazio", " sem o número do protocolo (nProt)" + advice},
                         Case{"doctype", ": documento com DTD (<!DOCTYPE) não é aceito" + advice}}) {
     SCOPED_TRACE(c.spoil);
     proxy.Spoil(c.spoil);

@@ -126,7 +126,8 @@ TEST_F(ServiceQueriesCliTest, AuthorityDownOrSilentAnswers999WithinTheTimeOut) {
   const auto bound = std::chrono::milliseconds(1500 + 10000);
   authority->Control("delay 60000");
   auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(RunVelnor("SP 9").status, 0);
+  // Asked and not answered: the status is unknown.
+  ASSERT_EQ(RunVelnor("SP 9").status, 1);
   EXPECT_LT(std::chrono::steady_clock::now() - start, bound);
   EXPECT_TRUE(AnswerText().starts_with(kStatusFailure)) << AnswerText();
 

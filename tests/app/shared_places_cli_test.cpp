@@ -299,7 +299,8 @@ TEST_F(SharedPlacesCliTest, ARedirectThatLeavesHttpsIsRefusedByBothBackEnds) {
                                 "\r\n[WebServices]\r\nVersaoLeiaute=4.00\r\n"));
     redirecting.ClearRequests();
     const RunResult r = Status();
-    EXPECT_EQ(r.status, 0) << r.err;
+    // The request went out and no status came back: unknown.
+    EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_TRUE(AnswerText().starts_with("999 - ")) << AnswerText();
     EXPECT_NE(AnswerText().find(c.refusal), std::string::npos) << AnswerText();
     EXPECT_EQ(redirecting.RequestCount(), 1u);

@@ -62,7 +62,8 @@ TEST_F(SilentAuthorityCliTest, EveryOperationEndsWithinTheTimeOut) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    run(c, c.code == 9 ? 0 : 1);
+    // Code 9 too: asked and not answered, the status is unknown.
+    run(c, 1);
   }
   EXPECT_EQ(Archived(), std::vector<std::string>{});
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -67,8 +68,9 @@ class SoapEnvelopeCliTest : public test::ProxiedAuthorityTest {
   test::RunResult Status() { return RunVelnor("SP 9"); }
 };
 
-// The Body says 539, a copy in the Header says 100: the note is refused as
-// the Body says, never authorised or filed.
+// The Body says 539, a copy in the Header says 100: the Header is never read.
+// The Body's refusal keeps the authorisation's number, which disagrees with
+// it: the note's query tells what the authority holds.
 TEST_F(SoapEnvelopeCliTest, AnAuthorisationInTheHeaderIsNotRead) {
   for (const bool synchronous : {true, false}) {
     SCOPED_TRACE(synchronous ? "síncrono" : "assíncrono");
@@ -78,11 +80,11 @@ TEST_F(SoapEnvelopeCliTest, AnAuthorisationInTheHeaderIsNotRead) {
     const test::RunResult r = Send(number);
     EXPECT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = AnswerLines();
-    ASSERT_EQ(lines.size(), 2u) << AnswerText();
-    EXPECT_TRUE(lines[0].starts_with("Erro envio da NF-e: [chNFe:")) << lines[0];
-    EXPECT_NE(lines[1].find("539-Rejeição: Duplicidade"), std::string::npos) << lines[1];
-    ExpectNoAuthorisation();
-    EXPECT_EQ(Archived(), std::vector<std::string>{});
+    ASSERT_EQ(lines.size(), 4u) << AnswerText();
+    EXPECT_EQ(lines[1], "100");
+    EXPECT_TRUE(std::filesystem::exists(FiledNote(lines[0])));
+    const std::vector<std::string> passed = proxy_->Passed();
+    EXPECT_NE(std::find(passed.begin(), passed.end(), "NFeConsultaProtocolo4 -"), passed.end());
   }
 }
 

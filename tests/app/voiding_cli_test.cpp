@@ -18,7 +18,10 @@ using test::WriteBytes;
 
 constexpr const char* kOldAnswer = "102-resposta anterior";
 constexpr const char* kVoided = "102-Inutilização de número homologado";
-constexpr const char* kAlreadyVoided = "Rejeição: Já existe pedido de Inutilização com a mesma faixa de inutilização";
+// The authority's 563, and what the run adds to it for a range the archive lacks.
+constexpr const char* kAlreadyVoidedNotFiled =
+    "Rejeição: Já existe pedido de Inutilização com a mesma faixa de inutilização (faixa já inutilizada "
+    "anteriormente; o protocolo da inutilização não está no arquivo)";
 
 class VoidingCliTest : public test::AuthorityOperationsTest {
  protected:
@@ -79,9 +82,9 @@ TEST_F(VoidingCliTest, ARangeVoidedBeforeItsRunWasKilledIsAnsweredAsTheAuthority
 
   const test::RunResult r = Run(6);
   EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())), kAlreadyVoided);
-  EXPECT_EQ(Journal(), (std::vector<std::string>{"Transmissão Iniciada...", "Transmissão Iniciada...", kAlreadyVoided,
-                                                  "Transmissão Finalizada"}));
+  EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())), kAlreadyVoidedNotFiled);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"Transmissão Iniciada...", "Transmissão Iniciada...",
+                                                  kAlreadyVoidedNotFiled, "Transmissão Finalizada"}));
   EXPECT_EQ(Archived(), std::vector<std::string>{});
   const std::string log = text::AnsiToUtf8(ReadBytes(program_ / "LOG_VELNOR.TXT"));
   EXPECT_NE(log.find("Inutilização " + Stem("55", 30, 31) +
@@ -109,7 +112,7 @@ TEST_F(VoidingCliTest, AFiledVoidingOfAnotherRangeDoesNotCountAsTheRanges) {
 
   const test::RunResult r = Run(6);
   EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())), kAlreadyVoided);
+  EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())), kAlreadyVoidedNotFiled);
   EXPECT_NE(text::AnsiToUtf8(ReadBytes(program_ / "LOG_VELNOR.TXT"))
                 .find("Inutilização " + Stem("55", 30, 31) + " recusada com 563 e ausente do arquivo"),
             std::string::npos);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "exchange/ini_values.h"
 #include "platform/errors.h"
 
@@ -49,6 +52,15 @@ TEST(ExchangeIniValues, IntegersInDecimalOrHexadecimal) {
   for (const char* bad : {"", "1.5", "abc", "0x", "2147483648", "12a"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(ParseInteger(bad).has_value());
+  }
+}
+
+TEST(ExchangeIniValues, LongIntegersInDecimal) {
+  EXPECT_EQ(ParseLongInteger(" 999999999999999 "), 999999999999999);
+  EXPECT_EQ(ParseLongInteger("-9223372036854775808"), std::numeric_limits<std::int64_t>::min());
+  for (const char* bad : {"", "1.5", "0x1F", "9223372036854775808", "12a"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(ParseLongInteger(bad).has_value());
   }
 }
 

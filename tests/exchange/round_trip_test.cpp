@@ -70,6 +70,17 @@ TEST(NFeIniRoundTrip, RichNoteKeepsEveryGroup) {
   }
 }
 
+// The schema lets a count of volumes have 15 digits.
+TEST(NFeIniRoundTrip, AVolumeCountOfFifteenDigitsStaysWhole) {
+  TNFe nfe;
+  test::FillRichNote(nfe);
+  nfe.Transp.Vol[0]->qVol = 999999999999999;
+  const Trip trip = RoundTrip(nfe);
+  ExpectSameAndValid(trip, "PL_009_V4/nfe_v4.00.xsd");
+  EXPECT_NE(trip.ini.find("qVol=999999999999999\r\n"), std::string::npos);
+  EXPECT_NE(trip.xmlAgain.find("<qVol>999999999999999</qVol>"), std::string::npos);
+}
+
 TEST(NFeIniRoundTrip, SimplifiedRegimeNote) {
   TNFe nfe;
   test::FillSimplifiedNote(nfe);

@@ -9,6 +9,7 @@
 #include "tests/fake_authority/messages.h"
 #include "tests/fake_authority/soap_client.h"
 #include "tests/support/fake_authority.h"
+#include "tests/support/temp_dir.h"
 
 namespace velnor::test {
 namespace {
@@ -66,6 +67,31 @@ TEST(FakeAuthorityLifecycle, AddressTableSendsBothEnvironmentsOfTheStateAndTheNa
                                 Envelope("NFeStatusServico4", StatusRequest()));
   EXPECT_EQ(reply.cStat(), 107) << reply.body;
   EXPECT_EQ(reply.Element("cUF"), "35") << "the message's state is answered, not the table's";
+}
+
+// An address table at --ini names the port of the server that wrote it: one
+// an earlier server left is never taken for this one's, and this one's goes
+// as it ends, unless another server's has replaced it.
+TEST(FakeAuthorityLifecycle, TheAddressTableNamesTheServerThatRunsAndGoesWhenItEnds) {
+  TempDir folder;
+  const std::filesystem::path ini = folder / "NFeServicos.ini";
+  WriteBytes(ini, "[NFe_SP_H]\r\nNfeStatusServico_4.00=https://127.0.0.1:1/homologacao/NFeStatusServico4\r\n");
+  FakeAuthorityOptions options;
+  options.arguments = {"--ini", ini.string()};
+  {
+    FakeAuthority authority(options);
+    EXPECT_NE(Read(ini).find("https://127.0.0.1:" + std::to_string(authority.Port()) + "/"), std::string::npos);
+    EXPECT_EQ(Read(ini).find("127.0.0.1:1/"), std::string::npos);
+    ASSERT_TRUE(authority.Stop());
+  }
+  EXPECT_FALSE(std::filesystem::exists(ini));
+
+  {
+    FakeAuthority authority(options);
+    WriteBytes(ini, "[NFe_SP_H]\r\n");
+    ASSERT_TRUE(authority.Stop());
+  }
+  EXPECT_EQ(Read(ini), "[NFe_SP_H]\r\n");
 }
 
 TEST(FakeAuthorityLifecycle, HoldsTwoHundredRequestsWithoutGrowing) {

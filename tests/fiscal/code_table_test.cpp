@@ -58,6 +58,38 @@ TEST(CodeTable, ValueToText) {
   EXPECT_EQ(static_cast<int>(kAbsentValue<Colour>), 255);
 }
 
+// The checks beside the tables: declaration order (an absent row only last),
+// a stated order, and every declared value held.
+TEST(CodeTable, OrderAndCoverageChecks) {
+  constexpr auto inOrder = std::to_array<CodeEntry<Colour>>(
+      {{red, "r"}, {green, "g"}, {blue, "b"}, {black, "k"}, {kAbsentValue<Colour>, ""}});
+  constexpr auto absentFirst = std::to_array<CodeEntry<Colour>>({{kAbsentValue<Colour>, ""}, {green, "g"}});
+  static_assert(RowsFollowDeclarationOrder(inOrder));
+  static_assert(!RowsFollowDeclarationOrder(absentFirst));
+  static_assert(!RowsFollowDeclarationOrder(kColours));
+  static_assert(RowsHoldOrdinals(kColours, {2, 0, 1, 3, 2, 255}));
+  static_assert(!RowsHoldOrdinals(kColours, {2, 0, 1, 3, 2, 2}));
+  static_assert(RowsCoverDeclaredValues(kColours, 4));
+  static_assert(!RowsCoverDeclaredValues(kColours, 5));  // a fifth value without a row
+  static_assert(!RowsCoverDeclaredValues(kColours, 3));  // black held but not declared
+  SUCCEED();
+}
+
+// A table whose directions differ reads its `read` column and writes its
+// `written` one.
+TEST(CodeTable, WrittenAndReadColumns) {
+  struct Row {
+    Colour value;
+    std::string_view written, read;
+  };
+  constexpr auto table = std::to_array<Row>({{red, "1", "1"}, {green, "1", "1g"}});
+  bool ok = false;
+  EXPECT_EQ(StrToEnumValue(ok, "1", table), red);
+  EXPECT_EQ(StrToEnumValue(ok, "1G", table), green);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(EnumValueToStr(green, table), "1");
+}
+
 TEST(CodeTable, LowerCaseTextMatchesUpperCaseCode) {
   constexpr auto table = std::to_array<CodeEntry<Colour>>({{red, "SN"}, {green, "10part"}});
   bool ok = false;

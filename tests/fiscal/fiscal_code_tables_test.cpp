@@ -16,81 +16,14 @@
 namespace velnor {
 namespace {
 
-using test::CheckCodeTable;
-
-TEST(FiscalCodeTables, DocumentTablesRoundTrip) {
-  CheckCodeTable("TpcnTipoAmbiente", kTpcnTipoAmbienteCodes, 2, &TpcnTipoAmbienteToStr,
-                 &StrToTpcnTipoAmbiente);
-  CheckCodeTable("TpcnTipoEmissao", kTpcnTipoEmissaoCodes, 9, &TpcnTipoEmissaoToStr,
-                 &StrToTpcnTipoEmissao);
-  CheckCodeTable("TpcnTipoImpressao", kTpcnTipoImpressaoCodes, 6, &TpcnTipoImpressaoToStr,
-                 &StrToTpcnTipoImpressao);
-  CheckCodeTable("TpcnProcessoEmissao", kTpcnProcessoEmissaoCodes, 4,
-                 &TpcnProcessoEmissaoToStr, &StrToTpcnProcessoEmissao);
-  CheckCodeTable("TpcnTipoNFe", kTpcnTipoNFeCodes, 2, &TpcnTipoNFeToStr, &StrToTpcnTipoNFe);
-  CheckCodeTable("TpcnDestinoOperacao", kTpcnDestinoOperacaoCodes, 3,
-                 &TpcnDestinoOperacaoToStr, &StrToTpcnDestinoOperacao);
-  CheckCodeTable("TpcnConsumidorFinal", kTpcnConsumidorFinalCodes, 2,
-                 &TpcnConsumidorFinalToStr, &StrToTpcnConsumidorFinal);
-  CheckCodeTable("TpcnPresencaComprador", kTpcnPresencaCompradorCodes, 7,
-                 &TpcnPresencaCompradorToStr, &StrToTpcnPresencaComprador);
-  CheckCodeTable("TpcnIndicadorPagamento", kTpcnIndicadorPagamentoCodes, 4,
-                 &TpcnIndicadorPagamentoToStr, &StrToTpcnIndicadorPagamento);
-  CheckCodeTable("TpcnindIEDest", kTpcnindIEDestCodes, 3, &TpcnindIEDestToStr,
-                 &StrToTpcnindIEDest);
-  CheckCodeTable("TpcnCRT", kTpcnCRTCodes, 3, &TpcnCRTToStr, &StrToTpcnCRT);
-  CheckCodeTable("TpcnECFModRef", kTpcnECFModRefCodes, 4, &TpcnECFModRefToStr,
-                 &StrToTpcnECFModRef);
-  CheckCodeTable("TpcnIndicadorProcesso", kTpcnIndicadorProcessoRows, 5,
-                 &TpcnIndicadorProcessoToStr, &StrToTpcnIndicadorProcesso);
-  CheckCodeTable("TpcnTipoAutor", kTpcnTipoAutorCodes, 6, &TpcnTipoAutorToStr,
-                 &StrToTpcnTipoAutor);
-  CheckCodeTable("TpcnIndOperacao", kTpcnIndOperacaoCodes, 3, &TpcnIndOperacaoToStr,
-                 &StrToTpcnIndOperacao);
-  CheckCodeTable("TSituacaoDFe", kTSituacaoDFeCodes, 4, nullptr, &StrToTSituacaoDFe);
-  CheckCodeTable("TpcteModal", kTpcteModalCodes, 6, nullptr, &StrToTpcteModal);
-}
-
-TEST(FiscalCodeTables, TaxTablesRoundTrip) {
-  CheckCodeTable("TpcnOrigemMercadoria", kTpcnOrigemMercadoriaCodes, 11,
-                 &TpcnOrigemMercadoriaToStr, &StrToTpcnOrigemMercadoria);
-  CheckCodeTable("TpcnCSOSNIcms", kTpcnCSOSNIcmsRows, 11, &TpcnCSOSNIcmsToStr,
-                 &StrToTpcnCSOSNIcms);
-  CheckCodeTable("TpcnDeterminacaoBaseIcms", kTpcnDeterminacaoBaseIcmsCodes, 5,
-                 &TpcnDeterminacaoBaseIcmsToStr, &StrToTpcnDeterminacaoBaseIcms);
-  CheckCodeTable("TpcnDeterminacaoBaseIcmsST", kTpcnDeterminacaoBaseIcmsSTCodes, 7,
-                 &TpcnDeterminacaoBaseIcmsSTToStr, &StrToTpcnDeterminacaoBaseIcmsST);
-  CheckCodeTable("TpcnMotivoDesoneracaoICMS", kTpcnMotivoDesoneracaoICMSCodes, 14,
-                 &TpcnMotivoDesoneracaoICMSToStr, &StrToTpcnMotivoDesoneracaoICMS);
-  CheckCodeTable("TpcnCstIpi", kTpcnCstIpiCodes, 14, &TpcnCstIpiToStr, &StrToTpcnCstIpi);
-  CheckCodeTable("TpcnCstPis", kTpcnCstPisCodes, 33, &TpcnCstPisToStr, &StrToTpcnCstPis);
-  CheckCodeTable("TpcnCstCofins", kTpcnCstCofinsCodes, 33, &TpcnCstCofinsToStr,
-                 &StrToTpcnCstCofins);
-  CheckCodeTable("TpcnISSQNcSitTrib", kTpcnISSQNcSitTribCodes, 5, &TpcnISSQNcSitTribToStr,
-                 &StrToTpcnISSQNcSitTrib);
-  CheckCodeTable("TpcnindISS", kTpcnindISSCodes, 7, &TpcnindISSToStr, &StrToTpcnindISS);
-  CheckCodeTable("TpcnindIncentivo", kTpcnindIncentivoCodes, 2, &TpcnindIncentivoToStr,
-                 &StrToTpcnindIncentivo);
-  CheckCodeTable("TpcnRegTribISSQN", kTpcnRegTribISSQNCodes, 7, &TpcnRegTribISSQNToStr,
-                 &StrToTpcnRegTribISSQN);
-  CheckCodeTable("TpcnIndicadorTotal", kTpcnIndicadorTotalCodes, 2, &TpcnIndicadorTotalToStr,
-                 &StrToTpcnIndicadorTotal);
-  CheckCodeTable("TIndSomaPISST", kTIndSomaPISSTCodes, 3, &TIndSomaPISSTToStr,
-                 &StrToTIndSomaPISST);
-  CheckCodeTable("TIndSomaCOFINSST", kTIndSomaCOFINSSTCodes, 3, &TIndSomaCOFINSSTToStr,
-                 &StrToTIndSomaCOFINSST);
-}
-
-TEST(FiscalCodeTables, PaymentAndTransportTablesRoundTrip) {
-  CheckCodeTable("TtpIntegra", kTtpIntegraCodes, 3, &TtpIntegraToStr, &StrToTtpIntegra);
-  CheckCodeTable("TpcnTipoViaTransp", kTpcnTipoViaTranspCodes, 13, &TpcnTipoViaTranspToStr,
-                 &StrToTpcnTipoViaTransp);
-  CheckCodeTable("TpcnTipoIntermedio", kTpcnTipoIntermedioCodes, 3, &TpcnTipoIntermedioToStr,
-                 &StrToTpcnTipoIntermedio);
-  CheckCodeTable("TpcnFormaPagamento", kTpcnFormaPagamentoRows, 18, &TpcnFormaPagamentoToStr,
-                 &StrToTpcnFormaPagamento);
-  CheckCodeTable("TpcnBandeiraCartao", kTpcnBandeiraCartaoRows, 28, &TpcnBandeiraCartaoToStr,
-                 &StrToTpcnBandeiraCartao);
+// Every code table of the fiscal codes, from the lists their conversions are
+// made from.
+TEST(FiscalCodeTables, EveryTableRoundTrips) {
+#define VELNOR_CODE_TABLE VELNOR_CHECK_CODE_TABLE
+#include "fiscal/codes/document_codes.def"
+#include "fiscal/codes/payment_transport_codes.def"
+#include "fiscal/codes/tax_codes.def"
+#undef VELNOR_CODE_TABLE
 }
 
 // Each direction of the ICMS situation keeps its own column.

@@ -4,8 +4,10 @@
 # holds the sources' examples and the build folder as "build"), with a home
 # folder of its own. Fails when the section has no commands, when a command fails, or
 # when the example is not authorised, printed, cancelled and the status answered
-# (107 in homologation, 252 in production), when the install's VERSION or the
-# certificate's serial number is not shown, or when the settings are left
+# (107 in homologation, 252 in production), when the note whose run was killed
+# is not settled by its query (no return file, then 100 and filed), when the
+# fake authority leaves its NFeServicos.ini behind, when the install's VERSION
+# or the certificate's serial number is not shown, or when the settings are left
 # readable by others.
 #
 # readme_by_hand.sh <source folder> <build folder> <scratch folder>
@@ -42,12 +44,13 @@ status=0
 cat "$scratch/output.txt"
 [ "$status" -eq 0 ] || fail "the commands stopped with status $status"
 
-# What the commands left: two notes filed, the first cancelled and printed, and
-# the status query's answer as the last return file.
+# What the commands left: three notes filed, the first cancelled and printed,
+# the third by the query after its run was killed, whose answer is the last
+# return file.
 program=$scratch/home/velnor-teste/programa
 erp=$scratch/home/velnor-teste/erp
 filed=$(find "$program/xml_notas" -name '*-ProcNFE.xml' | wc -l)
-[ "$filed" -eq 2 ] || fail "$filed authorised notes filed, not 2"
+[ "$filed" -eq 3 ] || fail "$filed authorised notes filed, not 3"
 cancelled=$(find "$program/xml_notas" -name '*-ProcCAN.xml')
 [ "$(echo "$cancelled" | grep -c .)" -eq 1 ] || fail "not one cancellation filed: $cancelled"
 key=$(basename "$cancelled" -ProcCAN.xml)
@@ -56,10 +59,14 @@ key=$(basename "$cancelled" -ProcCAN.xml)
 [ "$(head -c 4 "$program/xmlsalvo/$key.pdf" 2>/dev/null)" = "%PDF" ] || fail "no DANFE of $key as PDF"
 grep -q "^135 - Cancelamento de NFe Homologado" "$scratch/output.txt" || fail "the cancellation's answer is not shown"
 grep -q "^107 - Serviço em Operação" "$scratch/output.txt" || fail "the status query's answer is not shown"
-answer=$(iconv -f WINDOWS-1252 -t UTF-8 "$erp/retorno/recibo.txt" | od -An -c | tr -s ' \n' ' ')
-expected=$(printf '252 - Rejeição: Ambiente informado diverge do Ambiente de recebimento\r\n' | od -An -c |
-  tr -s ' \n' ' ')
-[ "$answer" = "$expected" ] || fail "the status query in production answered: $answer"
+grep -q "^252 - Rejeição: Ambiente informado diverge do Ambiente de recebimento" "$scratch/output.txt" ||
+  fail "the status query in production is not answered 252"
+grep -qx "exit status 137" "$scratch/output.txt" || fail "the run of the lost answer was not killed"
+lost=$(find "$program/xml_notas" -name '*55001000000103*-ProcNFE.xml')
+[ -n "$lost" ] || fail "the note whose answer was lost is not filed"
+answer=$(iconv -f WINDOWS-1252 -t UTF-8 "$erp/retorno/recibo.txt" | sed -n 2p | tr -d '\r')
+[ "$answer" = 100 ] || fail "the query of the note whose answer was lost answered: $answer"
+[ ! -e "$erp/NFeServicos.ini" ] || fail "the fake authority left its NFeServicos.ini behind"
 grep -qE '^[0-9]+\.[0-9]+\.[0-9]+ ([0-9a-f]{40}( modificado)?|sem commit)$' "$scratch/output.txt" ||
   fail "no VERSION shown"
 serial=$(openssl x509 -in "$scratch/home/velnor-teste/pki/company-cert.pem" -noout -serial)

@@ -190,12 +190,13 @@ TEST(AnswerPlaces, TheEventAnswersEntriesAreItsRetEventos) {
   TRetEventoNFe answer;
   answer.Arquivo = "<retEnvEvento " + kNs + " versao=\"1.00\"><idLote>1</idLote><cStat>128</cStat>" +
                           entry(" " + kEvil, "135", "1") + "<x>" + entry("", "135", "2") + "</x>" +
-                          entry("", "573", "3") + "</retEnvEvento>";
+                          entry("", "573", "") + "</retEnvEvento>";
   ASSERT_TRUE(answer.LerResposta());
   EXPECT_EQ(answer.cStat, 128);
   ASSERT_EQ(answer.retEvento.Count(), 1);
   EXPECT_EQ(answer.retEvento.GetItem(0)->RetInfEvento.cStat, 573);
-  EXPECT_EQ(answer.retEvento.GetItem(0)->RetInfEvento.nProt, "3");
+  // A refusal has no number.
+  EXPECT_EQ(answer.retEvento.GetItem(0)->RetInfEvento.nProt, "");
   // The event service's answer is a retEnvEvento: a stored event is none.
   TRetEventoNFe stored;
   stored.Arquivo = test::RegisteredEvent(kMessageKey, "110110", "Carta de Correcao", "1");

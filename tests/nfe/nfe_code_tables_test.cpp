@@ -14,27 +14,13 @@
 namespace velnor {
 namespace {
 
-using test::CheckCodeTable;
-
-TEST(NFeCodeTables, ConversionPairsRoundTrip) {
-  CheckCodeTable("TpcnFinalidadeNFe", kTpcnFinalidadeNFeCodes, 4, &TpcnFinalidadeNFeToStr,
-                 &StrToTpcnFinalidadeNFe);
-  CheckCodeTable("TpcnModeloDF", kTpcnModeloDFCodes, 2, &TpcnModeloDFToStr, &StrToTpcnModeloDF);
-  CheckCodeTable("TpcnTipoOperacao", kTpcnTipoOperacaoCodes, 4, &TpcnTipoOperacaoToStr,
-                 &StrToTpcnTipoOperacao);
-  CheckCodeTable("TpcnCondicaoVeiculo", kTpcnCondicaoVeiculoCodes, 3,
-                 &TpcnCondicaoVeiculoToStr, &StrToTpcnCondicaoVeiculo);
-  CheckCodeTable("TpcnTipoArma", kTpcnTipoArmaCodes, 2, &TpcnTipoArmaToStr, &StrToTpcnTipoArma);
-  CheckCodeTable("TpcnIndEscala", kTpcnIndEscalaCodes, 3, &TpcnIndEscalaToStr,
-                 &StrToTpcnIndEscala);
-  CheckCodeTable("TpcnModalidadeFrete", kTpcnModalidadeFreteCodes, 6,
-                 &TpcnModalidadeFreteToStr, &StrToTpcnModalidadeFrete);
-  CheckCodeTable("TAutorizacao", kTAutorizacaoCodes, 2, &TAutorizacaoToStr, &StrToTAutorizacao);
-  CheckCodeTable("TindIntermed", kTindIntermedCodes, 3, &TindIntermedToStr, &StrToTindIntermed);
-  CheckCodeTable("TtpAto", kTtpAtoCodes, 4, &TtpAtoToStr, &StrToTtpAto);
-  CheckCodeTable("TindImport", kTindImportCodes, 2, &TindImportToStr, &StrToTindImport);
-  CheckCodeTable("TmotRedAdRem", kTmotRedAdRemCodes, 2, &TmotRedAdRemToStr, &StrToTmotRedAdRem);
-  CheckCodeTable("TLayOut", kTLayOutRows, 17, &TLayOutToStr, &StrToTLayOut);
+// Every code table of the NF-e model, from the lists their conversions are
+// made from.
+TEST(NFeCodeTables, EveryTableRoundTrips) {
+#define VELNOR_CODE_TABLE VELNOR_CHECK_CODE_TABLE
+#include "nfe/model/nfe_codes.def"
+#include "nfe/model/nfe_services.def"
+#undef VELNOR_CODE_TABLE
 }
 
 TEST(NFeCodeTables, WrittenOnlyVersions) {

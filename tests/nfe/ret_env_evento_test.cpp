@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "nfe/dfe/unreadable_answer.h"
 #include "nfe/messages/ret_env_evento.h"
 #include "platform/datetime.h"
 
@@ -176,6 +177,38 @@ TEST(TRetEventoNFe, EachReadingStartsFromNothing) {
   EXPECT_EQ(reader.cStat, 0);
   EXPECT_EQ(reader.xMotivo, "");
   EXPECT_EQ(reader.retEvento.Count(), 0);
+}
+
+// A stored event whose status cannot be read is not read: false, with what was
+// read before it, in a registration alone and in a batch answer; the service's
+// answer read whole refuses it.
+TEST(TRetEventoNFe, AStoredEventWithAnUnreadableStatusGivesFalse) {
+  const std::string stored = kStoredEvent;
+  const std::string batch = kBatchAnswer;
+  for (const std::string cStat : {"13a", "0135", " 135 ", "", "<b>135</b>", "135</cStat><cStat>135"}) {
+    SCOPED_TRACE(cStat);
+    const auto spoiled = [&cStat](std::string text, const std::string& status) {
+      return text.replace(text.find("<cStat>" + status + "</cStat>"), 7 + status.size() + 8,
+                          "<cStat>" + cStat + "</cStat>");
+    };
+    TRetEventoNFe reader;
+    reader.Arquivo = spoiled(stored, "135");
+    bool read = true;
+    EXPECT_NO_THROW(read = reader.LerXml());
+    EXPECT_FALSE(read);
+    EXPECT_EQ(reader.InfEvento.chNFe, kKey);
+    EXPECT_EQ(reader.signature.DigestValue, "ZGlnZXN0");
+
+    reader.Arquivo = spoiled(batch, "573");
+    read = true;
+    EXPECT_NO_THROW(read = reader.LerXml());
+    EXPECT_FALSE(read);
+    EXPECT_EQ(reader.cStat, 128);
+    EXPECT_EQ(reader.retEvento.GetItem(0)->RetInfEvento.cStat, 135);
+
+    reader.Arquivo = spoiled(batch, "128");
+    EXPECT_THROW(reader.LerResposta(), EUnreadableAnswer);
+  }
 }
 
 TEST(TRetEventoNFe, MalformedDateGivesFalseWithTheFieldsReadSoFar) {

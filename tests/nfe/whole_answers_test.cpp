@@ -183,10 +183,17 @@ TEST(WholeAnswers, EachReaderTakesOneStatusOfThreeDigitsAsWritten) {
         EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
       }
     }
-    // A status of a namespace written in other letters is none of the NF-e's.
+    // A status of a namespace written in other letters is none of the NF-e's:
+    // the answer tells none (which its service refuses), and a registration
+    // without its status is unreadable.
     int read = -1;
-    EXPECT_EQ(Refusal([&] { read = reader.read("<cStat xmlns=\"" + std::string(kUpperCaseNFe) + "\">" + code + "</cStat>"); }),
-              "");
+    const std::string reason =
+        Refusal([&] { read = reader.read("<cStat xmlns=\"" + std::string(kUpperCaseNFe) + "\">" + code + "</cStat>"); });
+    if (std::string(reader.name) == "registro do evento") {
+      EXPECT_NE(reason.find("sem código de situação (cStat)"), std::string::npos) << reason;
+      continue;
+    }
+    EXPECT_EQ(reason, "");
     EXPECT_EQ(read, 0);
   }
 }

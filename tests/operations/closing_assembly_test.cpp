@@ -71,6 +71,13 @@ TEST_F(ClosingAssembly, TrailersVolumeAndWithholding) {
   EXPECT_EQ(transp.retTransp.CFOP, "5353");
 }
 
+// The input's volume count has room for the 15 digits the schema allows.
+TEST_F(ClosingAssembly, AVolumeCountOfFifteenDigitsStaysWhole) {
+  StageNote();
+  SetNote({{"TranspVolumes", "999999999999999"}});
+  EXPECT_EQ(AssembleFirst().Transp.Vol.GetItem(0)->qVol, 999999999999999);
+}
+
 TEST_F(ClosingAssembly, WithoutPaymentRowsOneCashPaymentOfTheTotal) {
   StageNote();
   form_.TbNotas.First();

@@ -67,6 +67,19 @@ TEST_F(NFeDanfeTexts, ItemDescriptionCarriesTheDetails) {
   EXPECT_EQ(danfe.ManterXProd(nfe, 0), std::string("PRODUTO") + CRLF + "obs");
 }
 
+TEST_F(NFeDanfeTexts, AdditionalDataInOrderWithLineBreaks) {
+  nfe.Ide.tpEmis = teContingencia;
+  nfe.Dest.ISUF = "123";
+  nfe.InfAdic.infAdFisco = "FISCO";
+  nfe.InfAdic.infCpl = "primeira;segunda";
+  auto* obs = nfe.InfAdic.obsCont.New();
+  obs->xCampo = "C";
+  obs->xTexto = "T";
+  EXPECT_EQ(danfe.ManterInformacoesDadosAdicionais(nfe),
+            "INSCRIÇÃO SUFRAMA: 123\r\nFISCO\r\n C: T\r\n primeira\r\nsegunda"
+            "DANFE EM CONTINGÊNCIA, IMPRESSO EM DECORRÊNCIA DE PROBLEMAS TÉCNICOS\r\n");
+}
+
 // The public fields the additional data follows are the component's settings.
 TEST_F(NFeDanfeTexts, AdditionalDataFollowsTheFields) {
   nfe.Dest.ISUF = "123";

@@ -196,12 +196,14 @@ TEST_F(StartupTest, RegistryFailuresAreIgnored) {
   EXPECT_EQ(test::ReadBytes(config_ / "velnor" / "registry.ini"), "");
 }
 
-TEST_F(StartupTest, UnreadableSettingsEndTheRunWithAnError) {
+// Settings that cannot be read: no return file is known, so an earlier answer
+// may stand, and exit status 2 says that it is not this run's.
+TEST_F(StartupTest, UnreadableSettingsEndTheRunWithNoAnswer) {
   std::filesystem::create_directory(dir_ / "VELNOR.INI");
   testing::internal::CaptureStderr();
-  EXPECT_EQ(RunProgram({"nfe.txt", "1"}, MainFormOperations()), 1);
+  EXPECT_EQ(RunProgram({"nfe.txt", "1"}, MainFormOperations()), 2);
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "Ocorreu um erro: Arquivo não é um arquivo comum: " + (dir_ / "VELNOR.INI").string() + "\n");
+  EXPECT_EQ(err, "Arquivo não é um arquivo comum: " + (dir_ / "VELNOR.INI").string() + "\n");
 }
 
 TEST_F(StartupTest, WarningsGoToTheLogWhileTheFormLives) {

@@ -23,15 +23,18 @@ inline void PutField(std::string& line, std::size_t position, std::string_view t
   line.replace(position - 1, text.size(), text);
 }
 
-// Today in Brasília, "dd/mm/yyyy".
-inline std::string BrasiliaToday() {
-  const std::time_t now = std::time(nullptr) - 3 * 3600;
+// A day in Brasília counted from today, "dd/mm/yyyy".
+inline std::string BrasiliaDay(int fromToday) {
+  const std::time_t now = std::time(nullptr) - 3 * 3600 + fromToday * 24 * 3600;
   std::tm day{};
   gmtime_r(&now, &day);
   char text[16];
   std::strftime(text, sizeof text, "%d/%m/%Y", &day);
   return text;
 }
+
+// Today in Brasília, "dd/mm/yyyy".
+inline std::string BrasiliaToday() { return BrasiliaDay(0); }
 
 // Choices of one note of the example.
 struct ExampleNote {

@@ -95,5 +95,32 @@ TEST(LayerCheck, AnIncludeRunningUpOrAcrossTheFloorsOfAFolderFails) {
   EXPECT_NE(run.output.find("transport/extra: on no floor of transport/floors"), std::string::npos) << run.output;
 }
 
+TEST(LayerCheck, TheFloorsOfASubFolderAreCheckedInsideIt) {
+  test::TempDir scratch;
+  const test::TempDir tree;
+  for (const char* sub : {"client", "tls"}) std::filesystem::create_directories(tree / "fiscal" / "http" / sub);
+  std::filesystem::create_directories(tree / "fiscal" / "lookups");
+  test::WriteBytes(tree / "fiscal" / "floors", "http\nlookups\n");
+  test::WriteBytes(tree / "fiscal" / "http" / "floors", "client\ntls\n");
+  test::WriteBytes(tree / "fiscal" / "http" / "tls" / "setup.h", "#include \"fiscal/http/client/client.h\"\n");
+  // Files of the sub-folder itself stand over its floors.
+  test::WriteBytes(tree / "fiscal" / "http" / "engine.h",
+                   "#include \"fiscal/http/client/client.h\"\n#include \"fiscal/http/tls/setup.h\"\n");
+  test::WriteBytes(tree / "fiscal" / "lookups" / "cep.h", "#include \"fiscal/http/engine.h\"\n");
+  EXPECT_EQ(CheckLayers(tree.path(), scratch).status, 0);
+
+  test::WriteBytes(tree / "fiscal" / "http" / "client" / "client.h", "#include \"fiscal/http/tls/setup.h\"\n");
+  std::filesystem::create_directories(tree / "fiscal" / "http" / "extra");
+  test::WriteBytes(tree / "fiscal" / "http" / "extra" / "more.h", "");
+  const CheckRun run = CheckLayers(tree.path(), scratch);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("fiscal/http/client/client.h:1: fiscal/http/client includes fiscal/http/tls, which is "
+                            "not below it"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("fiscal/http/extra: on no floor of fiscal/http/floors"), std::string::npos)
+      << run.output;
+}
+
 }  // namespace
 }  // namespace velnor

@@ -91,6 +91,19 @@ TEST(TxtDumpGolden, LfLinesStageAsCrLfLines) {
   EXPECT_EQ(Dump(work / "lf.txt", work).out, Dump(crlf, work).out);
 }
 
+// What the send would tell of a file before sending its notes, in its words
+// (the fixture linha_em_branco_encerra.txt: an empty line before records).
+TEST(TxtDumpGolden, AFileWithNoNoteIsTold) {
+  test::TempDir work;
+  test::WriteBytes(work / "sem_nota.txt", "99\r\n");
+  const DumpResult result = Dump(work / "sem_nota.txt", work);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(result.out.find("\"avisos\": [\n  \"O arquivo de envio não contém nenhuma nota: " +
+                            (work / "sem_nota.txt").string() + "\"\n ],"),
+            std::string::npos)
+      << result.out;
+}
+
 TEST(TxtDumpGolden, AMissingFileIsReported) {
   test::TempDir work;
   const DumpResult result = Dump(work / "nada.txt", work);

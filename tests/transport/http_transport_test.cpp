@@ -7,12 +7,12 @@
 #include <thread>
 #include <utility>
 
+#include "fiscal/http/kesp_win_req_resp.h"
+#include "fiscal/http/win_inet_errors.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/fake_http_server.h"
 #include "tests/support/temp_dir.h"
-#include "transport/http/kesp_win_req_resp.h"
-#include "transport/http/win_inet_errors.h"
 #include "transport/security/dfe_http_open_ssl.h"
 #include "transport/security/dfe_http_win_http.h"
 #include "transport/security/dfe_ssl.h"

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/http/http_client.h"
+#include "fiscal/http/client/http_client.h"
+#include "fiscal/http/kesp_win_req_resp.h"
 #include "platform/program_folder.h"
 #include "platform/text/base64.h"
 #include "tests/support/client_hello_recorder.h"
@@ -20,7 +21,6 @@
 #include "tests/support/xml_schema.h"
 #include "tests/transport/nfe_test_component.h"
 #include "transport/component/kesp_dfe.h"
-#include "transport/http/kesp_win_req_resp.h"
 #include "transport/webservices/dfe_web_service.h"
 
 namespace velnor {

@@ -1,16 +1,14 @@
 // The NF-e component: status-code classes, layouts and schemas, the batch and
 // event refusals before anything is signed or sent, the completion of events
-// from the loaded documents, and the DANFE link.
+// from the loaded documents.
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 #include "nfe/dfe/kesp_exceptions.h"
 #include "tests/support/exception_message.h"
 #include "tests/transport/nfe_component_fixture.h"
-#include "transport/webservices/kesp_dfe_danfe_report.h"
 #include "transport/webservices/web_services.h"
 
 namespace velnor {
@@ -225,41 +223,6 @@ TEST(KespNFeEventos, NothingToCancelOrQuery) {
             "ERRO: Nenhuma Nota Fiscal Eletrônica Informada!");
   EXPECT_EQ(ExceptionMessage([&] { kesp.Consultar(); }),
             "ERRO: Nenhuma Nota Fiscal Eletrônica ou Chave Informada!");
-}
-
-TEST(KespNFeDanfe, LinkHoldsBothWaysAndGoesWithEitherSide) {
-  TestNFeComponent kesp;
-  auto primeiro = std::make_unique<TKespDFeDANFeReport>();
-  TKespDFeDANFeReport segundo;
-
-  kesp.SetDANFE(primeiro.get());
-  EXPECT_EQ(primeiro->KespNFe(), &kesp);
-  segundo.SetKespNFe(&kesp);
-  EXPECT_EQ(kesp.DANFE(), &segundo);
-  EXPECT_EQ(primeiro->KespNFe(), nullptr) << "the old report is unlinked";
-
-  kesp.SetDANFE(primeiro.get());
-  primeiro.reset();
-  EXPECT_EQ(kesp.DANFE(), nullptr);
-  EXPECT_EQ(segundo.KespNFe(), nullptr);
-
-  {
-    TestNFeComponent outro;
-    segundo.SetKespNFe(&outro);
-    EXPECT_EQ(outro.DANFE(), &segundo);
-  }
-  EXPECT_EQ(segundo.KespNFe(), nullptr);
-}
-
-TEST(KespNFeDanfe, EventAndVoidingPrints) {
-  TestNFeComponent kesp;
-  EXPECT_EQ(ExceptionMessage([&] { kesp.ImprimirEvento(); }), "Componente DANFE não associado.");
-  EXPECT_EQ(ExceptionMessage([&] { kesp.ImprimirInutilizacaoPDF(); }), "Componente DANFE não associado.");
-  TKespDFeDANFeReport danfe;
-  kesp.SetDANFE(&danfe);
-  EXPECT_EQ(ExceptionMessage([&] { kesp.ImprimirEvento(); }), "ImprimirEVENTO não implementado em: TKespDFeDANFeReport");
-  EXPECT_EQ(ExceptionMessage([&] { kesp.ImprimirEventoPDF(); }),
-            "ImprimirEVENTOPDF não implementado em: TKespDFeDANFeReport");
 }
 
 TEST(KespNFeStatus, ChangesAreReported) {

@@ -1,5 +1,5 @@
 // The document collection: texts cut into documents, files loaded and named,
-// bulk validation, signature checks, printing refusals and the TXT file.
+// bulk validation, signature checks and the TXT file.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,6 @@
 #include "tests/support/exception_message.h"
 #include "tests/support/temp_dir.h"
 #include "tests/transport/nfe_component_fixture.h"
-#include "transport/webservices/kesp_dfe_danfe_report.h"
 
 namespace velnor {
 namespace {
@@ -203,18 +202,6 @@ TEST(BulkOperations, SignatureCheckListsFailuresAndEmptyCollection) {
   std::string erros;
   EXPECT_FALSE(kesp.NotasFiscais().VerificarAssinatura(erros));
   EXPECT_EQ(erros, "Falha na validação da assinatura da nota: 0\r\nNFe não encontrada no XML\r\n");
-}
-
-TEST(BulkOperations, PrintingNeedsALinkedDanfe) {
-  TestNFeComponent kesp;
-  kesp.AddNote();
-  EXPECT_EQ(test::ExceptionMessage([&] { kesp.NotasFiscais().Imprimir(); }), "Componente DANFE não associado.");
-  EXPECT_EQ(test::ExceptionMessage([&] { kesp.NotasFiscais().ImprimirPDF(); }),
-            "Componente DANFE não associado.");
-  TKespDFeDANFeReport danfe;
-  kesp.SetDANFE(&danfe);
-  EXPECT_EQ(test::ExceptionMessage([&] { kesp.NotasFiscais().Imprimir(); }),
-            "ImprimirDANFE não implementado em: TKespDFeDANFeReport");
 }
 
 TEST(BulkOperations, IndexOutsideTheCollectionIsAListError) {

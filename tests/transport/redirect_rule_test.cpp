@@ -7,12 +7,12 @@
 #include <string>
 
 #include "fiscal/http/kesp_http.h"
+#include "fiscal/http/kesp_win_req_resp.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/fake_http_server.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_pki.h"
-#include "transport/http/kesp_win_req_resp.h"
 
 namespace velnor {
 namespace {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "nfe/dfe/kesp_exceptions.h"
+#include "platform/clock.h"
+#include "platform/datetime.h"
 #include "platform/text/base64.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/temp_dir.h"
@@ -71,6 +74,7 @@ struct SoapEngine : ::testing::Test {
                                    const std::string&, std::string& resposta, int&, int& internal) {
       sent.push_back(dados);
       actions.push_back(action);
+      if (duringTransmit) duringTransmit();
       resposta = answer;
       internal = internalError;
     });
@@ -83,6 +87,7 @@ struct SoapEngine : ::testing::Test {
   std::string answer = "<retorno/>";
   int internalError = 0;
   bool handleErrors = false;
+  std::function<void()> duringTransmit;
 };
 
 constexpr const char* kEnvelopeStart =
@@ -172,7 +177,12 @@ TEST_F(SoapEngine, AMissingAddressStopsBeforeAnything) {
   EXPECT_EQ(test::ExceptionMessage([&] { base.Executar(); }), "DefinirURL não implementado para: TDFeWebService");
 }
 
+// Each copy is named by the time it is saved: the request's by the time it
+// goes, the answer's by the time it came, a second later here.
 TEST_F(SoapEngine, SavesRequestAndResponseFilesWhenAsked) {
+  TDateTime now = EncodeDate(2024, 3, 15) + EncodeTime(10, 20, 59, 900);
+  const ScopedClock clock([&now] { return now; });
+  duringTransmit = [&now] { now += 1.0 / 86400; };
   component.Configuracoes().Geral().SetSalvar(true);
   component.Configuracoes().WebServices().SetSalvar(true);
   ASSERT_TRUE(operation.Executar());
@@ -181,12 +191,10 @@ TEST_F(SoapEngine, SavesRequestAndResponseFilesWhenAsked) {
   operation.envio = "ped-sta";
   operation.resposta = "sta";
   ASSERT_TRUE(operation.Executar());
-  const auto files = test::FileNames(dir.path());
-  ASSERT_EQ(files.size(), 4u);
-  const std::string stamp = files[0].substr(0, 14);
-  EXPECT_EQ(files, (std::vector<std::string>{stamp + "-ped-sta-soap.xml", stamp + "-ped-sta.xml",
-                                             stamp + "-sta-soap.xml", stamp + "-sta.xml"}));
-  EXPECT_EQ(test::ReadBytes(dir / (stamp + "-ped-sta.xml")),
+  EXPECT_EQ(test::FileNames(dir.path()),
+            (std::vector<std::string>{"20240315102100-ped-sta-soap.xml", "20240315102100-ped-sta.xml",
+                                      "20240315102101-sta-soap.xml", "20240315102101-sta.xml"}));
+  EXPECT_EQ(test::ReadBytes(dir / "20240315102100-ped-sta.xml"),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><consStatServ versao=\"4.00\"><xServ>STATUS</xServ>"
             "</consStatServ>");
 }

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "tools/fake_authority/access_key.h"
+#include "tools/fake_authority/address_table.h"
 #include "tools/fake_authority/clock_text.h"
 #include "tools/fake_authority/reasons.h"
 #include "tools/fake_authority/service_table.h"
@@ -182,6 +183,8 @@ Authority::Result Authority::Answer(Call& call, int reject) {
   call.now = fSwitches.fixedClock ? *fSwitches.fixedClock : std::time(nullptr);
   call.cUF = ChildText(call.message, "cUF");
   if (call.cUF.empty()) call.cUF = ChildText(Child(call.message, "infInut"), "cUF");
+  // The registry of the state the query names answers.
+  if (call.cUF.empty()) call.cUF = StateCode(ChildText(Child(call.message, "infCons"), "UF"));
   if (call.cUF.empty()) call.cUF = call.headerUF;
   if (call.cUF.empty()) call.cUF = fDefaultUF;
   if (!call.client.present) return StatusOnly(call, kTransmitterInvalid);

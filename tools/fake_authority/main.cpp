@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -30,7 +32,8 @@ constexpr const char* kUsage =
     "  --port-file ARQ     grava a porta no arquivo\n"
     "  --time-limit SEG    encerra sozinho depois de SEG segundos (padrão 300)\n"
     "  --uf UF             estado atendido quando a mensagem não diz (padrão SP)\n"
-    "  --ini ARQ           grava o NFeServicos.ini apontado para este servidor (quando pronto para atender)\n"
+    "  --ini ARQ           grava o NFeServicos.ini apontado para este servidor quando pronto para atender\n"
+    "                      (o de antes é apagado ao começar; este, ao terminar)\n"
     "  --record PASTA      registra cada pedido e cada conexão recebidos na pasta\n"
     "  --schemas PASTA     pasta dos esquemas (repetível)\n"
     "  --addresses ARQ     tabela dos endereços publicados pelos estados (QR-Code e consulta da NFC-e)\n"
@@ -92,6 +95,12 @@ int main(int argc, char** argv) {
     std::cerr << kUsage;
     return 2;
   }
+  // The address files an earlier server left name its port, not this one's:
+  // they go first, so that whoever waits for them waits for this server's.
+  for (const char* option : {"ini", "port-file"}) {
+    std::error_code error;
+    if (options.count(option)) std::filesystem::remove(options[option], error);
+  }
   if (schemaFolders.empty()) {
     schemaFolders.emplace_back(VELNOR_SCHEMAS_DIR "/PL_009_V4");
     schemaFolders.emplace_back(VELNOR_SCHEMAS_DIR "/PL_008i2");
@@ -148,8 +157,10 @@ int main(int argc, char** argv) {
     // Written whole under their names, so that whoever waits for them never
     // reads half, as the program writes its files: never through a link or
     // another user's file found at the name.
-    const auto writeWhole = [](const std::string& file, const std::string& content) {
+    std::map<std::string, std::string> written;
+    const auto writeWhole = [&written](const std::string& file, const std::string& content) {
       velnor::PlaceFileContent(file, content);
+      written[file] = content;
     };
     if (options.count("ini")) writeWhole(options["ini"], fake_authority::AddressTableText(uf, port, rules.addresses));
     if (options.count("port-file")) writeWhole(options["port-file"], std::to_string(port) + "\n");
@@ -173,6 +184,14 @@ int main(int argc, char** argv) {
     server->Stop();
     serving.join();
     server.reset();
+    // Nothing answers at the port any more: its address files go, unless
+    // another server has written its own since.
+    for (const auto& [file, content] : written) {
+      std::ifstream in(file, std::ios::binary);
+      const std::string held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      std::error_code error;
+      if (in && held == content) std::filesystem::remove(file, error);
+    }
   }
   fake_authority::ShutdownSignatureChecks();
   std::cout.flush();

@@ -1,7 +1,9 @@
 #include "tools/txtdump/staging_json.h"
 
 #include <variant>
+#include <vector>
 
+#include "operations/send_documents.h"
 #include "platform/text/windows1252.h"
 #include "shell/run_context.h"
 #include "shell/txt/staging_tables.h"
@@ -63,6 +65,8 @@ Json StagingJson(TxtReader& txt, const RunContext& run, const std::string& error
   Json out = Json::object();
   out["tabelas"] = std::move(tables);
   out["campos"] = std::move(fields);
+  // The reading the send makes, told in its words.
+  out["avisos"] = error.empty() ? SendFileFaults(txt, run.ParamStr(1)) : std::vector<std::string>{};
   out["erro"] = error.empty() ? Json(nullptr) : Json(error);
   return out;
 }

@@ -14,6 +14,8 @@ class RunContext;
 class TxtReader;
 
 // {"tabelas": {"Notas": [{...}, ...], ...}, "campos": {"mRegistro": ..., ...},
+//  "avisos": [what the send would tell of the file before sending its notes:
+//  an empty line before records not read, no note],
 //  "erro": null or the message of the error that ended the reading}
 // Without `nulls`, the rows leave out their null fields (for reading by eye).
 nlohmann::ordered_json StagingJson(TxtReader& txt, const RunContext& run, const std::string& error,

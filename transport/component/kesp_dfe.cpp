@@ -5,6 +5,8 @@
 #include "fiscal/files/file_utils.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/files.h"
+#include "platform/warnings.h"
+#include "platform/text/single_line.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/text_lines.h"
 #include "platform/xml/xml_declaration.h"
@@ -57,6 +59,22 @@ FolderAndName SplitFolderAndName(const std::string& path) {
     return {path.substr(0, slash), path.substr(slash + 1)};
   const std::filesystem::path whole{path};
   return {whole.parent_path().string(), whole.filename().string()};
+}
+
+bool SaveWorkingCopy(const std::function<void()>& save) {
+  try {
+    save();
+    return true;
+  } catch (const std::exception& e) {
+    TellUnsavedCopy(e.what());
+    return false;
+  }
+}
+
+void TellUnsavedCopy(std::string_view error) {
+  // Gravar's text: "Erro ao salvar." and, on the next line, the reason.
+  if (error.starts_with(kSaveFailureText)) error.remove_prefix(kSaveFailureText.size());
+  LogWarning("Cópia de trabalho não gravada: " + text::SingleLine(text::Trim(error)));
 }
 
 bool IsSaveFailureLog(std::string_view logLine) {

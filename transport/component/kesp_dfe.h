@@ -41,6 +41,15 @@ inline constexpr std::string_view kSaveFailureText = "Erro ao salvar.";
 // Whether a log line tells such a failure.
 bool IsSaveFailureLog(std::string_view logLine);
 
+// Runs `save`, the saving of a working copy (a request or an answer of a web
+// service, a document the run keeps from memory): a copy is a convenience,
+// never a reason, so its failure is told as a warning (stderr and the log),
+// "Cópia de trabalho não gravada: " and the reason, and never raised. Whether
+// it was saved.
+bool SaveWorkingCopy(const std::function<void()>& save);
+// Tells that warning for the error of a save that failed.
+void TellUnsavedCopy(std::string_view error);
+
 // The bytes Gravar writes for an XML text: the removal marks taken out, in
 // UTF-8 with its declaration.
 std::string XmlFileBytes(const std::string& ConteudoXML, bool ConteudoEhUTF8 = true);

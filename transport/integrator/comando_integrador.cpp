@@ -1,5 +1,7 @@
 #include "transport/integrator/comando_integrador.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <vector>
@@ -7,6 +9,8 @@
 #include "fiscal/files/file_utils.h"
 #include "nfe/messages/message_io.h"
 #include "platform/clock.h"
+#include "platform/file_faults.h"
+#include "platform/files.h"
 #include "platform/named_file.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/utf8.h"
@@ -38,7 +42,7 @@ bool FileExists(const std::string& path) {
 
 void RemoveQuietly(const std::string& path) {
   std::error_code ec;
-  std::filesystem::remove(path, ec);
+  RemoveFile(path, ec);
 }
 
 }  // namespace
@@ -116,9 +120,7 @@ std::string TComandoIntegrador::WriteCommandFile(const std::string& baseName, co
   if (!WriteExchangeFile(tmp, AComando) || !FileExists(tmp)) Raise("Erro ao criar o arquivo: " + tmp);
   SaveBackupCopy(std::filesystem::path(tmp).filename().string(), AComando);
   Log("Renomeando arquivo: " + tmp + " para: " + xml);
-  std::error_code ec;
-  std::filesystem::rename(tmp, xml, ec);
-  if (ec) {
+  if (RenameAt(AT_FDCWD, tmp.c_str(), AT_FDCWD, xml.c_str()) != 0) {
     RemoveQuietly(tmp);
     Raise("Erro ao renomear o arquivo: " + tmp + " para: " + xml);
   }
@@ -170,7 +172,7 @@ void TComandoIntegrador::SaveBackupCopy(const std::string& fileName, const std::
   if (FPastaBackup.empty()) return;
   const std::filesystem::path folder = std::filesystem::path(FPastaBackup) / FormatDateTime("yyyymmdd", Now());
   std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
+  MakeFolders(folder, ec);
   // A copy that cannot be kept does not stop the command.
   WriteExchangeFile((folder / std::filesystem::path(fileName).replace_extension(".xml")).string(), content);
 }

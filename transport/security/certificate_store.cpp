@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/file_descriptor.h"
+#include "platform/file_faults.h"
 #include "platform/files.h"
 #include "platform/text/string_basics.h"
 #include "platform/user_data_folder.h"
@@ -61,7 +62,7 @@ std::optional<std::vector<CertificateStoreEntry>> ReadCertificateStore(
   std::vector<CertificateStoreEntry> entries;
   // Neither the folder nor its files are taken through a link at their place.
   const FileDescriptor fd(folder.empty() ? -1
-                                         : ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+                                         : OpenAt(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (fd.get() < 0) {
     if (std::filesystem::path(storeName).is_absolute()) return std::nullopt;
     return entries;

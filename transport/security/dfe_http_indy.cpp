@@ -1,8 +1,8 @@
 #include "transport/security/dfe_http_indy.h"
 
+#include "fiscal/http/win_inet_errors.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/text/string_basics.h"
-#include "transport/http/win_inet_errors.h"
 #include "transport/security/dfe_ssl.h"
 
 namespace velnor {

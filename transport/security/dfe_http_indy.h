@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/http/http_client.h"
-#include "transport/http/tls_client_setup.h"
+#include "fiscal/http/client/http_client.h"
+#include "fiscal/http/tls/tls_client_setup.h"
 #include "transport/security/dfe_ssl_http_class.h"
 
 namespace velnor {

@@ -1,9 +1,9 @@
 #include "transport/security/dfe_http_open_ssl.h"
 
+#include "fiscal/http/kesp_win_req_resp.h"
+#include "fiscal/http/win_inet_errors.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/text/single_line.h"
-#include "transport/http/kesp_win_req_resp.h"
-#include "transport/http/win_inet_errors.h"
 #include "transport/security/dfe_ssl.h"
 #include "transport/security/evp_digest.h"
 #include "transport/security/pkcs12_reader.h"

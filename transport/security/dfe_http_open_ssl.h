@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/http/http_client.h"
+#include "fiscal/http/client/http_client.h"
+#include "fiscal/http/tls/tls_client_setup.h"
 #include "platform/openssl_ptr.h"
-#include "transport/http/tls_client_setup.h"
 #include "transport/security/dfe_ssl_http_class.h"
 #include "transport/security/ssl_enums.h"
 

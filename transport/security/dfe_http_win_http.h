@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "transport/http/kesp_win_req_resp.h"
+#include "fiscal/http/kesp_win_req_resp.h"
 #include "transport/security/dfe_ssl_http_class.h"
 #include "transport/security/ssl_enums.h"
 

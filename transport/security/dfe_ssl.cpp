@@ -8,6 +8,8 @@
 #include "fiscal/validators/kesp_validador.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/clock.h"
+#include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/named_file.h"
 #include "platform/text/base64.h"
 #include "platform/text/string_basics.h"

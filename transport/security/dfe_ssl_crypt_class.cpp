@@ -5,6 +5,7 @@
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
+#include "platform/file_faults.h"
 #include "platform/file_identity.h"
 #include "platform/files.h"
 #include "platform/named_file.h"
@@ -178,7 +179,7 @@ void TDFeSSLCryptClass::CarregarCertificadoDeURLPFX() {
   }
   if (!file.empty()) {
     std::filesystem::path target(file);
-    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+    if (target.has_parent_path()) MakeFolders(target.parent_path(), ec);
     try {
       PlaceFileContent(target, downloaded, 0666);
     } catch (const std::exception&) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "transport/http/client_tls.h"
+#include "fiscal/http/tls/client_tls.h"
 #include "transport/security/dados_certificado.h"
 #include "transport/security/ssl_enums.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/http/http_header.h"
+#include "fiscal/http/client/http_header.h"
 
 namespace velnor {
 

@@ -138,8 +138,9 @@ xmlParserInputPtr LoadExternal(const char* url, const char* id, xmlParserCtxtPtr
     try {
       bytes = ReadFileBytes(url);
     } catch (const std::exception&) {
+      // A file that cannot be read is not read behind the file layer's back.
+      return nullptr;
     }
-    // A file the read refuses (too long, not a regular file) is left to the library.
     if (bytes) {
       const std::string text = fileFilter(std::move(*bytes));
       // The buffer takes a copy of the text.

@@ -22,7 +22,7 @@
 #include "platform/certificate_folder.h"
 #include "platform/openssl_ptr.h"
 #include "platform/text/text_utils.h"
-#include "transport/http/tls_client_setup.h"
+#include "fiscal/http/tls/tls_client_setup.h"
 #include "transport/security/certificate_fields.h"
 #include "transport/security/dfe_ssl.h"
 #include "nfe/model/proc_nfe.h"

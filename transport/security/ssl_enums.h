@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "transport/http/client_tls.h"
+#include "fiscal/http/tls/client_tls.h"
 
 namespace velnor {
 

@@ -3,6 +3,7 @@
 #include "transport/webservices/administrar_csc_nfce.h"
 
 #include "nfe/dfe/answer_document.h"
+#include "nfe/messages/answer_agreement.h"
 #include "nfe/model/answer_codes.h"
 #include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/log_text.h"
@@ -42,6 +43,10 @@ bool TAdministrarCSCNFCe::TratarResposta() {
   CheckResponseReceived();
   FretAdmCSCNFCe->LerXml(FAnswer);
   RequireReadableStatus(FretAdmCSCNFCe->cStat);
+  // The environment and the operation asked.
+  RequireAskedEnvironment("tpAmb", FretAdmCSCNFCe->cStat, FPConfiguracoesNFe.WebServices().Ambiente(),
+                          FretAdmCSCNFCe->tpAmb);
+  RequireAsked("indOp", TpcnIndOperacaoToStr(FindOp), TpcnIndOperacaoToStr(FretAdmCSCNFCe->indOP));
   FPMsg = FretAdmCSCNFCe->xMotivo;
   return kCscAnswered.Holds(FretAdmCSCNFCe->cStat);
 }

@@ -152,7 +152,7 @@ void TDFeWebService::BuildSoapEnvelope() {
 
 void TDFeWebService::SaveFile(const std::string& suffix, const std::string& ending, const std::string& content,
                               bool contentIsUtf8) {
-  Owner().Gravar(GetFilePrefix() + "-" + suffix + ending, content, "", contentIsUtf8);
+  SaveWorkingCopy([&] { Owner().Gravar(GetFilePrefix() + "-" + suffix + ending, content, "", contentIsUtf8); });
 }
 
 void TDFeWebService::SaveRequest() {

@@ -6,6 +6,8 @@
 #include "fiscal/files/file_utils.h"
 #include "nfe/dfe/answer_document.h"
 #include "nfe/dfe/file_name_key.h"
+#include "nfe/dfe/unreadable_answer.h"
+#include "nfe/messages/answer_agreement.h"
 #include "nfe/messages/distribution_request.h"
 #include "nfe/messages/message_io.h"
 #include "nfe/model/answer_codes.h"
@@ -111,8 +113,18 @@ bool TDistribuicaoDFe::TratarResposta() {
   FAnswer = AnswerDocument(FRawAnswer, FPServico, {"nfeDistDFeInteresseResult", "nfeResultMsg"});
   CheckResponseReceived();
 
-  FretDistDFeInt->LerXml(FAnswer);
+  try {
+    FretDistDFeInt->LerXml(FAnswer);
+  } catch (const EUnreadableAnswer&) {
+    throw;
+  } catch (const std::exception& e) {
+    // A document that cannot be unpacked or read is none of the answer's.
+    throw EUnreadableAnswer(e.what());
+  }
   RequireReadableStatus(FretDistDFeInt->cStat);
+  RequireAskedEnvironment("tpAmb", FretDistDFeInt->cStat, FPConfiguracoesNFe.WebServices().Ambiente(),
+                          FretDistDFeInt->tpAmb);
+  RequireDocumentsAsked(*FretDistDFeInt);
   const TArquivosConfNFe& arquivos = FPConfiguracoesNFe.Arquivos();
   for (TdocZipCollectionItem* item : FretDistDFeInt->docZip) {
     if (item->XML.empty()) continue;
@@ -125,6 +137,67 @@ bool TDistribuicaoDFe::TratarResposta() {
   }
   FPMsg = FretDistDFeInt->xMotivo;
   return kDistributionAnswered.Holds(FretDistDFeInt->cStat);
+}
+
+namespace {
+
+// The root element's name of an unpacked document.
+std::string_view RootName(std::string_view xml) {
+  std::size_t at = 0;
+  while ((at = xml.find('<', at)) != std::string_view::npos && at + 1 < xml.size() &&
+         (xml[at + 1] == '?' || xml[at + 1] == '!'))
+    ++at;
+  if (at == std::string_view::npos) return {};
+  const std::size_t end = xml.find_first_of(" >/\t\r\n", at + 1);
+  std::string_view name = xml.substr(at + 1, end == std::string_view::npos ? std::string_view::npos : end - at - 1);
+  if (const std::size_t colon = name.find(':'); colon != std::string_view::npos) name = name.substr(colon + 1);
+  return name;
+}
+
+// The document a schema of the NF-e names; empty for the others.
+std::string_view RootOfSchema(TSchemaDFe schema) {
+  switch (schema) {
+    case schresNFe: return "resNFe";
+    case schresEvento: return "resEvento";
+    case schprocNFe: return "nfeProc";
+    case schprocEventoNFe: return "procEventoNFe";
+    default: return {};
+  }
+}
+
+}  // namespace
+
+void TDistribuicaoDFe::RequireDocumentsAsked(const TRetDistDFeInt& resposta) const {
+  const TdocZipCollection& documentos = resposta.docZip;
+  // Documents found, and only then documents.
+  if ((resposta.cStat == kDocumentsFound) != (documentos.Count() > 0))
+    throw EUnreadableAnswer("distribuição " + std::to_string(resposta.cStat) + " com " +
+                            std::to_string(documentos.Count()) + " documento(s)");
+  if (!kDistributionAnswered.Holds(resposta.cStat)) return;
+  const auto nsu = [](const std::string& texto, const std::string& campo) {
+    if (!Digits(texto, 15, 15)) throw EUnreadableAnswer("NSU (" + campo + ") inválido " + QuotedValue(texto));
+    return std::stoll(texto);
+  };
+  const long long ultimo = nsu(resposta.ultNSU, "ultNSU");
+  if (nsu(resposta.maxNSU, "maxNSU") < ultimo) throw EUnreadableAnswer("maxNSU menor que ultNSU");
+  const std::string pedidoNSU = text::Trim(FNSU);
+  const std::string pedidoUltimo = text::Trim(FultNSU);
+  // Asked from the last NSU received (not one NSU, nor one key).
+  const bool porUltimo = pedidoNSU.empty() && text::Trim(FchNFe).empty();
+  long long anterior = porUltimo && Digits(pedidoUltimo, 1, 15) ? std::stoll(pedidoUltimo) : -1;
+  for (const TdocZipCollectionItem* item : documentos) {
+    // In order, after the one asked from, up to the last the answer names.
+    const long long numero = nsu(item->NSU, "NSU do documento");
+    if (numero <= anterior || (porUltimo && numero > ultimo))
+      throw EUnreadableAnswer("documento de NSU " + item->NSU + " fora da faixa pedida e respondida");
+    anterior = numero;
+    if (!pedidoNSU.empty()) RequireAsked("NSU", std::stoll(pedidoNSU), numero);
+    const std::string_view raiz = RootOfSchema(item->schema);
+    if (!raiz.empty() && RootName(item->XML) != raiz)
+      throw EUnreadableAnswer("documento de NSU " + item->NSU + " não é o que o seu schema diz");
+  }
+  if (porUltimo && documentos.Count() > 0 && anterior != ultimo)
+    throw EUnreadableAnswer("ultNSU não é o NSU do último documento");
 }
 
 std::string TDistribuicaoDFe::PathDocZip(const TdocZipCollectionItem& item) {

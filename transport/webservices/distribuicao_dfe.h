@@ -39,6 +39,11 @@ class TDistribuicaoDFe : public TNFeWebService {
 
   // The folder of one delivered document; empty for documents of other kinds.
   std::string PathDocZip(const TdocZipCollectionItem& item);
+  // EUnreadableAnswer when the answer's documents are not those asked: found
+  // (138) without documents or none found (137) with some, numbers (NSU) not
+  // in order after the one asked from and up to ultNSU, ultNSU not the last
+  // document's, a document not of its schema.
+  void RequireDocumentsAsked(const TRetDistDFeInt& resposta) const;
 
  protected:
   void DefinirServicoEAction() override;

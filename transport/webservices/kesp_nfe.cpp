@@ -9,7 +9,7 @@
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/proc_nfe.h"
 #include "platform/text/text_utils.h"
-#include "transport/webservices/kesp_dfe_danfe_report.h"
+#include "transport/webservices/danfe_link.h"
 
 namespace velnor {
 
@@ -17,9 +17,9 @@ std::unique_ptr<TConfiguracoes> TKespNFe::CreateConfiguracoesNFe(TKespDFe& owner
   return std::make_unique<TConfiguracoesNFe>(&owner);
 }
 
-void TKespNFe::SetDANFE(TKespDFeDANFeReport* value) {
+void TKespNFe::SetDANFE(DanfePrinter* value) {
   if (value == FDANFE) return;
-  TKespDFeDANFeReport* old = FDANFE;
+  DanfePrinter* old = FDANFE;
   FDANFE = value;
   if (old != nullptr && old->KespNFe() == this) old->SetKespNFe(nullptr);
   if (value != nullptr) value->SetKespNFe(this);
@@ -58,25 +58,25 @@ void TKespNFe::EnviarEmail(const std::string& sPara, const std::string& sAssunto
   SetStatus(stIdle);
 }
 
-TKespDFeDANFeReport* TKespNFe::DANFEAssociado() {
+DanfePrinter* TKespNFe::DANFEAssociado() {
   if (FDANFE == nullptr) GerarException("Componente DANFE não associado.");
   return FDANFE;
 }
 
 void TKespNFe::ImprimirEvento() {
-  if (TKespDFeDANFeReport* danfe = DANFEAssociado()) danfe->ImprimirEVENTO();
+  if (DanfePrinter* danfe = DANFEAssociado()) danfe->ImprimirEVENTO();
 }
 
 void TKespNFe::ImprimirEventoPDF() {
-  if (TKespDFeDANFeReport* danfe = DANFEAssociado()) danfe->ImprimirEVENTOPDF();
+  if (DanfePrinter* danfe = DANFEAssociado()) danfe->ImprimirEVENTOPDF();
 }
 
 void TKespNFe::ImprimirInutilizacao() {
-  if (TKespDFeDANFeReport* danfe = DANFEAssociado()) danfe->ImprimirINUTILIZACAO();
+  if (DanfePrinter* danfe = DANFEAssociado()) danfe->ImprimirINUTILIZACAO();
 }
 
 void TKespNFe::ImprimirInutilizacaoPDF() {
-  if (TKespDFeDANFeReport* danfe = DANFEAssociado()) danfe->ImprimirINUTILIZACAOPDF();
+  if (DanfePrinter* danfe = DANFEAssociado()) danfe->ImprimirINUTILIZACAOPDF();
 }
 
 bool TKespNFe::GravarStream(std::stringstream& AStream) {

@@ -25,7 +25,7 @@ namespace velnor {
 class TNFe;
 class TNotasFiscais;
 class TWebServices;
-class TKespDFeDANFeReport;
+class DanfePrinter;
 
 // The correction letters to send.
 class TCartaCorrecao {
@@ -47,8 +47,8 @@ class TKespNFe : public TKespDFe {
   }
 
   // Not owned; the link is cleared from either side when one goes.
-  TKespDFeDANFeReport* DANFE() const { return FDANFE; }
-  void SetDANFE(TKespDFeDANFeReport* value);
+  DanfePrinter* DANFE() const { return FDANFE; }
+  void SetDANFE(DanfePrinter* value);
 
   TNotasFiscais& NotasFiscais() { return *FNotasFiscais; }
   TCartaCorrecao& CartaCorrecao() { return *FCartaCorrecao; }
@@ -135,14 +135,14 @@ class TKespNFe : public TKespDFe {
   static std::unique_ptr<TConfiguracoes> CreateConfiguracoesNFe(TKespDFe& owner);
   // The DANFE linked; none after "Componente DANFE não associado." was
   // handled by the log event.
-  TKespDFeDANFeReport* DANFEAssociado();
+  DanfePrinter* DANFEAssociado();
   // The loaded document of the key's digits; the first one for no digits.
   int IndiceNotaDoEvento(const std::string& chave);
   bool ExecuteDistribution(int AcUFAutor, const std::string& ACNPJCPF, const std::string& AultNSU,
                            const std::string& ANSU, const std::string& AchNFe);
   std::string UFDoServico() const;
 
-  TKespDFeDANFeReport* FDANFE = nullptr;
+  DanfePrinter* FDANFE = nullptr;
   std::unique_ptr<TNotasFiscais> FNotasFiscais;
   std::unique_ptr<TCartaCorrecao> FCartaCorrecao;
   std::unique_ptr<TEventoNFe> FEventoNFe;

@@ -10,6 +10,7 @@
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/dfe/unreadable_answer.h"
 #include "nfe/messages/message_io.h"
+#include "nfe/messages/note_query.h"
 #include "nfe/messages/protocol_reading.h"
 #include "nfe/model/nfe_event_codes.h"
 #include "platform/clock.h"
@@ -164,6 +165,8 @@ bool TNFeConsulta::TratarResposta() {
   TRetConsSitNFe resposta;
   resposta.LerXml(FAnswer);
   RequireReadableStatus(resposta.cStat);
+  // The header still holds what was asked.
+  RequireAnswerOfNoteQuery(resposta, FNFeChave, FHeader.tpAmb, FHeader.cUF);
   if (!resposta.XMLprotNFe.empty())
     if (const std::string falta = ProcessedProtocolFault(resposta.protNFe, FPConfiguracoesNFe.WebServices().Ambiente());
         !falta.empty())
@@ -241,13 +244,20 @@ void TNFeConsulta::AtualizarNota(NotaFiscal& nota, const TRetConsSitNFe& respost
   if (!arquivos.Salvar() || !atualizar) return;
   const TNFe& nfe = nota.NFe();
   const TDateTime data = arquivos.EmissaoPathNFe() ? nfe.Ide.dEmi : Now();
-  const std::string pasta =
-      FPConfiguracoesNFe.Arquivos().GetPathNFe(data, nfe.Emit.CNPJCPF, nfe.Emit.IE, nfe.Ide.modelo);
-  if (!FRetNFeDFe.empty()) KespNFe().Gravar(FNFeChave + "-NFeDFe.xml", FRetNFeDFe, pasta);
+  std::string pasta;
+  // The folder is the copies': one that cannot be had leaves them unsaved.
+  if (!SaveWorkingCopy([&] {
+        pasta = FPConfiguracoesNFe.Arquivos().GetPathNFe(data, nfe.Emit.CNPJCPF, nfe.Emit.IE, nfe.Ide.modelo);
+      }))
+    return;
+  if (!FRetNFeDFe.empty())
+    SaveWorkingCopy([&] { KespNFe().Gravar(FNFeChave + "-NFeDFe.xml", FRetNFeDFe, pasta); });
   std::error_code erro;
   if (!nota.NomeArq().empty() && std::filesystem::exists(nota.NomeArq(), erro))
-    KespNFe().Gravar(nota.NomeArq(), nota.XMLOriginal(), "", true);
-  if (nota.NomeArq() != nota.CalcularNomeArquivoCompleto()) nota.GravarXML();
+    SaveWorkingCopy([&] { KespNFe().Gravar(nota.NomeArq(), nota.XMLOriginal(), "", true); });
+  SaveWorkingCopy([&] {
+    if (nota.NomeArq() != nota.CalcularNomeArquivoCompleto()) nota.GravarXML();
+  });
   if (FExtrairEventos) SalvarEventos();
 }
 
@@ -265,9 +275,11 @@ void TNFeConsulta::SalvarEventos() {
     if (nome.empty()) nome = FormatDateTime("yyyymmddhhnnss", Now());
     bool ok = false;
     const TpcnTpEvento tipo = StrToTpcnTpEvento(ok, ExtractXmlTagContent(evento, "tpEvento"));
-    const std::string pasta =
-        FPConfiguracoesNFe.Arquivos().GetPathEvento(tipo, ExtractXmlTagContent(evento, "CNPJ"));
-    KespNFe().Gravar(nome + "-procEventoNFe.xml", evento, pasta);
+    SaveWorkingCopy([&] {
+      const std::string pasta =
+          FPConfiguracoesNFe.Arquivos().GetPathEvento(tipo, ExtractXmlTagContent(evento, "CNPJ"));
+      KespNFe().Gravar(nome + "-procEventoNFe.xml", evento, pasta);
+    });
   }
 }
 

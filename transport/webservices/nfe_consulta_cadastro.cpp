@@ -4,8 +4,10 @@
 
 #include "fiscal/codes/uf_table.h"
 #include "nfe/dfe/answer_document.h"
+#include "nfe/messages/answer_agreement.h"
 #include "nfe/model/answer_codes.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/text_utils.h"
 #include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/log_text.h"
 
@@ -105,7 +107,20 @@ bool TNFeConsultaCadastro::TratarResposta() {
   CheckResponseReceived();
   FRetConsCad->LerXML(FAnswer);
   RequireReadableStatus(FRetConsCad->cStat);
-  TakeAnswerHeader(*FRetConsCad);
+  // The state and the taxpayer asked, as the request wrote them.
+  const TRetConsCad& resposta = *FRetConsCad;
+  RequireAsked("UF", text::AsciiUpperCase(FUF), resposta.UF);
+  RequireAskedState(UFAcronymToCode(text::AsciiUpperCase(FUF)), resposta.cUF);
+  if (!FIE.empty()) {
+    RequireAsked("IE", FIE, resposta.IEConsultada);
+  } else {
+    const std::string digits = KeepDigitsOnly(!FCNPJ.empty() ? FCNPJ : FCPF);
+    if (digits.size() == 11)
+      RequireAsked("CPF", digits, resposta.CPFConsultado);
+    else
+      RequireAsked("CNPJ", PadLeft(digits, 14, U'0'), resposta.CNPJConsultado);
+  }
+  TakeAnswerHeader(resposta);
   FdhCons = FRetConsCad->dhCons;
   FPMsg = FHeader.xMotivo;
   return kRegistryAnswered.Holds(FHeader.cStat);

@@ -14,6 +14,7 @@
 #include "fiscal/validators/fiscal_rules.h"
 #include "nfe/dfe/answer_document.h"
 #include "nfe/dfe/kesp_exceptions.h"
+#include "nfe/messages/answer_agreement.h"
 #include "nfe/messages/env_evento.h"
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/proc_nfe.h"
@@ -280,6 +281,12 @@ bool TNFeEnvEvento::TratarResposta() {
   // The service's answer alone: a stored event in its place is none.
   FEventoRetorno->LerResposta(FAnswer);
   RequireReadableStatus(FEventoRetorno->cStat);
+  // The batch and the environment asked.
+  const TpcnTipoAmbiente pedido = FTpAmb;
+  RequireAsked("idLote", FidLote, FEventoRetorno->idLote);
+  // A batch processed names the receiving environment; each registration its own.
+  if (FEventoRetorno->cStat != kEventBatchProcessed)
+    RequireAskedEnvironment("tpAmb", FEventoRetorno->cStat, pedido, FEventoRetorno->tpAmb);
   FcStat = FEventoRetorno->cStat;
   FxMotivo = FEventoRetorno->xMotivo;
   FPMsg = FxMotivo;
@@ -298,6 +305,11 @@ bool TNFeEnvEvento::TratarResposta() {
         {retorno.chNFe, retorno.tpEvento, retorno.nSeqEvento, retorno.cStat, retorno.nProt});
   }
   FRespostas = RespostasDosEventos(eventos, respostas);
+  for (std::size_t i = 0; i < FRespostas.size(); ++i) {
+    if (FRespostas[i] < 0) continue;
+    const TRetInfEvento& registro = FEventoRetorno->retEvento.Items(FRespostas[i])->RetInfEvento;
+    RequireAskedEnvironment("tpAmb do registro do evento", registro.cStat, pedido, registro.tpAmb);
+  }
   for (std::size_t i = 0; i < FRespostas.size(); ++i) {
     if (FRespostas[i] < 0) continue;
     TratarEvento(static_cast<int>(i), FEventoRetorno->retEvento.Items(FRespostas[i])->RetInfEvento);

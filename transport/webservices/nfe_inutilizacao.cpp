@@ -99,6 +99,7 @@ void TNFeInutilizacao::DefinirDadosMsg() {
   SignMessage(EncodeUtf8Bytes(pedido.Gerador.ArquivoFormatoXML), "inutNFe", "infInut",
               "Falha ao assinar Inutilização Nota Fiscal Eletrônica ");
   FID = pedido.ID;
+  FPedido = RangeAsked(pedido, pedido.tpAmb);
 }
 
 std::string TNFeInutilizacao::GetFilePrefix() { return text::Trim(KeepDigitsOnly(FID)); }
@@ -110,6 +111,8 @@ bool TNFeInutilizacao::TratarResposta() {
   TRetInutNFe resposta;
   resposta.LerRetorno(FAnswer);
   RequireReadableStatus(resposta.cStat);
+  // An answer of another range, issuer or environment voided nothing asked here.
+  if (const std::string falta = VoidingAnswerFault(resposta, FPedido); !falta.empty()) throw EUnreadableAnswer(falta);
   TakeAnswerHeader(resposta);
   FdhRecbto = resposta.dhRecbto;
   FProtocolo = resposta.nProt;
@@ -120,10 +123,13 @@ bool TNFeInutilizacao::TratarResposta() {
     FXML_ProcInutNFe = std::string(kUtf8XmlDeclaration) + "<ProcInutNFe versao=\"" + FPVersaoServico +
                        "\" xmlns=\"" + std::string(kNFeNamespace) + "\">" + RemoveXmlDeclaration(FPDadosMsg, true) +
                        RemoveXmlDeclaration(FAnswer.Text(), true) + "</ProcInutNFe>";
-    const std::string pasta = PathInutilizacao();
     const std::string nome = GetFilePrefix() + "-procInutNFe.xml";
-    FNomeArquivo = AppendPathDelimiter(pasta) + nome;
-    if (FPConfiguracoesNFe.Arquivos().Salvar()) KespNFe().Gravar(nome, FXML_ProcInutNFe, pasta);
+    // The folder is the copy's: one that cannot be had leaves the copy unsaved.
+    SaveWorkingCopy([&] {
+      const std::string pasta = PathInutilizacao();
+      FNomeArquivo = AppendPathDelimiter(pasta) + nome;
+      if (FPConfiguracoesNFe.Arquivos().Salvar()) KespNFe().Gravar(nome, FXML_ProcInutNFe, pasta);
+    });
   }
   return FHeader.cStat == kNumbersVoided;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fiscal/codes/document_codes.h"
+#include "nfe/messages/number_voiding.h"
 #include "platform/datetime.h"
 #include "transport/webservices/answer_header.h"
 #include "transport/webservices/nfe_web_service.h"
@@ -57,6 +58,8 @@ class TNFeInutilizacao : public TNFeWebService, public AnswerHeader {
 
  private:
   std::string FID;
+  // The range the request names.
+  VoidedRangeAsked FPedido;
   std::string FProtocolo;
   int FModelo = 0;
   int FSerie = 0;

@@ -12,6 +12,7 @@
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/dfe/other_signature.h"
 #include "nfe/dfe/unreadable_answer.h"
+#include "nfe/messages/answer_agreement.h"
 #include "nfe/messages/protocol_reading.h"
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/proc_nfe.h"
@@ -52,8 +53,10 @@ void AnexarProtocolo(TKespNFe& componente, NotaFiscal& nota, const TProtocolFiel
   if (!arquivos.Salvar() || (arquivos.SalvarApenasNFeProcessadas() && !nota.Processada())) return;
   std::error_code erro;
   if (!nota.NomeArq().empty() && std::filesystem::exists(nota.NomeArq(), erro))
-    componente.Gravar(nota.NomeArq(), nota.XMLOriginal(), "", true);
-  if (nota.NomeArq() != nota.CalcularNomeArquivoCompleto()) nota.GravarXML();
+    SaveWorkingCopy([&] { componente.Gravar(nota.NomeArq(), nota.XMLOriginal(), "", true); });
+  SaveWorkingCopy([&] {
+    if (nota.NomeArq() != nota.CalcularNomeArquivoCompleto()) nota.GravarXML();
+  });
 }
 
 TNFeRecepcao::TNFeRecepcao(TKespNFe& AOwner, TNotasFiscais& ANotasFiscais)
@@ -161,6 +164,7 @@ bool TNFeRecepcao::TratarRespostaAssincrona() {
   TretEnvNFe& resposta = *FNFeRetorno;
   resposta.LerXml(FAnswer);
   RequireReadableStatus(resposta.cStat);
+  RequireBatchAsked(resposta);
   TakeAnswerHeader(resposta);
   FdhRecbto = resposta.infRec.dhRecbto;
   FTMed = resposta.infRec.tMed;
@@ -177,6 +181,7 @@ bool TNFeRecepcao::TratarRespostaSincrona() {
   // note query's reader; a protocol that cannot be read whole makes it unreadable.
   resposta.LerXml(FAnswer, {"retEnviNFe", "retConsReciNFe"});
   RequireReadableStatus(resposta.cStat);
+  RequireBatchAsked(resposta);
   // Received for later processing: the same answer read as an asynchronous
   // batch's, its receipt polled as that one's would be.
   if (resposta.cStat == kBatchReceived) return TratarRespostaAssincrona();
@@ -194,6 +199,10 @@ bool TNFeRecepcao::TratarRespostaSincrona() {
     throw EUnreadableAnswer(falta);
   if (!TKespNFe::CstatProcessado(protocolo.cStat)) return false;
 
+  // The batch's environment, which the note's document takes, is its protocol's.
+  if (resposta.tpAmb != protocolo.tpAmb)
+    throw EUnreadableAnswer("lote do ambiente " + TpcnTipoAmbienteToStr(resposta.tpAmb) + " com protocolo do ambiente " +
+                            TpcnTipoAmbienteToStr(protocolo.tpAmb));
   FProtocolo = protocolo.nProt;
   TProtocolFields campos = protocolo;
   campos.tpAmb = resposta.tpAmb;
@@ -202,6 +211,15 @@ bool TNFeRecepcao::TratarRespostaSincrona() {
   ApplyWriterOptions(opcoes);
   AnexarProtocolo(KespNFe(), nota, campos, resposta.XMLprotNFe, FPVersaoServico, opcoes);
   return true;
+}
+
+void TNFeRecepcao::RequireBatchAsked(const TAnswerStatus& resposta) const {
+  // The header still holds the environment and state asked. A batch received
+  // or processed names the receiving authority's environment: each note's
+  // protocol says whether it was the one asked (252 when not).
+  if (resposta.cStat != kBatchReceived && resposta.cStat != kBatchProcessed)
+    RequireAskedEnvironment("tpAmb", resposta.cStat, FHeader.tpAmb, resposta.tpAmb);
+  RequireAskedState(FHeader.cUF, resposta.cUF);
 }
 
 NotaFiscal& TNFeRecepcao::NotaDoProtocolo(const TRetConsSitNFe& resposta) {

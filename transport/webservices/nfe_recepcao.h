@@ -69,6 +69,9 @@ class TNFeRecepcao : public TNFeWebService, public AnswerHeader {
   // The note of a processed batch's protocol; EUnreadableAnswer when the
   // answer has none, or one of no note of the batch.
   NotaFiscal& NotaDoProtocolo(const TRetConsSitNFe& resposta);
+  // EUnreadableAnswer when the batch's answer names another environment or
+  // state than the batch was sent in.
+  void RequireBatchAsked(const TAnswerStatus& resposta) const;
 
   std::string FLote;
   std::string FRecibo;

@@ -6,6 +6,7 @@
 #include "fiscal/codes/uf_table.h"
 #include "nfe/dfe/answer_document.h"
 #include "nfe/dfe/unreadable_answer.h"
+#include "nfe/messages/answer_agreement.h"
 #include "nfe/messages/message_io.h"
 #include "nfe/messages/protocol_reading.h"
 #include "nfe/model/answer_codes.h"
@@ -110,6 +111,12 @@ bool TNFeConsultaRecibo::LerResposta() {
   TRetConsReciDFe& resposta = *FNFeRetorno;
   resposta.LerXML(FAnswer);
   RequireReadableStatus(resposta.cStat);
+  // The header still holds what was asked: the receipt's environment (a batch
+  // processed names the receiving one, each protocol its own) and state.
+  if (resposta.cStat != kBatchProcessed)
+    RequireAskedEnvironment("tpAmb", resposta.cStat, FHeader.tpAmb, resposta.tpAmb);
+  RequireAskedState(FHeader.cUF, resposta.cUF);
+  RequireAsked("nRec", Recibo(), resposta.nRec);
   TakeAnswerHeader(resposta);
   FPMsg = FHeader.xMotivo;
   FcMsg = resposta.cMsg;

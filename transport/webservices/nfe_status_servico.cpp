@@ -5,6 +5,7 @@
 
 #include "fiscal/codes/uf_table.h"
 #include "nfe/dfe/answer_document.h"
+#include "nfe/messages/answer_agreement.h"
 #include "nfe/messages/message_io.h"
 #include "nfe/messages/service_status.h"
 #include "nfe/model/answer_codes.h"
@@ -74,6 +75,9 @@ bool TNFeStatusServico::TratarResposta() {
   TRetConsStatServ resposta;
   resposta.LerXml(FAnswer);
   RequireReadableStatus(resposta.cStat);
+  // The environment and state asked.
+  RequireAskedEnvironment("tpAmb", resposta.cStat, FPConfiguracoesNFe.WebServices().Ambiente(), resposta.tpAmb);
+  RequireAskedState(FPConfiguracoesNFe.WebServices().UFCodigo(), resposta.cUF);
   TakeAnswerHeader(resposta);
   // The SVRS address is looked up only for a time the correction could change.
   const TDateTime agora = Now();

@@ -20,7 +20,7 @@
 #include "platform/xml/xml_declaration.h"
 #include "platform/xml/xml_errors.h"
 #include "transport/security/signature_template.h"
-#include "transport/webservices/kesp_dfe_danfe_report.h"
+#include "transport/webservices/danfe_link.h"
 #include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/notas_fiscais.h"
 
@@ -67,7 +67,7 @@ NotaFiscal::NotaFiscal(TNotasFiscais& Collection)
   nfe.Ide.verProc = "KespNFe";
   nfe.Ide.tpAmb = FConfiguracoes.WebServices().Ambiente();
   nfe.Ide.tpEmis = geral.FormaEmissao();
-  if (const TKespDFeDANFeReport* danfe = Componente().DANFE()) nfe.Ide.tpImp = danfe->TipoDANFE();
+  if (const DanfePrinter* danfe = Componente().DANFE()) nfe.Ide.tpImp = danfe->TipoDANFE();
   nfe.Emit.EnderEmit.xPais = "BRASIL";
   nfe.Emit.EnderEmit.cPais = 1058;
   nfe.Emit.EnderEmit.nro = "SEM NUMERO";
@@ -177,7 +177,7 @@ void NotaFiscal::Assinar() {
   if (nfe.Ide.modelo == 65) ChecarCSC();
 
   // A note signed and not changed since is not written and signed again.
-  if (!LastSigningHolds()) SignAfresh();
+  if (!LoadedSignatureHolds() && !LastSigningHolds()) SignAfresh();
 
   const TArquivosConfNFe& arquivos = FConfiguracoes.Arquivos();
   if (arquivos.Salvar() && !arquivos.SalvarApenasNFeProcessadas())
@@ -239,6 +239,16 @@ NotaFiscal::WriterSettings NotaFiscal::CurrentWriterSettings() const {
   // with daylight saving or the machine's zone.
   return {FNFeW->Gerador.Opcoes, FNFeW->Opcoes, FNFeW->IdCSRT, FNFeW->CSRT, timeZone.ModoDeteccao(),
           timeZone.ModoDeteccao() == tzSistema ? GetSystemTimeZoneOffset() : timeZone.TimeZoneStr()};
+}
+
+void NotaFiscal::KeepLoadedSignature() {
+  FModeloAssinadoCarregado = std::make_unique<TNFe>();
+  FModeloAssinadoCarregado->Assign(*FNFe);
+}
+
+bool NotaFiscal::LoadedSignatureHolds() const {
+  return FModeloAssinadoCarregado && !FXMLAssinado.empty() && FXMLAssinado == FXMLOriginal &&
+         *FNFe == *FModeloAssinadoCarregado;
 }
 
 bool NotaFiscal::LastSigningHolds() {
@@ -380,8 +390,8 @@ void NotaFiscal::EnviarEmail(const std::string& sPara, const std::string& sAssun
                          nullptr);
 }
 
-TKespDFeDANFeReport& NotaFiscal::DANFE() const {
-  TKespDFeDANFeReport* danfe = Componente().DANFE();
+DanfePrinter& NotaFiscal::DANFE() const {
+  DanfePrinter* danfe = Componente().DANFE();
   if (danfe == nullptr)
     throw EKespNFeException("Componente DA" + TpcnModeloDFToPrefix(FConfiguracoes.Geral().ModeloDF()) +
                             " não associado.");
@@ -393,7 +403,7 @@ void NotaFiscal::Imprimir() { DANFE().ImprimirDANFE(FNFe.get()); }
 void NotaFiscal::ImprimirPDF() { DANFE().ImprimirDANFEPDF(FNFe.get()); }
 
 bool NotaFiscal::ImprimirPDF(std::stringstream& AStream) {
-  TKespDFeDANFeReport& danfe = DANFE();
+  DanfePrinter& danfe = DANFE();
   AStream.str({});
   AStream.clear();
   danfe.ImprimirDANFEPDF(AStream, FNFe.get());

@@ -25,7 +25,7 @@ struct WrittenPlainForm;
 class TKespNFe;
 class TNotasFiscais;
 class TConfiguracoesNFe;
-class TKespDFeDANFeReport;
+class DanfePrinter;
 
 class NotaFiscal {
  public:
@@ -70,6 +70,9 @@ class NotaFiscal {
   std::string GerarTXT();
   // Signs infNFe; an NFC-e also gets its QR code and is generated again.
   void Assinar();
+  // The signed text loaded (LerXML) is the note's signature, as it stands:
+  // Assinar signs again only once the model or the text has changed.
+  void KeepLoadedSignature();
   // Against the layout's schema; raises with the error texts.
   void Validar();
   bool VerificarAssinatura();
@@ -101,7 +104,7 @@ class NotaFiscal {
   // The signed text is the original when that holds a signature, else none yet.
   void KeepSignedForm();
   // The linked DANFE, or "Componente DANFe não associado." (DANFCe for an NFC-e).
-  TKespDFeDANFeReport& DANFE() const;
+  DanfePrinter& DANFE() const;
   // Copies the configuration's options into the writer; with the time-zone and
   // technician settings only for XML generation.
   void PrepararGerador(bool GerarTXT);
@@ -124,6 +127,8 @@ class NotaFiscal {
   // the model, the writer's settings, the QR code and the facade's last signature
   // are those the last signing left.
   bool LastSigningHolds();
+  // True while the signature kept as loaded holds the note as it stands.
+  bool LoadedSignatureHolds() const;
 
   // What the writer reads besides the model, as PrepararGerador leaves it.
   struct WriterSettings {
@@ -159,6 +164,8 @@ class NotaFiscal {
   std::string FErroRegrasdeNegocios;
   std::string FNomeArq;
   std::optional<Signing> FUltimaAssinatura;
+  // The model as loaded with the signature kept (KeepLoadedSignature).
+  std::unique_ptr<TNFe> FModeloAssinadoCarregado;
 };
 
 }  // namespace velnor

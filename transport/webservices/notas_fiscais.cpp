@@ -18,7 +18,7 @@
 #include "platform/xml/outside_xml.h"
 #include "platform/xml/xml_declaration.h"
 #include "platform/xml/xml_errors.h"
-#include "transport/webservices/kesp_dfe_danfe_report.h"
+#include "transport/webservices/danfe_link.h"
 #include "transport/webservices/kesp_nfe.h"
 
 namespace velnor {

@@ -31,6 +31,8 @@ class TNotasFiscais {
   NotaFiscal& Items(int Index) const { return *FItens.Items(Index); }
   NotaFiscal& operator[](int Index) const { return Items(Index); }
   void Clear() { FItens.Clear(); }
+  // Removes the document at `Index` (zero-based).
+  void Delete(int Index) { FItens.Delete(Index); }
 
   NotaFiscal& Add();
   NotaFiscal& Insert(int Index);

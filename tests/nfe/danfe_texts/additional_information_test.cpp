@@ -13,6 +13,7 @@ constexpr const char* CRLF = "\r\n";
 class DanfeAdditionalInformation : public test::OneItemNote {
  protected:
   danfe::NFeTextOptions nfeOptions;
+  const std::string sep = CRLF;
 };
 
 TEST_F(DanfeAdditionalInformation, AdditionalInformationOfTheDocument) {
@@ -72,9 +73,9 @@ TEST_F(DanfeAdditionalInformation, PaymentsAndReferencedDocumentsAreGathered) {
     p->tPag = fpDinheiro;
     p->vPag = Currency::FromDouble(value);
   }
-  EXPECT_EQ(danfe::Payments(nfe, options, nfeOptions), "");
+  EXPECT_EQ(danfe::Payments(nfe, sep, nfeOptions), "");
   nfeOptions.ExibeCampoDePagamento = eipAdicionais;
-  EXPECT_EQ(danfe::Payments(nfe, options, nfeOptions),
+  EXPECT_EQ(danfe::Payments(nfe, sep, nfeOptions),
             std::string("Pagamento(s): (Dinheiro R$10,00, Dinheiro R$5,00)") + CRLF);
 
   const std::string nfce = "35200714200166000166650010000000071000000071";
@@ -87,27 +88,14 @@ TEST_F(DanfeAdditionalInformation, PaymentsAndReferencedDocumentsAreGathered) {
   paper->RefNF.serie = 1;
   paper->RefNF.nNF = 77;
   paper->RefNF.modelo = 1;
-  EXPECT_EQ(danfe::ReferencedDocuments(nfe, options, nfeOptions),
+  EXPECT_EQ(danfe::ReferencedDocuments(nfe, sep, nfeOptions),
             "NFCe Ref.:(3520 0714 2001 6600 0166 6500 1000 0000 0710 0000 0071), "
             "NFe Ref.:(3520 0714 2001 6600 0166 5500 1000 0000 0710 0000 0079), "
             "(3520 0714 2001 6600 0166 5500 1000 0000 0710 0000 0079), "
             "NF Ref.:(série: 1 número: 77 emit: 11.222.333/0001-81 modelo: 1)" +
                 std::string(CRLF));
   nfeOptions.ExibeDadosDocReferenciados = false;
-  EXPECT_EQ(danfe::ReferencedDocuments(nfe, options, nfeOptions), "");
-}
-
-TEST_F(DanfeAdditionalInformation, AdditionalDataInOrderWithLineBreaks) {
-  nfe.Ide.tpEmis = teContingencia;
-  nfe.Dest.ISUF = "123";
-  nfe.InfAdic.infAdFisco = "FISCO";
-  nfe.InfAdic.infCpl = "primeira;segunda";
-  auto* obs = nfe.InfAdic.obsCont.New();
-  obs->xCampo = "C";
-  obs->xTexto = "T";
-  EXPECT_EQ(danfe::AdditionalData(nfe, options, nfeOptions),
-            "INSCRIÇÃO SUFRAMA: 123\r\nFISCO\r\n C: T\r\n primeira\r\nsegunda"
-            "DANFE EM CONTINGÊNCIA, IMPRESSO EM DECORRÊNCIA DE PROBLEMAS TÉCNICOS\r\n");
+  EXPECT_EQ(danfe::ReferencedDocuments(nfe, sep, nfeOptions), "");
 }
 
 TEST_F(DanfeAdditionalInformation, DuplicatesPastTheGrid) {

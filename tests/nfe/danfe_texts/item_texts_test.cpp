@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "nfe/danfe_texts/consumer_texts.h"
+#include "nfe/danfe_texts/decimal_places.h"
 #include "nfe/danfe_texts/formats.h"
 #include "tests/nfe/danfe_texts/one_item_note.h"
 
@@ -24,10 +25,12 @@ TEST_F(DanfeItemTexts, ItemCodesNamesUnitsQuantitiesAndDocuments) {
   EXPECT_EQ(danfe::PrintedName(options, "Razão", ""), "Razão");
   EXPECT_EQ(danfe::Units(" UN ", " "), "UN");
   EXPECT_EQ(danfe::Units("UN", "KG"), "UN\r\nKG");
-  EXPECT_EQ(danfe::Quantities(3, 0, places), "3,00");
-  EXPECT_EQ(danfe::Quantities(3, 2, places), "3,00\r\n2,00");
-  EXPECT_EQ(danfe::UnitValues(1.5, 0, places), "1,50");
-  EXPECT_EQ(danfe::UnitValues(1.5, 3, places), "1,50\r\n3,00");
+  const auto quantity = [&](double q) { return danfe::Quantity(q, true, places); };
+  const auto unitValue = [&](double v) { return danfe::UnitValue(v, places); };
+  EXPECT_EQ(danfe::CommercialAndTaxable(3, 0, quantity), "3,00");
+  EXPECT_EQ(danfe::CommercialAndTaxable(3, 2, quantity), "3,00\r\n2,00");
+  EXPECT_EQ(danfe::CommercialAndTaxable(1.5, 0, unitValue), "1,50");
+  EXPECT_EQ(danfe::CommercialAndTaxable(1.5, 3, unitValue), "1,50\r\n3,00");
   EXPECT_EQ(danfe::DocumentWithLabel(""), "");
   EXPECT_EQ(danfe::DocumentWithLabel("11222333000181"), " CNPJ: 11.222.333/0001-81");
   EXPECT_EQ(danfe::DocumentWithLabel("12345678909"), " CPF: 123.456.789-09");
@@ -58,22 +61,26 @@ TEST_F(DanfeItemTexts, SimplifiedCstAndSeparateInformation) {
 
 TEST_F(DanfeItemTexts, ItemDescriptionWithDetailsAndOrder) {
   const auto description = [&](int index) {
-    return danfe::ProductDescription(nfe, index, danfe::ItemAdditionalInformation(nfe, index, options), options);
+    const TDetCollectionItem* det = danfe::ItemAt(nfe, index);
+    const std::string sep = danfe::DetailSeparator(options);
+    return det == nullptr ? ""
+                          : danfe::ProductDescription(*det, danfe::ItemAdditionalInformation(nfe, index, sep, options),
+                                                      danfe::PurchaseOrder(nfe, index, sep, options));
   };
   item->infAdProd = " lote 1;validade 2 ";
   EXPECT_EQ(description(0), "PRODUTO\r\nlote 1\r\nvalidade 2");
   options.QuebraLinhaEmDetalhamentos = false;
   EXPECT_EQ(description(0), "PRODUTO - lote 1 - validade 2");
   options.ExibeInforAdicProduto = infSeparadamente;
-  EXPECT_EQ(danfe::ItemAdditionalInformation(nfe, 0, options), "");
+  EXPECT_EQ(danfe::ItemAdditionalInformation(nfe, 0, " - ", options), "");
   options.ImprimeXPedNItemPed = true;
-  EXPECT_EQ(danfe::PurchaseOrder(nfe, 0, options), "");
+  EXPECT_EQ(danfe::PurchaseOrder(nfe, 0, " - ", options), "");
   item->Prod.nItemPed = "7";
-  EXPECT_EQ(danfe::PurchaseOrder(nfe, 0, options), " - N.Pedido =   N.Item = 7");
+  EXPECT_EQ(danfe::PurchaseOrder(nfe, 0, " - ", options), " - N.Pedido =   N.Item = 7");
   for (int outside : {-1, 1}) {
-    EXPECT_EQ(danfe::PurchaseOrder(nfe, outside, options), "");
+    EXPECT_EQ(danfe::PurchaseOrder(nfe, outside, " - ", options), "");
     EXPECT_EQ(description(outside), "");
-    EXPECT_EQ(danfe::ItemAdditionalInformation(nfe, outside, options), "");
+    EXPECT_EQ(danfe::ItemAdditionalInformation(nfe, outside, " - ", options), "");
   }
 }
 

@@ -431,6 +431,14 @@ std::vector<ReadCase> ClosingCases() {
          EXPECT_EQ(Money(nfe.Transp.Vol.GetItem(1)->pesoB, 3), "1.500");
        },
        [](TNFe& nfe) { nfe.Transp.Vol.New(); }},
+      {"a count of volumes of 15 digits, as the schema allows, reads whole",
+       Note("<transp><modFrete>0</modFrete><vol><qVol>999999999999999</qVol></vol>"
+            "<vol><qVol>2147483648</qVol></vol></transp>"),
+       [](const TNFe& nfe) {
+         ASSERT_EQ(nfe.Transp.Vol.Count(), 2);
+         EXPECT_EQ(nfe.Transp.Vol.GetItem(0)->qVol, 999999999999999);
+         EXPECT_EQ(nfe.Transp.Vol.GetItem(1)->qVol, 2147483648);
+       }},
       {"sugar cane with its days and deductions",
        Note("<cana><safra>2019</safra><qTotMes>1.1234567891</qTotMes><forDia dia=\"3\">"
             "<qtde>10.0</qtde></forDia><forDia dia=\"4\"><qtde>11.0</qtde></forDia>"

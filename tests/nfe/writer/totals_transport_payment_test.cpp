@@ -160,6 +160,9 @@ const GroupCase kCases[] = {
      "<pesoB>11.000</pesoB><lacres><nLacre>L1</nLacre></lacres><lacres><nLacre>L2</nLacre></lacres>"
      "</vol><vol><qVol>1</qVol></vol></transp>",
      {}, true},
+    {"a count of volumes of 15 digits, as the schema allows, is written whole", 4.0, 55,
+     [](TNFe& nfe) { nfe.Transp.Vol.New()->qVol = 999999999999999; }, "transp",
+     "<transp><modFrete>9</modFrete><vol><qVol>999999999999999</qVol></vol></transp>", {}, true},
     {"invoice fields required from 4.00", 4.0, 55,
      [](TNFe& nfe) {
        nfe.Cobr.Fat.nFat = "001";

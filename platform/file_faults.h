@@ -1,0 +1,57 @@
+#pragma once
+
+// A seam for tests: every file operation of a run passes through here, so that
+// a test can count them and make any one of them fail. It is switched on only
+// by the environment the process starts with:
+//
+//   VELNOR_FILE_TRACE=<file>    each operation appended to <file> as it is
+//                               made: "<number> <kind> <path>", numbered from 1
+//   VELNOR_FILE_FAULT=<n>:<error>
+//                               operation number n fails with <error>: ENOSPC,
+//                               EIO or EACCES (as the system call would: -1
+//                               and errno)
+//
+// With either set, work meant for the background runs where it is started, so
+// that a run's operations come in the same order every time. Without them each
+// check is the load of a flag set once at start.
+//
+// The kinds counted: opening or reading a file, creating or writing one,
+// syncing it, renaming a file or folder, making a folder, removing a file.
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace velnor {
+
+enum class FileOperation { kOpen, kRead, kCreate, kWrite, kSync, kRename, kMakeFolder, kRemove };
+
+namespace file_faults_detail {
+extern bool on;
+bool Count(FileOperation operation, const char* path, const char* name);
+}  // namespace file_faults_detail
+
+// Whether the seam is on.
+inline bool FileFaultsOn() { return file_faults_detail::on; }
+
+// Counts the operation (on `name` of the folder `path`, or on the path alone)
+// and tells whether it is the one to fail, errno then set to the error chosen.
+inline bool FileFault(FileOperation operation, const char* path, const char* name = nullptr) {
+  return file_faults_detail::on && file_faults_detail::Count(operation, path, name);
+}
+
+// The system's calls, each through the seam: what the call returns, or -1 with
+// errno set when the seam fails it. `folder` is an open folder or AT_FDCWD.
+// OpenAt counts a creation when it may create (O_CREAT), else an opening.
+int OpenAt(int folder, const char* name, int flags, mode_t mode = 0);
+int MakeFolderAt(int folder, const char* name, mode_t mode);
+int RenameAt(int fromFolder, const char* from, int toFolder, const char* to);
+int UnlinkAt(int folder, const char* name, int flags = 0);
+
+// std::filesystem's, through the seam; the error as they give it.
+bool RemoveFile(const std::filesystem::path& path, std::error_code& error);
+bool MakeFolder(const std::filesystem::path& path, std::error_code& error);
+bool MakeFolders(const std::filesystem::path& path, std::error_code& error);
+
+}  // namespace velnor

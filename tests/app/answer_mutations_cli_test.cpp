@@ -1,0 +1,265 @@
+// The built program against the fake authority behind a proxy that makes the
+// first answer of one service wrong as its schema allows
+// (tests/support/answer_mutations.h): a sample of every field's every kind of
+// mutation (its first other value), each through the operation that asks for
+// it, a send's and an event's once with the note's true query behind and once
+// with the query failing. The invariant: the run reports what the fake holds,
+// or ends with exit status 1 and nothing filed. The reader-level test
+// (tests/transport/webservices/answer_mutations_test.cpp) takes every mutant.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/app/proxied_authority_fixture.h"
+#include "tests/support/answer_mutations.h"
+#include "tests/support/test_paths.h"
+
+namespace velnor {
+namespace {
+
+using test::AnswerFault;
+using test::FixedWidthLine;
+using test::Mutation;
+using test::MutationKind;
+
+constexpr const char* kQueryService = "NFeConsultaProtocolo4";
+constexpr int kShards = 6;
+
+enum class Operation { kSend, kQuery, kCancellation, kVoiding, kStatus };
+
+struct Shard {
+  Operation operation;
+  int shard;
+};
+
+struct Asked {
+  const char* service;
+  const char* root;
+  const char* xsd;
+};
+
+Asked AnswerOf(Operation operation) {
+  switch (operation) {
+    case Operation::kSend: return {"NFeAutorizacao4", "retEnviNFe", "retEnviNFe_v4.00.xsd"};
+    case Operation::kQuery: return {kQueryService, "retConsSitNFe", "retConsSitNFe_v4.00.xsd"};
+    case Operation::kCancellation: return {"NFeRecepcaoEvento4", "retEnvEvento", "retEnvEventoCancNFe_v1.00.xsd"};
+    case Operation::kVoiding: return {"NFeInutilizacao4", "retInutNFe", "retInutNFe_v4.00.xsd"};
+    case Operation::kStatus: return {"NFeStatusServico4", "retConsStatServ", "retConsStatServ_v4.00.xsd"};
+  }
+  return {};
+}
+
+std::string NameOf(Operation operation) {
+  switch (operation) {
+    case Operation::kSend: return "envio";
+    case Operation::kQuery: return "consulta";
+    case Operation::kCancellation: return "cancelamento";
+    case Operation::kVoiding: return "inutilizacao";
+    case Operation::kStatus: return "status";
+  }
+  return "?";
+}
+
+void PrintTo(const Shard& shard, std::ostream* out) { *out << NameOf(shard.operation) << " " << shard.shard; }
+
+// The fields whose change to another value the program takes on purpose in
+// a decision (the reader-level test says why): the send's protocol status and
+// the service's status, each the only level that says it.
+bool TakenOnPurpose(const Mutation& mutation) {
+  return mutation.kind == MutationKind::kOtherValue &&
+         (mutation.declared == "retEnviNFe/protNFe/infProt/cStat" || mutation.declared == "retConsStatServ/cStat");
+}
+
+class AnswerMutationsCliTest : public test::ProxiedAuthorityTest, public ::testing::WithParamInterface<Shard> {
+ protected:
+  Operation Op() const { return GetParam().operation; }
+  bool Settled() const { return Op() == Operation::kSend || Op() == Operation::kCancellation; }
+
+  void SetUp() override {
+    const bool send = Op() == Operation::kSend;
+    Start(!send, send ? 4000 : 2000, {send ? "Modo Sincrono NF-e=1" : "Modo Sincrono NF-e=0", "Tentativas=1"});
+    mutator_ = std::make_unique<test::AnswerMutator>(test::SchemasDir() / "PL_009_V4" / AnswerOf(Op()).xsd);
+  }
+
+  // The answers the proxy passes for the service: as the fake gave them, or
+  // made wrong by `mutation`; the fake's own kept.
+  void Answering(const std::optional<Mutation>& mutation) {
+    const std::string root = AnswerOf(Op()).root;
+    proxy_->Rewrite(AnswerOf(Op()).service, [this, root, mutation](const std::string& body) {
+      const std::lock_guard lock(mutex_);
+      truth_ = body;
+      if (!mutation) return body;
+      const std::optional<std::string> mutant = mutator_->Apply(test::RootIn(body, root), *mutation);
+      applied_ = mutant.has_value();
+      return mutant ? test::WithRoot(body, root, *mutant) : body;
+    });
+  }
+
+  // The element `name` of the fake's last true answer.
+  std::string TrueField(const std::string& name) {
+    const std::lock_guard lock(mutex_);
+    const std::size_t start = truth_.find("<" + name + ">");
+    const std::size_t end = truth_.find("</" + name + ">", start);
+    return start == std::string::npos || end == std::string::npos ? std::string()
+                                                                   : truth_.substr(start + name.size() + 2,
+                                                                                   end - start - name.size() - 2);
+  }
+
+  // Runs the operation once; `number` makes its note or range its own.
+  test::RunResult RunOnce(int number) {
+    switch (Op()) {
+      case Operation::kSend: return Send({Note(number)});
+      case Operation::kQuery: return Run(2);
+      case Operation::kCancellation: {
+        test::NoteFields fields;
+        fields.number = number;
+        key_ = test::NoteKey(fields);
+        EventInput(5, key_, Authorise(fields));
+        return Run(5);
+      }
+      case Operation::kVoiding:
+        Input({FixedWidthLine("16")
+                   .At(3, test::TestPki().cnpj)
+                   .At(17, "26")
+                   .At(19, "SP")
+                   .At(21, "55")
+                   .At(23, "1")
+                   .At(26, std::to_string(100000000 + number * 2).substr(0, 9))
+                   .At(35, std::to_string(100000001 + number * 2).substr(0, 9))
+                   .At(44, "Numeração pulada por falha do sistema")});
+        return Run(6);
+      case Operation::kStatus: return RunVelnor("SP 9");
+    }
+    return {};
+  }
+
+  // The query's note: authorised and cancelled before, queried by record "13".
+  void PrepareQuery() {
+    test::NoteFields fields;
+    fields.number = 700;
+    key_ = test::NoteKey(fields);
+    EventInput(5, key_, Authorise(fields));
+    ASSERT_EQ(Run(5).status, 0) << AnswerText();
+    Input({FixedWidthLine("13").At(3, key_).At(47, "SP").At(49, test::TestPki().cnpj).At(63, "1").At(64, "N")});
+  }
+
+  // What the fake holds is reported (exit status 0), or the run ends with exit
+  // status 1 and nothing filed.
+  void ExpectTheFakesOrNothing(const test::RunResult& r, const std::vector<std::string>& before,
+                               const std::string& what) {
+    SCOPED_TRACE(what);
+    const std::string answer = AnswerText();
+    if (r.status == 1) {
+      EXPECT_EQ(Archived(), before) << answer;
+      return;
+    }
+    ASSERT_EQ(r.status, 0) << r.err << answer;
+    switch (Op()) {
+      case Operation::kSend: {
+        const std::vector<std::string> lines = AnswerLines();
+        ASSERT_EQ(lines.size(), 4u) << answer;
+        EXPECT_EQ(lines[1], "100") << answer;
+        EXPECT_EQ(lines[2], trueProtocol_) << answer;
+        EXPECT_NE(test::ReadBytes(FiledNote(lines[0])).find("<nProt>" + trueProtocol_ + "</nProt>"),
+                  std::string::npos);
+        break;
+      }
+      case Operation::kQuery:
+        EXPECT_EQ(answer.substr(0, expected_.size()), expected_) << answer;
+        EXPECT_EQ(Archived(), before);
+        break;
+      case Operation::kCancellation:
+        EXPECT_TRUE(answer.starts_with("135 - ")) << answer;
+        EXPECT_TRUE(std::filesystem::exists(work_ / "notas" / ("20" + key_.substr(2, 4)) / "Can" /
+                                            (key_ + "-ProcCAN.xml")));
+        break;
+      case Operation::kVoiding:
+        EXPECT_TRUE(answer.starts_with("102-")) << answer;
+        EXPECT_EQ(Archived().size(), before.size() + 1) << answer;
+        break;
+      case Operation::kStatus: EXPECT_TRUE(answer.starts_with("107 - ")) << answer; break;
+    }
+  }
+
+  std::unique_ptr<test::AnswerMutator> mutator_;
+  std::mutex mutex_;
+  std::string truth_;
+  bool applied_ = false;
+  std::string key_;
+  std::string trueProtocol_;
+  std::string expected_;
+};
+
+TEST_P(AnswerMutationsCliTest, EachFieldChangedIsReportedAsTheFakeHoldsItOrEndsWithOneAndNothingFiled) {
+  if (Op() == Operation::kQuery) PrepareQuery();
+  int number = 300;
+  // The true answer, its shape and the outcome it gives.
+  Answering(std::nullopt);
+  const test::RunResult truth = RunOnce(++number);
+  ASSERT_EQ(truth.status, 0) << AnswerText();
+  if (Op() == Operation::kQuery) expected_ = AnswerText().substr(0, AnswerText().rfind("\r\n", AnswerText().size() - 3));
+  std::string root;
+  {
+    const std::lock_guard lock(mutex_);
+    root = test::RootIn(truth_, AnswerOf(Op()).root);
+  }
+  ASSERT_FALSE(root.empty());
+
+  // One mutant of each field's each kind, its first value; this shard's. The
+  // fields an answer leaves out, and the event a query's answer echoes (the
+  // issuer's own request), are left to the reader-level test.
+  std::set<std::pair<std::string, MutationKind>> sampled;
+  std::vector<Mutation> mutations;
+  for (const Mutation& mutation : mutator_->Mutations(root))
+    if (!TakenOnPurpose(mutation) && mutation.kind != MutationKind::kAdded &&
+        mutation.declared.find("/procEventoNFe/evento") == std::string::npos &&
+        sampled.insert({mutation.declared, mutation.kind}).second)
+      mutations.push_back(mutation);
+  // A send's and an event's mutants go in turn with the note's query answering
+  // and with it failing, to keep within the suite's time.
+  int runs = 0;
+  for (std::size_t i = static_cast<std::size_t>(GetParam().shard); i < mutations.size(); i += kShards) {
+    const Mutation& mutation = mutations[i];
+    {
+      const bool queryAnswers = !Settled() || (i / kShards) % 2 == 0;
+      proxy_->Spoil(kQueryService, queryAnswers ? std::vector<AnswerFault>{}
+                                                : std::vector<AnswerFault>(3, AnswerFault::kServerError));
+      Answering(mutation);
+      applied_ = false;
+      const std::vector<std::string> before = Archived();
+      const test::RunResult r = RunOnce(++number);
+      if (Op() == Operation::kSend) trueProtocol_ = TrueField("nProt");
+      ++runs;
+      ExpectTheFakesOrNothing(r, before,
+                              mutation.field + " " + std::string(test::NameOf(mutation.kind)) + " '" +
+                                  mutation.value + "'" + (queryAnswers ? "" : ", consulta 500") +
+                                  (applied_ ? "" : " (não aplicada)"));
+    }
+  }
+  RecordProperty("execucoes", runs);
+}
+
+std::vector<Shard> Shards() {
+  std::vector<Shard> shards;
+  for (const Operation operation :
+       {Operation::kSend, Operation::kQuery, Operation::kCancellation, Operation::kVoiding, Operation::kStatus})
+    for (int shard = 0; shard < kShards; ++shard) shards.push_back({operation, shard});
+  return shards;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sample, AnswerMutationsCliTest, ::testing::ValuesIn(Shards()),
+                         [](const ::testing::TestParamInfo<Shard>& info) {
+                           return NameOf(info.param.operation) + "_" + std::to_string(info.param.shard);
+                         });
+
+}  // namespace
+}  // namespace velnor

@@ -1,0 +1,242 @@
+// Every field a send input may leave blank, walked: the same input made again
+// under another clock, time zone and program version is the same note but for
+// what the run filled in; a field the input gives differently is named.
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "fiscal/time/time_zones.h"
+#include "operations/filled_in_fields.h"
+#include "operations/note_difference.h"
+#include "shell/note_choices.h"
+#include "shell/txt/field_layout.h"
+#include "tests/operations/assembly_fixture.h"
+#include "tests/support/example_send_input.h"
+
+namespace velnor {
+namespace {
+
+// A run's circumstances.
+struct Circumstances {
+  const char* what;
+  TDateTime now;
+  const char* offset;
+  const char* version;
+};
+
+const Circumstances kFirstRun{"primeira", EncodeDate(2024, 3, 15) + EncodeTime(10, 30, 0), "-03:00", "1.0.0"};
+// The run again past midnight, past the month's end and past the year's end,
+// each in another zone and by another version.
+const Circumstances kRunsAgain[] = {
+    {"depois da meia-noite", EncodeDate(2024, 3, 16) + EncodeTime(0, 0, 5), "-04:00", "1.0.1"},
+    {"depois do fim do mês", EncodeDate(2024, 4, 1) + EncodeTime(0, 0, 5), "-05:00", "1.1.0"},
+    {"depois do fim do ano", EncodeDate(2025, 1, 1) + EncodeTime(0, 0, 5), "-02:00", "2.0"},
+};
+
+// One field of a line of the input, as a reading took it.
+struct InputField {
+  std::size_t line;
+  int position, length;
+  std::string name;
+  FieldReading::Kind kind;
+};
+
+std::vector<std::string> LinesOf(const std::filesystem::path& file) {
+  const std::string bytes = test::ReadBytes(file);
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < bytes.size();) {
+    std::size_t end = bytes.find('\n', start);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+// The example with detailed items, in contingency since a given moment.
+std::vector<std::string> InContingency(std::vector<std::string> lines) {
+  for (std::string& line : lines)
+    if (line.starts_with("02")) {
+      test::PutField(line, 257, "15/03/2024");
+      test::PutField(line, 267, "09:15:00");
+      test::PutField(line, 275, "Falha de comunicacao com a SEFAZ");
+    }
+  return lines;
+}
+
+struct WalkCase {
+  const char* name;
+  const char* input;  // below the source root
+  bool contingency;
+};
+
+class FilledInFieldsWalk : public test::AssemblyTest, public testing::WithParamInterface<WalkCase> {
+ protected:
+  // Every note of the input made in the circumstances (each written, unsigned),
+  // with what the run filled in of each; none when the input cannot be made.
+  struct Made {
+    std::vector<std::string> notes;
+    std::vector<FilledInFields> filledIn;
+  };
+  std::optional<Made> Make(const std::vector<std::string>& lines, const Circumstances& c) {
+    const ScopedClock clock(c.now);
+    form_.mVersaoVelnor = c.version;
+    TTimeZoneConf& zone = form_.KespNFe1.Configuracoes().WebServices().TimeZoneConf();
+    zone.SetModoDeteccao(tzManual);
+    zone.SetTimeZoneStr(c.offset);
+    ClearNotes();
+    Made made;
+    try {
+      Stage(lines);
+      MemTable& notas = form_.TbNotas;
+      for (int row = 0;; ++row) {
+        notas.First();
+        for (int skip = 0; skip < row && !notas.Eof(); ++skip) notas.Next();
+        if (notas.Eof() || notas.RecordCount() <= row) break;
+        if (!notas.FieldByName(kNoteFaultField).AsString().empty()) return std::nullopt;
+        const NoteChoices choices = NoteChoices::OfNote(notas);
+        velnor::GerarNfe(form_.Run, form_.Tables, form_.Engine, "", choices);
+        NotaFiscal& note = form_.KespNFe1.NotasFiscais().Items(NoteCount() - 1);
+        made.notes.push_back(note.GerarXML());
+        made.filledIn.push_back(
+            FilledInFieldsOfNote(form_.Run, form_.Tables, form_.Engine, choices, made.notes.back()));
+      }
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+    return made;
+  }
+
+  // Every field the readings take from the lines, once each.
+  std::vector<InputField> FieldsOf(const std::vector<std::string>& lines) {
+    std::vector<InputField> fields;
+    ObserveFieldReadings([&](std::string_view line, const FieldLayout& f) {
+      const auto at = std::find(lines.begin(), lines.end(), line);
+      if (at == lines.end()) return;
+      const InputField field{static_cast<std::size_t>(at - lines.begin()), f.position, f.length,
+                             std::string(f.field), f.reading.kind};
+      const bool seen = std::any_of(fields.begin(), fields.end(), [&](const InputField& other) {
+        return other.line == field.line && other.position == field.position && other.length == field.length;
+      });
+      if (!seen) fields.push_back(field);
+    });
+    const ScopedClock clock(kFirstRun.now);
+    Stage(lines);
+    ObserveFieldReadings({});
+    return fields;
+  }
+
+  std::vector<std::string> Lines() {
+    std::vector<std::string> lines = LinesOf(test::SourceDir() / GetParam().input);
+    return GetParam().contingency ? InContingency(lines) : lines;
+  }
+};
+
+// Left blank, a field is the run's to fill in or means what a blank means:
+// made again in other circumstances, the note holds the same. Given, then left
+// blank, it is named wherever the note then holds other than what the input
+// gave (a date or time taken from the clock is no change).
+TEST_P(FilledInFieldsWalk, EveryFieldLeftBlankIsTheSameNoteMadeAgain) {
+  const std::vector<std::string> lines = Lines();
+  const std::optional<Made> given = Make(lines, kFirstRun);
+  ASSERT_TRUE(given);
+  const std::vector<InputField> fields = FieldsOf(lines);
+  ASSERT_GT(fields.size(), 20u);
+  int walked = 0, blankable = 0;
+  for (const InputField& field : fields) {
+    const Circumstances& again = kRunsAgain[walked++ % std::size(kRunsAgain)];
+    SCOPED_TRACE(field.name + " (linha " + std::to_string(field.line + 1) + ", coluna " +
+                 std::to_string(field.position) + "), " + again.what);
+    std::vector<std::string> blanked = lines;
+    std::string& line = blanked[field.line];
+    if (line.size() < static_cast<std::size_t>(field.position)) continue;
+    line.replace(field.position - 1, std::min<std::size_t>(field.length, line.size() - field.position + 1),
+                 std::min<std::size_t>(field.length, line.size() - field.position + 1), ' ');
+    const std::optional<Made> first = Make(blanked, kFirstRun);
+    const std::optional<Made> second = Make(blanked, again);
+    ASSERT_EQ(first.has_value(), second.has_value());
+    if (!first) continue;
+    ++blankable;
+    ASSERT_EQ(first->notes.size(), given->notes.size());
+    ASSERT_EQ(second->notes.size(), given->notes.size());
+    const bool fromClock = field.kind == FieldReading::Kind::Date || field.kind == FieldReading::Kind::Time;
+    for (std::size_t n = 0; n < given->notes.size(); ++n) {
+      EXPECT_EQ(FirstChangedField(first->notes[n], second->notes[n], second->filledIn[n]), "");
+      const std::string changed = fromClock ? "" : FirstChangedField(given->notes[n], first->notes[n]);
+      EXPECT_EQ(FirstChangedField(given->notes[n], second->notes[n], second->filledIn[n]), changed);
+    }
+  }
+  EXPECT_GT(blankable, 0);
+  RecordProperty("campos", walked);
+  RecordProperty("campos que podem ficar em branco", blankable);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, FilledInFieldsWalk,
+                         testing::Values(WalkCase{"exemplo", "examples/envio-nfe.txt", false},
+                                         WalkCase{"nfce", "tests/data/assembly/envio-nfce.txt", false},
+                                         WalkCase{"detalhes", "tests/data/assembly/envio-detalhes.txt", false},
+                                         WalkCase{"contingencia", "tests/data/assembly/envio-detalhes.txt", true}),
+                         [](const testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
+
+// What a run filled in, found from the note made again: the emission's time
+// and the zone's offsets, the program's version, the dates the reading took
+// from the clock; never a value the input gave.
+class FilledInFieldsOfNoteTest : public test::AssemblyTest {};
+
+TEST_F(FilledInFieldsOfNoteTest, TheFieldsTheRunFillsInAreFoundFromTheNoteMadeAgain) {
+  std::vector<std::string> lines = InContingency(LinesOf(test::SourceDir() / "tests/data/assembly/envio-detalhes.txt"));
+  for (std::string& line : lines) {
+    if (line.starts_with("02")) test::PutField(line, 267, "        ");  // the contingency's time left blank
+    if (line.starts_with("27")) test::PutField(line, 15, "          ");  // the declaration's date left blank
+  }
+  Stage(lines);
+  form_.TbNotas.First();
+  const NoteChoices choices = NoteChoices::OfNote(form_.TbNotas);
+  velnor::GerarNfe(form_.Run, form_.Tables, form_.Engine, "", choices);
+  NotaFiscal& note = form_.KespNFe1.NotasFiscais().Items(0);
+  const std::string made = note.GerarXML();
+  const std::string stagedBefore = form_.TbNotas.FieldByName("Hora").AsString();
+  const FilledInFields filledIn = FilledInFieldsOfNote(form_.Run, form_.Tables, form_.Engine, choices, made);
+  // Nothing of the run is left changed.
+  EXPECT_EQ(form_.KespNFe1.NotasFiscais().Count(), 1);
+  EXPECT_EQ(form_.TbNotas.FieldByName("Hora").AsString(), stagedBefore);
+  EXPECT_EQ(form_.mVersaoVelnor, "1.0.0");
+  EXPECT_EQ(Now(), EncodeDate(2024, 3, 15) + EncodeTime(10, 30, 0));
+
+  const auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string text = made;
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+  };
+  struct Case {
+    const char* what;
+    std::string from, to, field;
+  };
+  const std::vector<Case> cases{
+      {"the emission's time and offset", "<dhEmi>2024-03-15T10:30:00-03:00", "<dhEmi>2024-03-15T23:01:02-04:00", ""},
+      {"the emission's date", "<dhEmi>2024-03-15", "<dhEmi>2024-03-16", "ide/dhEmi"},
+      {"the departure's offset", "<dhSaiEnt>2024-03-15T10:30:00-03:00", "<dhSaiEnt>2024-03-15T10:30:00-04:00", ""},
+      {"the departure's time the input gave", "<dhSaiEnt>2024-03-15T10:30:00", "<dhSaiEnt>2024-03-15T11:30:00",
+       "ide/dhSaiEnt"},
+      {"the contingency's time", "<dhCont>2024-03-15T10:30:00-03:00", "<dhCont>2024-03-15T00:00:07-04:00", ""},
+      {"the contingency's date the input gave", "<dhCont>2024-03-15", "<dhCont>2024-03-14", "ide/dhCont"},
+      {"the program's version", "<verProc>Velnor 1.0.0", "<verProc>Velnor 10.2", ""},
+      {"the declaration's date", "<dDI>2024-03-15", "<dDI>2025-01-01", ""},
+      {"the clearance's date the input gave", "<dDesemb>", "<dDesemb>1", "det[1]/prod/DI/dDesemb"},
+      {"the nature of the operation", "Venda de mercadoria", "Venda de mercadorias", "ide/natOp"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FirstChangedField(made, replaced(c.from, c.to), filledIn), c.field) << c.what;
+  EXPECT_GE(filledIn.Count(), 5u);
+}
+
+}  // namespace
+}  // namespace velnor
