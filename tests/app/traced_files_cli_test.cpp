@@ -24,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,7 +39,6 @@
 #include "tests/support/fake_authority.h"
 #include "tests/support/fake_http_server.h"
 #include "tests/support/fixed_width_line.h"
-#include "tests/support/loopback_port.h"
 #include "tests/support/second_user.h"
 #include "tests/support/smtp_sink.h"
 #include "tests/support/temp_dir.h"
@@ -80,7 +80,6 @@ struct Places {
   test::TempDir program, home, shared, victims;
   std::string key;
   std::string nProt;
-  int port = 0;  // a free port for the tools that serve
   fs::path S() const { return shared.path(); }
 };
 
@@ -195,7 +194,7 @@ class TracedFilesCliTest : public ::testing::TestWithParam<std::tuple<TracedCase
                                    {pki.ca_cert, "raiz.pem"}})
       fs::copy_file(from, s_.S() / "certs" / to);
     fs::copy_file("/bin/true", s_.S() / "work" / "programa");
-    s_.port = test::UnusedLoopbackPort();
+
     if (c.authority) {
       authority_ = std::make_unique<test::FakeAuthority>(test::FakeAuthorityOptions{
           "SP", 600, {"--clock", test::kClock}});
@@ -285,7 +284,8 @@ class TracedFilesCliTest : public ::testing::TestWithParam<std::tuple<TracedCase
     RunOutcome outcome;
     outcome.status = Shell(line);
     outcome.err = ReadBytes(err);
-    outcome.out = ReadBytes(out);
+    // The port a serving tool prints is its own each run.
+    outcome.out = std::regex_replace(ReadBytes(out), std::regex("port [0-9]+"), "port N");
     if (traced) outcome.trace = test::ReadTrace(ReadBytes(log));
     return outcome;
   }
@@ -644,16 +644,14 @@ const TracedCase kTools[] = {
      },
      .authority = false, .tool = true},
     {.name = "autoridade_falsa",
-     .command = [](const Places& s) {
+     .command = [](const Places&) {
        return Tool(FAKE_AUTHORITY_TOOL, "--cert {S}/certs/servidor.pem --key {S}/certs/servidor-chave.pem --ca "
-                                        "{S}/certs/raiz.pem --ini NFeServicos-teste.ini --control-stdin --port " +
-                                            std::to_string(s.port));
+                                        "{S}/certs/raiz.pem --ini NFeServicos-teste.ini --control-stdin");
      },
      .authority = false, .tool = true},
     {.name = "smtp_sink",
-     .command = [](const Places& s) {
-       return Tool(SMTP_SINK_TOOL, "--cert {S}/certs/servidor.pem --key {S}/certs/servidor-chave.pem --record sessoes "
-                                   "--port " + std::to_string(s.port));
+     .command = [](const Places&) {
+       return Tool(SMTP_SINK_TOOL, "--cert {S}/certs/servidor.pem --key {S}/certs/servidor-chave.pem --record sessoes");
      },
      .authority = false, .tool = true},
 };
