@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <filesystem>
@@ -110,6 +111,13 @@ std::string SignedNoteOf(const std::string& xml) {
 }
 
 }  // namespace
+
+bool SignedBefore(const std::string& xmlFolder, const std::string& key) {
+  const std::optional<EnteredFolder> folder = WorkingFolder(xmlFolder);
+  if (folder && !EarlierCopies(*folder, key).empty()) return true;
+  const std::vector<StoredDocument> filed = ReadFiledNoteCopies(key);
+  return std::any_of(filed.begin(), filed.end(), [](const StoredDocument& copy) { return copy.Read(); });
+}
 
 void KeepEarlierWorkingCopy(const std::string& xmlFolder, const std::string& key) {
   const std::optional<EnteredFolder> folder = WorkingFolder(xmlFolder);

@@ -28,6 +28,9 @@ struct EarlierSend {
 // Moves an earlier run's working copy of the key (key + "-nfe.xml") aside, as
 // key + "-nfe-anterior-<n>.xml" with the first free n.
 void KeepEarlierWorkingCopy(const std::string& xmlFolder, const std::string& key);
+// Whether an earlier run signed the key and may have sent it: copies of it are
+// kept aside, or the archive holds it.
+bool SignedBefore(const std::string& xmlFolder, const std::string& key);
 // Deletes the copies kept aside for the key.
 void DropEarlierWorkingCopies(const std::string& xmlFolder, const std::string& key);
 // Puts `document` in place as the working copy of the key; raises EFileError

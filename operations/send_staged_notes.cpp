@@ -267,6 +267,7 @@ class StagedNotesSend {
       ReportFailure(SingleLine(e.what()), synchronous);
     } catch (const std::exception& e) {
       if (!Duplicate()) {
+        if (std::optional<NoteResult> held = HeldAfterRefusal(e.what())) return held;
         ReportFailure(exchanged ? AnswerText(e.what()) : SingleLine(e.what()), synchronous);
         return std::nullopt;
       }
@@ -365,6 +366,22 @@ class StagedNotesSend {
     why = text::Trim(SingleLine(why));
     while (why.ends_with('.')) why.pop_back();
     return std::nullopt;
+  }
+
+  // The note signed again was refused, but an earlier run signed the key and
+  // may have sent it: the authority may hold that send authorised, and checks
+  // the copy sent now (its time, say) before it finds the key taken. What it
+  // holds is asked; nothing unless it holds the note authorised.
+  std::optional<NoteResult> HeldAfterRefusal(const std::string& refusal) {
+    if (!exchanged || key.empty() || !SignedBefore(xmlFolder, key)) return std::nullopt;
+    std::string why;
+    int queried = 0;
+    std::optional<NoteResult> held = HeldResult(why, queried);
+    run.GravaLog("Nota " + key + " recusada agora (" + SingleLine(AnswerText(refusal)) + ") e enviada antes" +
+                 (held ? "; situação consultada: " + held->status + " - " + AnswerText(held->reason) : "; " + why));
+    // A denial held stands as the refusal tells it (205, say).
+    if (!held || !held->Authorised()) return std::nullopt;
+    return held;
   }
 
   // The note went out and its answer was lost or could not be read, or its

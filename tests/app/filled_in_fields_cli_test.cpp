@@ -161,6 +161,16 @@ TEST_F(FilledInFieldsCliTest, AChangeOfWhatTheInputGivesIsWarned) {
          for (std::string& line : n)
            if (line.starts_with("02")) PutField(line, 36, "Remessa para conserto");
        }},
+      // The copy signed now is refused for its own fault (703) before the
+      // authority finds its key taken: the note it holds still stands.
+      {"emissão amanhã, recusada pela SEFAZ", "ide/dhEmi",
+       [](SendLines& n) {
+         for (std::string& line : n)
+           if (line.starts_with("02")) {
+             PutField(line, 26, BrasiliaDay(1));
+             PutField(line, 97, BrasiliaDay(1));
+           }
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
