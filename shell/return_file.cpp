@@ -204,7 +204,8 @@ namespace {
 // A run that ends before it can answer: the reason on stderr and in the
 // journal, and the exit status that tells the caller there is no answer.
 void ReportNoAnswer(const std::string& reason) {
-  std::cerr << reason << '\n' << std::flush;
+  // A folder refused is told once, as it is refused.
+  if (Application().FirstTellingOf(reason)) std::cerr << reason << '\n' << std::flush;
   AppendToJournal(reason);
   Application().RaiseExitStatus(kExitNoAnswer);
 }

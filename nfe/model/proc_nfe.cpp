@@ -10,7 +10,7 @@
 #include "fiscal/validators/fiscal_rules.h"
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/writer_restart.h"
-#include "platform/files.h"
+#include "platform/named_file.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/text_utils.h"
 #include "platform/text/utf8.h"
@@ -158,7 +158,7 @@ bool TProcNFe::BuildFromSignedNote(const std::string& signedNote) {
 
 std::string TProcNFe::LoadNFeText() {
   std::optional<std::string> nfe;
-  if (!PathNFe.empty()) nfe = ReadFileBytes(PathNFe);
+  if (!PathNFe.empty()) nfe = ReadNamedFile(PathNFe);
   chNFe.clear();
   if (!nfe) {
     Gerador.wAlerta("XR04", "NFE", "NFE", kFileNotFound);
@@ -177,7 +177,7 @@ std::string TProcNFe::LoadNFeText() {
 // A protocol number already set stands in for a missing one, but only in the
 // note's own protNFe.
 std::string TProcNFe::ProtocolFromReceiptFile() {
-  const std::optional<std::string> answer = ReadFileBytes(PathRetConsReciNFe);
+  const std::optional<std::string> answer = ReadNamedFile(PathRetConsReciNFe);
   if (!answer) {
     Gerador.wAlerta("XR06", "PROTOCOLO", "PROTOCOLO", kFileNotFound);
     return {};
@@ -217,7 +217,7 @@ std::string TProcNFe::ProtocolFromReceiptFile() {
 // infProt, or from infCanc for a cancelled note; the rest from the answer and
 // its protocol.
 std::string TProcNFe::ProtocolFromQueryFile() {
-  const std::optional<std::string> answer = ReadFileBytes(PathRetConsSitNFe);
+  const std::optional<std::string> answer = ReadNamedFile(PathRetConsSitNFe);
   if (!answer) {
     Gerador.wAlerta("XR06", "SITUAÇÃO", "SITUAÇÃO", kFileNotFound);
     return {};

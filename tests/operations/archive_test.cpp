@@ -129,7 +129,8 @@ TEST_F(ArchiveTest, ShelvesAreEnteredNeverFollowed) {
   const std::string refused = "A pasta \"" + (archive / "202405").string() + "\" é um link simbólico e não foi usada";
 
   EXPECT_EQ(FileDocument(source(), ArchiveShelf::Can, "202405", ProcCanFileName("K")), refused);
-  EXPECT_EQ(warnings, std::vector<std::string>{refused + "; documento não arquivado: " + sourcePath.string()});
+  // The refusal is told as it happens, and the filing names the document.
+  EXPECT_EQ(warnings, (std::vector<std::string>{refused, refused + "; documento não arquivado: " + sourcePath.string()}));
   try {
     PlaceOnShelf(ArchiveShelf::NFe, "202405", ProcNFeFileName("K"), "<nfeProc/>");
     ADD_FAILURE() << "filed through a link";
