@@ -478,9 +478,14 @@ using ParserContext = std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt
 
 // A parser context for the text, keeping its first error in `state`; a text
 // holding a DTD or too long for the parser is refused first.
-ParserContext StrictContext(std::string_view xml, FirstError& state) {
+// A text holding a DTD or too long for the parser is refused unparsed.
+void RefuseBeforeParsing(std::string_view xml) {
   if (HoldsDoctype(xml)) throw EDOMParseError(std::string(kDoctypeRefused), 0, "");
   if (xml.size() > INT_MAX) throw EDOMParseError("Documento grande demais", 0, "");
+}
+
+ParserContext StrictContext(std::string_view xml, FirstError& state) {
+  RefuseBeforeParsing(xml);
   ParserContext context(xmlNewParserCtxt(), xmlFreeParserCtxt);
   if (!context) throw EDOMParseError("Memória insuficiente para ler o XML", 0, "");
   context->_private = &state;
@@ -511,9 +516,10 @@ ParsedXml ParseTree(std::string_view xml, const std::string& url, int options) {
 
 ParsedXml ParseOutsideXml(std::string_view xml, const std::string& url) { return ParseTree(xml, url, 0); }
 
+ParsedXml ParseOutsideXmlToRead(std::string_view xml) { return ParseTree(xml, {}, XML_PARSE_COMPACT); }
+
 OutsideXmlReading::OutsideXmlReading(std::string_view xml) {
-  if (HoldsDoctype(xml)) throw EDOMParseError(std::string(kDoctypeRefused), 0, "");
-  if (xml.size() > INT_MAX) throw EDOMParseError("Documento grande demais", 0, "");
+  RefuseBeforeParsing(xml);
   context_ = xmlCreateMemoryParserCtxt(xml.data(), static_cast<int>(xml.size()));
   if (context_ == nullptr) throw EDOMParseError("Memória insuficiente para ler o XML", 0, "");
   // No network, no DTD loading, no entity substitution.
@@ -527,8 +533,6 @@ bool OutsideXmlReading::Parse() {
   // A declaration spelt otherwise than the text search finds still names its root.
   return context_->wellFormed && context_->nsWellFormed && context_->intSubName == nullptr;
 }
-
-ParsedXml ParseOutsideXmlToRead(std::string_view xml) { return ParseTree(xml, {}, XML_PARSE_COMPACT); }
 
 namespace {
 

@@ -42,9 +42,6 @@ class LoadedFileFilter {
   Filter previous_;
 };
 
-// The options of every parse: no network, no error text of the library's own.
-inline constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR;
-
 // Parses bytes as every outside document is parsed (xml::ParseOutsideXml):
 // without expanding entities, loading DTDs, adding default attributes or
 // touching the network. Null when the text does not parse or is refused.
