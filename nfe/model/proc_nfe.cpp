@@ -8,7 +8,6 @@
 
 #include "fiscal/time/time_zones.h"
 #include "fiscal/validators/fiscal_rules.h"
-#include "fiscal/xml/leitor.h"
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/writer_restart.h"
 #include "platform/named_file.h"
@@ -16,7 +15,10 @@
 #include "platform/text/text_utils.h"
 #include "platform/text/utf8.h"
 #include "platform/text/xml_entities.h"
+#include "platform/xml/outside_xml.h"
+#include "platform/xml/plain_form.h"
 #include "platform/xml/xml_declaration.h"
+#include "platform/xml/xml_errors.h"
 #include "platform/xml/xml_tag_content.h"
 
 namespace velnor {
@@ -35,12 +37,51 @@ std::string Element(std::string_view tag, std::string_view content) {
   return out;
 }
 
-// The element `tag` with the content of its first occurrence in `source`
-// (empty when absent).
-std::string CopiedElement(std::string_view tag, std::string_view source) {
-  const std::string open = "<" + std::string(tag) + ">";
-  const std::string close = "</" + std::string(tag) + ">";
-  return Element(tag, ExtractBetween(source, open, close));
+using Places = xml::ElementPlaces;
+
+// A stored document read through the parser, or why it cannot be read.
+struct StoredDocument {
+  xml::IndexedXml read;
+  std::string refusal;
+};
+
+StoredDocument ReadStored(std::string_view bytes) {
+  try {
+    return {xml::IndexXml(bytes), {}};
+  } catch (const xml::EDOMParseError& e) {
+    return {{}, "XML ilegível: " + e.Reason()};
+  }
+}
+
+// The NF-e child `name` of `parent`; kNone when either is absent.
+Places::Element Child(const Places& places, Places::Element parent, std::string_view name) {
+  return parent == Places::kNone ? Places::kNone : places.Child(parent, kNFeNamespace, name);
+}
+
+// The text of the NF-e child `name` of `parent` as the plain form writes it;
+// empty when absent or when it holds elements.
+std::string TextOf(const Places& places, Places::Element parent, std::string_view name) {
+  const Places::Element element = Child(places, parent, name);
+  if (element == Places::kNone || places.HoldsElement(element)) return {};
+  std::string text;
+  xml::AppendEscaped(text, places.ExactText(element), false);
+  return text;
+}
+
+// The element `tag` with the text of the NF-e child of that name of `parent`.
+std::string CopiedElement(const Places& places, Places::Element parent, std::string_view tag) {
+  return Element(tag, TextOf(places, parent, tag));
+}
+
+// The key in the Id of the note's infNFe, the note the root or the NFe of
+// an nfeProc root; empty when there is none.
+std::string KeyOfNote(const Places& places) {
+  Places::Element note = places.Root();
+  if (note != Places::kNone && places.Is(note, kNFeNamespace, "nfeProc")) note = Child(places, note, "NFe");
+  if (note == Places::kNone || !places.Is(note, kNFeNamespace, "NFe")) return {};
+  const Places::Element info = Child(places, note, "infNFe");
+  const std::optional<std::string> id = info == Places::kNone ? std::nullopt : places.Attribute(info, "Id");
+  return id && id->starts_with("NFe") ? id->substr(3) : std::string();
 }
 
 }  // namespace
@@ -118,34 +159,53 @@ bool TProcNFe::BuildFromSignedNote(const std::string& signedNote) {
 std::string TProcNFe::LoadNFeText() {
   std::optional<std::string> nfe;
   if (!PathNFe.empty()) nfe = ReadNamedFile(PathNFe);
+  chNFe.clear();
   if (!nfe) {
     Gerador.wAlerta("XR04", "NFE", "NFE", kFileNotFound);
     nfe.emplace();
+  } else if (const StoredDocument stored = ReadStored(*nfe); !stored.refusal.empty()) {
+    Gerador.wAlerta("XR04", "NFE", "NFE", stored.refusal);
+    nfe.emplace();
+  } else {
+    chNFe = KeyOfNote(stored.read.Places());
   }
-  chNFe = ExtractBetween(*nfe, "Id=\"NFe", "\"");
   if (IsBlank(chNFe)) Gerador.wAlerta("XR01", "ID/NFE", "Numero da chave da NFe", kNoValue);
   return *std::move(nfe);
 }
 
-// The protNFe element of this note's key. A protocol number already set stands
-// in for a missing one, but only in the note's own protNFe.
+// The protNFe element of this note's key, among the protocols of the answer.
+// A protocol number already set stands in for a missing one, but only in the
+// note's own protNFe.
 std::string TProcNFe::ProtocolFromReceiptFile() {
   const std::optional<std::string> answer = ReadNamedFile(PathRetConsReciNFe);
   if (!answer) {
     Gerador.wAlerta("XR06", "PROTOCOLO", "PROTOCOLO", kFileNotFound);
     return {};
   }
-  TLeitor leitor;
-  leitor.Arquivo = *answer;
+  const StoredDocument stored = ReadStored(*answer);
+  if (!stored.refusal.empty()) {
+    Gerador.wAlerta("XR06", "PROTOCOLO", "PROTOCOLO", stored.refusal);
+    return {};
+  }
+  const Places& places = stored.read.Places();
+  const Places::Element root = places.Root();
   const std::size_t alertsBefore = Gerador.ListaDeAlertas.size();
-  for (int i = 1; !leitor.rExtrai(1, "protNFe", "", i).empty(); ++i) {
-    const bool ownKey = !IsBlank(chNFe) && leitor.rCampo(tcStr, "chNFe").AsText() == chNFe;
+  for (std::size_t i = 1;; ++i) {
+    const Places::Element protocol =
+        root == Places::kNone ? Places::kNone : places.Child(root, kNFeNamespace, "protNFe", i);
+    if (protocol == Places::kNone) break;
+    const Places::Element info = Child(places, protocol, "infProt");
+    const Places::Element key = Child(places, info, "chNFe");
+    const bool ownKey = !IsBlank(chNFe) && key != Places::kNone && !places.HoldsElement(key) &&
+                        places.Text(key) == chNFe;
     if (ownKey) {
-      const std::string number = leitor.rCampo(tcStr, "nProt").AsText();
+      const Places::Element numbered = Child(places, info, "nProt");
+      const std::string number =
+          numbered == Places::kNone || places.HoldsElement(numbered) ? std::string() : places.Text(numbered);
       if (!IsBlank(number)) nProt = number;
       if (!IsBlank(nProt)) {
         Gerador.ListaDeAlertas.resize(alertsBefore);
-        return leitor.Grupo;
+        return std::string(places.Whole(protocol));
       }
     }
     Gerador.wAlerta("XR01", "PROTOCOLO/NFe", "Numero do protocolo", kNoValue);
@@ -154,28 +214,36 @@ std::string TProcNFe::ProtocolFromReceiptFile() {
 }
 
 // protNFe put together from a note-query answer: the protocol's own part from
-// infProt, or from infCanc for a cancelled note.
+// infProt, or from infCanc for a cancelled note; the rest from the answer and
+// its protocol.
 std::string TProcNFe::ProtocolFromQueryFile() {
   const std::optional<std::string> answer = ReadNamedFile(PathRetConsSitNFe);
   if (!answer) {
     Gerador.wAlerta("XR06", "SITUAÇÃO", "SITUAÇÃO", kFileNotFound);
     return {};
   }
-  const std::string& all = *answer;
-  const std::string status = text::Trim(ExtractBetween(all, "<cStat>", "</cStat>"));
-  const std::string part = kCancellationHomologated.HoldsText(status)
-                               ? ExtractBetween(all, "<infCanc", "</infCanc>")
-                               : ExtractBetween(all, "<infProt", "</infProt>");
-  const std::string number = ExtractBetween(part, "<nProt>", "</nProt>");
+  const StoredDocument stored = ReadStored(*answer);
+  if (!stored.refusal.empty()) {
+    Gerador.wAlerta("XR06", "SITUAÇÃO", "SITUAÇÃO", stored.refusal);
+    return {};
+  }
+  const Places& places = stored.read.Places();
+  Places::Element root = places.Root();
+  if (root != Places::kNone && !places.Is(root, kNFeNamespace, "retConsSitNFe")) root = Places::kNone;
+  const Places::Element authorised = Child(places, Child(places, root, "protNFe"), "infProt");
+  const std::string status = text::Trim(TextOf(places, root, "cStat"));
+  const Places::Element part = kCancellationHomologated.HoldsText(status)
+                                   ? Child(places, Child(places, root, "retCancNFe"), "infCanc")
+                                   : authorised;
+  const std::string number = TextOf(places, part, "nProt");
 
   std::string out = "<protNFe versao=\"" + Versao + "\"><infProt Id=\"ID" + number + "\">";
-  out += CopiedElement("tpAmb", all);
-  out += CopiedElement("verAplic", all);
-  out += CopiedElement("chNFe", all);
-  out += CopiedElement("dhRecbto", part);
-  out += CopiedElement("nProt", part);
-  for (std::string_view tag : {"digVal", "cStat", "xMotivo", "cMsg", "xMsg"})
-    out += CopiedElement(tag, all);
+  for (std::string_view tag : {"tpAmb", "verAplic", "chNFe"}) out += CopiedElement(places, root, tag);
+  out += CopiedElement(places, part, "dhRecbto");
+  out += CopiedElement(places, part, "nProt");
+  out += CopiedElement(places, authorised, "digVal");
+  for (std::string_view tag : {"cStat", "xMotivo"}) out += CopiedElement(places, root, tag);
+  for (std::string_view tag : {"cMsg", "xMsg"}) out += CopiedElement(places, authorised, tag);
   out += "</infProt></protNFe>";
   return out;
 }

@@ -478,9 +478,14 @@ using ParserContext = std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt
 
 // A parser context for the text, keeping its first error in `state`; a text
 // holding a DTD or too long for the parser is refused first.
-ParserContext StrictContext(std::string_view xml, FirstError& state) {
+// A text holding a DTD or too long for the parser is refused unparsed.
+void RefuseBeforeParsing(std::string_view xml) {
   if (HoldsDoctype(xml)) throw EDOMParseError(std::string(kDoctypeRefused), 0, "");
   if (xml.size() > INT_MAX) throw EDOMParseError("Documento grande demais", 0, "");
+}
+
+ParserContext StrictContext(std::string_view xml, FirstError& state) {
+  RefuseBeforeParsing(xml);
   ParserContext context(xmlNewParserCtxt(), xmlFreeParserCtxt);
   if (!context) throw EDOMParseError("Memória insuficiente para ler o XML", 0, "");
   context->_private = &state;
@@ -489,20 +494,44 @@ ParserContext StrictContext(std::string_view xml, FirstError& state) {
 
 }  // namespace
 
-ParsedXml ParseOutsideXml(std::string_view xml, const std::string& url) {
+namespace {
+
+ParsedXml ParseTree(std::string_view xml, const std::string& url, int options) {
   FirstError firstError;
   const ParserContext context = StrictContext(xml, firstError);
   context->sax->serror = KeepFirstError;
   // No network, no DTD loading, no entity substitution.
   ParsedXml doc(xmlCtxtReadMemory(context.get(), xml.data(), static_cast<int>(xml.size()),
                                   url.empty() ? nullptr : url.c_str(), nullptr,
-                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | options));
   if (!doc || !context->wellFormed)
     throw EDOMParseError(firstError.reason, firstError.line, SourceLine(xml, firstError.line));
   // A declaration spelt otherwise than the search above still cannot pass.
   if (doc->intSubset != nullptr || doc->extSubset != nullptr)
     throw EDOMParseError(std::string(kDoctypeRefused), 0, "");
   return doc;
+}
+
+}  // namespace
+
+ParsedXml ParseOutsideXml(std::string_view xml, const std::string& url) { return ParseTree(xml, url, 0); }
+
+ParsedXml ParseOutsideXmlToRead(std::string_view xml) { return ParseTree(xml, {}, XML_PARSE_COMPACT); }
+
+OutsideXmlReading::OutsideXmlReading(std::string_view xml) {
+  RefuseBeforeParsing(xml);
+  context_ = xmlCreateMemoryParserCtxt(xml.data(), static_cast<int>(xml.size()));
+  if (context_ == nullptr) throw EDOMParseError("Memória insuficiente para ler o XML", 0, "");
+  // No network, no DTD loading, no entity substitution.
+  xmlCtxtUseOptions(context_, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+}
+
+OutsideXmlReading::~OutsideXmlReading() { xmlFreeParserCtxt(context_); }
+
+bool OutsideXmlReading::Parse() {
+  xmlParseDocument(context_);
+  // A declaration spelt otherwise than the text search finds still names its root.
+  return context_->wellFormed && context_->nsWellFormed && context_->intSubName == nullptr;
 }
 
 namespace {

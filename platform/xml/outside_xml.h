@@ -37,6 +37,30 @@ using ParsedXml = std::unique_ptr<xmlDoc, ParsedDeleter>;
 // The text parsed; `url` names it in errors. EDOMParseError with kDoctypeRefused
 // for a text holding a DTD, or with the parser's first error.
 ParsedXml ParseOutsideXml(std::string_view xml, const std::string& url = {});
+// The same for a tree that is only read, never changed: short texts are kept
+// inside their nodes, which spares an allocation each.
+ParsedXml ParseOutsideXmlToRead(std::string_view xml);
+
+// A text read through parser handlers of the caller's own, with no tree built
+// (a schema validator's, plugged into the context): refused first as
+// ParseOutsideXml refuses it (EDOMParseError), then parsed by Parse with the
+// same options.
+class OutsideXmlReading {
+ public:
+  explicit OutsideXmlReading(std::string_view xml);
+  ~OutsideXmlReading();
+  OutsideXmlReading(const OutsideXmlReading&) = delete;
+  OutsideXmlReading& operator=(const OutsideXmlReading&) = delete;
+
+  // The parser, for its handlers; it outlives the parse.
+  xmlParserCtxt* Context() const { return context_; }
+  // Reads the text through the context's handlers. True when it is well
+  // formed, its namespaces too, and holds no document type declaration.
+  bool Parse();
+
+ private:
+  xmlParserCtxt* context_;
+};
 
 // `first` and its following siblings written back: elements with their
 // namespace declarations (and those of prefixes declared outside them) and

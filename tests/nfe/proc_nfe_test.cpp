@@ -407,6 +407,53 @@ TEST_F(ProcNFeFiles, QueryModeBuildsTheProtocolFromTheAnswer) {
   }
 }
 
+// The stored files are read through the parser: what it refuses is an alert
+// with its reason, and only elements at their place in the NF-e namespace
+// count, never markup in a comment, a CDATA section or another namespace.
+TEST_F(ProcNFeFiles, StoredFilesAreReadThroughTheParser) {
+  const std::string own = ProtocolOf(kOtherKey, "135190000000002");
+  const std::string doctype = "<!DOCTYPE r [<!ENTITY e \"x\">]>";
+  struct Case {
+    const char* name;
+    std::string nfe;
+    std::string receipt;
+    std::string alert;
+  };
+  const std::string nfe = kDeclaration + NFeWithKey(kOtherKey);
+  const std::string refused = "XML ilegível: documento com DTD (<!DOCTYPE) não é aceito.";
+  for (const Case& c : {
+           Case{"note with a DTD", kDeclaration + doctype + NFeWithKey(kOtherKey), ReceiptAnswer(own),
+                "TAG: ID:XR04/NFE(NFE) - " + refused},
+           Case{"answer with a DTD", nfe, kDeclaration + doctype + ReceiptAnswer(own).substr(38),
+                "TAG: ID:XR06/PROTOCOLO(PROTOCOLO) - " + refused},
+           Case{"answer not UTF-8", nfe, ReceiptAnswer(own + "<x>\xE7</x>"), "TAG: ID:XR06/PROTOCOLO(PROTOCOLO) - XML ilegível"},
+           Case{"answer cut short", nfe, ReceiptAnswer(own).substr(0, 200), "TAG: ID:XR06/PROTOCOLO(PROTOCOLO) - XML ilegível"},
+           Case{"protocol in a comment", nfe, ReceiptAnswer("<!--" + own + "-->"),
+                "TAG: ID:XR06/PROTOCOLO(PROTOCOLO) - Protocolo de autorização não informado."},
+           Case{"protocol in CDATA", nfe, ReceiptAnswer("<x><![CDATA[" + own + "]]></x>"),
+                "TAG: ID:XR06/PROTOCOLO(PROTOCOLO) - Protocolo de autorização não informado."},
+           Case{"protocol of another namespace", nfe, ReceiptAnswer("<p:protNFe xmlns:p=\"urn:x\"" + own.substr(8, own.size() - 18) + "</p:protNFe>"),
+                "TAG: ID:XR06/PROTOCOLO(PROTOCOLO) - Protocolo de autorização não informado."},
+           Case{"key in a comment", kDeclaration + std::string("<!-- Id=\"NFe1\" -->") + NFeWithKey(kOtherKey),
+                ReceiptAnswer(own), ""},
+       }) {
+    TProcNFe proc;
+    proc.Versao = "4.00";
+    proc.PathNFe = File("nfe.xml", c.nfe);
+    proc.PathRetConsReciNFe = File("reci.xml", c.receipt);
+    const bool built = proc.GerarXML();
+    EXPECT_EQ(built, c.alert.empty()) << c.name;
+    if (c.alert.empty()) {
+      EXPECT_EQ(proc.chNFe, kOtherKey) << c.name;
+      EXPECT_EQ(proc.XML_prot, own) << c.name;
+    } else {
+      ASSERT_FALSE(proc.Gerador.ListaDeAlertas.empty()) << c.name;
+      EXPECT_THAT(proc.Gerador.ListaDeAlertas.front(), ::testing::StartsWith(c.alert)) << c.name;
+      EXPECT_EQ(proc.Gerador.ArquivoFormatoXML, "") << c.name;
+    }
+  }
+}
+
 TEST(ProcNFe, AssignCopiesEverythingButTheWriter) {
   TProcNFe source;
   source.PathNFe = "a";

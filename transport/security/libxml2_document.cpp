@@ -14,6 +14,8 @@
 
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/files.h"
+#include "platform/xml/outside_xml.h"
+#include "platform/xml/xml_errors.h"
 
 namespace velnor::xmlsign {
 
@@ -175,16 +177,25 @@ void EnsureLibraryReady() {
 
 namespace {
 
-Document Parse(std::string_view bytes, int options) {
+// Through the one parser of outside XML, with its refusals; the library's
+// last error then tells what the parser found, and is empty for a text
+// refused before it was parsed.
+Document Parse(std::string_view bytes, xml::ParsedXml (*parse)(std::string_view)) {
   EnsureLibraryReady();
-  return Document(xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
-                                kParseOptions | options));
+  xmlResetLastError();
+  try {
+    return Document(parse(bytes).release());
+  } catch (const xml::EDOMParseError&) {
+    return nullptr;
+  }
 }
+
+xml::ParsedXml ParseToChange(std::string_view bytes) { return xml::ParseOutsideXml(bytes); }
 
 }  // namespace
 
-Document ParseDocument(std::string_view bytes) { return Parse(bytes, 0); }
-Document ParseDocumentToRead(std::string_view bytes) { return Parse(bytes, XML_PARSE_COMPACT); }
+Document ParseDocument(std::string_view bytes) { return Parse(bytes, ParseToChange); }
+Document ParseDocumentToRead(std::string_view bytes) { return Parse(bytes, xml::ParseOutsideXmlToRead); }
 
 std::string LastErrorDetail() {
   const xmlError* error = xmlGetLastError();

@@ -42,11 +42,9 @@ class LoadedFileFilter {
   Filter previous_;
 };
 
-// The options of every parse: no network, no error text of the library's own.
-inline constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR;
-
-// Parses bytes without expanding entities, loading DTDs, adding default
-// attributes or touching the network. Null when the text does not parse.
+// Parses bytes as every outside document is parsed (xml::ParseOutsideXml):
+// without expanding entities, loading DTDs, adding default attributes or
+// touching the network. Null when the text does not parse or is refused.
 Document ParseDocument(std::string_view bytes);
 // The same for a tree that is only read, never changed: short texts are kept
 // inside their nodes, which spares an allocation each.

@@ -7,7 +7,6 @@
 #include <libxml/parserInternals.h>
 #include <libxml/xmlschemas.h>
 
-#include <climits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,6 +15,7 @@
 
 #include "platform/background_work.h"
 #include "platform/xml/outside_xml.h"
+#include "platform/xml/xml_errors.h"
 #include "transport/security/libxml2_document.h"
 #include "transport/security/schema_text.h"
 
@@ -31,9 +31,6 @@ struct ParserContextDeleter {
 };
 struct ValidContextDeleter {
   void operator()(xmlSchemaValidCtxt* context) const { xmlSchemaFreeValidCtxt(context); }
-};
-struct DocumentParserDeleter {
-  void operator()(xmlParserCtxt* context) const { xmlFreeParserCtxt(context); }
 };
 using Schema = std::unique_ptr<xmlSchema, SchemaDeleter>;
 
@@ -138,18 +135,22 @@ std::string InvalidMessage(const std::string& lastDetail) {
 // it (an empty text, a DTD, a prefix bound to no namespace), a text that does
 // not parse and a schema that cannot be used are left to the tree: nullopt.
 std::optional<bool> ValidateWhileParsing(std::string_view xml, const std::string& arqSchema, std::string& MsgErro) {
-  if (xml.empty() || xml.size() > INT_MAX || xml::HoldsDoctype(xml)) return std::nullopt;
+  if (xml.empty()) return std::nullopt;
+  std::optional<xml::OutsideXmlReading> reading;
+  try {
+    reading.emplace(xml);
+  } catch (const xml::EDOMParseError&) {
+    return std::nullopt;
+  }
   const std::lock_guard lock(schemasMutex);
   std::string schemaError;
   xmlSchema* schema = SchemaOf(arqSchema, schemaError);
   if (schema == nullptr) return std::nullopt;
   const std::unique_ptr<xmlSchemaValidCtxt, ValidContextDeleter> validator(xmlSchemaNewValidCtxt(schema));
-  const std::unique_ptr<xmlParserCtxt, DocumentParserDeleter> parser(
-      xmlCreateMemoryParserCtxt(xml.data(), static_cast<int>(xml.size())));
-  if (!validator || !parser) return std::nullopt;
+  xmlParserCtxt* const parser = reading->Context();
+  if (!validator) return std::nullopt;
   ErrorSink sink;
   xmlSchemaSetValidStructuredErrors(validator.get(), ErrorSink::Collect, &sink);
-  xmlCtxtUseOptions(parser.get(), kParseOptions);
   // The validator's handlers, beside two that follow the open elements; none
   // reports the parser's errors.
   OpenElements open;
@@ -167,7 +168,7 @@ std::optional<bool> ValidateWhileParsing(std::string_view xml, const std::string
     parser->userData = ownData;
     return std::nullopt;
   }
-  xmlParseDocument(parser.get());
+  const bool read = reading->Parse();
   const bool valid = xmlSchemaIsValid(validator.get()) == 1;
   // The elements a failed parse left open, closed innermost first.
   for (std::size_t left = open.names.size(); left > 0; --left) {
@@ -180,7 +181,7 @@ std::optional<bool> ValidateWhileParsing(std::string_view xml, const std::string
   // A text that does not parse gets its text from the parse alone, without
   // the validator's errors; the tree names an element of an unbound prefix by
   // its whole name.
-  if (!parser->wellFormed || !parser->nsWellFormed) return std::nullopt;
+  if (!read) return std::nullopt;
   if (!valid) MsgErro = InvalidMessage(sink.detail);
   return valid;
 }

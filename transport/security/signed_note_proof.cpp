@@ -28,6 +28,7 @@
 #include "nfe/model/proc_nfe.h"
 #include "nfe/model/signature.h"
 #include "platform/xml/outside_xml.h"
+#include "platform/xml/xml_errors.h"
 #include "transport/security/byte_text.h"
 #include "transport/security/evp_digest.h"
 #include "transport/security/evp_sign.h"
@@ -220,10 +221,13 @@ std::string SignerFault(X509* certificate, std::string_view certificateText, xml
 
 // `digVal` nullopt: the digVal of the document's own protocol.
 std::string Fault(std::string_view document, std::optional<std::string_view> wanted, const NoteSignerTrust& trust) {
-  if (xml::HoldsDoctype(document)) return std::string(xml::kDoctypeRefused);
   xmlsign::EnsureLibraryReady();
-  const xmlsign::Document doc = xmlsign::ParseDocument(document);
-  if (!doc) return "o documento não é um XML legível";
+  xml::ParsedXml doc;
+  try {
+    doc = xml::ParseOutsideXml(document);
+  } catch (const xml::EDOMParseError& e) {
+    return "o documento não é um XML legível: " + e.Reason();
+  }
   xmlNode* root = xmlDocGetRootElement(doc.get());
   xmlNode* nfe = NoteElement(root);
   if (nfe == nullptr) return std::string(kNoSignedNote);
