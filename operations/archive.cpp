@@ -46,12 +46,9 @@ std::filesystem::path ArchiveFolder() {
   CreateFolder(folder);
   // A backup of the configured folder misses what goes here: said once a run.
   const std::string configured = ReadString(OpenSettingsFile(), kKeyXmlNotas);
-  static std::string told;
-  if (!configured.empty() && std::filesystem::path(configured + "/").lexically_normal() != folder &&
-      configured != told) {
-    told = configured;
-    LogWarning("Pasta Xml_Notas não encontrada: " + configured + "; documentos arquivados em " + folder.string());
-  }
+  if (!configured.empty() && std::filesystem::path(configured + "/").lexically_normal() != folder)
+    LogWarningOncePerRun("Pasta Xml_Notas não encontrada: " + configured + "; documentos arquivados em " +
+                         folder.string());
   return folder;
 }
 

@@ -21,13 +21,21 @@ void SetWarningSink(WarningSink sink) {
   CurrentSink() = std::move(sink);
 }
 
-void LogWarning(std::string_view text) {
+namespace {
+
+void Tell(std::string_view text, bool oncePerRun) {
   std::lock_guard lock(SinkMutex());
   if (const WarningSink& sink = CurrentSink()) {
-    sink(text);
+    sink(text, oncePerRun);
   } else {
     std::cerr << text << '\n';
   }
 }
+
+}  // namespace
+
+void LogWarning(std::string_view text) { Tell(text, false); }
+
+void LogWarningOncePerRun(std::string_view text) { Tell(text, true); }
 
 }  // namespace velnor
