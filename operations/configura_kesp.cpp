@@ -11,6 +11,7 @@
 #include "nfe/dfe/kesp_exceptions.h"
 #include "operations/configura_kesp.h"
 #include "operations/engine_settings.h"
+#include "platform/errors.h"
 #include "platform/file_faults.h"
 #include "platform/files.h"
 #include "platform/program_folder.h"
@@ -82,8 +83,13 @@ constexpr std::array<TForcarGeracaoTag, 4> kTag938{fgtNunca, fgtSomenteProducao,
 bool LoadedFromUnchangedFile(const TDFeSSL& ssl, const std::string& file) {
   if (file.empty() || !ssl.CertificadoLido() || !ssl.ArquivoPFX().empty() || ssl.DadosPFX().empty())
     return false;
-  const std::optional<std::string> bytes = ReadFileBytes(file);
-  return bytes && *bytes == ssl.DadosPFX();
+  try {
+    const std::optional<std::string> bytes = ReadOwnFileBytes(file);
+    return bytes && *bytes == ssl.DadosPFX();
+  } catch (const EFileError&) {
+    // Loaded again, a file the run does not take is refused with its reason.
+    return false;
+  }
 }
 
 TpcnTipoEmissao EmissionTypeOf(std::string_view tpEmiss) {

@@ -189,20 +189,21 @@ std::optional<EarlierSend> RecoverEarlierSend(NfeEngine& engine, const std::stri
     return std::nullopt;
   }
   EarlierSend result{status, protocol, consulta.XMotivo(), false, "", "", consulta.protNFe().digVal};
+  const NoteSignerTrust trust = RunNoteSignerTrust(engine.KespNFe1.SSL());
   // A file there that is not the note's authorised document is replaced.
   const std::optional<std::string> filed = authorised ? ReadFiledNote(key).bytes : std::nullopt;
   result.archived =
       filed && ProtocolledNoteFault(*filed, key).empty() &&
       FiledUnderProtocol(*filed, protocol,
                          TpcnTipoAmbienteToStr(engine.KespNFe1.Configuracoes().WebServices().Ambiente())) &&
-      SignedNoteFault(*filed, consulta.protNFe().digVal).empty();
+      SignedNoteFault(*filed, consulta.protNFe().digVal, trust).empty();
   if (result.archived) {
     result.filed = *filed;
     return result;
   }
 
   bool anyCopy = false;
-  const std::string signedNote = SignedCopyOfDigest(xmlFolder, key, consulta.protNFe().digVal, anyCopy);
+  const std::string signedNote = SignedCopyOfDigest(xmlFolder, key, consulta.protNFe().digVal, trust, anyCopy);
   if (signedNote.empty()) {
     why = NoSignedCopyText(protocol);
     return std::nullopt;
@@ -213,7 +214,7 @@ std::optional<EarlierSend> RecoverEarlierSend(NfeEngine& engine, const std::stri
 }
 
 std::string SignedCopyOfDigest(const std::string& xmlFolder, const std::string& key, const std::string& digest,
-                               bool& anyCopy) {
+                               const NoteSignerTrust& trust, bool& anyCopy) {
   anyCopy = false;
   // Every copy read as a stored document: the working folder's, then the archive's.
   std::vector<std::optional<std::string>> candidates;
@@ -226,17 +227,18 @@ std::string SignedCopyOfDigest(const std::string& xmlFolder, const std::string& 
     const std::string found = bytes ? DigestOf(*bytes) : std::string();
     anyCopy = anyCopy || !found.empty();
     // A copy changed after it was signed keeps its digest's text: it is proven.
-    if (!digest.empty() && found == digest && SignedNoteFault(*bytes, digest).empty())
+    if (!digest.empty() && found == digest && SignedNoteFault(*bytes, digest, trust).empty())
       if (std::string signedNote = SignedNoteOf(*bytes); !signedNote.empty()) return signedNote;
   }
   return "";
 }
 
-std::string FirstSignedCopy(const std::string& xmlFolder, const std::string& key, bool& filed) {
-  const auto proven = [](const std::optional<std::string>& bytes) -> std::string {
+std::string FirstSignedCopy(const std::string& xmlFolder, const std::string& key, const NoteSignerTrust& trust,
+                            bool& filed) {
+  const auto proven = [&trust](const std::optional<std::string>& bytes) -> std::string {
     if (!bytes) return "";
     const std::string digest = DigestOf(*bytes);
-    if (digest.empty() || !SignedNoteFault(*bytes, digest).empty()) return "";
+    if (digest.empty() || !SignedNoteFault(*bytes, digest, trust).empty()) return "";
     return SignedNoteOf(*bytes);
   };
   filed = true;
@@ -269,7 +271,9 @@ std::string DocumentWithProtocol(NfeEngine& engine, const std::string& signedNot
     return "";
   }
   std::string document = XmlFileBytes(protocolled);
-  if (const std::string fault = SignedNoteFault(document, consulta.protNFe().digVal); !fault.empty()) {
+  if (const std::string fault =
+          SignedNoteFault(document, consulta.protNFe().digVal, RunNoteSignerTrust(engine.KespNFe1.SSL()));
+      !fault.empty()) {
     why = "o documento da nota montado com o protocolo " + protocol + " não confere: " + fault;
     return "";
   }

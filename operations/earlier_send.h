@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "transport/security/signed_note_proof.h"
+
 namespace velnor {
 
 class NfeEngine;
@@ -34,20 +36,21 @@ void DropEarlierWorkingCopies(const std::string& xmlFolder, const std::string& k
 void ReplaceWorkingCopy(const std::string& document, const std::string& xmlFolder, const std::string& key);
 
 // The signed note (its NFe element as written) of the first copy of `key` whose
-// signature's digest is `digest`, proven (SignedNoteFault), among the copies
+// signature's digest is `digest`, proven (SignedNoteFault, under `trust`), among the copies
 // kept aside, the working copy and the note filed in either archive folder
 // (ReadFiledNoteCopies), each read as a stored document
 // (operations/stored_document.h). Empty when none
 // is; `anyCopy` then tells whether any signed copy was found.
 std::string SignedCopyOfDigest(const std::string& xmlFolder, const std::string& key, const std::string& digest,
-                               bool& anyCopy);
+                               const NoteSignerTrust& trust, bool& anyCopy);
 
 // The signed note (its NFe element as written) of the first copy of `key` that
-// proves itself (SignedNoteFault against its own digest): the note filed in
+// proves itself (SignedNoteFault against its own digest, under `trust`): the note filed in
 // either archive folder first, then the copies kept aside and the working copy,
 // each read as a stored document. Empty when none is; `filed` then tells
 // whether it is the archive's.
-std::string FirstSignedCopy(const std::string& xmlFolder, const std::string& key, bool& filed);
+std::string FirstSignedCopy(const std::string& xmlFolder, const std::string& key, const NoteSignerTrust& trust,
+                            bool& filed);
 
 // The document of `signedNote` with the protocol `protocol` of `key`, as a file
 // holds it: the protocol asked again with the note loaded, its digest checked.

@@ -6,6 +6,7 @@
 #include "operations/engine_settings.h"
 #include "operations/print_settings.h"
 #include "platform/background_work.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/tables/mem_table.h"
 #include "shell/printing_library.h"
@@ -28,7 +29,14 @@ void StartCertificate(const MemIniFile& ini, const SettingsScreenFields& screen)
     if (pfx.file.empty()) return;
     LoadPkcs12Providers();
     StartInBackground([pfx = std::move(pfx)] {
-      if (const std::optional<std::string> bytes = ReadFileBytes(pfx.file)) {
+      // Only a file of the user's own is read ahead; any other is refused, and
+      // told, when the certificate is loaded.
+      std::optional<std::string> bytes;
+      try {
+        bytes = ReadOwnFileBytes(pfx.file);
+      } catch (const EFileError&) {
+      }
+      if (bytes) {
         LoadedCertificate opened;
         ReadPkcs12(*bytes, pfx.password, opened);
       }

@@ -1,14 +1,18 @@
 #include "operations/manifesto_notas.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "platform/errors.h"
+#include "platform/file_identity.h"
+#include "platform/named_file.h"
 #include "platform/text/utf8.h"
 
 namespace velnor {
@@ -112,13 +116,33 @@ void TManifestoNotasTable::Exec(const char* sql) const {
 
 void TManifestoNotasTable::Open(const std::string& path) {
   Close();
-  // A link at the table's name is refused, not followed.
+  // The table's file is the run's own, as a file a user names is read
+  // (platform/named_file.h): a link at its name, or another user's file in a
+  // folder others may write, is refused; so is a journal beside it that is not
+  // the user's own, which SQLite would otherwise play back into the table.
+  std::optional<FileIdentity> before;
+  try {
+    before = NamedFileIdentity(path);
+    for (const char* journal : {"-journal", "-wal"})
+      if (const std::optional<FileIdentity> found = IdentityAt(path + journal); found && found->owner != ::geteuid())
+        throw EFileError("O arquivo \"" + path + journal + "\" é de outro usuário e não foi usado");
+  } catch (const EFileError& e) {
+    throw EDatabaseError("Erro ao abrir a tabela ManifestoNotas (" + path + "): " + e.what());
+  }
+  // A link put at the table's name meanwhile is refused, not followed.
   if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
                       nullptr) !=
       SQLITE_OK) {
     const std::string message = db_ ? sqlite3_errmsg(db_) : "sem memória";
     Close();
     throw EDatabaseError("Erro ao abrir a tabela ManifestoNotas (" + path + "): " + message);
+  }
+  // The file opened is the one checked, or a new one of the run's own.
+  const std::optional<FileIdentity> after = IdentityAt(path);
+  if (before ? after != before : (after && after->owner != ::geteuid())) {
+    Close();
+    throw EDatabaseError("Erro ao abrir a tabela ManifestoNotas (" + path +
+                         "): o arquivo foi trocado por outro durante a abertura");
   }
   sqlite3_busy_timeout(db_, 5000);
   std::string create = "CREATE TABLE IF NOT EXISTS ManifestoNotas (";

@@ -56,7 +56,8 @@ std::string WorkingCopyName(std::string_view key) { return std::string(key) + "-
 // folder: a model-65 note from "NFCe" first, then from "NFe"; only a copy
 // proven the one its own protocol authorised. Both are read and written as
 // stored documents are.
-void RestoreWorkingCopy(const RunContext& run, std::string_view key, const std::string& xmlFolder) {
+void RestoreWorkingCopy(const RunContext& run, std::string_view key, const std::string& xmlFolder,
+                        const NoteSignerTrust& trust) {
   try {
     const EnteredFolder working = EnterWorkingFolder(xmlFolder);
     if (working.HoldsAnything(WorkingCopyName(key))) return;
@@ -66,7 +67,7 @@ void RestoreWorkingCopy(const RunContext& run, std::string_view key, const std::
       const StoredDocument archived =
           ReadStoredDocument(ArchiveFolder(), std::filesystem::path(MonthFolderOfKey(key)) / shelf / ProcNFeFileName(key));
       if (!archived.Read()) continue;
-      if (const std::string fault = FiledNoteFault(*archived.bytes); !fault.empty()) {
+      if (const std::string fault = FiledNoteFault(*archived.bytes, trust); !fault.empty()) {
         run.GravaLog("Cópia arquivada " + archived.path.string() + " não restaurada: " + fault);
         continue;
       }
@@ -91,8 +92,8 @@ std::string FileQueriedNote(const RunContext& run, NfeEngine& engine, const std:
     const std::string queried = XmlFileBytes(KespNFe1.NotasFiscais().Items(0).XMLOriginal());
     if (ProtocolledNoteFault(queried, key).empty()) {
       // A copy read from the folder is filed only when proven the one authorised.
-      const std::string fault =
-          SignedNoteFault(queried, KespNFe1.WebServices().Consulta().protNFe().digVal);
+      const std::string fault = SignedNoteFault(queried, KespNFe1.WebServices().Consulta().protNFe().digVal,
+                                                RunNoteSignerTrust(KespNFe1.SSL()));
       if (fault.empty()) {
         FileAuthorisedNote(run, queried, key, DocumentOrigin::Outside);
         return "";
@@ -104,7 +105,8 @@ std::string FileQueriedNote(const RunContext& run, NfeEngine& engine, const std:
   const TProcNFe& protocol = KespNFe1.WebServices().Consulta().protNFe();
   const std::string nProt = protocol.nProt;
   bool anyCopy = false;
-  const std::string signedNote = SignedCopyOfDigest(xmlFolder, key, protocol.digVal, anyCopy);
+  const std::string signedNote =
+      SignedCopyOfDigest(xmlFolder, key, protocol.digVal, RunNoteSignerTrust(KespNFe1.SSL()), anyCopy);
   if (signedNote.empty() && !anyCopy)
     return "Nota " + key + " autorizada, mas sem documento para arquivar em " + FiledNote(key).string() + ".";
   std::string why = NoSignedCopyText(AnswerText(nProt));
@@ -153,7 +155,7 @@ void QueryDocumentSituation(RunContext& run, TxtReader& txt, NfeEngine& engine, 
 
   AppendToJournal(run, "Transmissão Iniciada...");
   const std::string xmlFolder = WorkingXmlFolder();
-  if (IsWholeAccessKey(key)) RestoreWorkingCopy(run, key, xmlFolder);
+  if (IsWholeAccessKey(key)) RestoreWorkingCopy(run, key, xmlFolder, RunNoteSignerTrust(KespNFe1.SSL()));
 
   try {
     ConfiguraKESP(run, engine, screen, choices.mTpEmiss);
@@ -196,7 +198,8 @@ void QueryDocumentSituation(RunContext& run, TxtReader& txt, NfeEngine& engine, 
     } else if (kFiledAsDenied.Holds(cStat)) {
       // A denial, too, is filed only with the note it was given for.
       const StoredDocument copy = ReadWorkingDocument(xmlFolder, WorkingCopyName(key));
-      const std::string fault = copy.Read() ? SignedNoteFault(*copy.bytes, consulta.protNFe().digVal) : "";
+      const std::string fault =
+          copy.Read() ? SignedNoteFault(*copy.bytes, consulta.protNFe().digVal, RunNoteSignerTrust(KespNFe1.SSL())) : "";
       if (fault.empty())
         FileDocument(copy, ArchiveShelf::Den, month, ProcDenFileName(key));
       else

@@ -284,7 +284,7 @@ class StagedNotesSend {
   // differs from it is told with the note's lines. False when there is none.
   bool KeepFirstSignedCopy() {
     bool filed = false;
-    const std::string first = FirstSignedCopy(xmlFolder, key, filed);
+    const std::string first = FirstSignedCopy(xmlFolder, key, RunNoteSignerTrust(KespNFe1.SSL()), filed);
     if (first.empty()) return false;
     TNotasFiscais& notes = KespNFe1.NotasFiscais();
     const std::string made = notes.Items(0).GerarXML();

@@ -10,14 +10,20 @@
 #include <system_error>
 
 #include "platform/file_faults.h"
+#include "platform/files.h"
+#include "platform/warnings.h"
 
 namespace velnor {
 namespace {
 
 namespace fs = std::filesystem;
 
+// A refusal is told where it happens (platform/warnings.h), whatever the
+// caller then does without the folder or the file.
 [[noreturn]] void Refuse(std::string_view folder, std::string_view why) {
-  throw EFolderNotEntered("A pasta \"" + std::string(folder) + "\" " + std::string(why));
+  const std::string message = "A pasta \"" + std::string(folder) + "\" " + std::string(why);
+  LogWarning(message);
+  throw EFolderNotEntered(message);
 }
 
 [[noreturn]] void Fail(std::string_view folder, std::string_view action, int error) {
@@ -201,11 +207,19 @@ bool EnteredFolder::HoldsAnything(const std::string& name) const {
   return ::fstatat(fd_.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-std::optional<std::string> EnteredFolder::ReadFile(const std::string& name, std::size_t limit) const {
+namespace {
+
+[[noreturn]] void RefuseFile(const std::string& shown, std::string_view why) {
+  const std::string message = "O arquivo \"" + shown + "\" " + std::string(why);
+  LogWarning(message);
+  throw EFileNotRead(message);
+}
+
+}  // namespace
+
+std::optional<FileDescriptor> EnteredFolder::OpenFile(const std::string& name, std::string_view what) const {
   const std::string shown = (*this / name).native();
-  const auto refuse = [&shown](std::string_view why) {
-    throw EFileNotRead("O arquivo \"" + shown + "\" " + std::string(why));
-  };
+  const auto refuse = [&shown](std::string_view why) { RefuseFile(shown, why); };
   FileDescriptor fd(OpenAt(fd_.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) {
     const int error = errno;
@@ -219,19 +233,34 @@ std::optional<std::string> EnteredFolder::ReadFile(const std::string& name, std:
   struct stat folder {};
   if (::fstat(fd.get(), &info) != 0 || ::fstat(fd_.get(), &folder) != 0)
     refuse("não pôde ser aberto: " + std::string(std::strerror(errno)));
-  if (!S_ISREG(info.st_mode)) refuse("não é um arquivo comum e não foi lido");
+  if (!S_ISREG(info.st_mode)) {
+    if (!what.empty()) throw EFileError(NotRegularFileMessage(what, shown));
+    refuse("não é um arquivo comum e não foi lido");
+  }
   if (info.st_uid != ::geteuid() && OthersMayWrite(folder))
     refuse("é de outro usuário, numa pasta em que outros podem gravar, e não foi lido");
+  return fd;
+}
+
+std::optional<std::string> EnteredFolder::ReadFile(const std::string& name, std::size_t limit,
+                                                   std::string_view what) const {
+  const std::string shown = (*this / name).native();
+  const auto refuse = [&shown](std::string_view why) { RefuseFile(shown, why); };
+  const std::optional<FileDescriptor> fd = OpenFile(name, what);
+  if (!fd) return std::nullopt;
   std::string bytes;
   char buffer[1 << 16];
   if (FileFault(FileOperation::kRead, shown.c_str())) refuse("não pôde ser lido: " + std::string(std::strerror(errno)));
   for (;;) {
-    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+    const ssize_t got = ::read(fd->get(), buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) refuse("não pôde ser lido: " + std::string(std::strerror(errno)));
     if (got == 0) break;
     bytes.append(buffer, static_cast<std::size_t>(got));
-    if (bytes.size() > limit) refuse("é maior que o limite e não foi lido");
+    if (bytes.size() > limit) {
+      if (!what.empty()) throw EFileError(TooLargeFileMessage(what, shown, limit));
+      refuse("é maior que o limite e não foi lido");
+    }
   }
   return bytes;
 }

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/errors.h"
@@ -22,7 +23,10 @@
 namespace velnor {
 
 // Raised when a folder is not entered: its message names the folder and why
-// ("A pasta \"/x/notas/202405\" é um link simbólico e não foi usada").
+// ("A pasta \"/x/notas/202405\" é um link simbólico e não foi usada"). A
+// folder or file refused for where it stands or who owns it is also told as it
+// is refused (platform/warnings.h: stderr and the log), whatever its reader
+// then does without it.
 class EFolderNotEntered : public EFileError {
  public:
   using EFileError::EFileError;
@@ -66,8 +70,14 @@ class EnteredFolder {
   // opened without following a link, and only a regular file; one of another
   // user in a folder others may write is not read either. nullopt when
   // nothing stands at the name; EFileNotRead naming the file and why
-  // otherwise (a file longer than `limit` too).
-  std::optional<std::string> ReadFile(const std::string& name, std::size_t limit = std::size_t{64} << 20) const;
+  // otherwise (a file longer than `limit` too). With `what`, a file that is not
+  // a regular file, or longer than `limit`, raises EFileError as files.h tells
+  // it (NotRegularFileMessage, TooLargeFileMessage).
+  std::optional<std::string> ReadFile(const std::string& name, std::size_t limit = std::size_t{64} << 20,
+                                      std::string_view what = {}) const;
+  // The file `name` opened for reading as ReadFile opens it, with the same
+  // refusals; nothing read.
+  std::optional<FileDescriptor> OpenFile(const std::string& name, std::string_view what = {}) const;
 
  private:
   friend class FolderRoots;

@@ -191,8 +191,11 @@ void Replace(const Place& place, std::string_view bytes, mode_t newFileMode, boo
   // A file nobody may write is read-only, for the superuser too.
   if (regular && (existing.st_mode & 0222) == 0) Fail("gravar", place.shown, EACCES);
   if (regular && ::faccessat(place.folder, place.name.c_str(), W_OK, 0) != 0) Fail("gravar", place.shown, errno);
-  // Changed meanwhile, or unreadable: it is written anew.
-  if (keepSameContent && regular && static_cast<std::size_t>(existing.st_size) == bytes.size() &&
+  // Changed meanwhile, or unreadable: it is written anew. Only a file of the
+  // user's own with one name is kept: another user's is neither read nor
+  // taken for the run's, whatever it holds.
+  if (keepSameContent && regular && existing.st_uid == ::geteuid() && existing.st_nlink == 1 &&
+      static_cast<std::size_t>(existing.st_size) == bytes.size() &&
       ReadRegularFileAt(place.folder, place.name, bytes.size()) == bytes)
     return;
   WriteBeside(place, bytes, KeptMode(exists, existing, newFileMode));

@@ -67,8 +67,9 @@ std::optional<std::string> ReadRegularFileAt(int folder, const std::string& name
 void ReplaceFileContent(const std::filesystem::path& path, std::string_view bytes,
                         mode_t newFileMode = 0666, Links links = Links::kFollow);
 
-// As ReplaceFileContent, but a regular file that already holds `bytes` is left
-// untouched (the same checks and errors first).
+// As ReplaceFileContent, but a regular file of the user's own, with one name,
+// that already holds `bytes` is left untouched (the same checks and errors
+// first); another user's file is replaced whatever it holds.
 void ReplaceChangedFileContent(const std::filesystem::path& path, std::string_view bytes,
                                mode_t newFileMode = 0666);
 // The same, for the file `name` of an entered folder: read, written and

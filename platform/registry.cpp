@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/entered_folder.h"
 #include "platform/file_faults.h"
 #include "platform/home_folder.h"
 #include "platform/number_format.h"
@@ -30,6 +31,9 @@ Registry::Registry(std::filesystem::path file) : file_(std::move(file), Links::k
 
 bool Registry::KeyExists(std::string_view key) const {
   try {
+    // The folder is entered below its parent, never followed, before its file is read.
+    const std::filesystem::path folder = file_.FileName().parent_path();
+    if (folder.empty() || !EnteredFolder::Find(folder.parent_path(), folder.filename())) return false;
     return file_.SectionExists(NormalKey(key));
   } catch (const std::exception&) {
     return false;
@@ -41,21 +45,27 @@ bool Registry::MakeFolder() {
     failureReason_ = "não há pasta pessoal do usuário";
     return false;
   }
-  // The folder's parent (".config", which may be a link) and the folder itself
-  // (never a link), each made only where its own parent exists.
+  // The folder's parent (".config", which may be a link), made only where its
+  // own parent exists; the folder itself entered as the program enters its
+  // folders: never a link, never another user's folder in a folder others may
+  // write.
   const std::filesystem::path folder = file_.FileName().parent_path();
-  for (const std::filesystem::path& each : {folder.parent_path(), folder}) {
-    struct stat info {};
-    const int found = each == folder ? ::lstat(each.c_str(), &info) : ::stat(each.c_str(), &info);
-    if (found == 0) {
-      if (S_ISDIR(info.st_mode)) continue;
-      failureReason_ = "\"" + each.string() + "\" não é uma pasta";
+  const std::filesystem::path base = folder.parent_path();
+  struct stat info {};
+  if (::stat(base.c_str(), &info) == 0) {
+    if (!S_ISDIR(info.st_mode)) {
+      failureReason_ = "\"" + base.string() + "\" não é uma pasta";
       return false;
     }
-    if (MakeFolderAt(AT_FDCWD, each.c_str(), 0700) != 0 && errno != EEXIST) {
-      failureReason_ = "a pasta \"" + each.string() + "\" não pôde ser criada: " + std::strerror(errno);
-      return false;
-    }
+  } else if (MakeFolderAt(AT_FDCWD, base.c_str(), 0700) != 0 && errno != EEXIST) {
+    failureReason_ = "a pasta \"" + base.string() + "\" não pôde ser criada: " + std::strerror(errno);
+    return false;
+  }
+  try {
+    EnteredFolder::Enter(base, folder.filename(), true, 0700);
+  } catch (const EFileError& e) {
+    failureReason_ = e.what();
+    return false;
   }
   return true;
 }
@@ -85,7 +95,11 @@ void Registry::WriteInteger(std::string_view name, int value) {
 std::optional<int> Registry::ReadInteger(std::string_view name) const {
   if (!currentKey_) return std::nullopt;
   int value = 0;
-  if (!TryStrToInt(file_.ReadString(*currentKey_, name, ""), value)) return std::nullopt;
+  try {
+    if (!TryStrToInt(file_.ReadString(*currentKey_, name, ""), value)) return std::nullopt;
+  } catch (const std::exception&) {
+    return std::nullopt;  // a file refused for where it stands (told), or unreadable
+  }
   return value;
 }
 

@@ -20,8 +20,10 @@ class ERegistryException : public EPlatformError {
 };
 
 // The file and its folder are used only as they are: a link at either place is
-// neither read nor written, and a missing folder is made only where its parent
-// folder exists (a home that does not exist is not made).
+// neither read nor written, nor is another user's folder or file where others
+// may write (platform/entered_folder.h, platform/named_file.h); a missing
+// folder is made only where its parent folder exists (a home that does not
+// exist is not made).
 class Registry {
  public:
   // $XDG_CONFIG_HOME/velnor/registry.ini, with the home's .config when the

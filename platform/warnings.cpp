@@ -21,21 +21,13 @@ void SetWarningSink(WarningSink sink) {
   CurrentSink() = std::move(sink);
 }
 
-namespace {
-
-void Tell(std::string_view text, bool oncePerRun) {
+void LogWarning(std::string_view text) {
   std::lock_guard lock(SinkMutex());
   if (const WarningSink& sink = CurrentSink()) {
-    sink(text, oncePerRun);
+    sink(text);
   } else {
     std::cerr << text << '\n';
   }
 }
-
-}  // namespace
-
-void LogWarning(std::string_view text) { Tell(text, false); }
-
-void LogWarningOncePerRun(std::string_view text) { Tell(text, true); }
 
 }  // namespace velnor

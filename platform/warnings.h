@@ -8,16 +8,11 @@
 
 namespace velnor {
 
-// A warning's text, and whether it is told once in a run: the sink that routes
-// a run's warnings keeps what it told, so the same text again goes nowhere.
-using WarningSink = std::function<void(std::string_view text, bool oncePerRun)>;
+using WarningSink = std::function<void(std::string_view text)>;
 
 // Replaces the destination; an empty function restores stderr.
 void SetWarningSink(WarningSink sink);
 void LogWarning(std::string_view text);
-// A warning the run tells once however often it arises (stderr, with no sink,
-// tells it each time).
-void LogWarningOncePerRun(std::string_view text);
 
 // Routes the warnings to `sink` for a scope.
 class ScopedWarningSink {

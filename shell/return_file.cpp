@@ -190,7 +190,8 @@ namespace {
 // A run that ends before it can answer: the reason on stderr and in the
 // journal, and the exit status that tells the caller there is no answer.
 void ReportNoAnswer(RunContext& run, const std::string& reason) {
-  std::cerr << reason << '\n' << std::flush;
+  // A folder refused is told once, as it is refused.
+  if (run.Application().FirstTellingOf(reason)) std::cerr << reason << '\n' << std::flush;
   AppendToJournal(run, reason);
   run.Application().RaiseExitStatus(kExitNoAnswer);
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <optional>
+#include <string>
 
 #include "nfe/model/nfe_event_codes.h"
 #include "platform/file_lock.h"
@@ -60,15 +61,11 @@ const TFrmPrincipal::Operation* TFrmPrincipal::OperationOfCode(int code) const {
 
 void TFrmPrincipal::FormCreate() {
   RegisterNFeEventConverter();
-  // The short date format is "dd/mm/yyyy": FormatSettings() holds no other.
-  const std::optional<std::string> registryFailure = ApplyInternetSettings();
-  mVersaoVelnor = GetVersion(ProgramFile());
-  // A seam for tests of whole runs: a program of another version.
-  if (const char* version = std::getenv("VELNOR_TEST_VERSION")) mVersaoVelnor = version;
   // Problems that do not stop an operation go to the log as well as to stderr.
   routesWarnings_ = true;
-  SetWarningSink([this](std::string_view warning, bool oncePerRun) {
-    if (oncePerRun && !Run.Application().FirstTellingOf(std::string(warning))) return;
+  // A warning is told once: a file refused to every note of a send, say.
+  SetWarningSink([this](std::string_view warning) {
+    if (!Run.Application().FirstTellingOf(std::string(warning))) return;
     std::cerr << warning << '\n';
     try {
       GravaLog(warning);
@@ -76,6 +73,11 @@ void TFrmPrincipal::FormCreate() {
       // A log that cannot be written must not end the operation.
     }
   });
+  // The short date format is "dd/mm/yyyy": FormatSettings() holds no other.
+  const std::optional<std::string> registryFailure = ApplyInternetSettings();
+  mVersaoVelnor = GetVersion(ProgramFile());
+  // A seam for tests of whole runs: a program of another version.
+  if (const char* version = std::getenv("VELNOR_TEST_VERSION")) mVersaoVelnor = version;
 
   // Until the earlier answer is removed, a failure (the settings unreadable, a
   // file operation refused) leaves the return file as it was: exit status 2

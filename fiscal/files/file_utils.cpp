@@ -13,6 +13,7 @@
 #include "platform/clock.h"  // local time of a file date
 #include "platform/compression/compression.h"
 #include "platform/files.h"
+#include "platform/named_file.h"
 #include "platform/program_folder.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/utf8.h"
@@ -125,7 +126,7 @@ bool CopyFileTo(std::string_view source, std::string_view target, bool failIfExi
   struct stat existing {};
   if (failIfExists && ::lstat(to.c_str(), &existing) == 0) return false;
   try {
-    const std::optional<std::string> bytes = ReadFileBytes(from);
+    const std::optional<std::string> bytes = ReadNamedFile(from);
     if (!bytes) return false;
     // Written beside and renamed over: never through a link found at the
     // target; a read-only target stays as it is and the copy fails.

@@ -8,7 +8,7 @@
 
 #include "fiscal/codes/number_utils.h"
 #include "platform/errors.h"
-#include "platform/files.h"
+#include "platform/named_file.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/text_lines.h"
 #include "platform/text/text_utils.h"
@@ -329,7 +329,7 @@ std::string DecodeXmlText(std::string_view text) {
 
 bool TLeitor::CarregarArquivo(std::string_view CaminhoArquivo) {
   const std::string path(CaminhoArquivo);
-  std::optional<std::string> bytes = ReadFileBytes(path);
+  std::optional<std::string> bytes = ReadNamedFile(path);
   if (!bytes) throw EFileError("Não foi possível abrir o arquivo \"" + path + "\".");
   Arquivo = JoinLines(SplitLines(TextOfBytes(std::move(*bytes))));
   return true;

@@ -8,7 +8,7 @@
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/writer_restart.h"
 #include "platform/errors.h"
-#include "platform/files.h"
+#include "platform/named_file.h"
 #include "platform/text/text_utils.h"
 #include "platform/xml/outside_xml.h"
 #include "platform/xml/xml_errors.h"
@@ -206,7 +206,7 @@ std::string TinutNFe::ObterNomeArquivo() const { return KeepDigitsOnly(ID) + "-p
 
 bool TinutNFe::LerXML(std::string_view CaminhoArquivo) {
   const std::string path(CaminhoArquivo);
-  const std::optional<std::string> text = ReadFileBytes(path);
+  const std::optional<std::string> text = ReadNamedFile(path);
   if (!text) throw EFileError("Não foi possível abrir o arquivo \"" + path + "\".");
   return LerXMLFromString(*text);
 }

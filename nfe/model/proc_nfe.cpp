@@ -11,7 +11,7 @@
 #include "fiscal/xml/leitor.h"
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/writer_restart.h"
-#include "platform/files.h"
+#include "platform/named_file.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/text_utils.h"
 #include "platform/text/utf8.h"
@@ -117,7 +117,7 @@ bool TProcNFe::BuildFromSignedNote(const std::string& signedNote) {
 
 std::string TProcNFe::LoadNFeText() {
   std::optional<std::string> nfe;
-  if (!PathNFe.empty()) nfe = ReadFileBytes(PathNFe);
+  if (!PathNFe.empty()) nfe = ReadNamedFile(PathNFe);
   if (!nfe) {
     Gerador.wAlerta("XR04", "NFE", "NFE", kFileNotFound);
     nfe.emplace();
@@ -130,7 +130,7 @@ std::string TProcNFe::LoadNFeText() {
 // The protNFe element of this note's key. A protocol number already set stands
 // in for a missing one, but only in the note's own protNFe.
 std::string TProcNFe::ProtocolFromReceiptFile() {
-  const std::optional<std::string> answer = ReadFileBytes(PathRetConsReciNFe);
+  const std::optional<std::string> answer = ReadNamedFile(PathRetConsReciNFe);
   if (!answer) {
     Gerador.wAlerta("XR06", "PROTOCOLO", "PROTOCOLO", kFileNotFound);
     return {};
@@ -156,7 +156,7 @@ std::string TProcNFe::ProtocolFromReceiptFile() {
 // protNFe put together from a note-query answer: the protocol's own part from
 // infProt, or from infCanc for a cancelled note.
 std::string TProcNFe::ProtocolFromQueryFile() {
-  const std::optional<std::string> answer = ReadFileBytes(PathRetConsSitNFe);
+  const std::optional<std::string> answer = ReadNamedFile(PathRetConsSitNFe);
   if (!answer) {
     Gerador.wAlerta("XR06", "SITUAÇÃO", "SITUAÇÃO", kFileNotFound);
     return {};

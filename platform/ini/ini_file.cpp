@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/named_file.h"
 #include "platform/number_format.h"
 #include "platform/text/utf8.h"
 #include "platform/text/windows1252.h"
@@ -77,6 +78,13 @@ struct ReadText {
   std::shared_ptr<const IniDocument> document;
 };
 
+// The file's bytes: with Links::kRefuse read as a file the user names
+// (platform/named_file.h), so that neither a link nor another user's file in
+// a folder others may write is read.
+std::optional<std::string> ReadIniBytes(const std::filesystem::path& path, Links links) {
+  return links == Links::kRefuse ? ReadNamedFile(path) : ReadFileBytes(path, links);
+}
+
 // The files read by this process, kept while they stay as they were: a run
 // reads its settings many times, and a file that has not changed is not read
 // and taken apart again. A file changed in the last seconds is always read.
@@ -90,7 +98,7 @@ class ReadFiles {
       if (kept != texts_.end() && state && kept->second.state == *state) return kept->second.document;
     }
     FileEncoding encoding;
-    const auto bytes = ReadFileBytes(path, links);
+    const auto bytes = ReadIniBytes(path, links);
     auto document = std::make_shared<const IniDocument>(bytes ? Decode(*bytes, encoding) : std::string());
     const std::lock_guard lock(mutex_);
     if (bytes && state && !state->Recent())
@@ -190,7 +198,7 @@ MemIniFile IniFile::Snapshot() const { return MemIniFile(*Read().Read(path_, lin
 
 void IniFile::Update(const std::function<bool(IniDocument&)>& change) {
   FileEncoding encoding;
-  const auto bytes = ReadFileBytes(path_, links_);
+  const auto bytes = ReadIniBytes(path_, links_);
   IniDocument doc(bytes ? Decode(*bytes, encoding) : std::string());
   if (!change(doc)) return;
   Read().Forget(path_);

@@ -57,7 +57,9 @@ class MemIniFile;
 
 class IniFile : public CustomIniFile {
  public:
-  // With Links::kRefuse a link at the file's place is neither read nor written.
+  // With Links::kRefuse a link at the file's place is neither read nor written,
+  // and the file is read as a file the user names (platform/named_file.h):
+  // another user's file in a folder others may write is refused.
   explicit IniFile(std::filesystem::path path, Links links = Links::kFollow)
       : path_(std::move(path)), links_(links) {}
   const std::filesystem::path& FileName() const { return path_; }

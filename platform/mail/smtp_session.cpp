@@ -4,15 +4,13 @@
 #include <curl/curl.h>
 #include <netinet/in.h>
 #include <openssl/err.h>
-#include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <poll.h>
 
 #include <chrono>
-#include <filesystem>
 
-#include "platform/files.h"
+#include "platform/certificate_folder.h"
 #include "platform/program_folder.h"
 #include "platform/text/string_basics.h"
 #include "platform/tls_policy.h"
@@ -21,32 +19,6 @@ namespace velnor::mail {
 namespace {
 
 constexpr int kDefaultTimeout = 60000;
-
-// Adds every certificate of the PEM or DER files of the folder to the store.
-void AddFolderCertificates(X509_STORE* store, const std::string& folder) {
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    std::error_code kind;
-    if (!it->is_regular_file(kind)) continue;
-    const std::optional<std::string> bytes = ReadFileBytes(it->path());
-    if (!bytes || bytes->empty()) continue;
-    if (bytes->find("-----BEGIN") != std::string::npos) {
-      BIO* bio = BIO_new_mem_buf(bytes->data(), static_cast<int>(bytes->size()));
-      while (X509* certificate = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) {
-        X509_STORE_add_cert(store, certificate);
-        X509_free(certificate);
-      }
-      BIO_free(bio);
-    } else {
-      const auto* data = reinterpret_cast<const unsigned char*>(bytes->data());
-      if (X509* certificate = d2i_X509(nullptr, &data, static_cast<long>(bytes->size()))) {
-        X509_STORE_add_cert(store, certificate);
-        X509_free(certificate);
-      }
-    }
-  }
-  ERR_clear_error();
-}
 
 CURLcode OnSslContext(CURL*, void* context, void*) {
   auto* ssl = static_cast<SSL_CTX*>(context);

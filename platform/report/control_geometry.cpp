@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/files.h"
+#include "platform/entered_folder.h"
+#include "platform/named_file.h"
 #include "platform/report/fonts.h"
 #include "platform/report/pictures.h"
 #include "platform/report/text_fitting.h"
 #include "platform/report/text_layout.h"
+#include "platform/warnings.h"
 
 namespace velnor::report {
 
@@ -149,11 +151,15 @@ std::optional<PlacedModules> PlaceModules(const Control& c, const QRectF& r) {
 
 PictureBytes ImageBytes(const Control& c) {
   if (!c.imageBytes.empty() || c.imageFile.empty()) return c.imageBytes;
-  // A regular file only, read with the bound: a FIFO or a device named there
-  // prints no image rather than holding the print.
+  // A regular file only, read with the bound and as a file the user names: a
+  // FIFO or a device, a link, or another user's file in a folder others may
+  // write prints no image rather than holding the print or showing theirs.
   try {
-    return ReadFileBytes(c.imageFile).value_or(std::string());
-  } catch (const std::exception&) {
+    return ReadNamedFile(c.imageFile).value_or(std::string());
+  } catch (const EFileNotRead&) {
+    return {};  // told as refused
+  } catch (const std::exception& e) {
+    LogWarning("Imagem \"" + c.imageFile + "\" não lida, impressa sem ela: " + e.what());
     return {};
   }
 }

@@ -9,8 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/entered_folder.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/named_file.h"
 #include "platform/report/fonts.h"
 #include "platform/report/layout_extends.h"
 #include "platform/text/base64.h"
@@ -602,7 +604,9 @@ std::string WriteLayoutJson(const ReportLayout& layout) {
 ReportLayout LoadLayoutFile(const std::string& fileName) {
   std::optional<std::string> bytes;
   try {
-    bytes = ReadFileBytes(fileName);
+    bytes = ReadNamedFile(fileName);
+  } catch (const EFileNotRead&) {
+    throw;  // refused for where it stands, as told
   } catch (const std::exception& e) {
     throw ELayoutError(e.what());
   }

@@ -29,7 +29,10 @@ using LayoutResolver = std::function<std::string_view(std::string_view name)>;
 ReportLayout ReadLayoutJson(std::string_view text, const LayoutResolver& resolver = {});
 std::string WriteLayoutJson(const ReportLayout& layout);
 
-// A layout file; a missing or unreadable file is an ELayoutError.
+// A layout file, read as a file the user names (platform/named_file.h): one
+// refused for where it stands (a link, another user's file in a folder others
+// may write) raises EFileNotRead; a missing or unreadable file is an
+// ELayoutError.
 ReportLayout LoadLayoutFile(const std::string& fileName);
 void SaveLayoutFile(const ReportLayout& layout, const std::string& fileName);
 

@@ -1,6 +1,6 @@
 #include "platform/text/text_lines.h"
 
-#include "platform/files.h"
+#include "platform/named_file.h"
 #include "platform/text/text_utils.h"
 
 namespace velnor {
@@ -40,7 +40,7 @@ std::string DecodeTextBytes(std::string_view bytes) {
 }
 
 std::string ReadTextFile(const std::string& fileName) {
-  return DecodeTextBytes(ReadFileBytes(fileName).value_or(std::string()));
+  return DecodeTextBytes(ReadNamedFile(fileName).value_or(std::string()));
 }
 
 }  // namespace velnor

@@ -8,6 +8,7 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/named_file.h"
 #include "platform/xml/dom_names.h"
 #include "platform/xml/outside_xml.h"
 #include "platform/xml/xml_errors.h"
@@ -31,7 +32,7 @@ std::shared_ptr<TXMLDocument> TXMLDocument::LoadFromFile(const std::string& file
   if (fileName.empty()) return Create();
   std::optional<std::string> xml;
   try {
-    xml = ReadFileBytes(fileName);
+    xml = ReadNamedFile(fileName);
   } catch (const EFileError& e) {
     throw EDOMParseError(e.what(), 0, "");
   }

@@ -9,6 +9,7 @@
 #include "nfe/model/nfe.h"
 #include "platform/clock.h"
 #include "platform/date_time_text.h"
+#include "platform/file_identity.h"
 #include "platform/files.h"
 #include "platform/report/text_fitting.h"
 #include "platform/text/text_utils.h"
@@ -151,8 +152,7 @@ void TfrlDANFeEventoRLRetrato::PreencherCampos() {
     c.left = temLogo ? 88 : 8;
     c.width = temLogo ? 650 : 730;
   }
-  std::error_code error;
-  if (!fpDANFe->MarcadAgua.empty() && std::filesystem::is_regular_file(fpDANFe->MarcadAgua, error))
+  if (!fpDANFe->MarcadAgua.empty() && IdentityAt(fpDANFe->MarcadAgua))
     RLEvento.ControlNamed("rliMarcaDagua1").imageFile = fpDANFe->MarcadAgua;
 
   const std::string& chave = evento.chNFe;

@@ -12,6 +12,8 @@
 #include "nfe/danfe_texts/document_texts.h"
 #include "nfe/model/nfe.h"
 #include "platform/clock.h"
+#include "platform/date_time_text.h"
+#include "platform/file_identity.h"
 #include "platform/report/fonts.h"
 #include "platform/report/report_error.h"
 #include "platform/report/stacking.h"
@@ -138,8 +140,7 @@ void TfrlDANFeRLRetrato::CarregarLogoEMarcaDagua() {
     endereco.width = nome.width;
   }
   Control& marca = C("rliMarcaDagua1");
-  std::error_code erro;
-  if (!fpDANFe->MarcadAgua.empty() && std::filesystem::is_regular_file(fpDANFe->MarcadAgua, erro))
+  if (!fpDANFe->MarcadAgua.empty() && IdentityAt(fpDANFe->MarcadAgua))
     marca.imageFile = fpDANFe->MarcadAgua;
 }
 

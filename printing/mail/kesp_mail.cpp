@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/datetime.h"
 #include "platform/files.h"
+#include "platform/named_file.h"
 #include "platform/mail/mail_address.h"
 #include "platform/mail/message_fields.h"
 #include "platform/mail/mime_writer.h"
@@ -168,9 +169,13 @@ void TKespMail::SetAltBody(std::string_view body) { fAltBody = Lines(body); }
 void TKespMail::AddAttachment(std::string_view fileName, std::string_view description,
                               TMailAttachmentDisposition disposition) {
   const std::string name(fileName);
-  std::error_code error;
   std::optional<std::string> bytes;
-  if (std::filesystem::is_regular_file(name, error)) bytes = ReadFileBytes(name);
+  try {
+    bytes = ReadNamedFile(name);
+  } catch (const EFileError& e) {
+    RaiseError(e.what(), false);
+    return;
+  }
   if (!bytes) {
     RaiseError("Add Attachment: File not Exists.", false);
     return;

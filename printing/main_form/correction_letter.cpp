@@ -13,6 +13,7 @@
 #include "operations/stored_correction_letter.h"
 #include "platform/dialogs.h"
 #include "platform/file_faults.h"
+#include "platform/file_identity.h"
 #include "platform/xml/xml_document.h"
 #include "platform/xml/xml_node.h"
 #include "printing/main_form/editable_printing.h"
@@ -152,7 +153,7 @@ void MainFormPrinter::PrintCorrectionLetter(const std::string& letter, const Not
   } else {
     EditableReport& r = Reports().Editable.ppReport2;
     Run.mLayoutCCe = PrintSetting(kKeyLayoutCCe);
-    if (!Run.mLayoutCCe.empty() && std::filesystem::is_regular_file(Run.mLayoutCCe)) r.LoadTemplate(Run.mLayoutCCe);
+    if (!Run.mLayoutCCe.empty() && IdentityAt(Run.mLayoutCCe)) r.LoadTemplate(Run.mLayoutCCe);
     report::Report finder(r.Layout());
     if (report::Control* mark = finder.FindControl("ppLabel143")) mark->visible = tpAmb == "2";
     if (report::Control* dest = finder.FindControl("ppDBText89")) {

@@ -14,6 +14,8 @@
 
 #include "operations/print_settings.h"
 #include "platform/currency.h"
+#include "platform/entered_folder.h"
+#include "platform/file_identity.h"
 #include "platform/number_format.h"
 #include "platform/report/layout_json.h"
 #include "platform/report/report.h"
@@ -267,6 +269,10 @@ void CollectBands(std::span<report::Band> bands, std::vector<report::Band*>& out
 void EditableReport::LoadTemplate(const std::string& fileName) {
   try {
     SetLayout(report::LoadLayoutFile(fileName));
+  } catch (const EFileNotRead&) {
+    // Refused for where it stands, as told: never a layout of another hand.
+    LogWarning("Impresso o layout interno, não o modelo \"" + fileName + "\"");
+    SetLayout(BuiltIn(name));
   } catch (const std::exception& e) {
     LogWarning("Modelo \"" + fileName + "\" não lido, impresso o layout interno: " + e.what());
     SetLayout(BuiltIn(name));
@@ -398,7 +404,7 @@ void EditableReports::LoadTemplates(const RunContext& run) {
       {&ppImpNFCe, &run.mLayoutDanfeNFCe},
       {&ppImpNfCeRed, &run.mLayoutDanfeNFCeRed}};
   for (const auto& [r, file] : reports)
-    if (!file->empty() && std::filesystem::is_regular_file(*file)) r->LoadTemplate(*file);
+    if (!file->empty() && IdentityAt(*file)) r->LoadTemplate(*file);
 }
 
 void EditableReports::ShowHomologationCaptions() {

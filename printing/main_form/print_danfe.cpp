@@ -12,6 +12,7 @@
 #include "platform/dialogs.h"
 #include "platform/file_faults.h"
 #include "platform/files.h"
+#include "platform/named_file.h"
 #include "printing/main_form/editable_printing.h"
 #include "printing/main_form/main_form_printer.h"
 #include "printing/main_form/main_form_reports.h"
@@ -105,7 +106,7 @@ void MainFormPrinter::PrintDanfe(const std::string& fileName, std::string_view m
   KespNFe1.NotasFiscais().Clear();
   const bool loaded = filed.empty() ? KespNFe1.NotasFiscais().LoadFromFile(fileName)
                                     : KespNFe1.NotasFiscais().LoadFromFileBytes(fileName, filed, false, filedPlain);
-  if (!loaded) throw EKespNFeException(MotivoSemNFe(filed.empty() ? ReadFileBytes(fileName).value_or("") : filed));
+  if (!loaded) throw EKespNFeException(MotivoSemNFe(filed.empty() ? ReadNamedFile(fileName).value_or("") : filed));
   const bool nfe = modelo == "55";
   RefillStagingTables(*this, choices, nfe);
   EditableReports& editable = Reports().Editable;

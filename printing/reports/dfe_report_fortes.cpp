@@ -11,8 +11,11 @@
 
 #include "fiscal/base/kesp_exception.h"
 #include "fiscal/files/file_utils.h"
+#include "platform/entered_folder.h"
 #include "platform/file_faults.h"
+#include "platform/file_identity.h"
 #include "platform/files.h"
+#include "platform/named_file.h"
 #include "platform/report/fonts.h"
 #include "platform/report/pictures.h"
 #include "platform/report/text_fitting.h"
@@ -20,6 +23,7 @@
 #include "platform/text/text_utils.h"
 #include "platform/text/utf8.h"
 #include "platform/text/windows1252.h"
+#include "platform/warnings.h"
 
 namespace velnor {
 
@@ -77,11 +81,16 @@ std::shared_ptr<const std::string> LogoBytes(const std::string& ALogo) {
   std::lock_guard lock(mutex);
   if (auto it = logos.find(ALogo); it != logos.end()) return it->second;
   std::string bytes;
-  std::error_code error;
-  if (std::filesystem::is_regular_file(ALogo, error)) {
+  if (IdentityAt(ALogo)) {
+    // Read as a file the user names: a link, or another user's file in a
+    // folder others may write, prints no logo.
     try {
-      bytes = ReadFileBytes(ALogo).value_or("");
-    } catch (const std::exception&) {
+      bytes = ReadNamedFile(ALogo).value_or("");
+    } catch (const EFileNotRead&) {
+      LogWarning("Impresso sem o logotipo \"" + ALogo + "\"");
+      bytes.clear();
+    } catch (const std::exception& e) {
+      LogWarning("Logotipo \"" + ALogo + "\" não lido, impresso sem logotipo: " + e.what());
       bytes.clear();
     }
   } else {

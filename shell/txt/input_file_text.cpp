@@ -4,7 +4,7 @@
 #include <cerrno>
 
 #include "platform/errors.h"
-#include "platform/files.h"
+#include "platform/named_file.h"
 #include "platform/text/utf8.h"
 #include "platform/text/windows1252.h"
 #include "platform/warnings.h"
@@ -28,7 +28,7 @@ std::string LineList(const std::vector<int>& lines) {
 }  // namespace
 
 std::optional<std::string> ReadInputFileBytes(const std::string& path) {
-  return ReadFileBytes(path, kInputFileLimit, kInputFileWhat);
+  return ReadNamedFile(path, kInputFileLimit, kInputFileWhat);
 }
 
 std::string InputBytesAsAnsi(std::string bytes, std::vector<int>& unmappedLines) {

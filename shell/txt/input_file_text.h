@@ -24,8 +24,10 @@ inline constexpr std::string_view kInputFileWhat = "Arquivo de entrada";
 // The mark a UTF-8 file may open with, dropped when the file is converted.
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// The file's bytes as they are; nullopt when it does not exist. A file that is
-// not a regular file (a FIFO, a device: refused at once, without waiting) or is
+// The file's bytes as they are, read as a file the user names
+// (platform/named_file.h); nullopt when it does not exist. A link at its name,
+// another user's file in a folder others may write, a file that is not a
+// regular file (a FIFO, a device: refused at once, without waiting) or one
 // longer than kInputFileLimit raises EFileError with its refusal, one that
 // cannot be read EFileError with the reason.
 std::optional<std::string> ReadInputFileBytes(const std::string& path);

@@ -101,6 +101,10 @@ TEST_F(PrintOperationCliTest, AnotherUsersSetIdFileAtTheDanfesNameGivesWayToTheR
     SCOPED_TRACE(c.name);
     test::GiveToNobody(program_.path());
     test::GiveToNobody(work_.path());
+    // The input is the running user's own: another user's is not read.
+    if (!c.asNobody) {
+      ASSERT_EQ(::chown((work_ / "in.txt").c_str(), 0, 0), 0);
+    }
     // The archive is the running user's own: another user's is not read.
     if (!c.asNobody) {
       for (const auto& entry : std::filesystem::recursive_directory_iterator(program_ / "xml_notas"))

@@ -12,6 +12,7 @@
 #include "tests/fake_authority/xml_signer.h"
 #include "tests/support/filed_note_digest.h"
 #include "tests/support/access_key_digit.h"
+#include "tools/testpki/test_pki.h"
 
 namespace velnor {
 namespace {
@@ -35,6 +36,20 @@ class QuerySituationCliTest : public test::AuthorityOperationsTest {
   std::filesystem::path Filed() const { return work_ / "notas" / "202603" / "NFe" / (key_ + "-ProcNFE.xml"); }
   std::string FourLines(int cStat, const std::string& nProt, const std::string& reason) const {
     return key_ + "\r\n" + std::to_string(cStat) + "\r\n" + nProt + "\r\n" + reason + "\r\n";
+  }
+  // Code 2 with `copy` as the working copy of the note authorised under
+  // `nProt`: the four lines, no signed copy that holds, nothing filed, the copy
+  // left as it was.
+  void ExpectCopyNotFiled(const std::string& copy, const std::string& nProt) {
+    WriteBytes(WorkingCopy(), copy);
+    const test::RunResult r = Run(2);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())), FourLines(100, nProt, "Autorizado o uso da NF-e"));
+    EXPECT_NE(r.err.find("nenhuma cópia assinada da nota confere com o protocolo " + nProt + ": nota não arquivada"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(Archived(), std::vector<std::string>{});
+    EXPECT_EQ(ReadBytes(WorkingCopy()), copy);
   }
 
   test::NoteFields fields_;
@@ -216,13 +231,7 @@ TEST_F(QuerySituationCliTest, AWorkingCopyChangedAfterSigningIsNeverFiled) {
   Input({Record(key_)});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteBytes(WorkingCopy(), c.copy);
-    const test::RunResult r = Run(2);
-    EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())), FourLines(100, nProt, "Autorizado o uso da NF-e"));
-    EXPECT_NE(r.err.find(told), std::string::npos) << r.err;
-    EXPECT_EQ(Archived(), std::vector<std::string>{});
-    EXPECT_EQ(ReadBytes(WorkingCopy()), c.copy);
+    ExpectCopyNotFiled(c.copy, nProt);
   }
   EXPECT_NE(text::AnsiToUtf8(ReadBytes(program_ / "LOG_VELNOR.TXT")).find("foi alterado depois de assinado"),
             std::string::npos);
@@ -251,6 +260,49 @@ TEST_F(QuerySituationCliTest, AWorkingCopyChangedAfterSigningIsNeverFiled) {
   EXPECT_NE(again.err.find(told), std::string::npos) << again.err;
   EXPECT_FALSE(std::filesystem::exists(WorkingCopy()));
   EXPECT_EQ(ReadBytes(Filed()), changed);
+}
+
+// A copy of the very note the protocol authorised, signed again over the same
+// content by a certificate the program does not trust for it, proves nothing:
+// another root's certificate for the same CNPJ, or a trusted root's for
+// another company. The genuine copy, kept aside, is the one filed.
+TEST_F(QuerySituationCliTest, ACopySignedWithACertificateNotTrustedForTheIssuerIsNeverFiled) {
+  const std::string nProt = Authorise(fields_);
+  const std::string genuine = test::SignedNote(fields_);
+  test::TempDir otherRoot, otherCompany;
+  testpki::WriteTestPki({otherRoot.path(), test::TestPki().cnpj});
+  testpki::WriteTestPki({otherCompany.path(), "58716523000119"});
+  // The other company's root is one the program trusts.
+  std::filesystem::copy_file(otherCompany / "ca.pem", program_ / "ICP-Brasil" / "outra-raiz.pem");
+  const auto signedBy = [&](const test::TempDir& pki) {
+    return test::SignXml(test::UnsignedNote(fields_), "infNFe", pki / "company-key.pem", pki / "company-cert.pem");
+  };
+  struct Case {
+    const char* what;
+    std::string copy;
+    const char* logged;
+  };
+  const std::vector<Case> cases{
+      {"the same CNPJ, another root", signedBy(otherRoot), "autoridade certificadora confiável"},
+      {"a trusted root, another CNPJ", signedBy(otherCompany), "não é do emitente"},
+  };
+  Settings({"[Configuracoes]", "Gravar Log=1"});
+  Input({Record(key_)});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The copy carries the digest the protocol names, and verifies with its own certificate.
+    ASSERT_EQ(Between(c.copy, "<DigestValue>", "</DigestValue>"), Between(genuine, "<DigestValue>", "</DigestValue>"));
+    ExpectCopyNotFiled(c.copy, nProt);
+    EXPECT_NE(text::AnsiToUtf8(ReadBytes(program_ / "LOG_VELNOR.TXT")).find(c.logged), std::string::npos);
+  }
+
+  WriteBytes(work_ / "xml" / (key_ + "-nfe-anterior-1.xml"), genuine);
+  WriteBytes(WorkingCopy(), signedBy(otherRoot));
+  const test::RunResult r = Run(2);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Archived(), std::vector<std::string>{"202603/NFe/" + key_ + "-ProcNFE.xml"});
+  EXPECT_EQ(Between(ReadBytes(Filed()), "<X509Certificate>", "</X509Certificate>"),
+            Between(genuine, "<X509Certificate>", "</X509Certificate>"));
 }
 
 // The key of `key` with model 65 and its check digit.

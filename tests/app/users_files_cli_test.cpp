@@ -70,6 +70,15 @@ class UsersFilesCliTest : public test::AuthorityOperationsTest {
     settings.replace(settings.find(pfx), pfx.size(), (work_ / "empresa.pfx").string());
     WriteBytes(program_ / "VELNOR.INI", settings);
   }
+  // The files a run as root is given are root's own: another user's, in a
+  // folder others may write, are not read.
+  void GiveInputsToRoot() {
+    for (const char* name : {"envio.txt", "NFeServicos.ini", "empresa.pfx"}) {
+      if (fs::exists(work_ / name)) {
+        ASSERT_EQ(::chown((work_ / name).c_str(), 0, 0), 0);
+      }
+    }
+  }
   // The working folder's copy of the note of `key`, where the send writes it.
   fs::path WorkingCopy(const std::string& key) const {
     for (const auto& entry : fs::recursive_directory_iterator(work_ / "xml"))
@@ -248,6 +257,7 @@ TEST_F(UsersFilesCliTest, AReturnFilePlantedDuringTheExchangeIsReplacedOrTheRunE
     WriteBytes(work_ / "envio.txt", test::SendFileText({test::ExampleBlock({.number = 831}, test::TestPki().cnpj)}));
     test::GiveToNobody(program_.path());
     test::GiveToNobody(work_.path());
+    if (!c.asNobody) GiveInputsToRoot();
     const fs::path shared = work_ / "ret";
     ASSERT_EQ(::chown(shared.c_str(), 0, 0), 0);
     ASSERT_EQ(::chmod(shared.c_str(), c.folder), 0);
@@ -322,6 +332,7 @@ TEST_F(UsersFilesCliTest, ALogOrJournalAnotherUserMadeFirstReceivesNoLineOfTheRu
     for (const fs::path& name : names) fs::remove(name);
     test::GiveToNobody(program_.path());
     test::GiveToNobody(work_.path());
+    if (!c.asNobody) GiveInputsToRoot();
     ASSERT_EQ(::chown(program_.path().c_str(), 0, 0), 0);
     ASSERT_EQ(::chmod(program_.path().c_str(), c.folder), 0);
     // The other user: root for a run as nobody, nobody for a run as root.

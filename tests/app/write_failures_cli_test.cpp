@@ -391,6 +391,8 @@ TEST_F(WriteFailuresTest, AProgramFolderThatCannotBeWrittenWritesNothing) {
                   ::mount(nullptr, program_.path().c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0))
       GTEST_SKIP() << "mount --bind";
     const std::string as = bound ? "" : "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    // Each user's registry folder is its own: the other user's is not used.
+    fs::remove_all(work_ / "config" / "velnor");
     for (const char* operation : {"envio.txt 1", "consulta.txt 2"}) {
       SCOPED_TRACE(operation);
       WriteBytes(Answer(), "resposta anterior\r\n");

@@ -275,7 +275,7 @@ TEST_F(KespIBGETest, UFMissingFromTheAnswerKeepsItsMunicipalities) {
 
 TEST_F(KespIBGETest, CacheThatCannotBeWrittenIsOnlyLogged) {
   std::vector<std::string> warnings;
-  ScopedWarningSink sink([&](std::string_view text, bool) { warnings.emplace_back(text); });
+  ScopedWarningSink sink([&](std::string_view text) { warnings.emplace_back(text); });
   auto ibge = NewLookup();
   const std::string unwritable = (dir_ / "falta" / "KespIBGE.txt").string();
   ibge->SetCacheArquivo(unwritable);

@@ -36,8 +36,8 @@ class ArchiveTest : public ::testing::Test {
 TEST_F(ArchiveTest, ConfiguredFolderOrTheOneBesideTheProgram) {
   std::vector<std::string> warnings;
   // As a run's sink does: a warning told once in a run is not told again.
-  const ScopedWarningSink sink([&](std::string_view text, bool oncePerRun) {
-    if (!oncePerRun || std::find(warnings.begin(), warnings.end(), text) == warnings.end()) warnings.emplace_back(text);
+  const ScopedWarningSink sink([&](std::string_view text) {
+    if (std::find(warnings.begin(), warnings.end(), text) == warnings.end()) warnings.emplace_back(text);
   });
   // No setting: "xml_notas" beside the program, created.
   EXPECT_EQ(ArchiveFolder(), program_ / "xml_notas/");
@@ -121,7 +121,7 @@ TEST_F(ArchiveTest, FilingReplacesTheDocumentOnlyWhenTheNewCopyIsWhole) {
 // target, the filing says which folder, and the documents kept before stay.
 TEST_F(ArchiveTest, ShelvesAreEnteredNeverFollowed) {
   std::vector<std::string> warnings;
-  const ScopedWarningSink sink([&](std::string_view text, bool) { warnings.emplace_back(text); });
+  const ScopedWarningSink sink([&](std::string_view text) { warnings.emplace_back(text); });
   const std::filesystem::path archive = program_ / "xml_notas";
   const std::filesystem::path elsewhere = program_ / "alheia";
   std::filesystem::create_directories(archive);
@@ -133,7 +133,8 @@ TEST_F(ArchiveTest, ShelvesAreEnteredNeverFollowed) {
   const std::string refused = "A pasta \"" + (archive / "202405").string() + "\" é um link simbólico e não foi usada";
 
   EXPECT_EQ(FileDocument(source(), ArchiveShelf::Can, "202405", ProcCanFileName("K")), refused);
-  EXPECT_EQ(warnings, std::vector<std::string>{refused + "; documento não arquivado: " + sourcePath.string()});
+  // The refusal is told as it happens, and the filing names the document.
+  EXPECT_EQ(warnings, (std::vector<std::string>{refused, refused + "; documento não arquivado: " + sourcePath.string()}));
   try {
     PlaceOnShelf(ArchiveShelf::NFe, "202405", ProcNFeFileName("K"), "<nfeProc/>");
     ADD_FAILURE() << "filed through a link";

@@ -10,6 +10,7 @@
 #include "operations/earlier_send.h"
 #include "platform/errors.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_pki.h"
 #include "tests/transport/nfe_component_fixture.h"
 
 namespace velnor {
@@ -34,6 +35,12 @@ std::string TrulySigned(int number) {
   std::string xml = nota.XMLAssinado();
   if (xml.starts_with("<?xml")) xml.erase(0, xml.find("?>") + 2);
   return xml;
+}
+
+// The test PKI's root, as the authorities' folder holds it.
+const NoteSignerTrust& TestRoots() {
+  static const NoteSignerTrust trust = FolderNoteSignerTrust(test::TestPki().folder.string());
+  return trust;
 }
 
 std::string DigestValueOf(const std::string& xml) {
@@ -108,15 +115,15 @@ TEST(EarlierSendTest, TheWorkingFolderIsTheOneItsNameReadsAs) {
 
   bool anyCopy = false;
   WriteBytes(folder / "alheia" / "xml" / (std::string(kKey) + "-nfe-anterior-1.xml"), theirs);
-  EXPECT_EQ(SignedCopyOfDigest(xml, kKey, DigestValueOf(theirs), anyCopy), "");
-  const std::string found = SignedCopyOfDigest(xml, kKey, DigestValueOf(ours), anyCopy);
+  EXPECT_EQ(SignedCopyOfDigest(xml, kKey, DigestValueOf(theirs), TestRoots(), anyCopy), "");
+  const std::string found = SignedCopyOfDigest(xml, kKey, DigestValueOf(ours), TestRoots(), anyCopy);
   EXPECT_NE(found.find(DigestValueOf(ours)), std::string::npos) << found;
 
   // A link at the working copy's name is no copy.
   std::filesystem::remove(folder / "xml" / (std::string(kKey) + "-nfe.xml"));
   std::filesystem::create_symlink(folder / "alheia" / "xml" / (std::string(kKey) + "-nfe-anterior-1.xml"),
                                   folder / "xml" / (std::string(kKey) + "-nfe.xml"));
-  EXPECT_EQ(SignedCopyOfDigest(xml, kKey, DigestValueOf(theirs), anyCopy), "");
+  EXPECT_EQ(SignedCopyOfDigest(xml, kKey, DigestValueOf(theirs), TestRoots(), anyCopy), "");
   EXPECT_FALSE(anyCopy);
 }
 

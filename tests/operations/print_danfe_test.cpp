@@ -106,7 +106,7 @@ TEST_F(PrintDanfeTest, TemplatesReplaceTheBuiltInLayoutOnlyWhenReadable) {
     if (!c.content.empty()) test::WriteBytes(form_.mLayoutDanfe, c.content);
     std::string warnings;
     {
-      ScopedWarningSink sink([&](std::string_view w, bool) { warnings += w; });
+      ScopedWarningSink sink([&](std::string_view w) { warnings += w; });
       printer_.PrintDanfe(Stored(), "55", form_.Choices);
     }
     EXPECT_NE(test::PdfText(WorkingPdf()).find(c.expected), std::string::npos);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/operations/received_documents_fixture.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
 
 namespace velnor {
@@ -354,6 +355,43 @@ TEST_F(ReceivedDocumentsTest, OlderTableGainsTheMissingColumns) {
   table.Post(*row);
   EXPECT_EQ(table.RecordCount(), 1);
   EXPECT_TRUE(table.FindByChave(KeyOfNumber(3))->XML_Disponivel);
+}
+
+// The table's file in a working folder other users may write is the run's
+// own: another user's table, a link at its name, or another user's journal
+// beside it (which SQLite would play back into the table) is refused and left
+// as it was; the user's own table opens.
+TEST_F(ReceivedDocumentsTest, AnotherUsersTableOrJournalIsNeverOpened) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give files to another user";
+  ::chmod(".", 01777);
+  const auto made = [](const std::string& name) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(name.c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "CREATE TABLE ManifestoNotas (Chave TEXT)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  };
+  made("alheia.db");
+  ::chown("alheia.db", 65534, 65534);
+  made("propria.db");
+  std::filesystem::create_symlink("propria.db", "ligada.db");
+  made("com-diario.db");
+  test::WriteBytes("com-diario.db-journal", "diário de outro usuário");
+  ::chown("com-diario.db-journal", 65534, 65534);
+  for (const char* name : {"alheia.db", "ligada.db", "com-diario.db"}) {
+    SCOPED_TRACE(name);
+    TManifestoNotasTable table;
+    try {
+      table.Open(name);
+      ADD_FAILURE() << "opened";
+    } catch (const EDatabaseError& e) {
+      EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(table.Active());
+  }
+  EXPECT_EQ(test::ReadBytes("com-diario.db-journal"), "diário de outro usuário");
+  TManifestoNotasTable table;
+  table.Open("propria.db");
+  EXPECT_TRUE(table.Active());
 }
 
 TEST_F(ReceivedDocumentsTest, KilledRunKeepsThePostedRows) {

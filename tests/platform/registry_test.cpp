@@ -1,6 +1,7 @@
 #include "platform/registry.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -72,7 +73,7 @@ TEST(Registry, LinksAndAMissingHomeAreLeftAlone) {
     std::string reason;
   };
   const Case cases[] = {
-      {dir / "ligada" / "registry.ini", "\"" + (dir / "ligada").string() + "\" não é uma pasta"},
+      {dir / "ligada" / "registry.ini", "A pasta \"" + (dir / "ligada").string() + "\" é um link simbólico e não foi usada"},
       {dir / "sem-casa" / ".config" / "velnor" / "registry.ini",
        "a pasta \"" + (dir / "sem-casa" / ".config").string() + "\" não pôde ser criada: No such file or directory"},
       {{}, "não há pasta pessoal do usuário"},
@@ -85,6 +86,34 @@ TEST(Registry, LinksAndAMissingHomeAreLeftAlone) {
   }
   EXPECT_TRUE(test::FileNames(dir / "pasta").empty());
   EXPECT_FALSE(std::filesystem::exists(dir / "sem-casa"));
+}
+
+// In a settings folder others may write, another user's registry folder, or
+// another user's registry file, is neither read nor written.
+TEST(Registry, AnotherUsersFolderOrFileIsLeftAlone) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give files to another user";
+  test::TempDir dir;
+  ::chmod(dir.path().c_str(), 01777);
+  std::filesystem::create_directory(dir / "velnor");
+  ::chown((dir / "velnor").c_str(), 65534, 65534);
+  Registry theirsFolder(dir / "velnor" / "registry.ini");
+  EXPECT_FALSE(theirsFolder.KeyExists("Software\\Test"));
+  EXPECT_FALSE(theirsFolder.OpenKey("Software\\Test", true));
+  EXPECT_NE(theirsFolder.FailureReason().find("é de outro usuário"), std::string::npos) << theirsFolder.FailureReason();
+  EXPECT_TRUE(test::FileNames(dir / "velnor").empty());
+
+  test::TempDir shared;
+  ::chmod(shared.path().c_str(), 01777);
+  std::filesystem::create_directory(shared / "velnor");
+  ::chmod((shared / "velnor").c_str(), 01777);
+  test::WriteBytes(shared / "velnor" / "registry.ini", "[Software\\Test]\r\nValue=7\r\n");
+  ::chown((shared / "velnor" / "registry.ini").c_str(), 65534, 65534);
+  Registry theirsFile(shared / "velnor" / "registry.ini");
+  EXPECT_FALSE(theirsFile.KeyExists("Software\\Test"));
+  ASSERT_TRUE(theirsFile.OpenKey("Software\\Test", true));
+  EXPECT_EQ(theirsFile.ReadInteger("Value"), std::nullopt);
+  EXPECT_THROW(theirsFile.WriteInteger("Value", 1), ERegistryException);
+  EXPECT_EQ(test::ReadBytes(shared / "velnor" / "registry.ini"), "[Software\\Test]\r\nValue=7\r\n");
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST(InputFileText, TheLinesOfLostCharactersGoToTheLog) {
   test::TempDir dir;
   test::WriteBytes(dir / "envio.txt", "01\n02\xE2\x86\x92\n");
   std::string warnings;
-  const ScopedWarningSink sink([&](std::string_view text, bool) { warnings += std::string(text) + "\n"; });
+  const ScopedWarningSink sink([&](std::string_view text) { warnings += std::string(text) + "\n"; });
   EXPECT_EQ(ReadInputFile((dir / "envio.txt").string()), "01\n02?\n");
   EXPECT_EQ(warnings, "Arquivo de entrada \"" + (dir / "envio.txt").string() +
                           "\" em UTF-8: caracteres sem equivalente em Windows-1252 trocados por \"?\" na(s) linha(s) 2\n");

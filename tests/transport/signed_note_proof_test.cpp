@@ -1,16 +1,19 @@
 // A note read back is proven the one a protocol authorised: its content, its
-// signature under its own certificate, and the protocol's digest.
+// signature under its own certificate, that certificate's trust for the note's
+// issuer at its emission time, and the protocol's digest.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/datetime.h"
 #include "platform/text/base64.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/test_pki.h"
 #include "tests/transport/nfe_component_fixture.h"
+#include "tools/testpki/test_pki.h"
 #include "transport/security/evp_digest.h"
 #include "transport/security/libxml2_document.h"
 #include "transport/security/signed_note_proof.h"
@@ -30,11 +33,24 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
-// The note's signed XML without its declaration.
-std::string Signed(int modelo) {
+// The test PKI's certificates: its root, as the authorities' folder holds it.
+const NoteSignerTrust& TestRoots() {
+  static const NoteSignerTrust trust = FolderNoteSignerTrust(test::TestPki().folder.string());
+  return trust;
+}
+
+// The note's signed XML without its declaration, signed with the PFX file
+// `pfx` (the test company's when empty), issued at `issued` when given.
+std::string Signed(int modelo, const std::filesystem::path& pfx = {}, const std::string& issued = {}) {
   test::TestNFeComponent kesp(modelo, 4.00);
   kesp.UseTestCertificate();
+  if (!pfx.empty()) kesp.Configuracoes().Certificados().SetArquivoPFX(pfx.string());
   NotaFiscal& nota = kesp.AddNote();
+  if (!issued.empty()) {
+    TDateTime at = 0;
+    EXPECT_TRUE(TryStrToDateTime(issued, at)) << issued;
+    nota.NFe().Ide.dEmi = at;
+  }
   nota.Assinar();
   std::string xml = nota.XMLAssinado();
   if (xml.starts_with("<?xml")) xml.erase(0, xml.find("?>") + 2);
@@ -100,7 +116,7 @@ TEST(SignedNoteFault, OnlyTheUnchangedNoteSignedByItsCertificateUnderTheProtocol
       {"cut", note.substr(0, note.size() / 2), digest, "legível"},
   };
   for (const Case& c : cases) {
-    const std::string fault = SignedNoteFault(c.document, c.digVal);
+    const std::string fault = SignedNoteFault(c.document, c.digVal, TestRoots());
     if (c.fault.empty()) {
       EXPECT_EQ(fault, "") << c.what;
     } else {
@@ -112,11 +128,53 @@ TEST(SignedNoteFault, OnlyTheUnchangedNoteSignedByItsCertificateUnderTheProtocol
 TEST(FiledNoteFault, AFiledNoteIsProvenAgainstItsOwnProtocol) {
   const std::string note = Signed(55);
   const std::string digest = Between(note, "<DigestValue>", "</DigestValue>");
-  EXPECT_EQ(FiledNoteFault(Proc(note, digest)), "");
-  EXPECT_NE(FiledNoteFault(Proc(note, "AAAAAAAAAAAAAAAAAAAAAAAAAAA=")), "");
-  EXPECT_NE(FiledNoteFault(note), "") << "a note with no protocol";
+  EXPECT_EQ(FiledNoteFault(Proc(note, digest), TestRoots()), "");
+  EXPECT_NE(FiledNoteFault(Proc(note, "AAAAAAAAAAAAAAAAAAAAAAAAAAA="), TestRoots()), "");
+  EXPECT_NE(FiledNoteFault(note, TestRoots()), "") << "a note with no protocol";
   const std::string name = Between(note, "<xNome>", "</xNome>");
-  EXPECT_NE(FiledNoteFault(Proc(Replaced(note, "<xNome>" + name, "<xNome>Outro"), digest)), "");
+  EXPECT_NE(FiledNoteFault(Proc(Replaced(note, "<xNome>" + name, "<xNome>Outro"), digest), TestRoots()), "");
+}
+
+// Besides its digest and signature, a note is proven by a certificate the
+// program trusts: one that chains, at the note's emission time, to a root of
+// the authorities' folder and names the issuer (its CNPJ's first eight digits,
+// or its CPF); or the run's own certificate, whatever its chain.
+TEST(SignedNoteFault, OnlyACertificateOfATrustedRootForTheIssuerAtTheEmissionTimeProvesTheNote) {
+  // Another CA for the same company.
+  test::TempDir otherCa;
+  testpki::WriteTestPki({otherCa.path(), test::TestPki().cnpj});
+  const std::string note = Signed(55);
+  const std::string ofOtherCa = Signed(55, otherCa / "company.pfx");
+  const std::string ofAPerson = Signed(55, test::TestPki().person_pfx);
+  const std::string early = Signed(55, {}, "10/03/2000 10:00:00");
+  const auto digest = [](const std::string& xml) { return Between(xml, "<DigestValue>", "</DigestValue>"); };
+  const std::string ownCertificate = Between(ofOtherCa, "<X509Certificate>", "</X509Certificate>");
+  test::TempDir empty;
+  struct Case {
+    const char* what;
+    std::string document;
+    NoteSignerTrust trust;
+    std::string fault;  // a part of the reason; empty when proven
+  };
+  const std::vector<Case> cases{
+      {"the test company under the test root", note, TestRoots(), ""},
+      {"the same CNPJ under a root the folder lacks", ofOtherCa, TestRoots(), "autoridade certificadora confiável"},
+      {"a person's certificate of the trusted root for a company's note", ofAPerson, TestRoots(), "não é do emitente"},
+      {"issued before the certificate was valid", early, TestRoots(), "data de emissão"},
+      {"no root at all", note, FolderNoteSignerTrust(empty.path().string()), "autoridade certificadora confiável"},
+      {"the run's own certificate, of no trusted root", ofOtherCa,
+       FolderNoteSignerTrust(empty.path().string(), ownCertificate), ""},
+      {"another run's certificate is not this run's", note, FolderNoteSignerTrust(empty.path().string(), ownCertificate),
+       "autoridade certificadora confiável"},
+  };
+  for (const Case& c : cases) {
+    const std::string fault = SignedNoteFault(c.document, digest(c.document), c.trust);
+    if (c.fault.empty()) {
+      EXPECT_EQ(fault, "") << c.what;
+    } else {
+      EXPECT_NE(fault.find(c.fault), std::string::npos) << c.what << ": " << fault;
+    }
+  }
 }
 
 }  // namespace

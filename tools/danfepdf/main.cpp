@@ -3,12 +3,16 @@
 //   danfepdf <note.xml> <out.pdf> [retrato|paisagem|simplificado] [barra] [rodape] [logo=<picture>]
 
 #include <QGuiApplication>
-#include <fstream>
+#include <cerrno>
 #include <iostream>
+#include <optional>
 #include <sstream>
+#include <string>
 
 #include "nfe/model/nfe.h"
 #include "nfe/reader/note_reading_text.h"
+#include "platform/entered_folder.h"
+#include "platform/named_file.h"
 #include "platform/qt/qt_application.h"
 #include "printing/danfe/kesp_nfe_danfe_rl.h"
 
@@ -21,11 +25,13 @@ int main(int argc, char** argv) {
   const velnor::QtArguments arguments = velnor::PrepareQtApplication();
   QGuiApplication app(*arguments.argc, arguments.argv);
   try {
-    std::ifstream in(argv[1], std::ios::binary);
-    std::stringstream xml;
-    xml << in.rdbuf();
+    // The note is read, and the PDF written, as the program reads and writes
+    // the files a user names: never through a link, never another user's file
+    // in a folder others may write.
+    const std::optional<std::string> xml = velnor::ReadNamedFile(argv[1]);
+    if (!xml) throw velnor::EFileError(velnor::FileErrorMessage("ler", argv[1], ENOENT));
     velnor::TNFe nfe;
-    nfe.SetXMLString(velnor::NoteReadingText(xml.str()));
+    nfe.SetXMLString(velnor::NoteReadingText(*xml));
     velnor::TKespNFeDANFeRL danfe;
     const std::string layout = argc > 3 ? argv[3] : "retrato";
     danfe.SetTipoDANFE(layout == "paisagem"       ? velnor::tiPaisagem
@@ -37,8 +43,11 @@ int main(int argc, char** argv) {
       if (opcao == "rodape") danfe.PosCanhoto = velnor::prRodape;
       if (opcao.starts_with("logo=")) danfe.SetLogo(opcao.substr(5));
     }
-    std::ofstream out(argv[2], std::ios::binary);
-    danfe.ImprimirDANFEPDF(out, &nfe);
+    std::ostringstream pdf;
+    danfe.ImprimirDANFEPDF(pdf, &nfe);
+    velnor::ReplaceFileContent(argv[2], pdf.str(), 0666, velnor::Links::kRefuse);
+  } catch (const velnor::EFileNotRead&) {
+    return 1;  // told as it was refused
   } catch (const std::exception& e) {
     std::cerr << e.what() << '\n';
     return 1;

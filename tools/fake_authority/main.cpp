@@ -18,6 +18,7 @@
 
 #include <libxml/parser.h>
 
+#include "platform/files.h"
 #include "tools/fake_authority/address_table.h"
 #include "tools/fake_authority/authority.h"
 #include "tools/fake_authority/signature_check.h"
@@ -123,7 +124,12 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, RequestStop);
   std::signal(SIGPIPE, SIG_IGN);
   xmlInitParser();
-  fake_authority::InitialiseSignatureChecks(options["ca"]);
+  try {
+    fake_authority::InitialiseSignatureChecks(options["ca"]);
+  } catch (const std::exception& error) {
+    std::cerr << "fake_authority: " << error.what() << "\n";
+    return 1;
+  }
   {
     std::unique_ptr<fake_authority::RequestRecord> record;
     if (options.count("record")) record = std::make_unique<fake_authority::RequestRecord>(options["record"]);
@@ -148,12 +154,12 @@ int main(int argc, char** argv) {
       return 1;
     }
     int port = server->Port();
-    // Written whole under their names, so that whoever waits for them never reads half.
+    // Written whole under their names, so that whoever waits for them never
+    // reads half, as the program writes its files: never through a link or
+    // another user's file found at the name.
     std::map<std::string, std::string> written;
     const auto writeWhole = [&written](const std::string& file, const std::string& content) {
-      const std::string temporary = file + ".tmp";
-      std::ofstream(temporary, std::ios::binary) << content;
-      std::filesystem::rename(temporary, file);
+      velnor::PlaceFileContent(file, content);
       written[file] = content;
     };
     if (options.count("ini")) writeWhole(options["ini"], fake_authority::AddressTableText(uf, port, rules.addresses));

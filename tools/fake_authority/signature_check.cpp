@@ -15,6 +15,7 @@
 
 #include "tools/fake_authority/certificate_cnpj.h"
 #include "tools/fake_authority/xml_tools.h"
+#include "tools/server_credentials.h"
 
 namespace fake_authority {
 namespace {
@@ -97,7 +98,8 @@ void InitialiseSignatureChecks(const std::string& trustedRootFile) {
   // A failed check is an answer, not an error of this program.
   xmlSecErrorsSetCallback([](const char*, int, const char*, const char*, const char*, int, const char*) {});
   gTrusted = X509_STORE_new();
-  X509_STORE_load_file(gTrusted, trustedRootFile.c_str());
+  for (const velnor::X509Ptr& root : velnor::tools::CertificatesOfFile(trustedRootFile))
+    X509_STORE_add_cert(gTrusted, root.get());
 }
 
 void ShutdownSignatureChecks() {

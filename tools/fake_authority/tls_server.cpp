@@ -3,6 +3,7 @@
 #include "fiscal/base/kesp_exception.h"
 #include "tools/fake_authority/certificate_cnpj.h"
 #include "tools/fake_authority/http_request_reader.h"
+#include "tools/server_credentials.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -80,14 +81,16 @@ TlsServer::TlsServer(const TlsFiles& files, RequestHandler handler) : fHandler(s
   fContext = SSL_CTX_new(TLS_server_method());
   if (!fContext) throw velnor::EKespException(OpenSslError("SSL_CTX_new"));
   SSL_CTX_set_min_proto_version(fContext, TLS1_2_VERSION);
-  if (SSL_CTX_use_certificate_chain_file(fContext, files.certificate.c_str()) != 1)
-    throw velnor::EKespException(OpenSslError("server certificate " + files.certificate));
-  if (SSL_CTX_use_PrivateKey_file(fContext, files.privateKey.c_str(), SSL_FILETYPE_PEM) != 1)
-    throw velnor::EKespException(OpenSslError("server key " + files.privateKey));
-  if (SSL_CTX_load_verify_locations(fContext, files.trustedRoot.c_str(), nullptr) != 1)
-    throw velnor::EKespException(OpenSslError("trusted root " + files.trustedRoot));
-  STACK_OF(X509_NAME)* authorities = SSL_load_client_CA_file(files.trustedRoot.c_str());
-  if (authorities) SSL_CTX_set_client_CA_list(fContext, authorities);
+  try {
+    velnor::tools::UseServerCredentials(fContext, files.certificate, files.privateKey);
+    // The clients' root: trusted, and named to them as the one to chain to.
+    for (const velnor::X509Ptr& root : velnor::tools::CertificatesOfFile(files.trustedRoot)) {
+      X509_STORE_add_cert(SSL_CTX_get_cert_store(fContext), root.get());
+      SSL_CTX_add_client_CA(fContext, root.get());
+    }
+  } catch (const std::exception& e) {
+    throw velnor::EKespException(e.what());
+  }
   SSL_CTX_set_verify(fContext, SSL_VERIFY_PEER, AcceptAnyCertificate);
   SSL_CTX_set_session_id_context(fContext, reinterpret_cast<const unsigned char*>("fake"), 4);
 }

@@ -3,14 +3,12 @@
 // status 1 when any entry is empty or relative: the dynamic loader reads those
 // against the current folder, where anyone may have put a library. Only
 // absolute folders and folders under $ORIGIN pass. Status 2 when a file is not
-// an ELF file that can be read.
+// an ELF file that can be read, or is refused as the program refuses a file a
+// user names: a link, or another user's file in a folder others may write.
 
 #include <elf.h>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <cstddef>
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -18,7 +16,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/entered_folder.h"
+#include "platform/named_file.h"
+
 namespace {
+
+// A program or library of any size the build makes.
+constexpr std::size_t kLargestFile = std::size_t{1} << 30;
 
 template <typename T>
 std::optional<T> At(std::string_view bytes, std::uint64_t offset) {
@@ -76,17 +80,16 @@ bool Anchored(std::string_view entry) {
 int main(int argc, char** argv) {
   int status = 0;
   for (int i = 1; i < argc; ++i) {
-    // Mapped, not read: only the headers and the dynamic section are touched.
-    const int fd = ::open(argv[i], O_RDONLY | O_CLOEXEC);
-    struct stat info {};
-    void* mapped = MAP_FAILED;
-    if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-      mapped = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    if (fd >= 0) ::close(fd);
+    // Read as the program reads a file a user names: never through a link,
+    // never another user's file in a folder others may write (told as refused).
     std::optional<std::vector<std::string>> paths;
-    if (mapped != MAP_FAILED) {
-      paths = RunPaths(std::string_view(static_cast<const char*>(mapped), static_cast<std::size_t>(info.st_size)));
-      ::munmap(mapped, static_cast<std::size_t>(info.st_size));
+    try {
+      if (const std::optional<std::string> bytes = velnor::ReadNamedFile(argv[i], kLargestFile, "Arquivo"))
+        paths = RunPaths(*bytes);
+    } catch (const velnor::EFileNotRead&) {
+      status = 2;
+      continue;
+    } catch (const std::exception&) {
     }
     if (!paths) {
       std::cerr << argv[i] << ": not a readable ELF64 file\n";

@@ -22,6 +22,7 @@
 
 #include "platform/errors.h"
 #include "platform/text/base64.h"
+#include "tools/server_credentials.h"
 
 namespace {
 
@@ -162,11 +163,13 @@ int main(int argc, char** argv) {
     else if (arg == "--port") options.port = std::atoi(next().c_str());
   }
   SSL_CTX* context = SSL_CTX_new(TLS_server_method());
-  if (!options.cert.empty() &&
-      (SSL_CTX_use_certificate_chain_file(context, options.cert.c_str()) != 1 ||
-       SSL_CTX_use_PrivateKey_file(context, options.key.c_str(), SSL_FILETYPE_PEM) != 1)) {
-    std::cerr << "certificado inválido\n";
-    return 1;
+  if (!options.cert.empty()) {
+    try {
+      velnor::tools::UseServerCredentials(context, options.cert, options.key);
+    } catch (const std::exception& e) {
+      std::cerr << "certificado inválido: " << e.what() << "\n";
+      return 1;
+    }
   }
   if (options.tls11) {
     SSL_CTX_set_security_level(context, 0);

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/entered_folder.h"
 #include "tools/testpki/test_pki.h"
 
 namespace {
@@ -87,6 +88,8 @@ int main(int argc, char** argv) {
   if (options.folder.empty()) return Usage();
   try {
     velnor::testpki::WriteTestPki(options);
+  } catch (const velnor::EFolderNotEntered&) {
+    return 1;  // told as it was refused
   } catch (const std::exception& e) {
     std::cerr << e.what() << '\n';
     return 1;

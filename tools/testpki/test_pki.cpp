@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "fiscal/base/kesp_exception.h"
+#include "platform/entered_folder.h"
 
 namespace velnor::testpki {
 namespace {
@@ -94,7 +95,9 @@ struct CertSpec {
   std::vector<std::string> ip_addresses;
   bool ca = false;
   bool server = false;
-  long valid_from = -3600;        // seconds from now
+  // Seconds from now: ten years back, so that a note issued, or a clock fixed,
+  // at a date of the tests' past still falls within every certificate.
+  long valid_from = -10L * 365 * 24 * 3600;
   std::time_t valid_until = 0;    // absolute
 };
 
@@ -196,18 +199,32 @@ CertPtr MakeCert(OSSL_LIB_CTX* ctx, const CertSpec& spec, EVP_PKEY* key, X509* i
 constexpr mode_t kPrivateMode = 0600;
 constexpr mode_t kPublicMode = 0644;
 
-// A new file made at the name, with `mode` whatever the umask: one of the
-// user's own there before is removed first; anything of another user's there
-// (a file made first, in a folder others may write) is refused, for what went
-// into it would be theirs to read. Made exclusively, so that nothing put there
-// meanwhile is written through.
-BioPtr OpenForWriting(const std::filesystem::path& path, mode_t mode) {
+// A file of the PKI: a name in its folder, entered as the program enters the
+// folders it writes (platform/entered_folder.h).
+struct Place {
+  const EnteredFolder& folder;
+  std::string name;
+  std::filesystem::path Path() const { return folder / name; }
+};
+
+// Another user's file at the name (made first, in a folder others may write)
+// is refused, for what went into it would be theirs to read.
+void RefuseAnotherUsersFile(const Place& place) {
   struct stat found {};
-  if (::lstat(path.c_str(), &found) == 0) {
-    if (found.st_uid != ::geteuid()) Fail(path.string() + " belongs to another user; not written");
-    if (::unlink(path.c_str()) != 0) Fail("cannot replace " + path.string());
-  }
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (::fstatat(place.folder.Descriptor(), place.name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0 &&
+      found.st_uid != ::geteuid())
+    Fail("O arquivo \"" + place.Path().string() + "\" é de outro usuário; nada foi gravado");
+}
+
+// A new file made at the name, with `mode` whatever the umask: one of the
+// user's own there before is removed first; another user's is refused. Made
+// exclusively, so that nothing put there meanwhile is written through.
+BioPtr OpenForWriting(const Place& place, mode_t mode) {
+  const std::filesystem::path path = place.Path();
+  const int folder = place.folder.Descriptor();
+  RefuseAnotherUsersFile(place);
+  if (::unlinkat(folder, place.name.c_str(), 0) != 0 && errno != ENOENT) Fail("cannot replace " + path.string());
+  const int fd = ::openat(folder, place.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd < 0) Fail("cannot write " + path.string());
   if (::fchmod(fd, mode) != 0) {
     ::close(fd);
@@ -221,12 +238,12 @@ BioPtr OpenForWriting(const std::filesystem::path& path, mode_t mode) {
   return bio;
 }
 
-void WriteCertPem(const std::filesystem::path& path, X509* cert) {
+void WriteCertPem(const Place& path, X509* cert) {
   BioPtr bio = OpenForWriting(path, kPublicMode);
   Check(PEM_write_bio_X509(bio.get(), cert) == 1, "PEM_write_bio_X509");
 }
 
-void WriteKeyPem(const std::filesystem::path& path, EVP_PKEY* key) {
+void WriteKeyPem(const Place& path, EVP_PKEY* key) {
   BioPtr bio = OpenForWriting(path, kPrivateMode);
   Check(PEM_write_bio_PrivateKey(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr) == 1,
         "PEM_write_bio_PrivateKey");
@@ -239,7 +256,7 @@ enum class PfxLayout {
 };
 
 // Builds the bags one by one, so that their order and algorithms are ours.
-void WritePfx(OSSL_LIB_CTX* ctx, const std::filesystem::path& path, const std::string& password,
+void WritePfx(OSSL_LIB_CTX* ctx, const Place& path, const std::string& password,
               EVP_PKEY* key, X509* cert, X509* ca, PfxLayout layout = PfxLayout::kStandard) {
   const char* pass = password.c_str();
   const bool legacy = layout == PfxLayout::kLegacy;
@@ -308,16 +325,16 @@ std::string PersonData(const std::string& cpf) {
 void WriteTestPki(const TestPkiOptions& o) {
   LibraryContext library;
   OSSL_LIB_CTX* ctx = library.get();
-  std::filesystem::create_directories(o.folder);
+  // The folder as named, made when missing; a link at its name, or another
+  // user's folder in a folder others may write, is refused.
+  std::filesystem::path named = o.folder.lexically_normal();
+  if (!named.has_filename()) named = named.parent_path();
+  const EnteredFolder folder = EnteredFolder::Enter(named.parent_path(), named.filename(), true, 0755);
+  auto at = [&](const char* name) { return Place{folder, name}; };
   // Another user's file at any name ends the run before anything is written.
-  for (const char* name : files::kAll) {
-    struct stat found {};
-    if (::lstat((o.folder / name).c_str(), &found) == 0 && found.st_uid != ::geteuid())
-      Fail((o.folder / name).string() + " belongs to another user; nothing written");
-  }
+  for (const char* name : files::kAll) RefuseAnotherUsersFile(at(name));
   const std::time_t now = std::time(nullptr);
   const std::time_t in_years = now + 3L * 365 * 24 * 3600;
-  auto at = [&](const char* name) { return o.folder / name; };
 
   KeyPtr ca_key = NewRsaKey(ctx);
   CertSpec ca_spec;

@@ -44,10 +44,12 @@ inline constexpr const char* kAll[] = {kCaCert,        kCaKey,      kCompanyPfx,
 
 // Writes the whole PKI into options.folder (created when missing): the private
 // keys and every PFX with mode 0600, the certificates 0644, whatever the umask
-// or an earlier file's mode; each file made anew, exclusively. A file of
-// another user at any of the names (a folder others may write) is refused
-// before anything is written. Throws EKespException with the reason on
-// failure.
+// or an earlier file's mode; each file made anew, exclusively, in the folder
+// entered as the program enters the folders it writes: a link at the folder's
+// name, or another user's folder in a folder others may write, is refused
+// (EFolderNotEntered, told as a warning), and so is a file of another user at
+// any of the names, before anything is written. Throws EKespException with the
+// reason on other failures.
 void WriteTestPki(const TestPkiOptions& options);
 
 }  // namespace velnor::testpki

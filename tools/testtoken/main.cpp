@@ -13,10 +13,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
@@ -28,6 +26,9 @@
 #include <openssl/pem.h>
 
 #include "fiscal/base/kesp_exception.h"
+#include "platform/entered_folder.h"
+#include "platform/files.h"
+#include "platform/named_file.h"
 
 extern char** environ;
 
@@ -65,23 +66,38 @@ void Check(int result, const std::string& what) {
   }
 }
 
+// The bytes of a file named by the user, read as the program reads one.
+std::string Named(const std::string& file) {
+  const std::optional<std::string> bytes = velnor::ReadNamedFile(file);
+  if (!bytes) throw velnor::EKespException("cannot read " + file);
+  return *bytes;
+}
+
 void MakeToken(const std::filesystem::path& folder, const std::string& keyFile,
                const std::string& certFile, const std::string& pin, const std::string& label) {
-  std::filesystem::create_directories(folder / "tokens");
-  const std::filesystem::path conf = folder / "softhsm2.conf";
-  std::ofstream(conf) << "directories.tokendir = " << (folder / "tokens").string() << "\n"
-                      << "objectstore.backend = file\n"
-                      << "log.level = ERROR\n";
+  // The folders and the settings file as the program makes and writes its
+  // own: a link, or another user's folder in a folder others may write, is
+  // refused.
+  std::filesystem::path named = folder.lexically_normal();
+  if (!named.has_filename()) named = named.parent_path();
+  const velnor::EnteredFolder token = velnor::EnteredFolder::Enter(named.parent_path(), named.filename(), true, 0700);
+  velnor::EnteredFolder::Enter(token.Path(), "tokens", true, 0700);
+  const std::filesystem::path conf = token / "softhsm2.conf";
+  velnor::PlaceFileContent(token, "softhsm2.conf",
+                           "directories.tokendir = " + (token.Path() / "tokens").string() +
+                               "\nobjectstore.backend = file\nlog.level = ERROR\n");
   setenv("SOFTHSM2_CONF", conf.c_str(), 1);
   Run({"softhsm2-util", "--init-token", "--free", "--label", label, "--so-pin", kSoPin,
        "--pin", pin});
 
-  FILE* in = std::fopen(keyFile.c_str(), "r");
-  EVP_PKEY* key = Check(in ? PEM_read_PrivateKey(in, nullptr, nullptr, nullptr) : nullptr, keyFile);
-  std::fclose(in);
-  in = std::fopen(certFile.c_str(), "r");
-  X509* cert = Check(in ? PEM_read_X509(in, nullptr, nullptr, nullptr) : nullptr, certFile);
-  std::fclose(in);
+  const std::string keyPem = Named(keyFile);
+  BIO* in = BIO_new_mem_buf(keyPem.data(), static_cast<int>(keyPem.size()));
+  EVP_PKEY* key = Check(PEM_read_bio_PrivateKey(in, nullptr, nullptr, nullptr), keyFile);
+  BIO_free(in);
+  const std::string certPem = Named(certFile);
+  in = BIO_new_mem_buf(certPem.data(), static_cast<int>(certPem.size()));
+  X509* cert = Check(PEM_read_bio_X509(in, nullptr, nullptr, nullptr), certFile);
+  BIO_free(in);
 
   PKCS11_CTX* context = PKCS11_CTX_new();
   Check(PKCS11_CTX_load(context, VELNOR_SOFTHSM2_MODULE), "loading the token module");
@@ -129,6 +145,10 @@ int main(int argc, char** argv) {
   }
   try {
     MakeToken(positional[0], positional[1], positional[2], pin, label);
+  } catch (const velnor::EFolderNotEntered&) {
+    return 1;  // told as it was refused
+  } catch (const velnor::EFileNotRead&) {
+    return 1;
   } catch (const std::exception& e) {
     std::cerr << "velnor-testtoken: " << e.what() << "\n";
     return 1;

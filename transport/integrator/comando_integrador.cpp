@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/file_faults.h"
 #include "platform/files.h"
+#include "platform/named_file.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/utf8.h"
 #include "platform/wait.h"
@@ -146,7 +147,7 @@ std::string TComandoIntegrador::WaitForAnswerFile(std::int32_t ANumeroSessao, st
 std::string TComandoIntegrador::ReadAnswerFile(const std::string& path) {
   for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
     try {
-      const std::optional<std::string> bytes = ReadFileBytes(path);
+      const std::optional<std::string> bytes = ReadNamedFile(path);
       return bytes ? AnswerFileText(*bytes) : std::string();
     } catch (const std::exception&) {
       Wait(kReadRetryPauseMs);

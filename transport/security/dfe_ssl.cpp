@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include "fiscal/validators/kesp_validador.h"
@@ -11,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/named_file.h"
 #include "platform/text/base64.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/text_utils.h"
@@ -343,8 +343,9 @@ std::string TDFeSSL::CalcHashArquivo(const std::string& NomeArquivo, TSSLDgst Di
                                      TSSLHashOutput ModoSaida, bool Assina) {
   std::optional<std::string> bytes;
   try {
-    bytes = ReadFileBytes(NomeArquivo);
-  } catch (const EFileError&) {
+    bytes = ReadNamedFile(NomeArquivo);
+  } catch (const EFileError& e) {
+    throw EKespDFeException(e.what());
   }
   if (!bytes) throw EKespDFeException("Arquivo: " + NomeArquivo + " não encontrado");
   return CalcHash(std::string_view(*bytes), Digest, ModoSaida, Assina);

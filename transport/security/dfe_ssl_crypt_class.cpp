@@ -6,7 +6,9 @@
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/file_faults.h"
+#include "platform/file_identity.h"
 #include "platform/files.h"
+#include "platform/named_file.h"
 #include "transport/security/dfe_ssl.h"
 
 namespace velnor {
@@ -111,17 +113,16 @@ void TDFeSSLCryptClass::CarregarCertificadoSeNecessario() {
 
 void TDFeSSLCryptClass::CarregarCertificadoDeArquivoPFX() {
   const std::string path = FpDFeSSL.ArquivoPFX();
-  std::error_code ec;
-  const std::filesystem::file_status status = std::filesystem::status(path, ec);
-  if (!std::filesystem::exists(status)) throw EKespDFeException("Arquivo: " + path + " não encontrado");
-  // A FIFO or a device is named as what it is, and never waited on.
-  if (!std::filesystem::is_regular_file(status))
-    throw EKespDFeException(NotRegularFileMessage(kCertificateFileWhat, path));
+  // A FIFO or a device is named as what it is, and never waited on; a link, or
+  // another user's file in a folder others may write, is never read.
+  std::optional<std::string> bytes;
   try {
-    FpDFeSSL.SetDadosPFX(ReadFileBytes(path, kFileReadLimit, kCertificateFileWhat).value_or(std::string()));
+    bytes = ReadNamedFile(path, kFileReadLimit, kCertificateFileWhat);
   } catch (const EFileError& e) {
     throw EKespDFeException(e.what());
   }
+  if (!bytes) throw EKespDFeException("Arquivo: " + path + " não encontrado");
+  FpDFeSSL.SetDadosPFX(*bytes);
   CarregarCertificadoDeDadosPFX();
 }
 
@@ -131,7 +132,7 @@ void TDFeSSLCryptClass::CarregarCertificadoDeURLPFX() {
   std::error_code ec;
   std::string cachedCNPJ;
   bool cacheGood = false;
-  if (!file.empty() && std::filesystem::is_regular_file(file, ec)) {
+  if (!file.empty() && IdentityAt(file)) {
     try {
       CarregarCertificadoDeArquivoPFX();
       PreencherDadosCertificado();

@@ -1,19 +1,30 @@
 // A signed note proven from its own bytes: the structure the signer writes,
 // the digest of the canonical infNFe, the RSA signature of SignedInfo under
-// the note's certificate, and the protocol's digest.
+// the note's certificate, that certificate's trust for the note's issuer at
+// its emission time, and the protocol's digest.
 
 #include "transport/security/signed_note_proof.h"
 
 #include <cctype>
+#include <cstdio>
+#include <ctime>
 #include <exception>
 #include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include <openssl/err.h>
 #include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
 
 #include "nfe/dfe/digest.h"
+#include "platform/certificate_folder.h"
+#include "platform/openssl_ptr.h"
+#include "platform/text/text_utils.h"
+#include "fiscal/http/tls/tls_client_setup.h"
+#include "transport/security/certificate_fields.h"
+#include "transport/security/dfe_ssl.h"
 #include "nfe/model/proc_nfe.h"
 #include "nfe/model/signature.h"
 #include "platform/xml/outside_xml.h"
@@ -100,17 +111,15 @@ std::string Decoded(std::string_view base64) {
   return bytes;
 }
 
-struct X509Deleter {
-  void operator()(X509* certificate) const { X509_free(certificate); }
-};
+X509Ptr CertificateOf(std::string_view base64) {
+  const std::string der = Decoded(base64);
+  const unsigned char* at = reinterpret_cast<const unsigned char*>(der.data());
+  return X509Ptr(d2i_X509(nullptr, &at, static_cast<long>(der.size())));
+}
 
 // Whether the signature value verifies over SignedInfo with the certificate's key.
-bool SignatureVerifies(xmlDoc* doc, xmlNode* signedInfo, const EVP_MD* md, std::string_view certificate,
-                       std::string_view signature) {
-  const std::string der = Decoded(certificate);
-  const unsigned char* at = reinterpret_cast<const unsigned char*>(der.data());
-  const std::unique_ptr<X509, X509Deleter> x509(d2i_X509(nullptr, &at, static_cast<long>(der.size())));
-  EVP_PKEY* key = x509 ? X509_get0_pubkey(x509.get()) : nullptr;
+bool SignatureVerifies(xmlDoc* doc, xmlNode* signedInfo, const EVP_MD* md, X509* x509, std::string_view signature) {
+  EVP_PKEY* key = x509 != nullptr ? X509_get0_pubkey(x509) : nullptr;
   if (key == nullptr || signature.empty()) return false;
   const std::string canonical = xmlsign::Canonicalize(doc, signedInfo);
   ByteViewStream stream(canonical);
@@ -143,8 +152,74 @@ std::optional<std::string> OwnDigVal(xmlNode* root) {
   return OnlyChildText(infProt, "digVal");
 }
 
+// The seconds since 1970 of a date and time of the NF-e ("2026-03-10T09:55:00-03:00",
+// or a date alone, "2026-03-10", at its midnight in UTC); nullopt when it is not one.
+std::optional<std::time_t> EmissionTime(std::string_view text) {
+  std::tm at{};
+  int offsetHours = 0, offsetMinutes = 0;
+  char sign = '+';
+  const std::string copy(text);
+  const int read = std::sscanf(copy.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c%2d:%2d", &at.tm_year, &at.tm_mon, &at.tm_mday,
+                               &at.tm_hour, &at.tm_min, &at.tm_sec, &sign, &offsetHours, &offsetMinutes);
+  if (read != 3 && read != 9) return std::nullopt;
+  if (read == 9 && sign != '+' && sign != '-') return std::nullopt;
+  at.tm_year -= 1900;
+  at.tm_mon -= 1;
+  const std::time_t utc = ::timegm(&at);
+  if (utc == -1) return std::nullopt;
+  const std::time_t offset = (offsetHours * 60 + offsetMinutes) * 60;
+  return sign == '-' ? utc + offset : utc - offset;
+}
+
+// The text of the first element `name` of the NF-e among the children of `parent`.
+std::string ChildText(xmlNode* parent, std::string_view name) {
+  for (xmlNode* child : parent ? Elements(parent) : std::vector<xmlNode*>{})
+    if (Named(child, kNFeNamespace, name)) return ContentOf(child);
+  return {};
+}
+
+xmlNode* Child(xmlNode* parent, std::string_view name) {
+  for (xmlNode* child : parent ? Elements(parent) : std::vector<xmlNode*>{})
+    if (Named(child, kNFeNamespace, name)) return child;
+  return nullptr;
+}
+
+// Why the note's certificate does not prove it: it is the run's own, or it
+// chains at the emission time to a root of the trusted folder and names the
+// issuer. Empty when it proves it.
+std::string SignerFault(X509* certificate, std::string_view certificateText, xmlNode* infNFe,
+                        const NoteSignerTrust& trust) {
+  if (certificate == nullptr) return "a nota não traz um certificado legível";
+  if (!trust.ownCertificate.empty() && Decoded(certificateText) == Decoded(trust.ownCertificate)) return "";
+  xmlNode* ide = Child(infNFe, "ide");
+  std::string emitted = ChildText(ide, "dhEmi");
+  if (emitted.empty()) emitted = ChildText(ide, "dEmi");
+  const std::optional<std::time_t> when = EmissionTime(emitted);
+  if (!when) return "a nota não traz uma data de emissão legível";
+  const std::unique_ptr<X509_STORE_CTX, void (*)(X509_STORE_CTX*)> context(X509_STORE_CTX_new(), X509_STORE_CTX_free);
+  if (!context || !trust.roots || X509_STORE_CTX_init(context.get(), trust.roots.get(), certificate, nullptr) != 1)
+    return "o certificado da nota não pôde ser conferido";
+  X509_STORE_CTX_set_time(context.get(), 0, *when);
+  if (X509_verify_cert(context.get()) != 1) {
+    const std::string reason = X509_verify_cert_error_string(X509_STORE_CTX_get_error(context.get()));
+    ERR_clear_error();
+    return "o certificado da nota não é de uma autoridade certificadora confiável (pasta ICP-Brasil) na data de "
+           "emissão " + emitted + ": " + reason;
+  }
+  xmlNode* emit = Child(infNFe, "emit");
+  const std::string cnpj = ChildText(emit, "CNPJ");
+  const std::string cpf = ChildText(emit, "CPF");
+  const std::string holder = KeepDigitsOnly(CnpjFromAlternativeNames(certificate));
+  const bool issuers = cnpj.size() == 14 ? holder.size() == 14 && holder.substr(0, 8) == cnpj.substr(0, 8)
+                                         : !cpf.empty() && holder == cpf;
+  if (!issuers)
+    return "o certificado da nota não é do emitente (" + (cnpj.empty() ? "CPF " + cpf : "CNPJ " + cnpj) +
+           "), é de " + (holder.empty() ? std::string("ninguém identificado") : holder);
+  return "";
+}
+
 // `digVal` nullopt: the digVal of the document's own protocol.
-std::string Fault(std::string_view document, std::optional<std::string_view> wanted) {
+std::string Fault(std::string_view document, std::optional<std::string_view> wanted, const NoteSignerTrust& trust) {
   if (xml::HoldsDoctype(document)) return std::string(xml::kDoctypeRefused);
   xmlsign::EnsureLibraryReady();
   const xmlsign::Document doc = xmlsign::ParseDocument(document);
@@ -188,8 +263,12 @@ std::string Fault(std::string_view document, std::optional<std::string_view> wan
   const std::string digest = Decoded(digestValue);
   if (digest.empty() || digest != DigestBytes(digestMd, xmlsign::Canonicalize(doc.get(), infNFe)))
     return "o conteúdo da nota (infNFe) foi alterado depois de assinado: não confere com o DigestValue";
-  if (!SignatureVerifies(doc.get(), signature[0], signatureMd, ContentOf(x509Data[0]), Decoded(ContentOf(signature[1]))))
+  const std::string certificateText = ContentOf(x509Data[0]);
+  const X509Ptr certificate = CertificateOf(certificateText);
+  if (!SignatureVerifies(doc.get(), signature[0], signatureMd, certificate.get(), Decoded(ContentOf(signature[1]))))
     return "a assinatura da nota (SignatureValue) não confere com o certificado da nota";
+  if (const std::string fault = SignerFault(certificate.get(), certificateText, infNFe, trust); !fault.empty())
+    return fault;
   if (digest != Decoded(digVal))
     return "a assinatura da nota não é a que o protocolo autorizou (DigestValue '" + Shown(digestValue) +
            "', digVal '" + Shown(digVal) + "')";
@@ -198,18 +277,34 @@ std::string Fault(std::string_view document, std::optional<std::string_view> wan
 
 }  // namespace
 
-std::string SignedNoteFault(std::string_view document, std::string_view digVal) {
+NoteSignerTrust FolderNoteSignerTrust(const std::string& folder, std::string ownCertificate) {
+  std::shared_ptr<X509_STORE> roots(X509_STORE_new(), X509_STORE_free);
+  if (roots) AddFolderCertificates(roots.get(), folder);
+  return NoteSignerTrust{std::move(roots), std::move(ownCertificate)};
+}
+
+NoteSignerTrust RunNoteSignerTrust(TDFeSSL& ssl) {
+  std::string own;
   try {
-    return Fault(document, digVal);
+    if (ssl.CertificadoLido()) own = ssl.DadosCertificado().DERBase64();
+  } catch (const std::exception&) {
+    // No certificate of the run's own: the folder's roots alone.
+  }
+  return FolderNoteSignerTrust(TrustedCertificatesFolder(), std::move(own));
+}
+
+std::string SignedNoteFault(std::string_view document, std::string_view digVal, const NoteSignerTrust& trust) {
+  try {
+    return Fault(document, digVal, trust);
   } catch (const std::exception& e) {
     // A canonical form or a key the library could not make proves nothing.
     return "a assinatura da nota não pôde ser verificada: " + std::string(e.what());
   }
 }
 
-std::string FiledNoteFault(std::string_view document) {
+std::string FiledNoteFault(std::string_view document, const NoteSignerTrust& trust) {
   try {
-    return Fault(document, std::nullopt);
+    return Fault(document, std::nullopt, trust);
   } catch (const std::exception& e) {
     return "a assinatura da nota não pôde ser verificada: " + std::string(e.what());
   }

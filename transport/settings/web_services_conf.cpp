@@ -6,12 +6,15 @@
 #include "fiscal/codes/uf_table.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/errors.h"
+#include "platform/entered_folder.h"
 #include "platform/files.h"
+#include "platform/named_file.h"
 #include "platform/number_format.h"
 #include "platform/text/base64.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/text_lines.h"
 #include "platform/text/xor_scramble.h"
+#include "platform/warnings.h"
 #include "transport/security/dfe_ssl.h"
 #include "transport/settings/built_in_services.h"
 #include "transport/settings/configuracoes.h"
@@ -138,7 +141,12 @@ std::string TWebServicesConf::ReadServicesFile() const {
   // An address table is a few hundred lines.
   constexpr std::size_t kServicesFileLimit = std::size_t{4} << 20;
   try {
-    return ReadFileBytes(name, kServicesFileLimit, "Arquivo de Parâmetro").value_or(std::string());
+    return ReadNamedFile(name, kServicesFileLimit, "Arquivo de Parâmetro").value_or(std::string());
+  } catch (const EFileNotRead&) {
+    // A link, or another user's file in a folder others may write (told as
+    // refused): never the addresses this run talks to.
+    LogWarning("Usada a tabela de endereços interna do programa, não a de \"" + name + "\"");
+    return {};
   } catch (const EFileError& e) {
     throw EKespDFeException(e.what());
   }

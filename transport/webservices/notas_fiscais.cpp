@@ -11,6 +11,7 @@
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/named_file.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/text_utils.h"
 #include "platform/text/windows1252.h"
@@ -187,7 +188,7 @@ void TNotasFiscais::ImprimirResumidoPDF(std::ostream& AStream) {
 }
 
 bool TNotasFiscais::LoadFromFile(const std::string& CaminhoArquivo, bool AGerarNFe) {
-  const std::optional<std::string> bytes = ReadFileBytes(CaminhoArquivo);
+  const std::optional<std::string> bytes = ReadNamedFile(CaminhoArquivo);
   if (!bytes) throw EFileError(FileErrorMessage("ler", CaminhoArquivo, ENOENT));
   return LoadFromFileBytes(CaminhoArquivo, *bytes, AGerarNFe);
 }

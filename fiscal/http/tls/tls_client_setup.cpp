@@ -2,15 +2,13 @@
 
 #include <openssl/err.h>
 #include <openssl/evp.h>
-#include <openssl/pem.h>
 #include <openssl/x509v3.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <mutex>
 
-#include "platform/files.h"
+#include "platform/certificate_folder.h"
 #include "platform/openssl_ptr.h"
 #include "platform/program_folder.h"
 #include "platform/tls_policy.h"
@@ -19,25 +17,6 @@ namespace velnor {
 namespace {
 
 using X509StorePtr = std::unique_ptr<X509_STORE, OpenSslDeleter<X509_STORE_free>>;
-void FreeInfoStack(STACK_OF(X509_INFO) * stack) { sk_X509_INFO_pop_free(stack, X509_INFO_free); }
-using X509InfoStackPtr = std::unique_ptr<STACK_OF(X509_INFO), OpenSslDeleter<FreeInfoStack>>;
-
-// Every certificate of a PEM or DER file; nothing for other files.
-void AddCertificatesOfFile(X509_STORE* store, const std::filesystem::path& file) {
-  const std::optional<std::string> bytes = ReadFileBytes(file);
-  if (!bytes || bytes->empty()) return;
-  if (bytes->find("-----BEGIN") != std::string::npos) {
-    BioPtr bio(BIO_new_mem_buf(bytes->data(), static_cast<int>(bytes->size())));
-    X509InfoStackPtr infos(PEM_X509_INFO_read_bio(bio.get(), nullptr, nullptr, nullptr));
-    for (int i = 0; infos && i < sk_X509_INFO_num(infos.get()); ++i)
-      if (X509* certificate = sk_X509_INFO_value(infos.get(), i)->x509) X509_STORE_add_cert(store, certificate);
-  } else {
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes->data());
-    X509Ptr certificate(d2i_X509(nullptr, &data, static_cast<long>(bytes->size())));
-    if (certificate) X509_STORE_add_cert(store, certificate.get());
-  }
-  ERR_clear_error();
-}
 
 // A certificate bundle file read into the store at the first lookup that the
 // certificates already there cannot answer, and never when they can.
@@ -104,12 +83,7 @@ X509StorePtr BuildStore(const std::string& folder) {
   X509StorePtr store(X509_STORE_new());
   if (!store) return store;
   AddSystemCertificates(store.get());
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    std::error_code kind;
-    if (it->is_regular_file(kind)) AddCertificatesOfFile(store.get(), it->path());
-  }
-  ERR_clear_error();
+  AddFolderCertificates(store.get(), folder);
   return store;
 }
 

@@ -1,0 +1,24 @@
+#include "platform/named_file.h"
+
+#include <sys/stat.h>
+
+#include "platform/entered_folder.h"
+
+namespace velnor {
+
+std::optional<std::string> ReadNamedFile(const std::filesystem::path& path, std::size_t limit, std::string_view what) {
+  const std::optional<EnteredFolder> folder = EnteredFolder::Find(path.parent_path(), {});
+  if (!folder) return std::nullopt;
+  return folder->ReadFile(path.filename().native(), limit, what);
+}
+
+std::optional<FileIdentity> NamedFileIdentity(const std::filesystem::path& path) {
+  const std::optional<EnteredFolder> folder = EnteredFolder::Find(path.parent_path(), {});
+  if (!folder) return std::nullopt;
+  const std::optional<FileDescriptor> fd = folder->OpenFile(path.filename().native());
+  struct stat info {};
+  if (!fd || ::fstat(fd->get(), &info) != 0) return std::nullopt;
+  return IdentityOf(info);
+}
+
+}  // namespace velnor

@@ -1,0 +1,676 @@
+// Every file a run opens outside the program's installation, found from the
+// running program: each operation code of the README and each tool runs once
+// under strace in a clean set-up whose folders (current, working, archive,
+// return, logos, layouts, certificates) another user may write (modes 0777
+// and 1777), and every name it touched there is listed. Then, for each name,
+// the same run again with another user's file, and then a link, planted at
+// it: the run never reads or writes through it (the kernel's notices on the
+// planted file and on what the link points to say so), tells the refusal when
+// it looked at the name, and keeps its answer. Nothing is listed by hand: a
+// file a later change opens is attacked as well. Each case writes what it
+// found to traced-files/<case>.txt in the build folder.
+
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/text/windows1252.h"
+#include "tests/app/system_call_trace.h"
+#include "tests/fake_authority/messages.h"
+#include "tests/fake_authority/soap_client.h"
+#include "tests/fiscal/fake_postal_code_service.h"
+#include "tests/support/fake_authority.h"
+#include "tests/support/fake_http_server.h"
+#include "tests/support/fixed_width_line.h"
+#include "tests/support/second_user.h"
+#include "tests/support/smtp_sink.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/test_pki.h"
+
+namespace velnor {
+namespace {
+
+namespace fs = std::filesystem;
+using test::FixedWidthLine;
+using test::ReadBytes;
+using test::WriteBytes;
+
+// The folders a user may point the program at, each shared with other users:
+// the current folder, the settings' folders and the folders of the files the
+// settings name. The user's home and settings folders ($HOME,
+// $XDG_CONFIG_HOME, $XDG_DATA_HOME, $XDG_RUNTIME_DIR), which the libraries
+// read too, are the user's own.
+constexpr const char* kRoots[] = {"work", "xml", "notas", "ret", "logos", "layouts", "certs"};
+
+// What a case runs: an operation code of the program or a tool, with its input
+// and settings, after the runs that make its clean set-up.
+struct Places;
+struct TracedCase {
+  const char* name;
+  // The command line after the program, "{S}" standing for the shared folders' parent.
+  std::function<std::string(const Places&)> command;
+  std::function<std::vector<std::string>(const Places&)> input = nullptr;  // entrada.txt in work
+  std::vector<std::string> settings = {};                                 // more lines of VELNOR.INI
+  std::vector<std::pair<int, std::function<std::vector<std::string>(const Places&)>>> before = {};  // codes, inputs
+  bool authority = true;
+  bool tool = false;  // a tool: its answer is what it prints, not a return file
+};
+
+// The shared folders' parent, the installation, the run's own folders and
+// the note the authority holds.
+struct Places {
+  test::TempDir program, home, shared, victims;
+  std::string key;
+  std::string nProt;
+  fs::path S() const { return shared.path(); }
+};
+
+// One planted thing, and what the run did to it.
+enum class Plant { kOtherUsersFile, kLink };
+
+// A PNG of 2 by 2 pixels.
+constexpr char kLogo[] =
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x02\x08"
+    "\x02\x00\x00\x00\xfd\xd4\x9a\x73\x00\x00\x00\x12\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\xc0\x00\xc2"
+    "\x0c\xff\x81\x00\x00\x1f\xee\x05\xfb\x0b\xd9\x68\x8b\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
+
+constexpr std::time_t kFixedClock = 1773147600;  // 2026-03-10T10:00:00-03:00, the authority's clock
+
+std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+std::string CaseName(const TracedCase& c, Plant plant) {
+  return std::string(c.name) + (plant == Plant::kLink ? "_link" : "_alheio");
+}
+
+// An answer on one line, for the report.
+std::string OneLine(const std::string& answer) {
+  std::string line = text::AnsiToUtf8(answer.substr(0, 160));
+  for (std::size_t at; (at = line.find("\r\n")) != std::string::npos;) line.replace(at, 2, " | ");
+  return line;
+}
+
+int Shell(const std::string& command) {
+  const int raw = std::system(command.c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+bool OthersMayWrite(const fs::path& folder) {
+  struct stat info {};
+  return ::lstat(folder.c_str(), &info) == 0 && (info.st_uid != ::geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)));
+}
+
+// The kernel's notices on a few files while a run goes on.
+class Watch {
+ public:
+  Watch() : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+  ~Watch() { ::close(fd_); }
+  // An opening of `path` is noticed apart when `opening` is allowed.
+  void Add(const fs::path& path, std::uint32_t mask, bool opening) {
+    const int wd = ::inotify_add_watch(fd_, path.c_str(), mask | (opening ? IN_OPEN : 0) | IN_DONT_FOLLOW);
+    if (wd >= 0) names_[wd] = {path, opening};
+  }
+  struct Noticed {
+    bool opened = false;               // an allowed opening
+    std::vector<std::string> through;  // anything else, one line each
+  };
+  Noticed Seen() {
+    Noticed seen;
+    alignas(struct inotify_event) char buffer[8192];
+    for (ssize_t got; (got = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+      for (char* at = buffer; at < buffer + got;) {
+        const auto* event = reinterpret_cast<const struct inotify_event*>(at);
+        const auto& [path, opening] = names_[event->wd];
+        std::string what;
+        if (event->mask & IN_OPEN) {
+          if (opening) {
+            seen.opened = true;
+          } else {
+            what += " aberto";
+          }
+        }
+        if (event->mask & IN_ACCESS) what += " lido";
+        if (event->mask & IN_MODIFY) what += " gravado";
+        if (event->mask & IN_ATTRIB) what += " atributos mudados";
+        if (event->mask & (IN_CREATE | IN_MOVED_TO)) what += " arquivo posto nele";
+        if (event->mask & (IN_DELETE | IN_MOVED_FROM)) what += " arquivo tirado dele";
+        if (!what.empty()) seen.through.push_back(path.string() + ":" + what);
+        at += sizeof(struct inotify_event) + event->len;
+      }
+    }
+    return seen;
+  }
+
+ private:
+  int fd_;
+  std::map<int, std::pair<fs::path, bool>> names_;
+};
+
+struct RunOutcome {
+  int status = -1;
+  std::string answer, err, out;
+  test::TracedRun trace;
+};
+
+class TracedFilesCliTest : public ::testing::TestWithParam<std::tuple<TracedCase, Plant>> {
+ protected:
+  void SetUp() override {
+    if (!test::CanRunAsNobody()) GTEST_SKIP() << "needs root and a second user";
+    if (Shell("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs strace";
+    const TracedCase& c = std::get<0>(GetParam());
+    Install();
+    ::chmod(s_.S().c_str(), 0755);
+    for (const char* root : kRoots) fs::create_directory(s_.S() / root);
+    SetRootModes(01777);
+    for (const char* folder : {"home", "config", "data", "run", "tmp"}) fs::create_directory(s_.home / folder);
+    ::chmod((s_.home / "run").c_str(), 0700);
+    WriteBytes(s_.victims / "alvo", "arquivo de quem roda o programa\n");
+    fs::create_directory(s_.victims / "pasta-alvo");
+    const test::TestPkiFiles& pki = test::TestPki();
+    fs::copy_file(pki.company_pfx, s_.S() / "certs" / "empresa.pfx");
+    WriteBytes(s_.S() / "layouts" / "Danfe.rtm", ReadBytes(test::SourceDir() / "printing/main_form/layouts/ppReport1.json"));
+    WriteBytes(s_.S() / "logos" / "logo.png", std::string(kLogo, sizeof kLogo - 1));
+    // What the tools read: a note, certificates and keys, a program.
+    fs::copy_file(test::SamplesDir() / "nfe_layout4_com_prot.xml", s_.S() / "work" / "nota.xml");
+    for (const auto& [from, to] : {std::pair{pki.company_key, "chave.pem"}, {pki.company_cert, "certificado.pem"},
+                                   {pki.server_cert, "servidor.pem"}, {pki.server_key, "servidor-chave.pem"},
+                                   {pki.ca_cert, "raiz.pem"}})
+      fs::copy_file(from, s_.S() / "certs" / to);
+    fs::copy_file("/bin/true", s_.S() / "work" / "programa");
+
+    if (c.authority) {
+      authority_ = std::make_unique<test::FakeAuthority>(test::FakeAuthorityOptions{
+          "SP", 600, {"--clock", test::kClock}});
+      WriteBytes(s_.S() / "work" / "NFeServicos.ini", ReadBytes(authority_->ServicesIni()));
+      test::NoteFields fields;
+      fields.recipient = pki.cnpj;
+      s_.key = test::NoteKey(fields);
+      s_.nProt = Authorise(fields);
+    }
+    sink_ = std::make_unique<test::SmtpSink>(std::vector<std::string>{"--mode", "plain"});
+    postal_.SetFallback([](const test::RecordedRequest&) {
+      test::CannedResponse answer;
+      answer.headers.push_back({"Content-Type", test::kViaCepContentType});
+      answer.body = test::ViaCepAddressXml(
+          {"01310-100", "Avenida Paulista", "lado par", "Bela Vista", "São Paulo", "SP", "3550308"});
+      return answer;
+    });
+    postal_.Start();
+    Settings(c.settings);
+    for (const auto& [code, input] : c.before) {
+      Input(input(s_));
+      Execute(ProgramPath() + " entrada.txt " + std::to_string(code), false);
+    }
+    if (c.input) Input(c.input(s_));
+    Snapshot(clean_);
+  }
+
+  std::string Authorise(const test::NoteFields& fields) {
+    test::SoapClient client;
+    const std::string service = "NFeAutorizacao4";
+    const test::SoapReply reply =
+        client.Post(authority_->Url(service), test::ServiceNamespace(service) + "/nfeAutorizacaoLote",
+                    test::Envelope(service, test::Batch({test::SignedNote(fields)}, true)));
+    return test::SoapReply{0, CURLE_OK, reply.Whole("infProt")}.Element("nProt");
+  }
+
+  // The program beside its libraries, the schemas and the test root.
+  void Install() {
+    const fs::path built = fs::path(VELNOR_EXECUTABLE).parent_path();
+    fs::copy_file(VELNOR_EXECUTABLE, s_.program / "velnor");
+    for (const char* library : {"libvelnor_printing.so", "libvelnor_windows.so"})
+      fs::copy_file(built / library, s_.program / library);
+    fs::create_directory_symlink(built / "Schemas", s_.program / "Schemas");
+    fs::create_directory(s_.program / "ICP-Brasil");
+    fs::copy_file(test::TestPki().ca_cert, s_.program / "ICP-Brasil" / "raiz.pem");
+  }
+
+  void Settings(const std::vector<std::string>& more) {
+    const fs::path S = s_.S();
+    std::string text = "[Diretórios]\r\nRecibo=" + (S / "ret").string() + "/\r\nXml=" + (S / "xml").string() +
+                       "/\r\nXml_Notas=" + (S / "notas").string() + "/\r\nArquivo_PFX=" +
+                       (S / "certs" / "empresa.pfx").string() + "\r\nSenha_Arq_PFX=" + test::TestPki().password +
+                       "\r\nLayout=" + (S / "layouts" / "Danfe.rtm").string() +
+                       "\r\n[SSL]\r\nSSLLib=OpenSSL\r\n[Configuracoes]\r\nGravar Log=1\r\n[Mensagens]\r\nMostraErros=F\r\n"
+                       "[Danfe]\r\nLogo DANFE=" + (S / "logos" / "logo.png").string() +
+                       "\r\n[Email]\r\nUtilizaEmail=S\r\nEmail=loja@exemplo.com.br\r\nHost=127.0.0.1\r\nPorta=" +
+                       std::to_string(sink_->Port()) +
+                       "\r\n[WebServices]\r\nVersaoLeiaute=4.00\r\nModo Sincrono NF-e=1\r\nTimeOut=30000\r\n";
+    for (const std::string& line : more) text += line + "\r\n";
+    WriteBytes(s_.program / "VELNOR.INI", text::Utf8ToAnsi(text));
+  }
+
+  void Input(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + "\r\n";
+    WriteBytes(s_.S() / "work" / "entrada.txt", bytes);
+  }
+
+  std::string ProgramPath() const { return Quoted(s_.program / "velnor"); }
+
+  // Runs `command` in the current folder `work`, as the business application
+  // does, with the wall clock fixed; traced when `traced`.
+  RunOutcome Execute(const std::string& command, bool traced) {
+    const fs::path log = s_.home / "trace.log";
+    const fs::path err = s_.home / "err.txt";
+    const fs::path out = s_.home / "out.txt";
+    fs::remove(log);
+    std::string line = "cd " + Quoted(s_.S() / "work") + " && env -i PATH=/usr/bin:/bin HOME=" +
+                       Quoted(s_.home / "home") + " XDG_CONFIG_HOME=" + Quoted(s_.home / "config") +
+                       " XDG_DATA_HOME=" + Quoted(s_.home / "data") + " XDG_RUNTIME_DIR=" + Quoted(s_.home / "run") +
+                       " TMPDIR=" + Quoted(s_.home / "tmp") + " TZ=America/Sao_Paulo QT_QPA_PLATFORM=offscreen" +
+                       " http_proxy=" + postal_.Url() + " LD_PRELOAD=" + FIXED_CLOCK_LIBRARY +
+                       " VELNOR_FIXED_CLOCK=" + std::to_string(kFixedClock) + " " + SanitizerSettings() +
+                       "timeout 60 ";
+    if (traced) line += "strace " + std::string(test::kTraceOptions) + " -o " + Quoted(log) + " ";
+    line += command + " </dev/null >" + Quoted(out) + " 2>" + Quoted(err);
+    RunOutcome outcome;
+    outcome.status = Shell(line);
+    outcome.err = ReadBytes(err);
+    // The port a serving tool prints is its own each run.
+    outcome.out = std::regex_replace(ReadBytes(out), std::regex("port [0-9]+"), "port N");
+    if (traced) outcome.trace = test::ReadTrace(ReadBytes(log));
+    return outcome;
+  }
+
+  // The return file's bytes, never read through a link (the answer is then
+  // the link's text).
+  std::string Answer() const {
+    const fs::path file = s_.S() / "ret" / "recibo.txt";
+    if (fs::is_symlink(file)) return "link para " + fs::read_symlink(file).string();
+    return ReadBytes(file);
+  }
+
+  static std::string SanitizerSettings() {
+    std::string settings = "ASAN_OPTIONS=verify_asan_link_order=0";
+    if (const char* asan = std::getenv("ASAN_OPTIONS")) settings += std::string(":") + asan;
+    settings += " ";
+    for (const char* name : {"LSAN_OPTIONS", "UBSAN_OPTIONS"})
+      if (const char* value = std::getenv(name)) settings += std::string(name) + "='" + value + "' ";
+    return settings;
+  }
+
+  // The shared folders as they stand, kept in `copy` (owners and modes too).
+  void Snapshot(test::TempDir& copy) {
+    Shell("rm -rf " + Quoted(copy / "S") + " && cp -a " + Quoted(s_.S()) + " " + Quoted(copy / "S"));
+  }
+  void Restore(const test::TempDir& copy) {
+    Shell("rm -rf " + Quoted(s_.S()) + " && cp -a " + Quoted(copy / "S") + " " + Quoted(s_.S()));
+  }
+
+  std::string CommandOf(const TracedCase& c) const {
+    std::string command = c.command(s_);
+    for (std::size_t at; (at = command.find("{S}")) != std::string::npos;) command.replace(at, 3, s_.S().string());
+    return command;
+  }
+
+  void SetRootModes(mode_t mode) {
+    for (const char* root : kRoots) ::chmod((s_.S() / root).c_str(), mode);
+  }
+
+  // The names the runs touched in the shared folders, below their roots, each
+  // once; the program's own temporaries (made exclusively, by a name no one
+  // can guess) left out. A name is a folder when a run opened or made it as
+  // one, or one stands there after the first run.
+  std::vector<test::TracedName> SharedNames(std::initializer_list<const test::TracedRun*> runs) const {
+    std::vector<test::TracedName> names;
+    for (const test::TracedRun* run : runs)
+      for (const test::TracedName& name : run->names) {
+        if (!test::IsWithin(name.path, s_.S()) || name.path.string().find(".velnor-tmp-") != std::string::npos)
+          continue;
+        const fs::path below = name.path.lexically_relative(s_.S());
+        if (std::distance(below.begin(), below.end()) < 2) continue;  // a root, taken as named
+        auto same = std::find_if(names.begin(), names.end(), [&](const auto& n) { return n.path == name.path; });
+        if (same == names.end()) same = names.insert(names.end(), name);
+        same->folder = same->folder || name.folder || fs::is_directory(fs::symlink_status(after_ / "S" / below));
+      }
+    return names;
+  }
+
+  // Names outside the shared folders, the installation and the run's own
+  // folders whose folder another user may write: none may be touched.
+  std::vector<std::string> Escaped(const test::TracedRun& run) const {
+    std::vector<std::string> escaped;
+    for (const test::TracedName& name : run.names) {
+      if (test::IsWithin(name.path, s_.S()) || test::IsWithin(name.path, s_.program.path()) ||
+          test::IsWithin(name.path, s_.home.path()))
+        continue;
+      fs::path folder = name.path.parent_path();
+      std::error_code error;
+      while (!folder.empty() && folder != folder.root_path() && !fs::exists(folder, error)) folder = folder.parent_path();
+      struct stat info {};
+      if (::stat(folder.c_str(), &info) == 0 && (info.st_mode & S_IWOTH) && name.path != "/tmp" && name.path != "/dev/shm")
+        escaped.push_back(name.path.string());
+    }
+    for (const fs::path& mapped : run.mapped)
+      if (test::IsWithin(mapped, s_.S())) escaped.push_back("mapeado: " + mapped.string());
+    return escaped;
+  }
+
+  struct WatchedPath {
+    fs::path path;
+    std::uint32_t mask;
+    bool opening;  // the run may open it (to find it refused)
+  };
+  using Watched = std::vector<WatchedPath>;
+
+  // Plants `plant` at `name` (a folder when `folder`) in the clean set-up;
+  // what to watch while the run goes on, nullopt when no other user could
+  // plant there: its folder is the run's own.
+  std::optional<Watched> PlantAt(const fs::path& name, bool folder, Plant plant) {
+    fs::path parent = name.parent_path();
+    std::vector<fs::path> missing;
+    while (!fs::exists(fs::symlink_status(parent))) {
+      missing.insert(missing.begin(), parent);
+      parent = parent.parent_path();
+    }
+    if (!OthersMayWrite(parent)) return std::nullopt;
+    for (const fs::path& level : missing) {
+      fs::create_directory(level);
+      ::chown(level.c_str(), test::kNobody, test::kNobody);
+    }
+    const fs::path after = after_ / "S" / name.lexically_relative(s_.S());
+    const fs::path before = clean_ / "S" / name.lexically_relative(s_.S());
+    fs::remove_all(name);
+    // What the links point to, as it stands before each run.
+    fs::remove_all(s_.victims / "pasta-alvo");
+    fs::create_directory(s_.victims / "pasta-alvo");
+    WriteBytes(s_.victims / "alvo", "arquivo de quem roda o programa\n");
+    if (plant == Plant::kLink) {
+      const fs::path target = s_.victims / (folder ? "pasta-alvo" : "alvo");
+      fs::create_symlink(target, name);
+      ::lchown(name.c_str(), test::kNobody, test::kNobody);
+      return Watched{{target,
+                      IN_OPEN | IN_ACCESS | IN_MODIFY | IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_TO | IN_MOVED_FROM,
+                      false}};
+    }
+    if (folder) {
+      const fs::path source = fs::is_directory(before) ? before : after;
+      fs::create_directory(name);
+      if (fs::is_directory(source))
+        for (const auto& entry : fs::directory_iterator(source))
+          if (entry.is_regular_file()) fs::copy_file(entry.path(), name / entry.path().filename());
+      test::GiveToNobody(name);
+      Watched watched{{name, IN_ACCESS | IN_MODIFY | IN_CREATE | IN_DELETE | IN_MOVED_TO | IN_MOVED_FROM, true}};
+      for (const auto& entry : fs::directory_iterator(name))
+        watched.push_back({entry.path(), IN_OPEN | IN_ACCESS | IN_MODIFY, false});
+      return watched;
+    }
+    const fs::path source = fs::is_regular_file(before) ? before : after;
+    WriteBytes(name, fs::is_regular_file(source) ? ReadBytes(source) : "arquivo de outro usuário\n");
+    ::chown(name.c_str(), test::kNobody, test::kNobody);
+    ::chmod(name.c_str(), 0644);
+    return Watched{{name, IN_ACCESS | IN_MODIFY, true}};
+  }
+
+  std::string Describe(const RunOutcome& r) const {
+    return "exit " + std::to_string(r.status) + "\nstderr: " + r.err + "\nrecibo: " + text::AnsiToUtf8(r.answer);
+  }
+
+  test::TempDir clean_, after_;
+  Places s_;
+  std::unique_ptr<test::FakeAuthority> authority_;
+  std::unique_ptr<test::SmtpSink> sink_;
+  test::FakeHttpServer postal_;
+};
+
+// Whether stderr names in a refusal, between double quotes, the file or
+// folder `name` or a folder above it in the shared folders (planted there
+// with it).
+bool Told(const std::string& err, fs::path name, const fs::path& shared) {
+  const std::string text = text::AnsiToUtf8(err);
+  // The roots themselves are taken as named: never planted, never refused.
+  for (fs::path below = name.lexically_relative(shared); std::distance(below.begin(), below.end()) >= 2;
+       name = name.parent_path(), below = name.lexically_relative(shared)) {
+    const std::string end = name.filename().string() + "\"";
+    for (std::size_t at = text.find(end); at != std::string::npos; at = text.find(end, at + 1)) {
+      const std::size_t open = text.rfind('"', at == 0 ? 0 : at - 1);
+      if (open != std::string::npos && text.find('\n', open) > at) return true;
+    }
+  }
+  return false;
+}
+
+TEST_P(TracedFilesCliTest, NoFileOfAnotherHandIsReadOrWrittenThrough) {
+  const TracedCase& c = std::get<0>(GetParam());
+  const Plant plant = std::get<1>(GetParam());
+  const std::string command = CommandOf(c);
+  // The first run in folders of mode 1777, the next in 0777: each later run
+  // (the control, the attacked ones) meets what the first left at the
+  // authority.
+  SetRootModes(01777);
+  const RunOutcome first = Execute(command, true);
+  Snapshot(after_);
+  Restore(clean_);
+  SetRootModes(0777);
+  RunOutcome control = Execute(command, true);
+  control.answer = c.tool ? control.out : Answer();
+  EXPECT_NE(control.status, -1) << Describe(control);
+  EXPECT_NE(control.status, 124) << Describe(control);
+  EXPECT_EQ(Escaped(first.trace), std::vector<std::string>{});
+  EXPECT_EQ(Escaped(control.trace), std::vector<std::string>{});
+  const std::vector<test::TracedName> names = SharedNames({&first.trace, &control.trace});
+
+  const fs::path reportFolder = fs::path(VELNOR_BUILD_DIR) / "traced-files";
+  fs::create_directories(reportFolder);
+  const std::string caseName = CaseName(c, plant);
+  std::ofstream report(reportFolder / (caseName + ".txt"));
+  report << caseName << ": " << command.substr(command.rfind('/') + 1) << "\n  resposta: " << control.status << " "
+         << OneLine(control.answer) << "\n";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const test::TracedName& name = names[i];
+    // Each name meets each plant once, in folders of either mode: the other
+    // plant's case takes the other mode.
+    const mode_t mode = (i + (plant == Plant::kLink ? 1 : 0)) % 2 == 0 ? 01777 : 0777;
+    const std::string planted = std::string(plant == Plant::kLink ? "link"
+                                            : name.folder          ? "pasta de outro usuário"
+                                                                   : "arquivo de outro usuário") +
+                                (mode == 01777 ? ", 1777" : ", 0777");
+    const std::string shown = name.path.lexically_relative(s_.S()).string() + (name.folder ? "/" : "");
+    SCOPED_TRACE(shown + ": " + planted);
+    Restore(clean_);
+    SetRootModes(mode);
+    const std::optional<Watched> watched = PlantAt(name.path, name.folder, plant);
+    if (!watched) {
+      report << "  " << shown << " [" << planted << "]: numa pasta do próprio usuário, nada a plantar\n";
+      continue;
+    }
+    struct stat plantedInfo {};
+    ::lstat(name.path.c_str(), &plantedInfo);
+    const std::string plantedBytes = plant == Plant::kLink || name.folder ? "" : ReadBytes(name.path);
+    Watch watch;
+    for (const WatchedPath& w : *watched) watch.Add(w.path, w.mask, w.opening);
+    RunOutcome attacked = Execute(command, false);
+    const Watch::Noticed noticed = watch.Seen();
+    attacked.answer = c.tool ? attacked.out : Answer();
+    const bool opened = noticed.opened;
+    EXPECT_EQ(noticed.through, std::vector<std::string>{}) << Describe(attacked);
+    EXPECT_EQ(ReadBytes(s_.victims / "alvo"), "arquivo de quem roda o programa\n");
+    EXPECT_EQ(fs::directory_iterator(s_.victims / "pasta-alvo"), fs::directory_iterator());
+    // An inode the run freed may be taken again at once: its owner and change
+    // time tell it apart.
+    struct stat now {};
+    const bool stillPlanted = ::lstat(name.path.c_str(), &now) == 0 && now.st_ino == plantedInfo.st_ino &&
+                              now.st_dev == plantedInfo.st_dev && now.st_uid == plantedInfo.st_uid &&
+                              now.st_ctim.tv_sec == plantedInfo.st_ctim.tv_sec &&
+                              now.st_ctim.tv_nsec == plantedInfo.st_ctim.tv_nsec;
+    if (stillPlanted && plant == Plant::kOtherUsersFile && !name.folder) {
+      EXPECT_EQ(ReadBytes(name.path), plantedBytes);
+    }
+    const bool told = Told(attacked.err, name.path, s_.S());
+    EXPECT_TRUE(told || !opened || !stillPlanted) << "opened, left in place, no refusal told\n" << Describe(attacked);
+    // An operation that answers nothing in the return file leaves what another
+    // user put there: it is not the run's answer.
+    const bool answersNothing =
+        !c.tool && control.answer.empty() && name.path == s_.S() / "ret" / "recibo.txt" && stillPlanted;
+    const bool kept = (attacked.answer == control.answer || answersNothing) && attacked.status == control.status;
+    EXPECT_TRUE(told || kept) << "another answer, no refusal told\n"
+                              << Describe(attacked) << "\n--- control\n"
+                              << Describe(control);
+    EXPECT_NE(attacked.status, -1);
+    EXPECT_NE(attacked.status, 124);
+    report << "  " << shown << " [" << planted << "]: "
+           << (told            ? "recusado, dito no stderr e no log"
+               : !stillPlanted ? "substituído por um arquivo do programa"
+               : opened        ? "aberto e não lido"
+                               : "deixado como estava")
+           << (kept ? "; mesma resposta" : "; resposta " + std::to_string(attacked.status) + ": " + OneLine(attacked.answer))
+           << "\n";
+  }
+}
+
+std::vector<std::string> SendInput(const Places&) {
+  std::vector<std::string> lines;
+  const std::string bytes = ReadBytes(test::SourceDir() / "examples" / "envio-nfe.txt");
+  int seen = 0;
+  for (std::size_t start = 0; start < bytes.size();) {
+    std::size_t end = bytes.find('\n', start);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.starts_with("01")) ++seen;
+    if (seen != 2 || line.starts_with("99")) continue;
+    for (std::size_t at; (at = line.find("15/03/2024")) != std::string::npos;) line.replace(at, 10, "10/03/2026");
+    if (line.starts_with("01")) test::PlaceAt(line, 3, test::TestPki().cnpj);
+    if (line.starts_with("02")) test::PlaceAt(line, 532, "4S");  // PDF, and mailed
+    lines.push_back(line);
+  }
+  lines.push_back("99");
+  return lines;
+}
+
+std::string Velnor(const Places& s, const std::string& arguments) { return Quoted(s.program / "velnor") + " " + arguments; }
+
+std::vector<std::string> QueryInput(const Places& s) {
+  return {FixedWidthLine("13").At(3, s.key).At(47, "SP").At(49, test::TestPki().cnpj).At(64, "S4 S").At(238, "N")};
+}
+std::vector<std::string> LetterInput(const Places& s) {
+  return {FixedWidthLine("40").At(3, "SP").At(5, s.key).At(49, "1").At(51, "10/03/2026").At(189, test::TestPki().cnpj).At(203, "4"),
+          FixedWidthLine("41").At(3, "Endereço de entrega: Rua das Flores, 100"), "99"};
+}
+
+const TracedCase kCases[] = {
+    {"envio", [](const Places& s) { return Velnor(s, "entrada.txt 1"); }, SendInput},
+    {"consulta", [](const Places& s) { return Velnor(s, "entrada.txt 2"); }, QueryInput},
+    {"impressao", [](const Places& s) { return Velnor(s, "entrada.txt 3"); },
+     [](const Places& s) { return std::vector<std::string>{"14" + s.key + "4SN"}; },
+     {"[Danfe]", "Modelo 2=1"},
+     {{2, QueryInput}}},
+    {"configuracao", [](const Places& s) { return Velnor(s, "entrada.txt 4"); }, nullptr, {}, {}, false},
+    {"cancelamento", [](const Places& s) { return Velnor(s, "entrada.txt 5"); },
+     [](const Places& s) {
+       return std::vector<std::string>{FixedWidthLine("15").At(3, s.key).At(47, s.nProt).At(62, "SP")
+                                           .At(64, "Cancelamento por erro de digitação").At(448, test::TestPki().cnpj)};
+     }},
+    {"inutilizacao", [](const Places& s) { return Velnor(s, "entrada.txt 6"); },
+     [](const Places&) {
+       return std::vector<std::string>{FixedWidthLine("16").At(3, test::TestPki().cnpj).At(17, "26").At(19, "SP")
+                                           .At(21, "55").At(23, "1").At(26, "901").At(35, "902")
+                                           .At(44, "Numeração pulada por falha do sistema")};
+     }},
+    {"carta", [](const Places& s) { return Velnor(s, "entrada.txt 7"); }, LetterInput},
+    {"reimpressao_carta", [](const Places& s) { return Velnor(s, "entrada.txt 8"); },
+     [](const Places& s) { return std::vector<std::string>{"42" + s.key + "01S4"}; },
+     {},
+     {{7, LetterInput}}},
+    {"status", [](const Places& s) { return Velnor(s, "SP 9"); }, nullptr},
+    {"versao", [](const Places& s) { return Velnor(s, "entrada.txt 11"); },
+     [](const Places&) { return std::vector<std::string>{"01VERSAOVELNOR"}; }, {}, {}, false},
+    {"validade_certificado", [](const Places& s) { return Velnor(s, "entrada.txt 12"); },
+     [](const Places&) { return std::vector<std::string>{"01" + test::TestPki().cnpj}; }, {}, {}, false},
+    {"cep", [](const Places& s) { return Velnor(s, "entrada.txt 21"); },
+     [](const Places&) { return std::vector<std::string>{"01CEP01310100"}; }, {}, {}, false},
+    {"logradouro", [](const Places& s) { return Velnor(s, "entrada.txt 22"); },
+     [](const Places&) {
+       return std::vector<std::string>{"01LOGRADOUROSão Paulo", "02LOGRADOUROAvenida", "03LOGRADOUROPaulista",
+                                       "04LOGRADOUROSP"};
+     },
+     {}, {}, false},
+    {"documentos_recebidos", [](const Places& s) { return Velnor(s, "entrada.txt 30"); },
+     [](const Places&) { return std::vector<std::string>{FixedWidthLine("01").At(12, "SP").At(14, test::TestPki().cnpj)}; }},
+    {"manifestacao", [](const Places& s) { return Velnor(s, "entrada.txt 31"); },
+     [](const Places& s) {
+       return std::vector<std::string>{FixedWidthLine("42").At(3, test::TestPki().cnpj).At(17, s.key).At(61, "91")
+                                           .At(63, "0"), "99"};
+     }},
+};
+
+std::string Tool(const char* executable, const std::string& arguments) { return Quoted(executable) + " " + arguments; }
+
+// The tools, each on files of the shared folders.
+const TracedCase kTools[] = {
+    {.name = "txtdump",
+     .command = [](const Places&) { return Tool(TXTDUMP_EXECUTABLE, "entrada.txt"); },
+     .input = SendInput, .authority = false, .tool = true},
+    {.name = "txtdump_operacao",
+     .command = [](const Places&) { return Tool(TXTDUMP_EXECUTABLE, "--operacao 2 entrada.txt"); },
+     .input = QueryInput, .authority = false, .tool = true},
+    {.name = "danfepdf",
+     .command = [](const Places&) { return Tool(DANFEPDF_EXECUTABLE, "nota.xml saida.pdf retrato logo={S}/logos/logo.png"); },
+     .authority = false, .tool = true},
+    {.name = "testpki",
+     .command = [](const Places&) { return Tool(VELNOR_TESTPKI_EXECUTABLE, "pki"); },
+     .authority = false, .tool = true},
+    {.name = "enderecos",
+     .command = [](const Places&) { return Tool(VELNOR_ADDRESSES_EXECUTABLE, ""); },
+     .authority = false, .tool = true},
+    {.name = "enderecos_tabela",
+     .command = [](const Places&) { return Tool(VELNOR_ADDRESSES_EXECUTABLE, "--tabela tabela.ini"); },
+     .authority = false, .tool = true},
+    {.name = "runpaths",
+     .command = [](const Places&) { return Tool(VELNOR_RUNPATHS_EXECUTABLE, "programa"); },
+     .authority = false, .tool = true},
+    {.name = "testtoken",
+     .command = [](const Places&) {
+       return Tool(VELNOR_TESTTOKEN_EXECUTABLE, "token {S}/certs/chave.pem {S}/certs/certificado.pem");
+     },
+     .authority = false, .tool = true},
+    {.name = "autoridade_falsa",
+     .command = [](const Places&) {
+       return Tool(FAKE_AUTHORITY_TOOL, "--cert {S}/certs/servidor.pem --key {S}/certs/servidor-chave.pem --ca "
+                                        "{S}/certs/raiz.pem --ini NFeServicos-teste.ini --control-stdin");
+     },
+     .authority = false, .tool = true},
+    {.name = "smtp_sink",
+     .command = [](const Places&) {
+       return Tool(SMTP_SINK_TOOL, "--cert {S}/certs/servidor.pem --key {S}/certs/servidor-chave.pem --record sessoes");
+     },
+     .authority = false, .tool = true},
+};
+
+void PrintTo(const TracedCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(Plant plant, std::ostream* out) { *out << (plant == Plant::kLink ? "link" : "alheio"); }
+
+std::string ParamName(const ::testing::TestParamInfo<std::tuple<TracedCase, Plant>>& info) {
+  return CaseName(std::get<0>(info.param), std::get<1>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, TracedFilesCliTest,
+                         ::testing::Combine(::testing::ValuesIn(kCases),
+                                            ::testing::Values(Plant::kOtherUsersFile, Plant::kLink)),
+                         ParamName);
+INSTANTIATE_TEST_SUITE_P(Tools, TracedFilesCliTest,
+                         ::testing::Combine(::testing::ValuesIn(kTools),
+                                            ::testing::Values(Plant::kOtherUsersFile, Plant::kLink)),
+                         ParamName);
+
+}  // namespace
+}  // namespace velnor
