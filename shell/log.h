@@ -16,8 +16,6 @@ struct InputRecord;
 
 inline constexpr std::string_view kLogFileName = "LOG_VELNOR.TXT";
 
-// The log switch is the run's (RunContext::LogEnabled).
-
 // An operation's input text (Windows-1252, as the operations read it) as the log
 // copies it: the secret fields of its records (the NFC-e security code) written
 // as asterisks, one for each character that is not a blank, in every line that
