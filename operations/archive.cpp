@@ -44,14 +44,11 @@ std::filesystem::path ArchiveFolder() {
   std::filesystem::path folder = ArchiveFolderPath(fallback);
   if (!fallback) return folder;
   CreateFolder(folder);
-  // A backup of the configured folder misses what goes here: said once a run.
+  // A backup of the configured folder misses what goes here: said once a run
+  // (the run tells each warning once).
   const std::string configured = ReadString(OpenSettingsFile(), kKeyXmlNotas);
-  static std::string told;
-  if (!configured.empty() && std::filesystem::path(configured + "/").lexically_normal() != folder &&
-      configured != told) {
-    told = configured;
+  if (!configured.empty() && std::filesystem::path(configured + "/").lexically_normal() != folder)
     LogWarning("Pasta Xml_Notas não encontrada: " + configured + "; documentos arquivados em " + folder.string());
-  }
   return folder;
 }
 

@@ -62,7 +62,7 @@ void CancelDocument(RunContext& run, TxtReader& txt, NfeEngine& engine, const Se
     const std::string justification = ReadField(line, kCancelRecord["Justification"]);
     run.mCNPJEmit = ReadField(line, kCancelRecord["IssuerCnpj"]);
     if (IsWholeAccessKey(key)) PrepareCertificateInBackground(screen);
-    AppendToJournal("Transmissão Iniciada...");
+    AppendToJournal(run, "Transmissão Iniciada...");
 
     ConfiguraKESP(run, engine, screen, choices.mTpEmiss);
     RequireWholeAccessKey(key);
@@ -87,8 +87,8 @@ void CancelDocument(RunContext& run, TxtReader& txt, NfeEngine& engine, const Se
       const std::string outcome = std::to_string(answer.cStat) + " - " + AnswerText(answer.xMotivo);
       ShowErrorBoxIfEnabled("Erro na chamada do WS (cancelamento)...\r\r" + outcome);
       RewriteReturnFile(run, outcome);
-      AppendToJournal(outcome);
-      AppendToJournal("Transmissão Finalizada");
+      AppendToJournal(run, outcome);
+      AppendToJournal(run, "Transmissão Finalizada");
       EndOperation(run);
       return;
     }
@@ -99,24 +99,24 @@ void CancelDocument(RunContext& run, TxtReader& txt, NfeEngine& engine, const Se
     run.Arquivo = eventFile;
     // A second cancellation keeps the document filed first.
     const std::string notFiled =
-        FileRegisteredEvent(answer, xmlFolder, source, ArchiveShelf::Can, ProcCanFileName(key));
+        FileRegisteredEvent(run, answer, xmlFolder, source, ArchiveShelf::Can, ProcCanFileName(key));
     const std::string batchText = std::to_string(batch);
     DeleteWorkingFiles(xmlFolder,
                        {key + "11011101-procEventoNFe.xml", batchText + "-eve.xml", batchText + "-ped-evento.xml"});
     if (ShowsErrorBoxes()) TfrmMensagem::ShowFor(kCancelled);
     if (!notFiled.empty()) ReportAfterAnswer(run, notFiled);
-    AppendToJournal(kCancelled);
-    AppendToJournal("Transmissão Finalizada");
+    AppendToJournal(run, kCancelled);
+    AppendToJournal(run, "Transmissão Finalizada");
     EndOperation(run);
   } catch (const std::exception& e) {
     // No earlier outcome may stand once the record was read; a cancellation
     // answered stays so whatever fails after.
     if (!answered) RewriteReturnFile(run, e.what());
-    AppendToJournal(e.what());
-    AppendToJournal("Transmissão Finalizada");
+    AppendToJournal(run, e.what());
+    AppendToJournal(run, "Transmissão Finalizada");
     run.GravaLog(std::string("Erro Cancelamento: ") + e.what());
     ShowUnexpectedError(e.what());
-    Application().Terminate();
+    run.Application().Terminate();
   }
 }
 

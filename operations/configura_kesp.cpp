@@ -176,7 +176,7 @@ void ConfiguraKESP(RunContext& run, NfeEngine& engine, const SettingsScreenField
         const std::string line = std::string(kCertificateErrorPrefix) + e.what();
         ShowErrorBoxIfEnabled(line);
         AppendToReturnFile(run, line + "\r\n");
-        Application().Terminate();
+        run.Application().Terminate();
         return;
       }
     } else if (const auto chosen = ConfiguredCertificate(ini, run.mCNPJEmit, screen)) {

@@ -130,27 +130,23 @@ class VersionChanged {
   std::string version_;
 };
 
-// Another time zone for the scope, in the engine's settings and in the
-// writer's setting that they are copied to.
+// Another time zone for the scope, in the engine's settings, which the writer
+// is given.
 class ZoneChanged {
  public:
   explicit ZoneChanged(TTimeZoneConf& configured) : configured_(configured) {
     configuredBefore_.Assign(configured);
-    writingBefore_.Assign(GetTimeZoneConf());
     const std::string offset = AnotherOffset(configured);
     configured.SetModoDeteccao(tzManual);
     configured.SetTimeZoneStr(offset);
   }
-  ~ZoneChanged() {
-    configured_.Assign(configuredBefore_);
-    GetTimeZoneConf().Assign(writingBefore_);
-  }
+  ~ZoneChanged() { configured_.Assign(configuredBefore_); }
   ZoneChanged(const ZoneChanged&) = delete;
   ZoneChanged& operator=(const ZoneChanged&) = delete;
 
  private:
   TTimeZoneConf& configured_;
-  TTimeZoneConf configuredBefore_, writingBefore_;
+  TTimeZoneConf configuredBefore_;
 };
 
 // The note written again, and taken out of the collection.

@@ -89,7 +89,7 @@ class KespAuthority : public ReceivedDocumentsAuthority {
     evento.tpEvento = teManifDestCiencia;
     // An answer lost or without the event's own registration: the note's query tells.
     const TRetInfEvento result = RegistrationOfSentManifestations(run_, engine_, [this] { nfe_.EnviarEvento(1); });
-    if (const std::string notSaved = RegisteredEventNotSaved(result); !notSaved.empty()) LogWarning(notSaved);
+    if (const std::string notSaved = RegisteredEventNotSaved(run_, result); !notSaved.empty()) LogWarning(notSaved);
     return {result.cStat, result.xMotivo};
   }
 

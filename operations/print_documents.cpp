@@ -69,7 +69,7 @@ void PrintDocuments(RunContext& run, TxtReader& txt, NoteChoices& choices, Print
         }
       } else {
         // The print says so in the return file and goes on with the next record.
-        Application().RaiseExitStatus(kExitInputRefused);
+        run.Application().RaiseExitStatus(kExitInputRefused);
         ReportMissingNote(run, stored.refusal);
       }
       // The end of the file reads as an empty line.
@@ -78,7 +78,7 @@ void PrintDocuments(RunContext& run, TxtReader& txt, NoteChoices& choices, Print
   } catch (const std::exception& e) {
     ReportPrintFailure(run, e.what());
   }
-  Application().Terminate();
+  run.Application().Terminate();
 }
 
 }  // namespace velnor

@@ -38,7 +38,7 @@ void ReportMissingNote(RunContext& run, std::string_view why) {
 
 void ReportPrintFailure(RunContext& run, std::string_view message) {
   // The run failed, as a failed start-up does: the caller sees it in the status too.
-  Application().RaiseExitStatus(1);
+  run.Application().RaiseExitStatus(1);
   ShowUnexpectedError(message);
   RewriteReturnFile(run, "Retorno: " + std::string(message));
   run.GravaLog(run.ReturnFilePath(), run.ReturnFilePath());

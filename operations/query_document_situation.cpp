@@ -153,7 +153,7 @@ void QueryDocumentSituation(RunContext& run, TxtReader& txt, NfeEngine& engine, 
   // An authorised note is printed, and its pages made for the e-mail.
   if (choices.mImprimir || (MailEnabled() && choices.mEnviaEmail)) PreparePrintingInBackground(true);
 
-  AppendToJournal("Transmissão Iniciada...");
+  AppendToJournal(run, "Transmissão Iniciada...");
   const std::string xmlFolder = WorkingXmlFolder();
   if (IsWholeAccessKey(key)) RestoreWorkingCopy(run, key, xmlFolder, RunNoteSignerTrust(KespNFe1.SSL()));
 
@@ -215,10 +215,10 @@ void QueryDocumentSituation(RunContext& run, TxtReader& txt, NfeEngine& engine, 
     } catch (const std::exception& e) {
       throw AnswerNotWritten(e.what());
     }
-    AppendToJournal(xMotivo);
+    AppendToJournal(run, xMotivo);
 
     if (!filingError.empty()) {
-      Application().RaiseExitStatus(kExitNoteNotFiled);
+      run.Application().RaiseExitStatus(kExitNoteNotFiled);
       ReportAfterAnswer(run, filingError);
     } else if (kAuthorisedUse.Holds(cStat)) {
       const StoredDocument stored = ReadFiledNote(key);
@@ -243,10 +243,10 @@ void QueryDocumentSituation(RunContext& run, TxtReader& txt, NfeEngine& engine, 
   } catch (const AnswerNotWritten& e) {
     std::cerr << e.what() << '\n' << std::flush;
     ShowUnexpectedError(e.what());
-    AppendToJournal(e.what());
+    AppendToJournal(run, e.what());
   } catch (const std::exception& e) {
     // An answer lost or unreadable leaves the note's situation unknown.
-    if (dynamic_cast<const EAnswerLost*>(&e) != nullptr) Application().RaiseExitStatus(kExitSituationUnknown);
+    if (dynamic_cast<const EAnswerLost*>(&e) != nullptr) run.Application().RaiseExitStatus(kExitSituationUnknown);
     std::string told = AnswerText(e.what());
     if (dynamic_cast<const EUnreadableAnswer*>(&e) != nullptr && !told.ends_with(kUnreadableAnswerAdvice))
       told += kUnreadableAnswerAdvice;
@@ -257,7 +257,7 @@ void QueryDocumentSituation(RunContext& run, TxtReader& txt, NfeEngine& engine, 
     }
     ShowErrorBoxIfEnabled(std::string(kCommunicationError) + "\n" + e.what());
   }
-  AppendToJournal("Transmissão Finalizada");
+  AppendToJournal(run, "Transmissão Finalizada");
   EndOperation(run);
 }
 

@@ -70,7 +70,7 @@ void SendRecipientManifestations(RunContext& run, NfeEngine& engine, const Setti
              "\r\n" + AnswerText(reply.xMotivo);
     // The component keeps each registered event's document; one it could not keep is told.
     for (const TInfEventoCollectionItem* item : eventos.Evento)
-      if (const std::string notSaved = RegisteredEventNotSaved(item->RetInfEvento); !notSaved.empty())
+      if (const std::string notSaved = RegisteredEventNotSaved(run, item->RetInfEvento); !notSaved.empty())
         ReportAfterAnswer(run, notSaved);
   } catch (const std::exception& e) {
     answer = std::string("Erro: ") + e.what();

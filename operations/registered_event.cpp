@@ -71,8 +71,8 @@ std::string RegistrationFault(const TRetEventoNFe& read, const std::string& key,
 }
 
 // "<event> registrado, mas não arquivado: <why>", the run's exit status raised.
-std::string NotFiledText(const TRetInfEvento& registration, const std::string& why) {
-  Application().RaiseExitStatus(kExitNoteNotFiled);
+std::string NotFiledText(const RunContext& run, const TRetInfEvento& registration, const std::string& why) {
+  run.Application().RaiseExitStatus(kExitNoteNotFiled);
   return EventName(KeepDigitsOnly(registration.chNFe), registration.tpEvento, registration.nSeqEvento) +
          " registrado, mas não arquivado: " + text::Trim(SingleLine(why));
 }
@@ -111,7 +111,7 @@ std::optional<TRetInfEvento> RecoverRegisteredEvent(const RunContext& run, NfeEn
     why = e.what();
   }
   if (!registration) {
-    Application().RaiseExitStatus(kExitSituationUnknown);
+    run.Application().RaiseExitStatus(kExitSituationUnknown);
     why = text::Trim(SingleLine(why));
     run.GravaLog(EventName(key, type, sequence) +
                   (lost ? " sem resposta da SEFAZ e não encontrado pela consulta da nota (" + why +
@@ -136,13 +136,14 @@ std::optional<TRetInfEvento> RecoverRegisteredEvent(const RunContext& run, NfeEn
             : " já registrado na SEFAZ (" + std::to_string(kDuplicateEvent) + ")") +
       ": recuperado pela consulta da nota, protocolo " + registration->nProt;
   run.GravaLog(recovered);
-  if (journal) AppendToJournal(recovered);
+  if (journal) AppendToJournal(run, recovered);
   DeleteWorkingFiles(WorkingXmlFolder(), {key + "-ped-sit.xml", key + "-sit.xml"});
   return registration;
 }
 
-std::string FileRegisteredEvent(const TRetInfEvento& registration, const std::string& xmlFolder,
-                                const std::filesystem::path& source, ArchiveShelf shelf, const std::string& fileName) {
+std::string FileRegisteredEvent(const RunContext& run, const TRetInfEvento& registration,
+                                const std::string& xmlFolder, const std::filesystem::path& source,
+                                ArchiveShelf shelf, const std::string& fileName) {
   const std::string key = KeepDigitsOnly(registration.chNFe);
   const StoredDocument document = ReadWorkingDocument(xmlFolder, source);
   // An answer the component keeps no document of is filed only when one is there.
@@ -158,12 +159,12 @@ std::string FileRegisteredEvent(const TRetInfEvento& registration, const std::st
                                   : StoredDocument{document.path, XmlFileBytes(registration.XML), ""};
   const std::string why = FileDocument(held, shelf, MonthFolderOfKey(key), fileName, EarlierFiled::kKept);
   if (why.empty()) return "";
-  return NotFiledText(registration, why);
+  return NotFiledText(run, registration, why);
 }
 
-std::string RegisteredEventNotSaved(const TRetInfEvento& registration) {
+std::string RegisteredEventNotSaved(const RunContext& run, const TRetInfEvento& registration) {
   if (!kRegisteredEvent.Holds(registration.cStat) || registration.FalhaAoGravar.empty()) return "";
-  return NotFiledText(registration, registration.FalhaAoGravar);
+  return NotFiledText(run, registration, registration.FalhaAoGravar);
 }
 
 const TRetInfEvento& OwnRegistration(TKespNFe& nfe, int index) {
@@ -266,7 +267,7 @@ TRetInfEvento RegistrationOfSentManifestations(const RunContext& run, NfeEngine&
     } catch (const EAnswerLost&) {
       // The recovery said why in the log and the exit status.
     } catch (const std::exception& e) {
-      Application().RaiseExitStatus(kExitSituationUnknown);
+      run.Application().RaiseExitStatus(kExitSituationUnknown);
       run.GravaLog(e.what());
     }
   }

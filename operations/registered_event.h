@@ -66,13 +66,14 @@ TRetInfEvento RegistrationOfSentManifestations(const RunContext& run, NfeEngine&
 // filed (its document not saved, or not read or filed) makes the run's exit status kExitNoteNotFiled, and its text is
 // returned for the caller to tell after the answer (ReportAfterAnswer):
 // "<event> registrado, mas não arquivado: <reason>". Empty when filed.
-std::string FileRegisteredEvent(const TRetInfEvento& registration, const std::string& xmlFolder,
-                                const std::filesystem::path& source, ArchiveShelf shelf, const std::string& fileName);
+std::string FileRegisteredEvent(const RunContext& run, const TRetInfEvento& registration,
+                                const std::string& xmlFolder, const std::filesystem::path& source,
+                                ArchiveShelf shelf, const std::string& fileName);
 
 // For an event whose document the component keeps alone (a manifestation): as
 // FileRegisteredEvent, the text when the authority registered it and its
 // document was not saved (FalhaAoGravar), the exit status then raised; empty
 // otherwise.
-std::string RegisteredEventNotSaved(const TRetInfEvento& registration);
+std::string RegisteredEventNotSaved(const RunContext& run, const TRetInfEvento& registration);
 
 }  // namespace velnor

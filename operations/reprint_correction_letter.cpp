@@ -71,7 +71,7 @@ void ReprintCorrectionLetter(RunContext& run, TxtReader& txt, NoteChoices& choic
   } catch (const std::exception& e) {
     ReportPrintFailure(run, e.what());
   }
-  Application().Terminate();
+  run.Application().Terminate();
 }
 
 }  // namespace velnor

@@ -140,7 +140,7 @@ void SendCorrectionLetter(RunContext& run, TxtReader& txt, NfeEngine& engine, co
   RewriteReturnFile(run, lines5);
   run.Arquivo = eventFile;
   // A letter filed before under the same name stays.
-  const std::string notFiled = FileRegisteredEvent(answer, xmlFolder, source, ArchiveShelf::CCe,
+  const std::string notFiled = FileRegisteredEvent(run, answer, xmlFolder, source, ArchiveShelf::CCe,
                                                    ProcCCeFileName(key, std::to_string(sequence)));
   if (!notFiled.empty()) ReportAfterAnswer(run, notFiled);
   // A letter not filed is not printed either: the report above says why. The

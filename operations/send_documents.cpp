@@ -71,11 +71,11 @@ void SendDocuments(RunContext& run, TxtReader& txt, NfeEngine& engine, const Set
   } catch (const std::exception& e) {
     // The caller finds the reason in a fresh return file, not an old run's result.
     const std::string line = std::string(kOpenErrorPrefix) + e.what();
-    Application().RaiseExitStatus(kExitInputRefused);
+    run.Application().RaiseExitStatus(kExitInputRefused);
     prepareReturnFile();
     answer(line);
     run.GravaLog(line);
-    Application().Terminate();
+    run.Application().Terminate();
     return;
   }
   prepareReturnFile();
@@ -86,17 +86,17 @@ void SendDocuments(RunContext& run, TxtReader& txt, NfeEngine& engine, const Set
     txt.ReadSendFileNotes();
   } catch (const std::exception& e) {
     const std::string line = std::string(kErrorPrefix) + e.what();
-    Application().RaiseExitStatus(kExitInputRefused);
+    run.Application().RaiseExitStatus(kExitInputRefused);
     ShowError(line);
     answer(line);
     run.GravaLog(run.ReturnFilePath(), run.ReturnFilePath());
-    Application().Terminate();
+    run.Application().Terminate();
     return;
   }
   // What the reading left out is told before the notes go; the notes read are
   // sent and answered all the same, and the run ends with 1.
   for (const std::string& fault : SendFileFaults(txt, run.Arquivo)) {
-    Application().RaiseExitStatus(kExitInputRefused);
+    run.Application().RaiseExitStatus(kExitInputRefused);
     LogWarning(fault);
   }
   if (StagedPagesWillBeLaidOut(tables.TbNotas)) PreparePrintingInBackground(true);

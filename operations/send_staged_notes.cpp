@@ -147,7 +147,7 @@ class StagedNotesSend {
 
   void Run() {
     try {
-      AppendToJournal("Transmissão Iniciada...");
+      AppendToJournal(run, "Transmissão Iniciada...");
       const std::vector<std::int32_t> order = NotesInOrder();
       run.mNumNotas = static_cast<int>(order.size());
       for (std::size_t i = 0; i < order.size(); ++i) {
@@ -156,7 +156,7 @@ class StagedNotesSend {
         if (!result) {
           // With one note, or the last one, the run ends at its failure.
           if (run.mNumNotas < 2 || i + 1 == order.size()) {
-            Application().Terminate();
+            run.Application().Terminate();
             return;
           }
         } else {
@@ -164,8 +164,8 @@ class StagedNotesSend {
         }
         KespNFe1.NotasFiscais().Clear();
       }
-      AppendToJournal(order.empty() ? NoNoteInSendFile(run.Arquivo) : last.status + " - " + last.reason);
-      AppendToJournal("Transmissão Finalizada");
+      AppendToJournal(run, order.empty() ? NoNoteInSendFile(run.Arquivo) : last.status + " - " + last.reason);
+      AppendToJournal(run, "Transmissão Finalizada");
       EndOperation(run);
     } catch (const AnswerNotWritten& e) {
       StopWithoutAnswer(e.what());
@@ -274,7 +274,7 @@ class StagedNotesSend {
       std::string why;
       if (std::optional<NoteResult> earlier = EarlierResult(why)) return earlier;
       // The authority holds the note, perhaps authorised: no refusal.
-      Application().RaiseExitStatus(kExitSituationUnknown);
+      run.Application().RaiseExitStatus(kExitSituationUnknown);
       ReportFailure(UnsettledDuplicateText(e.what(), why), synchronous);
     }
     return std::nullopt;
@@ -419,7 +419,7 @@ class StagedNotesSend {
       ReportFailure(lost, synchronous, 0);
       return std::nullopt;
     }
-    Application().RaiseExitStatus(kExitSituationUnknown);
+    run.Application().RaiseExitStatus(kExitSituationUnknown);
     run.GravaLog(told + " e a consulta da nota falhou: " + why + "; a SEFAZ pode ter recebido a nota.");
     // The batch's own status stands for an answer that came; none, 0, for one lost.
     ReportFailure(WithoutClosingPeriods(lost) + std::string(kMayHoldNote), synchronous,
@@ -479,8 +479,8 @@ class StagedNotesSend {
       failureLine = nNF + "->" + std::to_string(cStat) + "-" + error;
     }
     WriteLines(std::string(kFailureKeyPrefix) + failureKey + "]", failureLine);
-    AppendToJournal(error);
-    AppendToJournal("Transmissão Finalizada");
+    AppendToJournal(run, error);
+    AppendToJournal(run, "Transmissão Finalizada");
     run.GravaLog(run.ReturnFilePath(), run.ReturnFilePath());
     last = NoteResult{failureKey, SingleLine(failureLine), "", "", "", false};
   }
@@ -537,13 +537,13 @@ class StagedNotesSend {
     last = result;
     alreadyArchived = false;
     if (!result.changed.empty()) {
-      Application().RaiseExitStatus(kExitChangedNoteNotSent);
+      run.Application().RaiseExitStatus(kExitChangedNoteNotSent);
       run.GravaLog(result.changed);
       std::cerr << result.changed << '\n' << std::flush;
     }
     if (!result.Authorised() && filingError.empty()) return;
     if (!filingError.empty()) {
-      Application().RaiseExitStatus(kExitNoteNotFiled);
+      run.Application().RaiseExitStatus(kExitNoteNotFiled);
       ReportAfterAnswer(run, filingError);
       return;
     }
@@ -589,17 +589,17 @@ class StagedNotesSend {
   void StopWithoutAnswer(const std::string& error) {
     std::cerr << error << '\n' << std::flush;
     ShowUnexpectedError(error);
-    AppendToJournal(error);
-    AppendToJournal("Transmissão Finalizada");
+    AppendToJournal(run, error);
+    AppendToJournal(run, "Transmissão Finalizada");
     run.GravaLog(error);
-    Application().Terminate();
+    run.Application().Terminate();
   }
 
   // Outside the guarded block: the box whatever the settings say, then the
   // status and reason of the exchange, or with none status 0 and the error.
   void ReportOuterFailure(const std::string& error) {
     // The notes after this one are not sent.
-    Application().RaiseExitStatus(kExitUnexpectedError);
+    run.Application().RaiseExitStatus(kExitUnexpectedError);
     ShowUnexpectedError(error);
     std::string status = "0", reason = error;
     if (exchanged) {

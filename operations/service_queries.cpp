@@ -66,7 +66,7 @@ void QueryServiceStatus(RunContext& run, NfeEngine& engine, const SettingsScreen
     // The request went out and no answer that tells a status came (none, cut,
     // late, a server's error, too large, unreadable): not one to be taken for
     // "in operation" or not.
-    Application().RaiseExitStatus(kExitSituationUnknown);
+    run.Application().RaiseExitStatus(kExitSituationUnknown);
     answer = std::string("999 - ") + e.what();
   } catch (const std::exception& e) {
     answer = std::string("999 - ") + e.what();

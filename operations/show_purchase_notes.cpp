@@ -6,6 +6,7 @@
 
 #include "operations/frm_consulta_nota_compra.h"
 #include "shell/application.h"
+#include "shell/run_context.h"
 #include "shell/screens.h"
 
 namespace velnor {
@@ -18,7 +19,7 @@ void ShowPurchaseNotesForm(RunContext& run, NfeEngine& engine, const SettingsScr
   } catch (const std::exception& e) {
     ShowError(e.what());
   }
-  Application().Terminate();
+  run.Application().Terminate();
 }
 
 }  // namespace velnor

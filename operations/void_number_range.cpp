@@ -120,7 +120,7 @@ std::string TellIfVoidedBefore(const RunContext& run, const TinutNFe& range, Tpc
   std::filesystem::path filed;
   if (FiledVoidingAnswer(range, environment, filed)) return "";
   const std::string stem = range.ID.substr(std::min<std::size_t>(2, range.ID.size()));
-  Application().RaiseExitStatus(kExitSituationUnknown);
+  run.Application().RaiseExitStatus(kExitSituationUnknown);
   run.GravaLog("Inutilização " + stem +
                 (answerLost ? " sem resposta da SEFAZ: a faixa pode já estar inutilizada."
                             : " recusada com " + std::to_string(kAlreadyVoided) +
@@ -158,7 +158,7 @@ void VoidNumberRange(RunContext& run, TxtReader& txt, NfeEngine& engine, const S
     last = ReadField(line, kVoidingRecord["LastNumber"]);
     justification = ReadField(line, kVoidingRecord["Justification"]);
     PrepareCertificateInBackground(screen);
-    AppendToJournal("Transmissão Iniciada...");
+    AppendToJournal(run, "Transmissão Iniciada...");
     ConfiguraKESP(run, engine, screen, choices.mTpEmiss);
   } catch (const std::exception& e) {
     AnswerUnexpectedError(run, e.what());
@@ -188,8 +188,8 @@ void VoidNumberRange(RunContext& run, TxtReader& txt, NfeEngine& engine, const S
       std::string answer = e.what();
       if (lost || voiding.cStat() == kAlreadyVoided) answer += TellIfVoidedBefore(run, range, environment, lost);
       RewriteReturnFile(run, answer);
-      AppendToJournal(answer);
-      AppendToJournal("Transmissão Finalizada");
+      AppendToJournal(run, answer);
+      AppendToJournal(run, "Transmissão Finalizada");
       EndOperation(run);
       return;
     }
@@ -198,8 +198,8 @@ void VoidNumberRange(RunContext& run, TxtReader& txt, NfeEngine& engine, const S
       RewriteReturnFile(run, *filedAnswer);
       answered = true;
       if (ShowsErrorBoxes()) TfrmMensagem::ShowFor(*filedAnswer);
-      AppendToJournal(*filedAnswer);
-      AppendToJournal("Transmissão Finalizada");
+      AppendToJournal(run, *filedAnswer);
+      AppendToJournal(run, "Transmissão Finalizada");
       EndOperation(run);
       return;
     }
@@ -223,26 +223,26 @@ void VoidNumberRange(RunContext& run, TxtReader& txt, NfeEngine& engine, const S
     if (const std::string why =
             FileDocument(held, ArchiveShelf::Inu, FormatDateTime("yyyymm", voiding.dhRecbto()), fileName);
         !why.empty()) {
-      Application().RaiseExitStatus(kExitNoteNotFiled);
+      run.Application().RaiseExitStatus(kExitNoteNotFiled);
       ReportAfterAnswer(run, voided + ", mas não arquivada: " + text::Trim(SingleLine(why)));
     }
     voidedNotFiled.clear();
     DeleteWorkingFiles(xmlFolder, {stem + "-inu.xml", stem + "-ped-inu.xml", stem + "-ProcInutNFe.xml"});
     if (ShowsErrorBoxes()) TfrmMensagem::ShowFor(outcome);
-    AppendToJournal(outcome);
-    AppendToJournal("Transmissão Finalizada");
+    AppendToJournal(run, outcome);
+    AppendToJournal(run, "Transmissão Finalizada");
     EndOperation(run);
   } catch (const std::exception& e) {
     // Once the range is reported voided, a later failure must not undo that.
     const std::string text = std::string(kCommunicationError) + "\r\n" + e.what();
     // A voiding answered and not filed: its protocol is told before anything else.
     if (!voidedNotFiled.empty()) {
-      Application().RaiseExitStatus(kExitNoteNotFiled);
+      run.Application().RaiseExitStatus(kExitNoteNotFiled);
       ReportAfterAnswer(run, voidedNotFiled + ", mas não arquivada: " + text::Trim(SingleLine(e.what())));
     }
     if (!answered) RewriteReturnFile(run, text);
     run.GravaLog(text);
-    Application().Terminate();
+    run.Application().Terminate();
   }
 }
 

@@ -6,11 +6,6 @@
 
 namespace velnor {
 
-TApplication& Application() {
-  static TApplication application;
-  return application;
-}
-
 namespace {
 
 void ShowWithOk(std::string_view text, MessageKind kind) {

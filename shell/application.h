@@ -1,6 +1,8 @@
 #pragma once
 
 // The process as the operations see it: its title and the request to end the run.
+// The application object is a face over the run's value: each run has its own
+// (RunContext::Application()), so nothing of one run reaches the next.
 
 #include <set>
 #include <string>
@@ -27,17 +29,13 @@ inline constexpr int kExitSituationUnknown = 1;
 inline constexpr int kExitChangedNoteNotSent = 1;
 inline constexpr int kExitNoAnswer = 2;
 
+// The end of one run: the request to terminate, the exit status and what was
+// told. Held by the run's context; a new run starts with a new one.
 class TApplication {
  public:
   // Asks the run to end once the running operation returns.
   void Terminate() { terminated_ = true; }
   bool Terminated() const { return terminated_; }
-  // Forgets a request (each run, and each test, starts afresh).
-  void Reset() {
-    terminated_ = false;
-    exitStatus_ = 0;
-    told_.clear();
-  }
   // The process's exit status: the most serious one asked for during the run.
   void RaiseExitStatus(int status) {
     if (status > exitStatus_) exitStatus_ = status;
@@ -51,8 +49,6 @@ class TApplication {
   int exitStatus_ = 0;
   std::set<std::string> told_;
 };
-
-TApplication& Application();
 
 // An information message with an OK button, captioned with the application title.
 void ShowInformation(std::string_view text);

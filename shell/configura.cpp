@@ -93,7 +93,7 @@ void SettingsScreenController::Configura() {
       ItemInRange(config.Configuracoes.TagsRejeicao938, kTagsRejeicao938Items.size());
   s.EdArquivoPFX = d.Arquivo_PFX;
   s.EdSenhaArquivoPFX = d.Senha_Arq_PFX;
-  SetLogEnabled(config.Configuracoes.Gravar_Log);
+  run_.SetLogEnabled(config.Configuracoes.Gravar_Log);
   s.RadioGroupLog = config.Configuracoes.Gravar_Log ? 0 : 1;
   s.CheckBoxSincronoNFe = w.Modo_Sincrono_NF_e;
   s.CheckBoxSincronoNFCe = w.Modo_Sincrono_NFC_e;

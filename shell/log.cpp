@@ -18,27 +18,15 @@
 namespace velnor {
 namespace {
 
-bool& LogSwitch() {
-  static bool enabled = false;
-  return enabled;
-}
-
-// Whether a failure to write the log was told since the switch was turned on.
-bool& WriteFailureTold() {
-  static bool told = false;
-  return told;
-}
-
 // The log is best effort: a failure to write it is told once on stderr, the
 // operation goes on and the run ends with exit status 1. A call's lines are
 // written whole or not at all.
-void AppendToLog(const std::string& path, std::string_view bytes) {
+void AppendToLog(const RunContext& run, const std::string& path, std::string_view bytes) {
   try {
     AppendWholeLines(path, bytes, true, 0600);
   } catch (const std::exception& e) {
-    Application().RaiseExitStatus(kExitRecordNotWritten);
-    if (WriteFailureTold()) return;
-    WriteFailureTold() = true;
+    run.Application().RaiseExitStatus(kExitRecordNotWritten);
+    if (!run.FirstLogFailure()) return;
     std::cerr << "O log não pôde ser gravado: " << e.what() << '\n' << std::flush;
   }
 }
@@ -75,12 +63,6 @@ std::string MaskSecrets(std::string inputText, std::span<const InputRecord> reco
     start = end + 1;
   }
   return inputText;
-}
-
-bool LogEnabled() { return LogSwitch(); }
-void SetLogEnabled(bool enabled) {
-  if (enabled && !LogSwitch()) WriteFailureTold() = false;
-  LogSwitch() = enabled;
 }
 
 std::string LogLines(TDateTime now, std::string_view version, std::string_view description,
@@ -121,10 +103,10 @@ void RunContext::GravaLog(std::string_view description, std::string_view attache
     }
   } catch (...) {
     // The call's own line is written before the failure surfaces.
-    AppendToLog(LogPath(), LogLines(now, mVersaoVelnor, description, std::nullopt));
+    AppendToLog(*this, LogPath(), LogLines(now, mVersaoVelnor, description, std::nullopt));
     throw;
   }
-  AppendToLog(LogPath(), LogLines(now, mVersaoVelnor, description, attached));
+  AppendToLog(*this, LogPath(), LogLines(now, mVersaoVelnor, description, attached));
 }
 
 std::string RunContext::ReadInput(std::string_view description) const {
@@ -134,12 +116,12 @@ std::string RunContext::ReadInput(std::string_view description) const {
   try {
     text = ReadInputText(Arquivo, unmapped);
   } catch (...) {
-    if (LogEnabled()) AppendToLog(LogPath(), LogLines(now, mVersaoVelnor, description, std::nullopt));
+    if (LogEnabled()) AppendToLog(*this, LogPath(), LogLines(now, mVersaoVelnor, description, std::nullopt));
     throw;
   }
   if (LogEnabled()) {
     const std::optional<std::string> masked = text ? std::optional(MaskSecrets(*text, mInputRecords)) : std::nullopt;
-    AppendToLog(LogPath(), LogLines(now, mVersaoVelnor, description, masked));
+    AppendToLog(*this, LogPath(), LogLines(now, mVersaoVelnor, description, masked));
   }
   if (!text) throw EFileError(FileErrorMessage("abrir", Arquivo, ENOENT));
   WarnUnmappedLines(Arquivo, unmapped);

@@ -16,10 +16,6 @@ struct InputRecord;
 
 inline constexpr std::string_view kLogFileName = "LOG_VELNOR.TXT";
 
-// The process-wide log switch ("Gravar Log" of "Configuracoes").
-bool LogEnabled();
-void SetLogEnabled(bool enabled);
-
 // An operation's input text (Windows-1252, as the operations read it) as the log
 // copies it: the secret fields of its records (the NFC-e security code) written
 // as asterisks, one for each character that is not a blank, in every line that

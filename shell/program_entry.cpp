@@ -10,22 +10,21 @@ namespace velnor {
 
 int RunProgram(std::vector<std::string> arguments,
                const TFrmPrincipal::OperationTable& operations) {
-  Application().Reset();
   TFrmPrincipal form(std::move(arguments));
   form.UseOperations(operations);
   try {
     form.FormCreate();
   } catch (const std::exception& e) {
     form.ReportUncaughtError(e.what());
-    Application().RaiseExitStatus(1);
+    form.Run.Application().RaiseExitStatus(1);
   } catch (...) {
     form.ReportUncaughtError("erro desconhecido");
-    Application().RaiseExitStatus(1);
+    form.Run.Application().RaiseExitStatus(1);
   }
   KeepAnswerInPlace(form.Run);
   // Nothing started early may outlive the run's objects.
   WaitForBackgroundWork();
-  return Application().ExitStatus();
+  return form.Run.Application().ExitStatus();
 }
 
 }  // namespace velnor

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
-#include <map>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -70,33 +69,20 @@ namespace {
 // A return file that cannot be written leaves the caller without its answer,
 // whichever operation writes it.
 template <typename Write>
-void WriteReturnFile(Write write) {
+void WriteReturnFile(RunContext& run, Write write) {
   try {
     write();
   } catch (...) {
-    Application().RaiseExitStatus(kExitNoAnswer);
+    run.Application().RaiseExitStatus(kExitNoAnswer);
     throw;
   }
 }
 
-// What the run wrote to its return file since it removed the earlier one: the
-// file it made (none yet, or none left) and its bytes. Another hand may put a
-// file at the name meanwhile (a folder shared with other users): such a file
-// is never taken for the run's answer, nor appended to.
-struct WrittenAnswer {
-  std::optional<FileIdentity> file;
-  std::string bytes;
-};
-
-// By return file; only runs that removed the earlier answer keep one.
-std::map<std::string, WrittenAnswer>& WrittenAnswers() {
-  static std::map<std::string, WrittenAnswer> answers;
-  return answers;
-}
-
-WrittenAnswer* WrittenAnswerOf(const std::string& path) {
-  const auto found = WrittenAnswers().find(path);
-  return found == WrittenAnswers().end() ? nullptr : &found->second;
+// The run's written answer at `path`; null when the run keeps none there.
+template <typename Run>
+auto* WrittenAnswerOf(Run& run, const std::string& path) {
+  const auto found = run.WrittenAnswers.find(path);
+  return found == run.WrittenAnswers.end() ? nullptr : &found->second;
 }
 
 // Whether the file at the name is the one the run made.
@@ -115,8 +101,8 @@ void PlaceAnswer(WrittenAnswer& written, const std::string& path, std::string by
 void AppendToReturnFile(RunContext& run, std::string_view text) {
   const std::string path = ReturnFileOf(run);
   const std::string bytes = text::Utf8ToAnsi(WithCrLfLineEnds(text));
-  WriteReturnFile([&] {
-    WrittenAnswer* written = WrittenAnswerOf(path);
+  WriteReturnFile(run, [&] {
+    WrittenAnswer* written = WrittenAnswerOf(run, path);
     if (written == nullptr) return AppendWholeLines(path, bytes);
     // Only into the file the run made, as it opens it: anything else at the
     // name, at any moment, gets the run's whole answer written over it.
@@ -131,8 +117,8 @@ void AppendToReturnFile(RunContext& run, std::string_view text) {
 void RewriteReturnFile(RunContext& run, std::string_view text) {
   const std::string path = ReturnFileOf(run);
   const std::string bytes = text::Utf8ToAnsi(WithCrLfLineEnds(text));
-  WriteReturnFile([&] {
-    WrittenAnswer* written = WrittenAnswerOf(path);
+  WriteReturnFile(run, [&] {
+    WrittenAnswer* written = WrittenAnswerOf(run, path);
     if (written != nullptr) return PlaceAnswer(*written, path, bytes);
     ReplaceFileContent(path, bytes);
   });
@@ -140,7 +126,7 @@ void RewriteReturnFile(RunContext& run, std::string_view text) {
 
 std::optional<std::string> AnswerWritten(const RunContext& run) {
   const std::string path = run.ReturnFilePath();
-  if (const WrittenAnswer* written = WrittenAnswerOf(path))
+  if (const WrittenAnswer* written = WrittenAnswerOf(run, path))
     return written->file ? std::optional<std::string>(written->bytes) : std::nullopt;
   return ReadOwnFileBytes(path);
 }
@@ -149,10 +135,10 @@ void DeleteReturnFile(RunContext& run) {
   const std::string path = ReturnFileOf(run);
   std::error_code error;
   if (!RemoveFile(path, error) && error) {
-    Application().RaiseExitStatus(kExitNoAnswer);
+    run.Application().RaiseExitStatus(kExitNoAnswer);
     throw EFileError(FileErrorMessage("excluir", path, error.value()));
   }
-  if (WrittenAnswer* written = WrittenAnswerOf(path)) *written = {};
+  if (WrittenAnswer* written = WrittenAnswerOf(run, path)) *written = {};
 }
 
 std::string JournalDateTime(TDateTime moment) { return DateTimeToStr(moment); }
@@ -163,13 +149,13 @@ std::string JournalFile() { return ProgramFolder() + std::string(kJournalFileNam
 
 }  // namespace
 
-void AppendToJournal(std::string_view text) {
+void AppendToJournal(const RunContext& run, std::string_view text) {
   const std::string journal = JournalFile();
   try {
     AppendWholeLines(journal, text::Utf8ToAnsi(JournalDateTime(Now()) + ": " + SingleLine(text) + "\r\n"), true);
   } catch (const std::exception& e) {
-    Application().RaiseExitStatus(kExitRecordNotWritten);
-    if (Application().FirstTellingOf(journal)) std::cerr << e.what() << '\n' << std::flush;
+    run.Application().RaiseExitStatus(kExitRecordNotWritten);
+    if (run.Application().FirstTellingOf(journal)) std::cerr << e.what() << '\n' << std::flush;
   }
 }
 
@@ -190,7 +176,7 @@ bool CheckJournal(RunContext& run) {
   // No earlier answer stands for this run's.
   std::error_code error;
   RemoveFile(ReturnFileOf(run), error);
-  Application().RaiseExitStatus(kExitNoAnswer);
+  run.Application().RaiseExitStatus(kExitNoAnswer);
   return false;
 }
 
@@ -203,11 +189,11 @@ namespace {
 
 // A run that ends before it can answer: the reason on stderr and in the
 // journal, and the exit status that tells the caller there is no answer.
-void ReportNoAnswer(const std::string& reason) {
+void ReportNoAnswer(RunContext& run, const std::string& reason) {
   // A folder refused is told once, as it is refused.
-  if (Application().FirstTellingOf(reason)) std::cerr << reason << '\n' << std::flush;
-  AppendToJournal(reason);
-  Application().RaiseExitStatus(kExitNoAnswer);
+  if (run.Application().FirstTellingOf(reason)) std::cerr << reason << '\n' << std::flush;
+  AppendToJournal(run, reason);
+  run.Application().RaiseExitStatus(kExitNoAnswer);
 }
 
 }  // namespace
@@ -216,7 +202,7 @@ bool CheckReturnFolder(RunContext& run) {
   const std::string folder = ReturnFolderOf(ReturnFileOf(run));
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error) || ::access(folder.c_str(), W_OK | X_OK) != 0) {
-    ReportNoAnswer("Pasta do arquivo de retorno inacessível: " + folder);
+    ReportNoAnswer(run, "Pasta do arquivo de retorno inacessível: " + folder);
     return false;
   }
   // The folder of "Recibo" is taken as configured; the folders the return
@@ -228,7 +214,7 @@ bool CheckReturnFolder(RunContext& run) {
   try {
     EnteredFolder::Find(root, below);
   } catch (const EFolderNotEntered& e) {
-    ReportNoAnswer(e.what());
+    ReportNoAnswer(run, e.what());
     return false;
   }
   return true;
@@ -237,22 +223,18 @@ bool CheckReturnFolder(RunContext& run) {
 bool RemoveEarlierAnswer(RunContext& run) {
   try {
     DeleteReturnFile(run);
-    WrittenAnswers()[ReturnFileOf(run)] = {};
+    run.WrittenAnswers[ReturnFileOf(run)] = {};
     return true;
   } catch (const std::exception& e) {
-    ReportNoAnswer(e.what());
+    ReportNoAnswer(run, e.what());
     return false;
   }
 }
 
 void KeepAnswerInPlace(RunContext& run) {
-  // The next run keeps its own.
-  struct Forget {
-    ~Forget() { WrittenAnswers().clear(); }
-  } forget;
-  if (Application().ExitStatus() >= kExitNoAnswer) return;
+  if (run.Application().ExitStatus() >= kExitNoAnswer) return;
   const std::string path = run.ReturnFilePath();
-  WrittenAnswer* written = WrittenAnswerOf(path);
+  WrittenAnswer* written = WrittenAnswerOf(run, path);
   if (written == nullptr || (written->file ? HoldsRunsFile(*written, path) : !IdentityAt(path))) return;
   // Another hand put a file at the name since the run's last write.
   try {
@@ -270,7 +252,7 @@ void KeepAnswerInPlace(RunContext& run) {
     } catch (const std::exception&) {
       // stderr and the journal still tell it.
     }
-    ReportNoAnswer(reason);
+    ReportNoAnswer(run, reason);
   }
 }
 
@@ -291,7 +273,7 @@ bool LockReturnFile(RunContext& run, std::optional<FileLock>& lock) {
     lock.emplace(folder, ReturnLockNameOf(ReturnFileOf(run)));
     return true;
   } catch (const std::exception& e) {
-    ReportNoAnswer(std::string(kReturnLockFailure) + e.what());
+    ReportNoAnswer(run, std::string(kReturnLockFailure) + e.what());
     return false;
   }
 }
@@ -318,7 +300,7 @@ void ReportAfterAnswer(RunContext& run, std::string_view error) {
 }
 
 void RefuseInput(RunContext& run, std::string_view answer) {
-  Application().RaiseExitStatus(kExitInputRefused);
+  run.Application().RaiseExitStatus(kExitInputRefused);
   RewriteReturnFile(run, answer);
   EndOperation(run);
 }
@@ -331,7 +313,7 @@ void AnswerAndEnd(RunContext& run, const std::string& answer) {
 
 void EndOperation(RunContext& run) {
   run.GravaLog(run.ReturnFilePath(), run.ReturnFilePath());
-  Application().Terminate();
+  run.Application().Terminate();
 }
 
 }  // namespace velnor

@@ -70,9 +70,9 @@ void DeleteReturnFile(RunContext& run);
 std::string JournalDateTime(TDateTime moment);
 // Appends the date and time, ": " and the text, then CR LF, to the journal, as
 // a whole line or not at all. A journal that refuses it raises nothing: the
-// failure is told once a run on stderr, the operation goes on and the run ends
-// with exit status kExitRecordNotWritten.
-void AppendToJournal(std::string_view text);
+// failure is told once in the run on stderr, the operation goes on and the run
+// ends with exit status kExitRecordNotWritten.
+void AppendToJournal(const RunContext& run, std::string_view text);
 // Whether the journal takes lines (it, or the program's folder when it is
 // missing, may be written). A file at its name that is not the user's own
 // regular file with one name is replaced first by a new empty one

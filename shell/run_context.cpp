@@ -1,6 +1,5 @@
 #include "shell/run_context.h"
 
-#include "shell/log.h"
 #include "shell/settings_file.h"
 
 namespace velnor {
@@ -22,6 +21,17 @@ void RunContext::ReadStartupSettings() {
   mLayoutDanfeNFCeRed = ReadString(ini, kKeyLayoutNFCeRed);
   mVersao = ReadString(ini, kKeyAmbiente);
   SetLogEnabled(ReadBool(ini, kKeyGravarLog));
+}
+
+void RunContext::SetLogEnabled(bool enabled) {
+  if (enabled && !logEnabled_) logFailureTold_ = false;
+  logEnabled_ = enabled;
+}
+
+bool RunContext::FirstLogFailure() const {
+  if (logFailureTold_) return false;
+  logFailureTold_ = true;
+  return true;
 }
 
 }  // namespace velnor

@@ -1,17 +1,35 @@
 #pragma once
 
 // The run's context: the command line, the settings every operation reads at
-// start-up, the return file and the issuer the operation works for. One per run,
-// held by the main form; the operations and the return file read it.
+// start-up, the return file and the issuer the operation works for, and the
+// run's own state: its end (the application object: terminate request, exit
+// status, what was told), the answer it wrote to its return file and the log's
+// switch. One per run, held by the main form; the operations and the return
+// file read it. Nothing of a run is kept elsewhere, so a second run in the same
+// process starts as if alone.
 
+#include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/file_identity.h"
+#include "shell/application.h"
+
 namespace velnor {
 
 struct InputRecord;
+
+// What a run wrote to its return file since it removed the earlier one: the
+// file it made (none yet, or none left) and its bytes. Another hand may put a
+// file at the name meanwhile (a folder shared with other users): such a file
+// is never taken for the run's answer, nor appended to.
+struct WrittenAnswer {
+  std::optional<FileIdentity> file;
+  std::string bytes;
+};
 
 class RunContext {
  public:
@@ -24,6 +42,22 @@ class RunContext {
   // Reads the settings every operation needs into the fields below and sets the
   // log switch.
   void ReadStartupSettings();
+
+  // The application object of this run (its end, exit status and what was
+  // told). Logging and answering record into it from const paths too.
+  TApplication& Application() const { return application_; }
+
+  // The log switch ("Gravar Log" of "Configuracoes"); turning it on again
+  // lets a failure to write the log be told again.
+  bool LogEnabled() const { return logEnabled_; }
+  void SetLogEnabled(bool enabled);
+  // True the first time since the switch was turned on that a failure to
+  // write the log is to be told.
+  bool FirstLogFailure() const;
+
+  // By return file, what the run wrote there; only a run that removed the
+  // earlier answer keeps one (shell/return_file.h).
+  std::map<std::string, WrittenAnswer> WrittenAnswers;
 
   // Appends a line (and the lines of `attachedFile`, when named and present) to
   // the log when the log switch is on. A log that cannot be written is told once
@@ -63,6 +97,9 @@ class RunContext {
 
  private:
   std::vector<std::string> arguments_;
+  mutable TApplication application_;
+  bool logEnabled_ = false;
+  mutable bool logFailureTold_ = false;
 };
 
 }  // namespace velnor

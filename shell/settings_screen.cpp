@@ -157,8 +157,8 @@ void SettingsScreenController::BitBtn1Click() {
     WriteString(ini, kKeySSLType, s.CbSSLType);
 
     WriteInteger(ini, kKeyTagsRejeicao938, s.CbTagsRejeicao938);
-    SetLogEnabled(s.RadioGroupLog == 0);
-    WriteBool(ini, kKeyGravarLog, LogEnabled());
+    run_.SetLogEnabled(s.RadioGroupLog == 0);
+    WriteBool(ini, kKeyGravarLog, run_.LogEnabled());
 
     WriteString(ini, kKeyArquivoPFX, s.EdArquivoPFX);
     WriteString(ini, kKeySenhaArqPFX, s.EdSenhaArquivoPFX);
@@ -170,9 +170,11 @@ void SettingsScreenController::BitBtn1Click() {
   } catch (const std::exception& e) {
     ShowError(e.what());
   }
-  Application().Terminate();
+  run_.Application().Terminate();
 }
 
-void SettingsScreenController::BitBtn2Click() { Application().Terminate(); }
+void SettingsScreenController::BitBtn2Click() { run_.Application().Terminate(); }
+
+void SettingsScreenController::FormClose() { run_.Application().Terminate(); }
 
 }  // namespace velnor

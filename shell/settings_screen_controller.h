@@ -55,6 +55,8 @@ class SettingsScreenController {
   void BitBtn1Click();
   // Cancel: writes nothing and asks for the end.
   void BitBtn2Click();
+  // The close box: asks for the end, as closing the main form does.
+  void FormClose();
 
  private:
   RunContext& run_;

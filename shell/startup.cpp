@@ -65,7 +65,7 @@ void TFrmPrincipal::FormCreate() {
   routesWarnings_ = true;
   // A warning is told once: a file refused to every note of a send, say.
   SetWarningSink([this](std::string_view warning) {
-    if (!Application().FirstTellingOf(std::string(warning))) return;
+    if (!Run.Application().FirstTellingOf(std::string(warning))) return;
     std::cerr << warning << '\n';
     try {
       GravaLog(warning);
@@ -86,14 +86,14 @@ void TFrmPrincipal::FormCreate() {
     if (!StartUp(registryFailure)) return;
   } catch (const std::exception& e) {
     std::cerr << e.what() << '\n' << std::flush;
-    Application().RaiseExitStatus(kExitNoAnswer);
-    Application().Terminate();
+    Run.Application().RaiseExitStatus(kExitNoAnswer);
+    Run.Application().Terminate();
     return;
   }
   dispatched_ = true;
   operation_->run(*this);
   lock_.reset();
-  Application().Terminate();
+  Run.Application().Terminate();
 }
 
 bool TFrmPrincipal::StartUp(const std::optional<std::string>& registryFailure) {
@@ -126,37 +126,37 @@ bool TFrmPrincipal::StartUp(const std::optional<std::string>& registryFailure) {
   const Operation* operation = OperationOfCode(TipoTransmissao);
   if (!operation) {
     if (!told) std::cerr << kNoOperationForCodePrefix << TipoTransmissao << '\n' << std::flush;
-    Application().RaiseExitStatus(kExitNoAnswer);
-    Application().Terminate();
+    Run.Application().RaiseExitStatus(kExitNoAnswer);
+    Run.Application().Terminate();
     return false;
   }
   Run.mInputRecords = operation->input;
   // An operation that checks the return folder does nothing without one to answer in.
   if (operation->checksReturnFolder && !CheckReturnFolder(Run)) {
-    Application().Terminate();
+    Run.Application().Terminate();
     return false;
   }
   // Runs given one return file take turns, each for its whole run; without
   // the lock nothing is done.
   if (!ArqRecibo.empty() && !LockReturnFile(Run, lock_)) {
-    Application().Terminate();
+    Run.Application().Terminate();
     return false;
   }
   // No earlier run's answer may be read as this run's, whatever this run ends with.
   if (operation->answersInReturnFile && !RemoveEarlierAnswer(Run)) {
-    Application().Terminate();
+    Run.Application().Terminate();
     return false;
   }
   // An operation that keeps the journal does nothing when the journal cannot take its lines.
   if (operation->writesJournal && !CheckJournal(Run)) {
-    Application().Terminate();
+    Run.Application().Terminate();
     return false;
   }
   operation_ = operation;
   return true;
 }
 
-void TFrmPrincipal::FormClose() { Application().Terminate(); }
+void TFrmPrincipal::FormClose() { Run.Application().Terminate(); }
 
 void TFrmPrincipal::ReportUncaughtError(std::string_view message) const {
   // The return file holds only what the operation wrote; the error goes to the log.

@@ -362,7 +362,7 @@ SettingsScreenWindow::SettingsScreenWindow(SettingsScreenController& screen, QWi
 
 void SettingsScreenWindow::closeEvent(QCloseEvent* event) {
   // The close box ends the run, as closing the main form does.
-  Application().Terminate();
+  screen_.FormClose();
   QDialog::closeEvent(event);
 }
 

@@ -108,11 +108,6 @@ void TTimeZoneConf::Assign(const TTimeZoneConf& source) {
   FTimeZoneStr = source.FTimeZoneStr;
 }
 
-TTimeZoneConf& GetTimeZoneConf() {
-  static TTimeZoneConf conf;
-  return conf;
-}
-
 bool IsDaylightSavingTime(std::string_view uf, TDateTime dateTime) {
   const CivilDateTime c = DecodeDateTime(dateTime);
   const int seasonYear = c.year + (c.month >= 10 ? 1 : 0);
@@ -121,18 +116,16 @@ bool IsDaylightSavingTime(std::string_view uf, TDateTime dateTime) {
   return start <= dateTime && dateTime <= end && HasDaylightSaving(uf);
 }
 
-std::string GetUFTimeZoneOffset(std::string_view uf, TDateTime dateTime) {
-  const TTimeZoneConf& conf = GetTimeZoneConf();
-  if (conf.ModoDeteccao() == tzSistema) return GetSystemTimeZoneOffset();
-  if (conf.ModoDeteccao() == tzManual) return conf.TimeZoneStr();
+std::string GetUFTimeZoneOffset(const TTimeZoneConf& zone, std::string_view uf, TDateTime dateTime) {
+  if (zone.ModoDeteccao() == tzSistema) return GetSystemTimeZoneOffset();
+  if (zone.ModoDeteccao() == tzManual) return zone.TimeZoneStr();
   if (uf == "90" || uf == "91" || uf.empty()) uf = "DF";
   const StateOffset offsets = OffsetsOf(uf);
   return std::string(IsDaylightSavingTime(uf, dateTime) ? offsets.daylight : offsets.standard);
 }
 
-std::string FormatDateTimeWithUFOffset(std::int32_t ufCode, TDateTime dateTime) {
-  return FormatDateTimeISO(dateTime) +
-         GetUFTimeZoneOffset(GetUFAcronymFromCode(ufCode), dateTime);
+std::string FormatDateTimeWithUFOffset(const TTimeZoneConf& zone, std::int32_t ufCode, TDateTime dateTime) {
+  return FormatDateTimeISO(dateTime) + GetUFTimeZoneOffset(zone, GetUFAcronymFromCode(ufCode), dateTime);
 }
 
 TDateTime AdjustDateTimeForUF(std::int32_t /*ufCode*/, TDateTime dateTime) { return dateTime; }

@@ -1,7 +1,9 @@
 #pragma once
 
 // UTC offsets of the Brazilian states, with the old daylight-saving rule, and the
-// process-wide time-zone setting every writer of date-times follows.
+// time-zone setting a writer of date-times follows. There is no process-wide
+// instance: the setting in force is the component's (its web-service settings),
+// handed to each writer as a value.
 
 #include <cstdint>
 #include <stdexcept>
@@ -40,15 +42,12 @@ class TTimeZoneConf {
   std::string FTimeZoneStr;
 };
 
-// The one instance of the process.
-TTimeZoneConf& GetTimeZoneConf();
-
-// The offset of a state on a date, by the global detection mode.
-std::string GetUFTimeZoneOffset(std::string_view uf, TDateTime dateTime);
+// The offset of a state on a date, by the detection mode of `zone`.
+std::string GetUFTimeZoneOffset(const TTimeZoneConf& zone, std::string_view uf, TDateTime dateTime);
 bool IsDaylightSavingTime(std::string_view uf, TDateTime dateTime);
 
-// "YYYY-MM-DDThh:nn:ss" followed by the state's offset; the state by IBGE code.
-std::string FormatDateTimeWithUFOffset(std::int32_t ufCode, TDateTime dateTime);
+// "YYYY-MM-DDThh:nn:ss" followed by the state's offset in `zone`; the state by IBGE code.
+std::string FormatDateTimeWithUFOffset(const TTimeZoneConf& zone, std::int32_t ufCode, TDateTime dateTime);
 // The date-time to write for the state: the value given.
 TDateTime AdjustDateTimeForUF(std::int32_t ufCode, TDateTime dateTime);
 // "YYYY-MM-DDThh:nn:ss".

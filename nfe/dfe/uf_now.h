@@ -11,7 +11,7 @@ namespace velnor {
 
 // The machine's local now when `timeZone` detects the zone from the system;
 // otherwise now in the state `uf` as `timeZone` gives its offset (per-state
-// table or manual offset). The process-wide time-zone setting is left as it was.
+// table or manual offset).
 TDateTime GetNowInConfiguredTimeZone(const TTimeZoneConf& timeZone, std::string_view uf);
 
 }  // namespace velnor

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "fiscal/base/kesp_exception.h"
+#include "fiscal/time/time_zones.h"
 #include "fiscal/xml/gerador.h"
 #include "nfe/messages/event_model.h"
 #include "nfe/model/model_list.h"
@@ -61,6 +62,8 @@ class TEventoNFe {
   TInfEventoCollection Evento;
   // Written in every version attribute and in verEvento.
   std::string Versao;
+  // The time zone the date-times are written in (the component's setting).
+  TTimeZoneConf TimeZone;
 
  private:
   void WriteEvent(TInfEventoCollectionItem& item);

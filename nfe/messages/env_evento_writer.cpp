@@ -67,24 +67,24 @@ void WriteAuthorHeader(TGerador& g, const TDetEvento& det) {
   g.wCampo(tcStr, "P22", "verAplic", 1, 20, 1, det.verAplic);
 }
 
-void WriteCCe(TGerador& g, const TInfEvento& event, std::string_view) {
+void WriteCCe(TGerador& g, const TInfEvento& event, std::string_view, const TTimeZoneConf&) {
   g.wCampo(tcStr, "HP20", "xCorrecao", 15, 1000, 1, event.detEvento.xCorrecao);
   g.wCampo(tcStr, "HP20a", "xCondUso", 1, 5000, 1, event.detEvento.xCondUso());
 }
 
-void WriteCancellation(TGerador& g, const TInfEvento& event, std::string_view) {
+void WriteCancellation(TGerador& g, const TInfEvento& event, std::string_view, const TTimeZoneConf&) {
   g.wCampo(tcStr, "HP20", "nProt", 15, 15, 1, event.detEvento.nProt);
   g.wCampo(tcStr, "HP21", "xJust", 15, 255, 1, event.detEvento.xJust);
 }
 
-void WriteOperationNotPerformed(TGerador& g, const TInfEvento& event, std::string_view) {
+void WriteOperationNotPerformed(TGerador& g, const TInfEvento& event, std::string_view, const TTimeZoneConf&) {
   g.wCampo(tcStr, "HP21", "xJust", 15, 255, 1, event.detEvento.xJust);
 }
 
-void WriteEPEC(TGerador& g, const TInfEvento& event, std::string_view model) {
+void WriteEPEC(TGerador& g, const TInfEvento& event, std::string_view model, const TTimeZoneConf& zone) {
   const TDetEvento& det = event.detEvento;
   WriteAuthorHeader(g, det);
-  g.wCampo(tcStr, "P23", "dhEmi", 1, 50, 1, FormatDateTimeWithUFOffset(det.cOrgaoAutor, det.dhEmi));
+  g.wCampo(tcStr, "P23", "dhEmi", 1, 50, 1, FormatDateTimeWithUFOffset(zone, det.cOrgaoAutor, det.dhEmi));
   g.wCampo(tcStr, "P24", "tpNF", 1, 1, 1, TpcnTipoNFeToStr(det.tpNF));
   g.wCampo(tcStr, "P25", "IE", 2, 14, 1, det.IE);
   if (model == "55") {
@@ -108,7 +108,7 @@ void WriteEPEC(TGerador& g, const TInfEvento& event, std::string_view model) {
   g.wCampo(tcDe2, "P33", "vICMS", 1, 15, 1, det.vICMS, "Valor do ICMS");
 }
 
-void WriteExtensionRequest(TGerador& g, const TInfEvento& event, std::string_view) {
+void WriteExtensionRequest(TGerador& g, const TInfEvento& event, std::string_view, const TTimeZoneConf&) {
   g.wCampo(tcStr, "P19", "nProt", 15, 15, 1, event.detEvento.nProt);
   for (const TitemPedidoCollectionItem* item : event.detEvento.itemPedido) {
     g.wGrupo("itemPedido" + Attribute("numItem", std::to_string(item->numItem)));
@@ -117,12 +117,12 @@ void WriteExtensionRequest(TGerador& g, const TInfEvento& event, std::string_vie
   }
 }
 
-void WriteExtensionCancellation(TGerador& g, const TInfEvento& event, std::string_view) {
+void WriteExtensionCancellation(TGerador& g, const TInfEvento& event, std::string_view, const TTimeZoneConf&) {
   g.wCampo(tcStr, "P19", "idPedidoCancelado", 54, 54, 1, event.detEvento.idPedidoCancelado);
   g.wCampo(tcStr, "P20", "nProt", 15, 15, 1, event.detEvento.nProt);
 }
 
-void WriteCancellationBySubstitution(TGerador& g, const TInfEvento& event, std::string_view) {
+void WriteCancellationBySubstitution(TGerador& g, const TInfEvento& event, std::string_view, const TTimeZoneConf&) {
   const TDetEvento& det = event.detEvento;
   g.wCampo(tcInt, "HP20", "cOrgaoAutor", 1, 2, 1, det.cOrgaoAutor);
   g.wCampo(tcInt, "HP21", "tpAutor", 1, 1, 1, 1);
@@ -134,26 +134,26 @@ void WriteCancellationBySubstitution(TGerador& g, const TInfEvento& event, std::
     g.wAlerta("HP31", "chNFeRef", "", "Chave de NFe Refenciada inválida");
 }
 
-void WriteDeliveryProof(TGerador& g, const TInfEvento& event, std::string_view) {
+void WriteDeliveryProof(TGerador& g, const TInfEvento& event, std::string_view, const TTimeZoneConf& zone) {
   const TDetEvento& det = event.detEvento;
   WriteAuthorHeader(g, det);
   g.wCampo(tcStr, "P30", "dhEntrega", 25, 25, 1,
-           FormatDateTimeWithUFOffset(det.cOrgaoAutor, det.dhEntrega), "Data de emissão");
+           FormatDateTimeWithUFOffset(zone, det.cOrgaoAutor, det.dhEntrega), "Data de emissão");
   g.wCampo(tcStr, "P31", "nDoc", 2, 20, 1, det.nDoc);
   g.wCampo(tcStr, "P32", "xNome", 2, 60, 1, det.xNome);
   g.wCampo(tcDe6, "P33", "latGPS", 1, 10, 0, det.latGPS);
   g.wCampo(tcDe6, "P34", "longGPS", 1, 11, 0, det.longGPS);
   g.wCampo(tcStr, "P35", "hashComprovante", 28, 28, 1, det.hashComprovante);
   g.wCampo(tcStr, "P36", "dhHashComprovante", 25, 25, 1,
-           FormatDateTimeWithUFOffset(det.cOrgaoAutor, det.dhHashComprovante), "Data de emissão");
+           FormatDateTimeWithUFOffset(zone, det.cOrgaoAutor, det.dhHashComprovante), "Data de emissão");
 }
 
-void WriteDeliveryProofCancellation(TGerador& g, const TInfEvento& event, std::string_view) {
+void WriteDeliveryProofCancellation(TGerador& g, const TInfEvento& event, std::string_view, const TTimeZoneConf&) {
   WriteAuthorHeader(g, event.detEvento);
   g.wCampo(tcStr, "P23", "nProtEvento", 15, 15, 1, event.detEvento.nProtEvento);
 }
 
-void WriteInterestedParty(TGerador& g, const TInfEvento& event, std::string_view) {
+void WriteInterestedParty(TGerador& g, const TInfEvento& event, std::string_view, const TTimeZoneConf&) {
   const TDetEvento& det = event.detEvento;
   WriteAuthorHeader(g, det);
   for (const pcnEventoNFe::TautXMLCollectionItem* party : det.autXML) {
@@ -166,7 +166,7 @@ void WriteInterestedParty(TGerador& g, const TInfEvento& event, std::string_view
     g.wCampo(tcStr, "P27", "xCondUso", 1, 255, 1, kCarrierConditionsOfUse);
 }
 
-using DetailWriter = void (*)(TGerador&, const TInfEvento&, std::string_view model);
+using DetailWriter = void (*)(TGerador&, const TInfEvento&, std::string_view model, const TTimeZoneConf& zone);
 
 struct DetailRow {
   TpcnTpEvento type;
@@ -246,14 +246,14 @@ void TEventoNFe::WriteEvent(TInfEventoCollectionItem& item) {
   g.wCampo(tcStr, "HP12", "chNFe", 44, 44, 1, event.chNFe, "Chave do DFe");
   if (!IsValidAccessKey(event.chNFe)) g.wAlerta("HP12", "chNFe", "", "Chave de NFe inválida");
   g.wCampo(tcStr, "HP13", "dhEvento", 1, 50, 1,
-           FormatDateTimeWithUFOffset(event.cOrgao(), event.dhEvento));
+           FormatDateTimeWithUFOffset(TimeZone, event.cOrgao(), event.dhEvento));
   g.wCampo(tcInt, "HP14", "tpEvento", 6, 6, 1, event.TipoEvento());
   g.wCampo(tcInt, "HP15", "nSeqEvento", 1, 2, 1, event.nSeqEvento);
   g.wCampo(tcStr, "HP16", "verEvento", 1, 4, 1, Versao);
   g.wGrupo("detEvento" + Attribute("versao", Versao));
   g.wCampo(tcStr, "HP19", "descEvento", 4, 60, 1, event.DescEvento());
   for (const DetailRow& row : kDetailWriters)
-    if (row.type == event.tpEvento) row.write(g, event, model);
+    if (row.type == event.tpEvento) row.write(g, event, model, TimeZone);
   g.wGrupo("/detEvento");
   g.wGrupo("/infEvento");
   if (!item.signature.URI.empty()) {

@@ -252,7 +252,7 @@ std::string TProcNFe::ProtocolFromFields() const {
   std::string uf(text::LeftChars(verAplic, 2));
   if (uf == "SV") uf = GetUFAcronymFromCode(GetUFCodeFromAccessKey(chNFe));
   std::string received = FormatDateTimeISO(dhRecbto);
-  if (Versao >= "3.10") received += GetUFTimeZoneOffset(uf, dhRecbto);
+  if (Versao >= "3.10") received += GetUFTimeZoneOffset(TimeZone, uf, dhRecbto);
   const std::string id = nProt.find("ID") != std::string::npos ? nProt : "ID" + nProt;
 
   std::string out = "<protNFe versao=\"" + Versao + "\"><infProt Id=\"" + id + "\">";

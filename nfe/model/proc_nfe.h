@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "fiscal/codes/document_codes.h"
+#include "fiscal/time/time_zones.h"
 #include "fiscal/xml/gerador.h"
 #include "platform/datetime.h"
 
@@ -72,6 +73,8 @@ class TProcNFe : public TProtocolFields {
 
   // Receives nfeProc and the alerts.
   TGerador Gerador;
+  // The time zone of a protocol written from the fields (the component's setting).
+  TTimeZoneConf TimeZone;
 
  private:
   std::string LoadNFeText();

@@ -160,7 +160,7 @@ void TNFeW::GerarProtNFe() {
   const TProcNFe& proc = FNFe.procNFe;
   const std::string recebimento =
       FNFe.infNFe.Versao() >= 3.10
-          ? FormatDateTimeWithUFOffset(FNFe.Ide.cUF, proc.dhRecbto)
+          ? FormatDateTimeWithUFOffset(TimeZone, FNFe.Ide.cUF, proc.dhRecbto)
           : FormatDateTimeISO(AdjustDateTimeForUF(FNFe.Ide.cUF, proc.dhRecbto));
   std::string out = "<protNFe " + FNFe.infNFe.VersaoStr() + "><infProt>";
   out += Element("tpAmb", TpcnTipoAmbienteToStr(proc.tpAmb));

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "fiscal/codes/tax_codes.h"
+#include "fiscal/time/time_zones.h"
 #include "fiscal/xml/gerador.h"
 #include "nfe/model/nfe.h"
 #include "nfe/writer/gerador_opcoes.h"
@@ -46,6 +47,8 @@ class TNFeW {
   // is only ever written as its hash.
   std::int32_t IdCSRT = 0;
   std::string CSRT;
+  // The time zone the date-times are written in (the component's setting).
+  TTimeZoneConf TimeZone;
 
  private:
   // Frame.

@@ -40,11 +40,11 @@ void TNFeW::GerarIde() {
   g.wCampo(tcInt, "B07", "serie", 1, 3, 1, ide.serie, kDescSerie);
   g.wCampo(tcInt, "B08", "nNF", 1, 9, 1, ide.nNF, kDescNumero);
   if (versao >= 3) {
-    g.wCampo(tcStr, "B09", "dhEmi", 25, 25, 1, FormatDateTimeWithUFOffset(ide.cUF, ide.dEmi),
+    g.wCampo(tcStr, "B09", "dhEmi", 25, 25, 1, FormatDateTimeWithUFOffset(TimeZone, ide.cUF, ide.dEmi),
              "Data de emissão");
     if (ide.modelo == 55 && ide.dSaiEnt != 0)
       g.wCampo(tcStr, "B10", "dhSaiEnt", 25, 25, 0,
-               FormatDateTimeWithUFOffset(ide.cUF, ide.dSaiEnt),
+               FormatDateTimeWithUFOffset(TimeZone, ide.cUF, ide.dSaiEnt),
                "Data de saída ou entrada da mercadoria/produto");
   } else {
     g.wCampo(tcDat, "B09", "dEmi", 10, 10, 1, FieldValue::FromDateTime(ide.dEmi),
@@ -90,7 +90,7 @@ void TNFeW::GerarIde() {
            "Versão do Processo de emissão do DF-e");
   if (ide.dhCont > 0 || !ide.xJust.empty()) {
     if (versao >= 3)
-      g.wCampo(tcStr, "B28", "dhCont", 25, 25, 1, FormatDateTimeWithUFOffset(ide.cUF, ide.dhCont),
+      g.wCampo(tcStr, "B28", "dhCont", 25, 25, 1, FormatDateTimeWithUFOffset(TimeZone, ide.cUF, ide.dhCont),
                "Data e Hora de entrada em contingencia");
     else
       g.wCampo(tcStr, "B28", "dhCont", 19, 19, 1, FormatDateTimeISO(ide.dhCont),

@@ -10,15 +10,11 @@
 namespace velnor {
 namespace {
 
-// Pins the global setting and restores it afterwards.
+// A setting of per-state time zones, which each test may change.
 class TimeZones : public ::testing::Test {
  protected:
-  void SetUp() override {
-    saved_.Assign(GetTimeZoneConf());
-    GetTimeZoneConf().SetModoDeteccao(tzPCN);
-  }
-  void TearDown() override { GetTimeZoneConf().Assign(saved_); }
-  TTimeZoneConf saved_;
+  void SetUp() override { zone_.SetModoDeteccao(tzPCN); }
+  TTimeZoneConf zone_;
 };
 
 TDateTime At(int y, int m, int d, int h = 0, int n = 0) { return EncodeDate(y, m, d) + EncodeTime(h, n, 0); }
@@ -44,18 +40,18 @@ TEST_F(TimeZones, StateOffsetsWithDaylightSaving) {
       {"SP", At(2017, 10, 15), "-02:00"},    {"SP", At(2017, 10, 14, 23), "-03:00"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(GetUFTimeZoneOffset(c.uf, c.when), c.offset) << c.uf << " " << FormatDateTimeISO(c.when);
+    EXPECT_EQ(GetUFTimeZoneOffset(zone_, c.uf, c.when), c.offset) << c.uf << " " << FormatDateTimeISO(c.when);
 }
 
 TEST_F(TimeZones, FormatsWithTheStateOffset) {
-  EXPECT_EQ(FormatDateTimeWithUFOffset(35, At(2019, 3, 1, 10, 20) + EncodeTime(0, 0, 30)),
+  EXPECT_EQ(FormatDateTimeWithUFOffset(zone_, 35, At(2019, 3, 1, 10, 20) + EncodeTime(0, 0, 30)),
             "2019-03-01T10:20:30-03:00");
-  EXPECT_EQ(FormatDateTimeWithUFOffset(29, At(2018, 1, 15)), "2018-01-15T00:00:00-03:00");
+  EXPECT_EQ(FormatDateTimeWithUFOffset(zone_, 29, At(2018, 1, 15)), "2018-01-15T00:00:00-03:00");
   EXPECT_DOUBLE_EQ(AdjustDateTimeForUF(35, 123.25), 123.25);
 }
 
 TEST_F(TimeZones, ManualOffsetSetter) {
-  TTimeZoneConf& conf = GetTimeZoneConf();
+  TTimeZoneConf& conf = zone_;
   conf.SetModoDeteccao(tzManual);
   EXPECT_FALSE(conf.TimeZoneStr().empty());  // the machine's offset
   struct Case {
@@ -82,7 +78,7 @@ TEST_F(TimeZones, ManualOffsetSetter) {
   }
   conf.SetTimeZoneStr("+14:00");
   EXPECT_EQ(conf.TimeZoneStr(), "+14:00");
-  EXPECT_EQ(GetUFTimeZoneOffset("SP", At(2018, 1, 15)), "+14:00");
+  EXPECT_EQ(GetUFTimeZoneOffset(zone_, "SP", At(2018, 1, 15)), "+14:00");
   conf.SetModoDeteccao(tzPCN);
   EXPECT_EQ(conf.TimeZoneStr(), "");
   conf.SetTimeZoneStr("-05:00");  // ignored outside manual mode
@@ -94,9 +90,9 @@ TEST_F(TimeZones, SystemModeFollowsTheMachine) {
   const std::string previous = saved ? saved : "";
   setenv("TZ", "UTC+3", 1);  // POSIX sign: three hours west
   tzset();
-  GetTimeZoneConf().SetModoDeteccao(tzSistema);
+  zone_.SetModoDeteccao(tzSistema);
   EXPECT_EQ(GetSystemTimeZoneOffset(), "-03:00");
-  EXPECT_EQ(GetUFTimeZoneOffset("AM", At(2018, 1, 15)), "-03:00");
+  EXPECT_EQ(GetUFTimeZoneOffset(zone_, "AM", At(2018, 1, 15)), "-03:00");
   setenv("TZ", "UTC-5:30", 1);
   tzset();
   EXPECT_EQ(GetSystemTimeZoneOffset(), "+05:30");

@@ -113,19 +113,5 @@ TEST(GetNowInConfiguredTimeZone, FollowsTheConfiguredZone) {
   }
 }
 
-TEST(GetNowInConfiguredTimeZone, LeavesTheProcessSettingAlone) {
-  TTimeZoneConf& global = GetTimeZoneConf();
-  const TTimeZoneModoDeteccao savedMode = global.ModoDeteccao();
-  global.SetModoDeteccao(tzSistema);
-
-  TTimeZoneConf manual;
-  manual.SetModoDeteccao(tzManual);
-  manual.SetTimeZoneStr("-05:00");
-  GetNowInConfiguredTimeZone(manual, "SP");
-  EXPECT_EQ(global.ModoDeteccao(), tzSistema);
-  EXPECT_EQ(global.TimeZoneStr(), "");
-  global.SetModoDeteccao(savedMode);
-}
-
 }  // namespace
 }  // namespace velnor

@@ -109,9 +109,6 @@ struct IdentifierCase {
 };
 
 TEST(TEventoNFeGerarXML, IdentifierAuthorAndEventTime) {
-  TTimeZoneConf saved;
-  saved.Assign(GetTimeZoneConf());
-  GetTimeZoneConf().SetModoDeteccao(tzPCN);
 
   const std::string key = test::EventKey();
   const std::string amKey = test::EventKey(55, 1, test::kIssuerCnpj, 13);
@@ -147,6 +144,7 @@ TEST(TEventoNFeGerarXML, IdentifierAuthorAndEventTime) {
   };
   for (const IdentifierCase& c : cases) {
     TEventoNFe request;
+    request.TimeZone.SetModoDeteccao(tzPCN);
     TInfEvento& e = test::AddEvent(request, c.type).InfEvento;
     e.chNFe = c.key;
     e.CNPJ = c.author;
@@ -165,7 +163,6 @@ TEST(TEventoNFeGerarXML, IdentifierAuthorAndEventTime) {
         testing::Value(request.Gerador.ListaDeAlertas, Contains(HasSubstr("/chNFe(")));
     EXPECT_EQ(keyAlert, c.keyAlert) << c.name;
   }
-  GetTimeZoneConf().Assign(saved);
 }
 
 TEST(TEventoNFeGerarXML, ShortIdentifierAndBadKeysAreAlertsNotErrors) {

@@ -181,17 +181,12 @@ TEST(ProcNFe, AFailedBuildLeavesNoEarlierOutput) {
                           "Protocolo de autorização não informado."));
 }
 
-// Sets the per-state time zones for one test.
-class PerStateTimeZones {
- public:
-  PerStateTimeZones() : saved_(GetTimeZoneConf().ModoDeteccao()) {
-    GetTimeZoneConf().SetModoDeteccao(tzPCN);
-  }
-  ~PerStateTimeZones() { GetTimeZoneConf().SetModoDeteccao(saved_); }
-
- private:
-  TTimeZoneModoDeteccao saved_;
-};
+// The per-state time zones.
+TTimeZoneConf PerStateTimeZones() {
+  TTimeZoneConf zones;
+  zones.SetModoDeteccao(tzPCN);
+  return zones;
+}
 
 class ProcNFeFiles : public ::testing::Test {
  protected:
@@ -210,8 +205,8 @@ class ProcNFeFiles : public ::testing::Test {
 };
 
 TEST_F(ProcNFeFiles, FieldModeBuildsTheProtocolWithEscapedTextsAndValidates) {
-  PerStateTimeZones zones;
   TProcNFe proc;
+  proc.TimeZone = PerStateTimeZones();
   proc.PathNFe = File("nfce.xml", Sample("nfce_com_qrcode.xml"));
   proc.Versao = "4.00";
   proc.tpAmb = taHomologacao;
@@ -240,7 +235,6 @@ TEST_F(ProcNFeFiles, FieldModeBuildsTheProtocolWithEscapedTextsAndValidates) {
 }
 
 TEST_F(ProcNFeFiles, FieldModeTakesTheTimeZoneOfTheAuthorisingState) {
-  PerStateTimeZones zones;
   struct Case {
     const char* verAplic;
     const char* key;
@@ -257,6 +251,7 @@ TEST_F(ProcNFeFiles, FieldModeTakesTheTimeZoneOfTheAuthorisingState) {
            Case{"AM4.00", "13", "2.00", "2021-05-10T14:30:00"},
        }) {
     TProcNFe proc;
+    proc.TimeZone = PerStateTimeZones();
     proc.PathNFe = NFeFile(c.key + tail);
     proc.verAplic = c.verAplic;
     proc.Versao = c.versao;

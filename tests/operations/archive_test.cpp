@@ -1,6 +1,7 @@
 // The archive's folders, file names and the filing that keeps the old document
 // until its replacement is whole.
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -34,7 +35,10 @@ class ArchiveTest : public ::testing::Test {
 
 TEST_F(ArchiveTest, ConfiguredFolderOrTheOneBesideTheProgram) {
   std::vector<std::string> warnings;
-  const ScopedWarningSink sink([&](std::string_view text) { warnings.emplace_back(text); });
+  // As a run's sink does: a warning told once in a run is not told again.
+  const ScopedWarningSink sink([&](std::string_view text) {
+    if (std::find(warnings.begin(), warnings.end(), text) == warnings.end()) warnings.emplace_back(text);
+  });
   // No setting: "xml_notas" beside the program, created.
   EXPECT_EQ(ArchiveFolder(), program_ / "xml_notas/");
   EXPECT_TRUE(std::filesystem::is_directory(program_ / "xml_notas"));

@@ -92,8 +92,7 @@ TEST(ProtocolledNoteFault, OnlyTheNotesOwnAuthorisingProtocolHolds) {
 
 class AuthorisedNoteFilingTest : public ::testing::Test {
  protected:
-  AuthorisedNoteFilingTest() { SetLogEnabled(true); }
-  ~AuthorisedNoteFilingTest() override { SetLogEnabled(false); }
+  AuthorisedNoteFilingTest() { form_.Run.SetLogEnabled(true); }
 
   test::TempDir program_;
   const ScopedProgramFolder folder_{program_.path().string()};

@@ -39,14 +39,12 @@ bool Has(const std::string& text, const std::string& piece) { return text.find(p
 class BuiltInLayoutsTest : public ::testing::Test {
  protected:
   BuiltInLayoutsTest() {
-    Application().Reset();
     form_.mDiretorioXml = program_.folder() + "xmlsalvo/";
     form_.TipoTransmissao = 3;
     form_.mTpImpressao = "4";
     form_.DirRecibo = program_.folder();
     form_.ArqRecibo = "recibo.txt";
   }
-  ~BuiltInLayoutsTest() override { Application().Reset(); }
 
   // Prints the note to PDF with the editable layout of its model.
   std::filesystem::path Print(const std::string& xml, const char* modelo, const char* key) {

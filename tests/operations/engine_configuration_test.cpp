@@ -37,9 +37,7 @@ class EngineConfigurationTest : public ::testing::Test {
     std::filesystem::copy_file(test::TestPki().company_open_pfx, store_ / "empresa.pfx");
     form_.ArqRecibo = "recibo.txt";
     form_.mVersao = "2";
-    Application().Reset();
   }
-  ~EngineConfigurationTest() override { Application().Reset(); }
 
   // "VELNOR.INI" from UTF-8 text, lines joined with CR LF.
   void Settings(const std::vector<std::string>& lines) {
@@ -102,7 +100,7 @@ TEST_F(EngineConfigurationTest, NoSettingsFileGivesTheDefaults) {
   EXPECT_TRUE(c.WebServices().AjustaAguardaConsultaRet());
   EXPECT_EQ(c.WebServices().QuebradeLinha(), "|");
   EXPECT_EQ(c.Geral().FormatoAlerta(), "TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%.");
-  EXPECT_FALSE(Application().Terminated());
+  EXPECT_FALSE(form_.Run.Application().Terminated());
   EXPECT_EQ(ReturnFile(), "");
 }
 
@@ -240,7 +238,7 @@ TEST_F(EngineConfigurationTest, SettingsTable) {
     ssl.SetStoreName(store_.string());
     ConfiguraKESP(form.Run, form.Engine, form.SettingsScreen, form.mTpEmiss);
     c.check(form, ssl.GetListaCertificados().Count() > 0);
-    EXPECT_FALSE(Application().Terminated());
+    EXPECT_FALSE(form.Run.Application().Terminated());
   }
   EXPECT_EQ(ReturnFile(), "");
 }
@@ -291,7 +289,7 @@ TEST_F(EngineConfigurationTest, UnlistedValuesAreNamedOrKeepThoseOfTheEarlierRun
   form_.mCNPJEmit = "99888777000100";
   Configure();
   EXPECT_EQ(Conf().Certificados().NumeroSerie(), "AA");
-  EXPECT_FALSE(Application().Terminated());
+  EXPECT_FALSE(form_.Run.Application().Terminated());
 }
 
 // Each note of a send configures the engine again: a PFX file already loaded
@@ -343,7 +341,6 @@ TEST_F(EngineConfigurationTest, PickerFailureIsReportedAndStopsTheConfiguration)
     SCOPED_TRACE(c.name);
     std::filesystem::remove(program_ / "recibo.txt");
     dialogs_.get()->messages.clear();
-    Application().Reset();
     Settings({"[SSL]", "SSLLib=" + c.sslLib, "[Mensagens]", "MostraErros=" + c.mostraErros,
               "[WebServices]", "TimeOut=9000", "[Diretórios]", "Recibo=" + program_.folder()});
     TFrmPrincipal form({"SP", "9"});
@@ -359,7 +356,7 @@ TEST_F(EngineConfigurationTest, PickerFailureIsReportedAndStopsTheConfiguration)
     if (!c.reason.empty()) {
       EXPECT_EQ(answer, kCertificateError + c.reason + "\r\n");
     }
-    EXPECT_TRUE(Application().Terminated());
+    EXPECT_TRUE(form.Run.Application().Terminated());
     EXPECT_EQ(form.DirRecibo, program_.folder());
     // Box only with "T"; steps after the certificate are not applied.
     EXPECT_EQ(dialogs_.get()->messages.size(), c.mostraErros == "T" ? 1u : 0u);
@@ -374,9 +371,9 @@ TEST_F(EngineConfigurationTest, PickerFailureIsReportedAndStopsTheConfiguration)
 TEST_F(EngineConfigurationTest, ConfiguraFillsTheScreenFieldsThatServeAsFallbacks) {
   Settings({"[Diretórios]", "Certificado_Digital=ab cd", "Certificado_Senha=x",
             "[Configuracoes]", "Gravar Log=0"});
-  SetLogEnabled(true);
+  form_.Run.SetLogEnabled(true);
   form_.Screen.Configura();
-  EXPECT_FALSE(LogEnabled());
+  EXPECT_FALSE(form_.Run.LogEnabled());
   EXPECT_EQ(form_.SettingsScreen.EdCertificado, "ab cd");
   EXPECT_EQ(form_.SettingsScreen.EdSenhaCert, "x");
   EXPECT_EQ(form_.SettingsScreen.EdDirXML, program_.folder() + "xmlsalvo");

@@ -25,12 +25,6 @@ using test::WriteBytes;
 
 class InputSecretsTest : public ::testing::Test {
  protected:
-  InputSecretsTest() { Application().Reset(); }
-  ~InputSecretsTest() override {
-    Application().Reset();
-    SetLogEnabled(false);
-  }
-
   test::TempDir program_;
   const ScopedProgramFolder folder_{program_.path().string()};
   const test::ScopedEnv config_{"XDG_CONFIG_HOME", program_.folder() + "config"};
@@ -67,7 +61,6 @@ TEST_F(InputSecretsTest, EverySecretFieldIsMaskedInTheLog) {
         // The operation's own start: its input logged.
         TFrmPrincipal::OperationTable table = MainFormOperations();
         table[static_cast<std::size_t>(code)].run = [](TFrmPrincipal& f) { f.GravaLog("Entrada", f.Arquivo); };
-        Application().Reset();
         TFrmPrincipal form({(program_ / "entrada.txt").string(), std::to_string(code)});
         form.UseOperations(table);
         form.FormCreate();

@@ -30,14 +30,12 @@ constexpr const char* kKey = "43180906929383000163550010000000261000010301";
 class PrintDanfeTest : public ::testing::Test {
  protected:
   PrintDanfeTest() {
-    Application().Reset();
     std::filesystem::create_directories(program_ / "xmlsalvo");
     form_.mDiretorioXml = (program_ / "xmlsalvo").string() + "/";
     form_.TipoTransmissao = 3;
     form_.DirRecibo = program_.folder();
     form_.ArqRecibo = "recibo.txt";
   }
-  ~PrintDanfeTest() override { Application().Reset(); }
 
   void Settings(const std::string& text) { test::WriteBytes(program_ / "VELNOR.INI", text); }
   std::string Stored() const { return (test::SamplesDir() / "nfe_layout4_com_prot.xml").string(); }

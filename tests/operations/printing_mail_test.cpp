@@ -33,9 +33,6 @@ constexpr const char* kKey = "43180906929383000163550010000000261000010301";
 
 class PrintingMailTest : public ::testing::Test {
  protected:
-  PrintingMailTest() { Application().Reset(); }
-  ~PrintingMailTest() override { Application().Reset(); }
-
   void Settings(const std::string& text) {
     test::WriteBytes(program_ / "VELNOR.INI", text::Utf8ToAnsi(text));
   }
@@ -181,9 +178,9 @@ TEST_F(PrintingMailTest, AFailedMailIsWrittenToTheLogWithTheKey) {
       std::filesystem::remove(program_ / "LOG_VELNOR.TXT");
       dialogs_.get()->timed.clear();
       Settings(c.settings);
-      SetLogEnabled(logged);
+      form.Run.SetLogEnabled(logged);
       printer.EmailDocument(Note(), Pdf(), 1, NoteMailedTo("cliente@exemplo.com.br"));
-      SetLogEnabled(false);
+      form.Run.SetLogEnabled(false);
       ASSERT_EQ(dialogs_.get()->timed.size(), 1u);
       const std::string shown = dialogs_.get()->timed[0].text;
       ASSERT_EQ(shown.rfind("Erro ao Enviar o Email - ", 0), 0u);
@@ -260,9 +257,9 @@ TEST_F(PrintingMailTest, ARefusedLoginLogsNoSecretOfTheSettings) {
   MailingForm mailing("N");
   auto& [form, printer] = mailing;
   form.mVersaoVelnor = "1.0.0";
-  SetLogEnabled(true);
+  form.Run.SetLogEnabled(true);
   printer.EmailDocument(Note(), Pdf(), 1, NoteMailedTo("cliente@exemplo.com.br"));
-  SetLogEnabled(false);
+  form.Run.SetLogEnabled(false);
   ASSERT_EQ(sink.Sessions(), 1);
   EXPECT_NE(sink.Commands(1).find("AUTH PLAIN"), std::string::npos) << sink.Commands(1);
   const std::string log = text::AnsiToUtf8(test::ReadBytes(program_ / "LOG_VELNOR.TXT"));

@@ -80,7 +80,6 @@ struct ScriptedSaveScreens : ScreenService {
 class ReceivedDocumentsFixture {
  protected:
   ReceivedDocumentsFixture() {
-    Application().Reset();
     std::filesystem::current_path(dir_.path());
     WriteBytes(dir_ / "VELNOR.INI", text::Utf8ToAnsi("[Diretórios]\r\nUtilizaCertPadrao=S\r\n"));
     WriteBytes(dir_ / "entrada.txt", "30CONSULTA SP11222333000181\r\n");
@@ -98,7 +97,6 @@ class ReceivedDocumentsFixture {
   }
   ~ReceivedDocumentsFixture() {
     std::filesystem::current_path(previous_);
-    Application().Reset();
   }
 
   // An answer of the distribution; documents are added with Note / Event.

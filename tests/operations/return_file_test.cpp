@@ -25,12 +25,6 @@ using test::WriteBytes;
 
 class ReturnFileTest : public ::testing::Test {
  protected:
-  ReturnFileTest() { Application().Reset(); }
-  ~ReturnFileTest() override {
-    Application().Reset();
-    SetLogEnabled(false);
-  }
-
   void Settings(const std::string& text) {
     WriteBytes(program_ / "VELNOR.INI", text::Utf8ToAnsi(text));
   }
@@ -106,19 +100,19 @@ TEST_F(ReturnFileTest, AFileAnotherHandPutsAtTheNameIsNeverTakenForTheRunsAnswer
   plant();
   KeepAnswerInPlace(form.Run);
   EXPECT_EQ(ReadBytes(answer), "linha 1\r\nlinha 2\r\nlinha 3\r\n");
-  EXPECT_EQ(Application().ExitStatus(), 0);
+  EXPECT_EQ(form.Run.Application().ExitStatus(), 0);
 
   // A run that answers nothing: what was put there goes.
   ASSERT_TRUE(RemoveEarlierAnswer(form.Run));
   plant();
   KeepAnswerInPlace(form.Run);
   EXPECT_FALSE(std::filesystem::exists(answer));
-  EXPECT_EQ(Application().ExitStatus(), 0);
+  EXPECT_EQ(form.Run.Application().ExitStatus(), 0);
   // Unless it cannot go.
   ASSERT_TRUE(RemoveEarlierAnswer(form.Run));
   std::filesystem::create_directories(answer / "pasta");
   KeepAnswerInPlace(form.Run);
-  EXPECT_EQ(Application().ExitStatus(), kExitNoAnswer);
+  EXPECT_EQ(form.Run.Application().ExitStatus(), kExitNoAnswer);
   const std::string journal = text::AnsiToUtf8(ReadBytes(program_ / "retorno.txt"));
   EXPECT_NE(journal.find(std::string(kReturnFileTaken) + "Não foi possível excluir o arquivo \"" + answer.string()),
             std::string::npos)
@@ -129,7 +123,6 @@ TEST_F(ReturnFileTest, AFileAnotherHandPutsAtTheNameIsNeverTakenForTheRunsAnswer
 // hand put at its name since: a link there is not followed.
 TEST_F(ReturnFileTest, TheLogCopiesOnlyWhatTheRunWroteToItsReturnFile) {
   Settings("[Configuracoes]\r\nGravar Log=1\r\n[Diretórios]\r\nRecibo=" + program_.folder() + "\r\n");
-  SetLogEnabled(true);
   const std::filesystem::path secret = program_ / "segredo.txt";
   WriteBytes(secret, "Senha_Arq_PFX=1234\r\n");
   const auto linkAt = [&](const std::filesystem::path& at) {
@@ -139,6 +132,7 @@ TEST_F(ReturnFileTest, TheLogCopiesOnlyWhatTheRunWroteToItsReturnFile) {
   const auto log = [&] { return ReadBytes(program_ / "LOG_VELNOR.TXT"); };
 
   TFrmPrincipal form({"x", "9", "r.txt"});
+  form.Run.SetLogEnabled(true);
   form.ArqRecibo = "r.txt";
   ASSERT_TRUE(RemoveEarlierAnswer(form.Run));
   AppendToReturnFile(form.Run, "107 - Serviço em Operação\r\n");
@@ -152,6 +146,7 @@ TEST_F(ReturnFileTest, TheLogCopiesOnlyWhatTheRunWroteToItsReturnFile) {
   // A run that keeps no account of its answer copies the file at the name
   // only when it is the user's own.
   TFrmPrincipal other({"x", "9", "s.txt"});
+  other.Run.SetLogEnabled(true);
   other.ArqRecibo = "s.txt";
   other.DirRecibo = program_.folder();
   linkAt(program_ / "s.txt");
@@ -161,13 +156,14 @@ TEST_F(ReturnFileTest, TheLogCopiesOnlyWhatTheRunWroteToItsReturnFile) {
 }
 
 TEST_F(ReturnFileTest, JournalLinesCarryTheDateAndTimeExceptAtMidnight) {
+  const RunContext run({});
   {
     const ScopedClock clock(EncodeDate(2024, 5, 3) + EncodeTime(9, 5, 7));
-    AppendToJournal("Transmissão Iniciada...");
+    AppendToJournal(run, "Transmissão Iniciada...");
   }
   {
     const ScopedClock clock(EncodeDate(2024, 5, 4));
-    AppendToJournal("Transmissão Finalizada");
+    AppendToJournal(run, "Transmissão Finalizada");
   }
   EXPECT_EQ(ReadBytes(program_ / "retorno.txt"),
             "03/05/2024 09:05:07: Transmiss\xE3o Iniciada...\r\n"
@@ -196,7 +192,7 @@ TEST_F(ReturnFileTest, EndLogsTheReturnFileAndAsksToTerminate) {
   TFrmPrincipal form({"x", "11"});
   form.UseOperations(MainFormOperations());
   form.FormCreate();  // code 11 ends through EndOperation
-  EXPECT_TRUE(Application().Terminated());
+  EXPECT_TRUE(form.Run.Application().Terminated());
   const std::string log = ReadBytes(program_ / "LOG_VELNOR.TXT");
   const std::string prefix = ": " + program_.folder() + "recibo.txt ";
   EXPECT_NE(log.find(prefix + "\r\n"), std::string::npos) << log;

@@ -28,9 +28,6 @@ namespace {
 
 class StagingRefillTest : public ::testing::Test {
  protected:
-  StagingRefillTest() { Application().Reset(); }
-  ~StagingRefillTest() override { Application().Reset(); }
-
   // Loads the sample note changed by `edit` and refills the tables from it.
   void Refill(const std::function<std::string(std::string)>& edit, bool nfe = true) {
     const std::string xml = edit(test::ReadBytes(test::SamplesDir() / "nfe_layout4_com_prot.xml"));

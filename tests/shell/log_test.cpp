@@ -24,9 +24,8 @@ class LogTest : public ::testing::Test {
  protected:
   LogTest() {
     form_.mVersaoVelnor = "4.0.12";
-    SetLogEnabled(true);
+    form_.Run.SetLogEnabled(true);
   }
-  ~LogTest() override { SetLogEnabled(false); }
 
   std::string Log() const { return ReadBytes(dir_ / "LOG_VELNOR.TXT"); }
 
@@ -45,7 +44,7 @@ TEST_F(LogTest, LineHasTheExactPrefixAndTrailingBlank) {
 }
 
 TEST_F(LogTest, SwitchOffWritesNothing) {
-  SetLogEnabled(false);
+  form_.Run.SetLogEnabled(false);
   form_.GravaLog("Configuracao");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "LOG_VELNOR.TXT"));
 }
@@ -203,12 +202,12 @@ TEST_F(LogTest, ReadingTheInputLogsItMaskedInWindows1252WhateverItsEncoding) {
   }
   // With the log off the text is read all the same; a missing file raises
   // after the call's line.
-  SetLogEnabled(false);
+  form_.Run.SetLogEnabled(false);
   std::filesystem::remove(dir_ / "LOG_VELNOR.TXT");
   WriteBytes(form_.Arquivo, "01\r\n");
   EXPECT_EQ(form_.Run.ReadInput("Entrada"), "01\r\n");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "LOG_VELNOR.TXT"));
-  SetLogEnabled(true);
+  form_.Run.SetLogEnabled(true);
   form_.Arquivo = (dir_ / "sumiu.txt").string();
   EXPECT_ANY_THROW(form_.Run.ReadInput("Entrada"));
   EXPECT_EQ(Log(), "10/03/2024 14:05:09 4.0.12: Entrada \r\n");

@@ -23,18 +23,13 @@ using test::WriteBytes;
 class SendDocumentsTest : public ::testing::Test {
  protected:
   SendDocumentsTest() {
-    Application().Reset();
-    SetLogEnabled(true);
+    form_.Run.SetLogEnabled(true);
     std::filesystem::create_directory(dir_ / "recibos");
     WriteBytes(dir_ / "VELNOR.INI",
                "[Diret\xF3rios]\r\nRecibo=" + (dir_ / "recibos").string() + "/\r\n");
     form_.Arquivo = (dir_ / "envio.txt").string();
     form_.ArqRecibo = "recibo.txt";
     WriteBytes(ReturnFile(), "resultado antigo\r\n");
-  }
-  ~SendDocumentsTest() override {
-    SetLogEnabled(false);
-    Application().Reset();
   }
 
   std::filesystem::path ReturnFile() const { return dir_ / "recibos" / "recibo.txt"; }
@@ -61,7 +56,7 @@ TEST_F(SendDocumentsTest, AnInputThatCannotBeOpenedIsReportedInAFreshReturnFile)
   EXPECT_EQ(ReadBytes(ReturnFile()), expected);
   EXPECT_NE(Log().find("Envio de Nota " + form_.Arquivo + " \r\n"), std::string::npos) << Log();
   EXPECT_NE(Log().find(": Erro na abertura do arquivo de envio da nota: "), std::string::npos);
-  EXPECT_TRUE(Application().Terminated());
+  EXPECT_TRUE(form_.Run.Application().Terminated());
   EXPECT_TRUE(recording_.get()->messages.empty());
 }
 
@@ -74,7 +69,7 @@ TEST_F(SendDocumentsTest, AnUnreadableInputIsReportedAlikeWithTheLogOn) {
       form_.Arquivo + "\r\n";
   EXPECT_EQ(ReadBytes(ReturnFile()), expected);
   EXPECT_NE(Log().find(": Erro na abertura do arquivo de envio da nota: "), std::string::npos);
-  EXPECT_TRUE(Application().Terminated());
+  EXPECT_TRUE(form_.Run.Application().Terminated());
 }
 
 TEST_F(SendDocumentsTest, StagesEveryNoteThenHandsOver) {
@@ -88,7 +83,7 @@ TEST_F(SendDocumentsTest, StagesEveryNoteThenHandsOver) {
   EXPECT_EQ(form_.DirRecibo, (dir_ / "recibos").string() + "/");
   // The input's lines go to the log.
   EXPECT_NE(Log().find(": Envio de Nota " + form_.Arquivo + " 04\r\n"), std::string::npos);
-  EXPECT_TRUE(Application().Terminated());
+  EXPECT_TRUE(form_.Run.Application().Terminated());
 }
 
 TEST_F(SendDocumentsTest, AReadingErrorIsShownAndWrittenToTheReturnFile) {
@@ -107,7 +102,7 @@ TEST_F(SendDocumentsTest, AReadingErrorIsShownAndWrittenToTheReturnFile) {
   EXPECT_EQ(recording_.get()->messages[0].text, line);
   EXPECT_NE(Log().find(": " + ReturnFile().string() + " " + text::Utf8ToAnsi(line) + "\r\n"), std::string::npos)
       << Log();
-  EXPECT_TRUE(Application().Terminated());
+  EXPECT_TRUE(form_.Run.Application().Terminated());
 }
 
 }  // namespace

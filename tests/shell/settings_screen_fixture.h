@@ -100,15 +100,9 @@ class ScriptedPicker : public ScreenService {
 class SettingsScreenFixture {
  protected:
   SettingsScreenFixture() {
-    Application().Reset();
-    SetLogEnabled(false);
     auto picker = std::make_unique<ScriptedPicker>();
     picker_ = picker.get();
     screens_ = std::make_unique<ScopedScreens>(std::move(picker));
-  }
-  ~SettingsScreenFixture() {
-    SetLogEnabled(false);
-    Application().Reset();
   }
 
   std::filesystem::path Ini() const { return dir_ / "VELNOR.INI"; }

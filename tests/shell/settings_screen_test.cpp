@@ -59,7 +59,7 @@ TEST_F(SettingsScreenTest, ConfiguraShowsEverySetting) {
   EXPECT_EQ(s.CbSSLType, "TLSv1_2");
   EXPECT_EQ(s.CbTagsRejeicao938, 2);
   EXPECT_EQ(s.RadioGroupLog, 0);
-  EXPECT_TRUE(LogEnabled());
+  EXPECT_TRUE(form_.Run.LogEnabled());
   EXPECT_TRUE(s.CheckBoxSincronoNFe);
   EXPECT_FALSE(s.CheckBoxSincronoNFCe);
   // Loading shows no message: the SSL library's handler is for the user's change.
@@ -70,7 +70,7 @@ TEST_F(SettingsScreenTest, OkWritesBackWhatConfiguraLoaded) {
   WriteSettings(test::kFullSettings);
   form_.Screen.FormShow();
   form_.Screen.BitBtn1Click();
-  EXPECT_TRUE(Application().Terminated());
+  EXPECT_TRUE(form_.Run.Application().Terminated());
   TFrmPrincipal reloaded({"entrada.txt", "4"});
   reloaded.Screen.FormShow();
   EXPECT_EQ(Setting(kSectionWebServices, "Ambiente"), "1");
@@ -152,11 +152,11 @@ TEST_F(SettingsScreenTest, LayoutVersionItemsStoreTheirVersion) {
 
 TEST_F(SettingsScreenTest, LogSwitchTakesEffectAtOnce) {
   form_.Screen.FormShow();
-  EXPECT_FALSE(LogEnabled());
+  EXPECT_FALSE(form_.Run.LogEnabled());
   form_.SettingsScreen.RadioGroupLog = 0;
   form_.Screen.BitBtn1Click();
   EXPECT_EQ(Setting(kSectionConfiguracoes, "Gravar Log"), "1");
-  EXPECT_TRUE(LogEnabled());
+  EXPECT_TRUE(form_.Run.LogEnabled());
   form_.Screen.Configura();
   EXPECT_TRUE(std::filesystem::exists(dir_ / "LOG_VELNOR.TXT"));
 }
@@ -242,7 +242,7 @@ TEST_F(SettingsScreenTest, CancelWritesNothing) {
   form_.Screen.FormShow();
   form_.SettingsScreen.EdHost = "outro.host";
   form_.Screen.BitBtn2Click();
-  EXPECT_TRUE(Application().Terminated());
+  EXPECT_TRUE(form_.Run.Application().Terminated());
   EXPECT_EQ(test::ReadBytes(Ini()), before);
 }
 
@@ -253,7 +253,7 @@ TEST_F(SettingsScreenTest, ReadOnlySettingsFileShowsTheErrorAndKeepsEarlierKeys)
   ::chmod(Ini().c_str(), 0444);
   form_.Screen.BitBtn1Click();
   ::chmod(Ini().c_str(), 0600);
-  EXPECT_TRUE(Application().Terminated());
+  EXPECT_TRUE(form_.Run.Application().Terminated());
   ASSERT_EQ(dialogs_.get()->messages.size(), 1u);
   EXPECT_EQ(dialogs_.get()->messages[0].kind, MessageKind::Error);
   EXPECT_EQ(Setting(kSectionDiretorios, "Xml"), "/dados/xml");

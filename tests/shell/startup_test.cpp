@@ -32,15 +32,6 @@ constexpr const char* kMissingOperation =
 
 class StartupTest : public ::testing::Test {
  protected:
-  StartupTest() {
-    Application().Reset();
-    SetLogEnabled(false);
-  }
-  ~StartupTest() override {
-    SetLogEnabled(false);
-    Application().Reset();
-  }
-
   std::unique_ptr<TFrmPrincipal> Start(std::vector<std::string> arguments) {
     auto form = std::make_unique<TFrmPrincipal>(std::move(arguments));
     form->UseOperations(MainFormOperations());
@@ -69,12 +60,12 @@ TEST_F(StartupTest, NoArgumentShowsTheMessageAndReadsNoSettings) {
   EXPECT_EQ(Messages(), std::vector<std::string>{kMissingInput});
   EXPECT_EQ(dialogs_->messages[0].caption, kApplicationTitle);
   EXPECT_EQ(dialogs_->messages[0].kind, MessageKind::Information);
-  EXPECT_FALSE(LogEnabled());
+  EXPECT_FALSE(form->Run.LogEnabled());
   EXPECT_EQ(form->mVersao, "");
   EXPECT_EQ(form->mDiretorioXml, "");
   EXPECT_EQ(form->TipoTransmissao, 0);
   EXPECT_EQ(form->mVersaoVelnor, VersionText(ProgramVersion()));
-  EXPECT_TRUE(Application().Terminated());
+  EXPECT_TRUE(form->Run.Application().Terminated());
 
   // An empty first argument counts as missing.
   dialogs_->messages.clear();
@@ -98,12 +89,11 @@ TEST_F(StartupTest, MissingOrNonNumericCodeShowsTheMessage) {
 
 TEST_F(StartupTest, CodesWithoutAnOperationEndSilently) {
   for (const char* code : {"13", "0", "32", "-1", "10", "99999"}) {
-    Application().Reset();
     const auto form = Start({"nfe.txt", code, " "});
     EXPECT_TRUE(dialogs_->messages.empty()) << code;
     EXPECT_EQ(form->TipoTransmissao, std::stoi(code));
     EXPECT_EQ(form->ArqRecibo, "recibo.txt");
-    EXPECT_TRUE(Application().Terminated());
+    EXPECT_TRUE(form->Run.Application().Terminated());
   }
   EXPECT_EQ(FilesInProgramFolder(), std::vector<std::string>{});
 }
@@ -131,7 +121,7 @@ TEST_F(StartupTest, FieldsComeFromTheSettingsFile) {
   EXPECT_EQ(form->mLayoutDanfeNFCe, "/srv/l/N.rtm");
   EXPECT_EQ(form->mLayoutDanfeNFCeRed, "/srv/l/R.rtm");
   EXPECT_EQ(form->mVersao, "1");
-  EXPECT_TRUE(LogEnabled());
+  EXPECT_TRUE(form->Run.LogEnabled());
   EXPECT_EQ(form->TipoTransmissao, 1);
   EXPECT_EQ(form->ArqRecibo, "saida.txt");
   EXPECT_EQ(form->Arquivo, "nfe.txt");
@@ -147,7 +137,7 @@ TEST_F(StartupTest, MissingKeysGiveTheDefaults) {
   EXPECT_EQ(form->mLayoutDanfeNFCe, f + "DanfeNFCe.rtm");
   EXPECT_EQ(form->mLayoutDanfeNFCeRed, f + "DanfeNFCeRed.rtm");
   EXPECT_EQ(form->mVersao, "2");
-  EXPECT_FALSE(LogEnabled());
+  EXPECT_FALSE(form->Run.LogEnabled());
   EXPECT_FALSE(std::filesystem::exists(dir_ / "VELNOR.INI"));  // reading creates nothing
 }
 
@@ -234,7 +224,6 @@ TEST_F(StartupTest, AnEarlierAnswerIsDeletedBeforeEveryOperationThatAnswers) {
   } cases[] = {{"4", true}, {"30", true}, {"13", true}, {"0", true}, {"11", false}, {"3", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
-    Application().Reset();
     WriteBytes(dir_ / "recibo.txt", "resposta anterior");
     testing::internal::CaptureStderr();
     Start({"nfe.txt", c.code});
@@ -247,8 +236,10 @@ TEST_F(StartupTest, PendingOperationsEndTheRun) {
   testing::internal::CaptureStderr();
   // The input, missing here, is refused: exit status 1.
   EXPECT_EQ(RunProgram({"nfe.txt", "2"}, MainFormOperations()), 1);
+  const auto form = Start({"nfe.txt", "2"});
   testing::internal::GetCapturedStderr();
-  EXPECT_TRUE(Application().Terminated());
+  EXPECT_TRUE(form->Run.Application().Terminated());
+  EXPECT_EQ(form->Run.Application().ExitStatus(), 1);
 }
 
 }  // namespace

@@ -44,20 +44,14 @@ std::string Sha1Hex(const std::string& text) {
 // The states' own offsets, whatever the machine's zone.
 class QRCode : public ::testing::Test {
  protected:
-  void SetUp() override {
-    saved_.Assign(GetTimeZoneConf());
-    GetTimeZoneConf().SetModoDeteccao(tzPCN);
-  }
-  void TearDown() override { GetTimeZoneConf().Assign(saved_); }
-
   std::string Url(TestNFeComponent& kesp, int cUF, const char* chave, const std::string& dest, double versao,
                   Currency vNF = Currency::FromInteger(100), Currency vICMS = Currency::FromRaw(180000)) {
+    kesp.Configuracoes().WebServices().TimeZoneConf().SetModoDeteccao(tzPCN);
     return kesp.GetURLQRCode(cUF, taHomologacao, chave, dest, kEmissao, vNF, vICMS, kDigest, versao);
   }
 
   const TDateTime kEmissao = EncodeDate(2026, 3, 10) + 0.5;
   const std::string kDataTexto = "2026-03-10T12:00:00-03:00";
-  TTimeZoneConf saved_;
 };
 
 TEST_F(QRCode, Version2OnlineIsKeyVersionEnvironmentTokenIdAndHash) {
@@ -127,6 +121,24 @@ TEST_F(QRCode, QueryFormatDetails) {
   // A base address holding "?" goes on with "&".
   kesp.urlQRCode = "https://nfce.fazenda.example/qrcode?uf=rj";
   EXPECT_EQ(Url(kesp, 33, kChave, "", 3.10).rfind(kesp.urlQRCode + "&chNFe=", 0), 0u);
+}
+
+// Each component writes in its own zone: one's setting never reaches another,
+// whichever wrote last.
+TEST_F(QRCode, EachComponentWritesTheEmissionInItsOwnZone) {
+  TestNFeComponent manual(65, 3.10);
+  TestNFeComponent perState(65, 3.10);
+  manual.Configuracoes().WebServices().TimeZoneConf().SetModoDeteccao(tzManual);
+  manual.Configuracoes().WebServices().TimeZoneConf().SetTimeZoneStr("-05:00");
+  perState.Configuracoes().WebServices().TimeZoneConf().SetModoDeteccao(tzPCN);
+  const auto emission = [&](TestNFeComponent& kesp) {
+    return kesp.GetURLQRCode(33, taHomologacao, kChave, "", kEmissao, Currency::FromInteger(100),
+                             Currency::FromRaw(180000), kDigest, 3.10);
+  };
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_NE(emission(manual).find("&dhEmi=" + Hex("2026-03-10T12:00:00-05:00", false) + "&"), std::string::npos);
+    EXPECT_NE(emission(perState).find("&dhEmi=" + Hex(kDataTexto, false) + "&"), std::string::npos);
+  }
 }
 
 TEST_F(QRCode, NoSecurityCodeNoQRCode) {

@@ -145,7 +145,7 @@ TEST_F(SettingsScreenWindowTest, UserChangesReachTheFileOnOk) {
   Control<QPushButton>(w, "BitBtn1")->click();
 
   EXPECT_EQ(window->result(), QDialog::Accepted);
-  EXPECT_TRUE(Application().Terminated());
+  EXPECT_TRUE(form_.Run.Application().Terminated());
   EXPECT_EQ(Setting(kSectionDiretorios, "Recibo"), "/outra/pasta/");
   EXPECT_EQ(Setting(kSectionWebServices, "Ambiente"), "2");
   EXPECT_EQ(Setting(kSectionWebServices, "VersaoLeiaute"), "4.00");
@@ -166,7 +166,7 @@ TEST_F(SettingsScreenWindowTest, CancelWritesNothing) {
   QTest::keyClicks(Control<QLineEdit>(*window, "EdHost"), "x");
   Control<QPushButton>(*window, "BitBtn2")->click();
   EXPECT_EQ(window->result(), QDialog::Rejected);
-  EXPECT_TRUE(Application().Terminated());
+  EXPECT_TRUE(form_.Run.Application().Terminated());
   EXPECT_EQ(test::ReadBytes(Ini()), before);
 }
 

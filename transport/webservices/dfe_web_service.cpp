@@ -53,7 +53,6 @@ void TDFeWebService::ApplyWriterOptions(TGeradorOpcoes& Opcoes) {
   Opcoes.RetirarEspacos = geral.RetirarEspacos();
   Opcoes.IdentarXML = geral.IdentarXML();
   Opcoes.QuebraLinha = Configuracoes().WebServices().QuebradeLinha();
-  GetTimeZoneConf().Assign(Configuracoes().WebServices().TimeZoneConf());
 }
 
 void TDFeWebService::LogMessage(const std::string& Msg, bool Exibir) {

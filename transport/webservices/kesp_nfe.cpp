@@ -80,7 +80,10 @@ void TKespNFe::ImprimirInutilizacaoPDF() {
 }
 
 bool TKespNFe::GravarStream(std::stringstream& AStream) {
-  if (EventoNFe().Gerador.ArquivoFormatoXML.empty()) EventoNFe().GerarXML();
+  if (EventoNFe().Gerador.ArquivoFormatoXML.empty()) {
+    EventoNFe().TimeZone.Assign(Configuracoes().WebServices().TimeZoneConf());
+    EventoNFe().GerarXML();
+  }
   AStream.str(EventoNFe().Gerador.ArquivoFormatoXML);
   AStream.clear();
   return true;

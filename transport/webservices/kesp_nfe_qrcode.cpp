@@ -85,7 +85,8 @@ std::string TKespNFe::GetURLQRCode(int CUF, TpcnTipoAmbiente TipoAmbiente, const
   const std::string chave = KeepDigitsOnly(AChaveNFe);
   const std::string destinatario = text::Trim(Destinatario);
 
-  std::string dataHex = BytesToHex(FormatDateTimeWithUFOffset(CUF, DataHoraEmissao));
+  const TTimeZoneConf& zone = Configuracoes().WebServices().TimeZoneConf();
+  std::string dataHex = BytesToHex(FormatDateTimeWithUFOffset(zone, CUF, DataHoraEmissao));
   std::string digestHex = BytesToHex(DigestValue);
   if (HexMinusculo(CUF)) {
     dataHex = Minusculas(std::move(dataHex));

@@ -226,6 +226,7 @@ void TNFeConsulta::AtualizarNota(NotaFiscal& nota, const TRetConsSitNFe& respost
       processo.XML_prot = resposta.XMLprotNFe;
       processo.Versao = protocolo.Versao.empty() ? FPVersaoServico : protocolo.Versao;
       ApplyWriterOptions(processo.Gerador.Opcoes);
+      processo.TimeZone.Assign(Configuracoes().WebServices().TimeZoneConf());
       // A refused builder leaves the note's XML as it was.
       if (processo.GerarXML() && !processo.Gerador.ArquivoFormatoXML.empty())
         nota.SetXMLOriginal(processo.Gerador.ArquivoFormatoXML);

@@ -237,6 +237,7 @@ void TNFeEnvEvento::DefinirDadosMsg() {
   }
   lote.Versao = FPVersaoServico;
   ApplyWriterOptions(lote.Gerador.Opcoes);
+  lote.TimeZone.Assign(Configuracoes().WebServices().TimeZoneConf());
   if (std::find(schemas.begin(), schemas.end(), schAtorInteressadoNFe) != schemas.end())
     lote.Gerador.Opcoes.RetirarAcentos = false;
   lote.GerarXML();

@@ -45,6 +45,7 @@ void AnexarProtocolo(TKespNFe& componente, NotaFiscal& nota, const TProtocolFiel
   processo.XML_prot = xmlProtocolo;
   processo.Versao = versao;
   processo.Gerador.Opcoes = opcoes;
+  processo.TimeZone.Assign(configuracoes.WebServices().TimeZoneConf());
   // A refused builder leaves the signed note and its files as they were.
   if (!processo.BuildFromSignedNote(nota.XMLAssinado()) || processo.Gerador.ArquivoFormatoXML.empty()) return;
   nota.SetXMLOriginal(std::move(processo.Gerador.ArquivoFormatoXML));

@@ -125,8 +125,8 @@ void NotaFiscal::PrepararGerador(bool GerarTXT) {
   opcoes.ForcarGerarTagRejeicao938 = geral.ForcarGerarTagRejeicao938();
   opcoes.ForcarGerarTagRejeicao906 = geral.ForcarGerarTagRejeicao906();
   opcoes.GerarTXTSimultaneamente = GerarTXT;
+  FNFeW->TimeZone.Assign(FConfiguracoes.WebServices().TimeZoneConf());
   if (!GerarTXT) {
-    GetTimeZoneConf().Assign(FConfiguracoes.WebServices().TimeZoneConf());
     FNFeW->IdCSRT = FConfiguracoes.RespTec().IdCSRT();
     FNFeW->CSRT = FConfiguracoes.RespTec().CSRT();
   }
@@ -234,7 +234,7 @@ std::pair<std::string, std::string> NotaFiscal::QrCodeTexts() const {
 }
 
 NotaFiscal::WriterSettings NotaFiscal::CurrentWriterSettings() const {
-  const TTimeZoneConf& timeZone = GetTimeZoneConf();
+  const TTimeZoneConf& timeZone = FNFeW->TimeZone;
   // The machine's offset, which the writer takes in the system mode, changes
   // with daylight saving or the machine's zone.
   return {FNFeW->Gerador.Opcoes, FNFeW->Opcoes, FNFeW->IdCSRT, FNFeW->CSRT, timeZone.ModoDeteccao(),
