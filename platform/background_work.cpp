@@ -15,7 +15,7 @@ class BackgroundThreads {
   ~BackgroundThreads() { JoinAll(); }
 
   void Start(std::function<void()> work) {
-    const auto run = [work = std::move(work)] {
+    auto run = [work = std::move(work)] {
       try {
         work();
       } catch (...) {

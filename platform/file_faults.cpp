@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -47,8 +48,8 @@ const Settings& TheSettings() {
   return settings;
 }
 
-constexpr const char* kKinds[] = {"abrir", "ler", "criar", "gravar", "sincronizar", "renomear", "criar-pasta",
-                                  "remover"};
+constexpr const char* kKinds[] = {"abrir", "ler", "criar", "gravar", "renomear", "criar-pasta", "remover"};
+static_assert(std::size(kKinds) == static_cast<std::size_t>(FileOperation::kRemove) + 1);
 
 }  // namespace
 

@@ -16,7 +16,7 @@
 // check is the load of a flag set once at start.
 //
 // The kinds counted: opening or reading a file, creating or writing one,
-// syncing it, renaming a file or folder, making a folder, removing a file.
+// renaming a file or folder, making a folder, removing a file.
 
 #include <sys/types.h>
 
@@ -25,7 +25,7 @@
 
 namespace velnor {
 
-enum class FileOperation { kOpen, kRead, kCreate, kWrite, kSync, kRename, kMakeFolder, kRemove };
+enum class FileOperation { kOpen, kRead, kCreate, kWrite, kRename, kMakeFolder, kRemove };
 
 namespace file_faults_detail {
 extern bool on;

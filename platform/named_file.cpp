@@ -21,4 +21,10 @@ std::optional<FileIdentity> NamedFileIdentity(const std::filesystem::path& path)
   return IdentityOf(info);
 }
 
+EnteredFolder EnterNamedFolder(const std::filesystem::path& path, mode_t mode) {
+  std::filesystem::path named = path.lexically_normal();
+  if (!named.has_filename()) named = named.parent_path();
+  return EnteredFolder::Enter(named.parent_path(), named.filename(), true, mode);
+}
+
 }  // namespace velnor

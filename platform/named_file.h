@@ -8,12 +8,15 @@
 // in that folder without following a link at its name, only a regular file is
 // read, and one that another user owns in a folder others may write is not.
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/entered_folder.h"
 #include "platform/errors.h"
 #include "platform/file_identity.h"
 #include "platform/files.h"
@@ -33,5 +36,10 @@ std::optional<std::string> ReadNamedFile(const std::filesystem::path& path, std:
 // refusals, nothing read: for a file a library then opens by its name (a
 // database); nullopt when nothing stands there.
 std::optional<FileIdentity> NamedFileIdentity(const std::filesystem::path& path);
+
+// The folder the user names, made with `mode` when missing, entered below its
+// parent taken as named: a link at its name, or another user's folder in a
+// folder others may write, is refused (EFolderNotEntered).
+EnteredFolder EnterNamedFolder(const std::filesystem::path& path, mode_t mode);
 
 }  // namespace velnor

@@ -8,10 +8,7 @@
 #include "platform/text/string_basics.h"
 
 namespace velnor {
-namespace {
 
-// The number zero-padded to 15 digits; "0" padded when the text is not an
-// unsigned 64-bit number.
 std::string NSUText(std::string_view value) {
   const std::string_view digits = text::TrimView(value);
   std::uint64_t number = 0;
@@ -21,8 +18,6 @@ std::string NSUText(std::string_view value) {
   if (out.size() < 15) out.insert(0, 15 - out.size(), '0');
   return out;
 }
-
-}  // namespace
 
 TDistDFeInt::TDistDFeInt(std::string_view AVersao, bool AGerarcUFAutor, std::string_view AtagchDFe,
                          std::string_view AtagconsChDFe, std::string_view AtagGrupoMsg,

@@ -12,6 +12,10 @@
 
 namespace velnor {
 
+// The NSU as a request writes it: the number zero-padded to 15 digits; "0"
+// padded when the text is not an unsigned 64-bit number.
+std::string NSUText(std::string_view value);
+
 class TDistDFeInt {
  public:
   // AtagchDFe and AtagconsChDFe name the key element and its group ("chNFe",

@@ -476,14 +476,17 @@ namespace {
 
 using ParserContext = std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)>;
 
-// A parser context for the text, keeping its first error in `state`; a text
-// holding a DTD or too long for the parser is refused first.
+// No network, no DTD loading, no entity substitution.
+constexpr int kStrictOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
 // A text holding a DTD or too long for the parser is refused unparsed.
 void RefuseBeforeParsing(std::string_view xml) {
   if (HoldsDoctype(xml)) throw EDOMParseError(std::string(kDoctypeRefused), 0, "");
   if (xml.size() > INT_MAX) throw EDOMParseError("Documento grande demais", 0, "");
 }
 
+// A parser context for the text, keeping its first error in `state`; a text
+// holding a DTD or too long for the parser is refused first.
 ParserContext StrictContext(std::string_view xml, FirstError& state) {
   RefuseBeforeParsing(xml);
   ParserContext context(xmlNewParserCtxt(), xmlFreeParserCtxt);
@@ -492,18 +495,12 @@ ParserContext StrictContext(std::string_view xml, FirstError& state) {
   return context;
 }
 
-}  // namespace
-
-namespace {
-
 ParsedXml ParseTree(std::string_view xml, const std::string& url, int options) {
   FirstError firstError;
   const ParserContext context = StrictContext(xml, firstError);
   context->sax->serror = KeepFirstError;
-  // No network, no DTD loading, no entity substitution.
   ParsedXml doc(xmlCtxtReadMemory(context.get(), xml.data(), static_cast<int>(xml.size()),
-                                  url.empty() ? nullptr : url.c_str(), nullptr,
-                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | options));
+                                  url.empty() ? nullptr : url.c_str(), nullptr, kStrictOptions | options));
   if (!doc || !context->wellFormed)
     throw EDOMParseError(firstError.reason, firstError.line, SourceLine(xml, firstError.line));
   // A declaration spelt otherwise than the search above still cannot pass.
@@ -522,8 +519,7 @@ OutsideXmlReading::OutsideXmlReading(std::string_view xml) {
   RefuseBeforeParsing(xml);
   context_ = xmlCreateMemoryParserCtxt(xml.data(), static_cast<int>(xml.size()));
   if (context_ == nullptr) throw EDOMParseError("Memória insuficiente para ler o XML", 0, "");
-  // No network, no DTD loading, no entity substitution.
-  xmlCtxtUseOptions(context_, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  xmlCtxtUseOptions(context_, kStrictOptions);
 }
 
 OutsideXmlReading::~OutsideXmlReading() { xmlFreeParserCtxt(context_); }
@@ -544,9 +540,8 @@ void ParseWithoutTree(std::string_view xml, xmlSAXHandler handlers, SaxReading& 
   handlers.initialized = XML_SAX2_MAGIC;
   handlers.serror = KeepFirstError;
   *context->sax = handlers;
-  // No network, no DTD loading, no entity substitution.
   xmlDoc* doc = xmlCtxtReadMemory(context.get(), xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
-                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+                                  kStrictOptions);
   if (doc != nullptr) xmlFreeDoc(doc);
   if (!context->wellFormed) throw EDOMParseError(state.reason, state.line, SourceLine(xml, state.line));
   if (state.doctype) throw EDOMParseError(std::string(kDoctypeRefused), 0, "");

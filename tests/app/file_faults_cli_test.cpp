@@ -288,7 +288,7 @@ class FileFaultsTest : public test::AuthorityOperationsTest, public ::testing::W
         }
         if (authorised && first.status == 0) {
           EXPECT_EQ(lines.size(), 4u) << firstAnswer;
-          EXPECT_EQ(FiledAfter(first), true);
+          EXPECT_TRUE(firstFiled_);
         }
         ASSERT_EQ(again.status, 0) << again.err;
         const std::vector<std::string> four = Lines(answer);
@@ -328,7 +328,7 @@ class FileFaultsTest : public test::AuthorityOperationsTest, public ::testing::W
           EXPECT_EQ(firstAnswer, kCancelled) << first.err;
         }
         if (registered && first.status == 0) {
-          EXPECT_EQ(FiledAfter(first), true);
+          EXPECT_TRUE(firstFiled_);
         }
         ASSERT_EQ(again.status, 0) << again.err;
         EXPECT_EQ(answer, kCancelled);
@@ -342,7 +342,7 @@ class FileFaultsTest : public test::AuthorityOperationsTest, public ::testing::W
           EXPECT_TRUE(firstAnswer.find("\r\n135\r\n") != std::string::npos) << firstAnswer << first.err;
         }
         if (registered && first.status == 0) {
-          EXPECT_EQ(FiledAfter(first), true);
+          EXPECT_TRUE(firstFiled_);
         }
         ASSERT_EQ(again.status, 0) << again.err;
         EXPECT_TRUE(answer.find("\r\n135\r\n") != std::string::npos) << answer;
@@ -385,8 +385,6 @@ class FileFaultsTest : public test::AuthorityOperationsTest, public ::testing::W
     }
   }
 
-  // Whether the subject was filed once the faulted run ended.
-  bool FiledAfter(const RunResult&) const { return firstFiled_; }
   std::size_t FiledVoidings() const {
     std::size_t count = 0;
     for (const std::string& file : Archived())

@@ -154,24 +154,25 @@ TEST_F(FilledInFieldsCliTest, AChangeOfWhatTheInputGivesIsWarned) {
     std::string field;
     void (*change)(SendLines&);
   };
-  const std::vector<Case> cases{
+  std::vector<Case> cases{
       {"dados adicionais", "infAdic/infCpl", [](SendLines& n) { n.back() = "10Pedido 4522"; }},
       {"natureza da operação", "ide/natOp",
        [](SendLines& n) {
          for (std::string& line : n)
            if (line.starts_with("02")) PutField(line, 36, "Remessa para conserto");
        }},
-      // The copy signed now is refused for its own fault (703) before the
-      // authority finds its key taken: the note it holds still stands.
-      {"emissão amanhã, recusada pela SEFAZ", "ide/dhEmi",
-       [](SendLines& n) {
-         for (std::string& line : n)
-           if (line.starts_with("02")) {
-             PutField(line, 26, BrasiliaDay(1));
-             PutField(line, 97, BrasiliaDay(1));
-           }
-       }},
   };
+  // The copy signed now is refused for its own fault (703) before the
+  // authority finds its key taken: the note it holds still stands. On a
+  // month's last day tomorrow's date would make another key.
+  if (BrasiliaDay(1).substr(3) == BrasiliaDay(0).substr(3))
+    cases.push_back({"emissão amanhã, recusada pela SEFAZ", "ide/dhEmi", [](SendLines& n) {
+                       for (std::string& line : n)
+                         if (line.starts_with("02")) {
+                           PutField(line, 26, BrasiliaDay(1));
+                           PutField(line, 97, BrasiliaDay(1));
+                         }
+                     }});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SendLines changed = note;

@@ -114,7 +114,7 @@ class AttachmentsMail : public MailSender {
 
   std::vector<std::string> anexos;
   int envios = 0;
-};;
+};
 
 // Writes no PDF, but names one.
 class PdfDanfe : public TKespDFeDANFeReport {

@@ -189,7 +189,7 @@ TEST(DanfeTextSlots, TheTestOverridesEveryTextTheComponentsDeclare) {
   EXPECT_EQ(declared, marked);
 }
 
-// Every text the Parts make through another calls it through its slot: the
+// Every text made of another calls it through its slot: the
 // marks of the inner texts stand inside the outer one's, in their order.
 TEST(DanfeTextSlots, TextsMadeOfOthersCallThemThroughTheirSlots) {
   NFeTextsMarked<TKespNFeDANFEClass> danfe;
@@ -227,7 +227,7 @@ TEST(DanfeTextSlots, TextsMadeOfOthersCallThemThroughTheirSlots) {
   EXPECT_FALSE(danfe.calls.names.contains("ManterVeiculos"));
 }
 
-// A form and what the Parts have it print through the component's texts.
+// A form and what it prints through the component's texts.
 struct Form {
   const char* name;
   std::set<std::string> texts;

@@ -19,9 +19,6 @@
 namespace velnor::test {
 
 enum class MutationKind { kRemoved, kDoubled, kOtherValue, kOtherNamespace, kAdded };
-inline constexpr MutationKind kMutationKinds[] = {MutationKind::kRemoved, MutationKind::kDoubled,
-                                                  MutationKind::kOtherValue, MutationKind::kOtherNamespace,
-                                                  MutationKind::kAdded};
 std::string_view NameOf(MutationKind kind);
 
 // One mutation of one field, which applies to any answer of the same shape.

@@ -6,9 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +16,7 @@
 
 #include <libxml/parser.h>
 
+#include "platform/file_identity.h"
 #include "platform/files.h"
 #include "tools/fake_authority/address_table.h"
 #include "tools/fake_authority/authority.h"
@@ -157,10 +156,9 @@ int main(int argc, char** argv) {
     // Written whole under their names, so that whoever waits for them never
     // reads half, as the program writes its files: never through a link or
     // another user's file found at the name.
-    std::map<std::string, std::string> written;
+    std::map<std::string, velnor::FileIdentity> written;
     const auto writeWhole = [&written](const std::string& file, const std::string& content) {
-      velnor::PlaceFileContent(file, content);
-      written[file] = content;
+      written[file] = velnor::PlaceFileContent(file, content);
     };
     if (options.count("ini")) writeWhole(options["ini"], fake_authority::AddressTableText(uf, port, rules.addresses));
     if (options.count("port-file")) writeWhole(options["port-file"], std::to_string(port) + "\n");
@@ -185,12 +183,10 @@ int main(int argc, char** argv) {
     serving.join();
     server.reset();
     // Nothing answers at the port any more: its address files go, unless
-    // another server has written its own since.
-    for (const auto& [file, content] : written) {
-      std::ifstream in(file, std::ios::binary);
-      const std::string held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // another hand has put a file at the name since.
+    for (const auto& [file, identity] : written) {
       std::error_code error;
-      if (in && held == content) std::filesystem::remove(file, error);
+      if (velnor::IdentityAt(file) == identity) std::filesystem::remove(file, error);
     }
   }
   fake_authority::ShutdownSignatureChecks();

@@ -89,7 +89,10 @@ int main(int argc, char** argv) {
     } catch (const velnor::EFileNotRead&) {
       status = 2;
       continue;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      std::cerr << argv[i] << ": " << e.what() << '\n';
+      status = 2;
+      continue;
     }
     if (!paths) {
       std::cerr << argv[i] << ": not a readable ELF64 file\n";

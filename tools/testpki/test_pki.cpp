@@ -21,6 +21,7 @@
 
 #include "fiscal/base/kesp_exception.h"
 #include "platform/entered_folder.h"
+#include "platform/named_file.h"
 
 namespace velnor::testpki {
 namespace {
@@ -327,9 +328,7 @@ void WriteTestPki(const TestPkiOptions& o) {
   OSSL_LIB_CTX* ctx = library.get();
   // The folder as named, made when missing; a link at its name, or another
   // user's folder in a folder others may write, is refused.
-  std::filesystem::path named = o.folder.lexically_normal();
-  if (!named.has_filename()) named = named.parent_path();
-  const EnteredFolder folder = EnteredFolder::Enter(named.parent_path(), named.filename(), true, 0755);
+  const EnteredFolder folder = EnterNamedFolder(o.folder, 0755);
   auto at = [&](const char* name) { return Place{folder, name}; };
   // Another user's file at any name ends the run before anything is written.
   for (const char* name : files::kAll) RefuseAnotherUsersFile(at(name));

@@ -29,6 +29,7 @@
 #include "platform/entered_folder.h"
 #include "platform/files.h"
 #include "platform/named_file.h"
+#include "platform/openssl_ptr.h"
 
 extern char** environ;
 
@@ -78,9 +79,7 @@ void MakeToken(const std::filesystem::path& folder, const std::string& keyFile,
   // The folders and the settings file as the program makes and writes its
   // own: a link, or another user's folder in a folder others may write, is
   // refused.
-  std::filesystem::path named = folder.lexically_normal();
-  if (!named.has_filename()) named = named.parent_path();
-  const velnor::EnteredFolder token = velnor::EnteredFolder::Enter(named.parent_path(), named.filename(), true, 0700);
+  const velnor::EnteredFolder token = velnor::EnterNamedFolder(folder, 0700);
   velnor::EnteredFolder::Enter(token.Path(), "tokens", true, 0700);
   const std::filesystem::path conf = token / "softhsm2.conf";
   velnor::PlaceFileContent(token, "softhsm2.conf",
@@ -91,13 +90,11 @@ void MakeToken(const std::filesystem::path& folder, const std::string& keyFile,
        "--pin", pin});
 
   const std::string keyPem = Named(keyFile);
-  BIO* in = BIO_new_mem_buf(keyPem.data(), static_cast<int>(keyPem.size()));
-  EVP_PKEY* key = Check(PEM_read_bio_PrivateKey(in, nullptr, nullptr, nullptr), keyFile);
-  BIO_free(in);
+  const velnor::BioPtr keyIn(BIO_new_mem_buf(keyPem.data(), static_cast<int>(keyPem.size())));
+  EVP_PKEY* key = Check(PEM_read_bio_PrivateKey(keyIn.get(), nullptr, nullptr, nullptr), keyFile);
   const std::string certPem = Named(certFile);
-  in = BIO_new_mem_buf(certPem.data(), static_cast<int>(certPem.size()));
-  X509* cert = Check(PEM_read_bio_X509(in, nullptr, nullptr, nullptr), certFile);
-  BIO_free(in);
+  const velnor::BioPtr certIn(BIO_new_mem_buf(certPem.data(), static_cast<int>(certPem.size())));
+  X509* cert = Check(PEM_read_bio_X509(certIn.get(), nullptr, nullptr, nullptr), certFile);
 
   PKCS11_CTX* context = PKCS11_CTX_new();
   Check(PKCS11_CTX_load(context, VELNOR_SOFTHSM2_MODULE), "loading the token module");

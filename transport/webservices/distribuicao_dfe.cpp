@@ -3,6 +3,8 @@
 
 #include "transport/webservices/distribuicao_dfe.h"
 
+#include <cstdint>
+
 #include "fiscal/files/file_utils.h"
 #include "nfe/dfe/answer_document.h"
 #include "nfe/dfe/file_name_key.h"
@@ -191,7 +193,9 @@ void TDistribuicaoDFe::RequireDocumentsAsked(const TRetDistDFeInt& resposta) con
     if (numero <= anterior || (porUltimo && numero > ultimo))
       throw EUnreadableAnswer("documento de NSU " + item->NSU + " fora da faixa pedida e respondida");
     anterior = numero;
-    if (!pedidoNSU.empty()) RequireAsked("NSU", std::stoll(pedidoNSU), numero);
+    // The NSU the request wrote, whatever text it was given.
+    if (!pedidoNSU.empty())
+      RequireAsked("NSU", static_cast<std::int64_t>(std::stoull(NSUText(pedidoNSU))), numero);
     const std::string_view raiz = RootOfSchema(item->schema);
     if (!raiz.empty() && RootName(item->XML) != raiz)
       throw EUnreadableAnswer("documento de NSU " + item->NSU + " não é o que o seu schema diz");

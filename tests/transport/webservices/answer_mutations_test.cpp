@@ -179,7 +179,7 @@ class AnswerMutationsTest : public OperationsTest {
     const std::string body = truth.at(answer.service);
     const std::string root = RootIn(body, answer.root);
     ASSERT_FALSE(root.empty()) << body;
-    const Outcome expected = ExpectedOutcome(prepare, call, truth);
+    const Outcome expected = Answered(prepare, call, truth);  // as the fake itself answered
     ASSERT_FALSE(expected.unreadable) << expected.why;
 
     const AnswerMutator mutator(answer.xsd);
@@ -221,12 +221,6 @@ class AnswerMutationsTest : public OperationsTest {
       std::cout << line << " total " << total << '\n';
     }
     EXPECT_FALSE(counts.empty());
-  }
-
-  // The call answered by the fake itself, with the answers it gave recorded.
-  Outcome ExpectedOutcome(const std::function<void()>& prepare, const std::function<Outcome()>& call,
-                          const std::map<std::string, std::string>& truth) {
-    return Answered(prepare, call, truth);
   }
 
   // The call with each service answered from `answers` (by the last part of
