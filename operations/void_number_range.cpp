@@ -51,6 +51,12 @@ std::string VoidingStem(const TNFeInutilizacao& voiding) {
   return text::Trim(voiding.ID().substr(std::min<std::size_t>(2, voiding.ID().size())));
 }
 
+// A voiding registered and not filed: its protocol and why, after the answer.
+void TellVoidingNotFiled(RunContext& run, const std::string& voided, const std::string& why) {
+  run.Application().RaiseExitStatus(kExitNoteNotFiled);
+  ReportAfterAnswer(run, voided + ", mas não arquivada: " + text::Trim(SingleLine(why)));
+}
+
 // Failures before the voiding call: the box whatever "MostraErros" says and
 // "Retorno: " + the error as the answer.
 void AnswerUnexpectedError(RunContext& run, const std::string& error) {
@@ -218,14 +224,11 @@ void VoidNumberRange(RunContext& run, TxtReader& txt, NfeEngine& engine, const S
     run.Arquivo = fileName;
     const std::string xmlFolder = WorkingXmlFolder();
     // Filed from the answer held in memory: the working copy is a convenience.
-    const StoredDocument held{FiledDocument(ArchiveShelf::Inu, FormatDateTime("yyyymm", voiding.dhRecbto()), fileName),
+    const std::string month = FormatDateTime("yyyymm", voiding.dhRecbto());
+    const StoredDocument held{FiledDocument(ArchiveShelf::Inu, month, fileName),
                               XmlFileBytes(voiding.XML_ProcInutNFe()), ""};
-    if (const std::string why =
-            FileDocument(held, ArchiveShelf::Inu, FormatDateTime("yyyymm", voiding.dhRecbto()), fileName);
-        !why.empty()) {
-      run.Application().RaiseExitStatus(kExitNoteNotFiled);
-      ReportAfterAnswer(run, voided + ", mas não arquivada: " + text::Trim(SingleLine(why)));
-    }
+    if (const std::string why = FileDocument(held, ArchiveShelf::Inu, month, fileName); !why.empty())
+      TellVoidingNotFiled(run, voided, why);
     voidedNotFiled.clear();
     DeleteWorkingFiles(xmlFolder, {stem + "-inu.xml", stem + "-ped-inu.xml", stem + "-ProcInutNFe.xml"});
     if (ShowsErrorBoxes()) TfrmMensagem::ShowFor(outcome);
@@ -236,10 +239,7 @@ void VoidNumberRange(RunContext& run, TxtReader& txt, NfeEngine& engine, const S
     // Once the range is reported voided, a later failure must not undo that.
     const std::string text = std::string(kCommunicationError) + "\r\n" + e.what();
     // A voiding answered and not filed: its protocol is told before anything else.
-    if (!voidedNotFiled.empty()) {
-      run.Application().RaiseExitStatus(kExitNoteNotFiled);
-      ReportAfterAnswer(run, voidedNotFiled + ", mas não arquivada: " + text::Trim(SingleLine(e.what())));
-    }
+    if (!voidedNotFiled.empty()) TellVoidingNotFiled(run, voidedNotFiled, e.what());
     if (!answered) RewriteReturnFile(run, text);
     run.GravaLog(text);
     run.Application().Terminate();

@@ -21,6 +21,7 @@
 #include "tests/app/authority_operations_fixture.h"
 #include "tests/support/fixed_width_line.h"
 #include "tests/support/scoped_tmpfs.h"
+#include "tests/support/second_user.h"
 
 namespace velnor {
 namespace {
@@ -243,7 +244,8 @@ TEST_F(UnreadableSettingsTest, ASendLeavesNoEarlierAnswerAsItsOwn) {
                                    program_.path()})
         fs::permissions(each, fs::perms::all);
       fs::permissions(Answer(), fs::perms::all);
-      as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+      const std::string nobody = std::to_string(test::kNobody);
+      as = "setpriv --reuid=" + nobody + " --regid=" + nobody + " --clear-groups ";
     }
     const std::size_t before = authority_->Records().size();
     const RunResult r = RunVelnor("entrada.txt 1", as);

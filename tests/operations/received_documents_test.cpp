@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/operations/received_documents_fixture.h"
+#include "tests/support/second_user.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
 
@@ -371,12 +372,12 @@ TEST_F(ReceivedDocumentsTest, AnotherUsersTableOrJournalIsNeverOpened) {
     sqlite3_close(db);
   };
   made("alheia.db");
-  ::chown("alheia.db", 65534, 65534);
+  ::chown("alheia.db", test::kNobody, test::kNobody);
   made("propria.db");
   std::filesystem::create_symlink("propria.db", "ligada.db");
   made("com-diario.db");
   test::WriteBytes("com-diario.db-journal", "diário de outro usuário");
-  ::chown("com-diario.db-journal", 65534, 65534);
+  ::chown("com-diario.db-journal", test::kNobody, test::kNobody);
   for (const char* name : {"alheia.db", "ligada.db", "com-diario.db"}) {
     SCOPED_TRACE(name);
     TManifestoNotasTable table;

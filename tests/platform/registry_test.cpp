@@ -9,6 +9,7 @@
 #include "platform/home_folder.h"
 #include "platform/user_data_folder.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/second_user.h"
 #include "tests/support/temp_dir.h"
 
 namespace velnor {
@@ -95,7 +96,7 @@ TEST(Registry, AnotherUsersFolderOrFileIsLeftAlone) {
   test::TempDir dir;
   ::chmod(dir.path().c_str(), 01777);
   std::filesystem::create_directory(dir / "velnor");
-  ::chown((dir / "velnor").c_str(), 65534, 65534);
+  ::chown((dir / "velnor").c_str(), test::kNobody, test::kNobody);
   Registry theirsFolder(dir / "velnor" / "registry.ini");
   EXPECT_FALSE(theirsFolder.KeyExists("Software\\Test"));
   EXPECT_FALSE(theirsFolder.OpenKey("Software\\Test", true));
@@ -107,7 +108,7 @@ TEST(Registry, AnotherUsersFolderOrFileIsLeftAlone) {
   std::filesystem::create_directory(shared / "velnor");
   ::chmod((shared / "velnor").c_str(), 01777);
   test::WriteBytes(shared / "velnor" / "registry.ini", "[Software\\Test]\r\nValue=7\r\n");
-  ::chown((shared / "velnor" / "registry.ini").c_str(), 65534, 65534);
+  ::chown((shared / "velnor" / "registry.ini").c_str(), test::kNobody, test::kNobody);
   Registry theirsFile(shared / "velnor" / "registry.ini");
   EXPECT_FALSE(theirsFile.KeyExists("Software\\Test"));
   ASSERT_TRUE(theirsFile.OpenKey("Software\\Test", true));

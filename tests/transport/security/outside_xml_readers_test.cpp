@@ -1,6 +1,6 @@
 // Every reader of outside and stored XML refuses what the one parser of outside
-// XML refuses, and for the same reason; and no library of the program calls
-// libxml2's parser but that one entry.
+// XML refuses, and for the same reason. That no library of the program calls
+// libxml2's parser but that one entry is tests/app/xml_parser_callers_test.cpp.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
