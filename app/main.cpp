@@ -13,6 +13,7 @@
 #include "platform/core_dumps.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/process_limits.h"
 #include "shell/application.h"
 #include "shell/program_entry.h"
 #include "shell/screens.h"
@@ -33,6 +34,11 @@ void KeepFreedMemory() {
 int main(int argc, char** argv) {
   using namespace velnor;
   DisableCoreDumpsUnlessAsked();
+  // A closed or full stdout or stderr, or a file size limit, changes nothing
+  // of what is sent and filed: such writes fail as any other.
+  IgnoreSignalsOfOwnWriting();
+  KeepStandardStreamsOpen();
+  TellOutOfMemoryInPortuguese();
   KeepWritesFromEveryUser();
   KeepFreedMemory();
   StartClockWhereTestsAsk();

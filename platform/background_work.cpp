@@ -2,6 +2,7 @@
 
 #include "platform/file_faults.h"
 
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -27,9 +28,14 @@ class BackgroundThreads {
       run();
       return;
     }
-    std::thread thread(std::move(run));
     const std::lock_guard lock(mutex_);
-    threads_.push_back(std::move(thread));
+    // A thread that cannot be started (a memory or process limit) leaves the
+    // work to the code that needs it, which does it itself.
+    try {
+      threads_.reserve(threads_.size() + 1);
+      threads_.emplace_back(std::move(run));
+    } catch (const std::exception&) {
+    }
   }
 
   void JoinAll() {

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velnor {
 namespace {
@@ -48,8 +49,9 @@ const Settings& TheSettings() {
   return settings;
 }
 
-constexpr const char* kKinds[] = {"abrir", "ler", "criar", "gravar", "renomear", "criar-pasta", "remover"};
-static_assert(std::size(kKinds) == static_cast<std::size_t>(FileOperation::kRemove) + 1);
+constexpr const char* kKinds[] = {"abrir",       "ler",     "criar",      "gravar", "renomear",
+                                  "criar-pasta", "remover", "sincronizar"};
+static_assert(std::size(kKinds) == static_cast<std::size_t>(FileOperation::kSync) + 1);
 
 }  // namespace
 
@@ -113,7 +115,8 @@ int OpenAt(int folder, const char* name, int flags, mode_t mode) {
 
 int MakeFolderAt(int folder, const char* name, mode_t mode) {
   if (FaultAt(FileOperation::kMakeFolder, folder, name)) return -1;
-  return ::mkdirat(folder, name, mode);
+  if (::mkdirat(folder, name, mode) != 0) return -1;
+  return SyncFolderOf(folder, name);
 }
 
 int RenameAt(int fromFolder, const char* from, int toFolder, const char* to) {
@@ -126,18 +129,55 @@ int UnlinkAt(int folder, const char* name, int flags) {
   return ::unlinkat(folder, name, flags);
 }
 
+int SyncFile(int fd, const char* path) {
+  if (FileFault(FileOperation::kSync, path)) return -1;
+  int result = 0;
+  while ((result = ::fsync(fd)) != 0 && errno == EINTR) {
+  }
+  // A file system that keeps nothing to sync (a pipe, some network shares)
+  // has nothing to lose.
+  if (result != 0 && errno == EINVAL) return 0;
+  return result;
+}
+
+int SyncFolderOf(int folder, const char* name) {
+  const std::string_view path = name;
+  const std::size_t slash = path.rfind('/');
+  // A name of the open folder: the folder itself.
+  if (folder != AT_FDCWD && slash == std::string_view::npos)
+    return SyncFile(folder, FileFaultsOn() ? FolderOf(folder).c_str() : "");
+  std::string parent = slash == std::string_view::npos ? std::string(".") : std::string(path.substr(0, slash));
+  if (parent.empty()) parent = "/";
+  const int fd = ::openat(folder, parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  const std::string shown =
+      !FileFaultsOn() || folder == AT_FDCWD || parent.front() == '/' ? parent : FolderOf(folder) + "/" + parent;
+  const int result = SyncFile(fd, shown.c_str());
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  return result;
+}
+
 bool RemoveFile(const std::filesystem::path& path, std::error_code& error) {
   error.clear();
   // Nothing there is nothing to remove: no operation to count.
-  if (FileFaultsOn()) {
-    struct stat found {};
-    if (::lstat(path.c_str(), &found) != 0) return false;
-    if (FileFault(FileOperation::kRemove, path.c_str())) {
-      error.assign(errno, std::generic_category());
-      return false;
-    }
+  struct stat found {};
+  if (::lstat(path.c_str(), &found) != 0) {
+    if (errno != ENOENT && errno != ENOTDIR) error.assign(errno, std::generic_category());
+    return false;
   }
-  return std::filesystem::remove(path, error);
+  // A folder at a file's name is someone's: left as it is.
+  if (S_ISDIR(found.st_mode)) {
+    error.assign(EISDIR, std::generic_category());
+    return false;
+  }
+  if (FileFault(FileOperation::kRemove, path.c_str()) || ::unlink(path.c_str()) != 0 ||
+      SyncFolderOf(AT_FDCWD, path.c_str()) != 0) {
+    error.assign(errno, std::generic_category());
+    return false;
+  }
+  return true;
 }
 
 namespace {
@@ -153,18 +193,46 @@ bool FolderMakingFails(const std::filesystem::path& path, std::error_code& error
   return true;
 }
 
+// The folders of `path` that are missing, deepest first.
+std::vector<std::string> MissingFolders(const std::filesystem::path& path) {
+  std::vector<std::string> missing;
+  std::filesystem::path level = path.has_filename() ? path : path.parent_path();
+  struct stat found {};
+  while (!level.empty() && ::lstat(level.c_str(), &found) != 0 && errno == ENOENT) {
+    missing.push_back(level.string());
+    if (!level.has_parent_path() || level.parent_path() == level) break;
+    level = level.parent_path();
+  }
+  return missing;
+}
+
+// Syncs each folder made into the folder that holds it, from the top down.
+bool SyncMadeFolders(const std::vector<std::string>& made, std::error_code& error) {
+  for (auto folder = made.rbegin(); folder != made.rend(); ++folder) {
+    if (SyncFolderOf(AT_FDCWD, folder->c_str()) != 0) {
+      error.assign(errno, std::generic_category());
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool MakeFolder(const std::filesystem::path& path, std::error_code& error) {
   error.clear();
   if (FolderMakingFails(path, error)) return false;
-  return std::filesystem::create_directory(path, error);
+  const std::vector<std::string> missing = MissingFolders(path);
+  if (!std::filesystem::create_directory(path, error)) return false;
+  return SyncMadeFolders(missing, error);
 }
 
 bool MakeFolders(const std::filesystem::path& path, std::error_code& error) {
   error.clear();
   if (FolderMakingFails(path, error)) return false;
-  return std::filesystem::create_directories(path, error);
+  const std::vector<std::string> missing = MissingFolders(path);
+  if (!std::filesystem::create_directories(path, error)) return false;
+  return SyncMadeFolders(missing, error);
 }
 
 }  // namespace velnor

@@ -16,7 +16,8 @@
 // check is the load of a flag set once at start.
 //
 // The kinds counted: opening or reading a file, creating or writing one,
-// renaming a file or folder, making a folder, removing a file.
+// renaming a file or folder, making a folder, removing a file, syncing a file
+// or a folder to the disk.
 
 #include <sys/types.h>
 
@@ -25,7 +26,7 @@
 
 namespace velnor {
 
-enum class FileOperation { kOpen, kRead, kCreate, kWrite, kRename, kMakeFolder, kRemove };
+enum class FileOperation { kOpen, kRead, kCreate, kWrite, kRename, kMakeFolder, kRemove, kSync };
 
 namespace file_faults_detail {
 extern bool on;
@@ -45,12 +46,22 @@ inline bool FileFault(FileOperation operation, const char* path, const char* nam
 // errno set when the seam fails it. `folder` is an open folder or AT_FDCWD.
 // OpenAt counts a creation when it may create (O_CREAT), else an opening.
 int OpenAt(int folder, const char* name, int flags, mode_t mode = 0);
+// MakeFolderAt syncs the folder made into the folder that holds it.
 int MakeFolderAt(int folder, const char* name, mode_t mode);
 int RenameAt(int fromFolder, const char* from, int toFolder, const char* to);
 int UnlinkAt(int folder, const char* name, int flags = 0);
+// Syncs the open file `fd` (named `path` in the trace) to the disk.
+int SyncFile(int fd, const char* path);
+// Syncs the folder that holds `name` of the open folder `folder` (or the path
+// `name`, with AT_FDCWD), so that the names made, renamed or removed in it
+// stay after a power cut.
+int SyncFolderOf(int folder, const char* name);
 
-// std::filesystem's, through the seam; the error as they give it.
+// Removes a file, never a folder: a folder at the name is left as it is, the
+// error EISDIR. False with no error when nothing stands at the name.
 bool RemoveFile(const std::filesystem::path& path, std::error_code& error);
+// std::filesystem's, through the seam; the error as they give it. Each folder
+// made is synced into the folder that holds it.
 bool MakeFolder(const std::filesystem::path& path, std::error_code& error);
 bool MakeFolders(const std::filesystem::path& path, std::error_code& error);
 

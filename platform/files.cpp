@@ -40,6 +40,15 @@ mode_t CurrentUmask() {
 
 void KeepWritesFromEveryUser() { ::umask(CurrentUmask()); }
 
+void KeepStandardStreamsOpen() {
+  for (int stream = 0; stream <= 2; ++stream) {
+    if (::fcntl(stream, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number is the one missing.
+    const int fd = ::open("/dev/null", O_RDWR);
+    if (fd >= 0 && fd != stream) ::close(fd);
+  }
+}
+
 std::string FileErrorMessage(std::string_view action, const std::filesystem::path& path,
                              int error) {
   return "Não foi possível " + std::string(action) + " o arquivo \"" + path.string() +
@@ -138,7 +147,9 @@ std::string WriteTemporary(const Place& destination, std::string_view bytes, mod
                            struct stat* written = nullptr) {
   TemporaryFile temp = destination.folder == AT_FDCWD ? CreateTemporaryBeside(destination.shown)
                                                       : CreateTemporaryIn(destination.folder, destination.shown);
+  // On the disk before it takes the name: a power cut leaves the old file or the new one whole.
   if (::fchmod(temp.fd.get(), mode) != 0 || !WriteFile(temp.fd.get(), bytes, destination.shown) ||
+      SyncFile(temp.fd.get(), destination.shown.c_str()) != 0 ||
       (written != nullptr && ::fstat(temp.fd.get(), written) != 0) || temp.fd.Close() != 0) {
     const int error = errno;
     UnlinkAt(destination.folder, temp.path.c_str());
@@ -147,13 +158,16 @@ std::string WriteTemporary(const Place& destination, std::string_view bytes, mod
   return temp.path.string();
 }
 
-// Renames a temporary file of the place's folder over the place: 0, or the
-// reason it could not be (errno), the temporary file then removed.
+// Renames a temporary file of the place's folder over the place, then syncs
+// the folder, so that the name stays after a power cut: 0, or the reason it
+// could not be (errno), the temporary file then removed.
 int RenameOver(const std::string& temp, const Place& target) {
-  if (RenameAt(target.folder, temp.c_str(), target.folder, target.name.c_str()) == 0) return 0;
-  const int error = errno;
-  UnlinkAt(target.folder, temp.c_str());
-  return error;
+  if (RenameAt(target.folder, temp.c_str(), target.folder, target.name.c_str()) != 0) {
+    const int error = errno;
+    UnlinkAt(target.folder, temp.c_str());
+    return error;
+  }
+  return SyncFolderOf(target.folder, target.name.c_str()) == 0 ? 0 : errno;
 }
 
 // Writes the bytes to a temporary file beside `target` and renames it over the
@@ -257,13 +271,17 @@ void ReplaceAnotherHandsFile(const std::filesystem::path& path, std::string_view
 // none stands at the name. Only a regular file of the running user's own with
 // one name is opened, checked on the open file; anything else found there is
 // first replaced by a new empty file, so that nothing is written through it.
-FileDescriptor OpenForAppend(const std::filesystem::path& path, int access, mode_t newFileMode) {
+// `made` tells whether the file is new (its name then still to be synced).
+FileDescriptor OpenForAppend(const std::filesystem::path& path, int access, mode_t newFileMode, bool& made) {
   const int flags = access | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
   // Another hand planting at the name again and again is given up on.
   for (int attempt = 0; attempt < 3; ++attempt) {
     FileDescriptor fd(OpenAt(AT_FDCWD, path.c_str(), flags));
-    if (fd.get() < 0 && errno == ENOENT)
+    made = false;
+    if (fd.get() < 0 && errno == ENOENT) {
       fd = FileDescriptor(OpenAt(AT_FDCWD, path.c_str(), flags | O_CREAT | O_EXCL, newFileMode & ~CurrentUmask()));
+      made = fd.get() >= 0;
+    }
     const int error = fd.get() < 0 ? errno : 0;
     // A link, a FIFO or socket nobody reads, a file this user may not write,
     // or one made at once by another run: what stands at the name tells.
@@ -304,7 +322,9 @@ struct stat WriteWholeLines(const FileDescriptor& fd, const std::filesystem::pat
     text += bytes;
     bytes = text;
   }
-  if (!WriteFile(fd.get(), bytes, path)) {
+  // One write of whole lines, synced: a failure part-way, or a sync that
+  // fails, leaves the file as it was before.
+  if (!WriteFile(fd.get(), bytes, path) || SyncFile(fd.get(), path.c_str()) != 0) {
     const int error = errno;
     if (::ftruncate(fd.get(), before.st_size) != 0) {
       // The cut cannot be undone; the error that caused it is the one told.
@@ -348,16 +368,20 @@ std::optional<std::string> ReadOwnFileBytes(const std::filesystem::path& path) {
 }
 
 void AppendToFile(const std::filesystem::path& path, std::string_view bytes, mode_t newFileMode) {
-  FileDescriptor fd = OpenForAppend(path, O_WRONLY, newFileMode);
-  if (!WriteFile(fd.get(), bytes, path) || fd.Close() != 0) Fail("gravar", path, errno);
+  bool made = false;
+  FileDescriptor fd = OpenForAppend(path, O_WRONLY, newFileMode, made);
+  if (!WriteFile(fd.get(), bytes, path) || SyncFile(fd.get(), path.c_str()) != 0 || fd.Close() != 0 ||
+      (made && SyncFolderOf(AT_FDCWD, path.c_str()) != 0))
+    Fail("gravar", path, errno);
 }
 
 void AppendWholeLines(const std::filesystem::path& path, std::string_view bytes, bool endCutLine,
                       mode_t newFileMode) {
   RemoveStaleTemporariesBeside(path);
-  FileDescriptor fd = OpenForAppend(path, O_RDWR, newFileMode);
+  bool made = false;
+  FileDescriptor fd = OpenForAppend(path, O_RDWR, newFileMode, made);
   WriteWholeLines(fd, path, bytes, endCutLine);
-  if (fd.Close() != 0) Fail("gravar", path, errno);
+  if (fd.Close() != 0 || (made && SyncFolderOf(AT_FDCWD, path.c_str()) != 0)) Fail("gravar", path, errno);
 }
 
 std::optional<FileIdentity> AppendWholeLinesToSameFile(const std::filesystem::path& path, std::string_view bytes,

@@ -27,6 +27,11 @@ enum class Links { kFollow, kRefuse };
 // it was started with. The writes below leave that bit out in any case.
 void KeepWritesFromEveryUser();
 
+// Opens /dev/null at each of the standard streams (0, 1, 2) the process was
+// started without, so that no file the run opens takes their number and gets
+// what is meant for them. Called first thing at start.
+void KeepStandardStreamsOpen();
+
 // The longest file read whole unless its reader bounds it otherwise: 64 MB.
 inline constexpr std::size_t kFileReadLimit = std::size_t{64} << 20;
 

@@ -17,6 +17,7 @@
 #include <system_error>
 
 #include "platform/files.h"
+#include "platform/process_limits.h"
 #include "tools/addresses/address_probe.h"
 #include "transport/settings/built_in_services.h"
 
@@ -48,6 +49,8 @@ int WriteBuiltInTable(const std::string& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A full disk or a size limit fails the write, not the process.
+  velnor::IgnoreSignalsOfOwnWriting();
   if (argc == 3 && std::string_view(argv[1]) == "--tabela") return WriteBuiltInTable(argv[2]);
   const bool verbose = argc == 2 && std::string_view(argv[1]) == "--verbose";
   if (argc > 1 && !verbose) {

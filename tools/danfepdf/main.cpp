@@ -13,10 +13,13 @@
 #include "nfe/reader/note_reading_text.h"
 #include "platform/entered_folder.h"
 #include "platform/named_file.h"
+#include "platform/process_limits.h"
 #include "platform/qt/qt_application.h"
 #include "printing/danfe/kesp_nfe_danfe_rl.h"
 
 int main(int argc, char** argv) {
+  // A full disk or a size limit fails the write, not the process.
+  velnor::IgnoreSignalsOfOwnWriting();
   if (argc < 3) {
     std::cerr << "uso: danfepdf <nota.xml> <saida.pdf> [retrato|paisagem|simplificado]\n";
     return 2;
