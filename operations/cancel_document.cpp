@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <string>
 
@@ -55,6 +56,8 @@ void CancelDocument(RunContext& run, TxtReader& txt, NfeEngine& engine, const Se
   if (!CheckFirstRecord(run, txt, line, "15", kFirstRecordMessage, kFirstRecordMessage)) return;
 
   bool answered = false;
+  // The cancellation registered and not yet answered: its protocol, told whatever fails.
+  std::string registered;
   try {
     const std::string key = ReadField(line, kCancelRecord["AccessKey"]);
     const std::string protocol = ReadField(line, kCancelRecord["Protocol"]);
@@ -93,25 +96,44 @@ void CancelDocument(RunContext& run, TxtReader& txt, NfeEngine& engine, const Se
       return;
     }
 
-    // Registered: told first, whatever fails after.
-    RewriteReturnFile(run, kCancelled);
-    answered = true;
+    // Registered: filed first, then answered; one not filed is answered with
+    // its protocol, exit status 1.
+    registered = RegisteredEventText(answer);
     run.Arquivo = eventFile;
     // A second cancellation keeps the document filed first.
     const std::string notFiled =
         FileRegisteredEvent(run, answer, xmlFolder, source, ArchiveShelf::Can, ProcCanFileName(key));
+    if (!notFiled.empty()) TellRegistered(run, notFiled);
+    AnswerRegistered(run, notFiled.empty() ? std::string(kCancelled) : std::string(kCancelled) + "\r\n" + notFiled,
+                     registered);
+    answered = true;
     const std::string batchText = std::to_string(batch);
     DeleteWorkingFiles(xmlFolder,
                        {key + "11011101-procEventoNFe.xml", batchText + "-eve.xml", batchText + "-ped-evento.xml"});
     if (ShowsErrorBoxes()) TfrmMensagem::ShowFor(kCancelled);
-    if (!notFiled.empty()) ReportAfterAnswer(run, notFiled);
     AppendToJournal(run, kCancelled);
     AppendToJournal(run, "Transmissão Finalizada");
     EndOperation(run);
   } catch (const std::exception& e) {
     // No earlier outcome may stand once the record was read; a cancellation
-    // answered stays so whatever fails after.
-    if (!answered) RewriteReturnFile(run, e.what());
+    // registered is answered so whatever fails after, with its protocol when
+    // it may not be filed.
+    if (!answered && !registered.empty() && dynamic_cast<const AnswerNotWritten*>(&e) == nullptr) {
+      run.Application().RaiseExitStatus(kExitNoteNotFiled);
+      const std::string notFiled = registered + ", mas não arquivado: " + e.what();
+      TellRegistered(run, notFiled);
+      try {
+        AnswerRegistered(run, std::string(kCancelled) + "\r\n" + notFiled, registered);
+      } catch (const std::exception&) {
+        // Told above.
+      }
+    } else if (!answered && registered.empty()) {
+      try {
+        RewriteReturnFile(run, e.what());
+      } catch (const std::exception& written) {
+        std::cerr << written.what() << '\n' << std::flush;
+      }
+    }
     AppendToJournal(run, e.what());
     AppendToJournal(run, "Transmissão Finalizada");
     run.GravaLog(std::string("Erro Cancelamento: ") + e.what());

@@ -4,6 +4,8 @@
 
 #include "operations/operation_table.h"
 
+#include <type_traits>
+
 #include "operations/cancel_document.h"
 #include "operations/postal_code_queries.h"
 #include "operations/print_documents.h"
@@ -22,66 +24,77 @@ namespace {
 
 using F = TFrmPrincipal;
 
-// An operation that runs once the settings are loaded into the screen's fields.
-template <void (*kOperation)(RunContext&, NfeEngine&, const SettingsScreenFields&, const NoteChoices&)>
-void AfterConfigura(F& f) {
-  f.Screen.Configura();
-  kOperation(f.Run, f.Engine, f.SettingsScreen, f.Choices);
+// The form's part that an operation's parameter of each type is given.
+RunContext& Part(F& f, std::type_identity<RunContext>) { return f.Run; }
+TxtReader& Part(F& f, std::type_identity<TxtReader>) { return f.Txt; }
+NfeEngine& Part(F& f, std::type_identity<NfeEngine>) { return f.Engine; }
+const SettingsScreenFields& Part(F& f, std::type_identity<SettingsScreenFields>) { return f.SettingsScreen; }
+NoteChoices& Part(F& f, std::type_identity<NoteChoices>) { return f.Choices; }
+PrintingSession& Part(F& f, std::type_identity<PrintingSession>) { return f.Printing; }
+F& Part(F& f, std::type_identity<F>) { return f; }
+
+template <typename... Parts>
+void CallWithParts(F& f, void (*operation)(Parts...)) {
+  operation(Part(f, std::type_identity<std::remove_cvref_t<Parts>>{})...);
 }
 
+// Whether the operation is given the engine: then it may call the authority.
+template <typename... Parts>
+constexpr bool GivenEngine(void (*)(Parts...)) {
+  return (std::is_same_v<std::remove_cvref_t<Parts>, NfeEngine> || ...);
+}
+
+// When an operation runs: at once, or once the settings are loaded into the
+// screen's fields.
+enum class Start { kAtOnce, kAfterConfigura };
+
+template <auto kOperation, Start kStart>
+void RunOperation(F& f) {
+  if constexpr (kStart == Start::kAfterConfigura) f.Screen.Configura();
+  CallWithParts(f, kOperation);
+}
+
+// The row of an operation: `row` with what runs it, and whether it calls the
+// authority, from the operation's own parameters.
+template <auto kOperation, Start kStart = Start::kAtOnce>
+constexpr F::Operation Row(F::Operation row) {
+  row.run = RunOperation<kOperation, kStart>;
+  row.callsAuthority = GivenEngine(kOperation);
+  return row;
+}
+
+constexpr Start kAfterConfigura = Start::kAfterConfigura;
+
+// The code 30 window, given how to load the settings into the screen's fields
+// (the form itself).
+void ShowPurchaseNotes(RunContext& run, NfeEngine& engine, const SettingsScreenFields& screen,
+                       const NoteChoices& choices, F& f) {
+  ShowPurchaseNotesForm(run, engine, screen, choices, [&f] { f.Screen.Configura(); });
+}
 // Each code's operation, and what start-up does for the code before it runs
 // (by default: it answers in the return file, nothing more).
 constexpr F::OperationTable MakeOperations() {
   F::OperationTable table{};
-  table[1] = {.name = "SendDocuments",
-              .run = [](F& f) { SendDocuments(f.Run, f.Txt, f.Engine, f.SettingsScreen, f.Printing); },
-              .checksReturnFolder = true,
-              .writesJournal = true,
-              .input = kSendInput};
-  table[2] = {.name = "QueryDocumentSituation",
-              .run = [](F& f) {
-                QueryDocumentSituation(f.Run, f.Txt, f.Engine, f.SettingsScreen, f.Choices, f.Printing);
-              },
-              .checksReturnFolder = true,
-              .writesJournal = true,
-              .input = kQueryInput};
-  table[3] = {.name = "PrintDocuments",
-              .run = [](F& f) { PrintDocuments(f.Run, f.Txt, f.Choices, f.Printing); },
-              .input = kPrintInput};
+  table[1] = Row<SendDocuments>({.name = "SendDocuments", .writesJournal = true, .input = kSendInput});
+  table[2] = Row<QueryDocumentSituation>({.name = "QueryDocumentSituation", .writesJournal = true, .input = kQueryInput});
+  table[3] = Row<PrintDocuments>({.name = "PrintDocuments", .input = kPrintInput});
   table[4] = {.name = "Configura",
               .run = [](F& f) { f.Screen.Configura(); },
               .showsSettingsScreenFirst = true,
               .answersInReturnFile = false};
-  table[5] = {.name = "CancelDocument",
-              .run = [](F& f) { CancelDocument(f.Run, f.Txt, f.Engine, f.SettingsScreen, f.Choices); },
-              .writesJournal = true,
-              .input = kCancelInput};
-  table[6] = {.name = "VoidNumberRange",
-              .run = [](F& f) { VoidNumberRange(f.Run, f.Txt, f.Engine, f.SettingsScreen, f.Choices); },
-              .writesJournal = true,
-              .input = kVoidingInput};
-  table[7] = {.name = "SendCorrectionLetter",
-              .run = [](F& f) {
-                SendCorrectionLetter(f.Run, f.Txt, f.Engine, f.SettingsScreen, f.Choices, f.Printing);
-              },
-              .input = kCorrectionInput};
-  table[8] = {.name = "ReprintCorrectionLetter",
-              .run = [](F& f) { ReprintCorrectionLetter(f.Run, f.Txt, f.Choices, f.Printing); },
-              .input = kLetterReprintInput};
-  table[9] = {.name = "QueryServiceStatus", .run = AfterConfigura<QueryServiceStatus>};
-  table[11] = {.name = "QueryProgramVersion", .run = AfterConfigura<QueryProgramVersion>};
-  table[12] = {.name = "QueryCertificateExpiry", .run = AfterConfigura<QueryCertificateExpiry>};
-  table[21] = {.name = "QueryPostalCode", .run = AfterConfigura<QueryPostalCode>, .input = kPostalCodeInput};
-  table[22] = {.name = "QueryStreet", .run = AfterConfigura<QueryStreet>, .input = kStreetRecords};
-  table[30] = {.name = "ShowPurchaseNotesForm",
-               .run = [](F& f) {
-                 ShowPurchaseNotesForm(f.Run, f.Engine, f.SettingsScreen, f.Choices, [&f] { f.Screen.Configura(); });
-               },
-               .answersInReturnFile = false,
-               .input = kRecipientInput};
-  table[31] = {.name = "SendRecipientManifestations",
-               .run = AfterConfigura<SendRecipientManifestations>,
-               .input = kManifestationInput};
+  table[5] = Row<CancelDocument>({.name = "CancelDocument", .writesJournal = true, .input = kCancelInput});
+  table[6] = Row<VoidNumberRange>({.name = "VoidNumberRange", .writesJournal = true, .input = kVoidingInput});
+  table[7] = Row<SendCorrectionLetter>({.name = "SendCorrectionLetter", .input = kCorrectionInput});
+  table[8] = Row<ReprintCorrectionLetter>({.name = "ReprintCorrectionLetter", .input = kLetterReprintInput});
+  table[9] = Row<QueryServiceStatus, kAfterConfigura>({.name = "QueryServiceStatus"});
+  table[11] = Row<QueryProgramVersion, kAfterConfigura>({.name = "QueryProgramVersion"});
+  table[12] = Row<QueryCertificateExpiry, kAfterConfigura>({.name = "QueryCertificateExpiry"});
+  table[21] = Row<QueryPostalCode, kAfterConfigura>({.name = "QueryPostalCode", .input = kPostalCodeInput});
+  table[22] = Row<QueryStreet, kAfterConfigura>({.name = "QueryStreet", .input = kStreetRecords});
+  table[30] = Row<ShowPurchaseNotes>(
+      {.name = "ShowPurchaseNotesForm", .answersInReturnFile = false, .input = kRecipientInput});
+  table[31] = Row<SendRecipientManifestations, kAfterConfigura>(
+      {.name = "SendRecipientManifestations", .input = kManifestationInput});
   return table;
 }
 

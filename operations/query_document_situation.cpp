@@ -19,6 +19,7 @@
 #include "operations/operation_input.h"
 #include "operations/print_settings.h"
 #include "operations/protocol_check.h"
+#include "operations/registered_event.h"
 #include "operations/query_document_situation.h"
 #include "platform/background_work.h"
 #include "platform/errors.h"
@@ -209,6 +210,10 @@ void QueryDocumentSituation(RunContext& run, TxtReader& txt, NfeEngine& engine, 
       ShowErrorBoxIfEnabled("Erro na chamada do WS (consulta recibo)...\r\r" + std::to_string(cStat) +
                             " - " + xMotivo);
     }
+
+    // A cancellation or letter the authority holds and the archive lacks (a
+    // run that ended before filing it) is filed before the answer.
+    if (IsWholeAccessKey(key)) FileQueriedEvents(run, key, consulta.ProcEventos());
 
     try {
       RewriteReturnFile(run, ReturnLines({key, std::to_string(cStat), nProt, xMotivo}));

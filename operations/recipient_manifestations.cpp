@@ -46,6 +46,8 @@ void SendRecipientManifestations(RunContext& run, NfeEngine& engine, const Setti
   const std::optional<std::vector<std::string>> lines = ReadInputLinesOrRefuse(run, "Manifesto Destinatario ");
   if (!lines) return;
   std::string answer;
+  // The protocols of the events registered, told when the answer cannot be written.
+  std::vector<std::string> registered;
   try {
     ConfiguraKESP(run, engine, screen, choices.mTpEmiss);
     TEventoNFe& eventos = KespNFe1.EventoNFe();
@@ -68,14 +70,26 @@ void SendRecipientManifestations(RunContext& run, NfeEngine& engine, const Setti
     const TInfEventoCollectionItem& first = *eventos.Evento.GetItem(0);
     answer = first.InfEvento.chNFe + "\r\n" + first.InfEvento.DescEvento() + "\r\n" + std::to_string(reply.cStat) +
              "\r\n" + AnswerText(reply.xMotivo);
-    // The component keeps each registered event's document; one it could not keep is told.
-    for (const TInfEventoCollectionItem* item : eventos.Evento)
-      if (const std::string notSaved = RegisteredEventNotSaved(run, item->RetInfEvento); !notSaved.empty())
-        ReportAfterAnswer(run, notSaved);
+    // The component kept each registered event's document before the answer;
+    // one it could not keep is answered and told with its protocol.
+    for (const TInfEventoCollectionItem* item : eventos.Evento) {
+      if (!kRegisteredEvent.Holds(item->RetInfEvento.cStat)) continue;
+      registered.push_back(RegisteredEventText(item->RetInfEvento));
+      if (const std::string notSaved = RegisteredEventNotSaved(run, item->RetInfEvento); !notSaved.empty()) {
+        TellRegistered(run, notSaved);
+        answer += "\r\n" + SingleLine(notSaved);
+      }
+    }
   } catch (const std::exception& e) {
     answer = std::string("Erro: ") + e.what();
   }
-  AnswerAndEnd(run, answer);
+  try {
+    AnswerAndEnd(run, answer);
+  } catch (const std::exception& e) {
+    for (const std::string& protocol : registered)
+      TellRegistered(run, protocol + "; resposta não gravada: " + text::Trim(SingleLine(e.what())));
+    throw;
+  }
 }
 
 }  // namespace velnor

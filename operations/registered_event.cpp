@@ -6,6 +6,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -70,14 +71,69 @@ std::string RegistrationFault(const TRetEventoNFe& read, const std::string& key,
   return "";
 }
 
-// "<event> registrado, mas não arquivado: <why>", the run's exit status raised.
+// "<RegisteredEventText>, mas não arquivado: <why>", the run's exit status raised.
 std::string NotFiledText(const RunContext& run, const TRetInfEvento& registration, const std::string& why) {
   run.Application().RaiseExitStatus(kExitNoteNotFiled);
-  return EventName(KeepDigitsOnly(registration.chNFe), registration.tpEvento, registration.nSeqEvento) +
-         " registrado, mas não arquivado: " + text::Trim(SingleLine(why));
+  return RegisteredEventText(registration) + ", mas não arquivado: " + text::Trim(SingleLine(why));
 }
 
 }  // namespace
+
+std::string RegisteredEventText(const TRetInfEvento& registration) {
+  return EventName(KeepDigitsOnly(registration.chNFe), registration.tpEvento, registration.nSeqEvento) +
+         " registrado pela SEFAZ, protocolo " + AnswerText(registration.nProt);
+}
+
+void TellRegistered(const RunContext& run, const std::string& text) {
+  std::cerr << text << '\n' << std::flush;
+  try {
+    run.GravaLog(text);
+  } catch (const std::exception&) {
+    // stderr has it.
+  }
+}
+
+void AnswerRegistered(RunContext& run, std::string_view answer, const std::string& registered) {
+  try {
+    RewriteReturnFile(run, answer);
+  } catch (const std::exception& e) {
+    TellRegistered(run, registered + "; resposta não gravada: " + text::Trim(SingleLine(e.what())));
+    throw AnswerNotWritten(e.what());
+  }
+}
+
+void FileQueriedEvents(const RunContext& run, const std::string& key, const std::vector<std::string>& events) {
+  for (const std::string& element : events) {
+    try {
+      const TRetEventoNFe read = ReadEvent(element);
+      const TInfEvento& event = read.InfEvento;
+      if (KeepDigitsOnly(event.chNFe) != key || (event.tpEvento != teCancelamento && event.tpEvento != teCCe))
+        continue;
+      // Only a registration of the event itself, as a sent one is read.
+      if (read.retEvento.Count() == 0) continue;
+      const TRetInfEvento& registration = read.retEvento.GetItem(0)->RetInfEvento;
+      if (KeepDigitsOnly(registration.chNFe) != key || registration.tpEvento != event.tpEvento ||
+          registration.nSeqEvento != event.nSeqEvento || !kRegisteredEvent.Holds(registration.cStat) ||
+          !IsProtocolNumber(registration.nProt))
+        continue;
+      const bool cancellation = event.tpEvento == teCancelamento;
+      const ArchiveShelf shelf = cancellation ? ArchiveShelf::Can : ArchiveShelf::CCe;
+      const std::string fileName = cancellation ? ProcCanFileName(key)
+                                                : ProcCCeFileName(key, std::to_string(event.nSeqEvento));
+      if (ReadFiledDocument(shelf, MonthFolderOfKey(key), fileName).Read()) continue;
+      const StoredDocument held{FiledDocument(shelf, MonthFolderOfKey(key), fileName), XmlFileBytes(element), ""};
+      const std::string why = FileDocument(held, shelf, MonthFolderOfKey(key), fileName, EarlierFiled::kKept);
+      if (why.empty()) {
+        run.GravaLog(RegisteredEventText(registration) + ": arquivado pela consulta da nota");
+        continue;
+      }
+      TellRegistered(run, NotFiledText(run, registration, why));
+    } catch (const std::exception& e) {
+      run.Application().RaiseExitStatus(kExitNoteNotFiled);
+      TellRegistered(run, "Evento da nota " + key + " da consulta não arquivado: " + text::Trim(SingleLine(e.what())));
+    }
+  }
+}
 
 std::optional<TRetInfEvento> RecoverRegisteredEvent(const RunContext& run, NfeEngine& engine, const std::string& key, TpcnTpEvento type,
                                                     int sequence, const std::filesystem::path& eventFile,

@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "fiscal/codes/event_types.h"
 #include "nfe/messages/event_model.h"
@@ -69,6 +71,24 @@ TRetInfEvento RegistrationOfSentManifestations(const RunContext& run, NfeEngine&
 std::string FileRegisteredEvent(const RunContext& run, const TRetInfEvento& registration,
                                 const std::string& xmlFolder, const std::filesystem::path& source,
                                 ArchiveShelf shelf, const std::string& fileName);
+
+// "Evento <type> nº <sequence> da nota <key> registrado pela SEFAZ, protocolo <nProt>".
+std::string RegisteredEventText(const TRetInfEvento& registration);
+
+// Tells `text` on stderr and in the log, whatever else fails: the protocol of
+// what the authority registered and the run could not file or answer.
+void TellRegistered(const RunContext& run, const std::string& text);
+
+// Writes the answer of what the authority registered (`registered` its
+// protocol's text) as the return file; a return file that refuses it has the
+// protocol told (TellRegistered) and raises AnswerNotWritten.
+void AnswerRegistered(RunContext& run, std::string_view answer, const std::string& registered);
+
+// Files each registered cancellation or correction letter of the note `key`
+// among `events` (procEventoNFe documents of a query's answer) that the
+// archive lacks, as the operation that sends it files it. One that cannot be
+// filed is told with its protocol (TellRegistered), exit status 1.
+void FileQueriedEvents(const RunContext& run, const std::string& key, const std::vector<std::string>& events);
 
 // For an event whose document the component keeps alone (a manifestation): as
 // FileRegisteredEvent, the text when the authority registered it and its

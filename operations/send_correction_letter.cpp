@@ -136,14 +136,28 @@ void SendCorrectionLetter(RunContext& run, TxtReader& txt, NfeEngine& engine, co
     return;
   }
 
-  // Registered: told first, whatever fails after.
-  RewriteReturnFile(run, lines5);
+  // Registered: filed first, then answered; one not filed is answered with
+  // its protocol, exit status 1.
+  const std::string registered = RegisteredEventText(answer);
   run.Arquivo = eventFile;
-  // A letter filed before under the same name stays.
-  const std::string notFiled = FileRegisteredEvent(run, answer, xmlFolder, source, ArchiveShelf::CCe,
-                                                   ProcCCeFileName(key, std::to_string(sequence)));
-  if (!notFiled.empty()) ReportAfterAnswer(run, notFiled);
-  // A letter not filed is not printed either: the report above says why. The
+  std::string notFiled;
+  try {
+    // A letter filed before under the same name stays.
+    notFiled = FileRegisteredEvent(run, answer, xmlFolder, source, ArchiveShelf::CCe,
+                                   ProcCCeFileName(key, std::to_string(sequence)));
+  } catch (const std::exception& e) {
+    run.Application().RaiseExitStatus(kExitNoteNotFiled);
+    notFiled = registered + ", mas não arquivado: " + e.what();
+  }
+  if (!notFiled.empty()) TellRegistered(run, notFiled);
+  try {
+    AnswerRegistered(run, notFiled.empty() ? lines5 : lines5 + ReturnLines({notFiled}), registered);
+  } catch (const AnswerNotWritten& e) {
+    ShowUnexpectedError(e.what());
+    EndOperation(run);
+    return;
+  }
+  // A letter not filed is not printed either: the answer says why. The
   // letter printed is the registration held in memory.
   if (notFiled.empty())
     printing.PrintCorrectionLetter(answer.XML.empty() ? ReadWorkingDocument(xmlFolder, source).bytes.value_or("")

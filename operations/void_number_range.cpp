@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "operations/configura_kesp.h"
 #include "operations/early_preparation.h"
 #include "operations/operation_input.h"
+#include "operations/registered_event.h"
 #include "operations/void_number_range.h"
 #include "platform/background_work.h"
 #include "platform/datetime.h"
@@ -51,10 +53,13 @@ std::string VoidingStem(const TNFeInutilizacao& voiding) {
   return text::Trim(voiding.ID().substr(std::min<std::size_t>(2, voiding.ID().size())));
 }
 
-// A voiding registered and not filed: its protocol and why, after the answer.
-void TellVoidingNotFiled(RunContext& run, const std::string& voided, const std::string& why) {
+// A voiding registered and not filed: its protocol and why, told on stderr
+// and in the log; the text.
+std::string TellVoidingNotFiled(RunContext& run, const std::string& voided, const std::string& why) {
   run.Application().RaiseExitStatus(kExitNoteNotFiled);
-  ReportAfterAnswer(run, voided + ", mas não arquivada: " + text::Trim(SingleLine(why)));
+  const std::string text = voided + ", mas não arquivada: " + text::Trim(SingleLine(why));
+  TellRegistered(run, text);
+  return text;
 }
 
 // Failures before the voiding call: the box whatever "MostraErros" says and
@@ -173,7 +178,7 @@ void VoidNumberRange(RunContext& run, TxtReader& txt, NfeEngine& engine, const S
 
   bool answered = false;
   // A range voided and not yet filed: its protocol, told whatever fails.
-  std::string voidedNotFiled;
+  std::string voidedNotFiled, voidedOutcome;
   try {
     KespNFe1.Configuracoes().Geral().SetModeloDF(ModelOfCode(model));
     TNFeInutilizacao& voiding = KespNFe1.WebServices().Inutilizacao();
@@ -210,16 +215,20 @@ void VoidNumberRange(RunContext& run, TxtReader& txt, NfeEngine& engine, const S
       return;
     }
 
-    // The authority voided the range: its answer is the run's before anything
-    // else is written, and its protocol is told wherever the run can write.
+    // The authority voided the range: its protocol goes to the log first, the
+    // voiding is filed, then answered; one not filed is answered with its
+    // protocol, exit status 1.
     const std::string outcome = std::to_string(voiding.cStat()) + "-" + AnswerText(voiding.xMotivo());
     const std::string stem = VoidingStem(voiding);
     const std::string voided = "Inutilização " + stem + " registrada pela SEFAZ, protocolo " +
                                AnswerText(voiding.Protocolo());
     voidedNotFiled = voided;
-    RewriteReturnFile(run, outcome);
-    answered = true;
-    run.GravaLog(voided);
+    voidedOutcome = outcome;
+    try {
+      run.GravaLog(voided);
+    } catch (const std::exception&) {
+      // Told on stderr below if it is not filed.
+    }
     const std::string fileName = stem + "-procInutNFe.xml";
     run.Arquivo = fileName;
     const std::string xmlFolder = WorkingXmlFolder();
@@ -227,9 +236,17 @@ void VoidNumberRange(RunContext& run, TxtReader& txt, NfeEngine& engine, const S
     const std::string month = FormatDateTime("yyyymm", voiding.dhRecbto());
     const StoredDocument held{FiledDocument(ArchiveShelf::Inu, month, fileName),
                               XmlFileBytes(voiding.XML_ProcInutNFe()), ""};
+    std::string answer = outcome;
     if (const std::string why = FileDocument(held, ArchiveShelf::Inu, month, fileName); !why.empty())
-      TellVoidingNotFiled(run, voided, why);
+      answer += "\r\n" + TellVoidingNotFiled(run, voided, why);
     voidedNotFiled.clear();
+    try {
+      RewriteReturnFile(run, answer);
+    } catch (const std::exception& e) {
+      TellRegistered(run, voided + "; resposta não gravada: " + text::Trim(SingleLine(e.what())));
+      throw AnswerNotWritten(e.what());
+    }
+    answered = true;
     DeleteWorkingFiles(xmlFolder, {stem + "-inu.xml", stem + "-ped-inu.xml", stem + "-ProcInutNFe.xml"});
     if (ShowsErrorBoxes()) TfrmMensagem::ShowFor(outcome);
     AppendToJournal(run, outcome);
@@ -237,11 +254,22 @@ void VoidNumberRange(RunContext& run, TxtReader& txt, NfeEngine& engine, const S
     EndOperation(run);
   } catch (const std::exception& e) {
     // Once the range is reported voided, a later failure must not undo that.
-    const std::string text = std::string(kCommunicationError) + "\r\n" + e.what();
-    // A voiding answered and not filed: its protocol is told before anything else.
-    if (!voidedNotFiled.empty()) TellVoidingNotFiled(run, voidedNotFiled, e.what());
-    if (!answered) RewriteReturnFile(run, text);
-    run.GravaLog(text);
+    const std::string failure = std::string(kCommunicationError) + "\r\n" + e.what();
+    // A voiding registered and not filed: its protocol is told before anything
+    // else, and answered.
+    std::string answer = failure;
+    if (!voidedNotFiled.empty())
+      answer = voidedOutcome + "\r\n" + TellVoidingNotFiled(run, voidedNotFiled, e.what());
+    if (!answered && dynamic_cast<const AnswerNotWritten*>(&e) == nullptr) {
+      try {
+        RewriteReturnFile(run, answer);
+      } catch (const std::exception& written) {
+        if (!voidedNotFiled.empty())
+          TellRegistered(run, voidedNotFiled + "; resposta não gravada: " + text::Trim(SingleLine(written.what())));
+        std::cerr << written.what() << '\n' << std::flush;
+      }
+    }
+    run.GravaLog(failure);
     run.Application().Terminate();
   }
 }

@@ -94,8 +94,11 @@ class TFrmPrincipal {
     void (*run)(TFrmPrincipal& form) = nullptr;
     // The settings screen is shown, modally, before the certificate list is loaded.
     bool showsSettingsScreenFirst = false;
-    // The return folder is checked first: without one to answer in, nothing is sent.
-    bool checksReturnFolder = false;
+    // Given the NF-e engine, through which every call to the authority goes:
+    // set from the operation's own parameters (operations/operation_table.cpp).
+    // The folders it answers and files in are checked first: without them,
+    // nothing is sent.
+    bool callsAuthority = false;
     // Its answer is the return file: an earlier run's is removed before it runs.
     bool answersInReturnFile = true;
     // It keeps the journal: when the journal cannot take its lines, nothing is done.

@@ -1,8 +1,11 @@
 #include "shell/program_entry.h"
 
 #include <exception>
+#include <iostream>
+#include <new>
 
 #include "platform/background_work.h"
+#include "platform/process_limits.h"
 #include "shell/application.h"
 #include "shell/return_file.h"
 
@@ -14,6 +17,10 @@ int RunProgram(std::vector<std::string> arguments,
   form.UseOperations(operations);
   try {
     form.FormCreate();
+  } catch (const std::bad_alloc&) {
+    // Nothing more can be told than that: the run has no answer of its own.
+    std::cerr << kOutOfMemoryMessage << '\n' << std::flush;
+    form.Run.Application().RaiseExitStatus(kExitNoAnswer);
   } catch (const std::exception& e) {
     form.ReportUncaughtError(e.what());
     form.Run.Application().RaiseExitStatus(1);

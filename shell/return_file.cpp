@@ -18,6 +18,7 @@
 #include "platform/file_lock.h"
 #include "platform/files.h"
 #include "platform/private_folder.h"
+#include "platform/process_limits.h"
 #include "platform/program_folder.h"
 #include "platform/text/fnv_hash.h"
 #include "platform/text/utf8.h"
@@ -218,6 +219,43 @@ bool CheckReturnFolder(RunContext& run) {
     return false;
   }
   return true;
+}
+
+namespace {
+
+// Whether files can be made in the folder: in it, or, while it is missing, in
+// the nearest folder above it, where it will be made.
+bool TakesFiles(std::filesystem::path folder) {
+  std::error_code error;
+  while (!folder.empty() && !std::filesystem::exists(folder, error) && folder.has_parent_path() &&
+         folder.parent_path() != folder)
+    folder = folder.parent_path();
+  if (folder.empty()) folder = ".";
+  return std::filesystem::is_directory(folder, error) && ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+}  // namespace
+
+bool CheckDocumentFolders(RunContext& run) {
+  const IniFile settings = OpenSettingsFile();
+  const std::string configuredArchive = ReadString(settings, kKeyXmlNotas);
+  std::error_code error;
+  // The archive beside the program stands for a configured one that is missing.
+  const std::string archive = !configuredArchive.empty() && std::filesystem::is_directory(configuredArchive, error)
+                                  ? configuredArchive
+                                  : DefaultText(kKeyXmlNotas);
+  for (const std::string& folder : {ReadString(settings, kKeyXml), archive}) {
+    if (TakesFiles(folder)) continue;
+    ReportNoAnswer(run, std::string(kDocumentFolderRefused) + folder);
+    return false;
+  }
+  return true;
+}
+
+bool CheckAddressSpace(RunContext& run) {
+  if (AddressSpaceFree(kRunAddressSpace)) return true;
+  ReportNoAnswer(run, std::string(kOutOfMemoryMessage));
+  return false;
 }
 
 bool RemoveEarlierAnswer(RunContext& run) {

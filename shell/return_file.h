@@ -110,6 +110,18 @@ std::string ReturnFolderOf(const std::string& returnFile);
 // write); when not, the reason goes to stderr and the journal and the run's
 // exit status is kExitNoAnswer.
 bool CheckReturnFolder(RunContext& run);
+inline constexpr std::string_view kDocumentFolderRefused = "Pasta de gravação dos documentos inacessível: ";
+// Whether the working XML folder and the archive take new files (in them, or
+// in the folder above one still to be made); when one does not,
+// kDocumentFolderRefused and the folder go to stderr and the journal, the
+// run's exit status is kExitNoAnswer and the result is false.
+bool CheckDocumentFolders(RunContext& run);
+// The address space a run may take beyond what it holds at start-up.
+inline constexpr std::size_t kRunAddressSpace = std::size_t{96} << 20;
+// Whether the run may take kRunAddressSpace more under the process's memory
+// limit; when not, kOutOfMemoryMessage goes to stderr and the journal, the
+// run's exit status is kExitNoAnswer and the result is false.
+bool CheckAddressSpace(RunContext& run);
 // Deletes the return file of an earlier run, before the operation reads its
 // input, so that no earlier answer can be read as this run's. A file that
 // cannot be deleted ends the run before anything is done: the reason goes to

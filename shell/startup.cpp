@@ -131,8 +131,15 @@ bool TFrmPrincipal::StartUp(const std::optional<std::string>& registryFailure) {
     return false;
   }
   Run.mInputRecords = operation->input;
-  // An operation that checks the return folder does nothing without one to answer in.
-  if (operation->checksReturnFolder && !CheckReturnFolder(Run)) {
+  // Under a memory limit the run cannot work in, nothing is done.
+  if (!CheckAddressSpace(Run)) {
+    Run.Application().Terminate();
+    return false;
+  }
+  // An operation that may call the authority sends nothing without the
+  // folders its answer and its documents go to.
+  if (operation->callsAuthority &&
+      ((operation->answersInReturnFile && !CheckReturnFolder(Run)) || !CheckDocumentFolders(Run))) {
     Run.Application().Terminate();
     return false;
   }

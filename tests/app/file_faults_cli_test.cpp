@@ -324,8 +324,9 @@ class FileFaultsTest : public test::AuthorityOperationsTest, public ::testing::W
         break;
       case Code::Cancel: {
         const bool registered = !Taken("evento", from).empty();
+        // One not filed is answered with its protocol on a line of its own.
         if (registered && answered) {
-          EXPECT_EQ(firstAnswer, kCancelled) << first.err;
+          EXPECT_EQ(Lines(firstAnswer).front(), kCancelled) << first.err;
         }
         if (registered && first.status == 0) {
           EXPECT_TRUE(firstFiled_);
@@ -338,7 +339,7 @@ class FileFaultsTest : public test::AuthorityOperationsTest, public ::testing::W
       case Code::Letter: {
         const bool registered = !Taken("evento", from).empty();
         if (registered && answered) {
-          EXPECT_EQ(Lines(firstAnswer).size(), 5u) << firstAnswer << first.err;
+          EXPECT_GE(Lines(firstAnswer).size(), 5u) << firstAnswer << first.err;
           EXPECT_TRUE(firstAnswer.find("\r\n135\r\n") != std::string::npos) << firstAnswer << first.err;
         }
         if (registered && first.status == 0) {
@@ -352,7 +353,7 @@ class FileFaultsTest : public test::AuthorityOperationsTest, public ::testing::W
       case Code::Manifest: {
         const bool registered = !Taken("evento", from).empty();
         if (registered && answered) {
-          EXPECT_EQ(Lines(firstAnswer).size(), 4u) << firstAnswer << first.err;
+          EXPECT_GE(Lines(firstAnswer).size(), 4u) << firstAnswer << first.err;
           EXPECT_TRUE(firstAnswer.find("\r\n135\r\n") != std::string::npos) << firstAnswer << first.err;
         }
         ASSERT_EQ(again.status, 0) << again.err;

@@ -11,15 +11,16 @@ namespace {
 TEST(MainFormOperations, EachRowCarriesWhatStartUpDoesForItsCode) {
   const struct {
     int code;
-    bool settingsScreenFirst, returnFolder, answersInReturnFile, journal;
+    bool settingsScreenFirst, callsAuthority, answersInReturnFile, journal;
   } rows[] = {
-      // The send and the query check the return folder; they, the cancellation
-      // and the voiding keep the journal; the two windows answer nowhere.
+      // Every operation given the engine may call the authority, and checks
+      // its folders first; the send, the query, the cancellation and the
+      // voiding keep the journal; the two windows answer nowhere.
       {1, false, true, true, true},     {2, false, true, true, true},     {3, false, false, true, false},
-      {4, true, false, false, false},   {5, false, false, true, true},    {6, false, false, true, true},
-      {7, false, false, true, false},   {8, false, false, true, false},   {9, false, false, true, false},
-      {11, false, false, true, false},  {12, false, false, true, false},  {21, false, false, true, false},
-      {22, false, false, true, false},  {30, false, false, false, false}, {31, false, false, true, false},
+      {4, true, false, false, false},   {5, false, true, true, true},     {6, false, true, true, true},
+      {7, false, true, true, false},    {8, false, false, true, false},   {9, false, true, true, false},
+      {11, false, true, true, false},   {12, false, true, true, false},   {21, false, true, true, false},
+      {22, false, true, true, false},   {30, false, true, false, false},  {31, false, true, true, false},
   };
   const TFrmPrincipal::OperationTable& table = MainFormOperations();
   for (const auto& r : rows) {
@@ -27,7 +28,7 @@ TEST(MainFormOperations, EachRowCarriesWhatStartUpDoesForItsCode) {
     SCOPED_TRACE(row.name);
     ASSERT_NE(row.run, nullptr) << r.code;
     EXPECT_EQ(row.showsSettingsScreenFirst, r.settingsScreenFirst);
-    EXPECT_EQ(row.checksReturnFolder, r.returnFolder);
+    EXPECT_EQ(row.callsAuthority, r.callsAuthority);
     EXPECT_EQ(row.answersInReturnFile, r.answersInReturnFile);
     EXPECT_EQ(row.writesJournal, r.journal);
   }

@@ -1,0 +1,217 @@
+// Every operation of the program, traced by its file layer (VELNOR_FILE_TRACE):
+// each file it writes is synced before it takes its name and its folder synced
+// after, each folder it makes synced into its parent, each append synced,
+// before the return file is written again; the return file itself is synced
+// last. The files come from the trace, so a file a later change writes is
+// checked as well.
+
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/app/operation_runs.h"
+
+namespace velnor {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadBytes;
+
+struct Traced {
+  std::string kind;
+  fs::path path;
+};
+
+fs::path Normal(const std::string& path) {
+  fs::path normal = fs::weakly_canonical(fs::path(path)).lexically_normal();
+  if (!normal.has_filename()) normal = normal.parent_path();
+  return normal;
+}
+
+std::vector<Traced> ReadTrace(const fs::path& file) {
+  std::vector<Traced> trace;
+  std::istringstream lines(ReadBytes(file));
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t first = line.find(' ');
+    const std::size_t second = line.find(' ', first + 1);
+    if (first == std::string::npos || second == std::string::npos) continue;
+    trace.push_back({line.substr(first + 1, second - first - 1), Normal(line.substr(second + 1))});
+  }
+  return trace;
+}
+
+bool Temporary(const fs::path& path) { return path.filename().string().starts_with(".velnor-tmp-"); }
+
+// What a trace breaks of the rule, one line each; `checked` counts the files
+// and folders it held to it.
+std::vector<std::string> Breaches(const std::vector<Traced>& trace, const fs::path& answer,
+                                  const std::vector<fs::path>& roots, int& checked) {
+  std::vector<std::string> breaches;
+  const auto inRoots = [&](const fs::path& path) {
+    for (const fs::path& root : roots)
+      if (path.string().starts_with(root.string() + "/")) return true;
+    return false;
+  };
+  // Index of the first operation at or after `from` of `kind` on `path`; npos when none.
+  const auto find = [&](std::size_t from, const std::string& kind, const fs::path& path) {
+    for (std::size_t i = from; i < trace.size(); ++i)
+      if (trace[i].kind == kind && trace[i].path == path) return i;
+    return std::string::npos;
+  };
+  // Whether the return file is written between the two operations (excluded).
+  const auto answerWrittenBetween = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from + 1; i < to && i < trace.size(); ++i)
+      if ((trace[i].kind == "renomear" || trace[i].kind == "gravar") && trace[i].path == answer) return true;
+    return false;
+  };
+  const auto name = [&](std::size_t i) { return trace[i].kind + " " + trace[i].path.string(); };
+  for (std::size_t i = 0; i < trace.size(); ++i) {
+    const Traced& op = trace[i];
+    if (!inRoots(op.path) || Temporary(op.path)) continue;
+    if (op.kind == "renomear") {
+      ++checked;
+      // Its bytes synced after they were last written, before the rename.
+      std::size_t synced = std::string::npos;
+      for (std::size_t j = i; j-- > 0;) {
+        if (trace[j].path != op.path) continue;
+        if (trace[j].kind == "sincronizar") synced = j;
+        if (trace[j].kind == "gravar" || trace[j].kind == "renomear") break;
+      }
+      if (synced == std::string::npos) breaches.push_back(name(i) + ": renomeado sem ser sincronizado antes");
+      const std::size_t folder = find(i + 1, "sincronizar", op.path.parent_path());
+      if (folder == std::string::npos)
+        breaches.push_back(name(i) + ": pasta não sincronizada depois");
+      else if (op.path != answer && answerWrittenBetween(i, folder))
+        breaches.push_back(name(i) + ": retorno gravado antes da pasta sincronizada");
+    } else if (op.kind == "gravar") {
+      // A write renamed in later is held to the rename; an append is synced.
+      const std::size_t renamed = find(i + 1, "renomear", op.path);
+      const std::size_t synced = find(i + 1, "sincronizar", op.path);
+      if (renamed != std::string::npos && (synced == std::string::npos || synced < renamed)) continue;
+      ++checked;
+      if (synced == std::string::npos)
+        breaches.push_back(name(i) + ": acréscimo não sincronizado");
+      else if (op.path != answer && answerWrittenBetween(i, synced))
+        breaches.push_back(name(i) + ": retorno gravado antes do acréscimo sincronizado");
+    } else if (op.kind == "criar-pasta") {
+      ++checked;
+      const std::size_t synced = find(i + 1, "sincronizar", op.path.parent_path());
+      if (synced == std::string::npos)
+        breaches.push_back(name(i) + ": pasta criada sem sincronizar a que a contém");
+      else if (answerWrittenBetween(i, synced))
+        breaches.push_back(name(i) + ": retorno gravado antes da pasta criada sincronizada");
+    }
+  }
+  return breaches;
+}
+
+class DurableFilesCliTest : public test::OperationRunsTest {};
+
+TEST_F(DurableFilesCliTest, EveryFileIsOnTheDiskBeforeTheAnswerThatReportsIt) {
+  const std::vector<int> codes = ProgramCodes();
+  ASSERT_GE(codes.size(), 10u) << "operações encontradas: " << codes.size();
+  std::ostringstream summary;
+  int total = 0;
+  for (const int code : codes) {
+    SCOPED_TRACE("código " + std::to_string(code));
+    ASSERT_TRUE(HasInput(code)) << "o código " << code << " não tem entrada neste teste";
+    StartAuthorityFor(code);
+    const std::string arguments = Prepare(code, 300 + code);
+    const fs::path trace = work_ / ("operacoes-" + std::to_string(code) + ".txt");
+    const test::RunResult r = RunVelnor(arguments, "VELNOR_FILE_TRACE='" + trace.string() + "' ");
+    EXPECT_LT(r.status, 2) << r.err;
+    int checked = 0;
+    const std::vector<fs::path> roots{Normal(work_.path().string()), Normal(program_.path().string())};
+    for (const std::string& breach : Breaches(ReadTrace(trace), Normal(Answer().string()), roots, checked))
+      ADD_FAILURE() << breach;
+    // The answer itself: its last write synced, then its folder.
+    const std::vector<Traced> ops = ReadTrace(trace);
+    const fs::path answer = Normal(Answer().string());
+    std::size_t last = std::string::npos;
+    for (std::size_t i = 0; i < ops.size(); ++i)
+      if (ops[i].path == answer && (ops[i].kind == "renomear" || ops[i].kind == "gravar")) last = i;
+    if (last != std::string::npos) {
+      bool synced = false;
+      for (std::size_t i = last + 1; i < ops.size(); ++i)
+        synced = synced ||
+                 (ops[i].kind == "sincronizar" && (ops[i].path == answer || ops[i].path == answer.parent_path()));
+      EXPECT_TRUE(synced) << "retorno não sincronizado por último";
+    }
+    EXPECT_GT(checked, 0);
+    total += checked;
+    summary << code << ": " << checked << "; ";
+    authority_.reset();
+  }
+  std::cout << "arquivos e pastas conferidos por código: " << summary.str() << "total " << total << "\n";
+}
+
+// Each operation that reaches the authority in a clean run, run again with a
+// folder it answers or files in that cannot take files: nothing is sent, the
+// run ends with 2 and says which folder.
+TEST_F(DurableFilesCliTest, NothingIsSentWithoutTheFoldersItAnswersIn) {
+  const std::vector<int> codes = ProgramCodes();
+  ASSERT_GE(codes.size(), 10u);
+  // The folders the settings name, each made unusable in turn: missing, a
+  // file at its name, or below a file.
+  const struct {
+    const char* name;
+    std::string setting;
+    std::string told;
+  } faults[] = {
+      {"retorno ausente", "Recibo=" + (work_ / "sem-pasta").string() + "/", "Pasta do arquivo de retorno inacessível"},
+      {"retorno é um arquivo", "Recibo=" + (work_ / "entrada.txt").string() + "/",
+       "Pasta do arquivo de retorno inacessível"},
+      {"xml sob um arquivo", "Xml=" + (work_ / "entrada.txt" / "xml").string() + "/",
+       "Pasta de gravação dos documentos inacessível"},
+  };
+  int callers = 0;
+  for (const int code : codes) {
+    SCOPED_TRACE("código " + std::to_string(code));
+    ASSERT_TRUE(HasInput(code)) << "o código " << code << " não tem entrada neste teste";
+    StartAuthorityFor(code);
+    const std::string cleanArguments = Prepare(code, 400 + code);
+    const std::size_t prepared = authority_->Records().size();
+    RunVelnor(cleanArguments);
+    const bool calls = authority_->Records().size() > prepared;
+    if (!calls) {
+      authority_.reset();
+      continue;
+    }
+    ++callers;
+    for (const auto& fault : faults) {
+      SCOPED_TRACE(fault.name);
+      const std::string arguments = Prepare(code, 500 + code);
+      RunSettings({"[Diretórios]", fault.setting});
+      const std::size_t from = authority_->Records().size();
+      const test::RunResult r = RunVelnor(arguments);
+      EXPECT_EQ(authority_->Records().size(), from) << "enviado: " << r.err;
+      EXPECT_EQ(r.status, 2) << r.err;
+      EXPECT_NE(r.err.find(fault.told), std::string::npos) << r.err;
+    }
+    authority_.reset();
+  }
+  std::cout << "operações que chamam a SEFAZ: " << callers << "\n";
+  EXPECT_GE(callers, 6);
+}
+
+// A folder at the return file's name is someone's: the run leaves it as it was.
+TEST_F(DurableFilesCliTest, AFolderAtTheReturnFilesNameIsLeftAsItWas) {
+  StartAuthorityFor(5);
+  RunSettings();
+  const std::string arguments = Prepare(5, 600);
+  fs::create_directory(Answer());
+  const std::size_t from = authority_->Records().size();
+  const test::RunResult r = RunVelnor(arguments);
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_TRUE(fs::is_directory(Answer()));
+  EXPECT_EQ(authority_->Records().size(), from) << r.err;
+}
+
+}  // namespace
+}  // namespace velnor
