@@ -533,6 +533,13 @@ class StagedNotesSend {
     // What this run filed is printed from memory; an earlier run's filing is read.
     const bool filedHere = result.contingency ? !firstCopyFiled : !alreadyArchived;
     result.reason = AnswerText(result.reason);
+    // A note not filed is told first, with its protocol: it is told even when
+    // its lines cannot be written.
+    if (!filingError.empty()) {
+      run.Application().RaiseExitStatus(kExitNoteNotFiled);
+      if (!result.protocol.empty()) filingError += " Protocolo " + AnswerText(result.protocol) + ".";
+      ReportAfterAnswer(run, filingError);
+    }
     WriteLines(result.key, result.status, result.protocol, result.reason);
     last = result;
     alreadyArchived = false;
@@ -542,11 +549,7 @@ class StagedNotesSend {
       std::cerr << result.changed << '\n' << std::flush;
     }
     if (!result.Authorised() && filingError.empty()) return;
-    if (!filingError.empty()) {
-      run.Application().RaiseExitStatus(kExitNoteNotFiled);
-      ReportAfterAnswer(run, filingError);
-      return;
-    }
+    if (!filingError.empty()) return;
 
     // The print decides by its mode whether anything is printed; it also makes
     // the PDF the e-mail attaches.

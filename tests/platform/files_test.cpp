@@ -18,6 +18,7 @@
 
 #include "platform/background_work.h"
 #include "platform/errors.h"
+#include "platform/file_faults.h"
 #include "platform/files.h"
 #include "platform/temporary_files.h"
 #include "tests/support/ended_process.h"
@@ -52,6 +53,24 @@ TEST(AppendWholeLines, AWriteCutPartWayLeavesTheFileAsItWas) {
   EXPECT_EQ(ReadBytes(journal), "linha 1\r\nlinha 2\r\n");
   AppendWholeLines(journal, "linha 3\r\n");
   EXPECT_EQ(ReadBytes(journal), "linha 1\r\nlinha 2\r\nlinha 3\r\n");
+}
+
+TEST(FileRemoval, OnlyAFileIsRemovedNeverAFolder) {
+  test::TempDir dir;
+  std::error_code error;
+  // An empty folder at the name, one that holds a file, nothing, and a file.
+  fs::create_directory(dir / "vazia");
+  fs::create_directories(dir / "cheia" / "dentro");
+  for (const char* folder : {"vazia", "cheia"}) {
+    EXPECT_FALSE(RemoveFile(dir / folder, error));
+    EXPECT_EQ(error.value(), EISDIR) << folder;
+    EXPECT_TRUE(fs::is_directory(dir / folder)) << folder;
+  }
+  EXPECT_FALSE(RemoveFile(dir / "nada", error));
+  EXPECT_FALSE(error);
+  WriteBytes(dir / "arquivo", "x");
+  EXPECT_TRUE(RemoveFile(dir / "arquivo", error));
+  EXPECT_FALSE(fs::exists(dir / "arquivo"));
 }
 
 TEST(AppendWholeLines, ALineLeftCutIsEndedBeforeTheNextOne) {
