@@ -8,6 +8,10 @@
 // every registered document is filed once after the runs that follow; the
 // journal and the log end in whole lines.
 //
+// A voiding killed or failed between the authority's answer and its filing
+// cannot be filed by a later run (no service gives its protocol again): its
+// protocol must have been told on stderr or in the log.
+//
 // The rows are sampled where the whole product would take too long: at most
 // five file sizes (the smallest, the largest, the journal's and two between),
 // open files from 32 down in steps of 4, address space from 600 MB down to 100
@@ -142,8 +146,10 @@ class ProcessFaultsCliTest : public test::OperationRunsTest, public ::testing::W
     const std::vector<test::AuthorityRecord> records = authority_->Records();
     for (std::size_t i = from; i < records.size(); ++i) {
       const test::AuthorityRecord& r = records[i];
-      if ((code == 1 && r.service == "autorizacao" && r.cStat == 100) ||
-          ((code == 5 || code == 7 || code == 31) && r.service == "evento" && (r.cStat == 135 || r.cStat == 573)) ||
+      // The send's one new note, taken: the fake authorises every such note.
+      if ((code == 1 && r.service == "autorizacao" && r.cStat > 0) ||
+          // A batch of events processed: the fake registers each valid event.
+          ((code == 5 || code == 7 || code == 31) && r.service == "evento" && r.cStat == 128) ||
           (code == 6 && r.service == "inutilizacao" && r.cStat == 102))
         return true;
     }
@@ -154,8 +160,10 @@ class ProcessFaultsCliTest : public test::OperationRunsTest, public ::testing::W
   static bool ReportsDone(int code, const std::string& answer) {
     const std::vector<std::string> lines = AnswerLines(answer);
     switch (code) {
-      case 1:
-      case 2: return lines.size() >= 2 && lines[1] == "100";
+      case 1: return lines.size() >= 2 && lines[1] == "100";
+      // An error answer claims nothing of the note; a status must be the authority's.
+      case 2: return lines.size() < 2 || lines[1].empty() || lines[1].find_first_not_of("0123456789") != std::string::npos ||
+                     lines[1] == "100";
       case 5: return answer.starts_with("135 - Cancelamento");
       case 6: return answer.starts_with("102-");
       case 7:
@@ -219,7 +227,7 @@ class ProcessFaultsCliTest : public test::OperationRunsTest, public ::testing::W
     for (rlim_t mb = 600; mb >= 100; mb -= 50)
       faults.push_back({.name = "ulimit -v " + std::to_string(mb) + " MB", .addressSpace = mb << 20});
     const int renames = Renames(trace);
-    EXPECT_GT(renames, 0);
+    renames_ = renames;
     for (int n = 1; n <= renames; ++n) faults.push_back({.name = "morta no rename " + std::to_string(n), .killAtRename = n});
     return faults;
   }
@@ -243,6 +251,7 @@ class ProcessFaultsCliTest : public test::OperationRunsTest, public ::testing::W
     StartAuthorityFor(code);
     const std::vector<Fault> faults = Faults(code);
     if (HasFatalFailure() || !reachesAuthority_) return false;
+    EXPECT_GT(renames_, 0);
     int row = 0;
     for (const Fault& fault : faults) {
       ++row;
@@ -259,7 +268,11 @@ class ProcessFaultsCliTest : public test::OperationRunsTest, public ::testing::W
       }
       const bool registered = Registered(code, from);
       if (first.status == 0) {
-        EXPECT_EQ(ReportsDone(code, answer), registered) << answer << first.err;
+        std::string taken;
+        const std::vector<test::AuthorityRecord> records = authority_->Records();
+        for (std::size_t i = from; i < records.size(); ++i)
+          taken += records[i].service + " " + std::to_string(records[i].cStat) + "; ";
+        EXPECT_EQ(ReportsDone(code, answer), registered) << answer << first.err << "\nSEFAZ: " << taken;
       }
       EXPECT_TRUE(WholeLines(program_ / "retorno.txt"));
       EXPECT_TRUE(WholeLines(program_ / "LOG_VELNOR.TXT"));
@@ -280,6 +293,13 @@ class ProcessFaultsCliTest : public test::OperationRunsTest, public ::testing::W
         if (!lines.empty()) {
           EXPECT_EQ(FiledFor(lines[0]).size(), 1u) << AnswerText();
         }
+      } else if (code == 6 && registered && FiledFor(subject).empty()) {
+        // No service gives a voiding's protocol again: the first run told it
+        // where it could, and the run again says it is not on file.
+        const std::string told = first.err + text::AnsiToUtf8(ReadBytes(program_ / "LOG_VELNOR.TXT"));
+        EXPECT_NE(told.find("registrada pela SEFAZ, protocolo"), std::string::npos) << first.err;
+        EXPECT_EQ(again.status, 1);
+        EXPECT_NE(AnswerText().find("o protocolo da inutilização não está no arquivo"), std::string::npos);
       } else if (code == 2 || code == 5 || code == 6 || code == 7) {
         EXPECT_EQ(FiledFor(subject).size(), 1u) << AnswerText();
       }
@@ -290,6 +310,7 @@ class ProcessFaultsCliTest : public test::OperationRunsTest, public ::testing::W
   }
 
   bool reachesAuthority_ = false;
+  int renames_ = 0;
 };
 
 TEST_P(ProcessFaultsCliTest, EachOperationUnderEachFault) {
