@@ -217,16 +217,18 @@ TEST_F(ServiceQueriesCliTest, ALogThatCannotBeWrittenIsToldOnceAndTheQueryAnswer
   EXPECT_EQ(ReadBytes(Answer()), VersionText(ProgramVersion()) + "\r\n");
 }
 
-TEST_F(ServiceQueriesCliTest, AReturnFileThatCannotBeWrittenEndsTheRunThroughTheLog) {
+// A query given the engine checks its return folder first, as every operation
+// that may call the authority does: nothing is done without one.
+TEST_F(ServiceQueriesCliTest, AReturnFolderMissingEndsTheRunBeforeAnything) {
   WriteBytes(program_ / "VELNOR.INI",
              text::Utf8ToAnsi("[Configuracoes]\r\nGravar Log=1\r\n[Diretórios]\r\nRecibo=" +
                               work_.folder() + "sumiu/\r\n"));
   WriteBytes(work_ / "versao.txt", "");
   const RunResult r = RunVelnor("versao.txt 11");
   EXPECT_EQ(r.status, 2);
-  EXPECT_TRUE(r.err.starts_with("Ocorreu um erro: Não foi possível")) << r.err;
-  const std::string log = text::AnsiToUtf8(ReadBytes(program_ / "LOG_VELNOR.TXT"));
-  EXPECT_NE(log.find(": Ocorreu um erro: Não foi possível"), std::string::npos) << log;
+  EXPECT_TRUE(r.err.starts_with("Pasta do arquivo de retorno inacessível: " + work_.folder() + "sumiu")) << r.err;
+  const std::string journal = text::AnsiToUtf8(ReadBytes(program_ / "retorno.txt"));
+  EXPECT_NE(journal.find(": Pasta do arquivo de retorno inacessível: "), std::string::npos) << journal;
   EXPECT_FALSE(std::filesystem::exists(work_ / "sumiu"));
 }
 
