@@ -327,5 +327,26 @@ TEST_P(ProcessFaultsCliTest, EachOperationUnderEachFault) {
 
 INSTANTIATE_TEST_SUITE_P(Operacoes, ProcessFaultsCliTest, ::testing::Range(0, kShards));
 
+// The notes of a two-note file, printed (the preview's notice goes to stderr
+// first), with stderr a pipe its reader closed: both are sent and filed.
+class TwoNotesCliTest : public ProcessFaultsCliTest {};
+
+TEST_F(TwoNotesCliTest, StderrAClosedPipeEndsNothing) {
+  StartAuthorityFor(1);
+  const std::string cnpj = test::TestPki().cnpj;
+  test::WriteBytes(work_ / "entrada.txt",
+                   test::SendFileText({test::ExampleBlock(test::ExampleNote{.block = 2, .number = 811}, cnpj),
+                                       test::ExampleBlock(test::ExampleNote{.block = 2, .number = 812}, cnpj)}));
+  const Ended ended = RunUnder("entrada.txt 1", {.name = "stderr um pipe fechado", .err = Stream::kClosedPipe});
+  EXPECT_FALSE(ended.signalled) << ended.status;
+  EXPECT_EQ(ended.status, 0);
+  const std::vector<std::string> lines = AnswerLines(AnswerText());
+  ASSERT_EQ(lines.size(), 8u) << AnswerText();
+  for (const std::size_t at : {std::size_t{0}, std::size_t{4}}) {
+    EXPECT_EQ(lines[at + 1], "100");
+    EXPECT_EQ(FiledFor(lines[at]).size(), 1u) << lines[at];
+  }
+}
+
 }  // namespace
 }  // namespace velnor
