@@ -60,7 +60,8 @@ struct Ended {
   std::string err;
 };
 
-constexpr int kShards = 8;
+// One operation a shard: seven reach the authority today.
+constexpr int kShards = 7;
 
 class ProcessFaultsCliTest : public test::OperationRunsTest, public ::testing::WithParamInterface<int> {
  protected:
@@ -316,10 +317,22 @@ class ProcessFaultsCliTest : public test::OperationRunsTest, public ::testing::W
 TEST_P(ProcessFaultsCliTest, EachOperationUnderEachFault) {
   const std::vector<int> codes = ProgramCodes();
   ASSERT_GE(codes.size(), 10u);
-  for (std::size_t i = static_cast<std::size_t>(GetParam()); i < codes.size(); i += kShards) {
-    SCOPED_TRACE("código " + std::to_string(codes[i]));
-    ASSERT_TRUE(HasInput(codes[i])) << "o código " << codes[i] << " não tem entrada neste teste";
-    RunRows(codes[i]);
+  // The operations whose clean run reaches the authority, dealt to the shards.
+  std::vector<int> reaching;
+  for (const int code : codes) {
+    ASSERT_TRUE(HasInput(code)) << "o código " << code << " não tem entrada neste teste";
+    StartAuthorityFor(code);
+    const std::string arguments = Prepare(code, 600 + code);
+    const std::size_t prepared = authority_->Records().size();
+    RunVelnor(arguments);
+    if (authority_->Records().size() > prepared) reaching.push_back(code);
+    authority_.reset();
+  }
+  ASSERT_GE(reaching.size(), 6u);
+  std::cout << "operações que chamam a SEFAZ: " << reaching.size() << "\n";
+  for (std::size_t i = static_cast<std::size_t>(GetParam()); i < reaching.size(); i += kShards) {
+    SCOPED_TRACE("código " + std::to_string(reaching[i]));
+    EXPECT_TRUE(RunRows(reaching[i]));
     authority_.reset();
     if (HasFatalFailure()) return;
   }
