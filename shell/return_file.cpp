@@ -252,6 +252,15 @@ bool CheckDocumentFolders(RunContext& run) {
   return true;
 }
 
+namespace {
+
+// What a run takes beyond its start: a send's libraries, connections, a
+// schema parse and the early work's thread stacks. Below it a cancellation
+// could not even connect.
+constexpr std::size_t kRunAddressSpace = std::size_t{128} << 20;
+
+}  // namespace
+
 bool CheckAddressSpace(RunContext& run) {
   if (AddressSpaceFree(kRunAddressSpace)) return true;
   ReportNoAnswer(run, std::string(kOutOfMemoryMessage));

@@ -116,10 +116,8 @@ inline constexpr std::string_view kDocumentFolderRefused = "Pasta de gravação 
 // kDocumentFolderRefused and the folder go to stderr and the journal, the
 // run's exit status is kExitNoAnswer and the result is false.
 bool CheckDocumentFolders(RunContext& run);
-// The address space a run may take beyond what it holds at start-up.
-inline constexpr std::size_t kRunAddressSpace = std::size_t{96} << 20;
-// Whether the run may take kRunAddressSpace more under the process's memory
-// limit; when not, kOutOfMemoryMessage goes to stderr and the journal, the
+// Whether the run may take the address space an operation needs beyond what
+// it holds at start-up under the process's memory limit; when not, kOutOfMemoryMessage goes to stderr and the journal, the
 // run's exit status is kExitNoAnswer and the result is false.
 bool CheckAddressSpace(RunContext& run);
 // Deletes the return file of an earlier run, before the operation reads its
