@@ -255,9 +255,10 @@ bool CheckDocumentFolders(RunContext& run) {
 namespace {
 
 // What a run takes beyond its start: a send's libraries, connections, a
-// schema parse and the early work's thread stacks. Below it a cancellation
-// could not even connect.
-constexpr std::size_t kRunAddressSpace = std::size_t{128} << 20;
+// schema parse, its prints and the early work's thread stacks. Below it a
+// cancellation could not even connect, and a send could fail inside the XML
+// library.
+constexpr std::size_t kRunAddressSpace = std::size_t{192} << 20;
 
 }  // namespace
 
