@@ -145,6 +145,11 @@ void WriteLayoutFields(MemTable& table, std::span<const FieldLayout> layout,
 
 void ObserveFieldReadings(FieldReadingObserver observer) { Observer() = std::move(observer); }
 
+void PassLayoutFields(std::span<const FieldLayout> layout, std::string_view line) {
+  if (const FieldReadingObserver& observer = Observer())
+    for (const FieldLayout& row : layout) observer(line, row);
+}
+
 std::string ReadField(std::string_view line, const FieldLayout& field) {
   if (const FieldReadingObserver& observer = Observer()) observer(line, field);
   std::string converted;

@@ -116,6 +116,10 @@ void WriteLayoutFields(MemTable& table, std::span<const FieldLayout> layout, std
 using FieldReadingObserver = std::function<void(std::string_view line, const FieldLayout& field)>;
 void ObserveFieldReadings(FieldReadingObserver observer);
 
+// Tells the observer of field readings that the layout's fields were read from
+// the line and left unwritten: a group its reader looked at and passed over.
+void PassLayoutFields(std::span<const FieldLayout> layout, std::string_view line);
+
 // Edits the table's current row, writes the layout's fields into it and posts it.
 void EditRowWithLayout(MemTable& table, std::span<const FieldLayout> layout, std::string_view line);
 

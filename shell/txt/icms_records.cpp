@@ -5,6 +5,11 @@
 #include "shell/txt/txt_reader.h"
 #include "shell/txt/icms_record_reader.h"
 
+#include <deque>
+#include <string>
+
+#include "shell/txt/send_record_layouts.h"
+
 namespace velnor {
 namespace {
 
@@ -186,6 +191,23 @@ std::span<const IcmsCode> IcmsCodesByCst() {
 
 void TxtReader::ReadIcmsRecord(const IcmsCode& code, std::string_view line) {
   ReadIcmsLine(Tables.TbItensNota, code, line);
+}
+
+// Each sub-code's line, "06" and the code, with the fields of its layouts.
+void send_records::AddIcms(std::vector<InputRecord>& records) {
+  static const std::deque<std::string> types = [] {
+    std::deque<std::string> made;
+    for (const auto codes : {IcmsCodesByCst(), IcmsCodesOfSimplesNacional()})
+      for (const IcmsCode& code : codes) made.push_back("06" + std::string(code.subCode));
+    return made;
+  }();
+  std::size_t next = 0;
+  for (const auto codes : {IcmsCodesByCst(), IcmsCodesOfSimplesNacional()})
+    for (const IcmsCode& code : codes) {
+      const std::string& type = types[next++];
+      for (const std::span<const FieldLayout> layout : code.layouts)
+        if (!layout.empty()) records.push_back({type, "ICMS do item", layout});
+    }
 }
 
 }  // namespace velnor

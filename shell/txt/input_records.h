@@ -201,6 +201,12 @@ inline constexpr std::array kManifestationInput{kManifestationRecord};
 inline constexpr std::array kPostalCodeInput{kPostalCodeRecord};
 inline constexpr std::array kRecipientInput{kRecipientRecord};
 
+// The send input's records (operation 1): the issuer's above, the others
+// beside their readers (shell/txt/*_records.cpp). A record's type is what its
+// lines start with, a sub-code or a CST included: a line holds the fields of the
+// records of the longest type it starts with (several may share a type).
+std::span<const InputRecord> SendInputRecords();
+
 // A record's fields stand after its type, in order, without overlapping; a
 // secret field stands in a record its type tells (the log finds it by type);
 // a record for every line has a type.

@@ -13,6 +13,7 @@
 #include "shell/txt/field_layout.h"
 #include "shell/txt/field_rules.h"
 #include "shell/txt/input_records.h"
+#include "shell/txt/send_record_layouts.h"
 #include "shell/txt/staging_tables.h"
 
 namespace velnor {
@@ -132,5 +133,7 @@ void TxtReader::ReadNoteHeaderRecord(std::string_view line) {
   Choices.mModeloDanfeNFCe = ReadField(line, kNoteHeaderRecord["ModeloDanfeNFCe"]);
   Choices.mEnviaEmail = ReadField(line, kNoteHeaderRecord["EnviaEmail"]) == "S";
 }
+
+void send_records::AddNoteHeader(std::vector<InputRecord>& records) { records.push_back(kNoteHeaderRecord); }
 
 }  // namespace velnor

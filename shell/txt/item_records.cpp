@@ -12,6 +12,7 @@
 #include "shell/text_routines.h"
 #include "shell/txt/field_layout.h"
 #include "shell/txt/field_rules.h"
+#include "shell/txt/send_record_layouts.h"
 #include "shell/txt/txt_reader.h"
 
 namespace velnor {
@@ -128,22 +129,30 @@ constexpr std::array<FieldLayout, 5> kBatch{{
     {"cAgreg", 54, 20, AsIs()},
 }};
 
+// Record "04": the fields its reader turns itself.
+constexpr FieldLayout kProductDescription{"Descricao", 77, kDescriptionSize, AsIs()};
+constexpr FieldLayout kProductCountsInTotal{"IndTot", 332, 1, AsIs()};
+constexpr FieldLayout kProductTaxable[] = {
+    {"QuantidadeTrib", 339, 12, AsIs()},
+    {"ValorUnitTrib", 351, 21, AsIs()},
+};
+constexpr FieldLayout kProductOwnFields[] = {kProductDescription, kProductCountsInTotal, kProductTaxable[0],
+                                             kProductTaxable[1]};
+
 // Right-trimmed, cleaned up, cut to the field, then trimmed.
 std::string Description(std::string_view line) {
-  const std::string cleaned =
-      TxtReader::CleanUpDescription(TrimRightBlanks(LineField(line, 77, kDescriptionSize)));
+  const std::string cleaned = TxtReader::CleanUpDescription(TrimRightBlanks(ReadField(line, kProductDescription)));
   return TrimBlanks(LeftChars(cleaned, kDescriptionSize));
 }
 
 // "0" only for the character "0".
 std::string CountsInTotal(std::string_view line) {
-  return LineField(line, 332, 1) == "0" ? "0" : "1";
+  return ReadField(line, kProductCountsInTotal) == "0" ? "0" : "1";
 }
 
 // The taxable quantity or unit value when the number read is above 0.
-std::optional<std::string> TaxableAmount(std::string_view line, int position, int length,
-                                         std::string_view mask) {
-  const double value = DecimalAmount(TrimRightBlanks(LineField(line, position, length)));
+std::optional<std::string> TaxableAmount(std::string_view line, const FieldLayout& field, std::string_view mask) {
+  const double value = DecimalAmount(TrimRightBlanks(ReadField(line, field)));
   if (value > 0) return MaskedNumber(mask, value);
   return std::nullopt;
 }
@@ -193,10 +202,9 @@ void TxtReader::ReadProductRecord(int, std::string_view line) {
   const auto text = [&](std::string_view field) { return items.FieldByName(field).AsString(); };
   if (text("UnidadeTrib").empty()) items.FieldByName("UnidadeTrib").SetAsString(text("Unidade"));
   items.FieldByName("QuantidadeTrib")
-      .SetAsString(TaxableAmount(line, 339, 12, kQuantityMask).value_or(text("Quantidade")));
+      .SetAsString(TaxableAmount(line, kProductTaxable[0], kQuantityMask).value_or(text("Quantidade")));
   items.FieldByName("ValorUnitTrib")
-      .SetAsString(
-          TaxableAmount(line, 351, 21, kTaxableUnitValueMask).value_or(text("ValorUnit")));
+      .SetAsString(TaxableAmount(line, kProductTaxable[1], kTaxableUnitValueMask).value_or(text("ValorUnit")));
   items.Post();
 
   const std::string_view destination = DestinationOfCfop(items.FieldByName("CFOP").AsString());
@@ -227,6 +235,17 @@ void TxtReader::ReadMedicineRecord(int, int, std::string_view line) {
 
 void TxtReader::ReadBatchRecord(int, std::string_view line) {
   AddItemDetail(Tables.TbRastro, Tables.TbItensNota, ItemLink::Number, line, kBatch);
+}
+
+void send_records::AddItems(std::vector<InputRecord>& records) {
+  records.insert(records.end(), {{"04", "Produto", kProduct},
+                                 {"04", "Produto: descrição, total e unidade tributável", kProductOwnFields},
+                                 {"27", "Declaração de importação", kImportDeclaration},
+                                 {"28", "Adição da importação", kImportAddition},
+                                 {"21", "Veículo", kVehicle},
+                                 {"29", "Combustível", kFuel},
+                                 {"05", "Medicamento", kMedicine},
+                                 {"32", "Rastreabilidade", kBatch}});
 }
 
 }  // namespace velnor

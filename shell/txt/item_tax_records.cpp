@@ -7,6 +7,7 @@
 
 #include "shell/txt/txt_reader.h"
 #include "shell/txt/field_layout.h"
+#include "shell/txt/send_record_layouts.h"
 
 namespace velnor {
 namespace {
@@ -83,6 +84,15 @@ void TxtReader::ReadImportTaxRecord(int, std::string_view line) {
 
 void TxtReader::ReadIcmsUfDestRecord(int, std::string_view line) {
   EditRowWithLayout(Tables.TbItensNota, kIcmsUfDest, line);
+}
+
+void send_records::AddItemTaxes(std::vector<InputRecord>& records) {
+  records.insert(records.end(), {{"06TRIB", "Total de tributos do item", kTotalTax},
+                                 {"06ISS", "ISSQN do item", kIssqn},
+                                 {"06IPI", "IPI do item", kIpi},
+                                 {"06IPINT", "IPI não tributado do item", kIpiNotTaxed},
+                                 {"06II", "Imposto de importação do item", kImportTax},
+                                 {"06ICMSUFDEST", "ICMS da UF de destino do item", kIcmsUfDest}});
 }
 
 }  // namespace velnor

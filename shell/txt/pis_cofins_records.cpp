@@ -3,20 +3,27 @@
 // layouts into their own four fields of the current item row.
 
 #include <array>
+#include <deque>
+#include <string>
 #include <string_view>
 
 #include "shell/txt/txt_reader.h"
 #include "shell/txt/field_layout.h"
 #include "shell/txt/field_rules.h"
+#include "shell/txt/send_record_layouts.h"
 
 namespace velnor {
 namespace {
 
 struct ContributionFields {
-  std::string_view cst, base, rate, value;
+  std::string_view record, cst, base, rate, value;
 };
-constexpr ContributionFields kPis{"CstPIS", "VlBasePIS", "AliqPIS", "ValorPIS"};
-constexpr ContributionFields kCofins{"CstCOFINS", "VlBaseCOFINS", "AliqCOFINS", "ValorCOFINS"};
+constexpr ContributionFields kPis{"11", "CstPIS", "VlBasePIS", "AliqPIS", "ValorPIS"};
+constexpr ContributionFields kCofins{"12", "CstCOFINS", "VlBaseCOFINS", "AliqCOFINS", "ValorCOFINS"};
+
+// The CST, positions 3-4 of either record.
+constexpr FieldLayout kCstOf[] = {{"CstPIS", 3, 2, AsIs()}, {"CstCOFINS", 3, 2, AsIs()}};
+const FieldLayout& CstField(const ContributionFields& fields) { return fields.cst == kPis.cst ? kCstOf[0] : kCstOf[1]; }
 
 // Where a CST's base, rate and value stand (the layouts name no field: each tax
 // has its own). A CST without values stores "0.00" in the three and reads nothing
@@ -92,7 +99,7 @@ const ContributionLayout& LayoutOfCst(std::string_view cst) {
 
 void ReadContributionLine(MemTable& items, const ContributionFields& fields,
                           std::string_view line) {
-  const std::string cst = LineField(line, 3, 2);
+  const std::string cst = ReadField(line, CstField(fields));
   ReadContribution(items, fields, LayoutOfCst(cst), cst, line);
 }
 
@@ -104,6 +111,37 @@ void TxtReader::ReadPisRecord(int, std::string_view line) {
 
 void TxtReader::ReadCofinsRecord(int, std::string_view line) {
   ReadContributionLine(Tables.TbItensNota, kCofins, line);
+}
+
+// Each tax's line of each listed CST, and of any other CST (read as "05"): its
+// CST, then its base, rate and value when it has them.
+void send_records::AddContributions(std::vector<InputRecord>& records) {
+  static const std::deque<std::string> types = [] {
+    std::deque<std::string> made;
+    for (const ContributionFields* fields : {&kPis, &kCofins})
+      for (const ContributionCst& listed : kContributionCsts) made.push_back(std::string(fields->record) + std::string(listed.code));
+    return made;
+  }();
+  static const std::deque<std::array<FieldLayout, 4>> layouts = [] {
+    std::deque<std::array<FieldLayout, 4>> made;
+    for (const ContributionFields* fields : {&kPis, &kCofins}) {
+      for (const ContributionCst& listed : kContributionCsts)
+        made.push_back({CstField(*fields), Named(fields->base, listed.layout.base),
+                        Named(fields->rate, listed.layout.rate), Named(fields->value, listed.layout.value)});
+      made.push_back({CstField(*fields), Named(fields->base, kCst05.base), Named(fields->rate, kCst05.rate),
+                      Named(fields->value, kCst05.value)});
+    }
+    return made;
+  }();
+  std::size_t type = 0, layout = 0;
+  for (const ContributionFields* fields : {&kPis, &kCofins}) {
+    for (const ContributionCst& listed : kContributionCsts) {
+      const std::array<FieldLayout, 4>& all = layouts[layout++];
+      records.push_back({types[type++], "PIS/COFINS do item",
+                         std::span<const FieldLayout>(all.data(), listed.layout.carriesValues ? 4 : 1)});
+    }
+    records.push_back({fields->record, "PIS/COFINS do item", layouts[layout++]});
+  }
 }
 
 }  // namespace velnor

@@ -2,6 +2,7 @@
 // it refers to: "03" recipient, "25" delivery place, "22" referenced coupon, "23"
 // referenced access keys, "26" producer note and "30" paper note.
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -10,9 +11,19 @@
 #include "shell/text_routines.h"
 #include "shell/txt/field_layout.h"
 #include "shell/txt/field_rules.h"
+#include "shell/txt/send_record_layouts.h"
 
 namespace velnor {
 namespace {
+
+// Record "03": the recipient's numbers, type and phones, read apart from the rest.
+constexpr FieldLayout kRecipientParty[] = {
+    {"DestCNPJ", 3, 14, AsIs()},
+    {"DestTipo", 298, 1, AsIs()},  // "F" takes the CPF; any other is a company with a CNPJ
+    {"DestCPF", 299, 11, AsIs()},
+    {"DestFone10", 310, 10, AsIs()},  // the phone when the one of 14 digits is blank
+    {"DestFone", 444, 14, AsIs()},
+};
 
 // Record "03" but for the recipient's type, number and phone.
 constexpr FieldLayout kRecipient[] = {
@@ -39,7 +50,10 @@ constexpr FieldLayout kRecipient[] = {
     {"IndIntermed", 612, 1, AsIs()},
 };
 
-// Record "25" but for its UF, made upper case.
+// Record "25": its UF, made upper case.
+constexpr FieldLayout kDeliveryUf[] = {{"EntregaUF", 264, 2, AsIs()}};
+
+// Record "25" but for its UF.
 constexpr FieldLayout kDelivery[] = {
     {"EntregaCNPJCPF", 3, 14, RightTrimmed()},
     {"EntregaEndereco", 17, 60, RightTrimmed()},
@@ -61,8 +75,10 @@ constexpr FieldLayout kCoupon[] = {
     {"CupomCOO", 8, 6, RightTrimmed()},
 };
 
-// Record "26" but for its CNPJ (positions 9-22) and CPF (23-33), each written
-// only when given.
+// Record "26": its CNPJ and CPF, each written only when given.
+constexpr FieldLayout kProducerNumbers[] = {{"NfpCNPJ", 9, 14, AsIs()}, {"NfpCPF", 23, 11, AsIs()}};
+
+// Record "26" but for its CNPJ and CPF.
 constexpr FieldLayout kProducerNote[] = {
     {"NfpUF", 3, 2, RightTrimmed()},    {"NfpAAMM", 5, 4, RightTrimmed()},
     {"NfpIE", 34, 14, RightTrimmed()},  {"NfpMod", 48, 2, RightTrimmed()},
@@ -78,16 +94,22 @@ constexpr FieldLayout kPaperNote[] = {
 // Record "23": fifteen access keys side by side from position 3.
 constexpr int kReferencedKeys = 15;
 constexpr int kKeyLength = 44;
+constexpr auto kReferencedKeyFields = [] {
+  std::array<FieldLayout, kReferencedKeys> keys{};
+  for (int key = 0; key < kReferencedKeys; ++key) keys[key] = {"NFref_refNFe", 3 + key * kKeyLength, kKeyLength, AsIs()};
+  return keys;
+}();
 
 }  // namespace
 
 void TxtReader::ReadRecipientRecord(std::string_view line) {
-  // "F" takes the CPF; any other type is a company with a CNPJ.
-  const bool person = LineField(line, 298, 1) == "F";
-  const std::string number =
-      StripNonDigits(person ? LineField(line, 299, 11) : LineField(line, 3, 14));
-  std::string phone = StripNonDigits(LineField(line, 444, 14));
-  if (phone.empty()) phone = StripNonDigits(LineField(line, 310, 10));
+  const std::string cnpj = ReadField(line, kRecipientParty[0]);
+  const bool person = ReadField(line, kRecipientParty[1]) == "F";
+  const std::string cpf = ReadField(line, kRecipientParty[2]);
+  const std::string number = StripNonDigits(person ? cpf : cnpj);
+  const std::string shortPhone = ReadField(line, kRecipientParty[3]);
+  std::string phone = StripNonDigits(ReadField(line, kRecipientParty[4]));
+  if (phone.empty()) phone = StripNonDigits(shortPhone);
 
   Tables.TbNotas.Edit();
   WriteLayoutFields(Tables.TbNotas, kRecipient, line);
@@ -102,7 +124,7 @@ void TxtReader::ReadDeliveryRecord(std::string_view line) {
   Tables.TbNotas.Edit();
   WriteLayoutFields(Tables.TbNotas, kDelivery, line);
   Tables.TbNotas.FieldByName("EntregaUF")
-      .SetAsString(text::AsciiUpperCase(TrimRightBlanks(LineField(line, 264, 2))));
+      .SetAsString(text::AsciiUpperCase(TrimRightBlanks(ReadField(line, kDeliveryUf[0]))));
   Tables.TbNotas.Post();
 }
 
@@ -114,7 +136,7 @@ void TxtReader::ReadReferencedCouponRecord(std::string_view line) {
 void TxtReader::ReadReferencedKeysRecord(std::string_view line) {
   Tables.TbDocReferenciado.Open();
   for (int key = 0; key < kReferencedKeys; ++key) {
-    const std::string text = LineField(line, 3 + key * kKeyLength, kKeyLength);
+    const std::string text = ReadField(line, kReferencedKeyFields[key]);
     if (TrimBlanks(text).empty()) continue;
     Tables.TbDocReferenciado.Append();
     Tables.TbDocReferenciado.FieldByName("NFref_refNFe").SetAsString(text);
@@ -127,13 +149,25 @@ void TxtReader::ReadProducerNoteRecord(std::string_view line) {
   Tables.TbNotas.Edit();
   WriteLayoutFields(Tables.TbNotas, kProducerNote, line);
   for (const std::string& number :
-       {TrimRightBlanks(LineField(line, 9, 14)), TrimRightBlanks(LineField(line, 23, 11))})
+       {TrimRightBlanks(ReadField(line, kProducerNumbers[0])), TrimRightBlanks(ReadField(line, kProducerNumbers[1]))})
     if (!number.empty()) Tables.TbNotas.FieldByName("NfpCNPJCPF").SetAsString(number);
   Tables.TbNotas.Post();
 }
 
 void TxtReader::ReadReferencedPaperNoteRecord(std::string_view line) {
   EditRowWithLayout(Tables.TbNotas, kPaperNote, line);
+}
+
+void send_records::AddParties(std::vector<InputRecord>& records) {
+  records.insert(records.end(), {{"03", "Destinatário", kRecipient},
+                                 {"03", "Destinatário: documento, tipo e telefones", kRecipientParty},
+                                 {"25", "Local de entrega", kDelivery},
+                                 {"25", "Local de entrega: UF", kDeliveryUf},
+                                 {"22", "Cupom fiscal referenciado", kCoupon},
+                                 {"23", "Chaves referenciadas", kReferencedKeyFields},
+                                 {"26", "Nota de produtor referenciada", kProducerNote},
+                                 {"26", "Nota de produtor referenciada: CNPJ e CPF", kProducerNumbers},
+                                 {"30", "Nota em papel referenciada", kPaperNote}});
 }
 
 }  // namespace velnor

@@ -9,6 +9,7 @@
 #include "shell/txt/txt_reader.h"
 #include "shell/txt/field_layout.h"
 #include "shell/txt/field_rules.h"
+#include "shell/txt/send_record_layouts.h"
 
 namespace velnor {
 namespace {
@@ -36,8 +37,10 @@ std::string_view PaymentKindName(std::string_view code) {
   return "Outros";
 }
 
-// Record "31" but for the kind's name and the amount (positions 5-19), which keeps
-// its four decimals.
+// Record "31": the amount, which keeps its four decimals.
+constexpr FieldLayout kPaymentAmount[] = {{"ValorPg", 5, 15, AsIs()}};
+
+// Record "31" but for the kind's name and the amount.
 constexpr FieldLayout kPayment[] = {
     {"CodFormaPg", 3, 2, AsIs()}, {"IndFormaPagto", 20, 1, AsIs()}, {"tpIntegra", 21, 1, AsIs()},
     {"CNPJ", 22, 14, AsIs()},     {"tBand", 36, 2, AsIs()},         {"cAut", 38, 20, AsIs()},
@@ -67,7 +70,8 @@ constexpr FieldLayout kTotals[] = {
     {"TotRetPrev", 378, 15, Money(kAmount)},
     {"TotValTributos", 393, 15, MoneyWhenNotZero(kAmount)},
 };
-constexpr int kDiscountPosition = 108;
+// Record "08": the discount, stored as a positive amount.
+constexpr FieldLayout kDiscount[] = {{"TotValDesc", 108, 15, AsIs()}};
 // Written only when the services total (the first) is not 0, each only when it is
 // not 0 itself.
 constexpr FieldLayout kServiceTotals[] = {
@@ -93,6 +97,15 @@ constexpr FieldLayout kInvoiceAndOtherTotals[] = {
 constexpr std::string_view kInvoiceAmounts[] = {"vOrig_fat", "vLiq_fat"};
 
 constexpr int kMaxInstallments = 20;
+// Record "17": the n-th line's fields, named "Parc<n>Numero" ... in the table.
+constexpr FieldLayout kInstallment[] = {
+    {"ParcNumero", 3, 60, Trimmed("1")},
+    {"ParcData", 63, 10, AsIs()},
+    {"ParcValor", 73, 15, Money(kAmount)},
+};
+
+// Record "10": one line of the additional information.
+constexpr FieldLayout kAdditionalInfo[] = {{"InfAdic", 3, 500, AsIs()}};
 
 // Record "10CONT10".
 constexpr FieldLayout kTaxpayerObservation[] = {{"xCampo", 9, 20, AsIs()},
@@ -108,9 +121,7 @@ constexpr FieldLayout kTechnician[] = {
 // Record "07".
 constexpr FieldLayout kProductText[] = {{"DescAdicional", 3, 500, WithoutAccents()}};
 
-Currency AmountAt(std::string_view line, int position) {
-  return MoneyAmount(LineField(line, position, 15));
-}
+Currency AmountOf(std::string_view line, const FieldLayout& field) { return MoneyAmount(ReadField(line, field)); }
 
 }  // namespace
 
@@ -118,8 +129,8 @@ void TxtReader::ReadPaymentRecord(std::string_view line) {
   Tables.TbPagamentos.Open();
   Tables.TbPagamentos.Append();
   WriteLayoutFields(Tables.TbPagamentos, kPayment, line);
-  Tables.TbPagamentos.FieldByName("DescFormaPg").SetAsString(PaymentKindName(LineField(line, 3, 2)));
-  Tables.TbPagamentos.FieldByName("ValorPg").SetAsCurrency(AmountAt(line, 5));
+  Tables.TbPagamentos.FieldByName("DescFormaPg").SetAsString(PaymentKindName(ReadField(line, kPayment[0])));
+  Tables.TbPagamentos.FieldByName("ValorPg").SetAsCurrency(AmountOf(line, kPaymentAmount[0]));
   Tables.TbPagamentos.Post();
 }
 
@@ -127,11 +138,13 @@ void TxtReader::ReadTotalsRecord(std::string_view line) {
   Tables.TbNotas.Edit();
   WriteLayoutFields(Tables.TbNotas, kTotals, line);
   // A discount is stored as a positive amount.
-  Currency discount = AmountAt(line, kDiscountPosition);
+  Currency discount = AmountOf(line, kDiscount[0]);
   if (discount < Currency()) discount = -discount;
   Tables.TbNotas.FieldByName("TotValDesc").SetAsString(MaskedNumber(kAmount, discount));
-  if (AmountAt(line, kServiceTotals[0].position) != Currency())
+  if (AmountOf(line, kServiceTotals[0]) != Currency())
     WriteLayoutFields(Tables.TbNotas, kServiceTotals, line);
+  else
+    PassLayoutFields(kServiceTotals, line);
   WriteLayoutFields(Tables.TbNotas, kInvoiceAndOtherTotals, line);
 
   TableField invoiceNumber = Tables.TbNotas.FieldByName("nFat_fat");
@@ -151,9 +164,9 @@ void TxtReader::ReadInstallmentRecord(int installment, std::string_view line) {
   const std::string prefix = "Parc" + std::to_string(installment);
   const std::string number = prefix + "Numero", date = prefix + "Data", value = prefix + "Valor";
   const FieldLayout fields[] = {
-      {number, 3, 60, Trimmed("1")},
-      {date, 63, 10, AsIs()},
-      {value, 73, 15, Money(kAmount)},
+      {number, kInstallment[0].position, kInstallment[0].length, kInstallment[0].reading},
+      {date, kInstallment[1].position, kInstallment[1].length, kInstallment[1].reading},
+      {value, kInstallment[2].position, kInstallment[2].length, kInstallment[2].reading},
   };
   Tables.TbParcelas.Open();
   if (installment == 1) {
@@ -170,7 +183,7 @@ void TxtReader::ReadInstallmentRecord(int installment, std::string_view line) {
 void TxtReader::ReadAdditionalInfoRecord(std::string_view line) {
   Tables.TbNotas.Edit();
   TableField info = Tables.TbNotas.FieldByName("InfAdic");
-  info.SetAsString(info.AsString() + RemoveAccents(LineField(line, 3, 500)) + "\r\n");
+  info.SetAsString(info.AsString() + RemoveAccents(ReadField(line, kAdditionalInfo[0])) + "\r\n");
   Tables.TbNotas.Post();
 }
 
@@ -188,6 +201,20 @@ void TxtReader::ReadTechnicianRecord(std::string_view line) {
 // Edits the current item's row, the one the item's "04" line added.
 void TxtReader::ReadProductTextRecord(int /*item*/, std::string_view line) {
   EditRowWithLayout(Tables.TbItensNota, kProductText, line);
+}
+
+void send_records::AddTotalsAndTexts(std::vector<InputRecord>& records) {
+  records.insert(records.end(), {{"31", "Pagamento", kPayment},
+                                 {"31", "Pagamento: valor", kPaymentAmount},
+                                 {"08", "Totais", kTotals},
+                                 {"08", "Totais: desconto", kDiscount},
+                                 {"08", "Totais dos serviços", kServiceTotals},
+                                 {"08", "Fatura e outros totais", kInvoiceAndOtherTotals},
+                                 {"17", "Parcela", kInstallment},
+                                 {"10", "Informações adicionais", kAdditionalInfo},
+                                 {"10CONT10", "Observação do contribuinte", kTaxpayerObservation},
+                                 {"33", "Responsável técnico", kTechnician},
+                                 {"07", "Texto adicional do produto", kProductText}});
 }
 
 }  // namespace velnor

@@ -2,6 +2,8 @@
 // carrier, "18" ICMS retained on the freight, "19" vehicle and trailers, "20"
 // volumes and "24" the export boarding place. Each fills the note's `Notas` row.
 
+#include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -9,6 +11,7 @@
 #include "shell/text_routines.h"
 #include "shell/txt/field_layout.h"
 #include "shell/txt/field_rules.h"
+#include "shell/txt/send_record_layouts.h"
 
 namespace velnor {
 namespace {
@@ -26,6 +29,8 @@ constexpr FieldLayout kCarrier[] = {
     {"TranspUF", 212, 2, RightTrimmed()},
 };
 constexpr FieldLayout kCarrierRegistration[] = {{"TranspIE", 78, 14, RightTrimmed("ISENTO")}};
+// Its CNPJ and CPF.
+constexpr FieldLayout kCarrierNumbers[] = {{"TranspCNPJ", 4, 14, AsIs()}, {"TranspCPF", 214, 11, AsIs()}};
 
 // Record "18".
 constexpr FieldLayout kFreightRetention[] = {
@@ -48,6 +53,18 @@ constexpr VehicleFields kVehicles[] = {
     {"TranspReb1Placa", "TranspReb1UF", "TranspReb1RNTC", 30},
     {"TranspReb2Placa", "TranspReb2UF", "TranspReb2RNTC", 60},
 };
+// Each one's letters, characters, UF and RNTC, in turn.
+constexpr auto kVehicleFields = [] {
+  std::array<FieldLayout, 4 * std::size(kVehicles)> fields{};
+  std::size_t next = 0;
+  for (const VehicleFields& vehicle : kVehicles) {
+    fields[next++] = {vehicle.plate, vehicle.offset + 3, 3, AsIs()};
+    fields[next++] = {vehicle.plate, vehicle.offset + 7, 4, AsIs()};
+    fields[next++] = {vehicle.uf, vehicle.offset + 11, 2, AsIs()};
+    fields[next++] = {vehicle.rntc, vehicle.offset + 13, 20, AsIs()};
+  }
+  return fields;
+}();
 
 // Record "20".
 constexpr FieldLayout kVolumes[] = {
@@ -66,8 +83,8 @@ constexpr FieldLayout kExportBoarding[] = {
 };
 
 // The digits of a carrier's number; a number of "0" stands for none.
-std::string CarrierNumber(std::string_view line, int position, int length) {
-  std::string number = StripNonDigits(LineField(line, position, length));
+std::string CarrierNumber(std::string_view line, const FieldLayout& field) {
+  std::string number = StripNonDigits(ReadField(line, field));
   if (number == "0") number.clear();
   return number;
 }
@@ -77,8 +94,8 @@ std::string CarrierNumber(std::string_view line, int position, int length) {
 // The CNPJ goes before the CPF; a carrier with a CPF has no state registration,
 // one with a CNPJ has its own or "ISENTO". Without either number neither is written.
 void TxtReader::ReadCarrierRecord(std::string_view line) {
-  const std::string cnpj = CarrierNumber(line, 4, 14);
-  const std::string cpf = CarrierNumber(line, 214, 11);
+  const std::string cnpj = CarrierNumber(line, kCarrierNumbers[0]);
+  const std::string cpf = CarrierNumber(line, kCarrierNumbers[1]);
   Tables.TbNotas.Edit();
   WriteLayoutFields(Tables.TbNotas, kCarrier, line);
   // The address loses the blank its clean-up may leave in front.
@@ -88,6 +105,7 @@ void TxtReader::ReadCarrierRecord(std::string_view line) {
     Tables.TbNotas.FieldByName("TranspCNPJCPF").SetAsString(cnpj.empty() ? cpf : cnpj);
     if (cpf.empty()) WriteLayoutFields(Tables.TbNotas, kCarrierRegistration, line);
   }
+  if (cnpj.empty() || !cpf.empty()) PassLayoutFields(kCarrierRegistration, line);
   Tables.TbNotas.Post();
 }
 
@@ -98,14 +116,17 @@ void TxtReader::ReadFreightRetentionRecord(std::string_view line) {
 // A blank plate leaves its vehicle's plate, UF and RNTC as they were.
 void TxtReader::ReadTransportVehicleRecord(std::string_view line) {
   Tables.TbNotas.Edit();
-  for (const VehicleFields& vehicle : kVehicles) {
-    const int at = vehicle.offset;
-    const std::string plate =
-        TrimRightBlanks(LineField(line, at + 3, 3)) + TrimRightBlanks(LineField(line, at + 7, 4));
-    if (IsBlankDate(plate)) continue;
+  for (std::size_t n = 0; n < std::size(kVehicles); ++n) {
+    const VehicleFields& vehicle = kVehicles[n];
+    const std::span<const FieldLayout> fields(&kVehicleFields[4 * n], 4);
+    const std::string plate = TrimRightBlanks(ReadField(line, fields[0])) + TrimRightBlanks(ReadField(line, fields[1]));
+    if (IsBlankDate(plate)) {
+      PassLayoutFields(fields.subspan(2), line);
+      continue;
+    }
     Tables.TbNotas.FieldByName(vehicle.plate).SetAsString(plate);
-    Tables.TbNotas.FieldByName(vehicle.uf).SetAsString(TrimRightBlanks(LineField(line, at + 11, 2)));
-    if (const std::string rntc = TrimRightBlanks(LineField(line, at + 13, 20)); !IsBlankDate(rntc))
+    Tables.TbNotas.FieldByName(vehicle.uf).SetAsString(TrimRightBlanks(ReadField(line, fields[2])));
+    if (const std::string rntc = TrimRightBlanks(ReadField(line, fields[3])); !IsBlankDate(rntc))
       Tables.TbNotas.FieldByName(vehicle.rntc).SetAsString(rntc);
   }
   Tables.TbNotas.Post();
@@ -117,6 +138,16 @@ void TxtReader::ReadVolumesRecord(std::string_view line) {
 
 void TxtReader::ReadExportBoardingRecord(std::string_view line) {
   EditRowWithLayout(Tables.TbNotas, kExportBoarding, line);
+}
+
+void send_records::AddTransport(std::vector<InputRecord>& records) {
+  records.insert(records.end(), {{"09", "Transporte", kCarrier},
+                                 {"09", "Transportador: CNPJ e CPF", kCarrierNumbers},
+                                 {"09", "Transportador: inscrição estadual", kCarrierRegistration},
+                                 {"18", "Retenção do ICMS do frete", kFreightRetention},
+                                 {"19", "Veículo e reboques", kVehicleFields},
+                                 {"20", "Volumes", kVolumes},
+                                 {"24", "Embarque da exportação", kExportBoarding}});
 }
 
 }  // namespace velnor

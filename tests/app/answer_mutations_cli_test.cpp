@@ -1,12 +1,15 @@
 // The built program against the fake authority behind a proxy that makes the
 // first answer of one service wrong as its schema allows
-// (tests/support/answer_mutations.h): a sample of every field's every kind of
-// mutation (its first other value), each through the operation that asks for
-// it, a send's and an event's once with the note's true query behind and once
-// with the query failing. The invariant: the run reports what the fake holds,
-// or ends with exit status 1 and nothing filed. The reader-level test
+// (tests/support/answer_mutations.h): every field's every kind of mutation,
+// with every value of a field whose values the schema lists (a status, an
+// enumeration) and the first other value of the rest, each through the
+// operation that asks for it, a send's and an event's once with the note's true
+// query behind and once with the query failing. The invariant: the run reports
+// what the fake holds and files the fake's document, or ends with exit status
+// 1 and nothing filed. The reader-level test
 // (tests/transport/webservices/answer_mutations_test.cpp) takes every mutant.
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -15,6 +18,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -71,13 +75,17 @@ std::string NameOf(Operation operation) {
 
 void PrintTo(const Shard& shard, std::ostream* out) { *out << NameOf(shard.operation) << " " << shard.shard; }
 
-// The fields whose change to another value the program takes on purpose in
-// a decision (the reader-level test says why): the send's protocol status and
-// the service's status, each the only level that says it.
-bool TakenOnPurpose(const Mutation& mutation) {
-  return mutation.kind == MutationKind::kOtherValue &&
-         (mutation.declared == "retEnviNFe/protNFe/infProt/cStat" || mutation.declared == "retConsStatServ/cStat");
-}
+// The statuses that say alone what the authority did: the send's protocol
+// (the note authorised only for 100 and 150), the service's (in operation only
+// for 107) and the cancellation's registration (the note cancelled for 135,
+// 151 and 155). Changed, the run reports the status as its operation reads
+// it: a failure told as such with nothing filed, or a success filed with the
+// fake's protocol.
+const std::map<std::string, std::set<std::string>> kOnlyStatus{
+    {"retEnviNFe/protNFe/infProt/cStat", {"100", "150"}},
+    {"retConsStatServ/cStat", {"107"}},
+    {"retEnvEvento/retEvento/infEvento/cStat", {"135", "151", "155"}},
+};
 
 class AnswerMutationsCliTest : public test::ProxiedAuthorityTest, public ::testing::WithParamInterface<Shard> {
  protected:
@@ -152,10 +160,18 @@ class AnswerMutationsCliTest : public test::ProxiedAuthorityTest, public ::testi
     Input({FixedWidthLine("13").At(3, key_).At(47, "SP").At(49, test::TestPki().cnpj).At(63, "1").At(64, "N")});
   }
 
+  // The filed document of the archive that `before` lacks, whose name holds `part`.
+  std::string NewlyFiled(const std::vector<std::string>& before, const std::string& part) const {
+    for (const std::string& file : Archived())
+      if (file.find(part) != std::string::npos && std::find(before.begin(), before.end(), file) == before.end())
+        return test::ReadBytes(work_ / "notas" / file);
+    return "";
+  }
+
   // What the fake holds is reported (exit status 0), or the run ends with exit
   // status 1 and nothing filed.
   void ExpectTheFakesOrNothing(const test::RunResult& r, const std::vector<std::string>& before,
-                               const std::string& what) {
+                               const std::string& what, const Mutation& mutation) {
     SCOPED_TRACE(what);
     const std::string answer = AnswerText();
     if (r.status == 1) {
@@ -163,6 +179,36 @@ class AnswerMutationsCliTest : public test::ProxiedAuthorityTest, public ::testi
       return;
     }
     ASSERT_EQ(r.status, 0) << r.err << answer;
+    // A status that alone says what the authority did, changed: reported as its service reads it.
+    // A failure the run tells as such, nothing filed, or what the fake holds
+    // (a query settled it); another success as it came, with the fake's protocol.
+    if (const auto only = kOnlyStatus.find(mutation.declared);
+        only != kOnlyStatus.end() && mutation.kind == MutationKind::kOtherValue) {
+      const bool success = only->second.count(mutation.value) != 0;
+      if (Op() == Operation::kStatus) {
+        if (!success && !answer.starts_with("107 - ")) return;
+      } else if (Op() == Operation::kCancellation) {
+        const std::filesystem::path filed =
+            work_ / "notas" / ("20" + key_.substr(2, 4)) / "Can" / (key_ + "-ProcCAN.xml");
+        if (!success && !answer.starts_with("135 - ") && !std::filesystem::exists(filed)) return;
+        if (success && answer.starts_with("135 - ")) {
+          const std::string bytes = test::ReadBytes(filed);
+          EXPECT_NE(bytes.find("<nProt>" + TrueField("nProt") + "</nProt>"), std::string::npos) << bytes.substr(0, 300);
+          EXPECT_NE(bytes.find("<cStat>" + mutation.value + "</cStat>"), std::string::npos) << bytes.substr(0, 300);
+          return;
+        }
+      } else {
+        const std::vector<std::string> lines = AnswerLines();
+        const bool authorised = lines.size() >= 2 && only->second.count(lines[1]) != 0;
+        if (!success && !authorised && NewlyFiled(before, "/NFe/").empty()) return;
+        if (success && lines.size() == 4 && lines[1] == mutation.value) {
+          EXPECT_EQ(lines[2], trueProtocol_) << answer;
+          EXPECT_NE(test::ReadBytes(FiledNote(lines[0])).find("<nProt>" + trueProtocol_ + "</nProt>"),
+                    std::string::npos);
+          return;
+        }
+      }
+    }
     switch (Op()) {
       case Operation::kSend: {
         const std::vector<std::string> lines = AnswerLines();
@@ -177,15 +223,24 @@ class AnswerMutationsCliTest : public test::ProxiedAuthorityTest, public ::testi
         EXPECT_EQ(answer.substr(0, expected_.size()), expected_) << answer;
         EXPECT_EQ(Archived(), before);
         break;
-      case Operation::kCancellation:
+      case Operation::kCancellation: {
         EXPECT_TRUE(answer.starts_with("135 - ")) << answer;
-        EXPECT_TRUE(std::filesystem::exists(work_ / "notas" / ("20" + key_.substr(2, 4)) / "Can" /
-                                            (key_ + "-ProcCAN.xml")));
+        // Filed with the registration the fake holds.
+        const std::string filed = test::ReadBytes(work_ / "notas" / ("20" + key_.substr(2, 4)) / "Can" /
+                                                  (key_ + "-ProcCAN.xml"));
+        EXPECT_NE(filed.find("<nProt>" + TrueField("nProt") + "</nProt>"), std::string::npos) << filed.substr(0, 300);
+        EXPECT_NE(filed.find("<cStat>135</cStat>"), std::string::npos) << filed.substr(0, 300);
         break;
-      case Operation::kVoiding:
+      }
+      case Operation::kVoiding: {
         EXPECT_TRUE(answer.starts_with("102-")) << answer;
         EXPECT_EQ(Archived().size(), before.size() + 1) << answer;
+        // Filed with the voiding the fake holds.
+        const std::string filed = NewlyFiled(before, "/Inu/");
+        EXPECT_NE(filed.find("<nProt>" + TrueField("nProt") + "</nProt>"), std::string::npos) << filed.substr(0, 300);
+        EXPECT_NE(filed.find("<cStat>102</cStat>"), std::string::npos) << filed.substr(0, 300);
         break;
+      }
       case Operation::kStatus: EXPECT_TRUE(answer.starts_with("107 - ")) << answer; break;
     }
   }
@@ -217,13 +272,14 @@ TEST_P(AnswerMutationsCliTest, EachFieldChangedIsReportedAsTheFakeHoldsItOrEndsW
   // One mutant of each field's each kind, its first value; this shard's. The
   // fields an answer leaves out, and the event a query's answer echoes (the
   // issuer's own request), are left to the reader-level test.
-  std::set<std::pair<std::string, MutationKind>> sampled;
+  std::set<std::tuple<std::string, MutationKind, std::size_t>> sampled;
   std::vector<Mutation> mutations;
   for (const Mutation& mutation : mutator_->Mutations(root))
-    if (!TakenOnPurpose(mutation) && mutation.kind != MutationKind::kAdded &&
-        mutation.declared.find("/procEventoNFe/evento") == std::string::npos &&
-        sampled.insert({mutation.declared, mutation.kind}).second)
+    if (mutation.kind != MutationKind::kAdded && mutation.declared.find("/procEventoNFe/evento") == std::string::npos &&
+        sampled.insert({mutation.declared, mutation.kind, mutation.enumerated ? mutation.variant : 0}).second &&
+        mutator_->Apply(root, mutation))
       mutations.push_back(mutation);
+  ASSERT_GE(mutations.size(), static_cast<std::size_t>(kShards)) << "nenhuma mutação da resposta";
   // A send's and an event's mutants go in turn with the note's query answering
   // and with it failing, to keep within the suite's time.
   int runs = 0;
@@ -239,12 +295,13 @@ TEST_P(AnswerMutationsCliTest, EachFieldChangedIsReportedAsTheFakeHoldsItOrEndsW
       const test::RunResult r = RunOnce(++number);
       if (Op() == Operation::kSend) trueProtocol_ = TrueField("nProt");
       ++runs;
-      ExpectTheFakesOrNothing(r, before,
-                              mutation.field + " " + std::string(test::NameOf(mutation.kind)) + " '" +
-                                  mutation.value + "'" + (queryAnswers ? "" : ", consulta 500") +
-                                  (applied_ ? "" : " (não aplicada)"));
+      const std::string what = mutation.field + " " + std::string(test::NameOf(mutation.kind)) + " '" +
+                               mutation.value + "'" + (queryAnswers ? "" : ", consulta 500");
+      EXPECT_TRUE(applied_) << what << ": a mutação não foi aplicada à resposta";
+      ExpectTheFakesOrNothing(r, before, what, mutation);
     }
   }
+  EXPECT_GT(runs, 0) << "nenhuma execução neste lote";
   RecordProperty("execucoes", runs);
 }
 

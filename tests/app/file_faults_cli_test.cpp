@@ -5,7 +5,10 @@
 // without the fault. For every point: the answer is what the authority holds;
 // exit status 1 (or 2, no answer) whenever it holds what the run did not file;
 // the run again files it once and ends 0 (a voiding answered 563 says that its
-// protocol is not on file); and nothing the user had is lost or replaced.
+// protocol is not on file); and nothing the user had is lost or replaced. An
+// operation that talks to no authority answers again as its clean run did.
+// The codes are the program's operation table's: a code this test has no
+// preparation for fails.
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <regex>
 #include <set>
 #include <string>
@@ -21,8 +25,11 @@
 
 #include <gtest/gtest.h>
 
+#include "operations/operation_table.h"
 #include "platform/text/windows1252.h"
 #include "tests/app/authority_operations_fixture.h"
+#include "tests/fiscal/fake_postal_code_service.h"
+#include "tests/support/fake_http_server.h"
 #include "tests/support/example_send_input.h"
 #include "tests/support/fixed_width_line.h"
 #include "tests/support/smtp_sink.h"
@@ -41,21 +48,58 @@ constexpr int kShards = 4;
 constexpr const char* kErrors[] = {"ENOSPC", "EIO", "EACCES"};
 constexpr const char* kCancelled = "135 - Cancelamento de NFe Homologado";
 
-enum class Code { Send, SendWithReceipt, Query, Print, Cancel, Void, Letter, Reprint, Status, Manifest };
+enum class Code {
+  Send, SendWithReceipt, Query, Print, Cancel, Void, Letter, Reprint, Status, Manifest,
+  // Answered by the run itself, or by a service that is not the authority.
+  Settings, Version, CertificateExpiry, PostalCode, Street, ReceivedDocuments,
+  // A code of the operation table this test cannot run.
+  Unprepared
+};
 
 struct Case {
+  int number;  // the operation code
   Code code;
   int shard;
 };
 
-std::string Name(Code code) {
+// The cases of each operation code: the send's synchronous and by receipt.
+const std::map<int, std::vector<Code>> kPrepared{
+    {1, {Code::Send, Code::SendWithReceipt}},
+    {2, {Code::Query}},
+    {3, {Code::Print}},
+    {4, {Code::Settings}},
+    {5, {Code::Cancel}},
+    {6, {Code::Void}},
+    {7, {Code::Letter}},
+    {8, {Code::Reprint}},
+    {9, {Code::Status}},
+    {11, {Code::Version}},
+    {12, {Code::CertificateExpiry}},
+    {21, {Code::PostalCode}},
+    {22, {Code::Street}},
+    {30, {Code::ReceivedDocuments}},
+    {31, {Code::Manifest}},
+};
+
+std::string Name(const Case& c);
+void PrintTo(const Case& c, std::ostream* out);
+
+std::string Name(const Case& c) {
   static const std::map<Code, std::string> names{
       {Code::Send, "Envio"},          {Code::SendWithReceipt, "EnvioComRecibo"}, {Code::Query, "Consulta"},
       {Code::Print, "Impressao"},     {Code::Cancel, "Cancelamento"},         {Code::Void, "Inutilizacao"},
       {Code::Letter, "CartaCorrecao"}, {Code::Reprint, "Reimpressao"},        {Code::Status, "Status"},
-      {Code::Manifest, "Manifestacao"}};
-  return names.at(code);
+      {Code::Manifest, "Manifestacao"}, {Code::Settings, "Configuracao"},     {Code::Version, "Versao"},
+      {Code::CertificateExpiry, "ValidadeCertificado"}, {Code::PostalCode, "Cep"}, {Code::Street, "Logradouro"},
+      {Code::ReceivedDocuments, "DocumentosRecebidos"}};
+  const auto found = names.find(c.code);
+  return found != names.end() ? found->second : "SemPreparo" + std::to_string(c.number);
 }
+
+void PrintTo(const Case& c, std::ostream* out) { *out << "código " << c.number << " " << Name(c) << " " << c.shard; }
+
+// Whether the operation's answer is the authority's, checked against what it holds.
+bool AnsweredByTheAuthority(Code code) { return code < Code::Settings; }
 
 // An operation of a trace without its number, and without what changes from
 // run to run (a temporary file's or a time stamp's name, a subject's digits).
@@ -85,6 +129,24 @@ std::map<fs::path, std::string> FilesBelow(const fs::path& root) {
 class FileFaultsTest : public test::AuthorityOperationsTest, public ::testing::WithParamInterface<Case> {
  protected:
   void SetUp() override {
+    if (GetParam().code == Code::Unprepared)
+      GTEST_FAIL() << "o código " << GetParam().number
+                   << " da tabela de operações não tem preparo neste teste: escreva o seu caso";
+    if (GetParam().code == Code::PostalCode || GetParam().code == Code::Street) {
+      const test::FakeViaCepAddress paulista{"01310-100", "Avenida Paulista", "de 612 a 1510 - lado par",
+                                             "Bela Vista", "São Paulo", "SP", "3550308"};
+      postal_.SetFallback([paulista](const test::RecordedRequest& request) {
+        test::CannedResponse answer;
+        answer.headers.push_back({"Content-Type", test::kViaCepContentType});
+        answer.body = request.target.find("/ws/SP/") != std::string::npos ||
+                              request.target.find("/ws/sp/") != std::string::npos
+                          ? test::ViaCepStreetXml({paulista})
+                          : test::ViaCepAddressXml(paulista);
+        return answer;
+      });
+      postal_.Start();
+      environment_ = "http_proxy=" + postal_.Url() + " ";
+    }
     if (GetParam().code == Code::Send || GetParam().code == Code::SendWithReceipt) {
       // Notes issued now: the authority's clock is the machine's.
       authority_ = std::make_unique<test::FakeAuthority>();
@@ -180,6 +242,25 @@ class FileFaultsTest : public test::AuthorityOperationsTest, public ::testing::W
         Input({FixedWidthLine("42").At(3, test::TestPki().cnpj).At(17, subject_).At(61, "91").At(63, "0"), "99"});
         return "entrada.txt 31";
       }
+      case Code::Settings:
+        return "entrada.txt 4";
+      case Code::Version:
+        Input({"01VERSAOVELNOR"});
+        return "entrada.txt 11";
+      case Code::CertificateExpiry:
+        Input({"01" + test::TestPki().cnpj});
+        return "entrada.txt 12";
+      case Code::PostalCode:
+        Input({"01CEP01310100"});
+        return "entrada.txt 21";
+      case Code::Street:
+        Input({"01LOGRADOUROSão Paulo", "02LOGRADOUROAvenida", "03LOGRADOUROPaulista", "04LOGRADOUROSP"});
+        return "entrada.txt 22";
+      case Code::ReceivedDocuments:
+        Input({FixedWidthLine("01").At(12, "SP").At(14, test::TestPki().cnpj)});
+        return "entrada.txt 30";
+      case Code::Unprepared:
+        break;
     }
     return "";
   }
@@ -200,7 +281,7 @@ class FileFaultsTest : public test::AuthorityOperationsTest, public ::testing::W
              FixedWidthLine("41").At(3, "Endereço de entrega: Rua das Flores, 100")});
       ASSERT_EQ(Run(7).status, 0);
     }
-    const RunResult warm = RunVelnor(Prepare(998));
+    const RunResult warm = RunVelnor(Prepare(998), environment_);
     ASSERT_EQ(warm.status, 0) << warm.err;
     // Copies named by the clock (a batch's, a status's): a run in the same
     // minute would find one where the others find none.
@@ -361,6 +442,18 @@ class FileFaultsTest : public test::AuthorityOperationsTest, public ::testing::W
         EXPECT_TRUE(fs::exists(KeptManifestation("210210", subject_)));
         break;
       }
+      case Code::Settings:
+      case Code::Version:
+      case Code::CertificateExpiry:
+      case Code::PostalCode:
+      case Code::Street:
+      case Code::ReceivedDocuments:
+      case Code::Unprepared:
+        // The run after answers as the clean run did.
+        ASSERT_EQ(again.status, 0) << again.err;
+        EXPECT_EQ(answer, cleanAnswer_) << "a execução com a falha: " << first.status << " " << firstAnswer << first.err
+                                        << "\na seguinte: " << again.err;
+        break;
       case Code::Void: {
         const std::vector<test::AuthorityRecord> taken = Taken("inutilizacao", from);
         const bool voided = !taken.empty() && taken.front().cStat == 102;
@@ -395,8 +488,9 @@ class FileFaultsTest : public test::AuthorityOperationsTest, public ::testing::W
   // Whether the archive holds the subject's document now.
   bool SubjectFiled() const {
     const Code code = GetParam().code;
-    // A print and a status file nothing.
-    if (code == Code::Print || code == Code::Reprint || code == Code::Status) return false;
+    // A print, a status and the operations the authority does not answer file nothing.
+    if (code == Code::Print || code == Code::Reprint || code == Code::Status || !AnsweredByTheAuthority(code))
+      return false;
     if (code == Code::Void) return FiledVoidings() > 0;
     if (GetParam().code == Code::Send || GetParam().code == Code::SendWithReceipt) {
       const std::vector<std::string> lines = Lines(text::AnsiToUtf8(ReadBytes(Answer())));
@@ -415,12 +509,14 @@ class FileFaultsTest : public test::AuthorityOperationsTest, public ::testing::W
     // The clean run: its operations counted.
     const fs::path trace = work_ / "operacoes.txt";
     const std::string arguments = Prepare(0);
-    const RunResult clean = RunVelnor(arguments, "VELNOR_FILE_TRACE='" + trace.string() + "' ");
+    const RunResult clean = RunVelnor(arguments, environment_ + "VELNOR_FILE_TRACE='" + trace.string() + "' ");
     ASSERT_EQ(clean.status, 0) << clean.err;
+    cleanAnswer_ = text::AnsiToUtf8(ReadBytes(Answer()));
     const std::vector<std::string> operations = Lines(std::regex_replace(ReadBytes(trace), std::regex("\n"), "\r\n"));
-    ASSERT_GT(operations.size(), 10u);
+    ASSERT_FALSE(operations.empty()) << "a execução limpa não contou operação de arquivo";
     RecordProperty("operacoes", static_cast<int>(operations.size()));
-    std::cout << Name(GetParam().code) << ": " << operations.size() << " operações de arquivo\n";
+    std::cout << Name(GetParam()) << ": " << operations.size() << " operações de arquivo\n";
+    int points = 0;
     for (std::size_t point = 1; point <= operations.size(); ++point) {
       if (static_cast<int>(point % kShards) != GetParam().shard) continue;
       const std::string error = kErrors[point % std::size(kErrors)];
@@ -431,7 +527,8 @@ class FileFaultsTest : public test::AuthorityOperationsTest, public ::testing::W
       const std::size_t from = authority_->Records().size();
       const fs::path pointTrace = work_ / "ponto.txt";
       fs::remove(pointTrace);
-      const RunResult first = RunVelnor(pointArguments, "VELNOR_FILE_TRACE='" + pointTrace.string() +
+      ++points;
+      const RunResult first = RunVelnor(pointArguments, environment_ + "VELNOR_FILE_TRACE='" + pointTrace.string() +
                                                             "' VELNOR_FILE_FAULT=" + std::to_string(point) + ":" +
                                                             error + " ");
       const std::string firstAnswer = text::AnsiToUtf8(ReadBytes(Answer()));
@@ -439,6 +536,7 @@ class FileFaultsTest : public test::AuthorityOperationsTest, public ::testing::W
       firstFiled_ = SubjectFiled();
       // The point failed is the operation counted: a run is the same every time.
       const std::vector<std::string> traced = Lines(std::regex_replace(ReadBytes(pointTrace), std::regex("\n"), "\r\n"));
+      EXPECT_GE(traced.size(), point) << "a falha não foi aplicada: a execução contou menos operações";
       for (std::size_t i = 0; i < point && i < traced.size(); ++i)
         if (Kind(traced[i]) != Kind(operations[i])) {
           std::string both;
@@ -454,15 +552,23 @@ class FileFaultsTest : public test::AuthorityOperationsTest, public ::testing::W
       const Code code = GetParam().code;
       const bool complete =
           first.status == 0 && (firstFiled_ || code == Code::Print || code == Code::Reprint ||
-                                (code == Code::Status && firstAnswer == "107 - Serviço em Operação\r\n"));
-      const RunResult again = complete ? first : RunVelnor(pointArguments);
+                                (code == Code::Status && firstAnswer == "107 - Serviço em Operação\r\n") ||
+                                (!AnsweredByTheAuthority(code) && firstAnswer == cleanAnswer_));
+      const RunResult again = complete ? first : RunVelnor(pointArguments, environment_);
       Check(from, first, firstAnswer, again);
       ExpectUsersFilesKept("a execução seguinte");
       if (HasFatalFailure()) return;
     }
+    // A shard of a short run may hold no point; every shard of a longer one does.
+    if (operations.size() >= static_cast<std::size_t>(kShards)) {
+      EXPECT_GT(points, 0);
+    }
   }
 
   std::optional<test::SmtpSink> sink_;
+  test::FakeHttpServer postal_;  // the postal-code service of codes 21 and 22
+  std::string environment_;      // what the runs of the case add to the environment
+  std::string cleanAnswer_;      // the clean run's answer
   fs::path kept_;
   std::map<fs::path, std::string> before_;
   std::string subject_, protocol_, printed_, voidingDigits_;
@@ -472,17 +578,26 @@ class FileFaultsTest : public test::AuthorityOperationsTest, public ::testing::W
 
 TEST_P(FileFaultsTest, EachFileOperationFailedInTurn) { RunPoints(); }
 
+// Every code of the program's operation table.
 std::vector<Case> AllCases() {
   std::vector<Case> cases;
-  for (const Code code : {Code::Send, Code::SendWithReceipt, Code::Query, Code::Print, Code::Cancel, Code::Void,
-                          Code::Letter, Code::Reprint, Code::Status, Code::Manifest})
-    for (int shard = 0; shard < kShards; ++shard) cases.push_back({code, shard});
+  const TFrmPrincipal::OperationTable& table = MainFormOperations();
+  for (int number = 0; number < static_cast<int>(table.size()); ++number) {
+    if (table[static_cast<std::size_t>(number)].run == nullptr) continue;
+    const auto prepared = kPrepared.find(number);
+    if (prepared == kPrepared.end()) {
+      cases.push_back({number, Code::Unprepared, 0});
+      continue;
+    }
+    for (const Code code : prepared->second)
+      for (int shard = 0; shard < kShards; ++shard) cases.push_back({number, code, shard});
+  }
   return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Operacoes, FileFaultsTest, ::testing::ValuesIn(AllCases()),
                          [](const ::testing::TestParamInfo<Case>& info) {
-                           return Name(info.param.code) + "_" + std::to_string(info.param.shard);
+                           return Name(info.param) + "_" + std::to_string(info.param.shard);
                          });
 
 }  // namespace

@@ -1,10 +1,13 @@
 // Every field a send input may leave blank, walked: the same input made again
 // under another clock, time zone and program version is the same note but for
-// what the run filled in; a field the input gives differently is named.
+// what the run filled in; a field the input gives differently is named. The
+// fields are the send input's layout's (SendInputRecords), each line's by its
+// record; a field of the layout that the readers never read fails.
 
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "operations/note_difference.h"
 #include "shell/note_choices.h"
 #include "shell/txt/field_layout.h"
+#include "shell/txt/input_records.h"
 #include "tests/operations/assembly_fixture.h"
 #include "tests/support/example_send_input.h"
 
@@ -114,22 +118,38 @@ class FilledInFieldsWalk : public test::AssemblyTest, public testing::WithParamI
     return made;
   }
 
-  // Every field the readings take from the lines, once each.
+  // Every field the send input's layout gives each line, once each, by the
+  // records of the longest type the line starts with. A field of a line that
+  // the readings never take from it is a failure.
   std::vector<InputField> FieldsOf(const std::vector<std::string>& lines) {
-    std::vector<InputField> fields;
+    std::set<std::tuple<std::string, int, int>> read;
     ObserveFieldReadings([&](std::string_view line, const FieldLayout& f) {
-      const auto at = std::find(lines.begin(), lines.end(), line);
-      if (at == lines.end()) return;
-      const InputField field{static_cast<std::size_t>(at - lines.begin()), f.position, f.length,
-                             std::string(f.field), f.reading.kind};
-      const bool seen = std::any_of(fields.begin(), fields.end(), [&](const InputField& other) {
-        return other.line == field.line && other.position == field.position && other.length == field.length;
-      });
-      if (!seen) fields.push_back(field);
+      read.insert({std::string(line), f.position, f.length});
     });
-    const ScopedClock clock(kFirstRun.now);
-    Stage(lines);
+    {
+      const ScopedClock clock(kFirstRun.now);
+      Stage(lines);
+    }
     ObserveFieldReadings({});
+    std::vector<InputField> fields;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+      std::size_t longest = 0;
+      for (const InputRecord& record : SendInputRecords())
+        if (lines[n].starts_with(record.type)) longest = std::max(longest, record.type.size());
+      for (const InputRecord& record : SendInputRecords()) {
+        if (longest == 0 || record.type.size() != longest || !lines[n].starts_with(record.type)) continue;
+        for (const FieldLayout& f : record.fields) {
+          const bool seen = std::any_of(fields.begin(), fields.end(), [&](const InputField& other) {
+            return other.line == n && other.position == f.position && other.length == f.length;
+          });
+          if (seen) continue;
+          fields.push_back({n, f.position, f.length, std::string(f.field), f.reading.kind});
+          EXPECT_TRUE(read.count({lines[n], f.position, f.length}))
+              << "o campo " << f.field << " (" << record.title << ", linha " << n + 1 << ", coluna " << f.position
+              << ") do leiaute nunca foi lido da linha";
+        }
+      }
+    }
     return fields;
   }
 

@@ -633,8 +633,9 @@ class Walk {
     const MutationKind kind = added ? MutationKind::kAdded : MutationKind::kOtherValue;
     if (!only_.empty() && field != only_) return;
     std::size_t variant = 0;
+    const bool enumerated = Named(type, "TStat") || !type.enumerations.empty();
     for (const std::string& value : OtherValues(type, current)) {
-      Plan plan{.mutation = {field, plain, kind, variant, value}, .path = Steps(field), .parent = parent,
+      Plan plan{.mutation = {field, plain, kind, variant, value, enumerated}, .path = Steps(field), .parent = parent,
                 .before = before, .name = name, .ns = ns, .attribute = attribute};
       if (!Valid(plan)) continue;
       Add(std::move(plan));

@@ -34,6 +34,9 @@ struct Mutation {
   std::size_t variant = 0;
   // The value the mutant of the answer it was made from holds.
   std::string value;
+  // Whether the value is one of a list the schema gives (a status, an
+  // enumeration) rather than one made from the answer's.
+  bool enumerated = false;
 };
 
 class AnswerMutator {

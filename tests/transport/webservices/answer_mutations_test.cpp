@@ -5,13 +5,17 @@
 // unreadable (the note's query settles it, or the operation ends with exit 1
 // and nothing filed), or what the program takes of it is what the fake holds.
 // The fields whose change is taken on purpose are listed below with why; a
-// field a schema adds is mutated with no test written for it.
+// status changed to another the authority publishes must be taken as its
+// service reads that status: a success only for the statuses listed as such,
+// a failure for every other. A field a schema adds is mutated with no test
+// written for it.
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <iostream>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +41,10 @@ struct Outcome {
   bool unreadable = false;
   std::string decision, told, filed;
   std::string why;  // the reason of an unreadable answer
+  // Whether the program took the call as its service's success: the service
+  // in operation, the range voided, the event registered, the note processed
+  // (authorised or denied), the registry, CSC or distribution answered.
+  bool succeeded = false;
 };
 
 // The parts of an outcome a field's change may alter.
@@ -50,7 +58,38 @@ struct Accepted {
   std::vector<MutationKind> kinds;
   unsigned parts;
   std::string_view why;
+  // The values it may take; empty: any.
+  std::vector<std::string_view> values = {};
 };
+
+// The statuses of each service the program takes as the call's success, as
+// the service's rules say; any other status the authority publishes is a
+// failure, never taken as success.
+struct StatusMeaning {
+  std::string_view field;
+  std::set<std::string> success;
+};
+const std::vector<StatusMeaning> kStatusMeanings = {
+    {"retConsStatServ/cStat", {"107"}},
+    {"retInutNFe/infInut/cStat", {"102"}},
+    {"retEnvEvento/cStat", {"128"}},
+    // Registered; a cancellation registered past its deadline may be answered
+    // 151 as well as 155.
+    {"retEvento/infEvento/cStat", {"135", "136", "151", "155"}},
+    {"retDistDFeInt/cStat", {"137", "138"}},
+    {"retConsCad/infCons/cStat", {"111", "112"}},
+    {"retAdmCscNFCe/cStat", {"150", "151", "152", "153"}},
+    // The note processed: authorised, or its use denied.
+    {"retEnviNFe/protNFe/infProt/cStat", {"100", "110", "150", "301", "302", "303"}},
+    {"retConsReciNFe/protNFe/infProt/cStat", {"100", "110", "150", "301", "302", "303"}},
+};
+
+// The meaning of the status `declared` names; null when it is none of them.
+const StatusMeaning* StatusMeaningOf(const std::string& declared) {
+  for (const StatusMeaning& meaning : kStatusMeanings)
+    if (("/" + declared).ends_with("/" + std::string(meaning.field))) return &meaning;
+  return nullptr;
+}
 
 using enum MutationKind;
 
@@ -60,9 +99,6 @@ constexpr std::string_view kText =
 // Fields filed in the authority's document as it answered them.
 constexpr std::string_view kFiledAsAnswered =
     "arquivado no documento como a SEFAZ o escreveu; nenhum outro nível do retorno o diz nem o pedido o nomeia";
-constexpr std::string_view kOwnStatus =
-    "o código de situação do serviço, da faixa, do registro ou do CSC é o único nível do retorno que o diz: "
-    "nenhum outro o contradiz (uma situação que traz o que só outra traria é ilegível)";
 constexpr std::string_view kTheirData =
     "dados do cadastro ou do CSC: a palavra da SEFAZ, que nenhum outro nível repete e nenhuma operação usa";
 constexpr std::string_view kMaxNSU =
@@ -74,9 +110,6 @@ constexpr std::string_view kSkippedNSU =
 constexpr std::string_view kCancelledAuthorisation =
     "numa nota cancelada, se a autorização foi no prazo (100) ou fora dele (150) só o protocolo diz; o "
     "cancelamento vale para as duas";
-constexpr std::string_view kOnlyLevel =
-    "a situação da nota vem de um só nível do retorno (o protocolo do lote): nada no retorno a pode contradizer, "
-    "e consultar a nota a cada envio custaria uma troca por nota";
 
 const std::vector<Accepted>& AcceptedFields() {
   static const std::vector<Accepted> accepted = {
@@ -104,14 +137,7 @@ const std::vector<Accepted>& AcceptedFields() {
       {"/chNFePend", {}, kFiled, kFiledAsAnswered},
       {"/retEvento/infEvento/cOrgao", {}, kFiled,
        "o órgão que registrou: sob contingência pode ser outro que o do pedido; arquivado como veio"},
-      // What the authority says of the service, the range, the registration
-      // or the CSC in one field and nowhere else: its status.
-      {"retConsStatServ/cStat", {kOtherValue}, kDecision | kTold, kOwnStatus},
-      {"retAdmCscNFCe/cStat", {kOtherValue}, kDecision | kTold, kOwnStatus},
-      {"retConsCad/infCons/cStat", {kOtherValue}, kDecision | kTold, kOwnStatus},
-      {"retDistDFeInt/cStat", {kOtherValue}, kDecision | kTold, kOwnStatus},
-      {"retInutNFe/infInut/cStat", {kOtherValue}, kDecision | kTold | kFiled, kOwnStatus},
-      {"retEvento/infEvento/cStat", {kOtherValue}, kDecision | kTold | kFiled, kOwnStatus},
+      // The statuses of kStatusMeanings: taken as their service reads them.
       // What the registry and the CSC administration tell, the authority's
       // word alone, used by no operation of the program.
       {"/infCad/*", {}, kTold, kTheirData},
@@ -121,11 +147,10 @@ const std::vector<Accepted>& AcceptedFields() {
       {"retDistDFeInt/maxNSU", {kOtherValue}, kDecision, kMaxNSU},
       // A document left out of a batch.
       {"retDistDFeInt/loteDistDFeInt/docZip", {kRemoved, kOtherNamespace}, kDecision | kFiled, kSkippedNSU},
-      // The authorisation's own status in a cancelled note's answer.
-      {"retConsSitNFe/protNFe/infProt/cStat", {kOtherValue}, kDecision | kFiled, kCancelledAuthorisation},
-      // The only level that says the note's situation in a send's answer.
-      {"retEnviNFe/protNFe/infProt/cStat", {kOtherValue}, kDecision | kTold | kFiled, kOnlyLevel},
-      {"retConsReciNFe/protNFe/infProt/cStat", {kOtherValue}, kDecision | kTold | kFiled, kOnlyLevel},
+      // The authorisation's own status in a cancelled note's answer: in time
+      // or not.
+      {"retConsSitNFe/protNFe/infProt/cStat", {kOtherValue}, kDecision | kFiled, kCancelledAuthorisation,
+       {"100", "150"}},
   };
   return accepted;
 }
@@ -147,6 +172,9 @@ const Accepted* AcceptedFor(const Mutation& mutation, unsigned changed) {
     if (!Names(entry.field, mutation.declared)) continue;
     if (!entry.kinds.empty() &&
         std::find(entry.kinds.begin(), entry.kinds.end(), mutation.kind) == entry.kinds.end())
+      continue;
+    if (!entry.values.empty() &&
+        std::find(entry.values.begin(), entry.values.end(), mutation.value) == entry.values.end())
       continue;
     if ((changed & ~entry.parts) == 0) return &entry;
   }
@@ -181,6 +209,7 @@ class AnswerMutationsTest : public OperationsTest {
     ASSERT_FALSE(root.empty()) << body;
     const Outcome expected = Answered(prepare, call, truth);  // as the fake itself answered
     ASSERT_FALSE(expected.unreadable) << expected.why;
+    ASSERT_TRUE(expected.succeeded) << expected.decision;
 
     const AnswerMutator mutator(answer.xsd);
     std::map<MutationKind, std::map<std::string, int>> counts;
@@ -191,8 +220,21 @@ class AnswerMutationsTest : public OperationsTest {
       answers[answer.service] = WithRoot(body, answer.root, *mutant);
       const Outcome got = Answered(prepare, call, answers);
       std::string verdict;
+      const StatusMeaning* status =
+          mutation.kind == kOtherValue ? StatusMeaningOf(mutation.declared) : nullptr;
       if (got.unreadable) {
         verdict = "ilegível";
+      } else if (status != nullptr) {
+        // Another status: the call's success only when its service reads it so.
+        const bool success = status->success.count(mutation.value) != 0;
+        if (got.succeeded == success) {
+          verdict = success ? "situação de sucesso, tomada como sucesso" : "situação de falha, tomada como falha";
+        } else {
+          verdict = "CONTRADIZ";
+          ADD_FAILURE() << answer.root << ": " << mutation.field << " '" << mutation.value << "' tomado como "
+                        << (got.succeeded ? "sucesso" : "falha") << ":\n  verdade: " << expected.decision
+                        << "\n  mutante: " << got.decision << " | " << got.told << "\n" << *mutant;
+        }
       } else {
         const unsigned changed = (got.decision != expected.decision ? kDecision : 0) |
                                  (got.told != expected.told ? kTold : 0) | (got.filed != expected.filed ? kFiled : 0);
@@ -275,6 +317,7 @@ class AnswerMutationsTest : public OperationsTest {
                        TpcnTipoAmbienteToStr(protocol.tpAmb);
     outcome.told = synchronous ? WS().Enviar().xMotivo() : WS().Retorno().xMotivo();
     outcome.filed = nota.XMLOriginal();
+    outcome.succeeded = result && nota.Confirmada();
     return outcome;
   }
 
@@ -292,7 +335,8 @@ TEST_F(AnswerMutationsTest, StatusAnswer) {
   const auto call = [this] {
     const bool result = WS().StatusServico().Executar();
     const TNFeStatusServico& status = WS().StatusServico();
-    return Outcome{false, std::to_string(result) + " " + std::to_string(status.cStat()), status.xMotivo(), ""};
+    return Outcome{false, std::to_string(result) + " " + std::to_string(status.cStat()), status.xMotivo(), "", "",
+                   result};
   };
   ASSERT_TRUE(WS().StatusServico().Executar());
   MutateEachField({"retConsStatServ", Xsd("retConsStatServ_v4.00.xsd"), "NFeStatusServico4"}, [] {}, call,
@@ -344,6 +388,7 @@ TEST_F(AnswerMutationsTest, NoteQueryAnswers) {
                             std::to_string(entry->RetInfEvento.cStat) + "/" + entry->RetInfEvento.nProt;
     outcome.told = consulta.XMotivo();
     outcome.filed = nfe().NotasFiscais().Items(0).XMLOriginal();
+    outcome.succeeded = result;
     return outcome;
   };
   const auto prepare = [&] {
@@ -380,12 +425,15 @@ TEST_F(AnswerMutationsTest, EventBatchAnswer) {
     // An event without its registration is settled by the note's query.
     std::string missing;
     if (envio.RegistroDoEvento(0, missing) == nullptr) return Outcome{true, "", "", "", missing};
+    // Registered: the event's document made with its registration.
+    outcome.succeeded = result;
     for (const TInfEventoCollectionItem* item : nfe().EventoNFe().Evento) {
       const TRetInfEvento& registration = item->RetInfEvento;
       outcome.decision += " " + std::to_string(registration.cStat) + "/" + registration.nProt + "/" +
                           TpcnTipoAmbienteToStr(registration.tpAmb);
       outcome.told += registration.xMotivo + ";";
       outcome.filed += registration.XML;
+      outcome.succeeded = outcome.succeeded && !registration.XML.empty();
     }
     outcome.told += envio.xMotivo();
     return outcome;
@@ -399,10 +447,11 @@ TEST_F(AnswerMutationsTest, VoidingAnswer) {
   const auto call = [this] {
     WS().Inutiliza(TestPki().cnpj, "Numeração pulada por falha do sistema", 2026, 55, 1, 70, 71);
     const TNFeInutilizacao& voiding = WS().Inutilizacao();
+    // Taken as voided: Inutiliza raises for any other answer.
     return Outcome{false,
                    std::to_string(voiding.cStat()) + " " + voiding.Protocolo() + " " +
                        FormatDateTime("yyyymm", voiding.dhRecbto()),
-                   voiding.xMotivo(), voiding.XML_ProcInutNFe()};
+                   voiding.xMotivo(), voiding.XML_ProcInutNFe(), "", true};
   };
   call();
   MutateEachField({"retInutNFe", Xsd("retInutNFe_v4.00.xsd"), "NFeInutilizacao4"}, [] {}, call,
@@ -418,7 +467,7 @@ TEST_F(AnswerMutationsTest, RegistryAnswer) {
     const TRetConsCad& answer = registry.RetConsCad();
     Outcome outcome{false, std::to_string(result) + " " + std::to_string(registry.cStat()) + " " + answer.UF + " " +
                                answer.CNPJConsultado + " " + answer.IEConsultada,
-                    registry.xMotivo(), ""};
+                    registry.xMotivo(), "", "", result};
     for (const TInfCadCollectionItem* entry : answer.InfCad)
       outcome.told += " | " + entry->IE + " " + entry->CNPJ + " " + entry->xNome + " " + std::to_string(entry->cSit);
     return outcome;
@@ -439,7 +488,7 @@ TEST_F(AnswerMutationsTest, DistributionAnswer) {
     Outcome outcome{false,
                     std::to_string(result) + " " + std::to_string(answer.cStat) + " " + answer.ultNSU + " " +
                         answer.maxNSU + " |",
-                    answer.xMotivo, ""};
+                    answer.xMotivo, "", "", result};
     for (const TdocZipCollectionItem* item : answer.docZip) {
       outcome.decision += " " + item->NSU + "/" + std::to_string(static_cast<int>(item->schema));
       outcome.filed += item->XML;
@@ -455,7 +504,8 @@ TEST_F(AnswerMutationsTest, CscAnswer) {
   const auto call = [this] {
     const bool result = nfe().AdministrarCSC(TestPki().cnpj.substr(0, 8), ioConsultaCSC, 0, "");
     const TRetAdmCSCNFCe& answer = WS().AdministrarCSCNFCe().retAdmCSCNFCe();
-    Outcome outcome{false, std::to_string(result) + " " + std::to_string(answer.cStat), answer.xMotivo, ""};
+    Outcome outcome{false, std::to_string(result) + " " + std::to_string(answer.cStat), answer.xMotivo, "", "",
+                    result};
     for (const TRetdadosCscCollectionItem* code : answer.dadosCsc)
       outcome.told += " " + std::to_string(code->idCsc) + "/" + code->codigoCsc;
     return outcome;

@@ -1,0 +1,18 @@
+#pragma once
+
+// The objects the build made for the program (the executable, the two
+// libraries it loads and the static libraries they are made of), each with the
+// symbols it takes from elsewhere, as nm tells them.
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace velnor::test {
+
+// Source (from the project's root, "platform/files.cpp") -> the symbols its
+// object leaves undefined, demangled. The test programs, the tools, the
+// benchmarks and the fuzzers are not the program.
+std::map<std::string, std::set<std::string>> ProgramObjectReferences();
+
+}  // namespace velnor::test
