@@ -147,7 +147,7 @@ int SyncFolderOf(int folder, const char* name) {
   if (folder != AT_FDCWD && slash == std::string_view::npos)
     return SyncFile(folder, FileFaultsOn() ? FolderOf(folder).c_str() : "");
   std::string parent = slash == std::string_view::npos ? std::string(".") : std::string(path.substr(0, slash));
-  if (parent.empty()) parent = "/";
+  if (parent.empty()) parent.assign(1, '/');
   const int fd = ::openat(folder, parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return -1;
   const std::string shown =

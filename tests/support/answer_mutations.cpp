@@ -75,12 +75,12 @@ struct SimpleType {
 // How to make one mutant of an answer: where, what.
 struct Plan {
   Mutation mutation;
-  std::vector<std::string> path;  // the field's steps
+  std::vector<std::string> path{};  // the field's steps
   // kAdded: the parent's steps, the element before which to add (empty:
   // at the parent's end), the name and namespace.
-  std::vector<std::string> parent;
-  std::vector<std::string> before;
-  std::string name, ns;
+  std::vector<std::string> parent{};
+  std::vector<std::string> before{};
+  std::string name{}, ns{};
   bool attribute = false;
 };
 

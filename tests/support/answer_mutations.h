@@ -33,7 +33,7 @@ struct Mutation {
   // the type's other values.
   std::size_t variant = 0;
   // The value the mutant of the answer it was made from holds.
-  std::string value;
+  std::string value{};
   // Whether the value is one of a list the schema gives (a status, an
   // enumeration) rather than one made from the answer's.
   bool enumerated = false;
