@@ -41,15 +41,16 @@ TEST_F(EnvironmentChoiceCliTest, OnlyAmbienteOneIsProductionAndTheStatusAnswersA
     std::vector<std::string> lines;
     const char* tpAmb;
   } cases[] = {
-      {"Ambiente=2", {"[WebServices]", "Ambiente=2"}, "2"},
-      {"Ambiente=01", {"[WebServices]", "Ambiente=01"}, "2"},
-      {"Ambiente=1x", {"[WebServices]", "Ambiente=1x"}, "2"},
-      {"Ambiente vazio", {"[WebServices]", "Ambiente="}, "2"},
-      {"chave com erro de digitação", {"[WebServices]", "Ambiete=1"}, "2"},
-      {"chave em outra seção", {"[SSL]", "Ambiente=1"}, "2"},
+      {"Ambiente=2", {"Ambiente=2"}, "2"},
+      {"Ambiente=01", {"Ambiente=01"}, "2"},
+      {"Ambiente=1x", {"Ambiente=1x"}, "2"},
+      {"Ambiente vazio", {"Ambiente="}, "2"},
+      {"chave com erro de digitação", {"Ambiete=1"}, "2"},
+      {"chave em outra seção", {"[Configuracoes]", "Ambiente=1"}, "2"},
       {"sem a chave", {}, "2"},
-      {"Ambiente=1", {"[WebServices]", "Ambiente=1"}, "1"},
+      {"Ambiente=1", {"Ambiente=1"}, "1"},
   };
+  // The lines follow the settings' [WebServices] section.
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(work_ / "xml");

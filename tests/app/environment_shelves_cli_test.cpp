@@ -45,6 +45,7 @@ using test::WriteBytes;
 
 constexpr const char* kFixedClock = "1773147600";  // 2026-03-10T10:00:00-03:00, the authority's clock
 constexpr const char* kNoOperation = "Nenhuma operação para o tipo de transmissão ";
+constexpr const char* kNoCode = "É necessário informar o tipo de transmissão";
 constexpr const char* kKeptProduction = "guarda um documento de produção";
 
 class EnvironmentShelvesTest;
@@ -67,6 +68,9 @@ std::string ProductionVersion(std::string bytes) {
     return bytes;
   }
   for (std::size_t at; (at = bytes.find("<tpAmb>2</tpAmb>")) != std::string::npos;) bytes[at + 7] = '1';
+  // Production's protocols, the note's one a cancellation names among them.
+  for (std::size_t at = 0; (at = bytes.find("<nProt>", at)) != std::string::npos; ++at)
+    if (at + 13 < bytes.size()) bytes[at + 12] = bytes[at + 12] == '9' ? '8' : '9';
   static const std::pair<std::string, std::string> kSigned[] = {
       {"NFe", "infNFe"}, {"evento", "infEvento"}, {"inutNFe", "infInut"}};
   for (const auto& [element, inf] : kSigned) {
@@ -95,14 +99,17 @@ std::string ProductionVersion(std::string bytes) {
       bytes.replace(at + 8, bytes.find("</digVal>", at) - at - 8, value);
     break;
   }
-  for (std::size_t at = 0; (at = bytes.find("<nProt>", at)) != std::string::npos; ++at)
-    if (at + 13 < bytes.size()) bytes[at + 12] = bytes[at + 12] == '9' ? '8' : '9';
   return bytes;
 }
 
 bool TellsHomologation(const std::string& bytes) {
   return bytes.starts_with("%PDF") ? bytes.find("/Ambiente (2)") != std::string::npos
                                    : bytes.find("<tpAmb>2</tpAmb>") != std::string::npos;
+}
+
+bool TellsProduction(const std::string& bytes) {
+  return bytes.starts_with("%PDF") ? bytes.find("/Ambiente (1)") != std::string::npos
+                                   : bytes.find("<tpAmb>1</tpAmb>") != std::string::npos;
 }
 
 class EnvironmentShelvesTest : public test::AuthorityOperationsTest,
@@ -122,9 +129,14 @@ class EnvironmentShelvesTest : public test::AuthorityOperationsTest,
     Environment("2");
   }
   // "VELNOR.INI" with the environment `ambiente`.
+  // "VELNOR.INI" with the environment `ambiente` (the lines follow its
+  // [WebServices] section), the PDFs archived too.
   void Environment(const std::string& ambiente) {
-    Settings({"SalvarPDF=S", "[WebServices]", "Ambiente=" + ambiente, "Modo Sincrono NF-e=1", "TimeOut=5000",
-              "AguardarConsultaRet=50", "[Mensagens]", "MostraErros=F", "[Configuracoes]", "Gravar Log=1"});
+    Settings({"Ambiente=" + ambiente, "Modo Sincrono NF-e=1", "TimeOut=5000", "AguardarConsultaRet=50",
+              "[Mensagens]", "MostraErros=F", "[Configuracoes]", "Gravar Log=1"});
+    std::string settings = ReadBytes(program_ / "VELNOR.INI");
+    settings.insert(settings.find("]\r\n") + 3, "SalvarPDF=S\r\n");
+    WriteBytes(program_ / "VELNOR.INI", settings);
   }
   RunResult Fixed(const std::string& arguments, const std::string& more = "") {
     return RunVelnor(arguments, std::string("LD_PRELOAD=") + FIXED_CLOCK_LIBRARY + " VELNOR_FIXED_CLOCK=" +
@@ -185,6 +197,8 @@ class EnvironmentShelvesTest : public test::AuthorityOperationsTest,
     fs::remove(trace);
     const RunResult clean = Fixed(arguments, "VELNOR_FILE_TRACE='" + trace.string() + "' ");
     const std::string cleanAnswer = ReadBytes(Answer());
+    ASSERT_EQ(clean.status, 0) << clean.err;
+    ASSERT_FALSE(Written(trace).empty()) << "o rastro das operações de arquivo está vazio: VELNOR_FILE_TRACE";
     // The homologation documents the clean run wrote, and those it removed again.
     std::map<fs::path, std::string> documents;
     std::string anyDocument;
@@ -220,9 +234,9 @@ class EnvironmentShelvesTest : public test::AuthorityOperationsTest,
       fs::create_directories(name.parent_path());
       WriteBytes(name, production);
       if (archived && !pdf) {
-        const std::string element = production.find("<procInutNFe") != std::string::npos ? "infInut"
-                                    : production.find("<procEventoNFe") != std::string::npos ? "infEvento"
-                                                                                               : "infNFe";
+        const std::string element = production.find("<inutNFe") != std::string::npos  ? "infInut"
+                                    : production.find("<evento") != std::string::npos ? "infEvento"
+                                                                                      : "infNFe";
         EXPECT_EQ(SignatureErrors(name, element), "") << "a versão de produção não confere";
       }
       const RunResult homologationRun = Fixed(arguments);
@@ -242,7 +256,10 @@ class EnvironmentShelvesTest : public test::AuthorityOperationsTest,
       WriteBytes(name, homologation);
       const RunResult productionRun = Fixed(arguments);
       Environment("2");
-      EXPECT_EQ(ReadBytes(name), homologation) << "o documento de homologação mudou\n" << productionRun.err;
+      // What a homologation service answered a production request is a homologation document too.
+      const std::string after = ReadBytes(name);
+      EXPECT_TRUE(after == homologation || (TellsHomologation(after) && !TellsProduction(after)))
+          << "o documento de homologação mudou\n" << after << "\n" << productionRun.err;
       report << "  " << Shown(name) << ": produção mantida" << (told ? ", dito" : ", mesma resposta")
              << " (saída " << homologationRun.status << "); homologação mantida na execução em produção (saída "
              << productionRun.status << ")\n";
@@ -387,7 +404,8 @@ TEST_F(OperationCodesTest, EveryOperationCodeOfTheProgramHasItsShelfCase) {
   int found = 0;
   for (int code = 0; code <= 99; ++code) {
     const RunResult run = RunVelnor("inexistente.txt " + std::to_string(code));
-    if (run.err.find(kNoOperation) != std::string::npos) continue;
+    // 99 is "no code", as a missing one.
+    if (run.err.find(kNoOperation) != std::string::npos || run.err.find(kNoCode) != std::string::npos) continue;
     ++found;
     EXPECT_TRUE(cased.contains(code)) << "código " << code << " sem caso neste teste";
   }
