@@ -182,8 +182,10 @@ class EnvironmentShelvesTest : public test::AuthorityOperationsTest,
     }
     return names;
   }
-  std::string Told(const RunResult& run) const {
-    return run.err + text::AnsiToUtf8(ReadBytes(program_ / "LOG_VELNOR.TXT"));
+  // What the run told on stderr and in the log alike, `text` in each.
+  bool Told(const RunResult& run, const std::string& text) const {
+    return run.err.find(text) != std::string::npos &&
+           text::AnsiToUtf8(ReadBytes(program_ / "LOG_VELNOR.TXT")).find(text) != std::string::npos;
   }
   std::string Shown(const fs::path& path) const { return fs::relative(path, work_.path()).string(); }
 
@@ -239,8 +241,9 @@ class EnvironmentShelvesTest : public test::AuthorityOperationsTest,
                                                                                       : "infNFe";
         EXPECT_EQ(SignatureErrors(name, element), "") << "a versão de produção não confere";
       }
+      fs::remove(program_ / "LOG_VELNOR.TXT");
       const RunResult homologationRun = Fixed(arguments);
-      const bool told = Told(homologationRun).find(kKeptProduction) != std::string::npos;
+      const bool told = Told(homologationRun, "\"" + name.string() + "\" " + kKeptProduction);
       const bool same = homologationRun.status == clean.status && ReadBytes(Answer()) == cleanAnswer;
       EXPECT_EQ(ReadBytes(name), production) << "o documento de produção mudou\n" << homologationRun.err;
       EXPECT_TRUE(told || same) << "outra resposta, nada dito\n" << homologationRun.err;
