@@ -133,7 +133,7 @@ std::string FileDocument(const StoredDocument& source, ArchiveShelf shelf, std::
         if (const std::optional<std::string> filed = folder.ReadFile(fileName)) {
           // Kept as the document filed, unless it is of the other environment.
           const std::string fault =
-              source.Read() ? OtherEnvironmentFault(*filed, *source.bytes, folder / fileName) : "";
+              source.Read() ? OtherEnvironmentFault(*filed, *source.bytes, (folder / fileName).lexically_normal()) : "";
           if (!fault.empty()) LogWarning(fault);
           return fault;
         }

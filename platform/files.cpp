@@ -170,7 +170,8 @@ void KeepOtherEnvironmentsDocumentAt(const Place& target, std::string_view bytes
     return;
   const std::optional<std::string> earlier = ReadRegularFileAt(target.folder, target.name, kFileReadLimit);
   if (!earlier) return;
-  if (const std::string fault = OtherEnvironmentFault(*earlier, bytes, target.shown); !fault.empty()) {
+  if (const std::string fault = OtherEnvironmentFault(*earlier, bytes, target.shown.lexically_normal());
+      !fault.empty()) {
     LogWarning(fault);
     throw EOtherEnvironmentFiled(fault);
   }
@@ -234,7 +235,7 @@ int RemoveUnlessOtherEnvironment(const EnteredFolder& folder, const std::string&
     const DocumentEnvironment tells =
         bytes && MayTellEnvironmentOtherThan(*bytes, runs) ? EnvironmentOf(*bytes) : DocumentEnvironment::kUnknown;
     if (tells != DocumentEnvironment::kUnknown && tells != runs) {
-      LogWarning("O arquivo \"" + place.shown.string() + "\" guarda um documento de " +
+      LogWarning("O arquivo \"" + place.shown.lexically_normal().string() + "\" guarda um documento de " +
                  std::string(EnvironmentName(tells)) + " e não foi removido pela execução em " +
                  std::string(EnvironmentName(runs)));
       errno = EEXIST;
