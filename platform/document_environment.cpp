@@ -100,6 +100,11 @@ std::string_view EnvironmentName(DocumentEnvironment environment) {
 
 std::string OtherEnvironmentFault(std::string_view earlier, std::string_view coming,
                                   const std::filesystem::path& shown) {
+  // Both texts giving one code alone, the same: one environment, with no parse.
+  for (const DocumentEnvironment one : {DocumentEnvironment::kProduction, DocumentEnvironment::kHomologation})
+    if (MayTellEnvironment(coming) && MayTellEnvironment(earlier) && !MayTellEnvironmentOtherThan(coming, one) &&
+        !MayTellEnvironmentOtherThan(earlier, one))
+      return "";
   const DocumentEnvironment comingEnvironment = EnvironmentOf(coming);
   if (comingEnvironment == DocumentEnvironment::kUnknown) return "";
   const DocumentEnvironment earlierEnvironment = EnvironmentOf(earlier);
