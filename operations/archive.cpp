@@ -5,6 +5,7 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/document_environment.h"
 #include "platform/file_faults.h"
 #include "platform/files.h"
 #include "platform/warnings.h"
@@ -129,7 +130,13 @@ std::string FileDocument(const StoredDocument& source, ArchiveShelf shelf, std::
     // Only a document read as the run's own is kept; anything else there is replaced.
     if (earlier == EarlierFiled::kKept) {
       try {
-        if (folder.ReadFile(fileName)) return "";
+        if (const std::optional<std::string> filed = folder.ReadFile(fileName)) {
+          // Kept as the document filed, unless it is of the other environment.
+          const std::string fault =
+              source.Read() ? OtherEnvironmentFault(*filed, *source.bytes, (folder / fileName).lexically_normal()) : "";
+          if (!fault.empty()) LogWarning(fault);
+          return fault;
+        }
       } catch (const EFileNotRead&) {
         // Not the run's: replaced below.
       }
@@ -137,6 +144,9 @@ std::string FileDocument(const StoredDocument& source, ArchiveShelf shelf, std::
     if (!source.Read()) return source.WhyNotRead();
     PlaceFileContent(folder, fileName, *source.bytes);
     return "";
+  } catch (const EOtherEnvironmentFiled& e) {
+    // Told where it was refused.
+    return e.what();
   } catch (const EFolderNotEntered& e) {
     LogWarning(std::string(e.what()) + "; documento não arquivado: " + source.path.string());
     return e.what();

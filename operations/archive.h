@@ -75,9 +75,11 @@ enum class EarlierFiled { kReplaced, kKept };
 // Files `source`, a document read as ReadStoredDocument reads it, as
 // `fileName` on the shelf of the month, as PlaceOnShelf writes; with
 // EarlierFiled::kKept a document there stays as it is when it reads as a
-// stored document (anything else there is replaced). Empty when filed (or kept);
-// the reason otherwise: the source not read, the shelf not entered (told too,
-// as a warning on stderr and in the log) or the write failed.
+// stored document (anything else there is replaced). A document of the other
+// environment there always stays, and `source` is not filed. Empty when filed
+// (or kept); the reason otherwise: the source not read, the shelf not entered
+// or a document of the other environment there (both told too, as a warning
+// on stderr and in the log) or the write failed.
 std::string FileDocument(const StoredDocument& source, ArchiveShelf shelf, std::string_view monthFolder,
                          const std::string& fileName, EarlierFiled earlier = EarlierFiled::kReplaced);
 

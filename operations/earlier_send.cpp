@@ -17,6 +17,7 @@
 #include "nfe/model/answer_codes.h"
 #include "operations/archive.h"
 #include "operations/authorised_note_filing.h"
+#include "operations/operation_input.h"
 #include "operations/protocol_check.h"
 #include "platform/entered_folder.h"
 #include "platform/errors.h"
@@ -126,6 +127,9 @@ void KeepEarlierWorkingCopy(const std::string& xmlFolder, const std::string& key
   if (!folder || !folder->HoldsFile(working)) return;
   const std::optional<std::string> bytes = BytesIfReadable(*folder, working);
   if (!bytes) return;
+  // A copy of the other environment stays where it is, and is not replaced.
+  const DocumentEnvironment tells = EnvironmentOf(*bytes);
+  if (tells != DocumentEnvironment::kUnknown && tells != ConfiguredEnvironment()) return;
   // An unsigned copy, or one already kept, holds nothing more.
   bool kept = DigestOf(*bytes).empty();
   for (const std::string& copy : EarlierCopies(*folder, key)) kept = kept || BytesIfReadable(*folder, copy) == bytes;
@@ -149,7 +153,8 @@ void DropEarlierWorkingCopies(const std::string& xmlFolder, const std::string& k
   for (int n = 1;; ++n) {
     // One that cannot be removed stays, and the next ones are still tried.
     const std::string copy = AsideName(key, n);
-    if (UnlinkAt(folder->Descriptor(), copy.c_str(), 0) != 0 && !folder->HoldsAnything(copy)) return;
+    if (RemoveUnlessOtherEnvironment(*folder, copy, ConfiguredEnvironment()) != 0 && !folder->HoldsAnything(copy))
+      return;
   }
 }
 
@@ -162,6 +167,7 @@ void ReplaceWorkingCopy(const std::string& document, const std::string& xmlFolde
   const std::optional<EnteredFolder> folder = WorkingFolder(xmlFolder);
   if (!folder) throw EFileError(FileErrorMessage("gravar", fs::path(xmlFolder) / working, ENOENT));
   const int fd = folder->Descriptor();
+  KeepOtherEnvironmentsDocument(*folder, working, document);
   std::string aside;
   if (folder->HoldsAnything(working)) {
     for (int n = 1; aside.empty() || folder->HoldsAnything(aside); ++n) aside = AsideName(key, n);

@@ -13,6 +13,7 @@
 #include "platform/entered_folder.h"
 #include "platform/errors.h"
 #include "platform/file_faults.h"
+#include "platform/files.h"
 #include "platform/number_format.h"
 #include "shell/application.h"
 #include "shell/run_context.h"
@@ -100,7 +101,14 @@ void DeleteWorkingFiles(const std::string& folder, const std::vector<std::string
     return;
   }
   if (!entered) return;
-  for (const std::string& name : names) UnlinkAt(entered->Descriptor(), name.c_str());
+  const DocumentEnvironment runs = ConfiguredEnvironment();
+  for (const std::string& name : names) RemoveUnlessOtherEnvironment(*entered, name, runs);
+}
+
+DocumentEnvironment ConfiguredEnvironment() {
+  // As the component is configured: "1" production, anything else homologation.
+  return ReadString(OpenSettingsFile(), kKeyAmbiente) == "1" ? DocumentEnvironment::kProduction
+                                                             : DocumentEnvironment::kHomologation;
 }
 
 }  // namespace velnor

@@ -201,9 +201,10 @@ void QueryDocumentSituation(RunContext& run, TxtReader& txt, NfeEngine& engine, 
       const StoredDocument copy = ReadWorkingDocument(xmlFolder, WorkingCopyName(key));
       const std::string fault =
           copy.Read() ? SignedNoteFault(*copy.bytes, consulta.protNFe().digVal, RunNoteSignerTrust(KespNFe1.SSL())) : "";
-      if (fault.empty())
-        FileDocument(copy, ArchiveShelf::Den, month, ProcDenFileName(key));
-      else
+      if (fault.empty()) {
+        if (const std::string why = FileDocument(copy, ArchiveShelf::Den, month, ProcDenFileName(key)); !why.empty())
+          filingError = "Nota " + key + " denegada, mas não arquivada: " + why;
+      } else
         filingError = "Nota " + key + " denegada, mas não arquivada: a cópia " + copy.path.string() +
                       " não confere com o protocolo " + nProt + " (" + fault + ").";
     } else {

@@ -75,4 +75,6 @@ std::string PdfKeywords(const TNFe& nfe, bool withTotal) {
   return keywords;
 }
 
+std::string PdfEnvironment(TpcnTipoAmbiente tpAmb) { return tpAmb == taProducao ? "1" : "2"; }
+
 }  // namespace velnor::danfe

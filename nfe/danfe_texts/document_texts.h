@@ -3,11 +3,13 @@
 // The lines of a note's identification the DANFE forms print: number and
 // series, emission and exit, the authorisation's protocol with its time, the
 // entry into contingency, the receipt stub's summary, the simplified DANFE's
-// name and totals, and the PDF's title and keywords.
+// name and totals, and the PDF's title, keywords and environment.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "fiscal/codes/document_codes.h"
 
 namespace velnor {
 
@@ -48,6 +50,8 @@ std::string PdfTitle(std::string_view kind, const TNFe& nfe);
 // Number, emission date, recipient and CNPJ as stored, and the note's total
 // when `withTotal`, each after its caption and joined by "; ".
 std::string PdfKeywords(const TNFe& nfe, bool withTotal);
+// The PDF's "Ambiente" entry of a document of `tpAmb`: "1" or "2".
+std::string PdfEnvironment(TpcnTipoAmbiente tpAmb);
 
 }  // namespace danfe
 }  // namespace velnor

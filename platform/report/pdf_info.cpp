@@ -53,6 +53,7 @@ std::string PdfInfoDictionary(const PdfInfo& info, const std::string& producer) 
   add("Keywords", info.keywords);
   add("Creator", info.creator);
   add("Producer", producer);
+  if (!info.environment.empty()) dictionary += "\n/Ambiente (" + info.environment + ")";
   const QDateTime now = QDateTime::currentDateTime();
   const int offsetMinutes = now.offsetFromUtc() / 60;
   char zone[16];

@@ -13,6 +13,9 @@ struct PdfInfo {
   std::string subject;
   std::string keywords;
   std::string creator;
+  // The document's environment, its tpAmb ("1" production, "2" homologation),
+  // written as the entry "/Ambiente" (document_environment.h reads it).
+  std::string environment;
 };
 
 // The Info dictionary with every field of `info`, the time, and as producer

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "nfe/danfe_texts/document_texts.h"
 #include "nfe/model/nfe.h"
 #include "platform/report/report_output.h"
 #include "printing/danfce/kesp_nfe_danfce_fortes_fr.h"
@@ -106,6 +107,7 @@ void TKespNFeDANFCeFortes::PrintReceipt(bool ACancelamento, bool AResumido, std:
   else
     form->PrepararVenda();
 
+  form->RLPDFFilter1.info.environment = danfe::PdfEnvironment(FpNFe->Ide.tpAmb);
   danfce::ImprimirOuExportar(relatorio, form->RLPDFFilter1, *this, AFiltro, AStream, titulo);
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "nfe/danfe_texts/document_texts.h"
 #include "nfe/model/nfe.h"
 #include "printing/reports/dfe_report_fortes.h"
 
@@ -55,6 +56,7 @@ void TKespNFeDANFCeFortesA4::PrintPage(bool AResumido, TKespNFeDANFCeFiltro AFil
   const std::string titulo = danfce::TituloTrabalho(NomeDocumento(), *FpNFe, Cancelada);
   impressora.jobName = titulo;
 
+  form->RLPDFFilter1.info.environment = danfe::PdfEnvironment(FpNFe->Ide.tpAmb);
   danfce::ImprimirOuExportar(relatorio, form->RLPDFFilter1, *this, AFiltro, AStream, titulo);
 }
 

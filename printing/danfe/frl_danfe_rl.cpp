@@ -1,6 +1,8 @@
 #include "printing/danfe/frl_danfe_rl.h"
 
 #include "nfe/danfe_texts/document_texts.h"
+#include "nfe/messages/env_evento.h"
+#include "nfe/messages/number_voiding.h"
 #include "nfe/model/nfe.h"
 #include "printing/danfe/kesp_nfe_danfe_rl.h"
 #include "printing/reports/dfe_report_fortes.h"
@@ -46,19 +48,26 @@ report::PdfInfo TfrlDANFeRL::InformacoesPDF(const TNFe& ANFe) {
   report::PdfInfo info;
   info.title = danfe::PdfTitle("DANFE", ANFe);
   info.keywords = danfe::PdfKeywords(ANFe, true);
+  info.environment = danfe::PdfEnvironment(ANFe.Ide.tpAmb);
   info.author = kAutorPDF;
   info.creator = kCriadorPDF;
   return info;
 }
 
 report::PdfInfo TfrlDANFeRL::InformacoesPDF(const TDocumentoRL& ADocumento) {
+  report::PdfInfo info;
   if (ADocumento.NFe == nullptr || ADocumento.Evento != nullptr || ADocumento.Inutilizacao != nullptr) {
-    report::PdfInfo info;
     info.author = kAutorPDF;
     info.creator = kCriadorPDF;
-    return info;
+  } else {
+    info = InformacoesPDF(*ADocumento.NFe);
   }
-  return InformacoesPDF(*ADocumento.NFe);
+  // The environment of the document printed: the event's or the voiding's own.
+  if (ADocumento.Evento != nullptr)
+    info.environment = danfe::PdfEnvironment(ADocumento.Evento->InfEvento.tpAmb);
+  else if (ADocumento.Inutilizacao != nullptr)
+    info.environment = danfe::PdfEnvironment(ADocumento.Inutilizacao->tpAmb);
+  return info;
 }
 
 std::unique_ptr<TfrlDANFeRL> TfrlDANFeRL::PrepararFormulario(const TFormClass& AFormClass,

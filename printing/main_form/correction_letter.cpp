@@ -163,6 +163,7 @@ void MainFormPrinter::PrintCorrectionLetter(const std::string& letter, const Not
                      std::string(id.size() < 14 ? "999\\.999\\.999\\-99;0}" : "99\\.999\\.999\\/9999\\-99;0}");
     }
     r.SetLayout(finder.Layout());
+    r.PdfEnvironment = tpAmb;
     if (!printer.empty()) r.PrinterName = printer;
     const FieldRow row = CurrentRow(tbCCe);
     auto print = [&](const std::string& device, bool dialog, const std::string& file) {

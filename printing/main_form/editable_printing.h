@@ -58,6 +58,8 @@ struct EditableReport {
   std::string DeviceType = "Screen";  // "Screen", "Printer" or "PDF"
   bool ShowPrintDialog = false;
   std::string TextFileName;
+  // The "/Ambiente" of its PDFs: the printed document's tpAmb ("1" or "2").
+  std::string PdfEnvironment;
   std::string PrinterName;           // empty: the CUPS default destination
 
   // The built-in layout of a report name (compiled in).
@@ -104,6 +106,8 @@ class EditableReports {
   // The DANFE layouts' templates the run's settings name, where readable.
   void LoadTemplates(const RunContext& run);
   void ShowHomologationCaptions();
+  // The environment each DANFE layout's PDF tells (EditableReport::PdfEnvironment).
+  void SetPdfEnvironment(const std::string& tpAmb);
   // Prints the staged note in `mode` ("1".."4"; "4" writes `pdf`). The pages
   // are laid out once and serve every later print until ForgetPages().
   void Print(StagingTables& tables, const RunContext& run, const NoteChoices& choices, bool nfe,

@@ -383,7 +383,9 @@ void EditableReport::Output(const std::vector<report::PreparedPage>& pages) {
   printer.showDialog = ShowPrintDialog;
   if (DeviceType == "PDF") {
     // The folder is made when missing, as the DANFE components make theirs.
-    report::WritePdfFile(pages, {}, TDFeReportFortes::PrepararArquivoPDF(TextFileName));
+    report::PdfInfo info;
+    info.environment = PdfEnvironment;
+    report::WritePdfFile(pages, info, TDFeReportFortes::PrepararArquivoPDF(TextFileName));
   } else if (DeviceType == "Printer") {
     report::PrintPages(pages, printer);
   } else {
@@ -405,6 +407,10 @@ void EditableReports::LoadTemplates(const RunContext& run) {
       {&ppImpNfCeRed, &run.mLayoutDanfeNFCeRed}};
   for (const auto& [r, file] : reports)
     if (!file->empty() && IdentityAt(*file)) r->LoadTemplate(*file);
+}
+
+void EditableReports::SetPdfEnvironment(const std::string& tpAmb) {
+  for (EditableReport* r : {&ppReport1, &ppImpNFCe, &ppImpNfCeRed}) r->PdfEnvironment = tpAmb;
 }
 
 void EditableReports::ShowHomologationCaptions() {

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "fiscal/files/file_utils.h"
+#include "nfe/danfe_texts/document_texts.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "operations/print_settings.h"
 #include "platform/dialogs.h"
@@ -113,6 +114,7 @@ void MainFormPrinter::PrintDanfe(const std::string& fileName, std::string_view m
   editable.ForgetPages();
   editable.LoadTemplates(Run);
   if (mTpAmb == "1" && nfe) editable.ShowHomologationCaptions();
+  editable.SetPdfEnvironment(danfe::PdfEnvironment(KespNFe1.NotasFiscais().Items(0).NFe().Ide.tpAmb));
 
   if (Run.TipoTransmissao == 3) choices.mImprimir = true;
   if (TrimBlanks(choices.mTpImpressao).empty()) choices.mTpImpressao = "1";

@@ -17,8 +17,9 @@ class DanfeSimplificado : public ::testing::Test {
  protected:
   DanfeSimplificado() : nfe(test::LoadSampleNote()) { danfe.SetTipoDANFE(tiSimplificado); }
 
+  // Each print its own file: a PDF of one environment is never written over one of the other.
   std::string Texto() {
-    const std::string file = dir.folder() + "simplificado.pdf";
+    const std::string file = dir.folder() + "simplificado-" + std::to_string(++prints_) + ".pdf";
     danfe.SetNomeDocumento(file);
     danfe.ImprimirDANFEPDF(nfe.get());
     pdf = file;
@@ -51,6 +52,7 @@ class DanfeSimplificado : public ::testing::Test {
 
   test::TempDir dir;
   std::string pdf;
+  int prints_ = 0;
   std::unique_ptr<TNFe> nfe;
   TKespNFeDANFeRL danfe;
   std::unique_ptr<TfrlDANFeRLSimplificado> form_;

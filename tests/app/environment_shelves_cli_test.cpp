@@ -1,0 +1,429 @@
+// Each environment's documents apart, over every shelf a run files on. Each
+// operation code of the program (found by asking the program for each code)
+// runs once clean, in homologation, against the fake authority, with the file
+// layer's trace on (VELNOR_FILE_TRACE): every name it wrote (renamed over or
+// created) below its folders that holds a document telling its environment is
+// a shelf or working copy of that code. Nothing is listed by hand: a shelf a
+// later change writes joins by itself. Then, for each such name, from the same
+// starting state:
+// - a production document planted there first (the homologation one turned
+//   into a consistent production one: tpAmb 1 throughout, re-signed with the
+//   same test certificate, its protocol's digVal, tpAmb and nProt to match),
+//   and the same run in homologation: the production file stays byte for byte,
+//   the run tells it on stderr and in the log when it left its answer apart,
+//   and a document of the authority's answer left unfiled ends above 0;
+// - the homologation document planted, and the run in production (which the
+//   fake authority refuses): the homologation file stays byte for byte.
+// Each case writes what it found to environment-shelves/<case>.txt in the
+// build folder.
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/text/windows1252.h"
+#include "tests/app/authority_operations_fixture.h"
+#include "tests/fake_authority/xml_signer.h"
+#include "tests/support/example_send_input.h"
+#include "tests/support/fixed_width_line.h"
+
+namespace velnor {
+namespace {
+
+namespace fs = std::filesystem;
+using test::FixedWidthLine;
+using test::ReadBytes;
+using test::RunResult;
+using test::WriteBytes;
+
+constexpr const char* kFixedClock = "1773147600";  // 2026-03-10T10:00:00-03:00, the authority's clock
+constexpr const char* kNoOperation = "Nenhuma operação para o tipo de transmissão ";
+constexpr const char* kNoCode = "É necessário informar o tipo de transmissão";
+constexpr const char* kKeptProduction = "guarda um documento de produção";
+
+class EnvironmentShelvesTest;
+
+// An operation code, and what its clean run needs: settings, runs before, the input.
+struct ShelfCase {
+  int code;
+  const char* name;
+  // Makes the state the run starts from; the run's arguments.
+  std::function<std::string(EnvironmentShelvesTest&)> prepare;
+};
+
+// The document as production would have filed it: every tpAmb 1, the signed
+// part signed again with the test company's certificate, the protocol's
+// digVal that signature's digest and its nProt another. A PDF tells
+// production in its info. Anything else stays as it is.
+std::string ProductionVersion(std::string bytes) {
+  if (bytes.starts_with("%PDF")) {
+    for (std::size_t at; (at = bytes.find("/Ambiente (2)")) != std::string::npos;) bytes.replace(at, 13, "/Ambiente (1)");
+    return bytes;
+  }
+  for (std::size_t at; (at = bytes.find("<tpAmb>2</tpAmb>")) != std::string::npos;) bytes[at + 7] = '1';
+  // Production's protocols, the note's one a cancellation names among them.
+  for (std::size_t at = 0; (at = bytes.find("<nProt>", at)) != std::string::npos; ++at)
+    if (at + 13 < bytes.size()) bytes[at + 12] = bytes[at + 12] == '9' ? '8' : '9';
+  static const std::pair<std::string, std::string> kSigned[] = {
+      {"NFe", "infNFe"}, {"evento", "infEvento"}, {"inutNFe", "infInut"}};
+  for (const auto& [element, inf] : kSigned) {
+    std::size_t start = std::string::npos;
+    for (std::size_t at = 0; (at = bytes.find("<" + element, at)) != std::string::npos; ++at)
+      if (bytes[at + 1 + element.size()] == ' ' || bytes[at + 1 + element.size()] == '>') {
+        start = at;
+        break;
+      }
+    const std::string close = "</" + element + ">";
+    const std::size_t end = start == std::string::npos ? start : bytes.find(close, start);
+    if (end == std::string::npos) continue;
+    std::string part = bytes.substr(start, end + close.size() - start);
+    const std::size_t signature = part.find("<Signature");
+    if (signature == std::string::npos) continue;
+    part.erase(signature, part.find("</Signature>") + 12 - signature);
+    const std::size_t tagEnd = part.find('>');
+    if (part.substr(0, tagEnd).find("xmlns=") == std::string::npos)
+      part.insert(1 + element.size(), " xmlns=\"http://www.portalfiscal.inf.br/nfe\"");
+    const std::string resigned = test::SignAsCompany(part, inf);
+    bytes.replace(start, end + close.size() - start, resigned);
+    const std::size_t digest = resigned.find("<DigestValue>");
+    const std::string value =
+        resigned.substr(digest + 13, resigned.find("</DigestValue>", digest) - digest - 13);
+    for (std::size_t at = 0; (at = bytes.find("<digVal>", at)) != std::string::npos; ++at)
+      bytes.replace(at + 8, bytes.find("</digVal>", at) - at - 8, value);
+    break;
+  }
+  return bytes;
+}
+
+std::string FirstLine(const std::string& answer) { return text::AnsiToUtf8(answer.substr(0, answer.find('\r'))); }
+
+bool TellsHomologation(const std::string& bytes) {
+  return bytes.starts_with("%PDF") ? bytes.find("/Ambiente (2)") != std::string::npos
+                                   : bytes.find("<tpAmb>2</tpAmb>") != std::string::npos;
+}
+
+bool TellsProduction(const std::string& bytes) {
+  return bytes.starts_with("%PDF") ? bytes.find("/Ambiente (1)") != std::string::npos
+                                   : bytes.find("<tpAmb>1</tpAmb>") != std::string::npos;
+}
+
+class EnvironmentShelvesTest : public test::AuthorityOperationsTest,
+                               public ::testing::WithParamInterface<ShelfCase> {
+ public:
+  using AuthorityOperationsTest::Input;
+
+  // A fresh authority, its clock fixed, and every folder the runs write empty.
+  void Reset() {
+    authority_.reset();
+    for (const char* folder : {"ret", "xml", "notas"}) {
+      fs::remove_all(work_ / folder);
+      fs::create_directory(work_ / folder);
+    }
+    for (const char* name : {"retorno.txt", "LOG_VELNOR.TXT", "xmlsalvo", "xml_notas"}) fs::remove_all(program_ / name);
+    StartAuthority();
+    Environment("2");
+  }
+  // "VELNOR.INI" with the environment `ambiente`.
+  // "VELNOR.INI" with the environment `ambiente` (the lines follow its
+  // [WebServices] section), the PDFs archived too.
+  void Environment(const std::string& ambiente) {
+    Settings({"Ambiente=" + ambiente, "Modo Sincrono NF-e=1", "TimeOut=5000", "AguardarConsultaRet=50",
+              "[Mensagens]", "MostraErros=F", "[Configuracoes]", "Gravar Log=1"});
+    std::string settings = ReadBytes(program_ / "VELNOR.INI");
+    settings.insert(settings.find("]\r\n") + 3, "SalvarPDF=S\r\n");
+    WriteBytes(program_ / "VELNOR.INI", settings);
+  }
+  RunResult Fixed(const std::string& arguments, const std::string& more = "") {
+    return RunVelnor(arguments, std::string("LD_PRELOAD=") + FIXED_CLOCK_LIBRARY + " VELNOR_FIXED_CLOCK=" +
+                                    kFixedClock + " " + more);
+  }
+  // The note of the case, authorised by the authority; its key.
+  std::string AuthorisedNote() {
+    test::NoteFields fields;
+    fields.recipient = test::TestPki().cnpj;
+    nProt_ = Authorise(fields);
+    return test::NoteKey(fields);
+  }
+  std::string QueryLine(const std::string& key) const {
+    return FixedWidthLine("13").At(3, key).At(47, "SP").At(49, test::TestPki().cnpj).At(63, "1").At(64, "N");
+  }
+  std::vector<std::string> LetterLines(const std::string& key) const {
+    return {FixedWidthLine("40").At(3, "SP").At(5, key).At(49, "1").At(51, "10/03/2026")
+                .At(189, test::TestPki().cnpj).At(203, "4"),
+            FixedWidthLine("41").At(3, "Endereço de entrega: Rua das Flores, 100"), "99"};
+  }
+  // A prior run that must succeed.
+  void Before(const std::string& arguments) {
+    const RunResult result = Fixed(arguments);
+    ASSERT_EQ(result.status, 0) << arguments << "\n" << result.err;
+  }
+  const std::string& NProt() const { return nProt_; }
+
+ protected:
+  // The names the trace shows written below the working folder (renamed over,
+  // or created other than as a temporary).
+  std::set<fs::path> Written(const fs::path& trace) const {
+    std::set<fs::path> names;
+    static const std::regex line(R"(\d+ (renomear|criar) (.*))");
+    const std::string text = ReadBytes(trace);
+    for (std::sregex_iterator it(text.begin(), text.end(), line), end; it != end; ++it) {
+      fs::path path = (*it)[2].str();
+      if (path.is_relative()) path = work_.path() / path;
+      path = path.lexically_normal();
+      if (path.filename().string().find(".velnor-tmp-") != std::string::npos) continue;
+      const std::string relative = fs::relative(path, work_.path()).string();
+      if (relative.starts_with("..")) continue;
+      names.insert(path);
+    }
+    return names;
+  }
+  // What the run told on stderr and in the log alike, `text` in each.
+  bool Told(const RunResult& run, const std::string& text) const {
+    return run.err.find(text) != std::string::npos &&
+           text::AnsiToUtf8(ReadBytes(program_ / "LOG_VELNOR.TXT")).find(text) != std::string::npos;
+  }
+  std::string Shown(const fs::path& path) const { return fs::relative(path, work_.path()).string(); }
+
+  void RunCase() {
+    const ShelfCase& c = GetParam();
+    Reset();
+    const std::string arguments = c.prepare(*this);
+    if (HasFatalFailure()) return;
+    Snapshot();
+    const fs::path trace = work_ / "operacoes.txt";
+    fs::remove(trace);
+    const RunResult clean = Fixed(arguments, "VELNOR_FILE_TRACE='" + trace.string() + "' ");
+    const std::string cleanAnswer = ReadBytes(Answer());
+    ASSERT_EQ(clean.status, 0) << clean.err;
+    ASSERT_FALSE(Written(trace).empty()) << "o rastro das operações de arquivo está vazio: VELNOR_FILE_TRACE";
+    // The homologation documents the clean run wrote, and those it removed again.
+    std::map<fs::path, std::string> documents;
+    std::string anyDocument;
+    std::vector<fs::path> removed;
+    for (const fs::path& name : Written(trace)) {
+      const std::string bytes = ReadBytes(name);
+      if (!fs::exists(name)) {
+        if (name.extension() == ".xml") removed.push_back(name);
+      } else if (TellsHomologation(bytes)) {
+        documents[name] = bytes;
+        if (anyDocument.empty() && !bytes.starts_with("%PDF")) anyDocument = bytes;
+      }
+    }
+    // A working copy removed before the run ended is planted as a document of its run.
+    if (!anyDocument.empty())
+      for (const fs::path& name : removed) documents[name] = anyDocument;
+
+    fs::create_directories(fs::path(VELNOR_BUILD_DIR) / "environment-shelves");
+    std::ofstream report(fs::path(VELNOR_BUILD_DIR) / "environment-shelves" / (std::string(c.name) + ".txt"));
+    report << c.name << " (código " << c.code << "): execução limpa " << clean.status << ", " << documents.size()
+           << " documentos com ambiente\n";
+    std::cout << c.name << ": " << documents.size() << " documentos com ambiente\n";
+    RecordProperty("documentos", static_cast<int>(documents.size()));
+
+    for (const auto& [name, homologation] : documents) {
+      const std::string production = ProductionVersion(homologation);
+      SCOPED_TRACE(Shown(name));
+      ASSERT_NE(production, homologation) << "sem versão de produção";
+      const bool archived = Shown(name).starts_with("notas/");
+      const bool pdf = homologation.starts_with("%PDF");
+      // Production filed first, then the homologation run.
+      Restore();
+      fs::create_directories(name.parent_path());
+      WriteBytes(name, production);
+      if (archived && !pdf) {
+        const std::string element = production.find("<inutNFe") != std::string::npos  ? "infInut"
+                                    : production.find("<evento") != std::string::npos ? "infEvento"
+                                                                                      : "infNFe";
+        EXPECT_EQ(SignatureErrors(name, element), "") << "a versão de produção não confere";
+      }
+      fs::remove(program_ / "LOG_VELNOR.TXT");
+      const RunResult homologationRun = Fixed(arguments);
+      const std::string homologationAnswer = ReadBytes(Answer());
+      const bool told = Told(homologationRun, "\"" + name.string() + "\" " + kKeptProduction);
+      const bool same = homologationRun.status == clean.status && homologationAnswer == cleanAnswer;
+      EXPECT_EQ(ReadBytes(name), production) << "o documento de produção mudou\n" << homologationRun.err;
+      // A run that needed the document there and met the other environment's
+      // ends above 0 with its reason, as the run that finds it wanting does;
+      // a query asks in the environment of the note it found (252 from a
+      // homologation service).
+      const bool answeredForProduction = homologationAnswer.find("252") != std::string::npos;
+      EXPECT_TRUE(told || same || homologationRun.status > 0 || answeredForProduction)
+          << "outra resposta, nada dito\n" << homologationAnswer << "\n" << homologationRun.err;
+      if (archived && !pdf) {
+        // What the authority answered is not filed: told, and the run ends above 0.
+        EXPECT_TRUE(told) << homologationRun.err;
+        EXPECT_GT(homologationRun.status, 0) << homologationRun.err;
+      }
+      // Homologation filed first, then the run in production.
+      Restore();
+      Environment("1");
+      fs::create_directories(name.parent_path());
+      WriteBytes(name, homologation);
+      const RunResult productionRun = Fixed(arguments);
+      Environment("2");
+      // What a homologation service answered a production request is a homologation document too.
+      const std::string after = ReadBytes(name);
+      EXPECT_TRUE(after == homologation || (TellsHomologation(after) && !TellsProduction(after)))
+          << "o documento de homologação mudou\n" << after << "\n" << productionRun.err;
+      report << "  " << Shown(name) << ": produção mantida"
+             << (told ? ", dito" : same ? ", mesma resposta" : ", outra resposta: " + FirstLine(homologationAnswer))
+             << " (saída " << homologationRun.status << "); homologação mantida na execução em produção (saída "
+             << productionRun.status << ")\n";
+    }
+  }
+
+  std::filesystem::path Kept() const { return work_ / "estado"; }
+  void Snapshot() {
+    fs::remove_all(Kept());
+    fs::create_directories(Kept());
+    for (const char* folder : {"ret", "xml", "notas"}) fs::copy(work_ / folder, Kept() / folder, fs::copy_options::recursive);
+  }
+  void Restore() {
+    for (const char* folder : {"ret", "xml", "notas"}) {
+      fs::remove_all(work_ / folder);
+      fs::copy(Kept() / folder, work_ / folder, fs::copy_options::recursive);
+    }
+    // The authority forgets the runs since: a fresh one, holding the case's note again.
+    const std::string key = key_;
+    authority_.reset();
+    StartAuthority();
+    if (!key.empty()) AuthorisedNote();
+  }
+
+ public:
+  std::string key_;  // the note the authority holds for the case, when it has one
+
+ private:
+  std::string nProt_;
+};
+
+std::string Today(std::string line) {
+  for (std::size_t at; (at = line.find(test::BrasiliaToday())) != std::string::npos;) line.replace(at, 10, "10/03/2026");
+  return line;
+}
+
+const ShelfCase kCases[] = {
+    {1, "envio",
+     [](EnvironmentShelvesTest& t) {
+       test::SendLines lines = test::ExampleBlock(test::ExampleNote{.block = 2}, test::TestPki().cnpj);
+       for (std::string& line : lines) {
+         line = Today(line);
+         if (line.starts_with("02")) test::PutField(line, 532, "4S");  // a PDF
+       }
+       WriteBytes(t.work_ / "entrada.txt", test::SendFileText({lines}));
+       return std::string("entrada.txt 1");
+     }},
+    {2, "consulta",
+     [](EnvironmentShelvesTest& t) {
+       test::NoteFields fields;
+       fields.recipient = test::TestPki().cnpj;
+       t.key_ = t.AuthorisedNote();
+       WriteBytes(t.work_ / "xml" / (t.key_ + "-nfe.xml"), test::SignedNote(fields));
+       t.Input({t.QueryLine(t.key_)});
+       return std::string("entrada.txt 2");
+     }},
+    {3, "impressao",
+     [](EnvironmentShelvesTest& t) {
+       test::NoteFields fields;
+       fields.recipient = test::TestPki().cnpj;
+       t.key_ = t.AuthorisedNote();
+       WriteBytes(t.work_ / "xml" / (t.key_ + "-nfe.xml"), test::SignedNote(fields));
+       t.Input({t.QueryLine(t.key_)});
+       t.Before("entrada.txt 2");
+       t.Input({FixedWidthLine("14").At(3, t.key_).At(47, "4").At(48, "S").At(49, "N")});
+       return std::string("entrada.txt 3");
+     }},
+    {4, "configuracao", [](EnvironmentShelvesTest&) { return std::string("entrada.txt 4"); }},
+    {5, "cancelamento",
+     [](EnvironmentShelvesTest& t) {
+       t.key_ = t.AuthorisedNote();
+       t.Input({FixedWidthLine("15").At(3, t.key_).At(47, t.NProt()).At(62, "SP")
+                    .At(64, "Cancelamento pedido pelo cliente, nota em duplicidade").At(448, test::TestPki().cnpj)});
+       return std::string("entrada.txt 5");
+     }},
+    {6, "inutilizacao",
+     [](EnvironmentShelvesTest& t) {
+       t.Input({FixedWidthLine("16").At(3, test::TestPki().cnpj).At(17, "26").At(19, "SP").At(21, "55").At(23, "1")
+                    .At(26, "10").At(35, "12").At(44, "Numeração pulada por falha do sistema")});
+       return std::string("entrada.txt 6");
+     }},
+    {7, "carta",
+     [](EnvironmentShelvesTest& t) {
+       t.key_ = t.AuthorisedNote();
+       t.Input(t.LetterLines(t.key_));
+       return std::string("entrada.txt 7");
+     }},
+    {8, "reimpressao_carta",
+     [](EnvironmentShelvesTest& t) {
+       t.key_ = t.AuthorisedNote();
+       t.Input(t.LetterLines(t.key_));
+       t.Before("entrada.txt 7");
+       t.Input({FixedWidthLine("42").At(3, t.key_).At(47, "01").At(49, "S").At(50, "4")});
+       return std::string("entrada.txt 8");
+     }},
+    {9, "status", [](EnvironmentShelvesTest&) { return std::string("SP 9"); }},
+    {11, "versao",
+     [](EnvironmentShelvesTest& t) {
+       t.Input({"01VERSAOVELNOR"});
+       return std::string("entrada.txt 11");
+     }},
+    {12, "validade_certificado",
+     [](EnvironmentShelvesTest& t) {
+       t.Input({"01" + test::TestPki().cnpj});
+       return std::string("entrada.txt 12");
+     }},
+    {21, "cep",
+     [](EnvironmentShelvesTest& t) {
+       t.Input({"01CEP01310100"});
+       return std::string("entrada.txt 21");
+     }},
+    {22, "logradouro",
+     [](EnvironmentShelvesTest& t) {
+       t.Input({"01LOGRADOUROSão Paulo", "02LOGRADOUROAvenida", "03LOGRADOUROPaulista", "04LOGRADOUROSP"});
+       return std::string("entrada.txt 22");
+     }},
+    {30, "documentos_recebidos",
+     [](EnvironmentShelvesTest& t) {
+       t.Input({FixedWidthLine("01").At(12, "SP").At(14, test::TestPki().cnpj)});
+       return std::string("entrada.txt 30");
+     }},
+    {31, "manifestacao",
+     [](EnvironmentShelvesTest& t) {
+       t.key_ = t.AuthorisedNote();
+       t.Input({FixedWidthLine("42").At(3, test::TestPki().cnpj).At(17, t.key_).At(61, "91").At(63, "0"), "99"});
+       return std::string("entrada.txt 31");
+     }},
+};
+
+TEST_P(EnvironmentShelvesTest, NoDocumentOfOneEnvironmentIsReplacedByOneOfTheOther) { RunCase(); }
+
+INSTANTIATE_TEST_SUITE_P(Codigos, EnvironmentShelvesTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<ShelfCase>& info) { return std::string(info.param.name); });
+
+// The program's operation codes, each asked of the program: a code without an
+// operation says so. Every one has its case above, and the cases found shelves.
+class OperationCodesTest : public test::AuthorityOperationsTest {};
+
+TEST_F(OperationCodesTest, EveryOperationCodeOfTheProgramHasItsShelfCase) {
+  std::set<int> cased;
+  for (const ShelfCase& c : kCases) cased.insert(c.code);
+  int found = 0;
+  for (int code = 0; code <= 99; ++code) {
+    const RunResult run = RunVelnor("inexistente.txt " + std::to_string(code));
+    // 99 is "no code", as a missing one.
+    if (run.err.find(kNoOperation) != std::string::npos || run.err.find(kNoCode) != std::string::npos) continue;
+    ++found;
+    EXPECT_TRUE(cased.contains(code)) << "código " << code << " sem caso neste teste";
+  }
+  EXPECT_GE(found, 10) << "o programa não respondeu por seus códigos";
+}
+
+}  // namespace
+}  // namespace velnor
