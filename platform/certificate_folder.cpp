@@ -66,13 +66,12 @@ std::vector<std::string> NamesIn(int folder) {
   return names;
 }
 
-// Whether the installation put the file there: root's or the running user's.
-bool InstallationsOwn(uid_t owner) { return owner == 0 || owner == ::geteuid(); }
-
 // The bytes of the certificate file `name` of the folder; nullopt for what is
-// no regular file (a subfolder), and for a link or another user's file, which
-// are told.
-std::optional<std::string> CertificateBytes(const EnteredFolder& folder, const std::string& name) {
+// no regular file (a subfolder), and for a link or a file of someone other
+// than `installers` (root, the running user and the installation's owner),
+// which are told.
+std::optional<std::string> CertificateBytes(const EnteredFolder& folder, const std::string& name,
+                                            const std::vector<uid_t>& installers) {
   const std::string shown = (folder / name).native();
   const auto refuse = [&shown](std::string_view why) {
     LogWarning("O certificado \"" + shown + "\" " + std::string(why));
@@ -88,7 +87,7 @@ std::optional<std::string> CertificateBytes(const EnteredFolder& folder, const s
   }
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  if (!InstallationsOwn(info.st_uid))
+  if (std::find(installers.begin(), installers.end(), info.st_uid) == installers.end())
     return refuse("é de outro usuário e não foi lido: a pasta das autoridades só confia nos arquivos da "
                   "instalação");
   std::string bytes;
@@ -117,8 +116,13 @@ void AddFolderCertificates(X509_STORE* store, const std::string& folder) {
     // Refused, and told: no roots from it.
   }
   if (!entered) return;
+  // Whoever owns the folder that holds it may replace it whole: that user's
+  // files count as the installation's too.
+  std::vector<uid_t> installers{0, ::geteuid()};
+  struct stat parent {};
+  if (::fstatat(entered->Descriptor(), "..", &parent, 0) == 0) installers.push_back(parent.st_uid);
   for (const std::string& name : NamesIn(entered->Descriptor()))
-    if (const std::optional<std::string> bytes = CertificateBytes(*entered, name))
+    if (const std::optional<std::string> bytes = CertificateBytes(*entered, name, installers))
       AddCertificatesOfBytes(store, *bytes);
   ERR_clear_error();
 }
