@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/entered_folder.h"
+#include "platform/file_descriptor.h"
 #include "platform/file_faults.h"
 #include "platform/openssl_ptr.h"
 #include "platform/warnings.h"
@@ -70,17 +70,17 @@ std::vector<std::string> NamesIn(int folder) {
 // no regular file (a subfolder), and for a link or a file of someone other
 // than `installers` (root, the running user and the installation's owner),
 // which are told.
-std::optional<std::string> CertificateBytes(const EnteredFolder& folder, const std::string& name,
+std::optional<std::string> CertificateBytes(int folder, const fs::path& shownFolder, const std::string& name,
                                             const std::vector<uid_t>& installers) {
-  const std::string shown = (folder / name).native();
+  const std::string shown = (shownFolder / name).native();
   const auto refuse = [&shown](std::string_view why) {
     LogWarning("O certificado \"" + shown + "\" " + std::string(why));
     return std::nullopt;
   };
-  FileDescriptor fd(OpenAt(folder.Descriptor(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  FileDescriptor fd(OpenAt(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) {
     struct stat found {};
-    if (::fstatat(folder.Descriptor(), name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(found.st_mode))
+    if (::fstatat(folder, name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(found.st_mode))
       return refuse("é um link simbólico e não foi lido: a pasta das autoridades só confia nos arquivos da "
                     "instalação");
     return std::nullopt;
@@ -105,24 +105,29 @@ std::optional<std::string> CertificateBytes(const EnteredFolder& folder, const s
 }  // namespace
 
 void AddFolderCertificates(X509_STORE* store, const std::string& folder) {
-  // The folder is entered from its parent, the installation's folder taken as
-  // named: a link at its own name is refused as a folder below a root is.
+  // The installation's folder is taken as named; the folder of roots is opened
+  // in it without following a link at its name.
   fs::path named = fs::path(folder).lexically_normal();
   if (!named.has_filename()) named = named.parent_path();
-  std::optional<EnteredFolder> entered;
-  try {
-    entered = EnteredFolder::Find(named.parent_path(), named.filename());
-  } catch (const EFileError&) {
-    // Refused, and told: no roots from it.
+  const fs::path above = named.parent_path().empty() ? fs::path(".") : named.parent_path();
+  const FileDescriptor installation(OpenAt(AT_FDCWD, above.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+  if (installation.get() < 0) return;
+  const FileDescriptor roots(OpenAt(installation.get(), named.filename().c_str(),
+                                    O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (roots.get() < 0) {
+    struct stat found {};
+    if (::fstatat(installation.get(), named.filename().c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISLNK(found.st_mode))
+      LogWarning("A pasta \"" + named.native() + "\" é um link simbólico e não foi usada");
+    return;
   }
-  if (!entered) return;
-  // Whoever owns the folder that holds it may replace it whole: that user's
-  // files count as the installation's too.
+  // Whoever owns the installation's folder may replace the folder of roots
+  // whole: that user's files count as the installation's too.
   std::vector<uid_t> installers{0, ::geteuid()};
-  struct stat parent {};
-  if (::fstatat(entered->Descriptor(), "..", &parent, 0) == 0) installers.push_back(parent.st_uid);
-  for (const std::string& name : NamesIn(entered->Descriptor()))
-    if (const std::optional<std::string> bytes = CertificateBytes(*entered, name, installers))
+  struct stat owner {};
+  if (::fstat(installation.get(), &owner) == 0) installers.push_back(owner.st_uid);
+  for (const std::string& name : NamesIn(roots.get()))
+    if (const std::optional<std::string> bytes = CertificateBytes(roots.get(), named, name, installers))
       AddCertificatesOfBytes(store, *bytes);
   ERR_clear_error();
 }

@@ -3,9 +3,9 @@
 // The certificates of a folder of roots and intermediates (the "ICP-Brasil"
 // folder beside the program): PEM files, one or more certificates each, or DER
 // files, any names, not in subfolders. The folder is the installation's own:
-// it is entered without following a link at its name, and a link in it, or a
+// it is opened without following a link at its name, and a link in it, or a
 // file of anyone but root, the running user and the owner of the folder that
-// holds it, is left out and told (platform/warnings.h).
+// holds it, is left out; either is told (platform/warnings.h).
 
 #include <openssl/x509_vfy.h>
 
