@@ -2,7 +2,10 @@
 
 // The certificates of a folder of roots and intermediates (the "ICP-Brasil"
 // folder beside the program): PEM files, one or more certificates each, or DER
-// files, any names, not in subfolders.
+// files, any names, not in subfolders. The folder is the installation's own:
+// it is opened without following a link at its name, and a link in it, or a
+// file of anyone but root, the running user and the owner of the folder that
+// holds it, is left out; either is told (platform/warnings.h).
 
 #include <openssl/x509_vfy.h>
 

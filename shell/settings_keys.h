@@ -1,8 +1,9 @@
 #pragma once
 
-// Every key of "VELNOR.INI" in one table: its section, its default, what it
-// means and whether it is secret. Readers and writers name a row by a typed
-// handle that is found in the table when compiled, so no key lives outside it.
+// Every key of "VELNOR.INI" in one table: its section, what it names on the
+// disk, its default, what it means and whether it is secret. Readers and
+// writers name a row by a typed handle that is found in the table when
+// compiled, so no key lives outside it.
 
 #include <optional>
 #include <string_view>
@@ -23,6 +24,12 @@ inline constexpr std::string_view kSectionCertificados = "Certificados";
 // as numbered keys, the key followed by 0, 1, ... (a missing one reads as "").
 enum class SettingKind { Text, Number, Flag, Numbered };
 
+// What a key's value names on the disk, if anything: a folder, a file, one
+// PKCS #11 module or a ";"-separated list of them. A key that names one is read
+// as the user's own (platform/named_file.h, platform/trusted_file.h), and the
+// tests that share every such place with another user find it here.
+enum class PathKind { None, Folder, File, Module, Modules };
+
 // Where a text default lies: as written, or inside the program folder.
 enum class DefaultPlace { AsWritten, InProgramFolder };
 
@@ -36,6 +43,8 @@ struct Setting {
   std::string_view section;
   std::string_view key;
   SettingKind kind;
+  // What the value names on the disk.
+  PathKind path;
   // What the program takes when the file lacks the key.
   SettingDefault fallback;
   // A password: the settings screen masks it and no log line is made from it.
@@ -53,90 +62,100 @@ inline constexpr SettingKind kText = SettingKind::Text;
 inline constexpr SettingKind kNumber = SettingKind::Number;
 inline constexpr SettingKind kFlag = SettingKind::Flag;
 inline constexpr SettingKind kNumbered = SettingKind::Numbered;
+inline constexpr PathKind kNoPath = PathKind::None;
+inline constexpr PathKind kFolder = PathKind::Folder;
+inline constexpr PathKind kFile = PathKind::File;
+inline constexpr PathKind kModule = PathKind::Module;
+inline constexpr PathKind kModules = PathKind::Modules;
 inline constexpr DefaultPlace kBeside = DefaultPlace::InProgramFolder;
 inline constexpr bool kSecret = true;
 inline constexpr bool kPlain = false;
 
 inline constexpr Setting kSettings[] = {
-    {kSectionDiretorios, "Xml", kText, {"xmlsalvo", kBeside}, kPlain, "working folder of messages and PDFs"},
-    {kSectionDiretorios, "Xml_Notas", kText, {"xml_notas", kBeside}, kPlain,
+    {kSectionDiretorios, "Xml", kText, kFolder, {"xmlsalvo", kBeside}, kPlain, "working folder of messages and PDFs"},
+    {kSectionDiretorios, "Xml_Notas", kText, kFolder, {"xml_notas", kBeside}, kPlain,
      "archive of authorised notes and events"},
-    {kSectionDiretorios, "Logo", kText, {"LOGO.bmp"}, kPlain, "logo of the editable layouts"},
-    {kSectionDiretorios, "Layout", kText, {"Danfe.rtm", kBeside}, kPlain, "editable layout of the NF-e DANFE"},
-    {kSectionDiretorios, "LayoutNFCe", kText, {"DanfeNFCe.rtm", kBeside}, kPlain,
+    {kSectionDiretorios, "Logo", kText, kFile, {"LOGO.bmp"}, kPlain, "logo of the editable layouts"},
+    {kSectionDiretorios, "Layout", kText, kFile, {"Danfe.rtm", kBeside}, kPlain, "editable layout of the NF-e DANFE"},
+    {kSectionDiretorios, "LayoutNFCe", kText, kFile, {"DanfeNFCe.rtm", kBeside}, kPlain,
      "editable layout of the NFC-e DANFE on A4"},
-    {kSectionDiretorios, "LayoutNFCeRed", kText, {"DanfeNFCeRed.rtm", kBeside}, kPlain,
+    {kSectionDiretorios, "LayoutNFCeRed", kText, kFile, {"DanfeNFCeRed.rtm", kBeside}, kPlain,
      "editable layout of the NFC-e DANFE on a roll"},
     // The correction letter's print takes a missing layout from the working folder.
-    {kSectionDiretorios, "LayoutCCe", kText, {"CCe.rtm"}, kPlain, "editable layout of the correction letter",
+    {kSectionDiretorios, "LayoutCCe", kText, kFile, {"CCe.rtm"}, kPlain, "editable layout of the correction letter",
      SettingDefault{"CCe.rtm", kBeside}},
-    {kSectionDiretorios, "UtilizaCertPadrao", kText, {"N"}, kPlain,
+    {kSectionDiretorios, "UtilizaCertPadrao", kText, kNoPath, {"N"}, kPlain,
      "S: the store certificate named below; N: chosen in a picker"},
-    {kSectionDiretorios, "Certificado_Digital", kText, {""}, kPlain,
+    {kSectionDiretorios, "Certificado_Digital", kText, kNoPath, {""}, kPlain,
      "serial number of the default store certificate"},
-    {kSectionDiretorios, "Certificado_Senha", kText, {""}, kSecret, "password of the default store certificate"},
-    {kSectionDiretorios, "Recibo", kText, {""}, kPlain, "folder of the return file"},
-    {kSectionDiretorios, "SalvarPDF", kText, {"N"}, kPlain, "S: each printed note's PDF also archived"},
-    {kSectionDiretorios, "Arquivo_PFX", kText, {""}, kPlain, "PFX file of the certificate, with OpenSSL"},
-    {kSectionDiretorios, "Senha_Arq_PFX", kText, {""}, kSecret, "password of the PFX file"},
+    {kSectionDiretorios, "Certificado_Senha", kText, kNoPath, {""}, kSecret,
+     "password of the default store certificate"},
+    {kSectionDiretorios, "Recibo", kText, kFolder, {""}, kPlain, "folder of the return file"},
+    {kSectionDiretorios, "SalvarPDF", kText, kNoPath, {"N"}, kPlain, "S: each printed note's PDF also archived"},
+    {kSectionDiretorios, "Arquivo_PFX", kText, kFile, {""}, kPlain, "PFX file of the certificate, with OpenSSL"},
+    {kSectionDiretorios, "Senha_Arq_PFX", kText, kNoPath, {""}, kSecret, "password of the PFX file"},
 
-    {kSectionEmail, "Email", kText, {""}, kPlain, "mail login and sender address"},
-    {kSectionEmail, "Senha", kText, {""}, kSecret, "mail password"},
-    {kSectionEmail, "Host", kText, {""}, kPlain, "SMTP server"},
+    {kSectionEmail, "Email", kText, kNoPath, {""}, kPlain, "mail login and sender address"},
+    {kSectionEmail, "Senha", kText, kNoPath, {""}, kSecret, "mail password"},
+    {kSectionEmail, "Host", kText, kNoPath, {""}, kPlain, "SMTP server"},
     // The mail takes no port for a missing one, which it refuses as no number.
-    {kSectionEmail, "Porta", kNumber, {""}, kPlain, "SMTP port", SettingDefault{"25"}},
-    {kSectionEmail, "Assunto", kText, {""}, kPlain, "mail subject"},
-    {kSectionEmail, "UtilizaEmail", kText, {"N"}, kPlain, "S: each authorised note mailed to its recipient"},
-    {kSectionEmail, "ConexaoSegura", kText, {"N"}, kPlain, "S: the mail requires encryption"},
-    {kSectionEmail, "NumLinhasMsg", kNumber, {"0"}, kPlain, "number of mail body lines"},
-    {kSectionEmail, "Mensagem", kNumbered, {""}, kPlain, "mail body lines, numbered from 0"},
-    {kSectionEmail, "CC", kText, {""}, kPlain, "one copy address of each mail"},
+    {kSectionEmail, "Porta", kNumber, kNoPath, {""}, kPlain, "SMTP port", SettingDefault{"25"}},
+    {kSectionEmail, "Assunto", kText, kNoPath, {""}, kPlain, "mail subject"},
+    {kSectionEmail, "UtilizaEmail", kText, kNoPath, {"N"}, kPlain, "S: each authorised note mailed to its recipient"},
+    {kSectionEmail, "ConexaoSegura", kText, kNoPath, {"N"}, kPlain, "S: the mail requires encryption"},
+    {kSectionEmail, "NumLinhasMsg", kNumber, kNoPath, {"0"}, kPlain, "number of mail body lines"},
+    {kSectionEmail, "Mensagem", kNumbered, kNoPath, {""}, kPlain, "mail body lines, numbered from 0"},
+    {kSectionEmail, "CC", kText, kNoPath, {""}, kPlain, "one copy address of each mail"},
 
-    {kSectionMensagens, "MostraErros", kText, {"T"}, kPlain, "T: error messages also in message boxes"},
+    {kSectionMensagens, "MostraErros", kText, kNoPath, {"T"}, kPlain, "T: error messages also in message boxes"},
 
-    {kSectionDanfe, "CasasDecQtde", kNumber, {"2"}, kPlain, "decimals of quantities on the built-in forms"},
-    {kSectionDanfe, "CasasDecVlUnit", kNumber, {"2"}, kPlain, "decimals of unit values on the built-in forms"},
-    {kSectionDanfe, "ImpPadraoA4", kText, {""}, kPlain, "printer of NF-e DANFEs"},
-    {kSectionDanfe, "ImpPadraoRed", kText, {""}, kPlain, "printer of NFC-e DANFEs"},
-    {kSectionDanfe, "Logo DANFE", kText, {"Logo_Danfe_NFE.jpg", kBeside}, kPlain,
+    {kSectionDanfe, "CasasDecQtde", kNumber, kNoPath, {"2"}, kPlain, "decimals of quantities on the built-in forms"},
+    {kSectionDanfe, "CasasDecVlUnit", kNumber, kNoPath, {"2"}, kPlain, "decimals of unit values on the built-in forms"},
+    {kSectionDanfe, "ImpPadraoA4", kText, kNoPath, {""}, kPlain, "printer of NF-e DANFEs"},
+    {kSectionDanfe, "ImpPadraoRed", kText, kNoPath, {""}, kPlain, "printer of NFC-e DANFEs"},
+    {kSectionDanfe, "Logo DANFE", kText, kFile, {"Logo_Danfe_NFE.jpg", kBeside}, kPlain,
      "logo of the built-in NF-e form"},
-    {kSectionDanfe, "Modelo 2", kFlag, {"0"}, kPlain, "1: the built-in forms instead of the editable layouts"},
-    {kSectionDanfe, "Logo DANFE NFC-e", kText, {"Logo_Danfe_NFCe.jpg", kBeside}, kPlain,
+    {kSectionDanfe, "Modelo 2", kFlag, kNoPath, {"0"}, kPlain, "1: the built-in forms instead of the editable layouts"},
+    {kSectionDanfe, "Logo DANFE NFC-e", kText, kFile, {"Logo_Danfe_NFCe.jpg", kBeside}, kPlain,
      "logo of the built-in NFC-e form"},
-    {kSectionDanfe, "Modelo_2_NFCe_Logo_Lateral", kFlag, {"0"}, kPlain, "1: the NFC-e form's logo at the side"},
-    {kSectionDanfe, "Modelo_2_NFCe_QrCode_Lateral", kFlag, {"0"}, kPlain,
+    {kSectionDanfe, "Modelo_2_NFCe_Logo_Lateral", kFlag, kNoPath, {"0"}, kPlain,
+     "1: the NFC-e form's logo at the side"},
+    {kSectionDanfe, "Modelo_2_NFCe_QrCode_Lateral", kFlag, kNoPath, {"0"}, kPlain,
      "1: the NFC-e form's QR code at the side"},
-    {kSectionDanfe, "Modelo_2_NFe_Logo_Em_Cima", kFlag, {"0"}, kPlain, "1: the NF-e form's logo on top"},
+    {kSectionDanfe, "Modelo_2_NFe_Logo_Em_Cima", kFlag, kNoPath, {"0"}, kPlain, "1: the NF-e form's logo on top"},
 
-    {kSectionWebServices, "TimeOut", kNumber, {"5000"}, kPlain, "time-out of an exchange, ms"},
-    {kSectionWebServices, "Tentativas", kNumber, {"5"}, kPlain, "receipt queries of a send"},
-    {kSectionWebServices, "IntervaloTentativas", kNumber, {"1000"}, kPlain, "ms between receipt queries"},
-    {kSectionWebServices, "Ambiente", kNumber, {"2"}, kPlain, "1 production, 2 homologation"},
+    {kSectionWebServices, "TimeOut", kNumber, kNoPath, {"5000"}, kPlain, "time-out of an exchange, ms"},
+    {kSectionWebServices, "Tentativas", kNumber, kNoPath, {"5"}, kPlain, "receipt queries of a send"},
+    {kSectionWebServices, "IntervaloTentativas", kNumber, kNoPath, {"1000"}, kPlain, "ms between receipt queries"},
+    {kSectionWebServices, "Ambiente", kNumber, kNoPath, {"2"}, kPlain, "1 production, 2 homologation"},
     // The engine takes the older layout for a missing version.
-    {kSectionWebServices, "VersaoLeiaute", kText, {"3.10"}, kPlain, "layout version of the notes",
+    {kSectionWebServices, "VersaoLeiaute", kText, kNoPath, {"3.10"}, kPlain, "layout version of the notes",
      SettingDefault{"4.00"}},
-    {kSectionWebServices, "AguardarConsultaRet", kNumber, {"1000"}, kPlain, "ms before the first receipt query"},
-    {kSectionWebServices, "Modo Sincrono NF-e", kFlag, {"0"}, kPlain, "1: NF-e answered in the same exchange"},
-    {kSectionWebServices, "Modo Sincrono NFC-e", kFlag, {"1"}, kPlain, "1: NFC-e answered in the same exchange"},
+    {kSectionWebServices, "AguardarConsultaRet", kNumber, kNoPath, {"1000"}, kPlain,
+     "ms before the first receipt query"},
+    {kSectionWebServices, "Modo Sincrono NF-e", kFlag, kNoPath, {"0"}, kPlain, "1: NF-e answered in the same exchange"},
+    {kSectionWebServices, "Modo Sincrono NFC-e", kFlag, kNoPath, {"1"}, kPlain,
+     "1: NFC-e answered in the same exchange"},
 
-    {kSectionSSL, "SSLLib", kText, {"WinCrypt"}, kPlain, "security back-end: WinCrypt, Capicom or OpenSSL"},
-    {kSectionSSL, "SSLType", kText, {"all"}, kPlain, "TLS version towards the authorities"},
-    {kSectionSSL, "ModulosPKCS11", kText, {""}, kPlain, "PKCS #11 modules of tokens and smart cards, by \";\""},
+    {kSectionSSL, "SSLLib", kText, kNoPath, {"WinCrypt"}, kPlain, "security back-end: WinCrypt, Capicom or OpenSSL"},
+    {kSectionSSL, "SSLType", kText, kNoPath, {"all"}, kPlain, "TLS version towards the authorities"},
+    {kSectionSSL, "ModulosPKCS11", kText, kModules, {""}, kPlain,
+     "PKCS #11 modules of tokens and smart cards, by \";\""},
 
-    {kSectionConfiguracoes, "TagsRejeicao938", kNumber, {"0"}, kPlain,
+    {kSectionConfiguracoes, "TagsRejeicao938", kNumber, kNoPath, {"0"}, kPlain,
      "when the tags of rejection 938 are written: 0 never ... 3 always"},
-    {kSectionConfiguracoes, "Gravar Log", kFlag, {"0"}, kPlain, "1: write the log"},
+    {kSectionConfiguracoes, "Gravar Log", kFlag, kNoPath, {"0"}, kPlain, "1: write the log"},
 
-    {kSectionNotasCompra, "Ultimo_NSU", kText, {"0"}, kPlain, "last NSU of the received documents"},
-    {kSectionNotasCompra, "Data_Hora_Ultima_Consulta_NSU", kText, {""}, kPlain,
+    {kSectionNotasCompra, "Ultimo_NSU", kText, kNoPath, {"0"}, kPlain, "last NSU of the received documents"},
+    {kSectionNotasCompra, "Data_Hora_Ultima_Consulta_NSU", kText, kNoPath, {""}, kPlain,
      "time of the last query of received documents"},
-    {kSectionNotasCompra, "Salvar_XML_Disponivel", kFlag, {"0"}, kPlain, "1: received documents saved as XML"},
-    {kSectionNotasCompra, "Pasta_XML_Disponivel", kText, {"", kBeside}, kPlain,
+    {kSectionNotasCompra, "Salvar_XML_Disponivel", kFlag, kNoPath, {"0"}, kPlain, "1: received documents saved as XML"},
+    {kSectionNotasCompra, "Pasta_XML_Disponivel", kText, kFolder, {"", kBeside}, kPlain,
      "folder of the received documents' XML"},
 
-    {kSectionCertificados, "CertCNPJ", kNumbered, {""}, kPlain, "issuer CNPJ of a certificate entry"},
-    {kSectionCertificados, "CertNSerie", kNumbered, {""}, kPlain, "serial number of the entry's certificate"},
-    {kSectionCertificados, "CertSenha", kNumbered, {""}, kSecret, "password of the entry's certificate"},
+    {kSectionCertificados, "CertCNPJ", kNumbered, kNoPath, {""}, kPlain, "issuer CNPJ of a certificate entry"},
+    {kSectionCertificados, "CertNSerie", kNumbered, kNoPath, {""}, kPlain, "serial number of the entry's certificate"},
+    {kSectionCertificados, "CertSenha", kNumbered, kNoPath, {""}, kSecret, "password of the entry's certificate"},
 };
 
 // Each key once in its section.

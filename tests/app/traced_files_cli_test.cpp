@@ -1,14 +1,18 @@
 // Every file a run opens outside the program's installation, found from the
 // running program: each operation code of the README and each tool runs once
-// under strace in a clean set-up whose folders (current, working, archive,
-// return, logos, layouts, certificates) another user may write (modes 0777
-// and 1777), and every name it touched there is listed. Then, for each name,
-// the same run again with another user's file, and then a link, planted at
-// it: the run never reads or writes through it (the kernel's notices on the
-// planted file and on what the link points to say so), tells the refusal when
-// it looked at the name, and keeps its answer. Nothing is listed by hand: a
-// file a later change opens is attacked as well. Each case writes what it
-// found to traced-files/<case>.txt in the build folder.
+// under strace in a clean set-up whose folders another user may write (modes
+// 0777 and 1777), and every name it touched there is listed. The folders are
+// found from the settings table (shell/settings_keys.h): every key whose row
+// names a path gets a shared folder of its own and is pointed there, all of
+// them in each run; with the current folder and the tools' certificates. Then,
+// for each name, the same run again with another user's file, and then a link,
+// planted at it: the run never reads or writes through it (the kernel's
+// notices on the planted file and on what the link points to say so), tells
+// the refusal when it looked at the name, and keeps its answer. Nothing is
+// listed by hand: a file a later change opens, or a path key a later change
+// adds, is attacked as well. Each case writes what it found to
+// traced-files/<case>.txt in the build folder, each name under the key whose
+// folder holds it.
 
 #include <fcntl.h>
 #include <sys/inotify.h>
@@ -16,6 +20,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -32,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/text/windows1252.h"
+#include "shell/settings_keys.h"
 #include "tests/app/system_call_trace.h"
 #include "tests/fake_authority/messages.h"
 #include "tests/fake_authority/soap_client.h"
@@ -44,6 +51,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/test_pki.h"
+#include "tests/support/test_token.h"
 
 namespace velnor {
 namespace {
@@ -53,12 +61,77 @@ using test::FixedWidthLine;
 using test::ReadBytes;
 using test::WriteBytes;
 
-// The folders a user may point the program at, each shared with other users:
-// the current folder, the settings' folders and the folders of the files the
-// settings name. The user's home and settings folders ($HOME,
-// $XDG_CONFIG_HOME, $XDG_DATA_HOME, $XDG_RUNTIME_DIR), which the libraries
-// read too, are the user's own.
-constexpr const char* kRoots[] = {"work", "xml", "notas", "ret", "logos", "layouts", "certs"};
+// A PNG of 2 by 2 pixels.
+constexpr char kLogo[] =
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x02\x08"
+    "\x02\x00\x00\x00\xfd\xd4\x9a\x73\x00\x00\x00\x12\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\xc0\x00\xc2"
+    "\x0c\xff\x81\x00\x00\x1f\xee\x05\xfb\x0b\xd9\x68\x8b\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
+
+// The folders of the set-up that no key names: the current folder, where the
+// input and the address table lie, and the tools' certificates.
+constexpr const char* kWork = "work";
+constexpr const char* kToolCertificates = "certs";
+
+// The shared folder of a key: its name in lower case, blanks as "_".
+std::string FolderOf(const Setting& key) {
+  std::string folder(key.key);
+  for (char& c : folder) c = c == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return folder;
+}
+
+// What the set-up puts at the place of a key that names a file or a module:
+// the file's name, and its bytes (none: nothing is put there, and the run
+// meets a missing file). A key without a row here is pointed at its default's
+// name, nothing there.
+struct PlacedFile {
+  std::string_view key;
+  std::string_view name;
+  std::function<std::string()> bytes;
+};
+const PlacedFile kPlacedFiles[] = {
+    {"Arquivo_PFX", "empresa.pfx", [] { return ReadBytes(test::TestPki().company_pfx); }},
+    {"Layout", "Danfe.rtm",
+     [] { return ReadBytes(test::SourceDir() / "printing/main_form/layouts/ppReport1.json"); }},
+    {"LayoutNFCe", "DanfeNFCe.rtm",
+     [] { return ReadBytes(test::SourceDir() / "printing/main_form/layouts/ppImpNFCe.json"); }},
+    {"LayoutNFCeRed", "DanfeNFCeRed.rtm",
+     [] { return ReadBytes(test::SourceDir() / "printing/main_form/layouts/ppImpNfCeRed.json"); }},
+    {"LayoutCCe", "CCe.rtm", [] { return ReadBytes(test::SourceDir() / "printing/main_form/layouts/ppReport2.json"); }},
+    {"Logo", "logo.png", [] { return std::string(kLogo, sizeof kLogo - 1); }},
+    {"Logo DANFE", "logo.png", [] { return std::string(kLogo, sizeof kLogo - 1); }},
+    {"Logo DANFE NFC-e", "logo.png", [] { return std::string(kLogo, sizeof kLogo - 1); }},
+    // A module whose constructor writes a marker, never to be loaded from a
+    // folder others may write.
+    {"ModulosPKCS11", "modulo.so", [] { return ReadBytes(MARKER_MODULE); }},
+};
+
+const PlacedFile* PlacedAt(const Setting& key) {
+  for (const PlacedFile& placed : kPlacedFiles)
+    if (placed.key == key.key) return &placed;
+  return nullptr;
+}
+
+// The name of the file a key names in its folder.
+std::string FileNameOf(const Setting& key) {
+  if (const PlacedFile* placed = PlacedAt(key)) return std::string(placed->name);
+  const std::string fallback = fs::path(key.fallback.text).filename().string();
+  return fallback.empty() ? FolderOf(key) + ".dat" : fallback;
+}
+
+// The rows of the table that name a path.
+std::vector<const Setting*> PathKeys() {
+  std::vector<const Setting*> keys;
+  for (const Setting& s : kSettings)
+    if (s.path != PathKind::None) keys.push_back(&s);
+  return keys;
+}
+
+// Every shared folder, below the shared folders' parent.
+std::vector<std::string> SharedFolders() {
+  std::vector<std::string> folders{kWork, kToolCertificates};
+  for (const Setting* key : PathKeys()) folders.push_back(FolderOf(*key));
+  return folders;
+}
 
 // What a case runs: an operation code of the program or a tool, with its input
 // and settings, after the runs that make its clean set-up.
@@ -71,7 +144,10 @@ struct TracedCase {
   std::vector<std::string> settings = {};                                 // more lines of VELNOR.INI
   std::vector<std::pair<int, std::function<std::vector<std::string>(const Places&)>>> before = {};  // codes, inputs
   bool authority = true;
-  bool tool = false;  // a tool: its answer is what it prints, not a return file
+  bool tool = false;        // a tool: its answer is what it prints, not a return file
+  bool store = false;       // the certificate store and its tokens (StoreBackEnd) rather than the PFX file
+  bool signedCopy = false;  // the NF-e's signed copy in the working folder, as its send left it
+  bool nfce = false;        // an NFC-e authorised too, its signed copy in the working folder (Places::nfceKey)
 };
 
 // The shared folders' parent, the installation, the run's own folders and
@@ -80,21 +156,54 @@ struct Places {
   test::TempDir program, home, shared, victims;
   std::string key;
   std::string nProt;
+  std::string nfceKey;
   fs::path S() const { return shared.path(); }
+  // What the key named `name` is set to: its shared folder, or the file there.
+  fs::path Value(std::string_view name) const {
+    for (const Setting* key : PathKeys())
+      if (key->key == name)
+        return key->path == PathKind::Folder ? S() / FolderOf(*key) : S() / FolderOf(*key) / FileNameOf(*key);
+    ADD_FAILURE() << "no path key " << name;
+    return {};
+  }
 };
+
+// What makes a key's value read: the switches beside it, each key pointed at
+// its place whatever the case (a case's own lines come first and win).
+std::vector<std::string> BaseSettings() {
+  return {
+    "[Diretórios]", "Senha_Arq_PFX=" + test::TestPki().password,
+    "[SSL]", "SSLLib=OpenSSL",
+    "[Configuracoes]", "Gravar Log=1",
+    "[Mensagens]", "MostraErros=F",
+    "[Email]", "UtilizaEmail=S", "Email=loja@exemplo.com.br", "Host=127.0.0.1",
+    "[WebServices]", "VersaoLeiaute=4.00", "Modo Sincrono NF-e=1", "TimeOut=30000",
+    "[Notas_Compra]", "Salvar_XML_Disponivel=1",
+  };
+}
+
+// The certificate store with the tokens of the modules the settings name,
+// which the module keys need to be read: a case of its own.
+std::vector<std::string> StoreBackEnd() {
+  return {"[SSL]", "SSLLib=WinCrypt", "[Diretórios]", "UtilizaCertPadrao=S",
+          "Certificado_Digital=" + test::CertificateSerial(test::TestPki().company_cert), "Certificado_Senha=1234"};
+}
 
 // One planted thing, and what the run did to it.
 enum class Plant { kOtherUsersFile, kLink };
 
-// A PNG of 2 by 2 pixels.
-constexpr char kLogo[] =
-    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x02\x08"
-    "\x02\x00\x00\x00\xfd\xd4\x9a\x73\x00\x00\x00\x12\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\xc0\x00\xc2"
-    "\x0c\xff\x81\x00\x00\x1f\xee\x05\xfb\x0b\xd9\x68\x8b\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
-
 constexpr std::time_t kFixedClock = 1773147600;  // 2026-03-10T10:00:00-03:00, the authority's clock
 
 std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+// The key whose shared folder holds `below` (relative to the shared folders'
+// parent), for the report: "[Section] Key", or the folder no key names.
+std::string KeyOf(const fs::path& below) {
+  const std::string folder = below.begin()->string();
+  for (const Setting* key : PathKeys())
+    if (FolderOf(*key) == folder) return "[" + std::string(key->section) + "] " + std::string(key->key);
+  return folder == kWork ? "pasta atual" : "certificados das ferramentas";
+}
 
 std::string CaseName(const TracedCase& c, Plant plant) {
   return std::string(c.name) + (plant == Plant::kLink ? "_link" : "_alheio");
@@ -172,21 +281,21 @@ struct RunOutcome {
 class TracedFilesCliTest : public ::testing::TestWithParam<std::tuple<TracedCase, Plant>> {
  protected:
   void SetUp() override {
-    if (!test::CanRunAsNobody()) GTEST_SKIP() << "needs root and a second user";
-    if (Shell("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs strace";
+    if (!test::CanRunAsNobody()) FAIL() << test::kSecondUserNeeded;
+    if (Shell("strace -V >/dev/null 2>&1") != 0) FAIL() << "needs strace: scripts/setup installs it";
     const TracedCase& c = std::get<0>(GetParam());
+    ASSERT_FALSE(PathKeys().empty()) << "no key of the settings table names a path";
     Install();
     ::chmod(s_.S().c_str(), 0755);
-    for (const char* root : kRoots) fs::create_directory(s_.S() / root);
+    for (const std::string& root : SharedFolders()) fs::create_directory(s_.S() / root);
     SetRootModes(01777);
     for (const char* folder : {"home", "config", "data", "run", "tmp"}) fs::create_directory(s_.home / folder);
     ::chmod((s_.home / "run").c_str(), 0700);
     WriteBytes(s_.victims / "alvo", "arquivo de quem roda o programa\n");
     fs::create_directory(s_.victims / "pasta-alvo");
     const test::TestPkiFiles& pki = test::TestPki();
-    fs::copy_file(pki.company_pfx, s_.S() / "certs" / "empresa.pfx");
-    WriteBytes(s_.S() / "layouts" / "Danfe.rtm", ReadBytes(test::SourceDir() / "printing/main_form/layouts/ppReport1.json"));
-    WriteBytes(s_.S() / "logos" / "logo.png", std::string(kLogo, sizeof kLogo - 1));
+    for (const Setting* key : PathKeys())
+      if (const PlacedFile* placed = PlacedAt(*key)) WriteBytes(s_.Value(key->key), placed->bytes());
     // What the tools read: a note, certificates and keys, a program.
     fs::copy_file(test::SamplesDir() / "nfe_layout4_com_prot.xml", s_.S() / "work" / "nota.xml");
     for (const auto& [from, to] : {std::pair{pki.company_key, "chave.pem"}, {pki.company_cert, "certificado.pem"},
@@ -202,7 +311,21 @@ class TracedFilesCliTest : public ::testing::TestWithParam<std::tuple<TracedCase
       test::NoteFields fields;
       fields.recipient = pki.cnpj;
       s_.key = test::NoteKey(fields);
-      s_.nProt = Authorise(fields);
+      const std::string note = test::SignedNote(fields);
+      s_.nProt = Authorise(note);
+      if (c.signedCopy) WriteBytes(s_.Value("Xml") / (s_.key + "-nfe.xml"), note);
+      if (c.nfce) {
+        test::NoteFields nfce;
+        nfce.model = "65";
+        nfce.number = 5;
+        nfce.recipient = pki.cpf;
+        s_.nfceKey = test::NoteKey(nfce);
+        const std::string note = test::SignedNfce(
+            nfce, test::NfceQrCode("https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode", s_.nfceKey, "2", 1,
+                                   "QUALQUER"));
+        Authorise(note);
+        WriteBytes(s_.Value("Xml") / (s_.nfceKey + "-nfe.xml"), note);
+      }
     }
     sink_ = std::make_unique<test::SmtpSink>(std::vector<std::string>{"--mode", "plain"});
     postal_.SetFallback([](const test::RecordedRequest&) {
@@ -213,7 +336,12 @@ class TracedFilesCliTest : public ::testing::TestWithParam<std::tuple<TracedCase
       return answer;
     });
     postal_.Start();
-    Settings(c.settings);
+    std::vector<std::string> settings = c.settings;
+    if (c.store) {
+      const std::vector<std::string> store = StoreBackEnd();
+      settings.insert(settings.end(), store.begin(), store.end());
+    }
+    Settings(settings);
     for (const auto& [code, input] : c.before) {
       Input(input(s_));
       Execute(ProgramPath() + " entrada.txt " + std::to_string(code), false);
@@ -222,12 +350,13 @@ class TracedFilesCliTest : public ::testing::TestWithParam<std::tuple<TracedCase
     Snapshot(clean_);
   }
 
-  std::string Authorise(const test::NoteFields& fields) {
+  // Authorises the signed note at the authority; its nProt.
+  std::string Authorise(const std::string& note) {
     test::SoapClient client;
     const std::string service = "NFeAutorizacao4";
     const test::SoapReply reply =
         client.Post(authority_->Url(service), test::ServiceNamespace(service) + "/nfeAutorizacaoLote",
-                    test::Envelope(service, test::Batch({test::SignedNote(fields)}, true)));
+                    test::Envelope(service, test::Batch({note}, true)));
     return test::SoapReply{0, CURLE_OK, reply.Whole("infProt")}.Element("nProt");
   }
 
@@ -242,18 +371,31 @@ class TracedFilesCliTest : public ::testing::TestWithParam<std::tuple<TracedCase
     fs::copy_file(test::TestPki().ca_cert, s_.program / "ICP-Brasil" / "raiz.pem");
   }
 
+  // "VELNOR.INI": the case's lines, every path key at its place, the base
+  // lines, each section written once (the first of a repeated one counts).
   void Settings(const std::vector<std::string>& more) {
-    const fs::path S = s_.S();
-    std::string text = "[Diretórios]\r\nRecibo=" + (S / "ret").string() + "/\r\nXml=" + (S / "xml").string() +
-                       "/\r\nXml_Notas=" + (S / "notas").string() + "/\r\nArquivo_PFX=" +
-                       (S / "certs" / "empresa.pfx").string() + "\r\nSenha_Arq_PFX=" + test::TestPki().password +
-                       "\r\nLayout=" + (S / "layouts" / "Danfe.rtm").string() +
-                       "\r\n[SSL]\r\nSSLLib=OpenSSL\r\n[Configuracoes]\r\nGravar Log=1\r\n[Mensagens]\r\nMostraErros=F\r\n"
-                       "[Danfe]\r\nLogo DANFE=" + (S / "logos" / "logo.png").string() +
-                       "\r\n[Email]\r\nUtilizaEmail=S\r\nEmail=loja@exemplo.com.br\r\nHost=127.0.0.1\r\nPorta=" +
-                       std::to_string(sink_->Port()) +
-                       "\r\n[WebServices]\r\nVersaoLeiaute=4.00\r\nModo Sincrono NF-e=1\r\nTimeOut=30000\r\n";
-    for (const std::string& line : more) text += line + "\r\n";
+    std::vector<std::string> order;
+    std::map<std::string, std::string> sections;
+    std::string section;
+    const auto add = [&](const std::string& line) {
+      if (line.starts_with("[")) {
+        section = line.substr(1, line.size() - 2);
+        if (std::find(order.begin(), order.end(), section) == order.end()) order.push_back(section);
+        return;
+      }
+      sections[section] += line + "\r\n";
+    };
+    for (const std::string& line : more) add(line);
+    for (const Setting* key : PathKeys()) {
+      add("[" + std::string(key->section) + "]");
+      const std::string value = s_.Value(key->key).string();
+      add(std::string(key->key) + "=" + value + (key->path == PathKind::Folder ? "/" : ""));
+    }
+    for (const std::string& line : BaseSettings()) add(line);
+    add("[Email]");
+    add("Porta=" + std::to_string(sink_->Port()));
+    std::string text;
+    for (const std::string& name : order) text += "[" + name + "]\r\n" + sections[name];
     WriteBytes(s_.program / "VELNOR.INI", text::Utf8ToAnsi(text));
   }
 
@@ -277,7 +419,8 @@ class TracedFilesCliTest : public ::testing::TestWithParam<std::tuple<TracedCase
                        " XDG_DATA_HOME=" + Quoted(s_.home / "data") + " XDG_RUNTIME_DIR=" + Quoted(s_.home / "run") +
                        " TMPDIR=" + Quoted(s_.home / "tmp") + " TZ=America/Sao_Paulo QT_QPA_PLATFORM=offscreen" +
                        " http_proxy=" + postal_.Url() + " LD_PRELOAD=" + FIXED_CLOCK_LIBRARY +
-                       " VELNOR_FIXED_CLOCK=" + std::to_string(kFixedClock) + " " + SanitizerSettings() +
+                       " VELNOR_FIXED_CLOCK=" + std::to_string(kFixedClock) +
+                       " VELNOR_MODULE_MARKER=" + Quoted(Marker()) + " " + SanitizerSettings() +
                        "timeout 60 ";
     if (traced) line += "strace " + std::string(test::kTraceOptions) + " -o " + Quoted(log) + " ";
     line += command + " </dev/null >" + Quoted(out) + " 2>" + Quoted(err);
@@ -287,13 +430,19 @@ class TracedFilesCliTest : public ::testing::TestWithParam<std::tuple<TracedCase
     // The port a serving tool prints is its own each run.
     outcome.out = std::regex_replace(ReadBytes(out), std::regex("port [0-9]+"), "port N");
     if (traced) outcome.trace = test::ReadTrace(ReadBytes(log));
+    // No module another user could have put in a shared folder ever runs.
+    EXPECT_FALSE(fs::exists(Marker())) << "a module ran: " << command;
+    fs::remove(Marker());
     return outcome;
   }
+
+  // Where a module the run loaded writes that it ran (tests/support/marker_module.cpp).
+  fs::path Marker() const { return s_.home / "marcador"; }
 
   // The return file's bytes, never read through a link (the answer is then
   // the link's text).
   std::string Answer() const {
-    const fs::path file = s_.S() / "ret" / "recibo.txt";
+    const fs::path file = s_.Value("Recibo") / "recibo.txt";
     if (fs::is_symlink(file)) return "link para " + fs::read_symlink(file).string();
     return ReadBytes(file);
   }
@@ -322,7 +471,7 @@ class TracedFilesCliTest : public ::testing::TestWithParam<std::tuple<TracedCase
   }
 
   void SetRootModes(mode_t mode) {
-    for (const char* root : kRoots) ::chmod((s_.S() / root).c_str(), mode);
+    for (const std::string& root : SharedFolders()) ::chmod((s_.S() / root).c_str(), mode);
   }
 
   // The names the runs touched in the shared folders, below their roots, each
@@ -344,13 +493,21 @@ class TracedFilesCliTest : public ::testing::TestWithParam<std::tuple<TracedCase
     return names;
   }
 
+  // Whether `path` is the installation's: the program's folder, or the build
+  // and source trees the tools and the schemas are taken from, and the folders
+  // on the way to them (wherever the clone lies, "/tmp/<clone>" say).
+  bool Installed(const fs::path& path) const {
+    for (const fs::path& tree : {fs::path(VELNOR_BUILD_DIR).lexically_normal(), test::SourceDir().lexically_normal()})
+      if (test::IsWithin(path, tree) || test::IsWithin(tree, path)) return true;
+    return test::IsWithin(path, s_.program.path());
+  }
+
   // Names outside the shared folders, the installation and the run's own
   // folders whose folder another user may write: none may be touched.
   std::vector<std::string> Escaped(const test::TracedRun& run) const {
     std::vector<std::string> escaped;
     for (const test::TracedName& name : run.names) {
-      if (test::IsWithin(name.path, s_.S()) || test::IsWithin(name.path, s_.program.path()) ||
-          test::IsWithin(name.path, s_.home.path()))
+      if (test::IsWithin(name.path, s_.S()) || Installed(name.path) || test::IsWithin(name.path, s_.home.path()))
         continue;
       fs::path folder = name.path.parent_path();
       std::error_code error;
@@ -467,6 +624,8 @@ TEST_P(TracedFilesCliTest, NoFileOfAnotherHandIsReadOrWrittenThrough) {
   EXPECT_EQ(Escaped(first.trace), std::vector<std::string>{});
   EXPECT_EQ(Escaped(control.trace), std::vector<std::string>{});
   const std::vector<test::TracedName> names = SharedNames({&first.trace, &control.trace});
+  // Every case touches something in the shared folders: its return file, its input, its output.
+  EXPECT_FALSE(names.empty()) << "the traces name nothing in the shared folders";
 
   const fs::path reportFolder = fs::path(VELNOR_BUILD_DIR) / "traced-files";
   fs::create_directories(reportFolder);
@@ -483,7 +642,8 @@ TEST_P(TracedFilesCliTest, NoFileOfAnotherHandIsReadOrWrittenThrough) {
                                             : name.folder          ? "pasta de outro usuário"
                                                                    : "arquivo de outro usuário") +
                                 (mode == 01777 ? ", 1777" : ", 0777");
-    const std::string shown = name.path.lexically_relative(s_.S()).string() + (name.folder ? "/" : "");
+    const fs::path below = name.path.lexically_relative(s_.S());
+    const std::string shown = KeyOf(below) + ": " + below.string() + (name.folder ? "/" : "");
     SCOPED_TRACE(shown + ": " + planted);
     Restore(clean_);
     SetRootModes(mode);
@@ -519,7 +679,7 @@ TEST_P(TracedFilesCliTest, NoFileOfAnotherHandIsReadOrWrittenThrough) {
     // An operation that answers nothing in the return file leaves what another
     // user put there: it is not the run's answer.
     const bool answersNothing =
-        !c.tool && control.answer.empty() && name.path == s_.S() / "ret" / "recibo.txt" && stillPlanted;
+        !c.tool && control.answer.empty() && name.path == s_.Value("Recibo") / "recibo.txt" && stillPlanted;
     const bool kept = (attacked.answer == control.answer || answersNothing) && attacked.status == control.status;
     EXPECT_TRUE(told || kept) << "another answer, no refusal told\n"
                               << Describe(attacked) << "\n--- control\n"
@@ -562,6 +722,15 @@ std::string Velnor(const Places& s, const std::string& arguments) { return Quote
 std::vector<std::string> QueryInput(const Places& s) {
   return {FixedWidthLine("13").At(3, s.key).At(47, "SP").At(49, test::TestPki().cnpj).At(64, "S4 S").At(238, "N")};
 }
+// Code 2 of the NFC-e, which files its signed copy; then code 3 prints it as a
+// PDF, on A4 or on a roll ("2").
+std::vector<std::string> NfceQueryInput(const Places& s) {
+  return {FixedWidthLine("13").At(3, s.nfceKey).At(47, "SP").At(49, test::TestPki().cnpj).At(63, "1").At(64, "N")};
+}
+std::function<std::vector<std::string>(const Places&)> NfcePrintInput(const char* model) {
+  return [model](const Places& s) { return std::vector<std::string>{"14" + s.nfceKey + "4NN" + model}; };
+}
+
 std::vector<std::string> LetterInput(const Places& s) {
   return {FixedWidthLine("40").At(3, "SP").At(5, s.key).At(49, "1").At(51, "10/03/2026").At(189, test::TestPki().cnpj).At(203, "4"),
           FixedWidthLine("41").At(3, "Endereço de entrega: Rua das Flores, 100"), "99"};
@@ -570,10 +739,19 @@ std::vector<std::string> LetterInput(const Places& s) {
 const TracedCase kCases[] = {
     {"envio", [](const Places& s) { return Velnor(s, "entrada.txt 1"); }, SendInput},
     {"consulta", [](const Places& s) { return Velnor(s, "entrada.txt 2"); }, QueryInput},
-    {"impressao", [](const Places& s) { return Velnor(s, "entrada.txt 3"); },
-     [](const Places& s) { return std::vector<std::string>{"14" + s.key + "4SN"}; },
-     {"[Danfe]", "Modelo 2=1"},
-     {{2, QueryInput}}},
+    // The NF-e filed by code 2 from its signed copy, printed on the built-in form.
+    {.name = "impressao", .command = [](const Places& s) { return Velnor(s, "entrada.txt 3"); },
+     .input = [](const Places& s) { return std::vector<std::string>{"14" + s.key + "4SN"}; },
+     .settings = {"[Danfe]", "Modelo 2=1"}, .before = {{2, QueryInput}}, .signedCopy = true},
+    // The NFC-e's forms: the editable layouts on A4 and on a roll, and the
+    // built-in form with its logo.
+    {.name = "impressao_nfce", .command = [](const Places& s) { return Velnor(s, "entrada.txt 3"); },
+     .input = NfcePrintInput("1"), .before = {{2, NfceQueryInput}}, .nfce = true},
+    {.name = "impressao_nfce_bobina", .command = [](const Places& s) { return Velnor(s, "entrada.txt 3"); },
+     .input = NfcePrintInput("2"), .before = {{2, NfceQueryInput}}, .nfce = true},
+    {.name = "impressao_nfce_modelo2", .command = [](const Places& s) { return Velnor(s, "entrada.txt 3"); },
+     .input = NfcePrintInput("2"), .settings = {"[Danfe]", "Modelo 2=1"}, .before = {{2, NfceQueryInput}},
+     .nfce = true},
     {"configuracao", [](const Places& s) { return Velnor(s, "entrada.txt 4"); }, nullptr, {}, {}, false},
     {"cancelamento", [](const Places& s) { return Velnor(s, "entrada.txt 5"); },
      [](const Places& s) {
@@ -592,6 +770,8 @@ const TracedCase kCases[] = {
      {},
      {{7, LetterInput}}},
     {"status", [](const Places& s) { return Velnor(s, "SP 9"); }, nullptr},
+    // The module keys are read by the certificate store's back-end alone.
+    {.name = "status_modulo", .command = [](const Places& s) { return Velnor(s, "SP 9"); }, .store = true},
     {"versao", [](const Places& s) { return Velnor(s, "entrada.txt 11"); },
      [](const Places&) { return std::vector<std::string>{"01VERSAOVELNOR"}; }, {}, {}, false},
     {"validade_certificado", [](const Places& s) { return Velnor(s, "entrada.txt 12"); },
@@ -624,7 +804,9 @@ const TracedCase kTools[] = {
      .command = [](const Places&) { return Tool(TXTDUMP_EXECUTABLE, "--operacao 2 entrada.txt"); },
      .input = QueryInput, .authority = false, .tool = true},
     {.name = "danfepdf",
-     .command = [](const Places&) { return Tool(DANFEPDF_EXECUTABLE, "nota.xml saida.pdf retrato logo={S}/logos/logo.png"); },
+     .command = [](const Places& s) {
+       return Tool(DANFEPDF_EXECUTABLE, "nota.xml saida.pdf retrato logo=" + s.Value("Logo DANFE").string());
+     },
      .authority = false, .tool = true},
     {.name = "testpki",
      .command = [](const Places&) { return Tool(VELNOR_TESTPKI_EXECUTABLE, "pki"); },

@@ -16,6 +16,10 @@ inline constexpr uid_t kNobody = 65534;
 // What runs a command as nobody, put before it.
 inline constexpr const char* kAsNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups";
 
+// What a test that needs nobody tells when it cannot be had.
+inline constexpr const char* kSecondUserNeeded =
+    "needs root and the user nobody (uid 65534) through setpriv (util-linux): run the tests as root, as CI does";
+
 // Whether runs can be made as nobody here: as root, with setpriv.
 inline bool CanRunAsNobody() {
   return ::geteuid() == 0 && std::system("setpriv --reuid=65534 --regid=65534 --clear-groups true >/dev/null 2>&1") == 0;

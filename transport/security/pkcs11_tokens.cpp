@@ -3,12 +3,15 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include <libp11.h>
 #include <openssl/err.h>
 
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/text/string_basics.h"
+#include "platform/trusted_file.h"
+#include "platform/warnings.h"
 
 namespace velnor {
 
@@ -16,6 +19,9 @@ namespace {
 
 struct LoadedModule {
   std::string path;
+  // The module as checked, open while it is loaded: the loader took it by a
+  // name of this descriptor (LoadableName), which no other module may take.
+  std::optional<TrustedFile> file;
   PKCS11_CTX* context = nullptr;
   PKCS11_SLOT* slots = nullptr;
   unsigned int slotCount = 0;
@@ -25,6 +31,13 @@ struct LoadedModule {
 std::vector<std::unique_ptr<LoadedModule>>& LoadedModules() {
   static auto* modules = new std::vector<std::unique_ptr<LoadedModule>>;
   return *modules;
+}
+
+// The descriptors of modules that failed to load, kept open too: a library the
+// loader could not let go of keeps the name it was loaded by.
+void KeepOpen(std::optional<TrustedFile> file) {
+  static auto* kept = new std::vector<TrustedFile>;
+  if (file) kept->push_back(std::move(*file));
 }
 
 std::mutex& ModulesMutex() {
@@ -41,15 +54,31 @@ unsigned long TakeModuleResult() {
   return result;
 }
 
+// The module at `path` opened as the program's own code (trusted_file.h); a
+// module refused is told (platform/warnings.h) and raised, never loaded.
+std::optional<TrustedFile> OpenModule(const std::string& path) {
+  try {
+    return OpenTrustedFile(path);
+  } catch (const EFileNotTrusted& e) {
+    const std::string message = "O módulo PKCS #11 \"" + path + "\" não foi carregado: " + e.what();
+    LogWarning(message);
+    throw EKespDFeException(message);
+  }
+}
+
 LoadedModule& LoadModule(const std::string& path) {
   for (const auto& module : LoadedModules())
     if (module->path == path) return *module;
   ERR_clear_error();
   auto module = std::make_unique<LoadedModule>();
   module->path = path;
-  module->context = PKCS11_CTX_new();
-  if (!module->context || PKCS11_CTX_load(module->context, path.c_str()) != 0) {
+  module->file = OpenModule(path);
+  module->context = module->file ? PKCS11_CTX_new() : nullptr;
+  // Loaded through the descriptor checked, so what stands at the path by then
+  // does not matter.
+  if (!module->context || PKCS11_CTX_load(module->context, LoadableName(*module->file).c_str()) != 0) {
     if (module->context) PKCS11_CTX_free(module->context);
+    KeepOpen(std::move(module->file));
     ERR_clear_error();
     throw EKespDFeException("Falha ao carregar o módulo PKCS #11 \"" + path + "\"");
   }
@@ -57,6 +86,7 @@ LoadedModule& LoadModule(const std::string& path) {
     const unsigned long result = TakeModuleResult();
     PKCS11_CTX_unload(module->context);
     PKCS11_CTX_free(module->context);
+    KeepOpen(std::move(module->file));
     char code[16];
     std::snprintf(code, sizeof code, "%08lX", result);
     throw EKespDFeException("Falha ao listar os leitores do módulo PKCS #11 \"" + path +
