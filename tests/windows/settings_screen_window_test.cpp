@@ -57,11 +57,13 @@ TEST_F(SettingsScreenWindowTest, EditsOfSecretKeysAreMasked) {
   for (const auto& e : edits)
     EXPECT_EQ(Control<QLineEdit>(*window, e.name)->echoMode() == QLineEdit::Password, e.key->secret) << e.name;
   // Every single secret key has its edit among them.
-  for (const velnor::Setting& setting : kSettings)
-    if (setting.secret && setting.kind == SettingKind::Text)
+  for (const velnor::Setting& setting : kSettings) {
+    if (setting.secret && setting.kind == SettingKind::Text) {
       EXPECT_TRUE(std::any_of(std::begin(edits), std::end(edits),
                               [&](const auto& e) { return e.key.row == &setting; }))
           << setting.key;
+    }
+  }
 }
 
 TEST_F(SettingsScreenWindowTest, ShowsEveryFixtureValue) {

@@ -236,8 +236,9 @@ class AnswerMutationsTest : public OperationsTest {
                         << "\n  mutante: " << got.decision << " | " << got.told << "\n" << *mutant;
         }
       } else {
-        const unsigned changed = (got.decision != expected.decision ? kDecision : 0) |
-                                 (got.told != expected.told ? kTold : 0) | (got.filed != expected.filed ? kFiled : 0);
+        const unsigned changed = (got.decision != expected.decision ? unsigned{kDecision} : 0U) |
+                                 (got.told != expected.told ? unsigned{kTold} : 0U) |
+                                 (got.filed != expected.filed ? unsigned{kFiled} : 0U);
         if (changed == 0) {
           verdict = "mesmo resultado";
         } else if (AcceptedFor(mutation, changed) != nullptr) {
