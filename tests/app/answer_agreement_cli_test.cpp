@@ -6,6 +6,7 @@
 // Each run reports what the fake holds, or ends with exit status 1 and
 // nothing filed.
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -91,6 +92,8 @@ TEST_F(AnswerAgreementCliTest, AQueryWhoseLevelsDisagreeEndsWithOneAndFilesNothi
                           test::ServiceNamespace("NFeAutorizacao4") + "/nfeAutorizacaoLote",
                           test::Envelope("NFeAutorizacao4", test::Batch({test::SignedNote(deniedNote)}, true)));
   const std::string denied = test::NoteKey(deniedNote);
+  // The signed copy the denial is filed from, as a send leaves it.
+  test::WriteBytes(work_ / "xml" / (denied + "-nfe.xml"), test::SignedNote(deniedNote));
   struct Case {
     const char* name;
     std::string key;
@@ -117,8 +120,11 @@ TEST_F(AnswerAgreementCliTest, AQueryWhoseLevelsDisagreeEndsWithOneAndFilesNothi
   // The true answers still file: the authorised note, the denied one under Den.
   proxy_->Rewrite(kQueryService, {});
   QueryInput(denied);
-  EXPECT_EQ(Run(2).status, 0) << AnswerText();
+  const test::RunResult r = Run(2);
+  EXPECT_EQ(r.status, 0) << r.err << AnswerText();
   EXPECT_TRUE(test::CrLfLines(AnswerText()).at(1) == "302") << AnswerText();
+  const std::vector<std::string> filed = Archived();
+  EXPECT_NE(std::find(filed.begin(), filed.end(), "202603/Den/" + denied + "-ProcDen.xml"), filed.end());
 }
 
 TEST_F(AnswerAgreementCliTest, AVoidingAnsweredForAnotherRangeIssuerOrEnvironmentFilesNothing) {
