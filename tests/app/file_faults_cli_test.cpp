@@ -30,6 +30,7 @@
 #include "tests/app/authority_operations_fixture.h"
 #include "tests/fiscal/fake_postal_code_service.h"
 #include "tests/support/fake_http_server.h"
+#include "tests/support/crlf_lines.h"
 #include "tests/support/example_send_input.h"
 #include "tests/support/fixed_width_line.h"
 #include "tests/support/smtp_sink.h"
@@ -106,15 +107,6 @@ bool AnsweredByTheAuthority(Code code) { return code < Code::Settings; }
 std::string Kind(const std::string& line) {
   static const std::regex varying(R"(\.velnor-tmp-\d+-\w+|\d{3,})");
   return std::regex_replace(line.substr(line.find(' ') + 1), varying, "#");
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-    lines.push_back(text.substr(start, end - start));
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
 }
 
 // The bytes of every regular file below `root`, by path.
@@ -363,7 +355,7 @@ class FileFaultsTest : public test::AuthorityOperationsTest, public ::testing::W
       case Code::Send:
       case Code::SendWithReceipt: {
         const bool authorised = !Taken("autorizacao", from).empty();
-        const std::vector<std::string> lines = Lines(firstAnswer);
+        const std::vector<std::string> lines = test::AnswerLines(firstAnswer);
         if (authorised && answered && lines.size() >= 2 && !lines[0].starts_with("Erro envio")) {
           EXPECT_EQ(lines[1], "100") << firstAnswer;
         }
@@ -372,7 +364,7 @@ class FileFaultsTest : public test::AuthorityOperationsTest, public ::testing::W
           EXPECT_TRUE(firstFiled_);
         }
         ASSERT_EQ(again.status, 0) << again.err;
-        const std::vector<std::string> four = Lines(answer);
+        const std::vector<std::string> four = test::AnswerLines(answer);
         ASSERT_EQ(four.size(), 4u) << answer;
         EXPECT_EQ(four[1], "100");
         EXPECT_EQ(FiledFor(four[0]).size(), 1u);
@@ -381,11 +373,11 @@ class FileFaultsTest : public test::AuthorityOperationsTest, public ::testing::W
       case Code::Query:
         // Answered by the authority, the query reports the note as it holds it.
         if (answered && !Taken("consultaprotocolo", from).empty()) {
-          EXPECT_EQ(Lines(firstAnswer), (std::vector<std::string>{subject_, "100", protocol_,
+          EXPECT_EQ(test::AnswerLines(firstAnswer), (std::vector<std::string>{subject_, "100", protocol_,
                                                                   "Autorizado o uso da NF-e"}));
         }
         ASSERT_EQ(again.status, 0) << again.err;
-        EXPECT_EQ(Lines(answer), (std::vector<std::string>{subject_, "100", protocol_, "Autorizado o uso da NF-e"}));
+        EXPECT_EQ(test::AnswerLines(answer), (std::vector<std::string>{subject_, "100", protocol_, "Autorizado o uso da NF-e"}));
         EXPECT_EQ(FiledFor(subject_).size(), 1u);
         break;
       case Code::Print:
@@ -407,7 +399,7 @@ class FileFaultsTest : public test::AuthorityOperationsTest, public ::testing::W
         const bool registered = !Taken("evento", from).empty();
         // One not filed is answered with its protocol on a line of its own.
         if (registered && answered) {
-          EXPECT_EQ(Lines(firstAnswer).front(), kCancelled) << first.err;
+          EXPECT_EQ(test::AnswerLines(firstAnswer).front(), kCancelled) << first.err;
         }
         if (registered && first.status == 0) {
           EXPECT_TRUE(firstFiled_);
@@ -420,7 +412,7 @@ class FileFaultsTest : public test::AuthorityOperationsTest, public ::testing::W
       case Code::Letter: {
         const bool registered = !Taken("evento", from).empty();
         if (registered && answered) {
-          EXPECT_GE(Lines(firstAnswer).size(), 5u) << firstAnswer << first.err;
+          EXPECT_GE(test::AnswerLines(firstAnswer).size(), 5u) << firstAnswer << first.err;
           EXPECT_TRUE(firstAnswer.find("\r\n135\r\n") != std::string::npos) << firstAnswer << first.err;
         }
         if (registered && first.status == 0) {
@@ -434,7 +426,7 @@ class FileFaultsTest : public test::AuthorityOperationsTest, public ::testing::W
       case Code::Manifest: {
         const bool registered = !Taken("evento", from).empty();
         if (registered && answered) {
-          EXPECT_GE(Lines(firstAnswer).size(), 4u) << firstAnswer << first.err;
+          EXPECT_GE(test::AnswerLines(firstAnswer).size(), 4u) << firstAnswer << first.err;
           EXPECT_TRUE(firstAnswer.find("\r\n135\r\n") != std::string::npos) << firstAnswer << first.err;
         }
         ASSERT_EQ(again.status, 0) << again.err;
@@ -493,7 +485,7 @@ class FileFaultsTest : public test::AuthorityOperationsTest, public ::testing::W
       return false;
     if (code == Code::Void) return FiledVoidings() > 0;
     if (GetParam().code == Code::Send || GetParam().code == Code::SendWithReceipt) {
-      const std::vector<std::string> lines = Lines(text::AnsiToUtf8(ReadBytes(Answer())));
+      const std::vector<std::string> lines = test::AnswerLines(text::AnsiToUtf8(ReadBytes(Answer())));
       return !lines.empty() && !FiledFor(lines[0]).empty();
     }
     return !FiledFor(subject_).empty();
@@ -512,7 +504,7 @@ class FileFaultsTest : public test::AuthorityOperationsTest, public ::testing::W
     const RunResult clean = RunVelnor(arguments, environment_ + "VELNOR_FILE_TRACE='" + trace.string() + "' ");
     ASSERT_EQ(clean.status, 0) << clean.err;
     cleanAnswer_ = text::AnsiToUtf8(ReadBytes(Answer()));
-    const std::vector<std::string> operations = Lines(std::regex_replace(ReadBytes(trace), std::regex("\n"), "\r\n"));
+    const std::vector<std::string> operations = test::AnswerLines(std::regex_replace(ReadBytes(trace), std::regex("\n"), "\r\n"));
     ASSERT_FALSE(operations.empty()) << "a execução limpa não contou operação de arquivo";
     RecordProperty("operacoes", static_cast<int>(operations.size()));
     std::cout << Name(GetParam()) << ": " << operations.size() << " operações de arquivo\n";
@@ -535,7 +527,7 @@ class FileFaultsTest : public test::AuthorityOperationsTest, public ::testing::W
       firstRecords_ = authority_->Records();
       firstFiled_ = SubjectFiled();
       // The point failed is the operation counted: a run is the same every time.
-      const std::vector<std::string> traced = Lines(std::regex_replace(ReadBytes(pointTrace), std::regex("\n"), "\r\n"));
+      const std::vector<std::string> traced = test::AnswerLines(std::regex_replace(ReadBytes(pointTrace), std::regex("\n"), "\r\n"));
       EXPECT_GE(traced.size(), point) << "a falha não foi aplicada: a execução contou menos operações";
       for (std::size_t i = 0; i < point && i < traced.size(); ++i)
         if (Kind(traced[i]) != Kind(operations[i])) {

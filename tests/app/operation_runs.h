@@ -17,22 +17,13 @@
 #include <gtest/gtest.h>
 
 #include "tests/app/authority_operations_fixture.h"
+#include "tests/support/crlf_lines.h"
 #include "tests/support/example_send_input.h"
 #include "tests/support/fixed_width_line.h"
 
 namespace velnor::test {
 
 inline constexpr std::string_view kNoOperation = "Nenhuma operação para o tipo de transmissão ";
-
-// The answer's lines, split at CR LF.
-inline std::vector<std::string> AnswerLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-    lines.push_back(text.substr(start, end - start));
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
 
 class OperationRunsTest : public AuthorityOperationsTest {
  protected:

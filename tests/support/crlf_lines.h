@@ -17,4 +17,14 @@ inline std::vector<std::string> CrLfLines(const std::string& text) {
   return lines;
 }
 
+// The same lines with a last line without its end kept: an answer's lines,
+// however its writer ended it.
+inline std::vector<std::string> AnswerLines(const std::string& text) {
+  std::vector<std::string> lines = CrLfLines(text);
+  const std::size_t end = text.rfind("\r\n");
+  const std::size_t start = end == std::string::npos ? 0 : end + 2;
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
 }  // namespace velnor::test
