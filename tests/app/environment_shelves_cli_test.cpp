@@ -151,6 +151,15 @@ class EnvironmentShelvesTest : public test::AuthorityOperationsTest,
     nProt_ = Authorise(fields);
     return test::NoteKey(fields);
   }
+  // A note the fake authorised, its signed working copy as a send leaves it,
+  // and the query of it as the input.
+  void QueriedNote() {
+    test::NoteFields fields;
+    fields.recipient = test::TestPki().cnpj;
+    key_ = AuthorisedNote();
+    WriteBytes(work_ / "xml" / (key_ + "-nfe.xml"), test::SignedNote(fields));
+    Input({QueryLine(key_)});
+  }
   std::string QueryLine(const std::string& key) const {
     return FixedWidthLine("13").At(3, key).At(47, "SP").At(49, test::TestPki().cnpj).At(63, "1").At(64, "N");
   }
@@ -322,20 +331,12 @@ const ShelfCase kCases[] = {
      }},
     {2, "consulta",
      [](EnvironmentShelvesTest& t) {
-       test::NoteFields fields;
-       fields.recipient = test::TestPki().cnpj;
-       t.key_ = t.AuthorisedNote();
-       WriteBytes(t.work_ / "xml" / (t.key_ + "-nfe.xml"), test::SignedNote(fields));
-       t.Input({t.QueryLine(t.key_)});
+       t.QueriedNote();
        return std::string("entrada.txt 2");
      }},
     {3, "impressao",
      [](EnvironmentShelvesTest& t) {
-       test::NoteFields fields;
-       fields.recipient = test::TestPki().cnpj;
-       t.key_ = t.AuthorisedNote();
-       WriteBytes(t.work_ / "xml" / (t.key_ + "-nfe.xml"), test::SignedNote(fields));
-       t.Input({t.QueryLine(t.key_)});
+       t.QueriedNote();
        t.Before("entrada.txt 2");
        t.Input({FixedWidthLine("14").At(3, t.key_).At(47, "4").At(48, "S").At(49, "N")});
        return std::string("entrada.txt 3");
