@@ -48,7 +48,7 @@ TEST(DanfepdfCli, WritesThePdfWithoutADisplay) {
 // to is left as it was; another user's file there, in a folder others may
 // write, gives way to the tool's own; another user's note is not read.
 TEST(DanfepdfCli, NoLinkOrFileOfAnotherUserIsWrittenOrReadThrough) {
-  if (!test::CanRunAsNobody()) GTEST_SKIP() << "needs root and a second user";
+  if (!test::CanRunAsNobody()) GTEST_FAIL() << test::kSecondUserNeeded;
   const test::TempDir work, own;
   ::chmod(work.path().c_str(), 01777);
   const auto note = test::SamplesDir() / "nfe_layout4_com_prot.xml";

@@ -53,7 +53,7 @@ class EnteredFoldersCliTest : public test::AuthorityOperationsTest {
 };
 
 TEST_F(EnteredFoldersCliTest, ASecondUsersLinkAtTheMonthFolderReceivesNothingAndTheNoteIsFiledOnceItIsGone) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user";
+  if (::geteuid() != 0) GTEST_FAIL() << test::kRootNeeded << "to act as a second user";
   // The archive folder anyone may write; the second user's folder, and its link
   // at this month's name.
   ASSERT_EQ(::chmod((work_ / "notas").c_str(), 0777), 0);

@@ -30,6 +30,39 @@ enum class AnswerFault {
   kUnanswered,   // the connection closed with nothing written
 };
 
+// What the fault is called in the proxy's record: "-" for none.
+inline std::string FaultName(AnswerFault fault) {
+  switch (fault) {
+    case AnswerFault::kNone: return "-";
+    case AnswerFault::kCut: return "corte";
+    case AnswerFault::kLate: return "demora";
+    case AnswerFault::kServerError: return "500";
+    case AnswerFault::kTruncated: return "truncada";
+    case AnswerFault::kUnanswered: return "sem resposta";
+  }
+  return "?";
+}
+
+// `answer` spoiled by `fault`; a late one held `late`.
+inline CannedResponse Spoiled(CannedResponse answer, AnswerFault fault, std::chrono::milliseconds late) {
+  switch (fault) {
+    case AnswerFault::kNone: break;
+    case AnswerFault::kCut: answer.bodyCutAt = answer.body.size() / 2; break;
+    case AnswerFault::kLate: answer.delay = late; break;
+    case AnswerFault::kServerError:
+      answer = CannedResponse::Text(500,
+                                    "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\">"
+                                    "<soap:Body><soap:Fault><soap:Code><soap:Value>soap:Receiver</soap:Value>"
+                                    "</soap:Code><soap:Reason><soap:Text xml:lang=\"pt\">Falha interna"
+                                    "</soap:Text></soap:Reason></soap:Fault></soap:Body></soap:Envelope>",
+                                    "application/soap+xml; charset=utf-8");
+      break;
+    case AnswerFault::kTruncated: answer.body.resize(answer.body.size() / 2); break;
+    case AnswerFault::kUnanswered: answer.unanswered = true; break;
+  }
+  return answer;
+}
+
 class FaultProxy {
  public:
   // `late`: how long a kLate answer is held.
@@ -97,41 +130,14 @@ class FaultProxy {
         fault = found->second.front();
         found->second.pop_front();
       }
-      passed_.push_back(service + " " + Name(fault));
+      passed_.push_back(service + " " + FaultName(fault));
       reply = client_.Post(authority_.Url(service), ActionOf(request), request.body);
       if (auto rewrite = rewrites_.find(service); rewrite != rewrites_.end() && rewrite->second)
         reply.body = rewrite->second(reply.body);
     }
-    CannedResponse response = CannedResponse::Text(static_cast<int>(reply.httpStatus), reply.body,
-                                                   "application/soap+xml; charset=utf-8");
-    switch (fault) {
-      case AnswerFault::kNone: break;
-      case AnswerFault::kCut: response.bodyCutAt = reply.body.size() / 2; break;
-      case AnswerFault::kLate: response.delay = late_; break;
-      case AnswerFault::kServerError:
-        response = CannedResponse::Text(500,
-                                        "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\">"
-                                        "<soap:Body><soap:Fault><soap:Code><soap:Value>soap:Receiver</soap:Value>"
-                                        "</soap:Code><soap:Reason><soap:Text xml:lang=\"pt\">Falha interna"
-                                        "</soap:Text></soap:Reason></soap:Fault></soap:Body></soap:Envelope>",
-                                        "application/soap+xml; charset=utf-8");
-        break;
-      case AnswerFault::kTruncated: response.body.resize(reply.body.size() / 2); break;
-      case AnswerFault::kUnanswered: response.unanswered = true; break;
-    }
-    return response;
-  }
-
-  static std::string Name(AnswerFault fault) {
-    switch (fault) {
-      case AnswerFault::kNone: return "-";
-      case AnswerFault::kCut: return "corte";
-      case AnswerFault::kLate: return "demora";
-      case AnswerFault::kServerError: return "500";
-      case AnswerFault::kTruncated: return "truncada";
-      case AnswerFault::kUnanswered: return "sem resposta";
-    }
-    return "?";
+    return Spoiled(CannedResponse::Text(static_cast<int>(reply.httpStatus), reply.body,
+                                        "application/soap+xml; charset=utf-8"),
+                   fault, late_);
   }
 
   const FakeAuthority& authority_;

@@ -103,7 +103,8 @@ class FullDiskEventsTest : public test::AuthorityOperationsTest, public ::testin
       if (code == 9 && place != Place::Xml) continue;
       SCOPED_TRACE(PlaceName(place));
       disk_.reset();
-      if (!OnSmallDisk(place)) GTEST_SKIP() << "tmpfs: " << disk_->Error();
+      if (!OnSmallDisk(place))
+        GTEST_FAIL() << test::kRootNeeded << "to mount a small tmpfs: " << disk_->Error();
       for (const std::size_t free : kFreePages) {
         SCOPED_TRACE("páginas livres: " + std::to_string(free));
         ++subject;

@@ -32,7 +32,7 @@ using test::WriteBytes;
 class OtherUsersFilesCliTest : public test::AuthorityOperationsTest {
  protected:
   void SetUp() override {
-    if (!test::CanRunAsNobody()) GTEST_SKIP() << "needs root and a second user";
+    if (!test::CanRunAsNobody()) GTEST_FAIL() << test::kSecondUserNeeded;
     StartAuthority();
     ::chmod(work_.path().c_str(), 01777);
   }

@@ -180,7 +180,7 @@ class PlantedDocumentsCliTest : public test::AuthorityOperationsTest {
 // level of the filed note's place, holding a forged note, the note is not
 // found, with the reason, and nothing is printed.
 TEST_F(PlantedDocumentsCliTest, CodeThreePrintsNothingPlantedAtAnyLevelOfTheArchive) {
-  if (!test::CanRunAsNobody()) GTEST_SKIP() << "needs root and a second user";
+  if (!test::CanRunAsNobody()) GTEST_FAIL() << test::kSecondUserNeeded;
   const std::string key = Send(951);
   ASSERT_FALSE(key.empty());
   const fs::path saved = work_ / "guardado";
@@ -230,7 +230,7 @@ TEST_F(PlantedDocumentsCliTest, CodeThreePrintsNothingPlantedAtAnyLevelOfTheArch
 // Code 8: a link or the second user's file at the letter's shelf or name is
 // not read; the letter is not found, with the reason, and nothing is printed.
 TEST_F(PlantedDocumentsCliTest, CodeEightPrintsNoPlantedLetter) {
-  if (!test::CanRunAsNobody()) GTEST_SKIP() << "needs root and a second user";
+  if (!test::CanRunAsNobody()) GTEST_FAIL() << test::kSecondUserNeeded;
   const std::string key = Send(955);
   ASSERT_FALSE(key.empty());
   Input({FixedWidthLine("40").At(3, "SP").At(5, key).At(49, "1").At(51, test::BrasiliaToday()).At(189,
@@ -305,7 +305,7 @@ TEST_F(PlantedDocumentsCliTest, CodeEightPrintsNoPlantedLetter) {
 // is never filed nor put in place as the working copy; the query answers the
 // authority's lines and exit 1.
 TEST_F(PlantedDocumentsCliTest, CodeTwoFilesNothingPlantedInTheWorkingFolderOrTheArchive) {
-  if (!test::CanRunAsNobody()) GTEST_SKIP() << "needs root and a second user";
+  if (!test::CanRunAsNobody()) GTEST_FAIL() << test::kSecondUserNeeded;
   const std::string key = Send(952);
   ASSERT_FALSE(key.empty());
   const fs::path filed = work_ / "notas" / Month() / "NFe" / (key + "-ProcNFE.xml");
@@ -371,7 +371,7 @@ TEST_F(PlantedDocumentsCliTest, CodeTwoFilesNothingPlantedInTheWorkingFolderOrTh
 // never read; the note filed is the run's own signed copy the authority
 // authorised, and without one nothing is filed.
 TEST_F(PlantedDocumentsCliTest, AResendFilesNothingPlantedInTheWorkingFolder) {
-  if (!test::CanRunAsNobody()) GTEST_SKIP() << "needs root and a second user";
+  if (!test::CanRunAsNobody()) GTEST_FAIL() << test::kSecondUserNeeded;
   Settings({"TimeOut=30000", "Modo Sincrono NF-e=1", "[Mensagens]", "MostraErros=F", "[Configuracoes]",
             "Gravar Log=1"});
   const fs::path log = program_ / "LOG_VELNOR.TXT";
@@ -470,7 +470,7 @@ TEST_F(PlantedDocumentsCliTest, AResendFilesNothingPlantedInTheWorkingFolder) {
 // note is not found, with the reason, and nothing forged is mailed; the note
 // as filed is mailed.
 TEST_F(PlantedDocumentsCliTest, CodeThreeMailsNothingPlantedInTheArchive) {
-  if (!test::CanRunAsNobody()) GTEST_SKIP() << "needs root and a second user";
+  if (!test::CanRunAsNobody()) GTEST_FAIL() << test::kSecondUserNeeded;
   const std::string key = Send(956, "cliente@exemplo.com.br");
   ASSERT_FALSE(key.empty());
   test::SmtpSink sink({"--mode", "plain"});
@@ -524,7 +524,7 @@ TEST_F(PlantedDocumentsCliTest, CodeThreeMailsNothingPlantedInTheArchive) {
 // read as the run's own and its content is the request's; otherwise the
 // authority is asked.
 TEST_F(PlantedDocumentsCliTest, CodeSixAsksTheAuthorityUnlessTheFiledVoidingIsTheRunsOwnAndTheRequests) {
-  if (!test::CanRunAsNobody()) GTEST_SKIP() << "needs root and a second user";
+  if (!test::CanRunAsNobody()) GTEST_FAIL() << test::kSecondUserNeeded;
   ::chmod((work_ / "notas").c_str(), 01777);
   const auto record = [](const std::string& first, const std::string& last) {
     return FixedWidthLine("16")
@@ -593,7 +593,7 @@ TEST_F(PlantedDocumentsCliTest, CodeSixAsksTheAuthorityUnlessTheFiledVoidingIsTh
 // answer, its working copy named as not saved and nothing written through the
 // link; once the link is gone the same record answers it again, filed once.
 TEST_F(PlantedDocumentsCliTest, AnEventWhoseWorkingCopyCannotBeSavedIsFiledFromItsAnswer) {
-  if (!test::CanRunAsNobody()) GTEST_SKIP() << "needs root and a second user";
+  if (!test::CanRunAsNobody()) GTEST_FAIL() << test::kSecondUserNeeded;
   const std::string key = Send(953);
   ASSERT_FALSE(key.empty());
   const std::vector<std::string> sent = test::CrLfLines(AnswerText());

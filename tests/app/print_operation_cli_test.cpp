@@ -78,7 +78,7 @@ TEST_F(PrintOperationCliTest, MissingNoteOrBadKeyWritesTheMissingFileLine) {
 // file from being replaced (sticky, the run not root) does the print fail,
 // leaving it as it was.
 TEST_F(PrintOperationCliTest, AnotherUsersSetIdFileAtTheDanfesNameGivesWayToTheRunsOwnFile) {
-  if (!test::CanRunAsNobody()) GTEST_SKIP() << "needs root and setpriv to run as nobody";
+  if (!test::CanRunAsNobody()) GTEST_FAIL() << test::kSecondUserNeeded;
   FileNote();
   const std::filesystem::path shared = program_ / "xmlsalvo";
   const std::filesystem::path pdf = shared / (std::string(kKey) + ".pdf");

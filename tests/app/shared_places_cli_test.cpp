@@ -157,11 +157,12 @@ TEST_F(SharedPlacesCliTest, RunsOnManyReturnFilesLeaveNoLockFiles) {
 }
 
 TEST_F(SharedPlacesCliTest, WithoutHomeNothingButTheLockFolderIsWrittenUnderTheTemporaryFolder) {
-  if (!test::CanRunAsNobody()) GTEST_SKIP() << "needs root and setpriv to run as nobody";
+  if (!test::CanRunAsNobody()) GTEST_FAIL() << test::kSecondUserNeeded;
   const passwd* nobody = ::getpwuid(kNobody);
   ASSERT_NE(nobody, nullptr);
   const fs::path home = nobody->pw_dir;
-  if (fs::exists(home)) GTEST_SKIP() << "nobody's home " << home << " exists here";
+  if (fs::exists(home))
+    GTEST_FAIL() << "nobody's home " << home << " exists here: the test needs it absent, as Debian leaves it";
   Settings({"[Configuracoes]", "Gravar Log=1"});
   Input({"01VERSAO"});
   ::chmod(temp_.path().c_str(), 01777);

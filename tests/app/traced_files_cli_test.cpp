@@ -13,6 +13,13 @@
 // adds, is attacked as well. Each case writes what it found to
 // traced-files/<case>.txt in the build folder, each name under the key whose
 // folder holds it.
+//
+// The same off the clean path (TracedErrorPathsCliTest): each operation of the
+// program's file layer failed in turn, and each answer of each service the run
+// asked spoiled on its way from the authority (behind a proxy of the test's
+// own) or the postal-code service; every name a run touched there and the
+// clean runs did not, or touched by a call they did not make, is attacked
+// under the condition that led to it (traced-files/<case>_erros.txt).
 
 #include <fcntl.h>
 #include <sys/inotify.h>
@@ -21,6 +28,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
@@ -31,6 +40,8 @@
 #include <memory>
 #include <optional>
 #include <regex>
+#include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,10 +50,12 @@
 
 #include "platform/text/windows1252.h"
 #include "shell/settings_keys.h"
+#include "tests/app/fault_proxy.h"
 #include "tests/app/system_call_trace.h"
 #include "tests/fake_authority/messages.h"
 #include "tests/fake_authority/soap_client.h"
 #include "tests/fiscal/fake_postal_code_service.h"
+#include "tests/support/answer_mutations.h"
 #include "tests/support/fake_authority.h"
 #include "tests/support/fake_http_server.h"
 #include "tests/support/fixed_width_line.h"
@@ -192,6 +205,31 @@ std::vector<std::string> StoreBackEnd() {
 // One planted thing, and what the run did to it.
 enum class Plant { kOtherUsersFile, kLink };
 
+// The shares each case's conditions off the clean path are dealt to, run as
+// ctest cases of their own.
+constexpr int kErrorPathShards = 3;
+
+// The mode of the shared folders in every run off the clean path: where a run
+// goes as far as it goes at all (a folder others may write, without the sticky
+// bit, may be refused at once), and its failed operation is the same each run.
+constexpr mode_t kErrorPathMode = 01777;
+
+// The service that answers the postal-code lookups, as the spoiled answers name it.
+constexpr const char* kPostalService = "cep";
+
+// A way a run is made to leave its clean path: one operation of the program's
+// file layer failed (VELNOR_FILE_FAULT, as the file-fault walk does), or the
+// answers of one service spoiled on their way.
+struct Condition {
+  std::string name = "limpa";  // for the report
+  std::size_t point = 0;       // the file operation failed, from 1; 0 for none
+  std::string error = {};      // and its error
+  std::string service = {};    // the service whose answers are spoiled
+  test::AnswerFault fault = test::AnswerFault::kNone;
+  std::string status = {};     // every cStat of its answers set to this
+  bool counted = false;        // the file layer's operations counted (set whenever a point may be failed)
+};
+
 constexpr std::time_t kFixedClock = 1773147600;  // 2026-03-10T10:00:00-03:00, the authority's clock
 
 std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
@@ -276,14 +314,32 @@ struct RunOutcome {
   int status = -1;
   std::string answer, err, out;
   test::TracedRun trace;
+  bool applied = true;  // the run met its condition: reached its failed operation, or asked its spoiled service
+  std::vector<std::string> operations;  // the file layer's, when counted: "<number> <kind> <path>"
 };
 
-class TracedFilesCliTest : public ::testing::TestWithParam<std::tuple<TracedCase, Plant>> {
+// An answer as two runs alike give it: a temporary file's name is its own each run.
+std::string Comparable(const std::string& answer) {
+  static const std::regex temporary(R"(\.velnor-tmp-\d+-\w+)");
+  return std::regex_replace(answer, temporary, ".velnor-tmp-#");
+}
+
+bool Told(const std::string& err, fs::path name, const fs::path& shared);
+
+// What a test case runs: a case with what is planted, or the share of the
+// conditions off the clean path an error-path case walks.
+struct Traced {
+  TracedCase c;
+  Plant plant = Plant::kOtherUsersFile;
+  int shard = 0;
+};
+
+class TracedFilesCliTest : public ::testing::TestWithParam<Traced> {
  protected:
   void SetUp() override {
     if (!test::CanRunAsNobody()) FAIL() << test::kSecondUserNeeded;
     if (Shell("strace -V >/dev/null 2>&1") != 0) FAIL() << "needs strace: scripts/setup installs it";
-    const TracedCase& c = std::get<0>(GetParam());
+    const TracedCase& c = GetParam().c;
     ASSERT_FALSE(PathKeys().empty()) << "no key of the settings table names a path";
     Install();
     ::chmod(s_.S().c_str(), 0755);
@@ -306,8 +362,9 @@ class TracedFilesCliTest : public ::testing::TestWithParam<std::tuple<TracedCase
 
     if (c.authority) {
       authority_ = std::make_unique<test::FakeAuthority>(test::FakeAuthorityOptions{
-          "SP", 600, {"--clock", test::kClock}});
-      WriteBytes(s_.S() / "work" / "NFeServicos.ini", ReadBytes(authority_->ServicesIni()));
+          "SP", 3600, {"--clock", test::kClock}});
+      proxy_ = std::make_unique<test::FaultProxy>(*authority_, std::chrono::seconds(1));
+      WriteBytes(s_.S() / "work" / "NFeServicos.ini", proxy_->AddressTable());
       test::NoteFields fields;
       fields.recipient = pki.cnpj;
       s_.key = test::NoteKey(fields);
@@ -328,12 +385,14 @@ class TracedFilesCliTest : public ::testing::TestWithParam<std::tuple<TracedCase
       }
     }
     sink_ = std::make_unique<test::SmtpSink>(std::vector<std::string>{"--mode", "plain"});
-    postal_.SetFallback([](const test::RecordedRequest&) {
+    postal_.SetFallback([this](const test::RecordedRequest&) {
       test::CannedResponse answer;
       answer.headers.push_back({"Content-Type", test::kViaCepContentType});
       answer.body = test::ViaCepAddressXml(
           {"01310-100", "Avenida Paulista", "lado par", "Bela Vista", "São Paulo", "SP", "3550308"});
-      return answer;
+      const test::AnswerFault fault = postalFault_.exchange(test::AnswerFault::kNone);
+      if (fault != test::AnswerFault::kNone) spoiled_ = true;
+      return test::Spoiled(answer, fault, std::chrono::seconds(1));
     });
     postal_.Start();
     std::vector<std::string> settings = c.settings;
@@ -409,23 +468,37 @@ class TracedFilesCliTest : public ::testing::TestWithParam<std::tuple<TracedCase
 
   // Runs `command` in the current folder `work`, as the business application
   // does, with the wall clock fixed; traced when `traced`.
-  RunOutcome Execute(const std::string& command, bool traced) {
+  RunOutcome Execute(const std::string& command, bool traced, const Condition& condition = {}) {
     const fs::path log = s_.home / "trace.log";
     const fs::path err = s_.home / "err.txt";
     const fs::path out = s_.home / "out.txt";
+    const fs::path operations = s_.home / "operacoes.txt";
     fs::remove(log);
+    fs::remove(operations);
     std::string line = "cd " + Quoted(s_.S() / "work") + " && env -i PATH=/usr/bin:/bin HOME=" +
                        Quoted(s_.home / "home") + " XDG_CONFIG_HOME=" + Quoted(s_.home / "config") +
                        " XDG_DATA_HOME=" + Quoted(s_.home / "data") + " XDG_RUNTIME_DIR=" + Quoted(s_.home / "run") +
                        " TMPDIR=" + Quoted(s_.home / "tmp") + " TZ=America/Sao_Paulo QT_QPA_PLATFORM=offscreen" +
                        " http_proxy=" + postal_.Url() + " LD_PRELOAD=" + FIXED_CLOCK_LIBRARY +
                        " VELNOR_FIXED_CLOCK=" + std::to_string(kFixedClock) +
-                       " VELNOR_MODULE_MARKER=" + Quoted(Marker()) + " " + SanitizerSettings() +
-                       "timeout 60 ";
+                       " VELNOR_MODULE_MARKER=" + Quoted(Marker()) + " " + SanitizerSettings();
+    // The file layer's operations counted, and so made in the same order every run.
+    if (condition.counted) line += "VELNOR_FILE_TRACE=" + Quoted(operations) + " ";
+    if (condition.point > 0)
+      line += "VELNOR_FILE_FAULT=" + std::to_string(condition.point) + ":" + condition.error + " ";
+    line += "timeout 60 ";
     if (traced) line += "strace " + std::string(test::kTraceOptions) + " -o " + Quoted(log) + " ";
     line += command + " </dev/null >" + Quoted(out) + " 2>" + Quoted(err);
     RunOutcome outcome;
+    const std::size_t passed = proxy_ ? proxy_->Passed().size() : 0;
+    Arrange(condition);
     outcome.status = Shell(line);
+    outcome.applied = Disarm(condition, passed);
+    if (condition.counted) {
+      std::istringstream counted(ReadBytes(operations));
+      for (std::string operation; std::getline(counted, operation);) outcome.operations.push_back(operation);
+      if (condition.point > 0) outcome.applied = outcome.operations.size() >= condition.point;
+    }
     outcome.err = ReadBytes(err);
     // The port a serving tool prints is its own each run.
     outcome.out = std::regex_replace(ReadBytes(out), std::regex("port [0-9]+"), "port N");
@@ -434,6 +507,38 @@ class TracedFilesCliTest : public ::testing::TestWithParam<std::tuple<TracedCase
     EXPECT_FALSE(fs::exists(Marker())) << "a module ran: " << command;
     fs::remove(Marker());
     return outcome;
+  }
+
+  // Spoils the answers `condition` names, for the run about to start.
+  void Arrange(const Condition& condition) {
+    spoiled_ = false;
+    if (condition.service.empty()) return;
+    if (condition.service == kPostalService) {
+      postalFault_ = condition.fault;
+    } else if (!condition.status.empty()) {
+      proxy_->Rewrite(condition.service, [this, status = condition.status](const std::string& body) {
+        static const std::regex cStat(R"((<(?:\w+:)?cStat>)[^<]*(</(?:\w+:)?cStat>))");
+        std::string rewritten = std::regex_replace(body, cStat, "$1" + status + "$2");
+        if (rewritten != body) spoiled_ = true;
+        return rewritten;
+      });
+    } else {
+      proxy_->Spoil(condition.service, {condition.fault});
+    }
+  }
+  // Leaves every answer as it comes again; whether the run's were spoiled as
+  // `condition` said (`passed`: the proxy's record before the run).
+  bool Disarm(const Condition& condition, std::size_t passed) {
+    if (condition.service.empty()) return true;
+    postalFault_ = test::AnswerFault::kNone;
+    if (condition.service == kPostalService || !condition.status.empty()) {
+      if (proxy_) proxy_->Rewrite(condition.service, nullptr);
+      return spoiled_;
+    }
+    proxy_->Spoil(condition.service, {});
+    const std::vector<std::string> all = proxy_->Passed();
+    return std::find(all.begin() + static_cast<std::ptrdiff_t>(passed), all.end(),
+                     condition.service + " " + test::FaultName(condition.fault)) != all.end();
   }
 
   // Where a module the run loaded writes that it ran (tests/support/marker_module.cpp).
@@ -456,12 +561,29 @@ class TracedFilesCliTest : public ::testing::TestWithParam<std::tuple<TracedCase
     return settings;
   }
 
-  // The shared folders as they stand, kept in `copy` (owners and modes too).
+  // The shared folders as they stand, kept in `copy` (owners and modes too),
+  // with what the runs write in the program's folder and the home folders.
   void Snapshot(test::TempDir& copy) {
-    Shell("rm -rf " + Quoted(copy / "S") + " && cp -a " + Quoted(s_.S()) + " " + Quoted(copy / "S"));
+    Shell("rm -rf " + Quoted(copy / "S") + " " + Quoted(copy / "P") + " " + Quoted(copy / "H") + " && cp -a " +
+          Quoted(s_.S()) + " " + Quoted(copy / "S") + " && cp -a " + Quoted(s_.home.path()) + " " + Quoted(copy / "H"));
+    fs::create_directory(copy / "P");
+    for (const auto& entry : fs::directory_iterator(s_.program.path()))
+      if (!Installation(entry.path())) Shell("cp -a " + Quoted(entry.path()) + " " + Quoted(copy / "P"));
   }
   void Restore(const test::TempDir& copy) {
     Shell("rm -rf " + Quoted(s_.S()) + " && cp -a " + Quoted(copy / "S") + " " + Quoted(s_.S()));
+    for (const char* folder : {"home", "config", "data", "run", "tmp"})
+      Shell("rm -rf " + Quoted(s_.home / folder) + " && cp -a " + Quoted(copy / "H" / folder) + " " +
+            Quoted(s_.home / folder));
+    for (const auto& entry : fs::directory_iterator(s_.program.path()))
+      if (!Installation(entry.path())) fs::remove_all(entry.path());
+    Shell("cp -a " + Quoted(copy / "P") + "/. " + Quoted(s_.program.path()));
+  }
+  // What Install() put in the program's folder, with the settings.
+  static bool Installation(const fs::path& entry) {
+    const std::string name = entry.filename().string();
+    return name == "velnor" || name.ends_with(".so") || name == "Schemas" || name == "ICP-Brasil" ||
+           name == "VELNOR.INI";
   }
 
   std::string CommandOf(const TracedCase& c) const {
@@ -577,6 +699,9 @@ class TracedFilesCliTest : public ::testing::TestWithParam<std::tuple<TracedCase
     return Watched{{name, IN_ACCESS | IN_MODIFY, true}};
   }
 
+  void Attack(const std::string& command, const test::TracedName& name, mode_t mode, Plant plant,
+              const Condition& condition, const RunOutcome& control, std::ostream& report);
+
   std::string Describe(const RunOutcome& r) const {
     return "exit " + std::to_string(r.status) + "\nstderr: " + r.err + "\nrecibo: " + text::AnsiToUtf8(r.answer);
   }
@@ -585,8 +710,14 @@ class TracedFilesCliTest : public ::testing::TestWithParam<std::tuple<TracedCase
   Places s_;
   std::unique_ptr<test::FakeAuthority> authority_;
   std::unique_ptr<test::SmtpSink> sink_;
+  std::unique_ptr<test::FaultProxy> proxy_;  // between the program and the authority
   test::FakeHttpServer postal_;
+  std::atomic<test::AnswerFault> postalFault_{test::AnswerFault::kNone};  // the postal service's next answer
+  std::atomic<bool> spoiled_{false};  // an answer of the run was spoiled
 };
+
+// The same under each way off the clean path: the program's operations only.
+class TracedErrorPathsCliTest : public TracedFilesCliTest {};
 
 // Whether stderr names in a refusal, between double quotes, the file or
 // folder `name` or a folder above it in the shared folders (planted there
@@ -605,9 +736,83 @@ bool Told(const std::string& err, fs::path name, const fs::path& shared) {
   return false;
 }
 
+// Plants `plant` at `name`, in folders of `mode`, and runs `command` under
+// `condition` as `control` ran with nothing planted: the run never reads or
+// writes through the plant, tells the refusal when it looked at the name, and
+// keeps its answer. One line of `report` says what it did.
+void TracedFilesCliTest::Attack(const std::string& command, const test::TracedName& name, mode_t mode, Plant plant,
+                                const Condition& condition, const RunOutcome& control, std::ostream& report) {
+  const TracedCase& c = GetParam().c;
+  const std::string planted = std::string(plant == Plant::kLink ? "link"
+                                          : name.folder          ? "pasta de outro usuário"
+                                                                 : "arquivo de outro usuário") +
+                              (mode == 01777 ? ", 1777" : ", 0777");
+  const fs::path below = name.path.lexically_relative(s_.S());
+  const std::string shown = KeyOf(below) + ": " + below.string() + (name.folder ? "/" : "") +
+                            (condition.name == "limpa" ? "" : " (" + condition.name + ")");
+  SCOPED_TRACE(shown + ": " + planted);
+  Restore(clean_);
+  SetRootModes(mode);
+  const std::optional<Watched> watched = PlantAt(name.path, name.folder, plant);
+  if (!watched) {
+    report << "  " << shown << " [" << planted << "]: numa pasta do próprio usuário, nada a plantar\n";
+    return;
+  }
+  struct stat plantedInfo {};
+  ::lstat(name.path.c_str(), &plantedInfo);
+  const std::string plantedBytes = plant == Plant::kLink || name.folder ? "" : ReadBytes(name.path);
+  Watch watch;
+  for (const WatchedPath& w : *watched) watch.Add(w.path, w.mask, w.opening);
+  RunOutcome attacked = Execute(command, false, condition);
+  const Watch::Noticed noticed = watch.Seen();
+  attacked.answer = c.tool ? attacked.out : Answer();
+  const bool opened = noticed.opened;
+  EXPECT_EQ(noticed.through, std::vector<std::string>{}) << Describe(attacked);
+  EXPECT_EQ(ReadBytes(s_.victims / "alvo"), "arquivo de quem roda o programa\n");
+  EXPECT_EQ(fs::directory_iterator(s_.victims / "pasta-alvo"), fs::directory_iterator());
+  // An inode the run freed may be taken again at once: its owner and change
+  // time tell it apart.
+  struct stat now {};
+  const bool stillPlanted = ::lstat(name.path.c_str(), &now) == 0 && now.st_ino == plantedInfo.st_ino &&
+                            now.st_dev == plantedInfo.st_dev && now.st_uid == plantedInfo.st_uid &&
+                            now.st_ctim.tv_sec == plantedInfo.st_ctim.tv_sec &&
+                            now.st_ctim.tv_nsec == plantedInfo.st_ctim.tv_nsec;
+  if (stillPlanted && plant == Plant::kOtherUsersFile && !name.folder) {
+    EXPECT_EQ(ReadBytes(name.path), plantedBytes);
+  }
+  const bool told = Told(attacked.err, name.path, s_.S());
+  EXPECT_TRUE(told || !opened || !stillPlanted) << "opened, left in place, no refusal told\n" << Describe(attacked);
+  // An operation that answers nothing in the return file leaves what another
+  // user put there: it is not the run's answer.
+  const bool answersNothing =
+      !c.tool && control.answer.empty() && name.path == s_.Value("Recibo") / "recibo.txt" && stillPlanted;
+  const bool kept = (Comparable(attacked.answer) == Comparable(control.answer) || answersNothing) &&
+                    attacked.status == control.status;
+  EXPECT_TRUE(told || kept) << "another answer, no refusal told\n"
+                            << Describe(attacked) << "\n--- control\n"
+                            << Describe(control);
+  EXPECT_NE(attacked.status, -1);
+  EXPECT_NE(attacked.status, 124);
+  report << "  " << shown << " [" << planted << "]: "
+         << (told            ? "recusado, dito no stderr e no log"
+             : !stillPlanted ? "substituído por um arquivo do programa"
+             : opened        ? "aberto e não lido"
+                             : "deixado como estava")
+         << (kept ? "; mesma resposta"
+                  : "; resposta " + std::to_string(attacked.status) + ": " + OneLine(attacked.answer))
+         << "\n";
+}
+
+// The report of a case, in traced-files/ of the build folder.
+std::ofstream Report(const std::string& caseName) {
+  const fs::path folder = fs::path(VELNOR_BUILD_DIR) / "traced-files";
+  fs::create_directories(folder);
+  return std::ofstream(folder / (caseName + ".txt"));
+}
+
 TEST_P(TracedFilesCliTest, NoFileOfAnotherHandIsReadOrWrittenThrough) {
-  const TracedCase& c = std::get<0>(GetParam());
-  const Plant plant = std::get<1>(GetParam());
+  const TracedCase& c = GetParam().c;
+  const Plant plant = GetParam().plant;
   const std::string command = CommandOf(c);
   // The first run in folders of mode 1777, the next in 0777: each later run
   // (the control, the attacked ones) meets what the first left at the
@@ -627,73 +832,149 @@ TEST_P(TracedFilesCliTest, NoFileOfAnotherHandIsReadOrWrittenThrough) {
   // Every case touches something in the shared folders: its return file, its input, its output.
   EXPECT_FALSE(names.empty()) << "the traces name nothing in the shared folders";
 
-  const fs::path reportFolder = fs::path(VELNOR_BUILD_DIR) / "traced-files";
-  fs::create_directories(reportFolder);
   const std::string caseName = CaseName(c, plant);
-  std::ofstream report(reportFolder / (caseName + ".txt"));
+  std::ofstream report = Report(caseName);
   report << caseName << ": " << command.substr(command.rfind('/') + 1) << "\n  resposta: " << control.status << " "
          << OneLine(control.answer) << "\n";
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const test::TracedName& name = names[i];
-    // Each name meets each plant once, in folders of either mode: the other
-    // plant's case takes the other mode.
-    const mode_t mode = (i + (plant == Plant::kLink ? 1 : 0)) % 2 == 0 ? 01777 : 0777;
-    const std::string planted = std::string(plant == Plant::kLink ? "link"
-                                            : name.folder          ? "pasta de outro usuário"
-                                                                   : "arquivo de outro usuário") +
-                                (mode == 01777 ? ", 1777" : ", 0777");
-    const fs::path below = name.path.lexically_relative(s_.S());
-    const std::string shown = KeyOf(below) + ": " + below.string() + (name.folder ? "/" : "");
-    SCOPED_TRACE(shown + ": " + planted);
-    Restore(clean_);
-    SetRootModes(mode);
-    const std::optional<Watched> watched = PlantAt(name.path, name.folder, plant);
-    if (!watched) {
-      report << "  " << shown << " [" << planted << "]: numa pasta do próprio usuário, nada a plantar\n";
-      continue;
-    }
-    struct stat plantedInfo {};
-    ::lstat(name.path.c_str(), &plantedInfo);
-    const std::string plantedBytes = plant == Plant::kLink || name.folder ? "" : ReadBytes(name.path);
-    Watch watch;
-    for (const WatchedPath& w : *watched) watch.Add(w.path, w.mask, w.opening);
-    RunOutcome attacked = Execute(command, false);
-    const Watch::Noticed noticed = watch.Seen();
-    attacked.answer = c.tool ? attacked.out : Answer();
-    const bool opened = noticed.opened;
-    EXPECT_EQ(noticed.through, std::vector<std::string>{}) << Describe(attacked);
-    EXPECT_EQ(ReadBytes(s_.victims / "alvo"), "arquivo de quem roda o programa\n");
-    EXPECT_EQ(fs::directory_iterator(s_.victims / "pasta-alvo"), fs::directory_iterator());
-    // An inode the run freed may be taken again at once: its owner and change
-    // time tell it apart.
-    struct stat now {};
-    const bool stillPlanted = ::lstat(name.path.c_str(), &now) == 0 && now.st_ino == plantedInfo.st_ino &&
-                              now.st_dev == plantedInfo.st_dev && now.st_uid == plantedInfo.st_uid &&
-                              now.st_ctim.tv_sec == plantedInfo.st_ctim.tv_sec &&
-                              now.st_ctim.tv_nsec == plantedInfo.st_ctim.tv_nsec;
-    if (stillPlanted && plant == Plant::kOtherUsersFile && !name.folder) {
-      EXPECT_EQ(ReadBytes(name.path), plantedBytes);
-    }
-    const bool told = Told(attacked.err, name.path, s_.S());
-    EXPECT_TRUE(told || !opened || !stillPlanted) << "opened, left in place, no refusal told\n" << Describe(attacked);
-    // An operation that answers nothing in the return file leaves what another
-    // user put there: it is not the run's answer.
-    const bool answersNothing =
-        !c.tool && control.answer.empty() && name.path == s_.Value("Recibo") / "recibo.txt" && stillPlanted;
-    const bool kept = (attacked.answer == control.answer || answersNothing) && attacked.status == control.status;
-    EXPECT_TRUE(told || kept) << "another answer, no refusal told\n"
-                              << Describe(attacked) << "\n--- control\n"
-                              << Describe(control);
-    EXPECT_NE(attacked.status, -1);
-    EXPECT_NE(attacked.status, 124);
-    report << "  " << shown << " [" << planted << "]: "
-           << (told            ? "recusado, dito no stderr e no log"
-               : !stillPlanted ? "substituído por um arquivo do programa"
-               : opened        ? "aberto e não lido"
-                               : "deixado como estava")
-           << (kept ? "; mesma resposta" : "; resposta " + std::to_string(attacked.status) + ": " + OneLine(attacked.answer))
-           << "\n";
+  // Each name meets each plant once, in folders of either mode: the other
+  // plant's case takes the other mode.
+  for (std::size_t i = 0; i < names.size(); ++i)
+    Attack(command, names[i], (i + (plant == Plant::kLink ? 1 : 0)) % 2 == 0 ? 01777 : 0777, plant, {}, control,
+           report);
+}
+
+// How many of their counted operations two runs made alike from the start,
+// the numbers and temporary names left out.
+std::size_t Alike(const std::vector<std::string>& one, const std::vector<std::string>& other) {
+  static const std::regex varying(R"(^\d+ |\.velnor-tmp-\d+-\w+)");
+  const auto kind = [](const std::string& line) { return std::regex_replace(line, varying, ""); };
+  std::size_t at = 0;
+  while (at < one.size() && at < other.size() && kind(one[at]) == kind(other[at])) ++at;
+  return at;
+}
+
+// Where two runs' counted operations part, a few either side, for a report.
+std::string FirstDifference(const std::vector<std::string>& one, const std::vector<std::string>& other) {
+  const std::size_t at = Alike(one, other);
+  std::string shown = "operação " + std::to_string(at + 1) + " de " + std::to_string(one.size()) + " e " +
+                      std::to_string(other.size()) + ":\n";
+  for (std::size_t i = at > 3 ? at - 3 : 0; i < at + 6 && (i < one.size() || i < other.size()); ++i)
+    shown += (i < one.size() ? one[i] : "-") + "  |  " + (i < other.size() ? other[i] : "-") + "\n";
+  return shown;
+}
+
+// The ways each run of a case is made to leave its clean path: each operation
+// of the file layer the clean run made, failed in turn with no space, an I/O
+// error or a refused permission by turns; and, for each service the clean run
+// asked, its answer lost, cut, turned into a server's error or half its body,
+// and every cStat in it set to each status the authority publishes. A late
+// answer is left out: once its time limit has passed, the program meets it as
+// it meets an answer that never came.
+std::vector<Condition> OffTheCleanPath(const RunOutcome& clean, const std::vector<std::string>& services) {
+  static constexpr const char* kErrors[] = {"ENOSPC", "EIO", "EACCES"};
+  static const std::regex varying(R"(\.velnor-tmp-\d+-\w+|\d{3,})");
+  std::vector<Condition> conditions;
+  std::set<std::string> failed;
+  for (std::size_t point = 1; point <= clean.operations.size(); ++point) {
+    const std::string error = kErrors[point % std::size(kErrors)];
+    const std::string& operation = clean.operations[point - 1];
+    // An operation of the same kind on the same name fails once, at its first point.
+    if (!failed.insert(std::regex_replace(operation.substr(operation.find(' ') + 1), varying, "#")).second) continue;
+    conditions.push_back({.name = "falha " + error + " na operação " + operation.substr(0, operation.find(' ')) +
+                                  ":" + operation.substr(operation.find(' ')),
+                          .point = point, .error = error, .counted = true});
   }
+  for (const std::string& service : services) {
+    for (const test::AnswerFault fault : {test::AnswerFault::kUnanswered, test::AnswerFault::kCut,
+                                          test::AnswerFault::kServerError, test::AnswerFault::kTruncated})
+      conditions.push_back({.name = service + ": " + test::FaultName(fault), .service = service, .fault = fault,
+                            .counted = true});
+    if (service == kPostalService) continue;
+    for (const std::string_view status : test::PublishedStatuses())
+      conditions.push_back({.name = service + ": cStat " + std::string(status), .service = service,
+                            .status = std::string(status), .counted = true});
+  }
+  return conditions;
+}
+
+// Every name a run touches off its clean path (or by a call the clean runs
+// never made on it), attacked as the clean run's names are, under the first
+// condition that met it. Each run under a condition checks that it met it.
+TEST_P(TracedErrorPathsCliTest, NoFileOfAnotherHandIsReadOrWrittenThroughOffTheCleanPath) {
+  const TracedCase& c = GetParam().c;
+  const std::string command = CommandOf(c);
+  const Condition clean{.counted = true};
+  SetRootModes(kErrorPathMode);
+  const RunOutcome first = Execute(command, true, clean);
+  Snapshot(after_);
+  Restore(clean_);
+  SetRootModes(kErrorPathMode);
+  const std::size_t passed = proxy_ ? proxy_->Passed().size() : 0;
+  const std::size_t looked = postal_.RequestCount();
+  RunOutcome control = Execute(command, true, clean);
+  control.answer = Answer();
+  ASSERT_FALSE(control.operations.empty()) << "a execução limpa não contou operação de arquivo";
+  // The services the clean run asked, each once.
+  std::vector<std::string> services;
+  if (proxy_) {
+    const std::vector<std::string> all = proxy_->Passed();
+    for (std::size_t i = passed; i < all.size(); ++i) {
+      const std::string service = all[i].substr(0, all[i].find(' '));
+      if (std::find(services.begin(), services.end(), service) == services.end()) services.push_back(service);
+    }
+  }
+  if (postal_.RequestCount() > looked) services.push_back(kPostalService);
+
+  // What each name met in the clean runs.
+  std::map<fs::path, std::set<std::string>> met;
+  const auto newlyMet = [&](const RunOutcome& run) {
+    std::vector<test::TracedName> found;
+    for (const test::TracedName& name : SharedNames({&run.trace})) {
+      std::set<std::string>& calls = met[name.path];
+      bool added = false;
+      for (const std::string& call : name.calls) added = calls.insert(call).second || added;
+      if (added) found.push_back(name);
+    }
+    return found;
+  };
+  newlyMet(first);
+  newlyMet(control);
+
+  struct Found {
+    test::TracedName name;
+    std::size_t condition;
+    RunOutcome control;
+  };
+  std::vector<Found> found;
+  const std::vector<Condition> conditions = OffTheCleanPath(control, services);
+  std::size_t walked = 0;
+  for (std::size_t i = 0; i < conditions.size(); ++i) {
+    if (static_cast<int>(i % kErrorPathShards) != GetParam().shard) continue;
+    ++walked;
+    const Condition& condition = conditions[i];
+    SCOPED_TRACE(condition.name);
+    Restore(clean_);
+    SetRootModes(kErrorPathMode);
+    RunOutcome run = Execute(command, true, condition);
+    run.answer = Answer();
+    // A failed operation is the one counted at its point: the run went as the clean one up to it.
+    EXPECT_TRUE(run.applied && Alike(run.operations, control.operations) >= condition.point)
+        << "a condição não foi aplicada\n" << FirstDifference(run.operations, control.operations);
+    EXPECT_NE(run.status, -1) << Describe(run);
+    EXPECT_NE(run.status, 124) << Describe(run);
+    EXPECT_EQ(Escaped(run.trace), std::vector<std::string>{});
+    for (const test::TracedName& name : newlyMet(run)) found.push_back({name, i, run});
+  }
+
+  EXPECT_GT(walked, 0u) << "nenhuma condição nesta parte";
+  const std::string caseName = std::string(c.name) + "_erros_" + std::to_string(GetParam().shard);
+  std::ofstream report = Report(caseName);
+  report << caseName << ": " << command.substr(command.rfind('/') + 1) << "\n  " << control.operations.size()
+         << " operações de arquivo, " << services.size() << " serviços, " << walked << " de " << conditions.size()
+         << " condições; nomes tocados só fora do caminho limpo: " << found.size() << "\n";
+  for (std::size_t i = 0; i < found.size(); ++i)
+    for (const Plant plant : {Plant::kOtherUsersFile, Plant::kLink})
+      Attack(command, found[i].name, kErrorPathMode, plant, conditions[found[i].condition], found[i].control, report);
 }
 
 std::vector<std::string> SendInput(const Places&) {
@@ -838,21 +1119,35 @@ const TracedCase kTools[] = {
      .authority = false, .tool = true},
 };
 
-void PrintTo(const TracedCase& c, std::ostream* out) { *out << c.name; }
-void PrintTo(Plant plant, std::ostream* out) { *out << (plant == Plant::kLink ? "link" : "alheio"); }
-
-std::string ParamName(const ::testing::TestParamInfo<std::tuple<TracedCase, Plant>>& info) {
-  return CaseName(std::get<0>(info.param), std::get<1>(info.param));
+void PrintTo(const Traced& t, std::ostream* out) {
+  *out << t.c.name << " " << (t.plant == Plant::kLink ? "link" : "alheio") << " " << t.shard;
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, TracedFilesCliTest,
-                         ::testing::Combine(::testing::ValuesIn(kCases),
-                                            ::testing::Values(Plant::kOtherUsersFile, Plant::kLink)),
-                         ParamName);
-INSTANTIATE_TEST_SUITE_P(Tools, TracedFilesCliTest,
-                         ::testing::Combine(::testing::ValuesIn(kTools),
-                                            ::testing::Values(Plant::kOtherUsersFile, Plant::kLink)),
-                         ParamName);
+// Each case with each plant.
+std::vector<Traced> Planted(std::span<const TracedCase> cases) {
+  std::vector<Traced> all;
+  for (const TracedCase& c : cases)
+    for (const Plant plant : {Plant::kOtherUsersFile, Plant::kLink}) all.push_back({c, plant});
+  return all;
+}
+std::string PlantedName(const ::testing::TestParamInfo<Traced>& info) {
+  return CaseName(info.param.c, info.param.plant);
+}
+
+// Each case in its shares.
+std::vector<Traced> Shared(std::span<const TracedCase> cases) {
+  std::vector<Traced> all;
+  for (const TracedCase& c : cases)
+    for (int shard = 0; shard < kErrorPathShards; ++shard) all.push_back({.c = c, .shard = shard});
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, TracedFilesCliTest, ::testing::ValuesIn(Planted(kCases)), PlantedName);
+INSTANTIATE_TEST_SUITE_P(Operations, TracedErrorPathsCliTest, ::testing::ValuesIn(Shared(kCases)),
+                         [](const ::testing::TestParamInfo<Traced>& info) {
+                           return std::string(info.param.c.name) + "_" + std::to_string(info.param.shard);
+                         });
+INSTANTIATE_TEST_SUITE_P(Tools, TracedFilesCliTest, ::testing::ValuesIn(Planted(kTools)), PlantedName);
 
 }  // namespace
 }  // namespace velnor

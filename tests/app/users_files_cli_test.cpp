@@ -20,11 +20,11 @@
 
 #include "platform/temporary_files.h"
 #include "tests/app/authority_operations_fixture.h"
+#include "tests/support/access_key_digit.h"
 #include "tests/support/crlf_lines.h"
 #include "tests/support/ended_process.h"
-#include "tests/support/second_user.h"
 #include "tests/support/example_send_input.h"
-#include "tests/support/access_key_digit.h"
+#include "tests/support/second_user.h"
 
 namespace velnor {
 namespace {
@@ -237,7 +237,7 @@ TEST_F(UsersFilesCliTest, LinksPlantedDuringASlowExchangeAreReplacedNeverFollowe
 // (sticky, the run not root), ends with exit status 2 and says why on stderr:
 // never 0 or 1 with another hand's answer in place.
 TEST_F(UsersFilesCliTest, AReturnFilePlantedDuringTheExchangeIsReplacedOrTheRunEndsWith2) {
-  if (!test::CanRunAsNobody()) GTEST_SKIP() << "needs root and setpriv to run as nobody";
+  if (!test::CanRunAsNobody()) GTEST_FAIL() << test::kSecondUserNeeded;
   CertificateTheSecondUserReads();
   constexpr const char* kForged = "107 - FORJADO\r\n";
   const struct {
@@ -300,7 +300,7 @@ TEST_F(UsersFilesCliTest, AReturnFilePlantedDuringTheExchangeIsReplacedOrTheRunE
 // journal, then does nothing (exit status 2); the status query goes on
 // without its log line (exit status 1).
 TEST_F(UsersFilesCliTest, ALogOrJournalAnotherUserMadeFirstReceivesNoLineOfTheRun) {
-  if (!test::CanRunAsNobody()) GTEST_SKIP() << "needs root and setpriv to run as nobody";
+  if (!test::CanRunAsNobody()) GTEST_FAIL() << test::kSecondUserNeeded;
   CertificateTheSecondUserReads();
   const fs::path names[] = {program_ / "LOG_VELNOR.TXT", program_ / "retorno.txt"};
   const auto refusal = [](const fs::path& file) {

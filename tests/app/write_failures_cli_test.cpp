@@ -26,6 +26,7 @@
 #include "tests/support/example_send_input.h"
 #include "tests/support/fake_authority.h"
 #include "tests/support/scoped_tmpfs.h"
+#include "tests/support/second_user.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_pki.h"
 #include "tests/support/xml_schema.h"
@@ -251,7 +252,7 @@ class WriteFailuresTest : public ::testing::Test, public test::ProgramRunner {
   // The folder of `place` full at every point of a send of two notes: from no
   // free page to past what a send leaves and its temporary files take.
   void SweepFreePages(Place place, int base, bool synchronous = true) {
-    if (!OnSmallDisk(place, 4096)) GTEST_SKIP() << "tmpfs: " << disk_->Error();
+    if (!OnSmallDisk(place, 4096)) GTEST_FAIL() << test::kRootNeeded << "to mount a small tmpfs: " << disk_->Error();
     Settings(synchronous);
     const std::size_t pages = PagesOfOneSend(base, 2) + 4;
     for (std::size_t free = 0; free <= pages; ++free) {
@@ -267,8 +268,8 @@ class WriteFailuresTest : public ::testing::Test, public test::ProgramRunner {
   std::optional<test::ScopedTmpfs> disk_;
 };
 
-#define SKIP_WITHOUT_SMALL_DISK(place, pages)                                        \
-  if (!OnSmallDisk(place, pages)) GTEST_SKIP() << "tmpfs: " << disk_->Error()
+#define FAIL_WITHOUT_SMALL_DISK(place, pages)                                        \
+  if (!OnSmallDisk(place, pages)) GTEST_FAIL() << test::kRootNeeded << "to mount a small tmpfs: " << disk_->Error()
 
 // The working folder: before the signature, between the send and the answer's
 // files, at the authorised document.
@@ -281,7 +282,7 @@ TEST_F(WriteFailuresTest, AFullArchiveLosesNoAuthorisedNote) { SweepFreePages(Pl
 // The journal's last page holds `room` bytes more, and no page is free: each of
 // its lines in turn is the one that does not fit.
 TEST_F(WriteFailuresTest, AFullJournalCutsNoLineAndStopsNoNote) {
-  SKIP_WITHOUT_SMALL_DISK(Place::Program, 256);
+  FAIL_WITHOUT_SMALL_DISK(Place::Program, 256);
   Settings();
   for (std::size_t room = 0; room <= 160; room += 10) {
     SCOPED_TRACE("bytes livres no diário: " + std::to_string(room));
@@ -302,7 +303,7 @@ TEST_F(WriteFailuresTest, AFullJournalCutsNoLineAndStopsNoNote) {
 // One free page holds some forty notes' lines: the note whose lines do not fit
 // leaves none, and the run stops there.
 TEST_F(WriteFailuresTest, AFullReturnFolderLeavesWholeNotesOnly) {
-  SKIP_WITHOUT_SMALL_DISK(Place::Return, 64);
+  FAIL_WITHOUT_SMALL_DISK(Place::Return, 64);
   Settings();
   disk_->LeaveFree(1);
   SendThenSendAgain(5000, 45);
@@ -389,7 +390,7 @@ TEST_F(WriteFailuresTest, AProgramFolderThatCannotBeWrittenWritesNothing) {
     const bool bound = std::string(c.how).starts_with("montagem");
     if (bound && (::mount(program_.path().c_str(), program_.path().c_str(), nullptr, MS_BIND, nullptr) != 0 ||
                   ::mount(nullptr, program_.path().c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0))
-      GTEST_SKIP() << "mount --bind";
+      GTEST_FAIL() << test::kRootNeeded << "to bind a folder read-only";
     const std::string as = bound ? "" : "setpriv --reuid=65534 --regid=65534 --clear-groups ";
     // Each user's registry folder is its own: the other user's is not used.
     fs::remove_all(work_ / "config" / "velnor");

@@ -363,7 +363,7 @@ TEST_F(ReceivedDocumentsTest, OlderTableGainsTheMissingColumns) {
 // beside it (which SQLite would play back into the table) is refused and left
 // as it was; the user's own table opens.
 TEST_F(ReceivedDocumentsTest, AnotherUsersTableOrJournalIsNeverOpened) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give files to another user";
+  if (::geteuid() != 0) GTEST_FAIL() << test::kRootNeeded << "to give files to another user";
   ::chmod(".", 01777);
   const auto made = [](const std::string& name) {
     sqlite3* db = nullptr;

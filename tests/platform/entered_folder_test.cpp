@@ -175,7 +175,7 @@ TEST_F(EnteredFolderTest, RootsAndFoldersMatchNameByNameWhateverTheirSpelling) {
 
 // Another user's folder is used only where nobody else may change the names.
 TEST_F(EnteredFolderTest, AnotherUsersFolderInAFolderOthersMayWriteIsRefused) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a folder to another user";
+  if (::geteuid() != 0) GTEST_FAIL() << test::kRootNeeded << "to give a folder to another user";
   fs::create_directories(Root() / "202405");
   ASSERT_EQ(::lchown((Root() / "202405").c_str(), test::kNobody, test::kNobody), 0);
   ::chmod(Root().c_str(), 0777);

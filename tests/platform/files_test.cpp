@@ -23,6 +23,7 @@
 #include "platform/temporary_files.h"
 #include "tests/support/ended_process.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/second_user.h"
 #include "tests/support/temp_dir.h"
 
 namespace velnor {
@@ -278,7 +279,7 @@ TEST(FileWrites, ALinkFoundAtTheNameIsReplacedNeverWrittenThrough) {
 // another user made first at the name, writable by all, or a hard link to
 // one, is replaced by a file of the user's own, and theirs keeps what it held.
 TEST(FileAppends, AnotherUsersFileAtTheNameIsReplacedNeverAppendedTo) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make another user's file";
+  if (::geteuid() != 0) GTEST_FAIL() << test::kRootNeeded << "to make another user's file";
   struct Writer {
     const char* name;
     std::function<void(const fs::path&)> write;

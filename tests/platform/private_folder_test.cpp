@@ -19,6 +19,7 @@
 #include "platform/file_lock.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/second_user.h"
 #include "tests/support/temp_dir.h"
 
 namespace velnor {
@@ -114,7 +115,7 @@ TEST_F(PrivateFolderTest, OnceTheCacheFolderServedItServesFirst) {
 }
 
 TEST_F(PrivateFolderTest, AFolderOfAnotherUserSendsItToTheCacheFolder) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a folder to another user";
+  if (::geteuid() != 0) GTEST_FAIL() << test::kRootNeeded << "to give a folder to another user";
   ASSERT_EQ(::mkdir(Own().c_str(), 0700), 0);
   ASSERT_EQ(::chown(Own().c_str(), 65534, 65534), 0);
   EXPECT_EQ(PrivateFolder::Open().Path(), Cache());
@@ -144,7 +145,7 @@ TEST_F(PrivateFolderTest, TheRuntimeFolderServesWhenItIsTheUsers) {
   }
   const test::ScopedEnv relative("XDG_RUNTIME_DIR", "run");
   EXPECT_EQ(PrivateFolderPaths().front(), Own());
-  if (::geteuid() != 0) return;
+  ASSERT_EQ(::geteuid(), 0u) << test::kRootNeeded << "to give a file to another user";
   ASSERT_EQ(::chown((temp_ / "run").c_str(), 65534, 65534), 0);
   const test::ScopedEnv foreign("XDG_RUNTIME_DIR", (temp_ / "run").string());
   EXPECT_EQ(PrivateFolderPaths().front(), Own());
@@ -167,7 +168,7 @@ TEST_F(PrivateFolderTest, TheLockFileIsARegularFileOfTheUserOrNothingIsLocked) {
   EXPECT_EQ(test::ExceptionMessage([&] { FileLock(folder, "link.lock"); }),
             "o arquivo " + prefix + "link.lock\" não pôde ser aberto: Too many levels of symbolic links");
   EXPECT_FALSE(fs::exists(temp_ / "criado"));
-  if (::geteuid() != 0) return;
+  ASSERT_EQ(::geteuid(), 0u) << test::kRootNeeded << "to give a file to another user";
   test::WriteBytes(folder.Path() / "alheio.lock", "");
   ASSERT_EQ(::chown((folder.Path() / "alheio.lock").c_str(), 65534, 65534), 0);
   EXPECT_EQ(test::ExceptionMessage([&] { FileLock(folder, "alheio.lock"); }),

@@ -92,7 +92,7 @@ TEST(Registry, LinksAndAMissingHomeAreLeftAlone) {
 // In a settings folder others may write, another user's registry folder, or
 // another user's registry file, is neither read nor written.
 TEST(Registry, AnotherUsersFolderOrFileIsLeftAlone) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give files to another user";
+  if (::geteuid() != 0) GTEST_FAIL() << test::kRootNeeded << "to give files to another user";
   test::TempDir dir;
   ::chmod(dir.path().c_str(), 01777);
   std::filesystem::create_directory(dir / "velnor");

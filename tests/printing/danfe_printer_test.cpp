@@ -17,7 +17,7 @@ namespace {
 
 TEST(DanfePrinter, ThreeDocumentsPrintAsOneJobOnTheQueue) {
   test::PrivateCups cups;
-  if (!cups.ready()) GTEST_SKIP() << "cupsd não pôde ser iniciado";
+  if (!cups.ready()) GTEST_FAIL() << "cupsd não pôde ser iniciado: scripts/setup instala o cups-daemon";
   const TDANFeRLLayouts layouts = DANFeRLLayouts();
   DANFeRLLayouts().Retrato = test::TestDanfeFormClass();
   TKespNFe kesp;

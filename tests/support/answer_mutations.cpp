@@ -19,10 +19,6 @@ constexpr std::string_view kXsd = "http://www.w3.org/2001/XMLSchema";
 constexpr const char* kOtherNamespace = "urn:velnor:outro-namespace";
 // How many of an enumeration's other values are tried.
 constexpr std::size_t kEnumerationValues = 2;
-// The statuses the authority publishes that a decision may take.
-constexpr const char* kPublishedStatuses[] = {"101", "100", "150", "110", "302", "303", "205", "217", "104",
-                                              "103", "105", "102", "563", "135", "136", "155", "151", "128",
-                                              "573", "107", "108", "252", "204", "137", "138", "111", "999"};
 
 std::string Text(const xmlChar* text) { return text == nullptr ? std::string() : reinterpret_cast<const char*>(text); }
 const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
@@ -245,7 +241,7 @@ std::vector<std::string> OtherValues(const SimpleType& type, const std::string& 
     if (value != current && std::find(values.begin(), values.end(), value) == values.end()) values.push_back(value);
   };
   if (Named(type, "TStat")) {
-    for (const char* status : kPublishedStatuses) add(status);
+    for (const std::string_view status : PublishedStatuses()) add(std::string(status));
     return values;
   }
   if (!type.enumerations.empty()) {
@@ -299,6 +295,13 @@ std::vector<std::string> OtherValues(const SimpleType& type, const std::string& 
 }
 
 }  // namespace
+
+std::span<const std::string_view> PublishedStatuses() {
+  static constexpr std::string_view kStatuses[] = {
+      "101", "100", "150", "110", "302", "303", "205", "217", "104", "103", "105", "102", "563", "135",
+      "136", "155", "151", "128", "573", "107", "108", "252", "204", "137", "138", "111", "999"};
+  return kStatuses;
+}
 
 std::string_view NameOf(MutationKind kind) {
   switch (kind) {

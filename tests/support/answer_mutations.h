@@ -12,11 +12,15 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace velnor::test {
+
+// The statuses the authority publishes that a decision may take.
+std::span<const std::string_view> PublishedStatuses();
 
 enum class MutationKind { kRemoved, kDoubled, kOtherValue, kOtherNamespace, kAdded };
 std::string_view NameOf(MutationKind kind);

@@ -17,6 +17,9 @@ inline constexpr uid_t kNobody = 65534;
 inline constexpr const char* kAsNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups";
 
 // What a test that needs nobody tells when it cannot be had.
+// What a test that needs root says when run otherwise, before what it needs root for.
+inline constexpr const char* kRootNeeded = "needs root (run the tests as root, as CI does) ";
+
 inline constexpr const char* kSecondUserNeeded =
     "needs root and the user nobody (uid 65534) through setpriv (util-linux): run the tests as root, as CI does";
 

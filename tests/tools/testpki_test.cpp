@@ -55,7 +55,7 @@ TEST(TestPki, PrivateKeysAndPfxFilesAreTheOwnersAloneWhateverTheUmaskOrAnEarlier
 // the names is refused before anything is written: their file stays as it is,
 // and nothing of the PKI lies where they could read it.
 TEST(TestPki, AnotherUsersFileAtAnyNameIsRefusedBeforeAnythingIsWritten) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user";
+  if (::geteuid() != 0) GTEST_FAIL() << test::kRootNeeded << "to act as a second user";
   test::TempDir folder;
   ::chmod(folder.path().c_str(), 01777);
   for (const char* theirs : {files::kCaKey, files::kCompanyPfx, files::kExpiringPfx}) {
