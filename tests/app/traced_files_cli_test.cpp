@@ -939,6 +939,7 @@ TEST_P(TracedErrorPathsCliTest, NoFileOfAnotherHandIsReadOrWrittenThroughOffTheC
   };
   newlyMet(first);
   newlyMet(control);
+  ASSERT_FALSE(met.empty()) << "the traces name nothing in the shared folders";
 
   struct Found {
     test::TracedName name;
