@@ -1,7 +1,10 @@
 // The settings screen's handlers, its OK and its Cancel.
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <iterator>
+#include <vector>
 
 #include "platform/ini/ini_file.h"
 #include "shell/application.h"
@@ -10,6 +13,7 @@
 #include "shell/printing_session.h"
 #include "shell/run_context.h"
 #include "shell/settings_file.h"
+#include "shell/settings_screen_binding.h"
 #include "shell/settings_screen_controller.h"
 
 namespace velnor {
@@ -23,6 +27,34 @@ constexpr std::string_view kOpenSslMessage =
     "Não é necessário instalar o certificado no Windows.\r\n"
     "Informar o Arquivo PFX e Senha na aba Certificado Digital.";
 constexpr std::string_view kChooseDefaultFirst = "Selecione Utilizar Certificado Padrão = Sim";
+
+// OK's step at which the certificate grid rewrites section "Certificados".
+constexpr int kCertificatesStep = 5;
+
+// OK's write of each row, in the rows' order.
+using OkWrite = void (*)(screen_binding::Context, IniFile&);
+#define VELNOR_SETTING(handle, section, key, kind, path, fallback, shown, secret, model, control, ...) \
+  [](screen_binding::Context x, IniFile& ini) {                                                       \
+    [[maybe_unused]] SettingsScreenFields& s = x.screen.Fields;                                       \
+    screen_binding::Write(x, ini, kKey##handle, VELNOR_BIND_##control);                               \
+  },
+constexpr OkWrite kOkWrites[] = {
+#include "shell/settings.def"
+};
+static_assert(std::size(kOkWrites) == std::size(kSettings));
+
+// The rows OK writes, by their step and place.
+std::vector<std::size_t> OkOrder() {
+  std::vector<std::size_t> rows;
+  for (std::size_t i = 0; i < std::size(kSettings); ++i)
+    if (kSettings[i].ok.step != 0) rows.push_back(i);
+  std::sort(rows.begin(), rows.end(), [](std::size_t a, std::size_t b) {
+    const OkStep& p = kSettings[a].ok;
+    const OkStep& q = kSettings[b].ok;
+    return p.step != q.step ? p.step < q.step : p.place < q.place;
+  });
+  return rows;
+}
 
 }  // namespace
 
@@ -105,68 +137,17 @@ void SettingsScreenController::EditarLayoutClick(LayoutKind layout) {
 
 void SettingsScreenController::BitBtn1Click() {
   try {
-    SettingsScreenFields& s = Fields;
     certificates_.PostCertificateRow();
     IniFile ini = OpenSettingsFile();
-    WriteString(ini, kKeyXml, s.EdDirXML);
-    WriteString(ini, kKeyLayout, s.EdLayoutDanfe);
-    WriteString(ini, kKeyLayoutCCe, s.edLayoutCCe);
-    WriteString(ini, kKeyLayoutNFCe, s.EdLayoutDanfeNFCe);
-    WriteString(ini, kKeyLayoutNFCeRed, s.EdLayoutDanfeNFCeRed);
-    WriteString(ini, kKeyXmlNotas, s.edDirXmlNotas);
-    WriteString(ini, kKeyUtilizaCertPadrao, s.EdUtilizaCertPadrao);
-    if (s.EdUtilizaCertPadrao == "N") s.EdCertificado.clear();
-    WriteString(ini, kKeyCertificadoDigital, s.EdCertificado);
-    WriteString(ini, kKeyCertificadoSenha, s.EdSenhaCert);
-
-    WriteString(ini, kKeyUtilizaEmail, s.edUtilizaEmail);
-    WriteString(ini, kKeyEmail, s.edEmail);
-    WriteString(ini, kKeySenha, s.EdSenha);
-    WriteString(ini, kKeyPorta, s.edPorta);
-    WriteString(ini, kKeyConexaoSegura, s.edConexaoSegura);
-    WriteString(ini, kKeyHost, s.EdHost);
-    WriteString(ini, kKeyAssunto, s.EdAssunto);
-    WriteString(ini, kKeyCC, s.EdCCEmail);
-    WriteString(ini, kKeyMostraErros, s.edMensagens);
-    WriteInteger(ini, kKeyNumLinhasMsg, static_cast<int>(s.EdMensagem.size()));
-    for (std::size_t i = 0; i < s.EdMensagem.size(); ++i)
-      WriteNumbered(ini, kKeyMensagemPrefix, i, s.EdMensagem[i]);
-
-    certificates_.GravaMultCertificados();
-
-    if (!s.EdDirRecibo.empty() && s.EdDirRecibo.back() != '/') s.EdDirRecibo += '/';
-    WriteString(ini, kKeyRecibo, s.EdDirRecibo);
-
-    WriteString(ini, kKeyCasasDecQtde, std::to_string(s.EdCasasDecQdte));
-    WriteString(ini, kKeyCasasDecVlUnit, std::to_string(s.EdCasasDecVlUnit));
-    WriteString(ini, kKeyImpPadraoA4, s.EdImpA4);
-    WriteString(ini, kKeyImpPadraoRed, s.EdImpRed);
-    WriteString(ini, kKeySalvarPDF, s.edPdfNotas);
-
-    WriteString(ini, kKeyTimeOut, std::to_string(s.EdTimeOut));
-    WriteString(ini, kKeyTentativas, std::to_string(s.EdTentativas));
-    WriteString(ini, kKeyIntervaloTentativas, std::to_string(s.EdIntervaloTentativas));
-    WriteString(ini, kKeyAguardarConsultaRet, std::to_string(s.EdAguardaConsRet));
-    WriteString(ini, kKeyAmbiente, run_.mVersao);
-    WriteString(ini, kKeyVersaoLeiaute, s.rdgVersaoLeiauteNFe == 1 ? "4.00" : "3.10");
-
-    WriteBool(ini, kKeyModelo2, s.chkDanfeModelo2);
-    WriteString(ini, kKeyLogoDanfe, s.edtLogoDANFE);
-    WriteString(ini, kKeyLogoDanfeNFCe, s.edtLogoDanfeNFCe);
-    WriteString(ini, kKeySSLLib, s.CbSSLLib);
-    WriteString(ini, kKeySSLType, s.CbSSLType);
-
-    WriteInteger(ini, kKeyTagsRejeicao938, s.CbTagsRejeicao938);
-    run_.SetLogEnabled(s.RadioGroupLog == 0);
-    WriteBool(ini, kKeyGravarLog, run_.LogEnabled());
-
-    WriteString(ini, kKeyArquivoPFX, s.EdArquivoPFX);
-    WriteString(ini, kKeySenhaArqPFX, s.EdSenhaArquivoPFX);
-    WriteBool(ini, kKeyModoSincronoNFe, s.CheckBoxSincronoNFe);
-    WriteBool(ini, kKeyModoSincronoNFCe, s.CheckBoxSincronoNFCe);
-    WriteBool(ini, kKeyMod2NFCeLogoLateral, s.ChkDanfeMod2LogoLateral);
-    WriteBool(ini, kKeyMod2NFCeQrCodeLateral, s.ChkDanfeMod2QrCodeLateral);
-    WriteBool(ini, kKeyMod2NFeLogoEmCima, s.ChkDanfeMod2NFeLogoEmCima);
+    const screen_binding::Context x{run_, *this};
+    bool certificatesWritten = false;
+    for (const std::size_t row : OkOrder()) {
+      if (!certificatesWritten && kSettings[row].ok.step > kCertificatesStep) {
+        certificates_.GravaMultCertificados();
+        certificatesWritten = true;
+      }
+      kOkWrites[row](x, ini);
+    }
   } catch (const std::exception& e) {
     ShowError(e.what());
   }

@@ -9,20 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace velnor {
+#include "shell/settings_controls.h"
 
-// Limits and initial values of the spin edits.
-struct SpinRange {
-  int minimum;
-  int maximum;
-  int initial;
-};
-inline constexpr SpinRange kCasasDecVlUnitRange{2, 10, 2};
-inline constexpr SpinRange kCasasDecQdteRange{2, 4, 2};
-inline constexpr SpinRange kTimeOutRange{1000, 60000, 5000};
-inline constexpr SpinRange kTentativasRange{1, 50, 5};
-inline constexpr SpinRange kIntervaloTentativasRange{1000, 60000, 1000};
-inline constexpr SpinRange kAguardaConsRetRange{0, 15000, 1000};
+namespace velnor {
 
 // A spin edit's value: outside the range it takes the nearer limit.
 int ClampToRange(int value, SpinRange range);

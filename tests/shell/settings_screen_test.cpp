@@ -103,6 +103,33 @@ TEST_F(SettingsScreenTest, OkKeepsTheTokenModulesItDoesNotShow) {
   EXPECT_EQ(Setting(kSectionSSL, "SSLLib"), "OpenSSL");
 }
 
+// OK adds the keys a file lacks in its own order; the certificate grid
+// rewrites its section between the e-mail body and the return-file folder.
+TEST_F(SettingsScreenTest, OkOverAFileWithOnlyCertificatesWritesItsStepsInOrder) {
+  WriteSettings("[Certificados]\r\nCertCNPJ1=11222333000181\r\nCertNSerie1=AA11\r\nCertSenha1=s1\r\n");
+  form_.Screen.FormShow();
+  form_.SettingsScreen.EdMensagem = {"um", "dois"};
+  form_.Screen.BitBtn1Click();
+  const std::string f = dir_.folder();
+  const std::string expected =
+      "[Diretórios]\r\nXml=" + f + "xmlsalvo\r\nLayout=" + f + "Danfe.rtm\r\nLayoutCCe=" + f +
+      "CCe.rtm\r\nLayoutNFCe=" + f + "DanfeNFCe.rtm\r\nLayoutNFCeRed=" + f + "DanfeNFCeRed.rtm\r\nXml_Notas=" + f +
+      "xml_notas\r\nUtilizaCertPadrao=N\r\nCertificado_Digital=\r\nCertificado_Senha=\r\nRecibo=\r\n"
+      "SalvarPDF=N\r\nArquivo_PFX=\r\nSenha_Arq_PFX=\r\n\r\n"
+      "[Email]\r\nUtilizaEmail=N\r\nEmail=\r\nSenha=\r\nPorta=25\r\nConexaoSegura=N\r\nHost=\r\nAssunto=\r\n"
+      "CC=\r\nNumLinhasMsg=2\r\nMensagem0=um\r\nMensagem1=dois\r\n\r\n"
+      "[Mensagens]\r\nMostraErros=T\r\n\r\n"
+      "[Certificados]\r\nCertCNPJ1=11222333000181\r\nCertNSerie1=AA11\r\nCertSenha1=s1\r\n\r\n"
+      "[Danfe]\r\nCasasDecQtde=2\r\nCasasDecVlUnit=2\r\nImpPadraoA4=\r\nImpPadraoRed=\r\nModelo 2=0\r\n"
+      "Logo DANFE=" + f + "Logo_Danfe_NFE.jpg\r\nLogo DANFE NFC-e=" + f + "Logo_Danfe_NFCe.jpg\r\n"
+      "Modelo_2_NFCe_Logo_Lateral=0\r\nModelo_2_NFCe_QrCode_Lateral=0\r\nModelo_2_NFe_Logo_Em_Cima=0\r\n\r\n"
+      "[WebServices]\r\nTimeOut=5000\r\nTentativas=5\r\nIntervaloTentativas=1000\r\nAguardarConsultaRet=1000\r\n"
+      "Ambiente=2\r\nVersaoLeiaute=4.00\r\nModo Sincrono NF-e=0\r\nModo Sincrono NFC-e=1\r\n\r\n"
+      "[SSL]\r\nSSLLib=WinCrypt\r\nSSLType=all\r\n\r\n"
+      "[Configuracoes]\r\nTagsRejeicao938=0\r\nGravar Log=0\r\n";
+  EXPECT_EQ(text::AnsiToUtf8(test::ReadBytes(Ini())), expected);
+}
+
 TEST_F(SettingsScreenTest, ReturnFileFolderGetsOneFinalSlash) {
   const struct {
     const char* typed;
