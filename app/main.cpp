@@ -14,6 +14,7 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/process_limits.h"
+#include "platform/test_seams.h"
 #include "shell/application.h"
 #include "shell/program_entry.h"
 #include "shell/screens.h"

@@ -115,21 +115,6 @@ class StagedFieldsChanged {
   std::vector<Changed> changed_;
 };
 
-// Another program version for the scope.
-class VersionChanged {
- public:
-  explicit VersionChanged(RunContext& run) : run_(run), version_(run.mVersaoVelnor) {
-    run.mVersaoVelnor = AnotherVersion(version_);
-  }
-  ~VersionChanged() { run_.mVersaoVelnor = version_; }
-  VersionChanged(const VersionChanged&) = delete;
-  VersionChanged& operator=(const VersionChanged&) = delete;
-
- private:
-  RunContext& run_;
-  std::string version_;
-};
-
 // Another time zone for the scope, in the engine's settings, which the writer
 // is given.
 class ZoneChanged {
@@ -149,18 +134,17 @@ class ZoneChanged {
   TTimeZoneConf configuredBefore_;
 };
 
-// The note written again, and taken out of the collection.
-std::string MadeAgain(RunContext& run, StagingTables& tables, NfeEngine& engine, const NoteChoices& choices) {
+// The note written again at another moment by another version, and taken out
+// of the collection.
+std::string MadeAgain(const RunContext& run, StagingTables& tables, NfeEngine& engine, const NoteChoices& choices) {
   TNotasFiscais& notes = engine.KespNFe1.NotasFiscais();
   const int index = notes.Count();
   const int sequence = tables.TbNotas.FieldByName(kNoteSequenceField).AsInteger();
   const StagedFieldsChanged staged(tables, sequence);
-  const ClockFunction before = CurrentClockFunction();
-  const ScopedClock clock([before] { return AnotherMoment(before ? before() : SystemNow()); });
-  const VersionChanged version(run);
+  const NoteCircumstances another{AnotherMoment(Now()), AnotherVersion(run.mVersaoVelnor)};
   const ZoneChanged zone(engine.KespNFe1.Configuracoes().WebServices().TimeZoneConf());
   try {
-    GerarNfe(run, tables, engine, "", choices);
+    GerarNfe(run, tables, engine, choices, another);
     std::string xml = notes.Items(index).GerarXML();
     notes.Delete(index);
     return xml;
@@ -178,7 +162,7 @@ TDateTime AnotherMoment(TDateTime moment) {
          EncodeTime((c.hour + 1) % 24, (c.minute + 1) % 60, (c.second + 1) % 60);
 }
 
-FilledInFields FilledInFieldsOfNote(RunContext& run, StagingTables& tables, NfeEngine& engine,
+FilledInFields FilledInFieldsOfNote(const RunContext& run, StagingTables& tables, NfeEngine& engine,
                                     const NoteChoices& choices, std::string_view made) {
   try {
     return FilledInFields::Between(made, MadeAgain(run, tables, engine, choices));

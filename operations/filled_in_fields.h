@@ -17,12 +17,13 @@ struct NoteChoices;
 
 // The fields of `made` (the note just assembled from the current `Notas` row,
 // an NFe as written) that the run filled in itself: the note is assembled and
-// written again with another clock, time zone and program version, and every
-// staged field the reading filled in (FieldsFilledIn) changed, and the two are
-// compared. The staged rows, the clock, the zone and the version are as they
-// were on return, and the engine's collection holds what it held. None when the
-// note cannot be made again.
-FilledInFields FilledInFieldsOfNote(RunContext& run, StagingTables& tables, NfeEngine& engine,
+// written again at another moment, in another time zone and by another
+// program version, each handed to the assembly and the writer as a value, and
+// with every staged field the reading filled in (FieldsFilledIn) changed, and
+// the two are compared. The staged rows and the zone are as they were on
+// return, and the engine's collection holds what it held; the clock and the
+// run's version are never changed. None when the note cannot be made again.
+FilledInFields FilledInFieldsOfNote(const RunContext& run, StagingTables& tables, NfeEngine& engine,
                                     const NoteChoices& choices, std::string_view made);
 
 // A moment with its year, month, day, hour, minute and second all other.

@@ -1,7 +1,6 @@
 #include "platform/clock.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <ctime>
 
 namespace velnor {
@@ -35,17 +34,6 @@ TDateTime Now() {
 void SetClock(ClockFunction clock) { CurrentClock() = std::move(clock); }
 
 ClockFunction CurrentClockFunction() { return CurrentClock(); }
-
-void StartClockWhereTestsAsk() {
-  const char* asked = std::getenv("VELNOR_TEST_NOW");
-  TDateTime start = 0;
-  if (asked == nullptr || !TryStrToDateTime(asked, start)) return;
-  const auto started = std::chrono::steady_clock::now();
-  SetClock([start, started] {
-    const auto elapsed = std::chrono::steady_clock::now() - started;
-    return start + std::chrono::duration<double>(elapsed).count() / 86400.0;
-  });
-}
 
 std::string GetSystemTimeZoneOffset() {
   const std::time_t now = std::time(nullptr);

@@ -18,14 +18,11 @@ TDateTime SystemNow();
 TDateTime UnixSecondsToLocalDateTime(std::int64_t seconds);
 // The current clock: SystemNow unless replaced.
 TDateTime Now();
-// Replaces the clock; an empty function restores the system clock.
+// Replaces the clock; an empty function restores the system clock. A test
+// seam (platform/test_seams.h): the program never replaces its clock.
 void SetClock(ClockFunction clock);
 // The clock in place: empty for the system clock.
 ClockFunction CurrentClockFunction();
-
-// A seam for tests of whole runs: when the environment's VELNOR_TEST_NOW holds a
-// date and time ("dd/mm/yyyy hh:nn:ss"), the clock starts there and runs on.
-void StartClockWhereTestsAsk();
 
 // The machine's current offset from UTC, daylight saving included: "-03:00".
 std::string GetSystemTimeZoneOffset();

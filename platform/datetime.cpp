@@ -171,15 +171,17 @@ bool ReadTime(std::string_view s, std::size_t& pos, char separator, TDateTime& o
   return TryEncodeTime(hour, part[1], part[2], millisecond, out);
 }
 
-int ExpandTwoDigitYear(int year) {
-  const int current = DecodeDateTime(Now()).year;
+// The year of `now`; 0: of the clock's moment.
+int CurrentYear(TDateTime now) { return DecodeDateTime(now != 0 ? now : Now()).year; }
+
+int ExpandTwoDigitYear(int year, int current) {
   const int candidate = current / 100 * 100 + year;
   if (candidate > current + 50) return candidate - 100;
   if (candidate < current - 50) return candidate + 100;
   return candidate;
 }
 
-bool ReadDate(std::string_view s, std::size_t& pos, const TFormatSettings& fs, TDateTime& out) {
+bool ReadDate(std::string_view s, std::size_t& pos, const TFormatSettings& fs, TDateTime now, TDateTime& out) {
   int value[3];
   int digits[3];
   int count = 0;
@@ -202,8 +204,8 @@ bool ReadDate(std::string_view s, std::size_t& pos, const TFormatSettings& fs, T
       order += lower;
   }
   if (order.size() != 3) order = "dmy";
-  int day = 0, month = 0, year = DecodeDateTime(Now()).year;
-  bool yearGiven = false;
+  int day = 0, month = 0, year = 0;
+  bool yearRead = false, yearGiven = false;
   int index = 0;
   for (char field : order) {
     if (field == 'y' && count == 2) continue;
@@ -212,17 +214,23 @@ bool ReadDate(std::string_view s, std::size_t& pos, const TFormatSettings& fs, T
     if (field == 'm') month = value[index];
     if (field == 'y') {
       year = value[index];
+      yearRead = true;
       yearGiven = digits[index] <= 2;
     }
     ++index;
   }
-  if (yearGiven) year = ExpandTwoDigitYear(year);
+  if (!yearRead) year = CurrentYear(now);
+  if (yearGiven) year = ExpandTwoDigitYear(year, CurrentYear(now));
   return TryEncodeDate(year, month, day, out);
 }
 
 }  // namespace
 
 bool TryStrToDateTime(std::string_view text, TDateTime& out, const TFormatSettings& fs) {
+  return TryStrToDateTime(text, out, fs, 0);
+}
+
+bool TryStrToDateTime(std::string_view text, TDateTime& out, const TFormatSettings& fs, TDateTime now) {
   const std::string_view s = text::TrimView(text);
   std::size_t pos = 0;
   int first = 0;
@@ -231,7 +239,7 @@ bool TryStrToDateTime(std::string_view text, TDateTime& out, const TFormatSettin
   pos = 0;
   TDateTime date = 0, time = 0;
   if (!timeOnly) {
-    if (!ReadDate(s, pos, fs, date)) return false;
+    if (!ReadDate(s, pos, fs, now, date)) return false;
     SkipBlanks(s, pos);
   }
   if (pos < s.size() && !ReadTime(s, pos, fs.TimeSeparator, time)) return false;
@@ -241,10 +249,14 @@ bool TryStrToDateTime(std::string_view text, TDateTime& out, const TFormatSettin
 }
 
 bool TryStrToDate(std::string_view text, TDateTime& out, const TFormatSettings& fs) {
+  return TryStrToDate(text, out, fs, 0);
+}
+
+bool TryStrToDate(std::string_view text, TDateTime& out, const TFormatSettings& fs, TDateTime now) {
   const std::string_view s = text::TrimView(text);
   std::size_t pos = 0;
   TDateTime date = 0;
-  if (!ReadDate(s, pos, fs, date) || pos != s.size()) return false;
+  if (!ReadDate(s, pos, fs, now, date) || pos != s.size()) return false;
   out = date;
   return true;
 }

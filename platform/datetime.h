@@ -55,6 +55,10 @@ bool TryStrToDate(std::string_view text, TDateTime& out,
                   const TFormatSettings& fs = FormatSettings());
 bool TryStrToTime(std::string_view text, TDateTime& out,
                   const TFormatSettings& fs = FormatSettings());
+// As above, a missing or two-digit year taken from the moment `now` rather
+// than from the clock (0: the clock's).
+bool TryStrToDateTime(std::string_view text, TDateTime& out, const TFormatSettings& fs, TDateTime now);
+bool TryStrToDate(std::string_view text, TDateTime& out, const TFormatSettings& fs, TDateTime now);
 
 // Date-time masks: d dd ddd dddd ddddd, m mm mmm mmmm (minutes after an hour),
 // yy yyyy, h hh, n nn, s ss, z zzz, "/" and ":" as the settings' separators,

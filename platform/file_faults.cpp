@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/test_seams.h"
+
 namespace velnor {
 namespace {
 
@@ -32,9 +34,9 @@ int ErrorNamed(std::string_view name) {
 
 Settings ReadSettings() {
   Settings settings;
-  if (const char* trace = std::getenv("VELNOR_FILE_TRACE"); trace != nullptr && *trace != '\0')
+  if (const char* trace = TestSeamValue(EnvironmentSeam::kFileTrace); trace != nullptr && *trace != '\0')
     settings.trace = ::open(trace, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-  if (const char* fault = std::getenv("VELNOR_FILE_FAULT"); fault != nullptr) {
+  if (const char* fault = TestSeamValue(EnvironmentSeam::kFileFault); fault != nullptr) {
     const std::string_view text = fault;
     const std::size_t colon = text.find(':');
     settings.fail = std::strtoul(std::string(text.substr(0, colon)).c_str(), nullptr, 10);

@@ -54,15 +54,31 @@ bool Alive(long pid) {
   return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
-// Once per folder and run.
-bool FirstVisit(const fs::path& folder) {
-  static std::mutex mutex;
-  static std::set<std::string> visited;
-  const std::lock_guard lock(mutex);
-  return visited.insert(folder.lexically_normal().string()).second;
-}
+// The swept folders of the run in use; null outside any run.
+std::atomic<SweptFolders*> runInUse{nullptr};
 
 }  // namespace
+
+SweptFolders& CurrentSweptFolders() {
+  if (SweptFolders* run = runInUse.load()) return *run;
+  static SweptFolders process{SweptFolders::ProcessOwn{}};
+  return process;
+}
+
+SweptFolders::SweptFolders() : before_(runInUse.exchange(this)), inUse_(true) {}
+
+SweptFolders::SweptFolders(ProcessOwn) {}
+
+SweptFolders::~SweptFolders() {
+  // A run that ends before a later one leaves that one in use.
+  SweptFolders* self = this;
+  if (inUse_) runInUse.compare_exchange_strong(self, before_);
+}
+
+bool SweptFolders::FirstVisit(const fs::path& folder) {
+  const std::lock_guard lock(mutex_);
+  return visited_.insert(folder.lexically_normal().string()).second;
+}
 
 timespec RunStart() { return kRunStart; }
 
@@ -121,7 +137,7 @@ void RemoveStaleTemporaries(const fs::path& folder) {
 
 void RemoveStaleTemporariesOnce(const fs::path& folder, int descriptor) {
   // A folder of many files takes a while to list: the run does not wait for it.
-  if (!FirstVisit(folder)) return;
+  if (!CurrentSweptFolders().FirstVisit(folder)) return;
   if (descriptor < 0) {
     StartInBackground([folder] { RemoveStaleTemporaries(folder); });
     return;

@@ -10,8 +10,12 @@
 // that shape, whose process is gone and that are older than the run's start.
 // Nothing else in a folder is ever removed by it.
 
+#include <atomic>
 #include <ctime>
 #include <filesystem>
+#include <mutex>
+#include <set>
+#include <string>
 #include <string_view>
 
 #include "platform/file_descriptor.h"
@@ -35,6 +39,30 @@ TemporaryFile CreateTemporaryIn(int folder, const std::filesystem::path& destina
 // The process id a temporary file's name carries; -1 when the name does not
 // have the exact shape of the program's temporary files.
 long TemporaryFileWriter(std::string_view name);
+
+// The folders whose stale temporaries a run has started removing. A run holds
+// one for its length (shell/run_context.h), the latest made the one in use;
+// outside any run the process keeps one of its own.
+class SweptFolders {
+ public:
+  SweptFolders();
+  ~SweptFolders();
+  SweptFolders(const SweptFolders&) = delete;
+  SweptFolders& operator=(const SweptFolders&) = delete;
+
+  // True the first time `folder` is asked of these.
+  bool FirstVisit(const std::filesystem::path& folder);
+
+ private:
+  struct ProcessOwn {};
+  explicit SweptFolders(ProcessOwn);
+  friend SweptFolders& CurrentSweptFolders();
+
+  std::mutex mutex_;
+  std::set<std::string> visited_;
+  SweptFolders* before_ = nullptr;
+  bool inUse_ = false;
+};
 
 // Starts RemoveStaleTemporaries of `folder` in the background, once a run;
 // with `descriptor`, of that open folder (named `folder`), whatever now

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/file_identity.h"
+#include "platform/temporary_files.h"
 #include "shell/application.h"
 
 namespace velnor {
@@ -96,6 +97,8 @@ class RunContext {
   int mNumNotas = 0;            // notes staged by a send
 
  private:
+  // The folders whose stale temporaries the run has started removing.
+  SweptFolders sweptFolders_;
   std::vector<std::string> arguments_;
   mutable TApplication application_;
   bool logEnabled_ = false;

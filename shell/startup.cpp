@@ -12,6 +12,7 @@
 #include "platform/number_format.h"
 #include "platform/program_folder.h"
 #include "platform/program_version.h"
+#include "platform/test_seams.h"
 #include "platform/warnings.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
@@ -77,7 +78,7 @@ void TFrmPrincipal::FormCreate() {
   const std::optional<std::string> registryFailure = ApplyInternetSettings();
   mVersaoVelnor = GetVersion(ProgramFile());
   // A seam for tests of whole runs: a program of another version.
-  if (const char* version = std::getenv("VELNOR_TEST_VERSION")) mVersaoVelnor = version;
+  if (const char* version = TestSeamValue(EnvironmentSeam::kTestVersion)) mVersaoVelnor = version;
 
   // Until the earlier answer is removed, a failure (the settings unreadable, a
   // file operation refused) leaves the return file as it was: exit status 2

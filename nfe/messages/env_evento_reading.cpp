@@ -6,7 +6,6 @@
 #include "fiscal/files/ini_text.h"
 #include "fiscal/xml/field_value.h"
 #include "fiscal/xml/leitor.h"
-#include "nfe/dfe/unreadable_answer.h"
 #include "nfe/messages/env_evento.h"
 #include "nfe/messages/ret_env_evento.h"
 #include "nfe/model/nfe_event_codes.h"
@@ -135,12 +134,7 @@ bool TEventoNFe::LerXML(std::string_view CaminhoArquivo) {
 bool TEventoNFe::LerXMLFromString(std::string_view AXML) {
   TRetEventoNFe reader;
   reader.Arquivo = std::string(AXML);
-  bool result = false;
-  try {
-    result = reader.LerXml();
-  } catch (const EUnreadableAnswer&) {
-    // A stored text that cannot be read is no event.
-  }
+  const bool result = reader.LerXml();
 
   TInfEventoCollectionItem& item = *Evento.New();
   item.XML = std::string(AXML);

@@ -64,11 +64,17 @@ void TRetEventoNFe::ClearReading() {
 bool TRetEventoNFe::LerXml() {
   ClearReading();
   whole_ = false;
-  return ReadWithoutRaising([this] {
-    const xml::IndexedXml read = ReadXmlText(Arquivo);
-    const AnswerPlaces places(read);
-    return ReadFrom(places, places.Places().Root(), false);
-  });
+  try {
+    return ReadWithoutRaising([this] {
+      const xml::IndexedXml read = ReadXmlText(Arquivo);
+      const AnswerPlaces places(read);
+      return ReadFrom(places, places.Places().Root(), false);
+    });
+  } catch (const EUnreadableAnswer&) {
+    // A stored text is no answer of the authority's: what it cannot give is a
+    // reading that failed.
+    return false;
+  }
 }
 
 bool TRetEventoNFe::LerResposta() { return LerResposta(ReadXmlText(Arquivo)); }
@@ -178,8 +184,11 @@ bool TRetEventoNFe::ReadAnswer(const AnswerPlaces& places, AnswerPlaces::Element
     for (std::size_t k = 1;; ++k) {
       const AnswerPlaces::Element answer = places.Child(element, "retEvento", k);
       if (answer == AnswerPlaces::kNone) break;
+      // One entry per infEvento found.
+      const AnswerPlaces::Element info = places.Child(answer, "infEvento");
+      if (info == AnswerPlaces::kNone) continue;
       TRetInfEvento& entry = retEvento.New()->RetInfEvento;
-      ReadAnswerEntry(places, places.Child(answer, "infEvento"), entry);
+      ReadAnswerEntry(places, info, entry);
       // A batch that holds a registration says it processed the batch.
       if (whole_ && cStat != 0 && cStat != kEventBatchProcessed && kRegisteredEvent.Holds(entry.cStat))
         throw EUnreadableAnswer("lote de eventos com situação " + std::to_string(cStat) +
@@ -193,7 +202,7 @@ bool TRetEventoNFe::ReadAnswer(const AnswerPlaces& places, AnswerPlaces::Element
   versao = places.Attribute(answer, "versao");
   const AnswerPlaces::Element info = places.Child(answer, "infEvento");
   ReadStatus(places, info);
-  ReadAnswerEntry(places, info, retEvento.New()->RetInfEvento);
+  if (info != AnswerPlaces::kNone) ReadAnswerEntry(places, info, retEvento.New()->RetInfEvento);
   return true;
 }
 
@@ -206,7 +215,6 @@ void TRetEventoNFe::ReadStatus(const AnswerPlaces& places, AnswerPlaces::Element
 }
 
 void TRetEventoNFe::ReadAnswerEntry(const AnswerPlaces& places, AnswerPlaces::Element info, TRetInfEvento& answer) {
-  if (info == AnswerPlaces::kNone) return;
   answer.XML = ConvertXmlToUtf8(places.Whole(info));
   answer.Id = places.Attribute(info, "Id");
   answer.tpAmb = Code(places, info, "tpAmb", StrToTpcnTipoAmbiente);

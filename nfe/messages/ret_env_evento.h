@@ -28,9 +28,8 @@ class TRetEventoNFe {
   // Every reading starts from nothing: a field the text lacks is empty or 0
   // whatever an earlier reading gave.
   // Reads Arquivo, set by the caller, read once here, as ReadFrom reads its root.
-  // False when a step raised (what was read so far stays), a status (cStat)
-  // that cannot be read included, but EUnreadableAnswer for another text
-  // field holding elements, which goes on.
+  // False when a step raised (what was read so far stays): a status (cStat)
+  // that cannot be read, a text field holding elements included.
   bool LerXml();
   // Reads `element`, each field at its place in the NF-e namespace: the event
   // (the element when it is an evento, else its first evento child: of an

@@ -170,7 +170,7 @@ void AssembleTransport(NoteAssembly& a) {
 void AssemblePayments(NoteAssembly& a) {
   TpagCollection& pag = a.nfe.pag;
   MemTable& table = a.tables.TbPagamentos;
-  const StagedRow row(table);
+  const StagedRow row = a.Row(table);
   ForEachNoteRow(table, a.sequence, [&] {
     TpagCollectionItem& entry = *pag.New();
     MapCode(row, "CodFormaPg", kPaymentForm, entry.tPag, fpOutro);
@@ -198,7 +198,7 @@ void AssembleBilling(NoteAssembly& a) {
   if (!table.Active()) table.Open();
   table.SetIndexFieldNames("NumeroNota");
   const std::string number = a.note.Text("NumeroNota");
-  const StagedRow row(table);
+  const StagedRow row = a.Row(table);
   bool first = true;
   ForEachNoteRow(table, a.sequence, [&] {
     if (row.Text("NumeroNota") != number) return;
@@ -225,7 +225,7 @@ void AssembleBilling(NoteAssembly& a) {
 void AssembleAdditionalInformation(NoteAssembly& a) {
   a.nfe.InfAdic.infAdFisco.clear();
   MemTable& table = a.tables.TbInfAdicObsCont;
-  const StagedRow row(table);
+  const StagedRow row = a.Row(table);
   ForEachNoteRow(table, a.sequence, [&] {
     TobsContCollectionItem& obs = *a.nfe.InfAdic.obsCont.New();
     obs.xCampo = row.Text("xCampo");

@@ -3,6 +3,7 @@
 #include "operations/assembly/gerar_nfe.h"
 
 #include "operations/assembly/note_assembly.h"
+#include "shell/run_context.h"
 #include "shell/txt/staging_tables.h"
 
 namespace velnor {
@@ -13,13 +14,19 @@ void GerarNfe(const RunContext& run, StagingTables& tables, NfeEngine& engine, s
 
 void GerarNfe(const RunContext& run, StagingTables& tables, NfeEngine& engine, std::string_view /*numeroNota*/,
               const NoteChoices& choices) {
+  GerarNfe(run, tables, engine, choices, NoteCircumstances{0, run.mVersaoVelnor});
+}
+
+void GerarNfe(const RunContext& run, StagingTables& tables, NfeEngine& engine, const NoteChoices& choices,
+              const NoteCircumstances& circumstances) {
   MemTable& notas = tables.TbNotas;
   assembly::NoteAssembly a{run,
+                           circumstances,
                            tables,
                            engine,
                            choices,
                            engine.AddNoteToCollection(),
-                           assembly::StagedRow(notas),
+                           assembly::StagedRow(notas, circumstances.now),
                            notas.FieldByName(kNoteSequenceField).AsInteger(),
                            notas.FieldByName("Modelo").AsString() == "65"};
   assembly::AssembleHeader(a);

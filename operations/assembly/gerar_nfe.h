@@ -2,7 +2,10 @@
 
 // The assembly of one staged note into the engine's document collection.
 
+#include <string>
 #include <string_view>
+
+#include "platform/datetime.h"
 
 namespace velnor {
 
@@ -10,6 +13,13 @@ class NfeEngine;
 class RunContext;
 class StagingTables;
 struct NoteChoices;
+
+// What a note is made under besides its rows: the moment a staged date without
+// its year (or with two digits) is read at, and the program's version it names.
+struct NoteCircumstances {
+  TDateTime now = 0;    // 0: the clock's
+  std::string version;  // "major.minor.release"
+};
 
 // Appends a note to the engine's collection and fills its model from the
 // current `Notas` row and the note's own rows of the other staging tables; sets
@@ -21,5 +31,8 @@ void GerarNfe(const RunContext& run, StagingTables& tables, NfeEngine& engine, s
 // The same with the note's choices as the send read them from its row.
 void GerarNfe(const RunContext& run, StagingTables& tables, NfeEngine& engine, std::string_view numeroNota,
               const NoteChoices& choices);
+// The same under other circumstances than the run's (the clock and its version).
+void GerarNfe(const RunContext& run, StagingTables& tables, NfeEngine& engine, const NoteChoices& choices,
+              const NoteCircumstances& circumstances);
 
 }  // namespace velnor

@@ -136,7 +136,7 @@ void AssembleIdentification(NoteAssembly& a) {
     ide.xJust = note.Text("JustConting");
   }
   ide.tpAmb = a.run.mVersao == "1" ? taProducao : taHomologacao;
-  ide.verProc = "Velnor " + a.run.mVersaoVelnor;
+  ide.verProc = "Velnor " + a.made.version;
   ide.cUF = UFAcronymToCode(note.Text("EmitUF"));
   ide.cMunFG = note.Whole("EmitCodMunicipio");
   if (const TpcnDestinoOperacao* idDest = FindCode(a.choices.mTipoOperacao, kIdDest))
@@ -147,7 +147,7 @@ void AssembleIdentification(NoteAssembly& a) {
 void AssembleReferences(NoteAssembly& a) {
   TNFrefCollection& refs = a.nfe.Ide.NFref;
   MemTable& table = a.tables.TbDocReferenciado;
-  const StagedRow row(table);
+  const StagedRow row = a.Row(table);
   ForEachNoteRow(table, a.sequence, [&] { refs.New()->refNFe = row.Text("NFref_refNFe"); });
 
   const StagedRow& note = a.note;

@@ -152,17 +152,17 @@ void AssembleImportDeclaration(NoteAssembly& a, const ItemKey& key, TProd& prod)
   const bool addition = LocateNoteRow(additions, a.sequence, "CodItem;NumItem", values);
   if (!found) return;
   TDICollectionItem& di = *prod.DI.New();
-  const StagedRow row(declarations);
+  const StagedRow row = a.Row(declarations);
   ApplyMappings(row, di, kDeclaration);
   di.tpViaTransp = PositionOf<TpcnTipoViaTransp>(row, "tpViaTransp", 13, 1);
   di.tpIntermedio = PositionOf<TpcnTipoIntermedio>(row, "tpIntermedio", 3, 1);
-  if (addition) ApplyMappings(StagedRow(additions), *di.adi.New(), kAddition);
+  if (addition) ApplyMappings(a.Row(additions), *di.adi.New(), kAddition);
 }
 
 void AssembleVehicle(NoteAssembly& a, const ItemKey& key, TProd& prod) {
   MemTable& vehicles = a.tables.TbDetVeiculos;
   if (vehicles.IsEmpty() || !LocateNoteRow(vehicles, a.sequence, "CodItem", {key.code})) return;
-  const StagedRow row(vehicles);
+  const StagedRow row = a.Row(vehicles);
   MapCode(row, "TipoOp", kTpcnTipoOperacaoCodes, prod.veicProd.tpOP);
   ApplyMappings(row, prod.veicProd, kVehicle);
   MapCode(row, "CondVeic", kTpcnCondicaoVeiculoCodes, prod.veicProd.condVeic);
@@ -170,7 +170,7 @@ void AssembleVehicle(NoteAssembly& a, const ItemKey& key, TProd& prod) {
 
 void AssembleBatches(NoteAssembly& a, const ItemKey& key, TProd& prod) {
   MemTable& batches = a.tables.TbRastro;
-  const StagedRow row(batches);
+  const StagedRow row = a.Row(batches);
   ForEachNoteRow(batches, a.sequence, [&] {
     if (row.Whole("NumItem") == key.number) ApplyMappings(row, *prod.rastro.New(), kBatch);
   });
@@ -179,7 +179,7 @@ void AssembleBatches(NoteAssembly& a, const ItemKey& key, TProd& prod) {
 void AssembleFuel(NoteAssembly& a, const ItemKey& key, TProd& prod) {
   MemTable& fuel = a.tables.tbDetComb;
   if (fuel.IsEmpty() || !LocateNoteRow(fuel, a.sequence, "CodItem", {key.code})) return;
-  ApplyMappings(StagedRow(fuel), prod.comb, kFuel);
+  ApplyMappings(a.Row(fuel), prod.comb, kFuel);
 }
 
 void AssembleItem(NoteAssembly& a, const StagedRow& item) {
@@ -206,7 +206,7 @@ void AssembleItems(NoteAssembly& a) {
                             &a.tables.TbDetVeiculos, &a.tables.tbDetComb})
     if (!details->IsEmpty()) details->SetIndexFieldNames("CodItem");
   const std::string number = a.note.Text("NumeroNota");
-  const StagedRow item(items);
+  const StagedRow item = a.Row(items);
   ForEachNoteRow(items, a.sequence, [&] {
     if (item.Text("Nota") == number) AssembleItem(a, item);
   });

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "nfe/model/nfe.h"
+#include "operations/assembly/gerar_nfe.h"
 #include "operations/assembly/staged_row.h"
 #include "shell/nfe_engine.h"
 #include "shell/note_choices.h"
@@ -17,7 +18,8 @@
 namespace velnor::assembly {
 
 struct NoteAssembly {
-  const RunContext& run;       // the environment and the program's version
+  const RunContext& run;       // the environment
+  const NoteCircumstances& made;  // the moment and the program's version
   StagingTables& tables;
   NfeEngine& engine;           // the collection the note goes into
   const NoteChoices& choices;  // the note's, from its row
@@ -25,6 +27,9 @@ struct NoteAssembly {
   StagedRow note;        // the current `Notas` row
   int sequence = 0;      // the note's `_NotaSeq`
   bool nfce = false;     // `Modelo` "65"
+
+  // The current row of `table`, read at the note's moment.
+  StagedRow Row(MemTable& table) const { return StagedRow(table, made.now); }
 };
 
 // Calls `visit` on each row of `table` linked to note `sequence`, from the

@@ -96,7 +96,7 @@ TDateTime StagedRow::Date(const Column& column) const {
   std::string converted;
   const std::string_view text = TextOf(field, converted);
   TDateTime value = 0;
-  if (!TryStrToDate(text, value, InputSettings())) Fail(column.name, text, "uma data válida");
+  if (!TryStrToDate(text, value, InputSettings(), now_)) Fail(column.name, text, "uma data válida");
   return value;
 }
 
@@ -114,7 +114,7 @@ TDateTime StagedRow::DateAndTime(const Column& column) const {
   std::string converted;
   const std::string_view text = TextOf(field, converted);
   TDateTime value = 0;
-  if (!TryStrToDateTime(text, value, InputSettings()))
+  if (!TryStrToDateTime(text, value, InputSettings(), now_))
     Fail(column.name, text, "uma data e hora válida");
   return value;
 }

@@ -4,6 +4,8 @@
 // text as stored, whole numbers, numbers with "." as the decimal separator, dates
 // "dd/mm/yyyy" and times "hh:nn:ss". A column that does not convert, an empty one
 // included, raises EConvertError naming the table, the column and the text.
+// A date without its year, or with two digits, is read against the moment the
+// note is made at.
 
 #include <cstdint>
 #include <string>
@@ -17,7 +19,8 @@ namespace velnor::assembly {
 
 class StagedRow {
  public:
-  explicit StagedRow(MemTable& table) : table_(&table) {}
+  // `now`: the moment the note is made at; 0, the clock's.
+  StagedRow(MemTable& table, TDateTime now) : table_(&table), now_(now) {}
 
   // A column found once for several reads of the current row.
   struct Column {
@@ -57,6 +60,7 @@ class StagedRow {
                          std::string_view what) const;
 
   MemTable* table_;
+  TDateTime now_;
 };
 
 }  // namespace velnor::assembly

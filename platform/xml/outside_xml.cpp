@@ -522,7 +522,11 @@ OutsideXmlReading::OutsideXmlReading(std::string_view xml) {
   xmlCtxtUseOptions(context_, kStrictOptions);
 }
 
-OutsideXmlReading::~OutsideXmlReading() { xmlFreeParserCtxt(context_); }
+OutsideXmlReading::~OutsideXmlReading() {
+  // A tree the handlers built, of a text refused or not, goes with the reading.
+  if (context_->myDoc != nullptr) xmlFreeDoc(context_->myDoc);
+  xmlFreeParserCtxt(context_);
+}
 
 bool OutsideXmlReading::Parse() {
   xmlParseDocument(context_);

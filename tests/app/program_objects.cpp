@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velnor::test {
@@ -41,45 +43,70 @@ std::string SourceOf(const fs::path& relative) {
 
 }  // namespace
 
-std::map<std::string, std::set<std::string>> ProgramObjectReferences() {
-  std::map<std::string, std::set<std::string>> references;
+std::map<std::string, std::string> ProgramObjects() {
+  std::map<std::string, std::string> objects;
   const fs::path build = VELNOR_BUILD_DIR;
-  std::map<std::string, std::string> sourceOfObject;
-  std::string list;
   for (const auto& entry : fs::recursive_directory_iterator(build)) {
     if (!entry.is_regular_file() || entry.path().extension() != ".o") continue;
     const std::string relative = entry.path().lexically_relative(build).string();
     bool program = true;
     for (const char* folder : kNotTheProgram) program = program && !relative.starts_with(folder);
     const std::string source = program ? SourceOf(relative) : "";
-    if (source.empty()) continue;
-    sourceOfObject[entry.path().string()] = source;
-    references[source];
-    list += entry.path().string() + '\n';
+    if (!source.empty()) objects[source] = entry.path().string();
   }
-  if (list.empty()) return references;
-  const fs::path listed = build / "program-objects.txt";
+  return objects;
+}
+
+namespace {
+
+// Source -> the symbols nm lists of its object with `options`, of the kinds
+// `kinds` (" U ", " T " ...), demangled.
+std::map<std::string, std::set<std::string>> ProgramObjectSymbols(const std::string& options,
+                                                                  std::initializer_list<std::string_view> kinds) {
+  std::map<std::string, std::set<std::string>> symbols;
+  std::map<std::string, std::string> sourceOfObject;
+  std::string list;
+  for (const auto& [source, object] : ProgramObjects()) {
+    sourceOfObject[object] = source;
+    symbols[source];
+    list += object + '\n';
+  }
+  if (list.empty()) return symbols;
+  const fs::path listed = fs::path(VELNOR_BUILD_DIR) / ("program-objects" + options + ".txt");
   if (std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(listed.c_str(), "w"), std::fclose); out)
     std::fwrite(list.data(), 1, list.size(), out.get());
-  const std::string command = "xargs -d '\\n' nm -A -u -C < '" + listed.string() + "' 2>/dev/null";
+  const std::string command = "xargs -d '\\n' nm -A -C " + options + " < '" + listed.string() + "' 2>/dev/null";
   const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return references;
+  if (!pipe) return symbols;
   std::string line;
   for (int c; (c = std::fgetc(pipe.get())) != EOF;) {
     if (c != '\n') {
       line += static_cast<char>(c);
       continue;
     }
-    // "<object>:                 U <symbol>"
+    // "<object>:<value> <kind> <symbol>"
     const std::size_t mark = line.find(": ");
-    const std::size_t undefined = line.find(" U ", mark == std::string::npos ? 0 : mark);
-    if (mark != std::string::npos && undefined != std::string::npos) {
-      const auto found = sourceOfObject.find(line.substr(0, mark));
-      if (found != sourceOfObject.end()) references[found->second].insert(line.substr(undefined + 3));
+    const std::size_t colon = mark == std::string::npos ? line.find(':') : mark;
+    for (const std::string_view kind : kinds) {
+      const std::size_t at = colon == std::string::npos ? std::string::npos : line.find(kind, colon);
+      if (at == std::string::npos) continue;
+      const auto found = sourceOfObject.find(line.substr(0, colon));
+      if (found != sourceOfObject.end()) symbols[found->second].insert(line.substr(at + kind.size()));
+      break;
     }
     line.clear();
   }
-  return references;
+  return symbols;
+}
+
+}  // namespace
+
+std::map<std::string, std::set<std::string>> ProgramObjectReferences() {
+  return ProgramObjectSymbols("-u", {" U "});
+}
+
+std::map<std::string, std::set<std::string>> ProgramObjectFunctions() {
+  return ProgramObjectSymbols("--defined-only", {" T ", " W "});
 }
 
 }  // namespace velnor::test

@@ -14,5 +14,9 @@ namespace velnor::test {
 // object leaves undefined, demangled. The test programs, the tools, the
 // benchmarks and the fuzzers are not the program.
 std::map<std::string, std::set<std::string>> ProgramObjectReferences();
+// Source -> the functions its object defines, demangled.
+std::map<std::string, std::set<std::string>> ProgramObjectFunctions();
+// Source -> its object's path.
+std::map<std::string, std::string> ProgramObjects();
 
 }  // namespace velnor::test

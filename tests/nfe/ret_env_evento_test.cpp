@@ -211,6 +211,62 @@ TEST(TRetEventoNFe, AStoredEventWithAnUnreadableStatusGivesFalse) {
   }
 }
 
+// A text field of a stored event that holds an element fails the reading: false,
+// with what was read before it, wherever the field lies; the service's answer
+// read whole refuses it.
+TEST(TRetEventoNFe, AStoredEventWithAnElementInATextFieldGivesFalse) {
+  const std::string stored = kStoredEvent;
+  struct Case {
+    const char* field;
+    const char* text;  // in the stored event, replaced by an element
+  };
+  const Case cases[] = {
+      {"the event's key", "<chNFe>35191112345678000195550010000001231000001234</chNFe><dhEvento>"},
+      {"a detail", "<verAplic>App 1.0</verAplic>"},
+      {"the signature", "<DigestValue>ZGlnZXN0</DigestValue>"},
+      {"the registration's reason", "<xMotivo>Evento registrado</xMotivo>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    std::string spoiled = stored;
+    const std::string text = c.text;
+    const std::size_t open = text.find('>') + 1;
+    const std::size_t close = text.find("</");
+    spoiled.replace(spoiled.find(text) + open, close - open, "<b>x</b>");
+    TRetEventoNFe reader;
+    reader.Arquivo = spoiled;
+    bool read = true;
+    EXPECT_NO_THROW(read = reader.LerXml());
+    EXPECT_FALSE(read);
+    EXPECT_EQ(reader.InfEvento.id, "ID1101503519111234567800019555001000000123100000123401");
+  }
+  std::string batch = kBatchAnswer;
+  batch.replace(batch.find("Rejeicao: Duplicidade de evento"), 31, "<b>x</b>");
+  TRetEventoNFe reader;
+  reader.Arquivo = batch;
+  EXPECT_FALSE(reader.LerXml());
+  EXPECT_THROW(reader.LerResposta(), EUnreadableAnswer);
+}
+
+// An answer's entries are its infEvento elements: a retEvento without one adds
+// none, in a batch and alone.
+TEST(TRetEventoNFe, ARetEventoWithoutInfEventoAddsNoEntry) {
+  std::string batch = kBatchAnswer;
+  const std::size_t second = batch.find("<retEvento", batch.find("</retEvento>"));
+  batch.replace(second, batch.find("</retEvento>", second) - second, "<retEvento versao=\"1.00\">");
+  TRetEventoNFe reader;
+  reader.Arquivo = batch;
+  ASSERT_TRUE(reader.LerXml());
+  EXPECT_EQ(reader.cStat, 128);
+  ASSERT_EQ(reader.retEvento.Count(), 1);
+  EXPECT_EQ(reader.retEvento.GetItem(0)->RetInfEvento.cStat, 135);
+
+  reader.Arquivo = "<retEvento versao=\"1.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"></retEvento>";
+  EXPECT_TRUE(reader.LerXml());
+  EXPECT_EQ(reader.versao, "1.00");
+  EXPECT_EQ(reader.retEvento.Count(), 0);
+}
+
 TEST(TRetEventoNFe, MalformedDateGivesFalseWithTheFieldsReadSoFar) {
   TRetEventoNFe reader;
   reader.Arquivo =

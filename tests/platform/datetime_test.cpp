@@ -77,6 +77,33 @@ TEST(DateTime, DateAloneAndTimeAlone) {
   }
 }
 
+// A year left out, or given in two digits, is read against the moment given,
+// whatever the clock says; 0 reads it against the clock.
+TEST(DateTime, YearLeftOutIsTheGivenMoments) {
+  const TFormatSettings fs = TFormatSettings::Brazilian();
+  const ScopedClock clock(EncodeDate(2024, 3, 15));
+  struct Case {
+    const char* text;
+    TDateTime now;
+    TDateTime date;
+  };
+  const Case cases[] = {
+      {"15/03", EncodeDate(2031, 6, 1), EncodeDate(2031, 3, 15)},
+      {"15/03", 0, EncodeDate(2024, 3, 15)},
+      {"15/03/79", EncodeDate(2031, 6, 1), EncodeDate(2079, 3, 15)},
+      {"15/03/79", EncodeDate(2024, 3, 15), EncodeDate(1979, 3, 15)},
+      {"15/03/1979", EncodeDate(2131, 6, 1), EncodeDate(1979, 3, 15)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TDateTime date = -1;
+    EXPECT_TRUE(TryStrToDate(c.text, date, fs, c.now));
+    EXPECT_DOUBLE_EQ(date, c.date);
+    EXPECT_TRUE(TryStrToDateTime(std::string(c.text) + " 10:00", date, fs, c.now));
+    EXPECT_DOUBLE_EQ(date, c.date + EncodeTime(10, 0, 0));
+  }
+}
+
 TEST(Clock, CanBeFixedForAScope) {
   {
     ScopedClock fixed(EncodeDate(2020, 1, 2));

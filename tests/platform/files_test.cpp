@@ -225,6 +225,37 @@ TEST(TemporaryFiles, TheFirstWriteInAFolderRemovesWhatAnEndedRunLeft) {
   EXPECT_EQ(FileNames(dir.path()), (std::vector<std::string>{temp.filename().string(), "nota.xml"}));
 }
 
+// A folder is swept once a run: a run after the first in the same process
+// sweeps it again, and one run sweeps it once however often it writes there.
+TEST(TemporaryFiles, EachRunSweepsAFolderOnce) {
+  test::TempDir dir;
+  const auto plantStale = [&dir](const char* letters) {
+    const std::string name = ".velnor-tmp-" + std::to_string(test::EndedProcess()) + "-" + letters;
+    WriteBytes(dir / name, "");
+    fs::last_write_time(dir / name, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    return name;
+  };
+  const auto write = [&dir] {
+    ReplaceFileContent(dir / "nota.xml", "<NFe/>");
+    WaitForBackgroundWork();
+  };
+  std::string leftInTheRun;
+  {
+    const SweptFolders firstRun;
+    const std::string stale = plantStale("PriMe1");
+    write();
+    EXPECT_FALSE(fs::exists(dir / stale));
+    leftInTheRun = plantStale("SeGun2");
+    write();
+    EXPECT_TRUE(fs::exists(dir / leftInTheRun)) << "swept twice in one run";
+  }
+  {
+    const SweptFolders secondRun;
+    write();
+    EXPECT_FALSE(fs::exists(dir / leftInTheRun)) << "not swept by the next run";
+  }
+}
+
 // Every write: a link (or anything but a regular file of one name) found at
 // the name is replaced by the file, and what it points to stays as it was.
 TEST(FileWrites, ALinkFoundAtTheNameIsReplacedNeverWrittenThrough) {

@@ -42,6 +42,39 @@ TEST(SchemaValidation, ValidNotePassesAndOversizedFieldNamesTheElement) {
   EXPECT_NE(message.find("xProd"), std::string::npos) << message;
 }
 
+// A text of another length than its schema allows is told in Portuguese, with
+// the field and both lengths; any other fault keeps the validator's text.
+TEST(SchemaValidation, ALengthOutsideTheSchemasIsToldInPortuguese) {
+  ValidatingFacade facade;
+  const test::TempDir dir;
+  test::WriteBytes(dir / "texts.xsd",
+                   "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"evento\"><xs:complexType>"
+                   "<xs:sequence><xs:element name=\"xJust\"><xs:simpleType><xs:restriction base=\"xs:string\">"
+                   "<xs:minLength value=\"15\"/><xs:maxLength value=\"20\"/></xs:restriction></xs:simpleType>"
+                   "</xs:element><xs:element name=\"cUF\" minOccurs=\"0\"><xs:simpleType>"
+                   "<xs:restriction base=\"xs:string\"><xs:length value=\"2\"/></xs:restriction></xs:simpleType>"
+                   "</xs:element></xs:sequence></xs:complexType></xs:element></xs:schema>");
+  const struct {
+    const char* xml;
+    const char* message;
+  } cases[] = {
+      {"<evento><xJust>curta</xJust></evento>",
+       " --> 1831 - O campo xJust tem 5 caracteres; o mínimo é 15."},
+      {"<evento><xJust>justificativa longa demais</xJust></evento>",
+       " --> 1832 - O campo xJust tem 26 caracteres; o máximo é 20."},
+      {"<evento><xJust>justificativa ok</xJust><cUF>355</cUF></evento>",
+       " --> 1830 - O campo cUF tem 3 caracteres; deve ter 2."},
+      {"<evento><xJust>justificativa ok</xJust><xJust/></evento>",
+       " --> 1871 - Element 'xJust': This element is not expected. Expected is ( cUF )."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.xml);
+    std::string message;
+    EXPECT_FALSE(facade.ssl.Validar(c.xml, (dir / "texts.xsd").string(), message));
+    EXPECT_EQ(message, c.message);
+  }
+}
+
 TEST(SchemaValidation, SchemaProblemsGiveTheirTexts) {
   ValidatingFacade facade;
   const test::TempDir dir;

@@ -17,6 +17,7 @@
 #include "platform/xml/outside_xml.h"
 #include "platform/xml/xml_errors.h"
 #include "transport/security/libxml2_document.h"
+#include "transport/security/schema_messages.h"
 #include "transport/security/schema_text.h"
 
 namespace velnor::xmlsign {
@@ -42,8 +43,7 @@ struct ErrorSink {
 
   static void Collect(void* user, xmlError* error) {
     if (error == nullptr) return;
-    std::string message = error->message ? error->message : "";
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
+    const std::string message = SchemaErrorMessage(*error);
     auto* sink = static_cast<ErrorSink*>(user);
     if (sink->detail.empty()) sink->first = message;
     sink->detail = " --> " + std::to_string(error->code) + " - " + message;

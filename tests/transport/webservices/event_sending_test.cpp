@@ -131,8 +131,9 @@ TEST_F(EventSendingTest, InvalidDetailOrTypeWithoutSchemaIsNotSent) {
   StartAuthority();
   const std::string chave = SendNote(1);
   AddCancellation(chave).detEvento.xJust = "curta";
-  EXPECT_EQ(ExceptionMessage([&] { nfe().EnviarEvento(3); }).rfind("Falha na validação dos dados do Evento: ", 0),
-            0u);
+  // The justification's length is told in Portuguese.
+  EXPECT_EQ(ExceptionMessage([&] { nfe().EnviarEvento(3); }),
+            "Falha na validação dos dados do Evento:  --> 1831 - O campo xJust tem 5 caracteres; o mínimo é 15.");
   EXPECT_EQ(Sent(0).InfEvento.id, "");
 
   nfe().EventoNFe().Evento.Clear();
