@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_identity.h"
+#include "platform/files/file_identity.h"
 #include "shell/application.h"
 
 namespace velnor {

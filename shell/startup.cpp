@@ -7,12 +7,12 @@
 #include <string>
 
 #include "nfe/model/nfe_event_codes.h"
-#include "platform/file_lock.h"
-#include "platform/format_settings.h"
-#include "platform/number_format.h"
-#include "platform/program_folder.h"
-#include "platform/program_version.h"
-#include "platform/warnings.h"
+#include "platform/base/format_settings.h"
+#include "platform/base/program_folder.h"
+#include "platform/base/program_version.h"
+#include "platform/base/warnings.h"
+#include "platform/files/file_lock.h"
+#include "platform/numbers/number_format.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
 #include "shell/internet_settings.h"

@@ -3,7 +3,7 @@
 #include "fiscal/codes/number_utils.h"
 #include "nfe/danfe_texts/formats.h"
 #include "nfe/model/nfe.h"
-#include "platform/number_format.h"
+#include "platform/numbers/number_format.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/text_utils.h"
 

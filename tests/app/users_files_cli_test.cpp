@@ -18,13 +18,13 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/temporary_files.h"
+#include "platform/files/temporary_files.h"
 #include "tests/app/authority_operations_fixture.h"
+#include "tests/support/access_key_digit.h"
 #include "tests/support/crlf_lines.h"
 #include "tests/support/ended_process.h"
-#include "tests/support/second_user.h"
 #include "tests/support/example_send_input.h"
-#include "tests/support/access_key_digit.h"
+#include "tests/support/second_user.h"
 
 namespace velnor {
 namespace {
