@@ -25,6 +25,17 @@ std::string LinhaItemRolo(const TProd& prod, const std::string& codigo, const st
   return linha;
 }
 
+TextosItemRolo ItemRolo(const TProd& prod, FormaItemRolo forma, const std::string& codigo,
+                        const std::string& quantidade, const std::string& unitario, const std::string& adicional) {
+  const std::string numero = IntToZeroPaddedStr(prod.nItem, 3);
+  const std::string unidade = text::Trim(prod.uCom);
+  const std::string marcado = numero + " " + codigo + " " + kMarcadorDescricao;
+  if (forma == FormaItemRolo::kUmaLinha)
+    return {marcado + " " + quantidade + " " + unidade + " X " + unitario + " " + danfe::Money(prod.vProd), "", ""};
+  return {forma == FormaItemRolo::kDuasLinhas ? marcado : LinhaItemRolo(prod, codigo, adicional),
+          "| " + quantidade + "|" + unidade + " X " + unitario + "|", danfe::Money(prod.vProd)};
+}
+
 std::string DescontoItemRolo(double desconto) { return FormatFloatCommaDecimal(desconto, "-,0.00"); }
 
 std::string FreteItemRolo(const TProd& prod) { return FormatFloatCommaDecimal(prod.vFrete.ToDouble(), "+,0.00"); }
