@@ -9,12 +9,11 @@
 #include <vector>
 
 #include "operations/operation_table.h"
-#include "platform/clock.h"
-#include "platform/core_dumps.h"
-#include "platform/dialogs.h"
-#include "platform/files.h"
-#include "platform/process_limits.h"
-#include "platform/test_seams.h"
+#include "platform/base/core_dumps.h"
+#include "platform/base/dialogs.h"
+#include "platform/base/process_limits.h"
+#include "platform/files/files.h"
+#include "platform/time/test_clock.h"
 #include "shell/application.h"
 #include "shell/program_entry.h"
 #include "shell/screens.h"

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "nfe/model/nfe.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "platform/report/layout_json.h"
 #include "printing/danfe/kesp_nfe_danfe_rl.h"
 #include "printing/reports/fixed_designs.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/wait.h"
+#include "platform/base/wait.h"
 #include "transport/integrator/integrador_resposta.h"
 #include "transport/integrator/kesp_integrador.h"
 

@@ -5,7 +5,7 @@
 #include "bench/send_file_generator.h"
 #include "nfe/writer/nfe_w.h"
 #include "operations/assembly/gerar_nfe.h"
-#include "platform/format_settings.h"
+#include "platform/base/format_settings.h"
 #include "shell/nfe_engine.h"
 #include "shell/run_context.h"
 #include "shell/txt/staging_tables.h"

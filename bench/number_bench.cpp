@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "fiscal/codes/number_utils.h"
-#include "platform/currency.h"
+#include "platform/numbers/currency.h"
 
 namespace {
 

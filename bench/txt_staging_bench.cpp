@@ -5,7 +5,7 @@
 #include <string>
 
 #include "bench/send_file_generator.h"
-#include "platform/format_settings.h"
+#include "platform/base/format_settings.h"
 #include "shell/text_routines.h"
 #include "shell/txt/field_rules.h"
 #include "shell/txt/record_readers.h"

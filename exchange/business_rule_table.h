@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "exchange/business_rules.h"
-#include "platform/currency.h"
+#include "platform/numbers/currency.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/text_utils.h"
 

@@ -9,7 +9,7 @@
 
 #include "fiscal/codes/document_codes.h"
 #include "nfe/model/nfe.h"
-#include "platform/datetime.h"
+#include "platform/time/datetime.h"
 
 namespace velnor {
 

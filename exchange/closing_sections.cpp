@@ -2,7 +2,7 @@
 
 #include "exchange/ini_values.h"
 #include "exchange/nfe_ini_groups.h"
-#include "platform/errors.h"
+#include "platform/base/errors.h"
 
 namespace velnor::exchange {
 namespace {

@@ -14,8 +14,8 @@
 
 #include "exchange/ini_codes.h"
 #include "exchange/ini_sections.h"
-#include "platform/currency.h"
-#include "platform/format_settings.h"
+#include "platform/base/format_settings.h"
+#include "platform/numbers/currency.h"
 
 namespace velnor::exchange {
 

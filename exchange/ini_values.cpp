@@ -4,8 +4,9 @@
 #include <cstdlib>
 #include <limits>
 
-#include "platform/errors.h"
+#include "platform/base/errors.h"
 #include "platform/text/string_basics.h"
+#include "platform/time/date_time_reading.h"
 
 namespace velnor::exchange {
 namespace {

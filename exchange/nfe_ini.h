@@ -9,7 +9,7 @@
 #include "fiscal/codes/document_codes.h"
 #include "nfe/model/nfe.h"
 #include "nfe/model/nfe_codes.h"
-#include "platform/format_settings.h"
+#include "platform/base/format_settings.h"
 
 namespace velnor::exchange {
 

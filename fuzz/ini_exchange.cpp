@@ -5,7 +5,7 @@
 #include <string>
 
 #include "exchange/nfe_ini.h"
-#include "platform/format_settings.h"
+#include "platform/base/format_settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // Content only: a text without "[", "]" and "=" is taken for a file name.

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/format_settings.h"
+#include "platform/base/format_settings.h"
 #include "shell/txt/staging_tables.h"
 #include "shell/txt/txt_reader.h"
 

@@ -1,6 +1,6 @@
 #include "operations/access_key_composer.h"
 
-#include "platform/number_format.h"
+#include "platform/numbers/number_format.h"
 #include "shell/form_utilities.h"
 #include "shell/text_routines.h"
 

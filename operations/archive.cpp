@@ -5,10 +5,10 @@
 #include <optional>
 #include <system_error>
 
-#include "platform/document_environment.h"
-#include "platform/file_faults.h"
-#include "platform/files.h"
-#include "platform/warnings.h"
+#include "platform/base/file_faults.h"
+#include "platform/base/warnings.h"
+#include "platform/files/document_environment.h"
+#include "platform/files/files.h"
 #include "shell/settings_file.h"
 
 namespace velnor {

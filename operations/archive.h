@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "operations/stored_document.h"
-#include "platform/entered_folder.h"
+#include "platform/files/entered_folder.h"
 
 namespace velnor {
 
@@ -28,7 +28,7 @@ std::filesystem::path ArchiveFolder();
 std::string MonthFolderOfKey(std::string_view key);
 
 // The archive folder + month folder + shelf, entered level by level and
-// created when missing (platform/entered_folder.h): a level that is a link,
+// created when missing (platform/files/entered_folder.h): a level that is a link,
 // not a folder, or another user's folder in a folder others may write is
 // never used, nor one that cannot be made; EFolderNotEntered names it.
 EnteredFolder EnterShelf(ArchiveShelf shelf, std::string_view monthFolder);

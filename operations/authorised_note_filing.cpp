@@ -13,7 +13,7 @@
 #include "nfe/model/signature.h"
 #include "operations/archive.h"
 #include "operations/protocol_check.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "platform/xml/outside_xml.h"
 #include "platform/xml/xml_document.h"
 #include "platform/xml/xml_node.h"

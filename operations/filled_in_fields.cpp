@@ -10,8 +10,9 @@
 
 #include "fiscal/time/time_zones.h"
 #include "operations/assembly/gerar_nfe.h"
-#include "platform/clock.h"
-#include "platform/format_settings.h"
+#include "platform/base/format_settings.h"
+#include "platform/time/clock.h"
+#include "platform/time/date_time_reading.h"
 #include "shell/nfe_engine.h"
 #include "shell/note_choices.h"
 #include "shell/run_context.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "operations/note_difference.h"
-#include "platform/datetime.h"
+#include "platform/time/datetime.h"
 
 namespace velnor {
 

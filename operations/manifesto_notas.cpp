@@ -10,9 +10,9 @@
 #include <optional>
 #include <set>
 
-#include "platform/errors.h"
-#include "platform/file_identity.h"
-#include "platform/named_file.h"
+#include "platform/base/errors.h"
+#include "platform/files/file_identity.h"
+#include "platform/files/named_file.h"
 #include "platform/text/utf8.h"
 
 namespace velnor {
@@ -117,7 +117,7 @@ void TManifestoNotasTable::Exec(const char* sql) const {
 void TManifestoNotasTable::Open(const std::string& path) {
   Close();
   // The table's file is the run's own, as a file a user names is read
-  // (platform/named_file.h): a link at its name, or another user's file in a
+  // (platform/files/named_file.h): a link at its name, or another user's file in a
   // folder others may write, is refused; so is a journal beside it that is not
   // the user's own, which SQLite would otherwise play back into the table.
   std::optional<FileIdentity> before;

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/currency.h"
-#include "platform/datetime.h"
+#include "platform/numbers/currency.h"
+#include "platform/time/datetime.h"
 
 struct sqlite3;
 

@@ -12,7 +12,7 @@
 
 #include "nfe/dfe/file_name_key.h"
 #include "nfe/model/nfe_codes.h"
-#include "platform/document_environment.h"
+#include "platform/files/document_environment.h"
 
 namespace velnor {
 

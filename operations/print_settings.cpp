@@ -4,7 +4,7 @@
 
 #include "fiscal/files/file_utils.h"
 #include "operations/archive.h"
-#include "platform/dialogs.h"
+#include "platform/base/dialogs.h"
 #include "shell/application.h"
 #include "shell/return_file.h"
 #include "shell/run_context.h"

@@ -31,7 +31,7 @@
 #include "operations/operation_input.h"
 #include "operations/print_settings.h"
 #include "operations/protocol_check.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "platform/text/string_basics.h"
 #include "platform/xml/xml_declaration.h"
 #include "platform/xml/xml_document.h"

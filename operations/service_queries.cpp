@@ -10,7 +10,7 @@
 #include "operations/early_preparation.h"
 #include "operations/operation_input.h"
 #include "operations/service_queries.h"
-#include "platform/background_work.h"
+#include "platform/base/background_work.h"
 #include "platform/text/utf8.h"
 #include "shell/application.h"
 #include "shell/nfe_engine.h"

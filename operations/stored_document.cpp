@@ -1,7 +1,7 @@
 #include "operations/stored_document.h"
 
-#include "platform/entered_folder.h"
-#include "platform/errors.h"
+#include "platform/base/errors.h"
+#include "platform/files/entered_folder.h"
 
 namespace velnor {
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/entered_folder.h"
+#include "platform/files/entered_folder.h"
 
 namespace velnor {
 
@@ -25,7 +25,7 @@ struct StoredDocument {
 };
 
 // The document `relative` (folders and a name) below `root`: `root` as named,
-// lexically normal, and each folder below it entered (platform/entered_folder.h).
+// lexically normal, and each folder below it entered (platform/files/entered_folder.h).
 // An empty file is refused, so that no reader takes it for no bytes at all.
 // Creates nothing.
 StoredDocument ReadStoredDocument(const std::filesystem::path& root, const std::filesystem::path& relative);

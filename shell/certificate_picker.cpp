@@ -1,7 +1,7 @@
 #include "shell/certificate_picker.h"
 
-#include "platform/datetime.h"
-#include "platform/format_settings.h"
+#include "platform/base/format_settings.h"
+#include "platform/time/datetime.h"
 #include "shell/nfe_engine.h"
 #include "shell/screens.h"
 #include "shell/settings_file.h"

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_lock.h"
+#include "platform/files/file_lock.h"
 #include "shell/nfe_engine.h"
 #include "shell/note_choices.h"
 #include "shell/printing_session.h"

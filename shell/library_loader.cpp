@@ -9,7 +9,7 @@
 #include <string>
 
 #include "fiscal/base/kesp_exception.h"
-#include "platform/program_folder.h"
+#include "platform/base/program_folder.h"
 #include "shell/printing_library.h"
 #include "shell/windows_library.h"
 

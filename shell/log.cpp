@@ -4,11 +4,11 @@
 #include <cerrno>
 #include <iostream>
 
-#include "platform/clock.h"
-#include "platform/errors.h"
-#include "platform/files.h"
-#include "platform/program_folder.h"
+#include "platform/base/errors.h"
+#include "platform/base/program_folder.h"
+#include "platform/files/files.h"
 #include "platform/text/windows1252.h"
+#include "platform/time/clock.h"
 #include "shell/application.h"
 #include "shell/return_file.h"
 #include "shell/run_context.h"

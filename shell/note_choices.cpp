@@ -3,7 +3,6 @@
 #include <iterator>
 
 #include "platform/tables/mem_table.h"
-#include "shell/txt/staging_tables.h"
 
 namespace velnor {
 namespace {

@@ -6,11 +6,21 @@
 // send reads them from there once per note and hands them to the engine
 // configuration, the assembly and the print.
 
+#include <array>
 #include <string>
+#include <string_view>
 
 namespace velnor {
 
 class MemTable;
+
+// Hidden fields of `Notas` holding the note's choices, each named "_" followed by
+// the choice's name.
+inline constexpr std::array<std::string_view, 7> kNoteChoiceTextFields{
+    "_mIdToken", "_mCSC", "_mTpEmiss", "_mFormaEmissao", "_mTpImpressao", "_mModeloDanfeNFCe",
+    "_mTipoOperacao"};
+inline constexpr std::array<std::string_view, 2> kNoteChoiceFlagFields{"_mImprimir",
+                                                                       "_mEnviaEmail"};
 
 struct NoteChoices {
   std::string mIdToken;          // NFC-e security-code identifier

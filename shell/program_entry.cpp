@@ -4,8 +4,8 @@
 #include <iostream>
 #include <new>
 
-#include "platform/background_work.h"
-#include "platform/process_limits.h"
+#include "platform/base/background_work.h"
+#include "platform/base/process_limits.h"
 #include "shell/application.h"
 #include "shell/return_file.h"
 

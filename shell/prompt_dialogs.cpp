@@ -1,6 +1,6 @@
 #include "shell/prompt_dialogs.h"
 
-#include "platform/dialogs.h"
+#include "platform/base/dialogs.h"
 
 namespace velnor {
 

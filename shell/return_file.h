@@ -13,9 +13,9 @@
 #include <string_view>
 
 #include "fiscal/base/kesp_exception.h"
-#include "platform/datetime.h"
-#include "platform/file_lock.h"
+#include "platform/files/file_lock.h"
 #include "platform/text/single_line.h"
+#include "platform/time/datetime.h"
 
 namespace velnor {
 

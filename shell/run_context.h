@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_identity.h"
-#include "platform/temporary_files.h"
+#include "platform/files/file_identity.h"
+#include "platform/files/temporary_files.h"
 #include "shell/application.h"
 
 namespace velnor {

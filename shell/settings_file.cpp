@@ -1,6 +1,6 @@
 #include "shell/settings_file.h"
 
-#include "platform/program_folder.h"
+#include "platform/base/program_folder.h"
 
 namespace velnor {
 namespace {

@@ -30,7 +30,7 @@ enum class SettingKind { Text, Number, Flag, Numbered };
 
 // What a key's value names on the disk, if anything: a folder, a file, one
 // PKCS #11 module or a ";"-separated list of them. A key that names one is read
-// as the user's own (platform/named_file.h, platform/trusted_file.h), and the
+// as the user's own (platform/files/named_file.h, platform/files/trusted_file.h), and the
 // tests that share every such place with another user find it here.
 enum class PathKind { None, Folder, File, Module, Modules };
 

@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "platform/named_file.h"
+#include "platform/files/named_file.h"
 
 namespace velnor::tools {
 namespace {

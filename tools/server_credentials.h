@@ -2,7 +2,7 @@
 
 // The certificates and key a test server (the fake authority, the SMTP sink)
 // serves with, read as the program reads a file a user names
-// (platform/named_file.h): never through a link, never another user's file in
+// (platform/files/named_file.h): never through a link, never another user's file in
 // a folder others may write.
 
 #include <openssl/ssl.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/openssl_ptr.h"
+#include "platform/tls/openssl_ptr.h"
 
 namespace velnor::tools {
 

@@ -18,8 +18,8 @@
 #include <functional>
 
 #include "operations/frm_consulta_nota_compra.h"
-#include "platform/datetime.h"
-#include "platform/number_format.h"
+#include "platform/numbers/number_format.h"
+#include "platform/time/datetime.h"
 #include "windows/qt_support.h"
 
 namespace velnor {

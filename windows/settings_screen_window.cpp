@@ -28,7 +28,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "platform/program_folder.h"
+#include "platform/base/program_folder.h"
 #include "shell/application.h"
 #include "shell/certificate_fields.h"
 #include "shell/settings_keys.h"

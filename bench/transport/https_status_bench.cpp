@@ -9,8 +9,8 @@
 #include <string>
 
 #include "fiscal/http/client/http_client.h"
-#include "platform/files.h"
-#include "platform/program_folder.h"
+#include "platform/base/program_folder.h"
+#include "platform/files/files.h"
 #include "tests/support/fake_authority.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_pki.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/program_folder.h"
+#include "platform/base/program_folder.h"
 #include "tests/support/fake_authority.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"

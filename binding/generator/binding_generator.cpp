@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "binding/generator/binding_table.h"
-#include "platform/errors.h"
+#include "platform/base/errors.h"
 
 namespace velnor::binding {
 namespace {

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/errors.h"
+#include "platform/base/errors.h"
 
 namespace velnor::binding {
 namespace {

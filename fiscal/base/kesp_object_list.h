@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fiscal/base/kesp_exception.h"
-#include "platform/errors.h"
+#include "platform/base/errors.h"
 
 namespace velnor {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "platform/errors.h"
+#include "platform/base/errors.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/text_utils.h"
 #include "platform/text/windows1252.h"

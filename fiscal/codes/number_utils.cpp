@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-#include "platform/number_format.h"
+#include "platform/numbers/number_format.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/text_utils.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/format_settings.h"
+#include "platform/base/format_settings.h"
 
 namespace velnor {
 

@@ -10,13 +10,13 @@
 #include <optional>
 #include <string>
 
-#include "platform/clock.h"  // local time of a file date
+#include "platform/base/program_folder.h"
 #include "platform/compression/compression.h"
-#include "platform/files.h"
-#include "platform/named_file.h"
-#include "platform/program_folder.h"
+#include "platform/files/files.h"
+#include "platform/files/named_file.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/utf8.h"
+#include "platform/time/clock.h"  // local time of a file date
 
 namespace velnor {
 namespace fs = std::filesystem;

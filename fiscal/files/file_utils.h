@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/datetime.h"
+#include "platform/time/datetime.h"
 
 namespace velnor {
 

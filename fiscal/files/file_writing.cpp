@@ -4,9 +4,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/errors.h"
-#include "platform/file_faults.h"
-#include "platform/files.h"
+#include "platform/base/errors.h"
+#include "platform/base/file_faults.h"
+#include "platform/files/files.h"
 
 namespace velnor {
 namespace fs = std::filesystem;

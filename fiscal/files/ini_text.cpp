@@ -5,6 +5,7 @@
 
 #include "fiscal/base/kesp_exception.h"
 #include "fiscal/codes/math_utils.h"
+#include "platform/files/named_file.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/text_lines.h"
 #include "platform/text/text_utils.h"

@@ -10,10 +10,10 @@
 #include "fiscal/files/file_writing.h"
 #include "fiscal/http/client/redirect_rule.h"
 #include "fiscal/http/win_inet_errors.h"
-#include "platform/clock.h"
-#include "platform/datetime.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/windows1252.h"
+#include "platform/time/clock.h"
+#include "platform/time/datetime.h"
 
 namespace velnor {
 namespace {

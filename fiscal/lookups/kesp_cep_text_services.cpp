@@ -2,7 +2,7 @@
 // pairs), CepLivre (CSV) and ByJG (pieces separated by "|").
 
 #include "fiscal/lookups/kesp_cep_services.h"
-#include "platform/number_format.h"
+#include "platform/numbers/number_format.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/text_lines.h"
 #include "platform/text/text_utils.h"

@@ -1,7 +1,7 @@
 // The postal-code services that answer in XML (or SOAP).
 
 #include "fiscal/lookups/kesp_cep_services.h"
-#include "platform/number_format.h"
+#include "platform/numbers/number_format.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/text_utils.h"
 #include "platform/text/xml_entities.h"

@@ -7,15 +7,16 @@
 
 #include "fiscal/files/file_utils.h"
 #include "fiscal/files/file_writing.h"
-#include "platform/clock.h"
+#include "platform/base/file_faults.h"
+#include "platform/base/warnings.h"
 #include "platform/compression/compression.h"
-#include "platform/file_faults.h"
-#include "platform/number_format.h"
+#include "platform/files/named_file.h"
+#include "platform/numbers/number_format.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/text_lines.h"
 #include "platform/text/text_utils.h"
 #include "platform/text/utf8.h"
-#include "platform/warnings.h"
+#include "platform/time/clock.h"
 
 namespace velnor {
 namespace {

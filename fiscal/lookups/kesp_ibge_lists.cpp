@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "fiscal/codes/number_utils.h"
-#include "platform/errors.h"
-#include "platform/number_format.h"
+#include "platform/base/errors.h"
+#include "platform/numbers/number_format.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/text_lines.h"
 #include "platform/text/text_utils.h"

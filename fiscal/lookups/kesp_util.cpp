@@ -1,8 +1,8 @@
 #include "fiscal/lookups/kesp_util.h"
 
 #include "fiscal/files/file_utils.h"
-#include "platform/date_time_text.h"
 #include "platform/text/text_utils.h"
+#include "platform/time/date_time_text.h"
 
 namespace velnor::KespUtil {
 

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "fiscal/validators/fiscal_rules.h"
-#include "platform/clock.h"
 #include "platform/text/string_basics.h"
+#include "platform/time/clock.h"
 
 namespace velnor {
 namespace {

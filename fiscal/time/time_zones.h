@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "fiscal/base/kesp_exception.h"
-#include "platform/datetime.h"
+#include "platform/time/datetime.h"
 
 namespace velnor {
 

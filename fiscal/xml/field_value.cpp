@@ -5,9 +5,10 @@
 #include <utility>
 
 #include "fiscal/codes/number_utils.h"
-#include "platform/errors.h"
-#include "platform/number_format.h"
+#include "platform/base/errors.h"
+#include "platform/numbers/number_format.h"
 #include "platform/text/string_basics.h"
+#include "platform/time/date_time_reading.h"
 
 namespace velnor {
 namespace {

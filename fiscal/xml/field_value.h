@@ -14,8 +14,8 @@
 #include <utility>
 #include <variant>
 
-#include "platform/currency.h"
-#include "platform/datetime.h"
+#include "platform/numbers/currency.h"
+#include "platform/time/datetime.h"
 
 namespace velnor {
 

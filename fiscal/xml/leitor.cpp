@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "fiscal/codes/number_utils.h"
-#include "platform/errors.h"
-#include "platform/named_file.h"
+#include "platform/base/errors.h"
+#include "platform/files/named_file.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/text_lines.h"
 #include "platform/text/text_utils.h"

@@ -9,9 +9,9 @@
 #include "nfe/dfe/access_key.h"
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/nfe.h"
-#include "platform/date_time_text.h"
-#include "platform/datetime.h"
 #include "platform/text/string_basics.h"
+#include "platform/time/date_time_text.h"
+#include "platform/time/datetime.h"
 
 namespace velnor::danfe {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/number_format.h"
+#include "platform/numbers/number_format.h"
 
 namespace velnor {
 namespace {

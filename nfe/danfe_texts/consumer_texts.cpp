@@ -4,11 +4,11 @@
 #include "nfe/danfe_texts/status_marks.h"
 #include "nfe/dfe/access_key.h"
 #include "nfe/model/nfe.h"
-#include "platform/datetime.h"
-#include "platform/number_format.h"
+#include "platform/numbers/number_format.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/text_utils.h"
 #include "platform/text/utf8.h"
+#include "platform/time/datetime.h"
 
 namespace velnor::danfce {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "fiscal/codes/number_utils.h"
-#include "platform/number_format.h"
+#include "platform/numbers/number_format.h"
 
 namespace velnor {
 

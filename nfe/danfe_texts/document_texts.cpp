@@ -4,8 +4,8 @@
 #include "nfe/danfe_texts/formats.h"
 #include "nfe/dfe/access_key.h"
 #include "nfe/model/nfe.h"
-#include "platform/date_time_text.h"
-#include "platform/number_format.h"
+#include "platform/numbers/number_format.h"
+#include "platform/time/date_time_text.h"
 
 namespace velnor::danfe {
 

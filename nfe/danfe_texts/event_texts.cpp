@@ -5,8 +5,8 @@
 #include "fiscal/codes/number_utils.h"
 #include "nfe/messages/event_model.h"
 #include "nfe/messages/number_voiding.h"
-#include "platform/date_time_text.h"
 #include "platform/text/string_basics.h"
+#include "platform/time/date_time_text.h"
 
 namespace velnor::danfe {
 

@@ -5,8 +5,8 @@
 
 #include "fiscal/validators/document_formatters.h"
 #include "nfe/model/nfe_parties.h"
-#include "platform/datetime.h"
-#include "platform/format_settings.h"
+#include "platform/base/format_settings.h"
+#include "platform/time/datetime.h"
 
 namespace velnor::danfe {
 

@@ -8,7 +8,7 @@
 
 #include "fiscal/codes/document_codes.h"
 #include "fiscal/codes/number_utils.h"
-#include "platform/currency.h"
+#include "platform/numbers/currency.h"
 
 namespace velnor {
 

@@ -4,8 +4,8 @@
 #include "nfe/danfe_texts/formats.h"
 #include "nfe/danfe_texts/item_texts.h"
 #include "nfe/model/nfe.h"
-#include "platform/date_time_text.h"
-#include "platform/datetime.h"
+#include "platform/time/date_time_text.h"
+#include "platform/time/datetime.h"
 
 namespace velnor::danfe {
 namespace {

@@ -3,7 +3,7 @@
 #include "fiscal/codes/number_utils.h"
 #include "nfe/danfe_texts/formats.h"
 #include "nfe/model/nfe.h"
-#include "platform/number_format.h"
+#include "platform/numbers/number_format.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/text_utils.h"
 
@@ -23,6 +23,17 @@ std::string LinhaItemRolo(const TProd& prod, const std::string& codigo, const st
   std::string linha = IntToZeroPaddedStr(prod.nItem, 3) + " " + codigo + " " + text::Trim(prod.xProd);
   if (!text::Trim(adicional).empty()) linha += adicional;
   return linha;
+}
+
+TextosItemRolo ItemRolo(const TProd& prod, FormaItemRolo forma, const std::string& codigo,
+                        const std::string& quantidade, const std::string& unitario, const std::string& adicional) {
+  const std::string numero = IntToZeroPaddedStr(prod.nItem, 3);
+  const std::string unidade = text::Trim(prod.uCom);
+  const std::string marcado = numero + " " + codigo + " " + kMarcadorDescricao;
+  if (forma == FormaItemRolo::kUmaLinha)
+    return {marcado + " " + quantidade + " " + unidade + " X " + unitario + " " + danfe::Money(prod.vProd), "", ""};
+  return {forma == FormaItemRolo::kDuasLinhas ? marcado : LinhaItemRolo(prod, codigo, adicional),
+          "| " + quantidade + "|" + unidade + " X " + unitario + "|", danfe::Money(prod.vProd)};
 }
 
 std::string DescontoItemRolo(double desconto) { return FormatFloatCommaDecimal(desconto, "-,0.00"); }

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/currency.h"
+#include "platform/numbers/currency.h"
 
 namespace velnor {
 
@@ -29,6 +29,27 @@ std::string ValorSemTributosA4(const TICMSTot& totals, Currency federal, Currenc
 // item's number in 3 digits (its first 3 past 999), the code, the trimmed
 // xProd, then the additional text when it is not blank.
 std::string LinhaItemRolo(const TProd& prod, const std::string& codigo, const std::string& adicional);
+
+// How the roll prints an item: all on one line, the description on a line of
+// its own, or the layout's line with the additional text.
+enum class FormaItemRolo { kUmaLinha, kDuasLinhas, kLinhaDoLayout };
+
+// Where the printing fits the item's description into the item line.
+inline constexpr const char* kMarcadorDescricao = "[DesProd]";
+
+// The roll's texts of an item, from the component's code, quantity and unit
+// value texts. `linha`: on one line the number, the code, the marker, the
+// quantity, the unit, " X ", the unit value and the item's value; on two the
+// number, the code and the marker; else LinhaItemRolo. Beside it, but on one
+// line: `quantidadeValor`, "| <quantity>|<unit> X <unit value>|", and `total`,
+// the item's value.
+struct TextosItemRolo {
+  std::string linha;
+  std::string quantidadeValor;
+  std::string total;
+};
+TextosItemRolo ItemRolo(const TProd& prod, FormaItemRolo forma, const std::string& codigo,
+                        const std::string& quantidade, const std::string& unitario, const std::string& adicional);
 // The roll's item discount: "-1,00".
 std::string DescontoItemRolo(double desconto);
 // The roll's item freight, and its insurance and other expenses together: "+1,00".

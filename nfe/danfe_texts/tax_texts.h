@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/currency.h"
+#include "platform/numbers/currency.h"
 
 namespace velnor {
 

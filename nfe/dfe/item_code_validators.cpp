@@ -3,8 +3,8 @@
 #include <string>
 
 #include "fiscal/validators/kesp_validador.h"
-#include "platform/clock.h"
 #include "platform/text/text_utils.h"
+#include "platform/time/clock.h"
 
 namespace velnor {
 namespace {

@@ -6,7 +6,7 @@
 #include "fiscal/files/file_utils.h"
 #include "fiscal/validators/fiscal_rules.h"
 #include "nfe/dfe/kesp_exceptions.h"
-#include "platform/number_format.h"
+#include "platform/numbers/number_format.h"
 #include "platform/text/string_basics.h"
 
 namespace velnor {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/date_time_text.h"
+#include "platform/time/clock.h"
+#include "platform/time/date_time_text.h"
 
 namespace velnor {
 

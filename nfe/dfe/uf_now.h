@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "fiscal/time/time_zones.h"
-#include "platform/datetime.h"
+#include "platform/time/datetime.h"
 
 namespace velnor {
 

@@ -14,7 +14,7 @@
 #include "nfe/messages/message_io.h"
 #include "nfe/model/model_list.h"
 #include "nfe/model/proc_nfe.h"
-#include "platform/datetime.h"
+#include "platform/time/datetime.h"
 
 namespace velnor {
 

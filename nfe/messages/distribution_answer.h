@@ -13,8 +13,8 @@
 #include "fiscal/codes/schema_dfe.h"
 #include "nfe/messages/event_registration.h"
 #include "nfe/model/model_list.h"
-#include "platform/currency.h"
-#include "platform/datetime.h"
+#include "platform/numbers/currency.h"
+#include "platform/time/datetime.h"
 #include "platform/xml/indexed_xml.h"
 
 namespace velnor {

@@ -9,9 +9,9 @@
 #include "nfe/messages/env_evento.h"
 #include "nfe/messages/ret_env_evento.h"
 #include "nfe/model/nfe_event_codes.h"
-#include "platform/date_time_text.h"
 #include "platform/ini/ini_file.h"
 #include "platform/text/text_utils.h"
+#include "platform/time/date_time_text.h"
 
 namespace velnor {
 namespace {

@@ -12,8 +12,8 @@
 #include "nfe/messages/event_registration.h"
 #include "nfe/model/model_list.h"
 #include "nfe/model/nfe_codes.h"
-#include "platform/currency.h"
-#include "platform/datetime.h"
+#include "platform/numbers/currency.h"
+#include "platform/time/datetime.h"
 
 namespace velnor {
 

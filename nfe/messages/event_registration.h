@@ -8,7 +8,7 @@
 
 #include "fiscal/codes/document_codes.h"
 #include "fiscal/codes/event_types.h"
-#include "platform/datetime.h"
+#include "platform/time/datetime.h"
 
 namespace velnor {
 

@@ -4,8 +4,8 @@
 #include <exception>
 
 #include "nfe/model/proc_nfe.h"
-#include "platform/clock.h"
 #include "platform/text/string_basics.h"
+#include "platform/time/clock.h"
 #include "platform/xml/outside_xml.h"
 #include "platform/xml/xml_errors.h"
 

@@ -14,7 +14,7 @@
 #include "fiscal/codes/document_codes.h"
 #include "fiscal/xml/leitor.h"
 #include "nfe/dfe/unreadable_answer.h"
-#include "platform/datetime.h"
+#include "platform/time/datetime.h"
 #include "platform/xml/indexed_xml.h"
 
 namespace velnor {

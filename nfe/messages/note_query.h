@@ -18,7 +18,7 @@
 #include "nfe/messages/ret_env_evento.h"
 #include "nfe/model/model_list.h"
 #include "nfe/model/proc_nfe.h"
-#include "platform/datetime.h"
+#include "platform/time/datetime.h"
 
 namespace velnor {
 

@@ -13,7 +13,7 @@
 #include "fiscal/xml/leitor.h"
 #include "nfe/messages/message_io.h"
 #include "nfe/model/signature.h"
-#include "platform/datetime.h"
+#include "platform/time/datetime.h"
 
 namespace velnor {
 

@@ -9,7 +9,7 @@
 #include "fiscal/xml/gerador.h"
 #include "nfe/messages/message_io.h"
 #include "nfe/model/model_list.h"
-#include "platform/datetime.h"
+#include "platform/time/datetime.h"
 
 namespace velnor {
 

@@ -3,8 +3,8 @@
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/nfe_event_codes.h"
 #include "nfe/model/signature.h"
-#include "platform/errors.h"
-#include "platform/number_format.h"
+#include "platform/base/errors.h"
+#include "platform/numbers/number_format.h"
 #include "platform/xml/xml_declaration.h"
 
 namespace velnor {

@@ -10,7 +10,7 @@
 #include "fiscal/codes/document_codes.h"
 #include "fiscal/xml/gerador.h"
 #include "nfe/messages/message_io.h"
-#include "platform/datetime.h"
+#include "platform/time/datetime.h"
 
 namespace velnor {
 

@@ -10,7 +10,7 @@
 #include "fiscal/codes/document_codes.h"
 #include "nfe/model/model_list.h"
 #include "nfe/model/nfe_codes.h"
-#include "platform/currency.h"
+#include "platform/numbers/currency.h"
 
 namespace velnor {
 

@@ -9,7 +9,7 @@
 #include "fiscal/codes/document_codes.h"
 #include "nfe/model/model_list.h"
 #include "nfe/model/nfe_codes.h"
-#include "platform/datetime.h"
+#include "platform/time/datetime.h"
 
 namespace velnor {
 

@@ -11,7 +11,7 @@
 #include "nfe/model/nfe_codes.h"
 #include "nfe/model/nfe_product_details.h"
 #include "nfe/model/nfe_taxes.h"
-#include "platform/currency.h"
+#include "platform/numbers/currency.h"
 
 namespace velnor {
 

@@ -8,8 +8,8 @@
 #include "fiscal/codes/document_codes.h"
 #include "fiscal/codes/payment_transport_codes.h"
 #include "nfe/model/model_list.h"
-#include "platform/currency.h"
-#include "platform/datetime.h"
+#include "platform/numbers/currency.h"
+#include "platform/time/datetime.h"
 
 namespace velnor {
 

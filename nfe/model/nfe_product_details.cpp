@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/number_format.h"
+#include "platform/numbers/number_format.h"
 
 namespace velnor {
 namespace {

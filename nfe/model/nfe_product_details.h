@@ -10,8 +10,8 @@
 #include "fiscal/codes/payment_transport_codes.h"
 #include "nfe/model/model_list.h"
 #include "nfe/model/nfe_codes.h"
-#include "platform/currency.h"
-#include "platform/datetime.h"
+#include "platform/numbers/currency.h"
+#include "platform/time/datetime.h"
 
 namespace velnor {
 

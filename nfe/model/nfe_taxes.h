@@ -11,7 +11,7 @@
 #include "fiscal/codes/enums_without_codes.h"
 #include "fiscal/codes/tax_codes.h"
 #include "nfe/model/nfe_codes.h"
-#include "platform/currency.h"
+#include "platform/numbers/currency.h"
 
 namespace velnor {
 

@@ -3,8 +3,8 @@
 // The document's totals (total): ICMS totals, service totals and retained taxes.
 
 #include "fiscal/codes/tax_codes.h"
-#include "platform/currency.h"
-#include "platform/datetime.h"
+#include "platform/numbers/currency.h"
+#include "platform/time/datetime.h"
 
 namespace velnor {
 

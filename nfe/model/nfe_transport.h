@@ -8,7 +8,7 @@
 
 #include "nfe/model/model_list.h"
 #include "nfe/model/nfe_codes.h"
-#include "platform/currency.h"
+#include "platform/numbers/currency.h"
 
 namespace velnor {
 

@@ -10,7 +10,7 @@
 #include "fiscal/validators/fiscal_rules.h"
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/writer_restart.h"
-#include "platform/named_file.h"
+#include "platform/files/named_file.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/text_utils.h"
 #include "platform/text/utf8.h"

@@ -11,7 +11,7 @@
 #include "fiscal/codes/document_codes.h"
 #include "fiscal/time/time_zones.h"
 #include "fiscal/xml/gerador.h"
-#include "platform/datetime.h"
+#include "platform/time/datetime.h"
 
 namespace velnor {
 

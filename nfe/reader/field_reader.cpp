@@ -2,8 +2,8 @@
 
 #include <cassert>
 
-#include "platform/errors.h"
-#include "platform/number_format.h"
+#include "platform/base/errors.h"
+#include "platform/numbers/number_format.h"
 
 namespace velnor {
 

@@ -14,8 +14,8 @@
 #include "fiscal/xml/leitor.h"
 #include "nfe/model/model_list.h"
 #include "nfe/reader/closing_tags.h"
-#include "platform/currency.h"
-#include "platform/datetime.h"
+#include "platform/numbers/currency.h"
+#include "platform/time/datetime.h"
 
 namespace velnor {
 

@@ -6,8 +6,8 @@
 
 #include "fiscal/base/kesp_exception.h"
 #include "nfe/reader/group_readers.h"
-#include "platform/format_settings.h"
-#include "platform/number_format.h"
+#include "platform/base/format_settings.h"
+#include "platform/numbers/number_format.h"
 
 namespace velnor {
 namespace {

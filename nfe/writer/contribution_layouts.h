@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/currency.h"
+#include "platform/numbers/currency.h"
 
 namespace velnor {
 

@@ -13,7 +13,7 @@
 
 #include "fiscal/codes/tax_codes.h"
 #include "nfe/model/nfe_taxes.h"
-#include "platform/currency.h"
+#include "platform/numbers/currency.h"
 
 namespace velnor {
 

@@ -12,7 +12,7 @@
 #include "nfe/model/writer_restart.h"
 #include "nfe/writer/txt_layout.h"
 #include "nfe/writer/writer_common.h"
-#include "platform/number_format.h"
+#include "platform/numbers/number_format.h"
 #include "platform/text/text_utils.h"
 #include "platform/text/xml_entities.h"
 

@@ -6,7 +6,7 @@
 #include "nfe/model/nfe_codes.h"
 #include "nfe/writer/nfe_w.h"
 #include "nfe/writer/writer_common.h"
-#include "platform/number_format.h"
+#include "platform/numbers/number_format.h"
 #include "platform/text/text_utils.h"
 
 namespace velnor {

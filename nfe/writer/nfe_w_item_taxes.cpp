@@ -8,7 +8,7 @@
 #include "nfe/writer/nfe_w.h"
 #include "nfe/writer/tax_field_writers.h"
 #include "nfe/writer/writer_common.h"
-#include "platform/number_format.h"
+#include "platform/numbers/number_format.h"
 #include "platform/text/utf8.h"
 #include "platform/text/xml_entities.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "fiscal/xml/gerador.h"
-#include "platform/currency.h"
+#include "platform/numbers/currency.h"
 
 namespace velnor {
 

@@ -15,7 +15,7 @@
 
 #include "fiscal/codes/code_table.h"
 #include "operations/assembly/staged_row.h"
-#include "platform/errors.h"
+#include "platform/base/errors.h"
 
 namespace velnor::assembly {
 

@@ -2,9 +2,10 @@
 
 #include <variant>
 
-#include "platform/errors.h"
-#include "platform/format_settings.h"
-#include "platform/number_format.h"
+#include "platform/base/errors.h"
+#include "platform/base/format_settings.h"
+#include "platform/numbers/number_format.h"
+#include "platform/time/date_time_reading.h"
 
 namespace velnor::assembly {
 namespace {

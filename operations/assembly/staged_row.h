@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/currency.h"
-#include "platform/datetime.h"
+#include "platform/numbers/currency.h"
 #include "platform/tables/mem_table.h"
+#include "platform/time/datetime.h"
 
 namespace velnor::assembly {
 

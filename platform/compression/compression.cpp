@@ -8,7 +8,7 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/errors.h"
+#include "platform/base/errors.h"
 
 namespace velnor {
 namespace {

@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/files.h"
-#include "platform/named_file.h"
-#include "platform/number_format.h"
+#include "platform/files/files.h"
+#include "platform/files/named_file.h"
+#include "platform/numbers/number_format.h"
 #include "platform/text/utf8.h"
 #include "platform/text/windows1252.h"
 
@@ -79,7 +79,7 @@ struct ReadText {
 };
 
 // The file's bytes: with Links::kRefuse read as a file the user names
-// (platform/named_file.h), so that neither a link nor another user's file in
+// (platform/files/named_file.h), so that neither a link nor another user's file in
 // a folder others may write is read.
 std::optional<std::string> ReadIniBytes(const std::filesystem::path& path, Links links) {
   return links == Links::kRefuse ? ReadNamedFile(path) : ReadFileBytes(path, links);

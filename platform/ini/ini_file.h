@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "platform/ini/ini_document.h"
 
 namespace velnor {
@@ -58,7 +58,7 @@ class MemIniFile;
 class IniFile : public CustomIniFile {
  public:
   // With Links::kRefuse a link at the file's place is neither read nor written,
-  // and the file is read as a file the user names (platform/named_file.h):
+  // and the file is read as a file the user names (platform/files/named_file.h):
   // another user's file in a folder others may write is refused.
   explicit IniFile(std::filesystem::path path, Links links = Links::kFollow)
       : path_(std::move(path)), links_(links) {}

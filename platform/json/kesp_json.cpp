@@ -4,9 +4,9 @@
 
 #include <limits>
 
-#include "platform/date_time_text.h"
-#include "platform/errors.h"
-#include "platform/number_format.h"
+#include "platform/base/errors.h"
+#include "platform/numbers/number_format.h"
+#include "platform/time/date_time_text.h"
 
 namespace velnor {
 namespace {

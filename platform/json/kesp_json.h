@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/currency.h"
-#include "platform/datetime.h"
-#include "platform/errors.h"
+#include "platform/base/errors.h"
+#include "platform/numbers/currency.h"
+#include "platform/time/datetime.h"
 
 namespace velnor {
 

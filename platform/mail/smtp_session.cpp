@@ -10,10 +10,10 @@
 
 #include <chrono>
 
-#include "platform/certificate_folder.h"
-#include "platform/program_folder.h"
+#include "platform/base/program_folder.h"
 #include "platform/text/string_basics.h"
-#include "platform/tls_policy.h"
+#include "platform/tls/certificate_folder.h"
+#include "platform/tls/tls_policy.h"
 
 namespace velnor::mail {
 namespace {

@@ -8,9 +8,9 @@
 #include <mutex>
 #include <string>
 
-#include "platform/background_work.h"
-#include "platform/dialogs.h"
-#include "platform/private_folder.h"
+#include "platform/base/background_work.h"
+#include "platform/base/dialogs.h"
+#include "platform/files/private_folder.h"
 
 namespace velnor {
 namespace {

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/entered_folder.h"
-#include "platform/named_file.h"
+#include "platform/base/warnings.h"
+#include "platform/files/entered_folder.h"
+#include "platform/files/named_file.h"
 #include "platform/report/fonts.h"
 #include "platform/report/pictures.h"
 #include "platform/report/text_fitting.h"
 #include "platform/report/text_layout.h"
-#include "platform/warnings.h"
 
 namespace velnor::report {
 

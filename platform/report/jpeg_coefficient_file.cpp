@@ -1,5 +1,5 @@
 #include "platform/report/jpeg_coefficient_file.h"
-#include "platform/file_faults.h"
+#include "platform/base/file_faults.h"
 
 #include <fcntl.h>
 #include <jerror.h>

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/entered_folder.h"
-#include "platform/errors.h"
-#include "platform/files.h"
-#include "platform/named_file.h"
+#include "platform/base/errors.h"
+#include "platform/files/entered_folder.h"
+#include "platform/files/files.h"
+#include "platform/files/named_file.h"
 #include "platform/report/fonts.h"
 #include "platform/report/layout_extends.h"
 #include "platform/text/base64.h"

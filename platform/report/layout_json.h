@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/errors.h"
+#include "platform/base/errors.h"
 #include "platform/report/report_model.h"
 
 namespace velnor::report {
@@ -29,7 +29,7 @@ using LayoutResolver = std::function<std::string_view(std::string_view name)>;
 ReportLayout ReadLayoutJson(std::string_view text, const LayoutResolver& resolver = {});
 std::string WriteLayoutJson(const ReportLayout& layout);
 
-// A layout file, read as a file the user names (platform/named_file.h): one
+// A layout file, read as a file the user names (platform/files/named_file.h): one
 // refused for where it stands (a link, another user's file in a folder others
 // may write) raises EFileNotRead; a missing or unreadable file is an
 // ELayoutError.

@@ -1,6 +1,6 @@
 #include "platform/report/pdf_writer.h"
 
-#include "platform/program_version.h"
+#include "platform/base/program_version.h"
 #include "platform/report/pdf_document.h"
 #include "platform/report/pdf_page_content.h"
 

@@ -3,7 +3,7 @@
 // The exception of the report engine.
 
 #include <stdexcept>
-#include "platform/errors.h"
+#include "platform/base/errors.h"
 
 namespace velnor::report {
 

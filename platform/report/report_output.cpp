@@ -7,7 +7,7 @@
 #include <QPdfWriter>
 #include <iostream>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "platform/qt/qt_application.h"
 #include "platform/report/page_painter.h"
 #include "platform/report/pdf_page_content.h"

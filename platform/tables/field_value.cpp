@@ -4,11 +4,12 @@
 #include <limits>
 #include <type_traits>
 
-#include "platform/errors.h"
-#include "platform/format_settings.h"
-#include "platform/number_format.h"
+#include "platform/base/errors.h"
+#include "platform/base/format_settings.h"
+#include "platform/numbers/number_format.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/utf8.h"
+#include "platform/time/date_time_reading.h"
 
 namespace velnor {
 namespace {

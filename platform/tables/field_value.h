@@ -9,9 +9,9 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/currency.h"
-#include "platform/datetime.h"
-#include "platform/format_settings.h"
+#include "platform/base/format_settings.h"
+#include "platform/numbers/currency.h"
+#include "platform/time/datetime.h"
 
 namespace velnor {
 

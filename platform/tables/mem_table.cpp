@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/errors.h"
+#include "platform/base/errors.h"
 #include "platform/text/string_basics.h"
 
 namespace velnor {

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/errors.h"
+#include "platform/base/errors.h"
 
 namespace velnor {
 

@@ -1,6 +1,5 @@
 #include "platform/text/text_lines.h"
 
-#include "platform/named_file.h"
 #include "platform/text/text_utils.h"
 
 namespace velnor {
@@ -37,10 +36,6 @@ bool HasUtf8ByteOrderMark(std::string_view bytes) { return bytes.starts_with(kUt
 std::string DecodeTextBytes(std::string_view bytes) {
   if (HasUtf8ByteOrderMark(bytes)) return std::string(bytes.substr(kUtf8Bom.size()));
   return DecodeAnsiBytes(bytes);
-}
-
-std::string ReadTextFile(const std::string& fileName) {
-  return DecodeTextBytes(ReadNamedFile(fileName).value_or(std::string()));
 }
 
 }  // namespace velnor

@@ -1,7 +1,7 @@
 #pragma once
 
-// Text as lines, and text files in the platform's encodings: Windows-1252, or
-// UTF-8 after a byte-order mark.
+// Text as lines, and text in the platform's encodings: Windows-1252, or UTF-8
+// after a byte-order mark.
 
 #include <string>
 #include <string_view>
@@ -19,9 +19,5 @@ std::string JoinLines(const std::vector<std::string>& lines);
 // otherwise the bytes read as Windows-1252.
 std::string DecodeTextBytes(std::string_view bytes);
 bool HasUtf8ByteOrderMark(std::string_view bytes);
-
-// The whole file through DecodeTextBytes; a file that cannot be opened reads as
-// empty. Raises EFileError when reading fails.
-std::string ReadTextFile(const std::string& fileName);
 
 }  // namespace velnor

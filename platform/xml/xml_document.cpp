@@ -2,13 +2,6 @@
 
 #include <libxml/tree.h>
 
-#include <cerrno>
-#include <cstring>
-#include <optional>
-
-#include "platform/errors.h"
-#include "platform/files.h"
-#include "platform/named_file.h"
 #include "platform/xml/dom_names.h"
 #include "platform/xml/outside_xml.h"
 #include "platform/xml/xml_errors.h"
@@ -26,19 +19,6 @@ TXMLDocument::~TXMLDocument() {
 
 std::shared_ptr<TXMLDocument> TXMLDocument::Create() {
   return std::shared_ptr<TXMLDocument>(new TXMLDocument(xmlNewDoc(BAD_CAST "1.0")));
-}
-
-std::shared_ptr<TXMLDocument> TXMLDocument::LoadFromFile(const std::string& fileName) {
-  if (fileName.empty()) return Create();
-  std::optional<std::string> xml;
-  try {
-    xml = ReadNamedFile(fileName);
-  } catch (const EFileError& e) {
-    throw EDOMParseError(e.what(), 0, "");
-  }
-  if (!xml)
-    throw EDOMParseError("Não foi possível abrir o arquivo \"" + fileName + "\": " + std::strerror(ENOENT), 0, "");
-  return LoadFromXML(*xml, fileName);
 }
 
 std::shared_ptr<TXMLDocument> TXMLDocument::LoadFromXML(std::string_view xml,
@@ -79,10 +59,6 @@ std::string TXMLDocument::XML() const {
   std::string xml(reinterpret_cast<const char*>(text), size > 0 ? size : 0);
   xmlFree(text);
   return xml;
-}
-
-void TXMLDocument::SaveToFile(const std::string& fileName) const {
-  ReplaceFileContent(fileName, XML());
 }
 
 TXMLNode* TXMLDocument::Adopt(std::unique_ptr<TXMLNode> object, bool bindsNode) {

@@ -25,9 +25,6 @@ class TXMLDocument : public std::enable_shared_from_this<TXMLDocument> {
  public:
   // A document without an element.
   static std::shared_ptr<TXMLDocument> Create();
-  // Parses the whole file; an empty name reads nothing and gives an empty
-  // document. EDOMParseError when the file cannot be read or is malformed.
-  static std::shared_ptr<TXMLDocument> LoadFromFile(const std::string& fileName);
   // Parses XML text; `url` names it in errors.
   static std::shared_ptr<TXMLDocument> LoadFromXML(std::string_view xml,
                                                    const std::string& url = {});
@@ -50,9 +47,8 @@ class TXMLDocument : public std::enable_shared_from_this<TXMLDocument> {
   std::shared_ptr<TXMLNode> GetDocBinding(std::string_view tag, NodeFactory factory,
                                           std::string_view ns);
 
-  // The document as UTF-8 XML text, and written to a file.
+  // The document as UTF-8 XML text.
   std::string XML() const;
-  void SaveToFile(const std::string& fileName) const;
 
   // For the node layer: keeps a binding object for the document's life, gives
   // it its DOM node (unless `bindsNode` is false, as for the lists that share

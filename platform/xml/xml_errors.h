@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/errors.h"
+#include "platform/base/errors.h"
 
 namespace velnor::xml {
 

@@ -144,30 +144,24 @@ void TKespNFeDANFCeFortesFr::LinhaDoItem() {
   linha.text.clear();
   linhaTotal.text.clear();
   total.text.clear();
-  const TDetCollectionItem& det = *nfe.Det.Items(fNumItem);
-  const TProd& prod = det.Prod;
-  const std::string numero = IntToZeroPaddedStr(prod.nItem, 3);
+  const TProd& prod = nfe.Det.Items(fNumItem)->Prod;
+  const danfce::FormaItemRolo forma = d.ImprimeEmUmaLinha()     ? danfce::FormaItemRolo::kUmaLinha
+                                      : d.ImprimeEmDuasLinhas() ? danfce::FormaItemRolo::kDuasLinhas
+                                                                : danfce::FormaItemRolo::kLinhaDoLayout;
   const std::string codigo = d.ManterCodigo(prod.cEAN, prod.cProd);
   const std::string quantidade = d.FormatarQuantidade(prod.qCom.ToDouble(), false);
   const std::string unitario = d.FormatarValorUnitario(prod.vUnCom);
-  const std::string unidade = text::Trim(prod.uCom);
+  const std::string adicional =
+      forma == danfce::FormaItemRolo::kLinhaDoLayout ? d.ManterinfAdProd(nfe, fNumItem) : std::string();
+  const danfce::TextosItemRolo textos = danfce::ItemRolo(prod, forma, codigo, quantidade, unitario, adicional);
   const double largura = rlVenda.Layout().bandWidth;
-  const double limite = largura - 40;
-  if (d.ImprimeEmUmaLinha()) {
-    linha.text = FitItemDescription(numero + " " + codigo + " [DesProd] " + quantidade + " " + unidade + " X " +
-                                        unitario + " " + danfe::Money(prod.vProd),
-                                    prod.xProd, limite, linha.font);
-    return;
-  }
-  if (d.ImprimeEmDuasLinhas()) {
-    linha.text = FitItemDescription(numero + " " + codigo + " [DesProd]", prod.xProd, limite, linha.font);
-  } else {
-    linha.text = danfce::LinhaItemRolo(prod, codigo, d.ManterinfAdProd(nfe, fNumItem));
-  }
+  linha.text = forma == danfce::FormaItemRolo::kLinhaDoLayout
+                   ? textos.linha
+                   : FitItemDescription(textos.linha, prod.xProd, largura - 40, linha.font);
+  if (forma == danfce::FormaItemRolo::kUmaLinha) return;
   linhaTotal.text = TDFeReportFortes::EspacejarTextoGrafico(
-      "| " + quantidade + "|" + unidade + " X " + unitario + "|",
-      static_cast<int>(largura - kLarguraTotalItem - 10), linhaTotal.font);
-  total.text = danfe::Money(prod.vProd);
+      textos.quantidadeValor, static_cast<int>(largura - kLarguraTotalItem - 10), linhaTotal.font);
+  total.text = textos.total;
 }
 
 void TKespNFeDANFCeFortesFr::AdicoesDoItem() {

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/currency.h"
+#include "platform/numbers/currency.h"
 #include "platform/report/report.h"
 #include "platform/report/report_output.h"
 #include "printing/danfce/danfce_common.h"

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "nfe/danfe_texts/receipt_values.h"
 #include "nfe/model/nfe.h"
 #include "platform/report/fonts.h"
 #include "platform/report/text_fitting.h"
@@ -35,12 +36,11 @@ std::string TKespNFeDANFCeFortesFr::FitItemDescription(const std::string& ALinha
                                                        double ALimite, const report::FontSpec& AFonte) {
   if (ALimite <= 0) return "";
   const std::string descricao = text::Trim(ADescricao);
-  constexpr const char* kMarcador = "[DesProd]";
   // The description cut or padded to 10 characters or more; blanks always
   // widen the line, so the limit is reached, and the cap guards against a
   // font that measures nothing.
   return report::FirstLineReaching(AFonte, ALimite, 10, 9999, [&](int tamanho) {
-    return text::ReplaceAll(ALinha, kMarcador, PadRight(descricao, tamanho));
+    return text::ReplaceAll(ALinha, danfce::kMarcadorDescricao, PadRight(descricao, tamanho));
   });
 }
 

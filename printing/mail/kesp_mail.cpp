@@ -5,18 +5,18 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/clock.h"
-#include "platform/datetime.h"
-#include "platform/files.h"
-#include "platform/named_file.h"
+#include "platform/files/files.h"
+#include "platform/files/named_file.h"
 #include "platform/mail/mail_address.h"
 #include "platform/mail/message_fields.h"
 #include "platform/mail/mime_writer.h"
 #include "platform/mail/smtp_session.h"
-#include "platform/number_format.h"
+#include "platform/numbers/number_format.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/utf8.h"
 #include "platform/text/windows1252.h"
+#include "platform/time/clock.h"
+#include "platform/time/datetime.h"
 #include "printing/mail/kesp_mail_thread.h"
 
 namespace velnor {

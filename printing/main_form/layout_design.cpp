@@ -11,7 +11,7 @@
 #include <iostream>
 #include <string>
 
-#include "platform/dialogs.h"
+#include "platform/base/dialogs.h"
 #include "platform/report/layout_json.h"
 #include "printing/main_form/editable_printing.h"
 

@@ -7,8 +7,8 @@
 
 #include "fiscal/base/kesp_exception.h"
 #include "operations/print_settings.h"
-#include "platform/entered_folder.h"
-#include "platform/files.h"
+#include "platform/files/entered_folder.h"
+#include "platform/files/files.h"
 #include "platform/mail/mail_address.h"
 #include "platform/mail/message_fields.h"
 #include "platform/mail/mime_writer.h"

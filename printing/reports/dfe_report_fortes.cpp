@@ -11,11 +11,12 @@
 
 #include "fiscal/base/kesp_exception.h"
 #include "fiscal/files/file_utils.h"
-#include "platform/entered_folder.h"
-#include "platform/file_faults.h"
-#include "platform/file_identity.h"
-#include "platform/files.h"
-#include "platform/named_file.h"
+#include "platform/base/file_faults.h"
+#include "platform/base/warnings.h"
+#include "platform/files/entered_folder.h"
+#include "platform/files/file_identity.h"
+#include "platform/files/files.h"
+#include "platform/files/named_file.h"
 #include "platform/report/fonts.h"
 #include "platform/report/pictures.h"
 #include "platform/report/text_fitting.h"
@@ -23,7 +24,6 @@
 #include "platform/text/text_utils.h"
 #include "platform/text/utf8.h"
 #include "platform/text/windows1252.h"
-#include "platform/warnings.h"
 
 namespace velnor {
 

@@ -6,7 +6,7 @@
 #include "nfe/danfe_texts/item_values.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/model/nfe.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/nota_fiscal.h"
 #include "transport/webservices/notas_fiscais.h"

@@ -15,7 +15,7 @@
 #include "fiscal/codes/tax_codes.h"
 #include "nfe/danfe_texts/decimal_places.h"
 #include "nfe/danfe_texts/text_options.h"
-#include "platform/currency.h"
+#include "platform/numbers/currency.h"
 #include "printing/reports/kesp_dfe_report.h"
 #include "transport/webservices/danfe_link.h"
 

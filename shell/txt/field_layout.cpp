@@ -4,12 +4,13 @@
 #include <string>
 #include <utility>
 
-#include "platform/datetime.h"
 #include "platform/text/utf8.h"
-#include "shell/txt/txt_reader.h"
+#include "platform/time/date_time_reading.h"
+#include "platform/time/datetime.h"
 #include "shell/text_routines.h"
 #include "shell/txt/field_rules.h"
 #include "shell/txt/staging_tables.h"
+#include "shell/txt/txt_reader.h"
 
 namespace velnor {
 namespace {

@@ -2,12 +2,13 @@
 
 #include <cmath>
 
-#include "platform/clock.h"
-#include "platform/datetime.h"
-#include "platform/format_settings.h"
-#include "platform/number_format.h"
+#include "platform/base/format_settings.h"
+#include "platform/numbers/number_format.h"
 #include "platform/text/utf8.h"
 #include "platform/text/windows1252.h"
+#include "platform/time/clock.h"
+#include "platform/time/date_time_reading.h"
+#include "platform/time/datetime.h"
 
 namespace velnor {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/currency.h"
+#include "platform/numbers/currency.h"
 #include "platform/tables/mem_table.h"
 
 namespace velnor {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/errors.h"
-#include "platform/named_file.h"
+#include "platform/base/errors.h"
+#include "platform/base/warnings.h"
+#include "platform/files/named_file.h"
 #include "platform/text/utf8.h"
 #include "platform/text/windows1252.h"
-#include "platform/warnings.h"
 
 namespace velnor {
 namespace {

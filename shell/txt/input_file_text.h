@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace velnor {
 
@@ -25,7 +25,7 @@ inline constexpr std::string_view kInputFileWhat = "Arquivo de entrada";
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The file's bytes as they are, read as a file the user names
-// (platform/named_file.h); nullopt when it does not exist. A link at its name,
+// (platform/files/named_file.h); nullopt when it does not exist. A link at its name,
 // another user's file in a folder others may write, a file that is not a
 // regular file (a FIFO, a device: refused at once, without waiting) or one
 // longer than kInputFileLimit raises EFileError with its refusal, one that

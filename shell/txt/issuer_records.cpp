@@ -5,16 +5,17 @@
 #include <string>
 #include <string_view>
 
-#include "platform/clock.h"
-#include "platform/datetime.h"
 #include "platform/text/utf8.h"
-#include "shell/txt/txt_reader.h"
+#include "platform/time/clock.h"
+#include "platform/time/date_time_reading.h"
+#include "platform/time/datetime.h"
 #include "shell/text_routines.h"
 #include "shell/txt/field_layout.h"
 #include "shell/txt/field_rules.h"
 #include "shell/txt/input_records.h"
 #include "shell/txt/send_record_layouts.h"
 #include "shell/txt/staging_tables.h"
+#include "shell/txt/txt_reader.h"
 
 namespace velnor {
 namespace {

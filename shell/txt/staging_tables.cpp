@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "shell/certificate_fields.h"
+#include "shell/note_choices.h"
 
 namespace velnor {
 namespace {

@@ -28,13 +28,6 @@ inline constexpr std::string_view kNoteFaultField = "_Falha";
 // fields that the reading filled in itself (from the clock) rather than took
 // from the input, each followed by a line break.
 inline constexpr std::string_view kFilledInField = "_Preenchidos";
-// Hidden fields of `Notas` holding the note's choices, each named "_" followed by
-// the choice's name.
-inline constexpr std::array<std::string_view, 7> kNoteChoiceTextFields{
-    "_mIdToken", "_mCSC", "_mTpEmiss", "_mFormaEmissao", "_mTpImpressao", "_mModeloDanfeNFCe",
-    "_mTipoOperacao"};
-inline constexpr std::array<std::string_view, 2> kNoteChoiceFlagFields{"_mImprimir",
-                                                                       "_mEnviaEmail"};
 
 // Structures of the tables, fields in their published order and then the hidden ones.
 TableDef NotasTableDef();

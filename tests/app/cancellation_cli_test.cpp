@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/app/authority_operations_fixture.h"
-#include "platform/clock.h"
-#include "platform/datetime.h"
 #include "platform/text/single_line.h"
+#include "platform/time/clock.h"
+#include "platform/time/datetime.h"
+#include "tests/app/authority_operations_fixture.h"
 #include "tests/app/protocol_query_proxy.h"
 
 namespace velnor {

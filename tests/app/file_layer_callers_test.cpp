@@ -1,5 +1,5 @@
 // No object of the program calls the C or C++ library's file operations but
-// the file layer's (platform/file_layer.h), whose operations pass the seam the
+// the file layer's (platform/files/file_layer.h), whose operations pass the seam the
 // file-fault walk fails in turn: found in the objects the build made, by the
 // symbols each takes from the libraries.
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_layer.h"
+#include "platform/files/file_layer.h"
 #include "tests/app/program_objects.h"
 
 namespace velnor {

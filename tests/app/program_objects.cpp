@@ -23,7 +23,7 @@ bool ProgramTarget(const std::string& target) {
   return (target == "velnor" || target.starts_with("velnor_")) && target != "velnor_binding_tables";
 }
 
-// "platform/CMakeFiles/velnor_platform.dir/files.cpp.o" -> "platform/files.cpp";
+// "platform/CMakeFiles/velnor_platform.dir/files.cpp.o" -> "platform/files/files.cpp";
 // empty when the object is not the program's.
 std::string SourceOf(const fs::path& relative) {
   std::vector<std::string> parts;

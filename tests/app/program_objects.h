@@ -10,7 +10,7 @@
 
 namespace velnor::test {
 
-// Source (from the project's root, "platform/files.cpp") -> the symbols its
+// Source (from the project's root, "platform/files/files.cpp") -> the symbols its
 // object leaves undefined, demangled. The test programs, the tools, the
 // benchmarks and the fuzzers are not the program.
 std::map<std::string, std::set<std::string>> ProgramObjectReferences();

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/program_version.h"
+#include "platform/base/program_version.h"
 #include "platform/text/windows1252.h"
 #include "tests/app/program_runner.h"
 #include "tests/support/fake_authority.h"

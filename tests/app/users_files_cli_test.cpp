@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/temporary_files.h"
+#include "platform/files/temporary_files.h"
 #include "tests/app/authority_operations_fixture.h"
 #include "tests/support/access_key_digit.h"
 #include "tests/support/crlf_lines.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include "platform/files/files.h"
 #include "tests/binding/fixtures.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
@@ -73,7 +74,7 @@ TEST(EditedSamples, Layout310SampleValidatesAfterEditing) {
   auto root = procNFe_v310::LoadNfeProcV310((test::SamplesDir() / "2017protocoled.xml").string());
   Edit(root);
   EditClosingGroups(root);
-  root->OwnerDocument()->SaveToFile((dir / "edited.xml").string());
+  ReplaceFileContent((dir / "edited.xml").string(), root->OwnerDocument()->XML());
   std::string written = test::ReadBytes(dir / "edited.xml");
   EXPECT_THAT(test::SchemaErrors(written, test::SchemasDir() / "PL_008i2" / "procNFe_v3.10.xsd"),
               testing::IsEmpty());

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/files/files.h"
 #include "tests/binding/fixtures.h"
 #include "tests/binding/xpath_reference.h"
 #include "tests/support/temp_dir.h"
@@ -80,7 +81,7 @@ void WalkUnit(const Root& root, const std::vector<ClassRows>& unit, size_t class
   EXPECT_EQ(walk.written().size(), values);
 
   test::TempDir dir;
-  root->OwnerDocument()->SaveToFile((dir / "walked.xml").string());
+  ReplaceFileContent((dir / "walked.xml").string(), root->OwnerDocument()->XML());
   test::XPathReference reference(dir / "walked.xml");
   for (const auto& [path, value] : walk.written()) {
     EXPECT_EQ(reference.Count(path), 1) << path;

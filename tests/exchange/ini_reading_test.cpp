@@ -7,7 +7,7 @@
 #include <string>
 
 #include "exchange/nfe_ini.h"
-#include "platform/errors.h"
+#include "platform/base/errors.h"
 #include "tests/support/exception_message.h"
 
 namespace velnor {

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "exchange/ini_values.h"
-#include "platform/errors.h"
+#include "platform/base/errors.h"
 
 namespace velnor::exchange {
 namespace {

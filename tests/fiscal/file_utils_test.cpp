@@ -14,8 +14,8 @@
 #include "fiscal/files/file_writing.h"
 #include "fiscal/files/ini_text.h"
 #include "fiscal/files/library_loading.h"
+#include "platform/base/errors.h"
 #include "platform/compression/compression.h"
-#include "platform/errors.h"
 #include "platform/text/xor_scramble.h"
 
 namespace velnor {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "fiscal/xml/gerador.h"
-#include "platform/errors.h"
-#include "platform/format_settings.h"
+#include "platform/base/errors.h"
+#include "platform/base/format_settings.h"
 #include "tests/support/temp_dir.h"
 
 namespace velnor {

@@ -7,9 +7,9 @@
 
 #include "fiscal/files/file_utils.h"
 #include "fiscal/lookups/kesp_ibge.h"
-#include "platform/clock.h"
-#include "platform/errors.h"
-#include "platform/warnings.h"
+#include "platform/base/errors.h"
+#include "platform/base/warnings.h"
+#include "platform/time/clock.h"
 #include "tests/fiscal/fake_city_code_service.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/fake_http_server.h"

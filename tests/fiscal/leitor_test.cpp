@@ -5,7 +5,7 @@
 
 #include "fiscal/xml/gerador.h"
 #include "fiscal/xml/leitor.h"
-#include "platform/errors.h"
+#include "platform/base/errors.h"
 #include "tests/support/temp_dir.h"
 
 namespace velnor {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fiscal/codes/math_utils.h"
-#include "platform/errors.h"
+#include "platform/base/errors.h"
 
 namespace velnor {
 namespace {

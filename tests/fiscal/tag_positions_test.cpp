@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fiscal/xml/leitor.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "tests/support/test_paths.h"
 
 namespace velnor {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fiscal/validators/fiscal_rules.h"
-#include "platform/datetime.h"
+#include "platform/time/datetime.h"
 
 namespace velnor {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "nfe/model/nfe_event_codes.h"
 #include "platform/compression/compression.h"
-#include "platform/datetime.h"
 #include "platform/text/base64.h"
+#include "platform/time/datetime.h"
 #include "tests/nfe/message_fixtures.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/temp_dir.h"

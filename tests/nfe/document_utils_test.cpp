@@ -5,9 +5,9 @@
 #include "fiscal/time/time_zones.h"
 #include "nfe/dfe/namespace_wrapper.h"
 #include "nfe/dfe/uf_now.h"
-#include "platform/clock.h"
-#include "platform/date_time_text.h"
-#include "platform/datetime.h"
+#include "platform/time/clock.h"
+#include "platform/time/date_time_text.h"
+#include "platform/time/datetime.h"
 
 namespace velnor {
 namespace {

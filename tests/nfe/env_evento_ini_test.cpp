@@ -5,7 +5,7 @@
 #include <string>
 
 #include "nfe/messages/env_evento.h"
-#include "platform/datetime.h"
+#include "platform/time/datetime.h"
 #include "tests/support/temp_dir.h"
 
 namespace velnor {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "nfe/messages/env_evento.h"
-#include "platform/errors.h"
+#include "platform/base/errors.h"
 #include "tests/nfe/event_fixtures.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"

@@ -7,7 +7,7 @@
 
 #include "nfe/dfe/access_key.h"
 #include "nfe/messages/env_evento.h"
-#include "platform/datetime.h"
+#include "platform/time/datetime.h"
 
 namespace velnor::test {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/datetime.h"
+#include "platform/time/clock.h"
+#include "platform/time/datetime.h"
 
 namespace velnor {
 namespace {

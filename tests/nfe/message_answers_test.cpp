@@ -12,7 +12,7 @@
 #include "nfe/messages/note_query.h"
 #include "nfe/messages/registry_query.h"
 #include "nfe/messages/service_status.h"
-#include "platform/datetime.h"
+#include "platform/time/datetime.h"
 #include "tests/nfe/message_fixtures.h"
 #include "tests/support/xml_schema.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/errors.h"
+#include "platform/base/errors.h"
 
 namespace velnor {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/datetime.h"
+#include "platform/time/datetime.h"
 #include "tests/nfe/message_fixtures.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/temp_dir.h"

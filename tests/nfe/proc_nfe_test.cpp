@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fiscal/time/time_zones.h"
-#include "platform/datetime.h"
+#include "platform/time/datetime.h"
 #include "platform/xml/xml_declaration.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"

@@ -2,7 +2,7 @@
 
 #include "nfe/dfe/unreadable_answer.h"
 #include "nfe/messages/ret_env_evento.h"
-#include "platform/datetime.h"
+#include "platform/time/datetime.h"
 
 namespace velnor {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "fiscal/validators/fiscal_rules.h"
 #include "operations/access_key_composer.h"
-#include "platform/datetime.h"
+#include "platform/time/datetime.h"
 #include "shell/form_utilities.h"
 
 namespace velnor {

@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "operations/archive.h"
-#include "platform/program_folder.h"
+#include "platform/base/program_folder.h"
+#include "platform/base/warnings.h"
 #include "platform/text/windows1252.h"
-#include "platform/warnings.h"
 #include "tests/support/temp_dir.h"
 
 namespace velnor {

@@ -12,9 +12,9 @@
 
 #include "nfe/writer/nfe_w.h"
 #include "operations/assembly/gerar_nfe.h"
-#include "platform/clock.h"
-#include "platform/datetime.h"
-#include "platform/format_settings.h"
+#include "platform/base/format_settings.h"
+#include "platform/time/clock.h"
+#include "platform/time/datetime.h"
 #include "shell/frm_principal.h"
 #include "shell/txt/staging_tables.h"
 #include "tests/shell/send_file_fixture.h"

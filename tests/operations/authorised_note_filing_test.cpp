@@ -9,7 +9,7 @@
 
 #include "operations/archive.h"
 #include "operations/authorised_note_filing.h"
-#include "platform/program_folder.h"
+#include "platform/base/program_folder.h"
 #include "platform/xml/outside_xml.h"
 #include "shell/frm_principal.h"
 #include "shell/log.h"

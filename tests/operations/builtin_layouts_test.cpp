@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/program_folder.h"
+#include "platform/base/program_folder.h"
 #include "printing/main_form/main_form_printer.h"
 #include "shell/application.h"
 #include "shell/form_utilities.h"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "operations/earlier_send.h"
-#include "platform/errors.h"
+#include "platform/base/errors.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_pki.h"
 #include "tests/transport/nfe_component_fixture.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.h"
+#include "platform/base/errors.h"
 #include "tests/operations/assembly_fixture.h"
 #include "tests/support/exception_message.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/errors.h"
+#include "platform/base/errors.h"
 #include "tests/operations/assembly_fixture.h"
 #include "tests/support/exception_message.h"
 

@@ -6,9 +6,9 @@
 
 #include "nfe/dfe/kesp_exceptions.h"
 #include "operations/operation_input.h"
-#include "platform/clock.h"
-#include "platform/datetime.h"
-#include "platform/errors.h"
+#include "platform/base/errors.h"
+#include "platform/time/clock.h"
+#include "platform/time/datetime.h"
 #include "tests/support/exception_message.h"
 
 namespace velnor {

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/program_folder.h"
+#include "platform/base/program_folder.h"
+#include "platform/base/warnings.h"
 #include "platform/report/layout_json.h"
-#include "platform/warnings.h"
 #include "printing/main_form/main_form_printer.h"
 #include "printing/main_form/main_form_reports.h"
 #include "shell/application.h"

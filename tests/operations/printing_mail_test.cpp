@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/program_folder.h"
+#include "platform/base/program_folder.h"
 #include "platform/text/windows1252.h"
 #include "platform/xml/xml_document.h"
 #include "printing/main_form/mail_bodies.h"

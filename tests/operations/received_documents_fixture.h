@@ -14,10 +14,10 @@
 
 #include "nfe/messages/distribution_answer.h"
 #include "operations/frm_consulta_nota_compra.h"
-#include "platform/clock.h"
-#include "platform/format_settings.h"
-#include "platform/program_folder.h"
+#include "platform/base/format_settings.h"
+#include "platform/base/program_folder.h"
 #include "platform/text/windows1252.h"
+#include "platform/time/clock.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
 #include "shell/screens.h"

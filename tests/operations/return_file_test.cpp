@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "operations/operation_table.h"
-#include "platform/clock.h"
-#include "platform/program_folder.h"
+#include "platform/base/program_folder.h"
 #include "platform/text/windows1252.h"
+#include "platform/time/clock.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"
 #include "shell/log.h"

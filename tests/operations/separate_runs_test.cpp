@@ -9,7 +9,7 @@
 
 #include "operations/archive.h"
 #include "operations/operation_table.h"
-#include "platform/program_folder.h"
+#include "platform/base/program_folder.h"
 #include "platform/text/windows1252.h"
 #include "shell/application.h"
 #include "shell/program_entry.h"

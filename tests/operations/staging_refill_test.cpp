@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/program_folder.h"
+#include "platform/base/program_folder.h"
 #include "printing/main_form/editable_printing.h"
 #include "printing/main_form/main_form_printer.h"
 #include "printing/main_form/main_form_reports.h"

@@ -1,4 +1,4 @@
-#include "platform/background_work.h"
+#include "platform/base/background_work.h"
 
 #include <atomic>
 #include <future>

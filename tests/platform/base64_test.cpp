@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/errors.h"
+#include "platform/base/errors.h"
 #include "tests/support/exception_message.h"
 
 namespace velnor {

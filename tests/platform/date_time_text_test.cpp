@@ -1,8 +1,8 @@
-#include "platform/date_time_text.h"
+#include "platform/time/date_time_text.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/errors.h"
+#include "platform/base/errors.h"
 
 namespace velnor {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/datetime.h"
+#include "platform/time/datetime.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,9 @@
 #include <ctime>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/errors.h"
+#include "platform/base/errors.h"
+#include "platform/time/clock.h"
+#include "platform/time/date_time_reading.h"
 
 namespace velnor {
 namespace {

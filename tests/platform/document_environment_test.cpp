@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/document_environment.h"
-#include "platform/entered_folder.h"
-#include "platform/files.h"
-#include "platform/warnings.h"
+#include "platform/base/warnings.h"
+#include "platform/files/document_environment.h"
+#include "platform/files/entered_folder.h"
+#include "platform/files/files.h"
 #include "tests/support/temp_dir.h"
 
 namespace velnor {

@@ -1,4 +1,4 @@
-#include "platform/entered_folder.h"
+#include "platform/files/entered_folder.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/second_user.h"
 #include "tests/support/temp_dir.h"

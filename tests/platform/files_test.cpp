@@ -16,11 +16,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/background_work.h"
-#include "platform/errors.h"
-#include "platform/file_faults.h"
-#include "platform/files.h"
-#include "platform/temporary_files.h"
+#include "platform/base/background_work.h"
+#include "platform/base/errors.h"
+#include "platform/base/file_faults.h"
+#include "platform/files/files.h"
+#include "platform/files/temporary_files.h"
 #include "tests/support/ended_process.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/second_user.h"

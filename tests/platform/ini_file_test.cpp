@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/errors.h"
+#include "platform/base/errors.h"
 #include "tests/support/temp_dir.h"
 
 namespace velnor {

@@ -5,8 +5,8 @@
 
 #include <random>
 
-#include "platform/errors.h"
-#include "platform/format_settings.h"
+#include "platform/base/errors.h"
+#include "platform/base/format_settings.h"
 
 namespace velnor {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/number_format.h"
+#include "platform/numbers/number_format.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/currency.h"
-#include "platform/errors.h"
+#include "platform/base/errors.h"
+#include "platform/numbers/currency.h"
 
 namespace velnor {
 namespace {

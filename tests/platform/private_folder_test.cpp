@@ -1,4 +1,4 @@
-#include "platform/private_folder.h"
+#include "platform/files/private_folder.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/file_lock.h"
+#include "platform/files/file_lock.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/second_user.h"

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/dialogs.h"
-#include "platform/program_folder.h"
-#include "platform/program_version.h"
+#include "platform/base/dialogs.h"
+#include "platform/base/program_folder.h"
+#include "platform/base/program_version.h"
 #include "tests/support/scoped_env.h"
 
 namespace velnor {

@@ -1,4 +1,4 @@
-#include "platform/registry.h"
+#include "platform/ini/registry.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/home_folder.h"
-#include "platform/user_data_folder.h"
+#include "platform/base/home_folder.h"
+#include "platform/base/user_data_folder.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/second_user.h"
 #include "tests/support/temp_dir.h"

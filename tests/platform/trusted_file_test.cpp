@@ -1,7 +1,7 @@
 // A file the program runs as its own code is found only through names that
-// root and the running user alone may change (platform/trusted_file.h).
+// root and the running user alone may change (platform/files/trusted_file.h).
 
-#include "platform/trusted_file.h"
+#include "platform/files/trusted_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

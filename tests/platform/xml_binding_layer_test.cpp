@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/files/files.h"
 #include "platform/xml/dom_names.h"
 #include "platform/xml/xml_document.h"
 #include "platform/xml/xml_node.h"
@@ -118,10 +119,10 @@ TEST(XmlBindingLayer, ReadsFieldsByPathWithoutCreatingAny) {
 TEST(XmlBindingLayer, WritesTheDocumentOut) {
   test::TempDir dir;
   auto document = TXMLDocument::LoadFromXML("<p>\n  <a>á</a>\n</p>");
-  document->SaveToFile((dir / "out.xml").string());
+  ReplaceFileContent((dir / "out.xml").string(), document->XML());
   EXPECT_EQ(test::ReadBytes(dir / "out.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<p><a>á</a></p>\n");
   try {
-    document->SaveToFile((dir / "missing" / "out.xml").string());
+    ReplaceFileContent((dir / "missing" / "out.xml").string(), document->XML());
     FAIL();
   } catch (const EFileError& error) {
     EXPECT_NE(std::string(error.what()).find("Não foi possível gravar o arquivo"), std::string::npos);

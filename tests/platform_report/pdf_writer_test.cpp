@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/program_version.h"
+#include "platform/base/program_version.h"
 #include "platform/report/pdf_document.h"
 #include "platform/report/pdf_fonts.h"
 #include "platform/report/pdf_images.h"

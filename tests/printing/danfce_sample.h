@@ -7,7 +7,7 @@
 #include <string>
 
 #include "nfe/model/nfe.h"
-#include "platform/currency.h"
+#include "platform/numbers/currency.h"
 #include "tests/platform_report/pdf_tools.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"

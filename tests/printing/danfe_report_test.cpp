@@ -8,7 +8,7 @@
 #include "fiscal/files/file_utils.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/model/nfe.h"
-#include "platform/program_folder.h"
+#include "platform/base/program_folder.h"
 #include "tests/support/exception_message.h"
 
 namespace velnor {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "nfe/model/nfe.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "printing/danfe/kesp_nfe_danfe_rl.h"
 #include "tests/platform_report/pdf_tools.h"
 #include "tests/support/temp_dir.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "fiscal/files/file_utils.h"
-#include "platform/program_folder.h"
+#include "platform/base/program_folder.h"
 #include "platform/report/control_geometry.h"
 #include "platform/report/fonts.h"
 #include "tests/support/exception_message.h"

@@ -7,7 +7,7 @@
 
 #include "nfe/messages/env_evento.h"
 #include "nfe/model/nfe.h"
-#include "platform/date_time_text.h"
+#include "platform/time/date_time_text.h"
 #include "printing/danfe/frl_danfe_evento_rl.h"
 #include "printing/danfe/kesp_nfe_danfe_rl.h"
 #include "tests/platform_report/pdf_tools.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "printing/reports/fixed_designs.h"
 #include "tests/support/test_paths.h"
 

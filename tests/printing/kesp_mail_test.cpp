@@ -7,7 +7,7 @@
 #include <mutex>
 #include <sstream>
 
-#include "platform/program_folder.h"
+#include "platform/base/program_folder.h"
 #include "platform/text/base64.h"
 #include "printing/mail/kesp_mail.h"
 #include "printing/mail/kesp_mail_thread.h"

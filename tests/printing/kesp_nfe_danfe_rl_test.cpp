@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "nfe/dfe/kesp_exceptions.h"
-#include "platform/program_folder.h"
+#include "platform/base/program_folder.h"
 #include "tests/platform_report/pdf_tools.h"
 #include "tests/printing/test_danfe_form.h"
 #include "tests/support/exception_message.h"

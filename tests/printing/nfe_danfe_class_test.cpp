@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "nfe/model/nfe.h"
-#include "platform/datetime.h"
+#include "platform/time/datetime.h"
 
 namespace velnor {
 namespace {

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/program_folder.h"
+#include "platform/base/program_folder.h"
 #include "printing/pos/elgin_usb_printer.h"
 #include "printing/pos/epson_usb_printer.h"
 #include "tests/support/exception_message.h"

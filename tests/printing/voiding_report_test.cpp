@@ -5,7 +5,7 @@
 
 #include "nfe/messages/number_voiding.h"
 #include "nfe/model/nfe.h"
-#include "platform/date_time_text.h"
+#include "platform/time/date_time_text.h"
 #include "printing/danfe/frm_nfe_da_inut_rl.h"
 #include "printing/danfe/kesp_nfe_danfe_rl.h"
 #include "tests/platform_report/pdf_tools.h"

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
-#include "platform/format_settings.h"
+#include "platform/base/format_settings.h"
+#include "platform/time/clock.h"
 #include "shell/certificate_picker.h"
 #include "tests/shell/settings_screen_fixture.h"
 #include "tests/support/exception_message.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/program_folder.h"
+#include "platform/base/program_folder.h"
 #include "shell/certificate_grid.h"
 #include "shell/nfe_engine.h"
 #include "shell/txt/staging_tables.h"

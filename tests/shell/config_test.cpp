@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/errors.h"
-#include "platform/program_folder.h"
+#include "platform/base/errors.h"
+#include "platform/base/program_folder.h"
 #include "shell/settings_file.h"
 #include "tests/support/temp_dir.h"
 

@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "platform/clock.h"
-#include "platform/errors.h"
-#include "platform/format_settings.h"
-#include "platform/number_format.h"
+#include "platform/base/errors.h"
+#include "platform/base/format_settings.h"
+#include "platform/numbers/number_format.h"
+#include "platform/time/clock.h"
 #include "shell/txt/txt_reader.h"
 
 namespace velnor {

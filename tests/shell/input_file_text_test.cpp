@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/errors.h"
-#include "platform/warnings.h"
+#include "platform/base/errors.h"
+#include "platform/base/warnings.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/temp_dir.h"
 

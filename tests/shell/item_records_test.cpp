@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/errors.h"
+#include "platform/base/errors.h"
 #include "tests/shell/send_file_fixture.h"
 #include "tests/support/exception_message.h"
 

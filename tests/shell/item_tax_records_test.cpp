@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/format_settings.h"
+#include "platform/base/format_settings.h"
 #include "tests/shell/item_row_test.h"
 #include "tests/support/fixed_width_line.h"
 

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
-#include "platform/program_folder.h"
+#include "platform/base/program_folder.h"
 #include "platform/text/windows1252.h"
+#include "platform/time/clock.h"
 #include "shell/frm_principal.h"
 #include "shell/txt/input_records.h"
 #include "tests/support/temp_dir.h"

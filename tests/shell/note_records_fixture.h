@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/format_settings.h"
+#include "platform/base/format_settings.h"
 #include "shell/frm_principal.h"
 #include "tests/support/fixed_width_line.h"
 

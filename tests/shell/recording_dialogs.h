@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialogs.h"
+#include "platform/base/dialogs.h"
 
 namespace velnor::test {
 

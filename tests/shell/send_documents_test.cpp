@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "operations/send_documents.h"
-#include "platform/program_folder.h"
+#include "platform/base/program_folder.h"
 #include "platform/text/windows1252.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"

@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
-#include "platform/datetime.h"
-#include "platform/format_settings.h"
+#include "platform/base/format_settings.h"
+#include "platform/time/clock.h"
+#include "platform/time/datetime.h"
 #include "shell/frm_principal.h"
 #include "tests/shell/staging_test_helpers.h"
 #include "tests/support/fixed_width_line.h"

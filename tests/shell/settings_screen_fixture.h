@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/program_folder.h"
+#include "platform/base/program_folder.h"
 #include "platform/text/windows1252.h"
 #include "shell/application.h"
 #include "shell/frm_principal.h"

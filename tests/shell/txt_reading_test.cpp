@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/errors.h"
-#include "platform/format_settings.h"
+#include "platform/base/errors.h"
+#include "platform/base/format_settings.h"
 #include "shell/frm_principal.h"
 #include "shell/txt/record_readers.h"
 #include "tests/shell/staging_test_helpers.h"

@@ -40,13 +40,13 @@ TEST(LayerCheck, AnIncludeRunningUpOrAcrossPeersFails) {
   std::filesystem::create_directories(tree / "fiscal");
   std::filesystem::create_directories(tree / "tests");
   test::WriteBytes(tree / "shell" / "txt" / "reader.cpp",
-                   "#include \"platform/files.h\"\n#include \"shell/frm_principal.h\"\n");
+                   "#include \"platform/files/files.h\"\n#include \"shell/frm_principal.h\"\n");
   test::WriteBytes(tree / "fiscal" / "codes.h", "#include \"platform/text/utf8.h\"\n");
   test::WriteBytes(tree / "tests" / "any_test.cpp", "#include \"printing/danfe.h\"\n");
   EXPECT_EQ(CheckLayers(tree.path(), scratch).status, 0);
 
   test::WriteBytes(tree / "shell" / "txt" / "reader.cpp",
-                   "#include \"platform/files.h\"\n  #  include \"operations/archive.h\"\n");
+                   "#include \"platform/files/files.h\"\n  #  include \"operations/archive.h\"\n");
   test::WriteBytes(tree / "fiscal" / "peer.cpp", "#include \"binding/tables.h\"\n");
   const CheckRun run = CheckLayers(tree.path(), scratch);
   EXPECT_EQ(run.status, 1);

@@ -10,7 +10,7 @@
 #include <openssl/pkcs12.h>
 #include <openssl/x509.h>
 
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/datetime.h"
-#include "platform/program_folder.h"
+#include "platform/base/program_folder.h"
+#include "platform/time/clock.h"
+#include "platform/time/datetime.h"
 #include "tests/support/temp_dir.h"
 #include "tests/transport/nfe_test_component.h"
 #include "transport/settings/configuracoes_nfe.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
-#include "platform/datetime.h"
+#include "platform/time/clock.h"
+#include "platform/time/datetime.h"
 #include "tests/transport/nfe_test_component.h"
 
 namespace velnor {

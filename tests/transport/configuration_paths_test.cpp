@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/datetime.h"
+#include "platform/time/clock.h"
+#include "platform/time/datetime.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_pki.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "nfe/model/nfe.h"
-#include "platform/datetime.h"
+#include "platform/time/datetime.h"
 #include "tests/support/access_key_digit.h"
 #include "transport/webservices/kesp_nfe.h"
 

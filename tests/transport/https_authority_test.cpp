@@ -9,7 +9,7 @@
 
 #include "fiscal/http/client/http_client.h"
 #include "fiscal/http/kesp_win_req_resp.h"
-#include "platform/program_folder.h"
+#include "platform/base/program_folder.h"
 #include "platform/text/base64.h"
 #include "tests/support/client_hello_recorder.h"
 #include "tests/support/exception_message.h"

@@ -9,7 +9,7 @@
 
 #include "fiscal/time/time_zones.h"
 #include "nfe/dfe/kesp_exceptions.h"
-#include "platform/datetime.h"
+#include "platform/time/datetime.h"
 #include "tests/support/exception_message.h"
 #include "tests/transport/nfe_component_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "nfe/dfe/kesp_exceptions.h"
-#include "platform/errors.h"
+#include "platform/base/errors.h"
 #include "tests/transport/nfe_component_fixture.h"
 
 namespace velnor {

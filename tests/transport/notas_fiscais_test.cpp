@@ -8,7 +8,7 @@
 
 #include "fiscal/base/kesp_object_list.h"
 #include "nfe/dfe/kesp_exceptions.h"
-#include "platform/errors.h"
+#include "platform/base/errors.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/temp_dir.h"
 #include "tests/transport/nfe_component_fixture.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/background_work.h"
+#include "platform/base/background_work.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/datetime.h"
 #include "platform/text/base64.h"
+#include "platform/time/date_time_reading.h"
+#include "platform/time/datetime.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/test_pki.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "nfe/dfe/kesp_exceptions.h"
-#include "platform/clock.h"
-#include "platform/datetime.h"
 #include "platform/text/base64.h"
+#include "platform/time/clock.h"
+#include "platform/time/datetime.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_pki.h"

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/dialogs.h"
+#include "platform/base/dialogs.h"
 #include "platform/qt/qt_dialogs.h"
 #include "tests/support/modal_window.h"
 #include "tests/support/temp_dir.h"

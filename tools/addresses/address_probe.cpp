@@ -7,7 +7,7 @@
 #include "fiscal/codes/uf_table.h"
 #include "nfe/dfe/access_key.h"
 #include "nfe/messages/env_evento.h"
-#include "platform/datetime.h"
+#include "platform/time/datetime.h"
 #include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/web_services.h"
 

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/files.h"
-#include "platform/process_limits.h"
+#include "platform/base/process_limits.h"
+#include "platform/files/files.h"
 #include "tools/addresses/address_probe.h"
 #include "transport/settings/built_in_services.h"
 

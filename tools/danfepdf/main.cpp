@@ -11,9 +11,9 @@
 
 #include "nfe/model/nfe.h"
 #include "nfe/reader/note_reading_text.h"
-#include "platform/entered_folder.h"
-#include "platform/named_file.h"
-#include "platform/process_limits.h"
+#include "platform/base/process_limits.h"
+#include "platform/files/entered_folder.h"
+#include "platform/files/named_file.h"
 #include "platform/qt/qt_application.h"
 #include "printing/danfe/kesp_nfe_danfe_rl.h"
 

@@ -16,8 +16,8 @@
 
 #include <libxml/parser.h>
 
-#include "platform/file_identity.h"
-#include "platform/files.h"
+#include "platform/files/file_identity.h"
+#include "platform/files/files.h"
 #include "tools/fake_authority/address_table.h"
 #include "tools/fake_authority/authority.h"
 #include "tools/fake_authority/signature_check.h"

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/entered_folder.h"
-#include "platform/named_file.h"
+#include "platform/files/entered_folder.h"
+#include "platform/files/named_file.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <iostream>
 #include <string>
 
-#include "platform/errors.h"
+#include "platform/base/errors.h"
 #include "platform/text/base64.h"
 #include "tools/server_credentials.h"
 

@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/entered_folder.h"
+#include "platform/files/entered_folder.h"
 #include "tools/testpki/test_pki.h"
 
 namespace {

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "fiscal/base/kesp_exception.h"
-#include "platform/entered_folder.h"
-#include "platform/named_file.h"
+#include "platform/files/entered_folder.h"
+#include "platform/files/named_file.h"
 
 namespace velnor::testpki {
 namespace {
@@ -201,7 +201,7 @@ constexpr mode_t kPrivateMode = 0600;
 constexpr mode_t kPublicMode = 0644;
 
 // A file of the PKI: a name in its folder, entered as the program enters the
-// folders it writes (platform/entered_folder.h).
+// folders it writes (platform/files/entered_folder.h).
 struct Place {
   const EnteredFolder& folder;
   std::string name;

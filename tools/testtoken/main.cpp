@@ -26,10 +26,10 @@
 #include <openssl/pem.h>
 
 #include "fiscal/base/kesp_exception.h"
-#include "platform/entered_folder.h"
-#include "platform/files.h"
-#include "platform/named_file.h"
-#include "platform/openssl_ptr.h"
+#include "platform/files/entered_folder.h"
+#include "platform/files/files.h"
+#include "platform/files/named_file.h"
+#include "platform/tls/openssl_ptr.h"
 
 extern char** environ;
 

@@ -18,10 +18,11 @@
 #include <vector>
 
 #include "operations/operation_table.h"
-#include "platform/clock.h"
-#include "platform/datetime.h"
-#include "platform/format_settings.h"
-#include "platform/number_format.h"
+#include "platform/base/format_settings.h"
+#include "platform/numbers/number_format.h"
+#include "platform/time/clock.h"
+#include "platform/time/date_time_reading.h"
+#include "platform/time/datetime.h"
 #include "shell/run_context.h"
 #include "shell/txt/staging_tables.h"
 #include "shell/txt/txt_reader.h"

@@ -4,8 +4,8 @@
 
 #include "fiscal/files/file_utils.h"
 #include "nfe/dfe/kesp_exceptions.h"
-#include "platform/files.h"
-#include "platform/warnings.h"
+#include "platform/base/warnings.h"
+#include "platform/files/files.h"
 #include "platform/text/single_line.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/text_lines.h"

@@ -5,7 +5,7 @@
 
 #include "fiscal/files/file_utils.h"
 #include "nfe/dfe/kesp_exceptions.h"
-#include "platform/number_format.h"
+#include "platform/numbers/number_format.h"
 #include "platform/text/string_basics.h"
 #include "transport/component/kesp_dfe.h"
 

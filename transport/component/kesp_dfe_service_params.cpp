@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "nfe/dfe/kesp_exceptions.h"
-#include "platform/number_format.h"
+#include "platform/numbers/number_format.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/text_lines.h"
 #include "transport/component/kesp_dfe.h"

@@ -3,10 +3,10 @@
 #include <exception>
 #include <filesystem>
 
-#include "platform/files.h"
+#include "platform/base/user_data_folder.h"
+#include "platform/files/files.h"
 #include "platform/text/text_utils.h"
 #include "platform/text/windows1252.h"
-#include "platform/user_data_folder.h"
 #include "platform/xml/xml_declaration.h"
 
 namespace velnor {

@@ -4,11 +4,11 @@
 #include <random>
 
 #include "nfe/model/writer_restart.h"
-#include "platform/clock.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/text_utils.h"
 #include "platform/text/windows1252.h"
+#include "platform/time/clock.h"
 #include "transport/integrator/command_groups.h"
 #include "transport/integrator/integrador_exceptions.h"
 

@@ -2,7 +2,7 @@
 
 #include "nfe/messages/message_io.h"
 #include "nfe/model/writer_restart.h"
-#include "platform/number_format.h"
+#include "platform/numbers/number_format.h"
 #include "platform/text/string_basics.h"
 #include "platform/xml/outside_xml.h"
 #include "platform/xml/xml_declaration.h"

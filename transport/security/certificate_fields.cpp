@@ -7,10 +7,10 @@
 #include <openssl/x509v3.h>
 
 #include "fiscal/codes/math_utils.h"
-#include "platform/clock.h"
-#include "platform/openssl_ptr.h"
 #include "platform/text/base64.h"
 #include "platform/text/string_basics.h"
+#include "platform/time/clock.h"
+#include "platform/tls/openssl_ptr.h"
 #include "transport/security/byte_text.h"
 
 namespace velnor {

@@ -6,7 +6,7 @@
 
 #include <openssl/x509.h>
 
-#include "platform/openssl_ptr.h"
+#include "platform/tls/openssl_ptr.h"
 #include "transport/security/dados_certificado.h"
 
 namespace velnor {

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/file_descriptor.h"
-#include "platform/file_faults.h"
-#include "platform/files.h"
+#include "platform/base/file_faults.h"
+#include "platform/base/user_data_folder.h"
+#include "platform/files/file_descriptor.h"
+#include "platform/files/files.h"
 #include "platform/text/string_basics.h"
-#include "platform/user_data_folder.h"
 #include "transport/security/pkcs12_reader.h"
 
 namespace velnor {

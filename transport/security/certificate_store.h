@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/openssl_ptr.h"
+#include "platform/tls/openssl_ptr.h"
 
 namespace velnor {
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "fiscal/base/kesp_object_list.h"
-#include "platform/datetime.h"
+#include "platform/time/datetime.h"
 #include "transport/security/ssl_enums.h"
 
 namespace velnor {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/openssl_ptr.h"
+#include "platform/tls/openssl_ptr.h"
 #include "transport/security/dfe_win_crypt.h"
 
 namespace velnor {

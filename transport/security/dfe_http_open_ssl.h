@@ -8,7 +8,7 @@
 
 #include "fiscal/http/client/http_client.h"
 #include "fiscal/http/tls/tls_client_setup.h"
-#include "platform/openssl_ptr.h"
+#include "platform/tls/openssl_ptr.h"
 #include "transport/security/dfe_ssl_http_class.h"
 #include "transport/security/ssl_enums.h"
 

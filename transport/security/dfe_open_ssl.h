@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/openssl_ptr.h"
+#include "platform/tls/openssl_ptr.h"
 #include "transport/security/dfe_ssl_crypt_class.h"
 
 namespace velnor {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/datetime.h"
+#include "platform/time/datetime.h"
 #include "transport/security/dados_certificado.h"
 #include "transport/security/dfe_ssl_crypt_class.h"
 #include "transport/security/dfe_ssl_http_class.h"

@@ -3,12 +3,12 @@
 #include <filesystem>
 
 #include "nfe/dfe/kesp_exceptions.h"
-#include "platform/clock.h"
-#include "platform/errors.h"
-#include "platform/file_faults.h"
-#include "platform/file_identity.h"
-#include "platform/files.h"
-#include "platform/named_file.h"
+#include "platform/base/errors.h"
+#include "platform/base/file_faults.h"
+#include "platform/files/file_identity.h"
+#include "platform/files/files.h"
+#include "platform/files/named_file.h"
+#include "platform/time/clock.h"
 #include "transport/security/dfe_ssl.h"
 
 namespace velnor {

@@ -8,8 +8,8 @@
 
 #include "fiscal/base/kesp_exception.h"
 #include "nfe/dfe/kesp_exceptions.h"
-#include "platform/datetime.h"
-#include "platform/dialogs.h"
+#include "platform/base/dialogs.h"
+#include "platform/time/datetime.h"
 #include "transport/security/certificate_fields.h"
 #include "transport/security/certificate_store.h"
 #include "transport/security/dfe_ssl.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/openssl_ptr.h"
+#include "platform/tls/openssl_ptr.h"
 #include "transport/security/dfe_ssl_crypt_class.h"
 #include "transport/security/pkcs11_tokens.h"
 

@@ -7,7 +7,7 @@
 #include <openssl/rsa.h>
 
 #include "fiscal/base/kesp_exception.h"
-#include "platform/openssl_ptr.h"
+#include "platform/tls/openssl_ptr.h"
 #include "transport/security/byte_text.h"
 
 namespace velnor {

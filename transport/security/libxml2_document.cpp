@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "nfe/dfe/kesp_exceptions.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "platform/xml/outside_xml.h"
 #include "platform/xml/xml_errors.h"
 

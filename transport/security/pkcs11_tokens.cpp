@@ -9,9 +9,9 @@
 #include <openssl/err.h>
 
 #include "nfe/dfe/kesp_exceptions.h"
+#include "platform/base/warnings.h"
+#include "platform/files/trusted_file.h"
 #include "platform/text/string_basics.h"
-#include "platform/trusted_file.h"
-#include "platform/warnings.h"
 
 namespace velnor {
 
@@ -55,7 +55,7 @@ unsigned long TakeModuleResult() {
 }
 
 // The module at `path` opened as the program's own code (trusted_file.h); a
-// module refused is told (platform/warnings.h) and raised, never loaded.
+// module refused is told (platform/base/warnings.h) and raised, never loaded.
 std::optional<TrustedFile> OpenModule(const std::string& path) {
   try {
     return OpenTrustedFile(path);

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/openssl_ptr.h"
+#include "platform/tls/openssl_ptr.h"
 
 struct PKCS11_slot_st;
 struct PKCS11_cert_st;

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/openssl_ptr.h"
+#include "platform/tls/openssl_ptr.h"
 
 namespace velnor {
 

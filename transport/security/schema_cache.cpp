@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/background_work.h"
+#include "platform/base/background_work.h"
 #include "platform/xml/outside_xml.h"
 #include "platform/xml/xml_errors.h"
 #include "transport/security/libxml2_document.h"

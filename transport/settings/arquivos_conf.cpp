@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "fiscal/files/file_utils.h"
-#include "platform/clock.h"
-#include "platform/errors.h"
-#include "platform/program_folder.h"
+#include "platform/base/errors.h"
+#include "platform/base/program_folder.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/text_utils.h"
+#include "platform/time/clock.h"
 #include "transport/security/dfe_ssl.h"
 #include "transport/settings/configuracoes.h"
 #include "transport/settings/ini_keys.h"

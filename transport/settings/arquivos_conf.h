@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "fiscal/codes/event_types.h"
-#include "platform/datetime.h"
-#include "platform/entered_folder.h"
+#include "platform/files/entered_folder.h"
+#include "platform/time/datetime.h"
 #include "transport/settings/settings_group.h"
 
 namespace velnor {
@@ -105,7 +105,7 @@ class TArquivosConf : public SettingsGroup {
   // views hold while the settings are not changed.
   virtual std::vector<std::string_view> Roots() const;
   // Makes and enters `folder` from the longest of Roots that holds it
-  // (platform/entered_folder.h); raises EFolderNotEntered naming a level that
+  // (platform/files/entered_folder.h); raises EFolderNotEntered naming a level that
   // cannot be used.
   EnteredFolder EnterFolder(const std::string& folder) const;
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/clock.h"
-#include "platform/datetime.h"
 #include "platform/text/base64.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/xor_scramble.h"
+#include "platform/time/clock.h"
+#include "platform/time/datetime.h"
 #include "transport/security/dfe_ssl.h"
 #include "transport/settings/configuracoes.h"
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/number_format.h"
+#include "platform/numbers/number_format.h"
 #include "transport/security/dfe_ssl.h"
 #include "transport/settings/configuracoes.h"
 #include "transport/settings/ini_keys.h"

@@ -1,6 +1,6 @@
 #include "transport/settings/geral_conf_nfe.h"
 
-#include "platform/number_format.h"
+#include "platform/numbers/number_format.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/text_utils.h"
 #include "transport/settings/configuracoes.h"

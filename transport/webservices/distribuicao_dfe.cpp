@@ -13,9 +13,9 @@
 #include "nfe/messages/distribution_request.h"
 #include "nfe/messages/message_io.h"
 #include "nfe/model/answer_codes.h"
-#include "platform/clock.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/text_utils.h"
+#include "platform/time/clock.h"
 #include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/log_text.h"
 

@@ -15,8 +15,8 @@
 #include "nfe/messages/number_voiding.h"
 #include "nfe/model/nfe_codes.h"
 #include "nfe/model/nfe_services.h"
-#include "platform/currency.h"
-#include "platform/datetime.h"
+#include "platform/numbers/currency.h"
+#include "platform/time/datetime.h"
 #include "transport/component/kesp_dfe.h"
 #include "transport/settings/configuracoes_nfe.h"
 

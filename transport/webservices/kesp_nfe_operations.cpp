@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/number_format.h"
+#include "platform/numbers/number_format.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/text_utils.h"
+#include "platform/time/clock.h"
 #include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/nota_fiscal.h"
 #include "transport/webservices/notas_fiscais.h"

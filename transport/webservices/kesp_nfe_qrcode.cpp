@@ -11,7 +11,7 @@
 #include "nfe/dfe/digest.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/model/nfe.h"
-#include "platform/number_format.h"
+#include "platform/numbers/number_format.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/text_utils.h"
 #include "transport/webservices/kesp_nfe.h"

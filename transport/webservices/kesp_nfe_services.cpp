@@ -1,7 +1,7 @@
 // The NF-e component's choice of services, schema files and addresses.
 
 #include "fiscal/files/file_utils.h"
-#include "platform/number_format.h"
+#include "platform/numbers/number_format.h"
 #include "platform/text/string_basics.h"
 #include "transport/webservices/kesp_nfe.h"
 

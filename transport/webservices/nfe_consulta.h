@@ -13,7 +13,7 @@
 #include "fiscal/codes/document_codes.h"
 #include "nfe/messages/note_query.h"
 #include "nfe/model/proc_nfe.h"
-#include "platform/datetime.h"
+#include "platform/time/datetime.h"
 #include "transport/webservices/answer_header.h"
 #include "transport/webservices/nfe_web_service.h"
 

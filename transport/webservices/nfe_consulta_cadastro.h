@@ -7,7 +7,7 @@
 #include <string>
 
 #include "nfe/messages/registry_query.h"
-#include "platform/datetime.h"
+#include "platform/time/datetime.h"
 #include "transport/webservices/answer_header.h"
 #include "transport/webservices/nfe_web_service.h"
 

@@ -8,7 +8,7 @@
 
 #include "fiscal/codes/document_codes.h"
 #include "nfe/messages/number_voiding.h"
-#include "platform/datetime.h"
+#include "platform/time/datetime.h"
 #include "transport/webservices/answer_header.h"
 #include "transport/webservices/nfe_web_service.h"
 

@@ -11,7 +11,7 @@
 #include "nfe/messages/batch_receipt.h"
 #include "nfe/messages/note_query.h"
 #include "nfe/model/nfe_codes.h"
-#include "platform/datetime.h"
+#include "platform/time/datetime.h"
 #include "transport/webservices/answer_header.h"
 #include "transport/webservices/nfe_web_service.h"
 

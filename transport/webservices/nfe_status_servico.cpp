@@ -9,7 +9,7 @@
 #include "nfe/messages/message_io.h"
 #include "nfe/messages/service_status.h"
 #include "nfe/model/answer_codes.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/reception_time.h"
 

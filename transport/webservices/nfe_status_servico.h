@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fiscal/codes/document_codes.h"
-#include "platform/datetime.h"
+#include "platform/time/datetime.h"
 #include "transport/webservices/answer_header.h"
 #include "transport/webservices/nfe_web_service.h"
 

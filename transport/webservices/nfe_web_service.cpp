@@ -5,7 +5,7 @@
 #include "fiscal/codes/uf_table.h"
 #include "fiscal/validators/fiscal_rules.h"
 #include "nfe/dfe/kesp_exceptions.h"
-#include "platform/number_format.h"
+#include "platform/numbers/number_format.h"
 #include "platform/text/string_basics.h"
 #include "transport/webservices/kesp_nfe.h"
 #include "transport/webservices/notas_fiscais.h"

@@ -10,7 +10,7 @@
 #include "fiscal/codes/document_codes.h"
 #include "nfe/model/nfe_codes.h"
 #include "nfe/model/nfe_services.h"
-#include "platform/datetime.h"
+#include "platform/time/datetime.h"
 #include "transport/security/ssl_enums.h"
 #include "transport/webservices/dfe_web_service.h"
 

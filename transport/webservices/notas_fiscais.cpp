@@ -9,9 +9,9 @@
 
 #include "fiscal/files/file_utils.h"
 #include "nfe/dfe/kesp_exceptions.h"
-#include "platform/errors.h"
-#include "platform/files.h"
-#include "platform/named_file.h"
+#include "platform/base/errors.h"
+#include "platform/files/files.h"
+#include "platform/files/named_file.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/text_utils.h"
 #include "platform/text/windows1252.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/wait.h"
+#include "platform/base/wait.h"
 
 namespace velnor {
 

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "fiscal/http/client/http_client.h"
-#include "platform/errors.h"
+#include "platform/base/errors.h"
 
 namespace velnor {
 namespace {

@@ -1,6 +1,6 @@
 #include "fiscal/http/client/http_header.h"
 
-#include "platform/errors.h"
+#include "platform/base/errors.h"
 #include "platform/text/string_basics.h"
 
 namespace velnor {

@@ -8,10 +8,10 @@
 #include <map>
 #include <mutex>
 
-#include "platform/certificate_folder.h"
-#include "platform/openssl_ptr.h"
-#include "platform/program_folder.h"
-#include "platform/tls_policy.h"
+#include "platform/base/program_folder.h"
+#include "platform/tls/certificate_folder.h"
+#include "platform/tls/openssl_ptr.h"
+#include "platform/tls/tls_policy.h"
 
 namespace velnor {
 namespace {

@@ -11,7 +11,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
-#include "platform/openssl_ptr.h"
+#include "platform/tls/openssl_ptr.h"
 
 namespace velnor {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/datetime.h"
+#include "platform/time/datetime.h"
 #include "tests/nfe/danfe_texts/one_item_note.h"
 
 namespace velnor {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "nfe/danfe_texts/code_descriptions.h"
-#include "platform/datetime.h"
+#include "platform/time/datetime.h"
 #include "tests/nfe/danfe_texts/one_item_note.h"
 
 namespace velnor {

@@ -46,6 +46,31 @@ TEST(DanfceReceiptValues, RollItemLineWithoutFitting) {
   EXPECT_EQ(danfce::LinhaItemRolo(prod, "", ""), "123  CAFÉ") << "the number keeps 3 digits";
 }
 
+TEST(DanfceReceiptValues, RollItemTextsOfEachForm) {
+  TProd prod;
+  prod.nItem = 7;
+  prod.xProd = "CAFÉ";
+  prod.uCom = " UN ";
+  prod.vProd = Reais(1234.5);
+  struct Case {
+    danfce::FormaItemRolo forma;
+    const char* linha;
+    const char* quantidadeValor;
+    const char* total;
+  };
+  const Case cases[] = {
+      {danfce::FormaItemRolo::kUmaLinha, "007 789 [DesProd] 2,000 UN X 617,25 1.234,50", "", ""},
+      {danfce::FormaItemRolo::kDuasLinhas, "007 789 [DesProd]", "| 2,000|UN X 617,25|", "1.234,50"},
+      {danfce::FormaItemRolo::kLinhaDoLayout, "007 789 CAFÉ - Lote 5", "| 2,000|UN X 617,25|", "1.234,50"},
+  };
+  for (const Case& c : cases) {
+    const danfce::TextosItemRolo textos = danfce::ItemRolo(prod, c.forma, "789", "2,000", "617,25", " - Lote 5");
+    EXPECT_EQ(textos.linha, c.linha);
+    EXPECT_EQ(textos.quantidadeValor, c.quantidadeValor);
+    EXPECT_EQ(textos.total, c.total);
+  }
+}
+
 TEST(DanfceReceiptValues, Totals) {
   TNFe nfe;
   TICMSTot& t = nfe.Total.ICMSTot;

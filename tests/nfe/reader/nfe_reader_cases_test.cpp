@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "nfe/reader/nfe_r.h"
-#include "platform/errors.h"
+#include "platform/base/errors.h"
 #include "tests/nfe/reader/reader_test_support.h"
 
 namespace velnor {

@@ -6,7 +6,7 @@
 #include <typeinfo>
 
 #include "fiscal/base/kesp_exception.h"
-#include "platform/errors.h"
+#include "platform/base/errors.h"
 #include "tests/nfe/reader/reader_test_support.h"
 
 namespace velnor {

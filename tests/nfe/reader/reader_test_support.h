@@ -7,8 +7,8 @@
 #include <string>
 
 #include "nfe/model/nfe.h"
-#include "platform/currency.h"
-#include "platform/datetime.h"
+#include "platform/numbers/currency.h"
+#include "platform/time/datetime.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
 

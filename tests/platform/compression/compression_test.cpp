@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/errors.h"
+#include "platform/base/errors.h"
 
 namespace velnor {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/errors.h"
+#include "platform/base/errors.h"
 #include "platform/json/kesp_json.h"
 
 namespace velnor {

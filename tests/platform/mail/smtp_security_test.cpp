@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/program_folder.h"
 #include "platform/mail/smtp_session.h"
-#include "platform/program_folder.h"
 #include "tests/support/smtp_sink.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_pki.h"

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/wait.h"
+#include "platform/base/wait.h"
+#include "platform/time/clock.h"
 #include "tests/support/temp_dir.h"
 #include "transport/integrator/kesp_integrador.h"
 

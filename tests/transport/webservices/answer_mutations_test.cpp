@@ -24,7 +24,7 @@
 #include "nfe/dfe/other_signature.h"
 #include "nfe/messages/event_model.h"
 #include "nfe/model/nfe_event_codes.h"
-#include "platform/datetime.h"
+#include "platform/time/datetime.h"
 #include "tests/support/answer_mutations.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/test_pki.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <regex>
 
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "tests/support/loopback_port.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"

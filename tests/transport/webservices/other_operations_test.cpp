@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/test_pki.h"
 #include "tests/support/xml_schema.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
-#include "platform/datetime.h"
+#include "platform/time/clock.h"
+#include "platform/time/datetime.h"
 #include "tests/support/temp_dir.h"
 #include "tests/transport/webservices/web_services_fixture.h"
 #include "transport/webservices/web_services.h"

@@ -6,10 +6,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/base/wait.h"
 #include "platform/compression/compression.h"
-#include "platform/datetime.h"
 #include "platform/text/base64.h"
-#include "platform/wait.h"
+#include "platform/time/datetime.h"
 #include "transport/webservices/batch_message.h"
 #include "transport/webservices/nfe_web_service.h"
 #include "transport/webservices/receipt_polling.h"

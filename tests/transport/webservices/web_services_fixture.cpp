@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "tests/nfe/writer/nfe_writer_fixture.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/test_pki.h"

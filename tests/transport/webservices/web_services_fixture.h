@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "nfe/model/nfe_codes.h"
-#include "platform/program_folder.h"
-#include "platform/wait.h"
+#include "platform/base/program_folder.h"
+#include "platform/base/wait.h"
 #include "tests/support/fake_authority.h"
 #include "tests/support/temp_dir.h"
 #include "transport/webservices/kesp_nfe.h"
