@@ -10,12 +10,24 @@
 // table whose two directions differ has a `written` and a `read` column
 // instead. Other columns (a description ...) are read by naming them.
 //
-// Each header of code tables lists them in a .def file of its own, one line
-//   VELNOR_CODE_TABLE(enumeration, table, values declared, directions)
-// per table, directions ReadWrite, ReadOnly or WriteOnly. The header makes
-// each table's conversions <enumeration>ToStr and StrTo<enumeration> from its
-// line (VELNOR_CODE_CONVERSIONS); the tests check every table from the same
-// lines.
+// Each header of code tables writes its values once, one row each, in a .def
+// file of its own:
+//   CODE_TABLE(Enum, table, directions[, first])       rows of a value and its code
+//   DESCRIBED_CODE_TABLE(Enum, table, directions[, first])
+//                                  the same with a description: Enum##ToDescription
+//   CODE_TABLE_OF(Enum, table, Row, directions[, first])
+//                                  rows of the header's struct Row, its columns in order
+//     CODE_VALUE(Enum, name, code[, columns...])  declares `name`, the next ordinal, and its row
+//     CODE_NAMED(Enum, name)                      the same with the identifier `name` as its code
+//     CODE_ALIAS(Enum, name, code[, columns...])  one more row of a value declared by its CODE_VALUE
+//     CODE_ABSENT(Enum[, columns...])             the absent ordinal 255 and the empty code
+//   CODE_TABLE_END(Enum)
+// `directions` is ReadWrite, ReadOnly, WriteOnly or None: the conversions
+// <Enum>ToStr and StrTo<Enum> made. The rows make the table in their order;
+// `first` names the value whose row heads it (a text no row has reads as it).
+// The header includes code_enums.inc for the enumerations, then
+// code_tables.inc for the tables and conversions, with VELNOR_CODE_ROWS naming
+// its .def file; the tests check every conversion from the same rows.
 
 #include <array>
 #include <cstddef>
@@ -50,16 +62,6 @@ struct LabelledCodeEntry {
   std::string_view code;
   std::string_view label;
 };
-
-// The table pairing ordinal i with codes[i], for enumerations declared in the
-// order of their codes.
-template <typename E, std::size_t N>
-constexpr CodeTable<E, N> CodeTableInDeclarationOrder(
-    const std::array<std::string_view, N>& codes) {
-  CodeTable<E, N> table{};
-  for (std::size_t i = 0; i < N; ++i) table[i] = {static_cast<E>(i), codes[i]};
-  return table;
-}
 
 // text::SameText, with plain ASCII compared in place: a byte above 0x7F
 // before the first difference leaves the answer to text::SameText.
@@ -139,7 +141,34 @@ std::string EnumValueToStr(decltype(Row::value) value, const std::array<Row, N>&
   return EnumValueToStrBy(value, table, [column](const Row& row) { return row.*column; });
 }
 
-// The order checks, one beside every code table.
+// The rows of a .def file as its table: unchanged, or with the first row of
+// `first` moved to the head and the others in their order.
+template <typename E>
+struct HeadRowOf {
+  bool moves;
+  E first;
+  template <typename Row, std::size_t N>
+  constexpr std::array<Row, N> operator()(std::array<Row, N> rows) const {
+    for (std::size_t i = 0; moves && i < N; ++i) {
+      if (rows[i].value != first) continue;
+      const Row head = rows[i];
+      for (std::size_t j = i; j > 0; --j) rows[j] = rows[j - 1];
+      rows[0] = head;
+      break;
+    }
+    return rows;
+  }
+};
+template <typename E>
+constexpr HeadRowOf<E> HeadRow() {
+  return {false, E{}};
+}
+template <typename E>
+constexpr HeadRowOf<E> HeadRow(E first) {
+  return {true, first};
+}
+
+// The order checks of tables written by hand.
 // True when row i holds the value of ordinal i, a last row of the absent value
 // aside: the table follows the declaration order of its enumeration.
 template <typename Row, std::size_t N>
@@ -178,7 +207,7 @@ constexpr bool RowsCoverDeclaredValues(const std::array<Row, N>& table, std::siz
 
 }  // namespace velnor
 
-// The conversions of one line of a .def file of code tables.
+// The conversions of a table of a .def file.
 #define VELNOR_CODE_TO_STR(Enum, table) \
   inline std::string Enum##ToStr(Enum value) { return ::velnor::EnumValueToStr(value, table); }
 #define VELNOR_STR_TO_CODE(Enum, table)                               \
@@ -190,6 +219,8 @@ constexpr bool RowsCoverDeclaredValues(const std::array<Row, N>& table, std::siz
   VELNOR_STR_TO_CODE(Enum, table)
 #define VELNOR_CODE_CONVERSIONS_ReadOnly(Enum, table) VELNOR_STR_TO_CODE(Enum, table)
 #define VELNOR_CODE_CONVERSIONS_WriteOnly(Enum, table) VELNOR_CODE_TO_STR(Enum, table)
-#define VELNOR_CODE_CONVERSIONS(Enum, table, declared, directions)                                   \
-  static_assert(::velnor::RowsCoverDeclaredValues(table, declared), #table " misses a declared value"); \
-  VELNOR_CODE_CONVERSIONS_##directions(Enum, table)
+#define VELNOR_CODE_CONVERSIONS_None(Enum, table)
+#define VELNOR_CODE_DESCRIPTION(Enum, table)                                              \
+  inline std::string Enum##ToDescription(Enum value) {                                    \
+    return ::velnor::EnumValueToStr(value, table, &::velnor::LabelledCodeEntry<Enum>::label); \
+  }

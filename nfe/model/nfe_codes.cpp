@@ -5,27 +5,8 @@
 namespace velnor {
 namespace {
 
-template <typename E>
-struct VersionNumber {
-  E value;
-  double number;
-};
-
-constexpr auto kVersaoDFNumbers = std::to_array<VersionNumber<TpcnVersaoDF>>({
-    {ve200, 2.0},
-    {ve300, 3.0},
-    {ve310, 3.1},
-    {ve400, 4.0},
-});
-
-constexpr auto kVersaoQrCodeNumbers = std::to_array<VersionNumber<TpcnVersaoQrCode>>({
-    {veqr000, 0.0},
-    {veqr100, 1.0},
-    {veqr200, 2.0},
-});
-
 template <typename E, std::size_t N>
-double NumberOf(E value, const std::array<VersionNumber<E>, N>& table) {
+double NumberOf(E value, const std::array<NumberedCodeEntry<E>, N>& table) {
   for (const auto& row : table) {
     if (row.value == value) return row.number;
   }
@@ -44,10 +25,10 @@ TpcnVersaoDF ConvertNumberToVersaoDF(bool& ok, double version) {
   return ve400;
 }
 
-double ConvertVersaoDFToNumber(TpcnVersaoDF value) { return NumberOf(value, kVersaoDFNumbers); }
+double ConvertVersaoDFToNumber(TpcnVersaoDF value) { return NumberOf(value, kTpcnVersaoDFCodes); }
 
 double ConvertVersaoQrCodeToNumber(TpcnVersaoQrCode value) {
-  return NumberOf(value, kVersaoQrCodeNumbers);
+  return NumberOf(value, kTpcnVersaoQrCodeCodes);
 }
 
 }  // namespace velnor

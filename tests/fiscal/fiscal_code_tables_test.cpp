@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <set>
 #include <string>
+#include <optional>
 #include <type_traits>
 
 #include "fiscal/codes/document_codes.h"
@@ -16,14 +17,26 @@
 namespace velnor {
 namespace {
 
-// Every code table of the fiscal codes, from the lists their conversions are
-// made from.
-TEST(FiscalCodeTables, EveryTableRoundTrips) {
-#define VELNOR_CODE_TABLE VELNOR_CHECK_CODE_TABLE
-#include "fiscal/codes/document_codes.def"
-#include "fiscal/codes/payment_transport_codes.def"
-#include "fiscal/codes/tax_codes.def"
-#undef VELNOR_CODE_TABLE
+// The columns besides the codes, each through its own conversion.
+void CheckCodeColumns(const CstIcmsRow& row) {
+  EXPECT_EQ(TpcnCSTIcmsToGroupId(row.value), row.groupId);
+}
+void CheckCodeColumns(const CsosnIcmsRow& row) {
+  EXPECT_EQ(TpcnCSOSNIcmsToGroupCode(row.value), row.groupCode);
+  EXPECT_EQ(TpcnCSOSNIcmsToGroupId(row.value), row.groupId);
+}
+
+// Every conversion of every code table of the fiscal codes, both ways, from
+// the rows of their .def files.
+TEST(FiscalCodeTables, EveryRowConvertsBothWays) {
+  test::CodeRowsTally tally;
+#define VELNOR_CODE_ROWS "fiscal/codes/document_codes.def"
+#include "tests/support/code_row_checks.inc"
+#define VELNOR_CODE_ROWS "fiscal/codes/payment_transport_codes.def"
+#include "tests/support/code_row_checks.inc"
+#define VELNOR_CODE_ROWS "fiscal/codes/tax_codes.def"
+#include "tests/support/code_row_checks.inc"
+  tally.ExpectRowsOfEveryTable();
 }
 
 // Each direction of the ICMS situation keeps its own column.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -14,13 +15,27 @@
 namespace velnor {
 namespace {
 
-// Every code table of the NF-e model, from the lists their conversions are
-// made from.
-TEST(NFeCodeTables, EveryTableRoundTrips) {
-#define VELNOR_CODE_TABLE VELNOR_CHECK_CODE_TABLE
-#include "nfe/model/nfe_codes.def"
-#include "nfe/model/nfe_services.def"
-#undef VELNOR_CODE_TABLE
+// The columns besides the codes, each through its own conversion.
+void CheckCodeColumns(const LayOutRow& row) { EXPECT_EQ(MapLayOutToSchema(row.value), row.schema); }
+void CheckCodeColumns(const NumberedCodeEntry<TpcnVersaoDF>& row) {
+  EXPECT_EQ(ConvertVersaoDFToNumber(row.value), row.number);
+  bool ok = false;
+  EXPECT_EQ(ConvertNumberToVersaoDF(ok, row.number), row.value);
+  EXPECT_TRUE(ok);
+}
+void CheckCodeColumns(const NumberedCodeEntry<TpcnVersaoQrCode>& row) {
+  EXPECT_EQ(ConvertVersaoQrCodeToNumber(row.value), row.number);
+}
+
+// Every conversion of every code table of the NF-e model, both ways, from the
+// rows of their .def files.
+TEST(NFeCodeTables, EveryRowConvertsBothWays) {
+  test::CodeRowsTally tally;
+#define VELNOR_CODE_ROWS "nfe/model/nfe_codes.def"
+#include "tests/support/code_row_checks.inc"
+#define VELNOR_CODE_ROWS "nfe/model/nfe_services.def"
+#include "tests/support/code_row_checks.inc"
+  tally.ExpectRowsOfEveryTable();
 }
 
 TEST(NFeCodeTables, WrittenOnlyVersions) {

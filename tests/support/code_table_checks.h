@@ -1,16 +1,21 @@
 #pragma once
 
-// A check of a code table against its pair of conversions, for the code tables' tests.
+// Checks of the code tables against the rows of their .def files, for the code
+// tables' tests: define VELNOR_CODE_ROWS as the .def file and include
+// tests/support/code_row_checks.inc inside a test, with a CodeRowsTally named
+// `tally` in scope, for each file.
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
-#include <set>
+#include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "fiscal/codes/code_table.h"
 #include "platform/text/string_basics.h"
@@ -18,81 +23,187 @@
 
 namespace velnor::test {
 
-// Checks one code table against its conversion pair, row by row:
-// - every declared value (ordinals 0 .. declared-1) has a row, and no row holds
-//   another value but the absent ordinal 255;
-// - each row's code read (ReadCode) reads back, in upper and in lower case, as
-//   the value of the last row with that code;
-// - a value with one row writes that row's code (WrittenCode), and every
-//   value's written code reads back as the value of the last row read with it;
-// - the code with a blank in front, and an unknown text, give ok false and the
-//   first row's value.
-// `toStr` is null for tables with the reading direction only, `strTo` for
-// those with the writing direction only.
-template <typename Row, std::size_t N, typename E = decltype(Row::value)>
-void CheckCodeTable(const char* name, const std::array<Row, N>& table, std::size_t declared,
-                    std::type_identity_t<std::string (*)(E)> toStr,
-                    std::type_identity_t<E (*)(bool&, std::string_view)> strTo) {
-  SCOPED_TRACE(name);
-  std::set<std::size_t> ordinals;
-  for (const Row& row : table) ordinals.insert(static_cast<std::size_t>(row.value));
-  for (std::size_t i = 0; i < declared; ++i) EXPECT_TRUE(ordinals.count(i)) << "ordinal " << i;
-  for (std::size_t o : ordinals) EXPECT_TRUE(o < declared || o == kAbsentOrdinal) << o;
+// What the checks went over, file by file: tables, rows, tables without rows.
+class CodeRowsTally {
+ public:
+  void Begin(const char* file) { files_.push_back({file}); }
+  void Add(std::size_t rows) {
+    ++files_.back().tables;
+    files_.back().rows += rows;
+    if (rows == 0) ++files_.back().emptyTables;
+  }
+  // Every file went over tables, each with rows; the figures go to the
+  // test's record.
+  void ExpectRowsOfEveryTable() const {
+    std::size_t tables = 0;
+    std::size_t rows = 0;
+    EXPECT_FALSE(files_.empty());
+    for (const File& file : files_) {
+      EXPECT_GT(file.tables, 0u) << file.name;
+      EXPECT_EQ(file.emptyTables, 0u) << file.name;
+      tables += file.tables;
+      rows += file.rows;
+    }
+    ::testing::Test::RecordProperty("tables", static_cast<int>(tables));
+    ::testing::Test::RecordProperty("rows", static_cast<int>(rows));
+  }
 
-  const auto lastWithCode = [&](std::string_view code) {
-    E value = table.front().value;
-    for (const Row& r : table) {
+ private:
+  struct File {
+    const char* name;
+    std::size_t tables = 0;
+    std::size_t rows = 0;
+    std::size_t emptyTables = 0;
+  };
+  std::vector<File> files_;
+};
+
+// One table of a .def file: its rows as the file gives them, checked against
+// the header's table and conversions when the table's lines end.
+// - the table holds the rows of the file, the one `first` names (else the
+//   first line's) at its head;
+// - each value declared comes next in its enumeration;
+// - each row's code read, as written and in either letter case, reads as the
+//   value of the last row with that code, with ok true;
+// - each value writes the code of its last row, and that code reads back as
+//   the value of the last row read with it;
+// - a description, where the table has one, is the row's; other columns are
+//   checked by `columns`;
+// - the code with a blank in front, and an unknown text, read as the head's
+//   value with ok false; the ordinal past the declared values writes and
+//   describes as the empty text.
+// `toStr`, `strTo` and `describe` are null where the table has no such
+// conversion.
+template <typename Row>
+class CodeRowsCheck {
+ public:
+  using E = decltype(Row::value);
+  using ToStr = std::string (*)(E);
+  using StrTo = E (*)(bool&, std::string_view);
+
+  CodeRowsCheck(const char* name, std::span<const Row> table, ToStr toStr, StrTo strTo,
+                ToStr describe = nullptr, std::optional<E> first = std::nullopt)
+      : name_(name), table_(table), toStr_(toStr), strTo_(strTo), describe_(describe), first_(first) {}
+
+  void Value(const Row& row) {
+    EXPECT_EQ(static_cast<std::size_t>(row.value), declared_) << name_ << ": a value out of its row's place";
+    ++declared_;
+    rows_.push_back(row);
+  }
+  void Alias(const Row& row) { rows_.push_back(row); }
+
+  std::function<void(const Row&)> columns;
+
+  void Run(CodeRowsTally& tally) {
+    SCOPED_TRACE(name_);
+    tally.Add(rows_.size());
+    if (rows_.empty()) {
+      ADD_FAILURE() << "no rows";
+      return;
+    }
+    CheckTableHoldsRows();
+    for (const Row& row : rows_) CheckRow(row);
+    CheckOutside();
+  }
+
+ private:
+  E Head() const { return first_.value_or(rows_.front().value); }
+
+  E LastReadAs(std::string_view code) const {
+    std::optional<E> value;
+    for (const Row& r : rows_) {
       if (text::SameText(ReadCode(r), code)) value = r.value;
     }
-    return value;
-  };
+    return value.value_or(Head());
+  }
+  const Row& LastOf(E value) const {
+    const Row* last = nullptr;
+    for (const Row& r : rows_) {
+      if (r.value == value) last = &r;
+    }
+    return *last;
+  }
 
-  for (const Row& row : table) {
+  void CheckTableHoldsRows() const {
+    ASSERT_EQ(table_.size(), rows_.size());
+    EXPECT_EQ(table_.front().value, Head()) << "the head row";
+    for (const Row& row : rows_) {
+      std::size_t same = 0;
+      std::size_t held = 0;
+      for (const Row& r : rows_) same += Same(r, row);
+      for (const Row& r : table_) held += Same(r, row);
+      EXPECT_EQ(held, same) << "row of ordinal " << static_cast<int>(row.value) << ", code \""
+                            << ReadCode(row) << '"';
+    }
+  }
+  static bool Same(const Row& a, const Row& b) {
+    return a.value == b.value && ReadCode(a) == ReadCode(b) && WrittenCode(a) == WrittenCode(b);
+  }
+
+  void CheckRow(const Row& row) const {
     const std::string code(ReadCode(row));
-    SCOPED_TRACE("code \"" + code + "\"");
-    if (strTo != nullptr) {
+    SCOPED_TRACE("ordinal " + std::to_string(static_cast<int>(row.value)) + ", code \"" + code + "\"");
+    if (strTo_ != nullptr) {
       for (const std::string& text : {code, text::LowerCase(code), text::UpperCase(code)}) {
         bool ok = false;
-        EXPECT_EQ(strTo(ok, text), lastWithCode(code)) << text;
+        EXPECT_EQ(strTo_(ok, text), LastReadAs(code)) << text;
         EXPECT_TRUE(ok) << text;
       }
       bool ok = true;
-      EXPECT_EQ(strTo(ok, " " + code), table.front().value);
+      EXPECT_EQ(strTo_(ok, " " + code), Head());
       EXPECT_FALSE(ok);
     }
-
-    if (toStr == nullptr) continue;
-    const auto rowsOfValue = std::count_if(table.begin(), table.end(),
-                                           [&](const Row& r) { return r.value == row.value; });
-    if (rowsOfValue == 1) {
-      EXPECT_EQ(toStr(row.value), WrittenCode(row));
+    const Row& last = LastOf(row.value);
+    if (toStr_ != nullptr) {
+      const std::string written = toStr_(row.value);
+      EXPECT_EQ(written, WrittenCode(last));
+      if (strTo_ != nullptr) {
+        bool ok = false;
+        EXPECT_EQ(strTo_(ok, written), LastReadAs(written));
+        EXPECT_TRUE(ok);
+      }
     }
-    if (strTo == nullptr) continue;
-    bool ok = false;
-    EXPECT_EQ(strTo(ok, toStr(row.value)), lastWithCode(toStr(row.value)));
-    EXPECT_TRUE(ok);
+    if constexpr (requires { last.label; }) {
+      if (describe_ != nullptr) {
+        EXPECT_EQ(describe_(row.value), last.label);
+      }
+    }
+    if (columns) columns(last);
   }
 
-  if (strTo != nullptr) {
-    bool ok = true;
-    EXPECT_EQ(strTo(ok, "?"), table.front().value);
-    EXPECT_FALSE(ok);
+  void CheckOutside() const {
+    if (strTo_ != nullptr) {
+      bool ok = true;
+      EXPECT_EQ(strTo_(ok, "?"), Head());
+      EXPECT_FALSE(ok);
+    }
+    const auto past = static_cast<E>(declared_);
+    if (toStr_ != nullptr) {
+      EXPECT_EQ(toStr_(past), "") << "past the declared values";
+    }
+    if (describe_ != nullptr) {
+      EXPECT_EQ(describe_(past), "") << "past the declared values";
+    }
   }
-  if (toStr != nullptr) {
-    EXPECT_EQ(toStr(static_cast<E>(declared)), "");  // past the declared values
-  }
-}
 
-// A line of a .def file of code tables as a check of that table: define
-// VELNOR_CODE_TABLE as VELNOR_CHECK_CODE_TABLE and include the file.
-#define VELNOR_CHECK_CODE_TABLE(Enum, table, declared, directions) \
-  ::velnor::test::CheckCodeTable<>(#Enum, table, declared, VELNOR_TO_STR_##directions(Enum),            \
-                                   VELNOR_STR_TO_##directions(Enum));
+  const char* name_;
+  std::span<const Row> table_;
+  ToStr toStr_;
+  StrTo strTo_;
+  ToStr describe_;
+  std::optional<E> first_;
+  std::vector<Row> rows_;
+  std::size_t declared_ = 0;
+};
+
+// The conversions a line's directions make, null where there is none.
 #define VELNOR_TO_STR_ReadWrite(Enum) &Enum##ToStr
 #define VELNOR_TO_STR_WriteOnly(Enum) &Enum##ToStr
 #define VELNOR_TO_STR_ReadOnly(Enum) nullptr
+#define VELNOR_TO_STR_None(Enum) nullptr
 #define VELNOR_STR_TO_ReadWrite(Enum) &StrTo##Enum
 #define VELNOR_STR_TO_ReadOnly(Enum) &StrTo##Enum
 #define VELNOR_STR_TO_WriteOnly(Enum) nullptr
+#define VELNOR_STR_TO_None(Enum) nullptr
 
 }  // namespace velnor::test
