@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/datetime.h"
+#include "platform/time/datetime.h"
 
 namespace velnor {
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "platform/test_seams.h"
+#include "platform/base/test_seams.h"
 
 namespace velnor {
 

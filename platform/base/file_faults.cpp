@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/test_seams.h"
+#include "platform/base/test_seams.h"
 
 namespace velnor {
 namespace {

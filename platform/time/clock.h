@@ -19,7 +19,7 @@ TDateTime UnixSecondsToLocalDateTime(std::int64_t seconds);
 // The current clock: SystemNow unless replaced.
 TDateTime Now();
 // Replaces the clock; an empty function restores the system clock. A test
-// seam (platform/test_seams.h): the program never replaces its clock.
+// seam (platform/base/test_seams.h): the program never replaces its clock.
 void SetClock(ClockFunction clock);
 // The clock in place: empty for the system clock.
 ClockFunction CurrentClockFunction();

@@ -1,4 +1,4 @@
-// The table of test seams (platform/test_seams.h) is whole, found from the
+// The table of test seams (platform/base/test_seams.h) is whole, found from the
 // objects the build made: every VELNOR_ variable the program holds is a row
 // and is held by the table's object alone; every setter the program defines
 // (a function of the namespace named Set... or Observe... of one parameter)
@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/test_seams.h"
+#include "platform/base/test_seams.h"
 #include "tests/app/program_objects.h"
 #include "tests/support/test_paths.h"
 

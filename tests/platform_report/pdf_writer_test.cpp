@@ -124,7 +124,7 @@ TEST(PdfWriterTest, ReadersFindTheWordsInTheBoxesQtsWriterGivesThem) {
   second.width = MmToPixels(80);
   second.height = MmToPixels(150);
   const std::vector<PreparedPage> pages{SamplePage(), second};
-  const auto ours = WritePdfDocument(pages, {"Título", "Autor", "", "", "Velnor"});
+  const auto ours = WritePdfDocument(pages, {"Título", "Autor", "", "", "Velnor", ""});
   ASSERT_TRUE(ours.has_value());
   const std::string mine = Written(dir, "ours.pdf", *ours);
   const std::string qt = Written(dir, "qt.pdf", RenderPdfWithQt(pages, {}));

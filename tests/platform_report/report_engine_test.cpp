@@ -604,7 +604,7 @@ TEST_F(ReportPdfTest, TextsBarcodesAndInformationReadBack) {
   TestForm form(3);
   const auto file = dir_ / "teste.pdf";
   PdfInfo info{"DANFE - Nota fiscal nº 000.000.007", "Autor do teste", "",
-               "Número:000.000.007; Destinatário: João", "Velnor"};
+               "Número:000.000.007; Destinatário: João", "Velnor", ""};
   WritePdfFile(form.report().Prepare(), info, file.string());
   const std::string text = test::PdfText(file);
   for (const char* expected : {"DOCUMENTO DE TESTE — AÇÃO", "FOLHA 1", "Linha dois com acentuação: é, ã, ç.",
