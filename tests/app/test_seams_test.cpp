@@ -73,7 +73,7 @@ TEST(TestSeams, EveryVariableTheProgramHoldsIsARowReadByTheTableAlone) {
   for (const auto& [name, sources] : holders) found.insert(name);
   EXPECT_EQ(found, rows);
   for (const auto& [name, sources] : holders)
-    EXPECT_EQ(sources, std::set<std::string>{"platform/test_seams.cpp"}) << name << " is read outside the table";
+    EXPECT_EQ(sources, std::set<std::string>{"platform/base/test_seams.cpp"}) << name << " is read outside the table";
 
   // Each row names the source that reads it, through the table.
   const auto references = test::ProgramObjectReferences();
@@ -82,7 +82,7 @@ TEST(TestSeams, EveryVariableTheProgramHoldsIsARowReadByTheTableAlone) {
     EXPECT_TRUE(seam.setBy.empty()) << "the program sets no variable of its own environment";
     const auto reader = references.find(std::string(seam.in));
     ASSERT_NE(reader, references.end());
-    const bool throughTable = seam.in == "platform/test_seams.cpp" ||
+    const bool throughTable = seam.in == "platform/base/test_seams.cpp" ||
                               reader->second.count("velnor::TestSeamValue(velnor::EnvironmentSeam)") > 0;
     EXPECT_TRUE(throughTable) << seam.in;
   }

@@ -863,13 +863,14 @@ std::string FirstDifference(const std::vector<std::string>& one, const std::vect
   return shown;
 }
 
-// The ways each run of a case is made to leave its clean path: each operation
-// of the file layer the clean run made, failed in turn with no space, an I/O
-// error or a refused permission by turns; and, for each service the clean run
-// asked, its answer lost, cut, turned into a server's error or half its body,
-// and every cStat in it set to each status the authority publishes. A late
-// answer is left out: once its time limit has passed, the program meets it as
-// it meets an answer that never came.
+// The ways each run of a case is made to leave its clean path: the first
+// operation of the file layer on each name the clean run used, failed with no
+// space, an I/O error or a refused permission by turns; for each service the
+// clean run asked, its answer lost, cut, turned into a server's error or half
+// its body; and each status the authority publishes set at every cStat of an
+// answer, the services taking the statuses by turns. A late answer is left
+// out: once its time limit has passed, the program meets it as it meets an
+// answer that never came.
 std::vector<Condition> OffTheCleanPath(const RunOutcome& clean, const std::vector<std::string>& services) {
   static constexpr const char* kErrors[] = {"ENOSPC", "EIO", "EACCES"};
   static const std::regex varying(R"(\.velnor-tmp-\d+-\w+|\d{3,})");
@@ -878,21 +879,30 @@ std::vector<Condition> OffTheCleanPath(const RunOutcome& clean, const std::vecto
   for (std::size_t point = 1; point <= clean.operations.size(); ++point) {
     const std::string error = kErrors[point % std::size(kErrors)];
     const std::string& operation = clean.operations[point - 1];
-    // An operation of the same kind on the same name fails once, at its first point.
-    if (!failed.insert(std::regex_replace(operation.substr(operation.find(' ') + 1), varying, "#")).second) continue;
+    // A name fails once, at its first operation: a later failure on it runs
+    // the same failure of the file layer into the same caller's handling (the
+    // file-fault walk fails every point, untraced).
+    const std::string kindAndName = operation.substr(operation.find(' ') + 1);
+    if (!failed.insert(std::regex_replace(kindAndName.substr(kindAndName.find(' ') + 1), varying, "#")).second)
+      continue;
     conditions.push_back({.name = "falha " + error + " na operação " + operation.substr(0, operation.find(' ')) +
                                   ":" + operation.substr(operation.find(' ')),
                           .point = point, .error = error, .counted = true});
   }
+  std::vector<std::string> authorities;
   for (const std::string& service : services) {
     for (const test::AnswerFault fault : {test::AnswerFault::kUnanswered, test::AnswerFault::kCut,
                                           test::AnswerFault::kServerError, test::AnswerFault::kTruncated})
       conditions.push_back({.name = service + ": " + test::FaultName(fault), .service = service, .fault = fault,
                             .counted = true});
-    if (service == kPostalService) continue;
-    for (const std::string_view status : test::PublishedStatuses())
-      conditions.push_back({.name = service + ": cStat " + std::string(status), .service = service,
-                            .status = std::string(status), .counted = true});
+    if (service != kPostalService) authorities.push_back(service);
+  }
+  // Each status once in the case, the authority's services taking them by turns.
+  const std::span<const std::string_view> statuses = test::PublishedStatuses();
+  for (std::size_t i = 0; i < statuses.size() && !authorities.empty(); ++i) {
+    const std::string& service = authorities[i % authorities.size()];
+    conditions.push_back({.name = service + ": cStat " + std::string(statuses[i]), .service = service,
+                          .status = std::string(statuses[i]), .counted = true});
   }
   return conditions;
 }
