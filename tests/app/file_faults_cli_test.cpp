@@ -28,6 +28,7 @@
 #include "operations/operation_table.h"
 #include "platform/text/windows1252.h"
 #include "tests/app/authority_operations_fixture.h"
+#include "tests/app/counted_operations.h"
 #include "tests/fiscal/fake_postal_code_service.h"
 #include "tests/support/fake_http_server.h"
 #include "tests/support/crlf_lines.h"
@@ -101,13 +102,6 @@ void PrintTo(const Case& c, std::ostream* out) { *out << "código " << c.number 
 
 // Whether the operation's answer is the authority's, checked against what it holds.
 bool AnsweredByTheAuthority(Code code) { return code < Code::Settings; }
-
-// An operation of a trace without its number, and without what changes from
-// run to run (a temporary file's or a time stamp's name, a subject's digits).
-std::string Kind(const std::string& line) {
-  static const std::regex varying(R"(\.velnor-tmp-\d+-\w+|\d{3,})");
-  return std::regex_replace(line.substr(line.find(' ') + 1), varying, "#");
-}
 
 // The bytes of every regular file below `root`, by path.
 std::map<fs::path, std::string> FilesBelow(const fs::path& root) {
@@ -530,7 +524,7 @@ class FileFaultsTest : public test::AuthorityOperationsTest, public ::testing::W
       const std::vector<std::string> traced = test::AnswerLines(std::regex_replace(ReadBytes(pointTrace), std::regex("\n"), "\r\n"));
       EXPECT_GE(traced.size(), point) << "a falha não foi aplicada: a execução contou menos operações";
       for (std::size_t i = 0; i < point && i < traced.size(); ++i)
-        if (Kind(traced[i]) != Kind(operations[i])) {
+        if (test::OperationKind(traced[i]) != test::OperationKind(operations[i])) {
           std::string both;
           for (std::size_t j = i > 3 ? i - 3 : 0; j <= i + 12 && j < traced.size() && j < operations.size(); ++j)
             both += traced[j] + "  |  " + operations[j] + "\n";

@@ -50,6 +50,7 @@
 
 #include "platform/text/windows1252.h"
 #include "shell/settings_keys.h"
+#include "tests/app/counted_operations.h"
 #include "tests/app/fault_proxy.h"
 #include "tests/app/system_call_trace.h"
 #include "tests/fake_authority/messages.h"
@@ -843,13 +844,11 @@ TEST_P(TracedFilesCliTest, NoFileOfAnotherHandIsReadOrWrittenThrough) {
            report);
 }
 
-// How many of their counted operations two runs made alike from the start,
-// the numbers and temporary names left out.
+// How many of their counted operations two runs made alike from the start.
 std::size_t Alike(const std::vector<std::string>& one, const std::vector<std::string>& other) {
-  static const std::regex varying(R"(^\d+ |\.velnor-tmp-\d+-\w+)");
-  const auto kind = [](const std::string& line) { return std::regex_replace(line, varying, ""); };
   std::size_t at = 0;
-  while (at < one.size() && at < other.size() && kind(one[at]) == kind(other[at])) ++at;
+  while (at < one.size() && at < other.size() && test::OperationKind(one[at]) == test::OperationKind(other[at]))
+    ++at;
   return at;
 }
 
@@ -873,7 +872,6 @@ std::string FirstDifference(const std::vector<std::string>& one, const std::vect
 // answer that never came.
 std::vector<Condition> OffTheCleanPath(const RunOutcome& clean, const std::vector<std::string>& services) {
   static constexpr const char* kErrors[] = {"ENOSPC", "EIO", "EACCES"};
-  static const std::regex varying(R"(\.velnor-tmp-\d+-\w+|\d{3,})");
   std::vector<Condition> conditions;
   std::set<std::string> failed;
   for (std::size_t point = 1; point <= clean.operations.size(); ++point) {
@@ -882,9 +880,7 @@ std::vector<Condition> OffTheCleanPath(const RunOutcome& clean, const std::vecto
     // A name fails once, at its first operation: a later failure on it runs
     // the same failure of the file layer into the same caller's handling (the
     // file-fault walk fails every point, untraced).
-    const std::string kindAndName = operation.substr(operation.find(' ') + 1);
-    if (!failed.insert(std::regex_replace(kindAndName.substr(kindAndName.find(' ') + 1), varying, "#")).second)
-      continue;
+    if (!failed.insert(test::OperationName(operation)).second) continue;
     conditions.push_back({.name = "falha " + error + " na operação " + operation.substr(0, operation.find(' ')) +
                                   ":" + operation.substr(operation.find(' ')),
                           .point = point, .error = error, .counted = true});
