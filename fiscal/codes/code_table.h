@@ -141,6 +141,24 @@ std::string EnumValueToStr(decltype(Row::value) value, const std::array<Row, N>&
   return EnumValueToStrBy(value, table, [column](const Row& row) { return row.*column; });
 }
 
+// Some values with the codes `table` writes for them: the table of the values
+// one field or one kind of document accepts, its codes the general table's.
+// A value the table lacks stops the compilation.
+template <typename Row, std::size_t N, std::size_t M>
+constexpr auto CodesOf(const std::array<Row, N>& table, const std::array<decltype(Row::value), M>& values) {
+  std::array<CodeEntry<decltype(Row::value)>, M> rows{};
+  for (std::size_t i = 0; i < M; ++i) {
+    bool found = false;
+    for (const Row& row : table) {
+      if (row.value != values[i]) continue;
+      rows[i] = {values[i], WrittenCode(row)};
+      found = true;
+    }
+    if (!found) throw "a value without a row in its table";
+  }
+  return rows;
+}
+
 // The rows of a .def file as its table: unchanged, or with the first row of
 // `first` moved to the head and the others in their order.
 template <typename E>

@@ -9,13 +9,11 @@
 
 namespace velnor {
 
-static_assert(RowsFollowDeclarationOrder(kTSchemaDFeNames));
-
 TSchemaDFe StrToTSchemaDFe(std::string_view schema) {
   std::string name(schema.substr(0, schema.find('_')));
   if (!name.starts_with("sch")) name.insert(0, "sch");
-  for (const SchemaDFeName& row : kTSchemaDFeNames) {
-    if (text::SameTextAscii(name, row.name)) return row.value;
+  for (const auto& row : kTSchemaDFeNames) {
+    if (text::SameTextAscii(name, row.code)) return row.value;
   }
   throw EKespException("\"" + name + "\" não é um valor TSchemaDFe válido.");
 }

@@ -6,47 +6,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "fiscal/codes/code_table.h"
+
 namespace velnor {
 
-enum TSchemaDFe : std::uint8_t {
-  schresNFe,
-  schresEvento,
-  schprocNFe,
-  schprocEventoNFe,
-  schresCTe,
-  schprocCTe,
-  schprocCTeOS,
-  schprocEventoCTe,
-  schresMDFe,
-  schprocMDFe,
-  schprocEventoMDFe,
-  schresBPe,
-  schprocBPe,
-  schprocEventoBPe,
-  schprocGTVe,
-};
-
-struct SchemaDFeName {
-  TSchemaDFe value;
-  std::string_view name;
-};
-inline constexpr auto kTSchemaDFeNames = std::to_array<SchemaDFeName>({
-    {schresNFe, "schresNFe"},
-    {schresEvento, "schresEvento"},
-    {schprocNFe, "schprocNFe"},
-    {schprocEventoNFe, "schprocEventoNFe"},
-    {schresCTe, "schresCTe"},
-    {schprocCTe, "schprocCTe"},
-    {schprocCTeOS, "schprocCTeOS"},
-    {schprocEventoCTe, "schprocEventoCTe"},
-    {schresMDFe, "schresMDFe"},
-    {schprocMDFe, "schprocMDFe"},
-    {schprocEventoMDFe, "schprocEventoMDFe"},
-    {schresBPe, "schresBPe"},
-    {schprocBPe, "schprocBPe"},
-    {schprocEventoBPe, "schprocEventoBPe"},
-    {schprocGTVe, "schprocGTVe"},
-});
+#define VELNOR_CODE_ROWS "fiscal/codes/schema_dfe.def"
+#include "fiscal/codes/code_enums.inc"
+#include "fiscal/codes/code_tables.inc"
 
 // The schema attribute of a delivered document ("resNFe_v1.01.xsd"): the text
 // before the first "_", with "sch" put in front unless it begins with exactly

@@ -111,39 +111,16 @@ const auto kClosing = std::to_array<Map::Row>({
 });
 
 
-constexpr auto kPaymentForm = std::to_array<CodeEntry<TpcnFormaPagamento>>({
-    {fpDinheiro, "01"},
-    {fpCheque, "02"},
-    {fpCartaoCredito, "03"},
-    {fpCartaoDebito, "04"},
-    {fpCreditoLoja, "05"},
-    {fpValeAlimentacao, "10"},
-    {fpValeRefeicao, "11"},
-    {fpValePresente, "12"},
-    {fpValeCombustivel, "13"},
-    {fpDuplicataMercantil, "14"},
-    {fpBoletoBancario, "15"},
-    {fpDepositoBancario, "16"},
-    {fpPagamentoInstantaneo, "17"},
-    {fpTransfBancario, "18"},
-    {fpProgramaFidelidade, "19"},
-    {fpSemPagamento, "90"},
-});
-constexpr auto kPaymentIndicator = std::to_array<CodeEntry<TpcnIndicadorPagamento>>({
-    {ipVista, "0"},
-    {ipPrazo, "1"},
-});
-constexpr auto kCardBrand = std::to_array<CodeEntry<TpcnBandeiraCartao>>({
-    {bcVisa, "01"},
-    {bcMasterCard, "02"},
-    {bcAmericanExpress, "03"},
-    {bcSorocred, "04"},
-    {bcDinersClub, "05"},
-    {bcElo, "06"},
-    {bcHipercard, "07"},
-    {bcAura, "08"},
-    {bcCabal, "09"},
-});
+constexpr auto kPaymentForm = CodesOf(
+    kTpcnFormaPagamentoRows,
+    std::to_array({fpDinheiro, fpCheque, fpCartaoCredito, fpCartaoDebito, fpCreditoLoja, fpValeAlimentacao,
+                   fpValeRefeicao, fpValePresente, fpValeCombustivel, fpDuplicataMercantil, fpBoletoBancario,
+                   fpDepositoBancario, fpPagamentoInstantaneo, fpTransfBancario, fpProgramaFidelidade,
+                   fpSemPagamento}));
+constexpr auto kPaymentIndicator = CodesOf(kTpcnIndicadorPagamentoCodes, std::to_array({ipVista, ipPrazo}));
+constexpr auto kCardBrand = CodesOf(kTpcnBandeiraCartaoRows,
+                                    std::to_array({bcVisa, bcMasterCard, bcAmericanExpress, bcSorocred,
+                                                   bcDinersClub, bcElo, bcHipercard, bcAura, bcCabal}));
 
 void AssembleTransport(NoteAssembly& a) {
   TTransp& transp = a.nfe.Transp;

@@ -15,25 +15,15 @@ namespace {
 using Map = MappingsOf<TNFe>;
 constexpr When kNotEmpty = When::NotEmpty;
 
-constexpr auto kIndPag = std::to_array<CodeEntry<TpcnIndicadorPagamento>>({
-    {ipVista, "0"},
-    {ipPrazo, "1"},
-});
-constexpr auto kTpEmis = std::to_array<CodeEntry<TpcnTipoEmissao>>({
-    {teSVCAN, "6"},
-    {teSVCRS, "7"},
-    {teOffLine, "9"},
-});
+constexpr auto kIndPag = CodesOf(kTpcnIndicadorPagamentoCodes, std::to_array({ipVista, ipPrazo}));
+constexpr auto kTpEmis = CodesOf(kTpcnTipoEmissaoCodes, std::to_array({teSVCAN, teSVCRS, teOffLine}));
 constexpr auto kIdDest = std::to_array<CodeEntry<TpcnDestinoOperacao>>({
     {doExterior, "EX"},
     {doInterna, "INTERNA"},
     {doInterestadual, "INTERESTADUAL"},
 });
-constexpr auto kCRT = std::to_array<CodeEntry<TpcnCRT>>({
-    {crtSimplesNacional, "1"},
-    {crtSimplesExcessoReceita, "2"},
-    {crtRegimeNormal, "3"},
-});
+constexpr auto kCRT =
+    CodesOf(kTpcnCRTCodes, std::to_array({crtSimplesNacional, crtSimplesExcessoReceita, crtRegimeNormal}));
 
 const auto kIssuer = std::to_array<Map::Row>({
     Map::Text("EmitCNPJ", [](TNFe& n) -> auto& { return n.Emit.CNPJCPF; }),

@@ -252,8 +252,8 @@ TEST(SchemaDFe, SchemaNames) {
       {"PROCCTEOS_x", schprocCTeOS},
   };
   for (const Case& c : cases) EXPECT_EQ(StrToTSchemaDFe(c.schema), c.value) << c.schema;
-  for (const SchemaDFeName& row : kTSchemaDFeNames) {
-    EXPECT_EQ(StrToTSchemaDFe(std::string(row.name.substr(3)) + "_v1.00.xsd"), row.value);
+  for (const auto& row : kTSchemaDFeNames) {
+    EXPECT_EQ(StrToTSchemaDFe(std::string(row.code.substr(3)) + "_v1.00.xsd"), row.value);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "fiscal/codes/document_codes.h"
 #include "fiscal/codes/event_types.h"
 #include "fiscal/codes/payment_transport_codes.h"
+#include "fiscal/codes/schema_dfe.h"
 #include "fiscal/codes/tax_codes.h"
 #include "platform/text/utf8.h"
 #include "tests/support/code_table_checks.h"
@@ -25,6 +26,10 @@ void CheckCodeColumns(const CsosnIcmsRow& row) {
   EXPECT_EQ(TpcnCSOSNIcmsToGroupCode(row.value), row.groupCode);
   EXPECT_EQ(TpcnCSOSNIcmsToGroupId(row.value), row.groupId);
 }
+void CheckCodeColumns(const TpEventoRow& row) {
+  EXPECT_EQ(TpcnTpEventoToStr(row.value), row.code);
+  EXPECT_EQ(TpcnTpEventoToName(row.value), row.label);
+}
 
 // Every conversion of every code table of the fiscal codes, both ways, from
 // the rows of their .def files.
@@ -32,7 +37,11 @@ TEST(FiscalCodeTables, EveryRowConvertsBothWays) {
   test::CodeRowsTally tally;
 #define VELNOR_CODE_ROWS "fiscal/codes/document_codes.def"
 #include "tests/support/code_row_checks.inc"
+#define VELNOR_CODE_ROWS "fiscal/codes/event_types.def"
+#include "tests/support/code_row_checks.inc"
 #define VELNOR_CODE_ROWS "fiscal/codes/payment_transport_codes.def"
+#include "tests/support/code_row_checks.inc"
+#define VELNOR_CODE_ROWS "fiscal/codes/schema_dfe.def"
 #include "tests/support/code_row_checks.inc"
 #define VELNOR_CODE_ROWS "fiscal/codes/tax_codes.def"
 #include "tests/support/code_row_checks.inc"
