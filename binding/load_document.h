@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/xml/xml_document.h"
 #include "platform/xml/xml_node.h"
 
 namespace velnor::binding {

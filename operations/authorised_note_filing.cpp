@@ -15,7 +15,6 @@
 #include "operations/protocol_check.h"
 #include "platform/files/files.h"
 #include "platform/xml/outside_xml.h"
-#include "platform/xml/xml_document.h"
 #include "platform/xml/xml_node.h"
 #include "shell/return_file.h"
 #include "shell/run_context.h"

@@ -24,7 +24,6 @@
 #include "platform/files/entered_folder.h"
 #include "platform/files/files.h"
 #include "platform/xml/xml_declaration.h"
-#include "platform/xml/xml_document.h"
 #include "platform/xml/xml_node.h"
 #include "shell/nfe_engine.h"
 #include "shell/return_file.h"

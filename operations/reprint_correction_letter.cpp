@@ -12,7 +12,6 @@
 #include "operations/print_settings.h"
 #include "operations/reprint_correction_letter.h"
 #include "operations/stored_correction_letter.h"
-#include "platform/xml/xml_document.h"
 #include "platform/xml/xml_node.h"
 #include "shell/application.h"
 #include "shell/note_choices.h"

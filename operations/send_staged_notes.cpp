@@ -34,7 +34,6 @@
 #include "platform/files/files.h"
 #include "platform/text/string_basics.h"
 #include "platform/xml/xml_declaration.h"
-#include "platform/xml/xml_document.h"
 #include "platform/xml/xml_node.h"
 #include "shell/application.h"
 #include "shell/nfe_engine.h"

@@ -21,7 +21,7 @@
 #include "platform/text/string_basics.h"
 #include "platform/text/text_utils.h"
 #include "platform/time/datetime.h"
-#include "platform/xml/xml_document.h"
+#include "platform/xml/xml_node.h"
 #include "shell/application.h"
 #include "shell/nfe_engine.h"
 #include "shell/note_choices.h"

@@ -14,7 +14,6 @@
 #include "platform/base/dialogs.h"
 #include "platform/base/file_faults.h"
 #include "platform/files/file_identity.h"
-#include "platform/xml/xml_document.h"
 #include "platform/xml/xml_node.h"
 #include "printing/main_form/editable_printing.h"
 #include "printing/main_form/main_form_printer.h"

@@ -11,7 +11,7 @@
 
 #include "platform/base/program_folder.h"
 #include "platform/text/windows1252.h"
-#include "platform/xml/xml_document.h"
+#include "platform/xml/xml_node.h"
 #include "printing/main_form/mail_bodies.h"
 #include "printing/main_form/main_form_printer.h"
 #include "printing/main_form/string_to_hex.h"

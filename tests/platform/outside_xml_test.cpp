@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/xml/outside_xml.h"
-#include "platform/xml/xml_document.h"
 #include "platform/xml/xml_errors.h"
 #include "platform/xml/xml_node.h"
 #include "tests/support/temp_dir.h"

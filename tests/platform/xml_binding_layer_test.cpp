@@ -5,7 +5,6 @@
 
 #include "platform/files/files.h"
 #include "platform/xml/dom_names.h"
-#include "platform/xml/xml_document.h"
 #include "platform/xml/xml_node.h"
 #include "platform/xml/xml_node_collection.h"
 #include "tests/support/temp_dir.h"

@@ -12,7 +12,7 @@
 
 #include "nfe/model/proc_nfe.h"
 #include "platform/xml/outside_xml.h"
-#include "platform/xml/xml_document.h"
+#include "platform/xml/xml_node.h"
 #include "platform/xml/xml_errors.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
