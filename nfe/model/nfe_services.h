@@ -11,29 +11,35 @@
 #include <string_view>
 
 #include "fiscal/codes/code_table.h"
+#include "fiscal/codes/event_types.h"
 
 namespace velnor {
 
 #define VELNOR_CODE_ROWS "nfe/model/nfe_services.def"
 #include "fiscal/codes/code_enums.inc"
 
-// Schema base names of the events' detail groups.
-inline constexpr auto kEventSchemaNames = std::to_array<CodeEntry<TSchemaNFe>>({
-    {schEnvCCe, "e110110"},
-    {schcancNFe, "e110111"},
-    {schCancSubst, "e110112"},
-    {schEnvEPEC, "e110140"},
-    {schPedProrrog1, "e111500"},
-    {schPedProrrog2, "e111501"},
-    {schCanPedProrrog1, "e111502"},
-    {schCanPedProrrog2, "e111503"},
-    {schManifDestConfirmacao, "e210200"},
-    {schManifDestCiencia, "e210210"},
-    {schManifDestDesconhecimento, "e210220"},
-    {schManifDestOperNaoRealizada, "e210240"},
-    {schCompEntrega, "e110130"},
-    {schCancCompEntrega, "e110131"},
-    {schAtorInteressadoNFe, "e110150"},
+// The events' detail groups: each schema with its event, whose code after "e"
+// is the group's schema base name.
+struct EventSchemaRow {
+  TSchemaNFe value;
+  TpcnTpEvento event;
+};
+inline constexpr auto kEventSchemas = std::to_array<EventSchemaRow>({
+    {schEnvCCe, teCCe},
+    {schcancNFe, teCancelamento},
+    {schCancSubst, teCancSubst},
+    {schEnvEPEC, teEPECNFe},
+    {schPedProrrog1, tePedProrrog1},
+    {schPedProrrog2, tePedProrrog2},
+    {schCanPedProrrog1, teCanPedProrrog1},
+    {schCanPedProrrog2, teCanPedProrrog2},
+    {schManifDestConfirmacao, teManifDestConfirmacao},
+    {schManifDestCiencia, teManifDestCiencia},
+    {schManifDestDesconhecimento, teManifDestDesconhecimento},
+    {schManifDestOperNaoRealizada, teManifDestOperNaoRealizada},
+    {schCompEntrega, teComprEntregaNFe},
+    {schCancCompEntrega, teCancComprEntregaNFe},
+    {schAtorInteressadoNFe, teAtorInteressadoNFe},
 });
 
 // The value's identifier without "sch": schconsReciNFe gives "consReciNFe";
@@ -41,7 +47,10 @@ inline constexpr auto kEventSchemaNames = std::to_array<CodeEntry<TSchemaNFe>>({
 std::string TSchemaNFeToStr(TSchemaNFe value);
 // The event's schema base name ("e110110"); the empty text for any other value.
 inline std::string TSchemaNFeToEventSchemaName(TSchemaNFe value) {
-  return EnumValueToStr(value, kEventSchemaNames);
+  for (const EventSchemaRow& row : kEventSchemas) {
+    if (row.value == value) return "e" + TpcnTpEventoToStr(row.event);
+  }
+  return {};
 }
 
 struct LayOutRow {

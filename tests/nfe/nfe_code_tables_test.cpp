@@ -133,15 +133,17 @@ TEST(NFeCodeTables, LayoutsAndSchemas) {
   EXPECT_EQ(TSchemaNFeToStr(static_cast<TSchemaNFe>(31)), "");
 
   std::set<TSchemaNFe> events;
-  for (const auto& row : kEventSchemaNames) {
+  for (const auto& row : kEventSchemas) {
     events.insert(row.value);
-    EXPECT_EQ(TSchemaNFeToEventSchemaName(row.value), row.code);
-    // The name is "e" followed by the event's code.
+    // The name is "e" followed by the event's code, which the NF-e reads back.
+    const std::string name = TSchemaNFeToEventSchemaName(row.value);
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(name.starts_with("e"));
     bool ok = false;
-    EXPECT_NE(StrToTpcnTpEvento(ok, row.code.substr(1)), teNaoMapeado) << row.code;
-    EXPECT_TRUE(ok) << row.code;
+    EXPECT_EQ(StrToTpcnTpEvento(ok, name.substr(1)), row.event);
+    EXPECT_TRUE(ok);
   }
-  EXPECT_EQ(events.size(), kEventSchemaNames.size());
+  EXPECT_EQ(events.size(), kEventSchemas.size());
   for (const auto& row : kTSchemaNFeIdentifiers) {
     if (!events.contains(row.value)) {
       EXPECT_EQ(TSchemaNFeToEventSchemaName(row.value), "");
