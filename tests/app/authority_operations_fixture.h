@@ -28,10 +28,7 @@ namespace velnor::test {
 class AuthorityOperationsTest : public ::testing::Test, public ProgramRunner {
  protected:
   AuthorityOperationsTest() {
-    std::filesystem::create_directory_symlink(
-        std::filesystem::path(VELNOR_EXECUTABLE).parent_path() / "Schemas", program_ / "Schemas");
-    std::filesystem::create_directory(program_ / "ICP-Brasil");
-    std::filesystem::copy_file(TestPki().ca_cert, program_ / "ICP-Brasil" / "raiz.pem");
+    InstallSchemasAndTestCa();
     for (const char* folder : {"ret", "xml", "notas"}) std::filesystem::create_directory(work_ / folder);
     Settings({});
   }

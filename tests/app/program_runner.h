@@ -41,6 +41,20 @@ struct RunResult {
 // The libraries the program loads from its folder: printing, and the windows.
 inline constexpr const char* kProgramLibraries[] = {"libvelnor_printing.so", "libvelnor_windows.so"};
 
+// The build's schemas as a program folder links them: a copy every user can
+// read, made once a test process, since the build may lie where the second
+// user cannot reach (a clone in a home of mode 0700).
+inline const std::filesystem::path& ProgramSchemas() {
+  static const TempDir copy;
+  static const std::filesystem::path schemas = [] {
+    std::filesystem::copy(std::filesystem::path(VELNOR_EXECUTABLE).parent_path() / "Schemas", copy / "Schemas",
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::permissions(copy.path(), std::filesystem::perms(0755));
+    return copy / "Schemas";
+  }();
+  return schemas;
+}
+
 class ProgramRunner {
  public:
   ProgramRunner() {
@@ -54,8 +68,7 @@ class ProgramRunner {
   // What the program finds beside it: the schemas of the build and the test CA
   // in the authorities' folder "ICP-Brasil".
   void InstallSchemasAndTestCa() {
-    std::filesystem::create_directory_symlink(
-        std::filesystem::path(VELNOR_EXECUTABLE).parent_path() / "Schemas", program_ / "Schemas");
+    std::filesystem::create_directory_symlink(ProgramSchemas(), program_ / "Schemas");
     std::filesystem::create_directory(program_ / "ICP-Brasil");
     std::filesystem::copy_file(TestPki().ca_cert, program_ / "ICP-Brasil" / "raiz.pem");
   }

@@ -52,6 +52,7 @@
 #include "shell/settings_keys.h"
 #include "tests/app/counted_operations.h"
 #include "tests/app/fault_proxy.h"
+#include "tests/app/program_runner.h"
 #include "tests/app/system_call_trace.h"
 #include "tests/fake_authority/messages.h"
 #include "tests/fake_authority/soap_client.h"
@@ -424,9 +425,9 @@ class TracedFilesCliTest : public ::testing::TestWithParam<Traced> {
   void Install() {
     const fs::path built = fs::path(VELNOR_EXECUTABLE).parent_path();
     fs::copy_file(VELNOR_EXECUTABLE, s_.program / "velnor");
-    for (const char* library : {"libvelnor_printing.so", "libvelnor_windows.so"})
+    for (const char* library : test::kProgramLibraries)
       fs::copy_file(built / library, s_.program / library);
-    fs::create_directory_symlink(built / "Schemas", s_.program / "Schemas");
+    fs::create_directory_symlink(test::ProgramSchemas(), s_.program / "Schemas");
     fs::create_directory(s_.program / "ICP-Brasil");
     fs::copy_file(test::TestPki().ca_cert, s_.program / "ICP-Brasil" / "raiz.pem");
   }
