@@ -41,6 +41,18 @@ struct RunResult {
 // The libraries the program loads from its folder: printing, and the windows.
 inline constexpr const char* kProgramLibraries[] = {"libvelnor_printing.so", "libvelnor_windows.so"};
 
+// A sanitized build's settings (suppressions, halting), for the program's runs;
+// a library a test preloads comes before the sanitizer's runtime, which is
+// then told not to refuse it.
+inline std::string SanitizerSettings() {
+  std::string settings = "ASAN_OPTIONS='verify_asan_link_order=0";
+  if (const char* asan = std::getenv("ASAN_OPTIONS")) settings += std::string(":") + asan;
+  settings += "' ";
+  for (const char* name : {"LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"})
+    if (const char* value = std::getenv(name)) settings += std::string(name) + "='" + value + "' ";
+  return settings;
+}
+
 // The build's schemas as a program folder links them: a copy every user can
 // read, made once a test process, since the build may lie where the second
 // user cannot reach (a clone in a home of mode 0700).
@@ -145,14 +157,6 @@ class ProgramRunner {
       if (std::system(command.c_str()) != 0) ADD_FAILURE() << "filed note does not verify: " << path << "\n" << ReadBytes(log);
       std::filesystem::remove(log);
     }
-  }
-
-  // A sanitized build's settings (suppressions, halting) reach the program too.
-  static std::string SanitizerSettings() {
-    std::string settings;
-    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"})
-      if (const char* value = std::getenv(name)) settings += std::string(name) + "='" + value + "' ";
-    return settings;
   }
 };
 

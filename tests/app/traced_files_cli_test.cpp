@@ -483,7 +483,7 @@ class TracedFilesCliTest : public ::testing::TestWithParam<Traced> {
                        " TMPDIR=" + Quoted(s_.home / "tmp") + " TZ=America/Sao_Paulo QT_QPA_PLATFORM=offscreen" +
                        " http_proxy=" + postal_.Url() + " LD_PRELOAD=" + FIXED_CLOCK_LIBRARY +
                        " VELNOR_FIXED_CLOCK=" + std::to_string(kFixedClock) +
-                       " VELNOR_MODULE_MARKER=" + Quoted(Marker()) + " " + SanitizerSettings();
+                       " VELNOR_MODULE_MARKER=" + Quoted(Marker()) + " " + test::SanitizerSettings();
     // The file layer's operations counted, and so made in the same order every run.
     if (condition.counted) line += "VELNOR_FILE_TRACE=" + Quoted(operations) + " ";
     if (condition.point > 0)
@@ -552,15 +552,6 @@ class TracedFilesCliTest : public ::testing::TestWithParam<Traced> {
     const fs::path file = s_.Value("Recibo") / "recibo.txt";
     if (fs::is_symlink(file)) return "link para " + fs::read_symlink(file).string();
     return ReadBytes(file);
-  }
-
-  static std::string SanitizerSettings() {
-    std::string settings = "ASAN_OPTIONS=verify_asan_link_order=0";
-    if (const char* asan = std::getenv("ASAN_OPTIONS")) settings += std::string(":") + asan;
-    settings += " ";
-    for (const char* name : {"LSAN_OPTIONS", "UBSAN_OPTIONS"})
-      if (const char* value = std::getenv(name)) settings += std::string(name) + "='" + value + "' ";
-    return settings;
   }
 
   // The shared folders as they stand, kept in `copy` (owners and modes too),
