@@ -79,6 +79,7 @@ class ProcessFaultsCliTest : public test::OperationRunsTest, public ::testing::W
     std::vector<std::string> environment{"PATH=/usr/bin:/bin", "HOME=" + work_.path().string(),
                                          "XDG_CONFIG_HOME=" + (work_ / "config").string(),
                                          "XDG_DATA_HOME=" + (work_ / "data").string(), "TZ=America/Sao_Paulo"};
+    for (std::string& entry : test::SanitizerEnvironment(fault.killAtRename > 0)) environment.push_back(entry);
     std::vector<char*> argv, envp;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

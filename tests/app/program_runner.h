@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -41,15 +42,27 @@ struct RunResult {
 // The libraries the program loads from its folder: printing, and the windows.
 inline constexpr const char* kProgramLibraries[] = {"libvelnor_printing.so", "libvelnor_windows.so"};
 
-// A sanitized build's settings (suppressions, halting), for the program's runs;
-// a library a test preloads comes before the sanitizer's runtime, which is
-// then told not to refuse it.
-inline std::string SanitizerSettings() {
-  std::string settings = "ASAN_OPTIONS='verify_asan_link_order=0";
-  if (const char* asan = std::getenv("ASAN_OPTIONS")) settings += std::string(":") + asan;
-  settings += "' ";
+// A sanitized build's settings (suppressions, halting), for the program's runs,
+// as NAME=value entries. A library a test preloads comes before the
+// sanitizer's runtime, which is told not to refuse it. Under a tracer
+// (`traced`), LeakSanitizer cannot stop the process to look for leaks, and
+// looks for none.
+inline std::vector<std::string> SanitizerEnvironment(bool traced = false) {
+  std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
+  if (const char* value = std::getenv("ASAN_OPTIONS")) asan += std::string(":") + value;
+  if (traced) asan += ":detect_leaks=0";
+  std::vector<std::string> environment{asan};
   for (const char* name : {"LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"})
-    if (const char* value = std::getenv(name)) settings += std::string(name) + "='" + value + "' ";
+    if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
+  return environment;
+}
+// The same, for a command line.
+inline std::string SanitizerSettings(bool traced = false) {
+  std::string settings;
+  for (const std::string& entry : SanitizerEnvironment(traced)) {
+    const std::size_t equals = entry.find('=');
+    settings += entry.substr(0, equals + 1) + "'" + entry.substr(equals + 1) + "' ";
+  }
   return settings;
 }
 

@@ -483,7 +483,7 @@ class TracedFilesCliTest : public ::testing::TestWithParam<Traced> {
                        " TMPDIR=" + Quoted(s_.home / "tmp") + " TZ=America/Sao_Paulo QT_QPA_PLATFORM=offscreen" +
                        " http_proxy=" + postal_.Url() + " LD_PRELOAD=" + FIXED_CLOCK_LIBRARY +
                        " VELNOR_FIXED_CLOCK=" + std::to_string(kFixedClock) +
-                       " VELNOR_MODULE_MARKER=" + Quoted(Marker()) + " " + test::SanitizerSettings();
+                       " VELNOR_MODULE_MARKER=" + Quoted(Marker()) + " " + test::SanitizerSettings(traced);
     // The file layer's operations counted, and so made in the same order every run.
     if (condition.counted) line += "VELNOR_FILE_TRACE=" + Quoted(operations) + " ";
     if (condition.point > 0)
