@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <set>
 #include <sstream>
@@ -62,6 +63,19 @@ struct Ended {
 
 // One operation a shard: seven reach the authority today.
 constexpr int kShards = 7;
+
+// The address space a sanitized build holds before a program's first line (the
+// sanitizer's shadow and allocator: terabytes), as this test's own sanitized
+// process measures it: a limit on the program's address space counts from
+// there. None in a plain build.
+rlim_t SanitizerReservation() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmSize:")) return static_cast<rlim_t>(std::stoull(line.substr(7))) << 10;
+#endif
+  return 0;
+}
 
 class ProcessFaultsCliTest : public test::OperationRunsTest, public ::testing::WithParamInterface<int> {
  protected:
@@ -227,7 +241,7 @@ class ProcessFaultsCliTest : public test::OperationRunsTest, public ::testing::W
     for (rlim_t files = 32; files >= 4; files -= 4)
       faults.push_back({.name = "ulimit -n " + std::to_string(files), .openFiles = files});
     for (rlim_t mb = 600; mb >= 100; mb -= 50)
-      faults.push_back({.name = "ulimit -v " + std::to_string(mb) + " MB", .addressSpace = mb << 20});
+      faults.push_back({.name = "ulimit -v " + std::to_string(mb) + " MB", .addressSpace = SanitizerReservation() + (mb << 20)});
     const int renames = Renames(trace);
     renames_ = renames;
     for (int n = 1; n <= renames; ++n) faults.push_back({.name = "morta no rename " + std::to_string(n), .killAtRename = n});
