@@ -66,6 +66,14 @@ inline std::string SanitizerSettings(bool traced = false) {
   return settings;
 }
 
+// How long a run may take before `timeout` ends it, as a command's prefix: a
+// sanitized program runs several times slower.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr const char* kRunLimit = "timeout 60 ";
+#else
+inline constexpr const char* kRunLimit = "timeout 20 ";
+#endif
+
 // The build's schemas as a program folder links them: a copy every user can
 // read, made once a test process, since the build may lie where the second
 // user cannot reach (a clone in a home of mode 0700).
@@ -105,7 +113,7 @@ class ProgramRunner {
                       const std::filesystem::path& pidFile = {}) {
     std::string program = "'" + (program_ / "velnor").string() + "' " + arguments;
     if (!pidFile.empty()) program = "sh -c \"echo \\$\\$ >'" + pidFile.string() + "'; exec " + program + "\"";
-    return RunCommand(RunEnvironment(environment) + " timeout 20 " + program);
+    return RunCommand(RunEnvironment(environment) + " " + kRunLimit + program);
   }
 
   // Runs the program `count` times, eight at a time, with `arguments` in which
@@ -113,7 +121,7 @@ class ProgramRunner {
   // every run ended with 0.
   RunResult RunVelnorEach(int count, const std::string& arguments, const std::string& environment = "") {
     return RunCommand("seq 0 " + std::to_string(count - 1) + " | " + RunEnvironment(environment) +
-               " xargs -P 8 -I{} timeout 20 '" + (program_ / "velnor").string() + "' " + arguments);
+               " xargs -P 8 -I{} " + kRunLimit + "'" + (program_ / "velnor").string() + "' " + arguments);
   }
 
   TempDir program_;
