@@ -69,11 +69,10 @@ constexpr int kShards = 7;
 // process measures it: a limit on the program's address space counts from
 // there. None in a plain build.
 rlim_t SanitizerReservation() {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  if (!test::kSanitizedBuild) return 0;
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);)
     if (line.starts_with("VmSize:")) return static_cast<rlim_t>(std::stoull(line.substr(7))) << 10;
-#endif
   return 0;
 }
 
@@ -240,8 +239,9 @@ class ProcessFaultsCliTest : public test::OperationRunsTest, public ::testing::W
       faults.push_back({.name = "ulimit -f " + std::to_string(size) + " bytes", .fileSize = size});
     for (rlim_t files = 32; files >= 4; files -= 4)
       faults.push_back({.name = "ulimit -n " + std::to_string(files), .openFiles = files});
+    const rlim_t reserved = SanitizerReservation();
     for (rlim_t mb = 600; mb >= 100; mb -= 50)
-      faults.push_back({.name = "ulimit -v " + std::to_string(mb) + " MB", .addressSpace = SanitizerReservation() + (mb << 20)});
+      faults.push_back({.name = "ulimit -v " + std::to_string(mb) + " MB", .addressSpace = reserved + (mb << 20)});
     const int renames = Renames(trace);
     renames_ = renames;
     for (int n = 1; n <= renames; ++n) faults.push_back({.name = "morta no rename " + std::to_string(n), .killAtRename = n});

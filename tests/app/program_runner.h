@@ -66,13 +66,16 @@ inline std::string SanitizerSettings(bool traced = false) {
   return settings;
 }
 
+// Whether the tests and the program are built with a sanitizer.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kSanitizedBuild = true;
+#else
+inline constexpr bool kSanitizedBuild = false;
+#endif
+
 // How long a run may take before `timeout` ends it, as a command's prefix: a
 // sanitized program runs several times slower.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-inline constexpr const char* kRunLimit = "timeout 60 ";
-#else
-inline constexpr const char* kRunLimit = "timeout 20 ";
-#endif
+inline constexpr const char* kRunLimit = kSanitizedBuild ? "timeout 60 " : "timeout 20 ";
 
 // The build's schemas as a program folder links them: a copy every user can
 // read, made once a test process, since the build may lie where the second
