@@ -306,7 +306,7 @@ class StagedNotesSend {
     if (choices.mFormaEmissao == "2")
       return {key, std::to_string(kUseAuthorised), nota.NFe().procNFe.nProt, std::string(kOfflineReason),
               XmlFileBytes(nota.XMLOriginal()), true};
-    const bool sync = synchronous;
+    const bool sync = AnswerSynchronous();
     const int cStat = sync ? ws.Enviar().cStat() : ws.Retorno().cStat();
     NoteResult result{nota.NFe().procNFe.chNFe, std::to_string(cStat),
                       sync ? ws.Enviar().Protocolo() : ws.Retorno().Protocolo(),
@@ -325,7 +325,7 @@ class StagedNotesSend {
   // of it reached the authority.
   bool Duplicate() const {
     if (!exchanged || key.empty()) return false;
-    return ws.Enviar().cStat() == kDuplicateNote || (!synchronous && ws.Retorno().cStat() == kDuplicateNote);
+    return ws.Enviar().cStat() == kDuplicateNote || (!AnswerSynchronous() && ws.Retorno().cStat() == kDuplicateNote);
   }
 
   // After a duplicate: the authority's result of the earlier send when that
@@ -395,7 +395,9 @@ class StagedNotesSend {
                              (inProcessing ? ": lote ainda em processamento após as consultas do recibo ("
                                            : ": resposta do envio perdida (") +
                              lost + ")";
-    if (!inProcessing && !synchronous && !ws.Enviar().Recibo().empty()) {
+    // The authority gave a receipt: it holds the batch.
+    const bool received = !ws.Enviar().Recibo().empty();
+    if (!inProcessing && !AnswerSynchronous() && received) {
       try {
         if (ws.Retorno().Executar()) {
           NoteResult result = Results();
@@ -412,14 +414,17 @@ class StagedNotesSend {
       run.GravaLog(told + "; situação consultada: " + held->status + " - " + AnswerText(held->reason));
       return held;
     }
-    if (queried == kNoteNotHeld && !inProcessing) {
+    if (queried == kNoteNotHeld && !inProcessing && !received) {
       // Status 0 is then true: nothing of the note reached the authority.
       run.GravaLog(told + "; a SEFAZ não a recebeu: " + why);
       ReportFailure(lost, synchronous, 0);
       return std::nullopt;
     }
     run.Application().RaiseExitStatus(kExitSituationUnknown);
-    run.GravaLog(told + " e a consulta da nota falhou: " + why + "; a SEFAZ pode ter recebido a nota.");
+    run.GravaLog(told + (received ? "; lote recebido (recibo " + AnswerText(ws.Enviar().Recibo()) +
+                                        ") e a consulta da nota não a deu: "
+                                  : " e a consulta da nota falhou: ") +
+                 why + "; a SEFAZ pode ter recebido a nota.");
     // The batch's own status stands for an answer that came; none, 0, for one lost.
     ReportFailure(WithoutClosingPeriods(lost) + std::string(kMayHoldNote), synchronous,
                   inProcessing ? ws.Retorno().cStat() : 0);
@@ -605,8 +610,9 @@ class StagedNotesSend {
     ShowUnexpectedError(error);
     std::string status = "0", reason = error;
     if (exchanged) {
-      status = std::to_string(synchronous ? ws.Enviar().cStat() : ws.Retorno().cStat());
-      reason = AnswerText(synchronous ? ws.Enviar().xMotivo() : ws.Retorno().xMotivo());
+      const bool sync = AnswerSynchronous();
+      status = std::to_string(sync ? ws.Enviar().cStat() : ws.Retorno().cStat());
+      reason = AnswerText(sync ? ws.Enviar().xMotivo() : ws.Retorno().xMotivo());
     }
     try {
       AppendToReturnFile(run, ReturnLines({status, reason}));
@@ -615,6 +621,11 @@ class StagedNotesSend {
     }
     EndOperation(run);
   }
+
+  // Whether the batch's answer is the synchronous one: the switch's before the
+  // send; after it, the component's, which sends an NFC-e synchronously
+  // whatever its switch says.
+  bool AnswerSynchronous() const { return exchanged ? ws.Enviar().Sincrono() : synchronous; }
 
   // This operation's copy of the note beside the component's.
   std::filesystem::path WorkingCopy() const { return std::filesystem::path(xmlFolder) / (key + "-nfe.xml"); }
@@ -635,7 +646,7 @@ class StagedNotesSend {
   std::string numeroNota, modelo, emissao, xmlFolder, key;
   NoteChoices choices;  // the note's, read from its row once
   std::string heldNumber;        // nNF of the note assembled
-  bool synchronous = false;      // the results come from the synchronous answer
+  bool synchronous = false;      // the note's switch of synchronous sending
   bool exchanged = false;        // the note reached the authority
   bool alreadyArchived = false;  // an earlier run filed the note
   std::string signedHere;        // the note as this run signed it, as a file holds it

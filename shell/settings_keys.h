@@ -86,6 +86,9 @@ struct Setting {
   // Its control on the settings screen, which Configura fills and OK writes.
   ScreenControl screen = {};
   OkStep ok = {};
+  // For a key whose values send a run down different paths, each such value,
+  // "|" between them; empty for a key that only gives a value.
+  std::string_view branches = "";
 };
 
 namespace settings_table {
@@ -126,8 +129,10 @@ inline constexpr bool kPlain = false;
 #define VELNOR_CONTROL_None(why) ScreenControl{{"", why}}
 #define VELNOR_OK_Ok(step, place) OkStep{step, place}
 #define VELNOR_OK_Never OkStep{}
+#define VELNOR_BRANCHES_Fixed ""
+#define VELNOR_BRANCHES_Branches(values) values
 #define VELNOR_SETTING(handle, section_, key_, kind_, path_, fallback_, shown_, secret_, model_, control_, ok_, \
-                       meaning_)                                                                              \
+                       meaning_, branches_)                                                                   \
   Setting{.section = kSection##section_,                                                                      \
           .key = key_,                                                                                        \
           .kind = SettingKind::kind_,                                                                         \
@@ -138,12 +143,15 @@ inline constexpr bool kPlain = false;
           .shown = VELNOR_SHOWN_##shown_,                                                                     \
           .model = VELNOR_MODEL_##model_,                                                                     \
           .screen = VELNOR_CONTROL_##control_,                                                                \
-          .ok = VELNOR_OK_##ok_},
+          .ok = VELNOR_OK_##ok_,                                                                              \
+          .branches = VELNOR_BRANCHES_##branches_},
 
 inline constexpr Setting kSettings[] = {
 #include "shell/settings.def"
 };
 
+#undef VELNOR_BRANCHES_Fixed
+#undef VELNOR_BRANCHES_Branches
 #undef VELNOR_DEFAULT_At
 #undef VELNOR_DEFAULT_Beside
 #undef VELNOR_SHOWN_Same

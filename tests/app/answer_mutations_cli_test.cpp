@@ -6,7 +6,8 @@
 // operation that asks for it, a send's and an event's once with the note's true
 // query behind and once with the query failing. The invariant: the run reports
 // what the fake holds and files the fake's document, or ends with exit status
-// 1 and nothing filed. The reader-level test
+// 1 and nothing filed; what is filed is what was asked (the note's key, the
+// event's key and type, the voiding's range). The reader-level test
 // (tests/transport/webservices/answer_mutations_test.cpp) takes every mutant.
 
 #include <algorithm>
@@ -124,6 +125,7 @@ class AnswerMutationsCliTest : public test::ProxiedAuthorityTest, public ::testi
 
   // Runs the operation once; `number` makes its note or range its own.
   test::RunResult RunOnce(int number) {
+    asked_ = number;
     switch (Op()) {
       case Operation::kSend: return Send({Note(number)});
       case Operation::kQuery: return Run(2);
@@ -141,13 +143,60 @@ class AnswerMutationsCliTest : public test::ProxiedAuthorityTest, public ::testi
                    .At(19, "SP")
                    .At(21, "55")
                    .At(23, "1")
-                   .At(26, std::to_string(100000000 + number * 2).substr(0, 9))
-                   .At(35, std::to_string(100000001 + number * 2).substr(0, 9))
+                   .At(26, FirstVoided(number))
+                   .At(35, LastVoided(number))
                    .At(44, "Numeração pulada por falha do sistema")});
         return Run(6);
       case Operation::kStatus: return RunVelnor("SP 9");
     }
     return {};
+  }
+
+  static std::string FirstVoided(int number) { return std::to_string(100000000 + number * 2).substr(0, 9); }
+  static std::string LastVoided(int number) { return std::to_string(100000001 + number * 2).substr(0, 9); }
+
+  // Every value of element `name` in `xml`; none when it has none.
+  static std::vector<std::string> AllOf(const std::string& xml, const std::string& name) {
+    std::vector<std::string> values;
+    for (std::size_t at = xml.find("<" + name + ">"); at != std::string::npos; at = xml.find("<" + name + ">", at + 1)) {
+      const std::size_t start = at + name.size() + 2;
+      values.push_back(xml.substr(start, xml.find('<', start) - start));
+    }
+    return values;
+  }
+  // The filed document says `value` in each of its elements `name`, and has some.
+  static void ExpectEvery(const std::string& filed, const std::string& name, const std::string& value) {
+    const std::vector<std::string> values = AllOf(filed, name);
+    EXPECT_FALSE(values.empty()) << name << " ausente do documento arquivado";
+    for (const std::string& found : values) EXPECT_EQ(found, value) << name << " do documento arquivado";
+  }
+  // What was filed is what was asked: the note's key, the event's key and
+  // type, the voiding's range.
+  void ExpectWhatWasAsked(const std::string& filed) {
+    SCOPED_TRACE(filed.substr(0, 300));
+    switch (Op()) {
+      case Operation::kSend: {
+        const std::string key = AnswerLines().at(0);
+        EXPECT_EQ(key.substr(25, 9), std::string(9 - std::to_string(asked_).size(), '0') + std::to_string(asked_));
+        ExpectEvery(filed, "chNFe", key);
+        EXPECT_NE(filed.find("Id=\"NFe" + key + "\""), std::string::npos);
+        break;
+      }
+      case Operation::kCancellation:
+        ExpectEvery(filed, "chNFe", key_);
+        ExpectEvery(filed, "tpEvento", "110111");
+        break;
+      case Operation::kVoiding:
+        ExpectEvery(filed, "nNFIni", FirstVoided(asked_));
+        ExpectEvery(filed, "nNFFin", LastVoided(asked_));
+        ExpectEvery(filed, "ano", "26");
+        ExpectEvery(filed, "serie", "1");
+        ExpectEvery(filed, "mod", "55");
+        ExpectEvery(filed, "CNPJ", test::TestPki().cnpj);
+        break;
+      case Operation::kQuery:
+      case Operation::kStatus: break;
+    }
   }
 
   // The query's note: authorised and cancelled before, queried by record "13".
@@ -195,6 +244,7 @@ class AnswerMutationsCliTest : public test::ProxiedAuthorityTest, public ::testi
           const std::string bytes = test::ReadBytes(filed);
           EXPECT_NE(bytes.find("<nProt>" + TrueField("nProt") + "</nProt>"), std::string::npos) << bytes.substr(0, 300);
           EXPECT_NE(bytes.find("<cStat>" + mutation.value + "</cStat>"), std::string::npos) << bytes.substr(0, 300);
+          ExpectWhatWasAsked(bytes);
           return;
         }
       } else {
@@ -205,6 +255,7 @@ class AnswerMutationsCliTest : public test::ProxiedAuthorityTest, public ::testi
           EXPECT_EQ(lines[2], trueProtocol_) << answer;
           EXPECT_NE(test::ReadBytes(FiledNote(lines[0])).find("<nProt>" + trueProtocol_ + "</nProt>"),
                     std::string::npos);
+          ExpectWhatWasAsked(test::ReadBytes(FiledNote(lines[0])));
           return;
         }
       }
@@ -217,6 +268,7 @@ class AnswerMutationsCliTest : public test::ProxiedAuthorityTest, public ::testi
         EXPECT_EQ(lines[2], trueProtocol_) << answer;
         EXPECT_NE(test::ReadBytes(FiledNote(lines[0])).find("<nProt>" + trueProtocol_ + "</nProt>"),
                   std::string::npos);
+        ExpectWhatWasAsked(test::ReadBytes(FiledNote(lines[0])));
         break;
       }
       case Operation::kQuery:
@@ -230,6 +282,7 @@ class AnswerMutationsCliTest : public test::ProxiedAuthorityTest, public ::testi
                                                   (key_ + "-ProcCAN.xml"));
         EXPECT_NE(filed.find("<nProt>" + TrueField("nProt") + "</nProt>"), std::string::npos) << filed.substr(0, 300);
         EXPECT_NE(filed.find("<cStat>135</cStat>"), std::string::npos) << filed.substr(0, 300);
+        ExpectWhatWasAsked(filed);
         break;
       }
       case Operation::kVoiding: {
@@ -239,6 +292,7 @@ class AnswerMutationsCliTest : public test::ProxiedAuthorityTest, public ::testi
         const std::string filed = NewlyFiled(before, "/Inu/");
         EXPECT_NE(filed.find("<nProt>" + TrueField("nProt") + "</nProt>"), std::string::npos) << filed.substr(0, 300);
         EXPECT_NE(filed.find("<cStat>102</cStat>"), std::string::npos) << filed.substr(0, 300);
+        ExpectWhatWasAsked(filed);
         break;
       }
       case Operation::kStatus: EXPECT_TRUE(answer.starts_with("107 - ")) << answer; break;
@@ -250,6 +304,7 @@ class AnswerMutationsCliTest : public test::ProxiedAuthorityTest, public ::testi
   std::string truth_;
   bool applied_ = false;
   std::string key_;
+  int asked_ = 0;  // the number of the run's note or range
   std::string trueProtocol_;
   std::string expected_;
 };

@@ -28,6 +28,7 @@ enum class AnswerFault {
   kServerError,  // an HTTP 500 with a SOAP fault in place of the answer
   kTruncated,    // a whole HTTP answer whose body is the first half of the answer
   kUnanswered,   // the connection closed with nothing written
+  kReset,        // the connection reset (RST) with nothing written
 };
 
 // What the fault is called in the proxy's record: "-" for none.
@@ -39,6 +40,7 @@ inline std::string FaultName(AnswerFault fault) {
     case AnswerFault::kServerError: return "500";
     case AnswerFault::kTruncated: return "truncada";
     case AnswerFault::kUnanswered: return "sem resposta";
+    case AnswerFault::kReset: return "reinício";
   }
   return "?";
 }
@@ -59,6 +61,7 @@ inline CannedResponse Spoiled(CannedResponse answer, AnswerFault fault, std::chr
       break;
     case AnswerFault::kTruncated: answer.body.resize(answer.body.size() / 2); break;
     case AnswerFault::kUnanswered: answer.unanswered = true; break;
+    case AnswerFault::kReset: answer.reset = true; break;
   }
   return answer;
 }
@@ -79,6 +82,7 @@ class FaultProxy {
     faults_[service].assign(faults.begin(), faults.end());
   }
   void KeepConnections(bool keep) { server_.KeepConnections(keep); }
+  int Port() const { return server_.Port(); }
   // Every later answer of `service` reaches the program as `rewrite` makes it
   // of the authority's body (an empty function: as it came), before any fault.
   void Rewrite(const std::string& service, std::function<std::string(const std::string&)> rewrite) {
@@ -88,9 +92,12 @@ class FaultProxy {
 
   // The authority's address table with every service pointing here.
   std::string AddressTable() const { return authority_.ServicesIniWith(server_.Url("/")); }
-  // The same with `service` at a port where nothing listens.
+  // The same (or `table`) with `service` at another port: one where nothing
+  // listens, say.
   std::string AddressTableWithout(const std::string& service, int closedPort) const {
-    std::string table = AddressTable();
+    return AddressTableWithout(service, closedPort, AddressTable());
+  }
+  std::string AddressTableWithout(const std::string& service, int closedPort, std::string table) const {
     const std::string from = server_.Url("/homologacao/" + service);
     const std::string to = "https://127.0.0.1:" + std::to_string(closedPort) + "/homologacao/" + service;
     for (std::size_t at; (at = table.find(from)) != std::string::npos;) table.replace(at, from.size(), to);

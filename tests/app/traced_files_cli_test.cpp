@@ -1,5 +1,6 @@
 // Every file a run opens outside the program's installation, found from the
-// running program: each operation code of the README and each tool runs once
+// running program: each operation code of the program's operation table (a
+// code with no case here fails) and each tool runs once
 // under strace in a clean set-up whose folders another user may write (modes
 // 0777 and 1777), and every name it touched there is listed. The folders are
 // found from the settings table (shell/settings_keys.h): every key whose row
@@ -19,7 +20,12 @@
 // asked spoiled on its way from the authority (behind a proxy of the test's
 // own) or the postal-code service; every name a run touched there and the
 // clean runs did not, or touched by a call they did not make, is attacked
-// under the condition that led to it (traced-files/<case>_erros.txt).
+// under the condition that led to it (traced-files/<case>_erros.txt). Each
+// other value of a key whose values choose a path (the settings table's
+// branches column) runs its case's clean run again, every service that run
+// asked spoiled once, the faults by turns; what it meets that the case's own
+// value did not is attacked (a key with no run fails). Each walk counts the
+// names it could not plant at and fails past a stated share of them.
 
 #include <fcntl.h>
 #include <sys/inotify.h>
@@ -48,6 +54,7 @@
 
 #include <gtest/gtest.h>
 
+#include "operations/operation_table.h"
 #include "platform/text/windows1252.h"
 #include "shell/settings_keys.h"
 #include "tests/app/counted_operations.h"
@@ -152,9 +159,11 @@ std::vector<std::string> SharedFolders() {
 // and settings, after the runs that make its clean set-up.
 struct Places;
 struct TracedCase {
-  const char* name;
-  // The command line after the program, "{S}" standing for the shared folders' parent.
-  std::function<std::string(const Places&)> command;
+  std::string name;
+  int code = 0;                    // the program's operation code; 0 for a tool
+  const char* arguments = "entrada.txt";  // before the code on the program's command line
+  // A tool's command line, "{S}" standing for the shared folders' parent.
+  std::function<std::string(const Places&)> command = nullptr;
   std::function<std::vector<std::string>(const Places&)> input = nullptr;  // entrada.txt in work
   std::vector<std::string> settings = {};                                 // more lines of VELNOR.INI
   std::vector<std::pair<int, std::function<std::vector<std::string>(const Places&)>>> before = {};  // codes, inputs
@@ -163,6 +172,11 @@ struct TracedCase {
   bool store = false;       // the certificate store and its tokens (StoreBackEnd) rather than the PFX file
   bool signedCopy = false;  // the NF-e's signed copy in the working folder, as its send left it
   bool nfce = false;        // an NFC-e authorised too, its signed copy in the working folder (Places::nfceKey)
+  bool untraced = false;    // a code of the operation table with no case here: it fails
+  // For a run of another value of a key whose values choose a path: the key's
+  // line (the case's other settings as they are); empty otherwise.
+  std::vector<std::string> branch = {};
+  std::string unrunBranch = {};  // a key whose values choose a path with no run here: it fails
 };
 
 // The shared folders' parent, the installation, the run's own folders and
@@ -211,6 +225,11 @@ enum class Plant { kOtherUsersFile, kLink };
 // ctest cases of their own.
 constexpr int kErrorPathShards = 3;
 
+// At most this many of every kMostUnplantedOf names a walk meets may lie in a
+// folder of the run's own, where no other user can plant anything.
+constexpr std::size_t kMostUnplanted = 1;
+constexpr std::size_t kMostUnplantedOf = 4;
+
 // The mode of the shared folders in every run off the clean path: where a run
 // goes as far as it goes at all (a folder others may write, without the sticky
 // bit, may be refused at once), and its failed operation is the same each run.
@@ -235,6 +254,8 @@ struct Condition {
 constexpr std::time_t kFixedClock = 1773147600;  // 2026-03-10T10:00:00-03:00, the authority's clock
 
 std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+std::string Velnor(const Places& s, const std::string& arguments) { return Quoted(s.program / "velnor") + " " + arguments; }
 
 // The key whose shared folder holds `below` (relative to the shared folders'
 // parent), for the report: "[Section] Key", or the folder no key names.
@@ -342,6 +363,12 @@ class TracedFilesCliTest : public ::testing::TestWithParam<Traced> {
     if (!test::CanRunAsNobody()) FAIL() << test::kSecondUserNeeded;
     if (Shell("strace -V >/dev/null 2>&1") != 0) FAIL() << "needs strace: scripts/setup installs it";
     const TracedCase& c = GetParam().c;
+    if (c.untraced)
+      FAIL() << "o código " << c.code << " da tabela de operações não tem caso rastreado: escreva a sua entrada "
+             << "em kCases (tests/app/traced_files_cli_test.cpp)";
+    if (!c.unrunBranch.empty())
+      FAIL() << "a chave " << c.unrunBranch << " escolhe caminhos (coluna branches de shell/settings.def) e não "
+             << "tem execução: diga em kBranchRuns (tests/app/traced_files_cli_test.cpp) que caso a percorre";
     ASSERT_FALSE(PathKeys().empty()) << "no key of the settings table names a path";
     Install();
     ::chmod(s_.S().c_str(), 0755);
@@ -397,12 +424,7 @@ class TracedFilesCliTest : public ::testing::TestWithParam<Traced> {
       return test::Spoiled(answer, fault, std::chrono::seconds(1));
     });
     postal_.Start();
-    std::vector<std::string> settings = c.settings;
-    if (c.store) {
-      const std::vector<std::string> store = StoreBackEnd();
-      settings.insert(settings.end(), store.begin(), store.end());
-    }
-    Settings(settings);
+    ReplaceSettings(c);
     for (const auto& [code, input] : c.before) {
       Input(input(s_));
       Execute(ProgramPath() + " entrada.txt " + std::to_string(code), false);
@@ -458,6 +480,18 @@ class TracedFilesCliTest : public ::testing::TestWithParam<Traced> {
     std::string text;
     for (const std::string& name : order) text += "[" + name + "]\r\n" + sections[name];
     WriteBytes(s_.program / "VELNOR.INI", text::Utf8ToAnsi(text));
+  }
+
+  // "VELNOR.INI" of case `c`: its key of another value first, its own lines,
+  // the store's.
+  void ReplaceSettings(const TracedCase& c) {
+    std::vector<std::string> settings = c.branch;
+    settings.insert(settings.end(), c.settings.begin(), c.settings.end());
+    if (c.store) {
+      const std::vector<std::string> store = StoreBackEnd();
+      settings.insert(settings.end(), store.begin(), store.end());
+    }
+    Settings(settings);
   }
 
   void Input(const std::vector<std::string>& lines) {
@@ -580,7 +614,7 @@ class TracedFilesCliTest : public ::testing::TestWithParam<Traced> {
   }
 
   std::string CommandOf(const TracedCase& c) const {
-    std::string command = c.command(s_);
+    std::string command = c.command ? c.command(s_) : Velnor(s_, std::string(c.arguments) + " " + std::to_string(c.code));
     for (std::size_t at; (at = command.find("{S}")) != std::string::npos;) command.replace(at, 3, s_.S().string());
     return command;
   }
@@ -692,8 +726,12 @@ class TracedFilesCliTest : public ::testing::TestWithParam<Traced> {
     return Watched{{name, IN_ACCESS | IN_MODIFY, true}};
   }
 
-  void Attack(const std::string& command, const test::TracedName& name, mode_t mode, Plant plant,
+  // False when nothing could be planted: the name's folder is the run's own.
+  bool Attack(const std::string& command, const test::TracedName& name, mode_t mode, Plant plant,
               const Condition& condition, const RunOutcome& control, std::ostream& report);
+  // The names a walk attacked and those it could not plant at, as the test's
+  // properties; past the stated share of the latter the walk fails.
+  void CountPlanted(std::size_t attacked, std::size_t skipped, std::ostream& report);
 
   std::string Describe(const RunOutcome& r) const {
     return "exit " + std::to_string(r.status) + "\nstderr: " + r.err + "\nrecibo: " + text::AnsiToUtf8(r.answer);
@@ -733,7 +771,7 @@ bool Told(const std::string& err, fs::path name, const fs::path& shared) {
 // `condition` as `control` ran with nothing planted: the run never reads or
 // writes through the plant, tells the refusal when it looked at the name, and
 // keeps its answer. One line of `report` says what it did.
-void TracedFilesCliTest::Attack(const std::string& command, const test::TracedName& name, mode_t mode, Plant plant,
+bool TracedFilesCliTest::Attack(const std::string& command, const test::TracedName& name, mode_t mode, Plant plant,
                                 const Condition& condition, const RunOutcome& control, std::ostream& report) {
   const TracedCase& c = GetParam().c;
   const std::string planted = std::string(plant == Plant::kLink ? "link"
@@ -749,7 +787,7 @@ void TracedFilesCliTest::Attack(const std::string& command, const test::TracedNa
   const std::optional<Watched> watched = PlantAt(name.path, name.folder, plant);
   if (!watched) {
     report << "  " << shown << " [" << planted << "]: numa pasta do próprio usuário, nada a plantar\n";
-    return;
+    return false;
   }
   struct stat plantedInfo {};
   ::lstat(name.path.c_str(), &plantedInfo);
@@ -794,6 +832,16 @@ void TracedFilesCliTest::Attack(const std::string& command, const test::TracedNa
          << (kept ? "; mesma resposta"
                   : "; resposta " + std::to_string(attacked.status) + ": " + OneLine(attacked.answer))
          << "\n";
+  return true;
+}
+
+void TracedFilesCliTest::CountPlanted(std::size_t attacked, std::size_t skipped, std::ostream& report) {
+  RecordProperty("plantados", static_cast<int>(attacked));
+  RecordProperty("nada_a_plantar", static_cast<int>(skipped));
+  report << "  plantados: " << attacked << "; nada a plantar: " << skipped << "\n";
+  EXPECT_LE(skipped * kMostUnplantedOf, (attacked + skipped) * kMostUnplanted)
+      << skipped << " de " << attacked + skipped << " nomes em pastas do próprio usuário, nada a plantar: mais que "
+      << kMostUnplanted << " em " << kMostUnplantedOf;
 }
 
 // The report of a case, in traced-files/ of the build folder.
@@ -831,9 +879,11 @@ TEST_P(TracedFilesCliTest, NoFileOfAnotherHandIsReadOrWrittenThrough) {
          << OneLine(control.answer) << "\n";
   // Each name meets each plant once, in folders of either mode: the other
   // plant's case takes the other mode.
+  std::size_t attacked = 0;
   for (std::size_t i = 0; i < names.size(); ++i)
-    Attack(command, names[i], (i + (plant == Plant::kLink ? 1 : 0)) % 2 == 0 ? 01777 : 0777, plant, {}, control,
-           report);
+    attacked += Attack(command, names[i], (i + (plant == Plant::kLink ? 1 : 0)) % 2 == 0 ? 01777 : 0777, plant, {},
+                       control, report);
+  CountPlanted(attacked, names.size() - attacked, report);
 }
 
 // How many of their counted operations two runs made alike from the start.
@@ -853,6 +903,10 @@ std::string FirstDifference(const std::vector<std::string>& one, const std::vect
     shown += (i < one.size() ? one[i] : "-") + "  |  " + (i < other.size() ? other[i] : "-") + "\n";
   return shown;
 }
+
+// How an answer is spoiled off the clean path.
+constexpr test::AnswerFault kAnswerFaults[] = {test::AnswerFault::kUnanswered, test::AnswerFault::kCut,
+                                               test::AnswerFault::kServerError, test::AnswerFault::kTruncated};
 
 // The ways each run of a case is made to leave its clean path: the first
 // operation of the file layer on each name the clean run used, failed with no
@@ -879,8 +933,7 @@ std::vector<Condition> OffTheCleanPath(const RunOutcome& clean, const std::vecto
   }
   std::vector<std::string> authorities;
   for (const std::string& service : services) {
-    for (const test::AnswerFault fault : {test::AnswerFault::kUnanswered, test::AnswerFault::kCut,
-                                          test::AnswerFault::kServerError, test::AnswerFault::kTruncated})
+    for (const test::AnswerFault fault : kAnswerFaults)
       conditions.push_back({.name = service + ": " + test::FaultName(fault), .service = service, .fault = fault,
                             .counted = true});
     if (service != kPostalService) authorities.push_back(service);
@@ -891,6 +944,21 @@ std::vector<Condition> OffTheCleanPath(const RunOutcome& clean, const std::vecto
     const std::string& service = authorities[i % authorities.size()];
     conditions.push_back({.name = service + ": cStat " + std::string(statuses[i]), .service = service,
                           .status = std::string(statuses[i]), .counted = true});
+  }
+  return conditions;
+}
+
+// The ways a run of another value of a key leaves its clean path: each
+// service its clean run asked spoiled once, the four faults taken by turns.
+// The file layer's failures and the statuses are walked with the case's own
+// value; the names only the other value meets are attacked on its clean path
+// and on these.
+std::vector<Condition> EachServiceSpoiled(const std::vector<std::string>& services) {
+  std::vector<Condition> conditions;
+  for (std::size_t i = 0; i < services.size(); ++i) {
+    const test::AnswerFault fault = kAnswerFaults[i % std::size(kAnswerFaults)];
+    conditions.push_back({.name = services[i] + ": " + test::FaultName(fault), .service = services[i], .fault = fault,
+                          .counted = true});
   }
   return conditions;
 }
@@ -925,9 +993,9 @@ TEST_P(TracedErrorPathsCliTest, NoFileOfAnotherHandIsReadOrWrittenThroughOffTheC
 
   // What each name met in the clean runs.
   std::map<fs::path, std::set<std::string>> met;
-  const auto newlyMet = [&](const RunOutcome& run) {
+  const auto newlyMet = [&](const test::TracedRun& trace) {
     std::vector<test::TracedName> found;
-    for (const test::TracedName& name : SharedNames({&run.trace})) {
+    for (const test::TracedName& name : SharedNames({&trace})) {
       std::set<std::string>& calls = met[name.path];
       bool added = false;
       for (const std::string& call : name.calls) added = calls.insert(call).second || added;
@@ -935,20 +1003,39 @@ TEST_P(TracedErrorPathsCliTest, NoFileOfAnotherHandIsReadOrWrittenThroughOffTheC
     }
     return found;
   };
-  newlyMet(first);
-  newlyMet(control);
+  std::vector<test::TracedName> branchNames;
+  if (c.branch.empty()) {
+    newlyMet(first.trace);
+    newlyMet(control.trace);
+  } else {
+    // The case's own value, met first.
+    TracedCase own = c;
+    own.branch.clear();
+    ReplaceSettings(own);
+    Restore(clean_);
+    SetRootModes(kErrorPathMode);
+    newlyMet(Execute(command, true, clean).trace);
+    ReplaceSettings(c);
+    branchNames = newlyMet(first.trace);
+    for (const test::TracedName& name : newlyMet(control.trace)) branchNames.push_back(name);
+  }
   ASSERT_FALSE(met.empty()) << "the traces name nothing in the shared folders";
 
   struct Found {
     test::TracedName name;
-    std::size_t condition;
+    Condition condition;
     RunOutcome control;
   };
   std::vector<Found> found;
-  const std::vector<Condition> conditions = OffTheCleanPath(control, services);
+  // Another value of a key: what its clean runs met and the run of the case's
+  // own value did not is theirs to attack.
+  if (!c.branch.empty())
+    for (const test::TracedName& name : branchNames) found.push_back({name, clean, control});
+  const std::vector<Condition> conditions =
+      c.branch.empty() ? OffTheCleanPath(control, services) : EachServiceSpoiled(services);
   std::size_t walked = 0;
   for (std::size_t i = 0; i < conditions.size(); ++i) {
-    if (static_cast<int>(i % kErrorPathShards) != GetParam().shard) continue;
+    if (c.branch.empty() && static_cast<int>(i % kErrorPathShards) != GetParam().shard) continue;
     ++walked;
     const Condition& condition = conditions[i];
     SCOPED_TRACE(condition.name);
@@ -962,18 +1049,25 @@ TEST_P(TracedErrorPathsCliTest, NoFileOfAnotherHandIsReadOrWrittenThroughOffTheC
     EXPECT_NE(run.status, -1) << Describe(run);
     EXPECT_NE(run.status, 124) << Describe(run);
     EXPECT_EQ(Escaped(run.trace), std::vector<std::string>{});
-    for (const test::TracedName& name : newlyMet(run)) found.push_back({name, i, run});
+    for (const test::TracedName& name : newlyMet(run.trace)) found.push_back({name, condition, run});
   }
 
-  EXPECT_GT(walked, 0u) << "nenhuma condição nesta parte";
+  // (A run of another value that asked no service has its clean runs to walk.)
+  if (c.branch.empty()) {
+    EXPECT_GT(walked, 0u) << "nenhuma condição nesta parte";
+  }
   const std::string caseName = std::string(c.name) + "_erros_" + std::to_string(GetParam().shard);
   std::ofstream report = Report(caseName);
   report << caseName << ": " << command.substr(command.rfind('/') + 1) << "\n  " << control.operations.size()
          << " operações de arquivo, " << services.size() << " serviços, " << walked << " de " << conditions.size()
          << " condições; nomes tocados só fora do caminho limpo: " << found.size() << "\n";
+  std::size_t attacked = 0, tried = 0;
   for (std::size_t i = 0; i < found.size(); ++i)
-    for (const Plant plant : {Plant::kOtherUsersFile, Plant::kLink})
-      Attack(command, found[i].name, kErrorPathMode, plant, conditions[found[i].condition], found[i].control, report);
+    for (const Plant plant : {Plant::kOtherUsersFile, Plant::kLink}) {
+      ++tried;
+      attacked += Attack(command, found[i].name, kErrorPathMode, plant, found[i].condition, found[i].control, report);
+    }
+  CountPlanted(attacked, tried - attacked, report);
 }
 
 std::vector<std::string> SendInput(const Places&) {
@@ -997,7 +1091,6 @@ std::vector<std::string> SendInput(const Places&) {
   return lines;
 }
 
-std::string Velnor(const Places& s, const std::string& arguments) { return Quoted(s.program / "velnor") + " " + arguments; }
 
 std::vector<std::string> QueryInput(const Places& s) {
   return {FixedWidthLine("13").At(3, s.key).At(47, "SP").At(49, test::TestPki().cnpj).At(64, "S4 S").At(238, "N")};
@@ -1016,62 +1109,181 @@ std::vector<std::string> LetterInput(const Places& s) {
           FixedWidthLine("41").At(3, "Endereço de entrega: Rua das Flores, 100"), "99"};
 }
 
+// The program's cases, by operation code: every code of the operation table
+// has one at least (ProgramCases), its input written here.
 const TracedCase kCases[] = {
-    {"envio", [](const Places& s) { return Velnor(s, "entrada.txt 1"); }, SendInput},
-    {"consulta", [](const Places& s) { return Velnor(s, "entrada.txt 2"); }, QueryInput},
+    {.name = "envio", .code = 1, .input = SendInput},
+    {.name = "consulta", .code = 2, .input = QueryInput},
     // The NF-e filed by code 2 from its signed copy, printed on the built-in form.
-    {.name = "impressao", .command = [](const Places& s) { return Velnor(s, "entrada.txt 3"); },
+    {.name = "impressao", .code = 3,
      .input = [](const Places& s) { return std::vector<std::string>{"14" + s.key + "4SN"}; },
      .settings = {"[Danfe]", "Modelo 2=1"}, .before = {{2, QueryInput}}, .signedCopy = true},
     // The NFC-e's forms: the editable layouts on A4 and on a roll, and the
     // built-in form with its logo.
-    {.name = "impressao_nfce", .command = [](const Places& s) { return Velnor(s, "entrada.txt 3"); },
-     .input = NfcePrintInput("1"), .before = {{2, NfceQueryInput}}, .nfce = true},
-    {.name = "impressao_nfce_bobina", .command = [](const Places& s) { return Velnor(s, "entrada.txt 3"); },
-     .input = NfcePrintInput("2"), .before = {{2, NfceQueryInput}}, .nfce = true},
-    {.name = "impressao_nfce_modelo2", .command = [](const Places& s) { return Velnor(s, "entrada.txt 3"); },
-     .input = NfcePrintInput("2"), .settings = {"[Danfe]", "Modelo 2=1"}, .before = {{2, NfceQueryInput}},
+    {.name = "impressao_nfce", .code = 3, .input = NfcePrintInput("1"), .before = {{2, NfceQueryInput}},
      .nfce = true},
-    {"configuracao", [](const Places& s) { return Velnor(s, "entrada.txt 4"); }, nullptr, {}, {}, false},
-    {"cancelamento", [](const Places& s) { return Velnor(s, "entrada.txt 5"); },
-     [](const Places& s) {
+    {.name = "impressao_nfce_bobina", .code = 3, .input = NfcePrintInput("2"), .before = {{2, NfceQueryInput}},
+     .nfce = true},
+    {.name = "impressao_nfce_modelo2", .code = 3, .input = NfcePrintInput("2"), .settings = {"[Danfe]", "Modelo 2=1"},
+     .before = {{2, NfceQueryInput}}, .nfce = true},
+    {.name = "configuracao", .code = 4, .authority = false},
+    {.name = "cancelamento", .code = 5,
+     .input = [](const Places& s) {
        return std::vector<std::string>{FixedWidthLine("15").At(3, s.key).At(47, s.nProt).At(62, "SP")
                                            .At(64, "Cancelamento por erro de digitação").At(448, test::TestPki().cnpj)};
      }},
-    {"inutilizacao", [](const Places& s) { return Velnor(s, "entrada.txt 6"); },
-     [](const Places&) {
+    {.name = "inutilizacao", .code = 6,
+     .input = [](const Places&) {
        return std::vector<std::string>{FixedWidthLine("16").At(3, test::TestPki().cnpj).At(17, "26").At(19, "SP")
                                            .At(21, "55").At(23, "1").At(26, "901").At(35, "902")
                                            .At(44, "Numeração pulada por falha do sistema")};
      }},
-    {"carta", [](const Places& s) { return Velnor(s, "entrada.txt 7"); }, LetterInput},
-    {"reimpressao_carta", [](const Places& s) { return Velnor(s, "entrada.txt 8"); },
-     [](const Places& s) { return std::vector<std::string>{"42" + s.key + "01S4"}; },
-     {},
-     {{7, LetterInput}}},
-    {"status", [](const Places& s) { return Velnor(s, "SP 9"); }, nullptr},
+    {.name = "carta", .code = 7, .input = LetterInput},
+    {.name = "reimpressao_carta", .code = 8,
+     .input = [](const Places& s) { return std::vector<std::string>{"42" + s.key + "01S4"}; },
+     .before = {{7, LetterInput}}},
+    {.name = "status", .code = 9, .arguments = "SP"},
     // The module keys are read by the certificate store's back-end alone.
-    {.name = "status_modulo", .command = [](const Places& s) { return Velnor(s, "SP 9"); }, .store = true},
-    {"versao", [](const Places& s) { return Velnor(s, "entrada.txt 11"); },
-     [](const Places&) { return std::vector<std::string>{"01VERSAOVELNOR"}; }, {}, {}, false},
-    {"validade_certificado", [](const Places& s) { return Velnor(s, "entrada.txt 12"); },
-     [](const Places&) { return std::vector<std::string>{"01" + test::TestPki().cnpj}; }, {}, {}, false},
-    {"cep", [](const Places& s) { return Velnor(s, "entrada.txt 21"); },
-     [](const Places&) { return std::vector<std::string>{"01CEP01310100"}; }, {}, {}, false},
-    {"logradouro", [](const Places& s) { return Velnor(s, "entrada.txt 22"); },
-     [](const Places&) {
+    {.name = "status_modulo", .code = 9, .arguments = "SP", .store = true},
+    {.name = "versao", .code = 11,
+     .input = [](const Places&) { return std::vector<std::string>{"01VERSAOVELNOR"}; }, .authority = false},
+    {.name = "validade_certificado", .code = 12,
+     .input = [](const Places&) { return std::vector<std::string>{"01" + test::TestPki().cnpj}; },
+     .authority = false},
+    {.name = "cep", .code = 21,
+     .input = [](const Places&) { return std::vector<std::string>{"01CEP01310100"}; }, .authority = false},
+    {.name = "logradouro", .code = 22,
+     .input = [](const Places&) {
        return std::vector<std::string>{"01LOGRADOUROSão Paulo", "02LOGRADOUROAvenida", "03LOGRADOUROPaulista",
                                        "04LOGRADOUROSP"};
      },
-     {}, {}, false},
-    {"documentos_recebidos", [](const Places& s) { return Velnor(s, "entrada.txt 30"); },
-     [](const Places&) { return std::vector<std::string>{FixedWidthLine("01").At(12, "SP").At(14, test::TestPki().cnpj)}; }},
-    {"manifestacao", [](const Places& s) { return Velnor(s, "entrada.txt 31"); },
-     [](const Places& s) {
+     .authority = false},
+    {.name = "documentos_recebidos", .code = 30,
+     .input = [](const Places&) {
+       return std::vector<std::string>{FixedWidthLine("01").At(12, "SP").At(14, test::TestPki().cnpj)};
+     }},
+    {.name = "manifestacao", .code = 31,
+     .input = [](const Places& s) {
        return std::vector<std::string>{FixedWidthLine("42").At(3, test::TestPki().cnpj).At(17, s.key).At(61, "91")
                                            .At(63, "0"), "99"};
      }},
 };
+
+// The cases of every code of the program's operation table; a code with none
+// gets one that fails.
+std::vector<TracedCase> ProgramCases() {
+  std::vector<TracedCase> cases;
+  const TFrmPrincipal::OperationTable& table = MainFormOperations();
+  for (int code = 0; code < static_cast<int>(table.size()); ++code) {
+    if (table[static_cast<std::size_t>(code)].run == nullptr) continue;
+    const std::size_t before = cases.size();
+    for (const TracedCase& c : kCases)
+      if (c.code == code) cases.push_back(c);
+    if (cases.size() == before)
+      cases.push_back({.name = "codigo_" + std::to_string(code) + "_sem_caso", .code = code, .untraced = true});
+  }
+  return cases;
+}
+
+// The NFC-e of the example's second block, sent: the key of its synchronous switch.
+std::vector<std::string> NfceSendInput(const Places& s) {
+  std::vector<std::string> lines = SendInput(s);
+  for (std::string& line : lines) {
+    if (line.starts_with("01")) {
+      test::PlaceAt(line, 439, "000001");
+      test::PlaceAt(line, 445, "0123456789ABCDEF0123456789ABCDEF");
+    }
+    if (line.starts_with("02")) test::PlaceAt(line, 12, "65");
+  }
+  return lines;
+}
+
+// For each key whose values choose a path (the branches column of the
+// settings table), the case that runs its other values: one of kCases by
+// name, or one of its own.
+struct BranchRun {
+  std::string_view key;
+  std::string_view caseName;
+};
+const BranchRun kBranchRuns[] = {
+    {"UtilizaCertPadrao", "status_modulo"},
+    {"SalvarPDF", "envio"},
+    {"UtilizaEmail", "envio"},
+    {"MostraErros", "envio"},
+    {"Modelo 2", "envio"},
+    {"Modo Sincrono NF-e", "envio"},
+    {"Modo Sincrono NFC-e", "envio_nfce"},
+    {"SSLLib", "envio_loja"},
+    {"Gravar Log", "envio"},
+    {"Salvar_XML_Disponivel", "documentos_recebidos"},
+};
+const TracedCase kBranchOnlyCases[] = {
+    {.name = "envio_nfce", .code = 1, .input = NfceSendInput},
+    // Signed with the store's certificate.
+    {.name = "envio_loja", .code = 1, .input = SendInput, .store = true},
+};
+
+// The value of `key` in the case's settings (its own lines, the store's, the
+// base ones: the first wins), else the key's default.
+std::string ValueIn(const TracedCase& c, const Setting& key) {
+  std::vector<std::string> lines = c.settings;
+  if (c.store) {
+    const std::vector<std::string> store = StoreBackEnd();
+    lines.insert(lines.end(), store.begin(), store.end());
+  }
+  const std::vector<std::string> base = BaseSettings();
+  lines.insert(lines.end(), base.begin(), base.end());
+  std::string section;
+  for (const std::string& line : lines) {
+    if (line.starts_with("[")) {
+      section = line.substr(1, line.size() - 2);
+    } else if (section == key.section && line.starts_with(std::string(key.key) + "=")) {
+      return line.substr(key.key.size() + 1);
+    }
+  }
+  return std::string(key.fallback.text);
+}
+
+// A name for a test: letters and digits, "_" for the rest.
+std::string Slug(std::string_view text) {
+  std::string slug;
+  for (const char c : text) slug += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return slug;
+}
+
+// A run of each other value of every key whose values choose a path; a key
+// with none gets a case that fails.
+std::vector<TracedCase> BranchCases() {
+  std::vector<TracedCase> cases;
+  for (const Setting& key : kSettings) {
+    if (key.branches.empty()) continue;
+    const BranchRun* run = nullptr;
+    for (const BranchRun& r : kBranchRuns)
+      if (r.key == key.key) run = &r;
+    const TracedCase* base = nullptr;
+    for (const std::span<const TracedCase> list : {std::span<const TracedCase>(kCases), std::span<const TracedCase>(kBranchOnlyCases)})
+      for (const TracedCase& c : list)
+        if (run && c.name == run->caseName) base = &c;
+    if (!base) {
+      cases.push_back({.name = "chave_" + Slug(key.key) + "_sem_execucao",
+                       .unrunBranch = "[" + std::string(key.section) + "] " + std::string(key.key)});
+      continue;
+    }
+    const std::string own = ValueIn(*base, key);
+    for (std::size_t from = 0; from <= key.branches.size();) {
+      std::size_t to = key.branches.find('|', from);
+      if (to == std::string_view::npos) to = key.branches.size();
+      const std::string value(key.branches.substr(from, to - from));
+      from = to + 1;
+      if (value == own) continue;
+      TracedCase c = *base;
+      c.name = base->name + "_" + Slug(key.key) + "_" + Slug(value);
+      c.branch = {"[" + std::string(key.section) + "]", std::string(key.key) + "=" + value};
+      cases.push_back(std::move(c));
+    }
+  }
+  return cases;
+}
 
 std::string Tool(const char* executable, const std::string& arguments) { return Quoted(executable) + " " + arguments; }
 
@@ -1141,8 +1353,15 @@ std::vector<Traced> Shared(std::span<const TracedCase> cases) {
   return all;
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, TracedFilesCliTest, ::testing::ValuesIn(Planted(kCases)), PlantedName);
-INSTANTIATE_TEST_SUITE_P(Operations, TracedErrorPathsCliTest, ::testing::ValuesIn(Shared(kCases)),
+INSTANTIATE_TEST_SUITE_P(Operations, TracedFilesCliTest, ::testing::ValuesIn(Planted(ProgramCases())), PlantedName);
+// Each case in its shares, then each other value of a key whose values choose a path, in one.
+std::vector<Traced> ErrorPathCases() {
+  std::vector<Traced> all = Shared(ProgramCases());
+  for (TracedCase& c : BranchCases()) all.push_back({.c = std::move(c)});
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, TracedErrorPathsCliTest, ::testing::ValuesIn(ErrorPathCases()),
                          [](const ::testing::TestParamInfo<Traced>& info) {
                            return std::string(info.param.c.name) + "_" + std::to_string(info.param.shard);
                          });

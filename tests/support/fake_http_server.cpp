@@ -160,6 +160,12 @@ class FakeHttpServer::Connection {
     return true;
   }
 
+  // The socket's closing sends a reset (RST) rather than an orderly end.
+  void ResetOnClose() {
+    const linger now{1, 0};
+    ::setsockopt(fSocket, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+  }
+
   bool Write(std::string_view bytes) {
     while (!bytes.empty()) {
       if (fSsl) {
@@ -342,6 +348,10 @@ bool FakeHttpServer::ServeRequest(Connection& connection, std::string& buffer) {
   const CannedResponse response = Answer(*request);
   if (response.delay.count() > 0 && !Wait(response.delay)) return false;
   if (response.unanswered) return false;
+  if (response.reset) {
+    connection.ResetOnClose();
+    return false;
+  }
 
   std::string out = "HTTP/1.1 " + std::to_string(response.status) + " " +
                     (response.reason.empty() ? UsualReason(response.status) : response.reason) + "\r\n";

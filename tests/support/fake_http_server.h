@@ -50,6 +50,8 @@ struct CannedResponse {
   std::optional<std::size_t> bodyCutAt;
   // The connection closes with nothing written.
   bool unanswered = false;
+  // The connection is reset (RST) with nothing written.
+  bool reset = false;
 
   CannedResponse& WithHeader(std::string name, std::string value);
   static CannedResponse Text(int status, std::string body, std::string contentType = "text/plain");

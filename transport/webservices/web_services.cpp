@@ -6,6 +6,7 @@
 #include "fiscal/validators/fiscal_rules.h"
 #include "nfe/dfe/answer_lost.h"
 #include "nfe/dfe/kesp_exceptions.h"
+#include "nfe/dfe/other_signature.h"
 #include "nfe/model/answer_codes.h"
 #include "platform/text/text_utils.h"
 #include "transport/webservices/kesp_nfe.h"
@@ -57,7 +58,7 @@ bool TWebServices::Envia(const std::string& ALote, bool ASincrono, bool AZipado)
   // processing is polled as an asynchronous one; its outcome is the send's.
   if (FEnviar->Sincrono() && (FEnviar->Recibo().empty() || FEnviar->cStat() != kBatchReceived)) return true;
   FRetorno->SetRecibo(FEnviar->Recibo());
-  const bool confirmado = FRetorno->Executar();
+  const bool confirmado = PollReceipt();
   if (FEnviar->Sincrono())
     FEnviar->AssumirProtocolo(FRetorno->cStat(), FRetorno->xMotivo(), FRetorno->Protocolo());
   if (confirmado) return true;
@@ -68,6 +69,20 @@ bool TWebServices::Envia(const std::string& ALote, bool ASincrono, bool AZipado)
   }
   FKespNFe.GerarException(FRetorno->Msg());
   return true;
+}
+
+bool TWebServices::PollReceipt() {
+  try {
+    return FRetorno->Executar();
+  } catch (const EAnswerLost&) {
+    throw;
+  } catch (const EOtherSignatureProtocol&) {
+    throw;
+  } catch (const std::exception& e) {
+    // The authority holds the batch: a query that got no answer, even one
+    // that never left, leaves its notes' outcome unknown, never refused.
+    throw EAnswerLost(e.what(), 0);
+  }
 }
 
 void TWebServices::Inutiliza(const std::string& CNPJ, const std::string& AJustificativa, int Ano, int Modelo,

@@ -57,6 +57,10 @@ class TWebServices {
                  int Serie, int NumeroInicial, int NumeroFinal);
 
  private:
+  // The receipt queries of a batch the authority received; a failure with no
+  // answer raises EAnswerLost.
+  bool PollReceipt();
+
   TKespNFe& FKespNFe;
   std::unique_ptr<TNFeStatusServico> FStatusServico;
   std::unique_ptr<TNFeRecepcao> FEnviar;
