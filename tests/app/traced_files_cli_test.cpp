@@ -1058,7 +1058,8 @@ TEST_P(TracedErrorPathsCliTest, NoFileOfAnotherHandIsReadOrWrittenThroughOffTheC
   }
   const std::string caseName = std::string(c.name) + "_erros_" + std::to_string(GetParam().shard);
   std::ofstream report = Report(caseName);
-  report << caseName << ": " << command.substr(command.rfind('/') + 1) << "\n  " << control.operations.size()
+  report << caseName << ": " << command.substr(command.rfind('/') + 1) << "\n  resposta: " << control.status << " "
+         << OneLine(control.answer) << "\n  " << control.operations.size()
          << " operações de arquivo, " << services.size() << " serviços, " << walked << " de " << conditions.size()
          << " condições; nomes tocados só fora do caminho limpo: " << found.size() << "\n";
   std::size_t attacked = 0, tried = 0;
