@@ -421,10 +421,9 @@ class StagedNotesSend {
       return std::nullopt;
     }
     run.Application().RaiseExitStatus(kExitSituationUnknown);
-    run.GravaLog(told + (received ? "; lote recebido (recibo " + AnswerText(ws.Enviar().Recibo()) +
-                                        ") e a consulta da nota não a deu: "
-                                  : " e a consulta da nota falhou: ") +
-                 why + "; a SEFAZ pode ter recebido a nota.");
+    run.GravaLog(told + " e a consulta da nota falhou: " + why +
+                 (received ? "; lote recebido (recibo " + AnswerText(ws.Enviar().Recibo()) + ")" : "") +
+                 "; a SEFAZ pode ter recebido a nota.");
     // The batch's own status stands for an answer that came; none, 0, for one lost.
     ReportFailure(WithoutClosingPeriods(lost) + std::string(kMayHoldNote), synchronous,
                   inProcessing ? ws.Retorno().cStat() : 0);
