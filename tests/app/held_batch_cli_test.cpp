@@ -7,7 +7,9 @@
 // authority holds; with no answer at all it ends with 1, and the next query
 // files the note.
 
+#include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
